@@ -1,0 +1,130 @@
+#include "app/programm.h"
+
+#include "app/frm_intro.h"
+#include "core/core_instances.h"
+#include "core/exceptions.h"
+#include "core/formstorage.h"
+#include "core/prompts.h"
+#include "core/session.h"
+#include "core/startup.h"
+#include "shell/shell_instances.h"
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QTimer>
+#include <QWidget>
+
+QStringList EarlyInstanceOrder() {
+    return {QStringLiteral("frm_hauptfenster"),    QStringLiteral("frm_intro"),
+            QStringLiteral("dm_barverkaeufe"),     QStringLiteral("dm_upgrade"),
+            QStringLiteral("dm_tischeverwaltung"), QStringLiteral("dm_barverkaeufe_g"),
+            QStringLiteral("dm_briefe"),           QStringLiteral("dm_inventur"),
+            QStringLiteral("frm_virtual"),         QStringLiteral("frm_leistungszeitraum"),
+            QStringLiteral("frm_exportweinbau")};
+}
+
+QStringList SplashInstanceOrder() {
+    return {QStringLiteral("dm_datenbank"),
+            QStringLiteral("frm_einstellungen"),
+            QStringLiteral("frm_auswahlfenster"),
+            QStringLiteral("dm_lieferscheine"),
+            QStringLiteral("dm_rechnungen"),
+            QStringLiteral("dm_auftraege"),
+            QStringLiteral("frm_artikelpositionen"),
+            QStringLiteral("dm_angebote"),
+            QString(),
+            QStringLiteral("dm_probefaktura"),
+            QStringLiteral("dm_lieferscheine_vorschau"),
+            QStringLiteral("dm_rechnung_vorschau"),
+            QStringLiteral("dm_auftrag_vorschau"),
+            QStringLiteral("dm_bestellungen"),
+            QStringLiteral("dm_bestellungen_vorschau"),
+            QStringLiteral("frm_groessenauswahl"),
+            QStringLiteral("frm_ArtikelEtiketten"),
+            QStringLiteral("frm_seriennummerwahl"),
+            QStringLiteral("frm_zahlungsart"),
+            QStringLiteral("frm_waagegewicht"),
+            QStringLiteral("frm_artikelliste")};
+}
+
+void RegisterAllInstances() {
+    RegisterCoreInstances();
+    RegisterShellInstances();
+    RegisterInstance(QStringLiteral("frm_intro"), [] { return new Tfrm_intro(); });
+}
+
+static const char* const kDruckerMeldung =
+    "Das Programm benötigt einen Drucker damit es funktionieren kann!\r"
+    "Legen Sie bitte unter Windows einen Standarddrucker fest oder\r"
+    "installieren Sie einen Drucker falls keiner vorhanden ist!";
+
+bool CreateStartupInstances(const std::function<void()>& splashStart, const std::function<void(int)>& progress) {
+    for (const QString& name : EarlyInstanceOrder()) {
+        if (name == QLatin1String("dm_barverkaeufe")) {
+            try {
+                CreateRegisteredInstance(name);
+            } catch (const std::exception&) {
+                ShowMessage(QString::fromUtf8(kDruckerMeldung));
+                return false;
+            }
+            continue;
+        }
+        CreateRegisteredInstance(name);
+    }
+    if (splashStart)
+        splashStart();
+    const QStringList splash = SplashInstanceOrder();
+    for (int i = 0; i < splash.size(); ++i) {
+        if (!splash.at(i).isEmpty())
+            CreateRegisteredInstance(splash.at(i));
+        if (progress)
+            progress(i + 1);
+    }
+    return true;
+}
+
+int RunProgram(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("RudadaVidezad"));
+    QApplication::setOrganizationName(QStringLiteral("RudadaVidezad"));
+    QApplication::setApplicationDisplayName(QStringLiteral("VELMAR SAMMELFAKTURA"));
+
+    TSingleInstance single;
+    if (!single.Acquire()) {
+        ShowMessage(QStringLiteral("Programm läuft bereits !"));
+        return 1;
+    }
+
+    Session().CommandLineIniMode = IsPortableModeArgument(QApplication::arguments());
+
+    RegisterAllInstances();
+    const bool ok = CreateStartupInstances(
+        [] {
+            if (!frm_intro)
+                return;
+            frm_intro->pb_1->setMaximum(21);
+            frm_intro->show();
+            frm_intro->repaint();
+        },
+        [](int position) {
+            if (frm_intro)
+                frm_intro->SetProgress(position);
+        });
+    if (frm_intro) {
+        frm_intro->hide();
+        delete frm_intro;
+    }
+    if (!ok)
+        return 1;
+
+    auto* mainWindow = qobject_cast<QWidget*>(Instance(QStringLiteral("frm_hauptfenster")));
+    if (mainWindow)
+        mainWindow->show();
+
+    // A smoke run (packaging checks, start-up tests) enters the message loop once and ends.
+    if (qEnvironmentVariableIntValue("RUDADAVIDEZAD_SMOKE") == 1)
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    const int rc = QApplication::exec();
+    ClearInstances();
+    return rc;
+}

@@ -1,0 +1,8 @@
+#include "core/core_instances.h"
+
+#include "core/frm_virtual.h"
+#include "core/startup.h"
+
+void RegisterCoreInstances() {
+    RegisterInstance(QStringLiteral("frm_virtual"), [] { return new Tfrm_virtual(); });
+}

@@ -1,0 +1,8 @@
+#include "shell/shell_instances.h"
+
+#include "core/startup.h"
+#include "shell/frm_hauptfenster.h"
+
+void RegisterShellInstances() {
+    RegisterInstance(QStringLiteral("frm_hauptfenster"), [] { return new Tfrm_hauptfenster(); });
+}

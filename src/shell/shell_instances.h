@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the start-up instances of the application shell.
+void RegisterShellInstances();

@@ -1,0 +1,129 @@
+#include "app/programm.h"
+#include "core/startup.h"
+#include "support/testsupport.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLockFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <csignal>
+#include <unistd.h>
+
+class StartupOrderTest : public RvTest {
+protected:
+    void SetUp() override {
+        RvTest::SetUp();
+        ClearInstances(true);
+    }
+    void TearDown() override {
+        for (QObject* o : owned)
+            delete o;
+        ClearInstances(true);
+        RvTest::TearDown();
+    }
+    void RegisterRecorder(const QString& name) {
+        RegisterInstance(name, [this, name] {
+            created.append(name);
+            auto* o = new QObject();
+            owned.append(o);
+            return o;
+        });
+    }
+    QStringList created;
+    QList<QObject*> owned;
+};
+
+TEST_F(StartupOrderTest, CreatesEveryRegisteredInstanceInTheFixedOrderAndCountsTheSplashTo21) {
+    QStringList all = EarlyInstanceOrder() + SplashInstanceOrder();
+    all.removeAll(QString());
+    for (const QString& n : all)
+        RegisterRecorder(n);
+
+    QList<QPair<int, int>> progress;  // position, instances created so far
+    int splashStartedAfter = -1;
+    ASSERT_TRUE(CreateStartupInstances([&] { splashStartedAfter = created.size(); },
+                                       [&](int pos) { progress.append({pos, static_cast<int>(created.size())}); }));
+    EXPECT_EQ(created, all);
+    EXPECT_EQ(created.first(), QStringLiteral("frm_hauptfenster"));
+    EXPECT_EQ(splashStartedAfter, EarlyInstanceOrder().size());
+    ASSERT_EQ(progress.size(), 21);
+    for (int i = 0; i < 21; ++i)
+        EXPECT_EQ(progress[i].first, i + 1);
+    // Position 9 follows 8 without a creation between them; 21 comes right after the article list picker.
+    EXPECT_EQ(progress[8].second, progress[7].second);
+    EXPECT_EQ(created.at(progress[20].second - 1), QStringLiteral("frm_artikelliste"));
+    EXPECT_EQ(created.at(progress[0].second - 1), QStringLiteral("dm_datenbank"));
+}
+
+TEST_F(StartupOrderTest, MissingRetailTillModuleStopsWithThePrinterMessage) {
+    for (const QString& n : EarlyInstanceOrder())
+        RegisterRecorder(n);
+    RegisterInstance(QStringLiteral("dm_barverkaeufe"), []() -> QObject* { throw std::runtime_error("no printer"); });
+    RegisterRecorder(QStringLiteral("dm_datenbank"));
+    prompts->Expect(QStringLiteral("Das Programm benötigt einen Drucker damit es funktionieren kann!\r"
+                                   "Legen Sie bitte unter Windows einen Standarddrucker fest oder\r"
+                                   "installieren Sie einen Drucker falls keiner vorhanden ist!"));
+    bool splash = false;
+    EXPECT_FALSE(CreateStartupInstances([&] { splash = true; }, {}));
+    EXPECT_EQ(created, (QStringList{QStringLiteral("frm_hauptfenster"), QStringLiteral("frm_intro")}));
+    EXPECT_FALSE(splash);
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+// The real program, started as its own process.
+class ProgramProcessTest : public RvTest {
+protected:
+    QProcessEnvironment Env() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("RUDADAVIDEZAD_HOME"), home->path());
+        env.insert(QStringLiteral("RUDADAVIDEZAD_PROMPTS"), QStringLiteral("console"));
+        env.insert(QStringLiteral("RUDADAVIDEZAD_SMOKE"), QStringLiteral("1"));
+        env.insert(QStringLiteral("TMPDIR"), lockDir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), lockDir.path());
+        return env;
+    }
+    int Run(QProcess& p, const QStringList& args = {}) {
+        p.setProcessEnvironment(Env());
+        p.start(QStringLiteral(RV_PROGRAM_PATH), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return p.exitCode();
+    }
+    QTemporaryDir lockDir;
+};
+
+TEST_F(ProgramProcessTest, SecondStartIsRefusedAndACrashedFirstInstanceDoesNotBlock) {
+    // While an instance of the program runs, a second start is refused.
+    QProcess first;
+    QProcessEnvironment env = Env();
+    env.remove(QStringLiteral("RUDADAVIDEZAD_SMOKE"));
+    first.setProcessEnvironment(env);
+    first.start(QStringLiteral(RV_PROGRAM_PATH), {});
+    ASSERT_TRUE(first.waitForStarted());
+    // Wait until the first instance holds its lock: the lock file appears once it took it.
+    const QString lockPath = QDir(lockDir.path()).filePath(QStringLiteral("tarnix-%1.lock").arg(getuid()));
+    QDeadlineTimer deadline(30000);
+    while (!QFile::exists(lockPath) && !deadline.hasExpired())
+        first.waitForFinished(20);
+    ASSERT_TRUE(QFile::exists(lockPath));
+
+    QProcess second;
+    EXPECT_NE(Run(second), 0);
+    EXPECT_TRUE(QString::fromLocal8Bit(second.readAllStandardError()).contains(QStringLiteral("Programm läuft bereits !")));
+
+    ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+    first.waitForFinished();
+    EXPECT_TRUE(QFile::exists(lockPath));  // the crashed run left its lock behind
+
+    QProcess third;
+    EXPECT_EQ(Run(third), 0) << third.readAllStandardError().toStdString();
+    EXPECT_FALSE(QString::fromLocal8Bit(third.readAllStandardError()).contains(QStringLiteral("läuft bereits")));
+}
+
+TEST_F(ProgramProcessTest, SmokeStartSucceedsInBothSettingsModes) {
+    for (const QStringList& args : {QStringList{}, QStringList{QStringLiteral("true")}}) {
+        QProcess p;
+        EXPECT_EQ(Run(p, args), 0) << p.readAllStandardError().toStdString();
+    }
+}

@@ -1,0 +1,88 @@
+#include "support/testsupport.h"
+
+#include "core/clock.h"
+#include "core/session.h"
+#include "core/startup.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+TempProgramFolder::TempProgramFolder() {
+    m_hadPrevious = qEnvironmentVariableIsSet("RUDADAVIDEZAD_HOME");
+    m_previous = qgetenv("RUDADAVIDEZAD_HOME");
+    qputenv("RUDADAVIDEZAD_HOME", m_dir.path().toLocal8Bit());
+}
+
+TempProgramFolder::~TempProgramFolder() {
+    if (m_hadPrevious)
+        qputenv("RUDADAVIDEZAD_HOME", m_previous);
+    else
+        qunsetenv("RUDADAVIDEZAD_HOME");
+}
+
+QString TempProgramFolder::path() const { return m_dir.path(); }
+
+QString TempProgramFolder::file(const QString& name) const { return m_dir.filePath(name); }
+
+ScriptedPrompts::ScriptedPrompts() { m_previous = SetPromptService(this); }
+
+ScriptedPrompts::~ScriptedPrompts() { SetPromptService(m_previous); }
+
+ScriptedPrompts& ScriptedPrompts::Expect(const QString& textPart, int result, const QString& value) {
+    m_script.append({textPart, PromptAnswer{result, value}});
+    return *this;
+}
+
+ScriptedPrompts& ScriptedPrompts::AllowMessages(bool allow) {
+    m_allowMessages = allow;
+    return *this;
+}
+
+PromptAnswer ScriptedPrompts::Ask(const PromptRequest& request) {
+    seen.append(request);
+    for (int i = 0; i < m_script.size(); ++i) {
+        if (m_script.at(i).part.isEmpty() || request.text.contains(m_script.at(i).part)) {
+            const PromptAnswer a = m_script.at(i).answer;
+            m_script.removeAt(i);
+            return a;
+        }
+    }
+    if (m_allowMessages && request.kind == PromptRequest::Message)
+        return PromptAnswer{mrOk, QString()};
+    ADD_FAILURE() << "unexpected prompt: " << request.text.toStdString();
+    return PromptAnswer{request.buttons & mbNo ? mrNo : mrCancel, QString()};
+}
+
+bool ScriptedPrompts::SawText(const QString& textPart) const {
+    for (const PromptRequest& r : seen)
+        if (r.text.contains(textPart))
+            return true;
+    return false;
+}
+
+FixedClock::FixedClock(const QDateTime& when) { SetFixedNow(when); }
+FixedClock::~FixedClock() { ClearFixedNow(); }
+void FixedClock::Set(const QDateTime& when) { SetFixedNow(when); }
+
+void RvTest::SetUp() {
+    home = std::make_unique<TempProgramFolder>();
+    prompts = std::make_unique<ScriptedPrompts>();
+    ResetSession();
+    ClearInstances();
+}
+
+void RvTest::TearDown() {
+    ClearInstances();
+    ResetSession();
+    ClearFixedNow();
+    SetRandomSource({});
+    prompts.reset();
+    home.reset();
+}
+
+QString SharedDir() {
+    QString dir = qEnvironmentVariable("RV_SHARED_DIR");
+    if (!dir.isEmpty() && QFileInfo(dir + QStringLiteral("/schemas")).isDir())
+        return dir;
+    return {};
+}
