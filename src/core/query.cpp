@@ -13,6 +13,24 @@ TSqlDialect DialectOf(const QSqlDatabase& db) {
     return TSqlDialect::SQLite;
 }
 
+QString SqliteDateTimeText(const QDateTime& when) {
+    return when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+QVariant SqliteValue(const QVariant& value) {
+    // SQLite keeps date-times as text, so they compare correctly only in one canonical form; a date is
+    // the start of its day.
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(SqliteDateTimeText(value.toDateTime()));
+    case QMetaType::QDate:
+        return value.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                              : QVariant(SqliteDateTimeText(QDateTime(value.toDate(), QTime(0, 0))));
+    default:
+        return value;
+    }
+}
+
 TQuery::TQuery(const QSqlDatabase& db) : m_db(db), m_query(db) {}
 
 TQuery::TQuery(const QSqlDatabase& db, const QString& sql) : m_db(db), m_query(db), m_sql(sql) {}
@@ -47,8 +65,9 @@ void TQuery::Prepare() {
     m_query.setForwardOnly(true);
     if (!m_query.prepare(m_sql))
         Fail(QStringLiteral("Abfrage konnte nicht vorbereitet werden: ") + m_sql);
+    const bool sqlite = DialectOf(m_db) == TSqlDialect::SQLite;
     for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
-        m_query.bindValue(it.key(), it.value());
+        m_query.bindValue(it.key(), sqlite ? SqliteValue(it.value()) : it.value());
 }
 
 TQuery& TQuery::Open() {

@@ -23,6 +23,11 @@ private:
     QString m_message;
 };
 
+// SQLite keeps date-times as text "yyyy-MM-ddTHH:mm:ss.zzz" (local time); every bound date and date-time is
+// written in this one form so that comparisons and ordering in SQL stay correct. Dates are midnight.
+QString SqliteDateTimeText(const QDateTime& when);
+QVariant SqliteValue(const QVariant& value);
+
 // One query on one connection: parameters bound by name as the statements write them (":pfirma"), fields
 // read by name, every error thrown as EDatenbankFehler with the database's message. Closed when it goes
 // out of scope, so no caller can forget it.

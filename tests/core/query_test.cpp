@@ -1,0 +1,71 @@
+#include "core/query.h"
+#include "support/testsupport.h"
+
+#include <QSqlDatabase>
+
+class QueryTest : public RvTest {
+protected:
+    void SetUp() override {
+        RvTest::SetUp();
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("query_test"));
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(db.open());
+        TQuery(db, QStringLiteral("create table T (Firma integer, Name text, Datum text, Betrag double)")).ExecSQL();
+    }
+    void TearDown() override {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("query_test"));
+        RvTest::TearDown();
+    }
+    QSqlDatabase db;
+};
+
+TEST_F(QueryTest, NamedParametersRepeatedFieldsByNameAndDatesCompareInOneForm) {
+    TQuery ins(db, QStringLiteral("insert into T (Firma, Name, Datum, Betrag) values (:pfirma, :pname, :pdatum, :pbetrag)"));
+    const struct { int firma; const char* name; QDateTime datum; double betrag; } rows[] = {
+        {1, "O'Brien", QDateTime(QDate(2023, 12, 24), QTime(15, 30)), 2.5},
+        {1, "Müller", QDateTime(QDate(2023, 12, 23), QTime(9, 0)), 1.0},
+        {2, "Andere", QDateTime(QDate(2023, 12, 24), QTime(0, 0)), 9.0},
+    };
+    for (const auto& r : rows)
+        ins.Param(QStringLiteral("pfirma"), r.firma).Param(QStringLiteral(":pname"), QString::fromUtf8(r.name))
+            .Param(QStringLiteral("pdatum"), r.datum).Param(QStringLiteral("pbetrag"), r.betrag).ExecSQL();
+
+    // A date parameter is the start of its day, so "from this day on" includes 00:00 of that day.
+    TQuery q(db, QStringLiteral("select * from T where Datum >= :pvon and (Firma = :pfirma or :pfirma = 0) order by Datum"));
+    q.Param(QStringLiteral("pvon"), QDate(2023, 12, 24)).Param(QStringLiteral("pfirma"), 0).Open();
+    QStringList names;
+    for (; !q.Eof(); q.Next())
+        names << q.AsString(QStringLiteral("NAME"));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Andere"), QStringLiteral("O'Brien")}));
+
+    q.Param(QStringLiteral("pfirma"), 1).Open();
+    ASSERT_FALSE(q.IsEmpty());
+    EXPECT_EQ(q.AsString(QStringLiteral("Name")), QStringLiteral("O'Brien"));
+    EXPECT_EQ(q.AsDateTime(QStringLiteral("Datum")), QDateTime(QDate(2023, 12, 24), QTime(15, 30)));
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Betrag")), 2.5);
+    q.Next();
+    EXPECT_TRUE(q.Eof());
+}
+
+TEST_F(QueryTest, ErrorsCarryTheDatabaseMessage) {
+    struct Case { const char* sql; const char* fragment; };
+    const Case cases[] = {
+        {"select * from Fehlt", "no such table"},
+        {"insert into T (Keine) values (1)", "no column"},
+    };
+    for (const Case& c : cases) {
+        TQuery q(db, QString::fromLatin1(c.sql));
+        try {
+            q.ExecSQL();
+            ADD_FAILURE() << "no error for " << c.sql;
+        } catch (const EDatenbankFehler& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.fragment))) << e.Message().toStdString();
+        }
+    }
+    TQuery q(db, QStringLiteral("select Firma from T"));
+    q.Open();
+    EXPECT_THROW(q.Field(QStringLiteral("Unbekannt")), EDatenbankFehler);
+    EXPECT_THROW(q.Field(QStringLiteral("Firma")), EDatenbankFehler);  // empty result: no current row
+}
