@@ -63,6 +63,9 @@ void TQuery::Prepare() {
         throw EDatenbankFehler(QStringLiteral("Die Datenbankverbindung ist nicht geöffnet."));
     m_query = QSqlQuery(m_db);
     m_query.setForwardOnly(true);
+    m_direct = m_params.isEmpty();
+    if (m_direct)
+        return;  // PostgreSQL cannot prepare DDL; a statement without parameters runs as it stands
     if (!m_query.prepare(m_sql))
         Fail(QStringLiteral("Abfrage konnte nicht vorbereitet werden: ") + m_sql);
     const bool sqlite = DialectOf(m_db) == TSqlDialect::SQLite;
@@ -72,7 +75,7 @@ void TQuery::Prepare() {
 
 TQuery& TQuery::Open() {
     Prepare();
-    if (!m_query.exec())
+    if (!(m_direct ? m_query.exec(m_sql) : m_query.exec()))
         Fail(QStringLiteral("Abfrage fehlgeschlagen: ") + m_sql);
     m_empty = !m_query.next();
     m_eof = m_empty;
@@ -81,7 +84,7 @@ TQuery& TQuery::Open() {
 
 int TQuery::ExecSQL() {
     Prepare();
-    if (!m_query.exec())
+    if (!(m_direct ? m_query.exec(m_sql) : m_query.exec()))
         Fail(QStringLiteral("Anweisung fehlgeschlagen: ") + m_sql);
     const int n = m_query.numRowsAffected();
     m_eof = true;

@@ -81,4 +81,5 @@ private:
     QVariantMap m_params;
     bool m_eof = true;
     bool m_empty = true;
+    bool m_direct = false;
 };

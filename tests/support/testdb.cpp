@@ -1,0 +1,138 @@
+#include "support/testdb.h"
+
+#include "core/clock.h"
+
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+
+const char* DialectName(TSqlDialect d) {
+    switch (d) {
+    case TSqlDialect::SQLite: return "SQLite";
+    case TSqlDialect::PostgreSQL: return "PostgreSQL";
+    case TSqlDialect::MySQL: return "MySQL";
+    }
+    return "?";
+}
+
+std::string DialectParamName(const ::testing::TestParamInfo<TSqlDialect>& info) { return DialectName(info.param); }
+
+QHash<QString, QString> TTestDatabase::ParseSettings(const QString& text) {
+    QHash<QString, QString> out;
+    for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            out.insert(part.left(eq).toLower(), part.mid(eq + 1));
+    }
+    return out;
+}
+
+namespace {
+QString UniqueName() { return QStringLiteral("rvt_") + QUuid::createUuid().toString(QUuid::Id128).left(16); }
+
+QSqlDatabase Connect(TSqlDialect dialect, const QHash<QString, QString>& s, const QString& database, const QString& name) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(dialect == TSqlDialect::PostgreSQL ? QStringLiteral("QPSQL")
+                                                                                  : QStringLiteral("QMYSQL"),
+                                                name);
+    db.setHostName(s.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")));
+    db.setPort(s.value(QStringLiteral("port")).toInt());
+    db.setUserName(s.value(QStringLiteral("user")));
+    db.setPassword(s.value(QStringLiteral("password")));
+    db.setDatabaseName(database);
+    return db;
+}
+} // namespace
+
+TTestDatabase::TTestDatabase(TSqlDialect dialect, const QString& sqliteFile) : m_dialect(dialect) {
+    m_connName = UniqueName();
+    if (dialect == TSqlDialect::SQLite) {
+        QString file = sqliteFile;
+        if (file.isEmpty()) {
+            QTemporaryDir dir;
+            dir.setAutoRemove(false);
+            m_tempDir = dir.path();
+            file = m_tempDir + QStringLiteral("/test.db");
+        }
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connName);
+        m_db.setDatabaseName(file);
+        if (!m_db.open())
+            m_reason = m_db.lastError().text();
+        return;
+    }
+    const char* var = dialect == TSqlDialect::PostgreSQL ? "RV_TEST_PG" : "RV_TEST_MYSQL";
+    const QString env = qEnvironmentVariable(var);
+    if (env.isEmpty()) {
+        m_reason = QStringLiteral("%1 is not set: no %2 server for this test").arg(QLatin1String(var), QLatin1String(DialectName(dialect)));
+        return;
+    }
+    m_settings = ParseSettings(env);
+    m_schema = UniqueName();
+    const QString base = m_settings.value(QStringLiteral("dbname"));
+    if (dialect == TSqlDialect::PostgreSQL) {
+        m_db = Connect(dialect, m_settings, base, m_connName);
+        if (!m_db.open()) {
+            m_reason = m_db.lastError().text();
+            return;
+        }
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("CREATE SCHEMA ") + m_schema) || !q.exec(QStringLiteral("SET search_path TO ") + m_schema)) {
+            m_reason = q.lastError().text();
+            m_db.close();
+        }
+        return;
+    }
+    {
+        QSqlDatabase admin = Connect(dialect, m_settings, base, m_connName + QStringLiteral("_admin"));
+        if (!admin.open()) {
+            m_reason = admin.lastError().text();
+        } else {
+            QSqlQuery q(admin);
+            if (!q.exec(QStringLiteral("CREATE DATABASE ") + m_schema + QStringLiteral(" CHARACTER SET utf8mb4")))
+                m_reason = q.lastError().text();
+            admin.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(m_connName + QStringLiteral("_admin"));
+    if (!m_reason.isEmpty())
+        return;
+    m_db = Connect(dialect, m_settings, m_schema, m_connName);
+    if (!m_db.open())
+        m_reason = m_db.lastError().text();
+}
+
+QSqlDatabase TTestDatabase::OpenSecondConnection() {
+    const QString name = m_connName + QStringLiteral("_%1").arg(m_extraConnections.size() + 2);
+    m_extraConnections << name;
+    if (m_dialect == TSqlDialect::SQLite) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(m_db.databaseName());
+        db.open();
+        return db;
+    }
+    QSqlDatabase db = Connect(m_dialect, m_settings,
+                              m_dialect == TSqlDialect::MySQL ? m_schema : m_settings.value(QStringLiteral("dbname")), name);
+    if (db.open() && m_dialect == TSqlDialect::PostgreSQL)
+        QSqlQuery(db).exec(QStringLiteral("SET search_path TO ") + m_schema);
+    return db;
+}
+
+TTestDatabase::~TTestDatabase() {
+    for (const QString& n : m_extraConnections) {
+        QSqlDatabase::database(n, false).close();
+        QSqlDatabase::removeDatabase(n);
+    }
+    if (m_db.isOpen() && !m_schema.isEmpty()) {
+        QSqlQuery q(m_db);
+        if (m_dialect == TSqlDialect::PostgreSQL)
+            q.exec(QStringLiteral("DROP SCHEMA ") + m_schema + QStringLiteral(" CASCADE"));
+        else
+            q.exec(QStringLiteral("DROP DATABASE ") + m_schema);
+    }
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connName);
+    if (!m_tempDir.isEmpty())
+        QDir(m_tempDir).removeRecursively();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/query.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <gtest/gtest.h>
+
+// A fresh, empty database of one dialect for one test. SQLite: a file in a temporary folder. PostgreSQL and
+// MariaDB: a schema (PostgreSQL) or database (MariaDB) of its own on the server named by RV_TEST_PG /
+// RV_TEST_MYSQL ("host=… port=… dbname=… user=… password=…"), dropped again at the end.
+class TTestDatabase {
+public:
+    explicit TTestDatabase(TSqlDialect dialect, const QString& sqliteFile = QString());
+    ~TTestDatabase();
+    TTestDatabase(const TTestDatabase&) = delete;
+    TTestDatabase& operator=(const TTestDatabase&) = delete;
+
+    bool Available() const { return m_db.isValid() && m_db.isOpen(); }
+    QString Unavailable() const { return m_reason; }  // why it is not available
+    QSqlDatabase& Db() { return m_db; }
+    TSqlDialect Dialect() const { return m_dialect; }
+    // A second, independent connection to the same database (concurrency tests).
+    QSqlDatabase OpenSecondConnection();
+
+    // Connection settings parsed from "key=value key=value".
+    static QHash<QString, QString> ParseSettings(const QString& text);
+
+private:
+    TSqlDialect m_dialect;
+    QSqlDatabase m_db;
+    QString m_connName;
+    QString m_schema;  // server: the schema or database made for this test
+    QString m_reason;
+    QString m_tempDir;
+    QStringList m_extraConnections;
+    QHash<QString, QString> m_settings;
+};
+
+const char* DialectName(TSqlDialect d);
+
+// For TEST_P over the three dialects: INSTANTIATE_TEST_SUITE_P(Dialekte, X, AllDialects(), DialectParamName);
+inline auto AllDialects() {
+    return ::testing::Values(TSqlDialect::SQLite, TSqlDialect::PostgreSQL, TSqlDialect::MySQL);
+}
+std::string DialectParamName(const ::testing::TestParamInfo<TSqlDialect>& info);
+
+#define RV_REQUIRE_DB(testdb)                                                                                        \
+    do {                                                                                                             \
+        if (!(testdb).Available())                                                                                   \
+            GTEST_SKIP() << (testdb).Unavailable().toStdString();                                                    \
+    } while (0)
