@@ -1,0 +1,107 @@
+#include "core/transaction.h"
+
+#include "core/exceptions.h"
+#include "core/prompts.h"
+#include "core/protokoll.h"
+#include "core/query.h"
+
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+// Connections with an open transaction of ours. QSqlDatabase does not tell, and SQLite's BEGIN IMMEDIATE
+// goes around QSqlDatabase::transaction(), so we keep the book ourselves.
+QSet<QString>& Open() {
+    static QSet<QString> open;
+    return open;
+}
+
+void Exec(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    if (!q.exec(sql)) {
+        QString msg = q.lastError().databaseText();
+        if (msg.isEmpty())
+            msg = q.lastError().text();
+        throw EDatenbankFehler(msg);
+    }
+}
+} // namespace
+
+bool TTransaktion::InTransaction(const QSqlDatabase& db) { return Open().contains(db.connectionName()); }
+
+TTransaktion::TTransaktion(const QSqlDatabase& db) : m_db(db) {
+    if (InTransaction(db))
+        return;
+    switch (DialectOf(db)) {
+    case TSqlDialect::SQLite: Exec(db, QStringLiteral("BEGIN IMMEDIATE")); break;
+    case TSqlDialect::PostgreSQL: Exec(db, QStringLiteral("BEGIN")); break;
+    case TSqlDialect::MySQL: Exec(db, QStringLiteral("START TRANSACTION")); break;
+    }
+    Open().insert(db.connectionName());
+    m_owner = true;
+}
+
+TTransaktion::~TTransaktion() {
+    if (m_owner && !m_done) {
+        try {
+            Rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void TTransaktion::Commit() {
+    if (!m_owner || m_done)
+        return;
+    m_done = true;
+    Open().remove(m_db.connectionName());
+    Exec(m_db, QStringLiteral("COMMIT"));
+}
+
+void TTransaktion::Rollback() {
+    if (!m_owner || m_done)
+        return;
+    m_done = true;
+    Open().remove(m_db.connectionName());
+    Exec(m_db, QStringLiteral("ROLLBACK"));
+}
+
+bool RunInTransaction(const QSqlDatabase& db, const QString& operation, const std::function<void()>& work,
+                      const std::function<void(const QString&)>& status) {
+    if (TTransaktion::InTransaction(db)) {
+        // Joined an outer transaction: its owner rolls back and reports, once.
+        work();
+        return true;
+    }
+    QString error;
+    try {
+        TTransaktion t(db);
+        try {
+            work();
+            t.Commit();
+            if (status)
+                status(QStringLiteral("Transaktion erfolgreich"));
+            return true;
+        } catch (const std::exception& e) {
+            error = ExceptionMessage(e);
+            if (status)
+                status(QStringLiteral("Fehler:Transaktion wird zurückgesetzt"));
+            try {
+                t.Rollback();
+            } catch (...) {
+            }
+        }
+    } catch (const std::exception& e) {
+        if (error.isEmpty())
+            error = ExceptionMessage(e);  // the transaction could not begin or commit
+    }
+    if (status)
+        status(QStringLiteral("Transaktion wurde zurückgesetzt"));
+    MessageDlg(QStringLiteral("Ein Fehler ist aufgetreten!\r\rFehler: ") + error +
+                   QStringLiteral("\r\rTransaktion wurde zurückgesetzt."),
+               mtError, mbOK);
+    WriteProtokoll(ProtokollText(QStringLiteral("Fehler ") + operation + QStringLiteral(": ") + error));
+    return false;
+}

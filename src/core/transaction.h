@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+// A write transaction on one connection. It begins only when none is open on that connection (an inner
+// one joins the outer and leaves commit and rollback to it) and takes the write lock at once (SQLite
+// BEGIN IMMEDIATE), so two workstations never read the same MAX+1 key or last document number.
+class TTransaktion {
+public:
+    explicit TTransaktion(const QSqlDatabase& db);
+    ~TTransaktion();  // rolls back when the owner was not committed
+    TTransaktion(const TTransaktion&) = delete;
+    TTransaktion& operator=(const TTransaktion&) = delete;
+
+    bool Owner() const { return m_owner; }
+    void Commit();
+    void Rollback();
+
+    static bool InTransaction(const QSqlDatabase& db);
+
+private:
+    QSqlDatabase m_db;
+    bool m_owner = false;
+    bool m_done = false;
+};
+
+// Runs `work` in a transaction on `db`. On any exception it rolls back, shows
+// "Ein Fehler ist aufgetreten!\r\rFehler: <error>\r\rTransaktion wurde zurückgesetzt." and, after the
+// rollback so the row survives, logs "Fehler <operation>: <error>" cut to 150 characters.
+// Returns true when the work was committed (or joined an outer transaction without error).
+// `status` (optional) sees "Fehler:Transaktion wird zurückgesetzt", "Transaktion wurde zurückgesetzt" and
+// "Transaktion erfolgreich".
+bool RunInTransaction(const QSqlDatabase& db, const QString& operation, const std::function<void()>& work,
+                      const std::function<void(const QString&)>& status = {});

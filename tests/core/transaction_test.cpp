@@ -1,0 +1,56 @@
+#include "core/database.h"
+#include "core/exceptions.h"
+#include "core/session.h"
+#include "core/transaction.h"
+#include "support/testdb.h"
+#include "support/testsupport.h"
+
+class TransactionTest : public RvTest, public ::testing::WithParamInterface<TSqlDialect> {
+protected:
+    int Count(QSqlDatabase& db, const QString& table) {
+        TQuery q(db, QStringLiteral("select count(*) as N from ") + table);
+        q.Open();
+        return q.AsInteger(QStringLiteral("N"));
+    }
+};
+
+TEST_P(TransactionTest, FailureRollsBackShowsTheErrorAndLogsAfterTheRollback) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    TQuery(db, QStringLiteral("create table Protokoll (DatumZeit timestamp, Aufzeichnung varchar(255), Benutzer varchar(50))")).ExecSQL();
+    TQuery(db, QStringLiteral("create table Belege (Nr integer primary key)")).ExecSQL();
+    SetMainDb(db);
+    Session().CurrentUser = QStringLiteral("Kassa1");
+
+    QStringList status;
+    prompts->Expect(QStringLiteral("Ein Fehler ist aufgetreten!\r\rFehler: "), mrOk);
+    const bool ok = RunInTransaction(db, QStringLiteral("Lieferscheinspeicherung"), [&] {
+        TQuery(db, QStringLiteral("insert into Belege (Nr) values (1)")).ExecSQL();
+        // Nested work joins the outer transaction instead of committing on its own.
+        EXPECT_TRUE(RunInTransaction(db, QStringLiteral("innen"), [&] {
+            TQuery(db, QStringLiteral("insert into Belege (Nr) values (2)")).ExecSQL();
+        }));
+        throw ETestException(QString(200, QLatin1Char('x')));
+    }, [&](const QString& s) { status << s; });
+
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Count(db, QStringLiteral("Belege")), 0);
+    EXPECT_TRUE(prompts->seen.last().text.endsWith(QStringLiteral("\r\rTransaktion wurde zurückgesetzt.")));
+    EXPECT_EQ(status, (QStringList{QStringLiteral("Fehler:Transaktion wird zurückgesetzt"),
+                                   QStringLiteral("Transaktion wurde zurückgesetzt")}));
+    TQuery log(db, QStringLiteral("select Aufzeichnung, Benutzer from Protokoll"));
+    log.Open();
+    ASSERT_FALSE(log.IsEmpty());
+    const QString text = log.AsString(QStringLiteral("Aufzeichnung"));
+    EXPECT_EQ(text.size(), 150);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Fehler Lieferscheinspeicherung: xxx")));
+    EXPECT_EQ(log.AsString(QStringLiteral("Benutzer")), QStringLiteral("Kassa1"));
+
+    EXPECT_TRUE(RunInTransaction(db, QStringLiteral("zwei"), [&] {
+        TQuery(db, QStringLiteral("insert into Belege (Nr) values (5)")).ExecSQL();
+    }));
+    EXPECT_EQ(Count(db, QStringLiteral("Belege")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, TransactionTest, AllDialects(), DialectParamName);
