@@ -55,7 +55,7 @@ public:
         if (m_bar) {
             m_bar->setMaximum(qMax(total, 0));
             m_bar->setValue(0);
-        } else if (total >= kOwnWindowFrom && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        } else if (total >= kFortschrittsfensterAb && qobject_cast<QApplication*>(QCoreApplication::instance())) {
             m_dialog = new QProgressDialog(m_statusText, QString(), 0, total);
             m_dialog->setObjectName(QStringLiteral("dlg_fortschritt"));
             m_dialog->setWindowTitle(PromptCaption());
@@ -92,8 +92,6 @@ public:
 
     QProgressDialog* Dialog() const { return m_dialog; }
 
-    // Jobs over this many lines or rows show a progress window when the owner gave no progress bar.
-    static constexpr int kOwnWindowFrom = 200;
 
 private:
     static void SetLabel(QLabel* label, const QString& text) {
@@ -399,6 +397,8 @@ bool TQRY_Datenaustausch::Execute(bool useTransaction) {
         }
         if (OnAfterCopy)
             OnAfterCopy();
+        // An open reader on the source would keep an embedded target from committing.
+        SourceQuery->Close();
         if (transaktion)
             transaktion->Commit();
         anzeige.Finish();

@@ -26,6 +26,10 @@ class TJobAnzeige;
 //
 // Text files are Windows-1252 with CR LF line ends.
 
+// Jobs over this many lines or records show a progress window of their own when the owner gave no
+// progress bar.
+constexpr int kFortschrittsfensterAb = 200;
+
 // Reads a text file line by line and hands every data line to OnZeile.
 class TImport {
 public:

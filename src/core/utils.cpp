@@ -290,21 +290,26 @@ void FillHilfstabelleEan() {
 
 QString NextFreeEanNummer() {
     FillHilfstabelleEan();
-    QSqlDatabase db = MainDb();
-    TQuery q(db, QStringLiteral("select MIN(HT.I1 + 1) as FreieNummer from Hilfstabelle HT where not exists "
-                                "(select HTS.I1 from Hilfstabelle HTS where HTS.I1 = HT.I1 + 1)"));
+    // The smallest serial that follows a used one and is itself unused. Walked in order here rather than
+    // with a self-join, which needs no index and stays fast with 100000 serials.
+    TQuery q(MainDb(), QStringLiteral("select distinct I1 from Hilfstabelle order by I1"));
     q.Open();
-    if (q.IsEmpty() || q.IsNull(QStringLiteral("FreieNummer")))
+    if (q.IsEmpty())
         return QStringLiteral("00000");
-    const qint64 free = q.AsLargeInt(QStringLiteral("FreieNummer"));
-    q.Close();
+    const qint64 smallest = q.AsLargeInt(QStringLiteral("I1"));
+    qint64 previous = smallest;
+    for (q.Next(); !q.Eof(); q.Next()) {
+        const qint64 serial = q.AsLargeInt(QStringLiteral("I1"));
+        if (serial != previous + 1)
+            break;
+        previous = serial;
+    }
+    const qint64 free = previous + 1;
     if (free <= 99999)
         return QString::number(free).rightJustified(5, QLatin1Char('0'));
     // Every serial from the smallest used one up to 99999 is taken. Cutting 100000 to five digits would hand
     // out "00000", which may be in use: take it only when it is free.
-    TQuery low(db, QStringLiteral("select MIN(I1) as Kleinste from Hilfstabelle"));
-    low.Open();
-    if (low.AsLargeInt(QStringLiteral("Kleinste")) > 0)
+    if (smallest > 0)
         return QStringLiteral("00000");
     throw ETestException(QStringLiteral("Es ist keine freie EAN-Nummer mehr vorhanden!"));
 }
