@@ -1,0 +1,100 @@
+#include "core/belege.h"
+
+#include "core/clock.h"
+#include "core/database.h"
+#include "core/prompts.h"
+#include "core/query.h"
+
+#include <QStringList>
+
+namespace {
+
+TGroessenMengen SumOfOrder(const QString& table, const QString& numberColumn, const QString& columnPart, int firma,
+                           int periode, int auftrag, const QString& artikel) {
+    QStringList sums{QStringLiteral("sum(Menge) as Menge") + columnPart};
+    for (int i = 1; i <= 30; ++i)
+        sums << QStringLiteral("sum(Menge%1) as Groessen%2%1").arg(i).arg(columnPart);
+    TQuery q(MainDb(), QStringLiteral("select ") + sums.join(QStringLiteral(", ")) + QStringLiteral(" from ") + table +
+                           QStringLiteral(" where Firma = :pfirma and Periode_au_merken = :pperiode and Auftrag_nr_merken = :pauftrag "
+                                          "and Artikel = :partikel and ") +
+                           numberColumn + QStringLiteral(" <> 0"));
+    q.Param(QStringLiteral("pfirma"), firma)
+        .Param(QStringLiteral("pperiode"), periode)
+        .Param(QStringLiteral("pauftrag"), auftrag)
+        .Param(QStringLiteral("partikel"), artikel)
+        .Open();
+    TGroessenMengen m;
+    if (q.IsEmpty())
+        return m;
+    m.Menge = q.AsFloat(QStringLiteral("Menge") + columnPart);  // a sum over no rows is NULL: 0
+    for (int i = 1; i <= 30; ++i)
+        m.MengeN(i) = q.AsFloat(QStringLiteral("Groessen%1%2").arg(columnPart).arg(i));
+    return m;
+}
+
+// The lowest value of a key column, 0 for an empty table; a failure shows `message` and is thrown on.
+int LowestOf(const QString& table, const QString& column, const QString& message) {
+    try {
+        TQuery q(MainDb(), QStringLiteral("select ") + column + QStringLiteral(" as Wert from ") + table +
+                               QStringLiteral(" order by ") + column);
+        q.Open();
+        return q.IsEmpty() ? 0 : q.AsInteger(QStringLiteral("Wert"));
+    } catch (...) {
+        ShowMessage(message);
+        throw;
+    }
+}
+
+} // namespace
+
+TGroessenMengen ReadAuftragGeliefert(int firma, int periode, int auftrag, const QString& artikel) {
+    return SumOfOrder(QStringLiteral("Artikelpositionen"), QStringLiteral("Lieferschein_nr"), QStringLiteral("AuftragBereitsGeliefert"),
+                      firma, periode, auftrag, artikel);
+}
+
+TGroessenMengen ReadAuftragVerrechnet(int firma, int periode, int auftrag, const QString& artikel) {
+    return SumOfOrder(QStringLiteral("Artikelpositionen"), QStringLiteral("Rechnung_nr"), QStringLiteral("AuftragBereitsVerrechnet"),
+                      firma, periode, auftrag, artikel);
+}
+
+TGroessenMengen ReadAuftragBarverkauft(int firma, int periode, int auftrag, const QString& artikel) {
+    return SumOfOrder(QStringLiteral("Barverkaeufe"), QStringLiteral("Barverkauf_nr"), QStringLiteral("AuftragBereitsVerrechnet"),
+                      firma, periode, auftrag, artikel);
+}
+
+void EnsureEinmalkunde(int firma) {
+    {
+        TQuery q(MainDb(), QStringLiteral("select Kunde from Kundenstamm where Firma = :pfirma and Kunde = 0"));
+        q.Param(QStringLiteral("pfirma"), firma).Open();
+        if (!q.IsEmpty())
+            return;
+    }
+    const int gruppe = LowestOf(QStringLiteral("Kundengruppen"), QStringLiteral("Kundengruppe"),
+                                QStringLiteral("Kundengruppe für Nullkunde nicht gefunden!"));
+    const int land = LowestOf(QStringLiteral("Laender"), QStringLiteral("Land"), QStringLiteral("Land für Nullkunde nicht gefunden!"));
+    TQuery q(MainDb(), QStringLiteral(
+                           "insert into Kundenstamm (Firma, Kunde, Name_KU, Zusatzname_KU, Suchbegriff, Preisliste, MWST, Rabatt, "
+                           "Zahlschein, Skonto, Mahnung, Skontotage, Skontoprozent, Nettotage, Markierung, Kundengruppe, Land) "
+                           "values (:pfirma, 0, 'Einmalkunden Erfassung', '', '', 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, :pgruppe, :pland)"));
+    q.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pgruppe"), gruppe).Param(QStringLiteral("pland"), land).ExecSQL();
+}
+
+int WriteSammelfaktura(int firma, int periode, int vonRechnung, int bisRechnung) {
+    int lauf = 1;
+    {
+        TQuery q(MainDb(), QStringLiteral("select max(Sammelfaktura) as Letzte from Sammelfakturen"));
+        q.Open();
+        if (!q.IsEmpty() && !q.IsNull(QStringLiteral("Letzte")))
+            lauf = q.AsInteger(QStringLiteral("Letzte")) + 1;
+    }
+    TQuery q(MainDb(), QStringLiteral("insert into Sammelfakturen (Sammelfaktura, Firma, Periode, vonRechnung, bisRechnung, Datum) "
+                                      "values (:plauf, :pfirma, :pperiode, :pvon, :pbis, :pdatum)"));
+    q.Param(QStringLiteral("plauf"), lauf)
+        .Param(QStringLiteral("pfirma"), firma)
+        .Param(QStringLiteral("pperiode"), periode)
+        .Param(QStringLiteral("pvon"), vonRechnung)
+        .Param(QStringLiteral("pbis"), bisRechnung)
+        .Param(QStringLiteral("pdatum"), Now())
+        .ExecSQL();
+    return lauf;
+}
