@@ -4,6 +4,8 @@
 #include "core/paths.h"
 #include "core/prompts.h"
 #include "core/session.h"
+#include "core/startup.h"
+#include "shell/frm_hauptfenster.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -339,6 +341,12 @@ Tfrm_einstellungen::Tfrm_einstellungen(QWidget* parent) : QDialog(parent) {
                      TRechtSeite{ts_datenbanken, brDatenbankwechsel, {}}};
 
     InstallKeyPreview();
+    RegisterFormOpener(QStringLiteral("Tfrm_einstellungen"), [](const QString& page) {
+        if (frm_einstellungen)
+            frm_einstellungen->OeffnenAufSeite(page);
+        else
+            ShowMessage(NichtVerfuegbarText());
+    });
     frm_einstellungen = this;
     connect(this, &QObject::destroyed, [] { frm_einstellungen = nullptr; });
 }
@@ -688,6 +696,19 @@ void Tfrm_einstellungen::BuildDruckerPage() {
     layout->addWidget(pnl_tolvan);
     layout->addStretch(1);
     pc_firma->addTab(ts_drucker, QStringLiteral("Drucker"));
+}
+
+void Tfrm_einstellungen::OeffnenAufSeite(const QString& page) {
+    QWidget* target = page.isEmpty() ? nullptr : findChild<QWidget*>(page);
+    if (target && pc_mehrbenutzer->indexOf(target) >= 0) {
+        pc_mehrbenutzer->setCurrentWidget(target);
+        target = ts_mehrbenutzer;
+    }
+    if (target && pc_firma->indexOf(target) >= 0)
+        pc_firma->setCurrentWidget(target);
+    show();
+    raise();
+    activateWindow();
 }
 
 QLineEdit* Tfrm_einstellungen::MenueEdit(int slot) const {

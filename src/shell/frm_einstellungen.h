@@ -134,6 +134,10 @@ public:
               *ed_datenbank4 = nullptr, *ed_datenbank5 = nullptr, *ed_datenbank6 = nullptr,
               *ed_datenbank7 = nullptr, *ed_datenbank8 = nullptr, *ed_datenbank9 = nullptr,
               *ed_datenbank10 = nullptr;
+    // Shows the form non-modally on the named inner page (`ts_subfirma`, `ts_mehrbenutzer`, ...). The
+    // main window's commands reach it through the form opener "Tfrm_einstellungen".
+    void OeffnenAufSeite(const QString& page);
+
     // Slot 1 to 10.
     QLineEdit* MenueEdit(int slot) const;
     QLineEdit* DatenbankEdit(int slot) const;

@@ -602,6 +602,29 @@ TEST_F(FrmEinstellungenTest, BridgeStatementsAreTheFixedListAsTheyStand) {
     EXPECT_EQ(lines.first(), QStringLiteral("sql.select_benutzer=SELECT BenutzerLogin,PIN,ID_Ang FROM Angestellte"));
 }
 
+TEST_F(FrmEinstellungenTest, MainWindowCommandsOpenTheFormOnTheirPage) {
+    Tfrm_einstellungen* f = Open();
+    for (const char* page : {"ts_mehrbenutzer", "ts_datenbanken", "ts_sonstiges", "ts_subfirma", "ts_fileserver"}) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(OpenRegisteredForm(QStringLiteral("Tfrm_einstellungen"), QString::fromLatin1(page)));
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_FALSE(f->isModal());
+        EXPECT_EQ(f->pc_einstellungen->currentWidget(), f->ts_firmendaten);
+        QWidget* shown = f->pc_firma->currentWidget();
+        if (QString::fromLatin1(page) == QLatin1String("ts_fileserver")) {
+            EXPECT_EQ(shown, f->ts_mehrbenutzer);
+            EXPECT_EQ(f->pc_mehrbenutzer->currentWidget(), f->ts_fileserver);
+        } else {
+            EXPECT_EQ(shown->objectName(), QString::fromLatin1(page));
+        }
+        f->close();
+    }
+    form.reset();
+    prompts->Expect(QStringLiteral("noch nicht verfügbar"));
+    EXPECT_TRUE(OpenRegisteredForm(QStringLiteral("Tfrm_einstellungen"), QStringLiteral("ts_sonstiges")));
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
 TEST_F(FrmEinstellungenTest, StartUpCreatesTheFormThroughItsRegisteredName) {
     RegisterShellInstances();
     ASSERT_TRUE(HasInstanceFactory(QStringLiteral("frm_einstellungen")));
