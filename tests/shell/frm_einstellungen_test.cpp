@@ -5,6 +5,7 @@
 #include "shell/shell_instances.h"
 #include "support/testsupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -142,8 +143,9 @@ TEST_F(FrmEinstellungenTest, EveryNamedControlExistsWithItsKindAndDefault) {
         QObject* o = f->findChild<QObject*>(QString::fromLatin1(c.name));
         ASSERT_NE(o, nullptr);
         EXPECT_STREQ(o->metaObject()->className(), c.kind);
-        if (c.property)
+        if (c.property) {
             EXPECT_EQ(o->property(c.property), c.value);
+        }
     }
     for (int n = 1; n <= 10; ++n) {
         SCOPED_TRACE(n);
@@ -499,6 +501,14 @@ TEST_F(FrmEinstellungenTest, EnterMovesToTheNextControl) {
     QTest::keyClick(f->ed_mwstmerken, Qt::Key_Return);
     EXPECT_FALSE(f->ed_mwstmerken->hasFocus());
     EXPECT_TRUE(f->isVisible());
+
+    // In an open drop-down list Enter still picks the entry.
+    f->cb_focusfarbe->showPopup();
+    QAbstractItemView* list = f->cb_focusfarbe->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 1000));
+    list->setCurrentIndex(list->model()->index(1, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(f->cb_focusfarbe->ColorValue(), QColor(Qt::black));
 }
 
 TEST_F(FrmEinstellungenTest, NetworkFolderCheckWarnsOnlyForAMissingFolderAndKeepsTheChoice) {
