@@ -170,6 +170,17 @@ TEST_P(SchemaTest, NewRowsTakeTheStatedDefaults) {
         EXPECT_EQ(raw.Field(QStringLiteral("z")).toString().left(16), SqliteDateTimeText(erfasst).left(16));
     }
 
+    // Print jobs are numbered by the database, in the order they arrive.
+    Exec(db, QStringLiteral("insert into DruckAuftraege (DruckFormular) values (1)"));
+    Exec(db, QStringLiteral("insert into DruckAuftraege (DruckFormular) values (2)"));
+    TQuery j(db, QStringLiteral("select ID, DruckFormular from DruckAuftraege order by ID"));
+    j.Open();
+    const int first = j.AsInteger(QStringLiteral("ID"));
+    EXPECT_EQ(j.AsInteger(QStringLiteral("DruckFormular")), 1);
+    j.Next();
+    EXPECT_GT(j.AsInteger(QStringLiteral("ID")), first);
+    EXPECT_EQ(j.AsInteger(QStringLiteral("DruckFormular")), 2);
+
     TQuery s(db, QStringLiteral("select * from Artikelstamm"));
     s.Open();
     EXPECT_EQ(s.AsInteger(QStringLiteral("ButtonFarbe")), 12632256);
@@ -326,6 +337,28 @@ TEST_P(SchemaTest, AFailingAdditionReportsItsOwnDatabaseError) {
     }
     // The additions before it stay.
     EXPECT_TRUE(Lower(ColumnsOf(db, QStringLiteral("Artikelgruppen"))).contains(QStringLiteral("exportiert")));
+}
+
+TEST_P(SchemaTest, TableNamesKeepTheirSpellingWhereTheServerTellsCaseApart) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    // A table spelled otherwise is another table on MariaDB, the same one elsewhere.
+    Exec(db, QStringLiteral("create table auftragsnummern (Firma integer)"));
+    EXPECT_EQ(MissingTables(db, TDatenbankTeil::Haupt).contains(QStringLiteral("AuftragsNummern")),
+              GetParam() == TSqlDialect::MySQL);
+    if (GetParam() != TSqlDialect::MySQL)
+        return;
+    Exec(db, QStringLiteral("drop table auftragsnummern"));
+    CreateSchema(db, TDatenbankTeil::Haupt);
+    TQuery q(db, QStringLiteral("select table_name as t from information_schema.tables where table_schema = database()"));
+    QStringList names;
+    for (q.Open(); !q.Eof(); q.Next())
+        names << q.AsString(QStringLiteral("t"));
+    names.sort();
+    QStringList expected = SchemaTables(TDatenbankTeil::Haupt);
+    expected.sort();
+    EXPECT_EQ(names, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, SchemaTest, AllDialects(), DialectParamName);
