@@ -456,8 +456,7 @@ TEST(SchemaIndexTest, EveryIndexedTableAndColumnIsInTheSchema) {
         const QStringList schema = SchemaColumns(table, teil);
         for (const QString& n : names) {
             ++columns;
-            // Exact spelling, except where a later line of the table restates a column in another case.
-            EXPECT_TRUE(schema.contains(n, Qt::CaseInsensitive)) << table.toStdString() << "." << n.toStdString();
+            EXPECT_TRUE(schema.contains(n, Qt::CaseSensitive)) << table.toStdString() << "." << n.toStdString();
         }
     }
     checkSection();
