@@ -3,10 +3,13 @@
 
 Developer tool, not run at build time:
     python3 tools/schema/gen_schema_tables.py ../shared/schema-index.md > src/core/schema_tables.cpp
+    python3 tools/schema/gen_schema_tables.py ../shared/schema-index.md --review   # one line a column
 
 The index lists each column with the types the different descriptions give it. This script picks one
-Access type per column (the widest that fits every description), reads stated defaults, and applies the
-hand-made decisions below (keys, indexes, types the index leaves open). Review the diff of the output.
+Access type per column by fixed rules (memo, then date-time, then floating point, then integer - the
+wider one when both widths are named -, then text with the widest width named, 255 when none is), reads
+stated defaults, and applies the hand-made decisions below (keys, indexes, types the index leaves open,
+defaults of new rows). Runs of columns ("Menge1" .. "Menge30") are expanded. Review the diff of the output.
 """
 import re
 import sys
