@@ -13,7 +13,7 @@ TGroessenMengen SumOfOrder(const QString& table, const QString& numberColumn, co
                            int periode, int auftrag, const QString& artikel) {
     QStringList sums{QStringLiteral("sum(Menge) as Menge") + columnPart};
     for (int i = 1; i <= 30; ++i)
-        sums << QStringLiteral("sum(Menge%1) as Groessen%2%1").arg(i).arg(columnPart);
+        sums << QStringLiteral("sum(Menge%1) as Groessen%2%1").arg(QString::number(i), columnPart);
     TQuery q(MainDb(), QStringLiteral("select ") + sums.join(QStringLiteral(", ")) + QStringLiteral(" from ") + table +
                            QStringLiteral(" where Firma = :pfirma and Periode_au_merken = :pperiode and Auftrag_nr_merken = :pauftrag "
                                           "and Artikel = :partikel and ") +
@@ -28,7 +28,7 @@ TGroessenMengen SumOfOrder(const QString& table, const QString& numberColumn, co
         return m;
     m.Menge = q.AsFloat(QStringLiteral("Menge") + columnPart);  // a sum over no rows is NULL: 0
     for (int i = 1; i <= 30; ++i)
-        m.MengeN(i) = q.AsFloat(QStringLiteral("Groessen%1%2").arg(columnPart).arg(i));
+        m.MengeN(i) = q.AsFloat(QStringLiteral("Groessen%1%2").arg(columnPart, QString::number(i)));
     return m;
 }
 

@@ -3,6 +3,7 @@
 #include "core/exceptions.h"
 #include "core/formstorage.h"
 #include "core/paths.h"
+#include "core/schema.h"
 #include "core/session.h"
 #include "core/utils.h"
 #include "support/testdb.h"
@@ -64,8 +65,7 @@ TEST_F(UtilsTest, EanCheckDigitFollowsGs1AndRefusesShortOrNonDigitCodes) {
 class EanNummerTest : public RvTest, public ::testing::WithParamInterface<TSqlDialect> {
 protected:
     void CreateTables(QSqlDatabase& db) {
-        TQuery(db, QStringLiteral("create table Artikelstamm (Artikel varchar(15) not null primary key, EANCode varchar(50))")).ExecSQL();
-        TQuery(db, QStringLiteral("create table Hilfstabelle (I1 integer, S1 varchar(50))")).ExecSQL();
+        CreateSchema(db, TDatenbankTeil::Haupt);
         SetMainDb(db);
     }
     void AddArticle(QSqlDatabase& db, const QString& ean) {
@@ -95,10 +95,10 @@ TEST_P(EanNummerTest, NextFreeSerialIsTheFirstGapAboveAUsedSerial) {
         // Serials up to 99999 taken: "00000" only because it is free.
         {{99998, 99999}, {}, "00000"},
     };
+    QSqlDatabase& db = t.Db();
+    CreateTables(db);
     for (const auto& c : cases) {
-        TTestDatabase fresh(GetParam());
-        QSqlDatabase& db = fresh.Db();
-        CreateTables(db);
+        TQuery(db, QStringLiteral("delete from Artikelstamm")).ExecSQL();
         for (int s : c.used)
             AddArticle(db, Ean(s));
         for (const QString& code : c.otherCodes)
