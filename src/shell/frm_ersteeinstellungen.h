@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+// "Erste Einstellungen": country and use of a new installation.
+class Tfrm_ersteeinstellungen : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_ersteeinstellungen(QWidget* parent = nullptr);
+
+    QGroupBox* gb_inland = nullptr;
+    QGroupBox* gb_verwendenals = nullptr;
+    QCheckBox* cb_ersterstart = nullptr;
+    QLabel* lbl_hinweis = nullptr;
+    QPushButton* btn_uebernehmen = nullptr;
+    QPushButton* btn_loeschen = nullptr;
+
+    // Index of the checked item of each radio group (the first is checked when the dialog opens).
+    int InlandIndex() const;
+    void SetInlandIndex(int index);
+    int VerwendungIndex() const;
+    void SetVerwendungIndex(int index);
+
+    // How the main connection is closed before the database files change and opened again afterwards.
+    // By default the main connection itself, on the file name it was given.
+    std::function<void()> CloseMainConnection;
+    std::function<void()> ReopenMainConnection;
+
+public Q_SLOTS:
+    void btn_uebernehmenClick();
+    void btn_loeschenClick();
+
+private:
+    QButtonGroup* m_inland = nullptr;
+    QButtonGroup* m_verwendung = nullptr;
+};
+
+extern Tfrm_ersteeinstellungen* frm_ersteeinstellungen;
+
+// The first-run step of the start-up: when it is due, shows the set-up modally with cb_ersterstart ticked,
+// then clears the first-start marker, whatever the user chose. Returns whether the step ran.
+bool RunFirstRunStep(QWidget* parent, const std::function<void()>& closeMain = {},
+                     const std::function<void()>& reopenMain = {});
