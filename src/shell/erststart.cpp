@@ -6,6 +6,7 @@
 #include "core/formstorage.h"
 #include "core/paths.h"
 #include "core/protokoll.h"
+#include "core/schema.h"
 #include "core/query.h"
 #include "core/session.h"
 #include "core/transaction.h"
@@ -16,10 +17,6 @@
 #include <QSqlError>
 #include <QUuid>
 
-#if __has_include("core/schema.h")
-#include "core/schema.h"
-#define RV_HAVE_SCHEMA 1
-#endif
 
 namespace {
 
@@ -95,16 +92,12 @@ void CreateDatabaseFile(const QString& path, TVerwendung verwendung) {
         try {
             if (!db.open())
                 throw EDatenbankFehler(db.lastError().text());
-#ifdef RV_HAVE_SCHEMA
             TTransaktion t(db);
             CreateSchema(db, TDatenbankTeil::Haupt);
             InitializeNewDatabase(db);
             if (verwendung != vwFaktura)
                 SchreibeArtikelPreisart(db, 1);
             t.Commit();
-#else
-            throw ETestException(QStringLiteral("Das Datenbankschema ist nicht verfügbar."));
-#endif
         } catch (const std::exception& e) {
             error = ExceptionMessage(e);
         }

@@ -21,51 +21,14 @@
 #include <QSettings>
 #include <QTimer>
 
-#if __has_include("core/schema.h")
 #include "core/schema.h"
-#endif
 
 namespace {
 
 // A database of the program: every table with its first rows.
 void BaueDatenbank(const QSqlDatabase& db) {
-#if __has_include("core/schema.h")
     CreateSchema(db, TDatenbankTeil::Haupt);
     InitializeNewDatabase(db);
-#else
-    QStringList ddl = {
-        "create table MWST (Firma integer, GueltigAb date, MWST_A double precision, MWST_B double precision, "
-        "MWST_C double precision, MWST_D double precision)",
-        "create table Laender (Land integer, Name_LA varchar(50), Kennung varchar(10), Waehrung varchar(10), "
-        "Umrechnung double precision, RappenRundung integer)",
-        "create table Firmenstamm (Firma integer, Name_FI varchar(50), Waehrungskuerzel varchar(10))",
-        "create table Einstellungen (ArtikelPreisart integer)",
-        "create table Protokoll (DatumZeit timestamp, Aufzeichnung varchar(255), Benutzer varchar(50))",
-        "create table Kundenstamm (Firma integer, Kunde integer, Name_KU varchar(60))",
-        "create table Artikelgruppen (Artikelgruppe integer, Name_AG varchar(50))",
-    };
-    for (const char* t : {"Artikelpositionen", "Angebotspositionen", "AngeboteVorlagen", "ArtikelpositionenVorschau",
-                          "Barverkaeufe", "BarverkaeufeGastro", "BarverkaeufeShopVerschieben",
-                          "BarverkaeufeGastroVerschieben", "GastroPositionen", "Journal", "Sammelfakturen",
-                          "Textbausteine", "KundenbriefeVorlagen", "Kundenbriefe", "Ausgaben", "KassenbuchShop",
-                          "KassenbuchGastro", "KassenbuchShopVerschieben", "KassenbuchGastroVerschieben",
-                          "Bestellungen", "Kundenstatistik", "Artikelstatistik", "Sonderkonditionen",
-                          "LagerChronologie", "Seriennummern", "Stuecklisten", "Artikelstamm", "Lieferanten"})
-        ddl << QStringLiteral("create table %1 (ID integer)").arg(QLatin1String(t));
-    for (const auto& [t, c] : QList<QPair<const char*, const char*>>{
-             {"LieferscheinNummern", "Letzte_LS_Nummer"}, {"Angebotsnummern", "Letzte_AN_Nummer"},
-             {"AuftragsNummern", "Letzte_AT_Nummer"}, {"RechnungsNummern", "Letzte_RE_Nummer"},
-             {"RechnungsNummernIntern", "Letzte_RE_Nummer_Int"}, {"BarverkaufNummern", "Letzte_BV_Nummer"},
-             {"BarverkaufNummernGastro", "Letzte_BV_Nummer"}, {"BestellNummern", "Letzte_BE_Nummer"}})
-        ddl << QStringLiteral("create table %1 (Firma integer, Periode integer, %2 integer)")
-                   .arg(QLatin1String(t), QLatin1String(c));
-    ddl << "insert into MWST (Firma, GueltigAb, MWST_A, MWST_B, MWST_C, MWST_D) values (1, '2020-01-01', 1, 1, 1, 1)"
-        << "insert into Laender (Land, Name_LA, Kennung, Waehrung, Umrechnung, RappenRundung) values (1, 'X', 'X', 'X', 2, 2)"
-        << "insert into Firmenstamm (Firma, Name_FI, Waehrungskuerzel) values (1, 'Firma', 'EUR')"
-        << "insert into Einstellungen (ArtikelPreisart) values (0)";
-    for (const QString& s : ddl)
-        TQuery(db, s).ExecSQL();
-#endif
 }
 
 int Count(const QSqlDatabase& db, const QString& table, const QString& where = QString()) {
@@ -230,6 +193,8 @@ TEST_F(ErsteEinstellungenTest, AFailedSwapLeavesEveryFileAndOptionAsItWasAndSays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        main.reset();
+        home.reset();  // the old folder gives RUDADAVIDEZAD_HOME back before the new one takes it
         home = std::make_unique<TempProgramFolder>();
         WorkingDatabase();
         c.arrange(this);
@@ -250,7 +215,6 @@ TEST_F(ErsteEinstellungenTest, AFailedSwapLeavesEveryFileAndOptionAsItWasAndSays
         EXPECT_DOUBLE_EQ(Mwst().a, 7.7);
         EXPECT_EQ(Session().CurrentPreisart, 1);
         EXPECT_EQ(prompts->Remaining(), 0);
-        main.reset();
     }
     QFile stamped(Stamped());
     ASSERT_TRUE(stamped.open(QIODevice::ReadOnly));
@@ -417,25 +381,23 @@ protected:
                                .arg(n, LetzteSpalte(n), QLatin1String(row)));
         }
     }
-    // A row of the table with its key column set and everything else at its defaults.
+    // A row of the table with its key columns set and everything else at its defaults.
     void InsertDefaultRow(const QString& table) {
-        const QString column = KeyColumn(table);
-        Exec(Db(), QStringLiteral("insert into %1 (%2) values (%3)").arg(table, column, column == QLatin1String("Artikel") ||
-                                                                                  column == QLatin1String("Text")
-                                                                              ? QStringLiteral("'A1'")
-                                                                              : QStringLiteral("1")));
-    }
-    static QString KeyColumn(const QString& table) {
-#if __has_include("core/schema.h")
-        static const QHash<QString, QString> keys = {
-            {"Textbausteine", "Baustein"}, {"Kundenstatistik", "Kunde"}, {"Sonderkonditionen", "Kunde"},
-            {"LagerChronologie", "Artikel"}, {"Artikelstamm", "Artikel"}, {"Lieferanten", "Lieferant"},
-            {"Bestellungen", "Bestell_nr"}, {"KassenbuchShop", "Betrag"}};
-        return keys.value(table);
-#else
-        Q_UNUSED(table);
-        return QStringLiteral("ID");
-#endif
+        static const QHash<QString, QStringList> keys = {
+            {"Textbausteine", {"Baustein"}},
+            {"Kundenstatistik", {"Firma", "Kunde", "Jahr", "Monat"}},
+            {"Sonderkonditionen", {"Firma", "Kunde"}},
+            {"LagerChronologie", {"ID"}},
+            {"Artikelstamm", {"Artikel"}},
+            {"Lieferanten", {"Lieferant"}},
+            {"Bestellungen", {"ID_Bestellpositionen"}},
+            {"KassenbuchShop", {"Firma", "ID_Kassenbuch"}}};
+        const QStringList columns = keys.value(table);
+        QStringList values;
+        for (int i = 0; i < columns.size(); ++i)
+            values << QStringLiteral("'1'");
+        Exec(Db(), QStringLiteral("insert into %1 (%2) values (%3)")
+                       .arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
     }
     static QStringList Nummerntabellen() {
         return {"LieferscheinNummern", "Angebotsnummern", "AuftragsNummern", "RechnungsNummern",
