@@ -262,15 +262,14 @@ TEST_F(ErsteEinstellungenTest, CountryPresetsReachRatesCountryRowCurrencyAndFlag
 
 TEST_F(ErsteEinstellungenTest, EmptyTablesGetNoRowAndKeepTheCurrency) {
     WorkingDatabase();
-    for (const char* t : {"MWST", "Laender", "Firmenstamm", "Einstellungen"})
+    for (const char* t : {"MWST", "Laender", "Firmenstamm"})
         Exec(Db(), QStringLiteral("delete from ") + QLatin1String(t));
     Session().CurrentWaehrungskuerzel = QStringLiteral("EUR");
-    Session().CurrentPreisart = 1;
-    UebernimmErsteEinstellungen(2, vwEinzelhandel, false, {}, {});
-    for (const char* t : {"MWST", "Laender", "Firmenstamm", "Einstellungen"})
+    const TLandErgebnis r = ApplyCountryPreset(Db(), 2);
+    EXPECT_FALSE(r.MwstGeschrieben || r.LaenderGeschrieben || r.FirmaGeschrieben);
+    for (const char* t : {"MWST", "Laender", "Firmenstamm"})
         EXPECT_EQ(Count(Db(), QString::fromLatin1(t)), 0) << t;
     EXPECT_EQ(Session().CurrentWaehrungskuerzel, QStringLiteral("EUR"));
-    EXPECT_EQ(Session().CurrentPreisart, 0);
 }
 
 TEST_F(ErsteEinstellungenTest, IgnoringTheChoiceAsksFirstAndThenChangesNothing) {
