@@ -156,6 +156,15 @@ TEST_F(ErsteEinstellungenTest, RestaurantSwapsInTheRestaurantDatabaseAndStopsOnl
     EXPECT_TRUE(Session().ErststartDeutschland);
 }
 
+TEST_F(ErsteEinstellungenTest, WithoutAWorkingFileTheVariantSimplyTakesTheWorkingName) {
+    const TDateiwechsel r = SwitchWorkingDatabase(vwEinzelhandel, {}, {});
+    EXPECT_TRUE(r.Gewechselt) << r.Fehler.toStdString();
+    EXPECT_TRUE(r.GesicherteDatei.isEmpty());
+    EXPECT_EQ(QDir(home->path()).entryList({QStringLiteral("*.db")}), QStringList{QStringLiteral("RudadaVidezad.db")});
+    TTestDatabase neu(TSqlDialect::SQLite, WorkingDatabasePath());
+    EXPECT_EQ(LeseArtikelPreisart(neu.Db()), 1);
+}
+
 TEST_F(ErsteEinstellungenTest, InvoicingAndAnyChoiceOutsideTheFirstStartLeaveTheFilesAlone) {
     struct Case { TVerwendung verwendung; bool ersterStart; int closes; quint8 preisart; };
     const Case cases[] = {{vwFaktura, true, 1, 0}, {vwEinzelhandel, false, 0, 1}, {vwGastronomie, false, 0, 1}};
