@@ -7,35 +7,18 @@
 #include "core/query.h"
 #include "core/session.h"
 #include "shell/erststart.h"
+#include "shell/frm_einstellungen.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSqlError>
 #include <QVBoxLayout>
 
 Tfrm_ersteeinstellungen* frm_ersteeinstellungen = nullptr;
 
 namespace {
-
-QGroupBox* RadioGroup(QWidget* parent, const QString& name, const QString& title, const QStringList& items,
-                      QButtonGroup*& group) {
-    auto* box = new QGroupBox(title, parent);
-    box->setObjectName(name);
-    group = new QButtonGroup(box);
-    auto* layout = new QVBoxLayout(box);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* rb = new QRadioButton(items.at(i), box);
-        group->addButton(rb, i);
-        layout->addWidget(rb);
-    }
-    group->button(0)->setChecked(true);
-    return box;
-}
 
 void CloseMain() { MainDb().close(); }
 
@@ -56,10 +39,12 @@ Tfrm_ersteeinstellungen::Tfrm_ersteeinstellungen(QWidget* parent) : QDialog(pare
     QStringList laender;
     for (const TLandVorgabe& v : LandVorgaben())
         laender << v.Auswahl;
-    gb_inland = RadioGroup(this, QStringLiteral("gb_inland"),
-                           QStringLiteral("Eigenes Land für MwSt,Währungskürzel usw. wählen"), laender, m_inland);
-    gb_verwendenals = RadioGroup(this, QStringLiteral("gb_verwendenals"), QStringLiteral("Programm verwenden als"),
-                                 VerwendungTexte(), m_verwendung);
+    gb_inland = new TRadioGroup(QStringLiteral("Eigenes Land für MwSt,Währungskürzel usw. wählen"), laender, this);
+    gb_inland->setObjectName(QStringLiteral("gb_inland"));
+    gb_inland->SetItemIndex(0);
+    gb_verwendenals = new TRadioGroup(QStringLiteral("Programm verwenden als"), VerwendungTexte(), this);
+    gb_verwendenals->setObjectName(QStringLiteral("gb_verwendenals"));
+    gb_verwendenals->SetItemIndex(0);
 
     cb_ersterstart = new QCheckBox(QStringLiteral("Erster Start"), this);
     cb_ersterstart->setObjectName(QStringLiteral("cb_ersterstart"));
@@ -94,15 +79,10 @@ Tfrm_ersteeinstellungen::Tfrm_ersteeinstellungen(QWidget* parent) : QDialog(pare
         ApplyIniPlacement(this);
 }
 
-int Tfrm_ersteeinstellungen::InlandIndex() const { return m_inland->checkedId(); }
-void Tfrm_ersteeinstellungen::SetInlandIndex(int index) { m_inland->button(index)->setChecked(true); }
-int Tfrm_ersteeinstellungen::VerwendungIndex() const { return m_verwendung->checkedId(); }
-void Tfrm_ersteeinstellungen::SetVerwendungIndex(int index) { m_verwendung->button(index)->setChecked(true); }
-
 void Tfrm_ersteeinstellungen::btn_uebernehmenClick() {
     try {
         const TErsteEinstellungen r =
-            UebernimmErsteEinstellungen(InlandIndex(), static_cast<TVerwendung>(VerwendungIndex()),
+            UebernimmErsteEinstellungen(gb_inland->ItemIndex(), static_cast<TVerwendung>(gb_verwendenals->ItemIndex()),
                                         cb_ersterstart->isChecked(), CloseMainConnection, ReopenMainConnection);
         if (!r.Dateiwechsel.Fehler.isEmpty())
             MessageDlg(QStringLiteral("Die Datenbank für die gewählte Verwendung konnte nicht eingerichtet "

@@ -3,11 +3,10 @@
 #include <QDialog>
 #include <functional>
 
-class QButtonGroup;
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QPushButton;
+class TRadioGroup;
 
 // "Erste Einstellungen": country and use of a new installation.
 class Tfrm_ersteeinstellungen : public QDialog {
@@ -15,18 +14,12 @@ class Tfrm_ersteeinstellungen : public QDialog {
 public:
     explicit Tfrm_ersteeinstellungen(QWidget* parent = nullptr);
 
-    QGroupBox* gb_inland = nullptr;
-    QGroupBox* gb_verwendenals = nullptr;
+    TRadioGroup* gb_inland = nullptr;        // the first item is checked when the dialog opens
+    TRadioGroup* gb_verwendenals = nullptr;
     QCheckBox* cb_ersterstart = nullptr;
     QLabel* lbl_hinweis = nullptr;
     QPushButton* btn_uebernehmen = nullptr;
     QPushButton* btn_loeschen = nullptr;
-
-    // Index of the checked item of each radio group (the first is checked when the dialog opens).
-    int InlandIndex() const;
-    void SetInlandIndex(int index);
-    int VerwendungIndex() const;
-    void SetVerwendungIndex(int index);
 
     // How the main connection is closed before the database files change and opened again afterwards.
     // By default the main connection itself, on the file name it was given.
@@ -36,10 +29,6 @@ public:
 public Q_SLOTS:
     void btn_uebernehmenClick();
     void btn_loeschenClick();
-
-private:
-    QButtonGroup* m_inland = nullptr;
-    QButtonGroup* m_verwendung = nullptr;
 };
 
 extern Tfrm_ersteeinstellungen* frm_ersteeinstellungen;

@@ -7,10 +7,12 @@
 #include "core/session.h"
 #include "shell/erststart.h"
 #include "shell/frm_datenbankinitialisieren.h"
+#include "shell/frm_einstellungen.h"
 #include "shell/frm_ersteeinstellungen.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -102,8 +104,10 @@ TEST_F(ErsteEinstellungenTest, AustriaRetailSwapsInTheRetailDatabaseWithGrossPri
     Tfrm_ersteeinstellungen form;
     form.cb_ersterstart->setChecked(true);
     EXPECT_FALSE(form.cb_ersterstart->isVisibleTo(&form));
-    form.SetInlandIndex(1);
-    form.SetVerwendungIndex(1);
+    ASSERT_EQ(form.gb_inland->Button(1)->text(), QStringLiteral("Österreich"));
+    ASSERT_EQ(form.gb_verwendenals->Button(1)->text(), QStringLiteral("Kassenprogramm Einzelhandel"));
+    form.gb_inland->Button(1)->click();
+    form.gb_verwendenals->Button(1)->click();
     form.btn_uebernehmen->click();
 
     EXPECT_EQ(form.result(), QDialog::Accepted);
@@ -212,8 +216,8 @@ TEST_F(ErsteEinstellungenTest, AFailedSwapLeavesEveryFileAndOptionAsItWasAndSays
 
         Tfrm_ersteeinstellungen form;
         form.cb_ersterstart->setChecked(true);
-        form.SetInlandIndex(2);
-        form.SetVerwendungIndex(1);
+        form.gb_inland->SetItemIndex(2);
+        form.gb_verwendenals->SetItemIndex(1);
         form.btn_uebernehmen->click();
 
         EXPECT_EQ(form.result(), QDialog::Accepted);
@@ -286,7 +290,7 @@ TEST_F(ErsteEinstellungenTest, IgnoringTheChoiceAsksFirstAndThenChangesNothing) 
     const MwstRow before = Mwst();
     Tfrm_ersteeinstellungen form;
     form.cb_ersterstart->setChecked(true);
-    form.SetVerwendungIndex(1);
+    form.gb_verwendenals->SetItemIndex(1);
     form.show();
     const QString frage = QStringLiteral("Sie sollten unbedingt ihr Land und den Verwendungszweck auswählen!\r\r"
                                          "Wirklich ohne Auswahl fortfahren?");
@@ -307,14 +311,22 @@ TEST_F(ErsteEinstellungenTest, IgnoringTheChoiceAsksFirstAndThenChangesNothing) 
 TEST_F(ErsteEinstellungenTest, TheDialogShowsTheChoicesWithTheFirstOfEachChecked) {
     Tfrm_ersteeinstellungen form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Erste Einstellungen"));
-    EXPECT_EQ(form.InlandIndex(), 0);
-    EXPECT_EQ(form.VerwendungIndex(), 0);
+    EXPECT_EQ(form.gb_inland->ItemIndex(), 0);
+    EXPECT_EQ(form.gb_verwendenals->ItemIndex(), 0);
     EXPECT_FALSE(form.cb_ersterstart->isChecked());
     EXPECT_EQ(form.btn_uebernehmen->text(), QStringLiteral("Auswahl übernehmen"));
     EXPECT_EQ(form.btn_loeschen->text(), QStringLiteral("Auswahl ignorieren und weiter"));
     EXPECT_EQ(form.gb_inland->title(), QStringLiteral("Eigenes Land für MwSt,Währungskürzel usw. wählen"));
     EXPECT_EQ(form.gb_verwendenals->title(), QStringLiteral("Programm verwenden als"));
     EXPECT_TRUE(form.lbl_hinweis->text().contains(QStringLiteral("ERSTE SCHRITTE")));
+    QStringList laender, verwendung;
+    for (int i = 0; form.gb_inland->Button(i); ++i)
+        laender << form.gb_inland->Button(i)->text();
+    for (int i = 0; form.gb_verwendenals->Button(i); ++i)
+        verwendung << form.gb_verwendenals->Button(i)->text();
+    EXPECT_EQ(laender, (QStringList{"Deutschland", "Österreich", "Schweiz", "Italien", "Luxemburg", "Liechtenstein"}));
+    EXPECT_EQ(verwendung, (QStringList{"Fakturenprogramm (Rechnungen,Lieferscheine,Aufträge,...)",
+                                       "Kassenprogramm Einzelhandel", "Kassenprogramm Gastronomie"}));
 }
 
 TEST_F(ErsteEinstellungenTest, TheFirstRunStepRunsOnceOnTheFirstEmbeddedStart) {
@@ -333,8 +345,8 @@ TEST_F(ErsteEinstellungenTest, TheFirstRunStepRunsOnceOnTheFirstEmbeddedStart) {
     QTimer::singleShot(0, [&] {
         ASSERT_NE(frm_ersteeinstellungen, nullptr);
         ticked = frm_ersteeinstellungen->cb_ersterstart->isChecked();
-        frm_ersteeinstellungen->SetInlandIndex(1);
-        frm_ersteeinstellungen->SetVerwendungIndex(2);
+        frm_ersteeinstellungen->gb_inland->SetItemIndex(1);
+        frm_ersteeinstellungen->gb_verwendenals->SetItemIndex(2);
         frm_ersteeinstellungen->btn_uebernehmen->click();
     });
     EXPECT_TRUE(RunFirstRunStep(nullptr));
