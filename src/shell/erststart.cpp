@@ -6,8 +6,8 @@
 #include "core/formstorage.h"
 #include "core/paths.h"
 #include "core/protokoll.h"
-#include "core/schema.h"
 #include "core/query.h"
+#include "core/schema.h"
 #include "core/session.h"
 #include "core/transaction.h"
 
@@ -17,7 +17,6 @@
 #include <QSqlError>
 #include <QUuid>
 
-
 namespace {
 
 const QString kErsterStartKey = QStringLiteral("Programm/ErsterStart");
@@ -26,6 +25,7 @@ QString Sql(const char* text) { return QString::fromUtf8(text); }
 
 } // namespace
 
+// The rates a new installation starts with; the firm data keep them up to date afterwards.
 const QList<TLandVorgabe>& LandVorgaben() {
     static const QList<TLandVorgabe> vorgaben = {
         {QStringLiteral("Deutschland"), 19, 7, 10.7, 0, QStringLiteral("Deutschland"), QStringLiteral("DE"),
