@@ -54,7 +54,7 @@ Parsed Parse(const QString& stored) {
     bool saltOk = false, hashOk = false;
     p.salt = FromB64(parts[1], saltOk);
     p.hash = FromB64(parts[2], hashOk);
-    p.ok = saltOk && hashOk && p.salt.size() >= 8 && p.hash.size() == kHashBytes;
+    p.ok = saltOk && hashOk && !p.salt.isEmpty() && p.hash.size() == kHashBytes;
     return p;
 }
 

@@ -38,10 +38,10 @@ TFirmaLookup::TFirmaLookup(QWidget* parent) : QComboBox(parent) {
     view->setRootIsDecorated(false);
     view->setItemsExpandable(false);
     view->setAllColumnsShowFocus(true);
-    view->header()->setStretchLastSection(false);
-    view->header()->setSectionResizeMode(kSpalteName, QHeaderView::Stretch);
     setModel(model);
     setView(view);
+    view->header()->setStretchLastSection(false);
+    view->header()->setSectionResizeMode(kSpalteName, QHeaderView::Stretch);
     setModelColumn(kSpalteFirma);
     setEditText(QStringLiteral("-1"));
     connect(this, &QComboBox::activated, this, [this](int index) {
