@@ -32,12 +32,14 @@ TFirmaLookup::TFirmaLookup(QWidget* parent) : QComboBox(parent) {
     setInsertPolicy(QComboBox::NoInsert);
     lineEdit()->setReadOnly(true);
     lineEdit()->setMaxLength(4);
+    setMinimumContentsLength(5);
     auto* model = new QStandardItemModel(0, 2, this);
     model->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Firma")});
     auto* view = new QTreeView(this);
     view->setRootIsDecorated(false);
     view->setItemsExpandable(false);
     view->setAllColumnsShowFocus(true);
+    view->setMinimumWidth(320);  // the list shows the names; the field itself only the number
     setModel(model);
     setView(view);
     view->header()->setStretchLastSection(false);
