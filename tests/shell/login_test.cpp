@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 namespace {
@@ -294,6 +295,9 @@ TEST_F(LoginDialogTest, LastUserAndFirmArePreselectedAndADeletedFirmIsNotTaken) 
         dialog.btn_anmelden->click();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
+    // Portable mode: the values live in "Einstellungen.ini" of the program folder.
+    QSettings ini(home->file(QStringLiteral("Einstellungen.ini")), QSettings::IniFormat);
+    EXPECT_EQ(ini.value(QStringLiteral("Tfrm_anmeldung/lu_user.currentText")).toString(), QStringLiteral("anna"));
     {
         Session().CurrentFirma = -1;
         Tfrm_anmeldung dialog(true);
