@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/query.h"
+#include "core/schema.h"
 #include "core/session.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
@@ -12,27 +13,12 @@
 #include <functional>
 #include <memory>
 
-// The tables of users, firms and the log as the program's schema creates them, with the administrator
-// row of a new database (Login 0, empty password, every right).
+// A new main database as the program creates it (the administrator row: Login 0, empty password, every
+// right), without firms, so each test decides how many there are.
 inline void CreateLoginTables(QSqlDatabase& db) {
-    QString rechte = QStringLiteral(
-        "create table Rechte (Benutzer varchar(50) not null primary key, Passwort varchar(255), Type varchar(20), "
-        "Login integer");
-    QString werte = QStringLiteral("'Administrator', '', 'Administrator', 0");
-    QString spalten = QStringLiteral("Benutzer, Passwort, Type, Login");
-    for (int i = 0; i < BenutzerRechtCount; ++i) {
-        const QString s = QString::fromLatin1(BenutzerRechtSpalte(static_cast<TBenutzerRecht>(i)));
-        rechte += QStringLiteral(", ") + s + QStringLiteral(" integer");
-        spalten += QStringLiteral(", ") + s;
-        werte += QStringLiteral(", 1");
-    }
-    TQuery(db, rechte + QLatin1Char(')')).ExecSQL();
-    TQuery(db, QStringLiteral("insert into Rechte (") + spalten + QStringLiteral(") values (") + werte + QLatin1Char(')')).ExecSQL();
-    TQuery(db, QStringLiteral("create table Firmenstamm (Firma integer not null primary key, Name_FI varchar(100), "
-                              "Waehrungskuerzel varchar(10))"))
-        .ExecSQL();
-    TQuery(db, QStringLiteral("create table Protokoll (DatumZeit timestamp, Aufzeichnung varchar(255), Benutzer varchar(50))"))
-        .ExecSQL();
+    CreateSchema(db, TDatenbankTeil::Haupt);
+    InitializeNewDatabase(db);
+    TQuery(db, QStringLiteral("delete from Firmenstamm")).ExecSQL();
 }
 
 inline void AddFirma(QSqlDatabase& db, int firma, const QString& name, const QString& waehrung = QStringLiteral("€")) {
