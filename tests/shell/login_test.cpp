@@ -360,7 +360,7 @@ TEST_F(LoginDialogTest, ControlsKeypadAndEnter) {
     EXPECT_TRUE(prompts->seen.isEmpty());
 }
 
-TEST_F(LoginDialogTest, FirmChooserTakesNoTypedInputAndOpensWithF5) {
+TEST_F(LoginDialogTest, FirmChooserTakesNoTypedInputOpensWithF5AndPicksWithEnter) {
     AddFirma(Db(), 1, QStringLiteral("A"));
     AddFirma(Db(), 12, QStringLiteral("B"));
     Tfrm_firmenwahl dialog;
@@ -372,7 +372,28 @@ TEST_F(LoginDialogTest, FirmChooserTakesNoTypedInputAndOpensWithF5) {
     QTest::keyClicks(dialog.ed_firma, QStringLiteral("12"));
     EXPECT_EQ(dialog.ed_firma->currentText(), QStringLiteral("-1"));
     QTest::keyClick(dialog.ed_firma, Qt::Key_F5);
-    EXPECT_TRUE(dialog.ed_firma->view()->isVisible());
-    dialog.ed_firma->hidePopup();
+    QAbstractItemView* liste = dialog.ed_firma->view();
+    ASSERT_TRUE(liste->isVisible());
+    // Enter in the open list picks the entry there.
+    liste->setCurrentIndex(liste->model()->index(1, 0));
+    QTest::keyClick(liste, Qt::Key_Return);
+    EXPECT_FALSE(liste->isVisible());
+    EXPECT_EQ(dialog.ed_firma->currentText(), QStringLiteral("12"));
+    EXPECT_EQ(dialog.ed_firmabez->text(), QStringLiteral("B"));
     dialog.close();
+
+    // The login dialog moves on with Enter, but not out of an open list.
+    Tfrm_anmeldung anmeldung(true);
+    anmeldung.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&anmeldung));
+    anmeldung.ed_firma->setFocus();
+    QTest::keyClick(anmeldung.ed_firma, Qt::Key_F5);
+    QAbstractItemView* firmen = anmeldung.ed_firma->view();
+    ASSERT_TRUE(firmen->isVisible());
+    firmen->setCurrentIndex(firmen->model()->index(0, 0));
+    QTest::keyClick(firmen, Qt::Key_Return);
+    EXPECT_FALSE(firmen->isVisible());
+    EXPECT_EQ(anmeldung.ed_firma->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(anmeldung.ed_firmabez->text(), QStringLiteral("A"));
+    anmeldung.close();
 }
