@@ -127,6 +127,7 @@ Tfrm_benutzerrechte::Tfrm_benutzerrechte(QWidget* parent) : QDialog(parent) {
     auto* lblBenutzer = new QLabel(QStringLiteral("Benutzer"), this);
     ed_benutzer = new QLineEdit(this);
     ed_benutzer->setObjectName(QStringLiteral("ed_benutzer"));
+    ed_benutzer->setMaxLength(50);  // the width of Rechte.Benutzer
     lblBenutzer->setBuddy(ed_benutzer);
     auto* lblPasswort = new QLabel(QStringLiteral("Passwort"), this);
     ed_passwortbenutzer = new QLineEdit(this);
