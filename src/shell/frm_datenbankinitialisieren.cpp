@@ -6,6 +6,7 @@
 #include "core/prompts.h"
 #include "core/session.h"
 #include "shell/erststart.h"
+#include "shell/frm_hauptfenster.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -79,7 +80,15 @@ Tfrm_datenbankinitialisieren::Tfrm_datenbankinitialisieren(QWidget* parent) : QD
         ApplyIniPlacement(this);
 }
 
-void Tfrm_datenbankinitialisieren::Fehler(const std::exception& e) { MessageDlg(ExceptionMessage(e), mtError, mbOK); }
+void Tfrm_datenbankinitialisieren::Fehler(const std::exception& e) {
+    // A refused right is a plain message; a database error goes where every uncaught error goes.
+    if (dynamic_cast<const ETestException*>(&e))
+        ShowMessage(ExceptionMessage(e));
+    else if (frm_hauptfenster)
+        frm_hauptfenster->HandleApplicationError(e);
+    else
+        MessageDlg(ExceptionMessage(e), mtError, mbOK);
+}
 
 void Tfrm_datenbankinitialisieren::GruppeClick(int gruppe) {
     try {

@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "shell/erststart.h"
 #include "shell/frm_einstellungen.h"
+#include "shell/frm_hauptfenster.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -90,7 +91,11 @@ void Tfrm_ersteeinstellungen::btn_uebernehmenClick() {
                            r.Dateiwechsel.Fehler,
                        mtWarning, mbOK);
     } catch (const std::exception& e) {
-        MessageDlg(ExceptionMessage(e), mtError, mbOK);
+        // The dialog stays open; the error goes where every uncaught error goes.
+        if (frm_hauptfenster)
+            frm_hauptfenster->HandleApplicationError(e);
+        else
+            MessageDlg(ExceptionMessage(e), mtError, mbOK);
         return;
     }
     accept();
