@@ -25,20 +25,22 @@ QString Sql(const char* text) { return QString::fromUtf8(text); }
 
 } // namespace
 
-// The rates a new installation starts with; the firm data keep them up to date afterwards.
+// The rates a new installation starts with; the firm data keep them up to date afterwards. Switzerland and
+// Liechtenstein raised their rates in 2024 and Luxembourg's standard rates are 17/8/3, so those three start
+// with the rates in force rather than the ones older installations shipped.
 const QList<TLandVorgabe>& LandVorgaben() {
     static const QList<TLandVorgabe> vorgaben = {
         {QStringLiteral("Deutschland"), 19, 7, 10.7, 0, QStringLiteral("Deutschland"), QStringLiteral("DE"),
          QStringLiteral("€"), 1, 0, QStringLiteral("€")},
         {QStringLiteral("Österreich"), 20, 10, 13, 0, QStringLiteral("Österreich"), QStringLiteral("AT"),
          QStringLiteral("€"), 1, 0, QStringLiteral("€")},
-        {QStringLiteral("Schweiz"), 7.7, 2.5, 3.7, 0, QStringLiteral("Schweiz"), QStringLiteral("CH"),
+        {QStringLiteral("Schweiz"), 8.1, 2.6, 3.8, 0, QStringLiteral("Schweiz"), QStringLiteral("CH"),
          QStringLiteral("SFr"), 1, 1, QStringLiteral("SFr")},
         {QStringLiteral("Italien"), 22, 10, 4, 0, QStringLiteral("Italy"), QStringLiteral("IT"), QStringLiteral("€"), 1,
          0, QStringLiteral("€")},
-        {QStringLiteral("Luxemburg"), 15, 6, 3, 0, QStringLiteral("Luxembourg"), QStringLiteral("LU"),
+        {QStringLiteral("Luxemburg"), 17, 8, 3, 0, QStringLiteral("Luxembourg"), QStringLiteral("LU"),
          QStringLiteral("€"), 1, 0, QStringLiteral("€")},
-        {QStringLiteral("Liechtenstein"), 8, 2.4, 3.6, 0, QStringLiteral("Liechtenstein"), QStringLiteral("LI"),
+        {QStringLiteral("Liechtenstein"), 8.1, 2.6, 3.8, 0, QStringLiteral("Liechtenstein"), QStringLiteral("LI"),
          QStringLiteral("SFr"), 1, 1, QStringLiteral("SFr")},
     };
     return vorgaben;

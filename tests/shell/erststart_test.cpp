@@ -225,7 +225,7 @@ TEST_F(ErsteEinstellungenTest, AFailedSwapLeavesEveryFileAndOptionAsItWasAndSays
         EXPECT_TRUE(HoldsOldData(Db()));
         EXPECT_TRUE(Session().AutoOpenShopTill);
         // The country and the price kind still reach the database that stays in use.
-        EXPECT_DOUBLE_EQ(Mwst().a, 7.7);
+        EXPECT_DOUBLE_EQ(Mwst().a, 8.1);
         EXPECT_EQ(Session().CurrentPreisart, 1);
         EXPECT_EQ(prompts->Remaining(), 0);
     }
@@ -239,9 +239,10 @@ TEST_F(ErsteEinstellungenTest, CountryPresetsReachRatesCountryRowCurrencyAndFlag
                   bool deutschland, italien; };
     const Case cases[] = {
         {0, 19, 7, 10.7, 0, "Deutschland", "DE", "€", 0, true, false},
-        {2, 7.7, 2.5, 3.7, 0, "Schweiz", "CH", "SFr", 1, false, false},
+        {2, 8.1, 2.6, 3.8, 0, "Schweiz", "CH", "SFr", 1, false, false},
+        {4, 17, 8, 3, 0, "Luxembourg", "LU", "€", 0, false, false},
         {3, 22, 10, 4, 0, "Italy", "IT", "€", 0, false, true},
-        {5, 8, 2.4, 3.6, 0, "Liechtenstein", "LI", "SFr", 1, false, false},
+        {5, 8.1, 2.6, 3.8, 0, "Liechtenstein", "LI", "SFr", 1, false, false},
     };
     WorkingDatabase();
     // A second firm and a second country: only the first row of each table changes.
