@@ -1,0 +1,187 @@
+#include "core/clock.h"
+#include "core/core_instances.h"
+#include "core/database.h"
+#include "core/dataset.h"
+#include "core/dm_datenbank.h"
+#include "core/paths.h"
+#include "core/session.h"
+#include "core/startup.h"
+#include "core/datalayer_support.h"
+#include "support/testdb.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+
+// The connection data is what reaches the driver's setters; no connection text is ever built from input.
+TEST(MainConnectionDataTest, EachDatabaseSelectionGoesToTheSetters) {
+    TempProgramFolder home;
+    TSession s;
+    s.JetDatabaseName = QStringLiteral("RudadaVidezad");
+    s.SqlDatabaseName = QStringLiteral("Filiale2");
+    TServerEinstellungen server;
+    server.Servername = QStringLiteral(" dbhost:5433 ");
+    server.Benutzer = QStringLiteral(" kasse ");
+    server.Passwort = QStringLiteral(" p;w=x ");
+    server.MySqlStartDatenbank = QStringLiteral("rv_fest");
+
+    struct Case {
+        const char* name;
+        bool clientServer;
+        int servertyp, auth;
+        TVerbindungsAnlass anlass;
+        const char* treiber;
+        const char* host;
+        int port;
+        const char* db;
+        const char* user;
+        const char* password;
+    };
+    const Case cases[] = {
+        {"PostgreSQL mit Benutzer", true, 1, 1, TVerbindungsAnlass::Start, "QPSQL", "dbhost", 5433, "Filiale2", "kasse", "p;w=x"},
+        {"PostgreSQL Betriebssystemkonto", true, 1, 0, TVerbindungsAnlass::Start, "QPSQL", "dbhost", 5433, "Filiale2", "", ""},
+        {"PostgreSQL Wechsel nimmt Benutzer", true, 1, 0, TVerbindungsAnlass::Wechsel, "QPSQL", "dbhost", 5433, "Filiale2", "kasse", "p;w=x"},
+        {"PostgreSQL eigene Zeichenfolge", true, 1, 2, TVerbindungsAnlass::Start, "QPSQL", "andere", 6000, "Zentrale", "sa", "geh;eim"},
+        {"MySQL Start feste Datenbank", true, 0, 1, TVerbindungsAnlass::Start, "QMYSQL", "dbhost", 5433, "rv_fest", "kasse", "p;w=x"},
+        {"MySQL Wechsel", true, 0, 1, TVerbindungsAnlass::Wechsel, "QMYSQL", "dbhost", 5433, "Filiale2", "kasse", "p;w=x"},
+    };
+    for (const Case& c : cases) {
+        s.ClientServerMode = c.clientServer;
+        server.Servertyp = c.servertyp;
+        server.Authentifizierung = c.auth;
+        // Unknown keys of the own text are dropped, not passed on; a password may hold any character but ";".
+        server.Verbindungszeichenfolge = QStringLiteral("Server=andere;Port=6000;Database=Zentrale;UID=sa;PWD=geh;eim;sslmode=disable");
+        const TVerbindungsDaten d = MainConnectionData(s, server, c.anlass);
+        EXPECT_EQ(d.Treiber, QLatin1String(c.treiber)) << c.name;
+        EXPECT_EQ(d.Host, QLatin1String(c.host)) << c.name;
+        EXPECT_EQ(d.Port, c.port) << c.name;
+        EXPECT_EQ(d.Datenbank, QLatin1String(c.db)) << c.name;
+        EXPECT_EQ(d.Benutzer, QLatin1String(c.user)) << c.name;
+        if (c.auth == 2)
+            EXPECT_EQ(d.Passwort, QStringLiteral("geh")) << c.name;  // ";" ends a part of the text
+        else
+            EXPECT_EQ(d.Passwort, QLatin1String(c.password)) << c.name;
+        EXPECT_FALSE(d.Optionen.contains(QStringLiteral("sslmode"))) << c.name;
+    }
+
+    s.ClientServerMode = false;
+    TVerbindungsDaten d = MainConnectionData(s, server, TVerbindungsAnlass::Start);
+    EXPECT_EQ(d.Treiber, QStringLiteral("QSQLITE"));
+    EXPECT_EQ(d.Datenbank, ProgramFolder() + QStringLiteral("RudadaVidezad.db"));
+    EXPECT_FALSE(d.Netzordner);
+    s.NetworkDatabase = true;
+    s.NetworkDatabaseFolder = QStringLiteral("/mnt/server/daten");
+    d = MainConnectionData(s, server, TVerbindungsAnlass::Start);
+    EXPECT_EQ(d.Datenbank, QStringLiteral("/mnt/server/daten/RudadaVidezad.db"));
+    EXPECT_TRUE(d.Netzordner);
+    EXPECT_EQ(LocalConnectionData().Datenbank, ProgramFolder() + QStringLiteral("RudadaVidezad_Lokal.db"));
+}
+
+class DmDatenbankTest : public RvTest {
+protected:
+    void TearDown() override {
+        dm.reset();
+        QSqlDatabase::database(kMainConnection, false).close();
+        QSqlDatabase::database(kLocalConnection, false).close();
+        RvTest::TearDown();
+    }
+    std::unique_ptr<Tdm_datenbank> dm = std::make_unique<Tdm_datenbank>();
+};
+
+TEST_F(DmDatenbankTest, IsAStartUpInstanceAndKnowsItsStatementsByName) {
+    dm.reset();
+    RegisterCoreInstances();
+    QObject* o = CreateRegisteredInstance(QStringLiteral("dm_datenbank"));
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o, dm_datenbank);
+    EXPECT_EQ(o->objectName(), QStringLiteral("dm_datenbank"));
+    EXPECT_EQ(dm_datenbank->Sql(QStringLiteral("qry_login")), QStringLiteral("select Login from Rechte where Type = 'Administrator'"));
+    EXPECT_EQ(dm_datenbank->Sql(QStringLiteral("qry_protokoll_loeschen")), QStringLiteral("delete from Protokoll where DatumZeit <:pdatum"));
+    EXPECT_FALSE(dm_datenbank->Sql(QStringLiteral("qry_anmelden")).contains(QStringLiteral("Passwort")));
+    EXPECT_THROW(dm_datenbank->Sql(QStringLiteral("qry_gibtsnicht")), EDatenbankFehler);
+    dm_datenbank->RegisterSql(QStringLiteral("qry_neu"), QStringLiteral("select 1"), true);
+    EXPECT_TRUE(dm_datenbank->IsLocalSql(QStringLiteral("qry_neu")));
+    delete o;
+    EXPECT_EQ(dm_datenbank, nullptr);
+}
+
+TEST_F(DmDatenbankTest, AMissingNetworkFolderIsAFailedConnectionWithItsMessage) {
+    Session().NetworkDatabase = true;
+    Session().NetworkDatabaseFolder = home->file(QStringLiteral("gibtsnicht"));
+    Session().JetDatabaseName = QStringLiteral("RudadaVidezad");
+    prompts->Expect(QStringLiteral("Die Verbindung zur Datenbank konnte nicht hergestellt werden !"));
+    EXPECT_FALSE(dm->ConnectMain());
+    EXPECT_FALSE(dm->Datenbank_Verbindung().isOpen());
+    EXPECT_EQ(prompts->seen.size(), 1);
+    EXPECT_FALSE(QDir(home->file(QStringLiteral("gibtsnicht"))).exists());
+}
+
+class DmDatenbankDialektTest : public DmDatenbankTest, public ::testing::WithParamInterface<TSqlDialect> {};
+
+TEST_P(DmDatenbankDialektTest, ChangeTestsSeeOnlyALaterStampAndIgnoreAnEmptyTable) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    for (const char* table : {"Artikelstamm", "Stuecklisten"})
+        Exec(t.Db(), QStringLiteral("create table %1 (Artikel varchar(15), Benutzerdatum %2)").arg(QLatin1String(table), DateTimeType(GetParam())));
+    SetMainDb(t.Db());
+    struct Probe {
+        const char* table;
+        std::function<bool()> changed;
+        QDateTime& stamp;
+    };
+    const Probe probes[] = {
+        {"Artikelstamm", [&] { return dm->HasArtikelstammChanged(); }, Session().LastArtikelstammChange},
+        {"Stuecklisten", [&] { return dm->HasStuecklistenChanged(); }, Session().LastStuecklistenChange},
+    };
+    const QDateTime t1(QDate(2023, 5, 1), QTime(8, 0)), t2(QDate(2023, 5, 1), QTime(8, 1));
+    for (const Probe& p : probes) {
+        const QString table = QLatin1String(p.table);
+        EXPECT_FALSE(p.changed()) << p.table;  // no row: the maximum is null
+        EXPECT_FALSE(p.stamp.isValid()) << p.table;
+        Exec(t.Db(), QStringLiteral("insert into %1 (Artikel) values ('ohne Stempel')").arg(table));
+        EXPECT_FALSE(p.changed()) << p.table;
+        TQuery(t.Db(), QStringLiteral("insert into %1 (Artikel, Benutzerdatum) values ('A', :p)").arg(table)).Param(QStringLiteral("p"), t1).ExecSQL();
+        EXPECT_TRUE(p.changed()) << p.table;  // the first call after start-up sees any stamped row
+        EXPECT_EQ(p.stamp, t1) << p.table;
+        EXPECT_FALSE(p.changed()) << p.table;
+        TQuery(t.Db(), QStringLiteral("update %1 set Benutzerdatum = :p").arg(table)).Param(QStringLiteral("p"), t2).ExecSQL();
+        EXPECT_TRUE(p.changed()) << p.table;
+        EXPECT_EQ(p.stamp, t2) << p.table;
+    }
+}
+
+TEST_P(DmDatenbankDialektTest, SharedDataSetsCarryTheirHandlers) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    CreateEinstellungen(t.Db(), false);
+    Exec(t.Db(), QStringLiteral("create table LagerChronologie (Artikel varchar(15), Menge double precision, Benutzer varchar(50), Benutzerdatum %1)")
+                     .arg(DateTimeType(GetParam())));
+    SetMainDb(t.Db());
+    Session().CurrentUser = QString(55, QLatin1Char('k'));
+    FixedClock clock(QDateTime(QDate(2023, 12, 24), QTime(11, 0)));
+
+    // The settings row is never inserted through its data set: the append is dropped without a word.
+    TDataSet* e = dm->DataSet(QStringLiteral("qry_einstellungen"));
+    e->Open();
+    e->Append();
+    EXPECT_EQ(e->State(), dsBrowse);
+    EXPECT_EQ(Count(t.Db(), QStringLiteral("Einstellungen")), 0);
+    e->Close();
+
+    // Rows of the stock history are stamped when posted.
+    TDataSet* l = dm->DataSet(QStringLiteral("qry_lagerchronologieaktualisieren"));
+    EXPECT_EQ(l, dm->DataSet(QStringLiteral("qry_lagerchronologieaktualisieren")));
+    l->Open();
+    l->Append();
+    l->SetValue(QStringLiteral("Artikel"), QStringLiteral("4711"));
+    l->SetValue(QStringLiteral("Menge"), -2.0);
+    l->Post();
+    l->Close();
+    TQuery q(t.Db(), QStringLiteral("select * from LagerChronologie"));
+    q.Open();
+    ASSERT_FALSE(q.IsEmpty());
+    EXPECT_EQ(q.AsString(QStringLiteral("Benutzer")), QString(50, QLatin1Char('k')));
+    EXPECT_EQ(q.AsDateTime(QStringLiteral("Benutzerdatum")), Now());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, DmDatenbankDialektTest, AllDialects(), DialectParamName);
