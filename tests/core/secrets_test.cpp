@@ -17,7 +17,8 @@ protected:
 };
 
 TEST_F(SecretsTest, DatabasePasswordDefaultsToTheOldTextAndIsStoredOnlyForItsUser) {
-    ASSERT_TRUE(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) << "this test checks the file store";
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "a keyring service may answer here; this test checks the file store";
     EXPECT_EQ(DatenbankPasswort(), QStringLiteral("lumbrix"));
 
     ASSERT_TRUE(SetDatenbankPasswort(QStringLiteral("NeuesPasswort1")));
