@@ -20,7 +20,7 @@ struct TServerEinstellungen {
     int Authentifizierung = 0;  // 0 the operating-system account, 1 user and password, 2 own connection text
     QString Servername;         // host, optionally "host:port"
     QString Benutzer;
-    QString Passwort;
+    QString Passwort;  // kept in the secret store under kServerPasswortKey, never in the settings store
     QString Verbindungszeichenfolge;  // "key=value;key=value" (host, port, database, user, password)
     // The database a MySQL server is reached under at start-up; the database switch uses SqlDatabaseName.
     QString MySqlStartDatenbank = QStringLiteral("RudadaVidezad");

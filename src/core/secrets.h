@@ -23,6 +23,9 @@ QString SecretFilePath();
 void RegisterSecretValue(const QString& value);
 QString RedactSecrets(const QString& text);
 
+// The password of the client/server database (settings field ed_passwort) is kept under this key.
+inline const QString kServerPasswortKey = QStringLiteral("Datenbank/ServerPasswort");
+
 // The database password of the old Access files (migration source, compaction stand-in). It was one fixed
 // text built into the program; now it is a stored secret whose default is that text.
 inline const QString kDatenbankPasswortKey = QStringLiteral("Datenbank/AccessPasswort");
