@@ -67,6 +67,29 @@ void SaveWithHelper(TBankDb& b) {
     t.Commit();
 }
 
+// The same rows with a new helper per row: the statement is prepared afresh each time.
+void SaveWithHelperPerRow(TBankDb& b) {
+    const int beleg = b.nextBeleg++;
+    const QDateTime now = QDateTime::currentDateTime();
+    TTransaktion t(b.db);
+    for (int i = 0; i < kPositionen; ++i) {
+        TQuery(b.db, kInsert)
+            .Param(QStringLiteral("pid"), beleg * 1000 + i)
+            .Param(QStringLiteral("pfirma"), 1)
+            .Param(QStringLiteral("pbeleg"), beleg)
+            .Param(QStringLiteral("partikel"), QStringLiteral("A%1").arg(i))
+            .Param(QStringLiteral("pname"), QStringLiteral("Artikel Nummer %1").arg(i))
+            .Param(QStringLiteral("pmenge"), 2.0)
+            .Param(QStringLiteral("ppreis"), 9.99)
+            .Param(QStringLiteral("prabatt"), 0.0)
+            .Param(QStringLiteral("pgesamt"), 19.98)
+            .Param(QStringLiteral("pdatum"), now)
+            .Param(QStringLiteral("pbenutzer"), QStringLiteral("Kassa1"))
+            .ExecSQL();
+    }
+    t.Commit();
+}
+
 void SaveBare(TBankDb& b) {
     const int beleg = b.nextBeleg++;
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
@@ -97,6 +120,13 @@ void BM_Beleg50_Abfragehelfer(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPositionen);
 }
 BENCHMARK(BM_Beleg50_Abfragehelfer)->Unit(benchmark::kMicrosecond);
+
+void BM_Beleg50_AbfragehelferJeZeile(benchmark::State& state) {
+    for (auto _ : state)
+        SaveWithHelperPerRow(Bank());
+    state.SetItemsProcessed(state.iterations() * kPositionen);
+}
+BENCHMARK(BM_Beleg50_AbfragehelferJeZeile)->Unit(benchmark::kMicrosecond);
 
 void BM_Beleg50_QSqlQuery(benchmark::State& state) {
     for (auto _ : state)

@@ -44,7 +44,18 @@ void TQuery::SetSQL(const QString& sql) {
 }
 
 TQuery& TQuery::Param(const QString& name, const QVariant& value) {
-    m_params.insert(name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name, value);
+    if (name.startsWith(QLatin1Char(':'))) {
+        m_params.insert(name, value);
+        return *this;
+    }
+    // Save loops set the same few names again and again: look the name up before building the ":name" key.
+    for (auto it = m_params.begin(); m_params.size() <= 16 && it != m_params.end(); ++it) {
+        if (QStringView(it.key()).mid(1) == name) {
+            it.value() = value;
+            return *this;
+        }
+    }
+    m_params.insert(QLatin1Char(':') + name, value);
     return *this;
 }
 
@@ -75,10 +86,10 @@ void TQuery::Prepare() {
             Fail(QStringLiteral("Abfrage konnte nicht vorbereitet werden: ") + m_sql);
         m_prepared = true;
         m_preparedSql = m_sql;
+        m_sqlite = DialectOf(m_db) == TSqlDialect::SQLite;
     }
-    const bool sqlite = DialectOf(m_db) == TSqlDialect::SQLite;
     for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
-        m_query.bindValue(it.key(), sqlite ? SqliteValue(it.value()) : it.value());
+        m_query.bindValue(it.key(), m_sqlite ? SqliteValue(it.value()) : it.value());
 }
 
 bool TQuery::Run() {

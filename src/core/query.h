@@ -86,5 +86,6 @@ private:
     bool m_empty = true;
     bool m_direct = false;
     bool m_prepared = false;
+    bool m_sqlite = false;
     QString m_preparedSql;
 };
