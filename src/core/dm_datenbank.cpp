@@ -7,6 +7,7 @@
 #include "core/paths.h"
 #include "core/prompts.h"
 #include "core/protokoll.h"
+#include "core/schema.h"
 #include "core/secrets.h"
 #include "core/session.h"
 
@@ -18,10 +19,6 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 
-#if __has_include("core/schema.h")
-#include "core/schema.h"
-#define RV_HAVE_SCHEMA 1
-#endif
 
 Tdm_datenbank* dm_datenbank = nullptr;
 
@@ -291,13 +288,7 @@ void Tdm_datenbank::SwitchSqlDialect(int servertyp) {
     AddMissingColumns();
 }
 
-QList<int> Tdm_datenbank::AddMissingColumns() {
-#ifdef RV_HAVE_SCHEMA
-    return ::AddMissingColumns(MainDb());
-#else
-    return {};
-#endif
-}
+QList<int> Tdm_datenbank::AddMissingColumns() { return ::AddMissingColumns(MainDb()); }
 
 bool Tdm_datenbank::ChangedSince(const QString& queryName, QDateTime& stamp) {
     TQuery q(MainDb(), Sql(queryName));
@@ -351,17 +342,10 @@ TDataSet* Tdm_datenbank::DataSet(const QString& name) {
     return out;
 }
 
-bool Tdm_datenbank::CreateNewDatabase(const QSqlDatabase& db, bool main) {
-#ifdef RV_HAVE_SCHEMA
+void Tdm_datenbank::CreateNewDatabase(const QSqlDatabase& db, bool main) {
     CreateSchema(db, main ? TDatenbankTeil::Haupt : TDatenbankTeil::Lokal);
     if (main)
         InitializeNewDatabase(db);
-    return true;
-#else
-    Q_UNUSED(db);
-    Q_UNUSED(main);
-    return false;
-#endif
 }
 
 namespace {
@@ -404,8 +388,8 @@ bool Tdm_datenbank::ConnectMain(TVerbindungsAnlass anlass) {
                 PrepareSqlite(db, !d.Netzordner);
             else
                 PrepareServer(db);
-            if (isNew && !CreateNewDatabase(db, true))
-                throw EDatenbankFehler(QStringLiteral("Die neue Datenbank konnte nicht angelegt werden."));
+            if (isNew)
+                CreateNewDatabase(db, true);
         } catch (const EDatenbankFehler& e) {
             m_lastError = RedactSecrets(e.Message());
             ok = false;
@@ -448,8 +432,8 @@ bool Tdm_datenbank::ConnectLocal() {
             continue;
         try {
             PrepareSqlite(db, true);
-            if (isNew && !CreateNewDatabase(db, false))
-                throw EDatenbankFehler(QStringLiteral("Die neue lokale Datenbank konnte nicht angelegt werden."));
+            if (isNew)
+                CreateNewDatabase(db, false);
             return true;
         } catch (const EDatenbankFehler& e) {
             m_lastError = RedactSecrets(e.Message());

@@ -102,7 +102,7 @@ private:
     struct TVarianten {
         QString sqlite, postgres, mysql;
     };
-    bool CreateNewDatabase(const QSqlDatabase& db, bool main);
+    void CreateNewDatabase(const QSqlDatabase& db, bool main);
     bool ChangedSince(const QString& queryName, QDateTime& stamp);
 
     QHash<QString, QString> m_sql;

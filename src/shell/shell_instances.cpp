@@ -1,8 +1,10 @@
 #include "shell/shell_instances.h"
 
 #include "core/startup.h"
+#include "shell/frm_einstellungen.h"
 #include "shell/frm_hauptfenster.h"
 
 void RegisterShellInstances() {
     RegisterInstance(QStringLiteral("frm_hauptfenster"), [] { return new Tfrm_hauptfenster(); });
+    RegisterInstance(QStringLiteral("frm_einstellungen"), [] { return new Tfrm_einstellungen(); });
 }

@@ -3,7 +3,9 @@
 #include "core/database.h"
 #include "core/dataset.h"
 #include "core/dm_datenbank.h"
+#include "core/einstellungen.h"
 #include "core/paths.h"
+#include "core/schema.h"
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/datalayer_support.h"
@@ -182,6 +184,133 @@ TEST_P(DmDatenbankDialektTest, SharedDataSetsCarryTheirHandlers) {
     ASSERT_FALSE(q.IsEmpty());
     EXPECT_EQ(q.AsString(QStringLiteral("Benutzer")), QString(50, QLatin1Char('k')));
     EXPECT_EQ(q.AsDateTime(QStringLiteral("Benutzerdatum")), Now());
+}
+
+// With the complete schema: a new embedded database, the dialect texts run on every database, failures of
+// the column upkeep are reported as what they are.
+TEST_F(DmDatenbankTest, ANewEmbeddedDatabaseGetsEveryTableAndTheVersionStamp) {
+    Session().JetDatabaseName = QStringLiteral("RudadaVidezad");
+    ASSERT_FALSE(QFile::exists(home->file(QStringLiteral("RudadaVidezad.db"))));
+    ASSERT_TRUE(dm->ConnectMain()) << dm->LastError().toStdString();
+    ASSERT_TRUE(dm->ConnectLocal()) << dm->LastError().toStdString();
+    EXPECT_TRUE(QFile::exists(home->file(QStringLiteral("RudadaVidezad.db"))));
+    EXPECT_TRUE(QFile::exists(home->file(QStringLiteral("RudadaVidezad_Lokal.db"))));
+    EXPECT_EQ(MainDb().connectionName(), kMainConnection);
+    EXPECT_EQ(LocalDb().connectionName(), kLocalConnection);
+    EXPECT_EQ(MissingTables(MainDb(), TDatenbankTeil::Haupt), QStringList());
+    EXPECT_EQ(MissingTables(LocalDb(), TDatenbankTeil::Lokal), QStringList());
+    EXPECT_TRUE(CheckVersionStamp());
+    for (const QSqlDatabase& db : {MainDb(), LocalDb()}) {
+        TQuery j(db, QStringLiteral("PRAGMA journal_mode"));
+        j.Open();
+        EXPECT_EQ(j.Raw().value(0).toString(), QStringLiteral("wal"));
+        TQuery s(db, QStringLiteral("PRAGMA synchronous"));
+        s.Open();
+        EXPECT_EQ(s.Raw().value(0).toInt(), 2);  // FULL
+    }
+    // The next start opens the same file and finds nothing to add.
+    TQuery(MainDb(), QStringLiteral("update Einstellungen set KassenIDS = 'bleibt'")).ExecSQL();
+    ASSERT_TRUE(dm->ConnectMain());
+    EXPECT_EQ(dm->AddMissingColumns(), QList<int>());
+    TEinstellungen e;
+    ReadEinstellungen(e);
+    EXPECT_EQ(e.KassenIDS, QStringLiteral("bleibt"));
+    EXPECT_TRUE(prompts->seen.isEmpty());
+}
+
+TEST_F(DmDatenbankTest, AFailingColumnAdditionIsReportedAsSuchNotAsAFailedConnection) {
+    {
+        TTestDatabase t(TSqlDialect::SQLite, home->file(QStringLiteral("RudadaVidezad.db")));
+        ASSERT_TRUE(t.Available());
+        CreateSchema(t.Db(), TDatenbankTeil::Haupt);
+        // A view in place of the table: the probe reads it, but no column can be added to it.
+        Exec(t.Db(), QStringLiteral("drop table Einstellungen"));
+        Exec(t.Db(), QStringLiteral("create view Einstellungen as select 1 as ArtikelPreisart"));
+    }
+    Session().JetDatabaseName = QStringLiteral("RudadaVidezad");
+    prompts->Expect(QStringLiteral("Die fehlenden Tabellenspalten konnten nicht angelegt werden !"));
+    EXPECT_FALSE(dm->ConnectMain());
+    ASSERT_EQ(prompts->seen.size(), 1);
+    EXPECT_FALSE(prompts->SawText(QStringLiteral("Die Verbindung zur Datenbank konnte nicht hergestellt werden !")));
+    EXPECT_FALSE(dm->LastError().isEmpty());
+    EXPECT_TRUE(prompts->seen.first().text.endsWith(dm->LastError()));
+}
+
+TEST_P(DmDatenbankDialektTest, DialectTextsFollowTheServerKindAndRunOnTheirDatabase) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    CreateSchema(t.Db(), TDatenbankTeil::Haupt);
+    InitializeNewDatabase(t.Db());
+    SetMainDb(t.Db());
+    const int kind = GetParam() == TSqlDialect::SQLite ? 0 : 1;
+
+    dm->SwitchSqlDialect(kind);
+    const QString ean = dm->Sql(QStringLiteral("qry_EanInHT"));
+    EXPECT_EQ(ean.contains(QStringLiteral("Substr(")), kind == 0);
+    EXPECT_EQ(ean.contains(QStringLiteral("Signed")), GetParam() == TSqlDialect::MySQL);
+
+    // The value 2 touches neither the texts nor the columns.
+    Exec(t.Db(), QStringLiteral("alter table Einstellungen drop column KassenIDG"));
+    dm->SwitchSqlDialect(kind == 0 ? 1 : 0);
+    const QString other = dm->Sql(QStringLiteral("qry_EanInHT"));
+    dm->SwitchSqlDialect(2);
+    EXPECT_EQ(dm->Sql(QStringLiteral("qry_EanInHT")), other);
+    dm->SwitchSqlDialect(kind);
+    EXPECT_EQ(dm->Sql(QStringLiteral("qry_EanInHT")), ean);
+    TQuery probe(t.Db(), QStringLiteral("select * from Einstellungen where 1=0"));
+    probe.Open();
+    EXPECT_TRUE(probe.HasField(QStringLiteral("KassenIDG")));  // 0 and 1 end with the column upkeep
+
+    Exec(t.Db(), QStringLiteral("insert into Artikelstamm (Artikel, EANCode, Lagerfuehrung) values ('A1', '9001234512345', 1)"));
+    Exec(t.Db(), QStringLiteral("insert into Artikelstamm (Artikel, EANCode, Lagerfuehrung) values ('A2', '123', 1)"));
+    Exec(t.Db(), QStringLiteral("insert into Artikelstamm (Artikel, EANCode, Lagerfuehrung) values ('A3', '9001234500042', 0)"));
+    TQuery(t.Db(), dm->Sql(QStringLiteral("qry_EanInHT"))).ExecSQL();
+    TQuery h(t.Db(), QStringLiteral("select I1 from Hilfstabelle order by I1"));
+    h.Open();
+    QList<int> serials;
+    for (; !h.Eof(); h.Next())
+        serials << h.AsInteger(QStringLiteral("I1"));
+    EXPECT_EQ(serials, (QList<int>{50004, 51234}));  // characters 8 to 12 of the 13-digit codes
+
+    Exec(t.Db(), QStringLiteral("insert into Lagerorte (LagerortID, Name_LG) values (1, 'Haupt')"));
+    Exec(t.Db(), QStringLiteral("insert into Lagerorte (LagerortID, Name_LG) values (2, 'Filiale')"));
+    for (int run = 0; run < 2; ++run)  // the second run finds every pair already there
+        TQuery(t.Db(), dm->Sql(QStringLiteral("qry_artikellagerorteanlegen"))).ExecSQL();
+    TQuery l(t.Db(), QStringLiteral("select LagerortID, Artikel, Lagerbestand from Lagerstamm order by LagerortID, Artikel"));
+    l.Open();
+    QStringList pairs;
+    for (; !l.Eof(); l.Next())
+        pairs << QStringLiteral("%1/%2/%3").arg(l.AsInteger(QStringLiteral("LagerortID"))).arg(l.AsString(QStringLiteral("Artikel"))).arg(l.AsFloat(QStringLiteral("Lagerbestand")));
+    EXPECT_EQ(pairs, (QStringList{QStringLiteral("1/A1/0"), QStringLiteral("1/A2/0"), QStringLiteral("2/A1/0"), QStringLiteral("2/A2/0")}));
+
+    TQuery g(t.Db(), dm->Sql(QStringLiteral("qry_artikelgruppemitnamen")));
+    g.Param(QStringLiteral("pargruppebez"), QStringLiteral("ALLGEMEIN")).Open();
+    EXPECT_FALSE(g.IsEmpty());
+}
+
+TEST_P(DmDatenbankDialektTest, AServerDatabaseIsReachedThroughTheSettersAndChecked) {
+    if (GetParam() != TSqlDialect::MySQL)
+        GTEST_SKIP() << "PostgreSQL test databases are schemas of one database; the setters reach its default schema";
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    CreateSchema(t.Db(), TDatenbankTeil::Haupt);
+    InitializeNewDatabase(t.Db());
+    const auto env = TTestDatabase::ParseSettings(qEnvironmentVariable("RV_TEST_MYSQL"));
+    Session().ClientServerMode = true;
+    dm->Server.Servertyp = 0;
+    dm->Server.Servername = env.value(QStringLiteral("host")) + QLatin1Char(':') + env.value(QStringLiteral("port"));
+    dm->Server.Benutzer = env.value(QStringLiteral("user"));
+    dm->Server.Passwort = env.value(QStringLiteral("password"));
+    dm->Server.MySqlStartDatenbank = t.Db().databaseName();
+    ASSERT_TRUE(dm->ConnectMain()) << dm->LastError().toStdString();
+    EXPECT_EQ(DialectOf(MainDb()), TSqlDialect::MySQL);
+    EXPECT_TRUE(dm->Sql(QStringLiteral("qry_EanInHT")).contains(QStringLiteral("Signed")));
+    EXPECT_TRUE(CheckVersionStamp());
+
+    dm->Server.Passwort = QStringLiteral("falsch-Passwort-123");
+    prompts->Expect(QStringLiteral("Die Verbindung zur Datenbank konnte nicht hergestellt werden !"));
+    EXPECT_FALSE(dm->ConnectMain());
+    EXPECT_FALSE(dm->LastError().contains(QStringLiteral("falsch-Passwort-123")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, DmDatenbankDialektTest, AllDialects(), DialectParamName);
