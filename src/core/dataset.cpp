@@ -366,8 +366,10 @@ void TDataSet::Post() {
         for (auto it = params.cbegin(); it != params.cend(); ++it)
             q.Param(it.key(), it.value().isNull() ? QVariant(it.value().metaType()) : it.value());
         const int n = q.ExecSQL();
-        // MySQL counts only rows whose values changed, so only the other two can tell a vanished row.
-        if (m_state == dsEdit && n == 0 && DialectOf(m_db) != TSqlDialect::MySQL)
+        // MySQL counts only rows whose values changed unless the connection asks for found rows.
+        const bool countsFound = DialectOf(m_db) != TSqlDialect::MySQL ||
+                                 m_db.connectOptions().contains(QLatin1String("CLIENT_FOUND_ROWS"));
+        if (m_state == dsEdit && n == 0 && countsFound)
             throw EDatenbankFehler(
                 QStringLiteral("Der Datensatz wurde nicht gefunden; er wurde inzwischen geändert oder gelöscht."));
         if (m_state == dsInsert && m_keys.size() == 1) {

@@ -159,7 +159,10 @@ TVerbindungsDaten MainConnectionData(const TSession& s, const TServerEinstellung
     }
     const bool mysql = server.Servertyp == 0;
     d.Treiber = mysql ? QStringLiteral("QMYSQL") : QStringLiteral("QPSQL");
-    d.Optionen = mysql ? QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1")
+    // CLIENT_FOUND_ROWS: an update counts the rows it found, as on the other databases, so that a data set
+    // can tell a row that vanished from one written back unchanged.
+    d.Optionen = mysql ? QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1;"
+                                        "CLIENT_FOUND_ROWS")
                              .arg(kMainTimeoutSeconds)
                        : QStringLiteral("connect_timeout=%1").arg(kMainTimeoutSeconds);
     SplitHostPort(server.Servername, d.Host, d.Port);

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUuid>
 
 // The connection data is what reaches the driver's setters; no connection text is ever built from input.
 TEST(MainConnectionDataTest, EachDatabaseSelectionGoesToTheSetters) {
@@ -288,29 +289,100 @@ TEST_P(DmDatenbankDialektTest, DialectTextsFollowTheServerKindAndRunOnTheirDatab
     EXPECT_FALSE(g.IsEmpty());
 }
 
+// A database of its own on the test server, made with the complete schema and dropped at the end.
+class TServerDatenbank {
+public:
+    explicit TServerDatenbank(TSqlDialect d) : m_dialect(d) {
+        const QString env = qEnvironmentVariable(d == TSqlDialect::PostgreSQL ? "RV_TEST_PG" : "RV_TEST_MYSQL");
+        if (env.isEmpty())
+            return;
+        settings = TTestDatabase::ParseSettings(env);
+        name = QStringLiteral("rvt_dm_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        Admin(QStringLiteral("CREATE DATABASE ") + name);
+        QSqlDatabase db = Open(QStringLiteral("rvt_dm_neu"), name);
+        CreateSchema(db, TDatenbankTeil::Haupt);
+        InitializeNewDatabase(db);
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("rvt_dm_neu"));
+        available = true;
+    }
+    ~TServerDatenbank() {
+        if (!name.isEmpty())
+            Admin(QStringLiteral("DROP DATABASE ") + name +
+                  (m_dialect == TSqlDialect::PostgreSQL ? QStringLiteral(" WITH (FORCE)") : QString()));
+    }
+    QString Host() const { return settings.value(QStringLiteral("host")) + QLatin1Char(':') + settings.value(QStringLiteral("port")); }
+    QHash<QString, QString> settings;
+    QString name;
+    bool available = false;
+
+private:
+    QSqlDatabase Open(const QString& connection, const QString& database) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect == TSqlDialect::PostgreSQL ? QStringLiteral("QPSQL") : QStringLiteral("QMYSQL"), connection);
+        db.setHostName(settings.value(QStringLiteral("host")));
+        db.setPort(settings.value(QStringLiteral("port")).toInt());
+        db.setUserName(settings.value(QStringLiteral("user")));
+        db.setPassword(settings.value(QStringLiteral("password")));
+        db.setDatabaseName(database);
+        db.open();
+        return db;
+    }
+    void Admin(const QString& sql) {
+        {
+            QSqlDatabase db = Open(QStringLiteral("rvt_dm_admin"), settings.value(QStringLiteral("dbname")));
+            TQuery(db, sql).ExecSQL();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("rvt_dm_admin"));
+    }
+    TSqlDialect m_dialect;
+};
+
 TEST_P(DmDatenbankDialektTest, AServerDatabaseIsReachedThroughTheSettersAndChecked) {
-    if (GetParam() != TSqlDialect::MySQL)
-        GTEST_SKIP() << "PostgreSQL test databases are schemas of one database; the setters reach its default schema";
-    TTestDatabase t(GetParam());
-    RV_REQUIRE_DB(t);
-    CreateSchema(t.Db(), TDatenbankTeil::Haupt);
-    InitializeNewDatabase(t.Db());
-    const auto env = TTestDatabase::ParseSettings(qEnvironmentVariable("RV_TEST_MYSQL"));
+    if (GetParam() == TSqlDialect::SQLite)
+        GTEST_SKIP() << "server connections only";
+    TServerDatenbank server(GetParam());
+    if (!server.available)
+        GTEST_SKIP() << "no test server named";
+    const bool mysql = GetParam() == TSqlDialect::MySQL;
     Session().ClientServerMode = true;
-    dm->Server.Servertyp = 0;
-    dm->Server.Servername = env.value(QStringLiteral("host")) + QLatin1Char(':') + env.value(QStringLiteral("port"));
-    dm->Server.Benutzer = env.value(QStringLiteral("user"));
-    dm->Server.Passwort = env.value(QStringLiteral("password"));
-    dm->Server.MySqlStartDatenbank = t.Db().databaseName();
+    Session().SqlDatabaseName = server.name;
+    dm->Server.Servertyp = mysql ? 0 : 1;
+    dm->Server.Authentifizierung = 1;
+    dm->Server.Servername = server.Host();
+    dm->Server.Benutzer = server.settings.value(QStringLiteral("user"));
+    dm->Server.Passwort = server.settings.value(QStringLiteral("password"));
+    dm->Server.MySqlStartDatenbank = mysql ? server.name : QStringLiteral("gibtsnicht");
     ASSERT_TRUE(dm->ConnectMain()) << dm->LastError().toStdString();
-    EXPECT_EQ(DialectOf(MainDb()), TSqlDialect::MySQL);
-    EXPECT_TRUE(dm->Sql(QStringLiteral("qry_EanInHT")).contains(QStringLiteral("Signed")));
+    EXPECT_EQ(DialectOf(MainDb()), GetParam());
+    EXPECT_EQ(dm->Sql(QStringLiteral("qry_EanInHT")).contains(QStringLiteral("Signed")), mysql);
     EXPECT_TRUE(CheckVersionStamp());
+    ASSERT_TRUE(dm->ConnectMain(TVerbindungsAnlass::Wechsel)) << dm->LastError().toStdString();
+    EXPECT_EQ(MainDb().databaseName(), server.name);
+
+    // A row that vanished under an edit is reported, on MySQL as well.
+    TDataSet ds(MainDb(), QStringLiteral("select * from Artikelgruppen where Artikelgruppe = 1"));
+    ds.SetUpdateTable(QStringLiteral("Artikelgruppen"), {QStringLiteral("Artikelgruppe")});
+    ds.Open();
+    ASSERT_FALSE(ds.IsEmpty());
+    // Another workstation wrote the same value meanwhile: the row is found, though nothing changes.
+    TQuery(MainDb(), QStringLiteral("update Artikelgruppen set Name_AG = 'Getränke' where Artikelgruppe = 1")).ExecSQL();
+    ds.Edit();
+    ds.SetValue(QStringLiteral("Name_AG"), QStringLiteral("Getränke"));
+    EXPECT_NO_THROW(ds.Post());
+    TQuery(MainDb(), QStringLiteral("delete from Artikelgruppen where Artikelgruppe = 1")).ExecSQL();
+    ds.Edit();
+    ds.SetValue(QStringLiteral("Name_AG"), QStringLiteral("weg"));
+    EXPECT_THROW(ds.Post(), EDatenbankFehler);
+    ds.Cancel();
 
     dm->Server.Passwort = QStringLiteral("falsch-Passwort-123");
     prompts->Expect(QStringLiteral("Die Verbindung zur Datenbank konnte nicht hergestellt werden !"));
     EXPECT_FALSE(dm->ConnectMain());
+    EXPECT_FALSE(dm->LastError().isEmpty());
     EXPECT_FALSE(dm->LastError().contains(QStringLiteral("falsch-Passwort-123")));
+    dm->CloseConnections();
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, DmDatenbankDialektTest, AllDialects(), DialectParamName);
