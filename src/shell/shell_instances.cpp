@@ -1,10 +1,12 @@
 #include "shell/shell_instances.h"
 
 #include "core/startup.h"
+#include "shell/frm_benutzerrechte.h"
 #include "shell/frm_einstellungen.h"
 #include "shell/frm_hauptfenster.h"
 
 void RegisterShellInstances() {
     RegisterInstance(QStringLiteral("frm_hauptfenster"), [] { return new Tfrm_hauptfenster(); });
     RegisterInstance(QStringLiteral("frm_einstellungen"), [] { return new Tfrm_einstellungen(); });
+    RegisterFormOpener(QStringLiteral("Tfrm_benutzerrechte"), [](const QString&) { ShowBenutzerrechte(); });
 }
