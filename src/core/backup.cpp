@@ -30,9 +30,10 @@ QString DatabaseName() {
     return name.isEmpty() ? QStringLiteral("RudadaVidezad") : name;
 }
 
+// The extension of the live database file (".db"), which the scratch copy keeps.
 QString DatabaseExt() {
-    const QString ext = Session().DatabaseFileExt.trimmed();
-    return ext.isEmpty() ? QStringLiteral(".db") : ext;
+    const QString suffix = QFileInfo(BackupQuellDatei()).suffix();
+    return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
 }
 
 QString TargetFolder(const QString& zielOrdner) {
@@ -150,7 +151,12 @@ void CheckGError(gboolean ok, GError* error, const QString& what) {
 QString BackupZeitText(const QDateTime& when) { return when.toString(QStringLiteral("ddMMyyyyHHmm")); }
 
 QString BackupQuellDatei() {
-    const QString file = DatabaseName() + DatabaseExt();
+    // The file the main connection has open, when it is the embedded database.
+    const QSqlDatabase db = MainDb();
+    if (db.isValid() && DialectOf(db) == TSqlDialect::SQLite && !db.databaseName().isEmpty() &&
+        db.databaseName() != QLatin1String(":memory:"))
+        return db.databaseName();
+    const QString file = DatabaseName() + QStringLiteral(".db");
     const TSession& s = Session();
     if (s.NetworkDatabase && !s.NetworkDatabaseFolder.trimmed().isEmpty())
         return QDir(s.NetworkDatabaseFolder.trimmed()).filePath(file);

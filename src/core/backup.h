@@ -7,7 +7,7 @@
 // Backups of the database as CAB archives (MSZIP) holding one file.
 //
 // Embedded database: the archive "<JetDatabaseName><ddMMyyyyhhmm>.cab" holds the consistent copy
-// "<JetDatabaseName>S<DatabaseFileExt>", taken with VACUUM INTO on a connection of its own, so a backup taken
+// "<JetDatabaseName>S.db", taken with VACUUM INTO on a connection of its own, so a backup taken
 // while other connections write is a valid database of the last committed state.
 // Server database: "<SqlDatabaseName><ddMMyyyyhhmm>.cab" holds the dump "<SqlDatabaseName>S.bak" written by
 // pg_dump or mysqldump into "Sicherungen" of the program folder.
@@ -18,7 +18,8 @@
 // The time part of archive names: day, month, four-digit year, hour (00-23), minute.
 QString BackupZeitText(const QDateTime& when);
 
-// The live database file of the embedded database: the network folder's or the program folder's.
+// The live database file of the embedded database: the file the main connection has open, else
+// "<JetDatabaseName>.db" in the network folder or the program folder.
 QString BackupQuellDatei();
 
 // Backs up the embedded database with the wait window shown. True when the archive was built and copied

@@ -74,7 +74,6 @@ protected:
     void SetUp() override {
         RvTest::SetUp();
         Session().JetDatabaseName = QStringLiteral("RudadaVidezad");
-        Session().DatabaseFileExt = QStringLiteral(".db");
         t = std::make_unique<TTestDatabase>(TSqlDialect::SQLite, ProgramPath(QStringLiteral("RudadaVidezad.db")));
         QSqlDatabase& db = t->Db();
         TQuery(db, QStringLiteral("create table Protokoll (DatumZeit timestamp, Aufzeichnung varchar(255), Benutzer varchar(50))")).ExecSQL();
@@ -182,6 +181,8 @@ TEST_F(BackupTest, BackupWithTheWaitWindowClosesItAfterwards) {
     EXPECT_TRUE(!frm_wartefenster || !frm_wartefenster->isVisible());
     EXPECT_TRUE(QFileInfo::exists(target.filePath(QStringLiteral("RudadaVidezad020120240304.cab"))));
 
+    // Without a main connection the file is looked up by name; it does not exist.
+    SetMainDb(QSqlDatabase());
     Session().JetDatabaseName = QStringLiteral("Fehlt");
     EXPECT_THROW(BackupDatenbank(target.path(), Now()), ETestException);
     EXPECT_TRUE(!frm_wartefenster || !frm_wartefenster->isVisible());
@@ -196,6 +197,8 @@ TEST_F(BackupTest, NetworkDatabaseIsCopiedFromItsFolder) {
         TTestDatabase net(TSqlDialect::SQLite, share.filePath(QStringLiteral("RudadaVidezad.db")));
         TQuery(net.Db(), QStringLiteral("create table NurImNetz (x integer)")).ExecSQL();
     }
+    // Before the main connection is open the file is found by the settings.
+    SetMainDb(QSqlDatabase());
     Session().NetworkDatabase = true;
     Session().NetworkDatabaseFolder = share.path();
     EXPECT_EQ(BackupQuellDatei(), share.filePath(QStringLiteral("RudadaVidezad.db")));
