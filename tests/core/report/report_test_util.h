@@ -41,12 +41,26 @@ inline int PdfPageCount(const QString& pdf) {
     return -1;
 }
 
-// Every code zbarimg finds on the first page, as "TYPE:data".
-inline QStringList DecodeCodes(const QString& pdf, const QString& workDir) {
+inline QString ScanPage(const QString& pdf, const QString& workDir) {
     const QString png = workDir + QStringLiteral("/scan");
     RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
                                          QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                                          QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, png});
-    const QString out = RunTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png + QStringLiteral(".png")});
+    return png + QStringLiteral(".png");
+}
+
+// Every one-line code zbarimg finds on the first page, as "TYPE:data".
+inline QStringList DecodeCodes(const QString& pdf, const QString& workDir) {
+    const QString out = RunTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), ScanPage(pdf, workDir)});
     return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The data bytes of the QR codes on the first page, as they are (zbarimg would guess a character set).
+inline QByteArray DecodeQrBytes(const QString& pdf, const QString& workDir) {
+    QProcess p;
+    p.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
+                                        QStringLiteral("-Sqrcode.enable"), QStringLiteral("-Sbinary"),
+                                        ScanPage(pdf, workDir)});
+    p.waitForFinished(60000);
+    return p.readAllStandardOutput();
 }
