@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -140,6 +141,38 @@ QList<Prop> ElementProps() {
          }},
         {"Strichstärke", [](const TElementDef& e) { return Num(e.penWidth); }, num(&TElementDef::penWidth)},
     };
+}
+
+// Only what means something for the kind of element is offered.
+bool Applies(const QString& caption, TElementKind k) {
+    using K = TElementKind;
+    const bool textual = k == K::Label || k == K::Field || k == K::Memo || k == K::RichText || k == K::Expression ||
+                         k == K::Sum || k == K::Variable || k == K::System || k == K::Barcode;
+    auto any = [k](std::initializer_list<K> list) { return std::find(list.begin(), list.end(), k) != list.end(); };
+    if (caption == QLatin1String("Text"))
+        return any({K::Label, K::Memo, K::RichText, K::Expression, K::Image, K::QrCode, K::Barcode, K::System});
+    if (caption == QLatin1String("Datenmenge") || caption == QLatin1String("Feld"))
+        return any({K::Field, K::Memo, K::RichText, K::Sum, K::Image, K::QrCode, K::Barcode, K::SubReport});
+    if (caption == QLatin1String("Format"))
+        return any({K::Field, K::Expression, K::Sum, K::Variable, K::System});
+    if (caption == QLatin1String("Text-Ereignis") || caption == QLatin1String("Schriftart") ||
+        caption == QStringLiteral("Schriftgröße") || caption == QLatin1String("Fett") ||
+        caption == QLatin1String("Kursiv") || caption == QLatin1String("Unterstrichen") ||
+        caption == QLatin1String("Ausrichtung") || caption == QLatin1String("Zeilenumbruch"))
+        return textual;
+    if (caption == QStringLiteral("Wächst"))
+        return any({K::Memo, K::RichText, K::Region});
+    if (caption == QLatin1String("Summe neu bei Gruppe"))
+        return k == K::Sum;
+    if (caption == QLatin1String("Systemwert"))
+        return k == K::System;
+    if (caption == QLatin1String("Barcode"))
+        return k == K::Barcode;
+    if (caption == QLatin1String("QR-Fehlerkorrektur"))
+        return k == K::QrCode;
+    if (caption == QStringLiteral("Strichstärke"))
+        return any({K::Line, K::Box});
+    return true;
 }
 
 struct BandProp {
@@ -542,6 +575,8 @@ void Tfrm_reportdesigner::FillProperties() {
     };
     if (m_selElement) {
         for (const Prop& p : ElementProps()) {
+            if (!Applies(QString::fromUtf8(p.caption), m_selElement->kind))
+                continue;
             bool editable = bool(p.set);
             if (QLatin1String(p.caption) == QLatin1String("Name") && m_lockedNames.contains(m_selElement->name.toLower()))
                 editable = false;
@@ -566,7 +601,7 @@ bool Tfrm_reportdesigner::SetProperty(const QString& caption, const QString& val
     bool ok = false;
     if (m_selElement) {
         for (const Prop& p : ElementProps()) {
-            if (QString::fromUtf8(p.caption) != caption || !p.set)
+            if (QString::fromUtf8(p.caption) != caption || !p.set || !Applies(caption, m_selElement->kind))
                 continue;
             if (caption == QLatin1String("Name")) {
                 const QString n = value.trimmed();

@@ -62,6 +62,9 @@ TEST_F(ReportDesignerTest, MoveResizeEditAddAndDeleteReachTheFile) {
     ASSERT_TRUE(d.SelectElement(QStringLiteral("ppOrt")));
     EXPECT_EQ(Value(d, QStringLiteral("Feld")), QStringLiteral("Ort"));
     EXPECT_EQ(Value(d, QStringLiteral("Text-Ereignis")), QStringLiteral("ppOrtGetText"));
+    // a field offers no code properties
+    EXPECT_EQ(Value(d, QStringLiteral("Barcode")), QStringLiteral("<fehlt>"));
+    EXPECT_FALSE(d.SetProperty(QStringLiteral("Barcode"), QStringLiteral("code39")));
 
     // dragging moves by whole half millimetres
     TDesignElementItem* item = d.ItemOf(QStringLiteral("ppOrt"));
