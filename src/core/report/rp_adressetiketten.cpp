@@ -1,5 +1,6 @@
 #include "core/report/rp_adressetiketten.h"
 
+#include "core/dm_datenbank.h"
 #include "core/query.h"
 #include "core/report/report_files.h"
 
@@ -19,7 +20,11 @@ Trp_adressetiketten::Trp_adressetiketten() {
 }
 
 bool Trp_adressetiketten::OpenKunde(const QSqlDatabase& db, int firma, int kunde) {
-    TQuery qry_adressetikettkunde(db, kSql);
+    // The database module keeps the shared statement by name; without it (tests) the same text is used.
+    const QString sql = dm_datenbank && dm_datenbank->HasSql(QStringLiteral("qry_adressetikettkunde"))
+                            ? dm_datenbank->Sql(QStringLiteral("qry_adressetikettkunde"))
+                            : kSql;
+    TQuery qry_adressetikettkunde(db, sql);
     qry_adressetikettkunde.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pkunde"), kunde).Open();
     auto rows = PipelineFromQuery(qry_adressetikettkunde);
     rp_adressetiketten.SetDataPipeline(QStringLiteral("pl_adressetiketten"), rows);
