@@ -221,7 +221,7 @@ struct TReportLayout {
             res.height = 0;
             return res;
         }
-        TReportElement& el = r.Element(e.name);
+        TReportElement& el = r.Runtime(&e);
         const QRectF rect(e.left, e.top, e.width, e.height);
         TDrawItem it;
         it.element = e.name;
@@ -606,7 +606,7 @@ struct TReportLayout {
         for (const TBandDef& b : s.bands)
             for (const TElementDef* e : AllElements(b))
                 if (e->kind == TElementKind::Sum) {
-                    TReportElement& el = r.Element(e->name);
+                    TReportElement& el = r.Runtime(e);
                     el.m_sum += r.FieldValue(e->field, e->dataset.isEmpty() ? s.dataset : e->dataset).toDouble();
                 }
     }
@@ -615,7 +615,7 @@ struct TReportLayout {
         for (const TBandDef& b : s.bands)
             for (const TElementDef* e : AllElements(b))
                 if (e->kind == TElementKind::Sum && e->resetGroup.compare(group, Qt::CaseInsensitive) == 0)
-                    r.Element(e->name).m_sum = 0;
+                    r.Runtime(e).m_sum = 0;
     }
 
     void RunSection(const TSectionDef& s, const TElementDef* subElement) {
@@ -646,7 +646,7 @@ struct TReportLayout {
             for (const TBandDef& b : s.bands)
                 for (const TElementDef* e : AllElements(b))
                     if (e->kind == TElementKind::Sum)
-                        r.Element(e->name).m_sum = 0;
+                        r.Runtime(e).m_sum = 0;
 
         QStringList keys;
         for (int n = 0; n < rows.size(); ++n) {
@@ -782,6 +782,7 @@ void TReport::SetTemplate(const TReportTemplate& t) {
 
 void TReport::Bind() {
     m_elements.clear();
+    m_byDef.clear();
     m_bands.clear();
     std::function<void(TSectionDef&)> section = [&](TSectionDef& s) {
         for (TBandDef& b : s.bands) {
@@ -793,7 +794,8 @@ void TReport::Bind() {
             for (TElementDef* e : AllElements(b)) {
                 auto el = std::make_shared<TReportElement>();
                 el->m_def = e;
-                if (!e->name.isEmpty())
+                m_byDef.insert(e, el);
+                if (!e->name.isEmpty() && !m_elements.contains(e->name.toLower()))
                     m_elements.insert(e->name.toLower(), el);
                 if (e->sub)
                     section(*e->sub);
@@ -898,7 +900,7 @@ std::optional<TReportDocument> TReport::Prepare() {
     std::optional<TReportDocument> result;
     try {
         for (m_pass = 1; m_pass <= passes; ++m_pass) {
-            for (auto& el : m_elements)
+            for (auto& el : m_byDef)
                 el->m_sum = 0;
             for (auto it = m_rows.begin(); it != m_rows.end(); ++it)
                 it.value() = 0;

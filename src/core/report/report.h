@@ -213,7 +213,9 @@ private:
     QHash<QString, int> m_rows;  // current row per dataset (lower-case name)
     QHash<QString, TReportHandler> m_handlers;
     QHash<QString, TReportTextHandler> m_textHandlers;
-    QHash<QString, std::shared_ptr<TReportElement>> m_elements;  // lower-case name
+    QHash<QString, std::shared_ptr<TReportElement>> m_elements;  // lower-case name; the first of a name
+    QHash<const TElementDef*, std::shared_ptr<TReportElement>> m_byDef;  // every element, named or not
+    TReportElement& Runtime(const TElementDef* def) { return *m_byDef.value(def); }
     QHash<QString, std::shared_ptr<TReportBand>> m_bands;
     bool m_cancelled = false;
     int m_pass = 0;

@@ -181,6 +181,18 @@ TEST_F(ReportEngineTest, HandlersReachElementsByNameAndTheirTextReachesThePdf) {
     }
 }
 
+TEST_F(ReportEngineTest, ElementsWithoutNameOrWithADuplicateNameStillPrint) {
+    TReport rp;
+    rp.SetTemplate(Parse(R"(<report dataset="pl_pos"><page paper="A4"/>
+        <band kind="detail" height="5"><field field="Betrag"/><label name="dup" text="eins"/><label name="dup" text="zwei"/></band>
+        <band kind="summary" height="5"><sum field="Betrag"/></band></report>)"));
+    rp.SetDataPipeline(QStringLiteral("pl_pos"), Positions({{1, 2}, {1, 3}}));
+    rp.Element(QStringLiteral("dup")).SetText(QStringLiteral("erster"));  // the code reaches the first of a name
+    const auto doc = rp.Prepare();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->Texts(0), QStringList({"2", "erster", "zwei", "3", "erster", "zwei", "5"}));
+}
+
 TEST_F(ReportEngineTest, HandlerCancelsTheOutputAndNoFileIsWritten) {
     TReport rp;
     rp.SetTemplate(Parse(R"(<report beforePrint="rp_start"><page paper="A4"/>
