@@ -2,6 +2,7 @@
 
 #include "core/prompts.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -460,6 +461,30 @@ bool Tfrm_reportdesigner::Open(const QString& path) {
     lbl_datei->setText(path);
     Rebuild();
     return true;
+}
+
+bool Tfrm_reportdesigner::ConfirmClose() {
+    if (!m_modified)
+        return true;
+    const int answer = MessageDlg(QStringLiteral("Die Änderungen an der Reportvorlage speichern?"), mtConfirmation,
+                                  mbYesNoCancel);
+    if (answer == mrYes)
+        return Save();
+    return answer == mrNo;
+}
+
+void Tfrm_reportdesigner::closeEvent(QCloseEvent* e) {
+    if (ConfirmClose())
+        QDialog::closeEvent(e);
+    else
+        e->ignore();
+}
+
+void Tfrm_reportdesigner::reject() {
+    if (ConfirmClose()) {
+        m_modified = false;  // answered: the close event that follows does not ask again
+        QDialog::reject();
+    }
 }
 
 bool Tfrm_reportdesigner::Save() { return m_file.isEmpty() ? false : SaveAs(m_file); }

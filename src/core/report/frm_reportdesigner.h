@@ -84,8 +84,13 @@ public Q_SLOTS:
     void btn_hinzufuegenClick();
     void btn_loeschenClick();
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+
 private:
     friend class TDesignElementItem;
+    bool ConfirmClose();
     void Rebuild();
     void FillTree();
     void FillProperties();

@@ -187,7 +187,6 @@ public:
     int Copies = 1;
     QString DocumentName;     // print-job name
     QString TextFileName;     // PDF file of device PdfFile
-    bool AllowPrintToFile = false;
     bool TwoPass = false;     // set from the template on load; print routines set it from ReportTwoPass
     bool PreviewPrintVisible = true;  // print button of the screen preview
 

@@ -117,6 +117,33 @@ TEST_F(ReportDesignerTest, MoveResizeEditAddAndDeleteReachTheFile) {
     EXPECT_EQ(ort->onGetText, QStringLiteral("ppOrtGetText"));
 }
 
+TEST_F(ReportDesignerTest, ClosingWithChangesAsksToSave) {
+    const QString path = home->file(QStringLiteral("schliessen.rtm"));
+    QFile::copy(Shipped(), path);
+    Tfrm_reportdesigner d;
+    ASSERT_TRUE(d.Open(path));
+    d.show();
+    d.close();  // unchanged: no question
+    EXPECT_FALSE(d.isVisible());
+
+    d.show();
+    ASSERT_TRUE(d.SelectElement(QStringLiteral("ppOrt")));
+    ASSERT_TRUE(d.SetProperty(QStringLiteral("Links"), QStringLiteral("7")));
+    prompts->Expect(QStringLiteral("Änderungen an der Reportvorlage speichern?"), mrCancel);
+    d.close();
+    EXPECT_TRUE(d.isVisible());
+    prompts->Expect(QStringLiteral("Änderungen an der Reportvorlage speichern?"), mrYes);
+    d.close();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(QFile(path).open(QIODevice::ReadOnly));
+    const TReportTemplate t = LoadReportTemplate(path);
+    bool moved = false;
+    for (const TElementDef* e : AllElements(t.main.bands[0]))
+        if (e->name == QLatin1String("ppOrt"))
+            moved = e->left == 7;
+    EXPECT_TRUE(moved);
+}
+
 TEST_F(ReportDesignerTest, BrokenFileIsReportedAndTheDesignerStaysEmpty) {
     Tfrm_reportdesigner d;
     prompts->Expect(QStringLiteral("wurde nicht gefunden"), mrOk);

@@ -160,6 +160,7 @@ TEST_F(ReportEngineTest, HandlersReachElementsByNameAndTheirTextReachesThePdf) {
     rp.OnEvent(QStringLiteral("rp_testBeforePrint"), [](TReport& r) {
         r.Element(QStringLiteral("lbl_fest")).SetText(QStringLiteral("Lieferschein Nr. 4711"));
         r.Element(QStringLiteral("var_text")).SetValue(QStringLiteral("Variable gesetzt"));
+        r.Element(QStringLiteral("var_text")).SetLeft(120.5);  // moved as the VAT block places its columns
     });
     rp.OnGetText(QStringLiteral("db_wertGetText"), [](TReport&, QString& t) { t = QStringLiteral("Betrag: ") + t; });
     rp.DeviceType = TReportDevice::PdfFile;
@@ -171,6 +172,11 @@ TEST_F(ReportEngineTest, HandlersReachElementsByNameAndTheirTextReachesThePdf) {
     EXPECT_TRUE(text.contains(QStringLiteral("Betrag: 1")));
     EXPECT_TRUE(text.contains(QStringLiteral("Variable gesetzt")));
     EXPECT_TRUE(text.contains(QStringLiteral("6")));
+    const auto doc = rp.Prepare();
+    ASSERT_TRUE(doc);
+    for (const TDrawItem& it : doc->pages[0].items)
+        if (it.element == QLatin1String("var_text"))
+            EXPECT_DOUBLE_EQ(it.rect.left(), 10 + 120.5);  // page margin + new left edge
 
     // A name the template does not hold is a clear error, not a crash.
     try {
