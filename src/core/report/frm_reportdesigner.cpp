@@ -554,7 +554,11 @@ void Tfrm_reportdesigner::Rebuild() {
         guide.setStyle(Qt::DashLine);
         m_scene->addLine(m_tpl.page.marginLeft * s, y, m_tpl.page.marginLeft * s, y + b.height * s, guide);
         m_scene->addLine(pageW - m_tpl.page.marginRight * s, y, pageW - m_tpl.page.marginRight * s, y + b.height * s, guide);
-        add(b.elements, body);
+        // element positions are measured from the left margin, as they print
+        auto* content = new QGraphicsRectItem(0, 0, 0, 0, body);
+        content->setPen(Qt::NoPen);
+        content->setPos(m_tpl.page.marginLeft * s, 0);
+        add(b.elements, content);
         y += b.height * s + 4;
     }
     m_scene->setSceneRect(-10, -10, pageW + 20, y + 20);
