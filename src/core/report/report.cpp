@@ -835,9 +835,10 @@ bool TReport::HasField(const QString& field, const QString& dataset) const {
 
 QVariant TReport::FieldValue(const QString& field, const QString& dataset) const {
     TReportPipeline* p = Pipeline(dataset);
-    if (!p)
+    const int index = p ? p->IndexOf(field) : -1;
+    if (index < 0)
         return QVariant();
-    return p->Value(RowOf(dataset), p->IndexOf(field));
+    return p->Value(RowOf(dataset), index);
 }
 
 QString TReport::FieldText(const QString& field, const QString& dataset) const {
