@@ -148,7 +148,7 @@ void Tfrm_vorschau::SpeedButton5Click() {
     try {
         QPrinter printer(QPrinter::HighResolution);
         SetupReportPrinter(printer, *m_report, vw_vorschau->Document());
-        PrintReportDocument(vw_vorschau->Document(), printer);
+        PrintReportDocument(vw_vorschau->Document(), printer, UsesTemplatePaper(m_report->PaperName));
     } catch (const EReportFehler& e) {
         MessageDlg(e.Message(), mtError, mbOK);
     }

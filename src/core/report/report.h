@@ -226,8 +226,11 @@ private:
 void RenderReportPage(const TReportPage& page, QPainter& painter, double dpi);
 QImage RenderReportPageImage(const TReportPage& page, double dpi);
 void WriteReportPdf(const TReportDocument& doc, const QString& fileName, const QString& title = QString());
-// On a printer that is set up already (name, copies); every page gets its own paper size.
-void PrintReportDocument(const TReportDocument& doc, QPrinter& printer);
+// On a printer that is set up already (name, copies, paper). With `paperOfThePages` every page gets the
+// size it was laid out for; without, the printer's chosen paper stays.
+void PrintReportDocument(const TReportDocument& doc, QPrinter& printer, bool paperOfThePages = true);
+// Paper names that leave the page size to the template: empty, "Default", "Custom".
+bool UsesTemplatePaper(const QString& paperName);
 // Sets up a printer from the report's settings; unknown printer, paper or bin names throw EReportFehler.
 void SetupReportPrinter(QPrinter& printer, const TReport& report, const TReportDocument& doc);
 

@@ -27,10 +27,14 @@ QPageLayout LayoutFor(double widthMm, double heightMm) {
 }
 
 bool IsDefaultName(const QString& s) {
-    return s.trimmed().isEmpty() || s.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0;
+    return s.trimmed().isEmpty() || s.trimmed().compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
+
+bool UsesTemplatePaper(const QString& paperName) {
+    return IsDefaultName(paperName) || paperName.trimmed().compare(QLatin1String("Custom"), Qt::CaseInsensitive) == 0;
+}
 
 void RenderReportPage(const TReportPage& page, QPainter& p, double dpi) {
     const double k = dpi / kMmPerInch;
@@ -139,17 +143,19 @@ void WriteReportPdf(const TReportDocument& doc, const QString& fileName, const Q
         throw EReportFehler(QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden.").arg(shown));
 }
 
-void PrintReportDocument(const TReportDocument& doc, QPrinter& printer) {
+void PrintReportDocument(const TReportDocument& doc, QPrinter& printer, bool paperOfThePages) {
     if (doc.pages.isEmpty())
         return;
     printer.setFullPage(true);
-    printer.setPageLayout(LayoutFor(doc.pages[0].width, doc.pages[0].height));
+    if (paperOfThePages)
+        printer.setPageLayout(LayoutFor(doc.pages[0].width, doc.pages[0].height));
     QPainter p;
     if (!p.begin(&printer))
         throw EReportFehler(QStringLiteral("Der Drucker \"%1\" kann nicht drucken.").arg(printer.printerName()));
     for (int i = 0; i < doc.pages.size(); ++i) {
         if (i > 0) {
-            printer.setPageLayout(LayoutFor(doc.pages[i].width, doc.pages[i].height));
+            if (paperOfThePages)
+                printer.setPageLayout(LayoutFor(doc.pages[i].width, doc.pages[i].height));
             printer.newPage();
         }
         RenderReportPage(doc.pages[i], p, printer.resolution());
@@ -176,6 +182,10 @@ void SetupReportPrinter(QPrinter& printer, const TReport& report, const TReportD
         bool found = false;
         for (const QPageSize& s : info.supportedPageSizes())
             if (s.name().compare(paper, Qt::CaseInsensitive) == 0 || s.key().compare(paper, Qt::CaseInsensitive) == 0) {
+                // the chosen paper takes the place of the template's page size; the orientation stays
+                const bool landscape = !doc.pages.isEmpty() && doc.pages[0].width > doc.pages[0].height;
+                printer.setPageLayout(QPageLayout(s, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                                  QMarginsF(0, 0, 0, 0)));
                 found = true;
                 break;
             }
@@ -243,7 +253,7 @@ bool TReport::Print() {
     case TReportDevice::Printer: {
         QPrinter printer(QPrinter::HighResolution);
         SetupReportPrinter(printer, *this, *doc);
-        PrintReportDocument(*doc, printer);
+        PrintReportDocument(*doc, printer, UsesTemplatePaper(PaperName));
         break;
     }
     case TReportDevice::Screen:

@@ -30,6 +30,18 @@ TEST_F(ReportOutputTest, PrinterGetsThePageInItsOrientation) {
     const QString info = RunTool(QStringLiteral("pdfinfo"), {printer.outputFileName()});
     EXPECT_TRUE(info.contains(QStringLiteral("841.89 x 595.276 pts (A4)")) || info.contains(QStringLiteral("842 x 595")))
         << info.toStdString();
+
+    // a paper chosen by name stays; the template's page size does not replace it
+    EXPECT_TRUE(UsesTemplatePaper(QStringLiteral("Custom")));
+    EXPECT_TRUE(UsesTemplatePaper(QStringLiteral(" Default ")));
+    EXPECT_FALSE(UsesTemplatePaper(QStringLiteral("A5")));
+    QPrinter a5(QPrinter::HighResolution);
+    a5.setOutputFormat(QPrinter::PdfFormat);
+    a5.setOutputFileName(dir.path() + QStringLiteral("/a5.pdf"));
+    a5.setPageSize(QPageSize(QPageSize::A5));
+    PrintReportDocument(*doc, a5, false);
+    const QString a5info = RunTool(QStringLiteral("pdfinfo"), {a5.outputFileName()});
+    EXPECT_TRUE(a5info.contains(QStringLiteral("(A5)"))) << a5info.toStdString();
 }
 
 TEST_F(ReportOutputTest, UnknownPrinterPaperOrFileGiveGermanErrors) {
