@@ -440,6 +440,10 @@ Tfrm_reportdesigner::Tfrm_reportdesigner(QWidget* parent) : QDialog(parent), m_s
 }
 
 Tfrm_reportdesigner::~Tfrm_reportdesigner() {
+    // The scene outlives the template it shows (Qt deletes children after the members): take its items
+    // down first, without the selection signals that would read the template.
+    m_scene->blockSignals(true);
+    m_scene->clear();
     if (frm_reportdesigner == this)
         frm_reportdesigner = nullptr;
 }
