@@ -1,5 +1,7 @@
 #include "shell/optionen.h"
 
+#include "core/secrets.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -20,12 +22,6 @@ struct TKopierSchritt {
     std::function<void()> fehlerwert;  // empty: the value it has stays
 };
 
-QString GeheimDatei(const QString& name) {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    if (dir.isEmpty())
-        dir = QDir::homePath() + QStringLiteral("/.config/RudadaVidezad");
-    return dir + QStringLiteral("/geheim/") + name;
-}
 } // namespace
 
 bool PdfRichTextAlsImage() { return g_pdfRichTextAlsImage; }
@@ -185,26 +181,10 @@ bool CopyOptionOnClick(const QString& control, bool checked, TSession& s) {
     return true;
 }
 
-QString ReadDatenbankPasswort() {
-    QFile f(GeheimDatei(QStringLiteral("Tfrm_einstellungen.ed_passwort")));
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll());
-}
+QString ReadDatenbankPasswort() { return ReadSecret(kServerPasswortKey); }
 
 bool WriteDatenbankPasswort(const QString& password) {
-    const QString path = GeheimDatei(QStringLiteral("Tfrm_einstellungen.ed_passwort"));
     if (password.isEmpty())
-        return !QFile::exists(path) || QFile::remove(path);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    QFile::setPermissions(QFileInfo(path).absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    // A leftover file may carry wider permissions: replace it rather than write into it.
-    if (QFile::exists(path) && !QFile::remove(path))
-        return false;
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
-        return false;
-    const QByteArray data = password.toUtf8();
-    return f.write(data) == data.size() && f.flush();
+        return DeleteSecret(kServerPasswortKey);
+    return WriteSecret(kServerPasswortKey, password);
 }

@@ -1,3 +1,4 @@
+#include "core/secrets.h"
 #include "shell/optionen.h"
 #include "support/testsupport.h"
 
@@ -356,21 +357,14 @@ TEST_F(OptionenTest, BlockOffsetsAreCutTowardsZero) {
         EXPECT_EQ(BlockOffsetMm(value), mm) << value;
 }
 
-TEST_F(OptionenTest, DatabasePasswordIsKeptOnlyForTheUser) {
+TEST_F(OptionenTest, DatabasePasswordIsKeptInTheSecretStoreOnly) {
     ASSERT_TRUE(WriteDatenbankPasswort(QStringLiteral("geheim äöü 1")));
     EXPECT_EQ(ReadDatenbankPasswort(), QStringLiteral("geheim äöü 1"));
-    const QString file = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
-                         QStringLiteral("/geheim/Tfrm_einstellungen.ed_passwort");
-    ASSERT_TRUE(QFile::exists(file));
-    EXPECT_EQ(QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
-              QFile::Permissions());
-    // A file left with wide permissions is replaced, not written into.
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    // The database module reads the server password under the same key.
+    EXPECT_EQ(ReadSecret(kServerPasswortKey), QStringLiteral("geheim äöü 1"));
     ASSERT_TRUE(WriteDatenbankPasswort(QStringLiteral("neu")));
-    EXPECT_FALSE(QFile::permissions(file) & QFile::ReadOther);
     EXPECT_EQ(ReadDatenbankPasswort(), QStringLiteral("neu"));
-
     ASSERT_TRUE(WriteDatenbankPasswort(QString()));
-    EXPECT_FALSE(QFile::exists(file));
     EXPECT_TRUE(ReadDatenbankPasswort().isEmpty());
+    EXPECT_TRUE(ReadSecret(kServerPasswortKey).isEmpty());
 }
