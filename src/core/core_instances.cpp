@@ -1,8 +1,10 @@
 #include "core/core_instances.h"
 
+#include "core/frm_auswahlfenster.h"
 #include "core/frm_virtual.h"
 #include "core/startup.h"
 
 void RegisterCoreInstances() {
     RegisterInstance(QStringLiteral("frm_virtual"), [] { return new Tfrm_virtual(); });
+    RegisterInstance(QStringLiteral("frm_auswahlfenster"), [] { return new Tfrm_auswahlfenster(); });
 }

@@ -5,6 +5,8 @@
 #include "core/protokoll.h"
 #include "core/query.h"
 
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -13,8 +15,29 @@
 namespace {
 // Connections with an open transaction of ours. QSqlDatabase does not tell, and SQLite's BEGIN IMMEDIATE
 // goes around QSqlDatabase::transaction(), so we keep the book ourselves.
-QSet<QString>& Open() {
-    static QSet<QString> open;
+// Workstation simulations and background jobs run connections on several threads: the book is shared.
+class OpenBook {
+public:
+    bool contains(const QString& name) {
+        QMutexLocker lock(&m_mutex);
+        return m_open.contains(name);
+    }
+    void insert(const QString& name) {
+        QMutexLocker lock(&m_mutex);
+        m_open.insert(name);
+    }
+    void remove(const QString& name) {
+        QMutexLocker lock(&m_mutex);
+        m_open.remove(name);
+    }
+
+private:
+    QMutex m_mutex;
+    QSet<QString> m_open;
+};
+
+OpenBook& Open() {
+    static OpenBook open;
     return open;
 }
 

@@ -1,0 +1,90 @@
+#include "core/identifiers.h"
+
+#include "core/query.h"
+#include "core/transaction.h"
+
+int NextKey(const QSqlDatabase& db, const QString& table, const QString& column) {
+    const bool locked = TTransaktion::InTransaction(db);
+    QString sql = QStringLiteral("select max(") + column + QStringLiteral(") as MaxNummer from ") + table;
+    switch (DialectOf(db)) {
+    case TSqlDialect::SQLite:
+        break;  // BEGIN IMMEDIATE already holds the write lock of the whole file
+    case TSqlDialect::PostgreSQL:
+        if (locked) {
+            // Conflicts with itself and with every writer, not with plain readers.
+            TQuery(db, QStringLiteral("lock table ") + table + QStringLiteral(" in share row exclusive mode")).ExecSQL();
+        }
+        break;
+    case TSqlDialect::MySQL:
+        if (locked)
+            sql += QStringLiteral(" for update");  // next-key lock on the top of the key index
+        break;
+    }
+    TQuery q(db, sql);
+    q.Open();
+    if (q.IsEmpty() || q.IsNull(QStringLiteral("MaxNummer")))
+        return 1;
+    return q.AsInteger(QStringLiteral("MaxNummer")) + 1;
+}
+
+int NextPositionId(TBelegArt kind, const QSqlDatabase& db) {
+    switch (kind) {
+    case baLieferschein: case baRechnung: case baAuftrag:
+        return NextKey(db, QStringLiteral("Artikelpositionen"), QStringLiteral("ID_Artikelpositionen"));
+    case baBarverkauf:
+        return NextKey(db, QStringLiteral("Barverkaeufe"), QStringLiteral("ID_Barverkaufspositionen"));
+    case baAngebot:
+        return NextKey(db, QStringLiteral("Angebotspositionen"), QStringLiteral("ID_Artikelpositionen"));
+    case baBestellung:
+        return NextKey(db, QStringLiteral("Bestellungen"), QStringLiteral("ID_Bestellpositionen"));
+    case baBarverkaufGastro:
+        return NextKey(db, QStringLiteral("BarverkaeufeGastro"), QStringLiteral("ID_Barverkaufspositionen"));
+    default:
+        return -1;
+    }
+}
+
+int NextLokalPositionId(TBelegArt kind, const QSqlDatabase& db) {
+    switch (kind) {
+    case baLieferschein: case baRechnung: case baBarverkauf: case baAngebot: case baAuftrag: case baBestellung:
+        return NextKey(db, QStringLiteral("Artikelpositionen"), QStringLiteral("ID_Artikelposition"));
+    case baArtikelpositionMerken:
+        return NextKey(db, QStringLiteral("ArtikelpositionMerken"), QStringLiteral("ID_Artikelposition"));
+    default:
+        return -1;
+    }
+}
+
+int NextVorschauPositionId(TBelegArt kind, const QSqlDatabase& db) {
+    switch (kind) {
+    case baLieferschein: case baRechnung: case baAuftrag:
+        return NextKey(db, QStringLiteral("ArtikelpositionenVorschau"), QStringLiteral("ID_Artikelpositionen"));
+    case baBestellung:
+        return NextKey(db, QStringLiteral("BestellungenVorschau"), QStringLiteral("ID_Bestellpositionen"));
+    default:
+        return -1;
+    }
+}
+
+int NextAngeboteVorlagenId(const QSqlDatabase& db) {
+    return NextKey(db, QStringLiteral("AngeboteVorlagen"), QStringLiteral("ID_Artikelposition"));
+}
+
+int NextLagerChronologieId(const QSqlDatabase& db) { return NextKey(db, QStringLiteral("LagerChronologie"), QStringLiteral("ID")); }
+
+void OpenPositionGap(int id, const QSqlDatabase& db) {
+    QList<int> ids;
+    {
+        TQuery q(db, QStringLiteral("select ID_Artikelposition from Artikelpositionen where ID_Artikelposition > :pid "
+                                    "order by ID_Artikelposition desc"));
+        q.Param(QStringLiteral("pid"), id);
+        for (q.Open(); !q.Eof(); q.Next())
+            ids << q.AsInteger(QStringLiteral("ID_Artikelposition"));
+    }
+    // Highest first, so no two rows share an id at any moment (the key stays unique row by row).
+    TQuery u(db, QStringLiteral("update Artikelpositionen set ID_Artikelposition = :pneu where ID_Artikelposition = :palt"));
+    for (int alt : ids) {
+        u.Param(QStringLiteral("pneu"), alt + 1).Param(QStringLiteral("palt"), alt);
+        u.ExecSQL();
+    }
+}
