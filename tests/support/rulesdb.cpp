@@ -1,6 +1,11 @@
 #include "support/rulesdb.h"
 
+#include "core/exceptions.h"
+
 #include <QStringList>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace {
 QString Typ(TSqlDialect d, const QString& t) {
@@ -141,4 +146,31 @@ void RulesDbTest::SetUp() {
 void RulesDbTest::TearDown() {
     tdb.reset();
     RvTest::TearDown();
+}
+
+QStringList RunOnTwoWorkstations(TTestDatabase& tdb, const std::function<void(QSqlDatabase& db, int workstation)>& work) {
+    QStringList errors;
+    std::mutex mutex;
+    auto run = [&](int workstation) {
+        QString name;
+        try {
+            QSqlDatabase db = tdb.OpenSecondConnection();
+            name = db.connectionName();
+            if (!db.isOpen())
+                throw EDatenbankFehler(QStringLiteral("connection did not open"));
+            work(db, workstation);
+        } catch (const std::exception& e) {
+            std::lock_guard<std::mutex> lock(mutex);
+            errors << QStringLiteral("workstation %1: %2").arg(workstation).arg(ExceptionMessage(e));
+        }
+        if (!name.isEmpty()) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+    };
+    std::thread a(run, 1);
+    std::thread b(run, 2);
+    a.join();
+    b.join();
+    return errors;
 }

@@ -9,7 +9,9 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
+#include <functional>
 
 // The tables the business rules read, on one test database of each dialect.
 void CreateRulesTables(QSqlDatabase& db);
@@ -19,6 +21,10 @@ void CreateLocalRulesTables(QSqlDatabase& db);
 // Inserts one row; columns and values from the map (values bound, so any text is safe).
 void InsertRow(const QSqlDatabase& db, const QString& table, const QVariantMap& values);
 int CountRows(const QSqlDatabase& db, const QString& table, const QString& where = QString());
+
+// Runs `work` on two threads at once, each with its own connection to the test database, as two
+// workstations would. Returns the error messages of both (empty when both ran through).
+QStringList RunOnTwoWorkstations(TTestDatabase& tdb, const std::function<void(QSqlDatabase& db, int workstation)>& work);
 
 // A test on a fresh main database of the parameter's dialect with the rule tables, firm 1 current.
 class RulesDbTest : public RvTest, public ::testing::WithParamInterface<TSqlDialect> {
