@@ -16,8 +16,16 @@ int NextKey(const QSqlDatabase& db, const QString& table, const QString& column)
         }
         break;
     case TSqlDialect::MySQL:
-        if (locked)
-            sql += QStringLiteral(" for update");  // next-key lock on the top of the key index
+        if (locked) {
+            // InnoDB gap locks are shared, so two locking reads of the maximum would both pass and then
+            // deadlock on their inserts. A named lock per database and table serialises the drawers instead;
+            // the transaction releases it when it ends. The locking read then sees the latest committed key.
+            TQuery l(db, QStringLiteral("select get_lock(concat(database(), '.', :ptabelle), 60) as Gesperrt"));
+            l.Param(QStringLiteral("ptabelle"), table).Open();
+            if (l.IsEmpty() || l.AsInteger(QStringLiteral("Gesperrt")) != 1)
+                throw EDatenbankFehler(QStringLiteral("Die Tabelle %1 ist von einem anderen Arbeitsplatz gesperrt.").arg(table));
+            sql += QStringLiteral(" for update");
+        }
         break;
     }
     TQuery q(db, sql);

@@ -75,12 +75,28 @@ TTransaktion::~TTransaktion() {
     }
 }
 
+namespace {
+// MySQL key locks are named locks of the session (see NextKey); they end with the transaction.
+void ReleaseKeyLocks(const QSqlDatabase& db) {
+    if (DialectOf(db) != TSqlDialect::MySQL)
+        return;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("DO RELEASE_ALL_LOCKS()"));
+}
+} // namespace
+
 void TTransaktion::Commit() {
     if (!m_owner || m_done)
         return;
     m_done = true;
     Open().remove(m_db.connectionName());
-    Exec(m_db, QStringLiteral("COMMIT"));
+    try {
+        Exec(m_db, QStringLiteral("COMMIT"));
+    } catch (...) {
+        ReleaseKeyLocks(m_db);
+        throw;
+    }
+    ReleaseKeyLocks(m_db);
 }
 
 void TTransaktion::Rollback() {
@@ -88,7 +104,13 @@ void TTransaktion::Rollback() {
         return;
     m_done = true;
     Open().remove(m_db.connectionName());
-    Exec(m_db, QStringLiteral("ROLLBACK"));
+    try {
+        Exec(m_db, QStringLiteral("ROLLBACK"));
+    } catch (...) {
+        ReleaseKeyLocks(m_db);
+        throw;
+    }
+    ReleaseKeyLocks(m_db);
 }
 
 bool RunInTransaction(const QSqlDatabase& db, const QString& operation, const std::function<void()>& work,
