@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "core/transaction.h"
 
+#include <QHash>
 #include <QSqlRecord>
 
 bool ToInteger(const QString& text, int& value) {
@@ -21,12 +22,37 @@ bool ToInteger(const QString& text, int& value) {
 namespace {
 const QString kArtikelSelect = QStringLiteral("select * from Artikelstamm where ");
 
-bool Flag(const TQuery& q, const QString& column) { return q.AsInteger(column) == 1; }
+// Reads the fields of the current row by name. Wide rows (the article has over a hundred columns) are read
+// through one index of the row's field names instead of a search per field.
+class TZeile {
+public:
+    explicit TZeile(TQuery& q) : m_q(q) {
+        const QSqlRecord rec = q.Raw().record();
+        for (int i = 0; i < rec.count(); ++i)
+            m_index.insert(rec.fieldName(i).toLower(), i);
+    }
+    QVariant Value(const QString& column) const {
+        const auto it = m_index.constFind(column.toLower());
+        if (it == m_index.cend())
+            throw EDatenbankFehler(QStringLiteral("Feld '%1' nicht gefunden").arg(column));
+        return m_q.Raw().value(*it);
+    }
+    QString AsString(const QString& c) const { return Value(c).toString(); }
+    int AsInteger(const QString& c) const { return static_cast<int>(Value(c).toLongLong()); }
+    double AsFloat(const QString& c) const { return Value(c).toDouble(); }
+
+private:
+    TQuery& m_q;
+    QHash<QString, int> m_index;
+};
+
+template <typename Row>
+bool Flag(const Row& q, const QString& column) { return q.AsInteger(column) == 1; }
 
 QString N(const char* name, int i) { return QString::fromLatin1(name) + QString::number(i); }
 
 // Copies the article row the query stands on. `alles` false leaves out the fields after PreisAenderbar.
-void CopyArtikel(const TQuery& q, TArtikelDaten& d, bool alles) {
+void CopyArtikel(const TZeile& q, TArtikelDaten& d, bool alles) {
     d.Gefunden = true;
     d.Artikel = q.AsString(QStringLiteral("Artikel"));
     d.Name_AR = q.AsString(QStringLiteral("Name_AR"));
@@ -80,7 +106,7 @@ void ReadArtikelBy(const QString& where, const QString& param, const QVariant& v
     TQuery q(MainDb(), kArtikelSelect + where);
     q.Param(param, value).Open();
     if (!q.IsEmpty())
-        CopyArtikel(q, daten, true);
+        CopyArtikel(TZeile(q), daten, true);
 }
 } // namespace
 

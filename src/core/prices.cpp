@@ -6,6 +6,7 @@
 #include "core/session.h"
 
 #include <QHash>
+#include <QSqlQuery>
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
@@ -42,19 +43,40 @@ void DeterminePreisDaten(int kunde, const QString& artikel, TPreisDaten& daten, 
     daten = TPreisDaten{};
     const int firma = Session().CurrentFirma;
 
-    TArtikelDaten a;
-    ReadArtikelDaten(artikel, a);
-    if (a.Gefunden) {
-        daten.Preis = a.Preis;
-        daten.PreisVermindert = a.Preis;
-        daten.Betrag_Verminderung = a.Betrag_Verminderung;
-        daten.Einkaufspreis = a.Einkaufspreis;
-        // The highest level whose quantity is reached wins; a level with quantity 0 never applies.
-        for (int level = 2; level >= 0; --level) {
-            if (a.Menge_Verminderung[level] > 0 && a.Menge_Verminderung[level] <= menge) {
-                for (int i = 0; i < 6; ++i)
-                    daten.PreisVermindert[i] = (100 - a.Betrag_Verminderung[level]) * a.Preis[i] / 100;
-                break;
+    // Only the columns pricing needs: the article row is wide and this runs for every position.
+    bool artikelGefunden = false;
+    int artikelgruppe = -1;  // a missing article has no group
+    {
+        static const QString sql = []() -> QString {
+            QString cols = QStringLiteral("Artikelgruppe, Einkaufspreis");
+            for (int i = 1; i <= 6; ++i)
+                cols += QStringLiteral(", Preis%1").arg(i);
+            for (int i = 1; i <= 3; ++i)
+                cols += QStringLiteral(", Betrag_Verminderung_%1, Menge_Verminderung_%1").arg(i);
+            return QStringLiteral("select ") + cols + QStringLiteral(" from Artikelstamm where Artikel = :partikel");
+        }();
+        TQuery q(MainDb(), sql);
+        q.Param(QStringLiteral("partikel"), artikel).Open();
+        if (!q.IsEmpty()) {
+            QSqlQuery& r = q.Raw();  // fixed column order of the select above
+            artikelGefunden = true;
+            artikelgruppe = r.value(0).toInt();
+            daten.Einkaufspreis = r.value(1).toDouble();
+            for (int i = 0; i < 6; ++i)
+                daten.Preis[i] = r.value(2 + i).toDouble();
+            std::array<double, 3> mengen{};
+            for (int i = 0; i < 3; ++i) {
+                daten.Betrag_Verminderung[i] = r.value(8 + 2 * i).toDouble();
+                mengen[i] = r.value(9 + 2 * i).toDouble();
+            }
+            daten.PreisVermindert = daten.Preis;
+            // The highest level whose quantity is reached wins; a level with quantity 0 never applies.
+            for (int level = 2; level >= 0; --level) {
+                if (mengen[level] > 0 && mengen[level] <= menge) {
+                    for (int i = 0; i < 6; ++i)
+                        daten.PreisVermindert[i] = (100 - daten.Betrag_Verminderung[level]) * daten.Preis[i] / 100;
+                    break;
+                }
             }
         }
     }
@@ -70,7 +92,7 @@ void DeterminePreisDaten(int kunde, const QString& artikel, TPreisDaten& daten, 
             daten.Rabatt = q.AsFloat(QStringLiteral("Rabatt"));
             if (daten.Rabatt != 0)
                 daten.Bezeichnung = QStringLiteral("KuRa");
-            if (a.Gefunden && daten.Preisliste >= 1 && daten.Preisliste <= 6) {
+            if (artikelGefunden && daten.Preisliste >= 1 && daten.Preisliste <= 6) {
                 daten.KundenPreis = daten.Preis[daten.Preisliste - 1];
                 daten.KundenPreisVermindert = daten.PreisVermindert[daten.Preisliste - 1];
             }
@@ -79,7 +101,6 @@ void DeterminePreisDaten(int kunde, const QString& artikel, TPreisDaten& daten, 
 
     // Special conditions by priority; the first priority with a row wins. Both ends of the period count
     // whole days, so a condition ending today applies all day.
-    const int artikelgruppe = a.Gefunden ? a.Artikelgruppe : -1;
     const QDateTime tag(datum.date(), QTime(0, 0));
     const QDateTime naechsterTag = tag.addDays(1);
     // One read for the three priorities; the lowest priority number with a row wins.
