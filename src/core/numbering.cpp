@@ -188,8 +188,16 @@ bool StoreLetzteBelegNummer(TBelegArt kind, int firma, int periode, int nummer, 
 int DrawBelegNummer(TBelegArt kind, int firma, int periode, const QSqlDatabase& db) {
     TTransaktion t(db);
     const int nummer = NextBelegNummer(kind, firma, periode, db);
-    if (nummer < 0 || !StoreLetzteBelegNummer(kind, firma, periode, nummer, db))
+    if (nummer < 0)
         return -1;  // an owned transaction rolls back on leaving
+    if (!StoreLetzteBelegNummer(kind, firma, periode, nummer, db)) {
+        if (t.Owner()) {
+            // The log row went into the transaction that is now taken back; write it again after it.
+            t.Rollback();
+            WriteProtokoll(ProtokollText(ProtokollTextNichtGespeichert(kind)));
+        }
+        return -1;
+    }
     t.Commit();
     return nummer;
 }
