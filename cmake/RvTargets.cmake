@@ -25,6 +25,5 @@ function(rv_tests name dir)
   target_link_libraries(${name} PRIVATE rv_testsupport ${A_LIBS})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RV_SHARED_DIR=${RV_SHARED_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the start-up instances that core provides (the till-settings holder).
+// Registers the start-up instances that core provides (the till-settings holder, the database module).
 void RegisterCoreInstances();

@@ -2,7 +2,9 @@
 
 #include "core/clock.h"
 #include "core/database.h"
+#include "core/dataset.h"
 #include "core/query.h"
+#include "core/secrets.h"
 #include "core/session.h"
 
 void WriteProtokoll(const QString& user, const QString& text, const QDateTime& when) {
@@ -10,9 +12,11 @@ void WriteProtokoll(const QString& user, const QString& text, const QDateTime& w
         QSqlDatabase db = MainDb();
         if (!db.isValid() || !db.isOpen())
             return;
+        // Error texts of drivers and connection attempts can carry a connection string; the log is read by
+        // every user with the maintenance right, so secrets never reach it.
         TQuery q(db, QStringLiteral("insert into Protokoll (DatumZeit, Aufzeichnung, Benutzer) values (:pdatum, :ptext, :pbenutzer)"));
         q.Param(QStringLiteral("pdatum"), when)
-            .Param(QStringLiteral("ptext"), text)
+            .Param(QStringLiteral("ptext"), RedactSecrets(text))
             .Param(QStringLiteral("pbenutzer"), user.left(50))
             .ExecSQL();
     } catch (...) {
@@ -23,3 +27,14 @@ void WriteProtokoll(const QString& user, const QString& text, const QDateTime& w
 void WriteProtokoll(const QString& text) { WriteProtokoll(Session().CurrentUser, text, Now()); }
 
 QString ProtokollText(const QString& text) { return text.left(150); }
+
+void StampBenutzer(TDataSet& row, const QString& user, const QDateTime& when) {
+    row.SetValue(QStringLiteral("benutzer"), user.left(50));
+    row.SetValue(QStringLiteral("benutzerdatum"), when);
+}
+
+void StampBenutzerAktion(TDataSet& row, const QString& user, const QString& action, const QDateTime& when) {
+    StampBenutzer(row, user, when);
+    const QString all = row.AsString(QStringLiteral("Aktionen")) + action;
+    row.SetValue(QStringLiteral("Aktionen"), all.right(80));
+}

@@ -44,7 +44,18 @@ void TQuery::SetSQL(const QString& sql) {
 }
 
 TQuery& TQuery::Param(const QString& name, const QVariant& value) {
-    m_params.insert(name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name, value);
+    if (name.startsWith(QLatin1Char(':'))) {
+        m_params.insert(name, value);
+        return *this;
+    }
+    // Save loops set the same few names again and again: look the name up before building the ":name" key.
+    for (auto it = m_params.begin(); m_params.size() <= 16 && it != m_params.end(); ++it) {
+        if (QStringView(it.key()).mid(1) == name) {
+            it.value() = value;
+            return *this;
+        }
+    }
+    m_params.insert(QLatin1Char(':') + name, value);
     return *this;
 }
 
@@ -61,21 +72,36 @@ void TQuery::Fail(const QString& what) const {
 void TQuery::Prepare() {
     if (!m_db.isOpen())
         throw EDatenbankFehler(QStringLiteral("Die Datenbankverbindung ist nicht geöffnet."));
-    m_query = QSqlQuery(m_db);
-    m_query.setForwardOnly(true);
-    m_direct = m_params.isEmpty();
-    if (m_direct)
-        return;  // PostgreSQL cannot prepare DDL; a statement without parameters runs as it stands
-    if (!m_query.prepare(m_sql))
-        Fail(QStringLiteral("Abfrage konnte nicht vorbereitet werden: ") + m_sql);
-    const bool sqlite = DialectOf(m_db) == TSqlDialect::SQLite;
+    const bool direct = m_params.isEmpty();
+    // Save loops run one statement many times with new values: the statement stays prepared for as long
+    // as its text does, and only the values are bound anew.
+    if (direct || !m_prepared || m_preparedSql != m_sql) {
+        m_query = QSqlQuery(m_db);
+        m_query.setForwardOnly(true);
+        m_prepared = false;
+        m_direct = direct;
+        if (m_direct)
+            return;  // PostgreSQL cannot prepare DDL; a statement without parameters runs as it stands
+        if (!m_query.prepare(m_sql))
+            Fail(QStringLiteral("Abfrage konnte nicht vorbereitet werden: ") + m_sql);
+        m_prepared = true;
+        m_preparedSql = m_sql;
+        m_sqlite = DialectOf(m_db) == TSqlDialect::SQLite;
+    }
     for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
-        m_query.bindValue(it.key(), sqlite ? SqliteValue(it.value()) : it.value());
+        m_query.bindValue(it.key(), m_sqlite ? SqliteValue(it.value()) : it.value());
+}
+
+bool TQuery::Run() {
+    if (m_direct ? m_query.exec(m_sql) : m_query.exec())
+        return true;
+    m_prepared = false;  // prepare afresh next time: a failed statement may have left the handle unusable
+    return false;
 }
 
 TQuery& TQuery::Open() {
     Prepare();
-    if (!(m_direct ? m_query.exec(m_sql) : m_query.exec()))
+    if (!Run())
         Fail(QStringLiteral("Abfrage fehlgeschlagen: ") + m_sql);
     m_empty = !m_query.next();
     m_eof = m_empty;
@@ -84,7 +110,7 @@ TQuery& TQuery::Open() {
 
 int TQuery::ExecSQL() {
     Prepare();
-    if (!(m_direct ? m_query.exec(m_sql) : m_query.exec()))
+    if (!Run())
         Fail(QStringLiteral("Anweisung fehlgeschlagen: ") + m_sql);
     const int n = m_query.numRowsAffected();
     m_eof = true;
@@ -137,8 +163,7 @@ bool TQuery::AsBoolean(const QString& name) const {
     return v.toLongLong() != 0;
 }
 
-QDateTime TQuery::AsDateTime(const QString& name) const {
-    const QVariant v = Field(name);
+QDateTime DateTimeFromVariant(const QVariant& v) {
     if (v.isNull())
         return {};
     if (v.typeId() == QMetaType::QString) {
@@ -154,6 +179,8 @@ QDateTime TQuery::AsDateTime(const QString& name) const {
         return QDateTime(v.toDate(), QTime(0, 0));
     return v.toDateTime();
 }
+
+QDateTime TQuery::AsDateTime(const QString& name) const { return DateTimeFromVariant(Field(name)); }
 
 QDate TQuery::AsDate(const QString& name) const { return AsDateTime(name).date(); }
 

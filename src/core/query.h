@@ -27,6 +27,8 @@ private:
 // written in this one form so that comparisons and ordering in SQL stay correct. Dates are midnight.
 QString SqliteDateTimeText(const QDateTime& when);
 QVariant SqliteValue(const QVariant& value);
+// A date-time read from any of the three databases (SQLite gives text).
+QDateTime DateTimeFromVariant(const QVariant& value);
 
 // One query on one connection: parameters bound by name as the statements write them (":pfirma"), fields
 // read by name, every error thrown as EDatenbankFehler with the database's message. Closed when it goes
@@ -72,6 +74,7 @@ public:
 
 private:
     void Prepare();
+    bool Run();
     void Fail(const QString& what) const;
     int IndexOf(const QString& name) const;
 
@@ -82,4 +85,7 @@ private:
     bool m_eof = true;
     bool m_empty = true;
     bool m_direct = false;
+    bool m_prepared = false;
+    bool m_sqlite = false;
+    QString m_preparedSql;
 };

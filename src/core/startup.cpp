@@ -15,7 +15,23 @@ QHash<QString, QPointer<QObject>>& Created() {
     static QHash<QString, QPointer<QObject>> c;
     return c;
 }
+QHash<QString, FormOpener>& Openers() {
+    static QHash<QString, FormOpener> o;
+    return o;
+}
 } // namespace
+
+void RegisterFormOpener(const QString& formClass, FormOpener opener) { Openers().insert(formClass, std::move(opener)); }
+
+bool HasFormOpener(const QString& formClass) { return Openers().contains(formClass); }
+
+bool OpenRegisteredForm(const QString& formClass, const QString& page) {
+    auto it = Openers().constFind(formClass);
+    if (it == Openers().constEnd())
+        return false;
+    (*it)(page);
+    return true;
+}
 
 void RegisterInstance(const QString& instanceName, InstanceFactory factory) {
     Factories().insert(instanceName, std::move(factory));
@@ -38,8 +54,10 @@ QObject* Instance(const QString& instanceName) { return Created().value(instance
 
 void ClearInstances(bool factoriesToo) {
     Created().clear();
-    if (factoriesToo)
+    if (factoriesToo) {
         Factories().clear();
+        Openers().clear();
+    }
 }
 
 TSingleInstance::TSingleInstance(const QString& productTag) : m_tag(productTag) {}

@@ -1,22 +1,659 @@
 #include "shell/frm_hauptfenster.h"
 
+#include "core/clock.h"
+#include "core/exceptions.h"
 #include "core/formstorage.h"
+#include "core/paths.h"
+#include "core/prompts.h"
 #include "core/session.h"
+#include "core/startup.h"
 
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QStatusBar>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolBox>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
 
 Tfrm_hauptfenster* frm_hauptfenster = nullptr;
+
+QString NichtVerfuegbarText() {
+    return QStringLiteral("Diese Funktion ist in dieser Programmversion noch nicht verfügbar.");
+}
+
+namespace {
+const char* const kLagerchronologieMeldung =
+    "Bei Verwendung der Lagerchronologie (Stammdaten/Artikelstamm/Lasche Lagerchronologie)\r"
+    "kann hier kein Lagerbestand geändert werden sondern nur in der Lagerchronologie!";
+const char* const kEditorOffenMitBestellung = "Erfassungsfenster (Lieferschein,Rechnung,Auftrag,Angebot,Bestellung) zuerst schließen!";
+const char* const kEditorOffen = "Erfassungsfenster (Lieferschein,Rechnung,Auftrag,Angebot) zuerst schließen!";
+
+QString ObKey(const QString& page, const QString& caption) { return page + QLatin1Char('/') + caption; }
+} // namespace
 
 Tfrm_hauptfenster::Tfrm_hauptfenster(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frm_hauptfenster"));
     setWindowTitle(QStringLiteral("VELMAR SAMMELFAKTURA"));
     resize(1024, 700);
-    auto* placement = new TFormPlacement(this, QStringLiteral("fp_hauptfenster"));
+
+    BuildMenu();
+
+    auto* central = new QWidget(this);
+    auto* row = new QHBoxLayout(central);
+    BuildNavigation();
+    row->addWidget(ob_main);
+    auto* right = new QVBoxLayout();
+    BuildStatusPanel();
+    right->addWidget(im_logo, 1);
+    auto* status = new QWidget(central);
+    status->setObjectName(QStringLiteral("pnl_status"));
+    auto* grid = new QVBoxLayout(status);
+    for (auto [caption, label] : {std::pair{"Datenbank:", lbl_datenbank2}, std::pair{"Firma:", lbl_firma2},
+                                  std::pair{"Benutzer:", lbl_benutzer2}}) {
+        auto* line = new QHBoxLayout();
+        line->addWidget(new QLabel(QString::fromUtf8(caption), status));
+        line->addWidget(label, 1);
+        grid->addLayout(line);
+    }
+    grid->addWidget(mc_hauptfenster);
+    grid->addWidget(lbl_versionsdatum);
+    right->addWidget(status);
+    auto* buttons = new QHBoxLayout();
+    btn_hilfe = new QPushButton(QStringLiteral("HILFE"), central);
+    btn_hilfe->setObjectName(QStringLiteral("btn_hilfe"));
+    btn_finanzen = new QPushButton(QStringLiteral("FINANZEN"), central);
+    btn_finanzen->setObjectName(QStringLiteral("btn_finanzen"));
+    btn_ende = new QPushButton(QStringLiteral("BEENDEN"), central);
+    btn_ende->setObjectName(QStringLiteral("btn_ende"));
+    for (QPushButton* b : {btn_hilfe, btn_finanzen, btn_ende}) {
+        b->setMinimumHeight(48);
+        buttons->addWidget(b);
+    }
+    connect(btn_hilfe, &QPushButton::clicked, this, &Tfrm_hauptfenster::mnu_hilfeClick);
+    connect(btn_finanzen, &QPushButton::clicked, this, &Tfrm_hauptfenster::mnu_ausgabenClick);
+    connect(btn_ende, &QPushButton::clicked, this, &Tfrm_hauptfenster::Schliessen1Click);
+    right->addLayout(buttons);
+    row->addLayout(right, 1);
+    setCentralWidget(central);
+
+    // Hidden switches: never shown, kept with the window's settings.
+    cb_neueaccessversion = new QCheckBox(this);
+    cb_neueaccessversion->setObjectName(QStringLiteral("cb_neueaccessversion"));
+    cb_neueaccessversion->hide();
+    cb_fehlerhandling = new QCheckBox(this);
+    cb_fehlerhandling->setObjectName(QStringLiteral("cb_fehlerhandling"));
+    cb_fehlerhandling->setChecked(true);
+    cb_fehlerhandling->hide();
+    FormStorage1 = new TFormStorage(this, QStringLiteral("FormStorage1"));
+    FormStorage1->StoredProps = {QStringLiteral("cb_neueaccessversion.checked"),
+                                 QStringLiteral("cb_fehlerhandling.checked")};
+
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
-    placement->Load();
-    statusBar()->showMessage(QStringLiteral("Bereit"));
+    FormStorage1->Load();
+    FormStorage1->TFormPlacement::Load();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
     frm_hauptfenster = this;
-    connect(this, &QObject::destroyed, [] { frm_hauptfenster = nullptr; });
+}
+
+Tfrm_hauptfenster::~Tfrm_hauptfenster() {
+    if (frm_hauptfenster == this)
+        frm_hauptfenster = nullptr;
+}
+
+QAction* Tfrm_hauptfenster::AddAction(QMenu* menu, const char* name, const QString& caption,
+                                      void (Tfrm_hauptfenster::*slot)()) {
+    auto* a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    m_actions.insert(a->objectName(), a);
+    if (slot)
+        connect(a, &QAction::triggered, this, slot);
+    return a;
+}
+
+QAction* Tfrm_hauptfenster::Action(const QString& name) const { return m_actions.value(name); }
+
+void Tfrm_hauptfenster::BuildMenu() {
+    mnu_main = menuBar();
+    mnu_main->setObjectName(QStringLiteral("mnu_main"));
+    using F = Tfrm_hauptfenster;
+
+    QMenu* erf = mnu_main->addMenu(QStringLiteral("Erfassungen"));
+    erf->setObjectName(QStringLiteral("mnu_erfassungen"));
+    AddAction(erf, "mnu_lieferschein", QStringLiteral("Lieferscheine"), &F::mnu_lieferscheinClick);
+    AddAction(erf, "mnu_rechnung", QStringLiteral("Rechnungen"), &F::mnu_rechnungClick);
+    AddAction(erf, "mnu_auftrag", QStringLiteral("Aufträge"), &F::mnu_auftragClick);
+    AddAction(erf, "mnu_angebot", QStringLiteral("Angebote"), &F::mnu_angebotClick);
+    AddAction(erf, "mnu_bestellung", QStringLiteral("Bestellungen"), &F::mnu_bestellungClick);
+    AddAction(erf, "mnu_Kundenbriefe", QStringLiteral("Kundenbriefe"), &F::mnu_KundenbriefeClick);
+    AddAction(erf, "mnu_ausgaben", QStringLiteral("Einnahmen/Ausgaben"), &F::mnu_ausgabenClick);
+    QMenu* sonst = erf->addMenu(QStringLiteral("Sonstiges"));
+    sonst->setObjectName(QStringLiteral("mnu_sonstiges"));
+    AddAction(sonst, "mnu_inventur", QStringLiteral("Inventur"), &F::mnu_inventurClick)->setVisible(false);
+    AddAction(sonst, "Lagerbestanderfassen1", QStringLiteral("Schnellerfassung Lager && Preise"),
+              &F::Lagerbestanderfassen1Click);
+
+    QMenu* kasse = mnu_main->addMenu(QStringLiteral("Kasse"));
+    kasse->setObjectName(QStringLiteral("mnu_kasse"));
+    AddAction(kasse, "mnu_barverkauf", QStringLiteral("Shop-Kasse"), &F::mnu_barverkaufClick);
+    AddAction(kasse, "mnu_gastrokassa", QStringLiteral("Gastro-Kasse"), &F::mnu_gastrokassaClick);
+    AddAction(kasse, "mnu_kassenartikel", QStringLiteral("Kassen-Artikel"), &F::ob_mainPages1Buttons2Click);
+
+    QMenu* stamm = mnu_main->addMenu(QStringLiteral("Stammdaten"));
+    stamm->setObjectName(QStringLiteral("mnu_stammdaten"));
+    AddAction(stamm, "mnu_kunden", QStringLiteral("Kunden"), &F::mnu_kundenClick);
+    AddAction(stamm, "mnu_artikel", QStringLiteral("Artikel"), &F::mnu_artikelClick);
+    AddAction(stamm, "mnu_firmen", QStringLiteral("Firmen"), &F::mnu_firmenClick);
+    AddAction(stamm, "mnu_lieferanten", QStringLiteral("Lieferanten"), &F::mnu_lieferantenClick);
+    AddAction(stamm, "mnu_Angestellte", QStringLiteral("Angestellte"), &F::mnu_AngestellteClick);
+    AddAction(stamm, "mnu_Lagerorte", QStringLiteral("Lagerverwaltung"), &F::mnu_LagerorteClick);
+    AddAction(stamm, "mnu_seriennummern", QStringLiteral("Seriennummern"), &F::mnu_seriennummernClick);
+
+    QMenu* stat = mnu_main->addMenu(QStringLiteral("Statistiken"));
+    stat->setObjectName(QStringLiteral("mnu_statistiken"));
+    AddAction(stat, "mnu_Kundenstatistik", QStringLiteral("Kundenstatistik"), &F::mnu_KundenstatistikClick);
+    AddAction(stat, "mnu_Artikelstatistik", QStringLiteral("Artikelstatistik"), &F::mnu_ArtikelstatistikClick);
+
+    QMenu* wart = mnu_main->addMenu(QStringLiteral("Wartung"));
+    wart->setObjectName(QStringLiteral("mnu_wartung"));
+    AddAction(wart, "mnu_datenbanksichern", QStringLiteral("Datenbank sichern"), &F::mnu_datenbanksichernClick);
+    AddAction(wart, "mnu_altedaten", QStringLiteral("Datenwartung"), &F::mnu_altedatenClick);
+    AddAction(wart, "mnu_protokoll", QStringLiteral("Aktivitäten-Protokoll"), &F::mnu_protokollClick);
+    AddAction(wart, "mnu_SQLAbfragen", QStringLiteral("SQL Abfragen"), &F::mnu_SQLAbfragenClick);
+    AddAction(wart, "mnu_Druckbildeinrichten", QStringLiteral("Druckbilder einrichten"), &F::mnu_DruckbildeinrichtenClick);
+    AddAction(wart, "mnu_datenbankleeren", QStringLiteral("Datenbank leeren"), &F::mnu_datenbankleerenClick);
+    AddAction(wart, "mnu_Datenbankupgraden", QStringLiteral("Datenbank upgraden"), &F::mnu_DatenbankupgradenClick);
+    AddAction(wart, "mnu_datenbankreparieren", QStringLiteral("Datenbank reparieren"), &F::mnu_datenbankreparierenClick);
+    AddAction(wart, "mnu_datenbankbeschleunigen", QStringLiteral("Datenbank beschleunigen"),
+              &F::mnu_datenbankbeschleunigenClick);
+
+    mnu_einstellungen = mnu_main->addMenu(QStringLiteral("Einstellungen"));
+    mnu_einstellungen->setObjectName(QStringLiteral("mnu_einstellungen"));
+    AddAction(mnu_einstellungen, "mnu_firmawechseln", QStringLiteral("Firma wechseln"), &F::mnu_firmawechselnClick);
+    AddAction(mnu_einstellungen, "mnu_nummernkreis", QStringLiteral("neues Geschäftsjahr beginnen"), &F::mnu_nummernkreisClick);
+    AddAction(mnu_einstellungen, "mnu_benutzerverwaltung", QStringLiteral("Benutzerverwaltung"),
+              &F::mnu_benutzerverwaltungClick);
+    AddAction(mnu_einstellungen, "mnu_clientserver", QStringLiteral("Client-Server Einstellungen"), &F::mnu_clientserverClick);
+    AddAction(mnu_einstellungen, "mnu_datenbanken", QStringLiteral("Datenbanken"), &F::mnu_datenbankenClick);
+    AddAction(mnu_einstellungen, "mnu_Diverses", QStringLiteral("Diverses"), &F::mnu_DiversesClick);
+
+    QMenu* aus = mnu_main->addMenu(QStringLiteral("Datenaustausch"));
+    aus->setObjectName(QStringLiteral("mnu_datenaustausch"));
+    AddAction(aus, "mnu_kundenimporteinfach", QStringLiteral("CSV Kundenimport"), &F::mnu_kundenimporteinfachClick);
+    AddAction(aus, "mnu_kundenimport", QStringLiteral("Kundenimport"), &F::mnu_kundenimportClick)->setVisible(false);
+    AddAction(aus, "mnu_artikelimporteinfach", QStringLiteral("CSV Artikelimport"), &F::mnu_artikelimporteinfachClick);
+    AddAction(aus, "mnu_artikelimport", QStringLiteral("Artikelimport"), &F::mnu_artikelimportClick)->setVisible(false);
+    AddAction(aus, "mnu_exportweinbau", QStringLiteral("Ziruzev-Ozorad"), &F::mnu_exportweinbauClick);
+    AddAction(aus, "mnu_artikelverteilen", QStringLiteral("Artikelverteilung"), &F::mnu_artikelverteilenClick);
+    AddAction(aus, "mnu_artikelverteilensqlserver", QStringLiteral("Artikelverteilung SQL Server"),
+              &F::mnu_artikelverteilensqlserverClick);
+
+    QMenu* dbw = mnu_main->addMenu(QStringLiteral("Datenbankwechsel"));
+    dbw->setObjectName(QStringLiteral("mnu_datenbankwechsel"));
+    DatenbankGruppe = new QActionGroup(this);
+    DatenbankGruppe->setExclusive(true);
+    for (int n = 1; n <= 10; ++n) {
+        const QByteArray name = "mnu_datenbankfirma" + QByteArray::number(n);
+        QAction* a = AddAction(dbw, name.constData(), QStringLiteral("Datenbank Firma %1").arg(n), nullptr);
+        a->setCheckable(true);
+        a->setChecked(n == 1);
+        a->setData(n);  // the slot is the item's tag
+        DatenbankGruppe->addAction(a);
+        connect(a, &QAction::triggered, this, [this, n] { mnu_datenbankfirmaClick(n); });
+    }
+
+    QMenu* listen = mnu_main->addMenu(QStringLiteral("Listen"));
+    listen->setObjectName(QStringLiteral("mnu_listen"));
+    AddAction(listen, "mnu_artikelliste", QStringLiteral("Artikel-Preisliste"), &F::mnu_artikellisteClick);
+    AddAction(listen, "mnu_agerbestandsliste", QStringLiteral("Artikel-Lagerbestandliste"), &F::mnu_agerbestandslisteClick);
+    AddAction(listen, "mnu_artikeletiketten", QStringLiteral("Artikel-Etiketten"), &F::mnu_artikeletikettenClick);
+    AddAction(listen, "mnu_kundenliste", QStringLiteral("Kundenliste"), &F::mnu_kundenlisteClick);
+    AddAction(listen, "mnu_AbfragenundAuswertungen", QStringLiteral("Abfragen und Auswertungen"),
+              &F::mnu_AbfragenundAuswertungenClick);
+
+    QMenu* hilfe = mnu_main->addMenu(QStringLiteral("Hilfe-Video"));
+    hilfe->setObjectName(QStringLiteral("mnu_hilfevideo"));
+    AddAction(hilfe, "mnu_hilfe", QStringLiteral("Hilfe öffnen"), &F::mnu_hilfeClick);
+    AddAction(hilfe, "mnu_video", QStringLiteral("Video Einführung"), &F::mnu_videoClick);
+
+    QMenu* ende = mnu_main->addMenu(QStringLiteral("Beenden"));
+    ende->setObjectName(QStringLiteral("mnu_beenden"));
+    AddAction(ende, "Schliessen1", QStringLiteral("Schliessen"), &F::Schliessen1Click);
+}
+
+void Tfrm_hauptfenster::AddObButton(QWidget* page, const QString& pageCaption, const QString& caption,
+                                    void (Tfrm_hauptfenster::*slot)()) {
+    auto* b = new QToolButton(page);
+    b->setText(caption);
+    b->setObjectName(QStringLiteral("ob_main_%1_%2").arg(ob_main->count()).arg(m_obButtons.size()));
+    b->setProperty("page", pageCaption);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setMinimumSize(130, 44);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    page->layout()->addWidget(b);
+    m_obButtons.insert(ObKey(pageCaption, caption), b);
+    connect(b, &QToolButton::clicked, this, slot);
+}
+
+QToolButton* Tfrm_hauptfenster::ObButton(const QString& page, const QString& caption) const {
+    return m_obButtons.value(ObKey(page, caption));
+}
+
+void Tfrm_hauptfenster::BuildNavigation() {
+    ob_main = new QToolBox(this);
+    ob_main->setObjectName(QStringLiteral("ob_main"));
+    ob_main->setMinimumWidth(190);
+    // Page headers: a gradient with white captions; the button area a light solid colour ($FCF3EB).
+    ob_main->setStyleSheet(QStringLiteral(
+        "QToolBox::tab { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #4f6fb0, stop:1 #22386e);"
+        " color: white; font-weight: bold; } QToolBox::tab:selected { color: white; }"
+        " QToolBox > QWidget { background: #EBF3FC; }"
+        " QToolBox QToolButton { border: 1px solid black; background: white; }"
+        " QToolBox QToolButton:pressed { border: 1px solid navy; }"));
+    using F = Tfrm_hauptfenster;
+    struct B { const char* caption; void (F::*slot)(); };
+    struct P { const char* caption; std::initializer_list<B> buttons; };
+    const P pages[] = {
+        {"Erfassungen", {{"Lieferschein", &F::mnu_lieferscheinClick}, {"Rechnung", &F::mnu_rechnungClick},
+                         {"Auftrag", &F::mnu_auftragClick}, {"Angebot", &F::mnu_angebotClick},
+                         {"Bestellung", &F::mnu_bestellungClick}, {"Kunden-Briefe", &F::mnu_KundenbriefeClick},
+                         {"Einnahmen/Ausgaben", &F::mnu_ausgabenClick}}},
+        {"Kassen", {{"SHOP-KASSE", &F::mnu_barverkaufClick}, {"GASTRO-KASSE", &F::mnu_gastrokassaClick},
+                    {"Kassen-Artikel", &F::ob_mainPages1Buttons2Click}}},
+        {"Stammdaten", {{"Kunden", &F::mnu_kundenClick}, {"Artikel", &F::mnu_artikelClick}, {"Firma", &F::mnu_firmenClick},
+                        {"Lieferanten", &F::mnu_lieferantenClick}, {"Angestellte", &F::mnu_AngestellteClick},
+                        {"Lagerverwaltung", &F::mnu_LagerorteClick}, {"Seriennummern", &F::mnu_seriennummernClick}}},
+        {"Statistiken", {{"Kundenstatistik", &F::mnu_KundenstatistikClick}, {"Artikelstatistik", &F::mnu_ArtikelstatistikClick}}},
+        {"Wartung", {{"Datenbank sichern", &F::mnu_datenbanksichernClick}, {"Datenwartung", &F::mnu_altedatenClick},
+                     {"Aktivitäten-Protokoll", &F::mnu_protokollClick}, {"SQL-Abfragen", &F::mnu_SQLAbfragenClick},
+                     {"Druckbilder einrichten", &F::mnu_DruckbildeinrichtenClick},
+                     {"Datenbank leeren", &F::mnu_datenbankleerenClick}}},
+        {"Einstellungen", {{"Firma wechseln", &F::mnu_firmawechselnClick}, {"neues Geschäftsjahr", &F::mnu_nummernkreisClick},
+                           {"Benutzerverwaltung", &F::mnu_benutzerverwaltungClick},
+                           {"Client/Server Einstellungen", &F::mnu_clientserverClick},
+                           {"Datenbanken", &F::mnu_datenbankenClick}, {"Diverses", &F::mnu_DiversesClick}}},
+        {"Datenaustausch", {{"Kundenimport", &F::mnu_kundenimporteinfachClick},
+                            {"Artikelimport", &F::mnu_artikelimporteinfachClick}}},
+    };
+    for (const P& p : pages) {
+        auto* page = new QWidget(ob_main);
+        page->setObjectName(QStringLiteral("ob_page_%1").arg(ob_main->count()));
+        auto* layout = new QVBoxLayout(page);
+        layout->setSpacing(6);
+        const QString pageCaption = QString::fromUtf8(p.caption);
+        for (const B& b : p.buttons)
+            AddObButton(page, pageCaption, QString::fromUtf8(b.caption), b.slot);
+        layout->addStretch(1);
+        ob_main->addItem(page, pageCaption);
+    }
+    ob_main->setCurrentIndex(0);
+}
+
+void Tfrm_hauptfenster::BuildStatusPanel() {
+    lbl_datenbank2 = new QLabel(this);
+    lbl_datenbank2->setObjectName(QStringLiteral("lbl_datenbank2"));
+    lbl_firma2 = new QLabel(this);
+    lbl_firma2->setObjectName(QStringLiteral("lbl_firma2"));
+    lbl_benutzer2 = new QLabel(this);
+    lbl_benutzer2->setObjectName(QStringLiteral("lbl_benutzer2"));
+    mc_hauptfenster = new QCalendarWidget(this);
+    mc_hauptfenster->setObjectName(QStringLiteral("mc_hauptfenster"));
+    mc_hauptfenster->setSelectedDate(Date());
+    lbl_versionsdatum = new QLabel(QStringLiteral("01.09.2023"), this);
+    lbl_versionsdatum->setObjectName(QStringLiteral("lbl_versionsdatum"));
+    im_logo = new QLabel(this);
+    im_logo->setObjectName(QStringLiteral("im_logo"));
+    im_logo->setAlignment(Qt::AlignCenter);
+    im_logo->setText(QStringLiteral("VELMAR SAMMELFAKTURA"));
+    QFont f = im_logo->font();
+    f.setPointSize(f.pointSize() + 10);
+    f.setBold(true);
+    im_logo->setFont(f);
+}
+
+void Tfrm_hauptfenster::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // Button pictures; a missing file only leaves the button without its picture.
+    const QString bilder = ProgramPath(QStringLiteral("BilderArchiv/"));
+    btn_hilfe->setIcon(QIcon(bilder + QStringLiteral("hilfe36.png")));
+    btn_finanzen->setIcon(QIcon(bilder + QStringLiteral("money.png")));
+    btn_ende->setIcon(QIcon(bilder + QStringLiteral("loeschen24.png")));
+    if (OnFirstShow)
+        Run([this] { OnFirstShow(this); });
+}
+
+void Tfrm_hauptfenster::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (mods == Qt::ShiftModifier && event->key() == Qt::Key_F2) {
+        for (const char* name : {"mnu_kundenimport", "mnu_artikelimport"})
+            if (QAction* a = Action(QString::fromLatin1(name)))
+                a->setVisible(!a->isVisible());
+        cb_fehlerhandling->setChecked(!cb_fehlerhandling->isChecked());
+        FormStorage1->Save();
+        return;
+    }
+    if (mods == Qt::ShiftModifier && event->key() == Qt::Key_F5) {
+        cb_neueaccessversion->setChecked(!cb_neueaccessversion->isChecked());
+        FormStorage1->Save();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void Tfrm_hauptfenster::HandleApplicationError(const std::exception& e) {
+    if (!cb_fehlerhandling->isChecked())
+        return;
+    const QString text = ExceptionMessage(e);
+    if (text.toUpper().contains(QLatin1String("CANVAS"))) {
+        ShowMessage(QStringLiteral("Damit das Programm korrekt funktioniert\rlegen Sie bitte einen Standarddrucker unter Windows fest!"));
+        return;
+    }
+    QString cls = QStringLiteral("Exception");
+    if (dynamic_cast<const ETestException*>(&e))
+        cls = QStringLiteral("ETestException");
+    else if (dynamic_cast<const EDatencheck*>(&e))
+        cls = QStringLiteral("EDatencheck");
+    ShowMessage(cls + QLatin1Char('\r') + text);
+}
+
+void Tfrm_hauptfenster::Run(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const std::exception& e) {
+        HandleApplicationError(e);
+    }
+}
+
+void Tfrm_hauptfenster::OpenForm(const QString& formClass, const QString& page) {
+    Run([&] {
+        if (!OpenRegisteredForm(formClass, page))
+            ShowMessage(NichtVerfuegbarText());
+    });
+}
+
+bool Tfrm_hauptfenster::DocumentEditorVisible() const {
+    auto* editor = qobject_cast<QWidget*>(Instance(QStringLiteral("frm_artikelpositionen")));
+    return editor && editor->isVisible();
+}
+
+// Document pages of the editor. The editor may be open on one document only.
+void Tfrm_hauptfenster::mnu_lieferscheinClick() {
+    if (DocumentEditorVisible())
+        return ShowMessage(QString::fromUtf8(kEditorOffenMitBestellung));
+    OpenForm(QStringLiteral("Tfrm_artikelpositionen"), QStringLiteral("btn_lieferschein"));
+}
+void Tfrm_hauptfenster::mnu_rechnungClick() {
+    if (DocumentEditorVisible())
+        return ShowMessage(QString::fromUtf8(kEditorOffen));
+    OpenForm(QStringLiteral("Tfrm_artikelpositionen"), QStringLiteral("btn_rechnung"));
+}
+void Tfrm_hauptfenster::mnu_auftragClick() {
+    if (DocumentEditorVisible())
+        return ShowMessage(QString::fromUtf8(kEditorOffen));
+    OpenForm(QStringLiteral("Tfrm_artikelpositionen"), QStringLiteral("btn_auftrag"));
+}
+void Tfrm_hauptfenster::mnu_angebotClick() {
+    if (DocumentEditorVisible())
+        return ShowMessage(QString::fromUtf8(kEditorOffen));
+    OpenForm(QStringLiteral("Tfrm_artikelpositionen"), QStringLiteral("btn_angebot"));
+}
+void Tfrm_hauptfenster::mnu_bestellungClick() {
+    if (DocumentEditorVisible())
+        return ShowMessage(QString::fromUtf8(kEditorOffenMitBestellung));
+    OpenForm(QStringLiteral("Tfrm_artikelpositionen"), QStringLiteral("btn_bestellungen"));
+}
+
+void Tfrm_hauptfenster::mnu_KundenbriefeClick() { OpenForm(QStringLiteral("Tfrm_kundenbriefe")); }
+void Tfrm_hauptfenster::mnu_ausgabenClick() { OpenForm(QStringLiteral("Tfrm_finanzuebersicht"), QStringLiteral("ts_ausgaben")); }
+void Tfrm_hauptfenster::mnu_inventurClick() { OpenForm(QStringLiteral("Tfrm_inventur")); }
+
+void Tfrm_hauptfenster::Lagerbestanderfassen1Click() {
+    if (Session().LagerchronologieEnabled)
+        ShowMessage(QString::fromUtf8(kLagerchronologieMeldung));
+    OpenForm(QStringLiteral("Tfrm_lagerbestanderfassung"));
+}
+
+void Tfrm_hauptfenster::mnu_barverkaufClick() {
+    if (!Session().UserRights[brBV_Erfassung])
+        return;
+    OpenForm(QStringLiteral("Tfrm_barverkauf"));
+    if (Session().ShutdownRequested)
+        close();
+}
+
+void Tfrm_hauptfenster::mnu_gastrokassaClick() {
+    if (!Session().UserRights[brBV_Erfassung])
+        return;
+    OpenForm(QStringLiteral("Tfrm_tischeverwaltung"));
+    if (Session().ShutdownRequested)
+        close();
+}
+
+void Tfrm_hauptfenster::ob_mainPages1Buttons2Click() {
+    if (!Session().UserRights[brBV_Erfassung] || !Session().UserRights[brKassenArtikelmodul])
+        return;
+    OpenForm(QStringLiteral("Tfrm_kassaartikel"));
+}
+
+void Tfrm_hauptfenster::mnu_kundenClick() {
+    Session().AufrufKontext = akKeiner;
+    OpenForm(QStringLiteral("Tfrm_kundenstammdaten"));
+}
+void Tfrm_hauptfenster::mnu_artikelClick() {
+    Session().AufrufKontext = akKeiner;
+    OpenForm(QStringLiteral("Tfrm_artikelstammdaten"));
+}
+void Tfrm_hauptfenster::mnu_lieferantenClick() {
+    Session().AufrufKontext = akKeiner;
+    OpenForm(QStringLiteral("Tfrm_lieferanten"));
+}
+void Tfrm_hauptfenster::mnu_firmenClick() { OpenForm(QStringLiteral("Tfrm_einstellungen"), QStringLiteral("ts_subfirma")); }
+void Tfrm_hauptfenster::mnu_AngestellteClick() {
+    if (!Session().UserRights[brAngestelltendaten])
+        return;
+    OpenForm(QStringLiteral("Tfrm_angestellte"));
+}
+
+void Tfrm_hauptfenster::mnu_LagerorteClick() {
+    if (Session().LagerchronologieEnabled)
+        return ShowMessage(QString::fromUtf8(kLagerchronologieMeldung));
+    OpenForm(QStringLiteral("Tfrm_lagerorte"));
+}
+void Tfrm_hauptfenster::mnu_seriennummernClick() { OpenForm(QStringLiteral("Tfrm_seriennummern")); }
+
+void Tfrm_hauptfenster::mnu_KundenstatistikClick() {
+    if (Session().UserRights[brStatistiken])
+        OpenForm(QStringLiteral("Tfrm_statistiken"), QStringLiteral("ts_kundenstatistik"));
+}
+void Tfrm_hauptfenster::mnu_ArtikelstatistikClick() {
+    if (Session().UserRights[brStatistiken])
+        OpenForm(QStringLiteral("Tfrm_statistiken"), QStringLiteral("ts_artikelstatistik"));
+}
+
+void Tfrm_hauptfenster::mnu_datenbanksichernClick() {
+    if (Session().UserRights[brDatenbank_Sichern])
+        OpenForm(QStringLiteral("Tfrm_wartungen"), QStringLiteral("ts_datenbank_sichern"));
+}
+void Tfrm_hauptfenster::mnu_altedatenClick() {
+    if (Session().UserRights[brDatenLoeschen])
+        OpenForm(QStringLiteral("Tfrm_wartungen"), QStringLiteral("ts_datenwartung"));
+}
+void Tfrm_hauptfenster::mnu_protokollClick() { OpenForm(QStringLiteral("Tfrm_wartungen"), QStringLiteral("ts_protokoll")); }
+void Tfrm_hauptfenster::mnu_SQLAbfragenClick() {
+    if (Session().UserRights[brSQL_Ausfuehren])
+        OpenForm(QStringLiteral("Tfrm_wartungen"), QStringLiteral("ts_sql"));
+}
+void Tfrm_hauptfenster::mnu_DruckbildeinrichtenClick() {
+    if (Session().UserRights[brReports_Aendern])
+        OpenForm(QStringLiteral("Tfrm_wartungen"), QStringLiteral("ts_reports"));
+}
+void Tfrm_hauptfenster::mnu_datenbankleerenClick() {
+    if (Session().UserRights[brDatenLoeschen])
+        OpenForm(QStringLiteral("Tfrm_datenbankinitialisieren"));
+}
+void Tfrm_hauptfenster::mnu_DatenbankupgradenClick() {
+    if (Session().UserRights[brDatenLoeschen])
+        OpenForm(QStringLiteral("Tfrm_datenbankupgrade"));
+}
+void Tfrm_hauptfenster::mnu_datenbankreparierenClick() {
+    if (Session().UserRights[brDatenLoeschen])
+        OpenForm(QStringLiteral("Datenbankreparatur"));
+}
+void Tfrm_hauptfenster::mnu_datenbankbeschleunigenClick() {
+    if (Session().UserRights[brDatenLoeschen])
+        OpenForm(QStringLiteral("Tfrm_wartungen"), QStringLiteral("ts_kassenbeschleunigen"));
+}
+
+void Tfrm_hauptfenster::mnu_firmawechselnClick() { OpenForm(QStringLiteral("Firmenwechsel")); }
+void Tfrm_hauptfenster::mnu_nummernkreisClick() {
+    if (Session().UserRights[brPerioden_Setzen])
+        OpenForm(QStringLiteral("Tfrm_einstellungen"), QStringLiteral("ts_neue_perioden"));
+}
+void Tfrm_hauptfenster::mnu_benutzerverwaltungClick() {
+    if (Session().UserRights[brBenutzerrechte])
+        OpenForm(QStringLiteral("Tfrm_benutzerrechte"));
+}
+void Tfrm_hauptfenster::mnu_clientserverClick() {
+    if (Session().UserRights[brClient_Server])
+        OpenForm(QStringLiteral("Tfrm_einstellungen"), QStringLiteral("ts_mehrbenutzer"));
+}
+void Tfrm_hauptfenster::mnu_datenbankenClick() { OpenForm(QStringLiteral("Tfrm_einstellungen"), QStringLiteral("ts_datenbanken")); }
+void Tfrm_hauptfenster::mnu_DiversesClick() { OpenForm(QStringLiteral("Tfrm_einstellungen"), QStringLiteral("ts_sonstiges")); }
+
+void Tfrm_hauptfenster::mnu_kundenimporteinfachClick() {
+    if (Session().UserRights[brKundendaten])
+        OpenForm(QStringLiteral("Tfrm_kundenimporteinfach"));
+}
+void Tfrm_hauptfenster::mnu_kundenimportClick() { OpenForm(QStringLiteral("Tfrm_kundenimport")); }
+void Tfrm_hauptfenster::mnu_artikelimporteinfachClick() {
+    if (Session().UserRights[brArtikeldaten])
+        OpenForm(QStringLiteral("Tfrm_artikelimporteinfach"));
+}
+void Tfrm_hauptfenster::mnu_artikelimportClick() { OpenForm(QStringLiteral("Tfrm_artikelimport")); }
+void Tfrm_hauptfenster::mnu_exportweinbauClick() { OpenForm(QStringLiteral("Tfrm_exportweinbau")); }
+void Tfrm_hauptfenster::mnu_artikelverteilenClick() {
+    if (Session().UserRights[brArtikeldaten])
+        OpenForm(QStringLiteral("Tfrm_artikelverteilung"));
+}
+void Tfrm_hauptfenster::mnu_artikelverteilensqlserverClick() {
+    if (Session().UserRights[brArtikeldaten])
+        OpenForm(QStringLiteral("Tfrm_artikelverteilensqlserver"));
+}
+
+void Tfrm_hauptfenster::mnu_datenbankfirmaClick(int slot) {
+    OpenForm(QStringLiteral("Datenbankwechsel"), QString::number(slot));
+}
+
+void Tfrm_hauptfenster::mnu_artikellisteClick() { OpenForm(QStringLiteral("Tfrm_artikel_report")); }
+void Tfrm_hauptfenster::mnu_agerbestandslisteClick() { OpenForm(QStringLiteral("Tfrm_artikel_report_lager")); }
+void Tfrm_hauptfenster::mnu_artikeletikettenClick() {
+    auto* w = qobject_cast<QWidget*>(Instance(QStringLiteral("frm_ArtikelEtiketten")));
+    if (w)
+        w->show();
+    else
+        ShowMessage(NichtVerfuegbarText());
+}
+void Tfrm_hauptfenster::mnu_kundenlisteClick() { OpenForm(QStringLiteral("Tfrm_kundenliste")); }
+void Tfrm_hauptfenster::mnu_AbfragenundAuswertungenClick() { OpenForm(QStringLiteral("Tfrm_auswertungen")); }
+
+void Tfrm_hauptfenster::mnu_hilfeClick() {
+    const QString index = ProgramPath(QStringLiteral("HTML/index.html"));
+    if (Session().HelpInBrowser && QFile::exists(index))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(index));
+    else if (QFile::exists(ProgramPath(QStringLiteral("HTML"))))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramPath(QStringLiteral("HTML"))));
+    else
+        ShowMessage(QStringLiteral("Die Hilfe ist nicht installiert."));
+}
+
+void Tfrm_hauptfenster::mnu_videoClick() { ShowMessage(NichtVerfuegbarText()); }
+
+void Tfrm_hauptfenster::Schliessen1Click() { close(); }
+
+// --- Menus by rights -------------------------------------------------------------------------------------
+
+void ApplyUserRightsToMenus() {
+    Tfrm_hauptfenster* w = frm_hauptfenster;
+    if (!w)
+        return;
+    const auto& r = Session().UserRights;
+    auto set = [w](const char* action, const char* page, const char* button, bool on) {
+        if (action)
+            if (QAction* a = w->Action(QString::fromLatin1(action)))
+                a->setEnabled(on);
+        if (page)
+            if (QToolButton* b = w->ObButton(QString::fromUtf8(page), QString::fromUtf8(button)))
+                b->setEnabled(on);
+    };
+    set("mnu_angebot", "Erfassungen", "Angebot", r[brAN_Erfassung]);
+    set("mnu_bestellung", "Erfassungen", "Bestellung", r[brBE_Erfassung]);
+    set("mnu_Kundenbriefe", "Erfassungen", "Kunden-Briefe", r[brKundenbriefe]);
+    set("mnu_barverkauf", "Kassen", "SHOP-KASSE", r[brBV_Erfassung]);
+    set("mnu_gastrokassa", "Kassen", "GASTRO-KASSE", r[brBV_Erfassung]);
+    set("mnu_kassenartikel", "Kassen", "Kassen-Artikel", r[brBV_Erfassung] && r[brKassenArtikelmodul]);
+    set("mnu_lieferschein", "Erfassungen", "Lieferschein", r[brLS_Erfassung]);
+    set("mnu_rechnung", "Erfassungen", "Rechnung", r[brRE_Erfassung]);
+    set("mnu_ausgaben", "Erfassungen", "Einnahmen/Ausgaben", r[brRE_Erfassung]);
+    w->btn_finanzen->setEnabled(r[brRE_Erfassung]);
+    set("mnu_auftrag", "Erfassungen", "Auftrag", r[brAU_Erfassung]);
+    set("mnu_Kundenstatistik", "Statistiken", "Kundenstatistik", r[brStatistiken]);
+    set("mnu_Artikelstatistik", "Statistiken", "Artikelstatistik", r[brStatistiken]);
+    set("mnu_datenbanksichern", "Wartung", "Datenbank sichern", r[brDatenbank_Sichern]);
+    set("mnu_altedaten", "Wartung", "Datenwartung", r[brDatenLoeschen]);
+    set("mnu_datenbankleeren", "Wartung", "Datenbank leeren", r[brDatenLoeschen]);
+    set("mnu_Datenbankupgraden", nullptr, nullptr, r[brDatenLoeschen]);
+    set("mnu_datenbankreparieren", nullptr, nullptr, r[brDatenLoeschen]);
+    set("mnu_datenbankbeschleunigen", nullptr, nullptr, r[brDatenLoeschen]);
+    set("mnu_SQLAbfragen", "Wartung", "SQL-Abfragen", r[brSQL_Ausfuehren]);
+    set("mnu_Druckbildeinrichten", "Wartung", "Druckbilder einrichten", r[brReports_Aendern]);
+    set("mnu_nummernkreis", "Einstellungen", "neues Geschäftsjahr", r[brPerioden_Setzen]);
+    set("mnu_benutzerverwaltung", "Einstellungen", "Benutzerverwaltung", r[brBenutzerrechte]);
+    set("mnu_clientserver", "Einstellungen", "Client/Server Einstellungen", r[brClient_Server]);
+    set("mnu_kundenimporteinfach", "Datenaustausch", "Kundenimport", r[brKundendaten]);
+    set("mnu_artikelimporteinfach", "Datenaustausch", "Artikelimport", r[brArtikeldaten]);
+    set("mnu_artikelverteilen", nullptr, nullptr, r[brArtikeldaten]);
+    set("mnu_artikelverteilensqlserver", nullptr, nullptr, r[brArtikeldaten]);
+    set("mnu_Angestellte", "Stammdaten", "Angestellte", r[brAngestelltendaten]);
+}
+
+void EnableDatenbankMenus(const QList<TDatenbankSlot>& slots) {
+    Tfrm_hauptfenster* w = frm_hauptfenster;
+    if (!w)
+        return;
+    for (int n = 1; n <= 10; ++n) {
+        QAction* a = w->Action(QStringLiteral("mnu_datenbankfirma%1").arg(n));
+        if (a)
+            a->setEnabled(n <= slots.size() && !slots.at(n - 1).Datenbankname.trimmed().isEmpty());
+    }
+    for (int n = 1; n <= 10 && n <= slots.size(); ++n) {
+        QAction* a = w->Action(QStringLiteral("mnu_datenbankfirma%1").arg(n));
+        if (a)
+            a->setText(slots.at(n - 1).Menuetext.trimmed());
+    }
+}
+
+void ShowSessionLabels(const QString& datenbank, const QString& firma, const QString& benutzer) {
+    Tfrm_hauptfenster* w = frm_hauptfenster;
+    if (!w)
+        return;
+    w->lbl_datenbank2->setText(datenbank);
+    w->lbl_firma2->setText(firma);
+    w->lbl_benutzer2->setText(benutzer);
 }

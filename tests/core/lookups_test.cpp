@@ -22,7 +22,10 @@ protected:
                    {"EANCode", "9001234567890"}, {"EANCode3", "2000000000012"}, {"EANCode12", "2000000000012"},
                    {"EANCode5", "2000000000050"}, {"LieferandoID", "lief-77"}, {"IstKuechenArtikel", 1}});
         // A row of NULLs: texts read empty, numbers 0, flags false.
-        InsertRow(Db(), "Artikelstamm", {{"Artikel", "LEER"}, {"Hauptnummer", "1 "}});
+        const QVariant nullInt(QMetaType(QMetaType::Int));
+        const QVariant nullText(QMetaType(QMetaType::QString));
+        InsertRow(Db(), "Artikelstamm", {{"Artikel", "LEER"}, {"Hauptnummer", "1 "}, {"PreisAenderbar", nullInt},
+                                         {"ID_GS", nullInt}, {"Lieferant1", nullInt}, {"ErloesKontoInland", nullText}});
         InsertRow(Db(), "Kundenstamm",
                   {{"Firma", 1}, {"Kunde", 500}, {"Name_KU", "Huber GmbH"}, {"Ort", "Graz"}, {"Preisliste", 2},
                    {"Zahlschein", 1}, {"Uebersetzung", 3}, {"Skontotage", 8}, {"Skontoprozent", 2.0}, {"MWST", 1},
@@ -75,6 +78,7 @@ TEST_P(LookupsTest, ArticleReadersCopyEveryFieldAndFlagsOnlyForOne) {
     EXPECT_FALSE(leer.PreisAenderbar);
     EXPECT_EQ(leer.ID_GS, 0);
     EXPECT_EQ(leer.Lieferant1, 0);
+    EXPECT_EQ(leer.ErloesKontoInland, "");
 }
 
 TEST_P(LookupsTest, AMissResetsTheWholeRecord) {

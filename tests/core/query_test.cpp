@@ -69,3 +69,21 @@ TEST_F(QueryTest, ErrorsCarryTheDatabaseMessage) {
     EXPECT_THROW(q.Field(QStringLiteral("Unbekannt")), EDatenbankFehler);
     EXPECT_THROW(q.Field(QStringLiteral("Firma")), EDatenbankFehler);  // empty result: no current row
 }
+
+TEST_F(QueryTest, OneStatementRunRepeatedlyBindsFreshValuesAndRecoversFromAFailure) {
+    TQuery(db, QStringLiteral("create table U (Nr integer primary key, Name text)")).ExecSQL();
+    TQuery ins(db, QStringLiteral("insert into U (Nr, Name) values (:pnr, :pname)"));
+    ins.Param(QStringLiteral("pnr"), 1).Param(QStringLiteral("pname"), QStringLiteral("eins")).ExecSQL();
+    ins.Param(QStringLiteral("pnr"), 1).Param(QStringLiteral("pname"), QStringLiteral("doppelt"));
+    EXPECT_THROW(ins.ExecSQL(), EDatenbankFehler);
+    ins.Param(QStringLiteral("pnr"), 2).Param(QStringLiteral("pname"), QStringLiteral("zwei")).ExecSQL();
+    ins.SetSQL(QStringLiteral("update U set Name = :pname where Nr = :pnr"));
+    EXPECT_EQ(ins.Param(QStringLiteral("pnr"), 2).Param(QStringLiteral("pname"), QStringLiteral("ZWEI")).ExecSQL(), 1);
+
+    TQuery q(db, QStringLiteral("select Name from U where Nr = :pnr"));
+    for (const auto& [nr, name] : {std::pair{1, "eins"}, std::pair{2, "ZWEI"}, std::pair{1, "eins"}}) {
+        q.Param(QStringLiteral("pnr"), nr).Open();
+        ASSERT_FALSE(q.IsEmpty()) << nr;
+        EXPECT_EQ(q.AsString(QStringLiteral("Name")), QLatin1String(name)) << nr;
+    }
+}

@@ -53,4 +53,27 @@ TEST_P(TransactionTest, FailureRollsBackShowsTheErrorAndLogsAfterTheRollback) {
     EXPECT_EQ(Count(db, QStringLiteral("Belege")), 1);
 }
 
+TEST_P(TransactionTest, AFailingStatementLeavesNoRowOfTheOperationButItsLogRow) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    TQuery(db, QStringLiteral("create table Protokoll (DatumZeit timestamp, Aufzeichnung varchar(255), Benutzer varchar(50))")).ExecSQL();
+    TQuery(db, QStringLiteral("create table Belege (Nr integer primary key, Text varchar(10))")).ExecSQL();
+    SetMainDb(db);
+    prompts->Expect(QStringLiteral("Ein Fehler ist aufgetreten!"), mrOk);
+    const bool ok = RunInTransaction(db, QStringLiteral("Rechnungspeicherung"), [&] {
+        TQuery(db, QStringLiteral("insert into Belege (Nr, Text) values (1, 'erste')")).ExecSQL();
+        TQuery(db, QStringLiteral("insert into Belege (Nr, Text) values (1, 'doppelt')")).ExecSQL();  // same key
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Count(db, QStringLiteral("Belege")), 0);
+    TQuery log(db, QStringLiteral("select Aufzeichnung from Protokoll"));
+    log.Open();
+    ASSERT_FALSE(log.IsEmpty());
+    const QString text = log.AsString(QStringLiteral("Aufzeichnung"));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Fehler Rechnungspeicherung: "))) << text.toStdString();
+    EXPECT_GT(text.size(), QStringLiteral("Fehler Rechnungspeicherung: ").size());  // with the database's error
+    EXPECT_LE(text.size(), 150);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialekte, TransactionTest, AllDialects(), DialectParamName);

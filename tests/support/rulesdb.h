@@ -13,9 +13,9 @@
 #include <QVariantMap>
 #include <functional>
 
-// The tables the business rules read, on one test database of each dialect.
+// The complete main schema, without the rows of a new installation (tests write their own).
 void CreateRulesTables(QSqlDatabase& db);
-// The local scratch tables (entry positions and parked till positions).
+// The local scratch database (entry positions and parked till positions).
 void CreateLocalRulesTables(QSqlDatabase& db);
 
 // Inserts one row; columns and values from the map (values bound, so any text is safe).

@@ -18,6 +18,8 @@ const char* DialectName(TSqlDialect d) {
     return "?";
 }
 
+void PrintTo(TSqlDialect d, std::ostream* os) { *os << DialectName(d); }
+
 std::string DialectParamName(const ::testing::TestParamInfo<TSqlDialect>& info) { return DialectName(info.param); }
 
 QHash<QString, QString> TTestDatabase::ParseSettings(const QString& text) {

@@ -42,6 +42,8 @@ private:
 };
 
 const char* DialectName(TSqlDialect d);
+// Test names and failure messages show the dialect by name.
+void PrintTo(TSqlDialect d, std::ostream* os);
 
 // For TEST_P over the three dialects: INSTANTIATE_TEST_SUITE_P(Dialekte, X, AllDialects(), DialectParamName);
 inline auto AllDialects() {

@@ -81,8 +81,8 @@ void RvTest::TearDown() {
 }
 
 QString SharedDir() {
-    QString dir = qEnvironmentVariable("RV_SHARED_DIR");
-    if (!dir.isEmpty() && QFileInfo(dir + QStringLiteral("/schemas")).isDir())
-        return dir;
+    for (const QString& dir : {qEnvironmentVariable("RV_SHARED_DIR"), QStringLiteral(RV_DEFAULT_SHARED_DIR)})
+        if (!dir.isEmpty() && QFileInfo(dir + QStringLiteral("/schemas")).isDir())
+            return dir;
     return {};
 }

@@ -1,0 +1,163 @@
+#include "core/secrets.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <qt6keychain/keychain.h>
+
+namespace {
+const QString kService = QStringLiteral("RudadaVidezad");
+
+QSet<QString>& KnownSecrets() {
+    static QSet<QString> known;
+    return known;
+}
+
+// The keyring is asked only while a session bus exists; without one every job fails at once anyway, and the
+// file store serves. Once a job fails for want of a service the rest of the run uses the file.
+bool g_keyringFailed = false;
+
+bool KeyringUsable() {
+    if (g_keyringFailed || !QCoreApplication::instance())
+        return false;
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+}
+
+template <typename Job>
+QKeychain::Error RunJob(Job& job) {
+    job.setAutoDelete(false);
+    QEventLoop loop;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    job.start();
+    loop.exec();
+    const QKeychain::Error e = job.error();
+    if (e == QKeychain::NoBackendAvailable || e == QKeychain::OtherError || e == QKeychain::AccessDenied ||
+        e == QKeychain::NotImplemented)
+        g_keyringFailed = true;
+    return e;
+}
+
+QJsonObject ReadFile() {
+    QFile f(SecretFilePath());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+bool WriteFile(const QJsonObject& all) {
+    const QString path = SecretFilePath();
+    const QString dir = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(dir))
+        return false;
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The file is created with owner-only rights before the first byte is written, then moved in place.
+    const QString tmp = path + QStringLiteral(".neu");
+    QFile::remove(tmp);
+    QFile f(tmp);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    const QByteArray data = QJsonDocument(all).toJson(QJsonDocument::Compact);
+    const bool ok = f.write(data) == data.size() && f.flush();
+    f.close();
+    if (!ok) {
+        QFile::remove(tmp);
+        return false;
+    }
+    QFile::remove(path);
+    return QFile::rename(tmp, path);
+}
+} // namespace
+
+QString SecretFilePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/") + kService +
+           QStringLiteral("/geheim.json");
+}
+
+QString ReadSecret(const QString& key, const QString& defaultValue) {
+    QString value;
+    bool found = false;
+    if (KeyringUsable()) {
+        QKeychain::ReadPasswordJob job(kService);
+        job.setKey(key);
+        if (RunJob(job) == QKeychain::NoError) {
+            value = job.textData();
+            found = true;
+        }
+    }
+    if (!found) {
+        const QJsonObject all = ReadFile();
+        if (all.contains(key)) {
+            value = all.value(key).toString();
+            found = true;
+        }
+    }
+    if (!found)
+        value = defaultValue;
+    RegisterSecretValue(value);
+    return value;
+}
+
+bool WriteSecret(const QString& key, const QString& value) {
+    RegisterSecretValue(value);
+    if (KeyringUsable()) {
+        QKeychain::WritePasswordJob job(kService);
+        job.setKey(key);
+        job.setTextData(value);
+        if (RunJob(job) == QKeychain::NoError) {
+            // A copy left in the file from a run without keyring would shadow nothing but must not linger.
+            QJsonObject all = ReadFile();
+            if (all.contains(key)) {
+                all.remove(key);
+                WriteFile(all);
+            }
+            return true;
+        }
+    }
+    QJsonObject all = ReadFile();
+    all.insert(key, value);
+    return WriteFile(all);
+}
+
+bool DeleteSecret(const QString& key) {
+    bool ok = true;
+    if (KeyringUsable()) {
+        QKeychain::DeletePasswordJob job(kService);
+        job.setKey(key);
+        const QKeychain::Error e = RunJob(job);
+        ok = e == QKeychain::NoError || e == QKeychain::EntryNotFound;
+    }
+    QJsonObject all = ReadFile();
+    if (all.contains(key)) {
+        all.remove(key);
+        ok = WriteFile(all) && ok;
+    }
+    return ok;
+}
+
+void RegisterSecretValue(const QString& value) {
+    if (value.size() >= 4)
+        KnownSecrets().insert(value);
+}
+
+QString RedactSecrets(const QString& text) {
+    QString out = text;
+    // key=value pairs of connection strings and driver messages
+    static const QRegularExpression pair(
+        QStringLiteral("\\b(password|passwort|pwd|kennwort|pin|secret|geheimnis)(\\s*[=:]\\s*)(\"[^\"]*\"|'[^']*'|[^;\\s,]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    out.replace(pair, QStringLiteral("\\1\\2***"));
+    for (const QString& s : KnownSecrets())
+        out.replace(s, QStringLiteral("***"));
+    return out;
+}
+
+QString DatenbankPasswort() { return ReadSecret(kDatenbankPasswortKey, QStringLiteral("lumbrix")); }
+
+bool SetDatenbankPasswort(const QString& value) { return WriteSecret(kDatenbankPasswortKey, value); }

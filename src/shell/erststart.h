@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+// The rules behind the first-run set-up and the database initialisation. The two dialogs only collect the
+// choice and report; everything here runs without a window.
+
+// What the program is used as; the till uses swap in a database of their own as the working file.
+enum TVerwendung : int { vwFaktura = 0, vwEinzelhandel = 1, vwGastronomie = 2 };
+
+// One choice of the country list: VAT rates A..D in percent, the country row and the firm's currency.
+struct TLandVorgabe {
+    QString Auswahl;  // the item text of the country list
+    double MwstA = 0, MwstB = 0, MwstC = 0, MwstD = 0;
+    QString NameLA;
+    QString Kennung;
+    QString Waehrung;
+    double Umrechnung = 1;
+    int RappenRundung = 0;
+    QString Waehrungskuerzel;
+};
+
+// The six countries in the order of the first-run list.
+const QList<TLandVorgabe>& LandVorgaben();
+
+// Item texts of the use list, in TVerwendung order.
+QStringList VerwendungTexte();
+
+// ---- first-start marker -------------------------------------------------------------------------------
+
+// True until MarkFirstStartDone has run on this workstation (kept in the program's settings store).
+bool IsFirstStart();
+void MarkFirstStartDone();
+
+// The start-up shows the first-run set-up only on a first start with the embedded database and outside
+// portable mode.
+bool FirstRunStepDue();
+
+// ---- database files ------------------------------------------------------------------------------------
+
+inline const QString kDatenbankName = QStringLiteral("RudadaVidezad");
+inline const QString kDatenbankDateiExt = QStringLiteral(".db");
+
+// "<program folder>RudadaVidezad.db": the file the main connection works on.
+QString WorkingDatabasePath();
+// "<program folder>RudadaVidezadShop.db" / "RudadaVidezadGastro.db"; empty for invoicing, which keeps
+// the working file.
+QString VariantDatabasePath(TVerwendung verwendung);
+
+// Writes a complete new database file for the use: every table with its first rows; the till uses get
+// gross prices. Fails when the file exists. A file that could not be finished is removed again.
+void CreateDatabaseFile(const QString& path, TVerwendung verwendung);
+
+struct TDateiwechsel {
+    bool Gewechselt = false;      // the variant carries the working name now
+    QString GesicherteDatei;      // the former working file under its time-stamped name
+    QString Fehler;               // why the files stayed as they were
+};
+
+// Swaps the database of the chosen till use in as the working file, with the main connection closed
+// meanwhile: the working file is kept as "RudadaVidezad<ddMMyyyyHHmmss>.db" and the variant takes the
+// working name; a missing variant is created first. On success the till of that use does not open by
+// itself for the rest of the run. Any failure leaves every file as it was. The connection is reopened in
+// every case; an error of the reopening reaches the caller.
+TDateiwechsel SwitchWorkingDatabase(TVerwendung verwendung, const std::function<void()>& closeMain,
+                                    const std::function<void()>& reopenMain);
+
+// ---- settings of the chosen country and use --------------------------------------------------------
+
+struct TLandErgebnis {
+    bool MwstGeschrieben = false;
+    bool LaenderGeschrieben = false;
+    bool FirmaGeschrieben = false;
+};
+
+// Overwrites the first row of MWST, Laender and Firmenstamm (each only when the table has a row) with the
+// country's values, sets CurrentWaehrungskuerzel when the firm row was written, and the two flags of
+// Germany and Italy.
+TLandErgebnis ApplyCountryPreset(const QSqlDatabase& db, int land);
+
+// The price kind of the settings row: 0 net, 1 gross. Other kinds write nothing; an empty table stays
+// empty. Reading gives 0 for an empty table or a null column.
+void SchreibeArtikelPreisart(const QSqlDatabase& db, int preisart);
+quint8 LeseArtikelPreisart(const QSqlDatabase& db);
+
+struct TErsteEinstellungen {
+    TDateiwechsel Dateiwechsel;
+    TLandErgebnis Land;
+};
+
+// "Auswahl übernehmen": on a first start the file swap (with the connection closed and reopened), then
+// the country on the database the main connection then works on, then the price kind (gross for the
+// tills) and CurrentPreisart read back.
+TErsteEinstellungen UebernimmErsteEinstellungen(int land, TVerwendung verwendung, bool ersterStart,
+                                                const std::function<void()>& closeMain,
+                                                const std::function<void()>& reopenMain);
+
+// ---- database initialisation ----------------------------------------------------------------------
+
+constexpr int InitialisierungsGruppen = 6;
+
+struct TInitGruppe {
+    QString Button;
+    QString Beschreibung;
+    QString Frage;
+    QString Erledigt;
+};
+
+// Texts of group 1..6 (index 0..5).
+const QList<TInitGruppe>& InitGruppen();
+
+// Without the right to delete data no group runs: ETestException.
+void PruefeLoeschrecht();
+
+// Empties the tables of group 1..6 in one transaction on db (a failure leaves them as they were and
+// reaches the caller), then writes the done text to the activity log.
+void InitialisiereGruppe(const QSqlDatabase& db, int gruppe);
+
+// Runs groups 1..6 in order; `erledigt` sees each finished group. Then deletes the sample logo of the
+// program folder (errors ignored). A failing group stops the rest and reaches the caller.
+void InitialisiereAlles(const QSqlDatabase& db, const std::function<void(int gruppe)>& erledigt = {});
+
+// "BilderArchiv/Kalmo-Logo.jpeg" of the program folder.
+QString BeispielLogoPath();

@@ -1,0 +1,126 @@
+#include "shell/frm_ersteeinstellungen.h"
+
+#include "core/database.h"
+#include "core/exceptions.h"
+#include "core/formstorage.h"
+#include "core/prompts.h"
+#include "core/query.h"
+#include "core/session.h"
+#include "shell/erststart.h"
+#include "shell/frm_einstellungen.h"
+#include "shell/frm_hauptfenster.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlError>
+#include <QVBoxLayout>
+
+Tfrm_ersteeinstellungen* frm_ersteeinstellungen = nullptr;
+
+namespace {
+
+void CloseMain() { MainDb().close(); }
+
+void ReopenMain() {
+    QSqlDatabase db = MainDb();
+    if (!db.open())
+        throw EDatenbankFehler(db.lastError().text());
+}
+
+} // namespace
+
+Tfrm_ersteeinstellungen::Tfrm_ersteeinstellungen(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frm_ersteeinstellungen"));
+    setWindowTitle(QStringLiteral("Erste Einstellungen"));
+    CloseMainConnection = CloseMain;
+    ReopenMainConnection = ReopenMain;
+
+    QStringList laender;
+    for (const TLandVorgabe& v : LandVorgaben())
+        laender << v.Auswahl;
+    gb_inland = new TRadioGroup(QStringLiteral("Eigenes Land für MwSt,Währungskürzel usw. wählen"), laender, this);
+    gb_inland->setObjectName(QStringLiteral("gb_inland"));
+    gb_inland->SetItemIndex(0);
+    gb_verwendenals = new TRadioGroup(QStringLiteral("Programm verwenden als"), VerwendungTexte(), this);
+    gb_verwendenals->setObjectName(QStringLiteral("gb_verwendenals"));
+    gb_verwendenals->SetItemIndex(0);
+
+    cb_ersterstart = new QCheckBox(QStringLiteral("Erster Start"), this);
+    cb_ersterstart->setObjectName(QStringLiteral("cb_ersterstart"));
+    cb_ersterstart->setVisible(false);
+
+    lbl_hinweis = new QLabel(
+        QStringLiteral("Ist ihr Land nicht dabei, lesen sie bitte in der Hilfe das Kapitel ERSTE SCHRITTE."), this);
+    lbl_hinweis->setObjectName(QStringLiteral("lbl_hinweis"));
+    lbl_hinweis->setWordWrap(true);
+
+    btn_uebernehmen = new QPushButton(QStringLiteral("Auswahl übernehmen"), this);
+    btn_uebernehmen->setObjectName(QStringLiteral("btn_uebernehmen"));
+    btn_loeschen = new QPushButton(QStringLiteral("Auswahl ignorieren und weiter"), this);
+    btn_loeschen->setObjectName(QStringLiteral("btn_loeschen"));
+    connect(btn_uebernehmen, &QPushButton::clicked, this, &Tfrm_ersteeinstellungen::btn_uebernehmenClick);
+    connect(btn_loeschen, &QPushButton::clicked, this, &Tfrm_ersteeinstellungen::btn_loeschenClick);
+
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(gb_inland);
+    groups->addWidget(gb_verwendenals);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btn_uebernehmen);
+    buttons->addWidget(btn_loeschen);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(groups);
+    layout->addWidget(lbl_hinweis);
+    layout->addWidget(cb_ersterstart);
+    layout->addLayout(buttons);
+
+    if (Session().CommandLineIniMode)
+        ApplyIniPlacement(this);
+}
+
+void Tfrm_ersteeinstellungen::btn_uebernehmenClick() {
+    try {
+        const TErsteEinstellungen r =
+            UebernimmErsteEinstellungen(gb_inland->ItemIndex(), static_cast<TVerwendung>(gb_verwendenals->ItemIndex()),
+                                        cb_ersterstart->isChecked(), CloseMainConnection, ReopenMainConnection);
+        if (!r.Dateiwechsel.Fehler.isEmpty())
+            MessageDlg(QStringLiteral("Die Datenbank für die gewählte Verwendung konnte nicht eingerichtet "
+                                      "werden.\rDie bisherige Datenbank bleibt in Verwendung.\r\rFehler: ") +
+                           r.Dateiwechsel.Fehler,
+                       mtWarning, mbOK);
+    } catch (const std::exception& e) {
+        // The dialog stays open; the error goes where every uncaught error goes.
+        if (frm_hauptfenster)
+            frm_hauptfenster->HandleApplicationError(e);
+        else
+            MessageDlg(ExceptionMessage(e), mtError, mbOK);
+        return;
+    }
+    accept();
+}
+
+void Tfrm_ersteeinstellungen::btn_loeschenClick() {
+    if (MessageDlg(QStringLiteral("Sie sollten unbedingt ihr Land und den Verwendungszweck auswählen!\r\r"
+                                  "Wirklich ohne Auswahl fortfahren?"),
+                   mtConfirmation, mbYesNo) == mrYes)
+        reject();
+}
+
+bool RunFirstRunStep(QWidget* parent, const std::function<void()>& closeMain,
+                     const std::function<void()>& reopenMain) {
+    if (!FirstRunStepDue())
+        return false;
+    Tfrm_ersteeinstellungen form(parent);
+    frm_ersteeinstellungen = &form;
+    if (closeMain)
+        form.CloseMainConnection = closeMain;
+    if (reopenMain)
+        form.ReopenMainConnection = reopenMain;
+    form.cb_ersterstart->setChecked(true);
+    form.exec();
+    frm_ersteeinstellungen = nullptr;
+    MarkFirstStartDone();
+    return true;
+}

@@ -1,0 +1,198 @@
+#include "shell/login.h"
+
+#include "core/clock.h"
+#include "core/database.h"
+#include "core/exceptions.h"
+#include "core/passwords.h"
+#include "core/prompts.h"
+#include "core/protokoll.h"
+#include "core/query.h"
+#include "shell/frm_anmeldung.h"
+#include "shell/frm_firmenwahl.h"
+
+#include <QStringList>
+
+// ---- Firms -------------------------------------------------------------------------------------------
+
+QList<TFirmaEintrag> ReadFirmenListe(const QSqlDatabase& db) {
+    QList<TFirmaEintrag> firmen;
+    TQuery q(db, QStringLiteral("select * from Firmenstamm order by Firma"));
+    q.Open();
+    for (; !q.Eof(); q.Next())
+        firmen.append({q.AsInteger(QStringLiteral("Firma")), q.AsString(QStringLiteral("Name_FI"))});
+    return firmen;
+}
+
+std::optional<TFirmaEintrag> FindFirma(const QList<TFirmaEintrag>& firmen, int firma) {
+    for (const TFirmaEintrag& f : firmen)
+        if (f.Firma == firma)
+            return f;
+    return std::nullopt;
+}
+
+QString ReadFirmenWaehrungskuerzel(const QSqlDatabase& db, int firma) {
+    TQuery q(db, QStringLiteral("select Waehrungskuerzel from Firmenstamm where Firma = :pfirma"));
+    q.Param(QStringLiteral("pfirma"), firma).Open();
+    return q.IsEmpty() ? QString() : q.AsString(QStringLiteral("Waehrungskuerzel"));
+}
+
+// ---- Login -------------------------------------------------------------------------------------------
+
+bool LoginAmStartVerlangt(const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("select Login from Rechte where Type = 'Administrator'"));
+    q.Open();
+    return !q.IsEmpty() && q.AsInteger(QStringLiteral("Login")) == 1;
+}
+
+std::array<bool, BenutzerRechtCount> RechteAusZeile(const TQuery& row) {
+    std::array<bool, BenutzerRechtCount> rechte{};
+    for (int i = 0; i < BenutzerRechtCount; ++i) {
+        const QString spalte = QString::fromLatin1(BenutzerRechtSpalte(static_cast<TBenutzerRecht>(i)));
+        rechte[i] = row.HasField(spalte) && !row.IsNull(spalte) && row.AsInteger(spalte) == 1;
+    }
+    return rechte;
+}
+
+namespace {
+// A clear text from an older database is replaced by its hash once it has proved right. A failure here
+// must not undo the login; the clear text then simply stays until the next successful login.
+void ReplaceClearTextPassword(const QSqlDatabase& db, const QString& benutzer, const QString& passwort) {
+    try {
+        TQuery u(db, QStringLiteral("update Rechte set Passwort = :ppasswort where Benutzer = :puser"));
+        u.Param(QStringLiteral("ppasswort"), HashPassword(passwort)).Param(QStringLiteral("puser"), benutzer).ExecSQL();
+    } catch (const std::exception& e) {
+        WriteProtokoll(ProtokollText(QStringLiteral("Fehler Passwortspeicherung: ") + ExceptionMessage(e)));
+    }
+}
+} // namespace
+
+bool AnmeldungPruefen(const QSqlDatabase& db, const QString& benutzer, const QString& passwort) {
+    TQuery q(db, QStringLiteral("select * from Rechte where Benutzer = :puser"));
+    q.Param(QStringLiteral("puser"), benutzer).Open();
+    // A database whose text equality ignores case may find more than one row; the first whose password
+    // matches is the one that logs in.
+    for (; !q.Eof(); q.Next()) {
+        const QString gespeichert = q.AsString(QStringLiteral("Passwort"));
+        if (!VerifyPassword(passwort, gespeichert))
+            continue;
+        TSession& s = Session();
+        s.CurrentUser = q.AsString(QStringLiteral("Benutzer"));
+        s.EmployeeLoggedIn = true;
+        s.UserRights = RechteAusZeile(q);
+        const bool rehash = PasswordNeedsRehash(gespeichert);
+        q.Close();
+        if (rehash)
+            ReplaceClearTextPassword(db, s.CurrentUser, passwort);
+        WriteProtokoll(s.CurrentUser, ProtokollText(QStringLiteral("Login Benutzer: ") + s.CurrentUser), Now());
+        return true;
+    }
+    return false;
+}
+
+QString SessionDatenbankName() {
+    const TSession& s = Session();
+    return s.ClientServerMode ? s.SqlDatabaseName : s.JetDatabaseName;
+}
+
+bool RunLoginDecision(const TLoginHooks& hooks) {
+    TSession& s = Session();
+    s.CurrentUser = QStringLiteral("Administrator");
+    s.EmployeeLoggedIn = false;
+    GrantAllRights();
+
+    QSqlDatabase db = MainDb();
+    const bool mitLogin = LoginAmStartVerlangt(db);
+    s.CurrentFirma = -1;
+    const QList<TFirmaEintrag> firmen = ReadFirmenListe(db);
+    if (firmen.size() == 1) {
+        s.CurrentFirma = firmen.first().Firma;
+        s.CurrentFirmaName = firmen.first().Name_FI;
+    }
+
+    if (mitLogin) {
+        ShowAnmeldung(firmen.size() > 1);
+        if (!s.EmployeeLoggedIn)
+            return true;
+    } else if (firmen.size() > 1) {
+        ShowFirmenwahl();
+    }
+
+    if (s.CurrentFirma == -1) {
+        ShowMessage(kMeldungKeineFirma);
+    } else {
+        if (hooks.SetCaption)
+            hooks.SetCaption(kProgrammTitel);
+        if (hooks.ShowSessionLabels)
+            hooks.ShowSessionLabels(SessionDatenbankName(), s.CurrentFirmaName, s.CurrentUser);
+    }
+    return false;
+}
+
+// ---- Users and rights ----------------------------------------------------------------------------------
+
+bool RechtImBenutzerformular(TBenutzerRecht recht) { return recht != brBenutzerrechte && recht != brClient_Server; }
+
+QList<TBenutzerZeile> ReadBenutzerListe(const QSqlDatabase& db) {
+    QList<TBenutzerZeile> liste;
+    TQuery q(db, QStringLiteral("select * from Rechte where Type <> 'Administrator' order by Benutzer"));
+    q.Open();
+    for (; !q.Eof(); q.Next())
+        liste.append({q.AsString(QStringLiteral("Benutzer")), RechteAusZeile(q)});
+    return liste;
+}
+
+namespace {
+QString Spalte(int i) { return QString::fromLatin1(BenutzerRechtSpalte(static_cast<TBenutzerRecht>(i))); }
+QString Param(int i) { return QStringLiteral("pr%1").arg(i); }
+} // namespace
+
+void InsertBenutzer(const QSqlDatabase& db, const TBenutzerZeile& zeile, const QString& passwort) {
+    QStringList spalten{QStringLiteral("Benutzer"), QStringLiteral("Passwort"), QStringLiteral("Type"), QStringLiteral("Login")};
+    QStringList werte{QStringLiteral(":pbenutzer"), QStringLiteral(":ppasswort"), QStringLiteral("'Benutzer'"), QStringLiteral("0")};
+    for (int i = 0; i < BenutzerRechtCount; ++i) {
+        spalten << Spalte(i);
+        werte << QLatin1Char(':') + Param(i);
+    }
+    TQuery q(db, QStringLiteral("insert into Rechte (") + spalten.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
+                     werte.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    q.Param(QStringLiteral("pbenutzer"), zeile.Benutzer).Param(QStringLiteral("ppasswort"), HashPassword(passwort));
+    for (int i = 0; i < BenutzerRechtCount; ++i)
+        q.Param(Param(i), zeile.Rechte[i] ? 1 : 0);
+    q.ExecSQL();
+}
+
+void UpdateBenutzer(const QSqlDatabase& db, const QString& alterName, const TBenutzerZeile& zeile,
+                    const std::optional<QString>& neuesPasswort) {
+    QStringList set{QStringLiteral("Benutzer = :pbenutzer")};
+    if (neuesPasswort)
+        set << QStringLiteral("Passwort = :ppasswort");
+    for (int i = 0; i < BenutzerRechtCount; ++i)
+        if (RechtImBenutzerformular(static_cast<TBenutzerRecht>(i)))
+            set << Spalte(i) + QStringLiteral(" = :") + Param(i);
+    TQuery q(db, QStringLiteral("update Rechte set ") + set.join(QStringLiteral(", ")) +
+                     QStringLiteral(" where Benutzer = :palt and Type <> 'Administrator'"));
+    q.Param(QStringLiteral("pbenutzer"), zeile.Benutzer).Param(QStringLiteral("palt"), alterName);
+    if (neuesPasswort)
+        q.Param(QStringLiteral("ppasswort"), HashPassword(*neuesPasswort));
+    for (int i = 0; i < BenutzerRechtCount; ++i)
+        if (RechtImBenutzerformular(static_cast<TBenutzerRecht>(i)))
+            q.Param(Param(i), zeile.Rechte[i] ? 1 : 0);
+    q.ExecSQL();
+}
+
+void DeleteBenutzer(const QSqlDatabase& db, const QString& benutzer) {
+    TQuery q(db, QStringLiteral("delete from Rechte where Benutzer = :puser and Type <> 'Administrator'"));
+    q.Param(QStringLiteral("puser"), benutzer).ExecSQL();
+}
+
+bool ReadAdministratorLogin(const QSqlDatabase& db) { return LoginAmStartVerlangt(db); }
+
+void UpdateAdministrator(const QSqlDatabase& db, bool login, const std::optional<QString>& neuesPasswort) {
+    TQuery q(db, neuesPasswort
+                     ? QStringLiteral("update Rechte set Login = :plogin, Passwort = :ppasswort where Type = 'Administrator'")
+                     : QStringLiteral("update Rechte set Login = :plogin where Type = 'Administrator'"));
+    q.Param(QStringLiteral("plogin"), login ? 1 : 0);
+    if (neuesPasswort)
+        q.Param(QStringLiteral("ppasswort"), HashPassword(*neuesPasswort));
+    q.ExecSQL();
+}

@@ -1,0 +1,194 @@
+#include "core/exceptions.h"
+#include "core/session.h"
+#include "core/startup.h"
+#include "shell/frm_hauptfenster.h"
+#include "support/testsupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBox>
+#include <QToolButton>
+
+class HauptfensterTest : public RvTest {
+protected:
+    void SetUp() override {
+        RvTest::SetUp();
+        ClearInstances(true);
+        w = std::make_unique<Tfrm_hauptfenster>();
+    }
+    void TearDown() override {
+        w.reset();
+        ClearInstances(true);
+        RvTest::TearDown();
+    }
+    std::unique_ptr<Tfrm_hauptfenster> w;
+};
+
+TEST_F(HauptfensterTest, EveryCommandIsInTheMenuAndTheNavigationBar) {
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("VELMAR SAMMELFAKTURA"));
+    struct Item { const char* name; const char* caption; bool visible; };
+    const Item items[] = {
+        {"mnu_lieferschein", "Lieferscheine", true}, {"mnu_rechnung", "Rechnungen", true},
+        {"mnu_auftrag", "Aufträge", true}, {"mnu_angebot", "Angebote", true}, {"mnu_bestellung", "Bestellungen", true},
+        {"mnu_Kundenbriefe", "Kundenbriefe", true}, {"mnu_ausgaben", "Einnahmen/Ausgaben", true},
+        {"mnu_inventur", "Inventur", false}, {"Lagerbestanderfassen1", "Schnellerfassung Lager && Preise", true},
+        {"mnu_barverkauf", "Shop-Kasse", true}, {"mnu_gastrokassa", "Gastro-Kasse", true},
+        {"mnu_kassenartikel", "Kassen-Artikel", true}, {"mnu_kunden", "Kunden", true}, {"mnu_artikel", "Artikel", true},
+        {"mnu_firmen", "Firmen", true}, {"mnu_lieferanten", "Lieferanten", true}, {"mnu_Angestellte", "Angestellte", true},
+        {"mnu_Lagerorte", "Lagerverwaltung", true}, {"mnu_seriennummern", "Seriennummern", true},
+        {"mnu_Kundenstatistik", "Kundenstatistik", true}, {"mnu_Artikelstatistik", "Artikelstatistik", true},
+        {"mnu_datenbanksichern", "Datenbank sichern", true}, {"mnu_altedaten", "Datenwartung", true},
+        {"mnu_protokoll", "Aktivitäten-Protokoll", true}, {"mnu_SQLAbfragen", "SQL Abfragen", true},
+        {"mnu_Druckbildeinrichten", "Druckbilder einrichten", true}, {"mnu_datenbankleeren", "Datenbank leeren", true},
+        {"mnu_Datenbankupgraden", "Datenbank upgraden", true}, {"mnu_datenbankreparieren", "Datenbank reparieren", true},
+        {"mnu_datenbankbeschleunigen", "Datenbank beschleunigen", true}, {"mnu_firmawechseln", "Firma wechseln", true},
+        {"mnu_nummernkreis", "neues Geschäftsjahr beginnen", true}, {"mnu_benutzerverwaltung", "Benutzerverwaltung", true},
+        {"mnu_clientserver", "Client-Server Einstellungen", true}, {"mnu_datenbanken", "Datenbanken", true},
+        {"mnu_Diverses", "Diverses", true}, {"mnu_kundenimporteinfach", "CSV Kundenimport", true},
+        {"mnu_kundenimport", "Kundenimport", false}, {"mnu_artikelimporteinfach", "CSV Artikelimport", true},
+        {"mnu_artikelimport", "Artikelimport", false}, {"mnu_exportweinbau", "Ziruzev-Ozorad", true},
+        {"mnu_artikelverteilen", "Artikelverteilung", true},
+        {"mnu_artikelverteilensqlserver", "Artikelverteilung SQL Server", true},
+        {"mnu_datenbankfirma1", "Datenbank Firma 1", true}, {"mnu_datenbankfirma10", "Datenbank Firma 10", true},
+        {"mnu_artikelliste", "Artikel-Preisliste", true}, {"mnu_agerbestandsliste", "Artikel-Lagerbestandliste", true},
+        {"mnu_artikeletiketten", "Artikel-Etiketten", true}, {"mnu_kundenliste", "Kundenliste", true},
+        {"mnu_AbfragenundAuswertungen", "Abfragen und Auswertungen", true}, {"mnu_hilfe", "Hilfe öffnen", true},
+        {"mnu_video", "Video Einführung", true}, {"Schliessen1", "Schliessen", true},
+    };
+    for (const Item& i : items) {
+        QAction* a = w->Action(QString::fromLatin1(i.name));
+        ASSERT_NE(a, nullptr) << i.name;
+        EXPECT_EQ(a->text(), QString::fromUtf8(i.caption)) << i.name;
+        EXPECT_EQ(a->isVisible(), i.visible) << i.name;
+    }
+    QStringList menus;
+    for (QAction* a : w->mnu_main->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"Erfassungen", "Kasse", "Stammdaten", "Statistiken", "Wartung", "Einstellungen",
+                                  "Datenaustausch", "Datenbankwechsel", "Listen", "Hilfe-Video", "Beenden"}));
+    EXPECT_TRUE(w->Action(QStringLiteral("mnu_datenbankfirma1"))->isChecked());
+
+    QStringList pages;
+    for (int i = 0; i < w->ob_main->count(); ++i)
+        pages << w->ob_main->itemText(i);
+    EXPECT_EQ(pages, (QStringList{"Erfassungen", "Kassen", "Stammdaten", "Statistiken", "Wartung", "Einstellungen",
+                                  "Datenaustausch"}));
+    const std::pair<const char*, const char*> buttons[] = {
+        {"Erfassungen", "Einnahmen/Ausgaben"}, {"Kassen", "GASTRO-KASSE"}, {"Stammdaten", "Seriennummern"},
+        {"Statistiken", "Artikelstatistik"}, {"Wartung", "Aktivitäten-Protokoll"},
+        {"Einstellungen", "Client/Server Einstellungen"}, {"Datenaustausch", "Artikelimport"},
+    };
+    for (auto [page, caption] : buttons)
+        EXPECT_NE(w->ObButton(QString::fromUtf8(page), QString::fromUtf8(caption)), nullptr) << caption;
+    EXPECT_EQ(w->lbl_versionsdatum->text(), QStringLiteral("01.09.2023"));
+    EXPECT_EQ(w->btn_ende->text(), QStringLiteral("BEENDEN"));
+}
+
+TEST_F(HauptfensterTest, RightsEnableMenuItemsAndButtonsTogether) {
+    GrantAllRights();
+    ApplyUserRightsToMenus();
+    for (const char* name : {"mnu_angebot", "mnu_kassenartikel", "mnu_SQLAbfragen", "mnu_Datenbankupgraden", "mnu_Angestellte"})
+        EXPECT_TRUE(w->Action(QString::fromLatin1(name))->isEnabled()) << name;
+
+    // A till user without the till-layout right: both tills open, the layout editor does not.
+    Session().UserRights.fill(false);
+    Session().UserRights[brBV_Erfassung] = true;
+    ApplyUserRightsToMenus();
+    EXPECT_TRUE(w->Action(QStringLiteral("mnu_barverkauf"))->isEnabled());
+    EXPECT_TRUE(w->ObButton(QStringLiteral("Kassen"), QStringLiteral("GASTRO-KASSE"))->isEnabled());
+    EXPECT_FALSE(w->Action(QStringLiteral("mnu_kassenartikel"))->isEnabled());
+    EXPECT_FALSE(w->ObButton(QStringLiteral("Kassen"), QStringLiteral("Kassen-Artikel"))->isEnabled());
+    EXPECT_FALSE(w->btn_finanzen->isEnabled());
+    EXPECT_FALSE(w->ObButton(QStringLiteral("Wartung"), QStringLiteral("Datenbank leeren"))->isEnabled());
+    // Items outside the rights table stay enabled; their forms check rights themselves.
+    EXPECT_TRUE(w->Action(QStringLiteral("mnu_kunden"))->isEnabled());
+    EXPECT_TRUE(w->Action(QStringLiteral("mnu_firmawechseln"))->isEnabled());
+
+    // The right is checked in the command too, not only by the disabled item.
+    bool opened = false;
+    RegisterFormOpener(QStringLiteral("Tfrm_benutzerrechte"), [&](const QString&) { opened = true; });
+    w->mnu_benutzerverwaltungClick();
+    EXPECT_FALSE(opened);
+    Session().UserRights[brBenutzerrechte] = true;
+    w->mnu_benutzerverwaltungClick();
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(HauptfensterTest, DatabaseSlotsFollowTheConfiguredNames) {
+    QList<TDatenbankSlot> slots;
+    for (int n = 1; n <= 10; ++n)
+        slots.append({QString(), QStringLiteral("Datenbank Firma %1").arg(n)});
+    slots[0] = {QStringLiteral("RudadaVidezad"), QStringLiteral("  Hauptfirma  ")};
+    slots[1] = {QStringLiteral("   "), QStringLiteral("Leer")};
+    slots[2] = {QStringLiteral("Filiale"), QString()};
+    EnableDatenbankMenus(slots);
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_EQ(w->Action(QStringLiteral("mnu_datenbankfirma%1").arg(n))->isEnabled(), n == 1 || n == 3) << n;
+    EXPECT_EQ(w->Action(QStringLiteral("mnu_datenbankfirma1"))->text(), QStringLiteral("Hauptfirma"));
+    EXPECT_EQ(w->Action(QStringLiteral("mnu_datenbankfirma3"))->text(), QString());
+
+    ShowSessionLabels(QStringLiteral("RudadaVidezad"), QString(), QStringLiteral("Administrator"));
+    EXPECT_EQ(w->lbl_datenbank2->text(), QStringLiteral("RudadaVidezad"));
+    EXPECT_TRUE(w->lbl_firma2->text().isEmpty());
+    EXPECT_EQ(w->lbl_benutzer2->text(), QStringLiteral("Administrator"));
+}
+
+TEST_F(HauptfensterTest, CommandsOpenRegisteredFormsOrSayTheyAreNotAvailable) {
+    GrantAllRights();
+    QStringList opened;
+    RegisterFormOpener(QStringLiteral("Tfrm_einstellungen"), [&](const QString& page) { opened << page; });
+    w->mnu_clientserverClick();
+    w->mnu_datenbankenClick();
+    w->mnu_DiversesClick();
+    EXPECT_EQ(opened, (QStringList{"ts_mehrbenutzer", "ts_datenbanken", "ts_sonstiges"}));
+
+    prompts->Expect(NichtVerfuegbarText());
+    w->mnu_kundenClick();
+    EXPECT_EQ(prompts->Remaining(), 0);
+
+    // The stock history forbids the store management but not the quick stock entry.
+    Session().LagerchronologieEnabled = true;
+    prompts->Expect(QStringLiteral("kann hier kein Lagerbestand geändert werden"));
+    w->mnu_LagerorteClick();
+    prompts->Expect(QStringLiteral("kann hier kein Lagerbestand geändert werden")).Expect(NichtVerfuegbarText());
+    w->Lagerbestanderfassen1Click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+
+    // With the document editor open, a second document kind is refused; the purchase-order text names it.
+    QWidget editor;
+    editor.setObjectName(QStringLiteral("frm_artikelpositionen"));
+    RegisterInstance(QStringLiteral("frm_artikelpositionen"), [&] { return &editor; });
+    CreateRegisteredInstance(QStringLiteral("frm_artikelpositionen"));
+    editor.show();
+    prompts->Expect(QStringLiteral("Erfassungsfenster (Lieferschein,Rechnung,Auftrag,Angebot,Bestellung) zuerst schließen!"));
+    w->mnu_lieferscheinClick();
+    prompts->Expect(QStringLiteral("Erfassungsfenster (Lieferschein,Rechnung,Auftrag,Angebot) zuerst schließen!"));
+    w->mnu_rechnungClick();
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+TEST_F(HauptfensterTest, ShiftF2TogglesHiddenImportsAndErrorHandlerTwiceRestores) {
+    w->show();
+    ASSERT_TRUE(w->cb_fehlerhandling->isChecked());
+    QTest::keyClick(w.get(), Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_TRUE(w->Action(QStringLiteral("mnu_kundenimport"))->isVisible());
+    EXPECT_FALSE(w->cb_fehlerhandling->isChecked());
+    // With the handler off an error shows nothing.
+    w->HandleApplicationError(ETestException(QStringLiteral("stumm")));
+    QTest::keyClick(w.get(), Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_FALSE(w->Action(QStringLiteral("mnu_artikelimport"))->isVisible());
+    EXPECT_TRUE(w->cb_fehlerhandling->isChecked());
+    prompts->Expect(QStringLiteral("ETestException\rlaut"));
+    w->HandleApplicationError(ETestException(QStringLiteral("laut")));
+
+    const bool before = w->cb_neueaccessversion->isChecked();
+    QTest::keyClick(w.get(), Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_NE(w->cb_neueaccessversion->isChecked(), before);
+    QTest::keyClick(w.get(), Qt::Key_F5, Qt::ControlModifier | Qt::ShiftModifier);  // not Shift alone
+    EXPECT_NE(w->cb_neueaccessversion->isChecked(), before);
+}

@@ -1,0 +1,831 @@
+#!/usr/bin/env python3
+"""Generates src/core/schema_tables.cpp from the table and column index.
+
+Developer tool, not run at build time:
+    python3 tools/schema/gen_schema_tables.py ../shared/schema-index.md > src/core/schema_tables.cpp
+    python3 tools/schema/gen_schema_tables.py ../shared/schema-index.md --review   # one line a column
+
+The index lists each column with the types the different descriptions give it. This script picks one
+Access type per column by fixed rules (memo, then date-time, then floating point, then integer - the
+wider one when both widths are named -, then text with the widest width named, 255 when none is), reads
+stated defaults, and applies the hand-made decisions below (keys, indexes, types the index leaves open,
+defaults of new rows). Runs of columns ("Menge1" .. "Menge30") are expanded. Review the diff of the output.
+"""
+import re
+import sys
+
+# --- hand-made decisions --------------------------------------------------------------------------
+
+# Primary keys: only where the rows are unique by design (MAX+1 ids, numbers typed as keys, one row per
+# firm and period). Tables whose "key" is not unique in practice (templates, text blocks) get none.
+KEYS = {
+    'AngeboteVorlagen': ['ID_Artikelposition'],
+    'Angebotsnummern': ['Firma', 'Periode'],
+    'Angebotspositionen': ['ID_Artikelpositionen'],
+    'Angestellte': ['ID_Ang'],
+    'Artikelgruppen': ['Artikelgruppe'],
+    ('Artikelpositionen', 'local'): ['ID_Artikelposition'],
+    ('Artikelpositionen', 'main'): ['ID_Artikelpositionen'],
+    'ArtikelpositionenVorschau': ['ID_Artikelpositionen'],
+    'ArtikelpositionMerken': ['ID_Artikelposition'],
+    'Artikelstamm': ['Artikel'],
+    'Artikelstatistik': ['Firma', 'Artikel', 'Jahr', 'Monat'],
+    'AuftragsNummern': ['Firma', 'Periode'],
+    'Ausgaben': ['ID'],
+    'Barverkaeufe': ['ID_Barverkaufspositionen'],
+    'BarverkaeufeGastro': ['ID_Barverkaufspositionen'],
+    'BarverkaufNummern': ['Firma', 'Periode'],
+    'BarverkaufNummernGastro': ['Firma', 'Periode'],
+    'BestellNummern': ['Firma', 'Periode'],
+    'Bestellungen': ['ID_Bestellpositionen'],
+    'BestellungenVorschau': ['ID_Bestellpositionen'],
+    'DruckAuftraege': ['ID'],
+    'Firmenstamm': ['Firma'],
+    'GastroObjekte': ['Tischnummer'],
+    'GastroObjektTypen': ['ID_TypNr'],
+    'Groessenschemas': ['ID_GS'],
+    'KassenbuchGastro': ['Firma', 'ID_Kassenbuch'],
+    'KassenbuchShop': ['Firma', 'ID_Kassenbuch'],
+    'Kundenbriefe': ['ID_KB'],
+    'Kundengruppen': ['Kundengruppe'],
+    'Kundenstamm': ['Firma', 'Kunde'],
+    'Kundenstatistik': ['Firma', 'Kunde', 'Jahr', 'Monat'],
+    'Laender': ['Land'],
+    'LagerChronologie': ['ID'],
+    'Lagerorte': ['LagerortID'],
+    'Lagerstamm': ['LagerortID', 'Artikel'],
+    'Lieferanten': ['Lieferant'],
+    'LieferscheinNummern': ['Firma', 'Periode'],
+    'RechnungsNummern': ['Firma', 'Periode'],
+    'RechnungsNummernIntern': ['Firma', 'Periode'],
+    'Rechte': ['Benutzer'],
+    'Sammelfakturen': ['Sammelfaktura'],
+    'Versandarten': ['Versandart'],
+    'Zahlungsarten': ['Zahlungsart'],
+}
+
+# Secondary indexes where rows are looked up or purged by other columns. Kept few: every index costs on
+# each save of a receipt or document.
+INDEXES = {
+    'Angebotspositionen': [['Firma', 'Periode_an', 'Angebot_nr'], ['BenutzerSession']],
+    'AngeboteVorlagen': [['VorlagenTitel']],
+    ('Artikelpositionen', 'main'): [['Firma', 'Periode_ls', 'Lieferschein_nr'],
+                                    ['Firma', 'Periode_re', 'Rechnung_nr'],
+                                    ['Firma', 'Periode_au', 'Auftrag_nr'],
+                                    ['Firma', 'Periode_au_merken', 'Auftrag_nr_merken'],
+                                    ['Lieferdatum']],
+    'ArtikelpositionenVorschau': [['Benutzersession']],
+    'Artikelstamm': [['EANCode'], ['PLU']],  # barcode and short-number lookups of the tills
+    'Barverkaeufe': [['Firma', 'Periode_bv', 'Barverkauf_nr'], ['Erfassung'], ['Tagesabrechnung']],
+    'BarverkaeufeGastro': [['Firma', 'Periode_bv', 'Barverkauf_nr'], ['Erfassung'], ['Tagesabrechnung'],
+                           ['DatumUhrzeitString']],
+    'BarverkaeufeShopVerschieben': [['Erfassung']],
+    'BarverkaeufeGastroVerschieben': [['Erfassung']],
+    'Bestellungen': [['Firma', 'Periode_be', 'Bestell_nr']],
+    'BestellungenVorschau': [['BenutzerSession']],
+    'DruckAuftraege': [['Datum']],
+    'GastroPositionen': [['Tischnummer']],
+    'KassenbuchGastro': [['Datum']],
+    'KassenbuchShop': [['Datum']],
+    'LagerChronologie': [['Artikel'], ['ZeitStempel']],
+    'MWST': [['Firma', 'GueltigAb']],
+    'Protokoll': [['DatumZeit']],
+    'Reservierungen': [['Tag']],
+    'Seriennummern': [['Artikel']],
+    'Sonderkonditionen': [['Firma', 'Prioritaet']],
+    'Stuecklisten': [['Artikel']],
+}
+
+# Types the index leaves open or states in ways the rules below cannot read.
+TYPES = {
+    ('Angestellte', 'PIN'): 'Long',
+    ('Angestellte', 'Land'): 'Long',
+    ('DruckAuftraege', 'ID'): 'Counter',  # numbered by the database; jobs run in ascending order
+    ('GastroObjekte', 'StartZeitUnix'): 'BigInt',
+    ('GastroObjekte', 'Transaktionsnummer'): 'BigInt',
+    ('GastroObjekte', 'YPositionMobile'): 'Long',
+    ('GastroObjekte', 'IstAktiv'): 'smallInt',
+    ('Bilder', 'Bereich'): 'Text(50)',
+    ('InventurDetails', 'Inventur'): 'Long',
+    ('Firmenstamm', 'Land'): 'Long',
+    ('Artikelpositionen', 'IstAbschlagsposition'): 'smallInt',
+    ('Artikelpositionen', 'IstSchlussrechnung'): 'smallInt',
+    ('ArtikelpositionenVorschau', 'Info'): 'Text(255)',
+}
+
+# Defaults the index does not state. `Exportiert` is 0 on every new row (the distribution sets 1).
+DEFAULTS = {
+    ('Artikelstamm', 'Exportiert'): '0',
+    ('Artikelgruppen', 'Exportiert'): '0',
+}
+
+# Defaults of new rows as the database upgrade fills them in; they apply where the index states none.
+# Zero dates are left out: a missing date stays empty.
+NEW_ROW_DEFAULTS = {'AngeboteVorlagen': {'AngebotsTitel': "''",
+                      'Artikel': "''",
+                      'Artikelname': "''",
+                      'Baustein': "''",
+                      'Einheit': "''",
+                      'Einkaufspreis': '0',
+                      'Formel': "''",
+                      'FormelDrucken': '0',
+                      'Gesamt': '0',
+                      'ID_Artikelposition': '0',
+                      'Menge': '0',
+                      'Preis': '0',
+                      'Rabatt': '0',
+                      'Text': "''",
+                      'VorlagenTitel': "''"},
+ 'Angebotspositionen': {'Aktionen': "''",
+                        'Angebot_nr': '0',
+                        'Angebotsdatum': 'TODAY',
+                        'Artikel': "''",
+                        'Baustein': "''",
+                        'Benutzer': "''",
+                        'BenutzerSession': "'NOSESSION'",
+                        'Benutzerdatum': 'NOW',
+                        'Einkaufspreis': '0',
+                        'Erfassungzeit': 'NOW',
+                        'Firma': '0',
+                        'Formel': "''",
+                        'FormelDrucken': '0',
+                        'Hinweis': "''",
+                        'ID_Artikelpositionen': '0',
+                        'Identifikation': "''",
+                        'Info': "''",
+                        'Kunde': '0',
+                        'Lieferadresse_EKU': "''",
+                        'Menge': '0',
+                        'Name_EKU': "''",
+                        'NeueseiteIndikator': '0',
+                        'Ort_EKU': "''",
+                        'PLZ_EKU': "''",
+                        'Periode_an': '0',
+                        'Position_X': '0',
+                        'Preis': '0',
+                        'Rabatt': '0',
+                        'Rechnungsempfaenger': '0',
+                        'Status': '0',
+                        'Strasse_Hnr_EKU': "''",
+                        'TeilsummenIndikator': '0',
+                        'Text': "''"},
+ 'Angestellte': {'BLZ': "''",
+                 'Bankname': "''",
+                 'BenutzerLogin': "''",
+                 'Email': "''",
+                 'IBAN': "''",
+                 'KassaEingeschraenkt': '0',
+                 'KassaEingeschraenktPlus': '0',
+                 'KassaVollzugriff': '0',
+                 'Kontoinhaber': "''",
+                 'Kontonummer': "''",
+                 'Land': '0',
+                 'PIN': '0',
+                 'SWIFT': "''",
+                 'Sonstiges1': "''",
+                 'Sonstiges2': "''",
+                 'Sonstiges3': "''",
+                 'Sonstiges4': "''",
+                 'Sonstiges5': "''"},
+ 'Artikelpositionen': {'Aktionen': "''",
+                       'Artikel': "''",
+                       'Auftrag_nr': '0',
+                       'Auftrag_nr_merken': '0',
+                       'Auftragsdatum': '0',
+                       'Barverkauf_nr': '0',
+                       'Benutzer': "''",
+                       'Benutzerdatum': 'NOW',
+                       'Benutzersession': "''",
+                       'BereitsGeliefert': '0',
+                       'BereitsVerrechnet': '0',
+                       'Einkaufspreis': '0',
+                       'Erfassungzeit': 'NOW',
+                       'Firma': '0',
+                       'Hinweis': "''",
+                       'ID_Artikelpositionen': '0',
+                       'Identifikation': "''",
+                       'Info': "''",
+                       'Kunde': '0',
+                       'LS_RE_TeilMenge': '0',
+                       'Leistungszeitraum': "''",
+                       'Lieferadresse_EKU': "''",
+                       'Lieferdatum': 'TODAY',
+                       'Lieferschein_nr': '0',
+                       'Menge': '0',
+                       'Name_EKU': "''",
+                       'Ort_EKU': "''",
+                       'PLZ_EKU': "''",
+                       'Periode_au': '0',
+                       'Periode_au_merken': '0',
+                       'Periode_bv': '0',
+                       'Periode_ls': '0',
+                       'Periode_re': '0',
+                       'Position_X': '0',
+                       'Preis': '0',
+                       'Rabatt': '0',
+                       'Rechnung_nr': '0',
+                       'Rechnungsbetrag': '0',
+                       'Rechnungsdatum': '0',
+                       'Rechnungsempfaenger': '0',
+                       'Status': '0',
+                       'Strasse_Hnr_EKU': "''",
+                       'Text': "''",
+                       'Valutadatum': '0'},
+ 'ArtikelpositionenVorschau': {'Aktionen': "''",
+                               'Artikel': "''",
+                               'Auftrag_nr': '0',
+                               'Auftrag_nr_merken': '0',
+                               'Auftragsdatum': '0',
+                               'Barverkauf_nr': '0',
+                               'Benutzer': "''",
+                               'Benutzerdatum': 'NOW',
+                               'Benutzersession': "''",
+                               'BereitsGeliefert': '0',
+                               'BereitsVerrechnet': '0',
+                               'Einkaufspreis': '0',
+                               'Erfassungzeit': 'NOW',
+                               'Firma': '0',
+                               'Hinweis': "''",
+                               'ID_Artikelpositionen': '0',
+                               'Identifikation': "''",
+                               'Kunde': '0',
+                               'LS_RE_TeilMenge': '0',
+                               'Leistungszeitraum': "''",
+                               'Lieferadresse_EKU': "''",
+                               'Lieferdatum': 'TODAY',
+                               'Lieferschein_nr': '0',
+                               'Menge': '0',
+                               'Name_EKU': "''",
+                               'Ort_EKU': "''",
+                               'PLZ_EKU': "''",
+                               'Periode_au': '0',
+                               'Periode_au_merken': '0',
+                               'Periode_bv': '0',
+                               'Periode_ls': '0',
+                               'Periode_re': '0',
+                               'Position_X': '0',
+                               'Preis': '0',
+                               'Rabatt': '0',
+                               'Rechnung_nr': '0',
+                               'Rechnungsbetrag': '0',
+                               'Rechnungsdatum': '0',
+                               'Rechnungsempfaenger': '0',
+                               'Status': '0',
+                               'Strasse_Hnr_EKU': "''",
+                               'Text': "''",
+                               'Valutadatum': '0'},
+ 'Artikelstamm': {'Aktiv': '1',
+                  'Anlagedatum': 'NOW',
+                  'AnzahlTickets': '0',
+                  'Artikel': "''",
+                  'Artikelgruppe': '0',
+                  'Basismenge': '0',
+                  'BasismengeEH': "''",
+                  'BenutzerSession': "''",
+                  'Beschreibung_AR_e': "''",
+                  'Beschreibung_AR_f': "''",
+                  'Beschreibung_AR_n': "''",
+                  'Beschreibung_AR_s': "''",
+                  'BestandSammelArtikel': "''",
+                  'BestandSammelArtikel2': "''",
+                  'BestandSammelArtikel3': "''",
+                  'BestandSammelArtikel4': "''",
+                  'BestandSammelArtikel5': "''",
+                  'Betrag_Verminderung_1': '0',
+                  'Betrag_Verminderung_2': '0',
+                  'Betrag_Verminderung_3': '0',
+                  'BildAufAngebot': '0',
+                  'BildAufAuftrag': '0',
+                  'BildAufBestellung': '0',
+                  'BildAufKasse': '0',
+                  'BildAufLieferschein': '0',
+                  'BildAufRechnung': '0',
+                  'Bildpfad': "''",
+                  'ButtonFarbe': '12632256',
+                  'Buttontext1': "''",
+                  'Buttontext2': "''",
+                  'EANCode': "''",
+                  'Einheit': "''",
+                  'Einkaufspreis': '0',
+                  'ErloesKontoAusland': "'0'",
+                  'ErloesKontoEU': "'0'",
+                  'ErloesKontoInland': "'0'",
+                  'Exportiert': '0',
+                  'Favoritenreihenfolge': '-1',
+                  'FremdartikelnummerLieferant1': "''",
+                  'FremdartikelnummerLieferant2': "''",
+                  'Gebraucht': '0',
+                  'HandyButtontext1': "''",
+                  'HandyButtontext2': "''",
+                  'HatSeriennummern': '0',
+                  'Hauptnummer': "''",
+                  'ID_GS': '-1',
+                  'IstBeilage': '0',
+                  'IstFavorit': '0',
+                  'IstGebaeckArtikel': '0',
+                  'IstKassaArtikel': '1',
+                  'IstKuechenArtikel': '0',
+                  'IstSchankArtikel': '0',
+                  'Lager1': '0',
+                  'Lager10': '0',
+                  'Lager11': '0',
+                  'Lager12': '0',
+                  'Lager13': '0',
+                  'Lager14': '0',
+                  'Lager15': '0',
+                  'Lager16': '0',
+                  'Lager17': '0',
+                  'Lager18': '0',
+                  'Lager19': '0',
+                  'Lager2': '0',
+                  'Lager20': '0',
+                  'Lager21': '0',
+                  'Lager22': '0',
+                  'Lager23': '0',
+                  'Lager24': '0',
+                  'Lager25': '0',
+                  'Lager26': '0',
+                  'Lager27': '0',
+                  'Lager28': '0',
+                  'Lager29': '0',
+                  'Lager3': '0',
+                  'Lager30': '0',
+                  'Lager4': '0',
+                  'Lager5': '0',
+                  'Lager6': '0',
+                  'Lager7': '0',
+                  'Lager8': '0',
+                  'Lager9': '0',
+                  'Lagerbestand': '0',
+                  'Lagerfuehrung': '1',
+                  'Lagerort': "''",
+                  'Lieferant1': '0',
+                  'Lieferant1Einkaufspreis': '0',
+                  'Lieferant1Name': "''",
+                  'Lieferant2': '0',
+                  'Lieferant2Einkaufspreis': '0',
+                  'Lieferant2Name': "''",
+                  'MWST': '1',
+                  'Markierung': '0',
+                  'Menge_Verminderung_1': '0',
+                  'Menge_Verminderung_2': '0',
+                  'Menge_Verminderung_3': '0',
+                  'Mindestbestand': '1.0',
+                  'Name_AR_e': "''",
+                  'Name_AR_f': "''",
+                  'Name_AR_n': "''",
+                  'Name_AR_s': "''",
+                  'Nennfuellmenge': '0',
+                  'NennfuellmengeEH': "''",
+                  'NichtSteuerpflichtig': '0',
+                  'OrderManFarbe': '0',
+                  'PLU': '0',
+                  'Pfandartikel': "''",
+                  'Preis1': '0',
+                  'Preis2': '0',
+                  'Preis3': '0',
+                  'Preis4': '0',
+                  'Preis5': '0',
+                  'Preis6': '0',
+                  'PreisAenderbar': '1',
+                  'Preiskalkulation': '0',
+                  'Rabattfaehig': '1',
+                  'ReihenfolgeInGruppe': '-1',
+                  'SammelArtikelUmrechnung': '0',
+                  'SammelArtikelUmrechnung2': '0',
+                  'SammelArtikelUmrechnung3': '0',
+                  'SammelArtikelUmrechnung4': '0',
+                  'SammelArtikelUmrechnung5': '0',
+                  'Seriennummer': "'0'",
+                  'Skontofaehig': '1',
+                  'Sonstiges1': "''",
+                  'Sonstiges2': "''",
+                  'Sonstiges3': "''",
+                  'Sonstiges4': "''",
+                  'Sonstiges5': "''",
+                  'Subnummer': "''",
+                  'Suchbegriff': "''",
+                  'UmrechnungAEHinWEH': '1.0'},
+ 'Ausgaben': {'Ausgabenart': "''",
+              'Betrag': '0',
+              'Datum': 'TODAY',
+              'Firma': '1',
+              'ID': '0',
+              'Konto': "''",
+              'Zusatztextkurz': "''",
+              'Zusatztextlang': "''"},
+ 'Barverkaeufe': {'Angestellte': "''",
+                  'Artikel': "''",
+                  'Barbetrag': '0',
+                  'Barbetrag2': '0',
+                  'Barverkauf_nr': '0',
+                  'Benutzer': "''",
+                  'Benutzerdatum': 'NOW',
+                  'Einkaufspreis': '0',
+                  'Erfassung': '0',
+                  'Filiale': '0',
+                  'Firma': '0',
+                  'Hinweis': "''",
+                  'ID_Barverkaufspositionen': '0',
+                  'Kassa': '0',
+                  'Kunde': '0',
+                  'MWSTABetrag': '0',
+                  'MWSTBBetrag': '0',
+                  'MWSTCBetrag': '0',
+                  'MWSTDBetrag': '0',
+                  'Menge': '0',
+                  'Periode_bv': '0',
+                  'Position_X': '0',
+                  'Preis': '0',
+                  'Rabatt': '0',
+                  'Status': '0',
+                  'Tagesabrechnung': '0',
+                  'Zahlungsart': '0',
+                  'Zahlungsart2': '0'},
+ 'Bestellungen': {'Aktionen': "''",
+                  'Artikel': "''",
+                  'BE_TeilMenge': '0',
+                  'Benutzer': "''",
+                  'Benutzerdatum': 'NOW',
+                  'Benutzersession': "''",
+                  'BereitsGeliefert': '0',
+                  'BestellStatus': "''",
+                  'Bestell_nr': '0',
+                  'Bestellbetrag': '0',
+                  'Bestelldatum': 'TODAY',
+                  'Erfassungzeit': 'NOW',
+                  'Firma': '0',
+                  'Hinweis': "''",
+                  'ID_Bestellpositionen': '0',
+                  'Identifikation': "''",
+                  'Info': "''",
+                  'Lieferadresse': "''",
+                  'Lieferant': '0',
+                  'Menge': '0',
+                  'Name_ELI': "''",
+                  'NeuerEinkaufspreis': '0',
+                  'Ort_ELI': "''",
+                  'PLZ_ELI': "''",
+                  'Periode_be': '0',
+                  'Position_X': '0',
+                  'Preis': '0',
+                  'Status': '0',
+                  'Strasse_Hnr_ELI': "''",
+                  'Text': "''",
+                  'Versandart': "''",
+                  'Zahlungsart': "''"},
+ 'Firmenstamm': {'Anschrift_FI': "''",
+                 'BIC': "''",
+                 'Bankinstitut': "''",
+                 'Bankkontonummer': "''",
+                 'Bankleitzahl': "''",
+                 'Benutzer': "''",
+                 'Benutzerdatum': 'TODAY',
+                 'EMAIL1': "''",
+                 'Fusstext1': "''",
+                 'Fusstext1_e': "''",
+                 'Fusstext1_f': "''",
+                 'Fusstext1_n': "''",
+                 'Fusstext1_s': "''",
+                 'Fusstext2': "''",
+                 'Fusstext2_e': "''",
+                 'Fusstext2_f': "''",
+                 'Fusstext2_n': "''",
+                 'Fusstext2_s': "''",
+                 'Fusstext3': "''",
+                 'Fusstext3_e': "''",
+                 'Fusstext3_f': "''",
+                 'Fusstext3_n': "''",
+                 'Fusstext3_s': "''",
+                 'Fusstext4': "''",
+                 'Fusstext4_e': "''",
+                 'Fusstext4_f': "''",
+                 'Fusstext4_n': "''",
+                 'Fusstext4_s': "''",
+                 'IBAN': "''",
+                 'LogoPfad': "''",
+                 'Name_FI': "''",
+                 'Ort_FI': "''",
+                 'PLZ_FI': "''",
+                 'Strasse_FI': "''",
+                 'Waehrungskuerzel': "''"},
+ 'Kundenstamm': {'Aktiv': '1',
+                 'Anlagedatum': 'NOW',
+                 'BenutzerSession': "''",
+                 'Bildpfad': "''",
+                 'Bruttobetraganzeigen': '0',
+                 'EMail1': "''",
+                 'EMail2': "''",
+                 'Firma': '0',
+                 'Homepage': "''",
+                 'InnerGemLieferung': '0',
+                 'Kunde': '0',
+                 'Kundengruppe': '0',
+                 'Land': '0',
+                 'MWST': '1',
+                 'Mahnung': '0',
+                 'Markierung': '0',
+                 'Nettotage': '0',
+                 'Preisliste': '1',
+                 'Rabatt': '0',
+                 'Rechnungsempfaenger': '0',
+                 'Skonto': '1',
+                 'Skontoprozent': '0',
+                 'Skontotage': '0',
+                 'Sonstiges1': "''",
+                 'Sonstiges2': "''",
+                 'Sonstiges3': "''",
+                 'Sonstiges4': "''",
+                 'Sonstiges5': "''",
+                 'Suchbegriff': "''",
+                 'Uebersetzung': '0',
+                 'Zahlschein': '0',
+                 'Zusatzname_KU': "''"},
+ 'Laender': {'LandTyp': '0', 'RappenRundung': '0', 'Umrechnung': '1'},
+ 'Lieferanten': {'BLZ': "''",
+                 'Bankname': "''",
+                 'BenutzerSession': "''",
+                 'EMailKontaktperson1': "''",
+                 'EMailKontaktperson2': "''",
+                 'EigeneKundennummer': "''",
+                 'HandyKontaktperson1': "''",
+                 'HandyKontaktperson2': "''",
+                 'IBAN': "''",
+                 'Kontaktperson1': "''",
+                 'Kontaktperson2': "''",
+                 'Kontoinhaber': "''",
+                 'Kontonummer': "''",
+                 'Land': '0',
+                 'Lieferant': '0',
+                 'MWST': '1',
+                 'Markierung': '0',
+                 'SWIFT': "''",
+                 'Sonstiges1': "''",
+                 'Sonstiges2': "''",
+                 'Sonstiges3': "''",
+                 'Sonstiges4': "''",
+                 'Sonstiges5': "''",
+                 'Suchbegriff': "''",
+                 'TelefonKontaktperson1': "''",
+                 'TelefonKontaktperson2': "''",
+                 'UStIdNr': "''",
+                 'Versandart': '-1',
+                 'Zahlungsart': '-1',
+                 'Zusatzname_LF': "''"},
+ 'MWST': {'Firma': '0', 'GueltigAb': 'TODAY', 'MWST_A': '0', 'MWST_B': '0', 'MWST_C': '0', 'MWST_D': '0'},
+ 'Sonderkonditionen': {'Artikel': "''",
+                       'Artikelgruppe': '0',
+                       'Benutzer': "''",
+                       'Benutzerdatum': 'NOW',
+                       'Firma': '0',
+                       'Kunde': '0',
+                       'Kundengruppe': '0',
+                       'Preis': '0',
+                       'Preisliste': '1',
+                       'Prioritaet': '1',
+                       'Rabatt': '0',
+                       'VonDatum': 'TODAY'},
+ 'Versandarten': {'Bezeichnung': "''", 'Versandart': '0'},
+ 'Zahlungsarten': {'Bezeichnung': "''", 'Zahlungsart': '0'}}
+
+# Tables the index knows only by name: they still need one column to exist in every dialect.
+PLACEHOLDER = ('ID', 'Long', None)
+
+# Archive tables: same columns in the same order as their live table (rows move with "select *").
+ARCHIVES = {
+    'BarverkaeufeShopVerschieben': 'Barverkaeufe',
+    'BarverkaeufeGastroVerschieben': 'BarverkaeufeGastro',
+    'KassenbuchShopVerschieben': 'KassenbuchShop',
+    'KassenbuchGastroVerschieben': 'KassenbuchGastro',
+}
+
+# --- parsing --------------------------------------------------------------------------------------
+
+HEAD = re.compile(r'^## (\S+) \((main|local)\)')
+TICK = re.compile(r'`([^`]+)`')
+IDENT = re.compile(r'^[A-Za-z_][A-Za-z0-9_]*$')
+
+
+def expand_range(start, end):
+    if end.startswith('_'):
+        end = start[:start.rfind('_')] + end
+    p = 0
+    while p < min(len(start), len(end)) and start[p] == end[p]:
+        p += 1
+    while p > 0 and start[p - 1].isdigit():
+        p -= 1
+    s = 0
+    while s < min(len(start), len(end)) - p and start[-1 - s] == end[-1 - s]:
+        s += 1
+    while s > 0 and start[len(start) - s].isdigit():
+        s -= 1
+    prefix, suffix = start[:p], start[len(start) - s:] if s else ''
+    a, b = start[p:len(start) - s], end[p:len(end) - s]
+    if a.isdigit() and b.isdigit():
+        return [f'{prefix}{i}{suffix}' for i in range(int(a), int(b) + 1)]
+    if len(a) == 1 and len(b) == 1 and a.isalpha():
+        return [f'{prefix}{chr(c)}{suffix}' for c in range(ord(a), ord(b) + 1)]
+    raise ValueError(f'range {start} .. {end}')
+
+
+def parse(path):
+    tables = []  # [name, part, [(col, typetext, notes)]]
+    cur = None
+    for line in open(path, encoding='utf-8'):
+        line = line.rstrip('\n')
+        m = HEAD.match(line)
+        if m:
+            cur = [m.group(1), m.group(2), [], []]
+            tables.append(cur)
+            continue
+        if cur is None or not line.startswith('- `'):
+            continue
+        fields = line[2:].split(' | ')
+        first = TICK.search(fields[0]).group(1)
+        names = []
+        rest = fields[1:]
+        if ' .. ' in first:
+            a, b = [x.strip() for x in first.split(' .. ')]
+            names = expand_range(a, b)
+        elif not IDENT.match(first):
+            continue  # a remark in the name position, no column of its own
+        elif rest and rest[0].lstrip().startswith('..'):
+            end = TICK.search(rest[0]).group(1)
+            names = expand_range(first, end)
+            listed = [x for seg in rest[0].split(' / ') if seg.lstrip().startswith(',') for x in TICK.findall(seg)]
+            if names[-1][-1].isalpha() and names[0][-1].isalpha() and listed and len(names) > len(listed) + 1:
+                names = [first] + listed  # language suffixes, not a run of letters
+            rest = rest[1:]
+        elif rest and rest[0].lstrip().startswith(','):
+            names = [first] + TICK.findall(rest[0].split(' / ')[0])
+            rest = rest[1:]
+        else:
+            names = [first]
+        typetext = rest[0] if rest else ''
+        notes = ' | '.join(rest[1:])
+        if typetext.lstrip().startswith('(also') or typetext.strip().startswith('/'):
+            # the spelling variants took the type's place; the type follows
+            typetext = notes.split(' · ')[0]
+        for n in names:
+            cur[2].append((n, typetext, typetext + ' | ' + notes))
+        # columns named only in passing ("/ , `Preis`, `Einkaufspreis`"): added after the others when absent
+        for seg in typetext.split(' / ')[1:]:
+            if seg.lstrip().startswith(','):
+                for x in re.findall(r'`([A-Za-z_][A-Za-z0-9_]*)`(?!\s*\.\.)', seg):
+                    cur[3].append(x)
+    return tables
+
+
+def width(t):
+    nums = []
+    for pat in (r'\btext\s*\(?(\d+)', r'text, (?:up to )?(\d+)', r'up to (\d+) characters', r'at most (\d+)',
+                r'source (\d+)', r'last (\d+) characters', r'(\d+) in the scratch', r'first (\d+) characters', r'\((\d+) per'):
+        nums += [int(x) for x in re.findall(pat, t, re.I)]
+    return max(nums) if nums else 0
+
+
+def infer(table, col, typetext, alltext):
+    t = typetext.lower()
+    if 'calculated' in t or 'not stored' in t:
+        return None
+    if (table, col) in TYPES:
+        return TYPES[(table, col)]
+    if col.lower() == 'benutzer':
+        return 'Text(50)'  # the user stamp keeps the first 50 characters
+    if re.search(r'\bmemo\b|rich text|\brtf\b|formatted text', t):
+        return 'Memo'
+    if re.search(r'\bdate\b|date-time|date and time', t):
+        return 'Date/Time'
+    if re.search(r'float|double|numeric|percent|\brate\b', t):
+        return 'Double'
+    if re.search(r'\blong\b', t):
+        return 'Long'
+    has_int = re.search(r'(?<!small )integer|whole number|\bint\b|32-bit', t)
+    has_small = re.search(r'small integer|smallint|\bbyte\b', t)
+    if has_int:
+        return 'Long'
+    if has_small:
+        return 'smallInt'
+    if re.search(r'\btext\b', t):
+        w = width(t)
+        return f'Text({w if w else 255})'
+    if re.search(r'\bnumber\b', t) and not re.search(r'whole number', t):
+        return 'Double'
+    if re.search(r'flag|0/1|1/0|colour', t):
+        return 'Long'
+    # the index leaves the type open: go by the column's name
+    n = col.lower()
+    if n in ('benutzer', 'benutzersession'):
+        return 'Text(50)'
+    if n.endswith('datum') or n.startswith('zeitstempel') and 'string' not in n:
+        return 'Date/Time'
+    if re.match(r'(menge|preis|betrag|gesamt|einkaufspreis|rabatt|mwst_)', n):
+        return 'Double'
+    if re.match(r'(sonstiges|fusstext|eancode|text\d|buttontext|einheit|name)', n):
+        return 'Text(255)'
+    if re.match(r'(firma|periode|status|kunde|id|position_x|jahr|monat|land|tisch|ort$|xposition|yposition)', n):
+        return 'Long'
+    return '?'
+
+
+def default_of(acc, alltext, col):
+    a = alltext.replace('−', '-')
+    m = re.search(r'default (?:is )?(-?\d+(?:\.\d+)?|empty|now|today|silver|"[^"]*"|\'[^\']*\')', a, re.I)
+    if not m:
+        if re.search(r'empty default|\(default 0\)', a):
+            return "''" if acc.startswith('Text') or acc == 'Memo' else '0'
+        return None
+    v = m.group(1)
+    if acc == 'Date/Time':
+        return {'now': 'NOW', 'today': 'TODAY'}.get(v.lower())
+    if v.lower() == 'empty':
+        return "''" if acc.startswith('Text') or acc == 'Memo' else None
+    if v.lower() == 'silver':
+        return '12632256'
+    if v.startswith('"') or v.startswith("'"):
+        return "'" + v[1:-1] + "'" if acc.startswith('Text') or acc == 'Memo' else None
+    if v.lower() in ('now', 'today'):
+        return None
+    if acc.startswith('Text') or acc == 'Memo':
+        return "''" if v == '0' else "'" + v + "'"
+    return v
+
+
+def build(path):
+    out = []
+    for name, part, cols, extra in parse(path):
+        seen = {}
+        result = []
+        for col, typetext, alltext in cols:
+            acc = infer(name, col, typetext, alltext)
+            if acc is None:
+                continue
+            key = col.lower()
+            if key in seen:
+                continue  # a later line repeating the column (ranges restated, other spelling)
+            seen[key] = True
+            dflt = DEFAULTS.get((name, col), default_of(acc, alltext, col))
+            if dflt is None and part == 'main':
+                dflt = NEW_ROW_DEFAULTS.get(name, {}).get(col)
+                if acc == 'Date/Time' and dflt not in ('NOW', 'TODAY'):
+                    dflt = None
+                if dflt == "''" and not (acc.startswith('Text') or acc == 'Memo'):
+                    dflt = None
+            result.append([col, acc, dflt, typetext])
+        for col in extra:
+            if col.lower() in seen:
+                continue
+            seen[col.lower()] = True
+            acc = TYPES.get((name, col)) or infer(name, col, '', '')
+            result.append([col, acc, None, '(named in passing)'])
+        if not result:
+            result.append(list(PLACEHOLDER) + ['(no known column)'])
+        out.append([name, part, result])
+    byname = {t[0]: t for t in out if t[1] == 'main'}
+    for arch, live in ARCHIVES.items():
+        byname[arch][2] = [list(c) for c in byname[live][2]]
+    return out
+
+
+def keyfor(d, name, part):
+    return d.get((name, part), d.get(name, []))
+
+
+def cstr(s):
+    return 'nullptr' if s is None else '"' + s.replace('\\', '\\\\').replace('"', '\\"') + '"'
+
+
+def emit(tables):
+    w = sys.stdout.write
+    w('// Generated by tools/schema/gen_schema_tables.py from the table and column index. Do not edit by\n')
+    w('// hand: change the generator or its decisions and run it again.\n\n')
+    w('#include "core/schema_tables.h"\n\nnamespace schema_daten {\n\n')
+    for name, part, cols in tables:
+        ident = f'{name}_{part}'
+        if cols:
+            w(f'static const TSpaltenDef k{ident}[] = {{\n')
+            for col, acc, dflt, _ in cols:
+                w(f'    {{{cstr(col)}, {cstr(acc)}, {cstr(dflt)}}},\n')
+            w('};\n')
+        keys = keyfor(KEYS, name, part)
+        w(f'static const char* const kKey_{ident}[] = {{{", ".join(cstr(k) for k in keys + [None])}}};\n')
+        idx = keyfor(INDEXES, name, part)
+        w(f'static const char* const kIdx_{ident}[] = {{{", ".join(cstr(",".join(i)) for i in idx) + (", " if idx else "")}nullptr}};\n\n')
+    w('const TTabellenDef kTabellen[] = {\n')
+    for name, part, cols in tables:
+        ident = f'{name}_{part}'
+        teil = 'TDatenbankTeil::Haupt' if part == 'main' else 'TDatenbankTeil::Lokal'
+        arr = f'k{ident}' if cols else 'nullptr'
+        w(f'    {{{cstr(name)}, {teil}, {arr}, {len(cols)}, kKey_{ident}, kIdx_{ident}}},\n')
+    w('};\n\nconst int kTabellenAnzahl = sizeof(kTabellen) / sizeof(kTabellen[0]);\n\n} // namespace schema_daten\n')
+
+
+if __name__ == '__main__':
+    tables = build(sys.argv[1])
+    if len(sys.argv) > 2 and sys.argv[2] == '--review':
+        for name, part, cols in tables:
+            print(f'## {name} ({part}) keys={keyfor(KEYS, name, part)}')
+            for col, acc, dflt, tt in cols:
+                print(f'  {col:32} {acc:10} {str(dflt):12} <- {tt[:90]}')
+    else:
+        emit(tables)
