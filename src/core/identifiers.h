@@ -6,9 +6,9 @@
 #include <QSqlDatabase>
 
 // Keys the program assigns itself: the highest key of the whole table plus 1 (1 for an empty table).
-// Inside a write transaction the key table stays locked until the transaction ends (SQLite: the
-// transaction's write lock; PostgreSQL: a table lock that lets readers through; MySQL: a locking read of
-// the maximum), so two workstations that save at the same time never receive the same key. Callers draw
+// Inside a write transaction the drawing of a table's keys stays locked until the transaction ends (SQLite:
+// the transaction's write lock; PostgreSQL: an advisory lock of the transaction per table; MySQL: a named
+// lock per table, released by TTransaktion), so two workstations that save at the same time never receive the same key. Callers draw
 // a key inside the transaction that inserts the row.
 
 // MAX+1 of the stored rows of the kind on the main database; -1 for kinds without stored positions.

@@ -60,7 +60,12 @@ TTransaktion::TTransaktion(const QSqlDatabase& db) : m_db(db) {
     switch (DialectOf(db)) {
     case TSqlDialect::SQLite: Exec(db, QStringLiteral("BEGIN IMMEDIATE")); break;
     case TSqlDialect::PostgreSQL: Exec(db, QStringLiteral("BEGIN")); break;
-    case TSqlDialect::MySQL: Exec(db, QStringLiteral("START TRANSACTION")); break;
+    case TSqlDialect::MySQL:
+        // Read committed, as on PostgreSQL: every statement sees what other workstations committed before
+        // it, so a key or number drawn under a lock never comes from an older snapshot of the transaction.
+        Exec(db, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+        Exec(db, QStringLiteral("START TRANSACTION"));
+        break;
     }
     Open().insert(db.connectionName());
     m_owner = true;

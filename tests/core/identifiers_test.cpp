@@ -107,5 +107,31 @@ TEST_P(IdentifiersTest, TwoWorkstationsNeverReceiveTheSameKey) {
     EXPECT_EQ(CountRows(Db(), "LagerChronologie"), 50);
 }
 
+// A save that changes rows of a table before it draws that table's keys (a document saved again) must not
+// lock the other workstation out: both change their own row, then draw and insert.
+TEST_P(IdentifiersTest, SavesThatChangedRowsBeforeDrawingDoNotBlockEachOther) {
+    RV_REQUIRE_DB(*tdb);
+    for (int ws = 1; ws <= 2; ++ws)
+        InsertRow(Db(), "Artikelpositionen", {{"ID_Artikelpositionen", ws}, {"Firma", 1}, {"Status", 0}});
+    std::mutex mutex;
+    QList<int> ids;
+    const QStringList errors = RunOnTwoWorkstations(*tdb, [&](QSqlDatabase& db, int workstation) {
+        for (int i = 0; i < 20; ++i) {
+            TTransaktion t(db);
+            TQuery upd(db, "update Artikelpositionen set Status = :pstatus where ID_Artikelpositionen = :pid");
+            upd.Param("pstatus", i).Param("pid", workstation).ExecSQL();
+            const int id = NextPositionId(baLieferschein, db);
+            TQuery ins(db, "insert into Artikelpositionen (ID_Artikelpositionen, Firma, Status) values (:pid, 1, 40)");
+            ins.Param("pid", id).ExecSQL();
+            t.Commit();
+            std::lock_guard<std::mutex> lock(mutex);
+            ids << id;
+        }
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(QSet<int>(ids.cbegin(), ids.cend()).size(), 40);
+    EXPECT_EQ(CountRows(Db(), "Artikelpositionen"), 42);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialekte, IdentifiersTest, AllDialects(), DialectParamName);
 } // namespace
