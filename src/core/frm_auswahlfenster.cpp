@@ -4,7 +4,6 @@
 #include "core/prompts.h"
 #include "core/session.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -77,8 +76,8 @@ void Tfrm_auswahlfenster::showEvent(QShowEvent* event) {
     btn_wiederholen->setFocus();
 }
 
-void Tfrm_auswahlfenster::closeEvent(QCloseEvent* event) {
+void Tfrm_auswahlfenster::done(int result) {
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }

@@ -24,9 +24,11 @@ public Q_SLOTS:
     void btn_wiederholenClick();
     void btn_abbruchClick();
 
+    // Every way of closing ends here (the buttons, Escape, the window's close).
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 };
 
 extern Tfrm_auswahlfenster* frm_auswahlfenster;
