@@ -78,7 +78,9 @@ void BM_BareSqlFloor(benchmark::State& state) {
     QSqlDatabase db = tdb->Db();
     const bool sqlite = DialectOf(db) == TSqlDialect::SQLite;
     QSqlQuery artikel(db), kunde(db), soko(db);
-    artikel.prepare(QStringLiteral("select * from Artikelstamm where Artikel = ?"));
+    artikel.prepare(QStringLiteral("select Artikelgruppe, Einkaufspreis, Preis1, Preis2, Preis3, Preis4, Preis5, Preis6,"
+                                   " Betrag_Verminderung_1, Menge_Verminderung_1, Betrag_Verminderung_2, Menge_Verminderung_2,"
+                                   " Betrag_Verminderung_3, Menge_Verminderung_3 from Artikelstamm where Artikel = ?"));
     kunde.prepare(QStringLiteral("select Preisliste, Rabatt, Kundengruppe from Kundenstamm where Firma = ? and Kunde = ?"));
     soko.prepare(QStringLiteral("select Prioritaet, Rabatt, Bezeichnung from Sonderkonditionen where Firma = ? and VonDatum < ? and BisDatum >= ?"
                                 " and ((Prioritaet = 1 and Kunde = ? and Artikel = ?) or (Prioritaet = 2 and Kunde = ? and Artikelgruppe = ?)"
@@ -94,8 +96,8 @@ void BM_BareSqlFloor(benchmark::State& state) {
             artikel.bindValue(0, a);
             artikel.exec();
             artikel.next();
-            const double preis = artikel.value(QStringLiteral("Preis1")).toDouble();
-            const int gruppe = artikel.value(QStringLiteral("Artikelgruppe")).toInt();
+            const double preis = artikel.value(2).toDouble();
+            const int gruppe = artikel.value(0).toInt();
             kunde.bindValue(0, 1);
             kunde.bindValue(1, k);
             kunde.exec();
