@@ -2,6 +2,7 @@
 
 #include "core/checks.h"
 #include "core/database.h"
+#include "core/dataset.h"
 #include "core/exceptions.h"
 #include "core/identifiers.h"
 #include "core/query.h"
@@ -324,6 +325,16 @@ bool HasGroessenMengen(const QSqlRecord& row) {
         return false;
     for (int i = 1; i <= 30; ++i) {
         if (row.value(N("Menge", i)).toDouble() != 0)
+            return true;
+    }
+    return false;
+}
+
+bool HasGroessenMengen(const TDataSet& row) {
+    if (!row.Active() || row.IsEmpty())
+        return false;
+    for (int i = 1; i <= 30; ++i) {
+        if (row.Value(N("Menge", i)).toDouble() != 0)
             return true;
     }
     return false;

@@ -4,6 +4,7 @@
 #include <array>
 
 class QSqlRecord;
+class TDataSet;
 class TQuery;
 
 // Lookup records of master data. Every record starts with `Gefunden`, true only when the row was found;
@@ -135,6 +136,7 @@ int LastKundennummer();
 // The row carries size quantities: any of Menge1..Menge30 is not 0. False for a closed or empty dataset.
 bool HasGroessenMengen(const TQuery& row);
 bool HasGroessenMengen(const QSqlRecord& row);
+bool HasGroessenMengen(const TDataSet& row);
 
 // Whole-number conversion as the lookups use it: surrounding blanks allowed, nothing else.
 bool ToInteger(const QString& text, int& value);

@@ -1,3 +1,4 @@
+#include "core/dataset.h"
 #include "core/exceptions.h"
 #include "core/lookups.h"
 #include "support/rulesdb.h"
@@ -248,6 +249,15 @@ TEST_P(LookupsTest, SizeNamesCustomerNumbersAndSizeQuantities) {
     q.Param("pid", 3).Open();
     EXPECT_FALSE(HasGroessenMengen(q));
     EXPECT_FALSE(HasGroessenMengen(QSqlRecord()));
+
+    TDataSet ds(Db(), "select * from Artikelpositionen where ID_Artikelpositionen = :pid");
+    EXPECT_FALSE(HasGroessenMengen(ds));  // closed
+    ds.Param("pid", 1);
+    ds.Open();
+    EXPECT_TRUE(HasGroessenMengen(ds));
+    ds.Param("pid", 2);
+    ds.Open();
+    EXPECT_FALSE(HasGroessenMengen(ds));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, LookupsTest, AllDialects(), DialectParamName);
