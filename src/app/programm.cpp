@@ -7,6 +7,8 @@
 #include "core/prompts.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "shell/frm_hauptfenster.h"
+#include "shell/hauptfenster_start.h"
 #include "shell/shell_instances.h"
 
 #include <QApplication>
@@ -117,12 +119,16 @@ int RunProgram(int argc, char** argv) {
     if (!ok)
         return 1;
 
-    auto* mainWindow = qobject_cast<QWidget*>(Instance(QStringLiteral("frm_hauptfenster")));
-    if (mainWindow)
+    // A smoke run (packaging checks, start-up tests) creates everything, shows the main window, enters the
+    // message loop once and ends; it skips the interactive start-up (connection, login, first run).
+    const bool smoke = qEnvironmentVariableIntValue("RUDADAVIDEZAD_SMOKE") == 1;
+    auto* mainWindow = qobject_cast<Tfrm_hauptfenster*>(Instance(QStringLiteral("frm_hauptfenster")));
+    if (mainWindow) {
+        if (!smoke)
+            mainWindow->OnFirstShow = [](Tfrm_hauptfenster* w) { ApplyStartErgebnis(w, RunHauptfensterStart(w)); };
         mainWindow->show();
-
-    // A smoke run (packaging checks, start-up tests) enters the message loop once and ends.
-    if (qEnvironmentVariableIntValue("RUDADAVIDEZAD_SMOKE") == 1)
+    }
+    if (smoke)
         QTimer::singleShot(0, &app, &QCoreApplication::quit);
     const int rc = QApplication::exec();
     ClearInstances();

@@ -391,8 +391,13 @@ bool Tdm_datenbank::ConnectMain(TVerbindungsAnlass anlass) {
                 PrepareSqlite(db, !d.Netzordner);
             else
                 PrepareServer(db);
-            if (isNew)
+            // A new file or an empty server database gets the whole schema and its first rows; a database of
+            // an older program the tables added since.
+            const QStringList missing = MissingTables(db, TDatenbankTeil::Haupt);
+            if (isNew || missing.size() == SchemaTables(TDatenbankTeil::Haupt).size())
                 CreateNewDatabase(db, true);
+            else if (!missing.isEmpty())
+                CreateSchema(db, TDatenbankTeil::Haupt);
         } catch (const EDatenbankFehler& e) {
             m_lastError = RedactSecrets(e.Message());
             ok = false;

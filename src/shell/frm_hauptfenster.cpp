@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBox>
 #include <QToolButton>
 #include <QUrl>
@@ -335,8 +336,9 @@ void Tfrm_hauptfenster::showEvent(QShowEvent* event) {
     btn_hilfe->setIcon(QIcon(bilder + QStringLiteral("hilfe36.png")));
     btn_finanzen->setIcon(QIcon(bilder + QStringLiteral("money.png")));
     btn_ende->setIcon(QIcon(bilder + QStringLiteral("loeschen24.png")));
+    // The start-up runs once the window has painted, so the user sees the program while it connects.
     if (OnFirstShow)
-        Run([this] { OnFirstShow(this); });
+        QTimer::singleShot(0, this, [this] { Run([this] { OnFirstShow(this); }); });
 }
 
 void Tfrm_hauptfenster::keyPressEvent(QKeyEvent* event) {

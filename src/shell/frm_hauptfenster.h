@@ -56,6 +56,9 @@ public:
     QMenu* mnu_einstellungen = nullptr;
     QActionGroup* DatenbankGruppe = nullptr;
 
+    QList<QAction*> Actions() const { return m_actions.values(); }
+    QList<QToolButton*> ObButtons() const { return m_obButtons.values(); }
+
     // A button of the navigation bar by page and caption.
     QToolButton* ObButton(const QString& page, const QString& caption) const;
 

@@ -54,7 +54,15 @@ inline QString StoredPassword(QSqlDatabase& db, const QString& name) {
 class TModalScript {
 public:
     explicit TModalScript(std::function<void()> script) {
-        QTimer::singleShot(0, &m_guard, [script = std::move(script)] { script(); });
+        // Waits until a modal dialog really runs: other work may spin the event loop before it opens.
+        m_poll.setInterval(2);
+        QObject::connect(&m_poll, &QTimer::timeout, &m_guard, [this, script = std::move(script)] {
+            if (!QApplication::activeModalWidget())
+                return;
+            m_poll.stop();
+            script();
+        });
+        m_poll.start();
         m_watchdog.setSingleShot(true);
         QObject::connect(&m_watchdog, &QTimer::timeout, [] {
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
@@ -67,6 +75,7 @@ public:
 
 private:
     QObject m_guard;
+    QTimer m_poll;
     QTimer m_watchdog;
 };
 

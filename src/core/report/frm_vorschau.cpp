@@ -1,0 +1,174 @@
+#include "core/report/frm_vorschau.h"
+
+#include "core/exceptions.h"
+#include "core/formstorage.h"
+#include "core/prompts.h"
+#include "core/session.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+Tfrm_vorschau* frm_vorschau = nullptr;
+
+TReportViewer::TReportViewer(QWidget* parent) : QScrollArea(parent), m_canvas(new QLabel) {
+    m_canvas->setAlignment(Qt::AlignCenter);
+    m_canvas->setMargin(12);
+    setWidget(m_canvas);
+    setWidgetResizable(true);
+    setAlignment(Qt::AlignCenter);
+    setBackgroundRole(QPalette::Dark);
+}
+
+void TReportViewer::SetDocument(const TReportDocument& doc) {
+    m_doc = doc;
+    m_page = 0;
+    Redraw();
+    Q_EMIT PageChanged(m_page);
+}
+
+void TReportViewer::SetPage(int page) {
+    if (page < 0 || page >= PageCount() || page == m_page)
+        return;
+    m_page = page;
+    Redraw();
+    Q_EMIT PageChanged(m_page);
+}
+
+void TReportViewer::SetZoom(int percent) {
+    m_zoom = qBound(10, percent, 400);
+    Redraw();
+}
+
+void TReportViewer::Redraw() {
+    if (m_doc.pages.isEmpty()) {
+        m_canvas->setPixmap(QPixmap());
+        return;
+    }
+    const double dpi = logicalDpiX() * m_zoom / 100.0;
+    m_canvas->setPixmap(QPixmap::fromImage(RenderReportPageImage(m_doc.pages[m_page], dpi)));
+}
+
+Tfrm_vorschau::Tfrm_vorschau(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frm_vorschau"));
+    setWindowTitle(QStringLiteral("Vorschau"));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(41);
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    auto* bar = new QHBoxLayout(Panel1);
+    bar->setContentsMargins(6, 4, 6, 4);
+    auto button = [&](QPushButton*& b, const char* name, const QString& text) {
+        b = new QPushButton(text, Panel1);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        bar->addWidget(b);
+    };
+    auto tool = [&](QToolButton*& b, const char* name, const QString& text) {
+        b = new QToolButton(Panel1);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        bar->addWidget(b);
+    };
+    button(btn_first, "btn_first", QStringLiteral("| <"));
+    button(btn_back, "btn_back", QStringLiteral("<<"));
+    button(btn_forward, "btn_forward", QStringLiteral(">>"));
+    button(btn_last, "btn_last", QStringLiteral("> |"));
+    lbl_seite = new QLabel(Panel1);
+    lbl_seite->setObjectName(QStringLiteral("lbl_seite"));
+    lbl_seite->setMinimumWidth(120);
+    lbl_seite->setAlignment(Qt::AlignCenter);
+    bar->addWidget(lbl_seite);
+    tool(sb_140, "sb_140", QStringLiteral("140 %"));
+    tool(sb_100, "sb_100", QStringLiteral("100 %"));
+    tool(sb_68, "sb_68", QStringLiteral("68 %"));
+    bar->addStretch();
+    tool(SpeedButton5, "SpeedButton5", QStringLiteral("Drucken"));
+    button(btn_schliessen, "btn_schliessen", QStringLiteral("Schließen"));
+    SpeedButton5->hide();
+    btn_schliessen->hide();
+    root->addWidget(Panel1);
+
+    vw_vorschau = new TReportViewer(this);
+    vw_vorschau->setObjectName(QStringLiteral("vw_vorschau"));
+    root->addWidget(vw_vorschau, 1);
+
+    connect(btn_first, &QPushButton::clicked, this, &Tfrm_vorschau::btn_firstClick);
+    connect(btn_back, &QPushButton::clicked, this, &Tfrm_vorschau::btn_backClick);
+    connect(btn_forward, &QPushButton::clicked, this, &Tfrm_vorschau::btn_forwardClick);
+    connect(btn_last, &QPushButton::clicked, this, &Tfrm_vorschau::btn_lastClick);
+    connect(sb_140, &QToolButton::clicked, this, &Tfrm_vorschau::sb_140Click);
+    connect(sb_100, &QToolButton::clicked, this, &Tfrm_vorschau::sb_100Click);
+    connect(sb_68, &QToolButton::clicked, this, &Tfrm_vorschau::sb_68Click);
+    connect(SpeedButton5, &QToolButton::clicked, this, &Tfrm_vorschau::SpeedButton5Click);
+    connect(btn_schliessen, &QPushButton::clicked, this, &Tfrm_vorschau::btn_schliessenClick);
+    connect(vw_vorschau, &TReportViewer::PageChanged, this, [this] { UpdatePageLabel(); });
+
+    if (Session().CommandLineIniMode)
+        ApplyIniPlacement(this);
+    resize(900, 700);
+    frm_vorschau = this;
+}
+
+Tfrm_vorschau::~Tfrm_vorschau() {
+    if (frm_vorschau == this)
+        frm_vorschau = nullptr;
+}
+
+void Tfrm_vorschau::SetReport(TReport* report, const TReportDocument& doc) {
+    m_report = report;
+    vw_vorschau->SetDocument(doc);
+    UpdatePageLabel();
+}
+
+void Tfrm_vorschau::UpdatePageLabel() {
+    lbl_seite->setText(QStringLiteral("Seite %1 von %2")
+                           .arg(vw_vorschau->PageCount() ? vw_vorschau->CurrentPage() + 1 : 0)
+                           .arg(vw_vorschau->PageCount()));
+}
+
+void Tfrm_vorschau::FormShow() { vw_vorschau->SetZoom(100); }
+
+void Tfrm_vorschau::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+void Tfrm_vorschau::SpeedButton5Click() {
+    if (!m_report)
+        return;
+    try {
+        QPrinter printer(QPrinter::HighResolution);
+        SetupReportPrinter(printer, *m_report, vw_vorschau->Document());
+        PrintReportDocument(vw_vorschau->Document(), printer, UsesTemplatePaper(m_report->PaperName));
+    } catch (const EReportFehler& e) {
+        MessageDlg(e.Message(), mtError, mbOK);
+    }
+}
+
+void HidePreviewPrintButton(TReport& report) {
+    report.PreviewPrintVisible = false;
+    if (frm_vorschau)
+        frm_vorschau->SpeedButton5->hide();
+}
+
+void ShowReportPreview(TReport& report, const TReportDocument& doc) {
+    Tfrm_vorschau form;
+    form.setWindowTitle(doc.title.isEmpty() ? QStringLiteral("Vorschau") : doc.title);
+    form.SetReport(&report, doc);
+    form.btn_schliessen->show();
+    form.SpeedButton5->setVisible(report.PreviewPrintVisible);
+    // The template's handler for the preview window (the tills hide the print button there).
+    if (!report.Template().previewFormCreate.isEmpty())
+        report.Call(report.Template().previewFormCreate);
+    form.setWindowState(Qt::WindowMaximized);
+    form.exec();
+}

@@ -1,0 +1,62 @@
+#include "core/report/report_files.h"
+
+#include "core/paths.h"
+#include "core/prompts.h"
+#include "core/report/report_template.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+QString ReportTemplatePath(const QString& templateFile) { return ProgramPath(QStringLiteral("Reports/") + templateFile); }
+
+QString ReportOriginalPath(const QString& templateFile) {
+    return ProgramPath(QStringLiteral("Reports_Original/") + templateFile);
+}
+
+bool RestoreReportOriginal(const QString& templateFile, QString* error) {
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    // Only a plain file name: the restore never reaches outside the two folders.
+    if (templateFile.isEmpty() || templateFile.contains(QLatin1Char('/')) || templateFile.contains(QLatin1Char('\\')) ||
+        templateFile == QLatin1String("..") || templateFile == QLatin1String("."))
+        return fail(QStringLiteral("Ungültiger Dateiname \"%1\".").arg(templateFile));
+    QFile original(ReportOriginalPath(templateFile));
+    if (!original.exists())
+        return fail(QStringLiteral("Das Original \"%1\" fehlt.").arg(original.fileName()));
+    if (!original.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Das Original \"%1\" kann nicht gelesen werden: %2")
+                        .arg(original.fileName(), original.errorString()));
+    const QByteArray data = original.readAll();
+    if (original.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("Das Original \"%1\" kann nicht gelesen werden: %2")
+                        .arg(original.fileName(), original.errorString()));
+    try {
+        ParseReportTemplate(data, templateFile);
+    } catch (const EReportFehler& e) {
+        return fail(e.Message());
+    }
+    QDir().mkpath(ProgramPath(QStringLiteral("Reports")));
+    QSaveFile target(ReportTemplatePath(templateFile));
+    if (!target.open(QIODevice::WriteOnly) || target.write(data) != data.size() || !target.commit())
+        return fail(QStringLiteral("Die Vorlage \"%1\" kann nicht geschrieben werden: %2")
+                        .arg(target.fileName(), target.errorString()));
+    return true;
+}
+
+bool AskAndRestoreReportOriginal(const QString& templateFile) {
+    if (!AskYesNo(QStringLiteral("Das Originalformular wird wiederhergestellt und das geänderte Formular gelöscht!\r"
+                                 "Wirklich Original wiederherstellen?")))
+        return false;
+    QString why;
+    if (RestoreReportOriginal(templateFile, &why)) {
+        ShowMessage(QStringLiteral("Original wurde wiederhergestellt!"));
+        return true;
+    }
+    ShowMessage(QStringLiteral("Wiederherstellung mißlungen!\r\r") + why);
+    return false;
+}

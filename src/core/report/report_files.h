@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Templates live in the folder "Reports" of the program folder; the shipped copies in "Reports_Original".
+QString ReportTemplatePath(const QString& templateFile);
+QString ReportOriginalPath(const QString& templateFile);
+
+// Puts the shipped copy in place of the user's template. The user's file is replaced only once the original
+// was read and found to be a valid template, and then in one step, so a missing or broken original never
+// costs the user the template. A user's template that is missing is restored as well. On failure `error`
+// receives the German reason.
+bool RestoreReportOriginal(const QString& templateFile, QString* error = nullptr);
+
+// The command "Original wiederherstellen" of the template pages: asks, restores, and reports the outcome.
+// Returns true when the original was restored.
+bool AskAndRestoreReportOriginal(const QString& templateFile);

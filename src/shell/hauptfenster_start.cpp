@@ -1,0 +1,276 @@
+#include "shell/hauptfenster_start.h"
+
+#include "core/clock.h"
+#include "core/dm_datenbank.h"
+#include "core/einstellungen.h"
+#include "core/formstorage.h"
+#include "core/frm_wartefenster.h"
+#include "core/prompts.h"
+#include "core/query.h"
+#include "core/secrets.h"
+#include "core/session.h"
+#include "core/startup.h"
+#include "shell/frm_einstellungen.h"
+#include "shell/frm_ersteeinstellungen.h"
+#include "shell/frm_hauptfenster.h"
+#include "shell/login.h"
+#include "shell/optionen.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QPushButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QSettings>
+#include <QToolBox>
+#include <QToolButton>
+
+namespace {
+
+const char* const kDruckerHinweis =
+    "Bitte einen Standarddrucker unter Windows festlegen da Sie ansonsten Fehlermeldungen bekommen!\r\r"
+    "Please set a standardprinter under windows otherwise you get errormessages!";
+const char* const kServerEinstellungFehlt =
+    "Einstellung: Einzelplatz oder Mehrbenutzer konnte nicht gelesen werden!\r\rProgramm wird im Einzelplatzmodus gestartet.";
+const char* const kNetzordnerFehlt =
+    "Netzlaufwerkordner für Datenbank exisitiert nicht oder kann nicht gefunden werden!\r\r"
+    "Überprüfen sie ob der Server mit der Datenbank gestartet wurde und\r"
+    "überprüfen sie in den Einstellungen/Mehrbenutzer die Einstellungen.";
+
+// Step 4: the values the session starts a run with, before options are read.
+void SessionVorgaben(Tfrm_hauptfenster* w) {
+    TSession& s = Session();
+    s.LastArtikelstammChange = QDateTime();
+    s.LastStuecklistenChange = QDateTime();
+    s.ShutdownRequested = false;
+    s.AutoOpenShopTill = false;
+    s.AutoOpenGastroTill = false;
+    GrantAllRights();
+    s.CurrentRappenRundung = 0;
+    s.CurrentSessionId = MakeSessionId();
+    w->mc_hauptfenster->setSelectedDate(Date());
+    w->ob_main->setCurrentIndex(0);
+    s.SqlDatabaseName = QStringLiteral("RudadaVidezad");
+    s.JetDatabaseName = QStringLiteral("RudadaVidezad");
+    s.NetworkDatabaseFolder.clear();
+    s.NetworkDatabase = false;
+    s.KleinunternehmerMode = false;
+    s.HideZeroAmounts = false;
+    s.PrintPeriodeBeforeNumber = false;
+    s.ShowMwstSymbol = false;
+    s.KundennummerAmEnde = false;
+    s.ReportTwoPass = false;
+    s.AutoBackupEnabled = false;
+    s.MwstLabel = QStringLiteral("MwSt.");
+    DeriveMwstSymbols(s);
+    s.HelpInBrowser = true;
+}
+
+// Steps 5 and 6: options that the maintenance form and the store form keep in their stored settings.
+void GespeicherteFormularOptionen() {
+    auto store = OpenProgramSettings();
+    TSession& s = Session();
+    s.BackupFolder = OhneAnfuehrungszeichen(store->value(QStringLiteral("Tfrm_wartungen/ed_sicherungsort.text")).toString());
+    s.AutoBackupEnabled = store->value(QStringLiteral("Tfrm_wartungen/cb_automatischsichern.checked")).toBool();
+    s.LagerorteAktiv = false;
+    s.LagerorteSynchron = false;
+    s.LagerorteAktiv = store->value(QStringLiteral("Tfrm_lagerorte/cb_lageraktivieren.checked")).toBool();
+    s.LagerorteSynchron = store->value(QStringLiteral("Tfrm_lagerorte/cb_lagerSynchronisieren.checked")).toBool();
+}
+
+QList<TDatenbankSlot> DatenbankSlots(Tfrm_einstellungen* e) {
+    QList<TDatenbankSlot> slots;
+    for (int n = 1; n <= 10; ++n)
+        slots.append({e->DatenbankEdit(n)->text(), e->MenueEdit(n)->text()});
+    return slots;
+}
+
+// Step 10: the client/server fields into the session and the database module.
+void ServerEinstellungen(Tfrm_einstellungen* e) {
+    TSession& s = Session();
+    if (!e->sw_client_server->isChecked()) {
+        s.ClientServerMode = false;
+        return;
+    }
+    try {
+        s.ClientServerMode = true;
+        TServerEinstellungen& server = dm_datenbank->Server;
+        server.Servername = e->ed_servername->text().trimmed();
+        server.Benutzer = e->ed_benutzer->text().trimmed();
+        server.Passwort = ReadSecret(kServerPasswortKey).trimmed();
+        server.Servertyp = e->rg_servertyp->ItemIndex();
+        server.Authentifizierung = e->rg_sqlserverauthentifizierung->ItemIndex();
+        server.Verbindungszeichenfolge = e->ed_connection->text().trimmed();
+        RegisterSecretValue(server.Passwort);
+    } catch (const std::exception&) {
+        ShowMessage(QString::fromUtf8(kServerEinstellungFehlt));
+        s.ClientServerMode = false;
+    }
+}
+
+// Step 18: the article lists behind the wait window. The pick lists themselves belong to the master data;
+// here the change stamps are set so that the first look at them loads them once.
+void ArtikellistenVorbereiten() {
+    auto* wait = new Tfrm_wartefenster();
+    wait->ShowAndPaint();
+    try {
+        dm_datenbank->HasArtikelstammChanged();
+        dm_datenbank->HasStuecklistenChanged();
+    } catch (const std::exception&) {
+    }
+    wait->close();
+}
+
+bool DatenbankBefehlOhneDatenbank(const QString& name) {
+    static const QStringList frei = {
+        QStringLiteral("mnu_clientserver"), QStringLiteral("mnu_datenbanken"), QStringLiteral("mnu_Diverses"),
+        QStringLiteral("mnu_Datenbankupgraden"), QStringLiteral("mnu_hilfe"), QStringLiteral("mnu_video"),
+        QStringLiteral("Schliessen1")};
+    return frei.contains(name) || name.startsWith(QLatin1String("mnu_datenbankfirma"));
+}
+
+} // namespace
+
+TStartUmgebung TStartUmgebung::System() {
+    TStartUmgebung u;
+    u.StandardDrucker = [] { return QPrinterInfo::defaultPrinterName(); };
+    return u;
+}
+
+void SetDatenbankBefehleAktiv(Tfrm_hauptfenster* w, bool aktiv) {
+    for (QAction* a : w->Actions())
+        if (!DatenbankBefehlOhneDatenbank(a->objectName()))
+            a->setEnabled(aktiv);
+    for (QToolButton* b : w->ObButtons()) {
+        const QString page = b->property("page").toString();
+        const bool frei = page == QLatin1String("Einstellungen") &&
+                          (b->text() == QLatin1String("Client/Server Einstellungen") ||
+                           b->text() == QLatin1String("Datenbanken") || b->text() == QLatin1String("Diverses"));
+        if (!frei)
+            b->setEnabled(aktiv);
+    }
+    w->btn_finanzen->setEnabled(aktiv);
+}
+
+void StartHousekeeping() {
+    const QSqlDatabase db = dm_datenbank->Datenbank_Verbindung();
+    const QDate heute = Date();
+    auto loesche = [&](const char* query, const char* param, int tage) {
+        TQuery q(db, dm_datenbank->Sql(QString::fromLatin1(query)));
+        q.Param(QString::fromLatin1(param), QDateTime(heute.addDays(-tage), QTime(0, 0))).ExecSQL();
+    };
+    loesche("qry_protokoll_loeschen", "pdatum", 3650);
+    loesche("qry_druckauftraegeloeschen", "pDatum", 1);
+    loesche("qry_reservierungen_aelter_loeschen", "pdatum", 7);
+    // Temporary offer rows (previews) left behind by a run that ended without cleaning up.
+    TQuery(db, QStringLiteral("delete from Angebotspositionen where Status = -1 and Angebotsdatum <:pdatum"))
+        .Param(QStringLiteral("pdatum"), QDateTime(heute.addDays(-7), QTime(0, 0)))
+        .ExecSQL();
+    if (Session().GroessenLagerSynchron)
+        TQuery(db, dm_datenbank->Sql(QStringLiteral("qry_lagerabgleich"))).ExecSQL();
+}
+
+TStartErgebnis RunHauptfensterStart(Tfrm_hauptfenster* w, const TStartUmgebung& umgebung) {
+    TSession& s = Session();
+
+    // 2. Without a default printer every print fails later; say so once, then go on.
+    try {
+        if (umgebung.StandardDrucker && umgebung.StandardDrucker().trimmed().isEmpty())
+            ShowMessage(QString::fromUtf8(kDruckerHinweis));
+    } catch (...) {
+    }
+
+    // 3. The embedded database has one file format; the newer-format switch only names the provider.
+    s.DatabaseFileExt = QStringLiteral(".db");
+    s.JetProvider = w->cb_neueaccessversion->isChecked() ? QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;")
+                                                         : QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;");
+
+    SessionVorgaben(w);                // 4
+    GespeicherteFormularOptionen();    // 5, 6
+
+    // 7 to 9. The program options from the settings form's stored values.
+    auto* einstellungen = qobject_cast<Tfrm_einstellungen*>(Instance(QStringLiteral("frm_einstellungen")));
+    if (einstellungen) {
+        einstellungen->RestoreSettings();
+        einstellungen->CopyOptionsAtStart([einstellungen] { EnableDatenbankMenus(DatenbankSlots(einstellungen)); });
+        DeriveMwstSymbols(s);
+        const QString name = einstellungen->DatenbankEdit(1)->text().trimmed();
+        s.SqlDatabaseName = name.isEmpty() ? QStringLiteral("RudadaVidezad") : name;
+        if (s.JetDatabaseName.isEmpty())
+            s.JetDatabaseName = QStringLiteral("RudadaVidezad");
+        // When the settings form closes, the menus follow its database slots and the rights again.
+        if (!einstellungen->property("rv_menues_verbunden").toBool()) {
+            einstellungen->setProperty("rv_menues_verbunden", true);
+            QObject::connect(einstellungen, &Tfrm_einstellungen::Geschlossen, w, [einstellungen] {
+                EnableDatenbankMenus(DatenbankSlots(einstellungen));
+                ApplyUserRightsToMenus();
+            });
+        }
+        ServerEinstellungen(einstellungen);  // 10
+    } else {
+        s.ClientServerMode = false;
+    }
+
+    s.CurrentWaehrungskuerzel = QStringLiteral("EUR");  // 11
+    s.CurrentUser = QStringLiteral("lokaler Benutzer");
+    s.MinDatum = BuildMinDatum();                        // 12
+    s.MaxDatum = BuildMaxDatum();
+
+    // 14, 15. Connections. Until they work, the commands that need a database stay disabled.
+    SetDatenbankBefehleAktiv(w, false);
+    if (!s.ClientServerMode && s.NetworkDatabase && !QDir(s.NetworkDatabaseFolder).exists()) {
+        ShowMessage(QString::fromUtf8(kNetzordnerFehlt));
+        return TStartErgebnis::Gestoppt;
+    }
+    if (!dm_datenbank || !dm_datenbank->ConnectMain(TVerbindungsAnlass::Start))
+        return TStartErgebnis::Gestoppt;
+    if (!dm_datenbank->ConnectLocal())
+        return TStartErgebnis::Gestoppt;
+
+    // 16. A database of another program version is not touched at all.
+    if (!CheckVersionStamp(w->lbl_versionsdatum->text()))
+        return TStartErgebnis::Gestoppt;
+    SetDatenbankBefehleAktiv(w, true);
+
+    StartHousekeeping();         // 17
+    ArtikellistenVorbereiten();  // 18
+
+    // 19. Who works for which firm.
+    TLoginHooks hooks;
+    hooks.SetCaption = [w](const QString& caption) { w->setWindowTitle(caption); };
+    hooks.ShowSessionLabels = ShowSessionLabels;
+    if (RunLoginDecision(hooks))
+        return TStartErgebnis::Schliessen;
+
+    // 20. The firm's currency.
+    s.CurrentWaehrungskuerzel = ReadFirmenWaehrungskuerzel(dm_datenbank->Datenbank_Verbindung(), s.CurrentFirma);
+
+    // 21. First run of the installation.
+    RunFirstRunStep(w, [] { dm_datenbank->Datenbank_Verbindung().close(); },
+                    [] { dm_datenbank->ConnectMain(TVerbindungsAnlass::Start); });
+
+    // 22. Menus by rights, then the shared settings row.
+    ApplyUserRightsToMenus();
+    LoadEinstellungen();
+
+    // 23, 24. Tills that open by themselves, for users who may use them.
+    if (s.AutoOpenShopTill && s.UserRights[brBV_Erfassung] && HasFormOpener(QStringLiteral("Tfrm_barverkauf"))) {
+        w->mnu_barverkaufClick();
+        if (s.ShutdownRequested)
+            return TStartErgebnis::Schliessen;
+    }
+    if (s.AutoOpenGastroTill && s.UserRights[brBV_Erfassung] && HasFormOpener(QStringLiteral("Tfrm_tischeverwaltung"))) {
+        w->mnu_gastrokassaClick();
+        if (s.ShutdownRequested)
+            return TStartErgebnis::Schliessen;
+    }
+    return TStartErgebnis::Fertig;
+}
+
+void ApplyStartErgebnis(Tfrm_hauptfenster* w, TStartErgebnis ergebnis) {
+    if (ergebnis == TStartErgebnis::Schliessen)
+        w->close();
+}

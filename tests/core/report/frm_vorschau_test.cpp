@@ -1,0 +1,81 @@
+#include "core/report/frm_vorschau.h"
+#include "support/testsupport.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+class VorschauTest : public RvTest {
+protected:
+    static void Load(TReport& rp, const char* extra = "") {
+        const QByteArray xml = QByteArray("<report dataset=\"pl\" ") + extra +
+                               R"(><page paper="A4"/>
+            <band kind="detail" height="100"><field name="db_n" width="40" height="6" field="N"/></band>
+            <band kind="pageFooter" height="8"><system name="sys_seite" width="60" height="6" value="pageNofM"/></band></report>)";
+        rp.SetTemplate(ParseReportTemplate(xml, QStringLiteral("vorschau.rtm")));
+        auto p = std::make_shared<TMemoryPipeline>(QStringList{QStringLiteral("N")});
+        for (int i = 1; i <= 6; ++i)
+            p->AddRow({i});
+        rp.SetDataPipeline(QStringLiteral("pl"), p);
+    }
+};
+
+TEST_F(VorschauTest, NavigatesPagesAndZooms) {
+    TReport rp;
+    Load(rp);
+    const auto doc = rp.Prepare();
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->pages.size(), 3);
+    Tfrm_vorschau f;
+    f.SetReport(&rp, *doc);
+    f.show();
+    EXPECT_EQ(frm_vorschau, &f);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Vorschau"));
+    EXPECT_EQ(f.vw_vorschau->Zoom(), 100);
+    EXPECT_EQ(f.lbl_seite->text(), QStringLiteral("Seite 1 von 3"));
+    f.btn_back->click();  // nothing before the first page
+    EXPECT_EQ(f.vw_vorschau->CurrentPage(), 0);
+    f.btn_forward->click();
+    EXPECT_EQ(f.lbl_seite->text(), QStringLiteral("Seite 2 von 3"));
+    f.btn_last->click();
+    f.btn_forward->click();  // nothing after the last
+    EXPECT_EQ(f.vw_vorschau->CurrentPage(), 2);
+    f.btn_first->click();
+    EXPECT_EQ(f.vw_vorschau->CurrentPage(), 0);
+    f.sb_140->click();
+    EXPECT_EQ(f.vw_vorschau->Zoom(), 140);
+    f.sb_68->click();
+    EXPECT_EQ(f.vw_vorschau->Zoom(), 68);
+    // the viewer's own window: a pure viewer without print and close buttons
+    EXPECT_TRUE(f.SpeedButton5->isHidden());
+    EXPECT_TRUE(f.btn_schliessen->isHidden());
+}
+
+TEST_F(VorschauTest, ScreenDeviceShowsPrintUnlessTheReportHidesIt) {
+    for (const bool hide : {false, true}) {
+        TReport rp;
+        Load(rp, "previewFormCreate=\"rp_vorschauPreviewFormCreate\"");
+        if (hide)
+            rp.OnEvent(QStringLiteral("rp_vorschauPreviewFormCreate"), [](TReport& r) { HidePreviewPrintButton(r); });
+        rp.DeviceType = TReportDevice::Screen;
+        bool printVisible = false, closeVisible = false;
+        int pages = 0;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(frm_vorschau);
+            printVisible = !frm_vorschau->SpeedButton5->isHidden();
+            closeVisible = !frm_vorschau->btn_schliessen->isHidden();
+            pages = frm_vorschau->vw_vorschau->PageCount();
+            frm_vorschau->btn_schliessen->click();
+        });
+        EXPECT_TRUE(rp.Print());
+        EXPECT_EQ(printVisible, !hide);
+        EXPECT_TRUE(closeVisible);
+        EXPECT_EQ(pages, 3);
+        EXPECT_EQ(frm_vorschau, nullptr);  // the window is gone once closed
+    }
+}
+
+}  // namespace

@@ -1,0 +1,321 @@
+#include "core/report/report.h"
+#include "report_test_util.h"
+#include "support/testsupport.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+class ReportEngineTest : public RvTest {
+protected:
+    QTemporaryDir dir;
+    QString Pdf(const QString& name) { return dir.path() + QLatin1Char('/') + name; }
+
+    static TReportTemplate Parse(const char* xml) { return ParseReportTemplate(QByteArray(xml), QStringLiteral("test.rtm")); }
+
+    static std::shared_ptr<TMemoryPipeline> Positions(const QList<QPair<int, double>>& rows) {
+        auto p = std::make_shared<TMemoryPipeline>(QStringList{QStringLiteral("Kunde"), QStringLiteral("Betrag")});
+        for (const auto& [kunde, betrag] : rows)
+            p->AddRow({kunde, betrag});
+        return p;
+    }
+};
+
+// Groups on Kunde, each on its own page; a sum per group and a grand total; "page N of M" in the footer.
+const char* kGroupReport = R"(<report name="rp_test" dataset="pl_pos">
+  <page paper="A4" marginLeft="10" marginTop="10" marginRight="10" marginBottom="10"/>
+  <group name="grp_kunde" field="Kunde" newPage="true"/>
+  <band kind="groupHeader" group="grp_kunde" height="8">
+    <label name="lbl_kunde" left="0" top="0" width="30" height="6" text="Kunde"/>
+    <field name="db_kunde" left="30" top="0" width="30" height="6" field="Kunde"/>
+  </band>
+  <band kind="detail" name="ppDetailBand1" height="6">
+    <field name="db_betrag" left="100" top="0" width="40" height="5" field="Betrag" format=",0.00;-,0.00" align="right"/>
+  </band>
+  <band kind="groupFooter" group="grp_kunde" height="8">
+    <label name="lbl_summe" left="0" top="0" width="40" height="6" text="Summe Kunde"/>
+    <sum name="sum_kunde" left="100" top="0" width="40" height="6" field="Betrag" reset="grp_kunde" format=",0.00;-,0.00" align="right"/>
+  </band>
+  <band kind="summary" height="8">
+    <label name="lbl_gesamt" left="0" top="0" width="40" height="6" text="Gesamtsumme"/>
+    <sum name="sum_gesamt" left="100" top="0" width="40" height="6" field="Betrag" format=",0.00;-,0.00" align="right"/>
+  </band>
+  <band kind="pageFooter" height="10">
+    <system name="sys_seite" left="0" top="2" width="60" height="6" value="pageNofM"/>
+  </band>
+</report>)";
+
+TEST_F(ReportEngineTest, GroupSumsResetPerGroupGrandTotalAndPageNofMOnThreePages) {
+    RV_REQUIRE_TOOL("pdftotext");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TReport rp(QStringLiteral("rp_test"));
+    rp.SetTemplate(Parse(kGroupReport));
+    rp.SetDataPipeline(QStringLiteral("pl_pos"),
+                       Positions({{1, 10.5}, {1, 1000}, {2, 3.25}, {3, -1.25}, {3, 2}, {3, 0.1}}));
+    rp.TwoPass = true;
+    int passes = 0;
+    rp.OnEvent(QStringLiteral("unused"), [](TReport&) {});
+    rp.DeviceType = TReportDevice::PdfFile;
+    rp.TextFileName = Pdf(QStringLiteral("gruppen.pdf"));
+    ASSERT_TRUE(rp.Print());
+    (void)passes;
+
+    ASSERT_EQ(PdfPageCount(rp.TextFileName), 3);
+    const QString p1 = PdfText(rp.TextFileName, 1), p2 = PdfText(rp.TextFileName, 2), p3 = PdfText(rp.TextFileName, 3);
+    EXPECT_TRUE(p1.contains(QRegularExpression(QStringLiteral("Summe Kunde\\s+1.010,50")))) << p1.toStdString();
+    EXPECT_TRUE(p2.contains(QRegularExpression(QStringLiteral("Summe Kunde\\s+3,25")))) << p2.toStdString();
+    EXPECT_TRUE(p3.contains(QRegularExpression(QStringLiteral("Summe Kunde\\s+0,85")))) << p3.toStdString();
+    EXPECT_TRUE(p3.contains(QRegularExpression(QStringLiteral("Gesamtsumme\\s+1.014,60")))) << p3.toStdString();
+    EXPECT_FALSE(p1.contains(QStringLiteral("Gesamtsumme")));
+    EXPECT_TRUE(p1.contains(QStringLiteral("Seite 1 von 3")));
+    EXPECT_TRUE(p2.contains(QStringLiteral("Seite 2 von 3")));
+    EXPECT_TRUE(p3.contains(QStringLiteral("Seite 3 von 3")));
+    QLocale::setDefault(QLocale::system());
+}
+
+TEST_F(ReportEngineTest, SecondPassSeesWhatTheFirstPassDecided) {
+    // The header prints a caption that only the summary decides, as the invoice header does with its credit-note
+    // caption: with two passes the first page already shows the decision.
+    const char* xml = R"(<report dataset="pl_pos">
+      <page paper="A4"/>
+      <band kind="pageHeader" name="ppHeaderBand1" height="8" beforePrint="ppHeaderBand1BeforePrint">
+        <label name="lbl_titel" left="0" top="0" width="80" height="6" text="Rechnung"/>
+      </band>
+      <band kind="detail" height="6"><field name="db_betrag" left="0" top="0" width="30" height="5" field="Betrag"/></band>
+      <band kind="summary" height="6" beforePrint="ppSummaryBand1BeforePrint">
+        <sum name="sum_betrag" left="0" top="0" width="30" height="5" field="Betrag"/>
+      </band>
+    </report>)";
+    for (const bool twoPass : {false, true}) {
+        TReport rp;
+        rp.SetTemplate(Parse(xml));
+        rp.SetDataPipeline(QStringLiteral("pl_pos"), Positions({{1, 5}, {1, -20}}));
+        bool gutschrift = false;
+        QList<int> passesSeen;
+        rp.OnEvent(QStringLiteral("rp_dummy"), [](TReport&) {});
+        rp.OnEvent(QStringLiteral("ppHeaderBand1BeforePrint"), [&](TReport& r) {
+            r.Element(QStringLiteral("lbl_titel")).SetText(gutschrift ? QStringLiteral("Gutschrift") : QStringLiteral("Rechnung"));
+            passesSeen << r.Pass();
+        });
+        rp.OnEvent(QStringLiteral("ppSummaryBand1BeforePrint"), [&](TReport& r) {
+            gutschrift = r.Element(QStringLiteral("sum_betrag")).Value().toDouble() < 0;
+        });
+        rp.TwoPass = twoPass;
+        gutschrift = false;
+        const auto doc = rp.Prepare();
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->Texts(0).first(), twoPass ? QStringLiteral("Gutschrift") : QStringLiteral("Rechnung"));
+        EXPECT_EQ(passesSeen, twoPass ? QList<int>({1, 2}) : QList<int>({1}));
+    }
+}
+
+TEST_F(ReportEngineTest, HiddenRegionLetsWhatIsBelowMoveUp) {
+    const char* xml = R"(<report dataset="pl_pos">
+      <page paper="A4" marginLeft="0" marginTop="0" marginRight="0" marginBottom="0"/>
+      <band kind="detail" name="ppDetailBand1" height="30" stretch="true" beforePrint="ppDetailBand1BeforePrint">
+        <label name="lbl_oben" left="0" top="0" width="30" height="5" text="oben"/>
+        <region name="reg_mitte" left="0" top="5" width="100" height="10">
+          <label name="lbl_mitte" left="0" top="5" width="30" height="5" text="mitte"/>
+        </region>
+        <label name="lbl_unten" left="0" top="15" width="30" height="5" text="unten" shiftRelativeTo="reg_mitte"/>
+        <label name="lbl_ganzunten" left="0" top="20" width="30" height="5" text="ganz unten" shiftRelativeTo="lbl_unten"/>
+      </band>
+      <band kind="summary" height="5"><label name="lbl_ende" left="0" top="0" width="30" height="5" text="Ende"/></band>
+    </report>)";
+    TReport rp;
+    rp.SetTemplate(Parse(xml));
+    rp.SetDataPipeline(QStringLiteral("pl_pos"), Positions({{1, 1}, {2, 2}}));
+    rp.OnEvent(QStringLiteral("ppDetailBand1BeforePrint"), [](TReport& r) {
+        // the region prints for the first row only
+        r.Element(QStringLiteral("reg_mitte")).SetVisible(r.FieldValue(QStringLiteral("Kunde")).toInt() == 1);
+    });
+    const auto doc = rp.Prepare();
+    ASSERT_TRUE(doc);
+    QMap<QString, QList<double>> tops;
+    for (const TDrawItem& it : doc->pages[0].items)
+        tops[it.text] << it.rect.top();
+    // Row 1: band of 30 mm at 0; row 2 at 30 without the region: "unten" and "ganz unten" move up by 10 mm
+    // and the band shrinks, so the summary moves up as well.
+    EXPECT_EQ(tops[QStringLiteral("mitte")], QList<double>({5}));
+    EXPECT_EQ(tops[QStringLiteral("unten")], QList<double>({15, 35}));
+    EXPECT_EQ(tops[QStringLiteral("ganz unten")], QList<double>({20, 40}));
+    EXPECT_EQ(tops[QStringLiteral("Ende")], QList<double>({50}));
+}
+
+TEST_F(ReportEngineTest, HandlersReachElementsByNameAndTheirTextReachesThePdf) {
+    RV_REQUIRE_TOOL("pdftotext");
+    const char* xml = R"(<report dataset="pl_pos" beforePrint="rp_testBeforePrint">
+      <page paper="A4"/>
+      <band kind="detail" height="8">
+        <label name="lbl_fest" left="0" top="0" width="60" height="6" text="Entwurf"/>
+        <field name="db_wert" left="70" top="0" width="60" height="6" field="Betrag" format="0.00" onGetText="db_wertGetText"/>
+        <expression name="ex_summe" left="140" top="0" width="40" height="6" text="Betrag * 2 + Kunde" format="0.0"/>
+        <variable name="var_text" left="0" top="10" width="60" height="6" type="string"/>
+      </band>
+    </report>)";
+    TReport rp;
+    rp.SetTemplate(Parse(xml));
+    rp.SetDataPipeline(QStringLiteral("pl_pos"), Positions({{3, 1.5}}));
+    rp.OnEvent(QStringLiteral("rp_testBeforePrint"), [](TReport& r) {
+        r.Element(QStringLiteral("lbl_fest")).SetText(QStringLiteral("Lieferschein Nr. 4711"));
+        r.Element(QStringLiteral("var_text")).SetValue(QStringLiteral("Variable gesetzt"));
+        r.Element(QStringLiteral("var_text")).SetLeft(120.5);  // moved as the VAT block places its columns
+    });
+    rp.OnGetText(QStringLiteral("db_wertGetText"), [](TReport&, QString& t) { t = QStringLiteral("Betrag: ") + t; });
+    rp.DeviceType = TReportDevice::PdfFile;
+    rp.TextFileName = Pdf(QStringLiteral("handler.pdf"));
+    ASSERT_TRUE(rp.Print());
+    const QString text = PdfText(rp.TextFileName);
+    EXPECT_TRUE(text.contains(QStringLiteral("Lieferschein Nr. 4711"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Entwurf")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Betrag: 1")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Variable gesetzt")));
+    EXPECT_TRUE(text.contains(QStringLiteral("6")));
+    const auto doc = rp.Prepare();
+    ASSERT_TRUE(doc);
+    for (const TDrawItem& it : doc->pages[0].items)
+        if (it.element == QLatin1String("var_text"))
+            EXPECT_DOUBLE_EQ(it.rect.left(), 10 + 120.5);  // page margin + new left edge
+
+    // A name the template does not hold is a clear error, not a crash.
+    try {
+        rp.Element(QStringLiteral("lbl_gibtsnicht"));
+        FAIL();
+    } catch (const EReportFehler& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("lbl_gibtsnicht")));
+    }
+}
+
+TEST_F(ReportEngineTest, ElementsWithoutNameOrWithADuplicateNameStillPrint) {
+    TReport rp;
+    rp.SetTemplate(Parse(R"(<report dataset="pl_pos"><page paper="A4"/>
+        <band kind="detail" height="5"><field field="Betrag"/><label name="dup" text="eins"/><label name="dup" text="zwei"/></band>
+        <band kind="summary" height="5"><sum field="Betrag"/></band></report>)"));
+    rp.SetDataPipeline(QStringLiteral("pl_pos"), Positions({{1, 2}, {1, 3}}));
+    rp.Element(QStringLiteral("dup")).SetText(QStringLiteral("erster"));  // the code reaches the first of a name
+    const auto doc = rp.Prepare();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->Texts(0), QStringList({"2", "erster", "zwei", "3", "erster", "zwei", "5"}));
+}
+
+TEST_F(ReportEngineTest, HandlerCancelsTheOutputAndNoFileIsWritten) {
+    TReport rp;
+    rp.SetTemplate(Parse(R"(<report beforePrint="rp_start"><page paper="A4"/>
+        <band kind="detail" height="5"><label name="l" text="x"/></band></report>)"));
+    rp.OnEvent(QStringLiteral("rp_start"), [](TReport& r) { r.Cancel(); });
+    rp.DeviceType = TReportDevice::PdfFile;
+    rp.TextFileName = Pdf(QStringLiteral("abbruch.pdf"));
+    EXPECT_FALSE(rp.Print());
+    EXPECT_FALSE(QFile::exists(rp.TextFileName));
+}
+
+TEST_F(ReportEngineTest, FieldSwitchedAtRunTimeAndSwitchedBackOnTheNextRow) {
+    auto p = std::make_shared<TMemoryPipeline>(QStringList{QStringLiteral("Name_AR"), QStringLiteral("Name_AR_e")});
+    p->AddRow({QStringLiteral("Apfel"), QStringLiteral("apple")});
+    p->AddRow({QStringLiteral("Birne"), QString()});
+    TReport rp;
+    rp.SetTemplate(Parse(R"(<report><page paper="A4"/>
+        <band kind="detail" height="5" beforePrint="ppDetailBand1BeforePrint">
+          <field name="fe_name_ar" width="50" field="Name_AR"/></band></report>)"));
+    rp.SetDataPipeline(QStringLiteral("pl_pos"), p);
+    rp.OnEvent(QStringLiteral("ppDetailBand1BeforePrint"), [](TReport& r) {
+        TReportElement& e = r.Element(QStringLiteral("fe_name_ar"));
+        e.SetDataField(QStringLiteral("Name_AR"));
+        if (!r.FieldText(QStringLiteral("Name_AR_e")).isEmpty())
+            e.SetDataField(QStringLiteral("Name_AR_e"));
+    });
+    const auto doc = rp.Prepare();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->Texts(0), QStringList({QStringLiteral("apple"), QStringLiteral("Birne")}));
+}
+
+TEST_F(ReportEngineTest, KeepTogetherMovesAGroupThatWouldSplitToTheNextPage) {
+    // Page body 100 mm; group 1 takes 70 mm; group 2 needs 50 mm: it does not fit below and moves whole.
+    const char* xml = R"(<report dataset="pl_pos">
+      <page paper="Custom" width="100" height="100" marginLeft="0" marginTop="0" marginRight="0" marginBottom="0"/>
+      <group name="g" field="Kunde" keepTogether="true"/>
+      <band kind="groupHeader" group="g" height="10"><field name="k" width="20" height="5" field="Kunde"/></band>
+      <band kind="detail" height="20"><field name="b" width="20" height="5" field="Betrag"/></band>
+    </report>)";
+    TReport rp;
+    rp.SetTemplate(Parse(xml));
+    rp.SetDataPipeline(QStringLiteral("pl_pos"), Positions({{1, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}}));
+    auto doc = rp.Prepare();
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->pages.size(), 2);
+    EXPECT_EQ(doc->Texts(1), QStringList({QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("5")}));
+
+    // Without keep-together the second group starts on the first page and breaks after its first row.
+    TReportTemplate t = Parse(xml);
+    t.main.groups[0].keepTogether = false;
+    rp.SetTemplate(t);
+    doc = rp.Prepare();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->Texts(0).mid(4), QStringList({QStringLiteral("2"), QStringLiteral("4")}));
+    EXPECT_EQ(doc->Texts(1), QStringList({QStringLiteral("5")}));
+}
+
+TEST_F(ReportEngineTest, TwoColumnLabelsFillTheFirstColumnThenTheSecond) {
+    const char* xml = R"(<report dataset="pl_pos">
+      <page paper="A4" marginLeft="0" marginTop="0" marginRight="0" marginBottom="0" columns="2"/>
+      <band kind="detail" height="99"><field name="k" width="20" height="5" field="Betrag"/></band>
+    </report>)";
+    TReport rp;
+    rp.SetTemplate(Parse(xml));
+    rp.SetDataPipeline(QStringLiteral("pl_pos"), Positions({{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}}));
+    const auto doc = rp.Prepare();
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->pages.size(), 2);
+    QList<QPointF> at;
+    for (const TDrawItem& it : doc->pages[0].items)
+        at << it.rect.topLeft();
+    EXPECT_EQ(at, QList<QPointF>({{0, 0}, {0, 99}, {0, 198}, {105, 0}, {105, 99}, {105, 198}}));
+}
+
+TEST_F(ReportEngineTest, RollPaperPageGrowsWithItsContent) {
+    const char* xml = R"(<report dataset="pl_pos">
+      <page paper="Custom" width="80" height="100" marginLeft="2" marginTop="3" marginRight="2" marginBottom="4" roll="true"/>
+      <band kind="pageHeader" height="10"><label name="h" text="Bon"/></band>
+      <band kind="detail" height="6"><field name="b" field="Betrag"/></band>
+      <band kind="pageFooter" height="8"><label name="f" text="Danke"/></band>
+    </report>)";
+    TReport rp;
+    rp.SetTemplate(Parse(xml));
+    QList<QPair<int, double>> rows;
+    for (int i = 0; i < 40; ++i)
+        rows.append({1, double(i)});
+    rp.SetDataPipeline(QStringLiteral("pl_pos"), Positions(rows));
+    const auto doc = rp.Prepare();
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->pages.size(), 1);
+    EXPECT_DOUBLE_EQ(doc->pages[0].height, 3 + 10 + 40 * 6 + 8 + 4);
+    EXPECT_EQ(doc->Texts(0).last(), QStringLiteral("Danke"));
+}
+
+TEST_F(ReportEngineTest, SubReportPrintsTheRowsOfItsMasterAfterItsBand) {
+    const char* xml = R"(<report dataset="pl_kunden">
+      <page paper="A4"/>
+      <band kind="detail" height="6">
+        <field name="db_name" width="40" height="5" field="Name"/>
+        <subreport name="sub_positionen" dataset="pl_pos" masterField="Kunde" detailField="Kunde">
+          <band kind="detail" height="5"><field name="db_pos" left="10" width="30" height="5" field="Betrag" format="0.00"/></band>
+          <band kind="summary" height="5"><sum name="sum_pos" left="10" width="30" height="5" field="Betrag" format="0.00"/></band>
+        </subreport>
+      </band>
+    </report>)";
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    auto kunden = std::make_shared<TMemoryPipeline>(QStringList{QStringLiteral("Kunde"), QStringLiteral("Name")});
+    kunden->AddRow({1, QStringLiteral("Huber")});
+    kunden->AddRow({2, QStringLiteral("Maier")});
+    TReport rp;
+    rp.SetTemplate(Parse(xml));
+    rp.SetDataPipeline(QStringLiteral("pl_kunden"), kunden);
+    rp.SetDataPipeline(QStringLiteral("pl_pos"), Positions({{2, 4}, {1, 1}, {2, 5}}));
+    const auto doc = rp.Prepare();
+    QLocale::setDefault(QLocale::system());
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->Texts(0), QStringList({"Huber", "1,00", "1,00", "Maier", "4,00", "5,00", "9,00"}));
+}
+
+}  // namespace

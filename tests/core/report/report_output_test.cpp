@@ -1,0 +1,136 @@
+#include "core/paths.h"
+#include "core/report/report.h"
+#include "core/report/report_images.h"
+#include "report_test_util.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QPrinter>
+
+namespace {
+
+class ReportOutputTest : public RvTest {
+protected:
+    QTemporaryDir dir;
+    static TReportTemplate Parse(const char* xml) { return ParseReportTemplate(QByteArray(xml), QStringLiteral("t.rtm")); }
+};
+
+TEST_F(ReportOutputTest, PrinterGetsThePageInItsOrientation) {
+    RV_REQUIRE_TOOL("pdfinfo");
+    TReport rp;
+    rp.SetTemplate(Parse(R"(<report><page paper="A4" orientation="landscape"/>
+        <band kind="detail" height="10"><label name="l" text="quer"/></band></report>)"));
+    const auto doc = rp.Prepare();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->pages[0].width, 297);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.path() + QStringLiteral("/drucker.pdf"));
+    PrintReportDocument(*doc, printer);
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {printer.outputFileName()});
+    EXPECT_TRUE(info.contains(QStringLiteral("841.89 x 595.276 pts (A4)")) || info.contains(QStringLiteral("842 x 595")))
+        << info.toStdString();
+
+    // a paper chosen by name stays; the template's page size does not replace it
+    EXPECT_TRUE(UsesTemplatePaper(QStringLiteral("Custom")));
+    EXPECT_TRUE(UsesTemplatePaper(QStringLiteral(" Default ")));
+    EXPECT_FALSE(UsesTemplatePaper(QStringLiteral("A5")));
+    QPrinter a5(QPrinter::HighResolution);
+    a5.setOutputFormat(QPrinter::PdfFormat);
+    a5.setOutputFileName(dir.path() + QStringLiteral("/a5.pdf"));
+    a5.setPageSize(QPageSize(QPageSize::A5));
+    PrintReportDocument(*doc, a5, false);
+    const QString a5info = RunTool(QStringLiteral("pdfinfo"), {a5.outputFileName()});
+    EXPECT_TRUE(a5info.contains(QStringLiteral("(A5)"))) << a5info.toStdString();
+}
+
+TEST_F(ReportOutputTest, UnknownPrinterPaperOrFileGiveGermanErrors) {
+    TReport rp;
+    rp.SetTemplate(Parse(R"(<report><page paper="A4"/><band kind="detail" height="10"><label name="l" text="x"/></band></report>)"));
+    rp.DeviceType = TReportDevice::Printer;
+    rp.PrinterName = QStringLiteral("Gibt es nicht 4711");
+    try {
+        rp.Print();
+        FAIL();
+    } catch (const EReportFehler& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Der Drucker \"Gibt es nicht 4711\" ist nicht vorhanden."))) << e.Message().toStdString();
+    }
+    rp.DeviceType = TReportDevice::PdfFile;
+    rp.TextFileName = dir.path() + QStringLiteral("/fehlt/ordner/x.pdf");
+    try {
+        rp.Print();
+        FAIL();
+    } catch (const EReportFehler& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Die PDF-Datei \"x.pdf\" kann nicht geschrieben werden"))) << e.Message().toStdString();
+    }
+    rp.TextFileName.clear();
+    EXPECT_THROW(rp.Print(), EReportFehler);
+    EXPECT_TRUE(ReportBinNames(QStringLiteral("Default")).contains(QStringLiteral("Default")));
+}
+
+TEST_F(ReportOutputTest, GrowingMemoAndRichTextPushTheNextBandDown) {
+    TReport rp;
+    rp.SetTemplate(Parse(R"(<report dataset="pl"><page paper="A4" marginTop="0" marginLeft="0" marginRight="0" marginBottom="0"/>
+        <band kind="detail" height="10" stretch="true">
+          <memo name="me_text" width="40" height="5" field="Text" stretch="true"/>
+          <richtext name="rt_zusatz" left="100" width="40" height="5" field="Html" stretch="true"/>
+        </band>
+        <band kind="summary" height="5"><label name="lbl_ende" text="Ende"/></band></report>)"));
+    auto p = std::make_shared<TMemoryPipeline>(QStringList{QStringLiteral("Text"), QStringLiteral("Html")});
+    p->AddRow({QString(), QStringLiteral("<b>kurz</b>")});
+    p->AddRow({QStringLiteral("Ein sehr langer Text, der in vierzig Millimetern Breite auf mehrere Zeilen "
+                              "umbrechen muss und dadurch das Band wachsen lässt."),
+               QStringLiteral("<p>eins</p><p>zwei</p><p>drei</p><p>vier</p><p>fünf</p>")});
+    rp.SetDataPipeline(QStringLiteral("pl"), p);
+    const auto doc = rp.Prepare();
+    ASSERT_TRUE(doc);
+    double memoBottom = 0, richBottom = 0, endTop = 0;
+    for (const TDrawItem& it : doc->pages[0].items) {
+        if (it.element == QLatin1String("me_text"))
+            memoBottom = it.rect.bottom();
+        if (it.element == QLatin1String("rt_zusatz"))
+            richBottom = it.rect.bottom();
+        if (it.element == QLatin1String("lbl_ende"))
+            endTop = it.rect.top();
+    }
+    EXPECT_GT(memoBottom, 10 + 5 + 4);  // several lines
+    EXPECT_GT(richBottom, 10 + 5 + 10);  // five paragraphs
+    EXPECT_GE(endTop, qMax(memoBottom, richBottom) + 5 - 1e-6);  // the band grew by its content, padding kept
+    EXPECT_TRUE(doc->Texts(0).contains(QStringLiteral("kurz")));
+}
+
+TEST_F(ReportOutputTest, QrCodeAndPictureRoutines) {
+    TReport rp;
+    rp.SetTemplate(Parse(R"(<report><page paper="A4"/><band kind="detail" height="40">
+        <image name="im_bild" width="30" height="30"/><image name="im_logo" left="50" width="30" height="30" text="logo.png"/>
+        </band></report>)"));
+    TReportElement& im = rp.Element(QStringLiteral("im_bild"));
+    EXPECT_FALSE(RenderQrCode(QStringLiteral("   "), im));
+    EXPECT_TRUE(im.Image().isNull());
+    ASSERT_TRUE(RenderQrCode(QStringLiteral("BCD\n002"), im));
+    EXPECT_EQ(im.Image().width(), im.Image().height());
+
+    // a bare name found only in the picture archive; a quoted path; a missing file empties the picture
+    QDir().mkpath(ProgramPath(QStringLiteral("BilderArchiv")));
+    QImage red(8, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(ProgramPath(QStringLiteral("BilderArchiv/logo.png"))));
+    EXPECT_TRUE(LoadReportBild(QStringLiteral("logo.png"), im));
+    EXPECT_EQ(im.Image().size(), QSize(8, 4));
+    EXPECT_TRUE(LoadReportBild(QStringLiteral("\"") + ProgramPath(QStringLiteral("BilderArchiv/logo.png")) + QStringLiteral("\""), im));
+    EXPECT_FALSE(LoadReportBild(QStringLiteral("fehlt.png"), im));
+    EXPECT_TRUE(im.Image().isNull());
+
+    // the file element finds the archive picture by itself; the emptied one draws nothing
+    const auto doc = rp.Prepare();
+    ASSERT_TRUE(doc);
+    int images = 0;
+    for (const TDrawItem& it : doc->pages[0].items)
+        if (it.kind == TDrawItem::Image) {
+            ++images;
+            EXPECT_EQ(it.element, QStringLiteral("im_logo"));
+        }
+    EXPECT_EQ(images, 1);
+}
+
+}  // namespace
