@@ -21,11 +21,11 @@ enum TMatchcodeArt : quint8 { mcKunde = 0, mcArtikel = 1, mcLieferant = 2 };
 // Turns a search word into a number: an empty text or a whole number comes back unchanged; one match gives
 // its number; several open the kind's pick list; none leaves the input (with a message when asked).
 // The typed text is matched literally at the start of Suchbegriff (its quotes and wildcards are plain
-// characters); prefix and suffix are the caller's pattern pieces ("" and "%").
+// characters); prefix and suffix are the caller's own pattern text ("" and "%").
 QString SearchMatchcode(TMatchcodeArt kind, const QString& text, const QString& firma, const QString& prefix,
                         const QString& suffix, bool showNotFound);
 
-// The LIKE pattern piece of a literal text: "!" escapes "!", "%" and "_" (statements say ESCAPE '!').
+// The LIKE pattern of a literal text: "!" escapes "!", "%" and "_" (statements say ESCAPE '!').
 QString EscapeLike(const QString& text);
 
 // Removes one leading and one trailing double quote.
