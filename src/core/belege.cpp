@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/database.h"
+#include "core/identifiers.h"
 #include "core/prompts.h"
 #include "core/query.h"
 
@@ -80,13 +81,7 @@ void EnsureEinmalkunde(int firma) {
 }
 
 int WriteSammelfaktura(int firma, int periode, int vonRechnung, int bisRechnung) {
-    int lauf = 1;
-    {
-        TQuery q(MainDb(), QStringLiteral("select max(Sammelfaktura) as Letzte from Sammelfakturen"));
-        q.Open();
-        if (!q.IsEmpty() && !q.IsNull(QStringLiteral("Letzte")))
-            lauf = q.AsInteger(QStringLiteral("Letzte")) + 1;
-    }
+    const int lauf = NextKey(MainDb(), QStringLiteral("Sammelfakturen"), QStringLiteral("Sammelfaktura"));
     TQuery q(MainDb(), QStringLiteral("insert into Sammelfakturen (Sammelfaktura, Firma, Periode, vonRechnung, bisRechnung, Datum) "
                                       "values (:plauf, :pfirma, :pperiode, :pvon, :pbis, :pdatum)"));
     q.Param(QStringLiteral("plauf"), lauf)

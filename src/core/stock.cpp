@@ -2,6 +2,8 @@
 
 #include "core/clock.h"
 #include "core/database.h"
+#include "core/identifiers.h"
+#include "core/lookups.h"
 #include "core/query.h"
 #include "core/session.h"
 #include "core/transaction.h"
@@ -200,19 +202,11 @@ TLagerBuchung BookLagerbestand(const QString& artikel, const TGroessenArray& gro
 
 bool WriteLagerChronologie(const TLagerChronologieZeile& z) {
     QSqlDatabase db = MainDb();
-    {
-        TQuery a(db, QStringLiteral("select Lagerfuehrung from Artikelstamm where Artikel = :partikel"));
-        a.Param(QStringLiteral("partikel"), z.Artikel).Open();
-        if (a.IsEmpty() || a.AsInteger(QStringLiteral("Lagerfuehrung")) <= 0)
-            return false;
-    }
-    qint64 id = 1;
-    {
-        TQuery m(db, QStringLiteral("select max(ID) as MaxID from LagerChronologie"));
-        m.Open();
-        if (!m.IsEmpty() && !m.IsNull(QStringLiteral("MaxID")))
-            id = m.AsLargeInt(QStringLiteral("MaxID")) + 1;
-    }
+    TArtikelDaten artikel;
+    ReadArtikelDaten(z.Artikel, artikel);
+    if (!artikel.Gefunden || !artikel.Lagerfuehrung)
+        return false;
+    const int id = NextLagerChronologieId(db);
     TQuery q(db, QStringLiteral(
                      "insert into LagerChronologie (ID, LagerortID, Artikel, ZeitStempel, Menge, Alterbestand, Angestellter, "
                      "Groessenbezeichnung, Firma, Periode_re, Rechnung_nr, Periode_ls, Lieferschein_nr, Periode_bv, Barverkauf_nr, "

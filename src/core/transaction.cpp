@@ -5,6 +5,8 @@
 #include "core/protokoll.h"
 #include "core/query.h"
 
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -13,8 +15,29 @@
 namespace {
 // Connections with an open transaction of ours. QSqlDatabase does not tell, and SQLite's BEGIN IMMEDIATE
 // goes around QSqlDatabase::transaction(), so we keep the book ourselves.
-QSet<QString>& Open() {
-    static QSet<QString> open;
+// Workstation simulations and background jobs run connections on several threads: the book is shared.
+class OpenBook {
+public:
+    bool contains(const QString& name) {
+        QMutexLocker lock(&m_mutex);
+        return m_open.contains(name);
+    }
+    void insert(const QString& name) {
+        QMutexLocker lock(&m_mutex);
+        m_open.insert(name);
+    }
+    void remove(const QString& name) {
+        QMutexLocker lock(&m_mutex);
+        m_open.remove(name);
+    }
+
+private:
+    QMutex m_mutex;
+    QSet<QString> m_open;
+};
+
+OpenBook& Open() {
+    static OpenBook open;
     return open;
 }
 
@@ -37,7 +60,12 @@ TTransaktion::TTransaktion(const QSqlDatabase& db) : m_db(db) {
     switch (DialectOf(db)) {
     case TSqlDialect::SQLite: Exec(db, QStringLiteral("BEGIN IMMEDIATE")); break;
     case TSqlDialect::PostgreSQL: Exec(db, QStringLiteral("BEGIN")); break;
-    case TSqlDialect::MySQL: Exec(db, QStringLiteral("START TRANSACTION")); break;
+    case TSqlDialect::MySQL:
+        // Read committed, as on PostgreSQL: every statement sees what other workstations committed before
+        // it, so a key or number drawn under a lock never comes from an older snapshot of the transaction.
+        Exec(db, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+        Exec(db, QStringLiteral("START TRANSACTION"));
+        break;
     }
     Open().insert(db.connectionName());
     m_owner = true;
@@ -52,12 +80,28 @@ TTransaktion::~TTransaktion() {
     }
 }
 
+namespace {
+// MySQL key locks are named locks of the session (see NextKey); they end with the transaction.
+void ReleaseKeyLocks(const QSqlDatabase& db) {
+    if (DialectOf(db) != TSqlDialect::MySQL)
+        return;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("DO RELEASE_ALL_LOCKS()"));
+}
+} // namespace
+
 void TTransaktion::Commit() {
     if (!m_owner || m_done)
         return;
     m_done = true;
     Open().remove(m_db.connectionName());
-    Exec(m_db, QStringLiteral("COMMIT"));
+    try {
+        Exec(m_db, QStringLiteral("COMMIT"));
+    } catch (...) {
+        ReleaseKeyLocks(m_db);
+        throw;
+    }
+    ReleaseKeyLocks(m_db);
 }
 
 void TTransaktion::Rollback() {
@@ -65,7 +109,13 @@ void TTransaktion::Rollback() {
         return;
     m_done = true;
     Open().remove(m_db.connectionName());
-    Exec(m_db, QStringLiteral("ROLLBACK"));
+    try {
+        Exec(m_db, QStringLiteral("ROLLBACK"));
+    } catch (...) {
+        ReleaseKeyLocks(m_db);
+        throw;
+    }
+    ReleaseKeyLocks(m_db);
 }
 
 bool RunInTransaction(const QSqlDatabase& db, const QString& operation, const std::function<void()>& work,

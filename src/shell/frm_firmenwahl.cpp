@@ -1,5 +1,7 @@
 #include "shell/frm_firmenwahl.h"
 
+#include "core/lookups.h"
+
 #include "core/database.h"
 #include "core/exceptions.h"
 #include "core/formstorage.h"
@@ -154,7 +156,9 @@ void Tfrm_firmenwahl::btn_uebergebenClick() {
     }
     QString waehrung;
     try {
-        waehrung = ReadFirmenWaehrungskuerzel(MainDb(), firma->Firma);
+        TFirmenDaten daten;
+        ReadFirmenDaten(firma->Firma, daten);
+        waehrung = daten.Waehrungskuerzel;
     } catch (const std::exception& e) {
         ShowMessage(ExceptionMessage(e));
         return;

@@ -4,6 +4,7 @@
 #include "core/dm_datenbank.h"
 #include "core/einstellungen.h"
 #include "core/formstorage.h"
+#include "core/lookups.h"
 #include "core/frm_wartefenster.h"
 #include "core/prompts.h"
 #include "core/query.h"
@@ -246,7 +247,9 @@ TStartErgebnis RunHauptfensterStart(Tfrm_hauptfenster* w, const TStartUmgebung& 
         return TStartErgebnis::Schliessen;
 
     // 20. The firm's currency.
-    s.CurrentWaehrungskuerzel = ReadFirmenWaehrungskuerzel(dm_datenbank->Datenbank_Verbindung(), s.CurrentFirma);
+    TFirmenDaten firma;
+    ReadFirmenDaten(s.CurrentFirma, firma);
+    s.CurrentWaehrungskuerzel = firma.Waehrungskuerzel;
 
     // 21. First run of the installation.
     RunFirstRunStep(w, [] { dm_datenbank->Datenbank_Verbindung().close(); },

@@ -30,12 +30,6 @@ std::optional<TFirmaEintrag> FindFirma(const QList<TFirmaEintrag>& firmen, int f
     return std::nullopt;
 }
 
-QString ReadFirmenWaehrungskuerzel(const QSqlDatabase& db, int firma) {
-    TQuery q(db, QStringLiteral("select Waehrungskuerzel from Firmenstamm where Firma = :pfirma"));
-    q.Param(QStringLiteral("pfirma"), firma).Open();
-    return q.IsEmpty() ? QString() : q.AsString(QStringLiteral("Waehrungskuerzel"));
-}
-
 // ---- Login -------------------------------------------------------------------------------------------
 
 bool LoginAmStartVerlangt(const QSqlDatabase& db) {

@@ -35,8 +35,6 @@ QList<TFirmaEintrag> ReadFirmenListe(const QSqlDatabase& db);
 // The firm with this number in the list, or nothing.
 std::optional<TFirmaEintrag> FindFirma(const QList<TFirmaEintrag>& firmen, int firma);
 
-// Waehrungskuerzel of one firm; empty when the firm does not exist.
-QString ReadFirmenWaehrungskuerzel(const QSqlDatabase& db, int firma);
 
 // ---- Login -------------------------------------------------------------------------------------------
 

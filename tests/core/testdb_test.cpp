@@ -7,8 +7,15 @@ TEST_P(TestDatabaseTest, GivesAnEmptyDatabaseOfItsOwnThatTwoConnectionsShare) {
     TTestDatabase t(GetParam());
     RV_REQUIRE_DB(t);
     EXPECT_EQ(DialectOf(t.Db()), GetParam());
-    if (GetParam() == TSqlDialect::SQLite)
-        EXPECT_TRUE(t.Db().tables().isEmpty());  // servers list other schemas' tables too
+    // PostgreSQL lists the tables of every schema, those of tests running beside this one too ("schema.table").
+    QString own;
+    if (GetParam() == TSqlDialect::PostgreSQL) {
+        TQuery s(t.Db(), QStringLiteral("select current_schema() as s"));
+        s.Open();
+        own = s.AsString(QStringLiteral("s")) + QLatin1Char('.');
+    }
+    for (const QString& table : t.Db().tables())
+        EXPECT_FALSE(own.isEmpty() || table.startsWith(own)) << table.toStdString();
     TQuery(t.Db(), QStringLiteral("create table Probe (Firma integer)")).ExecSQL();
     TQuery(t.Db(), QStringLiteral("insert into Probe (Firma) values (7)")).ExecSQL();
     QSqlDatabase second = t.OpenSecondConnection();

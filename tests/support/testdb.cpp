@@ -3,6 +3,7 @@
 #include "core/clock.h"
 
 #include <QDir>
+#include <QMutexLocker>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -105,8 +106,12 @@ TTestDatabase::TTestDatabase(TSqlDialect dialect, const QString& sqliteFile) : m
 }
 
 QSqlDatabase TTestDatabase::OpenSecondConnection() {
-    const QString name = m_connName + QStringLiteral("_%1").arg(m_extraConnections.size() + 2);
-    m_extraConnections << name;
+    QString name;
+    {
+        QMutexLocker lock(&m_mutex);
+        name = m_connName + QStringLiteral("_%1").arg(m_extraConnections.size() + 2);
+        m_extraConnections << name;
+    }
     if (m_dialect == TSqlDialect::SQLite) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(m_db.databaseName());
@@ -122,6 +127,8 @@ QSqlDatabase TTestDatabase::OpenSecondConnection() {
 
 TTestDatabase::~TTestDatabase() {
     for (const QString& n : m_extraConnections) {
+        if (!QSqlDatabase::contains(n))
+            continue;  // a worker thread removed its own
         QSqlDatabase::database(n, false).close();
         QSqlDatabase::removeDatabase(n);
     }

@@ -2,6 +2,7 @@
 
 #include "core/query.h"
 
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QString>
 #include <gtest/gtest.h>
@@ -20,7 +21,9 @@ public:
     QString Unavailable() const { return m_reason; }  // why it is not available
     QSqlDatabase& Db() { return m_db; }
     TSqlDialect Dialect() const { return m_dialect; }
-    // A second, independent connection to the same database (concurrency tests).
+    // A second, independent connection to the same database (concurrency tests). It belongs to the calling
+    // thread: a worker thread opens its own and closes and removes it (QSqlDatabase::removeDatabase) before
+    // it ends.
     QSqlDatabase OpenSecondConnection();
 
     // Connection settings parsed from "key=value key=value".
@@ -34,6 +37,7 @@ private:
     QString m_reason;
     QString m_tempDir;
     QStringList m_extraConnections;
+    QMutex m_mutex;  // worker threads open connections of their own
     QHash<QString, QString> m_settings;
 };
 

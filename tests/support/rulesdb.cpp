@@ -1,0 +1,75 @@
+#include "support/rulesdb.h"
+
+#include "core/exceptions.h"
+#include "core/schema.h"
+
+#include <QStringList>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+void CreateRulesTables(QSqlDatabase& db) { CreateSchema(db, TDatenbankTeil::Haupt); }
+
+void CreateLocalRulesTables(QSqlDatabase& db) { CreateSchema(db, TDatenbankTeil::Lokal); }
+
+void InsertRow(const QSqlDatabase& db, const QString& table, const QVariantMap& values) {
+    QStringList cols, params;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        cols << it.key();
+        params << QLatin1Char(':') + it.key().toLower();
+    }
+    TQuery q(db, QStringLiteral("insert into ") + table + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) +
+                     QStringLiteral(") values (") + params.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        q.Param(it.key().toLower(), it.value());
+    q.ExecSQL();
+}
+
+int CountRows(const QSqlDatabase& db, const QString& table, const QString& where) {
+    TQuery q(db, QStringLiteral("select count(*) as n from ") + table + (where.isEmpty() ? QString() : QStringLiteral(" where ") + where));
+    q.Open();
+    return q.AsInteger(QStringLiteral("n"));
+}
+
+void RulesDbTest::SetUp() {
+    RvTest::SetUp();
+    tdb = std::make_unique<TTestDatabase>(GetParam());
+    if (!tdb->Available())
+        return;
+    CreateRulesTables(tdb->Db());
+    SetMainDb(tdb->Db());
+    Session().CurrentFirma = 1;
+    Session().CurrentUser = QStringLiteral("tester");
+}
+
+void RulesDbTest::TearDown() {
+    tdb.reset();
+    RvTest::TearDown();
+}
+
+QStringList RunOnTwoWorkstations(TTestDatabase& tdb, const std::function<void(QSqlDatabase& db, int workstation)>& work) {
+    QStringList errors;
+    std::mutex mutex;
+    auto run = [&](int workstation) {
+        QString name;
+        try {
+            QSqlDatabase db = tdb.OpenSecondConnection();
+            name = db.connectionName();
+            if (!db.isOpen())
+                throw EDatenbankFehler(QStringLiteral("connection did not open"));
+            work(db, workstation);
+        } catch (const std::exception& e) {
+            std::lock_guard<std::mutex> lock(mutex);
+            errors << QStringLiteral("workstation %1: %2").arg(workstation).arg(ExceptionMessage(e));
+        }
+        if (!name.isEmpty()) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+    };
+    std::thread a(run, 1);
+    std::thread b(run, 2);
+    a.join();
+    b.join();
+    return errors;
+}
