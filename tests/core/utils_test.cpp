@@ -160,7 +160,6 @@ TEST_F(UtilsTest, Base64BytesAndGroupsUseTheStandardAlphabetWithPadding) {
 }
 
 TEST_F(UtilsTest, Base64StreamWritesMimeLinesOf76CharactersWithCrLf) {
-    EXPECT_EQ(QString(), QString());
     auto encode = [](const QByteArray& data) {
         QBuffer in;
         in.setData(data);
