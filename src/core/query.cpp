@@ -77,7 +77,10 @@ void TQuery::Prepare() {
     // as its text does, and only the values are bound anew.
     if (direct || !m_prepared || m_preparedSql != m_sql) {
         m_query = QSqlQuery(m_db);
-        m_query.setForwardOnly(true);
+        // Routines read a result row by row and write on the same connection meanwhile. PostgreSQL streams a
+        // forward-only result and drops its rest when the next statement runs, so there the whole result
+        // is fetched first; SQLite and MySQL keep the rows apart from later statements.
+        m_query.setForwardOnly(DialectOf(m_db) != TSqlDialect::PostgreSQL);
         m_prepared = false;
         m_direct = direct;
         if (m_direct)

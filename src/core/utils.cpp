@@ -1,5 +1,7 @@
 #include "core/utils.h"
 
+#include "core/secrets.h"
+
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/exceptions.h"
@@ -118,7 +120,8 @@ int WriteMergePortLog(const QString& text) {
         return code != 0 ? code : EIO;
     }
     QStringEncoder encoder("windows-1252");
-    const QByteArray bytes = encoder.encode(text + QStringLiteral("\r\n"));
+    // Callers log connection texts after database errors; the log file never keeps a secret.
+    const QByteArray bytes = encoder.encode(RedactSecrets(text) + QStringLiteral("\r\n"));
     if (f.write(bytes) != bytes.size()) {
         const int code = errno;
         return code != 0 ? code : EIO;

@@ -1,4 +1,5 @@
 #include "core/query.h"
+#include "support/testdb.h"
 #include "support/testsupport.h"
 
 #include <QSqlDatabase>
@@ -87,3 +88,34 @@ TEST_F(QueryTest, OneStatementRunRepeatedlyBindsFreshValuesAndRecoversFromAFailu
         EXPECT_EQ(q.AsString(QStringLiteral("Name")), QLatin1String(name)) << nr;
     }
 }
+
+class QueryDialectTest : public RvTest, public ::testing::WithParamInterface<TSqlDialect> {};
+
+// A row-by-row loop that writes on the same connection while it reads must still see every row.
+TEST_P(QueryDialectTest, ReadingLoopSurvivesStatementsOnTheSameConnection) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    TQuery(db, QStringLiteral("create table Posten (Nr integer primary key, Wert integer)")).ExecSQL();
+    TQuery(db, QStringLiteral("create table Log (Nr integer)")).ExecSQL();
+    TQuery ins(db, QStringLiteral("insert into Posten (Nr, Wert) values (:pnr, 0)"));
+    for (int i = 1; i <= 50; ++i)
+        ins.Param(QStringLiteral("pnr"), i).ExecSQL();
+
+    TQuery lesen(db, QStringLiteral("select Nr from Posten order by Nr"));
+    int gelesen = 0;
+    for (lesen.Open(); !lesen.Eof(); lesen.Next()) {
+        const int nr = lesen.AsInteger(QStringLiteral("Nr"));
+        TQuery(db, QStringLiteral("update Posten set Wert = :pnr where Nr = :pnr")).Param(QStringLiteral("pnr"), nr).ExecSQL();
+        TQuery log(db, QStringLiteral("select count(*) as N from Log"));
+        log.Open();
+        TQuery(db, QStringLiteral("insert into Log (Nr) values (:pnr)")).Param(QStringLiteral("pnr"), nr).ExecSQL();
+        ++gelesen;
+    }
+    EXPECT_EQ(gelesen, 50);
+    TQuery sum(db, QStringLiteral("select sum(Wert) as S from Posten"));
+    sum.Open();
+    EXPECT_EQ(sum.AsInteger(QStringLiteral("S")), 50 * 51 / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, QueryDialectTest, AllDialects(), DialectParamName);

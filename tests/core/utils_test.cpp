@@ -1,3 +1,4 @@
+#include "core/secrets.h"
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/exceptions.h"
@@ -262,6 +263,13 @@ TEST_F(UtilsTest, MergePortLogStartsAnewAboveTenMillionBytes) {
             EXPECT_EQ(QFileInfo(log).size(), c.size + line.size());
         }
     }
+    // The connection text logged after a database error loses its password.
+    QFile::remove(log);
+    RegisterSecretValue(QStringLiteral("Geheim-4711"));
+    EXPECT_EQ(WriteMergePortLog(QStringLiteral("host=db user=rv password=Geheim-4711 dbname=x")), 0);
+    EXPECT_FALSE(ReadFile(log).contains("Geheim-4711"));
+    EXPECT_TRUE(ReadFile(log).contains("host=db"));
+
     // A log that cannot be written reports the error instead of claiming success.
     QFile::remove(log);
     QDir().mkpath(log);
