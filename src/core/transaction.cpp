@@ -98,6 +98,14 @@ void TTransaktion::Commit() {
     try {
         Exec(m_db, QStringLiteral("COMMIT"));
     } catch (...) {
+        // SQLite keeps the transaction open when COMMIT fails (a busy lock, a deferred foreign key): without
+        // this rollback the connection would stay inside it, every later BEGIN would fail and the next
+        // statements would be lost when the connection closes. The servers have ended it already, and their
+        // complaint about a rollback without a transaction is of no interest.
+        try {
+            Exec(m_db, QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
         ReleaseKeyLocks(m_db);
         throw;
     }

@@ -77,3 +77,39 @@ TEST_P(TransactionTest, AFailingStatementLeavesNoRowOfTheOperationButItsLogRow) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, TransactionTest, AllDialects(), DialectParamName);
+
+TEST_P(TransactionTest, AFailedCommitEndsTheTransactionSoTheNextOneWorks) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    if (t.Dialect() == TSqlDialect::MySQL)
+        GTEST_SKIP() << "MySQL checks every constraint at the statement; its COMMIT has nothing left to refuse";
+    QSqlDatabase& db = t.Db();
+    TQuery(db, QStringLiteral("create table Protokoll (DatumZeit timestamp, Aufzeichnung varchar(255), Benutzer varchar(50))")).ExecSQL();
+    TQuery(db, QStringLiteral("create table Kopf (Nr integer primary key)")).ExecSQL();
+    // A foreign key checked only at COMMIT makes the commit itself fail.
+    TQuery(db, QStringLiteral("create table Pos (Nr integer primary key, Kopf integer references Kopf (Nr) "
+                              "deferrable initially deferred)")).ExecSQL();
+    if (t.Dialect() == TSqlDialect::SQLite)
+        TQuery(db, QStringLiteral("PRAGMA foreign_keys=ON")).ExecSQL();
+    SetMainDb(db);
+
+    prompts->Expect(QStringLiteral("Ein Fehler ist aufgetreten!"), mrOk);
+    EXPECT_FALSE(RunInTransaction(db, QStringLiteral("Belegspeicherung"), [&] {
+        TQuery(db, QStringLiteral("insert into Pos (Nr, Kopf) values (1, 99)")).ExecSQL();
+    }));
+    EXPECT_FALSE(TTransaktion::InTransaction(db));
+    EXPECT_EQ(Count(db, QStringLiteral("Pos")), 0);
+
+    // The connection is out of the failed transaction: the next one begins, commits and its rows stay.
+    EXPECT_TRUE(RunInTransaction(db, QStringLiteral("zweite"), [&] {
+        TQuery(db, QStringLiteral("insert into Kopf (Nr) values (1)")).ExecSQL();
+        TQuery(db, QStringLiteral("insert into Pos (Nr, Kopf) values (2, 1)")).ExecSQL();
+    }));
+    TQuery log(db, QStringLiteral("select Aufzeichnung from Protokoll"));
+    log.Open();
+    ASSERT_FALSE(log.IsEmpty());
+    EXPECT_TRUE(log.AsString(QStringLiteral("Aufzeichnung")).startsWith(QStringLiteral("Fehler Belegspeicherung: ")));
+    EXPECT_FALSE(TTransaktion::InTransaction(db));
+    EXPECT_EQ(Count(db, QStringLiteral("Pos")), 1);
+    EXPECT_EQ(Count(db, QStringLiteral("Protokoll")), 1);
+}
