@@ -6,6 +6,7 @@
 #include "core/query.h"
 #include "core/secrets.h"
 #include "core/session.h"
+#include "core/transaction.h"
 
 void WriteProtokoll(const QString& user, const QString& text, const QDateTime& when) {
     try {
@@ -14,11 +15,25 @@ void WriteProtokoll(const QString& user, const QString& text, const QDateTime& w
             return;
         // Error texts of drivers and connection attempts can carry a connection string; the log is read by
         // every user with the maintenance right, so secrets never reach it.
-        TQuery q(db, QStringLiteral("insert into Protokoll (DatumZeit, Aufzeichnung, Benutzer) values (:pdatum, :ptext, :pbenutzer)"));
-        q.Param(QStringLiteral("pdatum"), when)
-            .Param(QStringLiteral("ptext"), RedactSecrets(text))
-            .Param(QStringLiteral("pbenutzer"), user.left(50))
-            .ExecSQL();
+        // On PostgreSQL a failed statement spoils the whole open transaction: a log row that cannot be
+        // written would make the caller's save fail at its next statement or commit. Inside a transaction the
+        // insert therefore gets a savepoint of its own, and its failure is undone to there.
+        const bool guarded = DialectOf(db) == TSqlDialect::PostgreSQL && TTransaktion::InTransaction(db);
+        if (guarded)
+            TQuery(db, QStringLiteral("SAVEPOINT rv_protokoll")).ExecSQL();
+        try {
+            TQuery q(db, QStringLiteral("insert into Protokoll (DatumZeit, Aufzeichnung, Benutzer) values (:pdatum, :ptext, :pbenutzer)"));
+            q.Param(QStringLiteral("pdatum"), when)
+                .Param(QStringLiteral("ptext"), RedactSecrets(text))
+                .Param(QStringLiteral("pbenutzer"), user.left(50))
+                .ExecSQL();
+        } catch (...) {
+            if (guarded)
+                TQuery(db, QStringLiteral("ROLLBACK TO SAVEPOINT rv_protokoll")).ExecSQL();
+            throw;
+        }
+        if (guarded)
+            TQuery(db, QStringLiteral("RELEASE SAVEPOINT rv_protokoll")).ExecSQL();
     } catch (...) {
         // Logging never breaks the caller; a lost entry leaves no trace by design.
     }

@@ -4,6 +4,7 @@
 #include "core/protokoll.h"
 #include "core/secrets.h"
 #include "core/session.h"
+#include "core/transaction.h"
 #include "core/datalayer_support.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
@@ -61,6 +62,28 @@ TEST_P(ProtokollTest, LoggingNeverFailsItsCaller) {
     EXPECT_NO_THROW(WriteProtokoll(QStringLiteral("A"), QStringLiteral("geschlossen"), Now()));
     EXPECT_TRUE(prompts->seen.isEmpty());
     ASSERT_TRUE(t.Db().open());
+}
+
+TEST_P(ProtokollTest, ALogRowThatCannotBeWrittenLeavesTheCallersTransactionIntact) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    Exec(t.Db(), QStringLiteral("create table Protokoll (DatumZeit ") + DateTimeType(t.Dialect()) +
+                     QStringLiteral(", Aufzeichnung varchar(150), Benutzer varchar(50))"));
+    Exec(t.Db(), QStringLiteral("create table Belege (Nr integer primary key)"));
+    SetMainDb(t.Db());
+    const bool ok = RunInTransaction(t.Db(), QStringLiteral("Belegspeicherung"), [&] {
+        Exec(t.Db(), QStringLiteral("insert into Belege (Nr) values (1)"));
+        WriteProtokoll(QStringLiteral("A"), QStringLiteral("vorher"), Now());
+        // Longer than the column: the servers refuse the row, and the log swallows that.
+        WriteProtokoll(QStringLiteral("A"), QString(400, QLatin1Char('x')), Now());
+        Exec(t.Db(), QStringLiteral("insert into Belege (Nr) values (2)"));
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(prompts->seen.isEmpty());
+    EXPECT_EQ(Count(t.Db(), QStringLiteral("Belege")), 2);
+    TQuery q(t.Db(), QStringLiteral("select count(*) as N from Protokoll where Aufzeichnung = 'vorher'"));
+    q.Open();
+    EXPECT_EQ(q.AsInteger(QStringLiteral("N")), 1);
 }
 
 TEST_P(ProtokollTest, StampsCutTheUserAndKeepTheLast80CharactersOfAktionen) {
