@@ -93,6 +93,9 @@ void TDataSet::Close() {
 }
 
 void TDataSet::Refresh() {
+    // A pending edit is written first, as when leaving the row: reading the rows anew would drop it unsaved.
+    if (m_state == dsEdit || m_state == dsInsert)
+        Post();
     const TPosition p = Position();
     Open();
     RestorePosition(p);

@@ -51,7 +51,8 @@ public:
     void Close();
     bool Active() const { return m_state != dsInactive; }
     TDataSetState State() const { return m_state; }
-    // Runs the statement again and stands on the same row (by key, else by position).
+    // Posts a pending edit or append, runs the statement again and stands on the same row (by key, else by
+    // position).
     void Refresh();
 
     int RecordCount() const { return static_cast<int>(m_rows.size()); }

@@ -252,6 +252,27 @@ TEST_P(DataSetTest, TitleClickSortsInMemoryKeepsTheCurrentRecordAndRefreshRestor
     EXPECT_EQ(ds->RecNo(), std::min(p.row, ds->RecordCount() - 1));  // gone: the same position, clamped
 }
 
+TEST_P(DataSetTest, RefreshWritesAPendingEditOrAppendInsteadOfDroppingIt) {
+    RV_REQUIRE_DB(*t);
+    auto ds = Kunden();
+    ds->Open();
+    ds->Locate(QStringLiteral("Kunde"), 11);
+    ds->Edit();
+    ds->SetValue(QStringLiteral("Name"), QStringLiteral("Berger neu"));
+    ds->Refresh();
+    EXPECT_EQ(ds->State(), dsBrowse);
+    EXPECT_EQ(DbName(1, 11), QStringLiteral("Berger neu"));
+    EXPECT_EQ(ds->AsString(QStringLiteral("Name")), QStringLiteral("Berger neu"));
+
+    ds->Append();
+    ds->SetValue(QStringLiteral("Firma"), 1);
+    ds->SetValue(QStringLiteral("Kunde"), 20);
+    ds->SetValue(QStringLiteral("Name"), QStringLiteral("Neu"));
+    ds->Refresh();
+    EXPECT_EQ(DbName(1, 20), QStringLiteral("Neu"));
+    EXPECT_EQ(ds->RecordCount(), 4);
+}
+
 TEST_P(DataSetTest, AGridShowsTheDataSetDirectly) {
     RV_REQUIRE_DB(*t);
     auto ds = Kunden();
