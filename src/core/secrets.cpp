@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <qt6keychain/keychain.h>
 
+#include <algorithm>
+
 namespace {
 const QString kService = QStringLiteral("RudadaVidezad");
 
@@ -153,7 +155,11 @@ QString RedactSecrets(const QString& text) {
         QStringLiteral("\\b(password|passwort|pwd|kennwort|pin|secret|geheimnis)(\\s*[=:]\\s*)(\"[^\"]*\"|'[^']*'|[^;\\s,]+)"),
         QRegularExpression::CaseInsensitiveOption);
     out.replace(pair, QStringLiteral("\\1\\2***"));
-    for (const QString& s : KnownSecrets())
+    // Longest first: a shorter secret inside a longer one would otherwise blank only its own part and leave
+    // the rest of the longer one readable.
+    QStringList known = KnownSecrets().values();
+    std::sort(known.begin(), known.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& s : known)
         out.replace(s, QStringLiteral("***"));
     return out;
 }

@@ -59,4 +59,10 @@ TEST_F(SecretsTest, RedactionBlanksPasswordPairsAndKnownSecrets) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(RedactSecrets(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+
+    // One secret inside another: neither leaves a readable rest, whichever was registered first.
+    RegisterSecretValue(QStringLiteral("Kopf"));
+    RegisterSecretValue(QStringLiteral("KopfStueck99"));
+    RegisterSecretValue(QStringLiteral("Stueck99"));
+    EXPECT_EQ(RedactSecrets(QStringLiteral("Anmeldung KopfStueck99 / Kopf")), QStringLiteral("Anmeldung *** / ***"));
 }
