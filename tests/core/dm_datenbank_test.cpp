@@ -251,11 +251,16 @@ TEST_P(DmDatenbankDialektTest, DialectTextsFollowTheServerKindAndRunOnTheirDatab
     EXPECT_EQ(ean.contains(QStringLiteral("Signed")), GetParam() == TSqlDialect::MySQL);
 
     // The value 2 touches neither the texts nor the columns.
-    Exec(t.Db(), QStringLiteral("alter table Einstellungen drop column KassenIDG"));
     dm->SwitchSqlDialect(kind == 0 ? 1 : 0);
     const QString other = dm->Sql(QStringLiteral("qry_EanInHT"));
+    Exec(t.Db(), QStringLiteral("alter table Einstellungen drop column KassenIDG"));
     dm->SwitchSqlDialect(2);
     EXPECT_EQ(dm->Sql(QStringLiteral("qry_EanInHT")), other);
+    {
+        TQuery still(t.Db(), QStringLiteral("select * from Einstellungen where 1=0"));
+        still.Open();
+        EXPECT_FALSE(still.HasField(QStringLiteral("KassenIDG")));  // no column upkeep for 2
+    }
     dm->SwitchSqlDialect(kind);
     EXPECT_EQ(dm->Sql(QStringLiteral("qry_EanInHT")), ean);
     TQuery probe(t.Db(), QStringLiteral("select * from Einstellungen where 1=0"));
@@ -338,6 +343,30 @@ private:
     }
     TSqlDialect m_dialect;
 };
+
+TEST_P(DmDatenbankDialektTest, TheLastSignedReceiptSkipsUnsignedRowsMarkedA) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    CreateSchema(t.Db(), TDatenbankTeil::Haupt);
+    SetMainDb(t.Db());
+    dm->SwitchSqlDialect(GetParam() == TSqlDialect::SQLite ? 0 : 1);
+    for (const auto& [table, query] : {std::pair{"Barverkaeufe", "qry_VorherigerBelegShopFuellen"},
+                                       std::pair{"BarverkaeufeGastro", "qry_VorherigerBelegGastroFuellen"}}) {
+        const QString insert = QStringLiteral("insert into %1 (ID_Barverkaufspositionen, JWSString) values (:pid, :pjws)")
+                                   .arg(QLatin1String(table));
+        Exec(t.Db(), QStringLiteral("insert into %1 (ID_Barverkaufspositionen) values (1)").arg(QLatin1String(table)));
+        TQuery(t.Db(), insert).Param(QStringLiteral("pid"), 2).Param(QStringLiteral("pjws"), QStringLiteral("eyJzaWc")).ExecSQL();
+        TQuery(t.Db(), insert).Param(QStringLiteral("pid"), 3).Param(QStringLiteral("pjws"), QString(QLatin1String(""))).ExecSQL();
+        // a receipt of before the signing columns: the column default marks it unsigned
+        Exec(t.Db(), QStringLiteral("insert into %1 (ID_Barverkaufspositionen) values (4)").arg(QLatin1String(table)));
+        TQuery q(t.Db(), dm->Sql(QLatin1String(query)));
+        q.Open();
+        ASSERT_FALSE(q.IsEmpty()) << table;
+        EXPECT_EQ(q.AsInteger(QStringLiteral("ID_Barverkaufspositionen")), 2) << table;
+        q.Next();
+        EXPECT_TRUE(q.Eof()) << table;
+    }
+}
 
 TEST_P(DmDatenbankDialektTest, AServerDatabaseIsReachedThroughTheSettersAndChecked) {
     if (GetParam() == TSqlDialect::SQLite)
