@@ -8,6 +8,14 @@
 #include "core/session.h"
 #include "core/transaction.h"
 
+namespace {
+// "pwd=x" becomes "pwd=***": blanking can lengthen a text, and a text that fitted the column must not be
+// pushed over its 150 characters by it (the servers would refuse the row and the entry would be lost).
+QString Redacted(const QString& text) {
+    return RedactSecrets(text).left(qMax(int(text.size()), 150));
+}
+} // namespace
+
 void WriteProtokoll(const QString& user, const QString& text, const QDateTime& when) {
     try {
         QSqlDatabase db = MainDb();
@@ -24,7 +32,7 @@ void WriteProtokoll(const QString& user, const QString& text, const QDateTime& w
         try {
             TQuery q(db, QStringLiteral("insert into Protokoll (DatumZeit, Aufzeichnung, Benutzer) values (:pdatum, :ptext, :pbenutzer)"));
             q.Param(QStringLiteral("pdatum"), when)
-                .Param(QStringLiteral("ptext"), RedactSecrets(text))
+                .Param(QStringLiteral("ptext"), Redacted(text))
                 .Param(QStringLiteral("pbenutzer"), user.left(50))
                 .ExecSQL();
         } catch (...) {

@@ -64,6 +64,20 @@ TEST_P(ProtokollTest, LoggingNeverFailsItsCaller) {
     ASSERT_TRUE(t.Db().open());
 }
 
+TEST_P(ProtokollTest, BlankingASecretNeverPushesAFittingTextOverTheColumn) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    Exec(t.Db(), QStringLiteral("create table Protokoll (DatumZeit ") + DateTimeType(t.Dialect()) +
+                     QStringLiteral(", Aufzeichnung varchar(150), Benutzer varchar(50))"));
+    SetMainDb(t.Db());
+    const QString text = QString(144, QLatin1Char('t')) + QStringLiteral(" pwd=a");  // 150 characters
+    WriteProtokoll(QStringLiteral("A"), text, Now());
+    TQuery q(t.Db(), QStringLiteral("select Aufzeichnung from Protokoll"));
+    q.Open();
+    ASSERT_FALSE(q.IsEmpty());
+    EXPECT_EQ(q.AsString(QStringLiteral("Aufzeichnung")), QString(144, QLatin1Char('t')) + QStringLiteral(" pwd=*"));
+}
+
 TEST_P(ProtokollTest, ALogRowThatCannotBeWrittenLeavesTheCallersTransactionIntact) {
     TTestDatabase t(GetParam());
     RV_REQUIRE_DB(t);
