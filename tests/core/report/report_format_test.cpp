@@ -36,7 +36,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatCase{"0.##", 3.1, "3,1"},
                       FloatCase{"0", -3.6, "-4"},
                       FloatCase{"0.00;(0.00);'null'", 0.001, "null"},
-                      FloatCase{"0.00;(0.00)", -2, "(2,00)"}));
+                      FloatCase{"0.00;(0.00)", -2, "(2,00)"},
+                      FloatCase{"#,##0.00", 1234.5, "1.234,50"},
+                      FloatCase{",0.00", -1234.5, "-1.234,50"},
+                      FloatCase{",0.00;-,0.00", -0.005, "-0,01"},
+                      FloatCase{"0.000", 12.3456, "12,346"},
+                      FloatCase{",0", 1234567, "1.234.567"}));
 
 TEST(FormatReportValueTest, DatesNumbersAndTextFromTheDatabase) {
     const QLocale de(QLocale::German, QLocale::Germany);
