@@ -10,6 +10,7 @@
 #include "core/schema.h"
 #include "core/secrets.h"
 #include "core/session.h"
+#include "core/transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <optional>
 
 
 Tdm_datenbank* dm_datenbank = nullptr;
@@ -346,9 +348,16 @@ TDataSet* Tdm_datenbank::DataSet(const QString& name) {
 }
 
 void Tdm_datenbank::CreateNewDatabase(const QSqlDatabase& db, bool main) {
+    // Tables and first rows in one transaction where the database allows it: tables without the settings
+    // row would fail the version check for good.
+    std::optional<TTransaktion> tr;
+    if (DialectOf(db) != TSqlDialect::MySQL)
+        tr.emplace(db);
     CreateSchema(db, main ? TDatenbankTeil::Haupt : TDatenbankTeil::Lokal);
     if (main)
         InitializeNewDatabase(db);
+    if (tr)
+        tr->Commit();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "core/transaction.h"
 
 #include <QRegularExpression>
+#include <optional>
 #include <QSqlRecord>
 
 using namespace schema_daten;
@@ -259,9 +260,17 @@ QStringList MissingTables(const QSqlDatabase& db, TDatenbankTeil teil) {
 
 void CreateSchema(const QSqlDatabase& db, TDatenbankTeil teil) {
     const TSqlDialect d = DialectOf(db);
+    // SQLite and PostgreSQL take table definitions back with a rollback: a schema cut off half way (an
+    // error, a power cut) would otherwise pass for an older database at the next start and never get its
+    // first rows. MySQL commits every definition at once, so there a transaction would only pretend.
+    std::optional<TTransaktion> tr;
+    if (d != TSqlDialect::MySQL)
+        tr.emplace(db);
     for (const QString& table : MissingTables(db, teil))
         for (const QString& sql : CreateTableStatements(d, table, teil))
             TQuery(db, sql).ExecSQL();
+    if (tr)
+        tr->Commit();
 }
 
 // ------------------------------------------------------------------------------------------------

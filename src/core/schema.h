@@ -34,7 +34,8 @@ QStringList CreateTableStatements(TSqlDialect d, const QString& table, TDatenban
 
 // Tables of the schema the database lacks (compared as the dialect compares table names).
 QStringList MissingTables(const QSqlDatabase& db, TDatenbankTeil teil);
-// Creates the missing tables with their keys and indexes; existing tables are left as they are.
+// Creates the missing tables with their keys and indexes; existing tables are left as they are. On SQLite
+// and PostgreSQL all or none of them are made.
 void CreateSchema(const QSqlDatabase& db, TDatenbankTeil teil);
 
 // The version of the database layout this program expects in Einstellungen.WebShopServerName.

@@ -1,5 +1,6 @@
 #include "core/clock.h"
 #include "core/schema.h"
+#include "core/transaction.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
 
@@ -309,6 +310,25 @@ TEST_P(SchemaTest, AddMissingColumnsRunsOnlyWhatIsMissing) {
     e.Open();
     EXPECT_TRUE(e.IsNull(QStringLiteral("KassenIDG")));  // added without a default
     EXPECT_TRUE(AddMissingColumns(db).isEmpty());
+}
+
+TEST_P(SchemaTest, ASchemaCutOffHalfWayLeavesNoTableBehind) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    if (t.Dialect() == TSqlDialect::MySQL)
+        GTEST_SKIP() << "MySQL commits every table definition at once";
+    QSqlDatabase& db = t.Db();
+    // An object of another kind under the name of the last table: everything before it is made first.
+    const QString last = SchemaTables(TDatenbankTeil::Haupt).last();
+    if (t.Dialect() == TSqlDialect::SQLite) {
+        Exec(db, QStringLiteral("create table rv_hilf (x integer)"));
+        Exec(db, QStringLiteral("create index %1 on rv_hilf (x)").arg(last));
+    } else {
+        Exec(db, QStringLiteral("create sequence %1").arg(last));
+    }
+    EXPECT_THROW(CreateSchema(db, TDatenbankTeil::Haupt), EDatenbankFehler);
+    EXPECT_FALSE(TTransaktion::InTransaction(db));
+    EXPECT_EQ(MissingTables(db, TDatenbankTeil::Haupt).size(), SchemaTables(TDatenbankTeil::Haupt).size());
 }
 
 TEST_P(SchemaTest, AFailingAdditionReportsItsOwnDatabaseError) {
