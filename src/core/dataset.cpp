@@ -174,9 +174,15 @@ void TDataSet::MoveTo(int row) {
 
 bool TDataSet::Locate(const QString& field, const QVariant& value) {
     RequireBrowse("Locate");
-    const int c = FieldIndex(field);
+    // Table columns first, then calculated fields (they follow the columns in the model).
+    int c = FieldIndex(field);
+    for (size_t i = 0; c < 0 && i < m_calc.size(); ++i)
+        if (m_calc[i].first.compare(field, Qt::CaseInsensitive) == 0)
+            c = static_cast<int>(m_fields.size() + i);
+    if (c < 0)
+        throw EDatenbankFehler(QStringLiteral("Feld '%1' nicht gefunden").arg(field));
     for (int r = 0; r < RecordCount(); ++r) {
-        const QVariant v = c >= 0 ? m_rows[r].values[c] : ValueAt(r, -1);
+        const QVariant v = c < m_fields.size() ? m_rows[r].values[c] : ValueAt(r, c);
         if (v == value || (!v.isNull() && !value.isNull() && v.toString() == value.toString())) {
             MoveTo(r);
             return true;

@@ -273,6 +273,22 @@ TEST_P(DataSetTest, RefreshWritesAPendingEditOrAppendInsteadOfDroppingIt) {
     EXPECT_EQ(ds->RecordCount(), 4);
 }
 
+TEST_P(DataSetTest, LocateFindsByColumnOrCalculatedFieldAndRefusesAnUnknownField) {
+    RV_REQUIRE_DB(*t);
+    auto ds = Kunden();
+    ds->AddCalculatedField(QStringLiteral("Anzeige"), [](const TDataSet& d) {
+        return QVariant(QString(d.AsString(QStringLiteral("Ort")) + QStringLiteral(": ") + d.AsString(QStringLiteral("Name"))));
+    });
+    ds->Open();
+    EXPECT_TRUE(ds->Locate(QStringLiteral("anzeige"), QStringLiteral("Linz: Zach")));
+    EXPECT_EQ(ds->AsInteger(QStringLiteral("Kunde")), 12);
+    EXPECT_TRUE(ds->Locate(QStringLiteral("Name"), QStringLiteral("Berger")));
+    EXPECT_EQ(ds->AsInteger(QStringLiteral("Kunde")), 11);
+    EXPECT_FALSE(ds->Locate(QStringLiteral("Anzeige"), QStringLiteral("Graz: Zach")));
+    EXPECT_EQ(ds->AsInteger(QStringLiteral("Kunde")), 11);  // not found: the current row stays
+    EXPECT_THROW(ds->Locate(QStringLiteral("Gibtsnicht"), 1), EDatenbankFehler);
+}
+
 TEST_P(DataSetTest, AGridShowsTheDataSetDirectly) {
     RV_REQUIRE_DB(*t);
     auto ds = Kunden();
