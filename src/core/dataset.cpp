@@ -63,8 +63,18 @@ void TDataSet::Open() {
         q.Next();
     }
     m_state = dsBrowse;
-    if (!m_sort.isEmpty())
-        ApplySort();
+    if (!m_sort.isEmpty()) {
+        try {
+            ApplySort();
+        } catch (...) {
+            // the new statement lacks the sort field: the data set stays closed, and the view is told so
+            m_rows.clear();
+            m_fields.clear();
+            m_state = dsInactive;
+            endResetModel();
+            throw;
+        }
+    }
     endResetModel();
     Q_EMIT stateChanged(m_state);
     m_current = m_rows.empty() ? -1 : 0;
@@ -484,12 +494,21 @@ QString TDataSet::NextSortText(const QString& currentSort, const QString& field)
 void TDataSet::SetSort(const QString& sortText) {
     if (m_state == dsEdit || m_state == dsInsert)
         Post();
+    const QString previous = m_sort;
     m_sort = sortText;
     if (m_state == dsInactive)
         return;
     const int seq = m_current >= 0 ? m_rows[m_current].seq : -1;
     beginResetModel();
-    ApplySort();
+    try {
+        ApplySort();
+    } catch (...) {
+        // An unknown field leaves the rows as they were (the sort fails before it moves any); the old order
+        // stays, and the view learns that the reset is over instead of waiting for it for good.
+        m_sort = previous;
+        endResetModel();
+        throw;
+    }
     endResetModel();
     int row = -1;
     for (int r = 0; r < RecordCount(); ++r)

@@ -3,6 +3,7 @@
 #include "support/testdb.h"
 #include "support/testsupport.h"
 
+#include <QSignalSpy>
 #include <QTableView>
 
 class DataSetTest : public RvTest, public ::testing::WithParamInterface<TSqlDialect> {
@@ -287,6 +288,26 @@ TEST_P(DataSetTest, LocateFindsByColumnOrCalculatedFieldAndRefusesAnUnknownField
     EXPECT_FALSE(ds->Locate(QStringLiteral("Anzeige"), QStringLiteral("Graz: Zach")));
     EXPECT_EQ(ds->AsInteger(QStringLiteral("Kunde")), 11);  // not found: the current row stays
     EXPECT_THROW(ds->Locate(QStringLiteral("Gibtsnicht"), 1), EDatenbankFehler);
+}
+
+TEST_P(DataSetTest, AnUnknownSortFieldRaisesAndKeepsTheOrderAndTheGridUsable) {
+    RV_REQUIRE_DB(*t);
+    auto ds = Kunden();
+    ds->Open();
+    ds->SetSort(QStringLiteral("Name DESC"));
+    QSignalSpy begun(ds.get(), &QAbstractItemModel::modelAboutToBeReset);
+    QSignalSpy ended(ds.get(), &QAbstractItemModel::modelReset);
+    EXPECT_THROW(ds->SetSort(QStringLiteral("Gibtsnicht  ASC")), EDatenbankFehler);
+    EXPECT_EQ(begun.count(), ended.count());
+    EXPECT_EQ(ds->Sort(), QStringLiteral("Name DESC"));
+    EXPECT_EQ(Names(*ds), (QStringList{QStringLiteral("Zach"), QStringLiteral("Maier"), QStringLiteral("Berger")}));
+
+    // a new statement without the sort field: the open fails, the data set stays closed, the reset ends
+    ds->SetSQL(QStringLiteral("select Firma, Kunde from Kunden"));
+    EXPECT_THROW(ds->Open(), EDatenbankFehler);
+    EXPECT_EQ(begun.count(), ended.count());
+    EXPECT_FALSE(ds->Active());
+    EXPECT_EQ(ds->rowCount(), 0);
 }
 
 TEST_P(DataSetTest, AGridShowsTheDataSetDirectly) {
