@@ -1,4 +1,5 @@
 #include "shell/frm_hauptfenster.h"
+#include "shell/login.h"
 
 #include "core/clock.h"
 #include "core/exceptions.h"
@@ -523,7 +524,14 @@ void Tfrm_hauptfenster::mnu_datenbankbeschleunigenClick() {
         OpenForm(QStringLiteral("Tfrm_wartungen"), QStringLiteral("ts_kassenbeschleunigen"));
 }
 
-void Tfrm_hauptfenster::mnu_firmawechselnClick() { OpenForm(QStringLiteral("Firmenwechsel")); }
+void Tfrm_hauptfenster::mnu_firmawechselnClick() {
+    Run([this] {
+        TLoginHooks hooks;
+        hooks.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
+        hooks.ShowSessionLabels = ShowSessionLabels;
+        FirmaWechseln(hooks);
+    });
+}
 void Tfrm_hauptfenster::mnu_nummernkreisClick() {
     if (Session().UserRights[brPerioden_Setzen])
         OpenForm(QStringLiteral("Tfrm_einstellungen"), QStringLiteral("ts_neue_perioden"));
