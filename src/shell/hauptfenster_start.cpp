@@ -11,6 +11,7 @@
 #include "core/secrets.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "core/stock.h"
 #include "shell/frm_einstellungen.h"
 #include "shell/frm_ersteeinstellungen.h"
 #include "shell/frm_hauptfenster.h"
@@ -170,6 +171,9 @@ void StartHousekeeping() {
     TQuery(db, QStringLiteral("delete from Angebotspositionen where Status = -1 and Angebotsdatum <:pdatum"))
         .Param(QStringLiteral("pdatum"), QDateTime(heute.addDays(-7), QTime(0, 0)))
         .ExecSQL();
+    // With synchronised stores the article totals are rebuilt from the store rows at every start.
+    if (Session().LagerorteAktiv && Session().LagerorteSynchron)
+        RebuildLagerbestand();
     if (Session().GroessenLagerSynchron)
         TQuery(db, dm_datenbank->Sql(QStringLiteral("qry_lagerabgleich"))).ExecSQL();
 }

@@ -174,6 +174,32 @@ TEST_F(StartTest, HousekeepingDeletesOnlyWhatIsOldEnough) {
     }
 }
 
+TEST_F(StartTest, SynchronisedStoresRebuildTheArticleStockAtStart) {
+    VorhandeneDatenbank();
+    TQuery(Db(), QStringLiteral("insert into Artikelstamm (Artikel, Name_AR, Lagerbestand, Lagerfuehrung, ID_GS) "
+                                "values ('W1', 'Wein', 0, 1, -1)"))
+        .ExecSQL();
+    TQuery(Db(), QStringLiteral("insert into Lagerorte (LagerortID, Name_LG) values (1, 'Keller')")).ExecSQL();
+    TQuery(Db(), QStringLiteral("insert into Lagerorte (LagerortID, Name_LG) values (2, 'Laden')")).ExecSQL();
+    TQuery(Db(), QStringLiteral("insert into Lagerstamm (LagerortID, Artikel, Lagerbestand) values (1, 'W1', 5)")).ExecSQL();
+    TQuery(Db(), QStringLiteral("insert into Lagerstamm (LagerortID, Artikel, Lagerbestand) values (2, 'W1', 2)")).ExecSQL();
+    auto bestand = [this] {
+        TQuery q(Db(), QStringLiteral("select Lagerbestand from Artikelstamm where Artikel = 'W1'"));
+        q.Open();
+        return q.AsFloat(QStringLiteral("Lagerbestand"));
+    };
+    struct Fall { bool aktiv, synchron; double erwartet; };
+    for (const Fall& f : {Fall{true, false, 0}, Fall{false, true, 0}, Fall{true, true, 7}}) {
+        {
+            auto store = OpenProgramSettings();
+            store->setValue(QStringLiteral("Tfrm_lagerorte/cb_lageraktivieren.checked"), f.aktiv);
+            store->setValue(QStringLiteral("Tfrm_lagerorte/cb_lagerSynchronisieren.checked"), f.synchron);
+        }
+        EXPECT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Fertig);
+        EXPECT_DOUBLE_EQ(bestand(), f.erwartet) << f.aktiv << f.synchron;
+    }
+}
+
 TEST_F(StartTest, CancelledLoginClosesTheMainWindowAndAMissingPrinterIsOnlyAHint) {
     VorhandeneDatenbank();
     TQuery(Db(), QStringLiteral("update Rechte set Login = 1 where Type = 'Administrator'")).ExecSQL();
