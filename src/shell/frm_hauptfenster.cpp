@@ -1,4 +1,5 @@
 #include "shell/frm_hauptfenster.h"
+#include "shell/erststart.h"
 #include "shell/login.h"
 
 #include "core/clock.h"
@@ -508,8 +509,12 @@ void Tfrm_hauptfenster::mnu_DruckbildeinrichtenClick() {
         OpenForm(QStringLiteral("Tfrm_wartungen"), QStringLiteral("ts_reports"));
 }
 void Tfrm_hauptfenster::mnu_datenbankleerenClick() {
-    if (Session().UserRights[brDatenLoeschen])
-        OpenForm(QStringLiteral("Tfrm_datenbankinitialisieren"));
+    if (!Session().UserRights[brDatenLoeschen])
+        return;
+    // A copy of the data is taken before anything can be deleted.
+    if (HasFormOpener(QStringLiteral("Tfrm_datenbankinitialisieren")))
+        SicherungVorDemLeeren();
+    OpenForm(QStringLiteral("Tfrm_datenbankinitialisieren"));
 }
 void Tfrm_hauptfenster::mnu_DatenbankupgradenClick() {
     if (Session().UserRights[brDatenLoeschen])
