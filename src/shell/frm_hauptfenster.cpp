@@ -1,5 +1,6 @@
 #include "shell/frm_hauptfenster.h"
 #include "shell/erststart.h"
+#include "shell/hauptfenster_start.h"
 #include "shell/login.h"
 
 #include "core/clock.h"
@@ -573,7 +574,7 @@ void Tfrm_hauptfenster::mnu_artikelverteilensqlserverClick() {
 }
 
 void Tfrm_hauptfenster::mnu_datenbankfirmaClick(int slot) {
-    OpenForm(QStringLiteral("Datenbankwechsel"), QString::number(slot));
+    Run([this, slot] { ApplyStartErgebnis(this, RunDatenbankwechsel(this, slot)); });
 }
 
 void Tfrm_hauptfenster::mnu_artikellisteClick() { OpenForm(QStringLiteral("Tfrm_artikel_report")); }
