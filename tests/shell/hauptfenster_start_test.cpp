@@ -53,6 +53,8 @@ class StartTest : public RvTest {
 protected:
     void SetUp() override {
         RvTest::SetUp();
+        // The user's settings store lives as long as the test process: each start-up begins on an empty one.
+        OpenProgramSettings()->clear();
         ClearInstances(true);
         RegisterCoreInstances();
         RegisterShellInstances();
