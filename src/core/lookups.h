@@ -14,6 +14,9 @@ class TQuery;
 //
 // Arrays are indexed from 0: Preis[0] is the column Preis1, Lager[29] the column Lager30.
 
+// VAT classes A..D as stored in Artikelstamm.MWST; any other value means the article has no VAT class.
+enum TMwstKlasse : int { mkA = 1, mkB = 2, mkC = 3, mkD = 4 };
+
 struct TArtikelDaten {
     bool Gefunden = false;
     QString Artikel;
@@ -25,7 +28,7 @@ struct TArtikelDaten {
     QString ErloesKontoInland = QStringLiteral("0");
     QString ErloesKontoAusland = QStringLiteral("0");
     QString ErloesKontoEU = QStringLiteral("0");
-    int MWST = -1;  // VAT class 1..4 = A..D
+    int MWST = -1;  // VAT class, TMwstKlasse 1..4 = A..D
     double Einkaufspreis = 0;
     double Lieferant1Einkaufspreis = 0, Lieferant2Einkaufspreis = 0;
     int Lieferant1 = -17, Lieferant2 = -17;

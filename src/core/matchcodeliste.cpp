@@ -56,7 +56,10 @@ TMatchcodeListe::TMatchcodeListe(const QString& objectName, const QString& capti
     connect(btn_uebernehmen, &QPushButton::clicked, this, &TMatchcodeListe::btn_uebernehmenClick);
     connect(m_grid, &QTableView::doubleClicked, this, &TMatchcodeListe::btn_uebernehmenClick);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TMatchcodeListe::TitleClick);
-    m_grid->installEventFilter(this);
+    // The space key takes the row over wherever the focus is, also on a button, which would otherwise turn
+    // the key into a click of its own.
+    for (QWidget* w : {static_cast<QWidget*>(m_grid), static_cast<QWidget*>(btn_close), static_cast<QWidget*>(btn_uebernehmen)})
+        w->installEventFilter(this);
 }
 
 void TMatchcodeListe::Load(const QString& sql, const QVariantMap& params, const QString& order) {
@@ -115,11 +118,16 @@ void TMatchcodeListe::keyReleaseEvent(QKeyEvent* event) {
 }
 
 bool TMatchcodeListe::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_grid && event->type() == QEvent::KeyRelease) {
+    const bool button = watched == btn_close || watched == btn_uebernehmen;
+    if ((watched == m_grid || button) && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Space && !key->isAutoRepeat()) {
-            btn_uebernehmenClick();
-            return true;
+        if (key->key() == Qt::Key_Space) {
+            if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat()) {
+                btn_uebernehmenClick();
+                return true;
+            }
+            if (button)
+                return true;  // no press: the button must not click on its own
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -144,12 +144,17 @@ void ReadMwstSaetze(int firma, const QDateTime& datum, TMwstSaetze& saetze) {
 double NetPriceForArtikel(const QString& artikel, double betrag, const QDateTime& datum) {
     TArtikelDaten a;
     ReadArtikelDaten(artikel, a);
-    if (a.MWST < 1 || a.MWST > 4)
+    if (a.MWST < mkA || a.MWST > mkD)
         return betrag;
     TMwstSaetze s;
     ReadMwstSaetze(Session().CurrentFirma, datum, s);
-    const double saetze[] = {s.MWST_A, s.MWST_B, s.MWST_C, s.MWST_D};
-    return NetFromGross(betrag, saetze[a.MWST - 1]);
+    switch (static_cast<TMwstKlasse>(a.MWST)) {
+    case mkA: return NetFromGross(betrag, s.MWST_A);
+    case mkB: return NetFromGross(betrag, s.MWST_B);
+    case mkC: return NetFromGross(betrag, s.MWST_C);
+    case mkD: return NetFromGross(betrag, s.MWST_D);
+    }
+    return betrag;
 }
 
 double PositionBetrag(TBelegArt kind, double menge, double preis, double rabatt) {

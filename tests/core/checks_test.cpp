@@ -157,6 +157,15 @@ TEST_P(ChecksTest, SeveralMatchesOpenThePickList) {
         QTest::keyRelease(grid, Qt::Key_Space);
     });
     EXPECT_EQ(SearchMatchcode(mcArtikel, "schraube", "1", "", "", false), "SCHR-2");
+
+    // Also with the focus on "Schließen" the space key takes the row over instead of closing without a choice.
+    WhenModal([](QWidget* w) {
+        auto* close = w->findChild<QPushButton*>("btn_close");
+        ASSERT_NE(close, nullptr);
+        close->setFocus();
+        QTest::keyClick(close, Qt::Key_Space);
+    });
+    EXPECT_EQ(SearchMatchcode(mcKunde, "HUB", "1", "", "%", false), "10");
     EXPECT_TRUE(frm_kundematchcodeliste == nullptr);  // the lists free themselves
 }
 

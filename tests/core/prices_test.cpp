@@ -1,4 +1,5 @@
 #include "core/prices.h"
+#include "core/lookups.h"
 #include "support/rulesdb.h"
 
 #include <QDate>
@@ -204,6 +205,25 @@ TEST_P(PricesDbTest, VatRatesOfTheNewestRowInForce) {
     EXPECT_DOUBLE_EQ(NetPriceForArtikel("A1", 110, Day(2024, 3, 15)), 100);
     EXPECT_EQ(NetPriceForArtikel("A1", 110, Day(2023, 3, 15)), 110);
     EXPECT_EQ(NetPriceForArtikel("GIBTESNICHT", 110, Day(2024, 3, 15)), 110);
+}
+
+TEST_P(PricesDbTest, NetPriceTakesTheRateOfTheArticlesVatClass) {
+    RV_REQUIRE_DB(*tdb);
+    InsertRow(Db(), "MWST", {{"Firma", 1}, {"GueltigAb", QDateTime(QDate(2024, 1, 1), QTime(0, 0))}, {"MWST_A", 25.0},
+                             {"MWST_B", 10.0}, {"MWST_C", 60.0}, {"MWST_D", 100.0}});
+    struct Case {
+        const char* artikel;
+        int klasse;
+        double netto;  // of a gross 120
+    };
+    const Case cases[] = {
+        {"KA", mkA, 96.0}, {"KB", mkB, 120.0 / 1.1}, {"KC", mkC, 75.0}, {"KD", mkD, 60.0},
+        {"K0", 0, 120.0}, {"K5", 5, 120.0}, {"KM", -1, 120.0},  // no VAT class: the amount stays
+    };
+    for (const Case& c : cases)
+        InsertRow(Db(), "Artikelstamm", {{"Artikel", c.artikel}, {"MWST", c.klasse}});
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(NetPriceForArtikel(c.artikel, 120, Day(2024, 5, 2)), c.netto) << c.artikel;
 }
 
 TEST_P(PricesDbTest, CustomerCountryOfTypeIntern) {
