@@ -1,5 +1,6 @@
 #include "shell/erststart.h"
 
+#include "core/backup.h"
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/exceptions.h"
@@ -11,6 +12,7 @@
 #include "core/session.h"
 #include "core/transaction.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -416,4 +418,21 @@ void InitialisiereAlles(const QSqlDatabase& db, const std::function<void(int gru
     }
     if (QFileInfo::exists(BeispielLogoPath()))
         QFile::remove(BeispielLogoPath());
+}
+
+void SicherungVorDemLeeren() {
+    const QString sicherungen = ProgramPath(QStringLiteral("Sicherungen"));
+    try {
+        if (!Session().ClientServerMode) {
+            QDir().mkpath(sicherungen);
+            BackupDatenbank(sicherungen, Now());
+            return;
+        }
+        const QString ziel = Session().BackupFolder.trimmed();
+        if (ziel.isEmpty())
+            QDir().mkpath(sicherungen);
+        AutoBackupDatenbank(ziel.isEmpty() ? sicherungen : ziel);
+    } catch (const std::exception&) {
+        // The initialisation asks before every delete; a missing backup must not block it.
+    }
 }

@@ -125,3 +125,8 @@ void InitialisiereAlles(const QSqlDatabase& db, const std::function<void(int gru
 
 // "BilderArchiv/Kalmo-Logo.jpeg" of the program folder.
 QString BeispielLogoPath();
+
+// The backup "Datenbank leeren" makes before the initialisation opens: the embedded database into
+// "Sicherungen" of the program folder (created when missing, with the wait window), a server database into
+// BackupFolder (blank: "Sicherungen"). A failed backup does not stop the command; the server path logs it.
+void SicherungVorDemLeeren();

@@ -336,6 +336,8 @@ void Tfrm_benutzerrechte::Post() {
     if (m_zustand == dsEdit)
         zeile = m_liste.at(m_row);
     zeile.Benutzer = ed_benutzer->text();
+    if (zeile.Benutzer.trimmed().isEmpty())
+        throw EDatencheck(kMeldungBenutzernameFehlt);
     for (auto it = RechtBoxen.cbegin(); it != RechtBoxen.cend(); ++it)
         zeile.Rechte[it.key()] = it.value()->isChecked();
     const QString passwort = ed_passwortbenutzer->text();
@@ -439,7 +441,10 @@ void Tfrm_benutzerrechte::btn_helpClick() { OpenHelpContext(340); }
 
 void Tfrm_benutzerrechte::done(int result) {
     // Closing stores what is pending. A user row that cannot be stored keeps the form open with the
-    // error, so no input is lost unnoticed; "Abbrechen" drops it.
+    // error, so no input is lost unnoticed; "Abbrechen" drops it. A new row that never got a name holds
+    // nothing worth keeping and is dropped.
+    if (m_zustand == dsInsert && ed_benutzer->text().trimmed().isEmpty())
+        CancelEdit();
     if (m_zustand != dsBrowse) {
         try {
             Post();

@@ -19,6 +19,8 @@ class TFormPlacement;
 inline const QString kMeldungKeinRechtBenutzer =
     QStringLiteral("Sie haben nicht die Berechtigung um Benutzer und Rechte zu ändern!");
 inline const QString kMeldungUebernommen = QStringLiteral("Änderungen wurden übernommen.");
+// A user row is stored only with a name: a nameless user could not be chosen at the login.
+inline const QString kMeldungBenutzernameFehlt = QStringLiteral("Bitte einen Benutzernamen eingeben!");
 
 // "Benutzerrechte": the administrator's password and login switch, and the further users with their
 // rights. Passwords are write-only: the fields never show a stored value; typing one stores its hash.

@@ -1,4 +1,7 @@
 #include "shell/frm_hauptfenster.h"
+#include "shell/erststart.h"
+#include "shell/hauptfenster_start.h"
+#include "shell/login.h"
 
 #include "core/clock.h"
 #include "core/exceptions.h"
@@ -507,8 +510,12 @@ void Tfrm_hauptfenster::mnu_DruckbildeinrichtenClick() {
         OpenForm(QStringLiteral("Tfrm_wartungen"), QStringLiteral("ts_reports"));
 }
 void Tfrm_hauptfenster::mnu_datenbankleerenClick() {
-    if (Session().UserRights[brDatenLoeschen])
-        OpenForm(QStringLiteral("Tfrm_datenbankinitialisieren"));
+    if (!Session().UserRights[brDatenLoeschen])
+        return;
+    // A copy of the data is taken before anything can be deleted.
+    if (HasFormOpener(QStringLiteral("Tfrm_datenbankinitialisieren")))
+        SicherungVorDemLeeren();
+    OpenForm(QStringLiteral("Tfrm_datenbankinitialisieren"));
 }
 void Tfrm_hauptfenster::mnu_DatenbankupgradenClick() {
     if (Session().UserRights[brDatenLoeschen])
@@ -523,7 +530,14 @@ void Tfrm_hauptfenster::mnu_datenbankbeschleunigenClick() {
         OpenForm(QStringLiteral("Tfrm_wartungen"), QStringLiteral("ts_kassenbeschleunigen"));
 }
 
-void Tfrm_hauptfenster::mnu_firmawechselnClick() { OpenForm(QStringLiteral("Firmenwechsel")); }
+void Tfrm_hauptfenster::mnu_firmawechselnClick() {
+    Run([this] {
+        TLoginHooks hooks;
+        hooks.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
+        hooks.ShowSessionLabels = ShowSessionLabels;
+        FirmaWechseln(hooks);
+    });
+}
 void Tfrm_hauptfenster::mnu_nummernkreisClick() {
     if (Session().UserRights[brPerioden_Setzen])
         OpenForm(QStringLiteral("Tfrm_einstellungen"), QStringLiteral("ts_neue_perioden"));
@@ -560,7 +574,7 @@ void Tfrm_hauptfenster::mnu_artikelverteilensqlserverClick() {
 }
 
 void Tfrm_hauptfenster::mnu_datenbankfirmaClick(int slot) {
-    OpenForm(QStringLiteral("Datenbankwechsel"), QString::number(slot));
+    Run([this, slot] { ApplyStartErgebnis(this, RunDatenbankwechsel(this, slot)); });
 }
 
 void Tfrm_hauptfenster::mnu_artikellisteClick() { OpenForm(QStringLiteral("Tfrm_artikel_report")); }

@@ -7,17 +7,21 @@
 #include "core/lookups.h"
 #include "core/frm_wartefenster.h"
 #include "core/prompts.h"
+#include "core/protokoll.h"
 #include "core/query.h"
 #include "core/secrets.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "core/stock.h"
 #include "shell/frm_einstellungen.h"
 #include "shell/frm_ersteeinstellungen.h"
 #include "shell/frm_hauptfenster.h"
 #include "shell/login.h"
 #include "shell/optionen.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QActionGroup>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QPushButton>
@@ -125,6 +129,32 @@ void ArtikellistenVorbereiten() {
     wait->close();
 }
 
+// Temporary offer rows (previews) left behind by a run that ended without cleaning up.
+void TemporaereAngeboteLoeschen(const QSqlDatabase& db, const QDate& heute) {
+    TQuery(db, QStringLiteral("delete from Angebotspositionen where Status = -1 and Angebotsdatum <:pdatum"))
+        .Param(QStringLiteral("pdatum"), QDateTime(heute.addDays(-7), QTime(0, 0)))
+        .ExecSQL();
+}
+
+// A till whose receipts are signed must not see its database change under it.
+bool SignaturKasseOffen(const char* instanz, const char* protokoll) {
+    try {
+        const QObject* kasse = Instance(QString::fromLatin1(instanz));
+        if (!kasse)
+            return false;
+        const auto* schalter = kasse->findChild<QAbstractButton*>(QStringLiteral("sw_rksv2017"));
+        return schalter && schalter->isChecked();
+    } catch (const std::exception&) {
+        WriteProtokoll(QString::fromLatin1(protokoll));
+        return false;
+    }
+}
+
+void SlotAnzeigen(Tfrm_hauptfenster* w, int slot) {
+    if (QAction* a = w->Action(QStringLiteral("mnu_datenbankfirma%1").arg(slot)))
+        a->setChecked(true);
+}
+
 bool DatenbankBefehlOhneDatenbank(const QString& name) {
     static const QStringList frei = {
         QStringLiteral("mnu_clientserver"), QStringLiteral("mnu_datenbanken"), QStringLiteral("mnu_Diverses"),
@@ -166,10 +196,10 @@ void StartHousekeeping() {
     loesche("qry_protokoll_loeschen", "pdatum", 3650);
     loesche("qry_druckauftraegeloeschen", "pDatum", 1);
     loesche("qry_reservierungen_aelter_loeschen", "pdatum", 7);
-    // Temporary offer rows (previews) left behind by a run that ended without cleaning up.
-    TQuery(db, QStringLiteral("delete from Angebotspositionen where Status = -1 and Angebotsdatum <:pdatum"))
-        .Param(QStringLiteral("pdatum"), QDateTime(heute.addDays(-7), QTime(0, 0)))
-        .ExecSQL();
+    TemporaereAngeboteLoeschen(db, heute);
+    // With synchronised stores the article totals are rebuilt from the store rows at every start.
+    if (Session().LagerorteAktiv && Session().LagerorteSynchron)
+        RebuildLagerbestand();
     if (Session().GroessenLagerSynchron)
         TQuery(db, dm_datenbank->Sql(QStringLiteral("qry_lagerabgleich"))).ExecSQL();
 }
@@ -270,6 +300,66 @@ TStartErgebnis RunHauptfensterStart(Tfrm_hauptfenster* w, const TStartUmgebung& 
         if (s.ShutdownRequested)
             return TStartErgebnis::Schliessen;
     }
+    return TStartErgebnis::Fertig;
+}
+
+TStartErgebnis RunDatenbankwechsel(Tfrm_hauptfenster* w, int slot) {
+    TSession& s = Session();
+    const int bisher = w->property("rv_datenbankslot").isValid() ? w->property("rv_datenbankslot").toInt() : 1;
+    auto abbrechen = [&] {
+        SlotAnzeigen(w, bisher);
+        return TStartErgebnis::Gestoppt;
+    };
+
+    if (SignaturKasseOffen("frm_barverkauf", "Datenbankwechsel Shopkasse") ||
+        SignaturKasseOffen("frm_barverkauf_g", "Datenbankwechsel Gastrokasse")) {
+        ShowMessage(QStringLiteral("Datenbankwechsel nicht möglich!"));
+        return abbrechen();
+    }
+    if (const QWidget* offen = ErstesOffenesFormular()) {
+        ShowMessage(kMeldungFormulareSchliessen + offen->windowTitle());
+        return abbrechen();
+    }
+    auto* einstellungen = qobject_cast<Tfrm_einstellungen*>(Instance(QStringLiteral("frm_einstellungen")));
+    if (!einstellungen || !dm_datenbank || slot < 1 || slot > 10)
+        return abbrechen();
+
+    const QString name = einstellungen->DatenbankEdit(slot)->text().trimmed();
+    s.JetDatabaseName = name;
+    s.SqlDatabaseName = name;
+    ServerEinstellungen(einstellungen);
+    if (!s.ClientServerMode && s.NetworkDatabase && !QDir(s.NetworkDatabaseFolder).exists()) {
+        ShowMessage(QString::fromUtf8(kNetzordnerFehlt));
+        return abbrechen();
+    }
+    // From here on the previous database is gone: without a new one the commands that need it stay off.
+    if (!dm_datenbank->ConnectMain(TVerbindungsAnlass::Wechsel)) {
+        SetDatenbankBefehleAktiv(w, false);
+        return abbrechen();
+    }
+    SetDatenbankBefehleAktiv(w, true);
+
+    GrantAllRights();
+    const QSqlDatabase db = dm_datenbank->Datenbank_Verbindung();
+    TQuery(db, dm_datenbank->Sql(QStringLiteral("qry_protokoll_loeschen")))
+        .Param(QStringLiteral("pdatum"), QDateTime(Date().addDays(-120), QTime(0, 0)))
+        .ExecSQL();
+    TemporaereAngeboteLoeschen(db, Date());
+
+    TLoginHooks hooks;
+    hooks.SetCaption = [w](const QString& caption) { w->setWindowTitle(caption); };
+    hooks.ShowSessionLabels = ShowSessionLabels;
+    if (RunLoginDecision(hooks))
+        return TStartErgebnis::Schliessen;
+
+    ShowSessionLabels(SessionDatenbankName(), s.CurrentFirmaName, s.CurrentUser);
+    TFirmenDaten firma;
+    ReadFirmenDaten(s.CurrentFirma, firma);
+    s.CurrentWaehrungskuerzel = firma.Waehrungskuerzel;
+    ApplyUserRightsToMenus();
+    LoadEinstellungen();
+    w->setProperty("rv_datenbankslot", slot);
+    SlotAnzeigen(w, slot);
     return TStartErgebnis::Fertig;
 }
 

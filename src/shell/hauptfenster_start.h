@@ -27,6 +27,14 @@ TStartErgebnis RunHauptfensterStart(Tfrm_hauptfenster* w, const TStartUmgebung& 
 // from before yesterday, reservations older than seven days, stale temporary offer rows.
 void StartHousekeeping();
 
+// The database switch of the slot items "Datenbank Firma 1" .. "10": refused while a till with the
+// signature switch on or any other form is open; then the slot's database name, the server settings as at
+// start, the main connection anew, all rights, the log and temporary offer clean-up, the login decision,
+// the firm's currency, menus by rights and the settings row; the slot's item ends up checked. Returns
+// Gestoppt when refused or not connected (the previous item stays checked), Schliessen when the login was
+// cancelled.
+TStartErgebnis RunDatenbankwechsel(Tfrm_hauptfenster* w, int slot);
+
 // Closes the main window when a command or the start-up ended with a shut-down request or a cancelled login.
 void ApplyStartErgebnis(Tfrm_hauptfenster* w, TStartErgebnis ergebnis);
 

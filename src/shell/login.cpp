@@ -10,7 +10,9 @@
 #include "shell/frm_anmeldung.h"
 #include "shell/frm_firmenwahl.h"
 
+#include <QApplication>
 #include <QStringList>
+#include <QWidget>
 
 // ---- Firms -------------------------------------------------------------------------------------------
 
@@ -120,6 +122,33 @@ bool RunLoginDecision(const TLoginHooks& hooks) {
             hooks.ShowSessionLabels(SessionDatenbankName(), s.CurrentFirmaName, s.CurrentUser);
     }
     return false;
+}
+
+QWidget* ErstesOffenesFormular() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !w->isWindow())
+            continue;
+        const Qt::WindowType typ = w->windowType();
+        if (typ == Qt::Popup || typ == Qt::ToolTip || typ == Qt::SplashScreen)
+            continue;
+        if (w->objectName().startsWith(QLatin1String("frm_hauptfenster")))
+            continue;
+        return w;
+    }
+    return nullptr;
+}
+
+void FirmaWechseln(const TLoginHooks& hooks) {
+    if (const QWidget* offen = ErstesOffenesFormular()) {
+        ShowMessage(kMeldungFormulareSchliessen + offen->windowTitle());
+        return;
+    }
+    ShowFirmenwahl();
+    const TSession& s = Session();
+    if (hooks.SetCaption)
+        hooks.SetCaption(kProgrammTitel);
+    if (hooks.ShowSessionLabels)
+        hooks.ShowSessionLabels(SessionDatenbankName(), s.CurrentFirmaName, s.CurrentUser);
 }
 
 // ---- Users and rights ----------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <optional>
 
 class TQuery;
+class QWidget;
 
 // Messages of the login and the firm choice.
 inline const QString kMeldungLoginFehlgeschlagen =
@@ -70,6 +71,18 @@ QString SessionDatenbankName();
 // Returns true when the login was cancelled: the main window must close and the start-up stop.
 // Database errors propagate as EDatenbankFehler.
 bool RunLoginDecision(const TLoginHooks& hooks);
+
+// "Firma wechseln" while another form is open: the firm must not change under its data.
+inline const QString kMeldungFormulareSchliessen = QStringLiteral("Zuerst offene Formulare schließen! \r\roffenes Formular: ");
+
+// The first visible window of the application other than the main window (whose name begins with
+// "frm_hauptfenster"), or nullptr.
+QWidget* ErstesOffenesFormular();
+
+// "Firma wechseln": refuses with kMeldungFormulareSchliessen + the open form's caption while another form
+// is visible; otherwise shows the firm choice and then sets the caption and the status labels, whatever was
+// chosen (closing the choice keeps the current firm). The user and the rights stay as they are.
+void FirmaWechseln(const TLoginHooks& hooks);
 
 // ---- Users and rights ----------------------------------------------------------------------------------
 

@@ -338,3 +338,35 @@ TEST_F(BenutzerrechteTest, MovingToAnotherRowStoresThePendingOne) {
     EXPECT_EQ(RightColumns(Db(), QStringLiteral("anna")).value(QStringLiteral("Statistiken")), 1);
     EXPECT_EQ(RightColumns(Db(), QStringLiteral("bernd")).value(QStringLiteral("Statistiken")), 0);
 }
+
+TEST_F(BenutzerrechteTest, AUserWithoutANameIsNeverStored) {
+    Tfrm_benutzerrechte f;
+    f.show();
+    // "Übernehmen" on a new row without a name says so and keeps the row in edit.
+    f.btn_neuClick();
+    f.RechtBoxen[brLS_Erfassung]->click();
+    prompts->Expect(QStringLiteral("Bitte einen Benutzernamen eingeben!"));
+    f.btn_uebernehmenClick();
+    EXPECT_EQ(f.Zustand(), Tfrm_benutzerrechte::dsInsert);
+    EXPECT_EQ(prompts->Remaining(), 0);
+
+    // Blanks are no name either; closing drops the nameless new row without a word.
+    QTest::keyClicks(f.ed_benutzer, QStringLiteral("   "));
+    f.close();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Type <> 'Administrator'")), 0);
+
+    // Renaming an existing user to nothing is refused as well.
+    AddUser(Db(), QStringLiteral("anna"), QString());
+    Tfrm_benutzerrechte g;
+    g.show();
+    SelectUser(g, QStringLiteral("anna"));
+    g.ed_benutzer->clear();
+    QTest::keyClicks(g.ed_benutzer, QStringLiteral(" "));
+    prompts->Expect(QStringLiteral("Bitte einen Benutzernamen eingeben!"));
+    g.btn_uebernehmenClick();
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Benutzer = 'anna'")), 1);
+    g.btn_cancelClick();
+    g.close();
+    EXPECT_EQ(prompts->Remaining(), 0);
+}

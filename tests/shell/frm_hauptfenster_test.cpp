@@ -1,11 +1,16 @@
+#include "core/database.h"
 #include "core/exceptions.h"
+#include "core/paths.h"
+#include "core/query.h"
 #include "core/session.h"
 #include "core/startup.h"
 #include "shell/frm_hauptfenster.h"
+#include "support/testdb.h"
 #include "support/testsupport.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -191,4 +196,32 @@ TEST_F(HauptfensterTest, ShiftF2TogglesHiddenImportsAndErrorHandlerTwiceRestores
     EXPECT_NE(w->cb_neueaccessversion->isChecked(), before);
     QTest::keyClick(w.get(), Qt::Key_F5, Qt::ControlModifier | Qt::ShiftModifier);  // not Shift alone
     EXPECT_NE(w->cb_neueaccessversion->isChecked(), before);
+}
+
+TEST_F(HauptfensterTest, ClearingTheDatabaseBacksItUpBeforeTheInitialisationOpens) {
+    Session().JetDatabaseName = QStringLiteral("RudadaVidezad");
+    TTestDatabase t(TSqlDialect::SQLite, ProgramPath(QStringLiteral("RudadaVidezad.db")));
+    TQuery(t.Db(), QStringLiteral("create table Artikelstamm (Artikel varchar(15) primary key)")).ExecSQL();
+    SetMainDb(t.Db());
+    auto archive = [] {
+        return QDir(ProgramPath(QStringLiteral("Sicherungen"))).entryList({QStringLiteral("*.cab")}, QDir::Files);
+    };
+    int geoeffnet = 0;
+    QStringList sicherungenBeimOeffnen;
+    RegisterFormOpener(QStringLiteral("Tfrm_datenbankinitialisieren"), [&](const QString&) {
+        ++geoeffnet;
+        sicherungenBeimOeffnen = archive();
+    });
+
+    // Without the right nothing happens at all.
+    Session().UserRights.fill(false);
+    w->mnu_datenbankleerenClick();
+    EXPECT_EQ(geoeffnet, 0);
+    EXPECT_TRUE(archive().isEmpty());
+
+    GrantAllRights();
+    w->mnu_datenbankleerenClick();
+    EXPECT_EQ(geoeffnet, 1);
+    EXPECT_EQ(sicherungenBeimOeffnen.size(), 1);  // the folder is made and holds the copy before any delete
+    SetMainDb(QSqlDatabase());
 }

@@ -53,6 +53,8 @@ class StartTest : public RvTest {
 protected:
     void SetUp() override {
         RvTest::SetUp();
+        // The user's settings store lives as long as the test process: each start-up begins on an empty one.
+        OpenProgramSettings()->clear();
         ClearInstances(true);
         RegisterCoreInstances();
         RegisterShellInstances();
@@ -172,6 +174,82 @@ TEST_F(StartTest, HousekeepingDeletesOnlyWhatIsOldEnough) {
         q.Param(QStringLiteral("p"), QDateTime(heute.addDays(-r.tageAlt), QTime(12, 0))).Open();
         EXPECT_EQ(q.AsInteger(QStringLiteral("N")), r.bleibt ? 1 : 0) << r.table << " " << r.tageAlt;
     }
+}
+
+TEST_F(StartTest, SynchronisedStoresRebuildTheArticleStockAtStart) {
+    VorhandeneDatenbank();
+    TQuery(Db(), QStringLiteral("insert into Artikelstamm (Artikel, Name_AR, Lagerbestand, Lagerfuehrung, ID_GS) "
+                                "values ('W1', 'Wein', 0, 1, -1)"))
+        .ExecSQL();
+    TQuery(Db(), QStringLiteral("insert into Lagerorte (LagerortID, Name_LG) values (1, 'Keller')")).ExecSQL();
+    TQuery(Db(), QStringLiteral("insert into Lagerorte (LagerortID, Name_LG) values (2, 'Laden')")).ExecSQL();
+    TQuery(Db(), QStringLiteral("insert into Lagerstamm (LagerortID, Artikel, Lagerbestand) values (1, 'W1', 5)")).ExecSQL();
+    TQuery(Db(), QStringLiteral("insert into Lagerstamm (LagerortID, Artikel, Lagerbestand) values (2, 'W1', 2)")).ExecSQL();
+    auto bestand = [this] {
+        TQuery q(Db(), QStringLiteral("select Lagerbestand from Artikelstamm where Artikel = 'W1'"));
+        q.Open();
+        return q.AsFloat(QStringLiteral("Lagerbestand"));
+    };
+    struct Fall { bool aktiv, synchron; double erwartet; };
+    for (const Fall& f : {Fall{true, false, 0}, Fall{false, true, 0}, Fall{true, true, 7}}) {
+        {
+            auto store = OpenProgramSettings();
+            store->setValue(QStringLiteral("Tfrm_lagerorte/cb_lageraktivieren.checked"), f.aktiv);
+            store->setValue(QStringLiteral("Tfrm_lagerorte/cb_lagerSynchronisieren.checked"), f.synchron);
+        }
+        EXPECT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Fertig);
+        EXPECT_DOUBLE_EQ(bestand(), f.erwartet) << f.aktiv << f.synchron;
+    }
+}
+
+TEST_F(StartTest, DatabaseSlotSwitchesTheConnectionAndSettlesUserAndFirmAgain) {
+    VorhandeneDatenbank();
+    FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    ASSERT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Fertig);
+    auto* e = qobject_cast<Tfrm_einstellungen*>(Instance(QStringLiteral("frm_einstellungen")));
+    ASSERT_NE(e, nullptr);
+    e->DatenbankEdit(2)->setText(QStringLiteral("  Filiale "));
+    QAction* slot1 = w->Action(QStringLiteral("mnu_datenbankfirma1"));
+    QAction* slot2 = w->Action(QStringLiteral("mnu_datenbankfirma2"));
+    slot2->setEnabled(true);  // as the settings form's closing does for a named slot
+
+    // Another open form stops the switch; the item of the database in use stays checked.
+    QDialog offen;
+    offen.setWindowTitle(QStringLiteral("Kundenstamm"));
+    offen.show();
+    prompts->Expect(QStringLiteral("Zuerst offene Formulare schließen! \r\roffenes Formular: Kundenstamm"));
+    slot2->trigger();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_TRUE(slot1->isChecked());
+    EXPECT_TRUE(Db().databaseName().endsWith(QLatin1String("RudadaVidezad.db")));
+    offen.hide();
+
+    Session().UserRights.fill(false);  // a restricted user of the previous database
+    slot2->trigger();
+    EXPECT_EQ(prompts->seen.size(), 1) << "no message beyond the refused first attempt";
+    EXPECT_TRUE(Db().isOpen());
+    EXPECT_TRUE(Db().databaseName().endsWith(QLatin1String("Filiale.db")));
+    EXPECT_EQ(Session().JetDatabaseName, QStringLiteral("Filiale"));
+    EXPECT_TRUE(slot2->isChecked());
+    EXPECT_EQ(w->lbl_datenbank2->text(), QStringLiteral("Filiale"));
+    EXPECT_EQ(Session().CurrentUser, QStringLiteral("Administrator"));
+    EXPECT_EQ(Session().CurrentFirma, 1);
+    for (int i = 0; i < BenutzerRechtCount; ++i)
+        EXPECT_TRUE(Session().UserRights[i]) << i;
+
+    // The switch keeps 120 days of the activity log of the database it opens.
+    for (int tage : {121, 119})
+        TQuery(Db(), QStringLiteral("insert into Protokoll (DatumZeit, Aufzeichnung) values (:p, 'alt')"))
+            .Param(QStringLiteral("p"), QDateTime(QDate(2026, 12, 14).addDays(-tage), QTime(12, 0)))
+            .ExecSQL();
+    slot1->trigger();
+    EXPECT_TRUE(Db().databaseName().endsWith(QLatin1String("RudadaVidezad.db")));
+    EXPECT_TRUE(slot1->isChecked());
+    slot2->trigger();
+    TQuery q(Db(), QStringLiteral("select count(*) as N from Protokoll where Aufzeichnung = 'alt'"));
+    q.Open();
+    EXPECT_EQ(q.AsInteger(QStringLiteral("N")), 1);
+    EXPECT_EQ(prompts->seen.size(), 1);
 }
 
 TEST_F(StartTest, CancelledLoginClosesTheMainWindowAndAMissingPrinterIsOnlyAHint) {

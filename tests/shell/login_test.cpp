@@ -397,3 +397,45 @@ TEST_F(LoginDialogTest, FirmChooserTakesNoTypedInputOpensWithF5AndPicksWithEnter
     EXPECT_EQ(anmeldung.ed_firmabez->text(), QStringLiteral("A"));
     anmeldung.close();
 }
+
+// ---- Changing the firm later ---------------------------------------------------------------------------
+
+TEST_F(LoginDialogTest, FirmSwitchRefusesWhileAFormIsOpenThenAsksForTheFirm) {
+    AddFirma(Db(), 1, QStringLiteral("Gruber Wien"), QStringLiteral("€"));
+    AddFirma(Db(), 2, QStringLiteral("Gruber Zürich"), QStringLiteral("SFr"));
+    Session().CurrentFirma = 1;
+    Session().CurrentFirmaName = QStringLiteral("Gruber Wien");
+    Session().CurrentUser = QStringLiteral("anna");
+
+    // The main window itself does not count; any other visible form stops the switch.
+    QWidget haupt;
+    haupt.setObjectName(QStringLiteral("frm_hauptfenster"));
+    haupt.show();
+    QDialog offen;
+    offen.setObjectName(QStringLiteral("frm_kunden"));
+    offen.setWindowTitle(QStringLiteral("Kundenstamm"));
+    offen.show();
+    prompts->Expect(QStringLiteral("Zuerst offene Formulare"));
+    Labels labels;
+    FirmaWechseln(labels.Hooks());
+    ASSERT_EQ(prompts->seen.size(), 1);
+    EXPECT_EQ(prompts->seen.first().text,
+              QStringLiteral("Zuerst offene Formulare schließen! \r\roffenes Formular: Kundenstamm"));
+    EXPECT_EQ(Session().CurrentFirma, 1);
+    EXPECT_EQ(labels.calls, 0);
+
+    offen.hide();
+    TModalScript script([] {
+        ASSERT_NE(frm_firmenwahl, nullptr);
+        ChooseFirma(frm_firmenwahl->ed_firma, 2);
+        frm_firmenwahl->btn_uebergeben->click();
+    });
+    FirmaWechseln(labels.Hooks());
+    EXPECT_EQ(Session().CurrentFirma, 2);
+    EXPECT_EQ(Session().CurrentWaehrungskuerzel, QStringLiteral("SFr"));
+    EXPECT_EQ(Session().CurrentUser, QStringLiteral("anna"));
+    EXPECT_EQ(labels.calls, 1);
+    EXPECT_EQ(labels.caption, QStringLiteral("VELMAR SAMMELFAKTURA"));
+    EXPECT_EQ(labels.firma, QStringLiteral("Gruber Zürich"));
+    EXPECT_EQ(labels.benutzer, QStringLiteral("anna"));
+}
