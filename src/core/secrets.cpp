@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <cstdio>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -72,8 +73,8 @@ bool WriteFile(const QJsonObject& all) {
         QFile::remove(tmp);
         return false;
     }
-    QFile::remove(path);
-    return QFile::rename(tmp, path);
+    // rename() replaces the old file in one step: a crash leaves either the old or the new secrets.
+    return std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) == 0;
 }
 } // namespace
 

@@ -337,6 +337,12 @@ TStartErgebnis RunDatenbankwechsel(Tfrm_hauptfenster* w, int slot) {
         SetDatenbankBefehleAktiv(w, false);
         return abbrechen();
     }
+    // A database of another program version is left untouched here as at start-up: its log rows and
+    // temporary offers are not purged and nobody logs in to it.
+    if (!CheckVersionStamp(w->lbl_versionsdatum->text())) {
+        SetDatenbankBefehleAktiv(w, false);
+        return abbrechen();
+    }
     SetDatenbankBefehleAktiv(w, true);
 
     GrantAllRights();

@@ -252,6 +252,43 @@ TEST_F(StartTest, DatabaseSlotSwitchesTheConnectionAndSettlesUserAndFirmAgain) {
     EXPECT_EQ(prompts->seen.size(), 1);
 }
 
+TEST_F(StartTest, ADatabaseSlotOfAnotherVersionIsNotPurgedOrLoggedInto) {
+    VorhandeneDatenbank();
+    FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    ASSERT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Fertig);
+    auto* e = qobject_cast<Tfrm_einstellungen*>(Instance(QStringLiteral("frm_einstellungen")));
+    ASSERT_NE(e, nullptr);
+    e->DatenbankEdit(2)->setText(QStringLiteral("Alt"));
+    QAction* slot1 = w->Action(QStringLiteral("mnu_datenbankfirma1"));
+    QAction* slot2 = w->Action(QStringLiteral("mnu_datenbankfirma2"));
+    slot2->setEnabled(true);
+    slot2->trigger();  // makes the database of slot 2
+    ASSERT_TRUE(Db().databaseName().endsWith(QLatin1String("Alt.db")));
+    TQuery(Db(), QStringLiteral("insert into Protokoll (DatumZeit, Aufzeichnung) values (:p, 'alt')"))
+        .Param(QStringLiteral("p"), QDateTime(QDate(2026, 12, 14).addDays(-400), QTime(12, 0)))
+        .ExecSQL();
+    TQuery(Db(), QStringLiteral("update Einstellungen set WebShopServerName = '1.09.2023'")).ExecSQL();
+    slot1->trigger();
+    ASSERT_TRUE(slot1->isChecked());
+
+    prompts->Expect(QStringLiteral("Programmversion und Datenbank passen nicht zusammen!"));
+    slot2->trigger();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_TRUE(slot1->isChecked());
+    EXPECT_FALSE(w->Action(QStringLiteral("mnu_kunden"))->isEnabled());
+    QSqlDatabase alt = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("alt_pruefen"));
+    alt.setDatabaseName(home->file(QStringLiteral("Alt.db")));
+    ASSERT_TRUE(alt.open());
+    {
+        TQuery q(alt, QStringLiteral("select count(*) as N from Protokoll where Aufzeichnung = 'alt'"));
+        q.Open();
+        EXPECT_EQ(q.AsInteger(QStringLiteral("N")), 1);
+    }
+    alt.close();
+    alt = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("alt_pruefen"));
+}
+
 TEST_F(StartTest, CancelledLoginClosesTheMainWindowAndAMissingPrinterIsOnlyAHint) {
     VorhandeneDatenbank();
     TQuery(Db(), QStringLiteral("update Rechte set Login = 1 where Type = 'Administrator'")).ExecSQL();
