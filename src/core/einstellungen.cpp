@@ -10,8 +10,7 @@ namespace {
 const QString kSelect = QStringLiteral("select * from Einstellungen");
 
 // Every writer edits the one row. A missing row raises instead of pretending the value was stored.
-void WriteColumn(const QString& column, const QVariant& value) {
-    QSqlDatabase db = MainDb();
+void WriteColumn(const QSqlDatabase& db, const QString& column, const QVariant& value) {
     {
         TQuery q(db, QStringLiteral("select count(*) as N from Einstellungen"));
         q.Open();
@@ -24,8 +23,8 @@ void WriteColumn(const QString& column, const QVariant& value) {
     q.Param(QStringLiteral("pwert"), value).ExecSQL();
 }
 
-QVariant ReadColumn(const QString& column) {
-    TQuery q(MainDb(), kSelect);
+QVariant ReadColumn(const QString& column, const QSqlDatabase& db = MainDb()) {
+    TQuery q(db, kSelect);
     q.Open();
     if (q.IsEmpty())
         return {};
@@ -57,22 +56,28 @@ void LoadEinstellungen() {
     Session().LagerchronologieEnabled = ReadLagerchronologie() == 1;
 }
 
-quint8 ReadArtikelPreisart() { return static_cast<quint8>(ReadColumn(QStringLiteral("ArtikelPreisart")).toInt()); }
+quint8 ReadArtikelPreisart() { return ReadArtikelPreisart(MainDb()); }
 
-void WriteArtikelPreisart(quint8 kind) {
+quint8 ReadArtikelPreisart(const QSqlDatabase& db) {
+    return static_cast<quint8>(ReadColumn(QStringLiteral("ArtikelPreisart"), db).toInt());
+}
+
+void WriteArtikelPreisart(quint8 kind) { WriteArtikelPreisart(kind, MainDb()); }
+
+void WriteArtikelPreisart(quint8 kind, const QSqlDatabase& db) {
     if (kind == 0 || kind == 1)
-        WriteColumn(QStringLiteral("ArtikelPreisart"), int(kind));
+        WriteColumn(db, QStringLiteral("ArtikelPreisart"), int(kind));
     else
-        WriteColumn(QString(), {});  // nothing to write, but a missing row still raises
+        WriteColumn(db, QString(), {});  // nothing to write, but a missing row still raises
 }
 
 int ReadLagerchronologie() { return ReadColumn(QStringLiteral("Lagerchronologie")).toInt(); }
 
-void StoreLagerchronologieEnabled(int value) { WriteColumn(QStringLiteral("Lagerchronologie"), value); }
-void WriteKassenIDS(const QString& id) { WriteColumn(QStringLiteral("KassenIDS"), id); }
-void WriteKassenIDG(const QString& id) { WriteColumn(QStringLiteral("KassenIDG"), id); }
-void WriteRKSVS(bool on) { WriteColumn(QStringLiteral("RKSVS"), on ? 1 : 0); }
-void WriteRKSVG(bool on) { WriteColumn(QStringLiteral("RKSVG"), on ? 1 : 0); }
+void StoreLagerchronologieEnabled(int value) { WriteColumn(MainDb(), QStringLiteral("Lagerchronologie"), value); }
+void WriteKassenIDS(const QString& id) { WriteColumn(MainDb(), QStringLiteral("KassenIDS"), id); }
+void WriteKassenIDG(const QString& id) { WriteColumn(MainDb(), QStringLiteral("KassenIDG"), id); }
+void WriteRKSVS(bool on) { WriteColumn(MainDb(), QStringLiteral("RKSVS"), on ? 1 : 0); }
+void WriteRKSVG(bool on) { WriteColumn(MainDb(), QStringLiteral("RKSVG"), on ? 1 : 0); }
 
 int PackThreeBytes(int red, int green, int blue) {
     return (red & 0xFF) * 65536 + (green & 0xFF) * 256 + (blue & 0xFF);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 
 // The single row of the table Einstellungen: the settings every workstation of one database shares, and
@@ -32,6 +33,9 @@ void LoadEinstellungen();
 
 quint8 ReadArtikelPreisart();   // 0 when the table is empty or the column null
 void WriteArtikelPreisart(quint8 kind);  // 0 or 1; any other kind writes nothing
+// The same on a database other than the main one (a database file being prepared).
+quint8 ReadArtikelPreisart(const QSqlDatabase& db);
+void WriteArtikelPreisart(quint8 kind, const QSqlDatabase& db);
 int ReadLagerchronologie();
 void StoreLagerchronologieEnabled(int value);
 void WriteKassenIDS(const QString& id);

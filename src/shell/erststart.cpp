@@ -1,5 +1,7 @@
 #include "shell/erststart.h"
 
+#include "core/einstellungen.h"
+
 #include "core/backup.h"
 #include "core/clock.h"
 #include "core/database.h"
@@ -100,7 +102,7 @@ void CreateDatabaseFile(const QString& path, TVerwendung verwendung) {
             CreateSchema(db, TDatenbankTeil::Haupt);
             InitializeNewDatabase(db);
             if (verwendung != vwFaktura)
-                SchreibeArtikelPreisart(db, 1);
+                WriteArtikelPreisart(1, db);
             t.Commit();
         } catch (const std::exception& e) {
             error = ExceptionMessage(e);
@@ -245,22 +247,6 @@ TLandErgebnis ApplyCountryPreset(const QSqlDatabase& db, int land) {
     return r;
 }
 
-void SchreibeArtikelPreisart(const QSqlDatabase& db, int preisart) {
-    if (preisart != 0 && preisart != 1)
-        return;
-    TQuery(db, QStringLiteral("update Einstellungen set ArtikelPreisart = :pkind"))
-        .Param(QStringLiteral("pkind"), preisart)
-        .ExecSQL();
-}
-
-quint8 LeseArtikelPreisart(const QSqlDatabase& db) {
-    TQuery q(db, QStringLiteral("select ArtikelPreisart from Einstellungen"));
-    q.Open();
-    if (q.IsEmpty() || q.IsNull(QStringLiteral("ArtikelPreisart")))
-        return 0;
-    return static_cast<quint8>(q.AsInteger(QStringLiteral("ArtikelPreisart")));
-}
-
 TErsteEinstellungen UebernimmErsteEinstellungen(int land, TVerwendung verwendung, bool ersterStart,
                                                 const std::function<void()>& closeMain,
                                                 const std::function<void()>& reopenMain) {
@@ -272,8 +258,8 @@ TErsteEinstellungen UebernimmErsteEinstellungen(int land, TVerwendung verwendung
     // The connection may work on another file now: fetched only after the swap.
     const QSqlDatabase db = MainDb();
     r.Land = ApplyCountryPreset(db, land);
-    SchreibeArtikelPreisart(db, verwendung == vwFaktura ? 0 : 1);
-    Session().CurrentPreisart = LeseArtikelPreisart(db);
+    WriteArtikelPreisart(verwendung == vwFaktura ? 0 : 1, db);
+    Session().CurrentPreisart = ReadArtikelPreisart(db);
     return r;
 }
 

@@ -81,11 +81,6 @@ struct TLandErgebnis {
 // Germany and Italy.
 TLandErgebnis ApplyCountryPreset(const QSqlDatabase& db, int land);
 
-// The price kind of the settings row: 0 net, 1 gross. Other kinds write nothing; an empty table stays
-// empty. Reading gives 0 for an empty table or a null column.
-void SchreibeArtikelPreisart(const QSqlDatabase& db, int preisart);
-quint8 LeseArtikelPreisart(const QSqlDatabase& db);
-
 struct TErsteEinstellungen {
     TDateiwechsel Dateiwechsel;
     TLandErgebnis Land;

@@ -1,3 +1,4 @@
+#include "core/einstellungen.h"
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/exceptions.h"
@@ -135,7 +136,7 @@ TEST_F(ErsteEinstellungenTest, AustriaRetailSwapsInTheRetailDatabaseWithGrossPri
     firma.Open();
     EXPECT_EQ(firma.AsString(QStringLiteral("Waehrungskuerzel")), QStringLiteral("€"));
     EXPECT_EQ(Session().CurrentWaehrungskuerzel, QStringLiteral("€"));
-    EXPECT_EQ(LeseArtikelPreisart(Db()), 1);
+    EXPECT_EQ(ReadArtikelPreisart(Db()), 1);
     EXPECT_EQ(Session().CurrentPreisart, 1);
     EXPECT_FALSE(Session().AutoOpenShopTill);
     EXPECT_TRUE(Session().AutoOpenGastroTill);
@@ -166,7 +167,7 @@ TEST_F(ErsteEinstellungenTest, WithoutAWorkingFileTheVariantSimplyTakesTheWorkin
     EXPECT_TRUE(r.GesicherteDatei.isEmpty());
     EXPECT_EQ(QDir(home->path()).entryList({QStringLiteral("*.db")}), QStringList{QStringLiteral("RudadaVidezad.db")});
     TTestDatabase neu(TSqlDialect::SQLite, WorkingDatabasePath());
-    EXPECT_EQ(LeseArtikelPreisart(neu.Db()), 1);
+    EXPECT_EQ(ReadArtikelPreisart(neu.Db()), 1);
 }
 
 TEST_F(ErsteEinstellungenTest, InvoicingAndAnyChoiceOutsideTheFirstStartLeaveTheFilesAlone) {
@@ -185,7 +186,7 @@ TEST_F(ErsteEinstellungenTest, InvoicingAndAnyChoiceOutsideTheFirstStartLeaveThe
         EXPECT_EQ(reopens, c.closes);
         EXPECT_TRUE(HoldsOldData(Db()));
         EXPECT_EQ(QDir(home->path()).entryList({QStringLiteral("*.db")}), QStringList{QStringLiteral("RudadaVidezad.db")});
-        EXPECT_EQ(LeseArtikelPreisart(Db()), c.preisart);
+        EXPECT_EQ(ReadArtikelPreisart(Db()), c.preisart);
         EXPECT_EQ(Session().CurrentPreisart, c.preisart);
         EXPECT_TRUE(Session().AutoOpenShopTill);
         EXPECT_TRUE(Session().AutoOpenGastroTill);
