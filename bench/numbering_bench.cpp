@@ -1,9 +1,9 @@
 // Drawing 1,000 delivery-note numbers, each in its own write transaction (NextBelegNummer and
 // StoreLetzteBelegNummer through DrawBelegNummer, with the number row locked on a server), beside the floor
 // of the same read and update in bare SQL. Arg: 0 SQLite, 1 PostgreSQL (RV_TEST_PG), 2 MySQL (RV_TEST_MYSQL).
-#include "core/database.h"
-#include "core/numbering.h"
-#include "core/query.h"
+#include "core/data/database.h"
+#include "core/rules/numbering.h"
+#include "core/data/query.h"
 #include "core/session.h"
 #include "support/rulesdb.h"
 

@@ -1,9 +1,9 @@
 // Pricing 10,000 document positions through DeterminePreisDaten (customer with price level and discount,
 // quantity breaks, special conditions of all three priorities), beside the floor of the same three reads
 // in bare SQL on prepared statements. Arg: 0 SQLite, 1 PostgreSQL (RV_TEST_PG), 2 MySQL (RV_TEST_MYSQL).
-#include "core/database.h"
-#include "core/prices.h"
-#include "core/query.h"
+#include "core/data/database.h"
+#include "core/rules/prices.h"
+#include "core/data/query.h"
 #include "core/session.h"
 #include "support/rulesdb.h"
 

@@ -1,8 +1,8 @@
 // Saving a document of 50 positions: the query helper against a bare prepared QSqlQuery, both inside one
 // write transaction on an embedded database set up as the program sets up its own (WAL, synchronous FULL).
 // The counter "Faktor" of BM_Beleg50_Vergleich is the helper's time divided by the bare path's time.
-#include "core/query.h"
-#include "core/transaction.h"
+#include "core/data/query.h"
+#include "core/data/transaction.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,8 @@
 #include "app/frm_intro.h"
 
-#include "core/formstorage.h"
+#include "core/startup.h"
+
+#include "core/ui/formstorage.h"
 #include "core/paths.h"
 #include "core/session.h"
 
@@ -12,7 +14,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-Tfrm_intro* frm_intro = nullptr;
+RV_INSTANZ(Tfrm_intro, frm_intro);
 
 Tfrm_intro::Tfrm_intro(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_intro"));
@@ -72,7 +74,6 @@ Tfrm_intro::Tfrm_intro(QWidget* parent) : QDialog(parent) {
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
     frm_intro = this;
-    connect(this, &QObject::destroyed, [] { frm_intro = nullptr; });
 }
 
 void Tfrm_intro::SetProgress(int position) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QDialog>
 
 class QLabel;
@@ -17,4 +18,4 @@ public:
     void SetProgress(int position);
 };
 
-extern Tfrm_intro* frm_intro;
+extern QPointer<Tfrm_intro> frm_intro;

@@ -1,12 +1,12 @@
 #include "app/programm.h"
 
 #include "app/frm_intro.h"
-#include "core/core_instances.h"
 #include "core/exceptions.h"
-#include "core/formstorage.h"
+#include "core/ui/formstorage.h"
 #include "core/prompts.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "core/ui/application.h"
 #include "shell/frm_hauptfenster.h"
 #include "shell/hauptfenster_start.h"
 #include "shell/shell_instances.h"
@@ -50,9 +50,9 @@ QStringList SplashInstanceOrder() {
 }
 
 void RegisterAllInstances() {
-    RegisterCoreInstances();
+    // The single instances register their factories where they are defined; the subsystems add the
+    // openers of their forms here.
     RegisterShellInstances();
-    RegisterInstance(QStringLiteral("frm_intro"), [] { return new Tfrm_intro(); });
 }
 
 static const char* const kDruckerMeldung =
@@ -86,7 +86,7 @@ bool CreateStartupInstances(const std::function<void()>& splashStart, const std:
 }
 
 int RunProgram(int argc, char** argv) {
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RudadaVidezad"));
     QApplication::setOrganizationName(QStringLiteral("RudadaVidezad"));
     QApplication::setApplicationDisplayName(QStringLiteral("VELMAR SAMMELFAKTURA"));
@@ -131,6 +131,7 @@ int RunProgram(int argc, char** argv) {
     if (smoke)
         QTimer::singleShot(0, &app, &QCoreApplication::quit);
     const int rc = QApplication::exec();
-    ClearInstances();
+    // The registry owns the start-up instances: they go, in reverse order, while the application lives.
+    DestroyInstances();
     return rc;
 }

@@ -1,58 +1,10 @@
 #include "core/prompts.h"
 
-#include <QApplication>
-#include <QInputDialog>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QCoreApplication>
+#include <QVariant>
 #include <cstdio>
 
 namespace {
-
-class WidgetPrompts final : public PromptService {
-public:
-    PromptAnswer Ask(const PromptRequest& r) override {
-        PromptAnswer a;
-        const QString caption = r.caption.isEmpty() ? PromptCaption() : r.caption;
-        if (r.kind == PromptRequest::Input) {
-            bool ok = false;
-            a.value = QInputDialog::getText(QApplication::activeWindow(), caption, DisplayText(r.text),
-                                            r.password ? QLineEdit::Password : QLineEdit::Normal, r.value, &ok);
-            a.result = ok ? mrOk : mrCancel;
-            return a;
-        }
-        QMessageBox box(QApplication::activeWindow());
-        box.setWindowTitle(caption);
-        box.setText(DisplayText(r.text));
-        switch (r.type) {
-        case mtWarning: box.setIcon(QMessageBox::Warning); break;
-        case mtError: box.setIcon(QMessageBox::Critical); break;
-        case mtInformation: box.setIcon(QMessageBox::Information); break;
-        case mtConfirmation: box.setIcon(QMessageBox::Question); break;
-        case mtCustom: break;
-        }
-        struct B { int flag; const char* text; int result; QMessageBox::ButtonRole role; };
-        static const B buttons[] = {
-            {mbYes, "&Ja", mrYes, QMessageBox::YesRole},         {mbNo, "&Nein", mrNo, QMessageBox::NoRole},
-            {mbOK, "OK", mrOk, QMessageBox::AcceptRole},         {mbCancel, "Abbrechen", mrCancel, QMessageBox::RejectRole},
-            {mbAbort, "&Abbrechen", mrAbort, QMessageBox::RejectRole},
-            {mbRetry, "&Wiederholen", mrRetry, QMessageBox::AcceptRole},
-            {mbIgnore, "&Ignorieren", mrIgnore, QMessageBox::AcceptRole},
-        };
-        QList<QPair<QAbstractButton*, int>> made;
-        for (const auto& b : buttons)
-            if (r.buttons & b.flag)
-                made.append({box.addButton(QString::fromUtf8(b.text), b.role), b.result});
-        if (made.isEmpty())
-            made.append({box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole), mrOk});
-        box.exec();
-        a.result = mrCancel;
-        for (const auto& [button, result] : made)
-            if (box.clickedButton() == button)
-                a.result = result;
-        return a;
-    }
-};
 
 // Headless runs (smoke tests, servers without a display) print the prompt and take the safe answer.
 class ConsolePrompts final : public PromptService {
@@ -76,18 +28,20 @@ public:
 };
 
 PromptService* g_service = nullptr;
+PromptService* g_backend = nullptr;
 
 PromptService& DefaultService() {
-    static WidgetPrompts widgets;
     static ConsolePrompts console;
-    if (qEnvironmentVariable("RUDADAVIDEZAD_PROMPTS") == QLatin1String("console"))
+    if (!g_backend || qEnvironmentVariable("RUDADAVIDEZAD_PROMPTS") == QLatin1String("console"))
         return console;
-    return widgets;
+    return *g_backend;
 }
 
 } // namespace
 
 PromptService& Prompts() { return g_service ? *g_service : DefaultService(); }
+
+void SetDefaultPromptBackend(PromptService* backend) { g_backend = backend; }
 
 PromptService* SetPromptService(PromptService* service) {
     PromptService* previous = g_service;
@@ -96,7 +50,9 @@ PromptService* SetPromptService(PromptService* service) {
 }
 
 QString PromptCaption() {
-    const QString title = QApplication::applicationDisplayName();
+    // The display name is a property of the widget application; a console run has none.
+    const QCoreApplication* app = QCoreApplication::instance();
+    const QString title = app ? app->property("applicationDisplayName").toString() : QString();
     return title.isEmpty() ? QStringLiteral("VELMAR SAMMELFAKTURA") : title;
 }
 

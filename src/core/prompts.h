@@ -47,8 +47,12 @@ public:
     virtual PromptAnswer Ask(const PromptRequest& request) = 0;
 };
 
-// The service in use. Defaults to message boxes, or to standard error when RUDADAVIDEZAD_PROMPTS=console.
+// The service in use: the installed one, else the default backend (message boxes, installed by the
+// application object of the user interface), else standard error. RUDADAVIDEZAD_PROMPTS=console always
+// takes standard error.
 PromptService& Prompts();
+// The backend behind the default (not owned); the user-interface layer installs its message boxes here.
+void SetDefaultPromptBackend(PromptService* backend);
 // Installs a service (not owned); nullptr returns to the default. Returns the previous one.
 PromptService* SetPromptService(PromptService* service);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QColor>
+#include <QtGlobal>
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -142,7 +142,7 @@ struct TSession {
     bool LagerorteSynchron = false;
 
     // Program options copied from the settings form
-    QColor FocusColor;
+    quint32 FocusColor = 0;  // ARGB, as QColor::rgba() gives it: the session state links no Qt Gui
     QString MwstLabel;
     bool PrintPeriodeBeforeNumber = false;
     bool ShowMwstSymbol = false;

@@ -11,8 +11,19 @@ QHash<QString, InstanceFactory>& Factories() {
     static QHash<QString, InstanceFactory> f;
     return f;
 }
-QHash<QString, QPointer<QObject>>& Created() {
-    static QHash<QString, QPointer<QObject>> c;
+// The factories of the instance definitions themselves (RV_INSTANZ, registered while the program loads);
+// a reset of the registry returns to them.
+QHash<QString, InstanceFactory>& BuiltinFactories() {
+    static QHash<QString, InstanceFactory> f;
+    return f;
+}
+// Creation order matters for the deletion at the end of the run.
+struct TCreated {
+    QString name;
+    QPointer<QObject> object;
+};
+QList<TCreated>& Created() {
+    static QList<TCreated> c;
     return c;
 }
 QHash<QString, FormOpener>& Openers() {
@@ -46,16 +57,42 @@ QObject* CreateRegisteredInstance(const QString& instanceName) {
     QObject* obj = (*it)();
     if (obj && obj->objectName().isEmpty())
         obj->setObjectName(instanceName);
-    Created().insert(instanceName, obj);
+    Created().append({instanceName, obj});
     return obj;
 }
 
-QObject* Instance(const QString& instanceName) { return Created().value(instanceName).data(); }
+QObject* Instance(const QString& instanceName) {
+    for (auto it = Created().crbegin(); it != Created().crend(); ++it)
+        if (it->name == instanceName && it->object)
+            return it->object.data();
+    return nullptr;
+}
+
+QList<QObject*> CreatedInstances() {
+    QList<QObject*> list;
+    for (const TCreated& c : Created())
+        if (c.object)
+            list.append(c.object.data());
+    return list;
+}
+
+void DestroyInstances() {
+    // Taken out first, so a destructor that asks the registry sees a consistent state.
+    QList<TCreated> created;
+    created.swap(Created());
+    for (auto it = created.rbegin(); it != created.rend(); ++it)
+        delete it->object.data();  // a QPointer already cleared by an earlier deletion gives nullptr
+}
+
+void RegisterBuiltinInstance(const QString& instanceName, InstanceFactory factory) {
+    BuiltinFactories().insert(instanceName, factory);
+    Factories().insert(instanceName, std::move(factory));
+}
 
 void ClearInstances(bool factoriesToo) {
     Created().clear();
     if (factoriesToo) {
-        Factories().clear();
+        Factories() = BuiltinFactories();
         Openers().clear();
     }
 }

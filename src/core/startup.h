@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 class QLockFile;
 
@@ -12,13 +15,54 @@ class QLockFile;
 using InstanceFactory = std::function<QObject*()>;
 
 void RegisterInstance(const QString& instanceName, InstanceFactory factory);
+// A factory of an instance definition (RV_INSTANZ); it survives ClearInstances.
+void RegisterBuiltinInstance(const QString& instanceName, InstanceFactory factory);
 bool HasInstanceFactory(const QString& instanceName);
 // Creates the instance through its factory and keeps it under its name; nullptr when none is registered.
 QObject* CreateRegisteredInstance(const QString& instanceName);
 // The instance created under that name, or nullptr.
 QObject* Instance(const QString& instanceName);
-// Forgets every created instance (they are owned elsewhere) and, when asked, every factory.
+// The living created instances in creation order.
+QList<QObject*> CreatedInstances();
+// The first living created instance of type T, or nullptr.
+template <class T>
+T* Instance() {
+    for (QObject* o : CreatedInstances())
+        if (auto* t = qobject_cast<T*>(o))
+            return t;
+    return nullptr;
+}
+// The registry owns what it created: deletes every living instance once, in reverse creation order (the
+// main window last of all, since it was created first). Runs before the application object ends.
+void DestroyInstances();
+// Forgets every created instance without deleting it and, when asked, every factory registered at run time
+// and every opener (tests); the instance definitions' own factories stay.
 void ClearInstances(bool factoriesToo = false);
+
+// One line defines a form's or data module's single instance and registers its factory:
+//
+//     RV_INSTANZ(Tdm_lieferscheine, dm_lieferscheine);      // in dm_lieferscheine.cpp
+//     extern QPointer<Tdm_lieferscheine> dm_lieferscheine;  // in dm_lieferscheine.h
+//
+// The pointer clears itself when the object is deleted, whoever deletes it. The factory (only for types
+// that can be built without arguments) makes the object and points the instance at it; the program block
+// creates the start-up instances through it in its fixed order, others are created on demand. Forms built
+// with arguments set the pointer themselves in their constructor.
+template <class T>
+bool RegisterInstanz(const char* name, QPointer<T>* slot) {
+    if constexpr (std::is_default_constructible_v<T>) {
+        RegisterBuiltinInstance(QString::fromLatin1(name), [slot] {
+            auto* object = new T();
+            *slot = object;
+            return static_cast<QObject*>(object);
+        });
+    }
+    return true;
+}
+
+#define RV_INSTANZ(Typ, name)                                                                                  \
+    QPointer<Typ> name;                                                                                        \
+    [[maybe_unused]] static const bool rv_instanz_registriert_##name = RegisterInstanz<Typ>(#name, &name)
 
 // Forms of other subsystems that a command opens on demand (a new instance each time). The subsystem that owns
 // the form registers an opener under the form's class name; `page` names the tab to show, when the command

@@ -1,18 +1,19 @@
 #include "shell/erststart.h"
 
-#include "core/einstellungen.h"
+#include "core/data/einstellungen.h"
 
-#include "core/backup.h"
+#include "core/rules/backup.h"
+#include "core/ui/frm_wartefenster.h"
 #include "core/clock.h"
-#include "core/database.h"
+#include "core/data/database.h"
 #include "core/exceptions.h"
-#include "core/formstorage.h"
+#include "core/ui/formstorage.h"
 #include "core/paths.h"
-#include "core/protokoll.h"
-#include "core/query.h"
-#include "core/schema.h"
+#include "core/data/protokoll.h"
+#include "core/data/query.h"
+#include "core/data/schema.h"
 #include "core/session.h"
-#include "core/transaction.h"
+#include "core/data/transaction.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,14 @@
 #include "shell/frm_anmeldung.h"
 
-#include "core/database.h"
+#include "core/startup.h"
+#include "core/ui/controls.h"
+
+#include "core/data/database.h"
 #include "core/exceptions.h"
-#include "core/formstorage.h"
+#include "core/ui/formstorage.h"
 #include "core/paths.h"
 #include "core/prompts.h"
-#include "core/query.h"
+#include "core/data/query.h"
 #include "core/session.h"
 #include "shell/frm_firmenwahl.h"
 #include "shell/login.h"
@@ -21,7 +24,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-Tfrm_anmeldung* frm_anmeldung = nullptr;
+RV_INSTANZ(Tfrm_anmeldung, frm_anmeldung);
 
 void OpenHelpContext(int /*context*/) {
     // The help is one HTML folder; its start page leads to every topic.
@@ -126,14 +129,11 @@ Tfrm_anmeldung::Tfrm_anmeldung(bool mitFirma, QWidget* parent) : QDialog(parent)
     if (mitFirma)
         CheckStoredFirma(ed_firma, ed_firmabez);
 
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    EnterWechseltFeld(this);
     frm_anmeldung = this;
 }
 
 Tfrm_anmeldung::~Tfrm_anmeldung() {
-    if (frm_anmeldung == this)
-        frm_anmeldung = nullptr;
 }
 
 void Tfrm_anmeldung::FillUserList() {
@@ -159,19 +159,6 @@ void Tfrm_anmeldung::FormShow() {
         ShowMessage(ExceptionMessage(e));
     }
     ed_passwort->setFocus();
-}
-
-bool Tfrm_anmeldung::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        auto* widget = qobject_cast<QWidget*>(watched);
-        // Enter moves on instead of pressing a button; an open drop-down list keeps its own Enter.
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && widget && widget->window() == this) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void Tfrm_anmeldung::ZifferClick(int ziffer) { ed_passwort->setText(ed_passwort->text() + QString::number(ziffer)); }

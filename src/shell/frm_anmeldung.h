@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QDialog>
 
 class QComboBox;
@@ -54,13 +55,12 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FillUserList();
 };
 
-extern Tfrm_anmeldung* frm_anmeldung;
+extern QPointer<Tfrm_anmeldung> frm_anmeldung;
 
 // Creates the login dialog (with the firm panel when asked), shows it modally and frees it. The caller
 // cleared EmployeeLoggedIn before and reads it afterwards.

@@ -1,8 +1,11 @@
 #include "shell/frm_benutzerrechte.h"
 
-#include "core/database.h"
+#include "core/startup.h"
+#include "core/ui/controls.h"
+
+#include "core/data/database.h"
 #include "core/exceptions.h"
-#include "core/formstorage.h"
+#include "core/ui/formstorage.h"
 #include "core/prompts.h"
 #include "core/session.h"
 #include "shell/frm_anmeldung.h"
@@ -21,7 +24,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-Tfrm_benutzerrechte* frm_benutzerrechte = nullptr;
+RV_INSTANZ(Tfrm_benutzerrechte, frm_benutzerrechte);
 
 namespace {
 struct RechtBox {
@@ -79,12 +82,6 @@ const QList<RechtPanel>& RechtPanels() {
     return panels;
 }
 
-QPushButton* MakeButton(const QString& text, const char* name, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 } // namespace
 
 Tfrm_benutzerrechte::Tfrm_benutzerrechte(QWidget* parent) : QDialog(parent) {
@@ -111,7 +108,7 @@ Tfrm_benutzerrechte::Tfrm_benutzerrechte(QWidget* parent) : QDialog(parent) {
     const struct { const char* text; const char* name; int schritt; } navKnoepfe[] = {
         {"|<", "nav_erster", -2}, {"<", "nav_voriger", -1}, {">", "nav_naechster", 1}, {">|", "nav_letzter", 2}};
     for (const auto& k : navKnoepfe) {
-        QPushButton* b = MakeButton(QString::fromLatin1(k.text), k.name, nav_benutzer);
+        QPushButton* b = MakeButton(nav_benutzer, k.name, QString::fromLatin1(k.text));
         const int schritt = k.schritt;
         connect(b, &QPushButton::clicked, this, [this, schritt] {
             const int n = m_model->rowCount();
@@ -136,12 +133,12 @@ Tfrm_benutzerrechte::Tfrm_benutzerrechte(QWidget* parent) : QDialog(parent) {
     ed_passwortbenutzer->setMaxLength(30);
     lblPasswort->setBuddy(ed_passwortbenutzer);
 
-    btn_neu = MakeButton(QStringLiteral("neuer Benutzer"), "btn_neu", this);
-    btn_uebernehmen = MakeButton(QStringLiteral("Übernehmen"), "btn_uebernehmen", this);
-    btn_loeschen = MakeButton(QStringLiteral("Benutzer löschen"), "btn_loeschen", this);
-    btn_cancel = MakeButton(QStringLiteral("Abbrechen"), "btn_cancel", this);
-    btn_close = MakeButton(QStringLiteral("&Schliessen"), "btn_close", this);
-    btn_help = MakeButton(QStringLiteral("&Hilfe"), "btn_help", this);
+    btn_neu = MakeButton(this, "btn_neu", QStringLiteral("neuer Benutzer"));
+    btn_uebernehmen = MakeButton(this, "btn_uebernehmen", QStringLiteral("Übernehmen"));
+    btn_loeschen = MakeButton(this, "btn_loeschen", QStringLiteral("Benutzer löschen"));
+    btn_cancel = MakeButton(this, "btn_cancel", QStringLiteral("Abbrechen"));
+    btn_close = MakeButton(this, "btn_close", QStringLiteral("&Schliessen"));
+    btn_help = MakeButton(this, "btn_help", QStringLiteral("&Hilfe"));
 
     auto* felder = new QGridLayout;
     felder->addWidget(lblBenutzer, 0, 0);
@@ -190,14 +187,11 @@ Tfrm_benutzerrechte::Tfrm_benutzerrechte(QWidget* parent) : QDialog(parent) {
     LoadAdministrator();
     LoadBenutzer(QString());
 
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    EnterWechseltFeld(this);
     frm_benutzerrechte = this;
 }
 
 Tfrm_benutzerrechte::~Tfrm_benutzerrechte() {
-    if (frm_benutzerrechte == this)
-        frm_benutzerrechte = nullptr;
 }
 
 QWidget* Tfrm_benutzerrechte::BuildAdministrator() {
@@ -212,7 +206,7 @@ QWidget* Tfrm_benutzerrechte::BuildAdministrator() {
     lbl_adminpasswort->setBuddy(ed_adminpasswort);
     cb_login = new QCheckBox(QStringLiteral("Login bei Programmstart"), pnl_administrator);
     cb_login->setObjectName(QStringLiteral("cb_login"));
-    btn_takeover1 = MakeButton(QStringLiteral("&Übernehmen"), "btn_takeover1", pnl_administrator);
+    btn_takeover1 = MakeButton(pnl_administrator, "btn_takeover1", QStringLiteral("&Übernehmen"));
     lbl_hinweis = new QLabel(QStringLiteral("Wichtig: vergessen sie nicht ihr Administratorpasswort !"), pnl_administrator);
     lbl_hinweis->setObjectName(QStringLiteral("lbl_hinweis"));
 
@@ -465,18 +459,6 @@ void Tfrm_benutzerrechte::done(int result) {
     }
     fp_benutzerrechte->Save();
     QDialog::done(result);
-}
-
-bool Tfrm_benutzerrechte::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && widget && widget->window() == this) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 bool ShowBenutzerrechte() {

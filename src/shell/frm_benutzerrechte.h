@@ -2,6 +2,7 @@
 
 #include "shell/login.h"
 
+#include <QPointer>
 #include <QDialog>
 #include <QMap>
 
@@ -70,7 +71,6 @@ public Q_SLOTS:
 
 protected:
     void done(int result) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* BuildAdministrator();
@@ -95,7 +95,7 @@ private:
     TFormPlacement* fp_benutzerrechte = nullptr;
 };
 
-extern Tfrm_benutzerrechte* frm_benutzerrechte;
+extern QPointer<Tfrm_benutzerrechte> frm_benutzerrechte;
 
 // "Benutzerverwaltung": opens the users form modally for a user with the right brBenutzerrechte; any
 // other user gets kMeldungKeinRechtBenutzer. Returns whether the form was shown.

@@ -1,8 +1,11 @@
 #include "shell/frm_datenbankinitialisieren.h"
 
-#include "core/database.h"
+#include "core/startup.h"
+
+#include "core/data/database.h"
+#include "core/errors.h"
 #include "core/exceptions.h"
-#include "core/formstorage.h"
+#include "core/ui/formstorage.h"
 #include "core/prompts.h"
 #include "core/session.h"
 #include "shell/erststart.h"
@@ -15,7 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tfrm_datenbankinitialisieren* frm_datenbankinitialisieren = nullptr;
+RV_INSTANZ(Tfrm_datenbankinitialisieren, frm_datenbankinitialisieren);
 
 Tfrm_datenbankinitialisieren::Tfrm_datenbankinitialisieren(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_datenbankinitialisieren"));
@@ -84,10 +87,8 @@ void Tfrm_datenbankinitialisieren::Fehler(const std::exception& e) {
     // A refused right is a plain message; a database error goes where every uncaught error goes.
     if (dynamic_cast<const ETestException*>(&e))
         ShowMessage(ExceptionMessage(e));
-    else if (frm_hauptfenster)
-        frm_hauptfenster->HandleApplicationError(e);
     else
-        MessageDlg(ExceptionMessage(e), mtError, mbOK);
+        HandleApplicationError(e);
 }
 
 void Tfrm_datenbankinitialisieren::GruppeClick(int gruppe) {

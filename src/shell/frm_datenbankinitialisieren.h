@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QDialog>
 #include <array>
 
@@ -31,4 +32,4 @@ private:
     void Fehler(const std::exception& e);
 };
 
-extern Tfrm_datenbankinitialisieren* frm_datenbankinitialisieren;
+extern QPointer<Tfrm_datenbankinitialisieren> frm_datenbankinitialisieren;

@@ -1,10 +1,11 @@
 #include "shell/frm_einstellungen.h"
 
-#include "core/formstorage.h"
+#include "core/ui/formstorage.h"
 #include "core/paths.h"
 #include "core/prompts.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "core/ui/controls.h"
 #include "shell/frm_hauptfenster.h"
 
 #include <QAbstractButton>
@@ -32,7 +33,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-Tfrm_einstellungen* frm_einstellungen = nullptr;
+RV_INSTANZ(Tfrm_einstellungen, frm_einstellungen);
 
 namespace {
 const char* const kStatements[] = {
@@ -66,43 +67,6 @@ const char* const kStatements[] = {
 };
 
 const QString kNochNichtVerfuegbar = QStringLiteral(" ist in dieser Programmversion noch nicht verfügbar.");
-
-QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption, bool checked) {
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setChecked(checked);
-    return c;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text) {
-    auto* e = new QLineEdit(text, parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-QComboBox* MakeCombo(QWidget* parent, const char* name, const QString& text) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->setCurrentText(text);
-    return c;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    if (name)
-        l->setObjectName(QString::fromLatin1(name));
-    l->setWordWrap(true);
-    return l;
-}
-
-QPlainTextEdit* MakeInfo(QWidget* parent, const QString& text) {
-    auto* m = new QPlainTextEdit(text, parent);
-    m->setReadOnly(true);
-    m->setMaximumHeight(110);
-    return m;
-}
 
 // Paper names of a printer, as the label print asks for them.
 QStringList PapierNamen(const QString& printer) {
@@ -159,72 +123,10 @@ void SetItems(QComboBox* combo, const QStringList& items, bool selectFirst) {
         combo->setCurrentText(keep);
 }
 
-struct TFarbe {
-    const char* name;
-    QRgb rgb;
-};
-// The sixteen basic colours; clAqua first as the focus colour's default.
-const TFarbe kFarben[] = {
-    {"Aqua", 0x00FFFF},   {"Black", 0x000000}, {"Maroon", 0x800000}, {"Green", 0x008000},
-    {"Olive", 0x808000},  {"Navy", 0x000080},  {"Purple", 0x800080}, {"Teal", 0x008080},
-    {"Gray", 0x808080},   {"Silver", 0xC0C0C0}, {"Red", 0xFF0000},   {"Lime", 0x00FF00},
-    {"Yellow", 0xFFFF00}, {"Blue", 0x0000FF},  {"Fuchsia", 0xFF00FF}, {"White", 0xFFFFFF},
-};
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
 
-TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
-    : QGroupBox(caption, parent), m_group(new QButtonGroup(this)) {
-    auto* layout = new QVBoxLayout(this);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* b = new QRadioButton(items.at(i), this);
-        m_group->addButton(b, i);
-        layout->addWidget(b);
-    }
-    connect(m_group, &QButtonGroup::idClicked, this, [this](int) { Q_EMIT Click(); });
-}
-
-int TRadioGroup::ItemIndex() const { return m_group->checkedId(); }
-
-void TRadioGroup::SetItemIndex(int index) {
-    QAbstractButton* b = m_group->button(index);
-    if (b) {
-        b->setChecked(true);
-        return;
-    }
-    // No item: clear the choice, which an exclusive group only allows while it is switched off.
-    m_group->setExclusive(false);
-    for (QAbstractButton* other : m_group->buttons())
-        other->setChecked(false);
-    m_group->setExclusive(true);
-}
-
-QAbstractButton* TRadioGroup::Button(int index) const { return m_group->button(index); }
-
-TColorBox::TColorBox(QWidget* parent) : QComboBox(parent) {
-    for (const TFarbe& f : kFarben) {
-        QPixmap swatch(16, 16);
-        swatch.fill(QColor(f.rgb));
-        addItem(QIcon(swatch), QString::fromLatin1(f.name), QColor(f.rgb));
-    }
-}
-
-QColor TColorBox::ColorValue() const { return currentData().value<QColor>(); }
-
-void TColorBox::SetColorValue(const QColor& color) {
-    if (!color.isValid())
-        return;
-    for (int i = 0; i < count(); ++i)
-        if (itemData(i).value<QColor>().rgb() == color.rgb()) {
-            setCurrentIndex(i);
-            return;
-        }
-    QPixmap swatch(16, 16);
-    swatch.fill(color);
-    addItem(QIcon(swatch), color.name(), color);
-    setCurrentIndex(count() - 1);
-}
 
 // ---------------------------------------------------------------------------------------------------
 
@@ -341,6 +243,7 @@ Tfrm_einstellungen::Tfrm_einstellungen(QWidget* parent) : QDialog(parent) {
                      TRechtSeite{ts_datenbanken, brDatenbankwechsel, {}}};
 
     InstallKeyPreview();
+    EnterWechseltFeld(this);
     RegisterFormOpener(QStringLiteral("Tfrm_einstellungen"), [](const QString& page) {
         if (frm_einstellungen)
             frm_einstellungen->OeffnenAufSeite(page);
@@ -348,7 +251,6 @@ Tfrm_einstellungen::Tfrm_einstellungen(QWidget* parent) : QDialog(parent) {
             ShowMessage(NichtVerfuegbarText());
     });
     frm_einstellungen = this;
-    connect(this, &QObject::destroyed, [] { frm_einstellungen = nullptr; });
 }
 
 void Tfrm_einstellungen::BuildTitlePage() {
@@ -898,11 +800,6 @@ bool Tfrm_einstellungen::eventFilter(QObject* watched, QEvent* event) {
             key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         if (key->key() == Qt::Key_F2 && mods == Qt::ShiftModifier) {
             DatenbankNamenFreigeben();
-            return true;
-        }
-        const bool multiLine = qobject_cast<QPlainTextEdit*>(watched) || qobject_cast<QTextEdit*>(watched);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !multiLine && mods == Qt::NoModifier) {
-            focusNextChild();
             return true;
         }
     }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/ui/controls.h"
 #include "shell/optionen.h"
 
+#include <QPointer>
 #include <QAbstractButton>
 #include <QColor>
 #include <QComboBox>
@@ -20,35 +22,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class TFormStorage;
-
-// A titled group of radio buttons whose choice is one index (-1: none), as the settings store keeps it.
-class TRadioGroup : public QGroupBox {
-    Q_OBJECT
-    Q_PROPERTY(int itemIndex READ ItemIndex WRITE SetItemIndex)
-public:
-    TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
-    int ItemIndex() const;
-    void SetItemIndex(int index);
-    // The item's button, for tests and keyboard focus.
-    QAbstractButton* Button(int index) const;
-
-Q_SIGNALS:
-    // Only a user's choice, not a restore from the settings store.
-    void Click();
-
-private:
-    QButtonGroup* m_group = nullptr;
-};
-
-// Drop-down of the basic colours; a stored colour outside the list is added as its own entry.
-class TColorBox : public QComboBox {
-    Q_OBJECT
-    Q_PROPERTY(QColor colorValue READ ColorValue WRITE SetColorValue)
-public:
-    explicit TColorBox(QWidget* parent = nullptr);
-    QColor ColorValue() const;
-    void SetColorValue(const QColor& color);
-};
 
 // The settings form: the program options, the database slots, the multi-user connection and the
 // address-label printer, kept per workstation. Created once at start-up; closing only hides it.
@@ -221,7 +194,7 @@ private:
     bool m_inClose = false;
 };
 
-extern Tfrm_einstellungen* frm_einstellungen;
+extern QPointer<Tfrm_einstellungen> frm_einstellungen;
 
 // Reads the settings form's controls by name for the options copy; throws for a missing control.
 class TEinstellungenQuelle : public TOptionQuelle {

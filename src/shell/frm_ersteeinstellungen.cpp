@@ -1,10 +1,14 @@
 #include "shell/frm_ersteeinstellungen.h"
 
-#include "core/database.h"
+#include "core/startup.h"
+#include "core/ui/controls.h"
+
+#include "core/data/database.h"
+#include "core/errors.h"
 #include "core/exceptions.h"
-#include "core/formstorage.h"
+#include "core/ui/formstorage.h"
 #include "core/prompts.h"
-#include "core/query.h"
+#include "core/data/query.h"
 #include "core/session.h"
 #include "shell/erststart.h"
 #include "shell/frm_einstellungen.h"
@@ -17,7 +21,7 @@
 #include <QSqlError>
 #include <QVBoxLayout>
 
-Tfrm_ersteeinstellungen* frm_ersteeinstellungen = nullptr;
+RV_INSTANZ(Tfrm_ersteeinstellungen, frm_ersteeinstellungen);
 
 namespace {
 
@@ -92,10 +96,7 @@ void Tfrm_ersteeinstellungen::btn_uebernehmenClick() {
                        mtWarning, mbOK);
     } catch (const std::exception& e) {
         // The dialog stays open; the error goes where every uncaught error goes.
-        if (frm_hauptfenster)
-            frm_hauptfenster->HandleApplicationError(e);
-        else
-            MessageDlg(ExceptionMessage(e), mtError, mbOK);
+        HandleApplicationError(e);
         return;
     }
     accept();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QDialog>
 #include <functional>
 
@@ -31,7 +32,7 @@ public Q_SLOTS:
     void btn_loeschenClick();
 };
 
-extern Tfrm_ersteeinstellungen* frm_ersteeinstellungen;
+extern QPointer<Tfrm_ersteeinstellungen> frm_ersteeinstellungen;
 
 // The first-run step of the start-up: when it is due, shows the set-up modally with cb_ersterstart ticked,
 // then clears the first-start marker, whatever the user chose. Returns whether the step ran.

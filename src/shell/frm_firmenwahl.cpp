@@ -1,10 +1,12 @@
 #include "shell/frm_firmenwahl.h"
 
-#include "core/lookups.h"
+#include "core/startup.h"
 
-#include "core/database.h"
+#include "core/rules/lookups.h"
+
+#include "core/data/database.h"
 #include "core/exceptions.h"
-#include "core/formstorage.h"
+#include "core/ui/formstorage.h"
 #include "core/prompts.h"
 #include "core/session.h"
 
@@ -20,75 +22,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-Tfrm_firmenwahl* frm_firmenwahl = nullptr;
+RV_INSTANZ(Tfrm_firmenwahl, frm_firmenwahl);
 
-// ---- TFirmaLookup ------------------------------------------------------------------------------------
-
-namespace {
-constexpr int kSpalteName = 0;
-constexpr int kSpalteFirma = 1;
-} // namespace
-
-TFirmaLookup::TFirmaLookup(QWidget* parent) : QComboBox(parent) {
-    setEditable(true);
-    setInsertPolicy(QComboBox::NoInsert);
-    lineEdit()->setReadOnly(true);
-    lineEdit()->setMaxLength(4);
-    setMinimumContentsLength(5);
-    auto* model = new QStandardItemModel(0, 2, this);
-    model->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Firma")});
-    auto* view = new QTreeView(this);
-    view->setRootIsDecorated(false);
-    view->setItemsExpandable(false);
-    view->setAllColumnsShowFocus(true);
-    view->setMinimumWidth(320);  // the list shows the names; the field itself only the number
-    setModel(model);
-    setView(view);
-    view->header()->setStretchLastSection(false);
-    view->header()->setSectionResizeMode(kSpalteName, QHeaderView::Stretch);
-    setModelColumn(kSpalteFirma);
-    setEditText(QStringLiteral("-1"));
-    connect(this, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < m_firmen.size())
-            Q_EMIT FirmaGewaehlt(m_firmen.at(index).Name_FI);
-    });
-}
-
-void TFirmaLookup::SetFirmen(const QList<TFirmaEintrag>& firmen) {
-    const QString text = currentText();
-    m_firmen = firmen;
-    auto* model = static_cast<QStandardItemModel*>(this->model());
-    model->removeRows(0, model->rowCount());
-    for (const TFirmaEintrag& f : firmen)
-        model->appendRow({new QStandardItem(f.Name_FI), new QStandardItem(QString::number(f.Firma))});
-    setCurrentIndex(-1);
-    setEditText(text.isEmpty() ? QStringLiteral("-1") : text);
-}
-
-void TFirmaLookup::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F5) {
-        showPopup();
-        return;
-    }
-    QComboBox::keyPressEvent(event);
-}
-
-void CheckStoredFirma(TFirmaLookup* ed_firma, QLabel* ed_firmabez) {
-    if (const auto firma = ChosenFirma(ed_firma)) {
-        ed_firmabez->setText(firma->Name_FI);
-        return;
-    }
-    ed_firma->setEditText(QStringLiteral("-1"));
-    ed_firmabez->setText(kKeineFirmaAusgewaehlt);
-}
-
-std::optional<TFirmaEintrag> ChosenFirma(const TFirmaLookup* ed_firma) {
-    bool ok = false;
-    const int nummer = ed_firma->currentText().trimmed().toInt(&ok);
-    if (!ok || nummer == -1)
-        return std::nullopt;
-    return FindFirma(ed_firma->Firmen(), nummer);
-}
 
 // ---- Tfrm_firmenwahl ---------------------------------------------------------------------------------
 
@@ -131,8 +66,6 @@ Tfrm_firmenwahl::Tfrm_firmenwahl(QWidget* parent) : QDialog(parent) {
 }
 
 Tfrm_firmenwahl::~Tfrm_firmenwahl() {
-    if (frm_firmenwahl == this)
-        frm_firmenwahl = nullptr;
 }
 
 void Tfrm_firmenwahl::showEvent(QShowEvent* event) {

@@ -1,41 +1,15 @@
 #pragma once
 
+#include "core/ui/controls.h"
 #include "shell/login.h"
 
+#include <QPointer>
 #include <QComboBox>
 #include <QDialog>
 
 class QLabel;
 class QPushButton;
 class TFormStorage;
-
-// The firm chooser of the login and the firm choice: shows Name_FI and Firma, returns the number, starts
-// with "-1", takes no typed input and opens its list also with F5.
-class TFirmaLookup : public QComboBox {
-    Q_OBJECT
-public:
-    explicit TFirmaLookup(QWidget* parent = nullptr);
-
-    void SetFirmen(const QList<TFirmaEintrag>& firmen);
-    const QList<TFirmaEintrag>& Firmen() const { return m_firmen; }
-
-Q_SIGNALS:
-    // The user chose a row of the list.
-    void FirmaGewaehlt(const QString& name);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    QList<TFirmaEintrag> m_firmen;
-};
-
-// Shared by both dialogs: a stored firm number that is not (or no longer) a firm goes back to "-1" and
-// "keine Firma ausgewählt"; a stored firm that exists shows its current name.
-void CheckStoredFirma(TFirmaLookup* ed_firma, QLabel* ed_firmabez);
-
-// The firm in ed_firma when it is one of the list's firms.
-std::optional<TFirmaEintrag> ChosenFirma(const TFirmaLookup* ed_firma);
 
 // "Firmenwahl": the firm choice when no login is asked and the database holds several firms, and the
 // main window's "Firma wechseln".
@@ -61,7 +35,7 @@ protected:
     void done(int result) override;
 };
 
-extern Tfrm_firmenwahl* frm_firmenwahl;
+extern QPointer<Tfrm_firmenwahl> frm_firmenwahl;
 
 // Creates the firm choice, shows it modally on the main database's firms and frees it.
 void ShowFirmenwahl();

@@ -4,8 +4,9 @@
 #include "shell/login.h"
 
 #include "core/clock.h"
+#include "core/errors.h"
 #include "core/exceptions.h"
-#include "core/formstorage.h"
+#include "core/ui/formstorage.h"
 #include "core/paths.h"
 #include "core/prompts.h"
 #include "core/session.h"
@@ -31,7 +32,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-Tfrm_hauptfenster* frm_hauptfenster = nullptr;
+RV_INSTANZ(Tfrm_hauptfenster, frm_hauptfenster);
 
 QString NichtVerfuegbarText() {
     return QStringLiteral("Diese Funktion ist in dieser Programmversion noch nicht verfügbar.");
@@ -112,12 +113,11 @@ Tfrm_hauptfenster::Tfrm_hauptfenster(QWidget* parent) : QMainWindow(parent) {
         move(screen->availableGeometry().center() - rect().center());
 
     frm_hauptfenster = this;
+    // The window's error policy applies to every error that no handler catches.
+    SetApplicationErrorHandler([this](const std::exception* error, const QString& text) { HandleApplicationError(error, text); });
 }
 
-Tfrm_hauptfenster::~Tfrm_hauptfenster() {
-    if (frm_hauptfenster == this)
-        frm_hauptfenster = nullptr;
-}
+Tfrm_hauptfenster::~Tfrm_hauptfenster() { SetApplicationErrorHandler({}); }
 
 QAction* Tfrm_hauptfenster::AddAction(QMenu* menu, const char* name, const QString& caption,
                                       void (Tfrm_hauptfenster::*slot)()) {
@@ -362,29 +362,22 @@ void Tfrm_hauptfenster::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
 }
 
-void Tfrm_hauptfenster::HandleApplicationError(const std::exception& e) {
+void Tfrm_hauptfenster::HandleApplicationError(const std::exception* e, const QString& text) {
     if (!cb_fehlerhandling->isChecked())
         return;
-    const QString text = ExceptionMessage(e);
     if (text.toUpper().contains(QLatin1String("CANVAS"))) {
         ShowMessage(QStringLiteral("Damit das Programm korrekt funktioniert\rlegen Sie bitte einen Standarddrucker unter Windows fest!"));
         return;
     }
     QString cls = QStringLiteral("Exception");
-    if (dynamic_cast<const ETestException*>(&e))
+    if (dynamic_cast<const ETestException*>(e))
         cls = QStringLiteral("ETestException");
-    else if (dynamic_cast<const EDatencheck*>(&e))
+    else if (dynamic_cast<const EDatencheck*>(e))
         cls = QStringLiteral("EDatencheck");
     ShowMessage(cls + QLatin1Char('\r') + text);
 }
 
-void Tfrm_hauptfenster::Run(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const std::exception& e) {
-        HandleApplicationError(e);
-    }
-}
+void Tfrm_hauptfenster::Run(const std::function<void()>& command) { RunGuarded(command); }
 
 void Tfrm_hauptfenster::OpenForm(const QString& formClass, const QString& page) {
     Run([&] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QHash>
 #include <QMainWindow>
 #include <QString>
@@ -67,7 +68,8 @@ public:
     std::function<void(Tfrm_hauptfenster*)> OnFirstShow;
 
     // The application-wide handler of errors that no command caught.
-    void HandleApplicationError(const std::exception& e);
+    // The error policy of the program, installed with the error service: `error` is null for an unknown one.
+    void HandleApplicationError(const std::exception* error, const QString& text);
 
 public Q_SLOTS:
     // Commands
@@ -146,7 +148,7 @@ private:
     bool m_shown = false;
 };
 
-extern Tfrm_hauptfenster* frm_hauptfenster;
+extern QPointer<Tfrm_hauptfenster> frm_hauptfenster;
 
 // The message of a command whose form is not part of this build.
 QString NichtVerfuegbarText();

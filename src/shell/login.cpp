@@ -1,36 +1,18 @@
 #include "shell/login.h"
 
 #include "core/clock.h"
-#include "core/database.h"
+#include "core/data/database.h"
 #include "core/exceptions.h"
 #include "core/passwords.h"
 #include "core/prompts.h"
-#include "core/protokoll.h"
-#include "core/query.h"
+#include "core/data/protokoll.h"
+#include "core/data/query.h"
 #include "shell/frm_anmeldung.h"
 #include "shell/frm_firmenwahl.h"
 
 #include <QApplication>
 #include <QStringList>
 #include <QWidget>
-
-// ---- Firms -------------------------------------------------------------------------------------------
-
-QList<TFirmaEintrag> ReadFirmenListe(const QSqlDatabase& db) {
-    QList<TFirmaEintrag> firmen;
-    TQuery q(db, QStringLiteral("select * from Firmenstamm order by Firma"));
-    q.Open();
-    for (; !q.Eof(); q.Next())
-        firmen.append({q.AsInteger(QStringLiteral("Firma")), q.AsString(QStringLiteral("Name_FI"))});
-    return firmen;
-}
-
-std::optional<TFirmaEintrag> FindFirma(const QList<TFirmaEintrag>& firmen, int firma) {
-    for (const TFirmaEintrag& f : firmen)
-        if (f.Firma == firma)
-            return f;
-    return std::nullopt;
-}
 
 // ---- Login -------------------------------------------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/rules/lookups.h"
+
 #include "core/session.h"
 
 #include <QList>
@@ -19,23 +21,7 @@ inline const QString kMeldungGueltigeFirma = QStringLiteral("wählen Sie bitte e
 inline const QString kMeldungKeineFirma = QStringLiteral(
     "Es wurde keine Firma gewählt oder gefunden!\r\rStarten Sie das Programm neu um eine Firma zu wählen oder\r"
     "legen sie in den Einstellungen eine Firma an.");
-inline const QString kKeineFirmaAusgewaehlt = QStringLiteral("keine Firma ausgewählt");
 inline const QString kProgrammTitel = QStringLiteral("VELMAR SAMMELFAKTURA");
-
-// ---- Firms -------------------------------------------------------------------------------------------
-
-// One firm of the firm lists of the login and the firm choice.
-struct TFirmaEintrag {
-    int Firma = -1;
-    QString Name_FI;
-};
-
-// All firms, ordered by number ("select * from Firmenstamm order by Firma").
-QList<TFirmaEintrag> ReadFirmenListe(const QSqlDatabase& db);
-
-// The firm with this number in the list, or nothing.
-std::optional<TFirmaEintrag> FindFirma(const QList<TFirmaEintrag>& firmen, int firma);
-
 
 // ---- Login -------------------------------------------------------------------------------------------
 

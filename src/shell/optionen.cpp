@@ -60,7 +60,7 @@ bool CopyOptionsAtStart(const TOptionQuelle& q, TSession& s, const std::function
     };
 
     const std::vector<TKopierSchritt> schritte = {
-        {[&] { s.FocusColor = q.ColorValue("cb_focusfarbe"); }, [&] { s.FocusColor = SystemWindowColor(); }},
+        {[&] { s.FocusColor = q.ColorValue("cb_focusfarbe").rgba(); }, [&] { s.FocusColor = SystemWindowColor().rgba(); }},
         {[&] { s.MwstLabel = q.Text("ed_mwstmerken").trimmed(); }, [&] { s.MwstLabel = MwstLabelVorgabe(); }},
         flag(s.PrintPeriodeBeforeNumber, "cb_periode"),
         flag(s.ShowMwstSymbol, "cb_mwstsymbolanzeigen"),
@@ -131,7 +131,7 @@ bool CopyOptionsAtStart(const TOptionQuelle& q, TSession& s, const std::function
 }
 
 void CopyOptionsOnClose(const TOptionQuelle& q, TSession& s) {
-    s.FocusColor = q.ColorValue("cb_focusfarbe");
+    s.FocusColor = q.ColorValue("cb_focusfarbe").rgba();
     s.PrintPeriodeBeforeNumber = q.Checked("cb_periode");
     s.ShowMwstSymbol = q.Checked("cb_mwstsymbolanzeigen");
     s.PrintFoldLines = q.Checked("cb_falzlinien");

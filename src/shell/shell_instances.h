@@ -1,4 +1,5 @@
 #pragma once
 
-// Registers the start-up instances of the application shell.
+// Registers the openers of the shell's forms that the main window reaches by class name (the forms' single
+// instances register themselves where they are defined).
 void RegisterShellInstances();

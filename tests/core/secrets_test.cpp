@@ -1,4 +1,4 @@
-#include "core/formstorage.h"
+#include "core/settingsstore.h"
 #include "core/secrets.h"
 #include "support/testsupport.h"
 

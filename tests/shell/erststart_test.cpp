@@ -1,10 +1,10 @@
-#include "core/einstellungen.h"
+#include "core/data/einstellungen.h"
 #include "core/clock.h"
-#include "core/database.h"
+#include "core/data/database.h"
 #include "core/exceptions.h"
-#include "core/formstorage.h"
+#include "core/ui/formstorage.h"
 #include "core/paths.h"
-#include "core/query.h"
+#include "core/data/query.h"
 #include "core/session.h"
 #include "shell/erststart.h"
 #include "shell/frm_datenbankinitialisieren.h"
@@ -24,7 +24,7 @@
 #include <QSettings>
 #include <QTimer>
 
-#include "core/schema.h"
+#include "core/data/schema.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "shell/frm_einstellungen.h"
 
-#include "core/formstorage.h"
+#include "core/ui/formstorage.h"
 #include "core/startup.h"
 #include "shell/shell_instances.h"
 #include "support/testsupport.h"
@@ -299,7 +299,7 @@ TEST_F(FrmEinstellungenTest, StartCopyFromTheRestoredForm) {
     EXPECT_TRUE(s.AutoOpenShopTill);
     EXPECT_EQ(s.MwstLabel, QStringLiteral("IVA"));
     EXPECT_EQ(s.MwstBlockOffsetB, 2);
-    EXPECT_EQ(s.FocusColor, QColor(0x00, 0xFF, 0xFF));
+    EXPECT_EQ(QColor::fromRgba(s.FocusColor), QColor(0x00, 0xFF, 0xFF));
     EXPECT_TRUE(s.HelpInBrowser);
     EXPECT_TRUE(s.ReportTwoPass);
     EXPECT_TRUE(s.NegativerLagerbestandErlaubt);
@@ -315,7 +315,7 @@ TEST_F(FrmEinstellungenTest, StartCopyFromTheRestoredForm) {
     ResetSession();
     EXPECT_FALSE(CopyOptionsAtStart(TEinstellungenQuelle(nullptr), Session()));
     EXPECT_EQ(Session().MwstLabel, QStringLiteral("MwSt."));
-    EXPECT_EQ(Session().FocusColor, SystemWindowColor());
+    EXPECT_EQ(QColor::fromRgba(Session().FocusColor), SystemWindowColor());
 }
 
 TEST_F(FrmEinstellungenTest, SevenBoxesActTheMomentTheyAreClicked) {

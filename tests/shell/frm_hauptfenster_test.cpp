@@ -1,7 +1,8 @@
-#include "core/database.h"
+#include "core/data/database.h"
+#include "core/errors.h"
 #include "core/exceptions.h"
 #include "core/paths.h"
-#include "core/query.h"
+#include "core/data/query.h"
 #include "core/session.h"
 #include "core/startup.h"
 #include "shell/frm_hauptfenster.h"
@@ -184,12 +185,12 @@ TEST_F(HauptfensterTest, ShiftF2TogglesHiddenImportsAndErrorHandlerTwiceRestores
     EXPECT_TRUE(w->Action(QStringLiteral("mnu_kundenimport"))->isVisible());
     EXPECT_FALSE(w->cb_fehlerhandling->isChecked());
     // With the handler off an error shows nothing.
-    w->HandleApplicationError(ETestException(QStringLiteral("stumm")));
+    HandleApplicationError(ETestException(QStringLiteral("stumm")));
     QTest::keyClick(w.get(), Qt::Key_F2, Qt::ShiftModifier);
     EXPECT_FALSE(w->Action(QStringLiteral("mnu_artikelimport"))->isVisible());
     EXPECT_TRUE(w->cb_fehlerhandling->isChecked());
     prompts->Expect(QStringLiteral("ETestException\rlaut"));
-    w->HandleApplicationError(ETestException(QStringLiteral("laut")));
+    HandleApplicationError(ETestException(QStringLiteral("laut")));
 
     const bool before = w->cb_neueaccessversion->isChecked();
     QTest::keyClick(w.get(), Qt::Key_F5, Qt::ShiftModifier);

@@ -1,9 +1,8 @@
 #include "core/clock.h"
-#include "core/core_instances.h"
-#include "core/dm_datenbank.h"
-#include "core/formstorage.h"
+#include "core/data/dm_datenbank.h"
+#include "core/ui/formstorage.h"
 #include "core/secrets.h"
-#include "core/einstellungen.h"
+#include "core/data/einstellungen.h"
 #include "core/startup.h"
 #include "shell/erststart.h"
 #include "shell/frm_anmeldung.h"
@@ -56,7 +55,6 @@ protected:
         // The user's settings store lives as long as the test process: each start-up begins on an empty one.
         OpenProgramSettings()->clear();
         ClearInstances(true);
-        RegisterCoreInstances();
         RegisterShellInstances();
         CreateRegisteredInstance(QStringLiteral("dm_datenbank"));
         CreateRegisteredInstance(QStringLiteral("frm_einstellungen"));

@@ -81,7 +81,7 @@ TMapQuelle NonDefaultControls() {
 // A session whose options all differ from both the read values' failure values and the zero values,
 // so "kept" can be told apart from "set to false".
 void FillMarkers(TSession& s) {
-    s.FocusColor = QColor(Qt::darkGreen);
+    s.FocusColor = QColor(Qt::darkGreen).rgba();
     s.MwstLabel = QStringLiteral("alt");
     s.EmployeeLoginRequired = true;
     s.TillFullScreen = true;
@@ -109,7 +109,7 @@ TEST_F(OptionenTest, StartCopyTakesEveryControlIntoItsOption) {
     SetPdfRichTextAlsImage(true);
     EXPECT_TRUE(CopyOptionsAtStart(q, s, [&] { ++menus; }));
 
-    EXPECT_EQ(s.FocusColor, QColor(Qt::red));
+    EXPECT_EQ(QColor::fromRgba(s.FocusColor), QColor(Qt::red));
     EXPECT_EQ(s.MwstLabel, QStringLiteral("USt"));
     EXPECT_TRUE(s.PrintPeriodeBeforeNumber);
     EXPECT_TRUE(s.ShowMwstSymbol);
@@ -181,7 +181,7 @@ TEST_F(OptionenTest, StartCopyFailurePartWayGivesFailureValuesFromTheUnreadableC
     const Case cases[] = {
         {"cb_focusfarbe",
          [](const TSession& s) {
-             EXPECT_EQ(s.FocusColor, SystemWindowColor());
+             EXPECT_EQ(QColor::fromRgba(s.FocusColor), SystemWindowColor());
              EXPECT_EQ(s.MwstLabel, QStringLiteral("MwSt."));
              EXPECT_FALSE(s.PrintFoldLines);
              EXPECT_FALSE(s.AutoOpenShopTill);
@@ -204,7 +204,7 @@ TEST_F(OptionenTest, StartCopyFailurePartWayGivesFailureValuesFromTheUnreadableC
          }},
         {"cb_kellneranmeldung",
          [](const TSession& s) {
-             EXPECT_EQ(s.FocusColor, QColor(Qt::red));  // read before the failure
+             EXPECT_EQ(QColor::fromRgba(s.FocusColor), QColor(Qt::red));  // read before the failure
              EXPECT_EQ(s.MwstLabel, QStringLiteral("USt"));
              EXPECT_TRUE(s.ShowMwstSymbol);
              EXPECT_EQ(s.MwstSymbolB, QStringLiteral("(B)"));
@@ -277,7 +277,7 @@ TEST_F(OptionenTest, CloseCopyLeavesNextStartAndClickOnlyOptionsAlone) {
     EXPECT_TRUE(s.JetDatabaseName.isEmpty());
 
     // Act on close.
-    EXPECT_EQ(s.FocusColor, QColor(Qt::red));
+    EXPECT_EQ(QColor::fromRgba(s.FocusColor), QColor(Qt::red));
     EXPECT_EQ(s.MwstLabel, QStringLiteral("USt"));
     EXPECT_TRUE(s.PrintPeriodeBeforeNumber);
     EXPECT_EQ(s.MwstSymbolC, QStringLiteral("(C)"));

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/database.h"
-#include "core/query.h"
-#include "core/schema.h"
+#include "core/data/database.h"
+#include "core/data/query.h"
+#include "core/data/schema.h"
 #include "core/session.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"

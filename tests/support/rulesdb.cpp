@@ -1,7 +1,7 @@
 #include "support/rulesdb.h"
 
 #include "core/exceptions.h"
-#include "core/schema.h"
+#include "core/data/schema.h"
 
 #include <QStringList>
 #include <exception>

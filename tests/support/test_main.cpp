@@ -1,21 +1,19 @@
-#include <QApplication>
-#include <QSettings>
+#include "core/ui/application.h"
+#include "support/testsupport.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// The main of the tests of forms and widgets: the program's own application object on the offscreen
+// platform, so an exception that leaves a slot reaches the error service as in the program.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The user's real settings store stays untouched: every native store of this run lives in a temp folder.
     QTemporaryDir settingsHome;
-    qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsHome.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsHome.path());
+    PrepareTestSettingsStore(settingsHome.path());
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("RudadaVidezad"));
-    QApplication::setOrganizationName(QStringLiteral("RudadaVidezad"));
-    QApplication::setApplicationDisplayName(QStringLiteral("VELMAR SAMMELFAKTURA"));
+    TApplication app(argc, argv);
+    NameTestApplication();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

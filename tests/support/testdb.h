@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/query.h"
+#include "core/data/query.h"
 
 #include <QMutex>
 #include <QSqlDatabase>

@@ -4,7 +4,9 @@
 #include "core/session.h"
 #include "core/startup.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QSettings>
 #include <QFileInfo>
 
 TempProgramFolder::TempProgramFolder() {
@@ -78,6 +80,20 @@ void RvTest::TearDown() {
     SetRandomSource({});
     prompts.reset();
     home.reset();
+}
+
+void PrepareTestSettingsStore(const QString& home) {
+    qputenv("XDG_CONFIG_HOME", home.toLocal8Bit());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
+}
+
+void NameTestApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("RudadaVidezad"));
+    QCoreApplication::setOrganizationName(QStringLiteral("RudadaVidezad"));
+    // The display name belongs to the widget application; the prompts read it as a property.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->setProperty("applicationDisplayName", QStringLiteral("VELMAR SAMMELFAKTURA"));
 }
 
 QString SharedDir() {

@@ -70,6 +70,11 @@ protected:
     std::unique_ptr<ScriptedPrompts> prompts;
 };
 
+// Every settings store of the test run lives in `home`, so the user's real store stays untouched.
+void PrepareTestSettingsStore(const QString& home);
+// Gives the test's application object the program's names (settings store, message captions).
+void NameTestApplication();
+
 // The folder beside the project that holds official schemas and samples, or empty when it is absent.
 QString SharedDir();
 

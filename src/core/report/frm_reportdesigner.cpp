@@ -1,5 +1,7 @@
 #include "core/report/frm_reportdesigner.h"
 
+#include "core/startup.h"
+
 #include "core/prompts.h"
 
 #include <QCloseEvent>
@@ -22,7 +24,7 @@
 #include <cmath>
 #include <functional>
 
-Tfrm_reportdesigner* frm_reportdesigner = nullptr;
+RV_INSTANZ(Tfrm_reportdesigner, frm_reportdesigner);
 
 namespace {
 
@@ -444,8 +446,6 @@ Tfrm_reportdesigner::~Tfrm_reportdesigner() {
     // down first, without the selection signals that would read the template.
     m_scene->blockSignals(true);
     m_scene->clear();
-    if (frm_reportdesigner == this)
-        frm_reportdesigner = nullptr;
 }
 
 bool Tfrm_reportdesigner::Open(const QString& path) {

@@ -2,6 +2,7 @@
 
 #include "core/report/report_template.h"
 
+#include <QPointer>
 #include <QDialog>
 #include <QGraphicsRectItem>
 
@@ -113,4 +114,4 @@ private:
     bool m_filling = false;
 };
 
-extern Tfrm_reportdesigner* frm_reportdesigner;
+extern QPointer<Tfrm_reportdesigner> frm_reportdesigner;

@@ -1,7 +1,9 @@
 #include "core/report/frm_vorschau.h"
 
+#include "core/startup.h"
+
 #include "core/exceptions.h"
-#include "core/formstorage.h"
+#include "core/ui/formstorage.h"
 #include "core/prompts.h"
 #include "core/session.h"
 
@@ -13,7 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-Tfrm_vorschau* frm_vorschau = nullptr;
+RV_INSTANZ(Tfrm_vorschau, frm_vorschau);
 
 TReportViewer::TReportViewer(QWidget* parent) : QScrollArea(parent), m_canvas(new QLabel) {
     m_canvas->setAlignment(Qt::AlignCenter);
@@ -119,8 +121,6 @@ Tfrm_vorschau::Tfrm_vorschau(QWidget* parent) : QDialog(parent) {
 }
 
 Tfrm_vorschau::~Tfrm_vorschau() {
-    if (frm_vorschau == this)
-        frm_vorschau = nullptr;
 }
 
 void Tfrm_vorschau::SetReport(TReport* report, const TReportDocument& doc) {

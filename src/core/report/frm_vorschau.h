@@ -2,6 +2,7 @@
 
 #include "core/report/report.h"
 
+#include <QPointer>
 #include <QDialog>
 #include <QScrollArea>
 
@@ -81,7 +82,7 @@ private:
     TReport* m_report = nullptr;
 };
 
-extern Tfrm_vorschau* frm_vorschau;
+extern QPointer<Tfrm_vorschau> frm_vorschau;
 
 // Hides the print button of the report's screen preview (tills: a receipt shown on screen is not printed
 // a second time from there).

@@ -1,6 +1,6 @@
 #include "core/report/report_pipeline.h"
 
-#include "core/query.h"
+#include "core/data/query.h"
 
 #include <QSqlRecord>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/exceptions.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -10,14 +12,9 @@
 // elements. Units are millimetres; element positions are relative to the top left corner of their band.
 
 // Every error of the report layer (template files, printers, PDF files, missing elements) with a German text.
-class EReportFehler : public std::runtime_error {
+class EReportFehler : public EFehler {
 public:
-    explicit EReportFehler(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString& Message() const noexcept { return m_message; }
-
-private:
-    QString m_message;
+    using EFehler::EFehler;
 };
 
 enum class TBandKind { Title, PageHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter };

@@ -1,7 +1,7 @@
 #include "core/report/rp_adressetiketten.h"
 
-#include "core/dm_datenbank.h"
-#include "core/query.h"
+#include "core/data/dm_datenbank.h"
+#include "core/data/query.h"
 #include "core/report/report_files.h"
 
 const QString Trp_adressetiketten::kSql = QStringLiteral(

@@ -1,0 +1,471 @@
+#include "core/data/dm_datenbank.h"
+
+#include "core/startup.h"
+
+#include "core/clock.h"
+#include "core/data/database.h"
+#include "core/data/dataset.h"
+#include "core/exceptions.h"
+#include "core/paths.h"
+#include "core/prompts.h"
+#include "core/data/protokoll.h"
+#include "core/data/schema.h"
+#include "core/secrets.h"
+#include "core/session.h"
+#include "core/data/transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <optional>
+
+
+RV_INSTANZ(Tdm_datenbank, dm_datenbank);
+
+namespace {
+// Statements and connections wait this long for a lock or an answer, as the original's command and
+// connection time-outs did; the local scratch database keeps the shorter defaults.
+constexpr int kMainTimeoutSeconds = 120;
+constexpr int kLocalTimeoutSeconds = 30;
+
+QString SqliteOptions(int seconds) { return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(seconds * 1000); }
+
+void SplitHostPort(const QString& text, QString& host, int& port) {
+    host = text.trimmed();
+    port = -1;
+    const int colon = host.lastIndexOf(QLatin1Char(':'));
+    if (colon > 0 && host.indexOf(QLatin1Char(':')) == colon) {  // not an IPv6 address
+        bool ok = false;
+        const int p = host.mid(colon + 1).toInt(&ok);
+        if (ok) {
+            port = p;
+            host = host.left(colon);
+        }
+    }
+}
+
+// The own connection text is split into its parts, each of which goes to its setter; keys the program
+// does not know are ignored rather than passed on.
+void ApplyOwnConnectionText(const QString& text, TVerbindungsDaten& d) {
+    for (const QString& part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        const QString key = part.left(eq).trimmed().toLower();
+        const QString value = part.mid(eq + 1).trimmed();
+        if (key == QLatin1String("host") || key == QLatin1String("server") || key == QLatin1String("data source"))
+            SplitHostPort(value, d.Host, d.Port);
+        else if (key == QLatin1String("port"))
+            d.Port = value.toInt();
+        else if (key == QLatin1String("database") || key == QLatin1String("dbname") || key == QLatin1String("initial catalog"))
+            d.Datenbank = value;
+        else if (key == QLatin1String("user") || key == QLatin1String("uid") || key == QLatin1String("user id"))
+            d.Benutzer = value;
+        else if (key == QLatin1String("password") || key == QLatin1String("pwd")) {
+            d.Passwort = value;
+            RegisterSecretValue(value);
+        }
+    }
+}
+
+void Exec(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw EDatenbankFehler(q.lastError().text());
+}
+
+// The shared statements whose text does not depend on the database kind.
+const std::initializer_list<std::pair<const char*, const char*>> kSharedSql = {
+    // probes of the schema upkeep: no row, every column
+    {"qry_barverkaeufefelder", "select * from Barverkaeufe where 1=0"},
+    {"qry_barverkaeufefelderGastro", "select * from BarverkaeufeGastro where 1=0"},
+    {"qry_artikelstammfelder", "select * from Artikelstamm where 1=0"},
+    {"qry_artikelgruppenfelder", "select * from Artikelgruppen where 1=0"},
+    {"qry_einstellungenfelder", "select * from Einstellungen where 1=0"},
+    // session and administration
+    {"qry_login", "select Login from Rechte where Type = 'Administrator'"},
+    // The password is compared in code against its stored hash, never in SQL.
+    {"qry_anmelden", "select * from Rechte where Benutzer=:puser"},
+    {"qry_user", "select * from Rechte order by Benutzer"},
+    {"qry_firmen", "select * from Firmenstamm order by Firma"},
+    {"qry_benutzerfilter",
+     "Select ' Alle Benutzer' as Benutzer from Rechte Union select Benutzer from Rechte where Type <> 'Administrator' order by Benutzer"},
+    {"qry_einstellungen", "select * from Einstellungen"},
+    {"qry_protokoll", "select * from Protokoll where 1= 2"},
+    {"qry_protokoll_loeschen", "delete from Protokoll where DatumZeit <:pdatum"},
+    {"qry_firma_setzen", "select * from Firmenstamm"},
+    {"qry_mwst_setzen", "select * from MWST"},
+    {"qry_land_setzen", "select * from Laender"},
+    {"qry_ArtikelAenderung", "Select Max(Benutzerdatum) as MaxBenutzerdatum from Artikelstamm"},
+    {"qry_StuecklistenAenderung", "Select Max(Benutzerdatum) as MaxBenutzerdatum from Stuecklisten"},
+    // start-up housekeeping
+    {"qry_druckauftraegeloeschen", "delete from DruckAuftraege where Datum < :pDatum"},
+    {"qry_reservierungen_aelter_loeschen", "delete from Reservierungen where Tag < :pdatum"},
+    // An empty slot counts as 0: a single null would otherwise make the whole stock null.
+    {"qry_lagerabgleich",
+     "update Artikelstamm set Lagerbestand = Coalesce(Lager1,0) + Coalesce(Lager2,0) + Coalesce(Lager3,0) + "
+     "Coalesce(Lager4,0) + Coalesce(Lager5,0) + Coalesce(Lager6,0) + Coalesce(Lager7,0) + Coalesce(Lager8,0) + "
+     "Coalesce(Lager9,0) + Coalesce(Lager10,0) + Coalesce(Lager11,0) + Coalesce(Lager12,0) + Coalesce(Lager13,0) + "
+     "Coalesce(Lager14,0) + Coalesce(Lager15,0) + Coalesce(Lager16,0) + Coalesce(Lager17,0) + Coalesce(Lager18,0) + "
+     "Coalesce(Lager19,0) + Coalesce(Lager20,0) + Coalesce(Lager21,0) + Coalesce(Lager22,0) + Coalesce(Lager23,0) + "
+     "Coalesce(Lager24,0) + Coalesce(Lager25,0) + Coalesce(Lager26,0) + Coalesce(Lager27,0) + Coalesce(Lager28,0) + "
+     "Coalesce(Lager29,0) + Coalesce(Lager30,0) where ID_GS is not null and ID_GS >= 0"},
+    // stock history writer
+    {"qry_lagerchronologieaktualisieren", "Select * from LagerChronologie where 1 = 0"},
+    // tills
+    {"qry_VorherigerBelegShopFuellen",
+     "select * from Barverkaeufe where JWSString <> '' and JWSString <> 'A' order by ID_Barverkaufspositionen desc limit 1"},
+    {"qry_VorherigerBelegGastroFuellen",
+     "select * from BarverkaeufeGastro where JWSString <> '' and JWSString <> 'A' order by ID_Barverkaufspositionen desc limit 1"},
+    {"qry_nichteinkommensteuerpflichtigeaufMwStD", "update Artikelstamm set MwSt = 4 where NichtSteuerpflichtig = 1"},
+    {"qry_mobileserveraktiviert", "Update Einstellungen set ServerFuerMobileKasseAktiv =1"},
+    {"qry_mobileserverdeaktiviert", "Update Einstellungen set ServerFuerMobileKasseAktiv = 0"},
+    // address labels
+    {"qry_adressetikettkunde",
+     "select Kundenstamm.* , Firmenstamm.Name_FI, Firmenstamm.Strasse_FI, Firmenstamm.PLZ_FI, Firmenstamm.Ort_FI, "
+     "Laender.Name_LA from Kundenstamm,Firmenstamm,Laender where Kundenstamm.Firma =:pfirma and Kundenstamm.Kunde "
+     "=:pkunde and Firmenstamm.Firma = Kundenstamm.Firma and Laender.Land = Kundenstamm.Land"},
+};
+
+QString LagerorteAnlegenServer(const QString& now) {
+    QString lager, nullen;
+    for (int i = 1; i <= 30; ++i) {
+        lager += QStringLiteral(", Lager%1").arg(i);
+        nullen += QStringLiteral(", 0");
+    }
+    return QStringLiteral("insert into Lagerstamm (LagerortID, Artikel") + lager +
+           QStringLiteral(", Lagerbestand, Mindestbestand, Benutzer, Benutzerdatum) select Lagerorte.LagerortID, "
+                          "Artikelstamm.Artikel") +
+           nullen + QStringLiteral(", 0, 0, '', ") + now +
+           QStringLiteral(" from Lagerorte, Artikelstamm where Artikelstamm.Lagerfuehrung = 1 and not exists (select * "
+                          "from Lagerstamm L where L.LagerortID = Lagerorte.LagerortID and L.Artikel = Artikelstamm.Artikel)");
+}
+} // namespace
+
+TVerbindungsDaten MainConnectionData(const TSession& s, const TServerEinstellungen& server, TVerbindungsAnlass anlass) {
+    TVerbindungsDaten d;
+    if (!s.ClientServerMode) {
+        d.Treiber = QStringLiteral("QSQLITE");
+        const QString name = (s.JetDatabaseName.trimmed().isEmpty() ? QStringLiteral("RudadaVidezad") : s.JetDatabaseName.trimmed()) +
+                             QStringLiteral(".db");
+        if (s.NetworkDatabase) {
+            d.Netzordner = true;
+            d.Datenbank = QDir(s.NetworkDatabaseFolder).filePath(name);
+        } else {
+            d.Datenbank = ProgramFolder() + name;
+        }
+        d.Optionen = SqliteOptions(kMainTimeoutSeconds);
+        return d;
+    }
+    const bool mysql = server.Servertyp == 0;
+    d.Treiber = mysql ? QStringLiteral("QMYSQL") : QStringLiteral("QPSQL");
+    // CLIENT_FOUND_ROWS: an update counts the rows it found, as on the other databases, so that a data set
+    // can tell a row that vanished from one written back unchanged.
+    d.Optionen = mysql ? QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1;"
+                                        "CLIENT_FOUND_ROWS")
+                             .arg(kMainTimeoutSeconds)
+                       : QStringLiteral("connect_timeout=%1").arg(kMainTimeoutSeconds);
+    SplitHostPort(server.Servername, d.Host, d.Port);
+    if (mysql) {
+        d.Datenbank = anlass == TVerbindungsAnlass::Start ? server.MySqlStartDatenbank : s.SqlDatabaseName.trimmed();
+        d.Benutzer = server.Benutzer.trimmed();
+        d.Passwort = server.Passwort.trimmed();
+        return d;
+    }
+    d.Datenbank = s.SqlDatabaseName.trimmed();
+    const int auth = anlass == TVerbindungsAnlass::Start ? server.Authentifizierung : 1;
+    if (auth == 2) {
+        d.Host.clear();
+        d.Port = -1;
+        d.Datenbank.clear();
+        ApplyOwnConnectionText(server.Verbindungszeichenfolge.trimmed(), d);
+    } else if (auth == 1) {
+        d.Benutzer = server.Benutzer.trimmed();
+        d.Passwort = server.Passwort.trimmed();  // empty: no password is given at all
+    }
+    // auth 0: the operating-system account of the user, as the driver finds it
+    return d;
+}
+
+TVerbindungsDaten LocalConnectionData(bool fallback) {
+    TVerbindungsDaten d;
+    d.Treiber = QStringLiteral("QSQLITE");
+    d.Optionen = SqliteOptions(kLocalTimeoutSeconds);
+    if (!fallback) {
+        d.Datenbank = ProgramFolder() + kLocalDbFile;
+    } else {
+        // The scratch rows belong to this workstation; when the program folder cannot take them, the
+        // user's own data folder does.
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        QDir().mkpath(dir);
+        d.Datenbank = QDir(dir).filePath(kLocalDbFile);
+    }
+    return d;
+}
+
+QSqlDatabase ApplyConnectionData(const QString& connectionName, const TVerbindungsDaten& d) {
+    if (QSqlDatabase::contains(connectionName)) {
+        QSqlDatabase old = QSqlDatabase::database(connectionName, false);
+        old.close();
+        if (old.driverName() != d.Treiber) {
+            old = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connectionName);
+        }
+    }
+    QSqlDatabase db = QSqlDatabase::contains(connectionName) ? QSqlDatabase::database(connectionName, false)
+                                                             : QSqlDatabase::addDatabase(d.Treiber, connectionName);
+    db.setDatabaseName(d.Datenbank);
+    db.setHostName(d.Host);
+    db.setPort(d.Port);
+    db.setUserName(d.Benutzer);
+    db.setPassword(d.Passwort);
+    db.setConnectOptions(d.Optionen);
+    RegisterSecretValue(d.Passwort);
+    return db;
+}
+
+Tdm_datenbank::Tdm_datenbank(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("dm_datenbank"));
+    dm_datenbank = this;
+    for (const auto& [name, text] : kSharedSql)
+        m_sql.insert(QString::fromUtf8(name), QString::fromUtf8(text));
+    // Texts that differ per database kind; SwitchSqlDialect copies the matching one into the statement.
+    RegisterSqlVariants(QStringLiteral("qry_artikelgruppemitnamen"),
+                        QStringLiteral("select * from Artikelgruppen where Upper(Name_AG) =:pargruppebez"),
+                        QStringLiteral("select * from Artikelgruppen where Upper(Name_AG) =:pargruppebez"),
+                        QStringLiteral("select * from Artikelgruppen where Upper(Name_AG) =:pargruppebez"));
+    RegisterSqlVariants(
+        QStringLiteral("qry_artikellagerorteanlegen"),
+        QStringLiteral("insert into Lagerstamm (LagerortID, Artikel) select Lagerorte.LagerortID, Artikelstamm.Artikel "
+                       "from Lagerorte, Artikelstamm where Artikelstamm.Lagerfuehrung = 1 and not exists (select * from "
+                       "Lagerstamm L where L.LagerortID = Lagerorte.LagerortID and L.Artikel = Artikelstamm.Artikel)"),
+        LagerorteAnlegenServer(QStringLiteral("CURRENT_TIMESTAMP")), LagerorteAnlegenServer(QStringLiteral("NOW()")));
+    RegisterSqlVariants(QStringLiteral("qry_EanInHT"),
+                        QStringLiteral("Insert into Hilfstabelle (I1) Select Cast(Substr(EanCode,8,5) as Integer) as I1 "
+                                       "from Artikelstamm where Length(EanCode) = 13"),
+                        QStringLiteral("Insert into Hilfstabelle (I1) Select Cast(Substring(EanCode,8,5) as Int) as I1 "
+                                       "from Artikelstamm where Char_Length(EanCode) = 13"),
+                        QStringLiteral("Insert into Hilfstabelle (I1) Select Cast(Substring(EanCode,8,5) as Signed) as "
+                                       "I1 from Artikelstamm where Char_Length(EanCode) = 13"));
+}
+
+Tdm_datenbank::~Tdm_datenbank() {
+    m_datasets.clear();
+}
+
+QSqlDatabase Tdm_datenbank::Datenbank_Verbindung() const { return QSqlDatabase::database(kMainConnection, false); }
+QSqlDatabase Tdm_datenbank::Datenbank_Verbindung_Lokal() const { return QSqlDatabase::database(kLocalConnection, false); }
+
+void Tdm_datenbank::RegisterSql(const QString& name, const QString& text, bool local) {
+    m_sql.insert(name, text);
+    if (local)
+        m_local.insert(name);
+}
+
+void Tdm_datenbank::RegisterSqlVariants(const QString& name, const QString& sqlite, const QString& postgres,
+                                        const QString& mysql) {
+    m_variants.insert(name, TVarianten{sqlite, postgres, mysql});
+    if (!m_sql.contains(name))
+        m_sql.insert(name, m_dialectChoice == 0 ? sqlite : postgres);
+}
+
+QString Tdm_datenbank::Sql(const QString& name) const {
+    const auto it = m_sql.constFind(name);
+    if (it == m_sql.cend())
+        throw EDatenbankFehler(QStringLiteral("Abfrage '%1' ist nicht bekannt").arg(name));
+    return *it;
+}
+
+bool Tdm_datenbank::HasSql(const QString& name) const { return m_sql.contains(name); }
+bool Tdm_datenbank::IsLocalSql(const QString& name) const { return m_local.contains(name); }
+
+void Tdm_datenbank::SwitchSqlDialect(int servertyp) {
+    if (servertyp != 0 && servertyp != 1)
+        return;
+    const bool mysql = DialectOf(MainDb()) == TSqlDialect::MySQL;
+    for (auto it = m_variants.cbegin(); it != m_variants.cend(); ++it)
+        m_sql.insert(it.key(), servertyp == 0 ? it->sqlite : (mysql ? it->mysql : it->postgres));
+    m_dialectChoice = servertyp;
+    AddMissingColumns();
+}
+
+QList<int> Tdm_datenbank::AddMissingColumns() { return ::AddMissingColumns(MainDb()); }
+
+bool Tdm_datenbank::ChangedSince(const QString& queryName, QDateTime& stamp) {
+    TQuery q(MainDb(), Sql(queryName));
+    q.Open();
+    if (q.IsEmpty() || q.IsNull(QStringLiteral("MaxBenutzerdatum")))
+        return false;
+    const QDateTime value = q.AsDateTime(QStringLiteral("MaxBenutzerdatum"));
+    // The stamp starts at 0, the day zero of the program's date-times.
+    const QDateTime last = stamp.isValid() ? stamp : SerialToDateTime(0.0);
+    if (!value.isValid() || value <= last)
+        return false;
+    stamp = value;
+    return true;
+}
+
+bool Tdm_datenbank::HasArtikelstammChanged() {
+    return ChangedSince(QStringLiteral("qry_ArtikelAenderung"), Session().LastArtikelstammChange);
+}
+
+bool Tdm_datenbank::HasStuecklistenChanged() {
+    return ChangedSince(QStringLiteral("qry_StuecklistenAenderung"), Session().LastStuecklistenChange);
+}
+
+TDataSet* Tdm_datenbank::DataSet(const QString& name) {
+    auto it = m_datasets.find(name);
+    if (it != m_datasets.end()) {
+        if (!it->second->Active())
+            it->second->SetDatabase(IsLocalSql(name) ? LocalDb() : MainDb());
+        return it->second.get();
+    }
+    auto ds = std::make_unique<TDataSet>(IsLocalSql(name) ? LocalDb() : MainDb(), Sql(name));
+    ds->setObjectName(name);
+    if (name == QLatin1String("qry_einstellungen")) {
+        ds->SetUpdateTable(QStringLiteral("Einstellungen"));
+        // The table keeps its single row: an insert through this data set is dropped without a word.
+        ds->BeforeInsert = [](TDataSet&) { throw EAbort(); };
+    } else if (name == QLatin1String("qry_protokoll")) {
+        ds->SetUpdateTable(QStringLiteral("Protokoll"));
+    } else if (name == QLatin1String("qry_lagerchronologieaktualisieren")) {
+        ds->SetUpdateTable(QStringLiteral("LagerChronologie"));
+        ds->BeforePost = [](TDataSet& row) {
+            try {
+                StampBenutzer(row, Session().CurrentUser, Now());
+            } catch (...) {
+                // a missing stamp never stops the stock history
+            }
+        };
+    }
+    TDataSet* out = ds.get();
+    m_datasets.emplace(name, std::move(ds));
+    return out;
+}
+
+void Tdm_datenbank::CreateNewDatabase(const QSqlDatabase& db, bool main) {
+    // Tables and first rows in one transaction where the database allows it: tables without the settings
+    // row would fail the version check for good.
+    std::optional<TTransaktion> tr;
+    if (DialectOf(db) != TSqlDialect::MySQL)
+        tr.emplace(db);
+    CreateSchema(db, main ? TDatenbankTeil::Haupt : TDatenbankTeil::Lokal);
+    if (main)
+        InitializeNewDatabase(db);
+    if (tr)
+        tr->Commit();
+}
+
+namespace {
+void PrepareSqlite(const QSqlDatabase& db, bool wal) {
+    // WAL lets the tills read while a save writes; on a network folder the shared memory that WAL needs
+    // does not exist, so a database there keeps the rollback journal.
+    Exec(db, wal ? QStringLiteral("PRAGMA journal_mode=WAL") : QStringLiteral("PRAGMA journal_mode=DELETE"));
+    Exec(db, QStringLiteral("PRAGMA synchronous=FULL"));
+    Exec(db, QStringLiteral("PRAGMA foreign_keys=ON"));
+}
+
+void PrepareServer(const QSqlDatabase& db) {
+    if (DialectOf(db) == TSqlDialect::PostgreSQL)
+        Exec(db, QStringLiteral("SET statement_timeout = %1").arg(kMainTimeoutSeconds * 1000));
+}
+} // namespace
+
+bool Tdm_datenbank::ConnectMain(TVerbindungsAnlass anlass) {
+    m_lastError.clear();
+    for (auto& [name, ds] : m_datasets)
+        if (!IsLocalSql(name))
+            ds->Close();
+    try {
+        QSqlDatabase::database(kMainConnection, false).close();
+    } catch (...) {
+    }
+    const TVerbindungsDaten d = MainConnectionData(Session(), Server, anlass);
+    QSqlDatabase db = ApplyConnectionData(kMainConnection, d);
+    SetMainDb(db);
+    const bool embedded = d.Treiber == QLatin1String("QSQLITE");
+    const bool isNew = embedded && !QFileInfo::exists(d.Datenbank);
+    bool ok = true;
+    if (embedded && !QFileInfo(d.Datenbank).absoluteDir().exists())
+        ok = false;  // SQLite would not create the folder; a missing network folder is a failed connection
+    if (ok)
+        ok = db.open();
+    if (ok) {
+        try {
+            if (embedded)
+                PrepareSqlite(db, !d.Netzordner);
+            else
+                PrepareServer(db);
+            // A new file or an empty server database gets the whole schema and its first rows; a database of
+            // an older program the tables added since.
+            const QStringList missing = MissingTables(db, TDatenbankTeil::Haupt);
+            if (isNew || missing.size() == SchemaTables(TDatenbankTeil::Haupt).size())
+                CreateNewDatabase(db, true);
+            else if (!missing.isEmpty())
+                CreateSchema(db, TDatenbankTeil::Haupt);
+        } catch (const EDatenbankFehler& e) {
+            m_lastError = RedactSecrets(e.Message());
+            ok = false;
+        }
+        if (!ok) {
+            db.close();
+            if (isNew)
+                QFile::remove(d.Datenbank);  // a half-made file would pass for a database next time
+        }
+    } else if (m_lastError.isEmpty()) {
+        m_lastError = RedactSecrets(db.lastError().text());
+    }
+    if (!ok) {
+        ShowMessage(kVerbindungFehlt);
+        return false;
+    }
+    // The dialect texts follow the database now connected, at the database switch as well: texts of the
+    // other kind would fail on it.
+    try {
+        SwitchSqlDialect(Session().ClientServerMode ? 1 : 0);
+    } catch (const std::exception& e) {
+        // The connection is open; what failed is adding a column, and that is what the user is told.
+        m_lastError = RedactSecrets(ExceptionMessage(e));
+        ShowMessage(QStringLiteral("Die fehlenden Tabellenspalten konnten nicht angelegt werden !\r\r") + m_lastError);
+        return false;
+    }
+    return true;
+}
+
+bool Tdm_datenbank::ConnectLocal() {
+    for (auto& [name, ds] : m_datasets)
+        if (IsLocalSql(name))
+            ds->Close();
+    for (bool fallback : {false, true}) {
+        const TVerbindungsDaten d = LocalConnectionData(fallback);
+        QSqlDatabase db = ApplyConnectionData(kLocalConnection, d);
+        SetLocalDb(db);
+        const bool isNew = !QFileInfo::exists(d.Datenbank);
+        if (!QFileInfo(d.Datenbank).absoluteDir().exists() || !db.open())
+            continue;
+        try {
+            PrepareSqlite(db, true);
+            if (isNew)
+                CreateNewDatabase(db, false);
+            return true;
+        } catch (const EDatenbankFehler& e) {
+            m_lastError = RedactSecrets(e.Message());
+            db.close();
+            if (isNew)
+                QFile::remove(d.Datenbank);
+        }
+    }
+    ShowMessage(kLokaleVerbindungFehlt);
+    return false;
+}
+
+void Tdm_datenbank::CloseConnections() {
+    for (auto& [name, ds] : m_datasets)
+        ds->Close();
+    QSqlDatabase::database(kMainConnection, false).close();
+    QSqlDatabase::database(kLocalConnection, false).close();
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/exceptions.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <stdexcept>
+
+// The SQL dialects the program speaks: the embedded database and the two servers.
+enum class TSqlDialect { SQLite, PostgreSQL, MySQL };
+
+TSqlDialect DialectOf(const QSqlDatabase& db);
+
+// A database error, carrying the database's own message.
+class EDatenbankFehler : public EFehler {
+public:
+    using EFehler::EFehler;
+};
+
+// SQLite keeps date-times as text "yyyy-MM-ddTHH:mm:ss.zzz" (local time); every bound date and date-time is
+// written in this one form so that comparisons and ordering in SQL stay correct. Dates are midnight.
+QString SqliteDateTimeText(const QDateTime& when);
+QVariant SqliteValue(const QVariant& value);
+// A date-time read from any of the three databases (SQLite gives text).
+QDateTime DateTimeFromVariant(const QVariant& value);
+
+// One query on one connection: parameters bound by name as the statements write them (":pfirma"), fields
+// read by name, every error thrown as EDatenbankFehler with the database's message. Closed when it goes
+// out of scope, so no caller can forget it.
+class TQuery {
+public:
+    explicit TQuery(const QSqlDatabase& db);
+    TQuery(const QSqlDatabase& db, const QString& sql);
+    ~TQuery();
+    TQuery(const TQuery&) = delete;
+    TQuery& operator=(const TQuery&) = delete;
+
+    void SetSQL(const QString& sql);
+    const QString& SQL() const { return m_sql; }
+
+    // name with or without the colon
+    TQuery& Param(const QString& name, const QVariant& value);
+
+    // Runs a statement that returns rows and stands on the first one.
+    TQuery& Open();
+    // Runs a statement without a result; returns the number of rows it touched.
+    int ExecSQL();
+
+    bool Eof() const { return m_eof; }
+    bool IsEmpty() const { return m_empty; }
+    void Next();
+    void Close();
+
+    bool HasField(const QString& name) const;
+    QVariant Field(const QString& name) const;
+    bool IsNull(const QString& name) const;
+    QString AsString(const QString& name) const;
+    int AsInteger(const QString& name) const;
+    qint64 AsLargeInt(const QString& name) const;
+    double AsFloat(const QString& name) const;
+    bool AsBoolean(const QString& name) const;
+    QDateTime AsDateTime(const QString& name) const;
+    QDate AsDate(const QString& name) const;
+
+    int RowsAffected() const;
+    QVariant LastInsertId() const;
+    QSqlQuery& Raw() { return m_query; }
+
+private:
+    void Prepare();
+    bool Run();
+    void Fail(const QString& what) const;
+    int IndexOf(const QString& name) const;
+
+    QSqlDatabase m_db;
+    QSqlQuery m_query;
+    QString m_sql;
+    QVariantMap m_params;
+    bool m_eof = true;
+    bool m_empty = true;
+    bool m_direct = false;
+    bool m_prepared = false;
+    bool m_sqlite = false;
+    QString m_preparedSql;
+};

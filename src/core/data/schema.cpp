@@ -1,0 +1,453 @@
+#include "core/data/schema.h"
+
+#include "core/clock.h"
+#include "core/data/schema_tables.h"
+#include "core/data/transaction.h"
+
+#include <QRegularExpression>
+#include <optional>
+#include <QSqlRecord>
+
+using namespace schema_daten;
+
+namespace {
+
+const TTabellenDef* FindTable(const QString& table, TDatenbankTeil teil) {
+    const TTabellenDef* other = nullptr;
+    for (int i = 0; i < kTabellenAnzahl; ++i) {
+        const TTabellenDef& t = kTabellen[i];
+        if (QString::fromLatin1(t.name).compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        if (t.teil == teil)
+            return &t;
+        other = &t;
+    }
+    return other;  // a table of the other database when this one has none of that name
+}
+
+QStringList List(const char* const* items) {
+    QStringList out;
+    for (; items && *items; ++items)
+        out << QString::fromLatin1(*items);
+    return out;
+}
+
+
+bool IsLongText(const QString& mapped) {
+    return mapped.compare(QLatin1String("TEXT"), Qt::CaseInsensitive) == 0 ||
+           mapped.compare(QLatin1String("LONGTEXT"), Qt::CaseInsensitive) == 0;
+}
+
+// The DEFAULT clause of a column of the given dialect type, "" for none.
+QString DefaultClause(const char* def, const QString& mapped, TSqlDialect d) {
+    if (!def)
+        return QString();
+    const QString v = QString::fromUtf8(def);
+    if (v == QLatin1String("NOW")) {
+        switch (d) {
+        case TSqlDialect::SQLite: return QStringLiteral(" DEFAULT (strftime('%Y-%m-%dT%H:%M:%f','now','localtime'))");
+        case TSqlDialect::PostgreSQL: return QStringLiteral(" DEFAULT LOCALTIMESTAMP");
+        case TSqlDialect::MySQL: return QStringLiteral(" DEFAULT CURRENT_TIMESTAMP(3)");
+        }
+    }
+    if (v == QLatin1String("TODAY")) {
+        switch (d) {
+        case TSqlDialect::SQLite: return QStringLiteral(" DEFAULT (strftime('%Y-%m-%dT00:00:00.000','now','localtime'))");
+        case TSqlDialect::PostgreSQL: return QStringLiteral(" DEFAULT CURRENT_DATE");
+        case TSqlDialect::MySQL: return QStringLiteral(" DEFAULT (CURRENT_DATE)");
+        }
+    }
+    // MySQL takes a literal default on a TEXT column only as an expression.
+    if (d == TSqlDialect::MySQL && IsLongText(mapped))
+        return QStringLiteral(" DEFAULT (") + v + QLatin1Char(')');
+    return QStringLiteral(" DEFAULT ") + v;
+}
+
+// InnoDB keeps a row within half a 16 KB page (8126 bytes) and checks the widest possible row when a
+// table is created. Texts of up to 63 characters (252 bytes in utf8mb4) always stay in the row; wider
+// columns can move out and count with their pointer.
+int MySqlInlineBytes(const QString& accessType) {
+    static const QRegularExpression textN(QStringLiteral("^text\\s*\\(\\s*(\\d+)"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = textN.match(accessType);
+    if (m.hasMatch()) {
+        const int bytes = 4 * m.captured(1).toInt();
+        return bytes <= 255 ? bytes + 1 : 40;
+    }
+    return accessType.compare(QLatin1String("Memo"), Qt::CaseInsensitive) == 0 ? 40
+           : accessType.compare(QLatin1String("smallInt"), Qt::CaseInsensitive) == 0 ? 2
+           : accessType.compare(QLatin1String("Long"), Qt::CaseInsensitive) == 0 ? 4
+                                                                                 : 9;
+}
+const int kMySqlRowLimit = 7800;  // below 8126, room for the record header
+
+QString IndexName(const TTabellenDef& t, int n) {
+    return QStringLiteral("ix_%1_%2").arg(QString::fromLatin1(t.name)).arg(n);
+}
+
+QStringList TableStatements(const TTabellenDef& t, TSqlDialect d) {
+    const QStringList key = List(t.key);
+    QStringList indexed = key;
+    for (const QString& idx : List(t.indexe))
+        indexed << idx.split(QLatin1Char(','));
+    // A table too wide for one InnoDB row (only the article master) keeps its unindexed texts as TEXT,
+    // which lives outside the row.
+    int inline_bytes = 0;
+    for (int i = 0; i < t.anzahl; ++i)
+        inline_bytes += MySqlInlineBytes(QString::fromLatin1(t.spalten[i].type));
+    const bool wide = d == TSqlDialect::MySQL && inline_bytes > kMySqlRowLimit;
+    QStringList cols;
+    for (int i = 0; i < t.anzahl; ++i) {
+        const TSpaltenDef& c = t.spalten[i];
+        const QString name = QString::fromLatin1(c.name);
+        QString mapped = MapAccessType(QString::fromLatin1(c.type), d);
+        if (wide && mapped.startsWith(QLatin1String("VARCHAR")) && !indexed.contains(name))
+            mapped = QStringLiteral("TEXT");
+        QString line = name + QLatin1Char(' ') + mapped + DefaultClause(c.def, mapped, d);
+        if (key.contains(name))
+            line += QStringLiteral(" NOT NULL");
+        cols << line;
+    }
+    if (!key.isEmpty())
+        cols << QStringLiteral("PRIMARY KEY (") + key.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QString create = QStringLiteral("CREATE TABLE ") + QString::fromLatin1(t.name) + QStringLiteral(" (\n  ") +
+                     cols.join(QStringLiteral(",\n  ")) + QStringLiteral("\n)");
+    if (d == TSqlDialect::MySQL)
+        create += QStringLiteral(" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
+    QStringList out{create};
+    int n = 0;
+    for (const QString& idx : List(t.indexe)) {
+        out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                   .arg(IndexName(t, ++n), QString::fromLatin1(t.name),
+                        idx.split(QLatin1Char(',')).join(QStringLiteral(", ")));
+    }
+    return out;
+}
+
+QStringList ExistingTables(const QSqlDatabase& db) {
+    QString sql;
+    switch (DialectOf(db)) {
+    case TSqlDialect::SQLite:
+        sql = QStringLiteral("select name as tabelle from sqlite_master where type in ('table', 'view')");
+        break;
+    case TSqlDialect::PostgreSQL:
+        sql = QStringLiteral("select table_name as tabelle from information_schema.tables where table_schema = current_schema()");
+        break;
+    case TSqlDialect::MySQL:
+        sql = QStringLiteral("select table_name as tabelle from information_schema.tables where table_schema = database()");
+        break;
+    }
+    QStringList out;
+    TQuery q(db, sql);
+    for (q.Open(); !q.Eof(); q.Next())
+        out << q.AsString(QStringLiteral("tabelle"));
+    return out;
+}
+
+// Column names of a table as the database reports them, read the way the program reads them: an empty
+// result of "select *".
+QStringList ExistingColumns(const QSqlDatabase& db, const QString& table) {
+    TQuery q(db, QStringLiteral("select * from ") + table + QStringLiteral(" where 1=0"));
+    q.Open();
+    const QSqlRecord r = q.Raw().record();
+    QStringList out;
+    for (int i = 0; i < r.count(); ++i)
+        out << r.fieldName(i);
+    return out;
+}
+
+bool ContainsName(const QStringList& names, const QString& name, Qt::CaseSensitivity cs) {
+    for (const QString& n : names)
+        if (n.compare(name, cs) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QStringList SchemaTables(TDatenbankTeil teil) {
+    QStringList out;
+    for (int i = 0; i < kTabellenAnzahl; ++i)
+        if (kTabellen[i].teil == teil)
+            out << QString::fromLatin1(kTabellen[i].name);
+    return out;
+}
+
+QStringList SchemaColumns(const QString& table, TDatenbankTeil teil) {
+    QStringList out;
+    if (const TTabellenDef* t = FindTable(table, teil))
+        for (int i = 0; i < t->anzahl; ++i)
+            out << QString::fromLatin1(t->spalten[i].name);
+    return out;
+}
+
+QString SchemaColumnType(const QString& table, const QString& column, TDatenbankTeil teil) {
+    if (const TTabellenDef* t = FindTable(table, teil))
+        for (int i = 0; i < t->anzahl; ++i)
+            if (column.compare(QLatin1String(t->spalten[i].name), Qt::CaseInsensitive) == 0)
+                return QString::fromLatin1(t->spalten[i].type);
+    return QString();
+}
+
+QString MapAccessType(const QString& accessType, TSqlDialect d) {
+    const QString a = accessType.trimmed().toLower();
+    static const QRegularExpression textN(QStringLiteral("^text\\s*\\(\\s*(\\d+)\\s*\\)$"));
+    const QRegularExpressionMatch m = textN.match(a);
+    if (m.hasMatch() || a == QLatin1String("text")) {
+        const int n = m.hasMatch() ? m.captured(1).toInt() : 255;  // Access' widest text
+        if (n < 1 || n > 255)
+            throw EDatenbankFehler(QStringLiteral("Unbekannter Spaltentyp: ") + accessType);
+        return QStringLiteral("VARCHAR(%1)").arg(n);
+    }
+    if (a == QLatin1String("memo"))
+        return d == TSqlDialect::MySQL ? QStringLiteral("LONGTEXT") : QStringLiteral("TEXT");
+    if (a == QLatin1String("long") || a == QLatin1String("long integer"))
+        return d == TSqlDialect::MySQL ? QStringLiteral("INT") : QStringLiteral("INTEGER");
+    // Access "Integer" is 16 bits wide.
+    if (a == QLatin1String("smallint") || a == QLatin1String("integer") || a == QLatin1String("short"))
+        return QStringLiteral("SMALLINT");
+    if (a == QLatin1String("bigint"))
+        return d == TSqlDialect::SQLite ? QStringLiteral("INTEGER") : QStringLiteral("BIGINT");
+    if (a == QLatin1String("double"))
+        switch (d) {
+        case TSqlDialect::SQLite: return QStringLiteral("REAL");
+        case TSqlDialect::PostgreSQL: return QStringLiteral("DOUBLE PRECISION");
+        case TSqlDialect::MySQL: return QStringLiteral("DOUBLE");
+        }
+    if (a == QLatin1String("currency"))
+        return d == TSqlDialect::MySQL ? QStringLiteral("DECIMAL(19,4)") : QStringLiteral("NUMERIC(19,4)");
+    if (a == QLatin1String("date/time"))
+        switch (d) {
+        case TSqlDialect::SQLite: return QStringLiteral("TEXT");  // canonical text, see SqliteDateTimeText
+        case TSqlDialect::PostgreSQL: return QStringLiteral("TIMESTAMP(3)");
+        case TSqlDialect::MySQL: return QStringLiteral("DATETIME(3)");
+        }
+    // Access' AutoNumber: the database numbers new rows (SQLite: the integer key is the row id).
+    if (a == QLatin1String("counter") || a == QLatin1String("autonumber"))
+        switch (d) {
+        case TSqlDialect::SQLite: return QStringLiteral("INTEGER");
+        case TSqlDialect::PostgreSQL: return QStringLiteral("INTEGER GENERATED BY DEFAULT AS IDENTITY");
+        case TSqlDialect::MySQL: return QStringLiteral("INT AUTO_INCREMENT");
+        }
+    // Yes/No is -1/0 in Access; a small integer keeps every value the program writes.
+    if (a == QLatin1String("yes/no"))
+        return QStringLiteral("SMALLINT");
+    throw EDatenbankFehler(QStringLiteral("Unbekannter Spaltentyp: ") + accessType);
+}
+
+QStringList CreateTableStatements(TSqlDialect d, const QString& table, TDatenbankTeil teil) {
+    const TTabellenDef* t = FindTable(table, teil);
+    return t ? TableStatements(*t, d) : QStringList();
+}
+
+QStringList CreateSchemaStatements(TSqlDialect d, TDatenbankTeil teil) {
+    QStringList out;
+    for (int i = 0; i < kTabellenAnzahl; ++i)
+        if (kTabellen[i].teil == teil)
+            out << TableStatements(kTabellen[i], d);
+    return out;
+}
+
+QStringList MissingTables(const QSqlDatabase& db, TDatenbankTeil teil) {
+    const QStringList existing = ExistingTables(db);
+    // MariaDB on Linux tells table names apart by case; SQLite and (unquoted) PostgreSQL do not.
+    const Qt::CaseSensitivity cs = DialectOf(db) == TSqlDialect::MySQL ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    QStringList out;
+    for (const QString& t : SchemaTables(teil))
+        if (!ContainsName(existing, t, cs))
+            out << t;
+    return out;
+}
+
+void CreateSchema(const QSqlDatabase& db, TDatenbankTeil teil) {
+    const TSqlDialect d = DialectOf(db);
+    // SQLite and PostgreSQL take table definitions back with a rollback: a schema cut off half way (an
+    // error, a power cut) would otherwise pass for an older database at the next start and never get its
+    // first rows. MySQL commits every definition at once, so there a transaction would only pretend.
+    std::optional<TTransaktion> tr;
+    if (d != TSqlDialect::MySQL)
+        tr.emplace(db);
+    for (const QString& table : MissingTables(db, teil))
+        for (const QString& sql : CreateTableStatements(d, table, teil))
+            TQuery(db, sql).ExecSQL();
+    if (tr)
+        tr->Commit();
+}
+
+// ------------------------------------------------------------------------------------------------
+// New database
+
+namespace {
+
+bool Exists(const QSqlDatabase& db, const QString& sql, const QVariantMap& params = {}) {
+    TQuery q(db, sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.Param(it.key(), it.value());
+    q.Open();
+    return !q.IsEmpty();
+}
+
+void Insert(const QSqlDatabase& db, const QString& table, const QList<QPair<QString, QVariant>>& values) {
+    QStringList cols, params;
+    for (const auto& v : values) {
+        cols << v.first;
+        params << QLatin1Char(':') + v.first.toLower();
+    }
+    TQuery q(db, QStringLiteral("insert into %1 (%2) values (%3)")
+                     .arg(table, cols.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
+    for (const auto& v : values)
+        q.Param(v.first.toLower(), v.second);
+    q.ExecSQL();
+}
+
+} // namespace
+
+void InitializeNewDatabase(const QSqlDatabase& db) {
+    TTransaktion tr(db);
+    if (!Exists(db, QStringLiteral("select * from Einstellungen"))) {
+        Insert(db, QStringLiteral("Einstellungen"),
+               {{QStringLiteral("ArtikelPreisart"), 0},
+                {QStringLiteral("WebShopServerName"), kDatenbankVersion},
+                {QStringLiteral("WebShopDatenbankname"), QString()},
+                {QStringLiteral("WebShopBenutzer"), QString()},
+                {QStringLiteral("WebShopPasswort"), QString()},
+                {QStringLiteral("ServerFuerMobileKasseAktiv"), 0},
+                {QStringLiteral("KassenIDS"), QString()},
+                {QStringLiteral("RKSVS"), 0},
+                {QStringLiteral("KassenIDG"), QString()},
+                {QStringLiteral("RKSVG"), 0},
+                {QStringLiteral("Lagerchronologie"), 0}});
+    }
+    if (!Exists(db, QStringLiteral("select * from Rechte where Type = 'Administrator'"))) {
+        QList<QPair<QString, QVariant>> row{{QStringLiteral("Benutzer"), QStringLiteral("Administrator")},
+                                            {QStringLiteral("Passwort"), QString(QLatin1String(""))},
+                                            {QStringLiteral("Type"), QStringLiteral("Administrator")},
+                                            {QStringLiteral("Login"), 0}};
+        const QStringList fixed{QStringLiteral("Benutzer"), QStringLiteral("Passwort"), QStringLiteral("Type"),
+                                QStringLiteral("Login")};
+        for (const QString& c : SchemaColumns(QStringLiteral("Rechte")))
+            if (!fixed.contains(c))
+                row.append({c, 1});
+        Insert(db, QStringLiteral("Rechte"), row);
+    }
+    // The first rows the first-run set-up overwrites with the chosen country (it edits them only when
+    // they exist); preset as the set-up's first choice.
+    if (!Exists(db, QStringLiteral("select * from Laender")))
+        Insert(db, QStringLiteral("Laender"),
+               {{QStringLiteral("Land"), 1},
+                {QStringLiteral("Name_LA"), QStringLiteral("Deutschland")},
+                {QStringLiteral("Kennung"), QStringLiteral("DE")},
+                {QStringLiteral("Waehrung"), QStringLiteral("€")},
+                {QStringLiteral("Umrechnung"), 1.0},
+                {QStringLiteral("RappenRundung"), 0},
+                {QStringLiteral("LandTyp"), 0}});
+    if (!Exists(db, QStringLiteral("select * from Firmenstamm")))
+        Insert(db, QStringLiteral("Firmenstamm"),
+               {{QStringLiteral("Firma"), 1},
+                {QStringLiteral("Name_FI"), QString(QLatin1String(""))},
+                {QStringLiteral("Land"), 1},
+                {QStringLiteral("Waehrungskuerzel"), QStringLiteral("€")}});
+    if (!Exists(db, QStringLiteral("select * from MWST")))
+        // valid from long before any document, so every date finds its rates
+        Insert(db, QStringLiteral("MWST"),
+               {{QStringLiteral("Firma"), 1},
+                {QStringLiteral("GueltigAb"), QDate(2000, 1, 1)},
+                {QStringLiteral("MWST_A"), 19.0},
+                {QStringLiteral("MWST_B"), 7.0},
+                {QStringLiteral("MWST_C"), 10.7},
+                {QStringLiteral("MWST_D"), 0.0},
+                {QStringLiteral("MWST_E"), 0.0},
+                {QStringLiteral("MWST_F"), 0.0}});
+    if (!Exists(db, QStringLiteral("select * from Artikelgruppen")))
+        Insert(db, QStringLiteral("Artikelgruppen"),
+               {{QStringLiteral("Artikelgruppe"), 1}, {QStringLiteral("Name_AG"), QStringLiteral("Allgemein")}});
+    const int periode = Date().year() * 10000 + Date().month() * 100 + Date().day();
+    const QList<QPair<QString, QString>> serien{
+        {QStringLiteral("LieferscheinNummern"), QStringLiteral("Letzte_LS_Nummer")},
+        {QStringLiteral("Angebotsnummern"), QStringLiteral("Letzte_AN_Nummer")},
+        {QStringLiteral("AuftragsNummern"), QStringLiteral("Letzte_AT_Nummer")},
+        {QStringLiteral("RechnungsNummern"), QStringLiteral("Letzte_RE_Nummer")},
+        {QStringLiteral("RechnungsNummernIntern"), QStringLiteral("Letzte_RE_Nummer_Int")},
+        {QStringLiteral("BarverkaufNummern"), QStringLiteral("Letzte_BV_Nummer")},
+        {QStringLiteral("BarverkaufNummernGastro"), QStringLiteral("Letzte_BV_Nummer")},
+        {QStringLiteral("BestellNummern"), QStringLiteral("Letzte_BE_Nummer")}};
+    for (const auto& s : serien)
+        if (!Exists(db, QStringLiteral("select * from ") + s.first + QStringLiteral(" where Firma = 1")))
+            Insert(db, s.first, {{QStringLiteral("Firma"), 1}, {QStringLiteral("Periode"), periode}, {s.second, 0}});
+    tr.Commit();
+}
+
+// ------------------------------------------------------------------------------------------------
+// Column additions
+
+QList<TSpaltenErgaenzung> SpaltenErgaenzungen() {
+    struct Row {
+        const char* table;
+        const char* column;
+        const char* type;
+    };
+    static const Row rows[] = {
+        {"Barverkaeufe", "Signaturzertifikat", "Memo"},
+        {"Barverkaeufe", "Zertifizierungsstellen", "Memo"},
+        {"Barverkaeufe", "JWSSignatur", "Memo"},
+        {"Barverkaeufe", "JWSString", "Memo"},
+        {"Barverkaeufe", "Umsatzzaehler", "Long"},
+        {"Barverkaeufe", "KassenID", "Text(50)"},
+        {"BarverkaeufeGastro", "Signaturzertifikat", "Memo"},
+        {"BarverkaeufeGastro", "Zertifizierungsstellen", "Memo"},
+        {"BarverkaeufeGastro", "JWSSignatur", "Memo"},
+        {"BarverkaeufeGastro", "JWSString", "Memo"},
+        {"BarverkaeufeGastro", "Umsatzzaehler", "Long"},
+        {"BarverkaeufeGastro", "KassenID", "Text(50)"},
+        {"BarverkaeufeGastro", "OCRText", "Memo"},
+        {"BarverkaeufeGastro", "OCRText1", "Text(255)"},
+        {"BarverkaeufeGastro", "OCRText2", "Text(255)"},
+        {"BarverkaeufeGastro", "OCRText3", "Text(255)"},
+        {"BarverkaeufeGastro", "QRData", "Memo"},
+        {"BarverkaeufeGastro", "QRData1", "Text(255)"},
+        {"BarverkaeufeGastro", "QRData2", "Text(255)"},
+        {"BarverkaeufeGastro", "QRData3", "Text(255)"},
+        {"Artikelstamm", "Exportiert", "smallInt"},
+        {"Artikelgruppen", "Exportiert", "smallInt"},
+        {"Einstellungen", "RKSVS", "smallInt"},
+        {"Einstellungen", "KassenIDS", "Text(100)"},
+        {"Einstellungen", "RKSVG", "smallInt"},
+        {"Einstellungen", "KassenIDG", "Text(100)"},
+    };
+    QList<TSpaltenErgaenzung> out;
+    int nr = 0;
+    for (const Row& r : rows) {
+        const QString type = QString::fromLatin1(r.type);
+        out.append({++nr, QString::fromLatin1(r.table), QString::fromLatin1(r.column), type,
+                    type == QLatin1String("Memo")});
+    }
+    return out;
+}
+
+QString SpaltenErgaenzungStatement(const TSpaltenErgaenzung& e, TSqlDialect d) {
+    QString sql = QStringLiteral("ALTER TABLE %1 ADD %2%3 %4")
+                      .arg(e.table, d == TSqlDialect::SQLite ? QStringLiteral("COLUMN ") : QString(), e.column,
+                           MapAccessType(e.accessType, d));
+    // Existing rows take the default too: the tills treat "A" as "not signed".
+    if (e.memoDefaultA)
+        sql += DefaultClause("'A'", MapAccessType(e.accessType, d), d);
+    return sql;
+}
+
+QList<int> AddMissingColumns(const QSqlDatabase& db) {
+    const TSqlDialect d = DialectOf(db);
+    QList<int> ran;
+    QString table;
+    QStringList columns;
+    for (const TSpaltenErgaenzung& e : SpaltenErgaenzungen()) {
+        if (e.table != table) {
+            table = e.table;
+            columns = ExistingColumns(db, table);
+        }
+        if (ContainsName(columns, e.column, Qt::CaseInsensitive))
+            continue;
+        TQuery(db, SpaltenErgaenzungStatement(e, d)).ExecSQL();
+        ran << e.nr;
+        columns = ExistingColumns(db, table);
+    }
+    return ran;
+}

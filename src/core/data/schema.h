@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/data/query.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// The two databases the program works on: the shared main database and the local scratch database of
+// this workstation (document and till positions being entered, parked till positions).
+enum class TDatenbankTeil { Haupt, Lokal };
+
+// The complete schema: every table and column the program uses, one spelling each. The column types are
+// kept as Access types ("Text(50)", "Memo", "Long", "smallInt", "Double", "Currency", "Date/Time",
+// "Yes/No", and "BigInt" for the two 64-bit values) and mapped to a dialect only by MapAccessType.
+
+// Tables of one database, in creation order.
+QStringList SchemaTables(TDatenbankTeil teil);
+// Columns of a table as spelled, in column order; empty for an unknown table. `Artikelpositionen` exists in
+// both databases with different columns: the main one unless `teil` says otherwise.
+QStringList SchemaColumns(const QString& table, TDatenbankTeil teil = TDatenbankTeil::Haupt);
+// The Access type of a column ("" when unknown).
+QString SchemaColumnType(const QString& table, const QString& column, TDatenbankTeil teil = TDatenbankTeil::Haupt);
+
+// The Access type in the dialect's own words. SQLite keeps date-times as text in the one canonical form of
+// SqliteDateTimeText. Throws EDatenbankFehler for a type it does not know.
+QString MapAccessType(const QString& accessType, TSqlDialect d);
+
+// CREATE TABLE and CREATE INDEX statements for every table of one database, in order.
+QStringList CreateSchemaStatements(TSqlDialect d, TDatenbankTeil teil);
+// The statements of one table ("" table unknown: empty list).
+QStringList CreateTableStatements(TSqlDialect d, const QString& table, TDatenbankTeil teil = TDatenbankTeil::Haupt);
+
+// Tables of the schema the database lacks (compared as the dialect compares table names).
+QStringList MissingTables(const QSqlDatabase& db, TDatenbankTeil teil);
+// Creates the missing tables with their keys and indexes; existing tables are left as they are. On SQLite
+// and PostgreSQL all or none of them are made.
+void CreateSchema(const QSqlDatabase& db, TDatenbankTeil teil);
+
+// The version of the database layout this program expects in Einstellungen.WebShopServerName.
+inline const QString kDatenbankVersion = QStringLiteral("01.09.2023");
+
+// Fills a new main database with the rows every installation starts with: the single Einstellungen row
+// carrying the version stamp, the administrator row of Rechte (no login asked, every right, empty
+// password), firm 1 with its country and VAT row, article group 1 "Allgemein" and the number series of
+// firm 1. Rows that already exist are kept, so it can run again.
+void InitializeNewDatabase(const QSqlDatabase& db);
+
+// The column additions that bring an older main database up to date, in their fixed order (1-based
+// numbers): the statement of number `nr` in the dialect's words, and its table and column.
+struct TSpaltenErgaenzung {
+    int nr;
+    QString table;
+    QString column;
+    QString accessType;   // "Memo" additions carry DEFAULT 'A' so that existing rows read "A"
+    bool memoDefaultA;
+};
+QList<TSpaltenErgaenzung> SpaltenErgaenzungen();
+QString SpaltenErgaenzungStatement(const TSpaltenErgaenzung& e, TSqlDialect d);
+
+// Runs the additions whose column is missing, in order, and returns the numbers it ran. A failing ALTER
+// stops there and throws EDatenbankFehler with that statement's own database error.
+QList<int> AddMissingColumns(const QSqlDatabase& db);

@@ -1,0 +1,298 @@
+#include "core/rules/backup.h"
+
+#include "core/clock.h"
+#include "core/data/database.h"
+#include "core/exceptions.h"
+#include "core/paths.h"
+#include "core/data/protokoll.h"
+#include "core/data/query.h"
+#include "core/session.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+#include <QUuid>
+
+#include <libgcab.h>
+
+namespace {
+
+QString DatabaseName() {
+    const QString name = Session().JetDatabaseName.trimmed();
+    return name.isEmpty() ? QStringLiteral("RudadaVidezad") : name;
+}
+
+// The extension of the live database file (".db"), which the scratch copy keeps.
+QString DatabaseExt() {
+    const QString suffix = QFileInfo(BackupQuellDatei()).suffix();
+    return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+}
+
+QString TargetFolder(const QString& zielOrdner) {
+    QString folder = zielOrdner.trimmed();
+    if (folder.isEmpty())
+        folder = ProgramPath(QStringLiteral("Sicherungen"));
+    return folder;
+}
+
+// Removes the files given at construction when it goes out of scope; errors are ignored.
+class TAufraeumen {
+public:
+    explicit TAufraeumen(QStringList files) : m_files(std::move(files)) {}
+    ~TAufraeumen() {
+        for (const QString& f : m_files)
+            QFile::remove(f);
+    }
+
+private:
+    QStringList m_files;
+};
+
+// A free file name in `folder` for an archive being built; never the name of the finished archive, so a
+// backup never writes over an archive of the same minute.
+QString BuildPath(const QString& folder, const QString& base) {
+    return QDir(folder).filePath(base + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128).left(12) +
+                                 QStringLiteral(".tmp"));
+}
+
+// Copies the built archive into the target folder under its final name; never replaces a file there.
+bool CopyIntoTarget(const QString& built, const QString& zielOrdner, const QString& archiveName) {
+    const QDir target(zielOrdner);
+    if (!target.exists())
+        return false;
+    const QString destination = target.filePath(archiveName);
+    if (QFileInfo::exists(destination))
+        return false;
+    return QFile::copy(built, destination);
+}
+
+// A consistent copy of the live SQLite database into `scratch`, from a read-only connection of its own: it
+// sees the last committed state, whatever other connections are writing.
+void CopySqliteDatabase(const QString& source, const QString& scratch) {
+    if (!QFileInfo(source).isFile())
+        throw ETestException(QStringLiteral("Die Datenbankdatei wurde nicht gefunden: ") + source);
+    QFile::remove(scratch);  // left behind by an interrupted run; VACUUM INTO does not overwrite
+    const QString name = QStringLiteral("rv_backup_") + QUuid::createUuid().toString(QUuid::Id128);
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(source);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=60000"));
+        if (!db.open()) {
+            error = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            if (!q.prepare(QStringLiteral("VACUUM INTO :pziel"))) {
+                error = q.lastError().text();
+            } else {
+                q.bindValue(QStringLiteral(":pziel"), scratch);
+                if (!q.exec())
+                    error = q.lastError().text();
+            }
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!error.isEmpty()) {
+        QFile::remove(scratch);
+        throw ETestException(QStringLiteral("Die Datenbank konnte nicht kopiert werden: ") + error);
+    }
+}
+
+bool BackupEmbedded(const QString& zielOrdner, const QDateTime& zeit) {
+    const QString folder = TargetFolder(zielOrdner);
+    const QString name = DatabaseName();
+    const QString scratch = ProgramPath(name + QStringLiteral("S") + DatabaseExt());
+    const QString archiveName = name + BackupZeitText(zeit) + QStringLiteral(".cab");
+    const QString built = BuildPath(ProgramFolder(), name + BackupZeitText(zeit));
+    TAufraeumen cleanup({scratch, built});
+
+    CopySqliteDatabase(BackupQuellDatei(), scratch);
+    WriteCabArchive(built, scratch, QFileInfo(scratch).fileName());
+    return CopyIntoTarget(built, folder, archiveName);
+}
+
+// The server database's name as it appears in the backup file names: letters, digits, "_", "-", "." only,
+// so it can never leave the "Sicherungen" folder.
+QString ServerSicherungsName() {
+    QString name = Session().SqlDatabaseName.trimmed();
+    if (name.isEmpty())
+        name = MainDb().databaseName();
+    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.-]*$"));
+    if (!safe.match(name).hasMatch() || name.contains(QLatin1String("..")))
+        throw ETestException(QStringLiteral("Ungültiger Datenbankname für die Sicherung: ") + name);
+    return name;
+}
+
+QString ServerSicherungsOrdner() { return ProgramPath(QStringLiteral("Sicherungen")); }
+
+void CheckGError(gboolean ok, GError* error, const QString& what) {
+    if (ok)
+        return;
+    QString reason = what;
+    if (error) {
+        reason += QStringLiteral(": ") + QString::fromUtf8(error->message);
+        g_error_free(error);
+    }
+    throw ETestException(reason);
+}
+
+} // namespace
+
+QString BackupZeitText(const QDateTime& when) { return when.toString(QStringLiteral("ddMMyyyyHHmm")); }
+
+QString BackupQuellDatei() {
+    // The file the main connection has open, when it is the embedded database.
+    const QSqlDatabase db = MainDb();
+    if (db.isValid() && DialectOf(db) == TSqlDialect::SQLite && !db.databaseName().isEmpty() &&
+        db.databaseName() != QLatin1String(":memory:"))
+        return db.databaseName();
+    const QString file = DatabaseName() + QStringLiteral(".db");
+    const TSession& s = Session();
+    if (s.NetworkDatabase && !s.NetworkDatabaseFolder.trimmed().isEmpty())
+        return QDir(s.NetworkDatabaseFolder.trimmed()).filePath(file);
+    return ProgramPath(file);
+}
+
+void WriteCabArchive(const QString& archive, const QString& file, const QString& nameInArchive) {
+    if (!QFileInfo(file).isFile())
+        throw ETestException(QStringLiteral("Die zu sichernde Datei wurde nicht gefunden: ") + file);
+    GError* error = nullptr;
+    GFile* source = g_file_new_for_path(QFile::encodeName(file).constData());
+    GCabFile* entry = gcab_file_new_with_file(nameInArchive.toUtf8().constData(), source);
+    GCabFolder* folder = gcab_folder_new(GCAB_COMPRESSION_MSZIP);
+    GCabCabinet* cabinet = gcab_cabinet_new();
+    GFile* target = g_file_new_for_path(QFile::encodeName(archive).constData());
+    GFileOutputStream* stream = nullptr;
+    auto release = [&] {
+        if (stream)
+            g_object_unref(stream);
+        g_object_unref(target);
+        g_object_unref(cabinet);
+        g_object_unref(folder);
+        g_object_unref(entry);
+        g_object_unref(source);
+    };
+    try {
+        CheckGError(gcab_folder_add_file(folder, entry, FALSE, nullptr, &error), error, QStringLiteral("Archiv"));
+        CheckGError(gcab_cabinet_add_folder(cabinet, folder, &error), error, QStringLiteral("Archiv"));
+        stream = g_file_replace(target, nullptr, FALSE, G_FILE_CREATE_NONE, nullptr, &error);
+        CheckGError(stream != nullptr, error, QStringLiteral("Das Archiv kann nicht angelegt werden"));
+        CheckGError(gcab_cabinet_write_simple(cabinet, G_OUTPUT_STREAM(stream), nullptr, nullptr, nullptr, &error), error,
+                    QStringLiteral("Das Archiv kann nicht geschrieben werden"));
+        CheckGError(g_output_stream_close(G_OUTPUT_STREAM(stream), nullptr, &error), error,
+                    QStringLiteral("Das Archiv kann nicht geschrieben werden"));
+    } catch (...) {
+        release();
+        QFile::remove(archive);
+        throw;
+    }
+    release();
+}
+
+bool BackupDatenbankSilent(const QString& zielOrdner, const QDateTime& zeit) { return BackupEmbedded(zielOrdner, zeit); }
+
+bool PackSqlServerBackup(const QString& zielOrdner) {
+    const QString folder = TargetFolder(zielOrdner);
+    const QString name = ServerSicherungsName();
+    const QDir sicherungen(ServerSicherungsOrdner());
+    const QString dump = sicherungen.filePath(name + QStringLiteral(".bak"));
+    const QString scratch = sicherungen.filePath(name + QStringLiteral("S.bak"));
+    const QString stamp = BackupZeitText(Now());
+    const QString built = BuildPath(sicherungen.path(), name + stamp);
+    TAufraeumen cleanup({scratch, dump, built});
+
+    QFile::remove(scratch);
+    if (!QFile::copy(dump, scratch))
+        throw ETestException(QStringLiteral("Die Sicherungsdatei kann nicht kopiert werden: ") + dump);
+    WriteCabArchive(built, scratch, QFileInfo(scratch).fileName());
+    return CopyIntoTarget(built, folder, name + stamp + QStringLiteral(".cab"));
+}
+
+void DumpServerDatenbank(const QSqlDatabase& db, const QString& file) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QString program;
+    QStringList args;
+    switch (DialectOf(db)) {
+    case TSqlDialect::PostgreSQL: {
+        program = QStringLiteral("pg_dump");
+        // Everything that names the database travels in the environment, where pg_dump takes it literally.
+        if (!db.hostName().isEmpty())
+            env.insert(QStringLiteral("PGHOST"), db.hostName());
+        if (db.port() > 0)
+            env.insert(QStringLiteral("PGPORT"), QString::number(db.port()));
+        env.insert(QStringLiteral("PGUSER"), db.userName());
+        env.insert(QStringLiteral("PGDATABASE"), db.databaseName());
+        env.insert(QStringLiteral("PGPASSWORD"), db.password());
+        QString schema;
+        {
+            TQuery q(db, QStringLiteral("select current_schema() as S"));
+            q.Open();
+            schema = q.AsString(QStringLiteral("S"));
+        }
+        QString pattern = schema;
+        pattern.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        args << QStringLiteral("--no-password") << QStringLiteral("--format=plain")
+             << QStringLiteral("--file=") + file << QStringLiteral("--schema=\"") + pattern + QLatin1Char('"');
+        break;
+    }
+    case TSqlDialect::MySQL:
+        program = QStringLiteral("mysqldump");
+        env.insert(QStringLiteral("MYSQL_PWD"), db.password());
+        if (!db.hostName().isEmpty())
+            args << QStringLiteral("--host=") + db.hostName();
+        if (db.port() > 0)
+            args << QStringLiteral("--port=") + QString::number(db.port());
+        if (!db.userName().isEmpty())
+            args << QStringLiteral("--user=") + db.userName();
+        // "--" ends the options: the database name is taken as a name whatever it looks like.
+        args << QStringLiteral("--single-transaction") << QStringLiteral("--result-file=") + file << QStringLiteral("--")
+             << db.databaseName();
+        break;
+    case TSqlDialect::SQLite:
+        throw ETestException(QStringLiteral("Keine Serverdatenbank."));
+    }
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProgram(program);
+    process.setArguments(args);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(30000))
+        throw ETestException(program + QStringLiteral(" konnte nicht gestartet werden: ") + process.errorString());
+    if (!process.waitForFinished(300000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        QFile::remove(file);
+        throw ETestException(program + QStringLiteral(" wurde nach 300 Sekunden abgebrochen."));
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        const QString message = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        QFile::remove(file);
+        throw ETestException(program + QStringLiteral(": ") + message);
+    }
+}
+
+void AutoBackupDatenbank(const QString& zielOrdner) {
+    if (!Session().ClientServerMode) {
+        if (!BackupDatenbankSilent(zielOrdner, Now()))
+            WriteProtokoll(QStringLiteral("Sicherungskopie konnte nicht erstellt werden!"));
+        return;
+    }
+    try {
+        const QString name = ServerSicherungsName();
+        DumpServerDatenbank(MainDb(), QDir(ServerSicherungsOrdner()).filePath(name + QStringLiteral(".bak")));
+        if (!PackSqlServerBackup(zielOrdner))
+            WriteProtokoll(QStringLiteral("Sicherungskopie konnte nicht erstellt werden!"));
+    } catch (const std::exception& e) {
+        WriteProtokoll(ProtokollText(QStringLiteral("Fehler autom. SQL-Serversicherung: ") + ExceptionMessage(e)));
+    }
+}

@@ -1,0 +1,413 @@
+#include "core/rules/datenaustausch.h"
+
+#include "core/exceptions.h"
+#include "core/prompts.h"
+#include "core/data/query.h"
+#include "core/data/transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QVariant>
+
+namespace {
+TFortschrittsfenster& Fenster() {
+    static TFortschrittsfenster f;
+    return f;
+}
+} // namespace
+
+TFortschrittsfenster SetFortschrittsfenster(TFortschrittsfenster fenster) {
+    TFortschrittsfenster previous = std::move(Fenster());
+    Fenster() = std::move(fenster);
+    return previous;
+}
+
+// Progress of one job: the owner's display when given, else a progress window of its own once the job
+// runs over many lines (made by the user-interface layer; none in a console run).
+class TJobAnzeige {
+public:
+    explicit TJobAnzeige(TFortschritt* owner) : m_owner(owner) {}
+
+    void Start(const QString& statusText) {
+        m_statusText = statusText;
+        if (m_owner)
+            m_owner->Start(statusText);
+    }
+
+    void Status(const QString& text) {
+        m_statusText = text;
+        if (m_owner)
+            m_owner->Status(text);
+        if (m_window)
+            m_window->Status(text);
+    }
+
+    void Total(int total) {
+        if (m_owner)
+            m_owner->Total(total);
+        else if (total >= kFortschrittsfensterAb && Fenster())
+            m_window = Fenster()(m_statusText, total);
+    }
+
+    void Step(int done) {
+        if (m_owner)
+            m_owner->Step(done);
+        if (m_window)
+            m_window->Step(done);
+    }
+
+    void Finish() {
+        if (m_owner)
+            m_owner->Finish();
+        m_window.reset();
+    }
+
+private:
+    TFortschritt* m_owner;
+    std::unique_ptr<TFortschritt> m_window;
+    QString m_statusText;
+};
+
+namespace {
+
+void Exec(const QSqlDatabase& db, const QString& sql) { TQuery(db, sql).ExecSQL(); }
+
+// The job's unit of work on its connection: its own transaction, or a savepoint inside the caller's.
+class TJobTransaktion {
+public:
+    explicit TJobTransaktion(const QSqlDatabase& db) : m_db(db) {
+        if (TTransaktion::InTransaction(db)) {
+            static int counter = 0;
+            m_savepoint = QStringLiteral("rv_job_%1").arg(++counter);
+            Exec(db, QStringLiteral("SAVEPOINT ") + m_savepoint);
+        } else {
+            m_own = std::make_unique<TTransaktion>(db);
+        }
+    }
+
+    ~TJobTransaktion() {
+        if (!m_done) {
+            try {
+                Rollback();
+            } catch (...) {
+            }
+        }
+    }
+
+    void Commit() {
+        m_done = true;
+        if (m_own)
+            m_own->Commit();
+        else
+            Exec(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+    }
+
+    void Rollback() {
+        m_done = true;
+        if (m_own) {
+            m_own->Rollback();
+        } else {
+            Exec(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
+            Exec(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+        }
+    }
+
+    bool Done() const { return m_done; }
+
+private:
+    QSqlDatabase m_db;
+    std::unique_ptr<TTransaktion> m_own;
+    QString m_savepoint;
+    bool m_done = false;
+};
+
+// Shows the error of a job, undoes the job's work and returns the error text.
+void ReportJobError(const QString& error, TJobTransaktion* transaktion, TJobAnzeige& anzeige, const QString& linePart) {
+    if (transaktion) {
+        MessageDlg(QStringLiteral("Ein Fehler ist aufgetreten .Daten werden zurückgesetzt.Dies kann einige Minuten dauern.") +
+                       QStringLiteral("\r\rFehler : ") + error + linePart,
+                   mtError, mbOK);
+        anzeige.Status(QStringLiteral("Daten werden zurückgesetzt (Rollback)"));
+        try {
+            if (!transaktion->Done())
+                transaktion->Rollback();
+        } catch (...) {
+            // The connection already dropped the work (a lost connection rolls back by itself).
+        }
+        anzeige.Status(QStringLiteral("Daten wurden zurückgesetzt !"));
+    } else {
+        MessageDlg(QStringLiteral("Ein Fehler ist aufgetreten ") + QStringLiteral("\r\rFehler : ") + error + linePart,
+                   mtError, mbOK);
+    }
+}
+
+QString LinePart(int number) { return QStringLiteral("\r\rBei Zeile : ") + QString::number(number); }
+
+// One line of a file without its end (CR LF or LF).
+QString CutLineEnd(QByteArray line) {
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    QStringDecoder decoder("windows-1252");
+    return decoder.decode(line);
+}
+
+// Record count of an open query: the driver's when it knows it, else counted in a first pass.
+int RecordCount(TQuery& query) {
+    const int size = query.Raw().size();
+    if (size >= 0)
+        return size;
+    int n = 0;
+    for (; !query.Eof(); query.Next())
+        ++n;
+    query.Open();
+    return n;
+}
+
+} // namespace
+
+// ---- TImport ----
+
+TImport::TImport() = default;
+TImport::~TImport() = default;
+
+void TImport::SetFileName(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        throw EDatencheck(QStringLiteral("Importdatei existiert nicht !"));
+    FileName = path;
+}
+
+bool TImport::Execute() {
+    LastError.clear();
+    ErrorLine = 0;
+    m_anzeige = std::make_unique<TJobAnzeige>(Fortschritt);
+    TJobAnzeige& anzeige = *m_anzeige;
+    anzeige.Start(QStringLiteral("Datenimport gestartet"));
+
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EDatencheck(QStringLiteral("Importdatei kann nicht geöffnet werden: ") + FileName + QStringLiteral(" (") +
+                          file.errorString() + QLatin1Char(')'));
+    int dataLines = 0;
+    for (int physical = 1; !file.atEnd(); ++physical) {
+        const QByteArray line = file.readLine();
+        if (line.isEmpty() && file.error() != QFileDevice::NoError)
+            throw EDatencheck(QStringLiteral("Fehler beim Lesen der Importdatei: ") + file.errorString());
+        if (physical >= FirstDataLine)
+            ++dataLines;
+    }
+    anzeige.Total(dataLines);
+    if (!file.seek(0))
+        throw EDatencheck(QStringLiteral("Fehler beim Lesen der Importdatei: ") + file.errorString());
+
+    std::unique_ptr<TJobTransaktion> transaktion;
+    if (Connection.isValid())
+        transaktion = std::make_unique<TJobTransaktion>(Connection);
+
+    int physical = 0;
+    try {
+        int data = 0;
+        while (!file.atEnd()) {
+            ++physical;
+            const QByteArray raw = file.readLine();
+            if (raw.isEmpty() && file.error() != QFileDevice::NoError)
+                throw EDatencheck(QStringLiteral("Fehler beim Lesen der Importdatei: ") + file.errorString());
+            if (physical < FirstDataLine)
+                continue;
+            ++data;
+            if (!OnZeile)
+                throw EDatencheck(QStringLiteral("Keine Verarbeitung für die Importzeilen festgelegt."));
+            OnZeile(CutLineEnd(raw), data);
+            anzeige.Step(data);
+        }
+        if (transaktion)
+            transaktion->Commit();
+        anzeige.Finish();
+        if (ShowDoneMessage)
+            ShowMessage(QStringLiteral("Datenimport fertig !"));
+        anzeige.Status(QStringLiteral("Datenimport fertig"));
+    } catch (const std::exception& e) {
+        LastError = ExceptionMessage(e);
+    } catch (...) {
+        LastError = QStringLiteral("Unbekannter Fehler");
+    }
+    file.close();
+    if (!LastError.isEmpty()) {
+        ErrorLine = physical;
+        anzeige.Finish();
+        ReportJobError(LastError, transaktion.get(), anzeige, LinePart(physical));
+        return false;
+    }
+    if (DeleteFileAfterImport)
+        QFile::remove(FileName);
+    return true;
+}
+
+// ---- TExportSqlAnAscii ----
+
+TExportSqlAnAscii::TExportSqlAnAscii() = default;
+TExportSqlAnAscii::~TExportSqlAnAscii() = default;
+
+void TExportSqlAnAscii::SetFileName(const QString& path) {
+    const QFileInfo info(path);
+    if (path.trimmed().isEmpty() || !info.absoluteDir().exists())
+        throw EDatencheck(QStringLiteral("Exportpfad existiert nicht !"));
+    FileName = path;
+}
+
+bool TExportSqlAnAscii::Execute() {
+    LastError.clear();
+    ErrorLine = 0;
+    m_anzeige = std::make_unique<TJobAnzeige>(Fortschritt);
+    TJobAnzeige& anzeige = *m_anzeige;
+    anzeige.Start(QStringLiteral("Datenexport wird gestartet"));
+
+    QFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EDatencheck(QStringLiteral("Exportdatei kann nicht angelegt werden: ") + FileName + QStringLiteral(" (") +
+                          file.errorString() + QLatin1Char(')'));
+    std::unique_ptr<TJobTransaktion> transaktion;
+    if (Connection.isValid())
+        transaktion = std::make_unique<TJobTransaktion>(Connection);
+
+    QStringEncoder encoder("windows-1252");
+    int record = 0;
+    try {
+        auto write = [&](const QString& text) {
+            const QByteArray bytes = encoder.encode(text + QStringLiteral("\r\n"));
+            if (file.write(bytes) != bytes.size())
+                throw EDatencheck(QStringLiteral("Fehler beim Schreiben der Exportdatei: ") + file.errorString());
+        };
+        if (OnBeforeExport)
+            OnBeforeExport();
+        if (!Query)
+            throw EDatencheck(QStringLiteral("Keine Abfrage für den Export festgelegt."));
+        if (!OnRecord)
+            throw EDatencheck(QStringLiteral("Keine Verarbeitung für die Exportzeilen festgelegt."));
+        Query->Open();
+        anzeige.Total(RecordCount(*Query));
+        if (!HeaderLine.isEmpty())
+            write(HeaderLine);
+        QString line;
+        for (; !Query->Eof(); Query->Next()) {
+            ++record;
+            OnRecord(*Query, record, line);
+            write(line);
+            anzeige.Step(record);
+        }
+        if (OnAfterExport)
+            OnAfterExport();
+        if (!file.flush())
+            throw EDatencheck(QStringLiteral("Fehler beim Schreiben der Exportdatei: ") + file.errorString());
+        if (transaktion)
+            transaktion->Commit();
+        anzeige.Finish();
+        if (ShowDoneMessage)
+            ShowMessage(QStringLiteral("Datenexport fertig !"));
+        anzeige.Status(QStringLiteral("Datenexport fertig"));
+    } catch (const std::exception& e) {
+        LastError = ExceptionMessage(e);
+    } catch (...) {
+        LastError = QStringLiteral("Unbekannter Fehler");
+    }
+    file.close();
+    if (Query)
+        Query->Close();
+    if (!LastError.isEmpty()) {
+        ErrorLine = record;
+        anzeige.Finish();
+        ReportJobError(LastError, transaktion.get(), anzeige, LinePart(record));
+        return false;
+    }
+    return true;
+}
+
+// ---- TQRY_Datenaustausch ----
+
+TQRY_Datenaustausch::TQRY_Datenaustausch() = default;
+TQRY_Datenaustausch::~TQRY_Datenaustausch() = default;
+
+bool TQRY_Datenaustausch::Execute(bool useTransaction) {
+    LastError.clear();
+    m_anzeige = std::make_unique<TJobAnzeige>(Fortschritt);
+    TJobAnzeige& anzeige = *m_anzeige;
+    anzeige.Start(QStringLiteral("Datenaustausch wird gestartet"));
+
+    std::unique_ptr<TJobTransaktion> transaktion;
+    if (useTransaction && Connection.isValid())
+        transaktion = std::make_unique<TJobTransaktion>(Connection);
+
+    try {
+        if (OnBeforeCopy)
+            OnBeforeCopy();
+        if (!SourceQuery || !TargetQuery)
+            throw EDatencheck(QStringLiteral("Keine Quell- oder Zielabfrage für den Datenaustausch festgelegt."));
+        if (!OnRecord)
+            throw EDatencheck(QStringLiteral("Keine Verarbeitung für den Datenaustausch festgelegt."));
+        SourceQuery->Open();
+        anzeige.Total(RecordCount(*SourceQuery));
+        QString text;
+        int done = 0;
+        for (; !SourceQuery->Eof(); SourceQuery->Next()) {
+            OnRecord(*SourceQuery, *TargetQuery, text);
+            anzeige.Step(++done);
+        }
+        if (OnAfterCopy)
+            OnAfterCopy();
+        // An open reader on the source would keep an embedded target from committing.
+        SourceQuery->Close();
+        if (transaktion)
+            transaktion->Commit();
+        anzeige.Finish();
+        if (ShowDoneMessage)
+            ShowMessage(QStringLiteral("Dateneaustausch fertig !"));
+        anzeige.Status(QStringLiteral("Datenaustausch fertig"));
+    } catch (const std::exception& e) {
+        LastError = ExceptionMessage(e);
+    } catch (...) {
+        LastError = QStringLiteral("Unbekannter Fehler");
+    }
+    if (SourceQuery)
+        SourceQuery->Close();
+    if (TargetQuery)
+        TargetQuery->Close();
+    if (!LastError.isEmpty()) {
+        anzeige.Finish();
+        ReportJobError(LastError, transaktion.get(), anzeige, QString());
+        return false;
+    }
+    return true;
+}
+
+// ---- Field splitting ----
+
+namespace {
+QString NthPart(int n, const QString& text, QChar separator) {
+    if (n < 1)
+        return {};
+    const QString walk = text + separator;
+    int start = 0;
+    for (int field = 1;; ++field) {
+        const int end = walk.indexOf(separator, start);
+        if (end < 0)
+            return {};
+        if (field == n)
+            return walk.mid(start, end - start);
+        start = end + 1;
+    }
+}
+} // namespace
+
+QString GetCsvField(bool zeroIfEmpty, int n, const QString& line, QChar separator) {
+    const QString field = NthPart(n, line, separator);
+    if (zeroIfEmpty && field.trimmed().isEmpty())
+        return QStringLiteral("0");
+    return field;
+}
+
+QString GetDotPart(int n, const QString& text, QChar separator) { return NthPart(n, text, separator); }

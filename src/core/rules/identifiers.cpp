@@ -1,0 +1,102 @@
+#include "core/rules/identifiers.h"
+
+#include "core/data/query.h"
+#include "core/data/transaction.h"
+
+int NextKey(const QSqlDatabase& db, const QString& table, const QString& column) {
+    const bool locked = TTransaktion::InTransaction(db);
+    QString sql = QStringLiteral("select max(") + column + QStringLiteral(") as MaxNummer from ") + table;
+    switch (DialectOf(db)) {
+    case TSqlDialect::SQLite:
+        break;  // BEGIN IMMEDIATE already holds the write lock of the whole file
+    case TSqlDialect::PostgreSQL:
+        if (locked) {
+            // A lock of the transaction on the key of this table: drawers wait for each other, while writers
+            // and readers of the table's rows do not (a table lock would deadlock two saves that changed
+            // rows of the table before drawing). It ends with the transaction; each statement then sees
+            // what the previous drawer committed.
+            TQuery l(db, QStringLiteral("select pg_advisory_xact_lock(hashtext(current_database() || '.' || current_schema() || '.' || :ptabelle))"));
+            l.Param(QStringLiteral("ptabelle"), table).Open();
+        }
+        break;
+    case TSqlDialect::MySQL:
+        if (locked) {
+            // InnoDB gap locks are shared, so two locking reads of the maximum would both pass and then
+            // deadlock on their inserts, and a locking read would wait for rows another save changed. A
+            // named lock per database and table serialises the drawers instead; the transaction releases
+            // it when it ends. Its read-committed reads then see the key the previous drawer committed.
+            TQuery l(db, QStringLiteral("select get_lock(concat(database(), '.', :ptabelle), 60) as Gesperrt"));
+            l.Param(QStringLiteral("ptabelle"), table).Open();
+            if (l.IsEmpty() || l.AsInteger(QStringLiteral("Gesperrt")) != 1)
+                throw EDatenbankFehler(QStringLiteral("Die Tabelle %1 ist von einem anderen Arbeitsplatz gesperrt.").arg(table));
+        }
+        break;
+    }
+    TQuery q(db, sql);
+    q.Open();
+    if (q.IsEmpty() || q.IsNull(QStringLiteral("MaxNummer")))
+        return 1;
+    return q.AsInteger(QStringLiteral("MaxNummer")) + 1;
+}
+
+int NextPositionId(TBelegArt kind, const QSqlDatabase& db) {
+    switch (kind) {
+    case baLieferschein: case baRechnung: case baAuftrag:
+        return NextKey(db, QStringLiteral("Artikelpositionen"), QStringLiteral("ID_Artikelpositionen"));
+    case baBarverkauf:
+        return NextKey(db, QStringLiteral("Barverkaeufe"), QStringLiteral("ID_Barverkaufspositionen"));
+    case baAngebot:
+        return NextKey(db, QStringLiteral("Angebotspositionen"), QStringLiteral("ID_Artikelpositionen"));
+    case baBestellung:
+        return NextKey(db, QStringLiteral("Bestellungen"), QStringLiteral("ID_Bestellpositionen"));
+    case baBarverkaufGastro:
+        return NextKey(db, QStringLiteral("BarverkaeufeGastro"), QStringLiteral("ID_Barverkaufspositionen"));
+    default:
+        return -1;
+    }
+}
+
+int NextLokalPositionId(TBelegArt kind, const QSqlDatabase& db) {
+    switch (kind) {
+    case baLieferschein: case baRechnung: case baBarverkauf: case baAngebot: case baAuftrag: case baBestellung:
+        return NextKey(db, QStringLiteral("Artikelpositionen"), QStringLiteral("ID_Artikelposition"));
+    case baArtikelpositionMerken:
+        return NextKey(db, QStringLiteral("ArtikelpositionMerken"), QStringLiteral("ID_Artikelposition"));
+    default:
+        return -1;
+    }
+}
+
+int NextVorschauPositionId(TBelegArt kind, const QSqlDatabase& db) {
+    switch (kind) {
+    case baLieferschein: case baRechnung: case baAuftrag:
+        return NextKey(db, QStringLiteral("ArtikelpositionenVorschau"), QStringLiteral("ID_Artikelpositionen"));
+    case baBestellung:
+        return NextKey(db, QStringLiteral("BestellungenVorschau"), QStringLiteral("ID_Bestellpositionen"));
+    default:
+        return -1;
+    }
+}
+
+int NextAngeboteVorlagenId(const QSqlDatabase& db) {
+    return NextKey(db, QStringLiteral("AngeboteVorlagen"), QStringLiteral("ID_Artikelposition"));
+}
+
+int NextLagerChronologieId(const QSqlDatabase& db) { return NextKey(db, QStringLiteral("LagerChronologie"), QStringLiteral("ID")); }
+
+void OpenPositionGap(int id, const QSqlDatabase& db) {
+    QList<int> ids;
+    {
+        TQuery q(db, QStringLiteral("select ID_Artikelposition from Artikelpositionen where ID_Artikelposition > :pid "
+                                    "order by ID_Artikelposition desc"));
+        q.Param(QStringLiteral("pid"), id);
+        for (q.Open(); !q.Eof(); q.Next())
+            ids << q.AsInteger(QStringLiteral("ID_Artikelposition"));
+    }
+    // Highest first, so no two rows share an id at any moment (the key stays unique row by row).
+    TQuery u(db, QStringLiteral("update Artikelpositionen set ID_Artikelposition = :pneu where ID_Artikelposition = :palt"));
+    for (int alt : ids) {
+        u.Param(QStringLiteral("pneu"), alt + 1).Param(QStringLiteral("palt"), alt);
+        u.ExecSQL();
+    }
+}

@@ -1,0 +1,201 @@
+#include "core/rules/prices.h"
+
+#include "core/data/database.h"
+#include "core/rules/lookups.h"
+#include "core/data/query.h"
+#include "core/session.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <cfenv>
+#include <cfloat>
+#include <cmath>
+
+// The product of a double and 100 needs at most 53 + 7 bits; a long double of 64 bits or more holds it
+// exactly, so the rounding decides on the true binary value of the amount.
+static_assert(LDBL_MANT_DIG >= 60, "the exact product of an amount and 100 needs a wider long double");
+
+namespace {
+double RoundExact(double betrag, int faktor) {
+    const long double produkt = static_cast<long double>(betrag) * faktor;  // exact
+    // nearbyint follows the current rounding mode, which the program never changes from
+    // round-to-nearest-even; state it rather than rely on it.
+    const int mode = std::fegetround();
+    if (mode != FE_TONEAREST)
+        std::fesetround(FE_TONEAREST);
+    const long double ganz = std::nearbyintl(produkt);
+    if (mode != FE_TONEAREST)
+        std::fesetround(mode);
+    return static_cast<double>(ganz) / faktor;
+}
+} // namespace
+
+double RoundToCents(double betrag) { return RoundExact(betrag, 100); }
+double RoundToFiveCents(double betrag) { return RoundExact(betrag, 20); }
+
+double NetFromGross(double betrag, double satz) {
+    if (satz == 0 || satz == -100)
+        return betrag;
+    return betrag * 100 / (satz + 100);
+}
+
+void DeterminePreisDaten(int kunde, const QString& artikel, TPreisDaten& daten, double menge, const QDateTime& datum,
+                         int firma, const QSqlDatabase& db) {
+    daten = TPreisDaten{};
+
+    // Only the columns pricing needs: the article row is wide and this runs for every position.
+    bool artikelGefunden = false;
+    int artikelgruppe = -1;  // a missing article has no group
+    {
+        static const QString sql = []() -> QString {
+            QString cols = QStringLiteral("Artikelgruppe, Einkaufspreis");
+            for (int i = 1; i <= 6; ++i)
+                cols += QStringLiteral(", Preis%1").arg(i);
+            for (int i = 1; i <= 3; ++i)
+                cols += QStringLiteral(", Betrag_Verminderung_%1, Menge_Verminderung_%1").arg(i);
+            return QStringLiteral("select ") + cols + QStringLiteral(" from Artikelstamm where Artikel = :partikel");
+        }();
+        TQuery q(db, sql);
+        q.Param(QStringLiteral("partikel"), artikel).Open();
+        if (!q.IsEmpty()) {
+            QSqlQuery& r = q.Raw();  // fixed column order of the select above
+            artikelGefunden = true;
+            artikelgruppe = r.value(0).toInt();
+            daten.Einkaufspreis = r.value(1).toDouble();
+            for (int i = 0; i < 6; ++i)
+                daten.Preis[i] = r.value(2 + i).toDouble();
+            std::array<double, 3> mengen{};
+            for (int i = 0; i < 3; ++i) {
+                daten.Betrag_Verminderung[i] = r.value(8 + 2 * i).toDouble();
+                mengen[i] = r.value(9 + 2 * i).toDouble();
+            }
+            daten.PreisVermindert = daten.Preis;
+            // The highest level whose quantity is reached wins; a level with quantity 0 never applies.
+            for (int level = 2; level >= 0; --level) {
+                if (mengen[level] > 0 && mengen[level] <= menge) {
+                    for (int i = 0; i < 6; ++i)
+                        daten.PreisVermindert[i] = (100 - daten.Betrag_Verminderung[level]) * daten.Preis[i] / 100;
+                    break;
+                }
+            }
+        }
+    }
+
+    // The customer of the current firm: price level, discount and group in one read.
+    int kundengruppe = 0;  // a missing customer counts as group 0
+    if (kunde != -1) {
+        TQuery q(db, QStringLiteral("select Preisliste, Rabatt, Kundengruppe from Kundenstamm where Firma = :pfirma and Kunde = :pkunde"));
+        q.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pkunde"), kunde).Open();
+        if (!q.IsEmpty()) {
+            kundengruppe = q.AsInteger(QStringLiteral("Kundengruppe"));
+            daten.Preisliste = q.AsInteger(QStringLiteral("Preisliste"));
+            daten.Rabatt = q.AsFloat(QStringLiteral("Rabatt"));
+            if (daten.Rabatt != 0)
+                daten.Bezeichnung = QStringLiteral("KuRa");
+            if (artikelGefunden && daten.Preisliste >= 1 && daten.Preisliste <= 6) {
+                daten.KundenPreis = daten.Preis[daten.Preisliste - 1];
+                daten.KundenPreisVermindert = daten.PreisVermindert[daten.Preisliste - 1];
+            }
+        }
+    }
+
+    // Special conditions by priority; the first priority with a row wins. Both ends of the period count
+    // whole days, so a condition ending today applies all day.
+    const QDateTime tag(datum.date(), QTime(0, 0));
+    const QDateTime naechsterTag = tag.addDays(1);
+    // One read for the three priorities; the lowest priority number with a row wins.
+    static const QString sql = QStringLiteral(
+        "select Prioritaet, Rabatt, Bezeichnung from Sonderkonditionen where Firma = :pfirma"
+        " and VonDatum < :pnaechstertag and BisDatum >= :ptag and ("
+        "(Prioritaet = 1 and Kunde = :pkunde1 and Artikel = :partikel)"
+        " or (Prioritaet = 2 and Kunde = :pkunde2 and Artikelgruppe = :partikelgruppe2)"
+        " or (Prioritaet = 3 and Kundengruppe = :pkundengruppe and Artikelgruppe = :partikelgruppe3))"
+        " order by Prioritaet");
+    TQuery q(db, sql);
+    q.Param(QStringLiteral("pfirma"), firma)
+        .Param(QStringLiteral("pnaechstertag"), naechsterTag)
+        .Param(QStringLiteral("ptag"), tag)
+        .Param(QStringLiteral("pkunde1"), kunde)
+        .Param(QStringLiteral("partikel"), artikel)
+        .Param(QStringLiteral("pkunde2"), kunde)
+        .Param(QStringLiteral("partikelgruppe2"), artikelgruppe)
+        .Param(QStringLiteral("pkundengruppe"), kundengruppe)
+        .Param(QStringLiteral("partikelgruppe3"), artikelgruppe)
+        .Open();
+    if (!q.IsEmpty()) {
+        daten.Rabatt = q.AsFloat(QStringLiteral("Rabatt"));
+        daten.Bezeichnung = q.AsString(QStringLiteral("Bezeichnung"));
+    }
+}
+
+void ReadMwstSaetze(int firma, const QDateTime& datum, TMwstSaetze& saetze, const QSqlDatabase& db) {
+    saetze = TMwstSaetze{};
+    TQuery q(db, QStringLiteral("select * from MWST where Firma = :pfirma and GueltigAb <= :pdatum order by Firma, GueltigAb desc"));
+    q.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pdatum"), datum).Open();
+    if (q.IsEmpty())
+        return;
+    saetze.Gefunden = true;
+    saetze.MWST_A = q.AsFloat(QStringLiteral("MWST_A"));
+    saetze.MWST_B = q.AsFloat(QStringLiteral("MWST_B"));
+    saetze.MWST_C = q.AsFloat(QStringLiteral("MWST_C"));
+    saetze.MWST_D = q.AsFloat(QStringLiteral("MWST_D"));
+}
+
+double NetPriceForArtikel(const QString& artikel, double betrag, const QDateTime& datum, int firma,
+                          const QSqlDatabase& db) {
+    TArtikelDaten a;
+    ReadArtikelDaten(artikel, a, db);
+    if (a.MWST < mkA || a.MWST > mkD)
+        return betrag;
+    TMwstSaetze s;
+    ReadMwstSaetze(firma, datum, s, db);
+    switch (static_cast<TMwstKlasse>(a.MWST)) {
+    case mkA: return NetFromGross(betrag, s.MWST_A);
+    case mkB: return NetFromGross(betrag, s.MWST_B);
+    case mkC: return NetFromGross(betrag, s.MWST_C);
+    case mkD: return NetFromGross(betrag, s.MWST_D);
+    }
+    return betrag;
+}
+
+double PositionBetrag(TBelegArt kind, double menge, double preis, double rabatt) {
+    switch (kind) {
+    case baLieferschein: case baRechnung: case baBarverkauf: case baAngebot: case baAuftrag: case baBarverkaufGastro:
+        return RoundToCents((preis * menge) * (100 - rabatt) / 100);
+    case baBestellung:
+        return RoundToCents(preis * menge);
+    default:
+        return 0;
+    }
+}
+
+namespace {
+QHash<int, TPositionQuelle>& Quellen() {
+    static QHash<int, TPositionQuelle> quellen;
+    return quellen;
+}
+} // namespace
+
+void SetPositionQuelle(TBelegArt kind, TPositionQuelle quelle) {
+    if (quelle)
+        Quellen().insert(kind, std::move(quelle));
+    else
+        Quellen().remove(kind);
+}
+
+double PositionBetrag(TBelegArt kind) {
+    const auto it = Quellen().constFind(kind);
+    if (it == Quellen().cend())
+        return 0;
+    const std::optional<TPositionZeile> zeile = (*it)();
+    if (!zeile)
+        return 0;
+    return PositionBetrag(kind, zeile->Menge, zeile->Preis, zeile->Rabatt);
+}
+
+bool IsKundeLandTyp23(int firma, int kunde, const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("select l.LandTyp from Kundenstamm k inner join Laender l on l.Land = k.Land"
+                                      " where k.Firma = :pfirma and k.Kunde = :pkunde"));
+    q.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pkunde"), kunde).Open();
+    return !q.IsEmpty() && q.AsInteger(QStringLiteral("LandTyp")) == 23;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/data/database.h"
+#include "core/session.h"
+
+#include "core/rules/numbering.h"
+
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <functional>
+#include <optional>
+
+// The price of an article for a customer and a quantity on a day. Arrays are indexed from 0 (Preis[0] is
+// price level 1).
+struct TPreisDaten {
+    std::array<double, 6> Preis{};
+    std::array<double, 6> PreisVermindert{};      // after the quantity break; equal to Preis without one
+    std::array<double, 3> Betrag_Verminderung{};  // the article's break percentages
+    int Preisliste = -1;                          // the customer's price level, -1 without a customer
+    double Rabatt = 0;                            // the customer's discount or that of a special condition
+    double KundenPreis = 0;
+    double KundenPreisVermindert = 0;
+    double Einkaufspreis = 0;
+    QString Bezeichnung;  // "KuRa" for the customer's own discount, else the special condition's name
+};
+
+// The VAT rates of a firm on a day, classes A..D (1..4).
+struct TMwstSaetze {
+    bool Gefunden = false;
+    double MWST_A = 0, MWST_B = 0, MWST_C = 0, MWST_D = 0;
+};
+
+// Customer -1 means no customer. Customer and special conditions are those of the current firm. Nothing is
+// rounded here; callers round line totals with RoundToCents.
+void DeterminePreisDaten(int kunde, const QString& artikel, TPreisDaten& daten, double menge, const QDateTime& datum,
+                         int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
+// The newest rate set of the firm valid on the day.
+void ReadMwstSaetze(int firma, const QDateTime& datum, TMwstSaetze& saetze, const QSqlDatabase& db = MainDb());
+// amount x 100 / (rate + 100); the amount unchanged for the rates 0 and -100.
+double NetFromGross(double betrag, double satz);
+// The amount made net at the article's VAT rate of the current firm on the day; unchanged for an article
+// without a VAT class 1..4 or a firm without rates on that day.
+double NetPriceForArtikel(const QString& artikel, double betrag, const QDateTime& datum,
+                          int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
+
+// Round the exact product of the amount and 100 (or 20) to the nearest integer, halves to the even
+// neighbour, and divide back: 2.675 -> 2.67 (its binary value lies below the half), 0.125 -> 0.12.
+double RoundToCents(double betrag);
+double RoundToFiveCents(double betrag);
+
+// The line total of a position: Preis x Menge x (100 - Rabatt) / 100, for purchase orders Preis x Menge;
+// rounded to cents. Kinds without an entry table give 0.
+double PositionBetrag(TBelegArt kind, double menge, double preis, double rabatt);
+
+// The current row of a kind's entry table, as its data module sees it; nothing while the table is closed.
+struct TPositionZeile {
+    double Menge = 0, Preis = 0, Rabatt = 0;
+};
+using TPositionQuelle = std::function<std::optional<TPositionZeile>()>;
+// The data modules register their entry table here when they are created (an empty function removes it).
+void SetPositionQuelle(TBelegArt kind, TPositionQuelle quelle);
+// The line total of the current row of the kind's entry table; 0 while that table is closed or unknown.
+double PositionBetrag(TBelegArt kind);
+
+// The customer's country is of the type "INTERN" (LandTyp 23).
+bool IsKundeLandTyp23(int firma, int kunde, const QSqlDatabase& db = MainDb());

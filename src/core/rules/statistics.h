@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/data/database.h"
+
+#include <QDate>
+#include <QString>
+
+// A customer number and an article number as types of their own, so that the two statistics routines, whose
+// arguments stand in opposite orders, cannot be called with customer and article swapped.
+struct TKundenNr {
+    explicit TKundenNr(int nummer) : Nummer(nummer) {}
+    int Nummer;
+};
+struct TArtikelNr {
+    explicit TArtikelNr(const QString& nummer) : Nummer(nummer) {}
+    QString Nummer;
+};
+
+// One booked sale line (or, with the negated quantity, its cancellation) as the document stores it: the
+// unit price gross or net by CurrentPreisart, the line's purchase price and discount percent.
+struct TStatistikPosten {
+    QDate Datum;
+    double Menge = 0.0;
+    double Preis = 0.0;
+    double Einkaufspreis = 0.0;
+    double Rabatt = 0.0;
+};
+
+// Adds quantity, net revenue after discount (cents; five cents when the recipient's country has
+// RappenRundung 2) and cost (quantity x purchase price, cents) to the month row of the customer in
+// Kundenstatistik; with StatistikAufRechnungsempfaenger to the invoice recipient's row. Runs inside the
+// caller's transaction; database errors are thrown.
+void UpdateKundenstatistik(int firma, TKundenNr kunde, TArtikelNr artikel, const TStatistikPosten& posten,
+                           TKundenNr rechnungsempfaenger, const QSqlDatabase& db = MainDb());
+// The same for the month row of the article in Artikelstatistik; the customer only decides the rounding
+// through the recipient's country.
+void UpdateArtikelstatistik(int firma, TArtikelNr artikel, TKundenNr kunde, const TStatistikPosten& posten,
+                            TKundenNr rechnungsempfaenger, const QSqlDatabase& db = MainDb());

@@ -1,0 +1,306 @@
+#include "core/rules/stock.h"
+
+#include "core/clock.h"
+#include "core/data/database.h"
+#include "core/rules/identifiers.h"
+#include "core/rules/lookups.h"
+#include "core/data/query.h"
+#include "core/session.h"
+#include "core/data/transaction.h"
+
+#include <QStringList>
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr int kSlots = 30;
+
+QString Slot(int i) { return QStringLiteral("Lager%1").arg(i + 1); }
+
+// Rows are read for update on the servers, so two workstations booking the same article queue up instead
+// of overwriting each other's booking; SQLite's write transaction already holds the whole database.
+QString ForUpdate(const QSqlDatabase& db) {
+    return DialectOf(db) == TSqlDialect::SQLite ? QString() : QStringLiteral(" for update");
+}
+
+QString SlotList(const QString& prefix = QString()) {
+    QStringList out;
+    for (int i = 0; i < kSlots; ++i)
+        out << prefix + Slot(i);
+    return out.join(QStringLiteral(", "));
+}
+
+struct TBestand {
+    double Gesamt = 0.0;
+    TGroessenArray Groessen{};
+};
+
+struct TArtikelZeile {
+    bool Lagerfuehrung = false;
+    TBestand Bestand;
+    QString Links[5];
+    double Faktoren[5] = {0, 0, 0, 0, 0};
+};
+
+TBestand ReadBestand(const TQuery& q) {
+    TBestand b;
+    b.Gesamt = q.AsFloat(QStringLiteral("Lagerbestand"));
+    for (int i = 0; i < kSlots; ++i)
+        b.Groessen[i] = q.AsFloat(Slot(i));
+    return b;
+}
+
+std::optional<TArtikelZeile> ReadArtikel(const QSqlDatabase& db, const QString& artikel) {
+    QString links;
+    for (int i = 1; i <= 5; ++i) {
+        const QString n = i == 1 ? QString() : QString::number(i);
+        links += QStringLiteral(", BestandSammelArtikel") + n + QStringLiteral(", SammelArtikelUmrechnung") + n;
+    }
+    TQuery q(db, QStringLiteral("select Lagerfuehrung, Lagerbestand, ") + SlotList() + links +
+                     QStringLiteral(" from Artikelstamm where Artikel = :partikel") + ForUpdate(db));
+    q.Param(QStringLiteral("partikel"), artikel).Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    TArtikelZeile z;
+    z.Lagerfuehrung = q.AsInteger(QStringLiteral("Lagerfuehrung")) > 0;
+    z.Bestand = ReadBestand(q);
+    for (int i = 0; i < 5; ++i) {
+        const QString n = i == 0 ? QString() : QString::number(i + 1);
+        z.Links[i] = q.AsString(QStringLiteral("BestandSammelArtikel") + n).trimmed();
+        z.Faktoren[i] = q.AsFloat(QStringLiteral("SammelArtikelUmrechnung") + n);
+    }
+    return z;
+}
+
+std::optional<TBestand> ReadLagerstamm(const QSqlDatabase& db, int lagerortId, const QString& artikel) {
+    TQuery q(db, QStringLiteral("select Lagerbestand, ") + SlotList() +
+                     QStringLiteral(" from Lagerstamm where LagerortID = :plagerort and Artikel = :partikel") + ForUpdate(db));
+    q.Param(QStringLiteral("plagerort"), lagerortId).Param(QStringLiteral("partikel"), artikel).Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    return ReadBestand(q);
+}
+
+// The part of `menge` that may leave stocks holding `bestaende`: all of it for a receipt or with negative
+// stock allowed; else no more than the smallest stock holds, and nothing from a stock already below 0.
+double Buchbar(double menge, std::initializer_list<std::optional<double>> bestaende) {
+    if (menge <= 0.0 || Session().NegativerLagerbestandErlaubt)
+        return menge;
+    double limit = std::numeric_limits<double>::infinity();
+    for (const auto& b : bestaende)
+        if (b)
+            limit = std::min(limit, std::max(*b, 0.0));
+    return std::min(menge, limit);
+}
+
+void WriteBestand(const QSqlDatabase& db, const QString& table, const QString& where, const TBestand& b,
+                  const std::function<void(TQuery&)>& bindKey) {
+    QStringList sets{QStringLiteral("Lagerbestand = :pbestand")};
+    for (int i = 0; i < kSlots; ++i)
+        sets << Slot(i) + QStringLiteral(" = :pl") + QString::number(i + 1);
+    TQuery q(db, QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(QStringLiteral(", ")) +
+                     QStringLiteral(" where ") + where);
+    q.Param(QStringLiteral("pbestand"), b.Gesamt);
+    for (int i = 0; i < kSlots; ++i)
+        q.Param(QStringLiteral("pl") + QString::number(i + 1), b.Groessen[i]);
+    bindKey(q);
+    q.ExecSQL();
+}
+
+void WriteGesamt(const QSqlDatabase& db, const QString& table, const QString& where, double gesamt,
+                 const std::function<void(TQuery&)>& bindKey) {
+    TQuery q(db, QStringLiteral("update ") + table + QStringLiteral(" set Lagerbestand = :pbestand where ") + where);
+    q.Param(QStringLiteral("pbestand"), gesamt);
+    bindKey(q);
+    q.ExecSQL();
+}
+
+struct TSammelBuchung {
+    QString Artikel;
+    double Menge = 0.0;  // what leaves the collective article
+    std::optional<double> Lager;
+};
+
+} // namespace
+
+TLagerBuchung BookLagerbestand(const QString& artikel, const TGroessenArray& groessen, int lagerortId, double menge, const QSqlDatabase& db) {
+    TLagerBuchung result;
+    const TSession& s = Session();
+
+    std::optional<TArtikelZeile> zeile = ReadArtikel(db, artikel);
+    const bool artikelBucht = zeile && zeile->Lagerfuehrung;
+    const bool lagerAktiv = lagerortId >= 0 && s.LagerorteAktiv;
+    std::optional<TBestand> lager;
+    if (lagerAktiv)
+        lager = ReadLagerstamm(db, lagerortId, artikel);
+
+    // One figure per total and per slot, booked alike on the article and its store row.
+    const double gebucht = Buchbar(menge, {artikelBucht ? std::optional<double>(zeile->Bestand.Gesamt) : std::nullopt,
+                                           lager ? std::optional<double>(lager->Gesamt) : std::nullopt});
+    TGroessenArray groessenGebucht{};
+    for (int i = 0; i < kSlots; ++i)
+        groessenGebucht[i] = Buchbar(groessen[i], {artikelBucht ? std::optional<double>(zeile->Bestand.Groessen[i]) : std::nullopt,
+                                                   lager ? std::optional<double>(lager->Groessen[i]) : std::nullopt});
+
+    QList<TSammelBuchung> sammel;
+    if (artikelBucht) {
+        TBestand neu = zeile->Bestand;
+        neu.Gesamt -= gebucht;
+        for (int i = 0; i < kSlots; ++i)
+            neu.Groessen[i] -= groessenGebucht[i];
+        WriteBestand(db, QStringLiteral("Artikelstamm"), QStringLiteral("Artikel = :partikel"), neu,
+                     [&](TQuery& q) { q.Param(QStringLiteral("partikel"), artikel); });
+        result.Gebucht = true;
+        result.Alterbestand = zeile->Bestand.Gesamt;
+        result.Menge = -gebucht;
+
+        for (int i = 0; i < 5; ++i) {
+            const QString& link = zeile->Links[i];
+            if (link.isEmpty())
+                continue;
+            std::optional<TArtikelZeile> ziel = ReadArtikel(db, link);
+            if (!ziel || !ziel->Lagerfuehrung)
+                continue;  // a collective article that keeps no stock is skipped, also in the store
+            TSammelBuchung b;
+            b.Artikel = link;
+            if (lagerAktiv)
+                if (std::optional<TBestand> l = ReadLagerstamm(db, lagerortId, link))
+                    b.Lager = l->Gesamt;
+            b.Menge = Buchbar(menge * zeile->Faktoren[i], {ziel->Bestand.Gesamt, b.Lager});
+            WriteGesamt(db, QStringLiteral("Artikelstamm"), QStringLiteral("Artikel = :partikel"), ziel->Bestand.Gesamt - b.Menge,
+                        [&](TQuery& q) { q.Param(QStringLiteral("partikel"), link); });
+            sammel << b;
+        }
+    }
+
+    if (lager) {
+        TBestand neu = *lager;
+        neu.Gesamt -= gebucht;
+        for (int i = 0; i < kSlots; ++i)
+            neu.Groessen[i] -= groessenGebucht[i];
+        WriteBestand(db, QStringLiteral("Lagerstamm"), QStringLiteral("LagerortID = :plagerort and Artikel = :partikel"), neu,
+                     [&](TQuery& q) { q.Param(QStringLiteral("plagerort"), lagerortId).Param(QStringLiteral("partikel"), artikel); });
+        if (!result.Gebucht) {
+            result.Alterbestand = lager->Gesamt;
+            result.Menge = -gebucht;
+        }
+        result.Gebucht = true;
+        for (const TSammelBuchung& b : sammel) {
+            if (!b.Lager)
+                continue;
+            WriteGesamt(db, QStringLiteral("Lagerstamm"), QStringLiteral("LagerortID = :plagerort and Artikel = :partikel"),
+                        *b.Lager - b.Menge, [&](TQuery& q) {
+                            q.Param(QStringLiteral("plagerort"), lagerortId).Param(QStringLiteral("partikel"), b.Artikel);
+                        });
+        }
+    }
+    result.Neuerbestand = result.Alterbestand + result.Menge;
+    return result;
+}
+
+bool WriteLagerChronologie(const TLagerChronologieZeile& z, const QSqlDatabase& db) {
+    TArtikelDaten artikel;
+    ReadArtikelDaten(z.Artikel, artikel, db);
+    if (!artikel.Gefunden || !artikel.Lagerfuehrung)
+        return false;
+    const int id = NextLagerChronologieId(db);
+    TQuery q(db, QStringLiteral(
+                     "insert into LagerChronologie (ID, LagerortID, Artikel, ZeitStempel, Menge, Alterbestand, Angestellter, "
+                     "Groessenbezeichnung, Firma, Periode_re, Rechnung_nr, Periode_ls, Lieferschein_nr, Periode_bv, Barverkauf_nr, "
+                     "Anmerkung, Benutzer, Benutzerdatum) values (:pid, :plagerort, :partikel, :pzeit, :pmenge, :palt, :pangestellter, "
+                     ":pgroesse, :pfirma, :pperiode_re, :prechnung, :pperiode_ls, :plieferschein, :pperiode_bv, :pbarverkauf, "
+                     ":panmerkung, :pbenutzer, :pbenutzerdatum)"));
+    q.Param(QStringLiteral("pid"), id)
+        .Param(QStringLiteral("plagerort"), z.LagerortID)
+        .Param(QStringLiteral("partikel"), z.Artikel)
+        .Param(QStringLiteral("pzeit"), z.ZeitStempel)
+        .Param(QStringLiteral("pmenge"), z.Menge)
+        .Param(QStringLiteral("palt"), z.Alterbestand)
+        .Param(QStringLiteral("pangestellter"), z.Angestellter)
+        .Param(QStringLiteral("pgroesse"), z.Groessenbezeichnung)
+        .Param(QStringLiteral("pfirma"), z.Firma)
+        .Param(QStringLiteral("pperiode_re"), z.Periode_re)
+        .Param(QStringLiteral("prechnung"), z.Rechnung_nr)
+        .Param(QStringLiteral("pperiode_ls"), z.Periode_ls)
+        .Param(QStringLiteral("plieferschein"), z.Lieferschein_nr)
+        .Param(QStringLiteral("pperiode_bv"), z.Periode_bv)
+        .Param(QStringLiteral("pbarverkauf"), z.Barverkauf_nr)
+        .Param(QStringLiteral("panmerkung"), z.Anmerkung)
+        .Param(QStringLiteral("pbenutzer"), Session().CurrentUser.left(50))
+        .Param(QStringLiteral("pbenutzerdatum"), Now());
+    q.ExecSQL();
+    return true;
+}
+
+TLagerBuchung BookLagerbestandMitChronologie(const QString& artikel, const TGroessenArray& groessen, int lagerortId,
+                                             double menge, TLagerChronologieZeile zeile, const QSqlDatabase& db) {
+    TTransaktion t(db);
+    const TLagerBuchung b = BookLagerbestand(artikel, groessen, lagerortId, menge, db);
+    if (b.Gebucht && Session().LagerchronologieEnabled) {
+        zeile.Artikel = artikel;
+        zeile.Menge = b.Menge;
+        zeile.Alterbestand = b.Alterbestand;
+        WriteLagerChronologie(zeile, db);
+    }
+    t.Commit();
+    return b;
+}
+
+void RebuildLagerbestand(const QSqlDatabase& db) {
+    if (!Session().LagerorteAktiv)
+        return;
+    TTransaktion t(db);
+    QStringList slotSum;
+    for (int i = 0; i < kSlots; ++i)
+        slotSum << QStringLiteral("coalesce(") + Slot(i) + QStringLiteral(", 0)");
+    const QString sumOfSlots = slotSum.join(QStringLiteral(" + "));
+    const QString sized = QStringLiteral("(select A.Artikel from Artikelstamm A where A.ID_GS >= 0)");
+
+    if (Session().GroessenLagerSynchron)
+        TQuery(db, QStringLiteral("update Lagerstamm set Lagerbestand = ") + sumOfSlots +
+                       QStringLiteral(" where Artikel in ") + sized)
+            .ExecSQL();
+
+    TQuery(db, QStringLiteral("update Artikelstamm set Lagerbestand = coalesce((select sum(L.Lagerbestand) from Lagerstamm L "
+                              "where L.Artikel = Artikelstamm.Artikel), 0) where ID_GS < 0 or ID_GS is null"))
+        .ExecSQL();
+
+    QStringList sets;
+    for (int i = 0; i < kSlots; ++i)
+        sets << Slot(i) + QStringLiteral(" = coalesce((select sum(L.") + Slot(i) +
+                    QStringLiteral(") from Lagerstamm L where L.Artikel = Artikelstamm.Artikel), 0)");
+    TQuery(db, QStringLiteral("update Artikelstamm set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where ID_GS >= 0"))
+        .ExecSQL();
+    if (Session().GroessenLagerSynchron)
+        TQuery(db, QStringLiteral("update Artikelstamm set Lagerbestand = ") + sumOfSlots + QStringLiteral(" where ID_GS >= 0")).ExecSQL();
+    else
+        TQuery(db, QStringLiteral("update Artikelstamm set Lagerbestand = coalesce((select sum(L.Lagerbestand) from Lagerstamm L "
+                                  "where L.Artikel = Artikelstamm.Artikel), 0) where ID_GS >= 0"))
+            .ExecSQL();
+    t.Commit();
+}
+
+void CleanupLagerstamm(const QSqlDatabase& db) {
+    if (!Session().LagerorteAktiv)
+        return;
+    TTransaktion t(db);
+    TQuery(db, QStringLiteral("delete from Lagerstamm where Artikel in (select A.Artikel from Artikelstamm A where A.Lagerfuehrung <> 1)"))
+        .ExecSQL();
+    QStringList zeros;
+    for (int i = 0; i < kSlots; ++i)
+        zeros << QStringLiteral("0");
+    TQuery q(db, QStringLiteral("insert into Lagerstamm (LagerortID, Artikel, ") + SlotList() +
+                     QStringLiteral(", Lagerbestand, Mindestbestand, Benutzer, Benutzerdatum) select O.LagerortID, A.Artikel, ") +
+                     zeros.join(QStringLiteral(", ")) +
+                     QStringLiteral(", 0, 0, '', :pjetzt from Lagerorte O, Artikelstamm A where A.Lagerfuehrung = 1 and not exists "
+                                    "(select 1 from Lagerstamm L where L.LagerortID = O.LagerortID and L.Artikel = A.Artikel)"));
+    q.Param(QStringLiteral("pjetzt"), Now()).ExecSQL();
+    t.Commit();
+}
+
+bool HasStueckliste(const QString& artikel, const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("select Artikel, Subartikel from Stuecklisten where Artikel = :partikel order by Artikel, Subartikel"));
+    q.Param(QStringLiteral("partikel"), artikel).Open();
+    return !q.IsEmpty();
+}

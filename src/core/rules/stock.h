@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/data/database.h"
+
+#include <QDateTime>
+#include <QString>
+#include <array>
+
+// Quantities per size slot: index 0 is slot 1 (Lager1, Menge1), index 29 slot 30.
+using TGroessenArray = std::array<double, 30>;
+
+// What one booking did to the stock of the article.
+struct TLagerBuchung {
+    bool Gebucht = false;       // something was booked (article, collective article or store row)
+    double Alterbestand = 0.0;  // the stock before: the article's total, or the store row's when only it booked
+    double Menge = 0.0;         // the signed change that was booked (a sale is negative)
+    double Neuerbestand = 0.0;  // Alterbestand + Menge
+};
+
+// Books goods leaving the stock of `artikel`: `menge` is the quantity that leaves (a sale positive, a
+// cancellation or a receipt negative), `groessen` the same per size slot. The article's total and size
+// slots, its collective articles (BestandSammelArtikel .. 5, times their factor) and, with stores active and
+// lagerortId >= 0, the store rows of `lagerortId` move by the same figures.
+//
+// Without NegativerLagerbestandErlaubt no stock goes below 0 by a booking: the quantity booked is cut to
+// what the article and its store row hold (never raising a stock that is below 0 already), and the article,
+// the store row and the returned change all carry that one figure, so the history written from the result
+// agrees with both. Collective articles are cut against their own stock in the same way.
+//
+// Runs inside the caller's transaction; database errors are thrown.
+TLagerBuchung BookLagerbestand(const QString& artikel, const TGroessenArray& groessen, int lagerortId, double menge, const QSqlDatabase& db = MainDb());
+
+// One row of LagerChronologie. Writes nothing and returns false for an article that does not exist or keeps
+// no stock. Numbers of documents the booking does not belong to are 0.
+struct TLagerChronologieZeile {
+    int LagerortID = 0;
+    QString Artikel;
+    QString Angestellter;
+    QDateTime ZeitStempel;
+    double Menge = 0.0;         // signed change of stock
+    double Alterbestand = 0.0;  // stock before the booking
+    QString Groessenbezeichnung;
+    int Firma = 0;
+    int Periode_re = 0, Rechnung_nr = 0;
+    int Periode_ls = 0, Lieferschein_nr = 0;
+    int Periode_bv = 0, Barverkauf_nr = 0;
+    QString Anmerkung;
+};
+bool WriteLagerChronologie(const TLagerChronologieZeile& zeile, const QSqlDatabase& db = MainDb());
+
+// Books the stock and, when LagerchronologieEnabled, writes the history row from what was booked, in one
+// step inside the caller's transaction. `zeile` gives the document fields; Artikel, Menge and Alterbestand
+// are taken from the booking.
+TLagerBuchung BookLagerbestandMitChronologie(const QString& artikel, const TGroessenArray& groessen, int lagerortId,
+                                             double menge, TLagerChronologieZeile zeile, const QSqlDatabase& db = MainDb());
+
+// With stores active: rebuilds the article totals (and size slots of sized articles) from the store rows;
+// with GroessenLagerSynchron first sets every sized article's store totals to the sum of their slots.
+void RebuildLagerbestand(const QSqlDatabase& db = MainDb());
+// With stores active: removes the store rows of articles that keep no stock and adds a zero row for every
+// store and stock-keeping article that has none.
+void CleanupLagerstamm(const QSqlDatabase& db = MainDb());
+// True when the article has a bill of materials.
+bool HasStueckliste(const QString& artikel, const QSqlDatabase& db = MainDb());

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+
+// Loads the picture named `path` (see ResolveBildPfad) into `image` and sizes the control to fit the box:
+// its own size when it fits, else scaled by FitBitmapSize. The control's position stays. Clears the picture
+// first; errors leave the control as far as it got.
+void LoadPictureScaled(const QString& path, QLabel* image, int maxWidth, int maxHeight);

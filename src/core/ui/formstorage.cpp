@@ -1,0 +1,102 @@
+#include "core/ui/formstorage.h"
+
+#include "core/settingsstore.h"
+
+#include "core/paths.h"
+#include "core/session.h"
+
+#include <QSettings>
+#include <QWidget>
+
+TFormPlacement::TFormPlacement(QWidget* form, const QString& objectName) : QObject(form) {
+    setObjectName(objectName);
+}
+
+QWidget* TFormPlacement::Form() const { return qobject_cast<QWidget*>(parent()); }
+
+QString TFormPlacement::Section() const {
+    if (!IniSection.isEmpty())
+        return IniSection;
+    return parent() ? QString::fromLatin1(parent()->metaObject()->className()) : QStringLiteral("Form");
+}
+
+std::unique_ptr<QSettings> TFormPlacement::Store() const { return OpenSettingsStore(UseRegistry, IniFileName); }
+
+void TFormPlacement::Load() {
+    QWidget* form = Form();
+    if (!form)
+        return;
+    auto s = Store();
+    const QByteArray geometry = s->value(Section() + QStringLiteral("/Placement")).toByteArray();
+    if (!geometry.isEmpty())
+        form->restoreGeometry(geometry);
+}
+
+void TFormPlacement::Save() {
+    QWidget* form = Form();
+    if (!form)
+        return;
+    auto s = Store();
+    s->setValue(Section() + QStringLiteral("/Placement"), form->saveGeometry());
+}
+
+TFormStorage::TFormStorage(QWidget* form, const QString& objectName) : TFormPlacement(form, objectName) {}
+
+namespace {
+// "control.property" -> the child object and the property name; the form itself for "property" alone.
+QObject* ResolveProp(QWidget* form, const QString& entry, QByteArray& property) {
+    const int dot = entry.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        property = entry.toLatin1();
+        return form;
+    }
+    property = entry.mid(dot + 1).toLatin1();
+    return form->findChild<QObject*>(entry.left(dot));
+}
+} // namespace
+
+void TFormStorage::Load() {
+    QWidget* form = Form();
+    if (!form)
+        return;
+    auto s = Store();
+    s->beginGroup(Section());
+    for (const QString& entry : StoredProps) {
+        QByteArray prop;
+        QObject* target = ResolveProp(form, entry, prop);
+        if (!target || !s->contains(entry))
+            continue;
+        target->setProperty(prop.constData(), s->value(entry));
+    }
+    s->endGroup();
+}
+
+void TFormStorage::Save() {
+    QWidget* form = Form();
+    if (!form)
+        return;
+    auto s = Store();
+    s->beginGroup(Section());
+    for (const QString& entry : StoredProps) {
+        QByteArray prop;
+        QObject* target = ResolveProp(form, entry, prop);
+        if (target)
+            s->setValue(entry, target->property(prop.constData()));
+    }
+    s->endGroup();
+    s->sync();
+}
+
+void ApplyIniPlacement(QWidget* form) {
+    if (!form)
+        return;
+    const QString ini = ProgramFolder() + QStringLiteral("Einstellungen.ini");
+    for (QObject* child : form->findChildren<QObject*>()) {
+        const char* cls = child->metaObject()->className();
+        if (qstrcmp(cls, "TFormPlacement") == 0 || qstrcmp(cls, "TFormStorage") == 0) {
+            auto* p = static_cast<TFormPlacement*>(child);
+            p->IniFileName = ini;
+            p->UseRegistry = false;
+        }
+    }
+}

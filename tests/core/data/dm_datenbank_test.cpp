@@ -1,0 +1,415 @@
+#include "core/clock.h"
+#include "core/data/database.h"
+#include "core/data/dataset.h"
+#include "core/data/dm_datenbank.h"
+#include "core/data/einstellungen.h"
+#include "core/paths.h"
+#include "core/data/schema.h"
+#include "core/session.h"
+#include "core/startup.h"
+#include "core/data/datalayer_support.h"
+#include "support/testdb.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+// The connection data is what reaches the driver's setters; no connection text is ever built from input.
+TEST(MainConnectionDataTest, EachDatabaseSelectionGoesToTheSetters) {
+    TempProgramFolder home;
+    TSession s;
+    s.JetDatabaseName = QStringLiteral("RudadaVidezad");
+    s.SqlDatabaseName = QStringLiteral("Filiale2");
+    TServerEinstellungen server;
+    server.Servername = QStringLiteral(" dbhost:5433 ");
+    server.Benutzer = QStringLiteral(" kasse ");
+    server.Passwort = QStringLiteral(" p;w=x ");
+    server.MySqlStartDatenbank = QStringLiteral("rv_fest");
+
+    struct Case {
+        const char* name;
+        bool clientServer;
+        int servertyp, auth;
+        TVerbindungsAnlass anlass;
+        const char* treiber;
+        const char* host;
+        int port;
+        const char* db;
+        const char* user;
+        const char* password;
+    };
+    const Case cases[] = {
+        {"PostgreSQL mit Benutzer", true, 1, 1, TVerbindungsAnlass::Start, "QPSQL", "dbhost", 5433, "Filiale2", "kasse", "p;w=x"},
+        {"PostgreSQL Betriebssystemkonto", true, 1, 0, TVerbindungsAnlass::Start, "QPSQL", "dbhost", 5433, "Filiale2", "", ""},
+        {"PostgreSQL Wechsel nimmt Benutzer", true, 1, 0, TVerbindungsAnlass::Wechsel, "QPSQL", "dbhost", 5433, "Filiale2", "kasse", "p;w=x"},
+        {"PostgreSQL eigene Zeichenfolge", true, 1, 2, TVerbindungsAnlass::Start, "QPSQL", "andere", 6000, "Zentrale", "sa", "geh;eim"},
+        {"MySQL Start feste Datenbank", true, 0, 1, TVerbindungsAnlass::Start, "QMYSQL", "dbhost", 5433, "rv_fest", "kasse", "p;w=x"},
+        {"MySQL Wechsel", true, 0, 1, TVerbindungsAnlass::Wechsel, "QMYSQL", "dbhost", 5433, "Filiale2", "kasse", "p;w=x"},
+    };
+    for (const Case& c : cases) {
+        s.ClientServerMode = c.clientServer;
+        server.Servertyp = c.servertyp;
+        server.Authentifizierung = c.auth;
+        // Unknown keys of the own text are dropped, not passed on; a password may hold any character but ";".
+        server.Verbindungszeichenfolge = QStringLiteral("Server=andere;Port=6000;Database=Zentrale;UID=sa;PWD=geh;eim;sslmode=disable");
+        const TVerbindungsDaten d = MainConnectionData(s, server, c.anlass);
+        EXPECT_EQ(d.Treiber, QLatin1String(c.treiber)) << c.name;
+        EXPECT_EQ(d.Host, QLatin1String(c.host)) << c.name;
+        EXPECT_EQ(d.Port, c.port) << c.name;
+        EXPECT_EQ(d.Datenbank, QLatin1String(c.db)) << c.name;
+        EXPECT_EQ(d.Benutzer, QLatin1String(c.user)) << c.name;
+        if (c.auth == 2)
+            EXPECT_EQ(d.Passwort, QStringLiteral("geh")) << c.name;  // ";" ends a part of the text
+        else
+            EXPECT_EQ(d.Passwort, QLatin1String(c.password)) << c.name;
+        EXPECT_FALSE(d.Optionen.contains(QStringLiteral("sslmode"))) << c.name;
+    }
+
+    s.ClientServerMode = false;
+    TVerbindungsDaten d = MainConnectionData(s, server, TVerbindungsAnlass::Start);
+    EXPECT_EQ(d.Treiber, QStringLiteral("QSQLITE"));
+    EXPECT_EQ(d.Datenbank, ProgramFolder() + QStringLiteral("RudadaVidezad.db"));
+    EXPECT_FALSE(d.Netzordner);
+    s.NetworkDatabase = true;
+    s.NetworkDatabaseFolder = QStringLiteral("/mnt/server/daten");
+    d = MainConnectionData(s, server, TVerbindungsAnlass::Start);
+    EXPECT_EQ(d.Datenbank, QStringLiteral("/mnt/server/daten/RudadaVidezad.db"));
+    EXPECT_TRUE(d.Netzordner);
+    EXPECT_EQ(LocalConnectionData().Datenbank, ProgramFolder() + QStringLiteral("RudadaVidezad_Lokal.db"));
+}
+
+class DmDatenbankTest : public RvTest {
+protected:
+    void TearDown() override {
+        dm.reset();
+        QSqlDatabase::database(kMainConnection, false).close();
+        QSqlDatabase::database(kLocalConnection, false).close();
+        RvTest::TearDown();
+    }
+    std::unique_ptr<Tdm_datenbank> dm = std::make_unique<Tdm_datenbank>();
+};
+
+TEST_F(DmDatenbankTest, IsAStartUpInstanceAndKnowsItsStatementsByName) {
+    dm.reset();
+    QObject* o = CreateRegisteredInstance(QStringLiteral("dm_datenbank"));
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o, dm_datenbank);
+    EXPECT_EQ(o->objectName(), QStringLiteral("dm_datenbank"));
+    EXPECT_EQ(dm_datenbank->Sql(QStringLiteral("qry_login")), QStringLiteral("select Login from Rechte where Type = 'Administrator'"));
+    EXPECT_EQ(dm_datenbank->Sql(QStringLiteral("qry_protokoll_loeschen")), QStringLiteral("delete from Protokoll where DatumZeit <:pdatum"));
+    EXPECT_FALSE(dm_datenbank->Sql(QStringLiteral("qry_anmelden")).contains(QStringLiteral("Passwort")));
+    EXPECT_THROW(dm_datenbank->Sql(QStringLiteral("qry_gibtsnicht")), EDatenbankFehler);
+    dm_datenbank->RegisterSql(QStringLiteral("qry_neu"), QStringLiteral("select 1"), true);
+    EXPECT_TRUE(dm_datenbank->IsLocalSql(QStringLiteral("qry_neu")));
+    delete o;
+    EXPECT_EQ(dm_datenbank, nullptr);
+}
+
+TEST_F(DmDatenbankTest, AMissingNetworkFolderIsAFailedConnectionWithItsMessage) {
+    Session().NetworkDatabase = true;
+    Session().NetworkDatabaseFolder = home->file(QStringLiteral("gibtsnicht"));
+    Session().JetDatabaseName = QStringLiteral("RudadaVidezad");
+    prompts->Expect(QStringLiteral("Die Verbindung zur Datenbank konnte nicht hergestellt werden !"));
+    EXPECT_FALSE(dm->ConnectMain());
+    EXPECT_FALSE(dm->Datenbank_Verbindung().isOpen());
+    EXPECT_EQ(prompts->seen.size(), 1);
+    EXPECT_FALSE(QDir(home->file(QStringLiteral("gibtsnicht"))).exists());
+}
+
+class DmDatenbankDialektTest : public DmDatenbankTest, public ::testing::WithParamInterface<TSqlDialect> {};
+
+TEST_P(DmDatenbankDialektTest, ChangeTestsSeeOnlyALaterStampAndIgnoreAnEmptyTable) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    for (const char* table : {"Artikelstamm", "Stuecklisten"})
+        Exec(t.Db(), QStringLiteral("create table %1 (Artikel varchar(15), Benutzerdatum %2)").arg(QLatin1String(table), DateTimeType(GetParam())));
+    SetMainDb(t.Db());
+    struct Probe {
+        const char* table;
+        std::function<bool()> changed;
+        QDateTime& stamp;
+    };
+    const Probe probes[] = {
+        {"Artikelstamm", [&] { return dm->HasArtikelstammChanged(); }, Session().LastArtikelstammChange},
+        {"Stuecklisten", [&] { return dm->HasStuecklistenChanged(); }, Session().LastStuecklistenChange},
+    };
+    const QDateTime t1(QDate(2023, 5, 1), QTime(8, 0)), t2(QDate(2023, 5, 1), QTime(8, 1));
+    for (const Probe& p : probes) {
+        const QString table = QLatin1String(p.table);
+        EXPECT_FALSE(p.changed()) << p.table;  // no row: the maximum is null
+        EXPECT_FALSE(p.stamp.isValid()) << p.table;
+        Exec(t.Db(), QStringLiteral("insert into %1 (Artikel) values ('ohne Stempel')").arg(table));
+        EXPECT_FALSE(p.changed()) << p.table;
+        TQuery(t.Db(), QStringLiteral("insert into %1 (Artikel, Benutzerdatum) values ('A', :p)").arg(table)).Param(QStringLiteral("p"), t1).ExecSQL();
+        EXPECT_TRUE(p.changed()) << p.table;  // the first call after start-up sees any stamped row
+        EXPECT_EQ(p.stamp, t1) << p.table;
+        EXPECT_FALSE(p.changed()) << p.table;
+        TQuery(t.Db(), QStringLiteral("update %1 set Benutzerdatum = :p").arg(table)).Param(QStringLiteral("p"), t2).ExecSQL();
+        EXPECT_TRUE(p.changed()) << p.table;
+        EXPECT_EQ(p.stamp, t2) << p.table;
+    }
+}
+
+TEST_P(DmDatenbankDialektTest, SharedDataSetsCarryTheirHandlers) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    CreateEinstellungen(t.Db(), false);
+    Exec(t.Db(), QStringLiteral("create table LagerChronologie (Artikel varchar(15), Menge double precision, Benutzer varchar(50), Benutzerdatum %1)")
+                     .arg(DateTimeType(GetParam())));
+    SetMainDb(t.Db());
+    Session().CurrentUser = QString(55, QLatin1Char('k'));
+    FixedClock clock(QDateTime(QDate(2023, 12, 24), QTime(11, 0)));
+
+    // The settings row is never inserted through its data set: the append is dropped without a word.
+    TDataSet* e = dm->DataSet(QStringLiteral("qry_einstellungen"));
+    e->Open();
+    e->Append();
+    EXPECT_EQ(e->State(), dsBrowse);
+    EXPECT_EQ(Count(t.Db(), QStringLiteral("Einstellungen")), 0);
+    e->Close();
+
+    // Rows of the stock history are stamped when posted.
+    TDataSet* l = dm->DataSet(QStringLiteral("qry_lagerchronologieaktualisieren"));
+    EXPECT_EQ(l, dm->DataSet(QStringLiteral("qry_lagerchronologieaktualisieren")));
+    l->Open();
+    l->Append();
+    l->SetValue(QStringLiteral("Artikel"), QStringLiteral("4711"));
+    l->SetValue(QStringLiteral("Menge"), -2.0);
+    l->Post();
+    l->Close();
+    TQuery q(t.Db(), QStringLiteral("select * from LagerChronologie"));
+    q.Open();
+    ASSERT_FALSE(q.IsEmpty());
+    EXPECT_EQ(q.AsString(QStringLiteral("Benutzer")), QString(50, QLatin1Char('k')));
+    EXPECT_EQ(q.AsDateTime(QStringLiteral("Benutzerdatum")), Now());
+}
+
+// With the complete schema: a new embedded database, the dialect texts run on every database, failures of
+// the column upkeep are reported as what they are.
+TEST_F(DmDatenbankTest, ANewEmbeddedDatabaseGetsEveryTableAndTheVersionStamp) {
+    Session().JetDatabaseName = QStringLiteral("RudadaVidezad");
+    ASSERT_FALSE(QFile::exists(home->file(QStringLiteral("RudadaVidezad.db"))));
+    ASSERT_TRUE(dm->ConnectMain()) << dm->LastError().toStdString();
+    ASSERT_TRUE(dm->ConnectLocal()) << dm->LastError().toStdString();
+    EXPECT_TRUE(QFile::exists(home->file(QStringLiteral("RudadaVidezad.db"))));
+    EXPECT_TRUE(QFile::exists(home->file(QStringLiteral("RudadaVidezad_Lokal.db"))));
+    EXPECT_EQ(MainDb().connectionName(), kMainConnection);
+    EXPECT_EQ(LocalDb().connectionName(), kLocalConnection);
+    EXPECT_EQ(MissingTables(MainDb(), TDatenbankTeil::Haupt), QStringList());
+    EXPECT_EQ(MissingTables(LocalDb(), TDatenbankTeil::Lokal), QStringList());
+    EXPECT_TRUE(CheckVersionStamp());
+    for (const QSqlDatabase& db : {MainDb(), LocalDb()}) {
+        TQuery j(db, QStringLiteral("PRAGMA journal_mode"));
+        j.Open();
+        EXPECT_EQ(j.Raw().value(0).toString(), QStringLiteral("wal"));
+        TQuery s(db, QStringLiteral("PRAGMA synchronous"));
+        s.Open();
+        EXPECT_EQ(s.Raw().value(0).toInt(), 2);  // FULL
+    }
+    // The next start opens the same file and finds nothing to add.
+    TQuery(MainDb(), QStringLiteral("update Einstellungen set KassenIDS = 'bleibt'")).ExecSQL();
+    ASSERT_TRUE(dm->ConnectMain());
+    EXPECT_EQ(dm->AddMissingColumns(), QList<int>());
+    TEinstellungen e;
+    ReadEinstellungen(e);
+    EXPECT_EQ(e.KassenIDS, QStringLiteral("bleibt"));
+    EXPECT_TRUE(prompts->seen.isEmpty());
+}
+
+TEST_F(DmDatenbankTest, AFailingColumnAdditionIsReportedAsSuchNotAsAFailedConnection) {
+    {
+        TTestDatabase t(TSqlDialect::SQLite, home->file(QStringLiteral("RudadaVidezad.db")));
+        ASSERT_TRUE(t.Available());
+        CreateSchema(t.Db(), TDatenbankTeil::Haupt);
+        // A view in place of the table: the probe reads it, but no column can be added to it.
+        Exec(t.Db(), QStringLiteral("drop table Einstellungen"));
+        Exec(t.Db(), QStringLiteral("create view Einstellungen as select 1 as ArtikelPreisart"));
+    }
+    Session().JetDatabaseName = QStringLiteral("RudadaVidezad");
+    prompts->Expect(QStringLiteral("Die fehlenden Tabellenspalten konnten nicht angelegt werden !"));
+    EXPECT_FALSE(dm->ConnectMain());
+    ASSERT_EQ(prompts->seen.size(), 1);
+    EXPECT_FALSE(prompts->SawText(QStringLiteral("Die Verbindung zur Datenbank konnte nicht hergestellt werden !")));
+    EXPECT_FALSE(dm->LastError().isEmpty());
+    EXPECT_TRUE(prompts->seen.first().text.endsWith(dm->LastError()));
+}
+
+TEST_P(DmDatenbankDialektTest, DialectTextsFollowTheServerKindAndRunOnTheirDatabase) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    CreateSchema(t.Db(), TDatenbankTeil::Haupt);
+    InitializeNewDatabase(t.Db());
+    SetMainDb(t.Db());
+    const int kind = GetParam() == TSqlDialect::SQLite ? 0 : 1;
+
+    dm->SwitchSqlDialect(kind);
+    const QString ean = dm->Sql(QStringLiteral("qry_EanInHT"));
+    EXPECT_EQ(ean.contains(QStringLiteral("Substr(")), kind == 0);
+    EXPECT_EQ(ean.contains(QStringLiteral("Signed")), GetParam() == TSqlDialect::MySQL);
+
+    // The value 2 touches neither the texts nor the columns.
+    dm->SwitchSqlDialect(kind == 0 ? 1 : 0);
+    const QString other = dm->Sql(QStringLiteral("qry_EanInHT"));
+    Exec(t.Db(), QStringLiteral("alter table Einstellungen drop column KassenIDG"));
+    dm->SwitchSqlDialect(2);
+    EXPECT_EQ(dm->Sql(QStringLiteral("qry_EanInHT")), other);
+    {
+        TQuery still(t.Db(), QStringLiteral("select * from Einstellungen where 1=0"));
+        still.Open();
+        EXPECT_FALSE(still.HasField(QStringLiteral("KassenIDG")));  // no column upkeep for 2
+    }
+    dm->SwitchSqlDialect(kind);
+    EXPECT_EQ(dm->Sql(QStringLiteral("qry_EanInHT")), ean);
+    TQuery probe(t.Db(), QStringLiteral("select * from Einstellungen where 1=0"));
+    probe.Open();
+    EXPECT_TRUE(probe.HasField(QStringLiteral("KassenIDG")));  // 0 and 1 end with the column upkeep
+
+    Exec(t.Db(), QStringLiteral("insert into Artikelstamm (Artikel, EANCode, Lagerfuehrung) values ('A1', '9001234512345', 1)"));
+    Exec(t.Db(), QStringLiteral("insert into Artikelstamm (Artikel, EANCode, Lagerfuehrung) values ('A2', '123', 1)"));
+    Exec(t.Db(), QStringLiteral("insert into Artikelstamm (Artikel, EANCode, Lagerfuehrung) values ('A3', '9001234500042', 0)"));
+    TQuery(t.Db(), dm->Sql(QStringLiteral("qry_EanInHT"))).ExecSQL();
+    TQuery h(t.Db(), QStringLiteral("select I1 from Hilfstabelle order by I1"));
+    h.Open();
+    QList<int> serials;
+    for (; !h.Eof(); h.Next())
+        serials << h.AsInteger(QStringLiteral("I1"));
+    EXPECT_EQ(serials, (QList<int>{50004, 51234}));  // characters 8 to 12 of the 13-digit codes
+
+    Exec(t.Db(), QStringLiteral("insert into Lagerorte (LagerortID, Name_LG) values (1, 'Haupt')"));
+    Exec(t.Db(), QStringLiteral("insert into Lagerorte (LagerortID, Name_LG) values (2, 'Filiale')"));
+    for (int run = 0; run < 2; ++run)  // the second run finds every pair already there
+        TQuery(t.Db(), dm->Sql(QStringLiteral("qry_artikellagerorteanlegen"))).ExecSQL();
+    TQuery l(t.Db(), QStringLiteral("select LagerortID, Artikel, Lagerbestand from Lagerstamm order by LagerortID, Artikel"));
+    l.Open();
+    QStringList pairs;
+    for (; !l.Eof(); l.Next())
+        pairs << QStringLiteral("%1/%2/%3").arg(l.AsInteger(QStringLiteral("LagerortID"))).arg(l.AsString(QStringLiteral("Artikel"))).arg(l.AsFloat(QStringLiteral("Lagerbestand")));
+    EXPECT_EQ(pairs, (QStringList{QStringLiteral("1/A1/0"), QStringLiteral("1/A2/0"), QStringLiteral("2/A1/0"), QStringLiteral("2/A2/0")}));
+
+    TQuery g(t.Db(), dm->Sql(QStringLiteral("qry_artikelgruppemitnamen")));
+    g.Param(QStringLiteral("pargruppebez"), QStringLiteral("ALLGEMEIN")).Open();
+    EXPECT_FALSE(g.IsEmpty());
+}
+
+// A database of its own on the test server, made with the complete schema and dropped at the end.
+class TServerDatenbank {
+public:
+    explicit TServerDatenbank(TSqlDialect d) : m_dialect(d) {
+        const QString env = qEnvironmentVariable(d == TSqlDialect::PostgreSQL ? "RV_TEST_PG" : "RV_TEST_MYSQL");
+        if (env.isEmpty())
+            return;
+        settings = TTestDatabase::ParseSettings(env);
+        name = QStringLiteral("rvt_dm_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        Admin(QStringLiteral("CREATE DATABASE ") + name);
+        QSqlDatabase db = Open(QStringLiteral("rvt_dm_neu"), name);
+        CreateSchema(db, TDatenbankTeil::Haupt);
+        InitializeNewDatabase(db);
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("rvt_dm_neu"));
+        available = true;
+    }
+    ~TServerDatenbank() {
+        if (!name.isEmpty())
+            Admin(QStringLiteral("DROP DATABASE ") + name +
+                  (m_dialect == TSqlDialect::PostgreSQL ? QStringLiteral(" WITH (FORCE)") : QString()));
+    }
+    QString Host() const { return settings.value(QStringLiteral("host")) + QLatin1Char(':') + settings.value(QStringLiteral("port")); }
+    QHash<QString, QString> settings;
+    QString name;
+    bool available = false;
+
+private:
+    QSqlDatabase Open(const QString& connection, const QString& database) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect == TSqlDialect::PostgreSQL ? QStringLiteral("QPSQL") : QStringLiteral("QMYSQL"), connection);
+        db.setHostName(settings.value(QStringLiteral("host")));
+        db.setPort(settings.value(QStringLiteral("port")).toInt());
+        db.setUserName(settings.value(QStringLiteral("user")));
+        db.setPassword(settings.value(QStringLiteral("password")));
+        db.setDatabaseName(database);
+        db.open();
+        return db;
+    }
+    void Admin(const QString& sql) {
+        {
+            QSqlDatabase db = Open(QStringLiteral("rvt_dm_admin"), settings.value(QStringLiteral("dbname")));
+            TQuery(db, sql).ExecSQL();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("rvt_dm_admin"));
+    }
+    TSqlDialect m_dialect;
+};
+
+TEST_P(DmDatenbankDialektTest, TheLastSignedReceiptSkipsUnsignedRowsMarkedA) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    CreateSchema(t.Db(), TDatenbankTeil::Haupt);
+    SetMainDb(t.Db());
+    dm->SwitchSqlDialect(GetParam() == TSqlDialect::SQLite ? 0 : 1);
+    for (const auto& [table, query] : {std::pair{"Barverkaeufe", "qry_VorherigerBelegShopFuellen"},
+                                       std::pair{"BarverkaeufeGastro", "qry_VorherigerBelegGastroFuellen"}}) {
+        const QString insert = QStringLiteral("insert into %1 (ID_Barverkaufspositionen, JWSString) values (:pid, :pjws)")
+                                   .arg(QLatin1String(table));
+        Exec(t.Db(), QStringLiteral("insert into %1 (ID_Barverkaufspositionen) values (1)").arg(QLatin1String(table)));
+        TQuery(t.Db(), insert).Param(QStringLiteral("pid"), 2).Param(QStringLiteral("pjws"), QStringLiteral("eyJzaWc")).ExecSQL();
+        TQuery(t.Db(), insert).Param(QStringLiteral("pid"), 3).Param(QStringLiteral("pjws"), QString(QLatin1String(""))).ExecSQL();
+        // a receipt of before the signing columns: the column default marks it unsigned
+        Exec(t.Db(), QStringLiteral("insert into %1 (ID_Barverkaufspositionen) values (4)").arg(QLatin1String(table)));
+        TQuery q(t.Db(), dm->Sql(QLatin1String(query)));
+        q.Open();
+        ASSERT_FALSE(q.IsEmpty()) << table;
+        EXPECT_EQ(q.AsInteger(QStringLiteral("ID_Barverkaufspositionen")), 2) << table;
+        q.Next();
+        EXPECT_TRUE(q.Eof()) << table;
+    }
+}
+
+TEST_P(DmDatenbankDialektTest, AServerDatabaseIsReachedThroughTheSettersAndChecked) {
+    if (GetParam() == TSqlDialect::SQLite)
+        GTEST_SKIP() << "server connections only";
+    TServerDatenbank server(GetParam());
+    if (!server.available)
+        GTEST_SKIP() << "no test server named";
+    const bool mysql = GetParam() == TSqlDialect::MySQL;
+    Session().ClientServerMode = true;
+    Session().SqlDatabaseName = server.name;
+    dm->Server.Servertyp = mysql ? 0 : 1;
+    dm->Server.Authentifizierung = 1;
+    dm->Server.Servername = server.Host();
+    dm->Server.Benutzer = server.settings.value(QStringLiteral("user"));
+    dm->Server.Passwort = server.settings.value(QStringLiteral("password"));
+    dm->Server.MySqlStartDatenbank = mysql ? server.name : QStringLiteral("gibtsnicht");
+    ASSERT_TRUE(dm->ConnectMain()) << dm->LastError().toStdString();
+    EXPECT_EQ(DialectOf(MainDb()), GetParam());
+    EXPECT_EQ(dm->Sql(QStringLiteral("qry_EanInHT")).contains(QStringLiteral("Signed")), mysql);
+    EXPECT_TRUE(CheckVersionStamp());
+    ASSERT_TRUE(dm->ConnectMain(TVerbindungsAnlass::Wechsel)) << dm->LastError().toStdString();
+    EXPECT_EQ(MainDb().databaseName(), server.name);
+
+    // A row that vanished under an edit is reported, on MySQL as well.
+    TDataSet ds(MainDb(), QStringLiteral("select * from Artikelgruppen where Artikelgruppe = 1"));
+    ds.SetUpdateTable(QStringLiteral("Artikelgruppen"), {QStringLiteral("Artikelgruppe")});
+    ds.Open();
+    ASSERT_FALSE(ds.IsEmpty());
+    // Another workstation wrote the same value meanwhile: the row is found, though nothing changes.
+    TQuery(MainDb(), QStringLiteral("update Artikelgruppen set Name_AG = 'Getränke' where Artikelgruppe = 1")).ExecSQL();
+    ds.Edit();
+    ds.SetValue(QStringLiteral("Name_AG"), QStringLiteral("Getränke"));
+    EXPECT_NO_THROW(ds.Post());
+    TQuery(MainDb(), QStringLiteral("delete from Artikelgruppen where Artikelgruppe = 1")).ExecSQL();
+    ds.Edit();
+    ds.SetValue(QStringLiteral("Name_AG"), QStringLiteral("weg"));
+    EXPECT_THROW(ds.Post(), EDatenbankFehler);
+    ds.Cancel();
+
+    dm->Server.Passwort = QStringLiteral("falsch-Passwort-123");
+    prompts->Expect(QStringLiteral("Die Verbindung zur Datenbank konnte nicht hergestellt werden !"));
+    EXPECT_FALSE(dm->ConnectMain());
+    EXPECT_FALSE(dm->LastError().isEmpty());
+    EXPECT_FALSE(dm->LastError().contains(QStringLiteral("falsch-Passwort-123")));
+    dm->CloseConnections();
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, DmDatenbankDialektTest, AllDialects(), DialectParamName);

@@ -1,0 +1,121 @@
+#include "core/data/query.h"
+#include "support/testdb.h"
+#include "support/testsupport.h"
+
+#include <QSqlDatabase>
+
+class QueryTest : public RvTest {
+protected:
+    void SetUp() override {
+        RvTest::SetUp();
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("query_test"));
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(db.open());
+        TQuery(db, QStringLiteral("create table T (Firma integer, Name text, Datum text, Betrag double)")).ExecSQL();
+    }
+    void TearDown() override {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("query_test"));
+        RvTest::TearDown();
+    }
+    QSqlDatabase db;
+};
+
+TEST_F(QueryTest, NamedParametersRepeatedFieldsByNameAndDatesCompareInOneForm) {
+    TQuery ins(db, QStringLiteral("insert into T (Firma, Name, Datum, Betrag) values (:pfirma, :pname, :pdatum, :pbetrag)"));
+    const struct { int firma; const char* name; QDateTime datum; double betrag; } rows[] = {
+        {1, "O'Brien", QDateTime(QDate(2023, 12, 24), QTime(15, 30)), 2.5},
+        {1, "Müller", QDateTime(QDate(2023, 12, 23), QTime(9, 0)), 1.0},
+        {2, "Andere", QDateTime(QDate(2023, 12, 24), QTime(0, 0)), 9.0},
+    };
+    for (const auto& r : rows)
+        ins.Param(QStringLiteral("pfirma"), r.firma).Param(QStringLiteral(":pname"), QString::fromUtf8(r.name))
+            .Param(QStringLiteral("pdatum"), r.datum).Param(QStringLiteral("pbetrag"), r.betrag).ExecSQL();
+
+    // A date parameter is the start of its day, so "from this day on" includes 00:00 of that day.
+    TQuery q(db, QStringLiteral("select * from T where Datum >= :pvon and (Firma = :pfirma or :pfirma = 0) order by Datum"));
+    q.Param(QStringLiteral("pvon"), QDate(2023, 12, 24)).Param(QStringLiteral("pfirma"), 0).Open();
+    QStringList names;
+    for (; !q.Eof(); q.Next())
+        names << q.AsString(QStringLiteral("NAME"));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Andere"), QStringLiteral("O'Brien")}));
+
+    q.Param(QStringLiteral("pfirma"), 1).Open();
+    ASSERT_FALSE(q.IsEmpty());
+    EXPECT_EQ(q.AsString(QStringLiteral("Name")), QStringLiteral("O'Brien"));
+    EXPECT_EQ(q.AsDateTime(QStringLiteral("Datum")), QDateTime(QDate(2023, 12, 24), QTime(15, 30)));
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Betrag")), 2.5);
+    q.Next();
+    EXPECT_TRUE(q.Eof());
+}
+
+TEST_F(QueryTest, ErrorsCarryTheDatabaseMessage) {
+    struct Case { const char* sql; const char* fragment; };
+    const Case cases[] = {
+        {"select * from Fehlt", "no such table"},
+        {"insert into T (Keine) values (1)", "no column"},
+    };
+    for (const Case& c : cases) {
+        TQuery q(db, QString::fromLatin1(c.sql));
+        try {
+            q.ExecSQL();
+            ADD_FAILURE() << "no error for " << c.sql;
+        } catch (const EDatenbankFehler& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.fragment))) << e.Message().toStdString();
+        }
+    }
+    TQuery q(db, QStringLiteral("select Firma from T"));
+    q.Open();
+    EXPECT_THROW(q.Field(QStringLiteral("Unbekannt")), EDatenbankFehler);
+    EXPECT_THROW(q.Field(QStringLiteral("Firma")), EDatenbankFehler);  // empty result: no current row
+}
+
+TEST_F(QueryTest, OneStatementRunRepeatedlyBindsFreshValuesAndRecoversFromAFailure) {
+    TQuery(db, QStringLiteral("create table U (Nr integer primary key, Name text)")).ExecSQL();
+    TQuery ins(db, QStringLiteral("insert into U (Nr, Name) values (:pnr, :pname)"));
+    ins.Param(QStringLiteral("pnr"), 1).Param(QStringLiteral("pname"), QStringLiteral("eins")).ExecSQL();
+    ins.Param(QStringLiteral("pnr"), 1).Param(QStringLiteral("pname"), QStringLiteral("doppelt"));
+    EXPECT_THROW(ins.ExecSQL(), EDatenbankFehler);
+    ins.Param(QStringLiteral("pnr"), 2).Param(QStringLiteral("pname"), QStringLiteral("zwei")).ExecSQL();
+    ins.SetSQL(QStringLiteral("update U set Name = :pname where Nr = :pnr"));
+    EXPECT_EQ(ins.Param(QStringLiteral("pnr"), 2).Param(QStringLiteral("pname"), QStringLiteral("ZWEI")).ExecSQL(), 1);
+
+    TQuery q(db, QStringLiteral("select Name from U where Nr = :pnr"));
+    for (const auto& [nr, name] : {std::pair{1, "eins"}, std::pair{2, "ZWEI"}, std::pair{1, "eins"}}) {
+        q.Param(QStringLiteral("pnr"), nr).Open();
+        ASSERT_FALSE(q.IsEmpty()) << nr;
+        EXPECT_EQ(q.AsString(QStringLiteral("Name")), QLatin1String(name)) << nr;
+    }
+}
+
+class QueryDialectTest : public RvTest, public ::testing::WithParamInterface<TSqlDialect> {};
+
+// A row-by-row loop that writes on the same connection while it reads must still see every row.
+TEST_P(QueryDialectTest, ReadingLoopSurvivesStatementsOnTheSameConnection) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    TQuery(db, QStringLiteral("create table Posten (Nr integer primary key, Wert integer)")).ExecSQL();
+    TQuery(db, QStringLiteral("create table Log (Nr integer)")).ExecSQL();
+    TQuery ins(db, QStringLiteral("insert into Posten (Nr, Wert) values (:pnr, 0)"));
+    for (int i = 1; i <= 50; ++i)
+        ins.Param(QStringLiteral("pnr"), i).ExecSQL();
+
+    TQuery lesen(db, QStringLiteral("select Nr from Posten order by Nr"));
+    int gelesen = 0;
+    for (lesen.Open(); !lesen.Eof(); lesen.Next()) {
+        const int nr = lesen.AsInteger(QStringLiteral("Nr"));
+        TQuery(db, QStringLiteral("update Posten set Wert = :pnr where Nr = :pnr")).Param(QStringLiteral("pnr"), nr).ExecSQL();
+        TQuery log(db, QStringLiteral("select count(*) as N from Log"));
+        log.Open();
+        TQuery(db, QStringLiteral("insert into Log (Nr) values (:pnr)")).Param(QStringLiteral("pnr"), nr).ExecSQL();
+        ++gelesen;
+    }
+    EXPECT_EQ(gelesen, 50);
+    TQuery sum(db, QStringLiteral("select sum(Wert) as S from Posten"));
+    sum.Open();
+    EXPECT_EQ(sum.AsInteger(QStringLiteral("S")), 50 * 51 / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, QueryDialectTest, AllDialects(), DialectParamName);

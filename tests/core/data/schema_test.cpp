@@ -1,0 +1,492 @@
+#include "core/clock.h"
+#include "core/data/schema.h"
+#include "core/data/transaction.h"
+#include "support/testdb.h"
+#include "support/testsupport.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextStream>
+
+namespace {
+
+QStringList ColumnsOf(QSqlDatabase& db, const QString& table) {
+    TQuery q(db, QStringLiteral("select * from ") + table + QStringLiteral(" where 1=0"));
+    q.Open();
+    QStringList out;
+    const QSqlRecord r = q.Raw().record();
+    for (int i = 0; i < r.count(); ++i)
+        out << r.fieldName(i);
+    return out;
+}
+
+QStringList Lower(QStringList l) {
+    for (QString& s : l)
+        s = s.toLower();
+    return l;
+}
+
+void Exec(QSqlDatabase& db, const QString& sql) { TQuery(db, sql).ExecSQL(); }
+
+int Count(QSqlDatabase& db, const QString& sql) {
+    TQuery q(db, sql);
+    q.Open();
+    return q.AsInteger(QStringLiteral("n"));
+}
+
+// The tables an older installation has before any column addition: every column the additions bring is
+// missing. Each receipt table holds one row so that the memo defaults can be seen on existing rows.
+void CreateOldDatabase(QSqlDatabase& db) {
+    Exec(db, QStringLiteral("create table Barverkaeufe (ID_Barverkaufspositionen integer)"));
+    Exec(db, QStringLiteral("create table BarverkaeufeGastro (ID_Barverkaufspositionen integer)"));
+    Exec(db, QStringLiteral("create table Artikelstamm (Artikel varchar(15))"));
+    Exec(db, QStringLiteral("create table Artikelgruppen (Artikelgruppe integer)"));
+    Exec(db, QStringLiteral("insert into Barverkaeufe (ID_Barverkaufspositionen) values (7)"));
+    Exec(db, QStringLiteral("insert into BarverkaeufeGastro (ID_Barverkaufspositionen) values (8)"));
+}
+
+} // namespace
+
+class SchemaTest : public RvTest, public ::testing::WithParamInterface<TSqlDialect> {};
+
+TEST_P(SchemaTest, NewDatabasesHaveEveryTableWithEveryColumnInOrder) {
+    TTestDatabase haupt(GetParam());
+    RV_REQUIRE_DB(haupt);
+    TTestDatabase lokal(GetParam());
+    RV_REQUIRE_DB(lokal);
+
+    const struct {
+        TTestDatabase* db;
+        TDatenbankTeil teil;
+    } cases[] = {{&haupt, TDatenbankTeil::Haupt}, {&lokal, TDatenbankTeil::Lokal}};
+    for (const auto& c : cases) {
+        QSqlDatabase& db = c.db->Db();
+        EXPECT_EQ(MissingTables(db, c.teil), SchemaTables(c.teil));
+        CreateSchema(db, c.teil);
+        EXPECT_TRUE(MissingTables(db, c.teil).isEmpty());
+        for (const QString& table : SchemaTables(c.teil)) {
+            SCOPED_TRACE(table.toStdString());
+            // PostgreSQL reports the folded names; the program reads fields without regard to case.
+            EXPECT_EQ(Lower(ColumnsOf(db, table)), Lower(SchemaColumns(table, c.teil)));
+        }
+        // A second run finds nothing to do and leaves the tables alone.
+        EXPECT_NO_THROW(CreateSchema(db, c.teil));
+    }
+    // Only the local scratch tables live in the local database, with their own Artikelpositionen.
+    EXPECT_EQ(SchemaTables(TDatenbankTeil::Lokal),
+              (QStringList{QStringLiteral("Artikelpositionen"), QStringLiteral("ArtikelpositionMerken"),
+                           QStringLiteral("ElPayDrucktext")}));
+    EXPECT_TRUE(SchemaColumns(QStringLiteral("Artikelpositionen"), TDatenbankTeil::Lokal).contains(QStringLiteral("Gesamt")));
+    EXPECT_FALSE(SchemaColumns(QStringLiteral("Artikelpositionen")).contains(QStringLiteral("Gesamt")) &&
+                 SchemaColumns(QStringLiteral("Artikelpositionen")).contains(QStringLiteral("ID_Artikelposition")));
+    EXPECT_TRUE(SchemaColumns(QStringLiteral("Artikelpositionen")).contains(QStringLiteral("Rechnung_nr")));
+}
+
+TEST_P(SchemaTest, NewMainDatabaseCarriesTheVersionStampAndTheAdministrator) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    FixedClock clock(QDateTime(QDate(2026, 3, 9), QTime(10, 0)));
+    CreateSchema(db, TDatenbankTeil::Haupt);
+    InitializeNewDatabase(db);
+    InitializeNewDatabase(db);  // again: nothing doubles
+
+    EXPECT_EQ(Count(db, QStringLiteral("select count(*) as n from Einstellungen")), 1);
+    TQuery e(db, QStringLiteral("select * from Einstellungen"));
+    e.Open();
+    EXPECT_EQ(e.AsString(QStringLiteral("WebShopServerName")), QStringLiteral("01.09.2023"));
+    EXPECT_EQ(e.AsInteger(QStringLiteral("RKSVS")), 0);
+    EXPECT_EQ(e.AsInteger(QStringLiteral("ArtikelPreisart")), 0);
+
+    EXPECT_EQ(Count(db, QStringLiteral("select count(*) as n from Rechte")), 1);
+    TQuery r(db, QStringLiteral("select * from Rechte where Type = 'Administrator'"));
+    r.Open();
+    ASSERT_FALSE(r.IsEmpty());
+    EXPECT_EQ(r.AsString(QStringLiteral("Benutzer")), QStringLiteral("Administrator"));
+    EXPECT_EQ(r.AsInteger(QStringLiteral("Login")), 0);
+    EXPECT_FALSE(r.IsNull(QStringLiteral("Passwort")));
+    EXPECT_EQ(r.AsString(QStringLiteral("Passwort")), QString());
+    int rights = 0;
+    for (const QString& c : SchemaColumns(QStringLiteral("Rechte"))) {
+        if (c == QLatin1String("Benutzer") || c == QLatin1String("Passwort") || c == QLatin1String("Type") ||
+            c == QLatin1String("Login"))
+            continue;
+        EXPECT_EQ(r.AsInteger(c), 1) << c.toStdString();
+        ++rights;
+    }
+    EXPECT_EQ(rights, 33);
+
+    // The rows the first-run set-up edits, and one number series per kind for firm 1.
+    EXPECT_EQ(Count(db, QStringLiteral("select count(*) as n from Artikelgruppen where Artikelgruppe = 1 and Name_AG = 'Allgemein'")), 1);
+    EXPECT_EQ(Count(db, QStringLiteral("select count(*) as n from Firmenstamm where Firma = 1")), 1);
+    EXPECT_EQ(Count(db, QStringLiteral("select count(*) as n from Laender")), 1);
+    TQuery m(db, QStringLiteral("select * from MWST"));
+    m.Open();
+    EXPECT_DOUBLE_EQ(m.AsFloat(QStringLiteral("MWST_A")), 19.0);
+    EXPECT_EQ(m.AsDate(QStringLiteral("GueltigAb")), QDate(2000, 1, 1));
+    for (const QString& s : {QStringLiteral("LieferscheinNummern"), QStringLiteral("AuftragsNummern"),
+                             QStringLiteral("BarverkaufNummernGastro"), QStringLiteral("BestellNummern")}) {
+        EXPECT_EQ(Count(db, QStringLiteral("select count(*) as n from ") + s + QStringLiteral(" where Firma = 1 and Periode = 20260309")), 1)
+            << s.toStdString();
+    }
+}
+
+TEST_P(SchemaTest, NewRowsTakeTheStatedDefaults) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    CreateSchema(db, TDatenbankTeil::Haupt);
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    Exec(db, QStringLiteral("insert into Barverkaeufe (ID_Barverkaufspositionen) values (1)"));
+    Exec(db, QStringLiteral("insert into Angebotspositionen (ID_Artikelpositionen) values (1)"));
+    Exec(db, QStringLiteral("insert into Artikelstamm (Artikel) values ('A1')"));
+
+    TQuery b(db, QStringLiteral("select * from Barverkaeufe"));
+    b.Open();
+    EXPECT_EQ(b.AsString(QStringLiteral("JWSString")), QStringLiteral("A"));
+    EXPECT_EQ(b.AsInteger(QStringLiteral("KartenBelegNr")), -1);
+    EXPECT_EQ(b.AsString(QStringLiteral("Hinweis")), QString());
+    EXPECT_FALSE(b.IsNull(QStringLiteral("Hinweis")));
+
+    TQuery a(db, QStringLiteral("select * from Angebotspositionen"));
+    a.Open();
+    EXPECT_EQ(a.AsString(QStringLiteral("BenutzerSession")), QStringLiteral("NOSESSION"));
+    EXPECT_EQ(a.AsInteger(QStringLiteral("Status")), 0);
+    EXPECT_DOUBLE_EQ(a.AsFloat(QStringLiteral("Menge")), 0.0);
+    EXPECT_EQ(a.AsDate(QStringLiteral("Angebotsdatum")), QDate::currentDate());
+    const QDateTime erfasst = a.AsDateTime(QStringLiteral("Erfassungzeit"));
+    EXPECT_GE(erfasst, before);
+    EXPECT_LE(erfasst, QDateTime::currentDateTime().addSecs(2));
+    if (GetParam() == TSqlDialect::SQLite) {
+        // The database's own default writes the one canonical text form, so it sorts with bound values.
+        TQuery raw(db, QStringLiteral("select Erfassungzeit as z from Angebotspositionen"));
+        raw.Open();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"))
+                        .match(raw.Field(QStringLiteral("z")).toString())
+                        .hasMatch())
+            << raw.Field(QStringLiteral("z")).toString().toStdString();
+        EXPECT_EQ(raw.Field(QStringLiteral("z")).toString().left(16), SqliteDateTimeText(erfasst).left(16));
+    }
+
+    // Print jobs are numbered by the database, in the order they arrive.
+    Exec(db, QStringLiteral("insert into DruckAuftraege (DruckFormular) values (1)"));
+    Exec(db, QStringLiteral("insert into DruckAuftraege (DruckFormular) values (2)"));
+    TQuery j(db, QStringLiteral("select ID, DruckFormular from DruckAuftraege order by ID"));
+    j.Open();
+    const int first = j.AsInteger(QStringLiteral("ID"));
+    EXPECT_EQ(j.AsInteger(QStringLiteral("DruckFormular")), 1);
+    j.Next();
+    EXPECT_GT(j.AsInteger(QStringLiteral("ID")), first);
+    EXPECT_EQ(j.AsInteger(QStringLiteral("DruckFormular")), 2);
+
+    TQuery s(db, QStringLiteral("select * from Artikelstamm"));
+    s.Open();
+    EXPECT_EQ(s.AsInteger(QStringLiteral("ButtonFarbe")), 12632256);
+    EXPECT_EQ(s.AsInteger(QStringLiteral("ReihenfolgeInGruppe")), -1);
+    EXPECT_EQ(s.AsInteger(QStringLiteral("Aktiv")), 1);
+    EXPECT_EQ(s.AsInteger(QStringLiteral("Exportiert")), 0);
+    EXPECT_DOUBLE_EQ(s.AsFloat(QStringLiteral("UmrechnungAEHinWEH")), 1.0);
+}
+
+TEST_P(SchemaTest, KeysRefuseDuplicates) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    CreateSchema(db, TDatenbankTeil::Haupt);
+    const struct {
+        const char* first;
+        const char* duplicate;
+        const char* distinct;
+    } cases[] = {
+        {"insert into Rechte (Benutzer, Type) values ('Anna', 'Benutzer')",
+         "insert into Rechte (Benutzer, Type) values ('Anna', 'Benutzer')",
+         "insert into Rechte (Benutzer, Type) values ('Berta', 'Benutzer')"},
+        {"insert into RechnungsNummern (Firma, Periode, Letzte_RE_Nummer) values (1, 20260101, 0)",
+         "insert into RechnungsNummern (Firma, Periode, Letzte_RE_Nummer) values (1, 20260101, 5)",
+         "insert into RechnungsNummern (Firma, Periode, Letzte_RE_Nummer) values (2, 20260101, 0)"},
+        {"insert into Barverkaeufe (ID_Barverkaufspositionen) values (10)",
+         "insert into Barverkaeufe (ID_Barverkaufspositionen) values (10)",
+         "insert into Barverkaeufe (ID_Barverkaufspositionen) values (11)"},
+        {"insert into Kundenstamm (Firma, Kunde) values (1, 0)", "insert into Kundenstamm (Firma, Kunde) values (1, 0)",
+         "insert into Kundenstamm (Firma, Kunde) values (2, 0)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        Exec(db, QString::fromLatin1(c.first));
+        EXPECT_THROW(Exec(db, QString::fromLatin1(c.duplicate)), EDatenbankFehler);
+        EXPECT_NO_THROW(Exec(db, QString::fromLatin1(c.distinct)));
+    }
+    // The archive of receipts has the same columns in the same order, so whole rows move with "select *".
+    Exec(db, QStringLiteral("insert into BarverkaeufeShopVerschieben select * from Barverkaeufe"));
+    Exec(db, QStringLiteral("insert into Barverkaeufe select * from BarverkaeufeShopVerschieben where ID_Barverkaufspositionen = 99"));
+    EXPECT_EQ(Count(db, QStringLiteral("select count(*) as n from BarverkaeufeShopVerschieben")), 2);
+}
+
+TEST_P(SchemaTest, MappedTypesKeepTheValuesTheProgramStores) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    const TSqlDialect d = GetParam();
+    Exec(db, QStringLiteral("create table Typen (t %1, m %2, l %3, s %4, f %5, z %6, b %7, g %8)")
+                 .arg(MapAccessType(QStringLiteral("Text(50)"), d), MapAccessType(QStringLiteral("Memo"), d),
+                      MapAccessType(QStringLiteral("Long"), d), MapAccessType(QStringLiteral("smallInt"), d),
+                      MapAccessType(QStringLiteral("Double"), d), MapAccessType(QStringLiteral("Date/Time"), d),
+                      MapAccessType(QStringLiteral("BigInt"), d), MapAccessType(QStringLiteral("Yes/No"), d)));
+    const QString text50 = QString(48, QLatin1Char('x')) + QStringLiteral("€ä");
+    const QString memo = QString(100000, QLatin1Char('m'));
+    const QDateTime when(QDate(2026, 2, 28), QTime(23, 59, 58, 123));
+    TQuery ins(db, QStringLiteral("insert into Typen (t, m, l, s, f, z, b, g) values (:t, :m, :l, :s, :f, :z, :b, :g)"));
+    ins.Param(QStringLiteral("t"), text50).Param(QStringLiteral("m"), memo).Param(QStringLiteral("l"), 2147483647);
+    ins.Param(QStringLiteral("s"), -17).Param(QStringLiteral("f"), 0.1).Param(QStringLiteral("z"), when);
+    ins.Param(QStringLiteral("b"), qint64(1) << 40).Param(QStringLiteral("g"), -1);
+    ins.ExecSQL();
+    TQuery q(db, QStringLiteral("select * from Typen"));
+    q.Open();
+    EXPECT_EQ(q.AsString(QStringLiteral("t")), text50);
+    EXPECT_EQ(q.AsString(QStringLiteral("m")), memo);
+    EXPECT_EQ(q.AsInteger(QStringLiteral("l")), 2147483647);
+    EXPECT_EQ(q.AsInteger(QStringLiteral("s")), -17);
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("f")), 0.1);
+    EXPECT_EQ(q.AsDateTime(QStringLiteral("z")), when);
+    EXPECT_EQ(q.AsLargeInt(QStringLiteral("b")), qint64(1) << 40);
+    EXPECT_EQ(q.AsInteger(QStringLiteral("g")), -1);
+
+    EXPECT_THROW(MapAccessType(QStringLiteral("Hyperlink"), d), EDatenbankFehler);
+    EXPECT_THROW(MapAccessType(QStringLiteral("Text(300)"), d), EDatenbankFehler);
+}
+
+TEST_P(SchemaTest, AddMissingColumnsBringsAnOldDatabaseUpToDate) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    CreateOldDatabase(db);
+    Exec(db, QStringLiteral("create table Einstellungen (ArtikelPreisart integer)"));
+    Exec(db, QStringLiteral("insert into Einstellungen (ArtikelPreisart) values (1)"));
+
+    QList<int> all;
+    for (int i = 1; i <= 26; ++i)
+        all << i;
+    EXPECT_EQ(AddMissingColumns(db), all);
+
+    // Memo columns read "A" in rows that existed before (the tills skip such receipts as unsigned);
+    // the others are empty.
+    for (const QString& table : {QStringLiteral("Barverkaeufe"), QStringLiteral("BarverkaeufeGastro")}) {
+        TQuery q(db, QStringLiteral("select * from ") + table);
+        q.Open();
+        ASSERT_FALSE(q.IsEmpty());
+        for (const QString& c : {QStringLiteral("Signaturzertifikat"), QStringLiteral("Zertifizierungsstellen"),
+                                 QStringLiteral("JWSSignatur"), QStringLiteral("JWSString")})
+            EXPECT_EQ(q.AsString(c), QStringLiteral("A")) << table.toStdString() << "." << c.toStdString();
+        EXPECT_TRUE(q.IsNull(QStringLiteral("Umsatzzaehler")));
+        EXPECT_TRUE(q.IsNull(QStringLiteral("KassenID")));
+    }
+    TQuery g(db, QStringLiteral("select * from BarverkaeufeGastro"));
+    g.Open();
+    EXPECT_EQ(g.AsString(QStringLiteral("OCRText")), QStringLiteral("A"));
+    EXPECT_EQ(g.AsString(QStringLiteral("QRData")), QStringLiteral("A"));
+    EXPECT_TRUE(g.IsNull(QStringLiteral("QRData3")));
+    // The added text columns take their full width.
+    Exec(db, QStringLiteral("update BarverkaeufeGastro set QRData3 = '%1'").arg(QString(255, QLatin1Char('q'))));
+    Exec(db, QStringLiteral("update Einstellungen set KassenIDG = '%1'").arg(QString(100, QLatin1Char('k'))));
+
+    EXPECT_TRUE(AddMissingColumns(db).isEmpty());
+}
+
+TEST_P(SchemaTest, AddMissingColumnsRunsOnlyWhatIsMissing) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    CreateSchema(db, TDatenbankTeil::Haupt);
+    InitializeNewDatabase(db);
+    EXPECT_TRUE(AddMissingColumns(db).isEmpty());
+
+    Exec(db, QStringLiteral("alter table Einstellungen drop column KassenIDG"));
+    EXPECT_EQ(AddMissingColumns(db), QList<int>{26});
+    EXPECT_TRUE(Lower(ColumnsOf(db, QStringLiteral("Einstellungen"))).contains(QStringLiteral("kassenidg")));
+    TQuery e(db, QStringLiteral("select KassenIDG from Einstellungen"));
+    e.Open();
+    EXPECT_TRUE(e.IsNull(QStringLiteral("KassenIDG")));  // added without a default
+    EXPECT_TRUE(AddMissingColumns(db).isEmpty());
+}
+
+TEST_P(SchemaTest, ASchemaCutOffHalfWayLeavesNoTableBehind) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    if (t.Dialect() == TSqlDialect::MySQL)
+        GTEST_SKIP() << "MySQL commits every table definition at once";
+    QSqlDatabase& db = t.Db();
+    // An object of another kind under the name of the last table: everything before it is made first.
+    const QString last = SchemaTables(TDatenbankTeil::Haupt).last();
+    if (t.Dialect() == TSqlDialect::SQLite) {
+        Exec(db, QStringLiteral("create table rv_hilf (x integer)"));
+        Exec(db, QStringLiteral("create index %1 on rv_hilf (x)").arg(last));
+    } else {
+        Exec(db, QStringLiteral("create sequence %1").arg(last));
+    }
+    EXPECT_THROW(CreateSchema(db, TDatenbankTeil::Haupt), EDatenbankFehler);
+    EXPECT_FALSE(TTransaktion::InTransaction(db));
+    EXPECT_EQ(MissingTables(db, TDatenbankTeil::Haupt).size(), SchemaTables(TDatenbankTeil::Haupt).size());
+}
+
+TEST_P(SchemaTest, AFailingAdditionReportsItsOwnDatabaseError) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    CreateOldDatabase(db);
+    // A view shows the columns but cannot take a new one: statement 23 is the first to fail.
+    Exec(db, QStringLiteral("create table EinstellungenAlt (ArtikelPreisart integer)"));
+    Exec(db, QStringLiteral("create view Einstellungen as select ArtikelPreisart from EinstellungenAlt"));
+
+    const auto additions = SpaltenErgaenzungen();
+    const QString failing = SpaltenErgaenzungStatement(additions.at(22), GetParam());
+    ASSERT_EQ(additions.at(22).nr, 23);
+    ASSERT_EQ(additions.at(22).column, QStringLiteral("RKSVS"));
+    try {
+        AddMissingColumns(db);
+        FAIL() << "no error";
+    } catch (const EDatenbankFehler& e) {
+        QSqlQuery direct(db);
+        EXPECT_FALSE(direct.exec(failing));
+        const QString own = direct.lastError().databaseText().trimmed();
+        EXPECT_FALSE(own.isEmpty());
+        EXPECT_EQ(e.Message(), own);
+        EXPECT_FALSE(e.Message().contains(QStringLiteral("Verbindung")));
+    }
+    // The additions before it stay.
+    EXPECT_TRUE(Lower(ColumnsOf(db, QStringLiteral("Artikelgruppen"))).contains(QStringLiteral("exportiert")));
+}
+
+TEST_P(SchemaTest, TableNamesKeepTheirSpellingWhereTheServerTellsCaseApart) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    // A table spelled otherwise is another table on MariaDB, the same one elsewhere.
+    Exec(db, QStringLiteral("create table auftragsnummern (Firma integer)"));
+    EXPECT_EQ(MissingTables(db, TDatenbankTeil::Haupt).contains(QStringLiteral("AuftragsNummern")),
+              GetParam() == TSqlDialect::MySQL);
+    if (GetParam() != TSqlDialect::MySQL)
+        return;
+    Exec(db, QStringLiteral("drop table auftragsnummern"));
+    CreateSchema(db, TDatenbankTeil::Haupt);
+    TQuery q(db, QStringLiteral("select table_name as t from information_schema.tables where table_schema = database()"));
+    QStringList names;
+    for (q.Open(); !q.Eof(); q.Next())
+        names << q.AsString(QStringLiteral("t"));
+    names.sort();
+    QStringList expected = SchemaTables(TDatenbankTeil::Haupt);
+    expected.sort();
+    EXPECT_EQ(names, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, SchemaTest, AllDialects(), DialectParamName);
+
+// "Menge1" .. "Menge30", "MWSTABetrag" .. "MWSTDBetrag", "Betrag_Verminderung_1" .. "_3" as the index writes runs.
+QStringList ExpandRun(const QString& first, QString last) {
+    if (last.startsWith(QLatin1Char('_')))
+        last = first.left(first.lastIndexOf(QLatin1Char('_'))) + last;
+    int p = 0;
+    while (p < first.size() && p < last.size() && first[p] == last[p])
+        ++p;
+    while (p > 0 && first[p - 1].isDigit())
+        --p;
+    int s = 0;
+    while (s < first.size() - p && s < last.size() - p && first[first.size() - 1 - s] == last[last.size() - 1 - s])
+        ++s;
+    while (s > 0 && first[first.size() - s].isDigit())
+        --s;
+    const QString a = first.mid(p, first.size() - p - s), b = last.mid(p, last.size() - p - s);
+    const QString prefix = first.left(p), suffix = first.right(s);
+    QStringList out;
+    bool ok1 = false, ok2 = false;
+    const int from = a.toInt(&ok1), to = b.toInt(&ok2);
+    if (ok1 && ok2) {
+        for (int i = from; i <= to; ++i)
+            out << prefix + QString::number(i) + suffix;
+    } else if (a.size() == 1 && b.size() == 1) {
+        for (QChar c = a[0]; c <= b[0]; c = QChar(c.unicode() + 1))
+            out << prefix + c + suffix;
+    }
+    return out;
+}
+
+// The schema holds every table and every column of the index, spelled as the index spells them, and
+// nothing the index does not name.
+TEST(SchemaIndexTest, EveryIndexedTableAndColumnIsInTheSchema) {
+    RV_REQUIRE_SHARED();
+    QFile f(SharedDir() + QStringLiteral("/schema-index.md"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+
+    static const QRegularExpression head(QStringLiteral("^## (\\S+) \\((main|local)\\)"));
+    static const QRegularExpression col(QStringLiteral("^- `([^`]+)`"));
+    static const QRegularExpression inlineRun(QStringLiteral("^(\\w+) \\.\\. (\\w+)$"));
+    static const QRegularExpression lineRun(QStringLiteral("^- `(\\w+)` \\| \\.\\. `(\\w+)`"));
+    static const QRegularExpression anyRun(QStringLiteral("`(\\w+)`? ?\\|? ?\\.\\. ?`?(\\w+)`"));
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+
+    QString table;
+    TDatenbankTeil teil = TDatenbankTeil::Haupt;
+    QString section;
+    int tables = 0, columns = 0;
+    auto checkSection = [&] {
+        // every column of the schema is named in its table's section (archives repeat their live table)
+        if (table.isEmpty() || table.endsWith(QLatin1String("Verschieben")))
+            return;
+        QStringList named;
+        for (auto it = anyRun.globalMatch(section); it.hasNext();) {
+            const auto m = it.next();
+            named << ExpandRun(m.captured(1), m.captured(2));
+        }
+        const QStringList schema = SchemaColumns(table, teil);
+        for (const QString& c : schema) {
+            if (c == QLatin1String("ID") && schema.size() == 1)
+                continue;  // the one column of a table the index knows only by name
+            EXPECT_TRUE(section.contains(QLatin1Char('`') + c + QLatin1Char('`')) || named.contains(c))
+                << table.toStdString() << "." << c.toStdString() << " is not in the index";
+        }
+    };
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch h = head.match(line);
+        if (h.hasMatch()) {
+            checkSection();
+            table = h.captured(1);
+            teil = h.captured(2) == QLatin1String("local") ? TDatenbankTeil::Lokal : TDatenbankTeil::Haupt;
+            section.clear();
+            ++tables;
+            EXPECT_TRUE(SchemaTables(teil).contains(table)) << table.toStdString();
+            continue;
+        }
+        section += line + QLatin1Char('\n');
+        const QRegularExpressionMatch c = col.match(line);
+        if (!c.hasMatch() || table.isEmpty() || line.contains(QStringLiteral("not stored")))
+            continue;
+        QStringList names;
+        const QString name = c.captured(1);
+        const QRegularExpressionMatch r1 = inlineRun.match(name);
+        const QRegularExpressionMatch r2 = lineRun.match(line);
+        if (r1.hasMatch())
+            names = ExpandRun(r1.captured(1), r1.captured(2));
+        else if (r2.hasMatch() && !line.contains(QStringLiteral(", `")))
+            names = ExpandRun(r2.captured(1), r2.captured(2));
+        else if (ident.match(name).hasMatch())
+            names << name;
+        const QStringList schema = SchemaColumns(table, teil);
+        for (const QString& n : names) {
+            ++columns;
+            EXPECT_TRUE(schema.contains(n, Qt::CaseSensitive)) << table.toStdString() << "." << n.toStdString();
+        }
+    }
+    checkSection();
+    EXPECT_EQ(tables, 64);
+    EXPECT_GT(columns, 900);
+    // The spelling of a table's first mention wins.
+    EXPECT_TRUE(SchemaColumns(QStringLiteral("Artikelpositionen"), TDatenbankTeil::Lokal).contains(QStringLiteral("ArtikelName")));
+    EXPECT_TRUE(SchemaColumns(QStringLiteral("AngeboteVorlagen")).contains(QStringLiteral("Artikelname")));
+    EXPECT_TRUE(SchemaColumns(QStringLiteral("Lagerorte")).contains(QStringLiteral("benutzer")));
+    EXPECT_TRUE(SchemaColumns(QStringLiteral("Artikelstamm")).contains(QStringLiteral("Beschreibung_AR_s")));
+    EXPECT_FALSE(SchemaColumns(QStringLiteral("Artikelstamm")).contains(QStringLiteral("Beschreibung_AR_g")));
+    EXPECT_EQ(SchemaColumnType(QStringLiteral("Einstellungen"), QStringLiteral("KassenIDG")), QStringLiteral("Text(100)"));
+}

@@ -1,0 +1,366 @@
+#include "core/rules/backup.h"
+#include "core/clock.h"
+#include "core/data/database.h"
+#include "core/exceptions.h"
+#include "core/paths.h"
+#include "core/data/query.h"
+#include "core/session.h"
+#include "support/testdb.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+struct ProcessResult {
+    int exitCode = -1;
+    QString out;
+};
+
+ProcessResult RunTool(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError())};
+}
+
+QByteArray ReadBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList Tables(QSqlDatabase& db) {
+    QStringList out;
+    TQuery q(db, QStringLiteral("select name from sqlite_master where type = 'table' order by name"));
+    for (q.Open(); !q.Eof(); q.Next())
+        out << q.AsString(QStringLiteral("name"));
+    return out;
+}
+
+// Opens a SQLite file on a connection of its own for the duration of `check`.
+void WithSqlite(const QString& file, const std::function<void(QSqlDatabase&)>& check) {
+    const QString name = QStringLiteral("pruefung_") + QString::number(reinterpret_cast<quintptr>(&file));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        check(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QStringList ProtokollTexte(QSqlDatabase& db) {
+    QStringList out;
+    TQuery q(db, QStringLiteral("select Aufzeichnung from Protokoll"));
+    for (q.Open(); !q.Eof(); q.Next())
+        out << q.AsString(QStringLiteral("Aufzeichnung"));
+    return out;
+}
+} // namespace
+
+class BackupTest : public RvTest {
+protected:
+    void SetUp() override {
+        RvTest::SetUp();
+        Session().JetDatabaseName = QStringLiteral("RudadaVidezad");
+        t = std::make_unique<TTestDatabase>(TSqlDialect::SQLite, ProgramPath(QStringLiteral("RudadaVidezad.db")));
+        QSqlDatabase& db = t->Db();
+        TQuery(db, QStringLiteral("create table Protokoll (DatumZeit timestamp, Aufzeichnung varchar(255), Benutzer varchar(50))")).ExecSQL();
+        TQuery(db, QStringLiteral("create table Artikelstamm (Artikel varchar(15) primary key, Name_AR varchar(50))")).ExecSQL();
+        TQuery(db, QStringLiteral("create table Buchungen (Nr integer primary key, Wert varchar(40))")).ExecSQL();
+        TQuery(db, QStringLiteral("insert into Artikelstamm values ('A1', 'Grüner Tee')")).ExecSQL();
+        SetMainDb(db);
+        ASSERT_TRUE(QDir().mkpath(target.path()));
+    }
+    void TearDown() override {
+        t.reset();
+        RvTest::TearDown();
+    }
+
+    // What the backup leaves in the program folder besides the database itself.
+    QStringList Leftovers() {
+        QStringList files = QDir(home->path()).entryList(QDir::Files);
+        files.removeAll(QStringLiteral("RudadaVidezad.db"));
+        files.removeAll(QStringLiteral("RudadaVidezad.db-journal"));
+        return files;
+    }
+
+    // Extracts the archive and returns the path of the one file it holds.
+    QString Extract(const QString& archive, QTemporaryDir& into) {
+        const ProcessResult list = RunTool(QStringLiteral("gcab"), {QStringLiteral("-t"), archive});
+        EXPECT_EQ(list.exitCode, 0) << list.out.toStdString();
+        const QStringList names = list.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        EXPECT_EQ(names.size(), 1) << list.out.toStdString();
+        const ProcessResult x = RunTool(QStringLiteral("gcab"), {QStringLiteral("-x"), QStringLiteral("-C"), into.path(), archive});
+        EXPECT_EQ(x.exitCode, 0) << x.out.toStdString();
+        return names.isEmpty() ? QString() : into.filePath(names.first().trimmed());
+    }
+
+    std::unique_ptr<TTestDatabase> t;
+    QTemporaryDir target;
+};
+
+TEST_F(BackupTest, ArchiveIsNamedByTheMinuteAndHoldsAWorkingCopyOfTheDatabase) {
+    const QDateTime zeit(QDate(2023, 12, 24), QTime(15, 30, 42));
+    EXPECT_TRUE(BackupDatenbankSilent(target.path(), zeit));
+
+    const QString archive = target.filePath(QStringLiteral("RudadaVidezad241220231530.cab"));
+    ASSERT_TRUE(QFileInfo::exists(archive));
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files), QStringList{QStringLiteral("RudadaVidezad241220231530.cab")});
+    EXPECT_EQ(Leftovers(), QStringList());
+
+    QTemporaryDir out;
+    const QString copy = Extract(archive, out);
+    EXPECT_EQ(QFileInfo(copy).fileName(), QStringLiteral("RudadaVidezadS.db"));
+    const QStringList expected = Tables(t->Db());
+    WithSqlite(copy, [&](QSqlDatabase& db) {
+        EXPECT_EQ(Tables(db), expected);
+        TQuery q(db, QStringLiteral("select Name_AR from Artikelstamm where Artikel = 'A1'"));
+        q.Open();
+        EXPECT_EQ(q.AsString(QStringLiteral("Name_AR")), QStringLiteral("Grüner Tee"));
+    });
+}
+
+TEST_F(BackupTest, SecondBackupInTheSameMinuteFailsAndKeepsTheFirst) {
+    const QDateTime zeit(QDate(2023, 12, 24), QTime(15, 30));
+    ASSERT_TRUE(BackupDatenbankSilent(target.path(), zeit));
+    const QString archive = target.filePath(QStringLiteral("RudadaVidezad241220231530.cab"));
+    const QByteArray first = ReadBytes(archive);
+
+    TQuery(t->Db(), QStringLiteral("insert into Artikelstamm values ('A2', 'geändert')")).ExecSQL();
+    EXPECT_FALSE(BackupDatenbankSilent(target.path(), zeit.addSecs(59)));
+    EXPECT_EQ(ReadBytes(archive), first);
+    EXPECT_EQ(Leftovers(), QStringList());
+
+    // The program folder itself as the target: the archive lands there and nothing else stays behind.
+    EXPECT_TRUE(BackupDatenbankSilent(home->path(), zeit));
+    EXPECT_EQ(Leftovers(), QStringList{QStringLiteral("RudadaVidezad241220231530.cab")});
+}
+
+TEST_F(BackupTest, MissingTargetFolderFailsAndTheAutomaticBackupLogsIt) {
+    FixedClock clock(QDateTime(QDate(2023, 12, 24), QTime(15, 30)));
+    const QString missing = target.filePath(QStringLiteral("gibt-es-nicht"));
+    EXPECT_FALSE(BackupDatenbankSilent(missing, Now()));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_EQ(Leftovers(), QStringList());
+
+    AutoBackupDatenbank(missing);
+    EXPECT_EQ(ProtokollTexte(t->Db()), QStringList{QStringLiteral("Sicherungskopie konnte nicht erstellt werden!")});
+
+    // A blank target means "Sicherungen" in the program folder, which the backup does not create.
+    EXPECT_FALSE(BackupDatenbankSilent(QStringLiteral("  "), Now()));
+    ASSERT_TRUE(QDir(home->path()).mkdir(QStringLiteral("Sicherungen")));
+    EXPECT_TRUE(BackupDatenbankSilent(QString(), Now()));
+    EXPECT_TRUE(QFileInfo::exists(ProgramPath(QStringLiteral("Sicherungen/RudadaVidezad241220231530.cab"))));
+}
+
+TEST_F(BackupTest, NetworkDatabaseIsCopiedFromItsFolder) {
+    QTemporaryDir share;
+    {
+        TTestDatabase net(TSqlDialect::SQLite, share.filePath(QStringLiteral("RudadaVidezad.db")));
+        TQuery(net.Db(), QStringLiteral("create table NurImNetz (x integer)")).ExecSQL();
+    }
+    // Before the main connection is open the file is found by the settings.
+    SetMainDb(QSqlDatabase());
+    Session().NetworkDatabase = true;
+    Session().NetworkDatabaseFolder = share.path();
+    EXPECT_EQ(BackupQuellDatei(), share.filePath(QStringLiteral("RudadaVidezad.db")));
+    ASSERT_TRUE(BackupDatenbankSilent(target.path(), QDateTime(QDate(2024, 5, 6), QTime(7, 8))));
+    QTemporaryDir out;
+    const QString copy = Extract(target.filePath(QStringLiteral("RudadaVidezad060520240708.cab")), out);
+    WithSqlite(copy, [](QSqlDatabase& db) { EXPECT_EQ(Tables(db), QStringList{QStringLiteral("NurImNetz")}); });
+}
+
+TEST_F(BackupTest, BackupWhileAnotherConnectionWritesIsAConsistentDatabase) {
+    const QString file = t->Db().databaseName();
+    std::atomic<bool> stop{false};
+    std::atomic<int> batches{0};
+    QString writerError;
+    std::thread writer([&] {
+        const QString name = QStringLiteral("schreiber");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(file);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=20000"));
+            if (!db.open()) {
+                writerError = db.lastError().text();
+                return;
+            }
+            QSqlQuery q(db);
+            int nr = 0;
+            while (!stop) {
+                // Ten rows per transaction: a copy of a committed state holds a multiple of ten.
+                bool ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+                for (int i = 0; ok && i < 10; ++i)
+                    ok = q.exec(QStringLiteral("insert into Buchungen (Nr, Wert) values (%1, '%2')")
+                                    .arg(++nr)
+                                    .arg(QString(30, QLatin1Char('x'))));
+                ok = ok && q.exec(QStringLiteral("COMMIT"));
+                if (!ok) {
+                    writerError = q.lastError().text();
+                    q.exec(QStringLiteral("ROLLBACK"));
+                    break;
+                }
+                ++batches;
+            }
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+
+    while (batches < 20 && writerError.isEmpty())
+        std::this_thread::yield();
+    QStringList archives;
+    for (int minute = 0; minute < 3; ++minute) {
+        const QDateTime zeit(QDate(2024, 2, 29), QTime(23, minute));
+        EXPECT_TRUE(BackupDatenbankSilent(target.path(), zeit));
+        archives << target.filePath(QStringLiteral("RudadaVidezad") + BackupZeitText(zeit) + QStringLiteral(".cab"));
+    }
+    stop = true;
+    writer.join();
+    EXPECT_EQ(writerError, QString());
+    EXPECT_GE(batches.load(), 20);
+
+    for (const QString& archive : archives) {
+        QTemporaryDir out;
+        const QString copy = Extract(archive, out);
+        WithSqlite(copy, [](QSqlDatabase& db) {
+            TQuery check(db, QStringLiteral("PRAGMA integrity_check"));
+            check.Open();
+            EXPECT_EQ(check.Field(QStringLiteral("integrity_check")).toString(), QStringLiteral("ok"));
+            TQuery n(db, QStringLiteral("select count(*) as N, coalesce(max(Nr), 0) as M from Buchungen"));
+            n.Open();
+            EXPECT_EQ(n.AsInteger(QStringLiteral("N")) % 10, 0);
+            EXPECT_EQ(n.AsInteger(QStringLiteral("N")), n.AsInteger(QStringLiteral("M")));
+        });
+    }
+}
+
+// ---- Server databases ----
+
+class ServerBackupTest : public RvTest, public ::testing::WithParamInterface<TSqlDialect> {
+protected:
+    void SetUp() override {
+        RvTest::SetUp();
+        t = std::make_unique<TTestDatabase>(GetParam());
+        if (!t->Available())
+            return;
+        QSqlDatabase& db = t->Db();
+        TQuery(db, QStringLiteral("create table Protokoll (DatumZeit timestamp, Aufzeichnung varchar(255), Benutzer varchar(50))")).ExecSQL();
+        TQuery(db, QStringLiteral("create table Kundenstamm (Kunde integer, Name_KU varchar(50))")).ExecSQL();
+        TQuery(db, QStringLiteral("insert into Kundenstamm values (7, 'Gasthof Zur Linde')")).ExecSQL();
+        SetMainDb(db);
+        Session().ClientServerMode = true;
+        Session().SqlDatabaseName = db.databaseName();
+        QDir().mkpath(ProgramPath(QStringLiteral("Sicherungen")));
+    }
+    void TearDown() override {
+        t.reset();
+        RvTest::TearDown();
+    }
+    std::unique_ptr<TTestDatabase> t;
+    QTemporaryDir target;
+};
+
+TEST_P(ServerBackupTest, DumpIsPackedIntoTheTargetAndTheServerFilesAreRemoved) {
+    RV_REQUIRE_DB(*t);
+    FixedClock clock(QDateTime(QDate(2023, 12, 24), QTime(15, 30)));
+    AutoBackupDatenbank(target.path());
+    EXPECT_EQ(ProtokollTexte(t->Db()), QStringList());
+
+    const QString name = Session().SqlDatabaseName;
+    const QString archive = target.filePath(name + QStringLiteral("241220231530.cab"));
+    ASSERT_TRUE(QFileInfo::exists(archive));
+    EXPECT_EQ(QDir(ProgramPath(QStringLiteral("Sicherungen"))).entryList(QDir::Files), QStringList());
+
+    QTemporaryDir out;
+    ASSERT_EQ(RunTool(QStringLiteral("gcab"), {QStringLiteral("-x"), QStringLiteral("-C"), out.path(), archive}).exitCode, 0);
+    const QByteArray dump = ReadBytes(out.filePath(name + QStringLiteral("S.bak")));
+    EXPECT_TRUE(dump.toLower().contains("kundenstamm"));
+    EXPECT_TRUE(dump.contains("Gasthof Zur Linde"));
+}
+
+TEST_P(ServerBackupTest, ConnectionSecretsAndTheNameTravelOutsideTheCommandLine) {
+    RV_REQUIRE_DB(*t);
+    // A stand-in dump tool earlier in the PATH records what it was given.
+    QTemporaryDir bin;
+    const QString log = bin.filePath(QStringLiteral("aufruf.txt"));
+    const QString script = QStringLiteral(
+                               "#!/bin/sh\n"
+                               "for a in \"$@\"; do echo \"ARG:$a\"; done > '%1'\n"
+                               "echo \"PGPASSWORD:$PGPASSWORD\" >> '%1'\necho \"PGDATABASE:$PGDATABASE\" >> '%1'\n"
+                               "echo \"MYSQL_PWD:$MYSQL_PWD\" >> '%1'\n"
+                               "for a in \"$@\"; do case \"$a\" in --file=*) echo dump > \"${a#--file=}\";; "
+                               "--result-file=*) echo dump > \"${a#--result-file=}\";; esac; done\n")
+                               .arg(log);
+    for (const QString& tool : {QStringLiteral("pg_dump"), QStringLiteral("mysqldump")}) {
+        QFile f(bin.filePath(tool));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(script.toUtf8());
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + oldPath);
+    FixedClock clock(QDateTime(QDate(2023, 12, 24), QTime(15, 30)));
+    AutoBackupDatenbank(target.path());
+    qputenv("PATH", oldPath);
+
+    const QString calls = QString::fromUtf8(ReadBytes(log));
+    const QString password = t->Db().password();
+    const QStringList args = calls.split(QLatin1Char('\n')).filter(QStringLiteral("ARG:"));
+    ASSERT_FALSE(args.isEmpty()) << calls.toStdString();
+    for (QString a : args) {
+        a.remove(0, 4);
+        if (a.startsWith(QStringLiteral("--user=")))
+            continue;  // the test server's user and password happen to be alike
+        EXPECT_FALSE(a == password || a.endsWith(QLatin1Char('=') + password) || a.startsWith(QStringLiteral("--password")))
+            << a.toStdString();
+    }
+    if (GetParam() == TSqlDialect::PostgreSQL) {
+        EXPECT_TRUE(calls.contains(QStringLiteral("PGPASSWORD:") + password));
+        EXPECT_TRUE(calls.contains(QStringLiteral("PGDATABASE:") + t->Db().databaseName()));
+        for (const QString& a : args)
+            EXPECT_NE(a, QStringLiteral("ARG:") + t->Db().databaseName());
+    } else {
+        EXPECT_TRUE(calls.contains(QStringLiteral("MYSQL_PWD:") + password));
+        // The name follows "--", so the tool cannot take it for an option.
+        ASSERT_GE(args.size(), 2);
+        EXPECT_EQ(args.at(args.size() - 2), QStringLiteral("ARG:--"));
+        EXPECT_EQ(args.last(), QStringLiteral("ARG:") + t->Db().databaseName());
+    }
+    EXPECT_TRUE(QFileInfo::exists(target.filePath(Session().SqlDatabaseName + QStringLiteral("241220231530.cab"))));
+}
+
+TEST_P(ServerBackupTest, FailuresAreLoggedAndANameThatIsNoPlainNameIsRefused) {
+    RV_REQUIRE_DB(*t);
+    Session().SqlDatabaseName = QStringLiteral("../../etc/x; drop table Kundenstamm");
+    AutoBackupDatenbank(target.path());
+    Session().SqlDatabaseName = t->Db().databaseName();
+    // The dump tool fails: its message reaches the log, cut to 150 characters.
+    QDir(ProgramPath(QStringLiteral("Sicherungen"))).removeRecursively();
+    AutoBackupDatenbank(target.path());
+
+    const QStringList log = ProtokollTexte(t->Db());
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_TRUE(log.at(0).startsWith(QStringLiteral("Fehler autom. SQL-Serversicherung: Ungültiger Datenbankname")));
+    EXPECT_TRUE(log.at(1).startsWith(QStringLiteral("Fehler autom. SQL-Serversicherung: ")));
+    EXPECT_LE(log.at(1).size(), 150);
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files), QStringList());
+    TQuery still(t->Db(), QStringLiteral("select count(*) as N from Kundenstamm"));
+    still.Open();
+    EXPECT_EQ(still.AsInteger(QStringLiteral("N")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, ServerBackupTest, ::testing::Values(TSqlDialect::PostgreSQL, TSqlDialect::MySQL),
+                         DialectParamName);

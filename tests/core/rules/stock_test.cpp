@@ -1,0 +1,313 @@
+#include "core/clock.h"
+#include "core/data/database.h"
+#include "core/data/schema.h"
+#include "core/session.h"
+#include "core/rules/stock.h"
+#include "core/data/transaction.h"
+#include "support/testdb.h"
+#include "support/testsupport.h"
+
+class StockTest : public RvTest, public ::testing::WithParamInterface<TSqlDialect> {
+protected:
+    void SetUp() override {
+        RvTest::SetUp();
+        t = std::make_unique<TTestDatabase>(GetParam());
+        if (!t->Available())
+            return;
+        CreateSchema(t->Db(), TDatenbankTeil::Haupt);
+        SetMainDb(t->Db());
+        Session().CurrentUser = QStringLiteral("Lager-Test");
+    }
+    void TearDown() override {
+        t.reset();
+        RvTest::TearDown();
+    }
+    QSqlDatabase& Db() { return t->Db(); }
+
+    void Artikel(const QString& nr, double bestand, int lagerfuehrung = 1, int idGs = -1) {
+        TQuery(Db(), QStringLiteral("insert into Artikelstamm (Artikel, Lagerbestand, Lagerfuehrung, ID_GS) values (:a, :b, :l, :g)"))
+            .Param(QStringLiteral("a"), nr)
+            .Param(QStringLiteral("b"), bestand)
+            .Param(QStringLiteral("l"), lagerfuehrung)
+            .Param(QStringLiteral("g"), idGs)
+            .ExecSQL();
+    }
+    void Set(const QString& table, const QString& assignment, const QString& artikel, int lagerort = -1) {
+        TQuery q(Db(), QStringLiteral("update ") + table + QStringLiteral(" set ") + assignment + QStringLiteral(" where Artikel = :a") +
+                           (lagerort >= 0 ? QStringLiteral(" and LagerortID = :l") : QString()));
+        q.Param(QStringLiteral("a"), artikel);
+        if (lagerort >= 0)
+            q.Param(QStringLiteral("l"), lagerort);
+        q.ExecSQL();
+    }
+    void Lagerort(int id) {
+        TQuery(Db(), QStringLiteral("insert into Lagerorte (LagerortID, Name_LG) values (:i, :n)"))
+            .Param(QStringLiteral("i"), id)
+            .Param(QStringLiteral("n"), QStringLiteral("Lager %1").arg(id))
+            .ExecSQL();
+    }
+    void Lagerstamm(int lagerort, const QString& artikel, double bestand) {
+        TQuery(Db(), QStringLiteral("insert into Lagerstamm (LagerortID, Artikel, Lagerbestand) values (:l, :a, :b)"))
+            .Param(QStringLiteral("l"), lagerort)
+            .Param(QStringLiteral("a"), artikel)
+            .Param(QStringLiteral("b"), bestand)
+            .ExecSQL();
+    }
+    double Value(const QString& table, const QString& column, const QString& artikel, int lagerort = -1) {
+        TQuery q(Db(), QStringLiteral("select ") + column + QStringLiteral(" as V from ") + table + QStringLiteral(" where Artikel = :a") +
+                           (lagerort >= 0 ? QStringLiteral(" and LagerortID = :l") : QString()));
+        q.Param(QStringLiteral("a"), artikel);
+        if (lagerort >= 0)
+            q.Param(QStringLiteral("l"), lagerort);
+        q.Open();
+        return q.IsEmpty() ? -999.0 : q.AsFloat(QStringLiteral("V"));
+    }
+    double Bestand(const QString& artikel) { return Value(QStringLiteral("Artikelstamm"), QStringLiteral("Lagerbestand"), artikel); }
+    double LagerBestand(int lagerort, const QString& artikel) {
+        return Value(QStringLiteral("Lagerstamm"), QStringLiteral("Lagerbestand"), artikel, lagerort);
+    }
+    int Count(const QString& table) {
+        TQuery q(Db(), QStringLiteral("select count(*) as N from ") + table);
+        q.Open();
+        return q.AsInteger(QStringLiteral("N"));
+    }
+    TLagerChronologieZeile Beleg() {
+        TLagerChronologieZeile z;
+        z.Angestellter = QStringLiteral("Kassa 1");
+        z.ZeitStempel = QDateTime(QDate(2026, 12, 14), QTime(9, 30));
+        z.Firma = 1;
+        z.Periode_bv = 20260101;
+        z.Barverkauf_nr = 17;
+        z.Anmerkung = QStringLiteral("Lagerabbuchung Shopkasse");
+        return z;
+    }
+
+    std::unique_ptr<TTestDatabase> t;
+};
+
+TEST_P(StockTest, ArticleStoreRowAndHistoryAgreeAfterOneBooking) {
+    RV_REQUIRE_DB(*t);
+    const struct {
+        double bestand;
+        double lagerBestand;  // the store row's stock
+        double menge;
+        bool negativErlaubt;
+        double erwartet;      // resulting stock of article and store row alike
+    } cases[] = {
+        {3, 3, 5, false, 0},    // cut to what is there, not article 0 / store -2 / history -5
+        {3, 3, 5, true, -2},
+        {3, 3, -2, false, 5},   // a cancellation adds
+        {-2, -2, 1, false, -2}, // a sale never raises a stock that is below 0 already
+        {10, 10, 4, false, 6},
+    };
+    Session().LagerorteAktiv = true;
+    Session().LagerchronologieEnabled = true;
+    Lagerort(1);
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString a = QStringLiteral("ART%1").arg(++n);
+        Artikel(a, c.bestand);
+        Lagerstamm(1, a, c.lagerBestand);
+        Session().NegativerLagerbestandErlaubt = c.negativErlaubt;
+
+        const TLagerBuchung b = BookLagerbestandMitChronologie(a, TGroessenArray{}, 1, c.menge, Beleg());
+        EXPECT_TRUE(b.Gebucht);
+        EXPECT_DOUBLE_EQ(Bestand(a), c.erwartet) << a.toStdString();
+        EXPECT_DOUBLE_EQ(LagerBestand(1, a), c.erwartet) << a.toStdString();
+        TQuery h(Db(), QStringLiteral("select Menge, Alterbestand, Angestellter, Barverkauf_nr, Anmerkung, Benutzer, LagerortID "
+                                      "from LagerChronologie where Artikel = :a"));
+        h.Param(QStringLiteral("a"), a).Open();
+        ASSERT_FALSE(h.IsEmpty());
+        EXPECT_DOUBLE_EQ(h.AsFloat(QStringLiteral("Alterbestand")), c.bestand);
+        EXPECT_DOUBLE_EQ(h.AsFloat(QStringLiteral("Alterbestand")) + h.AsFloat(QStringLiteral("Menge")), c.erwartet) << a.toStdString();
+        EXPECT_DOUBLE_EQ(b.Neuerbestand, c.erwartet);
+        EXPECT_EQ(h.AsInteger(QStringLiteral("Barverkauf_nr")), 17);
+        EXPECT_EQ(h.AsString(QStringLiteral("Benutzer")), QStringLiteral("Lager-Test"));
+    }
+    TQuery ids(Db(), QStringLiteral("select min(ID) as A, max(ID) as B from LagerChronologie"));
+    ids.Open();
+    EXPECT_EQ(ids.AsInteger(QStringLiteral("A")), 1);
+    EXPECT_EQ(ids.AsInteger(QStringLiteral("B")), 5);
+}
+
+TEST_P(StockTest, WithSeveralStoresTheArticleMovesByWhatTheStoreGave) {
+    RV_REQUIRE_DB(*t);
+    Session().LagerorteAktiv = true;
+    Lagerort(1);
+    Lagerort(2);
+    Artikel(QStringLiteral("A"), 10);
+    Lagerstamm(1, QStringLiteral("A"), 3);
+    Lagerstamm(2, QStringLiteral("A"), 7);
+    const TLagerBuchung b = BookLagerbestand(QStringLiteral("A"), TGroessenArray{}, 1, 5);
+    EXPECT_DOUBLE_EQ(b.Menge, -3);
+    EXPECT_DOUBLE_EQ(b.Alterbestand, 10);
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("A")), 7);
+    EXPECT_DOUBLE_EQ(LagerBestand(1, QStringLiteral("A")), 0);
+    EXPECT_DOUBLE_EQ(LagerBestand(2, QStringLiteral("A")), 7);
+
+    // Stores switched off: the store rows stay as they are.
+    Session().LagerorteAktiv = false;
+    BookLagerbestand(QStringLiteral("A"), TGroessenArray{}, 2, 2);
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("A")), 5);
+    EXPECT_DOUBLE_EQ(LagerBestand(2, QStringLiteral("A")), 7);
+}
+
+TEST_P(StockTest, SizeSlotsAreBookedSlotBySlot) {
+    RV_REQUIRE_DB(*t);
+    Artikel(QStringLiteral("S"), 5, 1, 1);
+    Set(QStringLiteral("Artikelstamm"), QStringLiteral("Lager3 = 2, Lager5 = 3"), QStringLiteral("S"));
+    TGroessenArray sizes{};
+    sizes[2] = 3;   // slot 3: more than the 2 there
+    sizes[4] = -1;  // slot 5: one back
+    BookLagerbestand(QStringLiteral("S"), sizes, 0, 2);
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("S")), 3);
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("Artikelstamm"), QStringLiteral("Lager3"), QStringLiteral("S")), 0);
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("Artikelstamm"), QStringLiteral("Lager5"), QStringLiteral("S")), 4);
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("Artikelstamm"), QStringLiteral("Lager30"), QStringLiteral("S")), 0);
+}
+
+TEST_P(StockTest, CollectiveArticlesMoveByTheirFactorAlsoInTheStore) {
+    RV_REQUIRE_DB(*t);
+    Session().LagerorteAktiv = true;
+    Lagerort(1);
+    Artikel(QStringLiteral("FLASCHE"), 100);
+    Artikel(QStringLiteral("KISTE"), 10);
+    Artikel(QStringLiteral("PFAND"), 50, 0);  // keeps no stock: skipped, also in the store
+    Set(QStringLiteral("Artikelstamm"),
+        QStringLiteral("BestandSammelArtikel = 'KISTE', SammelArtikelUmrechnung = 0.05, BestandSammelArtikel3 = ' PFAND ', "
+                       "SammelArtikelUmrechnung3 = 1"),
+        QStringLiteral("FLASCHE"));
+    Lagerstamm(1, QStringLiteral("FLASCHE"), 100);
+    Lagerstamm(1, QStringLiteral("KISTE"), 10);
+    Lagerstamm(1, QStringLiteral("PFAND"), 50);
+
+    EXPECT_TRUE(BookLagerbestand(QStringLiteral("FLASCHE"), TGroessenArray{}, 1, 10).Gebucht);
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("FLASCHE")), 90);
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("KISTE")), 9.5);
+    EXPECT_DOUBLE_EQ(LagerBestand(1, QStringLiteral("KISTE")), 9.5);
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("PFAND")), 50);
+    EXPECT_DOUBLE_EQ(LagerBestand(1, QStringLiteral("PFAND")), 50);
+
+    // A cancellation brings the collective stock back.
+    BookLagerbestand(QStringLiteral("FLASCHE"), TGroessenArray{}, 1, -10);
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("KISTE")), 10);
+    EXPECT_DOUBLE_EQ(LagerBestand(1, QStringLiteral("KISTE")), 10);
+}
+
+TEST_P(StockTest, WhatBooksWithoutStockKeepingOrWithoutRows) {
+    RV_REQUIRE_DB(*t);
+    Session().LagerorteAktiv = true;
+    Session().LagerchronologieEnabled = true;
+    Lagerort(1);
+    // No stock keeping, but a store row not yet cleaned up: the store row is booked.
+    Artikel(QStringLiteral("DIENST"), 4, 0);
+    Lagerstamm(1, QStringLiteral("DIENST"), 4);
+    const TLagerBuchung dienst = BookLagerbestand(QStringLiteral("DIENST"), TGroessenArray{}, 1, 1);
+    EXPECT_TRUE(dienst.Gebucht);
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("DIENST")), 4);
+    EXPECT_DOUBLE_EQ(LagerBestand(1, QStringLiteral("DIENST")), 3);
+
+    // Neither article nor store row: nothing.
+    EXPECT_FALSE(BookLagerbestand(QStringLiteral("GIBTSNICHT"), TGroessenArray{}, 1, 1).Gebucht);
+    // An article without a row in this store: the article alone.
+    Artikel(QStringLiteral("A"), 5);
+    EXPECT_TRUE(BookLagerbestand(QStringLiteral("A"), TGroessenArray{}, 1, 1).Gebucht);
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("A")), 4);
+    EXPECT_EQ(Count(QStringLiteral("Lagerstamm")), 1);
+
+    TLagerChronologieZeile z = Beleg();
+    z.Artikel = QStringLiteral("DIENST");
+    EXPECT_FALSE(WriteLagerChronologie(z));
+    z.Artikel = QStringLiteral("GIBTSNICHT");
+    EXPECT_FALSE(WriteLagerChronologie(z));
+    EXPECT_EQ(Count(QStringLiteral("LagerChronologie")), 0);
+    z.Artikel = QStringLiteral("A");
+    EXPECT_TRUE(WriteLagerChronologie(z));
+    EXPECT_EQ(Count(QStringLiteral("LagerChronologie")), 1);
+}
+
+TEST_P(StockTest, BookingAndHistoryStandOrFallTogether) {
+    RV_REQUIRE_DB(*t);
+    Session().LagerchronologieEnabled = true;
+    Artikel(QStringLiteral("A"), 5);
+    BookLagerbestandMitChronologie(QStringLiteral("A"), TGroessenArray{}, 0, 1, Beleg());
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("A")), 4);
+    EXPECT_EQ(Count(QStringLiteral("LagerChronologie")), 1);
+    // The history row cannot be written: the booking is undone with it.
+    TQuery(Db(), QStringLiteral("drop table LagerChronologie")).ExecSQL();
+    EXPECT_ANY_THROW(BookLagerbestandMitChronologie(QStringLiteral("A"), TGroessenArray{}, 0, 1, Beleg()));
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("A")), 4);
+    EXPECT_FALSE(TTransaktion::InTransaction(Db()));
+}
+
+TEST_P(StockTest, RebuildTakesTheTotalsFromTheStores) {
+    RV_REQUIRE_DB(*t);
+    Session().LagerorteAktiv = true;
+    Session().GroessenLagerSynchron = true;
+    Lagerort(1);
+    Lagerort(2);
+    Artikel(QStringLiteral("SIZED"), 0, 1, 1);
+    Lagerstamm(1, QStringLiteral("SIZED"), 9);
+    Set(QStringLiteral("Lagerstamm"), QStringLiteral("Lager2 = 2, Lager4 = 3"), QStringLiteral("SIZED"), 1);
+    Artikel(QStringLiteral("PLAIN"), 99, 0);  // whatever its stock keeping
+    Lagerstamm(1, QStringLiteral("PLAIN"), 3);
+    Lagerstamm(2, QStringLiteral("PLAIN"), 4);
+    Artikel(QStringLiteral("NOROWS"), 8);
+    TQuery(Db(), QStringLiteral("update Artikelstamm set ID_GS = null where Artikel = 'NOROWS'")).ExecSQL();
+
+    RebuildLagerbestand();
+    EXPECT_DOUBLE_EQ(LagerBestand(1, QStringLiteral("SIZED")), 5);
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("SIZED")), 5);
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("Artikelstamm"), QStringLiteral("Lager4"), QStringLiteral("SIZED")), 3);
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("PLAIN")), 7);
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("NOROWS")), 0);
+
+    // Not synchronised: a sized article's total is the sum of the stores' totals.
+    Session().GroessenLagerSynchron = false;
+    Set(QStringLiteral("Lagerstamm"), QStringLiteral("Lagerbestand = 6"), QStringLiteral("SIZED"), 1);
+    RebuildLagerbestand();
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("SIZED")), 6);
+
+    // Stores inactive: nothing happens.
+    Session().LagerorteAktiv = false;
+    Set(QStringLiteral("Artikelstamm"), QStringLiteral("Lagerbestand = 42"), QStringLiteral("PLAIN"));
+    RebuildLagerbestand();
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("PLAIN")), 42);
+}
+
+TEST_P(StockTest, CleanupGivesEveryStoreAZeroRowAndDropsArticlesWithoutStock) {
+    RV_REQUIRE_DB(*t);
+    Session().LagerorteAktiv = true;
+    FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    Lagerort(1);
+    Artikel(QStringLiteral("A"), 5);
+    Artikel(QStringLiteral("B"), 5);
+    Artikel(QStringLiteral("C"), 5, 0);
+    Lagerstamm(1, QStringLiteral("A"), 5);
+    Lagerstamm(1, QStringLiteral("C"), 2);
+    Lagerort(2);  // a new store
+
+    CleanupLagerstamm();
+    TQuery q(Db(), QStringLiteral("select LagerortID, Artikel, Lagerbestand, Mindestbestand, Lager30 from Lagerstamm order by LagerortID, Artikel"));
+    QStringList rows;
+    for (q.Open(); !q.Eof(); q.Next())
+        rows << QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(q.AsInteger(QStringLiteral("LagerortID")))
+                    .arg(q.AsString(QStringLiteral("Artikel")))
+                    .arg(q.AsFloat(QStringLiteral("Lagerbestand")))
+                    .arg(q.AsFloat(QStringLiteral("Mindestbestand")))
+                    .arg(q.AsFloat(QStringLiteral("Lager30")));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("1 A 5 0 0"), QStringLiteral("1 B 0 0 0"), QStringLiteral("2 A 0 0 0"),
+                                 QStringLiteral("2 B 0 0 0")}));
+    CleanupLagerstamm();
+    EXPECT_EQ(Count(QStringLiteral("Lagerstamm")), 4);
+}
+
+TEST_P(StockTest, BillOfMaterials) {
+    RV_REQUIRE_DB(*t);
+    TQuery(Db(), QStringLiteral("insert into Stuecklisten (Artikel, Subartikel, Menge) values ('MENU', 'BURGER', 1)")).ExecSQL();
+    EXPECT_TRUE(HasStueckliste(QStringLiteral("MENU")));
+    EXPECT_FALSE(HasStueckliste(QStringLiteral("BURGER")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, StockTest, AllDialects(), DialectParamName);

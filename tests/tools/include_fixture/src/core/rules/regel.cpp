@@ -1,0 +1,3 @@
+#include "core/rules/regel.h"
+
+#include "shell/fenster.h"
