@@ -9,4 +9,4 @@ export CCACHE_BASEDIR=$PWD
 export CCACHE_NOHASHDIR=1
 ccache --max-size=5G >/dev/null 2>&1 || true
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${RV_BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
-cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+cmake --build "$BUILD_DIR" --parallel "${RV_JOBS:-$(nproc)}"
