@@ -10,6 +10,16 @@ namespace {
 // The report's rules are the same on every database; they run on the embedded one.
 using LieferscheinReportTest = LieferscheinDbTest;
 
+// The loaded layout as an older one: the customer's town bound to the older handler name.
+void AlterNameDerOrtszeile(TReport& rp) {
+    TReportTemplate alt = rp.Template();
+    for (TBandDef& b : alt.main.bands)
+        for (TElementDef* e : AllElements(b))
+            if (e->onGetText == QLatin1String("ppKunden_OrtGetText"))
+                e->onGetText = QStringLiteral("ppDBText6GetText");
+    rp.SetTemplate(alt);
+}
+
 TEST_P(LieferscheinReportTest, VatBlockFillsThePlacesFromTheRightLessTheirShifts) {
     RV_REQUIRE_DB(*tdb);
     Session().ShowMwstSymbol = true;
@@ -44,6 +54,8 @@ TEST_P(LieferscheinReportTest, NetPricesAddTheVatOfEachClass) {
     Position(16, 1, "A1", 1, 100);
     Position(16, 2, "A2", 1, 50);
     Position(16, 3, "", 1, 0, {{"Text", "nur ein Hinweis"}});
+    Artikel("A9", "Pfand", 0);  // an article without a VAT class
+    Position(16, 4, "A9", 1, 30);
     Tdm_lieferscheine dm;
     const auto doc = Vorbereiten(dm, 16);
     ASSERT_TRUE(doc);
@@ -52,7 +64,8 @@ TEST_P(LieferscheinReportTest, NetPricesAddTheVatOfEachClass) {
     EXPECT_EQ(texte.value(QStringLiteral("var_mwst_a")), QStringLiteral("20,00"));
     EXPECT_EQ(texte.value(QStringLiteral("sum_betrag_b")), QStringLiteral("50,00"));
     EXPECT_EQ(texte.value(QStringLiteral("var_mwst_b")), QStringLiteral("5,00"));
-    EXPECT_EQ(texte.value(QStringLiteral("var_gesamtbetrag")), QStringLiteral("175,00"));
+    // 150,00 net with 25,00 VAT, and the position without a class with its 30,00
+    EXPECT_EQ(texte.value(QStringLiteral("var_gesamtbetrag")), QStringLiteral("205,00"));
     EXPECT_EQ(texte.value(QStringLiteral("lbl_gesamtbetrag")), QStringLiteral("Gesamtbetrag EUR"));
     EXPECT_TRUE(texte.values(QStringLiteral("ppText")).contains(QStringLiteral("nur ein Hinweis")));
 }
@@ -205,12 +218,7 @@ TEST_P(LieferscheinReportTest, PreviewPrintsOnlyTheRowsOfItsProgramRun) {
         ASSERT_EQ(dm.qry_lieferschein->RecordCount(), 1);
         // an older layout binds the town to ppDBText6GetText
         BelegReportLaden(dm.report, *dm.qry_lieferschein, Trp_lieferschein::kPipeline, Trp_lieferschein::kTemplateFile);
-        TReportTemplate alt = dm.rp_lieferschein.Template();
-        for (TBandDef& b : alt.main.bands)
-            for (TElementDef* e : AllElements(b))
-                if (e->onGetText == QLatin1String("ppKunden_OrtGetText"))
-                    e->onGetText = QStringLiteral("ppDBText6GetText");
-        dm.rp_lieferschein.SetTemplate(alt);
+        AlterNameDerOrtszeile(dm.rp_lieferschein);
         const auto doc = dm.rp_lieferschein.Prepare();
         dm.qry_lieferschein->Close();
         ASSERT_TRUE(doc);
@@ -222,6 +230,19 @@ TEST_P(LieferscheinReportTest, PreviewPrintsOnlyTheRowsOfItsProgramRun) {
     dm.qry_ArtikelpositionenVorschau_BenutzerSession_Loeschen->Param(QStringLiteral("pbenutzersession"), QStringLiteral("111"));
     EXPECT_EQ(dm.qry_ArtikelpositionenVorschau_BenutzerSession_Loeschen->Ausfuehren(), 1);
     EXPECT_EQ(CountRows(Db(), vorschau), 1);
+}
+
+TEST_P(LieferscheinReportTest, TheStoredNotesReportBindsOnlyItsOwnHandlerNames) {
+    RV_REQUIRE_DB(*tdb);
+    Position(15, 1, "A1", 1, 1);
+    Tdm_lieferscheine dm;
+    dm.qry_lieferschein->Param(QStringLiteral("pfirma"), 1).Param(QStringLiteral("pPeriode"), 20240101).Param(QStringLiteral("pnummer"), 15);
+    dm.qry_lieferschein->Oeffnen();
+    BelegReportLaden(dm.report, *dm.qry_lieferschein, Trp_lieferschein::kPipeline, Trp_lieferschein::kTemplateFile);
+    AlterNameDerOrtszeile(dm.rp_lieferschein);
+    const auto doc = dm.rp_lieferschein.Prepare();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(Texte(*doc).value(QStringLiteral("ppKunden_Ort")), QStringLiteral("Wien"));  // the name is not bound here
 }
 
 TEST_P(LieferscheinReportTest, TheProgramsModulesPrintToThePreviewWindow) {
