@@ -216,7 +216,7 @@ void TBelegReport::Namenszeilen(const QString& name, const QString& zusatzname) 
     n.Show();
     n.SetDataField(QStringLiteral("Name_KU"));
     z.SetDataField(QStringLiteral("Zusatzname_KU"));
-    if (Feld(QStringLiteral("Zusatzname_KU")).isEmpty()) {
+    if (Leer(Feld(QStringLiteral("Zusatzname_KU")))) {
         n.Hide();
         z.SetDataField(QStringLiteral("Name_KU"));
     }
