@@ -36,6 +36,7 @@ public:
     const QString& SQL() const { return m_sql; }
     TDataSet& Param(const QString& name, const QVariant& value);
     void ClearParams() { m_params.clear(); }
+    const QVariantMap& Params() const { return m_params; }
     void SetUpdateTable(const QString& table, const QStringList& keyFields = {});
 
     // Fields computed from the row each time they are read; they are not written back.

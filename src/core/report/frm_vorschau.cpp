@@ -7,6 +7,8 @@
 #include "core/prompts.h"
 #include "core/session.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrinter>
@@ -103,6 +105,11 @@ Tfrm_vorschau::Tfrm_vorschau(QWidget* parent) : QDialog(parent) {
     vw_vorschau->setObjectName(QStringLiteral("vw_vorschau"));
     root->addWidget(vw_vorschau, 1);
 
+    int tag = 0;
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{SpeedButton5, btn_first, btn_back, btn_forward, btn_last,
+                                                                      sb_140, sb_100, sb_68, btn_schliessen})
+        b->setProperty("Tag", tag++);
+
     connect(btn_first, &QPushButton::clicked, this, &Tfrm_vorschau::btn_firstClick);
     connect(btn_back, &QPushButton::clicked, this, &Tfrm_vorschau::btn_backClick);
     connect(btn_forward, &QPushButton::clicked, this, &Tfrm_vorschau::btn_forwardClick);
@@ -154,10 +161,36 @@ void Tfrm_vorschau::SpeedButton5Click() {
     }
 }
 
+QAbstractButton* FindPreviewButton(int tag, QWidget* panel) {
+    if (tag == 10 || tag == 11 || !panel)
+        return nullptr;
+    for (QObject* child : panel->children()) {
+        if (auto* frame = qobject_cast<QFrame*>(child); frame && !qobject_cast<QAbstractScrollArea*>(frame)) {
+            if (QAbstractButton* b = FindPreviewButton(tag, frame))
+                return b;
+        } else if (auto* b = qobject_cast<QAbstractButton*>(child)) {
+            const QVariant t = b->property("Tag");
+            if (t.isValid() && t.toInt() == tag)
+                return b;
+        }
+    }
+    return nullptr;
+}
+
+QAbstractButton* FindReportPreviewButton(int tag, TReport& report) {
+    if (tag == 10 || tag == 11 || !frm_vorschau || frm_vorschau->Report() != &report)
+        return nullptr;
+    for (QObject* child : frm_vorschau->children())
+        if (auto* panel = qobject_cast<QFrame*>(child); panel && !qobject_cast<QAbstractScrollArea*>(panel))
+            if (QAbstractButton* b = FindPreviewButton(tag, panel))
+                return b;
+    return nullptr;
+}
+
 void HidePreviewPrintButton(TReport& report) {
     report.PreviewPrintVisible = false;
-    if (frm_vorschau)
-        frm_vorschau->SpeedButton5->hide();
+    if (QAbstractButton* print = FindReportPreviewButton(0, report))
+        print->hide();
 }
 
 void ShowReportPreview(TReport& report, const TReportDocument& doc) {

@@ -48,6 +48,7 @@ public:
 
     // The report the print button prints with its own printer settings (may stay unset: no printing).
     void SetReport(TReport* report, const TReportDocument& doc);
+    TReport* Report() const { return m_report; }
 
     QFrame* Panel1;
     QPushButton* btn_first;
@@ -83,6 +84,15 @@ private:
 };
 
 extern QPointer<Tfrm_vorschau> frm_vorschau;
+
+// Tag codes of the preview tool bar's buttons (the property "Tag"): 0 print, 1 first page, 2 previous page,
+// 3 next page, 4 last page, 5 zoom 140 %, 6 zoom 100 %, 7 zoom 68 %, 8 close. The program relies on 0 only.
+class QAbstractButton;
+// The button with the tag code among the panel's controls, nested panels searched depth first; nothing for
+// the codes 10 and 11, which are never searched.
+QAbstractButton* FindPreviewButton(int tag, QWidget* panel);
+// The same in the panels of the report's open preview window; nothing when the report shows none.
+QAbstractButton* FindReportPreviewButton(int tag, TReport& report);
 
 // Hides the print button of the report's screen preview (tills: a receipt shown on screen is not printed
 // a second time from there).

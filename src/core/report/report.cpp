@@ -6,6 +6,7 @@
 #include "core/report/barcodes.h"
 #include "core/report/report_expression.h"
 #include "core/report/report_format.h"
+#include "core/report/report_images.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
@@ -57,17 +58,8 @@ double RichHeightMm(const QString& html, const QFont& font, double widthMm) {
 }
 
 QImage LoadPicture(const QString& path) {
-    QString p = path.trimmed();
-    if (p.size() >= 2 && p.startsWith(QLatin1Char('"')) && p.endsWith(QLatin1Char('"')))
-        p = p.mid(1, p.size() - 2);
-    if (p.isEmpty())
-        return QImage();
-    if (QFileInfo::exists(p))
-        return QImage(p);
-    const QString archive = ProgramPath(QStringLiteral("BilderArchiv/") + p);
-    if (QFileInfo::exists(archive))
-        return QImage(archive);
-    return QImage();
+    const QString file = ReportBildPfad(path);
+    return file.isEmpty() ? QImage() : QImage(file);
 }
 
 struct TCancelledOutput {};

@@ -1,5 +1,6 @@
 #include "core/report/report_pipeline.h"
 
+#include "core/data/dataset.h"
 #include "core/data/query.h"
 
 #include <QSqlRecord>
@@ -52,5 +53,20 @@ std::shared_ptr<TMemoryPipeline> PipelineFromQuery(QSqlQuery& q) {
             row << q.value(i);
         p->AddRow(row);
     } while (q.next());
+    return p;
+}
+
+std::shared_ptr<TMemoryPipeline> PipelineFromDataSet(const TDataSet& ds) {
+    auto p = std::make_shared<TMemoryPipeline>(ds.FieldNames());
+    if (!ds.Active())
+        return p;
+    const int columns = ds.columnCount();
+    for (int r = 0; r < ds.RecordCount(); ++r) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << ds.data(ds.index(r, c));
+        p->AddRow(row);
+    }
     return p;
 }

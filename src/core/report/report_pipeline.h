@@ -7,6 +7,7 @@
 #include <QVector>
 #include <memory>
 
+class TDataSet;
 class TQuery;
 
 // The rows a report prints: field names and values by row. The engine only reads through this, so any
@@ -39,3 +40,5 @@ private:
 // Reads the remaining rows of an open query (from its current row on) into memory.
 std::shared_ptr<TMemoryPipeline> PipelineFromQuery(TQuery& query);
 std::shared_ptr<TMemoryPipeline> PipelineFromQuery(QSqlQuery& query);
+// Copies every row of an open data set, calculated fields included (computed once per row here).
+std::shared_ptr<TMemoryPipeline> PipelineFromDataSet(const TDataSet& dataSet);

@@ -212,17 +212,23 @@ bool BelegNummerExists(TBelegArt kind, int firma, int periode, int nummer, const
     return !q.IsEmpty();
 }
 
-QString FindFreieNummer(TBelegArt kind, int firma, int periode, const QSqlDatabase& db) {
+QString FreieNummerSql(TBelegArt kind) {
     if (!HatBelegPruefung(kind))
-        return QStringLiteral("1");
+        return QString();
     const TNummernTabelle t = NummernTabelle(kind);
     const QString& nr = t.NummerSpalte;
     const QString& per = t.PeriodeSpalte;
     // The smallest stored number whose successor is unused, plus one (all statuses count).
-    TQuery q(db, QStringLiteral("select min(a.") + nr + QStringLiteral(" + 1) as FreieNummer from ") + t.Belege +
-                     QStringLiteral(" a where a.Firma = :pfirma and a.") + per + QStringLiteral(" = :pPeriode and not exists (select 1 from ") +
-                     t.Belege + QStringLiteral(" b where b.Firma = a.Firma and b.") + per + QStringLiteral(" = a.") + per +
-                     QStringLiteral(" and b.") + nr + QStringLiteral(" = a.") + nr + QStringLiteral(" + 1)"));
+    return QStringLiteral("select min(a.") + nr + QStringLiteral(" + 1) as FreieNummer from ") + t.Belege +
+           QStringLiteral(" a where a.Firma = :pfirma and a.") + per + QStringLiteral(" = :pPeriode and not exists (select 1 from ") +
+           t.Belege + QStringLiteral(" b where b.Firma = a.Firma and b.") + per + QStringLiteral(" = a.") + per +
+           QStringLiteral(" and b.") + nr + QStringLiteral(" = a.") + nr + QStringLiteral(" + 1)");
+}
+
+QString FindFreieNummer(TBelegArt kind, int firma, int periode, const QSqlDatabase& db) {
+    if (!HatBelegPruefung(kind))
+        return QStringLiteral("1");
+    TQuery q(db, FreieNummerSql(kind));
     q.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pPeriode"), periode).Open();
     if (q.IsEmpty() || q.IsNull(QStringLiteral("FreieNummer")))
         return QStringLiteral("1");

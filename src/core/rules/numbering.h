@@ -63,3 +63,7 @@ bool BelegNummerExists(TBelegArt kind, int firma, int periode, int nummer, const
 // The lowest number that follows a used number and is itself unused; "1" when the period has no documents
 // (kinds 0, 3, 4, 8; others "1").
 QString FindFreieNummer(TBelegArt kind, int firma, int periode, const QSqlDatabase& db = MainDb());
+// The statement behind it (parameters `pfirma`, `pPeriode`): one row with `FreieNummer`, null when the period
+// has no documents; empty for kinds without the check. The document modules host it as their free-number
+// query (`qry_ls_freienummern` ...).
+QString FreieNummerSql(TBelegArt kind);

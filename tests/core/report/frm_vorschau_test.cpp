@@ -1,6 +1,7 @@
 #include "core/report/frm_vorschau.h"
 #include "support/testsupport.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -76,6 +77,33 @@ TEST_F(VorschauTest, ScreenDeviceShowsPrintUnlessTheReportHidesIt) {
         EXPECT_EQ(pages, 3);
         EXPECT_EQ(frm_vorschau, nullptr);  // the window is gone once closed
     }
+}
+
+TEST_F(VorschauTest, ToolBarButtonsAreFoundByTheirTagCodes) {
+    TReport rp, andere;
+    Load(rp);
+    const auto doc = rp.Prepare();
+    ASSERT_TRUE(doc);
+    Tfrm_vorschau f;
+    f.SetReport(&rp, *doc);
+    EXPECT_EQ(FindReportPreviewButton(0, rp), f.SpeedButton5);  // code 0: the print button
+    EXPECT_EQ(FindReportPreviewButton(3, rp), f.btn_forward);
+    EXPECT_EQ(FindReportPreviewButton(6, rp), f.sb_100);
+    EXPECT_EQ(FindReportPreviewButton(0, andere), nullptr);  // a report without a preview window
+    EXPECT_EQ(FindReportPreviewButton(42, rp), nullptr);
+    // nested panels are searched depth first; the codes 10 and 11 never are
+    QFrame aussen;
+    auto* innen = new QFrame(&aussen);
+    auto* b10 = new QToolButton(innen);
+    b10->setProperty("Tag", 10);
+    auto* b4 = new QToolButton(innen);
+    b4->setProperty("Tag", 4);
+    EXPECT_EQ(FindPreviewButton(4, &aussen), b4);
+    EXPECT_EQ(FindPreviewButton(10, &aussen), nullptr);
+    EXPECT_EQ(FindPreviewButton(11, &aussen), nullptr);
+    HidePreviewPrintButton(rp);
+    EXPECT_TRUE(f.SpeedButton5->isHidden());
+    EXPECT_FALSE(rp.PreviewPrintVisible);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "core/paths.h"
 #include "core/report/report.h"
+#include "core/report/barcodes.h"
 #include "core/report/report_images.h"
 #include "report_test_util.h"
 #include "support/testsupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 
 namespace {
@@ -131,6 +134,64 @@ TEST_F(ReportOutputTest, QrCodeAndPictureRoutines) {
             EXPECT_EQ(it.element, QStringLiteral("im_logo"));
         }
     EXPECT_EQ(images, 1);
+}
+
+TEST_F(ReportOutputTest, QrCodeIsOnePixelPerModuleAndScansAsTheTextsBytes) {
+    RV_REQUIRE_TOOL("zbarimg");
+    TReport rp;
+    rp.SetTemplate(Parse(R"(<report><page paper="A4"/><band kind="detail" height="40"><image name="im_qr" width="30" height="30"/></band></report>)"));
+    TReportElement& im = rp.Element(QStringLiteral("im_qr"));
+    const QString text = QStringLiteral("BCD\n002\n1\nSCT\nSTSPAT2G\nVelmar Größe KG\nAT611904300234573201\nEUR111.34");
+    ASSERT_TRUE(RenderQrCode(text, im));
+    const int module = EncodeQr(text.toUtf8(), QStringLiteral("L")).size;
+    ASSERT_GT(module, 0);
+    EXPECT_EQ(im.Image().size(), QSize(module + 8, module + 8));
+    for (int i = 0; i < 4; ++i)  // the quiet zone is white on every side
+        EXPECT_EQ(im.Image().pixel(i, module + 4) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(im.Image().pixel(4, 4) & 0xFFFFFF, 0x000000u);  // the finder pattern's corner module
+
+    const QString png = dir.path() + QStringLiteral("/qr.png");
+    ASSERT_TRUE(im.Image().scaled(im.Image().size() * 8, Qt::KeepAspectRatio, Qt::FastTransformation).save(png));
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
+                                           QStringLiteral("-Sqrcode.enable"), QStringLiteral("-Sbinary"), png});
+    zbar.waitForFinished(60000);
+    const QByteArray bytes = zbar.readAllStandardOutput();
+    ASSERT_GE(bytes.size(), 3);
+    EXPECT_EQ(bytes.left(3), QByteArray("\x42\x43\x44"));  // no byte-order mark before the text
+    EXPECT_TRUE(bytes.startsWith(text.toUtf8())) << bytes.toStdString();
+
+    // a failing text leaves the picture empty
+    EXPECT_FALSE(RenderQrCode(QString(8000, QLatin1Char('x')), im));
+    EXPECT_TRUE(im.Image().isNull());
+}
+
+TEST_F(ReportOutputTest, PicturesBesideTheProgramOrInTheArchiveNeverOutside) {
+    TReport rp;
+    rp.SetTemplate(Parse(R"(<report><page paper="A4"/><band kind="detail" height="40"><image name="im_bild" width="30" height="30"/></band></report>)"));
+    TReportElement& im = rp.Element(QStringLiteral("im_bild"));
+    auto bild = [](const QString& path, int w) {
+        QImage img(w, 3, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        QDir().mkpath(QFileInfo(path).path());
+        return img.save(path);
+    };
+    ASSERT_TRUE(bild(ProgramPath(QStringLiteral("BilderArchiv/x.png")), 5));
+    EXPECT_TRUE(LoadReportBild(QStringLiteral("\"x.png\""), im));  // only in the archive
+    EXPECT_EQ(im.Image().width(), 5);
+    ASSERT_TRUE(bild(ProgramPath(QStringLiteral("x.png")), 7));
+    EXPECT_TRUE(LoadReportBild(QStringLiteral("x.png"), im));  // beside the program first
+    EXPECT_EQ(im.Image().width(), 7);
+    ASSERT_TRUE(bild(dir.path() + QStringLiteral("/aussen.png"), 9));
+    EXPECT_TRUE(LoadReportBild(dir.path() + QStringLiteral("/aussen.png"), im));  // a full path as it stands
+    EXPECT_EQ(im.Image().width(), 9);
+    const QString hinaus = QStringLiteral("../") + QFileInfo(dir.path()).fileName() + QStringLiteral("/aussen.png");
+    EXPECT_FALSE(LoadReportBild(hinaus, im));  // a relative name leads neither out of the program folder
+    EXPECT_FALSE(LoadReportBild(QStringLiteral("../") + hinaus, im));  // nor out of the archive
+    EXPECT_TRUE(im.Image().isNull());
+    QFile(ProgramPath(QStringLiteral("kaputt.png"))).open(QIODevice::WriteOnly);
+    EXPECT_FALSE(LoadReportBild(QStringLiteral("kaputt.png"), im));  // no picture
+    EXPECT_FALSE(LoadReportBild(QStringLiteral("  "), im));
 }
 
 }  // namespace
