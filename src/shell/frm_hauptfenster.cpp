@@ -378,35 +378,47 @@ void Tfrm_hauptfenster::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
 }
 
+namespace {
+// A database error that found the main connection broken under the program (network, server restarted),
+// not one the program closed itself: a statement on a closed connection fails with the query helper's own
+// text before it reaches any server.
+bool VerbindungVerloren(const QString& text) {
+    QSqlDatabase db = MainDb();
+    if (!db.isValid())
+        return false;
+    if (!db.isOpen())
+        return text != QLatin1String("Die Datenbankverbindung ist nicht geöffnet.");
+    try {
+        TQuery(db, QStringLiteral("select 1")).Open();
+        return false;
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+} // namespace
+
 void Tfrm_hauptfenster::HandleApplicationError(const std::exception* e, const QString& text) {
-    // Every error leaves a trace and a message, whoever switched the program's handling off.
-    WriteProtokoll(ProtokollText(QStringLiteral("Fehler: ") + text));
+    // Every error leaves a trace and a message, whoever switched the program's own handling off.
+    const QString protokoll = ProtokollText(QStringLiteral("Fehler: ") + text);
     const auto* datenbankFehler = dynamic_cast<const EDatenbankFehler*>(e);
     if (cb_fehlerhandling->isChecked()) {
         if (text.toUpper().contains(QLatin1String("CANVAS"))) {
+            WriteProtokoll(protokoll);
             ShowMessage(QStringLiteral("Damit das Programm korrekt funktioniert\rlegen Sie bitte einen Standarddrucker unter Windows fest!"));
             return;
         }
+        if (datenbankFehler && VerbindungVerloren(text)) {
+            VerbindungWiederherstellen(text);
+            WriteProtokoll(protokoll);
+            return;
+        }
         if (datenbankFehler) {
-            // A connection that was open and no longer answers broke under the program (network, server
-            // stopped): it is built up again instead of failing every later command.
-            QSqlDatabase db = MainDb();
-            bool verloren = false;
-            if (db.isValid() && db.isOpen()) {
-                try {
-                    TQuery(db, QStringLiteral("select 1")).Open();
-                } catch (const std::exception&) {
-                    verloren = true;
-                }
-            }
-            if (verloren) {
-                VerbindungWiederherstellen(text);
-                return;
-            }
+            WriteProtokoll(protokoll);
             ShowMessage(text);
             return;
         }
     }
+    WriteProtokoll(protokoll);
     QString cls = QStringLiteral("Exception");
     if (dynamic_cast<const ETestException*>(e))
         cls = QStringLiteral("ETestException");
