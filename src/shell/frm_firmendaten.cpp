@@ -26,7 +26,7 @@ void Tfrm_firmendaten::SetupFirmen() {
             if (f == QLatin1String("firma") || f == QLatin1String("firmauid") || f == QLatin1String("land") ||
                 f == QLatin1String("benutzerdatum"))
                 continue;
-            row.SetValue(feld, QString());
+            row.SetValue(feld, QString(QLatin1String("")));  // an empty text, not null
         }
         row.SetValue(QStringLiteral("Benutzerdatum"), QDateTime(Date(), QTime(0, 0)));
     };
