@@ -121,11 +121,22 @@ int RunProgram(int argc, char** argv) {
 
     // A smoke run (packaging checks, start-up tests) creates everything, shows the main window, enters the
     // message loop once and ends; it skips the interactive start-up (connection, login, first run).
-    const bool smoke = qEnvironmentVariableIntValue("RUDADAVIDEZAD_SMOKE") == 1;
+    // RUDADAVIDEZAD_SMOKE=2 runs the start-up, opens the settings form beside the main window and closes the
+    // main window, as a user ending the program with a form still open does (close tests).
+    const int smokeMode = qEnvironmentVariableIntValue("RUDADAVIDEZAD_SMOKE");
+    const bool smoke = smokeMode == 1;
     auto* mainWindow = qobject_cast<Tfrm_hauptfenster*>(Instance(QStringLiteral("frm_hauptfenster")));
     if (mainWindow) {
+        // Closing the main window ends the run, also with other forms still open.
+        QObject::connect(mainWindow, &Tfrm_hauptfenster::ProgrammEnde, &app, &QCoreApplication::quit, Qt::QueuedConnection);
         if (!smoke)
-            mainWindow->OnFirstShow = [](Tfrm_hauptfenster* w) { ApplyStartErgebnis(w, RunHauptfensterStart(w)); };
+            mainWindow->OnFirstShow = [smokeMode](Tfrm_hauptfenster* w) {
+                ApplyStartErgebnis(w, RunHauptfensterStart(w));
+                if (smokeMode == 2) {
+                    OpenRegisteredForm(QStringLiteral("Tfrm_einstellungen"), QStringLiteral("ts_sonstiges"));
+                    QTimer::singleShot(0, w, &QWidget::close);
+                }
+            };
         mainWindow->show();
     }
     if (smoke)

@@ -14,6 +14,8 @@
 #include "core/data/schema.h"
 #include "core/session.h"
 #include "core/data/transaction.h"
+#include "core/prompts.h"
+#include "shell/sicherung.h"
 
 #include <QDir>
 #include <QFile>
@@ -407,19 +409,24 @@ void InitialisiereAlles(const QSqlDatabase& db, const std::function<void(int gru
         QFile::remove(BeispielLogoPath());
 }
 
-void SicherungVorDemLeeren() {
+bool SicherungVorDemLeeren() {
     const QString sicherungen = ProgramPath(QStringLiteral("Sicherungen"));
+    const TSession& s = Session();
+    QString ziel = s.ClientServerMode ? s.BackupFolder.trimmed() : QString();
+    if (ziel.isEmpty()) {
+        QDir().mkpath(sicherungen);
+        ziel = sicherungen;
+    }
     try {
-        if (!Session().ClientServerMode) {
-            QDir().mkpath(sicherungen);
-            BackupDatenbank(sicherungen, Now());
-            return;
-        }
-        const QString ziel = Session().BackupFolder.trimmed();
-        if (ziel.isEmpty())
-            QDir().mkpath(sicherungen);
-        AutoBackupDatenbank(ziel.isEmpty() ? sicherungen : ziel);
-    } catch (const std::exception&) {
-        // The initialisation asks before every delete; a missing backup must not block it.
+        NeueSicherung(ziel, [](const QString& ordner) {
+            if (Session().ClientServerMode)
+                AutoBackupDatenbank(ordner);
+            else
+                BackupDatenbank(ordner, Now());
+        });
+        return true;
+    } catch (const std::exception& e) {
+        ShowMessage(kMeldungSicherungVorDemLeeren + ExceptionMessage(e));
+        return false;
     }
 }

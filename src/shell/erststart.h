@@ -121,7 +121,11 @@ void InitialisiereAlles(const QSqlDatabase& db, const std::function<void(int gru
 // "BilderArchiv/Kalmo-Logo.jpeg" of the program folder.
 QString BeispielLogoPath();
 
+inline const QString kMeldungSicherungVorDemLeeren =
+    QStringLiteral("Die Datenbank konnte nicht gesichert werden und wird deshalb nicht geleert.\r\r");
+
 // The backup "Datenbank leeren" makes before the initialisation opens: the embedded database into
 // "Sicherungen" of the program folder (created when missing, with the wait window), a server database into
-// BackupFolder (blank: "Sicherungen"). A failed backup does not stop the command; the server path logs it.
-void SicherungVorDemLeeren();
+// BackupFolder (blank: "Sicherungen"). True when the new archive is there; otherwise the user is told
+// (kMeldungSicherungVorDemLeeren and the reason) and the command stops.
+bool SicherungVorDemLeeren();

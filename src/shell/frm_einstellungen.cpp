@@ -6,7 +6,9 @@
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/ui/controls.h"
+#include "shell/frm_firmendaten.h"
 #include "shell/frm_hauptfenster.h"
+#include "shell/frm_perioden.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -65,8 +67,6 @@ const char* const kStatements[] = {
         "sql.update_KartenZahlung=Update Gastropositionen Set  Lieferservice  = ?,TransactionID = ? where  Tischnummer = ?  and Position_X = ?",
         "sql.insert_Druckauftrag_StornoMobile=INSERT INTO DruckAuftraege (DruckerID , DruckFormular, Datum ,Fertig,DruckAnzahl,Info,AngestelltenID,Benutzer,ZeitStempelString,TransactionID) VALUES (?,?,?,?,?,?,?,?,?,?)",
 };
-
-const QString kNochNichtVerfuegbar = QStringLiteral(" ist in dieser Programmversion noch nicht verfügbar.");
 
 // Paper names of a printer, as the label print asks for them.
 QStringList PapierNamen(const QString& printer) {
@@ -767,18 +767,20 @@ void Tfrm_einstellungen::DatenbankNamenFreigeben() {
 
 void Tfrm_einstellungen::btn_firmendatenClick() {
     if (!Session().UserRights[brFirmendaten]) {
-        ShowMessage(QStringLiteral("Sie haben nicht die Berechtigung um Firmendaten zu ändern!"));
+        ShowMessage(kKeinRechtFirmendaten);
         return;
     }
-    ShowMessage(QStringLiteral("Die Bearbeitung der Firmendaten und Mehrwertsteuersätze") + kNochNichtVerfuegbar);
+    Tfrm_firmendaten firmendaten(this);
+    firmendaten.exec();
 }
 
 void Tfrm_einstellungen::btn_periodenClick() {
     if (!Session().UserRights[brPerioden_Setzen]) {
-        ShowMessage(QStringLiteral("Sie haben nicht die Berechtigung um Nummernkreise zu ändern!"));
+        ShowMessage(kKeinRechtPerioden);
         return;
     }
-    ShowMessage(QStringLiteral("Die Bearbeitung der Nummernkreise") + kNochNichtVerfuegbar);
+    Tfrm_perioden perioden(this);
+    perioden.exec();
 }
 
 void Tfrm_einstellungen::btn_helpClick() {

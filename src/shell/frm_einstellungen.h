@@ -50,7 +50,7 @@ public:
     QPushButton* btn_help = nullptr;
     QPushButton* btn_schliessen = nullptr;
 
-    // Firm data and number periods (their editors come with the firm-data module)
+    // Firm data and number periods: each opens its form (Tfrm_firmendaten, Tfrm_perioden) modally
     QPushButton* btn_firmendaten = nullptr;
     QPushButton* btn_perioden = nullptr;
 

@@ -1,9 +1,15 @@
 #include "shell/frm_hauptfenster.h"
+#include "shell/datenbankreparatur.h"
 #include "shell/erststart.h"
 #include "shell/hauptfenster_start.h"
+#include "shell/kassenstart.h"
 #include "shell/login.h"
 
 #include "core/clock.h"
+#include "core/data/database.h"
+#include "core/data/dm_datenbank.h"
+#include "core/data/protokoll.h"
+#include "core/data/query.h"
 #include "core/errors.h"
 #include "core/exceptions.h"
 #include "core/ui/formstorage.h"
@@ -11,12 +17,14 @@
 #include "core/prompts.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "core/rules/utils.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFile>
 #include <QHBoxLayout>
@@ -26,6 +34,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSqlError>
 #include <QTimer>
 #include <QToolBox>
 #include <QToolButton>
@@ -111,6 +120,13 @@ Tfrm_hauptfenster::Tfrm_hauptfenster(QWidget* parent) : QMainWindow(parent) {
     FormStorage1->TFormPlacement::Load();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+
+    // When the program comes to the front, a modal dialog comes with it instead of hiding behind this window.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->raise();
+    });
 
     frm_hauptfenster = this;
     // The window's error policy applies to every error that no handler catches.
@@ -362,19 +378,108 @@ void Tfrm_hauptfenster::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
 }
 
-void Tfrm_hauptfenster::HandleApplicationError(const std::exception* e, const QString& text) {
-    if (!cb_fehlerhandling->isChecked())
-        return;
-    if (text.toUpper().contains(QLatin1String("CANVAS"))) {
-        ShowMessage(QStringLiteral("Damit das Programm korrekt funktioniert\rlegen Sie bitte einen Standarddrucker unter Windows fest!"));
-        return;
+namespace {
+// A database error that found the main connection broken under the program (network, server restarted),
+// not one the program closed itself: a statement on a closed connection fails with the query helper's own
+// text before it reaches any server.
+bool VerbindungVerloren(const QString& text) {
+    QSqlDatabase db = MainDb();
+    if (!db.isValid())
+        return false;
+    if (!db.isOpen())
+        return text != QLatin1String("Die Datenbankverbindung ist nicht geöffnet.");
+    try {
+        TQuery(db, QStringLiteral("select 1")).Open();
+        return false;
+    } catch (const std::exception&) {
+        return true;
     }
+}
+} // namespace
+
+void Tfrm_hauptfenster::HandleApplicationError(const std::exception* e, const QString& text) {
+    // Every error leaves a trace and a message, whoever switched the program's own handling off.
+    const QString protokoll = ProtokollText(QStringLiteral("Fehler: ") + text);
+    const auto* datenbankFehler = dynamic_cast<const EDatenbankFehler*>(e);
+    if (cb_fehlerhandling->isChecked()) {
+        if (text.toUpper().contains(QLatin1String("CANVAS"))) {
+            WriteProtokoll(protokoll);
+            ShowMessage(QStringLiteral("Damit das Programm korrekt funktioniert\rlegen Sie bitte einen Standarddrucker unter Windows fest!"));
+            return;
+        }
+        if (datenbankFehler && VerbindungVerloren(text)) {
+            VerbindungWiederherstellen(text);
+            WriteProtokoll(protokoll);
+            return;
+        }
+        if (datenbankFehler) {
+            WriteProtokoll(protokoll);
+            ShowMessage(text);
+            return;
+        }
+    }
+    WriteProtokoll(protokoll);
     QString cls = QStringLiteral("Exception");
     if (dynamic_cast<const ETestException*>(e))
         cls = QStringLiteral("ETestException");
     else if (dynamic_cast<const EDatencheck*>(e))
         cls = QStringLiteral("EDatencheck");
+    else if (datenbankFehler)
+        cls = QStringLiteral("EDatenbankFehler");
     ShowMessage(cls + QLatin1Char('\r') + text);
+}
+
+namespace {
+// How a connection is reached, for the text log: never its password.
+QString VerbindungsText(const QSqlDatabase& db) {
+    if (!db.isValid())
+        return QStringLiteral("keine Verbindung");
+    QStringList teile{QStringLiteral("Treiber=") + db.driverName(), QStringLiteral("Datenbank=") + db.databaseName()};
+    if (!db.hostName().isEmpty())
+        teile << QStringLiteral("Server=") + db.hostName();
+    if (db.port() > 0)
+        teile << QStringLiteral("Port=") + QString::number(db.port());
+    if (!db.userName().isEmpty())
+        teile << QStringLiteral("Benutzer=") + db.userName();
+    return teile.join(QLatin1Char(';'));
+}
+
+// Opens a connection again with the settings it had; an embedded database gets its per-connection rules back.
+bool WiederOeffnen(QSqlDatabase db, QString& fehler) {
+    db.close();
+    if (!db.open()) {
+        fehler = db.lastError().text();
+        return false;
+    }
+    if (DialectOf(db) == TSqlDialect::SQLite) {
+        try {
+            TQuery(db, QStringLiteral("PRAGMA foreign_keys=ON")).ExecSQL();
+            TQuery(db, QStringLiteral("PRAGMA synchronous=FULL")).ExecSQL();
+        } catch (const std::exception& e) {
+            fehler = ExceptionMessage(e);
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+void Tfrm_hauptfenster::VerbindungWiederherstellen(const QString& text) {
+    const QString zeit = Now().toString(QStringLiteral("dd-MM-yyyy hh:mm:ss")) + QLatin1Char(':');
+    // Each line on its own: a line that cannot be written does not keep the next from the log.
+    WriteMergePortLog(zeit + QStringLiteral("EO.ErrorCode = -2147467259: ") + text);
+    WriteMergePortLog(zeit + VerbindungsText(MainDb()));
+    WriteMergePortLog(zeit + VerbindungsText(LocalDb()));
+    QString fehler;
+    if (!WiederOeffnen(MainDb(), fehler)) {
+        WriteMergePortLog(zeit + QStringLiteral("Datenbank_Verbindung.connected := True: ") + fehler);
+        ShowMessage(QStringLiteral("Datenbankverbindung konnte nicht wieder aufgebaut werden!\rSuchen sie bitte die Ursache "
+                                   "(Netzwerkfehler,SQL-SERVER inaktiv,usw.) und\rversuchen sie es dann nochmals.\rFehler: ") +
+                    fehler);
+    }
+    QString egal;
+    if (LocalDb().isValid())
+        WiederOeffnen(LocalDb(), egal);
 }
 
 void Tfrm_hauptfenster::Run(const std::function<void()>& command) { RunGuarded(command); }
@@ -431,7 +536,7 @@ void Tfrm_hauptfenster::Lagerbestanderfassen1Click() {
 void Tfrm_hauptfenster::mnu_barverkaufClick() {
     if (!Session().UserRights[brBV_Erfassung])
         return;
-    OpenForm(QStringLiteral("Tfrm_barverkauf"));
+    Run([this] { KasseOeffnen(this, TKassenArt::Shop); });
     if (Session().ShutdownRequested)
         close();
 }
@@ -439,7 +544,7 @@ void Tfrm_hauptfenster::mnu_barverkaufClick() {
 void Tfrm_hauptfenster::mnu_gastrokassaClick() {
     if (!Session().UserRights[brBV_Erfassung])
         return;
-    OpenForm(QStringLiteral("Tfrm_tischeverwaltung"));
+    Run([this] { KasseOeffnen(this, TKassenArt::Gastro); });
     if (Session().ShutdownRequested)
         close();
 }
@@ -505,18 +610,30 @@ void Tfrm_hauptfenster::mnu_DruckbildeinrichtenClick() {
 void Tfrm_hauptfenster::mnu_datenbankleerenClick() {
     if (!Session().UserRights[brDatenLoeschen])
         return;
-    // A copy of the data is taken before anything can be deleted.
-    if (HasFormOpener(QStringLiteral("Tfrm_datenbankinitialisieren")))
-        SicherungVorDemLeeren();
-    OpenForm(QStringLiteral("Tfrm_datenbankinitialisieren"));
+    // Nothing can be deleted before a copy of the data exists.
+    if (!HasFormOpener(QStringLiteral("Tfrm_datenbankinitialisieren")))
+        return ShowMessage(NichtVerfuegbarText());
+    bool gesichert = false;
+    Run([&] { gesichert = SicherungVorDemLeeren(); });
+    if (gesichert)
+        OpenForm(QStringLiteral("Tfrm_datenbankinitialisieren"));
 }
 void Tfrm_hauptfenster::mnu_DatenbankupgradenClick() {
     if (Session().UserRights[brDatenLoeschen])
         OpenForm(QStringLiteral("Tfrm_datenbankupgrade"));
 }
 void Tfrm_hauptfenster::mnu_datenbankreparierenClick() {
-    if (Session().UserRights[brDatenLoeschen])
-        OpenForm(QStringLiteral("Datenbankreparatur"));
+    if (!Session().UserRights[brDatenLoeschen])
+        return;
+    TReparaturVerbindung verbindung;
+    verbindung.Schliessen = [] { MainDb().close(); };
+    verbindung.Oeffnen = [] {
+        if (dm_datenbank)
+            dm_datenbank->ConnectMain(TVerbindungsAnlass::Start);
+        else
+            MainDb().open();
+    };
+    Run([&] { DatenbankReparieren(verbindung); });
 }
 void Tfrm_hauptfenster::mnu_datenbankbeschleunigenClick() {
     if (Session().UserRights[brDatenLoeschen])
@@ -550,12 +667,18 @@ void Tfrm_hauptfenster::mnu_kundenimporteinfachClick() {
     if (Session().UserRights[brKundendaten])
         OpenForm(QStringLiteral("Tfrm_kundenimporteinfach"));
 }
-void Tfrm_hauptfenster::mnu_kundenimportClick() { OpenForm(QStringLiteral("Tfrm_kundenimport")); }
+void Tfrm_hauptfenster::mnu_kundenimportClick() {
+    if (Session().UserRights[brKundendaten])
+        OpenForm(QStringLiteral("Tfrm_kundenimport"));
+}
 void Tfrm_hauptfenster::mnu_artikelimporteinfachClick() {
     if (Session().UserRights[brArtikeldaten])
         OpenForm(QStringLiteral("Tfrm_artikelimporteinfach"));
 }
-void Tfrm_hauptfenster::mnu_artikelimportClick() { OpenForm(QStringLiteral("Tfrm_artikelimport")); }
+void Tfrm_hauptfenster::mnu_artikelimportClick() {
+    if (Session().UserRights[brArtikeldaten])
+        OpenForm(QStringLiteral("Tfrm_artikelimport"));
+}
 void Tfrm_hauptfenster::mnu_exportweinbauClick() { OpenForm(QStringLiteral("Tfrm_exportweinbau")); }
 void Tfrm_hauptfenster::mnu_artikelverteilenClick() {
     if (Session().UserRights[brArtikeldaten])
@@ -595,6 +718,19 @@ void Tfrm_hauptfenster::mnu_hilfeClick() {
 void Tfrm_hauptfenster::mnu_videoClick() { ShowMessage(NichtVerfuegbarText()); }
 
 void Tfrm_hauptfenster::Schliessen1Click() { close(); }
+
+void Tfrm_hauptfenster::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
+void Tfrm_hauptfenster::FormClose() {
+    if (m_beendet)
+        return;
+    m_beendet = true;
+    RunGuarded([this] { RunHauptfensterEnde(Ende); });
+    Q_EMIT ProgrammEnde();
+}
 
 // --- Menus by rights -------------------------------------------------------------------------------------
 

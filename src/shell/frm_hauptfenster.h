@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/hauptfenster_ende.h"
+
 #include <QPointer>
 #include <QHash>
 #include <QMainWindow>
@@ -69,7 +71,12 @@ public:
 
     // The application-wide handler of errors that no command caught.
     // The error policy of the program, installed with the error service: `error` is null for an unknown one.
+    // Every error is logged and shown; with cb_fehlerhandling the program's own handling comes first (the
+    // printer hint, a lost database connection built up again).
     void HandleApplicationError(const std::exception* error, const QString& text);
+
+    // What the close needs of the machine (connections, shut-down); tests replace it.
+    TEndeUmgebung Ende = TEndeUmgebung::System();
 
 public Q_SLOTS:
     // Commands
@@ -125,9 +132,16 @@ public Q_SLOTS:
     void mnu_hilfeClick();
     void mnu_videoClick();
     void Schliessen1Click();
+    // The close of the run (RunHauptfensterEnde); it runs once, however often the window is closed.
+    void FormClose();
+
+Q_SIGNALS:
+    // After the close sequence: the run ends, whatever other windows are still open.
+    void ProgrammEnde();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -145,7 +159,11 @@ private:
 
     QHash<QString, QAction*> m_actions;
     QHash<QString, QToolButton*> m_obButtons;  // "page/caption"
+    // A database error that found the main connection broken: log it, build both connections up again.
+    void VerbindungWiederherstellen(const QString& text);
+
     bool m_shown = false;
+    bool m_beendet = false;
 };
 
 extern QPointer<Tfrm_hauptfenster> frm_hauptfenster;

@@ -7,6 +7,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <csignal>
 #include <unistd.h>
 
@@ -126,4 +127,35 @@ TEST_F(ProgramProcessTest, SmokeStartSucceedsInBothSettingsModes) {
         QProcess p;
         EXPECT_EQ(Run(p, args), 0) << p.readAllStandardError().toStdString();
     }
+}
+
+TEST_F(ProgramProcessTest, ClosingTheMainWindowWithTheSettingsFormOpenEndsTheRunOnce) {
+    // Portable mode keeps the form settings in the program folder; the automatic backup is on.
+    {
+        QSettings ini(home->file(QStringLiteral("Einstellungen.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Tfrm_wartungen/cb_automatischsichern.checked"), true);
+    }
+    QProcess p;
+    QProcessEnvironment env = Env();
+    env.insert(QStringLiteral("RUDADAVIDEZAD_SMOKE"), QStringLiteral("2"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(RV_PROGRAM_PATH), {QStringLiteral("true")});
+    const bool beendet = p.waitForFinished(60000);
+    if (!beendet) {
+        p.kill();
+        p.waitForFinished();
+    }
+    ASSERT_TRUE(beendet) << "the program kept running after its main window closed";
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+
+    // The close ran once: one archive in the day's folder, and the database was closed, not left to the exit.
+    QStringList archive;
+    for (const QString& tag : QDir(home->file(QStringLiteral("Sicherungen"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QString& a : QDir(home->file(QStringLiteral("Sicherungen/") + tag)).entryList(QDir::Files))
+            archive << tag + QLatin1Char('/') + a;
+    EXPECT_EQ(archive.size(), 1) << archive.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(QFile::exists(home->file(QStringLiteral("RudadaVidezad.db"))));
+    EXPECT_FALSE(QFile::exists(home->file(QStringLiteral("RudadaVidezad.db-wal"))));
+    EXPECT_FALSE(QFile::exists(home->file(QStringLiteral("RudadaVidezad_Lokal.db-wal"))));
 }

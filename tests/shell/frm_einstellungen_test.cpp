@@ -3,6 +3,9 @@
 #include "core/ui/formstorage.h"
 #include "core/startup.h"
 #include "shell/shell_instances.h"
+#include "core/data/database.h"
+#include "core/data/schema.h"
+#include "shelltest.h"
 #include "support/testsupport.h"
 
 #include <QAbstractItemView>
@@ -566,33 +569,47 @@ TEST_F(FrmEinstellungenTest, ServerHintsFollowTheKindAndNameNoPassword) {
             << l->text().toStdString();
 }
 
-TEST_F(FrmEinstellungenTest, FirmAndPeriodButtonsCheckTheirRightBeforeSayingTheyAreNotThereYet) {
+TEST_F(FrmEinstellungenTest, FirmAndPeriodButtonsCheckTheirRightThenOpenTheirForms) {
+    TTestDatabase t(TSqlDialect::SQLite);
+    CreateSchema(t.Db(), TDatenbankTeil::Haupt);
+    InitializeNewDatabase(t.Db());
+    SetMainDb(t.Db());
+    Session().CurrentFirma = 1;
     struct Case {
         TBenutzerRecht recht;
         bool granted;
-        const char* message;
+        const char* expected;  // the refusal, or the form that opens
     };
     const Case cases[] = {
         {brFirmendaten, false, "Sie haben nicht die Berechtigung um Firmendaten zu ändern!"},
-        {brFirmendaten, true, "noch nicht verfügbar"},
-        {brPerioden_Setzen, false, "Sie haben nicht die Berechtigung"},
-        {brPerioden_Setzen, true, "noch nicht verfügbar"},
+        {brFirmendaten, true, "frm_firmendaten"},
+        {brPerioden_Setzen, false, "Sie haben nicht die Berechtigung um Nummernkreise zu ändern!"},
+        {brPerioden_Setzen, true, "frm_perioden"},
     };
     Tfrm_einstellungen* f = Open();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(c.expected);
         GrantAllRights();
         Session().UserRights[c.recht] = c.granted;
-        prompts->Expect(QString::fromUtf8(c.message));
+        QString opened;
+        std::unique_ptr<TModalScript> script;
+        if (c.granted)
+            script = std::make_unique<TModalScript>([&opened] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                opened = dialog->objectName();
+                dialog->reject();
+            });
+        else
+            prompts->Expect(QString::fromUtf8(c.expected));
         // Called directly: a disabled page is no protection for the operation itself.
         if (c.recht == brFirmendaten)
             f->btn_firmendatenClick();
         else
             f->btn_periodenClick();
         EXPECT_EQ(prompts->Remaining(), 0);
-        EXPECT_EQ(prompts->seen.size() > 0 && prompts->seen.last().text.contains(QStringLiteral("noch nicht")),
-                  c.granted);
+        EXPECT_EQ(opened, c.granted ? QString::fromUtf8(c.expected) : QString());
     }
+    SetMainDb(QSqlDatabase());
 }
 
 TEST_F(FrmEinstellungenTest, BridgeStatementsAreTheFixedListAsTheyStand) {

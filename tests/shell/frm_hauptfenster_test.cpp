@@ -3,15 +3,21 @@
 #include "core/exceptions.h"
 #include "core/paths.h"
 #include "core/data/query.h"
+#include "core/data/schema.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "core/ui/frm_hintergrund.h"
 #include "shell/frm_hauptfenster.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -184,19 +190,157 @@ TEST_F(HauptfensterTest, ShiftF2TogglesHiddenImportsAndErrorHandlerTwiceRestores
     QTest::keyClick(w.get(), Qt::Key_F2, Qt::ShiftModifier);
     EXPECT_TRUE(w->Action(QStringLiteral("mnu_kundenimport"))->isVisible());
     EXPECT_FALSE(w->cb_fehlerhandling->isChecked());
-    // With the handler off an error shows nothing.
-    HandleApplicationError(ETestException(QStringLiteral("stumm")));
+    // With the program's handling off an error is still reported, as it stands (no printer hint).
+    prompts->Expect(QStringLiteral("ETestException\rCanvas does not allow drawing"));
+    HandleApplicationError(ETestException(QStringLiteral("Canvas does not allow drawing")));
     QTest::keyClick(w.get(), Qt::Key_F2, Qt::ShiftModifier);
     EXPECT_FALSE(w->Action(QStringLiteral("mnu_artikelimport"))->isVisible());
     EXPECT_TRUE(w->cb_fehlerhandling->isChecked());
     prompts->Expect(QStringLiteral("ETestException\rlaut"));
     HandleApplicationError(ETestException(QStringLiteral("laut")));
+    prompts->Expect(QStringLiteral("legen Sie bitte einen Standarddrucker unter Windows fest!"));
+    HandleApplicationError(ETestException(QStringLiteral("Canvas does not allow drawing")));
+    EXPECT_EQ(prompts->Remaining(), 0);
 
     const bool before = w->cb_neueaccessversion->isChecked();
     QTest::keyClick(w.get(), Qt::Key_F5, Qt::ShiftModifier);
     EXPECT_NE(w->cb_neueaccessversion->isChecked(), before);
     QTest::keyClick(w.get(), Qt::Key_F5, Qt::ControlModifier | Qt::ShiftModifier);  // not Shift alone
     EXPECT_NE(w->cb_neueaccessversion->isChecked(), before);
+}
+
+TEST_F(HauptfensterTest, HiddenImportCommandsCheckTheirRights) {
+    QStringList opened;
+    for (const char* form : {"Tfrm_kundenimport", "Tfrm_artikelimport"})
+        RegisterFormOpener(QString::fromLatin1(form), [&opened, form](const QString&) { opened << QString::fromLatin1(form); });
+    Session().UserRights.fill(false);
+    w->mnu_kundenimportClick();
+    w->mnu_artikelimportClick();
+    EXPECT_TRUE(opened.isEmpty());
+    Session().UserRights[brKundendaten] = true;
+    w->mnu_kundenimportClick();
+    w->mnu_artikelimportClick();
+    Session().UserRights[brArtikeldaten] = true;
+    w->mnu_artikelimportClick();
+    EXPECT_EQ(opened, (QStringList{"Tfrm_kundenimport", "Tfrm_artikelimport"}));
+}
+
+TEST_F(HauptfensterTest, FirmSwitchIsRefusedWhileAnotherFormIsOpen) {
+    QDialog offen;
+    offen.setWindowTitle(QStringLiteral("Einstellungen"));
+    offen.show();
+    prompts->Expect(QStringLiteral("Zuerst offene Formulare schließen! \r\roffenes Formular: Einstellungen"));
+    w->mnu_firmawechselnClick();
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+// The till commands with a stand-in employee login and till.
+class KassenstartTest : public HauptfensterTest {
+protected:
+    void SetUp() override {
+        HauptfensterTest::SetUp();
+        GrantAllRights();
+        ApplyUserRightsToMenus();
+        w->Ende.VerbindungenSchliessen = [this] { ++beendet; };
+        w->Ende.Herunterfahren = [](bool) { return true; };
+    }
+    // The employee login: `erfolg` logs in a restricted employee with till rights only.
+    void Anmeldung(bool erfolg) {
+        RegisterFormOpener(QStringLiteral("Tfrm_kellnerlogin"), [this, erfolg](const QString& kasse) {
+            anmeldungen << kasse;
+            if (!erfolg)
+                return;
+            TSession& s = Session();
+            s.EmployeeLoggedIn = true;
+            s.CurrentAngestellter.Gefunden = true;
+            s.CurrentAngestellter.Name = QStringLiteral("Maria");
+            s.CurrentAngestellter.KassaEingeschraenkt = true;
+            s.UserRights.fill(false);
+            s.UserRights[brBV_Erfassung] = true;
+        });
+    }
+    // The till notes what the main window offered while it was open.
+    void Kasse(const char* form, bool herunterfahren = false) {
+        RegisterFormOpener(QString::fromLatin1(form), [this, herunterfahren](const QString&) {
+            TImKasse k;
+            k.einstellungen = w->mnu_einstellungen->menuAction()->isEnabled();
+            k.benutzerverwaltung = w->Action(QStringLiteral("mnu_benutzerverwaltung"))->isEnabled();
+            k.angestellter = Session().EmployeeLoggedIn ? Session().CurrentAngestellter.Name : QString();
+            k.hintergrund = frm_hintergrund && frm_hintergrund->isVisible();
+            kasse << k;
+            Session().ShutdownRequested = herunterfahren;
+        });
+    }
+    struct TImKasse {
+        bool einstellungen = false, benutzerverwaltung = false, hintergrund = false;
+        QString angestellter;
+    };
+    void ErwarteBenutzerZurueck() {
+        EXPECT_TRUE(Session().UserRights[brBenutzerrechte]);
+        EXPECT_FALSE(Session().EmployeeLoggedIn);
+        EXPECT_TRUE(w->Action(QStringLiteral("mnu_benutzerverwaltung"))->isEnabled());
+        EXPECT_TRUE(w->mnu_einstellungen->menuAction()->isEnabled());
+        for (int i = 0; i < w->ob_main->count(); ++i)
+            EXPECT_TRUE(w->ob_main->isItemEnabled(i)) << w->ob_main->itemText(i).toStdString();
+    }
+    QStringList anmeldungen;
+    QList<TImKasse> kasse;
+    int beendet = 0;
+};
+
+TEST_F(KassenstartTest, EmployeeLoginGivesTheTillItsRightsAndTheUserGetsHisBackAfterwards) {
+    Session().EmployeeLoginRequired = true;
+    Anmeldung(true);
+    Kasse("Tfrm_barverkauf");
+    Kasse("Tfrm_tischeverwaltung");
+    w->mnu_barverkaufClick();
+    w->mnu_gastrokassaClick();
+    EXPECT_EQ(anmeldungen, (QStringList{"Shop", "Gastro"}));
+    ASSERT_EQ(kasse.size(), 2);
+    for (const TImKasse& k : kasse) {
+        EXPECT_EQ(k.angestellter, QStringLiteral("Maria"));
+        EXPECT_FALSE(k.einstellungen);        // a restricted employee reaches no settings
+        EXPECT_FALSE(k.benutzerverwaltung);   // the menus follow the employee's rights
+    }
+    ErwarteBenutzerZurueck();
+    EXPECT_EQ(beendet, 0);
+}
+
+TEST_F(KassenstartTest, CancelledLoginOpensNoTillAndWithoutLoginTheTillOpensDirectly) {
+    Session().EmployeeLoginRequired = true;
+    Anmeldung(false);
+    Kasse("Tfrm_barverkauf");
+    w->mnu_barverkaufClick();
+    EXPECT_EQ(anmeldungen, QStringList{"Shop"});
+    EXPECT_TRUE(kasse.isEmpty());
+    ErwarteBenutzerZurueck();
+
+    Session().EmployeeLoginRequired = false;
+    Session().TillFullScreen = true;
+    w->mnu_barverkaufClick();
+    EXPECT_EQ(anmeldungen, QStringList{"Shop"});
+    ASSERT_EQ(kasse.size(), 1);
+    EXPECT_TRUE(kasse.first().einstellungen);
+    EXPECT_TRUE(kasse.first().hintergrund);  // full screen: the background stands behind the till
+    EXPECT_TRUE(!frm_hintergrund || !frm_hintergrund->isVisible());
+
+    // A till of a later build, or a login that is not there: the command says so and opens nothing.
+    Session().EmployeeLoginRequired = true;
+    ClearInstances(true);
+    Kasse("Tfrm_barverkauf");
+    prompts->Expect(NichtVerfuegbarText()).Expect(NichtVerfuegbarText());
+    w->mnu_barverkaufClick();
+    w->mnu_gastrokassaClick();
+    EXPECT_EQ(kasse.size(), 1);
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+TEST_F(KassenstartTest, ATillThatAsksForTheShutdownEndsTheRun) {
+    Kasse("Tfrm_tischeverwaltung", true);
+    w->show();
+    w->mnu_gastrokassaClick();
+    EXPECT_EQ(beendet, 1);
+    EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(HauptfensterTest, ClearingTheDatabaseBacksItUpBeforeTheInitialisationOpens) {
@@ -224,5 +368,86 @@ TEST_F(HauptfensterTest, ClearingTheDatabaseBacksItUpBeforeTheInitialisationOpen
     w->mnu_datenbankleerenClick();
     EXPECT_EQ(geoeffnet, 1);
     EXPECT_EQ(sicherungenBeimOeffnen.size(), 1);  // the folder is made and holds the copy before any delete
+
+    // Without a copy nothing is deleted: a database the backup cannot read stops the command.
+    Session().JetDatabaseName = QStringLiteral("Fehlt");
+    TTestDatabase speicher(TSqlDialect::SQLite, QStringLiteral(":memory:"));
+    SetMainDb(speicher.Db());
+    prompts->Expect(QStringLiteral("Die Datenbank konnte nicht gesichert werden und wird deshalb nicht geleert."));
+    w->mnu_datenbankleerenClick();
+    EXPECT_EQ(geoeffnet, 1);
+    EXPECT_EQ(prompts->Remaining(), 0);
     SetMainDb(QSqlDatabase());
 }
+
+// The error handler on a server whose connection is cut under the program.
+class VerbindungsverlustTest : public HauptfensterTest, public ::testing::WithParamInterface<TSqlDialect> {
+protected:
+    void TearDown() override {
+        SetMainDb(QSqlDatabase());
+        HauptfensterTest::TearDown();
+    }
+    // Ends the main connection's session from a second connection, as a network failure or a server
+    // restart would.
+    static void Trennen(TTestDatabase& t) {
+        const bool pg = t.Dialect() == TSqlDialect::PostgreSQL;
+        TQuery id(t.Db(), pg ? QStringLiteral("select pg_backend_pid() as I") : QStringLiteral("select connection_id() as I"));
+        id.Open();
+        const QString nummer = id.AsString(QStringLiteral("I"));
+        id.Close();
+        QSqlDatabase zweite = t.OpenSecondConnection();
+        QSqlQuery kill(zweite);
+        const QString sql = pg ? QString(QStringLiteral("select pg_terminate_backend(") + nummer + QLatin1Char(')'))
+                               : QString(QStringLiteral("KILL ") + nummer);
+        ASSERT_TRUE(kill.exec(sql))
+            << kill.lastError().text().toStdString();
+    }
+    static QString Log() {
+        QFile f(ProgramPath(QStringLiteral("LogMergePort.log")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+};
+
+TEST_P(VerbindungsverlustTest, EveryErrorIsLoggedAndALostConnectionIsBuiltUpAgain) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    CreateSchema(t.Db(), TDatenbankTeil::Haupt);
+    SetMainDb(t.Db());
+
+    // A database error on a working connection is shown and logged, the connection left as it is.
+    prompts->Expect(QStringLiteral("Spalte fehlt"));
+    HandleApplicationError(EDatenbankFehler(QStringLiteral("Spalte fehlt")));
+    TQuery log(t.Db(), QStringLiteral("select Aufzeichnung from Protokoll"));
+    log.Open();
+    EXPECT_EQ(log.AsString(QStringLiteral("Aufzeichnung")), QStringLiteral("Fehler: Spalte fehlt"));
+    log.Close();
+    EXPECT_TRUE(Log().isEmpty());
+
+    // The connection is cut: no message, the text log tells what happened, and the connection works again.
+    Trennen(t);
+    HandleApplicationError(EDatenbankFehler(QStringLiteral("server closed the connection unexpectedly")));
+    EXPECT_EQ(prompts->Remaining(), 0);
+    TQuery ping(t.Db(), QStringLiteral("select 1 as E"));
+    ping.Open();
+    EXPECT_EQ(ping.AsInteger(QStringLiteral("E")), 1);
+    ping.Close();
+    const QStringList zeilen = Log().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(zeilen.size(), 3) << Log().toStdString();
+    EXPECT_TRUE(zeilen[0].contains(QStringLiteral(":EO.ErrorCode = -2147467259: server closed the connection unexpectedly")));
+    EXPECT_TRUE(zeilen[1].contains(QStringLiteral("Treiber=") + t.Db().driverName())) << zeilen[1].toStdString();
+    EXPECT_FALSE(Log().contains(QStringLiteral("asswor"), Qt::CaseInsensitive));
+
+    // When the server cannot be reached again, the user is told and the text log keeps the reason.
+    const int port = t.Db().port();
+    Trennen(t);
+    t.Db().setPort(1);
+    prompts->Expect(QStringLiteral("Datenbankverbindung konnte nicht wieder aufgebaut werden!"));
+    HandleApplicationError(EDatenbankFehler(QStringLiteral("Lost connection")));
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_TRUE(Log().contains(QStringLiteral("Datenbank_Verbindung.connected := True: ")));
+    t.Db().setPort(port);
+    t.Db().open();
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, VerbindungsverlustTest, ::testing::Values(TSqlDialect::PostgreSQL, TSqlDialect::MySQL),
+                         DialectParamName);

@@ -368,9 +368,15 @@ QString ResolveBildPfad(const QString& name) {
 // ---- Processes ----
 
 int ExecuteAndWait(const QString& program, const QStringList& arguments, const QString& workingFolder, int showCommand) {
+    return ExecuteAndWait(program, arguments, QProcessEnvironment::systemEnvironment(), workingFolder, showCommand);
+}
+
+int ExecuteAndWait(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                   const QString& workingFolder, int showCommand) {
     if (program.trimmed().isEmpty())
         return -1;
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.setProgram(program);
     process.setArguments(arguments);
     if (!workingFolder.isEmpty())

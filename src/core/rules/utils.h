@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QProcessEnvironment>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -91,6 +92,10 @@ QString ResolveBildPfad(const QString& name);
 // console program's window hidden (no effect on this platform's programs otherwise).
 int ExecuteAndWait(const QString& program, const QStringList& arguments, const QString& workingFolder = QString(),
                    int showCommand = 0);
+// The same with an environment of its own: what the program must know but no command line may show (a
+// password) travels there.
+int ExecuteAndWait(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                   const QString& workingFolder = QString(), int showCommand = 0);
 
 // ---- Settings store ----
 

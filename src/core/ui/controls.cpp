@@ -246,3 +246,16 @@ std::optional<TFirmaEintrag> ChosenFirma(const TFirmaLookup* ed_firma) {
         return std::nullopt;
     return FindFirma(ed_firma->Firmen(), nummer);
 }
+
+QList<QPair<QString, QColor>> Grundfarben() {
+    // The menus list them dark to light as the colour dialogs of the desktop do; the focus colour box keeps
+    // Aqua first for its default.
+    static const char* const kReihenfolge[] = {"Black", "Maroon", "Green",  "Olive", "Navy",    "Purple", "Teal", "Gray",
+                                               "Silver", "Red",   "Lime",   "Yellow", "Blue", "Fuchsia", "Aqua", "White"};
+    QList<QPair<QString, QColor>> farben;
+    for (const char* name : kReihenfolge)
+        for (const TFarbe& f : kFarben)
+            if (qstrcmp(f.name, name) == 0)
+                farben.append({QString::fromLatin1(f.name), QColor(f.rgb)});
+    return farben;
+}

@@ -65,6 +65,9 @@ private:
     QButtonGroup* m_group = nullptr;
 };
 
+// The sixteen basic colours by name, Black to White, as the colour menus list them.
+QList<QPair<QString, QColor>> Grundfarben();
+
 // Drop-down of the basic colours; a stored colour outside the list is added as its own entry.
 class TColorBox : public QComboBox {
     Q_OBJECT

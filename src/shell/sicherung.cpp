@@ -1,0 +1,53 @@
+#include "shell/sicherung.h"
+
+#include "core/exceptions.h"
+#include "core/paths.h"
+#include "core/rules/backup.h"
+#include "core/rules/utils.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+QSet<QString> Dateien(const QString& ordner) {
+    const QStringList names = QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    return QSet<QString>(names.cbegin(), names.cend());
+}
+} // namespace
+
+QString NeueSicherung(const QString& ordner, const std::function<void(const QString& ordner)>& sichern) {
+    const QSet<QString> vorher = Dateien(ordner);
+    sichern(ordner);
+    for (const QString& name : Dateien(ordner))
+        if (!vorher.contains(name))
+            return QDir(ordner).filePath(name);
+    throw ETestException(kSicherungFehlt);
+}
+
+QString WochentagsOrdner(const QDate& tag) {
+    // Fixed German names whatever the locale: the folders are what the user finds on the disk.
+    static const char* const kTage[] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
+    return ProgramPath(QStringLiteral("Sicherungen/") + QString::fromLatin1(kTage[tag.dayOfWeek() - 1]));
+}
+
+void AutomatischeSicherung(const QDate& tag) {
+    const QString ziel = WochentagsOrdner(tag);
+    const QString neu = ziel + QStringLiteral(".neu");
+    QDir(neu).removeRecursively();  // left by a run that ended in the middle; the weekday folder still holds its archive
+    if (!QDir().mkpath(ziel) || !QDir().mkpath(neu))
+        throw ETestException(QStringLiteral("Der Sicherungsordner kann nicht angelegt werden: ") + ziel);
+    QString archiv;
+    try {
+        archiv = NeueSicherung(neu, [](const QString& ordner) { AutoBackupDatenbank(ordner); });
+    } catch (...) {
+        QDir(neu).removeRecursively();
+        throw;
+    }
+    // The new archive exists: now the day's previous backup may go.
+    DeleteFiles(ziel, QStringLiteral("*"));
+    const QString endgueltig = QDir(ziel).filePath(QFileInfo(archiv).fileName());
+    if (!QDir().rename(archiv, endgueltig))
+        throw ETestException(QStringLiteral("Die Sicherung kann nicht in den Ordner verschoben werden: ") + endgueltig);
+    QDir(neu).removeRecursively();
+}

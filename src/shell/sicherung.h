@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+// Backups the shell makes on its own: before the database is emptied or repaired, and at the end of a run.
+// Each of them is known to have worked only when its archive is there, whatever the backup routine said.
+
+inline const QString kSicherungFehlt = QStringLiteral("Sicherungskopie konnte nicht erstellt werden!");
+
+// Runs `sichern` into `ordner` and returns the path of the archive it added there. Throws ETestException
+// (kSicherungFehlt) when no new file appeared; what `sichern` throws reaches the caller.
+QString NeueSicherung(const QString& ordner, const std::function<void(const QString& ordner)>& sichern);
+
+// The weekday folder of the automatic backup below the program folder: "Sicherungen/Sonntag" ..
+// "Sicherungen/Samstag".
+QString WochentagsOrdner(const QDate& tag);
+
+// The automatic backup of the end of a run into the weekday folder of `tag` (AutoBackupDatenbank). The new
+// archive is built first in a folder of its own; only once it exists do the older files of the weekday folder
+// go and the new archive take their place. A failed backup therefore keeps the previous one; its reason is
+// thrown.
+void AutomatischeSicherung(const QDate& tag);
