@@ -34,8 +34,9 @@ int CountRows(const QSqlDatabase& db, const QString& table, const QString& where
 void RulesDbTest::SetUp() {
     RvTest::SetUp();
     tdb = std::make_unique<TTestDatabase>(GetParam());
+    // A database kind without a server here skips every test of the fixture, also one that forgot to ask.
     if (!tdb->Available())
-        return;
+        GTEST_SKIP() << tdb->Unavailable().toStdString();
     CreateRulesTables(tdb->Db());
     SetMainDb(tdb->Db());
     Session().CurrentFirma = 1;
