@@ -1,5 +1,7 @@
 #include "core/data/query.h"
 
+#include "core/data/database.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -59,15 +61,18 @@ TQuery& TQuery::Param(const QString& name, const QVariant& value) {
     return *this;
 }
 
-void TQuery::Fail(const QString& what) const {
-    const QSqlError e = m_query.lastError();
+void ThrowDatenbankFehler(const QSqlError& e, const QString& fallback) {
+    if (IstSperrFehler(e))
+        throw EDatenbankGesperrt(kDatenbankGesperrt);
     QString msg = e.databaseText().trimmed();
     if (msg.isEmpty())
         msg = e.text().trimmed();
     if (msg.isEmpty())
-        msg = what;
+        msg = fallback;
     throw EDatenbankFehler(msg);
 }
+
+void TQuery::Fail(const QString& what) const { ThrowDatenbankFehler(m_query.lastError(), what); }
 
 void TQuery::Prepare() {
     if (!m_db.isOpen())
@@ -96,7 +101,9 @@ void TQuery::Prepare() {
 }
 
 bool TQuery::Run() {
-    if (m_direct ? m_query.exec(m_sql) : m_query.exec())
+    const bool ok = m_direct ? m_query.exec(m_sql) : m_query.exec();
+    SperrWartenBeendet();
+    if (ok)
         return true;
     m_prepared = false;  // prepare afresh next time: a failed statement may have left the handle unusable
     return false;

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -19,6 +20,16 @@ class EDatenbankFehler : public EFehler {
 public:
     using EFehler::EFehler;
 };
+
+// Another workstation held the lock a statement needed for longer than the wait allows.
+class EDatenbankGesperrt : public EDatenbankFehler {
+public:
+    using EDatenbankFehler::EDatenbankFehler;
+};
+
+// Throws the error of a statement: a lock held too long as EDatenbankGesperrt with the German message,
+// anything else as EDatenbankFehler with the database's own text (or `fallback` when it has none).
+[[noreturn]] void ThrowDatenbankFehler(const QSqlError& error, const QString& fallback);
 
 // SQLite keeps date-times as text "yyyy-MM-ddTHH:mm:ss.zzz" (local time); every bound date and date-time is
 // written in this one form so that comparisons and ordering in SQL stay correct. Dates are midnight.

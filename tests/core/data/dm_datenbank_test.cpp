@@ -192,8 +192,14 @@ TEST_F(DmDatenbankTest, ANewEmbeddedDatabaseGetsEveryTableAndTheVersionStamp) {
     ASSERT_FALSE(QFile::exists(home->file(QStringLiteral("RudadaVidezad.db"))));
     ASSERT_TRUE(dm->ConnectMain()) << dm->LastError().toStdString();
     ASSERT_TRUE(dm->ConnectLocal()) << dm->LastError().toStdString();
-    EXPECT_TRUE(QFile::exists(home->file(QStringLiteral("RudadaVidezad.db"))));
-    EXPECT_TRUE(QFile::exists(home->file(QStringLiteral("RudadaVidezad_Lokal.db"))));
+    // The shop's data is readable by the account that runs the program only.
+    for (const char* name : {"RudadaVidezad.db", "RudadaVidezad_Lokal.db"}) {
+        const QString file = home->file(QLatin1String(name));
+        EXPECT_TRUE(QFile::exists(file)) << name;
+        EXPECT_EQ(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                              QFileDevice::WriteOther),
+                  QFileDevice::Permissions()) << name;
+    }
     EXPECT_EQ(MainDb().connectionName(), kMainConnection);
     EXPECT_EQ(LocalDb().connectionName(), kLocalConnection);
     EXPECT_EQ(MissingTables(MainDb(), TDatenbankTeil::Haupt), QStringList());
@@ -217,6 +223,24 @@ TEST_F(DmDatenbankTest, ANewEmbeddedDatabaseGetsEveryTableAndTheVersionStamp) {
     EXPECT_TRUE(prompts->seen.isEmpty());
 }
 
+// The version check reads the stamp only: an older database of this version, whose settings row lacks the
+// columns added at connect time, passes it and then gets them.
+TEST_F(DmDatenbankTest, AnOlderDatabaseOfThisVersionGetsItsMissingColumnsAfterTheCheck) {
+    {
+        TTestDatabase t(TSqlDialect::SQLite, home->file(QStringLiteral("RudadaVidezad.db")));
+        ASSERT_TRUE(t.Available());
+        CreateSchema(t.Db(), TDatenbankTeil::Haupt);
+        InitializeNewDatabase(t.Db());
+        for (const char* c : {"RKSVS", "KassenIDS", "RKSVG", "KassenIDG"})
+            Exec(t.Db(), QStringLiteral("alter table Einstellungen drop column %1").arg(QLatin1String(c)));
+    }
+    Session().JetDatabaseName = QStringLiteral("RudadaVidezad");
+    ASSERT_TRUE(dm->ConnectMain()) << dm->LastError().toStdString();
+    EXPECT_TRUE(prompts->seen.isEmpty());
+    TQuery q(MainDb(), QStringLiteral("select KassenIDG from Einstellungen"));
+    EXPECT_NO_THROW(q.Open());
+}
+
 TEST_F(DmDatenbankTest, AFailingColumnAdditionIsReportedAsSuchNotAsAFailedConnection) {
     {
         TTestDatabase t(TSqlDialect::SQLite, home->file(QStringLiteral("RudadaVidezad.db")));
@@ -224,7 +248,9 @@ TEST_F(DmDatenbankTest, AFailingColumnAdditionIsReportedAsSuchNotAsAFailedConnec
         CreateSchema(t.Db(), TDatenbankTeil::Haupt);
         // A view in place of the table: the probe reads it, but no column can be added to it.
         Exec(t.Db(), QStringLiteral("drop table Einstellungen"));
-        Exec(t.Db(), QStringLiteral("create view Einstellungen as select 1 as ArtikelPreisart"));
+        Exec(t.Db(), QStringLiteral("create view Einstellungen as select 1 as ArtikelPreisart, '01.09.2023' as WebShopServerName"));
+        // What an older program left: the settings columns of newer versions are still to come.
+        Exec(t.Db(), QStringLiteral("alter table Barverkaeufe drop column KassenID"));
     }
     Session().JetDatabaseName = QStringLiteral("RudadaVidezad");
     prompts->Expect(QStringLiteral("Die fehlenden Tabellenspalten konnten nicht angelegt werden !"));
