@@ -114,6 +114,7 @@ void ServerEinstellungen(Tfrm_einstellungen* e) {
         server.Servertyp = e->rg_servertyp->ItemIndex();
         server.Authentifizierung = e->rg_sqlserverauthentifizierung->ItemIndex();
         server.Verbindungszeichenfolge = e->ed_connection->text().trimmed();
+        server.Verbindungspasswort = ReadSecret(kVerbindungsPasswortKey);
         RegisterSecretValue(server.Passwort);
     } catch (const std::exception&) {
         ShowMessage(QString::fromUtf8(kServerEinstellungFehlt));

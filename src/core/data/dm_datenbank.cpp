@@ -186,12 +186,53 @@ TVerbindungsDaten MainConnectionData(const TSession& s, const TServerEinstellung
         d.Port = -1;
         d.Datenbank.clear();
         ApplyOwnConnectionText(server.Verbindungszeichenfolge.trimmed(), d);
+        if (d.Passwort.isEmpty() && !server.Verbindungspasswort.isEmpty()) {
+            d.Passwort = server.Verbindungspasswort;
+            RegisterSecretValue(d.Passwort);
+        }
     } else if (auth == 1) {
         d.Benutzer = server.Benutzer.trimmed();
         d.Passwort = server.Passwort.trimmed();  // empty: no password is given at all
     }
     // auth 0: the operating-system account of the user, as the driver finds it
     return d;
+}
+
+namespace {
+bool IsPasswordKey(const QString& part) {
+    const QString key = part.left(part.indexOf(QLatin1Char('='))).trimmed().toLower();
+    return part.contains(QLatin1Char('=')) && (key == QLatin1String("password") || key == QLatin1String("pwd"));
+}
+} // namespace
+
+QString OwnConnectionTextWithoutPassword(const QString& text, QString* password, bool* hadPassword) {
+    QStringList kept;
+    bool had = false;
+    QString pw;
+    for (const QString& part : text.split(QLatin1Char(';'))) {
+        if (IsPasswordKey(part)) {
+            had = true;
+            pw = part.mid(part.indexOf(QLatin1Char('=')) + 1).trimmed();
+            continue;
+        }
+        kept << part;
+    }
+    if (password)
+        *password = pw;
+    if (hadPassword)
+        *hadPassword = had;
+    return kept.join(QLatin1Char(';'));
+}
+
+QString OwnConnectionTextWithPassword(const QString& text, const QString& password) {
+    bool had = false;
+    OwnConnectionTextWithoutPassword(text, nullptr, &had);
+    if (had || password.isEmpty())
+        return text;
+    QString out = text.trimmed();
+    if (!out.isEmpty() && !out.endsWith(QLatin1Char(';')))
+        out += QLatin1Char(';');
+    return out + QStringLiteral("Password=") + password;
 }
 
 TVerbindungsDaten LocalConnectionData(bool fallback) {

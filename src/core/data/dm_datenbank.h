@@ -24,6 +24,9 @@ struct TServerEinstellungen {
     QString Benutzer;
     QString Passwort;  // kept in the secret store under kServerPasswortKey, never in the settings store
     QString Verbindungszeichenfolge;  // "key=value;key=value" (host, port, database, user, password)
+    // The password of the own connection text when the text names none (kept in the secret store under
+    // kVerbindungsPasswortKey, never in the settings store).
+    QString Verbindungspasswort;
     // The database a MySQL server is reached under at start-up; the database switch uses SqlDatabaseName.
     QString MySqlStartDatenbank = QStringLiteral("RudadaVidezad");
 };
@@ -68,6 +71,12 @@ inline const QString kLokaleVerbindungFehlt =
 
 TVerbindungsDaten MainConnectionData(const TSession& s, const TServerEinstellungen& server, TVerbindungsAnlass anlass);
 TVerbindungsDaten LocalConnectionData(bool fallback = false);
+
+// The own connection text without its password part ("Password=…", "PWD=…"), as the settings store keeps
+// it; `password` receives the password, `hadPassword` whether the text named one.
+QString OwnConnectionTextWithoutPassword(const QString& text, QString* password = nullptr, bool* hadPassword = nullptr);
+// The text as the settings form shows it in memory: the stored text with the secret password put back.
+QString OwnConnectionTextWithPassword(const QString& text, const QString& password);
 // Sets up (or replaces) the named connection from `d` without opening it.
 QSqlDatabase ApplyConnectionData(const QString& connectionName, const TVerbindungsDaten& d);
 

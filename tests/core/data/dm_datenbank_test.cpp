@@ -71,6 +71,19 @@ TEST(MainConnectionDataTest, EachDatabaseSelectionGoesToTheSetters) {
         EXPECT_FALSE(d.Optionen.contains(QStringLiteral("sslmode"))) << c.name;
     }
 
+    // An own text stored without its password gets the one of the secret store; a password in the text wins.
+    s.ClientServerMode = true;
+    server.Servertyp = 1;
+    server.Authentifizierung = 2;
+    server.Verbindungspasswort = QStringLiteral("aus-dem-Tresor");
+    server.Verbindungszeichenfolge = QStringLiteral("Server=andere;Database=Zentrale;UID=sa");
+    EXPECT_EQ(MainConnectionData(s, server, TVerbindungsAnlass::Start).Passwort, QStringLiteral("aus-dem-Tresor"));
+    server.Verbindungszeichenfolge = QStringLiteral("Server=andere;PWD=im-Text;Database=Zentrale");
+    EXPECT_EQ(MainConnectionData(s, server, TVerbindungsAnlass::Start).Passwort, QStringLiteral("im-Text"));
+    QString pw;
+    EXPECT_EQ(OwnConnectionTextWithoutPassword(server.Verbindungszeichenfolge, &pw), QStringLiteral("Server=andere;Database=Zentrale"));
+    EXPECT_EQ(pw, QStringLiteral("im-Text"));
+
     s.ClientServerMode = false;
     TVerbindungsDaten d = MainConnectionData(s, server, TVerbindungsAnlass::Start);
     EXPECT_EQ(d.Treiber, QStringLiteral("QSQLITE"));
