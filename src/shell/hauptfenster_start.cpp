@@ -5,6 +5,7 @@
 #include "core/data/einstellungen.h"
 #include "core/exceptions.h"
 #include "core/ui/formstorage.h"
+#include "core/rules/backup.h"
 #include "core/rules/lookups.h"
 #include "core/ui/frm_wartefenster.h"
 #include "core/prompts.h"
@@ -249,6 +250,8 @@ TStartErgebnis StartAblauf(Tfrm_hauptfenster* w, const TStartUmgebung& umgebung)
 
     SessionVorgaben(w);                // 4
     GespeicherteFormularOptionen();    // 5, 6
+    // What a backup cut off by the end of the last run left behind.
+    RemoveBackupLeftovers({s.BackupFolder});
 
     // 7 to 9. The program options from the settings form's stored values.
     auto* einstellungen = qobject_cast<Tfrm_einstellungen*>(Instance(QStringLiteral("frm_einstellungen")));

@@ -198,7 +198,14 @@ TEST_F(StartTest, HousekeepingDeletesOnlyWhatIsOldEnough) {
         const QString sql = QStringLiteral("insert into %1 (%2) values (:p)").arg(QLatin1String(r.table), QLatin1String(r.column));
         TQuery(Db(), sql).Param(QStringLiteral("p"), QDateTime(heute.addDays(-r.tageAlt), QTime(12, 0))).ExecSQL();
     }
+    // An archive a backup was building when the last run ended goes as well.
+    const QString rest = home->file(QStringLiteral("RudadaVidezad131220262359.0123456789ab.tmp"));
+    {
+        QFile f(rest);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     EXPECT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Fertig);
+    EXPECT_FALSE(QFile::exists(rest));
     for (const Row& r : rows) {
         TQuery q(Db(), QStringLiteral("select count(*) as N from %1 where %2 = :p").arg(QLatin1String(r.table), QLatin1String(r.column)));
         q.Param(QStringLiteral("p"), QDateTime(heute.addDays(-r.tageAlt), QTime(12, 0))).Open();
