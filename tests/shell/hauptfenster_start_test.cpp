@@ -122,6 +122,43 @@ protected:
     TStartUmgebung umgebung;
 };
 
+namespace {
+// Works on a database file with a connection of its own, closed again before the start-up opens the file.
+void MitDatei(const QString& file, const std::function<void(QSqlDatabase&)>& work) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("datei_bearbeiten"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        work(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("datei_bearbeiten"));
+}
+
+void Sql(QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+}
+
+// Overwrites the first page of `table`'s rows with bytes no page can hold.
+void ZerstoereSeite(const QString& file, const QString& table) {
+    qint64 seite = 0, groesse = 0;
+    MitDatei(file, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA page_size")) && q.next());
+        groesse = q.value(0).toLongLong();
+        ASSERT_TRUE(q.exec(QStringLiteral("select rootpage from sqlite_master where type = 'table' and name = '%1'").arg(table)) &&
+                    q.next());
+        seite = q.value(0).toLongLong();
+    });
+    ASSERT_GT(seite, 1);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek((seite - 1) * groesse));
+    ASSERT_EQ(f.write(QByteArray(int(groesse), '\xff')), groesse);
+}
+} // namespace
+
 TEST_F(StartTest, FreshFolderShowsTheFirstRunAndEndsReadyWithoutAnyOtherPrompt) {
     WhenModal<Tfrm_ersteeinstellungen> script([&](Tfrm_ersteeinstellungen* d) {
         d->gb_inland->SetItemIndex(1);         // Österreich
@@ -246,6 +283,9 @@ TEST_F(StartTest, DatabaseSlotSwitchesTheConnectionAndSettlesUserAndFirmAgain) {
     auto* e = qobject_cast<Tfrm_einstellungen*>(Instance(QStringLiteral("frm_einstellungen")));
     ASSERT_NE(e, nullptr);
     CreateDatabaseFile(home->file(QStringLiteral("Filiale.db")), vwFaktura);
+    // The database of the slot is one of an older program: it lacks a column added at connect time.
+    MitDatei(home->file(QStringLiteral("Filiale.db")),
+             [](QSqlDatabase& db) { Sql(db, QStringLiteral("alter table Einstellungen drop column KassenIDG")); });
     e->DatenbankEdit(2)->setText(QStringLiteral("  Filiale "));
     QAction* slot1 = w->Action(QStringLiteral("mnu_datenbankfirma1"));
     QAction* slot2 = w->Action(QStringLiteral("mnu_datenbankfirma2"));
@@ -274,6 +314,11 @@ TEST_F(StartTest, DatabaseSlotSwitchesTheConnectionAndSettlesUserAndFirmAgain) {
     EXPECT_EQ(Session().CurrentFirma, 1);
     for (int i = 0; i < BenutzerRechtCount; ++i)
         EXPECT_TRUE(Session().UserRights[i]) << i;
+    {
+        // The switch ran the column upkeep on it.
+        TQuery k(Db(), QStringLiteral("select KassenIDG from Einstellungen"));
+        EXPECT_NO_THROW(k.Open());
+    }
 
     // The switch leaves the activity log of the database it opens as it is.
     for (int tage : {121, 119})
@@ -351,42 +396,6 @@ TEST_F(StartTest, ADatabaseSlotOfAnotherVersionIsNotPurgedOrLoggedInto) {
     QSqlDatabase::removeDatabase(QStringLiteral("alt_pruefen"));
 }
 
-namespace {
-// Works on a database file with a connection of its own, closed again before the start-up opens the file.
-void MitDatei(const QString& file, const std::function<void(QSqlDatabase&)>& work) {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("datei_bearbeiten"));
-        db.setDatabaseName(file);
-        ASSERT_TRUE(db.open());
-        work(db);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("datei_bearbeiten"));
-}
-
-void Sql(QSqlDatabase& db, const QString& sql) {
-    QSqlQuery q(db);
-    ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-}
-
-// Overwrites the first page of `table`'s rows with bytes no page can hold.
-void ZerstoereSeite(const QString& file, const QString& table) {
-    qint64 seite = 0, groesse = 0;
-    MitDatei(file, [&](QSqlDatabase& db) {
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA page_size")) && q.next());
-        groesse = q.value(0).toLongLong();
-        ASSERT_TRUE(q.exec(QStringLiteral("select rootpage from sqlite_master where type = 'table' and name = '%1'").arg(table)) &&
-                    q.next());
-        seite = q.value(0).toLongLong();
-    });
-    ASSERT_GT(seite, 1);
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.seek((seite - 1) * groesse));
-    ASSERT_EQ(f.write(QByteArray(int(groesse), '\xff')), groesse);
-}
-} // namespace
 
 // Files that are not a usable database of this program are opened, read and closed without a single write:
 // the message names the fault, nobody logs in and the file stays byte for byte as it was.
