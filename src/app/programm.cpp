@@ -4,6 +4,7 @@
 #include "core/exceptions.h"
 #include "core/ui/formstorage.h"
 #include "core/prompts.h"
+#include "core/secrets.h"
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/ui/application.h"
@@ -98,6 +99,8 @@ int RunProgram(int argc, char** argv) {
     }
 
     Session().CommandLineIniMode = IsPortableModeArgument(QApplication::arguments());
+    // Every stored secret is known before anything can be logged, also those of settings not in use.
+    RegisterStoredSecrets();
 
     RegisterAllInstances();
     const bool ok = CreateStartupInstances(

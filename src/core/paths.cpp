@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 QString ProgramFolder() {
     QString dir = qEnvironmentVariable("RUDADAVIDEZAD_HOME");
@@ -16,3 +17,18 @@ QString ProgramFolder() {
 }
 
 QString ProgramPath(const QString& relative) { return ProgramFolder() + relative; }
+
+bool CreatePrivateFile(const QString& path) {
+    QFile f(path);
+    if (f.exists())
+        return true;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return f.exists();
+    f.close();
+    return true;
+}
+
+void MakePrivate(const QString& path) {
+    QFile::setPermissions(path, QFile::permissions(path) &
+                                    (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+}

@@ -8,3 +8,10 @@ QString ProgramFolder();
 
 // A path below the program folder.
 QString ProgramPath(const QString& relative);
+
+// Creates `path` as an empty file that only its owner may read and write (databases, settings, logs hold
+// the shop's data and secrets of its peers). True when the file exists afterwards; an existing file keeps
+// its content and rights.
+bool CreatePrivateFile(const QString& path);
+// Takes read and write rights from everybody but the owner of an existing file.
+void MakePrivate(const QString& path);

@@ -1,6 +1,9 @@
 #include "core/secrets.h"
 
+#include "core/prompts.h"
+
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <cstdio>
 #include <QEventLoop>
@@ -47,11 +50,77 @@ QKeychain::Error RunJob(Job& job) {
     return e;
 }
 
-QJsonObject ReadFile() {
+// The file store as it lies on the disk: missing (no secret yet), readable, or damaged (cut off, overwritten).
+struct TDatei {
+    QJsonObject all;
+    bool beschaedigt = false;
+};
+
+TDatei ReadFile() {
+    TDatei d;
     QFile f(SecretFilePath());
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(f.readAll()).object();
+    if (!f.exists())
+        return d;
+    if (!f.open(QIODevice::ReadOnly)) {
+        d.beschaedigt = true;
+        return d;
+    }
+    const QByteArray data = f.readAll();
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        d.beschaedigt = !data.trimmed().isEmpty();
+    else
+        d.all = doc.object();
+    return d;
+}
+
+// A damaged file is said once per run: the secrets in it can no longer be read.
+void MeldeBeschaedigt(const QString& aufbewahrt) {
+    static QString gemeldet;
+    const QString ort = aufbewahrt.isEmpty() ? SecretFilePath() : aufbewahrt;
+    if (gemeldet == ort)
+        return;
+    gemeldet = ort;
+    ShowMessage(aufbewahrt.isEmpty()
+                    ? QStringLiteral("Die Datei der gespeicherten Kennwörter ist beschädigt und kann nicht gelesen werden:\r%1\r\r"
+                                     "Die darin gespeicherten Kennwörter (Datenbank, E-Mail, Kasse) fehlen, bis die Datei "
+                                     "aus einer Sicherung zurückgeholt oder die Kennwörter neu eingegeben werden.")
+                          .arg(ort)
+                    : QStringLiteral("Die Datei der gespeicherten Kennwörter war beschädigt. Sie wurde unverändert "
+                                     "aufbewahrt als:\r%1\r\rDie darin gespeicherten Kennwörter (Datenbank, E-Mail, Kasse) "
+                                     "müssen neu eingegeben werden, sofern die Datei nicht aus einer Sicherung "
+                                     "zurückgeholt wird.")
+                          .arg(ort));
+}
+
+// Before a damaged file is replaced, it is kept under a name of its own: what it still holds may be
+// recovered, and nothing is lost without a word.
+bool KeepDamagedFile() {
+    const QString path = SecretFilePath();
+    const QString base = path + QStringLiteral(".beschaedigt-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = base;
+    for (int n = 2; QFile::exists(aside); ++n)
+        aside = base + QStringLiteral("-%1").arg(n);
+    if (!QFile::rename(path, aside))
+        return false;
+    MeldeBeschaedigt(aside);
+    return true;
+}
+
+// The file's secrets for a change; a damaged file is kept aside first (false when even that fails).
+bool ReadFileForChange(QJsonObject& all) {
+    TDatei d = ReadFile();
+    if (d.beschaedigt && !KeepDamagedFile())
+        return false;
+    all = d.all;
+    return true;
+}
+
+QSet<QString>& KnownKeys() {
+    static QSet<QString> keys{kServerPasswortKey, kDatenbankPasswortKey, kVerbindungsPasswortKey};
+    return keys;
 }
 
 bool WriteFile(const QJsonObject& all) {
@@ -95,9 +164,11 @@ QString ReadSecret(const QString& key, const QString& defaultValue) {
         }
     }
     if (!found) {
-        const QJsonObject all = ReadFile();
-        if (all.contains(key)) {
-            value = all.value(key).toString();
+        const TDatei d = ReadFile();
+        if (d.beschaedigt)
+            MeldeBeschaedigt(QString());
+        if (d.all.contains(key)) {
+            value = d.all.value(key).toString();
             found = true;
         }
     }
@@ -115,15 +186,18 @@ bool WriteSecret(const QString& key, const QString& value) {
         job.setTextData(value);
         if (RunJob(job) == QKeychain::NoError) {
             // A copy left in the file from a run without keyring would shadow nothing but must not linger.
-            QJsonObject all = ReadFile();
-            if (all.contains(key)) {
+            const TDatei d = ReadFile();
+            if (!d.beschaedigt && d.all.contains(key)) {
+                QJsonObject all = d.all;
                 all.remove(key);
                 WriteFile(all);
             }
             return true;
         }
     }
-    QJsonObject all = ReadFile();
+    QJsonObject all;
+    if (!ReadFileForChange(all))
+        return false;
     all.insert(key, value);
     return WriteFile(all);
 }
@@ -136,12 +210,30 @@ bool DeleteSecret(const QString& key) {
         const QKeychain::Error e = RunJob(job);
         ok = e == QKeychain::NoError || e == QKeychain::EntryNotFound;
     }
-    QJsonObject all = ReadFile();
-    if (all.contains(key)) {
+    const TDatei d = ReadFile();
+    if (d.beschaedigt) {
+        MeldeBeschaedigt(QString());  // the damaged file is left as it is: the key may not even be in it
+        return false;
+    }
+    if (d.all.contains(key)) {
+        QJsonObject all = d.all;
         all.remove(key);
         ok = WriteFile(all) && ok;
     }
     return ok;
+}
+
+void RegisterSecretKey(const QString& key) { KnownKeys().insert(key); }
+
+void RegisterStoredSecrets() {
+    // Every value of the file store, whichever setting it belongs to and whether or not it is used ...
+    const TDatei d = ReadFile();
+    for (auto it = d.all.constBegin(); it != d.all.constEnd(); ++it)
+        RegisterSecretValue(it.value().toString());
+    // ... and those of the keyring, by the keys the program knows.
+    if (KeyringUsable())
+        for (const QString& key : KnownKeys())
+            ReadSecret(key);
 }
 
 void RegisterSecretValue(const QString& value) {

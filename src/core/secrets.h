@@ -17,14 +17,26 @@ bool DeleteSecret(const QString& key);
 // Where the file store lives (the keyring is used instead whenever one answers).
 QString SecretFilePath();
 
+// A file store that cannot be read (cut off, overwritten) is reported once per run; before a secret is
+// written into its place, the damaged file is kept beside it as "geheim.json.beschaedigt-<time>" and that is
+// reported, so no other secret is lost without a word. Deleting from a damaged file is refused.
+
 // Every secret value read or written in this run, and any that callers add (a server password typed into
 // a form), is blanked out of texts bound for a log. Values shorter than 4 characters are not matched as
 // text, only "password=..." style pairs are.
 void RegisterSecretValue(const QString& value);
 QString RedactSecrets(const QString& text);
+// Keys of secrets that modules keep; RegisterStoredSecrets reads them from the keyring.
+void RegisterSecretKey(const QString& key);
+// Registers every stored secret at the start of a run, also those of settings not in use, so none of
+// them reaches a log: every value of the file store and the keyring's values of the known keys.
+void RegisterStoredSecrets();
 
 // The password of the client/server database (settings field ed_passwort) is kept under this key.
 inline const QString kServerPasswortKey = QStringLiteral("Datenbank/ServerPasswort");
+// The password of the own connection text (settings field ed_connection): the settings store keeps the
+// text without it.
+inline const QString kVerbindungsPasswortKey = QStringLiteral("Datenbank/VerbindungPasswort");
 
 // The database password of the old Access files (migration source, compaction stand-in). It was one fixed
 // text built into the program; now it is a stored secret whose default is that text.

@@ -3,13 +3,21 @@
 #include "core/paths.h"
 #include "core/session.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 std::unique_ptr<QSettings> OpenSettingsStore(bool useRegistry, const QString& iniFileName) {
-    if (!useRegistry && !iniFileName.isEmpty())
-        return std::make_unique<QSettings>(iniFileName, QSettings::IniFormat);
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("RudadaVidezad"),
-                                       QStringLiteral("RudadaVidezad"));
+    auto store = !useRegistry && !iniFileName.isEmpty()
+                     ? std::make_unique<QSettings>(iniFileName, QSettings::IniFormat)
+                     : std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                                   QStringLiteral("RudadaVidezad"), QStringLiteral("RudadaVidezad"));
+    // The settings name servers, users and folders of the shop: the file is made readable by its owner
+    // only, and every later save keeps those rights.
+    const QString file = store->fileName();
+    if (!file.isEmpty() && !QFileInfo::exists(file) && QDir().mkpath(QFileInfo(file).absolutePath()))
+        CreatePrivateFile(file);
+    return store;
 }
 
 std::unique_ptr<QSettings> OpenProgramSettings() {

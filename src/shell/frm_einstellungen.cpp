@@ -1,5 +1,7 @@
 #include "shell/frm_einstellungen.h"
 
+#include "core/data/dm_datenbank.h"
+#include "core/secrets.h"
 #include "core/ui/formstorage.h"
 #include "core/paths.h"
 #include "core/prompts.h"
@@ -20,6 +22,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSize>
@@ -664,6 +667,21 @@ void Tfrm_einstellungen::rg_servertypClick() { SetServerHints(); }
 void Tfrm_einstellungen::RestoreSettings() {
     fs_einstellungen->Load();
     ed_passwort->setText(ReadDatenbankPasswort());
+    // The own connection text is stored without its password; the field holds it whole, in memory only.
+    // A text an older version stored with its password moves that password into the secret store now.
+    QString alt;
+    bool hatte = false;
+    const QString ohne = OwnConnectionTextWithoutPassword(ed_connection->text(), &alt, &hatte);
+    if (hatte) {
+        WriteSecret(kVerbindungsPasswortKey, alt);
+        const QSignalBlocker block(ed_connection);
+        ed_connection->setText(ohne);
+        fs_einstellungen->Save();
+    }
+    {
+        const QSignalBlocker block(ed_connection);
+        ed_connection->setText(OwnConnectionTextWithPassword(ohne, ReadSecret(kVerbindungsPasswortKey)));
+    }
     SetServerHints();
     if (cb_drucker_ett->currentText().isEmpty())
         cb_drucker_ett->setCurrentText(QStringLiteral("Default"));
@@ -676,8 +694,21 @@ void Tfrm_einstellungen::RestoreSettings() {
 }
 
 void Tfrm_einstellungen::SaveSettings() {
-    fs_einstellungen->Save();
-    if (!WriteDatenbankPasswort(ed_passwort->text()))
+    // The settings store gets the own connection text without its password; the password goes to the
+    // secret store (an own text without one removes it there).
+    const QString voll = ed_connection->text();
+    QString passwort;
+    bool hatPasswort = false;
+    const QString ohne = OwnConnectionTextWithoutPassword(voll, &passwort, &hatPasswort);
+    {
+        const QSignalBlocker block(ed_connection);
+        ed_connection->setText(ohne);
+        fs_einstellungen->Save();
+        ed_connection->setText(voll);
+    }
+    const bool verbindung = hatPasswort && !passwort.isEmpty() ? WriteSecret(kVerbindungsPasswortKey, passwort)
+                                                                : DeleteSecret(kVerbindungsPasswortKey);
+    if (!WriteDatenbankPasswort(ed_passwort->text()) || !verbindung)
         ShowMessage(QStringLiteral("Das Datenbankpasswort konnte nicht gespeichert werden!"));
 }
 

@@ -3,7 +3,9 @@
 #include "core/clock.h"
 #include "core/data/dm_datenbank.h"
 #include "core/data/einstellungen.h"
+#include "core/exceptions.h"
 #include "core/ui/formstorage.h"
+#include "core/rules/backup.h"
 #include "core/rules/lookups.h"
 #include "core/ui/frm_wartefenster.h"
 #include "core/prompts.h"
@@ -13,6 +15,7 @@
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/rules/stock.h"
+#include "shell/erststart.h"
 #include "shell/frm_einstellungen.h"
 #include "shell/frm_ersteeinstellungen.h"
 #include "shell/frm_hauptfenster.h"
@@ -30,6 +33,7 @@
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QSettings>
+#include <QStatusBar>
 #include <QToolBox>
 #include <QToolButton>
 
@@ -53,7 +57,9 @@ void SessionVorgaben(Tfrm_hauptfenster* w) {
     s.ShutdownRequested = false;
     s.AutoOpenShopTill = false;
     s.AutoOpenGastroTill = false;
-    GrantAllRights();
+    // Rights come only with the login decision; until then nobody holds any.
+    s.UserRights.fill(false);
+    s.EmployeeLoggedIn = false;
     s.CurrentRappenRundung = 0;
     s.CurrentSessionId = MakeSessionId();
     w->mc_hauptfenster->setSelectedDate(Date());
@@ -109,6 +115,7 @@ void ServerEinstellungen(Tfrm_einstellungen* e) {
         server.Servertyp = e->rg_servertyp->ItemIndex();
         server.Authentifizierung = e->rg_sqlserverauthentifizierung->ItemIndex();
         server.Verbindungszeichenfolge = e->ed_connection->text().trimmed();
+        server.Verbindungspasswort = ReadSecret(kVerbindungsPasswortKey);
         RegisterSecretValue(server.Passwort);
     } catch (const std::exception&) {
         ShowMessage(QString::fromUtf8(kServerEinstellungFehlt));
@@ -153,6 +160,27 @@ bool SignaturKasseOffen(const char* instanz, const char* protokoll) {
 void SlotAnzeigen(Tfrm_hauptfenster* w, int slot) {
     if (QAction* a = w->Action(QStringLiteral("mnu_datenbankfirma%1").arg(slot)))
         a->setChecked(true);
+}
+
+// A start-up or database switch that cannot finish leaves nobody logged in and nothing usable that
+// needs the database or a right; the window says why.
+void OhneAnmeldung(Tfrm_hauptfenster* w, const QString& grund) {
+    TSession& s = Session();
+    s.UserRights.fill(false);
+    s.EmployeeLoggedIn = false;
+    s.CurrentUser = QStringLiteral("lokaler Benutzer");
+    SetDatenbankBefehleAktiv(w, false);
+    ApplyUserRightsToMenus();
+    w->lbl_benutzer2->clear();
+    w->statusBar()->showMessage(QStringLiteral("Keine Datenbank in Verwendung: ") + QString(grund).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+}
+
+// The reason of a connection that did not come about, for the status line.
+QString VerbindungsGrundText() {
+    if (!dm_datenbank)
+        return QStringLiteral("kein Datenbankmodul");
+    const QString fehler = dm_datenbank->LastError();
+    return fehler.isEmpty() ? QStringLiteral("die Verbindung wurde nicht hergestellt") : fehler;
 }
 
 bool DatenbankBefehlOhneDatenbank(const QString& name) {
@@ -204,7 +232,8 @@ void StartHousekeeping() {
         TQuery(db, dm_datenbank->Sql(QStringLiteral("qry_lagerabgleich"))).ExecSQL();
 }
 
-TStartErgebnis RunHauptfensterStart(Tfrm_hauptfenster* w, const TStartUmgebung& umgebung) {
+namespace {
+TStartErgebnis StartAblauf(Tfrm_hauptfenster* w, const TStartUmgebung& umgebung) {
     TSession& s = Session();
 
     // 2. Without a default printer every print fails later; say so once, then go on.
@@ -221,6 +250,8 @@ TStartErgebnis RunHauptfensterStart(Tfrm_hauptfenster* w, const TStartUmgebung& 
 
     SessionVorgaben(w);                // 4
     GespeicherteFormularOptionen();    // 5, 6
+    // What a backup cut off by the end of the last run left behind.
+    RemoveBackupLeftovers({s.BackupFolder});
 
     // 7 to 9. The program options from the settings form's stored values.
     auto* einstellungen = qobject_cast<Tfrm_einstellungen*>(Instance(QStringLiteral("frm_einstellungen")));
@@ -250,31 +281,38 @@ TStartErgebnis RunHauptfensterStart(Tfrm_hauptfenster* w, const TStartUmgebung& 
     s.MinDatum = BuildMinDatum();                        // 12
     s.MaxDatum = BuildMaxDatum();
 
-    // 14, 15. Connections. Until they work, the commands that need a database stay disabled.
+    // Connections. Until the login decision has run, the commands that need a database or a right stay
+    // disabled.
     SetDatenbankBefehleAktiv(w, false);
     if (!s.ClientServerMode && s.NetworkDatabase && !QDir(s.NetworkDatabaseFolder).exists()) {
         ShowMessage(QString::fromUtf8(kNetzordnerFehlt));
+        OhneAnmeldung(w, QStringLiteral("Der Netzlaufwerkordner der Datenbank fehlt."));
         return TStartErgebnis::Gestoppt;
     }
-    if (!dm_datenbank || !dm_datenbank->ConnectMain(TVerbindungsAnlass::Start))
+    // The connection checks the database before it changes anything: an empty, foreign or damaged file
+    // and a database of another program version stay untouched. A missing database is made silently only
+    // on the first start of the installation; later the user is asked, since all numbering begins anew.
+    const TNeueDatenbank neu = IsFirstStart() ? TNeueDatenbank::Anlegen : TNeueDatenbank::Fragen;
+    if (!dm_datenbank || !dm_datenbank->ConnectMain(TVerbindungsAnlass::Start, neu)) {
+        OhneAnmeldung(w, VerbindungsGrundText());
         return TStartErgebnis::Gestoppt;
-    if (!dm_datenbank->ConnectLocal())
+    }
+    if (!dm_datenbank->ConnectLocal()) {
+        OhneAnmeldung(w, kLokaleVerbindungFehlt);
         return TStartErgebnis::Gestoppt;
+    }
 
-    // 16. A database of another program version is not touched at all.
-    if (!CheckVersionStamp(w->lbl_versionsdatum->text()))
-        return TStartErgebnis::Gestoppt;
-    SetDatenbankBefehleAktiv(w, true);
+    StartHousekeeping();
+    ArtikellistenVorbereiten();
 
-    StartHousekeeping();         // 17
-    ArtikellistenVorbereiten();  // 18
-
-    // 19. Who works for which firm.
+    // Who works for which firm; only now are rights held and the database's commands usable.
     TLoginHooks hooks;
     hooks.SetCaption = [w](const QString& caption) { w->setWindowTitle(caption); };
     hooks.ShowSessionLabels = ShowSessionLabels;
     if (RunLoginDecision(hooks))
         return TStartErgebnis::Schliessen;
+    SetDatenbankBefehleAktiv(w, true);
+    w->statusBar()->clearMessage();
 
     // 20. The firm's currency.
     TFirmenDaten firma;
@@ -302,6 +340,22 @@ TStartErgebnis RunHauptfensterStart(Tfrm_hauptfenster* w, const TStartUmgebung& 
     }
     return TStartErgebnis::Fertig;
 }
+} // namespace
+
+TStartErgebnis RunHauptfensterStart(Tfrm_hauptfenster* w, const TStartUmgebung& umgebung) {
+    try {
+        return StartAblauf(w, umgebung);
+    } catch (const std::exception& e) {
+        // Whatever stopped the start (a damaged page, another workstation's lock, any error): nobody is
+        // logged in and no right is held; the reason is shown and stays in the status line.
+        const QString grund = RedactSecrets(ExceptionMessage(e));
+        OhneAnmeldung(w, grund);
+        ShowMessage(QStringLiteral("Der Programmstart wurde abgebrochen.\r\r") + grund +
+                    QStringLiteral("\r\rEs ist niemand angemeldet; die Funktionen bleiben gesperrt, bis das Programm "
+                                   "neu gestartet wird."));
+        return TStartErgebnis::Gestoppt;
+    }
+}
 
 TStartErgebnis RunDatenbankwechsel(Tfrm_hauptfenster* w, int slot) {
     TSession& s = Session();
@@ -324,46 +378,63 @@ TStartErgebnis RunDatenbankwechsel(Tfrm_hauptfenster* w, int slot) {
     if (!einstellungen || !dm_datenbank || slot < 1 || slot > 10)
         return abbrechen();
 
+    // What the switch changes, to go back to when the chosen database cannot be used.
+    struct TBisher {
+        QString jet, sql, ordner;
+        bool clientServer, netz;
+        TServerEinstellungen server;
+    } const bisherig{s.JetDatabaseName, s.SqlDatabaseName, s.NetworkDatabaseFolder, s.ClientServerMode,
+                     s.NetworkDatabase, dm_datenbank->Server};
+    auto zurueck = [&] {
+        s.JetDatabaseName = bisherig.jet;
+        s.SqlDatabaseName = bisherig.sql;
+        s.NetworkDatabaseFolder = bisherig.ordner;
+        s.ClientServerMode = bisherig.clientServer;
+        s.NetworkDatabase = bisherig.netz;
+        dm_datenbank->Server = bisherig.server;
+        if (!dm_datenbank->Datenbank_Verbindung().isOpen())
+            OhneAnmeldung(w, VerbindungsGrundText());
+        return abbrechen();
+    };
+
     const QString name = einstellungen->DatenbankEdit(slot)->text().trimmed();
     s.JetDatabaseName = name;
     s.SqlDatabaseName = name;
     ServerEinstellungen(einstellungen);
     if (!s.ClientServerMode && s.NetworkDatabase && !QDir(s.NetworkDatabaseFolder).exists()) {
         ShowMessage(QString::fromUtf8(kNetzordnerFehlt));
-        return abbrechen();
+        return zurueck();
     }
-    // From here on the previous database is gone: without a new one the commands that need it stay off.
-    if (!dm_datenbank->ConnectMain(TVerbindungsAnlass::Wechsel)) {
-        SetDatenbankBefehleAktiv(w, false);
-        return abbrechen();
+    // The switch never makes a database: a slot naming one that does not exist, one of another version, a
+    // damaged or foreign file are reported, and the database in use before stays connected. The chosen one
+    // gets the dialect texts and the column upkeep of its kind.
+    if (!dm_datenbank->ConnectMain(TVerbindungsAnlass::Wechsel, TNeueDatenbank::Nie))
+        return zurueck();
+
+    try {
+        // The activity log stays as it is (the start keeps ten years of it); stale temporary offers go.
+        const QSqlDatabase db = dm_datenbank->Datenbank_Verbindung();
+        TemporaereAngeboteLoeschen(db, Date());
+
+        TLoginHooks hooks;
+        hooks.SetCaption = [w](const QString& caption) { w->setWindowTitle(caption); };
+        hooks.ShowSessionLabels = ShowSessionLabels;
+        if (RunLoginDecision(hooks))
+            return TStartErgebnis::Schliessen;
+
+        ShowSessionLabels(SessionDatenbankName(), s.CurrentFirmaName, s.CurrentUser);
+        TFirmenDaten firma;
+        ReadFirmenDaten(s.CurrentFirma, firma);
+        s.CurrentWaehrungskuerzel = firma.Waehrungskuerzel;
+        SetDatenbankBefehleAktiv(w, true);
+        ApplyUserRightsToMenus();
+        LoadEinstellungen();
+    } catch (const std::exception& e) {
+        // The new database is connected, but who works on it is not settled: nobody keeps a right.
+        OhneAnmeldung(w, RedactSecrets(ExceptionMessage(e)));
+        throw;
     }
-    // A database of another program version is left untouched here as at start-up: its log rows and
-    // temporary offers are not purged and nobody logs in to it.
-    if (!CheckVersionStamp(w->lbl_versionsdatum->text())) {
-        SetDatenbankBefehleAktiv(w, false);
-        return abbrechen();
-    }
-    SetDatenbankBefehleAktiv(w, true);
-
-    GrantAllRights();
-    const QSqlDatabase db = dm_datenbank->Datenbank_Verbindung();
-    TQuery(db, dm_datenbank->Sql(QStringLiteral("qry_protokoll_loeschen")))
-        .Param(QStringLiteral("pdatum"), QDateTime(Date().addDays(-120), QTime(0, 0)))
-        .ExecSQL();
-    TemporaereAngeboteLoeschen(db, Date());
-
-    TLoginHooks hooks;
-    hooks.SetCaption = [w](const QString& caption) { w->setWindowTitle(caption); };
-    hooks.ShowSessionLabels = ShowSessionLabels;
-    if (RunLoginDecision(hooks))
-        return TStartErgebnis::Schliessen;
-
-    ShowSessionLabels(SessionDatenbankName(), s.CurrentFirmaName, s.CurrentUser);
-    TFirmenDaten firma;
-    ReadFirmenDaten(s.CurrentFirma, firma);
-    s.CurrentWaehrungskuerzel = firma.Waehrungskuerzel;
-    ApplyUserRightsToMenus();
-    LoadEinstellungen();
+    w->statusBar()->clearMessage();
     w->setProperty("rv_datenbankslot", slot);
     SlotAnzeigen(w, slot);
     return TStartErgebnis::Fertig;

@@ -76,7 +76,9 @@ bool RunLoginDecision(const TLoginHooks& hooks) {
     TSession& s = Session();
     s.CurrentUser = QStringLiteral("Administrator");
     s.EmployeeLoggedIn = false;
-    GrantAllRights();
+    // No right is held while the decision runs: a read that fails half way (a lock, a damaged page) must
+    // not leave anybody with the administrator's rights and no login.
+    s.UserRights.fill(false);
 
     QSqlDatabase db = MainDb();
     const bool mitLogin = LoginAmStartVerlangt(db);
@@ -88,11 +90,14 @@ bool RunLoginDecision(const TLoginHooks& hooks) {
     }
 
     if (mitLogin) {
+        // A successful login brings the user's own rights; a cancelled one leaves none.
         ShowAnmeldung(firmen.size() > 1);
         if (!s.EmployeeLoggedIn)
             return true;
-    } else if (firmen.size() > 1) {
-        ShowFirmenwahl();
+    } else {
+        if (firmen.size() > 1)
+            ShowFirmenwahl();
+        GrantAllRights();  // without a login the administrator works
     }
 
     if (s.CurrentFirma == -1) {

@@ -51,8 +51,9 @@ struct TLoginHooks {
 QString SessionDatenbankName();
 
 // Settles who works for which firm on the main database, at start-up and after a database switch: the
-// login dialog when the administrator asks for it, else the firm choice (or the only firm). Starts as its
-// callers do: "Administrator", not logged in, all rights, no firm. Without a firm afterwards it shows
+// login dialog when the administrator asks for it, else the firm choice (or the only firm). Starts as
+// "Administrator", not logged in, without any right and without a firm; the rights come only with its
+// outcome: the user's own after a login, all of them without login. Without a firm afterwards it shows
 // kMeldungKeineFirma and work goes on with CurrentFirma -1; with one it sets the caption and the labels.
 // Returns true when the login was cancelled: the main window must close and the start-up stop.
 // Database errors propagate as EDatenbankFehler.

@@ -66,3 +66,57 @@ TEST_F(SecretsTest, RedactionBlanksPasswordPairsAndKnownSecrets) {
     RegisterSecretValue(QStringLiteral("Stueck99"));
     EXPECT_EQ(RedactSecrets(QStringLiteral("Anmeldung KopfStueck99 / Kopf")), QStringLiteral("Anmeldung *** / ***"));
 }
+
+// A secret file cut by one byte: reading reports it once; writing a new secret first keeps the damaged file
+// under a name of its own and reports that, then stores the new secret; nothing else is lost without a word.
+TEST_F(SecretsTest, ADamagedSecretFileIsKeptAsideAndReportedBeforeANewSecretIsWritten) {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "a keyring service may answer here; this test checks the file store";
+    ASSERT_TRUE(WriteSecret(QStringLiteral("Test/Smtp"), QStringLiteral("smtp-geheim")));
+    ASSERT_TRUE(SetDatenbankPasswort(QStringLiteral("NeuesPasswort1")));
+    QByteArray ganz;
+    {
+        QFile f(SecretFilePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ganz = f.readAll();
+        ASSERT_TRUE(f.resize(ganz.size() - 1));
+    }
+    const QByteArray beschaedigt = ganz.left(ganz.size() - 1);
+
+    prompts->Expect(QStringLiteral("ist beschädigt und kann nicht gelesen werden"));
+    EXPECT_EQ(ReadSecret(QStringLiteral("Test/Smtp"), QStringLiteral("-")), QStringLiteral("-"));
+    EXPECT_EQ(ReadSecret(QStringLiteral("Test/Smtp"), QStringLiteral("-")), QStringLiteral("-"));  // said once
+    EXPECT_FALSE(DeleteSecret(QStringLiteral("Test/Smtp")));
+    EXPECT_EQ(prompts->Remaining(), 0);
+
+    prompts->Expect(QStringLiteral("wurde unverändert aufbewahrt als"));
+    ASSERT_TRUE(WriteSecret(QStringLiteral("Test/Ftp"), QStringLiteral("ftp-geheim")));
+    EXPECT_EQ(prompts->Remaining(), 0);
+    const QDir ordner = QFileInfo(SecretFilePath()).dir();
+    const QStringList aufbewahrt = ordner.entryList({QStringLiteral("geheim.json.beschaedigt-*")}, QDir::Files);
+    ASSERT_EQ(aufbewahrt.size(), 1);
+    QFile kopie(ordner.filePath(aufbewahrt.first()));
+    ASSERT_TRUE(kopie.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kopie.readAll(), beschaedigt);
+    EXPECT_TRUE(prompts->seen.last().text.contains(aufbewahrt.first()));
+    EXPECT_EQ(ReadSecret(QStringLiteral("Test/Ftp")), QStringLiteral("ftp-geheim"));
+    DeleteSecret(QStringLiteral("Test/Ftp"));
+}
+
+// Secrets stored in an earlier run are blanked in log texts from the start of the run, also those of
+// settings that are not in use.
+TEST_F(SecretsTest, StoredSecretsAreBlankedFromTheStartOfTheRun) {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "a keyring service may answer here; this test checks the file store";
+    // What an earlier run stored, never read or written in this one.
+    QDir().mkpath(QFileInfo(SecretFilePath()).absolutePath());
+    {
+        QFile f(SecretFilePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"Mail/SmtpPasswort":"Vorlauf-Kennwort-77","Tse/Pin":"98127345"})");
+    }
+    const QString text = QStringLiteral("SMTP-Anmeldung mit Vorlauf-Kennwort-77 abgelehnt, PIN 98127345");
+    EXPECT_EQ(RedactSecrets(text), text);
+    RegisterStoredSecrets();
+    EXPECT_EQ(RedactSecrets(text), QStringLiteral("SMTP-Anmeldung mit *** abgelehnt, PIN ***"));
+}

@@ -1,3 +1,4 @@
+#include "core/secrets.h"
 #include "shell/frm_einstellungen.h"
 
 #include "core/ui/formstorage.h"
@@ -216,7 +217,7 @@ TEST_F(FrmEinstellungenTest, ValuesRoundTripThroughTheNativeStoreAndThePortableI
             f->ed_servername->setText(QStringLiteral("dbserver"));
             f->ed_benutzer->setText(QStringLiteral("kasse"));
             f->ed_passwort->setText(QStringLiteral("Pa55-wort"));
-            f->ed_connection->setText(QStringLiteral("host=x"));
+            f->ed_connection->setText(QStringLiteral("host=x;Password=Verb-geheim-9;dbname=y"));
             f->ed_netzlaufwerkordner->setText(QStringLiteral("/mnt/daten"));
             f->cb_drucker_ett->setCurrentText(QStringLiteral("Etiketten"));
             f->cb_papier_ett->setCurrentText(QStringLiteral("A4"));
@@ -245,7 +246,8 @@ TEST_F(FrmEinstellungenTest, ValuesRoundTripThroughTheNativeStoreAndThePortableI
         EXPECT_EQ(f->ed_servername->text(), QStringLiteral("dbserver"));
         EXPECT_EQ(f->ed_benutzer->text(), QStringLiteral("kasse"));
         EXPECT_EQ(f->ed_passwort->text(), QStringLiteral("Pa55-wort"));
-        EXPECT_EQ(f->ed_connection->text(), QStringLiteral("host=x"));
+        // The own connection text comes back whole; its password came from the secret store.
+        EXPECT_EQ(f->ed_connection->text(), QStringLiteral("host=x;dbname=y;Password=Verb-geheim-9"));
         EXPECT_EQ(f->ed_netzlaufwerkordner->text(), QStringLiteral("/mnt/daten"));
         EXPECT_EQ(f->cb_drucker_ett->currentText(), QStringLiteral("Etiketten"));
         EXPECT_EQ(f->cb_papier_ett->currentText(), QStringLiteral("A4"));
@@ -259,16 +261,40 @@ TEST_F(FrmEinstellungenTest, ValuesRoundTripThroughTheNativeStoreAndThePortableI
             QSettings s(ini, QSettings::IniFormat);
             EXPECT_EQ(s.value(QStringLiteral("Tfrm_einstellungen/ed_servername.text")).toString(),
                       QStringLiteral("dbserver"));
+            EXPECT_EQ(s.value(QStringLiteral("Tfrm_einstellungen/ed_connection.text")).toString(), QStringLiteral("host=x;dbname=y"));
             QFile file(ini);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            EXPECT_FALSE(file.readAll().contains("Pa55-wort"));
+            const QByteArray inhalt = file.readAll();
+            EXPECT_FALSE(inhalt.contains("Pa55-wort"));
+            EXPECT_FALSE(inhalt.contains("Verb-geheim-9"));
         } else {
             EXPECT_TRUE(NativeStoreContents().contains("dbserver"));
         }
         EXPECT_FALSE(NativeStoreContents().contains("Pa55-wort"));
+        EXPECT_FALSE(NativeStoreContents().contains("Verb-geheim-9"));
         form.reset();
         OpenSettingsStore(true, QString())->remove(QStringLiteral("Tfrm_einstellungen"));
         WriteDatenbankPasswort(QString());
+        DeleteSecret(kVerbindungsPasswortKey);
+    }
+}
+
+// An own connection text that an older version stored with its password loses it from the settings store
+// at the next restore; the password moves into the secret store, the field still holds the whole text.
+TEST_F(FrmEinstellungenTest, AStoredConnectionPasswordMovesIntoTheSecretStore) {
+    for (const bool portable : {false, true}) {
+        SCOPED_TRACE(portable ? "portable" : "native");
+        Session().CommandLineIniMode = portable;
+        OpenProgramSettings()->setValue(QStringLiteral("Tfrm_einstellungen/ed_connection.text"),
+                                        QStringLiteral("Server=db;PWD=Alt-geheim-3;Database=x"));
+        Tfrm_einstellungen* f = Open();
+        EXPECT_EQ(f->ed_connection->text(), QStringLiteral("Server=db;Database=x;Password=Alt-geheim-3"));
+        EXPECT_EQ(OpenProgramSettings()->value(QStringLiteral("Tfrm_einstellungen/ed_connection.text")).toString(),
+                  QStringLiteral("Server=db;Database=x"));
+        EXPECT_EQ(ReadSecret(kVerbindungsPasswortKey), QStringLiteral("Alt-geheim-3"));
+        form.reset();
+        OpenProgramSettings()->remove(QStringLiteral("Tfrm_einstellungen"));
+        DeleteSecret(kVerbindungsPasswortKey);
     }
 }
 

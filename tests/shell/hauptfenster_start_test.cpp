@@ -1,4 +1,5 @@
 #include "core/clock.h"
+#include "core/data/database.h"
 #include "core/data/dm_datenbank.h"
 #include "core/ui/formstorage.h"
 #include "core/secrets.h"
@@ -15,6 +16,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCryptographicHash>
+#include <QStatusBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +25,8 @@
 #include <QSqlError>
 #include <QToolButton>
 #include <QUuid>
+#include <QSqlQuery>
+#include <QFileInfo>
 
 // Runs `script` on the first modal dialog of type T once it is open. Polls from the event loop, so it
 // waits for the dialog however much other work (wait windows, painting) runs before it.
@@ -84,9 +89,75 @@ protected:
         return q.AsInteger(QStringLiteral("N"));
     }
 
+    // A start that could not finish: nobody logged in, no right held, only the commands that need neither
+    // a database nor a right are usable, and the status line says why.
+    void ExpectNurFreieBefehle() {
+        const QStringList frei = {QStringLiteral("mnu_datenbanken"), QStringLiteral("mnu_Diverses"),
+                                  QStringLiteral("mnu_hilfe"), QStringLiteral("mnu_video"), QStringLiteral("Schliessen1")};
+        for (QAction* a : w->Actions()) {
+            const QString name = a->objectName();
+            if (frei.contains(name) || name.startsWith(QLatin1String("mnu_datenbankfirma")))
+                continue;
+            EXPECT_FALSE(a->isEnabled()) << name.toStdString();
+        }
+        for (const QString& name : frei)
+            EXPECT_TRUE(w->Action(name)->isEnabled()) << name.toStdString();
+        EXPECT_FALSE(w->btn_finanzen->isEnabled());
+        for (int i = 0; i < BenutzerRechtCount; ++i)
+            EXPECT_FALSE(Session().UserRights[i]) << i;
+        EXPECT_FALSE(Session().EmployeeLoggedIn);
+        EXPECT_NE(Session().CurrentUser, QStringLiteral("Administrator"));
+        EXPECT_TRUE(w->lbl_benutzer2->text().isEmpty());
+        EXPECT_FALSE(w->statusBar()->currentMessage().isEmpty());
+    }
+    // The main database file as it lies on the disk, no connection holding it.
+    QByteArray Hash(const QString& file) {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+    QString DbFile() { return home->file(QStringLiteral("RudadaVidezad.db")); }
+
     std::unique_ptr<Tfrm_hauptfenster> w;
     TStartUmgebung umgebung;
 };
+
+namespace {
+// Works on a database file with a connection of its own, closed again before the start-up opens the file.
+void MitDatei(const QString& file, const std::function<void(QSqlDatabase&)>& work) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("datei_bearbeiten"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        work(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("datei_bearbeiten"));
+}
+
+void Sql(QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+}
+
+// Overwrites the first page of `table`'s rows with bytes no page can hold.
+void ZerstoereSeite(const QString& file, const QString& table) {
+    qint64 seite = 0, groesse = 0;
+    MitDatei(file, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA page_size")) && q.next());
+        groesse = q.value(0).toLongLong();
+        ASSERT_TRUE(q.exec(QStringLiteral("select rootpage from sqlite_master where type = 'table' and name = '%1'").arg(table)) &&
+                    q.next());
+        seite = q.value(0).toLongLong();
+    });
+    ASSERT_GT(seite, 1);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek((seite - 1) * groesse));
+    ASSERT_EQ(f.write(QByteArray(int(groesse), '\xff')), groesse);
+}
+} // namespace
 
 TEST_F(StartTest, FreshFolderShowsTheFirstRunAndEndsReadyWithoutAnyOtherPrompt) {
     WhenModal<Tfrm_ersteeinstellungen> script([&](Tfrm_ersteeinstellungen* d) {
@@ -143,11 +214,9 @@ TEST_F(StartTest, ADatabaseOfAnotherVersionIsLeftUntouched) {
     EXPECT_EQ(Count(QStringLiteral("Protokoll")), 1);
     EXPECT_EQ(Count(QStringLiteral("DruckAuftraege")), 1);
     EXPECT_EQ(Count(QStringLiteral("Reservierungen")), 1);
-    // Without a usable database only the settings, the database slots, help and close remain.
-    for (const char* name : {"mnu_kunden", "mnu_lieferschein", "mnu_barverkauf", "mnu_firmawechseln", "mnu_protokoll"})
-        EXPECT_FALSE(w->Action(QString::fromLatin1(name))->isEnabled()) << name;
-    for (const char* name : {"mnu_datenbanken", "mnu_clientserver", "mnu_Datenbankupgraden", "Schliessen1"})
-        EXPECT_TRUE(w->Action(QString::fromLatin1(name))->isEnabled()) << name;
+    // Without a usable database nobody logs in: only the settings, the database slots, help and close
+    // remain, and no command that needs a right.
+    ExpectNurFreieBefehle();
     EXPECT_FALSE(w->ObButton(QStringLiteral("Stammdaten"), QStringLiteral("Kunden"))->isEnabled());
     EXPECT_EQ(Session().CurrentFirma, 0);  // no firm was chosen
 }
@@ -166,7 +235,14 @@ TEST_F(StartTest, HousekeepingDeletesOnlyWhatIsOldEnough) {
         const QString sql = QStringLiteral("insert into %1 (%2) values (:p)").arg(QLatin1String(r.table), QLatin1String(r.column));
         TQuery(Db(), sql).Param(QStringLiteral("p"), QDateTime(heute.addDays(-r.tageAlt), QTime(12, 0))).ExecSQL();
     }
+    // An archive a backup was building when the last run ended goes as well.
+    const QString rest = home->file(QStringLiteral("RudadaVidezad131220262359.0123456789ab.tmp"));
+    {
+        QFile f(rest);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     EXPECT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Fertig);
+    EXPECT_FALSE(QFile::exists(rest));
     for (const Row& r : rows) {
         TQuery q(Db(), QStringLiteral("select count(*) as N from %1 where %2 = :p").arg(QLatin1String(r.table), QLatin1String(r.column)));
         q.Param(QStringLiteral("p"), QDateTime(heute.addDays(-r.tageAlt), QTime(12, 0))).Open();
@@ -206,6 +282,10 @@ TEST_F(StartTest, DatabaseSlotSwitchesTheConnectionAndSettlesUserAndFirmAgain) {
     ASSERT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Fertig);
     auto* e = qobject_cast<Tfrm_einstellungen*>(Instance(QStringLiteral("frm_einstellungen")));
     ASSERT_NE(e, nullptr);
+    CreateDatabaseFile(home->file(QStringLiteral("Filiale.db")), vwFaktura);
+    // The database of the slot is one of an older program: it lacks a column added at connect time.
+    MitDatei(home->file(QStringLiteral("Filiale.db")),
+             [](QSqlDatabase& db) { Sql(db, QStringLiteral("alter table Einstellungen drop column KassenIDG")); });
     e->DatenbankEdit(2)->setText(QStringLiteral("  Filiale "));
     QAction* slot1 = w->Action(QStringLiteral("mnu_datenbankfirma1"));
     QAction* slot2 = w->Action(QStringLiteral("mnu_datenbankfirma2"));
@@ -234,8 +314,13 @@ TEST_F(StartTest, DatabaseSlotSwitchesTheConnectionAndSettlesUserAndFirmAgain) {
     EXPECT_EQ(Session().CurrentFirma, 1);
     for (int i = 0; i < BenutzerRechtCount; ++i)
         EXPECT_TRUE(Session().UserRights[i]) << i;
+    {
+        // The switch ran the column upkeep on it.
+        TQuery k(Db(), QStringLiteral("select KassenIDG from Einstellungen"));
+        EXPECT_NO_THROW(k.Open());
+    }
 
-    // The switch keeps 120 days of the activity log of the database it opens.
+    // The switch leaves the activity log of the database it opens as it is.
     for (int tage : {121, 119})
         TQuery(Db(), QStringLiteral("insert into Protokoll (DatumZeit, Aufzeichnung) values (:p, 'alt')"))
             .Param(QStringLiteral("p"), QDateTime(QDate(2026, 12, 14).addDays(-tage), QTime(12, 0)))
@@ -246,8 +331,27 @@ TEST_F(StartTest, DatabaseSlotSwitchesTheConnectionAndSettlesUserAndFirmAgain) {
     slot2->trigger();
     TQuery q(Db(), QStringLiteral("select count(*) as N from Protokoll where Aufzeichnung = 'alt'"));
     q.Open();
-    EXPECT_EQ(q.AsInteger(QStringLiteral("N")), 1);
+    EXPECT_EQ(q.AsInteger(QStringLiteral("N")), 2);
+    q.Close();
     EXPECT_EQ(prompts->seen.size(), 1);
+
+    // A slot naming a database that does not exist makes none: the message, and the database in use
+    // stays connected with its user and rights.
+    e->DatenbankEdit(3)->setText(QStringLiteral("Gibtsnicht"));
+    QAction* slot3 = w->Action(QStringLiteral("mnu_datenbankfirma3"));
+    slot3->setEnabled(true);
+    prompts->Expect(QStringLiteral("Die Verbindung zur Datenbank konnte nicht hergestellt werden !"));
+    slot3->trigger();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_TRUE(prompts->seen.last().text.contains(QStringLiteral("Gibtsnicht.db"))) << prompts->seen.last().text.toStdString();
+    EXPECT_FALSE(QFile::exists(home->file(QStringLiteral("Gibtsnicht.db"))));
+    EXPECT_TRUE(Db().isOpen());
+    EXPECT_TRUE(Db().databaseName().endsWith(QLatin1String("Filiale.db")));
+    EXPECT_EQ(Session().JetDatabaseName, QStringLiteral("Filiale"));
+    EXPECT_TRUE(slot2->isChecked());
+    EXPECT_TRUE(w->Action(QStringLiteral("mnu_kunden"))->isEnabled());
+    EXPECT_TRUE(Session().UserRights[brDatenLoeschen]);
+    EXPECT_EQ(Count(QStringLiteral("Firmenstamm")), 1);  // the connection works
 }
 
 TEST_F(StartTest, ADatabaseSlotOfAnotherVersionIsNotPurgedOrLoggedInto) {
@@ -256,11 +360,12 @@ TEST_F(StartTest, ADatabaseSlotOfAnotherVersionIsNotPurgedOrLoggedInto) {
     ASSERT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Fertig);
     auto* e = qobject_cast<Tfrm_einstellungen*>(Instance(QStringLiteral("frm_einstellungen")));
     ASSERT_NE(e, nullptr);
+    CreateDatabaseFile(home->file(QStringLiteral("Alt.db")), vwFaktura);
     e->DatenbankEdit(2)->setText(QStringLiteral("Alt"));
     QAction* slot1 = w->Action(QStringLiteral("mnu_datenbankfirma1"));
     QAction* slot2 = w->Action(QStringLiteral("mnu_datenbankfirma2"));
     slot2->setEnabled(true);
-    slot2->trigger();  // makes the database of slot 2
+    slot2->trigger();
     ASSERT_TRUE(Db().databaseName().endsWith(QLatin1String("Alt.db")));
     TQuery(Db(), QStringLiteral("insert into Protokoll (DatumZeit, Aufzeichnung) values (:p, 'alt')"))
         .Param(QStringLiteral("p"), QDateTime(QDate(2026, 12, 14).addDays(-400), QTime(12, 0)))
@@ -273,7 +378,11 @@ TEST_F(StartTest, ADatabaseSlotOfAnotherVersionIsNotPurgedOrLoggedInto) {
     slot2->trigger();
     EXPECT_EQ(prompts->Remaining(), 0);
     EXPECT_TRUE(slot1->isChecked());
-    EXPECT_FALSE(w->Action(QStringLiteral("mnu_kunden"))->isEnabled());
+    // The database in use before is connected again and stays usable.
+    EXPECT_TRUE(Db().isOpen());
+    EXPECT_TRUE(Db().databaseName().endsWith(QLatin1String("RudadaVidezad.db")));
+    EXPECT_EQ(Session().JetDatabaseName, QStringLiteral("RudadaVidezad"));
+    EXPECT_TRUE(w->Action(QStringLiteral("mnu_kunden"))->isEnabled());
     QSqlDatabase alt = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("alt_pruefen"));
     alt.setDatabaseName(home->file(QStringLiteral("Alt.db")));
     ASSERT_TRUE(alt.open());
@@ -285,6 +394,120 @@ TEST_F(StartTest, ADatabaseSlotOfAnotherVersionIsNotPurgedOrLoggedInto) {
     alt.close();
     alt = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("alt_pruefen"));
+}
+
+
+// Files that are not a usable database of this program are opened, read and closed without a single write:
+// the message names the fault, nobody logs in and the file stays byte for byte as it was.
+TEST_F(StartTest, AnUnusableDatabaseFileIsReportedAndLeftByteForByte) {
+    MarkFirstStartDone();
+    struct Fall {
+        const char* name;
+        std::function<void(const QString& file)> machen;
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {"leer", [](const QString& f) { QFile d(f); ASSERT_TRUE(d.open(QIODevice::WriteOnly)); },
+         "ist leer (0 Byte)"},
+        {"keine Datenbank", [](const QString& f) {
+             QFile d(f);
+             ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+             d.write(QByteArray(8192, 'x'));
+         },
+         "ist keine Datenbank"},
+        {"beschädigte Seite", [](const QString& f) {
+             CreateDatabaseFile(f, vwFaktura);
+             MitDatei(f, [](QSqlDatabase& db) {
+                 for (int i = 0; i < 400; ++i)
+                     Sql(db, QStringLiteral("insert into Protokoll (DatumZeit, Aufzeichnung) values ('2001-01-01T00:00:00.000', '%1')")
+                                 .arg(QString(100, QLatin1Char('a' + i % 26))));
+             });
+             ZerstoereSeite(f, QStringLiteral("Protokoll"));
+         },
+         "Die Datenbank ist beschädigt!"},
+        {"andere Version, Tabelle fehlt, Journal DELETE", [](const QString& f) {
+             CreateDatabaseFile(f, vwFaktura);
+             MitDatei(f, [](QSqlDatabase& db) {
+                 Sql(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
+                 Sql(db, QStringLiteral("update Einstellungen set WebShopServerName = '01.09.2022'"));
+                 Sql(db, QStringLiteral("drop table Reservierungen"));
+             });
+         },
+         "Programmversion und Datenbank passen nicht zusammen!"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QFile::remove(DbFile());
+        f.machen(DbFile());
+        const QByteArray vorher = Hash(DbFile());
+        const qint64 groesse = QFileInfo(DbFile()).size();
+        prompts->seen.clear();
+        prompts->Expect(QString::fromUtf8(f.meldung));
+        EXPECT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Gestoppt);
+        EXPECT_EQ(prompts->Remaining(), 0);
+        EXPECT_EQ(prompts->seen.size(), 1);
+        EXPECT_TRUE(prompts->seen.first().text.contains(DbFile()) || QString::fromUtf8(f.meldung).startsWith(QLatin1String("Programm")));
+        EXPECT_FALSE(Db().isOpen());
+        dm_datenbank->CloseConnections();
+        EXPECT_EQ(QFileInfo(DbFile()).size(), groesse);
+        EXPECT_EQ(Hash(DbFile()), vorher);
+        ExpectNurFreieBefehle();
+    }
+}
+
+// Another workstation holds the write lock past the wait, with the administrator's login on: the start
+// stops before the login, says why in German, and leaves nobody with a right.
+TEST_F(StartTest, ALockHeldPastTheWaitStopsTheStartWithoutRightsOrLogin) {
+    VorhandeneDatenbank();
+    TQuery(Db(), QStringLiteral("update Rechte set Login = 1 where Type = 'Administrator'")).ExecSQL();
+    dm_datenbank->CloseConnections();
+    SetSperrWartezeit(0);
+    struct Zurueck { ~Zurueck() { SetSperrWartezeit(120); } } zurueck;
+    WhenModal<Tfrm_anmeldung> login([](Tfrm_anmeldung* d) { d->btn_close->click(); });
+
+    QSqlDatabase andere = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("anderer_platz"));
+    andere.setDatabaseName(DbFile());
+    ASSERT_TRUE(andere.open());
+    {
+        QSqlQuery q(andere);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        ASSERT_TRUE(q.exec(QStringLiteral("insert into Protokoll (DatumZeit, Aufzeichnung) values ('2020-01-01', 'x')")));
+    }
+    prompts->Expect(QStringLiteral("Der Programmstart wurde abgebrochen.\r\r") + kDatenbankGesperrt);
+    EXPECT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Gestoppt);
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_FALSE(login.seen);
+    ExpectNurFreieBefehle();
+    EXPECT_TRUE(w->statusBar()->currentMessage().contains(kDatenbankGesperrt));
+    QSqlQuery(andere).exec(QStringLiteral("ROLLBACK"));
+    andere.close();
+    andere = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("anderer_platz"));
+}
+
+// After the first start of the installation a missing database is made only on request, with the warning
+// that all numbering begins anew.
+TEST_F(StartTest, AMissingDatabaseAfterTheFirstStartIsMadeOnlyWhenTheUserAgrees) {
+    MarkFirstStartDone();
+    for (const int antwort : {mrNo, mrYes}) {
+        prompts->seen.clear();
+        prompts->Expect(QStringLiteral("wurde nicht gefunden"), antwort);
+        const TStartErgebnis r = RunHauptfensterStart(w.get(), umgebung);
+        EXPECT_EQ(prompts->Remaining(), 0);
+        ASSERT_FALSE(prompts->seen.isEmpty());
+        EXPECT_TRUE(prompts->seen.first().text.contains(QStringLiteral("Nummerierung")));
+        EXPECT_EQ(prompts->seen.first().kind, PromptRequest::Question);
+        if (antwort == mrNo) {
+            EXPECT_EQ(r, TStartErgebnis::Gestoppt);
+            EXPECT_FALSE(QFile::exists(DbFile()));
+            ExpectNurFreieBefehle();
+        } else {
+            EXPECT_EQ(r, TStartErgebnis::Fertig);
+            EXPECT_EQ(Count(QStringLiteral("Einstellungen")), 1);
+            EXPECT_TRUE(w->Action(QStringLiteral("mnu_kunden"))->isEnabled());
+            EXPECT_TRUE(w->statusBar()->currentMessage().isEmpty());
+        }
+    }
 }
 
 TEST_F(StartTest, CancelledLoginClosesTheMainWindowAndAMissingPrinterIsOnlyAHint) {

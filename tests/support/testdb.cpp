@@ -1,5 +1,7 @@
 #include "support/testdb.h"
 
+#include "core/data/database.h"
+
 #include "core/clock.h"
 
 #include <QDir>
@@ -83,6 +85,8 @@ TTestDatabase::TTestDatabase(TSqlDialect dialect, const QString& sqliteFile) : m
         if (!q.exec(QStringLiteral("CREATE SCHEMA ") + m_schema) || !q.exec(QStringLiteral("SET search_path TO ") + m_schema)) {
             m_reason = q.lastError().text();
             m_db.close();
+        } else {
+            PrepareServerSession(m_db);
         }
         return;
     }
@@ -103,6 +107,8 @@ TTestDatabase::TTestDatabase(TSqlDialect dialect, const QString& sqliteFile) : m
     m_db = Connect(dialect, m_settings, m_schema, m_connName);
     if (!m_db.open())
         m_reason = m_db.lastError().text();
+    else
+        PrepareServerSession(m_db);  // strict mode, as the program's own sessions
 }
 
 QSqlDatabase TTestDatabase::OpenSecondConnection() {
@@ -120,8 +126,11 @@ QSqlDatabase TTestDatabase::OpenSecondConnection() {
     }
     QSqlDatabase db = Connect(m_dialect, m_settings,
                               m_dialect == TSqlDialect::MySQL ? m_schema : m_settings.value(QStringLiteral("dbname")), name);
-    if (db.open() && m_dialect == TSqlDialect::PostgreSQL)
-        QSqlQuery(db).exec(QStringLiteral("SET search_path TO ") + m_schema);
+    if (db.open()) {
+        if (m_dialect == TSqlDialect::PostgreSQL)
+            QSqlQuery(db).exec(QStringLiteral("SET search_path TO ") + m_schema);
+        PrepareServerSession(db);
+    }
     return db;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/data/database.h"
+#include "core/data/einstellungen.h"
 #include "core/data/dataset.h"
 #include "core/exceptions.h"
 #include "core/paths.h"
@@ -27,9 +28,8 @@
 RV_INSTANZ(Tdm_datenbank, dm_datenbank);
 
 namespace {
-// Statements and connections wait this long for a lock or an answer, as the original's command and
-// connection time-outs did; the local scratch database keeps the shorter defaults.
-constexpr int kMainTimeoutSeconds = 120;
+// Statements of the main connection wait SperrWartezeit() for a lock or an answer; the local scratch
+// database, which no other workstation shares, waits less.
 constexpr int kLocalTimeoutSeconds = 30;
 
 QString SqliteOptions(int seconds) { return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(seconds * 1000); }
@@ -158,17 +158,20 @@ TVerbindungsDaten MainConnectionData(const TSession& s, const TServerEinstellung
         } else {
             d.Datenbank = ProgramFolder() + name;
         }
-        d.Optionen = SqliteOptions(kMainTimeoutSeconds);
+        d.Optionen = SqliteOptions(SperrWartezeit());
         return d;
     }
     const bool mysql = server.Servertyp == 0;
     d.Treiber = mysql ? QStringLiteral("QMYSQL") : QStringLiteral("QPSQL");
     // CLIENT_FOUND_ROWS: an update counts the rows it found, as on the other databases, so that a data set
     // can tell a row that vanished from one written back unchanged.
-    d.Optionen = mysql ? QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1;"
+    // A server that accepts the connection but never answers is given up after VerbindungsWartezeit();
+    // statements may run for SperrWartezeit().
+    d.Optionen = mysql ? QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2;"
                                         "CLIENT_FOUND_ROWS")
-                             .arg(kMainTimeoutSeconds)
-                       : QStringLiteral("connect_timeout=%1").arg(kMainTimeoutSeconds);
+                             .arg(VerbindungsWartezeit())
+                             .arg(qMax(SperrWartezeit(), VerbindungsWartezeit()) + 5)
+                       : QStringLiteral("connect_timeout=%1").arg(VerbindungsWartezeit());
     SplitHostPort(server.Servername, d.Host, d.Port);
     if (mysql) {
         d.Datenbank = anlass == TVerbindungsAnlass::Start ? server.MySqlStartDatenbank : s.SqlDatabaseName.trimmed();
@@ -183,12 +186,53 @@ TVerbindungsDaten MainConnectionData(const TSession& s, const TServerEinstellung
         d.Port = -1;
         d.Datenbank.clear();
         ApplyOwnConnectionText(server.Verbindungszeichenfolge.trimmed(), d);
+        if (d.Passwort.isEmpty() && !server.Verbindungspasswort.isEmpty()) {
+            d.Passwort = server.Verbindungspasswort;
+            RegisterSecretValue(d.Passwort);
+        }
     } else if (auth == 1) {
         d.Benutzer = server.Benutzer.trimmed();
         d.Passwort = server.Passwort.trimmed();  // empty: no password is given at all
     }
     // auth 0: the operating-system account of the user, as the driver finds it
     return d;
+}
+
+namespace {
+bool IsPasswordKey(const QString& part) {
+    const QString key = part.left(part.indexOf(QLatin1Char('='))).trimmed().toLower();
+    return part.contains(QLatin1Char('=')) && (key == QLatin1String("password") || key == QLatin1String("pwd"));
+}
+} // namespace
+
+QString OwnConnectionTextWithoutPassword(const QString& text, QString* password, bool* hadPassword) {
+    QStringList kept;
+    bool had = false;
+    QString pw;
+    for (const QString& part : text.split(QLatin1Char(';'))) {
+        if (IsPasswordKey(part)) {
+            had = true;
+            pw = part.mid(part.indexOf(QLatin1Char('=')) + 1).trimmed();
+            continue;
+        }
+        kept << part;
+    }
+    if (password)
+        *password = pw;
+    if (hadPassword)
+        *hadPassword = had;
+    return kept.join(QLatin1Char(';'));
+}
+
+QString OwnConnectionTextWithPassword(const QString& text, const QString& password) {
+    bool had = false;
+    OwnConnectionTextWithoutPassword(text, nullptr, &had);
+    if (had || password.isEmpty())
+        return text;
+    QString out = text.trimmed();
+    if (!out.isEmpty() && !out.endsWith(QLatin1Char(';')))
+        out += QLatin1Char(';');
+    return out + QStringLiteral("Password=") + password;
 }
 
 TVerbindungsDaten LocalConnectionData(bool fallback) {
@@ -283,13 +327,17 @@ QString Tdm_datenbank::Sql(const QString& name) const {
 bool Tdm_datenbank::HasSql(const QString& name) const { return m_sql.contains(name); }
 bool Tdm_datenbank::IsLocalSql(const QString& name) const { return m_local.contains(name); }
 
-void Tdm_datenbank::SwitchSqlDialect(int servertyp) {
-    if (servertyp != 0 && servertyp != 1)
-        return;
+void Tdm_datenbank::SetDialectTexts(int servertyp) {
     const bool mysql = DialectOf(MainDb()) == TSqlDialect::MySQL;
     for (auto it = m_variants.cbegin(); it != m_variants.cend(); ++it)
         m_sql.insert(it.key(), servertyp == 0 ? it->sqlite : (mysql ? it->mysql : it->postgres));
     m_dialectChoice = servertyp;
+}
+
+void Tdm_datenbank::SwitchSqlDialect(int servertyp) {
+    if (servertyp != 0 && servertyp != 1)
+        return;
+    SetDialectTexts(servertyp);
     AddMissingColumns();
 }
 
@@ -361,79 +409,184 @@ void Tdm_datenbank::CreateNewDatabase(const QSqlDatabase& db, bool main) {
 }
 
 namespace {
-void PrepareSqlite(const QSqlDatabase& db, bool wal) {
-    // WAL lets the tills read while a save writes; on a network folder the shared memory that WAL needs
-    // does not exist, so a database there keeps the rollback journal.
+// The journal is a property of the file: switching it writes. It is set only once the database has passed
+// its checks. WAL lets the tills read while a save writes; on a network folder the shared memory that WAL
+// needs does not exist, so a database there keeps the rollback journal.
+void SetJournalMode(const QSqlDatabase& db, bool wal) {
     Exec(db, wal ? QStringLiteral("PRAGMA journal_mode=WAL") : QStringLiteral("PRAGMA journal_mode=DELETE"));
-    Exec(db, QStringLiteral("PRAGMA synchronous=FULL"));
-    Exec(db, QStringLiteral("PRAGMA foreign_keys=ON"));
 }
 
-void PrepareServer(const QSqlDatabase& db) {
-    if (DialectOf(db) == TSqlDialect::PostgreSQL)
-        Exec(db, QStringLiteral("SET statement_timeout = %1").arg(kMainTimeoutSeconds * 1000));
-}
+const char* const kNeueDatenbankFrage =
+    "Die Datenbank \"%1\" wurde nicht gefunden.\r\r"
+    "Soll eine neue, leere Datenbank angelegt werden?\r"
+    "Alle Daten beginnen dann von vorne, auch die Nummerierung der Rechnungen, Lieferscheine und Kassenbelege.\r\r"
+    "Fehlt die Datenbank unerwartet, wählen Sie \"Nein\" und spielen Sie die letzte Sicherung zurück.";
+
 } // namespace
 
-bool Tdm_datenbank::ConnectMain(TVerbindungsAnlass anlass) {
-    m_lastError.clear();
-    for (auto& [name, ds] : m_datasets)
-        if (!IsLocalSql(name))
-            ds->Close();
-    try {
-        QSqlDatabase::database(kMainConnection, false).close();
-    } catch (...) {
-    }
-    const TVerbindungsDaten d = MainConnectionData(Session(), Server, anlass);
+bool Tdm_datenbank::Fail(TVerbindungsFehler failure, const QString& message, const QString& detail) {
+    m_failure = failure;
+    m_lastError = RedactSecrets(detail.isEmpty() ? message : detail);
+    QSqlDatabase db = QSqlDatabase::database(kMainConnection, false);
+    if (db.isValid())
+        db.close();
+    if (!message.isEmpty())
+        ShowMessage(message);
+    return false;
+}
+
+bool Tdm_datenbank::OpenMain(const TVerbindungsDaten& d, TNeueDatenbank neu) {
     QSqlDatabase db = ApplyConnectionData(kMainConnection, d);
     SetMainDb(db);
     const bool embedded = d.Treiber == QLatin1String("QSQLITE");
-    const bool isNew = embedded && !QFileInfo::exists(d.Datenbank);
-    bool ok = true;
-    if (embedded && !QFileInfo(d.Datenbank).absoluteDir().exists())
-        ok = false;  // SQLite would not create the folder; a missing network folder is a failed connection
-    if (ok)
-        ok = db.open();
-    if (ok) {
-        try {
-            if (embedded)
-                PrepareSqlite(db, !d.Netzordner);
-            else
-                PrepareServer(db);
-            // A new file or an empty server database gets the whole schema and its first rows; a database of
-            // an older program the tables added since.
-            const QStringList missing = MissingTables(db, TDatenbankTeil::Haupt);
-            if (isNew || missing.size() == SchemaTables(TDatenbankTeil::Haupt).size())
+    auto verbindung = [&](const QString& grund) {
+        return Fail(TVerbindungsFehler::Verbindung, kVerbindungFehlt + QStringLiteral("\r\r") + grund, grund);
+    };
+    auto darfAnlegen = [&](const QString& was) {
+        switch (neu) {
+        case TNeueDatenbank::Anlegen: return true;
+        case TNeueDatenbank::Nie: verbindung(QStringLiteral("Die Datenbank \"%1\" gibt es nicht.").arg(was)); return false;
+        case TNeueDatenbank::Fragen:
+            if (AskYesNo(QString::fromUtf8(kNeueDatenbankFrage).arg(was)))
+                return true;
+            Fail(TVerbindungsFehler::Abgelehnt, QString(), QStringLiteral("Die Datenbank \"%1\" fehlt.").arg(was));
+            return false;
+        }
+        return false;
+    };
+
+    if (embedded) {
+        const QFileInfo file(d.Datenbank);
+        // SQLite would not create the folder; a missing network folder is a failed connection.
+        if (!file.absoluteDir().exists())
+            return verbindung(QStringLiteral("Der Ordner \"%1\" der Datenbank existiert nicht.").arg(file.absolutePath()));
+        if (!file.exists()) {
+            if (!darfAnlegen(d.Datenbank))
+                return false;
+            // The file holds the shop's data: only its owner reads it, unless other workstations share it.
+            if (!d.Netzordner)
+                CreatePrivateFile(d.Datenbank);
+            try {
+                if (!db.open())
+                    throw EDatenbankFehler(db.lastError().text());
+                PrepareSqliteSession(db, SperrWartezeit());
+                SetJournalMode(db, !d.Netzordner);
                 CreateNewDatabase(db, true);
-            else if (!missing.isEmpty())
-                CreateSchema(db, TDatenbankTeil::Haupt);
-        } catch (const EDatenbankFehler& e) {
-            m_lastError = RedactSecrets(e.Message());
-            ok = false;
-        }
-        if (!ok) {
-            db.close();
-            if (isNew)
+            } catch (const std::exception& e) {
+                db.close();
                 QFile::remove(d.Datenbank);  // a half-made file would pass for a database next time
+                return verbindung(ExceptionMessage(e));
+            }
+            return true;
         }
-    } else if (m_lastError.isEmpty()) {
-        m_lastError = RedactSecrets(db.lastError().text());
+        // An empty or unreadable file is never taken for a missing one: it stays as it is, to be restored.
+        if (file.size() == 0)
+            return Fail(TVerbindungsFehler::Leer,
+                        QStringLiteral("Die Datenbankdatei \"%1\" ist leer (0 Byte) und enthält keine Daten.\r\r"
+                                       "Sie wurde nicht verändert. Bitte spielen Sie die letzte Sicherung zurück "
+                                       "(Ordner \"Sicherungen\").")
+                            .arg(d.Datenbank));
+        if (!file.isReadable())
+            return verbindung(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden (fehlende Rechte).").arg(d.Datenbank));
+        if (!db.open())
+            return verbindung(VerbindungsGrund(db.lastError(), db));
+        PrepareSqliteSession(db, SperrWartezeit());
+        const TPruefung p = QuickCheck(db);
+        if (IstSperrFehler(p.fehler))
+            throw EDatenbankGesperrt(kDatenbankGesperrt);
+        if (p.keineDatenbank)
+            return Fail(TVerbindungsFehler::KeineDatenbank,
+                        QStringLiteral("Die Datei \"%1\" ist keine Datenbank dieses Programms oder nicht lesbar.\r\r"
+                                       "Sie wurde nicht verändert. Bitte spielen Sie die letzte Sicherung zurück "
+                                       "(Ordner \"Sicherungen\").")
+                            .arg(d.Datenbank),
+                        p.befund);
+        if (!p.ok)
+            return Fail(TVerbindungsFehler::Beschaedigt, BeschaedigtMeldung(d.Datenbank, p.befund), p.befund);
+    } else {
+        if (!db.open())
+            return verbindung(VerbindungsGrund(db.lastError(), db));
+        PrepareServerSession(db);
     }
-    if (!ok) {
-        ShowMessage(kVerbindungFehlt);
+
+    // Only reads until the database has shown that it is one of this program's version.
+    const QStringList missing = MissingTables(db, TDatenbankTeil::Haupt);
+    if (missing.size() == SchemaTables(TDatenbankTeil::Haupt).size() && !embedded) {
+        // An empty server database, made by its administrator for the program.
+        if (!darfAnlegen(d.Datenbank))
+            return false;
+        CreateNewDatabase(db, true);
+        return true;
+    }
+    if (!CheckVersionStamp()) {
+        m_failure = TVerbindungsFehler::Version;
+        m_lastError = kVersionFalschMeldung;
         return false;
     }
-    // The dialect texts follow the database now connected, at the database switch as well: texts of the
-    // other kind would fail on it.
-    try {
-        SwitchSqlDialect(Session().ClientServerMode ? 1 : 0);
-    } catch (const std::exception& e) {
-        // The connection is open; what failed is adding a column, and that is what the user is told.
-        m_lastError = RedactSecrets(ExceptionMessage(e));
-        ShowMessage(QStringLiteral("Die fehlenden Tabellenspalten konnten nicht angelegt werden !\r\r") + m_lastError);
-        return false;
-    }
+    if (embedded)
+        SetJournalMode(db, !d.Netzordner);
+    // A database of an older program gets the tables added since.
+    if (!missing.isEmpty())
+        CreateSchema(db, TDatenbankTeil::Haupt);
     return true;
+}
+
+void Tdm_datenbank::ReconnectPrevious(const TVerbindungsDaten& d, int dialectChoice) {
+    QSqlDatabase db = ApplyConnectionData(kMainConnection, d);
+    SetMainDb(db);
+    if (!db.open())
+        return;
+    if (d.Treiber == QLatin1String("QSQLITE"))
+        PrepareSqliteSession(db, SperrWartezeit());
+    else
+        PrepareServerSession(db);
+    SetDialectTexts(dialectChoice);
+    m_connected = d;
+}
+
+bool Tdm_datenbank::ConnectMain(TVerbindungsAnlass anlass, TNeueDatenbank neu) {
+    m_lastError.clear();
+    m_failure = TVerbindungsFehler::Keiner;
+    const std::optional<TVerbindungsDaten> previous =
+        QSqlDatabase::database(kMainConnection, false).isOpen() ? m_connected : std::nullopt;
+    const int previousDialect = m_dialectChoice;
+    for (auto& [name, ds] : m_datasets)
+        if (!IsLocalSql(name))
+            ds->Close();
+    QSqlDatabase::database(kMainConnection, false).close();
+    m_connected.reset();
+
+    const TVerbindungsDaten d = MainConnectionData(Session(), Server, anlass);
+    bool ok = false;
+    try {
+        ok = OpenMain(d, neu);
+    } catch (const std::exception& e) {
+        // A lock held by another workstation, a statement of the checks that failed: nothing was changed.
+        const bool gesperrt = dynamic_cast<const EDatenbankGesperrt*>(&e) != nullptr;
+        ok = Fail(TVerbindungsFehler::Verbindung,
+                  gesperrt ? kDatenbankGesperrt : kVerbindungFehlt + QStringLiteral("\r\r") + RedactSecrets(ExceptionMessage(e)),
+                  ExceptionMessage(e));
+    }
+    if (ok) {
+        // The dialect texts follow the database now connected, at the database switch as well: texts of the
+        // other kind would fail on it.
+        try {
+            SwitchSqlDialect(Session().ClientServerMode ? 1 : 0);
+        } catch (const std::exception& e) {
+            // The connection is open; what failed is adding a column, and that is what the user is told.
+            const QString text = RedactSecrets(ExceptionMessage(e));
+            ok = Fail(TVerbindungsFehler::Spalten,
+                      QStringLiteral("Die fehlenden Tabellenspalten konnten nicht angelegt werden !\r\r") + text, text);
+        }
+    }
+    if (ok) {
+        m_connected = d;
+        return true;
+    }
+    // A database switch that cannot use the chosen database goes back to the one in use before.
+    if (anlass == TVerbindungsAnlass::Wechsel && previous)
+        ReconnectPrevious(*previous, previousDialect);
+    return false;
 }
 
 bool Tdm_datenbank::ConnectLocal() {
@@ -444,13 +597,21 @@ bool Tdm_datenbank::ConnectLocal() {
         const TVerbindungsDaten d = LocalConnectionData(fallback);
         QSqlDatabase db = ApplyConnectionData(kLocalConnection, d);
         SetLocalDb(db);
-        const bool isNew = !QFileInfo::exists(d.Datenbank);
-        if (!QFileInfo(d.Datenbank).absoluteDir().exists() || !db.open())
+        const QFileInfo file(d.Datenbank);
+        const bool isNew = !file.exists();
+        if (!file.absoluteDir().exists())
+            continue;
+        if (isNew)
+            CreatePrivateFile(d.Datenbank);
+        if (!db.open())
             continue;
         try {
-            PrepareSqlite(db, true);
+            PrepareSqliteSession(db, kLocalTimeoutSeconds);
+            SetJournalMode(db, true);
             if (isNew)
                 CreateNewDatabase(db, false);
+            else if (!MissingTables(db, TDatenbankTeil::Lokal).isEmpty())
+                CreateSchema(db, TDatenbankTeil::Lokal);
             return true;
         } catch (const EDatenbankFehler& e) {
             m_lastError = RedactSecrets(e.Message());
@@ -468,4 +629,5 @@ void Tdm_datenbank::CloseConnections() {
         ds->Close();
     QSqlDatabase::database(kMainConnection, false).close();
     QSqlDatabase::database(kLocalConnection, false).close();
+    m_connected.reset();
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <optional>
 
 class TDataSet;
 struct TSession;
@@ -23,11 +24,31 @@ struct TServerEinstellungen {
     QString Benutzer;
     QString Passwort;  // kept in the secret store under kServerPasswortKey, never in the settings store
     QString Verbindungszeichenfolge;  // "key=value;key=value" (host, port, database, user, password)
+    // The password of the own connection text when the text names none (kept in the secret store under
+    // kVerbindungsPasswortKey, never in the settings store).
+    QString Verbindungspasswort;
     // The database a MySQL server is reached under at start-up; the database switch uses SqlDatabaseName.
     QString MySqlStartDatenbank = QStringLiteral("RudadaVidezad");
 };
 
 enum class TVerbindungsAnlass { Start, Wechsel };
+
+// What happens when the main database does not exist (the embedded file is missing, the server database
+// holds no table): made silently (first run of the installation, tests), made only when the user agrees
+// (a later start: all numbering begins anew), or never (the database switch).
+enum class TNeueDatenbank { Anlegen, Fragen, Nie };
+
+// Why the last ConnectMain failed.
+enum class TVerbindungsFehler {
+    Keiner,
+    Verbindung,      // no connection (server, folder, rights, missing database), with its reason
+    Abgelehnt,       // the database is missing and the user chose not to make a new one
+    Leer,            // the embedded file has 0 bytes
+    KeineDatenbank,  // the file is not a database
+    Beschaedigt,     // the quick check found damage
+    Version,         // the database carries another version stamp (or none)
+    Spalten,         // the schema upkeep failed on an open connection
+};
 
 // What goes into the driver's setters for one connection. Nothing typed by a user is ever pasted into a
 // connection text.
@@ -50,6 +71,12 @@ inline const QString kLokaleVerbindungFehlt =
 
 TVerbindungsDaten MainConnectionData(const TSession& s, const TServerEinstellungen& server, TVerbindungsAnlass anlass);
 TVerbindungsDaten LocalConnectionData(bool fallback = false);
+
+// The own connection text without its password part ("Password=…", "PWD=…"), as the settings store keeps
+// it; `password` receives the password, `hadPassword` whether the text named one.
+QString OwnConnectionTextWithoutPassword(const QString& text, QString* password = nullptr, bool* hadPassword = nullptr);
+// The text as the settings form shows it in memory: the stored text with the secret password put back.
+QString OwnConnectionTextWithPassword(const QString& text, const QString& password);
 // Sets up (or replaces) the named connection from `d` without opening it.
 QSqlDatabase ApplyConnectionData(const QString& connectionName, const TVerbindungsDaten& d);
 
@@ -67,15 +94,20 @@ public:
     // The client/server settings; the start-up and the database switch fill them from the settings form.
     TServerEinstellungen Server;
 
-    // Closes and reopens the main connection for the session's database selection. A missing embedded
-    // database file is created with the complete schema. On failure the message is shown and false
-    // returned. Afterwards the dialect texts follow the database kind and missing columns are added.
-    bool ConnectMain(TVerbindungsAnlass anlass = TVerbindungsAnlass::Start);
+    // Closes and reopens the main connection for the session's database selection. Before anything is
+    // written, the database is checked: an empty or foreign file, damage (SQLite's quick check) and another
+    // version stamp are reported and the database is closed untouched. A missing database is made as `neu`
+    // says. Then the journal mode is set, missing tables and columns are added and the dialect texts follow
+    // the database kind. On failure the message is shown, LastFailure() tells why and false is returned;
+    // at the database switch the previous database is connected again.
+    bool ConnectMain(TVerbindungsAnlass anlass = TVerbindungsAnlass::Start,
+                     TNeueDatenbank neu = TNeueDatenbank::Anlegen);
     // Opens the local scratch database in the program folder (created when missing), else the fallback.
     bool ConnectLocal();
     void CloseConnections();
     // Why the last connect failed (driver text with secrets blanked), for the caller's log.
     const QString& LastError() const { return m_lastError; }
+    TVerbindungsFehler LastFailure() const { return m_failure; }
 
     // 0: texts of the embedded database, 1: texts of the server the main connection speaks; then
     // AddMissingColumns. Any other value does nothing.
@@ -104,6 +136,10 @@ private:
         QString sqlite, postgres, mysql;
     };
     void CreateNewDatabase(const QSqlDatabase& db, bool main);
+    bool OpenMain(const TVerbindungsDaten& d, TNeueDatenbank neu);
+    bool Fail(TVerbindungsFehler failure, const QString& message, const QString& detail = QString());
+    void ReconnectPrevious(const TVerbindungsDaten& d, int dialectChoice);
+    void SetDialectTexts(int servertyp);
     bool ChangedSince(const QString& queryName, QDateTime& stamp);
 
     QHash<QString, QString> m_sql;
@@ -112,6 +148,8 @@ private:
     std::map<QString, std::unique_ptr<TDataSet>> m_datasets;
     int m_dialectChoice = 0;
     QString m_lastError;
+    TVerbindungsFehler m_failure = TVerbindungsFehler::Keiner;
+    std::optional<TVerbindungsDaten> m_connected;  // what the open main connection was made from
 };
 
 extern QPointer<Tdm_datenbank> dm_datenbank;

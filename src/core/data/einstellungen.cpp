@@ -88,13 +88,20 @@ bool VersionStampMatches(const QString& programVersion, const QString& databaseS
 }
 
 bool CheckVersionStamp(const QString& programVersion) {
-    TEinstellungen e;
+    // Only the stamp is read: the check runs before the connection adds the columns of newer versions, so
+    // the row of an older database may lack some of the others.
+    QString stamp;
     try {
-        ReadEinstellungen(e);
+        TQuery q(MainDb(), QStringLiteral("select WebShopServerName from Einstellungen"));
+        q.Open();
+        if (!q.IsEmpty())
+            stamp = q.AsString(QStringLiteral("WebShopServerName"));
+    } catch (const EDatenbankGesperrt&) {
+        throw;  // another workstation's lock says nothing about the version
     } catch (const EDatenbankFehler&) {
-        e = TEinstellungen();  // no readable row: the stamp is empty and cannot match
+        stamp.clear();  // no readable row: the stamp is empty and cannot match
     }
-    if (VersionStampMatches(programVersion, e.WebShopServerName))
+    if (VersionStampMatches(programVersion, stamp))
         return true;
     ShowMessage(kVersionFalschMeldung);
     try {

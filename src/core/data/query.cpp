@@ -1,5 +1,11 @@
 #include "core/data/query.h"
 
+#include "core/data/database.h"
+#include "core/data/schema.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -31,6 +37,136 @@ QVariant SqliteValue(const QVariant& value) {
     }
 }
 
+namespace {
+
+// Splits at `sep` outside parentheses and quotes.
+QStringList SplitTopLevel(const QString& text, QChar sep) {
+    QStringList out;
+    int depth = 0, start = 0;
+    QChar quote;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+            quote = c;
+        else if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (c == sep && depth == 0) {
+            out << text.mid(start, i - start);
+            start = i + 1;
+        }
+    }
+    out << text.mid(start);
+    return out;
+}
+
+// Where the top-level "where" of an update's set list begins (or the end).
+int TopLevelWhere(const QString& text) {
+    static const QRegularExpression where(QStringLiteral("\\bwhere\\b"), QRegularExpression::CaseInsensitiveOption);
+    int depth = 0;
+    QChar quote;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+            quote = c;
+        else if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (depth == 0 && (c == QLatin1Char('w') || c == QLatin1Char('W')) &&
+                 where.match(text, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption).hasMatch())
+            return i;
+    }
+    return int(text.size());
+}
+
+// The declared width of a text column, and the column's name as the schema spells it (PostgreSQL gives
+// the names folded to lower case); 0 for other columns and unknown tables.
+int DeclaredWidth(const QString& table, QString& column, TDatenbankTeil teil) {
+    for (const TDatenbankTeil t : {teil, teil == TDatenbankTeil::Haupt ? TDatenbankTeil::Lokal : teil}) {
+        for (const QString& c : SchemaColumns(table, t)) {
+            if (c.compare(column, Qt::CaseInsensitive) != 0)
+                continue;
+            const QString type = SchemaColumnType(table, c, t);
+            if (!type.startsWith(QLatin1String("Text("), Qt::CaseInsensitive))
+                return 0;
+            column = c;
+            return type.mid(5, type.size() - 6).toInt();
+        }
+    }
+    return 0;
+}
+
+struct TZuordnung {
+    QString param, feld;
+    int breite;
+};
+
+// Which bound parameters of an insert or update go into text columns of a declared width. Statements of
+// other shapes give none; the servers still refuse what does not fit.
+QList<TZuordnung> Breiten(const QString& sql, TDatenbankTeil teil) {
+    static const QRegularExpression insert(
+        QStringLiteral("^\\s*insert\\s+into\\s+(\\w+)\\s*\\(([^()]*)\\)\\s*values\\s*\\((.*)\\)\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression update(QStringLiteral("^\\s*update\\s+(\\w+)\\s+set\\s+(.*)$"),
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression param(QStringLiteral("^:(\\w+)$"));
+    QList<QPair<QString, QString>> paare;  // column, expression
+    QString table;
+    if (const auto m = insert.match(sql); m.hasMatch()) {
+        table = m.captured(1);
+        const QStringList cols = SplitTopLevel(m.captured(2), QLatin1Char(','));
+        const QStringList vals = SplitTopLevel(m.captured(3), QLatin1Char(','));
+        if (cols.size() != vals.size())
+            return {};
+        for (int i = 0; i < cols.size(); ++i)
+            paare.append({cols[i].trimmed(), vals[i].trimmed()});
+    } else if (const auto u = update.match(sql); u.hasMatch()) {
+        table = u.captured(1);
+        const QString set = u.captured(2);
+        for (const QString& part : SplitTopLevel(set.left(TopLevelWhere(set)), QLatin1Char(','))) {
+            const int eq = part.indexOf(QLatin1Char('='));
+            if (eq > 0)
+                paare.append({part.left(eq).trimmed(), part.mid(eq + 1).trimmed()});
+        }
+    } else {
+        return {};
+    }
+    QList<TZuordnung> out;
+    for (auto [column, expression] : paare) {
+        const auto pm = param.match(expression);
+        if (!pm.hasMatch())
+            continue;
+        column = column.mid(column.lastIndexOf(QLatin1Char('.')) + 1);
+        const int breite = DeclaredWidth(table, column, teil);
+        if (breite > 0)
+            out.append({QLatin1Char(':') + pm.captured(1), column, breite});
+    }
+    return out;
+}
+
+int Zeichen(const QString& text) {
+    int n = int(text.size());
+    for (const QChar c : text)
+        if (c.isLowSurrogate())
+            --n;
+    return n;
+}
+
+} // namespace
+
 TQuery::TQuery(const QSqlDatabase& db) : m_db(db), m_query(db) {}
 
 TQuery::TQuery(const QSqlDatabase& db, const QString& sql) : m_db(db), m_query(db), m_sql(sql) {}
@@ -59,15 +195,34 @@ TQuery& TQuery::Param(const QString& name, const QVariant& value) {
     return *this;
 }
 
-void TQuery::Fail(const QString& what) const {
-    const QSqlError e = m_query.lastError();
+QString TextZuLangMeldung(const QString& feld, int laenge, int breite) {
+    return QStringLiteral("Der Text für das Feld \"%1\" ist zu lang: %2 Zeichen, erlaubt sind höchstens %3.")
+        .arg(feld)
+        .arg(laenge)
+        .arg(breite);
+}
+
+void ThrowDatenbankFehler(const QSqlError& e, const QString& fallback) {
+    if (IstSperrFehler(e))
+        throw EDatenbankGesperrt(kDatenbankGesperrt);
+    // A statement the program's own check could not read (insert ... select): the server's refusal in the
+    // user's words.
+    const QString code = e.nativeErrorCode();
+    if (code == QLatin1String("22001") || code == QLatin1String("1406")) {
+        static const QRegularExpression spalte(QStringLiteral("column '([^']+)'"));
+        const QRegularExpressionMatch m = spalte.match(e.databaseText());
+        throw ETextZuLang(m.hasMatch() ? QStringLiteral("Der Text für das Feld \"%1\" ist zu lang.").arg(m.captured(1))
+                                       : QStringLiteral("Ein Text ist zu lang für sein Feld (%1).").arg(e.databaseText().trimmed()));
+    }
     QString msg = e.databaseText().trimmed();
     if (msg.isEmpty())
         msg = e.text().trimmed();
     if (msg.isEmpty())
-        msg = what;
+        msg = fallback;
     throw EDatenbankFehler(msg);
 }
+
+void TQuery::Fail(const QString& what) const { ThrowDatenbankFehler(m_query.lastError(), what); }
 
 void TQuery::Prepare() {
     if (!m_db.isOpen())
@@ -82,12 +237,23 @@ void TQuery::Prepare() {
         // is fetched first; SQLite and MySQL keep the rows apart from later statements.
         m_query.setForwardOnly(DialectOf(m_db) != TSqlDialect::PostgreSQL);
         m_prepared = false;
+        m_breiten.clear();
         m_direct = direct;
         if (m_direct)
             return;  // PostgreSQL cannot prepare DDL; a statement without parameters runs as it stands
         if (!m_query.prepare(m_sql))
             Fail(QStringLiteral("Abfrage konnte nicht vorbereitet werden: ") + m_sql);
         m_prepared = true;
+        // The statement's text columns are looked up once per text, as long as it stays prepared.
+        thread_local QHash<QString, QList<TZuordnung>> cache;
+        const bool lokal = m_db.connectionName() == LocalDb().connectionName();
+        const QString key = (lokal ? QStringLiteral("L") : QStringLiteral("H")) + m_sql;
+        auto it = cache.constFind(key);
+        if (it == cache.cend())
+            it = cache.insert(key, Breiten(m_sql, lokal ? TDatenbankTeil::Lokal : TDatenbankTeil::Haupt));
+        m_breiten.clear();
+        for (const TZuordnung& z : *it)
+            m_breiten.append({z.param, z.feld, z.breite});
         m_preparedSql = m_sql;
         m_sqlite = DialectOf(m_db) == TSqlDialect::SQLite;
     }
@@ -96,7 +262,9 @@ void TQuery::Prepare() {
 }
 
 bool TQuery::Run() {
-    if (m_direct ? m_query.exec(m_sql) : m_query.exec())
+    const bool ok = m_direct ? m_query.exec(m_sql) : m_query.exec();
+    SperrWartenBeendet();
+    if (ok)
         return true;
     m_prepared = false;  // prepare afresh next time: a failed statement may have left the handle unusable
     return false;
@@ -111,8 +279,20 @@ TQuery& TQuery::Open() {
     return *this;
 }
 
+void TQuery::PruefeTextbreiten() const {
+    for (const TBreite& b : m_breiten) {
+        const auto it = m_params.constFind(b.param);
+        if (it == m_params.cend() || it->typeId() != QMetaType::QString)
+            continue;
+        const QString text = it->toString();
+        if (text.size() > b.breite && Zeichen(text) > b.breite)
+            throw ETextZuLang(TextZuLangMeldung(b.feld, Zeichen(text), b.breite));
+    }
+}
+
 int TQuery::ExecSQL() {
     Prepare();
+    PruefeTextbreiten();
     if (!Run())
         Fail(QStringLiteral("Anweisung fehlgeschlagen: ") + m_sql);
     const int n = m_query.numRowsAffected();

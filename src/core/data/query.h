@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -19,6 +20,24 @@ class EDatenbankFehler : public EFehler {
 public:
     using EFehler::EFehler;
 };
+
+// Another workstation held the lock a statement needed for longer than the wait allows.
+class EDatenbankGesperrt : public EDatenbankFehler {
+public:
+    using EDatenbankFehler::EDatenbankFehler;
+};
+
+// A text longer than the declared width of its column: refused by the program on every database, before
+// the database sees it, with a German message naming the field.
+class ETextZuLang : public EDatenbankFehler {
+public:
+    using EDatenbankFehler::EDatenbankFehler;
+};
+QString TextZuLangMeldung(const QString& feld, int laenge, int breite);
+
+// Throws the error of a statement: a lock held too long as EDatenbankGesperrt with the German message,
+// anything else as EDatenbankFehler with the database's own text (or `fallback` when it has none).
+[[noreturn]] void ThrowDatenbankFehler(const QSqlError& error, const QString& fallback);
 
 // SQLite keeps date-times as text "yyyy-MM-ddTHH:mm:ss.zzz" (local time); every bound date and date-time is
 // written in this one form so that comparisons and ordering in SQL stay correct. Dates are midnight.
@@ -73,6 +92,7 @@ private:
     void Prepare();
     bool Run();
     void Fail(const QString& what) const;
+    void PruefeTextbreiten() const;
     int IndexOf(const QString& name) const;
 
     QSqlDatabase m_db;
@@ -85,4 +105,11 @@ private:
     bool m_prepared = false;
     bool m_sqlite = false;
     QString m_preparedSql;
+    // The bound parameters of an insert or update that go into text columns of a declared width.
+    struct TBreite {
+        QString param;  // ":name"
+        QString feld;
+        int breite = 0;
+    };
+    QList<TBreite> m_breiten;
 };

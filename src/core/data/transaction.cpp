@@ -1,5 +1,6 @@
 #include "core/data/transaction.h"
 
+#include "core/data/database.h"
 #include "core/exceptions.h"
 #include "core/prompts.h"
 #include "core/data/protokoll.h"
@@ -43,12 +44,10 @@ OpenBook& Open() {
 
 void Exec(const QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
-    if (!q.exec(sql)) {
-        QString msg = q.lastError().databaseText();
-        if (msg.isEmpty())
-            msg = q.lastError().text();
-        throw EDatenbankFehler(msg);
-    }
+    const bool ok = q.exec(sql);
+    SperrWartenBeendet();
+    if (!ok)
+        ThrowDatenbankFehler(q.lastError(), sql);
 }
 } // namespace
 

@@ -417,7 +417,32 @@ struct TReportLayout {
     }
 
     // ---- bands ---------------------------------------------------------------------------------------------
+    // ---- limits of the run -----------------------------------------------------------------------------------
+    qint64 bands = 0;
+    qint64 bytes = 0;
+
+    [[noreturn]] void Limit(const QString& what) const {
+        throw EReportFehler(QStringLiteral("Der Report \"%1\" wird nicht ausgegeben: %2.")
+                                .arg(r.m_tpl.caption.isEmpty() ? r.m_tpl.name : r.m_tpl.caption, what));
+    }
+
+    // What an item holds in memory, with the spare room of the lists it lies in and the copies a band
+    // makes on its way to the page (about three times the item itself, measured).
+    static qint64 Cost(const TDrawItem& d) {
+        return 3 * qint64(sizeof(TDrawItem)) + 2 * (d.text.size() + d.pattern.size() + d.onGetText.size()) +
+               d.image.sizeInBytes() + qint64(d.fills.size()) * qint64(sizeof(QRectF));
+    }
+
+    void CountBand(const BandOut& out) {
+        for (const TDrawItem& d : out.items)
+            bytes += Cost(d);
+        if (bytes > kReportMaxSpeicher)
+            Limit(QStringLiteral("er bräuchte mehr als %1 MB Speicher").arg(kReportMaxSpeicher / (1024 * 1024)));
+    }
+
     std::optional<BandOut> MakeBand(TBandDef& b) {
+        if (++bands > kReportMaxBaender)
+            Limit(QStringLiteral("er hätte mehr als %L1 Bänder").arg(kReportMaxBaender));
         if (!b.beforePrint.isEmpty())
             r.Call(b.beforePrint);
         if (!b.visible)
@@ -444,6 +469,7 @@ struct TReportLayout {
         out.height = b.stretch ? qMax(0.0, b.height + finalBottom - designBottom) : b.height;
         if (b.stretch && list.isEmpty())
             out.height = b.height;
+        CountBand(out);
         return out;
     }
 
@@ -481,6 +507,8 @@ struct TReportLayout {
     }
 
     void StartPage() {
+        if (doc.pages.size() >= kReportMaxSeiten)
+            Limit(QStringLiteral("er hätte mehr als %L1 Seiten").arg(kReportMaxSeiten));
         TReportPage p;
         p.width = pg.width;
         p.height = pg.height;
@@ -765,6 +793,7 @@ bool TReport::LoadFromFileWithMessage(const QString& path) {
 }
 
 void TReport::SetTemplate(const TReportTemplate& t) {
+    CheckReportNesting(t, t.name);
     m_tpl = t;
     m_file.clear();
     m_loaded = true;
@@ -891,6 +920,15 @@ std::optional<TReportDocument> TReport::Prepare() {
     m_pageCountFirstPass = 0;
     const int passes = TwoPass ? 2 : 1;
     std::optional<TReportDocument> result;
+    // Whatever ends the run (a limit, a handler's error), the report is ready for the next one.
+    struct Zuruecksetzen {
+        TReport& r;
+        ~Zuruecksetzen() {
+            r.m_pass = 0;
+            for (auto it = r.m_rows.begin(); it != r.m_rows.end(); ++it)
+                it.value() = 0;
+        }
+    } zuruecksetzen{*this};
     try {
         for (m_pass = 1; m_pass <= passes; ++m_pass) {
             for (auto& el : m_byDef)
@@ -912,8 +950,5 @@ std::optional<TReportDocument> TReport::Prepare() {
     } catch (const TCancelledOutput&) {
         result.reset();
     }
-    m_pass = 0;
-    for (auto it = m_rows.begin(); it != m_rows.end(); ++it)
-        it.value() = 0;
     return result;
 }

@@ -18,6 +18,13 @@
 class QPainter;
 class QPrinter;
 
+// Limits of one run (each pass of a two-pass report): pages, the memory of the laid-out pages and the bands
+// made. A template that would go beyond one (sub-reports nested over large datasets, for example) ends with
+// EReportFehler and a German message; nothing is output.
+constexpr int kReportMaxSeiten = 10000;
+constexpr qint64 kReportMaxSpeicher = 256LL * 1024 * 1024;
+constexpr qint64 kReportMaxBaender = 2000000;
+
 // Where an output goes.
 enum class TReportDevice { Screen, Printer, PdfFile };
 

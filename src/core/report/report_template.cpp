@@ -44,6 +44,41 @@ const SystemName kSystemValues[] = {
 
 QString Num(double v) { return QString::number(v, 'g', 12); }
 
+QString GroesseMeldung(const QString& file, qint64 bytes) {
+    return QStringLiteral("Die Reportvorlage \"%1\" ist mit %2 MB zu groß (höchstens %3 MB) und wird nicht verwendet.")
+        .arg(file)
+        .arg(double(bytes) / (1024 * 1024), 0, 'f', 1)
+        .arg(kReportMaxDateigroesse / (1024 * 1024));
+}
+
+QString ZuTiefMeldung(const QString& file) {
+    return QStringLiteral("Die Reportvorlage \"%1\" verschachtelt Bereiche und Unterberichte tiefer als %2 Ebenen "
+                          "und wird nicht verwendet.")
+        .arg(file)
+        .arg(kReportMaxTiefe);
+}
+
+int Tiefe(const TSectionDef& s, int ebene);
+int Tiefe(const QList<TElementDef>& list, int ebene) {
+    int tiefste = ebene;
+    for (const TElementDef& e : list) {
+        if (e.kind != TElementKind::Region && e.kind != TElementKind::SubReport)
+            continue;
+        if (ebene + 1 > kReportMaxTiefe)
+            return ebene + 1;  // deep enough to refuse; the rest need not be walked
+        tiefste = qMax(tiefste, Tiefe(e.children, ebene + 1));
+        if (e.sub)
+            tiefste = qMax(tiefste, Tiefe(*e.sub, ebene + 1));
+    }
+    return tiefste;
+}
+int Tiefe(const TSectionDef& s, int ebene) {
+    int tiefste = ebene;
+    for (const TBandDef& b : s.bands)
+        tiefste = qMax(tiefste, Tiefe(b.elements, ebene));
+    return tiefste;
+}
+
 class Reader {
 public:
     Reader(const QByteArray& xml, const QString& file) : x(xml), file(file) {}
@@ -173,6 +208,19 @@ private:
         TElementDef e;
         if (!ElementKindFromName(x.name().toString(), e.kind))
             Unknown();
+        // Regions and sub-reports are laid out by recursion: a template nesting them without end would
+        // exhaust the stack.
+        const bool container = e.kind == TElementKind::Region || e.kind == TElementKind::SubReport;
+        if (container && ++tiefe > kReportMaxTiefe)
+            throw EReportFehler(ZuTiefMeldung(file));
+        struct Ebene {
+            int& tiefe;
+            bool aktiv;
+            ~Ebene() {
+                if (aktiv)
+                    --tiefe;
+            }
+        } ebene{tiefe, container};
         e.name = Attr("name");
         e.left = Dbl("left", 0);
         e.top = Dbl("top", 0);
@@ -254,6 +302,7 @@ private:
 
     QXmlStreamReader x;
     QString file;
+    int tiefe = 0;
 };
 
 class Writer {
@@ -450,7 +499,14 @@ bool PaperSize(const QString& paper, double& width, double& height) {
     return false;
 }
 
+void CheckReportNesting(const TReportTemplate& t, const QString& fileNameForMessages) {
+    if (Tiefe(t.main, 0) > kReportMaxTiefe)
+        throw EReportFehler(ZuTiefMeldung(fileNameForMessages));
+}
+
 TReportTemplate ParseReportTemplate(const QByteArray& xml, const QString& fileNameForMessages) {
+    if (xml.size() > kReportMaxDateigroesse)
+        throw EReportFehler(GroesseMeldung(fileNameForMessages, xml.size()));
     return Reader(xml, fileNameForMessages).Run();
 }
 
@@ -468,6 +524,9 @@ TReportTemplate LoadReportTemplate(const QString& path) {
     if (!f.open(QIODevice::ReadOnly))
         throw EReportFehler(
             QStringLiteral("Die Reportvorlage \"%1\" kann nicht gelesen werden: %2").arg(shown, f.errorString()));
+    // A file far beyond any template is not even read into memory.
+    if (f.size() > kReportMaxDateigroesse)
+        throw EReportFehler(GroesseMeldung(shown, f.size()));
     const QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw EReportFehler(

@@ -131,6 +131,13 @@ struct TReportTemplate {
 // Paper sizes known by name (portrait width and height in mm); false for an unknown name.
 bool PaperSize(const QString& paper, double& width, double& height);
 
+// Limits of a template: regions and sub-reports nest at most kReportMaxTiefe levels, a template file holds at
+// most kReportMaxDateigroesse bytes. Beyond them a template is refused with a German message.
+constexpr int kReportMaxTiefe = 32;
+constexpr qint64 kReportMaxDateigroesse = 16 * 1024 * 1024;
+// Throws EReportFehler when regions or sub-reports of `t` nest deeper than kReportMaxTiefe.
+void CheckReportNesting(const TReportTemplate& t, const QString& fileNameForMessages);
+
 TReportTemplate ParseReportTemplate(const QByteArray& xml, const QString& fileNameForMessages);
 QByteArray WriteReportTemplate(const TReportTemplate& t);
 

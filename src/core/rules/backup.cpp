@@ -62,7 +62,9 @@ QString BuildPath(const QString& folder, const QString& base) {
                                  QStringLiteral(".tmp"));
 }
 
-// Copies the built archive into the target folder under its final name; never replaces a file there.
+// Copies the built archive into the target folder under its final name; never replaces a file there. The
+// copy is made under a scratch name and given its final name only once it is complete and of the built
+// size, so a cut copy is never taken for an archive.
 bool CopyIntoTarget(const QString& built, const QString& zielOrdner, const QString& archiveName) {
     const QDir target(zielOrdner);
     if (!target.exists())
@@ -70,7 +72,26 @@ bool CopyIntoTarget(const QString& built, const QString& zielOrdner, const QStri
     const QString destination = target.filePath(archiveName);
     if (QFileInfo::exists(destination))
         return false;
-    return QFile::copy(built, destination);
+    const QString scratch = BuildPath(zielOrdner, archiveName);
+    TAufraeumen cleanup({scratch});
+    if (!QFile::copy(built, scratch))
+        return false;
+    if (QFileInfo(scratch).size() != QFileInfo(built).size())
+        throw ETestException(QStringLiteral("Die Sicherung wurde nicht vollständig kopiert: ") + destination);
+    // The archive holds the whole database: only the owner reads it.
+    MakePrivate(scratch);
+    if (QFileInfo::exists(destination) || !QFile::rename(scratch, destination))
+        return false;
+    return true;
+}
+
+// A copy that is no sound database is no backup.
+void CheckCopy(const QString& copy) {
+    const TPruefung p = QuickCheckDatei(copy);
+    if (!p.ok)
+        throw ETestException(QStringLiteral("Die Sicherungskopie der Datenbank ist beschädigt; es wurde keine Sicherung "
+                                            "angelegt.\r(") +
+                             p.befund + QLatin1Char(')'));
 }
 
 // A consistent copy of the live SQLite database into `scratch`, from a read-only connection of its own: it
@@ -78,7 +99,7 @@ bool CopyIntoTarget(const QString& built, const QString& zielOrdner, const QStri
 void CopySqliteDatabase(const QString& source, const QString& scratch) {
     if (!QFileInfo(source).isFile())
         throw ETestException(QStringLiteral("Die Datenbankdatei wurde nicht gefunden: ") + source);
-    QFile::remove(scratch);  // left behind by an interrupted run; VACUUM INTO does not overwrite
+    QFile::remove(scratch);  // VACUUM INTO does not overwrite
     const QString name = QStringLiteral("rv_backup_") + QUuid::createUuid().toString(QUuid::Id128);
     QString error;
     {
@@ -109,14 +130,18 @@ void CopySqliteDatabase(const QString& source, const QString& scratch) {
 
 bool BackupEmbedded(const QString& zielOrdner, const QDateTime& zeit) {
     const QString folder = TargetFolder(zielOrdner);
+    RemoveBackupLeftovers({folder});
     const QString name = DatabaseName();
-    const QString scratch = ProgramPath(name + QStringLiteral("S") + DatabaseExt());
+    // The copy keeps the name "<name>S.db" inside the archive, but is made under a scratch name of its
+    // own: a database that happens to be called "<name>S" lies beside it in the program folder.
+    const QString scratch = BuildPath(ProgramFolder(), name + QStringLiteral("S"));
     const QString archiveName = name + BackupZeitText(zeit) + QStringLiteral(".cab");
     const QString built = BuildPath(ProgramFolder(), name + BackupZeitText(zeit));
     TAufraeumen cleanup({scratch, built});
 
     CopySqliteDatabase(BackupQuellDatei(), scratch);
-    WriteCabArchive(built, scratch, QFileInfo(scratch).fileName());
+    CheckCopy(scratch);
+    WriteCabArchive(built, scratch, name + QStringLiteral("S") + DatabaseExt());
     return CopyIntoTarget(built, folder, archiveName);
 }
 
@@ -148,6 +173,19 @@ void CheckGError(gboolean ok, GError* error, const QString& what) {
 } // namespace
 
 QString BackupZeitText(const QDateTime& when) { return when.toString(QStringLiteral("ddMMyyyyHHmm")); }
+
+void RemoveBackupLeftovers(const QStringList& zielOrdner) {
+    // Only names the backup itself makes: "<anything>.<12 hex digits>.tmp".
+    static const QRegularExpression scratch(QStringLiteral("^.+\\.[0-9a-f]{12}\\.tmp$"));
+    QStringList folders = {ProgramFolder(), ProgramPath(QStringLiteral("Sicherungen"))};
+    for (const QString& f : zielOrdner)
+        folders << TargetFolder(f);
+    folders.removeDuplicates();
+    for (const QString& folder : folders)
+        for (const QFileInfo& f : QDir(folder).entryInfoList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden))
+            if (scratch.match(f.fileName()).hasMatch())
+                QFile::remove(f.filePath());
+}
 
 QString BackupQuellDatei() {
     // The file the main connection has open, when it is the embedded database.
@@ -204,16 +242,18 @@ bool PackSqlServerBackup(const QString& zielOrdner) {
     const QString folder = TargetFolder(zielOrdner);
     const QString name = ServerSicherungsName();
     const QDir sicherungen(ServerSicherungsOrdner());
+    RemoveBackupLeftovers({folder});
     const QString dump = sicherungen.filePath(name + QStringLiteral(".bak"));
-    const QString scratch = sicherungen.filePath(name + QStringLiteral("S.bak"));
+    const QString scratch = BuildPath(sicherungen.path(), name + QStringLiteral("S"));
     const QString stamp = BackupZeitText(Now());
     const QString built = BuildPath(sicherungen.path(), name + stamp);
     TAufraeumen cleanup({scratch, dump, built});
 
-    QFile::remove(scratch);
     if (!QFile::copy(dump, scratch))
         throw ETestException(QStringLiteral("Die Sicherungsdatei kann nicht kopiert werden: ") + dump);
-    WriteCabArchive(built, scratch, QFileInfo(scratch).fileName());
+    if (QFileInfo(scratch).size() == 0)
+        throw ETestException(QStringLiteral("Die Sicherungsdatei ist leer: ") + dump);
+    WriteCabArchive(built, scratch, name + QStringLiteral("S.bak"));
     return CopyIntoTarget(built, folder, name + stamp + QStringLiteral(".cab"));
 }
 

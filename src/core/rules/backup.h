@@ -13,7 +13,14 @@
 // pg_dump or mysqldump into "Sicherungen" of the program folder.
 //
 // Archives are copied into the target folder and never replace a file of the same name there; a blank
-// target means "Sicherungen" in the program folder. The routines create no folders.
+// target means "Sicherungen" in the program folder. The routines create no folders. The copy of the
+// embedded database passes SQLite's quick check before it is packed, archives are readable by their owner
+// only, and every file a backup works on carries a scratch name ("….<12 hex digits>.tmp") until it is
+// finished; what a cut backup left behind is removed at the next backup or start.
+
+// Removes the scratch files of cut backups from the program folder, its "Sicherungen" and the given target
+// folders (blank: "Sicherungen").
+void RemoveBackupLeftovers(const QStringList& zielOrdner);
 
 // The time part of archive names: day, month, four-digit year, hour (00-23), minute.
 QString BackupZeitText(const QDateTime& when);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSqlQuery>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -267,10 +268,12 @@ bool TExportSqlAnAscii::Execute() {
     TJobAnzeige& anzeige = *m_anzeige;
     anzeige.Start(QStringLiteral("Datenexport wird gestartet"));
 
-    QFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // The lines go to a new file beside the target, which replaces the target only when every line is
+    // written: an export that fails half way leaves the previous file as it was.
+    auto file = std::make_unique<QSaveFile>(FileName);
+    if (!file->open(QIODevice::WriteOnly))
         throw EDatencheck(QStringLiteral("Exportdatei kann nicht angelegt werden: ") + FileName + QStringLiteral(" (") +
-                          file.errorString() + QLatin1Char(')'));
+                          file->errorString() + QLatin1Char(')'));
     std::unique_ptr<TJobTransaktion> transaktion;
     if (Connection.isValid())
         transaktion = std::make_unique<TJobTransaktion>(Connection);
@@ -280,8 +283,8 @@ bool TExportSqlAnAscii::Execute() {
     try {
         auto write = [&](const QString& text) {
             const QByteArray bytes = encoder.encode(text + QStringLiteral("\r\n"));
-            if (file.write(bytes) != bytes.size())
-                throw EDatencheck(QStringLiteral("Fehler beim Schreiben der Exportdatei: ") + file.errorString());
+            if (file->write(bytes) != bytes.size())
+                throw EDatencheck(QStringLiteral("Fehler beim Schreiben der Exportdatei: ") + file->errorString());
         };
         if (OnBeforeExport)
             OnBeforeExport();
@@ -302,8 +305,8 @@ bool TExportSqlAnAscii::Execute() {
         }
         if (OnAfterExport)
             OnAfterExport();
-        if (!file.flush())
-            throw EDatencheck(QStringLiteral("Fehler beim Schreiben der Exportdatei: ") + file.errorString());
+        if (!file->commit())
+            throw EDatencheck(QStringLiteral("Fehler beim Schreiben der Exportdatei: ") + file->errorString());
         if (transaktion)
             transaktion->Commit();
         anzeige.Finish();
@@ -315,7 +318,7 @@ bool TExportSqlAnAscii::Execute() {
     } catch (...) {
         LastError = QStringLiteral("Unbekannter Fehler");
     }
-    file.close();
+    file.reset();  // without a commit the new file is thrown away
     if (Query)
         Query->Close();
     if (!LastError.isEmpty()) {

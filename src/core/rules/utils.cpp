@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QProcess>
 #include <QSettings>
 #include <QStringEncoder>
@@ -110,22 +111,35 @@ QString FindDriveWithFile(const QString& relativePath, const QStringList& roots)
 
 int WriteMergePortLog(const QString& text) {
     const QString path = ProgramPath(QStringLiteral("LogMergePort.log"));
-    if (FileSizeOf(path) > 10000000)
-        QFile::remove(path);  // a failure here must not stop the write
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        const int code = errno;
-        return code != 0 ? code : EIO;
-    }
     QStringEncoder encoder("windows-1252");
     // Callers log connection texts after database errors; the log file never keeps a secret.
     const QByteArray bytes = encoder.encode(RedactSecrets(text) + QStringLiteral("\r\n"));
-    if (f.write(bytes) != bytes.size()) {
+    auto fehler = [] {
         const int code = errno;
         return code != 0 ? code : EIO;
+    };
+    // The log holds connection data of the shop: only the account that runs the program reads it.
+    if (FileSizeOf(path) > 10000000) {
+        // A log that has grown too big starts anew; the new file replaces it in one step, so a failed
+        // write keeps the old one.
+        QSaveFile neu(path);
+        if (!neu.open(QIODevice::WriteOnly) || neu.write(bytes) != bytes.size() || !neu.commit())
+            return fehler();
+        MakePrivate(path);
+        return 0;
     }
-    if (!f.flush())
-        return EIO;
+    CreatePrivateFile(path);
+    QFile f(path);
+    // Unbuffered: a write the disk refuses shows at once and nothing of it waits in a buffer.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return fehler();
+    // A line that cannot be written whole is taken back, so the log stays as it was before.
+    const qint64 vorher = f.size();
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
+        const int code = fehler();
+        f.resize(vorher);
+        return code;
+    }
     return 0;
 }
 

@@ -25,9 +25,10 @@ void DeleteOldFiles(const QString& folder, const QString& mask);
 // /run/media/<user>/*, /mnt/*) in name order. The tills look for the TSE card with "TSE_COMM.DAT".
 QString FindDriveWithFile(const QString& relativePath, const QStringList& roots = QStringList());
 
-// Appends `text` + CR LF to "LogMergePort.log" in the program folder. A log that has grown beyond
-// 10,000,000 bytes is deleted first, so it starts anew. Returns 0, or the error code (errno) of a write
-// that failed; callers may ignore it.
+// Appends `text` + CR LF to "LogMergePort.log" in the program folder (created readable by its owner only).
+// A log that has grown beyond 10,000,000 bytes is replaced by one holding only the new line. A failed write
+// leaves the log as it was. Returns 0, or the error code (errno) of a write that failed; callers may ignore
+// it.
 int WriteMergePortLog(const QString& text);
 
 // The operating system's text for an error code returned by the routines here.

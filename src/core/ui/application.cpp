@@ -4,6 +4,7 @@
 #include "core/prompts.h"
 #include "core/ui/eingabe.h"
 #include "core/ui/fortschritt.h"
+#include "core/ui/frm_wartefenster.h"
 
 #include <QInputDialog>
 #include <QLineEdit>
@@ -68,6 +69,7 @@ void InstallUiDienste() {
     InstallWidgetPrompts();
     InstallMatchcodeListen();
     InstallFortschrittsfenster();
+    InstallSperrfenster();
 }
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) { InstallUiDienste(); }

@@ -3,6 +3,8 @@
 #include "core/startup.h"
 
 #include "core/clock.h"
+#include "core/data/database.h"
+#include "core/prompts.h"
 #include "core/rules/backup.h"
 #include "core/ui/formstorage.h"
 #include "core/session.h"
@@ -82,4 +84,24 @@ bool BackupDatenbank(const QString& zielOrdner, const QDateTime& zeit) {
     bool ok = false;
     RunMitWartefenster([&] { ok = BackupDatenbankSilent(zielOrdner, zeit); });
     return ok;
+}
+
+void InstallSperrfenster() {
+    SetSperrAnzeige([](bool wartet) {
+        static QPointer<Tfrm_wartefenster> fenster;
+        if (!wartet) {
+            if (fenster)
+                fenster->close();
+            return;
+        }
+        if (fenster)
+            return;
+        fenster = new Tfrm_wartefenster();
+        fenster->lbl_text->setText(DisplayText(kSperrWarteText));
+        // Painted at once and without handling any event: the statement that waits is still running.
+        fenster->show();
+        fenster->repaint();
+        // A wait that ends outside the query helper takes the window away when the program is idle again.
+        QTimer::singleShot(0, fenster, [] { SperrWartenBeendet(); });
+    });
 }

@@ -37,3 +37,9 @@ void RunMitWartefenster(const std::function<void()>& work);
 
 // Backs up the embedded database with the wait window shown (BackupDatenbankSilent of core/rules/backup.h).
 bool BackupDatenbank(const QString& zielOrdner, const QDateTime& zeit);
+
+// The wait window a statement shows while another workstation holds the lock it needs (SetSperrAnzeige of
+// core/data/database.h); part of InstallUiDienste.
+inline const QString kSperrWarteText =
+    QStringLiteral("Die Datenbank wird gerade von einem anderen Arbeitsplatz verwendet.\rbitte warten");
+void InstallSperrfenster();

@@ -13,7 +13,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QUuid>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 // The connection data is what reaches the driver's setters; no connection text is ever built from input.
 TEST(MainConnectionDataTest, EachDatabaseSelectionGoesToTheSetters) {
@@ -65,6 +70,19 @@ TEST(MainConnectionDataTest, EachDatabaseSelectionGoesToTheSetters) {
             EXPECT_EQ(d.Passwort, QLatin1String(c.password)) << c.name;
         EXPECT_FALSE(d.Optionen.contains(QStringLiteral("sslmode"))) << c.name;
     }
+
+    // An own text stored without its password gets the one of the secret store; a password in the text wins.
+    s.ClientServerMode = true;
+    server.Servertyp = 1;
+    server.Authentifizierung = 2;
+    server.Verbindungspasswort = QStringLiteral("aus-dem-Tresor");
+    server.Verbindungszeichenfolge = QStringLiteral("Server=andere;Database=Zentrale;UID=sa");
+    EXPECT_EQ(MainConnectionData(s, server, TVerbindungsAnlass::Start).Passwort, QStringLiteral("aus-dem-Tresor"));
+    server.Verbindungszeichenfolge = QStringLiteral("Server=andere;PWD=im-Text;Database=Zentrale");
+    EXPECT_EQ(MainConnectionData(s, server, TVerbindungsAnlass::Start).Passwort, QStringLiteral("im-Text"));
+    QString pw;
+    EXPECT_EQ(OwnConnectionTextWithoutPassword(server.Verbindungszeichenfolge, &pw), QStringLiteral("Server=andere;Database=Zentrale"));
+    EXPECT_EQ(pw, QStringLiteral("im-Text"));
 
     s.ClientServerMode = false;
     TVerbindungsDaten d = MainConnectionData(s, server, TVerbindungsAnlass::Start);
@@ -192,8 +210,14 @@ TEST_F(DmDatenbankTest, ANewEmbeddedDatabaseGetsEveryTableAndTheVersionStamp) {
     ASSERT_FALSE(QFile::exists(home->file(QStringLiteral("RudadaVidezad.db"))));
     ASSERT_TRUE(dm->ConnectMain()) << dm->LastError().toStdString();
     ASSERT_TRUE(dm->ConnectLocal()) << dm->LastError().toStdString();
-    EXPECT_TRUE(QFile::exists(home->file(QStringLiteral("RudadaVidezad.db"))));
-    EXPECT_TRUE(QFile::exists(home->file(QStringLiteral("RudadaVidezad_Lokal.db"))));
+    // The shop's data is readable by the account that runs the program only.
+    for (const char* name : {"RudadaVidezad.db", "RudadaVidezad_Lokal.db"}) {
+        const QString file = home->file(QLatin1String(name));
+        EXPECT_TRUE(QFile::exists(file)) << name;
+        EXPECT_EQ(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                              QFileDevice::WriteOther),
+                  QFileDevice::Permissions()) << name;
+    }
     EXPECT_EQ(MainDb().connectionName(), kMainConnection);
     EXPECT_EQ(LocalDb().connectionName(), kLocalConnection);
     EXPECT_EQ(MissingTables(MainDb(), TDatenbankTeil::Haupt), QStringList());
@@ -217,6 +241,24 @@ TEST_F(DmDatenbankTest, ANewEmbeddedDatabaseGetsEveryTableAndTheVersionStamp) {
     EXPECT_TRUE(prompts->seen.isEmpty());
 }
 
+// The version check reads the stamp only: an older database of this version, whose settings row lacks the
+// columns added at connect time, passes it and then gets them.
+TEST_F(DmDatenbankTest, AnOlderDatabaseOfThisVersionGetsItsMissingColumnsAfterTheCheck) {
+    {
+        TTestDatabase t(TSqlDialect::SQLite, home->file(QStringLiteral("RudadaVidezad.db")));
+        ASSERT_TRUE(t.Available());
+        CreateSchema(t.Db(), TDatenbankTeil::Haupt);
+        InitializeNewDatabase(t.Db());
+        for (const char* c : {"RKSVS", "KassenIDS", "RKSVG", "KassenIDG"})
+            Exec(t.Db(), QStringLiteral("alter table Einstellungen drop column %1").arg(QLatin1String(c)));
+    }
+    Session().JetDatabaseName = QStringLiteral("RudadaVidezad");
+    ASSERT_TRUE(dm->ConnectMain()) << dm->LastError().toStdString();
+    EXPECT_TRUE(prompts->seen.isEmpty());
+    TQuery q(MainDb(), QStringLiteral("select KassenIDG from Einstellungen"));
+    EXPECT_NO_THROW(q.Open());
+}
+
 TEST_F(DmDatenbankTest, AFailingColumnAdditionIsReportedAsSuchNotAsAFailedConnection) {
     {
         TTestDatabase t(TSqlDialect::SQLite, home->file(QStringLiteral("RudadaVidezad.db")));
@@ -224,7 +266,9 @@ TEST_F(DmDatenbankTest, AFailingColumnAdditionIsReportedAsSuchNotAsAFailedConnec
         CreateSchema(t.Db(), TDatenbankTeil::Haupt);
         // A view in place of the table: the probe reads it, but no column can be added to it.
         Exec(t.Db(), QStringLiteral("drop table Einstellungen"));
-        Exec(t.Db(), QStringLiteral("create view Einstellungen as select 1 as ArtikelPreisart"));
+        Exec(t.Db(), QStringLiteral("create view Einstellungen as select 1 as ArtikelPreisart, '01.09.2023' as WebShopServerName"));
+        // What an older program left: the settings columns of newer versions are still to come.
+        Exec(t.Db(), QStringLiteral("alter table Barverkaeufe drop column KassenID"));
     }
     Session().JetDatabaseName = QStringLiteral("RudadaVidezad");
     prompts->Expect(QStringLiteral("Die fehlenden Tabellenspalten konnten nicht angelegt werden !"));
@@ -410,6 +454,90 @@ TEST_P(DmDatenbankDialektTest, AServerDatabaseIsReachedThroughTheSettersAndCheck
     EXPECT_FALSE(dm->LastError().isEmpty());
     EXPECT_FALSE(dm->LastError().contains(QStringLiteral("falsch-Passwort-123")));
     dm->CloseConnections();
+}
+
+namespace {
+// A port on loopback that takes connections (the kernel completes them) but never says a word.
+class TStummerServer {
+public:
+    TStummerServer() {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(m_fd, 8) == 0 &&
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port = ntohs(a.sin_port);
+    }
+    ~TStummerServer() { Schliessen(); }
+    void Schliessen() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    int port = 0;
+
+private:
+    int m_fd = -1;
+};
+} // namespace
+
+// Every failed connection says why, names the server and keeps the password out of the text; a server
+// that takes the connection but never answers is given up after the connect wait.
+TEST_P(DmDatenbankDialektTest, AFailedServerConnectionSaysWhyAndNamesTheServer) {
+    if (GetParam() == TSqlDialect::SQLite)
+        GTEST_SKIP() << "server connections only";
+    TServerDatenbank server(GetParam());
+    if (!server.available)
+        GTEST_SKIP() << "no test server named";
+    const bool mysql = GetParam() == TSqlDialect::MySQL;
+    SetVerbindungsWartezeit(1);
+    struct Zurueck { ~Zurueck() { SetVerbindungsWartezeit(15); } } zurueck;
+    TStummerServer stumm;
+    ASSERT_GT(stumm.port, 0);
+    TStummerServer geschlossen;  // a port nobody listens on any more
+    const int freierPort = geschlossen.port;
+    geschlossen.Schliessen();
+
+    const QString passwort = server.settings.value(QStringLiteral("password"));
+    struct Fall {
+        const char* name;
+        QString servername, passwort, datenbank;
+        QString grund;
+    };
+    const Fall faelle[] = {
+        {"falsches Passwort", server.Host(), QStringLiteral("falsch-Passwort-123"), server.name,
+         QStringLiteral("Der Server \"%1\" hat die Anmeldung des Benutzers").arg(server.Host())},
+        {"stummer Server", QStringLiteral("127.0.0.1:%1").arg(stumm.port), passwort, server.name,
+         QStringLiteral("Der Server \"127.0.0.1:%1\" antwortet nicht").arg(stumm.port)},
+        {"kein Server", QStringLiteral("127.0.0.1:%1").arg(freierPort), passwort, server.name,
+         QStringLiteral("Der Server \"127.0.0.1:%1\" ist nicht erreichbar.").arg(freierPort)},
+        {"keine Datenbank", server.Host(), passwort, QStringLiteral("rvt_gibtsnicht"),
+         QStringLiteral("Die Datenbank \"rvt_gibtsnicht\" gibt es auf dem Server \"%1\" nicht.").arg(server.Host())},
+    };
+    Session().ClientServerMode = true;
+    dm->Server.Servertyp = mysql ? 0 : 1;
+    dm->Server.Authentifizierung = 1;
+    dm->Server.Benutzer = server.settings.value(QStringLiteral("user"));
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Session().SqlDatabaseName = f.datenbank;
+        dm->Server.Servername = f.servername;
+        dm->Server.Passwort = f.passwort;
+        prompts->seen.clear();
+        prompts->Expect(QStringLiteral("Die Verbindung zur Datenbank konnte nicht hergestellt werden !\r\r") + f.grund);
+        QElapsedTimer uhr;
+        uhr.start();
+        EXPECT_FALSE(dm->ConnectMain(TVerbindungsAnlass::Wechsel));
+        // Far below the statement wait of two minutes: the connect wait of one second applies.
+        EXPECT_LT(uhr.elapsed(), 30000);
+        EXPECT_EQ(prompts->Remaining(), 0);
+        EXPECT_EQ(dm->LastFailure(), TVerbindungsFehler::Verbindung);
+        ASSERT_FALSE(prompts->seen.isEmpty());
+        EXPECT_FALSE(prompts->seen.first().text.contains(QStringLiteral("falsch-Passwort-123")));
+        EXPECT_FALSE(dm->LastError().contains(QStringLiteral("falsch-Passwort-123")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, DmDatenbankDialektTest, AllDialects(), DialectParamName);

@@ -1,4 +1,6 @@
+#include "core/data/dataset.h"
 #include "core/data/query.h"
+#include "core/data/schema.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
 
@@ -119,3 +121,66 @@ TEST_P(QueryDialectTest, ReadingLoopSurvivesStatementsOnTheSameConnection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, QueryDialectTest, AllDialects(), DialectParamName);
+
+// A text longer than its column's declared width is refused with a German message naming the field, on
+// every database alike, whether written by a statement or by a data set; exactly the width fits, and a
+// character outside the basic plane counts once.
+TEST_P(QueryDialectTest, ATextLongerThanItsColumnIsRefusedNamingTheField) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    CreateSchema(t.Db(), TDatenbankTeil::Haupt);
+    const QString zuLang(10000, QLatin1Char('x'));
+    const QString genau = QString(59, QLatin1Char('y')) + QString::fromUtf8("\xF0\x9F\x8D\xB7");  // 60 characters
+    struct Fall {
+        const char* name;
+        std::function<void(const QString& text)> schreiben;
+    };
+    const Fall faelle[] = {
+        {"insert", [&](const QString& text) {
+             TQuery(t.Db(), QStringLiteral("insert into Kundenstamm (Firma, Kunde, Name_KU) values (:pfirma, :pkunde, :pname)"))
+                 .Param(QStringLiteral("pfirma"), 1).Param(QStringLiteral("pkunde"), 1).Param(QStringLiteral("pname"), text)
+                 .ExecSQL();
+         }},
+        {"update", [&](const QString& text) {
+             TQuery(t.Db(), QStringLiteral("update Kundenstamm set Markierung = 0, Name_KU = :pname where Kunde = (select max(Kunde) from Kundenstamm)"))
+                 .Param(QStringLiteral("pname"), text).ExecSQL();
+         }},
+        {"Datenmenge", [&](const QString& text) {
+             TDataSet ds(t.Db(), QStringLiteral("select * from Kundenstamm where 1 = 0"));
+             ds.SetUpdateTable(QStringLiteral("Kundenstamm"), {QStringLiteral("Firma"), QStringLiteral("Kunde")});
+             ds.Open();
+             ds.Append();
+             ds.SetValue(QStringLiteral("Firma"), 1);
+             ds.SetValue(QStringLiteral("Kunde"), 2);
+             ds.SetValue(QStringLiteral("Name_KU"), text);
+             try {
+                 ds.Post();
+             } catch (...) {
+                 ds.Cancel();
+                 throw;
+             }
+         }},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        try {
+            f.schreiben(zuLang);
+            ADD_FAILURE() << "a text of 10000 characters was stored";
+        } catch (const ETextZuLang& e) {
+            EXPECT_EQ(e.Message(), TextZuLangMeldung(QStringLiteral("Name_KU"), 10000, 60));
+        }
+        EXPECT_NO_THROW(f.schreiben(genau));
+    }
+    TQuery q(t.Db(), QStringLiteral("select Name_KU from Kundenstamm order by Kunde"));
+    q.Open();
+    for (; !q.Eof(); q.Next())
+        EXPECT_EQ(q.AsString(QStringLiteral("Name_KU")), genau);
+    q.Close();
+    // A statement whose columns the program does not read itself: the servers refuse it (MariaDB in strict
+    // mode), in German as well.
+    if (GetParam() != TSqlDialect::SQLite)
+        EXPECT_THROW(TQuery(t.Db(), QStringLiteral("insert into Kundenstamm (Firma, Kunde, Name_KU) select 3, 3, concat(Name_KU, Name_KU) "
+                                                   "from Kundenstamm where Kunde = 1"))
+                         .ExecSQL(),
+                     ETextZuLang);
+}

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <sys/resource.h>
 
 namespace {
 
@@ -319,3 +320,92 @@ TEST_F(ReportEngineTest, SubReportPrintsTheRowsOfItsMasterAfterItsBand) {
 }
 
 }  // namespace
+
+namespace {
+// Peak memory of this test process so far, in bytes.
+qint64 PeakMemory() {
+    struct rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return qint64(u.ru_maxrss) * 1024;
+}
+
+QString WriteTemplate(const QTemporaryDir& dir, const QString& name, const QByteArray& xml) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(xml);
+    return path;
+}
+
+QByteArray Verschachtelt(int tiefe, const char* auf, const char* zu) {
+    QByteArray xml = R"(<report name="rp_tief" dataset="pl_0"><page paper="A4"/><band kind="detail" name="b0" height="5">)";
+    for (int i = 0; i < tiefe; ++i)
+        xml += auf;
+    for (int i = 0; i < tiefe; ++i)
+        xml += zu;
+    return xml + "</band></report>";
+}
+} // namespace
+
+// Hostile templates end with a German message and no output, within a few seconds and far below 1 GB:
+// regions or sub-reports nested without end are refused when loaded, sub-reports nested over datasets of
+// their own stop at the limits of a run, an oversized file is not read.
+TEST_F(ReportEngineTest, HostileTemplatesEndWithAMessageAndNoOutput) {
+    struct Fall {
+        const char* name;
+        QByteArray xml;
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {"100000 verschachtelte Bereiche",
+         Verschachtelt(100000, R"(<region name="reg" left="0" top="0" width="10" height="5">)", "</region>"),
+         "tiefer als 32 Ebenen"},
+        {"20000 verschachtelte Unterberichte",
+         Verschachtelt(20000, R"(<subreport name="sub" dataset="pl_0" left="0" top="0" width="10" height="5"><band kind="detail" height="5">)",
+                       "</band></subreport>"),
+         "tiefer als 32 Ebenen"},
+        {"17 MB", QByteArray(17 * 1024 * 1024, ' '), "zu groß"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString path = WriteTemplate(dir, QStringLiteral("tief.rtm"), f.xml);
+        TReport rp(QStringLiteral("rp_tief"));
+        try {
+            rp.LoadFromFile(path);
+            ADD_FAILURE() << "the template was taken";
+        } catch (const EReportFehler& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(f.meldung))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("tief.rtm")));
+        }
+        EXPECT_FALSE(rp.Loaded());
+    }
+
+    // Sub-reports nested nine deep, each over a dataset of its own with ten rows: 10^9 bands.
+    QByteArray xml = R"(<report name="rp_neun" caption="Neun" dataset="pl_0"><page paper="A4"/><band kind="detail" name="b0" height="5">)";
+    for (int i = 1; i <= 9; ++i)
+        xml += QStringLiteral(R"(<subreport name="sub%1" dataset="pl_%1" left="0" top="0" width="10" height="5"><band kind="detail" height="4"><field name="f%1" left="0" top="0" width="30" height="4" field="Nr"/>)")
+                   .arg(i)
+                   .toUtf8();
+    for (int i = 1; i <= 9; ++i)
+        xml += "</band></subreport>";
+    xml += "</band></report>";
+    TReport rp(QStringLiteral("rp_neun"));
+    rp.LoadFromFile(WriteTemplate(dir, QStringLiteral("neun.rtm"), xml));
+    for (int i = 0; i <= 9; ++i) {
+        auto p = std::make_shared<TMemoryPipeline>(QStringList{QStringLiteral("Nr")});
+        for (int n = 0; n < 10; ++n)
+            p->AddRow({n});
+        rp.SetDataPipeline(QStringLiteral("pl_%1").arg(i), p);
+    }
+    rp.DeviceType = TReportDevice::PdfFile;
+    rp.TextFileName = Pdf(QStringLiteral("neun.pdf"));
+    try {
+        rp.Print();
+        ADD_FAILURE() << "the report was printed";
+    } catch (const EReportFehler& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Der Report \"Neun\" wird nicht ausgegeben: "))) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("neun.pdf"))));
+    EXPECT_EQ(rp.Pass(), 0);
+    EXPECT_LT(PeakMemory(), 1024LL * 1024 * 1024);
+}

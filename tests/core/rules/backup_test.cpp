@@ -146,6 +146,68 @@ TEST_F(BackupTest, SecondBackupInTheSameMinuteFailsAndKeepsTheFirst) {
     EXPECT_EQ(Leftovers(), QStringList{QStringLiteral("RudadaVidezad241220231530.cab")});
 }
 
+// A backup cut off half way (the program killed, the power gone) leaves scratch files; the next backup
+// removes them, and a database that happens to carry the copy's name is never touched.
+TEST_F(BackupTest, TheNextBackupRemovesWhatACutBackupLeftAndTouchesNoOtherDatabase) {
+    const QStringList reste = {ProgramPath(QStringLiteral("RudadaVidezad241220231529.0123456789ab.tmp")),
+                               ProgramPath(QStringLiteral("RudadaVidezadS.fedcba987654.tmp")),
+                               target.filePath(QStringLiteral("RudadaVidezad241220231529.cab.00112233aabb.tmp"))};
+    for (const QString& f : reste) {
+        QFile d(f);
+        ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+        d.write("halb");
+    }
+    const QString filiale = ProgramPath(QStringLiteral("RudadaVidezadS.db"));
+    {
+        QFile d(filiale);
+        ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+        d.write("die Datenbank der Filiale S");
+    }
+    const QString fremd = target.filePath(QStringLiteral("notizen.tmp"));
+    {
+        QFile d(fremd);
+        ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(BackupDatenbankSilent(target.path(), QDateTime(QDate(2023, 12, 24), QTime(15, 30))));
+    for (const QString& f : reste)
+        EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    EXPECT_EQ(ReadBytes(filiale), QByteArray("die Datenbank der Filiale S"));
+    EXPECT_TRUE(QFileInfo::exists(fremd));
+    EXPECT_EQ(Leftovers(), QStringList{QStringLiteral("RudadaVidezadS.db")});
+    // The archive holds the shop's data: its owner's only.
+    EXPECT_EQ(QFile::permissions(target.filePath(QStringLiteral("RudadaVidezad241220231530.cab"))) &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+}
+
+// A damaged database gives no archive that would pass for a backup.
+TEST_F(BackupTest, ADamagedDatabaseGivesNoArchive) {
+    for (int i = 0; i < 300; ++i)
+        TQuery(t->Db(), QStringLiteral("insert into Buchungen (Nr, Wert) values (:n, :w)"))
+            .Param(QStringLiteral("n"), i).Param(QStringLiteral("w"), QString(38, QLatin1Char('w'))).ExecSQL();
+    qint64 seite = 0, groesse = 0;
+    {
+        TQuery q(t->Db(), QStringLiteral("PRAGMA page_size"));
+        q.Open();
+        groesse = q.Raw().value(0).toLongLong();
+        TQuery r(t->Db(), QStringLiteral("select rootpage from sqlite_master where name = 'Buchungen'"));
+        r.Open();
+        seite = r.AsLargeInt(QStringLiteral("rootpage"));
+    }
+    const QString file = t->Db().databaseName();
+    t->Db().close();
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((seite - 1) * groesse + 8));
+        f.write(QByteArray(int(groesse) - 8, '\x07'));
+    }
+    ASSERT_TRUE(t->Db().open());
+    EXPECT_THROW(BackupDatenbankSilent(target.path(), QDateTime(QDate(2023, 12, 24), QTime(15, 30))), ETestException);
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(Leftovers(), QStringList());
+}
+
 TEST_F(BackupTest, MissingTargetFolderFailsAndTheAutomaticBackupLogsIt) {
     FixedClock clock(QDateTime(QDate(2023, 12, 24), QTime(15, 30)));
     const QString missing = target.filePath(QStringLiteral("gibt-es-nicht"));

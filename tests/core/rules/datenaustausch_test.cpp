@@ -7,7 +7,9 @@
 #include "support/testdb.h"
 #include "support/testsupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -271,24 +273,29 @@ TEST_P(DatenaustauschTest, ExportWritesWindows1252LinesWithCrLf) {
     EXPECT_EQ(anzeige.done, 3);
 }
 
-TEST_P(DatenaustauschTest, ExportFailureNamesTheRecordAndReachesTheCaller) {
+TEST_P(DatenaustauschTest, ExportFailureNamesTheRecordAndLeavesThePreviousFileAsItWas) {
     RV_REQUIRE_DB(*t);
     QSqlDatabase& db = t->Db();
-    TQuery(db, QStringLiteral("insert into Quelle (Nr, Name) values (1, 'a')")).ExecSQL();
-    TQuery(db, QStringLiteral("insert into Quelle (Nr, Name) values (2, 'b')")).ExecSQL();
+    for (int i = 1; i <= 4; ++i)
+        TQuery(db, QStringLiteral("insert into Quelle (Nr, Name) values (:n, 'x')")).Param(QStringLiteral("n"), i).ExecSQL();
+    const QString path = File(QStringLiteral("export.csv"));
+    const QByteArray vorher("Nr;Name\r\n1;voriger Export\r\n");
+    WriteBytes(path, vorher);
     TQuery query(db, QStringLiteral("select Nr from Quelle order by Nr"));
     TExportSqlAnAscii job;
-    job.SetFileName(File(QStringLiteral("export.csv")));
+    job.SetFileName(path);
     job.Query = &query;  // no connection: nothing to roll back
     job.OnRecord = [](TQuery& q, int, QString& line) {
-        if (q.AsInteger(QStringLiteral("Nr")) == 2)
+        if (q.AsInteger(QStringLiteral("Nr")) == 3)
             throw EDatencheck(QStringLiteral("Steuernummer fehlt"));
-        line = QStringLiteral("ok");
+        line = QString(5000, QLatin1Char('n'));  // more than the previous file holds
     };
-    prompts->Expect(QStringLiteral("Ein Fehler ist aufgetreten \r\rFehler : Steuernummer fehlt\r\rBei Zeile : 2"), mrOk);
+    prompts->Expect(QStringLiteral("Ein Fehler ist aufgetreten \r\rFehler : Steuernummer fehlt\r\rBei Zeile : 3"), mrOk);
     EXPECT_FALSE(job.Execute());
     EXPECT_EQ(job.LastError, QStringLiteral("Steuernummer fehlt"));
-    EXPECT_EQ(job.ErrorLine, 2);
+    EXPECT_EQ(job.ErrorLine, 3);
+    EXPECT_EQ(ReadBytes(path), vorher);
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("export.csv")});
 
     try {
         TExportSqlAnAscii refused;

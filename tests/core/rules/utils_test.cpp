@@ -12,6 +12,8 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <csignal>
+#include <sys/resource.h>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -267,6 +269,27 @@ TEST_F(UtilsTest, MergePortLogStartsAnewAboveTenMillionBytes) {
     EXPECT_EQ(WriteMergePortLog(QStringLiteral("host=db user=rv password=Geheim-4711 dbname=x")), 0);
     EXPECT_FALSE(ReadFile(log).contains("Geheim-4711"));
     EXPECT_TRUE(ReadFile(log).contains("host=db"));
+
+    // The log is the program account's own.
+    EXPECT_EQ(QFile::permissions(log) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+
+    // A line the disk cannot take whole is taken back: the log stays byte for byte as it was.
+    {
+        QFile::remove(log);
+        WriteFile(log, QByteArray(5000, 'a'));
+        const QByteArray vorher = ReadFile(log);
+        struct rlimit alt {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &alt), 0);
+        const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit eng = alt;
+        eng.rlim_cur = 6000;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &eng), 0);
+        const int code = WriteMergePortLog(QString(2000, QLatin1Char('b')));
+        setrlimit(RLIMIT_FSIZE, &alt);
+        std::signal(SIGXFSZ, signal);
+        EXPECT_NE(code, 0);
+        EXPECT_EQ(ReadFile(log), vorher);
+    }
 
     // A log that cannot be written reports the error instead of claiming success.
     QFile::remove(log);

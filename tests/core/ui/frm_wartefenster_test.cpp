@@ -1,4 +1,5 @@
 #include "core/ui/frm_wartefenster.h"
+#include "core/ui/application.h"
 #include "core/clock.h"
 #include "core/data/database.h"
 #include "core/data/query.h"
@@ -9,6 +10,7 @@
 #include "support/testsupport.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -63,3 +65,38 @@ TEST_F(BackupTest, BackupWithTheWaitWindowClosesItAfterwards) {
 }
 
 } // namespace
+
+// A statement that waits for another workstation's lock shows the wait window; past the wait it gives up
+// with the German message, and the window is gone again.
+TEST(SperrfensterTest, AWaitForAnotherWorkstationsLockShowsTheWaitWindowAndEndsInGerman) {
+    TempProgramFolder home;
+    TTestDatabase t(TSqlDialect::SQLite);
+    ASSERT_TRUE(t.Available());
+    TQuery(t.Db(), QStringLiteral("create table Protokoll (Aufzeichnung varchar(150))")).ExecSQL();
+    QSqlDatabase andere = t.OpenSecondConnection();
+    TQuery(andere, QStringLiteral("BEGIN IMMEDIATE")).ExecSQL();
+    TQuery(andere, QStringLiteral("insert into Protokoll values ('anderer Platz')")).ExecSQL();
+
+    InstallUiDienste();
+    bool gesehen = false;
+    TSperrAnzeige fenster = SetSperrAnzeige({});
+    SetSperrAnzeige([&](bool wartet) {
+        fenster(wartet);
+        if (wartet)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<Tfrm_wartefenster*>(w); f && f->isVisible())
+                    gesehen = f->lbl_text->text().contains(QStringLiteral("anderen Arbeitsplatz"));
+    });
+    PrepareSqliteSession(t.Db(), 0);
+    try {
+        TQuery(t.Db(), QStringLiteral("insert into Protokoll values ('hier')")).ExecSQL();
+        ADD_FAILURE() << "the lock was not seen";
+    } catch (const EDatenbankGesperrt& e) {
+        EXPECT_EQ(e.Message(), kDatenbankGesperrt);
+    }
+    EXPECT_TRUE(gesehen);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<Tfrm_wartefenster*>(w) && w->isVisible());
+    SetSperrAnzeige(fenster);
+    TQuery(andere, QStringLiteral("ROLLBACK")).ExecSQL();
+}
