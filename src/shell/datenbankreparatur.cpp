@@ -1,5 +1,7 @@
 #include "shell/datenbankreparatur.h"
 
+#include "core/data/database.h"
+
 #include "core/data/protokoll.h"
 #include "core/exceptions.h"
 #include "core/paths.h"
@@ -103,6 +105,13 @@ void DatenbankReparieren(const TReparaturVerbindung& verbindung) {
     if (code != 0) {
         QFile::remove(kopie);
         ShowMessage(kReparaturFehler + QStringLiteral("Fehlercode ") + QString::number(code));
+        return;
+    }
+    // A copy that is itself damaged must never take the working name.
+    const TPruefung pruefung = QuickCheckDatei(kopie);
+    if (!pruefung.ok) {
+        QFile::remove(kopie);
+        ShowMessage(kReparaturFehler + BeschaedigtMeldung(kopie, pruefung.befund));
         return;
     }
 

@@ -155,3 +155,17 @@ TEST_F(DatenbankreparaturTest, NoStartsNothingAndAServerDatabaseHasNoFileToRepai
     EXPECT_TRUE(prompts->SawText(QStringLiteral("Eine Serverdatenbank wird vom Datenbankserver gewartet.")));
     EXPECT_EQ(geschlossen, 0);
 }
+
+TEST_F(DatenbankreparaturTest, ADamagedCopyNeverTakesTheWorkingName) {
+    Datenbank(QStringLiteral("RudadaVidezad"));
+    // The program "succeeds" but leaves a file that is no database under the copy's name.
+    Programm("#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in -dest:*) printf 'kaputt' > \"${a#-dest:}\";; esac; done\nexit 0\n");
+    prompts->Expect(QStringLiteral("Achtung"), mrYes);
+    DatenbankReparieren(verbindung);
+
+    EXPECT_TRUE(prompts->SawText(QStringLiteral("Fehler bei Datenbankreparatur:")));
+    EXPECT_FALSE(prompts->SawText(QStringLiteral("Datenbank wurde repariert!")));
+    EXPECT_EQ(Hash(), beimSchliessen);
+    EXPECT_FALSE(QFileInfo::exists(ProgramPath(QStringLiteral("RudadaVidezadR.db"))));
+    EXPECT_EQ(geoeffnet, 1);
+}
