@@ -196,6 +196,11 @@ QList<BandProp> BandProps() {
              b.beforePrint = s.trimmed();
              return true;
          }},
+        {"Nach dem Druck", [](const TBandDef& b) { return b.afterPrint; },
+         [](TBandDef& b, const QString& s) {
+             b.afterPrint = s.trimmed();
+             return true;
+         }},
         {"Gruppe", [](const TBandDef& b) { return b.group; }, nullptr},
     };
 }

@@ -618,6 +618,11 @@ struct TReportLayout {
         Place(*out);
         for (TElementDef* sub : out->subReports)
             RunSection(*sub->sub, sub);
+        if (!b.afterPrint.isEmpty()) {
+            r.Call(b.afterPrint);
+            if (r.m_cancelled)
+                throw TCancelledOutput();
+        }
     }
     bool pendingBreak = false;
 

@@ -97,9 +97,15 @@ public:
     QString Format() const { return m_def->format; }
     void SetFormat(const QString& f) { m_def->format = f; }
 
-    // Variables: the value set from code. Sums: the running total.
+    // Variables: the value set from code. Sums: the running total; setting it restarts the sum there (a
+    // subtotal that starts again after its line).
     QVariant Value() const;
-    void SetValue(const QVariant& v) { m_value = v; }
+    void SetValue(const QVariant& v) {
+        if (m_def->kind == TElementKind::Sum)
+            m_sum = v.toDouble();
+        else
+            m_value = v;
+    }
 
     // Pictures set from code take the place of the file or field.
     void SetImage(const QImage& img) { m_image = img; }

@@ -196,6 +196,7 @@ private:
         b.stretch = Bool("stretch", false);
         b.visible = Bool("visible", true);
         b.beforePrint = Attr("beforePrint");
+        b.afterPrint = Attr("afterPrint");
         b.group = Attr("group");
         if ((b.kind == TBandKind::GroupHeader || b.kind == TBandKind::GroupFooter) && b.group.isEmpty())
             Fail(QStringLiteral("Gruppenband ohne Gruppe"));
@@ -367,6 +368,7 @@ private:
             Flag("stretch", b.stretch, false);
             Flag("visible", b.visible, true);
             Opt("beforePrint", b.beforePrint);
+            Opt("afterPrint", b.afterPrint);
             Opt("group", b.group);
             for (const TElementDef& e : b.elements)
                 WriteElement(e);

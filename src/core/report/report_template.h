@@ -90,6 +90,7 @@ struct TBandDef {
     bool stretch = false;  // height follows what it holds: hidden regions shrink it, growing memos enlarge it
     bool visible = true;
     QString beforePrint;
+    QString afterPrint;  // called once the band is laid out on its page
     QString group;  // group header and footer: the group's name
     QList<TElementDef> elements;
 };

@@ -10,15 +10,14 @@
 
 namespace {
 
-TGroessenMengen SumOfOrder(const QString& table, const QString& numberColumn, const QString& columnPart, int firma,
-                           int periode, int auftrag, const QString& artikel, const QSqlDatabase& db) {
-    QStringList sums{QStringLiteral("sum(Menge) as Menge") + columnPart};
-    for (int i = 1; i <= 30; ++i)
-        sums << QStringLiteral("sum(Menge%1) as Groessen%2%1").arg(QString::number(i), columnPart);
-    TQuery q(db, QStringLiteral("select ") + sums.join(QStringLiteral(", ")) + QStringLiteral(" from ") + table +
-                           QStringLiteral(" where Firma = :pfirma and Periode_au_merken = :pperiode and Auftrag_nr_merken = :pauftrag "
-                                          "and Artikel = :partikel and ") +
-                           numberColumn + QStringLiteral(" <> 0"));
+QString MengenSuffix(TAuftragsmenge art) {
+    return art == TAuftragsmenge::Geliefert ? QStringLiteral("AuftragBereitsGeliefert")
+                                            : QStringLiteral("AuftragBereitsVerrechnet");
+}
+
+TGroessenMengen SumOfOrder(TAuftragsmenge art, int firma, int periode, int auftrag, const QString& artikel,
+                           const QSqlDatabase& db) {
+    TQuery q(db, AuftragsmengenSql(art));
     q.Param(QStringLiteral("pfirma"), firma)
         .Param(QStringLiteral("pperiode"), periode)
         .Param(QStringLiteral("pauftrag"), auftrag)
@@ -27,9 +26,10 @@ TGroessenMengen SumOfOrder(const QString& table, const QString& numberColumn, co
     TGroessenMengen m;
     if (q.IsEmpty())
         return m;
-    m.Menge = q.AsFloat(QStringLiteral("Menge") + columnPart);  // a sum over no rows is NULL: 0
+    const QString suffix = MengenSuffix(art);
+    m.Menge = q.AsFloat(QStringLiteral("Menge") + suffix);  // a sum over no rows is NULL: 0
     for (int i = 1; i <= 30; ++i)
-        m.MengeN(i) = q.AsFloat(QStringLiteral("Groessen%1%2").arg(columnPart, QString::number(i)));
+        m.MengeN(i) = q.AsFloat(QStringLiteral("Groessen%1%2").arg(suffix, QString::number(i)));
     return m;
 }
 
@@ -48,19 +48,31 @@ int LowestOf(const QSqlDatabase& db, const QString& table, const QString& column
 
 } // namespace
 
+QString AuftragsmengenSql(TAuftragsmenge art) {
+    const bool kasse = art == TAuftragsmenge::Barverkauft;
+    const QString nummer = kasse ? QStringLiteral("Barverkauf_nr")
+                                 : art == TAuftragsmenge::Geliefert ? QStringLiteral("Lieferschein_nr") : QStringLiteral("Rechnung_nr");
+    const QString suffix = MengenSuffix(art);
+    QStringList sums{QStringLiteral("sum(Menge) as Menge") + suffix};
+    for (int i = 1; i <= 30; ++i)
+        sums << QStringLiteral("sum(Menge%1) as Groessen%2%1").arg(QString::number(i), suffix);
+    return QStringLiteral("select ") + sums.join(QStringLiteral(", ")) + QStringLiteral(" from ") +
+           (kasse ? QStringLiteral("Barverkaeufe") : QStringLiteral("Artikelpositionen")) +
+           QStringLiteral(" where Firma = :pfirma and Periode_au_merken = :pperiode and Auftrag_nr_merken = :pauftrag "
+                          "and Artikel = :partikel and ") +
+           nummer + QStringLiteral(" <> 0");
+}
+
 TGroessenMengen ReadAuftragGeliefert(int firma, int periode, int auftrag, const QString& artikel, const QSqlDatabase& db) {
-    return SumOfOrder(QStringLiteral("Artikelpositionen"), QStringLiteral("Lieferschein_nr"), QStringLiteral("AuftragBereitsGeliefert"),
-                      firma, periode, auftrag, artikel, db);
+    return SumOfOrder(TAuftragsmenge::Geliefert, firma, periode, auftrag, artikel, db);
 }
 
 TGroessenMengen ReadAuftragVerrechnet(int firma, int periode, int auftrag, const QString& artikel, const QSqlDatabase& db) {
-    return SumOfOrder(QStringLiteral("Artikelpositionen"), QStringLiteral("Rechnung_nr"), QStringLiteral("AuftragBereitsVerrechnet"),
-                      firma, periode, auftrag, artikel, db);
+    return SumOfOrder(TAuftragsmenge::Verrechnet, firma, periode, auftrag, artikel, db);
 }
 
 TGroessenMengen ReadAuftragBarverkauft(int firma, int periode, int auftrag, const QString& artikel, const QSqlDatabase& db) {
-    return SumOfOrder(QStringLiteral("Barverkaeufe"), QStringLiteral("Barverkauf_nr"), QStringLiteral("AuftragBereitsVerrechnet"),
-                      firma, periode, auftrag, artikel, db);
+    return SumOfOrder(TAuftragsmenge::Barverkauft, firma, periode, auftrag, artikel, db);
 }
 
 void EnsureEinmalkunde(int firma, const QSqlDatabase& db) {

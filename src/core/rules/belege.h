@@ -24,6 +24,13 @@ TGroessenMengen ReadAuftragGeliefert(int firma, int periode, int auftrag, const 
 TGroessenMengen ReadAuftragVerrechnet(int firma, int periode, int auftrag, const QString& artikel, const QSqlDatabase& db = MainDb());
 TGroessenMengen ReadAuftragBarverkauft(int firma, int periode, int auftrag, const QString& artikel, const QSqlDatabase& db = MainDb());
 
+// The statements behind them (parameters pfirma, pperiode, pauftrag, partikel): one row with the total
+// "Menge" + suffix and the thirty size sums "Groessen" + suffix + slot, the suffix being
+// "AuftragBereitsGeliefert" for delivered and "AuftragBereitsVerrechnet" for invoiced and sold quantities.
+// The order module hosts them as qry_MengeAuftragBereitsGeliefert, ..Verrechnet and ..Barverkauf.
+enum class TAuftragsmenge { Geliefert, Verrechnet, Barverkauft };
+QString AuftragsmengenSql(TAuftragsmenge art);
+
 // Creates the one-time customer 0 "Einmalkunden Erfassung" of the firm unless it exists. Its customer group
 // is the lowest of Kundengruppen, its country the lowest of Laender (0 for an empty table). A failure to read
 // either shows "Kundengruppe für Nullkunde nicht gefunden!" or "Land für Nullkunde nicht gefunden!" and is

@@ -61,6 +61,10 @@ const TStandardText kStandardTexte[] = {
     {"ed_gutschrift_anmerkung_re", {"Der Betrag wird in den nächsten Tagen auf ihr Konto überwiesen.", nullptr, nullptr, nullptr, nullptr}},
     {"ed_innergemeinschaftlichelieferung", {"steuerfreie innergemeinschaftliche Lieferung", "taxfree supply within the EU community", nullptr, nullptr, nullptr}},
 
+    // Order captions.
+    {"ed_auftragsnummerreport_au", {"Auftrag Nr.", nullptr, nullptr, nullptr, nullptr}},
+    {"ed_auftragsdatumreport_au", {"Auftragsdatum:", nullptr, nullptr, nullptr, nullptr}},
+
     // Offer captions.
     {"ed_angebotsnummerreport_an", {"Angebot Nr.", "Offer Nr.", "Offre Nr.", "Oferta Nr.", "Angebot Nr."}},
     {"ed_angebotsdatumreport_an", {"Angebotsdatum:", "Offer date:", "Offre d'ordre:", "Oferta orden:", "Angebotsdatum:"}},

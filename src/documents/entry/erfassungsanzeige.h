@@ -33,6 +33,9 @@ struct TErfassungsAnzeige {
     std::function<QDateTime(TBelegArt kind)> Seitendatum;
     // The overview buttons of the delivery-note page, whenever the overview's current line changes.
     std::function<void(const TLieferscheinUebersichtAktionen& aktionen)> LieferscheinUebersicht;
+    // "Auftrag ändern" (`btn_Auftrag_Aendern`) of the order page, whenever the order overview's current line
+    // changes: false for an order marked as done and for an empty overview.
+    std::function<void(bool aendern)> AuftragUebersicht;
 };
 void SetErfassungsAnzeige(TErfassungsAnzeige anzeige);
 const TErfassungsAnzeige& ErfassungsAnzeige();

@@ -58,3 +58,9 @@ TMwstBlock BerechneMwstBlock(const std::array<double, kMwstKlassen>& summen, dou
     block.Gesamt = gesamt;
     return block;
 }
+
+double AufschlagAufEinkauf(double preis, double rabatt, double einkaufspreis) {
+    if (einkaufspreis == 0)
+        return 0;
+    return ((100 - rabatt) * preis / 100 - einkaufspreis) * 100 / einkaufspreis;
+}

@@ -48,3 +48,7 @@ struct TMwstBlock {
 // Positions without a VAT class count in the total with their amount (net prices too).
 TMwstBlock BerechneMwstBlock(const std::array<double, kMwstKlassen>& klassenSummen, double summeBetrag,
                              const TBelegKontext& kontext, bool mwstFaehig);
+
+// The markup of an offer position over its purchase price in percent (`UeEKPR`): ((100 - Rabatt) x Preis
+// / 100 - Einkaufspreis) x 100 / Einkaufspreis; 0 without a purchase price. Not rounded.
+double AufschlagAufEinkauf(double preis, double rabatt, double einkaufspreis);

@@ -3,6 +3,7 @@
 #include "core/data/database.h"
 #include "core/rules/lookups.h"
 #include "core/session.h"
+#include "documents/output/belegzeile.h"
 
 namespace {
 const char* const kKlassenbuchstaben[kMwstKlassen] = {"A", "B", "C", "D"};
@@ -55,4 +56,43 @@ const TDruckBetrag& TBelegDruckAbfrage::BetragDerZeile() const {
     if (!slot)
         slot = CalcFields ? CalcFields(*this) : StandardBetrag();
     return *slot;
+}
+
+QString BelegDruckSql(const TBelegDruckSql& a) {
+    const QString& t = a.Tabelle;
+    return QStringLiteral("select ") + Positionsspalten(t, {QStringLiteral("Einheit")}) + QStringLiteral(", (") + t +
+           QStringLiteral(".Preis*COALESCE(Laender.Umrechnung, 1)) AS PreisU, "
+                          "Artikelstamm.Name_AR, Artikelstamm.Name_AR_e, Artikelstamm.Name_AR_f, Artikelstamm.Name_AR_s, "
+                          "Artikelstamm.Name_AR_n, Artikelstamm.Einheit, Artikelstamm.Beschreibung_AR, Artikelstamm.Beschreibung_AR_e, "
+                          "Artikelstamm.Beschreibung_AR_f, Artikelstamm.Beschreibung_AR_s, Artikelstamm.Beschreibung_AR_n, "
+                          "Artikelstamm.Bildpfad, Artikelstamm.") +
+           a.BildFlag +
+           QStringLiteral(", Artikelstamm.Sonstiges1, Artikelstamm.Sonstiges2, "
+                          "Artikelstamm.Sonstiges3, Artikelstamm.Sonstiges4, Artikelstamm.Sonstiges5, Artikelstamm.MWST, "
+                          "Kundenstamm.Name_KU, Kundenstamm.Zusatzname_KU, Kundenstamm.Strasse_Hnr as Kunden_Strasse, "
+                          "Kundenstamm.PLZ as Kunden_PLZ, Kundenstamm.Ort as Kunden_Ort, Kundenstamm.Land as Kunden_Land, "
+                          "Kundenstamm.TelefonPrivat, Kundenstamm.EMail1, Kundenstamm.UIDNummer, "
+                          "Kundenstamm.Lieferadresse as Kunden_Lieferadresse, Kundenstamm.Sonstiges1 as KuSonstiges1, "
+                          "Kundenstamm.Sonstiges2 as KuSonstiges2, Kundenstamm.Sonstiges3 as KuSonstiges3, "
+                          "Kundenstamm.Sonstiges4 as KuSonstiges4, Kundenstamm.Sonstiges5 as KuSonstiges5, Kundenstamm.Anrede, "
+                          "Kundenstamm.Titel, Kundenstamm.MWST as MWST_Faehig, Firmenstamm.Anschrift_FI, "
+                          "Firmenstamm.Fusstext1, Firmenstamm.Fusstext2, Firmenstamm.Fusstext3, Firmenstamm.Fusstext4, "
+                          "Firmenstamm.Fusstext1_e, Firmenstamm.Fusstext2_e, Firmenstamm.Fusstext3_e, Firmenstamm.Fusstext4_e, "
+                          "Firmenstamm.Fusstext1_f, Firmenstamm.Fusstext2_f, Firmenstamm.Fusstext3_f, Firmenstamm.Fusstext4_f, "
+                          "Firmenstamm.Fusstext1_s, Firmenstamm.Fusstext2_s, Firmenstamm.Fusstext3_s, Firmenstamm.Fusstext4_s, "
+                          "Firmenstamm.Fusstext1_n, Firmenstamm.Fusstext2_n, Firmenstamm.Fusstext3_n, Firmenstamm.Fusstext4_n, "
+                          "Firmenstamm.Name_FI, Firmenstamm.Strasse_FI, Firmenstamm.PLZ_FI, Firmenstamm.Ort_FI, "
+                          "Laender.Name_LA, Laender.Umrechnung, Laender.Waehrung from ") +
+           t + QStringLiteral(" left join Artikelstamm on Artikelstamm.Artikel = ") + t +
+           QStringLiteral(".Artikel left join Kundenstamm on Kundenstamm.Firma = ") + t +
+           QStringLiteral(".Firma and Kundenstamm.Kunde = ") + t +
+           QStringLiteral(".Kunde left join Laender on Laender.Land = Kundenstamm.Land "
+                          "left join Firmenstamm on Firmenstamm.Firma = ") +
+           t + QStringLiteral(".Firma where ") + t + QStringLiteral(".Firma = :pfirma and ") + t + QLatin1Char('.') +
+           a.PeriodeSpalte + QStringLiteral(" = :pPeriode and ") + t + QLatin1Char('.') + a.NummerSpalte +
+           QStringLiteral(" = :pnummer") +
+           (a.MitSession ? QStringLiteral(" and ") + t + QStringLiteral(".Benutzersession = :psession") : QString()) +
+           QStringLiteral(" order by ") + t + QStringLiteral(".Firma, ") + t + QLatin1Char('.') + a.PeriodeSpalte +
+           QStringLiteral(", ") + t + QLatin1Char('.') + a.NummerSpalte + QStringLiteral(", ") + t +
+           QStringLiteral(".Position_X");
 }

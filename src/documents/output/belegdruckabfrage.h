@@ -47,3 +47,18 @@ private:
     QDateTime m_datum;
     mutable std::vector<std::optional<TDruckBetrag>> m_cache;  // per row, computed once
 };
+
+// What differs between the print statements of the documents. Every one selects the position columns
+// (without the position's `Einheit`: the unit comes from the article master), `PreisU` (the unit price
+// converted by the customer's country) and the article, customer, firm and country columns the reports
+// print. Article, customer, country and firm are joined outer: a position whose master rows were deleted
+// still prints with empty master texts, and a one-time customer joins the customer row 0 of the firm.
+struct TBelegDruckSql {
+    QString Tabelle;          // "Artikelpositionen", "ArtikelpositionenVorschau", "Angebotspositionen"
+    QString PeriodeSpalte;    // "Periode_ls": parameter pPeriode
+    QString NummerSpalte;     // "Lieferschein_nr": parameter pnummer
+    QString BildFlag;         // the article's picture flag of the kind: "BildAufLieferschein"
+    bool MitSession = false;  // preview rows of one program run: parameter psession
+};
+// Parameters pfirma, pPeriode, pnummer (and psession); ordered by Position_X.
+QString BelegDruckSql(const TBelegDruckSql& art);

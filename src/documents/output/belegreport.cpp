@@ -87,6 +87,29 @@ void TBelegReport::SetzeBeschriftungen(std::initializer_list<TBeschriftung> besc
         E(QLatin1String(b.element)).SetText(texte.Text(QLatin1String(b.feld)));
 }
 
+void TBelegReport::SetzeBelegBeschriftungen(std::initializer_list<TBeschriftung> eigene) {
+    SetzeBeschriftungen({
+        {"lbl_seite", "ed_seitereport"},
+        {"lbl_datum", "ed_datumreport_ls"},
+        {"lbl_kundendaten", "ed_kundendatenreport_ls"},
+        {"lbl_kunde", "ed_kundennummerreport_ls"},
+        {"lbl_telefon", "ed_telefonreport_ls"},
+        {"lbl_email", "ed_emailreport_ls"},
+        {"lbl_uid", "ed_kundenuidreport_ls"},
+        {"lbl_artikel", "ed_artikelnummerreport_ls"},
+        {"lbl_artikelname", "ed_artikelbezeichnungreport_ls"},
+        {"lbl_menge", "ed_mengereport_ls"},
+        {"lbl_einheit", "ed_einheitreport_ls"},
+        {"lbl_preis", "ed_preisreport"},
+        {"lbl_rabatt", "ed_rabattreport"},
+        {"lbl_betrag", "ed_betragreport"},
+        {"lbl_gesamtbetrag", "ed_gesamtbetragreport"},
+    });
+    const TBelegTexte texte(Session().BelegSprache);
+    for (const TBeschriftung& b : eigene)
+        E(QLatin1String(b.element)).SetText(texte.Text(QLatin1String(b.feld)));
+}
+
 // ---- VAT block ----------------------------------------------------------------------------------------------
 
 void TBelegReport::ResetMwstBlock() {
@@ -198,16 +221,34 @@ void TBelegReport::KopfUndFusstext(const QString& kopfRegion, const QString& fus
     E(fussRegion).SetVisible(!Leer(Feld(QStringLiteral("Fusstext"))));
 }
 
-void TBelegReport::Adressblock() {
+void TBelegReport::Adressblock(bool mitLieferadresse) {
     const QStringList regionen = {QStringLiteral("reg_kundenadresse"), QStringLiteral("reg_kundenadresse_Lieferadresse"),
                                   QStringLiteral("reg_einmalkundenadresse"),
                                   QStringLiteral("reg_einmalkundenadresse_Lieferadresse")};
     for (const QString& r : regionen)
         E(r).Hide();
     if (m_report.FieldValue(QStringLiteral("Kunde")).toInt() != 0)
-        E(Leer(Feld(QStringLiteral("Kunden_Lieferadresse"))) ? regionen[0] : regionen[1]).Show();
+        E(!mitLieferadresse || Leer(Feld(QStringLiteral("Kunden_Lieferadresse"))) ? regionen[0] : regionen[1]).Show();
     else
-        E(Leer(Feld(QStringLiteral("Lieferadresse_EKU"))) ? regionen[2] : regionen[3]).Show();
+        E(!mitLieferadresse || Leer(Feld(QStringLiteral("Lieferadresse_EKU"))) ? regionen[2] : regionen[3]).Show();
+}
+
+void TBelegReport::KopfAuftragUndAngebot(const QString& bearbeiter2, const QString& bearbeiter, const TBelegSeitenOptionen& o) {
+    Faltmarken({"ppLine3", "ppLine4"});
+    E(QStringLiteral("lbl_mwst")).SetText(MwstWort);
+    E(QStringLiteral("lbl_mwst")).SetVisible(Session().ShowMwstSymbol);
+    E(QStringLiteral("lbl_mwst2")).SetVisible(Session().ShowMwstSymbol);
+    SetzeRappenRundung();
+    Briefkopf(QStringLiteral("im_kopf"));
+    Bearbeiter(bearbeiter2, bearbeiter, o);
+    E(QStringLiteral("me_firmenkopf")).SetVisible(o.Firmenkopf);
+    KopfUndFusstext(QStringLiteral("reg_kopftext"), QStringLiteral("reg_fusstexte"));
+    Adressblock(false);
+}
+
+void TBelegReport::MwstSpaltenkopf() {
+    E(QStringLiteral("lbl_mwst"))
+        .SetVisible(Session().ShowMwstSymbol && m_report.FieldValue(QStringLiteral("MWST_Faehig")).toInt() == 1);
 }
 
 void TBelegReport::Namenszeilen(const QString& name, const QString& zusatzname) {
@@ -286,6 +327,15 @@ void TBelegReport::PositionsQrCodes() {
         RenderQrCode(zusatz, E(QStringLiteral("im_qrzusatztext")));
 }
 
+void TBelegReport::PositionAuftragUndAngebot(const QString& bildFlag) {
+    Positionszeile();
+    E(QStringLiteral("lbl_mwst2"))
+        .SetVisible(Session().ShowMwstSymbol && m_report.FieldValue(QStringLiteral("MWST_Faehig")).toInt() == 1);
+    E(QStringLiteral("ed_rabatt_re")).SetVisible(Zahl(QStringLiteral("Rabatt")) != 0);
+    ArtikeltexteInSprache();
+    Artikelbild(bildFlag);
+}
+
 void TBelegReport::Fusstexte() {
     QString suffix;
     const TBelegSprache sprache = Session().BelegSprache;
@@ -342,6 +392,12 @@ void TBelegReport::Klassensumme(int klasse, QString& text) {
         return;
     const double summe = E(KlassenName("sum_betrag_", klasse)).Value().toDouble();
     text = FormatFloat(kBetragFormat, NetFromGross(summe, SatzDerKlasse(Kontext().Saetze, klasse + 1)));
+}
+
+void TBelegReport::MwstBuchstabe(QString& text) {
+    const int klasse = m_report.FieldValue(QStringLiteral("MWST")).toInt();
+    if (klasse >= mkA && klasse <= mkD)
+        text = QString(QLatin1Char(char('A' + klasse - mkA)));
 }
 
 void BelegReportLaden(TBelegReport& report, const TBelegDruckAbfrage& abfrage, const QString& pipeline,

@@ -58,6 +58,11 @@ public:
     // net captions (`lbl_netto`, `lbl_netto_a` .. `_d`) from `ed_nettoreport`, and each listed caption from
     // its control, all in the document language `BelegSprache`.
     void SetzeBeschriftungen(std::initializer_list<TBeschriftung> beschriftungen);
+    // SetzeBeschriftungen with the captions every document layout shares (page, date, customer box, column
+    // heads, total: `lbl_seite`, `lbl_datum`, `lbl_kundendaten`, `lbl_kunde`, `lbl_telefon`, `lbl_email`,
+    // `lbl_uid`, `lbl_artikel`, `lbl_artikelname`, `lbl_menge`, `lbl_einheit`, `lbl_preis`, `lbl_rabatt`,
+    // `lbl_betrag`, `lbl_gesamtbetrag`) before the kind's own.
+    void SetzeBelegBeschriftungen(std::initializer_list<TBeschriftung> eigene);
 
     // ---- VAT block ---------------------------------------------------------------------------------------
     // Every class to its home place (A place 1 ... D place 4), all sixteen elements hidden.
@@ -87,13 +92,22 @@ public:
     // Head and foot text regions print when the first position's `Kopftext` / `Fusstext` is not blank.
     void KopfUndFusstext(const QString& kopfRegion, const QString& fussRegion);
     // One of the four address regions: a master customer's delivery address or address, a one-time
-    // customer's typed delivery address or address.
-    void Adressblock();
+    // customer's typed delivery address or address. Without delivery addresses (orders, offers) the
+    // customer's or the typed address.
+    void Adressblock(bool mitLieferadresse = true);
     // Name lines without an empty line when the additional name is empty.
     void Namenszeilen(const QString& name, const QString& zusatzname);
     // "<prefix>" + the order number (year "-" number with PrintPeriodeBeforeNumber) when the document was
     // made from an order, else empty.
     void Auftragsbezug(const QString& label, const QString& prefix);
+
+    // The report start of orders and offers after their captions: fold marks `ppLine3`/`ppLine4`, the VAT
+    // column head `lbl_mwst` (caption MwstWort) and the letters `lbl_mwst2` when ShowMwstSymbol is on,
+    // rounding, logo `im_kopf`, clerk, letterhead `me_firmenkopf`, head and foot text regions, and the
+    // address block without delivery addresses.
+    void KopfAuftragUndAngebot(const QString& bearbeiter2, const QString& bearbeiter, const TBelegSeitenOptionen& o);
+    // The VAT column head `lbl_mwst` shows for a customer charged VAT when ShowMwstSymbol is on.
+    void MwstSpaltenkopf();
 
     // ---- page header, positions, page footer -------------------------------------------------------------
     // The head-text QR region with the code of the head text when the head text is not blank.
@@ -109,6 +123,10 @@ public:
     void Artikelbild(const QString& flagFeld);
     // QR codes of the typed name with quantity and unit, and of the extra text.
     void PositionsQrCodes();
+    // A position of an order or offer: the position line (only the texts for an article named "."), the VAT
+    // letter `lbl_mwst2` for a customer charged VAT with ShowMwstSymbol, the discount `ed_rabatt_re` when
+    // not 0, names and descriptions in the language, the extra text, the picture by the kind's flag.
+    void PositionAuftragUndAngebot(const QString& bildFlag);
     // The firm's four footer texts in the document language, German when that language's first is blank.
     void Fusstexte();
 
@@ -121,8 +139,21 @@ public:
     void BetragOderLeer(QString& text);
     void GesamtbetragBeschriftung(QString& text);
     void Klassensumme(int klasse, QString& text);
+    void MwstBuchstabe(QString& text);                                  // VAT class 1..4 as "A".."D"
 
 protected:
+    // Binds a published handler of the derived report class under the name the template stores.
+    template <class T>
+    void BindeEreignis(const char* name, void (T::*handler)(TReport&)) {
+        T* self = static_cast<T*>(this);
+        m_report.OnEvent(QLatin1String(name), [self, handler](TReport& r) { (self->*handler)(r); });
+    }
+    template <class T>
+    void BindeText(const char* name, void (T::*handler)(TReport&, QString&)) {
+        T* self = static_cast<T*>(this);
+        m_report.OnGetText(QLatin1String(name), [self, handler](TReport& r, QString& t) { (self->*handler)(r, t); });
+    }
+
     TReportElement& E(const QString& name) { return m_report.Element(name); }
     QString Feld(const QString& name) const { return m_report.FieldText(name); }
     double Zahl(const QString& name) const { return m_report.FieldValue(name).toDouble(); }

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/data/dataset.h"
 #include "core/data/schema.h"
+#include "documents/entry/belegabfrage.h"
 
 void SetzeStandardwerteBelegzeile(TDataSet& z, bool mitInfo, bool mitAuftragsbezug) {
     for (const char* f : {"ID_Artikelpositionen", "Firma", "Periode_ls", "Periode_re", "Periode_au", "Periode_bv",
@@ -29,8 +30,48 @@ void SetzeStandardwerteBelegzeile(TDataSet& z, bool mitInfo, bool mitAuftragsbez
         z.SetValue(QLatin1String(f), 0.0);
 }
 
+void SetzeStandardwerteAngebotszeile(TDataSet& z) {
+    for (const char* f : {"ID_Artikelpositionen", "Firma", "Periode_an", "Angebot_nr", "Position_X", "Kunde",
+                          "Rechnungsempfaenger", "Status", "TeilsummenIndikator", "NeueseiteIndikator", "FormelDrucken"})
+        z.SetValue(QLatin1String(f), 0);
+    z.SetValue(QStringLiteral("Angebotsdatum"), QDateTime(Date(), QTime(0, 0)));
+    z.SetValue(QStringLiteral("Benutzerdatum"), Now());
+    z.SetValue(QStringLiteral("Erfassungzeit"), Now());
+    for (const char* f : {"Menge", "Preis", "Rabatt", "Einkaufspreis"})
+        z.SetValue(QLatin1String(f), 0.0);
+    for (const char* f : {"Artikel", "Text", "Name_EKU", "Strasse_Hnr_EKU", "PLZ_EKU", "Ort_EKU", "Lieferadresse_EKU",
+                          "Benutzer", "Aktionen", "Identifikation", "Hinweis", "Baustein", "Formel", "Info", "AngebotGueltigBis"})
+        z.SetValue(QLatin1String(f), QString());
+    z.SetValue(QStringLiteral("BenutzerSession"), QStringLiteral("NOSESSION"));
+}
+
+void SetzeStandardwerteVorlagenzeile(TDataSet& z) {
+    z.SetValue(QStringLiteral("ID_Artikelposition"), 0);
+    z.SetValue(QStringLiteral("FormelDrucken"), 0);
+    for (const char* f : {"Menge", "Preis", "Rabatt", "Gesamt", "Einkaufspreis"})
+        z.SetValue(QLatin1String(f), 0.0);
+    for (const char* f : {"Artikel", "Artikelname", "Text", "Einheit", "Baustein", "AngebotsTitel", "VorlagenTitel", "Formel"})
+        z.SetValue(QLatin1String(f), QString());
+}
+
 QString Kundenname(int kunde, const QString& nameKU, const QString& nameEKU, int breite) {
     return (kunde != 0 ? nameKU : nameEKU).left(breite);
+}
+
+void AddKundenname(TDataSet& uebersicht, int breite) {
+    uebersicht.AddCalculatedField(QStringLiteral("Kundenname"), [breite](const TDataSet& d) {
+        return QVariant(Kundenname(d.AsInteger(QStringLiteral("Kunde")), d.AsString(QStringLiteral("Name_KU")),
+                                   d.AsString(QStringLiteral("Name_EKU")), breite));
+    });
+}
+
+TBelegAbfrage* NeueUebersicht(const QString& name, const QString& tabelle,
+                              const std::function<QString(const QString& kanu)>& sql, QObject* parent) {
+    const QString eku = QStringLiteral("RTRIM(LTRIM(COALESCE(max(") + tabelle + QStringLiteral(".Name_EKU), '')))");
+    const QString kunde = QStringLiteral("RTRIM(LTRIM(COALESCE(max(Kundenstamm.Name_KU), '')))");
+    auto* q = new TBelegAbfrage(name, TBelegAbfrage::Haupt, sql(eku + QStringLiteral(" || ") + kunde), parent);
+    q->SetDialektSql(TSqlDialect::MySQL, sql(QStringLiteral("CONCAT(") + eku + QStringLiteral(", ") + kunde + QLatin1Char(')')));
+    return q;
 }
 
 QString Positionsspalten(const QString& tabelle, const QStringList& ohne) {

@@ -39,25 +39,10 @@ Trp_lieferschein::Trp_lieferschein(bool mitAltenNamen)
 }
 
 void Trp_lieferschein::SetReportTexte() {
-    SetzeBeschriftungen({
+    SetzeBelegBeschriftungen({
         {"lbl_lieferschein", "ed_lieferscheinnummerreport_ls"},
-        {"lbl_datum", "ed_datumreport_ls"},
         {"lbl_lieferdatum", "ed_lieferdatumreport_ls"},
         {"lbl_bearbeiter2_ls", "ed_bearbeiterreport_ls"},
-        {"lbl_kundendaten", "ed_kundendatenreport_ls"},
-        {"lbl_kunde", "ed_kundennummerreport_ls"},
-        {"lbl_telefon", "ed_telefonreport_ls"},
-        {"lbl_email", "ed_emailreport_ls"},
-        {"lbl_uid", "ed_kundenuidreport_ls"},
-        {"lbl_artikel", "ed_artikelnummerreport_ls"},
-        {"lbl_artikelname", "ed_artikelbezeichnungreport_ls"},
-        {"lbl_menge", "ed_mengereport_ls"},
-        {"lbl_einheit", "ed_einheitreport_ls"},
-        {"lbl_seite", "ed_seitereport"},
-        {"lbl_preis", "ed_preisreport"},
-        {"lbl_rabatt", "ed_rabattreport"},
-        {"lbl_betrag", "ed_betragreport"},
-        {"lbl_gesamtbetrag", "ed_gesamtbetragreport"},
     });
 }
 

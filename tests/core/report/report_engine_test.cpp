@@ -231,6 +231,37 @@ TEST_F(ReportEngineTest, FieldSwitchedAtRunTimeAndSwitchedBackOnTheNextRow) {
     EXPECT_EQ(doc->Texts(0), QStringList({QStringLiteral("apple"), QStringLiteral("Birne")}));
 }
 
+TEST_F(ReportEngineTest, AfterPrintFollowsItsBandAndASumSetFromCodeRestartsThere) {
+    // A footer's after-print handler restarts a running sum that has no group of its own: the rows after it
+    // count from the new value, and a band hidden by its before-print handler calls no after-print handler.
+    TReport rp;
+    rp.SetTemplate(Parse(R"(<report><page paper="A4"/>
+        <group name="grp_kunde" field="Kunde"/>
+        <band kind="detail" height="5"><sum name="dbc_lauf" width="40" field="Betrag" format="0.00"/></band>
+        <band kind="groupFooter" group="grp_kunde" height="5" beforePrint="fussVorher" afterPrint="fussNachher">
+          <label name="lbl_fuss" width="20" text="Fuss"/></band></report>)"));
+    rp.SetDataPipeline(QStringLiteral("pl_pos"), Positions({{1, 1}, {1, 2}, {2, 4}, {3, 8}, {3, 16}}));
+    QStringList folge;
+    rp.OnEvent(QStringLiteral("fussVorher"), [&](TReport& r) {
+        // the footer of customer 2 does not print
+        r.Band(QStringLiteral("grp_kundeFuss")).SetVisible(r.FieldValue(QStringLiteral("Kunde")).toInt() != 2);
+    });
+    TReportTemplate t = rp.Template();
+    for (TBandDef& b : t.main.bands)
+        if (b.kind == TBandKind::GroupFooter)
+            b.name = QStringLiteral("grp_kundeFuss");
+    rp.SetTemplate(t);
+    rp.OnEvent(QStringLiteral("fussNachher"), [&](TReport& r) {
+        folge << QStringLiteral("nach %1").arg(r.FieldValue(QStringLiteral("Kunde")).toInt());
+        r.Element(QStringLiteral("dbc_lauf")).SetValue(0);
+    });
+    const auto doc = rp.Prepare();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(folge, QStringList({QStringLiteral("nach 1"), QStringLiteral("nach 3")}));
+    // 1, 3 | restart | 4 | (no restart: the footer was hidden) | 12, 28
+    EXPECT_EQ(doc->Texts(0), QStringList({"1.00", "3.00", "Fuss", "4.00", "12.00", "28.00", "Fuss"}));
+}
+
 TEST_F(ReportEngineTest, KeepTogetherMovesAGroupThatWouldSplitToTheNextPage) {
     // Page body 100 mm; group 1 takes 70 mm; group 2 needs 50 mm: it does not fit below and moves whole.
     const char* xml = R"(<report dataset="pl_pos">

@@ -90,7 +90,7 @@ TEST_F(ReportTemplateTest, WriteAndReadKeepEverything) {
         <qrcode name="q1" field="QR" level="H"/><barcode name="bc1" type="code39" field="Artikel" showText="false"/><barcode name="bc2" type="ean13" text="400638133393"/>
         <subreport name="sub1" dataset="pl2" masterField="Kunde" detailField="KundeNr"><group name="g2" field="Art"/><band kind="detail" height="4"><field name="sf" field="Art"/></band></subreport>
       </band>
-      <band kind="groupFooter" group="g1" height="5"/><band kind="summary" height="5"/><band kind="pageHeader" height="5"/><band kind="pageFooter" height="5"/>
+      <band kind="groupFooter" group="g1" height="5" afterPrint="gfNachher"/><band kind="summary" height="5"/><band kind="pageHeader" height="5"/><band kind="pageFooter" height="5"/>
     </report>)";
     const TReportTemplate a = ParseReportTemplate(QByteArray(all), QStringLiteral("alles.rtm"));
     const QByteArray w1 = WriteReportTemplate(a);
@@ -101,7 +101,8 @@ TEST_F(ReportTemplateTest, WriteAndReadKeepEverything) {
                              "visible=\"false\"", "size=\"14\"", "align=\"center\"", "color=\"#ff0000\"", "level=\"H\"",
                              "showText=\"false\"", "keepAspect=\"false\"", "orientation=\"vertical\"", "fill=\"#eeeeee\"",
                              "reset=\"g1\"", "shiftRelativeTo=\"x\"", "masterField=\"Kunde\"", "detailField=\"KundeNr\"",
-                             "value=\"pageNofM\"", "type=\"code39\"", "previewFormCreate=\"rp_vorschau\"", "marginTop=\"6.35\""})
+                             "value=\"pageNofM\"", "type=\"code39\"", "previewFormCreate=\"rp_vorschau\"", "marginTop=\"6.35\"",
+                             "afterPrint=\"gfNachher\""})
         EXPECT_TRUE(w1.contains(attr)) << attr;
 }
 

@@ -98,4 +98,18 @@ TEST(MwstBlockTest, VatAmountsAndTotal) {
     }
 }
 
+TEST(AufschlagTest, MarkupOfTheDiscountedPriceOverThePurchasePrice) {
+    struct Fall {
+        double preis, rabatt, einkauf, aufschlag;
+    } faelle[] = {
+        {80, 10, 50, 44},     // 72 against 50
+        {80, 10, 0, 0},       // no purchase price: no markup
+        {40, 0, 50, -20},     // sold below the purchase price
+        {100, 100, 25, -100}, // given away
+        {33.33, 0, 30, 11.1}, // not rounded
+    };
+    for (const Fall& f : faelle)
+        EXPECT_NEAR(AufschlagAufEinkauf(f.preis, f.rabatt, f.einkauf), f.aufschlag, 1e-9) << f.preis << "/" << f.rabatt << "/" << f.einkauf;
+}
+
 }  // namespace

@@ -15,7 +15,7 @@
 #include <optional>
 
 // A main database with one firm, two countries, a VAT row, four customers and three articles, the shipped
-// delivery-note template in the program folder and German number formats.
+// delivery-note, order and offer templates in the program folder and German number formats.
 //
 //   customers  10 Huber GmbH (Austria, charged VAT), 0 one-time, 20 Berner AG (Switzerland, five-cent
 //              rounding on every amount), 30 Export Ltd (not charged VAT)
@@ -29,8 +29,9 @@ protected:
         OpenProgramSettings()->remove(kBelegEditorSektion);
         Session().CurrentWaehrungskuerzel = QStringLiteral("EUR");
         QDir().mkpath(ProgramPath(QStringLiteral("Reports")));
-        QFile::copy(QStringLiteral(RV_SOURCE_DIR "/Reports/Lieferschein.rtm"),
-                    ReportTemplatePath(QStringLiteral("Lieferschein.rtm")));
+        for (const char* vorlage : {"Lieferschein.rtm", "Auftrag.rtm", "Angebot.rtm"})
+            QFile::copy(QStringLiteral(RV_SOURCE_DIR "/Reports/") + QLatin1String(vorlage),
+                        ReportTemplatePath(QLatin1String(vorlage)));
         if (!tdb->Available())
             return;
         InsertRow(Db(), QStringLiteral("Firmenstamm"),
