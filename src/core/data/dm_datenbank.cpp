@@ -433,6 +433,7 @@ bool Tdm_datenbank::ConnectMain(TVerbindungsAnlass anlass) {
         ShowMessage(QStringLiteral("Die fehlenden Tabellenspalten konnten nicht angelegt werden !\r\r") + m_lastError);
         return false;
     }
+    RunDatenpflege(db);
     return true;
 }
 

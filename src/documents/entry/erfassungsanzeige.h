@@ -33,6 +33,9 @@ struct TErfassungsAnzeige {
     std::function<QDateTime(TBelegArt kind)> Seitendatum;
     // The overview buttons of the delivery-note page, whenever the overview's current line changes.
     std::function<void(const TLieferscheinUebersichtAktionen& aktionen)> LieferscheinUebersicht;
+    // The fields of the tab "Faktura wiederholen" (`ed_vonrechnung_sa`, `ed_bisrechnung_sa`, `ed_periode_sa_w`),
+    // whenever the current collective run of its list changes.
+    std::function<void(const QString& vonRechnung, const QString& bisRechnung, const QString& periode)> FakturaWiederholen;
 };
 void SetErfassungsAnzeige(TErfassungsAnzeige anzeige);
 const TErfassungsAnzeige& ErfassungsAnzeige();

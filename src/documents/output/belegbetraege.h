@@ -1,50 +1,5 @@
 #pragma once
 
-#include "core/rules/lookups.h"
-#include "core/rules/prices.h"
-
-#include <QString>
-#include <array>
-
-// The money rules of a printed document, shared by every document module: the amount and VAT class of
-// each position (the calculated fields of the print queries) and the VAT block with the total (the summary
-// of the reports). Pure functions; the modules feed them from their queries.
-
-// What every position of one document shares. The print query fills it once per document from its first
-// row, so nothing of the previously printed document carries over.
-struct TBelegKontext {
-    TMwstSaetze Saetze;     // the rates of the document's firm valid on its date
-    int Preisart = 0;       // CurrentPreisart: 0 net prices, 1 gross prices
-    int RappenRundung = 0;  // of the customer's country: 0 none, 1 only the total, 2 every amount
-};
-
-// VAT classes are counted 1..4 (A..D) as the article master stores them; index 0..3 in the arrays.
-constexpr int kMwstKlassen = 4;
-// The rate of a class; 0 for a class outside 1..4.
-double SatzDerKlasse(const TMwstSaetze& saetze, int klasse);
-// Cents; for RappenRundung 2 the cents once more to five cents.
-double RundeBetrag(double betrag, int rappenRundung);
-
-// The printed amount of one position and its place in the VAT classes.
-struct TDruckBetrag {
-    double Betrag = 0;
-    std::array<double, kMwstKlassen> Klasse{};  // Betrag_A .. Betrag_D: the amount in its class, 0 elsewhere
-};
-// L := PreisU x Menge x (100 - Rabatt) / 100 in extended precision. With gross prices for a customer not
-// charged VAT the amount is made net at its class's rate before rounding (a position without a class keeps
-// its amount); otherwise it is L rounded.
-TDruckBetrag DruckBetrag(const TBelegKontext& kontext, double preisU, double menge, double rabatt, int klasse,
-                         bool mwstFaehig);
-
-// The VAT block of the summary: the classes in use, their net sums, VAT amounts, places and the total.
-struct TMwstBlock {
-    bool MitMwst = false;                         // the customer is charged VAT: VAT rows, else the net line
-    std::array<bool, kMwstKlassen> Sichtbar{};    // the class is in use (its sum is not 0)
-    std::array<int, kMwstKlassen> Platz{};        // 0..3: place 1..4 from the right, for the classes in use
-    std::array<double, kMwstKlassen> Mwst{};      // V_A .. V_D
-    double Gesamt = 0;                            // the total
-};
-// klassenSummen: the sums of Betrag_A .. Betrag_D; summeBetrag: the sum of Betrag over every position.
-// Positions without a VAT class count in the total with their amount (net prices too).
-TMwstBlock BerechneMwstBlock(const std::array<double, kMwstKlassen>& klassenSummen, double summeBetrag,
-                             const TBelegKontext& kontext, bool mwstFaehig);
+// The money rules of the documents live in documents/entry, so the invoice save of the editor computes the
+// totals it stores with the same rules the reports print with. Kept for callers that include this name.
+#include "documents/entry/belegbetraege.h"

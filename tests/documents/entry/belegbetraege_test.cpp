@@ -1,4 +1,4 @@
-#include "documents/output/belegbetraege.h"
+#include "documents/entry/belegbetraege.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +64,9 @@ TEST(MwstBlockTest, ClassesInUseFillThePlacesFromTheRight) {
         const TMwstBlock b = BerechneMwstBlock(f.summen, summe, Kontext(0, 0), true);
         for (int k = 0; k < kMwstKlassen; ++k) {
             EXPECT_EQ(b.Sichtbar[k], f.sichtbar[k]) << k;
-            if (f.sichtbar[k])
+            if (f.sichtbar[k]) {
                 EXPECT_EQ(b.Platz[k], f.platz[k]) << k;
+            }
         }
     }
 }
