@@ -26,6 +26,8 @@ double RundeCent(long double betrag) {
     const long double ganz = std::nearbyintl(produkt);
     if (mode != FE_TONEAREST)
         std::fesetround(mode);
+    if (ganz == 0)
+        return 0;  // never a negative zero, which would print as "-0,00"
     // The whole cents are exact in a double; dividing there gives the double RoundToCents would give.
     return static_cast<double>(ganz) / 100;
 }

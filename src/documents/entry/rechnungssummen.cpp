@@ -112,7 +112,8 @@ TRechnungsdaten LeseRechnungsdaten(int periode, int rechnung, const QSqlDatabase
     d.Periode = periode;
     d.Nummer = rechnung;
     TQuery q(db, QStringLiteral(
-                     "select P.Preis, P.Menge, P.Rabatt, P.Valutadatum, P.Status, A.MWST, A.Skontofaehig, "
+                     "select P.Preis, P.Menge, P.Rabatt, P.Valutadatum, P.Status, P.SkontoprozentA, P.SkontoGueltigBis, "
+                     "P.ZahlungBis, A.MWST, A.Skontofaehig, "
                      "R.MWST as MWST_Faehig, R.Skontotage, R.Skontoprozent, R.Nettotage, R.Land as Kunden_Land, "
                      "L.Land as Laender_Land, L.Umrechnung, L.RappenRundung from Artikelpositionen P "
                      "left join Artikelstamm A on A.Artikel = P.Artikel "
@@ -145,6 +146,16 @@ TRechnungsdaten LeseRechnungsdaten(int periode, int rechnung, const QSqlDatabase
         p.Klasse = q.AsInteger(QStringLiteral("MWST"));
         p.Skontofaehig = q.AsInteger(QStringLiteral("Skontofaehig")) == 1;
         d.Positionen.push_back(p);
+        if (!d.SkontoprozentGespeichert && !q.IsNull(QStringLiteral("SkontoprozentA"))) {
+            d.SkontoprozentGespeichert = true;
+            d.GespeichertesSkontoprozent = q.AsFloat(QStringLiteral("SkontoprozentA"));
+        }
+        const auto datum = [&q](const char* spalte, QDate& ziel) {
+            if (!DatumGesetzt(ziel) && !q.IsNull(QLatin1String(spalte)))
+                ziel = q.AsDate(QLatin1String(spalte));
+        };
+        datum("SkontoGueltigBis", d.GespeichertSkontoGueltigBis);
+        datum("ZahlungBis", d.GespeichertZahlungBis);
     }
     return d;
 }
@@ -235,13 +246,23 @@ void SchreibeWerte(const QSqlDatabase& db, const TRechnungsdaten& d, const TRech
     SchreibeDatum(db, d, QStringLiteral("ZahlungBis"), w.ZahlungBis);
 }
 
-// The invoice's values with the recipient's current terms; the percentage is taken in cents of a percent,
-// as the invoice stores it, so printing it again from the stored value gives the same discount.
+// The invoice's values with its terms: those it stores once it stores some, else the recipient's current
+// ones. The percentage is taken in cents of a percent, as the invoice stores it, so printing it again from
+// the stored value gives the same discount.
 TRechnungsSpeicherwerte Berechne(const TRechnungsdaten& d, int preisart) {
     const double umrechnung = PruefeUmrechnung(d);
     TZahlungsbedingungen b = d.KundenBedingungen;
     b.Skontoprozent = RoundToCents(b.Skontoprozent);
-    return Speicherwerte(BerechneRechnung(d, b.Skontoprozent, preisart), umrechnung, b, d.Valutadatum);
+    if (d.SkontoprozentGespeichert)
+        b = GespeicherteBedingungen(d.Valutadatum, d.GespeichertesSkontoprozent, d.GespeichertSkontoGueltigBis,
+                                    d.GespeichertZahlungBis);
+    TRechnungsSpeicherwerte w = Speicherwerte(BerechneRechnung(d, b.Skontoprozent, preisart), umrechnung, b, d.Valutadatum);
+    // A due date the invoice has goes into every row, also one added later.
+    if (DatumGesetzt(d.GespeichertSkontoGueltigBis))
+        w.SkontoGueltigBis = d.GespeichertSkontoGueltigBis;
+    if (DatumGesetzt(d.GespeichertZahlungBis))
+        w.ZahlungBis = d.GespeichertZahlungBis;
+    return w;
 }
 
 }  // namespace

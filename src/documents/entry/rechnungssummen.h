@@ -103,6 +103,10 @@ struct TRechnungsdaten {
     int Land = 0;                            // the recipient's country
     bool LandGefunden = false;
     TMwstSaetze Saetze;                      // of the firm on the value date
+    // What the invoice stores already (any of its rows): the terms it was made with.
+    bool SkontoprozentGespeichert = false;
+    double GespeichertesSkontoprozent = 0;
+    QDate GespeichertSkontoGueltigBis, GespeichertZahlungBis;
     struct TPosition {
         double Preis = 0, Menge = 0, Rabatt = 0;
         int Klasse = 0;
@@ -125,8 +129,8 @@ TRechnungsbetraege BerechneRechnung(const TRechnungsdaten& daten, double skontop
 // Computes the totals, VAT amounts, nets, cash-discount values and due dates of the stored invoice (firm,
 // period, number) and writes them into every row of it. The invoice creation calls it inside its
 // transaction, after the rows are written and before anything is printed; without an open transaction it
-// opens its own. The terms are the recipient's as they are now; the due dates are written only where the
-// invoice has none yet, so they never move afterwards. Refuses (ETestException) an invoice without rows, a
+// opens its own. The terms are the recipient's as they are now, those the invoice stores once it stores
+// some: its percentage and due dates never move afterwards, also not into rows added later. Refuses (ETestException) an invoice without rows, a
 // recipient's country whose conversion factor is 0 or empty, and a firm without VAT rates on the value date.
 void SpeichereRechnungssummen(int periode, int rechnung, const QSqlDatabase& db = MainDb(),
                               int firma = Session().CurrentFirma);
