@@ -16,6 +16,48 @@ QList<int> Nummern(TBelegAbfrage& q) {
     return n;
 }
 
+TEST_P(RechnungModulTest, CalculatedFieldsOfThePrintedPositions) {
+    RV_REQUIRE_DB(*tdb);
+    struct Fall {
+        const char* name;
+        int kunde, preisart;
+        const char* artikel;
+        double menge, preis, rabatt;
+        QDate valuta;
+        double betrag;
+        int klasse;  // 0..3: the class field that holds the amount
+        double satzA;
+        double skontoBasis;
+    } faelle[] = {
+        {"net, class B 15 %, 3 x 10,00 less 15 %", 12, 0, "B1", 3, 10, 15, QDate(2024, 3, 5), 25.50, 1, 20, 25.50},
+        {"gross, class A, VAT-free recipient", 30, 1, "A1", 1, 12, 0, QDate(2024, 3, 5), 10.00, 0, 20, 10.00},
+        {"gross, class A, liable recipient", 12, 1, "A1", 1, 12, 0, QDate(2024, 3, 5), 12.00, 0, 20, 12.00},
+        {"five cents on every amount: 10,02", 20, 0, "A1", 1, 10.02, 0, QDate(2024, 3, 5), 10.00, 0, 20, 10.00},
+        {"five cents on every amount: 10,03", 20, 0, "A1", 1, 10.03, 0, QDate(2024, 3, 5), 10.05, 0, 20, 10.05},
+        {"the rates of the value date", 12, 0, "A1", 1, 10, 0, QDate(2024, 7, 1), 10.00, 0, 19, 10.00},
+        {"an article without cash discount", 12, 0, "N1", 1, 10, 0, QDate(2024, 3, 5), 10.00, 0, 20, 0},
+        {"the recipient's currency", 40, 0, "C1", 2, 5, 0, QDate(2024, 3, 5), 20.00, 2, 20, 20.00},
+    };
+    Tdm_rechnungen dm;
+    int nummer = 0;
+    for (const Fall& f : faelle) {
+        ++nummer;
+        Session().CurrentPreisart = f.preisart;
+        Position(nummer, 1, f.kunde, f.artikel, f.menge, f.preis, {{"Rabatt", f.rabatt}, {"Valutadatum", QDateTime(f.valuta, QTime(0, 0))}});
+        TRechnungDruckAbfrage& q = *dm.qry_rechnung;
+        q.Param(QStringLiteral("pfirma"), 1).Param(QStringLiteral("pperiode_re"), kPeriode).Param(QStringLiteral("prechnung_nr"), nummer);
+        q.Oeffnen();
+        ASSERT_EQ(q.RecordCount(), 1) << f.name;
+        EXPECT_EQ(q.AsFloat(QStringLiteral("Betrag")), f.betrag) << f.name;
+        const char* felder[] = {"Betrag_A", "Betrag_B", "Betrag_C", "Betrag_D"};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(q.AsFloat(QLatin1String(felder[k])), k == f.klasse ? f.betrag : 0.0) << f.name << " " << felder[k];
+        EXPECT_EQ(q.AsFloat(QStringLiteral("MWST_A")), f.satzA) << f.name;
+        EXPECT_EQ(q.AsFloat(QStringLiteral("Skonto_Basis")), f.skontoBasis) << f.name;
+        q.Close();
+    }
+}
+
 TEST_P(RechnungModulTest, OverviewListsEachInvoiceOnceByYearAndMonthNewestFirst) {
     RV_REQUIRE_DB(*tdb);
     Position(1, 1, 10, "A1", 1, 100);
