@@ -354,7 +354,7 @@ TEST_P(RechnungReportTest, PayerFieldsOfTheSlipAndDunningFields) {
     EXPECT_EQ(t.value(QStringLiteral("ppDBMemo8")), QStringLiteral("Bank account Styria"));  // the footer in the document language
 }
 
-TEST_P(RechnungReportTest, TheProgramsInvoiceModuleIsFoundByNameAndPrintsToThePreview) {
+TEST_P(RechnungReportTest, TheProgramsInvoiceModuleAndItsStatementsAreFoundByName) {
     RV_REQUIRE_DB(*tdb);
     ASSERT_TRUE(CreateRegisteredInstance(QStringLiteral("dm_rechnungen")));
     ASSERT_TRUE(dm_rechnungen);
