@@ -148,10 +148,12 @@ TEST_P(RechnungReportTest, TermsTakeTheirFormFromDaysPercentageAndBase) {
         const auto t = Texte(*doc);
         EXPECT_EQ(Item(*doc, QStringLiteral("sh_skonto")) != nullptr, f.tabelle) << f.name;
         EXPECT_EQ(t.contains(QStringLiteral("lbl_skontotext")), f.tabelle) << f.name;
-        if (f.nettozeile)
+        if (f.nettozeile) {
             EXPECT_EQ(t.value(QStringLiteral("lbl_nettotage")), QString::fromUtf8(f.nettozeile)) << f.name;
-        if (f.tabelle && f.nettotage == 0)
+        }
+        if (f.tabelle && f.nettotage == 0) {
             EXPECT_EQ(t.value(QStringLiteral("lbl_nettodatum")), QStringLiteral("05.03.2024")) << f.name;
+        }
         EXPECT_EQ(t.value(QStringLiteral("lbl_zahlungbis")), f.zeile ? QString::fromUtf8(f.zeile) : QString()) << f.name;
     }
 }
