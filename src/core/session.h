@@ -190,6 +190,9 @@ struct TSession {
     QDate MaxDatum;
     int CurrentRappenRundung = 0;
     TBelegSprache BelegSprache = 0;
+    // The invoice being printed is a credit note (total below 0 in cents, not a cancellation); set by the
+    // invoice reports, read by what prints after them.
+    bool IstGutschrift = false;
     TXMLBankdaten XmlBankdaten;
     bool ErststartDeutschland = false;
     bool ErststartItalien = false;

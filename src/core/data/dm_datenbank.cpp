@@ -581,6 +581,8 @@ bool Tdm_datenbank::ConnectMain(TVerbindungsAnlass anlass, TNeueDatenbank neu) {
     }
     if (ok) {
         m_connected = d;
+        // Values older databases lack are filled in once the columns and the dialect texts are there.
+        RunDatenpflege(QSqlDatabase::database(kMainConnection, false));
         return true;
     }
     // A database switch that cannot use the chosen database goes back to the one in use before.

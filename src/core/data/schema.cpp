@@ -1,11 +1,14 @@
 #include "core/data/schema.h"
 
 #include "core/clock.h"
+#include "core/exceptions.h"
+#include "core/data/protokoll.h"
 #include "core/data/schema_tables.h"
 #include "core/data/transaction.h"
 
 #include <QRegularExpression>
 #include <optional>
+#include <vector>
 #include <QSqlRecord>
 
 using namespace schema_daten;
@@ -450,4 +453,23 @@ QList<int> AddMissingColumns(const QSqlDatabase& db) {
         columns = ExistingColumns(db, table);
     }
     return ran;
+}
+
+namespace {
+std::vector<std::pair<QString, TDatenpflege>>& Datenpflege() {
+    static std::vector<std::pair<QString, TDatenpflege>> schritte;
+    return schritte;
+}
+}  // namespace
+
+void RegisterDatenpflege(const QString& name, TDatenpflege schritt) { Datenpflege().emplace_back(name, std::move(schritt)); }
+
+void RunDatenpflege(const QSqlDatabase& db) {
+    for (const auto& [name, schritt] : Datenpflege()) {
+        try {
+            schritt(db);
+        } catch (const std::exception& e) {
+            WriteProtokoll(ProtokollText(QStringLiteral("Fehler Datenpflege ") + name + QStringLiteral(": ") + ExceptionMessage(e)));
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The two databases the program works on: the shared main database and the local scratch database of
 // this workstation (document and till positions being entered, parked till positions).
@@ -62,3 +63,11 @@ QString SpaltenErgaenzungStatement(const TSpaltenErgaenzung& e, TSqlDialect d);
 // Runs the additions whose column is missing, in order, and returns the numbers it ran. A failing ALTER
 // stops there and throws EDatenbankFehler with that statement's own database error.
 QList<int> AddMissingColumns(const QSqlDatabase& db);
+
+// Steps that complete the stored rows of an older database once its columns are up to date: values a newer
+// program stores that older rows lack. Later subsystems register them by name; they run after every connect
+// of the main database, in the order registered, and find nothing to do once done. A failing step is
+// logged ("Fehler Datenpflege <name>: ...") and does not stop the connect; it runs again at the next one.
+using TDatenpflege = std::function<void(const QSqlDatabase& db)>;
+void RegisterDatenpflege(const QString& name, TDatenpflege schritt);
+void RunDatenpflege(const QSqlDatabase& db);

@@ -49,6 +49,7 @@ const TStandardText kStandardTexte[] = {
     {"ed_zahlbetragreport", {"Zahlbetrag", nullptr, nullptr, nullptr, nullptr}},
     {"ed_rechnungtext_re", {"Rechnung Nr.", "Invoice Nr.", nullptr, nullptr, nullptr}},
     {"ed_gutschrifttext_re", {"Gutschrift Nr.", "Credit note Nr.", nullptr, nullptr, nullptr}},
+    {"ed_auftragreport", {"zu Auftrag Nr.", "to order nr.", nullptr, nullptr, nullptr}},
 
     // Payment terms.
     {"ed_nettokassareport", {"Zahlbar ohne Abzug!", "NET CASH!", "COMPTANT NET!", "EFECTIVO NETO!", "Zahlbar ohne Abzug!"}},

@@ -36,6 +36,9 @@ struct TErfassungsAnzeige {
     // "Auftrag ändern" (`btn_Auftrag_Aendern`) of the order page, whenever the order overview's current line
     // changes: false for an order marked as done and for an empty overview.
     std::function<void(bool aendern)> AuftragUebersicht;
+    // The fields of the tab "Faktura wiederholen" (`ed_vonrechnung_sa`, `ed_bisrechnung_sa`, `ed_periode_sa_w`),
+    // whenever the current collective run of its list changes.
+    std::function<void(const QString& vonRechnung, const QString& bisRechnung, const QString& periode)> FakturaWiederholen;
 };
 void SetErfassungsAnzeige(TErfassungsAnzeige anzeige);
 const TErfassungsAnzeige& ErfassungsAnzeige();

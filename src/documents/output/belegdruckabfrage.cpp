@@ -18,7 +18,7 @@ TBelegDruckAbfrage::TBelegDruckAbfrage(const QString& name, const QString& sql, 
         AddCalculatedField(QStringLiteral("Betrag_") + buchstabe,
                            [this, k](const TDataSet&) { return QVariant(BetragDerZeile().Klasse[k]); });
         AddCalculatedField(QStringLiteral("MWST_") + buchstabe,
-                           [this, k](const TDataSet&) { return QVariant(SatzDerKlasse(m_kontext.Saetze, k + 1)); });
+                           [this, k](const TDataSet&) { return QVariant(SatzDerKlasse(KontextDerZeile().Saetze, k + 1)); });
     }
 }
 
@@ -28,8 +28,10 @@ void TBelegDruckAbfrage::KontextLesen() {
     m_datum = QDateTime();
     m_kontext.Preisart = Session().CurrentPreisart;
     m_cache.assign(static_cast<size_t>(RecordCount()), std::nullopt);
-    if (IsEmpty())
+    if (IsEmpty()) {
+        Geoeffnet();
         return;
+    }
     const QSqlDatabase db = Database();
     m_firma = AsInteger(QStringLiteral("Firma"));
     m_datum = AsDateTime(m_datumFeld);
@@ -39,10 +41,11 @@ void TBelegDruckAbfrage::KontextLesen() {
         ReadLaenderDaten(AsInteger(QStringLiteral("Kunden_Land")), land, db);
     m_kontext.RappenRundung = land.Gefunden ? land.RappenRundung : 0;
     Session().CurrentRappenRundung = m_kontext.RappenRundung;
+    Geoeffnet();
 }
 
 TDruckBetrag TBelegDruckAbfrage::StandardBetrag() const {
-    return DruckBetrag(m_kontext, AsFloat(QStringLiteral("PreisU")), AsFloat(QStringLiteral("Menge")),
+    return DruckBetrag(KontextDerZeile(), AsFloat(QStringLiteral("PreisU")), AsFloat(QStringLiteral("Menge")),
                        AsFloat(QStringLiteral("Rabatt")), AsInteger(QStringLiteral("MWST")),
                        AsInteger(QStringLiteral("MWST_Faehig")) == 1);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "documents/entry/belegabfrage.h"
-#include "documents/output/belegbetraege.h"
+#include "documents/entry/belegbetraege.h"
 
 #include <QString>
 #include <functional>
@@ -36,6 +36,16 @@ public:
     // rule every document shares (DruckBetrag); a module whose positions print differently sets its own.
     std::function<TDruckBetrag(const TBelegDruckAbfrage&)> CalcFields;
     TDruckBetrag StandardBetrag() const;
+    // The amounts of the current row, computed once per row.
+    const TDruckBetrag& Zeilenbetrag() const { return BetragDerZeile(); }
+
+    // The figures of the current row's document. One document per query by default; a query over several
+    // documents (a range of invoices) gives each its own.
+    virtual const TBelegKontext& KontextDerZeile() const { return m_kontext; }
+
+protected:
+    // After the document's figures are read on opening; the rows are there, the first one is current.
+    virtual void Geoeffnet() {}
 
 private:
     void KontextLesen();

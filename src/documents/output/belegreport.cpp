@@ -145,20 +145,23 @@ void TBelegReport::ShowNettoSumme(bool sichtbar) {
 }
 
 void TBelegReport::MwstBlockUndGesamt() {
-    ResetMwstBlock();
-    ShowNettoSumme(false);
     const TBelegKontext kontext = Kontext();
     const bool mwstFaehig = m_report.FieldValue(QStringLiteral("MWST_Faehig")).toInt() == 1;
     std::array<double, kMwstKlassen> summen{};
     for (int k = 0; k < kMwstKlassen; ++k)
         summen[k] = E(KlassenName("sum_betrag_", k)).Value().toDouble();
     const double summeBetrag = E(QStringLiteral("sum_netto_betrag")).Value().toDouble();
-    const TMwstBlock block = BerechneMwstBlock(summen, summeBetrag, kontext, mwstFaehig);
+    ZeigeMwstBlock(BerechneMwstBlock(summen, summeBetrag, kontext, mwstFaehig), kontext.Saetze);
+}
+
+void TBelegReport::ZeigeMwstBlock(const TMwstBlock& block, const TMwstSaetze& saetze) {
+    ResetMwstBlock();
+    ShowNettoSumme(false);
     if (block.MitMwst) {
         for (int k = 0; k < kMwstKlassen; ++k) {
             E(KlassenName("lbl_mwst_", k))
                 .SetText(MwstWort + QLatin1Char(' ') +
-                         FormatFloat(QStringLiteral(",0.00%;-,0.00%"), SatzDerKlasse(kontext.Saetze, k + 1)) + Symbol(k));
+                         FormatFloat(QStringLiteral(",0.00%;-,0.00%"), SatzDerKlasse(saetze, k + 1)) + Symbol(k));
             E(KlassenName("var_mwst_", k)).SetValue(block.Mwst[k]);
             if (block.Sichtbar[k]) {
                 ShowMwstZeile(k);
@@ -336,13 +339,13 @@ void TBelegReport::PositionAuftragUndAngebot(const QString& bildFlag) {
     Artikelbild(bildFlag);
 }
 
-void TBelegReport::Fusstexte() {
+void TBelegReport::Fusstexte(const std::array<const char*, 4>& memos) {
     QString suffix;
     const TBelegSprache sprache = Session().BelegSprache;
     if (sprache >= 1 && sprache <= 4 && !Leer(Feld(QStringLiteral("Fusstext1") + SprachSuffix(sprache))))
         suffix = SprachSuffix(sprache);
-    for (int i = 1; i <= 4; ++i)
-        E(QStringLiteral("ppDBMemo%1").arg(i)).SetDataField(QStringLiteral("Fusstext%1").arg(i) + suffix);
+    for (int i = 0; i < 4; ++i)
+        E(QLatin1String(memos[static_cast<size_t>(i)])).SetDataField(QStringLiteral("Fusstext%1").arg(i + 1) + suffix);
 }
 
 // ---- text handlers ------------------------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 
 #include "core/report/report.h"
 #include "documents/entry/belegtexte.h"
-#include "documents/output/belegbetraege.h"
+#include "documents/entry/belegbetraege.h"
 
 #include <QString>
 #include <QStringList>
@@ -76,6 +76,10 @@ public:
     // The summary: VAT rows of the classes in use placed from the right, their VAT amounts, the net line
     // for a customer not charged VAT, and the total `var_gesamtbetrag`.
     void MwstBlockUndGesamt();
+    // The display part of it for figures computed elsewhere (the invoice's totals): VAT captions with the
+    // rates, the rows of the classes in use in their places, the VAT amounts, the net line for a customer
+    // not charged VAT, and the total.
+    void ZeigeMwstBlock(const TMwstBlock& block, const TMwstSaetze& saetze);
 
     // ---- report start ------------------------------------------------------------------------------------
     // The document needs the VAT rates of its date: without a VAT row for the firm and date the output is
@@ -127,8 +131,9 @@ public:
     // letter `lbl_mwst2` for a customer charged VAT with ShowMwstSymbol, the discount `ed_rabatt_re` when
     // not 0, names and descriptions in the language, the extra text, the picture by the kind's flag.
     void PositionAuftragUndAngebot(const QString& bildFlag);
-    // The firm's four footer texts in the document language, German when that language's first is blank.
-    void Fusstexte();
+    // The firm's four footer texts in the document language, German when that language's first is blank,
+    // into the four footer memos of the layout (`ppDBMemo1`..`ppDBMemo4` unless named).
+    void Fusstexte(const std::array<const char*, 4>& memos = {"ppDBMemo1", "ppDBMemo2", "ppDBMemo3", "ppDBMemo4"});
 
     // ---- text handlers -----------------------------------------------------------------------------------
     void Kundennummer(QString& text);                                   // empty for a one-time customer

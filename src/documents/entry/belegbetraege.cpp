@@ -1,4 +1,10 @@
-#include "documents/output/belegbetraege.h"
+#include "documents/entry/belegbetraege.h"
+
+#include <cfenv>
+#include <cfloat>
+#include <cmath>
+
+static_assert(LDBL_MANT_DIG >= 64, "amounts are computed in extended precision");
 
 double SatzDerKlasse(const TMwstSaetze& saetze, int klasse) {
     switch (klasse) {
@@ -10,9 +16,31 @@ double SatzDerKlasse(const TMwstSaetze& saetze, int klasse) {
     }
 }
 
-double RundeBetrag(double betrag, int rappenRundung) {
-    const double cents = RoundToCents(betrag);
+double RundeCent(long double betrag) {
+    const long double produkt = betrag * 100.0L;
+    // nearbyint follows the current rounding mode, which the program never changes from
+    // round-to-nearest-even; state it rather than rely on it.
+    const int mode = std::fegetround();
+    if (mode != FE_TONEAREST)
+        std::fesetround(FE_TONEAREST);
+    const long double ganz = std::nearbyintl(produkt);
+    if (mode != FE_TONEAREST)
+        std::fesetround(mode);
+    if (ganz == 0)
+        return 0;  // never a negative zero, which would print as "-0,00"
+    // The whole cents are exact in a double; dividing there gives the double RoundToCents would give.
+    return static_cast<double>(ganz) / 100;
+}
+
+double RundeBetrag(long double betrag, int rappenRundung) {
+    const double cents = RundeCent(betrag);
     return rappenRundung == 2 ? RoundToFiveCents(cents) : cents;
+}
+
+long double NettoAusBrutto(long double betrag, double satz) {
+    if (satz == 0 || satz == -100)
+        return betrag;
+    return betrag * 100.0L / (static_cast<long double>(satz) + 100.0L);
 }
 
 TDruckBetrag DruckBetrag(const TBelegKontext& kontext, double preisU, double menge, double rabatt, int klasse,
@@ -20,10 +48,9 @@ TDruckBetrag DruckBetrag(const TBelegKontext& kontext, double preisU, double men
     const long double zeile = static_cast<long double>(preisU) * menge * (100.0L - rabatt) / 100.0L;
     TDruckBetrag b;
     if (kontext.Preisart == 1 && !mwstFaehig)
-        b.Betrag = RundeBetrag(NetFromGross(static_cast<double>(zeile), SatzDerKlasse(kontext.Saetze, klasse)),
-                               kontext.RappenRundung);
+        b.Betrag = RundeBetrag(NettoAusBrutto(zeile, SatzDerKlasse(kontext.Saetze, klasse)), kontext.RappenRundung);
     else
-        b.Betrag = RundeBetrag(static_cast<double>(zeile), kontext.RappenRundung);
+        b.Betrag = RundeBetrag(zeile, kontext.RappenRundung);
     if (klasse >= mkA && klasse <= mkD)
         b.Klasse[klasse - 1] = b.Betrag;
     return b;
@@ -33,14 +60,15 @@ TMwstBlock BerechneMwstBlock(const std::array<double, kMwstKlassen>& summen, dou
                              const TBelegKontext& kontext, bool mwstFaehig) {
     TMwstBlock block;
     block.MitMwst = mwstFaehig;
-    double gesamt = summeBetrag;
+    // The sums add cent amounts; in cents they are what the positions say, without the noise of adding.
+    long double gesamt = RundeCent(summeBetrag);
     if (mwstFaehig) {
         int belegt = 0;
-        double mwstSumme = 0;
+        long double mwstSumme = 0;
         for (int k = 0; k < kMwstKlassen; ++k) {
             const double satz = SatzDerKlasse(kontext.Saetze, k + 1);
-            const double s = summen[k];
-            const double v = kontext.Preisart == 1 ? satz / 100 * NetFromGross(s, satz) : s * satz / 100;
+            const long double s = RundeCent(summen[k]);
+            const long double v = kontext.Preisart == 1 ? satz / 100.0L * NettoAusBrutto(s, satz) : s * satz / 100.0L;
             block.Mwst[k] = RundeBetrag(v, kontext.RappenRundung);
             mwstSumme += block.Mwst[k];
             if (s != 0) {
@@ -51,11 +79,12 @@ TMwstBlock BerechneMwstBlock(const std::array<double, kMwstKlassen>& summen, dou
         // Gross amounts hold their VAT already; net amounts get it added. Positions without a class count
         // with their amount either way.
         if (kontext.Preisart != 1)
-            gesamt = summeBetrag + mwstSumme;
+            gesamt += mwstSumme;
     }
+    double total = RundeCent(gesamt);
     if (kontext.RappenRundung == 1 || kontext.RappenRundung == 2)
-        gesamt = RoundToFiveCents(gesamt);
-    block.Gesamt = gesamt;
+        total = RoundToFiveCents(total);
+    block.Gesamt = total;
     return block;
 }
 

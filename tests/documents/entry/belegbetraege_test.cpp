@@ -1,6 +1,7 @@
-#include "documents/output/belegbetraege.h"
+#include "documents/entry/belegbetraege.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace {
 
@@ -64,8 +65,9 @@ TEST(MwstBlockTest, ClassesInUseFillThePlacesFromTheRight) {
         const TMwstBlock b = BerechneMwstBlock(f.summen, summe, Kontext(0, 0), true);
         for (int k = 0; k < kMwstKlassen; ++k) {
             EXPECT_EQ(b.Sichtbar[k], f.sichtbar[k]) << k;
-            if (f.sichtbar[k])
+            if (f.sichtbar[k]) {
                 EXPECT_EQ(b.Platz[k], f.platz[k]) << k;
+            }
         }
     }
 }
@@ -110,6 +112,42 @@ TEST(AufschlagTest, MarkupOfTheDiscountedPriceOverThePurchasePrice) {
     };
     for (const Fall& f : faelle)
         EXPECT_NEAR(AufschlagAufEinkauf(f.preis, f.rabatt, f.einkauf), f.aufschlag, 1e-9) << f.preis << "/" << f.rabatt << "/" << f.einkauf;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BetragsgenauigkeitTest, ProductsRoundOnceInExtendedPrecisionAndZeroHasNoSign) {
+    struct Fall {
+        const char* name;
+        long double betrag;
+        double cent;
+    } faelle[] = {
+        {"2,50 x 7 %: 0,175 lies on the half and goes to the even cent", 2.5L * 7 / 100, 0.18},
+        {"25,50 x 15 %: 3,825 to the even cent", 25.5L * 15 / 100, 3.82},
+        {"a double amount rounds as RoundToCents rounds it", 2.675, 2.67},
+        {"a negative half", -2.5L * 7 / 100, -0.18},
+        {"noise below a cent is zero", 0.30 - 0.10 - 0.20, 0},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(RundeCent(f.betrag), f.cent) << f.name;
+    EXPECT_FALSE(std::signbit(RundeCent(0.30 - 0.10 - 0.20)));
+    EXPECT_FALSE(std::signbit(RundeCent(-0.001L)));
+}
+
+TEST(BetragsgenauigkeitTest, VatOfAClassSumIsComputedOnceInExtendedPrecision) {
+    TBelegKontext k;
+    k.Saetze = TMwstSaetze{true, 20, 15, 7, 10};
+    // S x r / 100 in doubles gives 0,17499999999999998890 and so 0,17; the amount is 0,175 and goes to 0,18
+    const TMwstBlock b = BerechneMwstBlock({0, 0, 2.5, 0}, 2.5, k, true);
+    EXPECT_EQ(b.Mwst[2], 0.18);
+    EXPECT_EQ(b.Gesamt, 2.68);
+    // a class whose positions cancel to nothing in cents is not in use
+    const TMwstBlock null = BerechneMwstBlock({0.30 - 0.10 - 0.20, 0, 0, 0}, 0.30 - 0.10 - 0.20, k, true);
+    EXPECT_FALSE(null.Sichtbar[0]);
+    EXPECT_EQ(null.Gesamt, 0);
+    EXPECT_FALSE(std::signbit(null.Gesamt));
 }
 
 }  // namespace
