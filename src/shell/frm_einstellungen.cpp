@@ -195,6 +195,9 @@ Tfrm_einstellungen::Tfrm_einstellungen(QWidget* parent) : QDialog(parent) {
     // The values that the settings store keeps; the database password is kept apart (see SaveSettings).
     fs_einstellungen = new TFormStorage(this, QStringLiteral("fs_einstellungen"));
     fs_einstellungen->IniSection = QStringLiteral("Tfrm_einstellungen");
+    // The start-up restores the settings and closing the form stores them (RestoreSettings, SaveSettings),
+    // with the password and the rights of the pages around it.
+    fs_einstellungen->Active = false;
     QStringList props;
     for (const char* c : {"cb_periode", "cb_mwstsymbolanzeigen", "cb_falzlinien", "cb_kassaoeffnen",
                           "cb_gastrokassaoeffnen", "cb_uebersetzungshinweis", "cb_kleinunternehmer",

@@ -107,10 +107,12 @@ Tfrm_hauptfenster::Tfrm_hauptfenster(QWidget* parent) : QMainWindow(parent) {
 
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
+    // The window comes back where the user left it (the storage stores it when the window closes); the
+    // first run centres it on the screen.
     FormStorage1->Load();
-    FormStorage1->TFormPlacement::Load();
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    if (!FormStorage1->RestorePlacement())
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
 
     frm_hauptfenster = this;
     // The window's error policy applies to every error that no handler catches.

@@ -645,3 +645,29 @@ TEST_F(FrmEinstellungenTest, StartUpCreatesTheFormThroughItsRegisteredName) {
     created.reset();
     EXPECT_EQ(frm_einstellungen, nullptr);
 }
+
+// The focus colour comes from the one filter on the application: a form of its own has no code for it.
+TEST_F(FrmEinstellungenTest, AnEntryFieldTakesTheFocusColourAndGivesItBackOnLeaving) {
+    Tfrm_einstellungen* f = Open();
+    Session().FocusColor = QColor(Qt::cyan).rgba();
+    f->OeffnenAufSeite(QStringLiteral("ts_sonstiges2"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    const QColor eigen = f->ed_block_a->palette().color(QPalette::Base);
+    ASSERT_NE(eigen, QColor(Qt::cyan));
+    struct Feld { QWidget* feld; QWidget* farbe; };  // the spin box shows the colour of its edit
+    for (const Feld& x : {Feld{f->ed_block_a, f->ed_block_a}, Feld{f->ed_block_b, f->ed_block_b}}) {
+        x.feld->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(x.farbe->palette().color(QPalette::Base), QColor(Qt::cyan)) << x.feld->objectName().toStdString();
+    }
+    EXPECT_EQ(f->ed_block_a->palette().color(QPalette::Base), eigen);  // left: its own colour again
+    f->cb_groessensynchron->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(f->ed_block_b->palette().color(QPalette::Base), eigen);
+    EXPECT_EQ(f->cb_groessensynchron->palette().color(QPalette::Base), eigen);  // no entry control
+
+    f->OeffnenAufSeite(QStringLiteral("ts_sonstiges"));
+    f->ed_mwstmerken->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(f->ed_mwstmerken->palette().color(QPalette::Base), QColor(Qt::cyan));
+    f->cb_periode->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(f->ed_mwstmerken->palette().color(QPalette::Base), eigen);
+    f->hide();
+}

@@ -4,6 +4,7 @@
 #include "core/paths.h"
 #include "core/data/query.h"
 #include "core/session.h"
+#include "core/settingsstore.h"
 #include "core/startup.h"
 #include "shell/frm_hauptfenster.h"
 #include "support/testdb.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QToolBox>
 #include <QToolButton>
@@ -225,4 +227,19 @@ TEST_F(HauptfensterTest, ClearingTheDatabaseBacksItUpBeforeTheInitialisationOpen
     EXPECT_EQ(geoeffnet, 1);
     EXPECT_EQ(sicherungenBeimOeffnen.size(), 1);  // the folder is made and holds the copy before any delete
     SetMainDb(QSqlDatabase());
+}
+
+TEST_F(HauptfensterTest, TheWindowComesBackWhereItWasClosed) {
+    const QString key = QStringLiteral("Tfrm_hauptfenster/Placement");
+    OpenProgramSettings()->remove(key);
+    w->show();
+    const QRect ort(20, 30, 760, 560);
+    w->setGeometry(ort);
+    w->close();
+    EXPECT_TRUE(OpenProgramSettings()->contains(key));
+    w = std::make_unique<Tfrm_hauptfenster>();
+    w->show();
+    EXPECT_EQ(w->geometry(), ort);
+    w->hide();
+    OpenProgramSettings()->remove(key);  // the other tests start centred
 }
