@@ -433,7 +433,10 @@ void Tfrm_hauptfenster::Lagerbestanderfassen1Click() {
 void Tfrm_hauptfenster::mnu_barverkaufClick() {
     if (!Session().UserRights[brBV_Erfassung])
         return;
-    OpenForm(QStringLiteral("Tfrm_barverkauf"));
+    Run([] {
+        if (!StarteKasse(TKasse::Shop))
+            ShowMessage(NichtVerfuegbarText());
+    });
     if (Session().ShutdownRequested)
         close();
 }
@@ -441,7 +444,10 @@ void Tfrm_hauptfenster::mnu_barverkaufClick() {
 void Tfrm_hauptfenster::mnu_gastrokassaClick() {
     if (!Session().UserRights[brBV_Erfassung])
         return;
-    OpenForm(QStringLiteral("Tfrm_tischeverwaltung"));
+    Run([] {
+        if (!StarteKasse(TKasse::Gastro))
+            ShowMessage(NichtVerfuegbarText());
+    });
     if (Session().ShutdownRequested)
         close();
 }

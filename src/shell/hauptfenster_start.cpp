@@ -116,17 +116,29 @@ void ServerEinstellungen(Tfrm_einstellungen* e) {
     }
 }
 
-// Step 18: the article lists behind the wait window. The pick lists themselves belong to the master data;
-// here the change stamps are set so that the first look at them loads them once.
+// The article lists behind the wait window: the change stamps first, so that the lists loaded now count as
+// current, then the lists the subsystems registered (the editor's only without SkipArtikelListen).
 void ArtikellistenVorbereiten() {
     auto* wait = new Tfrm_wartefenster();
     wait->ShowAndPaint();
     try {
         dm_datenbank->HasArtikelstammChanged();
         dm_datenbank->HasStuecklistenChanged();
-    } catch (const std::exception&) {
+        RunArtikellistenLader(Session().SkipArtikelListen);
+    } catch (...) {
+        wait->close();
+        throw;
     }
     wait->close();
+}
+
+// A till the settings open at the end of the start-up, for a user who may use the tills. What goes wrong
+// inside it stays there: the start-up is done either way.
+void KasseAutomatischOeffnen(TKasse kasse) {
+    try {
+        StarteKasse(kasse, TKassenAufruf{true});
+    } catch (...) {
+    }
 }
 
 // Temporary offer rows (previews) left behind by a run that ended without cleaning up.
@@ -289,14 +301,15 @@ TStartErgebnis RunHauptfensterStart(Tfrm_hauptfenster* w, const TStartUmgebung& 
     ApplyUserRightsToMenus();
     LoadEinstellungen();
 
-    // 23, 24. Tills that open by themselves, for users who may use them.
-    if (s.AutoOpenShopTill && s.UserRights[brBV_Erfassung] && HasFormOpener(QStringLiteral("Tfrm_barverkauf"))) {
-        w->mnu_barverkaufClick();
+    // Tills that open by themselves, for users who may use them: the retail till first, the restaurant
+    // floor plan once it is closed.
+    if (s.AutoOpenShopTill && s.UserRights[brBV_Erfassung]) {
+        KasseAutomatischOeffnen(TKasse::Shop);
         if (s.ShutdownRequested)
             return TStartErgebnis::Schliessen;
     }
-    if (s.AutoOpenGastroTill && s.UserRights[brBV_Erfassung] && HasFormOpener(QStringLiteral("Tfrm_tischeverwaltung"))) {
-        w->mnu_gastrokassaClick();
+    if (s.AutoOpenGastroTill && s.UserRights[brBV_Erfassung]) {
+        KasseAutomatischOeffnen(TKasse::Gastro);
         if (s.ShutdownRequested)
             return TStartErgebnis::Schliessen;
     }
