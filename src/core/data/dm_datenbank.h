@@ -53,6 +53,11 @@ TVerbindungsDaten LocalConnectionData(bool fallback = false);
 // Sets up (or replaces) the named connection from `d` without opening it.
 QSqlDatabase ApplyConnectionData(const QString& connectionName, const TVerbindungsDaten& d);
 
+// The text of a shared statement of the database module for the kind of database `db` is, also without the
+// module: the rules run on connections of their own (a test, a second workstation) and take the statements
+// the module's dialect switch would give that kind. Throws for an unknown name.
+QString SharedSqlFor(const QString& name, const QSqlDatabase& db);
+
 // The database module: the main connection Datenbank_Verbindung, the local scratch connection
 // Datenbank_Verbindung_Lokal, the shared statements by name and the few data sets with handlers of their own.
 class Tdm_datenbank : public QObject {

@@ -17,6 +17,10 @@ static_assert(LDBL_MANT_DIG >= 60, "the exact product of an amount and 100 needs
 
 namespace {
 double RoundExact(double betrag, int faktor) {
+    // From 2^52 on a double holds whole numbers only, which are whole cents and five-cent steps already;
+    // the product of such a value may not even fit a double again (infinity for amounts near the limit).
+    if (!std::isfinite(betrag) || std::fabs(betrag) >= 0x1p52)
+        return betrag;
     const long double produkt = static_cast<long double>(betrag) * faktor;  // exact
     // nearbyint follows the current rounding mode, which the program never changes from
     // round-to-nearest-even; state it rather than rely on it.

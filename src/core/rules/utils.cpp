@@ -1,5 +1,7 @@
 #include "core/rules/utils.h"
 
+#include "core/data/dm_datenbank.h"
+
 #include "core/secrets.h"
 
 #include "core/clock.h"
@@ -267,26 +269,7 @@ void EncodeStreamBase64(QIODevice& source, QIODevice& target) {
 void FillHilfstabelleEan() {
     QSqlDatabase db = MainDb();
     TQuery(db, QStringLiteral("delete from Hilfstabelle")).ExecSQL();
-    // Only serials of five digits count: a code with letters there cannot collide with an internal number.
-    QString sql;
-    switch (DialectOf(db)) {
-    case TSqlDialect::SQLite:
-        sql = QStringLiteral(
-            "insert into Hilfstabelle (I1) select cast(substr(EANCode, 8, 5) as integer) from Artikelstamm "
-            "where length(EANCode) = 13 and substr(EANCode, 8, 5) glob '[0-9][0-9][0-9][0-9][0-9]'");
-        break;
-    case TSqlDialect::PostgreSQL:
-        sql = QStringLiteral(
-            "insert into Hilfstabelle (I1) select cast(substring(EANCode from 8 for 5) as integer) from Artikelstamm "
-            "where char_length(EANCode) = 13 and substring(EANCode from 8 for 5) ~ '^[0-9]{5}$'");
-        break;
-    case TSqlDialect::MySQL:
-        sql = QStringLiteral(
-            "insert into Hilfstabelle (I1) select cast(substring(EANCode, 8, 5) as signed) from Artikelstamm "
-            "where char_length(EANCode) = 13 and substring(EANCode, 8, 5) regexp '^[0-9]{5}$'");
-        break;
-    }
-    TQuery(db, sql).ExecSQL();
+    TQuery(db, SharedSqlFor(QStringLiteral("qry_EanInHT"), db)).ExecSQL();
 }
 
 QString NextFreeEanNummer() {

@@ -279,7 +279,7 @@ TEST_P(DmDatenbankDialektTest, DialectTextsFollowTheServerKindAndRunOnTheirDatab
     Exec(t.Db(), QStringLiteral("insert into Lagerorte (LagerortID, Name_LG) values (1, 'Haupt')"));
     Exec(t.Db(), QStringLiteral("insert into Lagerorte (LagerortID, Name_LG) values (2, 'Filiale')"));
     for (int run = 0; run < 2; ++run)  // the second run finds every pair already there
-        TQuery(t.Db(), dm->Sql(QStringLiteral("qry_artikellagerorteanlegen"))).ExecSQL();
+        TQuery(t.Db(), dm->Sql(QStringLiteral("qry_artikellagerorteanlegen"))).Param(QStringLiteral("pjetzt"), Now()).ExecSQL();
     TQuery l(t.Db(), QStringLiteral("select LagerortID, Artikel, Lagerbestand from Lagerstamm order by LagerortID, Artikel"));
     l.Open();
     QStringList pairs;
