@@ -1,5 +1,7 @@
 #include "shell/frm_einstellungen.h"
 
+#include "core/ui/hilfe.h"
+
 #include "core/ui/formstorage.h"
 #include "core/paths.h"
 #include "core/prompts.h"
@@ -11,7 +13,6 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -29,7 +30,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTextEdit>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -785,8 +785,16 @@ void Tfrm_einstellungen::btn_periodenClick() {
 }
 
 void Tfrm_einstellungen::btn_helpClick() {
-    // Help is the HTML folder beside the program, opened in the browser.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramPath(QStringLiteral("HTML/index.html"))));
+    // The topic of the inner page in front.
+    const QWidget* seite = pc_firma->currentWidget();
+    int thema = 20;
+    if (seite == ts_neue_perioden)
+        thema = 40;
+    else if (seite == ts_datenbanken)
+        thema = 400;
+    else if (seite == ts_mehrbenutzer)
+        thema = 460;
+    OpenHelpContext(thema);
 }
 
 void Tfrm_einstellungen::InstallKeyPreview() {

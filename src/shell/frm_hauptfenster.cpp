@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/exceptions.h"
 #include "core/ui/formstorage.h"
+#include "core/ui/hilfe.h"
 #include "core/paths.h"
 #include "core/prompts.h"
 #include "core/session.h"
@@ -17,8 +18,6 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QDesktopServices>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,7 +28,6 @@
 #include <QTimer>
 #include <QToolBox>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 RV_INSTANZ(Tfrm_hauptfenster, frm_hauptfenster);
@@ -590,15 +588,7 @@ void Tfrm_hauptfenster::mnu_artikeletikettenClick() {
 void Tfrm_hauptfenster::mnu_kundenlisteClick() { OpenForm(QStringLiteral("Tfrm_kundenliste")); }
 void Tfrm_hauptfenster::mnu_AbfragenundAuswertungenClick() { OpenForm(QStringLiteral("Tfrm_auswertungen")); }
 
-void Tfrm_hauptfenster::mnu_hilfeClick() {
-    const QString index = ProgramPath(QStringLiteral("HTML/index.html"));
-    if (Session().HelpInBrowser && QFile::exists(index))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(index));
-    else if (QFile::exists(ProgramPath(QStringLiteral("HTML"))))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramPath(QStringLiteral("HTML"))));
-    else
-        ShowMessage(QStringLiteral("Die Hilfe ist nicht installiert."));
-}
+void Tfrm_hauptfenster::mnu_hilfeClick() { OpenHelpContext(10); }
 
 void Tfrm_hauptfenster::mnu_videoClick() { ShowMessage(NichtVerfuegbarText()); }
 
