@@ -10,7 +10,9 @@
 #include "support/testdb.h"
 #include "support/testsupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QImage>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -242,4 +244,30 @@ TEST_F(HauptfensterTest, TheWindowComesBackWhereItWasClosed) {
     EXPECT_EQ(w->geometry(), ort);
     w->hide();
     OpenProgramSettings()->remove(key);  // the other tests start centred
+}
+
+// The navigation bar as drawn: the page header a dark blue with its white caption centred, the button
+// area in its light colour.
+TEST_F(HauptfensterTest, TheNavigationBarDrawsCentredWhiteCaptionsOverTheButtonArea) {
+    w->resize(1024, 700);
+    w->show();
+    const QImage bild = w->ob_main->grab().toImage();
+    // The header of the first page: the white pixels of its caption lie around the middle of the bar.
+    auto* kopf = w->ob_main->findChildren<QAbstractButton*>().value(0);
+    ASSERT_NE(kopf, nullptr);
+    const QRect r = kopf->geometry();
+    int links = r.right(), rechts = r.left();
+    for (int x = r.left(); x <= r.right(); ++x)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            if (bild.pixelColor(x, y).lightness() > 200) {
+                links = std::min(links, x);
+                rechts = std::max(rechts, x);
+            }
+    ASSERT_LT(links, rechts) << "no caption drawn";
+    EXPECT_NEAR((links + rechts) / 2.0, r.center().x(), 3.0);
+    EXPECT_LT(bild.pixelColor(r.left() + 2, r.center().y()).lightness(), 120);  // dark blue, not the system's grey
+    // Left of the first button of the open page: the button area's colour.
+    QWidget* seite = w->ob_main->currentWidget();
+    const QPoint frei = seite->mapTo(w->ob_main, QPoint(3, 20));
+    EXPECT_EQ(bild.pixelColor(frei), QColor(0xEB, 0xF3, 0xFC));
 }
