@@ -393,8 +393,7 @@ void Tdm_datenbank::CreateNewDatabase(const QSqlDatabase& db, bool main) {
         tr->Commit();
 }
 
-namespace {
-void PrepareSqlite(const QSqlDatabase& db, bool wal) {
+void PrepareSqliteConnection(const QSqlDatabase& db, bool wal) {
     // WAL lets the tills read while a save writes; on a network folder the shared memory that WAL needs
     // does not exist, so a database there keeps the rollback journal.
     Exec(db, wal ? QStringLiteral("PRAGMA journal_mode=WAL") : QStringLiteral("PRAGMA journal_mode=DELETE"));
@@ -402,6 +401,7 @@ void PrepareSqlite(const QSqlDatabase& db, bool wal) {
     Exec(db, QStringLiteral("PRAGMA foreign_keys=ON"));
 }
 
+namespace {
 void PrepareServer(const QSqlDatabase& db) {
     if (DialectOf(db) == TSqlDialect::PostgreSQL)
         Exec(db, QStringLiteral("SET statement_timeout = %1").arg(kMainTimeoutSeconds * 1000));
@@ -430,7 +430,7 @@ bool Tdm_datenbank::ConnectMain(TVerbindungsAnlass anlass) {
     if (ok) {
         try {
             if (embedded)
-                PrepareSqlite(db, !d.Netzordner);
+                PrepareSqliteConnection(db, !d.Netzordner);
             else
                 PrepareServer(db);
             // A new file or an empty server database gets the whole schema and its first rows; a database of
@@ -481,7 +481,7 @@ bool Tdm_datenbank::ConnectLocal() {
         if (!QFileInfo(d.Datenbank).absoluteDir().exists() || !db.open())
             continue;
         try {
-            PrepareSqlite(db, true);
+            PrepareSqliteConnection(db, true);
             if (isNew)
                 CreateNewDatabase(db, false);
             return true;

@@ -53,6 +53,10 @@ TVerbindungsDaten LocalConnectionData(bool fallback = false);
 // Sets up (or replaces) the named connection from `d` without opening it.
 QSqlDatabase ApplyConnectionData(const QString& connectionName, const TVerbindungsDaten& d);
 
+// How the program runs an embedded database on a connection: WAL journal (the rollback journal in a
+// network folder, `wal` false), synchronous=FULL, foreign keys on. Tests run their files the same way.
+void PrepareSqliteConnection(const QSqlDatabase& db, bool wal = true);
+
 // The text of a shared statement of the database module for the kind of database `db` is, also without the
 // module: the rules run on connections of their own (a test, a second workstation) and take the statements
 // the module's dialect switch would give that kind. Throws for an unknown name.
