@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <stdexcept>
@@ -74,11 +75,14 @@ private:
     bool Run();
     void Fail(const QString& what) const;
     int IndexOf(const QString& name) const;
+    const QSqlRecord& Record() const;
 
     QSqlDatabase m_db;
     QSqlQuery m_query;
+    mutable QSqlRecord m_record;  // the columns of the prepared statement, read once
     QString m_sql;
     QVariantMap m_params;
+    QVariantMap m_bound;  // what the prepared statement holds bound
     bool m_eof = true;
     bool m_empty = true;
     bool m_direct = false;
