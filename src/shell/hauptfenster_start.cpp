@@ -45,7 +45,7 @@ const char* const kNetzordnerFehlt =
     "Überprüfen sie ob der Server mit der Datenbank gestartet wurde und\r"
     "überprüfen sie in den Einstellungen/Mehrbenutzer die Einstellungen.";
 
-// Step 4: the values the session starts a run with, before options are read.
+// The values the session starts a run with, before options are read.
 void SessionVorgaben(Tfrm_hauptfenster* w) {
     TSession& s = Session();
     s.LastArtikelstammChange = QDateTime();
@@ -74,7 +74,7 @@ void SessionVorgaben(Tfrm_hauptfenster* w) {
     s.HelpInBrowser = true;
 }
 
-// Steps 5 and 6: options that the maintenance form and the store form keep in their stored settings.
+// Options that the maintenance form and the store form keep in their stored settings.
 void GespeicherteFormularOptionen() {
     auto store = OpenProgramSettings();
     TSession& s = Session();
@@ -93,7 +93,7 @@ QList<TDatenbankSlot> DatenbankSlots(Tfrm_einstellungen* e) {
     return slots;
 }
 
-// Step 10: the client/server fields into the session and the database module.
+// The client/server fields into the session and the database module.
 void ServerEinstellungen(Tfrm_einstellungen* e) {
     TSession& s = Session();
     if (!e->sw_client_server->isChecked()) {
@@ -219,22 +219,22 @@ void StartHousekeeping() {
 TStartErgebnis RunHauptfensterStart(Tfrm_hauptfenster* w, const TStartUmgebung& umgebung) {
     TSession& s = Session();
 
-    // 2. Without a default printer every print fails later; say so once, then go on.
+    // Without a default printer every print fails later; say so once, then go on.
     try {
         if (umgebung.StandardDrucker && umgebung.StandardDrucker().trimmed().isEmpty())
             ShowMessage(QString::fromUtf8(kDruckerHinweis));
     } catch (...) {
     }
 
-    // 3. The embedded database has one file format; the newer-format switch only names the provider.
+    // The embedded database has one file format; the newer-format switch only names the provider.
     s.DatabaseFileExt = QStringLiteral(".db");
     s.JetProvider = w->cb_neueaccessversion->isChecked() ? QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;")
                                                          : QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;");
 
-    SessionVorgaben(w);                // 4
-    GespeicherteFormularOptionen();    // 5, 6
+    SessionVorgaben(w);
+    GespeicherteFormularOptionen();
 
-    // 7 to 9. The program options from the settings form's stored values.
+    // The program options from the settings form's stored values.
     auto* einstellungen = qobject_cast<Tfrm_einstellungen*>(Instance(QStringLiteral("frm_einstellungen")));
     if (einstellungen) {
         einstellungen->RestoreSettings();
@@ -252,17 +252,17 @@ TStartErgebnis RunHauptfensterStart(Tfrm_hauptfenster* w, const TStartUmgebung& 
                 ApplyUserRightsToMenus();
             });
         }
-        ServerEinstellungen(einstellungen);  // 10
+        ServerEinstellungen(einstellungen);
     } else {
         s.ClientServerMode = false;
     }
 
-    s.CurrentWaehrungskuerzel = QStringLiteral("EUR");  // 11
+    s.CurrentWaehrungskuerzel = QStringLiteral("EUR");
     s.CurrentUser = QStringLiteral("lokaler Benutzer");
-    s.MinDatum = BuildMinDatum();                        // 12
+    s.MinDatum = BuildMinDatum();
     s.MaxDatum = BuildMaxDatum();
 
-    // 14, 15. Connections. Until they work, the commands that need a database stay disabled.
+    // Connections. Until they work, the commands that need a database stay disabled.
     SetDatenbankBefehleAktiv(w, false);
     if (!s.ClientServerMode && s.NetworkDatabase && !QDir(s.NetworkDatabaseFolder).exists()) {
         ShowMessage(QString::fromUtf8(kNetzordnerFehlt));
@@ -273,31 +273,31 @@ TStartErgebnis RunHauptfensterStart(Tfrm_hauptfenster* w, const TStartUmgebung& 
     if (!dm_datenbank->ConnectLocal())
         return TStartErgebnis::Gestoppt;
 
-    // 16. A database of another program version is not touched at all.
+    // A database of another program version is not touched at all.
     if (!CheckVersionStamp(w->lbl_versionsdatum->text()))
         return TStartErgebnis::Gestoppt;
     SetDatenbankBefehleAktiv(w, true);
 
-    StartHousekeeping();         // 17
-    ArtikellistenVorbereiten();  // 18
+    StartHousekeeping();
+    ArtikellistenVorbereiten();
 
-    // 19. Who works for which firm.
+    // Who works for which firm.
     TLoginHooks hooks;
     hooks.SetCaption = [w](const QString& caption) { w->setWindowTitle(caption); };
     hooks.ShowSessionLabels = ShowSessionLabels;
     if (RunLoginDecision(hooks))
         return TStartErgebnis::Schliessen;
 
-    // 20. The firm's currency.
+    // The firm's currency.
     TFirmenDaten firma;
     ReadFirmenDaten(s.CurrentFirma, firma);
     s.CurrentWaehrungskuerzel = firma.Waehrungskuerzel;
 
-    // 21. First run of the installation.
+    // First run of the installation.
     RunFirstRunStep(w, [] { dm_datenbank->Datenbank_Verbindung().close(); },
                     [] { dm_datenbank->ConnectMain(TVerbindungsAnlass::Start); });
 
-    // 22. Menus by rights, then the shared settings row.
+    // Menus by rights, then the shared settings row.
     ApplyUserRightsToMenus();
     LoadEinstellungen();
 

@@ -27,8 +27,8 @@
 RV_INSTANZ(Tdm_datenbank, dm_datenbank);
 
 namespace {
-// Statements and connections wait this long for a lock or an answer, as the original's command and
-// connection time-outs did; the local scratch database keeps the shorter defaults.
+// Statements and connections of the main database wait this long for a lock or an answer (a busy server or
+// a long save of another workstation); the local scratch database keeps the shorter defaults.
 constexpr int kMainTimeoutSeconds = 120;
 constexpr int kLocalTimeoutSeconds = 30;
 
