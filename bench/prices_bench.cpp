@@ -55,17 +55,21 @@ std::unique_ptr<TTestDatabase> Fill(TSqlDialect dialect) {
     return tdb;
 }
 
-void BM_DeterminePreisDaten(benchmark::State& state) {
+// Prices every position through the pricing `machen` gives once the database is filled (one pricing for
+// the whole run, or a call that makes its own).
+template <class Machen>
+void Bepreisen(benchmark::State& state, Machen machen) {
     auto tdb = Fill(static_cast<TSqlDialect>(state.range(0)));
     if (!tdb->Available()) {
         state.SkipWithError(tdb->Unavailable().toStdString().c_str());
         return;
     }
+    auto preise = machen();  // gone before the database
     double summe = 0;
     for (auto _ : state) {
         for (int i = 0; i < kPositionen; ++i) {
             TPreisDaten p;
-            DeterminePreisDaten(1 + i % kKunden, ArtikelNr(i % kArtikel), p, 1 + i % 30, kDatum);
+            preise(1 + i % kKunden, ArtikelNr(i % kArtikel), p, 1 + i % 30, kDatum);
             summe += RoundToCents(p.KundenPreisVermindert * (100 - p.Rabatt) / 100);
         }
     }
@@ -73,23 +77,17 @@ void BM_DeterminePreisDaten(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPositionen);
 }
 
+void BM_DeterminePreisDaten(benchmark::State& state) {
+    Bepreisen(state, [] {
+        return [](int k, const QString& a, TPreisDaten& p, double m, const QDateTime& d) { DeterminePreisDaten(k, a, p, m, d); };
+    });
+}
+
 void BM_Preisermittlung(benchmark::State& state) {
-    auto tdb = Fill(static_cast<TSqlDialect>(state.range(0)));
-    if (!tdb->Available()) {
-        state.SkipWithError(tdb->Unavailable().toStdString().c_str());
-        return;
-    }
-    double summe = 0;
-    for (auto _ : state) {
-        TPreisermittlung preise;
-        for (int i = 0; i < kPositionen; ++i) {
-            TPreisDaten p;
-            preise.Ermitteln(1 + i % kKunden, ArtikelNr(i % kArtikel), p, 1 + i % 30, kDatum);
-            summe += RoundToCents(p.KundenPreisVermindert * (100 - p.Rabatt) / 100);
-        }
-    }
-    benchmark::DoNotOptimize(summe);
-    state.SetItemsProcessed(state.iterations() * kPositionen);
+    Bepreisen(state, [] {
+        return [preise = std::make_shared<TPreisermittlung>()](int k, const QString& a, TPreisDaten& p, double m,
+                                                               const QDateTime& d) { preise->Ermitteln(k, a, p, m, d); };
+    });
 }
 
 // The floor: the article row, the customer row and the conditions read on statements prepared once.
