@@ -164,7 +164,7 @@ Tfrm_hauptfenster::Tfrm_hauptfenster(QWidget* parent) : QMainWindow(parent) {
     // The window comes back where the user left it (the storage stores it when the window closes); the
     // first run centres it on the screen.
     FormStorage1->Load();
-    if (!FormStorage1->RestorePlacement())
+    if (!FormStorage1->PlacementRestored())
         if (QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
 

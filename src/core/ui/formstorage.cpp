@@ -32,7 +32,8 @@ bool TFormPlacement::RestorePlacement() {
         return false;
     auto s = Store();
     const QByteArray geometry = s->value(Section() + QStringLiteral("/Placement")).toByteArray();
-    return !geometry.isEmpty() && form->restoreGeometry(geometry);
+    m_restored = !geometry.isEmpty() && form->restoreGeometry(geometry);
+    return m_restored;
 }
 
 void TFormPlacement::SavePlacement() {

@@ -34,6 +34,8 @@ public:
     // The placement alone; false when none was stored yet (the form keeps its own place).
     bool RestorePlacement();
     void SavePlacement();
+    // Whether the last restore found a stored placement.
+    bool PlacementRestored() const { return m_restored; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,6 +44,7 @@ protected:
 
 private:
     bool m_loaded = false;
+    bool m_restored = false;
 };
 
 // Keeps named control properties ("cb_abfragen.checked") besides the placement.
