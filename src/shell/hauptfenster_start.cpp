@@ -124,6 +124,9 @@ void ArtikellistenVorbereiten() {
     try {
         dm_datenbank->HasArtikelstammChanged();
         dm_datenbank->HasStuecklistenChanged();
+    } catch (const std::exception&) {
+    }
+    try {
         RunArtikellistenLader(Session().SkipArtikelListen);
     } catch (...) {
         wait->close();
