@@ -1,6 +1,8 @@
 // Drawing 1,000 delivery-note numbers, each in its own write transaction (NextBelegNummer and
 // StoreLetzteBelegNummer through DrawBelegNummer, with the number row locked on a server), beside the floor
-// of the same read and update in bare SQL. Arg: 0 SQLite, 1 PostgreSQL (RV_TEST_PG), 2 MySQL (RV_TEST_MYSQL).
+// of the same work in bare SQL: the read of the last number, the walk over the numbers stored notes use
+// after it, the check that the row exists and the update. Wall time, as the servers work in another
+// process. Arg: 0 SQLite, 1 PostgreSQL (RV_TEST_PG), 2 MySQL (RV_TEST_MYSQL).
 #include "core/data/database.h"
 #include "core/rules/numbering.h"
 #include "core/data/query.h"
@@ -55,9 +57,12 @@ void BM_BareSqlFloor(benchmark::State& state) {
     }
     QSqlDatabase db = tdb->Db();
     const bool sqlite = DialectOf(db) == TSqlDialect::SQLite;
-    QSqlQuery begin(db), read(db), write(db), commit(db);
+    QSqlQuery begin(db), read(db), used(db), exists(db), write(db), commit(db);
     read.prepare(QStringLiteral("select Letzte_LS_Nummer from LieferscheinNummern where Firma = ? and Periode = ?") +
                  (sqlite ? QString() : QStringLiteral(" for update")));
+    used.prepare(QStringLiteral("select distinct Lieferschein_nr as Nummer from Artikelpositionen where Firma = ? and "
+                                "Periode_ls = ? and Lieferschein_nr > ? order by Lieferschein_nr"));
+    exists.prepare(QStringLiteral("select Firma from LieferscheinNummern where Firma = ? and Periode = ?"));
     write.prepare(QStringLiteral("update LieferscheinNummern set Letzte_LS_Nummer = ? where Firma = ? and Periode = ?"));
     for (auto _ : state) {
         for (int i = 0; i < kNummern; ++i) {
@@ -66,8 +71,21 @@ void BM_BareSqlFloor(benchmark::State& state) {
             read.bindValue(1, kPeriode);
             read.exec();
             read.next();
-            const int next = read.value(0).toInt() + 1;
+            int last = read.value(0).toInt();
             read.finish();
+            used.bindValue(0, 1);
+            used.bindValue(1, kPeriode);
+            used.bindValue(2, last);
+            used.exec();
+            while (used.next() && used.value(0).toInt() == last + 1)
+                ++last;
+            used.finish();
+            const int next = last + 1;
+            exists.bindValue(0, 1);
+            exists.bindValue(1, kPeriode);
+            exists.exec();
+            exists.next();
+            exists.finish();
             write.bindValue(0, next);
             write.bindValue(1, 1);
             write.bindValue(2, kPeriode);
@@ -78,8 +96,8 @@ void BM_BareSqlFloor(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kNummern);
 }
 
-BENCHMARK(BM_DrawBelegNummer)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareSqlFloor)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawBelegNummer)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareSqlFloor)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {

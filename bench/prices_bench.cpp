@@ -1,7 +1,10 @@
-// Pricing 10,000 document positions through DeterminePreisDaten (customer with price level and discount,
-// quantity breaks, special conditions of all three priorities), beside the floor of the same three reads
-// in bare SQL on prepared statements. Arg: 0 SQLite, 1 PostgreSQL (RV_TEST_PG), 2 MySQL (RV_TEST_MYSQL).
+// Pricing 10,000 document positions (customer with price level and discount, quantity breaks, special
+// conditions of all three priorities): through one TPreisermittlung, as a document or a collective run
+// prices its positions, through DeterminePreisDaten one call each, and the floor of the same three reads in
+// bare SQL on prepared statements. Wall time, as the database works in another process on the servers.
+// Arg: 0 SQLite, 1 PostgreSQL (RV_TEST_PG), 2 MySQL (RV_TEST_MYSQL).
 #include "core/data/database.h"
+#include "core/data/dm_datenbank.h"
 #include "core/rules/prices.h"
 #include "core/data/query.h"
 #include "core/session.h"
@@ -25,6 +28,8 @@ std::unique_ptr<TTestDatabase> Fill(TSqlDialect dialect) {
     if (!tdb->Available())
         return tdb;
     QSqlDatabase& db = tdb->Db();
+    if (dialect == TSqlDialect::SQLite)
+        PrepareSqliteConnection(db);  // the journal mode the program runs its file in
     CreateRulesTables(db);
     TQuery(db, dialect == TSqlDialect::SQLite ? QStringLiteral("begin") : QStringLiteral("start transaction")).ExecSQL();
     for (int i = 0; i < kArtikel; ++i)
@@ -50,22 +55,39 @@ std::unique_ptr<TTestDatabase> Fill(TSqlDialect dialect) {
     return tdb;
 }
 
-void BM_DeterminePreisDaten(benchmark::State& state) {
+// Prices every position through the pricing `machen` gives once the database is filled (one pricing for
+// the whole run, or a call that makes its own).
+template <class Machen>
+void Bepreisen(benchmark::State& state, Machen machen) {
     auto tdb = Fill(static_cast<TSqlDialect>(state.range(0)));
     if (!tdb->Available()) {
         state.SkipWithError(tdb->Unavailable().toStdString().c_str());
         return;
     }
+    auto preise = machen();  // gone before the database
     double summe = 0;
     for (auto _ : state) {
         for (int i = 0; i < kPositionen; ++i) {
             TPreisDaten p;
-            DeterminePreisDaten(1 + i % kKunden, ArtikelNr(i % kArtikel), p, 1 + i % 30, kDatum);
+            preise(1 + i % kKunden, ArtikelNr(i % kArtikel), p, 1 + i % 30, kDatum);
             summe += RoundToCents(p.KundenPreisVermindert * (100 - p.Rabatt) / 100);
         }
     }
     benchmark::DoNotOptimize(summe);
     state.SetItemsProcessed(state.iterations() * kPositionen);
+}
+
+void BM_DeterminePreisDaten(benchmark::State& state) {
+    Bepreisen(state, [] {
+        return [](int k, const QString& a, TPreisDaten& p, double m, const QDateTime& d) { DeterminePreisDaten(k, a, p, m, d); };
+    });
+}
+
+void BM_Preisermittlung(benchmark::State& state) {
+    Bepreisen(state, [] {
+        return [preise = std::make_shared<TPreisermittlung>()](int k, const QString& a, TPreisDaten& p, double m,
+                                                               const QDateTime& d) { preise->Ermitteln(k, a, p, m, d); };
+    });
 }
 
 // The floor: the article row, the customer row and the conditions read on statements prepared once.
@@ -115,8 +137,9 @@ void BM_BareSqlFloor(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPositionen);
 }
 
-BENCHMARK(BM_DeterminePreisDaten)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareSqlFloor)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Preisermittlung)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeterminePreisDaten)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareSqlFloor)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {

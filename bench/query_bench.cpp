@@ -119,21 +119,21 @@ void BM_Beleg50_Abfragehelfer(benchmark::State& state) {
         SaveWithHelper(Bank());
     state.SetItemsProcessed(state.iterations() * kPositionen);
 }
-BENCHMARK(BM_Beleg50_Abfragehelfer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Beleg50_Abfragehelfer)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_Beleg50_AbfragehelferJeZeile(benchmark::State& state) {
     for (auto _ : state)
         SaveWithHelperPerRow(Bank());
     state.SetItemsProcessed(state.iterations() * kPositionen);
 }
-BENCHMARK(BM_Beleg50_AbfragehelferJeZeile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Beleg50_AbfragehelferJeZeile)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_Beleg50_QSqlQuery(benchmark::State& state) {
     for (auto _ : state)
         SaveBare(Bank());
     state.SetItemsProcessed(state.iterations() * kPositionen);
 }
-BENCHMARK(BM_Beleg50_QSqlQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Beleg50_QSqlQuery)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Both paths in turn, so that disk and cache conditions hit them alike.
 void BM_Beleg50_Vergleich(benchmark::State& state) {
@@ -149,7 +149,7 @@ void BM_Beleg50_Vergleich(benchmark::State& state) {
     }
     state.counters["Faktor"] = bare > 0 ? double(helper) / double(bare) : 0.0;
 }
-BENCHMARK(BM_Beleg50_Vergleich)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Beleg50_Vergleich)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {

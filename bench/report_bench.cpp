@@ -1,8 +1,13 @@
 // A 500-position document with groups and sums, laid out and written as PDF; the cost per page is the
-// counter "pro_Seite" (seconds per page, shown inverted as a rate).
+// counter "pro_Seite" (seconds per page, shown inverted as a rate). The floor draws the same pages (the
+// same bands, texts, formatted amounts, sums and page numbers) with plain QPainter calls into a PDF.
 #include "core/report/report.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -78,6 +83,99 @@ void BM_Document500LayoutOnly(benchmark::State& state) {
     state.counters["pro_Seite"] = benchmark::Counter(pages, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Document500LayoutOnly)->Unit(benchmark::kMillisecond);
+
+// The same pages drawn by hand: bands in millimetres as in the template, the QR code of the header as a
+// picture made once (its encoding is not the drawing), amounts formatted as ",0.00".
+void BM_Floor_QPainterPdf(benchmark::State& state) {
+    QTemporaryDir dir;
+    const auto rows = Positions(500);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    QImage qr(21, 21, QImage::Format_Mono);
+    qr.fill(0);
+    int pages = 0;
+    for (auto _ : state) {
+        QPdfWriter pdf(dir.path() + QStringLiteral("/floor.pdf"));
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setResolution(254);  // 10 dots per millimetre
+        QPainter p(&pdf);
+        auto mm = [](double v) { return int(v * 10); };
+        auto text = [&](double l, double t, double w, double h, const QString& s, int align = Qt::AlignLeft) {
+            p.drawText(QRect(mm(15 + l), mm(t), mm(w), mm(h)), align | Qt::AlignVCenter, s);
+        };
+        auto betrag = [&](double v) { return de.toString(v, 'f', 2); };
+        const double unten = 297 - 6.35 - 10;
+        int seite = 0;
+        double y = 0;
+        const int seiten = 1 + 500 * 5 / 230;  // as the two-pass engine knows them before it draws
+        auto neueSeite = [&] {
+            if (seite > 0) {
+                text(0, unten + 2, 60, 6, QStringLiteral("Seite %1 von %2").arg(seite).arg(seiten));
+                pdf.newPage();
+            }
+            ++seite;
+            y = 6.35;
+            QFont f = p.font();
+            f.setPointSize(14);
+            f.setBold(true);
+            p.setFont(f);
+            text(0, y, 100, 8, QStringLiteral("Lieferschein Nr. 4711"));
+            f.setPointSize(10);
+            f.setBold(false);
+            p.setFont(f);
+            text(140, y, 45, 6, QStringLiteral("14.12.2026"), Qt::AlignRight);
+            p.drawImage(QRect(mm(175), mm(y + 8), mm(20), mm(20)), qr);
+            p.drawLine(mm(15), mm(y + 28), mm(200), mm(y + 28));
+            y += 30;
+        };
+        neueSeite();
+        double gruppe = 0, gesamt = 0;
+        QString aktuelle;
+        for (int i = 0; i < rows->RowCount(); ++i) {
+            const QString g = rows->Value(i, 0).toString();
+            if (g != aktuelle) {
+                if (!aktuelle.isEmpty()) {
+                    if (y + 7 > unten)
+                        neueSeite();
+                    text(110, y + 1, 45, 5, QStringLiteral("Zwischensumme"));
+                    text(160, y + 1, 25, 5, betrag(gruppe), Qt::AlignRight);
+                    y += 7;
+                }
+                if (y + 8 > unten)
+                    neueSeite();
+                text(0, y + 1, 100, 6, g);
+                y += 8;
+                aktuelle = g;
+                gruppe = 0;
+            }
+            if (y + 5 > unten)
+                neueSeite();
+            const double menge = rows->Value(i, 3).toDouble();
+            const double preis = rows->Value(i, 4).toDouble();
+            text(0, y, 25, 5, rows->Value(i, 1).toString());
+            text(27, y, 80, 5, rows->Value(i, 2).toString());
+            text(110, y, 20, 5, betrag(menge), Qt::AlignRight);
+            text(132, y, 25, 5, betrag(preis), Qt::AlignRight);
+            text(160, y, 25, 5, betrag(menge * preis), Qt::AlignRight);
+            gruppe += menge * preis;
+            gesamt += menge * preis;
+            y += 5;
+        }
+        text(110, y + 1, 45, 5, QStringLiteral("Zwischensumme"));
+        text(160, y + 1, 25, 5, betrag(gruppe), Qt::AlignRight);
+        y += 7;
+        if (y + 12 > unten)
+            neueSeite();
+        text(110, y + 2, 45, 6, QStringLiteral("Gesamtbetrag"));
+        text(160, y + 2, 25, 6, betrag(gesamt), Qt::AlignRight);
+        text(0, unten + 2, 60, 6, QStringLiteral("Seite %1 von %2").arg(seite).arg(seiten));
+        p.end();
+        pages += seite;
+    }
+    state.counters["Seiten"] = double(pages) / double(state.iterations());
+    state.counters["pro_Seite"] = benchmark::Counter(pages, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Floor_QPainterPdf)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "shell/shell_instances.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QProgressBar>
 #include <QTimer>
 #include <QWidget>
@@ -86,11 +87,16 @@ bool CreateStartupInstances(const std::function<void()>& splashStart, const std:
     return true;
 }
 
-int RunProgram(int argc, char** argv) {
-    TApplication app(argc, argv);
+void ConfigureApplication() {
     QApplication::setApplicationName(QStringLiteral("RudadaVidezad"));
     QApplication::setOrganizationName(QStringLiteral("RudadaVidezad"));
-    QApplication::setApplicationDisplayName(QStringLiteral("VELMAR SAMMELFAKTURA"));
+    const QLocale system = QLocale::system();
+    QLocale::setDefault(system.language() == QLocale::German ? system : QLocale(QLocale::German, QLocale::Germany));
+}
+
+int RunProgram(int argc, char** argv) {
+    TApplication app(argc, argv);
+    ConfigureApplication();
 
     TSingleInstance single;
     if (!single.Acquire()) {

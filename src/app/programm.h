@@ -18,5 +18,11 @@ void RegisterAllInstances();
 // printer message has then been shown and nothing after it was created.
 bool CreateStartupInstances(const std::function<void()>& splashStart, const std::function<void(int)>& progress);
 
+// The names of the application (settings store) and its locale: German, whatever the system's is, so
+// calendars, day and month names, numbers and dates read German. A German system locale (Austria,
+// Switzerland) is kept with its regional forms. No display name is set, so window captions stay the
+// forms' own.
+void ConfigureApplication();
+
 // The whole program: single instance, portable mode, creation order, message loop. Returns the exit code.
 int RunProgram(int argc, char** argv);

@@ -50,10 +50,9 @@ PromptService* SetPromptService(PromptService* service) {
 }
 
 QString PromptCaption() {
-    // The display name is a property of the widget application; a console run has none.
-    const QCoreApplication* app = QCoreApplication::instance();
-    const QString title = app ? app->property("applicationDisplayName").toString() : QString();
-    return title.isEmpty() ? QStringLiteral("VELMAR SAMMELFAKTURA") : title;
+    // The application title. It is not the application's display name, which the window system would
+    // append to the caption of every window.
+    return QStringLiteral("VELMAR SAMMELFAKTURA");
 }
 
 QString DisplayText(const QString& text) {

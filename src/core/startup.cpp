@@ -89,11 +89,66 @@ void RegisterBuiltinInstance(const QString& instanceName, InstanceFactory factor
     Factories().insert(instanceName, std::move(factory));
 }
 
+namespace {
+QList<QPair<QString, TArtikellistenLader>>& ListenLader() {
+    static QList<QPair<QString, TArtikellistenLader>> lader;
+    return lader;
+}
+QHash<int, TKassenStarter>& KassenStarter() {
+    static QHash<int, TKassenStarter> starter;
+    return starter;
+}
+} // namespace
+
+void RegisterArtikellistenLader(const QString& name, TArtikellistenLader lader) {
+    for (auto& [n, l] : ListenLader())
+        if (n == name) {
+            l = std::move(lader);
+            return;
+        }
+    ListenLader().append({name, std::move(lader)});
+}
+
+void RunArtikellistenLader(bool skipArtikelListen) {
+    for (const auto& [name, lader] : ListenLader()) {
+        if (!lader.Laden || (skipArtikelListen && lader.FolgtSkipArtikelListen))
+            continue;
+        if (!lader.FehlerIgnorieren) {
+            lader.Laden();
+            continue;
+        }
+        try {
+            lader.Laden();
+        } catch (...) {
+        }
+    }
+}
+
+void RegisterKassenStarter(TKasse kasse, TKassenStarter starter) {
+    if (starter)
+        KassenStarter().insert(int(kasse), std::move(starter));
+    else
+        KassenStarter().remove(int(kasse));
+}
+
+bool HasKassenStarter(TKasse kasse) { return KassenStarter().contains(int(kasse)); }
+
+bool StarteKasse(TKasse kasse, const TKassenAufruf& aufruf) {
+    const auto it = KassenStarter().constFind(int(kasse));
+    if (it == KassenStarter().cend())
+        return false;
+    const TKassenStarter starter = *it;  // a launcher may register another while it runs
+    starter(aufruf);
+    return true;
+}
+
 void ClearInstances(bool factoriesToo) {
     Created().clear();
     if (factoriesToo) {
         Factories() = BuiltinFactories();
         Openers().clear();
+        ListenLader().clear();
+        KassenStarter().clear();
     }
 }
 

@@ -35,8 +35,8 @@ T* Instance() {
 // The registry owns what it created: deletes every living instance once, in reverse creation order (the
 // main window last of all, since it was created first). Runs before the application object ends.
 void DestroyInstances();
-// Forgets every created instance without deleting it and, when asked, every factory registered at run time
-// and every opener (tests); the instance definitions' own factories stay.
+// Forgets every created instance without deleting it and, when asked, every factory registered at run time,
+// every opener, list loader and till launcher (tests); the instance definitions' own factories stay.
 void ClearInstances(bool factoriesToo = false);
 
 // One line defines a form's or data module's single instance and registers its factory:
@@ -72,6 +72,36 @@ void RegisterFormOpener(const QString& formClass, FormOpener opener);
 bool HasFormOpener(const QString& formClass);
 // Opens the form; false when no subsystem has registered it (the function is not available in this build).
 bool OpenRegisteredForm(const QString& formClass, const QString& page = QString());
+
+// The article lists that the start-up loads behind its wait window, once the change stamps of the article
+// and bill-of-materials tables are set. The subsystems that own a list register its loader: the article
+// pick list with its bill-of-materials tab is always loaded; a list that the setting "Artikellisten ... nicht
+// laden" (SkipArtikelListen) leaves out, such as the document editor's, says so, and one whose failure does
+// no harm asks for its errors to be ignored.
+struct TArtikellistenLader {
+    std::function<void()> Laden;
+    bool FolgtSkipArtikelListen = false;  // true: not loaded while SkipArtikelListen is set
+    bool FehlerIgnorieren = false;
+};
+void RegisterArtikellistenLader(const QString& name, TArtikellistenLader lader);
+// Runs the loaders in the order they were registered; an error of a loader that does not ignore it stops
+// the run and reaches the caller.
+void RunArtikellistenLader(bool skipArtikelListen);
+
+// The tills. The commands "Shop-Kasse" and "Gastro-Kasse" open a till through its launcher; at the end of
+// the start-up the program opens a till by itself when the settings ask for it, and tells the launcher so:
+// the employee login then shows the opening-cash panel (cash book kept, cash level 0) or else the line
+// "Kassenstand: ..." of the cash book, a full-screen till is centred on the desktop, and the restaurant
+// writes the logged-in employee into the floor plan's employee field. The till subsystems register them.
+enum class TKasse { Shop, Gastro };
+struct TKassenAufruf {
+    bool Automatisch = false;  // opened by the start-up, not by a command
+};
+using TKassenStarter = std::function<void(const TKassenAufruf& aufruf)>;
+void RegisterKassenStarter(TKasse kasse, TKassenStarter starter);
+bool HasKassenStarter(TKasse kasse);
+// Opens the till through its launcher; false when no till of that kind is part of this build.
+bool StarteKasse(TKasse kasse, const TKassenAufruf& aufruf = {});
 
 // Only one copy of the program runs per user. The lock dies with its process, so a crashed run does
 // not block the next start.

@@ -1,5 +1,7 @@
 #include "shell/frm_anmeldung.h"
 
+#include "core/ui/hilfe.h"
+
 #include "core/startup.h"
 #include "core/ui/controls.h"
 
@@ -14,22 +16,15 @@
 #include "shell/login.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 RV_INSTANZ(Tfrm_anmeldung, frm_anmeldung);
-
-void OpenHelpContext(int /*context*/) {
-    // The help is one HTML folder; its start page leads to every topic.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramPath(QStringLiteral("HTML/index.html"))));
-}
 
 Tfrm_anmeldung::Tfrm_anmeldung(bool mitFirma, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_anmeldung"));

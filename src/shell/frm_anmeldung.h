@@ -66,5 +66,3 @@ extern QPointer<Tfrm_anmeldung> frm_anmeldung;
 // cleared EmployeeLoggedIn before and reads it afterwards.
 void ShowAnmeldung(bool mitFirma);
 
-// Opens the help of a form (the help folder's start page in the browser).
-void OpenHelpContext(int context);

@@ -1,5 +1,8 @@
 #include "shell/frm_benutzerrechte.h"
 
+#include "core/ui/hilfe.h"
+#include "core/errors.h"
+
 #include "core/startup.h"
 #include "core/ui/controls.h"
 
@@ -314,7 +317,7 @@ void Tfrm_benutzerrechte::RowChanged(int row) {
             Post();
         } catch (const std::exception& e) {
             SelectRow(m_zustand == dsInsert ? m_model->rowCount() - 1 : m_row);
-            ShowMessage(ExceptionMessage(e));
+            HandleApplicationError(e);
             return;
         }
         LoadBenutzer(ziel);
@@ -372,7 +375,7 @@ void Tfrm_benutzerrechte::btn_neuClick() {
         try {
             Post();
         } catch (const std::exception& e) {
-            ShowMessage(ExceptionMessage(e));
+            HandleApplicationError(e);
             return;
         }
     }
@@ -393,10 +396,12 @@ void Tfrm_benutzerrechte::btn_neuClick() {
 void Tfrm_benutzerrechte::btn_uebernehmenClick() {
     if (m_zustand == dsBrowse)
         return;
+    // A row that cannot be stored (a name that exists already, a database error) stays in edit; the error
+    // goes where every error goes.
     try {
         Post();
     } catch (const std::exception& e) {
-        ShowMessage(ExceptionMessage(e));
+        HandleApplicationError(e);
         return;
     }
     ShowMessage(kMeldungUebernommen);
@@ -443,7 +448,7 @@ void Tfrm_benutzerrechte::done(int result) {
         try {
             Post();
         } catch (const std::exception& e) {
-            ShowMessage(ExceptionMessage(e));
+            HandleApplicationError(e);
             return;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "core/data/dm_datenbank.h"
 #include "core/secrets.h"
+#include "core/ui/hilfe.h"
 #include "core/ui/formstorage.h"
 #include "core/paths.h"
 #include "core/prompts.h"
@@ -15,7 +16,6 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -34,7 +34,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTextEdit>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -198,6 +197,9 @@ Tfrm_einstellungen::Tfrm_einstellungen(QWidget* parent) : QDialog(parent) {
     // The values that the settings store keeps; the database password is kept apart (see SaveSettings).
     fs_einstellungen = new TFormStorage(this, QStringLiteral("fs_einstellungen"));
     fs_einstellungen->IniSection = QStringLiteral("Tfrm_einstellungen");
+    // The start-up restores the settings and closing the form stores them (RestoreSettings, SaveSettings),
+    // with the password and the rights of the pages around it.
+    fs_einstellungen->Active = false;
     QStringList props;
     for (const char* c : {"cb_periode", "cb_mwstsymbolanzeigen", "cb_falzlinien", "cb_kassaoeffnen",
                           "cb_gastrokassaoeffnen", "cb_uebersetzungshinweis", "cb_kleinunternehmer",
@@ -815,8 +817,16 @@ void Tfrm_einstellungen::btn_periodenClick() {
 }
 
 void Tfrm_einstellungen::btn_helpClick() {
-    // Help is the HTML folder beside the program, opened in the browser.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramPath(QStringLiteral("HTML/index.html"))));
+    // The topic of the inner page in front.
+    const QWidget* seite = pc_firma->currentWidget();
+    int thema = 20;
+    if (seite == ts_neue_perioden)
+        thema = 40;
+    else if (seite == ts_datenbanken)
+        thema = 400;
+    else if (seite == ts_mehrbenutzer)
+        thema = 460;
+    OpenHelpContext(thema);
 }
 
 void Tfrm_einstellungen::InstallKeyPreview() {

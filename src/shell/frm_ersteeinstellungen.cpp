@@ -15,6 +15,7 @@
 #include "shell/frm_hauptfenster.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -99,14 +100,31 @@ void Tfrm_ersteeinstellungen::btn_uebernehmenClick() {
         HandleApplicationError(e);
         return;
     }
+    m_entschieden = true;
     accept();
 }
 
-void Tfrm_ersteeinstellungen::btn_loeschenClick() {
-    if (MessageDlg(QStringLiteral("Sie sollten unbedingt ihr Land und den Verwendungszweck auswählen!\r\r"
-                                  "Wirklich ohne Auswahl fortfahren?"),
-                   mtConfirmation, mbYesNo) == mrYes)
-        reject();
+bool Tfrm_ersteeinstellungen::OhneAuswahlWeiter() {
+    return MessageDlg(QStringLiteral("Sie sollten unbedingt ihr Land und den Verwendungszweck auswählen!\r\r"
+                                     "Wirklich ohne Auswahl fortfahren?"),
+                      mtConfirmation, mbYesNo) == mrYes;
+}
+
+void Tfrm_ersteeinstellungen::btn_loeschenClick() { reject(); }
+
+void Tfrm_ersteeinstellungen::reject() {
+    if (!m_entschieden && !OhneAuswahlWeiter())
+        return;
+    m_entschieden = true;
+    QDialog::reject();
+}
+
+void Tfrm_ersteeinstellungen::closeEvent(QCloseEvent* event) {
+    reject();
+    if (isVisible())
+        event->ignore();
+    else
+        event->accept();
 }
 
 bool RunFirstRunStep(QWidget* parent, const std::function<void()>& closeMain,
@@ -122,6 +140,7 @@ bool RunFirstRunStep(QWidget* parent, const std::function<void()>& closeMain,
     form.cb_ersterstart->setChecked(true);
     form.exec();
     frm_ersteeinstellungen = nullptr;
-    MarkFirstStartDone();
+    if (form.Entschieden())
+        MarkFirstStartDone();
     return true;
 }

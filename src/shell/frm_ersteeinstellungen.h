@@ -27,14 +27,27 @@ public:
     std::function<void()> CloseMainConnection;
     std::function<void()> ReopenMainConnection;
 
+    // The user either took a choice over or confirmed going on without one.
+    bool Entschieden() const { return m_entschieden; }
+
 public Q_SLOTS:
     void btn_uebernehmenClick();
     void btn_loeschenClick();
+    // Escape and the window's close button ask as "Auswahl ignorieren und weiter" does; "Nein" stays.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool OhneAuswahlWeiter();
+    bool m_entschieden = false;
 };
 
 extern QPointer<Tfrm_ersteeinstellungen> frm_ersteeinstellungen;
 
-// The first-run step of the start-up: when it is due, shows the set-up modally with cb_ersterstart ticked,
-// then clears the first-start marker, whatever the user chose. Returns whether the step ran.
+// The first-run step of the start-up: when it is due, shows the set-up modally with cb_ersterstart ticked;
+// the first-start marker is cleared once the user has taken a choice over or confirmed going on without
+// one. Returns whether the step ran.
 bool RunFirstRunStep(QWidget* parent, const std::function<void()>& closeMain = {},
                      const std::function<void()>& reopenMain = {});

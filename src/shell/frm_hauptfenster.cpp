@@ -13,12 +13,14 @@
 #include "core/errors.h"
 #include "core/exceptions.h"
 #include "core/ui/formstorage.h"
+#include "core/ui/hilfe.h"
 #include "core/paths.h"
 #include "core/prompts.h"
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/rules/utils.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -32,13 +34,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QScreen>
 #include <QSqlError>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolBox>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 RV_INSTANZ(Tfrm_hauptfenster, frm_hauptfenster);
@@ -56,6 +60,58 @@ const char* const kEditorOffen = "Erfassungsfenster (Lieferschein,Rechnung,Auftr
 
 QString ObKey(const QString& page, const QString& caption) { return page + QLatin1Char('/') + caption; }
 } // namespace
+
+TNavigationsStil::TNavigationsStil() : QProxyStyle() {}
+
+QColor TNavigationsStil::Buttonflaeche() { return QColor(0xEB, 0xF3, 0xFC); }
+
+void TNavigationsStil::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                                   const QWidget* widget) const {
+    if (element == CE_ToolBoxTabShape) {
+        QLinearGradient verlauf(option->rect.topLeft(), option->rect.bottomLeft());
+        verlauf.setColorAt(0, QColor(0x4f, 0x6f, 0xb0));
+        verlauf.setColorAt(1, QColor(0x22, 0x38, 0x6e));
+        painter->fillRect(option->rect, verlauf);
+        return;
+    }
+    if (element == CE_ToolBoxTabLabel) {
+        const auto* tab = qstyleoption_cast<const QStyleOptionToolBox*>(option);
+        if (!tab)
+            return;
+        // White and centred on one line; one pixel right and down while pressed.
+        QRect r = option->rect;
+        if (option->state & State_Sunken)
+            r.translate(1, 1);
+        painter->save();
+        QFont f = painter->font();
+        f.setBold(true);
+        painter->setFont(f);
+        painter->setPen(Qt::white);
+        painter->drawText(r, Qt::AlignCenter | Qt::TextSingleLine, tab->text);
+        painter->restore();
+        return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void TNavigationsStil::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                     const QWidget* widget) const {
+    if (element == PE_PanelButtonTool) {
+        // A navy frame while pressed; otherwise black with a white frame inside.
+        const bool gedrueckt = option->state & (State_Sunken | State_On);
+        painter->save();
+        painter->setPen(gedrueckt ? QColor(Qt::darkBlue) : QColor(Qt::black));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        if (!gedrueckt) {
+            painter->setPen(Qt::white);
+            painter->drawRect(option->rect.adjusted(1, 1, -2, -2));
+        }
+        painter->restore();
+        return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
 
 Tfrm_hauptfenster::Tfrm_hauptfenster(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frm_hauptfenster"));
@@ -116,10 +172,12 @@ Tfrm_hauptfenster::Tfrm_hauptfenster(QWidget* parent) : QMainWindow(parent) {
 
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
+    // The window comes back where the user left it (the storage stores it when the window closes); the
+    // first run centres it on the screen.
     FormStorage1->Load();
-    FormStorage1->TFormPlacement::Load();
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    if (!FormStorage1->PlacementRestored())
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
 
     // When the program comes to the front, a modal dialog comes with it instead of hiding behind this window.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
@@ -277,13 +335,9 @@ void Tfrm_hauptfenster::BuildNavigation() {
     ob_main = new QToolBox(this);
     ob_main->setObjectName(QStringLiteral("ob_main"));
     ob_main->setMinimumWidth(190);
-    // Page headers: a gradient with white captions; the button area a light solid colour ($FCF3EB).
-    ob_main->setStyleSheet(QStringLiteral(
-        "QToolBox::tab { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #4f6fb0, stop:1 #22386e);"
-        " color: white; font-weight: bold; } QToolBox::tab:selected { color: white; }"
-        " QToolBox > QWidget { background: #EBF3FC; }"
-        " QToolBox QToolButton { border: 1px solid black; background: white; }"
-        " QToolBox QToolButton:pressed { border: 1px solid navy; }"));
+    auto* stil = new TNavigationsStil();
+    stil->setParent(ob_main);
+    ob_main->setStyle(stil);
     using F = Tfrm_hauptfenster;
     struct B { const char* caption; void (F::*slot)(); };
     struct P { const char* caption; std::initializer_list<B> buttons; };
@@ -312,6 +366,7 @@ void Tfrm_hauptfenster::BuildNavigation() {
     for (const P& p : pages) {
         auto* page = new QWidget(ob_main);
         page->setObjectName(QStringLiteral("ob_page_%1").arg(ob_main->count()));
+        page->setAutoFillBackground(true);
         auto* layout = new QVBoxLayout(page);
         layout->setSpacing(6);
         const QString pageCaption = QString::fromUtf8(p.caption);
@@ -319,6 +374,18 @@ void Tfrm_hauptfenster::BuildNavigation() {
             AddObButton(page, pageCaption, QString::fromUtf8(b.caption), b.slot);
         layout->addStretch(1);
         ob_main->addItem(page, pageCaption);
+    }
+    // A widget's style does not pass to its children: the page headers and the buttons take it one by one.
+    for (QAbstractButton* b : ob_main->findChildren<QAbstractButton*>())
+        b->setStyle(stil);
+    // The pages and the scrolled area around them (the tool box paints it in its button role).
+    for (QScrollArea* bereich : ob_main->findChildren<QScrollArea*>()) {
+        QPalette flaeche = bereich->palette();
+        for (QPalette::ColorRole rolle : {QPalette::Window, QPalette::Button})
+            flaeche.setColor(rolle, TNavigationsStil::Buttonflaeche());
+        bereich->setPalette(flaeche);
+        bereich->viewport()->setAutoFillBackground(true);
+        bereich->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
     ob_main->setCurrentIndex(0);
 }
@@ -705,15 +772,7 @@ void Tfrm_hauptfenster::mnu_artikeletikettenClick() {
 void Tfrm_hauptfenster::mnu_kundenlisteClick() { OpenForm(QStringLiteral("Tfrm_kundenliste")); }
 void Tfrm_hauptfenster::mnu_AbfragenundAuswertungenClick() { OpenForm(QStringLiteral("Tfrm_auswertungen")); }
 
-void Tfrm_hauptfenster::mnu_hilfeClick() {
-    const QString index = ProgramPath(QStringLiteral("HTML/index.html"));
-    if (Session().HelpInBrowser && QFile::exists(index))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(index));
-    else if (QFile::exists(ProgramPath(QStringLiteral("HTML"))))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramPath(QStringLiteral("HTML"))));
-    else
-        ShowMessage(QStringLiteral("Die Hilfe ist nicht installiert."));
-}
+void Tfrm_hauptfenster::mnu_hilfeClick() { OpenHelpContext(10); }
 
 void Tfrm_hauptfenster::mnu_videoClick() { ShowMessage(NichtVerfuegbarText()); }
 

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QHash>
 #include <QMainWindow>
+#include <QProxyStyle>
 #include <QString>
 #include <functional>
 
@@ -19,6 +20,20 @@ class QPushButton;
 class QToolBox;
 class QToolButton;
 class TFormStorage;
+
+// The look of the navigation bar: page headers in a blue gradient with their caption white and centred on
+// one line (one pixel right and down while pressed), the button area in the light colour of Buttonflaeche,
+// button frames black with a white frame inside, navy while pressed.
+class TNavigationsStil : public QProxyStyle {
+    Q_OBJECT
+public:
+    TNavigationsStil();
+    static QColor Buttonflaeche();
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+};
 
 // One database slot of the settings: the database name and the caption of its menu item.
 struct TDatenbankSlot {

@@ -19,6 +19,7 @@
 #include "shell/frm_einstellungen.h"
 #include "shell/frm_ersteeinstellungen.h"
 #include "shell/frm_hauptfenster.h"
+#include "shell/kassenstart.h"
 #include "shell/login.h"
 #include "shell/optionen.h"
 
@@ -49,7 +50,7 @@ const char* const kNetzordnerFehlt =
     "Überprüfen sie ob der Server mit der Datenbank gestartet wurde und\r"
     "überprüfen sie in den Einstellungen/Mehrbenutzer die Einstellungen.";
 
-// Step 4: the values the session starts a run with, before options are read.
+// The values the session starts a run with, before options are read.
 void SessionVorgaben(Tfrm_hauptfenster* w) {
     TSession& s = Session();
     s.LastArtikelstammChange = QDateTime();
@@ -80,7 +81,7 @@ void SessionVorgaben(Tfrm_hauptfenster* w) {
     s.HelpInBrowser = true;
 }
 
-// Steps 5 and 6: options that the maintenance form and the store form keep in their stored settings.
+// Options that the maintenance form and the store form keep in their stored settings.
 void GespeicherteFormularOptionen() {
     auto store = OpenProgramSettings();
     TSession& s = Session();
@@ -99,7 +100,7 @@ QList<TDatenbankSlot> DatenbankSlots(Tfrm_einstellungen* e) {
     return slots;
 }
 
-// Step 10: the client/server fields into the session and the database module.
+// The client/server fields into the session and the database module.
 void ServerEinstellungen(Tfrm_einstellungen* e) {
     TSession& s = Session();
     if (!e->sw_client_server->isChecked()) {
@@ -123,8 +124,8 @@ void ServerEinstellungen(Tfrm_einstellungen* e) {
     }
 }
 
-// Step 18: the article lists behind the wait window. The pick lists themselves belong to the master data;
-// here the change stamps are set so that the first look at them loads them once.
+// The article lists behind the wait window: the change stamps first, so that the lists loaded now count as
+// current, then the lists the subsystems registered (the editor's only without SkipArtikelListen).
 void ArtikellistenVorbereiten() {
     auto* wait = new Tfrm_wartefenster();
     wait->ShowAndPaint();
@@ -133,7 +134,22 @@ void ArtikellistenVorbereiten() {
         dm_datenbank->HasStuecklistenChanged();
     } catch (const std::exception&) {
     }
+    try {
+        RunArtikellistenLader(Session().SkipArtikelListen);
+    } catch (...) {
+        wait->close();
+        throw;
+    }
     wait->close();
+}
+
+// A till the settings open at the end of the start-up, for a user who may use the tills. What goes wrong
+// inside it stays there: the start-up is done either way.
+void KasseAutomatischOeffnen(Tfrm_hauptfenster* w, TKassenArt art) {
+    try {
+        KasseOeffnen(w, art, true);
+    } catch (...) {
+    }
 }
 
 // Temporary offer rows (previews) left behind by a run that ended without cleaning up.
@@ -236,24 +252,24 @@ namespace {
 TStartErgebnis StartAblauf(Tfrm_hauptfenster* w, const TStartUmgebung& umgebung) {
     TSession& s = Session();
 
-    // 2. Without a default printer every print fails later; say so once, then go on.
+    // Without a default printer every print fails later; say so once, then go on.
     try {
         if (umgebung.StandardDrucker && umgebung.StandardDrucker().trimmed().isEmpty())
             ShowMessage(QString::fromUtf8(kDruckerHinweis));
     } catch (...) {
     }
 
-    // 3. The embedded database has one file format; the newer-format switch only names the provider.
+    // The embedded database has one file format; the newer-format switch only names the provider.
     s.DatabaseFileExt = QStringLiteral(".db");
     s.JetProvider = w->cb_neueaccessversion->isChecked() ? QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;")
                                                          : QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;");
 
-    SessionVorgaben(w);                // 4
-    GespeicherteFormularOptionen();    // 5, 6
+    SessionVorgaben(w);
+    GespeicherteFormularOptionen();
     // What a backup cut off by the end of the last run left behind.
     RemoveBackupLeftovers({s.BackupFolder});
 
-    // 7 to 9. The program options from the settings form's stored values.
+    // The program options from the settings form's stored values.
     auto* einstellungen = qobject_cast<Tfrm_einstellungen*>(Instance(QStringLiteral("frm_einstellungen")));
     if (einstellungen) {
         einstellungen->RestoreSettings();
@@ -271,14 +287,14 @@ TStartErgebnis StartAblauf(Tfrm_hauptfenster* w, const TStartUmgebung& umgebung)
                 ApplyUserRightsToMenus();
             });
         }
-        ServerEinstellungen(einstellungen);  // 10
+        ServerEinstellungen(einstellungen);
     } else {
         s.ClientServerMode = false;
     }
 
-    s.CurrentWaehrungskuerzel = QStringLiteral("EUR");  // 11
+    s.CurrentWaehrungskuerzel = QStringLiteral("EUR");
     s.CurrentUser = QStringLiteral("lokaler Benutzer");
-    s.MinDatum = BuildMinDatum();                        // 12
+    s.MinDatum = BuildMinDatum();
     s.MaxDatum = BuildMaxDatum();
 
     // Connections. Until the login decision has run, the commands that need a database or a right stay
@@ -314,27 +330,28 @@ TStartErgebnis StartAblauf(Tfrm_hauptfenster* w, const TStartUmgebung& umgebung)
     SetDatenbankBefehleAktiv(w, true);
     w->statusBar()->clearMessage();
 
-    // 20. The firm's currency.
+    // The firm's currency.
     TFirmenDaten firma;
     ReadFirmenDaten(s.CurrentFirma, firma);
     s.CurrentWaehrungskuerzel = firma.Waehrungskuerzel;
 
-    // 21. First run of the installation.
+    // First run of the installation.
     RunFirstRunStep(w, [] { dm_datenbank->Datenbank_Verbindung().close(); },
                     [] { dm_datenbank->ConnectMain(TVerbindungsAnlass::Start); });
 
-    // 22. Menus by rights, then the shared settings row.
+    // Menus by rights, then the shared settings row.
     ApplyUserRightsToMenus();
     LoadEinstellungen();
 
-    // 23, 24. Tills that open by themselves, for users who may use them.
-    if (s.AutoOpenShopTill && s.UserRights[brBV_Erfassung] && HasFormOpener(QStringLiteral("Tfrm_barverkauf"))) {
-        w->mnu_barverkaufClick();
+    // Tills that open by themselves, for users who may use them: the retail till first, the restaurant
+    // floor plan once it is closed.
+    if (s.AutoOpenShopTill && s.UserRights[brBV_Erfassung]) {
+        KasseAutomatischOeffnen(w, TKassenArt::Shop);
         if (s.ShutdownRequested)
             return TStartErgebnis::Schliessen;
     }
-    if (s.AutoOpenGastroTill && s.UserRights[brBV_Erfassung] && HasFormOpener(QStringLiteral("Tfrm_tischeverwaltung"))) {
-        w->mnu_gastrokassaClick();
+    if (s.AutoOpenGastroTill && s.UserRights[brBV_Erfassung]) {
+        KasseAutomatischOeffnen(w, TKassenArt::Gastro);
         if (s.ShutdownRequested)
             return TStartErgebnis::Schliessen;
     }

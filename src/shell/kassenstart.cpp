@@ -59,11 +59,11 @@ void EinstellungenFreigeben(Tfrm_hauptfenster* w, bool frei) {
             w->ob_main->setItemEnabled(i, frei);
 }
 
-bool KasseOeffnen(Tfrm_hauptfenster* w, TKassenArt art) {
+bool KasseOeffnen(Tfrm_hauptfenster* w, TKassenArt art, bool automatisch) {
     TSession& s = Session();
-    const QString kasse = art == TKassenArt::Shop ? QStringLiteral("Tfrm_barverkauf") : QStringLiteral("Tfrm_tischeverwaltung");
+    const TKasse kasse = art == TKassenArt::Shop ? TKasse::Shop : TKasse::Gastro;
     const QString anmeldung = QStringLiteral("Tfrm_kellnerlogin");
-    if (!HasFormOpener(kasse) || (s.EmployeeLoginRequired && !HasFormOpener(anmeldung))) {
+    if (!HasKassenStarter(kasse) || (s.EmployeeLoginRequired && !HasFormOpener(anmeldung))) {
         ShowMessage(NichtVerfuegbarText());
         return false;
     }
@@ -81,7 +81,7 @@ bool KasseOeffnen(Tfrm_hauptfenster* w, TKassenArt art) {
     }
     {
         const THintergrund hintergrund(art == TKassenArt::Shop && s.TillFullScreen);
-        OpenRegisteredForm(kasse);
+        StarteKasse(kasse, TKassenAufruf{automatisch});
     }
     return s.ShutdownRequested;
 }

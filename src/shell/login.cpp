@@ -156,6 +156,36 @@ QString Spalte(int i) { return QString::fromLatin1(BenutzerRechtSpalte(static_ca
 QString Param(int i) { return QStringLiteral("pr%1").arg(i); }
 } // namespace
 
+namespace {
+// The name is the key of the table: the database would refuse a second row with its own (English) text.
+bool BenutzerVorhanden(const QSqlDatabase& db, const QString& benutzer, const QString& ausser = QString()) {
+    TQuery q(db, QStringLiteral("select Benutzer from Rechte where Benutzer = :pbenutzer"));
+    q.Param(QStringLiteral("pbenutzer"), benutzer).Open();
+    for (; !q.Eof(); q.Next())
+        if (ausser.isNull() || q.AsString(QStringLiteral("Benutzer")) != ausser)
+            return true;
+    return false;
+}
+
+[[noreturn]] void BenutzerSchonVergeben(const QString& benutzer) {
+    throw ETestException(QStringLiteral("Den Benutzer \"%1\" gibt es bereits!\r\rBitte einen anderen Benutzernamen eingeben.")
+                             .arg(benutzer));
+}
+
+// Runs the write; when it fails because another workstation took the name meanwhile, says so in German.
+void SchreibeBenutzer(const QSqlDatabase& db, const QString& benutzer, const QString& ausser, TQuery& q) {
+    if (BenutzerVorhanden(db, benutzer, ausser))
+        BenutzerSchonVergeben(benutzer);
+    try {
+        q.ExecSQL();
+    } catch (const EDatenbankFehler&) {
+        if (BenutzerVorhanden(db, benutzer, ausser))
+            BenutzerSchonVergeben(benutzer);
+        throw;
+    }
+}
+} // namespace
+
 void InsertBenutzer(const QSqlDatabase& db, const TBenutzerZeile& zeile, const QString& passwort) {
     QStringList spalten{QStringLiteral("Benutzer"), QStringLiteral("Passwort"), QStringLiteral("Type"), QStringLiteral("Login")};
     QStringList werte{QStringLiteral(":pbenutzer"), QStringLiteral(":ppasswort"), QStringLiteral("'Benutzer'"), QStringLiteral("0")};
@@ -168,7 +198,7 @@ void InsertBenutzer(const QSqlDatabase& db, const TBenutzerZeile& zeile, const Q
     q.Param(QStringLiteral("pbenutzer"), zeile.Benutzer).Param(QStringLiteral("ppasswort"), HashPassword(passwort));
     for (int i = 0; i < BenutzerRechtCount; ++i)
         q.Param(Param(i), zeile.Rechte[i] ? 1 : 0);
-    q.ExecSQL();
+    SchreibeBenutzer(db, zeile.Benutzer, QString(), q);
 }
 
 void UpdateBenutzer(const QSqlDatabase& db, const QString& alterName, const TBenutzerZeile& zeile,
@@ -187,7 +217,7 @@ void UpdateBenutzer(const QSqlDatabase& db, const QString& alterName, const TBen
     for (int i = 0; i < BenutzerRechtCount; ++i)
         if (RechtImBenutzerformular(static_cast<TBenutzerRecht>(i)))
             q.Param(Param(i), zeile.Rechte[i] ? 1 : 0);
-    q.ExecSQL();
+    SchreibeBenutzer(db, zeile.Benutzer, alterName, q);
 }
 
 void DeleteBenutzer(const QSqlDatabase& db, const QString& benutzer) {

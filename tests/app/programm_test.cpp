@@ -1,8 +1,13 @@
 #include "app/programm.h"
 #include "core/startup.h"
+#include "shell/frm_hauptfenster.h"
 #include "support/testsupport.h"
 
+#include <QCalendarWidget>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QTableView>
+#include <QToolButton>
 #include <QDir>
 #include <QLockFile>
 #include <QProcess>
@@ -158,4 +163,34 @@ TEST_F(ProgramProcessTest, ClosingTheMainWindowWithTheSettingsFormOpenEndsTheRun
     EXPECT_TRUE(QFile::exists(home->file(QStringLiteral("RudadaVidezad.db"))));
     EXPECT_FALSE(QFile::exists(home->file(QStringLiteral("RudadaVidezad.db-wal"))));
     EXPECT_FALSE(QFile::exists(home->file(QStringLiteral("RudadaVidezad_Lokal.db-wal"))));
+}
+
+// The program speaks German whatever the system's locale: the main window's calendar names December and
+// Monday in German, and window captions are the forms' own.
+TEST_F(StartupOrderTest, TheProgramSetsAGermanLocaleAndLeavesWindowCaptionsAlone) {
+    const QLocale vorher;
+    QLocale::setDefault(QLocale::c());  // as under LANG=C
+    ConfigureApplication();
+    EXPECT_EQ(QLocale().language(), QLocale::German);
+    EXPECT_EQ(QLocale().toString(1234.5, 'f', 2), QStringLiteral("1.234,50"));
+    {
+        Tfrm_hauptfenster w;
+        w.mc_hauptfenster->setSelectedDate(QDate(2024, 12, 16));
+        w.mc_hauptfenster->setCurrentPage(2024, 12);
+        auto* monat = w.mc_hauptfenster->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        ASSERT_NE(monat, nullptr);
+        EXPECT_EQ(monat->text(), QStringLiteral("Dezember"));
+        auto* tage = w.mc_hauptfenster->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+        ASSERT_NE(tage, nullptr);
+        QStringList kopf;
+        for (int spalte = 0; spalte < tage->model()->columnCount(); ++spalte)
+            kopf << tage->model()->index(0, spalte).data().toString();
+        // the short German day names of the locale data, Monday first
+        EXPECT_EQ(kopf.mid(kopf.size() - 7), (QStringList{QStringLiteral("Mo."), QStringLiteral("Di."), QStringLiteral("Mi."),
+                                                          QStringLiteral("Do."), QStringLiteral("Fr."), QStringLiteral("Sa."),
+                                                          QStringLiteral("So.")}));
+    }
+    // A display name would be appended to every window caption by the window system.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    QLocale::setDefault(vorher);
 }

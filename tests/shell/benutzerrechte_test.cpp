@@ -1,5 +1,7 @@
 #include "core/passwords.h"
 #include "shell/frm_benutzerrechte.h"
+#include "core/exceptions.h"
+#include "core/errors.h"
 #include "shell/login.h"
 #include "shelltest.h"
 
@@ -289,21 +291,26 @@ TEST_F(BenutzerrechteTest, DeleteAsksAndCancelDropsTheEdit) {
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 
-TEST_F(BenutzerrechteTest, ARowThatCannotBeStoredIsReportedAndNotLostOnClose) {
+TEST_F(BenutzerrechteTest, ARowThatCannotBeStoredReachesTheErrorHandlerInGermanAndIsNotLostOnClose) {
     AddUser(Db(), QStringLiteral("anna"), QString());
+    AddUser(Db(), QStringLiteral("bert"), QString());
+    QStringList behandelt;
+    const ApplicationErrorHandler vorher =
+        SetApplicationErrorHandler([&](const std::exception*, const QString& text) { behandelt << text; });
+    const QString doppelt = QStringLiteral("Den Benutzer \"anna\" gibt es bereits!\r\rBitte einen anderen Benutzernamen eingeben.");
     Tfrm_benutzerrechte f;
     f.show();
     f.btn_neuClick();
     QTest::keyClicks(f.ed_benutzer, QStringLiteral("anna"));  // the name exists already
     f.RechtBoxen[brBV_Erfassung]->click();
 
-    prompts->Expect(QString());  // the database's own message
     f.btn_uebernehmenClick();
+    EXPECT_EQ(behandelt, QStringList{doppelt});
     EXPECT_EQ(f.Zustand(), Tfrm_benutzerrechte::dsInsert) << "the row stays in edit";
     EXPECT_FALSE(prompts->SawText(QStringLiteral("Änderungen wurden übernommen.")));
 
-    prompts->Expect(QString());
     f.close();
+    EXPECT_EQ(behandelt.size(), 2);
     EXPECT_TRUE(f.isVisible()) << "closing does not drop the input silently";
     EXPECT_EQ(f.ed_benutzer->text(), QStringLiteral("anna"));
     EXPECT_TRUE(f.RechtBoxen[brBV_Erfassung]->isChecked());
@@ -311,9 +318,22 @@ TEST_F(BenutzerrechteTest, ARowThatCannotBeStoredIsReportedAndNotLostOnClose) {
     f.btn_cancelClick();
     f.close();
     EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(prompts->Remaining(), 0);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Benutzer = 'anna'")), 1);
     EXPECT_EQ(RightColumns(Db(), QStringLiteral("anna")).value(QStringLiteral("BV_Erfassung")), 0);
+
+    // Renaming a user to a name in use is refused the same way; keeping one's own name is no conflict.
+    TBenutzerZeile bert;
+    bert.Benutzer = QStringLiteral("anna");
+    try {
+        UpdateBenutzer(Db(), QStringLiteral("bert"), bert, std::nullopt);
+        ADD_FAILURE() << "renamed onto an existing user";
+    } catch (const ETestException& e) {
+        EXPECT_EQ(e.Message(), doppelt);
+    }
+    bert.Benutzer = QStringLiteral("bert");
+    UpdateBenutzer(Db(), QStringLiteral("bert"), bert, std::nullopt);
+    SetApplicationErrorHandler(vorher);
+    EXPECT_EQ(prompts->Remaining(), 0);
 }
 
 TEST_F(BenutzerrechteTest, AFailedAdministratorSaveIsReportedNotSwallowed) {

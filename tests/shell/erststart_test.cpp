@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QTest>
 #include <QTimer>
 
 #include "core/data/schema.h"
@@ -357,6 +358,39 @@ TEST_F(ErsteEinstellungenTest, TheFirstRunStepRunsOnceOnTheFirstEmbeddedStart) {
     EXPECT_TRUE(QFileInfo::exists(Stamped()));
     EXPECT_FALSE(IsFirstStart());
     EXPECT_FALSE(RunFirstRunStep(nullptr));
+}
+
+TEST_F(ErsteEinstellungenTest, EscapeAndTheCloseButtonAskFirstAndOnlyADecisionEndsTheFirstStart) {
+    WorkingDatabase();
+    const QString frage = QStringLiteral("Sie sollten unbedingt ihr Land und den Verwendungszweck auswählen!\r\r"
+                                         "Wirklich ohne Auswahl fortfahren?");
+    bool bleibtNachNein = false;
+    // Ended without a decision (as when the program is ended meanwhile): the first start is still due.
+    QTimer::singleShot(0, [&] {
+        Tfrm_ersteeinstellungen* d = frm_ersteeinstellungen;
+        prompts->Expect(frage, mrNo);
+        QTest::keyClick(d, Qt::Key_Escape);
+        bleibtNachNein = d->isVisible();
+        d->done(QDialog::Rejected);
+    });
+    EXPECT_TRUE(RunFirstRunStep(nullptr));
+    EXPECT_TRUE(bleibtNachNein);
+    EXPECT_TRUE(IsFirstStart());
+
+    bleibtNachNein = false;
+    QTimer::singleShot(0, [&] {
+        Tfrm_ersteeinstellungen* d = frm_ersteeinstellungen;
+        prompts->Expect(frage, mrNo);
+        d->close();  // the window's close button
+        bleibtNachNein = d->isVisible();
+        prompts->Expect(frage, mrYes);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(RunFirstRunStep(nullptr));
+    EXPECT_TRUE(bleibtNachNein);
+    EXPECT_FALSE(IsFirstStart());
+    EXPECT_TRUE(HoldsOldData(MainDb()));  // nothing was taken over
+    EXPECT_EQ(prompts->Remaining(), 0);
 }
 
 // ---- database initialisation -----------------------------------------------------------------------------

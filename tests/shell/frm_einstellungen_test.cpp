@@ -648,11 +648,32 @@ TEST_F(FrmEinstellungenTest, BridgeStatementsAreTheFixedListAsTheyStand) {
         keys << line.left(line.indexOf(QLatin1Char('=')));
     }
     EXPECT_EQ(keys.removeDuplicates(), 0);
-    EXPECT_EQ(lines, Tfrm_einstellungen::AbfrageStrings());
-    EXPECT_TRUE(lines.contains(QStringLiteral(
-        "sql.delete_Gastropositionen=Delete from Gastropositionen where Tischnummer = ?  and Position_X = ? ")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("sql.select_firmenname=Select Name_FI from Firmenstamm where Firma = 1 ")));
-    EXPECT_EQ(lines.first(), QStringLiteral("sql.select_benutzer=SELECT BenutzerLogin,PIN,ID_Ang FROM Angestellte"));
+    // The bridge reads the statements by these keys, in this order.
+    EXPECT_EQ(keys, (QStringList{
+        "sql.select_benutzer", "sql.select_anmeldungpruefen", "sql.select_GastroObjekte", "sql.select_GastroPositionenTisch",
+        "sql.update_Zahlung", "sql.insert_Druckauftrag_Zahlung", "sql.select_artikelgruppen", "sql.select_artikelstamm",
+        "sql.insert_Gastroposition", "sql.select_MaxGastroPosition", "sql.update_ZeitStempelKueche",
+        "sql.update_ZeitStempelSchank", "sql.update_ZeitStempelGebaeck", "sql.insert_Druckauftrag_Bons",
+        "sql.update_AlleAufNichtAbrechnen", "sql.insert_Druckauftrag_Tischaktualisieren", "sql.select_barverkaufnummer",
+        "sql.select_firmenname", "sql.select_mwsteuern", "sql.select_uidnummer", "sql.select_tischstatus",
+        "sql.delete_Gastropositionen", "sql.update_Gastroposition", "sql.select_MaxGastroPositionTisch",
+        "sql.select_einstellungen", "sql.update_KartenZahlung", "sql.insert_Druckauftrag_StornoMobile"}));
+    // Sent as they stand: double blanks inside and blanks at the end are part of the statements.
+    for (const char* genau : {
+             "sql.select_benutzer=SELECT BenutzerLogin,PIN,ID_Ang FROM Angestellte",
+             "sql.update_Zahlung=Update Gastropositionen Set MengeAbrechnen = Menge,Abrechnen = 1 where Tischnummer = ?  and Position_X = ? ",
+             "sql.select_artikelgruppen=select Artikelgruppe,Name_AG,Reihenfolge,Farbe from Artikelgruppen  WHERE IstKassaGruppe = 1",
+             "sql.select_firmenname=Select Name_FI from Firmenstamm where Firma = 1 ",
+             "sql.select_uidnummer=Select FirmaUID from Firmenstamm where Firma = 1 ",
+             "sql.select_tischstatus=Select Tischnummer from Gastropositionen group by Tischnummer ",
+             "sql.delete_Gastropositionen=Delete from Gastropositionen where Tischnummer = ?  and Position_X = ? ",
+             "sql.update_Gastroposition=Update Gastropositionen Set Tischnummer  = ?,Position_X = ? where  Tischnummer = ?  and Position_X = ?",
+             "sql.update_KartenZahlung=Update Gastropositionen Set  Lieferservice  = ?,TransactionID = ? where  Tischnummer = ?  and Position_X = ?",
+             "sql.select_einstellungen=SELECT Top 1 Text1,Text2,Text3,Text4,Text5,Text6,Text7,Text8,Text9,Text10,Text11,Text12,Text13,Text14,Text15,Text16 FROM Einstellungen order by WebShopServerName desc",
+         })
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(genau))) << genau;
+    for (const QString& line : lines)  // every statement of the bridge binds with "?", never with a name
+        EXPECT_FALSE(line.contains(QLatin1Char(':'))) << line.toStdString();
 }
 
 TEST_F(FrmEinstellungenTest, MainWindowCommandsOpenTheFormOnTheirPage) {
@@ -687,4 +708,30 @@ TEST_F(FrmEinstellungenTest, StartUpCreatesTheFormThroughItsRegisteredName) {
     EXPECT_NE(qobject_cast<Tfrm_einstellungen*>(created.get()), nullptr);
     created.reset();
     EXPECT_EQ(frm_einstellungen, nullptr);
+}
+
+// The focus colour comes from the one filter on the application: a form of its own has no code for it.
+TEST_F(FrmEinstellungenTest, AnEntryFieldTakesTheFocusColourAndGivesItBackOnLeaving) {
+    Tfrm_einstellungen* f = Open();
+    Session().FocusColor = QColor(Qt::cyan).rgba();
+    f->OeffnenAufSeite(QStringLiteral("ts_sonstiges2"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    const QColor eigen = f->ed_block_a->palette().color(QPalette::Base);
+    ASSERT_NE(eigen, QColor(Qt::cyan));
+    struct Feld { QWidget* feld; QWidget* farbe; };  // the spin box shows the colour of its edit
+    for (const Feld& x : {Feld{f->ed_block_a, f->ed_block_a}, Feld{f->ed_block_b, f->ed_block_b}}) {
+        x.feld->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(x.farbe->palette().color(QPalette::Base), QColor(Qt::cyan)) << x.feld->objectName().toStdString();
+    }
+    EXPECT_EQ(f->ed_block_a->palette().color(QPalette::Base), eigen);  // left: its own colour again
+    f->cb_groessensynchron->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(f->ed_block_b->palette().color(QPalette::Base), eigen);
+    EXPECT_EQ(f->cb_groessensynchron->palette().color(QPalette::Base), eigen);  // no entry control
+
+    f->OeffnenAufSeite(QStringLiteral("ts_sonstiges"));
+    f->ed_mwstmerken->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(f->ed_mwstmerken->palette().color(QPalette::Base), QColor(Qt::cyan));
+    f->cb_periode->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(f->ed_mwstmerken->palette().color(QPalette::Base), eigen);
+    f->hide();
 }

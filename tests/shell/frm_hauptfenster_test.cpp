@@ -5,13 +5,16 @@
 #include "core/data/query.h"
 #include "core/data/schema.h"
 #include "core/session.h"
+#include "core/settingsstore.h"
 #include "core/startup.h"
 #include "core/ui/frm_hintergrund.h"
 #include "shell/frm_hauptfenster.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QImage>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
@@ -22,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QToolBox>
 #include <QToolButton>
@@ -260,8 +264,10 @@ protected:
         });
     }
     // The till notes what the main window offered while it was open.
+    // A till of the test's own, registered as the tills register themselves (the retail till or the floor plan).
     void Kasse(const char* form, bool herunterfahren = false) {
-        RegisterFormOpener(QString::fromLatin1(form), [this, herunterfahren](const QString&) {
+        const TKasse art = qstrcmp(form, "Tfrm_barverkauf") == 0 ? TKasse::Shop : TKasse::Gastro;
+        RegisterKassenStarter(art, [this, herunterfahren](const TKassenAufruf&) {
             TImKasse k;
             k.einstellungen = w->mnu_einstellungen->menuAction()->isEnabled();
             k.benutzerverwaltung = w->Action(QStringLiteral("mnu_benutzerverwaltung"))->isEnabled();
@@ -451,3 +457,44 @@ TEST_P(VerbindungsverlustTest, EveryErrorIsLoggedAndALostConnectionIsBuiltUpAgai
 
 INSTANTIATE_TEST_SUITE_P(Server, VerbindungsverlustTest, ::testing::Values(TSqlDialect::PostgreSQL, TSqlDialect::MySQL),
                          DialectParamName);
+
+TEST_F(HauptfensterTest, TheWindowComesBackWhereItWasClosed) {
+    const QString key = QStringLiteral("Tfrm_hauptfenster/Placement");
+    OpenProgramSettings()->remove(key);
+    w->show();
+    const QRect ort(20, 30, 760, 560);
+    w->setGeometry(ort);
+    w->close();
+    EXPECT_TRUE(OpenProgramSettings()->contains(key));
+    w = std::make_unique<Tfrm_hauptfenster>();
+    w->show();
+    EXPECT_EQ(w->geometry(), ort);
+    w->hide();
+    OpenProgramSettings()->remove(key);  // the other tests start centred
+}
+
+// The navigation bar as drawn: the page header a dark blue with its white caption centred, the button
+// area in its light colour.
+TEST_F(HauptfensterTest, TheNavigationBarDrawsCentredWhiteCaptionsOverTheButtonArea) {
+    w->resize(1024, 700);
+    w->show();
+    const QImage bild = w->ob_main->grab().toImage();
+    // The header of the first page: the white pixels of its caption lie around the middle of the bar.
+    auto* kopf = w->ob_main->findChildren<QAbstractButton*>().value(0);
+    ASSERT_NE(kopf, nullptr);
+    const QRect r = kopf->geometry();
+    int links = r.right(), rechts = r.left();
+    for (int x = r.left(); x <= r.right(); ++x)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            if (bild.pixelColor(x, y).lightness() > 200) {
+                links = std::min(links, x);
+                rechts = std::max(rechts, x);
+            }
+    ASSERT_LT(links, rechts) << "no caption drawn";
+    EXPECT_NEAR((links + rechts) / 2.0, r.center().x(), 3.0);
+    EXPECT_LT(bild.pixelColor(r.left() + 2, r.center().y()).lightness(), 120);  // dark blue, not the system's grey
+    // Left of the first button of the open page: the button area's colour.
+    QWidget* seite = w->ob_main->currentWidget();
+    const QPoint frei = seite->mapTo(w->ob_main, QPoint(3, 20));
+    EXPECT_EQ(bild.pixelColor(frei), QColor(0xEB, 0xF3, 0xFC));
+}

@@ -1,5 +1,6 @@
 #include "core/clock.h"
 #include "core/data/database.h"
+#include "core/exceptions.h"
 #include "core/data/dm_datenbank.h"
 #include "core/ui/formstorage.h"
 #include "core/secrets.h"
@@ -274,6 +275,42 @@ TEST_F(StartTest, SynchronisedStoresRebuildTheArticleStockAtStart) {
         EXPECT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Fertig);
         EXPECT_DOUBLE_EQ(bestand(), f.erwartet) << f.aktiv << f.synchron;
     }
+}
+
+TEST_F(StartTest, ArticleListsAndTillsThatOpenByThemselvesRunThroughTheirRegisteredHooks) {
+    VorhandeneDatenbank();
+    QStringList ablauf;
+    RegisterArtikellistenLader(QStringLiteral("Artikelliste"), {[&] { ablauf << QStringLiteral("Auswahlliste"); }, false, false});
+    RegisterArtikellistenLader(QStringLiteral("Erfassung"), {[&] {
+                                                                ablauf << QStringLiteral("Erfassungsliste");
+                                                                throw EDatenbankFehler(QStringLiteral("kaputt"));
+                                                            },
+                                                            true, true});
+    RegisterKassenStarter(TKasse::Shop, [&](const TKassenAufruf& a) {
+        ablauf << QStringLiteral("Shop %1").arg(a.Automatisch);
+        throw ETestException(QStringLiteral("Fehler in der Kasse"));  // ignored: the start-up is done
+    });
+    RegisterKassenStarter(TKasse::Gastro, [&](const TKassenAufruf& a) { ablauf << QStringLiteral("Gastro %1").arg(a.Automatisch); });
+    auto optionen = [](bool skip, bool shop, bool gastro) {
+        auto store = OpenProgramSettings();
+        store->setValue(QStringLiteral("Tfrm_einstellungen/cb_artikelnichtladen.checked"), skip);
+        store->setValue(QStringLiteral("Tfrm_einstellungen/cb_kassaoeffnen.checked"), shop);
+        store->setValue(QStringLiteral("Tfrm_einstellungen/cb_gastrokassaoeffnen.checked"), gastro);
+    };
+
+    optionen(false, true, true);
+    EXPECT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Fertig);
+    EXPECT_EQ(ablauf, (QStringList{QStringLiteral("Auswahlliste"), QStringLiteral("Erfassungsliste"), QStringLiteral("Shop 1"),
+                                   QStringLiteral("Gastro 1")}));
+    EXPECT_TRUE(prompts->seen.isEmpty());
+
+    // Without the articles in the editor's list, and a till that asks the program to end.
+    ablauf.clear();
+    optionen(true, false, true);
+    RegisterKassenStarter(TKasse::Gastro, [&](const TKassenAufruf&) { Session().ShutdownRequested = true; });
+    EXPECT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Schliessen);
+    EXPECT_EQ(ablauf, QStringList{QStringLiteral("Auswahlliste")});
+
 }
 
 TEST_F(StartTest, DatabaseSlotSwitchesTheConnectionAndSettlesUserAndFirmAgain) {

@@ -46,6 +46,9 @@ QSqlDatabase Connect(TSqlDialect dialect, const QHash<QString, QString>& s, cons
     db.setUserName(s.value(QStringLiteral("user")));
     db.setPassword(s.value(QStringLiteral("password")));
     db.setDatabaseName(database);
+    // As the program's own connections: an update counts the rows it found, not only those it changed.
+    if (dialect == TSqlDialect::MySQL)
+        db.setConnectOptions(QStringLiteral("CLIENT_FOUND_ROWS"));
     return db;
 }
 } // namespace

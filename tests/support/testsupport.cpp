@@ -91,9 +91,6 @@ void PrepareTestSettingsStore(const QString& home) {
 void NameTestApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("RudadaVidezad"));
     QCoreApplication::setOrganizationName(QStringLiteral("RudadaVidezad"));
-    // The display name belongs to the widget application; the prompts read it as a property.
-    if (QCoreApplication* app = QCoreApplication::instance())
-        app->setProperty("applicationDisplayName", QStringLiteral("VELMAR SAMMELFAKTURA"));
 }
 
 QString SharedDir() {

@@ -114,6 +114,19 @@ const std::initializer_list<std::pair<const char*, const char*>> kSharedSql = {
      "Coalesce(Lager19,0) + Coalesce(Lager20,0) + Coalesce(Lager21,0) + Coalesce(Lager22,0) + Coalesce(Lager23,0) + "
      "Coalesce(Lager24,0) + Coalesce(Lager25,0) + Coalesce(Lager26,0) + Coalesce(Lager27,0) + Coalesce(Lager28,0) + "
      "Coalesce(Lager29,0) + Coalesce(Lager30,0) where ID_GS is not null and ID_GS >= 0"},
+    // article group by name (imports): the name is upper-cased by the database on both sides, so the
+    // comparison follows one rule whatever letters the name holds
+    {"qry_artikelgruppemitnamen",
+     "select * from Artikelgruppen where Upper(Name_AG) = Upper(:pargruppebez) order by Artikelgruppe"},
+    // a zero store row for every store and stock-keeping article that has none
+    {"qry_artikellagerorteanlegen",
+     "insert into Lagerstamm (LagerortID, Artikel, Lager1, Lager2, Lager3, Lager4, Lager5, Lager6, Lager7, Lager8, "
+     "Lager9, Lager10, Lager11, Lager12, Lager13, Lager14, Lager15, Lager16, Lager17, Lager18, Lager19, Lager20, "
+     "Lager21, Lager22, Lager23, Lager24, Lager25, Lager26, Lager27, Lager28, Lager29, Lager30, Lagerbestand, "
+     "Mindestbestand, Benutzer, Benutzerdatum) select O.LagerortID, A.Artikel, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+     "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', :pjetzt from Lagerorte O, Artikelstamm A where "
+     "A.Lagerfuehrung = 1 and not exists (select 1 from Lagerstamm L where L.LagerortID = O.LagerortID and L.Artikel "
+     "= A.Artikel)"},
     // stock history writer
     {"qry_lagerchronologieaktualisieren", "Select * from LagerChronologie where 1 = 0"},
     // tills
@@ -131,19 +144,37 @@ const std::initializer_list<std::pair<const char*, const char*>> kSharedSql = {
      "=:pkunde and Firmenstamm.Firma = Kundenstamm.Firma and Laender.Land = Kundenstamm.Land"},
 };
 
-QString LagerorteAnlegenServer(const QString& now) {
-    QString lager, nullen;
-    for (int i = 1; i <= 30; ++i) {
-        lager += QStringLiteral(", Lager%1").arg(i);
-        nullen += QStringLiteral(", 0");
-    }
-    return QStringLiteral("insert into Lagerstamm (LagerortID, Artikel") + lager +
-           QStringLiteral(", Lagerbestand, Mindestbestand, Benutzer, Benutzerdatum) select Lagerorte.LagerortID, "
-                          "Artikelstamm.Artikel") +
-           nullen + QStringLiteral(", 0, 0, '', ") + now +
-           QStringLiteral(" from Lagerorte, Artikelstamm where Artikelstamm.Lagerfuehrung = 1 and not exists (select * "
-                          "from Lagerstamm L where L.LagerortID = Lagerorte.LagerortID and L.Artikel = Artikelstamm.Artikel)");
-}
+// The statements whose text differs per database kind: embedded, PostgreSQL, MySQL. The one place of
+// these texts: the module's dialect switch and the rules running on a connection of their own read them.
+struct TDialektText {
+    const char* name;
+    const char* sqlite;
+    const char* postgres;
+    const char* mysql;
+};
+// Only five-digit serials count: a code with letters there cannot collide with an internal number.
+const TDialektText kDialektSql[] = {
+    {"qry_EanInHT",
+     "Insert into Hilfstabelle (I1) Select Cast(Substr(EanCode,8,5) as Integer) as I1 from Artikelstamm where "
+     "Length(EanCode) = 13 and Substr(EanCode,8,5) glob '[0-9][0-9][0-9][0-9][0-9]'",
+     "Insert into Hilfstabelle (I1) Select Cast(Substring(EanCode,8,5) as Int) as I1 from Artikelstamm where "
+     "Char_Length(EanCode) = 13 and Substring(EanCode,8,5) ~ '^[0-9]{5}$'",
+     "Insert into Hilfstabelle (I1) Select Cast(Substring(EanCode,8,5) as Signed) as I1 from Artikelstamm where "
+     "Char_Length(EanCode) = 13 and Substring(EanCode,8,5) regexp '^[0-9]{5}$'"},
+    // The one-time customer of a firm. Two tills making the first sale of a new firm at once both insert
+    // it: the second finds the row instead of failing on the key (and, on PostgreSQL, spoiling its save).
+    {"qry_Null_Kunde_Anlegen",
+     "insert into Kundenstamm (Firma, Kunde, Name_KU, Zusatzname_KU, Suchbegriff, Preisliste, MWST, Rabatt, Zahlschein, "
+     "Skonto, Mahnung, Skontotage, Skontoprozent, Nettotage, Markierung, Kundengruppe, Land) values (:pfirma, 0, "
+     "'Einmalkunden Erfassung', '', '', 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, :pgruppe, :pland) on conflict do nothing",
+     "insert into Kundenstamm (Firma, Kunde, Name_KU, Zusatzname_KU, Suchbegriff, Preisliste, MWST, Rabatt, Zahlschein, "
+     "Skonto, Mahnung, Skontotage, Skontoprozent, Nettotage, Markierung, Kundengruppe, Land) values (:pfirma, 0, "
+     "'Einmalkunden Erfassung', '', '', 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, :pgruppe, :pland) on conflict do nothing",
+     "insert into Kundenstamm (Firma, Kunde, Name_KU, Zusatzname_KU, Suchbegriff, Preisliste, MWST, Rabatt, Zahlschein, "
+     "Skonto, Mahnung, Skontotage, Skontoprozent, Nettotage, Markierung, Kundengruppe, Land) values (:pfirma, 0, "
+     "'Einmalkunden Erfassung', '', '', 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, :pgruppe, :pland) on duplicate key update "
+     "Kunde = Kunde"},
+};
 } // namespace
 
 TVerbindungsDaten MainConnectionData(const TSession& s, const TServerEinstellungen& server, TVerbindungsAnlass anlass) {
@@ -272,29 +303,31 @@ QSqlDatabase ApplyConnectionData(const QString& connectionName, const TVerbindun
     return db;
 }
 
+QString SharedSqlFor(const QString& name, const QSqlDatabase& db) {
+    for (const TDialektText& t : kDialektSql) {
+        if (name != QLatin1String(t.name))
+            continue;
+        switch (DialectOf(db)) {
+        case TSqlDialect::SQLite: return QString::fromUtf8(t.sqlite);
+        case TSqlDialect::PostgreSQL: return QString::fromUtf8(t.postgres);
+        case TSqlDialect::MySQL: return QString::fromUtf8(t.mysql);
+        }
+    }
+    for (const auto& [n, text] : kSharedSql)
+        if (name == QLatin1String(n))
+            return QString::fromUtf8(text);
+    throw EDatenbankFehler(QStringLiteral("Abfrage '%1' ist nicht bekannt").arg(name));
+}
+
 Tdm_datenbank::Tdm_datenbank(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("dm_datenbank"));
     dm_datenbank = this;
     for (const auto& [name, text] : kSharedSql)
         m_sql.insert(QString::fromUtf8(name), QString::fromUtf8(text));
     // Texts that differ per database kind; SwitchSqlDialect copies the matching one into the statement.
-    RegisterSqlVariants(QStringLiteral("qry_artikelgruppemitnamen"),
-                        QStringLiteral("select * from Artikelgruppen where Upper(Name_AG) =:pargruppebez"),
-                        QStringLiteral("select * from Artikelgruppen where Upper(Name_AG) =:pargruppebez"),
-                        QStringLiteral("select * from Artikelgruppen where Upper(Name_AG) =:pargruppebez"));
-    RegisterSqlVariants(
-        QStringLiteral("qry_artikellagerorteanlegen"),
-        QStringLiteral("insert into Lagerstamm (LagerortID, Artikel) select Lagerorte.LagerortID, Artikelstamm.Artikel "
-                       "from Lagerorte, Artikelstamm where Artikelstamm.Lagerfuehrung = 1 and not exists (select * from "
-                       "Lagerstamm L where L.LagerortID = Lagerorte.LagerortID and L.Artikel = Artikelstamm.Artikel)"),
-        LagerorteAnlegenServer(QStringLiteral("CURRENT_TIMESTAMP")), LagerorteAnlegenServer(QStringLiteral("NOW()")));
-    RegisterSqlVariants(QStringLiteral("qry_EanInHT"),
-                        QStringLiteral("Insert into Hilfstabelle (I1) Select Cast(Substr(EanCode,8,5) as Integer) as I1 "
-                                       "from Artikelstamm where Length(EanCode) = 13"),
-                        QStringLiteral("Insert into Hilfstabelle (I1) Select Cast(Substring(EanCode,8,5) as Int) as I1 "
-                                       "from Artikelstamm where Char_Length(EanCode) = 13"),
-                        QStringLiteral("Insert into Hilfstabelle (I1) Select Cast(Substring(EanCode,8,5) as Signed) as "
-                                       "I1 from Artikelstamm where Char_Length(EanCode) = 13"));
+    for (const TDialektText& t : kDialektSql)
+        RegisterSqlVariants(QString::fromLatin1(t.name), QString::fromUtf8(t.sqlite), QString::fromUtf8(t.postgres),
+                            QString::fromUtf8(t.mysql));
 }
 
 Tdm_datenbank::~Tdm_datenbank() {
@@ -423,6 +456,11 @@ const char* const kNeueDatenbankFrage =
     "Fehlt die Datenbank unerwartet, wählen Sie \"Nein\" und spielen Sie die letzte Sicherung zurück.";
 
 } // namespace
+
+void PrepareSqliteConnection(const QSqlDatabase& db, bool wal) {
+    PrepareSqliteSession(db, SperrWartezeit());
+    SetJournalMode(db, wal);
+}
 
 bool Tdm_datenbank::Fail(TVerbindungsFehler failure, const QString& message, const QString& detail) {
     m_failure = failure;

@@ -80,6 +80,16 @@ QString OwnConnectionTextWithPassword(const QString& text, const QString& passwo
 // Sets up (or replaces) the named connection from `d` without opening it.
 QSqlDatabase ApplyConnectionData(const QString& connectionName, const TVerbindungsDaten& d);
 
+// How the program runs an embedded database on a connection: the session settings of the main connection
+// (PrepareSqliteSession with the lock wait) and the WAL journal (the rollback journal in a network folder,
+// `wal` false). Tests and benchmarks run their files the same way.
+void PrepareSqliteConnection(const QSqlDatabase& db, bool wal = true);
+
+// The text of a shared statement of the database module for the kind of database `db` is, also without the
+// module: the rules run on connections of their own (a test, a second workstation) and take the statements
+// the module's dialect switch would give that kind. Throws for an unknown name.
+QString SharedSqlFor(const QString& name, const QSqlDatabase& db);
+
 // The database module: the main connection Datenbank_Verbindung, the local scratch connection
 // Datenbank_Verbindung_Lokal, the shared statements by name and the few data sets with handlers of their own.
 class Tdm_datenbank : public QObject {

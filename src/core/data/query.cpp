@@ -232,6 +232,7 @@ void TQuery::Prepare() {
     // as its text does, and only the values are bound anew.
     if (direct || !m_prepared || m_preparedSql != m_sql) {
         m_query = QSqlQuery(m_db);
+        m_record = QSqlRecord();
         // Routines read a result row by row and write on the same connection meanwhile. PostgreSQL streams a
         // forward-only result and drops its rest when the next statement runs, so there the whole result
         // is fetched first; SQLite and MySQL keep the rows apart from later statements.
@@ -256,9 +257,17 @@ void TQuery::Prepare() {
             m_breiten.append({z.param, z.feld, z.breite});
         m_preparedSql = m_sql;
         m_sqlite = DialectOf(m_db) == TSqlDialect::SQLite;
+        m_bound.clear();
     }
-    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
+    // A value bound before stays bound: only what changed since the last run is bound (and converted)
+    // again, so a loop whose date or firm stays the same pays for it once.
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it) {
+        auto b = m_bound.find(it.key());
+        if (b != m_bound.end() && b.value() == it.value() && b.value().typeId() == it.value().typeId())
+            continue;
         m_query.bindValue(it.key(), m_sqlite ? SqliteValue(it.value()) : it.value());
+        m_bound.insert(it.key(), it.value());
+    }
 }
 
 bool TQuery::Run() {
@@ -314,15 +323,23 @@ void TQuery::Close() {
     m_empty = true;
 }
 
+const QSqlRecord& TQuery::Record() const {
+    // The columns of a prepared statement stay the same from run to run: read them once (the servers'
+    // drivers build them anew on every call).
+    if (m_record.isEmpty() || m_direct)
+        m_record = m_query.record();
+    return m_record;
+}
+
 int TQuery::IndexOf(const QString& name) const {
     // Field names compare without case: PostgreSQL folds unquoted names to lower case.
-    const int i = m_query.record().indexOf(name);
+    const int i = Record().indexOf(name);
     if (i < 0)
         throw EDatenbankFehler(QStringLiteral("Feld '%1' nicht gefunden").arg(name));
     return i;
 }
 
-bool TQuery::HasField(const QString& name) const { return m_query.record().indexOf(name) >= 0; }
+bool TQuery::HasField(const QString& name) const { return Record().indexOf(name) >= 0; }
 
 QVariant TQuery::Field(const QString& name) const {
     const int i = IndexOf(name);

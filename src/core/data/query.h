@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <stdexcept>
@@ -94,11 +95,14 @@ private:
     void Fail(const QString& what) const;
     void PruefeTextbreiten() const;
     int IndexOf(const QString& name) const;
+    const QSqlRecord& Record() const;
 
     QSqlDatabase m_db;
     QSqlQuery m_query;
+    mutable QSqlRecord m_record;  // the columns of the prepared statement, read once
     QString m_sql;
     QVariantMap m_params;
+    QVariantMap m_bound;  // what the prepared statement holds bound
     bool m_eof = true;
     bool m_empty = true;
     bool m_direct = false;

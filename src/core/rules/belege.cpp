@@ -1,5 +1,7 @@
 #include "core/rules/belege.h"
 
+#include "core/data/dm_datenbank.h"
+
 #include "core/clock.h"
 #include "core/data/database.h"
 #include "core/rules/identifiers.h"
@@ -85,10 +87,7 @@ void EnsureEinmalkunde(int firma, const QSqlDatabase& db) {
     const int gruppe = LowestOf(db, QStringLiteral("Kundengruppen"), QStringLiteral("Kundengruppe"),
                                 QStringLiteral("Kundengruppe für Nullkunde nicht gefunden!"));
     const int land = LowestOf(db, QStringLiteral("Laender"), QStringLiteral("Land"), QStringLiteral("Land für Nullkunde nicht gefunden!"));
-    TQuery q(db, QStringLiteral(
-                           "insert into Kundenstamm (Firma, Kunde, Name_KU, Zusatzname_KU, Suchbegriff, Preisliste, MWST, Rabatt, "
-                           "Zahlschein, Skonto, Mahnung, Skontotage, Skontoprozent, Nettotage, Markierung, Kundengruppe, Land) "
-                           "values (:pfirma, 0, 'Einmalkunden Erfassung', '', '', 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, :pgruppe, :pland)"));
+    TQuery q(db, SharedSqlFor(QStringLiteral("qry_Null_Kunde_Anlegen"), db));
     q.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pgruppe"), gruppe).Param(QStringLiteral("pland"), land).ExecSQL();
 }
 

@@ -1,4 +1,5 @@
 #include "core/rules/datenaustausch.h"
+#include "core/rules/utils.h"
 
 #include "core/exceptions.h"
 #include "core/prompts.h"
@@ -11,7 +12,6 @@
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <QStringDecoder>
-#include <QStringEncoder>
 #include <QVariant>
 
 namespace {
@@ -278,11 +278,14 @@ bool TExportSqlAnAscii::Execute() {
     if (Connection.isValid())
         transaktion = std::make_unique<TJobTransaktion>(Connection);
 
-    QStringEncoder encoder("windows-1252");
+    ErsetzteZeilen = 0;
     int record = 0;
     try {
         auto write = [&](const QString& text) {
-            const QByteArray bytes = encoder.encode(text + QStringLiteral("\r\n"));
+            int ersetzt = 0;
+            const QByteArray bytes = ToWindows1252(text + QStringLiteral("\r\n"), &ersetzt);
+            if (ersetzt > 0)
+                ++ErsetzteZeilen;
             if (file->write(bytes) != bytes.size())
                 throw EDatencheck(QStringLiteral("Fehler beim Schreiben der Exportdatei: ") + file->errorString());
         };
@@ -312,6 +315,10 @@ bool TExportSqlAnAscii::Execute() {
         anzeige.Finish();
         if (ShowDoneMessage)
             ShowMessage(QStringLiteral("Datenexport fertig !"));
+        if (ErsetzteZeilen > 0)
+            ShowMessage(QStringLiteral("%1 Zeile(n) der Exportdatei enthielten Zeichen, die der Zeichensatz Windows-1252 "
+                                       "nicht kennt; sie wurden durch \"?\" ersetzt.")
+                            .arg(ErsetzteZeilen));
         anzeige.Status(QStringLiteral("Datenexport fertig"));
     } catch (const std::exception& e) {
         LastError = ExceptionMessage(e);

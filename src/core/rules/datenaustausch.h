@@ -21,7 +21,7 @@ class TJobAnzeige;
 // message box, undoes its own work and returns false with the text in LastError. Errors before the run
 // (the file cannot be opened or created, the transaction cannot begin) are thrown to the owner.
 //
-// Text files are Windows-1252 with CR LF line ends.
+// Text files are Windows-1252 with CR LF line ends; a character the code page lacks is written as "?".
 
 // Jobs over this many lines or records show a progress window of their own when the owner gave no
 // progress bar.
@@ -98,6 +98,9 @@ public:
 
     QString LastError;
     int ErrorLine = 0;  // records counted when it failed
+    // Lines (header included) that held characters Windows-1252 cannot hold; each such character was
+    // written as "?", and a successful run tells the user how many lines it concerned.
+    int ErsetzteZeilen = 0;
 
 private:
     std::unique_ptr<TJobAnzeige> m_anzeige;

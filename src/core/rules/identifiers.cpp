@@ -3,36 +3,38 @@
 #include "core/data/query.h"
 #include "core/data/transaction.h"
 
-int NextKey(const QSqlDatabase& db, const QString& table, const QString& column) {
-    const bool locked = TTransaktion::InTransaction(db);
-    QString sql = QStringLiteral("select max(") + column + QStringLiteral(") as MaxNummer from ") + table;
+void LockKeyTable(const QSqlDatabase& db, const QString& table) {
+    if (!TTransaktion::InTransaction(db))
+        return;
     switch (DialectOf(db)) {
     case TSqlDialect::SQLite:
         break;  // BEGIN IMMEDIATE already holds the write lock of the whole file
-    case TSqlDialect::PostgreSQL:
-        if (locked) {
-            // A lock of the transaction on the key of this table: drawers wait for each other, while writers
-            // and readers of the table's rows do not (a table lock would deadlock two saves that changed
-            // rows of the table before drawing). It ends with the transaction; each statement then sees
-            // what the previous drawer committed.
-            TQuery l(db, QStringLiteral("select pg_advisory_xact_lock(hashtext(current_database() || '.' || current_schema() || '.' || :ptabelle))"));
-            l.Param(QStringLiteral("ptabelle"), table).Open();
-        }
-        break;
-    case TSqlDialect::MySQL:
-        if (locked) {
-            // InnoDB gap locks are shared, so two locking reads of the maximum would both pass and then
-            // deadlock on their inserts, and a locking read would wait for rows another save changed. A
-            // named lock per database and table serialises the drawers instead; the transaction releases
-            // it when it ends. Its read-committed reads then see the key the previous drawer committed.
-            TQuery l(db, QStringLiteral("select get_lock(concat(database(), '.', :ptabelle), 60) as Gesperrt"));
-            l.Param(QStringLiteral("ptabelle"), table).Open();
-            if (l.IsEmpty() || l.AsInteger(QStringLiteral("Gesperrt")) != 1)
-                throw EDatenbankFehler(QStringLiteral("Die Tabelle %1 ist von einem anderen Arbeitsplatz gesperrt.").arg(table));
-        }
+    case TSqlDialect::PostgreSQL: {
+        // A lock of the transaction on the key of this table: drawers wait for each other, while writers
+        // and readers of the table's rows do not (a table lock would deadlock two saves that changed
+        // rows of the table before drawing). It ends with the transaction; each statement then sees
+        // what the previous drawer committed.
+        TQuery l(db, QStringLiteral("select pg_advisory_xact_lock(hashtext(current_database() || '.' || current_schema() || '.' || :ptabelle))"));
+        l.Param(QStringLiteral("ptabelle"), table).Open();
         break;
     }
-    TQuery q(db, sql);
+    case TSqlDialect::MySQL: {
+        // InnoDB gap locks are shared, so two locking reads of the maximum would both pass and then
+        // deadlock on their inserts, and a locking read would wait for rows another save changed. A
+        // named lock per database and table serialises the drawers instead; the transaction releases
+        // it when it ends. Its read-committed reads then see the key the previous drawer committed.
+        TQuery l(db, QStringLiteral("select get_lock(concat(database(), '.', :ptabelle), 60) as Gesperrt"));
+        l.Param(QStringLiteral("ptabelle"), table).Open();
+        if (l.IsEmpty() || l.AsInteger(QStringLiteral("Gesperrt")) != 1)
+            throw EDatenbankFehler(QStringLiteral("Die Tabelle %1 ist von einem anderen Arbeitsplatz gesperrt.").arg(table));
+        break;
+    }
+    }
+}
+
+int NextKey(const QSqlDatabase& db, const QString& table, const QString& column) {
+    LockKeyTable(db, table);
+    TQuery q(db, QStringLiteral("select max(") + column + QStringLiteral(") as MaxNummer from ") + table);
     q.Open();
     if (q.IsEmpty() || q.IsNull(QStringLiteral("MaxNummer")))
         return 1;

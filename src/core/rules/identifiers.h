@@ -26,3 +26,7 @@ void OpenPositionGap(int id, const QSqlDatabase& db = LocalDb());
 // MAX(column) + 1 over the whole table, locked as described above when a transaction is open. The table
 // and column are fixed names of the program, never user input.
 int NextKey(const QSqlDatabase& db, const QString& table, const QString& column);
+// Takes the lock that NextKey takes on the table's keys (inside a transaction only; nothing outside one).
+// A rule that must look a row up before it decides to insert one takes it before the lookup, so a second
+// workstation doing the same waits and then finds the row.
+void LockKeyTable(const QSqlDatabase& db, const QString& table);

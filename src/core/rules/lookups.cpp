@@ -1,5 +1,7 @@
 #include "core/rules/lookups.h"
 
+#include "core/data/dm_datenbank.h"
+
 #include "core/rules/checks.h"
 #include "core/data/database.h"
 #include "core/data/dataset.h"
@@ -275,13 +277,14 @@ void ReadArtikelgruppeDaten(int artikelgruppe, TArtikelgruppeDaten& daten, const
 }
 
 int FindOrCreateArtikelgruppe(const QString& name, const QSqlDatabase& db) {
-    // The lookup, the new number and the insert belong together: two imports never create the same group
-    // number (see NextKey).
+    // The lookup, the new number and the insert belong together under the lock of the group keys: a second
+    // import of the same new name waits for this one and then finds the group instead of making another.
     TTransaktion t(db);
+    LockKeyTable(db, QStringLiteral("Artikelgruppen"));
     int gruppe = -1;
     {
-        TQuery q(db, QStringLiteral("select Artikelgruppe from Artikelgruppen where upper(Name_AG) = upper(:pname) order by Artikelgruppe"));
-        q.Param(QStringLiteral("pname"), name).Open();
+        TQuery q(db, SharedSqlFor(QStringLiteral("qry_artikelgruppemitnamen"), db));
+        q.Param(QStringLiteral("pargruppebez"), name).Open();
         if (!q.IsEmpty())
             gruppe = q.AsInteger(QStringLiteral("Artikelgruppe"));
     }

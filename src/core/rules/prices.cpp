@@ -17,6 +17,10 @@ static_assert(LDBL_MANT_DIG >= 60, "the exact product of an amount and 100 needs
 
 namespace {
 double RoundExact(double betrag, int faktor) {
+    // From 2^52 on a double holds whole numbers only, which are whole cents and five-cent steps already;
+    // the product of such a value may not even fit a double again (infinity for amounts near the limit).
+    if (!std::isfinite(betrag) || std::fabs(betrag) >= 0x1p52)
+        return betrag;
     const long double produkt = static_cast<long double>(betrag) * faktor;  // exact
     // nearbyint follows the current rounding mode, which the program never changes from
     // round-to-nearest-even; state it rather than rely on it.
@@ -39,57 +43,70 @@ double NetFromGross(double betrag, double satz) {
     return betrag * 100 / (satz + 100);
 }
 
-void DeterminePreisDaten(int kunde, const QString& artikel, TPreisDaten& daten, double menge, const QDateTime& datum,
-                         int firma, const QSqlDatabase& db) {
+namespace {
+QString ArtikelPreisSql() {
+    // Only the columns pricing needs: the article row is wide and this runs for every position.
+    QString cols = QStringLiteral("Artikelgruppe, Einkaufspreis");
+    for (int i = 1; i <= 6; ++i)
+        cols += QStringLiteral(", Preis%1").arg(i);
+    for (int i = 1; i <= 3; ++i)
+        cols += QStringLiteral(", Betrag_Verminderung_%1, Menge_Verminderung_%1").arg(i);
+    return QStringLiteral("select ") + cols + QStringLiteral(" from Artikelstamm where Artikel = :partikel");
+}
+} // namespace
+
+TPreisermittlung::TPreisermittlung(int firma, const QSqlDatabase& db)
+    : m_firma(firma),
+      m_artikel(db, ArtikelPreisSql()),
+      m_kunde(db, QStringLiteral("select Preisliste, Rabatt, Kundengruppe from Kundenstamm where Firma = :pfirma and Kunde = :pkunde")),
+      // One read for the three priorities; the lowest priority number with a row wins. Both ends of the
+      // period count whole days, so a condition ending today applies all day.
+      m_konditionen(db, QStringLiteral(
+                            "select Prioritaet, Rabatt, Bezeichnung from Sonderkonditionen where Firma = :pfirma"
+                            " and VonDatum < :pnaechstertag and BisDatum >= :ptag and ("
+                            "(Prioritaet = 1 and Kunde = :pkunde1 and Artikel = :partikel)"
+                            " or (Prioritaet = 2 and Kunde = :pkunde2 and Artikelgruppe = :partikelgruppe2)"
+                            " or (Prioritaet = 3 and Kundengruppe = :pkundengruppe and Artikelgruppe = :partikelgruppe3))"
+                            " order by Prioritaet")) {}
+
+void TPreisermittlung::Ermitteln(int kunde, const QString& artikel, TPreisDaten& daten, double menge, const QDateTime& datum) {
     daten = TPreisDaten{};
 
-    // Only the columns pricing needs: the article row is wide and this runs for every position.
     bool artikelGefunden = false;
     int artikelgruppe = -1;  // a missing article has no group
-    {
-        static const QString sql = []() -> QString {
-            QString cols = QStringLiteral("Artikelgruppe, Einkaufspreis");
-            for (int i = 1; i <= 6; ++i)
-                cols += QStringLiteral(", Preis%1").arg(i);
-            for (int i = 1; i <= 3; ++i)
-                cols += QStringLiteral(", Betrag_Verminderung_%1, Menge_Verminderung_%1").arg(i);
-            return QStringLiteral("select ") + cols + QStringLiteral(" from Artikelstamm where Artikel = :partikel");
-        }();
-        TQuery q(db, sql);
-        q.Param(QStringLiteral("partikel"), artikel).Open();
-        if (!q.IsEmpty()) {
-            QSqlQuery& r = q.Raw();  // fixed column order of the select above
-            artikelGefunden = true;
-            artikelgruppe = r.value(0).toInt();
-            daten.Einkaufspreis = r.value(1).toDouble();
-            for (int i = 0; i < 6; ++i)
-                daten.Preis[i] = r.value(2 + i).toDouble();
-            std::array<double, 3> mengen{};
-            for (int i = 0; i < 3; ++i) {
-                daten.Betrag_Verminderung[i] = r.value(8 + 2 * i).toDouble();
-                mengen[i] = r.value(9 + 2 * i).toDouble();
-            }
-            daten.PreisVermindert = daten.Preis;
-            // The highest level whose quantity is reached wins; a level with quantity 0 never applies.
-            for (int level = 2; level >= 0; --level) {
-                if (mengen[level] > 0 && mengen[level] <= menge) {
-                    for (int i = 0; i < 6; ++i)
-                        daten.PreisVermindert[i] = (100 - daten.Betrag_Verminderung[level]) * daten.Preis[i] / 100;
-                    break;
-                }
+    m_artikel.Param(QStringLiteral("partikel"), artikel).Open();
+    if (!m_artikel.IsEmpty()) {
+        QSqlQuery& r = m_artikel.Raw();  // fixed column order of the select
+        artikelGefunden = true;
+        artikelgruppe = r.value(0).toInt();
+        daten.Einkaufspreis = r.value(1).toDouble();
+        for (int i = 0; i < 6; ++i)
+            daten.Preis[i] = r.value(2 + i).toDouble();
+        std::array<double, 3> mengen{};
+        for (int i = 0; i < 3; ++i) {
+            daten.Betrag_Verminderung[i] = r.value(8 + 2 * i).toDouble();
+            mengen[i] = r.value(9 + 2 * i).toDouble();
+        }
+        daten.PreisVermindert = daten.Preis;
+        // The highest level whose quantity is reached wins; a level with quantity 0 never applies.
+        for (int level = 2; level >= 0; --level) {
+            if (mengen[level] > 0 && mengen[level] <= menge) {
+                for (int i = 0; i < 6; ++i)
+                    daten.PreisVermindert[i] = (100 - daten.Betrag_Verminderung[level]) * daten.Preis[i] / 100;
+                break;
             }
         }
     }
+    m_artikel.Close();
 
-    // The customer of the current firm: price level, discount and group in one read.
+    // The customer of the firm: price level, discount and group in one read.
     int kundengruppe = 0;  // a missing customer counts as group 0
     if (kunde != -1) {
-        TQuery q(db, QStringLiteral("select Preisliste, Rabatt, Kundengruppe from Kundenstamm where Firma = :pfirma and Kunde = :pkunde"));
-        q.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pkunde"), kunde).Open();
-        if (!q.IsEmpty()) {
-            kundengruppe = q.AsInteger(QStringLiteral("Kundengruppe"));
-            daten.Preisliste = q.AsInteger(QStringLiteral("Preisliste"));
-            daten.Rabatt = q.AsFloat(QStringLiteral("Rabatt"));
+        m_kunde.Param(QStringLiteral("pfirma"), m_firma).Param(QStringLiteral("pkunde"), kunde).Open();
+        if (!m_kunde.IsEmpty()) {
+            kundengruppe = m_kunde.AsInteger(QStringLiteral("Kundengruppe"));
+            daten.Preisliste = m_kunde.AsInteger(QStringLiteral("Preisliste"));
+            daten.Rabatt = m_kunde.AsFloat(QStringLiteral("Rabatt"));
             if (daten.Rabatt != 0)
                 daten.Bezeichnung = QStringLiteral("KuRa");
             if (artikelGefunden && daten.Preisliste >= 1 && daten.Preisliste <= 6) {
@@ -97,23 +114,13 @@ void DeterminePreisDaten(int kunde, const QString& artikel, TPreisDaten& daten, 
                 daten.KundenPreisVermindert = daten.PreisVermindert[daten.Preisliste - 1];
             }
         }
+        m_kunde.Close();
     }
 
-    // Special conditions by priority; the first priority with a row wins. Both ends of the period count
-    // whole days, so a condition ending today applies all day.
+    // Special conditions by priority; the first priority with a row wins.
     const QDateTime tag(datum.date(), QTime(0, 0));
-    const QDateTime naechsterTag = tag.addDays(1);
-    // One read for the three priorities; the lowest priority number with a row wins.
-    static const QString sql = QStringLiteral(
-        "select Prioritaet, Rabatt, Bezeichnung from Sonderkonditionen where Firma = :pfirma"
-        " and VonDatum < :pnaechstertag and BisDatum >= :ptag and ("
-        "(Prioritaet = 1 and Kunde = :pkunde1 and Artikel = :partikel)"
-        " or (Prioritaet = 2 and Kunde = :pkunde2 and Artikelgruppe = :partikelgruppe2)"
-        " or (Prioritaet = 3 and Kundengruppe = :pkundengruppe and Artikelgruppe = :partikelgruppe3))"
-        " order by Prioritaet");
-    TQuery q(db, sql);
-    q.Param(QStringLiteral("pfirma"), firma)
-        .Param(QStringLiteral("pnaechstertag"), naechsterTag)
+    m_konditionen.Param(QStringLiteral("pfirma"), m_firma)
+        .Param(QStringLiteral("pnaechstertag"), tag.addDays(1))
         .Param(QStringLiteral("ptag"), tag)
         .Param(QStringLiteral("pkunde1"), kunde)
         .Param(QStringLiteral("partikel"), artikel)
@@ -122,10 +129,16 @@ void DeterminePreisDaten(int kunde, const QString& artikel, TPreisDaten& daten, 
         .Param(QStringLiteral("pkundengruppe"), kundengruppe)
         .Param(QStringLiteral("partikelgruppe3"), artikelgruppe)
         .Open();
-    if (!q.IsEmpty()) {
-        daten.Rabatt = q.AsFloat(QStringLiteral("Rabatt"));
-        daten.Bezeichnung = q.AsString(QStringLiteral("Bezeichnung"));
+    if (!m_konditionen.IsEmpty()) {
+        daten.Rabatt = m_konditionen.AsFloat(QStringLiteral("Rabatt"));
+        daten.Bezeichnung = m_konditionen.AsString(QStringLiteral("Bezeichnung"));
     }
+    m_konditionen.Close();
+}
+
+void DeterminePreisDaten(int kunde, const QString& artikel, TPreisDaten& daten, double menge, const QDateTime& datum,
+                         int firma, const QSqlDatabase& db) {
+    TPreisermittlung(firma, db).Ermitteln(kunde, artikel, daten, menge, datum);
 }
 
 void ReadMwstSaetze(int firma, const QDateTime& datum, TMwstSaetze& saetze, const QSqlDatabase& db) {

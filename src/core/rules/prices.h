@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/query.h"
+
 #include "core/data/database.h"
 #include "core/session.h"
 
@@ -35,6 +37,21 @@ struct TMwstSaetze {
 // rounded here; callers round line totals with RoundToCents.
 void DeterminePreisDaten(int kunde, const QString& artikel, TPreisDaten& daten, double menge, const QDateTime& datum,
                          int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
+
+// The same pricing for many positions on one connection (a document's positions, a collective run, an
+// import): its three statements (article, customer, special conditions) are prepared once and only bound
+// anew for each position. DeterminePreisDaten prices one position with a pricing of its own.
+class TPreisermittlung {
+public:
+    explicit TPreisermittlung(int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
+    void Ermitteln(int kunde, const QString& artikel, TPreisDaten& daten, double menge, const QDateTime& datum);
+
+private:
+    int m_firma;
+    TQuery m_artikel;
+    TQuery m_kunde;
+    TQuery m_konditionen;
+};
 // The newest rate set of the firm valid on the day.
 void ReadMwstSaetze(int firma, const QDateTime& datum, TMwstSaetze& saetze, const QSqlDatabase& db = MainDb());
 // amount x 100 / (rate + 100); the amount unchanged for the rates 0 and -100.

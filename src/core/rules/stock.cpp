@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/data/database.h"
+#include "core/data/dm_datenbank.h"
 #include "core/rules/identifiers.h"
 #include "core/rules/lookups.h"
 #include "core/data/query.h"
@@ -135,13 +136,19 @@ TLagerBuchung BookLagerbestand(const QString& artikel, const TGroessenArray& gro
     if (lagerAktiv)
         lager = ReadLagerstamm(db, lagerortId, artikel);
 
-    // One figure per total and per slot, booked alike on the article and its store row.
-    const double gebucht = Buchbar(menge, {artikelBucht ? std::optional<double>(zeile->Bestand.Gesamt) : std::nullopt,
-                                           lager ? std::optional<double>(lager->Gesamt) : std::nullopt});
+    // One figure per slot and for the total, booked alike on the article and its store row. What a size
+    // slot cannot give is not taken from the total either, so the total stays the sum of the slots and the
+    // history written from the result tells the same figure.
     TGroessenArray groessenGebucht{};
-    for (int i = 0; i < kSlots; ++i)
+    double fehltInGroessen = 0.0;
+    for (int i = 0; i < kSlots; ++i) {
         groessenGebucht[i] = Buchbar(groessen[i], {artikelBucht ? std::optional<double>(zeile->Bestand.Groessen[i]) : std::nullopt,
                                                    lager ? std::optional<double>(lager->Groessen[i]) : std::nullopt});
+        fehltInGroessen += groessen[i] - groessenGebucht[i];
+    }
+    const double gebucht = Buchbar(menge - fehltInGroessen,
+                                   {artikelBucht ? std::optional<double>(zeile->Bestand.Gesamt) : std::nullopt,
+                                    lager ? std::optional<double>(lager->Gesamt) : std::nullopt});
 
     QList<TSammelBuchung> sammel;
     if (artikelBucht) {
@@ -287,14 +294,7 @@ void CleanupLagerstamm(const QSqlDatabase& db) {
     TTransaktion t(db);
     TQuery(db, QStringLiteral("delete from Lagerstamm where Artikel in (select A.Artikel from Artikelstamm A where A.Lagerfuehrung <> 1)"))
         .ExecSQL();
-    QStringList zeros;
-    for (int i = 0; i < kSlots; ++i)
-        zeros << QStringLiteral("0");
-    TQuery q(db, QStringLiteral("insert into Lagerstamm (LagerortID, Artikel, ") + SlotList() +
-                     QStringLiteral(", Lagerbestand, Mindestbestand, Benutzer, Benutzerdatum) select O.LagerortID, A.Artikel, ") +
-                     zeros.join(QStringLiteral(", ")) +
-                     QStringLiteral(", 0, 0, '', :pjetzt from Lagerorte O, Artikelstamm A where A.Lagerfuehrung = 1 and not exists "
-                                    "(select 1 from Lagerstamm L where L.LagerortID = O.LagerortID and L.Artikel = A.Artikel)"));
+    TQuery q(db, SharedSqlFor(QStringLiteral("qry_artikellagerorteanlegen"), db));
     q.Param(QStringLiteral("pjetzt"), Now()).ExecSQL();
     t.Commit();
 }

@@ -1,5 +1,7 @@
 #include "core/rules/utils.h"
 
+#include "core/data/dm_datenbank.h"
+
 #include "core/secrets.h"
 
 #include "core/clock.h"
@@ -16,7 +18,6 @@
 #include <QSaveFile>
 #include <QProcess>
 #include <QSettings>
-#include <QStringEncoder>
 
 #include <cerrno>
 #include <cmath>
@@ -109,11 +110,45 @@ QString FindDriveWithFile(const QString& relativePath, const QStringList& roots)
     return {};
 }
 
+QByteArray ToWindows1252(const QString& text, int* ersetzt) {
+    // The 27 characters Windows-1252 keeps in 0x80..0x9F; the five places it leaves empty there (0x81,
+    // 0x8D, 0x8F, 0x90, 0x9D) stand for the control characters of the same number, as in the code page
+    // table of Windows. Everything else above 0xFF has no byte.
+    static const char16_t kHoch[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QByteArray out;
+    out.reserve(text.size());
+    int fehlt = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out.append(char(c));
+            continue;
+        }
+        int byte = -1;
+        for (int k = 0; k < 32; ++k)
+            if (kHoch[k] == c)
+                byte = 0x80 + k;
+        if (byte < 0) {
+            ++fehlt;
+            out.append('?');
+            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                ++i;  // one character outside the basic plane, one question mark
+            continue;
+        }
+        out.append(char(byte));
+    }
+    if (ersetzt)
+        *ersetzt = fehlt;
+    return out;
+}
+
 int WriteMergePortLog(const QString& text) {
     const QString path = ProgramPath(QStringLiteral("LogMergePort.log"));
-    QStringEncoder encoder("windows-1252");
     // Callers log connection texts after database errors; the log file never keeps a secret.
-    const QByteArray bytes = encoder.encode(RedactSecrets(text) + QStringLiteral("\r\n"));
+    const QByteArray bytes = ToWindows1252(RedactSecrets(text) + QStringLiteral("\r\n"));
     auto fehler = [] {
         const int code = errno;
         return code != 0 ? code : EIO;
@@ -281,26 +316,7 @@ void EncodeStreamBase64(QIODevice& source, QIODevice& target) {
 void FillHilfstabelleEan() {
     QSqlDatabase db = MainDb();
     TQuery(db, QStringLiteral("delete from Hilfstabelle")).ExecSQL();
-    // Only serials of five digits count: a code with letters there cannot collide with an internal number.
-    QString sql;
-    switch (DialectOf(db)) {
-    case TSqlDialect::SQLite:
-        sql = QStringLiteral(
-            "insert into Hilfstabelle (I1) select cast(substr(EANCode, 8, 5) as integer) from Artikelstamm "
-            "where length(EANCode) = 13 and substr(EANCode, 8, 5) glob '[0-9][0-9][0-9][0-9][0-9]'");
-        break;
-    case TSqlDialect::PostgreSQL:
-        sql = QStringLiteral(
-            "insert into Hilfstabelle (I1) select cast(substring(EANCode from 8 for 5) as integer) from Artikelstamm "
-            "where char_length(EANCode) = 13 and substring(EANCode from 8 for 5) ~ '^[0-9]{5}$'");
-        break;
-    case TSqlDialect::MySQL:
-        sql = QStringLiteral(
-            "insert into Hilfstabelle (I1) select cast(substring(EANCode, 8, 5) as signed) from Artikelstamm "
-            "where char_length(EANCode) = 13 and substring(EANCode, 8, 5) regexp '^[0-9]{5}$'");
-        break;
-    }
-    TQuery(db, sql).ExecSQL();
+    TQuery(db, SharedSqlFor(QStringLiteral("qry_EanInHT"), db)).ExecSQL();
 }
 
 QString NextFreeEanNummer() {

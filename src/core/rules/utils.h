@@ -30,6 +30,9 @@ QString FindDriveWithFile(const QString& relativePath, const QStringList& roots 
 // leaves the log as it was. Returns 0, or the error code (errno) of a write that failed; callers may ignore
 // it.
 int WriteMergePortLog(const QString& text);
+// The bytes of `text` in Windows-1252, the code page of the program's text files. A character the code page
+// cannot hold becomes "?" (never the substitute byte 0x1A); `ersetzt` receives how many did.
+QByteArray ToWindows1252(const QString& text, int* ersetzt = nullptr);
 
 // The operating system's text for an error code returned by the routines here.
 QString SystemErrorText(int code);

@@ -2,14 +2,20 @@
 
 #include "core/errors.h"
 #include "core/prompts.h"
+#include "core/session.h"
 #include "core/ui/eingabe.h"
 #include "core/ui/fortschritt.h"
 #include "core/ui/frm_wartefenster.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 
 namespace {
 
@@ -58,7 +64,70 @@ public:
     }
 };
 
+// The entry control that shows a focus: an edit inside a combo box or a spin box belongs to that control.
+QWidget* Eingabefeld(QObject* o) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w)
+        return nullptr;
+    if (qobject_cast<QLineEdit*>(w)) {
+        QWidget* p = w->parentWidget();
+        if (p && (qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p)))
+            return p;
+        return w;
+    }
+    if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QTextEdit*>(w) ||
+        qobject_cast<QPlainTextEdit*>(w))
+        return w;
+    return nullptr;
+}
+
+const char* const kFarbeVorFokus = "rv_farbeVorFokus";
+
+// Every entry control of every form takes FocusColor as its background while it has the focus and gets its
+// own colour back when the user leaves it. One filter on the application does it for all forms, so a
+// form needs no code of its own.
+class TFokusFarbe final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::FocusIn && type != QEvent::FocusOut)
+            return false;
+        QWidget* feld = Eingabefeld(watched);
+        if (!feld)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (type == QEvent::FocusIn) {
+            const QColor farbe = QColor::fromRgba(Session().FocusColor);
+            if (Session().FocusColor == 0 || !farbe.isValid())
+                return false;  // no colour chosen yet (before the settings are read)
+            if (!feld->property(kFarbeVorFokus).isValid())
+                feld->setProperty(kFarbeVorFokus, feld->testAttribute(Qt::WA_SetPalette) ? QVariant(feld->palette())
+                                                                                          : QVariant(false));
+            QPalette p = feld->palette();
+            p.setColor(QPalette::Base, farbe);
+            feld->setPalette(p);
+        } else if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            // A drop-down list or another window in front does not take the focus from the control.
+            const QVariant vorher = feld->property(kFarbeVorFokus);
+            if (!vorher.isValid())
+                return false;
+            feld->setProperty(kFarbeVorFokus, QVariant());
+            feld->setPalette(vorher.typeId() == QMetaType::QPalette ? vorher.value<QPalette>() : QPalette());
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void InstallFokusFarbe() {
+    static TFokusFarbe* filter = nullptr;
+    if (filter || !qApp)
+        return;
+    filter = new TFokusFarbe();
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+}
 
 void InstallWidgetPrompts() {
     static WidgetPrompts widgets;
@@ -70,6 +139,7 @@ void InstallUiDienste() {
     InstallMatchcodeListen();
     InstallFortschrittsfenster();
     InstallSperrfenster();
+    InstallFokusFarbe();
 }
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) { InstallUiDienste(); }

@@ -14,6 +14,10 @@ public:
 
 // Makes message boxes the default prompt backend (part of InstallUiDienste).
 void InstallWidgetPrompts();
-// The services the rules take from the user interface: message boxes as prompts, the match-code pick lists
-// and the progress window of long jobs. TApplication installs them when it is made.
+// The focus colour of every entry control (QLineEdit, QComboBox, spin and date boxes, text edits): the
+// background becomes Session().FocusColor while the control has the focus, its own colour comes back when
+// the focus moves on. Installed once on the application object, for every form present and to come.
+void InstallFokusFarbe();
+// The services the user interface gives the whole program: message boxes as prompts, the match-code pick
+// lists, the progress window of long jobs and the focus colour. TApplication installs them when it is made.
 void InstallUiDienste();

@@ -5,11 +5,14 @@
 #include "core/paths.h"
 #include "core/session.h"
 
+#include <QEvent>
 #include <QSettings>
 #include <QWidget>
 
 TFormPlacement::TFormPlacement(QWidget* form, const QString& objectName) : QObject(form) {
     setObjectName(objectName);
+    if (form)
+        form->installEventFilter(this);
 }
 
 QWidget* TFormPlacement::Form() const { return qobject_cast<QWidget*>(parent()); }
@@ -22,22 +25,38 @@ QString TFormPlacement::Section() const {
 
 std::unique_ptr<QSettings> TFormPlacement::Store() const { return OpenSettingsStore(UseRegistry, IniFileName); }
 
-void TFormPlacement::Load() {
+bool TFormPlacement::RestorePlacement() {
+    m_loaded = true;
     QWidget* form = Form();
-    if (!form)
-        return;
+    if (!form || !StorePlacement)
+        return false;
     auto s = Store();
     const QByteArray geometry = s->value(Section() + QStringLiteral("/Placement")).toByteArray();
-    if (!geometry.isEmpty())
-        form->restoreGeometry(geometry);
+    m_restored = !geometry.isEmpty() && form->restoreGeometry(geometry);
+    return m_restored;
 }
 
-void TFormPlacement::Save() {
+void TFormPlacement::SavePlacement() {
     QWidget* form = Form();
-    if (!form)
+    if (!form || !StorePlacement)
         return;
     auto s = Store();
     s->setValue(Section() + QStringLiteral("/Placement"), form->saveGeometry());
+}
+
+void TFormPlacement::Load() { RestorePlacement(); }
+
+void TFormPlacement::Save() { SavePlacement(); }
+
+bool TFormPlacement::eventFilter(QObject* watched, QEvent* event) {
+    // Minimising hides a window too (a spontaneous hide); only closing it stores the placement.
+    if (Active && watched == parent() && !event->spontaneous()) {
+        if (event->type() == QEvent::Show && !m_loaded)
+            Load();
+        else if (event->type() == QEvent::Hide)
+            Save();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 TFormStorage::TFormStorage(QWidget* form, const QString& objectName) : TFormPlacement(form, objectName) {}
@@ -59,6 +78,7 @@ void TFormStorage::Load() {
     QWidget* form = Form();
     if (!form)
         return;
+    TFormPlacement::Load();
     auto s = Store();
     s->beginGroup(Section());
     for (const QString& entry : StoredProps) {
@@ -75,6 +95,7 @@ void TFormStorage::Save() {
     QWidget* form = Form();
     if (!form)
         return;
+    TFormPlacement::Save();
     auto s = Store();
     s->beginGroup(Section());
     for (const QString& entry : StoredProps) {

@@ -11,7 +11,9 @@ class QSettings;
 class QWidget;
 
 
-// Keeps a form's placement in the settings store, one section per form class.
+// Keeps a form's placement (position, size, maximised state) in the settings store, one section per form
+// class. An active storage restores the placement when its form is shown for the first time, unless Load
+// ran before, and stores it whenever the form closes (is hidden), so a form only has to create it.
 class TFormPlacement : public QObject {
     Q_OBJECT
 public:
@@ -21,14 +23,28 @@ public:
     bool UseRegistry = true;
     QString IniSection;  // empty: the owning form's class name
     bool Active = true;  // inactive storages neither load nor save by themselves
+    // False for a holder of another form's values (the till settings): it keeps the named properties only
+    // and never writes its own geometry over the placement of the form it stands for.
+    bool StorePlacement = true;
 
     QString Section() const;
+    // Both restore, or store, everything the storage keeps.
     virtual void Load();
     virtual void Save();
+    // The placement alone; false when none was stored yet (the form keeps its own place).
+    bool RestorePlacement();
+    void SavePlacement();
+    // Whether the last restore found a stored placement.
+    bool PlacementRestored() const { return m_restored; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     std::unique_ptr<QSettings> Store() const;
     QWidget* Form() const;
+
+private:
+    bool m_loaded = false;
+    bool m_restored = false;
 };
 
 // Keeps named control properties ("cb_abfragen.checked") besides the placement.

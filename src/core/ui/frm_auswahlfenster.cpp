@@ -53,6 +53,8 @@ Tfrm_auswahlfenster::Tfrm_auswahlfenster(QWidget* parent) : QDialog(parent) {
     resize(380, 170);
 
     FormPlacement1 = new TFormPlacement(this, QStringLiteral("FormPlacement1"));
+    if (Session().CommandLineIniMode)
+        ApplyIniPlacement(this);
     connect(btn_wiederholen, &QPushButton::clicked, this, &Tfrm_auswahlfenster::btn_wiederholenClick);
     connect(btn_abbruch, &QPushButton::clicked, this, &Tfrm_auswahlfenster::btn_abbruchClick);
     frm_auswahlfenster = this;

@@ -40,6 +40,7 @@ Tfrm_virtual::Tfrm_virtual(QWidget* parent) : QWidget(parent) {
 
     fs_barverkauf = new TFormStorage(this, QStringLiteral("fs_barverkauf"));
     fs_barverkauf->Active = false;
+    fs_barverkauf->StorePlacement = false;
     fs_barverkauf->IniSection = QStringLiteral("Tfrm_barverkauf");
     fs_barverkauf->StoredProps = {
         QStringLiteral("cb_abfragen.checked"),       QStringLiteral("cb_druckera4.currentText"),
@@ -50,6 +51,7 @@ Tfrm_virtual::Tfrm_virtual(QWidget* parent) : QWidget(parent) {
     };
     fs_barverkauf_g = new TFormStorage(this, QStringLiteral("fs_barverkauf_g"));
     fs_barverkauf_g->Active = false;
+    fs_barverkauf_g->StorePlacement = false;
     fs_barverkauf_g->IniSection = QStringLiteral("Tfrm_barverkauf_g");
     fs_barverkauf_g->StoredProps = {QStringLiteral("sw_kassenbuchg.checked")};
 

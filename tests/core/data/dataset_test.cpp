@@ -171,8 +171,8 @@ TEST_P(DataSetTest, DeleteByKeyAfterItsHandlerAndVanishedRowsAreNotSilentlyLost)
     EXPECT_EQ(DbName(1, 11), QStringLiteral("<fehlt>"));
     EXPECT_EQ(Count(db(), QStringLiteral("Kunden")), 3);
 
-    if (GetParam() == TSqlDialect::MySQL)
-        return;  // MySQL counts changed rows only, so a vanished row cannot be told apart there
+    // A row another workstation deleted meanwhile: the edit is not reported as stored (on MySQL because
+    // the connection counts the rows it found, as the program's connections do).
     Exec(db(), QStringLiteral("delete from Kunden where Kunde = 12"));
     ds->Edit();
     ds->SetValue(QStringLiteral("Name"), QStringLiteral("weg"));

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QUuid>
+#include <iostream>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -323,7 +324,7 @@ TEST_P(DmDatenbankDialektTest, DialectTextsFollowTheServerKindAndRunOnTheirDatab
     Exec(t.Db(), QStringLiteral("insert into Lagerorte (LagerortID, Name_LG) values (1, 'Haupt')"));
     Exec(t.Db(), QStringLiteral("insert into Lagerorte (LagerortID, Name_LG) values (2, 'Filiale')"));
     for (int run = 0; run < 2; ++run)  // the second run finds every pair already there
-        TQuery(t.Db(), dm->Sql(QStringLiteral("qry_artikellagerorteanlegen"))).ExecSQL();
+        TQuery(t.Db(), dm->Sql(QStringLiteral("qry_artikellagerorteanlegen"))).Param(QStringLiteral("pjetzt"), Now()).ExecSQL();
     TQuery l(t.Db(), QStringLiteral("select LagerortID, Artikel, Lagerbestand from Lagerstamm order by LagerortID, Artikel"));
     l.Open();
     QStringList pairs;
@@ -354,10 +355,26 @@ public:
         QSqlDatabase::removeDatabase(QStringLiteral("rvt_dm_neu"));
         available = true;
     }
+    // Clean-up never throws: an exception from a destructor ends the whole test program. The test's own
+    // connections to the database go first, so the drop needs to end no session of another role (the
+    // server's autovacuum, say); a database that still cannot be dropped is only reported.
     ~TServerDatenbank() {
-        if (!name.isEmpty())
-            Admin(QStringLiteral("DROP DATABASE ") + name +
-                  (m_dialect == TSqlDialect::PostgreSQL ? QStringLiteral(" WITH (FORCE)") : QString()));
+        if (name.isEmpty())
+            return;
+        for (const QString& c : QSqlDatabase::connectionNames())
+            if (QSqlDatabase::database(c, false).databaseName() == name)
+                QSqlDatabase::database(c, false).close();
+        const QString drop = QStringLiteral("DROP DATABASE IF EXISTS ") + name;
+        QString fehler;
+        for (int versuch = 0; versuch < 5; ++versuch) {
+            try {
+                Admin(drop);
+                return;
+            } catch (const std::exception& e) {
+                fehler = ExceptionMessage(e);  // a session still ending: the next try finds it gone
+            }
+        }
+        std::cerr << "test database " << name.toStdString() << " left behind: " << fehler.toStdString() << std::endl;
     }
     QString Host() const { return settings.value(QStringLiteral("host")) + QLatin1Char(':') + settings.value(QStringLiteral("port")); }
     QHash<QString, QString> settings;

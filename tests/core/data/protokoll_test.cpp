@@ -48,20 +48,34 @@ TEST_P(ProtokollTest, UserIsCutTo50TextStaysWholeAndSecretsNeverReachTheLog) {
     }
 }
 
-TEST_P(ProtokollTest, LoggingNeverFailsItsCaller) {
+TEST_P(ProtokollTest, LoggingNeverFailsItsCallerAndLeavesTheConnectionUsable) {
     TTestDatabase t(GetParam());
     RV_REQUIRE_DB(t);
     SetMainDb(t.Db());
-    // no table Protokoll: the database error is swallowed
+    QSqlDatabase pruefung = t.OpenSecondConnection();
+    auto texte = [&] {
+        QStringList out;
+        TQuery q(pruefung, QStringLiteral("select Aufzeichnung from Protokoll order by Aufzeichnung"));
+        for (q.Open(); !q.Eof(); q.Next())
+            out << q.AsString(QStringLiteral("Aufzeichnung"));
+        return out;
+    };
+    // No table Protokoll: the database error is swallowed, and the next statement of the caller runs.
     EXPECT_NO_THROW(WriteProtokoll(QStringLiteral("A"), QStringLiteral("ohne Tabelle"), Now()));
     CreateProtokoll(t);
-    // a text longer than the column: swallowed on the servers, stored by SQLite
-    EXPECT_NO_THROW(WriteProtokoll(QStringLiteral("A"), QString(400, QLatin1Char('x')), Now()));
-    // the main connection closed: nothing happens and nothing is reported
+    EXPECT_TRUE(texte().isEmpty());
+    // A text longer than the column is refused on every database; the caller goes on and the next row is
+    // written.
+    const QString lang(400, QLatin1Char('x'));
+    EXPECT_NO_THROW(WriteProtokoll(QStringLiteral("A"), lang, Now()));
+    WriteProtokoll(QStringLiteral("A"), QStringLiteral("danach"), Now());
+    EXPECT_EQ(texte(), QStringList{QStringLiteral("danach")});
+    // The main connection closed: nothing happens, nothing is reported and the connection stays closed.
     t.Db().close();
     EXPECT_NO_THROW(WriteProtokoll(QStringLiteral("A"), QStringLiteral("geschlossen"), Now()));
+    EXPECT_FALSE(t.Db().isOpen());
     EXPECT_TRUE(prompts->seen.isEmpty());
-    ASSERT_TRUE(t.Db().open());
+    EXPECT_FALSE(texte().contains(QStringLiteral("geschlossen")));
 }
 
 TEST_P(ProtokollTest, BlankingASecretNeverPushesAFittingTextOverTheColumn) {

@@ -1,6 +1,7 @@
 #include "core/rules/backup.h"
 #include "core/clock.h"
 #include "core/data/database.h"
+#include "core/data/dm_datenbank.h"
 #include "core/exceptions.h"
 #include "core/paths.h"
 #include "core/data/query.h"
@@ -74,6 +75,9 @@ protected:
         Session().JetDatabaseName = QStringLiteral("RudadaVidezad");
         t = std::make_unique<TTestDatabase>(TSqlDialect::SQLite, ProgramPath(QStringLiteral("RudadaVidezad.db")));
         QSqlDatabase& db = t->Db();
+        // In the journal mode the program runs its file in: with WAL the latest commits live in the -wal
+        // file, so a backup that copied the database file alone would miss them.
+        PrepareSqliteConnection(db);
         TQuery(db, QStringLiteral("create table Protokoll (DatumZeit timestamp, Aufzeichnung varchar(255), Benutzer varchar(50))")).ExecSQL();
         TQuery(db, QStringLiteral("create table Artikelstamm (Artikel varchar(15) primary key, Name_AR varchar(50))")).ExecSQL();
         TQuery(db, QStringLiteral("create table Buchungen (Nr integer primary key, Wert varchar(40))")).ExecSQL();
@@ -91,6 +95,8 @@ protected:
         QStringList files = QDir(home->path()).entryList(QDir::Files);
         files.removeAll(QStringLiteral("RudadaVidezad.db"));
         files.removeAll(QStringLiteral("RudadaVidezad.db-journal"));
+        files.removeAll(QStringLiteral("RudadaVidezad.db-wal"));
+        files.removeAll(QStringLiteral("RudadaVidezad.db-shm"));
         return files;
     }
 

@@ -3,6 +3,9 @@
 #include "core/data/database.h"
 #include "core/data/schema.h"
 #include "core/session.h"
+#include "core/data/transaction.h"
+#include "core/rules/identifiers.h"
+#include "support/rulesdb.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
 
@@ -109,6 +112,30 @@ TEST_P(BelegeTest, OneTimeCustomerWithEmptyOrUnreadableTables) {
     TQuery n(Db(), QStringLiteral("select count(*) as N from Kundenstamm"));
     n.Open();
     EXPECT_EQ(n.AsInteger(QStringLiteral("N")), 1);
+}
+
+// Two tills make the first sale of a new firm at the same moment: both sales are saved, with one one-time
+// customer.
+TEST_P(BelegeTest, TwoFirstSalesOfANewFirmAtOnceBothSucceedWithOneOneTimeCustomer) {
+    RV_REQUIRE_DB(*t);
+    constexpr int kFirmen = 40;
+    const QStringList errors = RunOnTwoWorkstations(*t, [&](QSqlDatabase& db, int workstation) {
+        for (int firma = 10; firma < 10 + kFirmen; ++firma) {
+            TTransaktion save(db);
+            EnsureEinmalkunde(firma, db);
+            const int id = NextKey(db, QStringLiteral("Barverkaeufe"), QStringLiteral("ID_Barverkaufspositionen"));
+            TQuery(db, QStringLiteral("insert into Barverkaeufe (ID_Barverkaufspositionen, Firma, Kunde, Kassa) "
+                                      "values (:pid, :pfirma, 0, :pkasse)"))
+                .Param(QStringLiteral("pid"), id)
+                .Param(QStringLiteral("pfirma"), firma)
+                .Param(QStringLiteral("pkasse"), workstation)
+                .ExecSQL();
+            save.Commit();
+        }
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Barverkaeufe")), 2 * kFirmen);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Kundenstamm"), QStringLiteral("Kunde = 0 and Firma >= 10")), kFirmen);
 }
 
 TEST_P(BelegeTest, CollectiveRunsShareOneNumberAcrossFirms) {

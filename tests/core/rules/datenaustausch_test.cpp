@@ -273,6 +273,32 @@ TEST_P(DatenaustauschTest, ExportWritesWindows1252LinesWithCrLf) {
     EXPECT_EQ(anzeige.done, 3);
 }
 
+// Names beyond the code page (a Polish, a Greek and a Chinese one) are written with "?" in place of each
+// character the code page lacks, never with the substitute byte, and the user learns how many lines.
+TEST_P(DatenaustauschTest, ExportReplacesCharactersBeyondWindows1252AndSaysInHowManyLines) {
+    RV_REQUIRE_DB(*t);
+    QSqlDatabase& db = t->Db();
+    const char* namen[] = {"Łódź Spółka", "Grüße € – „gut“", "Ωμέγα", "北京 😀"};
+    for (int i = 0; i < 4; ++i)
+        TQuery(db, QStringLiteral("insert into Quelle (Nr, Name) values (:pnr, :pname)"))
+            .Param(QStringLiteral("pnr"), i + 1)
+            .Param(QStringLiteral("pname"), QString::fromUtf8(namen[i]))
+            .ExecSQL();
+    TQuery query(db, QStringLiteral("select Nr, Name from Quelle order by Nr"));
+    const QString path = File(QStringLiteral("namen.csv"));
+    TExportSqlAnAscii job;
+    job.SetFileName(path);
+    job.Query = &query;
+    job.OnRecord = [](TQuery& q, int, QString& line) { line = q.AsString(QStringLiteral("Name")); };
+    prompts->Expect(QStringLiteral("3 Zeile(n) der Exportdatei enthielten Zeichen"), mrOk);
+    EXPECT_TRUE(job.Execute());
+    EXPECT_EQ(job.ErsetzteZeilen, 3);
+    const QByteArray bytes = ReadBytes(path);
+    EXPECT_FALSE(bytes.contains('\x1a'));
+    EXPECT_EQ(bytes, QByteArray("?\xf3" "d? Sp\xf3?ka\r\nGr\xfc\xdf" "e \x80 \x96 \x84" "gut\x93\r\n?????\r\n?? ?\r\n"));
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
 TEST_P(DatenaustauschTest, ExportFailureNamesTheRecordAndLeavesThePreviousFileAsItWas) {
     RV_REQUIRE_DB(*t);
     QSqlDatabase& db = t->Db();

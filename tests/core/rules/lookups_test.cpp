@@ -226,6 +226,22 @@ TEST_P(LookupsTest, ArticleGroupsByNameIgnoringLetterCase) {
     EXPECT_EQ(FindOrCreateArtikelgruppe("Neu"), 1);  // an empty table starts at 1
 }
 
+// Two workstations importing the same new group names at once: each name becomes one group, and both
+// imports get its number.
+TEST_P(LookupsTest, TwoImportsOfTheSameNewGroupsAtOnceMakeEachGroupOnce) {
+    RV_REQUIRE_DB(*tdb);
+    constexpr int kGruppen = 500;
+    const int vorher = CountRows(Db(), "Artikelgruppen");
+    QList<int> nummern[2];
+    const QStringList errors = RunOnTwoWorkstations(*tdb, [&](QSqlDatabase& db, int workstation) {
+        for (int i = 0; i < kGruppen; ++i)
+            nummern[workstation - 1] << FindOrCreateArtikelgruppe(QStringLiteral("Importgruppe %1").arg(i), db);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(CountRows(Db(), "Artikelgruppen"), vorher + kGruppen);
+    EXPECT_EQ(nummern[0], nummern[1]);
+}
+
 TEST_P(LookupsTest, SizeNamesCustomerNumbersAndSizeQuantities) {
     RV_REQUIRE_DB(*tdb);
     InsertRow(Db(), "Groessenschemas", {{"ID_GS", 3}, {"Bez1", "S"}, {"Bez2", "M"}, {"Bez30", "XXL"}});

@@ -4,6 +4,8 @@
 
 #include <QDate>
 #include <QTime>
+#include <cmath>
+#include <limits>
 
 namespace {
 struct RoundCase {
@@ -29,6 +31,19 @@ TEST(RoundToFiveCentsTest, RoundsTheExactProductHalvesToEven) {
     };
     for (const RoundCase& c : cases)
         EXPECT_EQ(RoundToFiveCents(c.in), c.out) << "RoundToFiveCents(" << c.in << ")";
+}
+
+// Values whose product with 100 or 20 leaves the range of a double, or that have no cents at all, come
+// back as they are, never as infinity.
+TEST(RoundToCentsTest, ValuesTooLargeForTheScaledProductComeBackUnchanged) {
+    const double max = std::numeric_limits<double>::max();
+    const double cases[] = {max, -max, max / 50, 0x1p52, 0x1p53 + 2, -0x1p60, std::numeric_limits<double>::infinity()};
+    for (double v : cases) {
+        EXPECT_EQ(RoundToCents(v), v) << v;
+        EXPECT_EQ(RoundToFiveCents(v), v) << v;
+    }
+    EXPECT_EQ(RoundToCents(0x1p52 - 0.5), 0x1p52 - 0.5);  // the largest values with a fraction still round
+    EXPECT_TRUE(std::isnan(RoundToCents(std::nan(""))));
 }
 
 TEST(NetFromGrossTest, DividesOutTheRateExceptForZeroAndMinusHundred) {

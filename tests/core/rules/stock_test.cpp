@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/rules/stock.h"
 #include "core/data/transaction.h"
+#include "support/rulesdb.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
 
@@ -160,10 +161,69 @@ TEST_P(StockTest, SizeSlotsAreBookedSlotBySlot) {
     sizes[2] = 3;   // slot 3: more than the 2 there
     sizes[4] = -1;  // slot 5: one back
     BookLagerbestand(QStringLiteral("S"), sizes, 0, 2);
-    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("S")), 3);
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("S")), 4);  // the sum of the slots: 2 - 2 + 1 booked, not 2
     EXPECT_DOUBLE_EQ(Value(QStringLiteral("Artikelstamm"), QStringLiteral("Lager3"), QStringLiteral("S")), 0);
     EXPECT_DOUBLE_EQ(Value(QStringLiteral("Artikelstamm"), QStringLiteral("Lager5"), QStringLiteral("S")), 4);
     EXPECT_DOUBLE_EQ(Value(QStringLiteral("Artikelstamm"), QStringLiteral("Lager30"), QStringLiteral("S")), 0);
+}
+
+// Selling more of one size than it holds: the total, the sum of the slots, the store row and the history
+// tell one figure, and a rebuild from the stores finds the same.
+TEST_P(StockTest, OverSellingOneSizeLeavesTotalSlotsAndHistoryInAgreement) {
+    RV_REQUIRE_DB(*t);
+    Session().NegativerLagerbestandErlaubt = false;
+    Session().LagerchronologieEnabled = true;
+    Session().GroessenLagerSynchron = true;
+    for (bool lagerorte : {false, true}) {
+        SCOPED_TRACE(lagerorte ? "with stores" : "without stores");
+        Session().LagerorteAktiv = lagerorte;
+        const QString a = lagerorte ? QStringLiteral("GR2") : QStringLiteral("GR1");
+        Artikel(a, 3, 1, 1);
+        Set(QStringLiteral("Artikelstamm"), QStringLiteral("Lager1 = 1, Lager2 = 2"), a);
+        if (lagerorte) {
+            Lagerort(1);
+            Lagerstamm(1, a, 3);
+            Set(QStringLiteral("Lagerstamm"), QStringLiteral("Lager1 = 1, Lager2 = 2"), a, 1);
+        }
+        TGroessenArray sizes{};
+        sizes[0] = 5;
+        const TLagerBuchung b = BookLagerbestandMitChronologie(a, sizes, 1, 5, Beleg());
+        const double slots = Value(QStringLiteral("Artikelstamm"), QStringLiteral("Lager1 + Lager2"), a);
+        EXPECT_DOUBLE_EQ(slots, 2);
+        EXPECT_DOUBLE_EQ(Bestand(a), slots);
+        TQuery h(Db(), QStringLiteral("select Alterbestand + Menge as Neu from LagerChronologie where Artikel = :a order by ID desc"));
+        h.Param(QStringLiteral("a"), a).Open();
+        ASSERT_FALSE(h.IsEmpty());
+        EXPECT_DOUBLE_EQ(h.AsFloat(QStringLiteral("Neu")), slots);
+        EXPECT_DOUBLE_EQ(b.Neuerbestand, slots);
+        if (lagerorte) {
+            EXPECT_DOUBLE_EQ(LagerBestand(1, a), slots);
+            RebuildLagerbestand();
+            EXPECT_DOUBLE_EQ(Bestand(a), slots);
+        }
+    }
+}
+
+// Two workstations selling the same article at the same moment: each booking reads the row it changes
+// under a lock, so none of them is lost.
+TEST_P(StockTest, TwoWorkstationsBookingOneArticleAtOnceLoseNoBooking) {
+    RV_REQUIRE_DB(*t);
+    Session().NegativerLagerbestandErlaubt = true;
+    Session().LagerorteAktiv = true;
+    Lagerort(1);
+    Artikel(QStringLiteral("K"), 1000);
+    Lagerstamm(1, QStringLiteral("K"), 1000);
+    constexpr int kJe = 100;
+    const QStringList errors = RunOnTwoWorkstations(*t, [&](QSqlDatabase& db, int) {
+        for (int i = 0; i < kJe; ++i) {
+            TTransaktion save(db);
+            BookLagerbestand(QStringLiteral("K"), TGroessenArray{}, 1, 1, db);
+            save.Commit();
+        }
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("K")), 1000 - 2 * kJe);
+    EXPECT_DOUBLE_EQ(LagerBestand(1, QStringLiteral("K")), 1000 - 2 * kJe);
 }
 
 TEST_P(StockTest, CollectiveArticlesMoveByTheirFactorAlsoInTheStore) {

@@ -1,4 +1,7 @@
 #include "core/ui/formstorage.h"
+#include "core/ui/frm_auswahlfenster.h"
+#include "core/ui/frm_datumsuebergabe.h"
+#include "core/ui/frm_kundematchcodeliste.h"
 #include "core/ui/frm_virtual.h"
 #include "core/session.h"
 #include "support/testsupport.h"
@@ -6,7 +9,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QPointer>
 #include <QSettings>
+#include <functional>
 
 class FormStorageTest : public RvTest {};
 
@@ -87,4 +92,53 @@ TEST_F(FormStorageTest, PortableHolderUsesTheIniFile) {
     EXPECT_FALSE(holder.fs_barverkauf->UseRegistry);
     holder.LoadBarverkauf();
     EXPECT_EQ(holder.cb_papier->currentText(), QStringLiteral("Roll 80mm"));
+}
+
+// Every dialog that keeps its place: moved and sized by the user, closed, and made anew (as the next run
+// makes it), it comes back where it was, in the user's settings store or in the portable ini.
+class FormPlacementTest : public RvTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FormPlacementTest, ADialogComesBackAtTheSizeAndPlaceItWasClosedAt) {
+    const bool portable = GetParam();
+    Session().CommandLineIniMode = portable;
+    struct Form { const char* name; std::function<QDialog*()> make; QRect where; };
+    const Form forms[] = {
+        {"Tfrm_datumsuebergabe", [] { return new Tfrm_datumsuebergabe(); }, QRect(50, 60, 411, 222)},
+        {"Tfrm_auswahlfenster", [] { return new Tfrm_auswahlfenster(); }, QRect(50, 60, 411, 222)},
+        // the grid's columns need more room than the small dialogs
+        {"Tfrm_kundematchcodeliste", [] { return new Tfrm_kundematchcodeliste(); }, QRect(50, 60, 711, 322)},
+    };
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.name);
+        const QString key = QString::fromLatin1(f.name) + QStringLiteral("/Placement");
+        OpenSettingsStore(true, QString())->remove(key);  // the user's store lives as long as the test program
+        {
+            QPointer<QDialog> d = f.make();
+            d->show();
+            d->setGeometry(f.where);
+            d->close();
+            delete d.data();
+        }
+        QPointer<QDialog> d = f.make();
+        EXPECT_NE(d->geometry(), f.where);  // nothing is read before the form shows
+        d->show();
+        EXPECT_EQ(d->geometry(), f.where);
+        d->hide();
+        delete d.data();
+        QSettings ini(home->file(QStringLiteral("Einstellungen.ini")), QSettings::IniFormat);
+        EXPECT_EQ(ini.contains(key), portable);
+        EXPECT_EQ(OpenSettingsStore(true, QString())->contains(key), !portable);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ablage, FormPlacementTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Portabel" : "Einstellungsspeicher"; });
+
+TEST_F(FormStorageTest, AHolderOfAnotherFormsValuesNeverStoresItsOwnPlacement) {
+    Tfrm_virtual holder;
+    holder.sw_kassenbuch->setChecked(true);
+    holder.fs_barverkauf->Save();
+    auto store = OpenProgramSettings();
+    EXPECT_TRUE(store->value(QStringLiteral("Tfrm_barverkauf/sw_kassenbuch.checked")).toBool());
+    EXPECT_FALSE(store->contains(QStringLiteral("Tfrm_barverkauf/Placement")));
 }

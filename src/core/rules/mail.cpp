@@ -1,0 +1,66 @@
+#include "core/rules/mail.h"
+
+#include "core/prompts.h"
+#include "core/rules/utils.h"
+
+#include <QStandardPaths>
+
+namespace {
+const QString kMailClient = QStringLiteral("xdg-email");
+
+TMailDialog& Dialog() {
+    static TMailDialog dialog;
+    return dialog;
+}
+} // namespace
+
+bool MailAnClientUebergeben(const TMailNachricht& nachricht, const TSession& s) {
+    const QString prefix = s.SmtpPrefix ? QStringLiteral("smtp:") : QString();
+    QStringList args{QStringLiteral("--utf8")};
+    if (!nachricht.Betreff.isEmpty())
+        args << QStringLiteral("--subject") << nachricht.Betreff;
+    if (!nachricht.Text.isEmpty())
+        args << QStringLiteral("--body") << nachricht.Text;
+    for (const QString& anhang : nachricht.Anhaenge)
+        args << QStringLiteral("--attach") << anhang;
+    for (const QString& adresse : nachricht.Empfaenger) {
+        const QString a = adresse.trimmed();
+        if (a.isEmpty())
+            continue;
+        // An address from a customer record must never turn into an option of the client (an attachment
+        // of the user's own files, say).
+        if (a.startsWith(QLatin1Char('-'))) {
+            ShowMessage(QStringLiteral("Ungültige E-Mail-Adresse: ") + a);
+            return false;
+        }
+        args << prefix + a;
+    }
+    if (QStandardPaths::findExecutable(kMailClient).isEmpty()) {
+        ShowMessage(QStringLiteral("Das E-Mail-Programm konnte nicht gestartet werden!\r\r"
+                                   "Das Programm \"xdg-email\" wurde nicht gefunden."));
+        return false;
+    }
+    const int code = ExecuteAndWait(kMailClient, args);
+    if (code == 0)
+        return true;
+    ShowMessage(code < 0 ? QStringLiteral("Das E-Mail-Programm konnte nicht gestartet werden!")
+                         : QStringLiteral("Das E-Mail-Programm meldet einen Fehler (Code %1).").arg(code));
+    return false;
+}
+
+TMailDialog SetMailDialog(TMailDialog dialog) {
+    TMailDialog previous = std::move(Dialog());
+    Dialog() = std::move(dialog);
+    return previous;
+}
+
+bool MailVersenden(const TMailNachricht& nachricht, int versandart, const TSession& s) {
+    if (versandart == 1)
+        return MailAnClientUebergeben(nachricht, s);
+    if (!Dialog()) {
+        ShowMessage(QStringLiteral("Der Emailversand über den eigenen Emailclient ist in dieser Programmversion noch "
+                                   "nicht verfügbar."));
+        return false;
+    }
+    return Dialog()(nachricht);
+}

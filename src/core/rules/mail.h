@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/session.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// A message for the mail hand-off (the database module's mail component `em_versenden`): the caller
+// clears it, adds recipients and attachments, sets subject and body, and sends.
+struct TMailNachricht {
+    QStringList Empfaenger;  // addresses as stored; the hand-off adds the "smtp:" prefix where set
+    QString Betreff;
+    QString Text;
+    QStringList Anhaenge;  // file paths
+
+    void Clear() { *this = TMailNachricht{}; }
+};
+
+// Hands the message to the desktop mail client, whose compose window opens filled in; the user sends or
+// discards it there. `xdg-email` is started with an argument list (never a shell line): subject, body,
+// every attachment and every recipient are arguments of their own. With SmtpPrefix every recipient reads
+// "smtp:" + address. Returns when the client has taken the message. When the client cannot be started or
+// reports an error, the user is told and the result is false; a recipient that would read as an option of
+// the client (it begins with "-") is refused the same way.
+bool MailAnClientUebergeben(const TMailNachricht& nachricht, const TSession& s = Session());
+
+// The program's own send dialog (MailClientMode 0), registered by the subsystem that owns it. It gets the
+// bare addresses.
+using TMailDialog = std::function<bool(const TMailNachricht&)>;
+TMailDialog SetMailDialog(TMailDialog dialog);
+
+// Sends by the dispatch the settings chose: 1 the desktop mail client (MailAnClientUebergeben), 0 the
+// program's own send dialog. Without a registered dialog the user is told that it is not available.
+bool MailVersenden(const TMailNachricht& nachricht, int versandart = Session().MailClientMode,
+                   const TSession& s = Session());

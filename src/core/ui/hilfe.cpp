@@ -1,0 +1,24 @@
+#include "core/ui/hilfe.h"
+
+#include "core/paths.h"
+#include "core/prompts.h"
+#include "core/session.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+void OpenHelpContext(int context) {
+    const QString start = ProgramPath(QStringLiteral("HTML/index.html"));
+    QString seite = start;
+    if (!Session().HelpInBrowser) {
+        const QString thema = ProgramPath(QStringLiteral("HTML/%1.html").arg(context));
+        if (QFileInfo(thema).isFile())
+            seite = thema;
+    }
+    if (!QFileInfo(seite).isFile()) {
+        ShowMessage(QStringLiteral("Die Hilfe ist nicht installiert."));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(seite));
+}

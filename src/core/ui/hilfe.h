@@ -1,0 +1,8 @@
+#pragma once
+
+// The help of the program is the folder "HTML" in the program folder, opened in the browser. A help
+// request names the topic of its form or page. With HelpInBrowser (the settings' "Hilfe im Internetexplorer
+// öffnen") every request opens the start page "HTML/index.html"; without it the topic's own page
+// "HTML/<topic>.html", or the start page when the folder has no page for that topic. Without any help
+// pages the user is told that the help is not installed.
+void OpenHelpContext(int context);

@@ -1,0 +1,121 @@
+#include "core/rules/mail.h"
+#include "core/session.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+// A stand-in mail client on the PATH of the test: it writes every argument it gets, each ended by a NUL,
+// into the file named by RV_MAIL_ARGS, and exits with RV_MAIL_EXIT.
+class MailClientStandIn {
+public:
+    explicit MailClientStandIn(bool installed = true) : m_path(qgetenv("PATH")) {
+        if (installed) {
+            QFile script(m_dir.filePath(QStringLiteral("xdg-email")));
+            script.open(QIODevice::WriteOnly);
+            script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$RV_MAIL_ARGS\"\nexit ${RV_MAIL_EXIT:-0}\n");
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        // Only the folder of the stand-in and the shell's own folder: a real client is never reached.
+        qputenv("PATH", (m_dir.path() + QStringLiteral(":/bin:/usr/bin")).toLocal8Bit());
+        if (!installed)
+            qputenv("PATH", m_dir.path().toLocal8Bit());
+        qputenv("RV_MAIL_ARGS", m_dir.filePath(QStringLiteral("args")).toLocal8Bit());
+    }
+    ~MailClientStandIn() {
+        qputenv("PATH", m_path);
+        qunsetenv("RV_MAIL_ARGS");
+        qunsetenv("RV_MAIL_EXIT");
+    }
+    QStringList Arguments() const {
+        QFile f(m_dir.filePath(QStringLiteral("args")));
+        if (!f.open(QIODevice::ReadOnly))
+            return {QStringLiteral("<nicht gestartet>")};
+        QStringList out;
+        for (const QByteArray& a : f.readAll().split('\0'))
+            out << QString::fromUtf8(a);
+        out.removeLast();  // after the last NUL
+        return out;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_path;
+};
+
+TMailNachricht Rechnung() {
+    TMailNachricht m;
+    m.Empfaenger = {QStringLiteral("kunde@example.at"), QStringLiteral("  buchhaltung@example.at ")};
+    m.Betreff = QStringLiteral("Rechnung 4711 \"Jänner\"");
+    m.Text = QStringLiteral("Sehr geehrte Damen und Herren,\n\nanbei die Rechnung; $HOME bleibt Text.");
+    m.Anhaenge = {QStringLiteral("/tmp/EMAILS/RechnungNr_4711 Kopie.pdf")};
+    return m;
+}
+} // namespace
+
+class MailTest : public RvTest {};
+
+TEST_F(MailTest, TheClientGetsRecipientsSubjectBodyAndAttachmentAsArgumentsOfTheirOwn) {
+    MailClientStandIn client;
+    const TMailNachricht m = Rechnung();
+    struct Case { bool smtp; QString prefix; };
+    for (const Case& c : {Case{false, QString()}, Case{true, QStringLiteral("smtp:")}}) {
+        Session().SmtpPrefix = c.smtp;
+        ASSERT_TRUE(MailAnClientUebergeben(m));
+        EXPECT_EQ(client.Arguments(),
+                  (QStringList{QStringLiteral("--utf8"), QStringLiteral("--subject"), m.Betreff, QStringLiteral("--body"), m.Text,
+                               QStringLiteral("--attach"), m.Anhaenge.first(), c.prefix + QStringLiteral("kunde@example.at"),
+                               c.prefix + QStringLiteral("buchhaltung@example.at")}));
+    }
+    EXPECT_TRUE(prompts->seen.isEmpty());
+
+    // The dispatch of the settings: 1 is the mail client.
+    Session().SmtpPrefix = false;
+    TMailNachricht ohneAlles;
+    ASSERT_TRUE(MailVersenden(ohneAlles, 1));
+    EXPECT_EQ(client.Arguments(), QStringList{QStringLiteral("--utf8")});  // the user fills everything in
+}
+
+TEST_F(MailTest, AClientThatIsMissingOrFailsIsReportedAndGivesFalse) {
+    {
+        MailClientStandIn missing(false);
+        prompts->Expect(QStringLiteral("Das E-Mail-Programm konnte nicht gestartet werden!"));
+        EXPECT_FALSE(MailAnClientUebergeben(Rechnung()));
+    }
+    {
+        MailClientStandIn failing;
+        qputenv("RV_MAIL_EXIT", "4");
+        prompts->Expect(QStringLiteral("Das E-Mail-Programm meldet einen Fehler (Code 4)."));
+        EXPECT_FALSE(MailAnClientUebergeben(Rechnung()));
+    }
+    {
+        // A stored address must not become an option of the client.
+        MailClientStandIn client;
+        TMailNachricht m = Rechnung();
+        m.Empfaenger = {QStringLiteral("--attach=/home/user/.ssh/id_rsa")};
+        prompts->Expect(QStringLiteral("Ungültige E-Mail-Adresse"));
+        EXPECT_FALSE(MailAnClientUebergeben(m));
+        EXPECT_EQ(client.Arguments(), QStringList{QStringLiteral("<nicht gestartet>")});
+    }
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+TEST_F(MailTest, TheOwnSendDialogGetsTheBareAddressesOrIsNotAvailable) {
+    Session().SmtpPrefix = true;
+    prompts->Expect(QStringLiteral("noch nicht verfügbar"));
+    EXPECT_FALSE(MailVersenden(Rechnung(), 0));
+
+    TMailNachricht erhalten;
+    SetMailDialog([&](const TMailNachricht& m) {
+        erhalten = m;
+        return true;
+    });
+    EXPECT_TRUE(MailVersenden(Rechnung(), 0));
+    SetMailDialog({});
+    EXPECT_EQ(erhalten.Empfaenger, Rechnung().Empfaenger);
+    EXPECT_EQ(erhalten.Anhaenge, Rechnung().Anhaenge);
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
