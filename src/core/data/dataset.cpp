@@ -258,6 +258,16 @@ QVariant TDataSet::ValueAt(int row, int column) const {
     return v;
 }
 
+QVariant TDataSet::OldValue(const QString& name) const {
+    RequireBrowse("OldValue");
+    const int i = FieldIndex(name);
+    if (i < 0)
+        throw EDatenbankFehler(QStringLiteral("Feld '%1' nicht gefunden").arg(name));
+    if (m_state == dsInsert || m_current < 0)
+        return {};
+    return m_rows[m_current].values[i];
+}
+
 void TDataSet::SetValue(const QString& name, const QVariant& value) {
     if (m_state != dsEdit && m_state != dsInsert)
         throw EDatenbankFehler(QStringLiteral("Datenmenge ist nicht im Bearbeitungsmodus (Feld '%1')").arg(name));

@@ -73,6 +73,8 @@ public:
     bool HasField(const QString& name) const;
     QVariant Value(const QString& name) const;
     void SetValue(const QString& name, const QVariant& value);  // only in edit or insert state
+    // The value the current row was read with, before the pending edit; null for a row being inserted.
+    QVariant OldValue(const QString& name) const;
     bool IsNull(const QString& name) const { return Value(name).isNull(); }
     QString AsString(const QString& name) const { return Value(name).toString(); }
     int AsInteger(const QString& name) const { return static_cast<int>(Value(name).toLongLong()); }

@@ -3,9 +3,8 @@
 #include "core/data/query.h"
 #include "core/data/transaction.h"
 
-int NextKey(const QSqlDatabase& db, const QString& table, const QString& column) {
+void LockKeyDrawing(const QSqlDatabase& db, const QString& table) {
     const bool locked = TTransaktion::InTransaction(db);
-    QString sql = QStringLiteral("select max(") + column + QStringLiteral(") as MaxNummer from ") + table;
     switch (DialectOf(db)) {
     case TSqlDialect::SQLite:
         break;  // BEGIN IMMEDIATE already holds the write lock of the whole file
@@ -32,6 +31,11 @@ int NextKey(const QSqlDatabase& db, const QString& table, const QString& column)
         }
         break;
     }
+}
+
+int NextKey(const QSqlDatabase& db, const QString& table, const QString& column) {
+    LockKeyDrawing(db, table);
+    const QString sql = QStringLiteral("select max(") + column + QStringLiteral(") as MaxNummer from ") + table;
     TQuery q(db, sql);
     q.Open();
     if (q.IsEmpty() || q.IsNull(QStringLiteral("MaxNummer")))

@@ -26,3 +26,7 @@ void OpenPositionGap(int id, const QSqlDatabase& db = LocalDb());
 // MAX(column) + 1 over the whole table, locked as described above when a transaction is open. The table
 // and column are fixed names of the program, never user input.
 int NextKey(const QSqlDatabase& db, const QString& table, const QString& column);
+// The lock NextKey takes before it reads a maximum, for keys drawn per firm or by another rule: inside a
+// write transaction the drawers of `table` wait for each other until the transaction ends; outside one it
+// does nothing.
+void LockKeyDrawing(const QSqlDatabase& db, const QString& table);
