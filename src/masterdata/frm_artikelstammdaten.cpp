@@ -326,10 +326,10 @@ bool Tfrm_artikelstammdaten::PosteArtikel() {
     return true;
 }
 
-void Tfrm_artikelstammdaten::AktualisiereGrid(const QVariantList& key) {
+void Tfrm_artikelstammdaten::AktualisiereGrid(const QVariantList& key, int ersatz) {
     m_wechselt = true;
     try {
-        gr_artikeln->Aktualisieren(key);
+        gr_artikeln->Aktualisieren(key, ersatz);
     } catch (...) {
         m_wechselt = false;
         throw;
@@ -356,10 +356,11 @@ void Tfrm_artikelstammdaten::ZeigeArtikel() {
                                                  : ed_buttontext1->text() + QStringLiteral("\n\r") + text2);
     const QVariant farbe = daten ? tbl_artikeln->Value(QStringLiteral("ButtonFarbe")) : QVariant();
     const QRgb bgr = farbe.isNull() ? 0xC0C0C0 : static_cast<QRgb>(farbe.toLongLong());
-    // Stored as the colour value of the old program: blue in the high byte.
-    btn_farbe->setStyleSheet(QStringLiteral("background-color: %1")
-                                 .arg(QColor(qBlue(bgr), qGreen(bgr), qRed(bgr)).name()));
-    im_bild->clear();
+    // Stored as the colour value of the old program: blue in the high byte. A style sheet costs a restyle:
+    // set only when the colour changes.
+    const QString stil = QStringLiteral("background-color: %1").arg(QColor(qBlue(bgr), qGreen(bgr), qRed(bgr)).name());
+    if (btn_farbe->styleSheet() != stil)
+        btn_farbe->setStyleSheet(stil);
 }
 
 void Tfrm_artikelstammdaten::ShowArtikelSprache(int sprache) {
@@ -677,13 +678,14 @@ void Tfrm_artikelstammdaten::nav_datenClick(int knopf) {
 void Tfrm_artikelstammdaten::SetzeFilter(const QString& where, const QVariantMap& params) {
     if (!PosteArtikel())
         return;
+    // A new filter starts at its first row.
     try {
         m_artikel->SetFilter(where, params);
-        AktualisiereGrid(gr_artikeln->CurrentKey());
+        AktualisiereGrid({}, 0);
     } catch (const std::exception&) {
         // A filter the database refuses switches the filter off.
         m_artikel->SetFilter(QString());
-        AktualisiereGrid(gr_artikeln->CurrentKey());
+        AktualisiereGrid({}, 0);
     }
 }
 

@@ -267,7 +267,8 @@ private:
     // Posts a pending article edit; false when the save was refused or failed (the error is raised again
     // unless it was a silent refusal).
     bool PosteArtikel();
-    void AktualisiereGrid(const QVariantList& key);
+    // Reads the rows anew and stands on the article with this key, else on row `ersatz` (-1: the same row).
+    void AktualisiereGrid(const QVariantList& key, int ersatz = -1);
     void SetzeFilter(const QString& where, const QVariantMap& params);
     void ZeigeGrids();
     void FolgeStueckliste();

@@ -188,13 +188,14 @@ void Tfrm_kundenstammdaten::SetzeFilter() {
     const QString suche =
         GruppenSuchFilter(QStringLiteral("Kundengruppe"), gruppe, ed_kundensuche->text(), params, m_kunden->Database());
     const QString firma = QStringLiteral("Firma = :pfirma");
+    // A new filter starts at its first row.
     try {
         m_kunden->SetFilter(suche.isEmpty() ? firma : suche + QStringLiteral(" and ") + firma, params);
-        AktualisiereGrid(gr_kunden->CurrentKey());
+        AktualisiereGrid({}, 0);
     } catch (const std::exception&) {
         // A filter the database refuses falls back to the firm's customers.
         m_kunden->SetFilter(firma, {{QStringLiteral("pfirma"), m_firma}});
-        AktualisiereGrid(gr_kunden->CurrentKey());
+        AktualisiereGrid({}, 0);
     }
 }
 
@@ -244,10 +245,10 @@ bool Tfrm_kundenstammdaten::SpeichereAktuellenKunden() {
     return true;
 }
 
-void Tfrm_kundenstammdaten::AktualisiereGrid(const QVariantList& key) {
+void Tfrm_kundenstammdaten::AktualisiereGrid(const QVariantList& key, int ersatz) {
     m_wechselt = true;
     try {
-        gr_kunden->Aktualisieren(key);
+        gr_kunden->Aktualisieren(key, ersatz);
     } catch (...) {
         m_wechselt = false;
         throw;
@@ -453,10 +454,10 @@ void Tfrm_kundenstammdaten::btn_filterClick() {
     const QString firma = QStringLiteral("Firma = :pfirma");
     m_kunden->SetFilter(where.isEmpty() ? firma : QLatin1Char('(') + where + QStringLiteral(") and ") + firma, params);
     try {
-        AktualisiereGrid(gr_kunden->CurrentKey());
+        AktualisiereGrid({}, 0);
     } catch (const std::exception&) {
         m_kunden->SetFilter(firma, {{QStringLiteral("pfirma"), m_firma}});
-        AktualisiereGrid(gr_kunden->CurrentKey());
+        AktualisiereGrid({}, 0);
     }
 }
 

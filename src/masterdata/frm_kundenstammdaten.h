@@ -192,7 +192,7 @@ private:
     void KundenZeileGewechselt(int row);
     void LeseKunde(const QVariantList& key);
     bool SpeichereAktuellenKunden();
-    void AktualisiereGrid(const QVariantList& key);
+    void AktualisiereGrid(const QVariantList& key, int ersatz = -1);
     void SetzeFilter();
     void ZeigeSonstigesCaptions();
     void Schliessen();

@@ -259,9 +259,14 @@ int TSqlWindowModel::RowOfMatch(const QStringList& fields, const QVariantList& v
     QStringList match;
     for (int i = 0; i < known.size(); ++i)
         match << known[i] + QStringLiteral(" = :wsuche%1").arg(i);
+    // A whole key names one row: without an order the database looks it up by its key instead of walking the
+    // order's index for it.
+    bool ganzerSchluessel = !m_keys.isEmpty() && known.size() == m_keys.size();
+    for (const QString& k : m_keys)
+        ganzerSchluessel = ganzerSchluessel && known.contains(k, Qt::CaseInsensitive);
     TQuery first(m_db, QStringLiteral("select ") + orderFields.join(QStringLiteral(", ")) + QStringLiteral(" from ") +
-                           m_table + WhereClause(match.join(QStringLiteral(" and "))) + OrderClause(false) +
-                           QStringLiteral(" limit 1"));
+                           m_table + WhereClause(match.join(QStringLiteral(" and "))) +
+                           (ganzerSchluessel ? QString() : OrderClause(false) + QStringLiteral(" limit 1")));
     BindFilter(first);
     for (int i = 0; i < values.size(); ++i)
         first.Param(QStringLiteral("wsuche%1").arg(i), values[i]);
@@ -273,46 +278,47 @@ int TSqlWindowModel::RowOfMatch(const QStringList& fields, const QVariantList& v
         v << first.Raw().value(i);
 
     // Rows before v: equal on the first i order fields and before v on field i, for some i. NULL sorts
-    // below every value on SQLite and MySQL, above every value on PostgreSQL.
+    // below every value on SQLite and MySQL, above every value on PostgreSQL. The parts do not overlap, so
+    // they are counted one by one: each is equalities and one range, which an index of the order serves,
+    // where the whole condition joined by "or" would have the database read every row.
     const bool nullsLow = DialectOf(m_db) != TSqlDialect::PostgreSQL;
-    QStringList alternatives;
-    QVariantMap params;
+    int row = 0;
     for (size_t i = 0; i < terms.size(); ++i) {
-        QStringList conj;
+        QStringList gleich;
+        QVariantMap params;
         for (size_t j = 0; j < i; ++j) {
             const QString p = QStringLiteral("wv%1").arg(j);
             if (v[j].isNull()) {
-                conj << terms[j].field + QStringLiteral(" is null");
+                gleich << terms[j].field + QStringLiteral(" is null");
             } else {
-                conj << terms[j].field + QStringLiteral(" = :") + p;
+                gleich << terms[j].field + QStringLiteral(" = :") + p;
                 params.insert(p, v[j]);
             }
         }
         const TOrder& t = terms[i];
         const bool nullsFirst = nullsLow == !t.desc;
         const QString p = QStringLiteral("wv%1").arg(i);
+        QStringList davor;  // the ways field i comes before v[i]
         if (v[i].isNull()) {
-            if (nullsFirst)
-                continue;  // nothing sorts before NULL in this direction
-            conj << t.field + QStringLiteral(" is not null");
+            if (!nullsFirst)
+                davor << t.field + QStringLiteral(" is not null");
         } else {
-            const QString op = t.desc ? QStringLiteral(" > :") : QStringLiteral(" < :");
-            conj << (nullsFirst ? QString(QLatin1Char('(') + t.field + op + p + QStringLiteral(" or ") + t.field +
-                                          QStringLiteral(" is null)"))
-                                : QString(t.field + op + p));
-            params.insert(p, v[i]);
+            davor << t.field + (t.desc ? QStringLiteral(" > :") : QStringLiteral(" < :")) + p;
+            if (nullsFirst)
+                davor << t.field + QStringLiteral(" is null");
         }
-        alternatives << QLatin1Char('(') + conj.join(QStringLiteral(" and ")) + QLatin1Char(')');
+        for (const QString& d : davor) {
+            TQuery count(m_db, QStringLiteral("select count(*) as Anzahl from ") + m_table +
+                                   WhereClause(QStringList(gleich + QStringList{d}).join(QStringLiteral(" and "))));
+            BindFilter(count);
+            for (auto it = params.cbegin(); it != params.cend(); ++it)
+                count.Param(it.key(), it.value());
+            if (d.contains(QLatin1Char(':') + p))
+                count.Param(p, v[i]);
+            count.Open();
+            row += count.AsInteger(QStringLiteral("Anzahl"));
+        }
     }
-    if (alternatives.isEmpty())
-        return 0;
-    TQuery count(m_db, QStringLiteral("select count(*) as Anzahl from ") + m_table +
-                           WhereClause(alternatives.join(QStringLiteral(" or "))));
-    BindFilter(count);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        count.Param(it.key(), it.value());
-    count.Open();
-    const int row = count.AsInteger(QStringLiteral("Anzahl"));
     return row < m_count ? row : -1;
 }
 

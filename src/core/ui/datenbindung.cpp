@@ -203,10 +203,15 @@ void TFeldBindung::LeseEintrag(const TEintrag& e) {
     case Richfeld: {
         auto* r = static_cast<QTextEdit*>(e.widget.data());
         const QString text = v.toString();
-        if (Qt::mightBeRichText(text))
+        // Parsing a document is dear: an empty field stays empty without it.
+        if (text.isEmpty()) {
+            if (!r->document()->isEmpty())
+                r->clear();
+        } else if (Qt::mightBeRichText(text)) {
             r->setHtml(text);
-        else
+        } else {
             r->setPlainText(text);
+        }
         break;
     }
     case Auswahlfeld: {
