@@ -153,26 +153,37 @@ void Ergebnis(benchmark::State& state, qint64 form, qint64 bar, double rss) {
         state.counters["RSS_MB"] = rss;
 }
 
-void BM_Artikelstamm_Oeffnen(benchmark::State& state) {
+// Opening a master form and painting its first rows, against the bare statements of the same rows.
+template <class TForm>
+void Oeffnen(benchmark::State& state, const std::function<TForm*()>& oeffne, const std::function<TSqlWindowModel*(TForm*)>& liste,
+             const std::function<void()>& bar) {
     Bank();
-    qint64 form = 0, bar = 0;
+    qint64 form = 0, barZeit = 0;
     double rss = 0;
     QElapsedTimer t;
     for (auto _ : state) {
         t.start();
-        Tfrm_artikelstammdaten* f = OeffneArtikelstamm(akKeiner);
-        ZeigeZeilen(f->m_artikel, 0);
+        TForm* f = oeffne();
+        ZeigeZeilen(liste(f), 0);
         form += t.nsecsElapsed();
         t.start();
-        Bar(QStringLiteral("Artikelstamm"), kArtikelFelder, QString(), {}, QStringLiteral(" order by Name_AR, Artikel"),
-            kArtikelSatz, {});
-        bar += t.nsecsElapsed();
+        bar();
+        barZeit += t.nsecsElapsed();
         state.PauseTiming();
         rss = std::max(rss, ResidentMb());
         delete f;
         state.ResumeTiming();
     }
-    Ergebnis(state, form, bar, rss);
+    Ergebnis(state, form, barZeit, rss);
+}
+
+void BM_Artikelstamm_Oeffnen(benchmark::State& state) {
+    Oeffnen<Tfrm_artikelstammdaten>(
+        state, [] { return OeffneArtikelstamm(akKeiner); }, [](Tfrm_artikelstammdaten* f) { return f->m_artikel; },
+        [] {
+            Bar(QStringLiteral("Artikelstamm"), kArtikelFelder, QString(), {}, QStringLiteral(" order by Name_AR, Artikel"),
+                kArtikelSatz, {});
+        });
 }
 BENCHMARK(BM_Artikelstamm_Oeffnen)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -257,27 +268,15 @@ void BM_Artikelstamm_ZumEnde(benchmark::State& state) {
 BENCHMARK(BM_Artikelstamm_ZumEnde)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_Kundenstamm_Oeffnen(benchmark::State& state) {
-    Bank();
-    qint64 form = 0, bar = 0;
-    double rss = 0;
-    QElapsedTimer t;
-    for (auto _ : state) {
-        t.start();
-        Tfrm_kundenstammdaten* f = OeffneKundenstamm(akKeiner);
-        ZeigeZeilen(f->m_kunden, 0);
-        form += t.nsecsElapsed();
-        t.start();
-        Bar(QStringLiteral("Kundenstamm"),
-            QStringLiteral("Kunde, Firma, Markierung, Kundengruppe, Name_KU, Zusatzname_KU, PLZ, Ort, Strasse_Hnr, TelefonPrivat, EMail1"),
-            QStringLiteral(" where Firma = ?"), {1}, QStringLiteral(" order by Kunde desc, Firma desc"),
-            QStringLiteral("select * from Kundenstamm where Firma = 1 and Kunde = ?"), {});
-        bar += t.nsecsElapsed();
-        state.PauseTiming();
-        rss = std::max(rss, ResidentMb());
-        delete f;
-        state.ResumeTiming();
-    }
-    Ergebnis(state, form, bar, rss);
+    Oeffnen<Tfrm_kundenstammdaten>(
+        state, [] { return OeffneKundenstamm(akKeiner); }, [](Tfrm_kundenstammdaten* f) { return f->m_kunden; },
+        [] {
+            Bar(QStringLiteral("Kundenstamm"),
+                QStringLiteral("Kunde, Firma, Markierung, Kundengruppe, Name_KU, Zusatzname_KU, PLZ, Ort, Strasse_Hnr, "
+                               "TelefonPrivat, EMail1"),
+                QStringLiteral(" where Firma = ?"), {1}, QStringLiteral(" order by Kunde desc, Firma desc"),
+                QStringLiteral("select * from Kundenstamm where Firma = 1 and Kunde = ?"), {});
+        });
 }
 BENCHMARK(BM_Kundenstamm_Oeffnen)->Unit(benchmark::kMillisecond)->Iterations(20);
 } // namespace

@@ -18,6 +18,12 @@ void PruefeRecht(bool recht, const QString& meldung) {
     }
 }
 
+// The log line of a delete, after the right.
+void LoeschenProtokollieren(bool recht, const QString& meldung, const QString& text) {
+    PruefeRecht(recht, meldung);
+    WriteProtokoll(ProtokollText(text + QStringLiteral(" wurde gelöscht")));
+}
+
 void Stempel(TDataSet& row, const QString& benutzer, const QDateTime& jetzt) {
     try {
         StampBenutzer(row, benutzer, jetzt);
@@ -105,9 +111,8 @@ void StuecklisteVorDemSpeichern(TDataSet& row, bool recht, const QString& benutz
 }
 
 void StuecklisteVorDemLoeschen(TDataSet& row, bool recht) {
-    PruefeRecht(recht, kMeldungKeinRechtStueckliste);
-    WriteProtokoll(ProtokollText(QStringLiteral("Stuecklistenartikel: ") + row.AsString(QStringLiteral("SubArtikel")) +
-                                 QStringLiteral(" wurde gelöscht")));
+    LoeschenProtokollieren(recht, kMeldungKeinRechtStueckliste,
+                           QStringLiteral("Stuecklistenartikel: ") + row.AsString(QStringLiteral("SubArtikel")));
 }
 
 QString SchemaListeSql() {
@@ -127,7 +132,5 @@ void GroessenschemaVorDemSpeichern(TDataSet& row, bool recht, const QString& ben
 }
 
 void GroessenschemaVorDemLoeschen(TDataSet& row, bool recht) {
-    PruefeRecht(recht, kMeldungKeinRechtArtikel);
-    WriteProtokoll(ProtokollText(QStringLiteral("Schema: ") + row.AsString(QStringLiteral("Name_GS")) +
-                                 QStringLiteral(" wurde gelöscht")));
+    LoeschenProtokollieren(recht, kMeldungKeinRechtArtikel, QStringLiteral("Schema: ") + row.AsString(QStringLiteral("Name_GS")));
 }

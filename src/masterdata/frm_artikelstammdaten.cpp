@@ -23,6 +23,7 @@
 #include "masterdata/artikelstamm.h"
 #include "masterdata/frm_eansuchen.h"
 #include "masterdata/stammdaten.h"
+#include "masterdata/stammdatenliste.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -70,7 +71,7 @@ void PosteOderVerwirf(TDataSet* ds) {
 }
 } // namespace
 
-Tfrm_artikelstammdaten::Tfrm_artikelstammdaten(QWidget* parent) : QDialog(parent) {
+Tfrm_artikelstammdaten::Tfrm_artikelstammdaten(QWidget* parent) : TStammdatenDialog(parent) {
     Aufbau();
     frm_artikelstammdaten = this;
 
@@ -166,7 +167,7 @@ QVariant Tfrm_artikelstammdaten::AktuelleGruppe() const {
 // ---- Showing and data ----
 
 void Tfrm_artikelstammdaten::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    TStammdatenDialog::showEvent(event);
     if (m_gezeigt)
         return;
     m_gezeigt = true;
@@ -255,16 +256,7 @@ void Tfrm_artikelstammdaten::LadeGruppenauswahl() {
 }
 
 void Tfrm_artikelstammdaten::LadeGruppenliste() {
-    const QVariant gewaehlt = ed_artikelgruppe->currentData();
-    mt_artikelgruppen->Open();
-    ed_artikelgruppe->clear();
-    for (int r = 0; r < mt_artikelgruppen->RecordCount(); ++r) {
-        mt_artikelgruppen->MoveTo(r);
-        ed_artikelgruppe->addItem(mt_artikelgruppen->AsString(QStringLiteral("Name_AG")),
-                                  mt_artikelgruppen->AsInteger(QStringLiteral("Artikelgruppe")));
-    }
-    const int i = gewaehlt.isValid() ? ed_artikelgruppe->findData(gewaehlt.toInt()) : -1;
-    ed_artikelgruppe->setCurrentIndex(i >= 0 ? i : 0);
+    m_liste->LadeGruppen(*mt_artikelgruppen, QStringLiteral("Artikelgruppe"), QStringLiteral("Name_AG"));
 }
 
 void Tfrm_artikelstammdaten::LadeSchemaliste() {
@@ -284,38 +276,10 @@ void Tfrm_artikelstammdaten::LadeSchemaliste() {
     ZeigeArtikel();
 }
 
-void Tfrm_artikelstammdaten::ArtikelZeileGewechselt(int row) {
-    if (m_wechselt)
-        return;
-    const QVariantList ziel = row >= 0 ? m_artikel->KeyAt(row) : QVariantList();
-    if (Bearbeitet(tbl_artikeln)) {
-        // Leaving an article stores it, as leaving a row does; a refused save keeps the user on it.
-        bool gespeichert = false;
-        try {
-            gespeichert = PosteArtikel();
-        } catch (...) {
-            m_wechselt = true;
-            gr_artikeln->SelectRow(m_aktuelleZeile);
-            m_wechselt = false;
-            throw;
-        }
-        if (!gespeichert) {
-            m_wechselt = true;
-            gr_artikeln->SelectRow(m_aktuelleZeile);
-            m_wechselt = false;
-            return;
-        }
-        AktualisiereGrid(ziel);
-        return;
-    }
-    m_aktuelleZeile = row;
-    LeseArtikel(ziel);
-    FolgeStueckliste();
-}
-
 void Tfrm_artikelstammdaten::LeseArtikel(const QVariantList& key) {
     tbl_artikeln->Param(QStringLiteral("partikel"), key.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : key.first());
     tbl_artikeln->Open();
+    FolgeStueckliste();
 }
 
 bool Tfrm_artikelstammdaten::PosteArtikel() {
@@ -326,19 +290,7 @@ bool Tfrm_artikelstammdaten::PosteArtikel() {
     return true;
 }
 
-void Tfrm_artikelstammdaten::AktualisiereGrid(const QVariantList& key, int ersatz) {
-    m_wechselt = true;
-    try {
-        gr_artikeln->Aktualisieren(key, ersatz);
-    } catch (...) {
-        m_wechselt = false;
-        throw;
-    }
-    m_wechselt = false;
-    m_aktuelleZeile = gr_artikeln->CurrentRow();
-    LeseArtikel(m_aktuelleZeile >= 0 ? m_artikel->KeyAt(m_aktuelleZeile) : key);
-    FolgeStueckliste();
-}
+void Tfrm_artikelstammdaten::AktualisiereGrid(const QVariantList& key, int ersatz) { m_liste->Aktualisieren(key, ersatz); }
 
 void Tfrm_artikelstammdaten::ZeigeArtikel() {
     const bool daten = tbl_artikeln->Active() && tbl_artikeln->RecNo() >= 0;
@@ -692,29 +644,19 @@ void Tfrm_artikelstammdaten::SetzeFilter(const QString& where, const QVariantMap
 void Tfrm_artikelstammdaten::btn_artikelsucheClick() {
     if (!tbl_artikeln->Active() || ed_artikelgruppe->count() == 0)
         return;
-    const int gruppe = ed_artikelgruppe->currentData().isValid() ? ed_artikelgruppe->currentData().toInt() : kAlleGruppen;
     QVariantMap params;
     const QString where =
-        GruppenSuchFilter(QStringLiteral("Artikelgruppe"), gruppe, ed_artikelsuche->text(), params, m_artikel->Database());
+        GruppenSuchFilter(QStringLiteral("Artikelgruppe"), m_liste->GewaehlteGruppe(), ed_artikelsuche->text(), params, m_artikel->Database());
     SetzeFilter(where, params);
 }
 
 void Tfrm_artikelstammdaten::btn_alleClick() {
-    ed_artikelsuche->blockSignals(true);
-    ed_artikelsuche->clear();
-    ed_artikelsuche->blockSignals(false);
-    if (ed_artikelgruppe->count() > 0)
-        ed_artikelgruppe->setCurrentIndex(0);
-    ed_artikelgruppe->setEditText(kAlleGruppenText);
+    m_liste->Zuruecksetzen();
     if (!m_artikel->Filter().isEmpty())
         SetzeFilter(QString(), {});
 }
 
-void Tfrm_artikelstammdaten::BuchstabeClick(int tag) {
-    ed_artikelsuche->clear();
-    if (tag >= 1 && tag <= 26)
-        ed_artikelsuche->setText(QString(QChar(u'A' + tag - 1)));
-}
+void Tfrm_artikelstammdaten::BuchstabeClick(int tag) { m_liste->Buchstabe(tag); }
 
 void Tfrm_artikelstammdaten::btn_filterClick() {
     btn_alleClick();
@@ -820,43 +762,24 @@ void Tfrm_artikelstammdaten::btn_uebergebenClick() {
 
 // ---- Keys and closing ----
 
-bool Tfrm_artikelstammdaten::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key != Qt::Key_F4 && key != Qt::Key_F6 && key != Qt::Key_F8)
-        return false;
-    RunGuarded([&] {
-        if (key == Qt::Key_F6) {
-            btn_neuClick();
-        } else if (key == Qt::Key_F8) {
-            btn_uebernehmenClick();
-        } else if (tbl_artikeln->Active() && !tbl_artikeln->IsEmpty()) {
+bool Tfrm_artikelstammdaten::FunktionsTaste(int key) {
+    if (key == Qt::Key_F6) {
+        btn_neuClick();
+    } else if (key == Qt::Key_F8) {
+        btn_uebernehmenClick();
+    } else if (key == Qt::Key_F4) {
+        if (tbl_artikeln->Active() && !tbl_artikeln->IsEmpty()) {
             tbl_artikeln->Edit();
             ed_eancode->setFocus();
             ed_eancode->selectAll();
         }
-    });
+    } else {
+        return false;
+    }
     return true;
 }
 
-void Tfrm_artikelstammdaten::closeEvent(QCloseEvent* event) {
-    Schliessen();
-    QDialog::closeEvent(event);
-}
-
-void Tfrm_artikelstammdaten::done(int result) {
-    Schliessen();
-    QDialog::done(result);
-}
-
 void Tfrm_artikelstammdaten::Schliessen() {
-    if (m_geschlossen)
-        return;
-    m_geschlossen = true;
     Session().AufrufKontext = akKeiner;
     PosteOderVerwirf(tbl_artikeln);
     try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/session.h"
+#include "masterdata/stammdatenliste.h"
 
 #include <QDialog>
 #include <QList>
@@ -25,13 +26,14 @@ class TFensterGrid;
 class TFormStorage;
 class TRadioGroup;
 class TSqlWindowModel;
+class TStammdatenListe;
 
 // "ARTIKELSTAMMDATEN": the article master. The article list is a window of rows read from the database as
 // the user scrolls (gr_artikeln over TSqlWindowModel); the fields show the one current article in full
 // (tbl_artikeln, one row of Artikelstamm). Its pages also edit the article groups, the bills of materials
 // and the size schemes. Opened with a caller code in AufrufKontext it hands the chosen article over
 // (btn_uebergeben). Each opening makes a new instance, shown without blocking and freed on close.
-class Tfrm_artikelstammdaten : public QDialog {
+class Tfrm_artikelstammdaten : public TStammdatenDialog {
     Q_OBJECT
 public:
     explicit Tfrm_artikelstammdaten(QWidget* parent = nullptr);
@@ -235,9 +237,8 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void done(int result) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void Schliessen() override;
+    bool FunktionsTaste(int key) override;
 
 private:
     // frm_artikelstammdaten_aufbau.cpp
@@ -261,7 +262,6 @@ private:
     void LadeGruppenliste();
     void LadeGruppenauswahl();
     void LadeSchemaliste();
-    void ArtikelZeileGewechselt(int row);
     void LeseArtikel(const QVariantList& key);
     void ZeigeArtikel();
     // Posts a pending article edit; false when the save was refused or failed (the error is raised again
@@ -272,7 +272,6 @@ private:
     void SetzeFilter(const QString& where, const QVariantMap& params);
     void ZeigeGrids();
     void FolgeStueckliste();
-    void Schliessen();
     QVariant AktuelleGruppe() const;
     TDataSet* SeitenTabelle() const;
 
@@ -282,10 +281,8 @@ private:
     TFeldBindung* m_schemaFelder = nullptr;
     int m_sprache = 0;
     bool m_gezeigt = false;
-    bool m_geschlossen = false;
     bool m_zeigtFormular = false;
-    bool m_wechselt = false;
-    int m_aktuelleZeile = -1;
+    TStammdatenListe* m_liste = nullptr;
 };
 
 extern QPointer<Tfrm_artikelstammdaten> frm_artikelstammdaten;

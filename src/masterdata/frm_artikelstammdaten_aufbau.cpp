@@ -12,6 +12,7 @@
 #include "core/ui/formstorage.h"
 #include "masterdata/artikelbilder.h"
 #include "masterdata/artikelnebentabellen.h"
+#include "masterdata/stammdatenliste.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -57,8 +58,6 @@ QString N(const char* stamm, int n) { return QString::fromLatin1(stamm) + QStrin
 void Tfrm_artikelstammdaten::Aufbau() {
     setObjectName(QStringLiteral("frm_artikelstammdaten"));
     setWindowTitle(QStringLiteral("ARTIKELSTAMMDATEN"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setModal(false);
     resize(1280, 800);
 
     const QSqlDatabase db = MainDb();
@@ -155,59 +154,32 @@ void Tfrm_artikelstammdaten::Aufbau() {
 }
 
 QWidget* Tfrm_artikelstammdaten::BaueSuche() {
-    auto* links = new QWidget(this);
-    auto* l = new QVBoxLayout(links);
-    l->setContentsMargins(0, 0, 0, 0);
-
-    auto* suche = new QGridLayout;
-    ed_artikelsuche = MakeEdit(links, "ed_artikelsuche");
-    ed_artikelsuche->setPlaceholderText(QStringLiteral("Suchbegriff eingeben"));
-    ed_artikelgruppe = Named<QComboBox>(links, "ed_artikelgruppe");
-    btn_alle = MakeButton(links, "btn_alle", QStringLiteral("Alle"));
-    btn_filter = MakeButton(links, "btn_filter", QStringLiteral("Filter"));
-    btn_eancodesuche = MakeButton(links, "btn_eancodesuche", QStringLiteral("EAN-Suche"));
-    suche->addWidget(new QLabel(QStringLiteral("Suchbegriff"), links), 0, 0);
-    suche->addWidget(ed_artikelsuche, 0, 1);
-    suche->addWidget(btn_alle, 0, 2);
-    suche->addWidget(new QLabel(QStringLiteral("Artikelgr. wählen"), links), 1, 0);
-    suche->addWidget(ed_artikelgruppe, 1, 1);
-    suche->addWidget(btn_filter, 1, 2);
-    suche->addWidget(btn_eancodesuche, 2, 2);
-    l->addLayout(suche);
-
-    auto* mitte = new QHBoxLayout;
-    pnl_filter = Named<QWidget>(links, "pnl_filter");
-    auto* bl = new QVBoxLayout(pnl_filter);
-    bl->setContentsMargins(0, 0, 0, 0);
-    bl->setSpacing(0);
-    for (int i = 1; i <= 27; ++i) {
-        const QString name = i <= 26 ? QStringLiteral("F%1").arg(i) : QStringLiteral("Falle");
-        const QString text = i <= 26 ? QString(QChar(u'A' + i - 1)) : QStringLiteral("Alle");
-        QPushButton* b = MakeButton(pnl_filter, name.toLatin1().constData(), text);
-        b->setFixedWidth(34);
-        b->setProperty("tag", i);
-        bl->addWidget(b);
-        Buchstaben << b;
-    }
-    mitte->addWidget(pnl_filter);
-
-    auto* grids = new QVBoxLayout;
-    gr_artikeln = Named<TFensterGrid>(links, "gr_artikeln");
-    gr_artikeln->SetFenster(m_artikel);
-    gr_artikelgruppen = Named<TDatenGrid>(links, "gr_artikelgruppen");
+    m_liste = new TStammdatenListe(this, m_artikel,
+                                   {"ed_artikelsuche", "Suchbegriff", "ed_artikelgruppe", "Artikelgr. wählen", "btn_alle",
+                                    "gr_artikeln"});
+    ed_artikelsuche = m_liste->Suche;
+    ed_artikelgruppe = m_liste->Gruppe;
+    btn_alle = m_liste->Alle;
+    btn_filter = m_liste->Filter;
+    pnl_filter = m_liste->Buchstabenleiste;
+    Buchstaben = m_liste->Buchstaben;
+    gr_artikeln = m_liste->Grid;
+    btn_eancodesuche = MakeButton(m_liste->Widget, "btn_eancodesuche", QStringLiteral("EAN-Suche"));
+    m_liste->Grids->insertWidget(0, btn_eancodesuche);
+    gr_artikelgruppen = Named<TDatenGrid>(m_liste->Widget, "gr_artikelgruppen");
     static_cast<TDatenGrid*>(gr_artikelgruppen)
         ->SetDaten(tbl_artikelgruppen, {{QStringLiteral("Artikelgruppe"), QString()}, {QStringLiteral("Name_AG"), QStringLiteral("Name")}});
-    gr_groessenschemas = Named<TDatenGrid>(links, "gr_groessenschemas");
+    gr_groessenschemas = Named<TDatenGrid>(m_liste->Widget, "gr_groessenschemas");
     static_cast<TDatenGrid*>(gr_groessenschemas)
         ->SetDaten(tbl_groessenschemas, {{QStringLiteral("ID_GS"), QStringLiteral("ID")}, {QStringLiteral("Name_GS"), QStringLiteral("Bezeichnung")}});
-    grids->addWidget(gr_artikeln, 1);
-    grids->addWidget(gr_artikelgruppen, 1);
-    grids->addWidget(gr_groessenschemas, 1);
-    lbl_mindestbestand = MakeLabel(links, "lbl_mindestbestand", QStringLiteral("Gelb = Mindesbestand\nwurde unterschritten"));
-    grids->addWidget(lbl_mindestbestand);
-    mitte->addLayout(grids, 1);
-    l->addLayout(mitte, 1);
-    return links;
+    m_liste->Grids->addWidget(gr_artikelgruppen, 1);
+    m_liste->Grids->addWidget(gr_groessenschemas, 1);
+    lbl_mindestbestand = MakeLabel(m_liste->Widget, "lbl_mindestbestand", QStringLiteral("Gelb = Mindesbestand\nwurde unterschritten"));
+    m_liste->Grids->addWidget(lbl_mindestbestand);
+    m_liste->Bearbeitet = [this] { return tbl_artikeln->State() == dsEdit || tbl_artikeln->State() == dsInsert; };
+    m_liste->Speichern = [this] { return PosteArtikel(); };
+    m_liste->Lesen = [this](const QVariantList& key) { LeseArtikel(key); };
+    return m_liste->Widget;
 }
 
 QWidget* Tfrm_artikelstammdaten::BaueArtikelseite() {
@@ -714,24 +686,16 @@ QWidget* Tfrm_artikelstammdaten::BauePreiskalkulation() {
 }
 
 QWidget* Tfrm_artikelstammdaten::BaueKnoepfe() {
-    auto* w = new QWidget(this);
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    nav_daten = Named<TDatenNavigator>(w, "nav_daten");
-    btn_neu = MakeButton(w, "btn_neu", T("neuer Artikel"));
-    btn_uebernehmen = MakeButton(w, "btn_uebernehmen", T("Übernehmen"));
-    btn_loeschen = MakeButton(w, "btn_loeschen", T("Artikel löschen"));
-    btn_cancel = MakeButton(w, "btn_cancel", T("Abbrechen"));
-    btn_uebergeben = MakeButton(w, "btn_uebergeben", T("A r t i k e l    ü b e r g e b e n"));
-    btn_uebergeben->hide();
-    btn_help = MakeButton(w, "btn_help", T("Hilfe"));
-    btn_close = MakeButton(w, "btn_close", T("Schliessen"));
-    h->addWidget(nav_daten);
-    for (QPushButton* b : {btn_neu, btn_uebernehmen, btn_loeschen, btn_cancel, btn_uebergeben})
-        h->addWidget(b);
-    h->addStretch();
-    h->addWidget(btn_help);
-    h->addWidget(btn_close);
+    TSatzKnoepfe k;
+    QWidget* w = BaueSatzKnoepfe(T("neuer Artikel"), T("Artikel löschen"), T("A r t i k e l    ü b e r g e b e n"), k);
+    nav_daten = k.nav;
+    btn_neu = k.neu;
+    btn_uebernehmen = k.uebernehmen;
+    btn_loeschen = k.loeschen;
+    btn_cancel = k.cancel;
+    btn_uebergeben = k.uebergeben;
+    btn_help = k.help;
+    btn_close = k.close;
     return w;
 }
 
@@ -849,15 +813,9 @@ void Tfrm_artikelstammdaten::Verbinde() {
     connect(btn_alle, &QPushButton::clicked, this, &Tfrm_artikelstammdaten::btn_alleClick);
     connect(btn_filter, &QPushButton::clicked, this, &Tfrm_artikelstammdaten::btn_filterClick);
     connect(btn_eancodesuche, &QPushButton::clicked, this, &Tfrm_artikelstammdaten::btn_eancodesucheClick);
-    connect(ed_artikelsuche, &QLineEdit::textChanged, this, &Tfrm_artikelstammdaten::btn_artikelsucheClick);
-    connect(ed_artikelgruppe, &QComboBox::activated, this, &Tfrm_artikelstammdaten::btn_artikelsucheClick);
-    for (QPushButton* b : Buchstaben) {
-        const int tag = b->property("tag").toInt();
-        connect(b, &QPushButton::clicked, this, [this, tag] { BuchstabeClick(tag); });
-    }
+    connect(m_liste, &TStammdatenListe::SucheGeaendert, this, &Tfrm_artikelstammdaten::btn_artikelsucheClick);
     connect(nav_daten, &TDatenNavigator::Geklickt, this, &Tfrm_artikelstammdaten::nav_datenClick);
     connect(pc_artikeln, &QTabWidget::currentChanged, this, &Tfrm_artikelstammdaten::pc_artikelnChange);
-    connect(gr_artikeln, &TFensterGrid::ZeileGewechselt, this, &Tfrm_artikelstammdaten::ArtikelZeileGewechselt);
     connect(ed_name, &QLineEdit::editingFinished, this, &Tfrm_artikelstammdaten::ed_nameExit);
     connect(ed_nummer, &QLineEdit::editingFinished, this, &Tfrm_artikelstammdaten::ed_nummerExit);
     connect(DBEdit4, &QLineEdit::editingFinished, this, &Tfrm_artikelstammdaten::DBEdit4Exit);
@@ -874,5 +832,4 @@ void Tfrm_artikelstammdaten::Verbinde() {
         connect(b, &QPushButton::clicked, this, &Tfrm_artikelstammdaten::NochNichtVerfuegbar);
     connect(ed_buttontext1, &QLineEdit::textChanged, this, [this] { ZeigeArtikel(); });
     connect(ed_buttontext2, &QLineEdit::textChanged, this, [this] { ZeigeArtikel(); });
-    qApp->installEventFilter(this);
 }

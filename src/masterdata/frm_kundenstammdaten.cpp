@@ -17,6 +17,7 @@
 #include "masterdata/artikelbilder.h"
 #include "masterdata/kundenstamm.h"
 #include "masterdata/stammdaten.h"
+#include "masterdata/stammdatenliste.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -34,7 +35,7 @@ namespace {
 bool Bearbeitet(const TDataSet* ds) { return ds->State() == dsEdit || ds->State() == dsInsert; }
 } // namespace
 
-Tfrm_kundenstammdaten::Tfrm_kundenstammdaten(QWidget* parent) : QDialog(parent) {
+Tfrm_kundenstammdaten::Tfrm_kundenstammdaten(QWidget* parent) : TStammdatenDialog(parent) {
     Aufbau();
     frm_kundenstammdaten = this;
     tbl_kunden->OnNewRecord = [this](TDataSet& row) {
@@ -89,7 +90,7 @@ bool Tfrm_kundenstammdaten::Kundenseite() const {
 // ---- Showing and data ----
 
 void Tfrm_kundenstammdaten::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    TStammdatenDialog::showEvent(event);
     if (m_gezeigt)
         return;
     m_gezeigt = true;
@@ -166,27 +167,15 @@ void Tfrm_kundenstammdaten::OeffneKunden() {
 }
 
 void Tfrm_kundenstammdaten::LadeGruppenliste() {
-    const QVariant gewaehlt = ed_kundengruppe->currentData();
-    mt_kundengruppen->Open();
-    ed_kundengruppe->clear();
-    for (int r = 0; r < mt_kundengruppen->RecordCount(); ++r) {
-        mt_kundengruppen->MoveTo(r);
-        ed_kundengruppe->addItem(mt_kundengruppen->AsString(QStringLiteral("Name_KG")),
-                                 mt_kundengruppen->AsInteger(QStringLiteral("Kundengruppe")));
-    }
-    const int i = gewaehlt.isValid() ? ed_kundengruppe->findData(gewaehlt.toInt()) : -1;
-    ed_kundengruppe->setCurrentIndex(i >= 0 ? i : 0);
-    if (ed_kundengruppe->count() == 0)
-        ed_kundengruppe->setEditText(kAlleGruppenText);
+    m_liste->LadeGruppen(*mt_kundengruppen, QStringLiteral("Kundengruppe"), QStringLiteral("Name_KG"));
 }
 
 void Tfrm_kundenstammdaten::SetzeFilter() {
     if (Bearbeitet(tbl_kunden) && !SpeichereAktuellenKunden())
         return;
-    const int gruppe = ed_kundengruppe->currentData().isValid() ? ed_kundengruppe->currentData().toInt() : kAlleGruppen;
     QVariantMap params{{QStringLiteral("pfirma"), m_firma}};
     const QString suche =
-        GruppenSuchFilter(QStringLiteral("Kundengruppe"), gruppe, ed_kundensuche->text(), params, m_kunden->Database());
+        GruppenSuchFilter(QStringLiteral("Kundengruppe"), m_liste->GewaehlteGruppe(), ed_kundensuche->text(), params, m_kunden->Database());
     const QString firma = QStringLiteral("Firma = :pfirma");
     // A new filter starts at its first row.
     try {
@@ -197,33 +186,6 @@ void Tfrm_kundenstammdaten::SetzeFilter() {
         m_kunden->SetFilter(firma, {{QStringLiteral("pfirma"), m_firma}});
         AktualisiereGrid({}, 0);
     }
-}
-
-void Tfrm_kundenstammdaten::KundenZeileGewechselt(int row) {
-    if (m_wechselt)
-        return;
-    const QVariantList ziel = row >= 0 ? m_kunden->KeyAt(row) : QVariantList();
-    if (Bearbeitet(tbl_kunden)) {
-        bool gespeichert = false;
-        try {
-            gespeichert = SpeichereAktuellenKunden();
-        } catch (...) {
-            m_wechselt = true;
-            gr_kunden->SelectRow(m_aktuelleZeile);
-            m_wechselt = false;
-            throw;
-        }
-        if (!gespeichert) {
-            m_wechselt = true;
-            gr_kunden->SelectRow(m_aktuelleZeile);
-            m_wechselt = false;
-            return;
-        }
-        AktualisiereGrid(ziel);
-        return;
-    }
-    m_aktuelleZeile = row;
-    LeseKunde(ziel);
 }
 
 void Tfrm_kundenstammdaten::LeseKunde(const QVariantList& key) {
@@ -245,18 +207,7 @@ bool Tfrm_kundenstammdaten::SpeichereAktuellenKunden() {
     return true;
 }
 
-void Tfrm_kundenstammdaten::AktualisiereGrid(const QVariantList& key, int ersatz) {
-    m_wechselt = true;
-    try {
-        gr_kunden->Aktualisieren(key, ersatz);
-    } catch (...) {
-        m_wechselt = false;
-        throw;
-    }
-    m_wechselt = false;
-    m_aktuelleZeile = gr_kunden->CurrentRow();
-    LeseKunde(m_aktuelleZeile >= 0 ? m_kunden->KeyAt(m_aktuelleZeile) : key);
-}
+void Tfrm_kundenstammdaten::AktualisiereGrid(const QVariantList& key, int ersatz) { m_liste->Aktualisieren(key, ersatz); }
 
 void Tfrm_kundenstammdaten::Positioniere(const QString& kunde) {
     bool ok = false;
@@ -427,21 +378,12 @@ void Tfrm_kundenstammdaten::ed_kundensucheChange() {
 }
 
 void Tfrm_kundenstammdaten::btn_allekundenClick() {
-    ed_kundensuche->blockSignals(true);
-    ed_kundensuche->clear();
-    ed_kundensuche->blockSignals(false);
-    if (ed_kundengruppe->count() > 0)
-        ed_kundengruppe->setCurrentIndex(0);
-    ed_kundengruppe->setEditText(kAlleGruppenText);
+    m_liste->Zuruecksetzen();
     if (tbl_kunden->Active())
         SetzeFilter();
 }
 
-void Tfrm_kundenstammdaten::BuchstabeClick(int tag) {
-    ed_kundensuche->clear();
-    if (tag >= 1 && tag <= 26)
-        ed_kundensuche->setText(QString(QChar(u'A' + tag - 1)));
-}
+void Tfrm_kundenstammdaten::BuchstabeClick(int tag) { m_liste->Buchstabe(tag); }
 
 void Tfrm_kundenstammdaten::btn_filterClick() {
     btn_allekundenClick();
@@ -500,40 +442,19 @@ void Tfrm_kundenstammdaten::btn_uebergebenClick() {
 
 // ---- Keys and closing ----
 
-bool Tfrm_kundenstammdaten::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
+bool Tfrm_kundenstammdaten::FunktionsTaste(int key) {
+    if (key == Qt::Key_F2)
+        nav_daten->Knopf(TDatenNavigator::nbKopieren)->show();
+    else if (key == Qt::Key_F6)
+        btn_neuClick();
+    else if (key == Qt::Key_F8)
+        btn_uebernehmenClick();
+    else
         return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key != Qt::Key_F2 && key != Qt::Key_F6 && key != Qt::Key_F8)
-        return false;
-    RunGuarded([&] {
-        if (key == Qt::Key_F2)
-            nav_daten->Knopf(TDatenNavigator::nbKopieren)->show();
-        else if (key == Qt::Key_F6)
-            btn_neuClick();
-        else
-            btn_uebernehmenClick();
-    });
     return true;
 }
 
-void Tfrm_kundenstammdaten::closeEvent(QCloseEvent* event) {
-    Schliessen();
-    QDialog::closeEvent(event);
-}
-
-void Tfrm_kundenstammdaten::done(int result) {
-    Schliessen();
-    QDialog::done(result);
-}
-
 void Tfrm_kundenstammdaten::Schliessen() {
-    if (m_geschlossen)
-        return;
-    m_geschlossen = true;
     Session().AufrufKontext = akKeiner;
     if (Bearbeitet(tbl_kunden)) {
         try {

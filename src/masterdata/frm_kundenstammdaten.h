@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/session.h"
+#include "masterdata/stammdatenliste.h"
 
 #include <QDialog>
 #include <QList>
@@ -26,13 +27,14 @@ class TFensterGrid;
 class TFormStorage;
 class TRadioGroup;
 class TSqlWindowModel;
+class TStammdatenListe;
 struct TKundeSpeichern;
 
 // "KUNDENSTAMMDATEN": the customers of the current firm. The customer list is a window of rows read from the
 // database as the user scrolls (gr_kunden over TSqlWindowModel); the fields show the one current customer in
 // full (tbl_kunden). Opened with a caller code it hands the chosen customer over (btn_uebergeben). Each
 // opening makes a new instance, shown without blocking and freed on close.
-class Tfrm_kundenstammdaten : public QDialog {
+class Tfrm_kundenstammdaten : public TStammdatenDialog {
     Q_OBJECT
 public:
     explicit Tfrm_kundenstammdaten(QWidget* parent = nullptr);
@@ -171,9 +173,8 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void done(int result) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void Schliessen() override;
+    bool FunktionsTaste(int key) override;
 
 private:
     // frm_kundenstammdaten_aufbau.cpp
@@ -189,13 +190,11 @@ private:
     // frm_kundenstammdaten.cpp
     void OeffneKunden();
     void LadeGruppenliste();
-    void KundenZeileGewechselt(int row);
     void LeseKunde(const QVariantList& key);
     bool SpeichereAktuellenKunden();
     void AktualisiereGrid(const QVariantList& key, int ersatz = -1);
     void SetzeFilter();
     void ZeigeSonstigesCaptions();
-    void Schliessen();
     bool Kundenseite() const;
 
     TFeldBindung* m_felder = nullptr;
@@ -203,9 +202,7 @@ private:
     QVariant m_gezogeneNummer;
     int m_firma = 0;
     bool m_gezeigt = false;
-    bool m_geschlossen = false;
-    bool m_wechselt = false;
-    int m_aktuelleZeile = -1;
+    TStammdatenListe* m_liste = nullptr;
 };
 
 extern QPointer<Tfrm_kundenstammdaten> frm_kundenstammdaten;

@@ -10,6 +10,7 @@
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
 #include "masterdata/artikelbilder.h"
+#include "masterdata/stammdatenliste.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,8 +49,6 @@ QLineEdit* Feld(QFormLayout* f, QWidget* parent, const char* name, const char* c
 void Tfrm_kundenstammdaten::Aufbau() {
     setObjectName(QStringLiteral("frm_kundenstammdaten"));
     setWindowTitle(QStringLiteral("KUNDENSTAMMDATEN"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setModal(false);
     resize(1280, 800);
 
     const QSqlDatabase db = MainDb();
@@ -117,40 +116,17 @@ void Tfrm_kundenstammdaten::Aufbau() {
 }
 
 QWidget* Tfrm_kundenstammdaten::BaueListe() {
-    auto* links = new QWidget(this);
-    auto* l = new QVBoxLayout(links);
-    l->setContentsMargins(0, 0, 0, 0);
-    auto* suche = new QGridLayout;
-    ed_kundensuche = MakeEdit(links, "ed_kundensuche");
-    ed_kundengruppe = Named<QComboBox>(links, "ed_kundengruppe");
-    btn_allekunden = MakeButton(links, "btn_allekunden", QStringLiteral("Alle"));
-    btn_filter = MakeButton(links, "btn_filter", QStringLiteral("Filter"));
-    suche->addWidget(new QLabel(T("Suchbegriff eingeben"), links), 0, 0);
-    suche->addWidget(ed_kundensuche, 0, 1);
-    suche->addWidget(btn_allekunden, 0, 2);
-    suche->addWidget(new QLabel(T("Kundengr. wählen"), links), 1, 0);
-    suche->addWidget(ed_kundengruppe, 1, 1);
-    suche->addWidget(btn_filter, 1, 2);
-    l->addLayout(suche);
-
-    auto* mitte = new QHBoxLayout;
-    pnl_filter = Named<QWidget>(links, "pnl_filter");
-    auto* bl = new QVBoxLayout(pnl_filter);
-    bl->setContentsMargins(0, 0, 0, 0);
-    bl->setSpacing(0);
-    for (int i = 1; i <= 27; ++i) {
-        const QString name = i <= 26 ? QStringLiteral("F%1").arg(i) : QStringLiteral("Falle");
-        const QString text = i <= 26 ? QString(QChar(u'A' + i - 1)) : QStringLiteral("Alle");
-        QPushButton* b = MakeButton(pnl_filter, name.toLatin1().constData(), text);
-        b->setFixedWidth(34);
-        b->setProperty("tag", i);
-        bl->addWidget(b);
-        Buchstaben << b;
-    }
-    mitte->addWidget(pnl_filter);
-    auto* grids = new QVBoxLayout;
-    gr_kunden = Named<TFensterGrid>(links, "gr_kunden");
-    gr_kunden->SetFenster(m_kunden);
+    m_liste = new TStammdatenListe(this, m_kunden,
+                                   {"ed_kundensuche", "Suchbegriff eingeben", "ed_kundengruppe", "Kundengr. wählen",
+                                    "btn_allekunden", "gr_kunden"});
+    ed_kundensuche = m_liste->Suche;
+    ed_kundengruppe = m_liste->Gruppe;
+    btn_allekunden = m_liste->Alle;
+    btn_filter = m_liste->Filter;
+    pnl_filter = m_liste->Buchstabenleiste;
+    Buchstaben = m_liste->Buchstaben;
+    gr_kunden = m_liste->Grid;
+    QWidget* links = m_liste->Widget;
     auto* gruppen = Named<TDatenGrid>(links, "gr_gruppen");
     gruppen->SetDaten(tbl_kundengruppen, {{QStringLiteral("Kundengruppe"), QString()}, {QStringLiteral("Name_KG"), T("Name")}});
     gr_gruppen = gruppen;
@@ -170,10 +146,11 @@ QWidget* Tfrm_kundenstammdaten::BaueListe() {
                                            {QStringLiteral("Rabatt"), QString()}});
     soko->SortierenErlaubt = [](int) { return false; };
     gr_sonderkonditionen = soko;
-    for (QWidget* g : QList<QWidget*>{gr_kunden, gr_gruppen, gr_land, gr_sonderkonditionen})
-        grids->addWidget(g, 1);
-    mitte->addLayout(grids, 1);
-    l->addLayout(mitte, 1);
+    for (QWidget* g : QList<QWidget*>{gr_gruppen, gr_land, gr_sonderkonditionen})
+        m_liste->Grids->addWidget(g, 1);
+    m_liste->Bearbeitet = [this] { return tbl_kunden->State() == dsEdit || tbl_kunden->State() == dsInsert; };
+    m_liste->Speichern = [this] { return SpeichereAktuellenKunden(); };
+    m_liste->Lesen = [this](const QVariantList& key) { LeseKunde(key); };
     return links;
 }
 
@@ -372,25 +349,17 @@ void Tfrm_kundenstammdaten::BaueNebenseiten() {
 }
 
 QWidget* Tfrm_kundenstammdaten::BaueKnoepfe() {
-    auto* w = new QWidget(this);
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    nav_daten = Named<TDatenNavigator>(w, "nav_daten");
+    TSatzKnoepfe k;
+    QWidget* w = BaueSatzKnoepfe(T("neuer Kunde"), T("Kunde löschen"), T("K u n d e    ü b e r g e b e n"), k);
+    nav_daten = k.nav;
     nav_daten->Knopf(TDatenNavigator::nbKopieren)->hide();  // F2 shows it
-    btn_neu = MakeButton(w, "btn_neu", T("neuer Kunde"));
-    btn_uebernehmen = MakeButton(w, "btn_uebernehmen", T("Übernehmen"));
-    btn_loeschen = MakeButton(w, "btn_loeschen", T("Kunde löschen"));
-    btn_cancel = MakeButton(w, "btn_cancel", T("Abbrechen"));
-    btn_uebergeben = MakeButton(w, "btn_uebergeben", T("K u n d e    ü b e r g e b e n"));
-    btn_uebergeben->hide();
-    btn_help = MakeButton(w, "btn_help", T("Hilfe"));
-    btn_close = MakeButton(w, "btn_close", T("Schliessen"));
-    h->addWidget(nav_daten);
-    for (QPushButton* b : {btn_neu, btn_uebernehmen, btn_loeschen, btn_cancel, btn_uebergeben})
-        h->addWidget(b);
-    h->addStretch();
-    h->addWidget(btn_help);
-    h->addWidget(btn_close);
+    btn_neu = k.neu;
+    btn_uebernehmen = k.uebernehmen;
+    btn_loeschen = k.loeschen;
+    btn_cancel = k.cancel;
+    btn_uebergeben = k.uebergeben;
+    btn_help = k.help;
+    btn_close = k.close;
     return w;
 }
 
@@ -451,17 +420,10 @@ void Tfrm_kundenstammdaten::Verbinde() {
     connect(btn_help, &QPushButton::clicked, this, &Tfrm_kundenstammdaten::btn_helpClick);
     connect(btn_allekunden, &QPushButton::clicked, this, &Tfrm_kundenstammdaten::btn_allekundenClick);
     connect(btn_filter, &QPushButton::clicked, this, &Tfrm_kundenstammdaten::btn_filterClick);
-    connect(ed_kundensuche, &QLineEdit::textChanged, this, &Tfrm_kundenstammdaten::ed_kundensucheChange);
-    connect(ed_kundengruppe, &QComboBox::activated, this, &Tfrm_kundenstammdaten::ed_kundensucheChange);
-    for (QPushButton* b : Buchstaben) {
-        const int tag = b->property("tag").toInt();
-        connect(b, &QPushButton::clicked, this, [this, tag] { BuchstabeClick(tag); });
-    }
+    connect(m_liste, &TStammdatenListe::SucheGeaendert, this, &Tfrm_kundenstammdaten::ed_kundensucheChange);
     connect(nav_daten, &TDatenNavigator::Geklickt, this, &Tfrm_kundenstammdaten::nav_datenClick);
     connect(pc_kunden, &QTabWidget::currentChanged, this, &Tfrm_kundenstammdaten::pc_kundenChange);
-    connect(gr_kunden, &TFensterGrid::ZeileGewechselt, this, &Tfrm_kundenstammdaten::KundenZeileGewechselt);
     connect(ed_name, &QLineEdit::editingFinished, this, &Tfrm_kundenstammdaten::ed_nameExit);
     connect(tbl_kunden, &TDataSet::currentRowChanged, this, [this] { m_felder->Lesen(); });
     connect(tbl_kunden, &TDataSet::stateChanged, this, [this] { m_felder->Lesen(); });
-    qApp->installEventFilter(this);
 }

@@ -528,13 +528,9 @@ void TDataSet::SetSort(const QString& sortText) {
     Q_EMIT currentRowChanged(m_current);
 }
 
-void TDataSet::ApplySort() {
-    struct TKey {
-        int column;
-        bool desc;
-    };
-    std::vector<TKey> keys;
-    for (const QString& part : m_sort.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+QList<TDataSet::TSortTerm> TDataSet::ParseSortText(const QString& sortText) {
+    QList<TSortTerm> terms;
+    for (const QString& part : sortText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         QStringList words = part.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.isEmpty())
             continue;
@@ -543,7 +539,20 @@ void TDataSet::ApplySort() {
             desc = words.last().compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
             words.removeLast();
         }
-        const QString name = words.join(QLatin1Char(' '));
+        terms.append({words.join(QLatin1Char(' ')), desc});
+    }
+    return terms;
+}
+
+void TDataSet::ApplySort() {
+    struct TKey {
+        int column;
+        bool desc;
+    };
+    std::vector<TKey> keys;
+    for (const TSortTerm& term : ParseSortText(m_sort)) {
+        const QString& name = term.field;
+        const bool desc = term.desc;
         int c = FieldIndex(name);
         if (c < 0)
             for (size_t i = 0; i < m_calc.size(); ++i)

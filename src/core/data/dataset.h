@@ -91,6 +91,12 @@ public:
     // an empty text restores the order of the statement.
     void SetSort(const QString& sortText);
     const QString& Sort() const { return m_sort; }
+    // The parts of a sort text: each field and whether it sorts descending.
+    struct TSortTerm {
+        QString field;
+        bool desc = false;
+    };
+    static QList<TSortTerm> ParseSortText(const QString& sortText);
     // The grid title-click rule: already ascending by this field gives "<field> DESC", else "<field>  ASC".
     static QString NextSortText(const QString& currentSort, const QString& field);
     void TitleClick(const QString& field) { SetSort(NextSortText(m_sort, field)); }

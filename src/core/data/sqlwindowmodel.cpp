@@ -1,5 +1,7 @@
 #include "core/data/sqlwindowmodel.h"
 
+#include "core/data/dataset.h"
+
 #include <QSqlRecord>
 #include <algorithm>
 
@@ -70,21 +72,8 @@ QString TSqlWindowModel::KnownField(const QString& field) const {
 
 std::vector<TSqlWindowModel::TOrder> TSqlWindowModel::OrderTerms() const {
     std::vector<TOrder> terms;
-    for (const QString& part : m_sort.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        QStringList words = part.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (words.isEmpty())
-            continue;
-        bool desc = false;
-        if (words.size() > 1) {
-            const QString dir = words.last();
-            if (dir.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0 ||
-                dir.compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0) {
-                desc = dir.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
-                words.removeLast();
-            }
-        }
-        terms.push_back({KnownField(words.join(QLatin1Char(' '))), desc});
-    }
+    for (const TDataSet::TSortTerm& t : TDataSet::ParseSortText(m_sort))
+        terms.push_back({KnownField(t.field), t.desc});
     const bool lastDesc = !terms.empty() && terms.back().desc;
     for (const QString& k : m_keys) {
         const bool present = std::any_of(terms.begin(), terms.end(), [&](const TOrder& t) {

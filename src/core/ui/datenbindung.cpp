@@ -81,37 +81,24 @@ void TFeldBindung::Text(QLineEdit* edit, const QString& field) {
 }
 
 void TFeldBindung::Zahl(QLineEdit* edit, const QString& field) {
-    Add(edit, field, Zahlfeld);
-    connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString& text) {
-        const TEintrag* e = Eintrag(edit);
-        if (!e)
-            return;
-        bool ok = true;
-        const double v = text.trimmed().isEmpty() ? 0.0 : QLocale().toDouble(text.trimmed(), &ok);
-        if (!ok) {
-            // the row is being changed, even while the text is not a number yet
-            m_schreibt = true;
-            BeginEdit();
-            m_schreibt = false;
-            return;
-        }
-        Schreibe(*e, v);
-    });
-    connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
-        if (const TEintrag* e = Eintrag(edit))
-            LeseEintrag(*e);
-    });
+    ZahlFeld(edit, field, Zahlfeld, [](const QString& text, bool& ok) { return QVariant(QLocale().toDouble(text, &ok)); });
 }
 
 void TFeldBindung::Ganzzahl(QLineEdit* edit, const QString& field) {
-    Add(edit, field, Ganzzahlfeld);
-    connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString& text) {
+    ZahlFeld(edit, field, Ganzzahlfeld, [](const QString& text, bool& ok) { return QVariant(QLocale().toLongLong(text, &ok)); });
+}
+
+void TFeldBindung::ZahlFeld(QLineEdit* edit, const QString& field, TArt art,
+                            QVariant (*lies)(const QString& text, bool& ok)) {
+    Add(edit, field, art);
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, lies](const QString& text) {
         const TEintrag* e = Eintrag(edit);
         if (!e)
             return;
         bool ok = true;
-        const qlonglong v = text.trimmed().isEmpty() ? 0 : QLocale().toLongLong(text.trimmed(), &ok);
+        const QVariant v = text.trimmed().isEmpty() ? QVariant(0) : lies(text.trimmed(), ok);
         if (!ok) {
+            // the row is being changed, even while the text is not a number yet
             m_schreibt = true;
             BeginEdit();
             m_schreibt = false;

@@ -63,6 +63,7 @@ private:
         QVariant an, aus;
     };
     void Add(QWidget* w, const QString& field, TArt art, const QVariant& an = {}, const QVariant& aus = {});
+    void ZahlFeld(QLineEdit* edit, const QString& field, TArt art, QVariant (*lies)(const QString& text, bool& ok));
     void LeseEintrag(const TEintrag& e);
     // Puts a browsing row into edit state; false when there is no row to edit or the edit was refused.
     bool BeginEdit();
