@@ -33,6 +33,11 @@ void Stempel(TDataSet& row, const QString& benutzer, const QDateTime& jetzt) {
 }
 } // namespace
 
+QString ArtikelgruppenAuswahlSql() {
+    return QStringLiteral("select Artikelgruppe,Name_AG from Artikelgruppen UNION select -17,'Alle Gruppen' "
+                          "order by Artikelgruppe");
+}
+
 int NaechsteArtikelgruppe(const QSqlDatabase& db) {
     TQuery q(db, QStringLiteral("select MAX(Artikelgruppe) as Letzte_Artikelgruppe from Artikelgruppen"));
     q.Open();

@@ -20,6 +20,8 @@ inline const QString kFrageSchemaLoeschen = QStringLiteral("Schema wirklich lös
 
 // ---- Article groups ----
 
+// mt_artikelgruppen: the groups by number after the pseudo group -17 "Alle Gruppen".
+QString ArtikelgruppenAuswahlSql();
 // The highest group number plus 1 ("select MAX(Artikelgruppe) as Letzte_Artikelgruppe from Artikelgruppen");
 // 1 for an empty table. Gaps are not filled.
 int NaechsteArtikelgruppe(const QSqlDatabase& db = MainDb());

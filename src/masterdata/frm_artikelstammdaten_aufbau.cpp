@@ -73,10 +73,7 @@ void Tfrm_artikelstammdaten::Aufbau() {
     tbl_artikeln->SetUpdateTable(QStringLiteral("Artikelstamm"), {QStringLiteral("Artikel")});
     tbl_artikelgruppen = new TDataSet(db, QStringLiteral("select * from Artikelgruppen"), this);
     tbl_artikelgruppen->SetUpdateTable(QStringLiteral("Artikelgruppen"), {QStringLiteral("Artikelgruppe")});
-    mt_artikelgruppen = new TDataSet(db,
-                                     QStringLiteral("select Artikelgruppe,Name_AG from Artikelgruppen "
-                                                    "UNION select -17,'Alle Gruppen' order by Artikelgruppe"),
-                                     this);
+    mt_artikelgruppen = new TDataSet(db, ArtikelgruppenAuswahlSql(), this);
     tbl_stuecklisten = new TDataSet(db, this);
     tbl_stuecklisten->SetUpdateTable(QStringLiteral("Stuecklisten"));
     tbl_groessenschemas = new TDataSet(db, QStringLiteral("select * from Groessenschemas"), this);

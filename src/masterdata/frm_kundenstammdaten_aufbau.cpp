@@ -10,6 +10,7 @@
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
 #include "masterdata/artikelbilder.h"
+#include "masterdata/kundenstamm.h"
 #include "masterdata/stammdatenliste.h"
 
 #include <QApplication>
@@ -66,10 +67,7 @@ void Tfrm_kundenstammdaten::Aufbau() {
                           {QStringLiteral("EMail1"), QStringLiteral("EMail")}});
     tbl_kunden = new TDataSet(db, QStringLiteral("select * from Kundenstamm where Firma = :pfirma and Kunde = :pkunde"), this);
     tbl_kunden->SetUpdateTable(QStringLiteral("Kundenstamm"), {QStringLiteral("Firma"), QStringLiteral("Kunde")});
-    mt_kundengruppen = new TDataSet(db,
-                                    QStringLiteral("select Kundengruppe,Name_KG from Kundengruppen UNION "
-                                                   "select -17,'Alle Gruppen' from Kundengruppen order by Kundengruppe"),
-                                    this);
+    mt_kundengruppen = new TDataSet(db, KundengruppenAuswahlSql(), this);
     tbl_kundengruppen = new TDataSet(db, QStringLiteral("select * from Kundengruppen"), this);
     tbl_kundengruppen->SetUpdateTable(QStringLiteral("Kundengruppen"), {QStringLiteral("Kundengruppe")});
     tbl_laender = new TDataSet(db, QStringLiteral("select * from Laender"), this);

@@ -38,6 +38,11 @@ bool KundeExistiert(int firma, int kunde, const QSqlDatabase& db) {
 }
 } // namespace
 
+QString KundengruppenAuswahlSql() {
+    return QStringLiteral("select Kundengruppe,Name_KG from Kundengruppen UNION select -17,'Alle Gruppen' from Kundengruppen "
+                          "order by Kundengruppe");
+}
+
 void KundeNeuerDatensatz(TDataSet& row, const TKundenVorgaben& v) {
     auto set = [&](const char* f, const QVariant& value) { row.SetValue(F(f), value); };
     set("Firma", v.Firma);

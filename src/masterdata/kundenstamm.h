@@ -37,6 +37,10 @@ inline const QString kFrageKundeLoeschen = QStringLiteral("Kunde wirklich lösch
 inline const QString kFrageEinmalkundeLoeschen =
     QStringLiteral("Kunde ist notwendig für Erfassung mit Einmalkunden!\r\rKunde wirklich löschen?");
 
+// mt_kundengruppen: the customer groups by number after the pseudo group -17 "Alle Gruppen" (which an empty
+// group table lacks).
+QString KundengruppenAuswahlSql();
+
 // What a new customer takes from the form and the session.
 struct TKundenVorgaben {
     int Firma = 0;

@@ -23,6 +23,17 @@ protected:
     bool recht = true;
 };
 
+TEST_P(ArtikelNebentabellenTest, GroupChoiceStartsWithAllGroups) {
+    RV_REQUIRE_DB(*tdb);
+    for (int g : {2, 1})
+        Gruppe(g);
+    TQuery q(Db(), ArtikelgruppenAuswahlSql());
+    QStringList namen;
+    for (q.Open(); !q.Eof(); q.Next())
+        namen << q.AsString(QStringLiteral("Artikelgruppe")) + QLatin1Char(' ') + q.AsString(QStringLiteral("Name_AG"));
+    EXPECT_EQ(namen, (QStringList{QStringLiteral("-17 Alle Gruppen"), QStringLiteral("1 G1"), QStringLiteral("2 G2")}));
+}
+
 TEST_P(ArtikelNebentabellenTest, NewGroupNumberIsTheMaximumPlusOne) {
     RV_REQUIRE_DB(*tdb);
     EXPECT_EQ(NaechsteArtikelgruppe(Db()), 1);

@@ -297,4 +297,4 @@ TEST_P(FrmArtikelstammdatenTest, TheMainWindowsCommandsOpenTheMasterForms) {
     EXPECT_EQ(Session().AufrufKontext, akAuswertungArtikel);
 }
 
-INSTANTIATE_TEST_SUITE_P(Eingebettet, FrmArtikelstammdatenTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
+INSTANTIATE_TEST_SUITE_P(Eingebettet, FrmArtikelstammdatenTest, AllDialects(), DialectParamName);

@@ -131,4 +131,4 @@ TEST_P(FrmKundenstammdatenTest, DeletingTheOneTimeCustomerAsksTwice) {
     EXPECT_EQ(Liste(), (QList<int>{12, 5}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Eingebettet, FrmKundenstammdatenTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
+INSTANTIATE_TEST_SUITE_P(Eingebettet, FrmKundenstammdatenTest, AllDialects(), DialectParamName);

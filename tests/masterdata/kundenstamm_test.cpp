@@ -44,6 +44,16 @@ protected:
     TKundenVorgaben vorgaben;
 };
 
+TEST_P(KundenstammTest, GroupChoiceStartsWithAllGroups) {
+    RV_REQUIRE_DB(*tdb);
+    InsertRow(Db(), QStringLiteral("Kundengruppen"), {{QStringLiteral("Kundengruppe"), 2}, {QStringLiteral("Name_KG"), QStringLiteral("Handel")}});
+    TQuery q(Db(), KundengruppenAuswahlSql());
+    QList<int> nummern;
+    for (q.Open(); !q.Eof(); q.Next())
+        nummern << q.AsInteger(QStringLiteral("Kundengruppe"));
+    EXPECT_EQ(nummern, (QList<int>{-17, 1, 2}));
+}
+
 TEST_P(KundenstammTest, NumberAtTheEndStaysMinusOneUntilTheSaveThenTakesTheFirmsMaximumPlusOne) {
     RV_REQUIRE_DB(*tdb);
     Bestehend(1, 41);
