@@ -21,7 +21,7 @@
 #include "masterdata/artikelbilder.h"
 #include "masterdata/artikelnebentabellen.h"
 #include "masterdata/artikelstamm.h"
-#include "masterdata/frm_eansuchen.h"
+#include "core/ui/frm_eansuchen.h"
 #include "masterdata/stammdaten.h"
 #include "masterdata/stammdatenliste.h"
 

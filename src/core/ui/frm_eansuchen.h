@@ -5,7 +5,7 @@
 class QLineEdit;
 class QPushButton;
 
-// "Artikelsuche nach EAN Code": one barcode field. "Suchen" with a text that is not blank hands the text as
+// "Artikelsuche nach EAN Code" (article master, till button editor): one barcode field. "Suchen" with a text that is not blank hands the text as
 // typed back in SelectedCode and closes; "Abbrechen" closes without touching SelectedCode; F4 empties the
 // field. The caller clears SelectedCode, shows a new dialog modally and reads SelectedCode afterwards.
 class Tfrm_eansuchen : public QDialog {

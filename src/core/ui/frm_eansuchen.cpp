@@ -1,4 +1,4 @@
-#include "masterdata/frm_eansuchen.h"
+#include "core/ui/frm_eansuchen.h"
 
 #include "core/session.h"
 #include "core/ui/controls.h"
