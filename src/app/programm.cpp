@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/ui/application.h"
+#include "masterdata/masterdata_instances.h"
 #include "shell/frm_hauptfenster.h"
 #include "shell/hauptfenster_start.h"
 #include "shell/shell_instances.h"
@@ -55,6 +56,7 @@ void RegisterAllInstances() {
     // The single instances register their factories where they are defined; the subsystems add the
     // openers of their forms here.
     RegisterShellInstances();
+    RegisterMasterdataInstances();
 }
 
 static const char* const kDruckerMeldung =

@@ -66,7 +66,9 @@ KEYS = {
 }
 
 # Secondary indexes where rows are looked up or purged by other columns. Kept few: every index costs on
-# each save of a receipt or document.
+# each save of a receipt or document. A column written "Name:ci" is indexed for a prefix search that
+# ignores letter case (core/data/schema.h, CaseBlindPrefixCondition). The master grids read windows of
+# rows in the order "sort field, key", so their sort indexes end with the key.
 INDEXES = {
     'Angebotspositionen': [['Firma', 'Periode_an', 'Angebot_nr'], ['BenutzerSession']],
     'AngeboteVorlagen': [['VorlagenTitel']],
@@ -76,7 +78,10 @@ INDEXES = {
                                     ['Firma', 'Periode_au_merken', 'Auftrag_nr_merken'],
                                     ['Lieferdatum']],
     'ArtikelpositionenVorschau': [['Benutzersession']],
-    'Artikelstamm': [['EANCode'], ['PLU']],  # barcode and short-number lookups of the tills
+    # barcode and short-number lookups of the tills; the article grid: by name, by group and name, the
+    # match-code search
+    'Artikelstamm': [['EANCode'], ['PLU'], ['Name_AR', 'Artikel'], ['Artikelgruppe', 'Name_AR', 'Artikel'],
+                     ['Suchbegriff:ci']],
     'Barverkaeufe': [['Firma', 'Periode_bv', 'Barverkauf_nr'], ['Erfassung'], ['Tagesabrechnung']],
     'BarverkaeufeGastro': [['Firma', 'Periode_bv', 'Barverkauf_nr'], ['Erfassung'], ['Tagesabrechnung'],
                            ['DatumUhrzeitString']],
@@ -88,6 +93,8 @@ INDEXES = {
     'GastroPositionen': [['Tischnummer']],
     'KassenbuchGastro': [['Datum']],
     'KassenbuchShop': [['Datum']],
+    # the customer grid of a firm by name and its match-code search (by number: the key)
+    'Kundenstamm': [['Firma', 'Name_KU', 'Kunde'], ['Firma', 'Suchbegriff:ci']],
     'LagerChronologie': [['Artikel'], ['ZeitStempel']],
     'MWST': [['Firma', 'GueltigAb']],
     'Protokoll': [['DatumZeit']],

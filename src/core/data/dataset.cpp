@@ -258,6 +258,16 @@ QVariant TDataSet::ValueAt(int row, int column) const {
     return v;
 }
 
+QVariant TDataSet::OldValue(const QString& name) const {
+    RequireBrowse("OldValue");
+    const int i = FieldIndex(name);
+    if (i < 0)
+        throw EDatenbankFehler(QStringLiteral("Feld '%1' nicht gefunden").arg(name));
+    if (m_state == dsInsert || m_current < 0)
+        return {};
+    return m_rows[m_current].values[i];
+}
+
 void TDataSet::SetValue(const QString& name, const QVariant& value) {
     if (m_state != dsEdit && m_state != dsInsert)
         throw EDatenbankFehler(QStringLiteral("Datenmenge ist nicht im Bearbeitungsmodus (Feld '%1')").arg(name));
@@ -518,13 +528,9 @@ void TDataSet::SetSort(const QString& sortText) {
     Q_EMIT currentRowChanged(m_current);
 }
 
-void TDataSet::ApplySort() {
-    struct TKey {
-        int column;
-        bool desc;
-    };
-    std::vector<TKey> keys;
-    for (const QString& part : m_sort.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+QList<TDataSet::TSortTerm> TDataSet::ParseSortText(const QString& sortText) {
+    QList<TSortTerm> terms;
+    for (const QString& part : sortText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         QStringList words = part.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.isEmpty())
             continue;
@@ -533,7 +539,20 @@ void TDataSet::ApplySort() {
             desc = words.last().compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
             words.removeLast();
         }
-        const QString name = words.join(QLatin1Char(' '));
+        terms.append({words.join(QLatin1Char(' ')), desc});
+    }
+    return terms;
+}
+
+void TDataSet::ApplySort() {
+    struct TKey {
+        int column;
+        bool desc;
+    };
+    std::vector<TKey> keys;
+    for (const TSortTerm& term : ParseSortText(m_sort)) {
+        const QString& name = term.field;
+        const bool desc = term.desc;
         int c = FieldIndex(name);
         if (c < 0)
             for (size_t i = 0; i < m_calc.size(); ++i)

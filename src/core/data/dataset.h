@@ -74,6 +74,8 @@ public:
     bool HasField(const QString& name) const;
     QVariant Value(const QString& name) const;
     void SetValue(const QString& name, const QVariant& value);  // only in edit or insert state
+    // The value the current row was read with, before the pending edit; null for a row being inserted.
+    QVariant OldValue(const QString& name) const;
     bool IsNull(const QString& name) const { return Value(name).isNull(); }
     QString AsString(const QString& name) const { return Value(name).toString(); }
     int AsInteger(const QString& name) const { return static_cast<int>(Value(name).toLongLong()); }
@@ -90,6 +92,12 @@ public:
     // an empty text restores the order of the statement.
     void SetSort(const QString& sortText);
     const QString& Sort() const { return m_sort; }
+    // The parts of a sort text: each field and whether it sorts descending.
+    struct TSortTerm {
+        QString field;
+        bool desc = false;
+    };
+    static QList<TSortTerm> ParseSortText(const QString& sortText);
     // The grid title-click rule: already ascending by this field gives "<field> DESC", else "<field>  ASC".
     static QString NextSortText(const QString& currentSort, const QString& field);
     void TitleClick(const QString& field) { SetSort(NextSortText(m_sort, field)); }

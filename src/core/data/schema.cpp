@@ -87,11 +87,27 @@ QString IndexName(const TTabellenDef& t, int n) {
     return QStringLiteral("ix_%1_%2").arg(QString::fromLatin1(t.name)).arg(n);
 }
 
+// An index column written "Name:ci" serves the case-blind prefix search of CaseBlindPrefixCondition.
+const QLatin1String kCaseBlind(":ci");
+
+QString IndexColumn(const QString& spec, TSqlDialect d) {
+    if (!spec.endsWith(kCaseBlind))
+        return spec;
+    const QString column = spec.chopped(kCaseBlind.size());
+    switch (d) {
+    case TSqlDialect::SQLite: return column + QStringLiteral(" COLLATE NOCASE");
+    case TSqlDialect::PostgreSQL: return QStringLiteral("upper(") + column + QStringLiteral(") text_pattern_ops");
+    case TSqlDialect::MySQL: break;  // the table's collation ignores case already
+    }
+    return column;
+}
+
 QStringList TableStatements(const TTabellenDef& t, TSqlDialect d) {
     const QStringList key = List(t.key);
     QStringList indexed = key;
     for (const QString& idx : List(t.indexe))
-        indexed << idx.split(QLatin1Char(','));
+        for (const QString& col : idx.split(QLatin1Char(',')))
+            indexed << (col.endsWith(kCaseBlind) ? col.chopped(kCaseBlind.size()) : col);
     // A table too wide for one InnoDB row (only the article master) keeps its unindexed texts as TEXT,
     // which lives outside the row.
     int inline_bytes = 0;
@@ -119,9 +135,11 @@ QStringList TableStatements(const TTabellenDef& t, TSqlDialect d) {
     QStringList out{create};
     int n = 0;
     for (const QString& idx : List(t.indexe)) {
+        QStringList cols;
+        for (const QString& col : idx.split(QLatin1Char(',')))
+            cols << IndexColumn(col, d);
         out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                   .arg(IndexName(t, ++n), QString::fromLatin1(t.name),
-                        idx.split(QLatin1Char(',')).join(QStringLiteral(", ")));
+                   .arg(IndexName(t, ++n), QString::fromLatin1(t.name), cols.join(QStringLiteral(", ")));
     }
     return out;
 }
@@ -472,4 +490,11 @@ void RunDatenpflege(const QSqlDatabase& db) {
             WriteProtokoll(ProtokollText(QStringLiteral("Fehler Datenpflege ") + name + QStringLiteral(": ") + ExceptionMessage(e)));
         }
     }
+}
+
+QString CaseBlindPrefixCondition(TSqlDialect d, const QString& column, const QString& param) {
+    const QString p = param.startsWith(QLatin1Char(':')) ? param : QLatin1Char(':') + param;
+    if (d == TSqlDialect::PostgreSQL)
+        return QStringLiteral("upper(") + column + QStringLiteral(") like upper(") + p + QStringLiteral(") escape '!'");
+    return column + QStringLiteral(" like ") + p + QStringLiteral(" escape '!'");
 }

@@ -28,6 +28,12 @@ QString SchemaColumnType(const QString& table, const QString& column, TDatenbank
 // SqliteDateTimeText. Throws EDatenbankFehler for a type it does not know.
 QString MapAccessType(const QString& accessType, TSqlDialect d);
 
+// The condition "column starts with the bound pattern, letter case ignored", in the form the dialect's
+// index of that column serves (an index column declared "Column:ci" in the schema): the bound value is a
+// LIKE pattern whose wildcards in the user's text are escaped with "!" (EscapeLike) and which ends in "%".
+// SQLite and MySQL ignore the case of ASCII letters, PostgreSQL compares upper-cased.
+QString CaseBlindPrefixCondition(TSqlDialect d, const QString& column, const QString& param);
+
 // CREATE TABLE and CREATE INDEX statements for every table of one database, in order.
 QStringList CreateSchemaStatements(TSqlDialect d, TDatenbankTeil teil);
 // The statements of one table ("" table unknown: empty list).

@@ -667,7 +667,7 @@ static const TSpaltenDef kArtikelstamm_main[] = {
     {"MinutenFuerPreis", "Long", "0"},
 };
 static const char* const kKey_Artikelstamm_main[] = {"Artikel", nullptr};
-static const char* const kIdx_Artikelstamm_main[] = {"EANCode", "PLU", nullptr};
+static const char* const kIdx_Artikelstamm_main[] = {"EANCode", "PLU", "Name_AR,Artikel", "Artikelgruppe,Name_AR,Artikel", "Suchbegriff:ci", nullptr};
 
 static const TSpaltenDef kArtikelstatistik_main[] = {
     {"Firma", "Long", nullptr},
@@ -1810,7 +1810,7 @@ static const TSpaltenDef kKundenstamm_main[] = {
     {"IstAusgewaehlt", "smallInt", nullptr},
 };
 static const char* const kKey_Kundenstamm_main[] = {"Firma", "Kunde", nullptr};
-static const char* const kIdx_Kundenstamm_main[] = {nullptr};
+static const char* const kIdx_Kundenstamm_main[] = {"Firma,Name_KU,Kunde", "Firma,Suchbegriff:ci", nullptr};
 
 static const TSpaltenDef kKundenstatistik_main[] = {
     {"Firma", "Long", nullptr},

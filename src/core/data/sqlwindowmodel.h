@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/data/query.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <vector>
+
+// A read-only table model over one table that never holds the whole table: it counts the rows of its
+// filter and reads the rows a view asks for in pages ("select … order by … limit … offset …"), keeping a
+// few pages. Filter and sort run in the database, so a grid over 100,000 articles opens and scrolls as
+// fast as the indexes of its sort and filter columns allow. Pages in the second half of the rows are read
+// in the reverse order from the end, so a jump to the last row costs as little as the first page.
+//
+// The order is made total by the key columns, which follow the sort fields in the direction of the last
+// sort field (so an index on "sort field, key" serves both directions). Filter texts are the program's own
+// statement parts with bound values; field and table names are the program's fixed names, and a sort on a
+// field the model does not know throws.
+class TSqlWindowModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    struct TSpalte {
+        QString Feld;
+        QString Titel;  // empty: the field name
+    };
+    // Answers further roles of a cell (colours, decorations); an invalid value leaves the default.
+    using TRollen = std::function<QVariant(const TSqlWindowModel& model, int row, int column, int role)>;
+
+    explicit TSqlWindowModel(const QSqlDatabase& db, QObject* parent = nullptr);
+    ~TSqlWindowModel() override;
+
+    void SetDatabase(const QSqlDatabase& db);
+    QSqlDatabase Database() const { return m_db; }
+    void SetTable(const QString& table, const QStringList& keyFields);
+    void SetSpalten(const QList<TSpalte>& spalten);
+    // Fields read with every row but not shown.
+    void SetZusatzfelder(const QStringList& felder);
+    // The condition of the rows ("Artikelgruppe = :pgruppe"), with its values; empty: all rows. Takes effect
+    // with the next Refresh.
+    void SetFilter(const QString& where, const QVariantMap& params = {});
+    const QString& Filter() const { return m_where; }
+    // "<field>  ASC" / "<field> DESC", several joined by ","; reads the rows anew.
+    void SetSort(const QString& sortText);
+    const QString& Sort() const { return m_sort; }
+    // The grid rule: ascending by this column's field gives "<field> DESC", anything else "<field>  ASC".
+    void TitleClick(int column);
+
+    // Counts the rows anew and forgets every page read.
+    void Refresh();
+
+    int RowCount() const { return m_count; }
+    QVariant Value(int row, const QString& field) const;
+    QVariantList KeyAt(int row) const;
+    // The row of the record with these key values among the filtered rows, or -1.
+    int RowOfKey(const QVariantList& key);
+    // The first row whose field equals the value (rows in the model's order), or -1.
+    int RowOfValue(const QString& field, const QVariant& value);
+
+    void SetPageSize(int rows);
+    int PageSize() const { return m_pageSize; }
+    // Statements run for pages since the last Refresh (tests and benchmarks).
+    int PagesRead() const { return m_pagesRead; }
+
+    TRollen Rollen;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    struct TOrder {
+        QString field;
+        bool desc = false;
+    };
+    QStringList SelectedFields() const;
+    int FieldIndex(const QString& field) const;  // in SelectedFields, -1 when unknown
+    QString KnownField(const QString& field) const;  // the field's spelling as declared; throws when unknown
+    std::vector<TOrder> OrderTerms() const;
+    QString OrderClause(bool reversed) const;
+    QString WhereClause(const QString& extra) const;
+    void BindFilter(TQuery& q) const;
+    const std::vector<QVariantList>& Page(int page) const;
+    void Invalidate();
+    int RowOfMatch(const QStringList& fields, const QVariantList& values);
+
+    QSqlDatabase m_db;
+    QString m_table;
+    QStringList m_keys;
+    QList<TSpalte> m_spalten;
+    QStringList m_zusatz;
+    QString m_where;
+    QVariantMap m_params;
+    QString m_sort;
+    int m_count = 0;
+    int m_pageSize = 100;
+    static constexpr int kMaxPages = 12;
+    mutable QHash<int, std::vector<QVariantList>> m_pages;
+    mutable QList<int> m_recent;  // pages by last use, newest last
+    mutable int m_pagesRead = 0;
+};

@@ -1,0 +1,816 @@
+#include "masterdata/frm_artikelstammdaten.h"
+
+#include "core/clock.h"
+#include "core/errors.h"
+#include "core/data/dataset.h"
+#include "core/data/einstellungen.h"
+#include "core/data/schema.h"
+#include "core/data/sqlwindowmodel.h"
+#include "core/exceptions.h"
+#include "core/prompts.h"
+#include "core/report/report_format.h"
+#include "core/rules/prices.h"
+#include "core/rules/stock.h"
+#include "core/startup.h"
+#include "core/uebergabe.h"
+#include "core/ui/controls.h"
+#include "core/ui/datenbindung.h"
+#include "core/ui/fenstergrid.h"
+#include "core/ui/formstorage.h"
+#include "core/ui/frm_datenfilter.h"
+#include "masterdata/artikelbilder.h"
+#include "masterdata/artikelnebentabellen.h"
+#include "masterdata/artikelstamm.h"
+#include "core/ui/frm_eansuchen.h"
+#include "masterdata/stammdaten.h"
+#include "masterdata/stammdatenliste.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QColor>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+
+RV_INSTANZ(Tfrm_artikelstammdaten, frm_artikelstammdaten);
+
+namespace {
+const QString kWechselnZuArtikeldaten = QStringLiteral("Wechseln sie zuerst in die Lasche Artikeldaten!");
+const QString kFrageKopieren = QStringLiteral("Aktuellen Datensatz kopieren ?\r(Hauptindex ändern ...)");
+const char* const kSprachFelder[] = {"", "_e", "_f", "_s", "_n"};
+
+bool Bearbeitet(const TDataSet* ds) { return ds->State() == dsEdit || ds->State() == dsInsert; }
+
+// Posts a pending edit; false when it was refused silently.
+bool Poste(TDataSet* ds) {
+    if (!ds->Active() || !Bearbeitet(ds))
+        return true;
+    try {
+        ds->Post();
+    } catch (const EAbort&) {
+        return false;
+    }
+    return true;
+}
+
+// Closing posts what is pending and drops it when it cannot be stored.
+void PosteOderVerwirf(TDataSet* ds) {
+    if (!ds->Active() || !Bearbeitet(ds))
+        return;
+    try {
+        ds->Post();
+    } catch (...) {
+        ds->Cancel();
+    }
+}
+} // namespace
+
+Tfrm_artikelstammdaten::Tfrm_artikelstammdaten(QWidget* parent) : TStammdatenDialog(parent) {
+    Aufbau();
+    frm_artikelstammdaten = this;
+
+    tbl_artikeln->OnNewRecord = [this](TDataSet& row) {
+        TArtikelVorgaben v;
+        v.Artikelgruppe = AktuelleGruppe();
+        v.Kleinunternehmer = Session().KleinunternehmerMode;
+        v.ErloesKontoInland = ed_erloeskontoinland->text();
+        v.ErloesKontoAusland = ed_erloeskontoausland->text();
+        v.ErloesKontoEU = ed_erloeskontoeu->text();
+        v.AutoEan13 = cb_autoean13->isChecked();
+        if (v.AutoEan13)
+            v.EanPraefix = EanPraefix();
+        v.Jetzt = Now();
+        ArtikelNeuerDatensatz(row, v);
+    };
+    tbl_artikeln->BeforePost = [](TDataSet& row) { ArtikelVorDemSpeichern(row, ArtikelSpeichernAusSession()); };
+    tbl_artikeln->BeforeDelete = [](TDataSet& row) {
+        ArtikelVorDemLoeschen(row, Session().UserRights[brArtikeldaten], row.Database());
+    };
+
+    tbl_artikelgruppen->OnNewRecord = [](TDataSet& row) { ArtikelgruppeNeuerDatensatz(row, 0); };
+    tbl_artikelgruppen->BeforePost = [](TDataSet& row) {
+        ArtikelgruppeVorDemSpeichern(row, Session().UserRights[brArtikeldaten]);
+    };
+    tbl_artikelgruppen->AfterPost = [this](TDataSet&) {
+        // New names show at once in the group choices; the article list starts again at its top.
+        try {
+            LadeGruppenliste();
+            LadeGruppenauswahl();
+            m_artikel->Refresh();
+            gr_artikeln->SelectRow(m_artikel->RowCount() > 0 ? 0 : -1);
+        } catch (const std::exception&) {
+        }
+    };
+    tbl_artikelgruppen->BeforeDelete = [](TDataSet& row) { ArtikelgruppeVorDemLoeschen(row); };
+
+    tbl_stuecklisten->OnNewRecord = [this](TDataSet& row) {
+        StuecklisteNeuerDatensatz(row, tbl_artikeln->IsEmpty() ? QString() : tbl_artikeln->AsString(QStringLiteral("Artikel")),
+                                  Now());
+    };
+    tbl_stuecklisten->BeforePost = [](TDataSet& row) {
+        StuecklisteVorDemSpeichern(row, Session().UserRights[brArtikeldaten], Session().CurrentUser, Now());
+    };
+    tbl_stuecklisten->BeforeDelete = [](TDataSet& row) {
+        StuecklisteVorDemLoeschen(row, Session().UserRights[brArtikeldaten]);
+    };
+    tbl_groessenschemas->BeforePost = [](TDataSet& row) {
+        GroessenschemaVorDemSpeichern(row, Session().UserRights[brArtikeldaten], Session().CurrentUser, Now());
+    };
+    tbl_groessenschemas->BeforeDelete = [](TDataSet& row) {
+        GroessenschemaVorDemLoeschen(row, Session().UserRights[brArtikeldaten]);
+    };
+
+    // The controls follow their record whenever it changes or leaves its edit state.
+    const QList<std::pair<TDataSet*, TFeldBindung*>> paare = {
+        {tbl_artikeln, m_artikelFelder}, {tbl_artikelgruppen, m_gruppenFelder},
+        {tbl_stuecklisten, m_stlFelder}, {tbl_groessenschemas, m_schemaFelder}};
+    for (const auto& [ds, felder] : paare) {
+        TFeldBindung* f = felder;
+        connect(ds, &TDataSet::currentRowChanged, this, [f] { f->Lesen(); });
+        connect(ds, &TDataSet::stateChanged, this, [f] { f->Lesen(); });
+    }
+    connect(tbl_artikeln, &TDataSet::currentRowChanged, this, [this] { ZeigeArtikel(); });
+    connect(tbl_artikeln, &TDataSet::stateChanged, this, [this] { ZeigeArtikel(); });
+
+    // The stock cell is yellow while a stock-kept article is below its minimum; the mark is a picture.
+    m_artikel->Rollen = [](const TSqlWindowModel& m, int row, int column, int role) -> QVariant {
+        if (column == 0) {
+            if (role == Qt::DisplayRole)
+                return QString();
+            if (role == Qt::DecorationRole)
+                return MarkierungsBild(m.Value(row, QStringLiteral("Markierung")).toInt());
+        }
+        if (column == 4 && role == Qt::BackgroundRole) {
+            const double bestand = m.Value(row, QStringLiteral("Lagerbestand")).toDouble();
+            const double minimum = m.Value(row, QStringLiteral("Mindestbestand")).toDouble();
+            if (m.Value(row, QStringLiteral("Lagerfuehrung")).toInt() == 1 && minimum > 0 && bestand < minimum)
+                return QColor(Qt::yellow);
+        }
+        return {};
+    };
+}
+
+Tfrm_artikelstammdaten::~Tfrm_artikelstammdaten() = default;
+
+QVariant Tfrm_artikelstammdaten::AktuelleGruppe() const {
+    if (!tbl_artikelgruppen->Active() || tbl_artikelgruppen->IsEmpty())
+        return {};
+    return tbl_artikelgruppen->Value(QStringLiteral("Artikelgruppe"));
+}
+
+// ---- Showing and data ----
+
+void Tfrm_artikelstammdaten::showEvent(QShowEvent* event) {
+    TStammdatenDialog::showEvent(event);
+    if (m_gezeigt)
+        return;
+    m_gezeigt = true;
+    RunGuarded([this] { FormShow(); });
+}
+
+void Tfrm_artikelstammdaten::FormShow() {
+    m_zeigtFormular = true;
+    fs_artikelstammdaten->Load();
+    const TSession& s = Session();
+    // Stock controls: with stores the stock is booked there.
+    ed_lagerbestand->setReadOnly(s.LagerorteAktiv || s.LagerchronologieEnabled);
+    for (QLineEdit* e : GroessenLager)
+        e->setReadOnly(s.LagerorteAktiv);
+    btn_lagerorte->setVisible(s.LagerorteAktiv);
+    btn_rechnerlager->setEnabled(!ed_lagerbestand->isReadOnly());
+    if (s.LagerorteAktiv && s.LagerorteSynchron)
+        RebuildLagerbestand(MainDb());
+
+    TMwstSaetze saetze;
+    ReadMwstSaetze(s.CurrentFirma, Now(), saetze, MainDb());
+    const double raten[] = {saetze.MWST_A, saetze.MWST_B, saetze.MWST_C, saetze.MWST_D};
+    for (int i = 0; i < 4; ++i)
+        ed_mwst->setItemText(i, FormatFloat(QStringLiteral(",0.00%;-,0.00%"), raten[i]));
+
+    pc_artikeln->blockSignals(true);
+    pc_artikeln->setCurrentWidget(ts_artikeln);
+    pc_artikeln->blockSignals(false);
+    if (cb_anzeigen->isChecked()) {
+        pc_details->setCurrentWidget(ts_sonstiges);
+    } else {
+        pc_details->setCurrentWidget(ts_lagerbestand);
+        pc_lager->setCurrentWidget(ts_einstellungen);
+    }
+
+    const QStringList einheiten = me_einheiten->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QComboBox* c : {ed_einheit, cb_nennfuellmengeeh, cb_basismengeeh}) {
+        c->clear();
+        c->addItems(einheiten);
+    }
+    ed_preiskalkulation->clear();
+    ed_preiskalkulation->addItem(QStringLiteral("keine Preiskalkulation"), 0);
+    for (int k = 0; k < KalkNamen.size(); ++k) {
+        const QString name = KalkNamen[k]->text().trimmed();
+        ed_preiskalkulation->addItem(name.isEmpty() ? QStringLiteral("LEER") : name, k + 1);
+    }
+    MengenKnoepfe.first()->setChecked(true);
+
+    OeffneDaten();
+
+    rg_preisart->SetItemIndex(ReadArtikelPreisart());
+    cb_lagerchronologie->setChecked(ReadLagerchronologie() == 1);
+    rg_preisart->setEnabled(s.UserRights[brArtikeldaten]);
+    SprachKnoepfe.first()->setChecked(true);
+    ShowArtikelSprache(0);
+    btn_eancodesuche->setVisible(s.SpecialFeaturesVisible);
+    ZeigeGrids();
+    m_zeigtFormular = false;
+}
+
+void Tfrm_artikelstammdaten::OeffneDaten() {
+    LadeGruppenliste();
+    tbl_artikelgruppen->SetSort(QStringLiteral("Artikelgruppe"));
+    tbl_artikelgruppen->Open();
+    LadeGruppenauswahl();
+    tbl_artikeln->Param(QStringLiteral("partikel"), QVariant(QMetaType::fromType<QString>()));
+    tbl_artikeln->Open();
+    m_artikel->SetFilter(QString());
+    m_artikel->SetSort(QStringLiteral("Name_AR"));
+    gr_artikeln->Aktualisieren({}, 0);
+}
+
+void Tfrm_artikelstammdaten::LadeGruppenauswahl() {
+    // The article's group choice shows the names of the group table, which stays on its row.
+    const QStringList felder = tbl_artikelgruppen->FieldNames();
+    const int nummer = felder.indexOf(QStringLiteral("Artikelgruppe")) >= 0 ? felder.indexOf(QStringLiteral("Artikelgruppe"))
+                                                                           : felder.indexOf(QStringLiteral("artikelgruppe"));
+    const int name = felder.indexOf(QStringLiteral("Name_AG")) >= 0 ? felder.indexOf(QStringLiteral("Name_AG"))
+                                                                   : felder.indexOf(QStringLiteral("name_ag"));
+    lcb_artikelgruppe->clear();
+    for (int r = 0; r < tbl_artikelgruppen->RecordCount() && nummer >= 0 && name >= 0; ++r)
+        lcb_artikelgruppe->addItem(tbl_artikelgruppen->data(tbl_artikelgruppen->index(r, name)).toString(),
+                                   tbl_artikelgruppen->data(tbl_artikelgruppen->index(r, nummer)));
+    if (!m_artikelFelder->Liest())
+        m_artikelFelder->Lesen();
+}
+
+void Tfrm_artikelstammdaten::LadeGruppenliste() {
+    m_liste->LadeGruppen(*mt_artikelgruppen, QStringLiteral("Artikelgruppe"), QStringLiteral("Name_AG"));
+}
+
+void Tfrm_artikelstammdaten::LadeSchemaliste() {
+    qry_schemas->SetSQL(SchemaListeSql());
+    qry_schemas->Open();
+    const bool liest = m_artikelFelder->Liest();
+    ed_artikelschema->blockSignals(true);
+    ed_artikelschema->clear();
+    for (int r = 0; r < qry_schemas->RecordCount(); ++r) {
+        qry_schemas->MoveTo(r);
+        ed_artikelschema->addItem(qry_schemas->AsString(QStringLiteral("Name_GS")),
+                                  qry_schemas->AsInteger(QStringLiteral("ID_GS")));
+    }
+    ed_artikelschema->blockSignals(false);
+    if (!liest)
+        m_artikelFelder->Lesen();
+    ZeigeArtikel();
+}
+
+void Tfrm_artikelstammdaten::LeseArtikel(const QVariantList& key) {
+    tbl_artikeln->Param(QStringLiteral("partikel"), key.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : key.first());
+    tbl_artikeln->Open();
+    FolgeStueckliste();
+}
+
+bool Tfrm_artikelstammdaten::PosteArtikel() {
+    if (!Bearbeitet(tbl_artikeln))
+        return true;
+    if (!Poste(tbl_artikeln))
+        return false;
+    return true;
+}
+
+void Tfrm_artikelstammdaten::AktualisiereGrid(const QVariantList& key, int ersatz) { m_liste->Aktualisieren(key, ersatz); }
+
+void Tfrm_artikelstammdaten::ZeigeArtikel() {
+    const bool daten = tbl_artikeln->Active() && tbl_artikeln->RecNo() >= 0;
+    // Slot names of the article's size scheme.
+    int schema = -1;
+    if (daten && !tbl_artikeln->IsNull(QStringLiteral("ID_GS")))
+        schema = tbl_artikeln->AsInteger(QStringLiteral("ID_GS"));
+    const bool schemaOffen = qry_schemas->Active() && qry_schemas->Locate(QStringLiteral("ID_GS"), schema);
+    for (int i = 0; i < GroessenNamen.size(); ++i)
+        GroessenNamen[i]->setText(schemaOffen && schema >= 0 ? qry_schemas->AsString(QStringLiteral("Bez%1").arg(i + 1))
+                                                             : QString());
+    // The till button preview.
+    const QString text2 = ed_buttontext2->text();
+    btn_farbe->setText(text2.trimmed().isEmpty() ? ed_buttontext1->text()
+                                                 : ed_buttontext1->text() + QStringLiteral("\n\r") + text2);
+    const QVariant farbe = daten ? tbl_artikeln->Value(QStringLiteral("ButtonFarbe")) : QVariant();
+    const QRgb bgr = farbe.isNull() ? 0xC0C0C0 : static_cast<QRgb>(farbe.toLongLong());
+    // Stored as the colour value of the old program: blue in the high byte. A style sheet costs a restyle:
+    // set only when the colour changes.
+    const QString stil = QStringLiteral("background-color: %1").arg(QColor(qBlue(bgr), qGreen(bgr), qRed(bgr)).name());
+    if (btn_farbe->styleSheet() != stil)
+        btn_farbe->setStyleSheet(stil);
+}
+
+void Tfrm_artikelstammdaten::ShowArtikelSprache(int sprache) {
+    if (sprache < 0 || sprache > 4)
+        return;
+    if (!m_zeigtFormular && Bearbeitet(tbl_artikeln) && !PosteArtikel())
+        return;
+    m_sprache = sprache;
+    for (int i = 0; i < NamenFelder.size(); ++i)
+        NamenFelder[i]->setVisible(i == sprache);
+    if (!SprachKnoepfe[sprache]->isChecked())
+        SprachKnoepfe[sprache]->setChecked(true);
+    m_artikelFelder->Umbinden(me_anschrift_firma,
+                              QStringLiteral("Beschreibung_AR") + QLatin1String(kSprachFelder[sprache]));
+}
+
+void Tfrm_artikelstammdaten::Positioniere(const QString& artikel) {
+    const QString nummer = artikel.trimmed();
+    if (nummer.isEmpty())
+        return;
+    const int row = m_artikel->RowOfKey({nummer});
+    if (row >= 0)
+        gr_artikeln->SelectRow(row);
+}
+
+// ---- Pages ----
+
+TDataSet* Tfrm_artikelstammdaten::SeitenTabelle() const {
+    QWidget* seite = pc_artikeln->currentWidget();
+    if (seite == ts_artikelgruppen)
+        return tbl_artikelgruppen;
+    if (seite == ts_stuecklisten)
+        return tbl_stuecklisten;
+    if (seite == ts_groessenschemas)
+        return tbl_groessenschemas;
+    if (seite == ts_preiskalkulation)
+        return nullptr;
+    return tbl_artikeln;
+}
+
+void Tfrm_artikelstammdaten::ZeigeGrids() {
+    QWidget* seite = pc_artikeln->currentWidget();
+    const bool artikelGrid = seite == ts_artikeln || seite == ts_zusatzdaten || seite == ts_lagerchronologie ||
+                             seite == ts_stuecklisten;
+    gr_artikeln->setVisible(artikelGrid);
+    lbl_mindestbestand->setVisible(artikelGrid);
+    gr_artikelgruppen->setVisible(seite == ts_artikelgruppen);
+    gr_groessenschemas->setVisible(seite == ts_groessenschemas);
+}
+
+void Tfrm_artikelstammdaten::pc_artikelnChange() {
+    PosteOderVerwirf(tbl_stuecklisten);
+    tbl_stuecklisten->Close();
+    PosteOderVerwirf(tbl_groessenschemas);
+    tbl_groessenschemas->Close();
+    qry_schemas->Close();
+    for (QWidget* w : {static_cast<QWidget*>(ed_artikelsuche), static_cast<QWidget*>(ed_artikelgruppe),
+                       static_cast<QWidget*>(btn_alle), pnl_filter})
+        w->setEnabled(false);
+    QWidget* seite = pc_artikeln->currentWidget();
+    pnl_sprachen->setVisible(seite == ts_artikeln);
+    auto suche = [this] {
+        for (QWidget* w : {static_cast<QWidget*>(ed_artikelsuche), static_cast<QWidget*>(ed_artikelgruppe),
+                           static_cast<QWidget*>(btn_alle), pnl_filter})
+            w->setEnabled(true);
+        LadeGruppenliste();
+    };
+    if (seite == ts_artikeln || seite == ts_zusatzdaten || seite == ts_lagerchronologie) {
+        btn_neu->setText(QStringLiteral("neuer Artikel"));
+        btn_loeschen->setText(QStringLiteral("Artikel löschen"));
+        suche();
+        LadeSchemaliste();
+    } else if (seite == ts_artikelgruppen) {
+        btn_neu->setText(QStringLiteral("neue Gruppe"));
+        btn_loeschen->setText(QStringLiteral("Gruppe löschen"));
+    } else if (seite == ts_stuecklisten) {
+        btn_neu->setText(QStringLiteral("neuer Stl.Artikel"));
+        btn_loeschen->setText(QStringLiteral("Stl.Artikel lösch."));
+        suche();
+        FolgeStueckliste();
+    } else if (seite == ts_groessenschemas) {
+        btn_neu->setText(QStringLiteral("neues Schema"));
+        btn_loeschen->setText(QStringLiteral("Schema löschen"));
+        tbl_groessenschemas->SetSort(QStringLiteral("ID_GS"));
+        tbl_groessenschemas->Open();
+    }
+    btn_uebernehmen->setText(QStringLiteral("Übernehmen"));
+    btn_cancel->setText(QStringLiteral("Abbrechen"));
+    ZeigeGrids();
+}
+
+void Tfrm_artikelstammdaten::FolgeStueckliste() {
+    if (pc_artikeln->currentWidget() != ts_stuecklisten)
+        return;
+    if (Bearbeitet(tbl_stuecklisten))
+        tbl_stuecklisten->Cancel();
+    tbl_stuecklisten->Close();
+    tbl_stuecklisten->SetSQL(StuecklistenSql());
+    const bool artikel = tbl_artikeln->Active() && !tbl_artikeln->IsEmpty() && tbl_artikeln->State() != dsInsert;
+    tbl_stuecklisten->Param(QStringLiteral("partikel"),
+                            artikel ? tbl_artikeln->Value(QStringLiteral("Artikel")) : QVariant(QMetaType::fromType<QString>()));
+    tbl_stuecklisten->Open();
+}
+
+// ---- Buttons ----
+
+void Tfrm_artikelstammdaten::btn_neuClick() {
+    QWidget* seite = pc_artikeln->currentWidget();
+    if (seite == ts_zusatzdaten)
+        return ShowMessage(kWechselnZuArtikeldaten);
+    TDataSet* tabelle = SeitenTabelle();
+    if (tabelle == tbl_artikeln) {
+        if (!tbl_artikeln->Active())
+            return;
+        if (!PosteArtikel())
+            return;
+        btn_alleClick();
+        if (Bearbeitet(tbl_artikelgruppen))
+            tbl_artikelgruppen->Cancel();
+        try {
+            tbl_artikelgruppen->First();
+        } catch (const std::exception&) {
+        }
+        ShowArtikelSprache(0);
+        tbl_artikeln->Append();
+        m_artikelFelder->Lesen();
+        ed_nummer->setFocus();
+    } else if (tabelle == tbl_artikelgruppen) {
+        if (!tbl_artikelgruppen->Active())
+            return;
+        if (Bearbeitet(tbl_artikeln))
+            tbl_artikeln->Cancel();
+        tbl_artikelgruppen->Append();
+        if (cb_artikelgruppeauto->isChecked())
+            tbl_artikelgruppen->SetValue(QStringLiteral("Artikelgruppe"), NaechsteArtikelgruppe(tbl_artikelgruppen->Database()));
+        m_gruppenFelder->Lesen();
+        if (cb_artikelgruppeauto->isChecked()) {
+            ed_gruppenname->setFocus();
+        } else {
+            ed_gruppennummer->setFocus();
+        }
+    } else if (tabelle == tbl_stuecklisten) {
+        if (!tbl_stuecklisten->Active())
+            return;
+        tbl_stuecklisten->Append();
+        m_stlFelder->Lesen();
+        ed_subartikel->setFocus();
+    } else if (tabelle == tbl_groessenschemas) {
+        if (!tbl_groessenschemas->Active())
+            return;
+        tbl_groessenschemas->Append();
+        m_schemaFelder->Lesen();
+        ed_id_gs->setFocus();
+    }
+}
+
+void Tfrm_artikelstammdaten::btn_uebernehmenClick() {
+    TDataSet* tabelle = SeitenTabelle();
+    if (!tabelle)
+        return;
+    if (tabelle == tbl_artikeln) {
+        if (!Bearbeitet(tbl_artikeln))
+            return;
+        if (!PosteArtikel())
+            return;
+        AktualisiereGrid({tbl_artikeln->Value(QStringLiteral("Artikel"))});
+    } else if (Bearbeitet(tabelle)) {
+        if (!Poste(tabelle))
+            return;
+    }
+    btn_neu->setFocus();
+}
+
+void Tfrm_artikelstammdaten::btn_loeschenClick() {
+    QWidget* seite = pc_artikeln->currentWidget();
+    if (seite == ts_zusatzdaten)
+        return ShowMessage(kWechselnZuArtikeldaten);
+    TDataSet* tabelle = SeitenTabelle();
+    if (tabelle == tbl_artikeln) {
+        if (!tbl_artikeln->Active() || (tbl_artikeln->IsEmpty() && tbl_artikeln->State() != dsInsert))
+            return;
+        if (!Session().UserRights[brArtikeldaten])
+            return ShowMessage(kMeldungKeinRechtArtikel);
+        if (MessageDlg(kFrageArtikelLoeschen, mtConfirmation, mbYesNo) != mrYes)
+            return;
+        if (tbl_artikeln->State() == dsInsert) {
+            tbl_artikeln->Cancel();
+            return;
+        }
+        try {
+            tbl_artikeln->Delete();
+        } catch (const EAbort&) {
+            return;
+        }
+        AktualisiereGrid({});
+    } else if (tabelle == tbl_artikelgruppen) {
+        if (!tbl_artikelgruppen->Active() || tbl_artikelgruppen->IsEmpty())
+            return;
+        if (!ArtikelgruppeLoeschbar(*tbl_artikelgruppen, Session().UserRights[brArtikeldaten], tbl_artikelgruppen->Database()))
+            return;
+        if (MessageDlg(kFrageArtikelgruppeLoeschen, mtConfirmation, mbYesNo) != mrYes)
+            return;
+        tbl_artikelgruppen->Delete();
+        LadeGruppenliste();
+        LadeGruppenauswahl();
+    } else if (tabelle == tbl_stuecklisten) {
+        if (!tbl_stuecklisten->Active() || tbl_stuecklisten->IsEmpty())
+            return;
+        if (MessageDlg(kFrageStuecklisteLoeschen, mtConfirmation, mbYesNo) != mrYes)
+            return;
+        try {
+            tbl_stuecklisten->Delete();
+        } catch (const EAbort&) {
+        }
+    } else if (tabelle == tbl_groessenschemas) {
+        if (!tbl_groessenschemas->Active() || tbl_groessenschemas->IsEmpty())
+            return;
+        if (MessageDlg(kFrageSchemaLoeschen, mtConfirmation, mbYesNo) != mrYes)
+            return;
+        try {
+            tbl_groessenschemas->Delete();
+        } catch (const EAbort&) {
+        }
+    }
+}
+
+void Tfrm_artikelstammdaten::btn_cancelClick() {
+    TDataSet* tabelle = SeitenTabelle();
+    if (tabelle && tabelle->Active())
+        tabelle->Cancel();
+}
+
+void Tfrm_artikelstammdaten::btn_closeClick() { close(); }
+
+void Tfrm_artikelstammdaten::btn_helpClick() { OpenStammdatenHilfe(); }
+
+void Tfrm_artikelstammdaten::NochNichtVerfuegbar() { ShowMessage(kNichtVerfuegbar); }
+
+void Tfrm_artikelstammdaten::nav_datenClick(int knopf) {
+    TDataSet* tabelle = SeitenTabelle();
+    if (!tabelle || !tabelle->Active())
+        return;
+    if (tabelle == tbl_artikeln) {
+        const int n = m_artikel->RowCount();
+        const int aktuell = gr_artikeln->CurrentRow();
+        switch (knopf) {
+        case TDatenNavigator::nbFirst: return gr_artikeln->SelectRow(n > 0 ? 0 : -1);
+        case TDatenNavigator::nbPrior: return gr_artikeln->SelectRow(std::max(0, aktuell - 1));
+        case TDatenNavigator::nbNext: return gr_artikeln->SelectRow(std::min(n - 1, aktuell + 1));
+        case TDatenNavigator::nbLast: return gr_artikeln->SelectRow(n - 1);
+        case TDatenNavigator::nbInsert:
+            if (PosteArtikel()) {
+                tbl_artikeln->Append();
+                m_artikelFelder->Lesen();
+            }
+            return;
+        case TDatenNavigator::nbRefresh:
+            if (PosteArtikel())
+                AktualisiereGrid(gr_artikeln->CurrentKey());
+            return;
+        default: break;
+        }
+    } else {
+        switch (knopf) {
+        case TDatenNavigator::nbFirst: return tabelle->First();
+        case TDatenNavigator::nbPrior: return tabelle->Prior();
+        case TDatenNavigator::nbNext: return tabelle->Next();
+        case TDatenNavigator::nbLast: return tabelle->Last();
+        case TDatenNavigator::nbInsert:
+            tabelle->Append();
+            for (TFeldBindung* f : {m_gruppenFelder, m_stlFelder, m_schemaFelder})
+                f->Lesen();
+            return;
+        case TDatenNavigator::nbRefresh:
+            if (Poste(tabelle))
+                tabelle->Refresh();
+            return;
+        default: break;
+        }
+    }
+    switch (knopf) {
+    case TDatenNavigator::nbDelete: return btn_loeschenClick();
+    case TDatenNavigator::nbEdit:
+        if (!tabelle->IsEmpty())
+            tabelle->Edit();
+        return;
+    case TDatenNavigator::nbPost: return btn_uebernehmenClick();
+    case TDatenNavigator::nbCancel: return btn_cancelClick();
+    case TDatenNavigator::nbKopieren: {
+        if (tabelle->IsEmpty() || MessageDlg(kFrageKopieren, mtConfirmation, mbOKCancel) != mrOk)
+            return;
+        if (tabelle == tbl_artikeln) {
+            if (!PosteArtikel())
+                return;
+            ArtikelKopieren(*tbl_artikeln);
+            m_artikelFelder->Lesen();
+            ed_nummer->setFocus();
+        } else {
+            if (!Poste(tabelle))
+                return;
+            KopiereDatensatz(*tabelle);
+            if (tabelle == tbl_artikelgruppen) {
+                m_gruppenFelder->Lesen();
+                ed_gruppennummer->setFocus();
+            }
+        }
+        return;
+    }
+    default: return;
+    }
+}
+
+// ---- Search ----
+
+void Tfrm_artikelstammdaten::SetzeFilter(const QString& where, const QVariantMap& params) {
+    if (!PosteArtikel())
+        return;
+    // A new filter starts at its first row.
+    try {
+        m_artikel->SetFilter(where, params);
+        AktualisiereGrid({}, 0);
+    } catch (const std::exception&) {
+        // A filter the database refuses switches the filter off.
+        m_artikel->SetFilter(QString());
+        AktualisiereGrid({}, 0);
+    }
+}
+
+void Tfrm_artikelstammdaten::btn_artikelsucheClick() {
+    if (!tbl_artikeln->Active() || ed_artikelgruppe->count() == 0)
+        return;
+    QVariantMap params;
+    const QString where =
+        GruppenSuchFilter(QStringLiteral("Artikelgruppe"), m_liste->GewaehlteGruppe(), ed_artikelsuche->text(), params, m_artikel->Database());
+    SetzeFilter(where, params);
+}
+
+void Tfrm_artikelstammdaten::btn_alleClick() {
+    m_liste->Zuruecksetzen();
+    if (!m_artikel->Filter().isEmpty())
+        SetzeFilter(QString(), {});
+}
+
+void Tfrm_artikelstammdaten::BuchstabeClick(int tag) { m_liste->Buchstabe(tag); }
+
+void Tfrm_artikelstammdaten::btn_filterClick() {
+    btn_alleClick();
+    QString where;
+    QVariantMap params;
+    if (DatenFiltern(this, SchemaColumns(QStringLiteral("Artikelstamm")), where, params))
+        SetzeFilter(where, params);
+}
+
+void Tfrm_artikelstammdaten::btn_eancodesucheClick() {
+    if (!tbl_artikeln->Active())
+        return;
+    Session().SelectedCode.clear();
+    {
+        Tfrm_eansuchen dialog(this);
+        dialog.exec();
+    }
+    const QString code = Session().SelectedCode;
+    if (code.isEmpty())
+        return;
+    QVariantMap params;
+    const QString where = ArtikelEanFilter(code, params);
+    SetzeFilter(where, params);
+}
+
+// ---- Field exits ----
+
+void Tfrm_artikelstammdaten::ed_nameExit() {
+    if (!Bearbeitet(tbl_artikeln))
+        return;
+    ArtikelSuchbegriffVortragen(*tbl_artikeln, rg_suchbegriff->ItemIndex(), true);
+    m_artikelFelder->Lesen();
+}
+
+void Tfrm_artikelstammdaten::ed_nummerExit() {
+    if (!Bearbeitet(tbl_artikeln))
+        return;
+    ArtikelSuchbegriffVortragen(*tbl_artikeln, rg_suchbegriff->ItemIndex(), false);
+    m_artikelFelder->Lesen();
+}
+
+void Tfrm_artikelstammdaten::DBEdit4Exit() {
+    if (tbl_artikeln->State() != dsInsert)
+        return;
+    ArtikelPreiseVortragen(*tbl_artikeln);
+    m_artikelFelder->Lesen();
+}
+
+void Tfrm_artikelstammdaten::ed_lieferant1Exit() {
+    if (!Bearbeitet(tbl_artikeln))
+        return;
+    ArtikelLieferantVortragen(*tbl_artikeln, 1, tbl_artikeln->Database());
+    m_artikelFelder->Lesen();
+}
+
+void Tfrm_artikelstammdaten::ed_lieferant2Exit() {
+    if (!Bearbeitet(tbl_artikeln))
+        return;
+    ArtikelLieferantVortragen(*tbl_artikeln, 2, tbl_artikeln->Database());
+    m_artikelFelder->Lesen();
+}
+
+void Tfrm_artikelstammdaten::rg_preisartClick() {
+    WriteArtikelPreisart(static_cast<quint8>(rg_preisart->ItemIndex()));
+    Session().CurrentPreisart = ReadArtikelPreisart();
+    if (!m_zeigtFormular)
+        ShowMessage(QStringLiteral("Hinweis:\rDiese Einstellung gilt für alle Artikel!\r\r"
+                                   "ACHTUNG:Bei Kassennutzung nur Bruttopreise verwenden!"));
+}
+
+void Tfrm_artikelstammdaten::cb_lagerchronologieClick() {
+    StoreLagerchronologieEnabled(cb_lagerchronologie->isChecked() ? 1 : 0);
+    Session().LagerchronologieEnabled = cb_lagerchronologie->isChecked();
+    ed_lagerbestand->setReadOnly(Session().LagerorteAktiv || Session().LagerchronologieEnabled);
+    btn_rechnerlager->setEnabled(!ed_lagerbestand->isReadOnly());
+    btn_lagerorte->setEnabled(Session().LagerorteAktiv && !Session().LagerchronologieEnabled);
+    btn_hinzu->setEnabled(Session().LagerchronologieEnabled);
+    btn_weg->setEnabled(Session().LagerchronologieEnabled);
+}
+
+// ---- Hand-over ----
+
+void Tfrm_artikelstammdaten::btn_uebergebenClick() {
+    if (!tbl_artikeln->Active() || (tbl_artikeln->IsEmpty() && tbl_artikeln->State() != dsInsert))
+        return;
+    if (Bearbeitet(tbl_artikeln)) {
+        if (!Session().UserRights[brArtikeldaten]) {
+            ShowMessage(kMeldungKeinRechtArtikel + QStringLiteral("\r\rÄnderungen wurden zurückgesetzt!"));
+            tbl_artikeln->Cancel();
+            return;
+        }
+        if (!PosteArtikel())
+            return;
+        AktualisiereGrid({tbl_artikeln->Value(QStringLiteral("Artikel"))});
+    }
+    if (tbl_artikeln->IsEmpty())
+        return;
+    const TArtikelUebergabe artikel{tbl_artikeln->AsString(QStringLiteral("Artikel")),
+                                    tbl_artikeln->AsString(QStringLiteral("Name_AR"))};
+    if (UebergebeArtikel(Session().AufrufKontext, artikel) == TUebergabeErgebnis::Uebernommen)
+        close();
+}
+
+// ---- Keys and closing ----
+
+bool Tfrm_artikelstammdaten::FunktionsTaste(int key) {
+    if (key == Qt::Key_F6) {
+        btn_neuClick();
+    } else if (key == Qt::Key_F8) {
+        btn_uebernehmenClick();
+    } else if (key == Qt::Key_F4) {
+        if (tbl_artikeln->Active() && !tbl_artikeln->IsEmpty()) {
+            tbl_artikeln->Edit();
+            ed_eancode->setFocus();
+            ed_eancode->selectAll();
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void Tfrm_artikelstammdaten::Schliessen() {
+    Session().AufrufKontext = akKeiner;
+    PosteOderVerwirf(tbl_artikeln);
+    try {
+        CleanupLagerstamm(MainDb());
+    } catch (const std::exception&) {
+    }
+    PosteOderVerwirf(tbl_artikelgruppen);
+    PosteOderVerwirf(tbl_stuecklisten);
+    PosteOderVerwirf(tbl_groessenschemas);
+    Session().CurrentPreisart = static_cast<quint8>(std::max(0, rg_preisart->ItemIndex()));
+    Session().LagerchronologieEnabled = cb_lagerchronologie->isChecked();
+    for (TDataSet* ds : {tbl_artikeln, tbl_artikelgruppen, mt_artikelgruppen, tbl_stuecklisten, tbl_groessenschemas, qry_schemas})
+        ds->Close();
+    SpeicherEinstellungen();
+    // The restaurant till is built anew at its next opening, so it takes the changed articles; one that is on
+    // screen is left alone.
+    QWidget* gastro = qobject_cast<QWidget*>(Instance(QStringLiteral("frm_barverkauf_g")));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!gastro && w->objectName() == QLatin1String("frm_barverkauf_g"))
+            gastro = w;
+    if (gastro && !gastro->isVisible())
+        gastro->deleteLater();
+}
+
+void Tfrm_artikelstammdaten::SpeicherEinstellungen() { fs_artikelstammdaten->Save(); }
+
+Tfrm_artikelstammdaten* OeffneArtikelstamm(TAufrufKontext code, const QString& artikel) {
+    Session().AufrufKontext = code;
+    auto* form = new Tfrm_artikelstammdaten();
+    form->btn_uebergeben->setVisible(code != akKeiner);
+    form->show();
+    form->Positioniere(artikel);
+    return form;
+}

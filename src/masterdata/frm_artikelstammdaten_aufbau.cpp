@@ -1,0 +1,832 @@
+// Construction of the article master: controls, layouts, bindings and connections. The handlers are in
+// frm_artikelstammdaten.cpp.
+#include "masterdata/frm_artikelstammdaten.h"
+
+#include "core/data/database.h"
+#include "core/data/dataset.h"
+#include "core/data/sqlwindowmodel.h"
+#include "core/session.h"
+#include "core/ui/controls.h"
+#include "core/ui/datenbindung.h"
+#include "core/ui/fenstergrid.h"
+#include "core/ui/formstorage.h"
+#include "masterdata/artikelbilder.h"
+#include "masterdata/artikelnebentabellen.h"
+#include "masterdata/stammdatenliste.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+QString T(const char* text) { return QString::fromUtf8(text); }
+
+QWidget* Seite(QTabWidget* pc, const char* name, const char* caption) {
+    auto* w = new QWidget(pc);
+    w->setObjectName(QString::fromLatin1(name));
+    pc->addTab(w, T(caption));
+    return w;
+}
+
+// A label and its control in a form layout.
+template <class W>
+W* Zeile(QFormLayout* f, W* w, const char* caption) {
+    f->addRow(T(caption), w);
+    return w;
+}
+
+QLineEdit* Edit(QWidget* parent, const QString& name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+QString N(const char* stamm, int n) { return QString::fromLatin1(stamm) + QString::number(n); }
+} // namespace
+
+void Tfrm_artikelstammdaten::Aufbau() {
+    setObjectName(QStringLiteral("frm_artikelstammdaten"));
+    setWindowTitle(QStringLiteral("ARTIKELSTAMMDATEN"));
+    resize(1280, 800);
+
+    const QSqlDatabase db = MainDb();
+    m_artikel = new TSqlWindowModel(db, this);
+    m_artikel->SetTable(QStringLiteral("Artikelstamm"), {QStringLiteral("Artikel")});
+    m_artikel->SetSpalten({{QStringLiteral("Markierung"), QStringLiteral("M")},
+                           {QStringLiteral("Artikelgruppe"), QStringLiteral("AGR")},
+                           {QStringLiteral("Artikel"), QString()},
+                           {QStringLiteral("Name_AR"), QStringLiteral("Name")},
+                           {QStringLiteral("Lagerbestand"), QString()}});
+    m_artikel->SetZusatzfelder({QStringLiteral("Lagerfuehrung"), QStringLiteral("Mindestbestand")});
+    tbl_artikeln = new TDataSet(db, QStringLiteral("select * from Artikelstamm where Artikel = :partikel"), this);
+    tbl_artikeln->SetUpdateTable(QStringLiteral("Artikelstamm"), {QStringLiteral("Artikel")});
+    tbl_artikelgruppen = new TDataSet(db, QStringLiteral("select * from Artikelgruppen"), this);
+    tbl_artikelgruppen->SetUpdateTable(QStringLiteral("Artikelgruppen"), {QStringLiteral("Artikelgruppe")});
+    mt_artikelgruppen = new TDataSet(db, ArtikelgruppenAuswahlSql(), this);
+    tbl_stuecklisten = new TDataSet(db, this);
+    tbl_stuecklisten->SetUpdateTable(QStringLiteral("Stuecklisten"));
+    tbl_groessenschemas = new TDataSet(db, QStringLiteral("select * from Groessenschemas"), this);
+    tbl_groessenschemas->SetUpdateTable(QStringLiteral("Groessenschemas"), {QStringLiteral("ID_GS")});
+    qry_schemas = new TDataSet(db, this);
+
+    auto* splitter = new QSplitter(this);
+    splitter->addWidget(BaueSuche());
+    auto* rechts = new QWidget(splitter);
+    auto* rl = new QVBoxLayout(rechts);
+    rl->setContentsMargins(0, 0, 0, 0);
+    pc_artikeln = Named<QTabWidget>(rechts, "pc_artikeln");
+    ts_artikeln = Seite(pc_artikeln, "ts_artikeln", "Artikeldaten");
+    ts_zusatzdaten = Seite(pc_artikeln, "ts_zusatzdaten", "Größen Lagerbestand ");
+    ts_lagerchronologie = Seite(pc_artikeln, "ts_lagerchronologie", "Lagerchronologie");
+    ts_artikelgruppen = Seite(pc_artikeln, "ts_artikelgruppen", "Artikelgruppen");
+    ts_stuecklisten = Seite(pc_artikeln, "ts_stuecklisten", "Stückliste zu Artikel");
+    ts_groessenschemas = Seite(pc_artikeln, "ts_groessenschemas", "Größenschemas");
+    ts_preiskalkulation = Seite(pc_artikeln, "ts_preiskalkulation", "Preiskalkulation");
+    BaueArtikelseite();
+    BaueGroessen();
+    BaueLagerchronologie();
+    BaueGruppen();
+    BaueStuecklisten();
+    BaueSchemas();
+    BauePreiskalkulation();
+    rl->addWidget(pc_artikeln, 1);
+
+    pnl_sprachen = Named<QWidget>(rechts, "pnl_sprachen");
+    auto* sl = new QHBoxLayout(pnl_sprachen);
+    sl->setContentsMargins(0, 0, 0, 0);
+    const struct {
+        const char* name;
+        const char* caption;
+    } sprachen[] = {{"btn_deutsch", "Deutsch"}, {"btn_englisch", "Englisch"}, {"btn_franzoesisch", "Französisch"},
+                    {"btn_spanisch", "Spanisch"}, {"btn_frei", "Frei"}};
+    for (const auto& s : sprachen) {
+        QPushButton* b = MakeButton(pnl_sprachen, s.name, T(s.caption));
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        sl->addWidget(b);
+        SprachKnoepfe << b;
+    }
+    sl->addStretch();
+    rl->addWidget(pnl_sprachen);
+    splitter->addWidget(rechts);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
+
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(splitter, 1);
+    root->addWidget(BaueKnoepfe());
+
+    // Stored settings of this workstation.
+    fs_artikelstammdaten = new TFormStorage(this, QStringLiteral("fs_artikelstammdaten"));
+    QStringList props{QStringLiteral("cb_artikelgruppeauto.checked"), QStringLiteral("ed_erloeskontoinland.text"),
+                      QStringLiteral("ed_erloeskontoausland.text"), QStringLiteral("ed_erloeskontoeu.text"),
+                      QStringLiteral("rg_suchbegriff.itemIndex"), QStringLiteral("me_einheiten.plainText"),
+                      QStringLiteral("cb_autoean13.checked"), QStringLiteral("cb_sicherheitsabfrage.checked"),
+                      QStringLiteral("cb_anzeigen.checked")};
+    for (int i = 1; i <= 5; ++i)
+        props << QStringLiteral("ed_sonstiges%1.text").arg(i);
+    for (int k = 1; k <= 10; ++k) {
+        props << QStringLiteral("ed_preiskalk%1.text").arg(k);
+        for (int p = 1; p <= 6; ++p)
+            props << QStringLiteral("ed_kalk%1_preis%2.text").arg(k).arg(p);
+    }
+    fs_artikelstammdaten->StoredProps = props;
+    if (Session().CommandLineIniMode)
+        ApplyIniPlacement(this);
+
+    BindeFelder();
+    Verbinde();
+    EnterWechseltFeld(this);
+}
+
+QWidget* Tfrm_artikelstammdaten::BaueSuche() {
+    m_liste = new TStammdatenListe(this, m_artikel,
+                                   {"ed_artikelsuche", "Suchbegriff", "ed_artikelgruppe", "Artikelgr. wählen", "btn_alle",
+                                    "gr_artikeln"});
+    ed_artikelsuche = m_liste->Suche;
+    ed_artikelgruppe = m_liste->Gruppe;
+    btn_alle = m_liste->Alle;
+    btn_filter = m_liste->Filter;
+    pnl_filter = m_liste->Buchstabenleiste;
+    Buchstaben = m_liste->Buchstaben;
+    gr_artikeln = m_liste->Grid;
+    btn_eancodesuche = MakeButton(m_liste->Widget, "btn_eancodesuche", QStringLiteral("EAN-Suche"));
+    m_liste->Grids->insertWidget(0, btn_eancodesuche);
+    gr_artikelgruppen = Named<TDatenGrid>(m_liste->Widget, "gr_artikelgruppen");
+    static_cast<TDatenGrid*>(gr_artikelgruppen)
+        ->SetDaten(tbl_artikelgruppen, {{QStringLiteral("Artikelgruppe"), QString()}, {QStringLiteral("Name_AG"), QStringLiteral("Name")}});
+    gr_groessenschemas = Named<TDatenGrid>(m_liste->Widget, "gr_groessenschemas");
+    static_cast<TDatenGrid*>(gr_groessenschemas)
+        ->SetDaten(tbl_groessenschemas, {{QStringLiteral("ID_GS"), QStringLiteral("ID")}, {QStringLiteral("Name_GS"), QStringLiteral("Bezeichnung")}});
+    m_liste->Grids->addWidget(gr_artikelgruppen, 1);
+    m_liste->Grids->addWidget(gr_groessenschemas, 1);
+    lbl_mindestbestand = MakeLabel(m_liste->Widget, "lbl_mindestbestand", QStringLiteral("Gelb = Mindesbestand\nwurde unterschritten"));
+    m_liste->Grids->addWidget(lbl_mindestbestand);
+    m_liste->Bearbeitet = [this] { return tbl_artikeln->State() == dsEdit || tbl_artikeln->State() == dsInsert; };
+    m_liste->Speichern = [this] { return PosteArtikel(); };
+    m_liste->Lesen = [this](const QVariantList& key) { LeseArtikel(key); };
+    return m_liste->Widget;
+}
+
+QWidget* Tfrm_artikelstammdaten::BaueArtikelseite() {
+    auto* l = new QVBoxLayout(ts_artikeln);
+    auto* kopf = new QGridLayout;
+    ed_nummer = MakeEdit(ts_artikeln, "ed_nummer");
+    ed_nummer->setMaxLength(15);
+    lcb_artikelgruppe = Named<QComboBox>(ts_artikeln, "lcb_artikelgruppe");
+    const char* namen[] = {"ed_name", "ed_name_e", "ed_name_f", "ed_name_s", "ed_name_n"};
+    auto* namenBox = new QWidget(ts_artikeln);
+    auto* nb = new QHBoxLayout(namenBox);
+    nb->setContentsMargins(0, 0, 0, 0);
+    for (const char* n : namen) {
+        QLineEdit* e = MakeEdit(namenBox, n);
+        e->setMaxLength(50);
+        nb->addWidget(e);
+        NamenFelder << e;
+    }
+    ed_name = NamenFelder.first();
+    me_anschrift_firma = Named<QTextEdit>(ts_artikeln, "me_anschrift_firma");
+    me_anschrift_firma->setMaximumHeight(90);
+    ed_mwst = Named<QComboBox>(ts_artikeln, "ed_mwst");
+    for (int k = 1; k <= 4; ++k)
+        ed_mwst->addItem(QString::number(k), k);
+    ed_einheit = MakeCombo(ts_artikeln, "ed_einheit");
+    ed_einheit->lineEdit()->setMaxLength(10);
+    ed_suchbegriff = MakeEdit(ts_artikeln, "ed_suchbegriff");
+    ed_suchbegriff->setMaxLength(20);
+    cb_bullets = Named<QComboBox>(ts_artikeln, "cb_bullets");
+    cb_bullets->addItem(QString(), 0);
+    for (int m = 1; m <= 8; ++m)
+        cb_bullets->addItem(MarkierungsBild(m), QString(), m);
+    ed_anlagedatum = MakeEdit(ts_artikeln, "ed_anlagedatum");
+    ed_benutzerdatum = MakeEdit(ts_artikeln, "ed_benutzerdatum");
+
+    kopf->addWidget(new QLabel(T("Artikel Nr."), ts_artikeln), 0, 0);
+    kopf->addWidget(ed_nummer, 0, 1);
+    kopf->addWidget(new QLabel(T("Artikelgruppe"), ts_artikeln), 0, 2);
+    kopf->addWidget(lcb_artikelgruppe, 0, 3);
+    kopf->addWidget(new QLabel(T("Name"), ts_artikeln), 1, 0);
+    kopf->addWidget(namenBox, 1, 1, 1, 3);
+    kopf->addWidget(new QLabel(T("Beschreibung"), ts_artikeln), 2, 0);
+    kopf->addWidget(me_anschrift_firma, 2, 1, 1, 3);
+    kopf->addWidget(new QLabel(T("MWST"), ts_artikeln), 3, 0);
+    kopf->addWidget(ed_mwst, 3, 1);
+    kopf->addWidget(new QLabel(T("Einheit"), ts_artikeln), 3, 2);
+    kopf->addWidget(ed_einheit, 3, 3);
+    kopf->addWidget(new QLabel(T("Suchbegriff"), ts_artikeln), 4, 0);
+    kopf->addWidget(ed_suchbegriff, 4, 1);
+    kopf->addWidget(new QLabel(T("Mark."), ts_artikeln), 4, 2);
+    kopf->addWidget(cb_bullets, 4, 3);
+    kopf->addWidget(new QLabel(T("Anlage"), ts_artikeln), 5, 0);
+    kopf->addWidget(ed_anlagedatum, 5, 1);
+    kopf->addWidget(new QLabel(T("geänd."), ts_artikeln), 5, 2);
+    kopf->addWidget(ed_benutzerdatum, 5, 3);
+    l->addLayout(kopf);
+
+    auto* preise = new QGridLayout;
+    for (int i = 1; i <= 6; ++i) {
+        QLineEdit* e = Edit(ts_artikeln, i == 1 ? QStringLiteral("DBEdit4") : N("ed_preis", i));
+        PreisFelder << e;
+        preise->addWidget(new QLabel(QStringLiteral("Preis %1").arg(i), ts_artikeln), (i - 1) / 3 * 2, (i - 1) % 3);
+        preise->addWidget(e, (i - 1) / 3 * 2 + 1, (i - 1) % 3);
+    }
+    DBEdit4 = PreisFelder.first();
+    ed_einkaufspreis = MakeEdit(ts_artikeln, "ed_einkaufspreis");
+    preise->addWidget(new QLabel(T("Einkaufspreis"), ts_artikeln), 0, 3);
+    preise->addWidget(ed_einkaufspreis, 1, 3);
+    rg_preisart = Named<TRadioGroup>(ts_artikeln, "rg_preisart", QString(), QStringList{T("Netto"), T("Brutto")});
+    rg_preisart->setToolTip(T("Preise als Brutto- oder Nettopreise festlegen"));
+    preise->addWidget(rg_preisart, 2, 3, 2, 1);
+    l->addLayout(preise);
+    l->addWidget(BaueDetails(), 1);
+    return ts_artikeln;
+}
+
+QWidget* Tfrm_artikelstammdaten::BaueDetails() {
+    pc_details = Named<QTabWidget>(ts_artikeln, "pc_details");
+
+    // Stock
+    ts_lagerbestand = Seite(pc_details, "ts_lagerbestand", "Lagerbestand");
+    auto* ll = new QVBoxLayout(ts_lagerbestand);
+    pc_lager = Named<QTabWidget>(ts_lagerbestand, "pc_lager");
+    ll->addWidget(pc_lager);
+    ts_einstellungen = Seite(pc_lager, "ts_einstellungen", "Einstellungen");
+    {
+        auto* g = new QGridLayout(ts_einstellungen);
+        ed_lagerbestand = MakeEdit(ts_einstellungen, "ed_lagerbestand");
+        btn_rechnerlager = MakeButton(ts_einstellungen, "btn_rechnerlager", T("…"));
+        ed_mindestbestand = MakeEdit(ts_einstellungen, "ed_mindestbestand");
+        ed_lagerort = MakeEdit(ts_einstellungen, "ed_lagerort");
+        ed_lagerort->setMaxLength(100);
+        cb_lagerfuehrung = MakeCheck(ts_einstellungen, "cb_lagerfuehrung", T("Lagerführung"));
+        cb_aktiv = MakeCheck(ts_einstellungen, "cb_aktiv", T("Artikel ist aktiv"));
+        ed_eancode = MakeEdit(ts_einstellungen, "ed_eancode");
+        ed_eancode->setMaxLength(50);
+        cb_autoean13 = MakeCheck(ts_einstellungen, "cb_autoean13", T("aut.EAN-13"));
+        cb_autoean13->setToolTip(
+            T("Neue Artikel erhalten einen EAN-13 Code aus dem Präfix der Artikel-Etiketten (Vorgabe 4300000). "
+              "Für Codes, die nur im eigenen Geschäft gelten, ist ein Präfix von 20 bis 29 vorgesehen."));
+        btn_etikette = MakeButton(ts_einstellungen, "btn_etikette", T("Etikette"));
+        ed_bestellanzahl = MakeEdit(ts_einstellungen, "ed_bestellanzahl");
+        btn_lagerorte = MakeButton(ts_einstellungen, "btn_lagerorte", T("Lagerorte"));
+        g->addWidget(new QLabel(T("Lagerbestand"), ts_einstellungen), 0, 0);
+        g->addWidget(ed_lagerbestand, 0, 1);
+        g->addWidget(btn_rechnerlager, 0, 2);
+        g->addWidget(new QLabel(T("Mindestbestand"), ts_einstellungen), 1, 0);
+        g->addWidget(ed_mindestbestand, 1, 1);
+        g->addWidget(new QLabel(T("Lagerort"), ts_einstellungen), 2, 0);
+        g->addWidget(ed_lagerort, 2, 1, 1, 2);
+        g->addWidget(cb_lagerfuehrung, 3, 0);
+        g->addWidget(cb_aktiv, 3, 1);
+        g->addWidget(new QLabel(T("Barcode"), ts_einstellungen), 4, 0);
+        g->addWidget(ed_eancode, 4, 1);
+        g->addWidget(cb_autoean13, 4, 2);
+        g->addWidget(btn_etikette, 4, 3);
+        g->addWidget(new QLabel(T("Bestellanzahl"), ts_einstellungen), 5, 0);
+        g->addWidget(ed_bestellanzahl, 5, 1);
+        g->addWidget(new QLabel(T("Stück"), ts_einstellungen), 5, 2);
+        auto* mengen = new QHBoxLayout;
+        for (const char* m : {"M1", "M2", "M3", "M4", "M5", "M10"}) {
+            QPushButton* b = MakeButton(ts_einstellungen, m, QString::fromLatin1(m + 1));
+            b->setCheckable(true);
+            b->setAutoExclusive(true);
+            mengen->addWidget(b);
+            MengenKnoepfe << b;
+        }
+        g->addLayout(mengen, 6, 0, 1, 3);
+        g->addWidget(btn_lagerorte, 6, 3);
+        g->setRowStretch(7, 1);
+    }
+    ts_grossgebinde = Seite(pc_lager, "ts_grossgebinde", "Großgebinde für Gastrokasse");
+    {
+        auto* g = new QGridLayout(ts_grossgebinde);
+        g->addWidget(new QLabel(T("Großgebindeartikel:\nz.B. 50 L Fass Bier"), ts_grossgebinde), 0, 1);
+        g->addWidget(new QLabel(T("Umrechnung  Einheit:\nz.B. 0,5 Bier = 0,01 von 50 L Fass"), ts_grossgebinde), 0, 2);
+        g->addWidget(new QLabel(T("Lager abbuchen von Artikel"), ts_grossgebinde), 1, 1);
+        g->addWidget(new QLabel(T("Anteil von EH"), ts_grossgebinde), 1, 2);
+        for (int i = 1; i <= 5; ++i) {
+            QLineEdit* a = Edit(ts_grossgebinde, N("ed_sammelartikel", i));
+            QLineEdit* u = Edit(ts_grossgebinde, N("ed_sammelumrechnung", i));
+            a->setMaxLength(50);
+            SammelArtikelFelder << a;
+            SammelUmrechnungFelder << u;
+            g->addWidget(new QLabel(QStringLiteral("Artikel %1").arg(i), ts_grossgebinde), i + 1, 0);
+            g->addWidget(a, i + 1, 1);
+            g->addWidget(u, i + 1, 2);
+        }
+        g->setRowStretch(7, 1);
+    }
+
+    // Quantity discounts
+    ts_mengenrabatt = Seite(pc_details, "ts_mengenrabatt", "Mengenrabatt");
+    {
+        auto* g = new QGridLayout(ts_mengenrabatt);
+        for (int i = 1; i <= 3; ++i) {
+            auto* box = new QGroupBox(QStringLiteral("Nachlaß %1").arg(i), ts_mengenrabatt);
+            auto* f = new QFormLayout(box);
+            QLineEdit* m = Edit(box, N("ed_menge_verminderung", i));
+            QLineEdit* b = Edit(box, N("ed_betrag_verminderung", i));
+            f->addRow(T("Menge >="), m);
+            auto* pz = new QHBoxLayout;
+            pz->addWidget(b);
+            pz->addWidget(new QLabel(QStringLiteral("%"), box));
+            f->addRow(T("Prozente"), pz);
+            MengeVerminderungFelder << m;
+            BetragVerminderungFelder << b;
+            g->addWidget(box, 0, i - 1);
+        }
+        g->setRowStretch(1, 1);
+    }
+
+    // Cash discount and discount
+    ts_skonto = Seite(pc_details, "ts_skonto", "Skonto/Rabatt");
+    {
+        auto* v = new QVBoxLayout(ts_skonto);
+        cb_skontofaehig = MakeCheck(ts_skonto, "cb_skontofaehig", T("Skontofähig"));
+        cb_rabattfaehig = MakeCheck(ts_skonto, "cb_rabattfaehig", T("Rabattfähig"));
+        cb_gebraucht = MakeCheck(ts_skonto, "cb_gebraucht", T("gebrauchter Artikel"));
+        QLabel* hinweis = MakeLabel(ts_skonto, "lbl_differenzbesteuerung", T("<< für Differenzbesteuerung"));
+        cb_gebraucht->hide();
+        hinweis->hide();
+        v->addWidget(cb_skontofaehig);
+        v->addWidget(cb_rabattfaehig);
+        v->addWidget(cb_gebraucht);
+        v->addWidget(hinweis);
+        v->addStretch();
+    }
+
+    // Fill quantities and revenue accounts
+    ts_konten = Seite(pc_details, "ts_konten", "Füllmenge/Konten");
+    {
+        auto* f = new QFormLayout(ts_konten);
+        ed_konto_inland = Zeile(f, MakeEdit(ts_konten, "ed_konto_inland"), "Erlöskonto Inland");
+        ed_konto_ausland = Zeile(f, MakeEdit(ts_konten, "ed_konto_ausland"), "Erlöskonto Ausland");
+        ed_konto_eu = Zeile(f, MakeEdit(ts_konten, "ed_konto_eu"), "Erlöskonto EU");
+        for (QLineEdit* e : {ed_konto_inland, ed_konto_ausland, ed_konto_eu})
+            e->setMaxLength(10);
+        auto* nenn = new QHBoxLayout;
+        ed_nennfuellmenge = MakeEdit(ts_konten, "ed_nennfuellmenge");
+        cb_nennfuellmengeeh = MakeCombo(ts_konten, "cb_nennfuellmengeeh");
+        nenn->addWidget(ed_nennfuellmenge);
+        nenn->addWidget(cb_nennfuellmengeeh);
+        f->addRow(T("Nennfüllmenge"), nenn);
+        auto* basis = new QHBoxLayout;
+        ed_basismenge = MakeEdit(ts_konten, "ed_basismenge");
+        cb_basismengeeh = MakeCombo(ts_konten, "cb_basismengeeh");
+        basis->addWidget(ed_basismenge);
+        basis->addWidget(cb_basismengeeh);
+        f->addRow(T("Basismenge"), basis);
+    }
+
+    // Suppliers
+    ts_lieferanten = Seite(pc_details, "ts_lieferanten", "Lieferanten");
+    {
+        auto* h = new QHBoxLayout(ts_lieferanten);
+        for (int i = 1; i <= 2; ++i) {
+            auto* box = new QGroupBox(QStringLiteral("Lieferant %1").arg(i), ts_lieferanten);
+            auto* f = new QFormLayout(box);
+            auto* nr = new QHBoxLayout;
+            QLineEdit* nummer = Edit(box, N("ed_lieferant", i));
+            QPushButton* knopf = MakeButton(box, i == 1 ? "btn_lieferant1" : "btn_lieferant2", T("…"));
+            nr->addWidget(nummer);
+            nr->addWidget(knopf);
+            f->addRow(T("Nr."), nr);
+            QLineEdit* name = Edit(box, QStringLiteral("ed_lieferant%1name").arg(i));
+            name->setMaxLength(50);
+            f->addRow(T("Name"), name);
+            f->addRow(T("Einkaufspreis"), Edit(box, QStringLiteral("ed_lieferant%1einkaufspreis").arg(i)));
+            QLineEdit* fremd = Edit(box, N("ed_fremdartikel", i));
+            fremd->setMaxLength(50);
+            f->addRow(T("Fremdartikel"), fremd);
+            (i == 1 ? ed_lieferant1 : ed_lieferant2) = nummer;
+            (i == 1 ? btn_lieferant1 : btn_lieferant2) = knopf;
+            h->addWidget(box);
+        }
+    }
+
+    // Picture
+    ts_bild = Seite(pc_details, "ts_bild", "Artikelbild");
+    {
+        auto* g = new QGridLayout(ts_bild);
+        im_bild = MakeLabel(ts_bild, "im_bild", QString());
+        im_bild->setFixedSize(260, 160);
+        im_bild->setFrameShape(QFrame::Box);
+        im_bild->setAlignment(Qt::AlignCenter);
+        g->addWidget(im_bild, 0, 0, 7, 1);
+        ed_bild = MakeEdit(ts_bild, "ed_bild");
+        ed_bild->setMaxLength(200);
+        btn_bild = MakeButton(ts_bild, "btn_bild", T("…"));
+        g->addWidget(new QLabel(T("Pfad der Bilddatei"), ts_bild), 0, 1);
+        g->addWidget(ed_bild, 1, 1);
+        g->addWidget(btn_bild, 1, 2);
+        const struct {
+            const char* name;
+            const char* caption;
+        } flags[] = {{"cb_bildaufrechnung", "Bild auf Rechnung"}, {"cb_bildauflieferschein", "Bild auf Lieferschein"},
+                     {"cb_bildaufangebot", "Bild auf Angebot"},   {"cb_bildaufauftrag", "Bild auf Auftrag"},
+                     {"cb_bildaufbestellung", "Bild auf Bestellung"}, {"cb_bildaufkasse", "Bild auf Kasse"}};
+        int r = 2;
+        for (const auto& f : flags)
+            g->addWidget(MakeCheck(ts_bild, f.name, T(f.caption)), r++, 1);
+        btn_camera = MakeButton(ts_bild, "btn_camera", T("Kamera"));
+        btn_camera->hide();
+        g->addWidget(btn_camera, r, 1);
+    }
+
+    // Deposit and free fields
+    ts_sonstiges = Seite(pc_details, "ts_sonstiges", "Pfand/Sonstiges");
+    {
+        auto* g = new QGridLayout(ts_sonstiges);
+        for (int i = 1; i <= 5; ++i) {
+            QLineEdit* label = Edit(ts_sonstiges, N("ed_sonstiges", i));
+            label->setText(QStringLiteral("Sonstiges  %1").arg(i));
+            QLineEdit* wert = Edit(ts_sonstiges, N("ed_sonstigeswert", i));
+            wert->setMaxLength(100);
+            SonstigesLabels << label;
+            SonstigesFelder << wert;
+            g->addWidget(label, i - 1, 0);
+            g->addWidget(wert, i - 1, 1);
+        }
+        g->addWidget(new QLabel(T("Umrechnung Artikeleinheit in Waageeinheit"), ts_sonstiges), 5, 0);
+        g->addWidget(MakeEdit(ts_sonstiges, "ed_umrechnung"), 5, 1);
+        g->addWidget(new QLabel(T("Pfandartikel"), ts_sonstiges), 6, 0);
+        ed_pfandartikel = MakeEdit(ts_sonstiges, "ed_pfandartikel");
+        g->addWidget(ed_pfandartikel, 6, 1);
+        cb_nichtsteuerpflichtig =
+            MakeCheck(ts_sonstiges, "cb_nichtsteuerpflichtig", T("Nicht Einkommensteuerpflichtig (nur für Shopkasse)"));
+        g->addWidget(cb_nichtsteuerpflichtig, 7, 0, 1, 2);
+        auto* kalk = new QHBoxLayout;
+        ed_preiskalkulation = Named<QComboBox>(ts_sonstiges, "ed_preiskalkulation");
+        btn_kalkulieren = MakeButton(ts_sonstiges, "btn_kalkulieren", T("kalkulieren"));
+        kalk->addWidget(ed_preiskalkulation, 1);
+        kalk->addWidget(btn_kalkulieren);
+        g->addWidget(new QLabel(T("Preiskalk."), ts_sonstiges), 8, 0);
+        g->addLayout(kalk, 8, 1);
+        cb_anzeigen = MakeCheck(ts_sonstiges, "cb_anzeigen", T("diese Lasche standardmäßig anzeigen"));
+        g->addWidget(cb_anzeigen, 9, 0, 1, 2);
+        for (const char* hidden : {"ed_hauptnummer", "ed_subnummer", "ed_seriennummer"}) {
+            QLineEdit* e = MakeEdit(ts_sonstiges, hidden);
+            e->hide();
+        }
+        g->setRowStretch(10, 1);
+    }
+
+    // Till fields
+    ts_kasse = Seite(pc_details, "ts_kasse", "Gastro/Kasse");
+    {
+        auto* g = new QGridLayout(ts_kasse);
+        const struct {
+            const char* name;
+            const char* caption;
+        } flags[] = {{"cb_kuechenartikel", "Küchenart."}, {"cb_schankartikel", "Schankart."},
+                     {"cb_gebaeckartikel", "Gebäckart."}, {"cb_beilage", "Beilage"},
+                     {"cb_preisaenderbar", "Preis manuell änderbar"}};
+        int r = 0;
+        for (const auto& f : flags)
+            g->addWidget(MakeCheck(ts_kasse, f.name, T(f.caption)), r++, 0);
+        g->addWidget(MakeCheck(ts_kasse, "cb_favorit", T("Favorit")), 0, 1);
+        g->addWidget(new QLabel(T("Reihenfolge in  den Favoriten"), ts_kasse), 1, 1);
+        g->addWidget(MakeEdit(ts_kasse, "ed_favoritenreihenfolge"), 1, 2);
+        g->addWidget(MakeCheck(ts_kasse, "cb_kassaartikel", T("Artikel ist Kassenartikel")), 2, 1);
+        g->addWidget(new QLabel(T("Reihenfolge in Kassengruppe"), ts_kasse), 3, 1);
+        g->addWidget(MakeEdit(ts_kasse, "ed_reihenfolgeingruppe"), 3, 2);
+        g->addWidget(new QLabel(T("PLU"), ts_kasse), 4, 1);
+        ed_plu = MakeEdit(ts_kasse, "ed_plu");
+        g->addWidget(ed_plu, 4, 2);
+        g->addWidget(new QLabel(T("Anzahl Tickets drucken"), ts_kasse), 5, 1);
+        auto* tickets = Named<QComboBox>(ts_kasse, "cb_anzahltickets");
+        for (int i = 0; i <= 10; ++i)
+            tickets->addItem(QString::number(i), i);
+        g->addWidget(tickets, 5, 2);
+        cb_ausserhaus = MakeCheck(ts_kasse, "cb_ausserhaus", T("Ausserhaus"));
+        g->addWidget(cb_ausserhaus, r++, 0);
+        ed_buttontext1 = MakeEdit(ts_kasse, "ed_buttontext1");
+        ed_buttontext2 = MakeEdit(ts_kasse, "ed_buttontext2");
+        ed_buttontext1->setMaxLength(50);
+        ed_buttontext2->setMaxLength(50);
+        btn_farbe = MakeButton(ts_kasse, "btn_farbe", QString());
+        btn_farbe->setMinimumSize(120, 50);
+        g->addWidget(ed_buttontext1, 6, 0);
+        g->addWidget(ed_buttontext2, 7, 0);
+        g->addWidget(btn_farbe, 6, 1, 2, 1);
+        g->setRowStretch(8, 1);
+    }
+
+    // What new articles carry over
+    ts_vortrag = Seite(pc_details, "ts_vortrag", "Vortrag");
+    {
+        auto* g = new QGridLayout(ts_vortrag);
+        rg_suchbegriff = Named<TRadioGroup>(ts_vortrag, "rg_suchbegriff", T("Suchbegriff vortragen von"),
+                                            QStringList{T("Artikelname"), T("Artikelnummer")});
+        rg_suchbegriff->SetItemIndex(0);
+        g->addWidget(rg_suchbegriff, 0, 0);
+        me_einheiten = Named<QPlainTextEdit>(ts_vortrag, "me_einheiten");
+        me_einheiten->setPlainText(T("stk\nkg\ndag\ng\nm\nm²\nm³\nto\nlfm"));
+        g->addWidget(new QLabel(T("Einheiten"), ts_vortrag), 0, 1);
+        g->addWidget(me_einheiten, 1, 1);
+        g->addWidget(MakeLabel(ts_vortrag, nullptr,
+                               T("Neue Einheiten sind nach dem erneuten Öffnen der Artikelstammdaten auswählbar. "
+                                 "Eine Einheit hat höchstens 10 Buchstaben.")),
+                     2, 1);
+        // Defaults of the revenue accounts of new articles: stored with the form, not shown.
+        ed_erloeskontoinland = MakeEdit(ts_vortrag, "ed_erloeskontoinland", QStringLiteral("0"));
+        ed_erloeskontoausland = MakeEdit(ts_vortrag, "ed_erloeskontoausland", QStringLiteral("0"));
+        ed_erloeskontoeu = MakeEdit(ts_vortrag, "ed_erloeskontoeu", QStringLiteral("0"));
+        for (QLineEdit* e : {ed_erloeskontoinland, ed_erloeskontoausland, ed_erloeskontoeu})
+            e->hide();
+    }
+    return pc_details;
+}
+
+QWidget* Tfrm_artikelstammdaten::BaueGroessen() {
+    auto* l = new QVBoxLayout(ts_zusatzdaten);
+    auto* kopf = new QHBoxLayout;
+    ed_artikelschema = Named<QComboBox>(ts_zusatzdaten, "ed_artikelschema");
+    kopf->addWidget(new QLabel(T("Artikelschema"), ts_zusatzdaten));
+    kopf->addWidget(ed_artikelschema, 1);
+    l->addLayout(kopf);
+    auto* g = new QGridLayout;
+    for (int spalte = 0; spalte < 3; ++spalte) {
+        g->addWidget(new QLabel(T("Bestand"), ts_zusatzdaten), 0, spalte * 3 + 1);
+        g->addWidget(new QLabel(T("Barcode"), ts_zusatzdaten), 0, spalte * 3 + 2);
+    }
+    for (int i = 1; i <= 30; ++i) {
+        const int spalte = (i - 1) / 10, zeile = (i - 1) % 10 + 1;
+        QLabel* name = MakeLabel(ts_zusatzdaten, N("lbl_bez", i).toLatin1().constData(), QString());
+        QLineEdit* lager = Edit(ts_zusatzdaten, N("ed_lager", i));
+        QLineEdit* ean = Edit(ts_zusatzdaten, N("ed_eancode", i));
+        ean->setMaxLength(50);
+        GroessenNamen << name;
+        GroessenLager << lager;
+        GroessenEan << ean;
+        g->addWidget(name, zeile, spalte * 3);
+        g->addWidget(lager, zeile, spalte * 3 + 1);
+        g->addWidget(ean, zeile, spalte * 3 + 2);
+    }
+    l->addLayout(g);
+    l->addStretch();
+    return ts_zusatzdaten;
+}
+
+QWidget* Tfrm_artikelstammdaten::BaueLagerchronologie() {
+    auto* l = new QVBoxLayout(ts_lagerchronologie);
+    cb_lagerchronologie = MakeCheck(ts_lagerchronologie, "cb_lagerchronologie", T("Lagerchronologie verwenden"));
+    l->addWidget(cb_lagerchronologie);
+    l->addWidget(MakeLabel(ts_lagerchronologie, nullptr,
+                           T("Mengen sind nur hier zubuchbar bei Verwendung der Lagerchronik!\n"
+                             "Lagerchronologie ist nicht verwendbar wenn sie das Modul *mehrere\n"
+                             "Lagerorte verwalten* (Stammdaten/Lagerverwaltung) verwenden.")));
+    gr_lagerchronologie = Named<QTableView>(ts_lagerchronologie, "gr_lagerchronologie");
+    l->addWidget(gr_lagerchronologie, 1);
+    auto* buchen = new QHBoxLayout;
+    ed_bar_l = MakeEdit(ts_lagerchronologie, "ed_bar_l", QStringLiteral("0"));
+    btn_hinzu = MakeButton(ts_lagerchronologie, "btn_hinzu", QStringLiteral("+"));
+    btn_weg = MakeButton(ts_lagerchronologie, "btn_weg", QStringLiteral("-"));
+    buchen->addWidget(ed_bar_l);
+    buchen->addWidget(btn_hinzu);
+    buchen->addWidget(btn_weg);
+    buchen->addStretch();
+    l->addLayout(buchen);
+    return ts_lagerchronologie;
+}
+
+QWidget* Tfrm_artikelstammdaten::BaueGruppen() {
+    auto* f = new QFormLayout(ts_artikelgruppen);
+    ed_gruppennummer = Zeile(f, MakeEdit(ts_artikelgruppen, "ed_gruppennummer"), "Artikelgruppe");
+    ed_gruppenname = Zeile(f, MakeEdit(ts_artikelgruppen, "ed_gruppenname"), "Name");
+    ed_gruppenname->setMaxLength(50);
+    cb_istkassagruppe = MakeCheck(ts_artikelgruppen, "cb_istkassagruppe", T("Gruppe ist Kassagruppe"));
+    f->addRow(QString(), cb_istkassagruppe);
+    ed_reihenfolge = Zeile(f, MakeEdit(ts_artikelgruppen, "ed_reihenfolge"), "Reihenfolge in Kassa");
+    cb_artikelgruppeauto =
+        MakeCheck(ts_artikelgruppen, "cb_artikelgruppeauto", T("Artikelgruppe Nr. automatisch vergeben"), true);
+    f->addRow(QString(), cb_artikelgruppeauto);
+    return ts_artikelgruppen;
+}
+
+QWidget* Tfrm_artikelstammdaten::BaueStuecklisten() {
+    auto* l = new QVBoxLayout(ts_stuecklisten);
+    l->addWidget(MakeLabel(ts_stuecklisten, "lbl_stuecklisteinfo",
+                           T("Legen Sie zuerst den Hauptartikel (z.B. \"Stückliste XY\") in der Lasche Artikeldaten an, "
+                             "wählen Sie ihn in der Artikelliste aus und erfassen Sie dann hier seine Bestandteile.")));
+    gr_stuecklisten = Named<TDatenGrid>(ts_stuecklisten, "gr_stuecklisten");
+    tbl_stuecklisten->AddCalculatedField(QStringLiteral("SubArtikelName"), [](const TDataSet& ds) -> QVariant {
+        return SubArtikelName(ds.AsString(QStringLiteral("SubArtikel")), ds.Database());
+    });
+    static_cast<TDatenGrid*>(gr_stuecklisten)
+        ->SetDaten(tbl_stuecklisten, {{QStringLiteral("SubArtikel"), T("Stuecklistenartikel")},
+                                      {QStringLiteral("SubArtikelName"), T("Name")},
+                                      {QStringLiteral("Menge"), QString()},
+                                      {QStringLiteral("ProzBetragVonArtikel"), T("% von Hauptartikel")}});
+    l->addWidget(gr_stuecklisten, 1);
+    auto* f = new QFormLayout;
+    ed_subartikel = Zeile(f, MakeEdit(ts_stuecklisten, "ed_subartikel"), "Subartikel-Nr:");
+    ed_subartikel->setMaxLength(15);
+    ed_stlmenge = Zeile(f, MakeEdit(ts_stuecklisten, "ed_stlmenge"), "Menge");
+    ed_prozbetrag = Zeile(f, MakeEdit(ts_stuecklisten, "ed_prozbetrag"), "% von Hauptartikel");
+    l->addLayout(f);
+    return ts_stuecklisten;
+}
+
+QWidget* Tfrm_artikelstammdaten::BaueSchemas() {
+    auto* l = new QVBoxLayout(ts_groessenschemas);
+    auto* f = new QFormLayout;
+    ed_id_gs = Zeile(f, MakeEdit(ts_groessenschemas, "ed_id_gs"), "Größenschema Identitätsnummer");
+    ed_name_gs = Zeile(f, MakeEdit(ts_groessenschemas, "ed_name_gs"), "Größenschema-Bezeichnung");
+    l->addLayout(f);
+    auto* g = new QGridLayout;
+    for (int i = 1; i <= 30; ++i) {
+        QLineEdit* e = Edit(ts_groessenschemas, N("ed_bez", i));
+        SchemaBez << e;
+        const int spalte = (i - 1) / 10, zeile = (i - 1) % 10;
+        g->addWidget(new QLabel(QStringLiteral("Bez %1").arg(i), ts_groessenschemas), zeile, spalte * 2);
+        g->addWidget(e, zeile, spalte * 2 + 1);
+    }
+    l->addLayout(g);
+    l->addStretch();
+    return ts_groessenschemas;
+}
+
+QWidget* Tfrm_artikelstammdaten::BauePreiskalkulation() {
+    auto* g = new QGridLayout(ts_preiskalkulation);
+    for (int p = 1; p <= 6; ++p)
+        g->addWidget(new QLabel(QStringLiteral("Preis %1").arg(p), ts_preiskalkulation), 0, p);
+    for (int k = 1; k <= 10; ++k) {
+        QLineEdit* name = Edit(ts_preiskalkulation, N("ed_preiskalk", k));
+        name->setText(QStringLiteral("Preiskalk. %1").arg(k));
+        KalkNamen << name;
+        g->addWidget(name, k, 0);
+        for (int p = 1; p <= 6; ++p) {
+            QLineEdit* e = Edit(ts_preiskalkulation, QStringLiteral("ed_kalk%1_preis%2").arg(k).arg(p));
+            e->setText(QStringLiteral("0"));
+            KalkProzente << e;
+            g->addWidget(e, k, p);
+        }
+    }
+    cb_sicherheitsabfrage =
+        MakeCheck(ts_preiskalkulation, "cb_sicherheitsabfrage",
+                  T("Sicherheitsabfrage bevor der Preis berechnet wird (Preise wirklich kalkulieren?)"), true);
+    g->addWidget(cb_sicherheitsabfrage, 11, 0, 1, 7);
+    g->setRowStretch(12, 1);
+    return ts_preiskalkulation;
+}
+
+QWidget* Tfrm_artikelstammdaten::BaueKnoepfe() {
+    TSatzKnoepfe k;
+    QWidget* w = BaueSatzKnoepfe(T("neuer Artikel"), T("Artikel löschen"), T("A r t i k e l    ü b e r g e b e n"), k);
+    nav_daten = k.nav;
+    btn_neu = k.neu;
+    btn_uebernehmen = k.uebernehmen;
+    btn_loeschen = k.loeschen;
+    btn_cancel = k.cancel;
+    btn_uebergeben = k.uebergeben;
+    btn_help = k.help;
+    btn_close = k.close;
+    return w;
+}
+
+void Tfrm_artikelstammdaten::BindeFelder() {
+    auto* a = m_artikelFelder = new TFeldBindung(tbl_artikeln, this);
+    auto edit = [this](const QString& name) { return findChild<QLineEdit*>(name); };
+    auto check = [this](const QString& name) { return findChild<QCheckBox*>(name); };
+    a->Text(ed_nummer, QStringLiteral("Artikel"));
+    a->Auswahl(lcb_artikelgruppe, QStringLiteral("Artikelgruppe"));
+    const char* namen[] = {"Name_AR", "Name_AR_e", "Name_AR_f", "Name_AR_s", "Name_AR_n"};
+    for (int i = 0; i < 5; ++i)
+        a->Text(NamenFelder[i], QString::fromLatin1(namen[i]));
+    a->RichText(me_anschrift_firma, QStringLiteral("Beschreibung_AR"));
+    a->Auswahl(ed_mwst, QStringLiteral("MWST"));
+    a->FreierText(ed_einheit, QStringLiteral("Einheit"));
+    a->Text(ed_suchbegriff, QStringLiteral("Suchbegriff"));
+    a->Auswahl(cb_bullets, QStringLiteral("Markierung"));
+    a->DatumZeit(ed_anlagedatum, QStringLiteral("Anlagedatum"));
+    a->DatumZeit(ed_benutzerdatum, QStringLiteral("Benutzerdatum"));
+    for (int i = 0; i < 6; ++i)
+        a->Zahl(PreisFelder[i], N("Preis", i + 1));
+    a->Zahl(ed_einkaufspreis, QStringLiteral("Einkaufspreis"));
+    a->Zahl(ed_lagerbestand, QStringLiteral("Lagerbestand"));
+    a->Zahl(ed_mindestbestand, QStringLiteral("Mindestbestand"));
+    a->Text(ed_lagerort, QStringLiteral("Lagerort"));
+    a->Flag(cb_lagerfuehrung, QStringLiteral("Lagerfuehrung"));
+    a->Flag(cb_aktiv, QStringLiteral("Aktiv"));
+    a->Text(ed_eancode, QStringLiteral("EANCode"));
+    a->Ganzzahl(ed_bestellanzahl, QStringLiteral("OrderManFarbe"));
+    for (int i = 0; i < 5; ++i) {
+        const QString suffix = i == 0 ? QString() : QString::number(i + 1);
+        a->Text(SammelArtikelFelder[i], QStringLiteral("BestandSammelArtikel") + suffix);
+        a->Zahl(SammelUmrechnungFelder[i], QStringLiteral("SammelArtikelUmrechnung") + suffix);
+    }
+    for (int i = 0; i < 3; ++i) {
+        a->Zahl(MengeVerminderungFelder[i], N("Menge_Verminderung_", i + 1));
+        a->Zahl(BetragVerminderungFelder[i], N("Betrag_Verminderung_", i + 1));
+    }
+    a->Flag(cb_skontofaehig, QStringLiteral("Skontofaehig"));
+    a->Flag(cb_rabattfaehig, QStringLiteral("Rabattfaehig"));
+    a->Flag(cb_gebraucht, QStringLiteral("Gebraucht"));
+    a->Text(ed_konto_inland, QStringLiteral("ErloesKontoInland"));
+    a->Text(ed_konto_ausland, QStringLiteral("ErloesKontoAusland"));
+    a->Text(ed_konto_eu, QStringLiteral("ErloesKontoEU"));
+    a->Zahl(ed_nennfuellmenge, QStringLiteral("Nennfuellmenge"));
+    a->FreierText(cb_nennfuellmengeeh, QStringLiteral("NennfuellmengeEH"));
+    a->Zahl(ed_basismenge, QStringLiteral("Basismenge"));
+    a->FreierText(cb_basismengeeh, QStringLiteral("BasismengeEH"));
+    for (int i = 1; i <= 2; ++i) {
+        a->Ganzzahl(edit(N("ed_lieferant", i)), N("Lieferant", i));
+        a->Text(edit(QStringLiteral("ed_lieferant%1name").arg(i)), QStringLiteral("Lieferant%1Name").arg(i));
+        a->Zahl(edit(QStringLiteral("ed_lieferant%1einkaufspreis").arg(i)), QStringLiteral("Lieferant%1Einkaufspreis").arg(i));
+        a->Text(edit(N("ed_fremdartikel", i)), N("FremdartikelnummerLieferant", i));
+    }
+    a->Text(ed_bild, QStringLiteral("Bildpfad"));
+    const struct {
+        const char* control;
+        const char* field;
+    } flags[] = {{"cb_bildaufrechnung", "BildAufRechnung"},     {"cb_bildauflieferschein", "BildAufLieferschein"},
+                 {"cb_bildaufangebot", "BildAufAngebot"},       {"cb_bildaufauftrag", "BildAufAuftrag"},
+                 {"cb_bildaufbestellung", "BildAufBestellung"}, {"cb_bildaufkasse", "BildAufKasse"},
+                 {"cb_kuechenartikel", "IstKuechenArtikel"},    {"cb_schankartikel", "IstSchankArtikel"},
+                 {"cb_gebaeckartikel", "IstGebaeckArtikel"},    {"cb_favorit", "IstFavorit"},
+                 {"cb_kassaartikel", "IstKassaArtikel"},        {"cb_beilage", "IstBeilage"},
+                 {"cb_preisaenderbar", "PreisAenderbar"},       {"cb_nichtsteuerpflichtig", "NichtSteuerpflichtig"}};
+    for (const auto& f : flags)
+        a->Flag(check(QString::fromLatin1(f.control)), QString::fromLatin1(f.field));
+    for (int i = 0; i < 5; ++i)
+        a->Text(SonstigesFelder[i], N("Sonstiges", i + 1));
+    a->Zahl(edit(QStringLiteral("ed_umrechnung")), QStringLiteral("UmrechnungAEHinWEH"));
+    a->Text(ed_pfandartikel, QStringLiteral("Pfandartikel"));
+    a->Auswahl(ed_preiskalkulation, QStringLiteral("Preiskalkulation"));
+    a->Text(edit(QStringLiteral("ed_hauptnummer")), QStringLiteral("Hauptnummer"));
+    a->Text(edit(QStringLiteral("ed_subnummer")), QStringLiteral("Subnummer"));
+    a->Text(edit(QStringLiteral("ed_seriennummer")), QStringLiteral("Seriennummer"));
+    a->Ganzzahl(edit(QStringLiteral("ed_favoritenreihenfolge")), QStringLiteral("Favoritenreihenfolge"));
+    a->Ganzzahl(edit(QStringLiteral("ed_reihenfolgeingruppe")), QStringLiteral("ReihenfolgeInGruppe"));
+    a->Ganzzahl(ed_plu, QStringLiteral("PLU"));
+    a->Auswahl(findChild<QComboBox*>(QStringLiteral("cb_anzahltickets")), QStringLiteral("AnzahlTickets"));
+    a->Flag(cb_ausserhaus, QStringLiteral("Hauptnummer"), FlagText(true), FlagText(false));
+    a->Text(ed_buttontext1, QStringLiteral("Buttontext1"));
+    a->Text(ed_buttontext2, QStringLiteral("Buttontext2"));
+    a->Auswahl(ed_artikelschema, QStringLiteral("ID_GS"));
+    for (int i = 0; i < 30; ++i) {
+        a->Zahl(GroessenLager[i], N("Lager", i + 1));
+        a->Text(GroessenEan[i], N("EANCode", i + 1));
+    }
+
+    m_gruppenFelder = new TFeldBindung(tbl_artikelgruppen, this);
+    m_gruppenFelder->Ganzzahl(ed_gruppennummer, QStringLiteral("Artikelgruppe"));
+    m_gruppenFelder->Text(ed_gruppenname, QStringLiteral("Name_AG"));
+    m_gruppenFelder->Flag(cb_istkassagruppe, QStringLiteral("IstKassaGruppe"));
+    m_gruppenFelder->Ganzzahl(ed_reihenfolge, QStringLiteral("Reihenfolge"));
+
+    m_stlFelder = new TFeldBindung(tbl_stuecklisten, this);
+    m_stlFelder->Text(ed_subartikel, QStringLiteral("SubArtikel"));
+    m_stlFelder->Zahl(ed_stlmenge, QStringLiteral("Menge"));
+    m_stlFelder->Zahl(ed_prozbetrag, QStringLiteral("ProzBetragVonArtikel"));
+
+    m_schemaFelder = new TFeldBindung(tbl_groessenschemas, this);
+    m_schemaFelder->Ganzzahl(ed_id_gs, QStringLiteral("ID_GS"));
+    m_schemaFelder->Text(ed_name_gs, QStringLiteral("Name_GS"));
+    for (int i = 0; i < 30; ++i)
+        m_schemaFelder->Text(SchemaBez[i], N("Bez", i + 1));
+}
+
+void Tfrm_artikelstammdaten::Verbinde() {
+    connect(btn_neu, &QPushButton::clicked, this, &Tfrm_artikelstammdaten::btn_neuClick);
+    connect(btn_uebernehmen, &QPushButton::clicked, this, &Tfrm_artikelstammdaten::btn_uebernehmenClick);
+    connect(btn_loeschen, &QPushButton::clicked, this, &Tfrm_artikelstammdaten::btn_loeschenClick);
+    connect(btn_cancel, &QPushButton::clicked, this, &Tfrm_artikelstammdaten::btn_cancelClick);
+    connect(btn_close, &QPushButton::clicked, this, &Tfrm_artikelstammdaten::btn_closeClick);
+    connect(btn_uebergeben, &QPushButton::clicked, this, &Tfrm_artikelstammdaten::btn_uebergebenClick);
+    connect(btn_help, &QPushButton::clicked, this, &Tfrm_artikelstammdaten::btn_helpClick);
+    connect(btn_alle, &QPushButton::clicked, this, &Tfrm_artikelstammdaten::btn_alleClick);
+    connect(btn_filter, &QPushButton::clicked, this, &Tfrm_artikelstammdaten::btn_filterClick);
+    connect(btn_eancodesuche, &QPushButton::clicked, this, &Tfrm_artikelstammdaten::btn_eancodesucheClick);
+    connect(m_liste, &TStammdatenListe::SucheGeaendert, this, &Tfrm_artikelstammdaten::btn_artikelsucheClick);
+    connect(nav_daten, &TDatenNavigator::Geklickt, this, &Tfrm_artikelstammdaten::nav_datenClick);
+    connect(pc_artikeln, &QTabWidget::currentChanged, this, &Tfrm_artikelstammdaten::pc_artikelnChange);
+    connect(ed_name, &QLineEdit::editingFinished, this, &Tfrm_artikelstammdaten::ed_nameExit);
+    connect(ed_nummer, &QLineEdit::editingFinished, this, &Tfrm_artikelstammdaten::ed_nummerExit);
+    connect(DBEdit4, &QLineEdit::editingFinished, this, &Tfrm_artikelstammdaten::DBEdit4Exit);
+    connect(ed_plu, &QLineEdit::editingFinished, this, &Tfrm_artikelstammdaten::DBEdit4Exit);
+    connect(ed_lieferant1, &QLineEdit::editingFinished, this, &Tfrm_artikelstammdaten::ed_lieferant1Exit);
+    connect(ed_lieferant2, &QLineEdit::editingFinished, this, &Tfrm_artikelstammdaten::ed_lieferant2Exit);
+    connect(rg_preisart, &TRadioGroup::Click, this, &Tfrm_artikelstammdaten::rg_preisartClick);
+    connect(cb_lagerchronologie, &QCheckBox::clicked, this, &Tfrm_artikelstammdaten::cb_lagerchronologieClick);
+    for (int i = 0; i < SprachKnoepfe.size(); ++i)
+        connect(SprachKnoepfe[i], &QPushButton::clicked, this, [this, i] { ShowArtikelSprache(i); });
+    // Functions of the pages whose own rules come with a later part of the program.
+    for (QPushButton* b : {btn_rechnerlager, btn_etikette, btn_lagerorte, btn_lieferant1, btn_lieferant2, btn_bild,
+                           btn_camera, btn_kalkulieren, btn_farbe, btn_hinzu, btn_weg})
+        connect(b, &QPushButton::clicked, this, &Tfrm_artikelstammdaten::NochNichtVerfuegbar);
+    connect(ed_buttontext1, &QLineEdit::textChanged, this, [this] { ZeigeArtikel(); });
+    connect(ed_buttontext2, &QLineEdit::textChanged, this, [this] { ZeigeArtikel(); });
+}

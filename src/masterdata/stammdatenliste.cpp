@@ -1,0 +1,204 @@
+#include "masterdata/stammdatenliste.h"
+
+#include "core/data/dataset.h"
+#include "core/data/sqlwindowmodel.h"
+#include "core/ui/controls.h"
+#include "core/ui/fenstergrid.h"
+#include "masterdata/stammdaten.h"
+
+#include "core/errors.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TStammdatenListe::TStammdatenListe(QWidget* form, TSqlWindowModel* model, const TNamen& namen)
+    : QObject(form), m_model(model) {
+    Widget = new QWidget(form);
+    auto* l = new QVBoxLayout(Widget);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* suche = new QGridLayout;
+    Suche = MakeEdit(Widget, namen.suche);
+    Gruppe = Named<QComboBox>(Widget, namen.gruppe);
+    Alle = MakeButton(Widget, namen.alle, QStringLiteral("Alle"));
+    Filter = MakeButton(Widget, "btn_filter", QStringLiteral("Filter"));
+    suche->addWidget(new QLabel(QString::fromUtf8(namen.suchText), Widget), 0, 0);
+    suche->addWidget(Suche, 0, 1);
+    suche->addWidget(Alle, 0, 2);
+    suche->addWidget(new QLabel(QString::fromUtf8(namen.gruppenText), Widget), 1, 0);
+    suche->addWidget(Gruppe, 1, 1);
+    suche->addWidget(Filter, 1, 2);
+    l->addLayout(suche);
+
+    auto* mitte = new QHBoxLayout;
+    Buchstabenleiste = Named<QWidget>(Widget, "pnl_filter");
+    auto* bl = new QVBoxLayout(Buchstabenleiste);
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->setSpacing(0);
+    for (int i = 1; i <= 27; ++i) {
+        const QString name = i <= 26 ? QStringLiteral("F%1").arg(i) : QStringLiteral("Falle");
+        const QString text = i <= 26 ? QString(QChar(u'A' + i - 1)) : QStringLiteral("Alle");
+        QPushButton* b = MakeButton(Buchstabenleiste, name.toLatin1().constData(), text);
+        b->setFixedWidth(34);
+        b->setProperty("tag", i);
+        bl->addWidget(b);
+        Buchstaben << b;
+        connect(b, &QPushButton::clicked, this, [this, i] { Buchstabe(i); });
+    }
+    mitte->addWidget(Buchstabenleiste);
+    Grids = new QVBoxLayout;
+    Grid = Named<TFensterGrid>(Widget, namen.grid);
+    Grid->SetFenster(model);
+    Grids->addWidget(Grid, 1);
+    mitte->addLayout(Grids, 1);
+    l->addLayout(mitte, 1);
+
+    connect(Suche, &QLineEdit::textChanged, this, &TStammdatenListe::SucheGeaendert);
+    connect(Gruppe, &QComboBox::activated, this, &TStammdatenListe::SucheGeaendert);
+    connect(Grid, &TFensterGrid::ZeileGewechselt, this, &TStammdatenListe::ZeileGewechselt);
+}
+
+void TStammdatenListe::LadeGruppen(TDataSet& liste, const QString& nummer, const QString& name) {
+    const QVariant gewaehlt = Gruppe->currentData();
+    liste.Open();
+    Gruppe->clear();
+    for (int r = 0; r < liste.RecordCount(); ++r) {
+        liste.MoveTo(r);
+        Gruppe->addItem(liste.AsString(name), liste.AsInteger(nummer));
+    }
+    const int i = gewaehlt.isValid() ? Gruppe->findData(gewaehlt.toInt()) : -1;
+    Gruppe->setCurrentIndex(i >= 0 ? i : 0);
+    if (Gruppe->count() == 0)
+        Gruppe->setEditText(kAlleGruppenText);
+}
+
+int TStammdatenListe::GewaehlteGruppe() const {
+    const QVariant g = Gruppe->currentData();
+    return g.isValid() ? g.toInt() : kAlleGruppen;
+}
+
+void TStammdatenListe::Buchstabe(int tag) {
+    Suche->clear();
+    if (tag >= 1 && tag <= 26)
+        Suche->setText(QString(QChar(u'A' + tag - 1)));
+}
+
+void TStammdatenListe::Zuruecksetzen() {
+    Suche->blockSignals(true);
+    Suche->clear();
+    Suche->blockSignals(false);
+    if (Gruppe->count() > 0)
+        Gruppe->setCurrentIndex(0);
+    Gruppe->setEditText(kAlleGruppenText);
+}
+
+void TStammdatenListe::ZeileGewechselt(int row) {
+    if (m_wechselt)
+        return;
+    const QVariantList ziel = row >= 0 ? m_model->KeyAt(row) : QVariantList();
+    if (!Bearbeitet || !Bearbeitet()) {
+        m_zeile = row;
+        if (Lesen)
+            Lesen(ziel);
+        return;
+    }
+    bool gespeichert = false;
+    try {
+        gespeichert = !Speichern || Speichern();
+    } catch (...) {
+        m_wechselt = true;
+        Grid->SelectRow(m_zeile);
+        m_wechselt = false;
+        throw;
+    }
+    if (!gespeichert) {
+        m_wechselt = true;
+        Grid->SelectRow(m_zeile);
+        m_wechselt = false;
+        return;
+    }
+    // The stored record may have moved or joined the list: the rows are read anew.
+    Aktualisieren(ziel, row);
+}
+
+void TStammdatenListe::Aktualisieren(const QVariantList& key, int ersatz) {
+    m_wechselt = true;
+    try {
+        Grid->Aktualisieren(key, ersatz);
+    } catch (...) {
+        m_wechselt = false;
+        throw;
+    }
+    m_wechselt = false;
+    m_zeile = Grid->CurrentRow();
+    if (Lesen)
+        Lesen(m_zeile >= 0 ? m_model->KeyAt(m_zeile) : key);
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+TStammdatenDialog::TStammdatenDialog(QWidget* parent) : QDialog(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    // A form does not see the keys of its children otherwise.
+    qApp->installEventFilter(this);
+}
+
+QWidget* TStammdatenDialog::BaueSatzKnoepfe(const QString& neu, const QString& loeschen, const QString& uebergeben,
+                                            TSatzKnoepfe& k) {
+    auto* w = new QWidget(this);
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    k.nav = Named<TDatenNavigator>(w, "nav_daten");
+    k.neu = MakeButton(w, "btn_neu", neu);
+    k.uebernehmen = MakeButton(w, "btn_uebernehmen", QStringLiteral("Übernehmen"));
+    k.loeschen = MakeButton(w, "btn_loeschen", loeschen);
+    k.cancel = MakeButton(w, "btn_cancel", QStringLiteral("Abbrechen"));
+    k.uebergeben = MakeButton(w, "btn_uebergeben", uebergeben);
+    k.uebergeben->hide();
+    k.help = MakeButton(w, "btn_help", QStringLiteral("Hilfe"));
+    k.close = MakeButton(w, "btn_close", QStringLiteral("Schliessen"));
+    h->addWidget(k.nav);
+    for (QPushButton* b : {k.neu, k.uebernehmen, k.loeschen, k.cancel, k.uebergeben})
+        h->addWidget(b);
+    h->addStretch();
+    h->addWidget(k.help);
+    h->addWidget(k.close);
+    return w;
+}
+
+void TStammdatenDialog::EinmalSchliessen() {
+    if (m_geschlossen)
+        return;
+    m_geschlossen = true;
+    Schliessen();
+}
+
+void TStammdatenDialog::closeEvent(QCloseEvent* event) {
+    EinmalSchliessen();
+    QDialog::closeEvent(event);
+}
+
+void TStammdatenDialog::done(int result) {
+    EinmalSchliessen();
+    QDialog::done(result);
+}
+
+bool TStammdatenDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || m_geschlossen)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    bool genommen = false;
+    RunGuarded([&] { genommen = FunktionsTaste(key); });
+    return genommen;
+}
