@@ -552,9 +552,26 @@ QString Zahl(double wert) {
     return text.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-QString DepFeld(const QVariant& wert, const QString& typ) {
+QString TypNachWert(const QVariant& wert) {
+    switch (wert.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool: return QStringLiteral("Long");
+    case QMetaType::Double:
+    case QMetaType::Float: return QStringLiteral("Double");
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: return QStringLiteral("Date/Time");
+    default: return QStringLiteral("Memo");
+    }
+}
+
+QString DepFeld(const QVariant& wert, QString typ) {
     if (wert.isNull())
         return {};
+    if (typ.isEmpty())
+        typ = TypNachWert(wert);
     if (typ == QLatin1String("Date/Time")) {
         const QDateTime dt = DateTimeFromVariant(wert);
         if (!dt.isValid())
@@ -574,7 +591,9 @@ QString DepFeld(const QVariant& wert, const QString& typ) {
 
 } // namespace
 
-int SchreibeDepExport(const TDataSet& ds, const QString& tabelle, const QString& datei) {
+QString TextExportPfad() { return QDir(ProgramPath(QStringLiteral("Sonstiges"))).filePath(QStringLiteral("SMExport.TXT")); }
+
+int SchreibeTextExport(const TDataSet& ds, const QString& tabelle, const QString& datei, bool titelzeile) {
     if (!ds.Active() || ds.IsEmpty())
         return 0;
     const QStringList felder = ds.FieldNames();
@@ -586,7 +605,7 @@ int SchreibeDepExport(const TDataSet& ds, const QString& tabelle, const QString&
                 typ = SchemaColumnType(tabelle, spalte);
         typen << typ;
     }
-    QString text = felder.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+    QString text = titelzeile ? felder.join(QLatin1Char(';')) + QStringLiteral("\r\n") : QString();
     auto& daten = const_cast<TDataSet&>(ds);
     const TDataSet::TPosition stand = daten.Position();
     int zeilen = 0;

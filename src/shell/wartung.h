@@ -139,9 +139,13 @@ inline const QString kDepKeineDaten = QStringLiteral("Keine Kassenbelege für de
 QString DepExportSql(bool gastro);
 // The export file in the program folder: "Sicherungen/DEP_131.csv".
 QString DepExportPfad();
-// Writes the rows of `ds` (a receipt table) to `datei`: ";" between fields, text in double quotes, a line
-// of column titles, CR LF, Windows-1252. Returns the rows written; no rows, no file.
-int SchreibeDepExport(const TDataSet& ds, const QString& tabelle, const QString& datei);
+// Writes the rows of `ds` to `datei`: ";" between fields, text in double quotes, numbers with a decimal
+// comma, dates as dd.MM.yyyy (with the time when it is not midnight), CR LF, Windows-1252; with `titelzeile`
+// a first line of column titles. Column types come from the schema of `tabelle`, else from the values.
+// Returns the rows written; no rows, no file.
+int SchreibeTextExport(const TDataSet& ds, const QString& tabelle, const QString& datei, bool titelzeile);
+// The proposed file of the console's export.
+QString TextExportPfad();
 
 // ---- Report templates ----
 
