@@ -537,7 +537,7 @@ QString SqlTabelle(const QString& sql) {
 // ---- DEP export ----
 
 QString DepExportSql(bool gastro) {
-    return gastro ? QStringLiteral("select * from Barverkaeufegastro order by ID_Barverkaufspositionen desc ")
+    return gastro ? QStringLiteral("select * from BarverkaeufeGastro order by ID_Barverkaufspositionen desc ")
                   : QStringLiteral("select * from Barverkaeufe order by ID_Barverkaufspositionen desc ");
 }
 
