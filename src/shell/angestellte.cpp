@@ -21,7 +21,16 @@ bool PinGueltig(const QString& pin) {
     return ziffern.match(pin).hasMatch();
 }
 
-QString HashAngestelltenPin(const QString& pin) { return HashPassword(pin, kPinHashIterationen); }
+namespace {
+// The tills take a PIN as a whole number: "0815" and "815" are one PIN.
+QString Normalisiert(const QString& pin) {
+    bool ok = false;
+    const qlonglong n = pin.trimmed().toLongLong(&ok);
+    return ok ? QString::number(n) : pin;
+}
+} // namespace
+
+QString HashAngestelltenPin(const QString& pin) { return HashPassword(Normalisiert(pin), kPinHashIterationen); }
 
 namespace {
 // A stored PIN against a typed one: hashes by their check, the numbers of older databases as numbers.
@@ -29,7 +38,7 @@ bool PinPasst(const QString& pin, const QString& gespeichert) {
     if (gespeichert.isEmpty() || pin.isEmpty())
         return false;
     if (IsPasswordHash(gespeichert))
-        return VerifyPassword(pin, gespeichert);
+        return VerifyPassword(Normalisiert(pin), gespeichert);
     bool ok1 = false, ok2 = false;
     const qlonglong a = pin.toLongLong(&ok1), b = gespeichert.trimmed().toLongLong(&ok2);
     return ok1 && ok2 && b != 0 && a == b;

@@ -99,7 +99,8 @@ void Tfrm_angestellte::ZeigeZeile() {
     if (m_zeigen)
         return;
     m_zeigen = true;
-    const bool zeile = tbl_angestellte->Active() && !tbl_angestellte->IsEmpty();
+    // Open announces its state before it stands on a row.
+    const bool zeile = tbl_angestellte->Active() && !tbl_angestellte->IsEmpty() && tbl_angestellte->RecNo() >= 0;
     const QVariant land = zeile ? tbl_angestellte->Value(QStringLiteral("Land")) : QVariant();
     cb_land->setCurrentIndex(land.isNull() ? -1 : cb_land->findData(land.toInt()));
     const QDateTime geburtstag = zeile ? tbl_angestellte->AsDateTime(QStringLiteral("Geburtstag")) : QDateTime();
