@@ -17,6 +17,7 @@
 #include "core/ui/formstorage.h"
 #include "core/ui/fortschritt.h"
 #include "shell/frm_datenbankupgrade.h"
+#include "shell/frm_hauptfenster.h"
 #include "shell/login.h"
 #include "shell/wartung.h"
 
@@ -81,7 +82,7 @@ QString Tfrm_wartungen::Ordner() const {
 
 void Tfrm_wartungen::btn_initialisierenClick() {
     if (!OpenRegisteredForm(QStringLiteral("Tfrm_datenbankinitialisieren")))
-        ShowMessage(QStringLiteral("Diese Funktion ist in dieser Programmversion noch nicht verfügbar."));
+        ShowMessage(NichtVerfuegbarText());
 }
 
 void Tfrm_wartungen::btn_helpClick() {
