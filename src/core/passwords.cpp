@@ -1,6 +1,7 @@
 #include "core/passwords.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <QStringList>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -63,14 +64,17 @@ bool SameBytes(const QByteArray& a, const QByteArray& b) {
 }
 } // namespace
 
-QString HashPassword(const QString& password) {
+QString HashPassword(const QString& password) { return HashPassword(password, kPasswordHashIterations); }
+
+QString HashPassword(const QString& password, int iterations) {
     if (password.isEmpty())
         return QString();
+    iterations = std::clamp(iterations, kMinIterations, kMaxIterations);
     QByteArray salt(kSaltBytes, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltBytes) != 1)
         throw std::runtime_error("no random salt available");
-    const QByteArray hash = Derive(password, salt, kPasswordHashIterations);
-    return kPrefix + QString::number(kPasswordHashIterations) + QLatin1Char('$') + QString::fromLatin1(salt.toBase64(kB64)) +
+    const QByteArray hash = Derive(password, salt, iterations);
+    return kPrefix + QString::number(iterations) + QLatin1Char('$') + QString::fromLatin1(salt.toBase64(kB64)) +
            QLatin1Char('$') + QString::fromLatin1(hash.toBase64(kB64));
 }
 

@@ -12,6 +12,9 @@ constexpr int kPasswordHashIterations = 600000;
 // A new stored value for `password`. The empty password stays the empty text: it is a new user's default
 // and matches an empty entry.
 QString HashPassword(const QString& password);
+// The same with its own iteration count (kept between 1000 and 10,000,000), for secrets that must be checked
+// many times in a row, such as the employees' till PINs whose uniqueness is checked against every other.
+QString HashPassword(const QString& password, int iterations);
 
 // True when `stored` is in the hash form above (anything else is a clear text of an older database).
 bool IsPasswordHash(const QString& stored);

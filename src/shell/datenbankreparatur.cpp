@@ -59,15 +59,7 @@ QString KomprimierProgramm() {
     return imProgrammordner;
 }
 
-void DatenbankReparieren(const TReparaturVerbindung& verbindung) {
-    if (Session().ClientServerMode) {
-        ShowMessage(kReparaturFehler + QStringLiteral("Eine Serverdatenbank wird vom Datenbankserver gewartet."));
-        return;
-    }
-    WriteProtokoll(QStringLiteral("Datenbankreparatur wurde gestartet!"));
-    if (!AskYesNo(kReparaturFrage))
-        return;
-
+void KomprimiereDatenbank(const TReparaturVerbindung& verbindung) {
     const QString datei = QFileInfo(BackupQuellDatei()).absoluteFilePath();
     const QFileInfo info(datei);
     const QString endung = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
@@ -78,23 +70,18 @@ void DatenbankReparieren(const TReparaturVerbindung& verbindung) {
         verbindung.Schliessen();
     const TWiederOeffnen wiederOeffnen(verbindung);
 
-    if (!info.isFile()) {
-        ShowMessage(kReparaturFehler + QStringLiteral("Die Datenbankdatei wurde nicht gefunden: ") + datei);
-        return;
-    }
+    if (!info.isFile())
+        throw ETestException(kReparaturFehler + QStringLiteral("Die Datenbankdatei wurde nicht gefunden: ") + datei);
     // Companion files left after the close belong to another program that still has the database open; the
     // file must not be swapped under it, and its log would no longer fit the new file.
-    if (QFileInfo::exists(datei + QStringLiteral("-wal")) || QFileInfo::exists(datei + QStringLiteral("-journal"))) {
-        ShowMessage(kReparaturFehler + QStringLiteral("Die Datenbank wird noch von einem anderen Programm verwendet."));
-        return;
-    }
+    if (QFileInfo::exists(datei + QStringLiteral("-wal")) || QFileInfo::exists(datei + QStringLiteral("-journal")))
+        throw ETestException(kReparaturFehler + QStringLiteral("Die Datenbank wird noch von einem anderen Programm verwendet."));
     try {
         const QString sicherungen = ProgramPath(QStringLiteral("Sicherungen"));
         QDir().mkpath(sicherungen);
         NeueSicherung(sicherungen, [](const QString& ordner) { AutoBackupDatenbank(ordner); });
     } catch (const std::exception& e) {
-        ShowMessage(kReparaturFehler + ExceptionMessage(e));
-        return;
+        throw ETestException(kReparaturFehler + ExceptionMessage(e));
     }
 
     QFile::remove(kopie);
@@ -104,8 +91,7 @@ void DatenbankReparieren(const TReparaturVerbindung& verbindung) {
         code = Komprimieren(argumente);
     if (code != 0) {
         QFile::remove(kopie);
-        ShowMessage(kReparaturFehler + QStringLiteral("Fehlercode ") + QString::number(code));
-        return;
+        throw ETestException(kReparaturFehler + QStringLiteral("Fehlercode ") + QString::number(code));
     }
     // A copy that is itself damaged must never take the working name.
     const TPruefung pruefung = QuickCheckDatei(kopie);
@@ -121,13 +107,26 @@ void DatenbankReparieren(const TReparaturVerbindung& verbindung) {
         QFile::remove(alt + s);
     std::error_code fehler;
     std::filesystem::create_hard_link(Pfad(datei), Pfad(alt), fehler);
-    if (fehler && !QFile::copy(datei, alt)) {
-        ShowMessage(QStringLiteral("Datenbank ") + info.fileName() + QStringLiteral(" konnte nicht umbenannt werden!"));
+    if (fehler && !QFile::copy(datei, alt))
+        throw ETestException(QStringLiteral("Datenbank ") + info.fileName() + QStringLiteral(" konnte nicht umbenannt werden!"));
+    std::filesystem::rename(Pfad(kopie), Pfad(datei), fehler);
+    if (fehler)
+        throw ETestException(QStringLiteral("Datenbank ") + QFileInfo(kopie).fileName() +
+                             QStringLiteral(" konnte nicht umbenannt werden!"));
+}
+
+void DatenbankReparieren(const TReparaturVerbindung& verbindung) {
+    if (Session().ClientServerMode) {
+        ShowMessage(kReparaturFehler + QStringLiteral("Eine Serverdatenbank wird vom Datenbankserver gewartet."));
         return;
     }
-    std::filesystem::rename(Pfad(kopie), Pfad(datei), fehler);
-    if (fehler) {
-        ShowMessage(QStringLiteral("Datenbank ") + QFileInfo(kopie).fileName() + QStringLiteral(" konnte nicht umbenannt werden!"));
+    WriteProtokoll(QStringLiteral("Datenbankreparatur wurde gestartet!"));
+    if (!AskYesNo(kReparaturFrage))
+        return;
+    try {
+        KomprimiereDatenbank(verbindung);
+    } catch (const ETestException& e) {
+        ShowMessage(e.Message());
         return;
     }
     ShowMessage(QStringLiteral("Datenbank wurde repariert!"));

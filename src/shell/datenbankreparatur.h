@@ -36,3 +36,8 @@ struct TReparaturVerbindung {
 // told: "Fehler bei Datenbankreparatur:Fehlercode <code>", the rename messages or "Datenbank wurde repariert!".
 // A server database has no file to repair.
 void DatenbankReparieren(const TReparaturVerbindung& verbindung);
+
+// The compaction behind the repair and the till speed-up, without question or success message: closes the
+// connection, backs up, compacts and swaps as above, and opens the connection again whatever happened.
+// Every failure is thrown as ETestException with the message the repair shows.
+void KomprimiereDatenbank(const TReparaturVerbindung& verbindung);

@@ -11,6 +11,7 @@
 #include "shell/frm_firmenwahl.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QStringList>
 #include <QWidget>
 
@@ -111,7 +112,7 @@ bool RunLoginDecision(const TLoginHooks& hooks) {
     return false;
 }
 
-QWidget* ErstesOffenesFormular() {
+QWidget* ErstesOffenesFormular(const QStringList& ausser) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible() || !w->isWindow())
             continue;
@@ -119,6 +120,8 @@ QWidget* ErstesOffenesFormular() {
         if (typ == Qt::Popup || typ == Qt::ToolTip || typ == Qt::SplashScreen)
             continue;
         if (w->objectName().startsWith(QLatin1String("frm_hauptfenster")))
+            continue;
+        if (std::any_of(ausser.begin(), ausser.end(), [w](const QString& name) { return w->objectName().startsWith(name); }))
             continue;
         return w;
     }

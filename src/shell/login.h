@@ -63,8 +63,8 @@ bool RunLoginDecision(const TLoginHooks& hooks);
 inline const QString kMeldungFormulareSchliessen = QStringLiteral("Zuerst offene Formulare schließen! \r\roffenes Formular: ");
 
 // The first visible window of the application other than the main window (whose name begins with
-// "frm_hauptfenster"), or nullptr.
-QWidget* ErstesOffenesFormular();
+// "frm_hauptfenster") and the windows whose names begin with one of `ausser`, or nullptr.
+QWidget* ErstesOffenesFormular(const QStringList& ausser = {});
 
 // "Firma wechseln": refuses with kMeldungFormulareSchliessen + the open form's caption while another form
 // is visible; otherwise shows the firm choice and then sets the caption and the status labels, whatever was

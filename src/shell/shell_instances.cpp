@@ -1,9 +1,12 @@
 #include "shell/shell_instances.h"
 
 #include "core/startup.h"
+#include "shell/frm_angestellte.h"
 #include "shell/frm_benutzerrechte.h"
 #include "shell/frm_datenbankinitialisieren.h"
+#include "shell/frm_datenbankupgrade.h"
 #include "shell/frm_hauptfenster.h"
+#include "shell/frm_wartungen.h"
 
 void RegisterShellInstances() {
     RegisterFormOpener(QStringLiteral("Tfrm_benutzerrechte"), [](const QString&) { ShowBenutzerrechte(); });
@@ -13,4 +16,10 @@ void RegisterShellInstances() {
         form.exec();
         frm_datenbankinitialisieren = nullptr;
     });
+    RegisterFormOpener(QStringLiteral("Tfrm_angestellte"), [](const QString&) {
+        auto* form = new Tfrm_angestellte(frm_hauptfenster);
+        form->show();
+    });
+    RegisterFormOpener(QStringLiteral("Tfrm_wartungen"), [](const QString& seite) { OeffneWartungen(frm_hauptfenster, seite); });
+    RegisterFormOpener(QStringLiteral("Tfrm_datenbankupgrade"), [](const QString&) { OeffneDatenbankupgrade(frm_hauptfenster); });
 }

@@ -106,7 +106,8 @@ INDEXES = {
 
 # Types the index leaves open or states in ways the rules below cannot read.
 TYPES = {
-    ('Angestellte', 'PIN'): 'Long',
+    # The till PIN is kept as a salted hash (text), never as the number typed.
+    ('Angestellte', 'PIN'): 'Text(255)',
     ('Angestellte', 'Land'): 'Long',
     ('DruckAuftraege', 'ID'): 'Counter',  # numbered by the database; jobs run in ascending order
     ('GastroObjekte', 'StartZeitUnix'): 'BigInt',
@@ -188,7 +189,7 @@ NEW_ROW_DEFAULTS = {'AngeboteVorlagen': {'AngebotsTitel': "''",
                  'Kontoinhaber': "''",
                  'Kontonummer': "''",
                  'Land': '0',
-                 'PIN': '0',
+                 'PIN': "''",
                  'SWIFT': "''",
                  'Sonstiges1': "''",
                  'Sonstiges2': "''",

@@ -165,7 +165,7 @@ static const TSpaltenDef kAngestellte_main[] = {
     {"Sonstiges4", "Text(255)", "''"},
     {"Sonstiges5", "Text(255)", "''"},
     {"BenutzerLogin", "Text(20)", "''"},
-    {"PIN", "Long", "0"},
+    {"PIN", "Text(255)", "''"},
     {"KassaEingeschraenkt", "Long", "0"},
     {"KassaEingeschraenktPlus", "Long", "0"},
     {"KassaVollzugriff", "Long", "0"},

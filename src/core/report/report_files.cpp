@@ -49,8 +49,7 @@ bool RestoreReportOriginal(const QString& templateFile, QString* error) {
 }
 
 bool AskAndRestoreReportOriginal(const QString& templateFile) {
-    if (!AskYesNo(QStringLiteral("Das Originalformular wird wiederhergestellt und das geänderte Formular gelöscht!\r"
-                                 "Wirklich Original wiederherstellen?")))
+    if (!AskYesNo(kReportOriginalFrage))
         return false;
     QString why;
     if (RestoreReportOriginal(templateFile, &why)) {

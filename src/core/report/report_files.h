@@ -12,6 +12,9 @@ QString ReportOriginalPath(const QString& templateFile);
 // receives the German reason.
 bool RestoreReportOriginal(const QString& templateFile, QString* error = nullptr);
 
+inline const QString kReportOriginalFrage = QStringLiteral(
+    "Das Originalformular wird wiederhergestellt und das geänderte Formular gelöscht!\rWirklich Original wiederherstellen?");
+
 // The command "Original wiederherstellen" of the template pages: asks, restores, and reports the outcome.
 // Returns true when the original was restored.
 bool AskAndRestoreReportOriginal(const QString& templateFile);

@@ -127,11 +127,13 @@ private:
 };
 
 // Shows the error of a job, undoes the job's work and returns the error text.
-void ReportJobError(const QString& error, TJobTransaktion* transaktion, TJobAnzeige& anzeige, const QString& linePart) {
+void ReportJobError(const QString& error, TJobTransaktion* transaktion, TJobAnzeige& anzeige, const QString& linePart,
+                    bool zeigen = true) {
     if (transaktion) {
-        MessageDlg(QStringLiteral("Ein Fehler ist aufgetreten .Daten werden zurückgesetzt.Dies kann einige Minuten dauern.") +
-                       QStringLiteral("\r\rFehler : ") + error + linePart,
-                   mtError, mbOK);
+        if (zeigen)
+            MessageDlg(QStringLiteral("Ein Fehler ist aufgetreten .Daten werden zurückgesetzt.Dies kann einige Minuten dauern.") +
+                           QStringLiteral("\r\rFehler : ") + error + linePart,
+                       mtError, mbOK);
         anzeige.Status(QStringLiteral("Daten werden zurückgesetzt (Rollback)"));
         try {
             if (!transaktion->Done())
@@ -140,7 +142,7 @@ void ReportJobError(const QString& error, TJobTransaktion* transaktion, TJobAnze
             // The connection already dropped the work (a lost connection rolls back by itself).
         }
         anzeige.Status(QStringLiteral("Daten wurden zurückgesetzt !"));
-    } else {
+    } else if (zeigen) {
         MessageDlg(QStringLiteral("Ein Fehler ist aufgetreten ") + QStringLiteral("\r\rFehler : ") + error + linePart,
                    mtError, mbOK);
     }
@@ -388,7 +390,7 @@ bool TQRY_Datenaustausch::Execute(bool useTransaction) {
         TargetQuery->Close();
     if (!LastError.isEmpty()) {
         anzeige.Finish();
-        ReportJobError(LastError, transaktion.get(), anzeige, QString());
+        ReportJobError(LastError, transaktion.get(), anzeige, QString(), ShowErrorMessage);
         return false;
     }
     return true;

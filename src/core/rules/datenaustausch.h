@@ -122,6 +122,9 @@ public:
     std::function<void()> OnAfterCopy;
     TFortschritt* Fortschritt = nullptr;  // the owner's display (not owned)
     bool ShowDoneMessage = false;
+    // Off: an error is only undone and kept in LastError; the owner reports it (a run of many jobs inside
+    // one open transaction must not wait on a message box).
+    bool ShowErrorMessage = true;
 
     bool Execute(bool useTransaction);
 

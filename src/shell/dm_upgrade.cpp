@@ -1,0 +1,50 @@
+#include "shell/dm_upgrade.h"
+
+#include "core/data/query.h"
+#include "core/exceptions.h"
+#include "core/secrets.h"
+#include "core/startup.h"
+
+#include <QSqlError>
+
+RV_INSTANZ(Tdm_upgrade, dm_upgrade);
+
+Tdm_upgrade::Tdm_upgrade(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("dm_upgrade")); }
+
+Tdm_upgrade::~Tdm_upgrade() {
+    Trennen();
+    if (QSqlDatabase::contains(kQuellVerbindung))
+        QSqlDatabase::removeDatabase(kQuellVerbindung);
+}
+
+QSqlDatabase Tdm_upgrade::Datenbank_Verbindung_Quelle() const { return QSqlDatabase::database(kQuellVerbindung, false); }
+
+void Tdm_upgrade::Verbinden(const TUpgradeQuelle& quelle) {
+    Trennen();
+    QSqlDatabase db = RichteQuelleEin(quelle);
+    if (!quelle.Passwort.isEmpty())
+        RegisterSecretValue(quelle.Passwort);
+    QString grund;
+    if (!db.open()) {
+        grund = db.lastError().text();
+    } else if (db.driverName() == QLatin1String("QSQLITE")) {
+        // SQLite opens any file; only a read shows whether it is a database.
+        try {
+            TQuery(db, QStringLiteral("select count(*) from sqlite_master")).Open();
+        } catch (const std::exception& e) {
+            grund = ExceptionMessage(e);
+            db.close();
+        }
+    }
+    if (!grund.isEmpty())
+        throw ETestException(kQuelleNichtVerbunden + QStringLiteral("\r\r") + RedactSecrets(grund));
+}
+
+void Tdm_upgrade::Trennen() {
+    if (QSqlDatabase::contains(kQuellVerbindung))
+        QSqlDatabase::database(kQuellVerbindung, false).close();
+}
+
+bool Tdm_upgrade::Verbunden() const {
+    return QSqlDatabase::contains(kQuellVerbindung) && Datenbank_Verbindung_Quelle().isOpen();
+}

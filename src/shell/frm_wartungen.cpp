@@ -1,0 +1,275 @@
+#include "shell/frm_wartungen.h"
+
+#include "core/clock.h"
+#include "core/data/dataset.h"
+#include "core/data/protokoll.h"
+#include "core/data/query.h"
+#include "core/exceptions.h"
+#include "core/paths.h"
+#include "core/prompts.h"
+#include "core/report/frm_reportdesigner.h"
+#include "core/report/report_files.h"
+#include "core/rules/utils.h"
+#include "core/session.h"
+#include "core/startup.h"
+#include "core/ui/controls.h"
+#include "core/ui/datensteuerung.h"
+#include "core/ui/formstorage.h"
+#include "core/ui/fortschritt.h"
+#include "shell/frm_datenbankupgrade.h"
+#include "shell/frm_hauptfenster.h"
+#include "shell/login.h"
+#include "shell/wartung.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+QPointer<Tfrm_wartungen> frm_wartungen;
+
+Tfrm_wartungen::~Tfrm_wartungen() = default;
+
+void Tfrm_wartungen::ZeigeSeite(const QString& seite) {
+    if (auto* w = pc->findChild<QWidget*>(seite); w && pc->indexOf(w) >= 0 && pc->isTabEnabled(pc->indexOf(w)))
+        pc->setCurrentWidget(w);
+    pcChange();
+}
+
+void Tfrm_wartungen::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void Tfrm_wartungen::FormShow() {
+    const auto& r = Session().UserRights;
+    pc->setTabEnabled(pc->indexOf(ts_datenbank_sichern), r[brDatenbank_Sichern]);
+    pc->setTabEnabled(pc->indexOf(ts_datenwartung), r[brDatenLoeschen]);
+    pc->setTabEnabled(pc->indexOf(ts_sql), r[brSQL_Ausfuehren]);
+    pc->setTabEnabled(pc->indexOf(ts_reports), r[brReports_Aendern]);
+    pcChange();
+    qry_protokoll->Close();
+    qry_protokoll->Open();
+    if (ed_sicherungsort->text().trimmed().isEmpty())
+        ed_sicherungsort->setText(ProgramPath(QStringLiteral("Sicherungen")));
+    for (QLabel* l : lbl_wiederherstellung)
+        l->setVisible(!Session().ClientServerMode);
+    ed_beschleunigen->setText(Date().addDays(-90).toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+void Tfrm_wartungen::pcChange() {
+    btn_initialisieren->setVisible(Session().UserRights[brDatenLoeschen] && pc->currentWidget() == ts_datenwartung);
+}
+
+QString Tfrm_wartungen::Ordner() const {
+    QString ordner = ed_sicherungsort->text().trimmed();
+    if (ordner.startsWith(QLatin1Char('"')))
+        ordner.remove(0, 1);
+    if (ordner.endsWith(QLatin1Char('"')))
+        ordner.chop(1);
+    return ordner;
+}
+
+void Tfrm_wartungen::btn_initialisierenClick() {
+    if (!OpenRegisteredForm(QStringLiteral("Tfrm_datenbankinitialisieren")))
+        ShowMessage(NichtVerfuegbarText());
+}
+
+void Tfrm_wartungen::btn_helpClick() {
+    if (DateiOeffnen)
+        DateiOeffnen(ProgramPath(QStringLiteral("HTML/index.html")));
+}
+
+// ---- Backups ----
+
+void Tfrm_wartungen::btn_sichernClick() { DatenbankSichern(ed_sicherungsort->text()); }
+
+void Tfrm_wartungen::btn_einstellungenClick() {
+    PruefeAdministrator();
+    const QString ordner = EinstellungenOrdner(ed_sicherungsort->text());
+    if (!QFileInfo(ordner).isDir()) {
+        ShowMessage(QStringLiteral("Ablageort für Einstellungen existiert nicht!"));
+        return;
+    }
+    ShowMessage(SystemErrorText(SichereEinstellungen(ordner)));
+}
+
+void Tfrm_wartungen::btn_wiederherstellenClick() {
+    PruefeAdministrator();
+    if (const QWidget* offen = ErstesOffenesFormular({QStringLiteral("frm_wartungen")})) {
+        ShowMessage(kMeldungFormulareSchliessen + offen->windowTitle());
+        return;
+    }
+    if (!AskYesNo(QStringLiteral("Achtung!Es können aktuelle Einstellungen\rgeändert werden!\r\rWirklich Einstellungen wiederherstellen?")))
+        return;
+    const QString ordner = EinstellungenOrdner(ed_sicherungsort->text());
+    if (!QFileInfo(ordner).isDir()) {
+        ShowMessage(QStringLiteral("Ablageort für Einstellungen existiert nicht!"));
+        return;
+    }
+    if (!QFileInfo(EinstellungenDatei(ordner)).isFile()) {
+        ShowMessage(QStringLiteral("Datei mit Einstellungen existiert nicht im obigen Ordner!"));
+        return;
+    }
+    const int code = LadeEinstellungen(ordner);
+    fst_wartung->Load();
+    ShowMessage(SystemErrorText(code));
+}
+
+// ---- Clean-up and till archive ----
+
+void Tfrm_wartungen::btn_loeschen_vorschauClick() { VorschaudatenLoeschen(); }
+
+void Tfrm_wartungen::btn_beschleunigenClick() {
+    TFortschrittsAnzeige fortschritt(pb_beschleunigen);
+    KasseBeschleunigen(rg_kasse->ItemIndex(), DatumAusText(ed_beschleunigen->text()), cb_intransaktion->isChecked(),
+                       &fortschritt, [this](const QString& text) {
+                           lbl_vorgang->setText(text);
+                           lbl_vorgang->repaint();
+                       });
+}
+
+void Tfrm_wartungen::btn_zurueckholenClick() {
+    TFortschrittsAnzeige fortschritt(pb_beschleunigen);
+    TagesabrechnungenZurueckholen(rg_kasse->ItemIndex(), cb_intransaktion->isChecked(), &fortschritt,
+                                  [this](const QString& text) {
+                                      lbl_vorgang->setText(text);
+                                      lbl_vorgang->repaint();
+                                  });
+}
+
+// ---- SQL console ----
+
+void Tfrm_wartungen::SqlGridBearbeitbar() {
+    const bool live = cb_live->isChecked() && cb_live->isVisible() && IstAdministrator() && qry_ausfuehren->Active() &&
+                      !SqlTabelle(qry_ausfuehren->SQL()).isEmpty();
+    gr_sql->setEditTriggers(live ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                       QAbstractItemView::AnyKeyPressed
+                                 : QAbstractItemView::NoEditTriggers);
+    if (live)
+        for (const QString& feld : qry_ausfuehren->FieldNames())
+            m_sqlAnsicht->Editierbar(feld);
+}
+
+void Tfrm_wartungen::Ausfuehren(bool befehl) {
+    const QString sql = me_befehl->toPlainText();
+    try {
+        if (befehl) {
+            qry_ausfuehren->Close();
+            SqlBefehlAusfuehren(sql);
+            ShowMessage(QStringLiteral("Befehl ausgeführt"));
+        } else {
+            SqlAbfrageOeffnen(*qry_ausfuehren, sql);
+        }
+    } catch (const EDatenbankFehler& e) {
+        ShowMessage(QStringLiteral("SQL Error ") + e.Message());
+    }
+    SqlGridBearbeitbar();
+}
+
+void Tfrm_wartungen::btn_ausfuehrenClick() { Ausfuehren(false); }
+void Tfrm_wartungen::btn_updateClick() { Ausfuehren(true); }
+
+void Tfrm_wartungen::btn_exportClick() {
+    PruefeRecht(brSQL_Ausfuehren);
+    if (!qry_ausfuehren->Active() || qry_ausfuehren->IsEmpty())
+        return;
+    QDir().mkpath(QFileInfo(TextExportPfad()).absolutePath());
+    const QString datei = ExportDateiWaehlen ? ExportDateiWaehlen(TextExportPfad()) : QString();
+    if (datei.isEmpty())
+        return;
+    SchreibeTextExport(*qry_ausfuehren, SqlTabelle(qry_ausfuehren->SQL()), datei, false);
+}
+
+void Tfrm_wartungen::btn_dep_exportClick() {
+    PruefeRecht(brSQL_Ausfuehren);
+    me_befehl->clear();
+    const bool gastro = AskYesNo(QStringLiteral("Ja = GASTRO DEP\rNein = SHOP DEP"));
+    me_befehl->setPlainText(DepExportSql(gastro));
+    try {
+        SqlAbfrageOeffnen(*qry_ausfuehren, me_befehl->toPlainText());
+    } catch (const EDatenbankFehler& e) {
+        ShowMessage(QStringLiteral("SQL Error ") + e.Message());
+        return;
+    }
+    SqlGridBearbeitbar();
+    const QString datei = DepExportPfad();
+    const QString tabelle = gastro ? QStringLiteral("BarverkaeufeGastro") : QStringLiteral("Barverkaeufe");
+    if (SchreibeTextExport(*qry_ausfuehren, tabelle, datei, true) == 0) {
+        ShowMessage(kDepKeineDaten);
+        return;
+    }
+    if (DateiOeffnen)
+        DateiOeffnen(datei);
+}
+
+void Tfrm_wartungen::ShiftF2() { OeffneDatenbankupgrade(this); }
+
+void Tfrm_wartungen::ShiftF3() {
+    // The write mode of the console is the administrator's alone.
+    if (!IstAdministrator())
+        return;
+    const bool zeigen = !cb_live->isVisible();
+    cb_live->setVisible(zeigen);
+    btn_update->setVisible(zeigen);
+    if (!zeigen)
+        cb_live->setChecked(false);
+    SqlGridBearbeitbar();
+}
+
+// ---- Report templates ----
+
+void Tfrm_wartungen::btn_designerClick() {
+    PruefeRecht(brReports_Aendern);
+    const QString datei = cb_reports->currentData().toString();
+    if (cb_reports->currentIndex() <= 0 || datei.isEmpty())
+        return;
+    if (DesignerOeffnen) {
+        DesignerOeffnen(ReportTemplatePath(datei));
+        return;
+    }
+    Tfrm_reportdesigner designer(this);
+    if (designer.Open(ReportTemplatePath(datei)))
+        designer.exec();
+}
+
+void Tfrm_wartungen::btn_originalClick() {
+    PruefeRecht(brReports_Aendern);
+    if (cb_reports->currentIndex() <= 0) {
+        if (AskYesNo(kReportOriginalFrage))
+            ShowMessage(QStringLiteral("kein Report ausgewählt!"));
+        return;
+    }
+    AskAndRestoreReportOriginal(cb_reports->currentData().toString());
+}
+
+// ---- Close ----
+
+void Tfrm_wartungen::FormClose() {
+    Session().BackupFolder = Ordner();
+    Session().AutoBackupEnabled = cb_automatischsichern->isChecked();
+    qry_protokoll->Close();
+    fst_wartung->Save();
+}
+
+void Tfrm_wartungen::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}
+
+void OeffneWartungen(QWidget* parent, const QString& seite) {
+    Tfrm_wartungen form(parent);
+    form.ZeigeSeite(seite);
+    form.setWindowState(form.windowState() | Qt::WindowMaximized);
+    form.exec();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+
+class TFortschritt;
+
+// The migration ("Datenbank-Upgrade"): the content of an older database of the program is copied, table by
+// table and column by column by name, into the database the program works on. Columns the old database
+// lacks get the defaults of new rows; columns only the old one has are dropped.
+//
+// The whole migration is one transaction on the working database: every table is emptied and filled inside
+// it, and it is committed only when every table the old database holds came over completely. A failure
+// rolls everything back, so the working database stays as it was. A table the old database does not have
+// (an older program version) is noted and stays empty; that is no failure.
+
+// Where the old database is.
+struct TUpgradeQuelle {
+    int Art = 0;  // 0 a database file (embedded database, or an Access file through the MDB Tools driver), 1 a server
+    QString Datei;
+    int Servertyp = 1;  // 0 MySQL/MariaDB, 1 PostgreSQL
+    QString Server;     // host, optionally "host:port"
+    QString Datenbank;
+    QString Benutzer;   // with neither user nor password the driver uses the operating-system account
+    QString Passwort;
+};
+
+inline const QString kQuellVerbindung = QStringLiteral("Datenbank_Verbindung_Quelle");
+inline const QString kQuelleNichtGefunden = QStringLiteral("ACCESS-Datenbank nicht gefunden!\r\rÜberprüfen sie den Pfad.");
+inline const QString kQuelleFehlt = QStringLiteral("Datenbankverbindung zur Quelle existiert nicht!");
+inline const QString kQuelleNichtVerbunden =
+    QStringLiteral("Die Verbindung zur Quell-Datenbank konnte nicht hergestellt werden!");
+// The ODBC driver of the MDB Tools, registered by the package odbc-mdbtools.
+inline const QString kMdbTreiber = QStringLiteral("MDBTools");
+
+// Whether a file is read as an Access file (".mdb", ".accdb") rather than an embedded database.
+bool IstAccessDatei(const QString& datei);
+// The ODBC connection text of an Access file; throws ETestException for a path the text cannot carry
+// (";", "{", "}"), so no typed text can add options of its own.
+QString AccessVerbindungstext(const QString& datei);
+// Sets up the connection `name` to the old database (not opened); read-only where the driver allows.
+// Throws ETestException kQuelleNichtGefunden for a missing file.
+QSqlDatabase RichteQuelleEin(const TUpgradeQuelle& quelle, const QString& name = kQuellVerbindung);
+
+// The 53 tables emptied, in their order.
+const QStringList& UpgradeLoeschReihenfolge();
+struct TUpgradeTabelle {
+    QString Caption;
+    QString Tabelle;
+    bool NeuesteZuerst = false;  // the till receipts are read newest first
+};
+// The 53 tables copied, in their order, with the caption shown while each runs.
+const QList<TUpgradeTabelle>& UpgradeKopierReihenfolge();
+
+// The values a new row of `tabelle` starts with ("today" and "now" from `jetzt`), only for `zielSpalten`.
+QVariantMap NeueZeileVorgaben(const QString& tabelle, const QDateTime& jetzt, const QStringList& zielSpalten);
+
+// A value of the old database in the type of the target column (Access type of the schema); false when it
+// does not fit (then the default stays).
+bool PasstInSpalte(const QVariant& wert, const QString& accessTyp, QVariant& ergebnis);
+
+struct TUpgradeAnzeige {
+    std::function<void(const QString& caption)> Tabelle;
+    TFortschritt* Fortschritt = nullptr;  // rows of the current table
+};
+
+struct TUpgradeErgebnis {
+    bool Erfolgreich = false;
+    QStringList Protokoll;  // one "XXXXXX" line per table that did not come over or is missing
+};
+
+// Runs the migration from `quelle` into `ziel` (see above). `ohneSavepoints`: the tables are not undone one by
+// one (faster; a failure still rolls the whole migration back). Logs "Datenbankupgrade wurde ausgeführt"
+// after the commit.
+TUpgradeErgebnis FuehreUpgradeAus(const QSqlDatabase& quelle, const QSqlDatabase& ziel, const TUpgradeAnzeige& anzeige,
+                                  bool ohneSavepoints = false);

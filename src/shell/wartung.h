@@ -1,0 +1,157 @@
+#pragma once
+
+#include "core/data/database.h"
+#include "core/session.h"
+#include "shell/kassenstart.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TDataSet;
+class TFortschritt;
+
+// The work behind the maintenance form "Wartungen": backups of the database and of the settings, the
+// clean-up of old data, the till archive ("Kasse beschleunigen"), the SQL console, the DEP export and the
+// report templates. Every operation checks its right itself; the form only collects the input.
+
+// ---- Rights ----
+
+// The administrator is the user who holds the right to edit users and rights: the users form never grants
+// it, only the administrator row of Rechte carries it.
+bool IstAdministrator();
+inline const QString kKeinRechtWartung = QStringLiteral("Sie haben nicht die Berechtigung für diese Funktion!");
+inline const QString kNurAdministrator = QStringLiteral("Diese Funktion darf nur der Administrator ausführen!");
+// Throws ETestException(kKeinRechtWartung) without the right.
+void PruefeRecht(TBenutzerRecht recht);
+// Throws ETestException(kNurAdministrator) for every other user.
+void PruefeAdministrator();
+
+// ---- Database and settings backup ----
+
+// "Datenbank sichern" into `ordner` (quotes around it removed): the embedded database as a CAB archive with
+// the wait window, a server database through its dump tool. Shows the outcome.
+void DatenbankSichern(const QString& ordner);
+
+// The settings backup file of a folder: "<ordner>/Einstellungen.reg".
+QString EinstellungenDatei(const QString& ordner);
+// The folder the settings backup uses: `ordner` without its quotes, "Sicherungen" of the program folder
+// when blank.
+QString EinstellungenOrdner(const QString& ordner);
+// Writes the settings store into the file of `ordner` (an older one is replaced). Values that hold a
+// password, PIN or other secret are left out of the file. Returns 0 or the error code.
+int SichereEinstellungen(const QString& ordner);
+// Replaces the settings store by the backup of `ordner`. Returns 0 or the error code.
+int LadeEinstellungen(const QString& ordner);
+
+// ---- Clean-up of old data ----
+
+enum class TAltdaten {
+    Artikelstatistik,
+    Kundenstatistik,
+    Artikelpositionen,
+    Sammelfakturen,
+    Angebote,
+    ShopBons,
+    Bestellungen,
+    GastroBons,
+    Lagerchronologie,
+};
+
+struct TAltdatenZeile {
+    TAltdaten art;
+    const char* button;
+    const char* datumsfeld;
+    QString caption;
+    QString frage;
+    QString zweiteFrage;
+    QString protokoll;  // followed by the date as typed and " wurden gelöscht"
+};
+// The nine dated rows of the page "Datenwartung", in the page's order.
+const QList<TAltdatenZeile>& AltdatenZeilen();
+const TAltdatenZeile& AltdatenZeile(TAltdaten art);
+
+// Till receipts and invoices are kept this many years, whatever date the clean-up is given.
+constexpr int kAufbewahrungJahre = 10;
+// The first day whose receipts and invoices must still be kept.
+QDate Aufbewahrungsgrenze(const QDate& heute);
+
+// A date typed as "d.M.yyyy" (or "d.M.yy"); an invalid date when the text is none.
+QDate DatumAusText(const QString& text);
+// A date less than 360 days back asks the second question.
+bool BrauchtZweiteFrage(const QDate& datum, const QDate& heute);
+
+// Deletes the rows of `art` dated before `datum` (the statistics: months before its month). Till receipts
+// and invoices younger than the keeping time stay. `nachSchritt` runs after each statement that the page
+// reports on its own (the shop receipts report their archive apart). Returns the rows deleted.
+int LoescheAltdaten(TAltdaten art, const QDate& datum, const QDate& heute, const QSqlDatabase& db = MainDb(),
+                    const std::function<void()>& nachSchritt = {});
+// The whole command of one row: right, date check, the questions, the log line, the delete, the messages.
+void AltdatenLoeschen(TAltdaten art, const QString& datumText);
+// "Vorschaudaten löschen": the preview rows of documents and purchase orders.
+void VorschaudatenLoeschen();
+
+// ---- Till archive ----
+
+struct TKassenTabellen {
+    QString belege, belegeArchiv, kassenbuch, kassenbuchArchiv;
+};
+TKassenTabellen KassenTabellen(TKassenArt art);
+
+// Closings may be moved only when the date lies more than 60 days back.
+bool BeschleunigenErlaubt(const QDate& datum, const QDate& heute);
+
+// Moves the receipts and cash-book rows of the closings before `datum` into the archive tables, in rounds of
+// ten closings; the newest closings of the list stay (with 12 closings the oldest 10 move, with 11 none).
+// Each round is one transaction, joined to the caller's when one is open. Returns the closings moved.
+int VerschiebeTagesabrechnungen(TKassenArt art, const QDateTime& datum, TFortschritt* fortschritt,
+                                const QSqlDatabase& db = MainDb());
+// Moves every archived row of the till back into the live tables, in one transaction.
+void HoleTagesabrechnungenZurueck(TKassenArt art, const QSqlDatabase& db = MainDb());
+
+// Whether the speed-up compacts the database afterwards: a local embedded database of the default name.
+bool KomprimierungVorgesehen();
+
+// The commands of the page "Kassen beschleunigen" with their questions, log lines, compaction and messages.
+// `kasse` -1: none chosen. `ganzInTransaktion`: all rounds in one transaction.
+void KasseBeschleunigen(int kasse, const QDate& datum, bool ganzInTransaktion, TFortschritt* fortschritt,
+                        const std::function<void(const QString&)>& vorgang);
+void TagesabrechnungenZurueckholen(int kasse, bool ganzInTransaktion, TFortschritt* fortschritt,
+                                   const std::function<void(const QString&)>& vorgang);
+
+// ---- SQL console ----
+
+// Runs a select of the console into `ds` without letting it change anything (a read-only transaction) and
+// logs it. Needs brSQL_Ausfuehren.
+void SqlAbfrageOeffnen(TDataSet& ds, const QString& sql);
+// Runs a statement without a result and logs it. Needs the administrator. Returns the rows it touched.
+int SqlBefehlAusfuehren(const QString& sql, const QSqlDatabase& db = MainDb());
+// The table a simple "select … from <table> …" reads, so its rows can be edited; empty otherwise.
+QString SqlTabelle(const QString& sql);
+
+// ---- DEP export ----
+
+inline const QString kDepExportDatei = QStringLiteral("DEP_131.csv");
+inline const QString kDepKeineDaten = QStringLiteral("Keine Kassenbelege für den DEP-Export vorhanden.");
+QString DepExportSql(bool gastro);
+// The export file in the program folder: "Sicherungen/DEP_131.csv".
+QString DepExportPfad();
+// Writes the rows of `ds` to `datei`: ";" between fields, text in double quotes, numbers with a decimal
+// comma, dates as dd.MM.yyyy (with the time when it is not midnight), CR LF, Windows-1252; with `titelzeile`
+// a first line of column titles. Column types come from the schema of `tabelle`, else from the values.
+// Returns the rows written; no rows, no file.
+int SchreibeTextExport(const TDataSet& ds, const QString& tabelle, const QString& datei, bool titelzeile);
+// The proposed file of the console's export.
+QString TextExportPfad();
+
+// ---- Report templates ----
+
+struct TReportVorlage {
+    QString text;
+    QString datei;
+};
+// Entry 0 "kein Report ausgewählt", then the 23 templates of the page.
+const QList<TReportVorlage>& ReportVorlagen();

@@ -1,0 +1,179 @@
+#include "core/clock.h"
+#include "core/data/dataset.h"
+#include "core/data/query.h"
+#include "core/exceptions.h"
+#include "core/passwords.h"
+#include "shell/angestellte.h"
+#include "shell/frm_angestellte.h"
+#include "support/rulesdb.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+// The employees' rules and the tills' PIN check on every database kind.
+class AngestellteTest : public RulesDbTest {
+protected:
+    void SetUp() override {
+        RulesDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        GrantAllRights();
+    }
+    void Angestellter(int id, const QString& name, const QString& login, const QString& pin) {
+        InsertRow(Db(), QStringLiteral("Angestellte"),
+                  {{QStringLiteral("ID_Ang"), id}, {QStringLiteral("Name"), name}, {QStringLiteral("BenutzerLogin"), login},
+                   {QStringLiteral("PIN"), pin}});
+    }
+    QString Pin(int id) {
+        TQuery q(Db(), QStringLiteral("select PIN from Angestellte where ID_Ang = :p"));
+        q.Param(QStringLiteral("p"), id).Open();
+        return q.AsString(QStringLiteral("PIN"));
+    }
+};
+
+TEST_P(AngestellteTest, ThePinLoginFindsTheEmployeeByExactLoginAndHashedPin) {
+    Angestellter(1, QStringLiteral("Anna"), QStringLiteral("Anna"), HashAngestelltenPin(QStringLiteral("1234")));
+    Angestellter(2, QStringLiteral("Bert"), QStringLiteral("Bert"), QString());
+    Angestellter(3, QStringLiteral("Carl"), QStringLiteral("Carl"), QStringLiteral("4711"));  // an older database's number
+    struct Fall {
+        const char* login;
+        const char* pin;
+        int id;
+    };
+    for (const Fall f : {Fall{"Anna", "1234", 1}, Fall{"Anna", "1235", -1}, Fall{"anna", "1234", -1}, Fall{"Anna", "", -1},
+                         Fall{"Bert", "", -1}, Fall{"Bert", "0", -1}, Fall{"Carl", "04711", 3}, Fall{"Niemand", "1234", -1}}) {
+        SCOPED_TRACE(std::string(f.login) + "/" + f.pin);
+        EXPECT_EQ(PruefeAngestelltenPin(QString::fromLatin1(f.login), QString::fromLatin1(f.pin)), f.id);
+    }
+    // The number of the older database is a hash after the first login, and still logs in.
+    EXPECT_TRUE(IsPasswordHash(Pin(3)));
+    EXPECT_EQ(PruefeAngestelltenPin(QStringLiteral("Carl"), QStringLiteral("4711")), 3);
+}
+
+TEST_P(AngestellteTest, APinBelongsToOneEmployeeOnlyAndMustBeDigits) {
+    Angestellter(1, QStringLiteral("Anna"), QStringLiteral("Anna"), HashAngestelltenPin(QStringLiteral("1234")));
+    Angestellter(2, QStringLiteral("Bert"), QStringLiteral("Bert"), QString());
+    EXPECT_TRUE(PinVergebenAn(QStringLiteral("1234"), 2));
+    EXPECT_FALSE(PinVergebenAn(QStringLiteral("1234"), 1));  // her own
+    try {
+        NeuerPinWert(QStringLiteral("1234"), 2);
+        FAIL() << "a PIN of another employee was taken";
+    } catch (const ETestException& e) {
+        EXPECT_EQ(e.Message(), kPinVergeben);
+    }
+    for (const char* falsch : {"", "12a4", "1234567890", " 12"})
+        EXPECT_THROW(NeuerPinWert(QString::fromLatin1(falsch), 2), ETestException) << falsch;
+    const QString wert = NeuerPinWert(QStringLiteral("9876"), 2);
+    EXPECT_TRUE(VerifyPassword(QStringLiteral("9876"), wert));
+    EXPECT_FALSE(wert.contains(QStringLiteral("9876")));
+}
+
+TEST_P(AngestellteTest, DeletingNeedsTheRightAndLogsTheName) {
+    Angestellter(1, QString(), QStringLiteral("x"), QString());
+    Session().UserRights[brAngestelltendaten] = false;
+    EXPECT_THROW(LoescheAngestellten(1, QString()), ETestException);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Angestellte")), 1);
+    Session().UserRights[brAngestelltendaten] = true;
+    LoescheAngestellten(1, QString());
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Angestellte")), 0);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung = 'Angestellte:  wurde gelöscht'")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, AngestellteTest, AllDialects(), DialectParamName);
+
+TEST(AngestellteRegeln, TheLoginFollowsTheNameOfANewEmployeeOnly) {
+    const QString name = QStringLiteral("Maximilian Alexander von Habsburg");  // 33 characters with the blanks
+    ASSERT_EQ(name.size(), 33);
+    EXPECT_EQ(LoginNachName(name, QString(), true), QStringLiteral("Maximilian Alexander"));
+    EXPECT_EQ(LoginNachName(QStringLiteral("Neu"), QStringLiteral("alt"), true), QStringLiteral("Neu"));
+    EXPECT_EQ(LoginNachName(QStringLiteral("Umbenannt"), QStringLiteral("alt"), false), QStringLiteral("alt"));
+    EXPECT_EQ(LoginNachName(QStringLiteral("Umbenannt"), QStringLiteral("  "), false), QStringLiteral("Umbenannt"));
+}
+
+// The form over a SQLite database.
+class FrmAngestellteTest : public AngestellteTest {
+protected:
+    void SetUp() override {
+        AngestellteTest::SetUp();
+        if (IsSkipped())
+            return;
+        Session().CommandLineIniMode = true;
+        InsertRow(Db(), QStringLiteral("Laender"), {{QStringLiteral("Land"), 3}, {QStringLiteral("Name_LA"), QStringLiteral("DE")}});
+        InsertRow(Db(), QStringLiteral("Laender"), {{QStringLiteral("Land"), 1}, {QStringLiteral("Name_LA"), QStringLiteral("AT")}});
+        Angestellter(5, QStringLiteral("Martina"), QStringLiteral("tina"), QString());
+        Angestellter(6, QStringLiteral("Max"), QStringLiteral("max"), QString());
+        Angestellter(7, QStringLiteral("Otto"), QStringLiteral("otto"), QString());
+        form = new Tfrm_angestellte();
+        form->show();
+    }
+    void TearDown() override {
+        delete form.data();
+        AngestellteTest::TearDown();
+    }
+    QPointer<Tfrm_angestellte> form;
+};
+
+TEST_P(FrmAngestellteTest, ANewEmployeeGetsDefaultsLoginFromTheNameAndAHashedPin) {
+    form->btn_neuClick();
+    ASSERT_EQ(form->tbl_angestellte->State(), dsInsert);
+    EXPECT_EQ(form->tbl_angestellte->AsInteger(QStringLiteral("Land")), 1);  // the first country by number
+    QTest::keyClicks(form->ed_nummer, QStringLiteral("8"));
+    const QString name = QStringLiteral("Maximilian Alexander von Habsburg");
+    QTest::keyClicks(form->ed_name, name);
+    form->ed_nameExit();
+    EXPECT_EQ(form->ed_login->text(), name.left(20));
+    QTest::keyClicks(form->ed_pin, QStringLiteral("2468"));
+    form->btn_uebernehmenClick();
+    EXPECT_EQ(form->tbl_angestellte->State(), dsBrowse);
+    EXPECT_EQ(PruefeAngestelltenPin(name.left(20), QStringLiteral("2468")), 8);
+    EXPECT_TRUE(form->ed_pin->text().isEmpty());
+
+    // Renaming keeps the login; saving without the right refuses and keeps the row in edit.
+    ASSERT_TRUE(form->tbl_angestellte->Locate(QStringLiteral("ID_Ang"), 8));
+    form->ed_name->setFocus();
+    QTest::keyClicks(form->ed_name, QStringLiteral("X"));
+    form->ed_nameExit();
+    EXPECT_EQ(form->tbl_angestellte->AsString(QStringLiteral("BenutzerLogin")), name.left(20));
+    Session().UserRights[brAngestelltendaten] = false;
+    prompts->Expect(kKeinRechtAngestellte);
+    EXPECT_THROW(form->btn_uebernehmenClick(), EAbort);  // silent once it leaves the button's slot
+    EXPECT_EQ(form->tbl_angestellte->State(), dsEdit);
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+TEST_P(FrmAngestellteTest, SearchAndLetterButtonsListNamesThatBeginWithTheText) {
+    auto namen = [&] {
+        QStringList n;
+        for (int i = 0; i < form->tbl_angestellte->RecordCount(); ++i) {
+            form->tbl_angestellte->MoveTo(i);
+            n << form->tbl_angestellte->AsString(QStringLiteral("Name"));
+        }
+        return n;
+    };
+    EXPECT_EQ(namen(), (QStringList{QStringLiteral("Martina"), QStringLiteral("Max"), QStringLiteral("Otto")}));
+    form->ed_suche->setText(QStringLiteral("Ma"));
+    EXPECT_EQ(namen(), (QStringList{QStringLiteral("Martina"), QStringLiteral("Max")}));
+    form->ed_suche->setText(QStringLiteral("M'a%"));  // bound: no statement of its own, no wildcard
+    EXPECT_TRUE(namen().isEmpty());
+    form->BuchstabeClick(QStringLiteral("O"));
+    EXPECT_EQ(namen(), QStringList{QStringLiteral("Otto")});
+    form->BuchstabeClick(QStringLiteral("Alle"));
+    EXPECT_EQ(namen().size(), 3);
+}
+
+TEST_P(FrmAngestellteTest, DeleteAsksAndLogs) {
+    ASSERT_TRUE(form->tbl_angestellte->Locate(QStringLiteral("ID_Ang"), 6));
+    prompts->Expect(QStringLiteral("Angestellte(n) wirklich löschen ?"), mrYes);
+    form->btn_loeschenClick();
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Angestellte")), 2);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung = 'Angestellte: Max wurde gelöscht'")), 1);
+    QString geoeffnet;
+    form->MailOeffnen = [&](const QString& url) { geoeffnet = url; };
+    form->ed_email->setText(QStringLiteral(" anna@example.at "));
+    form->btn_emailClick();
+    EXPECT_EQ(geoeffnet, QStringLiteral("mailto:anna@example.at"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, FrmAngestellteTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);

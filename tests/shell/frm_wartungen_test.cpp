@@ -1,0 +1,161 @@
+#include "core/clock.h"
+#include "core/data/dataset.h"
+#include "core/paths.h"
+#include "core/report/report_files.h"
+#include "core/ui/controls.h"
+#include "shell/frm_wartungen.h"
+#include "shell/wartung.h"
+#include "support/rulesdb.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+// The maintenance form over an embedded database.
+class FrmWartungenTest : public RulesDbTest {
+protected:
+    void SetUp() override {
+        RulesDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        GrantAllRights();
+        Session().CommandLineIniMode = true;
+        uhr = std::make_unique<FixedClock>(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+    }
+    void TearDown() override {
+        delete form.data();
+        uhr.reset();
+        RulesDbTest::TearDown();
+    }
+    Tfrm_wartungen* Oeffnen(const QString& seite = QString()) {
+        form = new Tfrm_wartungen();
+        form->ZeigeSeite(seite);
+        form->show();
+        return form;
+    }
+    static void Schreiben(const QString& datei, const QByteArray& inhalt) {
+        QDir().mkpath(QFileInfo(datei).absolutePath());
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+    }
+    static QByteArray Lesen(const QString& datei) {
+        QFile f(datei);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+    }
+    std::unique_ptr<FixedClock> uhr;
+    QPointer<Tfrm_wartungen> form;
+};
+
+TEST_P(FrmWartungenTest, PagesFollowTheRightsAndTheShowingFillsItsDefaults) {
+    Session().UserRights[brSQL_Ausfuehren] = false;
+    Oeffnen(QStringLiteral("ts_datenwartung"));
+    EXPECT_EQ(form->pc->currentWidget(), form->ts_datenwartung);
+    EXPECT_TRUE(form->btn_initialisieren->isVisible());
+    EXPECT_FALSE(form->pc->isTabEnabled(form->pc->indexOf(form->ts_sql)));
+    EXPECT_TRUE(form->pc->isTabEnabled(form->pc->indexOf(form->ts_kassenbeschleunigen)));
+    EXPECT_EQ(form->ed_beschleunigen->text(), QStringLiteral("17.03.2024"));
+    EXPECT_EQ(form->ed_sicherungsort->text(), ProgramPath(QStringLiteral("Sicherungen")));
+    form->pc->setCurrentWidget(form->ts_protokoll);
+    EXPECT_FALSE(form->btn_initialisieren->isVisible());
+    EXPECT_TRUE(form->qry_protokoll->Active());
+    EXPECT_EQ(form->btn_loeschen.size(), 9);
+
+    // Closing hands the backup folder (without its quotes) to the session.
+    form->ed_sicherungsort->setText(QStringLiteral("\"/daten/sicher\""));
+    form->reject();
+    EXPECT_EQ(Session().BackupFolder, QStringLiteral("/daten/sicher"));
+}
+
+TEST_P(FrmWartungenTest, ShiftF3ShowsTheWriteModeToTheAdministratorOnly) {
+    Oeffnen(QStringLiteral("ts_sql"));
+    EXPECT_TRUE(form->btn_ausfuehren->isVisible());
+    EXPECT_FALSE(form->btn_update->isVisible());
+    EXPECT_FALSE(form->cb_live->isVisible());
+    form->ShiftF3();
+    EXPECT_TRUE(form->btn_update->isVisible());
+    EXPECT_TRUE(form->cb_live->isVisible());
+    form->ShiftF3();
+    EXPECT_FALSE(form->btn_update->isVisible());
+    Session().UserRights[brBenutzerrechte] = false;
+    form->ShiftF3();
+    EXPECT_FALSE(form->btn_update->isVisible());
+
+    // The grid is editable only with the write mode on, over one table.
+    Session().UserRights[brBenutzerrechte] = true;
+    form->ShiftF3();
+    form->btn_ausfuehrenClick();
+    EXPECT_EQ(form->gr_sql->editTriggers(), QAbstractItemView::NoEditTriggers);
+    form->cb_live->setChecked(true);
+    EXPECT_NE(form->gr_sql->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    form->me_befehl->setPlainText(QStringLiteral("select * from GibtEsNicht"));
+    prompts->Expect(QStringLiteral("SQL Error "));
+    form->btn_ausfuehrenClick();
+    form->me_befehl->setPlainText(QStringLiteral("delete from Protokoll where 1 = 0"));
+    prompts->Expect(QStringLiteral("Befehl ausgeführt"));
+    form->btn_updateClick();
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+TEST_P(FrmWartungenTest, TheDepExportSaysWhenThereIsNothingAndOpensTheFileOtherwise) {
+    Oeffnen(QStringLiteral("ts_sql"));
+    QStringList geoeffnet;
+    form->DateiOeffnen = [&](const QString& datei) { geoeffnet << datei; };
+    prompts->Expect(QStringLiteral("Ja = GASTRO DEP"), mrNo);
+    prompts->Expect(kDepKeineDaten);
+    form->btn_dep_exportClick();
+    EXPECT_TRUE(geoeffnet.isEmpty());
+    EXPECT_FALSE(QFile::exists(DepExportPfad()));
+
+    InsertRow(Db(), QStringLiteral("BarverkaeufeGastro"),
+              {{QStringLiteral("ID_Barverkaufspositionen"), 1}, {QStringLiteral("Firma"), 1},
+               {QStringLiteral("Erfassung"), QDateTime(QDate(2024, 1, 2), QTime(9, 0))}});
+    prompts->Expect(QStringLiteral("Ja = GASTRO DEP"), mrYes);
+    form->btn_dep_exportClick();
+    EXPECT_EQ(geoeffnet, QStringList{DepExportPfad()});
+    EXPECT_TRUE(DepExportPfad().startsWith(ProgramFolder()));
+    EXPECT_EQ(form->me_befehl->toPlainText(), DepExportSql(true));
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+TEST_P(FrmWartungenTest, RestoringATemplateTakesTheOriginalAndNeverLosesTheUsersFile) {
+    const QString benutzer = ReportTemplatePath(QStringLiteral("EpsonKuechenBon.rtm"));
+    const QString original = ReportOriginalPath(QStringLiteral("EpsonKuechenBon.rtm"));
+    const QByteArray geaendert("<report name=\"geaendert\"><page paper=\"A4\"/></report>");
+    const QByteArray ausgeliefert("<report name=\"rp_kuechenbon\"><page paper=\"A4\"/></report>");
+    Schreiben(benutzer, geaendert);
+    Oeffnen(QStringLiteral("ts_reports"));
+    EXPECT_EQ(form->cb_reports->count(), 24);
+
+    prompts->Expect(QStringLiteral("Wirklich Original wiederherstellen?"), mrYes);
+    prompts->Expect(QStringLiteral("kein Report ausgewählt!"));
+    form->btn_originalClick();
+
+    form->cb_reports->setCurrentIndex(form->cb_reports->findText(QStringLiteral("Küchenbon")));
+    prompts->Expect(QStringLiteral("Wirklich Original wiederherstellen?"), mrYes);
+    prompts->Expect(QStringLiteral("Wiederherstellung mißlungen!"));
+    form->btn_originalClick();
+    EXPECT_EQ(Lesen(benutzer), geaendert);
+
+    Schreiben(original, ausgeliefert);
+    prompts->Expect(QStringLiteral("Wirklich Original wiederherstellen?"), mrYes);
+    prompts->Expect(QStringLiteral("Original wurde wiederhergestellt!"));
+    form->btn_originalClick();
+    EXPECT_EQ(Lesen(benutzer), ausgeliefert);
+
+    QString imDesigner;
+    form->DesignerOeffnen = [&](const QString& datei) { imDesigner = datei; };
+    form->btn_designerClick();
+    EXPECT_EQ(imDesigner, benutzer);
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, FrmWartungenTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);

@@ -1,0 +1,278 @@
+#include "core/clock.h"
+#include "core/data/einstellungen.h"
+#include "core/data/query.h"
+#include "core/data/schema.h"
+#include "core/exceptions.h"
+#include "core/paths.h"
+#include "shell/angestellte.h"
+#include "shell/dm_upgrade.h"
+#include "shell/frm_datenbankupgrade.h"
+#include "shell/upgrade.h"
+#include "support/rulesdb.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QWidget>
+
+// The migration from an older database of the same kind into the working database.
+class UpgradeTest : public RulesDbTest {
+protected:
+    void SetUp() override {
+        RulesDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        GrantAllRights();
+        uhr = std::make_unique<FixedClock>(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        quelle = std::make_unique<TTestDatabase>(GetParam());
+        ASSERT_TRUE(quelle->Available()) << quelle->Unavailable().toStdString();
+        CreateRulesTables(quelle->Db());
+        QSqlDatabase& q = quelle->Db();
+        // An older program version: no restaurant object types, an article table of few columns, a rights
+        // table that knows two rights only.
+        for (const char* t : {"GastroObjektTypen", "Artikelstamm", "Rechte"})
+            TQuery(q, QStringLiteral("drop table ") + QString::fromLatin1(t)).ExecSQL();
+        TQuery(q, QStringLiteral("create table Artikelstamm (Artikel varchar(15) primary key, Name_AR varchar(50), "
+                                 "Preis1 numeric(19,4), Einheit varchar(200))")).ExecSQL();
+        TQuery(q, QStringLiteral("create table Rechte (Benutzer varchar(50), Passwort varchar(255), Type varchar(50), "
+                                 "Login integer, DatenLoeschen integer)")).ExecSQL();
+        InsertRow(q, QStringLiteral("Artikelstamm"),
+                  {{QStringLiteral("Artikel"), QStringLiteral("A1")}, {QStringLiteral("Name_AR"), QStringLiteral("Apfel")},
+                   {QStringLiteral("Preis1"), 1.25}, {QStringLiteral("Einheit"), QString(30, QLatin1Char('x'))}});
+        InsertRow(q, QStringLiteral("Rechte"),
+                  {{QStringLiteral("Benutzer"), QStringLiteral("Administrator")}, {QStringLiteral("Passwort"), QString()},
+                   {QStringLiteral("Type"), QStringLiteral("Administrator")}, {QStringLiteral("Login"), 0},
+                   {QStringLiteral("DatenLoeschen"), 1}});
+        InsertRow(q, QStringLiteral("Laender"), {{QStringLiteral("Land"), 1}, {QStringLiteral("Name_LA"), QStringLiteral("Österreich")}});
+        InsertRow(q, QStringLiteral("Angestellte"),
+                  {{QStringLiteral("ID_Ang"), 7}, {QStringLiteral("Name"), QStringLiteral("Maria")},
+                   {QStringLiteral("BenutzerLogin"), QStringLiteral("Maria")}, {QStringLiteral("PIN"), QStringLiteral("4711")}});
+        InsertRow(q, QStringLiteral("Einstellungen"), {{QStringLiteral("WebShopServerName"), QStringLiteral("01.01.2020")}});
+        for (int id : {1, 2})
+            InsertRow(q, QStringLiteral("Barverkaeufe"),
+                      {{QStringLiteral("ID_Barverkaufspositionen"), id}, {QStringLiteral("Firma"), 1},
+                       {QStringLiteral("Erfassung"), QDateTime(QDate(2020, 1, id), QTime(9, 0))}});
+
+        // The working database: rows the migration replaces and a table it keeps.
+        InsertRow(Db(), QStringLiteral("Laender"), {{QStringLiteral("Land"), 9}, {QStringLiteral("Name_LA"), QStringLiteral("ALT")}});
+        InsertRow(Db(), QStringLiteral("Einstellungen"), {{QStringLiteral("WebShopServerName"), kVersionsdatum}});
+        InsertRow(Db(), QStringLiteral("Hilfstabelle"), {{QStringLiteral("I1"), 5}});
+    }
+    void TearDown() override {
+        quelle.reset();
+        uhr.reset();
+        RulesDbTest::TearDown();
+    }
+    // Every row of the tables a failed migration must leave alone, as text.
+    QString Stand() {
+        QString stand;
+        for (const char* t : {"Laender", "Einstellungen", "Hilfstabelle", "Artikelstamm", "Angestellte", "Barverkaeufe", "Rechte"}) {
+            QSqlQuery r(Db());
+            r.exec(QStringLiteral("select * from ") + QString::fromLatin1(t));
+            while (r.next())
+                for (int i = 0; i < r.record().count(); ++i)
+                    stand += r.value(i).toString() + QLatin1Char('|');
+            stand += QLatin1Char('\n');
+        }
+        return stand;
+    }
+    std::unique_ptr<FixedClock> uhr;
+    std::unique_ptr<TTestDatabase> quelle;
+};
+
+TEST_P(UpgradeTest, CopiesEveryTableByColumnNamesWithDefaultsAndTheVersionStamp) {
+    QStringList tabellen;
+    TUpgradeAnzeige anzeige;
+    anzeige.Tabelle = [&](const QString& c) { tabellen << c; };
+    const TUpgradeErgebnis e = FuehreUpgradeAus(quelle->Db(), Db(), anzeige);
+    EXPECT_TRUE(e.Erfolgreich) << e.Protokoll.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(e.Protokoll.size(), 1);
+    EXPECT_TRUE(e.Protokoll[0].startsWith(QStringLiteral("XXXXXX")));
+    EXPECT_TRUE(e.Protokoll[0].contains(QStringLiteral("GastroObjektTypen")));
+    EXPECT_EQ(tabellen.size(), 53);
+    EXPECT_EQ(tabellen.first(), QStringLiteral("Firmenstamm"));
+
+    TEinstellungen einstellungen;
+    ReadEinstellungen(einstellungen);
+    EXPECT_EQ(einstellungen.WebShopServerName, kVersionsdatum);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Einstellungen")), 1);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Laender")), 1);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Laender"), QStringLiteral("Name_LA = 'ALT'")), 0);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Hilfstabelle")), 1);  // not part of the migration
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Barverkaeufe")), 2);
+
+    // The old article lacks the till columns: they start with the new-row defaults; a value longer than the
+    // column keeps the default too.
+    TQuery a(Db(), QStringLiteral("select * from Artikelstamm where Artikel = 'A1'"));
+    a.Open();
+    ASSERT_FALSE(a.IsEmpty());
+    EXPECT_EQ(a.AsString(QStringLiteral("Name_AR")), QStringLiteral("Apfel"));
+    EXPECT_DOUBLE_EQ(a.AsFloat(QStringLiteral("Preis1")), 1.25);
+    EXPECT_EQ(a.AsInteger(QStringLiteral("ButtonFarbe")), 192 + 192 * 256 + 192 * 65536);
+    EXPECT_EQ(a.AsInteger(QStringLiteral("Aktiv")), 1);
+    EXPECT_EQ(a.AsInteger(QStringLiteral("ReihenfolgeInGruppe")), -1);
+    EXPECT_EQ(a.AsDateTime(QStringLiteral("Anlagedatum")), Now());
+
+    // A right the old database does not know is not granted.
+    TQuery r(Db(), QStringLiteral("select * from Rechte where Type = 'Administrator'"));
+    r.Open();
+    ASSERT_FALSE(r.IsEmpty());
+    EXPECT_EQ(r.AsInteger(QStringLiteral("DatenLoeschen")), 1);
+    EXPECT_EQ(r.AsInteger(QStringLiteral("Kundenbriefe")), 0);
+    EXPECT_EQ(r.AsInteger(QStringLiteral("Benutzerrechte")), 0);
+
+    // The employee's PIN of the old database arrives as a hash and still logs in.
+    TQuery pin(Db(), QStringLiteral("select PIN from Angestellte where ID_Ang = 7"));
+    pin.Open();
+    EXPECT_NE(pin.AsString(QStringLiteral("PIN")), QStringLiteral("4711"));
+    EXPECT_EQ(PruefeAngestelltenPin(QStringLiteral("Maria"), QStringLiteral("4711"), Db()), 7);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung = 'Datenbankupgrade wurde ausgeführt'")), 1);
+}
+
+TEST_P(UpgradeTest, ATableThatCannotComeOverLeavesTheWorkingDatabaseAsItWas) {
+    // An old country table without a key holds one country twice: the working table's key refuses it.
+    TQuery(quelle->Db(), QStringLiteral("drop table Laender")).ExecSQL();
+    TQuery(quelle->Db(), QStringLiteral("create table Laender (Land integer, Name_LA varchar(50))")).ExecSQL();
+    for (int i = 0; i < 2; ++i)
+        InsertRow(quelle->Db(), QStringLiteral("Laender"), {{QStringLiteral("Land"), 1}, {QStringLiteral("Name_LA"), QStringLiteral("AT")}});
+    const QString vorher = Stand();
+    for (const bool ohneSavepoints : {false, true}) {
+        SCOPED_TRACE(ohneSavepoints);
+        const TUpgradeErgebnis e = FuehreUpgradeAus(quelle->Db(), Db(), {}, ohneSavepoints);
+        EXPECT_FALSE(e.Erfolgreich);
+        EXPECT_TRUE(e.Protokoll.join(QLatin1Char('\n')).contains(QStringLiteral("XXXXXXLaender: ")));
+        EXPECT_EQ(Stand(), vorher);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, UpgradeTest, AllDialects(), DialectParamName);
+
+TEST(UpgradeRegeln, TablesDefaultsAndValues) {
+    // Both lists name 53 tables of the schema, each once.
+    QStringList schema = SchemaTables(TDatenbankTeil::Haupt);
+    QStringList kopiert;
+    for (const TUpgradeTabelle& t : UpgradeKopierReihenfolge())
+        kopiert << t.Tabelle;
+    for (const QStringList& liste : {UpgradeLoeschReihenfolge(), kopiert}) {
+        EXPECT_EQ(liste.size(), 53);
+        EXPECT_EQ(QSet<QString>(liste.begin(), liste.end()).size(), 53);
+        for (const QString& t : liste)
+            EXPECT_TRUE(schema.contains(t)) << t.toStdString();
+    }
+    EXPECT_EQ(QSet<QString>(kopiert.begin(), kopiert.end()),
+              QSet<QString>(UpgradeLoeschReihenfolge().begin(), UpgradeLoeschReihenfolge().end()));
+
+    const QDateTime jetzt(QDate(2024, 6, 15), QTime(10, 30));
+    const QVariantMap sk = NeueZeileVorgaben(QStringLiteral("Sonderkonditionen"), jetzt, SchemaColumns(QStringLiteral("Sonderkonditionen")));
+    EXPECT_EQ(sk.value(QStringLiteral("BisDatum")).toDateTime(), QDateTime(QDate(2024, 6, 15).addDays(36500), QTime(0, 0)));
+    EXPECT_EQ(sk.value(QStringLiteral("Prioritaet")).toInt(), 1);
+    // Only columns the target has.
+    EXPECT_TRUE(NeueZeileVorgaben(QStringLiteral("Artikelstamm"), jetzt, {QStringLiteral("Artikel")}).keys() ==
+                QStringList{QStringLiteral("Artikel")});
+
+    struct Fall {
+        QVariant wert;
+        const char* typ;
+        bool passt;
+        QVariant ergebnis;
+    };
+    for (const Fall& f : {Fall{QStringLiteral("12"), "Long", true, 12LL}, Fall{2.5, "Long", false, {}},
+                          Fall{QStringLiteral("abc"), "Double", false, {}}, Fall{true, "Yes/No", true, 1},
+                          Fall{70000, "smallInt", false, {}}, Fall{QStringLiteral("zu lang"), "Text(3)", false, {}},
+                          Fall{QStringLiteral("2020-01-02T03:04:05.000"), "Date/Time", true,
+                               QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5))},
+                          Fall{QVariant(), "Long", true, QVariant()}}) {
+        SCOPED_TRACE(std::string(f.typ) + " " + f.wert.toString().toStdString());
+        QVariant ergebnis;
+        EXPECT_EQ(PasstInSpalte(f.wert, QString::fromLatin1(f.typ), ergebnis), f.passt);
+        if (f.passt)
+            EXPECT_EQ(ergebnis, f.ergebnis);
+    }
+}
+
+TEST(UpgradeRegeln, AnAccessPathCannotCarryOptionsOfItsOwn) {
+    EXPECT_EQ(AccessVerbindungstext(QStringLiteral("/daten/alt.mdb")), QStringLiteral("DRIVER={MDBTools};DBQ=/daten/alt.mdb;"));
+    for (const char* pfad : {"/daten/a;PWD=x.mdb", "/daten/{x}.mdb"})
+        EXPECT_THROW(AccessVerbindungstext(QString::fromLatin1(pfad)), ETestException);
+    EXPECT_TRUE(IstAccessDatei(QStringLiteral("ALT.MDB")));
+    EXPECT_FALSE(IstAccessDatei(QStringLiteral("alt.db")));
+}
+
+// The form: connecting and starting, and who may.
+class FrmDatenbankupgradeTest : public RvTest {
+protected:
+    void SetUp() override {
+        RvTest::SetUp();
+        GrantAllRights();
+        ziel = std::make_unique<TTestDatabase>(TSqlDialect::SQLite);
+        CreateRulesTables(ziel->Db());
+        InsertRow(ziel->Db(), QStringLiteral("Laender"), {{QStringLiteral("Land"), 9}, {QStringLiteral("Name_LA"), QStringLiteral("ALT")}});
+        SetMainDb(ziel->Db());
+        Session().CommandLineIniMode = true;
+    }
+    void TearDown() override {
+        delete form.data();
+        SetMainDb(QSqlDatabase());
+        ziel.reset();
+        RvTest::TearDown();
+    }
+    std::unique_ptr<TTestDatabase> ziel;
+    QPointer<Tfrm_datenbankupgrade> form;
+};
+
+TEST_F(FrmDatenbankupgradeTest, StartingBeforeConnectingChangesNothing) {
+    form = new Tfrm_datenbankupgrade();
+    prompts->Expect(QStringLiteral("Upgrade und damit Datenbank überschreiben wirklich starten?"), mrYes);
+    prompts->Expect(kQuelleFehlt);
+    form->btn_alleClick();
+    EXPECT_EQ(CountRows(ziel->Db(), QStringLiteral("Laender")), 1);
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+TEST_F(FrmDatenbankupgradeTest, ConnectsAnOldDatabaseFileAndRunsTheUpgrade) {
+    // The old database: an embedded database file of the program.
+    const QString alt = home->file(QStringLiteral("Alt.db"));
+    {
+        TTestDatabase quelle(TSqlDialect::SQLite, alt);
+        CreateRulesTables(quelle.Db());
+        InsertRow(quelle.Db(), QStringLiteral("Laender"), {{QStringLiteral("Land"), 1}, {QStringLiteral("Name_LA"), QStringLiteral("AT")}});
+        InsertRow(quelle.Db(), QStringLiteral("Einstellungen"), {{QStringLiteral("WebShopServerName"), QStringLiteral("01.01.2020")}});
+    }
+    form = new Tfrm_datenbankupgrade();
+    EXPECT_FALSE(form->pnl_import->isEnabled());
+    form->ed_accessdatenbank->setText(home->file(QStringLiteral("fehlt.db")));
+    prompts->Expect(kQuelleNichtGefunden);
+    form->btn_initialisierenClick();
+    // A file that is no database of the program.
+    QFile kaputt(home->file(QStringLiteral("kaputt.mdb")));
+    ASSERT_TRUE(kaputt.open(QIODevice::WriteOnly));
+    kaputt.write("keine Datenbank");
+    kaputt.close();
+    form->ed_accessdatenbank->setText(kaputt.fileName());
+    prompts->Expect(kQuelleNichtVerbunden);
+    form->btn_initialisierenClick();
+    EXPECT_FALSE(form->pnl_import->isEnabled());
+
+    form->ed_accessdatenbank->setText(QLatin1Char('"') + alt + QLatin1Char('"'));
+    prompts->Expect(QStringLiteral("Datenbankverbindung zur Quelle steht!"));
+    form->btn_initialisierenClick();
+    EXPECT_TRUE(form->pnl_import->isEnabled());
+    prompts->Expect(QStringLiteral("Upgrade und damit Datenbank überschreiben wirklich starten?"), mrYes);
+    prompts->Expect(QStringLiteral("Datenbank-Upgrade wurde durchgeführt."));
+    form->btn_alleClick();
+    EXPECT_EQ(CountRows(ziel->Db(), QStringLiteral("Laender"), QStringLiteral("Name_LA = 'AT'")), 1);
+    EXPECT_EQ(CountRows(ziel->Db(), QStringLiteral("Laender")), 1);
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+TEST_F(FrmDatenbankupgradeTest, OnlyTheAdministratorGetsTheForm) {
+    Session().UserRights[brBenutzerrechte] = false;
+    prompts->Expect(QStringLiteral("Diese Funktion darf nur der Administrator ausführen!"));
+    OeffneDatenbankupgrade(nullptr);
+    EXPECT_FALSE(frm_datenbankupgrade);
+    form = new Tfrm_datenbankupgrade();
+    EXPECT_THROW(form->btn_initialisierenClick(), ETestException);
+}
