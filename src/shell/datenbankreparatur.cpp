@@ -97,8 +97,7 @@ void KomprimiereDatenbank(const TReparaturVerbindung& verbindung) {
     const TPruefung pruefung = QuickCheckDatei(kopie);
     if (!pruefung.ok) {
         QFile::remove(kopie);
-        ShowMessage(kReparaturFehler + BeschaedigtMeldung(kopie, pruefung.befund));
-        return;
+        throw ETestException(kReparaturFehler + BeschaedigtMeldung(kopie, pruefung.befund));
     }
 
     // The old file keeps a second name before the copy takes the working name in one rename: at no moment is

@@ -39,9 +39,13 @@ protected:
                                  "Preis1 numeric(19,4), Einheit varchar(200))")).ExecSQL();
         TQuery(q, QStringLiteral("create table Rechte (Benutzer varchar(50), Passwort varchar(255), Type varchar(50), "
                                  "Login integer, DatenLoeschen integer)")).ExecSQL();
-        InsertRow(q, QStringLiteral("Artikelstamm"),
-                  {{QStringLiteral("Artikel"), QStringLiteral("A1")}, {QStringLiteral("Name_AR"), QStringLiteral("Apfel")},
-                   {QStringLiteral("Preis1"), 1.25}, {QStringLiteral("Einheit"), QString(30, QLatin1Char('x'))}});
+        // The old table is wider than the program's: its value is written past the program's own width check.
+        QSqlQuery alt(q);
+        alt.prepare(QStringLiteral("insert into Artikelstamm (Artikel, Name_AR, Preis1, Einheit) values (?, ?, ?, ?)"));
+        for (const QVariant& v : {QVariant(QStringLiteral("A1")), QVariant(QStringLiteral("Apfel")), QVariant(1.25),
+                                  QVariant(QString(30, QLatin1Char('x')))})
+            alt.addBindValue(v);
+        ASSERT_TRUE(alt.exec()) << alt.lastError().text().toStdString();
         InsertRow(q, QStringLiteral("Rechte"),
                   {{QStringLiteral("Benutzer"), QStringLiteral("Administrator")}, {QStringLiteral("Passwort"), QString()},
                    {QStringLiteral("Type"), QStringLiteral("Administrator")}, {QStringLiteral("Login"), 0},
