@@ -1,0 +1,45 @@
+#include "documents/entry/belegausgabe.h"
+
+#include "core/exceptions.h"
+
+#include <QHash>
+
+namespace {
+QHash<int, TAusgabeFunktion>& Routinen() {
+    static QHash<int, TAusgabeFunktion> r;
+    return r;
+}
+TBelegMailFunktion& Mail() {
+    static TBelegMailFunktion m;
+    return m;
+}
+const QString kNichtVerfuegbar = QStringLiteral("Diese Funktion ist in dieser Programmversion noch nicht verfügbar.");
+} // namespace
+
+void RegisterAusgabe(TAusgabeRoutine routine, TAusgabeFunktion funktion) {
+    if (funktion)
+        Routinen().insert(int(routine), std::move(funktion));
+    else
+        Routinen().remove(int(routine));
+}
+
+bool HasAusgabe(TAusgabeRoutine routine) { return Routinen().contains(int(routine)); }
+
+bool BelegAusgeben(TAusgabeRoutine routine, const TAusgabeAuftrag& auftrag) {
+    const auto it = Routinen().constFind(int(routine));
+    if (it == Routinen().cend())
+        throw ETestException(kNichtVerfuegbar);
+    const TAusgabeFunktion f = *it;  // a routine may register another while it runs
+    return f(auftrag);
+}
+
+void RegisterBelegMail(TBelegMailFunktion funktion) { Mail() = std::move(funktion); }
+
+bool HasBelegMail() { return static_cast<bool>(Mail()); }
+
+bool BelegMailSenden(const TBelegMail& mail) {
+    if (!Mail())
+        throw ETestException(kNichtVerfuegbar);
+    const TBelegMailFunktion f = Mail();
+    return f(mail);
+}
