@@ -143,7 +143,7 @@ void SonderkonditionNeuerDatensatz(TDataSet& row, int firma, const QDateTime& je
     row.SetValue(F("Firma"), firma);
     row.SetValue(F("Prioritaet"), 1);
     row.SetValue(F("Kunde"), 0);
-    row.SetValue(F("Artikel"), QString());
+    row.SetValue(F("Artikel"), QStringLiteral(""));  // an empty text, not NULL
     row.SetValue(F("Kundengruppe"), 0);
     row.SetValue(F("Artikelgruppe"), 0);
     row.SetValue(F("Rabatt"), 0.0);
@@ -151,7 +151,7 @@ void SonderkonditionNeuerDatensatz(TDataSet& row, int firma, const QDateTime& je
     row.SetValue(F("Preis"), 0.0);
     row.SetValue(F("VonDatum"), heute);
     row.SetValue(F("BisDatum"), heute.addDays(36500));
-    row.SetValue(F("Benutzer"), QString());
+    row.SetValue(F("Benutzer"), QStringLiteral(""));
     row.SetValue(F("Benutzerdatum"), GanzeSekunden(jetzt));
 }
 

@@ -30,7 +30,7 @@ void LieferantNeuerDatensatz(TDataSet& row, const QVariant& land) {
                           "EMailKontaktperson2", "Sonstiges1", "Sonstiges2", "Sonstiges3", "Sonstiges4", "Sonstiges5",
                           "EigeneKundennummer", "BLZ", "Bankname", "Kontonummer", "Kontoinhaber", "IBAN", "SWIFT",
                           "UStIdNr", "BenutzerSession"})
-        row.SetValue(F(f), QString());
+        row.SetValue(F(f), QStringLiteral(""));  // an empty text, not NULL
     row.SetValue(F("Markierung"), 0);
     row.SetValue(F("Land"), land);
     row.SetValue(F("Zahlungsart"), -1);
@@ -91,7 +91,7 @@ int NaechsteArtNummer(const QString& tabelle, const QString& spalte, const QSqlD
 
 void ArtNeuerDatensatz(TDataSet& row, const QString& spalte) {
     row.SetValue(spalte, 0);
-    row.SetValue(F("Bezeichnung"), QString());
+    row.SetValue(F("Bezeichnung"), QStringLiteral(""));
 }
 
 void ArtVorDemSpeichern(bool recht, const QString& meldung) {
