@@ -171,8 +171,7 @@ QWidget* Tfrm_kundenstammdaten::BaueListe() {
     // The cells of other levels keep their values but show nothing.
     auto* darstellung = new TZellenDarstellung(soko, sokoFelder);
     darstellung->Leer = [this](int row, const QString& feld) {
-        const QVariant stufe = tbl_sonderkonditionen->data(
-            tbl_sonderkonditionen->index(row, tbl_sonderkonditionen->FieldNames().indexOf(QStringLiteral("Prioritaet"))));
+        const QVariant stufe = WertInZeile(*tbl_sonderkonditionen, row, QStringLiteral("Prioritaet"));
         return !SokoFeldGehoertZurStufe(stufe.toInt(), feld);
     };
     gr_sonderkonditionen = soko;
@@ -264,11 +263,12 @@ void Tfrm_kundenstammdaten::BaueKundenseite() {
         f->addRow(QString(), pnl_format);
         f->addRow(T("Firmenanschrift"), me_anschrift_firma);
         ed_bild = mitKnopf("ed_bild", "Bild", 200, "btn_bild", "...", btn_bild);
-        im_bild = Named<QLabel>(ts_zusaetzliches, "im_bild");
-        im_bild->setMinimumSize(115, 130);
-        im_bild->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // The picture sizes itself to fit this box (LoadPictureScaled), so no layout manages it.
+        auto* bildrahmen = new QWidget(ts_zusaetzliches);
+        bildrahmen->setFixedSize(115, 130);
+        im_bild = Named<QLabel>(bildrahmen, "im_bild");
         btn_adressetikette_re = MakeButton(ts_zusaetzliches, "btn_adressetikette_re", T("Adresse dru."));
-        f->addRow(btn_adressetikette_re, im_bild);
+        f->addRow(btn_adressetikette_re, bildrahmen);
         cb_aktiv = MakeCheck(ts_zusaetzliches, "cb_aktiv", T("Kunde ist aktiv"));
         f->addRow(QString(), cb_aktiv);
         ed_anlagedatum = Feld(f, ts_zusaetzliches, "ed_anlagedatum", "Anlagedatum");

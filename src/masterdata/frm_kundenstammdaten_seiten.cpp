@@ -35,11 +35,7 @@ QString F(const char* name) { return QString::fromLatin1(name); }
 
 bool Bearbeitet(const TDataSet* ds) { return ds->State() == dsEdit || ds->State() == dsInsert; }
 
-// A value of a row other than the current one (the grids draw every row).
-QVariant Wert(const TDataSet* ds, int row, const char* feld) {
-    const int spalte = ds->FieldNames().indexOf(F(feld));
-    return spalte < 0 ? QVariant() : ds->data(ds->index(row, spalte));
-}
+QVariant Wert(const TDataSet* ds, int row, const char* feld) { return WertInZeile(*ds, row, F(feld)); }
 
 // Fills a choice from a data set's number and name columns, the number as the item's value.
 void FuelleAuswahl(QComboBox* box, TDataSet* ds, const char* nummer, const char* name) {
@@ -251,11 +247,13 @@ void Tfrm_kundenstammdaten::ZeigeSokoFelder() {
 
 void Tfrm_kundenstammdaten::rg_sokoClick() {
     TDataSet* ds = tbl_sonderkonditionen;
-    if (!ds->Active() || (ds->IsEmpty() && ds->State() != dsInsert) || rg_soko->ItemIndex() < 0)
+    // Read before the edit begins: the controls show the stored level again when the row goes into edit.
+    const int stufe = rg_soko->ItemIndex() + 1;
+    if (!ds->Active() || (ds->IsEmpty() && ds->State() != dsInsert) || stufe < 1)
         return;
     if (!Bearbeitet(ds))
         ds->Edit();
-    ds->SetValue(F("Prioritaet"), rg_soko->ItemIndex() + 1);
+    ds->SetValue(F("Prioritaet"), stufe);
     ZeigeSokoFelder();
 }
 

@@ -302,8 +302,7 @@ void Tfrm_lieferanten::BaueBestellungen() {
     auto* darstellung = new TZellenDarstellung(gr_bestellungen, felder);
     darstellung->Datum({QStringLiteral("Bestelldatum")});
     darstellung->Markierung(QStringLiteral("M"), [this](int row) {
-        const int spalte = qry_bestellungen_uebersicht->FieldNames().indexOf(QStringLiteral("Status"));
-        const int status = qry_bestellungen_uebersicht->data(qry_bestellungen_uebersicht->index(row, spalte)).toInt();
+        const int status = WertInZeile(*qry_bestellungen_uebersicht, row, QStringLiteral("Status")).toInt();
         return BestellungEingelagert(status) ? ZustandsBild(kZustandVerrechnet) : QIcon();
     });
     // The marker does not sort; the name sorts by KANU, the order's name followed by the supplier's.

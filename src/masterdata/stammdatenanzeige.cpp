@@ -1,5 +1,6 @@
 #include "masterdata/stammdatenanzeige.h"
 
+#include "core/data/dataset.h"
 #include "core/data/query.h"
 #include "core/ui/fenstergrid.h"
 
@@ -90,4 +91,12 @@ QWidget* Legende(QWidget* parent, const QColor& farbe, const QString& text) {
     h->addWidget(bild);
     h->addWidget(new QLabel(text, w), 1);
     return w;
+}
+
+QVariant WertInZeile(const TDataSet& ds, int row, const QString& feld) {
+    const QStringList namen = ds.FieldNames();
+    for (int spalte = 0; spalte < namen.size(); ++spalte)
+        if (namen[spalte].compare(feld, Qt::CaseInsensitive) == 0)
+            return ds.data(ds.index(row, spalte));
+    return {};
 }

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QWidget;
+class TDataSet;
 class TDatenGrid;
 
 // How the cells of a grid over a data set show their values in the master forms: dates as "dd.MM.yyyy",
@@ -29,6 +30,8 @@ public:
     std::function<bool(int row, const QString& feld)> Leer;
 
     QString Feld(int spalte) const { return m_felder.value(spalte); }
+    // The picture the marker column shows for a row (empty: none).
+    QIcon Bild(int row) const { return m_bild ? m_bild(row) : QIcon(); }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
@@ -41,6 +44,10 @@ private:
     QString m_markierung;
     std::function<QIcon(int row)> m_bild;
 };
+
+// The value of a field in any row of a data set (the grids draw rows other than the current one); the
+// name is found whatever letter case the database reports it in. Null for an unknown field.
+QVariant WertInZeile(const TDataSet& ds, int row, const QString& feld);
 
 // The colours of the history marks.
 inline const QColor kZustandUeberfaellig{Qt::red};
