@@ -73,7 +73,7 @@ class Store:
             'date': str(message.get('Date', '')),
             'text': text,
             'attachments': attachments,
-            'tls': session.ssl is not None,
+            'tls': session.ssl is not None or server.transport.get_extra_info('ssl_object') is not None,
             'authenticated': bool(session.authenticated),
         }
         with open(os.path.join(self.folder, f'{n}.json'), 'w', encoding='utf-8') as f:

@@ -197,6 +197,8 @@ TVersuch Versuch(const TSmtpKonto& konto, int port, const TSmtpMail& mail, const
     curl_easy_setopt(c.h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(c.h, CURLOPT_ERRORBUFFER, fehler);
     curl_easy_setopt(c.h, CURLOPT_NOSIGNAL, 1L);
+    // The connection ends with this transfer, so QUIT is part of it (and of the protocol).
+    curl_easy_setopt(c.h, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(c.h, CURLOPT_CONNECTTIMEOUT, long(konto.Verbindungswartezeit));
     curl_easy_setopt(c.h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(konto.Verbindungswartezeit));
     // A transfer that stalls for a minute ends; a large attachment on a slow line does not.
