@@ -4,6 +4,7 @@
 #include "core/exceptions.h"
 #include "core/rules/mail.h"
 #include "core/startup.h"
+#include "documents/entry/ausgabehilfen.h"
 #include "documents/entry/belegausgabe.h"
 #include "documents/output/dm_angebote.h"
 #include "documents/output/dm_auftraege.h"
@@ -12,8 +13,6 @@
 #include "documents/output/dm_lieferscheine_vorschau.h"
 
 #include <QDir>
-#include <QPageSize>
-#include <QPrinterInfo>
 
 namespace {
 
@@ -25,18 +24,6 @@ T& Modul(QPointer<T>& instanz, const char* name) {
     if (!instanz)
         throw ETestException(QStringLiteral("Das Datenmodul %1 ist nicht vorhanden.").arg(QString::fromLatin1(name)));
     return *instanz;
-}
-
-bool IstStandard(const QString& name) {
-    const QString n = name.trimmed();
-    return n.isEmpty() || n.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0;
-}
-
-bool EnthaeltOhneGross(const QStringList& liste, const QString& name) {
-    for (const QString& s : liste)
-        if (s.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
 }
 
 // The printer settings of a print, unknown names replaced by the defaults and the replacement logged.
@@ -100,46 +87,6 @@ TBelegAusgabe Vorschau(const QString& drucker, const QString& papier, const QStr
 
 QString MailPdfDatei(const QString& wort, int nummer) {
     return QDir(MailOrdner()).filePath(wort + QStringLiteral("Nr_") + QString::number(nummer) + QStringLiteral(".pdf"));
-}
-
-TDruckerKatalog TDruckerKatalog::System() {
-    TDruckerKatalog k;
-    k.Drucker = [] { return ReportPrinterNames(); };
-    k.Papiere = [](const QString& drucker) {
-        // Names as the choosers show them and the short keys ("A4", "Letter"), as the engine takes both.
-        const QPrinterInfo info = IstStandard(drucker) ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(drucker);
-        QStringList out;
-        for (const QPageSize& s : info.supportedPageSizes())
-            out << s.name() << s.key();
-        return out;
-    };
-    k.Zufuhren = [](const QString& drucker) { return ReportBinNames(drucker); };
-    return k;
-}
-
-TDruckerwahl PruefeDruckerwahl(const TDruckerwahl& wahl, const TDruckerKatalog& katalog, QStringList* hinweise) {
-    TDruckerwahl out = wahl;
-    auto hinweis = [hinweise](const QString& text) {
-        if (hinweise)
-            *hinweise << text;
-    };
-    if (!IstStandard(out.Drucker) && !katalog.Drucker().contains(out.Drucker)) {
-        hinweis(QStringLiteral("Drucker \"%1\" nicht gefunden: der Standarddrucker wird verwendet.").arg(out.Drucker));
-        out.Drucker = QStringLiteral("Default");
-    }
-    const QString papier = out.Papier.trimmed();
-    if (!IstStandard(papier) && papier.compare(QLatin1String("Custom"), Qt::CaseInsensitive) != 0 &&
-        !EnthaeltOhneGross(katalog.Papiere(out.Drucker), papier)) {
-        hinweis(QStringLiteral("Papier \"%1\" am Drucker \"%2\" nicht gefunden: das Papier der Vorlage wird verwendet.")
-                    .arg(out.Papier, out.Drucker));
-        out.Papier = QStringLiteral("Default");
-    }
-    if (!IstStandard(out.Zufuhr) && !katalog.Zufuhren(out.Drucker).contains(out.Zufuhr)) {
-        hinweis(QStringLiteral("Papierzufuhr \"%1\" am Drucker \"%2\" nicht gefunden: die Standardzufuhr wird verwendet.")
-                    .arg(out.Zufuhr, out.Drucker));
-        out.Zufuhr = QStringLiteral("Default");
-    }
-    return out;
 }
 
 bool PrintLieferschein(int firma, int periode, int nummer, const QString& drucker, const QString& papier,

@@ -3,8 +3,6 @@
 #include "core/session.h"
 
 #include <QString>
-#include <QStringList>
-#include <functional>
 
 struct TAusgabeAuftrag;
 
@@ -41,24 +39,6 @@ bool PreviewAuftrag(int firma, int periode, int nummer, const QString& drucker, 
 
 // The file of a document's PDF in the mail folder: "<wort>Nr_<n>.pdf" ("Lieferschein", "Auftrag" ...).
 QString MailPdfDatei(const QString& wort, int nummer);
-
-// Printer, paper and bin as a page chose them.
-struct TDruckerwahl {
-    QString Drucker, Papier, Zufuhr;
-    bool operator==(const TDruckerwahl&) const = default;
-};
-// What the system offers: its printers, and the papers and bins of a printer ("Default": the default
-// printer).
-struct TDruckerKatalog {
-    std::function<QStringList()> Drucker;
-    std::function<QStringList(const QString& drucker)> Papiere;
-    std::function<QStringList(const QString& drucker)> Zufuhren;
-    static TDruckerKatalog System();
-};
-// The choice the printer can take: an unknown printer becomes "Default" (the system's default printer), a
-// paper the printer lacks "Default" (the template's page), an unknown bin "Default" (the printer's own
-// choice); each replacement adds a line to `hinweise`. Empty, "Default" and the paper "Custom" stand.
-TDruckerwahl PruefeDruckerwahl(const TDruckerwahl& wahl, const TDruckerKatalog& katalog, QStringList* hinweise);
 
 // The routines as the editor's registry runs them (documents/entry/belegausgabe.h).
 void RegisterBelegDruck();

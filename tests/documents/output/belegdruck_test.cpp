@@ -5,6 +5,7 @@
 #include "core/report/frm_vorschau.h"
 #include "core/rules/mail.h"
 #include "documents/entry/belegausgabe.h"
+#include "documents/entry/ausgabehilfen.h"
 #include "documents/output/belegdruck.h"
 #include "documents/output/dm_lieferscheine_vorschau.h"
 
