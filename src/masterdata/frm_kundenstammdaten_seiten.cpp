@@ -14,7 +14,7 @@
 #include "core/ui/datenbindung.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/richtext.h"
-#include "masterdata/adressetikette.h"
+#include "core/report/druckerwahl.h"
 #include "masterdata/belegvorschau.h"
 #include "masterdata/kundenhistorie.h"
 #include "masterdata/kundennebentabellen.h"
@@ -394,5 +394,6 @@ void Tfrm_kundenstammdaten::ZeigeBild() {
 void Tfrm_kundenstammdaten::btn_adressetikette_reClick() {
     if (!tbl_kunden->Active() || tbl_kunden->IsEmpty() || tbl_kunden->State() == dsInsert)
         return;
-    PrintAdressetikette(tbl_kunden->AsInteger(F("Firma")), tbl_kunden->AsInteger(F("Kunde")), tbl_kunden->Database());
+    PrintAdressetikette(tbl_kunden->AsInteger(F("Firma")), tbl_kunden->AsInteger(F("Kunde")), GespeicherterEtikettendrucker(),
+                        tbl_kunden->Database());
 }

@@ -2,8 +2,8 @@
 
 #include "../core/report/report_test_util.h"
 #include "core/paths.h"
+#include "core/report/druckerwahl.h"
 #include "core/report/report_files.h"
-#include "masterdata/adressetikette.h"
 #include "masterdata/frm_kundenliste.h"
 #include "masterdata/stammdaten.h"
 #include "support/rulesdb.h"
@@ -119,26 +119,24 @@ TEST_P(KundenlisteTest, FormSaysWhenThereIsNothingToPrint) {
     delete form.data();
 }
 
+// The label goes to the label printer with the firm's name and the customer's address.
 TEST_P(KundenlisteTest, AddressLabelOfACustomer) {
     RV_REQUIRE_DB(*tdb);
-    RV_REQUIRE_TOOL("pdftotext");
     Vorlage();
-    const QString pdf = dir.path() + QStringLiteral("/etikett.pdf");
-    bool gedruckt = false;
-    auto pdfStatt = [&](TReport& r) {
-        gedruckt = true;
-        EXPECT_EQ(r.PrinterName, QStringLiteral("Default"));
+    QStringList gedruckt;
+    const TDruckerAusgabe vorher = SetDruckerAusgabe([&](const TReportDocument& doc, const TReport& r) {
         EXPECT_EQ(r.PaperName, QStringLiteral("Custom"));
-        r.DeviceType = TReportDevice::PdfFile;
-        r.TextFileName = pdf;
-    };
-    EXPECT_FALSE(PrintAdressetikette(1, 99, Db(), pdfStatt));  // not found: nothing printed
-    EXPECT_FALSE(gedruckt);
-    ASSERT_TRUE(PrintAdressetikette(1, 12, Db(), pdfStatt));
-    const QString text = PdfText(pdf);
-    EXPECT_TRUE(text.contains(QStringLiteral("Berger")) && text.contains(QStringLiteral("8010 Graz")) &&
-                text.contains(QStringLiteral("Velmar KG")))
-        << text.toStdString();
+        ASSERT_EQ(doc.pages.size(), 1);
+        gedruckt << doc.Texts(0).join(QLatin1Char('|'));
+    });
+    EXPECT_FALSE(PrintAdressetikette(1, 99, {}, Db()));  // not found: nothing printed
+    EXPECT_TRUE(gedruckt.isEmpty());
+    EXPECT_TRUE(PrintAdressetikette(1, 12, {}, Db()));
+    SetDruckerAusgabe(vorher);
+    ASSERT_EQ(gedruckt.size(), 1);
+    EXPECT_TRUE(gedruckt[0].contains(QStringLiteral("Berger")) && gedruckt[0].contains(QStringLiteral("8010 Graz")) &&
+                gedruckt[0].contains(QStringLiteral("Velmar KG")))
+        << gedruckt[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, KundenlisteTest, AllDialects(), DialectParamName);
