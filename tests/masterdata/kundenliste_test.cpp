@@ -4,7 +4,10 @@
 #include "core/paths.h"
 #include "core/report/druckerwahl.h"
 #include "core/report/report_files.h"
+#include "core/startup.h"
 #include "masterdata/frm_kundenliste.h"
+#include "masterdata/frm_lieferanten.h"
+#include "masterdata/masterdata_instances.h"
 #include "masterdata/stammdaten.h"
 #include "support/rulesdb.h"
 
@@ -137,6 +140,23 @@ TEST_P(KundenlisteTest, AddressLabelOfACustomer) {
     EXPECT_TRUE(gedruckt[0].contains(QStringLiteral("Berger")) && gedruckt[0].contains(QStringLiteral("8010 Graz")) &&
                 gedruckt[0].contains(QStringLiteral("Velmar KG")))
         << gedruckt[0].toStdString();
+}
+
+// The main window's commands reach both forms through the openers the master data registers.
+TEST_P(KundenlisteTest, TheMainMenuCommandsOpenTheCustomerListAndTheSuppliers) {
+    RV_REQUIRE_DB(*tdb);
+    RegisterMasterdataInstances();
+    ASSERT_TRUE(OpenRegisteredForm(QStringLiteral("Tfrm_kundenliste")));
+    QPointer<Tfrm_kundenliste> liste = frm_kundenliste;
+    ASSERT_TRUE(liste);
+    EXPECT_TRUE(liste->isVisible());
+    ASSERT_TRUE(OpenRegisteredForm(QStringLiteral("Tfrm_lieferanten")));
+    QPointer<Tfrm_lieferanten> lieferanten = frm_lieferanten;
+    ASSERT_TRUE(lieferanten);
+    EXPECT_TRUE(lieferanten->isVisible());
+    EXPECT_EQ(lieferanten->windowTitle(), QStringLiteral("LIEFERANTEN"));
+    delete lieferanten.data();
+    delete liste.data();
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, KundenlisteTest, AllDialects(), DialectParamName);
