@@ -19,6 +19,7 @@
 #include "core/ui/formstorage.h"
 #include "core/ui/frm_datenfilter.h"
 #include "masterdata/artikelbilder.h"
+#include "masterdata/artikellager.h"
 #include "masterdata/artikelnebentabellen.h"
 #include "masterdata/artikelstamm.h"
 #include "core/ui/frm_eansuchen.h"
@@ -29,7 +30,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColor>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +40,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <algorithm>
 
 RV_INSTANZ(Tfrm_artikelstammdaten, frm_artikelstammdaten);
 
@@ -74,6 +78,16 @@ void PosteOderVerwirf(TDataSet* ds) {
 Tfrm_artikelstammdaten::Tfrm_artikelstammdaten(QWidget* parent) : TStammdatenDialog(parent) {
     Aufbau();
     frm_artikelstammdaten = this;
+    DateiWaehlen = [this](const QString& titel, const QString& ordner, const QString& filter) {
+        return QFileDialog::getOpenFileName(this, titel, ordner, filter);
+    };
+    FarbeWaehlen = [this](QColor& farbe) {
+        const QColor gewaehlt = QColorDialog::getColor(farbe, this);
+        if (!gewaehlt.isValid())
+            return false;
+        farbe = gewaehlt;
+        return true;
+    };
 
     tbl_artikeln->OnNewRecord = [this](TDataSet& row) {
         TArtikelVorgaben v;
@@ -135,7 +149,10 @@ Tfrm_artikelstammdaten::Tfrm_artikelstammdaten(QWidget* parent) : TStammdatenDia
         connect(ds, &TDataSet::currentRowChanged, this, [f] { f->Lesen(); });
         connect(ds, &TDataSet::stateChanged, this, [f] { f->Lesen(); });
     }
-    connect(tbl_artikeln, &TDataSet::currentRowChanged, this, [this] { ZeigeArtikel(); });
+    connect(tbl_artikeln, &TDataSet::currentRowChanged, this, [this] {
+        ZeigeArtikel();
+        LadeLagerchronologie();
+    });
     connect(tbl_artikeln, &TDataSet::stateChanged, this, [this] { ZeigeArtikel(); });
 
     // The stock cell is yellow while a stock-kept article is below its minimum; the mark is a picture.
@@ -153,6 +170,12 @@ Tfrm_artikelstammdaten::Tfrm_artikelstammdaten(QWidget* parent) : TStammdatenDia
                 return QColor(Qt::yellow);
         }
         return {};
+    };
+    // The history shows the stock after each booking beside the stock before it.
+    qry_lagerchronologie->Rollen = [](const TSqlWindowModel& m, int row, int column, int role) -> QVariant {
+        if (column != 3 || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        return NeuerBestand(m.Value(row, QStringLiteral("Alterbestand")).toDouble(), m.Value(row, QStringLiteral("Menge")).toDouble());
     };
 }
 
@@ -177,13 +200,15 @@ void Tfrm_artikelstammdaten::showEvent(QShowEvent* event) {
 void Tfrm_artikelstammdaten::FormShow() {
     m_zeigtFormular = true;
     fs_artikelstammdaten->Load();
+    // The schemes were kept per workstation once: they are taken from the database from now on.
+    QStringList props = fs_artikelstammdaten->StoredProps;
+    props.erase(std::remove_if(props.begin(), props.end(),
+                               [](const QString& p) {
+                                   return p.startsWith(QLatin1String("ed_preiskalk")) || p.startsWith(QLatin1String("ed_kalk"));
+                               }),
+                props.end());
+    fs_artikelstammdaten->StoredProps = props;
     const TSession& s = Session();
-    // Stock controls: with stores the stock is booked there.
-    ed_lagerbestand->setReadOnly(s.LagerorteAktiv || s.LagerchronologieEnabled);
-    for (QLineEdit* e : GroessenLager)
-        e->setReadOnly(s.LagerorteAktiv);
-    btn_lagerorte->setVisible(s.LagerorteAktiv);
-    btn_rechnerlager->setEnabled(!ed_lagerbestand->isReadOnly());
     if (s.LagerorteAktiv && s.LagerorteSynchron)
         RebuildLagerbestand(MainDb());
 
@@ -208,18 +233,16 @@ void Tfrm_artikelstammdaten::FormShow() {
         c->clear();
         c->addItems(einheiten);
     }
-    ed_preiskalkulation->clear();
-    ed_preiskalkulation->addItem(QStringLiteral("keine Preiskalkulation"), 0);
-    for (int k = 0; k < KalkNamen.size(); ++k) {
-        const QString name = KalkNamen[k]->text().trimmed();
-        ed_preiskalkulation->addItem(name.isEmpty() ? QStringLiteral("LEER") : name, k + 1);
-    }
+    LadeKalkulation();
     MengenKnoepfe.first()->setChecked(true);
 
     OeffneDaten();
 
     rg_preisart->SetItemIndex(ReadArtikelPreisart());
     cb_lagerchronologie->setChecked(ReadLagerchronologie() == 1);
+    Session().LagerchronologieEnabled = cb_lagerchronologie->isChecked();
+    LagerSteuerung();
+    LadeLagerchronologie();
     rg_preisart->setEnabled(s.UserRights[brArtikeldaten]);
     SprachKnoepfe.first()->setChecked(true);
     ShowArtikelSprache(0);
@@ -302,6 +325,7 @@ void Tfrm_artikelstammdaten::ZeigeArtikel() {
     for (int i = 0; i < GroessenNamen.size(); ++i)
         GroessenNamen[i]->setText(schemaOffen && schema >= 0 ? qry_schemas->AsString(QStringLiteral("Bez%1").arg(i + 1))
                                                              : QString());
+    ZeigeBild();
     // The till button preview.
     const QString text2 = ed_buttontext2->text();
     btn_farbe->setText(text2.trimmed().isEmpty() ? ed_buttontext1->text()
@@ -325,7 +349,7 @@ void Tfrm_artikelstammdaten::ShowArtikelSprache(int sprache) {
         NamenFelder[i]->setVisible(i == sprache);
     if (!SprachKnoepfe[sprache]->isChecked())
         SprachKnoepfe[sprache]->setChecked(true);
-    m_artikelFelder->Umbinden(me_anschrift_firma,
+    m_artikelFelder->Umbinden(me_beschreibung,
                               QStringLiteral("Beschreibung_AR") + QLatin1String(kSprachFelder[sprache]));
 }
 
@@ -364,6 +388,9 @@ void Tfrm_artikelstammdaten::ZeigeGrids() {
 }
 
 void Tfrm_artikelstammdaten::pc_artikelnChange() {
+    if (m_seite == ts_preiskalkulation)
+        SpeichereKalkulation();
+    m_seite = pc_artikeln->currentWidget();
     PosteOderVerwirf(tbl_stuecklisten);
     tbl_stuecklisten->Close();
     PosteOderVerwirf(tbl_groessenschemas);
@@ -471,8 +498,10 @@ void Tfrm_artikelstammdaten::btn_neuClick() {
 
 void Tfrm_artikelstammdaten::btn_uebernehmenClick() {
     TDataSet* tabelle = SeitenTabelle();
-    if (!tabelle)
+    if (!tabelle) {
+        SpeichereKalkulation();
         return;
+    }
     if (tabelle == tbl_artikeln) {
         if (!Bearbeitet(tbl_artikeln))
             return;
@@ -548,8 +577,6 @@ void Tfrm_artikelstammdaten::btn_cancelClick() {
 void Tfrm_artikelstammdaten::btn_closeClick() { close(); }
 
 void Tfrm_artikelstammdaten::btn_helpClick() { OpenStammdatenHilfe(); }
-
-void Tfrm_artikelstammdaten::NochNichtVerfuegbar() { ShowMessage(kNichtVerfuegbar); }
 
 void Tfrm_artikelstammdaten::nav_datenClick(int knopf) {
     TDataSet* tabelle = SeitenTabelle();
@@ -719,23 +746,6 @@ void Tfrm_artikelstammdaten::ed_lieferant2Exit() {
     m_artikelFelder->Lesen();
 }
 
-void Tfrm_artikelstammdaten::rg_preisartClick() {
-    WriteArtikelPreisart(static_cast<quint8>(rg_preisart->ItemIndex()));
-    Session().CurrentPreisart = ReadArtikelPreisart();
-    if (!m_zeigtFormular)
-        ShowMessage(QStringLiteral("Hinweis:\rDiese Einstellung gilt für alle Artikel!\r\r"
-                                   "ACHTUNG:Bei Kassennutzung nur Bruttopreise verwenden!"));
-}
-
-void Tfrm_artikelstammdaten::cb_lagerchronologieClick() {
-    StoreLagerchronologieEnabled(cb_lagerchronologie->isChecked() ? 1 : 0);
-    Session().LagerchronologieEnabled = cb_lagerchronologie->isChecked();
-    ed_lagerbestand->setReadOnly(Session().LagerorteAktiv || Session().LagerchronologieEnabled);
-    btn_rechnerlager->setEnabled(!ed_lagerbestand->isReadOnly());
-    btn_lagerorte->setEnabled(Session().LagerorteAktiv && !Session().LagerchronologieEnabled);
-    btn_hinzu->setEnabled(Session().LagerchronologieEnabled);
-    btn_weg->setEnabled(Session().LagerchronologieEnabled);
-}
 
 // ---- Hand-over ----
 
@@ -789,6 +799,7 @@ void Tfrm_artikelstammdaten::Schliessen() {
     PosteOderVerwirf(tbl_artikelgruppen);
     PosteOderVerwirf(tbl_stuecklisten);
     PosteOderVerwirf(tbl_groessenschemas);
+    RunGuarded([this] { SpeichereKalkulation(); });
     Session().CurrentPreisart = static_cast<quint8>(std::max(0, rg_preisart->ItemIndex()));
     Session().LagerchronologieEnabled = cb_lagerchronologie->isChecked();
     for (TDataSet* ds : {tbl_artikeln, tbl_artikelgruppen, mt_artikelgruppen, tbl_stuecklisten, tbl_groessenschemas, qry_schemas})

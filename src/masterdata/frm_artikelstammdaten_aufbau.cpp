@@ -10,6 +10,7 @@
 #include "core/ui/datenbindung.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
+#include "core/ui/richtext.h"
 #include "masterdata/artikelbilder.h"
 #include "masterdata/artikelnebentabellen.h"
 #include "masterdata/stammdatenliste.h"
@@ -79,6 +80,18 @@ void Tfrm_artikelstammdaten::Aufbau() {
     tbl_groessenschemas = new TDataSet(db, QStringLiteral("select * from Groessenschemas"), this);
     tbl_groessenschemas->SetUpdateTable(QStringLiteral("Groessenschemas"), {QStringLiteral("ID_GS")});
     qry_schemas = new TDataSet(db, this);
+    qry_lagerchronologie = new TSqlWindowModel(db, this);
+    qry_lagerchronologie->SetTable(QStringLiteral("LagerChronologie"), {QStringLiteral("ID")});
+    qry_lagerchronologie->SetSpalten({{QStringLiteral("ZeitStempel"), QStringLiteral("Zeit")},
+                                      {QStringLiteral("Menge"), QStringLiteral("Menge +")},
+                                      {QStringLiteral("Alterbestand"), QStringLiteral("Alter Bestand")},
+                                      // shows the new stock (Rollen of the form)
+                                      {QStringLiteral("Alterbestand"), QStringLiteral("Neuer Bestand")},
+                                      {QStringLiteral("Angestellter"), QString()},
+                                      {QStringLiteral("Lieferschein_nr"), QString()},
+                                      {QStringLiteral("Rechnung_nr"), QString()},
+                                      {QStringLiteral("Barverkauf_nr"), QString()},
+                                      {QStringLiteral("Anmerkung"), QString()}});
 
     auto* splitter = new QSplitter(this);
     splitter->addWidget(BaueSuche());
@@ -136,6 +149,8 @@ void Tfrm_artikelstammdaten::Aufbau() {
                       QStringLiteral("cb_anzeigen.checked")};
     for (int i = 1; i <= 5; ++i)
         props << QStringLiteral("ed_sonstiges%1.text").arg(i);
+    // The price calculation schemes live in the database; this workstation's stored ones are read once, for a
+    // database that has none yet (FormShow).
     for (int k = 1; k <= 10; ++k) {
         props << QStringLiteral("ed_preiskalk%1.text").arg(k);
         for (int p = 1; p <= 6; ++p)
@@ -196,8 +211,17 @@ QWidget* Tfrm_artikelstammdaten::BaueArtikelseite() {
         NamenFelder << e;
     }
     ed_name = NamenFelder.first();
-    me_anschrift_firma = Named<QTextEdit>(ts_artikeln, "me_anschrift_firma");
-    me_anschrift_firma->setMaximumHeight(90);
+    auto* beschreibung = new QWidget(ts_artikeln);
+    auto* bl = new QVBoxLayout(beschreibung);
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->setSpacing(1);
+    me_beschreibung = Named<QTextEdit>(beschreibung, "me_beschreibung");
+    me_beschreibung->setAcceptRichText(true);
+    me_beschreibung->setMaximumHeight(90);
+    fb_beschreibung = new TFormatLeiste(me_beschreibung, beschreibung);
+    fb_beschreibung->setObjectName(QStringLiteral("fb_beschreibung"));
+    bl->addWidget(fb_beschreibung);
+    bl->addWidget(me_beschreibung);
     ed_mwst = Named<QComboBox>(ts_artikeln, "ed_mwst");
     for (int k = 1; k <= 4; ++k)
         ed_mwst->addItem(QString::number(k), k);
@@ -219,7 +243,7 @@ QWidget* Tfrm_artikelstammdaten::BaueArtikelseite() {
     kopf->addWidget(new QLabel(T("Name"), ts_artikeln), 1, 0);
     kopf->addWidget(namenBox, 1, 1, 1, 3);
     kopf->addWidget(new QLabel(T("Beschreibung"), ts_artikeln), 2, 0);
-    kopf->addWidget(me_anschrift_firma, 2, 1, 1, 3);
+    kopf->addWidget(beschreibung, 2, 1, 1, 3);
     kopf->addWidget(new QLabel(T("MWST"), ts_artikeln), 3, 0);
     kopf->addWidget(ed_mwst, 3, 1);
     kopf->addWidget(new QLabel(T("Einheit"), ts_artikeln), 3, 2);
@@ -419,11 +443,14 @@ QWidget* Tfrm_artikelstammdaten::BaueDetails() {
     ts_bild = Seite(pc_details, "ts_bild", "Artikelbild");
     {
         auto* g = new QGridLayout(ts_bild);
-        im_bild = MakeLabel(ts_bild, "im_bild", QString());
-        im_bild->setFixedSize(260, 160);
-        im_bild->setFrameShape(QFrame::Box);
-        im_bild->setAlignment(Qt::AlignCenter);
-        g->addWidget(im_bild, 0, 0, 7, 1);
+        // The picture keeps its own size inside the box, or is scaled down to fit it.
+        auto* rahmen = new QFrame(ts_bild);
+        rahmen->setFixedSize(260, 160);
+        rahmen->setFrameShape(QFrame::Box);
+        im_bild = MakeLabel(rahmen, "im_bild", QString());
+        im_bild->setWordWrap(false);
+        im_bild->setGeometry(0, 0, 260, 160);
+        g->addWidget(rahmen, 0, 0, 7, 1);
         ed_bild = MakeEdit(ts_bild, "ed_bild");
         ed_bild->setMaxLength(200);
         btn_bild = MakeButton(ts_bild, "btn_bild", T("…"));
@@ -439,8 +466,9 @@ QWidget* Tfrm_artikelstammdaten::BaueDetails() {
         int r = 2;
         for (const auto& f : flags)
             g->addWidget(MakeCheck(ts_bild, f.name, T(f.caption)), r++, 1);
-        btn_camera = MakeButton(ts_bild, "btn_camera", T("Kamera"));
-        btn_camera->hide();
+        // In place of a camera: a picture file is copied into the picture archive under the article's name.
+        btn_camera = MakeButton(ts_bild, "btn_camera", T("Bild importieren"));
+        btn_camera->setToolTip(T("Ein Bild verkleinert unter dem Artikelnamen in das BilderArchiv übernehmen"));
         g->addWidget(btn_camera, r, 1);
     }
 
@@ -587,7 +615,9 @@ QWidget* Tfrm_artikelstammdaten::BaueLagerchronologie() {
                            T("Mengen sind nur hier zubuchbar bei Verwendung der Lagerchronik!\n"
                              "Lagerchronologie ist nicht verwendbar wenn sie das Modul *mehrere\n"
                              "Lagerorte verwalten* (Stammdaten/Lagerverwaltung) verwenden.")));
-    gr_lagerchronologie = Named<QTableView>(ts_lagerchronologie, "gr_lagerchronologie");
+    gr_lagerchronologie = Named<TFensterGrid>(ts_lagerchronologie, "gr_lagerchronologie");
+    gr_lagerchronologie->SetFenster(qry_lagerchronologie);
+    gr_lagerchronologie->SortierenErlaubt = [](int) { return false; };
     l->addWidget(gr_lagerchronologie, 1);
     auto* buchen = new QHBoxLayout;
     ed_bar_l = MakeEdit(ts_lagerchronologie, "ed_bar_l", QStringLiteral("0"));
@@ -705,7 +735,7 @@ void Tfrm_artikelstammdaten::BindeFelder() {
     const char* namen[] = {"Name_AR", "Name_AR_e", "Name_AR_f", "Name_AR_s", "Name_AR_n"};
     for (int i = 0; i < 5; ++i)
         a->Text(NamenFelder[i], QString::fromLatin1(namen[i]));
-    a->RichText(me_anschrift_firma, QStringLiteral("Beschreibung_AR"));
+    a->RichText(me_beschreibung, QStringLiteral("Beschreibung_AR"));
     a->Auswahl(ed_mwst, QStringLiteral("MWST"));
     a->FreierText(ed_einheit, QStringLiteral("Einheit"));
     a->Text(ed_suchbegriff, QStringLiteral("Suchbegriff"));
@@ -823,10 +853,20 @@ void Tfrm_artikelstammdaten::Verbinde() {
     connect(cb_lagerchronologie, &QCheckBox::clicked, this, &Tfrm_artikelstammdaten::cb_lagerchronologieClick);
     for (int i = 0; i < SprachKnoepfe.size(); ++i)
         connect(SprachKnoepfe[i], &QPushButton::clicked, this, [this, i] { ShowArtikelSprache(i); });
-    // Functions of the pages whose own rules come with a later part of the program.
-    for (QPushButton* b : {btn_rechnerlager, btn_etikette, btn_lagerorte, btn_lieferant1, btn_lieferant2, btn_bild,
-                           btn_camera, btn_kalkulieren, btn_farbe, btn_hinzu, btn_weg})
-        connect(b, &QPushButton::clicked, this, &Tfrm_artikelstammdaten::NochNichtVerfuegbar);
+    const QList<std::pair<QPushButton*, void (Tfrm_artikelstammdaten::*)()>> knoepfe = {
+        {btn_rechnerlager, &Tfrm_artikelstammdaten::btn_rechnerlagerClick},
+        {btn_etikette, &Tfrm_artikelstammdaten::btn_etiketteClick},
+        {btn_lagerorte, &Tfrm_artikelstammdaten::btn_lagerorteClick},
+        {btn_lieferant1, &Tfrm_artikelstammdaten::ed_lieferant1ButtonClick},
+        {btn_lieferant2, &Tfrm_artikelstammdaten::ed_lieferant2ButtonClick},
+        {btn_bild, &Tfrm_artikelstammdaten::ed_bildButtonClick},
+        {btn_camera, &Tfrm_artikelstammdaten::btn_cameraClick},
+        {btn_kalkulieren, &Tfrm_artikelstammdaten::btn_kalkulierenClick},
+        {btn_farbe, &Tfrm_artikelstammdaten::btn_farbeClick},
+        {btn_hinzu, &Tfrm_artikelstammdaten::btn_hinzuClick},
+        {btn_weg, &Tfrm_artikelstammdaten::btn_wegClick}};
+    for (const auto& [knopf, handler] : knoepfe)
+        connect(knopf, &QPushButton::clicked, this, handler);
     connect(ed_buttontext1, &QLineEdit::textChanged, this, [this] { ZeigeArtikel(); });
     connect(ed_buttontext2, &QLineEdit::textChanged, this, [this] { ZeigeArtikel(); });
 }
