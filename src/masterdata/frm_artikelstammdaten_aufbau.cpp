@@ -92,6 +92,7 @@ void Tfrm_artikelstammdaten::Aufbau() {
                                       {QStringLiteral("Rechnung_nr"), QString()},
                                       {QStringLiteral("Barverkauf_nr"), QString()},
                                       {QStringLiteral("Anmerkung"), QString()}});
+    qry_lagerchronologie->SetSort(QStringLiteral("ZeitStempel DESC"));  // newest first
 
     auto* splitter = new QSplitter(this);
     splitter->addWidget(BaueSuche());
