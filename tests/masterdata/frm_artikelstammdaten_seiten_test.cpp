@@ -5,6 +5,8 @@
 #include "core/data/sqlwindowmodel.h"
 #include "core/paths.h"
 #include "core/report/report.h"
+#include "core/settingsstore.h"
+#include <QSettings>
 #include "core/startup.h"
 #include "core/uebergabe.h"
 #include "core/ui/controls.h"
@@ -33,6 +35,9 @@ protected:
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Austria));
         GrantAllRights();
         ClearUebergabeZiele();
+        // The settings store lives as long as the test run: each test starts without the forms' settings.
+        for (const char* name : {"Tfrm_ArtikelEtiketten", "Tfrm_artikelstammdaten"})
+            OpenProgramSettings()->remove(QString::fromLatin1(name));
         Session().NegativerLagerbestandErlaubt = false;
         Session().LagerorteAktiv = false;
         InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{QStringLiteral("Artikelgruppe"), 1}, {QStringLiteral("Name_AG"), QStringLiteral("Eisen")}});
@@ -61,6 +66,8 @@ protected:
             delete form.data();
         if (frm_ArtikelEtiketten)
             delete frm_ArtikelEtiketten.data();
+        for (const char* name : {"Tfrm_ArtikelEtiketten", "Tfrm_artikelstammdaten"})
+            OpenProgramSettings()->remove(QString::fromLatin1(name));
         ClearUebergabeZiele();
         QLocale::setDefault(QLocale::c());
         RulesDbTest::TearDown();
