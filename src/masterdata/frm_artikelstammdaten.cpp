@@ -22,6 +22,7 @@
 #include "masterdata/artikellager.h"
 #include "masterdata/artikelnebentabellen.h"
 #include "masterdata/artikelstamm.h"
+#include "masterdata/frm_artikelstammdaten_intern.h"
 #include "core/ui/frm_eansuchen.h"
 #include "masterdata/stammdaten.h"
 #include "masterdata/stammdatenliste.h"
@@ -44,35 +45,13 @@
 
 RV_INSTANZ(Tfrm_artikelstammdaten, frm_artikelstammdaten);
 
+using namespace artikelstamm_intern;
+
 namespace {
 const QString kWechselnZuArtikeldaten = QStringLiteral("Wechseln sie zuerst in die Lasche Artikeldaten!");
 const QString kFrageKopieren = QStringLiteral("Aktuellen Datensatz kopieren ?\r(Hauptindex ändern ...)");
 const char* const kSprachFelder[] = {"", "_e", "_f", "_s", "_n"};
 
-bool Bearbeitet(const TDataSet* ds) { return ds->State() == dsEdit || ds->State() == dsInsert; }
-
-// Posts a pending edit; false when it was refused silently.
-bool Poste(TDataSet* ds) {
-    if (!ds->Active() || !Bearbeitet(ds))
-        return true;
-    try {
-        ds->Post();
-    } catch (const EAbort&) {
-        return false;
-    }
-    return true;
-}
-
-// Closing posts what is pending and drops it when it cannot be stored.
-void PosteOderVerwirf(TDataSet* ds) {
-    if (!ds->Active() || !Bearbeitet(ds))
-        return;
-    try {
-        ds->Post();
-    } catch (...) {
-        ds->Cancel();
-    }
-}
 } // namespace
 
 Tfrm_artikelstammdaten::Tfrm_artikelstammdaten(QWidget* parent) : TStammdatenDialog(parent) {
@@ -362,88 +341,6 @@ void Tfrm_artikelstammdaten::Positioniere(const QString& artikel) {
         gr_artikeln->SelectRow(row);
 }
 
-// ---- Pages ----
-
-TDataSet* Tfrm_artikelstammdaten::SeitenTabelle() const {
-    QWidget* seite = pc_artikeln->currentWidget();
-    if (seite == ts_artikelgruppen)
-        return tbl_artikelgruppen;
-    if (seite == ts_stuecklisten)
-        return tbl_stuecklisten;
-    if (seite == ts_groessenschemas)
-        return tbl_groessenschemas;
-    if (seite == ts_preiskalkulation)
-        return nullptr;
-    return tbl_artikeln;
-}
-
-void Tfrm_artikelstammdaten::ZeigeGrids() {
-    QWidget* seite = pc_artikeln->currentWidget();
-    const bool artikelGrid = seite == ts_artikeln || seite == ts_zusatzdaten || seite == ts_lagerchronologie ||
-                             seite == ts_stuecklisten;
-    gr_artikeln->setVisible(artikelGrid);
-    lbl_mindestbestand->setVisible(artikelGrid);
-    gr_artikelgruppen->setVisible(seite == ts_artikelgruppen);
-    gr_groessenschemas->setVisible(seite == ts_groessenschemas);
-}
-
-void Tfrm_artikelstammdaten::pc_artikelnChange() {
-    if (m_seite == ts_preiskalkulation)
-        SpeichereKalkulation();
-    m_seite = pc_artikeln->currentWidget();
-    PosteOderVerwirf(tbl_stuecklisten);
-    tbl_stuecklisten->Close();
-    PosteOderVerwirf(tbl_groessenschemas);
-    tbl_groessenschemas->Close();
-    qry_schemas->Close();
-    for (QWidget* w : {static_cast<QWidget*>(ed_artikelsuche), static_cast<QWidget*>(ed_artikelgruppe),
-                       static_cast<QWidget*>(btn_alle), pnl_filter})
-        w->setEnabled(false);
-    QWidget* seite = pc_artikeln->currentWidget();
-    pnl_sprachen->setVisible(seite == ts_artikeln);
-    auto suche = [this] {
-        for (QWidget* w : {static_cast<QWidget*>(ed_artikelsuche), static_cast<QWidget*>(ed_artikelgruppe),
-                           static_cast<QWidget*>(btn_alle), pnl_filter})
-            w->setEnabled(true);
-        LadeGruppenliste();
-    };
-    if (seite == ts_artikeln || seite == ts_zusatzdaten || seite == ts_lagerchronologie) {
-        btn_neu->setText(QStringLiteral("neuer Artikel"));
-        btn_loeschen->setText(QStringLiteral("Artikel löschen"));
-        suche();
-        LadeSchemaliste();
-    } else if (seite == ts_artikelgruppen) {
-        btn_neu->setText(QStringLiteral("neue Gruppe"));
-        btn_loeschen->setText(QStringLiteral("Gruppe löschen"));
-    } else if (seite == ts_stuecklisten) {
-        btn_neu->setText(QStringLiteral("neuer Stl.Artikel"));
-        btn_loeschen->setText(QStringLiteral("Stl.Artikel lösch."));
-        suche();
-        FolgeStueckliste();
-    } else if (seite == ts_groessenschemas) {
-        btn_neu->setText(QStringLiteral("neues Schema"));
-        btn_loeschen->setText(QStringLiteral("Schema löschen"));
-        tbl_groessenschemas->SetSort(QStringLiteral("ID_GS"));
-        tbl_groessenschemas->Open();
-    }
-    btn_uebernehmen->setText(QStringLiteral("Übernehmen"));
-    btn_cancel->setText(QStringLiteral("Abbrechen"));
-    ZeigeGrids();
-}
-
-void Tfrm_artikelstammdaten::FolgeStueckliste() {
-    if (pc_artikeln->currentWidget() != ts_stuecklisten)
-        return;
-    if (Bearbeitet(tbl_stuecklisten))
-        tbl_stuecklisten->Cancel();
-    tbl_stuecklisten->Close();
-    tbl_stuecklisten->SetSQL(StuecklistenSql());
-    const bool artikel = tbl_artikeln->Active() && !tbl_artikeln->IsEmpty() && tbl_artikeln->State() != dsInsert;
-    tbl_stuecklisten->Param(QStringLiteral("partikel"),
-                            artikel ? tbl_artikeln->Value(QStringLiteral("Artikel")) : QVariant(QMetaType::fromType<QString>()));
-    tbl_stuecklisten->Open();
-}
-
 // ---- Buttons ----
 
 void Tfrm_artikelstammdaten::btn_neuClick() {
@@ -650,124 +547,6 @@ void Tfrm_artikelstammdaten::nav_datenClick(int knopf) {
     }
     default: return;
     }
-}
-
-// ---- Search ----
-
-void Tfrm_artikelstammdaten::SetzeFilter(const QString& where, const QVariantMap& params) {
-    if (!PosteArtikel())
-        return;
-    // A new filter starts at its first row.
-    try {
-        m_artikel->SetFilter(where, params);
-        AktualisiereGrid({}, 0);
-    } catch (const std::exception&) {
-        // A filter the database refuses switches the filter off.
-        m_artikel->SetFilter(QString());
-        AktualisiereGrid({}, 0);
-    }
-}
-
-void Tfrm_artikelstammdaten::btn_artikelsucheClick() {
-    if (!tbl_artikeln->Active() || ed_artikelgruppe->count() == 0)
-        return;
-    QVariantMap params;
-    const QString where =
-        GruppenSuchFilter(QStringLiteral("Artikelgruppe"), m_liste->GewaehlteGruppe(), ed_artikelsuche->text(), params, m_artikel->Database());
-    SetzeFilter(where, params);
-}
-
-void Tfrm_artikelstammdaten::btn_alleClick() {
-    m_liste->Zuruecksetzen();
-    if (!m_artikel->Filter().isEmpty())
-        SetzeFilter(QString(), {});
-}
-
-void Tfrm_artikelstammdaten::BuchstabeClick(int tag) { m_liste->Buchstabe(tag); }
-
-void Tfrm_artikelstammdaten::btn_filterClick() {
-    btn_alleClick();
-    QString where;
-    QVariantMap params;
-    if (DatenFiltern(this, SchemaColumns(QStringLiteral("Artikelstamm")), where, params))
-        SetzeFilter(where, params);
-}
-
-void Tfrm_artikelstammdaten::btn_eancodesucheClick() {
-    if (!tbl_artikeln->Active())
-        return;
-    Session().SelectedCode.clear();
-    {
-        Tfrm_eansuchen dialog(this);
-        dialog.exec();
-    }
-    const QString code = Session().SelectedCode;
-    if (code.isEmpty())
-        return;
-    QVariantMap params;
-    const QString where = ArtikelEanFilter(code, params);
-    SetzeFilter(where, params);
-}
-
-// ---- Field exits ----
-
-void Tfrm_artikelstammdaten::ed_nameExit() {
-    if (!Bearbeitet(tbl_artikeln))
-        return;
-    ArtikelSuchbegriffVortragen(*tbl_artikeln, rg_suchbegriff->ItemIndex(), true);
-    m_artikelFelder->Lesen();
-}
-
-void Tfrm_artikelstammdaten::ed_nummerExit() {
-    if (!Bearbeitet(tbl_artikeln))
-        return;
-    ArtikelSuchbegriffVortragen(*tbl_artikeln, rg_suchbegriff->ItemIndex(), false);
-    m_artikelFelder->Lesen();
-}
-
-void Tfrm_artikelstammdaten::DBEdit4Exit() {
-    if (tbl_artikeln->State() != dsInsert)
-        return;
-    ArtikelPreiseVortragen(*tbl_artikeln);
-    m_artikelFelder->Lesen();
-}
-
-void Tfrm_artikelstammdaten::ed_lieferant1Exit() {
-    if (!Bearbeitet(tbl_artikeln))
-        return;
-    ArtikelLieferantVortragen(*tbl_artikeln, 1, tbl_artikeln->Database());
-    m_artikelFelder->Lesen();
-}
-
-void Tfrm_artikelstammdaten::ed_lieferant2Exit() {
-    if (!Bearbeitet(tbl_artikeln))
-        return;
-    ArtikelLieferantVortragen(*tbl_artikeln, 2, tbl_artikeln->Database());
-    m_artikelFelder->Lesen();
-}
-
-
-// ---- Hand-over ----
-
-void Tfrm_artikelstammdaten::btn_uebergebenClick() {
-    if (!tbl_artikeln->Active() || (tbl_artikeln->IsEmpty() && tbl_artikeln->State() != dsInsert))
-        return;
-    if (Bearbeitet(tbl_artikeln)) {
-        if (!Session().UserRights[brArtikeldaten]) {
-            ShowMessage(kMeldungKeinRechtArtikel + QStringLiteral("\r\rÄnderungen wurden zurückgesetzt!"));
-            tbl_artikeln->Cancel();
-            return;
-        }
-        if (!PosteArtikel())
-            return;
-        AktualisiereGrid({tbl_artikeln->Value(QStringLiteral("Artikel"))});
-    }
-    if (tbl_artikeln->IsEmpty())
-        return;
-    const TArtikelUebergabe artikel{tbl_artikeln->AsString(QStringLiteral("Artikel")),
-                                    tbl_artikeln->AsString(QStringLiteral("Name_AR"))};
-    if (UebergebeArtikel(Session().AufrufKontext, artikel) == TUebergabeErgebnis::Uebernommen)
-        close();
 }
 
 // ---- Keys and closing ----

@@ -1,5 +1,5 @@
-// The article master's pages beyond the record itself: stock and stock history, prices and their
-// calculation, suppliers, picture and till button, labels.
+// The article master's pages: changing pages, and what they do beyond the record itself: stock and stock
+// history, prices and their calculation, suppliers, picture and till button, labels.
 #include "masterdata/frm_artikelstammdaten.h"
 
 #include "core/clock.h"
@@ -21,8 +21,10 @@
 #include "core/ui/fenstergrid.h"
 #include "masterdata/artikelbilder.h"
 #include "masterdata/artikellager.h"
+#include "masterdata/artikelnebentabellen.h"
 #include "masterdata/artikelstamm.h"
 #include "masterdata/frm_artikeletiketten.h"
+#include "masterdata/frm_artikelstammdaten_intern.h"
 #include "masterdata/stammdaten.h"
 
 #include <QCheckBox>
@@ -32,8 +34,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+using namespace artikelstamm_intern;
+
 namespace {
-bool Bearbeitet(const TDataSet* ds) { return ds->State() == dsEdit || ds->State() == dsInsert; }
 bool HatZeile(const TDataSet* ds) { return ds->Active() && !ds->IsEmpty(); }
 
 const QString kProzentFormat = QStringLiteral(",0.00%;-,0.00%");
@@ -64,6 +67,88 @@ qint64 ZuButtonFarbe(const QColor& farbe) { return farbe.red() | (farbe.green() 
 
 constexpr int kEtikettenAnzahlen[] = {1, 2, 3, 4, 5, 10};
 } // namespace
+
+// ---- Pages ----
+
+TDataSet* Tfrm_artikelstammdaten::SeitenTabelle() const {
+    QWidget* seite = pc_artikeln->currentWidget();
+    if (seite == ts_artikelgruppen)
+        return tbl_artikelgruppen;
+    if (seite == ts_stuecklisten)
+        return tbl_stuecklisten;
+    if (seite == ts_groessenschemas)
+        return tbl_groessenschemas;
+    if (seite == ts_preiskalkulation)
+        return nullptr;
+    return tbl_artikeln;
+}
+
+void Tfrm_artikelstammdaten::ZeigeGrids() {
+    QWidget* seite = pc_artikeln->currentWidget();
+    const bool artikelGrid = seite == ts_artikeln || seite == ts_zusatzdaten || seite == ts_lagerchronologie ||
+                             seite == ts_stuecklisten;
+    gr_artikeln->setVisible(artikelGrid);
+    lbl_mindestbestand->setVisible(artikelGrid);
+    gr_artikelgruppen->setVisible(seite == ts_artikelgruppen);
+    gr_groessenschemas->setVisible(seite == ts_groessenschemas);
+}
+
+void Tfrm_artikelstammdaten::pc_artikelnChange() {
+    if (m_seite == ts_preiskalkulation)
+        SpeichereKalkulation();
+    m_seite = pc_artikeln->currentWidget();
+    PosteOderVerwirf(tbl_stuecklisten);
+    tbl_stuecklisten->Close();
+    PosteOderVerwirf(tbl_groessenschemas);
+    tbl_groessenschemas->Close();
+    qry_schemas->Close();
+    for (QWidget* w : {static_cast<QWidget*>(ed_artikelsuche), static_cast<QWidget*>(ed_artikelgruppe),
+                       static_cast<QWidget*>(btn_alle), pnl_filter})
+        w->setEnabled(false);
+    QWidget* seite = pc_artikeln->currentWidget();
+    pnl_sprachen->setVisible(seite == ts_artikeln);
+    auto suche = [this] {
+        for (QWidget* w : {static_cast<QWidget*>(ed_artikelsuche), static_cast<QWidget*>(ed_artikelgruppe),
+                           static_cast<QWidget*>(btn_alle), pnl_filter})
+            w->setEnabled(true);
+        LadeGruppenliste();
+    };
+    if (seite == ts_artikeln || seite == ts_zusatzdaten || seite == ts_lagerchronologie) {
+        btn_neu->setText(QStringLiteral("neuer Artikel"));
+        btn_loeschen->setText(QStringLiteral("Artikel löschen"));
+        suche();
+        LadeSchemaliste();
+    } else if (seite == ts_artikelgruppen) {
+        btn_neu->setText(QStringLiteral("neue Gruppe"));
+        btn_loeschen->setText(QStringLiteral("Gruppe löschen"));
+    } else if (seite == ts_stuecklisten) {
+        btn_neu->setText(QStringLiteral("neuer Stl.Artikel"));
+        btn_loeschen->setText(QStringLiteral("Stl.Artikel lösch."));
+        suche();
+        FolgeStueckliste();
+    } else if (seite == ts_groessenschemas) {
+        btn_neu->setText(QStringLiteral("neues Schema"));
+        btn_loeschen->setText(QStringLiteral("Schema löschen"));
+        tbl_groessenschemas->SetSort(QStringLiteral("ID_GS"));
+        tbl_groessenschemas->Open();
+    }
+    btn_uebernehmen->setText(QStringLiteral("Übernehmen"));
+    btn_cancel->setText(QStringLiteral("Abbrechen"));
+    ZeigeGrids();
+}
+
+void Tfrm_artikelstammdaten::FolgeStueckliste() {
+    if (pc_artikeln->currentWidget() != ts_stuecklisten)
+        return;
+    if (Bearbeitet(tbl_stuecklisten))
+        tbl_stuecklisten->Cancel();
+    tbl_stuecklisten->Close();
+    tbl_stuecklisten->SetSQL(StuecklistenSql());
+    const bool artikel = tbl_artikeln->Active() && !tbl_artikeln->IsEmpty() && tbl_artikeln->State() != dsInsert;
+    tbl_stuecklisten->Param(QStringLiteral("partikel"),
+                            artikel ? tbl_artikeln->Value(QStringLiteral("Artikel")) : QVariant(QMetaType::fromType<QString>()));
+    tbl_stuecklisten->Open();
+}
 
 // ---- Stock ----
 
