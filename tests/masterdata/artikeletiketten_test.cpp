@@ -156,6 +156,14 @@ TEST_P(ArtikelEtikettenTest, Code39CarriesEveryCodeAndTheArticlePageHasNoGroupHe
     EXPECT_EQ(QSet<QString>(codes.begin(), codes.end()),
               (QSet<QString>{QStringLiteral("CODE-39:12345678"), QStringLiteral("CODE-39:4300000000007")}))
         << codes.join(QLatin1Char('|')).toStdString();
+    // "F4 voranstellen": the lower-case "s" goes in front as its full-ASCII pair, which scanners in
+    // full-ASCII mode read back as "s" and plain readers as "+S".
+    d.F4 = true;
+    const QStringList f4 = DecodeCodes(Pdf(d, QStringLiteral("code39f4.pdf")), dir.path());
+    EXPECT_EQ(QSet<QString>(f4.begin(), f4.end()),
+              (QSet<QString>{QStringLiteral("CODE-39:+S12345678"), QStringLiteral("CODE-39:+S4300000000007")}))
+        << f4.join(QLatin1Char('|')).toStdString();
+    d.F4 = false;
 
     d.EinzelArtikel = true;
     d.Artikel = QStringLiteral("1001");

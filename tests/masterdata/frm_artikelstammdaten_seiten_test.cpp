@@ -166,6 +166,52 @@ TEST_P(FrmArtikelSeitenTest, WithoutTheHistoryTheStockIsTypedOrCalculated) {
     EXPECT_EQ(Gespeichert(QStringLiteral("4711"), QStringLiteral("Lagerbestand")).toDouble(), 18);
 }
 
+TEST_P(FrmArtikelSeitenTest, StoresAndTheHistoryDecideWhereStockIsBooked) {
+    RV_REQUIRE_DB(*tdb);
+    Oeffne();
+    const struct {
+        bool lagerorte, chronik;
+        bool bestandGesperrt, groessenGesperrt, rechner, lagerorteSichtbar, lagerorteAktiv, buchen;
+    } faelle[] = {
+        {false, true, true, false, false, false, false, true},
+        {false, false, false, false, true, false, false, false},
+        {true, false, true, true, false, true, true, false},
+        {true, true, true, true, false, true, false, true},
+    };
+    for (const auto& f : faelle) {
+        Session().LagerorteAktiv = f.lagerorte;
+        // Clicking the switch stores it and sets every state anew.
+        form->cb_lagerchronologie->setChecked(!f.chronik);
+        form->cb_lagerchronologie->click();
+        const std::string fall = std::to_string(f.lagerorte) + "/" + std::to_string(f.chronik);
+        EXPECT_EQ(ReadLagerchronologie(), f.chronik ? 1 : 0) << fall;
+        EXPECT_EQ(form->ed_lagerbestand->isReadOnly(), f.bestandGesperrt) << fall;
+        for (QLineEdit* e : form->GroessenLager)
+            EXPECT_EQ(e->isReadOnly(), f.groessenGesperrt) << fall;
+        EXPECT_EQ(form->btn_rechnerlager->isEnabled(), f.rechner) << fall;
+        EXPECT_EQ(!form->btn_lagerorte->isHidden(), f.lagerorteSichtbar) << fall;
+        EXPECT_EQ(form->btn_lagerorte->isEnabled(), f.lagerorteAktiv) << fall;
+        EXPECT_EQ(form->btn_hinzu->isEnabled(), f.buchen) << fall;
+        EXPECT_EQ(form->btn_weg->isEnabled(), f.buchen) << fall;
+    }
+
+    // "Lagerorte" saves the pending edit and gives every stock-keeping article its row in every store before
+    // the storage-location form opens.
+    InsertRow(Db(), QStringLiteral("Lagerorte"), {{QStringLiteral("LagerortID"), 1}, {QStringLiteral("Name_LG"), QStringLiteral("Halle")}});
+    static int geoeffnet = 0;
+    geoeffnet = 0;
+    RegisterFormOpener(QStringLiteral("Tfrm_lagerorte"), [](const QString&) { ++geoeffnet; });
+    form->tbl_artikeln->Edit();
+    form->tbl_artikeln->SetValue(QStringLiteral("Mindestbestand"), 4);
+    form->btn_lagerorteClick();
+    EXPECT_EQ(geoeffnet, 1);
+    EXPECT_EQ(form->tbl_artikeln->State(), dsBrowse);
+    EXPECT_EQ(Gespeichert(QStringLiteral("4711"), QStringLiteral("Mindestbestand")).toDouble(), 4);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Lagerstamm"), QStringLiteral("LagerortID = 1 and Artikel = '4711'")), 1);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Lagerstamm"), QStringLiteral("Artikel = '4712'")), 0);
+    Session().LagerorteAktiv = false;
+}
+
 TEST_P(FrmArtikelSeitenTest, PricesAreCalculatedFromTheSchemesOfTheDatabase) {
     RV_REQUIRE_DB(*tdb);
     Oeffne();
