@@ -231,8 +231,11 @@ void Tfrm_artikelstammdaten::btn_lagerorteClick() {
     if (!HatZeile(tbl_artikeln) || !PosteArtikel())
         return;
     CleanupLagerstamm(tbl_artikeln->Database());
-    // The storage-location form belongs to purchasing; it opens on its own list.
-    if (!OpenRegisteredForm(QStringLiteral("Tfrm_lagerorte")))
+    // The storage-location form belongs to purchasing. Registered as a picker it opens on this article's
+    // stock rows; as a plain form it opens on its own list.
+    const QString lagerorte = QStringLiteral("Tfrm_lagerorte");
+    if (!OpenAuswahl(lagerorte, akKeiner, tbl_artikeln->AsString(QStringLiteral("Artikel"))) &&
+        !OpenRegisteredForm(lagerorte))
         ShowMessage(kNichtVerfuegbar);
 }
 

@@ -209,6 +209,12 @@ TEST_P(FrmArtikelSeitenTest, StoresAndTheHistoryDecideWhereStockIsBooked) {
     EXPECT_EQ(Gespeichert(QStringLiteral("4711"), QStringLiteral("Mindestbestand")).toDouble(), 4);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Lagerstamm"), QStringLiteral("LagerortID = 1 and Artikel = '4711'")), 1);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Lagerstamm"), QStringLiteral("Artikel = '4712'")), 0);
+    // Registered as a picker, the storage-location form opens on the article.
+    QString positioniert;
+    RegisterAuswahlOpener(QStringLiteral("Tfrm_lagerorte"), [&](TAufrufKontext, const QString& nummer) { positioniert = nummer; });
+    form->btn_lagerorteClick();
+    EXPECT_EQ(positioniert, QStringLiteral("4711"));
+    EXPECT_EQ(geoeffnet, 1);
     Session().LagerorteAktiv = false;
 }
 
