@@ -14,7 +14,6 @@
 #include "core/ui/formstorage.h"
 #include "core/ui/hilfe.h"
 #include "masterdata/belegvorschau.h"
-#include "masterdata/frm_artikelstammdaten.h"
 #include "masterdata/frm_artikelzulieferant.h"
 #include "masterdata/lieferanten.h"
 #include "masterdata/stammdaten.h"
@@ -436,27 +435,11 @@ void Tfrm_lieferanten::btn_uebergebenClick() {
     TLieferantUebergabe lieferant;
     lieferant.Lieferant = tbl_lieferanten->AsInteger(F("Lieferant"));
     lieferant.Name = tbl_lieferanten->AsString(F("Name_LF"));
-    // The code of the moment: the article master sets it when its supplier button opens this form.
-    if (UebergebeLieferant(Session().AufrufKontext, lieferant) == TUebergabeErgebnis::Uebernommen)
+    // The code of the moment: the article master sets it when its supplier button opens this form. The
+    // article master's pickers close whether or not the article could take the supplier.
+    const TAufrufKontext code = Session().AufrufKontext;
+    if (UebergebeLieferant(code, lieferant) == TUebergabeErgebnis::Uebernommen || code == akLieferant1 || code == akLieferant2)
         close();
-}
-
-bool LieferantAnArtikelstamm(int slot, const TLieferantUebergabe& lieferant) {
-    Tfrm_artikelstammdaten* artikel = frm_artikelstammdaten;
-    if (!artikel || !artikel->tbl_artikeln->Active() || artikel->tbl_artikeln->RecNo() < 0)
-        return true;
-    TDataSet* ds = artikel->tbl_artikeln;
-    if (!Bearbeitet(ds))
-        ds->Edit();
-    ds->SetValue(QStringLiteral("Lieferant%1").arg(slot), lieferant.Lieferant);
-    ds->SetValue(QStringLiteral("Lieferant%1Name").arg(slot), lieferant.Name);
-    // The article form shows what its row holds now; the row is saved by the article form.
-    QLineEdit* nummer = slot == 1 ? artikel->ed_lieferant1 : artikel->ed_lieferant2;
-    nummer->setText(QString::number(lieferant.Lieferant));
-    if (auto* name = artikel->findChild<QLineEdit*>(QStringLiteral("ed_lieferant%1name").arg(slot)))
-        name->setText(lieferant.Name);
-    nummer->setFocus();
-    return true;
 }
 
 // ---- Keys and closing ----

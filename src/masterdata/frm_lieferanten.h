@@ -197,7 +197,3 @@ extern QPointer<Tfrm_lieferanten> frm_lieferanten;
 // button is shown and the list stands on `lieferant`.
 Tfrm_lieferanten* OeffneLieferanten(TAufrufKontext code, const QString& lieferant = QString());
 
-// The hand-over target of the article master's supplier fields (codes 14 and 15): the current article goes
-// into edit with the supplier's number and name in slot 1 or 2, and its number field gets the focus. Only
-// that article receives the name. True in any case: the supplier form closes.
-bool LieferantAnArtikelstamm(int slot, const TLieferantUebergabe& lieferant);

@@ -125,7 +125,7 @@ TEST_P(FrmLieferantenTest, HandOverToTheArticlesFirstSupplier) {
     RegisterMasterdataInstances();
     artikel = OeffneArtikelstamm(akKeiner, QStringLiteral("A1"));
     ASSERT_EQ(artikel->tbl_artikeln->AsString(QStringLiteral("Artikel")), QStringLiteral("A1"));
-    ASSERT_TRUE(OpenAuswahl(QStringLiteral("Tfrm_lieferanten"), akLieferant1, QStringLiteral("3")));
+    artikel->ed_lieferant1ButtonClick();
     form = frm_lieferanten;
     ASSERT_TRUE(form);
     EXPECT_FALSE(form->btn_uebergeben->isHidden());
@@ -140,6 +140,15 @@ TEST_P(FrmLieferantenTest, HandOverToTheArticlesFirstSupplier) {
     EXPECT_EQ(artikel->tbl_artikeln->AsString(QStringLiteral("Lieferant1Name")), QStringLiteral("Steiner"));
     EXPECT_EQ(artikel->ed_lieferant1->text(), QStringLiteral("7"));
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelstamm"), QStringLiteral("Lieferant1 = 3")), 1);  // not saved here
+}
+
+// The article master's picker closes even when the article cannot take the supplier any more.
+TEST_P(FrmLieferantenTest, HandOverToAnArticleThatIsGoneStillCloses) {
+    RV_REQUIRE_DB(*tdb);
+    form = OeffneLieferanten(akLieferant2, QStringLiteral("3"));
+    form->btn_uebergebenClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(form);
 }
 
 // A target that cannot take the supplier now (the editor shows another page) leaves the form open.
