@@ -179,6 +179,10 @@ struct TBelegAusgabe {
     bool ZweiDurchlaeufe = false;                   // ReportTwoPass
 };
 
+// The device, printer, paper, bin, copies (one for a PDF), PDF file and job name of an output; the pass
+// setting is the caller's.
+void BelegAusgabeEinstellen(TReport& report, const TBelegAusgabe& ausgabe);
+
 // Loads the template file of the folder "Reports" into the report (the user's layout, bound to the
 // handlers by name) and hands it the rows of an open print query, calculated fields included.
 void BelegReportLaden(TBelegReport& report, const TBelegDruckAbfrage& abfrage, const QString& pipeline,
