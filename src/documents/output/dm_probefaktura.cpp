@@ -25,8 +25,9 @@ QString ProbefakturaSql() {
                           "Artikelpositionen.Position_X, Artikelpositionen.ID_Artikelpositionen");
 }
 
-QDateTime OderGrenze(const QDateTime& datum, const QDate& grenze) {
-    return datum.isValid() ? datum : QDateTime(grenze, QTime(0, 0));
+// A date filter left open runs from MinDatum to MaxDatum (the built ones before the session has its own).
+QDateTime OderGrenze(const QDateTime& datum, const QDate& grenze, const QDate& ersatz) {
+    return datum.isValid() ? datum : QDateTime(grenze.isValid() ? grenze : ersatz, QTime(0, 0));
 }
 
 }  // namespace
@@ -61,8 +62,8 @@ bool Tdm_probefaktura::Drucken(const TProbefakturaAuftrag& a, const TBelegAusgab
         .Param(QStringLiteral("pbisperiode_au"), a.BisPeriodeAu)
         .Param(QStringLiteral("pvonauftrag"), a.VonAuftrag)
         .Param(QStringLiteral("pbisauftrag"), a.BisAuftrag)
-        .Param(QStringLiteral("pvondatum"), OderGrenze(a.VonDatum, s.MinDatum))
-        .Param(QStringLiteral("pbisdatum"), OderGrenze(a.BisDatum, s.MaxDatum))
+        .Param(QStringLiteral("pvondatum"), OderGrenze(a.VonDatum, s.MinDatum, BuildMinDatum()))
+        .Param(QStringLiteral("pbisdatum"), OderGrenze(a.BisDatum, s.MaxDatum, BuildMaxDatum()))
         .Param(QStringLiteral("pvonkunde"), a.VonKunde)
         .Param(QStringLiteral("pbiskunde"), a.BisKunde);
     report.Auftrag = a;

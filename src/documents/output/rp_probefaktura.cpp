@@ -61,6 +61,7 @@ void Trp_probefaktura::ppGroupHeaderBand5BeforePrint(TReport& r) {
     const bool stammkunde = r.FieldValue(QStringLiteral("Kunde")).toInt() != 0;
     E(QStringLiteral("reg_kundenadresse")).SetVisible(stammkunde);
     E(QStringLiteral("reg_einmalkundenadresse")).SetVisible(!stammkunde);
+    Namenszeilen(QStringLiteral("ppDBText1"), QStringLiteral("ppDBText23"));  // no empty line without an additional name
     MwstSpaltenkopf();
     // Never "Gutschrift Nr.": a pro-forma is no credit note sent out.
     E(QStringLiteral("lbl_rechnungsnummer")).SetText(TBelegTexte(0).Text(QStringLiteral("ed_rechnungtext_re")));
