@@ -4,7 +4,6 @@
 #include "documents/output/rechnungdruckabfrage.h"
 #include "documents/output/zahlungsbedingungen.h"
 
-
 // The invoice report `rp_rechnung` ("Reports/Rechnung.rtm") with its published handlers: letterhead,
 // address, customer data, positions grouped by delivery note and order, the amount block of each invoice
 // in the footer of the group `Rechnung_nr` (VAT block, total, payment terms), the closing remarks for

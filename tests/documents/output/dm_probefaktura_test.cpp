@@ -64,7 +64,10 @@ protected:
     }
 };
 
-TEST_P(ProbefakturaTest, EachStreetOfAOneTimeCustomerIsAProFormaOfItsOwnNumberedXX) {
+// The run's selection and grouping are SQL: on every database.
+using ProbefakturaDbTest = ProbefakturaTest;
+
+TEST_P(ProbefakturaDbTest, EachStreetOfAOneTimeCustomerIsAProFormaOfItsOwnNumberedXX) {
     RV_REQUIRE_DB(*tdb);
     InsertRow(Db(), QStringLiteral("RechnungsNummern"), {{"Firma", 1}, {"Periode", kPeriode}, {"Letzte_RE_Nummer", 16}});
     Lieferschein(1, 1, 0, "A1", 1, 10, {{"Name_EKU", "Maier"}, {"Strasse_Hnr_EKU", "Weg 1"}});
@@ -196,6 +199,7 @@ TEST_P(ProbefakturaTest, TheCollectiveTabReachesTheRunThroughTheRegistry) {
     DestroyInstances();
 }
 
+INSTANTIATE_TEST_SUITE_P(Dialekte, ProbefakturaDbTest, AllDialects(), DialectParamName);
 INSTANTIATE_TEST_SUITE_P(Eingebettet, ProbefakturaTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
 
 }  // namespace
