@@ -8,8 +8,9 @@
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/ui/application.h"
-#include "documents/output/rechnungsausgabe.h"
+#include "documents/output/output_instances.h"
 #include "masterdata/masterdata_instances.h"
+#include "reports/reports_instances.h"
 #include "shell/frm_hauptfenster.h"
 #include "shell/hauptfenster_start.h"
 #include "shell/shell_instances.h"
@@ -58,7 +59,8 @@ void RegisterAllInstances() {
     // openers of their forms here.
     RegisterShellInstances();
     RegisterMasterdataInstances();
-    RegisterRechnungsausgaben();
+    RegisterOutputInstances();
+    RegisterReportsInstances();
 }
 
 static const char* const kDruckerMeldung =

@@ -1,6 +1,7 @@
 #include "documents/output/belegreport.h"
 
 #include "core/exceptions.h"
+#include "core/report/frm_vorschau.h"
 #include "core/report/report_files.h"
 #include "core/report/report_format.h"
 #include "core/report/report_pipeline.h"
@@ -425,8 +426,22 @@ bool BelegAusgeben(TBelegReport& report, const TBelegDruckAbfrage& abfrage, cons
                    const QString& templateFile, const TBelegAusgabe& a) {
     BelegReportLaden(report, abfrage, pipeline, templateFile);
     TReport& r = report.Report();
-    BelegAusgabeEinstellen(r, a);
     r.TwoPass = a.ZweiDurchlaeufe;
+    return ReportAusgeben(r, a);
+}
+
+bool ReportAusgeben(TReport& r, const TBelegAusgabe& a) {
+    BelegAusgabeEinstellen(r, a);
+    if (a.Geraet == TReportDevice::Screen && a.Vorschaufenster) {
+        const std::optional<TReportDocument> doc = r.Prepare();
+        if (!doc)
+            return false;
+        Tfrm_vorschau fenster;
+        fenster.SetReport(&r, *doc);
+        fenster.setWindowState(Qt::WindowMaximized);
+        fenster.exec();
+        return true;
+    }
     return r.Print();
 }
 
@@ -439,6 +454,8 @@ bool DruckeBeleg(TBelegReport& report, TBelegDruckAbfrage& abfrage, const QStrin
     abfrage.Oeffnen();
     if (abfrage.IsEmpty())
         return false;
+    if (ausgabe.OhneAusgabe)
+        return true;
     BelegAusgeben(report, abfrage, pipeline, templateFile, ausgabe);
     return true;
 }

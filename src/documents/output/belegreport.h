@@ -177,6 +177,11 @@ struct TBelegAusgabe {
     QString PdfDatei;
     QString Dokumentname;                           // print-job name; empty: not set
     bool ZweiDurchlaeufe = false;                   // ReportTwoPass
+    // Screen: the plain preview window (a viewer without print and close buttons) instead of the engine's
+    // preview with its print button.
+    bool Vorschaufenster = false;
+    // Nothing is output: DruckeBeleg only tells whether the document has rows.
+    bool OhneAusgabe = false;
 };
 
 // The device, printer, paper, bin, copies (one for a PDF), PDF file and job name of an output; the pass
@@ -187,6 +192,9 @@ void BelegAusgabeEinstellen(TReport& report, const TBelegAusgabe& ausgabe);
 // handlers by name) and hands it the rows of an open print query, calculated fields included.
 void BelegReportLaden(TBelegReport& report, const TBelegDruckAbfrage& abfrage, const QString& pipeline,
                       const QString& templateFile);
+// The output settings, then the report runs: in the preview window (Screen with `Vorschaufenster`, shown
+// modally) or on its device. The pass setting is the caller's. False when a handler cancelled.
+bool ReportAusgeben(TReport& report, const TBelegAusgabe& ausgabe);
 // BelegReportLaden, then the output settings, and the report runs. False when a handler cancelled; errors
 // of the template, the printer or the PDF file are thrown (EReportFehler), as are the handlers' refusals.
 bool BelegAusgeben(TBelegReport& report, const TBelegDruckAbfrage& abfrage, const QString& pipeline,

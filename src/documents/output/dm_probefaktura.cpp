@@ -82,9 +82,8 @@ bool Tdm_probefaktura::Drucken(const TProbefakturaAuftrag& a, const TBelegAusgab
     report.LayoutLaden();
     TReport& r = rp_rechnung;
     r.SetDataPipeline(Trp_rechnung::kPipeline, PipelineFromDataSet(*qry_rechnung));
-    BelegAusgabeEinstellen(r, ausgabe);
     r.TwoPass = true;
-    r.Print();
+    ReportAusgeben(r, ausgabe);
     return true;
 }
 

@@ -353,8 +353,7 @@ int Tdm_rechnungen::ZahlscheineDrucken(int firma, int periode, int von, int bis,
         TBelegAusgabe ausgabe = a;
         ausgabe.Dokumentname = QStringLiteral("Zahlschein_RechnungNr_") + QString::number(von) +
                                (von == bis ? QString() : QLatin1Char('_') + QString::number(bis));
-        BelegAusgabeEinstellen(r, ausgabe);  // the template's pass setting stays
-        r.Print();
+        ReportAusgeben(r, ausgabe);  // the template's pass setting stays
     }
     if (!ohneZahlschein.isEmpty())
         ShowMessage(ohneZahlschein.size() == 1

@@ -2,7 +2,7 @@
 #include "core/startup.h"
 #include "documents/entry/belegausgabe.h"
 #include "documents/output/dm_probefaktura.h"
-#include "documents/output/rechnungsausgabe.h"
+#include "documents/output/belegdruck.h"
 #include "rechnung_druck.h"
 
 #include <QSqlRecord>
@@ -180,7 +180,7 @@ TEST_P(ProbefakturaTest, TheCollectiveTabReachesTheRunThroughTheRegistry) {
     Lieferschein(1, 1, 10, "A1", 1, 10, {{"Lieferdatum", QDateTime(QDate(2024, 3, 1), QTime(0, 0))}});
     Lieferschein(2, 1, 11, "A1", 1, 10, {{"Lieferdatum", QDateTime(QDate(2024, 5, 1), QTime(0, 0))}});
     ASSERT_TRUE(CreateRegisteredInstance(QStringLiteral("dm_probefaktura")));
-    RegisterRechnungsausgaben();
+    RegisterBelegDruck();
     int seiten = 0;
     QTimer::singleShot(0, [&] {
         ASSERT_TRUE(frm_vorschau);

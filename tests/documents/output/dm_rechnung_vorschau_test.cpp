@@ -2,11 +2,12 @@
 #include "core/startup.h"
 #include "documents/entry/belegausgabe.h"
 #include "documents/output/dm_rechnung_vorschau.h"
-#include "documents/output/rechnungsausgabe.h"
+#include "documents/output/belegdruck.h"
 #include "rechnung_druck.h"
 
 #include <QSqlRecord>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -140,12 +141,14 @@ TEST_P(RechnungVorschauTest, TheEditorReachesThePreviewThroughTheRegistry) {
     QObject* modul = Instance(QStringLiteral("dm_rechnung_vorschau"));
     for (const char* name : {"qry_re_positionen", "qry_rechnung", "qry_ArtikelpositionenVorschau_BenutzerSession_Loeschen"})
         EXPECT_TRUE(modul->findChild<TBelegAbfrage*>(QLatin1String(name))) << name;
-    RegisterRechnungsausgaben();
+    RegisterBelegDruck();
 
     QStringList gesehen;
+    bool druckknopf = true;
     QTimer::singleShot(0, [&] {
         ASSERT_TRUE(frm_vorschau);
         gesehen = frm_vorschau->vw_vorschau->Document().Texts(0);
+        druckknopf = !frm_vorschau->SpeedButton5->isHidden();
         frm_vorschau->close();
     });
     TAusgabeAuftrag auftrag;
@@ -156,6 +159,7 @@ TEST_P(RechnungVorschauTest, TheEditorReachesThePreviewThroughTheRegistry) {
     auftrag.Sprache = 1;
     EXPECT_TRUE(BelegAusgeben(TAusgabeRoutine::PreviewRechnung, auftrag));
     EXPECT_TRUE(gesehen.contains(QStringLiteral("Invoice Nr."))) << gesehen.join('|').toStdString();
+    EXPECT_FALSE(druckknopf);  // the bare viewer of the previews: an unsaved invoice is never printed
     EXPECT_FALSE(dm_rechnung_vorschau->qry_rechnung->Active());
 
     // another run's preview of the same number: nothing to show, the language is set all the same

@@ -1,7 +1,7 @@
 #include "core/startup.h"
 #include "core/report/frm_vorschau.h"
 #include "documents/entry/belegausgabe.h"
-#include "documents/output/rechnungsausgabe.h"
+#include "documents/output/belegdruck.h"
 #include "rechnung_druck.h"
 
 #include <QSettings>
@@ -161,7 +161,7 @@ TEST_P(ZahlscheinTest, TheInvoiceOverviewReachesTheSlipsThroughTheRegistry) {
     RV_REQUIRE_DB(*tdb);
     Rechnung(7, 20, 10);
     ASSERT_TRUE(CreateRegisteredInstance(QStringLiteral("dm_rechnungen")));
-    RegisterRechnungsausgaben();
+    RegisterBelegDruck();
     QStringList gesehen;
     QTimer::singleShot(0, [&] {
         ASSERT_TRUE(frm_vorschau);
