@@ -5,7 +5,6 @@
 #include "documents/output/belegdruck.h"
 #include "rechnung_druck.h"
 
-#include <QSqlRecord>
 #include <QTimer>
 
 namespace {
@@ -13,18 +12,8 @@ namespace {
 // Every row of the tables a real invoicing run writes, as text.
 QStringList Pruefsumme(const QSqlDatabase& db) {
     QStringList zeilen;
-    for (const char* tabelle : {"Artikelpositionen", "RechnungsNummern", "Artikelstatistik"}) {
-        TQuery q(db, QStringLiteral("select * from ") + QLatin1String(tabelle));
-        q.Open();
-        const QSqlRecord r = q.Raw().record();
-        for (; !q.Eof(); q.Next()) {
-            QStringList werte{QLatin1String(tabelle)};
-            for (int i = 0; i < r.count(); ++i)
-                werte << q.Field(r.fieldName(i)).toString();
-            zeilen << werte.join(QLatin1Char('|'));
-        }
-    }
-    zeilen.sort();
+    for (const char* tabelle : {"Artikelpositionen", "RechnungsNummern", "Artikelstatistik"})
+        zeilen << TabellenInhalt(db, QLatin1String(tabelle));
     return zeilen;
 }
 

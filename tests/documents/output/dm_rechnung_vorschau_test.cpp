@@ -1,30 +1,15 @@
 #include "core/report/frm_vorschau.h"
 #include "core/startup.h"
+#include "documents/entry/ausgabehilfen.h"
 #include "documents/entry/belegausgabe.h"
 #include "documents/output/dm_rechnung_vorschau.h"
 #include "documents/output/belegdruck.h"
 #include "rechnung_druck.h"
 
-#include <QSqlRecord>
 #include <QTimer>
 #include <QToolButton>
 
 namespace {
-
-// Every row of a table as text, to see that nothing changed.
-QStringList Zeilen(const QSqlDatabase& db, const QString& tabelle) {
-    QStringList zeilen;
-    TQuery q(db, QStringLiteral("select * from ") + tabelle + QStringLiteral(" order by ID_Artikelpositionen"));
-    q.Open();
-    const QSqlRecord r = q.Raw().record();
-    for (; !q.Eof(); q.Next()) {
-        QStringList werte;
-        for (int i = 0; i < r.count(); ++i)
-            werte << q.Field(r.fieldName(i)).toString();
-        zeilen << werte.join(QLatin1Char('|'));
-    }
-    return zeilen;
-}
 
 class RechnungVorschauTest : public RechnungDruckTest {
 protected:
@@ -115,8 +100,8 @@ TEST_P(RechnungVorschauTest, APreviewWritesNothingAndKeepsItsLetterheadOnPaper) 
     Position(12, 1, 10, "A1", 1, 100);
     Speichern(12);
     Vorschauzeile("lauf-A", 12, 1, 11, "B1", 1, 40);
-    const QStringList gespeichert = Zeilen(Db(), QStringLiteral("Artikelpositionen"));
-    const QStringList vorschau = Zeilen(Db(), QStringLiteral("ArtikelpositionenVorschau"));
+    const QStringList gespeichert = TabellenInhalt(Db(), QStringLiteral("Artikelpositionen"));
+    const QStringList vorschau = TabellenInhalt(Db(), QStringLiteral("ArtikelpositionenVorschau"));
     Session().SpecialFeaturesVisible = true;
     Tdm_rechnung_vorschau dm;
     dm.rp_rechnung.DeviceType = TReportDevice::Printer;
@@ -129,8 +114,8 @@ TEST_P(RechnungVorschauTest, APreviewWritesNothingAndKeepsItsLetterheadOnPaper) 
     a.Geraet = TReportDevice::PdfFile;
     a.PdfDatei = home->file(QStringLiteral("vorschau.pdf"));
     EXPECT_TRUE(dm.Drucken(1, kPeriode, 12, QStringLiteral("lauf-A"), a));
-    EXPECT_EQ(Zeilen(Db(), QStringLiteral("Artikelpositionen")), gespeichert);
-    EXPECT_EQ(Zeilen(Db(), QStringLiteral("ArtikelpositionenVorschau")), vorschau);
+    EXPECT_EQ(TabellenInhalt(Db(), QStringLiteral("Artikelpositionen")), gespeichert);
+    EXPECT_EQ(TabellenInhalt(Db(), QStringLiteral("ArtikelpositionenVorschau")), vorschau);
 }
 
 TEST_P(RechnungVorschauTest, TheEditorReachesThePreviewThroughTheRegistry) {
@@ -167,6 +152,10 @@ TEST_P(RechnungVorschauTest, TheEditorReachesThePreviewThroughTheRegistry) {
     auftrag.Sprache = 2;
     EXPECT_FALSE(BelegAusgeben(TAusgabeRoutine::PreviewRechnung, auftrag));
     EXPECT_EQ(Session().BelegSprache, 2);
+
+    // the editor's clean-up after the preview takes the run's rows through this module
+    DeleteVorschauPositionen(baRechnung, QStringLiteral("lauf-A"));
+    EXPECT_TRUE(TabellenInhalt(Db(), QStringLiteral("ArtikelpositionenVorschau")).isEmpty());
     RegisterAusgabe(TAusgabeRoutine::PreviewRechnung, nullptr);
     RegisterZahlschein(nullptr);
     RegisterProbefaktura(nullptr);

@@ -9,7 +9,24 @@
 #include <QDir>
 #include <QFile>
 #include <QMultiMap>
+#include <QSqlRecord>
 #include <optional>
+
+// Every row of a table as text, sorted: to see that a print changed nothing.
+inline QStringList TabellenInhalt(const QSqlDatabase& db, const QString& tabelle) {
+    QStringList zeilen;
+    TQuery q(db, QStringLiteral("select * from ") + tabelle);
+    q.Open();
+    const QSqlRecord r = q.Raw().record();
+    for (; !q.Eof(); q.Next()) {
+        QStringList werte{tabelle};
+        for (int i = 0; i < r.count(); ++i)
+            werte << q.Field(r.fieldName(i)).toString();
+        zeilen << werte.join(QLatin1Char('|'));
+    }
+    zeilen.sort();
+    return zeilen;
+}
 
 // The invoice data of RechnungDbTest with the shipped invoice template in the program folder.
 class RechnungDruckTest : public RechnungDbTest {
