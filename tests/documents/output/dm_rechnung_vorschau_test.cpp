@@ -22,16 +22,7 @@ protected:
         Position(nummer, pos, kunde, artikel, menge, preis, extra, QStringLiteral("ArtikelpositionenVorschau"));
     }
     std::optional<TReportDocument> Vorbereiten(Tdm_rechnung_vorschau& dm, const char* lauf, int nummer) {
-        dm.qry_rechnung->Param(QStringLiteral("pfirma"), 1)
-            .Param(QStringLiteral("pperiode_re"), kPeriode)
-            .Param(QStringLiteral("prechnung_nr"), nummer)
-            .Param(QStringLiteral("psession"), QString::fromLatin1(lauf));
-        dm.qry_rechnung->Oeffnen();
-        BelegReportLaden(dm.report, *dm.qry_rechnung, Trp_rechnung::kPipeline, Trp_rechnung::kTemplateFile);
-        dm.rp_rechnung.TwoPass = true;
-        auto doc = dm.rp_rechnung.Prepare();
-        dm.qry_rechnung->Close();
-        return doc;
+        return RechnungDruckTest::Vorbereiten(dm, nummer, true, lauf);
     }
 };
 

@@ -40,11 +40,15 @@ protected:
     // Stores the invoice's totals as its creation does.
     void Speichern(int nummer) { SpeichereRechnungssummen(kPeriode, nummer, Db(), 1); }
 
-    // Lays the stored invoice out as the print does, without output.
-    std::optional<TReportDocument> Vorbereiten(Tdm_rechnungen& dm, int nummer, bool zweiDurchlaeufe = true) {
+    // Lays the stored invoice out as the print does, without output; for the preview module the rows of the
+    // program run `lauf`.
+    template <class Modul>
+    std::optional<TReportDocument> Vorbereiten(Modul& dm, int nummer, bool zweiDurchlaeufe = true, const char* lauf = nullptr) {
         dm.qry_rechnung->Param(QStringLiteral("pfirma"), 1)
             .Param(QStringLiteral("pperiode_re"), kPeriode)
             .Param(QStringLiteral("prechnung_nr"), nummer);
+        if (lauf)
+            dm.qry_rechnung->Param(QStringLiteral("psession"), QString::fromLatin1(lauf));
         dm.qry_rechnung->Oeffnen();
         BelegReportLaden(dm.report, *dm.qry_rechnung, Trp_rechnung::kPipeline, Trp_rechnung::kTemplateFile);
         dm.rp_rechnung.TwoPass = zweiDurchlaeufe;
