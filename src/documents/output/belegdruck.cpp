@@ -154,6 +154,24 @@ int PrintZahlschein(int firma, int periode, int von, int bis, bool skip, bool sa
                                  Druckausgabe(drucker, papier, zufuhr, kopien, aufBildschirm));
 }
 
+bool PrintMahnung(int firma, int periode, int nummer, const Trp_mahnung::TMahnungDaten& daten, const QString& drucker,
+                  const QString& papier, const QString& zufuhr, int kopien, bool aufBildschirm, const QString& pdfDatei,
+                  TBelegSprache sprache) {
+    Session().BelegSprache = sprache;
+    Tdm_rechnungen& dm = Modul(dm_rechnungen, "dm_rechnungen");
+    TBelegAusgabe a;
+    if (pdfDatei.isEmpty()) {
+        a = Druckausgabe(drucker, papier, zufuhr, kopien, aufBildschirm);
+    } else {
+        a.Geraet = TReportDevice::PdfFile;
+        a.PdfDatei = pdfDatei;
+        a.Kopien = 1;
+        a.ZweiDurchlaeufe = Session().ReportTwoPass;
+    }
+    a.Dokumentname = QStringLiteral("Mahnung_RechnungNr_") + QString::number(nummer);
+    return dm.MahnungDrucken(firma, periode, nummer, daten, a);
+}
+
 bool ProbefakturaVorschau(const TProbefakturaAuftrag& auftrag) {
     Tdm_probefaktura& dm = Modul(dm_probefaktura, "dm_probefaktura");
     TBelegAusgabe a;

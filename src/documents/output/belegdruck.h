@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/session.h"
+#include "documents/output/rp_mahnung.h"
 
 #include <QString>
 
@@ -48,6 +49,14 @@ bool PreviewRechnung(int firma, int periode, int nummer, const QString& drucker,
 // slip; the user is told. Returns the number of slips.
 int PrintZahlschein(int firma, int periode, int von, int bis, bool skip, bool sammelrechnung, const QString& drucker,
                     const QString& papier, const QString& zufuhr, int kopien, bool aufBildschirm);
+
+// The dunning letter of a stored invoice with the payment-status dialog's values: to the printer with
+// `kopien` copies, to the engine's screen preview, or (`pdfDatei` not empty) as one copy into that file.
+// Print-job name "Mahnung_RechnungNr_<n>"; the printer names fall back as above. False when the invoice has
+// no rows (nothing is output).
+bool PrintMahnung(int firma, int periode, int nummer, const Trp_mahnung::TMahnungDaten& daten, const QString& drucker,
+                  const QString& papier, const QString& zufuhr, int kopien, bool aufBildschirm, const QString& pdfDatei,
+                  TBelegSprache sprache);
 
 // The pro-forma run in the preview window; false when no delivery note matches.
 bool ProbefakturaVorschau(const TProbefakturaAuftrag& auftrag);

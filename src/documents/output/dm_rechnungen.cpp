@@ -228,6 +228,7 @@ Tdm_rechnungen::Tdm_rechnungen()
     report.Abfrage = qry_rechnung;
     report.Rechnungen = qry_rechnung;
     mahnung.Abfrage = qry_rechnung;
+    mahnung.Rechnungen = qry_rechnung;
 
     // ---- overview, cancellation, payment --------------------------------------------------------------------
     qry_rechnungen_uebersicht = MitDialekten(abfrage("qry_rechnungen_uebersicht", UebersichtSql(TSqlDialect::SQLite, false)), false);
@@ -304,6 +305,15 @@ bool Tdm_rechnungen::Drucken(int firma, int periode, int nummer, const TBelegAus
     TBelegAusgabe a = ausgabe;
     a.ZweiDurchlaeufe = true;
     return DruckeBeleg(report, *qry_rechnung, Trp_rechnung::kPipeline, Trp_rechnung::kTemplateFile, a);
+}
+
+bool Tdm_rechnungen::MahnungDrucken(int firma, int periode, int nummer, const Trp_mahnung::TMahnungDaten& daten,
+                                   const TBelegAusgabe& ausgabe) {
+    qry_rechnung->Param(QStringLiteral("pfirma"), firma)
+        .Param(QStringLiteral("pperiode_re"), periode)
+        .Param(QStringLiteral("prechnung_nr"), nummer);
+    mahnung.Mahnung = daten;
+    return DruckeBeleg(mahnung, *qry_rechnung, Trp_mahnung::kPipeline, Trp_mahnung::kTemplateFile, ausgabe);
 }
 
 int Tdm_rechnungen::ZahlscheineDrucken(int firma, int periode, int von, int bis, bool sammelrechnung, const TBelegAusgabe& a) {

@@ -96,6 +96,12 @@ public:
     // for an empty selection. The query is closed afterwards; errors reach the caller.
     int ZahlscheineDrucken(int firma, int periode, int von, int bis, bool sammelrechnung, const TBelegAusgabe& ausgabe);
 
+    // Prints the dunning letter of the stored invoice through "Reports/Mahnung.rtm" in the document language
+    // `BelegSprache`, with the dialog's dunning level, fees, interest and amount paid so far. False when the
+    // invoice has no rows (nothing is output). The print query is closed afterwards; errors reach the caller.
+    bool MahnungDrucken(int firma, int periode, int nummer, const Trp_mahnung::TMahnungDaten& daten,
+                        const TBelegAusgabe& ausgabe);
+
     // Published handlers.
     TDruckBetrag qry_rechnungCalcFields(const TBelegDruckAbfrage& DataSet);
     TDruckBetrag qry_zahlscheineCalcFields(const TBelegDruckAbfrage& DataSet);
