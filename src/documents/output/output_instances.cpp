@@ -5,10 +5,12 @@
 #include "documents/output/belegdruck.h"
 #include "documents/output/belegmail.h"
 #include "documents/output/frm_mahnung.h"
+#include "documents/output/historienvorschau.h"
 
 void RegisterOutputInstances() {
     RegisterBelegDruck();
     RegisterBelegMailVersand();
+    RegisterHistorienVorschau();
     RegisterMahnung();
     static bool registriert = false;  // the steps run once per connect, however often this is called
     if (!registriert)
