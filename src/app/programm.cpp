@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/ui/application.h"
+#include "documents/entry/documents_instances.h"
 #include "masterdata/masterdata_instances.h"
 #include "shell/frm_hauptfenster.h"
 #include "shell/hauptfenster_start.h"
@@ -57,6 +58,7 @@ void RegisterAllInstances() {
     // openers of their forms here.
     RegisterShellInstances();
     RegisterMasterdataInstances();
+    RegisterDocumentsInstances();
 }
 
 static const char* const kDruckerMeldung =
