@@ -9,7 +9,9 @@
 #include "core/startup.h"
 #include "core/ui/application.h"
 #include "documents/entry/documents_instances.h"
+#include "documents/output/output_instances.h"
 #include "masterdata/masterdata_instances.h"
+#include "reports/reports_instances.h"
 #include "shell/frm_hauptfenster.h"
 #include "shell/hauptfenster_start.h"
 #include "shell/shell_instances.h"
@@ -59,6 +61,8 @@ void RegisterAllInstances() {
     RegisterShellInstances();
     RegisterMasterdataInstances();
     RegisterDocumentsInstances();
+    RegisterOutputInstances();
+    RegisterReportsInstances();
 }
 
 static const char* const kDruckerMeldung =

@@ -7,6 +7,7 @@
 #include "core/ui/formstorage.h"
 #include "core/rules/backup.h"
 #include "core/rules/lookups.h"
+#include "core/rules/mail.h"
 #include "core/ui/frm_wartefenster.h"
 #include "core/prompts.h"
 #include "core/data/protokoll.h"
@@ -241,6 +242,8 @@ void StartHousekeeping() {
     loesche("qry_druckauftraegeloeschen", "pDatum", 1);
     loesche("qry_reservierungen_aelter_loeschen", "pdatum", 7);
     TemporaereAngeboteLoeschen(db, heute);
+    // The mail commands write their PDFs there.
+    MailOrdnerAnlegen();
     // With synchronised stores the article totals are rebuilt from the store rows at every start.
     if (Session().LagerorteAktiv && Session().LagerorteSynchron)
         RebuildLagerbestand();

@@ -24,7 +24,8 @@ struct TStartUmgebung {
 TStartErgebnis RunHauptfensterStart(Tfrm_hauptfenster* w, const TStartUmgebung& umgebung = TStartUmgebung::System());
 
 // The housekeeping of the start-up on the main connection: log rows older than 3650 days, print jobs
-// from before yesterday, reservations older than seven days, stale temporary offer rows.
+// from before yesterday, reservations older than seven days, stale temporary offer rows; the mail folder
+// "EMAILS" is made where it is missing.
 void StartHousekeeping();
 
 // The database switch of the slot items "Datenbank Firma 1" .. "10": refused while a till with the

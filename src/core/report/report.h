@@ -247,6 +247,11 @@ bool UsesTemplatePaper(const QString& paperName);
 // Sets up a printer from the report's settings; unknown printer, paper or bin names throw EReportFehler.
 void SetupReportPrinter(QPrinter& printer, const TReport& report, const TReportDocument& doc);
 
+// Where the device Printer hands a prepared report instead of the physical printer, with the report's
+// printer settings (tests record what would be printed there); empty: the printer. Returns the previous.
+using TDruckerAusgabe = std::function<void(const TReportDocument& doc, const TReport& report)>;
+TDruckerAusgabe SetDruckerAusgabe(TDruckerAusgabe ausgabe);
+
 // Lists for the print settings of the forms.
 QStringList ReportPrinterNames();
 QStringList ReportPaperNames(const QString& printer);

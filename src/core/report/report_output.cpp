@@ -242,6 +242,19 @@ QStringList ReportBinNames(const QString& printer) {
     return out;
 }
 
+namespace {
+TDruckerAusgabe& DruckerAusgabe() {
+    static TDruckerAusgabe ausgabe;
+    return ausgabe;
+}
+} // namespace
+
+TDruckerAusgabe SetDruckerAusgabe(TDruckerAusgabe ausgabe) {
+    TDruckerAusgabe vorher = std::move(DruckerAusgabe());
+    DruckerAusgabe() = std::move(ausgabe);
+    return vorher;
+}
+
 bool TReport::Print() {
     std::optional<TReportDocument> doc = Prepare();
     if (!doc)
@@ -251,6 +264,11 @@ bool TReport::Print() {
         WriteReportPdf(*doc, TextFileName, DocumentName);
         break;
     case TReportDevice::Printer: {
+        if (DruckerAusgabe()) {
+            const TDruckerAusgabe ausgabe = DruckerAusgabe();
+            ausgabe(*doc, *this);
+            break;
+        }
         QPrinter printer(QPrinter::HighResolution);
         SetupReportPrinter(printer, *this, *doc);
         PrintReportDocument(*doc, printer, UsesTemplatePaper(PaperName));

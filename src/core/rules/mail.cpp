@@ -1,8 +1,10 @@
 #include "core/rules/mail.h"
 
+#include "core/paths.h"
 #include "core/prompts.h"
 #include "core/rules/utils.h"
 
+#include <QDir>
 #include <QStandardPaths>
 
 namespace {
@@ -47,6 +49,10 @@ bool MailAnClientUebergeben(const TMailNachricht& nachricht, const TSession& s) 
                          : QStringLiteral("Das E-Mail-Programm meldet einen Fehler (Code %1).").arg(code));
     return false;
 }
+
+QString MailOrdner() { return QDir(ProgramFolder()).filePath(QStringLiteral("EMAILS")); }
+
+bool MailOrdnerAnlegen() { return QDir().mkpath(MailOrdner()); }
 
 TMailDialog SetMailDialog(TMailDialog dialog) {
     TMailDialog previous = std::move(Dialog());

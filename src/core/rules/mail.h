@@ -13,6 +13,9 @@ struct TMailNachricht {
     QString Betreff;
     QString Text;
     QStringList Anhaenge;  // file paths
+    // The program's own send dialog shows these as its heading and heading colour (0xRRGGBB; -1: its own).
+    QString Titel;
+    int Kopffarbe = -1;
 
     void Clear() { *this = TMailNachricht{}; }
 };
@@ -29,6 +32,11 @@ bool MailAnClientUebergeben(const TMailNachricht& nachricht, const TSession& s =
 // bare addresses.
 using TMailDialog = std::function<bool(const TMailNachricht&)>;
 TMailDialog SetMailDialog(TMailDialog dialog);
+
+// The mail folder "EMAILS" of the program folder: the PDFs of the mail commands are written there.
+QString MailOrdner();
+// Makes the mail folder where it is missing (start-up); false when it cannot be made.
+bool MailOrdnerAnlegen();
 
 // Sends by the dispatch the settings chose: 1 the desktop mail client (MailAnClientUebergeben), 0 the
 // program's own send dialog. Without a registered dialog the user is told that it is not available.

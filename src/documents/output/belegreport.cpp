@@ -1,6 +1,7 @@
 #include "documents/output/belegreport.h"
 
 #include "core/exceptions.h"
+#include "core/report/frm_vorschau.h"
 #include "core/report/report_files.h"
 #include "core/report/report_format.h"
 #include "core/report/report_pipeline.h"
@@ -423,6 +424,16 @@ bool BelegAusgeben(TBelegReport& report, const TBelegDruckAbfrage& abfrage, cons
     r.TextFileName = a.Geraet == TReportDevice::PdfFile ? a.PdfDatei : QString();
     r.DocumentName = a.Dokumentname;
     r.TwoPass = a.ZweiDurchlaeufe;
+    if (a.Geraet == TReportDevice::Screen && a.Vorschaufenster) {
+        const std::optional<TReportDocument> doc = r.Prepare();
+        if (!doc)
+            return false;
+        Tfrm_vorschau fenster;
+        fenster.SetReport(&r, *doc);
+        fenster.setWindowState(Qt::WindowMaximized);
+        fenster.exec();
+        return true;
+    }
     return r.Print();
 }
 
@@ -435,6 +446,8 @@ bool DruckeBeleg(TBelegReport& report, TBelegDruckAbfrage& abfrage, const QStrin
     abfrage.Oeffnen();
     if (abfrage.IsEmpty())
         return false;
+    if (ausgabe.OhneAusgabe)
+        return true;
     BelegAusgeben(report, abfrage, pipeline, templateFile, ausgabe);
     return true;
 }

@@ -177,6 +177,11 @@ struct TBelegAusgabe {
     QString PdfDatei;
     QString Dokumentname;                           // print-job name; empty: not set
     bool ZweiDurchlaeufe = false;                   // ReportTwoPass
+    // Screen: the plain preview window (a viewer without print and close buttons) instead of the engine's
+    // preview with its print button.
+    bool Vorschaufenster = false;
+    // Nothing is output: DruckeBeleg only tells whether the document has rows.
+    bool OhneAusgabe = false;
 };
 
 // Loads the template file of the folder "Reports" into the report (the user's layout, bound to the

@@ -1,0 +1,159 @@
+#include "documents/output/belegdruck.h"
+
+#include "core/data/protokoll.h"
+#include "core/exceptions.h"
+#include "core/rules/mail.h"
+#include "core/startup.h"
+#include "documents/entry/ausgabehilfen.h"
+#include "documents/entry/belegausgabe.h"
+#include "documents/output/dm_angebote.h"
+#include "documents/output/dm_auftraege.h"
+#include "documents/output/dm_auftrag_vorschau.h"
+#include "documents/output/dm_lieferscheine.h"
+#include "documents/output/dm_lieferscheine_vorschau.h"
+
+#include <QDir>
+
+namespace {
+
+// The module's single instance; made here when the start-up has not made it (a routine called early).
+template <class T>
+T& Modul(QPointer<T>& instanz, const char* name) {
+    if (!instanz)
+        CreateRegisteredInstance(QString::fromLatin1(name));
+    if (!instanz)
+        throw ETestException(QStringLiteral("Das Datenmodul %1 ist nicht vorhanden.").arg(QString::fromLatin1(name)));
+    return *instanz;
+}
+
+// The printer settings of a print, unknown names replaced by the defaults and the replacement logged.
+TBelegAusgabe Druckausgabe(const QString& drucker, const QString& papier, const QString& zufuhr, int kopien,
+                           bool aufBildschirm) {
+    TBelegAusgabe a;
+    a.Geraet = aufBildschirm ? TReportDevice::Screen : TReportDevice::Printer;
+    QStringList hinweise;
+    const TDruckerwahl wahl = PruefeDruckerwahl({drucker, papier, zufuhr}, TDruckerKatalog::System(), &hinweise);
+    for (const QString& h : hinweise)
+        WriteProtokoll(ProtokollText(h));
+    a.Drucker = wahl.Drucker;
+    a.Papier = wahl.Papier;
+    a.Schacht = wahl.Zufuhr;
+    a.Kopien = kopien;
+    a.ZweiDurchlaeufe = Session().ReportTwoPass;
+    return a;
+}
+
+TBelegAusgabe PdfAusgabe(const QString& wort, int nummer) {
+    if (!MailOrdnerAnlegen())
+        throw ETestException(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(MailOrdner())));
+    TBelegAusgabe a;
+    a.Geraet = TReportDevice::PdfFile;
+    a.PdfDatei = MailPdfDatei(wort, nummer);
+    a.Kopien = 1;
+    a.ZweiDurchlaeufe = Session().ReportTwoPass;
+    return a;
+}
+
+// The common sequence of the print routines: the print first, then the PDF; neither only looks.
+bool Ausgeben(const std::function<bool(const TBelegAusgabe&)>& drucke, bool drucken, bool pdf,
+              const TBelegAusgabe& druck, const QString& wort, int nummer, const QString& jobname) {
+    if (!drucken && !pdf) {
+        TBelegAusgabe nurPruefen;
+        nurPruefen.OhneAusgabe = true;
+        return drucke(nurPruefen);
+    }
+    if (drucken) {
+        TBelegAusgabe a = druck;
+        a.Dokumentname = jobname;
+        if (!drucke(a))
+            return false;
+    }
+    if (pdf) {
+        TBelegAusgabe a = PdfAusgabe(wort, nummer);
+        a.Dokumentname = jobname;
+        if (!drucke(a))
+            return false;
+    }
+    return true;
+}
+
+TBelegAusgabe Vorschau(const QString& drucker, const QString& papier, const QString& zufuhr, int kopien) {
+    TBelegAusgabe a = Druckausgabe(drucker, papier, zufuhr, kopien, true);
+    a.Vorschaufenster = true;
+    return a;
+}
+
+} // namespace
+
+QString MailPdfDatei(const QString& wort, int nummer) {
+    return QDir(MailOrdner()).filePath(wort + QStringLiteral("Nr_") + QString::number(nummer) + QStringLiteral(".pdf"));
+}
+
+bool PrintLieferschein(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
+                       const QString& zufuhr, int kopien, bool aufBildschirm, bool drucken, bool pdf,
+                       TBelegSprache sprache) {
+    Session().BelegSprache = sprache;
+    Tdm_lieferscheine& dm = Modul(dm_lieferscheine, "dm_lieferscheine");
+    return Ausgeben([&](const TBelegAusgabe& a) { return dm.Drucken(firma, periode, nummer, a); }, drucken, pdf,
+                    drucken ? Druckausgabe(drucker, papier, zufuhr, kopien, aufBildschirm) : TBelegAusgabe{},
+                    QStringLiteral("Lieferschein"), nummer, QString());
+}
+
+bool PrintAuftrag(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
+                  const QString& zufuhr, int kopien, bool aufBildschirm, bool drucken, bool pdf, TBelegSprache sprache) {
+    Session().BelegSprache = sprache;
+    Tdm_auftraege& dm = Modul(dm_auftraege, "dm_auftraege");
+    return Ausgeben([&](const TBelegAusgabe& a) { return dm.Drucken(firma, periode, nummer, a); }, drucken, pdf,
+                    drucken ? Druckausgabe(drucker, papier, zufuhr, kopien, aufBildschirm) : TBelegAusgabe{},
+                    QStringLiteral("Auftrag"), nummer, QStringLiteral("Auftrag Nr. ") + QString::number(nummer));
+}
+
+bool PrintAngebot(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
+                  const QString& zufuhr, int kopien, bool eigeneVorschau, bool drucken, bool pdf, bool aufBildschirm,
+                  TBelegSprache sprache, bool ohneEndpreis) {
+    Session().BelegSprache = sprache;
+    Tdm_angebote& dm = Modul(dm_angebote, "dm_angebote");
+    TBelegAusgabe druck;
+    if (drucken)
+        druck = eigeneVorschau ? Vorschau(drucker, papier, zufuhr, kopien)
+                               : Druckausgabe(drucker, papier, zufuhr, kopien, aufBildschirm);
+    return Ausgeben([&](const TBelegAusgabe& a) { return dm.Drucken(firma, periode, nummer, a, ohneEndpreis); }, drucken,
+                    pdf, druck, QStringLiteral("Angebot"), nummer, QStringLiteral("Angebot Nr. ") + QString::number(nummer));
+}
+
+bool PreviewLieferschein(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
+                         const QString& zufuhr, int kopien, const QString& session, TBelegSprache sprache) {
+    Session().BelegSprache = sprache;
+    Tdm_lieferscheine_vorschau& dm = Modul(dm_lieferscheine_vorschau, "dm_lieferscheine_vorschau");
+    return dm.Drucken(firma, periode, nummer, session, Vorschau(drucker, papier, zufuhr, kopien));
+}
+
+bool PreviewAuftrag(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
+                    const QString& zufuhr, int kopien, const QString& session, TBelegSprache sprache) {
+    Session().BelegSprache = sprache;
+    Tdm_auftrag_vorschau& dm = Modul(dm_auftrag_vorschau, "dm_auftrag_vorschau");
+    return dm.Drucken(firma, periode, nummer, session, Vorschau(drucker, papier, zufuhr, kopien));
+}
+
+void RegisterBelegDruck() {
+    using R = TAusgabeRoutine;
+    RegisterAusgabe(R::PrintLieferschein, [](const TAusgabeAuftrag& a) {
+        return PrintLieferschein(a.Firma, a.Periode, a.Nummer, a.Drucker, a.Papier, a.Zufuhr, a.Kopien, a.AufBildschirm,
+                                 a.Drucken, a.Pdf, a.Sprache);
+    });
+    RegisterAusgabe(R::PrintAuftrag, [](const TAusgabeAuftrag& a) {
+        return PrintAuftrag(a.Firma, a.Periode, a.Nummer, a.Drucker, a.Papier, a.Zufuhr, a.Kopien, a.AufBildschirm, a.Drucken,
+                            a.Pdf, a.Sprache);
+    });
+    RegisterAusgabe(R::PrintAngebot, [](const TAusgabeAuftrag& a) {
+        return PrintAngebot(a.Firma, a.Periode, a.Nummer, a.Drucker, a.Papier, a.Zufuhr, a.Kopien, a.EigeneVorschau,
+                            a.Drucken, a.Pdf, a.AufBildschirm, a.Sprache, a.OhneEndpreis);
+    });
+    RegisterAusgabe(R::PreviewLieferschein, [](const TAusgabeAuftrag& a) {
+        return PreviewLieferschein(a.Firma, a.Periode, a.Nummer, a.Drucker, a.Papier, a.Zufuhr, a.Kopien, a.Session,
+                                   a.Sprache);
+    });
+    RegisterAusgabe(R::PreviewAuftrag, [](const TAusgabeAuftrag& a) {
+        return PreviewAuftrag(a.Firma, a.Periode, a.Nummer, a.Drucker, a.Papier, a.Zufuhr, a.Kopien, a.Session, a.Sprache);
+    });
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/session.h"
+
+#include <QString>
+
+struct TAusgabeAuftrag;
+
+// The print and preview routines of the documents: the single road from the forms to the reports of
+// delivery notes, orders and offers. Each sets BelegSprache to the language first, reads the document,
+// loads the user's template from "Reports" and outputs it; true when the document has rows, false when it
+// has none (nothing is output then). Errors of the template, the printer or the PDF file are thrown; the
+// print query is closed either way.
+//
+// Outputs of the print routines: `drucken` prints to the engine's screen preview (`aufBildschirm`) or the
+// printer with `kopien` copies; `pdf` writes one copy as "EMAILS/<Kind>Nr_<n>.pdf" in the program folder,
+// replacing a file of that name, after the print when both are set. Neither set: only whether the document
+// exists. Printer, paper and bin are the names of the page's choosers; a name the system does not know
+// falls back to the default with a note in the activity log. `ReportTwoPass` prepares in two passes.
+
+bool PrintLieferschein(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
+                       const QString& zufuhr, int kopien, bool aufBildschirm, bool drucken, bool pdf,
+                       TBelegSprache sprache);
+// Print-job name "Auftrag Nr. <n>".
+bool PrintAuftrag(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
+                  const QString& zufuhr, int kopien, bool aufBildschirm, bool drucken, bool pdf, TBelegSprache sprache);
+// Print-job name "Angebot Nr. <n>". `eigeneVorschau` (with `drucken`) shows the offer in the preview window
+// instead; `ohneEndpreis` hides the VAT lines and the total for this output.
+bool PrintAngebot(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
+                  const QString& zufuhr, int kopien, bool eigeneVorschau, bool drucken, bool pdf, bool aufBildschirm,
+                  TBelegSprache sprache, bool ohneEndpreis);
+
+// The previews of unsaved documents: the rows the editor wrote for the program run `session` into the
+// preview window, a viewer without print and close buttons, shown modally.
+bool PreviewLieferschein(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
+                         const QString& zufuhr, int kopien, const QString& session, TBelegSprache sprache);
+bool PreviewAuftrag(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
+                    const QString& zufuhr, int kopien, const QString& session, TBelegSprache sprache);
+
+// The file of a document's PDF in the mail folder: "<wort>Nr_<n>.pdf" ("Lieferschein", "Auftrag" ...).
+QString MailPdfDatei(const QString& wort, int nummer);
+
+// The routines as the editor's registry runs them (documents/entry/belegausgabe.h).
+void RegisterBelegDruck();

@@ -1,0 +1,16 @@
+#include "documents/output/output_instances.h"
+
+#include "core/data/schema.h"
+#include "documents/entry/ausgabehilfen.h"
+#include "documents/output/belegdruck.h"
+#include "documents/output/belegmail.h"
+
+void RegisterOutputInstances() {
+    RegisterBelegDruck();
+    RegisterBelegMailVersand();
+    static bool registriert = false;  // the steps run once per connect, however often this is called
+    if (!registriert)
+        RegisterDatenpflege(QStringLiteral("Vorschaupositionen"),
+                            [](const QSqlDatabase& db) { DeleteVerwaisteVorschauPositionen(db); });
+    registriert = true;
+}

@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""A mail server on loopback for the tests (aiosmtpd).
+
+Listens on 127.0.0.1 on a free port and prints "READY <port>" once it does. Every mail it takes is stored in
+the folder given: "<n>.eml" as received and "<n>.json" with the envelope and the message read back by
+Python's own MIME parser (From, To, Subject decoded, the text, every attachment as "<n>_<k>.bin").
+It ends when its standard input closes.
+
+    smtp_testserver.py --store DIR [--tls starttls|implicit] [--user U --password P] [--auth-required]
+
+With --tls a certificate for localhost and 127.0.0.1 is made with openssl into DIR ("cert.pem"), which the
+client trusts for the test.
+"""
+import argparse
+import asyncio
+import email
+import email.header
+import email.policy
+import json
+import os
+import ssl
+import subprocess
+import sys
+
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+
+def make_certificate(folder):
+    cert = os.path.join(folder, 'cert.pem')
+    key = os.path.join(folder, 'key.pem')
+    subprocess.run(['openssl', 'req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1',
+                    '-nodes', '-keyout', key, '-out', cert, '-days', '2', '-subj', '/CN=localhost',
+                    '-addext', 'subjectAltName=DNS:localhost,IP:127.0.0.1'],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(cert, key)
+    return context
+
+
+class Store:
+    def __init__(self, folder):
+        self.folder = folder
+        self.count = 0
+
+    async def handle_DATA(self, server, session, envelope):
+        self.count += 1
+        n = self.count
+        raw = envelope.original_content or envelope.content
+        with open(os.path.join(self.folder, f'{n}.eml'), 'wb') as f:
+            f.write(raw)
+        message = email.message_from_bytes(raw, policy=email.policy.default)
+        text = None
+        attachments = []
+        for part in message.walk():
+            if part.is_multipart():
+                continue
+            if part.get_content_disposition() == 'attachment' or part.get_filename():
+                k = len(attachments) + 1
+                name = f'{n}_{k}.bin'
+                with open(os.path.join(self.folder, name), 'wb') as f:
+                    f.write(part.get_payload(decode=True))
+                attachments.append({'filename': part.get_filename(), 'content_type': part.get_content_type(),
+                                    'file': name})
+            elif part.get_content_type() == 'text/plain' and text is None:
+                text = part.get_content()
+        record = {
+            'mail_from': envelope.mail_from,
+            'rcpt_tos': envelope.rcpt_tos,
+            'from': str(message.get('From', '')),
+            'to': str(message.get('To', '')),
+            'bcc': message.get('Bcc'),
+            'subject': str(message.get('Subject', '')),
+            'date': str(message.get('Date', '')),
+            'text': text,
+            'attachments': attachments,
+            'tls': session.ssl is not None or server.transport.get_extra_info('ssl_object') is not None,
+            'authenticated': bool(session.authenticated),
+        }
+        with open(os.path.join(self.folder, f'{n}.json'), 'w', encoding='utf-8') as f:
+            json.dump(record, f, ensure_ascii=False)
+        return '250 Message accepted'
+
+
+async def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--store', required=True)
+    parser.add_argument('--tls', choices=['starttls', 'implicit'])
+    parser.add_argument('--user')
+    parser.add_argument('--password')
+    parser.add_argument('--auth-required', action='store_true')
+    args = parser.parse_args()
+
+    context = make_certificate(args.store) if args.tls else None
+
+    def authenticate(server, session, envelope, mechanism, auth_data):
+        ok = (isinstance(auth_data, LoginPassword) and args.user is not None
+              and auth_data.login.decode() == args.user and auth_data.password.decode() == args.password)
+        return AuthResult(success=ok, handled=False)
+
+    handler = Store(args.store)
+
+    def factory():
+        return SMTP(handler, hostname='localhost',
+                    tls_context=context if args.tls == 'starttls' else None,
+                    require_starttls=args.tls == 'starttls',
+                    authenticator=authenticate if args.user is not None else None,
+                    auth_required=args.auth_required,
+                    auth_require_tls=False)
+
+    loop = asyncio.get_running_loop()
+    server = await loop.create_server(factory, '127.0.0.1', 0,
+                                      ssl=context if args.tls == 'implicit' else None)
+    port = server.sockets[0].getsockname()[1]
+    print(f'READY {port}', flush=True)
+    await loop.run_in_executor(None, sys.stdin.read)
+    server.close()
+
+
+if __name__ == '__main__':
+    asyncio.run(main())
