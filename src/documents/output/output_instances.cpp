@@ -2,12 +2,14 @@
 
 #include "core/data/schema.h"
 #include "documents/entry/ausgabehilfen.h"
+#include "documents/entry/erfassungsdienste.h"
 #include "documents/output/belegdruck.h"
 #include "documents/output/belegmail.h"
 
 void RegisterOutputInstances() {
     RegisterBelegDruck();
     RegisterBelegMailVersand();
+    RegisterMailAnhaengeLoeschen([](TBelegArt art) { DeleteMailAnhaenge(art); });
     static bool registriert = false;  // the steps run once per connect, however often this is called
     if (!registriert)
         RegisterDatenpflege(QStringLiteral("Vorschaupositionen"),
