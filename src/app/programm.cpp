@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/ui/application.h"
+#include "documents/entry/documents_instances.h"
 #include "documents/output/output_instances.h"
 #include "masterdata/masterdata_instances.h"
 #include "reports/reports_instances.h"
@@ -59,6 +60,7 @@ void RegisterAllInstances() {
     // openers of their forms here.
     RegisterShellInstances();
     RegisterMasterdataInstances();
+    RegisterDocumentsInstances();
     RegisterOutputInstances();
     RegisterReportsInstances();
 }

@@ -180,6 +180,20 @@ QString BelegTextSchluessel(const QString& controlName) {
     return controlName + QStringLiteral(".text");
 }
 
+QStringList BelegTextFamilien() {
+    QStringList namen;
+    for (const TStandardText& t : kStandardTexte)
+        namen << QString::fromLatin1(t.name);
+    return namen;
+}
+
+QStringList BelegTexteOhneSprache() {
+    QStringList namen;
+    for (const TStandardText& t : kOhneSpracheTexte)
+        namen << QString::fromLatin1(t.name);
+    return namen;
+}
+
 TBelegTexte::TBelegTexte(TBelegSprache sprache) : m_sprache(Gueltig(sprache)), m_store(OpenProgramSettings()) {
     m_store->beginGroup(kBelegEditorSektion);
 }

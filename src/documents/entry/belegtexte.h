@@ -4,6 +4,7 @@
 #include "core/session.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QSettings;
@@ -31,6 +32,10 @@ QString SprachSuffix(TBelegSprache sprache);
 QString SeitenSuffix(TBelegArt kind);
 // The stored entry of a control: "<name>.text", "<name>.plainText" or "<name>.checked" by its prefix.
 QString BelegTextSchluessel(const QString& controlName);
+// The base names of the texts that exist once per language (report captions, mail subjects and bodies),
+// in the order of the defaults table, and of those that serve every language.
+QStringList BelegTextFamilien();
+QStringList BelegTexteOhneSprache();
 
 // The texts of one document language. Opens the settings store once; make one per output.
 class TBelegTexte {

@@ -1,0 +1,317 @@
+// The shared methods of the document editor that every page and several data modules call with a document
+// kind: language, mail texts, printer lists, the unit-price list, header and position states, tab stops,
+// sums and margin.
+#include "documents/entry/frm_artikelpositionen.h"
+
+#include "core/clock.h"
+#include "core/data/database.h"
+#include "core/data/dataset.h"
+#include "core/data/query.h"
+#include "core/report/report.h"
+#include "core/report/report_format.h"
+#include "core/rules/prices.h"
+#include "core/startup.h"
+#include "core/ui/controls.h"
+#include "documents/entry/belegabfrage.h"
+#include "documents/entry/belegtexte.h"
+#include "documents/entry/erfassungstabelle.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+const QString kKeinKunde = QStringLiteral("kein Kunde angeführt");
+const QString kPreisformat = QStringLiteral("0.00;-0.00");
+const QDate kLeeresDatum(1899, 12, 30);
+
+int SprachIndex(TBelegSprache sprache) { return sprache >= 1 && sprache <= 4 ? sprache : 0; }
+
+void SchliesseAbfrage(const char* modul, const char* name) {
+    if (QObject* dm = Instance(QLatin1String(modul)))
+        if (auto* q = dm->findChild<TDataSet*>(QLatin1String(name)))
+            FehlerIgnorieren([q] { q->Close(); });
+}
+
+double SummeLokal(TErfassungsTabelle* t, bool marge) {
+    if (t)
+        return marge ? t->Gewinnspanne() : t->GesamtnettoSumme();
+    TQuery q(LocalDb(), marge ? QStringLiteral("select sum((Preis*(100-Rabatt)/100-Einkaufspreis)*Menge) AS Gewinnspanne "
+                                               "from Artikelpositionen")
+                              : QStringLiteral("select sum(Gesamt) AS GesamtnettoSumme from Artikelpositionen"));
+    q.Open();
+    return q.IsEmpty() ? 0 : q.AsFloat(marge ? QStringLiteral("Gewinnspanne") : QStringLiteral("GesamtnettoSumme"));
+}
+} // namespace
+
+TBelegSprache Tfrm_artikelpositionen::GetBelegSprache() const {
+    if (btn_frei->isChecked())
+        return 4;
+    if (btn_spanisch->isChecked())
+        return 3;
+    if (btn_franzoesisch->isChecked())
+        return 2;
+    if (btn_englisch->isChecked())
+        return 1;
+    return 0;
+}
+
+void Tfrm_artikelpositionen::ShowSprachFelder(TBelegSprache sprache) {
+    const int zeigen = SprachIndex(sprache);
+    for (auto it = m_sprachfelder.cbegin(); it != m_sprachfelder.cend(); ++it)
+        for (QWidget* w : it.value())
+            if (w)
+                w->setVisible(false);
+    for (auto it = m_sprachfelder.cbegin(); it != m_sprachfelder.cend(); ++it)
+        if (QWidget* w = it.value()[zeigen])
+            w->setVisible(true);
+}
+
+void Tfrm_artikelpositionen::GetMailSubject(TBelegArt kind, TBelegSprache sprache, QString& text) const {
+    const QString seite = SeitenSuffix(kind);
+    if (seite.isEmpty() || kind == baZahlschein)
+        return;
+    if (auto* e = qobject_cast<QLineEdit*>(m_sprachfelder.value(QStringLiteral("ed_subject_") + seite)[SprachIndex(sprache)]))
+        text = e->text();
+}
+
+void Tfrm_artikelpositionen::GetMailBody(TBelegArt kind, TBelegSprache sprache, QString& text) const {
+    const QString seite = SeitenSuffix(kind);
+    if (seite.isEmpty())
+        return;
+    if (auto* m = qobject_cast<QPlainTextEdit*>(m_sprachfelder.value(QStringLiteral("me_body_") + seite)[SprachIndex(sprache)]))
+        text = m->toPlainText();
+}
+
+void Tfrm_artikelpositionen::FillDruckerListen(TBelegArt kind) {
+    QComboBox *drucker = nullptr, *papier = nullptr, *zufuhr = nullptr;
+    if (kind == baZahlschein) {
+        drucker = cb_drucker_zs;
+        papier = cb_papier_zs;
+        zufuhr = cb_zufuhr_zs;
+    } else if (TBelegSeite* s = FindeSeite(kind)) {
+        drucker = s->cb_drucker;
+        papier = s->cb_papier;
+        zufuhr = s->cb_zufuhr;
+    }
+    if (!drucker)
+        return;
+    // The texts the form storage restored stay; only the lists are filled.
+    auto fuellen = [](QComboBox* c, const QStringList& eintraege) {
+        const QString text = c->currentText();
+        c->clear();
+        c->addItems(eintraege);
+        c->setEditText(text);
+    };
+    fuellen(drucker, ReportPrinterNames());
+    fuellen(papier, ReportPaperNames(drucker->currentText()));
+    fuellen(zufuhr, ReportBinNames(drucker->currentText()));
+}
+
+void Tfrm_artikelpositionen::FillEinzelpreisListe(TBelegArt kind, const QString& artikel, double menge, const QDateTime& datum) {
+    TPreisDaten preis;
+    DeterminePreisDaten(-1, artikel, preis, menge, datum);
+    if (kind != baLieferschein && kind != baRechnung && kind != baAngebot && kind != baAuftrag)
+        return;
+    QComboBox* liste = Seite(kind).ed_einzelpreis;
+    const QString text = liste->currentText();
+    liste->clear();
+    for (double p : preis.Preis)
+        if (p != 0)
+            liste->addItem(FormatFloat(kPreisformat, p));
+    for (int i = 0; i < 6; ++i)
+        if (preis.PreisVermindert[i] != preis.Preis[i])
+            liste->addItem(FormatFloat(kPreisformat, preis.PreisVermindert[i]));
+    liste->setEditText(text);
+}
+
+void Tfrm_artikelpositionen::ResetKopfdaten(TBelegArt kind) {
+    TBelegSeite* s = FindeSeite(kind);
+    if (!s)
+        return;
+    s->pnl_kopf->setEnabled(true);
+    s->lbl_modus->setText(QStringLiteral("Erfassung"));
+    s->ed_datum->setDate(Date());
+    s->ed_kunde->clear();
+    s->ed_kunde_name->clear();
+    s->lbl_strasse->clear();
+    s->lbl_plz_ort->clear();
+    for (QLineEdit* e : {s->ed_rechnungsempfaenger, s->ed_einmalkunde, s->ed_strasse, s->ed_plz, s->ed_ort})
+        if (e)
+            e->clear();
+    if (s->ed_rechnungsempfaenger_name)
+        s->ed_rechnungsempfaenger_name->clear();
+    switch (kind) {
+    case baLieferschein:
+        for (QLineEdit* e : {ed_auftragperiode, ed_auftragnummer, ed_hinweis})
+            e->clear();
+        me_lieferadresse_ls->clear();
+        ed_datum_au_m->setMinimumDate(kLeeresDatum);
+        ed_datum_au_m->setDate(kLeeresDatum);
+        break;
+    case baAngebot:
+        for (QLineEdit* e : {ed_vorlagentitel, ed_angebotstitel_eku, ed_angebotstitel})
+            e->clear();
+        break;
+    case baAuftrag:
+        for (QLineEdit* e : {ed_lsperiode, ed_lsnummer, ed_hinweis_ls})
+            e->clear();
+        me_lieferadresse_au->clear();
+        ed_datum_ls_m->setDate(Date());
+        rg_auswahl_au->SetItemIndex(0);
+        break;
+    case baBestellung:
+        s->ed_periode->setEditText(QString());
+        s->ed_nummer->setEditText(QString());
+        break;
+    default:
+        break;
+    }
+}
+
+void Tfrm_artikelpositionen::LockKopfdaten(TBelegArt kind) {
+    if (TBelegSeite* s = FindeSeite(kind))
+        s->pnl_kopf->setEnabled(false);
+}
+
+void Tfrm_artikelpositionen::EnablePositionen(TBelegArt kind) {
+    TBelegSeite* s = FindeSeite(kind);
+    if (!s)
+        return;
+    for (QWidget* w : {s->pnl_details, static_cast<QWidget*>(s->gr_artikelpositionen), s->pnl_fuss})
+        w->setEnabled(true);
+    if (kind == baLieferschein && pnl_einmalkunde_ls->isVisible())
+        sw_zahlschein->setChecked(cb_zahlschein_einmalkunde_ls->isChecked());
+    else if (kind == baRechnung && s->pnl_einmalkunde->isVisible())
+        sw_zahlschein_re->setChecked(cb_zahlschein_einmalkunde_re->isChecked());
+}
+
+void Tfrm_artikelpositionen::ResetPositionen(TBelegArt kind) {
+    TBelegSeite* s = FindeSeite(kind);
+    if (!s)
+        return;
+    for (QWidget* w : {s->pnl_details, static_cast<QWidget*>(s->gr_artikelpositionen), s->pnl_fuss})
+        w->setEnabled(false);
+    if (s->ed_nummer)
+        s->ed_nummer->setEditText(QStringLiteral("0"));
+    s->ed_periode->setEditText(QStringLiteral("0"));
+    s->pb->hide();
+    if (TErfassungsTabelle* t = Tabelle(kind))
+        FehlerIgnorieren([t] {
+            if (t->State() == dsEdit || t->State() == dsInsert)
+                t->Cancel();
+            t->Close();
+        });
+    SetStatus(2, QStringLiteral("Summe"));
+    switch (kind) {
+    case baLieferschein:
+        rg_auswahl_ls->SetItemIndex(0);
+        rg_auswahl_lsClick();
+        ed_leistungszeitraum_ls->hide();
+        lbl_lzr_ls->hide();
+        SchliesseAbfrage("dm_lieferscheine", "qry_ls_perioden");
+        SchliesseAbfrage("dm_lieferscheine", "qry_ls_freienummern");
+        sw_zahlschein->setChecked(false);
+        break;
+    case baRechnung:
+        SchliesseAbfrage("dm_rechnungen", "qry_re_perioden");
+        sw_zahlschein_re->setChecked(false);
+        break;
+    case baAngebot:
+        SchliesseAbfrage("dm_angebote", "qry_an_perioden");
+        SchliesseAbfrage("dm_angebote", "qry_an_freienummern");
+        lbl_gesamtnetto->setText(QStringLiteral("0,00"));
+        lbl_gewinnspanne->setText(QStringLiteral("0,00"));
+        break;
+    case baAuftrag:
+        rg_auswahl_au->SetItemIndex(0);
+        SchliesseAbfrage("dm_auftraege", "qry_au_perioden");
+        break;
+    case baBestellung:
+        ed_zahlungsart->setText(QStringLiteral("keine Zahlungsart"));
+        ed_versandart->setText(QStringLiteral("keine Versandart"));
+        SchliesseAbfrage("dm_bestellungen", "qry_be_perioden");
+        break;
+    default:
+        break;
+    }
+}
+
+void Tfrm_artikelpositionen::EnablePositionTabStops(TBelegArt kind) {
+    if (TBelegSeite* s = FindeSeite(kind))
+        for (QWidget* w : {static_cast<QWidget*>(s->ed_einkaufspreis), static_cast<QWidget*>(s->ed_einzelpreis),
+                           static_cast<QWidget*>(s->ed_rabatt), static_cast<QWidget*>(s->ed_artikel),
+                           static_cast<QWidget*>(s->ed_artikel_name)})
+            if (w)
+                w->setFocusPolicy(Qt::StrongFocus);
+}
+
+void Tfrm_artikelpositionen::DisablePositionTabStops(TBelegArt kind) {
+    // Without their tab stop the fields are still reached by a click or F3, never by Tab or Enter.
+    if (TBelegSeite* s = FindeSeite(kind))
+        for (QWidget* w : {static_cast<QWidget*>(s->ed_einkaufspreis), static_cast<QWidget*>(s->ed_einzelpreis),
+                           static_cast<QWidget*>(s->ed_rabatt), static_cast<QWidget*>(s->ed_artikel),
+                           static_cast<QWidget*>(s->ed_artikel_name)})
+            if (w)
+                w->setFocusPolicy(Qt::ClickFocus);
+}
+
+double Tfrm_artikelpositionen::GesamtnettoSumme_LS() const { return SummeLokal(Tabelle(baLieferschein), false); }
+double Tfrm_artikelpositionen::GesamtnettoSumme_RE() const { return SummeLokal(Tabelle(baRechnung), false); }
+double Tfrm_artikelpositionen::GesamtnettoSumme_AU() const { return SummeLokal(Tabelle(baAuftrag), false); }
+double Tfrm_artikelpositionen::GesamtnettoSumme_AN() const { return SummeLokal(Tabelle(baAngebot), false); }
+double Tfrm_artikelpositionen::GesamtnettoSumme_BE() const { return SummeLokal(Tabelle(baBestellung), false); }
+double Tfrm_artikelpositionen::Gewinnspanne_LS() const { return SummeLokal(Tabelle(baLieferschein), true); }
+double Tfrm_artikelpositionen::Gewinnspanne_AN() const { return SummeLokal(Tabelle(baAngebot), true); }
+
+std::optional<TGroessenArray> Tfrm_artikelpositionen::FillGroessenauswahl(TDataSet* tabelle) const {
+    if (!tabelle || !tabelle->Active() || tabelle->IsEmpty())
+        return std::nullopt;
+    TGroessenArray mengen{};
+    for (int i = 0; i < 30; ++i)
+        mengen[i] = tabelle->AsFloat(QStringLiteral("Menge%1").arg(i + 1));
+    return mengen;
+}
+
+void Tfrm_artikelpositionen::ReloadArtikelgruppen() {
+    mt_artikelgruppen->SetDatabase(MainDb());
+    mt_artikelgruppen->Close();
+    mt_artikelgruppen->Open();
+}
+
+void Tfrm_artikelpositionen::ReloadKundengruppen() {
+    mt_kundengruppen->SetDatabase(MainDb());
+    mt_kundengruppen->Close();
+    mt_kundengruppen->Open();
+}
+
+void Tfrm_artikelpositionen::BeepFehler() {
+    // Three beeps 100 ms apart; the window keeps answering meanwhile.
+    QApplication::beep();
+    QTimer::singleShot(100, this, [] { QApplication::beep(); });
+    QTimer::singleShot(200, this, [] { QApplication::beep(); });
+}
+
+QString Tfrm_artikelpositionen::GetFarbName(const QColor& farbe) {
+    if (!farbe.isValid())
+        return QStringLiteral("Automatic");
+    for (const auto& [name, c] : Grundfarben())
+        if (c.rgb() == farbe.rgb())
+            return name;
+    // The window's own colours, which the window decides.
+    const QPalette p = QApplication::palette();
+    for (QPalette::ColorRole rolle : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text})
+        if (p.color(rolle).rgb() == farbe.rgb())
+            return QStringLiteral("Automatic");
+    return farbe.name();
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/startup.h"
+#include "core/uebergabe.h"
+#include "documents/entry/belegausgabe.h"
+#include "documents/entry/erfassungsdienste.h"
+#include "documents/entry/frm_artikelpositionen.h"
+#include "editor_testdaten.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+// The editor on the fixture's databases with the delivery-note module's entry table, all rights, shown
+// and active. A modal window nobody expected (a retry dialog) fails the test and is closed, so a test never
+// hangs on it.
+class EditorFormTest : public EditorDbTest {
+protected:
+    void SetUp() override {
+        EditorDbTest::SetUp();
+        if (!tdb->Available())
+            return;
+        GrantAllRights();
+        Session().CurrentUser = QStringLiteral("tester");
+        tabelle = Erfassungstabelle();
+        wache = new QTimer;
+        QObject::connect(wache, &QTimer::timeout, [this] {
+            if (QWidget* w = QApplication::activeModalWidget(); w && !m_dialogErwartet) {
+                ADD_FAILURE() << "unexpected modal window " << w->objectName().toStdString();
+                w->close();
+            }
+        });
+        wache->start(1500);
+    }
+    void TearDown() override {
+        delete wache;
+        if (form)
+            delete form.data();
+        tabelle.reset();
+        ClearErfassungsdienste();
+        ClearUebergabeZiele();
+        RegisterAusgabe(TAusgabeRoutine::PrintLieferschein, {});
+        RegisterBelegMail({});
+        SetErfassungsAnzeige({});
+        EditorDbTest::TearDown();
+    }
+
+    Tfrm_artikelpositionen* Zeige() {
+        if (!form)
+            form = new Tfrm_artikelpositionen();
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        return form;
+    }
+
+    // Runs `handeln` on the next modal dialog that opens while `ausloesen` runs.
+    void MitDialog(const std::function<void()>& ausloesen, const std::function<void(QDialog*)>& handeln) {
+        m_dialogErwartet = true;
+        bool gesehen = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d) {
+                ADD_FAILURE() << "no dialog opened";
+                return;
+            }
+            gesehen = true;
+            handeln(d);
+        });
+        ausloesen();
+        m_dialogErwartet = false;
+        EXPECT_TRUE(gesehen);
+    }
+
+    // A customer typed into the field and the field left.
+    void Kunde(const QString& text) {
+        form->ed_kunde_ls->setText(text);
+        form->ed_kunde_lsExit();
+    }
+    // A confirmed header of customer 10.
+    void KopfOk(const QString& kunde = QStringLiteral("10")) {
+        Kunde(kunde);
+        form->btn_kopfok_stammkunde_lsClick();
+        ASSERT_TRUE(form->pnl_fuss_ls->isEnabled());
+    }
+    // One position keyed through the fields: article, its exit, quantity, its exit.
+    void Position(const QString& artikel, const QString& menge) {
+        form->ed_artikel_ls->setText(artikel);
+        form->ed_artikel_ls->textEdited(artikel);
+        form->ed_artikel_lsExit();
+        form->ed_menge_ls->setText(menge);
+        form->ed_menge_ls->textEdited(menge);
+        form->ed_menge_lsExit();
+    }
+
+    QPointer<Tfrm_artikelpositionen> form;
+    std::unique_ptr<TErfassungsTabelle> tabelle;
+    QTimer* wache = nullptr;
+    bool m_dialogErwartet = false;
+};

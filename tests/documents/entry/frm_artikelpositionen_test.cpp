@@ -1,0 +1,236 @@
+#include "core/clock.h"
+#include "core/data/sqlwindowmodel.h"
+#include "core/ui/controls.h"
+#include "core/ui/formstorage.h"
+#include "documents/entry/documents_instances.h"
+#include "editor_formtest.h"
+
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTextEdit>
+
+namespace {
+
+using FrmArtikelpositionenTest = EditorFormTest;
+
+// Every showing puts all five pages into "Erfassung" with the header open, on the delivery-note page.
+TEST_P(FrmArtikelpositionenTest, ShowingPreparesEveryPageForANewDocument) {
+    RV_REQUIRE_DB(*tdb);
+    FixedClock uhr(QDateTime(QDate(2024, 3, 5), QTime(9, 41)));
+    Session().UserRights[brRE_Erfassung] = false;
+    Session().CurrentPreisart = 1;
+    Zeige();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("LIEFERSCHEIN ERFASSEN"));
+    EXPECT_EQ(form->nb_1->currentWidget()->objectName(), QStringLiteral("Lieferschein"));
+    EXPECT_TRUE(form->btn_lieferschein->isChecked());
+    EXPECT_FALSE(form->btn_rechnung->isEnabled());
+    EXPECT_FALSE(form->btn_rzl_export->isEnabled());  // exports invoice data: needs the invoice right
+    EXPECT_EQ(form->ed_firma->text(), QStringLiteral("1"));
+    EXPECT_EQ(form->lbl_artart->text(), QStringLiteral("Gesamt Brutto"));
+    EXPECT_EQ(form->Status(0), QStringLiteral("     Tag - Uhrzeit  05.03.2024  09:41"));
+    EXPECT_EQ(form->Status(2), QStringLiteral("Summe"));
+    for (TBelegArt art : {baLieferschein, baRechnung, baAuftrag, baAngebot, baBestellung}) {
+        const TBelegSeite& s = form->Seite(art);
+        EXPECT_EQ(s.lbl_modus->text(), QStringLiteral("Erfassung")) << s.Name.toStdString();
+        EXPECT_TRUE(s.pnl_kopf->isEnabled()) << s.Name.toStdString();
+        EXPECT_FALSE(s.pnl_details->isEnabled()) << s.Name.toStdString();
+        EXPECT_FALSE(s.pnl_fuss->isEnabled()) << s.Name.toStdString();
+        EXPECT_EQ(s.ed_datum->date(), QDate(2024, 3, 5));
+        EXPECT_EQ(s.pc->currentWidget(), s.ts_erfassung);
+    }
+    EXPECT_EQ(form->ed_lieferschein_nummer->currentText(), QStringLiteral("0"));
+    EXPECT_TRUE(form->sw_zahlschein->isHidden());
+    EXPECT_EQ(form->cb_jahr_re->itemText(0), QStringLiteral("2024"));
+    EXPECT_EQ(form->cb_jahr_re->count(), 10);
+    EXPECT_EQ(form->ed_zahlungsart->text(), QStringLiteral("keine Zahlungsart"));
+    EXPECT_TRUE(form->fl_emailpdfs.endsWith(QLatin1String("EMAILS")));
+    EXPECT_TRUE(form->ed_pdf_ablage_faktura->text().endsWith(QLatin1String("Rechnungen_PDF")));
+    // the pickers list the firm's active customers (not the one-time customer) and the active articles
+    EXPECT_EQ(form->qry_kunden->RowCount(), 3);
+    EXPECT_EQ(form->qry_artikeln->RowCount(), 3);
+    form->ed_kundensuche->setText(QStringLiteral("hu"));
+    EXPECT_EQ(form->qry_kunden->RowCount(), 1);  // bound prefix of Suchbegriff: "HUBER"
+    form->ed_kundensuche->setText(QStringLiteral("%"));
+    EXPECT_EQ(form->qry_kunden->RowCount(), 0);  // taken literally
+}
+
+TEST_P(FrmArtikelpositionenTest, PageButtonsShowTheirPageAndTheirCommandsSayTheyAreNotAvailableYet) {
+    RV_REQUIRE_DB(*tdb);
+    Zeige();
+    struct Fall {
+        const char* knopf;
+        const char* seite;
+        const char* titel;
+    } faelle[] = {{"btn_rechnung", "Rechnung", "RECHNUNG ERFASSEN"},
+                  {"btn_auftrag", "Auftrag", "AUFTRAG ERFASSEN"},
+                  {"btn_angebot", "Angebot", "ANGEBOT ERFASSEN"},
+                  {"btn_bestellungen", "Bestellung", "BESTELLUNG ERFASSEN"},
+                  {"btn_lieferschein", "Lieferschein", "LIEFERSCHEIN ERFASSEN"}};
+    for (const Fall& f : faelle) {
+        ASSERT_TRUE(form->ZeigeSeite(QLatin1String(f.knopf)));
+        EXPECT_EQ(form->nb_1->currentWidget()->objectName(), QLatin1String(f.seite));
+        EXPECT_EQ(form->windowTitle(), QLatin1String(f.titel));
+    }
+    form->ZeigeSeite(QStringLiteral("btn_auftrag"));
+    prompts->Expect(QStringLiteral("noch nicht verfügbar"));
+    form->Seite(baAuftrag).btn_kopfok_stammkunde->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+
+    // The invoice button keeps valid dates of the collective run and replaces only invalid ones.
+    form->ed_datum_re_sa->setText(QStringLiteral("01.02.2024"));
+    form->ed_vondatum_sa->setText(QStringLiteral("kein Datum"));
+    form->btn_rechnungClick();
+    EXPECT_EQ(form->ed_datum_re_sa->text(), QStringLiteral("01.02.2024"));
+    EXPECT_EQ(form->ed_vondatum_sa->text(), Date().toString(QStringLiteral("dd.MM.yyyy")));
+    EXPECT_EQ(form->rg_datumsfilter_sa->ItemIndex(), 0);
+    EXPECT_EQ(form->btn_faktura_starten->text(), QStringLiteral("F a k t u r a      s t a r t e n"));
+}
+
+TEST_P(FrmArtikelpositionenTest, LanguageButtonsShowOneLanguageOfEveryTranslationControl) {
+    RV_REQUIRE_DB(*tdb);
+    Zeige();
+    auto zu = [this](const char* name) { return form->findChild<QWidget*>(QLatin1String(name)); };
+    form->btn_franzoesisch->click();
+    EXPECT_EQ(form->GetBelegSprache(), 2);
+    for (const char* name : {"ed_lieferscheinnummerreport_ls_f", "ed_subject_ls_f", "me_body_au_f", "ed_mwstreport_f",
+                             "ed_angebotgueltig_f", "ed_subject_be_f"})
+        EXPECT_FALSE(zu(name)->isHidden()) << name;
+    for (const char* name : {"ed_lieferscheinnummerreport_ls", "ed_lieferscheinnummerreport_ls_e", "ed_subject_ls_n",
+                             "ed_mwstreport", "ed_subject_be"})
+        EXPECT_TRUE(zu(name)->isHidden()) << name;
+    form->ShowSprachFelder(0);
+    EXPECT_FALSE(zu("ed_subject_be")->isHidden());
+    EXPECT_FALSE(zu("me_body_be")->isHidden());
+    EXPECT_TRUE(zu("me_body_be_f")->isHidden());
+    form->ShowSprachFelder(9);  // outside 1..4: German
+    EXPECT_FALSE(zu("ed_seitereport")->isHidden());
+
+    struct Sprache {
+        QPushButton* knopf;
+        TBelegSprache sprache;
+    } sprachen[] = {{form->btn_deutsch, 0}, {form->btn_englisch, 1}, {form->btn_spanisch, 3}, {form->btn_frei, 4}};
+    for (const Sprache& s : sprachen) {
+        s.knopf->click();
+        EXPECT_EQ(form->GetBelegSprache(), s.sprache);
+    }
+
+    QString text = QStringLiteral("bleibt");
+    form->GetMailSubject(baBarverkauf, 1, text);
+    EXPECT_EQ(text, QStringLiteral("bleibt"));
+    form->GetMailSubject(baLieferschein, 7, text);
+    EXPECT_EQ(text, QStringLiteral("Lieferschein von Firma QUARVIN"));
+    form->GetMailSubject(baLieferschein, 1, text);
+    EXPECT_EQ(text, QStringLiteral("Shipping notes from company QUARVIN"));
+    form->GetMailBody(baLieferschein, 0, text);
+    EXPECT_EQ(text.split(QLatin1Char('\n')).first(), QStringLiteral("Hiermit übersenden wir ihnen den Lieferschein zu"));
+}
+
+// The editor keeps its texts where the caption and text service reads them without the window.
+TEST_P(FrmArtikelpositionenTest, TheTextsTheUserEditsReachTheTextServiceWhenTheEditorCloses) {
+    RV_REQUIRE_DB(*tdb);
+    Zeige();
+    form->findChild<QLineEdit*>(QStringLiteral("ed_subject_ls_e"))->setText(QStringLiteral("Your delivery"));
+    form->findChild<QLineEdit*>(QStringLiteral("ed_lieferscheinnummerreport_ls_s"))->setText(QStringLiteral("Albarán Nr."));
+    form->findChild<QPlainTextEdit*>(QStringLiteral("me_body_au"))->setPlainText(QStringLiteral("Guten Tag"));
+    form->findChild<QTextEdit*>(QStringLiteral("re_kopftextvorschlag_li_e"))->setPlainText(QStringLiteral("Dear customer,"));
+    form->cb_lieferscheinbetraegeanzeigen->setChecked(false);
+    form->ed_bearbeiter_ls->setText(QStringLiteral("Frau Lang"));
+    form->close();
+    EXPECT_EQ(TBelegTexte(1).MailBetreff(baLieferschein), QStringLiteral("Your delivery"));
+    EXPECT_EQ(TBelegTexte(3).Text(QStringLiteral("ed_lieferscheinnummerreport_ls")), QStringLiteral("Albarán Nr."));
+    EXPECT_EQ(TBelegTexte(0).MailText(baAuftrag), QStringLiteral("Guten Tag"));
+    EXPECT_EQ(TBelegTexte(1).KopftextVorschlag(baLieferschein), QStringLiteral("Dear customer,"));
+    EXPECT_EQ(TBelegTexte(2).MailBetreff(baLieferschein), QStringLiteral("Bon de livraison de la compagnie Quarvin"));
+    const TBelegSeitenOptionen o = ReadBelegSeitenOptionen(baLieferschein);
+    EXPECT_FALSE(o.BetraegeAnzeigen);
+    EXPECT_EQ(o.Bearbeiter, QStringLiteral("Frau Lang"));
+
+    // a new editor shows what was stored
+    delete form.data();
+    Zeige();
+    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("ed_subject_ls_e"))->text(), QStringLiteral("Your delivery"));
+}
+
+TEST_P(FrmArtikelpositionenTest, UnitPriceListHoldsThePriceLevelsAndTheirQuantityBreaks) {
+    RV_REQUIRE_DB(*tdb);
+    Artikel("B1", "Bolzen", {{"Preis1", 10.0}, {"Betrag_Verminderung_1", 10.0}, {"Menge_Verminderung_1", 5.0}});
+    Artikel("B0", "Gratis");
+    Zeige();
+    const QDateTime tag(QDate(2024, 3, 5), QTime(0, 0));
+    auto liste = [this] {
+        QStringList l;
+        for (int i = 0; i < form->ed_einzelpreis_ls->count(); ++i)
+            l << form->ed_einzelpreis_ls->itemText(i);
+        return l;
+    };
+    form->FillEinzelpreisListe(baLieferschein, QStringLiteral("B1"), 5, tag);
+    EXPECT_EQ(liste(), (QStringList{QStringLiteral("10,00"), QStringLiteral("9,00")}));
+    form->FillEinzelpreisListe(baLieferschein, QStringLiteral("B1"), 1, tag);
+    EXPECT_EQ(liste(), QStringList{QStringLiteral("10,00")});
+    form->FillEinzelpreisListe(baLieferschein, QStringLiteral("B0"), 5, tag);
+    EXPECT_TRUE(liste().isEmpty());
+    form->FillEinzelpreisListe(baAuftrag, QStringLiteral("B1"), 5, tag);
+    EXPECT_EQ(form->Seite(baAuftrag).ed_einzelpreis->count(), 2);
+}
+
+TEST_P(FrmArtikelpositionenTest, F8AndF9ActOnlyWhereTheirFieldsAreOpen) {
+    RV_REQUIRE_DB(*tdb);
+    Zeige();
+    int gespeichert = 0;
+    form->Seite(baLieferschein).Speichern = [&](QObject*) { ++gespeichert; };
+    QTest::keyClick(form->ed_kunde_ls, Qt::Key_F8);
+    EXPECT_EQ(gespeichert, 0);  // header still open
+    KopfOk();
+    form->pc_erfassung->setCurrentWidget(form->ts_einstellungen_ls);
+    form->cb_drucker_ls->setFocus();
+    QTest::keyClick(form->cb_drucker_ls, Qt::Key_F8);
+    EXPECT_EQ(gespeichert, 0);  // not the entry tab
+    form->pc_erfassung->setCurrentWidget(form->ts_lieferschein);
+    form->ed_artikel_ls->setFocus();
+    QTest::keyClick(form->ed_artikel_ls, Qt::Key_F8);
+    EXPECT_EQ(gespeichert, 1);
+    QTest::keyClick(form->ed_artikel_ls, Qt::Key_F9);
+    EXPECT_TRUE(form->ed_lieferschein_nummer->hasFocus());
+
+    form->btn_auftragClick();
+    form->EnablePositionen(baAuftrag);
+    form->Seite(baAuftrag).ed_artikel->setFocus();
+    QTest::keyClick(form->Seite(baAuftrag).ed_artikel, Qt::Key_F9);
+    EXPECT_TRUE(form->findChild<QWidget*>(QStringLiteral("ed_auftrag_nummer"))->hasFocus());
+}
+
+TEST_P(FrmArtikelpositionenTest, ClosingForgetsTheCallerCodeAndStopsTheClock) {
+    RV_REQUIRE_DB(*tdb);
+    Zeige();
+    KopfOk();
+    Session().AufrufKontext = akLieferschein;
+    form->close();
+    EXPECT_EQ(Session().AufrufKontext, akKeiner);
+    EXPECT_FALSE(tabelle->Active());
+    EXPECT_FALSE(form->ti_1->isActive());
+}
+
+TEST(FrmArtikelpositionenFarben, ColourNamesOfTheMenus) {
+    EXPECT_EQ(Tfrm_artikelpositionen::GetFarbName(QColor()), QStringLiteral("Automatic"));
+    EXPECT_EQ(Tfrm_artikelpositionen::GetFarbName(QColor(0x80, 0, 0)), QStringLiteral("Maroon"));
+    EXPECT_EQ(Tfrm_artikelpositionen::GetFarbName(QColor(Qt::black)), QStringLiteral("Black"));
+}
+
+// The main window's "Lieferscheine" command opens the editor on its page through the registered opener.
+TEST_P(FrmArtikelpositionenTest, TheRegisteredOpenerShowsTheEditorOnTheWantedPage) {
+    RV_REQUIRE_DB(*tdb);
+    RegisterDocumentsInstances();
+    ASSERT_TRUE(OpenRegisteredForm(QStringLiteral("Tfrm_artikelpositionen"), QStringLiteral("btn_angebot")));
+    form = frm_artikelpositionen;
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->nb_1->currentWidget()->objectName(), QStringLiteral("Angebot"));
+    EXPECT_TRUE(form->btn_angebot->isChecked());
+    ASSERT_TRUE(OpenRegisteredForm(QStringLiteral("Tfrm_artikelpositionen"), QStringLiteral("btn_lieferschein")));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("LIEFERSCHEIN ERFASSEN"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, FrmArtikelpositionenTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
+
+} // namespace
