@@ -80,6 +80,7 @@ QString SendeAuftragMail(const TAuftragBeleg& beleg, const QString& betreff, con
                          int firma = Session().CurrentFirma);
 
 // The whole save as one transaction on `db`: the order (SchreibeAuftrag), then its output (GebeAuftragAus).
+// Without the right `brAU_Erfassung` it says so (kKeinRechtAuftrag) and stores nothing.
 // On any error it rolls back, shows "Ein Fehler ist aufgetreten! … Transaktion wurde zurückgesetzt." and
 // logs "Fehler Auftragspeicherung: …" after the rollback. The number of the stored order, or nothing when
 // it was rolled back. `status` sees the texts of the status panel.
