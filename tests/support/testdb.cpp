@@ -11,6 +11,12 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+namespace {
+// Connections of a test stand for workstations: a busy machine must not turn another connection's write lock
+// into a failure within the driver's default five seconds, as the program's own connections wait much longer.
+const QString kSqliteWarten = QStringLiteral("QSQLITE_BUSY_TIMEOUT=120000");
+} // namespace
+
 const char* DialectName(TSqlDialect d) {
     switch (d) {
     case TSqlDialect::SQLite: return "SQLite";
@@ -65,6 +71,7 @@ TTestDatabase::TTestDatabase(TSqlDialect dialect, const QString& sqliteFile) : m
         }
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connName);
         m_db.setDatabaseName(file);
+        m_db.setConnectOptions(kSqliteWarten);
         if (!m_db.open())
             m_reason = m_db.lastError().text();
         return;
@@ -124,6 +131,7 @@ QSqlDatabase TTestDatabase::OpenSecondConnection() {
     if (m_dialect == TSqlDialect::SQLite) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(m_db.databaseName());
+        db.setConnectOptions(kSqliteWarten);
         db.open();
         return db;
     }
