@@ -22,6 +22,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <optional>
 
 
@@ -270,17 +271,27 @@ TVerbindungsDaten LocalConnectionData(bool fallback) {
     TVerbindungsDaten d;
     d.Treiber = QStringLiteral("QSQLITE");
     d.Optionen = SqliteOptions(kLocalTimeoutSeconds);
-    if (!fallback) {
-        d.Datenbank = ProgramFolder() + kLocalDbFile;
-    } else {
-        // The scratch rows belong to this workstation; when the program folder cannot take them, the
-        // user's own data folder does.
-        const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-        QDir().mkpath(dir);
-        d.Datenbank = QDir(dir).filePath(kLocalDbFile);
-    }
+    d.Datenbank = LocalDbPath(fallback, ProgramFolderOnShare());
     return d;
 }
+
+QString LocalDbPath(bool fallback, bool programmordnerImNetz) {
+    if (!fallback && !programmordnerImNetz)
+        return ProgramFolder() + kLocalDbFile;
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(kLocalDbFile);
+}
+
+bool IsNetworkFileSystem(const QByteArray& typ) {
+    static const QSet<QByteArray> netz{"nfs",       "nfs4",      "cifs",       "smb",           "smb2",
+                                       "smb3",      "smbfs",     "ncpfs",      "afs",           "9p",
+                                       "ceph",      "glusterfs", "lustre",     "davfs",         "fuse.sshfs",
+                                       "fuse.smbnetfs", "fuse.davfs2", "fuse.glusterfs", "fuse.cephfs", "fuse.rclone"};
+    return netz.contains(typ.toLower());
+}
+
+bool ProgramFolderOnShare() { return IsNetworkFileSystem(QStorageInfo(ProgramFolder()).fileSystemType()); }
 
 QSqlDatabase ApplyConnectionData(const QString& connectionName, const TVerbindungsDaten& d) {
     if (QSqlDatabase::contains(connectionName)) {

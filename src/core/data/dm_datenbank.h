@@ -71,6 +71,14 @@ inline const QString kLokaleVerbindungFehlt =
 
 TVerbindungsDaten MainConnectionData(const TSession& s, const TServerEinstellungen& server, TVerbindungsAnlass anlass);
 TVerbindungsDaten LocalConnectionData(bool fallback = false);
+// The scratch file holds the rows one workstation is keying, so no two workstations may share it: it lies
+// beside the program unless the program folder is a share other workstations may run the program from (or
+// `fallback`: the program folder cannot take it); then it lies in the user's own data folder.
+QString LocalDbPath(bool fallback, bool programmordnerImNetz);
+// Whether a file-system type (as the system names it: "nfs4", "cifs", "fuse.sshfs" ...) is a share of
+// another machine.
+bool IsNetworkFileSystem(const QByteArray& typ);
+bool ProgramFolderOnShare();
 
 // The own connection text without its password part ("Password=…", "PWD=…"), as the settings store keeps
 // it; `password` receives the password, `hadPassword` whether the text named one.

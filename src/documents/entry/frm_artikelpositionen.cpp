@@ -475,7 +475,7 @@ bool Tfrm_artikelpositionen::InnerhalbVon(QWidget* w, QWidget* container) const 
 void Tfrm_artikelpositionen::FokusGewechselt(QWidget* alt, QWidget* neu) {
     // Fields are left and entered inside the window only: a message box or another form taking the focus
     // for a while leaves and enters nothing, as the user never left the field.
-    if (!alt || !neu || alt->window() != this || neu->window() != this)
+    if (!neu || neu->window() != this)
         return;
     auto feld = [this](QWidget* w) -> const TFeld* {
         for (const TFeld& f : m_felder)
@@ -483,6 +483,18 @@ void Tfrm_artikelpositionen::FokusGewechselt(QWidget* alt, QWidget* neu) {
                 return &f;
         return nullptr;
     };
+    if (!alt || alt->window() != this) {
+        // The window takes the focus (first shown, shown again, back from a message box): the field that
+        // has it is entered unless it is the one the user was in, so leaving it runs its exit.
+        const TFeld* hin = feld(neu);
+        if (hin && m_aktuellesFeld != hin->widget) {
+            m_aktuellesFeld = hin->widget;
+            const auto enter = hin->enter;
+            if (enter)
+                RunGuarded(enter);
+        }
+        return;
+    }
     const TFeld* weg = feld(alt);
     const TFeld* hin = feld(neu);
     if (weg && weg == hin)

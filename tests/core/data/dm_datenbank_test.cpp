@@ -13,7 +13,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <iostream>
 #include <arpa/inet.h>
@@ -96,6 +98,32 @@ TEST(MainConnectionDataTest, EachDatabaseSelectionGoesToTheSetters) {
     EXPECT_EQ(d.Datenbank, QStringLiteral("/mnt/server/daten/RudadaVidezad.db"));
     EXPECT_TRUE(d.Netzordner);
     EXPECT_EQ(LocalConnectionData().Datenbank, ProgramFolder() + QStringLiteral("RudadaVidezad_Lokal.db"));
+}
+
+using ScratchFileTest = RvTest;
+
+TEST_F(ScratchFileTest, TheScratchFileStaysWithTheWorkstationWhenTheProgramFolderIsAShare) {
+    // Two workstations running the program from one share would key into one scratch table.
+    struct TFall {
+        const char* typ;
+        bool netz;
+    } faelle[] = {{"ext4", false}, {"xfs", false}, {"btrfs", false}, {"tmpfs", false}, {"overlay", false}, {"vfat", false},
+                  {"nfs", true},   {"nfs4", true}, {"cifs", true},   {"smb3", true},  {"fuse.sshfs", true}, {"9p", true},
+                  {"NFS4", true}};
+    for (const TFall& f : faelle)
+        EXPECT_EQ(IsNetworkFileSystem(QByteArray(f.typ)), f.netz) << f.typ;
+
+    QTemporaryDir benutzerdaten;  // the user's own data folder, apart from the program folder
+    const QString eigen = benutzerdaten.path();
+    qputenv("XDG_DATA_HOME", eigen.toLocal8Bit());
+    const QString imNetz = LocalDbPath(false, true);
+    EXPECT_FALSE(imNetz.startsWith(ProgramFolder())) << imNetz.toStdString();
+    EXPECT_TRUE(imNetz.startsWith(eigen)) << imNetz.toStdString();
+    EXPECT_TRUE(imNetz.endsWith(QStringLiteral("/RudadaVidezad_Lokal.db")));
+    EXPECT_TRUE(QFileInfo(imNetz).absoluteDir().exists());  // ready for the new file
+    EXPECT_EQ(LocalDbPath(true, false), imNetz);
+    EXPECT_EQ(LocalDbPath(false, false), ProgramFolder() + QStringLiteral("RudadaVidezad_Lokal.db"));
+    qunsetenv("XDG_DATA_HOME");
 }
 
 class DmDatenbankTest : public RvTest {
