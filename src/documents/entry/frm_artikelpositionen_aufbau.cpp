@@ -201,6 +201,8 @@ void Tfrm_artikelpositionen::Aufbau() {
     VerbindeRahmen();
     VerbindeLieferscheinseite();
     VerbindeSeiten();
+    VerbindeAuftragsseite();
+    BaueBefehle();
     EnterWechseltFeld(this);
 }
 
