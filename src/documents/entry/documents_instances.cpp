@@ -2,7 +2,10 @@
 
 #include "core/startup.h"
 #include "core/uebergabe.h"
+#include "documents/entry/erfassungsdienste.h"
+#include "documents/entry/frm_artikelliste.h"
 #include "documents/entry/frm_artikelpositionen.h"
+#include "documents/entry/frm_groessenauswahl.h"
 #include "documents/entry/frm_schlussrechnung.h"
 
 void RegisterDocumentsInstances() {
@@ -34,5 +37,19 @@ void RegisterDocumentsInstances() {
     });
     RegisterArtikelZiel(akAbschlagsartikel2, [](const TArtikelUebergabe& a) {
         return frm_schlussrechnung && frm_schlussrechnung->UebernimmArtikel(2, a);
+    });
+
+    // The size dialog and the article list picker live for the whole run and keep their state between
+    // showings; the editor reaches them through its services.
+    RegisterGroessenauswahl([](const TGroessenAufruf& aufruf) {
+        if (!frm_groessenauswahl)
+            new Tfrm_groessenauswahl(frm_artikelpositionen);
+        frm_groessenauswahl->Zeige(aufruf);
+    });
+    RegisterArtikelliste([](TAufrufKontext code) {
+        if (!frm_artikelliste)
+            new Tfrm_artikelliste(frm_artikelpositionen);
+        Session().AufrufKontext = code;
+        frm_artikelliste->exec();
     });
 }

@@ -434,6 +434,33 @@ public Q_SLOTS:
     void btn_lieferscheindruckenClick(QObject* sender);
     void btn_ls_vorschauClick();
 
+    // ---- Invoice page: entry and save (frm_artikelpositionen_re.cpp) -------------------------------
+public:
+    QCheckBox* cb_lagerabbuchen = nullptr;
+    QCheckBox* cb_pdf_bei_wiederholungsdruck = nullptr;
+    QCheckBox* cb_fatturapa = nullptr;
+    QCheckBox* cb_base64rechnung = nullptr;
+    QLineEdit* ed_leistungszeitraum = nullptr;
+    QPushButton* btn_artikelliste_re = nullptr;
+    QTextEdit* re_kopftext_re = nullptr;
+    QTextEdit* re_fusstext_re = nullptr;
+public Q_SLOTS:
+    void ed_kunde_reExit();
+    void ed_rechnungsempfaenger_reExit();
+    void sw_einmalkunde_reOn();
+    void sw_einmalkunde_reOff();
+    void btn_kopfok_stammkunde_reClick();
+    void ed_artikel_reExit();
+    void ed_menge_reExit();
+    void ed_einzelpreis_reExit();
+    void ed_rabatt_reExit();
+    void btn_plus_reClick();
+    void btn_cancel_reClick();
+    void btn_artikelliste_reClick();
+    void btn_rechnungdruckenClick(QObject* sender);
+private:
+    void BaueRechnungserfassung();
+    // ---- end of the invoice page -------------------------------------------------------------------
 public:
     // ---- Order page (frm_artikelpositionen_au*.cpp) -----------------------------------------------------
     // Controls: the page's skeleton under its own names, and what only the order page adds.

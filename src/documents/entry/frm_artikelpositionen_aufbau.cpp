@@ -191,6 +191,7 @@ void Tfrm_artikelpositionen::Aufbau() {
 
     BaueLieferscheinseite();
     BaueRechnungsseite();
+    BaueRechnungserfassung();
     BaueAuftragsseite();
     BaueAngebotsseite();
     BaueBestellseite();

@@ -1,0 +1,525 @@
+#include "documents/entry/frm_artikelliste.h"
+
+#include "core/clock.h"
+#include "core/data/dataset.h"
+#include "core/data/dm_datenbank.h"
+#include "core/data/query.h"
+#include "core/prompts.h"
+#include "core/rules/lookups.h"
+#include "core/rules/prices.h"
+#include "core/startup.h"
+#include "core/ui/controls.h"
+#include "core/ui/formstorage.h"
+#include "documents/entry/erfassungsdienste.h"
+#include "documents/entry/erfassungstabelle.h"
+#include "documents/entry/frm_artikelpositionen.h"
+#include "documents/entry/positionsfelder.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+RV_INSTANZ(Tfrm_artikelliste, frm_artikelliste);
+
+namespace {
+const QStringList kTitel{QStringLiteral("Auswahl"),     QStringLiteral("Menge"),       QStringLiteral("Artikel"),
+                         QStringLiteral("Artikelbezeichnung"), QStringLiteral("Gruppe"), QStringLiteral("Sonstiges 1"),
+                         QStringLiteral("Sonstiges 2"), QStringLiteral("Sonstiges 3"), QStringLiteral("Preis1"),
+                         QStringLiteral("Preis2"),      QStringLiteral("Preis3")};
+constexpr int kAlleGruppen = -17;
+const QString kArtikelFehlt = QStringLiteral("Artikel im Artikelstamm nicht vorhanden!");
+
+TBarverkaufZiel& Barverkauf() {
+    static TBarverkaufZiel z;
+    return z;
+}
+
+QVariant Wert(const TPickZeile& z, int spalte) {
+    switch (spalte) {
+    case 0: return z.Auswahl;
+    case 1: return z.Menge;
+    case 2: return z.Artikel;
+    case 3: return z.Name_AR;
+    case 4: return z.Name_AG;
+    case 5: return z.Sonstiges1;
+    case 6: return z.Sonstiges2;
+    case 7: return z.Sonstiges3;
+    case 8: return z.Preis1;
+    case 9: return z.Preis2;
+    default: return z.Preis3;
+    }
+}
+
+struct TZiel {
+    TAufrufKontext code;
+    TBelegArt art;
+};
+const TZiel kZiele[] = {{akLieferschein, baLieferschein}, {akRechnung, baRechnung}, {akAuftrag, baAuftrag},
+                        {akAngebot, baAngebot},           {akBestellung, baBestellung}};
+
+bool InBearbeitung(const TDataSet* t) { return t->State() == dsEdit || t->State() == dsInsert; }
+
+struct TTeil {
+    QString Subartikel;
+    double Menge = 0, Proz = 0;
+};
+QList<TTeil> Teile(const QString& artikel, const QSqlDatabase& db) {
+    QList<TTeil> teile;
+    TQuery q(db, QStringLiteral("select Subartikel, Menge, ProzBetragVonArtikel from Stuecklisten where Artikel = :pArtikel "
+                                "order by Artikel, Subartikel"));
+    q.Param(QStringLiteral("pArtikel"), artikel);
+    for (q.Open(); !q.Eof(); q.Next())
+        teile << TTeil{q.AsString(QStringLiteral("Subartikel")), q.AsFloat(QStringLiteral("Menge")),
+                       q.AsFloat(QStringLiteral("ProzBetragVonArtikel"))};
+    return teile;
+}
+
+// One row into an editor page: the current row when it has no article, else a new one; then the page's
+// exits price it.
+void InsEditor(TBelegArt art, TErfassungsTabelle* t, const QString& artikel, double menge,
+               const std::function<void()>& danach = {}) {
+    if (!t->IsEmpty() && t->AsString(QStringLiteral("Artikel")).trimmed().isEmpty()) {
+        if (!InBearbeitung(t))
+            t->Edit();
+    } else {
+        if (InBearbeitung(t))
+            t->Post();
+        t->Append();
+    }
+    t->SetValue(QStringLiteral("Artikel"), artikel);
+    t->SetValue(QStringLiteral("Menge"), menge);
+    if (frm_artikelpositionen) {
+        TBelegSeite& s = frm_artikelpositionen->Seite(art);
+        if (s.felder)
+            s.felder->Lesen();
+        frm_artikelpositionen->ArtikelExit(art);
+        if (!InBearbeitung(t) && !t->IsEmpty())
+            t->Edit();
+        frm_artikelpositionen->MengeExit(art);
+    }
+    if (danach) {
+        if (!InBearbeitung(t))
+            t->Edit();
+        danach();
+    }
+    if (InBearbeitung(t))
+        t->Post();
+}
+
+bool AnEditor(TBelegArt art, const QList<TPickZeile>& artikel, const QList<TPickZeile>& stuecklisten, const QSqlDatabase& db) {
+    TErfassungsTabelle* t = FindErfassungsTabelle(art);
+    if (!t || !t->Active())
+        return false;
+    const TDataSet::TPosition vorher = t->Position();
+    for (const TPickZeile& z : artikel)
+        InsEditor(art, t, z.Artikel, z.Menge);
+    for (const TPickZeile& z : stuecklisten) {
+        InsEditor(art, t, z.Artikel, z.Menge);
+        const double elternPreis = t->AsFloat(QStringLiteral("Preis"));
+        for (const TTeil& teil : Teile(z.Artikel, db)) {
+            std::function<void()> anteil;
+            if (teil.Proz != 0)
+                anteil = [t, art, preis = teil.Proz * elternPreis / 100] {
+                    t->SetValue(QStringLiteral("Preis"), preis);
+                    t->SetValue(QStringLiteral("Gesamt"), PositionBetrag(art, t->AsFloat(QStringLiteral("Menge")), preis,
+                                                                         t->AsFloat(QStringLiteral("Rabatt"))));
+                };
+            InsEditor(art, t, teil.Subartikel, z.Menge * teil.Menge, anteil);
+        }
+    }
+    try {
+        t->RestorePosition(vorher);
+    } catch (const std::exception&) {
+        // Only where the cursor stands.
+    }
+    return true;
+}
+
+// ---- Retail till --------------------------------------------------------------------------------------
+
+struct TTillZeile {
+    QString Artikel;
+    double Menge = 0;
+    bool Teil = false;       // a part of the bill of materials before it
+    double Prozent = 0;
+    bool Elternteil = false;  // a bill-of-materials parent: never merged
+};
+
+void PreiseTillZeile(TDataSet* v, const TArtikelDaten& a, int kunde, double menge, bool neu, std::optional<double> preisErsatz,
+                     const QSqlDatabase& db) {
+    TPreisDaten p;
+    DeterminePreisDaten(kunde, a.Artikel, p, menge, Now(), Session().CurrentFirma, db);
+    const QString info = v->AsString(QStringLiteral("Info"));
+    if (!info.contains(QLatin1String("PM"))) {
+        double preis = kunde >= 0 ? p.KundenPreisVermindert : p.PreisVermindert[0];
+        if (preisErsatz)
+            preis = *preisErsatz;
+        v->SetValue(QStringLiteral("Preis"), preis);
+        if (neu)
+            v->SetValue(QStringLiteral("Einkaufspreis"), p.Einkaufspreis);
+    }
+    if (neu && !info.contains(QLatin1String("RM")) && a.Rabattfaehig)
+        v->SetValue(QStringLiteral("Rabatt"), p.Rabatt);
+    v->SetValue(QStringLiteral("Gesamt"), PositionBetrag(baBarverkauf, v->AsFloat(QStringLiteral("Menge")),
+                                                         v->AsFloat(QStringLiteral("Preis")), v->AsFloat(QStringLiteral("Rabatt"))));
+}
+
+bool AnKasse(const QList<TPickZeile>& artikel, const QList<TPickZeile>& stuecklisten, const QSqlDatabase& db) {
+    const TBarverkaufZiel& ziel = Barverkauf();
+    TDataSet* v = ziel.Verkauf ? ziel.Verkauf() : nullptr;
+    if (!v || !v->Active())
+        return false;
+    QList<TTillZeile> zeilen;
+    for (const TPickZeile& z : artikel)
+        zeilen << TTillZeile{z.Artikel, z.Menge, false, 0, false};
+    for (const TPickZeile& z : stuecklisten) {
+        zeilen << TTillZeile{z.Artikel, z.Menge, false, 0, true};
+        for (const TTeil& t : Teile(z.Artikel, db))
+            zeilen << TTillZeile{t.Subartikel, z.Menge * t.Menge, true, t.Proz, false};
+    }
+    // Every article is looked up before the first row is written, so a missing one leaves the sale as it
+    // was instead of half of the choice.
+    QList<TArtikelDaten> daten;
+    for (const TTillZeile& z : zeilen) {
+        TArtikelDaten a;
+        ReadArtikelDaten(z.Artikel, a, db);
+        if (!a.Gefunden) {
+            ShowMessage(kArtikelFehlt);
+            return false;
+        }
+        daten << a;
+    }
+    const QString kundeText = ziel.Kunde ? ziel.Kunde().trimmed() : QString();
+    const int kunde = kundeText.isEmpty() || kundeText == QLatin1String("0") ? -1 : kundeText.toInt();
+    const bool verdichten = ziel.Verdichten && ziel.Verdichten();
+    double elternPreis = 0;
+    for (int i = 0; i < zeilen.size(); ++i) {
+        const TTillZeile& z = zeilen[i];
+        const TArtikelDaten& a = daten[i];
+        if (verdichten && !z.Elternteil && !z.Teil && v->Locate(QStringLiteral("Artikel"), z.Artikel)) {
+            v->Edit();
+            const double menge = v->AsFloat(QStringLiteral("Menge")) + z.Menge;
+            v->SetValue(QStringLiteral("Menge"), menge);
+            PreiseTillZeile(v, a, kunde, menge, false, std::nullopt, db);
+            v->Post();
+            continue;
+        }
+        v->Append();
+        v->SetValue(QStringLiteral("Artikel"), z.Artikel);
+        v->SetValue(QStringLiteral("Menge"), z.Menge);
+        v->SetValue(QStringLiteral("ArtikelName"), a.Name_AR);
+        v->SetValue(QStringLiteral("Einheit"), a.Einheit);
+        std::optional<double> ersatz;
+        if (z.Teil && z.Prozent != 0)
+            ersatz = z.Prozent * elternPreis / 100;
+        PreiseTillZeile(v, a, kunde, z.Menge, true, ersatz, db);
+        if (z.Elternteil)
+            elternPreis = v->AsFloat(QStringLiteral("Preis"));
+        v->Post();
+    }
+    return true;
+}
+} // namespace
+
+// ---- Pick list ----------------------------------------------------------------------------------------
+
+void TPickListe::Fuellen(bool stuecklisten, int vonGruppe, int bisGruppe, bool voll, const QSqlDatabase& db) {
+    QString sql = QStringLiteral(
+        "select a.Artikel, a.Name_AR, a.Artikelgruppe, g.Name_AG, a.Sonstiges1, a.Sonstiges2, a.Sonstiges3, a.Preis1, a.Preis2, "
+        "a.Preis3 from Artikelstamm a inner join Artikelgruppen g on g.Artikelgruppe = a.Artikelgruppe where "
+        "a.Artikelgruppe >= :pvonartikelgruppe and a.Artikelgruppe <= :pbisartikelgruppe");
+    sql += stuecklisten ? QStringLiteral(" and exists (select 1 from Stuecklisten s where s.Artikel = a.Artikel)")
+                        : QStringLiteral(" and a.Aktiv = 1");
+    sql += QStringLiteral(" order by a.Name_AR");
+    TQuery q(db, sql);
+    q.Param(QStringLiteral("pvonartikelgruppe"), vonGruppe).Param(QStringLiteral("pbisartikelgruppe"), bisGruppe);
+    beginResetModel();
+    m_zeilen.clear();
+    for (q.Open(); !q.Eof(); q.Next()) {
+        TPickZeile z;
+        z.Artikel = q.AsString(QStringLiteral("Artikel"));
+        z.Name_AR = q.AsString(QStringLiteral("Name_AR"));
+        z.Name_AG = q.AsString(QStringLiteral("Name_AG"));
+        if (voll) {
+            z.Sonstiges1 = q.AsString(QStringLiteral("Sonstiges1"));
+            z.Sonstiges2 = q.AsString(QStringLiteral("Sonstiges2"));
+            z.Sonstiges3 = q.AsString(QStringLiteral("Sonstiges3"));
+            z.Preis1 = q.AsFloat(QStringLiteral("Preis1"));
+            z.Preis2 = q.AsFloat(QStringLiteral("Preis2"));
+            z.Preis3 = q.AsFloat(QStringLiteral("Preis3"));
+        }
+        m_zeilen << z;
+    }
+    m_sortSpalte = -1;
+    Sicht();
+    endResetModel();
+}
+
+void TPickListe::Sicht() {
+    m_sicht.clear();
+    for (int i = 0; i < m_zeilen.size(); ++i) {
+        const QString& feld = m_nachNummer ? m_zeilen[i].Artikel : m_zeilen[i].Name_AR;
+        if (m_filter.isEmpty() || feld.contains(m_filter, Qt::CaseInsensitive))
+            m_sicht << i;
+    }
+    if (m_sortSpalte < 2)
+        return;
+    std::stable_sort(m_sicht.begin(), m_sicht.end(), [this](int a, int b) {
+        const TPickZeile& x = m_zeilen[a];
+        const TPickZeile& y = m_zeilen[b];
+        int c = 0;
+        if (m_sortSpalte >= 8) {
+            const double dx = Wert(x, m_sortSpalte).toDouble(), dy = Wert(y, m_sortSpalte).toDouble();
+            c = dx < dy ? -1 : (dx > dy ? 1 : 0);
+        } else {
+            c = Wert(x, m_sortSpalte).toString().compare(Wert(y, m_sortSpalte).toString(), Qt::CaseInsensitive);
+            if (c == 0 && m_sortSpalte == 4)
+                c = x.Name_AR.compare(y.Name_AR, Qt::CaseInsensitive);
+        }
+        return m_absteigend ? c > 0 : c < 0;
+    });
+}
+
+void TPickListe::Filtern(const QString& text, bool nachNummer) {
+    beginResetModel();
+    m_filter = text;
+    m_nachNummer = nachNummer;
+    Sicht();
+    endResetModel();
+}
+
+void TPickListe::Sortieren(int spalte) {
+    if (spalte < 2)
+        return;
+    beginResetModel();
+    m_absteigend = m_sortSpalte == spalte && !m_absteigend;
+    m_sortSpalte = spalte;
+    Sicht();
+    endResetModel();
+}
+
+QList<TPickZeile> TPickListe::Angehakt() const {
+    QList<TPickZeile> z;
+    for (const TPickZeile& r : m_zeilen)
+        if (r.Auswahl)
+            z << r;
+    return z;
+}
+
+void TPickListe::Zuruecksetzen() {
+    for (TPickZeile& r : m_zeilen) {
+        r.Auswahl = false;
+        r.Menge = 1;
+    }
+    if (!m_sicht.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 1));
+}
+
+QVariant TPickListe::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    const TPickZeile& z = m_zeilen[m_sicht[index.row()]];
+    if (index.column() == 0)
+        return role == Qt::CheckStateRole ? QVariant(z.Auswahl ? Qt::Checked : Qt::Unchecked) : QVariant();
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    const QVariant v = Wert(z, index.column());
+    if (role == Qt::DisplayRole && index.column() >= 8)
+        return QLocale().toString(v.toDouble(), 'f', 2);
+    return v;
+}
+
+bool TPickListe::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid())
+        return false;
+    TPickZeile& z = m_zeilen[m_sicht[index.row()]];
+    if (index.column() == 0 && role == Qt::CheckStateRole)
+        z.Auswahl = value.toInt() == Qt::Checked;
+    else if (index.column() == 1 && role == Qt::EditRole)
+        z.Menge = QLocale().toDouble(value.toString());
+    else
+        return false;
+    Q_EMIT dataChanged(index, index);
+    return true;
+}
+
+Qt::ItemFlags TPickListe::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == 0)
+        f |= Qt::ItemIsUserCheckable;
+    if (index.column() == 1)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant TPickListe::headerData(int section, Qt::Orientation o, int role) const {
+    if (o != Qt::Horizontal || role != Qt::DisplayRole || section >= kTitel.size())
+        return {};
+    return kTitel[section];
+}
+
+// ---- Hand-over ----------------------------------------------------------------------------------------
+
+void RegisterBarverkaufZiel(TBarverkaufZiel ziel) { Barverkauf() = std::move(ziel); }
+
+bool UebergibArtikelauswahl(TAufrufKontext code, const QList<TPickZeile>& artikel, const QList<TPickZeile>& stuecklisten,
+                            const QSqlDatabase& db) {
+    for (const TZiel& z : kZiele)
+        if (z.code == code)
+            return AnEditor(z.art, artikel, stuecklisten, db);
+    if (code == akBarverkauf)
+        return AnKasse(artikel, stuecklisten, db);
+    return true;
+}
+
+// ---- Form ---------------------------------------------------------------------------------------------
+
+Tfrm_artikelliste::Tfrm_artikelliste(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frm_artikelliste"));
+    setWindowTitle(QStringLiteral("Artikelauswahlliste"));
+    resize(900, 640);
+    auto* layout = new QVBoxLayout(this);
+    auto* oben = new QHBoxLayout;
+    ed_suche = MakeEdit(this, "ed_suche");
+    ed_suche_nummer = MakeEdit(this, "ed_suche_nummer");
+    btn_neufuellen = MakeButton(this, "btn_neufuellen", QStringLiteral("Liste neu füllen"));
+    oben->addWidget(new QLabel(QStringLiteral("Artikel nach den ersten Buchstaben des Namen suchen"), this));
+    oben->addWidget(ed_suche);
+    oben->addWidget(new QLabel(QStringLiteral("nach Artikelnummer suchen"), this));
+    oben->addWidget(ed_suche_nummer);
+    oben->addWidget(btn_neufuellen);
+    layout->addLayout(oben);
+
+    auto grid = [this](const char* name, TPickListe* liste, const char* farbe) {
+        auto* g = new QTableView(this);
+        g->setObjectName(QString::fromLatin1(name));
+        g->setModel(liste);
+        g->setAlternatingRowColors(true);
+        g->setStyleSheet(QStringLiteral("alternate-background-color: %1;").arg(QString::fromLatin1(farbe)));
+        g->horizontalHeader()->setSectionsClickable(true);
+        connect(g->horizontalHeader(), &QHeaderView::sectionClicked, liste, [g, liste](int spalte) {
+            if (spalte < 2)
+                return;
+            liste->Sortieren(spalte);
+            g->horizontalHeader()->setSortIndicatorShown(true);
+            g->horizontalHeader()->setSortIndicator(spalte, Qt::AscendingOrder);
+            g->scrollToTop();
+        });
+        return g;
+    };
+    qry_artikelliste = new TPickListe(this);
+    qry_stuecklisten = new TPickListe(this);
+    gr_artikelliste = grid("gr_artikelliste", qry_artikelliste, "#e0f0ff");
+    layout->addWidget(gr_artikelliste, 2);
+
+    auto* mitte = new QHBoxLayout;
+    mitte->addWidget(new QLabel(QStringLiteral("Stücklisten"), this));
+    mitte->addWidget(new QLabel(QStringLiteral("Stückliste nach den ersten Buchstaben des Namen suchen"), this));
+    ed_suche_stueckliste = MakeEdit(this, "ed_suche_stueckliste");
+    btn_neufuellen_stueckliste = MakeButton(this, "btn_neufuellen_stueckliste", QStringLiteral("Liste neu füllen"));
+    mitte->addWidget(ed_suche_stueckliste);
+    mitte->addWidget(btn_neufuellen_stueckliste);
+    layout->addLayout(mitte);
+    gr_stuecklisten = grid("gr_stuecklisten", qry_stuecklisten, "#e0ffe0");
+    layout->addWidget(gr_stuecklisten, 1);
+
+    auto* fuss = new QHBoxLayout;
+    fuss->addWidget(new QLabel(QStringLiteral("Artikelgruppen"), this));
+    ed_artikelgruppe_au = new QComboBox(this);
+    ed_artikelgruppe_au->setObjectName(QStringLiteral("ed_artikelgruppe_au"));
+    fuss->addWidget(ed_artikelgruppe_au, 1);
+    btn_uebergeben = MakeButton(this, "btn_uebergeben", QStringLiteral("Artikelauswahl übergeben"));
+    btn_schliessen = MakeButton(this, "btn_schliessen", QStringLiteral("Schliessen"));
+    fuss->addWidget(btn_uebergeben);
+    fuss->addWidget(btn_schliessen);
+    layout->addLayout(fuss);
+    new TFormPlacement(this, QStringLiteral("FormPlacement1"));
+    if (Session().CommandLineIniMode)
+        ApplyIniPlacement(this);
+
+    connect(ed_suche, &QLineEdit::textChanged, this, [this](const QString& t) { qry_artikelliste->Filtern(t, false); });
+    connect(ed_suche_nummer, &QLineEdit::textChanged, this, [this](const QString& t) { qry_artikelliste->Filtern(t, true); });
+    connect(ed_suche_stueckliste, &QLineEdit::textChanged, this, [this](const QString& t) { qry_stuecklisten->Filtern(t, false); });
+    connect(btn_neufuellen, &QPushButton::clicked, this, [this] {
+        FillArtikelliste();
+        ed_suche->clear();
+        ed_suche_nummer->clear();
+    });
+    connect(btn_neufuellen_stueckliste, &QPushButton::clicked, this, [this] {
+        FillStueckliste();
+        ed_suche_stueckliste->clear();
+    });
+    connect(ed_artikelgruppe_au, &QComboBox::activated, this, &Tfrm_artikelliste::ed_artikelgruppe_auCloseUp);
+    connect(btn_uebergeben, &QPushButton::clicked, this, &Tfrm_artikelliste::btn_uebergebenClick);
+    connect(btn_schliessen, &QPushButton::clicked, this, &QDialog::close);
+    EnterWechseltFeld(this);
+    frm_artikelliste = this;
+}
+
+void Tfrm_artikelliste::FillArtikelliste() { qry_artikelliste->Fuellen(false, 1, 32767, true); }
+void Tfrm_artikelliste::FillStueckliste() { qry_stuecklisten->Fuellen(true, 1, 32767, true); }
+
+void Tfrm_artikelliste::FillArtikelgruppen() {
+    ed_artikelgruppe_au->clear();
+    ed_artikelgruppe_au->addItem(QStringLiteral("Alle Gruppen anzeigen"), kAlleGruppen);
+    TQuery q(MainDb(), QStringLiteral("select Artikelgruppe, Name_AG from Artikelgruppen order by Name_AG"));
+    for (q.Open(); !q.Eof(); q.Next())
+        ed_artikelgruppe_au->addItem(q.AsString(QStringLiteral("Name_AG")), q.AsInteger(QStringLiteral("Artikelgruppe")));
+}
+
+void Tfrm_artikelliste::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void Tfrm_artikelliste::FormShow() {
+    ed_suche->clear();
+    ed_suche_nummer->clear();
+    ed_suche_stueckliste->clear();
+    const bool ersteAnzeige = qry_artikelliste->Zeilen().isEmpty() && qry_stuecklisten->Zeilen().isEmpty();
+    if ((dm_datenbank && dm_datenbank->HasArtikelstammChanged()) || ersteAnzeige)
+        FillArtikelliste();
+    if ((dm_datenbank && dm_datenbank->HasStuecklistenChanged()) || ersteAnzeige)
+        FillStueckliste();
+    gr_artikelliste->scrollToTop();
+    gr_stuecklisten->scrollToTop();
+    FillArtikelgruppen();
+    ed_suche->setFocus();
+}
+
+void Tfrm_artikelliste::ed_artikelgruppe_auCloseUp() {
+    if (ed_artikelgruppe_au->count() == 0)
+        return;
+    const int g = ed_artikelgruppe_au->currentData().toInt();
+    const int von = g == kAlleGruppen ? 1 : g, bis = g == kAlleGruppen ? 32767 : g;
+    qry_artikelliste->Fuellen(false, von, bis, false);
+    qry_stuecklisten->Fuellen(true, von, bis, false);
+}
+
+void Tfrm_artikelliste::btn_uebergebenClick() {
+    if (qry_artikelliste->Zeilen().isEmpty())
+        return;
+    if (!UebergibArtikelauswahl(Session().AufrufKontext, qry_artikelliste->Angehakt(), qry_stuecklisten->Angehakt()))
+        return;
+    const TAufrufKontext code = Session().AufrufKontext;
+    const bool ziel = code == akLieferschein || code == akRechnung || code == akAuftrag || code == akAngebot ||
+                      code == akBestellung || code == akBarverkauf;
+    // Without a target the ticks stay for the next hand-over.
+    if (ziel) {
+        qry_artikelliste->Zuruecksetzen();
+        qry_stuecklisten->Zuruecksetzen();
+    }
+    close();
+}
+
+void Tfrm_artikelliste::closeEvent(QCloseEvent* event) {
+    Session().AufrufKontext = akKeiner;
+    QDialog::closeEvent(event);
+}

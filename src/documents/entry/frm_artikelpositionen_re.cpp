@@ -1,0 +1,499 @@
+// The invoice page: header, positions and the save of an invoice keyed directly, without a delivery note.
+// The page works on the frame's skeleton (Seite(baRechnung)) and adds what only it has.
+#include "documents/entry/frm_artikelpositionen.h"
+
+#include "core/data/dataset.h"
+#include "core/data/protokoll.h"
+#include "core/errors.h"
+#include "core/rules/belege.h"
+#include "core/exceptions.h"
+#include "core/prompts.h"
+#include "core/rules/checks.h"
+#include "core/rules/lookups.h"
+#include "core/rules/numbering.h"
+#include "core/rules/prices.h"
+#include "core/ui/controls.h"
+#include "core/ui/eingabe.h"
+#include "documents/entry/belegtexte.h"
+#include "documents/entry/erfassungsdienste.h"
+#include "documents/entry/erfassungstabelle.h"
+#include "documents/entry/frm_leistungszeitraum.h"
+#include "documents/entry/positionsfelder.h"
+#include "documents/entry/positionspreis.h"
+#include "documents/entry/rechnungspeichern.h"
+#include "masterdata/stammdaten.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+const QString kKeinKunde = QStringLiteral("kein Kunde angeführt");
+const QString kKeinEmpfaenger = QStringLiteral("kein Rechnungsempf. angeführt");
+const QString kArtikelFehlt = QStringLiteral("Artikel im Artikelstamm nicht vorhanden!");
+
+bool Ganzzahl(const QString& text) {
+    bool ok = false;
+    text.trimmed().toInt(&ok);
+    return ok;
+}
+
+bool InBearbeitung(const TDataSet* t) { return t && t->Active() && (t->State() == dsEdit || t->State() == dsInsert); }
+
+QString NameInSprache(const TArtikelDaten& a, TBelegSprache sprache) {
+    switch (sprache) {
+    case 1: return a.Name_AR_e;
+    case 2: return a.Name_AR_f;
+    case 3: return a.Name_AR_s;
+    case 4: return a.Name_AR_n;
+    default: return a.Name_AR;
+    }
+}
+} // namespace
+
+void Tfrm_artikelpositionen::BaueRechnungserfassung() {
+    TBelegSeite& s = Seite(baRechnung);
+    // Footer: service period, the hidden texts of this invoice, the article list.
+    auto* fuss = static_cast<QVBoxLayout*>(s.pnl_fuss->layout());
+    auto* lzr = new QHBoxLayout;
+    ed_leistungszeitraum = MakeEdit(s.pnl_fuss, "ed_leistungszeitraum");
+    auto* lzrKnopf = MakeButton(s.pnl_fuss, "btn_leistungszeitraum_re", QStringLiteral("..."));
+    lzr->addWidget(MakeLabel(s.pnl_fuss, "lbl_lzr_re", QStringLiteral("Leistungszeitraum")));
+    lzr->addWidget(ed_leistungszeitraum, 1);
+    lzr->addWidget(lzrKnopf);
+    fuss->insertLayout(1, lzr);
+    re_kopftext_re = new QTextEdit(s.pnl_fuss);
+    re_kopftext_re->setObjectName(QStringLiteral("re_kopftext_re"));
+    re_kopftext_re->hide();
+    re_fusstext_re = new QTextEdit(s.pnl_fuss);
+    re_fusstext_re->setObjectName(QStringLiteral("re_fusstext_re"));
+    re_fusstext_re->hide();
+    btn_artikelliste_re = MakeButton(s.pnl_details, "btn_artikelliste_re", QStringLiteral("ArLi"));
+    if (auto* l = s.pnl_details->layout())
+        l->addWidget(btn_artikelliste_re);
+
+    // Settings of the invoice: stock, PDF and FatturaPA ("Spezifikationen").
+    QWidget* spez = ts_spezifikationen_re ? ts_spezifikationen_re : s.pc->widget(s.pc->count() - 1);
+    auto* box = new QGroupBox(QStringLiteral("Rechnung"), spez);
+    auto* form = new QFormLayout(box);
+    cb_lagerabbuchen = MakeCheck(box, "cb_lagerabbuchen", QStringLiteral("Lagerbestand bei Rechnung abbuchen"), true);
+    cb_pdf_bei_wiederholungsdruck = MakeCheck(box, "cb_pdf_bei_wiederholungsdruck", QStringLiteral("PDF bei Wiederholungsdruck erzeugen "));
+    cb_fatturapa = MakeCheck(box, "cb_fatturapa", QStringLiteral("Fattura PA bei Rechnungserstellung automatisch erstellen"));
+    cb_base64rechnung = MakeCheck(box, "cb_base64rechnung", QStringLiteral("Base64 Rechnung aus PDF erstellen und anhängen"));
+    form->addRow(cb_lagerabbuchen);
+    form->addRow(cb_pdf_bei_wiederholungsdruck);
+    form->addRow(cb_fatturapa);
+    form->addRow(cb_base64rechnung);
+    if (!spez->layout())
+        new QVBoxLayout(spez);
+    spez->layout()->addWidget(box);
+
+    s.KopfOk = [this] { btn_kopfok_stammkunde_reClick(); };
+    s.Speichern = [this](QObject* sender) { btn_rechnungdruckenClick(sender); };
+    s.ArtikelExit = [this] { ed_artikel_reExit(); };
+    s.MengeExit = [this] { ed_menge_reExit(); };
+    s.ed_kunde_name->setText(kKeinKunde);
+    if (s.ed_rechnungsempfaenger_name)
+        s.ed_rechnungsempfaenger_name->setText(kKeinEmpfaenger);
+    connect(s.sw_einmalkunde, &QCheckBox::toggled, this, [this](bool an) {
+        RunGuarded([&] { an ? sw_einmalkunde_reOn() : sw_einmalkunde_reOff(); });
+    });
+    RegistriereFeld(s.ed_kunde, [this] { SetStatus(1, QStringLiteral("Kunden Nr. oder Suchbegriff eingeben")); },
+                    [this] { ed_kunde_reExit(); });
+    RegistriereFeld(s.ed_rechnungsempfaenger, [this] { SetStatus(1, QStringLiteral("Kunden Nr. oder Suchbegriff eingeben")); },
+                    [this] { ed_rechnungsempfaenger_reExit(); });
+    RegistriereFeld(s.ed_artikel,
+                    [this] { SetStatus(1, QStringLiteral("F3=man. Preiseingabe;F5=Artikel;F6=Auswahlliste;F12=Größenauswahl")); },
+                    [this] { ed_artikel_reExit(); });
+    RegistriereFeld(s.ed_menge, {}, [this] { ed_menge_reExit(); });
+    RegistriereFeld(s.ed_einzelpreis, {}, [this] { ed_einzelpreis_reExit(); });
+    RegistriereFeld(s.ed_rabatt, {}, [this] { ed_rabatt_reExit(); });
+    RegistriereFeld(s.ed_periode, [this] { SetStatus(1, QStringLiteral("Periode JJJJMMTT für RE-Nummernvergabe")); },
+                    [this] { SetStatus(1, QString()); });
+    if (s.btn_cancel)
+        connect(s.btn_cancel, &QPushButton::clicked, this, &Tfrm_artikelpositionen::btn_cancel_reClick);
+    connect(btn_artikelliste_re, &QPushButton::clicked, this, &Tfrm_artikelpositionen::btn_artikelliste_reClick);
+    connect(lzrKnopf, &QPushButton::clicked, this, [this] {
+        Session().KeyboardText.clear();
+        auto* dialog = new Tfrm_leistungszeitraum(this);
+        dialog->exec();
+        ed_leistungszeitraum->setText(Session().KeyboardText);
+    });
+}
+
+// ---- Header -------------------------------------------------------------------------------------------
+
+void Tfrm_artikelpositionen::ed_kunde_reExit() {
+    TBelegSeite& s = Seite(baRechnung);
+    SetStatus(1, QString());
+    const QString text = s.ed_kunde->text().trimmed();
+    if (text.isEmpty())
+        return;
+    const QString nummer = SearchMatchcode(mcKunde, text, ed_firma->text(), QString(), QStringLiteral("%"), false);
+    s.ed_kunde->setText(nummer);
+    if (!Ganzzahl(nummer)) {
+        ShowMessage(QStringLiteral("Keine gültige Kundeneingabe oder\rkein Kunde unter diesem Suchbegriff"));
+        s.ed_kunde->clear();
+        s.ed_kunde_name->setText(kKeinKunde);
+        return;
+    }
+    TKundenDaten k;
+    if (nummer.trimmed().toInt() != 0)
+        ReadKundenDaten(ed_firma->text(), nummer, k);
+    if (!k.Gefunden) {
+        if (nummer.trimmed() != QLatin1String("0"))
+            ShowMessage(QStringLiteral("eingegebener Kunde wurde nicht gefunden"));
+        s.ed_kunde_name->setText(kKeinKunde);
+        return;
+    }
+    s.ed_kunde_name->setText(k.Name_KU);
+    s.lbl_strasse->setText(k.Strasse_Hnr);
+    s.lbl_plz_ort->setText(k.PLZ.trimmed() + QLatin1Char(' ') + k.Ort.trimmed());
+    s.ed_rechnungsempfaenger->setText(QString::number(k.Rechnungsempfaenger));
+    s.ed_rechnungsempfaenger_name->setText(kKeinEmpfaenger);
+    ZeigeKunde(k.Rechnungsempfaenger, s.ed_rechnungsempfaenger_name, nullptr, nullptr);
+}
+
+void Tfrm_artikelpositionen::ed_rechnungsempfaenger_reExit() {
+    TBelegSeite& s = Seite(baRechnung);
+    const QString text = s.ed_rechnungsempfaenger->text().trimmed();
+    if (text.isEmpty())
+        return;
+    const QString nummer = SearchMatchcode(mcKunde, text, ed_firma->text(), QString(), QStringLiteral("%"), false);
+    s.ed_rechnungsempfaenger->setText(nummer);
+    if (!Ganzzahl(nummer)) {
+        ShowMessage(QStringLiteral("Keine gültige Rechnungsempfängereingabe oder\rkein Rechnungsempfänger unter diesem Suchbegriff"));
+        s.ed_rechnungsempfaenger->clear();
+        s.ed_rechnungsempfaenger_name->setText(kKeinEmpfaenger);
+        return;
+    }
+    TKundenDaten k;
+    ReadKundenDaten(ed_firma->text(), nummer, k);
+    if (!k.Gefunden) {
+        if (nummer.trimmed() != QLatin1String("0"))
+            ShowMessage(QStringLiteral("eingegebener Rechnungsempfänger wurde nicht gefunden"));
+        s.ed_rechnungsempfaenger_name->setText(kKeinEmpfaenger);
+        return;
+    }
+    s.ed_rechnungsempfaenger_name->setText(k.Name_KU);
+    sw_zahlschein_re->setChecked(k.Zahlschein);
+}
+
+void Tfrm_artikelpositionen::sw_einmalkunde_reOn() {
+    TBelegSeite& s = Seite(baRechnung);
+    s.pnl_einmalkunde->show();
+    s.ed_einmalkunde->setFocus();
+}
+
+void Tfrm_artikelpositionen::sw_einmalkunde_reOff() {
+    TBelegSeite& s = Seite(baRechnung);
+    s.pnl_einmalkunde->hide();
+    s.ed_kunde->setFocus();
+}
+
+void Tfrm_artikelpositionen::btn_kopfok_stammkunde_reClick() {
+    TBelegSeite& s = Seite(baRechnung);
+    const int firma = Session().CurrentFirma;
+    TFirmenDaten f;
+    ReadFirmenDaten(firma, f);
+    if (!f.Gefunden)
+        return ShowMessage(QStringLiteral("Firma existiert nicht!"));
+    Session().CurrentWaehrungskuerzel = f.Waehrungskuerzel;
+    if (s.sw_einmalkunde->isChecked()) {
+        if (s.ed_einmalkunde->text().trimmed().isEmpty()) {
+            ShowMessage(QStringLiteral("Name für Einmalkunde eingeben!"));
+            s.ed_einmalkunde->setFocus();
+            return;
+        }
+        EnsureEinmalkunde(firma);
+        if (!PruefeKundeEingabe(ed_firma->text(), s.ed_einmalkunde_nummer->text()).Ok)
+            return ShowMessage(QStringLiteral("Kunde 0 für Einmalkunde existiert nicht!\r\rLegen sie einen Kunden mit Nummer 0 an."));
+    } else {
+        if (s.ed_kunde->text().trimmed() == QLatin1String("0")) {
+            ShowMessage(QStringLiteral("Kunde 0 ist für Einmalkunde reserviert!"));
+            s.ed_kunde->setFocus();
+            return;
+        }
+        if (!CheckKundeEingabe(ed_firma, s.ed_kunde, 0, s.ed_kunde)) {
+            s.ed_kunde->setFocus();
+            return;
+        }
+        if (!CheckKundeEingabe(ed_firma, s.ed_rechnungsempfaenger, 0, s.ed_rechnungsempfaenger)) {
+            s.ed_rechnungsempfaenger->setFocus();
+            return;
+        }
+        TKundenDaten empfaenger;
+        ReadKundenDaten(ed_firma->text(), s.ed_rechnungsempfaenger->text(), empfaenger);
+        if (empfaenger.Gefunden)
+            sw_zahlschein_re->setChecked(empfaenger.Zahlschein);
+        if (Session().WarnLanguageMismatch) {
+            const TBelegSprache sprache =
+                PruefeKundenUebersetzung(firma, s.ed_rechnungsempfaenger->text().trimmed().toInt(), GetBelegSprache());
+            QPushButton* knoepfe[5] = {btn_deutsch, btn_englisch, btn_franzoesisch, btn_spanisch, btn_frei};
+            if (sprache >= 0 && sprache <= 4 && !knoepfe[sprache]->isChecked()) {
+                knoepfe[sprache]->setChecked(true);
+                ShowSprachFelder(sprache);
+            }
+        }
+    }
+    const int periode = GetAktuellePeriode(baRechnung, firma);
+    if (periode == -1)
+        return ShowMessage(QStringLiteral("Es wurde keine Rechnungsnummernperiode gefunden!\r\rStarten Sie in den Einstellungen eine "
+                                          "Rechnungsperiode."));
+    TErfassungsTabelle* t = Tabelle(baRechnung);
+    if (!t)
+        throw ETestException(QStringLiteral("Tabelle für Artikelpositionen nicht geöffnet!"));
+    SetStatus(2, QStringLiteral("Summe"));
+    // Positions keyed before and never saved are not thrown away without asking.
+    if (t->PositionenVorhanden() &&
+        !AskYesNo(QStringLiteral("Es sind noch nicht gespeicherte Positionen vorhanden.\r\rSollen diese Positionen verworfen werden?")))
+        return;
+    t->Leeren();
+    t->Close();
+    t->Oeffnen();
+    t->Append();
+    t->Post();
+    EnablePositionen(baRechnung);
+    LockKopfdaten(baRechnung);
+    QSqlQueryModel perioden;
+    OpenNummernPerioden(baRechnung, firma, perioden);
+    s.ed_periode->clear();
+    const QSqlRecord satz = perioden.record();
+    const int spalte = satz.indexOf(QStringLiteral("Periode"));
+    for (int r = 0; spalte >= 0 && r < perioden.rowCount(); ++r)
+        s.ed_periode->addItem(perioden.data(perioden.index(r, spalte)).toString());
+    s.ed_periode->setEditText(QString::number(periode));
+    s.ed_periode->setEnabled(true);
+    s.pb->hide();
+    const QString sfx = SprachSuffix(GetBelegSprache());
+    for (auto [ziel, basis] : {std::pair{re_kopftext_re, "re_kopftextvorschlag_re"}, std::pair{re_fusstext_re, "re_fusstextvorschlag_re"}}) {
+        auto* vorschlag = findChild<QTextEdit*>(QLatin1String(basis) + sfx);
+        ziel->setPlainText(vorschlag ? vorschlag->toPlainText() : QString());
+    }
+    m_preisVonHand = m_rabattVonHand = false;
+    s.ed_artikel->setFocus();
+}
+
+// ---- Positions ----------------------------------------------------------------------------------------
+
+void Tfrm_artikelpositionen::ed_artikel_reExit() {
+    TBelegSeite& s = Seite(baRechnung);
+    SetStatus(1, QString());
+    TErfassungsTabelle* t = Tabelle(baRechnung);
+    const QString text = s.ed_artikel->text().trimmed();
+    if (text.isEmpty() || !InBearbeitung(t))
+        return;
+    TArtikelDaten a;
+    ReadArtikelDaten(text, a);
+    QString artikel = text;
+    if (!a.Gefunden) {
+        artikel = SearchMatchcode(mcArtikel, text, ed_firma->text(), QString(), QStringLiteral("%"), false);
+        ReadArtikelDaten(artikel, a);
+    }
+    if (!a.Gefunden) {
+        ShowMessage(kArtikelFehlt);
+        s.ed_artikel->setFocus();
+        return;
+    }
+    if (t->State() == dsInsert || t->OldValue(QStringLiteral("Artikel")).toString().trimmed() != artikel.trimmed()) {
+        t->SetValue(QStringLiteral("Info"), OhneMarken(t->AsString(QStringLiteral("Info"))));
+        m_preisVonHand = m_rabattVonHand = false;
+    }
+    t->SetValue(QStringLiteral("Artikel"), artikel);
+    t->SetValue(QStringLiteral("ArtikelName"), NameInSprache(a, GetBelegSprache()));
+    t->SetValue(QStringLiteral("Einheit"), a.Einheit);
+    if (a.ID_GS > 0 && Session().OpenGroessenschemaOnEntry && !GroessenauswahlZeigt() && HasGroessenauswahl()) {
+        TGroessenAufruf g;
+        g.Art = baRechnung;
+        g.ID_GS = a.ID_GS;
+        g.Artikel = a.Artikel;
+        g.Artikelbezeichnung = a.Name_AR;
+        g.BeimVerlassen = true;
+        g.Mengen = FillGroessenauswahl(t);
+        Session().AufrufKontext = akRechnung;
+        ZeigeGroessenauswahl(g);
+    }
+    if (InBearbeitung(t) && t->State() == dsEdit && t->AsFloat(QStringLiteral("Menge")) != 0)
+        ed_menge_reExit();
+    s.felder->Lesen();
+}
+
+void Tfrm_artikelpositionen::ed_menge_reExit() {
+    TBelegSeite& s = Seite(baRechnung);
+    TErfassungsTabelle* t = Tabelle(baRechnung);
+    if (!InBearbeitung(t))
+        return;
+    const QString artikel = t->AsString(QStringLiteral("Artikel"));
+    const double menge = t->AsFloat(QStringLiteral("Menge"));
+    const QDateTime datum(s.ed_datum->date(), QTime(0, 0));
+    TPositionsPreis bisher;
+    bisher.Preis = t->AsFloat(QStringLiteral("Preis"));
+    bisher.Rabatt = t->AsFloat(QStringLiteral("Rabatt"));
+    bisher.Einkaufspreis = t->AsFloat(QStringLiteral("Einkaufspreis"));
+    bisher.Info = t->AsString(QStringLiteral("Info"));
+    const int kunde = PreisKunde(!s.pnl_einmalkunde->isHidden(), s.ed_kunde->text(), s.ed_rechnungsempfaenger->text(),
+                                 Session().StatistikAufRechnungsempfaenger);
+    const TPositionsPreis neu = PreisePosition(artikel, menge, datum, kunde, bisher);
+    t->SetValue(QStringLiteral("Info"), neu.Info);
+    t->SetValue(QStringLiteral("Preis"), neu.Preis);
+    t->SetValue(QStringLiteral("Rabatt"), neu.Rabatt);
+    t->SetValue(QStringLiteral("Einkaufspreis"), neu.Einkaufspreis);
+    t->SetValue(QStringLiteral("Gesamt"), PositionBetrag(baRechnung));
+    t->Post();
+    FillEinzelpreisListe(baRechnung, artikel, menge, datum);
+    s.felder->Lesen();
+}
+
+void Tfrm_artikelpositionen::ed_einzelpreis_reExit() {
+    TErfassungsTabelle* t = Tabelle(baRechnung);
+    const bool vonHand = m_preisVonHand;
+    m_preisVonHand = false;
+    if (!InBearbeitung(t))
+        return;
+    if (vonHand)
+        t->SetValue(QStringLiteral("Info"), MitMarke(t->AsString(QStringLiteral("Info")), kPreisVonHand));
+    t->SetValue(QStringLiteral("Gesamt"), PositionBetrag(baRechnung));
+    t->Post();
+}
+
+void Tfrm_artikelpositionen::ed_rabatt_reExit() {
+    TErfassungsTabelle* t = Tabelle(baRechnung);
+    const bool vonHand = m_rabattVonHand;
+    m_rabattVonHand = false;
+    if (!InBearbeitung(t))
+        return;
+    if (vonHand)
+        t->SetValue(QStringLiteral("Info"), MitMarke(t->AsString(QStringLiteral("Info")), kRabattVonHand));
+    t->SetValue(QStringLiteral("Gesamt"), PositionBetrag(baRechnung));
+    t->Post();
+}
+
+void Tfrm_artikelpositionen::btn_plus_reClick() {
+    TErfassungsTabelle* t = Tabelle(baRechnung);
+    if (!t || !t->Active())
+        return;
+    t->Append();
+    t->Post();
+    Seite(baRechnung).ed_artikel->setFocus();
+}
+
+void Tfrm_artikelpositionen::btn_cancel_reClick() {
+    TBelegSeite& s = Seite(baRechnung);
+    ResetPositionen(baRechnung);
+    ResetKopfdaten(baRechnung);
+    (s.pnl_einmalkunde->isHidden() ? s.ed_kunde : s.ed_einmalkunde)->setFocus();
+}
+
+void Tfrm_artikelpositionen::btn_artikelliste_reClick() {
+    Session().AufrufKontext = akRechnung;
+    if (!ZeigeArtikelliste(akRechnung)) {
+        Session().AufrufKontext = akKeiner;
+        NichtVerfuegbar();
+    }
+}
+
+// ---- Save ---------------------------------------------------------------------------------------------
+
+void Tfrm_artikelpositionen::btn_rechnungdruckenClick(QObject* sender) {
+    TBelegSeite& s = Seite(baRechnung);
+    const bool mail = sender == s.btn_mailen;
+    TErfassungsTabelle* t = Tabelle(baRechnung);
+    if (!t || !t->Active())
+        return ShowMessage(QStringLiteral("Tabelle für Artikelpositionen nicht geöffnet!"));
+    if (InBearbeitung(t)) {
+        try {
+            t->Post();
+        } catch (const EAbort&) {
+            return;  // the table refused the row and said why
+        }
+    }
+    if (t->IsEmpty())
+        return ShowMessage(QStringLiteral("keine Artikelpositionen zu speichern!"));
+    if (!t->PositionenVorhanden())
+        return ShowMessage(QStringLiteral("keine gültigen Artikelpositionen zu speichern!"));
+    const QString fehler = PruefeRechnungKopf(s.ed_periode->currentText(), s.ed_datum->date());
+    if (!fehler.isEmpty())
+        return ShowMessage(fehler);
+
+    TRechnungsBeleg beleg;
+    beleg.Periode = s.ed_periode->currentText().trimmed().toInt();
+    beleg.Datum = s.ed_datum->date();
+    beleg.Einmalkunde = s.sw_einmalkunde->isChecked();
+    beleg.Kunde = (beleg.Einmalkunde ? s.ed_einmalkunde_nummer : s.ed_kunde)->text().trimmed().toInt();
+    beleg.Rechnungsempfaenger = (beleg.Einmalkunde ? s.ed_einmalkunde_nummer : s.ed_rechnungsempfaenger)->text().trimmed().toInt();
+    beleg.Name_EKU = s.ed_einmalkunde->text();
+    beleg.Strasse_Hnr_EKU = s.ed_strasse->text();
+    beleg.PLZ_EKU = s.ed_plz->text();
+    beleg.Ort_EKU = s.ed_ort->text();
+    beleg.Kopftext = re_kopftext_re->toPlainText();
+    beleg.Fusstext = re_fusstext_re->toPlainText();
+    beleg.Leistungszeitraum = ed_leistungszeitraum->text();
+    beleg.Lagerabbuchen = cb_lagerabbuchen->isChecked();
+    beleg.Lagerort = ed_lagerort->text().trimmed().isEmpty() ? -17 : ed_lagerort->text().trimmed().toInt();
+    beleg.Zeilen = LeseErfassungsZeilen();
+
+    TRechnungsspeicherung sp;
+    sp.Mail = mail;
+    TRechnungsausgabeAuftrag& a = sp.Ausgabe;
+    a.Sprache = GetBelegSprache();
+    a.Drucker = s.cb_drucker->currentText();
+    a.Papier = s.cb_papier->currentText();
+    a.Zufuhr = s.cb_zufuhr->currentText();
+    a.Kopien = s.ed_anzahl->value();
+    a.PdfArchiv = cb_rechnung_als_pdf_sa->isChecked();
+    a.PdfOrdner = StripQuotes(ed_pdf_ablage_faktura->text());
+    a.ZsDrucker = cb_drucker_zs->currentText();
+    a.ZsPapier = cb_papier_zs->currentText();
+    a.ZsZufuhr = cb_zufuhr_zs->currentText();
+    a.ZsKopien = ed_anzahl_zs->value();
+    a.Zahlschein = cb_zahlschein_aktivieren->isChecked() && sw_zahlschein_re->isChecked();
+    a.ZahlscheinFragen = cb_wartefenster_zahlschein_ls->isChecked();
+    sp.FatturaPA = cb_fatturapa->isChecked();
+    sp.Base64 = cb_base64rechnung->isChecked();
+    sp.XmlOrdner = ed_xml_ablage_faktura->text();
+
+    s.pb->setRange(0, static_cast<int>(beleg.Zeilen.size()));
+    s.pb->setValue(0);
+    s.pb->show();
+    const auto ergebnis = SpeichereRechnung(
+        beleg, sp, [this](const QString& text) { SetStatus(1, text); },
+        [&s](int zeile) { s.pb->setValue(zeile); });
+    if (!ergebnis) {
+        // Rolled back and reported: the page keeps every keyed row, the user corrects and saves again.
+        s.pb->hide();
+        return;
+    }
+    QStringList hinweise;
+    if (!ergebnis->Ausgegeben)
+        hinweise << QStringLiteral("Der Rechnungsdruck ist in dieser Programmversion noch nicht verfügbar.");
+    else if (mail) {
+        QString betreff, text;
+        GetMailSubject(baRechnung, a.Sprache, betreff);
+        GetMailBody(baRechnung, a.Sprache, text);
+        const QString mailFehler = SendeRechnungsMail(beleg, betreff, text);
+        if (!mailFehler.isEmpty()) {
+            WriteProtokoll(ProtokollText(QStringLiteral("Fehler Rechnung Email: ") + mailFehler));
+            hinweise << QStringLiteral("Die E-Mail konnte nicht gesendet werden:\r") + mailFehler;
+        }
+    }
+    FehlerIgnorieren([t] { t->Leeren(); });
+    ResetPositionen(baRechnung);
+    ResetKopfdaten(baRechnung);
+    (s.pnl_einmalkunde->isHidden() ? s.ed_kunde : s.ed_einmalkunde)->setFocus();
+    SetStatus(1, QStringLiteral("Transaktion erfolgreich"));
+    if (!hinweise.isEmpty())
+        ShowMessage(QStringLiteral("Die Rechnung Nr. %1 wurde gespeichert.\r\r").arg(ergebnis->Nummer) + hinweise.join(QLatin1Char('\r')));
+}

@@ -1,0 +1,241 @@
+#include "core/clock.h"
+#include "core/data/dataset.h"
+#include "core/errors.h"
+#include "documents/entry/positionsfelder.h"
+#include "documents/entry/frm_artikelliste.h"
+#include "documents/entry/frm_formel.h"
+#include "documents/entry/frm_groessenauswahl.h"
+#include "documents/entry/frm_vorlagenauswahl.h"
+#include "editor_formtest.h"
+
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QSpinBox>
+
+namespace {
+
+// The editor's delivery-note page with a confirmed header as the target of the pickers.
+class AuswahldialogeTest : public EditorFormTest {
+protected:
+    struct TZeile {
+        QString artikel;
+        double menge, preis;
+        bool operator==(const TZeile& o) const { return artikel == o.artikel && menge == o.menge && qAbs(preis - o.preis) < 1e-9; }
+    };
+    QList<TZeile> Eintraege() {
+        QList<TZeile> z;
+        for (const TErfassungsZeile& e : LeseErfassungsZeilen())
+            z << TZeile{e.Artikel, e.Menge, e.Preis};
+        return z;
+    }
+    void TearDown() override {
+        SetRandomSource({});
+        EditorFormTest::TearDown();
+    }
+};
+
+TEST_P(AuswahldialogeTest, PickerFillsTheEmptyRowThenAppendsAndExpandsBillsOfMaterials) {
+    RV_REQUIRE_DB(*tdb);
+    InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 1}, {"Name_AG", "Kleinteile"}});
+    Artikel("P1", "Set", {{"Preis1", 50.0}, {"Preis2", 50.0}, {"Preis3", 50.0}, {"Lagerbestand", 10.0}});
+    Artikel("T1", "Teil eins", {{"Preis1", 7.0}, {"Preis2", 7.0}, {"Preis3", 7.0}});
+    Artikel("T2", "Teil zwei", {{"Preis1", 9.0}, {"Preis2", 9.0}, {"Preis3", 9.0}});
+    InsertRow(Db(), QStringLiteral("Stuecklisten"), {{"Artikel", "P1"}, {"Subartikel", "T1"}, {"Menge", 2.0}, {"ProzBetragVonArtikel", 0.0}});
+    InsertRow(Db(), QStringLiteral("Stuecklisten"), {{"Artikel", "P1"}, {"Subartikel", "T2"}, {"Menge", 0.5}, {"ProzBetragVonArtikel", 10.0}});
+    Zeige();
+    KopfOk(QStringLiteral("11"));  // level 1, no discount
+    Tfrm_artikelliste liste(form);
+    liste.FillArtikelliste();
+    liste.FillStueckliste();
+    ASSERT_EQ(liste.qry_stuecklisten->Zeilen().size(), 1);
+    for (TPickZeile& z : liste.qry_artikelliste->Zeilen()) {
+        if (z.Artikel == QLatin1String("A1"))
+            z = TPickZeile{true, 2, z.Artikel, z.Name_AR, z.Name_AG};
+        if (z.Artikel == QLatin1String("A3"))
+            z = TPickZeile{true, 3, z.Artikel, z.Name_AR, z.Name_AG};
+    }
+    liste.qry_stuecklisten->Zeilen()[0].Auswahl = true;
+    liste.qry_stuecklisten->Zeilen()[0].Menge = 4;
+    Session().AufrufKontext = akLieferschein;
+    liste.btn_uebergebenClick();
+
+    EXPECT_EQ(Eintraege(), (QList<TZeile>{{QStringLiteral("A3"), 3, 2}, {QStringLiteral("A1"), 2, 10}, {QStringLiteral("P1"), 4, 50},
+                                          {QStringLiteral("T1"), 8, 7}, {QStringLiteral("T2"), 2, 5}}));
+    // The list goes by name: Dichtring (A3) before Schraube (A1); the empty current row took the first.
+    for (const TPickZeile& z : liste.qry_artikelliste->Zeilen() + liste.qry_stuecklisten->Zeilen()) {
+        EXPECT_FALSE(z.Auswahl) << z.Artikel.toStdString();
+        EXPECT_EQ(z.Menge, 1);
+    }
+    EXPECT_EQ(Session().AufrufKontext, akKeiner);
+
+    // Without a target the picker only closes and keeps its ticks.
+    liste.qry_artikelliste->Zeilen()[0].Auswahl = true;
+    Session().AufrufKontext = akKeiner;
+    liste.btn_uebergebenClick();
+    EXPECT_TRUE(liste.qry_artikelliste->Zeilen()[0].Auswahl);
+    EXPECT_EQ(Eintraege().size(), 5);
+}
+
+TEST_P(AuswahldialogeTest, PickerSearchesByContainedTextAndSortsByTitle) {
+    RV_REQUIRE_DB(*tdb);
+    InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 1}, {"Name_AG", "Kleinteile"}});
+    Artikel("X9", "Alt", {{"Aktiv", 0}});
+    TPickListe liste;
+    liste.Fuellen(false, 1, 32767, true);
+    EXPECT_EQ(liste.rowCount(), 3);  // the inactive article is not listed
+    liste.Filtern(QStringLiteral("UTTER"), false);
+    ASSERT_EQ(liste.rowCount(), 1);
+    EXPECT_EQ(liste.Zeile(0).Artikel, QStringLiteral("A2"));
+    liste.Filtern(QString(), false);
+    liste.Sortieren(2);
+    EXPECT_EQ(liste.Zeile(0).Artikel, QStringLiteral("A1"));
+    liste.Sortieren(2);
+    EXPECT_EQ(liste.Zeile(0).Artikel, QStringLiteral("A3"));
+    liste.Fuellen(false, 1, 1, false);  // a group choice leaves prices empty
+    EXPECT_EQ(liste.Zeile(0).Preis1, 0.0);
+}
+
+TEST_P(AuswahldialogeTest, TillHandOverIsAllOrNothing) {
+    RV_REQUIRE_DB(*tdb);
+    TDataSet verkauf(LocalDb(), QStringLiteral("select * from Artikelpositionen"));
+    verkauf.SetUpdateTable(QStringLiteral("Artikelpositionen"), {QStringLiteral("ID_Artikelposition")});
+    int id = 1;
+    verkauf.OnNewRecord = [&id](TDataSet& d) { d.SetValue(QStringLiteral("ID_Artikelposition"), id++); };
+    verkauf.Open();
+    RegisterBarverkaufZiel({[&] { return &verkauf; }, [] { return QStringLiteral("0"); }, [] { return false; }});
+    TPickZeile a;
+    a.Auswahl = true;
+    a.Artikel = QStringLiteral("A1");
+    a.Menge = 2;
+    TPickZeile fehlt = a;
+    fehlt.Artikel = QStringLiteral("ZZ9");
+    prompts->Expect(QStringLiteral("Artikel im Artikelstamm nicht vorhanden!"));
+    EXPECT_FALSE(UebergibArtikelauswahl(akBarverkauf, {a, fehlt}, {}));
+    EXPECT_EQ(verkauf.RecordCount(), 0);
+    EXPECT_TRUE(UebergibArtikelauswahl(akBarverkauf, {a}, {}));
+    ASSERT_EQ(verkauf.RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(verkauf.AsFloat(QStringLiteral("Preis")), 10.0);
+    EXPECT_DOUBLE_EQ(verkauf.AsFloat(QStringLiteral("Gesamt")), 20.0);
+    RegisterBarverkaufZiel({});
+}
+
+TEST_P(AuswahldialogeTest, SizeDialogSplitsByStockAndHandsTheSizesOver) {
+    RV_REQUIRE_DB(*tdb);
+    InsertRow(Db(), QStringLiteral("Groessenschemas"), {{"ID_GS", 1}, {"Bez1", "S"}, {"Bez2", "M"}, {"Bez3", "L"}});
+    Artikel("G1", "Hemd", {{"Preis1", 20.0}, {"Preis2", 20.0}, {"Preis3", 20.0}, {"ID_GS", 1}, {"Lager1", 6.0}, {"Lager2", 3.0},
+                           {"Lager3", 1.0}, {"Lagerbestand", 10.0}});
+    Zeige();
+    KopfOk(QStringLiteral("11"));
+    Tfrm_groessenauswahl d(form);
+    d.ed_artikel->setText(QStringLiteral("G1"));
+    d.ed_ID_GS->setText(QStringLiteral("1"));
+    d.ed_lagerort->setText(QStringLiteral("-17"));
+    d.FormShow();
+    EXPECT_EQ(d.l[0]->text(), QStringLiteral("Bestand: 6"));
+    EXPECT_EQ(d.l[3]->text(), QString());  // no name, no stock line
+
+    struct TFall {
+        int gesamt, start;
+        std::array<int, 3> erwartet;
+    };
+    for (const TFall& f : {TFall{10, 0, {6, 3, 1}}, TFall{5, 0, {4, 1, 0}}, TFall{5, 2, {3, 1, 1}}}) {
+        SetRandomSource([s = f.start] { return static_cast<quint32>(s); });
+        d.ed_gesamt->setValue(f.gesamt);
+        d.btn_aufteilungClick();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(d.ed_menge[i]->value(), f.erwartet[i]) << f.gesamt << " from " << f.start;
+        EXPECT_EQ(d.ed_gesamt->value(), f.gesamt);
+    }
+    prompts->Expect(QStringLiteral("Lagerbestand zu klein!\rSoll vorhandener Lagerbestand übergeben werden?"), mrYes);
+    d.ed_gesamt->setValue(12);
+    d.btn_aufteilungClick();
+    EXPECT_EQ(d.SumMengen(), 10);
+
+    d.ClearMengen();
+    d.ed_menge[0]->setValue(2);
+    d.ed_menge[1]->setValue(1);
+    d.ed_gesamt->setValue(4);
+    prompts->Expect(QStringLiteral("Gesamtmenge ist nicht die Summe der Einzelmengen!"));
+    d.btn_uebergebenClick();
+    d.ed_gesamt->setValue(3);
+    Session().AufrufKontext = akLieferschein;
+    tabelle->Edit();
+    tabelle->SetValue(QStringLiteral("Artikel"), QStringLiteral("G1"));
+    form->Seite(baLieferschein).felder->Lesen();
+    d.btn_uebergebenClick();
+    ASSERT_EQ(tabelle->RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(tabelle->AsFloat(QStringLiteral("Menge")), 3.0);
+    EXPECT_DOUBLE_EQ(tabelle->AsFloat(QStringLiteral("Menge1")), 2.0);
+    EXPECT_DOUBLE_EQ(tabelle->AsFloat(QStringLiteral("Menge2")), 1.0);
+    EXPECT_EQ(tabelle->AsString(QStringLiteral("Zusatztext1")), QStringLiteral("2 x S\r1 x M\r"));
+    EXPECT_DOUBLE_EQ(tabelle->AsFloat(QStringLiteral("Gesamt")), 60.0);  // priced by the page's quantity exit
+    EXPECT_EQ(Session().AufrufKontext, akKeiner);
+}
+
+TEST_P(AuswahldialogeTest, FormulaDialogTakesTheValueAndPricesTheRow) {
+    RV_REQUIRE_DB(*tdb);
+    TErfassungsTabelle angebot(baAngebot, QStringLiteral("tbl_angeboterfassen"));
+    angebot.OnNewRecord = [&angebot](TDataSet&) { angebot.NeueZeile(); };
+    angebot.Oeffnen();
+    angebot.Append();
+    angebot.SetValue(QStringLiteral("Artikel"), QStringLiteral("A1"));
+    angebot.SetValue(QStringLiteral("Preis"), 10.0);
+    angebot.SetValue(QStringLiteral("Formel"), QStringLiteral("2,5 * 4 // Breite\n+ 1 // Zuschlag"));
+    angebot.Post();
+    QPointer<Tfrm_formel> d = new Tfrm_formel(&angebot);
+    d->btn_calculateClick();
+    EXPECT_EQ(d->ed_ergebnis->text().trimmed(), QStringLiteral("11,00"));
+    d->btn_uebernehmenClick();
+    EXPECT_DOUBLE_EQ(angebot.AsFloat(QStringLiteral("Menge")), 11.0);
+    EXPECT_DOUBLE_EQ(angebot.AsFloat(QStringLiteral("Gesamt")), 110.0);
+
+    d = new Tfrm_formel(&angebot);
+    d->me_formel->setPlainText(QStringLiteral("2^(1+1)"));
+    prompts->Expect(QStringLiteral("Ein Fehler ist in der Formel.\rBitte ändern Sie diese und versuchen Sie es erneut!"));
+    RunGuarded([&] { d->btn_uebernehmenClick(); });
+    EXPECT_DOUBLE_EQ(angebot.AsFloat(QStringLiteral("Menge")), 11.0);
+    d->me_formel->setPlainText(QString());
+    d->btn_uebernehmenClick();
+    EXPECT_DOUBLE_EQ(angebot.AsFloat(QStringLiteral("Menge")), 0.0);
+}
+
+TEST_P(AuswahldialogeTest, TemplatePickerSkipsDeletedArticlesAndKeepsLayoutRows) {
+    RV_REQUIRE_DB(*tdb);
+    auto vorlage = [&](int id, const char* artikel, double menge) {
+        InsertRow(Db(), QStringLiteral("AngeboteVorlagen"),
+                  {{"ID_Artikelposition", id}, {"VorlagenTitel", "Bad"}, {"Artikel", artikel}, {"Artikelname", artikel}, {"Menge", menge},
+                   {"Kopftext", "Kopf"}, {"AngebotsTitel", "Badsanierung"}});
+    };
+    vorlage(1, "WEG", 1);
+    vorlage(2, "A2", 3);
+    vorlage(3, "Teilsumme", 0);
+    TErfassungsTabelle angebot(baAngebot, QStringLiteral("tbl_angeboterfassen"));
+    angebot.OnNewRecord = [&angebot](TDataSet&) { angebot.NeueZeile(); };
+    QString kopf;
+    TVorlagenZiel ziel;
+    ziel.Tabelle = &angebot;
+    ziel.KopfOk = [&] {
+        angebot.Oeffnen();
+        angebot.Leeren();
+        angebot.Append();
+        angebot.Post();
+        return true;
+    };
+    ziel.Kopf = [&](const QString& titel, const QString& k, const QString&, const QString& angebotstitel) {
+        kopf = titel + QLatin1Char('|') + k + QLatin1Char('|') + angebotstitel;
+    };
+    QPointer<Tfrm_vorlagenauswahl> d = new Tfrm_vorlagenauswahl(ziel);
+    ASSERT_EQ(d->gr_angebotvorlage->rowCount(), 1);
+    prompts->Expect(QStringLiteral("Artikel: WEG existiert nicht und\rwird deshalb ausgelassen!"));
+    d->btn_uebergebenClick();
+    EXPECT_EQ(kopf, QStringLiteral("Bad|Kopf|Badsanierung"));
+    const auto zeilen = LeseErfassungsZeilen();
+    ASSERT_EQ(zeilen.size(), 2);
+    EXPECT_EQ(zeilen[0].Artikel, QStringLiteral("A2"));
+    EXPECT_DOUBLE_EQ(zeilen[0].Menge, 3.0);
+    EXPECT_EQ(zeilen[1].Artikel, QStringLiteral("Teilsumme"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, AuswahldialogeTest, AllDialects(), DialectParamName);
+
+} // namespace
