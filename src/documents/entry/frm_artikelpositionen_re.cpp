@@ -1,6 +1,7 @@
 // The invoice page: header, positions and the save of an invoice keyed directly, without a delivery note.
 // The page works on the frame's skeleton (Seite(baRechnung)) and adds what only it has.
 #include "documents/entry/frm_artikelpositionen.h"
+#include "documents/entry/ausgabehilfen.h"
 
 #include "core/data/dataset.h"
 #include "core/data/protokoll.h"
@@ -239,15 +240,10 @@ void Tfrm_artikelpositionen::btn_kopfok_stammkunde_reClick() {
         ReadKundenDaten(ed_firma->text(), s.ed_rechnungsempfaenger->text(), empfaenger);
         if (empfaenger.Gefunden)
             sw_zahlschein_re->setChecked(empfaenger.Zahlschein);
-        if (Session().WarnLanguageMismatch) {
-            const TBelegSprache sprache =
-                PruefeKundenUebersetzung(firma, s.ed_rechnungsempfaenger->text().trimmed().toInt(), GetBelegSprache());
-            QPushButton* knoepfe[5] = {btn_deutsch, btn_englisch, btn_franzoesisch, btn_spanisch, btn_frei};
-            if (sprache >= 0 && sprache <= 4 && !knoepfe[sprache]->isChecked()) {
-                knoepfe[sprache]->setChecked(true);
-                ShowSprachFelder(sprache);
-            }
-        }
+        // Yes presses the customer's language button, whose click switches the editor's texts.
+        if (Session().WarnLanguageMismatch)
+            CheckKundenUebersetzung(firma, s.ed_rechnungsempfaenger->text().trimmed().toInt(),
+                                    {btn_deutsch, btn_englisch, btn_franzoesisch, btn_spanisch, btn_frei});
     }
     const int periode = GetAktuellePeriode(baRechnung, firma);
     if (periode == -1)
