@@ -207,10 +207,13 @@ TLagerBuchung BookLagerbestand(const QString& artikel, const TGroessenArray& gro
 }
 
 bool WriteLagerChronologie(const TLagerChronologieZeile& z, const QSqlDatabase& db) {
-    TArtikelDaten artikel;
-    ReadArtikelDaten(z.Artikel, artikel, db);
-    if (!artikel.Gefunden || !artikel.Lagerfuehrung)
-        return false;
+    {
+        // Only whether the article keeps stock: a save writes one line per row, the whole article is not needed.
+        TQuery a(db, QStringLiteral("select Lagerfuehrung from Artikelstamm where Artikel = :partikel"));
+        a.Param(QStringLiteral("partikel"), z.Artikel).Open();
+        if (a.IsEmpty() || a.AsInteger(QStringLiteral("Lagerfuehrung")) != 1)
+            return false;
+    }
     const int id = NextLagerChronologieId(db);
     TQuery q(db, QStringLiteral(
                      "insert into LagerChronologie (ID, LagerortID, Artikel, ZeitStempel, Menge, Alterbestand, Angestellter, "

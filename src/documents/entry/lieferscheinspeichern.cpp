@@ -10,6 +10,7 @@
 #include "documents/entry/belegausgabe.h"
 #include "documents/entry/erfassungsdienste.h"
 
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -257,13 +258,20 @@ int SchreibeLieferschein(const TLieferscheinBeleg& beleg, const std::function<vo
     // The position ids are drawn once: the lock holds until the commit, so the next ones are ours.
     int id = NextPositionId(baLieferschein, db);
     int position = 0;
+    TQuery vorhanden(db, QStringLiteral("select Artikel from Artikelstamm where Artikel = :partikel"));
+    QSet<QString> geprueft;  // a note names most of its articles many times
     for (const TErfassungsZeile& z : beleg.Zeilen) {
         ++position;
         if (z.Artikel.trimmed().isEmpty())
             continue;
-        TArtikelDaten artikel;
-        ReadArtikelDaten(z.Artikel, artikel, db);
-        if (!artikel.Gefunden)
+        if (!geprueft.contains(z.Artikel)) {
+            vorhanden.Param(QStringLiteral("partikel"), z.Artikel).Open();
+            const bool gefunden = !vorhanden.IsEmpty();
+            vorhanden.Close();
+            if (gefunden)
+                geprueft.insert(z.Artikel);
+        }
+        if (!geprueft.contains(z.Artikel))
             throw ETestException(QStringLiteral("Artikel ") + z.Artikel + QStringLiteral(" nicht vorhanden!Transaktion wird abgebrochen"));
         p("ID_Artikelpositionen", id++);
         p("Position_X", position);
