@@ -7,7 +7,7 @@ PKGS=(
   qt6-websockets-dev qt6-serialport-dev qt6-charts-dev qt6-multimedia-dev libqt6svg6
   libqrencode-dev libgcab-dev gcab qtkeychain-qt6-dev libcurl4-openssl-dev libssl-dev libxlsxwriter-dev
   odbc-mdbtools libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils zbar-tools poppler-utils
-  fonts-dejavu-core xvfb xauth python3
+  fonts-dejavu-core fonts-ocr-b xvfb xauth python3
   python3-aiosmtpd openssl
 )
 missing=()

@@ -106,6 +106,29 @@ bool OpenAuswahl(const QString& formClass, TAufrufKontext code, const QString& n
     return true;
 }
 
+namespace {
+QHash<QString, TRechnungOpener>& RechnungOpener() {
+    static QHash<QString, TRechnungOpener> opener;
+    return opener;
+}
+}  // namespace
+
+void RegisterRechnungOpener(const QString& formClass, TRechnungOpener opener) {
+    if (opener)
+        RechnungOpener().insert(formClass, std::move(opener));
+    else
+        RechnungOpener().remove(formClass);
+}
+
+bool OpenRechnungsform(const QString& formClass, const TRechnungAufruf& aufruf) {
+    const auto it = RechnungOpener().constFind(formClass);
+    if (it == RechnungOpener().cend())
+        return false;
+    const TRechnungOpener opener = it.value();
+    opener(aufruf);
+    return true;
+}
+
 void ClearUebergabeZiele() {
     Artikelziele().ziele.clear();
     Kundenziele().ziele.clear();

@@ -71,5 +71,21 @@ void RegisterAuswahlOpener(const QString& formClass, TAuswahlOpener opener);
 // False when no opener is registered for the form.
 bool OpenAuswahl(const QString& formClass, TAufrufKontext code, const QString& nummer = QString());
 
+// Opening a form for one stored invoice (the payment-status dialog "Tfrm_mahnung" from the invoice overview
+// and the customer history). The subsystem that owns the form registers an opener under the form's class
+// name; the opener shows the form modally and returns when it is closed, so the caller then reloads its list
+// at the same invoice.
+struct TRechnungAufruf {
+    int Firma = 0;
+    int Periode = 0;     // Periode_re
+    int Nummer = 0;      // Rechnung_nr
+    QString Kundenname;  // as the caller's list shows it; empty: the invoice recipient's name
+    int Sprache = 0;     // the document language of the output (TBelegSprache 0..4)
+};
+using TRechnungOpener = std::function<void(const TRechnungAufruf& aufruf)>;
+void RegisterRechnungOpener(const QString& formClass, TRechnungOpener opener);
+// False when no opener is registered for the form.
+bool OpenRechnungsform(const QString& formClass, const TRechnungAufruf& aufruf);
+
 // Forgets every target and picker opener (tests).
 void ClearUebergabeZiele();

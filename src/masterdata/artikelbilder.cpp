@@ -1,6 +1,13 @@
 #include "masterdata/artikelbilder.h"
 
+#include "core/exceptions.h"
+#include "core/paths.h"
+#include "core/rules/utils.h"
+
 #include <QColor>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 
@@ -16,4 +23,44 @@ QIcon MarkierungsBild(int markierung) {
     p.setBrush(QColor(farben[markierung - 1]));
     p.drawEllipse(1, 1, 12, 12);
     return QIcon(bild);
+}
+
+namespace {
+QString Bildarchiv() { return ProgramPath(QStringLiteral("BilderArchiv")); }
+} // namespace
+
+QString ArtikelBildpfad(const QString& datei) {
+    const QFileInfo info(datei);
+    const QString archiv = QDir(Bildarchiv()).canonicalPath();
+    const QString ordner = QDir(info.absolutePath()).canonicalPath();
+    if (!archiv.isEmpty() && ordner == archiv)
+        return info.fileName();
+    return info.absoluteFilePath();
+}
+
+QString ArtikelBilddateiname(const QString& name) {
+    QString out;
+    for (const QChar c : name.trimmed()) {
+        const bool erlaubt = c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('_');
+        out += erlaubt ? c : QLatin1Char('_');
+    }
+    out = out.left(100).trimmed();
+    if (out.isEmpty() || out.count(QLatin1Char('_')) == out.size())
+        out = QStringLiteral("Artikel");
+    return out + QStringLiteral(".bmp");
+}
+
+QString ImportiereArtikelbild(const QString& quelle, const QString& artikelname) {
+    QImage bild;
+    if (!bild.load(quelle) || bild.isNull())
+        throw ETestException(QStringLiteral("Das Bild \"%1\" kann nicht gelesen werden.").arg(quelle));
+    const QSize groesse = FitBitmapSize(bild.size(), 256, 193);
+    if (groesse != bild.size())
+        bild = bild.scaled(groesse, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QString name = ArtikelBilddateiname(artikelname);
+    QDir().mkpath(Bildarchiv());
+    const QString ziel = QDir(Bildarchiv()).filePath(name);
+    if (!bild.save(ziel, "BMP"))
+        throw ETestException(QStringLiteral("Das Bild kann nicht als \"%1\" gespeichert werden.").arg(ziel));
+    return name;
 }

@@ -1,7 +1,25 @@
 #pragma once
 
 #include <QIcon>
+#include <QString>
 
 // The eight bullet pictures of the colour marks (Markierung 1 .. 8) of articles and customers; mark 0 and
 // any other value have none.
 QIcon MarkierungsBild(int markierung);
+
+// Article pictures live in the program's folder "BilderArchiv".
+
+// What Bildpfad stores for a chosen picture file: its bare name when it lies directly in "BilderArchiv",
+// else its full path.
+QString ArtikelBildpfad(const QString& datei);
+
+// A file name for an imported picture of the article `name`, always inside "BilderArchiv": letters, digits,
+// blanks, "-" and "_" are kept, any other character (path separators, dots, quotes) becomes "_", at most
+// 100 characters, "Artikel" when nothing is left; the extension ".bmp".
+QString ArtikelBilddateiname(const QString& name);
+
+// The picture import of the picture page: reads `quelle`, fits it into 256 x 193 pixels keeping its ratio,
+// writes it as a bitmap under ArtikelBilddateiname(artikelname) into "BilderArchiv" (created when missing,
+// a picture of that name replaced) and returns the name Bildpfad stores. Throws ETestException when the
+// file cannot be read or written.
+QString ImportiereArtikelbild(const QString& quelle, const QString& artikelname);

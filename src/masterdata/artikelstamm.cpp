@@ -57,6 +57,21 @@ QString AutomatischerEanCode(const QString& praefix) {
     return zwoelf + EanCheckDigit(zwoelf);
 }
 
+bool ArtikelEanErgaenzen(TDataSet& row, const QString& praefix) {
+    if (row.State() != dsBrowse || row.RecNo() < 0 || !row.AsString(Feld("EANCode")).trimmed().isEmpty())
+        return false;
+    const QString code = AutomatischerEanCode(praefix);
+    row.Edit();
+    row.SetValue(Feld("EANCode"), code);
+    try {
+        row.Post();
+    } catch (const EAbort&) {
+        row.Cancel();
+        return false;
+    }
+    return true;
+}
+
 void ArtikelNeuerDatensatz(TDataSet& row, const TArtikelVorgaben& v) {
     auto set = [&](const QString& f, const QVariant& value) { row.SetValue(f, value); };
     set(Feld("Artikel"), QString());

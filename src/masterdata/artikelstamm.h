@@ -29,6 +29,11 @@ QString EanPraefix();
 // prefix is not seven digits or no number is left.
 QString AutomatischerEanCode(const QString& praefix);
 
+// The automatic code of an article row that has none (the label prints): the browsing row gets
+// AutomatischerEanCode(praefix) and is saved through its data set's rules (right, stamp, log). False, with
+// the row as it was, when it has a code already, is not browsing a row, or the save was refused.
+bool ArtikelEanErgaenzen(TDataSet& row, const QString& praefix);
+
 // What a new article row takes from the form and the session.
 struct TArtikelVorgaben {
     QVariant Artikelgruppe;  // the group of the group table's current row; null when there is none

@@ -19,8 +19,10 @@
 #include "core/ui/formstorage.h"
 #include "core/ui/frm_datenfilter.h"
 #include "masterdata/artikelbilder.h"
+#include "masterdata/artikellager.h"
 #include "masterdata/artikelnebentabellen.h"
 #include "masterdata/artikelstamm.h"
+#include "masterdata/frm_artikelstammdaten_intern.h"
 #include "core/ui/frm_eansuchen.h"
 #include "masterdata/stammdaten.h"
 #include "masterdata/stammdatenliste.h"
@@ -29,7 +31,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColor>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,43 +41,32 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <algorithm>
 
 RV_INSTANZ(Tfrm_artikelstammdaten, frm_artikelstammdaten);
+
+using namespace artikelstamm_intern;
 
 namespace {
 const QString kWechselnZuArtikeldaten = QStringLiteral("Wechseln sie zuerst in die Lasche Artikeldaten!");
 const QString kFrageKopieren = QStringLiteral("Aktuellen Datensatz kopieren ?\r(Hauptindex ändern ...)");
 const char* const kSprachFelder[] = {"", "_e", "_f", "_s", "_n"};
 
-bool Bearbeitet(const TDataSet* ds) { return ds->State() == dsEdit || ds->State() == dsInsert; }
-
-// Posts a pending edit; false when it was refused silently.
-bool Poste(TDataSet* ds) {
-    if (!ds->Active() || !Bearbeitet(ds))
-        return true;
-    try {
-        ds->Post();
-    } catch (const EAbort&) {
-        return false;
-    }
-    return true;
-}
-
-// Closing posts what is pending and drops it when it cannot be stored.
-void PosteOderVerwirf(TDataSet* ds) {
-    if (!ds->Active() || !Bearbeitet(ds))
-        return;
-    try {
-        ds->Post();
-    } catch (...) {
-        ds->Cancel();
-    }
-}
 } // namespace
 
 Tfrm_artikelstammdaten::Tfrm_artikelstammdaten(QWidget* parent) : TStammdatenDialog(parent) {
     Aufbau();
     frm_artikelstammdaten = this;
+    DateiWaehlen = [this](const QString& titel, const QString& ordner, const QString& filter) {
+        return QFileDialog::getOpenFileName(this, titel, ordner, filter);
+    };
+    FarbeWaehlen = [this](QColor& farbe) {
+        const QColor gewaehlt = QColorDialog::getColor(farbe, this);
+        if (!gewaehlt.isValid())
+            return false;
+        farbe = gewaehlt;
+        return true;
+    };
 
     tbl_artikeln->OnNewRecord = [this](TDataSet& row) {
         TArtikelVorgaben v;
@@ -135,7 +128,10 @@ Tfrm_artikelstammdaten::Tfrm_artikelstammdaten(QWidget* parent) : TStammdatenDia
         connect(ds, &TDataSet::currentRowChanged, this, [f] { f->Lesen(); });
         connect(ds, &TDataSet::stateChanged, this, [f] { f->Lesen(); });
     }
-    connect(tbl_artikeln, &TDataSet::currentRowChanged, this, [this] { ZeigeArtikel(); });
+    connect(tbl_artikeln, &TDataSet::currentRowChanged, this, [this] {
+        ZeigeArtikel();
+        LadeLagerchronologie();
+    });
     connect(tbl_artikeln, &TDataSet::stateChanged, this, [this] { ZeigeArtikel(); });
 
     // The stock cell is yellow while a stock-kept article is below its minimum; the mark is a picture.
@@ -153,6 +149,12 @@ Tfrm_artikelstammdaten::Tfrm_artikelstammdaten(QWidget* parent) : TStammdatenDia
                 return QColor(Qt::yellow);
         }
         return {};
+    };
+    // The history shows the stock after each booking beside the stock before it.
+    qry_lagerchronologie->Rollen = [](const TSqlWindowModel& m, int row, int column, int role) -> QVariant {
+        if (column != 3 || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        return NeuerBestand(m.Value(row, QStringLiteral("Alterbestand")).toDouble(), m.Value(row, QStringLiteral("Menge")).toDouble());
     };
 }
 
@@ -177,13 +179,15 @@ void Tfrm_artikelstammdaten::showEvent(QShowEvent* event) {
 void Tfrm_artikelstammdaten::FormShow() {
     m_zeigtFormular = true;
     fs_artikelstammdaten->Load();
+    // The schemes were kept per workstation once: they are taken from the database from now on.
+    QStringList props = fs_artikelstammdaten->StoredProps;
+    props.erase(std::remove_if(props.begin(), props.end(),
+                               [](const QString& p) {
+                                   return p.startsWith(QLatin1String("ed_preiskalk")) || p.startsWith(QLatin1String("ed_kalk"));
+                               }),
+                props.end());
+    fs_artikelstammdaten->StoredProps = props;
     const TSession& s = Session();
-    // Stock controls: with stores the stock is booked there.
-    ed_lagerbestand->setReadOnly(s.LagerorteAktiv || s.LagerchronologieEnabled);
-    for (QLineEdit* e : GroessenLager)
-        e->setReadOnly(s.LagerorteAktiv);
-    btn_lagerorte->setVisible(s.LagerorteAktiv);
-    btn_rechnerlager->setEnabled(!ed_lagerbestand->isReadOnly());
     if (s.LagerorteAktiv && s.LagerorteSynchron)
         RebuildLagerbestand(MainDb());
 
@@ -208,18 +212,16 @@ void Tfrm_artikelstammdaten::FormShow() {
         c->clear();
         c->addItems(einheiten);
     }
-    ed_preiskalkulation->clear();
-    ed_preiskalkulation->addItem(QStringLiteral("keine Preiskalkulation"), 0);
-    for (int k = 0; k < KalkNamen.size(); ++k) {
-        const QString name = KalkNamen[k]->text().trimmed();
-        ed_preiskalkulation->addItem(name.isEmpty() ? QStringLiteral("LEER") : name, k + 1);
-    }
+    LadeKalkulation();
     MengenKnoepfe.first()->setChecked(true);
 
     OeffneDaten();
 
     rg_preisart->SetItemIndex(ReadArtikelPreisart());
     cb_lagerchronologie->setChecked(ReadLagerchronologie() == 1);
+    Session().LagerchronologieEnabled = cb_lagerchronologie->isChecked();
+    LagerSteuerung();
+    LadeLagerchronologie();
     rg_preisart->setEnabled(s.UserRights[brArtikeldaten]);
     SprachKnoepfe.first()->setChecked(true);
     ShowArtikelSprache(0);
@@ -302,6 +304,7 @@ void Tfrm_artikelstammdaten::ZeigeArtikel() {
     for (int i = 0; i < GroessenNamen.size(); ++i)
         GroessenNamen[i]->setText(schemaOffen && schema >= 0 ? qry_schemas->AsString(QStringLiteral("Bez%1").arg(i + 1))
                                                              : QString());
+    ZeigeBild();
     // The till button preview.
     const QString text2 = ed_buttontext2->text();
     btn_farbe->setText(text2.trimmed().isEmpty() ? ed_buttontext1->text()
@@ -325,7 +328,7 @@ void Tfrm_artikelstammdaten::ShowArtikelSprache(int sprache) {
         NamenFelder[i]->setVisible(i == sprache);
     if (!SprachKnoepfe[sprache]->isChecked())
         SprachKnoepfe[sprache]->setChecked(true);
-    m_artikelFelder->Umbinden(me_anschrift_firma,
+    m_artikelFelder->Umbinden(me_beschreibung,
                               QStringLiteral("Beschreibung_AR") + QLatin1String(kSprachFelder[sprache]));
 }
 
@@ -336,85 +339,6 @@ void Tfrm_artikelstammdaten::Positioniere(const QString& artikel) {
     const int row = m_artikel->RowOfKey({nummer});
     if (row >= 0)
         gr_artikeln->SelectRow(row);
-}
-
-// ---- Pages ----
-
-TDataSet* Tfrm_artikelstammdaten::SeitenTabelle() const {
-    QWidget* seite = pc_artikeln->currentWidget();
-    if (seite == ts_artikelgruppen)
-        return tbl_artikelgruppen;
-    if (seite == ts_stuecklisten)
-        return tbl_stuecklisten;
-    if (seite == ts_groessenschemas)
-        return tbl_groessenschemas;
-    if (seite == ts_preiskalkulation)
-        return nullptr;
-    return tbl_artikeln;
-}
-
-void Tfrm_artikelstammdaten::ZeigeGrids() {
-    QWidget* seite = pc_artikeln->currentWidget();
-    const bool artikelGrid = seite == ts_artikeln || seite == ts_zusatzdaten || seite == ts_lagerchronologie ||
-                             seite == ts_stuecklisten;
-    gr_artikeln->setVisible(artikelGrid);
-    lbl_mindestbestand->setVisible(artikelGrid);
-    gr_artikelgruppen->setVisible(seite == ts_artikelgruppen);
-    gr_groessenschemas->setVisible(seite == ts_groessenschemas);
-}
-
-void Tfrm_artikelstammdaten::pc_artikelnChange() {
-    PosteOderVerwirf(tbl_stuecklisten);
-    tbl_stuecklisten->Close();
-    PosteOderVerwirf(tbl_groessenschemas);
-    tbl_groessenschemas->Close();
-    qry_schemas->Close();
-    for (QWidget* w : {static_cast<QWidget*>(ed_artikelsuche), static_cast<QWidget*>(ed_artikelgruppe),
-                       static_cast<QWidget*>(btn_alle), pnl_filter})
-        w->setEnabled(false);
-    QWidget* seite = pc_artikeln->currentWidget();
-    pnl_sprachen->setVisible(seite == ts_artikeln);
-    auto suche = [this] {
-        for (QWidget* w : {static_cast<QWidget*>(ed_artikelsuche), static_cast<QWidget*>(ed_artikelgruppe),
-                           static_cast<QWidget*>(btn_alle), pnl_filter})
-            w->setEnabled(true);
-        LadeGruppenliste();
-    };
-    if (seite == ts_artikeln || seite == ts_zusatzdaten || seite == ts_lagerchronologie) {
-        btn_neu->setText(QStringLiteral("neuer Artikel"));
-        btn_loeschen->setText(QStringLiteral("Artikel löschen"));
-        suche();
-        LadeSchemaliste();
-    } else if (seite == ts_artikelgruppen) {
-        btn_neu->setText(QStringLiteral("neue Gruppe"));
-        btn_loeschen->setText(QStringLiteral("Gruppe löschen"));
-    } else if (seite == ts_stuecklisten) {
-        btn_neu->setText(QStringLiteral("neuer Stl.Artikel"));
-        btn_loeschen->setText(QStringLiteral("Stl.Artikel lösch."));
-        suche();
-        FolgeStueckliste();
-    } else if (seite == ts_groessenschemas) {
-        btn_neu->setText(QStringLiteral("neues Schema"));
-        btn_loeschen->setText(QStringLiteral("Schema löschen"));
-        tbl_groessenschemas->SetSort(QStringLiteral("ID_GS"));
-        tbl_groessenschemas->Open();
-    }
-    btn_uebernehmen->setText(QStringLiteral("Übernehmen"));
-    btn_cancel->setText(QStringLiteral("Abbrechen"));
-    ZeigeGrids();
-}
-
-void Tfrm_artikelstammdaten::FolgeStueckliste() {
-    if (pc_artikeln->currentWidget() != ts_stuecklisten)
-        return;
-    if (Bearbeitet(tbl_stuecklisten))
-        tbl_stuecklisten->Cancel();
-    tbl_stuecklisten->Close();
-    tbl_stuecklisten->SetSQL(StuecklistenSql());
-    const bool artikel = tbl_artikeln->Active() && !tbl_artikeln->IsEmpty() && tbl_artikeln->State() != dsInsert;
-    tbl_stuecklisten->Param(QStringLiteral("partikel"),
-                            artikel ? tbl_artikeln->Value(QStringLiteral("Artikel")) : QVariant(QMetaType::fromType<QString>()));
-    tbl_stuecklisten->Open();
 }
 
 // ---- Buttons ----
@@ -471,8 +395,10 @@ void Tfrm_artikelstammdaten::btn_neuClick() {
 
 void Tfrm_artikelstammdaten::btn_uebernehmenClick() {
     TDataSet* tabelle = SeitenTabelle();
-    if (!tabelle)
+    if (!tabelle) {
+        SpeichereKalkulation();
         return;
+    }
     if (tabelle == tbl_artikeln) {
         if (!Bearbeitet(tbl_artikeln))
             return;
@@ -549,8 +475,6 @@ void Tfrm_artikelstammdaten::btn_closeClick() { close(); }
 
 void Tfrm_artikelstammdaten::btn_helpClick() { OpenStammdatenHilfe(); }
 
-void Tfrm_artikelstammdaten::NochNichtVerfuegbar() { ShowMessage(kNichtVerfuegbar); }
-
 void Tfrm_artikelstammdaten::nav_datenClick(int knopf) {
     TDataSet* tabelle = SeitenTabelle();
     if (!tabelle || !tabelle->Active())
@@ -625,141 +549,6 @@ void Tfrm_artikelstammdaten::nav_datenClick(int knopf) {
     }
 }
 
-// ---- Search ----
-
-void Tfrm_artikelstammdaten::SetzeFilter(const QString& where, const QVariantMap& params) {
-    if (!PosteArtikel())
-        return;
-    // A new filter starts at its first row.
-    try {
-        m_artikel->SetFilter(where, params);
-        AktualisiereGrid({}, 0);
-    } catch (const std::exception&) {
-        // A filter the database refuses switches the filter off.
-        m_artikel->SetFilter(QString());
-        AktualisiereGrid({}, 0);
-    }
-}
-
-void Tfrm_artikelstammdaten::btn_artikelsucheClick() {
-    if (!tbl_artikeln->Active() || ed_artikelgruppe->count() == 0)
-        return;
-    QVariantMap params;
-    const QString where =
-        GruppenSuchFilter(QStringLiteral("Artikelgruppe"), m_liste->GewaehlteGruppe(), ed_artikelsuche->text(), params, m_artikel->Database());
-    SetzeFilter(where, params);
-}
-
-void Tfrm_artikelstammdaten::btn_alleClick() {
-    m_liste->Zuruecksetzen();
-    if (!m_artikel->Filter().isEmpty())
-        SetzeFilter(QString(), {});
-}
-
-void Tfrm_artikelstammdaten::BuchstabeClick(int tag) { m_liste->Buchstabe(tag); }
-
-void Tfrm_artikelstammdaten::btn_filterClick() {
-    btn_alleClick();
-    QString where;
-    QVariantMap params;
-    if (DatenFiltern(this, SchemaColumns(QStringLiteral("Artikelstamm")), where, params))
-        SetzeFilter(where, params);
-}
-
-void Tfrm_artikelstammdaten::btn_eancodesucheClick() {
-    if (!tbl_artikeln->Active())
-        return;
-    Session().SelectedCode.clear();
-    {
-        Tfrm_eansuchen dialog(this);
-        dialog.exec();
-    }
-    const QString code = Session().SelectedCode;
-    if (code.isEmpty())
-        return;
-    QVariantMap params;
-    const QString where = ArtikelEanFilter(code, params);
-    SetzeFilter(where, params);
-}
-
-// ---- Field exits ----
-
-void Tfrm_artikelstammdaten::ed_nameExit() {
-    if (!Bearbeitet(tbl_artikeln))
-        return;
-    ArtikelSuchbegriffVortragen(*tbl_artikeln, rg_suchbegriff->ItemIndex(), true);
-    m_artikelFelder->Lesen();
-}
-
-void Tfrm_artikelstammdaten::ed_nummerExit() {
-    if (!Bearbeitet(tbl_artikeln))
-        return;
-    ArtikelSuchbegriffVortragen(*tbl_artikeln, rg_suchbegriff->ItemIndex(), false);
-    m_artikelFelder->Lesen();
-}
-
-void Tfrm_artikelstammdaten::DBEdit4Exit() {
-    if (tbl_artikeln->State() != dsInsert)
-        return;
-    ArtikelPreiseVortragen(*tbl_artikeln);
-    m_artikelFelder->Lesen();
-}
-
-void Tfrm_artikelstammdaten::ed_lieferant1Exit() {
-    if (!Bearbeitet(tbl_artikeln))
-        return;
-    ArtikelLieferantVortragen(*tbl_artikeln, 1, tbl_artikeln->Database());
-    m_artikelFelder->Lesen();
-}
-
-void Tfrm_artikelstammdaten::ed_lieferant2Exit() {
-    if (!Bearbeitet(tbl_artikeln))
-        return;
-    ArtikelLieferantVortragen(*tbl_artikeln, 2, tbl_artikeln->Database());
-    m_artikelFelder->Lesen();
-}
-
-void Tfrm_artikelstammdaten::rg_preisartClick() {
-    WriteArtikelPreisart(static_cast<quint8>(rg_preisart->ItemIndex()));
-    Session().CurrentPreisart = ReadArtikelPreisart();
-    if (!m_zeigtFormular)
-        ShowMessage(QStringLiteral("Hinweis:\rDiese Einstellung gilt für alle Artikel!\r\r"
-                                   "ACHTUNG:Bei Kassennutzung nur Bruttopreise verwenden!"));
-}
-
-void Tfrm_artikelstammdaten::cb_lagerchronologieClick() {
-    StoreLagerchronologieEnabled(cb_lagerchronologie->isChecked() ? 1 : 0);
-    Session().LagerchronologieEnabled = cb_lagerchronologie->isChecked();
-    ed_lagerbestand->setReadOnly(Session().LagerorteAktiv || Session().LagerchronologieEnabled);
-    btn_rechnerlager->setEnabled(!ed_lagerbestand->isReadOnly());
-    btn_lagerorte->setEnabled(Session().LagerorteAktiv && !Session().LagerchronologieEnabled);
-    btn_hinzu->setEnabled(Session().LagerchronologieEnabled);
-    btn_weg->setEnabled(Session().LagerchronologieEnabled);
-}
-
-// ---- Hand-over ----
-
-void Tfrm_artikelstammdaten::btn_uebergebenClick() {
-    if (!tbl_artikeln->Active() || (tbl_artikeln->IsEmpty() && tbl_artikeln->State() != dsInsert))
-        return;
-    if (Bearbeitet(tbl_artikeln)) {
-        if (!Session().UserRights[brArtikeldaten]) {
-            ShowMessage(kMeldungKeinRechtArtikel + QStringLiteral("\r\rÄnderungen wurden zurückgesetzt!"));
-            tbl_artikeln->Cancel();
-            return;
-        }
-        if (!PosteArtikel())
-            return;
-        AktualisiereGrid({tbl_artikeln->Value(QStringLiteral("Artikel"))});
-    }
-    if (tbl_artikeln->IsEmpty())
-        return;
-    const TArtikelUebergabe artikel{tbl_artikeln->AsString(QStringLiteral("Artikel")),
-                                    tbl_artikeln->AsString(QStringLiteral("Name_AR"))};
-    if (UebergebeArtikel(Session().AufrufKontext, artikel) == TUebergabeErgebnis::Uebernommen)
-        close();
-}
-
 // ---- Keys and closing ----
 
 bool Tfrm_artikelstammdaten::FunktionsTaste(int key) {
@@ -789,6 +578,7 @@ void Tfrm_artikelstammdaten::Schliessen() {
     PosteOderVerwirf(tbl_artikelgruppen);
     PosteOderVerwirf(tbl_stuecklisten);
     PosteOderVerwirf(tbl_groessenschemas);
+    RunGuarded([this] { SpeichereKalkulation(); });
     Session().CurrentPreisart = static_cast<quint8>(std::max(0, rg_preisart->ItemIndex()));
     Session().LagerchronologieEnabled = cb_lagerchronologie->isChecked();
     for (TDataSet* ds : {tbl_artikeln, tbl_artikelgruppen, mt_artikelgruppen, tbl_stuecklisten, tbl_groessenschemas, qry_schemas})

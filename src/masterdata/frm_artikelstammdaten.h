@@ -1,13 +1,16 @@
 #pragma once
 
 #include "core/session.h"
+#include "masterdata/artikelpreise.h"
 #include "masterdata/stammdatenliste.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -23,6 +26,7 @@ class TDataSet;
 class TDatenNavigator;
 class TFeldBindung;
 class TFensterGrid;
+class TFormatLeiste;
 class TFormStorage;
 class TRadioGroup;
 class TSqlWindowModel;
@@ -90,7 +94,10 @@ public:
     QComboBox* lcb_artikelgruppe = nullptr;
     QList<QLineEdit*> NamenFelder;  // ed_name, ed_name_e, ed_name_f, ed_name_s, ed_name_n
     QLineEdit* ed_name = nullptr;
-    QTextEdit* me_anschrift_firma = nullptr;  // the description of the shown language
+    // The description of the shown language. Its own object name: the firm's letterhead and the customer's
+    // address are other rich-text editors.
+    QTextEdit* me_beschreibung = nullptr;
+    TFormatLeiste* fb_beschreibung = nullptr;
     QComboBox* ed_mwst = nullptr;
     QComboBox* ed_einheit = nullptr;
     QLineEdit* ed_suchbegriff = nullptr;
@@ -165,7 +172,8 @@ public:
 
     // Stock history page
     QCheckBox* cb_lagerchronologie = nullptr;
-    QTableView* gr_lagerchronologie = nullptr;
+    TSqlWindowModel* qry_lagerchronologie = nullptr;  // the history of the current article, newest first
+    TFensterGrid* gr_lagerchronologie = nullptr;
     QLineEdit* ed_bar_l = nullptr;
     QPushButton* btn_hinzu = nullptr;
     QPushButton* btn_weg = nullptr;
@@ -204,6 +212,11 @@ public:
 
     TFormStorage* fs_artikelstammdaten = nullptr;
 
+    // The picture file chosen in the file dialog (empty: none); the colour dialog (false: cancelled). Tests
+    // put their own in place.
+    std::function<QString(const QString& titel, const QString& ordner, const QString& filter)> DateiWaehlen;
+    std::function<bool(QColor& farbe)> FarbeWaehlen;
+
     // Stands on the first article whose number is the trimmed text (no move when none matches).
     void Positioniere(const QString& artikel);
     // The language 0..4 whose name and description are shown.
@@ -233,7 +246,18 @@ public Q_SLOTS:
     void ed_lieferant2Exit();
     void rg_preisartClick();
     void cb_lagerchronologieClick();
-    void NochNichtVerfuegbar();
+    // frm_artikelstammdaten_seiten.cpp
+    void btn_hinzuClick();
+    void btn_wegClick();
+    void btn_rechnerlagerClick();
+    void btn_lagerorteClick();
+    void btn_etiketteClick();
+    void btn_kalkulierenClick();
+    void ed_lieferant1ButtonClick();
+    void ed_lieferant2ButtonClick();
+    void ed_bildButtonClick();
+    void btn_cameraClick();
+    void btn_farbeClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -256,6 +280,25 @@ private:
     void Verbinde();
     void BindeFelder();
     void SpeicherEinstellungen();
+
+    // frm_artikelstammdaten_seiten.cpp
+    // The stock controls by the stores and the history switch.
+    void LagerSteuerung();
+    // The history grid of the current article (empty while none is shown or the history is off).
+    void LadeLagerchronologie();
+    // "+" (1) and "-" (-1) of the history page.
+    void LagerBuchen(int richtung);
+    // The price calculation schemes into the page's fields and the article's scheme list; the fields are
+    // read-only without the right to change articles.
+    void LadeKalkulation();
+    // The schemes of the page's fields; stored when they differ from what was read.
+    TKalkulationsschemas KalkulationAusFeldern() const;
+    void SpeichereKalkulation();
+    // The picture of the current article (again when `neuLaden`, else only when its name changed).
+    void ZeigeBild(bool neuLaden = false);
+    void LieferantWaehlen(int slot);
+    // The number of labels the article's count buttons ask for.
+    int Etikettenanzahl() const;
 
     // frm_artikelstammdaten.cpp
     void OeffneDaten();
@@ -283,6 +326,10 @@ private:
     bool m_gezeigt = false;
     bool m_zeigtFormular = false;
     TStammdatenListe* m_liste = nullptr;
+    QWidget* m_seite = nullptr;        // the page shown before the last change of page
+    TKalkulationsschemas m_schemas{};  // as read or last stored
+    bool m_schemasGespeichert = false; // whether the database holds them
+    QString m_bild;                    // the picture shown
 };
 
 extern QPointer<Tfrm_artikelstammdaten> frm_artikelstammdaten;

@@ -1,5 +1,6 @@
-// Construction of the article master: controls, layouts, bindings and connections. The handlers are in
-// frm_artikelstammdaten.cpp.
+// Construction of the article master: controls, layouts, bindings and connections; the detail pages of the
+// article page are built in frm_artikelstammdaten_details.cpp. The handlers are in frm_artikelstammdaten.cpp,
+// frm_artikelstammdaten_suche.cpp and frm_artikelstammdaten_seiten.cpp.
 #include "masterdata/frm_artikelstammdaten.h"
 
 #include "core/data/database.h"
@@ -10,8 +11,10 @@
 #include "core/ui/datenbindung.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
+#include "core/ui/richtext.h"
 #include "masterdata/artikelbilder.h"
 #include "masterdata/artikelnebentabellen.h"
+#include "masterdata/frm_artikelstammdaten_intern.h"
 #include "masterdata/stammdatenliste.h"
 
 #include <QApplication>
@@ -30,30 +33,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-namespace {
-QString T(const char* text) { return QString::fromUtf8(text); }
-
-QWidget* Seite(QTabWidget* pc, const char* name, const char* caption) {
-    auto* w = new QWidget(pc);
-    w->setObjectName(QString::fromLatin1(name));
-    pc->addTab(w, T(caption));
-    return w;
-}
-
-// A label and its control in a form layout.
-template <class W>
-W* Zeile(QFormLayout* f, W* w, const char* caption) {
-    f->addRow(T(caption), w);
-    return w;
-}
-
-QLineEdit* Edit(QWidget* parent, const QString& name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
-QString N(const char* stamm, int n) { return QString::fromLatin1(stamm) + QString::number(n); }
-} // namespace
+using namespace artikelstamm_intern;
 
 void Tfrm_artikelstammdaten::Aufbau() {
     setObjectName(QStringLiteral("frm_artikelstammdaten"));
@@ -79,6 +59,19 @@ void Tfrm_artikelstammdaten::Aufbau() {
     tbl_groessenschemas = new TDataSet(db, QStringLiteral("select * from Groessenschemas"), this);
     tbl_groessenschemas->SetUpdateTable(QStringLiteral("Groessenschemas"), {QStringLiteral("ID_GS")});
     qry_schemas = new TDataSet(db, this);
+    qry_lagerchronologie = new TSqlWindowModel(db, this);
+    qry_lagerchronologie->SetTable(QStringLiteral("LagerChronologie"), {QStringLiteral("ID")});
+    qry_lagerchronologie->SetSpalten({{QStringLiteral("ZeitStempel"), QStringLiteral("Zeit")},
+                                      {QStringLiteral("Menge"), QStringLiteral("Menge +")},
+                                      {QStringLiteral("Alterbestand"), QStringLiteral("Alter Bestand")},
+                                      // shows the new stock (Rollen of the form)
+                                      {QStringLiteral("Alterbestand"), QStringLiteral("Neuer Bestand")},
+                                      {QStringLiteral("Angestellter"), QString()},
+                                      {QStringLiteral("Lieferschein_nr"), QString()},
+                                      {QStringLiteral("Rechnung_nr"), QString()},
+                                      {QStringLiteral("Barverkauf_nr"), QString()},
+                                      {QStringLiteral("Anmerkung"), QString()}});
+    qry_lagerchronologie->SetSort(QStringLiteral("ZeitStempel DESC"));  // newest first
 
     auto* splitter = new QSplitter(this);
     splitter->addWidget(BaueSuche());
@@ -136,6 +129,8 @@ void Tfrm_artikelstammdaten::Aufbau() {
                       QStringLiteral("cb_anzeigen.checked")};
     for (int i = 1; i <= 5; ++i)
         props << QStringLiteral("ed_sonstiges%1.text").arg(i);
+    // The price calculation schemes live in the database; this workstation's stored ones are read once, for a
+    // database that has none yet (FormShow).
     for (int k = 1; k <= 10; ++k) {
         props << QStringLiteral("ed_preiskalk%1.text").arg(k);
         for (int p = 1; p <= 6; ++p)
@@ -196,8 +191,17 @@ QWidget* Tfrm_artikelstammdaten::BaueArtikelseite() {
         NamenFelder << e;
     }
     ed_name = NamenFelder.first();
-    me_anschrift_firma = Named<QTextEdit>(ts_artikeln, "me_anschrift_firma");
-    me_anschrift_firma->setMaximumHeight(90);
+    auto* beschreibung = new QWidget(ts_artikeln);
+    auto* bl = new QVBoxLayout(beschreibung);
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->setSpacing(1);
+    me_beschreibung = Named<QTextEdit>(beschreibung, "me_beschreibung");
+    me_beschreibung->setAcceptRichText(true);
+    me_beschreibung->setMaximumHeight(90);
+    fb_beschreibung = new TFormatLeiste(me_beschreibung, beschreibung);
+    fb_beschreibung->setObjectName(QStringLiteral("fb_beschreibung"));
+    bl->addWidget(fb_beschreibung);
+    bl->addWidget(me_beschreibung);
     ed_mwst = Named<QComboBox>(ts_artikeln, "ed_mwst");
     for (int k = 1; k <= 4; ++k)
         ed_mwst->addItem(QString::number(k), k);
@@ -219,7 +223,7 @@ QWidget* Tfrm_artikelstammdaten::BaueArtikelseite() {
     kopf->addWidget(new QLabel(T("Name"), ts_artikeln), 1, 0);
     kopf->addWidget(namenBox, 1, 1, 1, 3);
     kopf->addWidget(new QLabel(T("Beschreibung"), ts_artikeln), 2, 0);
-    kopf->addWidget(me_anschrift_firma, 2, 1, 1, 3);
+    kopf->addWidget(beschreibung, 2, 1, 1, 3);
     kopf->addWidget(new QLabel(T("MWST"), ts_artikeln), 3, 0);
     kopf->addWidget(ed_mwst, 3, 1);
     kopf->addWidget(new QLabel(T("Einheit"), ts_artikeln), 3, 2);
@@ -251,302 +255,6 @@ QWidget* Tfrm_artikelstammdaten::BaueArtikelseite() {
     l->addLayout(preise);
     l->addWidget(BaueDetails(), 1);
     return ts_artikeln;
-}
-
-QWidget* Tfrm_artikelstammdaten::BaueDetails() {
-    pc_details = Named<QTabWidget>(ts_artikeln, "pc_details");
-
-    // Stock
-    ts_lagerbestand = Seite(pc_details, "ts_lagerbestand", "Lagerbestand");
-    auto* ll = new QVBoxLayout(ts_lagerbestand);
-    pc_lager = Named<QTabWidget>(ts_lagerbestand, "pc_lager");
-    ll->addWidget(pc_lager);
-    ts_einstellungen = Seite(pc_lager, "ts_einstellungen", "Einstellungen");
-    {
-        auto* g = new QGridLayout(ts_einstellungen);
-        ed_lagerbestand = MakeEdit(ts_einstellungen, "ed_lagerbestand");
-        btn_rechnerlager = MakeButton(ts_einstellungen, "btn_rechnerlager", T("…"));
-        ed_mindestbestand = MakeEdit(ts_einstellungen, "ed_mindestbestand");
-        ed_lagerort = MakeEdit(ts_einstellungen, "ed_lagerort");
-        ed_lagerort->setMaxLength(100);
-        cb_lagerfuehrung = MakeCheck(ts_einstellungen, "cb_lagerfuehrung", T("Lagerführung"));
-        cb_aktiv = MakeCheck(ts_einstellungen, "cb_aktiv", T("Artikel ist aktiv"));
-        ed_eancode = MakeEdit(ts_einstellungen, "ed_eancode");
-        ed_eancode->setMaxLength(50);
-        cb_autoean13 = MakeCheck(ts_einstellungen, "cb_autoean13", T("aut.EAN-13"));
-        cb_autoean13->setToolTip(
-            T("Neue Artikel erhalten einen EAN-13 Code aus dem Präfix der Artikel-Etiketten (Vorgabe 4300000). "
-              "Für Codes, die nur im eigenen Geschäft gelten, ist ein Präfix von 20 bis 29 vorgesehen."));
-        btn_etikette = MakeButton(ts_einstellungen, "btn_etikette", T("Etikette"));
-        ed_bestellanzahl = MakeEdit(ts_einstellungen, "ed_bestellanzahl");
-        btn_lagerorte = MakeButton(ts_einstellungen, "btn_lagerorte", T("Lagerorte"));
-        g->addWidget(new QLabel(T("Lagerbestand"), ts_einstellungen), 0, 0);
-        g->addWidget(ed_lagerbestand, 0, 1);
-        g->addWidget(btn_rechnerlager, 0, 2);
-        g->addWidget(new QLabel(T("Mindestbestand"), ts_einstellungen), 1, 0);
-        g->addWidget(ed_mindestbestand, 1, 1);
-        g->addWidget(new QLabel(T("Lagerort"), ts_einstellungen), 2, 0);
-        g->addWidget(ed_lagerort, 2, 1, 1, 2);
-        g->addWidget(cb_lagerfuehrung, 3, 0);
-        g->addWidget(cb_aktiv, 3, 1);
-        g->addWidget(new QLabel(T("Barcode"), ts_einstellungen), 4, 0);
-        g->addWidget(ed_eancode, 4, 1);
-        g->addWidget(cb_autoean13, 4, 2);
-        g->addWidget(btn_etikette, 4, 3);
-        g->addWidget(new QLabel(T("Bestellanzahl"), ts_einstellungen), 5, 0);
-        g->addWidget(ed_bestellanzahl, 5, 1);
-        g->addWidget(new QLabel(T("Stück"), ts_einstellungen), 5, 2);
-        auto* mengen = new QHBoxLayout;
-        for (const char* m : {"M1", "M2", "M3", "M4", "M5", "M10"}) {
-            QPushButton* b = MakeButton(ts_einstellungen, m, QString::fromLatin1(m + 1));
-            b->setCheckable(true);
-            b->setAutoExclusive(true);
-            mengen->addWidget(b);
-            MengenKnoepfe << b;
-        }
-        g->addLayout(mengen, 6, 0, 1, 3);
-        g->addWidget(btn_lagerorte, 6, 3);
-        g->setRowStretch(7, 1);
-    }
-    ts_grossgebinde = Seite(pc_lager, "ts_grossgebinde", "Großgebinde für Gastrokasse");
-    {
-        auto* g = new QGridLayout(ts_grossgebinde);
-        g->addWidget(new QLabel(T("Großgebindeartikel:\nz.B. 50 L Fass Bier"), ts_grossgebinde), 0, 1);
-        g->addWidget(new QLabel(T("Umrechnung  Einheit:\nz.B. 0,5 Bier = 0,01 von 50 L Fass"), ts_grossgebinde), 0, 2);
-        g->addWidget(new QLabel(T("Lager abbuchen von Artikel"), ts_grossgebinde), 1, 1);
-        g->addWidget(new QLabel(T("Anteil von EH"), ts_grossgebinde), 1, 2);
-        for (int i = 1; i <= 5; ++i) {
-            QLineEdit* a = Edit(ts_grossgebinde, N("ed_sammelartikel", i));
-            QLineEdit* u = Edit(ts_grossgebinde, N("ed_sammelumrechnung", i));
-            a->setMaxLength(50);
-            SammelArtikelFelder << a;
-            SammelUmrechnungFelder << u;
-            g->addWidget(new QLabel(QStringLiteral("Artikel %1").arg(i), ts_grossgebinde), i + 1, 0);
-            g->addWidget(a, i + 1, 1);
-            g->addWidget(u, i + 1, 2);
-        }
-        g->setRowStretch(7, 1);
-    }
-
-    // Quantity discounts
-    ts_mengenrabatt = Seite(pc_details, "ts_mengenrabatt", "Mengenrabatt");
-    {
-        auto* g = new QGridLayout(ts_mengenrabatt);
-        for (int i = 1; i <= 3; ++i) {
-            auto* box = new QGroupBox(QStringLiteral("Nachlaß %1").arg(i), ts_mengenrabatt);
-            auto* f = new QFormLayout(box);
-            QLineEdit* m = Edit(box, N("ed_menge_verminderung", i));
-            QLineEdit* b = Edit(box, N("ed_betrag_verminderung", i));
-            f->addRow(T("Menge >="), m);
-            auto* pz = new QHBoxLayout;
-            pz->addWidget(b);
-            pz->addWidget(new QLabel(QStringLiteral("%"), box));
-            f->addRow(T("Prozente"), pz);
-            MengeVerminderungFelder << m;
-            BetragVerminderungFelder << b;
-            g->addWidget(box, 0, i - 1);
-        }
-        g->setRowStretch(1, 1);
-    }
-
-    // Cash discount and discount
-    ts_skonto = Seite(pc_details, "ts_skonto", "Skonto/Rabatt");
-    {
-        auto* v = new QVBoxLayout(ts_skonto);
-        cb_skontofaehig = MakeCheck(ts_skonto, "cb_skontofaehig", T("Skontofähig"));
-        cb_rabattfaehig = MakeCheck(ts_skonto, "cb_rabattfaehig", T("Rabattfähig"));
-        cb_gebraucht = MakeCheck(ts_skonto, "cb_gebraucht", T("gebrauchter Artikel"));
-        QLabel* hinweis = MakeLabel(ts_skonto, "lbl_differenzbesteuerung", T("<< für Differenzbesteuerung"));
-        cb_gebraucht->hide();
-        hinweis->hide();
-        v->addWidget(cb_skontofaehig);
-        v->addWidget(cb_rabattfaehig);
-        v->addWidget(cb_gebraucht);
-        v->addWidget(hinweis);
-        v->addStretch();
-    }
-
-    // Fill quantities and revenue accounts
-    ts_konten = Seite(pc_details, "ts_konten", "Füllmenge/Konten");
-    {
-        auto* f = new QFormLayout(ts_konten);
-        ed_konto_inland = Zeile(f, MakeEdit(ts_konten, "ed_konto_inland"), "Erlöskonto Inland");
-        ed_konto_ausland = Zeile(f, MakeEdit(ts_konten, "ed_konto_ausland"), "Erlöskonto Ausland");
-        ed_konto_eu = Zeile(f, MakeEdit(ts_konten, "ed_konto_eu"), "Erlöskonto EU");
-        for (QLineEdit* e : {ed_konto_inland, ed_konto_ausland, ed_konto_eu})
-            e->setMaxLength(10);
-        auto* nenn = new QHBoxLayout;
-        ed_nennfuellmenge = MakeEdit(ts_konten, "ed_nennfuellmenge");
-        cb_nennfuellmengeeh = MakeCombo(ts_konten, "cb_nennfuellmengeeh");
-        nenn->addWidget(ed_nennfuellmenge);
-        nenn->addWidget(cb_nennfuellmengeeh);
-        f->addRow(T("Nennfüllmenge"), nenn);
-        auto* basis = new QHBoxLayout;
-        ed_basismenge = MakeEdit(ts_konten, "ed_basismenge");
-        cb_basismengeeh = MakeCombo(ts_konten, "cb_basismengeeh");
-        basis->addWidget(ed_basismenge);
-        basis->addWidget(cb_basismengeeh);
-        f->addRow(T("Basismenge"), basis);
-    }
-
-    // Suppliers
-    ts_lieferanten = Seite(pc_details, "ts_lieferanten", "Lieferanten");
-    {
-        auto* h = new QHBoxLayout(ts_lieferanten);
-        for (int i = 1; i <= 2; ++i) {
-            auto* box = new QGroupBox(QStringLiteral("Lieferant %1").arg(i), ts_lieferanten);
-            auto* f = new QFormLayout(box);
-            auto* nr = new QHBoxLayout;
-            QLineEdit* nummer = Edit(box, N("ed_lieferant", i));
-            QPushButton* knopf = MakeButton(box, i == 1 ? "btn_lieferant1" : "btn_lieferant2", T("…"));
-            nr->addWidget(nummer);
-            nr->addWidget(knopf);
-            f->addRow(T("Nr."), nr);
-            QLineEdit* name = Edit(box, QStringLiteral("ed_lieferant%1name").arg(i));
-            name->setMaxLength(50);
-            f->addRow(T("Name"), name);
-            f->addRow(T("Einkaufspreis"), Edit(box, QStringLiteral("ed_lieferant%1einkaufspreis").arg(i)));
-            QLineEdit* fremd = Edit(box, N("ed_fremdartikel", i));
-            fremd->setMaxLength(50);
-            f->addRow(T("Fremdartikel"), fremd);
-            (i == 1 ? ed_lieferant1 : ed_lieferant2) = nummer;
-            (i == 1 ? btn_lieferant1 : btn_lieferant2) = knopf;
-            h->addWidget(box);
-        }
-    }
-
-    // Picture
-    ts_bild = Seite(pc_details, "ts_bild", "Artikelbild");
-    {
-        auto* g = new QGridLayout(ts_bild);
-        im_bild = MakeLabel(ts_bild, "im_bild", QString());
-        im_bild->setFixedSize(260, 160);
-        im_bild->setFrameShape(QFrame::Box);
-        im_bild->setAlignment(Qt::AlignCenter);
-        g->addWidget(im_bild, 0, 0, 7, 1);
-        ed_bild = MakeEdit(ts_bild, "ed_bild");
-        ed_bild->setMaxLength(200);
-        btn_bild = MakeButton(ts_bild, "btn_bild", T("…"));
-        g->addWidget(new QLabel(T("Pfad der Bilddatei"), ts_bild), 0, 1);
-        g->addWidget(ed_bild, 1, 1);
-        g->addWidget(btn_bild, 1, 2);
-        const struct {
-            const char* name;
-            const char* caption;
-        } flags[] = {{"cb_bildaufrechnung", "Bild auf Rechnung"}, {"cb_bildauflieferschein", "Bild auf Lieferschein"},
-                     {"cb_bildaufangebot", "Bild auf Angebot"},   {"cb_bildaufauftrag", "Bild auf Auftrag"},
-                     {"cb_bildaufbestellung", "Bild auf Bestellung"}, {"cb_bildaufkasse", "Bild auf Kasse"}};
-        int r = 2;
-        for (const auto& f : flags)
-            g->addWidget(MakeCheck(ts_bild, f.name, T(f.caption)), r++, 1);
-        btn_camera = MakeButton(ts_bild, "btn_camera", T("Kamera"));
-        btn_camera->hide();
-        g->addWidget(btn_camera, r, 1);
-    }
-
-    // Deposit and free fields
-    ts_sonstiges = Seite(pc_details, "ts_sonstiges", "Pfand/Sonstiges");
-    {
-        auto* g = new QGridLayout(ts_sonstiges);
-        for (int i = 1; i <= 5; ++i) {
-            QLineEdit* label = Edit(ts_sonstiges, N("ed_sonstiges", i));
-            label->setText(QStringLiteral("Sonstiges  %1").arg(i));
-            QLineEdit* wert = Edit(ts_sonstiges, N("ed_sonstigeswert", i));
-            wert->setMaxLength(100);
-            SonstigesLabels << label;
-            SonstigesFelder << wert;
-            g->addWidget(label, i - 1, 0);
-            g->addWidget(wert, i - 1, 1);
-        }
-        g->addWidget(new QLabel(T("Umrechnung Artikeleinheit in Waageeinheit"), ts_sonstiges), 5, 0);
-        g->addWidget(MakeEdit(ts_sonstiges, "ed_umrechnung"), 5, 1);
-        g->addWidget(new QLabel(T("Pfandartikel"), ts_sonstiges), 6, 0);
-        ed_pfandartikel = MakeEdit(ts_sonstiges, "ed_pfandartikel");
-        g->addWidget(ed_pfandartikel, 6, 1);
-        cb_nichtsteuerpflichtig =
-            MakeCheck(ts_sonstiges, "cb_nichtsteuerpflichtig", T("Nicht Einkommensteuerpflichtig (nur für Shopkasse)"));
-        g->addWidget(cb_nichtsteuerpflichtig, 7, 0, 1, 2);
-        auto* kalk = new QHBoxLayout;
-        ed_preiskalkulation = Named<QComboBox>(ts_sonstiges, "ed_preiskalkulation");
-        btn_kalkulieren = MakeButton(ts_sonstiges, "btn_kalkulieren", T("kalkulieren"));
-        kalk->addWidget(ed_preiskalkulation, 1);
-        kalk->addWidget(btn_kalkulieren);
-        g->addWidget(new QLabel(T("Preiskalk."), ts_sonstiges), 8, 0);
-        g->addLayout(kalk, 8, 1);
-        cb_anzeigen = MakeCheck(ts_sonstiges, "cb_anzeigen", T("diese Lasche standardmäßig anzeigen"));
-        g->addWidget(cb_anzeigen, 9, 0, 1, 2);
-        for (const char* hidden : {"ed_hauptnummer", "ed_subnummer", "ed_seriennummer"}) {
-            QLineEdit* e = MakeEdit(ts_sonstiges, hidden);
-            e->hide();
-        }
-        g->setRowStretch(10, 1);
-    }
-
-    // Till fields
-    ts_kasse = Seite(pc_details, "ts_kasse", "Gastro/Kasse");
-    {
-        auto* g = new QGridLayout(ts_kasse);
-        const struct {
-            const char* name;
-            const char* caption;
-        } flags[] = {{"cb_kuechenartikel", "Küchenart."}, {"cb_schankartikel", "Schankart."},
-                     {"cb_gebaeckartikel", "Gebäckart."}, {"cb_beilage", "Beilage"},
-                     {"cb_preisaenderbar", "Preis manuell änderbar"}};
-        int r = 0;
-        for (const auto& f : flags)
-            g->addWidget(MakeCheck(ts_kasse, f.name, T(f.caption)), r++, 0);
-        g->addWidget(MakeCheck(ts_kasse, "cb_favorit", T("Favorit")), 0, 1);
-        g->addWidget(new QLabel(T("Reihenfolge in  den Favoriten"), ts_kasse), 1, 1);
-        g->addWidget(MakeEdit(ts_kasse, "ed_favoritenreihenfolge"), 1, 2);
-        g->addWidget(MakeCheck(ts_kasse, "cb_kassaartikel", T("Artikel ist Kassenartikel")), 2, 1);
-        g->addWidget(new QLabel(T("Reihenfolge in Kassengruppe"), ts_kasse), 3, 1);
-        g->addWidget(MakeEdit(ts_kasse, "ed_reihenfolgeingruppe"), 3, 2);
-        g->addWidget(new QLabel(T("PLU"), ts_kasse), 4, 1);
-        ed_plu = MakeEdit(ts_kasse, "ed_plu");
-        g->addWidget(ed_plu, 4, 2);
-        g->addWidget(new QLabel(T("Anzahl Tickets drucken"), ts_kasse), 5, 1);
-        auto* tickets = Named<QComboBox>(ts_kasse, "cb_anzahltickets");
-        for (int i = 0; i <= 10; ++i)
-            tickets->addItem(QString::number(i), i);
-        g->addWidget(tickets, 5, 2);
-        cb_ausserhaus = MakeCheck(ts_kasse, "cb_ausserhaus", T("Ausserhaus"));
-        g->addWidget(cb_ausserhaus, r++, 0);
-        ed_buttontext1 = MakeEdit(ts_kasse, "ed_buttontext1");
-        ed_buttontext2 = MakeEdit(ts_kasse, "ed_buttontext2");
-        ed_buttontext1->setMaxLength(50);
-        ed_buttontext2->setMaxLength(50);
-        btn_farbe = MakeButton(ts_kasse, "btn_farbe", QString());
-        btn_farbe->setMinimumSize(120, 50);
-        g->addWidget(ed_buttontext1, 6, 0);
-        g->addWidget(ed_buttontext2, 7, 0);
-        g->addWidget(btn_farbe, 6, 1, 2, 1);
-        g->setRowStretch(8, 1);
-    }
-
-    // What new articles carry over
-    ts_vortrag = Seite(pc_details, "ts_vortrag", "Vortrag");
-    {
-        auto* g = new QGridLayout(ts_vortrag);
-        rg_suchbegriff = Named<TRadioGroup>(ts_vortrag, "rg_suchbegriff", T("Suchbegriff vortragen von"),
-                                            QStringList{T("Artikelname"), T("Artikelnummer")});
-        rg_suchbegriff->SetItemIndex(0);
-        g->addWidget(rg_suchbegriff, 0, 0);
-        me_einheiten = Named<QPlainTextEdit>(ts_vortrag, "me_einheiten");
-        me_einheiten->setPlainText(T("stk\nkg\ndag\ng\nm\nm²\nm³\nto\nlfm"));
-        g->addWidget(new QLabel(T("Einheiten"), ts_vortrag), 0, 1);
-        g->addWidget(me_einheiten, 1, 1);
-        g->addWidget(MakeLabel(ts_vortrag, nullptr,
-                               T("Neue Einheiten sind nach dem erneuten Öffnen der Artikelstammdaten auswählbar. "
-                                 "Eine Einheit hat höchstens 10 Buchstaben.")),
-                     2, 1);
-        // Defaults of the revenue accounts of new articles: stored with the form, not shown.
-        ed_erloeskontoinland = MakeEdit(ts_vortrag, "ed_erloeskontoinland", QStringLiteral("0"));
-        ed_erloeskontoausland = MakeEdit(ts_vortrag, "ed_erloeskontoausland", QStringLiteral("0"));
-        ed_erloeskontoeu = MakeEdit(ts_vortrag, "ed_erloeskontoeu", QStringLiteral("0"));
-        for (QLineEdit* e : {ed_erloeskontoinland, ed_erloeskontoausland, ed_erloeskontoeu})
-            e->hide();
-    }
-    return pc_details;
 }
 
 QWidget* Tfrm_artikelstammdaten::BaueGroessen() {
@@ -587,7 +295,9 @@ QWidget* Tfrm_artikelstammdaten::BaueLagerchronologie() {
                            T("Mengen sind nur hier zubuchbar bei Verwendung der Lagerchronik!\n"
                              "Lagerchronologie ist nicht verwendbar wenn sie das Modul *mehrere\n"
                              "Lagerorte verwalten* (Stammdaten/Lagerverwaltung) verwenden.")));
-    gr_lagerchronologie = Named<QTableView>(ts_lagerchronologie, "gr_lagerchronologie");
+    gr_lagerchronologie = Named<TFensterGrid>(ts_lagerchronologie, "gr_lagerchronologie");
+    gr_lagerchronologie->SetFenster(qry_lagerchronologie);
+    gr_lagerchronologie->SortierenErlaubt = [](int) { return false; };
     l->addWidget(gr_lagerchronologie, 1);
     auto* buchen = new QHBoxLayout;
     ed_bar_l = MakeEdit(ts_lagerchronologie, "ed_bar_l", QStringLiteral("0"));
@@ -705,7 +415,7 @@ void Tfrm_artikelstammdaten::BindeFelder() {
     const char* namen[] = {"Name_AR", "Name_AR_e", "Name_AR_f", "Name_AR_s", "Name_AR_n"};
     for (int i = 0; i < 5; ++i)
         a->Text(NamenFelder[i], QString::fromLatin1(namen[i]));
-    a->RichText(me_anschrift_firma, QStringLiteral("Beschreibung_AR"));
+    a->RichText(me_beschreibung, QStringLiteral("Beschreibung_AR"));
     a->Auswahl(ed_mwst, QStringLiteral("MWST"));
     a->FreierText(ed_einheit, QStringLiteral("Einheit"));
     a->Text(ed_suchbegriff, QStringLiteral("Suchbegriff"));
@@ -823,10 +533,20 @@ void Tfrm_artikelstammdaten::Verbinde() {
     connect(cb_lagerchronologie, &QCheckBox::clicked, this, &Tfrm_artikelstammdaten::cb_lagerchronologieClick);
     for (int i = 0; i < SprachKnoepfe.size(); ++i)
         connect(SprachKnoepfe[i], &QPushButton::clicked, this, [this, i] { ShowArtikelSprache(i); });
-    // Functions of the pages whose own rules come with a later part of the program.
-    for (QPushButton* b : {btn_rechnerlager, btn_etikette, btn_lagerorte, btn_lieferant1, btn_lieferant2, btn_bild,
-                           btn_camera, btn_kalkulieren, btn_farbe, btn_hinzu, btn_weg})
-        connect(b, &QPushButton::clicked, this, &Tfrm_artikelstammdaten::NochNichtVerfuegbar);
+    const QList<std::pair<QPushButton*, void (Tfrm_artikelstammdaten::*)()>> knoepfe = {
+        {btn_rechnerlager, &Tfrm_artikelstammdaten::btn_rechnerlagerClick},
+        {btn_etikette, &Tfrm_artikelstammdaten::btn_etiketteClick},
+        {btn_lagerorte, &Tfrm_artikelstammdaten::btn_lagerorteClick},
+        {btn_lieferant1, &Tfrm_artikelstammdaten::ed_lieferant1ButtonClick},
+        {btn_lieferant2, &Tfrm_artikelstammdaten::ed_lieferant2ButtonClick},
+        {btn_bild, &Tfrm_artikelstammdaten::ed_bildButtonClick},
+        {btn_camera, &Tfrm_artikelstammdaten::btn_cameraClick},
+        {btn_kalkulieren, &Tfrm_artikelstammdaten::btn_kalkulierenClick},
+        {btn_farbe, &Tfrm_artikelstammdaten::btn_farbeClick},
+        {btn_hinzu, &Tfrm_artikelstammdaten::btn_hinzuClick},
+        {btn_weg, &Tfrm_artikelstammdaten::btn_wegClick}};
+    for (const auto& [knopf, handler] : knoepfe)
+        connect(knopf, &QPushButton::clicked, this, handler);
     connect(ed_buttontext1, &QLineEdit::textChanged, this, [this] { ZeigeArtikel(); });
     connect(ed_buttontext2, &QLineEdit::textChanged, this, [this] { ZeigeArtikel(); });
 }

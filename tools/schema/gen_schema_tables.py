@@ -10,7 +10,8 @@ The index lists each column with the types the different descriptions give it. T
 Access type per column by fixed rules (memo, then date-time, then floating point, then integer - the
 wider one when both widths are named -, then text with the widest width named, 255 when none is), reads
 stated defaults, and applies the hand-made decisions below (keys, indexes, types the index leaves open,
-defaults of new rows). Runs of columns ("Menge1" .. "Menge30") are expanded. Review the diff of the output.
+defaults of new rows, tables of the program that the index does not list). Runs of columns ("Menge1" ..
+"Menge30") are expanded. Review the diff of the output.
 """
 import re
 import sys
@@ -56,6 +57,7 @@ KEYS = {
     'Lagerorte': ['LagerortID'],
     'Lagerstamm': ['LagerortID', 'Artikel'],
     'Lieferanten': ['Lieferant'],
+    'Preiskalkulationen': ['Preiskalkulation'],
     'LieferscheinNummern': ['Firma', 'Periode'],
     'RechnungsNummern': ['Firma', 'Periode'],
     'RechnungsNummernIntern': ['Firma', 'Periode'],
@@ -608,6 +610,18 @@ ARCHIVES = {
     'KassenbuchGastroVerschieben': 'KassenbuchGastro',
 }
 
+# Tables of this program that the index does not list: name, database, columns (name, Access type, default).
+# They follow the index's tables of their database.
+ADDED_TABLES = [
+    # The ten price calculation schemes of the article master (scheme 1..10, its name and the percentages of
+    # the purchase price for the price levels 1..6), kept in the database so every workstation calculates
+    # the same prices.
+    ('Preiskalkulationen', 'main',
+     [('Preiskalkulation', 'Long', None), ('Name_PK', 'Text(50)', "''")] +
+     [(f'Prozent{n}', 'Double', '0') for n in range(1, 7)] +
+     [('Benutzer', 'Text(50)', None), ('Benutzerdatum', 'Date/Time', None)]),
+]
+
 # --- parsing --------------------------------------------------------------------------------------
 
 HEAD = re.compile(r'^## (\S+) \((main|local)\)')
@@ -790,6 +804,8 @@ def build(path):
         if not result:
             result.append(list(PLACEHOLDER) + ['(no known column)'])
         out.append([name, part, result])
+    for name, part, cols in ADDED_TABLES:
+        out.append([name, part, [[c, acc, dflt, '(added by the program)'] for c, acc, dflt in cols]])
     byname = {t[0]: t for t in out if t[1] == 'main'}
     for arch, live in ARCHIVES.items():
         byname[arch][2] = [list(c) for c in byname[live][2]]

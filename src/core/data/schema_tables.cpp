@@ -2130,6 +2130,21 @@ static const TSpaltenDef kZahlungsarten_main[] = {
 static const char* const kKey_Zahlungsarten_main[] = {"Zahlungsart", nullptr};
 static const char* const kIdx_Zahlungsarten_main[] = {nullptr};
 
+static const TSpaltenDef kPreiskalkulationen_main[] = {
+    {"Preiskalkulation", "Long", nullptr},
+    {"Name_PK", "Text(50)", "''"},
+    {"Prozent1", "Double", "0"},
+    {"Prozent2", "Double", "0"},
+    {"Prozent3", "Double", "0"},
+    {"Prozent4", "Double", "0"},
+    {"Prozent5", "Double", "0"},
+    {"Prozent6", "Double", "0"},
+    {"Benutzer", "Text(50)", nullptr},
+    {"Benutzerdatum", "Date/Time", nullptr},
+};
+static const char* const kKey_Preiskalkulationen_main[] = {"Preiskalkulation", nullptr};
+static const char* const kIdx_Preiskalkulationen_main[] = {nullptr};
+
 const TTabellenDef kTabellen[] = {
     {"Aenderungen", TDatenbankTeil::Haupt, kAenderungen_main, 3, kKey_Aenderungen_main, kIdx_Aenderungen_main},
     {"AngeboteVorlagen", TDatenbankTeil::Haupt, kAngeboteVorlagen_main, 48, kKey_AngeboteVorlagen_main, kIdx_AngeboteVorlagen_main},
@@ -2195,6 +2210,7 @@ const TTabellenDef kTabellen[] = {
     {"Textbausteine", TDatenbankTeil::Haupt, kTextbausteine_main, 2, kKey_Textbausteine_main, kIdx_Textbausteine_main},
     {"Versandarten", TDatenbankTeil::Haupt, kVersandarten_main, 2, kKey_Versandarten_main, kIdx_Versandarten_main},
     {"Zahlungsarten", TDatenbankTeil::Haupt, kZahlungsarten_main, 2, kKey_Zahlungsarten_main, kIdx_Zahlungsarten_main},
+    {"Preiskalkulationen", TDatenbankTeil::Haupt, kPreiskalkulationen_main, 10, kKey_Preiskalkulationen_main, kIdx_Preiskalkulationen_main},
 };
 
 const int kTabellenAnzahl = sizeof(kTabellen) / sizeof(kTabellen[0]);

@@ -8,12 +8,12 @@
 #include <QDir>
 #include <QFileInfo>
 
-bool RenderQrCode(const QString& text, TReportElement& image) {
+bool RenderQrCode(const QString& text, TReportElement& image, const QString& level) {
     image.ClearImage();
     if (text.trimmed().isEmpty())
         return false;
     try {
-        const QImage img = QrCodeImage(text, QStringLiteral("L"));
+        const QImage img = QrCodeImage(text, level);
         if (img.isNull())
             return false;
         image.SetImage(img);

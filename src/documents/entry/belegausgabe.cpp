@@ -13,6 +13,14 @@ TBelegMailFunktion& Mail() {
     static TBelegMailFunktion m;
     return m;
 }
+TZahlscheinFunktion& Zahlschein() {
+    static TZahlscheinFunktion z;
+    return z;
+}
+TProbefakturaFunktion& Probefaktura() {
+    static TProbefakturaFunktion p;
+    return p;
+}
 const QString kNichtVerfuegbar = QStringLiteral("Diese Funktion ist in dieser Programmversion noch nicht verfügbar.");
 } // namespace
 
@@ -42,4 +50,22 @@ bool BelegMailSenden(const TBelegMail& mail) {
         throw ETestException(kNichtVerfuegbar);
     const TBelegMailFunktion f = Mail();
     return f(mail);
+}
+
+void RegisterZahlschein(TZahlscheinFunktion funktion) { Zahlschein() = std::move(funktion); }
+
+void ZahlscheineDrucken(const TZahlscheinAuftrag& auftrag) {
+    if (!Zahlschein())
+        throw ETestException(kNichtVerfuegbar);
+    const TZahlscheinFunktion f = Zahlschein();
+    f(auftrag);
+}
+
+void RegisterProbefaktura(TProbefakturaFunktion funktion) { Probefaktura() = std::move(funktion); }
+
+bool ProbefakturaZeigen(const TProbefakturaAuftrag& auftrag) {
+    if (!Probefaktura())
+        throw ETestException(kNichtVerfuegbar);
+    const TProbefakturaFunktion f = Probefaktura();
+    return f(auftrag);
 }

@@ -72,6 +72,23 @@ const TStandardText kStandardTexte[] = {
     {"ed_angebotfuerreport_an", {"Angebot für:", "Offer for:", "Offre pour:.", "Oferta para:", "Angebot für:"}},
     {"ed_angebotgueltig", {"Angebot gültig bis: ", nullptr, nullptr, nullptr, nullptr}},
 
+    // Dunning letter.
+    {"ed_zahlungserinnerungreport_ma", {"Zahlungserinnerung zu", nullptr, nullptr, nullptr, nullptr}},
+    {"me_mitteeport_ma", {"Leider konnten wir bis zum heutigen Datum keinerlei Einzahlungen ihrerseits auf unserem Konto feststellen.\n"
+                          "Wir gehen davon aus,daß es sich hierbei um ein Versehen handelt.", nullptr, nullptr, nullptr, nullptr}},
+    {"me_mitteeport_mal", {"Wir weisen sie darauf hin,daß dies die letzte Mahnung ist.Falls der geforderte Betrag nicht innerhalb\n"
+                           "der Frist auf unserem Konto aufscheint müssen wir die Rechnung an unser INKASSO weiterleiten.",
+                           nullptr, nullptr, nullptr, nullptr}},
+    {"me_untenreport_ma", {"Überweisen Sie bitte bis zum Fälligkeitsdatum den offenen Betrag.\n"
+                           "Sollten Sie inzwischen gezahlt haben,so betrachten Sie dieses Schreiben als hinfällig.",
+                           nullptr, nullptr, nullptr, nullptr}},
+    {"ed_faelligkeitsdatumreport_ma", {"Fälligkeitsdatum:", nullptr, nullptr, nullptr, nullptr}},
+    {"ed_rechnungsbetragreport_ma", {"Rechnungsbetrag", nullptr, nullptr, nullptr, nullptr}},
+    {"ed_bereitsbezahltreport_ma", {"bereits bezahlt", nullptr, nullptr, nullptr, nullptr}},
+    {"ed_mahnspesenreport_ma", {"Mahnspesen", nullptr, nullptr, nullptr, nullptr}},
+    {"ed_verzugszinsenreport_ma", {"Verzugszinsen", nullptr, nullptr, nullptr, nullptr}},
+    {"ed_offeneforderungreport_ma", {"Offene Forderung", nullptr, nullptr, nullptr, nullptr}},
+
     // Mail subjects and bodies.
     {"ed_subject_ls", {"Lieferschein von Firma QUARVIN", "Shipping notes from company QUARVIN", "Bon de livraison de la compagnie Quarvin",
                        "Notas de envío de la compañía QUARVIN", "Lieferschein von Firma QUARVIN"}},

@@ -11,6 +11,9 @@
 #include "documents/output/dm_auftrag_vorschau.h"
 #include "documents/output/dm_lieferscheine.h"
 #include "documents/output/dm_lieferscheine_vorschau.h"
+#include "documents/output/dm_probefaktura.h"
+#include "documents/output/dm_rechnung_vorschau.h"
+#include "documents/output/dm_rechnungen.h"
 
 #include <QDir>
 
@@ -135,6 +138,48 @@ bool PreviewAuftrag(int firma, int periode, int nummer, const QString& drucker, 
     return dm.Drucken(firma, periode, nummer, session, Vorschau(drucker, papier, zufuhr, kopien));
 }
 
+bool PreviewRechnung(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
+                     const QString& zufuhr, int kopien, const QString& session, TBelegSprache sprache) {
+    Session().BelegSprache = sprache;
+    Tdm_rechnung_vorschau& dm = Modul(dm_rechnung_vorschau, "dm_rechnung_vorschau");
+    return dm.Drucken(firma, periode, nummer, session, Vorschau(drucker, papier, zufuhr, kopien));
+}
+
+int PrintZahlschein(int firma, int periode, int von, int bis, bool skip, bool sammelrechnung, const QString& drucker,
+                    const QString& papier, const QString& zufuhr, int kopien, bool aufBildschirm) {
+    if (skip)
+        return 0;
+    Tdm_rechnungen& dm = Modul(dm_rechnungen, "dm_rechnungen");
+    return dm.ZahlscheineDrucken(firma, periode, von, bis, sammelrechnung,
+                                 Druckausgabe(drucker, papier, zufuhr, kopien, aufBildschirm));
+}
+
+bool PrintMahnung(int firma, int periode, int nummer, const Trp_mahnung::TMahnungDaten& daten, const QString& drucker,
+                  const QString& papier, const QString& zufuhr, int kopien, bool aufBildschirm, const QString& pdfDatei,
+                  TBelegSprache sprache) {
+    Session().BelegSprache = sprache;
+    Tdm_rechnungen& dm = Modul(dm_rechnungen, "dm_rechnungen");
+    TBelegAusgabe a;
+    if (pdfDatei.isEmpty()) {
+        a = Druckausgabe(drucker, papier, zufuhr, kopien, aufBildschirm);
+    } else {
+        a.Geraet = TReportDevice::PdfFile;
+        a.PdfDatei = pdfDatei;
+        a.Kopien = 1;
+        a.ZweiDurchlaeufe = Session().ReportTwoPass;
+    }
+    a.Dokumentname = QStringLiteral("Mahnung_RechnungNr_") + QString::number(nummer);
+    return dm.MahnungDrucken(firma, periode, nummer, daten, a);
+}
+
+bool ProbefakturaVorschau(const TProbefakturaAuftrag& auftrag) {
+    Tdm_probefaktura& dm = Modul(dm_probefaktura, "dm_probefaktura");
+    TBelegAusgabe a;
+    a.Geraet = TReportDevice::Screen;
+    a.Vorschaufenster = true;
+    return dm.Drucken(auftrag, a);
+}
+
 void RegisterBelegDruck() {
     using R = TAusgabeRoutine;
     RegisterAusgabe(R::PrintLieferschein, [](const TAusgabeAuftrag& a) {
@@ -156,4 +201,12 @@ void RegisterBelegDruck() {
     RegisterAusgabe(R::PreviewAuftrag, [](const TAusgabeAuftrag& a) {
         return PreviewAuftrag(a.Firma, a.Periode, a.Nummer, a.Drucker, a.Papier, a.Zufuhr, a.Kopien, a.Session, a.Sprache);
     });
+    RegisterAusgabe(R::PreviewRechnung, [](const TAusgabeAuftrag& a) {
+        return PreviewRechnung(a.Firma, a.Periode, a.Nummer, a.Drucker, a.Papier, a.Zufuhr, a.Kopien, a.Session, a.Sprache);
+    });
+    RegisterZahlschein([](const TZahlscheinAuftrag& a) {
+        PrintZahlschein(a.Firma, a.Periode, a.VonRechnung, a.BisRechnung, false, a.Sammelrechnung, a.Drucker, a.Papier,
+                        a.Zufuhr, a.Kopien, a.AufBildschirm);
+    });
+    RegisterProbefaktura(ProbefakturaVorschau);
 }

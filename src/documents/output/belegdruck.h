@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/session.h"
+#include "documents/output/rp_mahnung.h"
 
 #include <QString>
 
 struct TAusgabeAuftrag;
+struct TProbefakturaAuftrag;
 
 // The print and preview routines of the documents: the single road from the forms to the reports of
 // delivery notes, orders and offers. Each sets BelegSprache to the language first, reads the document,
@@ -37,8 +39,31 @@ bool PreviewLieferschein(int firma, int periode, int nummer, const QString& druc
 bool PreviewAuftrag(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
                     const QString& zufuhr, int kopien, const QString& session, TBelegSprache sprache);
 
+// The preview of an unsaved invoice: as above, with the invoice preview module (always two passes).
+bool PreviewRechnung(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
+                     const QString& zufuhr, int kopien, const QString& session, TBelegSprache sprache);
+
+// The payment slips of the invoices `von`..`bis` of one period (`sammelrechnung`: only recipients whose
+// customer record asks for slips) to the printer or, `aufBildschirm`, the engine's screen preview; the
+// printer names fall back as above. With `skip` it does nothing. An invoice with nothing to pay gets no
+// slip; the user is told. Returns the number of slips.
+int PrintZahlschein(int firma, int periode, int von, int bis, bool skip, bool sammelrechnung, const QString& drucker,
+                    const QString& papier, const QString& zufuhr, int kopien, bool aufBildschirm);
+
+// The dunning letter of a stored invoice with the payment-status dialog's values: to the printer with
+// `kopien` copies, to the engine's screen preview, or (`pdfDatei` not empty) as one copy into that file.
+// Print-job name "Mahnung_RechnungNr_<n>"; the printer names fall back as above. False when the invoice has
+// no rows (nothing is output).
+bool PrintMahnung(int firma, int periode, int nummer, const Trp_mahnung::TMahnungDaten& daten, const QString& drucker,
+                  const QString& papier, const QString& zufuhr, int kopien, bool aufBildschirm, const QString& pdfDatei,
+                  TBelegSprache sprache);
+
+// The pro-forma run in the preview window; false when no delivery note matches.
+bool ProbefakturaVorschau(const TProbefakturaAuftrag& auftrag);
+
 // The file of a document's PDF in the mail folder: "<wort>Nr_<n>.pdf" ("Lieferschein", "Auftrag" ...).
 QString MailPdfDatei(const QString& wort, int nummer);
 
-// The routines as the editor's registry runs them (documents/entry/belegausgabe.h).
+// The routines as the editor's registry runs them (documents/entry/belegausgabe.h), the payment slips and
+// the pro-forma run with it.
 void RegisterBelegDruck();

@@ -412,10 +412,7 @@ void BelegReportLaden(TBelegReport& report, const TBelegDruckAbfrage& abfrage, c
     report.Abfrage = &abfrage;
 }
 
-bool BelegAusgeben(TBelegReport& report, const TBelegDruckAbfrage& abfrage, const QString& pipeline,
-                   const QString& templateFile, const TBelegAusgabe& a) {
-    BelegReportLaden(report, abfrage, pipeline, templateFile);
-    TReport& r = report.Report();
+void BelegAusgabeEinstellen(TReport& r, const TBelegAusgabe& a) {
     r.DeviceType = a.Geraet;
     r.PrinterName = a.Drucker;
     r.PaperName = a.Papier;
@@ -423,7 +420,18 @@ bool BelegAusgeben(TBelegReport& report, const TBelegDruckAbfrage& abfrage, cons
     r.Copies = a.Geraet == TReportDevice::PdfFile ? 1 : qMax(1, a.Kopien);
     r.TextFileName = a.Geraet == TReportDevice::PdfFile ? a.PdfDatei : QString();
     r.DocumentName = a.Dokumentname;
+}
+
+bool BelegAusgeben(TBelegReport& report, const TBelegDruckAbfrage& abfrage, const QString& pipeline,
+                   const QString& templateFile, const TBelegAusgabe& a) {
+    BelegReportLaden(report, abfrage, pipeline, templateFile);
+    TReport& r = report.Report();
     r.TwoPass = a.ZweiDurchlaeufe;
+    return ReportAusgeben(r, a);
+}
+
+bool ReportAusgeben(TReport& r, const TBelegAusgabe& a) {
+    BelegAusgabeEinstellen(r, a);
     if (a.Geraet == TReportDevice::Screen && a.Vorschaufenster) {
         const std::optional<TReportDocument> doc = r.Prepare();
         if (!doc)

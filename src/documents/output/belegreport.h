@@ -184,10 +184,17 @@ struct TBelegAusgabe {
     bool OhneAusgabe = false;
 };
 
+// The device, printer, paper, bin, copies (one for a PDF), PDF file and job name of an output; the pass
+// setting is the caller's.
+void BelegAusgabeEinstellen(TReport& report, const TBelegAusgabe& ausgabe);
+
 // Loads the template file of the folder "Reports" into the report (the user's layout, bound to the
 // handlers by name) and hands it the rows of an open print query, calculated fields included.
 void BelegReportLaden(TBelegReport& report, const TBelegDruckAbfrage& abfrage, const QString& pipeline,
                       const QString& templateFile);
+// The output settings, then the report runs: in the preview window (Screen with `Vorschaufenster`, shown
+// modally) or on its device. The pass setting is the caller's. False when a handler cancelled.
+bool ReportAusgeben(TReport& report, const TBelegAusgabe& ausgabe);
 // BelegReportLaden, then the output settings, and the report runs. False when a handler cancelled; errors
 // of the template, the printer or the PDF file are thrown (EReportFehler), as are the handlers' refusals.
 bool BelegAusgeben(TBelegReport& report, const TBelegDruckAbfrage& abfrage, const QString& pipeline,

@@ -1,5 +1,7 @@
 #include "documents/output/dm_rechnungen.h"
 
+#include "core/prompts.h"
+#include "core/report/report_pipeline.h"
 #include "core/startup.h"
 #include "documents/output/belegzeile.h"
 
@@ -75,6 +77,20 @@ TBelegAbfrage* MitDialekten(TBelegAbfrage* a, bool rzl) {
     return a;
 }
 
+// The rows of a report's data that are printed, in their order: the slips of the invoices with something
+// to pay.
+class TZeilenauswahl : public TReportPipeline {
+public:
+    TZeilenauswahl(std::shared_ptr<TReportPipeline> alle, QVector<int> zeilen) : m_alle(std::move(alle)), m_zeilen(std::move(zeilen)) {}
+    QStringList FieldNames() const override { return m_alle->FieldNames(); }
+    int RowCount() const override { return static_cast<int>(m_zeilen.size()); }
+    QVariant Value(int row, int field) const override { return m_alle->Value(m_zeilen.at(row), field); }
+
+private:
+    std::shared_ptr<TReportPipeline> m_alle;
+    QVector<int> m_zeilen;
+};
+
 void KundennameFeld(TDataSet* d, int breite) {
     d->AddCalculatedField(QStringLiteral("Kundenname"), [breite](const TDataSet& z) {
         return QVariant(Kundenname(z.AsInteger(QStringLiteral("Kunde")), z.AsString(QStringLiteral("Name_KU")),
@@ -84,7 +100,7 @@ void KundennameFeld(TDataSet* d, int breite) {
 
 }  // namespace
 
-QString Tdm_rechnungen::DruckSql(const QString& t, bool mitSession, bool bereich, const QString& bedingung) {
+QString Tdm_rechnungen::DruckSelect(const QString& t) {
     QString fussTexte;
     for (const char* sprache : {"", "_e", "_f", "_s", "_n"})
         for (int i = 1; i <= 4; ++i)
@@ -116,7 +132,11 @@ QString Tdm_rechnungen::DruckSql(const QString& t, bool mitSession, bool bereich
            QStringLiteral(".Firma and REEMPF.Kunde = ") + t +
            QStringLiteral(".Rechnungsempfaenger left join Laender on Laender.Land = REEMPF.Land "
                           "left join Firmenstamm on Firmenstamm.Firma = ") +
-           t + QStringLiteral(".Firma where ") + t + QStringLiteral(".Firma = :pfirma and ") + t +
+           t + QStringLiteral(".Firma");
+}
+
+QString Tdm_rechnungen::DruckSql(const QString& t, bool mitSession, bool bereich, const QString& bedingung) {
+    return DruckSelect(t) + QStringLiteral(" where ") + t + QStringLiteral(".Firma = :pfirma and ") + t +
            QStringLiteral(".Periode_re = :pperiode_re and ") + t +
            (bereich ? QStringLiteral(".Rechnung_nr between :pvonrechnung and :pbisrechnung")
                     : QStringLiteral(".Rechnung_nr = :prechnung_nr")) +
@@ -208,6 +228,7 @@ Tdm_rechnungen::Tdm_rechnungen()
     report.Abfrage = qry_rechnung;
     report.Rechnungen = qry_rechnung;
     mahnung.Abfrage = qry_rechnung;
+    mahnung.Rechnungen = qry_rechnung;
 
     // ---- overview, cancellation, payment --------------------------------------------------------------------
     qry_rechnungen_uebersicht = MitDialekten(abfrage("qry_rechnungen_uebersicht", UebersichtSql(TSqlDialect::SQLite, false)), false);
@@ -243,6 +264,7 @@ Tdm_rechnungen::Tdm_rechnungen()
     qry_zahlscheine = new TRechnungDruckAbfrage(QStringLiteral("qry_zahlscheine"), sql_einzelrechnung_Zahlschein, this);
     qry_zahlscheine->CalcFields = [this](const TBelegDruckAbfrage& d) { return qry_zahlscheineCalcFields(d); };
     zahlschein.Abfrage = qry_zahlscheine;
+    zahlschein.Rechnungen = qry_zahlscheine;
 
     // ---- exports --------------------------------------------------------------------------------------------
     // The stored amounts are in the unit the invoice stores them in (divided by the country's factor); the
@@ -283,6 +305,75 @@ bool Tdm_rechnungen::Drucken(int firma, int periode, int nummer, const TBelegAus
     TBelegAusgabe a = ausgabe;
     a.ZweiDurchlaeufe = true;
     return DruckeBeleg(report, *qry_rechnung, Trp_rechnung::kPipeline, Trp_rechnung::kTemplateFile, a);
+}
+
+bool Tdm_rechnungen::MahnungDrucken(int firma, int periode, int nummer, const Trp_mahnung::TMahnungDaten& daten,
+                                   const TBelegAusgabe& ausgabe) {
+    qry_rechnung->Param(QStringLiteral("pfirma"), firma)
+        .Param(QStringLiteral("pperiode_re"), periode)
+        .Param(QStringLiteral("prechnung_nr"), nummer);
+    mahnung.Mahnung = daten;
+    return DruckeBeleg(mahnung, *qry_rechnung, Trp_mahnung::kPipeline, Trp_mahnung::kTemplateFile, ausgabe);
+}
+
+int Tdm_rechnungen::ZahlscheineDrucken(int firma, int periode, int von, int bis, bool sammelrechnung, const TBelegAusgabe& a) {
+    qry_zahlscheine->SetSQL(sammelrechnung ? sql_sammelrechnung_Zahlschein : sql_einzelrechnung_Zahlschein);
+    qry_zahlscheine->Param(QStringLiteral("pfirma"), firma)
+        .Param(QStringLiteral("pperiode_re"), periode)
+        .Param(QStringLiteral("pvonrechnung"), von)
+        .Param(QStringLiteral("pbisrechnung"), bis);
+    struct TSchliessen {
+        TRechnungDruckAbfrage& q;
+        ~TSchliessen() { q.Close(); }
+    } schliessen{*qry_zahlscheine};
+    qry_zahlscheine->Oeffnen();
+    if (qry_zahlscheine->IsEmpty())
+        return 0;
+    qry_zahlscheine->PruefeRechnungen();
+
+    // Nobody pays in a credit note, a cancellation or a zero invoice: such an invoice gets no slip, and the
+    // slips of the run after it still print.
+    QVector<int> zeilen;
+    QStringList ohneZahlschein;
+    int zahlscheine = 0;
+    const TRechnungDruckAbfrage::TRechnung* vorige = nullptr;
+    for (int zeile = 0; zeile < qry_zahlscheine->RecordCount(); ++zeile) {
+        qry_zahlscheine->MoveTo(zeile);
+        const TRechnungDruckAbfrage::TRechnung* r = qry_zahlscheine->RechnungDerZeile();
+        if (!r)
+            continue;
+        const bool zuZahlen = RundeCent(r->Betraege.Gesamt()) > 0;
+        if (r != vorige) {
+            if (zuZahlen)
+                ++zahlscheine;
+            else
+                ohneZahlschein << QString::number(r->Daten.Nummer);
+            vorige = r;
+        }
+        if (zuZahlen)
+            zeilen << zeile;
+    }
+    qry_zahlscheine->First();
+
+    if (!zeilen.isEmpty()) {
+        BelegReportLaden(zahlschein, *qry_zahlscheine, Trp_zahlschein::kPipeline, Trp_zahlschein::kTemplateFile);
+        TReport& r = rp_zahlschein;
+        r.SetDataPipeline(Trp_zahlschein::kPipeline,
+                          std::make_shared<TZeilenauswahl>(PipelineFromDataSet(*qry_zahlscheine), zeilen));
+        TBelegAusgabe ausgabe = a;
+        ausgabe.Dokumentname = QStringLiteral("Zahlschein_RechnungNr_") + QString::number(von) +
+                               (von == bis ? QString() : QLatin1Char('_') + QString::number(bis));
+        ReportAusgeben(r, ausgabe);  // the template's pass setting stays
+    }
+    if (!ohneZahlschein.isEmpty())
+        ShowMessage(ohneZahlschein.size() == 1
+                        ? QStringLiteral("Für Rechnung Nr. %1 wird kein Zahlschein gedruckt:\r"
+                                         "eine Gutschrift oder eine Rechnung ohne offenen Betrag wird nicht einbezahlt.")
+                              .arg(ohneZahlschein.first())
+                        : QStringLiteral("Für die Rechnungen Nr. %1 werden keine Zahlscheine gedruckt:\r"
+                                         "Gutschriften und Rechnungen ohne offenen Betrag werden nicht einbezahlt.")
+                              .arg(ohneZahlschein.join(QStringLiteral(", "))));
+    return zahlscheine;
 }
 
 TDruckBetrag Tdm_rechnungen::qry_rechnungCalcFields(const TBelegDruckAbfrage&) { return qry_rechnung->Rechnungszeile().Betrag; }

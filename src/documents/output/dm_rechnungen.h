@@ -88,6 +88,20 @@ public:
     // The print query is closed afterwards, also when the output fails; errors reach the caller.
     bool Drucken(int firma, int periode, int nummer, const TBelegAusgabe& ausgabe);
 
+    // Prints the payment slips of the invoices `von`..`bis` of one period through "Reports/Zahlschein.rtm"
+    // (`sammelrechnung`: only recipients whose customer record asks for slips), print-job name
+    // "Zahlschein_RechnungNr_" + von, or + von + "_" + bis for a range; the template's pass setting is kept.
+    // An invoice with nothing to pay (a credit note, a cancellation, a zero total) gets no slip; the others
+    // still print and the user is told which were left out. The number of slips printed; 0 and no message
+    // for an empty selection. The query is closed afterwards; errors reach the caller.
+    int ZahlscheineDrucken(int firma, int periode, int von, int bis, bool sammelrechnung, const TBelegAusgabe& ausgabe);
+
+    // Prints the dunning letter of the stored invoice through "Reports/Mahnung.rtm" in the document language
+    // `BelegSprache`, with the dialog's dunning level, fees, interest and amount paid so far. False when the
+    // invoice has no rows (nothing is output). The print query is closed afterwards; errors reach the caller.
+    bool MahnungDrucken(int firma, int periode, int nummer, const Trp_mahnung::TMahnungDaten& daten,
+                        const TBelegAusgabe& ausgabe);
+
     // Published handlers.
     TDruckBetrag qry_rechnungCalcFields(const TBelegDruckAbfrage& DataSet);
     TDruckBetrag qry_zahlscheineCalcFields(const TBelegDruckAbfrage& DataSet);
@@ -104,6 +118,8 @@ public:
     // (pfirma, pperiode_re, prechnung_nr) or, with `bereich`, a number range (pvonrechnung, pbisrechnung).
     static QString DruckSql(const QString& tabelle, bool mitSession, bool bereich = false,
                             const QString& bedingung = QString());
+    // Its select list and joins, without condition and order (the pro-forma run selects delivery notes).
+    static QString DruckSelect(const QString& tabelle);
 };
 
 extern QPointer<Tdm_rechnungen> dm_rechnungen;

@@ -4,10 +4,12 @@
 #include "documents/entry/ausgabehilfen.h"
 #include "documents/output/belegdruck.h"
 #include "documents/output/belegmail.h"
+#include "documents/output/frm_mahnung.h"
 
 void RegisterOutputInstances() {
     RegisterBelegDruck();
     RegisterBelegMailVersand();
+    RegisterMahnung();
     static bool registriert = false;  // the steps run once per connect, however often this is called
     if (!registriert)
         RegisterDatenpflege(QStringLiteral("Vorschaupositionen"),

@@ -29,19 +29,19 @@ void TRechnungDruckAbfrage::Geoeffnet() {
     const auto hat = [this](const char* feld) { return HasField(QLatin1String(feld)); };
     for (int zeile = 0; zeile < RecordCount(); ++zeile) {
         MoveTo(zeile);
-        const int firma = AsInteger(QStringLiteral("Firma"));
-        const int periode = AsInteger(QStringLiteral("Periode_re"));
-        const int nummer = AsInteger(QStringLiteral("Rechnung_nr"));
-        if (m_rechnungen.empty() || m_rechnungen.back().Daten.Firma != firma || m_rechnungen.back().Daten.Periode != periode ||
-            m_rechnungen.back().Daten.Nummer != nummer) {
+        QStringList schluessel;
+        for (const QString& feld : Optionen.Rechnungsfelder)
+            schluessel << Value(feld).toString();
+        if (m_rechnungen.empty() || m_rechnungen.back().Schluessel != schluessel) {
             // The header columns repeat on every row; the first row of an invoice gives them.
             TRechnung r;
+            r.Schluessel = schluessel;
             TRechnungsdaten& d = r.Daten;
-            d.Firma = firma;
-            d.Periode = periode;
-            d.Nummer = nummer;
+            d.Firma = AsInteger(QStringLiteral("Firma"));
+            d.Periode = AsInteger(QStringLiteral("Periode_re"));
+            d.Nummer = AsInteger(QStringLiteral("Rechnung_nr"));
             d.Status = AsInteger(QStringLiteral("Status"));
-            d.Valutadatum = AlsDatum(wert("Valutadatum"));
+            d.Valutadatum = Optionen.Valutadatum.isValid() ? Optionen.Valutadatum : AlsDatum(wert("Valutadatum"));
             d.MwstFaehig = AsInteger(QStringLiteral("MWST_Faehig")) == 1;
             d.KundenBedingungen = {AsInteger(QStringLiteral("Skontotage")), AsFloat(QStringLiteral("Skontoprozent")),
                                    AsInteger(QStringLiteral("Nettotage"))};
@@ -51,12 +51,12 @@ void TRechnungDruckAbfrage::Geoeffnet() {
                 d.Umrechnung = IsNull(QStringLiteral("Umrechnung")) ? 0 : AsFloat(QStringLiteral("Umrechnung"));
                 d.RappenRundung = AsInteger(QStringLiteral("RappenRundung"));
             }
-            ReadMwstSaetze(firma, QDateTime(d.Valutadatum, QTime(0, 0)), d.Saetze, db);
+            ReadMwstSaetze(d.Firma, QDateTime(d.Valutadatum, QTime(0, 0)), d.Saetze, db);
             r.Kontext.Saetze = d.Saetze;
             r.Kontext.Preisart = preisart;
             r.Kontext.RappenRundung = d.RappenRundung;
 
-            const bool gespeichert = hat("SkontoprozentA") && !wert("SkontoprozentA").isNull();
+            const bool gespeichert = !Optionen.Kundenbedingungen && hat("SkontoprozentA") && !wert("SkontoprozentA").isNull();
             if (gespeichert) {
                 r.SkontoGueltigBis = AlsDatum(wert("SkontoGueltigBis"));
                 r.ZahlungBis = AlsDatum(wert("ZahlungBis"));
@@ -82,8 +82,11 @@ void TRechnungDruckAbfrage::Geoeffnet() {
         m_zeileZuRechnung[static_cast<size_t>(zeile)] = static_cast<int>(m_rechnungen.size()) - 1;
     }
     for (TRechnung& r : m_rechnungen)
-        if (r.Daten.Saetze.Gefunden && !(r.Daten.LandGefunden && r.Daten.Umrechnung == 0))
+        if (r.Daten.Saetze.Gefunden && !(r.Daten.LandGefunden && r.Daten.Umrechnung == 0)) {
             r.Betraege = BerechneRechnung(r.Daten, r.Bedingungen.Skontoprozent, preisart);
+            if (Optionen.GutschriftNachVorzeichen)
+                r.Betraege.IstGutschrift = RundeCent(r.Betraege.Gesamt()) < 0;
+        }
     First();
 }
 
@@ -102,6 +105,17 @@ const TRechnungDruckAbfrage::TRechnung* TRechnungDruckAbfrage::RechnungDerZeile(
 const TRechnungDruckAbfrage::TRechnung* TRechnungDruckAbfrage::Rechnung(int firma, int periode, int nummer) const {
     for (const TRechnung& r : m_rechnungen)
         if (r.Daten.Firma == firma && r.Daten.Periode == periode && r.Daten.Nummer == nummer)
+            return &r;
+    return nullptr;
+}
+
+const TRechnungDruckAbfrage::TRechnung* TRechnungDruckAbfrage::Rechnung(
+    const std::function<QString(const QString& feld)>& wert) const {
+    QStringList schluessel;
+    for (const QString& feld : Optionen.Rechnungsfelder)
+        schluessel << wert(feld);
+    for (const TRechnung& r : m_rechnungen)
+        if (r.Schluessel == schluessel)
             return &r;
     return nullptr;
 }

@@ -3,6 +3,9 @@
 #include "documents/entry/rechnungssummen.h"
 #include "documents/output/belegdruckabfrage.h"
 
+#include <QDate>
+#include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,7 +33,23 @@ class TRechnungDruckAbfrage : public TBelegDruckAbfrage {
 public:
     TRechnungDruckAbfrage(const QString& name, const QString& sql, QObject* parent = nullptr);
 
+    // How the rows fall into invoices and which dates and terms their figures take. The defaults are those
+    // of stored invoices; the pro-forma run and the preview set their own before opening.
+    struct TOptionen {
+        // A change of any of these columns (rows in this order) starts the next invoice.
+        QStringList Rechnungsfelder{QStringLiteral("Firma"), QStringLiteral("Periode_re"), QStringLiteral("Rechnung_nr")};
+        // Set: the VAT rates and due dates of every invoice count from this date, not from the rows'
+        // `Valutadatum` (the rows of a pro-forma run are delivery notes without one).
+        QDate Valutadatum;
+        // The recipients' current terms, whatever the rows store (rows that are no invoice yet).
+        bool Kundenbedingungen = false;
+        // A negative total is a credit note whatever the rows' status (the preview's rows have none).
+        bool GutschriftNachVorzeichen = false;
+    };
+    TOptionen Optionen;
+
     struct TRechnung {
+        QStringList Schluessel;  // the values of Optionen.Rechnungsfelder
         TRechnungsdaten Daten;
         TBelegKontext Kontext;
         TZahlungsbedingungen Bedingungen;  // the stored terms, else the recipient's current ones
@@ -41,6 +60,8 @@ public:
     // The invoice of the current row, or of a key; nullptr when there is none.
     const TRechnung* RechnungDerZeile() const;
     const TRechnung* Rechnung(int firma, int periode, int nummer) const;
+    // The invoice whose key columns (Optionen.Rechnungsfelder) have these values, as text.
+    const TRechnung* Rechnung(const std::function<QString(const QString& feld)>& wert) const;
 
     // The current row as printed, with its cash-discount parts; the module's published CalcFields handler
     // calls it.

@@ -1,16 +1,43 @@
 #pragma once
 
 #include "documents/output/belegreport.h"
+#include "documents/output/rechnungdruckabfrage.h"
+#include "documents/output/zahlungsstatus.h"
 
-// The dunning letter `rp_mahnung` of the invoice module, printed from the invoice print query
-// (`pl_rechnung`): the texts of its sender, number and address fields and its page footer. Its captions,
-// amounts and reminder title are added by the dunning.
+// The dunning letter `rp_mahnung` of the invoice module ("Reports/Mahnung.rtm"), printed from the invoice
+// print query (`pl_rechnung`), one invoice a page: sender, address, contact block, the reminder title with
+// the invoice number, the two texts, the amount block with the open claim and the payment code for it, and
+// the page footer, in the five document languages.
+//
+// What the letter asks for exists only in the payment-status dialog (fees, interest, the amount paid so far
+// and the dunning level): the dialog hands it over in `Mahnung` before the output.
 class Trp_mahnung : public TBelegReport {
 public:
-    static const QString kPipeline;  // "pl_rechnung"
+    static const QString kTemplateFile;  // "Mahnung.rtm"
+    static const QString kPipeline;      // "pl_rechnung"
+
+    // The dialog's values for the letter; amounts in the firm's currency.
+    struct TMahnungDaten {
+        int Status = zsMahnung1;     // the dunning level (TZahlungsStatus)
+        double Mahnspesen = 0;
+        double Verzugszinsen = 0;
+        double BereitsBezahlt = 0;
+    };
 
     Trp_mahnung();
     TReport& rp_mahnung;
+    // The module's invoice print query (the same object as Abfrage).
+    const TRechnungDruckAbfrage* Rechnungen = nullptr;
+    TMahnungDaten Mahnung;
+
+    // The title before the invoice number: "Zahlungserinnerung zu" in the document language, with "1 ",
+    // "2 " or, for the final reminder, "Letzte " in German and "3 " in the other languages in front.
+    static QString Titel(int status, TBelegSprache sprache);
+
+    void SetMahnungTexte();
+    void rp_mahnungBeforePrint(TReport& r);
+    void ppGroupFooterBand13BeforePrint(TReport& r);
+    void lbl_zahlungserinnerungGetText(TReport& r, QString& text);
 
     void ppDBText42GetText(TReport& r, QString& text);  // sender line
     void ppDBText6GetText(TReport& r, QString& text);   // invoice number, the period's year before it

@@ -2,7 +2,7 @@
 
 #include "core/report/report_format.h"
 #include "core/session.h"
-#include "documents/output/zahlungsbedingungen.h"
+#include "documents/output/zahlungscode.h"
 
 const QString Trp_rechnung::kTemplateFile = QStringLiteral("Rechnung.rtm");
 const QString Trp_rechnung::kPipeline = QStringLiteral("pl_rechnung");
@@ -57,9 +57,7 @@ const TRechnungDruckAbfrage::TRechnung& Trp_rechnung::AktuelleRechnung() {
     if (!Rechnungen)
         return leer;
     TReport& r = rp_rechnung;
-    const TRechnungDruckAbfrage::TRechnung* rechnung =
-        Rechnungen->Rechnung(r.FieldValue(QStringLiteral("Firma")).toInt(), r.FieldValue(QStringLiteral("Periode_re")).toInt(),
-                             r.FieldValue(QStringLiteral("Rechnung_nr")).toInt());
+    const TRechnungDruckAbfrage::TRechnung* rechnung = Rechnungen->Rechnung([&r](const QString& f) { return r.FieldText(f); });
     return rechnung ? *rechnung : leer;
 }
 
@@ -109,8 +107,31 @@ void Trp_rechnung::SetReportTexte() {
 
 void Trp_rechnung::ShowZahlungsbedingungen(bool sichtbar) {
     for (const char* name : {"lbl_zahlungbis", "lbl_skontotext", "lbl_headbedingungen", "lbl_headdatum", "lbl_headzahlbetrag",
-                             "lbl_nettotage", "lbl_skontodatum", "lbl_nettodatum", "lbl_skontobetrag", "lbl_nettobetrag", "sh_skonto"})
+                             "lbl_nettotage", "lbl_skontodatum", "lbl_nettodatum", "lbl_skontobetrag", "lbl_nettobetrag"})
         E(QLatin1String(name)).SetVisible(sichtbar);
+    // The pro-forma layout draws the table without its box.
+    if (TReportElement* box = rp_rechnung.FindElement(QStringLiteral("sh_skonto")))
+        box->SetVisible(sichtbar);
+}
+
+void Trp_rechnung::ZeigeZahlungsbedingungen(const TRechnungDruckAbfrage::TRechnung& rechnung, const TZahlungsbedingungenTexte& texte) {
+    ShowZahlungsbedingungen(false);
+    const TZahlungsbedingungenBlock block =
+        ZahlungsbedingungenBlock(rechnung.Bedingungen, rechnung.SkontoGueltigBis, rechnung.ZahlungBis, rechnung.Betraege,
+                                 rechnung.Kontext.RappenRundung, Feld(QStringLiteral("Waehrung")), texte);
+    if (block.Form == TZahlungsbedingungenBlock::Tabelle) {
+        ShowZahlungsbedingungen(true);
+        E(QStringLiteral("lbl_zahlungbis")).Hide();
+        E(QStringLiteral("lbl_skontotext")).SetText(block.Skontotext);
+        E(QStringLiteral("lbl_nettotage")).SetText(block.Nettotage);
+        E(QStringLiteral("lbl_skontodatum")).SetText(block.Skontodatum);
+        E(QStringLiteral("lbl_nettodatum")).SetText(block.Nettodatum);
+        E(QStringLiteral("lbl_skontobetrag")).SetText(block.Skontobetrag);
+        E(QStringLiteral("lbl_nettobetrag")).SetText(block.Nettobetrag);
+    } else if (block.Form == TZahlungsbedingungenBlock::Zeile) {
+        E(QStringLiteral("lbl_zahlungbis")).SetText(block.ZahlungBis);
+        E(QStringLiteral("lbl_zahlungbis")).Show();
+    }
 }
 
 // ---- bands --------------------------------------------------------------------------------------------------
@@ -133,7 +154,8 @@ void Trp_rechnung::rp_rechnungBeforePrint(TReport& r) {
     E(QStringLiteral("me_firmenkopf")).SetVisible(ReadBelegSeitenOptionen(baRechnung).Firmenkopf);
     KopfUndFusstext(QStringLiteral("reg_kopftext"), QStringLiteral("reg_fusstexte"));
     // On letterhead paper the printed letterhead and footer would print twice; PDF and screen keep them.
-    if (s.SpecialFeaturesVisible && r.DeviceType != TReportDevice::PdfFile && r.DeviceType != TReportDevice::Screen)
+    // A preview is no invoice sent out: it keeps them on paper too.
+    if (!Vorschau && s.SpecialFeaturesVisible && r.DeviceType != TReportDevice::PdfFile && r.DeviceType != TReportDevice::Screen)
         for (const char* name : {"im_kopf", "reg_fusstext", "ppLine2", "me_firmenkopf"})
             E(QLatin1String(name)).Hide();
     const bool stammkunde = r.FieldValue(QStringLiteral("Kunde")).toInt() != 0;
@@ -191,32 +213,16 @@ void Trp_rechnung::ppGroupFooterBand5BeforePrint(TReport& r) {
     E(QStringLiteral("var_gesamtbetrag")).SetValue(0.0);
     const TZahlungsbedingungenTexte texte = ZahlungsbedingungenTexte(Session().BelegSprache);
     ZeigeMwstBlock(b.Block, rechnung.Kontext.Saetze);
-
-    ShowZahlungsbedingungen(false);
-    const TZahlungsbedingungenBlock block =
-        ZahlungsbedingungenBlock(rechnung.Bedingungen, rechnung.SkontoGueltigBis, rechnung.ZahlungBis, b,
-                                 rechnung.Kontext.RappenRundung, Feld(QStringLiteral("Waehrung")), texte);
-    if (block.Form == TZahlungsbedingungenBlock::Tabelle) {
-        ShowZahlungsbedingungen(true);
-        E(QStringLiteral("lbl_zahlungbis")).Hide();
-        E(QStringLiteral("lbl_skontotext")).SetText(block.Skontotext);
-        E(QStringLiteral("lbl_nettotage")).SetText(block.Nettotage);
-        E(QStringLiteral("lbl_skontodatum")).SetText(block.Skontodatum);
-        E(QStringLiteral("lbl_nettodatum")).SetText(block.Nettodatum);
-        E(QStringLiteral("lbl_skontobetrag")).SetText(block.Skontobetrag);
-        E(QStringLiteral("lbl_nettobetrag")).SetText(block.Nettobetrag);
-    } else if (block.Form == TZahlungsbedingungenBlock::Zeile) {
-        E(QStringLiteral("lbl_zahlungbis")).SetText(block.ZahlungBis);
-        E(QStringLiteral("lbl_zahlungbis")).Show();
-    }
+    ZeigeZahlungsbedingungen(rechnung, texte);
 
     Session().IstGutschrift = b.IstGutschrift;
     // A credit note is paid out, not paid in: no terms, no payment code.
     if (b.IstGutschrift)
         ShowZahlungsbedingungen(false);
-    E(QStringLiteral("reg_qrcodesepa")).Hide();
-    if (!b.IstGutschrift && Zahlungscode)
-        Zahlungscode(r, rechnung);
+    ZeigeZahlungscode(r, rechnung, b.IstGutschrift);
+    if (Vorschau)
+        if (TReportElement* beschriftung = r.FindElement(QStringLiteral("lbl_qrcodesepa")))
+            beschriftung->Hide();
 }
 
 void Trp_rechnung::ppSummaryBand1BeforePrint(TReport& r) {

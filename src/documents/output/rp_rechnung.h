@@ -2,8 +2,7 @@
 
 #include "documents/output/belegreport.h"
 #include "documents/output/rechnungdruckabfrage.h"
-
-#include <functional>
+#include "documents/output/zahlungsbedingungen.h"
 
 // The invoice report `rp_rechnung` ("Reports/Rechnung.rtm") with its published handlers: letterhead,
 // address, customer data, positions grouped by delivery note and order, the amount block of each invoice
@@ -25,9 +24,9 @@ public:
     // The module's invoice print query (the same object as Abfrage).
     const TRechnungDruckAbfrage* Rechnungen = nullptr;
 
-    // The payment code below the amount block (`reg_qrcodesepa`) of an invoice that is no credit note. Set
-    // by the module that builds it; while empty the region stays hidden.
-    std::function<void(TReport&, const TRechnungDruckAbfrage::TRechnung&)> Zahlungscode;
+    // The preview twin (`dm_rechnung_vorschau`): no letterhead-paper rule, so a preview on paper shows
+    // logo and letterhead, and the payment code without its caption "Zahlen mit Code".
+    bool Vorschau = false;
 
     // The invoice the report's current row belongs to (an empty one while none is known).
     const TRechnungDruckAbfrage::TRechnung& AktuelleRechnung();
@@ -35,6 +34,8 @@ public:
     // Methods of the module's layout.
     void SetReportTexte();
     void ShowZahlungsbedingungen(bool sichtbar);
+    // The payment-terms block of the invoice: the discount table, the single due line or nothing.
+    void ZeigeZahlungsbedingungen(const TRechnungDruckAbfrage::TRechnung& rechnung, const TZahlungsbedingungenTexte& texte);
 
     // Handlers bound by the names the template stores.
     void rp_rechnungBeforePrint(TReport& r);
@@ -59,9 +60,11 @@ public:
     void lbl_netto_GetText(int klasse, QString& text);    // lbl_netto_aGetText .. lbl_netto_dGetText
     void lbl_gesamtbetragGetText(TReport& r, QString& text);
 
-private:
-    void KopfUndTitel();
+protected:
     // Net prices shown with their VAT: the recipient asks for gross amounts ("Bruttoanzeigen") and pays VAT.
     bool BruttoAnzeigen();
     double SatzDerZeile();
+
+private:
+    void KopfUndTitel();
 };

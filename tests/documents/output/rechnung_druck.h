@@ -9,7 +9,24 @@
 #include <QDir>
 #include <QFile>
 #include <QMultiMap>
+#include <QSqlRecord>
 #include <optional>
+
+// Every row of a table as text, sorted: to see that a print changed nothing.
+inline QStringList TabellenInhalt(const QSqlDatabase& db, const QString& tabelle) {
+    QStringList zeilen;
+    TQuery q(db, QStringLiteral("select * from ") + tabelle);
+    q.Open();
+    const QSqlRecord r = q.Raw().record();
+    for (; !q.Eof(); q.Next()) {
+        QStringList werte{tabelle};
+        for (int i = 0; i < r.count(); ++i)
+            werte << q.Field(r.fieldName(i)).toString();
+        zeilen << werte.join(QLatin1Char('|'));
+    }
+    zeilen.sort();
+    return zeilen;
+}
 
 // The invoice data of RechnungDbTest with the shipped invoice template in the program folder.
 class RechnungDruckTest : public RechnungDbTest {
@@ -23,11 +40,15 @@ protected:
     // Stores the invoice's totals as its creation does.
     void Speichern(int nummer) { SpeichereRechnungssummen(kPeriode, nummer, Db(), 1); }
 
-    // Lays the stored invoice out as the print does, without output.
-    std::optional<TReportDocument> Vorbereiten(Tdm_rechnungen& dm, int nummer, bool zweiDurchlaeufe = true) {
+    // Lays the stored invoice out as the print does, without output; for the preview module the rows of the
+    // program run `lauf`.
+    template <class Modul>
+    std::optional<TReportDocument> Vorbereiten(Modul& dm, int nummer, bool zweiDurchlaeufe = true, const char* lauf = nullptr) {
         dm.qry_rechnung->Param(QStringLiteral("pfirma"), 1)
             .Param(QStringLiteral("pperiode_re"), kPeriode)
             .Param(QStringLiteral("prechnung_nr"), nummer);
+        if (lauf)
+            dm.qry_rechnung->Param(QStringLiteral("psession"), QString::fromLatin1(lauf));
         dm.qry_rechnung->Oeffnen();
         BelegReportLaden(dm.report, *dm.qry_rechnung, Trp_rechnung::kPipeline, Trp_rechnung::kTemplateFile);
         dm.rp_rechnung.TwoPass = zweiDurchlaeufe;

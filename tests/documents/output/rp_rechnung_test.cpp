@@ -2,27 +2,11 @@
 #include "core/startup.h"
 #include "rechnung_druck.h"
 
-#include <QSqlRecord>
 
 namespace {
 
 // The report's rules are the same on every database; they run on the embedded one.
 using RechnungReportTest = RechnungDruckTest;
-
-// Every row of the invoice's table as text, to see that nothing changed.
-QStringList Zeilen(const QSqlDatabase& db) {
-    QStringList zeilen;
-    TQuery q(db, QStringLiteral("select * from Artikelpositionen order by ID_Artikelpositionen"));
-    q.Open();
-    const QSqlRecord r = q.Raw().record();
-    for (; !q.Eof(); q.Next()) {
-        QStringList werte;
-        for (int i = 0; i < r.count(); ++i)
-            werte << q.Field(r.fieldName(i)).toString();
-        zeilen << werte.join(QLatin1Char('|'));
-    }
-    return zeilen;
-}
 
 TEST_P(RechnungReportTest, EveryInvoiceOfTheCorpusPrintsItsFiguresAndTexts) {
     RV_REQUIRE_DB(*tdb);
@@ -53,7 +37,7 @@ TEST_P(RechnungReportTest, PrintingAndPreviewNeverWriteIntoTheInvoice) {
     // a position added without its totals being stored again: the print shows what the rows say, the
     // stored values stay as they are
     Position(2, 1, 12, "A1", 1, 50);
-    const QStringList vorher = Zeilen(Db());
+    const QStringList vorher = TabellenInhalt(Db(), QStringLiteral("Artikelpositionen"));
     Tdm_rechnungen dm;
     for (int nummer : {1, 2}) {
         ASSERT_TRUE(Vorbereiten(dm, nummer));
@@ -62,7 +46,7 @@ TEST_P(RechnungReportTest, PrintingAndPreviewNeverWriteIntoTheInvoice) {
         a.PdfDatei = home->file(QStringLiteral("wieder.pdf"));
         EXPECT_TRUE(dm.Drucken(1, kPeriode, nummer, a));
     }
-    EXPECT_EQ(Zeilen(Db()), vorher);
+    EXPECT_EQ(TabellenInhalt(Db(), QStringLiteral("Artikelpositionen")), vorher);
 }
 
 TEST_P(RechnungReportTest, ACreditNotePrintsItsCaptionOnEveryPageInOnePassToo) {

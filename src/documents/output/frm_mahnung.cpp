@@ -1,0 +1,369 @@
+#include "documents/output/frm_mahnung.h"
+
+#include "core/clock.h"
+#include "core/data/database.h"
+#include "core/data/transaction.h"
+#include "core/exceptions.h"
+#include "core/paths.h"
+#include "core/prompts.h"
+#include "core/report/report_format.h"
+#include "core/rules/checks.h"
+#include "core/rules/mail.h"
+#include "core/settingsstore.h"
+#include "core/startup.h"
+#include "core/ui/controls.h"
+#include "core/ui/formstorage.h"
+#include "core/ui/hilfe.h"
+#include "documents/entry/belegtexte.h"
+#include "documents/output/belegdruck.h"
+#include "documents/output/belegmail.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+RV_INSTANZ(Tfrm_mahnung, frm_mahnung);
+
+namespace {
+
+const QString kBetragFormat = QStringLiteral(",0.00;-,0.00");
+
+QString Betrag(double wert) { return FormatFloat(kBetragFormat, wert); }
+
+// An amount as typed in the system's number format ("1.234,56"); blank is 0.
+double Zahl(const QLineEdit* edit) {
+    QString text = edit->text().trimmed();
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    double wert = QLocale().toDouble(text, &ok);
+    if (!ok)
+        wert = QLocale::c().toDouble(text, &ok);
+    if (!ok)
+        throw ETestException(QStringLiteral("\"%1\" ist kein gültiger Betrag.").arg(text));
+    return wert;
+}
+
+QFrame* Panel(QWidget* parent, const char* name) {
+    auto* f = Named<QFrame>(parent, name);
+    f->setFrameShape(QFrame::StyledPanel);
+    return f;
+}
+
+// The invoice page's settings of the document editor that the letter follows.
+QString EditorEinstellung(const QString& schluessel, const QString& standard) {
+    auto store = OpenProgramSettings();
+    store->beginGroup(kBelegEditorSektion);
+    return store->value(schluessel, standard).toString();
+}
+
+}  // namespace
+
+Tfrm_mahnung::Tfrm_mahnung(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frm_mahnung"));
+    setWindowTitle(QStringLiteral("Mahnung"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    pc = Named<QTabWidget>(this, "pc");
+    layout->addWidget(pc, 1);
+
+    // ---- page "Mahnung" ----
+    ts_mahnung = Named<QWidget>(pc, "ts_mahnung");
+    pc->addTab(ts_mahnung, QStringLiteral("Mahnung"));
+    auto* seite = new QHBoxLayout(ts_mahnung);
+    auto* links = new QFormLayout;
+    seite->addLayout(links, 1);
+    ed_rechnung = MakeEdit(ts_mahnung, "ed_rechnung");
+    ed_rechnung->setReadOnly(true);
+    ed_kundenname = MakeEdit(ts_mahnung, "ed_kundenname");
+    ed_kundenname->setReadOnly(true);
+    ed_betrag = MakeEdit(ts_mahnung, "ed_betrag");
+    ed_betrag->setReadOnly(true);
+    ed_periode = MakeEdit(ts_mahnung, "ed_periode");
+    ed_periode->hide();
+    links->addRow(QStringLiteral("Rechnung Nr.:"), ed_rechnung);
+    links->addRow(QStringLiteral("Kunde:"), ed_kundenname);
+    links->addRow(QStringLiteral("Betrag Rechnung:"), ed_betrag);
+    lb_mahnstatus = Named<QListWidget>(ts_mahnung, "lb_mahnstatus");
+    lb_mahnstatus->addItems(ZahlungsStatusTexte());
+    links->addRow(QStringLiteral("Mahn-/Rechnungstatus:"), lb_mahnstatus);
+    ed_hinweis = MakeEdit(ts_mahnung, "ed_hinweis");
+    ed_hinweis->setMaxLength(150);
+    links->addRow(QStringLiteral("Hinweis hinterlegen"), ed_hinweis);
+
+    auto* rechts = new QVBoxLayout;
+    seite->addLayout(rechts, 1);
+    lbl_art = MakeLabel(ts_mahnung, "lbl_art", QString());
+    rechts->addWidget(lbl_art);
+    ed_faelligkeitsdatum = Named<QCalendarWidget>(ts_mahnung, "ed_faelligkeitsdatum");
+    rechts->addWidget(ed_faelligkeitsdatum);
+    ed_zahlungbis = Named<QDateEdit>(ts_mahnung, "ed_zahlungbis");
+    ed_zahlungbis->hide();
+    ed_bezahltam = Named<QDateEdit>(ts_mahnung, "ed_bezahltam");
+    ed_bezahltam->hide();
+
+    pnl_bezahlt = Panel(ts_mahnung, "pnl_bezahlt");
+    auto* fb = new QFormLayout(pnl_bezahlt);
+    ed_zahlbetrag = MakeEdit(pnl_bezahlt, "ed_zahlbetrag");
+    fb->addRow(QStringLiteral("Zahlbetrag in Hauswährung"), ed_zahlbetrag);
+    rechts->addWidget(pnl_bezahlt);
+    pnl_mahnung = Panel(ts_mahnung, "pnl_mahnung");
+    auto* fm = new QFormLayout(pnl_mahnung);
+    ed_mahnspesen = MakeEdit(pnl_mahnung, "ed_mahnspesen", Betrag(0));
+    ed_verzugszinsen = MakeEdit(pnl_mahnung, "ed_verzugszinsen", Betrag(0));
+    fm->addRow(QStringLiteral("Mahnspesen"), ed_mahnspesen);
+    fm->addRow(QStringLiteral("Verzugszinsen"), ed_verzugszinsen);
+    rechts->addWidget(pnl_mahnung);
+    pnl_teilbezahlt = Panel(ts_mahnung, "pnl_teilbezahlt");
+    auto* ft = new QFormLayout(pnl_teilbezahlt);
+    ed_bereitsbezahlt = MakeEdit(pnl_teilbezahlt, "ed_bereitsbezahlt", Betrag(0));
+    ft->addRow(QStringLiteral("bis jetzt teilbezahlt"), ed_bereitsbezahlt);
+    rechts->addWidget(pnl_teilbezahlt);
+    rechts->addStretch(1);
+
+    // ---- page "Einstellungen" ----
+    ts_einstellungen = Named<QWidget>(pc, "ts_einstellungen");
+    pc->addTab(ts_einstellungen, QStringLiteral("Einstellungen"));
+    auto* fe = new QFormLayout(ts_einstellungen);
+    sw_mahnungdrucken = MakeCheck(ts_einstellungen, "sw_mahnungdrucken", QStringLiteral("Mahnung drucken"), true);
+    fe->addRow(sw_mahnungdrucken);
+    ed_anzahl_ma = Named<QSpinBox>(ts_einstellungen, "ed_anzahl_ma");
+    ed_anzahl_ma->setRange(1, 10);
+    ed_anzahl_ma->setValue(2);
+    fe->addRow(QStringLiteral("Anzahl Drucke "), ed_anzahl_ma);
+    ed_mahnspesen_1 = MakeEdit(ts_einstellungen, "ed_mahnspesen_1", Betrag(0));
+    ed_mahnspesen_2 = MakeEdit(ts_einstellungen, "ed_mahnspesen_2", Betrag(0));
+    ed_mahnspesen_3 = MakeEdit(ts_einstellungen, "ed_mahnspesen_3", Betrag(0));
+    fe->addRow(QStringLiteral("Mahnspesen Mahnung Nr 1:"), ed_mahnspesen_1);
+    fe->addRow(QStringLiteral("Mahnspesen Mahnung Nr 2:"), ed_mahnspesen_2);
+    fe->addRow(QStringLiteral("Mahnspesen letzte Mahnung:"), ed_mahnspesen_3);
+    ed_faelligkeitstage = Named<QSpinBox>(ts_einstellungen, "ed_faelligkeitstage");
+    ed_faelligkeitstage->setRange(0, 3650);
+    ed_faelligkeitstage->setValue(10);
+    auto* tage = new QHBoxLayout;
+    tage->addWidget(ed_faelligkeitstage);
+    tage->addWidget(MakeLabel(ts_einstellungen, nullptr, QStringLiteral("Tage vortragen")));
+    fe->addRow(QStringLiteral("Fälligkeitsdatum heute +"), tage);
+    fe->addRow(MakeLabel(ts_einstellungen, nullptr,
+                         QStringLiteral("Hinweis:\nverschiedene Texte für den Mahnungsdruck sind im Rechnungsmodul in der\n"
+                                        "Lasche Übersetzungen veränderbar.")));
+
+    // ---- buttons ----
+    auto* knoepfe = new QHBoxLayout;
+    layout->addLayout(knoepfe);
+    btn_uebernehmen = MakeButton(this, "btn_uebernehmen", QStringLiteral(" Änderung übernehmen"));
+    btn_vorschau = MakeButton(this, "btn_vorschau", QStringLiteral("Vorschau"));
+    btn_drucken = MakeButton(this, "btn_drucken", QStringLiteral("Drucken"));
+    btn_mailen = MakeButton(this, "btn_mailen", QStringLiteral("Mailen"));
+    btn_pdf = MakeButton(this, "btn_pdf", QStringLiteral("PDF"));
+    btn_help = MakeButton(this, "btn_help", QStringLiteral("Hilfe"));
+    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("Schliessen"));
+    for (QPushButton* b : {btn_uebernehmen, btn_vorschau, btn_drucken, btn_mailen, btn_pdf}) {
+        knoepfe->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, b] { btn_uebernehmenClick(b); });
+    }
+    knoepfe->addStretch(1);
+    knoepfe->addWidget(btn_help);
+    knoepfe->addWidget(BitBtn1);
+    connect(btn_help, &QPushButton::clicked, this, &Tfrm_mahnung::btn_helpClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::close);
+    connect(lb_mahnstatus, &QListWidget::itemSelectionChanged, this, &Tfrm_mahnung::lb_mahnstatusClick);
+
+    FormStorage1 = new TFormStorage(this, QStringLiteral("FormStorage1"));
+    FormStorage1->StoredProps = {QStringLiteral("sw_mahnungdrucken.checked"), QStringLiteral("ed_anzahl_ma.value"),
+                                 QStringLiteral("ed_mahnspesen_1.text"),      QStringLiteral("ed_mahnspesen_2.text"),
+                                 QStringLiteral("ed_mahnspesen_3.text"),      QStringLiteral("ed_faelligkeitstage.value")};
+    if (Session().CommandLineIniMode)
+        ApplyIniPlacement(this);
+    EnterWechseltFeld(this);
+    frm_mahnung = this;
+}
+
+void Tfrm_mahnung::Oeffnen(const TRechnungAufruf& aufruf) {
+    m_firma = aufruf.Firma;
+    m_sprache = aufruf.Sprache;
+    ed_periode->setText(QString::number(aufruf.Periode));
+    ed_rechnung->setText(QString::number(aufruf.Nummer));
+    const TGespeicherterZahlungsstatus g = LeseZahlungsstatus(aufruf.Periode, aufruf.Nummer, MainDb(), aufruf.Firma);
+    m_empfaenger = g.Empfaenger;
+    ed_kundenname->setText(aufruf.Kundenname.isEmpty() ? g.Kundenname : aufruf.Kundenname);
+    {
+        const QSignalBlocker stumm(lb_mahnstatus);
+        lb_mahnstatus->clearSelection();
+        lb_mahnstatus->setCurrentRow(-1);
+        if (g.Status >= 0)
+            lb_mahnstatus->setCurrentRow(g.Status);
+    }
+    ed_betrag->setText(Betrag(g.Rechnungsbetrag));
+    ed_zahlbetrag->setText(Betrag(g.RechnungsbetragBezahlt != 0 ? g.RechnungsbetragBezahlt : g.Rechnungsbetrag));
+    const QDate heute = Now().date();
+    ed_faelligkeitsdatum->setSelectedDate(heute);
+    ed_zahlungbis->setDate(g.ZahlungBis.isValid() ? g.ZahlungBis : heute);
+    ed_bezahltam->setDate(g.BezahltAm.isValid() ? g.BezahltAm : heute);
+    // The amount paid so far is kept as a number; the status text only shows it.
+    if (g.Status == zsTeilBezahlt)
+        ed_bereitsbezahlt->setText(Betrag(g.RechnungsbetragBezahlt));
+}
+
+void Tfrm_mahnung::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void Tfrm_mahnung::FormShow() {
+    pc->setCurrentWidget(ts_mahnung);
+    lb_mahnstatusClick();
+}
+
+int Tfrm_mahnung::GewaehlterStatus() const {
+    const QList<QListWidgetItem*> gewaehlt = lb_mahnstatus->selectedItems();
+    return gewaehlt.isEmpty() ? -1 : lb_mahnstatus->row(gewaehlt.first());
+}
+
+void Tfrm_mahnung::lb_mahnstatusClick() {
+    for (QWidget* w : std::initializer_list<QWidget*>{pnl_teilbezahlt, pnl_mahnung, pnl_bezahlt, btn_uebernehmen, btn_vorschau,
+                                                      btn_drucken, btn_mailen, btn_pdf})
+        w->hide();
+    lbl_art->clear();
+    const int status = GewaehlterStatus();
+    if (status < 0)
+        return;
+    const QDate heute = Now().date();
+    if (IstMahnstufe(status)) {
+        for (QPushButton* b : {btn_vorschau, btn_drucken, btn_mailen, btn_pdf})
+            b->show();
+        const QLineEdit* spesen[] = {ed_mahnspesen_1, ed_mahnspesen_2, ed_mahnspesen_3};
+        ed_mahnspesen->setText(spesen[status - zsMahnung1]->text());
+        lbl_art->setText(QStringLiteral("Fälligkeitsdatum:"));
+        pnl_mahnung->show();
+        ed_faelligkeitsdatum->setSelectedDate(heute.addDays(ed_faelligkeitstage->value()));
+        return;
+    }
+    btn_uebernehmen->show();
+    ed_mahnspesen->setText(Betrag(0));
+    switch (status) {
+    case zsBezahlt:
+        lbl_art->setText(QStringLiteral("Bezahlt am:"));
+        pnl_bezahlt->show();
+        ed_faelligkeitsdatum->setSelectedDate(ed_bezahltam->date());
+        break;
+    case zsTeilBezahlt:
+        lbl_art->setText(QStringLiteral("Fälligkeitsdatum:"));
+        pnl_teilbezahlt->show();
+        ed_faelligkeitsdatum->setSelectedDate(ed_zahlungbis->date());
+        break;
+    case zsUneinbringbar:
+        lbl_art->setText(QStringLiteral("war fällig am:"));
+        ed_faelligkeitsdatum->setSelectedDate(ed_zahlungbis->date());
+        break;
+    default:
+        lbl_art->setText(QStringLiteral("Fälligkeitsdatum:"));
+        ed_faelligkeitsdatum->setSelectedDate(ed_zahlungbis->date());
+        break;
+    }
+}
+
+void Tfrm_mahnung::btn_uebernehmenClick(QPushButton* button) {
+    const int status = GewaehlterStatus();
+    if (status < 0) {
+        ShowMessage(QString::fromUtf8(kKeinMahnstatus));
+        return;
+    }
+    const int periode = ed_periode->text().toInt();
+    const int nummer = ed_rechnung->text().toInt();
+
+    QString ordner;
+    if (button == btn_pdf) {
+        ordner = StripQuotes(EditorEinstellung(QStringLiteral("ed_pdf_ablage_faktura.text"), QString())).trimmed();
+        if (ordner.isEmpty() || !QDir(ordner).exists())
+            throw ETestException(QStringLiteral("Pfad für PDF-Ablage existiert nicht!"));
+    }
+
+    TZahlungsstatusEingabe e;
+    e.Status = status;
+    e.Datum = ed_faelligkeitsdatum->selectedDate();
+    e.Zahlbetrag = Zahl(ed_zahlbetrag);
+    e.BereitsBezahlt = Zahl(ed_bereitsbezahlt);
+    e.Hinweis = ed_hinweis->text();
+    Trp_mahnung::TMahnungDaten daten;
+    daten.Status = status;
+    daten.Mahnspesen = Zahl(ed_mahnspesen);
+    daten.Verzugszinsen = Zahl(ed_verzugszinsen);
+    daten.BereitsBezahlt = Zahl(ed_bereitsbezahlt);
+
+    const bool brief = sw_mahnungdrucken->isChecked() && IstMahnstufe(status) && button != btn_uebernehmen;
+    const QString drucker = EditorEinstellung(QStringLiteral("cb_drucker_re.currentText"), QStringLiteral("Default"));
+    const QString papier = EditorEinstellung(QStringLiteral("cb_papier_re.currentText"), QStringLiteral("Default"));
+    const QString zufuhr = EditorEinstellung(QStringLiteral("cb_zufuhr_re.currentText"), QStringLiteral("Default"));
+    const int firma = m_firma;
+    const int sprache = m_sprache;
+    const auto drucke = [&](bool aufBildschirm, const QString& pdf) {
+        return PrintMahnung(firma, periode, nummer, daten, drucker, papier, zufuhr, ed_anzahl_ma->value(), aufBildschirm, pdf,
+                            sprache);
+    };
+    QString mailPdf;
+    if (brief && button == btn_mailen) {
+        DeleteMailAnhaenge(baMahnung);
+        if (!MailOrdnerAnlegen())
+            throw ETestException(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(MailOrdner())));
+        mailPdf = QDir(MailOrdner()).filePath(QStringLiteral("MahnungNr_%1.pdf").arg(nummer));
+    }
+    const QString archivPdf = QDir(ordner).filePath(QStringLiteral("%1_MahnungNr_%2.pdf").arg(periode).arg(nummer));
+
+    // Paper and files are part of the change: a failure rolls the state back. Preview and mail wait for a
+    // person or cannot be recalled, so they follow the commit.
+    const bool gespeichert = RunInTransaction(MainDb(), QStringLiteral("Mahnstatus"), [&] {
+        SetzeZahlungsstatus(periode, nummer, e, MainDb(), firma);
+        if (!brief)
+            return;
+        if (button == btn_drucken)
+            drucke(false, QString());
+        else if (button == btn_mailen)
+            drucke(false, mailPdf);
+        else if (button == btn_pdf)
+            drucke(false, archivPdf);
+    });
+    if (!gespeichert)
+        return;  // the message is shown and logged; the dialog stays open for another try
+
+    if (button == btn_vorschau) {
+        if (brief)
+            drucke(true, QString());
+        return;  // the preview keeps the dialog open
+    }
+    if (brief && button == btn_pdf)
+        ShowMessage(QStringLiteral("PDF wurde erzeugt in ") + ordner);
+    if (brief && button == btn_mailen) {
+        const TBelegTexte texte(sprache);
+        SendBelegMail(baMahnung, firma, m_empfaenger, texte.MailBetreff(baRechnung), texte.MailText(baRechnung));
+    }
+    close();
+}
+
+void Tfrm_mahnung::btn_helpClick() { OpenHelpContext(250); }
+
+void RegisterMahnung() {
+    RegisterRechnungOpener(QStringLiteral("Tfrm_mahnung"), [](const TRechnungAufruf& aufruf) {
+        QPointer<Tfrm_mahnung> f = new Tfrm_mahnung();
+        try {
+            f->Oeffnen(aufruf);
+        } catch (...) {
+            delete f;
+            throw;
+        }
+        f->exec();
+    });
+}

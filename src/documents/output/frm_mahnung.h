@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/uebergabe.h"
+#include "documents/output/zahlungsstatus.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QCalendarWidget;
+class QCheckBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class TFormStorage;
+
+// "Mahnung": the payment and dunning state of one stored invoice, and its dunning letter.
+//
+// The user picks one of the seven states; the panels, buttons and the calendar follow the state. Applying
+// writes the state into every row of the invoice in one transaction and, for a dunning level with "Mahnung
+// drucken", outputs the letter: "Drucken" and "PDF" inside the transaction (a failure rolls the state
+// back), the mail and the preview only after the commit, as neither can be taken back.
+class Tfrm_mahnung : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_mahnung(QWidget* parent = nullptr);
+
+    // Fills the dialog from the stored invoice as the invoice overview opens it.
+    void Oeffnen(const TRechnungAufruf& aufruf);
+
+    QTabWidget* pc = nullptr;
+    QWidget* ts_mahnung = nullptr;
+    QWidget* ts_einstellungen = nullptr;
+    QLineEdit* ed_rechnung = nullptr;
+    QLineEdit* ed_kundenname = nullptr;
+    QLineEdit* ed_betrag = nullptr;
+    QLineEdit* ed_periode = nullptr;
+    QListWidget* lb_mahnstatus = nullptr;
+    QCalendarWidget* ed_faelligkeitsdatum = nullptr;
+    QLabel* lbl_art = nullptr;
+    QDateEdit* ed_zahlungbis = nullptr;
+    QDateEdit* ed_bezahltam = nullptr;
+    QFrame* pnl_bezahlt = nullptr;
+    QLineEdit* ed_zahlbetrag = nullptr;
+    QFrame* pnl_mahnung = nullptr;
+    QLineEdit* ed_mahnspesen = nullptr;
+    QLineEdit* ed_verzugszinsen = nullptr;
+    QFrame* pnl_teilbezahlt = nullptr;
+    QLineEdit* ed_bereitsbezahlt = nullptr;
+    QLineEdit* ed_hinweis = nullptr;
+    QPushButton* btn_uebernehmen = nullptr;
+    QPushButton* btn_vorschau = nullptr;
+    QPushButton* btn_drucken = nullptr;
+    QPushButton* btn_mailen = nullptr;
+    QPushButton* btn_pdf = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* btn_help = nullptr;
+    // Settings page.
+    QCheckBox* sw_mahnungdrucken = nullptr;
+    QSpinBox* ed_anzahl_ma = nullptr;
+    QLineEdit* ed_mahnspesen_1 = nullptr;
+    QLineEdit* ed_mahnspesen_2 = nullptr;
+    QLineEdit* ed_mahnspesen_3 = nullptr;
+    QSpinBox* ed_faelligkeitstage = nullptr;
+    TFormStorage* FormStorage1 = nullptr;
+
+public Q_SLOTS:
+    void FormShow();
+    void lb_mahnstatusClick();
+    void btn_uebernehmenClick(QPushButton* button);
+    void btn_helpClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    int GewaehlterStatus() const;
+    int m_firma = 0;
+    int m_sprache = 0;
+    int m_empfaenger = 0;
+};
+
+extern QPointer<Tfrm_mahnung> frm_mahnung;
+
+// Registers the dialog's opener for an invoice under "Tfrm_mahnung" (core/uebergabe.h).
+void RegisterMahnung();
