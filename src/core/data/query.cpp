@@ -167,11 +167,54 @@ int Zeichen(const QString& text) {
 
 } // namespace
 
+namespace {
+struct TVorrat {
+    QString verbindung;
+    struct TEintrag {
+        QSqlQuery query;
+        QSqlRecord record;
+        QStringList gebunden;
+    };
+    QHash<QString, QList<TEintrag>> frei;
+    int wiederverwendet = 0;
+};
+thread_local TVorrat* g_vorrat = nullptr;
+} // namespace
+
+TAnweisungsVorrat::TAnweisungsVorrat(const QSqlDatabase& db) {
+    if (g_vorrat)
+        return;
+    g_vorrat = new TVorrat{db.connectionName(), {}, 0};
+    m_eigen = true;
+}
+
+TAnweisungsVorrat::~TAnweisungsVorrat() {
+    if (!m_eigen)
+        return;
+    delete g_vorrat;
+    g_vorrat = nullptr;
+}
+
+int TAnweisungsVorrat::Wiederverwendet() const { return g_vorrat ? g_vorrat->wiederverwendet : 0; }
+
+void TQuery::Zuruecklegen() {
+    if (!g_vorrat || !m_prepared || m_direct || m_db.connectionName() != g_vorrat->verbindung)
+        return;
+    if (m_query.isActive())
+        m_query.finish();
+    g_vorrat->frei[m_preparedSql].append({std::move(m_query), m_record, m_bound.keys()});
+    m_query = QSqlQuery();
+    m_prepared = false;
+}
+
 TQuery::TQuery(const QSqlDatabase& db) : m_db(db), m_query(db) {}
 
 TQuery::TQuery(const QSqlDatabase& db, const QString& sql) : m_db(db), m_query(db), m_sql(sql) {}
 
-TQuery::~TQuery() { Close(); }
+TQuery::~TQuery() {
+    Close();
+    Zuruecklegen();
+}
 
 void TQuery::SetSQL(const QString& sql) {
     Close();
@@ -231,19 +274,35 @@ void TQuery::Prepare() {
     // Save loops run one statement many times with new values: the statement stays prepared for as long
     // as its text does, and only the values are bound anew.
     if (direct || !m_prepared || m_preparedSql != m_sql) {
-        m_query = QSqlQuery(m_db);
+        Zuruecklegen();
         m_record = QSqlRecord();
-        // Routines read a result row by row and write on the same connection meanwhile. PostgreSQL streams a
-        // forward-only result and drops its rest when the next statement runs, so there the whole result
-        // is fetched first; SQLite and MySQL keep the rows apart from later statements.
-        m_query.setForwardOnly(DialectOf(m_db) != TSqlDialect::PostgreSQL);
         m_prepared = false;
         m_breiten.clear();
         m_direct = direct;
-        if (m_direct)
-            return;  // PostgreSQL cannot prepare DDL; a statement without parameters runs as it stands
-        if (!m_query.prepare(m_sql))
-            Fail(QStringLiteral("Abfrage konnte nicht vorbereitet werden: ") + m_sql);
+        QStringList altGebunden;
+        QList<TVorrat::TEintrag>* vorrat = nullptr;
+        if (g_vorrat && !m_direct && m_db.connectionName() == g_vorrat->verbindung) {
+            const auto it = g_vorrat->frei.find(m_sql);
+            if (it != g_vorrat->frei.end() && !it->isEmpty())
+                vorrat = &*it;
+        }
+        if (vorrat) {
+            TVorrat::TEintrag e = vorrat->takeLast();
+            m_query = std::move(e.query);
+            m_record = e.record;
+            altGebunden = e.gebunden;
+            ++g_vorrat->wiederverwendet;
+        } else {
+            m_query = QSqlQuery(m_db);
+            // Routines read a result row by row and write on the same connection meanwhile. PostgreSQL streams
+            // a forward-only result and drops its rest when the next statement runs, so there the whole result
+            // is fetched first; SQLite and MySQL keep the rows apart from later statements.
+            m_query.setForwardOnly(DialectOf(m_db) != TSqlDialect::PostgreSQL);
+            if (m_direct)
+                return;  // PostgreSQL cannot prepare DDL; a statement without parameters runs as it stands
+            if (!m_query.prepare(m_sql))
+                Fail(QStringLiteral("Abfrage konnte nicht vorbereitet werden: ") + m_sql);
+        }
         m_prepared = true;
         // The statement's text columns are looked up once per text, as long as it stays prepared.
         thread_local QHash<QString, QList<TZuordnung>> cache;
@@ -258,6 +317,10 @@ void TQuery::Prepare() {
         m_preparedSql = m_sql;
         m_sqlite = DialectOf(m_db) == TSqlDialect::SQLite;
         m_bound.clear();
+        // A kept statement forgets what its earlier user bound.
+        for (const QString& name : altGebunden)
+            if (!m_params.contains(name))
+                m_query.bindValue(name, QVariant());
     }
     // A value bound before stays bound: only what changed since the last run is bound (and converted)
     // again, so a loop whose date or firm stays the same pays for it once.

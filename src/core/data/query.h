@@ -91,6 +91,7 @@ public:
 
 private:
     void Prepare();
+    void Zuruecklegen();
     bool Run();
     void Fail(const QString& what) const;
     void PruefeTextbreiten() const;
@@ -116,4 +117,22 @@ private:
         int breite = 0;
     };
     QList<TBreite> m_breiten;
+};
+
+// While it lives, the statements that TQuery objects on its connection prepared are kept when those objects
+// end, and the next TQuery of the same text on that connection takes one instead of preparing anew: a save
+// that runs the shared routines row by row prepares each of their statements once. Values a taken statement
+// had bound and its new user does not set are bound empty. One per thread at a time (an inner one does
+// nothing); the connection stays open while it lives. Meant for the span of one transaction.
+class TAnweisungsVorrat {
+public:
+    explicit TAnweisungsVorrat(const QSqlDatabase& db);
+    ~TAnweisungsVorrat();
+    TAnweisungsVorrat(const TAnweisungsVorrat&) = delete;
+    TAnweisungsVorrat& operator=(const TAnweisungsVorrat&) = delete;
+    // How many statements were taken from the store instead of being prepared.
+    int Wiederverwendet() const;
+
+private:
+    bool m_eigen = false;
 };

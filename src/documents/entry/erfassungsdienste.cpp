@@ -8,7 +8,6 @@ struct TDienste {
     TSeriennummernwahl Seriennummern;
     bool SeriennummernZeigt = false;
     TFakturaLauf Faktura;
-    TKundenUebersetzungPruefung Uebersetzung;
     TMailAnhaengeLoeschen Anhaenge;
 };
 TDienste& Dienste() {
@@ -65,14 +64,6 @@ void RunLieferscheinFaktura(const TLieferscheinFaktura& auftrag, const QSqlDatab
     const TFakturaLauf f = Dienste().Faktura;
     if (f)
         f(auftrag, db);
-}
-
-void RegisterKundenUebersetzungPruefung(TKundenUebersetzungPruefung pruefung) {
-    Dienste().Uebersetzung = std::move(pruefung);
-}
-TBelegSprache PruefeKundenUebersetzung(int firma, int kunde, TBelegSprache gewaehlt) {
-    const TKundenUebersetzungPruefung f = Dienste().Uebersetzung;
-    return f ? f(firma, kunde, gewaehlt) : gewaehlt;
 }
 
 void RegisterMailAnhaengeLoeschen(TMailAnhaengeLoeschen loeschen) { Dienste().Anhaenge = std::move(loeschen); }

@@ -12,7 +12,7 @@
 
 // Services the document editor calls that other parts of the program provide: the size dialog and the
 // article list picker (document entry), the serial-number choice (master data), the invoicing of a
-// delivery note, the language check of a customer and the clean-up of the mail folder (document output).
+// delivery note and the clean-up of the mail folder (document output).
 // Each provider registers its function once at start-up (the program block wires them in
 // RegisterDocumentsInstances); until one is registered the editor goes on without the service, as the
 // comment of each hook says.
@@ -89,19 +89,10 @@ void RegisterLieferscheinFaktura(TFakturaLauf lauf);
 bool HasLieferscheinFaktura();
 void RunLieferscheinFaktura(const TLieferscheinFaktura& auftrag, const QSqlDatabase& db = MainDb());
 
-// ---- Language of a customer -----------------------------------------------------------------------------
-
-// When the customer's stored document language differs from the chosen one, asks whether to switch and
-// answers the language to use (the chosen one when the user declines). Without a registered check the
-// chosen language stays.
-using TKundenUebersetzungPruefung = std::function<TBelegSprache(int firma, int kunde, TBelegSprache gewaehlt)>;
-void RegisterKundenUebersetzungPruefung(TKundenUebersetzungPruefung pruefung);
-TBelegSprache PruefeKundenUebersetzung(int firma, int kunde, TBelegSprache gewaehlt);
-
 // ---- Mail folder ----------------------------------------------------------------------------------------
 
 // Empties the program's mail folder of the PDFs earlier outputs left there, so a mail finds only the file
-// this save writes. Without a registered clean-up nothing is deleted.
+// this save writes. The document output registers DeleteMailAnhaenge; without it nothing is deleted.
 using TMailAnhaengeLoeschen = std::function<void(TBelegArt kind)>;
 void RegisterMailAnhaengeLoeschen(TMailAnhaengeLoeschen loeschen);
 void LoescheMailAnhaenge(TBelegArt kind);

@@ -14,6 +14,7 @@
 #include "core/ui/controls.h"
 #include "core/ui/eingabe.h"
 #include "core/ui/fenstergrid.h"
+#include "documents/entry/ausgabehilfen.h"
 #include "documents/entry/belegtexte.h"
 #include "documents/entry/erfassungsdienste.h"
 #include "documents/entry/erfassungstabelle.h"
@@ -245,15 +246,10 @@ void Tfrm_artikelpositionen::btn_kopfok_stammkunde_lsClick() {
         ReadKundenDaten(ed_firma->text(), ed_rechnungsempfaenger_ls->text(), empfaenger);
         if (empfaenger.Gefunden)
             sw_zahlschein->setChecked(empfaenger.Zahlschein);
-        if (Session().WarnLanguageMismatch) {
-            const TBelegSprache sprache =
-                PruefeKundenUebersetzung(firma, ed_kunde_ls->text().trimmed().toInt(), GetBelegSprache());
-            QPushButton* knoepfe[5] = {btn_deutsch, btn_englisch, btn_franzoesisch, btn_spanisch, btn_frei};
-            if (sprache >= 0 && sprache <= 4 && !knoepfe[sprache]->isChecked()) {
-                knoepfe[sprache]->setChecked(true);
-                ShowSprachFelder(sprache);
-            }
-        }
+        // Yes presses the customer's language button, whose click switches the editor's texts.
+        if (Session().WarnLanguageMismatch)
+            CheckKundenUebersetzung(firma, ed_kunde_ls->text().trimmed().toInt(),
+                                    {btn_deutsch, btn_englisch, btn_franzoesisch, btn_spanisch, btn_frei});
     }
     const QString modus = ModusLs();
     if (modus == kModusErfassung || modus == kModusAusAngebot)

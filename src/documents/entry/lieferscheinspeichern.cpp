@@ -206,6 +206,8 @@ std::optional<int> GebuchterLagerort(int periode, int nummer, const QSqlDatabase
 int SchreibeLieferschein(const TLieferscheinBeleg& beleg, const std::function<void(int)>& fortschritt,
                          const QSqlDatabase& db, int firma) {
     TTransaktion t(db);
+    // The stock routines run once per row: their statements are prepared once for the whole note.
+    TAnweisungsVorrat anweisungen(db);
     // Every writer of stored positions draws its keys under this lock. Taking it first makes the number
     // choice safe too: a number another workstation is storing right now is in the table once we read it.
     LockKeyTable(db, QStringLiteral("Artikelpositionen"));

@@ -2,6 +2,7 @@
 
 #include "core/data/schema.h"
 #include "documents/entry/ausgabehilfen.h"
+#include "documents/entry/erfassungsdienste.h"
 #include "documents/output/belegdruck.h"
 #include "documents/output/belegmail.h"
 #include "documents/output/frm_mahnung.h"
@@ -10,6 +11,7 @@ void RegisterOutputInstances() {
     RegisterBelegDruck();
     RegisterBelegMailVersand();
     RegisterMahnung();
+    RegisterMailAnhaengeLoeschen([](TBelegArt art) { DeleteMailAnhaenge(art); });
     static bool registriert = false;  // the steps run once per connect, however often this is called
     if (!registriert)
         RegisterDatenpflege(QStringLiteral("Vorschaupositionen"),

@@ -1,6 +1,7 @@
 #include "core/data/dataset.h"
 #include "core/data/query.h"
 #include "core/data/schema.h"
+#include "core/data/transaction.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
 
@@ -118,6 +119,45 @@ TEST_P(QueryDialectTest, ReadingLoopSurvivesStatementsOnTheSameConnection) {
     TQuery sum(db, QStringLiteral("select sum(Wert) as S from Posten"));
     sum.Open();
     EXPECT_EQ(sum.AsInteger(QStringLiteral("S")), 50 * 51 / 2);
+}
+
+// Inside a statement store, a statement ended by one TQuery is taken by the next of the same text on the
+// connection: it runs with the new values, a value the new user leaves unset is empty (not the old one),
+// a statement still in use is not shared, and outside the store nothing is kept.
+TEST_P(QueryDialectTest, AStatementStoreHandsPreparedStatementsOnWithoutTheirOldValues) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    TQuery(db, QStringLiteral("create table Posten (Nr integer, Name varchar(20), Menge integer)")).ExecSQL();
+    const QString einfuegen = QStringLiteral("insert into Posten (Nr, Name, Menge) values (:pnr, :pname, :pmenge)");
+    const QString lesen = QStringLiteral("select Name, Menge from Posten where Nr = :pnr");
+    {
+        TAnweisungsVorrat vorrat(db);
+        TTransaktion tr(db);
+        TQuery(db, einfuegen).Param(QStringLiteral("pnr"), 1).Param(QStringLiteral("pname"), QStringLiteral("Alt"))
+            .Param(QStringLiteral("pmenge"), 7).ExecSQL();
+        TQuery(db, einfuegen).Param(QStringLiteral("pnr"), 2).Param(QStringLiteral("pname"), QStringLiteral("Neu")).ExecSQL();
+        EXPECT_EQ(vorrat.Wiederverwendet(), 1);
+        {
+            TQuery a(db, lesen);
+            a.Param(QStringLiteral("pnr"), 1).Open();
+            TQuery b(db, lesen);  // `a` still reads: `b` prepares its own
+            b.Param(QStringLiteral("pnr"), 2).Open();
+            EXPECT_EQ(a.AsString(QStringLiteral("Name")), QStringLiteral("Alt"));
+            EXPECT_EQ(a.AsInteger(QStringLiteral("Menge")), 7);
+            EXPECT_EQ(b.AsString(QStringLiteral("Name")), QStringLiteral("Neu"));
+            EXPECT_TRUE(b.IsNull(QStringLiteral("Menge")));
+        }
+        EXPECT_EQ(vorrat.Wiederverwendet(), 1);
+        TQuery c(db, lesen);
+        c.Param(QStringLiteral("pnr"), 2).Open();
+        EXPECT_EQ(c.AsString(QStringLiteral("Name")), QStringLiteral("Neu"));
+        EXPECT_EQ(vorrat.Wiederverwendet(), 2);
+        tr.Commit();
+    }
+    TAnweisungsVorrat danach(db);
+    TQuery(db, lesen).Param(QStringLiteral("pnr"), 1).Open();
+    EXPECT_EQ(danach.Wiederverwendet(), 0);  // the store ended with its scope
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, QueryDialectTest, AllDialects(), DialectParamName);

@@ -96,6 +96,22 @@ TEST_P(LieferscheinseiteTest, HeaderConfirmationRefusesWhatItMustAndOpensThePosi
     EXPECT_FALSE(form->UebernimmKunde(akLieferschein, k));
 }
 
+// A customer whose documents are in another language than the one chosen: the confirmation asks, and Yes
+// switches the editor's texts to the customer's language.
+TEST_P(LieferscheinseiteTest, HeaderConfirmationOffersTheCustomersLanguage) {
+    RV_REQUIRE_DB(*tdb);
+    TQuery(Db(), QStringLiteral("update Kundenstamm set Uebersetzung = 1 where Kunde = 10")).ExecSQL();
+    Session().WarnLanguageMismatch = true;
+    Zeige();
+    Kunde(QStringLiteral("10"));
+    prompts->Expect(QStringLiteral("Die Übersetzung für diesen Kunden ist auf Englisch eingestellt"), mrYes);
+    form->btn_kopfok_stammkunde_lsClick();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_TRUE(form->btn_englisch->isChecked());
+    EXPECT_EQ(form->GetBelegSprache(), 1);
+    EXPECT_FALSE(form->pnl_kopf_ls->isEnabled());
+}
+
 TEST_P(LieferscheinseiteTest, PositionsArePricedForTheCustomerTheRecipientOrTheOneTimeCustomer) {
     RV_REQUIRE_DB(*tdb);
     Zeige();

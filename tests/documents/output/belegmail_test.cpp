@@ -2,8 +2,10 @@
 #include "core/exceptions.h"
 #include "core/rules/mail.h"
 #include "documents/entry/belegausgabe.h"
+#include "documents/entry/erfassungsdienste.h"
 #include "documents/output/belegdruck.h"
 #include "documents/output/belegmail.h"
+#include "documents/output/output_instances.h"
 
 #include <QDir>
 #include <QFile>
@@ -185,6 +187,18 @@ TEST_P(BelegMailTest, EmptyingTheMailFolderDeletesOnlyTheProgramsPdfsThere) {
                                    QStringLiteral("Preisliste.pdf"), QStringLiteral("lieferscheinnr_2.pdf")}));
     EXPECT_TRUE(QFile::exists(daneben));
     EXPECT_TRUE(QFile::exists(aussen + QStringLiteral("/AngebotNr_10.pdf")));
+}
+
+// The editor's mail save empties the folder through the hook the output registers at start-up, so the mail
+// never picks up the PDF of an earlier note.
+TEST_P(BelegMailTest, TheEditorsMailSaveEmptiesTheFolderThroughTheOutput) {
+    RV_REQUIRE_DB(*tdb);
+    Datei(QStringLiteral("LieferscheinNr_1.pdf"));
+    Datei(QStringLiteral("Preisliste.pdf"));
+    RegisterOutputInstances();
+    LoescheMailAnhaenge(baLieferschein);
+    ClearErfassungsdienste();
+    EXPECT_EQ(QDir(MailOrdner()).entryList(QDir::Files), QStringList{QStringLiteral("Preisliste.pdf")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, BelegMailTest, AllDialects(), DialectParamName);
