@@ -14,6 +14,7 @@
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/frm_datenfilter.h"
+#include "core/ui/richtext.h"
 #include "masterdata/artikelbilder.h"
 #include "masterdata/kundenstamm.h"
 #include "masterdata/stammdaten.h"
@@ -140,24 +141,15 @@ void Tfrm_kundenstammdaten::OeffneKunden() {
     tbl_kundengruppen->Open();
     tbl_laender->SetSort(QStringLiteral("Land"));
     tbl_laender->Open();
+    m_kundennamen.clear();
+    m_artikelnamen.clear();
     tbl_sonderkonditionen->Param(QStringLiteral("pfirma"), m_firma);
     tbl_sonderkonditionen->SetSort(QStringLiteral("Prioritaet,Kunde,Artikel,Kundengruppe,Artikelgruppe"));
     tbl_sonderkonditionen->Open();
-    auto fuelle = [](QComboBox* c, TDataSet* ds, const char* nummer, const char* name) {
-        c->clear();
-        const QStringList felder = ds->FieldNames();
-        int n = -1, t = -1;
-        for (int i = 0; i < felder.size(); ++i) {
-            if (felder[i].compare(QLatin1String(nummer), Qt::CaseInsensitive) == 0)
-                n = i;
-            if (felder[i].compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                t = i;
-        }
-        for (int r = 0; r < ds->RecordCount() && n >= 0 && t >= 0; ++r)
-            c->addItem(ds->data(ds->index(r, t)).toString(), ds->data(ds->index(r, n)));
-    };
-    fuelle(lcb_kundengruppe, tbl_kundengruppen, "Kundengruppe", "Name_KG");
-    fuelle(lcb_land, tbl_laender, "Land", "Name_LA");
+    tbl_sonderkonditionen->First();
+    tbl_artikelgruppen->SetSort(QStringLiteral("Artikelgruppe"));
+    tbl_artikelgruppen->Open();
+    LadeAuswahllisten();
 
     tbl_kunden->Param(QStringLiteral("pfirma"), m_firma);
     tbl_kunden->Param(QStringLiteral("pkunde"), QVariant(QMetaType::fromType<int>()));
@@ -192,6 +184,11 @@ void Tfrm_kundenstammdaten::LeseKunde(const QVariantList& key) {
     tbl_kunden->Param(QStringLiteral("pfirma"), m_firma);
     tbl_kunden->Param(QStringLiteral("pkunde"), key.size() == 2 ? key.at(1) : QVariant(QMetaType::fromType<int>()));
     tbl_kunden->Open();
+    ZeigeBild();
+    pnl_format->ZeigeFormat();
+    // The history follows the customer grid.
+    if (pc_kunden->currentWidget() == ts_artikelpositionen)
+        OeffneHistorie();
 }
 
 bool Tfrm_kundenstammdaten::SpeichereAktuellenKunden() {
@@ -239,9 +236,11 @@ void Tfrm_kundenstammdaten::pc_kundenChange() {
         btn_loeschen->setText(QString::fromUtf8(loeschen));
         btn_cancel->setText(QStringLiteral("Abbrechen"));
     };
+    SchliesseHistorie(false);
     QWidget* seite = pc_kunden->currentWidget();
     if (seite == ts_artikelpositionen) {
         if (tbl_kunden->Active()) {
+            OeffneHistorie();
             gr_kunden->show();
             suche();
         }
@@ -254,6 +253,10 @@ void Tfrm_kundenstammdaten::pc_kundenChange() {
     } else if (seite == ts_sonderkonditionen) {
         captions("neue SOKO", "SOKO löschen");
         gr_sonderkonditionen->show();
+        for (TDataSet* ds : {tbl_artikelgruppen, tbl_kundengruppen})
+            if (!ds->Active())
+                ds->Open();
+        ZeigeSokoFelder();
     } else {
         captions("neuer Kunde", "Kunde löschen");
         gr_kunden->show();
@@ -265,9 +268,9 @@ void Tfrm_kundenstammdaten::pc_kundenChange() {
 // ---- Buttons ----
 
 void Tfrm_kundenstammdaten::btn_neuClick() {
-    QWidget* seite = pc_kunden->currentWidget();
-    if (seite == ts_kundengruppen || seite == ts_land || seite == ts_sonderkonditionen)
-        return ShowMessage(kNichtVerfuegbar);
+    TDataSet* tabelle = SeitenTabelle();
+    if (tabelle && tabelle != tbl_kunden)
+        return NeuerNebensatz(tabelle);
     if (!Kundenseite() || !tbl_kunden->Active())
         return;
     if (!SpeichereAktuellenKunden())
@@ -292,9 +295,9 @@ void Tfrm_kundenstammdaten::btn_neuClick() {
 }
 
 void Tfrm_kundenstammdaten::btn_uebernehmenClick() {
-    QWidget* seite = pc_kunden->currentWidget();
-    if (seite == ts_kundengruppen || seite == ts_land || seite == ts_sonderkonditionen)
-        return ShowMessage(kNichtVerfuegbar);
+    TDataSet* tabelle = SeitenTabelle();
+    if (tabelle && tabelle != tbl_kunden)
+        return UebernimmNebensatz(tabelle);
     if (!Kundenseite() || !Bearbeitet(tbl_kunden))
         return;
     if (!SpeichereAktuellenKunden())
@@ -304,9 +307,9 @@ void Tfrm_kundenstammdaten::btn_uebernehmenClick() {
 }
 
 void Tfrm_kundenstammdaten::btn_loeschenClick() {
-    QWidget* seite = pc_kunden->currentWidget();
-    if (seite == ts_kundengruppen || seite == ts_land || seite == ts_sonderkonditionen)
-        return ShowMessage(kNichtVerfuegbar);
+    TDataSet* tabelle = SeitenTabelle();
+    if (tabelle && tabelle != tbl_kunden)
+        return LoescheNebensatz(tabelle);
     if (!Kundenseite() || !tbl_kunden->Active() || (tbl_kunden->IsEmpty() && tbl_kunden->State() != dsInsert))
         return;
     if (!Session().UserRights[brKundendaten])
@@ -329,6 +332,13 @@ void Tfrm_kundenstammdaten::btn_loeschenClick() {
 }
 
 void Tfrm_kundenstammdaten::btn_cancelClick() {
+    TDataSet* tabelle = SeitenTabelle();
+    if (tabelle && tabelle != tbl_kunden && tabelle->Active()) {
+        tabelle->Cancel();
+        if (tabelle == tbl_kundengruppen)
+            m_gezogeneGruppe = QVariant();
+        return;
+    }
     if (Kundenseite() && tbl_kunden->Active()) {
         tbl_kunden->Cancel();
         m_gezogeneNummer = QVariant();
@@ -340,6 +350,48 @@ void Tfrm_kundenstammdaten::btn_closeClick() { close(); }
 void Tfrm_kundenstammdaten::btn_helpClick() { OpenStammdatenHilfe(); }
 
 void Tfrm_kundenstammdaten::nav_datenClick(int knopf) {
+    TDataSet* tabelle = SeitenTabelle();
+    if (tabelle && tabelle != tbl_kunden && tabelle->Active()) {
+        switch (knopf) {
+        case TDatenNavigator::nbFirst: return tabelle->First();
+        case TDatenNavigator::nbPrior: return tabelle->Prior();
+        case TDatenNavigator::nbNext: return tabelle->Next();
+        case TDatenNavigator::nbLast: return tabelle->Last();
+        case TDatenNavigator::nbInsert: return btn_neuClick();
+        case TDatenNavigator::nbDelete: return btn_loeschenClick();
+        case TDatenNavigator::nbEdit:
+            if (!tabelle->IsEmpty())
+                tabelle->Edit();
+            return;
+        case TDatenNavigator::nbPost: return btn_uebernehmenClick();
+        case TDatenNavigator::nbCancel: return btn_cancelClick();
+        case TDatenNavigator::nbRefresh:
+            if (PosteSatz(tabelle))
+                tabelle->Refresh();
+            return;
+        case TDatenNavigator::nbKopieren:
+            if (tabelle->IsEmpty() || !PosteSatz(tabelle))
+                return;
+            KopiereDatensatz(*tabelle);
+            // The copy goes to the number the user has to change: the group, the country, and for a condition
+            // the customer (levels 1 and 2) or the customer group (level 3).
+            if (tabelle == tbl_kundengruppen) {
+                m_gruppenFelder->Lesen();
+                ed_gruppe->setFocus();
+            } else if (tabelle == tbl_laender) {
+                m_landFelder->Lesen();
+                ed_land->setFocus();
+            } else {
+                m_sokoFelder->Lesen();
+                ZeigeSokoFelder();
+                (tabelle->AsInteger(QStringLiteral("Prioritaet")) == 3 ? static_cast<QWidget*>(ed_kugruppe)
+                                                                          : static_cast<QWidget*>(ed_kunde_soko))
+                    ->setFocus();
+            }
+            return;
+        default: return;
+        }
+    }
     if (!Kundenseite() || !tbl_kunden->Active())
         return;
     const int n = m_kunden->RowCount();
@@ -443,7 +495,9 @@ void Tfrm_kundenstammdaten::btn_uebergebenClick() {
 // ---- Keys and closing ----
 
 bool Tfrm_kundenstammdaten::FunktionsTaste(int key) {
-    if (key == Qt::Key_F2)
+    if (key == Qt::Key_F5 && ed_kundengruppe->hasFocus())
+        ed_kundengruppe->showPopup();
+    else if (key == Qt::Key_F2)
         nav_daten->Knopf(TDatenNavigator::nbKopieren)->show();
     else if (key == Qt::Key_F6)
         btn_neuClick();
@@ -464,7 +518,10 @@ void Tfrm_kundenstammdaten::Schliessen() {
             tbl_kunden->Cancel();
         }
     }
-    for (TDataSet* ds : {tbl_kunden, mt_kundengruppen, tbl_kundengruppen, tbl_laender, tbl_sonderkonditionen})
+    for (TDataSet* ds : {tbl_kundengruppen, tbl_laender, tbl_sonderkonditionen})
+        PosteOderVerwirfSatz(ds);
+    SchliesseHistorie(true);
+    for (TDataSet* ds : {tbl_kunden, mt_kundengruppen, tbl_kundengruppen, tbl_laender, tbl_sonderkonditionen, tbl_artikelgruppen})
         ds->Close();
     fs_kundenstammdaten->Save();
 }

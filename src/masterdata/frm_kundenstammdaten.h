@@ -4,11 +4,14 @@
 #include "masterdata/stammdatenliste.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -21,13 +24,16 @@ class QTableView;
 class QTextEdit;
 class QWidget;
 class TDataSet;
+class TDatenGrid;
 class TDatenNavigator;
 class TFeldBindung;
+class TFormatLeiste;
 class TFensterGrid;
 class TFormStorage;
 class TRadioGroup;
 class TSqlWindowModel;
 class TStammdatenListe;
+struct TArtikelUebergabe;
 struct TKundeSpeichern;
 
 // "KUNDENSTAMMDATEN": the customers of the current firm. The customer list is a window of rows read from the
@@ -47,6 +53,13 @@ public:
     TDataSet* tbl_kundengruppen = nullptr;
     TDataSet* tbl_laender = nullptr;
     TDataSet* tbl_sonderkonditionen = nullptr;
+    TDataSet* tbl_artikelgruppen = nullptr;   // the article-group choice of the special conditions
+    // The customer's history ("Rechnungen"), open while that page is shown
+    TDataSet* qry_rechnungen_uebersicht = nullptr;
+    TDataSet* qry_lieferscheine_uebersicht = nullptr;
+    TDataSet* qry_auftraege_uebersicht = nullptr;
+    TDataSet* qry_angebote_uebersicht = nullptr;
+    TDataSet* qry_shopkasse = nullptr;
 
     // List and filter
     QLineEdit* ed_kundensuche = nullptr;
@@ -56,9 +69,9 @@ public:
     QWidget* pnl_filter = nullptr;
     QList<QPushButton*> Buchstaben;  // "A" .. "Z", then "Alle"
     TFensterGrid* gr_kunden = nullptr;
-    QTableView* gr_gruppen = nullptr;
-    QTableView* gr_land = nullptr;
-    QTableView* gr_sonderkonditionen = nullptr;
+    TDatenGrid* gr_gruppen = nullptr;
+    TDatenGrid* gr_land = nullptr;
+    TDatenGrid* gr_sonderkonditionen = nullptr;
 
     // Pages
     QTabWidget* pc_kunden = nullptr;
@@ -75,6 +88,52 @@ public:
     QWidget* ts_sonstiges = nullptr;
     QWidget* ts_lieferadr = nullptr;
     QTabWidget* pc_historie = nullptr;
+    QWidget* ts_rechnungen = nullptr;
+    QWidget* ts_lieferscheine = nullptr;
+    QWidget* ts_auftraege = nullptr;
+    QWidget* ts_angebote = nullptr;
+    QWidget* ts_barverkaeufe = nullptr;
+
+    // Customer groups
+    QLineEdit* ed_gruppe = nullptr;
+    QLineEdit* ed_namegruppe = nullptr;
+
+    // Countries
+    QLineEdit* ed_land = nullptr;
+    QLineEdit* DBEdit14 = nullptr;  // Name_LA
+    QLineEdit* DBEdit15 = nullptr;  // Waehrung
+    QLineEdit* DBEdit16 = nullptr;  // Umrechnung
+    QLineEdit* DBEdit17 = nullptr;  // Kennung
+    QComboBox* cb_rappenrundung = nullptr;
+    QComboBox* cb_landtyp = nullptr;
+
+    // Special conditions
+    TRadioGroup* rg_soko = nullptr;
+    QLabel* lbl_kunde_soko = nullptr;
+    QLineEdit* ed_kunde_soko = nullptr;
+    QLineEdit* ed_kundenname_soko = nullptr;
+    QLabel* lbl_artikel_soko = nullptr;
+    QLineEdit* ed_artikel_soko = nullptr;
+    QPushButton* btn_artikel_soko = nullptr;
+    QLineEdit* ed_artikelname_soko = nullptr;
+    QLabel* lbl_kugruppe = nullptr;
+    QComboBox* ed_kugruppe = nullptr;
+    QLabel* lbl_argruppe = nullptr;
+    QComboBox* ed_argruppe = nullptr;
+    QLineEdit* DBEdit19 = nullptr;     // Rabatt
+    QLineEdit* DBDateEdit1 = nullptr;  // VonDatum
+    QLineEdit* DBDateEdit2 = nullptr;  // BisDatum
+
+    // History
+    TDatenGrid* gr_rechnungen = nullptr;
+    TDatenGrid* gr_lieferscheine = nullptr;
+    TDatenGrid* gr_auftraege = nullptr;
+    TDatenGrid* gr_angebote = nullptr;
+    TDatenGrid* gr_tagesabrechnung_details = nullptr;
+    QPushButton* btn_rechnungvorschau = nullptr;
+    QPushButton* btn_lieferscheinvorschau = nullptr;
+    QPushButton* btn_auftragvorschau = nullptr;
+    QPushButton* btn_angebotvorschau = nullptr;
 
     // The customer
     QLineEdit* ed_kunde = nullptr;
@@ -118,6 +177,12 @@ public:
     QCheckBox* cb_bruttopreisanzeigen = nullptr;
     QWidget* pnl_brutto = nullptr;
     QLineEdit* ed_bild = nullptr;
+    QPushButton* btn_bild = nullptr;
+    QLabel* im_bild = nullptr;
+    QPushButton* btn_email1 = nullptr;
+    QPushButton* btn_homepage = nullptr;
+    QPushButton* btn_adressetikette_re = nullptr;
+    TFormatLeiste* pnl_format = nullptr;
     QCheckBox* cb_aktiv = nullptr;
     QLineEdit* ed_anlagedatum = nullptr;
     QLineEdit* ed_benutzerdatum = nullptr;
@@ -153,6 +218,11 @@ public:
     TAufrufKontext Aufrufer() const { return m_aufrufer; }
     // The save options of the form's boxes and the session.
     TKundeSpeichern Speicheroptionen() const;
+    // The hand-over of the article master for a special condition (caller code 11): the condition goes into
+    // edit with the article's number. False when no condition can take it (another page, no table).
+    bool ArtikelFuerSonderkondition(const TArtikelUebergabe& artikel);
+    // The open-file dialog of the picture; tests answer it themselves. Empty: nothing chosen.
+    std::function<QString(const QString& ordner)> BilddateiWaehlen;
 
 public Q_SLOTS:
     void FormShow();
@@ -170,6 +240,20 @@ public Q_SLOTS:
     void BuchstabeClick(int tag);
     void nav_datenClick(int knopf);
     void ed_nameExit();
+    // Groups, countries, special conditions
+    void rg_sokoClick();
+    void btn_artikel_sokoClick();
+    void DBDateEdit2Exit();
+    // History
+    void btn_rechnungvorschauClick();
+    void btn_lieferscheinvorschauClick();
+    void btn_auftragvorschauClick();
+    void btn_angebotvorschauClick();
+    // Customer page
+    void btn_email1Click();
+    void btn_homepageClick();
+    void btn_bildClick();
+    void btn_adressetikette_reClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -177,15 +261,21 @@ protected:
     bool FunktionsTaste(int key) override;
 
 private:
-    // frm_kundenstammdaten_aufbau.cpp
+    // frm_kundenstammdaten_aufbau.cpp, frm_kundenstammdaten_seiten_aufbau.cpp
     void Aufbau();
     QWidget* BaueListe();
     void BaueKundenseite();
     void BaueOptionen();
     void BaueNebenseiten();
     QWidget* BaueKnoepfe();
+    void BaueGruppenseite();
+    void BaueLandseite();
+    void BaueSokoseite();
+    void BaueHistorie();
     void BindeFelder();
+    void BindeNebenfelder();
     void Verbinde();
+    void SetzeRegeln();
 
     // frm_kundenstammdaten.cpp
     void OeffneKunden();
@@ -197,7 +287,26 @@ private:
     void ZeigeSonstigesCaptions();
     bool Kundenseite() const;
 
+    // frm_kundenstammdaten_seiten.cpp: groups, countries, special conditions, history, picture
+    TDataSet* SeitenTabelle() const;
+    void NeuerNebensatz(TDataSet* tabelle);
+    void UebernimmNebensatz(TDataSet* tabelle);
+    void LoescheNebensatz(TDataSet* tabelle);
+    void LadeAuswahllisten();
+    void ZeigeSokoFelder();
+    void OeffneHistorie();
+    void SchliesseHistorie(bool alle);
+    void ZeigeBild();
+    QIcon RechnungsBild(int row) const;
+    QIcon LieferscheinBild(int row) const;
+
     TFeldBindung* m_felder = nullptr;
+    TFeldBindung* m_gruppenFelder = nullptr;
+    TFeldBindung* m_landFelder = nullptr;
+    TFeldBindung* m_sokoFelder = nullptr;
+    QVariant m_gezogeneGruppe;
+    QHash<int, QString> m_kundennamen;      // names of the special conditions' customers
+    QHash<QString, QString> m_artikelnamen; // and articles, read once per opening
     TAufrufKontext m_aufrufer = akKeiner;
     QVariant m_gezogeneNummer;
     int m_firma = 0;

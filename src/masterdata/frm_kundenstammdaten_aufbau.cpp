@@ -10,7 +10,11 @@
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
 #include "masterdata/artikelbilder.h"
+#include "core/ui/richtext.h"
+#include "masterdata/kundenhistorie.h"
+#include "masterdata/kundennebentabellen.h"
 #include "masterdata/kundenstamm.h"
+#include "masterdata/stammdatenanzeige.h"
 #include "masterdata/stammdatenliste.h"
 
 #include <QApplication>
@@ -72,9 +76,19 @@ void Tfrm_kundenstammdaten::Aufbau() {
     tbl_kundengruppen->SetUpdateTable(QStringLiteral("Kundengruppen"), {QStringLiteral("Kundengruppe")});
     tbl_laender = new TDataSet(db, QStringLiteral("select * from Laender"), this);
     tbl_laender->SetUpdateTable(QStringLiteral("Laender"), {QStringLiteral("Land")});
-    tbl_sonderkonditionen =
-        new TDataSet(db, QStringLiteral("select * from Sonderkonditionen where Firma = :pfirma"), this);
+    tbl_sonderkonditionen = new TDataSet(db, SonderkonditionenSql(), this);
     tbl_sonderkonditionen->SetUpdateTable(QStringLiteral("Sonderkonditionen"));
+    tbl_artikelgruppen = new TDataSet(db, QStringLiteral("select Artikelgruppe, Name_AG from Artikelgruppen"), this);
+    qry_rechnungen_uebersicht = new TDataSet(db, RechnungenUebersichtSql(), this);
+    qry_lieferscheine_uebersicht = new TDataSet(db, LieferscheineUebersichtSql(), this);
+    qry_auftraege_uebersicht = new TDataSet(db, AuftraegeUebersichtSql(), this);
+    qry_angebote_uebersicht = new TDataSet(db, AngeboteUebersichtSql(DialectOf(db)), this);
+    qry_shopkasse = new TDataSet(db, ShopkasseSql(), this);
+    for (TDataSet* ds : {qry_rechnungen_uebersicht, qry_lieferscheine_uebersicht, qry_auftraege_uebersicht})
+        ds->AddCalculatedField(QStringLiteral("M"), [](const TDataSet&) { return QVariant(QString()); });
+    qry_shopkasse->AddCalculatedField(QStringLiteral("ArtZahlung"), [](const TDataSet& d) {
+        return QVariant(ArtZahlungText(d.AsInteger(QStringLiteral("Zahlungsart"))));
+    });
 
     auto* splitter = new QSplitter(this);
     splitter->addWidget(BaueListe());
@@ -87,7 +101,10 @@ void Tfrm_kundenstammdaten::Aufbau() {
     ts_artikelpositionen = Seite(pc_kunden, "ts_artikelpositionen", "Rechnungen");
     BaueKundenseite();
     BaueOptionen();
-    BaueNebenseiten();
+    BaueGruppenseite();
+    BaueLandseite();
+    BaueSokoseite();
+    BaueHistorie();
     splitter->addWidget(pc_kunden);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
@@ -109,7 +126,9 @@ void Tfrm_kundenstammdaten::Aufbau() {
         ApplyIniPlacement(this);
 
     BindeFelder();
+    BindeNebenfelder();
     Verbinde();
+    SetzeRegeln();
     EnterWechseltFeld(this);
 }
 
@@ -136,13 +155,25 @@ QWidget* Tfrm_kundenstammdaten::BaueListe() {
                                  {QStringLiteral("Umrechnung"), T("Kurs")}});
     gr_land = land;
     auto* soko = Named<TDatenGrid>(links, "gr_sonderkonditionen");
-    soko->SetDaten(tbl_sonderkonditionen, {{QStringLiteral("Prioritaet"), T("St.")},
-                                           {QStringLiteral("Kunde"), QString()},
-                                           {QStringLiteral("Artikel"), QString()},
-                                           {QStringLiteral("Artikelgruppe"), T("ArGr.")},
-                                           {QStringLiteral("Kundengruppe"), T("KuGr.")},
-                                           {QStringLiteral("Rabatt"), QString()}});
+    const QList<TDatenGrid::TSpalte> sokoSpalten{{QStringLiteral("Prioritaet"), T("St.")},
+                                                 {QStringLiteral("Kunde"), QString()},
+                                                 {QStringLiteral("Kundenname"), QString()},
+                                                 {QStringLiteral("Artikel"), QString()},
+                                                 {QStringLiteral("Artikelname"), T("Artikelbezeichnung")},
+                                                 {QStringLiteral("Artikelgruppe"), T("ArGr.")},
+                                                 {QStringLiteral("Kundengruppe"), T("KuGr.")},
+                                                 {QStringLiteral("Rabatt"), QString()}};
+    soko->SetDaten(tbl_sonderkonditionen, sokoSpalten);
     soko->SortierenErlaubt = [](int) { return false; };
+    QStringList sokoFelder;
+    for (const auto& spalte : sokoSpalten)
+        sokoFelder << spalte.Feld;
+    // The cells of other levels keep their values but show nothing.
+    auto* darstellung = new TZellenDarstellung(soko, sokoFelder);
+    darstellung->Leer = [this](int row, const QString& feld) {
+        const QVariant stufe = WertInZeile(*tbl_sonderkonditionen, row, QStringLiteral("Prioritaet"));
+        return !SokoFeldGehoertZurStufe(stufe.toInt(), feld);
+    };
     gr_sonderkonditionen = soko;
     for (QWidget* g : QList<QWidget*>{gr_gruppen, gr_land, gr_sonderkonditionen})
         m_liste->Grids->addWidget(g, 1);
@@ -206,15 +237,38 @@ void Tfrm_kundenstammdaten::BaueKundenseite() {
         ed_telefonfirma = Feld(f, ts_zusaetzliches, "ed_telefonfirma", "Telefon 2", 30);
         ed_mobil = Feld(f, ts_zusaetzliches, "ed_mobil", "Mobiltelefon", 30);
         ed_fax = Feld(f, ts_zusaetzliches, "ed_fax", "Fax");
-        ed_email1 = Feld(f, ts_zusaetzliches, "ed_email1", "EMail", 50);
+        // A field with its button beside it.
+        auto mitKnopf = [&](const char* name, const char* caption, int laenge, const char* knopf, const char* text,
+                            QPushButton*& button) {
+            auto* zeile = new QWidget(ts_zusaetzliches);
+            auto* h = new QHBoxLayout(zeile);
+            h->setContentsMargins(0, 0, 0, 0);
+            QLineEdit* e = MakeEdit(zeile, name);
+            if (laenge > 0)
+                e->setMaxLength(laenge);
+            button = MakeButton(zeile, knopf, T(text));
+            h->addWidget(e, 1);
+            h->addWidget(button);
+            f->addRow(T(caption), zeile);
+            return e;
+        };
+        ed_email1 = mitKnopf("ed_email1", "EMail", 50, "btn_email1", "@", btn_email1);
         ed_email2 = MakeEdit(ts_zusaetzliches, "ed_email2");
         ed_email2->setMaxLength(50);
         ed_email2->hide();
-        ed_homepage = Feld(f, ts_zusaetzliches, "ed_homepage", "Homepage");
+        ed_homepage = mitKnopf("ed_homepage", "Homepage", 0, "btn_homepage", "www", btn_homepage);
         me_anschrift_firma = Named<QTextEdit>(ts_zusaetzliches, "me_anschrift_firma");
         me_anschrift_firma->setMaximumHeight(80);
+        pnl_format = new TFormatLeiste(me_anschrift_firma, ts_zusaetzliches);
+        f->addRow(QString(), pnl_format);
         f->addRow(T("Firmenanschrift"), me_anschrift_firma);
-        ed_bild = Feld(f, ts_zusaetzliches, "ed_bild", "Bild", 200);
+        ed_bild = mitKnopf("ed_bild", "Bild", 200, "btn_bild", "...", btn_bild);
+        // The picture sizes itself to fit this box (LoadPictureScaled), so no layout manages it.
+        auto* bildrahmen = new QWidget(ts_zusaetzliches);
+        bildrahmen->setFixedSize(115, 130);
+        im_bild = Named<QLabel>(bildrahmen, "im_bild");
+        btn_adressetikette_re = MakeButton(ts_zusaetzliches, "btn_adressetikette_re", T("Adresse dru."));
+        f->addRow(btn_adressetikette_re, bildrahmen);
         cb_aktiv = MakeCheck(ts_zusaetzliches, "cb_aktiv", T("Kunde ist aktiv"));
         f->addRow(QString(), cb_aktiv);
         ed_anlagedatum = Feld(f, ts_zusaetzliches, "ed_anlagedatum", "Anlagedatum");
@@ -316,34 +370,6 @@ void Tfrm_kundenstammdaten::BaueOptionen() {
     cb_ohneendpreis3 = MakeCheck(ts_lieferadresse, "cb_ohneendpreis3", T("Endpreis nicht drucken"));
     for (QCheckBox* c : {cb_anzeigen, cb_fatturaPA, cb_ohneendpreis3})
         f->addRow(QString(), c);
-}
-
-void Tfrm_kundenstammdaten::BaueNebenseiten() {
-    // The editors of groups, countries and special conditions and the customer's history come with the
-    // customer side's own part of the program; the pages show their lists beside.
-    for (QWidget* seite : {ts_kundengruppen, ts_land, ts_sonderkonditionen}) {
-        auto* v = new QVBoxLayout(seite);
-        v->addWidget(MakeLabel(seite, nullptr, T("Die Liste zeigt die Einträge; ihre Bearbeitung ist in dieser "
-                                                  "Programmversion noch nicht verfügbar.")));
-        v->addStretch();
-    }
-    auto* v = new QVBoxLayout(ts_artikelpositionen);
-    pc_historie = Named<QTabWidget>(ts_artikelpositionen, "pc_historie");
-    const struct {
-        const char* seite;
-        const char* caption;
-        const char* grid;
-    } seiten[] = {{"ts_rechnungen", "Rechnungen", "gr_rechnungen"},
-                  {"ts_lieferscheine", "Lieferscheine", "gr_lieferscheine"},
-                  {"ts_auftraege", "Aufträge", "gr_auftraege"},
-                  {"ts_angebote", "Angebote", "gr_angebote"},
-                  {"ts_barverkaeufe", "Shopkasse", "gr_tagesabrechnung_details"}};
-    for (const auto& s : seiten) {
-        QWidget* w = Seite(pc_historie, s.seite, s.caption);
-        auto* wl = new QVBoxLayout(w);
-        wl->addWidget(Named<QTableView>(w, s.grid));
-    }
-    v->addWidget(pc_historie);
 }
 
 QWidget* Tfrm_kundenstammdaten::BaueKnoepfe() {

@@ -3,11 +3,19 @@
 #include "core/data/database.h"
 #include "core/data/dataset.h"
 #include "core/data/schema.h"
+#include "core/data/transaction.h"
+#include "core/exceptions.h"
 #include "core/paths.h"
+#include "core/prompts.h"
 #include "core/rules/checks.h"
+#include "core/rules/identifiers.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QPalette>
 #include <QUrl>
+#include <QWidget>
 
 void KopiereDatensatz(TDataSet& ds, const QStringList& auslassen) {
     QVariantMap werte;
@@ -40,4 +48,154 @@ QString GruppenSuchFilter(const QString& gruppenFeld, int gruppe, const QString&
 
 void OpenStammdatenHilfe() {
     QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramPath(QStringLiteral("HTML/index.html"))));
+}
+
+bool PosteSatz(TDataSet* ds) {
+    if (!ds->Active() || (ds->State() != dsEdit && ds->State() != dsInsert))
+        return true;
+    try {
+        ds->Post();
+    } catch (const EAbort&) {
+        return false;
+    }
+    return true;
+}
+
+void PosteOderVerwirfSatz(TDataSet* ds) {
+    if (!ds->Active() || (ds->State() != dsEdit && ds->State() != dsInsert))
+        return;
+    try {
+        ds->Post();
+    } catch (...) {
+        ds->Cancel();
+    }
+}
+
+bool PosteMitGezogenerNummer(TDataSet* ds, const QString& tabelle, const QString& spalte, QVariant& gezogen, bool recht,
+                             const QString& rechtMeldung) {
+    if (!ds->Active() || (ds->State() != dsEdit && ds->State() != dsInsert))
+        return true;
+    // Asked before the transaction: no message waits while the write lock is held.
+    if (!recht) {
+        ShowMessage(rechtMeldung);
+        return false;
+    }
+    const QSqlDatabase db = ds->Database();
+    const QVariant gezeigt = ds->Value(spalte);
+    auto zurueck = [&] {
+        if (ds->State() == dsEdit || ds->State() == dsInsert)
+            ds->SetValue(spalte, gezeigt);
+    };
+    try {
+        TTransaktion t(db);
+        const bool gezogeneNummer = ds->State() == dsInsert && gezogen.isValid() && !gezogen.isNull() &&
+                                    ds->Value(spalte).toLongLong() == gezogen.toLongLong();
+        if (gezogeneNummer) {
+            LockKeyTable(db, tabelle);
+            if (Verwendet(db, tabelle, spalte + QStringLiteral(" = :pwert"), gezogen))
+                ds->SetValue(spalte, NextKey(db, tabelle, spalte));
+        }
+        ds->Post();
+        t.Commit();
+    } catch (const EAbort&) {
+        zurueck();
+        return false;
+    } catch (...) {
+        zurueck();
+        throw;
+    }
+    gezogen = QVariant();
+    return true;
+}
+
+bool Verwendet(const QSqlDatabase& db, const QString& tabelle, const QString& bedingung, const QVariant& wert) {
+    TQuery q(db, QStringLiteral("select 1 as x from ") + tabelle + QStringLiteral(" where ") + bedingung +
+                     QStringLiteral(" limit 1"));
+    q.Param(QStringLiteral("pwert"), wert).Open();
+    return !q.IsEmpty();
+}
+
+QString TexteVerbinden(TSqlDialect dialekt, const QStringList& teile) {
+    if (dialekt == TSqlDialect::MySQL)
+        return QStringLiteral("CONCAT(") + teile.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return teile.join(QStringLiteral(" || "));
+}
+
+QString GetrimmterText(const QString& spalte) {
+    return QStringLiteral("RTRIM(LTRIM(COALESCE(") + spalte + QStringLiteral(", '')))");
+}
+
+QString BildpfadZumSpeichern(const QString& datei) {
+    const QFileInfo info(datei);
+    const QString archiv = QDir::cleanPath(ProgramPath(QStringLiteral("BilderArchiv")));
+    // Compared exactly, letter case included, as the file system of the program folder does.
+    if (QDir::cleanPath(info.absolutePath()) == archiv)
+        return info.fileName();
+    return QDir::cleanPath(info.absoluteFilePath());
+}
+
+QUrl MailLink(const QString& adresse) {
+    const QString a = adresse.trimmed();
+    if (a.isEmpty())
+        return {};
+    QUrl link;
+    link.setScheme(QStringLiteral("mailto"));
+    link.setPath(a, QUrl::DecodedMode);
+    return link;
+}
+
+QUrl HomepageLink(const QString& adresse) {
+    const QString a = adresse.trimmed();
+    if (a.isEmpty())
+        return {};
+    QUrl link(a, QUrl::StrictMode);
+    if (!link.isValid() || link.scheme().isEmpty())
+        link = QUrl(QStringLiteral("http://") + a, QUrl::StrictMode);
+    const QString schema = link.scheme().toLower();
+    if (!link.isValid() || (schema != QLatin1String("http") && schema != QLatin1String("https")) || link.host().isEmpty())
+        return {};
+    return link;
+}
+
+namespace {
+TLinkOeffner& Oeffner() {
+    static TLinkOeffner oeffner = [](const QUrl& link) { QDesktopServices::openUrl(link); };
+    return oeffner;
+}
+} // namespace
+
+TLinkOeffner SetLinkOeffner(TLinkOeffner oeffner) {
+    TLinkOeffner vorher = Oeffner();
+    Oeffner() = std::move(oeffner);
+    return vorher;
+}
+
+void OeffneLink(const QUrl& link) {
+    if (Oeffner())
+        Oeffner()(link);
+}
+
+void MailKnopf(const QString& adresse) {
+    const QUrl link = MailLink(adresse);
+    if (!link.isEmpty())
+        OeffneLink(link);
+}
+
+void HomepageKnopf(const QString& adresse) {
+    if (adresse.trimmed().isEmpty())
+        return;
+    const QUrl link = HomepageLink(adresse);
+    if (link.isEmpty())
+        return ShowMessage(kMeldungKeineWebadresse);
+    OeffneLink(link);
+}
+
+void SetzeFeldfarbe(QWidget* feld, TFeldfarbe farbe) {
+    QPalette p = feld->palette();
+    switch (farbe) {
+    case TFeldfarbe::Nummer: p.setColor(QPalette::Base, QColor(192, 220, 192)); break;
+    case TFeldfarbe::Suchbegriff: p.setColor(QPalette::Base, QColor(166, 202, 240)); break;
+    case TFeldfarbe::Telefon: p.setColor(QPalette::Base, QPalette().color(QPalette::ToolTipBase)); break;
+    }
+    feld->setPalette(p);
 }

@@ -2,11 +2,16 @@
 
 #include "core/data/database.h"
 
+#include "core/data/query.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
+#include <functional>
 
+class QWidget;
 class TDataSet;
 
 // What the master forms share.
@@ -31,3 +36,58 @@ QString GruppenSuchFilter(const QString& gruppenFeld, int gruppe, const QString&
 
 // The help of the master forms: the start page of the HTML help in the program folder.
 void OpenStammdatenHilfe();
+
+// ---- Records of the small tables ----
+
+// Posts a pending edit or insert of the data set; false when its rules refused it silently (EAbort).
+bool PosteSatz(TDataSet* ds);
+// Closing a form: a pending edit is posted, and dropped when it cannot be stored.
+void PosteOderVerwirfSatz(TDataSet* ds);
+// Stores a row of a table keyed by one number that the program drew (MAX + 1) when the row was made: without
+// `recht` the user sees `rechtMeldung` and nothing is stored; else the row is posted in a transaction of its
+// own, and a number that another workstation stored meanwhile is replaced by the next free one under the
+// table's key lock. False when the save was refused (the row stays in edit with the number it showed);
+// database errors are thrown. `gezogen` (the number drawn, null for a number typed) is cleared once stored.
+bool PosteMitGezogenerNummer(TDataSet* ds, const QString& tabelle, const QString& spalte, QVariant& gezogen, bool recht,
+                             const QString& rechtMeldung);
+// Whether a row of `tabelle` meets `bedingung`, the program's own condition with the parameter :pwert.
+bool Verwendet(const QSqlDatabase& db, const QString& tabelle, const QString& bedingung, const QVariant& wert);
+
+// ---- Statement texts ----
+
+// The texts joined in the dialect's own way ("||" on SQLite and PostgreSQL, CONCAT on MySQL, where "||" is
+// an "or"). The parts are expressions of the program's own.
+QString TexteVerbinden(TSqlDialect dialekt, const QStringList& teile);
+// A name column for a joined text: trimmed, and empty where the value is missing.
+QString GetrimmterText(const QString& spalte);
+
+// ---- Field colours ----
+
+// The colour an entry field shows while it has no focus: clMoneyGreen for numbers and names, clSkyBlue for
+// the search term, clInfoBk (the tooltip background) for phone numbers. The focus colour comes over it.
+enum class TFeldfarbe { Nummer, Suchbegriff, Telefon };
+void SetzeFeldfarbe(QWidget* feld, TFeldfarbe farbe);
+
+// ---- Pictures and links ----
+
+// What the database keeps of a picture the user chose: the bare file name when the file lies directly in
+// the program's picture folder "BilderArchiv", else the full path.
+QString BildpfadZumSpeichern(const QString& datei);
+
+// The link of a mail button: "mailto:" with the trimmed address as the recipient only (characters that
+// would add headers or a body are encoded); empty for an empty address.
+QUrl MailLink(const QString& adresse);
+// The link of a homepage button: the trimmed address, "http://" put in front when it names no scheme.
+// Only http and https links to a host are opened; anything else (a file, a program) gives an empty link.
+QUrl HomepageLink(const QString& adresse);
+inline const QString kMeldungKeineWebadresse =
+    QStringLiteral("Nur Internetadressen (http oder https) können geöffnet werden!");
+// Hands a link to the desktop (browser, mail client). Tests put their own opener in place; returns the
+// previous one.
+using TLinkOeffner = std::function<void(const QUrl&)>;
+TLinkOeffner SetLinkOeffner(TLinkOeffner oeffner);
+void OeffneLink(const QUrl& link);
+// The buttons beside a mail address and a homepage field: nothing for an empty field; a homepage that is
+// no web address is refused with kMeldungKeineWebadresse.
+void MailKnopf(const QString& adresse);
+void HomepageKnopf(const QString& adresse);

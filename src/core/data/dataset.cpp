@@ -422,12 +422,15 @@ void TDataSet::Post() {
 void TDataSet::Cancel() {
     if (m_state == dsInsert) {
         const int row = m_insertRow;
+        // The row is dropped before the views hear of it: a grid that moves its current row away from the
+        // row being removed must not post what the user cancelled.
+        m_buffer.clear();
+        m_insertRow = -1;
+        m_state = dsBrowse;
         beginRemoveRows(QModelIndex(), row, row);
         m_rows.erase(m_rows.begin() + row);
         endRemoveRows();
-        m_buffer.clear();
-        m_insertRow = -1;
-        SetState(dsBrowse);
+        Q_EMIT stateChanged(dsBrowse);
         m_current = -2;  // force the scroll notification
         SetCurrent(m_rows.empty() ? -1 : std::min(row, RecordCount() - 1));
         m_eof = m_rows.empty();

@@ -5,7 +5,7 @@
 #include <QSqlDatabase>
 
 // The address label of one customer: the report with its query and its three handlers. The printing
-// routine (printer, paper, bin from the label printer settings) belongs to the document output.
+// routine (printer, paper, bin from the label printer settings) is PrintAdressetikette (druckerwahl.h).
 class Trp_adressetiketten {
 public:
     static const QString kSql;  // the text of qry_adressetikettkunde

@@ -67,7 +67,9 @@ TPreisermittlung::TPreisermittlung(int firma, const QSqlDatabase& db)
                             "(Prioritaet = 1 and Kunde = :pkunde1 and Artikel = :partikel)"
                             " or (Prioritaet = 2 and Kunde = :pkunde2 and Artikelgruppe = :partikelgruppe2)"
                             " or (Prioritaet = 3 and Kundengruppe = :pkundengruppe and Artikelgruppe = :partikelgruppe3))"
-                            " order by Prioritaet")) {}
+                            // Overlapping conditions of one level: the one that started last wins, and of
+                            // two starting on the same day the one stored last.
+                            " order by Prioritaet, VonDatum desc, Benutzerdatum desc")) {}
 
 void TPreisermittlung::Ermitteln(int kunde, const QString& artikel, TPreisDaten& daten, double menge, const QDateTime& datum) {
     daten = TPreisDaten{};

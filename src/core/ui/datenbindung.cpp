@@ -96,7 +96,8 @@ void TFeldBindung::ZahlFeld(QLineEdit* edit, const QString& field, TArt art,
         if (!e)
             return;
         bool ok = true;
-        const QVariant v = text.trimmed().isEmpty() ? QVariant(0) : lies(text.trimmed(), ok);
+        const QVariant leer = e->art == Tagfeld ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(0);
+        const QVariant v = text.trimmed().isEmpty() ? leer : lies(text.trimmed(), ok);
         if (!ok) {
             // the row is being changed, even while the text is not a number yet
             m_schreibt = true;
@@ -155,6 +156,17 @@ void TFeldBindung::FreierText(QComboBox* box, const QString& field) {
 void TFeldBindung::DatumZeit(QLineEdit* edit, const QString& field) {
     Add(edit, field, Datumfeld);
     edit->setReadOnly(true);
+}
+
+void TFeldBindung::Datum(QLineEdit* edit, const QString& field) {
+    ZahlFeld(edit, field, Tagfeld, [](const QString& text, bool& ok) {
+        QDate tag;
+        for (const char* form : {"dd.MM.yyyy", "d.M.yyyy"})
+            if (!tag.isValid())
+                tag = QDate::fromString(text, QLatin1String(form));
+        ok = tag.isValid();
+        return ok ? QVariant(QDateTime(tag, QTime(0, 0))) : QVariant();
+    });
 }
 
 void TFeldBindung::LeseEintrag(const TEintrag& e) {
@@ -217,6 +229,11 @@ void TFeldBindung::LeseEintrag(const TEintrag& e) {
         const QDateTime t = DateTimeFromVariant(v);
         static_cast<QLineEdit*>(e.widget.data())->setText(t.isValid() ? t.toString(QStringLiteral("dd.MM.yyyy hh:mm"))
                                                                       : QString());
+        break;
+    }
+    case Tagfeld: {
+        const QDateTime t = DateTimeFromVariant(v);
+        SetzeText(static_cast<QLineEdit*>(e.widget.data()), t.isValid() ? t.toString(QStringLiteral("dd.MM.yyyy")) : QString());
         break;
     }
     }

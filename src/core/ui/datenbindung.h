@@ -41,6 +41,9 @@ public:
     void FreierText(QComboBox* box, const QString& field);
     // A date-time shown "dd.MM.yyyy hh:mm", never written.
     void DatumZeit(QLineEdit* edit, const QString& field);
+    // A date typed "dd.MM.yyyy" (day and month may have one digit), stored as that day at midnight; an empty
+    // field stores null. Text that is no date is not taken and the field shows the stored date when left.
+    void Datum(QLineEdit* edit, const QString& field);
 
     // Binds an already bound control to another field (the description editor follows the language).
     void Umbinden(QWidget* w, const QString& field);
@@ -55,7 +58,7 @@ public:
     std::function<void(const QString& field)> Geaendert;
 
 private:
-    enum TArt { Textfeld, Zahlfeld, Ganzzahlfeld, Flagfeld, Memofeld, Richfeld, Auswahlfeld, Freifeld, Datumfeld };
+    enum TArt { Textfeld, Zahlfeld, Ganzzahlfeld, Flagfeld, Memofeld, Richfeld, Auswahlfeld, Freifeld, Datumfeld, Tagfeld };
     struct TEintrag {
         QPointer<QWidget> widget;
         QString field;

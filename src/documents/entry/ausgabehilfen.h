@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/database.h"
+#include "core/report/druckerwahl.h"
 #include "core/rules/numbering.h"
 #include "core/session.h"
 
@@ -11,42 +12,9 @@
 
 class QAbstractButton;
 
-// Small routines the document editor, the fulfilment and dunning forms and the main window share: the
-// address label, the customer's language against the editor's language buttons, and the clean-up of
+// Small routines the document editor, the fulfilment and dunning forms and the main window share (the
+// address label and the printer choice are in core/report/druckerwahl.h): the customer's language against the editor's language buttons, and the clean-up of
 // preview rows. They reach the document modules by name, so the editor calls them directly.
-
-// Printer, paper and bin as a page chose them.
-struct TDruckerwahl {
-    QString Drucker, Papier, Zufuhr;
-    bool operator==(const TDruckerwahl&) const = default;
-};
-// What the system offers: its printers, and the papers and bins of a printer ("Default": the default
-// printer).
-struct TDruckerKatalog {
-    std::function<QStringList()> Drucker;
-    std::function<QStringList(const QString& drucker)> Papiere;
-    std::function<QStringList(const QString& drucker)> Zufuhren;
-    static TDruckerKatalog System();
-};
-// The choice the printer can take: an unknown printer becomes "Default" (the system's default printer), a
-// paper the printer lacks "Default" (the template's page), an unknown bin "Default" (the printer's own
-// choice); each replacement adds a line to `hinweise`. Empty, "Default" and the paper "Custom" stand.
-TDruckerwahl PruefeDruckerwahl(const TDruckerwahl& wahl, const TDruckerKatalog& katalog, QStringList* hinweise);
-
-// The printer settings of the label printer (the settings form's `cb_drucker_ett`, `cb_papier_ett`,
-// `cb_zufuhr_ett`: "Default", "Custom", "Default" until chosen).
-struct TEtikettendrucker {
-    QString Drucker = QStringLiteral("Default");
-    QString Papier = QStringLiteral("Custom");
-    QString Zufuhr = QStringLiteral("Default");
-};
-TEtikettendrucker GespeicherterEtikettendrucker();
-
-// Prints the address label of one customer on the label printer ("Reports/Adressetikette.rtm", one copy);
-// unknown printer, paper or bin names fall back as PruefeDruckerwahl says, with a note in the activity log.
-// False when the customer does not exist; nothing is printed then. Database and printer errors are thrown.
-bool PrintAdressetikette(int firma, int kunde, const TEtikettendrucker& drucker = GespeicherterEtikettendrucker(),
-                         const QSqlDatabase& db = MainDb());
 
 // The language buttons of the editor in the order of the document languages: `btn_deutsch`,
 // `btn_englisch`, `btn_franzoesisch`, `btn_spanisch`, `btn_frei`.

@@ -251,6 +251,7 @@ void Tfrm_artikelpositionen::FormShow() {
     });
     ed_firma->setText(QString::number(session.CurrentFirma));
     lbl_artart->setText(session.CurrentPreisart == 1 ? QStringLiteral("Gesamt Brutto") : QStringLiteral("Gesamt Netto"));
+    fs_auftraegeRestorePlacement();
     for (TBelegArt kind : {baLieferschein, baRechnung, baZahlschein, baBarverkauf, baAngebot, baAuftrag, baBestellung})
         RunGuarded([&] { FillDruckerListen(kind); });
 
@@ -429,11 +430,21 @@ void Tfrm_artikelpositionen::ti_1Timer() {
 // ---- Keys and focus -----------------------------------------------------------------------------------
 
 bool Tfrm_artikelpositionen::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && watched == ed_artikel_ls) {
+    if (event->type() == QEvent::KeyPress && (watched == ed_artikel_ls || watched == ed_artikel_au)) {
         bool erledigt = false;
-        RunGuarded([&] { erledigt = ed_artikel_lsKeyDown(static_cast<QKeyEvent*>(event)->key()); });
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        RunGuarded([&] { erledigt = watched == ed_artikel_ls ? ed_artikel_lsKeyDown(key) : ed_artikel_auKeyDown(key); });
         if (erledigt)
             return true;
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this && w == QApplication::focusWidget()) {
+            bool erledigt = false;
+            RunGuarded([&] { erledigt = FormKeyDown(Qt::Key_F4); });
+            if (erledigt)
+                return true;
+        }
     }
     if (event->type() == QEvent::KeyRelease) {
         auto* w = qobject_cast<QWidget*>(watched);

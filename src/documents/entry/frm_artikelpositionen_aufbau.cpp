@@ -202,6 +202,8 @@ void Tfrm_artikelpositionen::Aufbau() {
     VerbindeRahmen();
     VerbindeLieferscheinseite();
     VerbindeSeiten();
+    VerbindeAuftragsseite();
+    BaueBefehle();
     EnterWechseltFeld(this);
 }
 

@@ -325,7 +325,5 @@ void Tfrm_artikelpositionen::VerbindeLieferscheinseite() {
     connect(btn_kopftext_li, &QPushButton::clicked, this, &Tfrm_artikelpositionen::btn_kopftext_liClick);
     connect(btn_fusstext_li, &QPushButton::clicked, this, &Tfrm_artikelpositionen::btn_fusstext_liClick);
     connect(btn_ls_vorschau, &QPushButton::clicked, this, &Tfrm_artikelpositionen::btn_ls_vorschauClick);
-    connect(cb_lagerort, &QComboBox::activated, this, [this](int index) {
-        ed_lagerort->setText(QString::number(cb_lagerort->itemData(index).toInt()));
-    });
+    connect(cb_lagerort, &QComboBox::activated, this, &Tfrm_artikelpositionen::cb_lagerortCloseUp);
 }

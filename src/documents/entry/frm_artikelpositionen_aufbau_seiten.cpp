@@ -163,7 +163,7 @@ void Tfrm_artikelpositionen::BaueRechnungsseite() {
 
 void Tfrm_artikelpositionen::BaueAuftragsseite() {
     TBelegSeite& s = Seite(baAuftrag);
-    rg_auswahl_au = new TRadioGroup(QString(), {QStringLiteral("&Auftrag"), QStringLiteral("&Hand-Auftrag (kein Druck)")}, s.pnl_fuss);
+    rg_auswahl_au = new TRadioGroup(QString(), {QStringLiteral("Speichern && Drucken"), QStringLiteral("nur speichern")}, s.pnl_fuss);
     rg_auswahl_au->setObjectName(QStringLiteral("rg_auswahl_au"));
     rg_auswahl_au->SetItemIndex(0);
     static_cast<QVBoxLayout*>(s.pnl_fuss->layout())->insertWidget(0, rg_auswahl_au);
@@ -174,7 +174,9 @@ void Tfrm_artikelpositionen::BaueAuftragsseite() {
     ed_datum_ls_m->hide();
     me_lieferadresse_au = Neu<QPlainTextEdit>(s.pnl_einmalkunde, "me_lieferadresse_au");
     me_lieferadresse_au->setMaximumHeight(70);
-    static_cast<QFormLayout*>(s.pnl_einmalkunde->layout())->insertRow(4, QStringLiteral("Lieferadresse"), me_lieferadresse_au);
+    static_cast<QFormLayout*>(s.pnl_einmalkunde->layout())->insertRow(4, QStringLiteral("Lieferadresse falls \nungleich oben"),
+                                                                       me_lieferadresse_au);
+    BaueAuftragsErfassung();
 }
 
 void Tfrm_artikelpositionen::BaueAngebotsseite() {
@@ -237,7 +239,7 @@ void Tfrm_artikelpositionen::BaueBestellseite() {
 
 void Tfrm_artikelpositionen::VerbindeSeiten() {
     for (TBelegSeite& s : m_seiten) {
-        if (s.Art == baLieferschein)
+        if (s.Art == baLieferschein || s.Art == baAuftrag)
             continue;
         TBelegSeite* seite = &s;
         connect(s.btn_cancel, &QPushButton::clicked, this, [this, seite] {

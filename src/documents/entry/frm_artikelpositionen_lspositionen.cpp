@@ -31,16 +31,6 @@
 namespace {
 const QString kArtikelFehlt = QStringLiteral("Artikel im Artikelstamm nicht vorhanden!");
 const QString kErstKopfdaten = QStringLiteral("Artikel kann nicht übergeben werden!\r\rZuerst Kopfdaten OK Knopf anklicken.");
-
-QString NameInSprache(const TArtikelDaten& a, TBelegSprache sprache) {
-    switch (sprache) {
-    case 1: return a.Name_AR_e;
-    case 2: return a.Name_AR_f;
-    case 3: return a.Name_AR_s;
-    case 4: return a.Name_AR_n;
-    default: return a.Name_AR;
-    }
-}
 } // namespace
 
 TErfassungsTabelle* Tfrm_artikelpositionen::TabelleLs() const { return Tabelle(baLieferschein); }
@@ -64,16 +54,17 @@ void Tfrm_artikelpositionen::VerbindeTabelle(TBelegArt kind) {
     if (kind != baBestellung)
         spalten << TGridSpalte{"Einkaufspreis", nullptr};
     ZeigeErfassungstabelle(s->gr_artikelpositionen, t, spalten);
-    if (kind == baLieferschein) {
-        delete DBNavigator1;
-        DBNavigator1 = new TDBNavigator(t, TDBNavigator::nbFirst | TDBNavigator::nbPrior | TDBNavigator::nbNext |
+    if (kind == baLieferschein || kind == baAuftrag) {
+        TDBNavigator*& navigator = kind == baLieferschein ? DBNavigator1 : DBNavigator2;
+        delete navigator;
+        navigator = new TDBNavigator(t, TDBNavigator::nbFirst | TDBNavigator::nbPrior | TDBNavigator::nbNext |
                                                TDBNavigator::nbLast | TDBNavigator::nbDelete | TDBNavigator::nbPost |
                                                TDBNavigator::nbCancel,
-                                        gr_artikelpositionen_ls->parentWidget());
-        DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-        DBNavigator1->LoeschFrage = QStringLiteral("Position löschen?");
-        auto* spalte = static_cast<QVBoxLayout*>(gr_artikelpositionen_ls->parentWidget()->layout());
-        spalte->insertWidget(spalte->indexOf(gr_artikelpositionen_ls) + 1, DBNavigator1);
+                                        s->gr_artikelpositionen->parentWidget());
+        navigator->setObjectName(kind == baLieferschein ? QStringLiteral("DBNavigator1") : QStringLiteral("DBNavigator2"));
+        navigator->LoeschFrage = QStringLiteral("Position löschen?");
+        auto* spalte = static_cast<QVBoxLayout*>(s->gr_artikelpositionen->parentWidget()->layout());
+        spalte->insertWidget(spalte->indexOf(s->gr_artikelpositionen) + 1, navigator);
     }
 }
 
@@ -119,9 +110,9 @@ bool Tfrm_artikelpositionen::ed_artikel_lsKeyDown(int key) {
     }
 }
 
-void Tfrm_artikelpositionen::OeffneGroessenauswahl(const TArtikelDaten& artikel, bool beimVerlassen) {
+void Tfrm_artikelpositionen::OeffneGroessenauswahl(const TArtikelDaten& artikel, bool beimVerlassen, TBelegArt kind) {
     TGroessenAufruf a;
-    a.Art = baLieferschein;
+    a.Art = kind;
     a.ID_GS = artikel.ID_GS;
     a.Artikel = artikel.Artikel;
     a.Artikelbezeichnung = artikel.Name_AR;
@@ -129,8 +120,8 @@ void Tfrm_artikelpositionen::OeffneGroessenauswahl(const TArtikelDaten& artikel,
     // Leaving the field keeps the store the dialog showed last; F12 sets it anew.
     if (!beimVerlassen)
         a.Lagerort = Session().LagerorteAktiv ? ed_lagerort->text() : QStringLiteral("-17");
-    a.Mengen = FillGroessenauswahl(TabelleLs());
-    Session().AufrufKontext = akLieferschein;
+    a.Mengen = FillGroessenauswahl(Tabelle(kind));
+    Session().AufrufKontext = Seite(kind).Kontext;
     ZeigeGroessenauswahl(a);
 }
 
@@ -160,7 +151,7 @@ void Tfrm_artikelpositionen::ed_artikel_lsExit() {
     }
     const TBelegSprache sprache = GetBelegSprache();
     t->SetValue(QStringLiteral("Artikel"), artikel);
-    t->SetValue(QStringLiteral("ArtikelName"), NameInSprache(a, sprache));
+    t->SetValue(QStringLiteral("ArtikelName"), ArtikelNameInSprache(a, sprache));
     t->SetValue(QStringLiteral("Einheit"), a.Einheit);
     if (a.ID_GS > 0 && Session().OpenGroessenschemaOnEntry && !GroessenauswahlZeigt() && HasGroessenauswahl())
         OeffneGroessenauswahl(a, true);

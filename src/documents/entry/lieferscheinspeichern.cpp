@@ -128,6 +128,8 @@ int Nummer(const TLieferscheinBeleg& beleg, const QSqlDatabase& db, int firma) {
 
 } // namespace
 
+QString BelegzeileEinfuegeSql() { return EinfuegeSql(); }
+
 QList<TErfassungsZeile> LeseErfassungsZeilen(const QSqlDatabase& lokal) {
     QList<TErfassungsZeile> zeilen;
     TQuery q(lokal, QStringLiteral("select * from Artikelpositionen order by ID_Artikelposition"));

@@ -37,6 +37,10 @@ struct TErfassungsZeile {
 // Every row of the local entry table in table order (blank rows included).
 QList<TErfassungsZeile> LeseErfassungsZeilen(const QSqlDatabase& lokal = LocalDb());
 
+// The insert of one stored row of `Artikelpositionen` naming every column a stored document row carries,
+// each bound as ":p" + the lower-cased column name, so a row does not depend on the database's defaults.
+QString BelegzeileEinfuegeSql();
+
 // The output choice `rg_auswahl_ls`: 0 "&Lieferschein", 1 "LS + &Rechnung ", 2 "&Hand-LS (kein Druck)",
 // 3 "H&and-LS + Rechnung"; any other index counts as 0 for the stored texts and outputs nothing.
 QString LieferscheinIdentifikation(int auswahl);  // "LIEFERSCHEIN", "LIEFERSCHEIN+RECHNUNG", ...

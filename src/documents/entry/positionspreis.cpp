@@ -22,6 +22,16 @@ int PreisKunde(bool einmalkunde, const QString& kunde, const QString& rechnungse
     return ok ? nummer : -1;
 }
 
+QString ArtikelNameInSprache(const TArtikelDaten& a, TBelegSprache sprache) {
+    switch (sprache) {
+    case 1: return a.Name_AR_e;
+    case 2: return a.Name_AR_f;
+    case 3: return a.Name_AR_s;
+    case 4: return a.Name_AR_n;
+    default: return a.Name_AR;
+    }
+}
+
 TPositionsPreis PreisePosition(const QString& artikel, double menge, const QDateTime& datum, int kunde,
                                const TPositionsPreis& bisher, int firma, const QSqlDatabase& db) {
     const bool preisVonHand = bisher.Info.contains(kPreisVonHand);

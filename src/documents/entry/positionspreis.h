@@ -16,6 +16,11 @@
 inline const QString kPreisVonHand = QStringLiteral("PM");
 inline const QString kRabattVonHand = QStringLiteral("RM");
 
+struct TArtikelDaten;
+
+// The article's name in the document language: Name_AR (0 and any other value), Name_AR_e, _f, _s, _n.
+QString ArtikelNameInSprache(const TArtikelDaten& artikel, TBelegSprache sprache);
+
 // `info` with the mark added once.
 QString MitMarke(const QString& info, const QString& marke);
 // `info` without the marks "PM" and "RM".

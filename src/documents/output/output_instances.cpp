@@ -6,10 +6,12 @@
 #include "documents/output/belegdruck.h"
 #include "documents/output/belegmail.h"
 #include "documents/output/frm_mahnung.h"
+#include "documents/output/historienvorschau.h"
 
 void RegisterOutputInstances() {
     RegisterBelegDruck();
     RegisterBelegMailVersand();
+    RegisterHistorienVorschau();
     RegisterMahnung();
     RegisterMailAnhaengeLoeschen([](TBelegArt art) { DeleteMailAnhaenge(art); });
     static bool registriert = false;  // the steps run once per connect, however often this is called

@@ -157,6 +157,28 @@ TEST_P(DataSetTest, AppendOnAnEmptySelectInsertsWithOnNewRecordDefaultsAndCancel
     EXPECT_EQ(ds.RecordCount(), 1);
 }
 
+// A view moves its current row away from a row being removed; when the removed row is a cancelled new
+// one, that move must not store it.
+TEST_P(DataSetTest, CancelledNewRowIsNotStoredByAViewMovingAway) {
+    RV_REQUIRE_DB(*t);
+    auto ds = Kunden();
+    ds->Open();
+    int posts = 0;
+    ds->BeforePost = [&](TDataSet&) { ++posts; };
+    QObject::connect(ds.get(), &QAbstractItemModel::rowsAboutToBeRemoved, ds.get(), [&] { ds->MoveTo(0); });
+    QList<int> zustaende;
+    QObject::connect(ds.get(), &TDataSet::stateChanged, ds.get(), [&](int s) { zustaende << s; });
+    ds->Append();
+    ds->SetValue(QStringLiteral("Firma"), 1);
+    ds->SetValue(QStringLiteral("Kunde"), 30);
+    ds->Cancel();
+    EXPECT_EQ(posts, 0);
+    EXPECT_EQ(DbName(1, 30), QStringLiteral("<fehlt>"));
+    EXPECT_EQ(ds->State(), dsBrowse);
+    EXPECT_EQ(ds->RecordCount(), 3);
+    EXPECT_EQ(zustaende, (QList<int>{dsInsert, dsBrowse}));
+}
+
 TEST_P(DataSetTest, DeleteByKeyAfterItsHandlerAndVanishedRowsAreNotSilentlyLost) {
     RV_REQUIRE_DB(*t);
     auto ds = Kunden();

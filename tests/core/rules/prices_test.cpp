@@ -193,6 +193,42 @@ TEST_P(PricesDbTest, SpecialConditionsByPriorityAndWholeDays) {
     }
 }
 
+// Conditions of one level whose periods overlap: the newest start wins, whichever was stored first; on the
+// same start day the one edited last.
+TEST_P(PricesDbTest, OverlappingConditionsOfOneLevelTakeTheNewestStart) {
+    RV_REQUIRE_DB(*tdb);
+    Kondition(2, 101, "", 0, 7, 9.0, "SK2 neu", QDate(2024, 6, 10), QDate(2024, 9, 30));
+    Kondition(2, 101, "", 0, 7, 8.0, "SK2 alt", QDate(2024, 6, 1), QDate(2024, 6, 30));
+    Kondition(3, 0, "", 4, 7, 5.0, "SK3 alt", QDate(2024, 1, 1), QDate(2024, 12, 31));
+    Kondition(3, 0, "", 4, 7, 6.0, "SK3 neu", QDate(2024, 3, 1), QDate(2024, 12, 31));
+    InsertRow(Db(), "Sonderkonditionen",
+              {{"Firma", 1}, {"Prioritaet", 1}, {"Kunde", 101}, {"Artikel", "A1"}, {"Rabatt", 4.0}, {"Bezeichnung", "SK1 spaet"},
+               {"VonDatum", QDateTime(QDate(2024, 11, 1), QTime(0, 0))}, {"BisDatum", QDateTime(QDate(2024, 11, 30), QTime(0, 0))},
+               {"Benutzerdatum", QDateTime(QDate(2024, 10, 2), QTime(8, 0))}});
+    InsertRow(Db(), "Sonderkonditionen",
+              {{"Firma", 1}, {"Prioritaet", 1}, {"Kunde", 101}, {"Artikel", "A1"}, {"Rabatt", 3.0}, {"Bezeichnung", "SK1 frueh"},
+               {"VonDatum", QDateTime(QDate(2024, 11, 1), QTime(0, 0))}, {"BisDatum", QDateTime(QDate(2024, 11, 30), QTime(0, 0))},
+               {"Benutzerdatum", QDateTime(QDate(2024, 10, 1), QTime(8, 0))}});
+    struct Case {
+        QDateTime datum;
+        double rabatt;
+        const char* bezeichnung;
+    } cases[] = {
+        {Day(2024, 6, 5), 8.0, "SK2 alt"},    // only the older one runs yet
+        {Day(2024, 6, 15), 9.0, "SK2 neu"},   // both: the newer start
+        {Day(2024, 8, 1), 9.0, "SK2 neu"},
+        {Day(2024, 2, 1), 5.0, "SK3 alt"},
+        {Day(2024, 10, 1), 6.0, "SK3 neu"},
+        {Day(2024, 11, 5), 4.0, "SK1 spaet"},  // same start: the one edited last
+    };
+    for (const Case& c : cases) {
+        TPreisDaten p;
+        DeterminePreisDaten(101, "A1", p, 1, c.datum);
+        EXPECT_EQ(p.Rabatt, c.rabatt) << c.datum.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(p.Bezeichnung, QString::fromLatin1(c.bezeichnung)) << c.datum.toString(Qt::ISODate).toStdString();
+    }
+}
+
 TEST_P(PricesDbTest, VatRatesOfTheNewestRowInForce) {
     RV_REQUIRE_DB(*tdb);
     InsertRow(Db(), "MWST", {{"Firma", 1}, {"GueltigAb", QDateTime(QDate(2024, 1, 1), QTime(0, 0))}, {"MWST_A", 20.0},

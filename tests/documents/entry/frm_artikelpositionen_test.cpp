@@ -72,9 +72,9 @@ TEST_P(FrmArtikelpositionenTest, PageButtonsShowTheirPageAndTheirCommandsSayThey
         EXPECT_EQ(form->nb_1->currentWidget()->objectName(), QLatin1String(f.seite));
         EXPECT_EQ(form->windowTitle(), QLatin1String(f.titel));
     }
-    form->ZeigeSeite(QStringLiteral("btn_auftrag"));
+    form->ZeigeSeite(QStringLiteral("btn_angebot"));
     prompts->Expect(QStringLiteral("noch nicht verfügbar"));
-    form->Seite(baAuftrag).btn_kopfok_stammkunde->click();
+    form->Seite(baAngebot).btn_kopfok_stammkunde->click();
     EXPECT_EQ(prompts->Remaining(), 0);
 
     // The invoice button keeps valid dates of the collective run and replaces only invalid ones.
@@ -196,6 +196,8 @@ TEST_P(FrmArtikelpositionenTest, F8AndF9ActOnlyWhereTheirFieldsAreOpen) {
     form->btn_auftragClick();
     form->EnablePositionen(baAuftrag);
     form->Seite(baAuftrag).ed_artikel->setFocus();
+    // Entering the number field proposes the next free number of the period, which "0" is not.
+    prompts->Expect(QStringLiteral("Periode existiert nicht!"));
     QTest::keyClick(form->Seite(baAuftrag).ed_artikel, Qt::Key_F9);
     EXPECT_TRUE(form->findChild<QWidget*>(QStringLiteral("ed_auftrag_nummer"))->hasFocus());
 }

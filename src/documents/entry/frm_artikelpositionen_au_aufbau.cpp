@@ -1,0 +1,274 @@
+// Construction of what only the order page has, and its connections.
+#include "documents/entry/frm_artikelpositionen.h"
+
+#include "core/errors.h"
+#include "core/ui/controls.h"
+#include "core/ui/fenstergrid.h"
+#include "core/ui/formstorage.h"
+#include "documents/entry/positionsfelder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+template <class W>
+W* Neu(QWidget* parent, const char* name) {
+    auto* w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QLabel* Anzeige(QWidget* parent, const char* name) {
+    auto* l = Neu<QLabel>(parent, name);
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setMinimumWidth(70);
+    return l;
+}
+
+QPushButton* Klickknopf(QWidget* parent, const char* name, const QString& text) {
+    QPushButton* b = MakeButton(parent, name, text);
+    b->setFocusPolicy(Qt::ClickFocus);
+    return b;
+}
+
+// The layout of a tab, made when it has none yet.
+QVBoxLayout* Spalte(QWidget* w) {
+    if (auto* l = qobject_cast<QVBoxLayout*>(w->layout()))
+        return l;
+    return new QVBoxLayout(w);
+}
+} // namespace
+
+void Tfrm_artikelpositionen::BaueAuftragsErfassung() {
+    TBelegSeite& s = Seite(baAuftrag);
+    pc_auftraege = s.pc;
+    ts_auftrag = s.ts_erfassung;
+    ts_uebersicht_au = s.pc->findChild<QWidget*>(QStringLiteral("ts_uebersicht_au"));
+    ts_einstellungen_au = s.pc->findChild<QWidget*>(QStringLiteral("ts_einstellungen_au"));
+    ts_email_au = s.pc->findChild<QWidget*>(QStringLiteral("ts_email_au"));
+    ts_uebersetzungen_au = s.pc->findChild<QWidget*>(QStringLiteral("ts_uebersetzungen_au"));
+    ed_kundengruppe_au = s.ed_kundengruppe;
+    ed_kundensuche_au = s.ed_kundensuche;
+    gr_kunden_au = s.gr_kunden;
+    ed_artikelgruppe_au = s.ed_artikelgruppe;
+    ed_artikelsuche_au = s.ed_artikelsuche;
+    gr_artikeln_au = s.gr_artikeln;
+    pnl_kopf_au = s.pnl_kopf;
+    lbl_modus_au = s.lbl_modus;
+    ed_datum_au = s.ed_datum;
+    ed_kunde_au = s.ed_kunde;
+    ed_kunde_au_name = s.ed_kunde_name;
+    lbl_strasse_au = s.lbl_strasse;
+    lbl_plz_ort_au = s.lbl_plz_ort;
+    ed_rechnungsempfaenger_au = s.ed_rechnungsempfaenger;
+    ed_rechnungsempfaenger_au_name = s.ed_rechnungsempfaenger_name;
+    ed_rechnungsempfaenger_au_name->setText(QStringLiteral("kein Rechnungsempf. angeführt"));
+    sw_einmalkunde_au = s.sw_einmalkunde;
+    pnl_einmalkunde_au = s.pnl_einmalkunde;
+    ed_einmalkunde_au = s.ed_einmalkunde;
+    ed_strasse_au = s.ed_strasse;
+    ed_plz_au = s.ed_plz;
+    ed_ort_au = s.ed_ort;
+    ed_einmalkunde_au_nummer = s.ed_einmalkunde_nummer;
+    btn_kopfok_stammkunde_au = s.btn_kopfok_stammkunde;
+    btn_kopfok_einmalkunde_au = s.btn_kopfok_einmalkunde;
+    pnl_details_au = s.pnl_details;
+    ed_artikel_au = s.ed_artikel;
+    ed_artikel_au_name = s.ed_artikel_name;
+    ed_menge_au = s.ed_menge;
+    ed_einzelpreis_au = s.ed_einzelpreis;
+    ed_rabatt_au = s.ed_rabatt;
+    ed_text_au = s.ed_text;
+    ed_einkaufspreis_au = s.ed_einkaufspreis;
+    gr_artikelpositionen_au = s.gr_artikelpositionen;
+    pnl_fuss_au = s.pnl_fuss;
+    ed_periode_au = s.ed_periode;
+    ed_auftrag_nummer = s.ed_nummer;
+    pb_au = s.pb;
+    btn_auftragdrucken = s.btn_drucken;
+    btn_auftrag_mailen = s.btn_mailen;
+    btn_cancel_au = s.btn_cancel;
+    cb_drucker_au = s.cb_drucker;
+    cb_papier_au = s.cb_papier;
+    cb_zufuhr_au = s.cb_zufuhr;
+    ed_anzahl_au = s.ed_anzahl;
+    ed_anzahl_au->setValue(1);
+
+    // Header: the help of the order entry and the field buttons of customer and recipient.
+    btn_help_au = Klickknopf(pnl_kopf_au, "btn_help_au", QStringLiteral("?"));
+    static_cast<QGridLayout*>(pnl_kopf_au->layout())->addWidget(btn_help_au, 2, 4);
+    connect(ed_kunde_au->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::TrailingPosition), &QAction::triggered,
+            this, [this] { RunGuarded([this] { ed_kunde_auButtonClick(); }); });
+    connect(ed_rechnungsempfaenger_au->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::TrailingPosition),
+            &QAction::triggered, this, [this] { RunGuarded([this] { ed_rechnungsempfaenger_auButtonClick(); }); });
+
+    // Positions: unit, total and price source beside the fields, the buttons below them.
+    auto* grid = static_cast<QGridLayout*>(pnl_details_au->layout());
+    DBEdit4 = Neu<QLineEdit>(pnl_details_au, "DBEdit4");
+    DBEdit4->setMaxLength(10);
+    DBEdit4->setFocusPolicy(Qt::ClickFocus);
+    DBEdit5 = Anzeige(pnl_details_au, "DBEdit5");
+    DBText3 = Anzeige(pnl_details_au, "DBText3");
+    const int spalte = grid->columnCount();
+    grid->addWidget(new QLabel(QStringLiteral("EH"), pnl_details_au), 0, spalte);
+    grid->addWidget(DBEdit4, 1, spalte);
+    grid->addWidget(new QLabel(QStringLiteral("Gesamt"), pnl_details_au), 0, spalte + 1);
+    grid->addWidget(DBEdit5, 1, spalte + 1);
+    grid->addWidget(new QLabel(QStringLiteral("Info"), pnl_details_au), 0, spalte + 2);
+    grid->addWidget(DBText3, 1, spalte + 2);
+    s.felder->Text(DBEdit4, QStringLiteral("Einheit"));
+    s.felder->Anzeige(DBEdit5, QStringLiteral("Gesamt"));
+    s.felder->Anzeige(DBText3, QStringLiteral("Info"));
+    auto* knoepfe = new QHBoxLayout;
+    BitBtn2 = MakeButton(pnl_details_au, "BitBtn2", QStringLiteral("+ Position"));
+    btn_zusatz_au = Klickknopf(pnl_details_au, "btn_zusatz_au", QStringLiteral("Zusatztext"));
+    btn_artikelstamm_au = Klickknopf(pnl_details_au, "btn_artikelstamm_au", QStringLiteral("ArSt"));
+    btn_artikelliste_au = Klickknopf(pnl_details_au, "btn_artikelliste_au", QStringLiteral("ArLi"));
+    knoepfe->addWidget(BitBtn2);
+    knoepfe->addStretch(1);
+    knoepfe->addWidget(btn_zusatz_au);
+    knoepfe->addWidget(btn_artikelstamm_au);
+    knoepfe->addWidget(btn_artikelliste_au);
+    grid->addLayout(knoepfe, 2, 0, 1, grid->columnCount());
+
+    // Footer: head and foot text, preview; the texts of the order being keyed stay hidden.
+    auto* fuss = static_cast<QVBoxLayout*>(pnl_fuss_au->layout());
+    auto* texte = new QHBoxLayout;
+    btn_kopftext_au = Klickknopf(pnl_fuss_au, "btn_kopftext_au", QStringLiteral("Kopf"));
+    btn_fusstext_au = Klickknopf(pnl_fuss_au, "btn_fusstext_au", QStringLiteral("Abschl."));
+    btn_au_vorschau = Klickknopf(pnl_fuss_au, "btn_au_vorschau", QStringLiteral("Vorschau"));
+    texte->addStretch(1);
+    texte->addWidget(btn_kopftext_au);
+    texte->addWidget(btn_fusstext_au);
+    texte->addWidget(btn_au_vorschau);
+    fuss->insertLayout(1, texte);
+    re_kopftext_au = Neu<QTextEdit>(pnl_fuss_au, "re_kopftext_au");
+    re_fusstext_au = Neu<QTextEdit>(pnl_fuss_au, "re_fusstext_au");
+    for (QTextEdit* t : {re_kopftext_au, re_fusstext_au}) {
+        t->setAcceptRichText(false);
+        t->hide();
+    }
+    for (int i = 0; i < 2; ++i)
+        rg_auswahl_au->Button(i)->setFocusPolicy(Qt::ClickFocus);
+
+    // Settings: clerk, letterhead, the buttons of the proposed texts, help.
+    auto* box = new QGroupBox(QStringLiteral("Auftrag"), ts_einstellungen_au);
+    auto* form = new QFormLayout(box);
+    ed_bearbeiter_au = Neu<QLineEdit>(box, "ed_bearbeiter_au");
+    cb_BearbeitervonLogin_au = MakeCheck(box, "cb_BearbeitervonLogin_au", QStringLiteral("oder Bearbeiter von Login"));
+    cb_firmenkopf_au = MakeCheck(box, "cb_firmenkopf_au", QStringLiteral("Firmenkopf andrucken"), true);
+    btn_kopftextsetzen_au = MakeButton(box, "btn_kopftextsetzen_au", QStringLiteral("Kopftext"));
+    btn_fusstextsetzen_au = MakeButton(box, "btn_fusstextsetzen_au", QStringLiteral("Abschlusstext"));
+    SpeedButton3 = MakeButton(box, "SpeedButton3", QStringLiteral("?"));
+    form->addRow(QStringLiteral("Bearbeiter"), ed_bearbeiter_au);
+    form->addRow(cb_BearbeitervonLogin_au);
+    form->addRow(cb_firmenkopf_au);
+    form->addRow(btn_kopftextsetzen_au, btn_fusstextsetzen_au);
+    form->addRow(SpeedButton3);
+    Spalte(ts_einstellungen_au)->insertWidget(1, box);
+
+    SpeedButton4 = MakeButton(ts_uebersicht_au, "SpeedButton4", QStringLiteral("?"));
+    Spalte(ts_uebersicht_au)->addWidget(SpeedButton4, 0, Qt::AlignRight | Qt::AlignTop);
+
+    auto* hinweis = MakeLabel(ts_email_au, "lbl_hinweis_email_au",
+                              QStringLiteral("Hinweis: Falls die Emails nicht versendet werden können so setzen sie in den\n"
+                                             "Einstellungen (Lasche Sonstiges) das Hakerl smtp: und versuchen sie es nochmals."));
+    static_cast<QFormLayout*>(ts_email_au->layout())->addRow(hinweis);
+
+    // The keyboard's way through an order: customer, confirmation; article, quantity, text, "+".
+    setTabOrder(ed_kunde_au, btn_kopfok_stammkunde_au);
+    setTabOrder(btn_kopfok_stammkunde_au, ed_rechnungsempfaenger_au);
+    setTabOrder(ed_einmalkunde_au, ed_strasse_au);
+    setTabOrder(ed_strasse_au, ed_plz_au);
+    setTabOrder(ed_plz_au, ed_ort_au);
+    setTabOrder(ed_ort_au, me_lieferadresse_au);
+    setTabOrder(me_lieferadresse_au, btn_kopfok_einmalkunde_au);
+    setTabOrder(ed_artikel_au, ed_artikel_au_name);
+    setTabOrder(ed_artikel_au_name, ed_menge_au);
+    setTabOrder(ed_menge_au, ed_einzelpreis_au);
+    setTabOrder(ed_einzelpreis_au, ed_rabatt_au);
+    setTabOrder(ed_rabatt_au, ed_text_au);
+    setTabOrder(ed_text_au, ed_einkaufspreis_au);
+    setTabOrder(ed_einkaufspreis_au, BitBtn2);
+    setTabOrder(BitBtn2, ed_auftrag_nummer);
+    setTabOrder(ed_auftrag_nummer, ed_periode_au);
+    setTabOrder(ed_periode_au, btn_auftragdrucken);
+}
+
+void Tfrm_artikelpositionen::VerbindeAuftragsseite() {
+    TBelegSeite& s = Seite(baAuftrag);
+    s.KopfOk = [this] { btn_kopfok_stammkunde_auClick(); };
+    s.Speichern = [this](QObject* sender) { btn_auftragdruckenClick(sender); };
+    s.ArtikelExit = [this] { ed_artikel_auExit(); };
+    s.MengeExit = [this] { ed_menge_auExit(); };
+    fs_auftraege->StoredProps << QStringLiteral("ed_bearbeiter_au.text") << QStringLiteral("cb_BearbeitervonLogin_au.checked")
+                              << QStringLiteral("cb_firmenkopf_au.checked");
+
+    auto slot = [this](void (Tfrm_artikelpositionen::*handler)()) {
+        return [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); };
+    };
+    connect(ed_kunde_au, &QLineEdit::textChanged, this, slot(&Tfrm_artikelpositionen::ed_kunde_auChange));
+    connect(ed_rechnungsempfaenger_au, &QLineEdit::textChanged, this, slot(&Tfrm_artikelpositionen::ed_rechnungsempfaenger_auChange));
+    connect(sw_einmalkunde_au, &QCheckBox::toggled, this, [this](bool an) {
+        RunGuarded([&] { an ? sw_einmalkunde_auOn() : sw_einmalkunde_auOff(); });
+    });
+    connect(gr_kunden_au, &QTableView::doubleClicked, this, slot(&Tfrm_artikelpositionen::gr_kunden_auDblClick));
+    connect(gr_artikeln_au, &QTableView::doubleClicked, this, slot(&Tfrm_artikelpositionen::gr_artikeln_auDblClick));
+    connect(ed_kundengruppe_au, &QComboBox::activated, this, [this] {
+        if (!mt_kundengruppen->IsEmpty() && !Session().SkipKundenListen)
+            SetzeGruppenfilter(qry_kunden, ed_kundengruppe_au, ed_kundensuche_au, true);
+    });
+    connect(ed_artikelgruppe_au, &QComboBox::activated, this, [this] {
+        if (!mt_artikelgruppen->IsEmpty() && !Session().SkipArtikelListen)
+            SetzeGruppenfilter(qry_artikeln, ed_artikelgruppe_au, ed_artikelsuche_au, false);
+    });
+    connect(ed_kundensuche_au, &QLineEdit::textChanged, this, [this] {
+        if (isVisible() && !mt_kundengruppen->IsEmpty() && !Session().SkipKundenListen)
+            SetzeGruppenfilter(qry_kunden, ed_kundengruppe_au, ed_kundensuche_au, true);
+    });
+    connect(ed_artikelsuche_au, &QLineEdit::textChanged, this, [this] {
+        if (isVisible() && !mt_artikelgruppen->IsEmpty() && !Session().SkipArtikelListen)
+            SetzeGruppenfilter(qry_artikeln, ed_artikelgruppe_au, ed_artikelsuche_au, false);
+    });
+    RegistriereFeld(ed_kunde_au, [this] { ed_kunde_auEnter(); }, [this] { ed_kunde_auExit(); });
+    RegistriereFeld(ed_rechnungsempfaenger_au, [this] { ed_rechnungsempfaenger_auEnter(); }, [this] { ed_rechnungsempfaenger_auExit(); });
+    RegistriereFeld(ed_periode_au, [this] { ed_periode_auEnter(); }, [this] { ed_periode_auExit(); });
+    RegistriereFeld(ed_auftrag_nummer, [this] { ed_auftrag_nummerEnter(); }, [this] { SetStatus(1, QString()); });
+    RegistriereFeld(ed_artikel_au, [this] { ed_artikel_auEnter(); }, [this] { ed_artikel_auExit(); });
+    RegistriereFeld(ed_menge_au, [this] { ed_menge_auEnter(); }, [this] { ed_menge_auExit(); });
+    RegistriereFeld(ed_einzelpreis_au, {}, [this] { ed_einzelpreis_auExit(); });
+    RegistriereFeld(ed_rabatt_au, {}, [this] { ed_rabatt_auExit(); });
+    ed_artikel_au->installEventFilter(this);
+
+    connect(BitBtn2, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::BitBtn2Click));
+    connect(btn_cancel_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_cancel_auClick));
+    connect(btn_zusatz_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_zusatz_auClick));
+    connect(btn_artikelstamm_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_artikelstamm_auClick));
+    connect(btn_artikelliste_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_artikelliste_auClick));
+    connect(btn_kopftext_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_kopftext_auClick));
+    connect(btn_fusstext_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_fusstext_auClick));
+    connect(btn_au_vorschau, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::NichtVerfuegbar));
+    connect(rg_auswahl_au, &TRadioGroup::Click, this, slot(&Tfrm_artikelpositionen::rg_auswahl_auClick));
+    connect(cb_drucker_au, &QComboBox::activated, this, slot(&Tfrm_artikelpositionen::cb_drucker_auChange));
+    connect(btn_kopftextsetzen_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_kopftextsetzen_auClick));
+    connect(btn_fusstextsetzen_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_fusstextsetzen_auClick));
+    connect(btn_help_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_help_auClick));
+    connect(SpeedButton3, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::SpeedButton3Click));
+    connect(SpeedButton4, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::SpeedButton4Click));
+}

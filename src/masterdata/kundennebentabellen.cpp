@@ -1,0 +1,192 @@
+#include "masterdata/kundennebentabellen.h"
+
+#include "core/clock.h"
+#include "core/data/dataset.h"
+#include "core/data/protokoll.h"
+#include "core/data/query.h"
+#include "core/exceptions.h"
+#include "core/prompts.h"
+#include "core/session.h"
+#include "masterdata/kundenstamm.h"
+#include "masterdata/stammdaten.h"
+
+namespace {
+QString F(const char* name) { return QString::fromLatin1(name); }
+
+void PruefeRecht(bool recht) {
+    if (!recht) {
+        ShowMessage(kMeldungKeinRechtKunde);
+        throw EAbort();
+    }
+}
+
+bool Verweigert(const QString& meldung) {
+    ShowMessage(meldung);
+    return false;
+}
+
+// Whole seconds: every database keeps such a time as it was set, and a row of a table without a key is
+// found again by its values.
+QDateTime GanzeSekunden(const QDateTime& t) {
+    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()));
+}
+
+int Anzahl(const QString& tabelle, const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("select count(*) as Anzahl from ") + tabelle);
+    q.Open();
+    return q.AsInteger(F("Anzahl"));
+}
+} // namespace
+
+// ---- Customer groups ----
+
+int NaechsteKundengruppe(const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("select MAX(Kundengruppe) as Letzte_Kundengruppe from Kundengruppen"));
+    q.Open();
+    return (q.IsEmpty() || q.IsNull(F("Letzte_Kundengruppe")) ? 0 : q.AsInteger(F("Letzte_Kundengruppe"))) + 1;
+}
+
+void KundengruppeVorDemSpeichern(TDataSet&, bool recht) { PruefeRecht(recht); }
+
+bool KundengruppeLoeschbar(const TDataSet& row, bool recht, const QSqlDatabase& db) {
+    if (!recht)
+        return Verweigert(kMeldungKeinRechtKunde);
+    if (Anzahl(F("Kundengruppen"), db) <= 1)
+        return Verweigert(kMeldungLetzteKundengruppe);
+    // Customers and conditions of a deleted group would point at nothing: lists by group, the customer
+    // list and the level-3 discounts would lose them.
+    const QVariant gruppe = row.Value(F("Kundengruppe"));
+    if (Verwendet(db, F("Kundenstamm"), QStringLiteral("Kundengruppe = :pwert"), gruppe))
+        return Verweigert(QStringLiteral("Die Kundengruppe %1 enthält noch Kunden und kann nicht gelöscht werden!")
+                              .arg(gruppe.toString()));
+    if (Verwendet(db, F("Sonderkonditionen"), QStringLiteral("Prioritaet = 3 and Kundengruppe = :pwert"), gruppe))
+        return Verweigert(QStringLiteral("Die Kundengruppe %1 wird noch in Sonderkonditionen verwendet und kann nicht "
+                                         "gelöscht werden!")
+                              .arg(gruppe.toString()));
+    return true;
+}
+
+void KundengruppeVorDemLoeschen(TDataSet& row) {
+    WriteProtokoll(ProtokollText(QStringLiteral("Kundengruppe: ") + row.AsString(F("Kundengruppe")) +
+                                 QStringLiteral(" wurde gelöscht")));
+}
+
+// ---- Countries ----
+
+QList<QPair<int, QString>> LandTypen() {
+    return {{0, QStringLiteral("INLAND")}, {1, QStringLiteral("AUSLAND")}, {2, QStringLiteral("AUSLAND EU")},
+            {23, QStringLiteral("INTERN")}};
+}
+
+QStringList RappenRundungTexte() {
+    return {QStringLiteral("keine Rappenrundung"), QStringLiteral("Rappenrundung nur bei Endbetrag"),
+            QStringLiteral("Rappenrundung bei allen Beträgen")};
+}
+
+void LandNeuerDatensatz(TDataSet& row) {
+    row.SetValue(F("Umrechnung"), 1.0);
+    row.SetValue(F("RappenRundung"), 0);
+    row.SetValue(F("LandTyp"), 0);
+}
+
+void LandVorDemSpeichern(TDataSet&, bool recht) { PruefeRecht(recht); }
+
+bool LandLoeschbar(const TDataSet& row, bool recht, const QSqlDatabase& db) {
+    if (!recht)
+        return Verweigert(kMeldungKeinRechtKunde);
+    if (Anzahl(F("Laender"), db) <= 1)
+        return Verweigert(kMeldungLetztesLand);
+    // The country of a customer or supplier decides its rate, rounding and VAT treatment.
+    const QVariant land = row.Value(F("Land"));
+    if (Verwendet(db, F("Kundenstamm"), QStringLiteral("Land = :pwert"), land))
+        return Verweigert(
+            QStringLiteral("Das Land %1 wird noch von Kunden verwendet und kann nicht gelöscht werden!").arg(land.toString()));
+    if (Verwendet(db, F("Lieferanten"), QStringLiteral("Land = :pwert"), land))
+        return Verweigert(QStringLiteral("Das Land %1 wird noch von Lieferanten verwendet und kann nicht gelöscht werden!")
+                              .arg(land.toString()));
+    return true;
+}
+
+void LandVorDemLoeschen(TDataSet& row) {
+    WriteProtokoll(ProtokollText(QStringLiteral("Land: ") + row.AsString(F("Land")) + QStringLiteral(" wurde gelöscht")));
+}
+
+// ---- Special conditions ----
+
+QStringList SokoStufenTexte() {
+    return {QStringLiteral("Stufe 1 = Kunde-Artikel"), QStringLiteral("Stufe 2 = Kunde-Artikelgruppe"),
+            QStringLiteral("Stufe 3 = Kundengruppe-Artikelgruppe")};
+}
+
+QString SokoBezeichnung(int prioritaet) {
+    return prioritaet >= 1 && prioritaet <= 3 ? QStringLiteral("SK%1").arg(prioritaet) : QString();
+}
+
+bool SokoFeldGehoertZurStufe(int prioritaet, const QString& feld) {
+    const QString f = feld.toLower();
+    const bool kunde = f == QLatin1String("kunde") || f == QLatin1String("kundenname");
+    const bool artikel = f == QLatin1String("artikel") || f == QLatin1String("artikelname");
+    const bool kundengruppe = f == QLatin1String("kundengruppe");
+    const bool artikelgruppe = f == QLatin1String("artikelgruppe");
+    switch (prioritaet) {
+    case 1: return !kundengruppe && !artikelgruppe;
+    case 2: return !kundengruppe && !artikel;
+    case 3: return !kunde && !artikel;
+    default: return true;
+    }
+}
+
+QString SonderkonditionenSql() { return QStringLiteral("select * from Sonderkonditionen where Firma = :pfirma"); }
+
+void SonderkonditionNeuerDatensatz(TDataSet& row, int firma, const QDateTime& jetzt) {
+    const QDateTime heute(jetzt.date(), QTime(0, 0));
+    row.SetValue(F("Firma"), firma);
+    row.SetValue(F("Prioritaet"), 1);
+    row.SetValue(F("Kunde"), 0);
+    row.SetValue(F("Artikel"), QStringLiteral(""));  // an empty text, not NULL
+    row.SetValue(F("Kundengruppe"), 0);
+    row.SetValue(F("Artikelgruppe"), 0);
+    row.SetValue(F("Rabatt"), 0.0);
+    row.SetValue(F("Preisliste"), 1);
+    row.SetValue(F("Preis"), 0.0);
+    row.SetValue(F("VonDatum"), heute);
+    row.SetValue(F("BisDatum"), heute.addDays(36500));
+    row.SetValue(F("Benutzer"), QStringLiteral(""));
+    row.SetValue(F("Benutzerdatum"), GanzeSekunden(jetzt));
+}
+
+TSokoSpeichern SokoSpeichernAusSession() {
+    TSokoSpeichern s;
+    s.Recht = Session().UserRights[brKundendaten];
+    s.Benutzer = Session().CurrentUser;
+    s.Jetzt = Now();
+    return s;
+}
+
+void SonderkonditionVorDemSpeichern(TDataSet& row, const TSokoSpeichern& s) {
+    PruefeRecht(s.Recht);
+    if (!row.AsDateTime(F("BisDatum")).isValid())
+        row.SetValue(F("BisDatum"), QDateTime(s.Jetzt.date().addDays(36500), QTime(0, 0)));
+    const QDateTime von = row.AsDateTime(F("VonDatum"));
+    if (von.isValid() && von.date() > row.AsDateTime(F("BisDatum")).date()) {
+        ShowMessage(kMeldungSokoZeitraum);
+        throw EAbort();
+    }
+    const QString bezeichnung = SokoBezeichnung(row.AsInteger(F("Prioritaet")));
+    if (!bezeichnung.isEmpty())
+        row.SetValue(F("Bezeichnung"), bezeichnung);
+    try {
+        StampBenutzer(row, s.Benutzer, GanzeSekunden(s.Jetzt));
+    } catch (const std::exception&) {
+        // the stamp never stops a save
+    }
+}
+
+void SonderkonditionVorDemLoeschen(TDataSet& row, bool recht) {
+    PruefeRecht(recht);
+    QStringList teile;
+    for (const char* f : {"Firma", "Prioritaet", "Kundengruppe", "Artikelgruppe", "Kunde", "Artikel"})
+        teile << row.AsString(F(f));
+    WriteProtokoll(
+        ProtokollText(QStringLiteral("Sonderkondition: ") + teile.join(QLatin1Char('/')) + QStringLiteral(" wurde gelöscht")));
+}
