@@ -1,6 +1,7 @@
 // The order page: the customer and invoice-recipient fields, the one-time customer, the customer grid's
 // hand-over, the header confirmation and "Neu/Abbruch".
 #include "documents/entry/frm_artikelpositionen.h"
+#include "documents/entry/ausgabehilfen.h"
 
 #include "core/data/sqlwindowmodel.h"
 #include "core/prompts.h"
@@ -198,14 +199,10 @@ void Tfrm_artikelpositionen::btn_kopfok_stammkunde_auClick() {
             ed_rechnungsempfaenger_au->setFocus();
             return;
         }
-        if (Session().WarnLanguageMismatch) {
-            const TBelegSprache sprache = PruefeKundenUebersetzung(firma, ed_kunde_au->text().trimmed().toInt(), GetBelegSprache());
-            QPushButton* knoepfe[5] = {btn_deutsch, btn_englisch, btn_franzoesisch, btn_spanisch, btn_frei};
-            if (sprache >= 0 && sprache <= 4 && !knoepfe[sprache]->isChecked()) {
-                knoepfe[sprache]->setChecked(true);
-                ShowSprachFelder(sprache);
-            }
-        }
+        // Yes presses the customer's language button, whose click switches the editor's texts.
+        if (Session().WarnLanguageMismatch)
+            CheckKundenUebersetzung(firma, ed_kunde_au->text().trimmed().toInt(),
+                                    {btn_deutsch, btn_englisch, btn_franzoesisch, btn_spanisch, btn_frei});
     }
     KopfOkAuftrag();
 }

@@ -29,23 +29,6 @@ T& Modul(QPointer<T>& instanz, const char* name) {
     return *instanz;
 }
 
-// The printer settings of a print, unknown names replaced by the defaults and the replacement logged.
-TBelegAusgabe Druckausgabe(const QString& drucker, const QString& papier, const QString& zufuhr, int kopien,
-                           bool aufBildschirm) {
-    TBelegAusgabe a;
-    a.Geraet = aufBildschirm ? TReportDevice::Screen : TReportDevice::Printer;
-    QStringList hinweise;
-    const TDruckerwahl wahl = PruefeDruckerwahl({drucker, papier, zufuhr}, TDruckerKatalog::System(), &hinweise);
-    for (const QString& h : hinweise)
-        WriteProtokoll(ProtokollText(h));
-    a.Drucker = wahl.Drucker;
-    a.Papier = wahl.Papier;
-    a.Schacht = wahl.Zufuhr;
-    a.Kopien = kopien;
-    a.ZweiDurchlaeufe = Session().ReportTwoPass;
-    return a;
-}
-
 TBelegAusgabe PdfAusgabe(const QString& wort, int nummer) {
     if (!MailOrdnerAnlegen())
         throw ETestException(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(MailOrdner())));
@@ -87,6 +70,24 @@ TBelegAusgabe Vorschau(const QString& drucker, const QString& papier, const QStr
 }
 
 } // namespace
+
+TBelegAusgabe Druckausgabe(const QString& drucker, const QString& papier, const QString& zufuhr, int kopien,
+                           bool aufBildschirm) {
+    TBelegAusgabe a;
+    a.Geraet = aufBildschirm ? TReportDevice::Screen : TReportDevice::Printer;
+    QStringList hinweise;
+    const TDruckerwahl wahl = PruefeDruckerwahl({drucker, papier, zufuhr}, TDruckerKatalog::System(), &hinweise);
+    for (const QString& h : hinweise)
+        WriteProtokoll(ProtokollText(h));
+    a.Drucker = wahl.Drucker;
+    a.Papier = wahl.Papier;
+    a.Schacht = wahl.Zufuhr;
+    a.Kopien = kopien;
+    a.ZweiDurchlaeufe = Session().ReportTwoPass;
+    return a;
+}
+
+Tdm_rechnungen& RechnungenModul() { return Modul(dm_rechnungen, "dm_rechnungen"); }
 
 QString MailPdfDatei(const QString& wort, int nummer) {
     return QDir(MailOrdner()).filePath(wort + QStringLiteral("Nr_") + QString::number(nummer) + QStringLiteral(".pdf"));
@@ -149,7 +150,7 @@ int PrintZahlschein(int firma, int periode, int von, int bis, bool skip, bool sa
                     const QString& papier, const QString& zufuhr, int kopien, bool aufBildschirm) {
     if (skip)
         return 0;
-    Tdm_rechnungen& dm = Modul(dm_rechnungen, "dm_rechnungen");
+    Tdm_rechnungen& dm = RechnungenModul();
     return dm.ZahlscheineDrucken(firma, periode, von, bis, sammelrechnung,
                                  Druckausgabe(drucker, papier, zufuhr, kopien, aufBildschirm));
 }
@@ -158,7 +159,7 @@ bool PrintMahnung(int firma, int periode, int nummer, const Trp_mahnung::TMahnun
                   const QString& papier, const QString& zufuhr, int kopien, bool aufBildschirm, const QString& pdfDatei,
                   TBelegSprache sprache) {
     Session().BelegSprache = sprache;
-    Tdm_rechnungen& dm = Modul(dm_rechnungen, "dm_rechnungen");
+    Tdm_rechnungen& dm = RechnungenModul();
     TBelegAusgabe a;
     if (pdfDatei.isEmpty()) {
         a = Druckausgabe(drucker, papier, zufuhr, kopien, aufBildschirm);

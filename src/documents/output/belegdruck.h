@@ -6,6 +6,8 @@
 #include <QString>
 
 struct TAusgabeAuftrag;
+struct TBelegAusgabe;
+class Tdm_rechnungen;
 struct TProbefakturaAuftrag;
 
 // The print and preview routines of the documents: the single road from the forms to the reports of
@@ -60,6 +62,13 @@ bool PrintMahnung(int firma, int periode, int nummer, const Trp_mahnung::TMahnun
 
 // The pro-forma run in the preview window; false when no delivery note matches.
 bool ProbefakturaVorschau(const TProbefakturaAuftrag& auftrag);
+
+// The printer settings of a print (screen preview with `aufBildschirm`), unknown names replaced by the
+// defaults and the replacement logged; the pass setting ReportTwoPass.
+TBelegAusgabe Druckausgabe(const QString& drucker, const QString& papier, const QString& zufuhr, int kopien,
+                           bool aufBildschirm);
+// The invoice module's single instance, made when the start-up has not made it yet.
+Tdm_rechnungen& RechnungenModul();
 
 // The file of a document's PDF in the mail folder: "<wort>Nr_<n>.pdf" ("Lieferschein", "Auftrag" ...).
 QString MailPdfDatei(const QString& wort, int nummer);

@@ -5,11 +5,13 @@
 #include "documents/entry/erfassungsdienste.h"
 #include "documents/output/belegdruck.h"
 #include "documents/output/belegmail.h"
+#include "documents/output/faktura.h"
 #include "documents/output/frm_mahnung.h"
 #include "documents/output/historienvorschau.h"
 
 void RegisterOutputInstances() {
     RegisterBelegDruck();
+    RegisterFaktura();
     RegisterBelegMailVersand();
     RegisterHistorienVorschau();
     RegisterMahnung();
