@@ -19,6 +19,7 @@
 #include "core/ui/eingabe.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
+#include "documents/entry/ausgabehilfen.h"
 #include "documents/entry/belegtexte.h"
 #include "documents/entry/erfassungsdienste.h"
 #include "documents/entry/erfassungstabelle.h"
@@ -411,15 +412,10 @@ void Tfrm_artikelpositionen::btn_kopfok_stammkunde_reClick() {
         ReadKundenDaten(ed_firma->text(), s.ed_rechnungsempfaenger->text(), empfaenger);
         if (empfaenger.Gefunden)
             sw_zahlschein_re->setChecked(empfaenger.Zahlschein);
-        if (Session().WarnLanguageMismatch) {
-            const TBelegSprache sprache =
-                PruefeKundenUebersetzung(firma, s.ed_rechnungsempfaenger->text().trimmed().toInt(), GetBelegSprache());
-            QPushButton* knoepfe[5] = {btn_deutsch, btn_englisch, btn_franzoesisch, btn_spanisch, btn_frei};
-            if (sprache >= 0 && sprache <= 4 && !knoepfe[sprache]->isChecked()) {
-                knoepfe[sprache]->setChecked(true);
-                ShowSprachFelder(sprache);
-            }
-        }
+        // Yes presses the recipient's language button, whose click switches the editor's texts.
+        if (Session().WarnLanguageMismatch)
+            CheckKundenUebersetzung(firma, s.ed_rechnungsempfaenger->text().trimmed().toInt(),
+                                    {btn_deutsch, btn_englisch, btn_franzoesisch, btn_spanisch, btn_frei});
     }
     const int periode = GetAktuellePeriode(baRechnung, firma);
     if (periode == -1)
