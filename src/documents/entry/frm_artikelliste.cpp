@@ -4,7 +4,9 @@
 #include "core/data/dataset.h"
 #include "core/data/dm_datenbank.h"
 #include "core/data/query.h"
+#include "core/data/schema.h"
 #include "core/prompts.h"
+#include "core/rules/checks.h"
 #include "core/rules/lookups.h"
 #include "core/rules/prices.h"
 #include "core/startup.h"
@@ -39,22 +41,6 @@ const QString kArtikelFehlt = QStringLiteral("Artikel im Artikelstamm nicht vorh
 TBarverkaufZiel& Barverkauf() {
     static TBarverkaufZiel z;
     return z;
-}
-
-QVariant Wert(const TPickZeile& z, int spalte) {
-    switch (spalte) {
-    case 0: return z.Auswahl;
-    case 1: return z.Menge;
-    case 2: return z.Artikel;
-    case 3: return z.Name_AR;
-    case 4: return z.Name_AG;
-    case 5: return z.Sonstiges1;
-    case 6: return z.Sonstiges2;
-    case 7: return z.Sonstiges3;
-    case 8: return z.Preis1;
-    case 9: return z.Preis2;
-    default: return z.Preis3;
-    }
 }
 
 struct TZiel {
@@ -230,123 +216,164 @@ bool AnKasse(const QList<TPickZeile>& artikel, const QList<TPickZeile>& stueckli
 
 // ---- Pick list ----------------------------------------------------------------------------------------
 
-void TPickListe::Fuellen(bool stuecklisten, int vonGruppe, int bisGruppe, bool voll, const QSqlDatabase& db) {
-    QString sql = QStringLiteral(
-        "select a.Artikel, a.Name_AR, a.Artikelgruppe, g.Name_AG, a.Sonstiges1, a.Sonstiges2, a.Sonstiges3, a.Preis1, a.Preis2, "
-        "a.Preis3 from Artikelstamm a inner join Artikelgruppen g on g.Artikelgruppe = a.Artikelgruppe where "
-        "a.Artikelgruppe >= :pvonartikelgruppe and a.Artikelgruppe <= :pbisartikelgruppe");
-    sql += stuecklisten ? QStringLiteral(" and exists (select 1 from Stuecklisten s where s.Artikel = a.Artikel)")
-                        : QStringLiteral(" and a.Aktiv = 1");
-    sql += QStringLiteral(" order by a.Name_AR");
-    TQuery q(db, sql);
-    q.Param(QStringLiteral("pvonartikelgruppe"), vonGruppe).Param(QStringLiteral("pbisartikelgruppe"), bisGruppe);
-    beginResetModel();
-    m_zeilen.clear();
-    for (q.Open(); !q.Eof(); q.Next()) {
-        TPickZeile z;
-        z.Artikel = q.AsString(QStringLiteral("Artikel"));
-        z.Name_AR = q.AsString(QStringLiteral("Name_AR"));
-        z.Name_AG = q.AsString(QStringLiteral("Name_AG"));
-        if (voll) {
-            z.Sonstiges1 = q.AsString(QStringLiteral("Sonstiges1"));
-            z.Sonstiges2 = q.AsString(QStringLiteral("Sonstiges2"));
-            z.Sonstiges3 = q.AsString(QStringLiteral("Sonstiges3"));
-            z.Preis1 = q.AsFloat(QStringLiteral("Preis1"));
-            z.Preis2 = q.AsFloat(QStringLiteral("Preis2"));
-            z.Preis3 = q.AsFloat(QStringLiteral("Preis3"));
-        }
-        m_zeilen << z;
+namespace {
+// The model's fields behind the grid columns 2 and up.
+const QStringList kFelder{QStringLiteral("Artikel"),    QStringLiteral("Name_AR"),    QStringLiteral("Artikelgruppe"),
+                          QStringLiteral("Sonstiges1"), QStringLiteral("Sonstiges2"), QStringLiteral("Sonstiges3"),
+                          QStringLiteral("Preis1"),     QStringLiteral("Preis2"),     QStringLiteral("Preis3")};
+// Sortable columns and their fields: only those an index of the article master serves.
+QString SortFeld(int spalte) {
+    switch (spalte) {
+    case 2: return QStringLiteral("Artikel");
+    case 3: return QStringLiteral("Name_AR");
+    case 4: return QStringLiteral("Artikelgruppe");
+    default: return {};
     }
-    m_sortSpalte = -1;
-    Sicht();
-    endResetModel();
+}
+} // namespace
+
+TPickListe::TPickListe(QObject* parent) : QAbstractTableModel(parent), m_sql(new TSqlWindowModel(MainDb(), this)) {
+    m_sql->SetTable(QStringLiteral("Artikelstamm"), {QStringLiteral("Artikel")});
+    QList<TSqlWindowModel::TSpalte> spalten;
+    for (const QString& f : kFelder)
+        spalten << TSqlWindowModel::TSpalte{f, {}};
+    m_sql->SetSpalten(spalten);
 }
 
-void TPickListe::Sicht() {
-    m_sicht.clear();
-    for (int i = 0; i < m_zeilen.size(); ++i) {
-        const QString& feld = m_nachNummer ? m_zeilen[i].Artikel : m_zeilen[i].Name_AR;
-        if (m_filter.isEmpty() || feld.contains(m_filter, Qt::CaseInsensitive))
-            m_sicht << i;
+void TPickListe::Fuellen(bool stuecklisten, int vonGruppe, int bisGruppe, bool voll, const QSqlDatabase& db) {
+    m_stuecklisten = stuecklisten;
+    m_von = vonGruppe;
+    m_bis = bisGruppe;
+    m_voll = voll;
+    m_gruppen.clear();
+    TQuery g(db, QStringLiteral("select Artikelgruppe, Name_AG from Artikelgruppen"));
+    for (g.Open(); !g.Eof(); g.Next())
+        m_gruppen.insert(g.AsInteger(QStringLiteral("Artikelgruppe")), g.AsString(QStringLiteral("Name_AG")));
+    if (m_sql->Database().connectionName() != db.connectionName())
+        m_sql->SetDatabase(db);
+    m_gefuellt = true;
+    Abfragen();
+}
+
+void TPickListe::Abfragen() {
+    QVariantMap params{{QStringLiteral("pvonartikelgruppe"), m_von}, {QStringLiteral("pbisartikelgruppe"), m_bis}};
+    QString where = QStringLiteral("Artikelgruppe >= :pvonartikelgruppe and Artikelgruppe <= :pbisartikelgruppe");
+    where += m_stuecklisten ? QStringLiteral(" and exists (select 1 from Stuecklisten s where s.Artikel = Artikelstamm.Artikel)")
+                            : QStringLiteral(" and Aktiv = 1");
+    const QString text = m_filter.trimmed();
+    if (!text.isEmpty()) {
+        where += QStringLiteral(" and ") +
+                 CaseBlindPrefixCondition(DialectOf(m_sql->Database()), m_nachNummer ? QStringLiteral("Artikel") : QStringLiteral("Name_AR"),
+                                          QStringLiteral("psuche"));
+        params.insert(QStringLiteral("psuche"), QString(QLatin1Char('%') + EscapeLike(text) + QLatin1Char('%')));
     }
-    if (m_sortSpalte < 2)
-        return;
-    std::stable_sort(m_sicht.begin(), m_sicht.end(), [this](int a, int b) {
-        const TPickZeile& x = m_zeilen[a];
-        const TPickZeile& y = m_zeilen[b];
-        int c = 0;
-        if (m_sortSpalte >= 8) {
-            const double dx = Wert(x, m_sortSpalte).toDouble(), dy = Wert(y, m_sortSpalte).toDouble();
-            c = dx < dy ? -1 : (dx > dy ? 1 : 0);
-        } else {
-            c = Wert(x, m_sortSpalte).toString().compare(Wert(y, m_sortSpalte).toString(), Qt::CaseInsensitive);
-            if (c == 0 && m_sortSpalte == 4)
-                c = x.Name_AR.compare(y.Name_AR, Qt::CaseInsensitive);
-        }
-        return m_absteigend ? c > 0 : c < 0;
-    });
+    beginResetModel();
+    m_sql->SetFilter(where, params);
+    const QString feld = SortFeld(m_sortSpalte);
+    // The group order names the articles within a group as its index does.
+    QString sort = feld.isEmpty() ? QStringLiteral("Name_AR") : feld + (m_absteigend ? QStringLiteral(" DESC") : QString());
+    if (m_sortSpalte == 4)
+        sort += QStringLiteral(", Name_AR") + (m_absteigend ? QStringLiteral(" DESC") : QString());
+    m_sql->SetSort(sort);
+    m_sql->Refresh();
+    endResetModel();
 }
 
 void TPickListe::Filtern(const QString& text, bool nachNummer) {
-    beginResetModel();
     m_filter = text;
     m_nachNummer = nachNummer;
-    Sicht();
-    endResetModel();
+    if (m_gefuellt)
+        Abfragen();
 }
 
-void TPickListe::Sortieren(int spalte) {
-    if (spalte < 2)
-        return;
-    beginResetModel();
+bool TPickListe::Sortieren(int spalte) {
+    if (SortFeld(spalte).isEmpty())
+        return false;
     m_absteigend = m_sortSpalte == spalte && !m_absteigend;
     m_sortSpalte = spalte;
-    Sicht();
-    endResetModel();
+    if (m_gefuellt)
+        Abfragen();
+    return true;
 }
 
-QList<TPickZeile> TPickListe::Angehakt() const {
+int TPickListe::rowCount(const QModelIndex&) const { return m_gefuellt ? m_sql->RowCount() : 0; }
+
+QString TPickListe::Artikel(int zeile) const { return m_sql->Value(zeile, QStringLiteral("Artikel")).toString(); }
+
+int TPickListe::ZeileVon(const QString& artikel) { return m_gefuellt ? m_sql->RowOfKey({artikel}) : -1; }
+
+QList<TPickZeile> TPickListe::Angehakt() {
+    QList<std::pair<int, TPickZeile>> reihe;
+    int danach = rowCount();
+    for (const QString& artikel : m_wahlFolge) {
+        const TWahl& w = m_wahl[artikel];
+        if (!w.Auswahl)
+            continue;
+        const int zeile = ZeileVon(artikel);
+        reihe.append({zeile >= 0 ? zeile : danach++, TPickZeile{true, w.Menge, artikel, w.Name_AR, {}}});
+    }
+    std::stable_sort(reihe.begin(), reihe.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QList<TPickZeile> z;
-    for (const TPickZeile& r : m_zeilen)
-        if (r.Auswahl)
-            z << r;
+    for (const auto& r : reihe)
+        z << r.second;
     return z;
 }
 
-void TPickListe::Zuruecksetzen() {
-    for (TPickZeile& r : m_zeilen) {
-        r.Auswahl = false;
-        r.Menge = 1;
+void TPickListe::Anhaken(const QString& artikel, bool auswahl, double menge) {
+    if (!m_wahl.contains(artikel))
+        m_wahlFolge << artikel;
+    TWahl& w = m_wahl[artikel];
+    w.Auswahl = auswahl;
+    w.Menge = menge;
+    const int zeile = ZeileVon(artikel);
+    if (zeile >= 0) {
+        w.Name_AR = m_sql->Value(zeile, QStringLiteral("Name_AR")).toString();
+        Q_EMIT dataChanged(index(zeile, 0), index(zeile, 1));
     }
-    if (!m_sicht.isEmpty())
+}
+
+void TPickListe::Zuruecksetzen() {
+    m_wahl.clear();
+    m_wahlFolge.clear();
+    if (rowCount() > 0)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 1));
 }
 
 QVariant TPickListe::data(const QModelIndex& index, int role) const {
-    if (!index.isValid())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const TPickZeile& z = m_zeilen[m_sicht[index.row()]];
-    if (index.column() == 0)
-        return role == Qt::CheckStateRole ? QVariant(z.Auswahl ? Qt::Checked : Qt::Unchecked) : QVariant();
+    const int spalte = index.column();
+    if (spalte < 2) {
+        const auto it = m_wahl.constFind(Artikel(index.row()));
+        const TWahl w = it == m_wahl.cend() ? TWahl{} : *it;
+        if (spalte == 0)
+            return role == Qt::CheckStateRole ? QVariant(w.Auswahl ? Qt::Checked : Qt::Unchecked) : QVariant();
+        return role == Qt::DisplayRole || role == Qt::EditRole ? QVariant(w.Menge) : QVariant();
+    }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    const QVariant v = Wert(z, index.column());
-    if (role == Qt::DisplayRole && index.column() >= 8)
+    if (!m_voll && spalte >= 5)
+        return spalte >= 8 && role == Qt::EditRole ? QVariant(0.0) : QVariant();
+    const QVariant v = m_sql->Value(index.row(), kFelder[spalte - 2]);
+    if (spalte == 4)
+        return m_gruppen.value(v.toInt());
+    if (role == Qt::DisplayRole && spalte >= 8)
         return QLocale().toString(v.toDouble(), 'f', 2);
     return v;
 }
 
 bool TPickListe::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid())
+    if (!index.isValid() || index.row() >= rowCount())
         return false;
-    TPickZeile& z = m_zeilen[m_sicht[index.row()]];
+    const QString artikel = Artikel(index.row());
+    const auto it = m_wahl.constFind(artikel);
+    const TWahl w = it == m_wahl.cend() ? TWahl{} : *it;
     if (index.column() == 0 && role == Qt::CheckStateRole)
-        z.Auswahl = value.toInt() == Qt::Checked;
+        Anhaken(artikel, value.toInt() == Qt::Checked, w.Menge);
     else if (index.column() == 1 && role == Qt::EditRole)
-        z.Menge = QLocale().toDouble(value.toString());
+        Anhaken(artikel, w.Auswahl, value.typeId() == QMetaType::QString ? QLocale().toDouble(value.toString()) : value.toDouble());
     else
         return false;
-    Q_EMIT dataChanged(index, index);
     return true;
 }
 
@@ -405,11 +432,10 @@ Tfrm_artikelliste::Tfrm_artikelliste(QWidget* parent) : QDialog(parent) {
         g->setStyleSheet(QStringLiteral("alternate-background-color: %1;").arg(QString::fromLatin1(farbe)));
         g->horizontalHeader()->setSectionsClickable(true);
         connect(g->horizontalHeader(), &QHeaderView::sectionClicked, liste, [g, liste](int spalte) {
-            if (spalte < 2)
+            if (!liste->Sortieren(spalte))
                 return;
-            liste->Sortieren(spalte);
             g->horizontalHeader()->setSortIndicatorShown(true);
-            g->horizontalHeader()->setSortIndicator(spalte, Qt::AscendingOrder);
+            g->horizontalHeader()->setSortIndicator(spalte, liste->Absteigend() ? Qt::DescendingOrder : Qt::AscendingOrder);
             g->scrollToTop();
         });
         return g;
@@ -483,7 +509,7 @@ void Tfrm_artikelliste::FormShow() {
     ed_suche->clear();
     ed_suche_nummer->clear();
     ed_suche_stueckliste->clear();
-    const bool ersteAnzeige = qry_artikelliste->Zeilen().isEmpty() && qry_stuecklisten->Zeilen().isEmpty();
+    const bool ersteAnzeige = !qry_artikelliste->Gefuellt() || !qry_stuecklisten->Gefuellt();
     if ((dm_datenbank && dm_datenbank->HasArtikelstammChanged()) || ersteAnzeige)
         FillArtikelliste();
     if ((dm_datenbank && dm_datenbank->HasStuecklistenChanged()) || ersteAnzeige)
@@ -504,7 +530,7 @@ void Tfrm_artikelliste::ed_artikelgruppe_auCloseUp() {
 }
 
 void Tfrm_artikelliste::btn_uebergebenClick() {
-    if (qry_artikelliste->Zeilen().isEmpty())
+    if (!qry_artikelliste->Gefuellt())
         return;
     if (!UebergibArtikelauswahl(Session().AufrufKontext, qry_artikelliste->Angehakt(), qry_stuecklisten->Angehakt()))
         return;

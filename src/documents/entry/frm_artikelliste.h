@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/data/database.h"
+#include "core/data/sqlwindowmodel.h"
 #include "core/session.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <functional>
@@ -15,45 +17,62 @@ class QPushButton;
 class QTableView;
 class TDataSet;
 
-// One row of a pick list.
+// One ticked row of a pick list, as the hand-over takes it.
 struct TPickZeile {
     bool Auswahl = false;
     double Menge = 1;
     QString Artikel, Name_AR, Name_AG;
-    QString Sonstiges1, Sonstiges2, Sonstiges3;
-    double Preis1 = 0, Preis2 = 0, Preis3 = 0;
 };
 
-// A pick list in memory with its tick and quantity columns, filtered by a contains-search and sorted by a
-// column title, as the grid shows it.
+// A pick list over the article master with its tick and quantity columns in front. The rows come through a
+// window over SQL (a shop may hold 100,000 articles): the group range, the contains-search and the sort run
+// in the database, the sort only on indexed columns (number, name, group). Ticks and quantities live in a
+// small map keyed by article, so they survive scrolling, searching and a new group choice.
 class TPickListe : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit TPickListe(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
-    // Fills from the fill statement for the group range; `voll` also reads the free texts and prices.
+    explicit TPickListe(QObject* parent = nullptr);
+    // Sets the rows for the group range: active articles, or (`stuecklisten`) articles with a bill of
+    // materials. `voll` shows the free texts and prices, a group choice leaves them out. Keeps the ticks.
     void Fuellen(bool stuecklisten, int vonGruppe, int bisGruppe, bool voll, const QSqlDatabase& db = MainDb());
-    // Rows whose Name_AR (or Artikel) contains the text; empty shows all.
+    // Rows whose Name_AR (or Artikel) contains the text, letter case ignored; empty shows all.
     void Filtern(const QString& text, bool nachNummer);
-    // Sorts by a column (2 and up); the same column again turns the order round.
-    void Sortieren(int spalte);
-    QList<TPickZeile>& Zeilen() { return m_zeilen; }
-    // The ticked rows in list order.
-    QList<TPickZeile> Angehakt() const;
+    // Sorts by a column title: Artikel (2), name (3), group (4); the same column again turns the order round.
+    // Other columns keep the order (false).
+    bool Sortieren(int spalte);
+    bool Absteigend() const { return m_absteigend; }
+    bool Gefuellt() const { return m_gefuellt; }
+    // The ticked rows in list order; ticks outside the shown rows follow in the order they were made.
+    QList<TPickZeile> Angehakt();
+    // Ticks (or unticks) an article with a quantity, shown or not.
+    void Anhaken(const QString& artikel, bool auswahl, double menge = 1);
     // Unticks the rows and sets their quantity back to 1.
     void Zuruecksetzen();
+    QString Artikel(int zeile) const;
+    // The row of an article among the shown rows, or -1.
+    int ZeileVon(const QString& artikel);
+    TSqlWindowModel* Fenster() const { return m_sql; }
 
-    int rowCount(const QModelIndex& = {}) const override { return static_cast<int>(m_sicht.size()); }
+    int rowCount(const QModelIndex& = {}) const override;
     int columnCount(const QModelIndex& = {}) const override { return 11; }
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
-    TPickZeile& Zeile(int sichtZeile) { return m_zeilen[m_sicht[sichtZeile]]; }
 
 private:
-    void Sicht();
-    QList<TPickZeile> m_zeilen;
-    QList<int> m_sicht;
+    struct TWahl {
+        bool Auswahl = false;
+        double Menge = 1;
+        QString Name_AR;
+    };
+    void Abfragen();
+    TSqlWindowModel* m_sql = nullptr;
+    QHash<QString, TWahl> m_wahl;
+    QStringList m_wahlFolge;  // articles in the order they were ticked
+    QHash<int, QString> m_gruppen;  // group names: the groups are few
+    bool m_stuecklisten = false, m_voll = true, m_gefuellt = false;
+    int m_von = 1, m_bis = 32767;
     QString m_filter;
     bool m_nachNummer = false;
     int m_sortSpalte = -1;

@@ -442,9 +442,24 @@ public:
     QCheckBox* cb_base64rechnung = nullptr;
     QLineEdit* ed_leistungszeitraum = nullptr;
     QPushButton* btn_artikelliste_re = nullptr;
+    QPushButton* btn_artikelstamm_re = nullptr;
     QTextEdit* re_kopftext_re = nullptr;
     QTextEdit* re_fusstext_re = nullptr;
+    // F3 price and name by hand, F5 the article master, F6 the article list, F12 the size dialog.
+    bool ed_artikel_reKeyDown(int key);
 public Q_SLOTS:
+    void ed_kunde_reChange();
+    void ed_rechnungsempfaenger_reChange();
+    void ed_kunde_reButtonClick();
+    void ed_rechnungsempfaenger_reButtonClick();
+    void btn_artikelstamm_reClick();
+    void gr_kunden_reDblClick();
+    void gr_artikeln_reDblClick();
+    void ed_kundengruppe_reCloseUp();
+    void ed_artikelgruppe_reCloseUp();
+    void cb_drucker_reChange();
+    // The invoice page came to the front: its pickers show every active customer and article again.
+    void RechnungsseiteGezeigt();
     void ed_kunde_reExit();
     void ed_rechnungsempfaenger_reExit();
     void sw_einmalkunde_reOn();
@@ -460,6 +475,8 @@ public Q_SLOTS:
     void btn_rechnungdruckenClick(QObject* sender);
 private:
     void BaueRechnungserfassung();
+    // After the form storages exist: the page's settings join fs_rechnung.
+    void VerbindeRechnungserfassung();
     // ---- end of the invoice page -------------------------------------------------------------------
 public:
     // ---- Order page (frm_artikelpositionen_au*.cpp) -----------------------------------------------------

@@ -196,6 +196,7 @@ void Tfrm_artikelpositionen::Aufbau() {
     BaueAngebotsseite();
     BaueBestellseite();
     BaueSpeicher();
+    VerbindeRechnungserfassung();
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
     VerbindeRahmen();

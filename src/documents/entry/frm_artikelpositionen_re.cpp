@@ -5,6 +5,7 @@
 
 #include "core/data/dataset.h"
 #include "core/data/protokoll.h"
+#include "core/data/sqlwindowmodel.h"
 #include "core/errors.h"
 #include "core/rules/belege.h"
 #include "core/exceptions.h"
@@ -13,8 +14,13 @@
 #include "core/rules/lookups.h"
 #include "core/rules/numbering.h"
 #include "core/rules/prices.h"
+#include "core/uebergabe.h"
+#include "core/startup.h"
 #include "core/ui/controls.h"
 #include "core/ui/eingabe.h"
+#include "core/ui/fenstergrid.h"
+#include "core/ui/formstorage.h"
+#include "documents/entry/ausgabehilfen.h"
 #include "documents/entry/belegtexte.h"
 #include "documents/entry/erfassungsdienste.h"
 #include "documents/entry/erfassungstabelle.h"
@@ -30,6 +36,8 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -37,7 +45,9 @@
 #include <QSpinBox>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -53,6 +63,34 @@ bool Ganzzahl(const QString& text) {
 }
 
 bool InBearbeitung(const TDataSet* t) { return t && t->Active() && (t->State() == dsEdit || t->State() == dsInsert); }
+
+// Hands the key presses of one field to the page's key handler; a handled key goes no further.
+class TTastenFilter : public QObject {
+public:
+    TTastenFilter(QObject* parent, std::function<bool(int)> taste) : QObject(parent), m_taste(std::move(taste)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        bool erledigt = false;
+        RunGuarded([&] { erledigt = m_taste(static_cast<QKeyEvent*>(event)->key()); });
+        return erledigt;
+    }
+
+private:
+    std::function<bool(int)> m_taste;
+};
+
+TGroessenAufruf GroessenAufruf(const TArtikelDaten& a, bool beimVerlassen) {
+    TGroessenAufruf g;
+    g.Art = baRechnung;
+    g.ID_GS = a.ID_GS;
+    g.Artikel = a.Artikel;
+    g.Artikelbezeichnung = a.Name_AR;
+    g.BeimVerlassen = beimVerlassen;
+    return g;
+}
 
 QString NameInSprache(const TArtikelDaten& a, TBelegSprache sprache) {
     switch (sprache) {
@@ -82,9 +120,12 @@ void Tfrm_artikelpositionen::BaueRechnungserfassung() {
     re_fusstext_re = new QTextEdit(s.pnl_fuss);
     re_fusstext_re->setObjectName(QStringLiteral("re_fusstext_re"));
     re_fusstext_re->hide();
+    btn_artikelstamm_re = MakeButton(s.pnl_details, "btn_artikelstamm_re", QStringLiteral("ArSt"));
     btn_artikelliste_re = MakeButton(s.pnl_details, "btn_artikelliste_re", QStringLiteral("ArLi"));
-    if (auto* l = s.pnl_details->layout())
+    if (auto* l = s.pnl_details->layout()) {
+        l->addWidget(btn_artikelstamm_re);
         l->addWidget(btn_artikelliste_re);
+    }
 
     // Settings of the invoice: stock, PDF and FatturaPA ("Spezifikationen").
     QWidget* spez = ts_spezifikationen_re ? ts_spezifikationen_re : s.pc->widget(s.pc->count() - 1);
@@ -127,6 +168,35 @@ void Tfrm_artikelpositionen::BaueRechnungserfassung() {
     if (s.btn_cancel)
         connect(s.btn_cancel, &QPushButton::clicked, this, &Tfrm_artikelpositionen::btn_cancel_reClick);
     connect(btn_artikelliste_re, &QPushButton::clicked, this, &Tfrm_artikelpositionen::btn_artikelliste_reClick);
+    auto slot = [this](void (Tfrm_artikelpositionen::*handler)()) {
+        return [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); };
+    };
+    connect(btn_artikelstamm_re, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_artikelstamm_reClick));
+    s.ed_artikel->installEventFilter(new TTastenFilter(s.ed_artikel, [this](int key) { return ed_artikel_reKeyDown(key); }));
+    const QIcon suche = QIcon::fromTheme(QStringLiteral("edit-find"));
+    connect(s.ed_kunde->addAction(suche, QLineEdit::TrailingPosition), &QAction::triggered, this,
+            slot(&Tfrm_artikelpositionen::ed_kunde_reButtonClick));
+    connect(s.ed_rechnungsempfaenger->addAction(suche, QLineEdit::TrailingPosition), &QAction::triggered, this,
+            slot(&Tfrm_artikelpositionen::ed_rechnungsempfaenger_reButtonClick));
+    connect(s.ed_kunde, &QLineEdit::textChanged, this, slot(&Tfrm_artikelpositionen::ed_kunde_reChange));
+    connect(s.ed_rechnungsempfaenger, &QLineEdit::textChanged, this, slot(&Tfrm_artikelpositionen::ed_rechnungsempfaenger_reChange));
+    connect(s.gr_kunden, &QAbstractItemView::doubleClicked, this, slot(&Tfrm_artikelpositionen::gr_kunden_reDblClick));
+    connect(s.gr_artikeln, &QAbstractItemView::doubleClicked, this, slot(&Tfrm_artikelpositionen::gr_artikeln_reDblClick));
+    connect(s.ed_kundengruppe, &QComboBox::activated, this, slot(&Tfrm_artikelpositionen::ed_kundengruppe_reCloseUp));
+    connect(s.ed_artikelgruppe, &QComboBox::activated, this, slot(&Tfrm_artikelpositionen::ed_artikelgruppe_reCloseUp));
+    connect(s.ed_kundensuche, &QLineEdit::textChanged, this, [this] {
+        if (isVisible())
+            RunGuarded([this] { ed_kundengruppe_reCloseUp(); });
+    });
+    connect(s.ed_artikelsuche, &QLineEdit::textChanged, this, [this] {
+        if (isVisible())
+            RunGuarded([this] { ed_artikelgruppe_reCloseUp(); });
+    });
+    connect(s.cb_drucker, &QComboBox::activated, this, slot(&Tfrm_artikelpositionen::cb_drucker_reChange));
+    connect(nb_1, &QStackedWidget::currentChanged, this, [this](int) {
+        if (nb_1->currentWidget() == Seite(baRechnung).seite)
+            RunGuarded([this] { RechnungsseiteGezeigt(); });
+    });
     connect(lzrKnopf, &QPushButton::clicked, this, [this] {
         Session().KeyboardText.clear();
         auto* dialog = new Tfrm_leistungszeitraum(this);
@@ -134,6 +204,109 @@ void Tfrm_artikelpositionen::BaueRechnungserfassung() {
         ed_leistungszeitraum->setText(Session().KeyboardText);
     });
 }
+
+void Tfrm_artikelpositionen::VerbindeRechnungserfassung() {
+    fs_rechnung->StoredProps << QStringLiteral("cb_lagerabbuchen.checked") << QStringLiteral("cb_pdf_bei_wiederholungsdruck.checked")
+                             << QStringLiteral("cb_fatturapa.checked") << QStringLiteral("cb_base64rechnung.checked");
+}
+
+// ---- Pickers and master forms -------------------------------------------------------------------------
+
+void Tfrm_artikelpositionen::ed_kunde_reChange() {
+    TBelegSeite& s = Seite(baRechnung);
+    const QString text = s.ed_kunde->text();
+    if (!Ganzzahl(text) && s.ed_kundensuche->text() != text)
+        s.ed_kundensuche->setText(text);
+}
+
+void Tfrm_artikelpositionen::ed_rechnungsempfaenger_reChange() {
+    TBelegSeite& s = Seite(baRechnung);
+    const QString text = s.ed_rechnungsempfaenger->text();
+    if (!Ganzzahl(text) && s.ed_kundensuche->text() != text)
+        s.ed_kundensuche->setText(text);
+}
+
+void Tfrm_artikelpositionen::ed_kunde_reButtonClick() {
+    if (!OpenAuswahl(QStringLiteral("Tfrm_kundenstammdaten"), akRechnung, Seite(baRechnung).ed_kunde->text()))
+        ShowMessage(kNichtVerfuegbar);
+}
+
+void Tfrm_artikelpositionen::ed_rechnungsempfaenger_reButtonClick() {
+    if (!OpenAuswahl(QStringLiteral("Tfrm_kundenstammdaten"), akRechnungEmpfaenger, Seite(baRechnung).ed_rechnungsempfaenger->text()))
+        ShowMessage(kNichtVerfuegbar);
+}
+
+void Tfrm_artikelpositionen::btn_artikelstamm_reClick() {
+    if (!OpenAuswahl(QStringLiteral("Tfrm_artikelstammdaten"), akRechnung, Seite(baRechnung).ed_artikel->text().trimmed()))
+        NichtVerfuegbar();
+}
+
+void Tfrm_artikelpositionen::gr_kunden_reDblClick() {
+    TBelegSeite& s = Seite(baRechnung);
+    const int row = s.gr_kunden->CurrentRow();
+    if (row < 0 || qry_kunden->RowCount() == 0)
+        return;
+    if (s.sw_einmalkunde->isChecked())
+        return ShowMessage(QStringLiteral("Bei Einmalkundeauswahl kann kein Kunde übergeben werden!"));
+    if (!s.pnl_kopf->isEnabled())
+        return ShowMessage(QStringLiteral("Während der Erfassung kann der Kunde nicht geändert werden!\r\rNeuerfassung anklicken "
+                                          "um eine neue Erfassung mit anderen Kunden zu beginnen."));
+    s.ed_kunde->setText(QString::number(qry_kunden->Value(row, QStringLiteral("Kunde")).toInt()));
+    // Leaving the field shows the customer and puts in its own invoice recipient.
+    ed_kunde_reExit();
+    s.ed_kunde->setFocus();
+}
+
+void Tfrm_artikelpositionen::gr_artikeln_reDblClick() {
+    TBelegSeite& s = Seite(baRechnung);
+    const int row = s.gr_artikeln->CurrentRow();
+    if (row < 0 || qry_artikeln->RowCount() == 0)
+        return;
+    if (!s.gr_artikelpositionen->isEnabled())
+        return ShowMessage(QStringLiteral("Artikel kann nicht übergeben werden!\r\rZuerst Kopfdaten OK Knopf anklicken."));
+    TErfassungsTabelle* t = Tabelle(baRechnung);
+    if (!t || !t->Active())
+        return;
+    if (!InBearbeitung(t))
+        t->IsEmpty() ? t->Append() : t->Edit();
+    t->SetValue(QStringLiteral("Artikel"), qry_artikeln->Value(row, QStringLiteral("Artikel")));
+    t->SetValue(QStringLiteral("ArtikelName"), qry_artikeln->Value(row, QStringLiteral("Name_AR")));
+    s.felder->Lesen();
+    s.ed_artikel->setFocus();
+}
+
+void Tfrm_artikelpositionen::ed_kundengruppe_reCloseUp() {
+    if (mt_kundengruppen->IsEmpty() || Session().SkipKundenListen)
+        return;
+    TBelegSeite& s = Seite(baRechnung);
+    SetzeGruppenfilter(qry_kunden, s.ed_kundengruppe, s.ed_kundensuche, true);
+}
+
+void Tfrm_artikelpositionen::ed_artikelgruppe_reCloseUp() {
+    if (mt_artikelgruppen->IsEmpty() || Session().SkipArtikelListen)
+        return;
+    TBelegSeite& s = Seite(baRechnung);
+    SetzeGruppenfilter(qry_artikeln, s.ed_artikelgruppe, s.ed_artikelsuche, false);
+}
+
+void Tfrm_artikelpositionen::RechnungsseiteGezeigt() {
+    // The lists are shared with the other pages, which may have left them filtered.
+    if (!mt_kundengruppen->Active() || !mt_artikelgruppen->Active())
+        return;
+    TBelegSeite& s = Seite(baRechnung);
+    mt_kundengruppen->First();
+    mt_artikelgruppen->First();
+    for (QLineEdit* e : {s.ed_kundensuche, s.ed_artikelsuche}) {
+        const QSignalBlocker still(e);
+        e->clear();
+    }
+    for (QComboBox* c : {s.ed_kundengruppe, s.ed_artikelgruppe})
+        c->setCurrentIndex(c->findData(kAlleGruppen));
+    ed_kundengruppe_reCloseUp();
+    ed_artikelgruppe_reCloseUp();
+}
+
+void Tfrm_artikelpositionen::cb_drucker_reChange() { FillDruckerListen(baRechnung); }
 
 // ---- Header -------------------------------------------------------------------------------------------
 
@@ -240,7 +413,7 @@ void Tfrm_artikelpositionen::btn_kopfok_stammkunde_reClick() {
         ReadKundenDaten(ed_firma->text(), s.ed_rechnungsempfaenger->text(), empfaenger);
         if (empfaenger.Gefunden)
             sw_zahlschein_re->setChecked(empfaenger.Zahlschein);
-        // Yes presses the customer's language button, whose click switches the editor's texts.
+        // Yes presses the recipient's language button, whose click switches the editor's texts.
         if (Session().WarnLanguageMismatch)
             CheckKundenUebersetzung(firma, s.ed_rechnungsempfaenger->text().trimmed().toInt(),
                                     {btn_deutsch, btn_englisch, btn_franzoesisch, btn_spanisch, btn_frei});
@@ -285,6 +458,48 @@ void Tfrm_artikelpositionen::btn_kopfok_stammkunde_reClick() {
 
 // ---- Positions ----------------------------------------------------------------------------------------
 
+bool Tfrm_artikelpositionen::ed_artikel_reKeyDown(int key) {
+    TBelegSeite& s = Seite(baRechnung);
+    switch (key) {
+    case Qt::Key_F3:
+        EnablePositionTabStops(baRechnung);
+        s.ed_artikel_name->setFocus();
+        s.ed_artikel_name->selectAll();
+        return true;
+    case Qt::Key_F5:
+        btn_artikelstamm_reClick();
+        return true;
+    case Qt::Key_F6:
+        btn_artikelliste_reClick();
+        return true;
+    case Qt::Key_F12: {
+        TErfassungsTabelle* t = Tabelle(baRechnung);
+        if (!t || !t->Active())
+            return true;
+        TArtikelDaten a;
+        ReadArtikelDaten(s.ed_artikel->text().trimmed(), a);
+        if (!a.Gefunden) {
+            ShowMessage(kArtikelFehlt);
+            s.ed_artikel->setFocus();
+        } else if (a.ID_GS > 0) {
+            if (!HasGroessenauswahl()) {
+                NichtVerfuegbar();
+                return true;
+            }
+            TGroessenAufruf g = GroessenAufruf(a, false);
+            // F12 sets the store anew; leaving the field keeps the one the dialog showed last.
+            g.Lagerort = Session().LagerorteAktiv ? ed_lagerort->text() : QStringLiteral("-17");
+            g.Mengen = FillGroessenauswahl(t);
+            Session().AufrufKontext = akRechnung;
+            ZeigeGroessenauswahl(g);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 void Tfrm_artikelpositionen::ed_artikel_reExit() {
     TBelegSeite& s = Seite(baRechnung);
     SetStatus(1, QString());
@@ -312,12 +527,7 @@ void Tfrm_artikelpositionen::ed_artikel_reExit() {
     t->SetValue(QStringLiteral("ArtikelName"), NameInSprache(a, GetBelegSprache()));
     t->SetValue(QStringLiteral("Einheit"), a.Einheit);
     if (a.ID_GS > 0 && Session().OpenGroessenschemaOnEntry && !GroessenauswahlZeigt() && HasGroessenauswahl()) {
-        TGroessenAufruf g;
-        g.Art = baRechnung;
-        g.ID_GS = a.ID_GS;
-        g.Artikel = a.Artikel;
-        g.Artikelbezeichnung = a.Name_AR;
-        g.BeimVerlassen = true;
+        TGroessenAufruf g = GroessenAufruf(a, true);
         g.Mengen = FillGroessenauswahl(t);
         Session().AufrufKontext = akRechnung;
         ZeigeGroessenauswahl(g);

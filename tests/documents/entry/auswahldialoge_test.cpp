@@ -8,6 +8,7 @@
 #include "documents/entry/frm_vorlagenauswahl.h"
 #include "editor_formtest.h"
 
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QSpinBox>
@@ -47,32 +48,35 @@ TEST_P(AuswahldialogeTest, PickerFillsTheEmptyRowThenAppendsAndExpandsBillsOfMat
     Tfrm_artikelliste liste(form);
     liste.FillArtikelliste();
     liste.FillStueckliste();
-    ASSERT_EQ(liste.qry_stuecklisten->Zeilen().size(), 1);
-    for (TPickZeile& z : liste.qry_artikelliste->Zeilen()) {
-        if (z.Artikel == QLatin1String("A1"))
-            z = TPickZeile{true, 2, z.Artikel, z.Name_AR, z.Name_AG};
-        if (z.Artikel == QLatin1String("A3"))
-            z = TPickZeile{true, 3, z.Artikel, z.Name_AR, z.Name_AG};
-    }
-    liste.qry_stuecklisten->Zeilen()[0].Auswahl = true;
-    liste.qry_stuecklisten->Zeilen()[0].Menge = 4;
+    ASSERT_EQ(liste.qry_stuecklisten->rowCount(), 1);
+    // Ticks and quantities through the grid's cells, as a user sets them.
+    auto setze = [](TPickListe* l, const QString& artikel, double menge) {
+        const int zeile = l->ZeileVon(artikel);
+        ASSERT_GE(zeile, 0) << artikel.toStdString();
+        EXPECT_TRUE(l->setData(l->index(zeile, 0), Qt::Checked, Qt::CheckStateRole));
+        EXPECT_TRUE(l->setData(l->index(zeile, 1), QLocale().toString(menge), Qt::EditRole));
+    };
+    setze(liste.qry_artikelliste, QStringLiteral("A1"), 2);
+    setze(liste.qry_artikelliste, QStringLiteral("A3"), 3);
+    setze(liste.qry_stuecklisten, QStringLiteral("P1"), 4);
     Session().AufrufKontext = akLieferschein;
     liste.btn_uebergebenClick();
 
     EXPECT_EQ(Eintraege(), (QList<TZeile>{{QStringLiteral("A3"), 3, 2}, {QStringLiteral("A1"), 2, 10}, {QStringLiteral("P1"), 4, 50},
                                           {QStringLiteral("T1"), 8, 7}, {QStringLiteral("T2"), 2, 5}}));
     // The list goes by name: Dichtring (A3) before Schraube (A1); the empty current row took the first.
-    for (const TPickZeile& z : liste.qry_artikelliste->Zeilen() + liste.qry_stuecklisten->Zeilen()) {
-        EXPECT_FALSE(z.Auswahl) << z.Artikel.toStdString();
-        EXPECT_EQ(z.Menge, 1);
-    }
+    for (TPickListe* l : {liste.qry_artikelliste, liste.qry_stuecklisten})
+        for (int zeile = 0; zeile < l->rowCount(); ++zeile) {
+            EXPECT_EQ(l->data(l->index(zeile, 0), Qt::CheckStateRole).toInt(), Qt::Unchecked) << zeile;
+            EXPECT_EQ(l->data(l->index(zeile, 1), Qt::EditRole).toDouble(), 1.0);
+        }
     EXPECT_EQ(Session().AufrufKontext, akKeiner);
 
     // Without a target the picker only closes and keeps its ticks.
-    liste.qry_artikelliste->Zeilen()[0].Auswahl = true;
+    liste.qry_artikelliste->setData(liste.qry_artikelliste->index(0, 0), Qt::Checked, Qt::CheckStateRole);
     Session().AufrufKontext = akKeiner;
     liste.btn_uebergebenClick();
-    EXPECT_TRUE(liste.qry_artikelliste->Zeilen()[0].Auswahl);
+    EXPECT_EQ(liste.qry_artikelliste->Angehakt().size(), 1);
     EXPECT_EQ(Eintraege().size(), 5);
 }
 
@@ -83,16 +87,72 @@ TEST_P(AuswahldialogeTest, PickerSearchesByContainedTextAndSortsByTitle) {
     TPickListe liste;
     liste.Fuellen(false, 1, 32767, true);
     EXPECT_EQ(liste.rowCount(), 3);  // the inactive article is not listed
-    liste.Filtern(QStringLiteral("UTTER"), false);
-    ASSERT_EQ(liste.rowCount(), 1);
-    EXPECT_EQ(liste.Zeile(0).Artikel, QStringLiteral("A2"));
+    EXPECT_EQ(liste.data(liste.index(0, 4), Qt::DisplayRole).toString(), QStringLiteral("Kleinteile"));
+    struct TFall {
+        const char* text;
+        bool nachNummer;
+        QStringList artikel;
+    };
+    // The text is found anywhere in the field, letter case ignored; its LIKE wildcards match only themselves.
+    for (const TFall& f : {TFall{"UTTER", false, {"A2"}}, TFall{"a", true, {"A3", "A2", "A1"}}, TFall{"3", true, {"A3"}},
+                           TFall{"%", false, {}}, TFall{"_", true, {}}}) {
+        liste.Filtern(QString::fromLatin1(f.text), f.nachNummer);
+        QStringList gefunden;
+        for (int i = 0; i < liste.rowCount(); ++i)
+            gefunden << liste.Artikel(i);
+        EXPECT_EQ(gefunden, f.artikel) << f.text;
+    }
     liste.Filtern(QString(), false);
-    liste.Sortieren(2);
-    EXPECT_EQ(liste.Zeile(0).Artikel, QStringLiteral("A1"));
-    liste.Sortieren(2);
-    EXPECT_EQ(liste.Zeile(0).Artikel, QStringLiteral("A3"));
+    EXPECT_TRUE(liste.Sortieren(2));
+    EXPECT_EQ(liste.Artikel(0), QStringLiteral("A1"));
+    EXPECT_TRUE(liste.Sortieren(2));
+    EXPECT_EQ(liste.Artikel(0), QStringLiteral("A3"));
+    EXPECT_FALSE(liste.Sortieren(8));  // a price has no index: the order stays
+    EXPECT_EQ(liste.Artikel(0), QStringLiteral("A3"));
     liste.Fuellen(false, 1, 1, false);  // a group choice leaves prices empty
-    EXPECT_EQ(liste.Zeile(0).Preis1, 0.0);
+    EXPECT_EQ(liste.data(liste.index(0, 8), Qt::EditRole).toDouble(), 0.0);
+}
+
+// The list is a window over SQL: ticks live beside it, so they outlast scrolling far, a search that hides
+// the ticked row and a new group choice; the hand-over takes them in the list's order.
+TEST_P(AuswahldialogeTest, PickerTicksSurviveScrollingAndRequerying) {
+    RV_REQUIRE_DB(*tdb);
+    InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 1}, {"Name_AG", "Kleinteile"}});
+    InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 2}, {"Name_AG", "Massenware"}});
+    for (int i = 0; i < 150; ++i)
+        InsertRow(Db(), QStringLiteral("Artikelstamm"),
+                  {{"Artikel", QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0'))},
+                   {"Name_AR", QStringLiteral("Masse %1").arg(i, 3, 10, QLatin1Char('0'))}, {"Artikelgruppe", 2}, {"Aktiv", 1}});
+    TPickListe liste;
+    liste.Fenster()->SetPageSize(20);
+    liste.Fuellen(false, 1, 32767, true);
+    ASSERT_EQ(liste.rowCount(), 153);
+    EXPECT_LE(liste.Fenster()->PagesRead(), 1);  // nothing beyond what was shown
+    const int m120 = liste.ZeileVon(QStringLiteral("M120"));
+    ASSERT_GE(m120, 0);
+    liste.setData(liste.index(m120, 0), Qt::Checked, Qt::CheckStateRole);
+    liste.setData(liste.index(m120, 1), 5.0, Qt::EditRole);
+    liste.Anhaken(QStringLiteral("A1"), true, 2);
+    EXPECT_LT(liste.Fenster()->PagesRead(), 4);
+
+    liste.Filtern(QStringLiteral("masse 1"), false);  // hides A1
+    EXPECT_EQ(liste.rowCount(), 50);
+    liste.Sortieren(2);
+    liste.Sortieren(2);  // descending by number: M149 first
+    EXPECT_EQ(liste.Artikel(0), QStringLiteral("M149"));
+    const int zeile = liste.ZeileVon(QStringLiteral("M120"));
+    EXPECT_EQ(liste.data(liste.index(zeile, 0), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(liste.data(liste.index(zeile, 1), Qt::EditRole).toDouble(), 5.0);
+
+    liste.Fuellen(false, 2, 2, false);
+    const QList<TPickZeile> wahl = liste.Angehakt();
+    ASSERT_EQ(wahl.size(), 2);
+    EXPECT_EQ(wahl[0].Artikel, QStringLiteral("M120"));  // shown, so in list order
+    EXPECT_EQ(wahl[0].Menge, 5.0);
+    EXPECT_EQ(wahl[1].Artikel, QStringLiteral("A1"));  // outside the group, still ticked
+    EXPECT_EQ(wahl[1].Menge, 2.0);
+    liste.Zuruecksetzen();
+    EXPECT_TRUE(liste.Angehakt().isEmpty());
 }
 
 TEST_P(AuswahldialogeTest, TillHandOverIsAllOrNothing) {
@@ -170,6 +230,53 @@ TEST_P(AuswahldialogeTest, SizeDialogSplitsByStockAndHandsTheSizesOver) {
     EXPECT_EQ(tabelle->AsString(QStringLiteral("Zusatztext1")), QStringLiteral("2 x S\r1 x M\r"));
     EXPECT_DOUBLE_EQ(tabelle->AsFloat(QStringLiteral("Gesamt")), 60.0);  // priced by the page's quantity exit
     EXPECT_EQ(Session().AufrufKontext, akKeiner);
+}
+
+// The order fulfilment shows the dialog for its order row: the sizes go into that row's part-delivery
+// columns, the editor's entry tables stay untouched.
+TEST_P(AuswahldialogeTest, SizeDialogHandsTheSizesIntoTheOrderFulfilmentRow) {
+    RV_REQUIRE_DB(*tdb);
+    InsertRow(Db(), QStringLiteral("Groessenschemas"), {{"ID_GS", 1}, {"Bez1", "S"}, {"Bez2", "M"}, {"Bez3", "L"}});
+    Artikel("G1", "Hemd", {{"Preis1", 20.0}, {"ID_GS", 1}, {"Lager1", 6.0}, {"Lager2", 3.0}, {"Lagerbestand", 9.0}});
+    InsertRow(Db(), QStringLiteral("Artikelpositionen"), {{"ID_Artikelpositionen", 7}, {"Firma", 1}, {"Artikel", "G1"}, {"Menge", 5.0},
+                                                          {"Status", 20}, {"Zusatztext1u", "alt"}});
+    TDataSet auftrag(Db(), QStringLiteral("select * from Artikelpositionen where ID_Artikelpositionen = 7"));
+    auftrag.SetUpdateTable(QStringLiteral("Artikelpositionen"), {QStringLiteral("ID_Artikelpositionen")});
+    auftrag.Open();
+    tabelle->Oeffnen();
+
+    Tfrm_groessenauswahl d;
+    d.qry_auftraege_uebersicht_details = &auftrag;
+    d.ed_artikel->setText(QStringLiteral("G1"));
+    d.ed_ID_GS->setText(QStringLiteral("1"));
+    d.ed_lagerort->setText(QStringLiteral("-17"));
+    d.FormShow();
+    d.ed_menge[0]->setValue(2);
+    d.ed_menge[1]->setValue(1);
+    d.ed_gesamt->setValue(3);
+    Session().AufrufKontext = akLsErstellen;
+    d.btn_uebergebenClick();
+
+    EXPECT_EQ(auftrag.State(), dsBrowse);  // posted
+    TQuery q(Db(), QStringLiteral("select * from Artikelpositionen where ID_Artikelpositionen = 7"));
+    q.Open();
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("LS_RE_TeilMenge")), 3.0);
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Menge1u")), 2.0);
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Menge2u")), 1.0);
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Menge3u")), 0.0);
+    EXPECT_EQ(q.AsString(QStringLiteral("Zusatztext1u")), QStringLiteral("2 x S\r1 x M\r"));
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Menge")), 5.0);  // the ordered quantity stays
+    EXPECT_EQ(tabelle->RecordCount(), 0);
+
+    // Without the fulfilment's row the dialog writes nothing.
+    d.qry_auftraege_uebersicht_details = nullptr;
+    d.ed_menge[0]->setValue(1);
+    d.ed_gesamt->setValue(2);
+    Session().AufrufKontext = akLsErstellen;
+    d.btn_uebergebenClick();
+    q.Close();
+    q.Open();
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("LS_RE_TeilMenge")), 3.0);
 }
 
 TEST_P(AuswahldialogeTest, FormulaDialogTakesTheValueAndPricesTheRow) {
