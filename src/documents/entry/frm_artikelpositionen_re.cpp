@@ -1,7 +1,6 @@
 // The invoice page: header, positions and the save of an invoice keyed directly, without a delivery note.
 // The page works on the frame's skeleton (Seite(baRechnung)) and adds what only it has.
 #include "documents/entry/frm_artikelpositionen.h"
-#include "documents/entry/ausgabehilfen.h"
 
 #include "core/data/dataset.h"
 #include "core/data/protokoll.h"
