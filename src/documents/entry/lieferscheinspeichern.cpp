@@ -147,6 +147,9 @@ QList<TErfassungsZeile> LeseErfassungsZeilen(const QSqlDatabase& lokal) {
         z.Info = q.AsString(QStringLiteral("Info"));
         z.Seriennummer = q.AsString(QStringLiteral("Seriennummer"));
         z.Zusatztext1 = q.AsString(QStringLiteral("Zusatztext1"));
+        z.Baustein = q.AsString(QStringLiteral("Baustein"));
+        z.Formel = q.AsString(QStringLiteral("Formel"));
+        z.FormelDrucken = q.AsInteger(QStringLiteral("FormelDrucken"));
         zeilen << z;
     }
     return zeilen;

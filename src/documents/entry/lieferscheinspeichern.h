@@ -33,6 +33,9 @@ struct TErfassungsZeile {
     QString Info;
     QString Seriennummer;
     QString Zusatztext1;  // rich text as it is
+    QString Baustein;     // offers: the text block of a "TEXTBAUSTEIN" row
+    QString Formel;       // offers: the quantity formula
+    int FormelDrucken = 0;
 };
 // Every row of the local entry table in table order (blank rows included).
 QList<TErfassungsZeile> LeseErfassungsZeilen(const QSqlDatabase& lokal = LocalDb());

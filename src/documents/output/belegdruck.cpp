@@ -114,14 +114,14 @@ bool PrintAuftrag(int firma, int periode, int nummer, const QString& drucker, co
 
 bool PrintAngebot(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
                   const QString& zufuhr, int kopien, bool eigeneVorschau, bool drucken, bool pdf, bool aufBildschirm,
-                  TBelegSprache sprache, bool ohneEndpreis) {
+                  TBelegSprache sprache, bool ohneEndpreis, const QString& session) {
     Session().BelegSprache = sprache;
     Tdm_angebote& dm = Modul(dm_angebote, "dm_angebote");
     TBelegAusgabe druck;
     if (drucken)
         druck = eigeneVorschau ? Vorschau(drucker, papier, zufuhr, kopien)
                                : Druckausgabe(drucker, papier, zufuhr, kopien, aufBildschirm);
-    return Ausgeben([&](const TBelegAusgabe& a) { return dm.Drucken(firma, periode, nummer, a, ohneEndpreis); }, drucken,
+    return Ausgeben([&](const TBelegAusgabe& a) { return dm.Drucken(firma, periode, nummer, a, ohneEndpreis, session); }, drucken,
                     pdf, druck, QStringLiteral("Angebot"), nummer, QStringLiteral("Angebot Nr. ") + QString::number(nummer));
 }
 
@@ -193,7 +193,7 @@ void RegisterBelegDruck() {
     });
     RegisterAusgabe(R::PrintAngebot, [](const TAusgabeAuftrag& a) {
         return PrintAngebot(a.Firma, a.Periode, a.Nummer, a.Drucker, a.Papier, a.Zufuhr, a.Kopien, a.EigeneVorschau,
-                            a.Drucken, a.Pdf, a.AufBildschirm, a.Sprache, a.OhneEndpreis);
+                            a.Drucken, a.Pdf, a.AufBildschirm, a.Sprache, a.OhneEndpreis, a.Session);
     });
     RegisterAusgabe(R::PreviewLieferschein, [](const TAusgabeAuftrag& a) {
         return PreviewLieferschein(a.Firma, a.Periode, a.Nummer, a.Drucker, a.Papier, a.Zufuhr, a.Kopien, a.Session,

@@ -29,10 +29,11 @@ bool PrintLieferschein(int firma, int periode, int nummer, const QString& drucke
 bool PrintAuftrag(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
                   const QString& zufuhr, int kopien, bool aufBildschirm, bool drucken, bool pdf, TBelegSprache sprache);
 // Print-job name "Angebot Nr. <n>". `eigeneVorschau` (with `drucken`) shows the offer in the preview window
-// instead; `ohneEndpreis` hides the VAT lines and the total for this output.
+// instead; `ohneEndpreis` hides the VAT lines and the total for this output. With a `session` it prints that
+// program run's preview rows (Status -1) of the number instead of the stored offer.
 bool PrintAngebot(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
                   const QString& zufuhr, int kopien, bool eigeneVorschau, bool drucken, bool pdf, bool aufBildschirm,
-                  TBelegSprache sprache, bool ohneEndpreis);
+                  TBelegSprache sprache, bool ohneEndpreis, const QString& session = QString());
 
 // The previews of unsaved documents: the rows the editor wrote for the program run `session` into the
 // preview window, a viewer without print and close buttons, shown modally.

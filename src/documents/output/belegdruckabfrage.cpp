@@ -95,6 +95,7 @@ QString BelegDruckSql(const TBelegDruckSql& a) {
            a.PeriodeSpalte + QStringLiteral(" = :pPeriode and ") + t + QLatin1Char('.') + a.NummerSpalte +
            QStringLiteral(" = :pnummer") +
            (a.MitSession ? QStringLiteral(" and ") + t + QStringLiteral(".Benutzersession = :psession") : QString()) +
+           (a.Bedingung.isEmpty() ? QString() : QStringLiteral(" and ") + a.Bedingung) +
            QStringLiteral(" order by ") + t + QStringLiteral(".Firma, ") + t + QLatin1Char('.') + a.PeriodeSpalte +
            QStringLiteral(", ") + t + QLatin1Char('.') + a.NummerSpalte + QStringLiteral(", ") + t +
            QStringLiteral(".Position_X");

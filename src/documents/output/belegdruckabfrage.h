@@ -69,6 +69,7 @@ struct TBelegDruckSql {
     QString NummerSpalte;     // "Lieferschein_nr": parameter pnummer
     QString BildFlag;         // the article's picture flag of the kind: "BildAufLieferschein"
     bool MitSession = false;  // preview rows of one program run: parameter psession
+    QString Bedingung = QString();  // a further condition on the rows, or empty
 };
 // Parameters pfirma, pPeriode, pnummer (and psession); ordered by Position_X.
 QString BelegDruckSql(const TBelegDruckSql& art);

@@ -100,21 +100,33 @@ Tdm_angebote::Tdm_angebote() : rp_angebot(report.rp_angebot) {
         abfrage("qry_Artikelpositionen_Temporaer_Loeschen",
                 QStringLiteral("delete from Angebotspositionen where Status = -1 and Angebotsdatum < :pdatum"));
 
-    qry_angebot = new TBelegDruckAbfrage(QStringLiteral("qry_angebot"),
-                                         BelegDruckSql({QStringLiteral("Angebotspositionen"), QStringLiteral("Periode_an"),
-                                                        QStringLiteral("Angebot_nr"), QStringLiteral("BildAufAngebot")}),
-                                         QStringLiteral("Angebotsdatum"), this);
+    // Preview rows share the table and may carry a stored offer's number (a changed offer shown before it is
+    // saved): a stored print never shows them, a preview only its own run's.
+    TBelegDruckSql druck{QStringLiteral("Angebotspositionen"), QStringLiteral("Periode_an"), QStringLiteral("Angebot_nr"),
+                         QStringLiteral("BildAufAngebot")};
+    druck.Bedingung = QStringLiteral("Angebotspositionen.Status <> -1");
+    qry_angebot = new TBelegDruckAbfrage(QStringLiteral("qry_angebot"), BelegDruckSql(druck), QStringLiteral("Angebotsdatum"), this);
     qry_angebot->CalcFields = [this](const TBelegDruckAbfrage& d) { return qry_angebotCalcFields(d); };
+    druck.MitSession = true;
+    druck.Bedingung = QStringLiteral("Angebotspositionen.Status = -1");
+    qry_angebot_vorschau =
+        new TBelegDruckAbfrage(QStringLiteral("qry_angebot_vorschau"), BelegDruckSql(druck), QStringLiteral("Angebotsdatum"), this);
+    qry_angebot_vorschau->CalcFields = [this](const TBelegDruckAbfrage& d) { return qry_angebotCalcFields(d); };
     report.Abfrage = qry_angebot;
     report.TextbausteinAbfrage = qry_textbaustein_druck;
 }
 
 Tdm_angebote::~Tdm_angebote() = default;
 
-bool Tdm_angebote::Drucken(int firma, int periode, int nummer, const TBelegAusgabe& ausgabe, bool ohneEndpreis) {
+bool Tdm_angebote::Drucken(int firma, int periode, int nummer, const TBelegAusgabe& ausgabe, bool ohneEndpreis,
+                           const QString& session) {
     report.OhneEndpreis = ohneEndpreis;
-    qry_angebot->Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pPeriode"), periode).Param(QStringLiteral("pnummer"), nummer);
-    return DruckeBeleg(report, *qry_angebot, Trp_angebot::kPipeline, Trp_angebot::kTemplateFile, ausgabe);
+    TBelegDruckAbfrage& q = session.isEmpty() ? *qry_angebot : *qry_angebot_vorschau;
+    q.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pPeriode"), periode).Param(QStringLiteral("pnummer"), nummer);
+    if (!session.isEmpty())
+        q.Param(QStringLiteral("psession"), session);
+    report.Abfrage = &q;
+    return DruckeBeleg(report, q, Trp_angebot::kPipeline, Trp_angebot::kTemplateFile, ausgabe);
 }
 
 void Tdm_angebote::tbl_angeboterfassenNewRecord(TDataSet&) { tbl_angeboterfassen->NeueZeile(); }

@@ -54,7 +54,8 @@ public:
     TBelegAbfrage* qry_angebote_uebersicht_details;  // pfirma, pperiode, pangebot: pseudo positions included
     TBelegAbfrage* qry_Artikelpositionen_BenutzerSession_Loeschen;  // pbenutzersession: one run's preview rows
     TBelegAbfrage* qry_Artikelpositionen_Temporaer_Loeschen;        // pdatum: preview rows older than it
-    TBelegDruckAbfrage* qry_angebot;               // pfirma, pPeriode, pnummer: the print rows
+    TBelegDruckAbfrage* qry_angebot;               // pfirma, pPeriode, pnummer: the print rows, previews left out
+    TBelegDruckAbfrage* qry_angebot_vorschau;      // the same with psession: one program run's preview rows
 
     TReport rb_drucker{QStringLiteral("rb_drucker")};
     Trp_angebot report;
@@ -62,8 +63,10 @@ public:
 
     // Prints the offer (firm, period, number) through "Reports/Angebot.rtm" in the document language
     // `BelegSprache`; `ohneEndpreis` leaves out the net, VAT and total lines. False when the offer has no rows
-    // (nothing is output). The print query is closed afterwards, also when the output fails.
-    bool Drucken(int firma, int periode, int nummer, const TBelegAusgabe& ausgabe, bool ohneEndpreis = false);
+    // (nothing is output). The print query is closed afterwards, also when the output fails. With a `session`
+    // it prints that program run's preview rows of the number instead of the stored offer.
+    bool Drucken(int firma, int periode, int nummer, const TBelegAusgabe& ausgabe, bool ohneEndpreis = false,
+                 const QString& session = QString());
 
     // Published handlers.
     void tbl_angeboterfassenNewRecord(TDataSet& DataSet);

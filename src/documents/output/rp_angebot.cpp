@@ -1,5 +1,6 @@
 #include "documents/output/rp_angebot.h"
 
+#include "documents/entry/angebotspeichern.h"
 #include "documents/entry/belegabfrage.h"
 
 const QString Trp_angebot::kTemplateFile = QStringLiteral("Angebot.rtm");
@@ -55,8 +56,8 @@ void Trp_angebot::ppDetailBand2BeforePrint(TReport&) {
                                "reg_teilsumme", "reg_zusatztext"})
         E(QLatin1String(region)).Hide();
     E(QStringLiteral("me_textbaustein")).SetText(QString());
-    // The pseudo positions are compared exactly: the page's buttons write them in capitals.
-    const QString artikel = Feld(QStringLiteral("Artikel"));
+    // Pseudo positions are recognised as the page and the save recognise them: trimmed, in any case.
+    const QString artikel = PseudoArtikel(Feld(QStringLiteral("Artikel")));
     if (artikel == QLatin1String("NEUESEITE"))
         return;
     if (artikel == QLatin1String("TEILSUMME")) {

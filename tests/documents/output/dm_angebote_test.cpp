@@ -50,6 +50,29 @@ TEST_P(AngebotModulTest, PreviewRowsAreNeitherNumbersNorOffersAndAreCleanedUpByR
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Angebotspositionen"), QStringLiteral("Status = 10")), 3);
 }
 
+TEST_P(AngebotModulTest, TheStoredPrintNeverShowsPreviewRowsAndAPreviewOnlyItsRunsRows) {
+    RV_REQUIRE_DB(*tdb);
+    // Stored offer 5 with two rows, and run 222's changed version of it with one row under the same number.
+    Angebot(5, {{"A1", 1, 10}, {"A2", 2, 5}});
+    Angebot(5, {{"A3", 3, 2}}, {{"Status", -1}, {"BenutzerSession", "222"}});
+    Tdm_angebote dm;
+    TBelegAusgabe nurPruefen;
+    nurPruefen.OhneAusgabe = true;
+    struct Fall {
+        const char* session;
+        int nummer;
+        int zeilen;
+    } faelle[] = {{"", 5, 2}, {"222", 5, 1}, {"111", 5, 0}, {"222", 6, 0}};
+    for (const Fall& f : faelle) {
+        EXPECT_EQ(dm.Drucken(1, 20240101, f.nummer, nurPruefen, false, QLatin1String(f.session)), f.zeilen > 0) << f.session;
+        TBelegAbfrage& q = QLatin1String(f.session).isEmpty() ? *dm.qry_angebot : *dm.qry_angebot_vorschau;
+        q.Param(QStringLiteral("pfirma"), 1).Param(QStringLiteral("pPeriode"), 20240101).Param(QStringLiteral("pnummer"), f.nummer);
+        if (*f.session)
+            q.Param(QStringLiteral("psession"), QLatin1String(f.session));
+        EXPECT_EQ(Nummern(q, "Position_X").size(), f.zeilen) << f.session;
+    }
+}
+
 TEST_P(AngebotModulTest, StoredRowsTemplatesAndTextBlocks) {
     RV_REQUIRE_DB(*tdb);
     Angebot(5, {{"A1", 1, 10}, {"TEXTBAUSTEIN", 1, 0, {{"Baustein", "AGB"}}}, {"TEILSUMME"}}, {{"Kunde", 0}, {"Name_EKU", "Laufkunde"}});
