@@ -3,6 +3,7 @@
 #include "core/data/protokoll.h"
 #include "core/data/query.h"
 #include "core/data/transaction.h"
+#include "core/exceptions.h"
 
 #include <QDate>
 #include <QSqlError>
@@ -234,4 +235,33 @@ QString FindFreieNummer(TBelegArt kind, int firma, int periode, const QSqlDataba
         return QStringLiteral("1");
     const QString frei = q.AsString(QStringLiteral("FreieNummer")).trimmed();
     return frei.isEmpty() ? QStringLiteral("1") : frei;
+}
+
+namespace {
+// The word the save messages name a document kind by ("Lieferscheinnummer ...").
+QString NummernWort(TBelegArt kind) {
+    switch (kind) {
+    case baLieferschein: return QStringLiteral("Lieferscheinnummer");
+    case baRechnung:
+    case baRechnungIntern: return QStringLiteral("Rechnungsnummer");
+    case baAngebot: return QStringLiteral("Angebotsnummer");
+    case baAuftrag: return QStringLiteral("Auftragsnummer");
+    case baBestellung: return QStringLiteral("Bestellnummer");
+    default: return QStringLiteral("Belegnummer");
+    }
+}
+} // namespace
+
+int PruefeNaechsteBelegNummer(TBelegArt kind, int firma, int periode, const QSqlDatabase& db) {
+    const int n = NextBelegNummer(kind, firma, periode, db);
+    if (n == -1)
+        throw ETestException(NummernWort(kind) + QStringLiteral(" ermitteln gescheitert!"));
+    return n;
+}
+
+int ZieheBelegNummer(TBelegArt kind, int firma, int periode, const QSqlDatabase& db) {
+    const int n = PruefeNaechsteBelegNummer(kind, firma, periode, db);
+    if (!StoreLetzteBelegNummer(kind, firma, periode, n, db))
+        throw ETestException(QStringLiteral("Neue ") + NummernWort(kind) + QStringLiteral(" konnte nicht abgespeichert werden!"));
+    return n;
 }

@@ -58,6 +58,13 @@ bool StoreLetzteBelegNummer(TBelegArt kind, int firma, int periode, int nummer, 
 // number, or -1 when it could not be drawn or stored.
 int DrawBelegNummer(TBelegArt kind, int firma, int periode, const QSqlDatabase& db = MainDb());
 
+// For a save inside its own transaction: the next number of the kind, or ETestException
+// "<Beleg>nummer ermitteln gescheitert!" when the period row is missing.
+int PruefeNaechsteBelegNummer(TBelegArt kind, int firma, int periode, const QSqlDatabase& db = MainDb());
+// As above, and the number stored as the last one of the period, or ETestException
+// "Neue <Beleg>nummer konnte nicht abgespeichert werden!".
+int ZieheBelegNummer(TBelegArt kind, int firma, int periode, const QSqlDatabase& db = MainDb());
+
 // A stored document already carries the number (kinds 0, 3, 4, 8; every other kind answers true).
 bool BelegNummerExists(TBelegArt kind, int firma, int periode, int nummer, const QSqlDatabase& db = MainDb());
 // The lowest number that follows a used number and is itself unused; "1" when the period has no documents

@@ -27,12 +27,9 @@ bool NeueNummer(const QString& modus) { return modus != kModusAngebotAenderung; 
 int Nummer(const TAngebotBeleg& beleg, bool vorschau, const QSqlDatabase& db, int firma) {
     if (!NeueNummer(beleg.Modus))
         return beleg.Nummer;
-    const int n = NextBelegNummer(baAngebot, firma, beleg.Periode, db);
-    if (n == -1)
-        throw ETestException(QStringLiteral("Angebotsnummer ermitteln gescheitert!"));
-    if (!vorschau && !StoreLetzteBelegNummer(baAngebot, firma, beleg.Periode, n, db))
-        throw ETestException(QStringLiteral("Neue Angebotsnummer konnte nicht abgespeichert werden!"));
-    return n;
+    // A preview shows the next number without taking it.
+    return vorschau ? PruefeNaechsteBelegNummer(baAngebot, firma, beleg.Periode, db)
+                    : ZieheBelegNummer(baAngebot, firma, beleg.Periode, db);
 }
 
 void LoescheGespeichertesAngebot(const TAngebotBeleg& beleg, const QSqlDatabase& db, int firma) {

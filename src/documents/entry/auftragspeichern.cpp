@@ -66,12 +66,7 @@ int Nummer(const TAuftragBeleg& beleg, const QSqlDatabase& db, int firma) {
             throw ETestException(QStringLiteral("Auftragsnummer existiert bereits!"));
         return beleg.Nummer;
     }
-    const int n = NextBelegNummer(baAuftrag, firma, beleg.Periode, db);
-    if (n == -1)
-        throw ETestException(QStringLiteral("Auftragsnummer ermitteln gescheitert!"));
-    if (!StoreLetzteBelegNummer(baAuftrag, firma, beleg.Periode, n, db))
-        throw ETestException(QStringLiteral("Neue Auftragsnummer konnte nicht abgespeichert werden!"));
-    return n;
+    return ZieheBelegNummer(baAuftrag, firma, beleg.Periode, db);
 }
 
 } // namespace

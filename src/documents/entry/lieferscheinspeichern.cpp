@@ -118,12 +118,7 @@ int Nummer(const TLieferscheinBeleg& beleg, const QSqlDatabase& db, int firma) {
             throw ETestException(QStringLiteral("Lieferscheinnummer existiert bereits!"));
         return beleg.Nummer;
     }
-    const int n = NextBelegNummer(baLieferschein, firma, beleg.Periode, db);
-    if (n == -1)
-        throw ETestException(QStringLiteral("Lieferscheinnummer ermitteln gescheitert!"));
-    if (!StoreLetzteBelegNummer(baLieferschein, firma, beleg.Periode, n, db))
-        throw ETestException(QStringLiteral("Neue Lieferscheinnummer konnte nicht abgespeichert werden!"));
-    return n;
+    return ZieheBelegNummer(baLieferschein, firma, beleg.Periode, db);
 }
 
 } // namespace

@@ -78,11 +78,7 @@ int SchreibeRechnung(const TRechnungsBeleg& beleg, const std::function<void(int)
     // Every writer of stored positions draws its keys under this lock, and the invoice number is drawn
     // under it too, so two workstations never share one.
     LockKeyTable(db, QStringLiteral("Artikelpositionen"));
-    const int nummer = NextBelegNummer(baRechnung, firma, beleg.Periode, db);
-    if (nummer == -1)
-        throw ETestException(QStringLiteral("Rechnungsnummer ermitteln gescheitert!"));
-    if (!StoreLetzteBelegNummer(baRechnung, firma, beleg.Periode, nummer, db))
-        throw ETestException(QStringLiteral("Neue Rechnungsnummer konnte nicht abgespeichert werden!"));
+    const int nummer = ZieheBelegNummer(baRechnung, firma, beleg.Periode, db);
 
     const QDateTime jetzt = Now();
     const QDateTime tag(beleg.Datum, QTime(0, 0));

@@ -205,11 +205,7 @@ TFakturaErgebnis FakturaVerrechnen(const TFakturaArgumente& args, const QSqlData
         if (!vorige || NeueGruppe(*vorige, z)) {
             if (nummer != -1)
                 SpeichereRechnungssummen(args.PeriodeRe, nummer, db, firma);
-            nummer = NextBelegNummer(baRechnung, firma, args.PeriodeRe, db);
-            if (nummer == -1)
-                throw ETestException(QStringLiteral("Rechnungsnummer ermitteln gescheitert!"));
-            if (!StoreLetzteBelegNummer(baRechnung, firma, args.PeriodeRe, nummer, db))
-                throw ETestException(QStringLiteral("Neue Rechnungsnummer konnte nicht abgespeichert werden!"));
+            nummer = ZieheBelegNummer(baRechnung, firma, args.PeriodeRe, db);
             if (ergebnis.VonRechnung == -1)
                 ergebnis.VonRechnung = nummer;
             ergebnis.BisRechnung = nummer;

@@ -1,6 +1,7 @@
 #include "core/rules/identifiers.h"
 #include "core/rules/numbering.h"
 #include "core/data/transaction.h"
+#include "core/exceptions.h"
 #include "support/rulesdb.h"
 
 #include <QSet>
@@ -178,6 +179,34 @@ TEST_P(NumberingTest, DrawingStoresTheNumberOrChangesNothing) {
         t.Rollback();
     }
     EXPECT_EQ(LetzteNummer(baLieferschein, 1, kPeriode), 12);
+}
+
+// The saves draw through one routine: it takes the number or names the kind in its refusal.
+TEST_P(NumberingTest, SavesTakeTheNumberOrSayWhichKindHasNone) {
+    RV_REQUIRE_DB(*tdb);
+    struct Fall {
+        TBelegArt kind;
+        const char* fehlt;
+    };
+    const Fall faelle[] = {
+        {baLieferschein, "Lieferscheinnummer ermitteln gescheitert!"},
+        {baRechnung, "Rechnungsnummer ermitteln gescheitert!"},
+        {baAngebot, "Angebotsnummer ermitteln gescheitert!"},
+        {baAuftrag, "Auftragsnummer ermitteln gescheitert!"},
+    };
+    for (const Fall& f : faelle) {
+        Periode(f.kind, 1, kPeriode, 41);
+        EXPECT_EQ(PruefeNaechsteBelegNummer(f.kind, 1, kPeriode, Db()), 42) << int(f.kind);
+        EXPECT_EQ(LetzteNummer(f.kind, 1, kPeriode), 41) << int(f.kind);
+        EXPECT_EQ(ZieheBelegNummer(f.kind, 1, kPeriode, Db()), 42) << int(f.kind);
+        EXPECT_EQ(LetzteNummer(f.kind, 1, kPeriode), 42) << int(f.kind);
+        try {
+            ZieheBelegNummer(f.kind, 1, kPeriode + 1, Db());
+            ADD_FAILURE() << "no refusal for kind " << int(f.kind);
+        } catch (const ETestException& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(f.fehlt));
+        }
+    }
 }
 
 // Two workstations save delivery notes at the same time: every note gets a number of its own and every
