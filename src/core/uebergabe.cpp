@@ -129,6 +129,29 @@ bool OpenRechnungsform(const QString& formClass, const TRechnungAufruf& aufruf) 
     return true;
 }
 
+namespace {
+QHash<QString, TAuftragOpener>& AuftragOpener() {
+    static QHash<QString, TAuftragOpener> opener;
+    return opener;
+}
+}  // namespace
+
+void RegisterAuftragOpener(const QString& formClass, TAuftragOpener opener) {
+    if (opener)
+        AuftragOpener().insert(formClass, std::move(opener));
+    else
+        AuftragOpener().remove(formClass);
+}
+
+bool OpenAuftragsform(const QString& formClass, const TAuftragAufruf& aufruf) {
+    const auto it = AuftragOpener().constFind(formClass);
+    if (it == AuftragOpener().cend())
+        return false;
+    const TAuftragOpener opener = it.value();
+    opener(aufruf);
+    return true;
+}
+
 void ClearUebergabeZiele() {
     Artikelziele().ziele.clear();
     Kundenziele().ziele.clear();

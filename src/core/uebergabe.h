@@ -87,5 +87,20 @@ void RegisterRechnungOpener(const QString& formClass, TRechnungOpener opener);
 // False when no opener is registered for the form.
 bool OpenRechnungsform(const QString& formClass, const TRechnungAufruf& aufruf);
 
+// Opening a form for one stored order (the order fulfilment "Tfrm_ls_erstellen" and the order's documents
+// "Tfrm_ls_re_zu_auftrag" from the order overview). Same rules as the invoice opener above: the opener shows
+// the form modally and returns when it is closed.
+enum TAuftragZiel { azLieferschein = 0, azRechnung = 1, azLieferscheinUndRechnung = 2, azBarverkauf = 3 };
+struct TAuftragAufruf {
+    int Firma = 0;
+    int Periode = 0;  // Periode_au
+    int Nummer = 0;   // Auftrag_nr
+    TAuftragZiel Ziel = azLieferschein;  // the document the caller's command asked for
+};
+using TAuftragOpener = std::function<void(const TAuftragAufruf& aufruf)>;
+void RegisterAuftragOpener(const QString& formClass, TAuftragOpener opener);
+// False when no opener is registered for the form.
+bool OpenAuftragsform(const QString& formClass, const TAuftragAufruf& aufruf);
+
 // Forgets every target and picker opener (tests).
 void ClearUebergabeZiele();
