@@ -5,6 +5,7 @@
 #include "documents/entry/rechnungsuebersicht.h"
 #include "editor_formtest.h"
 
+#include <QSpinBox>
 #include <QStatusBar>
 
 namespace {
@@ -215,6 +216,21 @@ TEST_P(RechnungsUebersichtTest, OutputCommandsOfTheSelectedInvoice) {
     EXPECT_EQ(ausgaben[2].PdfOrdner, QStringLiteral("/tmp/ablage"));
     EXPECT_EQ(kontexte, (QList<TAufrufKontext>{akSammelfaktura, akSammelfaktura, akSammelfaktura}));
     EXPECT_EQ(Session().AufrufKontext, akKeiner);
+
+    // The slip of this one invoice with the slip printer settings.
+    QList<TZahlscheinAuftrag> scheine;
+    RegisterZahlschein([&](const TZahlscheinAuftrag& z) { scheine << z; });
+    form->cb_zahlschein_aktivieren->setChecked(true);
+    EXPECT_FALSE(form->btn_zahlschein->isHidden());
+    form->ed_anzahl_zs->setValue(2);
+    form->btn_zahlscheinClick();
+    RegisterZahlschein({});
+    ASSERT_EQ(scheine.size(), 1);
+    EXPECT_EQ(scheine[0].Periode, kPeriode);
+    EXPECT_EQ(scheine[0].VonRechnung, 2);
+    EXPECT_EQ(scheine[0].BisRechnung, 2);
+    EXPECT_FALSE(scheine[0].Sammelrechnung);
+    EXPECT_EQ(scheine[0].Kopien, 2);
 
     // A failing output leaves the caller code reset and says nothing of a PDF.
     ausgabeFehler = true;

@@ -5,6 +5,7 @@
 #include "rechnung_druck.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace {
 
@@ -54,7 +55,9 @@ TEST_P(RechnungWiederholungTest, PdfOfAnInvoiceAndOfItsCancellationCarryTheRepea
     EXPECT_EQ(storno, home->file(QStringLiteral("archiv/20240101_RechnungNr_11_w.pdf")));
     const QString text = PdfText(storno);
     EXPECT_TRUE(text.contains(QStringLiteral("Huber GmbH"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("-2"))) << text.toStdString();
+    for (const char* teil : {"Storno von Rechnung Nr. 10", "-2,00", "-20,00", "Gesamtbetrag EUR"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(teil))) << teil << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Gesamtbetrag EUR\\s+-\\d")))) << text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, RechnungWiederholungTest, AllDialects(), DialectParamName);
