@@ -479,6 +479,42 @@ private:
     void VerbindeRechnungserfassung();
     // ---- end of the invoice page -------------------------------------------------------------------
 public:
+    // ---- Invoice overview and cancellation (frm_artikelpositionen_reuebersicht.cpp) -------------------
+    QWidget* ts_uebersicht_re = nullptr;
+    TSqlWindowModel* qry_rechnungen_uebersicht = nullptr;  // pfirma, pvon, pbis: one line per invoice
+    TFensterGrid* gr_rechnungen = nullptr;
+    QPushButton* btn_rechnung_drucken = nullptr;
+    QPushButton* btn_rechnung_vorschau = nullptr;
+    QPushButton* btn_pdf_re = nullptr;
+    QPushButton* btn_email_re = nullptr;
+    QPushButton* btn_storno = nullptr;
+    QPushButton* btn_zahlungsstatus = nullptr;
+    QPushButton* btn_finanzuebersicht = nullptr;
+    QPushButton* btn_zahlschein = nullptr;
+    void pc_rechnungenChange();
+    void cb_jahr_reCloseUp();
+    void cb_monat_reCloseUp();
+    void gr_rechnungenTitleBtnClick(int column);
+    void btn_rechnung_druckenClick();
+    void btn_rechnung_vorschauClick();
+    void btn_pdf_reClick();
+    void btn_email_reClick();
+    void btn_stornoClick();
+    void btn_zahlungsstatusClick();
+    void btn_zahlscheinClick();
+    void btn_finanzuebersichtClick();
+    // Reads the overview anew for the firm and the filter; the grid stands on `schluessel` when given.
+    void RechnungsuebersichtOeffnen(const QVariantList& schluessel = {});
+private:
+    void BaueRechnungsuebersicht();
+    void VerbindeRechnungsuebersicht();
+    // The selected overview line's value, or an invalid value when the overview has none selected.
+    QVariant UebersichtWert(const QString& feld) const;
+    bool UebersichtZeileGewaehlt() const;
+    // Print, preview or PDF of the selected invoice.
+    void RechnungAusgeben(bool drucken, bool aufBildschirm, bool pdf, bool mailPdf);
+    // ---- end of the invoice overview ----------------------------------------------------------------
+public:
     // ---- Order page (frm_artikelpositionen_au*.cpp) -----------------------------------------------------
     // Controls: the page's skeleton under its own names, and what only the order page adds.
     QTabWidget* pc_auftraege = nullptr;

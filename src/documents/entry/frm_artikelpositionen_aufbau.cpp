@@ -192,11 +192,13 @@ void Tfrm_artikelpositionen::Aufbau() {
     BaueLieferscheinseite();
     BaueRechnungsseite();
     BaueRechnungserfassung();
+    BaueRechnungsuebersicht();
     BaueAuftragsseite();
     BaueAngebotsseite();
     BaueBestellseite();
     BaueSpeicher();
     VerbindeRechnungserfassung();
+    VerbindeRechnungsuebersicht();
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
     VerbindeRahmen();

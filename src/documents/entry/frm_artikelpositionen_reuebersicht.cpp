@@ -1,0 +1,362 @@
+// The invoice page's overview tab: the stored invoices of a year and month with their payment marks, and the
+// commands on the selected invoice (print, preview, PDF, mail, payment slip, payment status, cancellation).
+#include "documents/entry/frm_artikelpositionen.h"
+
+#include "core/clock.h"
+#include "core/data/database.h"
+#include "core/data/sqlwindowmodel.h"
+#include "core/errors.h"
+#include "core/exceptions.h"
+#include "core/prompts.h"
+#include "core/rules/checks.h"
+#include "core/startup.h"
+#include "core/uebergabe.h"
+#include "core/ui/controls.h"
+#include "core/ui/fenstergrid.h"
+#include "documents/entry/ausgabehilfen.h"
+#include "documents/entry/belegausgabe.h"
+#include "documents/entry/erfassungsdienste.h"
+#include "documents/entry/rechnungsuebersicht.h"
+#include "documents/entry/storno.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList& Monate() {
+    static const QStringList m{QStringLiteral("Alle"),      QStringLiteral("Jänner"),   QStringLiteral("Februar"),
+                               QStringLiteral("März"),      QStringLiteral("April"),    QStringLiteral("Mai"),
+                               QStringLiteral("Juni"),      QStringLiteral("Juli"),     QStringLiteral("August"),
+                               QStringLiteral("September"), QStringLiteral("Oktober"),  QStringLiteral("November"),
+                               QStringLiteral("Dezember")};
+    return m;
+}
+
+// The bullets of the payment marks, by picture number (3 is not used by the overview).
+const QPixmap& Bullet(int bild) {
+    static const QList<QPixmap> bilder = [] {
+        QList<QPixmap> l;
+        for (const QColor& farbe : {QColor(220, 0, 0), QColor(240, 200, 0), QColor(0, 170, 0), QColor(0, 90, 220), QColor(40, 40, 40)}) {
+            QPixmap p(12, 12);
+            p.fill(Qt::transparent);
+            QPainter maler(&p);
+            maler.setRenderHint(QPainter::Antialiasing);
+            maler.setBrush(farbe);
+            maler.setPen(Qt::NoPen);
+            maler.drawEllipse(1, 1, 10, 10);
+            l << p;
+        }
+        return l;
+    }();
+    return bilder.at(bild);
+}
+
+const QString kKanuAufsteigend = QStringLiteral("KANU  ASC");
+
+} // namespace
+
+void Tfrm_artikelpositionen::BaueRechnungsuebersicht() {
+    TBelegSeite& s = Seite(baRechnung);
+    ts_uebersicht_re = s.pc->findChild<QWidget*>(QStringLiteral("ts_uebersicht_re"));
+    auto* spalte = static_cast<QVBoxLayout*>(ts_uebersicht_re->layout());
+    // The page's skeleton ends the tab with a stretch; the grid takes that room.
+    if (spalte->count() > 0 && spalte->itemAt(spalte->count() - 1)->spacerItem())
+        delete spalte->takeAt(spalte->count() - 1);
+    cb_monat_re->clear();
+    cb_monat_re->addItems(Monate());
+
+    qry_rechnungen_uebersicht = new TSqlWindowModel(MainDb(), this);
+    qry_rechnungen_uebersicht->setObjectName(QStringLiteral("qry_rechnungen_uebersicht"));
+    qry_rechnungen_uebersicht->SetSpalten({{QStringLiteral("M"), QStringLiteral("M")},
+                                           {QStringLiteral("Rechnungsdatum"), QStringLiteral("Datum")},
+                                           {QStringLiteral("Rechnung_nr"), QStringLiteral("Rech.Nr.")},
+                                           {QStringLiteral("Kunde"), QString()},
+                                           {QStringLiteral("Kundenname"), QString()},
+                                           {QStringLiteral("Rechnungsbetrag"), QStringLiteral("Re.betrag")},
+                                           {QStringLiteral("ZahlungsStatus"), QStringLiteral("Zahlungsstatus")},
+                                           {QStringLiteral("ZahlungBis"), QStringLiteral("Zahlung bis")},
+                                           {QStringLiteral("Rechnungsbetrag_Bezahlt"), QStringLiteral("Re.bezahlt")},
+                                           {QStringLiteral("BezahltAm"), QStringLiteral("Bezahlt am")},
+                                           {QStringLiteral("Hinweis"), QString()},
+                                           {QStringLiteral("Periode_re"), QStringLiteral("Periode")},
+                                           {QStringLiteral("Rechnungsempfaenger"), QStringLiteral("ReEmpfNr")},
+                                           {QStringLiteral("ReEmpfName"), QStringLiteral("Rechnungsempfaenger")},
+                                           {QStringLiteral("MWSTABetrag"), QString()},
+                                           {QStringLiteral("MWSTBBetrag"), QString()},
+                                           {QStringLiteral("MWSTCBetrag"), QString()},
+                                           {QStringLiteral("MWSTDBetrag"), QString()}});
+    qry_rechnungen_uebersicht->SetZusatzfelder({QStringLiteral("KANU"), QStringLiteral("Status")});
+    qry_rechnungen_uebersicht->Rollen = [](const TSqlWindowModel& m, int row, int column, int role) -> QVariant {
+        if (column == 0 && role == Qt::DecorationRole) {
+            const int bild = ZahlungsMarke(m.Value(row, QStringLiteral("ZahlungsStatus")).toString(),
+                                           m.Value(row, QStringLiteral("ZahlungBis")), Date());
+            return bild == zmKeine ? QVariant() : QVariant(Bullet(bild));
+        }
+        if (role != Qt::DisplayRole)
+            return {};
+        switch (column) {
+        case 1:
+        case 7:
+        case 9: {
+            const QVariant v = m.Value(row, column == 1 ? QStringLiteral("Rechnungsdatum")
+                                                        : column == 7 ? QStringLiteral("ZahlungBis") : QStringLiteral("BezahltAm"));
+            return v.isNull() ? QVariant(QString()) : QVariant(DateTimeFromVariant(v).date().toString(QStringLiteral("dd.MM.yyyy")));
+        }
+        case 5:
+        case 8:
+        case 14:
+        case 15:
+        case 16:
+        case 17: {
+            static const char* const felder[] = {"", "", "", "", "", "Rechnungsbetrag", "", "", "Rechnungsbetrag_Bezahlt", "", "",
+                                                 "", "", "", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag"};
+            const QVariant v = m.Value(row, QString::fromLatin1(felder[column]));
+            return v.isNull() ? QVariant(QString()) : QVariant(QLocale().toString(v.toDouble(), 'f', 2));
+        }
+        default:
+            return {};
+        }
+    };
+    gr_rechnungen = new TFensterGrid(ts_uebersicht_re);
+    gr_rechnungen->setObjectName(QStringLiteral("gr_rechnungen"));
+    gr_rechnungen->SetFenster(qry_rechnungen_uebersicht);
+    gr_rechnungen->SortierenErlaubt = [this](int column) {
+        gr_rechnungenTitleBtnClick(column);
+        return column != 0 && column != 4;
+    };
+    spalte->addWidget(gr_rechnungen, 1);
+
+    auto* legende = new QHBoxLayout;
+    const std::pair<int, const char*> marken[] = {{zmUeberfaellig, "Zahlungstermin eine Woche überschritten"},
+                                                  {zmBezahlt, "Rechnung bezahlt"},
+                                                  {zmUneinbringbar, "uneinbringbare Rechnung"},
+                                                  {zmTeilBezahlt, "Rechnung zum Teil bezahlt"}};
+    for (const auto& [bild, text] : marken) {
+        auto* punkt = new QLabel(ts_uebersicht_re);
+        punkt->setPixmap(Bullet(bild));
+        legende->addWidget(punkt);
+        legende->addWidget(new QLabel(QString::fromUtf8(text), ts_uebersicht_re));
+        legende->addSpacing(12);
+    }
+    legende->addStretch(1);
+    spalte->addLayout(legende);
+
+    auto* knoepfe = new QHBoxLayout;
+    btn_rechnung_drucken = MakeButton(ts_uebersicht_re, "btn_rechnung_drucken", QStringLiteral("Rechnung drucken"));
+    btn_rechnung_vorschau = MakeButton(ts_uebersicht_re, "btn_rechnung_vorschau", QStringLiteral("Rechnung Vorschau"));
+    btn_pdf_re = MakeButton(ts_uebersicht_re, "btn_pdf_re", QStringLiteral("PDF erzeugen"));
+    btn_email_re = MakeButton(ts_uebersicht_re, "btn_email_re", QStringLiteral("Rechnung mailen"));
+    btn_storno = MakeButton(ts_uebersicht_re, "btn_storno", QStringLiteral("Storno erzeugen"));
+    btn_zahlungsstatus = MakeButton(ts_uebersicht_re, "btn_zahlungsstatus", QStringLiteral("Mahnung/Bezahlt"));
+    btn_finanzuebersicht = MakeButton(ts_uebersicht_re, "btn_finanzuebersicht", QStringLiteral("Finanzen"));
+    btn_zahlschein = MakeButton(ts_uebersicht_re, "btn_zahlschein", QStringLiteral("Zahlschein drucken"));
+    btn_zahlschein->hide();
+    for (QPushButton* b : {btn_rechnung_drucken, btn_rechnung_vorschau, btn_pdf_re, btn_email_re, btn_zahlschein, btn_storno,
+                           btn_zahlungsstatus, btn_finanzuebersicht})
+        knoepfe->addWidget(b);
+    knoepfe->addStretch(1);
+    spalte->addLayout(knoepfe);
+}
+
+void Tfrm_artikelpositionen::VerbindeRechnungsuebersicht() {
+    TBelegSeite& s = Seite(baRechnung);
+    connect(s.pc, &QTabWidget::currentChanged, this, [this] { RunGuarded([this] { pc_rechnungenChange(); }); });
+    connect(cb_jahr_re, &QComboBox::activated, this, [this] { RunGuarded([this] { cb_jahr_reCloseUp(); }); });
+    connect(cb_monat_re, &QComboBox::activated, this, [this] { RunGuarded([this] { cb_monat_reCloseUp(); }); });
+    const std::pair<QPushButton*, void (Tfrm_artikelpositionen::*)()> befehle[] = {
+        {btn_rechnung_drucken, &Tfrm_artikelpositionen::btn_rechnung_druckenClick},
+        {btn_rechnung_vorschau, &Tfrm_artikelpositionen::btn_rechnung_vorschauClick},
+        {btn_pdf_re, &Tfrm_artikelpositionen::btn_pdf_reClick},
+        {btn_email_re, &Tfrm_artikelpositionen::btn_email_reClick},
+        {btn_storno, &Tfrm_artikelpositionen::btn_stornoClick},
+        {btn_zahlungsstatus, &Tfrm_artikelpositionen::btn_zahlungsstatusClick},
+        {btn_zahlschein, &Tfrm_artikelpositionen::btn_zahlscheinClick},
+        {btn_finanzuebersicht, &Tfrm_artikelpositionen::btn_finanzuebersichtClick}};
+    for (const auto& [knopf, befehl] : befehle)
+        connect(knopf, &QPushButton::clicked, this, [this, befehl] { RunGuarded([this, befehl] { (this->*befehl)(); }); });
+    // The slip command follows the invoice settings' payment-slip switch.
+    connect(cb_zahlschein_aktivieren, &QCheckBox::toggled, btn_zahlschein, &QWidget::setVisible);
+}
+
+void Tfrm_artikelpositionen::pc_rechnungenChange() {
+    if (Seite(baRechnung).pc->currentWidget() == ts_uebersicht_re)
+        RechnungsuebersichtOeffnen();
+}
+
+void Tfrm_artikelpositionen::cb_jahr_reCloseUp() { RechnungsuebersichtOeffnen(); }
+
+void Tfrm_artikelpositionen::cb_monat_reCloseUp() { RechnungsuebersichtOeffnen(); }
+
+void Tfrm_artikelpositionen::RechnungsuebersichtOeffnen(const QVariantList& schluessel) {
+    TSqlWindowModel* m = qry_rechnungen_uebersicht;
+    // Closed first: a refused year leaves the overview empty rather than showing another year's invoices.
+    m->SetTable(QString(), {});
+    m->Refresh();
+    const TRechnungsFilter f = RechnungsFilter(cb_jahr_re->currentText(), cb_monat_re->currentIndex());
+    const QSqlDatabase db = MainDb();
+    m->SetDatabase(db);
+    m->SetTable(RechnungsUebersichtTabelle(DialectOf(db)),
+                {QStringLiteral("Firma"), QStringLiteral("Periode_re"), QStringLiteral("Rechnung_nr")});
+    m->SetFilter(QString(), {{QStringLiteral("pfirma"), Session().CurrentFirma},
+                             {QStringLiteral("pvon"), f.Von},
+                             {QStringLiteral("pbis"), f.Bis}});
+    if (m->Sort().isEmpty())
+        m->SetSort(QStringLiteral("Periode_re DESC, Rechnung_nr DESC"));
+    gr_rechnungen->Aktualisieren(schluessel, 0);
+}
+
+void Tfrm_artikelpositionen::gr_rechnungenTitleBtnClick(int column) {
+    // The mark column does not sort; the name sorts by one-time name and customer name together.
+    if (column != 4)
+        return;
+    TSqlWindowModel* m = qry_rechnungen_uebersicht;
+    const QVariantList schluessel = gr_rechnungen->CurrentKey();
+    m->SetSort(m->Sort() == kKanuAufsteigend ? QStringLiteral("KANU DESC") : kKanuAufsteigend);
+    gr_rechnungen->Aktualisieren(schluessel, 0);
+}
+
+bool Tfrm_artikelpositionen::UebersichtZeileGewaehlt() const {
+    return qry_rechnungen_uebersicht->RowCount() > 0 && gr_rechnungen->CurrentRow() >= 0;
+}
+
+QVariant Tfrm_artikelpositionen::UebersichtWert(const QString& feld) const {
+    if (!UebersichtZeileGewaehlt())
+        return {};
+    return qry_rechnungen_uebersicht->Value(gr_rechnungen->CurrentRow(), feld);
+}
+
+void Tfrm_artikelpositionen::RechnungAusgeben(bool drucken, bool aufBildschirm, bool pdf, bool mailPdf) {
+    TBelegSeite& s = Seite(baRechnung);
+    const int firma = UebersichtWert(QStringLiteral("Firma")).toInt();
+    if (Session().WarnLanguageMismatch)
+        CheckKundenUebersetzung(firma, UebersichtWert(QStringLiteral("Rechnungsempfaenger")).toInt(),
+                                {btn_deutsch, btn_englisch, btn_franzoesisch, btn_spanisch, btn_frei});
+    TRechnungWiederholung a;
+    a.Firma = firma;
+    a.Periode = UebersichtWert(QStringLiteral("Periode_re")).toInt();
+    a.Nummer = UebersichtWert(QStringLiteral("Rechnung_nr")).toInt();
+    a.Sprache = GetBelegSprache();
+    a.Drucker = s.cb_drucker->currentText();
+    a.Papier = s.cb_papier->currentText();
+    a.Zufuhr = s.cb_zufuhr->currentText();
+    a.Kopien = s.ed_anzahl->value();
+    a.ZsDrucker = cb_drucker_zs->currentText();
+    a.ZsPapier = cb_papier_zs->currentText();
+    a.ZsZufuhr = cb_zufuhr_zs->currentText();
+    a.ZsKopien = ed_anzahl_zs->value();
+    a.Drucken = drucken;
+    a.AufBildschirm = aufBildschirm;
+    a.Pdf = pdf;
+    a.PdfOrdner = StripQuotes(ed_pdf_ablage_faktura->text());
+    a.MailPdf = mailPdf;
+    Session().AufrufKontext = akSammelfaktura;
+    try {
+        RechnungWiederholen(a);
+    } catch (...) {
+        Session().AufrufKontext = akKeiner;
+        throw;
+    }
+    Session().AufrufKontext = akKeiner;
+}
+
+void Tfrm_artikelpositionen::btn_rechnung_druckenClick() {
+    if (UebersichtZeileGewaehlt())
+        RechnungAusgeben(true, false, false, false);
+}
+
+void Tfrm_artikelpositionen::btn_rechnung_vorschauClick() {
+    if (UebersichtZeileGewaehlt())
+        RechnungAusgeben(true, true, false, false);
+}
+
+void Tfrm_artikelpositionen::btn_pdf_reClick() {
+    if (!UebersichtZeileGewaehlt())
+        return;
+    RechnungAusgeben(false, false, true, false);
+    ShowMessage(QStringLiteral("PDF wurde erzeugt in ") + StripQuotes(ed_pdf_ablage_faktura->text()));
+}
+
+void Tfrm_artikelpositionen::btn_email_reClick() {
+    if (!UebersichtZeileGewaehlt())
+        return;
+    const int firma = UebersichtWert(QStringLiteral("Firma")).toInt();
+    const int empfaenger = UebersichtWert(QStringLiteral("Rechnungsempfaenger")).toInt();
+    // Only the file this output writes may go with the mail.
+    LoescheMailAnhaenge(baRechnung);
+    RechnungAusgeben(false, false, false, true);
+    const TBelegSprache sprache = GetBelegSprache();
+    TBelegMail mail;
+    mail.Art = baRechnung;
+    mail.Firma = firma;
+    mail.Empfaenger = empfaenger;  // the invoice goes to its recipient, not to the customer
+    GetMailSubject(baRechnung, sprache, mail.Betreff);
+    GetMailBody(baRechnung, sprache, mail.Text);
+    BelegMailSenden(mail);
+}
+
+void Tfrm_artikelpositionen::btn_zahlscheinClick() {
+    if (!UebersichtZeileGewaehlt())
+        return;
+    TZahlscheinAuftrag a;
+    a.Firma = UebersichtWert(QStringLiteral("Firma")).toInt();
+    a.Periode = UebersichtWert(QStringLiteral("Periode_re")).toInt();
+    a.VonRechnung = a.BisRechnung = UebersichtWert(QStringLiteral("Rechnung_nr")).toInt();
+    a.Sammelrechnung = false;
+    a.Drucker = cb_drucker_zs->currentText();
+    a.Papier = cb_papier_zs->currentText();
+    a.Zufuhr = cb_zufuhr_zs->currentText();
+    a.Kopien = ed_anzahl_zs->value();
+    ZahlscheineDrucken(a);
+}
+
+void Tfrm_artikelpositionen::btn_zahlungsstatusClick() {
+    if (!UebersichtZeileGewaehlt())
+        return;
+    const QVariantList schluessel = gr_rechnungen->CurrentKey();
+    TRechnungAufruf a;
+    a.Firma = UebersichtWert(QStringLiteral("Firma")).toInt();
+    a.Periode = UebersichtWert(QStringLiteral("Periode_re")).toInt();
+    a.Nummer = UebersichtWert(QStringLiteral("Rechnung_nr")).toInt();
+    a.Kundenname = UebersichtWert(QStringLiteral("Kundenname")).toString();
+    a.Sprache = GetBelegSprache();
+    const bool geoeffnet = OpenRechnungsform(QStringLiteral("Tfrm_mahnung"), a);
+    RechnungsuebersichtOeffnen(schluessel);
+    if (!geoeffnet)
+        NichtVerfuegbar();
+}
+
+void Tfrm_artikelpositionen::btn_finanzuebersichtClick() {
+    if (!OpenRegisteredForm(QStringLiteral("Tfrm_finanzuebersicht")))
+        NichtVerfuegbar();
+}
+
+void Tfrm_artikelpositionen::btn_stornoClick() {
+    if (!UebersichtZeileGewaehlt())
+        return;
+    if (!AskYesNo(QStringLiteral("Storno-Generierung starten?")))
+        return;
+    TStornoAuftrag a;
+    a.Firma = UebersichtWert(QStringLiteral("Firma")).toInt();
+    a.Periode = UebersichtWert(QStringLiteral("Periode_re")).toInt();
+    a.Nummer = UebersichtWert(QStringLiteral("Rechnung_nr")).toInt();
+    a.Lagerort = ed_lagerort->text().trimmed().isEmpty() ? -17 : ed_lagerort->text().trimmed().toInt();
+    a.Lagerabbuchen = cb_lagerabbuchen->isChecked();
+    const QVariantList schluessel = gr_rechnungen->CurrentKey();
+    const auto ergebnis = StornoErzeugen(a, [this](const QString& text) { SetStatus(1, text); });
+    if (ergebnis) {
+        SetStatus(1, QStringLiteral("Stornogenerierung erfolgreich"));
+        ShowMessage(QStringLiteral("Stornogenerierung abgeschlossen."));
+    }
+    RechnungsuebersichtOeffnen(schluessel);
+}
