@@ -203,6 +203,7 @@ void Tfrm_artikelpositionen::Aufbau() {
     VerbindeLieferscheinseite();
     VerbindeSeiten();
     VerbindeAuftragsseite();
+    VerbindeAngebotsseite();
     BaueBefehle();
     EnterWechseltFeld(this);
 }
