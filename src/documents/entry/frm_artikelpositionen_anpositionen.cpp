@@ -203,7 +203,7 @@ void Tfrm_artikelpositionen::gr_artikelpositionen_anGetCellParams(const QString&
 
 void Tfrm_artikelpositionen::ZeigeAufschlag() {
     TErfassungsTabelle* t = Tabelle(baAngebot);
-    if (!t || !t->Active() || t->IsEmpty() || !PseudoArtikel(t->AsString(QStringLiteral("Artikel"))).isEmpty()) {
+    if (!t || !t->Active() || t->RecNo() < 0 || !PseudoArtikel(t->AsString(QStringLiteral("Artikel"))).isEmpty()) {
         ed_UeEKPR->clear();
         return;
     }
