@@ -656,6 +656,11 @@ public:
     void BucheZeilenbetrag(TBelegArt kind);
     // "Neu/Abbruch": page reset, focus on the one-time name or the customer.
     void NeuAbbruch(TBelegSeite& s);
+    // The group and search filters of the page's customer and article lists.
+    void VerbindePicker(TBelegSeite& s);
+    // Before a save: the entry table is open, a field left unfinished is taken, the current row posted, and
+    // there are rows with articles. False when not (said).
+    bool PositionenSpeicherbereit(TBelegSeite& s);
 
     // ---- Offer page: entry, settings, mail, translation (frm_artikelpositionen_an*.cpp) ----------------
     QTabWidget* pc_angebote = nullptr;

@@ -315,22 +315,7 @@ void Tfrm_artikelpositionen::VerbindeAngebotsseite() {
     connect(gr_artikeln_an, &QTableView::doubleClicked, this, slot(&Tfrm_artikelpositionen::gr_artikeln_anDblClick));
     connect(gr_textbausteine, &QTableView::doubleClicked, this, slot(&Tfrm_artikelpositionen::gr_textbausteineDblClick));
     connect(gr_artikelpositionen_an, &QTableView::doubleClicked, this, slot(&Tfrm_artikelpositionen::gr_artikelpositionen_anDblClick));
-    connect(ed_kundengruppe_an, &QComboBox::activated, this, [this] {
-        if (!mt_kundengruppen->IsEmpty() && !Session().SkipKundenListen)
-            SetzeGruppenfilter(qry_kunden, ed_kundengruppe_an, ed_kundensuche_an, true);
-    });
-    connect(ed_artikelgruppe_an, &QComboBox::activated, this, [this] {
-        if (!mt_artikelgruppen->IsEmpty() && !Session().SkipArtikelListen)
-            SetzeGruppenfilter(qry_artikeln, ed_artikelgruppe_an, ed_artikelsuche_an, false);
-    });
-    connect(ed_kundensuche_an, &QLineEdit::textChanged, this, [this] {
-        if (isVisible() && !mt_kundengruppen->IsEmpty() && !Session().SkipKundenListen)
-            SetzeGruppenfilter(qry_kunden, ed_kundengruppe_an, ed_kundensuche_an, true);
-    });
-    connect(ed_artikelsuche_an, &QLineEdit::textChanged, this, [this] {
-        if (isVisible() && !mt_artikelgruppen->IsEmpty() && !Session().SkipArtikelListen)
-            SetzeGruppenfilter(qry_artikeln, ed_artikelgruppe_an, ed_artikelsuche_an, false);
-    });
+    VerbindePicker(s);
     connect(ed_UeEKPR, &QLineEdit::textChanged, this, slot(&Tfrm_artikelpositionen::ed_UeEKPRChange));
     RegistriereFeld(ed_kunde_an, [this] { ed_kunde_anEnter(); }, [this] { ed_kunde_anExit(); });
     RegistriereFeld(ed_rechnungsempfaenger_an, [this] { ed_rechnungsempfaenger_anEnter(); }, [this] { ed_rechnungsempfaenger_anExit(); });

@@ -31,25 +31,9 @@ void Tfrm_artikelpositionen::btn_angebotdruckenClick(QObject* sender) {
         aktion = TAngebotAktion::Vorschau;
     if (!Session().UserRights[brAN_Erfassung])
         return;
+    if (!PositionenSpeicherbereit(Seite(baAngebot)))
+        return;
     TErfassungsTabelle* t = Tabelle(baAngebot);
-    if (!t || !t->Active())
-        return ShowMessage(QStringLiteral("Tabelle für Artikelpositionen nicht geöffnet!"));
-    // A quantity or price typed without leaving its field is priced before the row is stored.
-    if (QWidget* feld = m_aktuellesFeld; feld == ed_menge_an || feld == ed_einzelpreis_an || feld == ed_rabatt_an) {
-        m_aktuellesFeld = nullptr;
-        feld == ed_menge_an ? ed_menge_anExit() : ed_einzelpreis_anExit();
-    }
-    if (ZeileInBearbeitung(t)) {
-        try {
-            t->Post();
-        } catch (const EAbort&) {
-            return;  // the table refused the row and said why; it stays in edit
-        }
-    }
-    if (t->IsEmpty())
-        return ShowMessage(QStringLiteral("keine Artikelpositionen zu speichern!"));
-    if (!t->PositionenVorhanden())
-        return ShowMessage(QStringLiteral("keine gültigen Artikelpositionen zu speichern!"));
     const QString fehler = PruefeAngebotKopf(ModusAn(), ed_angebot_nummer->currentText(), ed_periode_an->currentText());
     if (!fehler.isEmpty())
         return ShowMessage(fehler);

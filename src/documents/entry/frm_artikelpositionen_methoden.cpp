@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "core/data/sqlwindowmodel.h"
+#include "core/exceptions.h"
 #include "core/prompts.h"
 #include "core/rules/belege.h"
 #include "core/rules/checks.h"
@@ -623,4 +624,55 @@ void Tfrm_artikelpositionen::NeuAbbruch(TBelegSeite& s) {
         s.ed_einmalkunde->setFocus();
     else
         s.ed_kunde->setFocus();
+}
+
+void Tfrm_artikelpositionen::VerbindePicker(TBelegSeite& s) {
+    connect(s.ed_kundengruppe, &QComboBox::activated, this, [this, &s] {
+        if (!mt_kundengruppen->IsEmpty() && !Session().SkipKundenListen)
+            SetzeGruppenfilter(qry_kunden, s.ed_kundengruppe, s.ed_kundensuche, true);
+    });
+    connect(s.ed_artikelgruppe, &QComboBox::activated, this, [this, &s] {
+        if (!mt_artikelgruppen->IsEmpty() && !Session().SkipArtikelListen)
+            SetzeGruppenfilter(qry_artikeln, s.ed_artikelgruppe, s.ed_artikelsuche, false);
+    });
+    connect(s.ed_kundensuche, &QLineEdit::textChanged, this, [this, &s] {
+        if (isVisible() && !mt_kundengruppen->IsEmpty() && !Session().SkipKundenListen)
+            SetzeGruppenfilter(qry_kunden, s.ed_kundengruppe, s.ed_kundensuche, true);
+    });
+    connect(s.ed_artikelsuche, &QLineEdit::textChanged, this, [this, &s] {
+        if (isVisible() && !mt_artikelgruppen->IsEmpty() && !Session().SkipArtikelListen)
+            SetzeGruppenfilter(qry_artikeln, s.ed_artikelgruppe, s.ed_artikelsuche, false);
+    });
+}
+
+bool Tfrm_artikelpositionen::PositionenSpeicherbereit(TBelegSeite& s) {
+    TErfassungsTabelle* t = Tabelle(s.Art);
+    if (!t || !t->Active()) {
+        ShowMessage(QStringLiteral("Tabelle für Artikelpositionen nicht geöffnet!"));
+        return false;
+    }
+    // A quantity or price typed without leaving its field is priced before the row is stored.
+    if (QWidget* feld = m_aktuellesFeld; feld == s.ed_menge || feld == s.ed_einzelpreis || feld == s.ed_rabatt) {
+        m_aktuellesFeld = nullptr;
+        if (feld != s.ed_menge)
+            BucheZeilenbetrag(s.Art);
+        else if (s.MengeExit)
+            s.MengeExit();
+    }
+    if (ZeileInBearbeitung(t)) {
+        try {
+            t->Post();
+        } catch (const EAbort&) {
+            return false;  // the table refused the row and said why; it stays in edit
+        }
+    }
+    if (t->IsEmpty()) {
+        ShowMessage(QStringLiteral("keine Artikelpositionen zu speichern!"));
+        return false;
+    }
+    if (!t->PositionenVorhanden()) {
+        ShowMessage(QStringLiteral("keine gültigen Artikelpositionen zu speichern!"));
+        return false;
+    }
+    return true;
 }
