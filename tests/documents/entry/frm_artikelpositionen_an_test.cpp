@@ -178,6 +178,13 @@ TEST_P(AngebotsseiteTest, PseudoCodesAreNamedWithoutLookUpInAnyCaseAndArticlesAr
     EXPECT_EQ(angebot->AsString(QStringLiteral("Einheit")), QStringLiteral("Stk"));
     EXPECT_DOUBLE_EQ(angebot->AsFloat(QStringLiteral("Gesamt")), 8.55);
     EXPECT_EQ(form->ed_UeEKPR->text(), QLocale().toString(AufschlagAufEinkauf(9.0, 5.0, 4.0), 'f', 1));
+    // The grid shows the markup beside the price.
+    QStringList titel;
+    const QAbstractItemModel* m = form->gr_artikelpositionen_an->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (!form->gr_artikelpositionen_an->isColumnHidden(c))
+            titel << m->headerData(c, Qt::Horizontal).toString();
+    EXPECT_TRUE(titel.contains(QStringLiteral("ÜEPR%"))) << titel.join(QLatin1Char(',')).toStdString();
     prompts->Expect(QStringLiteral("Artikel im Artikelstamm nicht vorhanden!"));
     PositionAn(QStringLiteral("XYZ"));
     EXPECT_EQ(prompts->Remaining(), 0);
