@@ -175,6 +175,7 @@ void Tfrm_artikelpositionen::btn_angebotClick() {
     if (QObject* dm = Instance(QStringLiteral("dm_angebote")))
         if (auto* q = dm->findChild<TBelegAbfrage*>(QStringLiteral("qry_textbausteine")))
             RunGuarded([q] { q->Oeffnen(); });
+    RunGuarded([this] { TextbausteineNeuLaden(); });
 }
 
 void Tfrm_artikelpositionen::btn_bestellungenClick() { ZeigeSeiteVon(Seite(baBestellung)); }
@@ -252,11 +253,13 @@ void Tfrm_artikelpositionen::FormShow() {
     ed_firma->setText(QString::number(session.CurrentFirma));
     lbl_artart->setText(session.CurrentPreisart == 1 ? QStringLiteral("Gesamt Brutto") : QStringLiteral("Gesamt Netto"));
     fs_auftraegeRestorePlacement();
+    fs_angeboteRestorePlacement();
     for (TBelegArt kind : {baLieferschein, baRechnung, baZahlschein, baBarverkauf, baAngebot, baAuftrag, baBestellung})
         RunGuarded([&] { FillDruckerListen(kind); });
 
     for (TBelegSeite& s : m_seiten)
         VerbindeTabelle(s.Art);
+    VerbindeAngebotstabelle();
     if (fortsetzen) {
         ZeigeSeiteVon(offen);
     } else {

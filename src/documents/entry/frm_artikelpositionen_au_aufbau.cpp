@@ -230,22 +230,7 @@ void Tfrm_artikelpositionen::VerbindeAuftragsseite() {
     });
     connect(gr_kunden_au, &QTableView::doubleClicked, this, slot(&Tfrm_artikelpositionen::gr_kunden_auDblClick));
     connect(gr_artikeln_au, &QTableView::doubleClicked, this, slot(&Tfrm_artikelpositionen::gr_artikeln_auDblClick));
-    connect(ed_kundengruppe_au, &QComboBox::activated, this, [this] {
-        if (!mt_kundengruppen->IsEmpty() && !Session().SkipKundenListen)
-            SetzeGruppenfilter(qry_kunden, ed_kundengruppe_au, ed_kundensuche_au, true);
-    });
-    connect(ed_artikelgruppe_au, &QComboBox::activated, this, [this] {
-        if (!mt_artikelgruppen->IsEmpty() && !Session().SkipArtikelListen)
-            SetzeGruppenfilter(qry_artikeln, ed_artikelgruppe_au, ed_artikelsuche_au, false);
-    });
-    connect(ed_kundensuche_au, &QLineEdit::textChanged, this, [this] {
-        if (isVisible() && !mt_kundengruppen->IsEmpty() && !Session().SkipKundenListen)
-            SetzeGruppenfilter(qry_kunden, ed_kundengruppe_au, ed_kundensuche_au, true);
-    });
-    connect(ed_artikelsuche_au, &QLineEdit::textChanged, this, [this] {
-        if (isVisible() && !mt_artikelgruppen->IsEmpty() && !Session().SkipArtikelListen)
-            SetzeGruppenfilter(qry_artikeln, ed_artikelgruppe_au, ed_artikelsuche_au, false);
-    });
+    VerbindePicker(s);
     RegistriereFeld(ed_kunde_au, [this] { ed_kunde_auEnter(); }, [this] { ed_kunde_auExit(); });
     RegistriereFeld(ed_rechnungsempfaenger_au, [this] { ed_rechnungsempfaenger_auEnter(); }, [this] { ed_rechnungsempfaenger_auExit(); });
     RegistriereFeld(ed_periode_au, [this] { ed_periode_auEnter(); }, [this] { ed_periode_auExit(); });

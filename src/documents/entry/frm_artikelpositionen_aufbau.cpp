@@ -205,6 +205,7 @@ void Tfrm_artikelpositionen::Aufbau() {
     VerbindeLieferscheinseite();
     VerbindeSeiten();
     VerbindeAuftragsseite();
+    VerbindeAngebotsseite();
     BaueBefehle();
     EnterWechseltFeld(this);
 }

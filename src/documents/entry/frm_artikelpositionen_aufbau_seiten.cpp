@@ -210,6 +210,7 @@ void Tfrm_artikelpositionen::BaueAngebotsseite() {
     BackgroundMenu->setObjectName(QStringLiteral("BackgroundMenu"));
     Spalte(bausteine)->addWidget(leiste);
     Spalte(bausteine)->addWidget(me_textbaustein, 1);
+    BaueAngebotsErfassung();
 }
 
 void Tfrm_artikelpositionen::BaueBestellseite() {
@@ -239,7 +240,7 @@ void Tfrm_artikelpositionen::BaueBestellseite() {
 
 void Tfrm_artikelpositionen::VerbindeSeiten() {
     for (TBelegSeite& s : m_seiten) {
-        if (s.Art == baLieferschein || s.Art == baAuftrag)
+        if (s.Art == baLieferschein || s.Art == baAuftrag || s.Art == baAngebot)
             continue;
         TBelegSeite* seite = &s;
         connect(s.btn_cancel, &QPushButton::clicked, this, [this, seite] {

@@ -87,25 +87,9 @@ void Tfrm_artikelpositionen::btn_auftragdruckenClick(QObject* sender) {
     const bool mail = sender == btn_auftrag_mailen;
     if (!Session().UserRights[brAU_Erfassung])
         return ShowMessage(kKeinRechtAuftrag);
+    if (!PositionenSpeicherbereit(Seite(baAuftrag)))
+        return;
     TErfassungsTabelle* t = Tabelle(baAuftrag);
-    if (!t || !t->Active())
-        return ShowMessage(QStringLiteral("Tabelle für Artikelpositionen nicht geöffnet!"));
-    // A quantity typed without leaving its field is priced before the row is stored.
-    if (QWidget* feld = m_aktuellesFeld; feld == ed_menge_au || feld == ed_einzelpreis_au || feld == ed_rabatt_au) {
-        m_aktuellesFeld = nullptr;
-        feld == ed_menge_au ? ed_menge_auExit() : ed_einzelpreis_auExit();
-    }
-    if (ZeileInBearbeitung(t)) {
-        try {
-            t->Post();
-        } catch (const EAbort&) {
-            return;  // the table refused the row and said why; it stays in edit
-        }
-    }
-    if (t->IsEmpty())
-        return ShowMessage(QStringLiteral("keine Artikelpositionen zu speichern!"));
-    if (!t->PositionenVorhanden())
-        return ShowMessage(QStringLiteral("keine gültigen Artikelpositionen zu speichern!"));
     const QString fehler = PruefeAuftragKopf(ModusAu(), ed_auftrag_nummer->currentText(), ed_periode_au->currentText());
     if (!fehler.isEmpty())
         return ShowMessage(fehler);

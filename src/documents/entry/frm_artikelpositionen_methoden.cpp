@@ -4,6 +4,20 @@
 #include "documents/entry/frm_artikelpositionen.h"
 
 #include "core/clock.h"
+#include "core/data/sqlwindowmodel.h"
+#include "core/exceptions.h"
+#include "core/prompts.h"
+#include "core/rules/belege.h"
+#include "core/rules/checks.h"
+#include "core/rules/lookups.h"
+#include "core/uebergabe.h"
+#include "core/ui/eingabe.h"
+#include "core/ui/fenstergrid.h"
+#include "documents/entry/ausgabehilfen.h"
+#include "documents/entry/erfassungsdienste.h"
+#include "documents/entry/positionsfelder.h"
+#include "documents/entry/positionspreis.h"
+#include "masterdata/stammdaten.h"
 #include "core/data/database.h"
 #include "core/data/dataset.h"
 #include "core/data/query.h"
@@ -25,6 +39,8 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QPushButton>
 #include <QTableView>
 #include <QTextEdit>
@@ -314,4 +330,349 @@ QString Tfrm_artikelpositionen::GetFarbName(const QColor& farbe) {
         if (p.color(rolle).rgb() == farbe.rgb())
             return QStringLiteral("Automatic");
     return farbe.name();
+}
+
+// ---- What the order and offer pages do alike ------------------------------------------------------------
+
+namespace {
+const QString kKeinEmpfaenger = QStringLiteral("kein Rechnungsempf. angeführt");
+
+bool IstGanzeZahl(const QString& text) {
+    bool ok = false;
+    text.trimmed().toInt(&ok);
+    return ok;
+}
+} // namespace
+
+void Tfrm_artikelpositionen::KundeFeldExit(TBelegSeite& s) {
+    SetStatus(1, QString());
+    const QString text = s.ed_kunde->text().trimmed();
+    if (text.isEmpty())
+        return;
+    s.ed_kundensuche->clear();
+    const QString nummer = SearchMatchcode(mcKunde, text, ed_firma->text(), QString(), QStringLiteral("%"), false);
+    s.ed_kunde->setText(nummer);
+    auto ohneAdresse = [&s] {
+        s.ed_kunde_name->setText(kKeinKunde);
+        s.lbl_strasse->clear();
+        s.lbl_plz_ort->clear();
+    };
+    if (!IstGanzeZahl(nummer)) {
+        ShowMessage(QStringLiteral("Keine gültige Kundeneingabe oder\rkein Kunde unter diesem Suchbegriff"));
+        s.ed_kunde->clear();
+        return ohneAdresse();
+    }
+    TKundenDaten k;
+    // Customer 0 is the one-time customer's; it is never keyed as a customer of its own.
+    if (nummer.trimmed() != QLatin1String("0"))
+        ReadKundenDaten(ed_firma->text(), nummer.trimmed(), k);
+    if (!k.Gefunden) {
+        if (nummer.trimmed() != QLatin1String("0"))
+            ShowMessage(QStringLiteral("eingegebener Kunde wurde nicht gefunden"));
+        // No address of an earlier customer stays beside a number that has none.
+        return ohneAdresse();
+    }
+    s.ed_kunde_name->setText(k.Name_KU);
+    s.lbl_strasse->setText(k.Strasse_Hnr);
+    s.lbl_plz_ort->setText(k.PLZ.trimmed() + QLatin1Char(' ') + k.Ort.trimmed());
+    if (s.lbl_modus->text() == QLatin1String("Erfassung")) {
+        s.ed_rechnungsempfaenger->setText(QString::number(k.Rechnungsempfaenger));
+        s.ed_rechnungsempfaenger_name->setText(kKeinEmpfaenger);
+        ZeigeKunde(k.Rechnungsempfaenger, s.ed_rechnungsempfaenger_name, nullptr, nullptr);
+    }
+}
+
+void Tfrm_artikelpositionen::EmpfaengerFeldExit(TBelegSeite& s) {
+    SetStatus(1, QString());
+    const QString text = s.ed_rechnungsempfaenger->text().trimmed();
+    if (text.isEmpty())
+        return;
+    s.ed_kundensuche->clear();
+    const QString nummer = SearchMatchcode(mcKunde, text, ed_firma->text(), QString(), QStringLiteral("%"), false);
+    s.ed_rechnungsempfaenger->setText(nummer);
+    if (!IstGanzeZahl(nummer)) {
+        ShowMessage(QStringLiteral("Keine gültige Rechnungsempfängereingabe oder\rkein Rechnungsempfänger unter diesem Suchbegriff"));
+        s.ed_rechnungsempfaenger->clear();
+        s.ed_rechnungsempfaenger_name->setText(kKeinEmpfaenger);
+        return;
+    }
+    TKundenDaten k;
+    if (nummer.trimmed() != QLatin1String("0"))
+        ReadKundenDaten(ed_firma->text(), nummer.trimmed(), k);
+    if (!k.Gefunden) {
+        if (nummer.trimmed() != QLatin1String("0"))
+            ShowMessage(QStringLiteral("eingegebener Rechnungsempfänger wurde nicht gefunden"));
+        s.ed_rechnungsempfaenger_name->setText(kKeinEmpfaenger);
+        return;
+    }
+    s.ed_rechnungsempfaenger_name->setText(k.Name_KU);
+}
+
+void Tfrm_artikelpositionen::KundeFeldChange(TBelegSeite& s, QLineEdit* feld) {
+    const QString text = feld->text();
+    if (!IstGanzeZahl(text) && s.ed_kundensuche->text() != text)
+        s.ed_kundensuche->setText(text);
+}
+
+void Tfrm_artikelpositionen::KundeAusListe(TBelegSeite& s) {
+    const int row = s.gr_kunden->CurrentRow();
+    if (row < 0 || qry_kunden->RowCount() == 0)
+        return;
+    if (s.sw_einmalkunde->isChecked())
+        return ShowMessage(QStringLiteral("Bei Einmalkundeauswahl kann kein Kunde übergeben werden!"));
+    if (!s.pnl_kopf->isEnabled())
+        return ShowMessage(QStringLiteral("Während der Erfassung kann der Kunde nicht geändert werden!\r\rNeuerfassung anklicken "
+                                          "um eine neue Erfassung mit anderen Kunden zu beginnen."));
+    const int kunde = qry_kunden->Value(row, QStringLiteral("Kunde")).toInt();
+    s.ed_kunde->setText(QString::number(kunde));
+    s.ed_kunde_name->setText(qry_kunden->Value(row, QStringLiteral("Name_KU")).toString());
+    ZeigeKunde(kunde, s.ed_kunde_name, s.lbl_strasse, s.lbl_plz_ort);
+    s.ed_kunde->setFocus();
+}
+
+void Tfrm_artikelpositionen::ArtikelAusListe(TBelegSeite& s) {
+    const int row = s.gr_artikeln->CurrentRow();
+    if (row < 0 || qry_artikeln->RowCount() == 0)
+        return;
+    if (!s.gr_artikelpositionen->isEnabled())
+        return ShowMessage(QStringLiteral("Artikel kann nicht übergeben werden!\r\rZuerst Kopfdaten OK Knopf anklicken."));
+    TErfassungsTabelle* t = Tabelle(s.Art);
+    if (!t || !t->Active())
+        return;
+    if (t->State() != dsEdit && t->State() != dsInsert)
+        t->IsEmpty() ? t->Append() : t->Edit();
+    t->SetValue(QStringLiteral("Artikel"), qry_artikeln->Value(row, QStringLiteral("Artikel")));
+    t->SetValue(QStringLiteral("ArtikelName"), qry_artikeln->Value(row, QStringLiteral("Name_AR")));
+    s.felder->Lesen();
+    s.ed_artikel->setFocus();
+    m_aktuellesFeld = s.ed_artikel;
+}
+
+bool Tfrm_artikelpositionen::PruefeKopfKunde(TBelegSeite& s) {
+    const int firma = Session().CurrentFirma;
+    TFirmenDaten f;
+    ReadFirmenDaten(firma, f);
+    if (!f.Gefunden) {
+        ShowMessage(QStringLiteral("Firma existiert nicht!"));
+        return false;
+    }
+    Session().CurrentWaehrungskuerzel = f.Waehrungskuerzel;
+    if (s.sw_einmalkunde->isChecked()) {
+        if (s.ed_einmalkunde->text().trimmed().isEmpty()) {
+            ShowMessage(QStringLiteral("Name für Einmalkunde eingeben!"));
+            s.ed_einmalkunde->setFocus();
+            return false;
+        }
+        EnsureEinmalkunde(firma);
+        if (!PruefeKundeEingabe(ed_firma->text(), s.ed_einmalkunde_nummer->text()).Ok) {
+            ShowMessage(QStringLiteral("Kunde 0 für Einmalkunde existiert nicht!\r\rLegen sie einen Kunden mit Nummer 0 an."));
+            return false;
+        }
+        return true;
+    }
+    if (s.ed_kunde->text().trimmed() == QLatin1String("0")) {
+        ShowMessage(QStringLiteral("Kunde 0 ist für Einmalkunde reserviert!"));
+        s.ed_kunde->setFocus();
+        return false;
+    }
+    for (QLineEdit* feld : {s.ed_kunde, s.ed_rechnungsempfaenger})
+        if (!CheckKundeEingabe(ed_firma, feld, 0, feld)) {
+            feld->setFocus();
+            return false;
+        }
+    // Yes presses the customer's language button, whose click switches the editor's texts.
+    if (Session().WarnLanguageMismatch)
+        CheckKundenUebersetzung(firma, s.ed_kunde->text().trimmed().toInt(),
+                                {btn_deutsch, btn_englisch, btn_franzoesisch, btn_spanisch, btn_frei});
+    return true;
+}
+
+void Tfrm_artikelpositionen::FuellePeriodenUndNummer(TBelegSeite& s, int periode) {
+    QSqlQueryModel perioden;
+    OpenNummernPerioden(s.Art, Session().CurrentFirma, perioden);
+    s.ed_periode->clear();
+    const QSqlRecord satz = perioden.record();
+    int spalte = -1;
+    for (int i = 0; i < satz.count(); ++i)
+        if (satz.fieldName(i).compare(QLatin1String("Periode"), Qt::CaseInsensitive) == 0)
+            spalte = i;
+    for (int r = 0; spalte >= 0 && r < perioden.rowCount(); ++r)
+        s.ed_periode->addItem(perioden.data(perioden.index(r, spalte)).toString());
+    s.ed_periode->setEditText(QString::number(periode));
+    s.ed_nummer->setEditText(QStringLiteral("0"));
+    s.ed_nummer->setEnabled(true);
+    s.ed_periode->setEnabled(true);
+}
+
+void Tfrm_artikelpositionen::UebernimmTextvorschlaege(TBelegSeite& s, QTextEdit* kopf, QTextEdit* fuss) {
+    const QString seite = s.Art == baLieferschein ? QStringLiteral("li") : s.Suffix;
+    const QString sfx = SprachSuffix(GetBelegSprache());
+    for (auto [ziel, basis] : {std::pair{kopf, "re_kopftextvorschlag_"}, std::pair{fuss, "re_fusstextvorschlag_"}}) {
+        auto* vorschlag = findChild<QTextEdit*>(QLatin1String(basis) + seite + sfx);
+        ziel->setPlainText(vorschlag ? vorschlag->toPlainText() : QString());
+    }
+}
+
+bool Tfrm_artikelpositionen::ArtikelTaste(TBelegSeite& s, int key) {
+    switch (key) {
+    case Qt::Key_F3:
+        EnablePositionTabStops(s.Art);
+        s.ed_artikel_name->setFocus();
+        s.ed_artikel_name->selectAll();
+        return true;
+    case Qt::Key_F5:
+        ArtikelstammOeffnen(s);
+        return true;
+    case Qt::Key_F6:
+        ArtikellisteOeffnen(s);
+        return true;
+    case Qt::Key_F12: {
+        TErfassungsTabelle* t = Tabelle(s.Art);
+        if (!t || !t->Active())
+            return true;
+        TArtikelDaten a;
+        ReadArtikelDaten(s.ed_artikel->text().trimmed(), a);
+        if (!a.Gefunden) {
+            ShowMessage(QStringLiteral("Artikel im Artikelstamm nicht vorhanden!"));
+            s.ed_artikel->setFocus();
+        } else if (a.ID_GS > 0) {
+            if (HasGroessenauswahl())
+                OeffneGroessenauswahl(a, false, s.Art);
+            else
+                NichtVerfuegbar();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void Tfrm_artikelpositionen::ArtikelstammOeffnen(TBelegSeite& s) {
+    if (!OpenAuswahl(QStringLiteral("Tfrm_artikelstammdaten"), s.Kontext, s.ed_artikel->text().trimmed()))
+        NichtVerfuegbar();
+}
+
+void Tfrm_artikelpositionen::ArtikellisteOeffnen(TBelegSeite& s) {
+    Session().AufrufKontext = s.Kontext;
+    if (!ZeigeArtikelliste(s.Kontext)) {
+        Session().AufrufKontext = akKeiner;
+        NichtVerfuegbar();
+    }
+}
+
+bool Tfrm_artikelpositionen::ArtikelFeldNachschlagen(TBelegSeite& s, TArtikelDaten& a) {
+    TErfassungsTabelle* t = Tabelle(s.Art);
+    const QString text = s.ed_artikel->text().trimmed();
+    s.ed_artikelsuche->clear();
+    ReadArtikelDaten(text, a);
+    QString artikel = text;
+    if (!a.Gefunden) {
+        artikel = SearchMatchcode(mcArtikel, text, ed_firma->text(), QString(), QStringLiteral("%"), false);
+        ReadArtikelDaten(artikel, a);
+    }
+    if (!a.Gefunden) {
+        ShowMessage(QStringLiteral("Artikel im Artikelstamm nicht vorhanden!"));
+        s.ed_artikel->setFocus();
+        return false;
+    }
+    t->SetValue(QStringLiteral("Artikel"), artikel);
+    t->SetValue(QStringLiteral("ArtikelName"), ArtikelNameInSprache(a, GetBelegSprache()));
+    t->SetValue(QStringLiteral("Einheit"), a.Einheit);
+    if (a.ID_GS > 0 && Session().OpenGroessenschemaOnEntry && !GroessenauswahlZeigt() && HasGroessenauswahl())
+        OeffneGroessenauswahl(a, true, s.Art);
+    return true;
+}
+
+void Tfrm_artikelpositionen::PreiseZeileNeu(TBelegSeite& s) {
+    TErfassungsTabelle* t = Tabelle(s.Art);
+    if (!ZeileInBearbeitung(t))
+        return;
+    const QString artikel = t->AsString(QStringLiteral("Artikel"));
+    const double menge = t->AsFloat(QStringLiteral("Menge"));
+    const QDateTime datum(s.ed_datum->date(), QTime(0, 0));
+    // A new quantity prices the row anew: a typed price gives way to the price of the quantity. An article
+    // without discount keeps the discount the row holds.
+    TPositionsPreis bisher;
+    bisher.Rabatt = t->AsFloat(QStringLiteral("Rabatt"));
+    const int kunde = PreisKunde(!s.pnl_einmalkunde->isHidden(), s.ed_kunde->text(), s.ed_rechnungsempfaenger->text(),
+                                 Session().StatistikAufRechnungsempfaenger);
+    const TPositionsPreis neu = PreisePosition(artikel, menge, datum, kunde, bisher);
+    t->SetValue(QStringLiteral("Info"), neu.Info);
+    t->SetValue(QStringLiteral("Preis"), neu.Preis);
+    t->SetValue(QStringLiteral("Rabatt"), neu.Rabatt);
+    t->SetValue(QStringLiteral("Einkaufspreis"), neu.Einkaufspreis);
+    if (ZeileInBearbeitung(t)) {
+        t->SetValue(QStringLiteral("Gesamt"), PositionBetrag(s.Art));
+        t->Post();
+    }
+    FillEinzelpreisListe(s.Art, artikel, menge, datum);
+}
+
+void Tfrm_artikelpositionen::BucheZeilenbetrag(TBelegArt kind) {
+    TErfassungsTabelle* t = Tabelle(kind);
+    if (!ZeileInBearbeitung(t))
+        return;
+    t->SetValue(QStringLiteral("Gesamt"), PositionBetrag(kind));
+    t->Post();
+}
+
+void Tfrm_artikelpositionen::NeuAbbruch(TBelegSeite& s) {
+    ResetPositionen(s.Art);
+    ResetKopfdaten(s.Art);
+    if (!s.pnl_einmalkunde->isHidden())
+        s.ed_einmalkunde->setFocus();
+    else
+        s.ed_kunde->setFocus();
+}
+
+void Tfrm_artikelpositionen::VerbindePicker(TBelegSeite& s) {
+    connect(s.ed_kundengruppe, &QComboBox::activated, this, [this, &s] {
+        if (!mt_kundengruppen->IsEmpty() && !Session().SkipKundenListen)
+            SetzeGruppenfilter(qry_kunden, s.ed_kundengruppe, s.ed_kundensuche, true);
+    });
+    connect(s.ed_artikelgruppe, &QComboBox::activated, this, [this, &s] {
+        if (!mt_artikelgruppen->IsEmpty() && !Session().SkipArtikelListen)
+            SetzeGruppenfilter(qry_artikeln, s.ed_artikelgruppe, s.ed_artikelsuche, false);
+    });
+    connect(s.ed_kundensuche, &QLineEdit::textChanged, this, [this, &s] {
+        if (isVisible() && !mt_kundengruppen->IsEmpty() && !Session().SkipKundenListen)
+            SetzeGruppenfilter(qry_kunden, s.ed_kundengruppe, s.ed_kundensuche, true);
+    });
+    connect(s.ed_artikelsuche, &QLineEdit::textChanged, this, [this, &s] {
+        if (isVisible() && !mt_artikelgruppen->IsEmpty() && !Session().SkipArtikelListen)
+            SetzeGruppenfilter(qry_artikeln, s.ed_artikelgruppe, s.ed_artikelsuche, false);
+    });
+}
+
+bool Tfrm_artikelpositionen::PositionenSpeicherbereit(TBelegSeite& s) {
+    TErfassungsTabelle* t = Tabelle(s.Art);
+    if (!t || !t->Active()) {
+        ShowMessage(QStringLiteral("Tabelle für Artikelpositionen nicht geöffnet!"));
+        return false;
+    }
+    // A quantity or price typed without leaving its field is priced before the row is stored.
+    if (QWidget* feld = m_aktuellesFeld; feld == s.ed_menge || feld == s.ed_einzelpreis || feld == s.ed_rabatt) {
+        m_aktuellesFeld = nullptr;
+        if (feld != s.ed_menge)
+            BucheZeilenbetrag(s.Art);
+        else if (s.MengeExit)
+            s.MengeExit();
+    }
+    if (ZeileInBearbeitung(t)) {
+        try {
+            t->Post();
+        } catch (const EAbort&) {
+            return false;  // the table refused the row and said why; it stays in edit
+        }
+    }
+    if (t->IsEmpty()) {
+        ShowMessage(QStringLiteral("keine Artikelpositionen zu speichern!"));
+        return false;
+    }
+    if (!t->PositionenVorhanden()) {
+        ShowMessage(QStringLiteral("keine gültigen Artikelpositionen zu speichern!"));
+        return false;
+    }
+    return true;
 }

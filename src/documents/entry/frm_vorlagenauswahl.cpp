@@ -8,6 +8,7 @@
 #include "core/startup.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
+#include "documents/entry/angebotspeichern.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,12 +20,6 @@
 RV_INSTANZ(Tfrm_vorlagenauswahl, frm_vorlagenauswahl);
 
 namespace {
-// Layout rows of an offer, not articles: copied although no article has their number.
-bool IstLayoutZeile(const QString& artikel) {
-    const QString a = artikel.trimmed().toUpper();
-    return a == QLatin1String("TEXTBAUSTEIN") || a == QLatin1String("TEILSUMME") || a == QLatin1String("NEUESEITE");
-}
-
 QStringList KopierteSpalten() {
     QStringList s{QStringLiteral("Artikel"), QStringLiteral("Artikelname"), QStringLiteral("Menge")};
     for (int i = 1; i <= 30; ++i)
@@ -98,7 +93,8 @@ void Tfrm_vorlagenauswahl::btn_uebergebenClick() {
         const QString artikel = q.AsString(QStringLiteral("Artikel"));
         TArtikelDaten a;
         ReadArtikelDaten(artikel, a, m_db);
-        if (!a.Gefunden && !IstLayoutZeile(artikel)) {
+        // Layout rows of an offer, not articles: copied although no article has their number.
+        if (!a.Gefunden && PseudoArtikel(artikel).isEmpty()) {
             ShowMessage(QStringLiteral("Artikel: ") + artikel + QStringLiteral(" existiert nicht und") + QStringLiteral("\r") +
                         QStringLiteral("wird deshalb ausgelassen!"));
             continue;

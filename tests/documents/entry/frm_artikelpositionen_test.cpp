@@ -72,9 +72,9 @@ TEST_P(FrmArtikelpositionenTest, PageButtonsShowTheirPageAndTheirCommandsSayThey
         EXPECT_EQ(form->nb_1->currentWidget()->objectName(), QLatin1String(f.seite));
         EXPECT_EQ(form->windowTitle(), QLatin1String(f.titel));
     }
-    form->ZeigeSeite(QStringLiteral("btn_angebot"));
+    form->ZeigeSeite(QStringLiteral("btn_bestellungen"));
     prompts->Expect(QStringLiteral("noch nicht verfügbar"));
-    form->Seite(baAngebot).btn_kopfok_stammkunde->click();
+    form->Seite(baBestellung).btn_kopfok_stammkunde->click();
     EXPECT_EQ(prompts->Remaining(), 0);
 
     // The invoice button keeps valid dates of the collective run and replaces only invalid ones.
