@@ -64,6 +64,9 @@ void Tfrm_artikelpositionen::BaueSeitenbefehle() {
     auto slot = [this](auto handler) {
         return [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); };
     };
+    // A scanner ends each code with Enter, which must not move on to the next field.
+    BehaeltEnter(ed_barcode_ls);
+    BehaeltEnter(ed_barcode_re);
     connect(ed_barcode_ls, &QLineEdit::returnPressed, this, [this] { RunGuarded([this] { ed_barcode_lsKeyDown(Qt::Key_Return); }); });
     connect(ed_barcode_re, &QLineEdit::returnPressed, this, [this] { RunGuarded([this] { ed_barcode_reKeyDown(Qt::Key_Return); }); });
     connect(btn_fracht, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_frachtClick));

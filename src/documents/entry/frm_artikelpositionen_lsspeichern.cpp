@@ -27,10 +27,6 @@
 #include <QStyle>
 #include <QTextEdit>
 
-namespace {
-int Zahl(const QString& text) { return text.trimmed().toInt(); }
-} // namespace
-
 void Tfrm_artikelpositionen::rg_auswahl_lsClick() {
     const int auswahl = rg_auswahl_ls->ItemIndex();
     const bool rechnung = auswahl == 1 || auswahl == 3;

@@ -1,5 +1,6 @@
 #include "documents/entry/seitenbefehle.h"
 
+#include "core/data/dataset.h"
 #include "core/rules/lookups.h"
 #include "core/rules/prices.h"
 #include "documents/entry/erfassungstabelle.h"
