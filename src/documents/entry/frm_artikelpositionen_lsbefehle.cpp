@@ -2,6 +2,7 @@
 // line, the service-period dialog and the invoice printer defaults.
 #include "documents/entry/frm_artikelpositionen.h"
 
+#include "core/errors.h"
 #include "core/prompts.h"
 #include "core/rules/lookups.h"
 #include "core/ui/controls.h"

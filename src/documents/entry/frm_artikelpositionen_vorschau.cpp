@@ -114,7 +114,6 @@ void Tfrm_artikelpositionen::LieferscheinDerSeite(TLieferscheinBeleg& beleg, TLi
     ausgabe.Faktura.ZsKopien = ed_anzahl_zs->value();
     ausgabe.Faktura.Zahlschein = cb_zahlschein_aktivieren->isChecked() && sw_zahlschein->isChecked();
     ausgabe.Faktura.ZahlscheinFragen = cb_wartefenster_zahlschein_ls->isChecked();
-
 }
 
 void Tfrm_artikelpositionen::RechnungDerSeite(TRechnungsBeleg& beleg, TRechnungsspeicherung& speicherung, bool mail) {
@@ -153,7 +152,6 @@ void Tfrm_artikelpositionen::RechnungDerSeite(TRechnungsBeleg& beleg, TRechnungs
     speicherung.FatturaPA = cb_fatturapa->isChecked();
     speicherung.Base64 = cb_base64rechnung->isChecked();
     speicherung.XmlOrdner = ed_xml_ablage_faktura->text();
-
 }
 
 void Tfrm_artikelpositionen::AuftragDerSeite(TAuftragBeleg& beleg, TAuftragAusgabe& ausgabe) {

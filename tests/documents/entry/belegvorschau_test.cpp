@@ -216,8 +216,9 @@ TEST_P(BelegVorschauTest, DeliveryNoteWithInvoiceOpensTheNoteThenTheInvoice) {
         ASSERT_TRUE(ZeigeLieferscheinVorschau(b, {}, {}, Db()).has_value());
         EXPECT_EQ(identifikation, QLatin1String(s.identifikation));
         EXPECT_TRUE(aktionen.endsWith(QLatin1String(s.code))) << aktionen.toStdString();
-        if (AuswahlMitRechnung(s.auswahl))
+        if (AuswahlMitRechnung(s.auswahl)) {
             EXPECT_EQ(rechnungsdatum, QDate(2024, 3, 5));
+        }
     }
 }
 
