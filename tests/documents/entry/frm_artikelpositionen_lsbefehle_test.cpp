@@ -80,6 +80,7 @@ protected:
 TEST_P(SeitenbefehleFormTest, OutputChoiceTogglesServicePeriodPaymentSlipAndMail) {
     RV_REQUIRE_DB(*tdb);
     Zeige();
+    KopfOk();  // the footer takes choices once the header is confirmed
     form->cb_zahlschein_aktivieren->setChecked(true);
     const struct {
         int auswahl;
@@ -93,8 +94,7 @@ TEST_P(SeitenbefehleFormTest, OutputChoiceTogglesServicePeriodPaymentSlipAndMail
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.text);
         EXPECT_EQ(form->rg_auswahl_ls->Button(f.auswahl)->text(), QString::fromUtf8(f.text));
-        form->rg_auswahl_ls->SetItemIndex(f.auswahl);
-        form->rg_auswahl_lsClick();
+        form->rg_auswahl_ls->Button(f.auswahl)->click();
         EXPECT_EQ(form->btn_lieferscheindrucken->text(), QLatin1String(f.knopf));
         EXPECT_EQ(!form->ed_leistungszeitraum_ls->isHidden(), f.zeitraum);
         EXPECT_EQ(!form->lbl_lzr_ls->isHidden(), f.zeitraum);
