@@ -132,9 +132,15 @@ void ReadArtikelDatenPlu(const QString& plu, TArtikelDaten& daten, const QSqlDat
 }
 
 QString ReadArtikelByEan(const QString& barcode, const QSqlDatabase& db) {
+    return FindArtikelByEan(barcode, db).value_or(QStringLiteral("-17"));
+}
+
+std::optional<QString> FindArtikelByEan(const QString& barcode, const QSqlDatabase& db) {
     TQuery q(db, QStringLiteral("select Artikel from Artikelstamm where EANCode = :pbarcode order by Artikel"));
     q.Param(QStringLiteral("pbarcode"), barcode).Open();
-    return q.IsEmpty() ? QStringLiteral("-17") : q.AsString(QStringLiteral("Artikel"));
+    if (q.IsEmpty())
+        return std::nullopt;
+    return q.AsString(QStringLiteral("Artikel"));
 }
 
 void ReadArtikelByGroessenEan(const QString& barcode, TArtikelPlusGroesse& daten, const QSqlDatabase& db) {

@@ -126,6 +126,8 @@ void ReadArtikelDatenLieferando(const QString& lieferandoId, TArtikelDaten& date
 void ReadArtikelDatenPlu(const QString& plu, TArtikelDaten& daten, const QSqlDatabase& db = MainDb());
 // The article whose EANCode is the barcode (the first when several share it), else "-17".
 QString ReadArtikelByEan(const QString& barcode, const QSqlDatabase& db = MainDb());
+// The same lookup, with nothing for a barcode no article carries: an article numbered "-17" stays findable.
+std::optional<QString> FindArtikelByEan(const QString& barcode, const QSqlDatabase& db = MainDb());
 // The article and size slot whose EANCode1..30 is the barcode; the highest matching slot wins.
 void ReadArtikelByGroessenEan(const QString& barcode, TArtikelPlusGroesse& daten, const QSqlDatabase& db = MainDb());
 void ReadArtikelLagerortDaten(const QString& artikel, int lagerortId, TArtikelLagerortDaten& daten, const QSqlDatabase& db = MainDb());

@@ -34,6 +34,8 @@ const TFarbe kFarben[] = {
 
 // Watches the key presses of one form's controls; installed on the application, since a form does not see
 // the keys of its children otherwise.
+constexpr const char* kBehaeltEnter = "rvBehaeltEnter";
+
 class TEnterFilter final : public QObject {
 public:
     explicit TEnterFilter(QWidget* form) : QObject(form), m_form(form) {}
@@ -51,7 +53,8 @@ public:
                 key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         if (mods != Qt::NoModifier)
             return false;
-        if (qobject_cast<QPlainTextEdit*>(watched) || qobject_cast<QTextEdit*>(watched))
+        if (qobject_cast<QPlainTextEdit*>(watched) || qobject_cast<QTextEdit*>(watched) ||
+            widget->property(kBehaeltEnter).toBool())
             return false;
         FocusNext(widget);
         return true;
@@ -124,6 +127,8 @@ void EnterWechseltFeld(QWidget* form) {
     if (form)
         qApp->installEventFilter(new TEnterFilter(form));
 }
+
+void BehaeltEnter(QWidget* feld) { feld->setProperty(kBehaeltEnter, true); }
 
 // ---------------------------------------------------------------------------------------------------
 

@@ -45,6 +45,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 // button; multi-line and formatted text fields keep their Enter, open drop-down lists pick their entry.
 // One call per form; the filter lives as long as the form.
 void EnterWechseltFeld(QWidget* form);
+// A field whose own Enter acts (a barcode field a scanner ends with Enter) keeps its Enter in such a form.
+void BehaeltEnter(QWidget* feld);
 
 // A titled group of radio buttons whose choice is one index (-1: none), as the settings store keeps it.
 class TRadioGroup : public QGroupBox {

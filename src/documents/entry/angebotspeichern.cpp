@@ -10,6 +10,7 @@
 #include "core/rules/lookups.h"
 #include "core/rules/numbering.h"
 #include "documents/entry/belegausgabe.h"
+#include "documents/entry/belegvorschau.h"
 #include "documents/entry/erfassungsdienste.h"
 
 namespace {
@@ -195,43 +196,24 @@ TAngebotErgebnis SpeichereAngebot(const TAngebotBeleg& beleg, TAngebotAktion akt
 
     if (aktion == TAngebotAktion::Vorschau) {
         const QString session = Session().CurrentSessionId;
-        // Rows of an earlier preview of this run that never got removed.
-        LoescheAngebotsvorschau(session, db);
         std::optional<int> nummer;
-        if (!RunInTransaction(
-                db, QStringLiteral("Angebotspeicherung"),
-                [&] {
-                    Status(status, QStringLiteral("Daten werden gespeichert"));
-                    nummer = SchreibeAngebot(beleg, true, fortschritt, db, firma);
-                },
-                status))
-            return ergebnis;
-        // The window is modal: no transaction stays open while it is shown, and its rows go when it closes,
-        // also when the output fails.
-        a.Nummer = *nummer;
-        a.Drucken = true;
-        a.EigeneVorschau = true;
-        a.Session = session;
-        try {
-            const bool gedruckt = BelegAusgeben(TAusgabeRoutine::PrintAngebot, a);
-            LoescheAngebotsvorschau(session, db);
-            if (!gedruckt)
-                throw ETestException(keineDaten);
-        } catch (const std::exception& e) {
-            try {
-                LoescheAngebotsvorschau(session, db);
-            } catch (const std::exception&) {
-                // left for the clean-up at the next start
-            }
-            const QString text = ExceptionMessage(e);
-            Status(status, QStringLiteral("Fehler:Transaktion wird zurückgesetzt"));
-            ShowMessage(QStringLiteral("Ein Fehler ist aufgetreten!\r\rFehler: ") + text +
-                        QStringLiteral("\r\rTransaktion wurde zurückgesetzt."));
-            Status(status, QStringLiteral("Transaktion wurde zurückgesetzt"));
-            WriteProtokoll(ProtokollText(QStringLiteral("Fehler Angebotspeicherung: ") + text));
-            return ergebnis;
-        }
-        ergebnis.Nummer = nummer;
+        const bool gezeigt = FuehreVorschauAus(
+            QStringLiteral("Angebotspeicherung"), [&] { LoescheAngebotsvorschau(session, db); },
+            [&] {
+                Status(status, QStringLiteral("Daten werden gespeichert"));
+                nummer = SchreibeAngebot(beleg, true, fortschritt, db, firma);
+            },
+            [&] {
+                a.Nummer = *nummer;
+                a.Drucken = true;
+                a.EigeneVorschau = true;
+                a.Session = session;
+                if (!BelegAusgeben(TAusgabeRoutine::PrintAngebot, a))
+                    throw ETestException(keineDaten);
+            },
+            status, db);
+        if (gezeigt)
+            ergebnis.Nummer = nummer;
         return ergebnis;
     }
 

@@ -254,6 +254,7 @@ void Tfrm_artikelpositionen::FormShow() {
     lbl_artart->setText(session.CurrentPreisart == 1 ? QStringLiteral("Gesamt Brutto") : QStringLiteral("Gesamt Netto"));
     fs_auftraegeRestorePlacement();
     fs_angeboteRestorePlacement();
+    fs_rechnungRestorePlacement();
     for (TBelegArt kind : {baLieferschein, baRechnung, baZahlschein, baBarverkauf, baAngebot, baAuftrag, baBestellung})
         RunGuarded([&] { FillDruckerListen(kind); });
 

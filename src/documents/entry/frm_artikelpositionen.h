@@ -26,6 +26,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
+class QDoubleSpinBox;
 class QStackedWidget;
 class QStatusBar;
 class QTabWidget;
@@ -43,6 +44,12 @@ class TSqlWindowModel;
 struct TArtikelDaten;
 struct TArtikelUebergabe;
 struct TKundeUebergabe;
+struct TLieferscheinBeleg;
+struct TLieferscheinAusgabe;
+struct TRechnungsBeleg;
+struct TRechnungsspeicherung;
+struct TAuftragBeleg;
+struct TAuftragAusgabe;
 
 // The controls every page of the editor has, by role. The frame builds them with the page's names (the
 // delivery-note names in the comments) and its shared methods work on them by document kind.
@@ -850,6 +857,33 @@ private:
     void ZeigeAufschlag();
     QPointer<TDataSet> m_angebotsTabelle;  // the table the offer grid shows
 public:
+
+    // ---- Delivery-note and invoice page commands (frm_artikelpositionen_lsbefehle.cpp) and the entry-page
+    //      previews of delivery note, invoice and order (frm_artikelpositionen_vorschau.cpp) ----------------
+    QLineEdit* ed_barcode_re = nullptr;
+    QPushButton* btn_fracht = nullptr;
+    QLineEdit* ed_artikelversand = nullptr;         // sheet "Zusatzfunktionen": the freight article
+    QDoubleSpinBox* ed_versandprozent = nullptr;    // and its percentage
+    QPushButton* btn_re_vorschau = nullptr;
+    void BaueSeitenbefehle();
+    // Enter in a barcode field: one piece of the scanned article as a new position. True when the key was taken.
+    bool ed_barcode_lsKeyDown(int key);
+    bool ed_barcode_reKeyDown(int key);
+    void btn_frachtClick();
+    void ed_leistungszeitraumButtonClick();
+    // The service-period dialog: "from-to" after "Datum übergeben", empty after "Leer übergeben" or closing.
+    // The collective run and the fulfilment form ask through it too.
+    QString FrageLeistungszeitraum();
+    void fs_rechnungRestorePlacement();
+    void btn_re_vorschauClick();
+    void btn_au_vorschauClick();
+    // Before a save or preview: the page's entry table is open, a row being edited is posted, and it holds
+    // rows with articles; else the user is told and the answer is false.
+    bool ErfassungBereit(TBelegArt kind);
+    // The page's values as its save and preview take them.
+    void LieferscheinDerSeite(TLieferscheinBeleg& beleg, TLieferscheinAusgabe& ausgabe, bool mail);
+    void RechnungDerSeite(TRechnungsBeleg& beleg, TRechnungsspeicherung& speicherung, bool mail);
+    void AuftragDerSeite(TAuftragBeleg& beleg, TAuftragAusgabe& ausgabe);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -248,7 +248,7 @@ void Tfrm_artikelpositionen::VerbindeAuftragsseite() {
     connect(btn_artikelliste_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_artikelliste_auClick));
     connect(btn_kopftext_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_kopftext_auClick));
     connect(btn_fusstext_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_fusstext_auClick));
-    connect(btn_au_vorschau, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::NichtVerfuegbar));
+    connect(btn_au_vorschau, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_au_vorschauClick));
     connect(rg_auswahl_au, &TRadioGroup::Click, this, slot(&Tfrm_artikelpositionen::rg_auswahl_auClick));
     connect(cb_drucker_au, &QComboBox::activated, this, slot(&Tfrm_artikelpositionen::cb_drucker_auChange));
     connect(btn_kopftextsetzen_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_kopftextsetzen_auClick));

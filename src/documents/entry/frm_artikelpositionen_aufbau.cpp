@@ -207,6 +207,7 @@ void Tfrm_artikelpositionen::Aufbau() {
     VerbindeAuftragsseite();
     VerbindeAngebotsseite();
     BaueBefehle();
+    BaueSeitenbefehle();
     EnterWechseltFeld(this);
 }
 

@@ -12,7 +12,6 @@
 #include "documents/entry/erfassungsdienste.h"
 #include "documents/entry/erfassungstabelle.h"
 #include "documents/entry/frm_kopftext.h"
-#include "documents/entry/frm_leistungszeitraum.h"
 #include "documents/entry/lieferscheinspeichern.h"
 #include "masterdata/stammdaten.h"
 
@@ -27,10 +26,6 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTextEdit>
-
-namespace {
-int Zahl(const QString& text) { return text.trimmed().toInt(); }
-} // namespace
 
 void Tfrm_artikelpositionen::rg_auswahl_lsClick() {
     const int auswahl = rg_auswahl_ls->ItemIndex();
@@ -71,14 +66,7 @@ void Tfrm_artikelpositionen::btn_fusstext_liClick() {
     Kopftextdialog(re_fusstext_li, QStringLiteral("Abschlusstext erstellen"), QStringLiteral("F U S S T E X T    Ü B E R G E B E N"));
 }
 
-void Tfrm_artikelpositionen::ed_leistungszeitraum_lsButtonClick() {
-    Session().KeyboardText.clear();
-    auto* dialog = new Tfrm_leistungszeitraum(this);
-    dialog->exec();
-    ed_leistungszeitraum_ls->setText(Session().KeyboardText);
-}
-
-void Tfrm_artikelpositionen::btn_ls_vorschauClick() { NichtVerfuegbar(); }
+void Tfrm_artikelpositionen::ed_leistungszeitraum_lsButtonClick() { ed_leistungszeitraum_ls->setText(FrageLeistungszeitraum()); }
 
 bool Tfrm_artikelpositionen::PruefeAusgabeVerfuegbar(int auswahl, bool mail) {
     // What this build cannot output is said before anything is stored.
@@ -93,20 +81,9 @@ bool Tfrm_artikelpositionen::PruefeAusgabeVerfuegbar(int auswahl, bool mail) {
 void Tfrm_artikelpositionen::btn_lieferscheindruckenClick(QObject* sender) {
     const bool mail = sender == btn_lieferschein_mailen;
     AbschliessenAktuellePosition();
+    if (!ErfassungBereit(baLieferschein))
+        return;
     TErfassungsTabelle* t = TabelleLs();
-    if (!t || !t->Active())
-        return ShowMessage(QStringLiteral("Tabelle für Artikelpositionen nicht geöffnet!"));
-    if (ZeileInBearbeitung(t)) {
-        try {
-            t->Post();
-        } catch (const EAbort&) {
-            return;  // the table refused the row and said why; it stays in edit
-        }
-    }
-    if (t->IsEmpty())
-        return ShowMessage(QStringLiteral("keine Artikelpositionen zu speichern!"));
-    if (!t->PositionenVorhanden())
-        return ShowMessage(QStringLiteral("keine gültigen Artikelpositionen zu speichern!"));
     const QString fehler = PruefeLieferscheinKopf(ModusLs(), ed_lieferschein_nummer->currentText(), ed_periode_ls->currentText());
     if (!fehler.isEmpty())
         return ShowMessage(fehler);
@@ -115,51 +92,8 @@ void Tfrm_artikelpositionen::btn_lieferscheindruckenClick(QObject* sender) {
         return;
 
     TLieferscheinBeleg beleg;
-    beleg.Modus = ModusLs();
-    beleg.Periode = Zahl(ed_periode_ls->currentText());
-    beleg.Nummer = Zahl(ed_lieferschein_nummer->currentText());
-    beleg.Lieferdatum = ed_datum_ls->date();
-    beleg.Einmalkunde = sw_einmalkunde->isChecked();
-    beleg.Kunde = Zahl(beleg.Einmalkunde ? ed_einmalkunde_ls_nummer->text() : ed_kunde_ls->text());
-    beleg.Rechnungsempfaenger = Zahl(beleg.Einmalkunde ? ed_einmalkunde_ls_nummer->text() : ed_rechnungsempfaenger_ls->text());
-    beleg.Name_EKU = ed_einmalkunde_ls->text();
-    beleg.Strasse_Hnr_EKU = ed_strasse_ls->text();
-    beleg.PLZ_EKU = ed_plz_ls->text();
-    beleg.Ort_EKU = ed_ort_ls->text();
-    beleg.Lieferadresse_EKU = me_lieferadresse_ls->toPlainText();
-    if (!ed_auftragperiode->text().trimmed().isEmpty() && !ed_auftragnummer->text().trimmed().isEmpty()) {
-        beleg.AuftragPeriode = Zahl(ed_auftragperiode->text());
-        beleg.AuftragNummer = Zahl(ed_auftragnummer->text());
-    }
-    beleg.Hinweis = ed_hinweis->text();
-    beleg.Kopftext = re_kopftext_li->toPlainText();
-    beleg.Fusstext = re_fusstext_li->toPlainText();
-    beleg.Auswahl = auswahl;
-    beleg.Lagerort = ed_lagerort->text().trimmed().isEmpty() ? -17 : Zahl(ed_lagerort->text());
-    beleg.Zeilen = LeseErfassungsZeilen();
-
     TLieferscheinAusgabe ausgabe;
-    ausgabe.Mail = mail;
-    ausgabe.Sprache = GetBelegSprache();
-    ausgabe.Drucker = cb_drucker_ls->currentText();
-    ausgabe.Papier = cb_papier_ls->currentText();
-    ausgabe.Zufuhr = cb_zufuhr_ls->currentText();
-    ausgabe.Kopien = ed_anzahl_ls->value();
-    ausgabe.Leistungszeitraum = ed_leistungszeitraum_ls->text();
-    TBelegSeite& re = Seite(baRechnung);
-    ausgabe.Faktura.RechnungsPeriode = GetAktuellePeriode(baRechnung, Session().CurrentFirma);
-    ausgabe.Faktura.Drucker = re.cb_drucker->currentText();
-    ausgabe.Faktura.Papier = re.cb_papier->currentText();
-    ausgabe.Faktura.Zufuhr = re.cb_zufuhr->currentText();
-    ausgabe.Faktura.Kopien = re.ed_anzahl->value();
-    ausgabe.Faktura.PdfArchiv = cb_rechnung_als_pdf_sa->isChecked();
-    ausgabe.Faktura.PdfOrdner = StripQuotes(ed_pdf_ablage_faktura->text());
-    ausgabe.Faktura.ZsDrucker = cb_drucker_zs->currentText();
-    ausgabe.Faktura.ZsPapier = cb_papier_zs->currentText();
-    ausgabe.Faktura.ZsZufuhr = cb_zufuhr_zs->currentText();
-    ausgabe.Faktura.ZsKopien = ed_anzahl_zs->value();
-    ausgabe.Faktura.Zahlschein = cb_zahlschein_aktivieren->isChecked() && sw_zahlschein->isChecked();
-    ausgabe.Faktura.ZahlscheinFragen = cb_wartefenster_zahlschein_ls->isChecked();
+    LieferscheinDerSeite(beleg, ausgabe, mail);
 
     pb_ls->setRange(0, static_cast<int>(beleg.Zeilen.size()));
     pb_ls->setValue(0);

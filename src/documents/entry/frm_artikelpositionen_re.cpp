@@ -23,7 +23,6 @@
 #include "documents/entry/belegtexte.h"
 #include "documents/entry/erfassungsdienste.h"
 #include "documents/entry/erfassungstabelle.h"
-#include "documents/entry/frm_leistungszeitraum.h"
 #include "documents/entry/positionsfelder.h"
 #include "documents/entry/positionspreis.h"
 #include "documents/entry/rechnungspeichern.h"
@@ -196,12 +195,7 @@ void Tfrm_artikelpositionen::BaueRechnungserfassung() {
         if (nb_1->currentWidget() == Seite(baRechnung).seite)
             RunGuarded([this] { RechnungsseiteGezeigt(); });
     });
-    connect(lzrKnopf, &QPushButton::clicked, this, [this] {
-        Session().KeyboardText.clear();
-        auto* dialog = new Tfrm_leistungszeitraum(this);
-        dialog->exec();
-        ed_leistungszeitraum->setText(Session().KeyboardText);
-    });
+    connect(lzrKnopf, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::ed_leistungszeitraumButtonClick));
 }
 
 void Tfrm_artikelpositionen::VerbindeRechnungserfassung() {
@@ -615,60 +609,17 @@ void Tfrm_artikelpositionen::btn_artikelliste_reClick() {
 void Tfrm_artikelpositionen::btn_rechnungdruckenClick(QObject* sender) {
     TBelegSeite& s = Seite(baRechnung);
     const bool mail = sender == s.btn_mailen;
+    if (!ErfassungBereit(baRechnung))
+        return;
     TErfassungsTabelle* t = Tabelle(baRechnung);
-    if (!t || !t->Active())
-        return ShowMessage(QStringLiteral("Tabelle für Artikelpositionen nicht geöffnet!"));
-    if (InBearbeitung(t)) {
-        try {
-            t->Post();
-        } catch (const EAbort&) {
-            return;  // the table refused the row and said why
-        }
-    }
-    if (t->IsEmpty())
-        return ShowMessage(QStringLiteral("keine Artikelpositionen zu speichern!"));
-    if (!t->PositionenVorhanden())
-        return ShowMessage(QStringLiteral("keine gültigen Artikelpositionen zu speichern!"));
     const QString fehler = PruefeRechnungKopf(s.ed_periode->currentText(), s.ed_datum->date());
     if (!fehler.isEmpty())
         return ShowMessage(fehler);
 
     TRechnungsBeleg beleg;
-    beleg.Periode = s.ed_periode->currentText().trimmed().toInt();
-    beleg.Datum = s.ed_datum->date();
-    beleg.Einmalkunde = s.sw_einmalkunde->isChecked();
-    beleg.Kunde = (beleg.Einmalkunde ? s.ed_einmalkunde_nummer : s.ed_kunde)->text().trimmed().toInt();
-    beleg.Rechnungsempfaenger = (beleg.Einmalkunde ? s.ed_einmalkunde_nummer : s.ed_rechnungsempfaenger)->text().trimmed().toInt();
-    beleg.Name_EKU = s.ed_einmalkunde->text();
-    beleg.Strasse_Hnr_EKU = s.ed_strasse->text();
-    beleg.PLZ_EKU = s.ed_plz->text();
-    beleg.Ort_EKU = s.ed_ort->text();
-    beleg.Kopftext = re_kopftext_re->toPlainText();
-    beleg.Fusstext = re_fusstext_re->toPlainText();
-    beleg.Leistungszeitraum = ed_leistungszeitraum->text();
-    beleg.Lagerabbuchen = cb_lagerabbuchen->isChecked();
-    beleg.Lagerort = ed_lagerort->text().trimmed().isEmpty() ? -17 : ed_lagerort->text().trimmed().toInt();
-    beleg.Zeilen = LeseErfassungsZeilen();
-
     TRechnungsspeicherung sp;
-    sp.Mail = mail;
-    TRechnungsausgabeAuftrag& a = sp.Ausgabe;
-    a.Sprache = GetBelegSprache();
-    a.Drucker = s.cb_drucker->currentText();
-    a.Papier = s.cb_papier->currentText();
-    a.Zufuhr = s.cb_zufuhr->currentText();
-    a.Kopien = s.ed_anzahl->value();
-    a.PdfArchiv = cb_rechnung_als_pdf_sa->isChecked();
-    a.PdfOrdner = StripQuotes(ed_pdf_ablage_faktura->text());
-    a.ZsDrucker = cb_drucker_zs->currentText();
-    a.ZsPapier = cb_papier_zs->currentText();
-    a.ZsZufuhr = cb_zufuhr_zs->currentText();
-    a.ZsKopien = ed_anzahl_zs->value();
-    a.Zahlschein = cb_zahlschein_aktivieren->isChecked() && sw_zahlschein_re->isChecked();
-    a.ZahlscheinFragen = cb_wartefenster_zahlschein_ls->isChecked();
-    sp.FatturaPA = cb_fatturapa->isChecked();
-    sp.Base64 = cb_base64rechnung->isChecked();
-    sp.XmlOrdner = ed_xml_ablage_faktura->text();
+    RechnungDerSeite(beleg, sp, mail);
+    const TRechnungsausgabeAuftrag& a = sp.Ausgabe;
 
     s.pb->setRange(0, static_cast<int>(beleg.Zeilen.size()));
     s.pb->setValue(0);
