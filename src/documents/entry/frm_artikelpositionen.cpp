@@ -252,6 +252,7 @@ void Tfrm_artikelpositionen::FormShow() {
     ed_firma->setText(QString::number(session.CurrentFirma));
     lbl_artart->setText(session.CurrentPreisart == 1 ? QStringLiteral("Gesamt Brutto") : QStringLiteral("Gesamt Netto"));
     fs_auftraegeRestorePlacement();
+    FormStorage1RestorePlacement();
     for (TBelegArt kind : {baLieferschein, baRechnung, baZahlschein, baBarverkauf, baAngebot, baAuftrag, baBestellung})
         RunGuarded([&] { FillDruckerListen(kind); });
 

@@ -447,6 +447,8 @@ TFakturaArgumente LieferscheinArgumente(const TLieferscheinFaktura& a) {
     args.Drucken = a.Drucken;
     args.MailPdf = a.MailPdf;
     args.Einzelrechnung = true;
+    args.Kopftext = a.Kopftext;
+    args.Fusstext = a.Fusstext;
     return args;
 }
 
