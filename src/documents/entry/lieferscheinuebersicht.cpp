@@ -66,7 +66,11 @@ QString LieferscheinUebersichtTabelle(TSqlDialect dialekt) {
 }
 
 QDateTime LieferscheinUebersichtAb(int anzeige) {
-    return anzeige == 1 ? QDateTime(Date().addDays(-180), QTime(0, 0)) : QDateTime(Session().MinDatum, QTime(0, 0));
+    if (anzeige == 1)
+        return QDateTime(Date().addDays(-180), QTime(0, 0));
+    // Without a session's first date (a run that has not read its locale) every note still shows.
+    const QDate ab = Session().MinDatum.isValid() ? Session().MinDatum : QDate(1900, 1, 1);
+    return QDateTime(ab, QTime(0, 0));
 }
 
 bool LieferscheinVerrechnetMarke(int status) { return status >= 50 && status <= 59; }

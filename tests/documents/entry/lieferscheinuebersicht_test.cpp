@@ -134,7 +134,8 @@ TEST_P(LieferscheinUebersichtTest, DeletingANoteOfASizedArticleRestocksArticleSi
     Session().LagerorteAktiv = true;
     Artikel("G1", "Hemd", {{"Preis1", 20.0}, {"Lagerbestand", 15.0}, {"Lager1", 10.0}, {"Lager2", 5.0}});
     for (int lager : {1, 2})
-        InsertRow(Db(), QStringLiteral("Lagerstamm"), {{"LagerortID", lager}, {"Artikel", "G1"}, {"Lagerbestand", 15.0}});
+        InsertRow(Db(), QStringLiteral("Lagerstamm"),
+                  {{"LagerortID", lager}, {"Artikel", "G1"}, {"Lagerbestand", 15.0}, {"Lager1", 10.0}, {"Lager2", 5.0}});
     InsertRow(Db(), QStringLiteral("Lagerstamm"), {{"LagerortID", 1}, {"Artikel", "A2"}, {"Lagerbestand", 10.0}});
     TErfassungsZeile z = Zeile("G1", 3, 20);
     z.Mengen[0] = 1;
