@@ -158,12 +158,21 @@ TEST_P(LsUebersichtTest, DeletingNeedsTheRightAndReturnsTheGoodsToArticleAndSize
 
 TEST_P(LsUebersichtTest, ChangingLoadsTheNoteIntoTheEntryPageAndLogsNothingUntilItIsSaved) {
     RV_REQUIRE_DB(*tdb);
+    Zeige();
+    KopfOk();
+    Position(QStringLiteral("A2"), QStringLiteral("4"));  // keyed on the entry page, not saved
     Uebersicht(1);
     prompts->Expect(QStringLiteral("Lieferschein 1 ändern ?"), mrNo);
     form->mnu_Lieferschen_Aendern->trigger();
     EXPECT_EQ(form->pc_erfassung->currentWidget(), form->ts_uebersicht_ls);
+    prompts->Expect(QStringLiteral("Lieferschein 1 ändern ?"), mrYes)
+        .Expect(QStringLiteral("Es sind noch nicht gespeicherte Positionen vorhanden."), mrNo);
+    form->mnu_Lieferschen_Aendern->trigger();
+    EXPECT_EQ(form->lbl_modus_ls->text(), kModusErfassung);
+    EXPECT_EQ(LeseErfassungsZeilen().first().Artikel, QStringLiteral("A2"));
 
-    prompts->Expect(QStringLiteral("Lieferschein 1 ändern ?"), mrYes);
+    prompts->Expect(QStringLiteral("Lieferschein 1 ändern ?"), mrYes)
+        .Expect(QStringLiteral("Es sind noch nicht gespeicherte Positionen vorhanden."), mrYes);
     form->btn_Lieferschen_Aendern->click();
     EXPECT_EQ(prompts->Remaining(), 0);
     EXPECT_EQ(form->lbl_modus_ls->text(), kModusAenderung);
