@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -82,6 +83,8 @@ struct TLieferscheinFaktura {
     bool ZahlscheinFragen = false;
     bool Drucken = false;              // print path: the invoice to the printer
     bool MailPdf = false;              // mail path: "EMAILS/RechnungNr_<n>.pdf", no print
+    // Given: the head and foot text of the invoice rows (the invoice page's proposals); else the note's stay.
+    std::optional<QStringList> Kopftext, Fusstext;
 };
 // Errors are thrown, so the caller's transaction rolls back.
 using TFakturaLauf = std::function<void(const TLieferscheinFaktura& auftrag, const QSqlDatabase& db)>;

@@ -255,6 +255,7 @@ void Tfrm_artikelpositionen::FormShow() {
     fs_auftraegeRestorePlacement();
     fs_angeboteRestorePlacement();
     fs_rechnungRestorePlacement();
+    FormStorage1RestorePlacement();
     for (TBelegArt kind : {baLieferschein, baRechnung, baZahlschein, baBarverkauf, baAngebot, baAuftrag, baBestellung})
         RunGuarded([&] { FillDruckerListen(kind); });
 

@@ -9,12 +9,14 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <optional>
 
 class QAbstractButton;
+class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -884,6 +886,56 @@ public:
     void LieferscheinDerSeite(TLieferscheinBeleg& beleg, TLieferscheinAusgabe& ausgabe, bool mail);
     void RechnungDerSeite(TRechnungsBeleg& beleg, TRechnungsspeicherung& speicherung, bool mail);
     void AuftragDerSeite(TAuftragBeleg& beleg, TAuftragAusgabe& ausgabe);
+    // ---- Delivery-note overview tab, number and period fields, printer settings and help
+    //      (frm_artikelpositionen_lsuebersicht.cpp) -------------------------------------------------------
+    // The overview lists a window of its lines at a time (LieferscheinUebersichtTabelle).
+    TSqlWindowModel* ds_lieferscheine_uebersicht = nullptr;
+    TFensterGrid* gr_lieferscheine = nullptr;
+    QWidget* pnl_actions_menue_ls = nullptr;
+    QPushButton* btn_Lieferschen_Aendern = nullptr;
+    QPushButton* btn_Detailsansehen_ls = nullptr;  // hidden by default
+    QPushButton* btn_ls_drucken = nullptr;
+    QPushButton* btn_LieferscheinVorschau = nullptr;
+    QPushButton* btn_Lieferscheinloeschen = nullptr;
+    QPushButton* btn_rechnung_erstellen = nullptr;
+    QPushButton* btn_lieferschein_mailen_ue = nullptr;
+    QMenu* mnu_ls_uebersicht = nullptr;
+    QAction* mnu_Lieferschen_Aendern = nullptr;
+    QAction* mnu_Detailsansehen_ls = nullptr;
+    QAction* mnu_ls_drucken = nullptr;
+    QAction* mnu_LieferscheinVorschau = nullptr;  // no action of its own: the button previews
+    QAction* mnu_Lieferscheinloeschen = nullptr;
+    QLabel* lbl_legende_ls = nullptr;
+    QPushButton* btn_help = nullptr;  // help of the delivery-note header
+    // The overview's selected note; nothing while the overview is closed or empty.
+    struct TLsUebersichtZeile {
+        int Firma = 0, Periode = 0, Nummer = 0, Kunde = 0, Rechnungsempfaenger = 0, Status = 0, Rechnung_nr = 0;
+    };
+    std::optional<TLsUebersichtZeile> GewaehlterLieferschein() const;
+    // Reads the overview anew for the firm and `rg_anzeige_ls` and stands on the note of `key` (or the first).
+    void LadeLieferscheinUebersicht(const QVariantList& key = {});
+    void pc_erfassungChange();
+    void gr_lieferscheineTitleBtnClick(int column);
+    void mnu_Detailsansehen_lsClick();
+    void mnu_ls_druckenClick();
+    void btn_LieferscheinVorschauClick();
+    void mnu_Lieferschen_AendernClick();
+    void mnu_LieferscheinloeschenClick();
+    void btn_rechnung_erstellenClick();
+    void btn_lieferschein_mailen_ueClick();
+    void ed_periode_lsEnter();
+    void ed_periode_lsExit();
+    void ed_lieferschein_nummerEnter();
+    void ed_lieferschein_nummerExit();
+    void cb_drucker_lsChange();
+    void FormStorage1RestorePlacement();
+    void btn_helpClick();
+private:
+    void BaueLieferscheinUebersicht();
+    void VerbindeLieferscheinUebersicht();
+    void DruckeGewaehltenLieferschein(bool aufBildschirm);
+public:
+    // ---- end of the delivery-note overview ----------------------------------------------------------
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -217,6 +217,7 @@ void Tfrm_artikelpositionen::BaueLieferscheinseite() {
         w->hide();
 
     BaueLieferscheinEinstellungen(ts_einstellungen_ls);
+    BaueLieferscheinUebersicht();
 
     // The keyboard's way through a delivery note: customer, confirmation; article, quantity, text, "+".
     setTabOrder(ed_kunde_ls, btn_kopfok_stammkunde_ls);

@@ -7,6 +7,7 @@
 #include "core/prompts.h"
 #include "core/startup.h"
 #include "core/ui/controls.h"
+#include "core/ui/fenstergrid.h"
 #include "core/ui/hilfe.h"
 #include "documents/entry/ausgabehilfen.h"
 #include "documents/entry/belegabfrage.h"
@@ -71,9 +72,7 @@ void Tfrm_artikelpositionen::UebersichtFiltern(const char* modul, const char* ab
     q->Oeffnen();
 }
 
-void Tfrm_artikelpositionen::rg_anzeige_lsClick() {
-    UebersichtFiltern("dm_lieferscheine", "qry_lieferscheine_uebersicht", rg_anzeige_ls->ItemIndex());
-}
+void Tfrm_artikelpositionen::rg_anzeige_lsClick() { LadeLieferscheinUebersicht(gr_lieferscheine->CurrentKey()); }
 
 // ---- Proposed head and foot texts -----------------------------------------------------------------------
 
@@ -98,11 +97,11 @@ void Tfrm_artikelpositionen::btn_fusstextsetzen_auClick() { Textvorschlagdialog(
 // ---- Address label --------------------------------------------------------------------------------------
 
 void Tfrm_artikelpositionen::btn_adressetikette_lsClick() {
-    TBelegAbfrage* q = Abfrage("dm_lieferscheine", "qry_lieferscheine_uebersicht");
-    if (!q || !q->Active() || q->IsEmpty())
+    const auto z = GewaehlterLieferschein();
+    if (!z)
         return;
     // A one-time customer's note prints the label of customer 0.
-    PrintAdressetikette(q->AsInteger(QStringLiteral("Firma")), q->AsInteger(QStringLiteral("Kunde")));
+    PrintAdressetikette(z->Firma, z->Kunde);
 }
 
 // ---- Store choice ---------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "documents/entry/lieferscheinspeichern.h"
 
 #include "core/clock.h"
+#include "core/data/protokoll.h"
 #include "core/data/query.h"
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
@@ -9,6 +10,7 @@
 #include "core/rules/numbering.h"
 #include "documents/entry/belegausgabe.h"
 #include "documents/entry/erfassungsdienste.h"
+#include "documents/entry/lieferscheinuebersicht.h"
 
 #include <QSet>
 #include <QStringList>
@@ -76,6 +78,9 @@ TLagerChronologieZeile Chronik(int firma, int lagerort, int periode, int nummer,
 
 // Returns the stored rows of a changed note to the stock they left, then deletes them.
 void StorniereGespeicherteZeilen(const TLieferscheinBeleg& beleg, const QSqlDatabase& db, int firma) {
+    // The note may have been invoiced since it was loaded: its invoiced rows are never replaced.
+    if (LeseLieferscheinStand(beleg.Periode, beleg.Nummer, db, firma).Verrechnet)
+        throw ETestException(kLsNichtAenderbar);
     const int lager = GebuchterLagerort(beleg.Periode, beleg.Nummer, db, firma).value_or(beleg.Lagerort);
     struct TAlt {
         QString artikel;
@@ -399,5 +404,7 @@ std::optional<int> SpeichereLieferschein(const TLieferscheinBeleg& beleg, const 
             nummer = n;
         },
         status);
+    if (ok && beleg.Modus == kModusAenderung)
+        WriteProtokoll(LieferscheinGeaendertText(beleg.Periode, beleg.Nummer));
     return ok ? nummer : std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "core/rules/numbering.h"
 #include "core/startup.h"
+#include "documents/entry/lieferscheinuebersicht.h"
 #include "documents/output/belegnummern.h"
 #include "documents/output/belegzeile.h"
 
@@ -10,18 +11,8 @@ RV_INSTANZ(Tdm_lieferscheine, dm_lieferscheine);
 namespace {
 
 QString UebersichtSql(const QString& kanu) {
-    return QStringLiteral(
-               "select Artikelpositionen.Firma, max(Artikelpositionen.Lieferdatum) as Lieferdatum, Artikelpositionen.Periode_ls, "
-               "Artikelpositionen.Lieferschein_nr, max(Artikelpositionen.Kunde) as Kunde, max(Artikelpositionen.Name_EKU) as Name_EKU, "
-               "max(Artikelpositionen.Status) as Status, max(Artikelpositionen.Rechnung_nr) as Rechnung_nr, "
-               "max(Artikelpositionen.Rechnungsempfaenger) as Rechnungsempfaenger, max(Kundenstamm.Name_KU) as Name_KU, ") +
-           kanu +
-           QStringLiteral(
-               " as KANU from Artikelpositionen left join Kundenstamm on Kundenstamm.Firma = Artikelpositionen.Firma and "
-               "Kundenstamm.Kunde = Artikelpositionen.Kunde where Artikelpositionen.Firma = :pfirma and "
-               "Artikelpositionen.Lieferschein_nr <> 0 and Artikelpositionen.Lieferdatum >= :pdatum "
-               "group by Artikelpositionen.Firma, Artikelpositionen.Periode_ls, Artikelpositionen.Lieferschein_nr "
-               "order by Artikelpositionen.Firma, Artikelpositionen.Periode_ls desc, Artikelpositionen.Lieferschein_nr desc");
+    return LieferscheinUebersichtSelect(kanu) +
+           QStringLiteral(" order by Artikelpositionen.Firma, Artikelpositionen.Periode_ls desc, Artikelpositionen.Lieferschein_nr desc");
 }
 
 }  // namespace

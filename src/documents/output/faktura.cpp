@@ -447,6 +447,8 @@ TFakturaArgumente LieferscheinArgumente(const TLieferscheinFaktura& a) {
     args.Drucken = a.Drucken;
     args.MailPdf = a.MailPdf;
     args.Einzelrechnung = true;
+    args.Kopftext = a.Kopftext;
+    args.Fusstext = a.Fusstext;
     return args;
 }
 
@@ -465,7 +467,7 @@ std::optional<int> RechnungAusLieferschein(const TLieferscheinFaktura& auftrag, 
         }
     }
     std::optional<int> nummer;
-    const bool ok = RunInTransaction(db, QStringLiteral("Rechnung aus Lieferschein"), [&] {
+    const bool ok = RunInTransaction(db, QStringLiteral("Rechnung aus Lieferschein erstellen"), [&] {
         const TFakturaErgebnis e = FakturaVerrechnen(LieferscheinArgumente(auftrag), db);
         if (!e.Gefunden)
             throw ETestException(QStringLiteral("Lieferschein %1 wurde nicht gefunden.").arg(auftrag.LieferscheinNummer));

@@ -3,6 +3,7 @@
 #include "core/data/schema.h"
 #include "documents/entry/ausgabehilfen.h"
 #include "documents/entry/erfassungsdienste.h"
+#include "documents/entry/lieferscheinuebersicht.h"
 #include "documents/output/belegdruck.h"
 #include "documents/output/belegmail.h"
 #include "documents/output/faktura.h"
@@ -18,6 +19,7 @@ void RegisterOutputInstances() {
     RegisterMahnung();
     RegisterRechnungWiederholungAusgabe();
     RegisterMailAnhaengeLoeschen([](TBelegArt art) { DeleteMailAnhaenge(art); });
+    RegisterRechnungAusLieferschein([](const TLieferscheinFaktura& a, const QSqlDatabase& db) { return RechnungAusLieferschein(a, db); });
     static bool registriert = false;  // the steps run once per connect, however often this is called
     if (!registriert)
         RegisterDatenpflege(QStringLiteral("Vorschaupositionen"),
