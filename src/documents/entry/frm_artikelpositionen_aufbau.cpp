@@ -204,6 +204,7 @@ void Tfrm_artikelpositionen::Aufbau() {
     VerbindeSeiten();
     VerbindeAuftragsseite();
     BaueBefehle();
+    BaueAuftragsUebersicht();
     EnterWechseltFeld(this);
 }
 

@@ -6,6 +6,7 @@
 #include "documents/output/belegdruck.h"
 #include "documents/output/belegmail.h"
 #include "documents/output/faktura.h"
+#include "documents/output/frm_ls_re_zu_auftrag.h"
 #include "documents/output/frm_mahnung.h"
 #include "documents/output/historienvorschau.h"
 
@@ -15,6 +16,7 @@ void RegisterOutputInstances() {
     RegisterBelegMailVersand();
     RegisterHistorienVorschau();
     RegisterMahnung();
+    RegisterLsReZuAuftrag();
     RegisterMailAnhaengeLoeschen([](TBelegArt art) { DeleteMailAnhaenge(art); });
     static bool registriert = false;  // the steps run once per connect, however often this is called
     if (!registriert)
