@@ -124,9 +124,9 @@ Tfrm_ls_re_zu_auftrag::Tfrm_ls_re_zu_auftrag(QWidget* parent) : QDialog(parent) 
 }
 
 Tfrm_ls_re_zu_auftrag::~Tfrm_ls_re_zu_auftrag() {
-    // The statements belong to the module and outlive the form; the grids let go of them first.
-    gr_lieferscheine->setModel(nullptr);
-    gr_rechnungen->setModel(nullptr);
+    // The statements belong to the module and outlive the form: they are closed however the form ends.
+    if (dm_auftraege)
+        FormClose();
 }
 
 void Tfrm_ls_re_zu_auftrag::Oeffnen(const TAuftragAufruf& aufruf) {

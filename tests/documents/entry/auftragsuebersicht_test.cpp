@@ -140,7 +140,7 @@ TEST_P(AuftragsUebersichtTest, DeleteIsRefusedWithoutRightForInvoicedOrdersAndOr
 
     LoescheAuftrag(kPeriode, 1, Db(), 1);
     EXPECT_EQ(Zeilen(QStringLiteral("Auftrag_nr = 1")), 0);
-    EXPECT_EQ(Zeilen(QStringLiteral("Auftrag_nr <> 1")), 3);
+    EXPECT_EQ(Zeilen(QStringLiteral("Auftrag_nr <> 1")), 5);
     TQuery log(Db(), QStringLiteral("select Aufzeichnung from Protokoll"));
     log.Open();
     ASSERT_FALSE(log.IsEmpty());

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -37,8 +38,21 @@ protected:
     }
     void TearDown() override {
         RegisterAusgabe(TAusgabeRoutine::PrintLieferschein, {});
-        ClearUebergabeZiele();
+        RegisterAuftragOpener(QStringLiteral("Tfrm_ls_re_zu_auftrag"), {});
         LieferscheinDbTest::TearDown();
+    }
+    // Runs `handeln` on the modal window as soon as one is open (the timer keeps looking until then).
+    void BeiModalemFenster(const std::function<void(QWidget*)>& handeln) {
+        auto* t = new QTimer;
+        t->setInterval(10);
+        QObject::connect(t, &QTimer::timeout, [t, handeln] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                t->stop();
+                t->deleteLater();
+                handeln(w);
+            }
+        });
+        t->start();
     }
     static QVariantMap Mit(QVariantMap a, const QVariantMap& b) {
         for (auto it = b.cbegin(); it != b.cend(); ++it)
@@ -113,12 +127,10 @@ TEST_P(LsReZuAuftragTest, DoubleClickOnAnInvoiceShowsItAndResetsTheCallerCode) {
     f->qry_re_zu_auftrag->Last();  // invoice 8
     QString gezeigt;
     TAufrufKontext kontext = akKeiner;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            gezeigt = w->metaObject()->className();
-            kontext = Session().AufrufKontext;
-            w->close();
-        }
+    BeiModalemFenster([&](QWidget* w) {
+        gezeigt = w->metaObject()->className();
+        kontext = Session().AufrufKontext;
+        w->close();
     });
     f->gr_rechnungenDblClick();
     EXPECT_FALSE(gezeigt.isEmpty());
@@ -132,11 +144,10 @@ TEST_P(LsReZuAuftragTest, OpensThroughTheOrderFormRegistry) {
     EXPECT_FALSE(OpenAuftragsform(QStringLiteral("Tfrm_ls_re_zu_auftrag"), {1, 20240101, 3, azLieferschein}));
     RegisterLsReZuAuftrag();
     int zeilen = -1;
-    QTimer::singleShot(0, [&] {
-        if (auto* f = qobject_cast<Tfrm_ls_re_zu_auftrag*>(QApplication::activeModalWidget())) {
+    BeiModalemFenster([&](QWidget* w) {
+        if (auto* f = qobject_cast<Tfrm_ls_re_zu_auftrag*>(w))
             zeilen = f->qry_re_zu_auftrag->RecordCount();
-            f->BitBtn1->click();
-        }
+        w->close();
     });
     EXPECT_TRUE(OpenAuftragsform(QStringLiteral("Tfrm_ls_re_zu_auftrag"), {1, 20240101, 3, azLieferschein}));
     EXPECT_EQ(zeilen, 2);
