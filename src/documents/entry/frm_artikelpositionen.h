@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -936,6 +937,52 @@ private:
     void DruckeGewaehltenLieferschein(bool aufBildschirm);
 public:
     // ---- end of the delivery-note overview ----------------------------------------------------------
+    // ---- Order overview (frm_artikelpositionen_auuebersicht.cpp) -------------------------------------
+    // The stored orders of the firm in a grid that reads a window of rows; commands on the current one.
+    TSqlWindowModel* qry_auftraege_uebersicht = nullptr;
+    TFensterGrid* gr_auftraege = nullptr;
+    TRadioGroup* rg_anzeige_au = nullptr;
+    QLabel* lbl_legende_au = nullptr;
+    QPushButton* btn_vorschau_au = nullptr;
+    QPushButton* btn_druck_au = nullptr;
+    QPushButton* btn_Auftrag_Aendern = nullptr;
+    QPushButton* btn_Rechnung_erstellen_au = nullptr;
+    QPushButton* btn_Auftragloeschen = nullptr;
+    QPushButton* btn_Lieferschein_erstellen_au = nullptr;
+    QPushButton* btn_email_au = nullptr;
+    QPushButton* btn_ls_re_zuauftrag = nullptr;
+    QPushButton* btn_bestellunggenerieren = nullptr;
+    QPushButton* btn_auftragfertig = nullptr;
+    QPushButton* btn_schlussrechnung = nullptr;  // made hidden; no command shows it
+    void BaueAuftragsUebersicht();
+    void pc_auftraegeChange(int index);
+    void rg_anzeige_auClick();
+    void ed_benutzerfilterCloseUp();
+    bool gr_auftraegeTitleBtnClick(int column);
+    void btn_vorschau_auClick();
+    void btn_druck_auClick();
+    void btn_email_auClick();
+    void btn_Auftrag_AendernClick();
+    void btn_AuftragloeschenClick();
+    void btn_auftragfertigClick();
+    void btn_Lieferschein_erstellen_auClick();
+    void btn_Rechnung_erstellen_auClick();
+    void btn_ls_re_zuauftragClick();
+    void btn_bestellunggenerierenClick();
+    void btn_schlussrechnungClick();
+    // Reads the overview anew with the filters of the page and stands on the order of `key` (else the first).
+    void OeffneAuftragsUebersicht(const QVariantList& key = {});
+    // The overview's current order: false when the list is empty or no row is current.
+    struct TUebersichtsAuftrag {
+        int Firma = 0, Periode = 0, Nummer = 0, Kunde = 0, Status = 0;
+        QString Kundenname;
+    };
+    bool AktuellerAuftrag(TUebersichtsAuftrag& auftrag) const;
+private:
+    void AuftragAusgeben(bool vorschau);
+    void AuftragsformOeffnen(int ziel);
+    void AuftragsUebersichtZeile(int row);
+public:
 
 protected:
     void showEvent(QShowEvent* event) override;

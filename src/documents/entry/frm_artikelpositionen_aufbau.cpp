@@ -208,6 +208,7 @@ void Tfrm_artikelpositionen::Aufbau() {
     VerbindeAngebotsseite();
     BaueBefehle();
     BaueSeitenbefehle();
+    BaueAuftragsUebersicht();
     EnterWechseltFeld(this);
 }
 

@@ -7,6 +7,7 @@
 #include "documents/output/belegdruck.h"
 #include "documents/output/belegmail.h"
 #include "documents/output/faktura.h"
+#include "documents/output/frm_ls_re_zu_auftrag.h"
 #include "documents/output/frm_mahnung.h"
 #include "documents/output/historienvorschau.h"
 #include "documents/output/rechnungwiederholung.h"
@@ -18,6 +19,7 @@ void RegisterOutputInstances() {
     RegisterHistorienVorschau();
     RegisterMahnung();
     RegisterRechnungWiederholungAusgabe();
+    RegisterLsReZuAuftrag();
     RegisterMailAnhaengeLoeschen([](TBelegArt art) { DeleteMailAnhaenge(art); });
     RegisterRechnungAusLieferschein([](const TLieferscheinFaktura& a, const QSqlDatabase& db) { return RechnungAusLieferschein(a, db); });
     static bool registriert = false;  // the steps run once per connect, however often this is called
