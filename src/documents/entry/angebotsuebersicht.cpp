@@ -27,7 +27,9 @@ QString AngebotsUebersichtQuelle(TSqlDialect dialekt) {
 }
 
 QDateTime AngebotsUebersichtAb(int anzeige) {
-    return QDateTime(anzeige == 1 ? Date().addDays(-180) : Session().MinDatum, QTime(0, 0));
+    // Without a first date of its own the program lists from 1900, as its default says.
+    const QDate ab = Session().MinDatum.isValid() ? Session().MinDatum : QDate(1900, 1, 1);
+    return QDateTime(anzeige == 1 ? Date().addDays(-180) : ab, QTime(0, 0));
 }
 
 QString AngebotsUebersichtSortierung(const QString& aktuell, int spalte, const QString& feld) {

@@ -666,8 +666,9 @@ private:
     void VerbindeAngebotsUebersicht();
     void LadeVorlagenliste();
     bool TextbausteinOffen() const;
-    // Posts a pending text-block edit; false (and the edit stays) when refused.
-    bool TextbausteinUebernehmen();
+    // Posts a pending text-block edit of list row `zeile` (-1: the current row); false (and the edit stays)
+    // when refused.
+    bool TextbausteinUebernehmen(int zeile = -1);
     void AngebotAusgeben(int wie);  // 0 preview, 1 print, 2 mail
     void AngebotUmwandeln(TBelegArt ziel);
     void AngebotAendernOderDuplizieren(bool duplikat);

@@ -81,7 +81,7 @@ void Tfrm_artikelpositionen::BaueTextbausteinTab(QWidget* tab) {
             return;
         RunGuarded([this, row, alt] {
             // Leaving a changed block stores it first; a refused name keeps the user on it.
-            if (alt >= 0 && !TextbausteinUebernehmen()) {
+            if (alt >= 0 && !TextbausteinUebernehmen(alt)) {
                 const QSignalBlocker b(gr_baustein);
                 gr_baustein->setCurrentCell(alt, 0);
                 return;
@@ -148,10 +148,10 @@ void Tfrm_artikelpositionen::tbl_textbausteineAfterScroll() {
     frm_textbaustein->SelectionChange();
 }
 
-bool Tfrm_artikelpositionen::TextbausteinUebernehmen() {
+bool Tfrm_artikelpositionen::TextbausteinUebernehmen(int zeile) {
     if (!m_bausteinNeu && !m_bausteinGeaendert)
         return true;
-    const int r = gr_baustein->currentRow();
+    const int r = zeile >= 0 ? zeile : gr_baustein->currentRow();
     if (r < 0 || !gr_baustein->item(r, 0))
         return true;
     // A name still in its cell editor counts as typed.
