@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -106,6 +107,12 @@ void Tfrm_artikelpositionen::BaueTextbausteinTab(QWidget* tab) {
     if (auto* kopf = qobject_cast<QGridLayout*>(s.pnl_kopf->layout())) {
         kopf->addWidget(btn_vorlagespeichern, 6, 4);
         kopf->addWidget(btn_vorlageladen, 6, 5);
+    }
+    // The one-time panel has its own "Vorlage holen".
+    if (auto* eku = qobject_cast<QFormLayout*>(s.pnl_einmalkunde->layout())) {
+        QPushButton* laden = MakeButton(s.pnl_einmalkunde, "btn_vorlageladen_eku", QStringLiteral("Vorlage holen"));
+        eku->addRow(laden);
+        connect(laden, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_vorlageladenClick));
     }
     ed_vorlagentitel->setMaxLength(kVorlagentitelLaenge);
     connect(btn_vorlagespeichern, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_vorlagespeichernClick));

@@ -285,6 +285,16 @@ TEST_P(AngebotsseiteTest, ATemplateIsSavedFromTheEntryRowsAndLoadedWithTheCustom
     form->btn_vorlageladenClick();
     EXPECT_EQ(prompts->Remaining(), 0);
 
+    // A one-time customer needs a name; the one-time panel has its own button.
+    s.sw_einmalkunde->setChecked(true);
+    s.ed_einmalkunde->clear();
+    prompts->Expect(QStringLiteral("Name für Einmalkunde eingeben!"));
+    auto* ekuLaden = form->findChild<QPushButton*>(QStringLiteral("btn_vorlageladen_eku"));
+    ASSERT_NE(ekuLaden, nullptr);
+    ekuLaden->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    s.sw_einmalkunde->setChecked(false);
+
     s.ed_rechnungsempfaenger->setText(QStringLiteral("10"));
     s.KopfOk = [&] {
         angebot->Leeren();
