@@ -44,6 +44,8 @@ class TFormStorage;
 class TPositionsFelder;
 class TRadioGroup;
 class TSqlWindowModel;
+class QTableWidget;
+class Tfrm_textbaustein;
 struct TArtikelDaten;
 struct TArtikelUebergabe;
 struct TKundeUebergabe;
@@ -640,6 +642,90 @@ public:
     void BaueAuftragsErfassung();  // frm_artikelpositionen_au_aufbau.cpp
     void VerbindeAuftragsseite();
     void KopfOkAuftrag();
+
+    // ---- Offer page: text blocks, templates and overview (frm_artikelpositionen_antextbausteine.cpp,
+    //      frm_artikelpositionen_anuebersicht.cpp) --------------------------------------------------------
+    // Text blocks tab: the list of names (editable), the rich-text editor, its commands.
+    Tfrm_textbaustein* frm_textbaustein = nullptr;
+    QTableWidget* gr_baustein = nullptr;
+    QPushButton* btn_neu = nullptr;
+    QPushButton* btn_uebernehmen = nullptr;
+    QPushButton* btn_loeschen = nullptr;
+    QPushButton* btn_abbrechen_an = nullptr;
+    QPushButton* SpeedButton11 = nullptr;  // help of the text-block tab
+    // Templates: saved and loaded from the entry header, deleted on the overview.
+    QPushButton* btn_vorlagespeichern = nullptr;
+    QPushButton* btn_vorlageladen = nullptr;
+    QTableWidget* gr_vorlagen = nullptr;
+    QPushButton* BitBtn9 = nullptr;  // "Vorlage löschen"
+    // Overview.
+    TSqlWindowModel* qry_angebote_uebersicht_an = nullptr;
+    TFensterGrid* gr_angebote = nullptr;
+    TRadioGroup* rg_anzeige_an = nullptr;
+    QCheckBox* cb_ohneendpreis2 = nullptr;
+    QPushButton* btn_angebot_aendern = nullptr;
+    QPushButton* btn_angebot_duplikat = nullptr;
+    QPushButton* btn_Angebotloeschen = nullptr;
+    QPushButton* btn_AngebotVorschau = nullptr;
+    QPushButton* btn_an_drucken = nullptr;
+    QPushButton* btn_angebot_mailen_ue = nullptr;
+    QPushButton* btn_lieferschein_erstellen_an = nullptr;
+    QPushButton* btn_auftrag_erstellen_an = nullptr;
+    QPushButton* btn_rechnung_erstellen_an = nullptr;
+    QPushButton* SpeedButton9 = nullptr;  // help of the offer overview
+    // Loads a stored offer into the entry tab for "AN Änderung" (duplikat false) or "AN Duplikat"; the entry
+    // page plugs it in. Empty: change and duplicate say that they are not available yet.
+    std::function<void(int periode, int nummer, bool duplikat)> AngebotLaden;
+    // The text-block editor for the block of the offer entry table's row `row` (a "TEXTBAUSTEIN" position):
+    // shows the text-block tab on that block.
+    void TextbausteinDerPositionBearbeiten(int row);
+    // Text blocks
+    void btn_neuClick();
+    void btn_uebernehmenClick();
+    void btn_loeschenClick();
+    void btn_abbrechen_anClick();
+    void SpeedButton11Click();
+    void tbl_textbausteineAfterScroll();
+    // The block list read anew, standing on the block of that name (the first without one).
+    void LadeTextbausteine(const QString& name = QString());
+    // Templates
+    void btn_vorlagespeichernClick();
+    void btn_vorlageladenClick();
+    void BitBtn9Click();
+    // Overview
+    void pc_angeboteChange(int index);
+    void gr_angeboteTitleBtnClick(int column);
+    void rg_anzeige_anClick();
+    void btn_angebot_aendernClick();
+    void btn_angebot_duplikatClick();
+    void btn_AngebotloeschenClick();
+    void btn_AngebotVorschauClick();
+    void btn_an_druckenClick();
+    void btn_angebot_mailen_ueClick();
+    void btn_lieferschein_erstellen_anClick();
+    void btn_auftrag_erstellen_anClick();
+    void btn_rechnung_erstellen_anClick();
+    void SpeedButton9Click();
+private:
+    void BaueTextbausteinTab(QWidget* tab);
+    void BaueAngebotsUebersicht(QWidget* tab);
+    void VerbindeAngebotsUebersicht();
+    void LadeVorlagenliste();
+    bool TextbausteinOffen() const;
+    // Posts a pending text-block edit of list row `zeile` (-1: the current row); false (and the edit stays)
+    // when refused.
+    bool TextbausteinUebernehmen(int zeile = -1);
+    void AngebotAusgeben(int wie);  // 0 preview, 1 print, 2 mail
+    void AngebotUmwandeln(TBelegArt ziel);
+    void AngebotAendernOderDuplizieren(bool duplikat);
+    bool UebersichtZeile(int& firma, int& periode, int& nummer, int& kunde) const;
+    QString m_bausteinAlt;      // the current block's stored name; empty for a new one not yet stored
+    bool m_bausteinNeu = false; // the current row is a new block
+    bool m_bausteinGeaendert = false;
+    bool m_bausteinLaedt = false;
+    bool m_bausteineOffen = false;  // the list is open while its tab is shown
+public:
+    // ---- end of the offer page's text blocks, templates and overview ------------------------------------
 
     // ---- Editor-wide commands (frm_artikelpositionen_befehle.cpp) -------------------------------------
     QPushButton* btn_adressetikette_ls = nullptr;

@@ -206,6 +206,10 @@ void Tfrm_artikelpositionen::Aufbau() {
     VerbindeSeiten();
     VerbindeAuftragsseite();
     VerbindeAngebotsseite();
+    // The overview has asked its question already; the entry tab only loads. A text-block row opens its
+    // block on the text-block tab.
+    AngebotLaden = [this](int periode, int nummer, bool duplikat) { LadeAngebot(periode, nummer, duplikat); };
+    TextbausteinBearbeiten = [this](int row) { TextbausteinDerPositionBearbeiten(row); };
     BaueBefehle();
     BaueSeitenbefehle();
     BaueAuftragsUebersicht();

@@ -200,16 +200,10 @@ void Tfrm_artikelpositionen::BaueAngebotsseite() {
     auto* spalte = static_cast<QVBoxLayout*>(s.gr_artikelpositionen->parentWidget()->layout());
     spalte->insertLayout(spalte->indexOf(s.gr_artikelpositionen) + 1, summen);
 
-    // The text-block editor with its format bar and colour menus.
-    QWidget* bausteine = Tab(s.pc, "ts_textbausteine");
-    me_textbaustein = Neu<QTextEdit>(bausteine, "me_textbaustein");
-    auto* leiste = new TFormatLeiste(me_textbaustein, bausteine);
-    ColorMenu = leiste->mnu_textfarbe;
-    BackgroundMenu = leiste->mnu_hintergrundfarbe;
-    ColorMenu->setObjectName(QStringLiteral("ColorMenu"));
-    BackgroundMenu->setObjectName(QStringLiteral("BackgroundMenu"));
-    Spalte(bausteine)->addWidget(leiste);
-    Spalte(bausteine)->addWidget(me_textbaustein, 1);
+    // The text blocks with their rich-text editor, the templates and the overview.
+    BaueTextbausteinTab(Tab(s.pc, "ts_textbausteine"));
+    BaueAngebotsUebersicht(Tab(s.pc, "ts_uebersicht_an"));
+    VerbindeAngebotsUebersicht();
     BaueAngebotsErfassung();
 }
 
