@@ -204,6 +204,7 @@ void Tfrm_artikelpositionen::Aufbau() {
     VerbindeSeiten();
     VerbindeAuftragsseite();
     BaueBefehle();
+    BaueSammelfaktura();  // collective invoicing tab of the invoice page
     EnterWechseltFeld(this);
 }
 

@@ -8,6 +8,7 @@
 #include "documents/output/faktura.h"
 #include "documents/output/frm_mahnung.h"
 #include "documents/output/historienvorschau.h"
+#include "documents/output/sammelfakturaausgabe.h"
 
 void RegisterOutputInstances() {
     RegisterBelegDruck();
@@ -15,6 +16,7 @@ void RegisterOutputInstances() {
     RegisterBelegMailVersand();
     RegisterHistorienVorschau();
     RegisterMahnung();
+    RegisterSammelfakturaAusgabe();
     RegisterMailAnhaengeLoeschen([](TBelegArt art) { DeleteMailAnhaenge(art); });
     static bool registriert = false;  // the steps run once per connect, however often this is called
     if (!registriert)
