@@ -3,6 +3,7 @@
 
 #include "core/clock.h"
 #include "core/data/transaction.h"
+#include "core/errors.h"
 #include "core/exceptions.h"
 #include "core/prompts.h"
 #include "core/rules/checks.h"
@@ -34,6 +35,7 @@
 #include <QSpinBox>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>

@@ -1,7 +1,9 @@
+#include "core/data/protokoll.h"
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
 #include "core/report/frm_vorschau.h"
 #include "core/report/report.h"
+#include "documents/entry/rechnungspeichern.h"
 #include "documents/entry/sammelfakturalauf.h"
 #include "documents/output/belegdruck.h"
 #include "documents/output/sammelfakturaausgabe.h"
@@ -256,13 +258,14 @@ TEST_P(SammelfakturaLaufTest, AFailedPrintIsReportedPerInvoiceTheInvoicesStayAnd
     EXPECT_TRUE(zeuge.waehrendTransaktion.isEmpty()) << zeuge.waehrendTransaktion.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(prompts->Remaining(), 0);
 
+    // Once everything is invoiced, the same run finds nothing, says so and records no run.
     prompts->Expect(QStringLiteral("Faktura mit folgender Auswahl starten?"), mrYes);
     prompts->Expect(QStringLiteral("Keine Lieferscheine für die Sammelfaktura gefunden."));
     const auto leer = SammelfakturaStarten(e, Db(), 1);
     ASSERT_TRUE(leer.has_value());
     EXPECT_FALSE(leer->Gefunden);
     EXPECT_FALSE(prompts->SawText(QStringLiteral("erfolgreich abgeschlossen")));
-    EXPECT_EQ(CountRows(Db(), QStringLiteral("Sammelfakturen")), 0);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Sammelfakturen")), 1);
 }
 
 TEST_P(SammelfakturaLaufTest, AFailedBackupStopsTheRunBeforeAnythingIsConverted) {
@@ -412,10 +415,10 @@ TEST_P(SammelfakturaLaufTest, TheProFormaOfAllCustomersShowsEveryOpenDeliveryNot
     QTimer::singleShot(0, [&] {
         if (!frm_vorschau)
             return;
-        if (const auto doc = frm_vorschau->vw_vorschau->Document())
-            for (int p = 0; p < static_cast<int>(doc->pages.size()); ++p)
-                for (const QString& t : Texte(*doc, p))
-                    texte << t;
+        const TReportDocument doc = frm_vorschau->vw_vorschau->Document();
+        for (int p = 0; p < static_cast<int>(doc.pages.size()); ++p)
+            for (const QString& t : Texte(doc, p))
+                texte << t;
         frm_vorschau->close();
     });
     EXPECT_TRUE(ProbefakturaStarten(Tab(), true, Db(), 1));
