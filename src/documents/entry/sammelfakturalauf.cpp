@@ -159,7 +159,7 @@ void SammelfakturaSichern(const QSqlDatabase& db) {
     if (Session().ClientServerMode) {
         try {
             ServerSichern(ordner, db);
-        } catch (const ETestException& e) {
+        } catch (const std::exception& e) {
             if (ExceptionMessage(e) == QStringLiteral("Ablageort existiert nicht!") || ExceptionMessage(e) == kSicherungFehlt)
                 throw;
             throw ETestException(kSicherungFehlt + QStringLiteral("\r\r") + ExceptionMessage(e));
