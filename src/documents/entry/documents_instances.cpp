@@ -32,6 +32,9 @@ void RegisterDocumentsInstances() {
         RegisterKundeZiel(code, [code](const TKundeUebergabe& k) {
             return frm_artikelpositionen && frm_artikelpositionen->UebernimmKunde(code, k);
         });
+    RegisterKundeZiel(akSammelfaktura, [](const TKundeUebergabe& k) {
+        return frm_artikelpositionen && frm_artikelpositionen->UebernimmKundeSammelfaktura(k.Kunde, k.Name);
+    });
     RegisterArtikelZiel(akAbschlagsartikel1, [](const TArtikelUebergabe& a) {
         return frm_schlussrechnung && frm_schlussrechnung->UebernimmArtikel(1, a);
     });

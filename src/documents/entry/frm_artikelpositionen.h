@@ -1069,6 +1069,26 @@ private:
     void AuftragsformOeffnen(int ziel);
     void AuftragsUebersichtZeile(int row);
 public:
+    // ---- Invoice page: collective invoicing, its repeat and the pro-forma (frm_artikelpositionen_sammelfaktura.cpp)
+    QComboBox* ed_periode_re_sa = nullptr;
+    QLabel* ed_kunde_sa_name = nullptr;
+    QLineEdit* ed_leistungszeitraum_sa = nullptr;
+    QLabel* lbl_probefaktura = nullptr;
+    QProgressBar* pb_sa = nullptr;
+    QProgressBar* pb_sa_wiederholung = nullptr;
+    QTableView* gr_sammelfakturen = nullptr;
+    void BaueSammelfaktura();
+    // The tab came to the front: the current invoice period and the list of periods.
+    void ts_sammelfakturaShow();
+    void pc_faktura_entscheidChange();
+    void ed_periode_re_saCloseUp();
+    void btn_faktura_startenClick();
+    void btn_probefakturaClick();
+    void ed_kunde_saExit();
+    void ed_kunde_saButtonClick();
+    void ed_leistungszeitraum_saButtonClick();
+    // The customer master's hand-over for the collective run's customer field.
+    bool UebernimmKundeSammelfaktura(int kunde, const QString& name);
 
 protected:
     void showEvent(QShowEvent* event) override;

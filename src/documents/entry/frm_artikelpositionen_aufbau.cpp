@@ -213,6 +213,7 @@ void Tfrm_artikelpositionen::Aufbau() {
     BaueBefehle();
     BaueSeitenbefehle();
     BaueAuftragsUebersicht();
+    BaueSammelfaktura();  // collective invoicing tab of the invoice page
     EnterWechseltFeld(this);
 }
 

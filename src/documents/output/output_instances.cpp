@@ -11,6 +11,7 @@
 #include "documents/output/frm_mahnung.h"
 #include "documents/output/historienvorschau.h"
 #include "documents/output/rechnungwiederholung.h"
+#include "documents/output/sammelfakturaausgabe.h"
 
 void RegisterOutputInstances() {
     RegisterBelegDruck();
@@ -20,6 +21,7 @@ void RegisterOutputInstances() {
     RegisterMahnung();
     RegisterRechnungWiederholungAusgabe();
     RegisterLsReZuAuftrag();
+    RegisterSammelfakturaAusgabe();
     RegisterMailAnhaengeLoeschen([](TBelegArt art) { DeleteMailAnhaenge(art); });
     RegisterRechnungAusLieferschein([](const TLieferscheinFaktura& a, const QSqlDatabase& db) { return RechnungAusLieferschein(a, db); });
     static bool registriert = false;  // the steps run once per connect, however often this is called
