@@ -28,8 +28,10 @@ protected:
         InsertRow(Db(), QStringLiteral("RechnungsNummernIntern"), {{"Firma", 1}, {"Periode", kPeriode}, {"Letzte_RE_Nummer_Int", 0}});
         InsertRow(Db(), QStringLiteral("Laender"), {{"Land", 2}, {"Name_LA", "Intern"}, {"Umrechnung", 1.0}, {"LandTyp", 23}});
         InsertRow(Db(), QStringLiteral("Laender"), {{"Land", 3}, {"Name_LA", "Schweiz"}, {"Umrechnung", 1.0}, {"RappenRundung", 2}});
-        Kunde(30, "Werkstatt intern", "INTERN", 1, 0, 30, {{"Land", 2}});
-        Kunde(31, "Basler AG", "BASLER", 1, 0, 31, {{"Land", 3}});
+        Kunde(30, "Werkstatt intern", "INTERN", 1, 0, 30);
+        Kunde(31, "Basler AG", "BASLER", 1, 0, 31);
+        TQuery(Db(), QStringLiteral("update Kundenstamm set Land = 2 where Kunde = 30")).ExecSQL();
+        TQuery(Db(), QStringLiteral("update Kundenstamm set Land = 3 where Kunde = 31")).ExecSQL();
         InsertRow(Db(), QStringLiteral("Groessenschemas"),
                   {{"ID_GS", 7}, {"Name_GS", "Hemden"}, {"Bez1", "S"}, {"Bez2", "M"}, {"Bez3", "L"}, {"Bez4", "XL"}, {"Bez5", "XXL"}});
         Artikel("G1", "Hemd", {{"Preis1", 8.35}, {"ID_GS", 7}, {"Lagerbestand", 40.0}, {"Lager1", 10.0}, {"Lager2", 10.0},
