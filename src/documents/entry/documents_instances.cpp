@@ -6,6 +6,7 @@
 #include "documents/entry/frm_artikelliste.h"
 #include "documents/entry/frm_artikelpositionen.h"
 #include "documents/entry/frm_groessenauswahl.h"
+#include "documents/entry/frm_ls_erstellen.h"
 #include "documents/entry/frm_schlussrechnung.h"
 
 void RegisterDocumentsInstances() {
@@ -55,4 +56,7 @@ void RegisterDocumentsInstances() {
         Session().AufrufKontext = code;
         frm_artikelliste->exec();
     });
+
+    // Order fulfilment: the order overview opens it for its current order.
+    RegisterAuftragserfuellung();
 }

@@ -185,6 +185,13 @@ int SchreibeRechnung(const TRechnungsBeleg& beleg, const std::function<void(int)
 
 void RegisterRechnungsausgabe(TRechnungsausgabe ausgabe) { Dienste().Ausgabe = std::move(ausgabe); }
 bool HasRechnungsausgabe() { return static_cast<bool>(Dienste().Ausgabe); }
+QString RechnungAusgeben(const TRechnungsausgabeAuftrag& auftrag, const QSqlDatabase& db) {
+    const TRechnungsausgabe ausgabe = Dienste().Ausgabe;
+    if (!ausgabe)
+        throw ETestException(QStringLiteral("Die Rechnungsausgabe ist noch nicht verfügbar."));
+    Session().SelectedCode.clear();
+    return ausgabe(auftrag, db);
+}
 void RegisterFatturaPAWriter(TFatturaPAWriter writer) { Dienste().FatturaPA = std::move(writer); }
 bool HasFatturaPAWriter() { return static_cast<bool>(Dienste().FatturaPA); }
 

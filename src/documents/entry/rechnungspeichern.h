@@ -73,6 +73,9 @@ struct TRechnungsausgabeAuftrag {
 using TRechnungsausgabe = std::function<QString(const TRechnungsausgabeAuftrag& auftrag, const QSqlDatabase& db)>;
 void RegisterRechnungsausgabe(TRechnungsausgabe ausgabe);
 bool HasRechnungsausgabe();
+// Runs the registered output for an invoice stored elsewhere (invoices made from an order); the archive
+// PDF's name. Throws ETestException while no output is registered.
+QString RechnungAusgeben(const TRechnungsausgabeAuftrag& auftrag, const QSqlDatabase& db = MainDb());
 
 // The FatturaPA XML of one stored invoice into `ordner`; `pdf` the archive PDF to embed (empty: none).
 // Errors are thrown. Registered by the data exchange; without a writer nothing is written.

@@ -1,0 +1,181 @@
+#include "core/clock.h"
+#include "core/uebergabe.h"
+#include "documents/entry/auftragspeichern.h"
+#include "documents/entry/belegausgabe.h"
+#include "documents/entry/documents_instances.h"
+#include "documents/entry/erfassungsdienste.h"
+#include "documents/entry/frm_groessenauswahl.h"
+#include "documents/entry/frm_ls_erstellen.h"
+#include "editor_testdaten.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+
+// The fulfilment form on an order of customer 10: A1 5 pieces (2 of them delivered and invoiced) and the
+// sized article G1 (3 pieces: 1 of size 1, 2 of size 2).
+class FrmLsErstellenTest : public EditorDbTest {
+protected:
+    void SetUp() override {
+        EditorDbTest::SetUp();
+        if (!tdb->Available())
+            return;
+        GrantAllRights();
+        Session().CurrentUser = QStringLiteral("tester");
+        Session().CurrentFirma = 1;
+        InsertRow(Db(), QStringLiteral("AuftragsNummern"), {{"Firma", 1}, {"Periode", kPeriode}, {"Letzte_AT_Nummer", 0}});
+        InsertRow(Db(), QStringLiteral("Groessenschemas"), {{"ID_GS", 7}, {"Name_GS", "Hemden"}, {"Bez1", "S"}, {"Bez2", "M"}});
+        Artikel("G1", "Hemd", {{"Preis1", 8.0}, {"ID_GS", 7}, {"Lagerbestand", 20.0}});
+        TAuftragBeleg b;
+        b.Periode = kPeriode;
+        b.Auftragsdatum = QDate(2024, 3, 5);
+        b.Kunde = 10;
+        b.Rechnungsempfaenger = 20;
+        b.Auswahl = 1;
+        TErfassungsZeile a1 = Zeile("A1", 5, 10);
+        TErfassungsZeile g1 = Zeile("G1", 3, 8);
+        g1.Mengen[0] = 1;
+        g1.Mengen[1] = 2;
+        b.Zeilen = {a1, g1};
+        auftrag = SchreibeAuftrag(b, {}, Db(), 1);
+        InsertRow(Db(), QStringLiteral("Artikelpositionen"),
+                  {{"ID_Artikelpositionen", 900}, {"Firma", 1}, {"Periode_ls", kPeriode}, {"Lieferschein_nr", 5}, {"Periode_re", kPeriode},
+                   {"Rechnung_nr", 6}, {"Periode_au_merken", kPeriode}, {"Auftrag_nr_merken", auftrag}, {"Artikel", "A1"},
+                   {"Menge", 2.0}, {"Status", 50}});
+        RegisterAusgabe(TAusgabeRoutine::PrintLieferschein, [](const TAusgabeAuftrag&) { return true; });
+        form = new Tfrm_ls_erstellen;
+        form->Firma = 1;
+        form->Periode = kPeriode;
+        form->Auftrag = auftrag;
+        form->show();
+    }
+    void TearDown() override {
+        delete form.data();
+        RegisterAusgabe(TAusgabeRoutine::PrintLieferschein, {});
+        ClearErfassungsdienste();
+        ClearUebergabeZiele();
+        RegisterAuftragOpener(QStringLiteral("Tfrm_ls_erstellen"), {});
+        EditorDbTest::TearDown();
+    }
+    QString Zelle(int zeile, int spalte) const { return form->gr_auswahl->item(zeile, spalte)->text(); }
+    int GespeicherteAuswahl() {
+        return CountRows(Db(), QStringLiteral("Artikelpositionen"), QStringLiteral("Auftrag_nr = %1 and LS_RE_TeilMenge <> 0").arg(auftrag));
+    }
+
+    int auftrag = 0;
+    QPointer<Tfrm_ls_erstellen> form;
+};
+
+TEST_P(FrmLsErstellenTest, ShowsTheAmountsPrefillsTheRemainderAndTheFillToolsChangeOnlyTheForm) {
+    RV_REQUIRE_DB(*tdb);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Lieferscheine und Rechnungen erstellen"));
+    ASSERT_EQ(form->gr_auswahl->rowCount(), 2);
+    EXPECT_EQ(form->gr_auswahl->horizontalHeaderItem(2)->text(), QStringLiteral("ber. geliefert"));
+    EXPECT_EQ((QStringList{Zelle(0, 0), Zelle(0, 1), Zelle(0, 2), Zelle(0, 3), Zelle(0, 4), Zelle(0, 5), Zelle(0, 7)}),
+              (QStringList{QStringLiteral("3,00"), QStringLiteral("5,00"), QStringLiteral("2,00"), QStringLiteral("2,00"),
+                           QStringLiteral("A1"), QStringLiteral("Schraube"), QStringLiteral("Huber GmbH")}));
+    EXPECT_EQ(form->ed_datum_ls->date(), Date());
+    EXPECT_EQ(form->ed_lagerort->text(), QStringLiteral("-1"));
+
+    form->btn_menge_null->click();
+    EXPECT_EQ(Zelle(0, 0), QStringLiteral("0,00"));
+    EXPECT_EQ(Zelle(1, 0), QStringLiteral("0,00"));
+    form->btn_menge_fuellen->click();
+    EXPECT_EQ(Zelle(0, 0), QStringLiteral("3,00"));
+    EXPECT_EQ(Zelle(1, 0), QStringLiteral("3,00"));
+    form->gr_auswahl->item(0, 0)->setText(QStringLiteral("1,5"));
+    EXPECT_DOUBLE_EQ(form->Positionen[0].TeilMenge, 1.5);
+    EXPECT_EQ(GespeicherteAuswahl(), 0);  // nothing written before a create command
+}
+
+TEST_P(FrmLsErstellenTest, SizeChoiceOfADoubleClickStaysInTheFormAndTheDeliveryNoteStoresIt) {
+    RV_REQUIRE_DB(*tdb);
+    form->gr_auswahl->setCurrentCell(1, 4);
+    bool gezeigt = false;
+    QTimer::singleShot(0, [&] {
+        Tfrm_groessenauswahl* d = frm_groessenauswahl;
+        if (!d || !d->isVisible())
+            return;
+        gezeigt = true;
+        d->ed_menge[0]->setValue(0);
+        d->ed_menge[1]->setValue(2);
+        d->ed_gesamt->setValue(2);
+        d->btn_uebergeben->click();
+        if (d->isVisible())
+            d->close();
+    });
+    form->gr_auswahlDblClick();
+    ASSERT_TRUE(gezeigt);
+    EXPECT_DOUBLE_EQ(form->Positionen[1].TeilMenge, 2);
+    EXPECT_DOUBLE_EQ(form->Positionen[1].TeilMengen[1], 2);
+    EXPECT_EQ(Zelle(1, 0), QStringLiteral("2,00"));
+    EXPECT_EQ(GespeicherteAuswahl(), 0);
+
+    form->Positionen[0].TeilMenge = 0;
+    QStringList status;
+    form->Status = [&](const QString& s) { status << s; };
+    prompts->Expect(QStringLiteral("Lieferschein von Auftrag %1 erstellen?").arg(auftrag), mrYes);
+    form->btn_lieferscheinClick();
+    EXPECT_EQ(status, QStringList{QStringLiteral("Transaktion erfolgreich")});
+    TQuery q(Db(), QStringLiteral("select Artikel, Menge, Menge1, Menge2 from Artikelpositionen where Lieferschein_nr = 1"));
+    q.Open();
+    ASSERT_FALSE(q.IsEmpty());
+    EXPECT_EQ(q.AsString(QStringLiteral("Artikel")), QStringLiteral("G1"));
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Menge")), 2);
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Menge1")), 0);
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Menge2")), 2);
+    EXPECT_EQ(GespeicherteAuswahl(), 1);  // the command stored the choice it used
+    EXPECT_FALSE(form && form->isVisible());
+}
+
+TEST_P(FrmLsErstellenTest, ADeletedArticleIsNamedAndNoChoiceIsRefused) {
+    RV_REQUIRE_DB(*tdb);
+    TQuery(Db(), QStringLiteral("delete from Artikelstamm where Artikel = 'A1'")).ExecSQL();
+    form->gr_auswahl->setCurrentCell(0, 4);
+    prompts->Expect(QStringLiteral("Artikel im Artikelstamm nicht vorhanden!"));
+    form->gr_auswahlDblClick();
+
+    form->btn_menge_null->click();
+    prompts->Expect(QStringLiteral("Rechnung von Auftrag"), mrYes);
+    EXPECT_THROW(form->btn_rechnungClick(), ETestException);
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_P(FrmLsErstellenTest, TheEditorsInstancesRegisterTheOrderOpener) {
+    RV_REQUIRE_DB(*tdb);
+    RegisterAuftragOpener(QStringLiteral("Tfrm_ls_erstellen"), {});
+    EXPECT_FALSE(OpenAuftragsform(QStringLiteral("Tfrm_ls_erstellen"), TAuftragAufruf{1, kPeriode, auftrag, azRechnung}));
+    RegisterDocumentsInstances();
+    bool gezeigt = false;
+    int versuche = 0;
+    QTimer warte;
+    QObject::connect(&warte, &QTimer::timeout, [&] {
+        Tfrm_ls_erstellen* neu = frm_ls_erstellen;
+        if (neu && neu != form && neu->isVisible()) {
+            warte.stop();
+            gezeigt = true;
+            EXPECT_FALSE(neu->btn_lieferschein->isEnabled());
+            EXPECT_TRUE(neu->btn_rechnung->isEnabled());
+            EXPECT_EQ(neu->gr_auswahl->rowCount(), 2);
+            neu->BitBtn1->click();
+        } else if (++versuche > 250) {
+            warte.stop();
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        }
+    });
+    warte.start(20);
+    EXPECT_TRUE(OpenAuftragsform(QStringLiteral("Tfrm_ls_erstellen"), TAuftragAufruf{1, kPeriode, auftrag, azRechnung}));
+    EXPECT_TRUE(gezeigt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, FrmLsErstellenTest, AllDialects(), DialectParamName);
+
+} // namespace
