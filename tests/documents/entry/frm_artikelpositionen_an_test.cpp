@@ -248,6 +248,7 @@ TEST_P(AngebotsseiteTest, DoubleClickOnATextBlockRowOpensTheEditorHookAndF5TheFo
     form->gr_textbausteine->selectRow(0);
     form->gr_textbausteineDblClick();
     angebot->MoveTo(0);
+    form->TextbausteinBearbeiten = nullptr;  // without the text-block tab's editor the command says so
     prompts->Expect(kNichtVerfuegbar);
     form->gr_artikelpositionen_anDblClick();
     int bearbeitet = -1;

@@ -1,6 +1,7 @@
 #include "core/data/sqlwindowmodel.h"
 #include "core/ui/fenstergrid.h"
 #include "documents/entry/angebotspeichern.h"
+#include "documents/entry/belegbetraege.h"
 #include "documents/entry/frm_textbaustein.h"
 #include "documents/entry/frm_vorlagenauswahl.h"
 #include "editor_formtest.h"
@@ -43,6 +44,14 @@ protected:
         TErfassungsTabelle* p = t.get();
         p->OnNewRecord = [p](TDataSet&) { p->NeueZeile(); };
         p->BeforePost = [p](TDataSet&) { p->PruefeZeile(); };
+        if (art == baAngebot) {
+            // The offer page shows the markup of the current row, as the offer module's table computes it.
+            p->FreieArtikelcodes = {kTextbaustein, kTeilsumme, kNeueSeite};
+            p->AddCalculatedField(QStringLiteral("UeEKPR"), [](const TDataSet& d) {
+                return AufschlagAufEinkauf(d.AsFloat(QStringLiteral("Preis")), d.AsFloat(QStringLiteral("Rabatt")),
+                                           d.AsFloat(QStringLiteral("Einkaufspreis")));
+            });
+        }
         return t;
     }
     void ZeigeTab(const char* name) {
@@ -245,6 +254,7 @@ TEST_P(AngebotsbausteineTest, OverviewDeletesOutputsAndLeavesChangeToTheEntryPag
     EXPECT_TRUE(drucke[0].OhneEndpreis);
 
     // Change and duplicate go to the entry page's loader after the question.
+    form->AngebotLaden = nullptr;  // without a loader the command says so
     prompts->Expect(QStringLiteral("noch nicht verfügbar"));
     form->btn_angebot_aendernClick();
     QList<int> geladen;
