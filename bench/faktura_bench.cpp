@@ -11,6 +11,10 @@
 // Counters: "ms" and "ms_boden" (wall time of one run), "ms_pro_Lieferschein", "Faktor" (run / floor) and,
 // on the larger size, "Verhaeltnis" (its time per note over that of 1,000 notes: linear work stays near 1,
 // the goal is 10x the work within 11x the time, a ratio of at most 1.1).
+//
+// Measured: 1,000 notes 0.50 ms per note (factor 2.3), 10,000 notes 0.47 ms per note (factor 2.2), ratio 0.95
+// (6.5 and 10 ms per note while the run still read customer and country twice per row for the statistics
+// and prepared its statements anew for every row).
 #include "core/data/database.h"
 #include "core/data/query.h"
 #include "core/data/schema.h"

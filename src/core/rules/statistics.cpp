@@ -7,18 +7,17 @@
 #include "core/session.h"
 
 
-namespace {
-
-// RappenRundung of the recipient's country; 0 when customer or country is missing.
-int RappenRundung(int firma, int kunde, const QSqlDatabase& db) {
+int StatistikRappenRundung(int firma, TKundenNr rechnungsempfaenger, const QSqlDatabase& db) {
     TKundenDaten k;
-    ReadKundenDaten(QString::number(firma), QString::number(kunde), k, db);
+    ReadKundenDaten(QString::number(firma), QString::number(rechnungsempfaenger.Nummer), k, db);
     if (!k.Gefunden)
         return 0;
     TLaenderDaten land;
     ReadLaenderDaten(k.Land, land, db);
     return land.Gefunden ? land.RappenRundung : 0;
 }
+
+namespace {
 
 struct TBetraege {
     double Menge = 0.0;
@@ -37,7 +36,8 @@ TBetraege Betraege(int firma, const QString& artikel, const TStatistikPosten& p,
     TBetraege b;
     b.Menge = p.Menge;
     b.Nettoerloes = RoundToCents(p.Menge * preis * (100.0 - p.Rabatt) / 100.0);
-    if (RappenRundung(firma, empfaenger, db) == 2)
+    const int rundung = p.RappenRundung ? *p.RappenRundung : StatistikRappenRundung(firma, TKundenNr(empfaenger), db);
+    if (rundung == 2)
         b.Nettoerloes = RoundToFiveCents(b.Nettoerloes);
     b.VariableKosten = RoundToCents(p.Menge * einkauf);
     return b;

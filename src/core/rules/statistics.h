@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 // A customer number and an article number as types of their own, so that the two statistics routines, whose
 // arguments stand in opposite orders, cannot be called with customer and article swapped.
@@ -24,7 +25,14 @@ struct TStatistikPosten {
     double Preis = 0.0;
     double Einkaufspreis = 0.0;
     double Rabatt = 0.0;
+    // The recipient's RappenRundung when the caller already has it (StatistikRappenRundung); read from the
+    // recipient's customer and country rows when empty.
+    std::optional<int> RappenRundung;
 };
+
+// The recipient's RappenRundung as the statistics apply it: 0 when customer or country is missing. A run
+// over many rows of one recipient reads it once and hands it on in TStatistikPosten.
+int StatistikRappenRundung(int firma, TKundenNr rechnungsempfaenger, const QSqlDatabase& db = MainDb());
 
 // Adds quantity, net revenue after discount (cents; five cents when the recipient's country has
 // RappenRundung 2) and cost (quantity x purchase price, cents) to the month row of the customer in

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <climits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -108,6 +109,9 @@ TFakturaErgebnis FakturaVerrechnen(const TFakturaArgumente& args, const QSqlData
     const int firma = args.Firma;
     // The rows are read under the write lock, so no other workstation invoices them between check and write.
     TTransaktion t(db);
+    // The number, statistics and totals routines run once per row or invoice: their statements are prepared
+    // once for the run.
+    TAnweisungsVorrat anweisungen(db);
     TQuery q(db, QStringLiteral(
                      "select P.ID_Artikelpositionen, P.Periode_ls, P.Lieferschein_nr, P.Kunde, P.Rechnungsempfaenger, P.Name_EKU, "
                      "P.Strasse_Hnr_EKU, P.Artikel, P.Menge, P.Preis, P.Einkaufspreis, P.Rabatt, P.Lieferdatum, ") +
@@ -200,9 +204,13 @@ TFakturaErgebnis FakturaVerrechnen(const TFakturaArgumente& args, const QSqlData
     Fortschritt(args, 0, anzahl);
     int nummer = -1;
     const TLauf* vorige = nullptr;
+    // The recipient's five-cent rule for the statistics, read once per invoice: the recipient is part of the
+    // invoice's key, and the run writes neither customers nor countries.
+    std::optional<int> rundung;
     for (int i = 0; i < anzahl; ++i) {
         const TLauf& z = zeilen[i];
         if (!vorige || NeueGruppe(*vorige, z)) {
+            rundung = StatistikRappenRundung(firma, TKundenNr(z.Empfaenger), db);
             if (nummer != -1)
                 SpeichereRechnungssummen(args.PeriodeRe, nummer, db, firma);
             nummer = ZieheBelegNummer(baRechnung, firma, args.PeriodeRe, db);
@@ -212,8 +220,10 @@ TFakturaErgebnis FakturaVerrechnen(const TFakturaArgumente& args, const QSqlData
             ++ergebnis.Rechnungen;
         }
         schreiben.Param(QStringLiteral("pnummer"), nummer).Param(QStringLiteral("pid"), z.Id).ExecSQL();
-        UpdateArtikelstatistik(firma, TArtikelNr(z.Artikel), TKundenNr(z.Kunde), z.Posten, TKundenNr(z.Empfaenger), db);
-        UpdateKundenstatistik(firma, TKundenNr(z.Kunde), TArtikelNr(z.Artikel), z.Posten, TKundenNr(z.Empfaenger), db);
+        TStatistikPosten posten = z.Posten;
+        posten.RappenRundung = rundung;
+        UpdateArtikelstatistik(firma, TArtikelNr(z.Artikel), TKundenNr(z.Kunde), posten, TKundenNr(z.Empfaenger), db);
+        UpdateKundenstatistik(firma, TKundenNr(z.Kunde), TArtikelNr(z.Artikel), posten, TKundenNr(z.Empfaenger), db);
         vorige = &z;
         Fortschritt(args, i + 1, anzahl);
     }

@@ -103,6 +103,31 @@ TEST_P(FakturaTest, CollectiveRunMakesOneInvoicePerRecipientNameAndStreetWithIts
     EXPECT_DOUBLE_EQ(s.AsFloat(QStringLiteral("m")), 7.0);
 }
 
+// The five-cent rule of the statistics follows each invoice's recipient, also when the run's recipients
+// alternate between countries with and without it (AT 0, CH 2) and when the recipient is not the customer.
+TEST_P(FakturaTest, StatisticsRoundEachRowByItsOwnRecipientsCountry) {
+    RV_REQUIRE_DB(*tdb);
+    Lieferschein(1, 10, "A1", 1, 10.02);
+    Lieferschein(2, 11, "A1", 1, 10.02, {{"Rechnungsempfaenger", 20}});
+    Lieferschein(3, 20, "A1", 1, 10.02);
+    Lieferschein(4, 30, "A1", 1, 10.02);
+
+    EXPECT_EQ(Verrechnen(Lauf()).Rechnungen, 4);
+    const struct {
+        int kunde;
+        double erloes;
+    } erwartet[] = {{10, 10.02}, {11, 10.00}, {20, 10.00}, {30, 10.02}};
+    for (const auto& f : erwartet) {
+        TQuery q(Db(), QStringLiteral("select Nettoerloes from Kundenstatistik where Kunde = :k"));
+        q.Param(QStringLiteral("k"), f.kunde).Open();
+        ASSERT_FALSE(q.IsEmpty()) << f.kunde;
+        EXPECT_NEAR(q.AsFloat(QStringLiteral("Nettoerloes")), f.erloes, 0.0001) << f.kunde;
+    }
+    TQuery a(Db(), QStringLiteral("select Nettoerloes from Artikelstatistik where Artikel = 'A1'"));
+    a.Open();
+    EXPECT_NEAR(a.AsFloat(QStringLiteral("Nettoerloes")), 40.04, 0.0001);
+}
+
 TEST_P(FakturaTest, StatusRangeSingleModeAndCustomerFilter) {
     RV_REQUIRE_DB(*tdb);
     struct Fall {
