@@ -25,10 +25,6 @@
 #include <QStyle>
 #include <QTextEdit>
 
-namespace {
-int Zahl(const QString& text) { return text.trimmed().toInt(); }
-} // namespace
-
 void Tfrm_artikelpositionen::rg_auswahl_auClick() {
     if (rg_auswahl_au->ItemIndex() == 1) {
         btn_auftragdrucken->setText(QStringLiteral("Speichern [F8]"));
@@ -99,31 +95,9 @@ void Tfrm_artikelpositionen::btn_auftragdruckenClick(QObject* sender) {
         return NichtVerfuegbar();
 
     TAuftragBeleg beleg;
-    beleg.Modus = ModusAu();
-    beleg.Periode = Zahl(ed_periode_au->currentText());
-    beleg.Nummer = Zahl(ed_auftrag_nummer->currentText());
-    beleg.Auftragsdatum = ed_datum_au->date();
-    beleg.Einmalkunde = sw_einmalkunde_au->isChecked();
-    beleg.Kunde = Zahl(beleg.Einmalkunde ? ed_einmalkunde_au_nummer->text() : ed_kunde_au->text());
-    beleg.Rechnungsempfaenger = Zahl(beleg.Einmalkunde ? ed_einmalkunde_au_nummer->text() : ed_rechnungsempfaenger_au->text());
-    beleg.Name_EKU = ed_einmalkunde_au->text();
-    beleg.Strasse_Hnr_EKU = ed_strasse_au->text();
-    beleg.PLZ_EKU = ed_plz_au->text();
-    beleg.Ort_EKU = ed_ort_au->text();
-    beleg.Lieferadresse_EKU = me_lieferadresse_au->toPlainText();
-    beleg.Hinweis = ed_hinweis_ls->text();
-    beleg.Kopftext = re_kopftext_au->toPlainText();
-    beleg.Fusstext = re_fusstext_au->toPlainText();
-    beleg.Auswahl = auswahl;
-    beleg.Zeilen = LeseErfassungsZeilen();
-
     TAuftragAusgabe ausgabe;
+    AuftragDerSeite(beleg, ausgabe);
     ausgabe.Mail = mail;
-    ausgabe.Sprache = GetBelegSprache();
-    ausgabe.Drucker = cb_drucker_au->currentText();
-    ausgabe.Papier = cb_papier_au->currentText();
-    ausgabe.Zufuhr = cb_zufuhr_au->currentText();
-    ausgabe.Kopien = ed_anzahl_au->value();
 
     pb_au->setRange(0, static_cast<int>(beleg.Zeilen.size()));
     pb_au->setValue(0);
