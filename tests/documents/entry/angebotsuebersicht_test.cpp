@@ -91,7 +91,7 @@ TEST_P(AngebotsuebersichtTest, AStoredOfferComesBackInItsOrderWithTheNamesTheEnt
     EXPECT_FALSE(LeseGespeichertesAngebot(kPeriode, 55, Db(), 1));
 }
 
-TEST_P(AngebotsuebersichtTest, ADuplicateIsStoredUnderTheNextNumberAndTheOriginalStays) {
+TEST_P(AngebotsuebersichtTest, ADuplicateIsStoredUnderTheNextNumberAndTheCopiedOfferStaysUnchanged) {
     RV_REQUIRE_DB(*tdb);
     const int n = Speichere(Angebot({Z("A1", 2, 10), Z("TEILSUMME", 0), Z("A3", 4, 2)}));
     const QStringList vorher = Inhalt(n);

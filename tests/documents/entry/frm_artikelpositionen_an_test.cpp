@@ -368,7 +368,7 @@ TEST_P(AngebotsseiteTest, PreviewLeavesNumbersAndStoredOffersAsTheyWereInNewAndC
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Angebotspositionen"), QStringLiteral("Angebot_nr = 8")), 2);
     EXPECT_EQ(LetzteNummer(), 8);
 
-    // A duplicate is stored under the next number; the original stays.
+    // "AN Duplikat" saves a copy under the next free number and leaves offer 8 as it was.
     ASSERT_TRUE(form->LadeAngebot(kPeriode, 8, true));
     EXPECT_EQ(form->lbl_modus_an->text(), QStringLiteral("AN Duplikat"));
     form->btn_kopfok_stammkunde_anClick();
