@@ -67,8 +67,8 @@ bool TextGueltig(const char* text, size_t maximum) {
     return text && *text && std::strlen(text) <= maximum;
 }
 
-// Reads the state under the device lock, lets `aendern` change it, and writes it back when `aendern` asks for
-// it (by returning NOERROR with `schreiben` set).
+// Reads the state under the device lock, lets `aendern` change it, and writes it back when `aendern` sets
+// `schreiben`, also for a failing call: a wrong PIN must cost its retry.
 template <typename F>
 WormError MitZustand(WormContext* kontext, F&& aendern) {
     Geraet::Sperre sperre(kontext->geraet);
@@ -79,8 +79,9 @@ WormError MitZustand(WormContext* kontext, F&& aendern) {
         return code;
     bool schreiben = false;
     const WormError code = aendern(zustand, schreiben);
-    if (code == WORM_ERROR_NOERROR && schreiben)
-        return kontext->geraet.Schreiben(zustand);
+    if (schreiben)
+        if (const WormError fehler = kontext->geraet.Schreiben(zustand))
+            return fehler;
     return code;
 }
 
