@@ -187,7 +187,8 @@ TEST_P(RksvSzenario, EveryChainValueCounterAndSignatureChecks) {
     EXPECT_GT(ausgefallene, 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Szenarien, RksvSzenario, ::testing::Range(1, 9));
+INSTANTIATE_TEST_SUITE_P(Szenarien, RksvSzenario, ::testing::Range(1, 9),
+                         [](const auto& info) { return "Szenario" + std::to_string(info.param); });
 
 // The verifier itself must catch what the scenarios never show: a broken chain, a wrong counter, a signature
 // of another card.

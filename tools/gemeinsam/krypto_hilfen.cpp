@@ -27,6 +27,13 @@ std::string BioText(BIO* bio) {
     return std::string(daten, static_cast<size_t>(laenge));
 }
 
+// Copies a buffer OpenSSL allocated and frees it.
+Bytes Uebernehmen(unsigned char* puffer, long laenge) {
+    Bytes ergebnis = puffer && laenge > 0 ? Bytes(puffer, puffer + laenge) : Bytes();
+    OPENSSL_free(puffer);
+    return ergebnis;
+}
+
 Bio LeseBio(const void* daten, size_t laenge) { return Bio(BIO_new_mem_buf(daten, static_cast<int>(laenge))); }
 
 std::string ZahlText(X509* zertifikat, char* (*umwandlung)(const BIGNUM*)) {
@@ -91,9 +98,7 @@ std::string ZertifikatPem(X509* zertifikat) {
 Bytes ZertifikatDer(X509* zertifikat) {
     unsigned char* der = nullptr;
     const int laenge = i2d_X509(zertifikat, &der);
-    Bytes ergebnis = laenge > 0 ? Bytes(der, der + laenge) : Bytes();
-    OPENSSL_free(der);
-    return ergebnis;
+    return Uebernehmen(der, laenge);
 }
 
 PKey SchluesselAusPem(const std::string& pem) {
@@ -142,9 +147,7 @@ Bytes Hash(const EVP_MD* hash, const void* daten, size_t laenge) {
 Bytes OeffentlicherPunkt(EVP_PKEY* schluessel) {
     unsigned char* punkt = nullptr;
     const size_t laenge = EVP_PKEY_get1_encoded_public_key(schluessel, &punkt);
-    Bytes ergebnis = laenge > 0 ? Bytes(punkt, punkt + laenge) : Bytes();
-    OPENSSL_free(punkt);
-    return ergebnis;
+    return Uebernehmen(punkt, static_cast<long>(laenge));
 }
 
 std::string SeriennummerDezimal(X509* zertifikat) { return ZahlText(zertifikat, BN_bn2dec); }

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <sys/file.h>
 #include <unistd.h>
+#include <variant>
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
@@ -194,6 +195,26 @@ Geraet::Sperre::~Sperre() {
         ::close(m_fd);  // closing releases the lock
 }
 
+namespace {
+
+// The values of the state file, each under its key; "offen" (the open transactions) is written apart.
+using Glied = std::variant<bool Zustand::*, int Zustand::*, int64_t Zustand::*, std::string Zustand::*>;
+const std::pair<const char*, Glied> kFelder[] = {
+    {"eingerichtet", &Zustand::eingerichtet},       {"pin_admin", &Zustand::pinAdmin},
+    {"pin_zeitadmin", &Zustand::pinZeitAdmin},      {"puk", &Zustand::puk},
+    {"versuche_admin", &Zustand::versucheAdmin},    {"versuche_zeitadmin", &Zustand::versucheZeitAdmin},
+    {"versuche_puk", &Zustand::versuchePuk},        {"ers", &Zustand::ers},
+    {"ctss", &Zustand::ctss},                       {"transaktion", &Zustand::transaktion},
+    {"signaturzaehler", &Zustand::signaturzaehler}, {"exportiert_bis", &Zustand::exportiertBis},
+    {"groesse", &Zustand::groesse}};
+
+void Setzen(bool& ziel, const std::string& wert) { ziel = wert == "1"; }
+void Setzen(int& ziel, const std::string& wert) { ziel = std::stoi(wert); }
+void Setzen(int64_t& ziel, const std::string& wert) { ziel = std::stoll(wert); }
+void Setzen(std::string& ziel, const std::string& wert) { ziel = wert; }
+
+} // namespace
+
 WormError Geraet::Lesen(Zustand& zustand) const {
     if (!Vorhanden())
         return WORM_ERROR_NO_WORM_CARD;
@@ -210,42 +231,19 @@ WormError Geraet::Lesen(Zustand& zustand) const {
             if (zeile.empty() || zeile[0] == '#' || gleich == std::string::npos)
                 continue;
             const std::string name = zeile.substr(0, gleich), wert = zeile.substr(gleich + 1);
-            if (name == "eingerichtet")
-                zustand.eingerichtet = wert == "1";
-            else if (name == "pin_admin")
-                zustand.pinAdmin = wert;
-            else if (name == "pin_zeitadmin")
-                zustand.pinZeitAdmin = wert;
-            else if (name == "puk")
-                zustand.puk = wert;
-            else if (name == "versuche_admin")
-                zustand.versucheAdmin = std::stoi(wert);
-            else if (name == "versuche_zeitadmin")
-                zustand.versucheZeitAdmin = std::stoi(wert);
-            else if (name == "versuche_puk")
-                zustand.versuchePuk = std::stoi(wert);
-            else if (name == "ers")
-                zustand.ers = wert == "1";
-            else if (name == "ctss")
-                zustand.ctss = wert == "1";
-            else if (name == "transaktion")
-                zustand.transaktion = std::stoll(wert);
-            else if (name == "signaturzaehler")
-                zustand.signaturzaehler = std::stoll(wert);
-            else if (name == "exportiert_bis")
-                zustand.exportiertBis = std::stoll(wert);
-            else if (name == "groesse")
-                zustand.groesse = std::stoll(wert);
-            else if (name == "offen") {
-                std::istringstream liste(wert);
-                std::string paar;
-                while (std::getline(liste, paar, ',')) {
-                    const auto doppelpunkt = paar.find(':');
-                    if (doppelpunkt == std::string::npos)
-                        return WORM_ERROR_IO;
-                    const Bytes client = AusHex(paar.substr(doppelpunkt + 1));
-                    zustand.offen[std::stoll(paar.substr(0, doppelpunkt))] = std::string(client.begin(), client.end());
-                }
+            for (const auto& [schluessel, glied] : kFelder)
+                if (name == schluessel)
+                    std::visit([&](auto g) { Setzen(zustand.*g, wert); }, glied);
+            if (name != "offen")
+                continue;
+            std::istringstream liste(wert);
+            std::string paar;
+            while (std::getline(liste, paar, ',')) {
+                const auto doppelpunkt = paar.find(':');
+                if (doppelpunkt == std::string::npos)
+                    return WORM_ERROR_IO;
+                const Bytes client = AusHex(paar.substr(doppelpunkt + 1));
+                zustand.offen[std::stoll(paar.substr(0, doppelpunkt))] = std::string(client.begin(), client.end());
             }
         }
     } catch (const std::exception&) {
@@ -256,21 +254,13 @@ WormError Geraet::Lesen(Zustand& zustand) const {
 
 WormError Geraet::Schreiben(const Zustand& z) const {
     std::ostringstream text;
-    text << "# Software-TSE von RudadaVidezad: ein Simulator, keine zertifizierte TSE.\n"
-         << "eingerichtet=" << (z.eingerichtet ? 1 : 0) << "\n"
-         << "pin_admin=" << z.pinAdmin << "\n"
-         << "pin_zeitadmin=" << z.pinZeitAdmin << "\n"
-         << "puk=" << z.puk << "\n"
-         << "versuche_admin=" << z.versucheAdmin << "\n"
-         << "versuche_zeitadmin=" << z.versucheZeitAdmin << "\n"
-         << "versuche_puk=" << z.versuchePuk << "\n"
-         << "ers=" << (z.ers ? 1 : 0) << "\n"
-         << "ctss=" << (z.ctss ? 1 : 0) << "\n"
-         << "transaktion=" << z.transaktion << "\n"
-         << "signaturzaehler=" << z.signaturzaehler << "\n"
-         << "exportiert_bis=" << z.exportiertBis << "\n"
-         << "groesse=" << z.groesse << "\n"
-         << "offen=";
+    text << "# Software-TSE von RudadaVidezad: ein Simulator, keine zertifizierte TSE.\n";
+    for (const auto& [schluessel, glied] : kFelder) {
+        text << schluessel << '=';
+        std::visit([&](auto g) { text << z.*g; }, glied);
+        text << '\n';
+    }
+    text << "offen=";
     bool erstes = true;
     for (const auto& [nummer, client] : z.offen) {
         text << (erstes ? "" : ",") << nummer << ':'

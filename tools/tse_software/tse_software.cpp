@@ -85,12 +85,26 @@ WormError MitZustand(WormContext* kontext, F&& aendern) {
     return code;
 }
 
-WormError Anmelden(WormContext* kontext, int benutzer, const unsigned char* pin, int laenge, int* rest) {
-    if (!kontext || !pin || laenge <= 0 || (benutzer != WORM_USER_ADMIN && benutzer != WORM_USER_TIME_ADMIN))
+// The frame of a call on the TSE: a context, one call of the process at a time, the code a switch forces on
+// `funktion`, and the state under the device lock; `eingerichtet` asks for a TSE that was set up.
+template <typename F>
+WormError Aufruf(WormContext* kontext, const char* funktion, bool eingerichtet, F&& aendern) {
+    if (!kontext)
         return WORM_ERROR_INVALID_PARAMETER;
+    std::lock_guard lock(g_sperre);
+    if (const int code = kontext->geraet.Erzwungen(funktion))
+        return code;
     return MitZustand(kontext, [&](Zustand& z, bool& schreiben) -> WormError {
-        if (!z.eingerichtet)
+        if (eingerichtet && !z.eingerichtet)
             return WORM_ERROR_NOT_SET_UP;
+        return aendern(z, schreiben);
+    });
+}
+
+WormError Anmelden(WormContext* kontext, int benutzer, const unsigned char* pin, int laenge, int* rest) {
+    if (!pin || laenge <= 0 || (benutzer != WORM_USER_ADMIN && benutzer != WORM_USER_TIME_ADMIN))
+        return WORM_ERROR_INVALID_PARAMETER;
+    return Aufruf(kontext, "worm_user_login", true, [&](Zustand& z, bool& schreiben) -> WormError {
         int& versuche = benutzer == WORM_USER_ADMIN ? z.versucheAdmin : z.versucheZeitAdmin;
         const std::string& hash = benutzer == WORM_USER_ADMIN ? z.pinAdmin : z.pinZeitAdmin;
         if (versuche <= 0) {
@@ -139,14 +153,22 @@ WormError Protokollieren(WormContext* kontext, Zustand& z, bool abschluss, int64
     return WORM_ERROR_NOERROR;
 }
 
-WormError TransaktionPruefen(const WormContext* kontext, const Zustand& z) {
-    if (!z.eingerichtet)
-        return WORM_ERROR_NOT_SET_UP;
-    if (!kontext->selbsttest)
-        return WORM_ERROR_SELFTEST_REQUIRED;
-    if (!kontext->zeitGesetzt)
-        return WORM_ERROR_TIME_NOT_SET;
-    return WORM_ERROR_NOERROR;
+// What a transaction's start and finish share: the checks of the arguments, the forced code, the conditions
+// of the TSE and the context; then `schritt` on the state.
+template <typename F>
+WormError Transaktionsschritt(WormContext* kontext, const char* funktion, const char* client, const unsigned char* daten,
+                              unsigned int laenge, const char* art, WormTransactionResponse* antwort, F&& schritt) {
+    if (!antwort || !TextGueltig(client, kMaxClientId) || !art || std::strlen(art) > kMaxVorgangsart ||
+        laenge > kMaxVorgangsdaten || (laenge > 0 && !daten))
+        return WORM_ERROR_INVALID_PARAMETER;
+    *antwort = WormTransactionResponse();
+    return Aufruf(kontext, funktion, true, [&](Zustand& z, bool& schreiben) -> WormError {
+        if (!kontext->selbsttest)
+            return WORM_ERROR_SELFTEST_REQUIRED;
+        if (!kontext->zeitGesetzt)
+            return WORM_ERROR_TIME_NOT_SET;
+        return schritt(z, schreiben);
+    });
 }
 
 std::string Dateiname(const tse::Logeintrag& e) {
@@ -232,10 +254,7 @@ WormError worm_tse_setup(WormContext* context, const unsigned char* puk, int puk
     if (!context || !puk || !adminPin || !timeAdminPin || pukLength < 6 || pukLength > 32 || adminPinLength < 5 ||
         adminPinLength > 32 || timeAdminPinLength < 5 || timeAdminPinLength > 32)
         return WORM_ERROR_INVALID_PARAMETER;
-    std::lock_guard lock(g_sperre);
-    if (const int code = context->geraet.Erzwungen("worm_tse_setup"))
-        return code;
-    return MitZustand(context, [&](Zustand& z, bool& schreiben) -> WormError {
+    return Aufruf(context, "worm_tse_setup", false, [&](Zustand& z, bool& schreiben) -> WormError {
         if (z.eingerichtet)
             return WORM_ERROR_ALREADY_SET_UP;
         if (const WormError code = context->geraet.SchluesselAnlegen())
@@ -254,13 +273,9 @@ WormError worm_tse_setup(WormContext* context, const unsigned char* puk, int puk
 WormError worm_tse_runSelfTest(WormContext* context, const char* clientId) {
     if (!context || !TextGueltig(clientId, kMaxClientId))
         return WORM_ERROR_INVALID_PARAMETER;
-    std::lock_guard lock(g_sperre);
+    // A failing test, forced or not, leaves the context untested.
     context->selbsttest = false;
-    if (const int code = context->geraet.Erzwungen("worm_tse_runSelfTest"))
-        return code;
-    return MitZustand(context, [&](Zustand& z, bool&) -> WormError {
-        if (!z.eingerichtet)
-            return WORM_ERROR_NOT_SET_UP;
+    return Aufruf(context, "worm_tse_runSelfTest", true, [&](Zustand&, bool&) -> WormError {
         const krypto::PKey schluessel = context->geraet.Schluessel();
         const krypto::Zertifikat zertifikat = context->geraet.Zertifikat();
         if (!schluessel || !zertifikat || X509_check_private_key(zertifikat.get(), schluessel.get()) != 1)
@@ -272,10 +287,6 @@ WormError worm_tse_runSelfTest(WormContext* context, const char* clientId) {
 
 WormError worm_user_login(WormContext* context, int userId, const unsigned char* pin, int pinLength,
                           int* remainingRetries) {
-    std::lock_guard lock(g_sperre);
-    if (context)
-        if (const int code = context->geraet.Erzwungen("worm_user_login"))
-            return code;
     return Anmelden(context, userId, pin, pinLength, remainingRetries);
 }
 
@@ -284,12 +295,7 @@ WormError worm_user_unblock(WormContext* context, int userId, const unsigned cha
     if (!context || !puk || pukLength <= 0 || !newPin || newPinLength < 5 || newPinLength > 32 ||
         (userId != WORM_USER_ADMIN && userId != WORM_USER_TIME_ADMIN))
         return WORM_ERROR_INVALID_PARAMETER;
-    std::lock_guard lock(g_sperre);
-    if (const int code = context->geraet.Erzwungen("worm_user_unblock"))
-        return code;
-    return MitZustand(context, [&](Zustand& z, bool& schreiben) -> WormError {
-        if (!z.eingerichtet)
-            return WORM_ERROR_NOT_SET_UP;
+    return Aufruf(context, "worm_user_unblock", true, [&](Zustand& z, bool& schreiben) -> WormError {
         if (z.versuchePuk <= 0) {
             if (remainingRetries)
                 *remainingRetries = 0;
@@ -312,14 +318,7 @@ WormError worm_user_unblock(WormContext* context, int userId, const unsigned cha
 }
 
 static WormError Einschalten(WormContext* context, const char* funktion, bool Zustand::*schalter) {
-    if (!context)
-        return WORM_ERROR_INVALID_PARAMETER;
-    std::lock_guard lock(g_sperre);
-    if (const int code = context->geraet.Erzwungen(funktion))
-        return code;
-    return MitZustand(context, [&](Zustand& z, bool& schreiben) -> WormError {
-        if (!z.eingerichtet)
-            return WORM_ERROR_NOT_SET_UP;
+    return Aufruf(context, funktion, true, [&](Zustand& z, bool& schreiben) -> WormError {
         if (!context->admin)
             return WORM_ERROR_NOT_AUTHORIZED;
         schreiben = !(z.*schalter);
@@ -356,12 +355,9 @@ void worm_info_free(WormInfo* info) {
 WormError worm_info_read(WormInfo* info) {
     if (!info)
         return WORM_ERROR_INVALID_PARAMETER;
-    std::lock_guard lock(g_sperre);
     WormContext* kontext = info->kontext;
-    if (const int code = kontext->geraet.Erzwungen("worm_info_read"))
-        return code;
     info->gelesen = false;
-    return MitZustand(kontext, [&](Zustand& z, bool&) -> WormError {
+    return Aufruf(kontext, "worm_info_read", false, [&](Zustand& z, bool&) -> WormError {
         info->zustand = z;
         info->selbsttest = kontext->selbsttest;
         info->kapazitaet = SchalterZahl(kontext->geraet, "Kapazitaet", kKapazitaet);
@@ -448,12 +444,7 @@ WormError worm_getLogMessageCertificate(WormContext* context, unsigned char* buf
 WormError worm_transaction_openStore(WormContext* context, int64_t unixTime) {
     if (!context || unixTime <= 0)
         return WORM_ERROR_INVALID_PARAMETER;
-    std::lock_guard lock(g_sperre);
-    if (const int code = context->geraet.Erzwungen("worm_transaction_openStore"))
-        return code;
-    return MitZustand(context, [&](Zustand& z, bool&) -> WormError {
-        if (!z.eingerichtet)
-            return WORM_ERROR_NOT_SET_UP;
+    return Aufruf(context, "worm_transaction_openStore", true, [&](Zustand&, bool&) -> WormError {
         if (!context->admin && !context->zeitAdmin)
             return WORM_ERROR_NOT_AUTHORIZED;
         context->zeitVersatz = unixTime - static_cast<int64_t>(std::time(nullptr));
@@ -471,54 +462,37 @@ void worm_transaction_response_free(WormTransactionResponse* response) { delete 
 WormError worm_transaction_start(WormContext* context, const char* clientId, const unsigned char* processData,
                                  unsigned int processDataLength, const char* processType,
                                  WormTransactionResponse* response) {
-    if (!context || !response || !TextGueltig(clientId, kMaxClientId) || !processType ||
-        std::strlen(processType) > kMaxVorgangsart || processDataLength > kMaxVorgangsdaten ||
-        (processDataLength > 0 && !processData))
-        return WORM_ERROR_INVALID_PARAMETER;
-    std::lock_guard lock(g_sperre);
-    *response = WormTransactionResponse();
-    if (const int code = context->geraet.Erzwungen("worm_transaction_start"))
-        return code;
-    return MitZustand(context, [&](Zustand& z, bool& schreiben) -> WormError {
-        if (const WormError code = TransaktionPruefen(context, z))
-            return code;
-        const int64_t nummer = z.transaktion + 1;
-        const WormError code =
-            Protokollieren(context, z, false, nummer, clientId, processData, processDataLength, processType, response);
-        if (code == WORM_ERROR_NOERROR) {
-            z.transaktion = nummer;
-            z.offen[nummer] = clientId;
-            schreiben = true;
-        }
-        return code;
-    });
+    return Transaktionsschritt(context, "worm_transaction_start", clientId, processData, processDataLength, processType,
+                               response, [&](Zustand& z, bool& schreiben) -> WormError {
+                                   const int64_t nummer = z.transaktion + 1;
+                                   const WormError code = Protokollieren(context, z, false, nummer, clientId, processData,
+                                                                         processDataLength, processType, response);
+                                   if (code == WORM_ERROR_NOERROR) {
+                                       z.transaktion = nummer;
+                                       z.offen[nummer] = clientId;
+                                       schreiben = true;
+                                   }
+                                   return code;
+                               });
 }
 
 WormError worm_transaction_finish(WormContext* context, const char* clientId, int64_t transactionNumber,
                                   const unsigned char* processData, unsigned int processDataLength,
                                   const char* processType, WormTransactionResponse* response) {
-    if (!context || !response || !TextGueltig(clientId, kMaxClientId) || !processType ||
-        std::strlen(processType) > kMaxVorgangsart || processDataLength > kMaxVorgangsdaten ||
-        (processDataLength > 0 && !processData))
-        return WORM_ERROR_INVALID_PARAMETER;
-    std::lock_guard lock(g_sperre);
-    *response = WormTransactionResponse();
-    if (const int code = context->geraet.Erzwungen("worm_transaction_finish"))
-        return code;
-    return MitZustand(context, [&](Zustand& z, bool& schreiben) -> WormError {
-        if (const WormError code = TransaktionPruefen(context, z))
-            return code;
-        const auto offen = z.offen.find(transactionNumber);
-        if (offen == z.offen.end() || offen->second != clientId)
-            return WORM_ERROR_TRANSACTION_NOT_STARTED;
-        const WormError code = Protokollieren(context, z, true, transactionNumber, clientId, processData,
-                                              processDataLength, processType, response);
-        if (code == WORM_ERROR_NOERROR) {
-            z.offen.erase(offen);
-            schreiben = true;
-        }
-        return code;
-    });
+    return Transaktionsschritt(context, "worm_transaction_finish", clientId, processData, processDataLength, processType,
+                               response, [&](Zustand& z, bool& schreiben) -> WormError {
+                                   const auto offen = z.offen.find(transactionNumber);
+                                   if (offen == z.offen.end() || offen->second != clientId)
+                                       return WORM_ERROR_TRANSACTION_NOT_STARTED;
+                                   const WormError code = Protokollieren(context, z, true, transactionNumber, clientId,
+                                                                         processData, processDataLength, processType,
+                                                                         response);
+                                   if (code == WORM_ERROR_NOERROR) {
+                                       z.offen.erase(offen);
+                                       schreiben = true;
+                                   }
+                                   return code;
+                               });
 }
 
 int64_t worm_transaction_response_transactionNumber(const WormTransactionResponse* response) {
@@ -579,14 +553,7 @@ WormError worm_export_tar_filtered_transaction(WormContext* context, int64_t sta
 }
 
 WormError worm_export_deleteStoredData(WormContext* context) {
-    if (!context)
-        return WORM_ERROR_INVALID_PARAMETER;
-    std::lock_guard lock(g_sperre);
-    if (const int code = context->geraet.Erzwungen("worm_export_deleteStoredData"))
-        return code;
-    return MitZustand(context, [&](Zustand& z, bool& schreiben) -> WormError {
-        if (!z.eingerichtet)
-            return WORM_ERROR_NOT_SET_UP;
+    return Aufruf(context, "worm_export_deleteStoredData", true, [&](Zustand& z, bool& schreiben) -> WormError {
         if (!context->admin)
             return WORM_ERROR_NOT_AUTHORIZED;
         if (z.exportiertBis < 0)

@@ -9,12 +9,12 @@
 // writing. Exit codes besides: 0 written, 2 module file missing or unreadable, 3 Waage.txt not writable.
 
 #include "steuerung.h"
+#include "waage_datei.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -26,8 +26,7 @@ int main(int argc, char** argv) {
     if (exitcode != 0)
         return Meldung(exitcode, QStringLiteral("Fehler durch Schalter Exitcode"));
 
-    const QDir ordner(TSteuerung::Ordner());
-    QFile modul(ordner.filePath(QStringLiteral("Waage")));
+    QFile modul(QDir(TSteuerung::Ordner()).filePath(QStringLiteral("Waage")));
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!modul.open(QIODevice::ReadOnly) || !hash.addData(&modul))
         return Meldung(2, QStringLiteral("Modul nicht lesbar: ") + modul.fileName());
@@ -39,12 +38,7 @@ int main(int argc, char** argv) {
     if (zahl == 0)
         zahl = 1;
 
-    QSettings datei(ordner.filePath(QStringLiteral("Waage.txt")), QSettings::IniFormat);
-    datei.beginGroup(QStringLiteral("Tfrm_barverkauf"));
-    datei.setValue(QStringLiteral("ed_checksumme_Text"), QString::number(zahl));
-    datei.endGroup();
-    datei.sync();
-    if (datei.status() != QSettings::NoError)
+    if (!SchreibeWaageWert(QStringLiteral("ed_checksumme_Text"), QString::number(zahl)))
         return Meldung(3, QStringLiteral("Waage.txt nicht schreibbar"));
     return 0;
 }

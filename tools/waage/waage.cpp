@@ -12,10 +12,9 @@
 // Exit codes besides the switch: 0 written (or no answer), 2 invalid switch, 3 the file cannot be written.
 
 #include "steuerung.h"
+#include "waage_datei.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QSettings>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -42,12 +41,7 @@ int main(int argc, char** argv) {
         wert = QString::number(gewicht, 'f', 3);
     }
 
-    QSettings datei(QDir(TSteuerung::Ordner()).filePath(QStringLiteral("Waage.txt")), QSettings::IniFormat);
-    datei.beginGroup(QStringLiteral("Tfrm_barverkauf"));
-    datei.setValue(QStringLiteral("ed_gewichtwaage_Value"), wert);
-    datei.endGroup();
-    datei.sync();
-    if (datei.status() != QSettings::NoError)
+    if (!SchreibeWaageWert(QStringLiteral("ed_gewichtwaage_Value"), wert))
         return Meldung(3, QStringLiteral("Waage.txt nicht schreibbar"));
     return exitcode;
 }
