@@ -15,7 +15,14 @@ TSteuerung::TSteuerung(const QString& programmName, const QString& praefix)
 
 TSteuerung::~TSteuerung() = default;
 
-QString TSteuerung::Ordner() { return QCoreApplication::applicationDirPath(); }
+QString TSteuerung::Ordner() {
+    // The folder of the path the program was started by, not of the file a link points to: a stand-in linked
+    // into a program folder works on that folder's files.
+    const QString aufruf = QCoreApplication::arguments().value(0);
+    if (aufruf.contains(QLatin1Char('/')))
+        return QFileInfo(aufruf).absolutePath();
+    return QCoreApplication::applicationDirPath();
+}
 
 std::optional<QString> TSteuerung::Wert(const QString& schluessel) const {
     const QByteArray name = (m_praefix + schluessel.toUpper()).toLocal8Bit();

@@ -14,7 +14,7 @@ public:
     TSteuerung(const QString& programmName, const QString& praefix);
     ~TSteuerung();
 
-    // The folder of the running executable: the stand-ins keep their files beside themselves, as the
+    // The folder the program was started from: the stand-ins keep their files beside themselves, as the
     // program keeps them in its program folder.
     static QString Ordner();
 
