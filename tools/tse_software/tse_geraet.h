@@ -1,0 +1,99 @@
+#pragma once
+
+// The software TSE behind the exported functions: one folder stands for the TSE's drive. The README of this
+// folder documents the files, the log-message layout and the switches.
+
+#include "krypto_hilfen.h"
+#include "wormapi.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tse {
+
+using krypto::Bytes;
+
+constexpr int kVersuche = 3;
+
+// What the TSE keeps between calls and between processes (the file "TSE_COMM.DAT").
+struct Zustand {
+    bool eingerichtet = false;
+    std::string pinAdmin, pinZeitAdmin, puk;  // "salt:PBKDF2" in hexadecimal
+    int versucheAdmin = kVersuche, versucheZeitAdmin = kVersuche, versuchePuk = kVersuche;
+    bool ers = false, ctss = false;
+    int64_t transaktion = 0;       // the last transaction number given out
+    int64_t signaturzaehler = 0;   // the last signature counter used
+    int64_t exportiertBis = -1;    // the last signature counter of the last complete export; -1: none yet
+    int64_t groesse = 0;           // bytes of stored log entries
+    std::map<int64_t, std::string> offen;  // open transactions and their client ids
+};
+
+// One log message: what is signed, in the layout of the README.
+struct Logeintrag {
+    bool abschluss = false;  // finish (else start) of a transaction
+    int64_t transaktion = 0, signaturzaehler = 0, logzeit = 0;
+    std::string client, vorgangsart;
+    Bytes vorgangsdaten;
+    Bytes Nachricht() const;
+    // Reads a message back from its bytes (the stored entry without its signature).
+    static std::optional<Logeintrag> AusNachricht(const Bytes& nachricht);
+};
+
+constexpr size_t kSignaturLaenge = 96;  // R || S of P-384
+
+class Geraet {
+public:
+    explicit Geraet(std::string ordner);
+    const std::string& Ordner() const { return m_ordner; }
+    bool Vorhanden() const;  // the folder holds "TSE_COMM.DAT"
+
+    // Holds the device's lock while it lives: the state of a TSE is read, changed and written by one caller
+    // at a time, also across contexts and processes.
+    class Sperre {
+    public:
+        explicit Sperre(const Geraet& geraet);
+        ~Sperre();
+        Sperre(const Sperre&) = delete;
+        Sperre& operator=(const Sperre&) = delete;
+        bool Ok() const { return m_fd >= 0; }
+
+    private:
+        int m_fd = -1;
+    };
+
+    WormError Lesen(Zustand& zustand) const;
+    WormError Schreiben(const Zustand& zustand) const;
+
+    // Set-up: a new P-384 key (owner-only file) and its self-signed certificate.
+    WormError SchluesselAnlegen() const;
+    krypto::PKey Schluessel() const;
+    krypto::Zertifikat Zertifikat() const;
+
+    // Signs `eintrag` and stores it with its signature; the signature, or empty on failure.
+    Bytes Protokollieren(const Logeintrag& eintrag, int64_t& gespeicherteBytes) const;
+    // The stored entries, each message followed by its signature, in the order of their signature counters.
+    std::vector<std::pair<int64_t, Bytes>> Eintraege() const;
+    void EintragLoeschen(int64_t signaturzaehler) const;
+
+    // A switch: the environment variable RV_TSE_<NAME in upper case>, else the key of "TSE_Steuerung.ini"
+    // in the TSE's folder.
+    std::optional<std::string> Schalter(const std::string& name) const;
+    // The return code a switch forces on `funktion`, or 0.
+    int Erzwungen(const char* funktion) const;
+
+private:
+    std::string Pfad(const char* name) const;
+    std::string m_ordner;
+};
+
+// PINs and the PUK are kept as salted PBKDF2 hashes.
+std::string PinHash(const unsigned char* pin, int laenge);
+bool PinPasst(const std::string& gespeichert, const unsigned char* pin, int laenge);
+
+// The TAR archive (ustar) of the given files.
+Bytes Tar(const std::vector<std::pair<std::string, Bytes>>& dateien, int64_t zeit);
+
+} // namespace tse
