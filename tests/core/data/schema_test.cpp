@@ -267,7 +267,7 @@ TEST_P(SchemaTest, AddMissingColumnsBringsAnOldDatabaseUpToDate) {
     Exec(db, QStringLiteral("insert into Einstellungen (ArtikelPreisart) values (1)"));
 
     QList<int> all;
-    for (int i = 1; i <= 26; ++i)
+    for (int i = 1; i <= 31; ++i)
         all << i;
     EXPECT_EQ(AddMissingColumns(db), all);
 
@@ -291,6 +291,7 @@ TEST_P(SchemaTest, AddMissingColumnsBringsAnOldDatabaseUpToDate) {
     // The added text columns take their full width.
     Exec(db, QStringLiteral("update BarverkaeufeGastro set QRData3 = '%1'").arg(QString(255, QLatin1Char('q'))));
     Exec(db, QStringLiteral("update Einstellungen set KassenIDG = '%1'").arg(QString(100, QLatin1Char('k'))));
+    Exec(db, QStringLiteral("update Einstellungen set ZdaIDS = '%1'").arg(QString(100, QLatin1Char('z'))));
 
     EXPECT_TRUE(AddMissingColumns(db).isEmpty());
 }
