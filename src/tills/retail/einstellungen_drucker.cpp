@@ -88,8 +88,9 @@ TEinstellungenKundendisplay::TEinstellungenKundendisplay(Tfrm_barverkauf& kasse,
     ed_cursor = a.Edit("ed_cursor", QString(), 0, true);
     cb_displaywelcome = a.Check("cb_displaywelcome", QStringLiteral("diesen Text nach Verkauf anzeigen."));
     se_display = a.Zahl("se_display", QStringLiteral("Sekunden"), 1, 1200);
-    ed_display1 = a.Edit("ed_display1", QStringLiteral("Kundendisplay Zeile 1"), 20);
-    ed_display2 = a.Edit("ed_display2", QStringLiteral("Kundendisplay Zeile 2"), 20);
+    // The display shows 20 characters a line; the shipped welcome text is longer and is cut by the display.
+    ed_display1 = a.Edit("ed_display1", QStringLiteral("Kundendisplay Zeile 1"));
+    ed_display2 = a.Edit("ed_display2", QStringLiteral("Kundendisplay Zeile 2"));
 
     connect(cb_drucker_kd, &QComboBox::activated, this, [&kasse] { kasse.cb_drucker_kdChange(); });
 }

@@ -16,6 +16,7 @@
 #include "tills/retail/kassengeraete.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QSettings>
 #include <QTest>
 #include <memory>
@@ -33,6 +34,7 @@ protected:
         CreateLocalRulesTables(lokal->Db());
         SetLocalDb(lokal->Db());
         VergissEinstellungen();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         if (!tdb->Available())
             return;
         InitializeNewDatabase(Db());
@@ -47,6 +49,7 @@ protected:
         RegisterRksvKartenpruefung({});
         RegisterKassenGeraete({});
         VergissEinstellungen();
+        QLocale::setDefault(QLocale::c());
         SetLocalDb(QSqlDatabase());
         lokal.reset();
         uhr.reset();
