@@ -363,14 +363,18 @@ void Tfrm_barverkauf::BonAktualisieren() {
     ComputeBonSummen(Bon().ed_kunde_bv->text().trimmed(), Bon().rg_bruttonetto->ItemIndex() == 0,
                      Einstellungen1().cb_ausserhausverkauf->isChecked() && Bon().sw_ausserhaus->isChecked(),
                      Einstellungen1().cb_mwstausserhaus->currentIndex(), s);
+    SummenAnzeigen(s);
+    ShowGesamtbetragDisplay();
+    ShowWechselgeld();
+}
+
+void Tfrm_barverkauf::SummenAnzeigen(const TTischSummen& s) {
     Zahlung().ed_gesamtbetrag->SetWert(s.Gesamtbetrag);
     KundenmonitorBetraege();
     Zahlung().ed_mwsta->SetWert(s.MwstA);
     Zahlung().ed_mwstb->SetWert(s.MwstB);
     Zahlung().ed_mwstc->SetWert(s.MwstC);
     Zahlung().ed_mwstd->SetWert(s.MwstD);
-    ShowGesamtbetragDisplay();
-    ShowWechselgeld();
 }
 
 void Tfrm_barverkauf::rg_bruttonettoClick() {
@@ -496,12 +500,7 @@ void Tfrm_barverkauf::BonSummenZeigen() {
                          Einstellungen1().cb_mwstausserhaus->currentIndex(), s);
     else
         ComputeBonSummeFast(s);
-    Zahlung().ed_gesamtbetrag->SetWert(s.Gesamtbetrag);
-    KundenmonitorBetraege();
-    Zahlung().ed_mwsta->SetWert(s.MwstA);
-    Zahlung().ed_mwstb->SetWert(s.MwstB);
-    Zahlung().ed_mwstc->SetWert(s.MwstC);
-    Zahlung().ed_mwstd->SetWert(s.MwstD);
+    SummenAnzeigen(s);
     ShowWechselgeld();
 }
 

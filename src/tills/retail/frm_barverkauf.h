@@ -185,6 +185,8 @@ private:
     void pc_mainChange(int index);
     void FuelleDrucker(QComboBox* drucker, QComboBox* papier, QComboBox* zufuhr, bool ersteWaehlen);
     void BonAktualisieren();
+    // Total and VAT on the till and the customer monitor.
+    void SummenAnzeigen(const TTischSummen& summen);
     void KundenmonitorBetraege();
     void WaageLaden();
     void WaageSpeichern();

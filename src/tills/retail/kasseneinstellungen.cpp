@@ -160,9 +160,12 @@ bool SpeichereKassenGeheimnisse(const TKassenEinstellungen& e, const TKassenEins
 }
 
 void RegisterKassenGeheimnisse() {
+    // Reading a secret registers its value for the log's redaction, also when it lives in the keyring.
     for (const TKassenEinstellung& def : KassenEinstellungsListe())
-        if (def.Art == TEinstellungsArt::Geheim)
+        if (def.Art == TEinstellungsArt::Geheim) {
             RegisterSecretKey(def.Eigenschaft);
+            ReadSecret(def.Eigenschaft);
+        }
 }
 
 void ZeigeKassenEinstellungen(QWidget* form, const TKassenEinstellungen& e) {

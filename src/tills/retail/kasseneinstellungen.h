@@ -323,7 +323,7 @@ TKassenEinstellungen LadeKassenEinstellungen(QSettings& store, QStringList* besc
 void SpeichereKassenEinstellungen(QSettings& store, const TKassenEinstellungen& e);
 // Writes the secrets that differ from `bisher` into the secret store; false when one could not be kept.
 bool SpeichereKassenGeheimnisse(const TKassenEinstellungen& e, const TKassenEinstellungen& bisher);
-// Registers the keys of the till's secrets, so their values never reach a log.
+// Registers the keys and stored values of the till's secrets, so their values never reach a log.
 void RegisterKassenGeheimnisse();
 
 // The form's side: puts the values into the controls of `form` (found by name) and reads them back.

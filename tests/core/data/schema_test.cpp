@@ -441,10 +441,16 @@ TEST(SchemaIndexTest, EveryIndexedTableAndColumnIsInTheSchema) {
             const auto m = it.next();
             named << ExpandRun(m.captured(1), m.captured(2));
         }
+        // Columns of this program in a listed table: the retail till's fiscal identity beside RKSVS and KassenIDS.
+        static const QStringList eigene = {QStringLiteral("Einstellungen.KassenSichVS"), QStringLiteral("Einstellungen.TseClientIDS"),
+                                           QStringLiteral("Einstellungen.ZertifikatSeriennummerS"),
+                                           QStringLiteral("Einstellungen.ZertifikatSeriennummerHexS"), QStringLiteral("Einstellungen.ZdaIDS")};
         const QStringList schema = SchemaColumns(table, teil);
         for (const QString& c : schema) {
             if (c == QLatin1String("ID") && schema.size() == 1)
                 continue;  // the one column of a table the index knows only by name
+            if (eigene.contains(table + QLatin1Char('.') + c))
+                continue;
             EXPECT_TRUE(section.contains(QLatin1Char('`') + c + QLatin1Char('`')) || named.contains(c))
                 << table.toStdString() << "." << c.toStdString() << " is not in the index";
         }
