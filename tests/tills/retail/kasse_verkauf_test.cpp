@@ -11,6 +11,7 @@
 #include "tills/retail/parken.h"
 #include "tills/retail/retail_instances.h"
 #include "tills/retail/seite_barverkauf.h"
+#include "tills/retail/seite_artikeljournal.h"
 #include "tills/retail/seite_einstellungen.h"
 #include "tills/retail/seite_lagerzugang.h"
 
@@ -62,6 +63,23 @@ TEST_P(KasseVerkaufTest, TheTotalFollowsEveryLineAndDeletingTheLastShowsZero) {
     EXPECT_EQ(Lokal(QStringLiteral("Artikelpositionen")), 0);
     EXPECT_DOUBLE_EQ(Gesamt(), 0.0);
     EXPECT_DOUBLE_EQ(kasse->Zahlung().ed_mwsta->Wert(), 0.0);
+}
+
+TEST_P(KasseVerkaufTest, TaxExemptArticlesAreSoldInClassDWithoutTouchingTheArticleMaster) {
+    Session().CurrentPreisart = 0;
+    Speichere(QStringLiteral("cb_steuerbefreiteArtikelBeruecksichtigen.checked"), true);
+    Artikel(QStringLiteral("F"), 1, {{"NichtSteuerpflichtig", 1}});
+    Zeige();
+    TQuery q(Db(), QStringLiteral("select MWST from Artikelstamm where Artikel = 'F'"));
+    q.Open();
+    EXPECT_EQ(q.AsInteger(QStringLiteral("MWST")), 1);
+    EXPECT_FALSE(kasse->ts_journal->rg_steuerpflichtige->isHidden());
+    Zeile(QStringLiteral("F"), 1, 10);
+    EXPECT_DOUBLE_EQ(Gesamt(), 10.00);
+    EXPECT_DOUBLE_EQ(kasse->Zahlung().ed_mwsta->Wert(), 0.0);
+    Zeile(QStringLiteral("A"), 1, 10);
+    EXPECT_DOUBLE_EQ(Gesamt(), 21.90);
+    EXPECT_DOUBLE_EQ(kasse->Zahlung().ed_mwsta->Wert(), 1.90);
 }
 
 TEST_P(KasseVerkaufTest, GrossNetAndTakeAwaySwitchesRecomputeTheReceipt) {
