@@ -424,7 +424,8 @@ void Tfrm_barverkauf::cb_lagerortButtonClick() {
         e.cb_lagerort->addItem(qry_lagerorte->AsString(QStringLiteral("Name_LG")), qry_lagerorte->Value(QStringLiteral("LagerortID")));
     }
     e.cb_lagerort->setCurrentText(text);
-    e.cb_lagerort->showPopup();
+    if (e.cb_lagerort->isVisible())
+        e.cb_lagerort->showPopup();
 }
 
 void Tfrm_barverkauf::cb_lagerortCloseUp() {

@@ -8,7 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TKnopfPanel::TKnopfPanel(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent), m_kasse(kasse) {
+TKnopfPanel::TKnopfPanel(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent) {
+    Q_UNUSED(kasse);
     setObjectName(QStringLiteral("pnl_knoepfe"));
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);

@@ -28,7 +28,4 @@ public:
     void SetzeSchriftgroesse(int punkte);
     // The favourites are the page shown: their button is red.
     void FavoritenMarkieren();
-
-private:
-    Tfrm_barverkauf& m_kasse;
 };

@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TTastaturPanel::TTastaturPanel(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent), m_kasse(kasse) {
+TTastaturPanel::TTastaturPanel(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent) {
+    Q_UNUSED(kasse);
     setObjectName(QStringLiteral("pnl_tastatur"));
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);

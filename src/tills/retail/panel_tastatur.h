@@ -29,7 +29,4 @@ public:
     void ZeigeBanknoten(int satz);
     // Price level 1 active.
     void PreisstufeEins();
-
-private:
-    Tfrm_barverkauf& m_kasse;
 };

@@ -9,7 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TZahlungPanel::TZahlungPanel(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent), m_kasse(kasse) {
+TZahlungPanel::TZahlungPanel(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent) {
+    Q_UNUSED(kasse);
     setObjectName(QStringLiteral("pnl_zahlung"));
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);

@@ -35,7 +35,4 @@ public:
     TBetragsFeld* ed_mwstb = nullptr;
     TBetragsFeld* ed_mwstc = nullptr;
     TBetragsFeld* ed_mwstd = nullptr;
-
-private:
-    Tfrm_barverkauf& m_kasse;
 };

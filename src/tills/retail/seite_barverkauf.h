@@ -37,7 +37,4 @@ public:
     QPushButton* btn_anmelden = nullptr;
     QPushButton* btn_hilfe = nullptr;
     QPushButton* btn_finanzamt = nullptr;     // "FA"
-
-private:
-    Tfrm_barverkauf& m_kasse;
 };

@@ -96,4 +96,29 @@ TEST_P(BarverkaufsfelderDbTest, NewRowsStartWithTheirDefaults) {
     bv->Cancel();
 }
 
+TEST_P(BarverkaufsfelderDbTest, TheListsOfTheModule) {
+    InsertRow(Db(), QStringLiteral("Angestellte"), {{"ID_Ang", 3}, {"Name", "Maria"}});
+    TDataSet* a = dm->qry_angestellten;
+    a->SetDatabase(Db());
+    a->Open();
+    ASSERT_EQ(a->RecordCount(), 2);
+    EXPECT_EQ(a->AsInteger(QStringLiteral("ID_Ang")), -1);
+    EXPECT_EQ(a->AsString(QStringLiteral("Name")), QStringLiteral("kein Bediensteter"));
+    a->Next();
+    EXPECT_EQ(a->AsString(QStringLiteral("Name")), QStringLiteral("Maria"));
+
+    InsertRow(Db(), QStringLiteral("Barverkaeufe"), {{"ID_Barverkaufspositionen", 1}, {"Firma", 1}, {"Periode_bv", 20240315},
+                                                     {"Barverkauf_nr", 4}, {"Position_X", 2}});
+    InsertRow(Db(), QStringLiteral("Barverkaeufe"), {{"ID_Barverkaufspositionen", 2}, {"Firma", 1}, {"Periode_bv", 20240315},
+                                                     {"Barverkauf_nr", 4}, {"Position_X", 1}});
+    InsertRow(Db(), QStringLiteral("Barverkaeufe"), {{"ID_Barverkaufspositionen", 3}, {"Firma", 1}, {"Periode_bv", 20240315},
+                                                     {"Barverkauf_nr", 5}, {"Position_X", 1}});
+    TDataSet* d = dm->qry_barverkaufdaten;
+    d->SetDatabase(Db());
+    d->Param(QStringLiteral("pfirma"), 1).Param(QStringLiteral("pperiode"), 20240315).Param(QStringLiteral("pbarverkauf"), 4);
+    d->Open();
+    ASSERT_EQ(d->RecordCount(), 2);
+    EXPECT_EQ(d->AsInteger(QStringLiteral("ID_Barverkaufspositionen")), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialekte, BarverkaufsfelderDbTest, AllDialects(), DialectParamName);

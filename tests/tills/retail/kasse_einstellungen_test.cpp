@@ -181,4 +181,50 @@ TEST_P(KasseEinstellungenTest, OptionsShowAndHideTheirControls) {
     EXPECT_TRUE(kasse->Bon().sw_ausserhaus->isHidden());
 }
 
+TEST_P(KasseEinstellungenTest, TheStockLocationIsChosenFromTheList) {
+    Session().LagerorteAktiv = true;
+    InsertRow(Db(), QStringLiteral("Lagerorte"), {{"LagerortID", 2}, {"Name_LG", "Keller"}});
+    InsertRow(Db(), QStringLiteral("Lagerorte"), {{"LagerortID", 5}, {"Name_LG", "Laden"}});
+    Zeige();
+    TEinstellungen1& e = kasse->Einstellungen1();
+    EXPECT_FALSE(e.cb_lagerort->isHidden());
+    EXPECT_EQ(e.ed_lagerort->text(), QStringLiteral("-17"));
+    EXPECT_EQ(e.cb_lagerort->currentText(), QStringLiteral("kein Lagerort"));
+    e.btn_lagerort->click();
+    ASSERT_EQ(e.cb_lagerort->count(), 3);
+    EXPECT_EQ(e.cb_lagerort->itemText(0), QStringLiteral("kein Lagerort"));
+    e.cb_lagerort->setCurrentIndex(2);
+    Q_EMIT e.cb_lagerort->activated(2);
+    EXPECT_EQ(e.ed_lagerort->text(), QStringLiteral("5"));
+    EXPECT_EQ(Gespeichert(QStringLiteral("ed_lagerort.text")).toString(), QStringLiteral("5"));
+    EXPECT_EQ(Gespeichert(QStringLiteral("cb_lagerort.currentText")).toString(), QStringLiteral("Laden"));
+}
+
+TEST_P(KasseEinstellungenTest, PrinterListsKeepTheChoiceAndAChosenPrinterTakesItsFirstPaperAndBin) {
+    Speichere(QStringLiteral("cb_drucker.currentText"), QStringLiteral("Bondrucker"));
+    Speichere(QStringLiteral("cb_papier.currentText"), QStringLiteral("80mm"));
+    kasse = new Tfrm_barverkauf();
+    kasse->Druckerkatalog = TDruckerKatalog{
+        [] { return QStringList{QStringLiteral("Bondrucker"), QStringLiteral("Laser")}; },
+        [](const QString& d) {
+            return d == QLatin1String("Laser") ? QStringList{QStringLiteral("A4"), QStringLiteral("A4"), QStringLiteral("Letter")}
+                                               : QStringList{QStringLiteral("80mm")};
+        },
+        [](const QString& d) { return d == QLatin1String("Laser") ? QStringList{QStringLiteral("Fach 1"), QStringLiteral("Fach 2")} : QStringList(); }};
+    kasse->show();
+    TEinstellungenBonDrucker& d = kasse->BonDrucker();
+    EXPECT_EQ(d.cb_drucker->count(), 2);
+    EXPECT_EQ(d.cb_drucker->currentText(), QStringLiteral("Bondrucker"));
+    EXPECT_EQ(d.cb_papier->currentText(), QStringLiteral("80mm"));
+    EXPECT_EQ(d.cb_zufuhr->currentText(), QStringLiteral("Default"));
+    EXPECT_EQ(d.cb_druckera4->currentText(), QStringLiteral("Default"));
+    d.cb_drucker->setCurrentIndex(1);
+    Q_EMIT d.cb_drucker->activated(1);
+    EXPECT_EQ(d.cb_papier->count(), 2);
+    EXPECT_EQ(d.cb_papier->currentText(), QStringLiteral("A4"));
+    EXPECT_EQ(d.cb_zufuhr->currentText(), QStringLiteral("Fach 1"));
+    EXPECT_EQ(Gespeichert(QStringLiteral("cb_drucker.currentText")).toString(), QStringLiteral("Laser"));
+    EXPECT_EQ(Gespeichert(QStringLiteral("cb_zufuhr.currentText")).toString(), QStringLiteral("Fach 1"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialekte, KasseEinstellungenTest, AllDialects(), DialectParamName);
