@@ -36,10 +36,12 @@ TEST(Fiskalpruefung, TheVatOrderOfEachRegulation) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4").arg(f.a).arg(f.b).arg(f.c).arg(f.d).toStdString());
         EXPECT_EQ(rksv.has_value(), f.rksvStopp);
         EXPECT_EQ(tse.has_value(), f.tseStopp);
-        if (rksv)
+        if (rksv) {
             EXPECT_TRUE(rksv->startsWith(kMwstRksvFalsch + QStringLiteral("\r")));
-        if (tse)
+        }
+        if (tse) {
             EXPECT_TRUE(tse->startsWith(kMwstKassenSichVFalsch + QStringLiteral("\r")));
+        }
     }
 }
 

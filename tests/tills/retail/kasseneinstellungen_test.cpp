@@ -63,8 +63,9 @@ TEST(Kasseneinstellungen, AStoredValueMustFitItsKindAndRange) {
         const std::optional<QVariant> w = PruefeGespeichertenWert(eintrag(QLatin1String(f.schluessel)), f.gespeichert);
         SCOPED_TRACE(std::string(f.schluessel) + " = " + f.gespeichert.toString().toStdString());
         EXPECT_EQ(w.has_value(), f.erwartet.isValid());
-        if (w && f.erwartet.isValid())
+        if (w && f.erwartet.isValid()) {
             EXPECT_EQ(*w, f.erwartet);
+        }
     }
 }
 
