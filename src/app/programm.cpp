@@ -15,6 +15,7 @@
 #include "shell/frm_hauptfenster.h"
 #include "shell/hauptfenster_start.h"
 #include "shell/shell_instances.h"
+#include "tills/retail/retail_instances.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -63,6 +64,7 @@ void RegisterAllInstances() {
     RegisterDocumentsInstances();
     RegisterOutputInstances();
     RegisterReportsInstances();
+    RegisterRetailInstances();
 }
 
 static const char* const kDruckerMeldung =

@@ -622,6 +622,15 @@ ADDED_TABLES = [
      [('Benutzer', 'Text(50)', None), ('Benutzerdatum', 'Date/Time', None)]),
 ]
 
+# Columns of this program in tables the index lists: table, then (name, Access type, default) each, after the
+# index's columns. The retail till keeps its fiscal identity in the shared settings row as well as on the
+# workstation, so a lost workstation store cannot silently start a new signature chain or TSE client.
+ADDED_COLUMNS = {
+    'Einstellungen': [('KassenSichVS', 'smallInt', None), ('TseClientIDS', 'Text(100)', None),
+                      ('ZertifikatSeriennummerS', 'Text(100)', None), ('ZertifikatSeriennummerHexS', 'Text(100)', None),
+                      ('ZdaIDS', 'Text(100)', None)],
+}
+
 # --- parsing --------------------------------------------------------------------------------------
 
 HEAD = re.compile(r'^## (\S+) \((main|local)\)')
@@ -801,6 +810,10 @@ def build(path):
             seen[col.lower()] = True
             acc = TYPES.get((name, col)) or infer(name, col, '', '')
             result.append([col, acc, None, '(named in passing)'])
+        for col, acc, dflt in ADDED_COLUMNS.get(name, []):
+            if col.lower() not in seen:
+                seen[col.lower()] = True
+                result.append([col, acc, dflt, '(added by the program)'])
         if not result:
             result.append(list(PLACEHOLDER) + ['(no known column)'])
         out.append([name, part, result])

@@ -433,6 +433,12 @@ QList<TSpaltenErgaenzung> SpaltenErgaenzungen() {
         {"Einstellungen", "KassenIDS", "Text(100)"},
         {"Einstellungen", "RKSVG", "smallInt"},
         {"Einstellungen", "KassenIDG", "Text(100)"},
+        // The retail till's fiscal identity beside its RKSV switch and till id.
+        {"Einstellungen", "KassenSichVS", "smallInt"},
+        {"Einstellungen", "TseClientIDS", "Text(100)"},
+        {"Einstellungen", "ZertifikatSeriennummerS", "Text(100)"},
+        {"Einstellungen", "ZertifikatSeriennummerHexS", "Text(100)"},
+        {"Einstellungen", "ZdaIDS", "Text(100)"},
     };
     QList<TSpaltenErgaenzung> out;
     int nr = 0;

@@ -1437,6 +1437,11 @@ static const TSpaltenDef kEinstellungen_main[] = {
     {"Text14", "Text(255)", nullptr},
     {"Text15", "Text(255)", nullptr},
     {"Text16", "Text(255)", nullptr},
+    {"KassenSichVS", "smallInt", nullptr},
+    {"TseClientIDS", "Text(100)", nullptr},
+    {"ZertifikatSeriennummerS", "Text(100)", nullptr},
+    {"ZertifikatSeriennummerHexS", "Text(100)", nullptr},
+    {"ZdaIDS", "Text(100)", nullptr},
 };
 static const char* const kKey_Einstellungen_main[] = {nullptr};
 static const char* const kIdx_Einstellungen_main[] = {nullptr};
@@ -2171,7 +2176,7 @@ const TTabellenDef kTabellen[] = {
     {"BestellungenVorschau", TDatenbankTeil::Haupt, kBestellungenVorschau_main, 66, kKey_BestellungenVorschau_main, kIdx_BestellungenVorschau_main},
     {"Bilder", TDatenbankTeil::Haupt, kBilder_main, 2, kKey_Bilder_main, kIdx_Bilder_main},
     {"DruckAuftraege", TDatenbankTeil::Haupt, kDruckAuftraege_main, 21, kKey_DruckAuftraege_main, kIdx_DruckAuftraege_main},
-    {"Einstellungen", TDatenbankTeil::Haupt, kEinstellungen_main, 36, kKey_Einstellungen_main, kIdx_Einstellungen_main},
+    {"Einstellungen", TDatenbankTeil::Haupt, kEinstellungen_main, 41, kKey_Einstellungen_main, kIdx_Einstellungen_main},
     {"ElPayDrucktext", TDatenbankTeil::Lokal, kElPayDrucktext_local, 1, kKey_ElPayDrucktext_local, kIdx_ElPayDrucktext_local},
     {"Firmenstamm", TDatenbankTeil::Haupt, kFirmenstamm_main, 39, kKey_Firmenstamm_main, kIdx_Firmenstamm_main},
     {"GastroObjekte", TDatenbankTeil::Haupt, kGastroObjekte_main, 15, kKey_GastroObjekte_main, kIdx_GastroObjekte_main},

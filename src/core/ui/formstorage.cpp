@@ -112,12 +112,9 @@ void ApplyIniPlacement(QWidget* form) {
     if (!form)
         return;
     const QString ini = ProgramFolder() + QStringLiteral("Einstellungen.ini");
-    for (QObject* child : form->findChildren<QObject*>()) {
-        const char* cls = child->metaObject()->className();
-        if (qstrcmp(cls, "TFormPlacement") == 0 || qstrcmp(cls, "TFormStorage") == 0) {
-            auto* p = static_cast<TFormPlacement*>(child);
-            p->IniFileName = ini;
-            p->UseRegistry = false;
-        }
+    // Storages of a form's own kind (the till's settings store) follow as well.
+    for (TFormPlacement* p : form->findChildren<TFormPlacement*>()) {
+        p->IniFileName = ini;
+        p->UseRegistry = false;
     }
 }

@@ -267,7 +267,7 @@ TEST_P(SchemaTest, AddMissingColumnsBringsAnOldDatabaseUpToDate) {
     Exec(db, QStringLiteral("insert into Einstellungen (ArtikelPreisart) values (1)"));
 
     QList<int> all;
-    for (int i = 1; i <= 26; ++i)
+    for (int i = 1; i <= 31; ++i)
         all << i;
     EXPECT_EQ(AddMissingColumns(db), all);
 
@@ -291,6 +291,7 @@ TEST_P(SchemaTest, AddMissingColumnsBringsAnOldDatabaseUpToDate) {
     // The added text columns take their full width.
     Exec(db, QStringLiteral("update BarverkaeufeGastro set QRData3 = '%1'").arg(QString(255, QLatin1Char('q'))));
     Exec(db, QStringLiteral("update Einstellungen set KassenIDG = '%1'").arg(QString(100, QLatin1Char('k'))));
+    Exec(db, QStringLiteral("update Einstellungen set ZdaIDS = '%1'").arg(QString(100, QLatin1Char('z'))));
 
     EXPECT_TRUE(AddMissingColumns(db).isEmpty());
 }
@@ -440,10 +441,16 @@ TEST(SchemaIndexTest, EveryIndexedTableAndColumnIsInTheSchema) {
             const auto m = it.next();
             named << ExpandRun(m.captured(1), m.captured(2));
         }
+        // Columns of this program in a listed table: the retail till's fiscal identity beside RKSVS and KassenIDS.
+        static const QStringList eigene = {QStringLiteral("Einstellungen.KassenSichVS"), QStringLiteral("Einstellungen.TseClientIDS"),
+                                           QStringLiteral("Einstellungen.ZertifikatSeriennummerS"),
+                                           QStringLiteral("Einstellungen.ZertifikatSeriennummerHexS"), QStringLiteral("Einstellungen.ZdaIDS")};
         const QStringList schema = SchemaColumns(table, teil);
         for (const QString& c : schema) {
             if (c == QLatin1String("ID") && schema.size() == 1)
                 continue;  // the one column of a table the index knows only by name
+            if (eigene.contains(table + QLatin1Char('.') + c))
+                continue;
             EXPECT_TRUE(section.contains(QLatin1Char('`') + c + QLatin1Char('`')) || named.contains(c))
                 << table.toStdString() << "." << c.toStdString() << " is not in the index";
         }

@@ -1,0 +1,136 @@
+#include "tills/retail/einstellungen_allgemein.h"
+
+#include "core/ui/controls.h"
+#include "tills/retail/frm_barverkauf.h"
+#include "tills/retail/kassenfelder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+TEinstellungen1::TEinstellungen1(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ts_settings"));
+    TSeitenAufbau a(this);
+    ed_kassanummer = a.Edit("ed_kassanummer", QStringLiteral("Kassennummer"));
+    ed_kassanummer->setReadOnly(true);
+    cb_nachspeichernneuerbarverkauf =
+        a.Check("cb_nachspeichernneuerbarverkauf", QStringLiteral("nach Barverkauf speichern automatisch neuen Barverkauf eröffnen"));
+    cb_mengenaufaddieren = a.Check("cb_mengenaufaddieren", QStringLiteral("gleiche Artikel in einer Position aufaddieren"));
+    rg_banknoten = a.Gruppe("rg_banknoten", QStringLiteral("Banknoten"), {QStringLiteral("Euro"), QStringLiteral("Franken")});
+    cb_kundeneingabe = a.Check("cb_kundeneingabe", QStringLiteral("Kundeneingabe ermöglichen (Hinweis: Kunde angeben bevor die "
+                                                                  "Artikel dem BON hinzugefügt werden)"));
+    cb_kundenerzwingen = a.Check("cb_kundenerzwingen", QStringLiteral("Kundeneingabe erzwingen"));
+    cb_kundemerken = a.Check("cb_kundemerken", QStringLiteral("Kundennummer beibehalten (z.B. um Rabatt auf alle Artikel für "
+                                                              "Aktionswoche zu vergeben)"));
+    ed_kunde_bv_merken = a.Edit("ed_kunde_bv_merken", QStringLiteral("beibehaltener Kunde"));
+    ed_kunde_bv_merken->setReadOnly(true);
+    ed_kunde_bv_name_merken = a.Anzeige("ed_kunde_bv_name_merken", QString(), QString());
+    cb_groesseanzeigen = a.Check("cb_groesseanzeigen", QStringLiteral("Artikelgröße anzeigen"));
+    cb_ausserhausverkauf = a.Check("cb_ausserhausverkauf", QStringLiteral("Ausserhausverkauf aktivieren (Entscheidungsschalter in der "
+                                                                          "Kasse wird dadurch sichtbar)"));
+    cb_mwstausserhaus = a.Liste("cb_mwstausserhaus", QStringLiteral("MwSt für Ausserhausverkauf"),
+                                {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+    cb_ausserhausmerken = a.Check("cb_ausserhausmerken", QStringLiteral("Außerhausschalterstellung merken"));
+    sw_ausserhaus_merken = a.Check("sw_ausserhaus_merken", QString(), true);
+    // The stock location: its name from the list, its number beside it.
+    auto* lager = new QWidget(this);
+    auto* h = new QHBoxLayout(lager);
+    h->setContentsMargins(0, 0, 0, 0);
+    cb_lagerort = MakeCombo(lager, "cb_lagerort");
+    cb_lagerort->lineEdit()->setReadOnly(true);
+    btn_lagerort = MakeButton(lager, "btn_lagerort", QStringLiteral("..."));
+    ed_lagerort = MakeEdit(lager, "ed_lagerort");
+    ed_lagerort->setReadOnly(true);
+    ed_lagerort->setMaximumWidth(60);
+    h->addWidget(cb_lagerort, 1);
+    h->addWidget(btn_lagerort);
+    h->addWidget(ed_lagerort);
+    lbl_lo = MakeLabel(this, "lbl_lo", QStringLiteral("Lagerort"));
+    a.Layout()->addRow(lbl_lo, lager);
+    cb_statistik = a.Check("cb_statistik", QStringLiteral("Statistiken pflegen (Artikelstatistik,Kundenstatistik).Achtung "
+                                                          "verlangsamt etwas den Verkaufprozess!"));
+    cb_anfangsbestandaussollbestanduebertragen =
+        a.Check("cb_anfangsbestandaussollbestanduebertragen", QStringLiteral("Anfangsbestand aus Sollbestand übertragen"));
+    ed_prefixbarcode1 = a.Edit("ed_prefixbarcode1", QStringLiteral("Preisbarcode Präfix 1"), 7);
+    ed_prefixbarcode2 = a.Edit("ed_prefixbarcode2", QStringLiteral("Preisbarcode Präfix 2"), 7);
+    ed_prefixbarcode3 = a.Edit("ed_prefixbarcode3", QStringLiteral("Preisbarcode Präfix 3"), 7);
+    cb_nullpreise = a.Check("cb_nullpreise", QStringLiteral("Artikel mit Preis 0 erlauben"));
+    cb_ean13gesamtbetragandrucken = a.Check("cb_ean13gesamtbetragandrucken", QStringLiteral("Gesamtbetrag als EAN13 am BON drucken"));
+
+    connect(cb_kundeneingabe, &QCheckBox::clicked, this, [&kasse] { kasse.cb_kundeneingabeClick(); });
+    connect(cb_groesseanzeigen, &QCheckBox::clicked, this, [&kasse] { kasse.cb_groesseanzeigenClick(); });
+    connect(cb_ausserhausverkauf, &QCheckBox::clicked, this, [&kasse] { kasse.cb_ausserhausverkaufClick(); });
+    connect(rg_banknoten, &TRadioGroup::Click, this, [&kasse] { kasse.rg_banknotenClick(); });
+    connect(btn_lagerort, &QPushButton::clicked, this, [&kasse] { kasse.cb_lagerortButtonClick(); });
+    connect(cb_lagerort, &QComboBox::activated, this, [&kasse] { kasse.cb_lagerortCloseUp(); });
+}
+
+TEinstellungen2::TEinstellungen2(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ts_sonstiges"));
+    TSeitenAufbau a(this);
+    cb_sperre = a.Check("cb_sperre", QStringLiteral("Zugriff für Nichtberechtigte sperren"));
+    cb_kassenladeoeffnen = a.Check("cb_kassenladeoeffnen", QStringLiteral("Kassenlade mit F10 öffnen"));
+    ed_signalkassenlade = a.Edit("ed_signalkassenlade", QString(), 0, true);
+    cb_comport = a.Liste("cb_comport", QString(), ComPorts(QStringLiteral("COM"), QStringLiteral(" ")), true);
+    cb_kassaoeffnen_esc = a.Check("cb_kassaoeffnen_esc", QStringLiteral("ESC Signal an Drucker schicken damit beim Speichern ohne "
+                                                                        "Bondruck die Kassenlade geöffnet wird."));
+    ed_esc1 = a.Edit("ed_esc1", QStringLiteral("ESC +"), 3);
+    ed_esc2 = a.Edit("ed_esc2", QStringLiteral("ESC +"), 3);
+    ed_esc3 = a.Edit("ed_esc3", QStringLiteral("ESC +"), 3);
+    ed_esc4 = a.Edit("ed_esc4", QStringLiteral("ESC +"), 3);
+    cb_shutdown = a.Check("cb_shutdown", QStringLiteral("Shutdown  Schaltfläche zum Herunterfahren des PC's anzeigen"));
+    rg_schaltknopfwahl = a.Gruppe("rg_schaltknopfwahl", QStringLiteral("Schaltknopf"), {QStringLiteral("nur speichern"), QStringLiteral("Rechnung")});
+    ed_tagesabrechnungen_pdf = a.Edit("ed_tagesabrechnungen_pdf", QStringLiteral("Ablageort Tagesabrechnungen PDF"));
+    cb_beistuecklistemengeeins = a.Check("cb_beistuecklistemengeeins", QStringLiteral("bei Stücklisten immer Menge 1"));
+    cb_tagesabrechnungdruckenauto =
+        a.Check("cb_tagesabrechnungdruckenauto", QStringLiteral("Tagesabrechnung drucken wenn Kasse abgerechnet wird"));
+    cb_tagesabrechnungtransaktion =
+        a.Check("cb_tagesabrechnungtransaktion", QStringLiteral("Tagesabrechnung ohne Transaktion (für viele Rechnungen)"));
+
+    connect(cb_shutdown, &QCheckBox::clicked, this, [&kasse] { kasse.cb_shutdownClick(); });
+    connect(rg_schaltknopfwahl, &TRadioGroup::Click, this, [&kasse] { kasse.rg_schaltknopfwahlClick(); });
+}
+
+TEinstellungen3::TEinstellungen3(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ts_einstellungen3"));
+    Q_UNUSED(kasse);
+    TSeitenAufbau a(this);
+    cb_schnellanmeldung = a.Check("cb_schnellanmeldung", QStringLiteral("Schnellanmeldung über Schaltflächen  A1,A2,.. für "
+                                                                        "Angestellte um am BON als Verkäufer angedruckt zu werden"));
+    for (int i = 1; i <= 18; ++i) {
+        auto* zeile = new QWidget(this);
+        auto* h = new QHBoxLayout(zeile);
+        h->setContentsMargins(0, 0, 0, 0);
+        const QByteArray name = "ed_a" + QByteArray::number(i);
+        const QByteArray nr = "ed_nra" + QByteArray::number(i);
+        QComboBox* wahl = MakeCombo(zeile, name.constData());
+        wahl->lineEdit()->setReadOnly(true);
+        QLineEdit* nummer = MakeEdit(zeile, nr.constData());
+        nummer->setReadOnly(true);
+        nummer->setMaximumWidth(60);
+        h->addWidget(wahl, 1);
+        h->addWidget(nummer);
+        a.Layout()->addRow(QStringLiteral("A%1").arg(i), zeile);
+        ed_a << wahl;
+        ed_nra << nummer;
+    }
+    cb_steuerbefreiteArtikelBeruecksichtigen =
+        a.Check("cb_steuerbefreiteArtikelBeruecksichtigen", QStringLiteral("für Urproduktion (nicht steuerpflichtige)"));
+    cb_argr_scrollbegraenzer = a.Check("cb_argr_scrollbegraenzer", QStringLiteral("Blättern der Artikelgruppen begrenzen"));
+    rg_tagesabrechnungsdatum = a.Gruppe("rg_tagesabrechnungsdatum", QStringLiteral("Datum Tagesabrechnung"),
+                                        {QStringLiteral("aktuelles Datum"), QStringLiteral("gestriges Datum"), QStringLiteral("Datum wählbar")});
+    cb_bondrucktagesabrechnungen = a.Check("cb_bondrucktagesabrechnungen", QStringLiteral("Tagesabrechnungen im BON-Format drucken"));
+    cb_alletagesabrechnungenanzeigen = a.Check("cb_alletagesabrechnungenanzeigen", QStringLiteral("alle Tagesabrechnungen anzeigen"));
+    cb_artikeljournalnurgruppensumme = a.Check("cb_artikeljournalnurgruppensumme", QStringLiteral("Artikeljournal nur Gruppensummen"));
+    cb_kundenfilterartikeljournal = a.Check("cb_kundenfilterartikeljournal",
+                                            QStringLiteral("bei Artikeljournal Daten nach Kunde/Artikelgruppe filterbar"));
+    cb_rabattpositionen = a.Check("cb_rabattpositionen", QStringLiteral("Rabatt als eigene Position"));
+    cb_artikelbilder = a.Check("cb_artikelbilder", QStringLiteral("Artikelbilder auf den Schaltflächen"));
+    cb_nettorechnungwahl = a.Check("cb_nettorechnungwahl", QStringLiteral("Auswahl für Nettorechnung sichtbar machen und ermöglichen"));
+    ed_schriftgroesse = a.Zahl("ed_schriftgroesse", QStringLiteral("Schriftgröße"), 8, 30);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class TRadioGroup;
+class Tfrm_barverkauf;
+
+// "Einstellungen 1": till number, customer entry, sizes, take-away, stock location, banknotes, barcodes.
+class TEinstellungen1 : public QWidget {
+    Q_OBJECT
+public:
+    TEinstellungen1(Tfrm_barverkauf& kasse, QWidget* parent);
+
+    QLineEdit* ed_kassanummer = nullptr;  // "1", not editable
+    QCheckBox* cb_nachspeichernneuerbarverkauf = nullptr;
+    QCheckBox* cb_mengenaufaddieren = nullptr;
+    TRadioGroup* rg_banknoten = nullptr;
+    QCheckBox* cb_kundeneingabe = nullptr;
+    QCheckBox* cb_kundenerzwingen = nullptr;
+    QCheckBox* cb_kundemerken = nullptr;
+    QLineEdit* ed_kunde_bv_merken = nullptr;
+    QLabel* ed_kunde_bv_name_merken = nullptr;
+    QCheckBox* cb_groesseanzeigen = nullptr;
+    QCheckBox* cb_ausserhausverkauf = nullptr;
+    QComboBox* cb_mwstausserhaus = nullptr;  // "A" .. "D"
+    QCheckBox* cb_ausserhausmerken = nullptr;
+    QCheckBox* sw_ausserhaus_merken = nullptr;
+    QLabel* lbl_lo = nullptr;
+    QComboBox* cb_lagerort = nullptr;      // the stock location by name
+    QPushButton* btn_lagerort = nullptr;   // opens the list of stock locations
+    QLineEdit* ed_lagerort = nullptr;      // its number, "-17" = none, not editable
+    QCheckBox* cb_statistik = nullptr;
+    QCheckBox* cb_anfangsbestandaussollbestanduebertragen = nullptr;
+    QLineEdit* ed_prefixbarcode1 = nullptr;
+    QLineEdit* ed_prefixbarcode2 = nullptr;
+    QLineEdit* ed_prefixbarcode3 = nullptr;
+    QCheckBox* cb_nullpreise = nullptr;
+    QCheckBox* cb_ean13gesamtbetragandrucken = nullptr;
+};
+
+// "Einstellungen 2": lock, drawer, shutdown button, payment button choice, day closing options.
+class TEinstellungen2 : public QWidget {
+    Q_OBJECT
+public:
+    TEinstellungen2(Tfrm_barverkauf& kasse, QWidget* parent);
+
+    QCheckBox* cb_sperre = nullptr;
+    QCheckBox* cb_kassenladeoeffnen = nullptr;
+    QLineEdit* ed_signalkassenlade = nullptr;  // hidden
+    QComboBox* cb_comport = nullptr;           // hidden
+    QCheckBox* cb_kassaoeffnen_esc = nullptr;
+    QLineEdit* ed_esc1 = nullptr;
+    QLineEdit* ed_esc2 = nullptr;
+    QLineEdit* ed_esc3 = nullptr;
+    QLineEdit* ed_esc4 = nullptr;
+    QCheckBox* cb_shutdown = nullptr;
+    TRadioGroup* rg_schaltknopfwahl = nullptr;  // "nur speichern", "Rechnung"
+    QLineEdit* ed_tagesabrechnungen_pdf = nullptr;
+    QCheckBox* cb_beistuecklistemengeeins = nullptr;
+    QCheckBox* cb_tagesabrechnungdruckenauto = nullptr;
+    QCheckBox* cb_tagesabrechnungtransaktion = nullptr;
+};
+
+// "Einstellungen 3": quick login, tax-exempt articles, day closing and journal options, net invoices, font.
+class TEinstellungen3 : public QWidget {
+    Q_OBJECT
+public:
+    TEinstellungen3(Tfrm_barverkauf& kasse, QWidget* parent);
+
+    QCheckBox* cb_schnellanmeldung = nullptr;
+    QList<QComboBox*> ed_a;       // ed_a1 .. ed_a18: the employee of quick-login button N
+    QList<QLineEdit*> ed_nra;     // ed_nra1 .. ed_nra18: its number, "-1" = none
+    QCheckBox* cb_steuerbefreiteArtikelBeruecksichtigen = nullptr;
+    QCheckBox* cb_argr_scrollbegraenzer = nullptr;
+    TRadioGroup* rg_tagesabrechnungsdatum = nullptr;
+    QCheckBox* cb_bondrucktagesabrechnungen = nullptr;
+    QCheckBox* cb_alletagesabrechnungenanzeigen = nullptr;
+    QCheckBox* cb_artikeljournalnurgruppensumme = nullptr;
+    QCheckBox* cb_kundenfilterartikeljournal = nullptr;
+    QCheckBox* cb_rabattpositionen = nullptr;
+    QCheckBox* cb_artikelbilder = nullptr;
+    QCheckBox* cb_nettorechnungwahl = nullptr;
+    QSpinBox* ed_schriftgroesse = nullptr;
+};

@@ -1,0 +1,734 @@
+#include "tills/retail/frm_barverkauf.h"
+
+#include "core/clock.h"
+#include "core/data/database.h"
+#include "core/data/dataset.h"
+#include "core/data/protokoll.h"
+#include "core/exceptions.h"
+#include "core/paths.h"
+#include "core/prompts.h"
+#include "core/report/frm_reportdesigner.h"
+#include "core/report/report_files.h"
+#include "core/report/report_format.h"
+#include "core/rules/lookups.h"
+#include "core/session.h"
+#include "core/startup.h"
+#include "core/ui/controls.h"
+#include "core/ui/fenstergrid.h"
+#include "core/ui/formstorage.h"
+#include "core/ui/hilfe.h"
+#include "documents/entry/auftragserfuellung.h"
+#include "tills/retail/bonsummen.h"
+#include "tills/retail/dm_barverkaeufe.h"
+#include "tills/retail/einstellungen_allgemein.h"
+#include "tills/retail/einstellungen_drucker.h"
+#include "tills/retail/einstellungen_fiskal.h"
+#include "tills/retail/einstellungen_geraete.h"
+#include "tills/retail/kassenfelder.h"
+#include "tills/retail/kassengeraete.h"
+#include "tills/retail/kassenspeicher.h"
+#include "tills/retail/kassenstartablauf.h"
+#include "tills/retail/panel_bon.h"
+#include "tills/retail/panel_knoepfe.h"
+#include "tills/retail/panel_tastatur.h"
+#include "tills/retail/panel_zahlung.h"
+#include "tills/retail/parken.h"
+#include "tills/retail/seite_artikeljournal.h"
+#include "tills/retail/seite_barverkauf.h"
+#include "tills/retail/seite_einstellungen.h"
+#include "tills/retail/seite_tagesabrechnung.h"
+#include "tills/retail/waagedatei.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+
+RV_INSTANZ(Tfrm_barverkauf, frm_barverkauf);
+
+namespace {
+const QString kBetragsformat = QStringLiteral(",0.00;-,0.00");
+// The vendor's shop for ticket rolls and till supplies.
+const QString kWebShop = QStringLiteral("https://www.velmar.at/shop");
+
+// Help topics of the pages; the other pages have none.
+int Hilfethema(const QWidget* seite, const Tfrm_barverkauf& k) {
+    if (seite == k.ts_barverkauf)
+        return 360;
+    if (seite == k.ts_tagesabrechnung)
+        return 370;
+    if (seite == k.ts_einstellungen)
+        return 380;
+    return 0;
+}
+} // namespace
+
+Tfrm_barverkauf::Tfrm_barverkauf(QWidget* parent) : QDialog(parent) {
+    Aufbau();
+    Verbinden();
+    FormCreate();
+    frm_barverkauf = this;
+}
+
+Tfrm_barverkauf::~Tfrm_barverkauf() = default;
+
+void Tfrm_barverkauf::FormCreate() {
+    if (Session().CommandLineIniMode)
+        ApplyIniPlacement(this);
+    // The scale's exchange file lies in the program folder in every mode.
+    fs_comport->Dateiname = ProgramPath(QStringLiteral("Waage.txt"));
+}
+
+// ---- Showing and closing ----------------------------------------------------------------------------------
+
+void Tfrm_barverkauf::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_gezeigt)
+        return;
+    m_gezeigt = true;
+    EinstellungenLaden();
+    FormShow();
+}
+
+void Tfrm_barverkauf::EinstellungenLaden() {
+    m_laden = true;
+    QStringList beschaedigt;
+    const TKassenEinstellungen e = FormStorage1->Lesen(&beschaedigt);
+    ZeigeKassenEinstellungen(this, e);
+    m_gespeichert = e;
+    FormStorage1->RestorePlacement();
+    WaageLaden();
+    try {
+        const auto store = FormStorage1->Speicher();
+        const TParkKunde k = GemerkterParkKunde(*store, ParkKennung());
+        Bon().ed_kunde_bv_p->setText(k.Kunde);
+        Bon().ed_kunde_bv_name_p->setText(k.Name);
+    } catch (const std::exception&) {
+        // Without the local database nothing is parked; the sale page says why when the till starts.
+    }
+    FormStorage1RestorePlacement();
+    m_laden = false;
+}
+
+void Tfrm_barverkauf::FormShow() {
+    m_laden = true;
+    try {
+        if (dm_barverkaeufe)
+            dm_barverkaeufe->BonOeffnen();
+    } catch (const std::exception& e) {
+        // Without its scratch database the till has no sale page; its other pages stay usable.
+        m_laden = false;
+        ts_barverkauf->setEnabled(false);
+        pc_main->setTabEnabled(pc_main->indexOf(ts_barverkauf), false);
+        KassenStopp(QStringLiteral("Die lokale Datenbank der Kasse kann nicht gelesen werden. Es kann nicht verkauft werden.\r\r") +
+                    ExceptionMessage(e));
+        pc_main->setCurrentWidget(ts_einstellungen);
+        return;
+    }
+    TKassenStartAblauf ablauf(*this);
+    const std::optional<QString> stopp = ablauf.Ausfuehren();
+    m_laden = false;
+    if (stopp)
+        KassenStopp(*stopp);
+    // What the start-up brought back or filled in (switches, till ids, folders) is kept at once.
+    EinstellungenSpeichern();
+}
+
+void Tfrm_barverkauf::KassenStopp(const QString& grund) {
+    m_stoppgrund = grund;
+    for (QWidget* knopf : Zahlknoepfe())
+        knopf->setEnabled(false);
+    QLabel* status = ts_barverkauf->lbl_kassenstatus;
+    status->setText(DisplayText(grund));
+    status->show();
+    WriteProtokoll(ProtokollText(grund));
+    ShowMessage(grund);
+}
+
+void Tfrm_barverkauf::reject() { close(); }
+
+void Tfrm_barverkauf::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (m_geschlossen)
+        return;
+    m_geschlossen = true;
+    FormCloseQuery();
+    EinstellungenSpeichern();
+    FormClose();
+    QDialog::done(QDialog::Rejected);
+}
+
+void Tfrm_barverkauf::FormCloseQuery() { cb_fenster->setChecked(isMaximized()); }
+
+void Tfrm_barverkauf::FormClose() {
+    if (dm_barverkaeufe)
+        dm_barverkaeufe->AllesSchliessen();
+    qry_lagerorte->Close();
+    const TKassenEinstellungen e = Einstellungen();
+    try {
+        if (e.BarcodeScanner.sw_scanner && KassenGeraete().Scanner)
+            KassenGeraete().Scanner(false);
+    } catch (const std::exception&) {
+    }
+    try {
+        if (e.Kundendisplay.sw_display)
+            ShowKundendisplay(QStringLiteral("Kasse geschlossen"), QString());
+    } catch (const std::exception&) {
+    }
+    try {
+        if (e.Kundenmonitor.sw_kundenmonitor && KassenGeraete().KundenmonitorSchliessen)
+            KassenGeraete().KundenmonitorSchliessen();
+    } catch (const std::exception&) {
+    }
+    try {
+        ShopTSE.reset();
+    } catch (const std::exception&) {
+    }
+    ti_zeitaktualisieren->stop();
+    ti_SelfTest->stop();
+    cl_automatisation->Scharf(false);
+    WriteProtokoll(QStringLiteral("KASSENENDE"));
+}
+
+void Tfrm_barverkauf::btn_schliessenClick() { close(); }
+
+void Tfrm_barverkauf::btn_shutdownClick() {
+    Session().ShutdownRequested = true;
+    close();
+}
+
+void Tfrm_barverkauf::btn_hilfeClick() {
+    const int thema = Hilfethema(pc_main->currentWidget(), *this);
+    if (Session().HelpInBrowser)
+        OpenHelpContext(thema);
+    else if (thema != 0)
+        OpenHelpContext(thema);
+}
+
+void Tfrm_barverkauf::im_shopClick() { QDesktopServices::openUrl(QUrl(kWebShop)); }
+
+void Tfrm_barverkauf::NichtVerfuegbar() { ShowMessage(QStringLiteral("Diese Funktion ist in dieser Programmversion noch nicht verfügbar.")); }
+
+void Tfrm_barverkauf::pc_mainChange(int index) {
+    const int vorher = m_letzteSeite;
+    m_letzteSeite = index;
+    // Leaving the settings confirms them.
+    if (pc_main->widget(vorher) == ts_einstellungen && index != vorher)
+        EinstellungenSpeichern();
+}
+
+// ---- Settings --------------------------------------------------------------------------------------------
+
+TKassenEinstellungen Tfrm_barverkauf::Einstellungen() const { return LiesKassenEinstellungen(this); }
+
+void Tfrm_barverkauf::EinstellungGeaendert() {
+    if (m_laden || !m_gezeigt || m_geschlossen)
+        return;
+    EinstellungenSpeichern();
+}
+
+void Tfrm_barverkauf::EinstellungenSpeichern() {
+    const TKassenEinstellungen e = Einstellungen();
+    FormStorage1->Schreiben(e);
+    FormStorage1->SavePlacement();
+    if (!SpeichereKassenGeheimnisse(e, m_gespeichert))
+        WriteProtokoll(QStringLiteral("Kasseneinstellungen: ein Geheimnis konnte nicht gespeichert werden"));
+    m_gespeichert = e;
+    WaageSpeichern();
+    FormStorage1SavePlacement();
+}
+
+void Tfrm_barverkauf::FormStorage1RestorePlacement() {
+    for (QComboBox* c : {BonDrucker().cb_drucker, BonDrucker().cb_zufuhr, BonDrucker().cb_druckera4, BonDrucker().cb_zufuhra4,
+                         Kundendisplay().cb_drucker_kd, Kundendisplay().cb_zufuhr_kd, Tickets().cb_drucker_ti, Tickets().cb_zufuhr_ti})
+        if (c->currentText().isEmpty())
+            c->setCurrentText(QStringLiteral("Default"));
+    for (QComboBox* c : {BonDrucker().cb_papier, BonDrucker().cb_papiera4, Kundendisplay().cb_papier_kd, Tickets().cb_papier_ti})
+        if (c->currentText().isEmpty())
+            c->setCurrentText(QStringLiteral("Custom"));
+    ApplySperrZustand();
+    cb_shutdownClick();
+    rg_schaltknopfwahlClick();
+}
+
+void Tfrm_barverkauf::FormStorage1SavePlacement() {
+    const TKassenEinstellungen e = Einstellungen();
+    TFiskalIdentitaet i;
+    i.Rksv = e.Rksv.sw_rksv2017;
+    i.KassenID = e.Rksv.ed_kassenID;
+    i.KassenSichV = e.KassenSichV.sw_kassensichv;
+    i.TseClientID = e.KassenSichV.ed_kassenID2;
+    i.ZertifikatSeriennummer = e.Rksv.ed_zertifikatseriennummer;
+    i.ZertifikatSeriennummerHex = e.Rksv.ed_zertifikatseriennummerhex;
+    i.ZdaID = e.Rksv.ed_zda;
+    if (m_gespiegelt && *m_gespiegelt == i)
+        return;
+    try {
+        WriteFiskalIdentitaetShop(i);
+        m_gespiegelt = i;
+    } catch (const std::exception&) {
+        WriteProtokoll(QStringLiteral("RKSV setzen Fehler"));
+    }
+}
+
+void Tfrm_barverkauf::ApplySperrZustand() {
+    const bool gesperrt = ts_barverkauf->cb_gesperrt->isChecked();
+    for (const char* name : {"pnl_liste", "pnl_speichern", "pnl_geld", "pnl_zahlen", "bar_artikel", "pnl_fuss", "pnl_fuss2",
+                             "pnl_gruppen", "pnl_betrag"})
+        if (QWidget* w = ts_barverkauf->findChild<QWidget*>(QLatin1String(name)))
+            w->setEnabled(!gesperrt);
+    // The lock panel itself stays usable.
+    Knoepfe().pnl_sperre->setEnabled(true);
+    Knoepfe().pnl_sperre->setStyleSheet(gesperrt ? QStringLiteral("color: red;") : QString());
+    Knoepfe().pnl_sperre->setVisible(Einstellungen2().cb_sperre->isChecked());
+}
+
+void Tfrm_barverkauf::WaageLaden() {
+    const TWaageWerte w = fs_comport->Lesen();
+    TEinstellungenWaagen& s = Waagen();
+    s.ed_com->setCurrentIndex(w.Com);
+    s.ed_baude->setCurrentIndex(w.Baude);
+    s.ed_stopbits->setCurrentIndex(w.Stopbits);
+    s.ed_databits->setCurrentIndex(w.Databits);
+    s.ed_parity->setCurrentIndex(w.Parity);
+    s.ed_flowcontrol->setCurrentIndex(w.Flowcontrol);
+    s.ed_gewichtwaage->setText(QString::number(w.Gewicht, 'g', 15));
+    s.ed_checksumme->setText(w.Checksumme);
+}
+
+void Tfrm_barverkauf::WaageSpeichern() {
+    TEinstellungenWaagen& s = Waagen();
+    TWaageWerte w = fs_comport->Lesen();  // the weight and checksum are the module's
+    w.Com = s.ed_com->currentIndex();
+    w.Baude = s.ed_baude->currentIndex();
+    w.Stopbits = s.ed_stopbits->currentIndex();
+    w.Databits = s.ed_databits->currentIndex();
+    w.Parity = s.ed_parity->currentIndex();
+    w.Flowcontrol = s.ed_flowcontrol->currentIndex();
+    if (!fs_comport->Schreiben(w))
+        WriteProtokoll(ProtokollText(QStringLiteral("Waage.txt konnte nicht geschrieben werden: ") + fs_comport->Dateiname));
+}
+
+void Tfrm_barverkauf::FuelleDrucker(QComboBox* drucker, QComboBox* papier, QComboBox* zufuhr, bool ersteWaehlen) {
+    auto fuellen = [](QComboBox* c, const QStringList& eintraege, bool erste) {
+        const QString text = c->currentText();
+        const QSignalBlocker still(c);
+        c->clear();
+        c->addItems(eintraege);
+        if (erste && !eintraege.isEmpty())
+            c->setCurrentIndex(0);
+        else
+            c->setCurrentText(text);
+    };
+    fuellen(drucker, Druckerkatalog.Drucker ? Druckerkatalog.Drucker() : QStringList(), false);
+    const QString name = drucker->currentText();
+    QStringList papiere;
+    if (Druckerkatalog.Papiere)
+        for (const QString& p : Druckerkatalog.Papiere(name))
+            if (!papiere.contains(p))
+                papiere << p;
+    fuellen(papier, papiere, ersteWaehlen);
+    fuellen(zufuhr, Druckerkatalog.Zufuhren ? Druckerkatalog.Zufuhren(name) : QStringList(), ersteWaehlen);
+}
+
+void Tfrm_barverkauf::cb_druckerChange() { FuelleDrucker(BonDrucker().cb_drucker, BonDrucker().cb_papier, BonDrucker().cb_zufuhr, true); }
+void Tfrm_barverkauf::cb_druckera4Change() {
+    FuelleDrucker(BonDrucker().cb_druckera4, BonDrucker().cb_papiera4, BonDrucker().cb_zufuhra4, true);
+}
+void Tfrm_barverkauf::cb_drucker_kdChange() {
+    FuelleDrucker(Kundendisplay().cb_drucker_kd, Kundendisplay().cb_papier_kd, Kundendisplay().cb_zufuhr_kd, true);
+}
+void Tfrm_barverkauf::cb_drucker_tiChange() { FuelleDrucker(Tickets().cb_drucker_ti, Tickets().cb_papier_ti, Tickets().cb_zufuhr_ti, true); }
+
+void Tfrm_barverkauf::btn_designerClick() {
+    Tfrm_reportdesigner designer(this);
+    if (designer.Open(ReportTemplatePath(QStringLiteral("Ticket.rtm"))))
+        designer.exec();
+}
+
+void Tfrm_barverkauf::btn_originalClick() { AskAndRestoreReportOriginal(QStringLiteral("Ticket.rtm")); }
+
+void Tfrm_barverkauf::BonAktualisieren() {
+    TDataSet* bon = dm_barverkaeufe ? dm_barverkaeufe->tbl_barverkauferfassen : nullptr;
+    if (!bon || !bon->Active() || bon->IsEmpty())
+        return;
+    TTischSummen s;
+    ComputeBonSummen(Bon().ed_kunde_bv->text().trimmed(), Bon().rg_bruttonetto->ItemIndex() == 0,
+                     Einstellungen1().cb_ausserhausverkauf->isChecked() && Bon().sw_ausserhaus->isChecked(),
+                     Einstellungen1().cb_mwstausserhaus->currentIndex(), s);
+    SummenAnzeigen(s);
+    ShowGesamtbetragDisplay();
+    ShowWechselgeld();
+}
+
+void Tfrm_barverkauf::SummenAnzeigen(const TTischSummen& s) {
+    Zahlung().ed_gesamtbetrag->SetWert(s.Gesamtbetrag);
+    KundenmonitorBetraege();
+    Zahlung().ed_mwsta->SetWert(s.MwstA);
+    Zahlung().ed_mwstb->SetWert(s.MwstB);
+    Zahlung().ed_mwstc->SetWert(s.MwstC);
+    Zahlung().ed_mwstd->SetWert(s.MwstD);
+}
+
+void Tfrm_barverkauf::rg_bruttonettoClick() {
+    if (!dm_barverkaeufe || !dm_barverkaeufe->tbl_barverkauferfassen->Active())
+        return;
+    // A sale without VAT is never a take-away sale.
+    if (Bon().rg_bruttonetto->ItemIndex() == 1 && !Bon().sw_ausserhaus->isHidden() && Bon().sw_ausserhaus->isChecked()) {
+        Bon().sw_ausserhaus->setChecked(false);
+        sw_ausserhausOff();
+    }
+    BonAktualisieren();
+}
+
+void Tfrm_barverkauf::sw_ausserhausOn() {
+    if (!dm_barverkaeufe || !dm_barverkaeufe->tbl_barverkauferfassen->Active())
+        return;
+    BonAktualisieren();
+    // A take-away sale is always a sale with VAT.
+    if (Bon().rg_bruttonetto->ItemIndex() != 0) {
+        Bon().rg_bruttonetto->SetItemIndex(0);
+        BonAktualisieren();
+    }
+}
+
+void Tfrm_barverkauf::sw_ausserhausOff() { BonAktualisieren(); }
+
+void Tfrm_barverkauf::sw_ausserhausClick() {
+    if (Einstellungen1().cb_ausserhausverkauf->isChecked() && Einstellungen1().cb_ausserhausmerken->isChecked())
+        Einstellungen1().sw_ausserhaus_merken->setChecked(Bon().sw_ausserhaus->isChecked());
+}
+
+void Tfrm_barverkauf::cb_ausserhausverkaufClick() {
+    const bool an = Einstellungen1().cb_ausserhausverkauf->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{Bon().l1, Bon().l2, Bon().sw_ausserhaus})
+        w->setVisible(an);
+}
+
+void Tfrm_barverkauf::cb_lagerortButtonClick() {
+    TEinstellungen1& e = Einstellungen1();
+    qry_lagerorte->SetDatabase(MainDb());
+    qry_lagerorte->Open();
+    const QString text = e.cb_lagerort->currentText();
+    const QSignalBlocker still(e.cb_lagerort);
+    e.cb_lagerort->clear();
+    for (int i = 0; i < qry_lagerorte->RecordCount(); ++i) {
+        qry_lagerorte->MoveTo(i);
+        e.cb_lagerort->addItem(qry_lagerorte->AsString(QStringLiteral("Name_LG")), qry_lagerorte->Value(QStringLiteral("LagerortID")));
+    }
+    e.cb_lagerort->setCurrentText(text);
+    if (e.cb_lagerort->isVisible())
+        e.cb_lagerort->showPopup();
+}
+
+void Tfrm_barverkauf::cb_lagerortCloseUp() {
+    TEinstellungen1& e = Einstellungen1();
+    e.ed_lagerort->setText(QStringLiteral("-1"));
+    if (qry_lagerorte->Active() && !qry_lagerorte->IsEmpty() && e.cb_lagerort->currentIndex() >= 0) {
+        const QVariant id = e.cb_lagerort->currentData();
+        if (id.isValid())
+            e.ed_lagerort->setText(id.toString());
+    }
+    qry_lagerorte->Close();
+    EinstellungGeaendert();
+}
+
+void Tfrm_barverkauf::cb_kundeneingabeClick() {
+    const bool an = Einstellungen1().cb_kundeneingabe->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{Bon().lk1, Bon().ed_kunde_bv, Bon().ed_kunde_bv_name})
+        w->setVisible(an);
+}
+
+void Tfrm_barverkauf::cb_groesseanzeigenClick() {
+    const bool an = Einstellungen1().cb_groesseanzeigen->isChecked();
+    Bon().SetzeGroessenspalte(an);
+    ts_journal->SetzeGroessenspalte(an);
+}
+
+void Tfrm_barverkauf::cb_shutdownClick() { ts_barverkauf->btn_shutdown->setVisible(Einstellungen2().cb_shutdown->isChecked()); }
+
+void Tfrm_barverkauf::rg_schaltknopfwahlClick() {
+    const int wahl = Einstellungen2().rg_schaltknopfwahl->ItemIndex();
+    Zahlung().btn_speichern->setVisible(wahl == 0);
+    Zahlung().btn_rechnung->setVisible(wahl == 1);
+}
+
+void Tfrm_barverkauf::rg_banknotenClick() { Tastatur().ZeigeBanknoten(Einstellungen1().rg_banknoten->ItemIndex()); }
+
+// ---- Totals -----------------------------------------------------------------------------------------------
+
+void Tfrm_barverkauf::ComputeBonSummen(const QString& kunde, bool mitUst, bool ausserhaus, int ausserhausIndex, TTischSummen& summen) {
+    TBonEingaben e;
+    e.Kunde = kunde.trimmed();
+    e.MitUst = mitUst;
+    e.Ausserhaus = ausserhaus;
+    e.AusserhausIndex = ausserhausIndex;
+    e.Preisart = Session().CurrentPreisart;
+    e.SteuerbefreiteKlasseD = Einstellungen3().cb_steuerbefreiteArtikelBeruecksichtigen->isChecked();
+    const TBonSummenErgebnis r = ::ComputeBonSummen(e);
+    // The rounding of the customer's country is in force for what the till computes next.
+    Session().CurrentRappenRundung = r.RappenRundung;
+    const bool positionen = summen.HatPositionen;
+    summen = r.Summen;
+    summen.HatPositionen = positionen;
+}
+
+void Tfrm_barverkauf::ComputeBonSummeFast(TTischSummen& summen) {
+    if (Session().CurrentPreisart != 1 || Bon().rg_bruttonetto->ItemIndex() != 0) {
+        ShowMessage(kFalscheSchnellsumme);
+        return;
+    }
+    const TBonSummenErgebnis r = ::ComputeBonSummeFast(Bon().ed_kunde_bv->text().trimmed());
+    Session().CurrentRappenRundung = r.RappenRundung;
+    const bool positionen = summen.HatPositionen;
+    summen = r.Summen;
+    summen.HatPositionen = positionen;
+}
+
+void Tfrm_barverkauf::BonSummenZeigen() {
+    TTischSummen s;
+    const bool mitUst = Bon().rg_bruttonetto->ItemIndex() == 0;
+    if (!mitUst || Session().CurrentPreisart != 1)
+        ComputeBonSummen(Bon().ed_kunde_bv->text().trimmed(), mitUst,
+                         Einstellungen1().cb_ausserhausverkauf->isChecked() && Bon().sw_ausserhaus->isChecked(),
+                         Einstellungen1().cb_mwstausserhaus->currentIndex(), s);
+    else
+        ComputeBonSummeFast(s);
+    SummenAnzeigen(s);
+    ShowWechselgeld();
+}
+
+void Tfrm_barverkauf::KundenmonitorBetraege() {
+    if (!Einstellungen().Kundenmonitor.sw_kundenmonitor || !KassenGeraete().KundenmonitorBetraege)
+        return;
+    TKundenmonitorBetraege b;
+    b.Gesamtbetrag = Zahlung().ed_gesamtbetrag->Wert();
+    b.Gegeben = Zahlung().ed_baranzeige->Wert();
+    b.Wechselgeld = Zahlung().ed_wechselgeld->Wert();
+    try {
+        KassenGeraete().KundenmonitorBetraege(b, Einstellungen());
+    } catch (const std::exception& e) {
+        WriteProtokoll(ProtokollText(QStringLiteral("Fehler bei Kundenmonitor: ") + ExceptionMessage(e)));
+    }
+}
+
+void Tfrm_barverkauf::ShowWechselgeld() {
+    TZahlungPanel& z = Zahlung();
+    z.ed_wechselgeld->SetWert(0);
+    KundenmonitorBetraege();
+    const double rueck = RoundToCents(z.ed_baranzeige->Wert() - z.ed_gesamtbetrag->Wert());
+    if (rueck <= 0)
+        return;
+    z.ed_wechselgeld->SetWert(rueck);
+    KundenmonitorBetraege();
+    if (Kundendisplay().sw_display->isChecked())
+        ShowKundendisplay(QStringLiteral("Rueck:"), FormatFloat(kBetragsformat, rueck), QStringLiteral("Gesamt:"),
+                          FormatFloat(kBetragsformat, z.ed_gesamtbetrag->Wert()));
+}
+
+void Tfrm_barverkauf::ShowGesamtbetragDisplay() {
+    if (Kundendisplay().sw_display->isChecked())
+        ShowKundendisplay(QString(), QString(), QStringLiteral("Gesamt:"), FormatFloat(kBetragsformat, Zahlung().ed_gesamtbetrag->Wert()));
+}
+
+void Tfrm_barverkauf::ShowKundendisplay(const QString& links1, const QString& rechts1, const QString& links2, const QString& rechts2) {
+    if (!KassenGeraete().Kundendisplay)
+        return;
+    try {
+        KassenGeraete().Kundendisplay(links1, rechts1, links2, rechts2, Einstellungen());
+    } catch (const std::exception& e) {
+        WriteProtokoll(ProtokollText(QStringLiteral("Fehler bei Kundendisplay: ") + ExceptionMessage(e)));
+    }
+}
+
+// ---- New sale and parking ---------------------------------------------------------------------------------
+
+void Tfrm_barverkauf::btn_neuerbarverkaufClick(QObject* sender) {
+    TBonPanel& b = Bon();
+    TZahlungPanel& z = Zahlung();
+    b.ed_Periode_au_merken->setText(QStringLiteral("0"));
+    b.ed_Auftrag_nr_merken->setText(QStringLiteral("0"));
+    if (dm_barverkaeufe)
+        dm_barverkaeufe->BonLoeschen();
+    if (sender == b.btn_neuerbarverkauf)
+        ResetVerkauf(0);
+    else if (sender == z.btn_speichern || sender == z.btn_bargeld || sender == z.btn_rfid || sender == z.btn_rechnung ||
+             sender == z.btn_bankomat || sender == z.btn_kreditkarte || sender == z.btn_gutschrift)
+        ResetVerkauf(2);
+    const TEinstellungen1& e1 = Einstellungen1();
+    if (e1.cb_kundeneingabe->isChecked() && e1.cb_kundenerzwingen->isChecked() && !b.ed_kunde_bv->isHidden()) {
+        pc_main->setEnabled(true);
+        b.ed_kunde_bv->setFocus();
+    }
+    if ((!z.btn_rfid->isHidden() || !z.btn_rechnung->isHidden()) && !b.ed_kunde_bv->isHidden()) {
+        pc_main->setEnabled(true);
+        b.ed_kunde_bv->setFocus();
+        b.ed_kunde_bv->selectAll();
+    }
+}
+
+void Tfrm_barverkauf::ResetVerkauf(int modus) {
+    TBonPanel& b = Bon();
+    TZahlungPanel& z = Zahlung();
+    const TKassenEinstellungen e = Einstellungen();
+    auto ausserhaus = [&] {
+        if (!(e.Einstellungen1.cb_ausserhausverkauf && e.Einstellungen1.cb_ausserhausmerken))
+            b.sw_ausserhaus->setChecked(false);
+    };
+    auto monitor = [&] {
+        if (e.Kundenmonitor.sw_kundenmonitor)
+            KundenmonitorBetraege();
+    };
+    auto kunde = [&] {
+        if (e.Einstellungen1.cb_kundemerken && e.Einstellungen1.cb_kundeneingabe)
+            return;
+        if (e.Einstellungen1.cb_kundeneingabe && e.Einstellungen1.cb_kundenerzwingen) {
+            b.ed_kunde_bv->clear();
+            b.ed_kunde_bv_name->setText(QStringLiteral("kein Kunde"));
+        } else {
+            b.ed_kunde_bv->setText(QStringLiteral("0"));
+            b.ed_kunde_bv_name->setText(QStringLiteral("Einmalkunde"));
+        }
+    };
+    auto knoepfe = [&] {
+        b.rg_bruttonetto->SetItemIndex(0);
+        b.ed_barcode->clear();
+        // A till whose start-up stopped takes no payment until it is opened again.
+        if (m_stoppgrund.isEmpty())
+            for (QWidget* k : {static_cast<QWidget*>(z.btn_speichern), static_cast<QWidget*>(z.btn_bargeld),
+                               static_cast<QWidget*>(z.btn_bankomat), static_cast<QWidget*>(z.btn_kreditkarte),
+                               static_cast<QWidget*>(z.btn_gutschrift), static_cast<QWidget*>(z.btn_rfid),
+                               static_cast<QWidget*>(z.btn_rechnung)})
+                k->setEnabled(true);
+    };
+    auto display = [&] {
+        if (!e.Kundendisplay.sw_display)
+            return;
+        if (e.Kundendisplay.cb_displaywelcome)
+            ShowKundendisplay(e.Kundendisplay.ed_display1, QString(), e.Kundendisplay.ed_display2, QString());
+        else
+            ShowKundendisplay(QStringLiteral("neuer Barverkauf"), QString());
+    };
+    switch (modus) {
+    case 0:
+        ausserhaus();
+        for (TBetragsFeld* f : {z.ed_gesamtbetrag, z.ed_mwsta, z.ed_mwstb, z.ed_mwstc, z.ed_mwstd, z.ed_baranzeige, z.ed_wechselgeld})
+            f->SetWert(0);
+        monitor();
+        Tastatur().ed_bar->SetWert(0);
+        Tastatur().PreisstufeEins();
+        kunde();
+        knoepfe();
+        display();
+        break;
+    case 1:
+        for (TBetragsFeld* f : {z.ed_gesamtbetrag, z.ed_baranzeige, z.ed_wechselgeld})
+            f->SetWert(0);
+        monitor();
+        Tastatur().ed_bar->SetWert(0);
+        display();
+        break;
+    case 2:
+        ausserhaus();
+        for (TBetragsFeld* f : {z.ed_mwsta, z.ed_mwstb, z.ed_mwstc, z.ed_mwstd})
+            f->SetWert(0);
+        Tastatur().PreisstufeEins();
+        kunde();
+        knoepfe();
+        if (e.Kundendisplay.sw_display && e.Kundendisplay.cb_displaywelcome)
+            ti_display->start();
+        if (e.Kundenmonitor.sw_kundenmonitor && e.Kundenmonitor.cb_bildershowverwenden)
+            ti_kundenmonitor->start();
+        break;
+    default:
+        break;
+    }
+}
+
+void Tfrm_barverkauf::btn_parkenClick() {
+    if (!dm_barverkaeufe || !dm_barverkaeufe->tbl_barverkauferfassen->Active())
+        return;
+    TDataSet* bon = dm_barverkaeufe->tbl_barverkauferfassen;
+    if (bon->State() == dsEdit || bon->State() == dsInsert)
+        bon->Post();
+    // An empty receipt parks nothing: the receipt parked before stays.
+    if (ParkeBon() > 0) {
+        TBonPanel& b = Bon();
+        b.ed_kunde_bv_p->setText(b.ed_kunde_bv->text());
+        b.ed_kunde_bv_name_p->setText(b.ed_kunde_bv_name->text());
+        const auto store = FormStorage1->Speicher();
+        MerkeParkKunde(*store, {b.ed_kunde_bv->text(), b.ed_kunde_bv_name->text()}, ParkKennung());
+        WriteProtokoll(QStringLiteral("Bonierungen Parken: "));
+    }
+    btn_neuerbarverkaufClick(Bon().btn_neuerbarverkauf);
+}
+
+void Tfrm_barverkauf::btn_holenClick() {
+    if (!dm_barverkaeufe || !dm_barverkaeufe->tbl_barverkauferfassen->Active())
+        return;
+    TDataSet* bon = dm_barverkaeufe->tbl_barverkauferfassen;
+    if (!bon->IsEmpty() || AnzahlBonZeilen() > 0) {
+        ShowMessage(kZuerstAbspeichern);
+        return;
+    }
+    TBonPanel& b = Bon();
+    b.ed_kunde_bv->setText(b.ed_kunde_bv_p->text());
+    b.ed_kunde_bv_name->setText(b.ed_kunde_bv_name_p->text());
+    for (const QVariantMap& zeile : GeparkteZeilen()) {
+        bon->Append();
+        for (auto it = zeile.cbegin(); it != zeile.cend(); ++it)
+            if (bon->HasField(it.key()) && it.key().compare(QLatin1String("Betrag"), Qt::CaseInsensitive) != 0)
+                bon->SetValue(it.key(), it.value());
+        bon->Post();
+    }
+    ShowGesamtbetragDisplay();
+    ShowWechselgeld();
+}
+
+bool Tfrm_barverkauf::UebernimmBarverkauf(const TBarverkaufAusAuftrag& v) {
+    if (!dm_barverkaeufe)
+        return false;
+    TDataSet* bon = dm_barverkaeufe->tbl_barverkauferfassen;
+    if (!bon->Active())
+        dm_barverkaeufe->BonOeffnen();
+    if (!bon->IsEmpty())
+        return false;
+    btn_neuerbarverkaufClick(Bon().btn_neuerbarverkauf);
+    TBonPanel& b = Bon();
+    b.ed_Periode_au_merken->setText(QString::number(v.Periode_au));
+    b.ed_Auftrag_nr_merken->setText(QString::number(v.Auftrag_nr));
+    for (const TBarverkaufZeile& z : v.Zeilen) {
+        bon->Append();
+        bon->SetValue(QStringLiteral("Artikel"), z.Artikel);
+        bon->SetValue(QStringLiteral("ArtikelName"), z.Artikelname);
+        bon->SetValue(QStringLiteral("Preis"), z.Preis);
+        bon->SetValue(QStringLiteral("Rabatt"), z.Rabatt);
+        bon->SetValue(QStringLiteral("Text"), z.Text);
+        bon->SetValue(QStringLiteral("Einheit"), z.Einheit);
+        bon->SetValue(QStringLiteral("Einkaufspreis"), z.Einkaufspreis);
+        bon->SetValue(QStringLiteral("Menge"), z.Menge);
+        for (int i = 0; i < 30; ++i)
+            bon->SetValue(QStringLiteral("Menge%1").arg(i + 1), z.Mengen[i]);
+        if (z.Groesse > 0)
+            bon->SetValue(QStringLiteral("Groesse"), z.Groesse);
+        bon->SetValue(QStringLiteral("Groessenbezeichnung"), z.Groessenbezeichnung);
+        bon->SetValue(QStringLiteral("Seriennummer"), z.Seriennummer);
+        bon->SetValue(QStringLiteral("Gesamt"), z.Gesamt);
+        bon->Post();
+    }
+    if (!b.ed_kunde_bv->isHidden()) {
+        b.ed_kunde_bv->setText(QString::number(v.Kunde));
+        TKundenDaten k;
+        ReadKundenDaten(QString::number(v.Firma), QString::number(v.Kunde), k);
+        b.ed_kunde_bv_name->setText(k.Gefunden ? k.Name_KU : QStringLiteral("kein Kunde angeführt"));
+        BonSummenZeigen();
+    }
+    return true;
+}

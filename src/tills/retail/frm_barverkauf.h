@@ -1,0 +1,205 @@
+#pragma once
+
+#include "core/report/druckerwahl.h"
+#include "tills/fiscal/fiskalidentitaet.h"
+#include "tills/fiscal/kassentse.h"
+#include "tills/fiscal/tischsummen.h"
+#include "tills/retail/kasseneinstellungen.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class TBonPanel;
+class TDataSet;
+class TEinstellungen1;
+class TEinstellungen2;
+class TEinstellungen3;
+class TEinstellungenBonDrucker;
+class TEinstellungenKassenSichV;
+class TEinstellungenKundendisplay;
+class TEinstellungenRksv;
+class TEinstellungenTickets;
+class TEinstellungenWaagen;
+class TKnopfPanel;
+class TTastaturPanel;
+class TZahlungPanel;
+class QTabWidget;
+class QTimer;
+class TAlarmUhr;
+class TKassenspeicher;
+class TSeiteArtikeljournal;
+class TSeiteAutomatisation;
+class TSeiteBarverkauf;
+class TSeiteEinstellungen;
+class TSeiteKassenbuch;
+class TSeiteLagerzugang;
+class TSeiteTagesabrechnung;
+class TSeiteTopseller;
+class TWaageDatei;
+struct TBarverkaufAusAuftrag;
+
+// "Barverkauf-Kasse": the retail till. The frame holds the page control `pc_main` with its eight pages (each
+// its own class), the settings store, the timers and the signing devices of the open till; the pages reach
+// each other only through the frame. The main window makes a new till for each opening and shows it
+// modally; closing frees it. Every opening runs the whole start-up (TKassenStartAblauf).
+class Tfrm_barverkauf : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_barverkauf(QWidget* parent = nullptr);
+    ~Tfrm_barverkauf() override;
+
+    // ---- Pages ---------------------------------------------------------------------------------------------
+    QTabWidget* pc_main = nullptr;
+    TSeiteBarverkauf* ts_barverkauf = nullptr;
+    TSeiteTagesabrechnung* ts_tagesabrechnung = nullptr;
+    TSeiteTopseller* ts_topseller = nullptr;
+    TSeiteKassenbuch* ts_kassenjournal = nullptr;
+    TSeiteArtikeljournal* ts_journal = nullptr;
+    TSeiteAutomatisation* ts_automatisation = nullptr;
+    TSeiteEinstellungen* ts_einstellungen = nullptr;
+    TSeiteLagerzugang* ts_lagerzugang = nullptr;
+
+    QCheckBox* cb_fenster = nullptr;  // hidden: the till opens maximised
+
+    // ---- Stores, timers, devices ---------------------------------------------------------------------------
+    TKassenspeicher* FormStorage1 = nullptr;
+    TWaageDatei* fs_comport = nullptr;
+    QTimer* ti_display = nullptr;
+    QTimer* ti_kundenmonitor = nullptr;
+    QTimer* ti_zeitaktualisieren = nullptr;
+    QTimer* ti_SelfTest = nullptr;
+    TAlarmUhr* cl_automatisation = nullptr;
+    // The till's TSE (ShopTSE): from the start to the close, only while KassenSichV is on.
+    std::unique_ptr<TKassenTse> ShopTSE;
+    // The printers, papers and bins the printer lists offer (the system's; tests give their own).
+    TDruckerKatalog Druckerkatalog = TDruckerKatalog::System();
+
+    // ---- Frame -------------------------------------------------------------------------------------------
+    void FormCreate();
+    void FormShow();
+    void FormCloseQuery();
+    void FormClose();
+
+    // The settings of the till as its controls hold them now.
+    TKassenEinstellungen Einstellungen() const;
+    // The start-up stopped (or the scratch database could not be read): the reason is on the status label
+    // and every payment button is off. Empty while the till is ready.
+    const QString& Stoppgrund() const { return m_stoppgrund; }
+    // Takes the till out of selling: shows and logs `grund`, turns every payment button off and puts the
+    // reason on the status label.
+    void KassenStopp(const QString& grund);
+
+    // ---- Settings store and options ------------------------------------------------------------------------
+    void FormStorage1RestorePlacement();
+    void FormStorage1SavePlacement();
+    // Keeps the settings now (settings store, secrets, the fiscal identity in the settings row): after each
+    // confirmed change of a setting and when the settings page is left.
+    void EinstellungenSpeichern();
+    void cb_druckerChange();
+    void cb_druckera4Change();
+    void cb_drucker_kdChange();
+    void cb_drucker_tiChange();
+    void btn_designerClick();
+    void btn_originalClick();
+    void rg_bruttonettoClick();
+    void sw_ausserhausOn();
+    void sw_ausserhausOff();
+    void sw_ausserhausClick();
+    void cb_ausserhausverkaufClick();
+    void cb_lagerortButtonClick();
+    void cb_lagerortCloseUp();
+    void cb_kundeneingabeClick();
+    void cb_groesseanzeigenClick();
+    void cb_shutdownClick();
+    void rg_schaltknopfwahlClick();
+    void rg_banknotenClick();
+    // The lock state stored with the settings: the sale panels are disabled while cb_gesperrt is ticked.
+    void ApplySperrZustand();
+
+    // ---- Buttons of the frame -------------------------------------------------------------------------------
+    void btn_schliessenClick();
+    void btn_shutdownClick();
+    void btn_hilfeClick();
+    void im_shopClick();
+
+    // ---- Receipt totals ----------------------------------------------------------------------------------------
+    void ComputeBonSummen(const QString& kunde, bool mitUst, bool ausserhaus, int ausserhausIndex, TTischSummen& summen);
+    void ComputeBonSummeFast(TTischSummen& summen);
+    void ShowWechselgeld();
+    void ShowGesamtbetragDisplay();
+    // The totals after a keyed line was posted or deleted, on the till, the monitor and the display.
+    void BonSummenZeigen();
+    // Two lines on the pole display, each from a left and a right text, with the display settings (nothing
+    // when no display driver is present; a device error never stops the till).
+    void ShowKundendisplay(const QString& links1, const QString& rechts1, const QString& links2 = QString(),
+                           const QString& rechts2 = QString());
+
+    // ---- New sale and parking -------------------------------------------------------------------------------
+    void btn_neuerbarverkaufClick(QObject* sender);
+    // 0 new sale, 1 first line of a new receipt, 2 after a stored receipt.
+    void ResetVerkauf(int modus);
+    void btn_parkenClick();
+    void btn_holenClick();
+
+    // A sale made from an order: taken into this till as a new sale when no line is keyed; false otherwise.
+    bool UebernimmBarverkauf(const TBarverkaufAusAuftrag& verkauf);
+
+    // The payment buttons of the sale page, the test-receipt button included.
+    QList<QWidget*> Zahlknoepfe() const;
+
+    // The parts of the pages the frame works with.
+    TBonPanel& Bon() const;
+    TZahlungPanel& Zahlung() const;
+    TKnopfPanel& Knoepfe() const;
+    TTastaturPanel& Tastatur() const;
+    TEinstellungen1& Einstellungen1() const;
+    TEinstellungen2& Einstellungen2() const;
+    TEinstellungen3& Einstellungen3() const;
+    TEinstellungenBonDrucker& BonDrucker() const;
+    TEinstellungenKundendisplay& Kundendisplay() const;
+    TEinstellungenKassenSichV& KassenSichV() const;
+    TEinstellungenRksv& Rksv() const;
+    TEinstellungenTickets& Tickets() const;
+    TEinstellungenWaagen& Waagen() const;
+
+    // The stock locations of the lookup cb_lagerort (LagerortID, Name_LG, -17 "kein Lagerort").
+    TDataSet* qry_lagerorte = nullptr;
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Aufbau();
+    void Verbinden();
+    void NichtVerfuegbar();
+    void EinstellungGeaendert();
+    void EinstellungenLaden();
+    void pc_mainChange(int index);
+    void FuelleDrucker(QComboBox* drucker, QComboBox* papier, QComboBox* zufuhr, bool ersteWaehlen);
+    void BonAktualisieren();
+    // Total and VAT on the till and the customer monitor.
+    void SummenAnzeigen(const TTischSummen& summen);
+    void KundenmonitorBetraege();
+    void WaageLaden();
+    void WaageSpeichern();
+
+    bool m_gezeigt = false;
+    bool m_geschlossen = false;
+    bool m_laden = false;      // settings are being put into the controls: no change is confirmed
+    int m_letzteSeite = 0;
+    QString m_stoppgrund;
+    TKassenEinstellungen m_gespeichert;  // as last kept (the secrets that are already in the secret store)
+    std::optional<TFiskalIdentitaet> m_gespiegelt;
+
+    friend class TKassenStartAblauf;
+};
+
+extern QPointer<Tfrm_barverkauf> frm_barverkauf;

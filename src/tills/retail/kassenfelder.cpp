@@ -1,0 +1,157 @@
+#include "tills/retail/kassenfelder.h"
+
+#include "core/report/report_format.h"
+#include "core/ui/controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimeEdit>
+
+TBetragsFeld::TBetragsFeld(QWidget* parent, const char* name) : QLineEdit(parent) {
+    setObjectName(QString::fromLatin1(name));
+    setReadOnly(true);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setFocusPolicy(Qt::NoFocus);
+    Zeigen();
+}
+
+void TBetragsFeld::SetWert(double wert) {
+    m_wert = wert;
+    Zeigen();
+}
+
+void TBetragsFeld::SetAnzeigeformat(const QString& format) {
+    m_format = format;
+    Zeigen();
+}
+
+void TBetragsFeld::Zeigen() { setText(FormatFloat(m_format, m_wert)); }
+
+QString TSpaltenFormate::displayText(const QVariant& value, const QLocale& locale) const {
+    const QString format = m_formate.value(m_spalte);
+    bool zahl = false;
+    const double v = value.toDouble(&zahl);
+    if (format.isEmpty() || !zahl || value.typeId() == QMetaType::QString)
+        return QStyledItemDelegate::displayText(value, locale);
+    return FormatFloat(format, v, locale);
+}
+
+void TSpaltenFormate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    m_spalte = index.column();
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (m_formate.contains(index.column()))
+        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+}
+
+TSeitenAufbau::TSeitenAufbau(QWidget* seite) : m_seite(seite), m_form(new QFormLayout(seite)) {}
+
+template <class W>
+W* TSeitenAufbau::Zeile(W* w, const QString& caption, bool versteckt) {
+    if (versteckt) {
+        w->hide();
+        return w;
+    }
+    if (caption.isEmpty())
+        m_form->addRow(w);
+    else
+        m_form->addRow(caption, w);
+    return w;
+}
+
+QCheckBox* TSeitenAufbau::Check(const char* name, const QString& caption, bool versteckt) {
+    return Zeile(MakeCheck(m_seite, name, caption), QString(), versteckt);
+}
+
+QCheckBox* TSeitenAufbau::Schalter(const char* name, const QString& caption) {
+    QCheckBox* c = MakeCheck(m_seite, name, caption);
+    QFont f = c->font();
+    f.setBold(true);
+    c->setFont(f);
+    return Zeile(c, QString(), false);
+}
+
+QLineEdit* TSeitenAufbau::Edit(const char* name, const QString& caption, int laenge, bool versteckt) {
+    QLineEdit* e = MakeEdit(m_seite, name);
+    if (laenge > 0)
+        e->setMaxLength(laenge);
+    return Zeile(e, caption, versteckt);
+}
+
+QLineEdit* TSeitenAufbau::Geheim(const char* name, const QString& caption) {
+    QLineEdit* e = MakeEdit(m_seite, name);
+    e->setEchoMode(QLineEdit::Password);
+    return Zeile(e, caption, false);
+}
+
+QComboBox* TSeitenAufbau::Liste(const char* name, const QString& caption, const QStringList& eintraege, bool versteckt) {
+    auto* c = Named<QComboBox>(m_seite, name);
+    c->addItems(eintraege);
+    return Zeile(c, caption, versteckt);
+}
+
+QComboBox* TSeitenAufbau::Auswahl(const char* name, const QString& caption) { return Zeile(MakeCombo(m_seite, name), caption, false); }
+
+QSpinBox* TSeitenAufbau::Zahl(const char* name, const QString& caption, int min, int max, bool versteckt) {
+    auto* s = Named<QSpinBox>(m_seite, name);
+    s->setRange(min, max);
+    return Zeile(s, caption, versteckt);
+}
+
+QDoubleSpinBox* TSeitenAufbau::Dezimal(const char* name, const QString& caption, int nachkomma) {
+    auto* s = Named<QDoubleSpinBox>(m_seite, name);
+    s->setDecimals(nachkomma);
+    s->setRange(0, 1000000);
+    return Zeile(s, caption, false);
+}
+
+TRadioGroup* TSeitenAufbau::Gruppe(const char* name, const QString& caption, const QStringList& eintraege) {
+    auto* g = new TRadioGroup(caption, eintraege, m_seite);
+    g->setObjectName(QString::fromLatin1(name));
+    return Zeile(g, QString(), false);
+}
+
+QSlider* TSeitenAufbau::Regler(const char* name, const QString& caption, int min, int max) {
+    auto* s = Named<QSlider>(m_seite, name, Qt::Horizontal);
+    s->setRange(min, max);
+    return Zeile(s, caption, false);
+}
+
+QPlainTextEdit* TSeitenAufbau::Memo(const char* name, const QString& caption, bool versteckt) {
+    auto* m = Named<QPlainTextEdit>(m_seite, name);
+    m->setMaximumHeight(90);
+    return Zeile(m, caption, versteckt);
+}
+
+QTimeEdit* TSeitenAufbau::Zeit(const char* name, const QString& caption) {
+    auto* t = Named<QTimeEdit>(m_seite, name);
+    t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    return Zeile(t, caption, false);
+}
+
+QDateEdit* TSeitenAufbau::Datum(const char* name, const QString& caption) {
+    auto* d = Named<QDateEdit>(m_seite, name);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    return Zeile(d, caption, false);
+}
+
+QLabel* TSeitenAufbau::Anzeige(const char* name, const QString& caption, const QString& text) {
+    return Zeile(MakeLabel(m_seite, name, text), caption, false);
+}
+
+QPushButton* TSeitenAufbau::Knopf(const char* name, const QString& caption) { return Zeile(MakeButton(m_seite, name, caption), QString(), false); }
+
+QStringList ComPorts(const QString& vorsatz, const QString& nachsatz) {
+    QStringList ports;
+    for (int i = 1; i <= 20; ++i)
+        ports << vorsatz + QString::number(i) + nachsatz;
+    return ports;
+}

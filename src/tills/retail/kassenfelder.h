@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QString>
+#include <QStringList>
+#include <QStyledItemDelegate>
+#include <QHash>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QFormLayout;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QTimeEdit;
+class TRadioGroup;
+
+// An amount on the till's screen: the value and its display format (",0.00;-,0.00" until the till sets the
+// currency format). Not typed into: the keypad and the totals set it.
+class TBetragsFeld : public QLineEdit {
+    Q_OBJECT
+    Q_PROPERTY(double wert READ Wert WRITE SetWert)
+public:
+    TBetragsFeld(QWidget* parent, const char* name);
+    double Wert() const { return m_wert; }
+    void SetWert(double wert);
+    const QString& Anzeigeformat() const { return m_format; }
+    void SetAnzeigeformat(const QString& format);
+
+private:
+    void Zeigen();
+    double m_wert = 0;
+    QString m_format = QStringLiteral(",0.00;-,0.00");
+};
+
+// The display formats of a grid's numeric columns (by column), with the locale's separators.
+class TSpaltenFormate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void Setze(int spalte, const QString& format) { m_formate.insert(spalte, format); }
+    QString Format(int spalte) const { return m_formate.value(spalte); }
+    QString displayText(const QVariant& value, const QLocale& locale) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    QHash<int, QString> m_formate;
+    mutable int m_spalte = -1;
+};
+
+// Builds the labelled controls of one settings page in a form layout; each control carries its name.
+class TSeitenAufbau {
+public:
+    explicit TSeitenAufbau(QWidget* seite);
+    QFormLayout* Layout() const { return m_form; }
+
+    QCheckBox* Check(const char* name, const QString& caption, bool versteckt = false);
+    QCheckBox* Schalter(const char* name, const QString& caption);
+    QLineEdit* Edit(const char* name, const QString& caption, int laenge = 0, bool versteckt = false);
+    // A text that is never shown in the clear and never leaves the secret store.
+    QLineEdit* Geheim(const char* name, const QString& caption);
+    QComboBox* Liste(const char* name, const QString& caption, const QStringList& eintraege, bool versteckt = false);
+    // A chooser that keeps a stored text even while its list does not hold it (printer, paper, bin).
+    QComboBox* Auswahl(const char* name, const QString& caption);
+    QSpinBox* Zahl(const char* name, const QString& caption, int min, int max, bool versteckt = false);
+    QDoubleSpinBox* Dezimal(const char* name, const QString& caption, int nachkomma);
+    TRadioGroup* Gruppe(const char* name, const QString& caption, const QStringList& eintraege);
+    QSlider* Regler(const char* name, const QString& caption, int min, int max);
+    QPlainTextEdit* Memo(const char* name, const QString& caption, bool versteckt = false);
+    QTimeEdit* Zeit(const char* name, const QString& caption);
+    QDateEdit* Datum(const char* name, const QString& caption);
+    QLabel* Anzeige(const char* name, const QString& caption, const QString& text);
+    QPushButton* Knopf(const char* name, const QString& caption);
+
+private:
+    template <class W>
+    W* Zeile(W* w, const QString& caption, bool versteckt);
+    QWidget* m_seite;
+    QFormLayout* m_form;
+};
+
+// "COM1" .. "COM20" (with a trailing blank where the port list of a device is written so).
+QStringList ComPorts(const QString& vorsatz = QStringLiteral("COM"), const QString& nachsatz = QString());

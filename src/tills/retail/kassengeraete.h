@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QTime>
+#include <functional>
+
+class QTimer;
+struct TKassenEinstellungen;
+
+// The devices around the retail till that its frame drives: the pole display, the customer monitor on a
+// second screen and the barcode scanner. Their drivers register here when they are part of the program;
+// until then every call does nothing. A device error never stops a sale: the drivers log it themselves.
+struct TKundenmonitorBetraege {
+    double Gesamtbetrag = 0;
+    double Gegeben = 0;
+    double Wechselgeld = 0;
+};
+
+struct TKassenGeraete {
+    // Two lines on the pole display, each from a text on its left and one on its right, with the display
+    // settings of the till.
+    std::function<void(const QString& links1, const QString& rechts1, const QString& links2, const QString& rechts2,
+                       const TKassenEinstellungen& e)>
+        Kundendisplay;
+    // The customer monitor: opened on the given rectangle, shows the amounts, closed with the till.
+    std::function<void(const QRect& bereich, const TKassenEinstellungen& e)> KundenmonitorOeffnen;
+    std::function<void(const TKundenmonitorBetraege& betraege, const TKassenEinstellungen& e)> KundenmonitorBetraege;
+    std::function<void()> KundenmonitorSchliessen;
+    // The barcode scanner's key capture, started at the till's start and stopped at its close.
+    std::function<void(bool an)> Scanner;
+};
+void RegisterKassenGeraete(const TKassenGeraete& geraete);
+const TKassenGeraete& KassenGeraete();
+
+// The till's automation clock (`cl_automatisation`): raises Alarm once a day at the set time while it is
+// armed. The clock of the program drives it (a fixed time in tests), checked every few seconds.
+class TAlarmUhr : public QObject {
+    Q_OBJECT
+public:
+    explicit TAlarmUhr(QObject* parent = nullptr);
+
+    void Scharf(bool an, const QTime& zeit = QTime());
+    bool IstScharf() const { return m_scharf; }
+    QTime Alarmzeit() const { return m_zeit; }
+    // Checks the time now; the timer calls it, tests may too.
+    void Pruefen();
+
+Q_SIGNALS:
+    void Alarm();
+
+private:
+    QTimer* m_timer = nullptr;
+    bool m_scharf = false;
+    QTime m_zeit;
+    QDate m_zuletzt;  // the day the alarm was last raised
+};

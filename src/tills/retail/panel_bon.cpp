@@ -1,0 +1,121 @@
+#include "tills/retail/panel_bon.h"
+
+#include "core/ui/controls.h"
+#include "core/ui/fenstergrid.h"
+#include "tills/retail/dm_barverkaeufe.h"
+#include "tills/retail/frm_barverkauf.h"
+#include "tills/retail/kassenfelder.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+constexpr int kMengenspalte = 0;
+constexpr int kGroessenspalte = 2;
+} // namespace
+
+TBonPanel::TBonPanel(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent), m_kasse(kasse) {
+    setObjectName(QStringLiteral("pnl_liste"));
+    auto* g = new QGridLayout(this);
+    g->setContentsMargins(0, 0, 0, 0);
+
+    lk1 = MakeLabel(this, "lk1", QStringLiteral("Kunde"));
+    ed_kunde_bv = MakeEdit(this, "ed_kunde_bv", QStringLiteral("0"));
+    ed_kunde_bv_name = MakeEdit(this, "ed_kunde_bv_name", QStringLiteral("Einmalkunde"));
+    ed_kunde_bv_name->setReadOnly(true);
+    g->addWidget(lk1, 0, 0);
+    g->addWidget(ed_kunde_bv, 0, 1);
+    g->addWidget(ed_kunde_bv_name, 0, 2, 1, 3);
+
+    ed_barcode = MakeEdit(this, "ed_barcode");
+    BehaeltEnter(ed_barcode);
+    l1 = MakeLabel(this, "l1", QStringLiteral("ImHa"));
+    sw_ausserhaus = MakeCheck(this, "sw_ausserhaus", QString());
+    l2 = MakeLabel(this, "l2", QStringLiteral("AuHa"));
+    for (QWidget* w : std::initializer_list<QWidget*>{l1, sw_ausserhaus, l2})
+        w->hide();
+    g->addWidget(ed_barcode, 1, 0, 1, 2);
+    g->addWidget(l1, 1, 2);
+    g->addWidget(sw_ausserhaus, 1, 3);
+    g->addWidget(l2, 1, 4);
+
+    gr_barverkauf = new TDatenGrid(this);
+    gr_barverkauf->setObjectName(QStringLiteral("gr_barverkauf"));
+    if (dm_barverkaeufe)
+        gr_barverkauf->SetDaten(dm_barverkaeufe->tbl_barverkauferfassen,
+                                {{QStringLiteral("Menge"), QStringLiteral("Menge")},
+                                 {QStringLiteral("ArtikelName"), QStringLiteral("Artikel")},
+                                 {QStringLiteral("Groessenbezeichnung"), QStringLiteral("Größe")},
+                                 {QStringLiteral("Preis"), QStringLiteral("Preis")},
+                                 {QStringLiteral("Rabatt"), QStringLiteral("Rabatt")},
+                                 {QStringLiteral("Gesamt"), QStringLiteral("Gesamt")}});
+    gr_barverkauf_formate = new TSpaltenFormate(gr_barverkauf);
+    gr_barverkauf_formate->Setze(kMengenspalte, QStringLiteral(",0.00;-,0.00"));
+    for (int spalte : {3, 4, 5})
+        gr_barverkauf_formate->Setze(spalte, QStringLiteral("0.00;-0.00"));
+    gr_barverkauf->setItemDelegate(gr_barverkauf_formate);
+    gr_barverkauf->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gr_barverkauf->horizontalHeader()->setStretchLastSection(true);
+    g->addWidget(gr_barverkauf, 2, 0, 1, 5);
+
+    rg_bruttonetto = new TRadioGroup(QString(), {QStringLiteral("mit USt."), QStringLiteral("ohne USt.")}, this);
+    rg_bruttonetto->setObjectName(QStringLiteral("rg_bruttonetto"));
+    rg_bruttonetto->SetItemIndex(0);
+    rg_bruttonetto->hide();
+    g->addWidget(rg_bruttonetto, 3, 0, 1, 2);
+
+    btn_parken = MakeButton(this, "btn_parken", QStringLiteral("P"));
+    btn_holen = MakeButton(this, "btn_holen", QStringLiteral("H"));
+    btn_loeschen = MakeButton(this, "btn_loeschen", QStringLiteral("Löschen"));
+    btn_text = MakeButton(this, "btn_text", QStringLiteral("Text"));
+    btn_artikelliste = MakeButton(this, "btn_artikelliste", QStringLiteral("Artikelliste"));
+    btn_gewichtholen = MakeButton(this, "btn_gewichtholen", QStringLiteral("Gewicht"));
+    auto* knoepfe = new QWidget(this);
+    auto* h = new QHBoxLayout(knoepfe);
+    h->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton* b : {btn_parken, btn_holen, btn_loeschen, btn_text, btn_artikelliste, btn_gewichtholen})
+        h->addWidget(b);
+    g->addWidget(knoepfe, 4, 0, 1, 5);
+
+    btn_neuerbarverkauf = MakeButton(this, "btn_neuerbarverkauf", QStringLiteral("Neu"));
+    btn_barverkauf_abbrechen = MakeButton(this, "btn_barverkauf_abbrechen", QStringLiteral("Abbrechen"));
+    ed_kunde_bv_p = MakeEdit(this, "ed_kunde_bv_p", QStringLiteral("0"));
+    ed_kunde_bv_name_p = MakeEdit(this, "ed_kunde_bv_name_p", QStringLiteral("Einmalkunde"));
+    ed_Periode_au_merken = MakeEdit(this, "ed_Periode_au_merken", QStringLiteral("0"));
+    ed_Auftrag_nr_merken = MakeEdit(this, "ed_Auftrag_nr_merken", QStringLiteral("0"));
+    ed_periode_bv = MakeEdit(this, "ed_periode_bv");
+    ed_angestellter = MakeEdit(this, "ed_angestellter", QStringLiteral("0"));
+    for (QWidget* w : std::initializer_list<QWidget*>{btn_neuerbarverkauf, btn_barverkauf_abbrechen, ed_kunde_bv_p, ed_kunde_bv_name_p,
+                                                       ed_Periode_au_merken, ed_Auftrag_nr_merken, ed_periode_bv, ed_angestellter})
+        w->hide();
+    lbl_angestellter = MakeLabel(this, "lbl_angestellter", QString());
+    g->addWidget(MakeLabel(this, nullptr, QStringLiteral("Ang.:")), 5, 0);
+    g->addWidget(lbl_angestellter, 5, 1, 1, 4);
+    g->setRowStretch(2, 1);
+
+    connect(btn_parken, &QPushButton::clicked, this, [this] { m_kasse.btn_parkenClick(); });
+    connect(btn_holen, &QPushButton::clicked, this, [this] { m_kasse.btn_holenClick(); });
+    connect(btn_neuerbarverkauf, &QPushButton::clicked, this, [this] { m_kasse.btn_neuerbarverkaufClick(btn_neuerbarverkauf); });
+    connect(rg_bruttonetto, &TRadioGroup::Click, this, [this] { m_kasse.rg_bruttonettoClick(); });
+    connect(sw_ausserhaus, &QCheckBox::clicked, this, [this](bool an) {
+        if (an)
+            m_kasse.sw_ausserhausOn();
+        else
+            m_kasse.sw_ausserhausOff();
+        m_kasse.sw_ausserhausClick();
+    });
+}
+
+void TBonPanel::SetzeGroessenspalte(bool sichtbar) {
+    gr_barverkauf->setColumnHidden(kGroessenspalte, !sichtbar);
+    gr_barverkauf->setColumnWidth(kGroessenspalte, 25);
+}
+
+void TBonPanel::SetzeMengenformat(const QString& format) {
+    gr_barverkauf_formate->Setze(kMengenspalte, format);
+    gr_barverkauf->viewport()->update();
+}

@@ -1,0 +1,56 @@
+#include "tills/retail/retail_instances.h"
+
+#include "core/session.h"
+#include "core/startup.h"
+#include "documents/entry/auftragserfuellung.h"
+#include "tills/retail/frm_barverkauf.h"
+#include "tills/retail/kasseneinstellungen.h"
+#include "tills/retail/panel_bon.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+
+namespace {
+Tfrm_barverkauf* NeueKasse() {
+    return qobject_cast<Tfrm_barverkauf*>(CreateRegisteredInstance(QStringLiteral("frm_barverkauf")));
+}
+} // namespace
+
+void OeffneLadenkasse(bool automatisch) {
+    Tfrm_barverkauf* kasse = NeueKasse();
+    if (!kasse)
+        return;
+    const TSession& s = Session();
+    if (s.EmployeeLoggedIn) {
+        kasse->Bon().lbl_angestellter->setText(s.CurrentAngestellter.Name);
+        kasse->Bon().ed_angestellter->setText(QString::number(s.CurrentAngestellter.ID_Ang));
+    }
+    if (automatisch && s.TillFullScreen) {
+        if (const QScreen* schirm = QGuiApplication::primaryScreen()) {
+            QRect r = kasse->frameGeometry();
+            r.moveCenter(schirm->availableGeometry().center());
+            kasse->move(r.topLeft());
+        }
+    }
+    kasse->exec();
+    delete kasse;
+}
+
+void RegisterRetailInstances() {
+    RegisterKassenGeheimnisse();
+    RegisterKassenStarter(TKasse::Shop, [](const TKassenAufruf& aufruf) { OeffneLadenkasse(aufruf.Automatisch); });
+    // A sale from an order goes into the one retail till: into the open one when no line is keyed there,
+    // else into a new till shown beside the order.
+    RegisterBarverkaufAusAuftrag([](const TBarverkaufAusAuftrag& verkauf) {
+        if (frm_barverkauf)
+            return frm_barverkauf->UebernimmBarverkauf(verkauf);
+        Tfrm_barverkauf* kasse = NeueKasse();
+        if (!kasse)
+            return false;
+        kasse->setAttribute(Qt::WA_DeleteOnClose);
+        kasse->show();
+        return kasse->UebernimmBarverkauf(verkauf);
+    });
+}

@@ -1,0 +1,197 @@
+#include "core/clock.h"
+#include "support/rulesdb.h"
+#include "tills/retail/bonsummen.h"
+
+#include <memory>
+
+namespace {
+struct TZeile {
+    double preis, menge, rabatt;
+    int klasse;
+    bool ausserhausArtikel = false;
+    bool nichtSteuerpflichtig = false;
+};
+
+TBonKontext Kontext(int preisart, int rappen, bool mitUst) {
+    TBonKontext k;
+    k.Preisart = preisart;
+    k.RappenRundung = rappen;
+    k.MitUst = mitUst;
+    k.Saetze.Gefunden = true;
+    k.Saetze.MWST_A = 20, k.Saetze.MWST_B = 10, k.Saetze.MWST_C = 13, k.Saetze.MWST_D = 0;
+    return k;
+}
+
+TTischSummen Summen(const QList<TZeile>& zeilen, const TBonKontext& k) {
+    QList<TBonZeilenSplit> split;
+    for (const TZeile& z : zeilen) {
+        TArtikelSteuer a;
+        a.Klasse = z.klasse;
+        a.AusserhausArtikel = z.ausserhausArtikel;
+        a.NichtSteuerpflichtig = z.nichtSteuerpflichtig;
+        split << SplitBonZeile(z.preis, z.menge, z.rabatt, a, k);
+    }
+    return SummiereBon(split, k);
+}
+} // namespace
+
+TEST(Bonsummen, TotalsAndVatByClass) {
+    TBonKontext ausserhaus = Kontext(1, 0, true);
+    ausserhaus.Ausserhaus = true;
+    ausserhaus.AusserhausKlasse = 2;
+    TBonKontext steuerfrei = Kontext(1, 0, true);
+    steuerfrei.SteuerbefreiteKlasseD = true;
+    const struct {
+        const char* fall;
+        TBonKontext k;
+        QList<TZeile> zeilen;
+        double gesamt;
+        std::array<double, 4> mwst, netto;
+    } faelle[] = {
+        {"gross, A 20 %", Kontext(1, 0, true), {{10, 1, 0, 1}}, 10.00, {1.67, 0, 0, 0}, {8.33, 0, 0, 0}},
+        {"net, B 10 %, with VAT", Kontext(0, 0, true), {{10, 1, 0, 2}}, 11.00, {0, 1.00, 0, 0}, {0, 10.00, 0, 0}},
+        {"net, two classes", Kontext(0, 0, true), {{10, 1, 0, 1}, {5, 2, 0, 3}}, 23.30, {2.00, 0, 1.30, 0}, {10.00, 0, 10.00, 0}},
+        {"gross, five cents of the total only", Kontext(1, 1, true), {{10.02, 1, 0, 1}}, 10.00, {1.67, 0, 0, 0}, {8.35, 0, 0, 0}},
+        // Every amount in five cents: the line amount and the total, but the VAT stays rate x net in cents.
+        {"gross, five cents of every amount", Kontext(1, 2, true), {{10.31, 1, 0, 1}}, 10.30, {1.72, 0, 0, 0}, {8.58, 0, 0, 0}},
+        {"net, five cents of every amount", Kontext(0, 2, true), {{10.31, 1, 0, 1}}, 12.35, {2.06, 0, 0, 0}, {10.30, 0, 0, 0}},
+        // Without VAT a gross line is made net at its own class's rate and booked in D.
+        {"gross, without VAT", Kontext(1, 0, false), {{12, 1, 0, 1}, {11, 1, 0, 2}}, 20.00, {0, 0, 0, 0}, {0, 0, 0, 20.00}},
+        {"net, without VAT", Kontext(0, 0, false), {{10, 1, 0, 2}}, 10.00, {0, 0, 0, 0}, {0, 10.00, 0, 0}},
+        {"gross, discount", Kontext(1, 0, true), {{20, 1, 50, 1}}, 10.00, {1.67, 0, 0, 0}, {8.33, 0, 0, 0}},
+        {"gross, a return", Kontext(1, 0, true), {{10, 2, 0, 1}, {10, -3, 0, 1}}, -10.00, {-1.67, 0, 0, 0}, {-8.33, 0, 0, 0}},
+        // Take-away: only the articles marked take-away move to the take-away class.
+        {"take-away", ausserhaus, {{11, 1, 0, 1, true}, {12, 1, 0, 1, false}}, 23.00, {2.00, 1.00, 0, 0}, {10.00, 10.00, 0, 0}},
+        // Tax-exempt articles are sold in class D when the till says so.
+        {"tax-exempt in D", steuerfrei, {{12, 1, 0, 1, false, true}, {12, 1, 0, 1}}, 24.00, {2.00, 0, 0, 0}, {10.00, 0, 0, 12.00}},
+        {"empty receipt", Kontext(1, 0, true), {}, 0, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        const TTischSummen s = Summen(f.zeilen, f.k);
+        EXPECT_DOUBLE_EQ(s.Gesamtbetrag, f.gesamt);
+        const std::array<double, 4> mwst{s.MwstA, s.MwstB, s.MwstC, s.MwstD};
+        const std::array<double, 4> netto{s.NettoA, s.NettoB, s.NettoC, s.NettoD};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_DOUBLE_EQ(mwst[i], f.mwst[i]) << "VAT class " << i + 1;
+            EXPECT_DOUBLE_EQ(netto[i], f.netto[i]) << "net class " << i + 1;
+        }
+        EXPECT_FALSE(s.HatPositionen);
+    }
+}
+
+TEST(Bonsummen, LineAmounts) {
+    const struct {
+        double preis, menge, rabatt;
+        bool netto;
+        int klasse, preisart, rappen;
+        double betrag;
+    } faelle[] = {
+        {1.23, 1, 0, false, 1, 1, 2, 1.25},   // five cents of every amount
+        {1.22, 1, 0, false, 1, 1, 2, 1.20},
+        {1.23, 1, 0, false, 1, 1, 1, 1.23},   // the total only: the line keeps its cents
+        {2.675, 1, 0, false, 1, 1, 0, 2.67},  // halves to even on the exact product
+        {3, 3, 10, false, 1, 0, 0, 8.10},
+        {12, 1, 0, true, 1, 1, 0, 10.00},     // a net line with gross prices, made net at A's 20 %
+        {12, 1, 0, true, -1, 1, 0, 0},        // an article without a class has no net amount
+        {12, 1, 0, true, 1, 0, 0, 12.00},     // net prices need nothing made net
+    };
+    TBonKontext k = Kontext(1, 0, true);
+    for (const auto& f : faelle) {
+        k.Preisart = f.preisart;
+        k.RappenRundung = f.rappen;
+        EXPECT_DOUBLE_EQ(ZeilenBetrag(f.preis, f.menge, f.rabatt, f.netto, f.klasse, k), f.betrag)
+            << f.preis << " x " << f.menge;
+    }
+}
+
+TEST(Bonsummen, TheSplitOfALine) {
+    TBonKontext k = Kontext(1, 0, true);
+    k.SteuerbefreiteKlasseD = true;
+    TArtikelSteuer frei;
+    frei.Klasse = 1;
+    frei.NichtSteuerpflichtig = true;
+    TBonZeilenSplit z = SplitBonZeile(5, 2, 0, frei, k);
+    EXPECT_DOUBLE_EQ(z.Klassen[3], 10.0);
+    EXPECT_DOUBLE_EQ(z.BetragNichtSteuerPflichtig, 10.0);
+    // With net prices neither the take-away class nor "ohne USt." nor the tax-exempt amount apply.
+    k = Kontext(0, 0, false);
+    k.Ausserhaus = true;
+    k.AusserhausKlasse = 3;
+    frei.AusserhausArtikel = true;
+    z = SplitBonZeile(5, 2, 0, frei, k);
+    EXPECT_DOUBLE_EQ(z.Klassen[0], 10.0);
+    EXPECT_DOUBLE_EQ(z.BetragNichtSteuerPflichtig, 0.0);
+}
+
+// The totals as the till asks for them: the keyed lines of the local table with their articles and the
+// customer's country from the main database.
+class BonsummenDbTest : public RulesDbTest {
+protected:
+    void SetUp() override {
+        RulesDbTest::SetUp();
+        uhr = std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+        lokal = std::make_unique<TTestDatabase>(TSqlDialect::SQLite);
+        CreateLocalRulesTables(lokal->Db());
+        InsertRow(Db(), QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDateTime(QDate(2020, 1, 1), QTime(0, 0))},
+                                                 {"MWST_A", 20.0}, {"MWST_B", 10.0}, {"MWST_C", 13.0}, {"MWST_D", 0.0}});
+        InsertRow(Db(), QStringLiteral("Laender"), {{"Land", 1}, {"Name_LA", "Österreich"}, {"RappenRundung", 0}});
+        InsertRow(Db(), QStringLiteral("Laender"), {{"Land", 2}, {"Name_LA", "Schweiz"}, {"RappenRundung", 1}});
+        InsertRow(Db(), QStringLiteral("Kundenstamm"), {{"Firma", 1}, {"Kunde", 5}, {"Name_KU", "Bern AG"}, {"Land", 2}});
+        InsertRow(Db(), QStringLiteral("Artikelstamm"), {{"Artikel", "A"}, {"Name_AR", "A"}, {"MWST", 1}});
+        InsertRow(Db(), QStringLiteral("Artikelstamm"), {{"Artikel", "B"}, {"Name_AR", "B"}, {"MWST", 2}, {"Hauptnummer", "1"}});
+    }
+    void TearDown() override {
+        lokal.reset();
+        uhr.reset();
+        RulesDbTest::TearDown();
+    }
+    void Zeile(int id, const char* artikel, double menge, double preis) {
+        InsertRow(lokal->Db(), QStringLiteral("Artikelpositionen"),
+                  {{"ID_Artikelposition", id}, {"Artikel", artikel}, {"ArtikelName", artikel}, {"Menge", menge}, {"Preis", preis},
+                   {"Gesamt", RoundToCents(menge * preis)}});
+    }
+    TBonSummenErgebnis Berechne(const QString& kunde, bool mitUst = true, bool ausserhaus = false) {
+        TBonEingaben e;
+        e.Kunde = kunde;
+        e.MitUst = mitUst;
+        e.Ausserhaus = ausserhaus;
+        e.AusserhausIndex = 0;
+        e.Preisart = 1;
+        return ComputeBonSummen(e, lokal->Db(), Db(), 1);
+    }
+    std::unique_ptr<FixedClock> uhr;
+    std::unique_ptr<TTestDatabase> lokal;
+};
+
+TEST_P(BonsummenDbTest, TheCustomersCountryDecidesTheRounding) {
+    Zeile(1, "A", 1, 10.02);
+    const TBonSummenErgebnis einmal = Berechne(QStringLiteral("0"));
+    EXPECT_EQ(einmal.RappenRundung, 0);
+    EXPECT_DOUBLE_EQ(einmal.Summen.Gesamtbetrag, 10.02);
+    const TBonSummenErgebnis bern = Berechne(QStringLiteral(" 5 "));
+    EXPECT_EQ(bern.RappenRundung, 1);
+    EXPECT_DOUBLE_EQ(bern.Summen.Gesamtbetrag, 10.00);
+    EXPECT_DOUBLE_EQ(bern.Summen.MwstA, 1.67);
+    EXPECT_EQ(Berechne(QStringLiteral("77")).RappenRundung, 0);  // no such customer
+    const TBonSummenErgebnis schnell = ComputeBonSummeFast(QStringLiteral("5"), lokal->Db(), Db(), 1);
+    EXPECT_EQ(schnell.RappenRundung, 1);
+    EXPECT_DOUBLE_EQ(schnell.Summen.Gesamtbetrag, 10.00);
+    EXPECT_DOUBLE_EQ(schnell.Summen.MwstA, 0.0);
+}
+
+TEST_P(BonsummenDbTest, EachLineTakesTheClassOfItsArticle) {
+    Zeile(1, "A", 2, 6);
+    Zeile(2, "B", 1, 11);
+    Zeile(3, "X", 1, 5);  // an article that no longer exists: counted, in no class
+    TBonSummenErgebnis r = Berechne(QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(r.Summen.Gesamtbetrag, 28.00);
+    EXPECT_DOUBLE_EQ(r.Summen.MwstA, 2.00);
+    EXPECT_DOUBLE_EQ(r.Summen.MwstB, 1.00);
+    // A take-away sale moves the take-away article B into class A.
+    r = Berechne(QStringLiteral("0"), true, true);
+    EXPECT_DOUBLE_EQ(r.Summen.MwstA, RoundToCents(0.2 * 23 / 1.2));
+    EXPECT_DOUBLE_EQ(r.Summen.MwstB, 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, BonsummenDbTest, AllDialects(), DialectParamName);

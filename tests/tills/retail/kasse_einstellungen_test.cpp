@@ -1,0 +1,230 @@
+#include "kassentest.h"
+
+#include "core/ui/controls.h"
+#include "tills/retail/einstellungen_allgemein.h"
+#include "tills/retail/einstellungen_drucker.h"
+#include "tills/retail/einstellungen_fiskal.h"
+#include "tills/retail/einstellungen_geraete.h"
+#include "tills/retail/panel_bon.h"
+#include "tills/retail/panel_zahlung.h"
+#include "tills/retail/seite_barverkauf.h"
+#include "tills/retail/seite_einstellungen.h"
+
+#include "core/ui/fenstergrid.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+// The till's settings on the workstation: kept at each confirmed change, restored at the next opening,
+// their secrets apart, their fiscal identity mirrored into the shared settings row.
+class KasseEinstellungenTest : public KassenTest {
+protected:
+    static void Bestaetigt(QLineEdit* feld, const QString& text) {
+        feld->setText(text);
+        Q_EMIT feld->editingFinished();
+    }
+    QVariant Einstellungszeile(const char* spalte) {
+        TQuery q(Db(), QStringLiteral("select %1 from Einstellungen").arg(QLatin1String(spalte)));
+        q.Open();
+        return q.Field(QLatin1String(spalte));
+    }
+};
+
+TEST_P(KasseEinstellungenTest, AConfirmedChangeIsKeptAtOnceAndRestoredAtTheNextOpening) {
+    Zeige();
+    kasse->Einstellungen1().cb_groesseanzeigen->click();
+    Bestaetigt(kasse->BonDrucker().ed_firma, QStringLiteral("Velmar Laden"));
+    kasse->Einstellungen2().rg_schaltknopfwahl->Button(0)->click();
+    // Kept before the till closes: a till killed now keeps the last confirmed change.
+    EXPECT_EQ(Gespeichert(QStringLiteral("cb_groesseanzeigen.checked")).toBool(), true);
+    EXPECT_EQ(Gespeichert(QStringLiteral("ed_firma.text")).toString(), QStringLiteral("Velmar Laden"));
+    EXPECT_EQ(Gespeichert(QStringLiteral("rg_schaltknopfwahl.itemIndex")).toInt(), 0);
+    EXPECT_FALSE(kasse->Zahlung().btn_speichern->isHidden());
+    EXPECT_TRUE(kasse->Zahlung().btn_rechnung->isHidden());
+    // An unconfirmed edit is kept when the settings page is left.
+    kasse->pc_main->setCurrentWidget(kasse->ts_einstellungen);
+    kasse->BonDrucker().ed_strasse->setText(QStringLiteral("Marktplatz 3"));
+    kasse->pc_main->setCurrentWidget(kasse->ts_barverkauf);
+    EXPECT_EQ(Gespeichert(QStringLiteral("ed_strasse.text")).toString(), QStringLiteral("Marktplatz 3"));
+    Schliesse();
+
+    Zeige();
+    EXPECT_TRUE(kasse->Einstellungen1().cb_groesseanzeigen->isChecked());
+    EXPECT_EQ(kasse->BonDrucker().ed_firma->text(), QStringLiteral("Velmar Laden"));
+    EXPECT_EQ(kasse->BonDrucker().ed_strasse->text(), QStringLiteral("Marktplatz 3"));
+    EXPECT_FALSE(kasse->Bon().gr_barverkauf->isColumnHidden(2));
+    EXPECT_TRUE(kasse->Zahlung().btn_rechnung->isHidden());
+}
+
+TEST_P(KasseEinstellungenTest, InPortableModeTheSettingsLandInEinstellungenIni) {
+    Session().CommandLineIniMode = true;
+    Zeige();
+    kasse->Einstellungen1().cb_kundemerken->click();
+    Schliesse();
+    QSettings ini(home->file(QStringLiteral("Einstellungen.ini")), QSettings::IniFormat);
+    EXPECT_TRUE(ini.value(kKassenSektion + QStringLiteral("/cb_kundemerken.checked")).toBool());
+    const auto benutzer = OpenSettingsStore(true, QString());
+    EXPECT_FALSE(benutzer->contains(kKassenSektion + QStringLiteral("/cb_kundemerken.checked")));  // not in the user's store
+    Zeige();
+    EXPECT_TRUE(kasse->Einstellungen1().cb_kundemerken->isChecked());
+}
+
+TEST_P(KasseEinstellungenTest, ALostWorkstationStoreGetsTheFiscalIdentityBackFromTheSettingsRow) {
+    TQuery(Db(), QStringLiteral("update Einstellungen set RKSVS = 1, KassenIDS = 'KASSE-7', ZdaIDS = 'AT1'")).ExecSQL();
+    Saetze(20, 10, 13, 0);
+    RegisterRksvKartenpruefung([](const TRksvKartendaten& bisher) {
+        TRksvKartenpruefung p;
+        p.Bereit = true;
+        p.Gueltigkeit = QDate(2027, 3, 31);
+        p.Karte = bisher;
+        return p;
+    });
+    Zeige();
+    EXPECT_TRUE(kasse->Rksv().sw_rksv2017->isChecked());
+    EXPECT_EQ(kasse->Rksv().ed_kassenID->text(), QStringLiteral("KASSE-7"));
+    EXPECT_EQ(kasse->Rksv().ed_zda->text(), QStringLiteral("AT1"));
+    EXPECT_TRUE(Gespeichert(QStringLiteral("sw_rksv2017.checked")).toBool());
+
+    // Every change of the identity reaches the row; the switch turned off stays off at the next opening.
+    Bestaetigt(kasse->KassenSichV().ed_kassenID2, QStringLiteral("CLIENT-9"));
+    EXPECT_EQ(Einstellungszeile("TseClientIDS").toString(), QStringLiteral("CLIENT-9"));
+    kasse->Rksv().sw_rksv2017->click();
+    EXPECT_EQ(Einstellungszeile("RKSVS").toInt(), 0);
+    Schliesse();
+    Zeige();
+    EXPECT_FALSE(kasse->Rksv().sw_rksv2017->isChecked());
+}
+
+TEST_P(KasseEinstellungenTest, SecretsLiveInTheSecretStoreMaskedAndNeverInTheSettings) {
+    Zeige();
+    QLineEdit* pin = kasse->KassenSichV().ed_pin;
+    EXPECT_EQ(pin->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(pin->text(), QStringLiteral("60831"));  // the shipped PIN until one is set
+    EXPECT_EQ(kasse->Rksv().ed_benutzerschluessel->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(kasse->ts_einstellungen->ts_globalpayment->ed_GPPasswort->echoMode(), QLineEdit::Password);
+    Bestaetigt(pin, QStringLiteral("73519"));
+    Bestaetigt(kasse->ts_einstellungen->ts_globalpayment->ed_GPPasswort, QStringLiteral("Zahl-Geheim-42"));
+    EXPECT_EQ(ReadSecret(QStringLiteral("Barverkauf/TsePin")), QStringLiteral("73519"));
+    Schliesse();
+    auto store = OpenProgramSettings();
+    for (const QString& key : store->allKeys()) {
+        EXPECT_NE(store->value(key).toString(), QStringLiteral("73519")) << key.toStdString();
+        EXPECT_NE(store->value(key).toString(), QStringLiteral("Zahl-Geheim-42")) << key.toStdString();
+    }
+    QFile datei(store->fileName());
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(datei.readAll().contains("Zahl-Geheim-42"));
+    // A secret kept here never reaches the activity log.
+    WriteProtokoll(QStringLiteral("Anmeldung mit Zahl-Geheim-42"));
+    EXPECT_TRUE(ProtokolliertMit(QStringLiteral("Anmeldung mit ")));
+    EXPECT_FALSE(ProtokolliertMit(QStringLiteral("Anmeldung mit Zahl")));
+    Zeige();
+    EXPECT_EQ(kasse->KassenSichV().ed_pin->text(), QStringLiteral("73519"));
+}
+
+TEST_P(KasseEinstellungenTest, ADamagedStoredValueTakesItsDefaultWithALogLine) {
+    Speichere(QStringLiteral("ed_schriftgroesse.value"), QStringLiteral("riesig"));
+    Speichere(QStringLiteral("cb_mwstausserhaus.currentIndex"), 9);
+    Zeige();
+    EXPECT_TRUE(kasse->Stoppgrund().isEmpty());
+    EXPECT_EQ(kasse->Einstellungen3().ed_schriftgroesse->value(), 10);
+    EXPECT_EQ(kasse->Einstellungen1().cb_mwstausserhaus->currentIndex(), 1);
+    EXPECT_TRUE(Protokolliert(QStringLiteral("Kasseneinstellung ed_schriftgroesse.value unlesbar, Standardwert verwendet")));
+    EXPECT_TRUE(Protokolliert(QStringLiteral("Kasseneinstellung cb_mwstausserhaus.currentIndex unlesbar, Standardwert verwendet")));
+}
+
+TEST_P(KasseEinstellungenTest, TheScaleSettingsGoToWaageTxt) {
+    QFile alt(home->file(QStringLiteral("Waage.txt")));
+    ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+    alt.write("[Tfrm_barverkauf]\r\nFormVersion=0\r\ned_com_ItemIndex=3\r\ned_baude_ItemIndex=kaputt\r\ned_gewichtwaage_Value=0.5\r\n");
+    alt.close();
+    Zeige();
+    EXPECT_EQ(kasse->Waagen().ed_com->currentIndex(), 3);
+    EXPECT_EQ(kasse->Waagen().ed_baude->currentIndex(), 6);
+    EXPECT_TRUE(Protokolliert(QStringLiteral("Waage.txt: ed_baude_ItemIndex unlesbar, Standardwert verwendet")));
+    kasse->Waagen().ed_parity->setCurrentIndex(2);
+    Q_EMIT kasse->Waagen().ed_parity->activated(2);
+    Schliesse();
+    QFile f(home->file(QStringLiteral("Waage.txt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray inhalt = f.readAll();
+    EXPECT_TRUE(inhalt.contains("ed_parity_ItemIndex=2\r\n"));
+    EXPECT_TRUE(inhalt.contains("ed_com_ItemIndex=3\r\n"));
+    EXPECT_TRUE(inhalt.contains("ed_gewichtwaage_Value=0.5\r\n"));  // the module's value stays
+}
+
+TEST_P(KasseEinstellungenTest, OptionsShowAndHideTheirControls) {
+    Speichere(QStringLiteral("cb_ausserhausverkauf.checked"), true);
+    Speichere(QStringLiteral("cb_kundeneingabe.checked"), false);
+    Speichere(QStringLiteral("cb_shutdown.checked"), false);
+    Speichere(QStringLiteral("cb_sollistabgleich.checked"), false);
+    Speichere(QStringLiteral("btn_proforma.visible"), true);
+    Speichere(QStringLiteral("cb_fenster.checked"), true);
+    Zeige();
+    EXPECT_FALSE(kasse->Bon().sw_ausserhaus->isHidden());
+    EXPECT_FALSE(kasse->Bon().l1->isHidden());
+    EXPECT_TRUE(kasse->Bon().ed_kunde_bv->isHidden());
+    EXPECT_TRUE(kasse->Bon().lk1->isHidden());
+    EXPECT_TRUE(kasse->ts_barverkauf->btn_shutdown->isHidden());
+    EXPECT_FALSE(kasse->Zahlung().btn_proforma->isHidden());
+    EXPECT_TRUE(kasse->isMaximized());
+    EXPECT_TRUE(kasse->Einstellungen1().cb_lagerort->isHidden());  // stock locations are off
+    kasse->Einstellungen2().cb_shutdown->click();
+    EXPECT_FALSE(kasse->ts_barverkauf->btn_shutdown->isHidden());
+    kasse->Einstellungen1().cb_ausserhausverkauf->click();
+    EXPECT_TRUE(kasse->Bon().sw_ausserhaus->isHidden());
+}
+
+TEST_P(KasseEinstellungenTest, TheStockLocationIsChosenFromTheList) {
+    Session().LagerorteAktiv = true;
+    InsertRow(Db(), QStringLiteral("Lagerorte"), {{"LagerortID", 2}, {"Name_LG", "Keller"}});
+    InsertRow(Db(), QStringLiteral("Lagerorte"), {{"LagerortID", 5}, {"Name_LG", "Laden"}});
+    Zeige();
+    TEinstellungen1& e = kasse->Einstellungen1();
+    EXPECT_FALSE(e.cb_lagerort->isHidden());
+    EXPECT_EQ(e.ed_lagerort->text(), QStringLiteral("-17"));
+    EXPECT_EQ(e.cb_lagerort->currentText(), QStringLiteral("kein Lagerort"));
+    e.btn_lagerort->click();
+    ASSERT_EQ(e.cb_lagerort->count(), 3);
+    EXPECT_EQ(e.cb_lagerort->itemText(0), QStringLiteral("kein Lagerort"));
+    e.cb_lagerort->setCurrentIndex(2);
+    Q_EMIT e.cb_lagerort->activated(2);
+    EXPECT_EQ(e.ed_lagerort->text(), QStringLiteral("5"));
+    EXPECT_EQ(Gespeichert(QStringLiteral("ed_lagerort.text")).toString(), QStringLiteral("5"));
+    EXPECT_EQ(Gespeichert(QStringLiteral("cb_lagerort.currentText")).toString(), QStringLiteral("Laden"));
+}
+
+TEST_P(KasseEinstellungenTest, PrinterListsKeepTheChoiceAndAChosenPrinterTakesItsFirstPaperAndBin) {
+    Speichere(QStringLiteral("cb_drucker.currentText"), QStringLiteral("Bondrucker"));
+    Speichere(QStringLiteral("cb_papier.currentText"), QStringLiteral("80mm"));
+    kasse = new Tfrm_barverkauf();
+    kasse->Druckerkatalog = TDruckerKatalog{
+        [] { return QStringList{QStringLiteral("Bondrucker"), QStringLiteral("Laser")}; },
+        [](const QString& d) {
+            return d == QLatin1String("Laser") ? QStringList{QStringLiteral("A4"), QStringLiteral("A4"), QStringLiteral("Letter")}
+                                               : QStringList{QStringLiteral("80mm")};
+        },
+        [](const QString& d) { return d == QLatin1String("Laser") ? QStringList{QStringLiteral("Fach 1"), QStringLiteral("Fach 2")} : QStringList(); }};
+    kasse->show();
+    TEinstellungenBonDrucker& d = kasse->BonDrucker();
+    EXPECT_EQ(d.cb_drucker->count(), 2);
+    EXPECT_EQ(d.cb_drucker->currentText(), QStringLiteral("Bondrucker"));
+    EXPECT_EQ(d.cb_papier->currentText(), QStringLiteral("80mm"));
+    EXPECT_EQ(d.cb_zufuhr->currentText(), QStringLiteral("Default"));
+    EXPECT_EQ(d.cb_druckera4->currentText(), QStringLiteral("Default"));
+    d.cb_drucker->setCurrentIndex(1);
+    Q_EMIT d.cb_drucker->activated(1);
+    EXPECT_EQ(d.cb_papier->count(), 2);
+    EXPECT_EQ(d.cb_papier->currentText(), QStringLiteral("A4"));
+    EXPECT_EQ(d.cb_zufuhr->currentText(), QStringLiteral("Fach 1"));
+    EXPECT_EQ(Gespeichert(QStringLiteral("cb_drucker.currentText")).toString(), QStringLiteral("Laser"));
+    EXPECT_EQ(Gespeichert(QStringLiteral("cb_zufuhr.currentText")).toString(), QStringLiteral("Fach 1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, KasseEinstellungenTest, AllDialects(), DialectParamName);

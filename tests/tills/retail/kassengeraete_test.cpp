@@ -1,0 +1,93 @@
+#include "kassentest.h"
+
+#include "tills/retail/seite_automatisation.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTimer>
+
+TEST(AlarmUhr, RingsOnceADayAtItsTimeWhileArmed) {
+    FixedClock uhr(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
+    TAlarmUhr wecker;
+    QSignalSpy alarm(&wecker, &TAlarmUhr::Alarm);
+    wecker.Scharf(true, QTime(23, 59, 59));
+    wecker.Pruefen();
+    EXPECT_EQ(alarm.count(), 0);
+    uhr.Set(QDateTime(QDate(2024, 3, 15), QTime(23, 59, 59)));
+    wecker.Pruefen();
+    wecker.Pruefen();
+    EXPECT_EQ(alarm.count(), 1);
+    uhr.Set(QDateTime(QDate(2024, 3, 16), QTime(23, 59, 59, 500)));
+    wecker.Pruefen();
+    EXPECT_EQ(alarm.count(), 2);
+    // Armed after today's time, it first rings tomorrow; disarmed, never.
+    wecker.Scharf(true, QTime(8, 0));
+    wecker.Pruefen();
+    EXPECT_EQ(alarm.count(), 2);
+    uhr.Set(QDateTime(QDate(2024, 3, 17), QTime(8, 0, 1)));
+    wecker.Scharf(false);
+    wecker.Pruefen();
+    EXPECT_EQ(alarm.count(), 2);
+}
+
+class KassengeraeteTest : public KassenTest {};
+
+TEST_P(KassengeraeteTest, TheAutomationClockIsArmedByTheDailyTasksButNotByTheDailyJournalAlone) {
+    Speichere(QStringLiteral("cb_artikeljournaltaeglich.checked"), true);
+    Zeige();
+    EXPECT_FALSE(kasse->cl_automatisation->IstScharf());
+    Schliesse();
+    for (const char* option : {"cb_tagesabrechnungstarten", "cb_monatsabrechnungstarten", "cb_artikeljournalmonatstarten"}) {
+        VergissEinstellungen();
+        Speichere(QLatin1String(option) + QStringLiteral(".checked"), true);
+        Speichere(QStringLiteral("ed_stunden.value"), 21);
+        Zeige();
+        EXPECT_TRUE(kasse->cl_automatisation->IstScharf()) << option;
+        EXPECT_EQ(kasse->cl_automatisation->Alarmzeit(), QTime(21, 59, 59)) << option;
+        Schliesse();
+    }
+}
+
+TEST_P(KassengeraeteTest, TheDevicesAreDrivenOnlyBehindTheirSwitches) {
+    QStringList anzeigen;
+    QList<QRect> monitore;
+    QList<bool> scanner;
+    TKassenGeraete g;
+    g.Kundendisplay = [&](const QString& l1, const QString& r1, const QString& l2, const QString& r2, const TKassenEinstellungen&) {
+        anzeigen << (l1 + QLatin1Char('|') + r1 + QLatin1Char('|') + l2 + QLatin1Char('|') + r2);
+    };
+    g.KundenmonitorOeffnen = [&](const QRect& r, const TKassenEinstellungen&) { monitore << r; };
+    g.Scanner = [&](bool an) { scanner << an; };
+    RegisterKassenGeraete(g);
+    Zeige();
+    Schliesse();
+    EXPECT_TRUE(anzeigen.isEmpty());
+    EXPECT_TRUE(monitore.isEmpty());
+    EXPECT_TRUE(scanner.isEmpty());
+
+    Speichere(QStringLiteral("sw_display.checked"), true);
+    Speichere(QStringLiteral("sw_scanner.checked"), true);
+    Speichere(QStringLiteral("sw_kundenmonitor.checked"), true);
+    Speichere(QStringLiteral("ed_monitor.value"), 1);
+    QDir().mkpath(home->file(QStringLiteral("Reports")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RV_SOURCE_DIR "/Reports/Adressetikette.rtm"), home->file(QStringLiteral("Reports/Kundendisplay.rtm"))));
+    Zeige();
+    EXPECT_TRUE(kasse->Stoppgrund().isEmpty()) << kasse->Stoppgrund().toStdString();
+    EXPECT_EQ(scanner, QList<bool>{true});
+    EXPECT_EQ(monitore.size(), 1);
+    EXPECT_EQ(kasse->ti_display->interval(), 60000);
+    EXPECT_TRUE(anzeigen.contains(QStringLiteral("neuer Barverkauf|||")));
+    Schliesse();
+    EXPECT_EQ(scanner, (QList<bool>{true, false}));
+    EXPECT_EQ(anzeigen.last(), QStringLiteral("Kasse geschlossen|||"));
+
+    // A display template that cannot be loaded stops the till instead of leaving it half ready.
+    QFile::remove(home->file(QStringLiteral("Reports/Kundendisplay.rtm")));
+    prompts->Expect(QStringLiteral("Fehler beim Kassenstart"));
+    Zeige();
+    EXPECT_TRUE(kasse->Stoppgrund().startsWith(QStringLiteral("Fehler beim Kassenstart: ")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, KassengeraeteTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
