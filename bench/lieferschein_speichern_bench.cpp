@@ -8,7 +8,7 @@
 #include "core/data/database.h"
 #include "core/data/query.h"
 #include "core/session.h"
-#include "documents/entry/lieferscheinspeichern.h"
+#include "documents/rules/lieferscheinspeichern.h"
 #include "support/rulesdb.h"
 
 #include <QCoreApplication>

@@ -15,7 +15,7 @@
 #include "core/paths.h"
 #include "core/report/report_files.h"
 #include "core/session.h"
-#include "documents/entry/rechnungssummen.h"
+#include "documents/rules/rechnungssummen.h"
 #include "documents/output/dm_rechnungen.h"
 
 #include <QApplication>

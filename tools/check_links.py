@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Fails when the given program loads Qt Widgets or Qt Gui (the rules' test program must not).
+"""Fails when the given program loads Qt Widgets or Qt Gui (the test programs of the core rules and of the
+document rules must not).
 
     python3 tools/check_links.py <program>
 """

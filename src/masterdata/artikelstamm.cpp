@@ -6,7 +6,7 @@
 #include "core/data/query.h"
 #include "core/exceptions.h"
 #include "core/prompts.h"
-#include "core/report/report_format.h"
+#include "core/rules/report_format.h"
 #include "core/rules/checks.h"
 #include "core/rules/lookups.h"
 #include "core/rules/utils.h"

@@ -8,7 +8,7 @@
 #include "core/data/sqlwindowmodel.h"
 #include "core/exceptions.h"
 #include "core/prompts.h"
-#include "core/report/report_format.h"
+#include "core/rules/report_format.h"
 #include "core/rules/prices.h"
 #include "core/rules/stock.h"
 #include "core/startup.h"

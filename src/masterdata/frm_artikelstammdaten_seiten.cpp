@@ -10,7 +10,7 @@
 #include "core/exceptions.h"
 #include "core/paths.h"
 #include "core/prompts.h"
-#include "core/report/report_format.h"
+#include "core/rules/report_format.h"
 #include "core/rules/prices.h"
 #include "core/rules/stock.h"
 #include "core/startup.h"

@@ -4,8 +4,8 @@
 #include "app/programm.h"
 #include "core/rules/mail.h"
 #include "core/settingsstore.h"
-#include "documents/entry/belegausgabe.h"
-#include "documents/entry/belegtexte.h"
+#include "documents/rules/belegausgabe.h"
+#include "documents/rules/belegtexte.h"
 #include "reports/frm_emailversenden.h"
 #include "support/smtpserver.h"
 

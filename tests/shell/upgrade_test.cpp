@@ -192,8 +192,9 @@ TEST(UpgradeRegeln, TablesDefaultsAndValues) {
         SCOPED_TRACE(std::string(f.typ) + " " + f.wert.toString().toStdString());
         QVariant ergebnis;
         EXPECT_EQ(PasstInSpalte(f.wert, QString::fromLatin1(f.typ), ergebnis), f.passt);
-        if (f.passt)
+        if (f.passt) {
             EXPECT_EQ(ergebnis, f.ergebnis);
+        }
     }
 }
 

@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """Generates src/core/schema_tables.cpp from the table and column index.
 
-Developer tool, not run at build time:
-    python3 tools/schema/gen_schema_tables.py ../shared/schema-index.md > src/core/data/schema_tables.cpp
-    python3 tools/schema/gen_schema_tables.py ../shared/schema-index.md --review   # one line a column
+Developer tool, not run at build time. The index it reads is the project's copy beside this script
+(tools/schema/schema-index.md), so a clone builds and tests without the shared folder:
+    python3 tools/schema/gen_schema_tables.py tools/schema/schema-index.md > src/core/data/schema_tables.cpp
+    python3 tools/schema/gen_schema_tables.py tools/schema/schema-index.md --review   # one line a column
     python3 tools/schema/gen_schema_tables.py --check   # the committed file is what the index gives (a test)
+    python3 tools/schema/gen_schema_tables.py --check-index   # the copy is the shared index (a test; skips
+                                                              # with 77 where ../shared is missing)
+When the shared index changes, copy it over tools/schema/schema-index.md and regenerate.
 
 The index lists each column with the types the different descriptions give it. This script picks one
 Access type per column by fixed rules (memo, then date-time, then floating point, then integer - the
@@ -13,6 +17,7 @@ stated defaults, and applies the hand-made decisions below (keys, indexes, types
 defaults of new rows, tables of the program that the index does not list). Runs of columns ("Menge1" ..
 "Menge30") are expanded. Review the diff of the output.
 """
+import os
 import re
 import sys
 
@@ -858,17 +863,36 @@ def emit(tables):
     w('};\n\nconst int kTabellenAnzahl = sizeof(kTabellen) / sizeof(kTabellen[0]);\n\n} // namespace schema_daten\n')
 
 
-def check():
-    """Exit 0 when the committed tables file is what the generator writes, 1 when not, 77 (skipped) when
-    the index beside the project is missing."""
-    import io
-    import os
-    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    index = os.environ.get('RV_SHARED_DIR') or os.path.join(os.path.dirname(root), 'shared')
-    index = os.path.join(index, 'schema-index.md')
-    if not os.path.isfile(index):
-        print(f'{index} is missing: the check of the generated schema is skipped')
+PROJECT_INDEX = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'schema-index.md')
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def check_index():
+    """Exit 0 when the project's copy of the index is the shared one, 1 when not, 77 (skipped) when the
+    shared index beside the project is missing."""
+    shared = os.environ.get('RV_SHARED_DIR') or os.path.join(os.path.dirname(ROOT), 'shared')
+    shared = os.path.join(shared, 'schema-index.md')
+    if not os.path.isfile(shared):
+        print(f'{shared} is missing: the comparison of the table index is skipped')
         sys.exit(77)
+    copy = open(PROJECT_INDEX, encoding='utf-8').read()
+    original = open(shared, encoding='utf-8').read()
+    if copy != original:
+        import difflib
+        diff = difflib.unified_diff(copy.splitlines(), original.splitlines(), 'tools/schema/schema-index.md', shared,
+                                    lineterm='', n=0)
+        print('\n'.join(list(diff)[:40]))
+        print('tools/schema/schema-index.md differs from the shared index: copy it over and regenerate the tables')
+        sys.exit(1)
+    print('tools/schema/schema-index.md is the shared index')
+
+
+def check():
+    """Exit 0 when the committed tables file is what the generator writes from the project's index, 1 when
+    not."""
+    import io
+    root = ROOT
+    index = PROJECT_INDEX
     out = io.StringIO()
     saved = sys.stdout
     sys.stdout = out
@@ -890,6 +914,9 @@ def check():
 if __name__ == '__main__':
     if len(sys.argv) > 1 and sys.argv[1] == '--check':
         check()
+        sys.exit(0)
+    if len(sys.argv) > 1 and sys.argv[1] == '--check-index':
+        check_index()
         sys.exit(0)
     tables = build(sys.argv[1])
     if len(sys.argv) > 2 and sys.argv[2] == '--review':

@@ -9,6 +9,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <unordered_map>
+#include <vector>
 
 TSqlDialect DialectOf(const QSqlDatabase& db) {
     const QString d = db.driverName();
@@ -170,12 +172,17 @@ int Zeichen(const QString& text) {
 namespace {
 struct TVorrat {
     QString verbindung;
+    // Only moved, never copied: a copied QSqlQuery shares its result with the original.
     struct TEintrag {
+        TEintrag(QSqlQuery q, QSqlRecord r, QStringList g)
+            : query(std::move(q)), record(std::move(r)), gebunden(std::move(g)) {}
+        TEintrag(TEintrag&&) noexcept = default;
+        TEintrag& operator=(TEintrag&&) noexcept = default;
         QSqlQuery query;
         QSqlRecord record;
         QStringList gebunden;
     };
-    QHash<QString, QList<TEintrag>> frei;
+    std::unordered_map<QString, std::vector<TEintrag>> frei;
     int wiederverwendet = 0;
 };
 thread_local TVorrat* g_vorrat = nullptr;
@@ -202,7 +209,7 @@ void TQuery::Zuruecklegen() {
         return;
     if (m_query.isActive())
         m_query.finish();
-    g_vorrat->frei[m_preparedSql].append({std::move(m_query), m_record, m_bound.keys()});
+    g_vorrat->frei[m_preparedSql].emplace_back(std::move(m_query), m_record, m_bound.keys());
     m_query = QSqlQuery();
     m_prepared = false;
 }
@@ -280,14 +287,15 @@ void TQuery::Prepare() {
         m_breiten.clear();
         m_direct = direct;
         QStringList altGebunden;
-        QList<TVorrat::TEintrag>* vorrat = nullptr;
+        std::vector<TVorrat::TEintrag>* vorrat = nullptr;
         if (g_vorrat && !m_direct && m_db.connectionName() == g_vorrat->verbindung) {
             const auto it = g_vorrat->frei.find(m_sql);
-            if (it != g_vorrat->frei.end() && !it->isEmpty())
-                vorrat = &*it;
+            if (it != g_vorrat->frei.end() && !it->second.empty())
+                vorrat = &it->second;
         }
         if (vorrat) {
-            TVorrat::TEintrag e = vorrat->takeLast();
+            TVorrat::TEintrag e = std::move(vorrat->back());
+            vorrat->pop_back();
             m_query = std::move(e.query);
             m_record = e.record;
             altGebunden = e.gebunden;

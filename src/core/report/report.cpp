@@ -5,7 +5,7 @@
 #include "core/prompts.h"
 #include "core/report/barcodes.h"
 #include "core/report/report_expression.h"
-#include "core/report/report_format.h"
+#include "core/rules/report_format.h"
 #include "core/report/report_images.h"
 
 #include <QAbstractTextDocumentLayout>

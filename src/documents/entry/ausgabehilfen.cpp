@@ -8,7 +8,7 @@
 #include "core/rules/lookups.h"
 #include "core/settingsstore.h"
 #include "core/startup.h"
-#include "documents/entry/belegabfrage.h"
+#include "documents/rules/belegabfrage.h"
 
 #include <QAbstractButton>
 #include <QSettings>

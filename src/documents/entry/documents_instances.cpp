@@ -2,7 +2,7 @@
 
 #include "core/startup.h"
 #include "core/uebergabe.h"
-#include "documents/entry/erfassungsdienste.h"
+#include "documents/rules/erfassungsdienste.h"
 #include "documents/entry/frm_artikelliste.h"
 #include "documents/entry/frm_artikelpositionen.h"
 #include "documents/entry/frm_groessenauswahl.h"

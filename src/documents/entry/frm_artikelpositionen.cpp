@@ -14,9 +14,9 @@
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
-#include "documents/entry/belegabfrage.h"
-#include "documents/entry/erfassungsanzeige.h"
-#include "documents/entry/erfassungstabelle.h"
+#include "documents/rules/belegabfrage.h"
+#include "documents/rules/erfassungsanzeige.h"
+#include "documents/rules/erfassungstabelle.h"
 #include "documents/entry/positionsfelder.h"
 #include "masterdata/stammdaten.h"
 

@@ -11,8 +11,8 @@
 #include "core/rules/numbering.h"
 #include "core/rules/prices.h"
 #include "core/uebergabe.h"
-#include "documents/entry/angebotspeichern.h"
-#include "documents/entry/erfassungstabelle.h"
+#include "documents/rules/angebotspeichern.h"
+#include "documents/rules/erfassungstabelle.h"
 #include "masterdata/stammdaten.h"
 
 #include <QCheckBox>

@@ -7,8 +7,8 @@
 #include "core/ui/datensteuerung.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
-#include "documents/entry/angebotspeichern.h"
-#include "documents/entry/erfassungstabelle.h"
+#include "documents/rules/angebotspeichern.h"
+#include "documents/rules/erfassungstabelle.h"
 #include "documents/entry/positionsfelder.h"
 #include "masterdata/stammdaten.h"
 

@@ -6,10 +6,10 @@
 #include "core/exceptions.h"
 #include "core/prompts.h"
 #include "core/report/report.h"
-#include "documents/entry/angebotspeichern.h"
-#include "documents/entry/belegausgabe.h"
-#include "documents/entry/erfassungstabelle.h"
-#include "documents/entry/lieferscheinspeichern.h"
+#include "documents/rules/angebotspeichern.h"
+#include "documents/rules/belegausgabe.h"
+#include "documents/rules/erfassungstabelle.h"
+#include "documents/rules/lieferscheinspeichern.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -13,12 +13,12 @@
 #include "core/ui/controls.h"
 #include "core/ui/eingabe.h"
 #include "core/ui/hilfe.h"
-#include "documents/entry/angebotsvorlagen.h"
-#include "documents/entry/erfassungstabelle.h"
+#include "documents/rules/angebotsvorlagen.h"
+#include "documents/rules/erfassungstabelle.h"
 #include "documents/entry/frm_textbaustein.h"
 #include "documents/entry/frm_vorlagenauswahl.h"
-#include "documents/entry/positionspreis.h"
-#include "documents/entry/textbausteine.h"
+#include "documents/rules/positionspreis.h"
+#include "documents/rules/textbausteine.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -13,15 +13,15 @@
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/hilfe.h"
-#include "documents/entry/angebotsuebersicht.h"
-#include "documents/entry/angebotsvorlagen.h"
+#include "documents/rules/angebotsuebersicht.h"
+#include "documents/rules/angebotsvorlagen.h"
 #include "documents/entry/ausgabehilfen.h"
-#include "documents/entry/belegabfrage.h"
-#include "documents/entry/belegausgabe.h"
-#include "documents/entry/erfassungsdienste.h"
-#include "documents/entry/erfassungstabelle.h"
+#include "documents/rules/belegabfrage.h"
+#include "documents/rules/belegausgabe.h"
+#include "documents/rules/erfassungsdienste.h"
+#include "documents/rules/erfassungstabelle.h"
 #include "documents/entry/frm_textbaustein.h"
-#include "documents/entry/textbausteine.h"
+#include "documents/rules/textbausteine.h"
 
 #include <QCheckBox>
 #include <QComboBox>

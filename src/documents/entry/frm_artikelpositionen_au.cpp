@@ -13,10 +13,10 @@
 #include "core/ui/controls.h"
 #include "core/ui/eingabe.h"
 #include "core/ui/fenstergrid.h"
-#include "documents/entry/auftragspeichern.h"
-#include "documents/entry/belegtexte.h"
-#include "documents/entry/erfassungsdienste.h"
-#include "documents/entry/erfassungstabelle.h"
+#include "documents/rules/auftragspeichern.h"
+#include "documents/rules/belegtexte.h"
+#include "documents/rules/erfassungsdienste.h"
+#include "documents/rules/erfassungstabelle.h"
 #include "masterdata/stammdaten.h"
 
 #include <QCheckBox>

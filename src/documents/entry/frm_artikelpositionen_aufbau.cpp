@@ -10,7 +10,7 @@
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
-#include "documents/entry/belegtexte.h"
+#include "documents/rules/belegtexte.h"
 #include "documents/entry/positionsfelder.h"
 #include "masterdata/artikelnebentabellen.h"
 #include "masterdata/kundenstamm.h"

@@ -4,7 +4,7 @@
 #include "documents/entry/frm_artikelpositionen.h"
 
 #include "core/ui/formstorage.h"
-#include "documents/entry/belegtexte.h"
+#include "documents/rules/belegtexte.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -7,7 +7,7 @@
 #include "core/errors.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
-#include "documents/entry/lieferscheinuebersicht.h"
+#include "documents/rules/lieferscheinuebersicht.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -9,9 +9,9 @@
 #include "core/report/report.h"
 #include "core/rules/numbering.h"
 #include "core/ui/controls.h"
-#include "documents/entry/auftragspeichern.h"
-#include "documents/entry/belegausgabe.h"
-#include "documents/entry/erfassungstabelle.h"
+#include "documents/rules/auftragspeichern.h"
+#include "documents/rules/belegausgabe.h"
+#include "documents/rules/erfassungstabelle.h"
 
 #include <QCheckBox>
 #include <QComboBox>

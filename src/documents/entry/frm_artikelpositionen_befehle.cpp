@@ -10,8 +10,8 @@
 #include "core/ui/fenstergrid.h"
 #include "core/ui/hilfe.h"
 #include "documents/entry/ausgabehilfen.h"
-#include "documents/entry/belegabfrage.h"
-#include "documents/entry/belegtexte.h"
+#include "documents/rules/belegabfrage.h"
+#include "documents/rules/belegtexte.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -15,10 +15,10 @@
 #include "core/ui/eingabe.h"
 #include "core/ui/fenstergrid.h"
 #include "documents/entry/ausgabehilfen.h"
-#include "documents/entry/belegtexte.h"
-#include "documents/entry/erfassungsdienste.h"
-#include "documents/entry/erfassungstabelle.h"
-#include "documents/entry/lieferscheinspeichern.h"
+#include "documents/rules/belegtexte.h"
+#include "documents/rules/erfassungsdienste.h"
+#include "documents/rules/erfassungstabelle.h"
+#include "documents/rules/lieferscheinspeichern.h"
 #include "masterdata/stammdaten.h"
 
 #include <QCheckBox>

@@ -7,11 +7,11 @@
 #include "core/rules/lookups.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
-#include "documents/entry/erfassungstabelle.h"
+#include "documents/rules/erfassungstabelle.h"
 #include "documents/entry/frm_leistungszeitraum.h"
 #include "documents/entry/positionsfelder.h"
-#include "documents/entry/positionspreis.h"
-#include "documents/entry/seitenbefehle.h"
+#include "documents/rules/positionspreis.h"
+#include "documents/rules/seitenbefehle.h"
 
 #include <QComboBox>
 #include <QDateEdit>

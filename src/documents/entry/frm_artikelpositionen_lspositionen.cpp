@@ -9,12 +9,12 @@
 #include "core/rules/prices.h"
 #include "core/uebergabe.h"
 #include "core/ui/datensteuerung.h"
-#include "documents/entry/belegtexte.h"
-#include "documents/entry/erfassungsdienste.h"
-#include "documents/entry/erfassungstabelle.h"
+#include "documents/rules/belegtexte.h"
+#include "documents/rules/erfassungsdienste.h"
+#include "documents/rules/erfassungstabelle.h"
 #include "documents/entry/frm_texteerfassen.h"
 #include "documents/entry/positionsfelder.h"
-#include "documents/entry/positionspreis.h"
+#include "documents/rules/positionspreis.h"
 #include "masterdata/stammdaten.h"
 
 #include <QApplication>

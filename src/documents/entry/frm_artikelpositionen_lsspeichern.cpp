@@ -8,11 +8,11 @@
 #include "core/rules/checks.h"
 #include "core/rules/numbering.h"
 #include "core/ui/controls.h"
-#include "documents/entry/belegausgabe.h"
-#include "documents/entry/erfassungsdienste.h"
-#include "documents/entry/erfassungstabelle.h"
+#include "documents/rules/belegausgabe.h"
+#include "documents/rules/erfassungsdienste.h"
+#include "documents/rules/erfassungstabelle.h"
 #include "documents/entry/frm_kopftext.h"
-#include "documents/entry/lieferscheinspeichern.h"
+#include "documents/rules/lieferscheinspeichern.h"
 #include "masterdata/stammdaten.h"
 
 #include <QCheckBox>

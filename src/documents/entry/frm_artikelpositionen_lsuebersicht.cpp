@@ -15,15 +15,15 @@
 #include "core/ui/fenstergrid.h"
 #include "core/ui/hilfe.h"
 #include "documents/entry/ausgabehilfen.h"
-#include "documents/entry/belegabfrage.h"
-#include "documents/entry/belegausgabe.h"
-#include "documents/entry/belegtexte.h"
-#include "documents/entry/erfassungsdienste.h"
-#include "documents/entry/erfassungstabelle.h"
+#include "documents/rules/belegabfrage.h"
+#include "documents/rules/belegausgabe.h"
+#include "documents/rules/belegtexte.h"
+#include "documents/rules/erfassungsdienste.h"
+#include "documents/rules/erfassungstabelle.h"
 #include "documents/entry/frm_artikelpositionen_details.h"
 #include "documents/entry/frm_rechnungerstellen.h"
-#include "documents/entry/lieferscheinspeichern.h"
-#include "documents/entry/lieferscheinuebersicht.h"
+#include "documents/rules/lieferscheinspeichern.h"
+#include "documents/rules/lieferscheinuebersicht.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -20,12 +20,12 @@
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
 #include "documents/entry/ausgabehilfen.h"
-#include "documents/entry/belegtexte.h"
-#include "documents/entry/erfassungsdienste.h"
-#include "documents/entry/erfassungstabelle.h"
+#include "documents/rules/belegtexte.h"
+#include "documents/rules/erfassungsdienste.h"
+#include "documents/rules/erfassungstabelle.h"
 #include "documents/entry/positionsfelder.h"
-#include "documents/entry/positionspreis.h"
-#include "documents/entry/rechnungspeichern.h"
+#include "documents/rules/positionspreis.h"
+#include "documents/rules/rechnungspeichern.h"
 #include "masterdata/stammdaten.h"
 
 #include <QCheckBox>

@@ -14,10 +14,10 @@
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
 #include "documents/entry/ausgabehilfen.h"
-#include "documents/entry/belegausgabe.h"
-#include "documents/entry/erfassungsdienste.h"
-#include "documents/entry/rechnungsuebersicht.h"
-#include "documents/entry/storno.h"
+#include "documents/rules/belegausgabe.h"
+#include "documents/rules/erfassungsdienste.h"
+#include "documents/rules/rechnungsuebersicht.h"
+#include "documents/rules/storno.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -11,10 +11,10 @@
 #include "core/startup.h"
 #include "core/uebergabe.h"
 #include "core/ui/controls.h"
-#include "documents/entry/belegabfrage.h"
-#include "documents/entry/belegtexte.h"
+#include "documents/rules/belegabfrage.h"
+#include "documents/rules/belegtexte.h"
 #include "documents/entry/frm_leistungszeitraum.h"
-#include "documents/entry/sammelfakturalauf.h"
+#include "documents/rules/sammelfakturalauf.h"
 #include "masterdata/stammdaten.h"
 
 #include <QAction>

@@ -8,9 +8,9 @@
 #include "core/rules/checks.h"
 #include "core/rules/numbering.h"
 #include "core/ui/controls.h"
-#include "documents/entry/belegausgabe.h"
-#include "documents/entry/belegvorschau.h"
-#include "documents/entry/erfassungstabelle.h"
+#include "documents/rules/belegausgabe.h"
+#include "documents/rules/belegvorschau.h"
+#include "documents/rules/erfassungstabelle.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,7 +8,7 @@
 #include "core/ui/controls.h"
 #include "core/ui/datenbindung.h"
 #include "core/ui/formstorage.h"
-#include "documents/entry/formel.h"
+#include "documents/rules/formel.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

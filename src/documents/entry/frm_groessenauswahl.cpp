@@ -11,10 +11,10 @@
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/hilfe.h"
-#include "documents/entry/erfassungsdienste.h"
-#include "documents/entry/erfassungstabelle.h"
+#include "documents/rules/erfassungsdienste.h"
+#include "documents/rules/erfassungstabelle.h"
 #include "documents/entry/frm_artikelpositionen.h"
-#include "documents/entry/groessenaufteilung.h"
+#include "documents/rules/groessenaufteilung.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

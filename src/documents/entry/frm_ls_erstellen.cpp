@@ -14,7 +14,7 @@
 #include "core/ui/formstorage.h"
 #include "core/ui/hilfe.h"
 #include "documents/entry/ausgabehilfen.h"
-#include "documents/entry/belegtexte.h"
+#include "documents/rules/belegtexte.h"
 #include "documents/entry/frm_artikelpositionen.h"
 #include "documents/entry/frm_groessenauswahl.h"
 #include "documents/entry/frm_kopftext.h"

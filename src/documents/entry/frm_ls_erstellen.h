@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/uebergabe.h"
-#include "documents/entry/auftragserfuellung.h"
+#include "documents/rules/auftragserfuellung.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "core/data/database.h"
 #include "core/data/dataset.h"
 #include "core/prompts.h"
-#include "core/report/report_format.h"
+#include "core/rules/report_format.h"
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/uebergabe.h"

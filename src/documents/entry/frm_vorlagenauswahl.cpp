@@ -8,7 +8,7 @@
 #include "core/startup.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
-#include "documents/entry/angebotspeichern.h"
+#include "documents/rules/angebotspeichern.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "core/data/dataset.h"
 #include "core/errors.h"
 #include "core/exceptions.h"
-#include "core/report/report_format.h"
+#include "core/rules/report_format.h"
 
 #include <QComboBox>
 #include <QHeaderView>

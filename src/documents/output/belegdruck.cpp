@@ -5,7 +5,7 @@
 #include "core/rules/mail.h"
 #include "core/startup.h"
 #include "documents/entry/ausgabehilfen.h"
-#include "documents/entry/belegausgabe.h"
+#include "documents/rules/belegausgabe.h"
 #include "documents/output/dm_angebote.h"
 #include "documents/output/dm_auftraege.h"
 #include "documents/output/dm_auftrag_vorschau.h"

@@ -3,12 +3,12 @@
 #include "core/exceptions.h"
 #include "core/report/frm_vorschau.h"
 #include "core/report/report_files.h"
-#include "core/report/report_format.h"
+#include "core/rules/report_format.h"
 #include "core/report/report_pipeline.h"
 #include "core/report/report_images.h"
 #include "core/rules/lookups.h"
 #include "core/session.h"
-#include "documents/output/belegdruckabfrage.h"
+#include "documents/rules/belegdruckabfrage.h"
 
 #include <QTextDocument>
 #include <QTextDocumentFragment>

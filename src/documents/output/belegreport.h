@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/report/report.h"
-#include "documents/entry/belegtexte.h"
-#include "documents/entry/belegbetraege.h"
+#include "documents/rules/belegtexte.h"
+#include "documents/rules/belegbetraege.h"
 
 #include <QString>
 #include <QStringList>

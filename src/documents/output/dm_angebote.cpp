@@ -1,8 +1,8 @@
 #include "documents/output/dm_angebote.h"
 
 #include "core/startup.h"
-#include "documents/output/belegnummern.h"
-#include "documents/output/belegzeile.h"
+#include "documents/rules/belegnummern.h"
+#include "documents/rules/belegzeile.h"
 
 RV_INSTANZ(Tdm_angebote, dm_angebote);
 

@@ -2,8 +2,8 @@
 
 #include "core/rules/belege.h"
 #include "core/startup.h"
-#include "documents/output/belegnummern.h"
-#include "documents/output/belegzeile.h"
+#include "documents/rules/belegnummern.h"
+#include "documents/rules/belegzeile.h"
 
 RV_INSTANZ(Tdm_auftraege, dm_auftraege);
 

@@ -1,7 +1,7 @@
 #include "documents/output/dm_auftrag_vorschau.h"
 
 #include "core/startup.h"
-#include "documents/output/belegzeile.h"
+#include "documents/rules/belegzeile.h"
 #include "documents/output/dm_auftraege.h"
 
 RV_INSTANZ(Tdm_auftrag_vorschau, dm_auftrag_vorschau);

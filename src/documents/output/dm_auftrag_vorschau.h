@@ -1,7 +1,7 @@
 #pragma once
 
-#include "documents/entry/belegabfrage.h"
-#include "documents/output/belegdruckabfrage.h"
+#include "documents/rules/belegabfrage.h"
+#include "documents/rules/belegdruckabfrage.h"
 #include "documents/output/rp_auftrag.h"
 
 #include <QObject>

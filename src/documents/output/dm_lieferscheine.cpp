@@ -2,9 +2,9 @@
 
 #include "core/rules/numbering.h"
 #include "core/startup.h"
-#include "documents/entry/lieferscheinuebersicht.h"
-#include "documents/output/belegnummern.h"
-#include "documents/output/belegzeile.h"
+#include "documents/rules/lieferscheinuebersicht.h"
+#include "documents/rules/belegnummern.h"
+#include "documents/rules/belegzeile.h"
 
 RV_INSTANZ(Tdm_lieferscheine, dm_lieferscheine);
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/report/report.h"
-#include "documents/entry/belegabfrage.h"
-#include "documents/entry/erfassungstabelle.h"
-#include "documents/output/belegdruckabfrage.h"
+#include "documents/rules/belegabfrage.h"
+#include "documents/rules/erfassungstabelle.h"
+#include "documents/rules/belegdruckabfrage.h"
 #include "documents/output/rp_lieferschein.h"
 
 #include <QObject>

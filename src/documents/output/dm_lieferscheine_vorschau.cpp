@@ -1,7 +1,7 @@
 #include "documents/output/dm_lieferscheine_vorschau.h"
 
 #include "core/startup.h"
-#include "documents/output/belegzeile.h"
+#include "documents/rules/belegzeile.h"
 #include "documents/output/dm_lieferscheine.h"
 
 RV_INSTANZ(Tdm_lieferscheine_vorschau, dm_lieferscheine_vorschau);

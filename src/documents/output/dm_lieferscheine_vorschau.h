@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/report/report.h"
-#include "documents/entry/belegabfrage.h"
-#include "documents/output/belegdruckabfrage.h"
+#include "documents/rules/belegabfrage.h"
+#include "documents/rules/belegdruckabfrage.h"
 #include "documents/output/rp_lieferschein.h"
 
 #include <QObject>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "documents/entry/belegausgabe.h"
+#include "documents/rules/belegausgabe.h"
 #include "documents/output/belegreport.h"
-#include "documents/output/rechnungdruckabfrage.h"
+#include "documents/rules/rechnungdruckabfrage.h"
 #include "documents/output/rp_probefaktura.h"
 
 #include <QObject>

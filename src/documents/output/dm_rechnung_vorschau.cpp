@@ -1,7 +1,7 @@
 #include "documents/output/dm_rechnung_vorschau.h"
 
 #include "core/startup.h"
-#include "documents/output/belegzeile.h"
+#include "documents/rules/belegzeile.h"
 #include "documents/output/dm_rechnungen.h"
 
 RV_INSTANZ(Tdm_rechnung_vorschau, dm_rechnung_vorschau);

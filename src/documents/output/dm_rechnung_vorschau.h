@@ -1,7 +1,7 @@
 #pragma once
 
-#include "documents/entry/belegabfrage.h"
-#include "documents/output/rechnungdruckabfrage.h"
+#include "documents/rules/belegabfrage.h"
+#include "documents/rules/rechnungdruckabfrage.h"
 #include "documents/output/rp_rechnung.h"
 
 #include <QObject>

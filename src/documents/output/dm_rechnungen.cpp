@@ -3,7 +3,7 @@
 #include "core/prompts.h"
 #include "core/report/report_pipeline.h"
 #include "core/startup.h"
-#include "documents/output/belegzeile.h"
+#include "documents/rules/belegzeile.h"
 
 RV_INSTANZ(Tdm_rechnungen, dm_rechnungen);
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/report/report.h"
-#include "documents/entry/belegabfrage.h"
-#include "documents/entry/erfassungstabelle.h"
-#include "documents/output/rechnungdruckabfrage.h"
+#include "documents/rules/belegabfrage.h"
+#include "documents/rules/erfassungstabelle.h"
+#include "documents/rules/rechnungdruckabfrage.h"
 #include "documents/output/rp_mahnung.h"
 #include "documents/output/rp_rechnung.h"
 #include "documents/output/rp_zahlschein.h"

@@ -12,9 +12,9 @@
 #include "core/rules/numbering.h"
 #include "core/rules/prices.h"
 #include "core/rules/statistics.h"
-#include "documents/entry/erfassungsdienste.h"
-#include "documents/entry/rechnungspeichern.h"
-#include "documents/entry/rechnungssummen.h"
+#include "documents/rules/erfassungsdienste.h"
+#include "documents/rules/rechnungspeichern.h"
+#include "documents/rules/rechnungssummen.h"
 #include "documents/output/belegdruck.h"
 #include "documents/output/dm_rechnungen.h"
 

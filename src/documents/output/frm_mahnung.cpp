@@ -6,7 +6,7 @@
 #include "core/exceptions.h"
 #include "core/paths.h"
 #include "core/prompts.h"
-#include "core/report/report_format.h"
+#include "core/rules/report_format.h"
 #include "core/rules/checks.h"
 #include "core/rules/mail.h"
 #include "core/settingsstore.h"
@@ -14,9 +14,9 @@
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/hilfe.h"
-#include "documents/entry/belegtexte.h"
+#include "documents/rules/belegtexte.h"
 #include "documents/output/belegdruck.h"
-#include "documents/output/belegmail.h"
+#include "documents/rules/belegmail.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

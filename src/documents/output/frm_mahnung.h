@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/uebergabe.h"
-#include "documents/output/zahlungsstatus.h"
+#include "documents/rules/zahlungsstatus.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "core/exceptions.h"
 #include "core/settingsstore.h"
-#include "documents/entry/belegausgabe.h"
+#include "documents/rules/belegausgabe.h"
 #include "masterdata/belegvorschau.h"
 #include "masterdata/stammdaten.h"
 

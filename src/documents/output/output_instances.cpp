@@ -2,10 +2,10 @@
 
 #include "core/data/schema.h"
 #include "documents/entry/ausgabehilfen.h"
-#include "documents/entry/erfassungsdienste.h"
-#include "documents/entry/lieferscheinuebersicht.h"
+#include "documents/rules/erfassungsdienste.h"
+#include "documents/rules/lieferscheinuebersicht.h"
 #include "documents/output/belegdruck.h"
-#include "documents/output/belegmail.h"
+#include "documents/rules/belegmail.h"
 #include "documents/output/faktura.h"
 #include "documents/output/frm_ls_re_zu_auftrag.h"
 #include "documents/output/frm_mahnung.h"

@@ -1,6 +1,6 @@
 #include "documents/output/rechnungwiederholung.h"
 
-#include "documents/entry/rechnungsuebersicht.h"
+#include "documents/rules/rechnungsuebersicht.h"
 #include "documents/output/faktura.h"
 
 void RegisterRechnungWiederholungAusgabe() {

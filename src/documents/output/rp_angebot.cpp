@@ -1,7 +1,7 @@
 #include "documents/output/rp_angebot.h"
 
-#include "documents/entry/angebotspeichern.h"
-#include "documents/entry/belegabfrage.h"
+#include "documents/rules/angebotspeichern.h"
+#include "documents/rules/belegabfrage.h"
 
 const QString Trp_angebot::kTemplateFile = QStringLiteral("Angebot.rtm");
 const QString Trp_angebot::kPipeline = QStringLiteral("pl_angebot");

@@ -1,9 +1,9 @@
 #include "documents/output/rp_mahnung.h"
 
-#include "core/report/report_format.h"
+#include "core/rules/report_format.h"
 #include "core/report/report_images.h"
-#include "documents/entry/belegtexte.h"
-#include "documents/output/zahlungscode.h"
+#include "documents/rules/belegtexte.h"
+#include "documents/rules/zahlungscode.h"
 
 const QString Trp_mahnung::kTemplateFile = QStringLiteral("Mahnung.rtm");
 const QString Trp_mahnung::kPipeline = QStringLiteral("pl_rechnung");

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "documents/output/belegreport.h"
-#include "documents/output/rechnungdruckabfrage.h"
-#include "documents/output/zahlungsstatus.h"
+#include "documents/rules/rechnungdruckabfrage.h"
+#include "documents/rules/zahlungsstatus.h"
 
 // The dunning letter `rp_mahnung` of the invoice module ("Reports/Mahnung.rtm"), printed from the invoice
 // print query (`pl_rechnung`), one invoice a page: sender, address, contact block, the reminder title with

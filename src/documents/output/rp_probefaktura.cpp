@@ -1,6 +1,6 @@
 #include "documents/output/rp_probefaktura.h"
 
-#include "core/report/report_format.h"
+#include "core/rules/report_format.h"
 #include "core/session.h"
 
 const std::array<TMwstPlatz, kMwstKlassen> Trp_probefaktura::kPlaetze = {{

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documents/entry/belegausgabe.h"
+#include "documents/rules/belegausgabe.h"
 #include "documents/output/rp_rechnung.h"
 
 #include <QByteArray>

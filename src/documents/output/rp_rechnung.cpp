@@ -1,8 +1,8 @@
 #include "documents/output/rp_rechnung.h"
 
-#include "core/report/report_format.h"
+#include "core/rules/report_format.h"
 #include "core/session.h"
-#include "documents/output/zahlungscode.h"
+#include "documents/output/zahlungscodedruck.h"
 
 const QString Trp_rechnung::kTemplateFile = QStringLiteral("Rechnung.rtm");
 const QString Trp_rechnung::kPipeline = QStringLiteral("pl_rechnung");

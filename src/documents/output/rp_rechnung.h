@@ -1,8 +1,8 @@
 #pragma once
 
 #include "documents/output/belegreport.h"
-#include "documents/output/rechnungdruckabfrage.h"
-#include "documents/output/zahlungsbedingungen.h"
+#include "documents/rules/rechnungdruckabfrage.h"
+#include "documents/rules/zahlungsbedingungen.h"
 
 // The invoice report `rp_rechnung` ("Reports/Rechnung.rtm") with its published handlers: letterhead,
 // address, customer data, positions grouped by delivery note and order, the amount block of each invoice

@@ -1,10 +1,10 @@
 #include "documents/output/rp_zahlschein.h"
 
-#include "core/report/report_format.h"
+#include "core/rules/report_format.h"
 #include "core/rules/utils.h"
 #include "core/session.h"
 #include "core/settingsstore.h"
-#include "documents/entry/belegtexte.h"
+#include "documents/rules/belegtexte.h"
 
 #include <QSettings>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "documents/output/belegreport.h"
-#include "documents/output/rechnungdruckabfrage.h"
+#include "documents/rules/rechnungdruckabfrage.h"
 
 // The bank payment slip `rp_zahlschein` of the invoice module ("Reports/Zahlschein.rtm", A4 landscape, two
 // slips a sheet): one slip per invoice in the footer of the invoice group (`ppGroupFooterBand8`) with the

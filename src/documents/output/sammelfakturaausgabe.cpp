@@ -1,6 +1,6 @@
 #include "documents/output/sammelfakturaausgabe.h"
 
-#include "documents/entry/sammelfakturalauf.h"
+#include "documents/rules/sammelfakturalauf.h"
 #include "documents/output/faktura.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "core/data/database.h"
 #include "core/rules/prices.h"
 #include "core/session.h"
-#include "documents/entry/belegbetraege.h"
+#include "documents/rules/belegbetraege.h"
 #include "tills/fiscal/tischsummen.h"
 
 #include <QDate>

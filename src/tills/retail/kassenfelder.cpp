@@ -1,6 +1,6 @@
 #include "tills/retail/kassenfelder.h"
 
-#include "core/report/report_format.h"
+#include "core/rules/report_format.h"
 #include "core/ui/controls.h"
 
 #include <QCheckBox>

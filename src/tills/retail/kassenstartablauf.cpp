@@ -6,7 +6,7 @@
 #include "core/paths.h"
 #include "core/prompts.h"
 #include "core/report/report.h"
-#include "core/report/report_format.h"
+#include "core/rules/report_format.h"
 #include "core/rules/belege.h"
 #include "core/rules/numbering.h"
 #include "core/rules/prices.h"

@@ -2,7 +2,7 @@
 
 #include "core/session.h"
 #include "core/startup.h"
-#include "documents/entry/auftragserfuellung.h"
+#include "documents/rules/auftragserfuellung.h"
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kasseneinstellungen.h"
 #include "tills/retail/panel_bon.h"

@@ -218,9 +218,10 @@ TEST_P(QueryDialectTest, ATextLongerThanItsColumnIsRefusedNamingTheField) {
     q.Close();
     // A statement whose columns the program does not read itself: the servers refuse it (MariaDB in strict
     // mode), in German as well.
-    if (GetParam() != TSqlDialect::SQLite)
+    if (GetParam() != TSqlDialect::SQLite) {
         EXPECT_THROW(TQuery(t.Db(), QStringLiteral("insert into Kundenstamm (Firma, Kunde, Name_KU) select 3, 3, concat(Name_KU, Name_KU) "
                                                    "from Kundenstamm where Kunde = 1"))
                          .ExecSQL(),
                      ETextZuLang);
+    }
 }

@@ -7,7 +7,7 @@
 #include "documents/entry/frm_rechnungerstellen.h"
 #include "documents/entry/frm_schlussrechnung.h"
 #include "documents/entry/frm_texteerfassen.h"
-#include "editor_testdaten.h"
+#include "documents/rules/editor_testdaten.h"
 
 #include <QApplication>
 #include <QDateEdit>

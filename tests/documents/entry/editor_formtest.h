@@ -2,10 +2,10 @@
 
 #include "core/startup.h"
 #include "core/uebergabe.h"
-#include "documents/entry/belegausgabe.h"
-#include "documents/entry/erfassungsdienste.h"
+#include "documents/rules/belegausgabe.h"
+#include "documents/rules/erfassungsdienste.h"
 #include "documents/entry/frm_artikelpositionen.h"
-#include "editor_testdaten.h"
+#include "documents/rules/editor_testdaten.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "core/data/sqlwindowmodel.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
-#include "documents/entry/auftragspeichern.h"
+#include "documents/rules/auftragspeichern.h"
 #include "documents/entry/documents_instances.h"
 #include "documents/entry/frm_kopftext.h"
 #include "editor_formtest.h"

@@ -1,8 +1,8 @@
 #include "core/data/sqlwindowmodel.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
-#include "documents/entry/auftragspeichern.h"
-#include "documents/entry/auftragsuebersicht.h"
+#include "documents/rules/auftragspeichern.h"
+#include "documents/rules/auftragsuebersicht.h"
 #include "editor_formtest.h"
 
 #include <QHeaderView>

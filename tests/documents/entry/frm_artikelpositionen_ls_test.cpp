@@ -2,7 +2,7 @@
 #include "core/ui/controls.h"
 #include "documents/entry/frm_kopftext.h"
 #include "documents/entry/frm_leistungszeitraum.h"
-#include "documents/entry/positionspreis.h"
+#include "documents/rules/positionspreis.h"
 #include "editor_formtest.h"
 
 #include <QPlainTextEdit>

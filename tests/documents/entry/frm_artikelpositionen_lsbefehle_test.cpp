@@ -1,8 +1,8 @@
 #include "core/data/query.h"
 #include "core/data/transaction.h"
 #include "core/ui/controls.h"
-#include "documents/entry/belegvorschau.h"
-#include "documents/entry/seitenbefehle.h"
+#include "documents/rules/belegvorschau.h"
+#include "documents/rules/seitenbefehle.h"
 #include "editor_formtest.h"
 
 #include <QDoubleSpinBox>

@@ -3,7 +3,7 @@
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
 #include "documents/entry/frm_rechnungerstellen.h"
-#include "documents/entry/lieferscheinuebersicht.h"
+#include "documents/rules/lieferscheinuebersicht.h"
 #include "editor_formtest.h"
 
 #include <QAction>

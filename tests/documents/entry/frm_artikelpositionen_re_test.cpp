@@ -2,7 +2,7 @@
 #include "core/data/sqlwindowmodel.h"
 #include "core/ui/fenstergrid.h"
 #include "documents/entry/documents_instances.h"
-#include "documents/entry/rechnungspeichern.h"
+#include "documents/rules/rechnungspeichern.h"
 #include "editor_formtest.h"
 #include "masterdata/stammdaten.h"
 

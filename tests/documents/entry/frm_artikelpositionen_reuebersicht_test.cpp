@@ -2,7 +2,7 @@
 #include "core/data/sqlwindowmodel.h"
 #include "core/exceptions.h"
 #include "core/ui/fenstergrid.h"
-#include "documents/entry/rechnungsuebersicht.h"
+#include "documents/rules/rechnungsuebersicht.h"
 #include "editor_formtest.h"
 
 #include <QSpinBox>

@@ -1,12 +1,12 @@
 #include "core/clock.h"
 #include "core/uebergabe.h"
-#include "documents/entry/auftragspeichern.h"
-#include "documents/entry/belegausgabe.h"
+#include "documents/rules/auftragspeichern.h"
+#include "documents/rules/belegausgabe.h"
 #include "documents/entry/documents_instances.h"
-#include "documents/entry/erfassungsdienste.h"
+#include "documents/rules/erfassungsdienste.h"
 #include "documents/entry/frm_groessenauswahl.h"
 #include "documents/entry/frm_ls_erstellen.h"
-#include "editor_testdaten.h"
+#include "documents/rules/editor_testdaten.h"
 
 #include <QApplication>
 #include <QDateEdit>

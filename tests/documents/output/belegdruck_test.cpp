@@ -4,7 +4,7 @@
 #include "core/exceptions.h"
 #include "core/report/frm_vorschau.h"
 #include "core/rules/mail.h"
-#include "documents/entry/belegausgabe.h"
+#include "documents/rules/belegausgabe.h"
 #include "documents/entry/ausgabehilfen.h"
 #include "documents/output/belegdruck.h"
 #include "documents/output/dm_lieferscheine_vorschau.h"

@@ -1,10 +1,10 @@
 #include "auftrag_angebot_testdaten.h"
 #include "core/exceptions.h"
 #include "core/rules/mail.h"
-#include "documents/entry/belegausgabe.h"
-#include "documents/entry/erfassungsdienste.h"
+#include "documents/rules/belegausgabe.h"
+#include "documents/rules/erfassungsdienste.h"
 #include "documents/output/belegdruck.h"
-#include "documents/output/belegmail.h"
+#include "documents/rules/belegmail.h"
 #include "documents/output/output_instances.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "../../core/report/report_test_util.h"
 #include "core/exceptions.h"
 #include "core/startup.h"
-#include "documents/output/belegzeile.h"
+#include "documents/rules/belegzeile.h"
 #include "documents/output/dm_lieferscheine_vorschau.h"
 #include "lieferschein_testdaten.h"
 

@@ -1,6 +1,6 @@
 #include "core/report/frm_vorschau.h"
 #include "core/startup.h"
-#include "documents/entry/belegausgabe.h"
+#include "documents/rules/belegausgabe.h"
 #include "documents/output/dm_probefaktura.h"
 #include "documents/output/belegdruck.h"
 #include "rechnung_druck.h"

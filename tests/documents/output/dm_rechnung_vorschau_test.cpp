@@ -1,7 +1,7 @@
 #include "core/report/frm_vorschau.h"
 #include "core/startup.h"
 #include "documents/entry/ausgabehilfen.h"
-#include "documents/entry/belegausgabe.h"
+#include "documents/rules/belegausgabe.h"
 #include "documents/output/dm_rechnung_vorschau.h"
 #include "documents/output/belegdruck.h"
 #include "rechnung_druck.h"

@@ -1,8 +1,8 @@
 #include "core/paths.h"
-#include "core/report/report_format.h"
+#include "core/rules/report_format.h"
 #include "core/uebergabe.h"
 #include "core/ui/fenstergrid.h"
-#include "documents/entry/belegausgabe.h"
+#include "documents/rules/belegausgabe.h"
 #include "documents/output/frm_ls_re_zu_auftrag.h"
 #include "lieferschein_testdaten.h"
 

@@ -4,7 +4,7 @@
 #include "core/rules/mail.h"
 #include "core/settingsstore.h"
 #include "core/uebergabe.h"
-#include "documents/entry/belegtexte.h"
+#include "documents/rules/belegtexte.h"
 #include "documents/output/frm_mahnung.h"
 
 #include <QCalendarWidget>

@@ -3,7 +3,7 @@
 #include "core/exceptions.h"
 #include "core/session.h"
 #include "core/settingsstore.h"
-#include "documents/entry/belegausgabe.h"
+#include "documents/rules/belegausgabe.h"
 #include "documents/output/output_instances.h"
 #include "masterdata/belegvorschau.h"
 #include "masterdata/stammdaten.h"

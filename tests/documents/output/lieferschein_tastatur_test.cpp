@@ -1,7 +1,7 @@
 // A delivery note keyed with the keyboard alone, saved and printed through the delivery-note module.
 #include "../../core/report/report_test_util.h"
 #include "core/data/query.h"
-#include "documents/entry/belegausgabe.h"
+#include "documents/rules/belegausgabe.h"
 #include "documents/entry/frm_artikelpositionen.h"
 #include "lieferschein_testdaten.h"
 

@@ -3,7 +3,7 @@
 #include "core/paths.h"
 #include "core/report/report_files.h"
 #include "core/settingsstore.h"
-#include "documents/entry/belegtexte.h"
+#include "documents/rules/belegtexte.h"
 #include "documents/output/dm_lieferscheine.h"
 #include "support/rulesdb.h"
 

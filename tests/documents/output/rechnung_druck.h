@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../../core/report/report_test_util.h"
-#include "../entry/rechnung_testdaten.h"
+#include "documents/rules/rechnung_testdaten.h"
 #include "core/paths.h"
 #include "core/report/report_files.h"
 #include "documents/output/dm_rechnungen.h"

@@ -1,6 +1,6 @@
 #include "core/exceptions.h"
-#include "documents/entry/rechnungsuebersicht.h"
-#include "documents/entry/storno.h"
+#include "documents/rules/rechnungsuebersicht.h"
+#include "documents/rules/storno.h"
 #include "documents/output/rechnungwiederholung.h"
 #include "rechnung_druck.h"
 

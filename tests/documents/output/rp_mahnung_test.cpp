@@ -1,6 +1,6 @@
 #include "rechnung_druck.h"
 
-#include "documents/entry/belegtexte.h"
+#include "documents/rules/belegtexte.h"
 #include "documents/output/rp_mahnung.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "core/startup.h"
 #include "core/report/frm_vorschau.h"
-#include "documents/entry/belegausgabe.h"
+#include "documents/rules/belegausgabe.h"
 #include "documents/output/belegdruck.h"
 #include "rechnung_druck.h"
 
@@ -82,8 +82,9 @@ TEST_P(ZahlscheinTest, EachSlipCarriesItsInvoicesAmountInItsCountrysRoundingAndT
                           "12,00", "12,02", "Velmar KG", "Berner AG", "Lang KG", "Bitte Original-Zahlschein", "folgende Zahl eingeben :"})
         EXPECT_TRUE(text.contains(QLatin1String(s))) << s << "\n" << text.toStdString();
     // the code line is set in OCR-B
-    if (HaveTool("pdffonts"))
+    if (HaveTool("pdffonts")) {
         EXPECT_TRUE(RunTool(QStringLiteral("pdffonts"), {pdf}).contains(QLatin1String("OCRB")));
+    }
 }
 
 TEST_P(ZahlscheinTest, ACreditNoteGetsNoSlipAndTheSlipsAfterItStillPrint) {

@@ -1,7 +1,7 @@
 #include "kassentest.h"
 
 #include "core/ui/controls.h"
-#include "documents/entry/auftragserfuellung.h"
+#include "documents/rules/auftragserfuellung.h"
 #include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/einstellungen_drucker.h"
 #include "tills/retail/einstellungen_fiskal.h"

@@ -1,0 +1,272 @@
+#include "documents/rules/belegtexte.h"
+
+#include "core/settingsstore.h"
+
+#include <QHash>
+#include <QSettings>
+
+const QString kBelegEditorSektion = QStringLiteral("Tfrm_artikelpositionen");
+
+namespace {
+
+// Defaults in the order German, English, French, Spanish, free language; nullptr takes the German text.
+struct TStandardText {
+    const char* name;
+    const char* texte[5];
+};
+
+const TStandardText kStandardTexte[] = {
+    // Delivery-note sheet; its customer, article and page captions serve every document.
+    {"ed_absenderreport_ls", {"", "", "", "", ""}},
+    {"ed_lieferscheinnummerreport_ls", {"Lieferschein Nr.", "Shipp. note Nr.", "Bon de livr. Nr.", "Not. de envío Nr.", "Lieferschein Nr."}},
+    {"ed_datumreport_ls", {"Datum:", "Date:", "Date:", "Fecha:", "Datum:"}},
+    {"ed_lieferdatumreport_ls", {"Lieferdatum:", "Delivery:", "la Livraison:", "Entrega:", "Liefertermin:"}},
+    {"ed_bearbeiterreport_ls", {"Bearbeiter:", "Editor:", "Rédacteur:", "Redactor:", "Bearbeiter:"}},
+    {"ed_kundendatenreport_ls", {"Kundendaten", "Customer-Information", "l'information de client", "Información del cliente", "Kundendaten"}},
+    {"ed_kundennummerreport_ls", {"Kunden Nr.:", "Cust.Nr.:", "Client Nr.:", "Cliente Nr.:", "Kunde Nr.:"}},
+    {"ed_telefonreport_ls", {"Telefon:", "Telefon:", "Telefon:", "Telefon:", "Telefon:"}},
+    {"ed_emailreport_ls", {"Email:", "Email:", "Email:", "Email:", "Email:"}},
+    {"ed_kundenuidreport_ls", {"Kunden UID:", "Cust. UID:", "Client UID:", "Cliente UID:", "Kunde UID:"}},
+    {"ed_artikelnummerreport_ls", {"Artikel NR", "Item NR", "Article Nr.", "Artículo NR", "Artikel NR"}},
+    {"ed_artikelbezeichnungreport_ls", {"Artikelbezeichnung", "Itemname", "Nom d'article", "Nombre del artículo", "Artikelbezeichnung"}},
+    {"ed_mengereport_ls", {"Menge", "Quantity ", "Quantité", "Cantidad", "Menge"}},
+    {"ed_einheitreport_ls", {"EH", "UN", "UN", "UN", "EH"}},
+    {"ed_seitereport", {"Seite", "Page", "Page", "Página", "Seite"}},
+    {"ed_seriennummer_ls", {"Seriennummer", "serial number", "numéro de série", "número de serie", "Seriennummer"}},
+
+    // Invoice sheet, shared by all documents.
+    {"ed_nettoreport", {"Netto", "Net", "Net", "Red", "Netto"}},
+    {"ed_mwstreport", {"MwSt.", "VAT", "VAT", "VAT", "MwSt."}},
+    {"ed_preisreport", {"Preis", "Price", "Prix", "Precio", "Preis"}},
+    {"ed_rabattreport", {"Rabatt", "Discount", "Escompte", "Desc.", "Rabatt"}},
+    {"ed_betragreport", {"Betrag", "Amount", "Argent", "La monta", "Betrag"}},
+    {"ed_gesamtbetragreport", {"Gesamtbetrag", "Total amount", "Total de l'argent", "La monta total", "Gesamtbetrag"}},
+    {"ed_leistungszeitraumreport", {"Leistungszeitraum:", nullptr, nullptr, nullptr, nullptr}},
+    {"ed_rechnungsdatumreport", {"Rechnungsdatum:", nullptr, nullptr, nullptr, nullptr}},
+    {"ed_lsreport", {"LS Nr.:", nullptr, nullptr, nullptr, nullptr}},
+    {"ed_zahlungsbedingungenreport", {"Zahlungsbedingungen", nullptr, nullptr, nullptr, nullptr}},
+    {"ed_zahlbarbisreport", {"zahlbar bis", nullptr, nullptr, nullptr, nullptr}},
+    {"ed_zahlbetragreport", {"Zahlbetrag", nullptr, nullptr, nullptr, nullptr}},
+    {"ed_rechnungtext_re", {"Rechnung Nr.", "Invoice Nr.", nullptr, nullptr, nullptr}},
+    {"ed_gutschrifttext_re", {"Gutschrift Nr.", "Credit note Nr.", nullptr, nullptr, nullptr}},
+    {"ed_auftragreport", {"zu Auftrag Nr.", "to order nr.", nullptr, nullptr, nullptr}},
+
+    // Payment terms.
+    {"ed_nettokassareport", {"Zahlbar ohne Abzug!", "NET CASH!", "COMPTANT NET!", "EFECTIVO NETO!", "Zahlbar ohne Abzug!"}},
+    {"ed_tagemitreport", {"Tage mit ", "days with", "jours avec", "días con", "Tage mit"}},
+    {"ed_skontoreport", {"Skonto", "discount", "Escompte", "Descuento", "Skonto"}},
+    {"ed_tagenettoreport", {"Tage netto", "days net", "filet de jours", "red de los días", "Tage netto"}},
+    {"ed_zahlungbisreport", {"Zahlung bis:", "Payment until:", "Paiement jusque à:", "Pago hasta:", "Zahlung bis:"}},
+
+    // Tax notes.
+    {"ed_gutschrift_anmerkung_re", {"Der Betrag wird in den nächsten Tagen auf ihr Konto überwiesen.", nullptr, nullptr, nullptr, nullptr}},
+    {"ed_innergemeinschaftlichelieferung", {"steuerfreie innergemeinschaftliche Lieferung", "taxfree supply within the EU community", nullptr, nullptr, nullptr}},
+
+    // Order captions.
+    {"ed_auftragsnummerreport_au", {"Auftrag Nr.", nullptr, nullptr, nullptr, nullptr}},
+    {"ed_auftragsdatumreport_au", {"Auftragsdatum:", nullptr, nullptr, nullptr, nullptr}},
+
+    // Offer captions.
+    {"ed_angebotsnummerreport_an", {"Angebot Nr.", "Offer Nr.", "Offre Nr.", "Oferta Nr.", "Angebot Nr."}},
+    {"ed_angebotsdatumreport_an", {"Angebotsdatum:", "Offer date:", "Offre d'ordre:", "Oferta orden:", "Angebotsdatum:"}},
+    {"ed_angebotfuerreport_an", {"Angebot für:", "Offer for:", "Offre pour:.", "Oferta para:", "Angebot für:"}},
+    {"ed_angebotgueltig", {"Angebot gültig bis: ", nullptr, nullptr, nullptr, nullptr}},
+
+    // Dunning letter.
+    {"ed_zahlungserinnerungreport_ma", {"Zahlungserinnerung zu", nullptr, nullptr, nullptr, nullptr}},
+    {"me_mitteeport_ma", {"Leider konnten wir bis zum heutigen Datum keinerlei Einzahlungen ihrerseits auf unserem Konto feststellen.\n"
+                          "Wir gehen davon aus,daß es sich hierbei um ein Versehen handelt.", nullptr, nullptr, nullptr, nullptr}},
+    {"me_mitteeport_mal", {"Wir weisen sie darauf hin,daß dies die letzte Mahnung ist.Falls der geforderte Betrag nicht innerhalb\n"
+                           "der Frist auf unserem Konto aufscheint müssen wir die Rechnung an unser INKASSO weiterleiten.",
+                           nullptr, nullptr, nullptr, nullptr}},
+    {"me_untenreport_ma", {"Überweisen Sie bitte bis zum Fälligkeitsdatum den offenen Betrag.\n"
+                           "Sollten Sie inzwischen gezahlt haben,so betrachten Sie dieses Schreiben als hinfällig.",
+                           nullptr, nullptr, nullptr, nullptr}},
+    {"ed_faelligkeitsdatumreport_ma", {"Fälligkeitsdatum:", nullptr, nullptr, nullptr, nullptr}},
+    {"ed_rechnungsbetragreport_ma", {"Rechnungsbetrag", nullptr, nullptr, nullptr, nullptr}},
+    {"ed_bereitsbezahltreport_ma", {"bereits bezahlt", nullptr, nullptr, nullptr, nullptr}},
+    {"ed_mahnspesenreport_ma", {"Mahnspesen", nullptr, nullptr, nullptr, nullptr}},
+    {"ed_verzugszinsenreport_ma", {"Verzugszinsen", nullptr, nullptr, nullptr, nullptr}},
+    {"ed_offeneforderungreport_ma", {"Offene Forderung", nullptr, nullptr, nullptr, nullptr}},
+
+    // Mail subjects and bodies.
+    {"ed_subject_ls", {"Lieferschein von Firma QUARVIN", "Shipping notes from company QUARVIN", "Bon de livraison de la compagnie Quarvin",
+                       "Notas de envío de la compañía QUARVIN", "Lieferschein von Firma QUARVIN"}},
+    {"me_body_ls", {"Hiermit übersenden wir ihnen den Lieferschein zu\nihrer Bestellung.\n\nmfg.\n\nSchlosserei Musterfirma",
+                    "Attached the shipping notes of your order.\n\nbest regards\n\nSchlosserei Musterfirma",
+                    "Ceci nous leur transmettre le bon de livraison à la \n\nmeilleur salue\n\nSchlosserei Musterfirma",
+                    "Unió las notas de envío de su orden. \n\nRecuerdos\n\nSchlosserei Musterfirma", nullptr}},
+    {"ed_subject_au", {"Auftrag von Firma QUARVIN", "Order of company QUARVIN", "Ordre de compagnie QUARVIN", "Orden de la compañía QUARVIN", nullptr}},
+    {"me_body_au", {"Hiermit übersenden wir ihnen den Auftrag zu\nihrer Bestellung.\n\nmfg.\n\nSchlosserei Musterfirma",
+                    "Hereby we send you the order.\n\nbest regards\n\nSchlosserei Musterfirma", nullptr, nullptr, nullptr}},
+    {"ed_subject_an", {"Angebot von Firma QUARVIN", "Offer of company QUARVIN", "Offre de compagnie QUARVIN", "Oferta de la compañía QUARVIN", nullptr}},
+    {"me_body_an", {"Hiermit übersenden wir ihnen das Angebot zu\nihrer Anfrage.\n\nmfg.\n\nSchlosserei Musterfirma",
+                    "Hereby we send you the offer to your inquiry. \n\nbest regards\n\nSchlosserei Musterfirma",
+                    "Par ceci nous vous envoyons l'offre à votre enquête. \n\nmeilleur salue\n\nSchlosserei Musterfirma",
+                    "Por este medio le enviamos la oferta a su investigación. \n\nrecuerdos\n\n\nSchlosserei Musterfirma", nullptr}},
+    {"ed_subject_be", {"Bestellung von Firma QUARVIN", "Order of company QUARVIN", "Commande de l'entreprise QUARVIN", "Orden de la compañía QUARVIN",
+                       "Bestellung von Firma QUARVIN"}},
+    {"me_body_be", {"Sehr geehrte Damen und Herren,\n\nHiermit bestellen wir die im Anhang angeführten Artikel.\n\nmfg.\n\nSchlosserei Musterfirma",
+                    "Ladies and Gentlemen, \nHereby we order the articles stated in the appendix.\n\n\nbest regards\n\nSchlosserei Musterfirma",
+                    "Mesdames et Messieurs, \nPar ceci, nous commandons les articles énoncés dans l'annexe.\n\nmeilleur salue\n\n\nSchlosserei Musterfirma",
+                    "Las señoras y los caballeros, \npedimos por este medio los artículos indicados en el apéndice. \n\nrecuerdos\n\nSchlosserei Musterfirma",
+                    nullptr}},
+};
+
+// Language-independent controls: one control serves every language.
+const TStandardText kOhneSpracheTexte[] = {
+    {"ed_bauleistungstext", {"Die Umsatzsteuer für diese Leistung schuldet nach §13b UStG der Leistungsempfänger.", nullptr, nullptr, nullptr, nullptr}},
+    {"me_drittland", {"", nullptr, nullptr, nullptr, nullptr}},
+};
+
+const QHash<QString, const TStandardText*>& StandardTabelle() {
+    static const QHash<QString, const TStandardText*> tabelle = [] {
+        QHash<QString, const TStandardText*> h;
+        for (const TStandardText& t : kStandardTexte)
+            h.insert(QString::fromLatin1(t.name), &t);
+        for (const TStandardText& t : kOhneSpracheTexte)
+            h.insert(QString::fromLatin1(t.name), &t);
+        return h;
+    }();
+    return tabelle;
+}
+
+bool OhneSprache(const QString& basisName) {
+    for (const TStandardText& t : kOhneSpracheTexte)
+        if (basisName == QLatin1String(t.name))
+            return true;
+    return false;
+}
+
+TBelegSprache Gueltig(TBelegSprache sprache) { return sprache >= 0 && sprache <= 4 ? sprache : 0; }
+
+QString ControlName(const QString& basisName, TBelegSprache sprache) {
+    return OhneSprache(basisName) ? basisName : basisName + SprachSuffix(sprache);
+}
+
+// The head and foot text proposals of the delivery-note page end in "_li", the others in the page suffix.
+QString VorschlagSeite(TBelegArt kind) { return kind == baLieferschein ? QStringLiteral("li") : SeitenSuffix(kind); }
+
+QString OptionName(const char* basis, TBelegArt kind) { return QLatin1String(basis) + SeitenSuffix(kind); }
+
+}  // namespace
+
+QString SprachSuffix(TBelegSprache sprache) {
+    switch (sprache) {
+    case 1: return QStringLiteral("_e");
+    case 2: return QStringLiteral("_f");
+    case 3: return QStringLiteral("_s");
+    case 4: return QStringLiteral("_n");
+    default: return QString();
+    }
+}
+
+QString SeitenSuffix(TBelegArt kind) {
+    switch (kind) {
+    case baLieferschein: return QStringLiteral("ls");
+    case baRechnung: return QStringLiteral("re");
+    case baAngebot: return QStringLiteral("an");
+    case baAuftrag: return QStringLiteral("au");
+    case baBestellung: return QStringLiteral("be");
+    default: return QString();
+    }
+}
+
+QString BelegTextSchluessel(const QString& controlName) {
+    if (controlName.startsWith(QLatin1String("cb_")))
+        return controlName + QStringLiteral(".checked");
+    if (controlName.startsWith(QLatin1String("me_")) || controlName.startsWith(QLatin1String("re_")))
+        return controlName + QStringLiteral(".plainText");
+    return controlName + QStringLiteral(".text");
+}
+
+QStringList BelegTextFamilien() {
+    QStringList namen;
+    for (const TStandardText& t : kStandardTexte)
+        namen << QString::fromLatin1(t.name);
+    return namen;
+}
+
+QStringList BelegTexteOhneSprache() {
+    QStringList namen;
+    for (const TStandardText& t : kOhneSpracheTexte)
+        namen << QString::fromLatin1(t.name);
+    return namen;
+}
+
+TBelegTexte::TBelegTexte(TBelegSprache sprache) : m_sprache(Gueltig(sprache)), m_store(OpenProgramSettings()) {
+    m_store->beginGroup(kBelegEditorSektion);
+}
+
+TBelegTexte::~TBelegTexte() = default;
+
+QString TBelegTexte::Text(const QString& basisName) const {
+    const QString key = BelegTextSchluessel(ControlName(basisName, m_sprache));
+    const QVariant stored = m_store->value(key);
+    return stored.isValid() ? stored.toString() : Standard(basisName, m_sprache);
+}
+
+QString TBelegTexte::MailBetreff(TBelegArt kind) const {
+    const QString seite = SeitenSuffix(kind);
+    return seite.isEmpty() ? QString() : Text(QStringLiteral("ed_subject_") + seite);
+}
+
+QString TBelegTexte::MailText(TBelegArt kind) const {
+    const QString seite = SeitenSuffix(kind);
+    return seite.isEmpty() ? QString() : Text(QStringLiteral("me_body_") + seite);
+}
+
+QString TBelegTexte::KopftextVorschlag(TBelegArt kind) const {
+    const QString seite = VorschlagSeite(kind);
+    return seite.isEmpty() ? QString() : Text(QStringLiteral("re_kopftextvorschlag_") + seite);
+}
+
+QString TBelegTexte::FusstextVorschlag(TBelegArt kind) const {
+    const QString seite = VorschlagSeite(kind);
+    return seite.isEmpty() ? QString() : Text(QStringLiteral("re_fusstextvorschlag_") + seite);
+}
+
+QString TBelegTexte::Standard(const QString& basisName, TBelegSprache sprache) {
+    const TStandardText* t = StandardTabelle().value(basisName);
+    if (!t)
+        return QString();
+    const char* text = t->texte[Gueltig(sprache)];
+    return QString::fromUtf8(text ? text : t->texte[0]);
+}
+
+void TBelegTexte::Speichern(const QString& basisName, TBelegSprache sprache, const QString& text) {
+    auto store = OpenProgramSettings();
+    store->setValue(kBelegEditorSektion + QLatin1Char('/') + BelegTextSchluessel(ControlName(basisName, Gueltig(sprache))), text);
+    store->sync();
+}
+
+TBelegSeitenOptionen ReadBelegSeitenOptionen(TBelegArt kind) {
+    TBelegSeitenOptionen o;
+    if (SeitenSuffix(kind).isEmpty())
+        return o;
+    auto store = OpenProgramSettings();
+    store->beginGroup(kBelegEditorSektion);
+    auto read = [&](const QString& control, const QVariant& standard) {
+        return store->value(BelegTextSchluessel(control), standard);
+    };
+    o.Bearbeiter = read(OptionName("ed_bearbeiter_", kind), QString()).toString();
+    o.BearbeiterVonLogin = read(OptionName("cb_BearbeitervonLogin_", kind), false).toBool();
+    o.Firmenkopf = read(OptionName("cb_firmenkopf_", kind), true).toBool();
+    if (kind == baLieferschein)
+        o.BetraegeAnzeigen = read(QStringLiteral("cb_lieferscheinbetraegeanzeigen"), true).toBool();
+    return o;
+}
+
+void StoreBelegSeitenOptionen(TBelegArt kind, const TBelegSeitenOptionen& o) {
+    if (SeitenSuffix(kind).isEmpty())
+        return;
+    auto store = OpenProgramSettings();
+    store->beginGroup(kBelegEditorSektion);
+    store->setValue(BelegTextSchluessel(OptionName("ed_bearbeiter_", kind)), o.Bearbeiter);
+    store->setValue(BelegTextSchluessel(OptionName("cb_BearbeitervonLogin_", kind)), o.BearbeiterVonLogin);
+    store->setValue(BelegTextSchluessel(OptionName("cb_firmenkopf_", kind)), o.Firmenkopf);
+    if (kind == baLieferschein)
+        store->setValue(BelegTextSchluessel(QStringLiteral("cb_lieferscheinbetraegeanzeigen")), o.BetraegeAnzeigen);
+    store->endGroup();
+    store->sync();
+}

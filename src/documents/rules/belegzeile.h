@@ -1,0 +1,49 @@
+#pragma once
+
+#include "documents/rules/erfassungsanzeige.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QObject;
+class TBelegAbfrage;
+class TDataSet;
+
+// The stored rows of documents (`Artikelpositionen`, `ArtikelpositionenVorschau`) as the document modules
+// read and append them.
+
+// The defaults of a stored row appended through a module's insert query (`qry_lieferschein_positionen`
+// and its twins): 0 in every number and key, the empty date (30.12.1899) in invoice, value and order date,
+// today as delivery date, now as entry and user time, empty texts. The save code overwrites what it knows.
+// Preview rows leave `Info` alone; the order modules leave the order link (`Periode_au_merken`,
+// `Auftrag_nr_merken`) alone.
+void SetzeStandardwerteBelegzeile(TDataSet& zeile, bool mitInfo = true, bool mitAuftragsbezug = true);
+// The defaults of a stored offer row (`Angebotspositionen`): 0 in numbers, keys, status, the subtotal and
+// page-break counters and the formula flag, today as offer date, now as entry and user time, empty texts,
+// "NOSESSION" as program run.
+void SetzeStandardwerteAngebotszeile(TDataSet& zeile);
+// The defaults of a row of an offer template (`AngeboteVorlagen`): 0 in numbers, empty texts.
+void SetzeStandardwerteVorlagenzeile(TDataSet& zeile);
+
+// The customer name of the overviews, cut to `breite` characters: the master customer's name, for a
+// one-time customer (`Kunde` 0) the name typed on the document.
+QString Kundenname(int kunde, const QString& nameKU, const QString& nameEKU, int breite);
+// The calculated field `Kundenname` of an overview statement that selects `Kunde`, `Name_KU`, `Name_EKU`.
+void AddKundenname(TDataSet& uebersicht, int breite);
+
+// The overview statement of a kind (main connection), one line per document: `sql` builds it around the
+// expression of the search key `KANU`, the typed one-time name followed by the customer's name, both
+// trimmed and empty where missing, over `max(<tabelle>.Name_EKU)` and `max(Kundenstamm.Name_KU)`. Joining
+// texts is the one thing that differs between the databases.
+TBelegAbfrage* NeueUebersicht(const QString& name, const QString& tabelle,
+                              const std::function<QString(const QString& kanu)>& sql, QObject* parent);
+
+// The columns of a position table for a select, each as "Tabelle.Spalte", without those named in
+// `ohne` (a joined table delivers them: the unit comes from the article master).
+QString Positionsspalten(const QString& tabelle, const QStringList& ohne = {});
+
+// The delivery-note overview buttons by the current line: an invoiced note (status above 49 or an invoice
+// number) can be neither changed nor invoiced again, one with an invoice number not deleted, and a
+// one-time customer has no address label.
+TLieferscheinUebersichtAktionen LieferscheinUebersichtAktionen(int status, int rechnungNr, int kunde);

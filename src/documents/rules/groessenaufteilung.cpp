@@ -1,0 +1,36 @@
+#include "documents/rules/groessenaufteilung.h"
+
+#include <cmath>
+
+int GanzeLagersumme(const TGroessenArray& lager) {
+    double s = 0;
+    for (double l : lager)
+        s += std::trunc(l);
+    return static_cast<int>(s);
+}
+
+TGroessenArray TeileGroessenAuf(int gesamt, const TGroessenArray& lager, int start) {
+    TGroessenArray anteil{}, rest{};
+    const int summe = GanzeLagersumme(lager);
+    if (summe <= 0)
+        return anteil;
+    const double f = static_cast<double>(gesamt) / summe;
+    double verteilt = 0;
+    for (size_t i = 0; i < lager.size(); ++i) {
+        anteil[i] = std::trunc(std::trunc(lager[i]) * f);
+        rest[i] = std::trunc(lager[i]) - anteil[i];
+        verteilt += anteil[i];
+    }
+    double r = gesamt - verteilt;
+    // The rests together are at least r, so the loop ends; the guard only keeps a wrong call from looping.
+    size_t i = static_cast<size_t>(start) % lager.size();
+    for (int schritte = 0; r >= 1 && schritte < 30 * (gesamt + 1); ++schritte) {
+        if (rest[i] >= 1) {
+            anteil[i] += 1;
+            rest[i] -= 1;
+            r -= 1;
+        }
+        i = (i + 1) % lager.size();
+    }
+    return anteil;
+}

@@ -1,0 +1,3 @@
+#include "documents/rules/speichern.h"
+
+#include "documents/entry/frm_editor.h"
