@@ -24,6 +24,8 @@
 #include "tills/retail/einstellungen_drucker.h"
 #include "tills/retail/einstellungen_fiskal.h"
 #include "tills/retail/einstellungen_geraete.h"
+#include "tills/retail/frm_groessenwahl.h"
+#include "tills/retail/frm_seriennummerwahl.h"
 #include "tills/retail/kassenfelder.h"
 #include "tills/retail/kassengeraete.h"
 #include "tills/retail/kassenspeicher.h"
@@ -75,6 +77,26 @@ Tfrm_barverkauf::Tfrm_barverkauf(QWidget* parent) : QDialog(parent) {
     Verbinden();
     FormCreate();
     frm_barverkauf = this;
+    Groessenwahl = [this](const QString& artikel) {
+        Session().DialogChoice = -17;
+        Tfrm_groessenwahl dialog(this);
+        dialog.ed_artikel->setText(artikel);
+        dialog.exec();
+        return Session().DialogChoice;
+    };
+    Seriennummernwahl = [this](const QString& artikel, const QString& name) {
+        Session().SelectedCode.clear();
+        std::unique_ptr<Tfrm_seriennummerwahl> eigener;
+        Tfrm_seriennummerwahl* dialog = frm_seriennummerwahl;
+        if (!dialog) {
+            eigener = std::make_unique<Tfrm_seriennummerwahl>(this);
+            dialog = eigener.get();
+        }
+        dialog->ed_artikel->setText(artikel);
+        dialog->lbl_artikel->setText(QStringLiteral("Seriennummern zu Artikel ") + name);
+        dialog->exec();
+        return Session().SelectedCode;
+    };
 }
 
 Tfrm_barverkauf::~Tfrm_barverkauf() = default;
