@@ -76,8 +76,8 @@ void UpdateRksvDaten(int firma, int periode, int nummer, const TFiskalSpalten& s
 
 double KlassenBrutto(double mwst, double netto) { return RoundToCents(mwst) + netto; }
 
-void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const QSqlDatabase& db) {
-    const TVorherigerBeleg vorher = ReadVorherigerBelegShop(db);
+void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
+                       const QSqlDatabase& db) {
     if (!rksv.Startbeleg && !(vorher.Gefunden && !IstUnsigniert(vorher.JWSString)))
         throw ETestException(kKeinVorherigerBeleg);
     TRksvSignierAuftrag a;

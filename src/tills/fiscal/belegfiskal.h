@@ -114,9 +114,11 @@ inline const QString kTseAbschlussFehlgeschlagen = QStringLiteral("TSE-Transakti
 double KlassenBrutto(double mwst, double netto);
 
 // Signs the receipt for RKSV and stores the signature in its rows: the chain needs a previous signed receipt
-// unless it is the start receipt; the turnover counter is the previous one plus the total in cents.
-// Throws ETestException with the Part's messages.
-void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const QSqlDatabase& db = MainDb());
+// unless it is the start receipt; the turnover counter is the previous one plus the total in cents. The
+// previous receipt is the newest one before this receipt's rows were written, read under the save's lock.
+// Throws ETestException with the messages of the tills.
+void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
+                       const QSqlDatabase& db = MainDb());
 
 // The process data of a receipt for the TSE: "Beleg^" the five amounts "_"-joined "^" the total ":" "Bar" or
 // "Unbar". `gesamtbetrag` is the total on screen.

@@ -296,6 +296,8 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TTischSumm
     if (!StoreLetzteBelegNummer(baBarverkauf, firma, b.Periode, nummer, db))
         throw ETestException(QStringLiteral("Neue Barverkaufsnummer konnte nicht abgespeichert werden!"));
 
+    // The chain of the RKSV signature links to the receipt stored last, read before this one's rows.
+    const TVorherigerBeleg vorher = e.Rksv.sw_rksv2017 ? ReadVorherigerBelegShop(db) : TVorherigerBeleg();
     const QList<QVariantMap> zeilen = BarverkaufZeilen(b, split, e, nummer, db, firma);
     int id = NextPositionId(baBarverkauf, db);
     TQuery ins(db, EinfuegeSql());
@@ -369,7 +371,7 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TTischSumm
         r.ZertifikatSeriennummerHex = e.Rksv.ed_zertifikatseriennummerhex;
         r.Signaturzertifikat = fiskal.Signaturzertifikat;
         r.Zertifizierungsstellen = fiskal.Zertifizierungsstellen;
-        SigniereRksvBeleg(f, r, db);
+        SigniereRksvBeleg(f, r, vorher, db);
     } else if (tse) {
         SigniereTseBeleg(f, b.Saetze, *fiskal.Tse, e.KassenSichV.ed_kassenID2, db);
     }
