@@ -92,6 +92,29 @@ QString Geldbetrag(double betrag) {
     return FormatFloat(s + QStringLiteral(" ,0.00;-") + s + QStringLiteral(" ,0.00"), betrag);
 }
 
+// What the rows need of an article: its class and tax flags, and whether it keeps stock.
+struct TSteuerdaten {
+    bool Gefunden = false;
+    int MWST = -1;
+    bool NichtSteuerpflichtig = false;
+    bool Hauptnummer = false;  // a take-away article
+    bool Lagerfuehrung = false;
+};
+
+TSteuerdaten LiesSteuerdaten(TQuery& q, const QString& artikel) {
+    TSteuerdaten d;
+    q.Param(QStringLiteral("partikel"), artikel).Open();
+    if (!q.IsEmpty()) {
+        d.Gefunden = true;
+        d.MWST = q.AsInteger(QStringLiteral("MWST"));
+        d.NichtSteuerpflichtig = q.AsInteger(QStringLiteral("NichtSteuerpflichtig")) == 1;
+        d.Hauptnummer = q.AsString(QStringLiteral("Hauptnummer")) == QLatin1String("1");
+        d.Lagerfuehrung = q.AsInteger(QStringLiteral("Lagerfuehrung")) == 1;
+    }
+    q.Close();
+    return d;
+}
+
 TZahlknopf KnopfDerKarte(int zahlungsart) { return zahlungsart == 2 ? TZahlknopf::Kreditkarte : TZahlknopf::Bankomat; }
 } // namespace
 
@@ -165,8 +188,31 @@ QString PruefeBonBetraege(const TBarverkaufBeleg& b, const TTischSummen& s) {
     return QString();
 }
 
-QList<QVariantMap> BarverkaufZeilen(const TBarverkaufBeleg& b, const TTischSummen& split, const TKassenEinstellungen& e,
-                                    int nummer, const QSqlDatabase& db, int firma) {
+namespace {
+// A stored row as the insert binds it: the values of Spalten() by their place.
+class TBvZeile {
+public:
+    TBvZeile() : Werte(Spalten().size()) {}
+    void Setze(const QString& spalte, const QVariant& wert) { Werte[Platz(spalte)] = wert; }
+    QVariant Wert(const QString& spalte) const { return Werte.at(Platz(spalte)); }
+    QVariantList Werte;
+    bool Lagerfuehrung = false;  // the article keeps stock
+    double Steuersatz = 0;       // the rate of the article's class on the day
+
+private:
+    static int Platz(const QString& spalte) {
+        static const QHash<QString, int> plaetze = [] {
+            QHash<QString, int> h;
+            for (int i = 0; i < Spalten().size(); ++i)
+                h.insert(Spalten().at(i), i);
+            return h;
+        }();
+        return plaetze.value(spalte);
+    }
+};
+
+QList<TBvZeile> Zeilenwerte(const TBarverkaufBeleg& b, const TTischSummen& split, const TKassenEinstellungen& e, int nummer,
+                            const QSqlDatabase& db, int firma) {
     const int kassa = Kassa(e);
     const QDateTime leer(QDate(1899, 12, 30), QTime(0, 0));
     const QDateTime jetzt = Now();
@@ -177,71 +223,70 @@ QList<QVariantMap> BarverkaufZeilen(const TBarverkaufBeleg& b, const TTischSumme
     const double ausserhausSatz = SatzDerKlasse(b.Saetze, e.Einstellungen1.cb_mwstausserhaus + 1);
 
     // The header is the same in every row.
-    QVariantMap kopf;
-    kopf.insert(QStringLiteral("Firma"), firma);
-    kopf.insert(QStringLiteral("Periode_bv"), b.Periode);
-    kopf.insert(QStringLiteral("Barverkauf_nr"), nummer);
-    kopf.insert(QStringLiteral("Filiale"), 0);
-    kopf.insert(QStringLiteral("Kassa"), kassa);
-    kopf.insert(QStringLiteral("Erfassung"), b.Erfassung);
-    kopf.insert(QStringLiteral("Tagesabrechnung"), leer);
-    kopf.insert(QStringLiteral("TagesabrechnungNummer"), 0);
-    kopf.insert(QStringLiteral("Status"), 0);
-    kopf.insert(QStringLiteral("Kunde"), b.Kunde);
-    kopf.insert(QStringLiteral("Angestellte"), angestellte);
-    kopf.insert(QStringLiteral("Periode_au_merken"), b.PeriodeAuMerken);
-    kopf.insert(QStringLiteral("Auftrag_nr_merken"), b.AuftragNrMerken);
-    kopf.insert(QStringLiteral("Zahlungsart"), ZahlungsartVon(b.Knopf));
-    kopf.insert(QStringLiteral("Zahlungsart2"), 0);
-    kopf.insert(QStringLiteral("BarBetrag"), RoundToCents(split.Gesamtbetrag));
-    kopf.insert(QStringLiteral("BarBetrag2"), 0.0);
-    kopf.insert(QStringLiteral("KundeBruttoNetto"), b.KundeBruttoNetto);
-    kopf.insert(QStringLiteral("MWSTABetrag"), RoundToCents(split.MwstA));
-    kopf.insert(QStringLiteral("MWSTBBetrag"), RoundToCents(split.MwstB));
-    kopf.insert(QStringLiteral("MWSTCBetrag"), RoundToCents(split.MwstC));
-    kopf.insert(QStringLiteral("MWSTDBetrag"), RoundToCents(split.MwstD));
-    kopf.insert(QStringLiteral("NettoABetrag"), split.NettoA);
-    kopf.insert(QStringLiteral("NettoBBetrag"), split.NettoB);
-    kopf.insert(QStringLiteral("NettoCBetrag"), split.NettoC);
-    kopf.insert(QStringLiteral("NettoDBetrag"), split.NettoD);
-    kopf.insert(QStringLiteral("Anfangsbestand"), 0.0);
+    TBvZeile kopf;
+    kopf.Setze(QStringLiteral("Firma"), firma);
+    kopf.Setze(QStringLiteral("Periode_bv"), b.Periode);
+    kopf.Setze(QStringLiteral("Barverkauf_nr"), nummer);
+    kopf.Setze(QStringLiteral("Filiale"), 0);
+    kopf.Setze(QStringLiteral("Kassa"), kassa);
+    kopf.Setze(QStringLiteral("Erfassung"), b.Erfassung);
+    kopf.Setze(QStringLiteral("Tagesabrechnung"), leer);
+    kopf.Setze(QStringLiteral("TagesabrechnungNummer"), 0);
+    kopf.Setze(QStringLiteral("Status"), 0);
+    kopf.Setze(QStringLiteral("Kunde"), b.Kunde);
+    kopf.Setze(QStringLiteral("Angestellte"), angestellte);
+    kopf.Setze(QStringLiteral("Periode_au_merken"), b.PeriodeAuMerken);
+    kopf.Setze(QStringLiteral("Auftrag_nr_merken"), b.AuftragNrMerken);
+    kopf.Setze(QStringLiteral("Zahlungsart"), ZahlungsartVon(b.Knopf));
+    kopf.Setze(QStringLiteral("Zahlungsart2"), 0);
+    kopf.Setze(QStringLiteral("BarBetrag"), RoundToCents(split.Gesamtbetrag));
+    kopf.Setze(QStringLiteral("BarBetrag2"), 0.0);
+    kopf.Setze(QStringLiteral("KundeBruttoNetto"), b.KundeBruttoNetto);
+    kopf.Setze(QStringLiteral("MWSTABetrag"), RoundToCents(split.MwstA));
+    kopf.Setze(QStringLiteral("MWSTBBetrag"), RoundToCents(split.MwstB));
+    kopf.Setze(QStringLiteral("MWSTCBetrag"), RoundToCents(split.MwstC));
+    kopf.Setze(QStringLiteral("MWSTDBetrag"), RoundToCents(split.MwstD));
+    kopf.Setze(QStringLiteral("NettoABetrag"), split.NettoA);
+    kopf.Setze(QStringLiteral("NettoBBetrag"), split.NettoB);
+    kopf.Setze(QStringLiteral("NettoCBetrag"), split.NettoC);
+    kopf.Setze(QStringLiteral("NettoDBetrag"), split.NettoD);
+    kopf.Setze(QStringLiteral("Anfangsbestand"), 0.0);
     for (int i = 1; i <= 10; ++i) {
-        kopf.insert(QStringLiteral("Entnahme%1").arg(i), 0.0);
-        kopf.insert(QStringLiteral("Einlage%1").arg(i), 0.0);
+        kopf.Setze(QStringLiteral("Entnahme%1").arg(i), 0.0);
+        kopf.Setze(QStringLiteral("Einlage%1").arg(i), 0.0);
     }
-    kopf.insert(QStringLiteral("Hinweis"), QString());
-    kopf.insert(QStringLiteral("Benutzer"), Session().CurrentUser.left(50));
-    kopf.insert(QStringLiteral("Benutzerdatum"), jetzt);
+    kopf.Setze(QStringLiteral("Hinweis"), QString());
+    kopf.Setze(QStringLiteral("Benutzer"), Session().CurrentUser.left(50));
+    kopf.Setze(QStringLiteral("Benutzerdatum"), jetzt);
     // Unsigned until the fiscal step signs the rows.
     for (const char* f : {"Signaturzertifikat", "Zertifizierungsstellen", "JWSSignatur", "JWSString"})
-        kopf.insert(QString::fromLatin1(f), QStringLiteral("A"));
-    kopf.insert(QStringLiteral("Umsatzzaehler"), 0);
-    kopf.insert(QStringLiteral("KassenID"), e.KassenSichV.sw_kassensichv ? e.KassenSichV.ed_kassenID2.trimmed() : e.Rksv.ed_kassenID.trimmed());
-    kopf.insert(QStringLiteral("Zusatztext2"), QString());
-    kopf.insert(QStringLiteral("AngNr"), angNr);
-    kopf.insert(QStringLiteral("KartenBelegNr"), -1);
-    kopf.insert(QStringLiteral("Zahlgeld"), b.Zahlgeld);
-    kopf.insert(QStringLiteral("Wechselgeld"), b.Wechselgeld);
-    kopf.insert(QStringLiteral("WaagenID"), e.Waagen.ed_waagenid.trimmed());
-    kopf.insert(QStringLiteral("Flag"), 0);
-    kopf.insert(QStringLiteral("SeqNoTransaction"), 0);
+        kopf.Setze(QString::fromLatin1(f), QStringLiteral("A"));
+    kopf.Setze(QStringLiteral("Umsatzzaehler"), 0);
+    kopf.Setze(QStringLiteral("KassenID"), e.KassenSichV.sw_kassensichv ? e.KassenSichV.ed_kassenID2.trimmed() : e.Rksv.ed_kassenID.trimmed());
+    kopf.Setze(QStringLiteral("Zusatztext2"), QString());
+    kopf.Setze(QStringLiteral("AngNr"), angNr);
+    kopf.Setze(QStringLiteral("KartenBelegNr"), -1);
+    kopf.Setze(QStringLiteral("Zahlgeld"), b.Zahlgeld);
+    kopf.Setze(QStringLiteral("Wechselgeld"), b.Wechselgeld);
+    kopf.Setze(QStringLiteral("WaagenID"), e.Waagen.ed_waagenid.trimmed());
+    kopf.Setze(QStringLiteral("Flag"), 0);
+    kopf.Setze(QStringLiteral("SeqNoTransaction"), 0);
     for (const char* f : {"hashTransactionItems", "sig", "Zertifikat"})
-        kopf.insert(QString::fromLatin1(f), QString());
+        kopf.Setze(QString::fromLatin1(f), QString());
 
-    QList<QVariantMap> zeilen;
-    QHash<QString, TArtikelDaten> artikel;  // a receipt names few articles, often several times
+    QList<TBvZeile> zeilen;
+    QHash<QString, TSteuerdaten> artikel;  // a receipt names few articles, often several times
+    TQuery lesen(db, QStringLiteral("select MWST, NichtSteuerpflichtig, Hauptnummer, Lagerfuehrung from Artikelstamm "
+                                    "where Artikel = :partikel"));
     int position = 0;
     for (const TBonZeile& z : b.Zeilen) {
         ++position;
         if (z.Artikel.trimmed().isEmpty())
             continue;
         auto it = artikel.find(z.Artikel);
-        if (it == artikel.end()) {
-            TArtikelDaten a;
-            ReadArtikelDaten(z.Artikel, a, db);
-            it = artikel.insert(z.Artikel, a);
-        }
-        const TArtikelDaten& a = it.value();
+        if (it == artikel.end())
+            it = artikel.insert(z.Artikel, LiesSteuerdaten(lesen, z.Artikel));
+        const TSteuerdaten& a = it.value();
         if (!a.Gefunden)
             throw ETestException(QStringLiteral("Artikel ") + z.Artikel + QStringLiteral(" nicht vorhanden!Transaktion wird abgebrochen"));
         if (e.Einstellungen1.cb_nullpreise && z.Preis == 0)
@@ -252,28 +297,41 @@ QList<QVariantMap> BarverkaufZeilen(const TBarverkaufBeleg& b, const TTischSumme
             mwstProzent = 0;
         if (b.Ausserhausverkauf && a.Hauptnummer)
             mwstProzent = ausserhausSatz;
-        QVariantMap r = kopf;
-        r.insert(QStringLiteral("Position_X"), position);
-        r.insert(QStringLiteral("Artikel"), z.Artikel);
-        r.insert(QStringLiteral("Menge"), z.Menge);
+        TBvZeile r = kopf;
+        r.Setze(QStringLiteral("Position_X"), position);
+        r.Setze(QStringLiteral("Artikel"), z.Artikel);
+        r.Setze(QStringLiteral("Menge"), z.Menge);
         for (int i = 0; i < kGroessen; ++i)
-            r.insert(MengeN(i), z.Mengen[i]);
-        r.insert(QStringLiteral("Preis"), z.Preis);
-        r.insert(QStringLiteral("Rabatt"), z.Rabatt);
-        r.insert(QStringLiteral("Einkaufspreis"), z.Einkaufspreis);
-        r.insert(QStringLiteral("AnzahlTickets"), z.AnzahlTickets);
-        r.insert(QStringLiteral("Groessenbezeichnung"), z.Groessenbezeichnung);
-        r.insert(QStringLiteral("Seriennummer"), z.Seriennummer);
-        r.insert(QStringLiteral("Zusatztext1"), z.Zusatztext1);
-        r.insert(QStringLiteral("ArtikelMwSt"), artikelMwSt);
-        r.insert(QStringLiteral("AusserhausMwSt"), b.AusserhausSchalter && a.Hauptnummer ? ausserhausSatz : -1.0);
-        r.insert(QStringLiteral("NichtSteuerpflichtig"), a.NichtSteuerpflichtig ? 1 : 0);
-        r.insert(QStringLiteral("MwStProzent"), mwstProzent);
-        // Not a column: what stock and statistics need of the article.
-        r.insert(QStringLiteral(".lagerfuehrung"), a.Lagerfuehrung);
+            r.Setze(MengeN(i), z.Mengen[i]);
+        r.Setze(QStringLiteral("Preis"), z.Preis);
+        r.Setze(QStringLiteral("Rabatt"), z.Rabatt);
+        r.Setze(QStringLiteral("Einkaufspreis"), z.Einkaufspreis);
+        r.Setze(QStringLiteral("AnzahlTickets"), z.AnzahlTickets);
+        r.Setze(QStringLiteral("Groessenbezeichnung"), z.Groessenbezeichnung);
+        r.Setze(QStringLiteral("Seriennummer"), z.Seriennummer);
+        r.Setze(QStringLiteral("Zusatztext1"), z.Zusatztext1);
+        r.Setze(QStringLiteral("ArtikelMwSt"), artikelMwSt);
+        r.Setze(QStringLiteral("AusserhausMwSt"), b.AusserhausSchalter && a.Hauptnummer ? ausserhausSatz : -1.0);
+        r.Setze(QStringLiteral("NichtSteuerpflichtig"), a.NichtSteuerpflichtig ? 1 : 0);
+        r.Setze(QStringLiteral("MwStProzent"), mwstProzent);
+        r.Lagerfuehrung = a.Lagerfuehrung;
+        r.Steuersatz = artikelMwSt;
         zeilen << r;
     }
     return zeilen;
+}
+} // namespace
+
+QList<QVariantMap> BarverkaufZeilen(const TBarverkaufBeleg& b, const TTischSummen& split, const TKassenEinstellungen& e,
+                                    int nummer, const QSqlDatabase& db, int firma) {
+    QList<QVariantMap> out;
+    for (const TBvZeile& z : Zeilenwerte(b, split, e, nummer, db, firma)) {
+        QVariantMap m;
+        for (int i = 1; i < Spalten().size(); ++i)  // the position id is the save's
+            m.insert(Spalten().at(i), z.Werte.at(i));
+        out << m;
+    }
+    return out;
 }
 
 TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TTischSummen& split, const TKassenEinstellungen& e,
@@ -298,22 +356,28 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TTischSumm
 
     // The chain of the RKSV signature links to the receipt stored last, read before this one's rows.
     const TVorherigerBeleg vorher = e.Rksv.sw_rksv2017 ? ReadVorherigerBelegShop(db) : TVorherigerBeleg();
-    const QList<QVariantMap> zeilen = BarverkaufZeilen(b, split, e, nummer, db, firma);
+    QList<TBvZeile> zeilen = Zeilenwerte(b, split, e, nummer, db, firma);
     int id = NextPositionId(baBarverkauf, db);
-    TQuery ins(db, EinfuegeSql());
-    for (QVariantMap r : zeilen) {
-        r.insert(QStringLiteral("ID_Barverkaufspositionen"), id++);
+    static const QStringList marken = [] {
+        QStringList m;
         for (const QString& s : Spalten())
-            ins.Param(QStringLiteral("p") + s.toLower(), r.value(s));
+            m << QStringLiteral(":p") + s.toLower();
+        return m;
+    }();
+    TQuery ins(db, EinfuegeSql());
+    for (TBvZeile& r : zeilen) {
+        r.Setze(QStringLiteral("ID_Barverkaufspositionen"), id++);
+        for (int i = 0; i < marken.size(); ++i)
+            ins.Param(marken.at(i), r.Werte.at(i));
         ins.ExecSQL();
     }
 
     // Stock and statistics by article: two tills booking the same articles lock their rows in one order.
-    QList<const QVariantMap*> nachArtikel;
-    for (const QVariantMap& r : zeilen)
+    QList<const TBvZeile*> nachArtikel;
+    for (const TBvZeile& r : zeilen)
         nachArtikel << &r;
-    std::stable_sort(nachArtikel.begin(), nachArtikel.end(), [](const QVariantMap* x, const QVariantMap* y) {
-        return x->value(QStringLiteral("Artikel")).toString() < y->value(QStringLiteral("Artikel")).toString();
+    std::stable_sort(nachArtikel.begin(), nachArtikel.end(), [](const TBvZeile* x, const TBvZeile* y) {
+        return x->Wert(QStringLiteral("Artikel")).toString() < y->Wert(QStringLiteral("Artikel")).toString();
     });
     const int lagerort = Lagerort(e);
     const bool statistik = e.Einstellungen1.cb_statistik;
@@ -321,13 +385,13 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TTischSumm
     posten.Datum = b.Erfassung.date();
     if (statistik)
         posten.RappenRundung = StatistikRappenRundung(firma, TKundenNr(b.Kunde), db);
-    for (const QVariantMap* r : nachArtikel) {
-        const QString artikel = r->value(QStringLiteral("Artikel")).toString();
-        const double menge = r->value(QStringLiteral("Menge")).toDouble();
-        if (r->value(QStringLiteral(".lagerfuehrung")).toBool()) {
+    for (const TBvZeile* r : nachArtikel) {
+        const QString artikel = r->Wert(QStringLiteral("Artikel")).toString();
+        const double menge = r->Wert(QStringLiteral("Menge")).toDouble();
+        if (r->Lagerfuehrung) {
             TGroessenArray groessen{};
             for (int i = 0; i < kGroessen; ++i)
-                groessen[i] = r->value(MengeN(i)).toDouble();
+                groessen[i] = r->Wert(MengeN(i)).toDouble();
             TLagerChronologieZeile chronik;
             chronik.LagerortID = lagerort;
             chronik.Angestellter = Session().CurrentUser;
@@ -340,9 +404,10 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TTischSumm
         }
         if (statistik) {
             posten.Menge = menge;
-            posten.Preis = r->value(QStringLiteral("Preis")).toDouble();
-            posten.Einkaufspreis = r->value(QStringLiteral("Einkaufspreis")).toDouble();
-            posten.Rabatt = r->value(QStringLiteral("Rabatt")).toDouble();
+            posten.Preis = r->Wert(QStringLiteral("Preis")).toDouble();
+            posten.Einkaufspreis = r->Wert(QStringLiteral("Einkaufspreis")).toDouble();
+            posten.Rabatt = r->Wert(QStringLiteral("Rabatt")).toDouble();
+            posten.Steuersatz = r->Steuersatz;
             UpdateArtikelstatistik(firma, TArtikelNr(artikel), TKundenNr(b.Kunde), posten, TKundenNr(b.Kunde), db);
             UpdateKundenstatistik(firma, TKundenNr(b.Kunde), TArtikelNr(artikel), posten, TKundenNr(b.Kunde), db);
         }

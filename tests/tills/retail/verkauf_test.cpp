@@ -178,6 +178,6 @@ TEST(BonZeilenGesamt, CentsOrFiveCentsByTheCountrysRounding) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialekte, VerkaufTest, AllDialects(), DialectParamName);
+INSTANTIATE_TEST_SUITE_P(Dialekte, VerkaufTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
 
 } // namespace

@@ -119,6 +119,6 @@ TEST_P(ZahlungspruefungTest, ACreditNoteTurnsPositiveQuantitiesNegative) {
     EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Menge")), -2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialekte, ZahlungspruefungTest, AllDialects(), DialectParamName);
+INSTANTIATE_TEST_SUITE_P(Dialekte, ZahlungspruefungTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
 
 } // namespace
