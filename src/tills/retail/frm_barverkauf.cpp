@@ -579,6 +579,12 @@ void Tfrm_barverkauf::btn_neuerbarverkaufClick(QObject* sender) {
     b.ed_Auftrag_nr_merken->setText(QStringLiteral("0"));
     if (dm_barverkaeufe)
         dm_barverkaeufe->BonLoeschen();
+    // The receipt a card was charged for is given up: its charge is not taken by the next customer's receipt.
+    if (sender == b.btn_neuerbarverkauf && OffeneKartenzahlung) {
+        WriteProtokoll(ProtokollText(QStringLiteral("Kartenzahlung ohne gespeicherten Beleg verworfen: %1 Cent")
+                                         .arg(OffeneKartenzahlung->BetragCent)));
+        OffeneKartenzahlung.reset();
+    }
     if (sender == b.btn_neuerbarverkauf)
         ResetVerkauf(0);
     else if (sender == z.btn_speichern || sender == z.btn_bargeld || sender == z.btn_rfid || sender == z.btn_rechnung ||

@@ -3,6 +3,7 @@
 #include "core/report/report.h"
 #include "core/report/report_files.h"
 #include "core/ui/controls.h"
+#include "tills/fiscal/kartenterminal.h"
 #include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/einstellungen_drucker.h"
 #include "tills/retail/frm_groessenwahl.h"
@@ -159,6 +160,47 @@ TEST_P(KasseSpeichernTest, APrintFailureAfterTheCommitKeepsTheReceiptAndSaysSo) 
     EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 1);
     EXPECT_TRUE(ProtokolliertMit(QStringLiteral("Barverkauf %1 wurde gespeichert, aber nicht gedruckt!").arg(LetzteNummer())));
     EXPECT_EQ(Bonzeilen(), 0);
+}
+
+TEST_P(KasseSpeichernTest, ACardChargedForAFailedSaveIsTakenByTheNextPressNotChargedAgain) {
+    int belastet = 0;
+    RegisterKartenbruecke([&](const TKartenzahlung&) {
+        ++belastet;
+        TKartenErgebnis r;
+        r.Art = TKartenErgebnis::TArt::Bezahlt;
+        r.Exitcode = 0;
+        return r;
+    });
+    Zeige();
+    kasse->findChild<QCheckBox*>(QStringLiteral("sw_terminal_zvt"))->setChecked(true);
+    kasse->Einstellungen1().cb_nullpreise->setChecked(true);
+    Druecke(1);
+    Bonzeile(QStringLiteral("C"), 1, 0);  // a line at price 0: the save refuses it inside its transaction
+    dm->tbl_barverkauferfassen->Refresh();
+    prompts->Expect(QStringLiteral("Eine Position mit Preis 0 ist vorhanden!"));
+    prompts->Expect(QStringLiteral("Die Kartenzahlung über € 10,00 wurde durchgeführt, der Beleg ist aber nicht gespeichert!"));
+    Z().btn_bankomat->click();
+    EXPECT_EQ(belastet, 1);
+    ASSERT_TRUE(kasse->OffeneKartenzahlung.has_value());
+    EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 0);
+    EXPECT_EQ(Bonzeilen(), 2);  // the keyed receipt stays as it was
+
+    TQuery(lokal->Db(), QStringLiteral("delete from Artikelpositionen where Artikel = 'C'")).ExecSQL();
+    dm->tbl_barverkauferfassen->Refresh();
+    Z().btn_bargeld->click();
+    EXPECT_EQ(belastet, 1);
+    EXPECT_FALSE(kasse->OffeneKartenzahlung.has_value());
+    TQuery q(Db(), QStringLiteral("select distinct Zahlungsart from Barverkaeufe"));
+    q.Open();
+    EXPECT_EQ(q.AsInteger(QStringLiteral("Zahlungsart")), 1);
+
+    // A receipt given up gives up its charge, with a line in the log.
+    kasse->OffeneKartenzahlung = TKartenbeleg{1000, 1, QString(), QString()};
+    kasse->btn_neuerbarverkaufClick(kasse->Bon().btn_neuerbarverkauf);
+    EXPECT_FALSE(kasse->OffeneKartenzahlung.has_value());
+    EXPECT_TRUE(Protokolliert(QStringLiteral("Kartenzahlung ohne gespeicherten Beleg verworfen: 1000 Cent")));
+    RegisterKartenbruecke({});
+    EXPECT_EQ(prompts->Remaining(), 0);
 }
 
 TEST_P(KasseSpeichernTest, SizeAndSerialNumberOfAPress) {
