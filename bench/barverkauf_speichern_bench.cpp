@@ -193,28 +193,7 @@ void BodenLauf(benchmark::State& state, bool einmal) {
     QSqlDatabase db = b.tdb->Db();
     const QString sperre = DialectOf(db) == TSqlDialect::SQLite ? QString() : QStringLiteral(" for update");
     const TBarverkaufBeleg beleg = Beleg(b.periode);
-    const QStringList spalten = [] {
-        QStringList s{QStringLiteral("ID_Barverkaufspositionen"), QStringLiteral("Firma"), QStringLiteral("Periode_bv"),
-                      QStringLiteral("Barverkauf_nr"), QStringLiteral("Position_X"), QStringLiteral("Filiale"), QStringLiteral("Kassa"),
-                      QStringLiteral("Erfassung"), QStringLiteral("Tagesabrechnung"), QStringLiteral("TagesabrechnungNummer"),
-                      QStringLiteral("Status"), QStringLiteral("Kunde"), QStringLiteral("Angestellte"), QStringLiteral("Artikel"),
-                      QStringLiteral("Menge")};
-        for (int i = 1; i <= 30; ++i)
-            s << QStringLiteral("Menge%1").arg(i);
-        for (const char* n : {"Periode_au_merken", "Auftrag_nr_merken", "Preis", "Rabatt", "Einkaufspreis", "Zahlungsart", "Zahlungsart2",
-                              "BarBetrag", "BarBetrag2", "KundeBruttoNetto", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag",
-                              "NettoABetrag", "NettoBBetrag", "NettoCBetrag", "NettoDBetrag", "Anfangsbestand"})
-            s << QString::fromLatin1(n);
-        for (int i = 1; i <= 10; ++i)
-            s << QStringLiteral("Entnahme%1").arg(i) << QStringLiteral("Einlage%1").arg(i);
-        for (const char* n : {"Hinweis", "Benutzer", "Benutzerdatum", "Signaturzertifikat", "Zertifizierungsstellen", "JWSSignatur",
-                              "JWSString", "Umsatzzaehler", "KassenID", "AnzahlTickets", "Groessenbezeichnung", "Seriennummer",
-                              "Zusatztext1", "Zusatztext2", "AngNr", "ArtikelMwSt", "AusserhausMwSt", "NichtSteuerpflichtig",
-                              "MwStProzent", "KartenBelegNr", "Zahlgeld", "Wechselgeld", "WaagenID", "Flag", "SeqNoTransaction",
-                              "hashTransactionItems", "sig", "Zertifikat"})
-            s << QString::fromLatin1(n);
-        return s;
-    }();
+    const QStringList& spalten = BarverkaufSpalten();
     QStringList slots, setzen;
     for (int i = 1; i <= 30; ++i) {
         slots << QStringLiteral("Lager%1").arg(i);

@@ -118,6 +118,8 @@ TSteuerdaten LiesSteuerdaten(TQuery& q, const QString& artikel) {
 TZahlknopf KnopfDerKarte(int zahlungsart) { return zahlungsart == 2 ? TZahlknopf::Kreditkarte : TZahlknopf::Bankomat; }
 } // namespace
 
+const QStringList& BarverkaufSpalten() { return Spalten(); }
+
 int ZahlungsartVon(TZahlknopf k) {
     switch (k) {
     case TZahlknopf::Bankomat: return 1;

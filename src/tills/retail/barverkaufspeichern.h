@@ -103,6 +103,9 @@ QString PruefeBonBetraege(const TBarverkaufBeleg& beleg, const TTischSummen& spl
 QList<QVariantMap> BarverkaufZeilen(const TBarverkaufBeleg& beleg, const TTischSummen& split, const TKassenEinstellungen& e,
                                     int nummer, const QSqlDatabase& db = MainDb(), int firma = Session().CurrentFirma);
 
+// The columns of a stored receipt row in the order the save's insert names them.
+const QStringList& BarverkaufSpalten();
+
 struct TBarverkaufNummer {
     int Periode = 0;
     int Nummer = 0;

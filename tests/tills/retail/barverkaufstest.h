@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/transaction.h"
+#include "core/report/report_files.h"
 #include "core/rules/belege.h"
 #include "core/rules/identifiers.h"
 #include "core/rules/numbering.h"
@@ -9,6 +10,8 @@
 #include "tills/retail/barverkaufspeichern.h"
 #include "tills/retail/bonsummen.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
 
 // Fails the test for every prompt asked while the main connection is inside a transaction (a write
@@ -62,6 +65,13 @@ protected:
         waechter.reset();
         RegisterKassenbuchShopEinnahme({});
         KassenTest::TearDown();
+    }
+
+    // The shipped receipt and ticket layouts in the program folder.
+    void VorlagenKopieren() {
+        QDir().mkpath(home->file(QStringLiteral("Reports")));
+        for (const char* vorlage : {"EpsonBon.rtm", "EpsonBonA4.rtm", "Ticket.rtm"})
+            QFile::copy(QStringLiteral(RV_SOURCE_DIR "/Reports/") + QLatin1String(vorlage), ReportTemplatePath(QLatin1String(vorlage)));
     }
 
     int Periode() { return GetAktuellePeriode(baBarverkauf, 1, Db()); }

@@ -66,9 +66,7 @@ protected:
         BarverkaufTest::SetUp();
         if (!tdb->Available())
             return;
-        QDir().mkpath(home->file(QStringLiteral("Reports")));
-        for (const char* vorlage : {"EpsonBon.rtm", "EpsonBonA4.rtm", "Ticket.rtm"})
-            QFile::copy(QStringLiteral(RV_SOURCE_DIR "/Reports/") + QLatin1String(vorlage), ReportTemplatePath(QLatin1String(vorlage)));
+        VorlagenKopieren();
     }
     TBarverkaufNummer Gespeichert(TZahlknopf knopf = TZahlknopf::Bargeld) {
         const TBarverkaufErgebnis r = Speichern(knopf, Mit());

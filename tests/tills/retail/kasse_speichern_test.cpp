@@ -34,9 +34,7 @@ protected:
         BarverkaufTest::SetUp();
         if (!tdb->Available())
             return;
-        QDir().mkpath(home->file(QStringLiteral("Reports")));
-        for (const char* vorlage : {"EpsonBon.rtm", "EpsonBonA4.rtm", "Ticket.rtm"})
-            QFile::copy(QStringLiteral(RV_SOURCE_DIR "/Reports/") + QLatin1String(vorlage), ReportTemplatePath(QLatin1String(vorlage)));
+        VorlagenKopieren();
         for (const char* nr : {"A", "B", "C"})
             TQuery(Db(), QStringLiteral("update Artikelstamm set IstKassaArtikel = 1, IstFavorit = 1, Favoritenreihenfolge = :f, "
                                         "Buttontext1 = :a where Artikel = :a"))
