@@ -54,21 +54,26 @@ struct TLoeschPruefung {
     }
 };
 
-bool Enthaelt(const QVariantList& schluessel, const QVariant& wert) {
+// The checks every delete of a group or country starts with: the right, the row still there (`was` names
+// it: "Die Kundengruppe 3"), not the last row of its table.
+QString RechtUndNichtLetzte(bool recht, const TLoeschPruefung& p, const QString& tabelle, const QString& spalte,
+                            const QVariant& wert, const QString& was, const QString& letzte) {
+    if (!recht)
+        return kMeldungKeinRechtKunde;
+    const QVariantList schluessel = p.Schluessel(tabelle, spalte);
+    bool da = false;
     for (const QVariant& s : schluessel)
-        if (s.toLongLong() == wert.toLongLong())
-            return true;
-    return false;
+        da = da || s.toLongLong() == wert.toLongLong();
+    if (!da)
+        return was + QStringLiteral(" wurde inzwischen an einem anderen Arbeitsplatz gelöscht.");
+    return schluessel.size() <= 1 ? letzte : QString();
 }
 
 QString KundengruppeLoeschGrund(const QVariant& gruppe, bool recht, const TLoeschPruefung& p) {
-    if (!recht)
-        return kMeldungKeinRechtKunde;
-    const QVariantList gruppen = p.Schluessel(F("Kundengruppen"), F("Kundengruppe"));
-    if (!Enthaelt(gruppen, gruppe))
-        return QStringLiteral("Die Kundengruppe %1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht.").arg(gruppe.toString());
-    if (gruppen.size() <= 1)
-        return kMeldungLetzteKundengruppe;
+    const QString grund = RechtUndNichtLetzte(recht, p, F("Kundengruppen"), F("Kundengruppe"), gruppe,
+                                              QStringLiteral("Die Kundengruppe ") + gruppe.toString(), kMeldungLetzteKundengruppe);
+    if (!grund.isEmpty())
+        return grund;
     // Customers and conditions of a deleted group would point at nothing: lists by group, the customer
     // list and the level-3 discounts would lose them.
     if (p.Verwendet(F("Kundenstamm"), QStringLiteral("Kundengruppe = :pwert"), gruppe))
@@ -80,13 +85,10 @@ QString KundengruppeLoeschGrund(const QVariant& gruppe, bool recht, const TLoesc
 }
 
 QString LandLoeschGrund(const QVariant& land, bool recht, const TLoeschPruefung& p) {
-    if (!recht)
-        return kMeldungKeinRechtKunde;
-    const QVariantList laender = p.Schluessel(F("Laender"), F("Land"));
-    if (!Enthaelt(laender, land))
-        return QStringLiteral("Das Land %1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht.").arg(land.toString());
-    if (laender.size() <= 1)
-        return kMeldungLetztesLand;
+    const QString grund = RechtUndNichtLetzte(recht, p, F("Laender"), F("Land"), land,
+                                              QStringLiteral("Das Land ") + land.toString(), kMeldungLetztesLand);
+    if (!grund.isEmpty())
+        return grund;
     // The country of a customer, supplier or employee decides its rate, rounding and VAT treatment.
     const struct {
         const char* tabelle;

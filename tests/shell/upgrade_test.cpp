@@ -113,29 +113,17 @@ protected:
     }
     // The new databases a migration made beside the working one, still there.
     QStringList Uebrig() {
-        QStringList uebrig;
-        switch (GetParam()) {
-        case TSqlDialect::SQLite: {
+        if (GetParam() == TSqlDialect::SQLite) {
             const QFileInfo datei(Db().databaseName());
-            for (const QString& f : datei.dir().entryList({datei.fileName() + QStringLiteral(".upgrade.*")}, QDir::Files))
-                uebrig << f;
-            break;
+            return datei.dir().entryList({datei.fileName() + QStringLiteral(".upgrade.*")}, QDir::Files);
         }
-        case TSqlDialect::PostgreSQL: {
-            TQuery q(Db(), QStringLiteral("select schema_name as n from information_schema.schemata where "
-                                          "schema_name like current_schema() || '!_upg!_%' escape '!'"));
-            for (q.Open(); !q.Eof(); q.Next())
-                uebrig << q.AsString(QStringLiteral("n"));
-            break;
-        }
-        case TSqlDialect::MySQL: {
-            TQuery q(Db(), QStringLiteral("select schema_name as n from information_schema.schemata where "
-                                          "schema_name like concat(database(), '!_upg!_%') escape '!'"));
-            for (q.Open(); !q.Eof(); q.Next())
-                uebrig << q.AsString(QStringLiteral("n"));
-            break;
-        }
-        }
+        const QString muster = GetParam() == TSqlDialect::PostgreSQL ? QStringLiteral("current_schema() || '!_upg!_%'")
+                                                                     : QStringLiteral("concat(database(), '!_upg!_%')");
+        TQuery q(Db(), QStringLiteral("select schema_name as n from information_schema.schemata where schema_name like ") +
+                           muster + QStringLiteral(" escape '!'"));
+        QStringList uebrig;
+        for (q.Open(); !q.Eof(); q.Next())
+            uebrig << q.AsString(QStringLiteral("n"));
         return uebrig;
     }
     std::unique_ptr<FixedClock> uhr;

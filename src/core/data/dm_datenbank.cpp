@@ -630,13 +630,14 @@ bool Tdm_datenbank::ConnectMain(TVerbindungsAnlass anlass, TNeueDatenbank neu) {
     }
     if (ok) {
         m_connected = d;
-        // Keys a newer program declares; a key that stored rows break is reported, not forced, and the
-        // program works on without it.
+        // Keys a newer program declares; a key that stored rows break is reported to the user, not forced,
+        // and the program works on without it. An index that only speeds up reads is just logged.
         try {
             for (const TSchluesselBericht& b : AddMissingIndexes(QSqlDatabase::database(kMainConnection, false))) {
                 WriteProtokoll(ProtokollText(QStringLiteral("Fehler Datenbankschlüssel: ") +
                                              QString(b.Meldung()).replace(QLatin1Char('\r'), QLatin1Char(' '))));
-                ShowMessage(b.Meldung());
+                if (b.eindeutig)
+                    ShowMessage(b.Meldung());
             }
         } catch (const std::exception& e) {
             WriteProtokoll(ProtokollText(QStringLiteral("Fehler Datenbankschlüssel: ") + ExceptionMessage(e)));

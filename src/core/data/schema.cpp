@@ -115,6 +115,9 @@ QList<TIndex> Indexe(const TTabellenDef& t) {
 // An index column written "Name:ci" serves the case-blind prefix search of CaseBlindPrefixCondition.
 const QLatin1String kCaseBlind(":ci");
 
+// The column of an index column spec.
+QString Spalte(const QString& spec) { return spec.endsWith(kCaseBlind) ? spec.chopped(kCaseBlind.size()) : spec; }
+
 QString IndexColumn(const QString& spec, TSqlDialect d) {
     if (!spec.endsWith(kCaseBlind))
         return spec;
@@ -141,7 +144,7 @@ QStringList TableStatements(const TTabellenDef& t, TSqlDialect d) {
     QStringList indexed = key;
     for (const TIndex& idx : Indexe(t))
         for (const QString& col : idx.spalten)
-            indexed << (col.endsWith(kCaseBlind) ? col.chopped(kCaseBlind.size()) : col);
+            indexed << Spalte(col);
     // A table too wide for one InnoDB row (only the article master) keeps its unindexed texts as TEXT,
     // which lives outside the row.
     int inline_bytes = 0;
@@ -172,24 +175,20 @@ QStringList TableStatements(const TTabellenDef& t, TSqlDialect d) {
     return out;
 }
 
-QStringList ExistingTables(const QSqlDatabase& db) {
-    QString sql;
-    switch (DialectOf(db)) {
-    case TSqlDialect::SQLite:
-        sql = QStringLiteral("select name as tabelle from sqlite_master where type in ('table', 'view')");
-        break;
-    case TSqlDialect::PostgreSQL:
-        sql = QStringLiteral("select table_name as tabelle from information_schema.tables where table_schema = current_schema()");
-        break;
-    case TSqlDialect::MySQL:
-        sql = QStringLiteral("select table_name as tabelle from information_schema.tables where table_schema = database()");
-        break;
-    }
+// The names a catalogue statement of the dialect lists in its column "n".
+QStringList Namen(const QSqlDatabase& db, const char* sqlite, const char* postgres, const char* mysql) {
+    const TSqlDialect d = DialectOf(db);
+    TQuery q(db, QString::fromLatin1(d == TSqlDialect::SQLite ? sqlite : d == TSqlDialect::PostgreSQL ? postgres : mysql));
     QStringList out;
-    TQuery q(db, sql);
     for (q.Open(); !q.Eof(); q.Next())
-        out << q.AsString(QStringLiteral("tabelle"));
+        out << q.AsString(QStringLiteral("n"));
     return out;
+}
+
+QStringList ExistingTables(const QSqlDatabase& db) {
+    return Namen(db, "select name as n from sqlite_master where type in ('table', 'view')",
+                 "select table_name as n from information_schema.tables where table_schema = current_schema()",
+                 "select table_name as n from information_schema.tables where table_schema = database()");
 }
 
 // Column names of a table as the database reports them, read the way the program reads them: an empty
@@ -507,24 +506,10 @@ QList<int> AddMissingColumns(const QSqlDatabase& db) {
 namespace {
 
 QStringList ExistingIndexes(const QSqlDatabase& db) {
-    QString sql;
-    switch (DialectOf(db)) {
-    case TSqlDialect::SQLite: sql = QStringLiteral("select name as ix from sqlite_master where type = 'index'"); break;
-    case TSqlDialect::PostgreSQL:
-        sql = QStringLiteral("select indexname as ix from pg_indexes where schemaname = current_schema()");
-        break;
-    case TSqlDialect::MySQL:
-        sql = QStringLiteral("select distinct index_name as ix from information_schema.statistics where table_schema = database()");
-        break;
-    }
-    QStringList out;
-    TQuery q(db, sql);
-    for (q.Open(); !q.Eof(); q.Next())
-        out << q.AsString(QStringLiteral("ix"));
-    return out;
+    return Namen(db, "select name as n from sqlite_master where type = 'index'",
+                 "select indexname as n from pg_indexes where schemaname = current_schema()",
+                 "select distinct index_name as n from information_schema.statistics where table_schema = database()");
 }
-
-QString Spalte(const QString& spec) { return spec.endsWith(kCaseBlind) ? spec.chopped(kCaseBlind.size()) : spec; }
 
 // The values of `spalten` that more than one row of `tabelle` holds, the most frequent first (at most 20).
 QStringList Doppelte(const QSqlDatabase& db, const QString& tabelle, const QStringList& spalten) {
