@@ -212,33 +212,57 @@ TEST_P(UpgradeTest, ASourceThatIsNoDatabaseOfTheProgramIsRefusedBeforeAnythingIs
     ASSERT_TRUE(fremd.Available());
     TQuery(fremd.Db(), QStringLiteral("create table Kunden (Nummer integer, Name varchar(50))")).ExecSQL();
     TQuery(fremd.Db(), QStringLiteral("create table Laender (Land integer)")).ExecSQL();
-    InsertRow(fremd.Db(), QStringLiteral("Kunden"), {{QStringLiteral("Nummer"), 1}, {QStringLiteral("Name"), QStringLiteral("Huber")}});
+    InsertRow(fremd.Db(), QStringLiteral("Kunden"),
+              {{QStringLiteral("Nummer"), 1}, {QStringLiteral("Name"), QStringLiteral("Huber")}});
     // an older database of the program that lost its rights table
     TQuery(quelle->Db(), QStringLiteral("drop table Rechte")).ExecSQL();
-    const struct {
-        const char* name;
-        QSqlDatabase db;
-        QString fehlt;
-    } faelle[] = {
-        {"empty", leer.Db(), QStringLiteral("Firmenstamm, Einstellungen, Rechte, Laender, MWST, Artikelstamm, Kundenstamm, Artikelpositionen")},
-        {"another program's", fremd.Db(), QStringLiteral("Firmenstamm, Einstellungen, Rechte, MWST, Artikelstamm, Kundenstamm, Artikelpositionen")},
-        {"without rights", quelle->Db(), QStringLiteral("Rechte")},
-    };
-    const QString inhalt = Inhalt();
-    const QByteArray bytes = Bytes();
-    for (const auto& f : faelle) {
-        SCOPED_TRACE(f.name);
-        int gesichert = 0;
-        const TUpgradeErgebnis e = FuehreUpgradeAus(f.db, Db(), {}, false, [&] { ++gesichert; });
-        EXPECT_FALSE(e.Erfolgreich);
-        EXPECT_EQ(e.Protokoll, QStringList{QStringLiteral("XXXXXX") +
-                                           QStringLiteral("Die alte Datenbank ist keine Datenbank dieses Programms: es fehlen "
-                                                          "die Tabellen ") + f.fehlt + QLatin1Char('.')});
-        EXPECT_EQ(gesichert, 0);
-        EXPECT_EQ(Inhalt(), inhalt);
-        EXPECT_EQ(Bytes(), bytes);
-        EXPECT_EQ(Uebrig(), QStringList());
+    // an empty file, chosen as the old database whatever kind the working one is
+    const QString leereDatei = home->file(QStringLiteral("Leer.db"));
+    {
+        QFile f(leereDatei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
+    TUpgradeQuelle datei;
+    datei.Datei = leereDatei;
+    {
+        QSqlDatabase leerDatei = RichteQuelleEin(datei, QStringLiteral("upgrade_test_leer"));
+        ASSERT_TRUE(leerDatei.open());
+        const QString alle = QStringLiteral("Firmenstamm, Einstellungen, Rechte, Laender, MWST, "
+                                            "Artikelstamm, Kundenstamm, Artikelpositionen");
+        const struct {
+            const char* name;
+            QSqlDatabase db;
+            QString fehlt;
+        } faelle[] = {
+            {"empty file", leerDatei, alle},
+            {"empty", leer.Db(), alle},
+            {"another program's", fremd.Db(),
+             QStringLiteral(
+                 "Firmenstamm, Einstellungen, Rechte, MWST, Artikelstamm, Kundenstamm, Artikelpositionen")},
+            {"without rights", quelle->Db(), QStringLiteral("Rechte")},
+        };
+        const QString inhalt = Inhalt();
+        const QByteArray bytes = Bytes();
+        for (const auto& f : faelle) {
+            SCOPED_TRACE(f.name);
+            int gesichert = 0;
+            const TUpgradeErgebnis e = FuehreUpgradeAus(f.db, Db(), {}, false, [&] { ++gesichert; });
+            EXPECT_FALSE(e.Erfolgreich);
+            EXPECT_EQ(e.Protokoll,
+                      QStringList{
+                          QStringLiteral("XXXXXX") +
+                          QStringLiteral("Die alte Datenbank ist keine Datenbank dieses Programms: es fehlen "
+                                         "die Tabellen ") +
+                          f.fehlt + QLatin1Char('.')});
+            EXPECT_EQ(gesichert, 0);
+            EXPECT_EQ(Inhalt(), inhalt);
+            EXPECT_EQ(Bytes(), bytes);
+            EXPECT_EQ(Uebrig(), QStringList());
+        }
+        leerDatei.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("upgrade_test_leer"));
+    EXPECT_EQ(QFileInfo(leereDatei).size(), 0);
 }
 
 // A backup that fails stops the migration before the working database is touched.
