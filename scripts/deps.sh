@@ -9,6 +9,7 @@ PKGS=(
   odbc-mdbtools libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils zbar-tools poppler-utils
   fonts-dejavu-core fonts-ocr-b xvfb xauth python3
   python3-aiosmtpd openssl
+  libpq-dev libmariadb-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -211,7 +211,17 @@ void Tfrm_kundenstammdaten::LoescheNebensatz(TDataSet* tabelle) {
     if (MessageDlg(frage, mtConfirmation, mbYesNo) != mrYes)
         return;
     try {
-        tabelle->Delete();
+        // Groups and countries are checked again inside the delete: another workstation may have changed
+        // them while the question was open.
+        QString grund;
+        if (tabelle == tbl_kundengruppen)
+            grund = LoescheKundengruppe(*tabelle, recht, tabelle->Database());
+        else if (tabelle == tbl_laender)
+            grund = LoescheLand(*tabelle, recht, tabelle->Database());
+        else
+            tabelle->Delete();
+        if (!grund.isEmpty())
+            return ShowMessage(grund);
     } catch (const EAbort&) {
         return;
     }

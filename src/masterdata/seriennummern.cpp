@@ -60,15 +60,25 @@ void SeriennummerVorDemSpeichern(TDataSet& row, bool recht, const QString& benut
         TQuery q(row.Database(),
                  QStringLiteral("select Artikel from Seriennummern where Artikel = :partikel and Seriennummer = :pnummer"));
         q.Param(QStringLiteral("partikel"), artikel).Param(QStringLiteral("pnummer"), nummer).Open();
-        if (!q.IsEmpty()) {
-            ShowMessage(QStringLiteral("Die Seriennummer %1 ist für den Artikel %2 schon erfasst!").arg(nummer, artikel));
-            throw EAbort();
-        }
+        if (!q.IsEmpty())
+            throw ETestException(SeriennummerDoppeltMeldung(artikel, nummer));
     }
     try {
         StampBenutzer(row, benutzer, jetzt);
     } catch (const std::exception&) {
         // the stamp is a courtesy; the save goes on without it
+    }
+}
+
+QString SeriennummerDoppeltMeldung(const QString& artikel, const QString& nummer) {
+    return QStringLiteral("Die Seriennummer %1 ist für den Artikel %2 schon erfasst!").arg(nummer, artikel);
+}
+
+void SpeichereSeriennummer(TDataSet& tabelle) {
+    try {
+        tabelle.Post();
+    } catch (const EDoppelterSchluessel&) {
+        throw ETestException(SeriennummerDoppeltMeldung(tabelle.AsString(kArtikel), tabelle.AsString(kSeriennummer)));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "shell/frm_wartungen.h"
 
 #include "core/clock.h"
+#include "core/data/database.h"
 #include "core/data/dataset.h"
 #include "core/data/protokoll.h"
 #include "core/data/query.h"
@@ -19,6 +20,7 @@
 #include "shell/frm_datenbankupgrade.h"
 #include "shell/frm_hauptfenster.h"
 #include "shell/login.h"
+#include "shell/sqlkonsole.h"
 #include "shell/wartung.h"
 
 #include <QCheckBox>
@@ -173,6 +175,8 @@ void Tfrm_wartungen::Ausfuehren(bool befehl) {
         }
     } catch (const EDatenbankFehler& e) {
         ShowMessage(QStringLiteral("SQL Error ") + e.Message());
+    } catch (const ETestException& e) {
+        ShowMessage(e.Message());
     }
     SqlGridBearbeitbar();
 }
@@ -259,6 +263,10 @@ void Tfrm_wartungen::FormClose() {
     Session().BackupFolder = Ordner();
     Session().AutoBackupEnabled = cb_automatischsichern->isChecked();
     qry_protokoll->Close();
+    // The console's own connection goes with the form.
+    qry_ausfuehren->Close();
+    qry_ausfuehren->SetDatabase(MainDb());
+    SchliesseKonsolenVerbindung(MainDb());
     fst_wartung->Save();
 }
 

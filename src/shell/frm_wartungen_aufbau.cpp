@@ -243,6 +243,8 @@ QWidget* Tfrm_wartungen::BuildSql() {
     l->addLayout(knoepfe);
     qry_ausfuehren = new TDataSet(MainDb(), this);
     qry_ausfuehren->setObjectName(QStringLiteral("qry_ausfuehren"));
+    // Edits of the live mode are the administrator's and go to the activity log like the other writes.
+    qry_ausfuehren->BeforePost = [](TDataSet& row) { SqlZeileVorDemSpeichern(row); };
     gr_sql = Named<QTableView>(ts_sql, "gr_sql");
     m_sqlAnsicht = new TDataSetAnsicht(qry_ausfuehren, this);
     VerbindeTabelle(gr_sql, m_sqlAnsicht, qry_ausfuehren);

@@ -17,6 +17,7 @@
 #include "core/ui/frm_wartefenster.h"
 #include "shell/datenbankreparatur.h"
 #include "shell/sicherung.h"
+#include "shell/sqlkonsole.h"
 
 #include <QDir>
 #include <QFile>
@@ -477,36 +478,31 @@ void Protokolliere(const QString& art, const QString& sql) {
 
 } // namespace
 
-void SqlAbfrageOeffnen(TDataSet& ds, const QString& sql) {
+void SqlAbfrageOeffnen(TDataSet& ds, const QString& sql, const QSqlDatabase& db) {
     PruefeRecht(brSQL_Ausfuehren);
+    const qsizetype ende = EineAnweisung(sql, DialectOf(db));
+    if (ende < 0)
+        throw ETestException(kNurEineAnweisung);
     Protokolliere(QStringLiteral("SQL Abfrage: "), sql);
-    const QSqlDatabase db = ds.Database();
-    ds.Close();
-    ds.SetSQL(sql);
-    ds.SetUpdateTable(SqlTabelle(sql));
-    // The select reads inside a transaction that cannot write, so a statement that would change data fails.
-    switch (DialectOf(db)) {
-    case TSqlDialect::SQLite: TQuery(db, QStringLiteral("PRAGMA query_only = 1")).ExecSQL(); break;
-    case TSqlDialect::PostgreSQL: TQuery(db, QStringLiteral("BEGIN READ ONLY")).ExecSQL(); break;
-    case TSqlDialect::MySQL: TQuery(db, QStringLiteral("START TRANSACTION READ ONLY")).ExecSQL(); break;
+    const QString anweisung = sql.left(ende);
+    ds.SetUpdateTable(SqlTabelle(anweisung));
+    OeffneKonsolenAbfrage(ds, anweisung, db);
+}
+
+void SqlZeileVorDemSpeichern(TDataSet& row) {
+    PruefeRecht(brSQL_Ausfuehren);
+    PruefeAdministrator();
+    QStringList aenderungen;
+    for (const QString& feld : row.FieldNames()) {
+        const QVariant alt = row.OldValue(feld), neu = row.Value(feld);
+        if (alt == neu && alt.isNull() == neu.isNull())
+            continue;
+        aenderungen << feld + QStringLiteral(" = ") +
+                           (IstGeheimerSchluessel(feld) ? QStringLiteral("***") : neu.isNull() ? QStringLiteral("NULL") : neu.toString());
     }
-    auto zurueck = [&] {
-        try {
-            if (DialectOf(db) == TSqlDialect::SQLite)
-                TQuery(db, QStringLiteral("PRAGMA query_only = 0")).ExecSQL();
-            else
-                TQuery(db, QStringLiteral("ROLLBACK")).ExecSQL();
-        } catch (...) {
-            // a failed read-only transaction is over already
-        }
-    };
-    try {
-        ds.Open();
-    } catch (...) {
-        zurueck();
-        throw;
-    }
-    zurueck();
+    if (!aenderungen.isEmpty())
+        WriteProtokoll(ProtokollText(RedactSecrets(QStringLiteral("SQL Änderung ") + row.UpdateTable() + QStringLiteral(": ") +
+                                                   aenderungen.join(QStringLiteral(", ")))));
 }
 
 int SqlBefehlAusfuehren(const QString& sql, const QSqlDatabase& db) {

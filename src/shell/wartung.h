@@ -124,9 +124,13 @@ void TagesabrechnungenZurueckholen(int kasse, bool ganzInTransaktion, TFortschri
 
 // ---- SQL console ----
 
-// Runs a select of the console into `ds` without letting it change anything (a read-only transaction) and
-// logs it. Needs brSQL_Ausfuehren.
-void SqlAbfrageOeffnen(TDataSet& ds, const QString& sql);
+// Runs a select of the console into `ds` and logs it. Needs brSQL_Ausfuehren. Refuses a text of more than
+// one statement (ETestException kNurEineAnweisung) and runs the one on a read-only connection of its own
+// (shell/sqlkonsole.h), so it cannot change anything; edits of its rows in the live mode go to `db`.
+void SqlAbfrageOeffnen(TDataSet& ds, const QString& sql, const QSqlDatabase& db = MainDb());
+// Before a live edit of a console row is written: the write mode's rights (brSQL_Ausfuehren and the
+// administrator), then the log line "SQL Änderung <table>: <column> = <value>, …" (secrets left out).
+void SqlZeileVorDemSpeichern(TDataSet& row);
 // Runs a statement without a result and logs it. Needs the administrator. Returns the rows it touched.
 int SqlBefehlAusfuehren(const QString& sql, const QSqlDatabase& db = MainDb());
 // The table a simple "select … from <table> …" reads, so its rows can be edited; empty otherwise.

@@ -630,6 +630,18 @@ bool Tdm_datenbank::ConnectMain(TVerbindungsAnlass anlass, TNeueDatenbank neu) {
     }
     if (ok) {
         m_connected = d;
+        // Keys a newer program declares; a key that stored rows break is reported to the user, not forced,
+        // and the program works on without it. An index that only speeds up reads is just logged.
+        try {
+            for (const TSchluesselBericht& b : AddMissingIndexes(QSqlDatabase::database(kMainConnection, false))) {
+                WriteProtokoll(ProtokollText(QStringLiteral("Fehler Datenbankschlüssel: ") +
+                                             QString(b.Meldung()).replace(QLatin1Char('\r'), QLatin1Char(' '))));
+                if (b.eindeutig)
+                    ShowMessage(b.Meldung());
+            }
+        } catch (const std::exception& e) {
+            WriteProtokoll(ProtokollText(QStringLiteral("Fehler Datenbankschlüssel: ") + ExceptionMessage(e)));
+        }
         // Values older databases lack are filled in once the columns and the dialect texts are there.
         RunDatenpflege(QSqlDatabase::database(kMainConnection, false));
         return true;

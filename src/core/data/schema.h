@@ -70,6 +70,24 @@ QString SpaltenErgaenzungStatement(const TSpaltenErgaenzung& e, TSqlDialect d);
 // stops there and throws EDatenbankFehler with that statement's own database error.
 QList<int> AddMissingColumns(const QSqlDatabase& db);
 
+// An index or unique key of the schema that an existing database could not get, because rows already break it (or
+// the database refused it for another reason): its table and columns, the values found more than once with
+// how often ("A1 / SN-7 (2-mal)"), or the database's refusal.
+struct TSchluesselBericht {
+    QString table;
+    QStringList columns;
+    bool eindeutig = true;  // a unique key; else a plain index
+    QStringList doppelt;
+    QString fehler;
+    // The report in the user's words, naming what to clean up.
+    QString Meldung() const;
+};
+
+// Creates the indexes and unique keys of the schema that the tables of an older database lack. A unique
+// key that stored rows break is not created and does not stop the connect: it is reported with the values
+// found more than once, and tried again at the next connect. Runs outside a transaction.
+QList<TSchluesselBericht> AddMissingIndexes(const QSqlDatabase& db);
+
 // Steps that complete the stored rows of an older database once its columns are up to date: values a newer
 // program stores that older rows lack. Later subsystems register them by name; they run after every connect
 // of the main database, in the order registered, and find nothing to do once done. A failing step is

@@ -216,13 +216,45 @@ TEST_P(SchemaTest, KeysRefuseDuplicates) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
         Exec(db, QString::fromLatin1(c.first));
-        EXPECT_THROW(Exec(db, QString::fromLatin1(c.duplicate)), EDatenbankFehler);
+        // every database's refusal is known as a doubled key, whatever its own words
+        EXPECT_THROW(Exec(db, QString::fromLatin1(c.duplicate)), EDoppelterSchluessel);
         EXPECT_NO_THROW(Exec(db, QString::fromLatin1(c.distinct)));
     }
     // The archive of receipts has the same columns in the same order, so whole rows move with "select *".
     Exec(db, QStringLiteral("insert into BarverkaeufeShopVerschieben select * from Barverkaeufe"));
     Exec(db, QStringLiteral("insert into Barverkaeufe select * from BarverkaeufeShopVerschieben where ID_Barverkaufspositionen = 99"));
     EXPECT_EQ(Count(db, QStringLiteral("select count(*) as n from BarverkaeufeShopVerschieben")), 2);
+}
+
+// An older database gets the keys a newer program declares; one its rows already break is reported with
+// the doubled values instead of stopping the connect, and comes once they are cleaned up.
+TEST_P(SchemaTest, AnOlderDatabaseGetsItsUniqueKeysUnlessItsRowsBreakThem) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    CreateSchema(db, TDatenbankTeil::Haupt);
+    EXPECT_TRUE(AddMissingIndexes(db).isEmpty());  // a new database has them all
+    Exec(db, GetParam() == TSqlDialect::MySQL ? QStringLiteral("drop index ix_Seriennummern_2 on Seriennummern")
+                                              : QStringLiteral("drop index ix_Seriennummern_2"));
+    for (const char* nr : {"SN-1", "SN-1", "SN-1", "SN-2"})
+        Exec(db, QStringLiteral("insert into Seriennummern (Artikel, Seriennummer) values ('A1', '%1')").arg(QLatin1String(nr)));
+    Exec(db, QStringLiteral("insert into Seriennummern (Artikel, Seriennummer) values ('B2', 'SN-2')"));
+
+    const QList<TSchluesselBericht> berichte = AddMissingIndexes(db);
+    ASSERT_EQ(berichte.size(), 1);
+    EXPECT_EQ(berichte[0].table, QStringLiteral("Seriennummern"));
+    EXPECT_EQ(berichte[0].columns, (QStringList{QStringLiteral("Artikel"), QStringLiteral("Seriennummer")}));
+    EXPECT_EQ(berichte[0].doppelt, QStringList{QStringLiteral("A1 / SN-1 (3-mal)")});
+    EXPECT_TRUE(berichte[0].Meldung().contains(QStringLiteral("A1 / SN-1 (3-mal)"))) << berichte[0].Meldung().toStdString();
+    EXPECT_EQ(Count(db, QStringLiteral("select count(*) as n from Seriennummern")), 5);  // nothing was removed
+
+    Exec(db, QStringLiteral("delete from Seriennummern where Seriennummer = 'SN-1'"));
+    Exec(db, QStringLiteral("insert into Seriennummern (Artikel, Seriennummer) values ('A1', 'SN-1')"));
+    EXPECT_TRUE(AddMissingIndexes(db).isEmpty());
+    EXPECT_THROW(Exec(db, QStringLiteral("insert into Seriennummern (Artikel, Seriennummer) values ('A1', 'SN-2')")),
+                 EDoppelterSchluessel);
+    EXPECT_NO_THROW(Exec(db, QStringLiteral("insert into Seriennummern (Artikel, Seriennummer) values ('C3', 'SN-2')")));
+    EXPECT_TRUE(AddMissingIndexes(db).isEmpty());
 }
 
 TEST_P(SchemaTest, MappedTypesKeepTheValuesTheProgramStores) {
