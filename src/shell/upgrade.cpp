@@ -503,6 +503,9 @@ TUpgradeErgebnis FuehreUpgradeAus(const QSqlDatabase& quelle, const QSqlDatabase
             transaktion.Rollback();
     }
     ergebnis.Erfolgreich = !fehler;
+    // Every table was filled anew: the planner learns what they hold now.
+    if (ergebnis.Erfolgreich)
+        RefreshPlannerStatistics(ziel);
     WriteProtokoll(ergebnis.Erfolgreich ? QStringLiteral("Datenbankupgrade wurde ausgeführt")
                                         : QStringLiteral("Datenbankupgrade gescheitert, die Datenbank wurde nicht verändert"));
     return ergebnis;
