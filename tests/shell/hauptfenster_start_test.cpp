@@ -461,7 +461,8 @@ TEST_F(StartTest, AnUnusableDatabaseFileIsReportedAndLeftByteForByte) {
 // passing full check it reads header, version and tables, so damage on a page of serial numbers goes unseen;
 // the marker a run leaves behind when it does not end cleanly, a request of the maintenance form and the
 // first start of a day each bring the full check back, which refuses the damaged file as always and leaves
-// it byte for byte. The decisions of the starts that passed are in the activity log.
+// it byte for byte; without any of them a file that is no database is still refused by its header. The
+// decisions of the starts that passed are in the activity log.
 TEST_F(StartTest, TheFullCheckRunsAfterAnUncleanEndOnRequestAndOnceADay) {
     MarkFirstStartDone();
     CreateDatabaseFile(DbFile(), vwFaktura);
@@ -522,6 +523,20 @@ TEST_F(StartTest, TheFullCheckRunsAfterAnUncleanEndOnRequestAndOnceADay) {
         EXPECT_EQ(Hash(DbFile()), vorher);
         ExpectNurFreieBefehle();
     }
+
+    // Without any reason for the full check the header is still read: a file that is no database is refused.
+    MarkiereDatenbankGeschlossen(DbFile());
+    OpenProgramSettings()->remove(QStringLiteral("Datenbankpruefung"));
+    MerkeVollePruefung(DbFile(), morgen.date());
+    {
+        QFile d(DbFile());
+        ASSERT_TRUE(d.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        d.write(QByteArray(8192, 'x'));
+    }
+    prompts->Expect(QStringLiteral("ist keine Datenbank"));
+    EXPECT_EQ(start(morgen.addSecs(7200)), TStartErgebnis::Gestoppt);
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(Hash(DbFile()), QCryptographicHash::hash(QByteArray(8192, 'x'), QCryptographicHash::Sha256));
 }
 
 // Another workstation holds the write lock past the wait, with the administrator's login on: the start
