@@ -288,6 +288,5 @@ void ArtikelKopieren(TDataSet& row) {
 }
 
 QString ArtikelEanFilter(const QString& code, QVariantMap& params) {
-    params.insert(QStringLiteral("pean"), QString(EscapeLike(code) + QLatin1Char('%')));
-    return QStringLiteral("EANCode like :pean escape '!'");
+    return CodePrefixCondition(QStringLiteral("EANCode"), QStringLiteral("pean"), code, params);
 }

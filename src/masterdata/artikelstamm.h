@@ -89,5 +89,6 @@ void ArtikelVorDemLoeschen(TDataSet& row, bool recht, const QSqlDatabase& db = M
 // barcodes stay empty).
 void ArtikelKopieren(TDataSet& row);
 
-// The condition of the EAN search: EANCode starting with the code as typed.
+// The condition of the EAN search: EANCode starting with the code as typed; a code of digits is read from
+// EANCode's index.
 QString ArtikelEanFilter(const QString& code, QVariantMap& params);

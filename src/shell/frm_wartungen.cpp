@@ -96,6 +96,8 @@ void Tfrm_wartungen::btn_helpClick() {
 
 void Tfrm_wartungen::btn_sichernClick() { DatenbankSichern(ed_sicherungsort->text()); }
 
+void Tfrm_wartungen::btn_pruefenClick() { DatenbankPruefen(); }
+
 void Tfrm_wartungen::btn_einstellungenClick() {
     PruefeAdministrator();
     const QString ordner = EinstellungenOrdner(ed_sicherungsort->text());

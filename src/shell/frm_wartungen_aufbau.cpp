@@ -92,6 +92,8 @@ QWidget* Tfrm_wartungen::BuildSichern() {
                            QStringLiteral("Bei Benutzung eines SQL-Servers muß dies der Sicherungspfad am Server sein!")));
     btn_sichern = MakeButton(ts_datenbank_sichern, "btn_sichern", QStringLiteral("Datenbank sichern"));
     l->addWidget(btn_sichern);
+    btn_pruefen = MakeButton(ts_datenbank_sichern, "btn_pruefen", QStringLiteral("Datenbank prüfen"));
+    l->addWidget(btn_pruefen);
     cb_automatischsichern = MakeCheck(
         ts_datenbank_sichern, "cb_automatischsichern",
         QStringLiteral("Datenbank automatisch bis 1 Woche zurück sichern (im Ordner ...RudadaVidezad\\Sicherungen\\...)"), true);
@@ -125,6 +127,7 @@ QWidget* Tfrm_wartungen::BuildSichern() {
                                           "nur nach einem Upgrade verwenden!")));
     l->addStretch(1);
     connect(btn_sichern, &QPushButton::clicked, this, &Tfrm_wartungen::btn_sichernClick);
+    connect(btn_pruefen, &QPushButton::clicked, this, &Tfrm_wartungen::btn_pruefenClick);
     connect(btn_einstellungen, &QPushButton::clicked, this, &Tfrm_wartungen::btn_einstellungenClick);
     connect(btn_wiederherstellen, &QPushButton::clicked, this, &Tfrm_wartungen::btn_wiederherstellenClick);
     return ts_datenbank_sichern;

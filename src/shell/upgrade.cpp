@@ -713,6 +713,9 @@ TUpgradeErgebnis FuehreUpgradeAus(const QSqlDatabase& quelle, const QSqlDatabase
         ergebnis.Protokoll << kGescheitert + ExceptionMessage(e);
     }
     ergebnis.Erfolgreich = !fehler;
+    // Every table was filled anew: the planner learns what they hold now.
+    if (ergebnis.Erfolgreich)
+        RefreshPlannerStatistics(ziel);
     WriteProtokoll(ergebnis.Erfolgreich ? QStringLiteral("Datenbankupgrade wurde ausgeführt")
                                         : QStringLiteral("Datenbankupgrade gescheitert, die Datenbank wurde nicht verändert"));
     return ergebnis;

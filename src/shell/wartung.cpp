@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/data/dataset.h"
+#include "core/data/datenbankpruefung.h"
 #include "core/data/dm_datenbank.h"
 #include "core/data/protokoll.h"
 #include "core/data/query.h"
@@ -91,6 +92,32 @@ void DatenbankSichern(const QString& ordnerText) {
     meldung.caption = QStringLiteral("Sicherung");
     meldung.text = QStringLiteral("Sicherungsprozess abgeschlossen.\rÜberprüfen Sie ob die Sicherung vorhanden ist!");
     Prompts().Ask(meldung);
+}
+
+void DatenbankPruefen(const QSqlDatabase& db) {
+    PruefeRecht(brDatenbank_Sichern);
+    if (DialectOf(db) != TSqlDialect::SQLite) {
+        ShowMessage(QStringLiteral("Eine Serverdatenbank prüft ihr Datenbankserver."));
+        return;
+    }
+    const QString datei = db.databaseName();
+    TPruefung p;
+    RunMitWartefenster([&] { p = QuickCheck(db); });
+    if (IstSperrFehler(p.fehler)) {
+        ShowMessage(kDatenbankGesperrt);
+        return;
+    }
+    if (p.ok) {
+        MerkeVollePruefung(datei, Date());
+        WriteProtokoll(QStringLiteral("Datenbankprüfung vollständig (in den Wartungen): in Ordnung"));
+        ShowMessage(kDatenbankInOrdnung);
+        return;
+    }
+    FordereVollePruefungAn(datei);
+    WriteProtokoll(ProtokollText(QStringLiteral("Datenbankprüfung vollständig (in den Wartungen): beschädigt, ") + p.befund));
+    ShowMessage(QStringLiteral("Die Datenbank ist beschädigt!\r%1\r\rBitte spielen Sie die letzte Sicherung zurück (Ordner \"Sicherungen\"). "
+                               "Beim nächsten Programmstart wird die Datenbank wieder vollständig geprüft.\r\r(%2)")
+                    .arg(datei, p.befund));
 }
 
 QString EinstellungenDatei(const QString& ordner) { return QDir(ordner).filePath(QStringLiteral("Einstellungen.reg")); }

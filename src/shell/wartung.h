@@ -36,6 +36,13 @@ void PruefeAdministrator();
 // the wait window, a server database through its dump tool. Shows the outcome.
 void DatenbankSichern(const QString& ordner);
 
+// "Datenbank prüfen" (embedded database `db`): SQLite's quick check of every page of the open file, with the
+// wait window. A sound file counts as fully checked today, so today's starts read only its header, version
+// and tables; a damaged one is reported with the advice to restore the last backup, and the next start
+// checks it in full again and refuses it. A server database has no file to check.
+void DatenbankPruefen(const QSqlDatabase& db = MainDb());
+inline const QString kDatenbankInOrdnung = QStringLiteral("Die Datenbank ist in Ordnung.");
+
 // The settings backup file of a folder: "<ordner>/Einstellungen.reg".
 QString EinstellungenDatei(const QString& ordner);
 // The folder the settings backup uses: `ordner` without its quotes, "Sicherungen" of the program folder

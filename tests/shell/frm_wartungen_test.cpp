@@ -74,6 +74,14 @@ TEST_P(FrmWartungenTest, PagesFollowTheRightsAndTheShowingFillsItsDefaults) {
     EXPECT_EQ(Session().BackupFolder, QStringLiteral("/daten/sicher"));
 }
 
+// "Datenbank prüfen" on the backup page checks the open database now and says how it is.
+TEST_P(FrmWartungenTest, TheCheckButtonChecksTheOpenDatabase) {
+    Oeffnen(QStringLiteral("ts_datenbank_sichern"));
+    prompts->Expect(kDatenbankInOrdnung);
+    form->btn_pruefen->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
 TEST_P(FrmWartungenTest, ShiftF3ShowsTheWriteModeToTheAdministratorOnly) {
     Oeffnen(QStringLiteral("ts_sql"));
     EXPECT_TRUE(form->btn_ausfuehren->isVisible());

@@ -1,5 +1,6 @@
 #include "core/clock.h"
 #include "core/data/database.h"
+#include "core/data/datenbankpruefung.h"
 #include "core/exceptions.h"
 #include "core/data/dm_datenbank.h"
 #include "core/ui/formstorage.h"
@@ -123,42 +124,6 @@ protected:
     TStartUmgebung umgebung;
 };
 
-namespace {
-// Works on a database file with a connection of its own, closed again before the start-up opens the file.
-void MitDatei(const QString& file, const std::function<void(QSqlDatabase&)>& work) {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("datei_bearbeiten"));
-        db.setDatabaseName(file);
-        ASSERT_TRUE(db.open());
-        work(db);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("datei_bearbeiten"));
-}
-
-void Sql(QSqlDatabase& db, const QString& sql) {
-    QSqlQuery q(db);
-    ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-}
-
-// Overwrites the first page of `table`'s rows with bytes no page can hold.
-void ZerstoereSeite(const QString& file, const QString& table) {
-    qint64 seite = 0, groesse = 0;
-    MitDatei(file, [&](QSqlDatabase& db) {
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA page_size")) && q.next());
-        groesse = q.value(0).toLongLong();
-        ASSERT_TRUE(q.exec(QStringLiteral("select rootpage from sqlite_master where type = 'table' and name = '%1'").arg(table)) &&
-                    q.next());
-        seite = q.value(0).toLongLong();
-    });
-    ASSERT_GT(seite, 1);
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.seek((seite - 1) * groesse));
-    ASSERT_EQ(f.write(QByteArray(int(groesse), '\xff')), groesse);
-}
-} // namespace
 
 TEST_F(StartTest, FreshFolderShowsTheFirstRunAndEndsReadyWithoutAnyOtherPrompt) {
     WhenModal<Tfrm_ersteeinstellungen> script([&](Tfrm_ersteeinstellungen* d) {
@@ -490,6 +455,88 @@ TEST_F(StartTest, AnUnusableDatabaseFileIsReportedAndLeftByteForByte) {
         EXPECT_EQ(Hash(DbFile()), vorher);
         ExpectNurFreieBefehle();
     }
+}
+
+// The start reads every page of the file only when there is a reason. After a clean end on the day of a
+// passing full check it reads header, version and tables, so damage on a page of serial numbers goes unseen;
+// the marker a run leaves behind when it does not end cleanly, a request of the maintenance form and the
+// first start of a day each bring the full check back, which refuses the damaged file as always and leaves
+// it byte for byte; without any of them a file that is no database is still refused by its header. The
+// decisions of the starts that passed are in the activity log.
+TEST_F(StartTest, TheFullCheckRunsAfterAnUncleanEndOnRequestAndOnceADay) {
+    MarkFirstStartDone();
+    CreateDatabaseFile(DbFile(), vwFaktura);
+    MitDatei(DbFile(), [](QSqlDatabase& db) {
+        Sql(db, QStringLiteral("begin"));
+        for (int i = 0; i < 400; ++i)
+            Sql(db, QStringLiteral("insert into Seriennummern (Artikel, Seriennummer) values ('A1', 'SN-%1')").arg(i, 6, 10, QLatin1Char('0')));
+        Sql(db, QStringLiteral("commit"));
+    });
+    auto pruefungen = [this] {
+        QStringList out;
+        TQuery q(Db(), QStringLiteral("select Aufzeichnung from Protokoll where Aufzeichnung like 'Datenbankpr%' order by DatumZeit"));
+        for (q.Open(); !q.Eof(); q.Next())
+            out << q.AsString(QStringLiteral("Aufzeichnung"));
+        return out;
+    };
+    auto start = [this](const QDateTime& wann) {
+        FixedClock clock(wann);
+        prompts->seen.clear();
+        return RunHauptfensterStart(w.get(), umgebung);
+    };
+    const QDateTime morgen(QDate(2026, 12, 14), QTime(8, 0));
+
+    ASSERT_EQ(start(morgen), TStartErgebnis::Fertig);
+    EXPECT_TRUE(DatenbankOffenMarkiert(DbFile()));
+    EXPECT_EQ(pruefungen(), QStringList{QStringLiteral("Datenbankprüfung vollständig (noch nie vollständig geprüft)")});
+    dm_datenbank->CloseConnections();
+    EXPECT_FALSE(DatenbankOffenMarkiert(DbFile()));
+
+    ZerstoereSeite(DbFile(), QStringLiteral("Seriennummern"));
+    ASSERT_EQ(start(morgen.addSecs(3600)), TStartErgebnis::Fertig);
+    EXPECT_EQ(pruefungen().value(1), QStringLiteral("Datenbankprüfung von Kopf, Version und Tabellen (vollständig geprüft am "
+                                                    "14.12.2026, letzter Lauf sauber beendet)"));
+    dm_datenbank->CloseConnections();
+
+    const QByteArray vorher = Hash(DbFile());
+    const struct {
+        const char* was;
+        std::function<void()> machen;
+        QDateTime wann;
+    } gruende[] = {
+        {"the marker of a run that did not end cleanly", [this] { MarkiereDatenbankOffen(DbFile()); }, morgen.addSecs(7200)},
+        {"the maintenance form's request", [this] { FordereVollePruefungAn(DbFile()); }, morgen.addSecs(7200)},
+        {"the first start of the next day", [] {}, morgen.addDays(1)},
+    };
+    for (const auto& g : gruende) {
+        SCOPED_TRACE(g.was);
+        // Clean end on the day of a passing check, then the reason.
+        MarkiereDatenbankGeschlossen(DbFile());
+        OpenProgramSettings()->remove(QStringLiteral("Datenbankpruefung"));
+        MerkeVollePruefung(DbFile(), morgen.date());
+        g.machen();
+        prompts->Expect(QStringLiteral("Die Datenbank ist beschädigt!"));
+        EXPECT_EQ(start(g.wann), TStartErgebnis::Gestoppt);
+        EXPECT_EQ(prompts->Remaining(), 0);
+        EXPECT_FALSE(Db().isOpen());
+        dm_datenbank->CloseConnections();
+        EXPECT_EQ(Hash(DbFile()), vorher);
+        ExpectNurFreieBefehle();
+    }
+
+    // Without any reason for the full check the header is still read: a file that is no database is refused.
+    MarkiereDatenbankGeschlossen(DbFile());
+    OpenProgramSettings()->remove(QStringLiteral("Datenbankpruefung"));
+    MerkeVollePruefung(DbFile(), morgen.date());
+    {
+        QFile d(DbFile());
+        ASSERT_TRUE(d.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        d.write(QByteArray(8192, 'x'));
+    }
+    prompts->Expect(QStringLiteral("ist keine Datenbank"));
+    EXPECT_EQ(start(morgen.addSecs(7200)), TStartErgebnis::Gestoppt);
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(Hash(DbFile()), QCryptographicHash::hash(QByteArray(8192, 'x'), QCryptographicHash::Sha256));
 }
 
 // Another workstation holds the write lock past the wait, with the administrator's login on: the start

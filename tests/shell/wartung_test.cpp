@@ -1,5 +1,6 @@
 #include "core/clock.h"
 #include "core/data/dataset.h"
+#include "core/data/datenbankpruefung.h"
 #include "core/data/query.h"
 #include "core/data/schema.h"
 #include "core/exceptions.h"
@@ -8,12 +9,14 @@
 #include "core/settingsstore.h"
 #include "shell/sqlkonsole.h"
 #include "shell/wartung.h"
+#include "shelltest.h"
 #include "support/rulesdb.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 
 namespace {
 QDateTime Tag(int y, int m, int d, int h = 0) { return QDateTime(QDate(y, m, d), QTime(h, 0)); }
@@ -323,6 +326,50 @@ TEST_P(WartungTest, TheDepExportWritesEveryReceiptNewestFirstInTheFileFormat) {
 INSTANTIATE_TEST_SUITE_P(Dialekte, WartungTest, AllDialects(), DialectParamName);
 
 // Pure rules: no database.
+// "Datenbank prüfen" reads every page of the embedded file: a sound one counts as checked today, so today's
+// starts read only its header, version and tables; a damaged one is reported and the next start checks it
+// in full. Only with the backup right; a server database has no file to check.
+TEST_P(WartungTest, TheDatabaseCheckOfTheMaintenanceFormDecidesTheNextStartsCheck) {
+    RV_REQUIRE_DB(*tdb);
+    if (GetParam() != TSqlDialect::SQLite) {
+        prompts->Expect(QStringLiteral("Eine Serverdatenbank prüft ihr Datenbankserver."));
+        DatenbankPruefen(Db());
+        EXPECT_EQ(prompts->Remaining(), 0);
+        return;
+    }
+    const QString datei = Db().databaseName();
+    prompts->Expect(kDatenbankInOrdnung);
+    DatenbankPruefen(Db());
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(LetzteVollePruefung(datei), kHeute);
+    EXPECT_FALSE(DatenbankPruefEntscheidung(datei, kHeute).Vollstaendig);
+
+    // A file with a damaged page of serial numbers.
+    QTemporaryDir dir;
+    const QString kaputt = dir.filePath(QStringLiteral("Kaputt.db"));
+    MitDatei(kaputt, [](QSqlDatabase& db) {
+        Sql(db, QStringLiteral("create table Seriennummern (Artikel varchar(15), Seriennummer varchar(200))"));
+        Sql(db, QStringLiteral("begin"));
+        for (int i = 0; i < 400; ++i)
+            Sql(db, QStringLiteral("insert into Seriennummern values ('A1', 'SN-%1')").arg(i, 6, 10, QLatin1Char('0')));
+        Sql(db, QStringLiteral("commit"));
+    });
+    ZerstoereSeite(kaputt, QStringLiteral("Seriennummern"));
+    MerkeVollePruefung(kaputt, kHeute);
+    MitDatei(kaputt, [this](QSqlDatabase& db) {
+        prompts->Expect(QStringLiteral("Die Datenbank ist beschädigt!"));
+        DatenbankPruefen(db);
+        EXPECT_EQ(prompts->Remaining(), 0);
+    });
+    EXPECT_TRUE(prompts->seen.last().text.contains(kaputt));
+    const TPruefEntscheidung naechsterStart = DatenbankPruefEntscheidung(kaputt, kHeute);
+    EXPECT_TRUE(naechsterStart.Vollstaendig);
+    EXPECT_EQ(naechsterStart.Grund, QStringLiteral("in den Wartungen angefordert"));
+
+    Session().UserRights[brDatenbank_Sichern] = false;
+    EXPECT_THROW(DatenbankPruefen(Db()), ETestException);
+}
+
 TEST(WartungRegeln, SimpleSelectsNameTheirTableOthersNone) {
     struct Fall {
         const char* sql;

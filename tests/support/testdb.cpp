@@ -165,3 +165,68 @@ TTestDatabase::~TTestDatabase() {
     if (!m_tempDir.isEmpty())
         QDir(m_tempDir).removeRecursively();
 }
+
+QStringList SqlitePlan(const QSqlDatabase& db, const QString& sql, const QVariantMap& params) {
+    TQuery q(db, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.Param(it.key(), it.value());
+    QStringList out;
+    for (q.Open(); !q.Eof(); q.Next())
+        out << q.AsString(QStringLiteral("detail"));
+    return out;
+}
+
+QString TableScanStep(const QStringList& plan, const QString& table) {
+    const QString scan = QStringLiteral("SCAN ") + table;
+    for (const QString& step : plan) {
+        const QString s = step.trimmed();
+        if (s == scan || (s.startsWith(scan + QLatin1Char(' ')) && !s.contains(QLatin1String(" INDEX "))))
+            return s;
+    }
+    return {};
+}
+
+QString SortStep(const QStringList& plan) {
+    for (const QString& step : plan)
+        if (step.trimmed().startsWith(QLatin1String("USE TEMP B-TREE FOR ORDER BY")))
+            return step.trimmed();
+    return {};
+}
+
+void SqliteStatistikGrosserArtikelstamm(const QSqlDatabase& db) {
+    // Rows per value of the index's leading columns, by its first column.
+    const QHash<QString, QString> proWert{{QStringLiteral("Artikel"), QStringLiteral("1")},
+                                          {QStringLiteral("EANCode"), QStringLiteral("2")},
+                                          {QStringLiteral("PLU"), QStringLiteral("100000")},
+                                          {QStringLiteral("Name_AR"), QStringLiteral("2 1")},
+                                          {QStringLiteral("Artikelgruppe"), QStringLiteral("1640 1 1")},
+                                          {QStringLiteral("Suchbegriff"), QStringLiteral("2")}};
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("ANALYZE sqlite_schema"));  // makes the statistics table
+    q.exec(QStringLiteral("delete from sqlite_stat1 where tbl = 'Artikelstamm'"));
+    QStringList indexe;
+    for (q.exec(QStringLiteral("PRAGMA index_list('Artikelstamm')")); q.next();)
+        indexe << q.value(1).toString();
+    for (const QString& index : indexe) {
+        QSqlQuery info(db);
+        info.exec(QStringLiteral("PRAGMA index_info('%1')").arg(index));  // the program's own index names
+        if (!info.next() || !proWert.contains(info.value(2).toString()))
+            continue;
+        QSqlQuery ins(db);
+        ins.prepare(QStringLiteral("insert into sqlite_stat1 (tbl, idx, stat) values ('Artikelstamm', ?, ?)"));
+        ins.addBindValue(index);
+        ins.addBindValue(QString(QStringLiteral("100000 ") + proWert.value(info.value(2).toString())));
+        ins.exec();
+    }
+    q.exec(QStringLiteral("ANALYZE sqlite_schema"));  // the planner reads them anew
+}
+
+void OhneUndMitStatistik(const QSqlDatabase& db, const std::function<void()>& pruefe) {
+    {
+        SCOPED_TRACE("without statistics");
+        pruefe();
+    }
+    SqliteStatistikGrosserArtikelstamm(db);
+    SCOPED_TRACE("with the statistics of a shop's article master");
+    pruefe();
+}

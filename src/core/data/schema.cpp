@@ -7,6 +7,8 @@
 #include "core/data/transaction.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
+#include <algorithm>
 #include <optional>
 #include <vector>
 #include <QSqlRecord>
@@ -304,6 +306,37 @@ QStringList MissingTables(const QSqlDatabase& db, TDatenbankTeil teil) {
         if (!ContainsName(existing, t, cs))
             out << t;
     return out;
+}
+
+void RefreshPlannerStatistics(const QSqlDatabase& db) {
+    if (!db.isOpen() || TTransaktion::InTransaction(db))
+        return;
+    try {
+        const TSqlDialect d = DialectOf(db);
+        if (d == TSqlDialect::SQLite) {
+            // A sample of each index tells its spread well enough and keeps the time small on a large file.
+            TQuery(db, QStringLiteral("PRAGMA analysis_limit=1000")).ExecSQL();
+            TQuery(db, QStringLiteral("ANALYZE")).ExecSQL();
+            TQuery(db, QStringLiteral("PRAGMA analysis_limit=0")).ExecSQL();
+            return;
+        }
+        QStringList tabellen = SchemaTables(TDatenbankTeil::Haupt);
+        const QStringList fehlend = MissingTables(db, TDatenbankTeil::Haupt);
+        tabellen.erase(std::remove_if(tabellen.begin(), tabellen.end(), [&](const QString& t) { return fehlend.contains(t); }),
+                       tabellen.end());
+        if (tabellen.isEmpty())
+            return;
+        // The program's fixed table names, never a user's text.
+        if (d == TSqlDialect::PostgreSQL) {
+            for (const QString& t : tabellen)
+                TQuery(db, QStringLiteral("ANALYZE ") + t).ExecSQL();
+        } else {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("ANALYZE TABLE ") + tabellen.join(QStringLiteral(", ")));
+        }
+    } catch (const std::exception&) {
+        // the planner keeps the statistics it had
+    }
 }
 
 void CreateSchema(const QSqlDatabase& db, TDatenbankTeil teil) {

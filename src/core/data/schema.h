@@ -41,6 +41,11 @@ QStringList CreateTableStatements(TSqlDialect d, const QString& table, TDatenban
 
 // Tables of the schema the database lacks (compared as the dialect compares table names).
 QStringList MissingTables(const QSqlDatabase& db, TDatenbankTeil teil);
+// Makes the database's statistics of the rows anew, after a large import changed what the tables hold, so
+// its planner picks its indexes by the rows there are: SQLite analyses every index from a bounded sample,
+// PostgreSQL and MariaDB analyse the program's tables the database has. Statistics only speed up: a failure
+// is dropped. Never inside a transaction (MariaDB's ANALYZE commits it): with one open it does nothing.
+void RefreshPlannerStatistics(const QSqlDatabase& db);
 // Creates the missing tables with their keys and indexes; existing tables are left as they are. On SQLite
 // and PostgreSQL all or none of them are made.
 void CreateSchema(const QSqlDatabase& db, TDatenbankTeil teil);

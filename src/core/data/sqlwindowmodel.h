@@ -67,6 +67,10 @@ public:
     int PageSize() const { return m_pageSize; }
     // Statements run for pages since the last Refresh (tests and benchmarks).
     int PagesRead() const { return m_pagesRead; }
+    // The statement that reads a page of the rows counted last, and the values its filter binds (a look at
+    // how the database reads them).
+    QString PageStatement(int page) const;
+    const QVariantMap& FilterParams() const { return m_params; }
 
     TRollen Rollen;
 
@@ -87,6 +91,11 @@ private:
     QString OrderClause(bool reversed) const;
     QString WhereClause(const QString& extra) const;
     void BindFilter(TQuery& q) const;
+    struct TSeite {
+        int rows = 0, offset = 0;
+        bool fromEnd = false;
+    };
+    TSeite Seite(int page) const;
     const std::vector<QVariantList>& Page(int page) const;
     void Invalidate();
     int RowOfMatch(const QStringList& fields, const QVariantList& values);

@@ -4,6 +4,7 @@
 #include "core/exceptions.h"
 #include "core/prompts.h"
 #include "core/data/query.h"
+#include "core/data/schema.h"
 #include "core/data/transaction.h"
 
 #include <QDir>
@@ -118,6 +119,8 @@ public:
     }
 
     bool Done() const { return m_done; }
+    // The job began and ended a transaction of its own (not a savepoint of the caller's).
+    bool Eigene() const { return m_own != nullptr; }
 
 private:
     QSqlDatabase m_db;
@@ -146,6 +149,13 @@ void ReportJobError(const QString& error, TJobTransaktion* transaktion, TJobAnze
         MessageDlg(QStringLiteral("Ein Fehler ist aufgetreten ") + QStringLiteral("\r\rFehler : ") + error + linePart,
                    mtError, mbOK);
     }
+}
+
+// After the job's own commit of many rows the planner learns the tables anew; inside the caller's transaction
+// the caller decides when its work is done.
+void NachGrossemImport(const TJobTransaktion* transaktion, const QSqlDatabase& db, int zeilen) {
+    if (transaktion && transaktion->Eigene() && zeilen >= kStatistikAb)
+        RefreshPlannerStatistics(db);
 }
 
 QString LinePart(int number) { return QStringLiteral("\r\rBei Zeile : ") + QString::number(number); }
@@ -230,6 +240,7 @@ bool TImport::Execute() {
         }
         if (transaktion)
             transaktion->Commit();
+        NachGrossemImport(transaktion.get(), Connection, data);
         anzeige.Finish();
         if (ShowDoneMessage)
             ShowMessage(QStringLiteral("Datenimport fertig !"));
@@ -375,6 +386,7 @@ bool TQRY_Datenaustausch::Execute(bool useTransaction) {
         SourceQuery->Close();
         if (transaktion)
             transaktion->Commit();
+        NachGrossemImport(transaktion.get(), Connection, done);
         anzeige.Finish();
         if (ShowDoneMessage)
             ShowMessage(QStringLiteral("Dateneaustausch fertig !"));

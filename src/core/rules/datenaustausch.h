@@ -27,6 +27,10 @@ class TJobAnzeige;
 // progress bar.
 constexpr int kFortschrittsfensterAb = 200;
 
+// Jobs in their own transaction that hand over this many lines or records make the database's statistics
+// anew after their commit (RefreshPlannerStatistics): a large import changes what the planner must know.
+constexpr int kStatistikAb = 1000;
+
 // Progress of a job as its owner shows it. The user-interface layer adapts a bar and labels to it
 // (core/ui/fortschritt.h); a job holds the user-interface thread, so a display repaints at once.
 class TFortschritt {

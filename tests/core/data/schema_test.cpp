@@ -414,6 +414,51 @@ TEST_P(SchemaTest, TableNamesKeepTheirSpellingWhereTheServerTellsCaseApart) {
     EXPECT_EQ(names, expected);
 }
 
+// The planner's statistics are made anew only outside a transaction: inside one MariaDB would end it, so
+// there nothing happens and the caller's rows stay the caller's to take back.
+TEST_P(SchemaTest, PlannerStatisticsAreMadeOnlyOutsideATransaction) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    CreateSchema(db, TDatenbankTeil::Haupt);
+    // What tells that the statistics of Artikelgruppen were made: SQLite's table of them, PostgreSQL's row
+    // count of the table (-1 until analysed), MariaDB's count of the session's ANALYZE statements.
+    auto stand = [&db, d = GetParam()]() -> double {
+        QSqlQuery q(db);
+        switch (d) {
+        case TSqlDialect::SQLite:
+            q.exec(QStringLiteral("select count(*) from sqlite_master where name = 'sqlite_stat1'"));
+            if (!q.next() || q.value(0).toInt() == 0)
+                return 0;
+            q.exec(QStringLiteral("select count(*) from sqlite_stat1 where tbl = 'Artikelgruppen'"));
+            break;
+        case TSqlDialect::PostgreSQL:
+            q.exec(QStringLiteral("select reltuples from pg_class where oid = to_regclass('artikelgruppen')"));
+            break;
+        case TSqlDialect::MySQL:
+            q.exec(QStringLiteral("show session status like 'Com_analyze'"));
+            return q.next() ? q.value(1).toDouble() : -1;
+        }
+        return q.next() ? q.value(0).toDouble() : -1;
+    };
+    const double vorher = stand();
+    {
+        TTransaktion tr(db);
+        Exec(db, QStringLiteral("insert into Artikelgruppen (Artikelgruppe, Name_AG) values (7, 'Werkzeug')"));
+        RefreshPlannerStatistics(db);
+        EXPECT_TRUE(TTransaktion::InTransaction(db));
+        EXPECT_EQ(stand(), vorher);
+        tr.Rollback();
+    }
+    TQuery n(db, QStringLiteral("select count(*) as N from Artikelgruppen"));
+    n.Open();
+    EXPECT_EQ(n.AsInteger(QStringLiteral("N")), 0);
+    n.Close();
+    Exec(db, QStringLiteral("insert into Artikelgruppen (Artikelgruppe, Name_AG) values (7, 'Werkzeug')"));
+    RefreshPlannerStatistics(db);
+    EXPECT_GT(stand(), vorher);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialekte, SchemaTest, AllDialects(), DialectParamName);
 
 // "Menge1" .. "Menge30", "MWSTABetrag" .. "MWSTDBetrag", "Betrag_Verminderung_1" .. "_3" as the index writes runs.
