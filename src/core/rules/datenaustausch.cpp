@@ -150,6 +150,23 @@ void ReportJobError(const QString& error, TJobTransaktion* transaktion, TJobAnze
 
 QString LinePart(int number) { return QStringLiteral("\r\rBei Zeile : ") + QString::number(number); }
 
+// The next physical line (`number`) with its end, never more than a line may hold.
+QByteArray ReadImportLine(QFile& file, int number) {
+    const QByteArray line = file.readLine(kImportMaxZeile + 3);
+    if (line.isEmpty() && file.error() != QFileDevice::NoError)
+        throw EDatencheck(QStringLiteral("Fehler beim Lesen der Importdatei: ") + file.errorString());
+    qsizetype content = line.size();
+    if (line.endsWith('\n'))
+        content -= line.endsWith("\r\n") ? 2 : 1;
+    else if (line.endsWith('\r'))
+        --content;
+    if (content > kImportMaxZeile)
+        throw EDatencheck(QStringLiteral("Die Zeile %1 der Importdatei ist länger als %L2 Zeichen.")
+                              .arg(number)
+                              .arg(kImportMaxZeile));
+    return line;
+}
+
 // One line of a file without its end (CR LF or LF).
 QString CutLineEnd(QByteArray line) {
     if (line.endsWith('\n'))
@@ -196,11 +213,12 @@ bool TImport::Execute() {
     if (!file.open(QIODevice::ReadOnly))
         throw EDatencheck(QStringLiteral("Importdatei kann nicht geöffnet werden: ") + FileName + QStringLiteral(" (") +
                           file.errorString() + QLatin1Char(')'));
+    // Counting reads every line once: a line too long is refused here, before the run, as a file that
+    // cannot be read is.
     int dataLines = 0;
-    for (int physical = 1; !file.atEnd(); ++physical) {
-        const QByteArray line = file.readLine();
-        if (line.isEmpty() && file.error() != QFileDevice::NoError)
-            throw EDatencheck(QStringLiteral("Fehler beim Lesen der Importdatei: ") + file.errorString());
+    int physical = 0;
+    while (!file.atEnd()) {
+        ReadImportLine(file, ++physical);
         if (physical >= FirstDataLine)
             ++dataLines;
     }
@@ -212,14 +230,11 @@ bool TImport::Execute() {
     if (Connection.isValid())
         transaktion = std::make_unique<TJobTransaktion>(Connection);
 
-    int physical = 0;
+    physical = 0;
     try {
         int data = 0;
         while (!file.atEnd()) {
-            ++physical;
-            const QByteArray raw = file.readLine();
-            if (raw.isEmpty() && file.error() != QFileDevice::NoError)
-                throw EDatencheck(QStringLiteral("Fehler beim Lesen der Importdatei: ") + file.errorString());
+            const QByteArray raw = ReadImportLine(file, ++physical);
             if (physical < FirstDataLine)
                 continue;
             ++data;
