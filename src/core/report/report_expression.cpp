@@ -2,6 +2,8 @@
 
 #include "core/report/report_template.h"
 
+#include <QLocale>
+
 namespace {
 
 class Parser {
@@ -10,8 +12,8 @@ public:
 
     QVariant Run() {
         if (s.size() > kReportMaxAusdruck)
-            throw EReportFehler(QStringLiteral("Der Ausdruck \"%1\" ist zu lang (höchstens %L2 Zeichen).")
-                                    .arg(Gezeigt(), QString::number(kReportMaxAusdruck)));
+            throw EReportFehler(QStringLiteral("Der Ausdruck \"%1\" ist zu lang (höchstens %2 Zeichen).")
+                                    .arg(Gezeigt(), QLocale().toString(kReportMaxAusdruck)));
         QVariant v = Sum();
         Skip();
         if (i < s.size())
