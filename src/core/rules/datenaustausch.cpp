@@ -150,11 +150,15 @@ void ReportJobError(const QString& error, TJobTransaktion* transaktion, TJobAnze
 
 QString LinePart(int number) { return QStringLiteral("\r\rBei Zeile : ") + QString::number(number); }
 
-// The next physical line (`number`) with its end, never more than a line may hold.
-QByteArray ReadImportLine(QFile& file, int number) {
-    const QByteArray line = file.readLine(kImportMaxZeile + 3);
-    if (line.isEmpty() && file.error() != QFileDevice::NoError)
+// The next physical line (`number`) with its end, never more than a line may hold. `buffer` is the room of
+// the longest line, made once per file: a room made per line would cost a megabyte each.
+QByteArray ReadImportLine(QFile& file, QByteArray& buffer, int number) {
+    if (buffer.size() < kImportMaxZeile + 4)
+        buffer.resize(kImportMaxZeile + 4);
+    const qint64 read = file.readLine(buffer.data(), buffer.size());
+    if (read < 0)
         throw EDatencheck(QStringLiteral("Fehler beim Lesen der Importdatei: ") + file.errorString());
+    const QByteArray line(buffer.constData(), read);
     qsizetype content = line.size();
     if (line.endsWith('\n'))
         content -= line.endsWith("\r\n") ? 2 : 1;
@@ -215,10 +219,11 @@ bool TImport::Execute() {
                           file.errorString() + QLatin1Char(')'));
     // Counting reads every line once: a line too long is refused here, before the run, as a file that
     // cannot be read is.
+    QByteArray buffer;
     int dataLines = 0;
     int physical = 0;
     while (!file.atEnd()) {
-        ReadImportLine(file, ++physical);
+        ReadImportLine(file, buffer, ++physical);
         if (physical >= FirstDataLine)
             ++dataLines;
     }
@@ -234,7 +239,7 @@ bool TImport::Execute() {
     try {
         int data = 0;
         while (!file.atEnd()) {
-            const QByteArray raw = ReadImportLine(file, ++physical);
+            const QByteArray raw = ReadImportLine(file, buffer, ++physical);
             if (physical < FirstDataLine)
                 continue;
             ++data;
