@@ -175,11 +175,9 @@ TEST_F(ReportEngineTest, HandlersReachElementsByNameAndTheirTextReachesThePdf) {
     EXPECT_TRUE(text.contains(QStringLiteral("6")));
     const auto doc = rp.Prepare();
     ASSERT_TRUE(doc);
-    for (const TDrawItem& it : doc->pages[0].items) {
-        if (it.element == QLatin1String("var_text")) {
+    for (const TDrawItem& it : doc->pages[0].items)
+        if (it.element == QLatin1String("var_text"))
             EXPECT_DOUBLE_EQ(it.rect.left(), 10 + 120.5);  // page margin + new left edge
-        }
-    }
 
     // A name the template does not hold is a clear error, not a crash.
     try {

@@ -518,9 +518,8 @@ TEST_P(AuftragserfuellungTest, TillSaleMakesOneLinePerChosenSizeRoundedForTheCus
         EXPECT_EQ(z.Groesse, erwartet[i].groesse);
         EXPECT_EQ(z.Groessenbezeichnung, QLatin1String(erwartet[i].bezeichnung));
         EXPECT_DOUBLE_EQ(z.Gesamt, erwartet[i].gesamt) << i;
-        if (z.Groesse > 0) {
+        if (z.Groesse > 0)
             EXPECT_DOUBLE_EQ(z.Mengen[z.Groesse - 1], z.Menge);
-        }
     }
     EXPECT_EQ(v.Zeilen[0].Artikelname, QStringLiteral("Hemd"));
 

@@ -52,9 +52,8 @@ TEST_P(TextbausteineTest, NamesAreUniqueTrimmedAndInAnyCase) {
         }
         EXPECT_EQ(erlaubt, f.erlaubt) << f.alt << " -> " << f.name;
         EXPECT_EQ(Bausteine(), vorher + (erlaubt && !*f.alt ? 1 : 0)) << f.name;
-        if (erlaubt) {
+        if (erlaubt)
             EXPECT_EQ(Bausteine(QStringLiteral("Baustein = '%1'").arg(QString::fromUtf8(f.name).trimmed())), 1) << f.name;
-        }
     }
     EXPECT_EQ(TextbausteinText(QStringLiteral("GRUß"), Db()), QStringLiteral("x"));
 }

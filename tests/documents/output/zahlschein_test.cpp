@@ -82,9 +82,8 @@ TEST_P(ZahlscheinTest, EachSlipCarriesItsInvoicesAmountInItsCountrysRoundingAndT
                           "12,00", "12,02", "Velmar KG", "Berner AG", "Lang KG", "Bitte Original-Zahlschein", "folgende Zahl eingeben :"})
         EXPECT_TRUE(text.contains(QLatin1String(s))) << s << "\n" << text.toStdString();
     // the code line is set in OCR-B
-    if (HaveTool("pdffonts")) {
+    if (HaveTool("pdffonts"))
         EXPECT_TRUE(RunTool(QStringLiteral("pdffonts"), {pdf}).contains(QLatin1String("OCRB")));
-    }
 }
 
 TEST_P(ZahlscheinTest, ACreditNoteGetsNoSlipAndTheSlipsAfterItStillPrint) {
