@@ -861,3 +861,8 @@ void ShowSessionLabels(const QString& datenbank, const QString& firma, const QSt
     w->lbl_firma2->setText(firma);
     w->lbl_benutzer2->setText(benutzer);
 }
+
+void ShowFirmaLabel(const QString& firma) {
+    if (Tfrm_hauptfenster* w = frm_hauptfenster)
+        w->lbl_firma2->setText(firma);
+}

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <iostream>
 
 // The pages of the article master beyond the record: stock, prices, picture, till button, labels.
 class FrmArtikelSeitenTest : public RulesDbTest {
@@ -412,3 +413,21 @@ TEST_P(FrmArtikelSeitenTest, TheLabelButtonPrintsTheCountPressedWithAnAutomaticC
 }
 
 INSTANTIATE_TEST_SUITE_P(Eingebettet, FrmArtikelSeitenTest, AllDialects(), DialectParamName);
+
+TEST_P(FrmArtikelSeitenTest, ScratchExplore) {
+    RV_REQUIRE_DB(*tdb);
+    if (GetParam() != TSqlDialect::SQLite) GTEST_SKIP();
+    Oeffne();
+    QApplication::setActiveWindow(form);
+    form->btn_neuClick();
+    std::cerr << "insert " << (form->tbl_artikeln->State() == dsInsert) << " ro " << form->ed_lagerbestand->isReadOnly() << std::endl;
+    // size schemes
+    form->pc_artikeln->setCurrentWidget(form->ts_groessenschemas);
+    std::cerr << "schemas active " << form->tbl_groessenschemas->Active() << " empty " << form->tbl_groessenschemas->IsEmpty() << std::endl;
+    form->ed_id_gs->setFocus();
+    QTest::keyClicks(form->ed_id_gs, QStringLiteral("5"));
+    QTest::keyClicks(form->ed_name_gs, QStringLiteral("Hosen"));
+    std::cerr << "typed id '" << form->ed_id_gs->text().toStdString() << "' name '" << form->ed_name_gs->text().toStdString() << "' state " << form->tbl_groessenschemas->State() << std::endl;
+    form->btn_neuClick();
+    std::cerr << "after neu: rows " << CountRows(Db(), QStringLiteral("Groessenschemas")) << " state " << form->tbl_groessenschemas->State() << std::endl;
+}
