@@ -4,6 +4,7 @@
 #include "core/exceptions.h"
 #include "core/ui/formstorage.h"
 #include "core/prompts.h"
+#include "core/report/druckerwahl.h"
 #include "core/secrets.h"
 #include "core/session.h"
 #include "core/startup.h"
@@ -65,10 +66,8 @@ void RegisterAllInstances() {
     RegisterReportsInstances();
 }
 
-static const char* const kDruckerMeldung =
-    "Das Programm benötigt einen Drucker damit es funktionieren kann!\r"
-    "Legen Sie bitte unter Windows einen Standarddrucker fest oder\r"
-    "installieren Sie einen Drucker falls keiner vorhanden ist!";
+static const QString kDruckerMeldung = QStringLiteral("Das Programm benötigt einen Drucker damit es funktionieren kann!\r") +
+                                       kDruckerEinrichten;
 
 bool CreateStartupInstances(const std::function<void()>& splashStart, const std::function<void(int)>& progress) {
     for (const QString& name : EarlyInstanceOrder()) {
@@ -76,7 +75,7 @@ bool CreateStartupInstances(const std::function<void()>& splashStart, const std:
             try {
                 CreateRegisteredInstance(name);
             } catch (const std::exception&) {
-                ShowMessage(QString::fromUtf8(kDruckerMeldung));
+                ShowMessage(kDruckerMeldung);
                 return false;
             }
             continue;

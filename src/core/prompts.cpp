@@ -71,6 +71,15 @@ void ShowMessage(const QString& text) {
     Prompts().Ask(r);
 }
 
+void ShowNotice(const QString& text) {
+    PromptRequest r;
+    r.kind = PromptRequest::Notice;
+    r.text = text;
+    r.type = mtInformation;
+    r.buttons = mbOK;
+    Prompts().Ask(r);
+}
+
 int MessageDlg(const QString& text, TMsgDlgType type, int buttons) {
     PromptRequest r;
     r.kind = (buttons & (mbYes | mbNo | mbCancel | mbRetry | mbAbort)) ? PromptRequest::Question : PromptRequest::Message;

@@ -94,7 +94,8 @@ QWidget* Tfrm_wartungen::BuildSichern() {
     l->addWidget(btn_sichern);
     cb_automatischsichern = MakeCheck(
         ts_datenbank_sichern, "cb_automatischsichern",
-        QStringLiteral("Datenbank automatisch bis 1 Woche zurück sichern (im Ordner ...RudadaVidezad\\Sicherungen\\...)"), true);
+        QStringLiteral("Datenbank automatisch bis 1 Woche zurück sichern (im Ordner ...RudadaVidezad\\Sicherungen\\...)"),
+        kAutomatischSichernVorgabe);
     l->addWidget(cb_automatischsichern);
     auto* einstellungen = new QHBoxLayout;
     btn_einstellungen = MakeButton(ts_datenbank_sichern, "btn_einstellungen", QStringLiteral("Einstellungen sichern"));

@@ -67,14 +67,15 @@ TEST_F(StartupOrderTest, MissingRetailTillModuleStopsWithThePrinterMessage) {
         RegisterRecorder(n);
     RegisterInstance(QStringLiteral("dm_barverkaeufe"), []() -> QObject* { throw std::runtime_error("no printer"); });
     RegisterRecorder(QStringLiteral("dm_datenbank"));
-    prompts->Expect(QStringLiteral("Das Programm benötigt einen Drucker damit es funktionieren kann!\r"
-                                   "Legen Sie bitte unter Windows einen Standarddrucker fest oder\r"
-                                   "installieren Sie einen Drucker falls keiner vorhanden ist!"));
+    prompts->Expect(QStringLiteral("Das Programm benötigt einen Drucker damit es funktionieren kann!\rRichten Sie bitte "
+                                   "einen Drucker im Drucksystem CUPS ein"));
     bool splash = false;
     EXPECT_FALSE(CreateStartupInstances([&] { splash = true; }, {}));
     EXPECT_EQ(created, (QStringList{QStringLiteral("frm_hauptfenster"), QStringLiteral("frm_intro")}));
     EXPECT_FALSE(splash);
     EXPECT_EQ(prompts->Remaining(), 0);
+    ASSERT_EQ(prompts->seen.size(), 1);
+    EXPECT_FALSE(prompts->seen.first().text.contains(QStringLiteral("Windows")));
 }
 
 // The real program, started as its own process.

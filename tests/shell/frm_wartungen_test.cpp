@@ -74,6 +74,29 @@ TEST_P(FrmWartungenTest, PagesFollowTheRightsAndTheShowingFillsItsDefaults) {
     EXPECT_EQ(Session().BackupFolder, QStringLiteral("/daten/sicher"));
 }
 
+// The backup folder the form proposes is made on the first backup; a typed one that is missing is made only
+// when the user agrees, since a mistyped path would otherwise collect backups where nobody looks.
+TEST_P(FrmWartungenTest, AMissingBackupFolderIsMadeWhenProposedOrAgreedTo) {
+    if (GetParam() != TSqlDialect::SQLite)
+        GTEST_SKIP() << "the embedded database is backed up as a file";
+    Oeffnen(QStringLiteral("ts_datenbank_sichern"));
+    ASSERT_FALSE(QFileInfo::exists(ProgramPath(QStringLiteral("Sicherungen"))));
+    prompts->Expect(QStringLiteral("Sicherungskopie wurde erstellt."));
+    form->btn_sichern->click();
+    EXPECT_EQ(QDir(ProgramPath(QStringLiteral("Sicherungen"))).entryList({QStringLiteral("*.cab")}, QDir::Files).size(), 1);
+
+    const QString getippt = home->file(QStringLiteral("extern/sicher"));
+    form->ed_sicherungsort->setText(getippt);
+    prompts->Expect(QStringLiteral("Ablageort existiert nicht!\r\rSoll der Ordner"), mrNo);
+    form->btn_sichern->click();
+    EXPECT_FALSE(QFileInfo::exists(getippt));
+    prompts->Expect(QStringLiteral("Ablageort existiert nicht!\r\rSoll der Ordner"), mrYes);
+    prompts->Expect(QStringLiteral("Sicherungskopie wurde erstellt."));
+    form->btn_sichern->click();
+    EXPECT_EQ(QDir(getippt).entryList({QStringLiteral("*.cab")}, QDir::Files).size(), 1);
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
 TEST_P(FrmWartungenTest, ShiftF3ShowsTheWriteModeToTheAdministratorOnly) {
     Oeffnen(QStringLiteral("ts_sql"));
     EXPECT_TRUE(form->btn_ausfuehren->isVisible());

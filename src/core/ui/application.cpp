@@ -12,6 +12,7 @@
 #include <QFocusEvent>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -29,6 +30,19 @@ public:
             a.value = QInputDialog::getText(QApplication::activeWindow(), caption, DisplayText(r.text),
                                             r.password ? QLineEdit::Password : QLineEdit::Normal, r.value, &ok);
             a.result = ok ? mrOk : mrCancel;
+            return a;
+        }
+        if (r.kind == PromptRequest::Notice) {
+            // Beside the window the user works in, never in front of his input: it does not block it.
+            QWidget* bei = QApplication::activeWindow();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (!bei && w->isVisible() && qobject_cast<QMainWindow*>(w))
+                    bei = w;
+            auto* hinweis = new QMessageBox(QMessageBox::Information, caption, DisplayText(r.text), QMessageBox::Ok, bei);
+            hinweis->setObjectName(QStringLiteral("msg_hinweis"));
+            hinweis->setAttribute(Qt::WA_DeleteOnClose);
+            hinweis->setWindowModality(Qt::NonModal);
+            hinweis->show();
             return a;
         }
         QMessageBox box(QApplication::activeWindow());
