@@ -503,6 +503,8 @@ void Tfrm_artikelstammdaten::BindeFelder() {
     m_stlFelder->Zahl(ed_prozbetrag, QStringLiteral("ProzBetragVonArtikel"));
 
     m_schemaFelder = new TFeldBindung(tbl_groessenschemas, this);
+    // The first scheme may be typed straight into the empty page.
+    m_schemaFelder->NeueZeileWennLeer = true;
     m_schemaFelder->Ganzzahl(ed_id_gs, QStringLiteral("ID_GS"));
     m_schemaFelder->Text(ed_name_gs, QStringLiteral("Name_GS"));
     for (int i = 0; i < 30; ++i)
