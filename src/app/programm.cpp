@@ -5,6 +5,7 @@
 #include "core/ui/formstorage.h"
 #include "core/prompts.h"
 #include "core/report/druckerwahl.h"
+#include "core/report/report_files.h"
 #include "core/secrets.h"
 #include "core/session.h"
 #include "core/startup.h"
@@ -114,6 +115,9 @@ int RunProgram(int argc, char** argv) {
     Session().CommandLineIniMode = IsPortableModeArgument(QApplication::arguments());
     // Every stored secret is known before anything can be logged, also those of settings not in use.
     RegisterStoredSecrets();
+
+    // A program folder made by hand, or a new one, gets the report templates the program ships.
+    InstallShippedReports();
 
     RegisterAllInstances();
     const bool ok = CreateStartupInstances(
