@@ -38,7 +38,7 @@ using namespace artikelstamm_intern;
 void Tfrm_artikelstammdaten::Aufbau() {
     setObjectName(QStringLiteral("frm_artikelstammdaten"));
     setWindowTitle(QStringLiteral("ARTIKELSTAMMDATEN"));
-    resize(1280, 800);
+    resize(1280, kBildschirmHoehe);
 
     const QSqlDatabase db = MainDb();
     m_artikel = new TSqlWindowModel(db, this);
@@ -117,7 +117,8 @@ void Tfrm_artikelstammdaten::Aufbau() {
     splitter->setStretchFactor(1, 3);
 
     auto* root = new QVBoxLayout(this);
-    root->addWidget(splitter, 1);
+    // Lists and pages scroll on a small screen; the buttons below stay in reach.
+    root->addWidget(Rollbar(splitter, this), 1);
     root->addWidget(BaueKnoepfe());
 
     // Stored settings of this workstation.

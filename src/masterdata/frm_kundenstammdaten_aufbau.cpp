@@ -54,7 +54,7 @@ QLineEdit* Feld(QFormLayout* f, QWidget* parent, const char* name, const char* c
 void Tfrm_kundenstammdaten::Aufbau() {
     setObjectName(QStringLiteral("frm_kundenstammdaten"));
     setWindowTitle(QStringLiteral("KUNDENSTAMMDATEN"));
-    resize(1280, 800);
+    resize(1280, kBildschirmHoehe);
 
     const QSqlDatabase db = MainDb();
     m_kunden = new TSqlWindowModel(db, this);
@@ -110,7 +110,8 @@ void Tfrm_kundenstammdaten::Aufbau() {
     splitter->setStretchFactor(1, 2);
 
     auto* root = new QVBoxLayout(this);
-    root->addWidget(splitter, 1);
+    // Lists and pages scroll on a small screen; the buttons below stay in reach.
+    root->addWidget(Rollbar(splitter, this), 1);
     root->addWidget(BaueKnoepfe());
 
     fs_kundenstammdaten = new TFormStorage(this, QStringLiteral("fs_kundenstammdaten"));

@@ -33,7 +33,7 @@
 Tfrm_wartungen::Tfrm_wartungen(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_wartungen"));
     setWindowTitle(QStringLiteral("Wartungen"));
-    resize(1100, 780);
+    resize(1100, kBildschirmHoehe);
     frm_wartungen = this;
 
     auto* main = new QVBoxLayout(this);
