@@ -67,9 +67,9 @@ void Tfrm_artikelstammdaten::Aufbau() {
                                       // shows the new stock (Rollen of the form)
                                       {QStringLiteral("Alterbestand"), QStringLiteral("Neuer Bestand")},
                                       {QStringLiteral("Angestellter"), QString()},
-                                      {QStringLiteral("Lieferschein_nr"), QString()},
-                                      {QStringLiteral("Rechnung_nr"), QString()},
-                                      {QStringLiteral("Barverkauf_nr"), QString()},
+                                      {QStringLiteral("Lieferschein_nr"), QStringLiteral("Lieferschein Nr.")},
+                                      {QStringLiteral("Rechnung_nr"), QStringLiteral("Rechnung Nr.")},
+                                      {QStringLiteral("Barverkauf_nr"), QStringLiteral("Barverkauf Nr.")},
                                       {QStringLiteral("Anmerkung"), QString()}});
     qry_lagerchronologie->SetSort(QStringLiteral("ZeitStempel DESC"));  // newest first
 

@@ -152,7 +152,7 @@ QWidget* Tfrm_kundenstammdaten::BaueListe() {
     land->SetDaten(tbl_laender, {{QStringLiteral("Land"), QString()},
                                  {QStringLiteral("Name_LA"), T("Name")},
                                  {QStringLiteral("Kennung"), T("Landes-Kürzel")},
-                                 {QStringLiteral("Waehrung"), QString()},
+                                 {QStringLiteral("Waehrung"), T("Währung")},
                                  {QStringLiteral("Umrechnung"), T("Kurs")}});
     gr_land = land;
     auto* soko = Named<TDatenGrid>(links, "gr_sonderkonditionen");

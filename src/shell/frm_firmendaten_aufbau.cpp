@@ -226,7 +226,7 @@ QWidget* Tfrm_firmendaten::BuildMwst() {
     QStringList sichtbar{QStringLiteral("GueltigAb")};
     for (const char* k : {"A", "B", "C", "D", "E", "F"}) {
         const QString feld = QStringLiteral("MWST_") + QLatin1String(k);
-        m_mwstAnsicht->Titel(feld, QStringLiteral("VAT ") + QLatin1String(k));
+        m_mwstAnsicht->Titel(feld, QStringLiteral("MwSt. ") + QLatin1String(k));
         m_mwstAnsicht->Editierbar(feld);
         sichtbar << feld;
     }

@@ -50,12 +50,18 @@
 #include "shell/frm_wartungen.h"
 #include "support/rulesdb.h"
 
+#include <QAbstractItemView>
+#include <QHeaderView>
 #include <QApplication>
+#include <QRegularExpression>
 #include <QDir>
 #include <QPointer>
 #include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QTest>
 #include <QWidget>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -82,7 +88,16 @@ protected:
         GrantAllRights();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Austria));
         InsertRow(Db(), QStringLiteral("Firmenstamm"), {{"Firma", 1}, {"Name_FI", "Musterfirma"}, {"Waehrungskuerzel", "EUR"}});
-        InsertRow(Db(), QStringLiteral("Einstellungen"), {{"ArtikelPreisart", 0}});
+        InsertRow(Db(), QStringLiteral("Einstellungen"), {{"ArtikelPreisart", 0}, {"Lagerchronologie", 1}});
+        InsertRow(Db(), QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDateTime(QDate(2024, 1, 1), QTime(0, 0))}, {"MWST_A", 20.0},
+                                                 {"MWST_B", 10.0}, {"MWST_C", 13.0}, {"MWST_D", 0.0}});
+        InsertRow(Db(), QStringLiteral("Seriennummern"),
+                  {{"Artikel", "A1"}, {"Seriennummer", "SN-1"}, {"Datum", QDateTime(QDate(2024, 3, 5), QTime(9, 30))}});
+        InsertRow(Db(), QStringLiteral("Protokoll"), {{"DatumZeit", QDateTime(QDate(2024, 3, 5), QTime(9, 30))},
+                                                      {"Aufzeichnung", "Kasse wurde beschleunigt."}, {"Benutzer", "Anna"}});
+        InsertRow(Db(), QStringLiteral("LagerChronologie"),
+                  {{"ID", 1}, {"Artikel", "A1"}, {"ZeitStempel", QDateTime(QDate(2024, 3, 5), QTime(9, 30))}, {"Menge", 2.5},
+                   {"AlterBestand", 10.0}, {"Anmerkung", "Lagerzugang Artikelstamm"}});
         InsertRow(Db(), QStringLiteral("Laender"), {{"Land", 1}, {"Name_LA", "Österreich"}, {"Umrechnung", 1.0}});
         InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 1}, {"Name_AG", "Werkzeug"}});
         InsertRow(Db(), QStringLiteral("Kundengruppen"), {{"Kundengruppe", 1}, {"Name_KG", "Stammkunden"}});
@@ -107,6 +122,75 @@ protected:
     PromptService* m_vorher = nullptr;
 };
 
+// Every form outside the document editor, as the program creates it; `leer` serves the forms that edit a
+// table they are given.
+std::vector<TFenster> AlleFenster(TDataSet* leer) {
+return {
+    {"Tfrm_hauptfenster", [] { return new Tfrm_hauptfenster(); }},
+    {"Tfrm_intro", [] { return new Tfrm_intro(); }},
+    {"Tfrm_reportdesigner", [] { return new Tfrm_reportdesigner(); }},
+    {"Tfrm_vorschau", [] { return new Tfrm_vorschau(); }},
+    {"Tfrm_auswahlfenster", [] { return new Tfrm_auswahlfenster(); }},
+    {"Tfrm_kundematchcodeliste", [] { return new Tfrm_kundematchcodeliste(); }},
+    {"Tfrm_artikelmatchcodeliste", [] { return new Tfrm_artikelmatchcodeliste(); }},
+    {"Tfrm_lieferantmatchcodeliste", [] { return new Tfrm_lieferantmatchcodeliste(); }},
+    {"Tfrm_datenfilter", [] { return new Tfrm_datenfilter({QStringLiteral("Artikel"), QStringLiteral("Name_AR")}); }},
+    {"Tfrm_datumsuebergabe", [] { return new Tfrm_datumsuebergabe(); }},
+    {"Tfrm_eansuchen", [] { return new Tfrm_eansuchen(); }},
+    {"Tfrm_wartefenster", [] { return new Tfrm_wartefenster(); }},
+    {"Tfrm_artikelliste", [] { return new Tfrm_artikelliste(); }},
+    {"Tfrm_artikelpositionen_details", [] { return new Tfrm_artikelpositionen_details(); }},
+    {"Tfrm_formel", [leer] { return new Tfrm_formel(leer); }},
+    {"Tfrm_groessenauswahl", [] { return new Tfrm_groessenauswahl(); }},
+    {"Tfrm_kopftext", [] { return new Tfrm_kopftext(); }},
+    {"Tfrm_leistungszeitraum", [] { return new Tfrm_leistungszeitraum(); }},
+    {"Tfrm_ls_erstellen", [] { return new Tfrm_ls_erstellen(); }},
+    {"Tfrm_rechnungerstellen", [] { return new Tfrm_rechnungerstellen(); }},
+    {"Tfrm_schlussrechnung", [] { return new Tfrm_schlussrechnung(); }},
+    {"Tfrm_textbaustein", [] { return new Tfrm_textbaustein(); }},
+    {"Tfrm_texteerfassen", [] { return new Tfrm_texteerfassen(); }},
+    {"Tfrm_vorlagenauswahl", [] { return new Tfrm_vorlagenauswahl(TVorlagenZiel{}); }},
+    {"Tfrm_ls_re_zu_auftrag", [] { return new Tfrm_ls_re_zu_auftrag(); }},
+    {"Tfrm_mahnung", [] { return new Tfrm_mahnung(); }},
+    {"Tfrm_ArtikelEtiketten", [] { return new Tfrm_ArtikelEtiketten(); }},
+    {"Tfrm_artikelstammdaten", [] { return OeffneArtikelstamm(akKeiner); }},
+    {"Tfrm_artikelzulieferant", [] { return new Tfrm_artikelzulieferant(); }},
+    {"Tfrm_kundenliste", [] { return OeffneKundenliste(); }},
+    {"Tfrm_kundenstammdaten", [] { return OeffneKundenstamm(akKeiner); }},
+    {"Tfrm_lieferanten", [] { return OeffneLieferanten(akKeiner); }},
+    {"Tfrm_seriennummern", [] { return OeffneSeriennummern(); }},
+    {"Tfrm_emailversenden", [] { return new Tfrm_emailversenden(); }},
+    {"Tfrm_angestellte", [] { return new Tfrm_angestellte(); }},
+    {"Tfrm_anmeldung", [] { return new Tfrm_anmeldung(true); }},
+    {"Tfrm_benutzerrechte", [] { return new Tfrm_benutzerrechte(); }},
+    {"Tfrm_datenbankinitialisieren", [] { return new Tfrm_datenbankinitialisieren(); }},
+    {"Tfrm_datenbankupgrade", [] { return new Tfrm_datenbankupgrade(); }},
+    {"Tfrm_einstellungen", [] { return new Tfrm_einstellungen(); }},
+    {"Tfrm_ersteeinstellungen", [] { return new Tfrm_ersteeinstellungen(); }},
+    {"Tfrm_firmendaten", [] { return new Tfrm_firmendaten(); }},
+    {"Tfrm_firmenwahl", [] { return new Tfrm_firmenwahl(); }},
+    {"Tfrm_perioden", [] { return new Tfrm_perioden(); }},
+    {"Tfrm_wartungen", [] { return new Tfrm_wartungen(); }, true},
+};
+}
+
+// Opens each form as the program shows it, hands it to `pruefe` and closes it again.
+void FuerJedesFenster(const std::function<void(const TFenster&, QWidget*)>& pruefe) {
+    TDataSet leer(MainDb());
+    for (const TFenster& f : AlleFenster(&leer)) {
+        QPointer<QWidget> w = f.erzeuge();
+        ASSERT_TRUE(w) << f.name;
+        if (f.maximiert)
+            w->showMaximized();
+        else
+            w->show();
+        QApplication::processEvents();
+        pruefe(f, w);
+        delete w.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // A laptop's screen of 1366 x 768 holds every form: its first size and the smallest size its layout allows
 // leave room for the panel and the title bar. Forms taller than that scroll their content.
 // With RV_BILDSCHIRMFOTOS naming a folder (and a real screen, e.g. Xvfb at 1366x768), each form is also
@@ -115,63 +199,8 @@ TEST_P(FenstergroessenTest, EveryFormOutsideTheDocumentEditorFitsALaptopScreen) 
     if (GetParam() != TSqlDialect::SQLite)
         GTEST_SKIP() << "the sizes do not depend on the database";
     const QString fotos = qEnvironmentVariable("RV_BILDSCHIRMFOTOS");
-    TDataSet leer(MainDb());
-    const std::vector<TFenster> fenster = {
-        {"Tfrm_hauptfenster", [] { return new Tfrm_hauptfenster(); }},
-        {"Tfrm_intro", [] { return new Tfrm_intro(); }},
-        {"Tfrm_reportdesigner", [] { return new Tfrm_reportdesigner(); }},
-        {"Tfrm_vorschau", [] { return new Tfrm_vorschau(); }},
-        {"Tfrm_auswahlfenster", [] { return new Tfrm_auswahlfenster(); }},
-        {"Tfrm_kundematchcodeliste", [] { return new Tfrm_kundematchcodeliste(); }},
-        {"Tfrm_artikelmatchcodeliste", [] { return new Tfrm_artikelmatchcodeliste(); }},
-        {"Tfrm_lieferantmatchcodeliste", [] { return new Tfrm_lieferantmatchcodeliste(); }},
-        {"Tfrm_datenfilter", [] { return new Tfrm_datenfilter({QStringLiteral("Artikel"), QStringLiteral("Name_AR")}); }},
-        {"Tfrm_datumsuebergabe", [] { return new Tfrm_datumsuebergabe(); }},
-        {"Tfrm_eansuchen", [] { return new Tfrm_eansuchen(); }},
-        {"Tfrm_wartefenster", [] { return new Tfrm_wartefenster(); }},
-        {"Tfrm_artikelliste", [] { return new Tfrm_artikelliste(); }},
-        {"Tfrm_artikelpositionen_details", [] { return new Tfrm_artikelpositionen_details(); }},
-        {"Tfrm_formel", [&] { return new Tfrm_formel(&leer); }},
-        {"Tfrm_groessenauswahl", [] { return new Tfrm_groessenauswahl(); }},
-        {"Tfrm_kopftext", [] { return new Tfrm_kopftext(); }},
-        {"Tfrm_leistungszeitraum", [] { return new Tfrm_leistungszeitraum(); }},
-        {"Tfrm_ls_erstellen", [] { return new Tfrm_ls_erstellen(); }},
-        {"Tfrm_rechnungerstellen", [] { return new Tfrm_rechnungerstellen(); }},
-        {"Tfrm_schlussrechnung", [] { return new Tfrm_schlussrechnung(); }},
-        {"Tfrm_textbaustein", [] { return new Tfrm_textbaustein(); }},
-        {"Tfrm_texteerfassen", [] { return new Tfrm_texteerfassen(); }},
-        {"Tfrm_vorlagenauswahl", [] { return new Tfrm_vorlagenauswahl(TVorlagenZiel{}); }},
-        {"Tfrm_ls_re_zu_auftrag", [] { return new Tfrm_ls_re_zu_auftrag(); }},
-        {"Tfrm_mahnung", [] { return new Tfrm_mahnung(); }},
-        {"Tfrm_ArtikelEtiketten", [] { return new Tfrm_ArtikelEtiketten(); }},
-        {"Tfrm_artikelstammdaten", [] { return OeffneArtikelstamm(akKeiner); }},
-        {"Tfrm_artikelzulieferant", [] { return new Tfrm_artikelzulieferant(); }},
-        {"Tfrm_kundenliste", [] { return OeffneKundenliste(); }},
-        {"Tfrm_kundenstammdaten", [] { return OeffneKundenstamm(akKeiner); }},
-        {"Tfrm_lieferanten", [] { return OeffneLieferanten(akKeiner); }},
-        {"Tfrm_seriennummern", [] { return OeffneSeriennummern(); }},
-        {"Tfrm_emailversenden", [] { return new Tfrm_emailversenden(); }},
-        {"Tfrm_angestellte", [] { return new Tfrm_angestellte(); }},
-        {"Tfrm_anmeldung", [] { return new Tfrm_anmeldung(true); }},
-        {"Tfrm_benutzerrechte", [] { return new Tfrm_benutzerrechte(); }},
-        {"Tfrm_datenbankinitialisieren", [] { return new Tfrm_datenbankinitialisieren(); }},
-        {"Tfrm_datenbankupgrade", [] { return new Tfrm_datenbankupgrade(); }},
-        {"Tfrm_einstellungen", [] { return new Tfrm_einstellungen(); }},
-        {"Tfrm_ersteeinstellungen", [] { return new Tfrm_ersteeinstellungen(); }},
-        {"Tfrm_firmendaten", [] { return new Tfrm_firmendaten(); }},
-        {"Tfrm_firmenwahl", [] { return new Tfrm_firmenwahl(); }},
-        {"Tfrm_perioden", [] { return new Tfrm_perioden(); }},
-        {"Tfrm_wartungen", [] { return new Tfrm_wartungen(); }, true},
-    };
     const QSize bildschirm(kBildschirmBreite, kBildschirmHoehe);
-    for (const TFenster& f : fenster) {
-        QPointer<QWidget> w = f.erzeuge();
-        ASSERT_TRUE(w) << f.name;
-        if (f.maximiert)
-            w->showMaximized();
-        else
-            w->show();
-        QApplication::processEvents();
+    FuerJedesFenster([&](const TFenster& f, QWidget* w) {
         const QSize kleinste = w->minimumSizeHint().expandedTo(w->minimumSize());
         EXPECT_LE(kleinste.width(), bildschirm.width()) << f.name;
         EXPECT_LE(kleinste.height(), bildschirm.height()) << f.name;
@@ -186,9 +215,53 @@ TEST_P(FenstergroessenTest, EveryFormOutsideTheDocumentEditorFitsALaptopScreen) 
             QTest::qWait(300);
             QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(fotos).filePath(QString::fromLatin1(f.name) + QStringLiteral(".png")));
         }
-        delete w.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    });
+}
+
+// What the grids show is German: column titles are words, not the names of columns ("Lieferschein_nr",
+// "ZeitStempel", "VAT A"); dates read "dd.mm.yyyy", numbers carry the decimal comma.
+TEST_P(FenstergroessenTest, GridsShowGermanTitlesDatesAndNumbers) {
+    if (GetParam() != TSqlDialect::SQLite)
+        GTEST_SKIP() << "the texts do not depend on the database";
+    // A column's name: an underscore, or a word that runs on with a capital ("ZeitStempel"; abbreviations
+    // such as "MwSt." or "ArGr." are words).
+    static const QRegularExpression spaltenname(QStringLiteral("_|[a-zäöü][A-Z][a-zäöü]{2}|^VAT\\b"));
+    static const QRegularExpression datum(QStringLiteral("^\\d{2}\\.\\d{2}\\.\\d{4}( \\d{2}:\\d{2})?$"));
+    int daten = 0, zahlen = 0;
+    FuerJedesFenster([&](const TFenster& f, QWidget* w) {
+        for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>()) {
+            QAbstractItemModel* m = v->model();
+            if (!m || qobject_cast<QHeaderView*>(v))
+                continue;
+            const auto* tabelle = qobject_cast<QTableView*>(v);
+            for (int c = 0; c < m->columnCount(); ++c) {
+                if (tabelle && tabelle->isColumnHidden(c))
+                    continue;
+                const QString titel = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+                EXPECT_FALSE(spaltenname.match(titel).hasMatch()) << f.name << " " << v->objectName().toStdString() << ": " << titel.toStdString();
+                for (int r = 0; r < std::min(3, m->rowCount()); ++r) {
+                    const QModelIndex i = m->index(r, c);
+                    const QVariant wert = i.data(Qt::DisplayRole);
+                    auto* zelle = qobject_cast<QStyledItemDelegate*>(v->itemDelegateForIndex(i));
+                    if (!zelle)
+                        continue;
+                    const QString text = zelle->displayText(wert, v->locale());
+                    const std::string wo = std::string(f.name) + " " + v->objectName().toStdString() + " " + titel.toStdString() + ": ";
+                    if (wert.typeId() == QMetaType::QDate || wert.typeId() == QMetaType::QDateTime ||
+                        (wert.typeId() == QMetaType::QString && wert.toString().contains(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}"))))) {
+                        ++daten;
+                        EXPECT_TRUE(datum.match(text).hasMatch()) << wo << text.toStdString();
+                    } else if (wert.typeId() == QMetaType::Double && wert.toDouble() != std::floor(wert.toDouble())) {
+                        ++zahlen;
+                        EXPECT_TRUE(text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('e'))) << wo << text.toStdString();
+                    }
+                }
+            }
+        }
+    });
+    // The small database gives the grids dates and fractions to show.
+    EXPECT_GT(daten, 0);
+    EXPECT_GT(zahlen, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Eingebettet, FenstergroessenTest, AllDialects(), DialectParamName);

@@ -6,6 +6,7 @@
 #include "core/ui/eingabe.h"
 #include "core/ui/fortschritt.h"
 #include "core/ui/frm_wartefenster.h"
+#include "core/ui/zellenformat.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -154,6 +155,7 @@ void InstallUiDienste() {
     InstallFortschrittsfenster();
     InstallSperrfenster();
     InstallFokusFarbe();
+    InstallZellenFormat();
 }
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) { InstallUiDienste(); }
