@@ -52,6 +52,8 @@
 
 #include <QAbstractItemView>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QApplication>
 #include <QRegularExpression>
 #include <QDir>
@@ -228,7 +230,13 @@ TEST_P(FenstergroessenTest, GridsShowGermanTitlesDatesAndNumbers) {
     static const QRegularExpression spaltenname(QStringLiteral("_|[a-zäöü][A-Z][a-zäöü]{2}|^VAT\\b"));
     static const QRegularExpression datum(QStringLiteral("^\\d{2}\\.\\d{2}\\.\\d{4}( \\d{2}:\\d{2})?$"));
     int daten = 0, zahlen = 0;
+    static const QRegularExpression punktZahl(QStringLiteral("^-?\\d+\\.\\d{1,4}$"));
     FuerJedesFenster([&](const TFenster& f, QWidget* w) {
+        // Fields and labels: a number is never written with a decimal point.
+        for (QLineEdit* e : w->findChildren<QLineEdit*>())
+            EXPECT_FALSE(punktZahl.match(e->text()).hasMatch()) << f.name << " " << e->objectName().toStdString() << ": " << e->text().toStdString();
+        for (QLabel* l : w->findChildren<QLabel*>())
+            EXPECT_FALSE(punktZahl.match(l->text()).hasMatch()) << f.name << " " << l->objectName().toStdString() << ": " << l->text().toStdString();
         for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>()) {
             QAbstractItemModel* m = v->model();
             if (!m || qobject_cast<QHeaderView*>(v))
