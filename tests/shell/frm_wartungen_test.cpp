@@ -40,16 +40,6 @@ protected:
         form->show();
         return form;
     }
-    static void Schreiben(const QString& datei, const QByteArray& inhalt) {
-        QDir().mkpath(QFileInfo(datei).absolutePath());
-        QFile f(datei);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(inhalt);
-    }
-    static QByteArray Lesen(const QString& datei) {
-        QFile f(datei);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
-    }
     std::unique_ptr<FixedClock> uhr;
     QPointer<Tfrm_wartungen> form;
 };
@@ -154,7 +144,7 @@ TEST_P(FrmWartungenTest, RestoringATemplateTakesTheOriginalAndNeverLosesTheUsers
     const QString original = ReportOriginalPath(QStringLiteral("EpsonKuechenBon.rtm"));
     const QByteArray geaendert("<report name=\"geaendert\"><page paper=\"A4\"/></report>");
     const QByteArray ausgeliefert("<report name=\"rp_kuechenbon\"><page paper=\"A4\"/></report>");
-    Schreiben(benutzer, geaendert);
+    SchreibeDatei(benutzer, geaendert);
     Oeffnen(QStringLiteral("ts_reports"));
     EXPECT_EQ(form->cb_reports->count(), 24);
 
@@ -166,13 +156,13 @@ TEST_P(FrmWartungenTest, RestoringATemplateTakesTheOriginalAndNeverLosesTheUsers
     prompts->Expect(QStringLiteral("Wirklich Original wiederherstellen?"), mrYes);
     prompts->Expect(QStringLiteral("Wiederherstellung mißlungen!"));
     form->btn_originalClick();
-    EXPECT_EQ(Lesen(benutzer), geaendert);
+    EXPECT_EQ(LiesDatei(benutzer), geaendert);
 
-    Schreiben(original, ausgeliefert);
+    SchreibeDatei(original, ausgeliefert);
     prompts->Expect(QStringLiteral("Wirklich Original wiederherstellen?"), mrYes);
     prompts->Expect(QStringLiteral("Original wurde wiederhergestellt!"));
     form->btn_originalClick();
-    EXPECT_EQ(Lesen(benutzer), ausgeliefert);
+    EXPECT_EQ(LiesDatei(benutzer), ausgeliefert);
 
     QString imDesigner;
     form->DesignerOeffnen = [&](const QString& datei) { imDesigner = datei; };

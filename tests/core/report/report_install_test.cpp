@@ -7,19 +7,7 @@
 #include <QTemporaryDir>
 
 namespace {
-class ReportInstallTest : public RvTest {
-protected:
-    static void Schreiben(const QString& datei, const QByteArray& inhalt) {
-        QDir().mkpath(QFileInfo(datei).absolutePath());
-        QFile f(datei);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(inhalt);
-    }
-    static QByteArray Lesen(const QString& datei) {
-        QFile f(datei);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
-    }
-};
+class ReportInstallTest : public RvTest {};
 
 // A new program folder gets every shipped template and its original; later starts bring only what is
 // missing and never touch a template the user changed.
@@ -27,21 +15,21 @@ TEST_F(ReportInstallTest, ANewProgramFolderGetsTheShippedTemplatesAndAChangedOne
     QTemporaryDir geliefert;
     for (const char* datei : {"Reports/Lieferschein.rtm", "Reports/Rechnung.rtm", "Reports_Original/Lieferschein.rtm",
                               "Reports_Original/Rechnung.rtm"})
-        Schreiben(QDir(geliefert.path()).filePath(QString::fromLatin1(datei)), QByteArray("geliefert ") + datei);
+        SchreibeDatei(QDir(geliefert.path()).filePath(QString::fromLatin1(datei)), QByteArray("geliefert ") + datei);
     QFile::setPermissions(QDir(geliefert.path()).filePath(QStringLiteral("Reports/Rechnung.rtm")), QFileDevice::ReadOwner);
 
     EXPECT_EQ(InstallShippedReports(geliefert.path()), 4);
-    EXPECT_EQ(Lesen(ProgramPath(QStringLiteral("Reports/Lieferschein.rtm"))), QByteArray("geliefert Reports/Lieferschein.rtm"));
-    EXPECT_EQ(Lesen(ProgramPath(QStringLiteral("Reports_Original/Rechnung.rtm"))),
+    EXPECT_EQ(LiesDatei(ProgramPath(QStringLiteral("Reports/Lieferschein.rtm"))), QByteArray("geliefert Reports/Lieferschein.rtm"));
+    EXPECT_EQ(LiesDatei(ProgramPath(QStringLiteral("Reports_Original/Rechnung.rtm"))),
               QByteArray("geliefert Reports_Original/Rechnung.rtm"));
     // The user edits his copy, also of a file the installation keeps read-only.
     EXPECT_TRUE(QFileInfo(ProgramPath(QStringLiteral("Reports/Rechnung.rtm"))).isWritable());
 
-    Schreiben(ProgramPath(QStringLiteral("Reports/Rechnung.rtm")), "vom Benutzer");
+    SchreibeDatei(ProgramPath(QStringLiteral("Reports/Rechnung.rtm")), "vom Benutzer");
     QFile::remove(ProgramPath(QStringLiteral("Reports/Lieferschein.rtm")));
     EXPECT_EQ(InstallShippedReports(geliefert.path()), 1);
-    EXPECT_EQ(Lesen(ProgramPath(QStringLiteral("Reports/Rechnung.rtm"))), QByteArray("vom Benutzer"));
-    EXPECT_EQ(Lesen(ProgramPath(QStringLiteral("Reports/Lieferschein.rtm"))), QByteArray("geliefert Reports/Lieferschein.rtm"));
+    EXPECT_EQ(LiesDatei(ProgramPath(QStringLiteral("Reports/Rechnung.rtm"))), QByteArray("vom Benutzer"));
+    EXPECT_EQ(LiesDatei(ProgramPath(QStringLiteral("Reports/Lieferschein.rtm"))), QByteArray("geliefert Reports/Lieferschein.rtm"));
     EXPECT_EQ(InstallShippedReports(QString()), 0);
 }
 } // namespace
