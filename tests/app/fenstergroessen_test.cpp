@@ -198,8 +198,6 @@ void FuerJedesFenster(const std::function<void(const TFenster&, QWidget*)>& prue
 // With RV_BILDSCHIRMFOTOS naming a folder (and a real screen, e.g. Xvfb at 1366x768), each form is also
 // saved there as it appears on the screen.
 TEST_P(FenstergroessenTest, EveryFormOutsideTheDocumentEditorFitsALaptopScreen) {
-    if (GetParam() != TSqlDialect::SQLite)
-        GTEST_SKIP() << "the sizes do not depend on the database";
     const QString fotos = qEnvironmentVariable("RV_BILDSCHIRMFOTOS");
     const QSize bildschirm(kBildschirmBreite, kBildschirmHoehe);
     FuerJedesFenster([&](const TFenster& f, QWidget* w) {
@@ -223,8 +221,6 @@ TEST_P(FenstergroessenTest, EveryFormOutsideTheDocumentEditorFitsALaptopScreen) 
 // What the grids show is German: column titles are words, not the names of columns ("Lieferschein_nr",
 // "ZeitStempel", "VAT A"); dates read "dd.mm.yyyy", numbers carry the decimal comma.
 TEST_P(FenstergroessenTest, GridsShowGermanTitlesDatesAndNumbers) {
-    if (GetParam() != TSqlDialect::SQLite)
-        GTEST_SKIP() << "the texts do not depend on the database";
     // A column's name: an underscore, or a word that runs on with a capital ("ZeitStempel"; abbreviations
     // such as "MwSt." or "ArGr." are words).
     static const QRegularExpression spaltenname(QStringLiteral("_|[a-zäöü][A-Z][a-zäöü]{2}|^VAT\\b"));
@@ -272,5 +268,6 @@ TEST_P(FenstergroessenTest, GridsShowGermanTitlesDatesAndNumbers) {
     EXPECT_GT(zahlen, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Eingebettet, FenstergroessenTest, AllDialects(), DialectParamName);
+// Sizes and texts of the forms do not depend on the kind of database.
+INSTANTIATE_TEST_SUITE_P(Eingebettet, FenstergroessenTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
 } // namespace
