@@ -12,6 +12,7 @@
 #include "core/rules/numbering.h"
 #include "core/rules/prices.h"
 #include "core/rules/statistics.h"
+#include "core/rules/utils.h"
 #include "documents/rules/erfassungsdienste.h"
 #include "documents/rules/rechnungspeichern.h"
 #include "documents/rules/rechnungssummen.h"
@@ -64,7 +65,8 @@ QString FehlendeStammdaten(const TQuery& q) {
 
 QString PdfOrdnerPruefen(const TFakturaArgumente& args) {
     const QString ordner = StripQuotes(args.PdfOrdner);
-    if (args.Pdf && (ordner.isEmpty() || !QDir(ordner).exists()))
+    // The archive folder, also the one the editor proposes, is made the first time invoices go there.
+    if (args.Pdf && !OrdnerAnlegen(ordner))
         throw ETestException(QStringLiteral("Pfad für PDF-Ablage existiert nicht!"));
     return ordner;
 }

@@ -118,6 +118,6 @@ struct TEbInterfaceWriter {
 };
 void RegisterEbInterfaceWriter(std::optional<TEbInterfaceWriter> writer);
 
-// Registers the run as the invoice page's save output (documents/entry/rechnungspeichern.h) and as the
-// invoicing of a delivery note saved with an invoice (documents/entry/erfassungsdienste.h).
+// Registers the run as the invoice page's save output (documents/rules/rechnungspeichern.h) and as the
+// invoicing of a delivery note saved with an invoice (documents/rules/erfassungsdienste.h).
 void RegisterFaktura();
