@@ -96,6 +96,7 @@ QString PruefeAngebotKopf(const QString& modus, const QString& nummerText, const
 
 int SchreibeAngebot(const TAngebotBeleg& beleg, bool vorschau, const std::function<void(int)>& fortschritt, const QSqlDatabase& db,
                     int firma) {
+    PruefeErfassungsBetraege(beleg.Zeilen);
     TTransaktion t(db);
     // Every writer of offer rows draws its keys under this lock; it also makes the number choice safe.
     LockKeyTable(db, QStringLiteral("Angebotspositionen"));

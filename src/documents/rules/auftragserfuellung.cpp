@@ -6,6 +6,7 @@
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
 #include "core/prompts.h"
+#include "core/rules/betragsgrenzen.h"
 #include "core/rules/identifiers.h"
 #include "core/rules/lookups.h"
 #include "core/rules/numbering.h"
@@ -377,9 +378,23 @@ TErfuellungsErgebnis SchreibeErfuellung(const TErfuellungsAuftrag& auftrag, cons
                 w.insert(MengeN(i), p.TeilMengen[i]);
             w.insert(QStringLiteral("Zusatztext1"), p.Zusatztext1u);
         }
+        ++position;
+        {
+            // The chosen quantity is typed on the form; the prices are the order's.
+            TPositionsbetraege b;
+            b.Menge = p.TeilMenge;
+            b.Preis = w.value(QStringLiteral("Preis")).toDouble();
+            b.Rabatt = w.value(QStringLiteral("Rabatt")).toDouble();
+            b.Einkaufspreis = w.value(QStringLiteral("Einkaufspreis")).toDouble();
+            TGroessenArray groessen{};
+            for (int i = 0; i < kGroessen; ++i)
+                groessen[i] = w.value(MengeN(i)).toDouble();
+            b.Groessen = groessen;
+            PruefePositionsbetraege(position, b);
+        }
         w.insert(QStringLiteral("ID_Artikelpositionen"), id++);
         w.insert(QStringLiteral("Firma"), firma);
-        w.insert(QStringLiteral("Position_X"), ++position);
+        w.insert(QStringLiteral("Position_X"), position);
         w.insert(QStringLiteral("Menge"), p.TeilMenge);
         if (lieferschein) {
             w.insert(QStringLiteral("Periode_ls"), e.LsPeriode);

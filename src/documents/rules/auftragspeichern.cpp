@@ -94,6 +94,7 @@ QString PruefeAuftragKopf(const QString& modus, const QString& nummerText, const
 }
 
 int SchreibeAuftrag(const TAuftragBeleg& beleg, const std::function<void(int)>& fortschritt, const QSqlDatabase& db, int firma) {
+    PruefeErfassungsBetraege(beleg.Zeilen);
     TTransaktion t(db);
     // Every writer of stored positions draws its keys under this lock. Taking it first makes the number
     // choice safe too: a number another workstation is storing right now is in the table once we read it.

@@ -54,6 +54,7 @@ void Einmalkunde(TSpalten& kopf, bool an, const QString& name, const QString& st
 // One row per entry row with an article; the sizes and the info stay out of a preview.
 void SchreibeZeilen(TBelegArt art, const TSpalten& kopf, const QList<TErfassungsZeile>& zeilen,
                     const std::function<void(int)>& fortschritt, const QSqlDatabase& db) {
+    PruefeErfassungsBetraege(zeilen);
     const QStringList zeilenspalten{QStringLiteral("ID_Artikelpositionen"), QStringLiteral("Position_X"), QStringLiteral("Artikel"),
                                     QStringLiteral("Menge"),  QStringLiteral("Preis"), QStringLiteral("Rabatt"),
                                     QStringLiteral("Einkaufspreis"), QStringLiteral("Text"), QStringLiteral("ArtikelName"),

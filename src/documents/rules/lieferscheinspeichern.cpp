@@ -5,6 +5,7 @@
 #include "core/data/query.h"
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
+#include "core/rules/betragsgrenzen.h"
 #include "core/rules/identifiers.h"
 #include "core/rules/lookups.h"
 #include "core/rules/numbering.h"
@@ -155,6 +156,22 @@ QList<TErfassungsZeile> LeseErfassungsZeilen(const QSqlDatabase& lokal) {
     return zeilen;
 }
 
+void PruefeErfassungsBetraege(const QList<TErfassungsZeile>& zeilen) {
+    int position = 0;
+    for (const TErfassungsZeile& z : zeilen) {
+        ++position;
+        if (z.Artikel.trimmed().isEmpty())
+            continue;
+        TPositionsbetraege w;
+        w.Menge = z.Menge;
+        w.Preis = z.Preis;
+        w.Rabatt = z.Rabatt;
+        w.Einkaufspreis = z.Einkaufspreis;
+        w.Groessen = z.Mengen;
+        PruefePositionsbetraege(position, w);
+    }
+}
+
 QString LieferscheinIdentifikation(int auswahl) {
     switch (auswahl) {
     case 1: return QStringLiteral("LIEFERSCHEIN+RECHNUNG");
@@ -210,6 +227,7 @@ std::optional<int> GebuchterLagerort(int periode, int nummer, const QSqlDatabase
 
 int SchreibeLieferschein(const TLieferscheinBeleg& beleg, const std::function<void(int)>& fortschritt,
                          const QSqlDatabase& db, int firma) {
+    PruefeErfassungsBetraege(beleg.Zeilen);
     TTransaktion t(db);
     // The stock routines run once per row: their statements are prepared once for the whole note.
     TAnweisungsVorrat anweisungen(db);

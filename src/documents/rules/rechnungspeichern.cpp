@@ -74,6 +74,7 @@ QString PruefeRechnungKopf(const QString& periodeText, const QDate& datum, const
 
 int SchreibeRechnung(const TRechnungsBeleg& beleg, const std::function<void(int)>& fortschritt, const QSqlDatabase& db,
                      int firma) {
+    PruefeErfassungsBetraege(beleg.Zeilen);
     TTransaktion t(db);
     // Every writer of stored positions draws its keys under this lock, and the invoice number is drawn
     // under it too, so two workstations never share one.
