@@ -332,6 +332,18 @@ TErfuellungsErgebnis SchreibeErfuellung(const TErfuellungsAuftrag& auftrag, cons
     if (!erste)
         throw ETestException(kKeineMengeGewaehlt);
 
+    {
+        // The chosen quantities are typed on the form: checked before the choice is stored into the order.
+        int position = 0;
+        for (const TAuftragsposition& p : auftrag.Positionen) {
+            if (p.TeilMenge == 0)
+                continue;
+            TPositionsbetraege b;
+            b.Menge = p.TeilMenge;
+            b.Groessen = p.TeilMengen;
+            PruefePositionsbetraege(++position, b);
+        }
+    }
     SpeichereAuswahl(auftrag.Positionen, db);
 
     TErfuellungsErgebnis e;
@@ -380,7 +392,7 @@ TErfuellungsErgebnis SchreibeErfuellung(const TErfuellungsAuftrag& auftrag, cons
         }
         ++position;
         {
-            // The chosen quantity is typed on the form; the prices are the order's.
+            // The quantity with the order's prices and sizes.
             TPositionsbetraege b;
             b.Menge = p.TeilMenge;
             b.Preis = w.value(QStringLiteral("Preis")).toDouble();

@@ -3,6 +3,7 @@
 #include "core/data/protokoll.h"
 #include "core/data/query.h"
 #include "core/data/transaction.h"
+#include "core/rules/identifiers.h"
 #include "core/exceptions.h"
 #include "core/rules/prices.h"
 
@@ -82,6 +83,9 @@ QString PruefeAuftragLoeschen(const std::array<bool, BenutzerRechtCount>& rechte
 
 void LoescheAuftrag(int periode, int auftrag, const QSqlDatabase& db, int firma) {
     TTransaktion t(db);
+    // The checks run under the lock every writer of positions takes: a delivery note or invoice another
+    // workstation is making from this order right now is committed before they read, or waits for the delete.
+    LockKeyTable(db, QStringLiteral("Artikelpositionen"));
     Pruefen(PruefeAuftragLoeschen(Session().UserRights, periode, auftrag, db, firma));
     TQuery loeschen(db, QStringLiteral("delete from Artikelpositionen where Artikelpositionen.Firma = :pfirma and "
                                        "Artikelpositionen.Periode_au = :pperiode and Artikelpositionen.Auftrag_nr = :pauftrag"));

@@ -109,10 +109,7 @@ void StorniereGespeicherteZeilen(const TLieferscheinBeleg& beleg, const QSqlData
     for (const TAlt& z : alt)
         BookLagerbestandMitChronologie(z.artikel, z.groessen, lager, -z.menge,
                                        Chronik(firma, lager, beleg.Periode, beleg.Nummer, kZubuchung), db);
-    TQuery loeschen(db, QStringLiteral("delete from Artikelpositionen where Firma = :pfirma and Periode_ls = :pperiode and "
-                                       "Lieferschein_nr = :plieferschein"));
-    loeschen.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pperiode"), beleg.Periode).Param(QStringLiteral("plieferschein"), beleg.Nummer);
-    loeschen.ExecSQL();
+    LoescheOffeneZeilen(beleg.Periode, beleg.Nummer, static_cast<int>(alt.size()), db, firma);
 }
 
 int Nummer(const TLieferscheinBeleg& beleg, const QSqlDatabase& db, int firma) {
@@ -130,6 +127,20 @@ int Nummer(const TLieferscheinBeleg& beleg, const QSqlDatabase& db, int firma) {
 } // namespace
 
 QString BelegzeileEinfuegeSql() { return EinfuegeSql(); }
+
+TArtikelVorhanden::TArtikelVorhanden(const QSqlDatabase& db)
+    : m_q(db, QStringLiteral("select Artikel from Artikelstamm where Artikel = :partikel")) {}
+
+void TArtikelVorhanden::Pruefe(const QString& artikel) {
+    if (m_gefunden.contains(artikel))
+        return;
+    m_q.Param(QStringLiteral("partikel"), artikel).Open();
+    const bool gefunden = !m_q.IsEmpty();
+    m_q.Close();
+    if (!gefunden)
+        throw ETestException(QStringLiteral("Artikel ") + artikel + QStringLiteral(" nicht vorhanden!Transaktion wird abgebrochen"));
+    m_gefunden.insert(artikel);
+}
 
 QList<TErfassungsZeile> LeseErfassungsZeilen(const QSqlDatabase& lokal) {
     QList<TErfassungsZeile> zeilen;
@@ -283,21 +294,12 @@ int SchreibeLieferschein(const TLieferscheinBeleg& beleg, const std::function<vo
     // The position ids are drawn once: the lock holds until the commit, so the next ones are ours.
     int id = NextPositionId(baLieferschein, db);
     int position = 0;
-    TQuery vorhanden(db, QStringLiteral("select Artikel from Artikelstamm where Artikel = :partikel"));
-    QSet<QString> geprueft;  // a note names most of its articles many times
+    TArtikelVorhanden vorhanden(db);
     for (const TErfassungsZeile& z : beleg.Zeilen) {
         ++position;
         if (z.Artikel.trimmed().isEmpty())
             continue;
-        if (!geprueft.contains(z.Artikel)) {
-            vorhanden.Param(QStringLiteral("partikel"), z.Artikel).Open();
-            const bool gefunden = !vorhanden.IsEmpty();
-            vorhanden.Close();
-            if (gefunden)
-                geprueft.insert(z.Artikel);
-        }
-        if (!geprueft.contains(z.Artikel))
-            throw ETestException(QStringLiteral("Artikel ") + z.Artikel + QStringLiteral(" nicht vorhanden!Transaktion wird abgebrochen"));
+        vorhanden.Pruefe(z.Artikel);
         p("ID_Artikelpositionen", id++);
         p("Position_X", position);
         p("Artikel", z.Artikel);

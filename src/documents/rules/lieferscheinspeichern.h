@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/data/database.h"
+#include "core/data/query.h"
 #include "core/rules/stock.h"
 #include "core/session.h"
 
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
@@ -45,6 +47,19 @@ QList<TErfassungsZeile> LeseErfassungsZeilen(const QSqlDatabase& lokal = LocalDb
 // (core/rules/betragsgrenzen.h). ETestException naming the position as `Position_X` counts it (every row
 // from 1, blank rows included).
 void PruefeErfassungsBetraege(const QList<TErfassungsZeile>& zeilen);
+
+// Whether the articles of a document exist, for the saves: each article looked up once by its key (a
+// document names most of its articles many times), one statement for the whole document.
+class TArtikelVorhanden {
+public:
+    explicit TArtikelVorhanden(const QSqlDatabase& db);
+    // Throws "Artikel <nr> nicht vorhanden!Transaktion wird abgebrochen" for an article that does not exist.
+    void Pruefe(const QString& artikel);
+
+private:
+    TQuery m_q;
+    QSet<QString> m_gefunden;
+};
 
 // The insert of one stored row of `Artikelpositionen` naming every column a stored document row carries,
 // each bound as ":p" + the lower-cased column name, so a row does not depend on the database's defaults.

@@ -199,6 +199,9 @@ QString LieferscheinGeloeschtText(int periode, int nummer, int firma) {
 
 int LoescheLieferschein(int periode, int nummer, int lagerort, const QSqlDatabase& db, int firma) {
     TTransaktion t(db);
+    // The lock every writer of positions takes: an invoicing run of another workstation either committed
+    // before the check below, or waits until the note is gone.
+    LockKeyTable(db, QStringLiteral("Artikelpositionen"));
     if (LeseLieferscheinStand(periode, nummer, db, firma).Verrechnet)
         throw ETestException(kLsNichtLoeschbar);
     const int lager = GebuchterLagerort(periode, nummer, db, firma).value_or(lagerort);
@@ -234,12 +237,20 @@ int LoescheLieferschein(int periode, int nummer, int lagerort, const QSqlDatabas
         c.Anmerkung = kZubuchungLoeschen;
         BookLagerbestandMitChronologie(z.artikel, z.groessen, lager, -z.menge, c, db);
     }
-    TQuery loeschen(db, QStringLiteral("delete from Artikelpositionen where Firma = :pfirma and Periode_ls = :pperiode and "
-                                       "Lieferschein_nr = :plieferschein"));
-    Schluessel(loeschen, firma, periode, nummer);
-    const int n = loeschen.ExecSQL();
+    const int n = LoescheOffeneZeilen(periode, nummer, static_cast<int>(zeilen.size()), db, firma);
     WriteProtokoll(LieferscheinGeloeschtText(periode, nummer, firma));
     t.Commit();
+    return n;
+}
+
+int LoescheOffeneZeilen(int periode, int nummer, int zeilen, const QSqlDatabase& db, int firma) {
+    // The delete names the state it expects and must take every row read: an invoiced row is never deleted.
+    TQuery loeschen(db, QStringLiteral("delete from Artikelpositionen where Firma = :pfirma and Periode_ls = :pperiode and "
+                                       "Lieferschein_nr = :plieferschein and Status < 50 and Rechnung_nr = 0"));
+    Schluessel(loeschen, firma, periode, nummer);
+    const int n = loeschen.ExecSQL();
+    if (n != zeilen)
+        throw ETestException(kLsNichtLoeschbar);
     return n;
 }
 
