@@ -6,6 +6,7 @@
 #include "core/exceptions.h"
 #include "core/rules/identifiers.h"
 #include "core/rules/prices.h"
+#include "documents/rules/belegzeile.h"
 #include "documents/rules/lieferscheinspeichern.h"
 
 #include <QStringList>
@@ -55,14 +56,14 @@ QString LieferscheinUebersichtSelect(const QString& kanu) {
 }
 
 QString LieferscheinUebersichtTabelle(TSqlDialect dialekt) {
-    const QString eku = QStringLiteral("RTRIM(LTRIM(COALESCE(max(Artikelpositionen.Name_EKU), '')))");
-    const QString kunde = QStringLiteral("RTRIM(LTRIM(COALESCE(max(Kundenstamm.Name_KU), '')))");
-    const QString kanu = dialekt == TSqlDialect::MySQL ? QString(QStringLiteral("CONCAT(") + eku + QStringLiteral(", ") + kunde + QLatin1Char(')'))
-                                                       : QString(eku + QStringLiteral(" || ") + kunde);
     // The name column is computed in the database, so the grid sorts and pages without reading every line.
-    return QStringLiteral("(select U.*, substr(case when U.Kunde <> 0 then COALESCE(U.Name_KU, '') else COALESCE(U.Name_EKU, '') "
-                          "end, 1, 60) as Kundenname from (") +
-           LieferscheinUebersichtSelect(kanu) + QStringLiteral(") U) LSU");
+    return UebersichtsTabelle(
+        dialekt,
+        QStringLiteral("select Firma, max(Lieferdatum) as Lieferdatum, Periode_ls, Lieferschein_nr, max(Kunde) as Kunde, "
+                       "max(Name_EKU) as Name_EKU, max(Status) as Status, max(Rechnung_nr) as Rechnung_nr, "
+                       "max(Rechnungsempfaenger) as Rechnungsempfaenger from Artikelpositionen where Firma = :pfirma and "
+                       "Lieferschein_nr <> 0 and Lieferdatum >= :pdatum group by Firma, Periode_ls, Lieferschein_nr"),
+        60, QStringLiteral("LSU"));
 }
 
 QDateTime LieferscheinUebersichtAb(int anzeige) {
