@@ -5,6 +5,7 @@
 #include "core/data/query.h"
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
+#include "core/rules/betragsgrenzen.h"
 #include "core/prompts.h"
 #include "core/rules/identifiers.h"
 #include "core/rules/lookups.h"
@@ -23,7 +24,8 @@
 
 namespace {
 constexpr int kGroessen = 30;
-// Amounts whose cents a double still holds exactly; RoundToCents leaves larger ones as they are.
+// The receipt's own amounts: those whose cents a double still holds exactly; RoundToCents leaves larger
+// ones as they are.
 constexpr double kBetragsgrenze = 1e13;
 const QString kAbbuchung = QStringLiteral("Lagerabbuchung Shopkasse");
 
@@ -178,19 +180,17 @@ QString PruefeBonBetraege(const TBarverkaufBeleg& b, const TTischSummen& s) {
         ++position;
         if (z.Artikel.trimmed().isEmpty())
             continue;
-        const struct {
-            const char* feld;
-            double wert;
-        } felder[] = {{"Menge", z.Menge}, {"Preis", z.Preis}, {"Rabatt", z.Rabatt}, {"Einkaufspreis", z.Einkaufspreis}};
-        for (const auto& f : felder)
-            if (!Endlich(f.wert))
-                return QStringLiteral("Position %1 (Artikel %2): %3 ist keine gültige Zahl!").arg(position).arg(z.Artikel, QLatin1String(f.feld));
-        for (int i = 0; i < kGroessen; ++i)
-            if (!Endlich(z.Mengen[i]))
-                return QStringLiteral("Position %1 (Artikel %2): %3 ist keine gültige Zahl!").arg(position).arg(z.Artikel, MengeN(i));
-        if (!Endlich(z.Preis * z.Menge))
-            return QStringLiteral("Position %1 (Artikel %2): der Betrag ist zu groß!").arg(position).arg(z.Artikel);
+        const QString fehler = PositionsbetraegeFehler(position, {.Menge = z.Menge,
+                                                                  .Preis = z.Preis,
+                                                                  .Rabatt = z.Rabatt,
+                                                                  .Einkaufspreis = z.Einkaufspreis,
+                                                                  .Groessen = z.Mengen,
+                                                                  .Zeile = {}});
+        if (!fehler.isEmpty())
+            return fehler;
     }
+    // The receipt's own amounts: the split comes from lines within their bounds, the amount given and the
+    // change from the keypad.
     for (double v : {s.Gesamtbetrag, s.MwstA, s.MwstB, s.MwstC, s.MwstD, s.NettoA, s.NettoB, s.NettoC, s.NettoD, b.Gesamtbetrag,
                      b.Zahlgeld, b.Wechselgeld})
         if (!Endlich(v))
