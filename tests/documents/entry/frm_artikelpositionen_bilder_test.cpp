@@ -43,13 +43,14 @@ void Baum(QWidget* wurzel, QWidget* w, int tiefe, QStringList& zeilen) {
             Baum(wurzel, kind, tiefe + 1, zeilen);
 }
 
-// The keyboard order of the widgets the user can reach with Tab on the page shown.
+// The keyboard order of the widgets the user can reach with Tab on the page shown: shown and enabled.
 QStringList Tabfolge(QWidget* fenster, QWidget* seite) {
     QStringList namen;
     QWidget* w = fenster;
     do {
         w = w->nextInFocusChain();
-        if (w != fenster && seite->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(fenster))
+        if (w != fenster && seite->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(fenster) &&
+            w->isEnabled())
             namen << (w->objectName().isEmpty() ? QLatin1String(w->metaObject()->className()) : w->objectName());
     } while (w != fenster);
     return namen;
