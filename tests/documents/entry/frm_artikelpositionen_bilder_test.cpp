@@ -16,6 +16,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextStream>
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -38,9 +40,20 @@ void Baum(QWidget* wurzel, QWidget* w, int tiefe, QStringList& zeilen) {
     if (w->isHidden())
         return;
     zeilen << Beschreibung(wurzel, w, tiefe);
+    // Siblings in the order of their place, then of their class and name: the order they were made in does
+    // not show.
+    QList<QWidget*> kinder;
     for (QObject* o : w->children())
         if (auto* kind = qobject_cast<QWidget*>(o); kind && !kind->isWindow())
-            Baum(wurzel, kind, tiefe + 1, zeilen);
+            kinder << kind;
+    std::stable_sort(kinder.begin(), kinder.end(), [](QWidget* a, QWidget* b) {
+        const auto schluessel = [](QWidget* x) {
+            return std::make_tuple(x->y(), x->x(), QString::fromLatin1(x->metaObject()->className()), x->objectName());
+        };
+        return schluessel(a) < schluessel(b);
+    });
+    for (QWidget* kind : kinder)
+        Baum(wurzel, kind, tiefe + 1, zeilen);
 }
 
 // The keyboard order of the widgets the user can reach with Tab on the page shown: shown and enabled.

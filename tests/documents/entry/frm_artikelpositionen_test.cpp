@@ -25,7 +25,7 @@ TEST_P(FrmArtikelpositionenTest, ShowingPreparesEveryPageForANewDocument) {
     EXPECT_EQ(form->nb_1->currentWidget()->objectName(), QStringLiteral("Lieferschein"));
     EXPECT_TRUE(form->btn_lieferschein->isChecked());
     EXPECT_FALSE(form->btn_rechnung->isEnabled());
-    EXPECT_FALSE(form->btn_rzl_export->isEnabled());  // exports invoice data: needs the invoice right
+    EXPECT_FALSE(ReSeite()->btn_rzl_export->isEnabled());  // exports invoice data: needs the invoice right
     EXPECT_EQ(form->ed_firma->text(), QStringLiteral("1"));
     EXPECT_EQ(form->lbl_artart->text(), QStringLiteral("Gesamt Brutto"));
     EXPECT_EQ(form->Status(0), QStringLiteral("     Tag - Uhrzeit  05.03.2024  09:41"));
@@ -39,19 +39,19 @@ TEST_P(FrmArtikelpositionenTest, ShowingPreparesEveryPageForANewDocument) {
         EXPECT_EQ(s.ed_datum->date(), QDate(2024, 3, 5));
         EXPECT_EQ(s.pc->currentWidget(), s.ts_erfassung);
     }
-    EXPECT_EQ(form->ed_lieferschein_nummer->currentText(), QStringLiteral("0"));
-    EXPECT_TRUE(form->sw_zahlschein->isHidden());
-    EXPECT_EQ(form->cb_jahr_re->itemText(0), QStringLiteral("2024"));
-    EXPECT_EQ(form->cb_jahr_re->count(), 10);
-    EXPECT_EQ(form->ed_zahlungsart->text(), QStringLiteral("keine Zahlungsart"));
+    EXPECT_EQ(LsSeite()->ed_lieferschein_nummer->currentText(), QStringLiteral("0"));
+    EXPECT_TRUE(LsSeite()->sw_zahlschein->isHidden());
+    EXPECT_EQ(ReUebersicht()->cb_jahr_re->itemText(0), QStringLiteral("2024"));
+    EXPECT_EQ(ReUebersicht()->cb_jahr_re->count(), 10);
+    EXPECT_EQ(BeSeite()->ed_zahlungsart->text(), QStringLiteral("keine Zahlungsart"));
     EXPECT_TRUE(form->fl_emailpdfs.endsWith(QLatin1String("EMAILS")));
-    EXPECT_TRUE(form->ed_pdf_ablage_faktura->text().endsWith(QLatin1String("Rechnungen_PDF")));
+    EXPECT_TRUE(ReSeite()->ed_pdf_ablage_faktura->text().endsWith(QLatin1String("Rechnungen_PDF")));
     // the pickers list the firm's active customers (not the one-time customer) and the active articles
     EXPECT_EQ(form->qry_kunden->RowCount(), 3);
     EXPECT_EQ(form->qry_artikeln->RowCount(), 3);
-    form->ed_kundensuche->setText(QStringLiteral("hu"));
+    LsSeite()->ed_kundensuche->setText(QStringLiteral("hu"));
     EXPECT_EQ(form->qry_kunden->RowCount(), 1);  // bound prefix of Suchbegriff: "HUBER"
-    form->ed_kundensuche->setText(QStringLiteral("%"));
+    LsSeite()->ed_kundensuche->setText(QStringLiteral("%"));
     EXPECT_EQ(form->qry_kunden->RowCount(), 0);  // taken literally
 }
 
@@ -78,13 +78,13 @@ TEST_P(FrmArtikelpositionenTest, PageButtonsShowTheirPageAndTheirCommandsSayThey
     EXPECT_EQ(prompts->Remaining(), 0);
 
     // The invoice button keeps valid dates of the collective run and replaces only invalid ones.
-    form->ed_datum_re_sa->setText(QStringLiteral("01.02.2024"));
-    form->ed_vondatum_sa->setText(QStringLiteral("kein Datum"));
+    Sammelfaktura()->ed_datum_re_sa->setText(QStringLiteral("01.02.2024"));
+    Sammelfaktura()->ed_vondatum_sa->setText(QStringLiteral("kein Datum"));
     form->btn_rechnungClick();
-    EXPECT_EQ(form->ed_datum_re_sa->text(), QStringLiteral("01.02.2024"));
-    EXPECT_EQ(form->ed_vondatum_sa->text(), Date().toString(QStringLiteral("dd.MM.yyyy")));
-    EXPECT_EQ(form->rg_datumsfilter_sa->ItemIndex(), 0);
-    EXPECT_EQ(form->btn_faktura_starten->text(), QStringLiteral("F a k t u r a      s t a r t e n"));
+    EXPECT_EQ(Sammelfaktura()->ed_datum_re_sa->text(), QStringLiteral("01.02.2024"));
+    EXPECT_EQ(Sammelfaktura()->ed_vondatum_sa->text(), Date().toString(QStringLiteral("dd.MM.yyyy")));
+    EXPECT_EQ(Sammelfaktura()->rg_datumsfilter_sa->ItemIndex(), 0);
+    EXPECT_EQ(Sammelfaktura()->btn_faktura_starten->text(), QStringLiteral("F a k t u r a      s t a r t e n"));
 }
 
 TEST_P(FrmArtikelpositionenTest, LanguageButtonsShowOneLanguageOfEveryTranslationControl) {
@@ -134,8 +134,8 @@ TEST_P(FrmArtikelpositionenTest, TheTextsTheUserEditsReachTheTextServiceWhenTheE
     form->findChild<QLineEdit*>(QStringLiteral("ed_lieferscheinnummerreport_ls_s"))->setText(QStringLiteral("Albarán Nr."));
     form->findChild<QPlainTextEdit*>(QStringLiteral("me_body_au"))->setPlainText(QStringLiteral("Guten Tag"));
     form->findChild<QTextEdit*>(QStringLiteral("re_kopftextvorschlag_li_e"))->setPlainText(QStringLiteral("Dear customer,"));
-    form->cb_lieferscheinbetraegeanzeigen->setChecked(false);
-    form->ed_bearbeiter_ls->setText(QStringLiteral("Frau Lang"));
+    LsEinstellungen()->cb_lieferscheinbetraegeanzeigen->setChecked(false);
+    LsEinstellungen()->ed_bearbeiter_ls->setText(QStringLiteral("Frau Lang"));
     form->close();
     EXPECT_EQ(TBelegTexte(1).MailBetreff(baLieferschein), QStringLiteral("Your delivery"));
     EXPECT_EQ(TBelegTexte(3).Text(QStringLiteral("ed_lieferscheinnummerreport_ls")), QStringLiteral("Albarán Nr."));
@@ -160,8 +160,8 @@ TEST_P(FrmArtikelpositionenTest, UnitPriceListHoldsThePriceLevelsAndTheirQuantit
     const QDateTime tag(QDate(2024, 3, 5), QTime(0, 0));
     auto liste = [this] {
         QStringList l;
-        for (int i = 0; i < form->ed_einzelpreis_ls->count(); ++i)
-            l << form->ed_einzelpreis_ls->itemText(i);
+        for (int i = 0; i < LsSeite()->ed_einzelpreis_ls->count(); ++i)
+            l << LsSeite()->ed_einzelpreis_ls->itemText(i);
         return l;
     };
     form->FillEinzelpreisListe(baLieferschein, QStringLiteral("B1"), 5, tag);
@@ -179,19 +179,19 @@ TEST_P(FrmArtikelpositionenTest, F8AndF9ActOnlyWhereTheirFieldsAreOpen) {
     Zeige();
     int gespeichert = 0;
     form->Seite(baLieferschein).Speichern = [&](QObject*) { ++gespeichert; };
-    QTest::keyClick(form->ed_kunde_ls, Qt::Key_F8);
+    QTest::keyClick(LsSeite()->ed_kunde_ls, Qt::Key_F8);
     EXPECT_EQ(gespeichert, 0);  // header still open
     KopfOk();
-    form->pc_erfassung->setCurrentWidget(form->ts_einstellungen_ls);
-    form->cb_drucker_ls->setFocus();
-    QTest::keyClick(form->cb_drucker_ls, Qt::Key_F8);
+    LsSeite()->pc_erfassung->setCurrentWidget(LsSeite()->ts_einstellungen_ls);
+    LsEinstellungen()->cb_drucker_ls->setFocus();
+    QTest::keyClick(LsEinstellungen()->cb_drucker_ls, Qt::Key_F8);
     EXPECT_EQ(gespeichert, 0);  // not the entry tab
-    form->pc_erfassung->setCurrentWidget(form->ts_lieferschein);
-    form->ed_artikel_ls->setFocus();
-    QTest::keyClick(form->ed_artikel_ls, Qt::Key_F8);
+    LsSeite()->pc_erfassung->setCurrentWidget(LsSeite()->ts_lieferschein);
+    LsSeite()->ed_artikel_ls->setFocus();
+    QTest::keyClick(LsSeite()->ed_artikel_ls, Qt::Key_F8);
     EXPECT_EQ(gespeichert, 1);
-    QTest::keyClick(form->ed_artikel_ls, Qt::Key_F9);
-    EXPECT_TRUE(form->ed_lieferschein_nummer->hasFocus());
+    QTest::keyClick(LsSeite()->ed_artikel_ls, Qt::Key_F9);
+    EXPECT_TRUE(LsSeite()->ed_lieferschein_nummer->hasFocus());
 
     form->btn_auftragClick();
     form->EnablePositionen(baAuftrag);
