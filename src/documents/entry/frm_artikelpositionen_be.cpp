@@ -64,7 +64,12 @@ void TBestellSeite::Aufbauen() {
     gr_artikeln_be->setFocusPolicy(Qt::ClickFocus);
     split->insertWidget(0, gr_artikeln_be);
 
-    connect(s.btn_cancel, &QPushButton::clicked, this, [this] { NeuAbbruch(); });
+    // The supplier is always the one to start again from, whatever the one-time switch shows.
+    connect(s.btn_cancel, &QPushButton::clicked, this, [this] {
+        Rahmen().ResetPositionen(Art());
+        Rahmen().ResetKopfdaten(Art());
+        s.ed_kunde->setFocus();
+    });
     connect(btn_bestellvorschlaege, &QPushButton::clicked, this, [this] { NichtVerfuegbar(); });
 }
 

@@ -163,6 +163,13 @@ TEST_P(RechnungsseiteTest, PositionsByNumberArePricedOnLeavingTheQuantity) {
     EXPECT_EQ(rechnung->AsString(QStringLiteral("Artikel")), QStringLiteral("A1"));
     EXPECT_DOUBLE_EQ(rechnung->AsFloat(QStringLiteral("Preis")), 9.0);
     EXPECT_DOUBLE_EQ(rechnung->AsFloat(QStringLiteral("Rabatt")), 0.0);
+
+    // "Neu/Abbruch" clicked starts again from the one-time customer's name while its panel stays open.
+    Re().btn_cancel->click();
+    EXPECT_TRUE(Re().pnl_kopf->isEnabled());
+    EXPECT_FALSE(Re().pnl_fuss->isEnabled());
+    EXPECT_TRUE(Re().ed_einmalkunde->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), Re().ed_einmalkunde);
 }
 
 // The save through the page: invoice rows of the customer or of the one-time customer, stock only with
