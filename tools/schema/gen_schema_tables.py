@@ -77,7 +77,8 @@ KEYS = {
 # Secondary indexes where rows are looked up or purged by other columns. Kept few: every index costs on
 # each save of a receipt or document. A column written "Name:ci" is indexed for a prefix search that
 # ignores letter case (core/data/schema.h, CaseBlindPrefixCondition). The master grids read windows of
-# rows in the order "sort field, key", so their sort indexes end with the key.
+# rows in the order "sort field, key", so their sort indexes end with the key. An index whose first entry
+# is 'UNIQUE' is a unique key over the columns that follow (core/data/schema.h, AddMissingIndexes).
 INDEXES = {
     'Angebotspositionen': [['Firma', 'Periode_an', 'Angebot_nr'], ['BenutzerSession']],
     'AngeboteVorlagen': [['VorlagenTitel']],
@@ -108,7 +109,8 @@ INDEXES = {
     'MWST': [['Firma', 'GueltigAb']],
     'Protokoll': [['DatumZeit']],
     'Reservierungen': [['Tag']],
-    'Seriennummern': [['Artikel']],
+    # a serial number exists once per article
+    'Seriennummern': [['Artikel'], ['UNIQUE', 'Artikel', 'Seriennummer']],
     'Sonderkonditionen': [['Firma', 'Prioritaet']],
     'Stuecklisten': [['Artikel']],
 }
