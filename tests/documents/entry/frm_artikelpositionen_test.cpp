@@ -2,6 +2,7 @@
 #include "core/data/sqlwindowmodel.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
+#include "core/uebergabe.h"
 #include "documents/entry/documents_instances.h"
 #include "editor_formtest.h"
 
@@ -231,6 +232,62 @@ TEST_P(FrmArtikelpositionenTest, TheRegisteredOpenerShowsTheEditorOnTheWantedPag
     EXPECT_TRUE(form->btn_angebot->isChecked());
     ASSERT_TRUE(OpenRegisteredForm(QStringLiteral("Tfrm_artikelpositionen"), QStringLiteral("btn_lieferschein")));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("LIEFERSCHEIN ERFASSEN"));
+}
+
+// A page added later (the purchase order, a till's hand-over) is a class of its own that registers by being
+// made: the frame runs it through its hooks beside the others, with no edit of the frame or another page.
+class TProbeTeil : public TEditorSeite {
+public:
+    using TEditorSeite::TEditorSeite;
+    QStringList rufe;
+    void Vorbereiten() override { rufe << QStringLiteral("Vorbereiten"); }
+    void Neubeginn() override { rufe << QStringLiteral("Neubeginn"); }
+    void ListenGeoeffnet() override { rufe << QStringLiteral("ListenGeoeffnet"); }
+    void SeiteGezeigt(TBelegArt kind) override { rufe << QStringLiteral("SeiteGezeigt %1").arg(int(kind)); }
+    bool Taste(int key) override {
+        rufe << QStringLiteral("Taste %1").arg(key);
+        return key == Qt::Key_F11;
+    }
+    std::optional<bool> KundeUebernehmen(TAufrufKontext code, const TKundeUebergabe& kunde) override {
+        if (code != akArtikelimport)
+            return std::nullopt;
+        rufe << QStringLiteral("Kunde %1").arg(kunde.Kunde);
+        return true;
+    }
+    void Schliessen() override { rufe << QStringLiteral("Schliessen"); }
+};
+
+TEST_P(FrmArtikelpositionenTest, APartMadeOnTheFrameIsRunThroughEveryHookBesideThePages) {
+    RV_REQUIRE_DB(*tdb);
+    form = new Tfrm_artikelpositionen();
+    auto* probe = new TProbeTeil(*form);
+    Zeige();
+    EXPECT_EQ(probe->rufe, (QStringList{QStringLiteral("Vorbereiten"), QStringLiteral("Neubeginn"), QStringLiteral("ListenGeoeffnet")}));
+
+    probe->rufe.clear();
+    ASSERT_TRUE(form->ZeigeSeite(QStringLiteral("btn_auftrag")));
+    EXPECT_EQ(probe->rufe, QStringList{QStringLiteral("SeiteGezeigt %1").arg(int(baAuftrag))});
+    EXPECT_EQ(form->nb_1->currentWidget()->objectName(), QStringLiteral("Auftrag"));
+
+    // A key no page takes reaches the new part; the part's answer is the frame's.
+    probe->rufe.clear();
+    EXPECT_TRUE(form->FormKeyDown(Qt::Key_F11));
+    EXPECT_FALSE(form->FormKeyDown(Qt::Key_F10));
+    EXPECT_EQ(probe->rufe, (QStringList{QStringLiteral("Taste %1").arg(int(Qt::Key_F11)), QStringLiteral("Taste %1").arg(int(Qt::Key_F10))}));
+
+    // A customer for a caller code of the new part goes to it and to no page; one of a page's codes does not.
+    probe->rufe.clear();
+    TKundeUebergabe kunde;
+    kunde.Firma = 1;
+    kunde.Kunde = 10;
+    EXPECT_TRUE(form->UebernimmKunde(akArtikelimport, kunde));
+    EXPECT_TRUE(LsSeite()->ed_kunde_ls->text().isEmpty());
+    form->UebernimmKunde(akAuftrag, kunde);
+    EXPECT_EQ(probe->rufe, QStringList{QStringLiteral("Kunde 10")});
+
+    probe->rufe.clear();
+    form->close();
+    EXPECT_EQ(probe->rufe, QStringList{QStringLiteral("Schliessen")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, FrmArtikelpositionenTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
