@@ -152,8 +152,11 @@ QString XmlWert(const QVariant& v, const TExportSpalte& s) {
     switch (s.Art) {
     case TSpaltenart::Ganzzahl:
         return QString::number(v.toLongLong());
-    case TSpaltenart::Betrag:
-        return QString::number(v.toDouble(), 'f', s.Stellen);
+    case TSpaltenart::Betrag: {
+        TExportOptionen punkt;
+        punkt.Dezimal = QLatin1Char('.');
+        return Zahltext(v.toDouble(), s.Stellen, false, punkt);
+    }
     case TSpaltenart::Zahl:
         return QString::number(v.toDouble(), 'g', 15);
     case TSpaltenart::Datum:
@@ -335,7 +338,7 @@ QString ExportEndung(TExportFormat format) {
 QString ExportDateiname(const QString& datei, TExportFormat format) {
     const QFileInfo info(datei);
     if (format == TExportFormat::Excel && info.suffix().compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0)
-        return datei + QLatin1Char('x');
+        return datei + (info.suffix() == QLatin1String("XLS") ? QLatin1Char('X') : QLatin1Char('x'));
     if (info.suffix().isEmpty() && !datei.isEmpty())
         return datei + ExportEndung(format);
     return datei;
