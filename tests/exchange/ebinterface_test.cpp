@@ -198,6 +198,28 @@ TEST_P(EbInterfaceTest, TextsAreTransliteratedAndEscapedAndEmptyDescriptionsAreS
     EXPECT_EQ(w.value(QStringLiteral("Invoice/InvoiceRecipient/OrderReference/ReferenceDate")), QStringLiteral("2024-03-15"));
 }
 
+// What customers and positions may hold: a euro sign, control characters pasted from elsewhere, a position
+// name of 200 characters. The file stays valid and the texts read back without the characters XML cannot carry.
+TEST_P(EbInterfaceTest, EuroSignsControlCharactersAndLongNamesGiveAValidFile) {
+    RV_REQUIRE_DB(*tdb);
+    TQuery(Db(), QStringLiteral("update Kundenstamm set Name_KU = :n where Kunde = 10"))
+        .Param(QStringLiteral("n"), QStringLiteral("Preis € Partner\x01\x1F"))
+        .ExecSQL();
+    const QString lang = QStringLiteral("Schraube ") + QString(191, QLatin1Char('x'));
+    ASSERT_EQ(lang.size(), 200);
+    Rechnung(1, 1, 10, {{"A1", 1, 10}},
+             {{"ArtikelName", lang}, {"Text", QStringLiteral("5 € je Stück\x0B")}, {"Kopftext", QStringLiteral("\x07" "Danke")}});
+    const QByteArray xml = Schreiben(1);
+    EXPECT_TRUE(xml.contains("&#8364;")) << "the euro sign is a reference in the Latin-1 file";
+    const auto w = XmlWerte(xml);
+    EXPECT_EQ(w.value(QStringLiteral("Invoice/InvoiceRecipient/Address/Name")), QStringLiteral("Preis € Partner"));
+    EXPECT_EQ(w.value(QStringLiteral("Invoice/Details/ItemList/ListLineItem/Description")), lang + QStringLiteral("\r\r5 € je Stueck"));
+    EXPECT_EQ(w.value(QStringLiteral("Invoice/Details/HeaderDescription")).trimmed(), QStringLiteral("Danke"));
+    RV_REQUIRE_SHARED();
+    const TSchemaPruefung p = Xmllint(EbInterfaceDatei(Ordner(QStringLiteral("xml")), kPeriode, 1), QString::fromLatin1(kEbInterface60));
+    EXPECT_TRUE(p.gueltig) << p.ausgabe.toStdString();
+}
+
 TEST_P(EbInterfaceTest, OrderReferenceAndDescriptionAreSettings) {
     RV_REQUIRE_DB(*tdb);
     Einstellung("ed_xml_orderid", QStringLiteral("B-2024-17"));

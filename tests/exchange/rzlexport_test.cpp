@@ -148,6 +148,23 @@ TEST_F(RzlZeilen, EachCaseBooksItsLinesFieldByField) {
     }
 }
 
+// The accountant's reference booking, byte for byte: customer 4711, invoice 17 of 05.03.2024, class A with a
+// net of 100.00 and 20.00 VAT.
+TEST_F(RzlZeilen, AnInvoiceOfClassAGivesTheAccountantsTwoLinesExactly) {
+    TRzlRechnung r;
+    r.Kunde = 4711;
+    r.Rechnung_nr = 17;
+    r.Rechnungsdatum = QDate(2024, 3, 5);
+    r.Rechnungsbetrag = 120;
+    r.Netto = {100, 0, 0, 0};
+    r.Mwst = {20, 0, 0, 0};
+    EXPECT_EQ(BuildRzlBuchungen(r, kKonten, kSaetze),
+              QStringLiteral("4711;4120;17;05032024;;EUR;120,00;0,00;0,00;;0,00;0,00;0;AR;17;1;20;2;0;1;;;;"
+                             "Ausgangsrechnung mit;Gegenbuchung;;;;;;;;\r\n"
+                             "4120;4711;17;05032024;;EUR;0,00;100,00;20,00;;0,00;0,00;0;AR;17;1;20;2;0;1;;;;"
+                             "Ausgangsrechnung mit;Gegenbuchung;;;;;;;;"));
+}
+
 TEST_F(RzlZeilen, CasesAreDecidedInTheirOrder) {
     struct TFall {
         int mwst, innerGem, mahnung;
