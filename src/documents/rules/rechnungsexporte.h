@@ -14,7 +14,8 @@ class TFortschritt;
 // The exports of stored invoices that the invoice page and its overview offer: the e-invoices (ebInterface,
 // FatturaPA), the RZL booking file and the invoice list. They live with the data exchange, which comes after
 // the editor in the building order and registers them here at start-up; the pages call them through
-// Rechnungsexporte(). A member that nobody registered is empty.
+// Rechnungsexporte(). A member that nobody registered is empty, and the page's command says that it is not
+// available.
 
 // One stored invoice as an ebInterface file, from the overview's current row.
 struct TEbInterfaceAuftrag {
@@ -66,5 +67,3 @@ struct TRechnungsexporte {
 };
 void RegisterRechnungsexporte(TRechnungsexporte exporte);
 const TRechnungsexporte& Rechnungsexporte();
-
-inline const QString kRechnungsexportFehlt = QStringLiteral("Diese Funktion ist in dieser Programmversion noch nicht verfügbar.");
