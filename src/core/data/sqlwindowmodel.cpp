@@ -38,11 +38,19 @@ bool TSqlWindowModel::UeberSchluessel() const {
     return true;
 }
 
-QString TSqlWindowModel::Schluesselliste() const {
-    QStringList spalten;
+QString TSqlWindowModel::Schluesselliste(int zeilen, int offset, bool umgekehrt) const {
+    QStringList spalten, gruppe;
     for (const QString& k : m_keys)
         spalten << QStringLiteral("P.") + k;
-    return QStringLiteral("select distinct ") + spalten.join(QStringLiteral(", ")) + QStringLiteral(" from ") + m_gruppen.Zeilen;
+    const QString von = QStringLiteral("select ") + spalten.join(QStringLiteral(", ")) + QStringLiteral(" from ") + m_gruppen.Zeilen +
+                        QStringLiteral(" group by ");
+    if (zeilen < 0)
+        return von + spalten.join(QStringLiteral(", "));
+    // Grouped in the order they are read: MariaDB then walks the key index in that order instead of
+    // collecting every key in a temporary table, and SQLite sorts nothing either.
+    for (const TOrder& t : OrderTerms())
+        gruppe << QStringLiteral("P.") + t.field;
+    return von + gruppe.join(QStringLiteral(", ")) + OrderClause(umgekehrt) + QStringLiteral(" limit %1 offset %2").arg(zeilen).arg(offset);
 }
 
 void TSqlWindowModel::SetSpalten(const QList<TSpalte>& spalten) {
@@ -240,7 +248,7 @@ QString TSqlWindowModel::PageStatement(int page) const {
     if (UeberSchluessel()) {
         // The page's keys through the index of the rows, then only their rows grouped; the lines come in
         // the model's order whichever end the keys were read from.
-        const QString schluessel = Schluesselliste() + OrderClause(s.fromEnd) + QStringLiteral(" limit %1 offset %2").arg(s.rows).arg(s.offset);
+        const QString schluessel = Schluesselliste(s.rows, s.offset, s.fromEnd);
         return QStringLiteral("select ") + SelectedFields().join(QStringLiteral(", ")) + QStringLiteral(" from ") +
                m_gruppen.Seite(schluessel) + WhereClause(QString()) + OrderClause(false);
     }

@@ -120,7 +120,9 @@ private:
     TSeite Seite(int page) const;
     // The grouped table's key list serves the current order and filter.
     bool UeberSchluessel() const;
-    QString Schluesselliste() const;  // "select distinct P.<key>, … from <Zeilen>"
+    // "select P.<key>, … from <Zeilen> group by …": every key, or with `zeilen` those of a page in the model's
+    // order (from the end when `umgekehrt`).
+    QString Schluesselliste(int zeilen = -1, int offset = 0, bool umgekehrt = false) const;
     const std::vector<QVariantList>& Page(int page) const;
     void ErsteSeiteMitAnzahl();
     void Invalidate();

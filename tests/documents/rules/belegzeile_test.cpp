@@ -153,11 +153,18 @@ TEST_P(UebersichtsTabelleTest, CountAndPageReadThePositionsThroughTheKeyIndex) {
             EXPECT_EQ(TableScanStep(zaehlen, QStringLiteral("P")).toStdString(), "") << zaehlen.join(QLatin1Char('\n')).toStdString();
             EXPECT_TRUE(zaehlen.filter(QRegularExpression(QStringLiteral("^(SCAN|SEARCH) P USING COVERING INDEX"))).size() == 1)
                 << zaehlen.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(zaehlen.filter(QStringLiteral("TEMP B-TREE")).isEmpty()) << zaehlen.join(QLatin1Char('\n')).toStdString();
             for (int seite : {0, m.RowCount() / m.PageSize()}) {
-                const QStringList plan = SqlitePlan(Db(), m.PageStatement(seite), m.FilterParams());
+                const QString seitenSql = m.PageStatement(seite);
+                const QStringList plan = SqlitePlan(Db(), seitenSql, m.FilterParams());
                 const std::string text = plan.join(QLatin1Char('\n')).toStdString();
                 EXPECT_EQ(TableScanStep(plan, QStringLiteral("P")).toStdString(), "") << text;
-                EXPECT_TRUE(plan.filter(QStringLiteral("FOR DISTINCT")).isEmpty()) << text;  // the keys come in index order
+                // The page's keys come in the index's order, neither grouped nor sorted apart.
+                const qsizetype ende = seitenSql.indexOf(QLatin1String(") S cross join"));
+                const qsizetype anfang = seitenSql.lastIndexOf(QLatin1String("(select "), ende);
+                ASSERT_GT(ende, anfang);
+                const QStringList schluessel = SqlitePlan(Db(), seitenSql.mid(anfang + 1, ende - anfang - 1), m.FilterParams());
+                EXPECT_TRUE(schluessel.filter(QStringLiteral("TEMP B-TREE")).isEmpty()) << schluessel.join(QLatin1Char('\n')).toStdString();
                 EXPECT_EQ(plan.filter(QRegularExpression(QStringLiteral("^SEARCH P USING (COVERING )?INDEX \\S+ \\(Firma=\\? AND "
                                                                         "Periode_\\w+=\\? AND \\w+_nr=\\?")))
                               .size(),
