@@ -134,7 +134,7 @@ struct TUebersicht {
     QString Sortierung;
 };
 
-// The four overviews as the editor's pages open them: every document of the firm listed.
+// The four overviews as the editor's pages open them (newest first): every document of the firm listed.
 TUebersicht Uebersicht(int art, TSqlDialect d) {
     const QVariantMap firma{{QStringLiteral("pfirma"), 1}};
     switch (art) {
@@ -144,7 +144,7 @@ TUebersicht Uebersicht(int art, TSqlDialect d) {
                 {QStringLiteral("Firma"), QStringLiteral("Periode_ls"), QStringLiteral("Lieferschein_nr")},
                 {QStringLiteral("Lieferdatum"), QStringLiteral("Lieferschein_nr"), QStringLiteral("Kunde"), QStringLiteral("Kundenname"),
                  QStringLiteral("Status"), QStringLiteral("Rechnung_nr")},
-                QString()};
+                QStringLiteral("Periode_ls DESC, Lieferschein_nr DESC")};
     case 1: {
         const TRechnungsFilter f = RechnungsFilter(QStringLiteral("2023"), 0);
         return {RechnungsUebersichtTabelle(d), QString(),

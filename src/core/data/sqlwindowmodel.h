@@ -16,7 +16,7 @@
 // A derived table of one line per group of rows of another table (a document over its position rows), as
 // the document overviews give it to a window model. `Tabelle` alone lists every line. The other parts let
 // the model read a page without grouping every row: the lines' keys come from the rows' own table
-// ("select distinct P.<key> … from <Zeilen>"), in the order of its index, a page of them at a time, and
+// ("select P.<key> … from <Zeilen> group by …"), in the order of its index, a page of them at a time, and
 // only the rows of those keys are grouped (`Seite`). That way serves orders made of key fields alone and
 // the model filters the key list applies already (empty, or `Filter`); any other order or filter groups
 // every line, as `Tabelle` does.
