@@ -570,6 +570,13 @@ void Tfrm_barverkauf::ShowKundendisplay(const QString& links1, const QString& re
     }
 }
 
+void Tfrm_barverkauf::ti_displayTimer() {
+    ti_display->stop();
+    const auto& d = Einstellungen().Kundendisplay;
+    if (d.sw_display)
+        ShowKundendisplay(d.ed_display1, QString(), d.ed_display2, QString());
+}
+
 // ---- New sale and parking ---------------------------------------------------------------------------------
 
 void Tfrm_barverkauf::btn_neuerbarverkaufClick(QObject* sender) {

@@ -142,6 +142,11 @@ public:
     // when no display driver is present; a device error never stops the till).
     void ShowKundendisplay(const QString& links1, const QString& rechts1, const QString& links2 = QString(),
                            const QString& rechts2 = QString());
+    // The idle timer: the welcome texts come back a while after a stored receipt.
+    void ti_displayTimer();
+    // The drawer button: the drawer sequence through the receipt printer.
+    void btn_kassenladeClick();
+    void SendeKassenladeEscape(const TKassenEinstellungen& e);
 
     // ---- New sale and parking -------------------------------------------------------------------------------
     void btn_neuerbarverkaufClick(QObject* sender);

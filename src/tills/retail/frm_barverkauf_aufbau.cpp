@@ -108,10 +108,12 @@ void Tfrm_barverkauf::Verbinden() {
     // The commands whose work the program does not offer yet say so instead of doing nothing.
     QList<QPushButton*> offen = {s.btn_anmelden, s.btn_finanzamt, Bon().btn_loeschen, Bon().btn_text, Bon().btn_artikelliste,
                                  Bon().btn_gewichtholen, Bon().btn_barverkauf_abbrechen, Knoepfe().btn_artikel,
-                                 Knoepfe().pnl_sperre, Zahlung().btn_kassenlade, Zahlung().btn_nullbelege};
+                                 Knoepfe().pnl_sperre, Zahlung().btn_nullbelege};
     offen << Tastatur().Banknoten;
     for (QPushButton* b : offen)
         connect(b, &QPushButton::clicked, this, &Tfrm_barverkauf::NichtVerfuegbar);
+    connect(Zahlung().btn_kassenlade, &QPushButton::clicked, this, &Tfrm_barverkauf::btn_kassenladeClick);
+    connect(ti_display, &QTimer::timeout, this, &Tfrm_barverkauf::ti_displayTimer);
 
     // A confirmed change of a setting is kept at once, so a crash loses nothing that was confirmed.
     for (const TKassenEinstellung& e : KassenEinstellungsListe()) {

@@ -22,6 +22,7 @@
 #include "tills/retail/glasknopf.h"
 #include "tills/retail/kassenfelder.h"
 #include "tills/retail/kassengeraete.h"
+#include "tills/retail/kassenperipherie.h"
 #include "tills/retail/kassenpreise.h"
 #include "tills/retail/panel_bon.h"
 #include "tills/retail/panel_tastatur.h"
@@ -365,19 +366,22 @@ void Tfrm_barverkauf::NachDemSpeichern(TZahlknopf knopf, const TBarverkaufNummer
         MeldeDruckfehler(QStringLiteral("Barverkauf %1 wurde gespeichert, aber nicht gedruckt!").arg(beleg.Nummer),
                          fehler.join(QLatin1Char('\r')));
     if (e.Einstellungen2.cb_kassaoeffnen_esc && knopf == TZahlknopf::Speichern && KassenGeraete().KassenladeEscape) {
-        QByteArray sequenz(1, char(27));
-        for (const QString& t : {e.Einstellungen2.ed_esc1, e.Einstellungen2.ed_esc2, e.Einstellungen2.ed_esc3, e.Einstellungen2.ed_esc4}) {
-            int code = 0;
-            if (ToInteger(t, code) && code >= 0 && code <= 255)
-                sequenz.append(char(code));
-        }
-        try {
-            KassenGeraete().KassenladeEscape(sequenz, e);
-        } catch (const std::exception& ex) {
-            WriteProtokoll(ProtokollText(QStringLiteral("Fehler bei Kassenlade: ") + ExceptionMessage(ex)));
-        }
+        SendeKassenladeEscape(e);
     }
 }
+
+void Tfrm_barverkauf::SendeKassenladeEscape(const TKassenEinstellungen& e) {
+    if (!KassenGeraete().KassenladeEscape)
+        return;
+    const auto& s = e.Einstellungen2;
+    try {
+        KassenGeraete().KassenladeEscape(BuildKassenladeSequenz({s.ed_esc1, s.ed_esc2, s.ed_esc3, s.ed_esc4}), e);
+    } catch (const std::exception& ex) {
+        WriteProtokoll(ProtokollText(QStringLiteral("Fehler bei Kassenlade: ") + ExceptionMessage(ex)));
+    }
+}
+
+void Tfrm_barverkauf::btn_kassenladeClick() { SendeKassenladeEscape(Einstellungen()); }
 
 void Tfrm_barverkauf::TestbonDrucken(const TBarverkaufBeleg& beleg, const TTischSummen& split, const QString& format,
                                      const TKassenEinstellungen& e) {

@@ -4,7 +4,13 @@
 #include "core/startup.h"
 #include "documents/rules/auftragserfuellung.h"
 #include "tills/fiscal/zvtbruecke.h"
+#include "core/data/protokoll.h"
+#include "core/report/report.h"
+#include "tills/retail/bondruck.h"
+#include "tills/retail/dm_barverkaeufe.h"
 #include "tills/retail/frm_barverkauf.h"
+#include "tills/retail/kassengeraete.h"
+#include "tills/retail/kassenperipherie.h"
 #include "tills/retail/kasseneinstellungen.h"
 #include "tills/retail/panel_bon.h"
 
@@ -17,7 +23,49 @@ namespace {
 Tfrm_barverkauf* NeueKasse() {
     return qobject_cast<Tfrm_barverkauf*>(CreateRegisteredInstance(QStringLiteral("frm_barverkauf")));
 }
+// The pole display as a printer: the two lines go into the display report, which prints without dialog.
+void DisplayBericht(const QString& zeile1, const QString& zeile2, const TKassenEinstellungen& e) {
+    if (!dm_barverkaeufe)
+        return;
+    TReport& rp = *dm_barverkaeufe->rp_display;
+    for (const auto& [name, zeile] : {std::pair{QStringLiteral("lbl_line1"), zeile1}, std::pair{QStringLiteral("lbl_line2"), zeile2}})
+        if (TReportElement* l = rp.FindElement(name))
+            l->SetText(zeile);
+    TKassenDruck druck;
+    druck.Drucker = e.Kundendisplay.cb_drucker_kd;
+    druck.Papier = e.Kundendisplay.cb_papier_kd;
+    druck.Zufuhr = e.Kundendisplay.cb_zufuhr_kd;
+    if (!KassenberichtAusgeben(rp, druck))
+        WriteProtokoll(ProtokollText(QStringLiteral("Fehler Kundendisplay Drucker: ") + druck.Drucker));
+}
+
 } // namespace
+
+void RegisterKassenperipherie() {
+    TKassenGeraete g = KassenGeraete();
+    g.Kundendisplay = [](const QString& l1, const QString& r1, const QString& l2, const QString& r2, const TKassenEinstellungen& e) {
+        const auto& d = e.Kundendisplay;
+        if (!d.cb_glancetronkundendisplayverwenden) {
+            DisplayBericht(KundendisplayZeile(l1, r1), KundendisplayZeile(l2, r2), e);
+            return;
+        }
+        TSerielleEinstellung port;
+        port.Port = d.cb_glancetroncomport;
+        port.Baud = d.ed_baude2;
+        port.Stopbits = d.ed_stopbits2;
+        port.Datenbits = d.ed_databits2 + 5;  // the chooser offers 5 .. 8
+        port.Paritaet = d.ed_parity2;
+        port.Fluss = d.ed_flowcontrol2;
+        TKassenperipherie().ShowKundendisplay(l1, r1, l2, r2, port, d.cb_epsonanglancetron);
+    };
+    g.KassenladeEscape = [](const QByteArray& sequenz, const TKassenEinstellungen& e) {
+        TKassenperipherie().OpenKassenladeEscape(sequenz, e.BonDrucker.cb_drucker);
+    };
+    g.KassenladeSignal = [](const TKassenEinstellungen& e) {
+        TKassenperipherie().OpenKassenladeSignal(e.Einstellungen2.ed_signalkassenlade, e.Einstellungen2.cb_comport);
+    };
+    RegisterKassenGeraete(g);
+}
 
 void OeffneLadenkasse(bool automatisch) {
     Tfrm_barverkauf* kasse = NeueKasse();
@@ -42,6 +90,7 @@ void OeffneLadenkasse(bool automatisch) {
 void RegisterRetailInstances() {
     RegisterKassenGeheimnisse();
     RegisterKartenbruecke(ZvtKartenzahlung);
+    RegisterKassenperipherie();
     RegisterKassenStarter(TKasse::Shop, [](const TKassenAufruf& aufruf) { OeffneLadenkasse(aufruf.Automatisch); });
     // A sale from an order goes into the one retail till: into the open one when no line is keyed there,
     // else into a new till shown beside the order.
