@@ -657,7 +657,7 @@ void Tfrm_barverkauf::ResetVerkauf(int modus) {
         for (TBetragsFeld* f : {z.ed_gesamtbetrag, z.ed_mwsta, z.ed_mwstb, z.ed_mwstc, z.ed_mwstd, z.ed_baranzeige, z.ed_wechselgeld})
             f->SetWert(0);
         monitor();
-        Tastatur().ed_bar->SetWert(0);
+        Tastatur().Leeren();
         Tastatur().PreisstufeEins();
         kunde();
         knoepfe();
@@ -667,7 +667,7 @@ void Tfrm_barverkauf::ResetVerkauf(int modus) {
         for (TBetragsFeld* f : {z.ed_gesamtbetrag, z.ed_baranzeige, z.ed_wechselgeld})
             f->SetWert(0);
         monitor();
-        Tastatur().ed_bar->SetWert(0);
+        Tastatur().Leeren();
         display();
         break;
     case 2:

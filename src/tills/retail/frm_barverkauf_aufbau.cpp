@@ -109,7 +109,6 @@ void Tfrm_barverkauf::Verbinden() {
     QList<QPushButton*> offen = {s.btn_anmelden, s.btn_finanzamt, Bon().btn_loeschen, Bon().btn_text, Bon().btn_artikelliste,
                                  Bon().btn_gewichtholen, Bon().btn_barverkauf_abbrechen, Knoepfe().btn_artikel,
                                  Knoepfe().pnl_sperre, Zahlung().btn_nullbelege};
-    offen << Tastatur().Banknoten;
     for (QPushButton* b : offen)
         connect(b, &QPushButton::clicked, this, &Tfrm_barverkauf::NichtVerfuegbar);
     connect(Zahlung().btn_kassenlade, &QPushButton::clicked, this, &Tfrm_barverkauf::btn_kassenladeClick);
