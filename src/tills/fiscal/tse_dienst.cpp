@@ -144,9 +144,11 @@ TTseStartErgebnis TTseDienst::Starten(const TTseStartDaten& daten) {
         m_zustand.Belegt = info.Size;
         if (info.CertificateExpirationDate.isValid() && Date().daysTo(info.CertificateExpirationDate.date()) < 20)
             r.Hinweise << kTseKartePruefen;
+        // The flags as the till's documentation reads them: ERS, self-test, set-up; a TSE that did not pass its
+        // self-test reports "101".
         if (info.ErsInterfaceActive + info.InitializationState + info.HasPassedSelfTest != 3)
             throw EStartFehler{QStringLiteral("Fehler TSE-Check:") + QString::number(info.ErsInterfaceActive) +
-                               QString::number(info.InitializationState) + QString::number(info.HasPassedSelfTest)};
+                               QString::number(info.HasPassedSelfTest) + QString::number(info.InitializationState)};
         // 12.-16. Clock, key, serial number, CTSS, certificate.
         Pruefe(m_treiber->SetTime(Now()), QStringLiteral("Fehler settime:"));
         m_zustand.PublicKey = m_treiber->GetPublicKey();
