@@ -42,8 +42,8 @@ class QWidget;
     X(Artikeljournal, Z, ed_vonzeit, "ed_vonzeit", "time", QTime(0, 0, 0), 0, 0)
 #define RV_KASSE_KASSENBUCH(X) \
     X(Kassenbuch, B, cb_barverkaeufe, "cb_barverkaeufe", "checked", true, 0, 0) \
-    X(Kassenbuch, T, me_vorgangeinlagen, "me_vorgangeinlagen", "plainText", QString(), 0, 0) \
-    X(Kassenbuch, T, me_vorgangentnahmen, "me_vorgangentnahmen", "plainText", QString(), 0, 0) \
+    X(Kassenbuch, T, me_vorgangeinlagen, "me_vorgangeinlagen", "plainText", QStringLiteral("Anfangsbestand\nPrivateinlage\nEinzahlung\nDifferenzSollIst\nTrinkgeldAG\nTrinkgeldAN"), 0, 0) \
+    X(Kassenbuch, T, me_vorgangentnahmen, "me_vorgangentnahmen", "plainText", QStringLiteral("Privatentnahme\nGeldtransit\nLohnzahlung\nAuszahlung\nDifferenzSollIst"), 0, 0) \
     X(Kassenbuch, B, sw_kassenbuch, "sw_kassenbuch", "checked", false, 0, 0) \
     X(Kassenbuch, B, sw_kassenbuch_Enabled, "sw_kassenbuch", "enabled", true, 0, 0) \
     X(Kassenbuch, B, cb_sollistabgleich, "cb_sollistabgleich", "checked", true, 0, 0) \

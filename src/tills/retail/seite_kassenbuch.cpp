@@ -182,6 +182,7 @@ void TSeiteKassenbuch::btn_anzeigen_kClick() {
     qry_kassenbuch->SetDatabase(MainDb());
     qry_kassenbuch->SetFilter(liste.Where, liste.Params);
     qry_kassenbuch->SetSort(QStringLiteral("ID_Kassenbuch DESC"));
+    qry_kassenbuch->Refresh();
     if (!m_offen)
         gr_kassenbuch->SetFenster(qry_kassenbuch);
     m_offen = true;
