@@ -5,6 +5,7 @@
 // outside checks of what it made: OpenSSL on a finish signature, tar on an export.
 
 #include "core/paths.h"
+#include "support/tse_lognachricht.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -65,27 +66,6 @@ inline void TseSchalter(const QString& ordner, const QByteArray& zeilen) {
     f.write(zeilen);
 }
 
-// The signed bytes of a log message, as the TSE's README lays them out, built from the values alone.
-inline QByteArray TseLognachricht(bool abschluss, qint64 transaktion, qint64 zaehler, qint64 zeit, const QByteArray& client,
-                                  const QByteArray& typ, const QByteArray& daten) {
-    QByteArray n = "RVTSELOG";
-    n.append(char(1)).append(char(abschluss ? 2 : 1));
-    const auto zahl = [&](quint64 wert, int bytes) {
-        for (int i = bytes - 1; i >= 0; --i)
-            n.append(static_cast<char>((wert >> (8 * i)) & 0xff));
-    };
-    zahl(static_cast<quint64>(transaktion), 8);
-    zahl(static_cast<quint64>(zaehler), 8);
-    zahl(static_cast<quint64>(zeit), 8);
-    zahl(static_cast<quint64>(client.size()), 2);
-    n.append(client);
-    zahl(static_cast<quint64>(typ.size()), 2);
-    n.append(typ);
-    zahl(static_cast<quint64>(daten.size()), 4);
-    n.append(daten);
-    return n;
-}
-
 // A DER INTEGER of unsigned big-endian bytes.
 inline QByteArray DerGanzzahl(QByteArray b) {
     while (b.size() > 1 && b.at(0) == '\0')
@@ -133,6 +113,7 @@ inline QStringList TarListe(const QString& datei) {
 }
 
 #include "tills/fiscal/kassentse.h"
+#include "tills/fiscal/tse_dienst.h"
 
 // A TSE that records what the till hands it and answers with the codes a test sets.
 struct TAufzeichnendeTse : TKassenTse {
@@ -184,3 +165,14 @@ struct TAufzeichnendeTse : TKassenTse {
         return l;
     }
 };
+
+// The TSE as a cash movement finds it: KassenSichV on, this TSE, running ("TSE OK") or not, client "KASSE1".
+inline TKassenTseLage TseLage(TKassenTse* tse, bool ok = true) {
+    TKassenTseLage l;
+    l.KassenSichV = true;
+    l.Tse = tse;
+    l.TseOk = ok;
+    l.Status = ok ? QStringLiteral("TSE OK") : QStringLiteral("TSE NICHT OK");
+    l.ClientID = QStringLiteral("KASSE1");
+    return l;
+}

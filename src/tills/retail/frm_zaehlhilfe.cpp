@@ -43,31 +43,31 @@ Tfrm_zaehlhilfe::Tfrm_zaehlhilfe(Tfrm_barverkauf& kasse) : QDialog(&kasse), m_ka
     auto* oben = new QHBoxLayout;
     v->addLayout(oben);
 
+    // The fields by group: name, caption, tag (the change handler tells notes from coins by it).
+    const struct {
+        QSpinBox** feld;
+        const char* name;
+        const char* text;
+        int tag;
+    } felder[] = {{&ed_500, "ed_500", "500 EURO", 500},  {&ed_200, "ed_200", "200 EURO", 200},   {&ed_100, "ed_100", "100 EURO", 100},
+                  {&ed_50, "ed_50", "50 EURO", 50},      {&ed_20, "ed_20", "20 EURO", 20},       {&ed_10, "ed_10", "10 EURO", 10},
+                  {&ed_5, "ed_5", "5 EURO", 5},          {&ed_2, "ed_2", "2 EURO", 2},           {&ed_1, "ed_1", "1 EURO", 1},
+                  {&ed_50c, "ed_50c", "50 Cent", 50000}, {&ed_20c, "ed_20c", "20 Cent", 20000}, {&ed_10c, "ed_10c", "10 Cent", 10000},
+                  {&ed_5c, "ed_5c", "5 Cent", 5000},     {&ed_2c, "ed_2c", "2 Cent", 2000},     {&ed_1c, "ed_1c", "1 Cent", 1000}};
     auto* scheine = new QGroupBox(QStringLiteral("Scheine"), this);
+    auto* muenzen = new QGroupBox(QStringLiteral("Münzen"), this);
     auto* rs = new QGridLayout(scheine);
-    ed_500 = Zaehlfeld(scheine, rs, 0, "ed_500", QStringLiteral("500 EURO"), 500);
-    ed_200 = Zaehlfeld(scheine, rs, 1, "ed_200", QStringLiteral("200 EURO"), 200);
-    ed_100 = Zaehlfeld(scheine, rs, 2, "ed_100", QStringLiteral("100 EURO"), 100);
-    ed_50 = Zaehlfeld(scheine, rs, 3, "ed_50", QStringLiteral("50 EURO"), 50);
-    ed_20 = Zaehlfeld(scheine, rs, 4, "ed_20", QStringLiteral("20 EURO"), 20);
-    ed_10 = Zaehlfeld(scheine, rs, 5, "ed_10", QStringLiteral("10 EURO"), 10);
-    ed_5 = Zaehlfeld(scheine, rs, 6, "ed_5", QStringLiteral("5 EURO"), 5);
+    auto* rm = new QGridLayout(muenzen);
+    for (int i = 0; i < 15; ++i) {
+        const bool schein = i < 7;
+        *felder[i].feld = Zaehlfeld(schein ? scheine : muenzen, schein ? rs : rm, schein ? i : i - 7, felder[i].name,
+                                    QString::fromUtf8(felder[i].text), felder[i].tag);
+    }
     ed_scheinsumme = new TBetragsFeld(scheine, "ed_scheinsumme");
     rs->addWidget(ed_scheinsumme, 7, 1);
-    oben->addWidget(scheine);
-
-    auto* muenzen = new QGroupBox(QStringLiteral("Münzen"), this);
-    auto* rm = new QGridLayout(muenzen);
-    ed_2 = Zaehlfeld(muenzen, rm, 0, "ed_2", QStringLiteral("2 EURO"), 2);
-    ed_1 = Zaehlfeld(muenzen, rm, 1, "ed_1", QStringLiteral("1 EURO"), 1);
-    ed_50c = Zaehlfeld(muenzen, rm, 2, "ed_50c", QStringLiteral("50 Cent"), 50000);
-    ed_20c = Zaehlfeld(muenzen, rm, 3, "ed_20c", QStringLiteral("20 Cent"), 20000);
-    ed_10c = Zaehlfeld(muenzen, rm, 4, "ed_10c", QStringLiteral("10 Cent"), 10000);
-    ed_5c = Zaehlfeld(muenzen, rm, 5, "ed_5c", QStringLiteral("5 Cent"), 5000);
-    ed_2c = Zaehlfeld(muenzen, rm, 6, "ed_2c", QStringLiteral("2 Cent"), 2000);
-    ed_1c = Zaehlfeld(muenzen, rm, 7, "ed_1c", QStringLiteral("1 Cent"), 1000);
     ed_muenzensumme = new TBetragsFeld(muenzen, "ed_muenzensumme");
     rm->addWidget(ed_muenzensumme, 8, 1);
+    oben->addWidget(scheine);
     oben->addWidget(muenzen);
 
     pnl_zahlen = Named<QWidget>(this, "pnl_zahlen");

@@ -215,25 +215,19 @@ void TSeiteKassenbuch::EintragLeeren() {
     ed_mwstsatz->setCurrentIndex(ed_mwstsatz->count() > 3 ? 3 : -1);
 }
 
-void TSeiteKassenbuch::btn_neueeinlageClick() {
+void TSeiteKassenbuch::NeuerEintrag(bool einlage, QPushButton* knopf) {
     if (!m_offen)
         return;
-    btn_neueeinlage->setEnabled(false);
-    Erfassungsmodus(true);
+    knopf->setEnabled(false);
+    Erfassungsmodus(einlage);
     EintragLeeren();
     ed_beleg->setFocus();
-    btn_neueeinlage->setEnabled(true);
+    knopf->setEnabled(true);
 }
 
-void TSeiteKassenbuch::btn_neueentnahmeClick() {
-    if (!m_offen)
-        return;
-    btn_neueentnahme->setEnabled(false);
-    Erfassungsmodus(false);
-    EintragLeeren();
-    ed_beleg->setFocus();
-    btn_neueentnahme->setEnabled(true);
-}
+void TSeiteKassenbuch::btn_neueeinlageClick() { NeuerEintrag(true, btn_neueeinlage); }
+
+void TSeiteKassenbuch::btn_neueentnahmeClick() { NeuerEintrag(false, btn_neueentnahme); }
 
 void TSeiteKassenbuch::btn_uebernehmenkassenbuchClick() {
     if (!m_offen)

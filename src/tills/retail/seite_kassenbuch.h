@@ -79,6 +79,8 @@ public:
 
 private:
     void Erfassungsmodus(bool einlage);
+    // "neue Einlage" / "neue Entnahme": the entry in its mode, emptied; the pressed button waits meanwhile.
+    void NeuerEintrag(bool einlage, QPushButton* knopf);
     void EintragLeeren();
 
     Tfrm_barverkauf& m_kasse;

@@ -6,6 +6,7 @@
 #include "tills/tsetest.h"
 
 #include <QFile>
+#include <QProcess>
 
 // The cash books on a database of the parameter's dialect: firm 1 with the German rates A 19, B 7, C 10.7,
 // D 0, firm 2 with the Austrian ones; a fixed clock (15.03.2024 10:30).
@@ -67,15 +68,7 @@ protected:
         b.Vorgang = kKassenverkauf;
         return b;
     }
-    TKassenTseLage MitTse(bool ok = true) {
-        TKassenTseLage l;
-        l.KassenSichV = true;
-        l.Tse = &tse;
-        l.TseOk = ok;
-        l.Status = ok ? QStringLiteral("TSE OK") : QStringLiteral("TSE NICHT OK");
-        l.ClientID = QStringLiteral("KASSE1");
-        return l;
-    }
+    TKassenTseLage MitTse(bool ok = true) { return TseLage(&tse, ok); }
 
     static inline const QDateTime kJetzt = QDateTime(QDate(2024, 3, 15), QTime(10, 30));
     std::unique_ptr<FixedClock> uhr;
@@ -366,6 +359,44 @@ TEST_P(KassenbuchTest, TheListAndTheNextNumberReadThroughTheKeys) {
     const QStringList id = SqlitePlan(Db(), QStringLiteral("select max(ID_Kassenbuch) as MaxNummer from KassenbuchShop where Firma = :pfirma"),
                                       {{QStringLiteral("pfirma"), 1}});
     EXPECT_TRUE(TableScanStep(id, QStringLiteral("KassenbuchShop")).isEmpty()) << id.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(KassenbuchTest, ATillKilledAfterTheTseFinishedLeavesNoRow) {
+    if (GetParam() != TSqlDialect::SQLite)
+        GTEST_SKIP() << "a server rolls back the transaction of a lost client by itself";
+    TseBibliothekBereitstellen();
+    const QString tse = home->file(QStringLiteral("tse"));
+    TseEinrichten(tse);
+    QProcess kasse;
+    kasse.start(QStringLiteral(RV_TSE_ABBRUCH_PATH), {Db().databaseName(), home->path(), tse, QString::fromLatin1(kTestTsePin)});
+    ASSERT_TRUE(kasse.waitForStarted(30000));
+    QByteArray ausgabe;
+    while (!ausgabe.contains('\n') && kasse.state() == QProcess::Running && kasse.waitForReadyRead(60000))
+        ausgabe += kasse.readAllStandardOutput();
+    ASSERT_TRUE(ausgabe.startsWith("TSE-ABGESCHLOSSEN ")) << ausgabe.toStdString() << kasse.readAllStandardError().toStdString();
+    const QList<QByteArray> teile = ausgabe.trimmed().split(' ');
+    ASSERT_EQ(teile.size(), 3);
+    EXPECT_EQ(teile[2], "0");
+    kasse.kill();  // SIGKILL: no handler of the till runs
+    kasse.waitForFinished(30000);
+    // The row the till had written is gone with its transaction; the TSE has the finished transaction.
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("KassenbuchShop")), 0);
+    TTseDienst dienst(WormApiDatei(), [] { return QStringList(); });
+    TTseStartDaten d;
+    d.ClientID = QStringLiteral("KASSE1");
+    d.Pin = QString::fromLatin1(kTestTsePin);
+    d.Laufwerk = tse;
+    ASSERT_TRUE(dienst.Starten(d).Bereit);
+    TTseExportAuftrag a;
+    a.Ordner = home->path();
+    a.Art = TTseExportAuftrag::NachNummern;
+    a.VonNummer = a.BisNummer = teile[1].toLongLong();
+    const TTseExportErgebnis e = dienst.Exportieren(a);
+    ASSERT_TRUE(e.Ok) << e.Meldung.toStdString();
+    QFile datei(e.Datei);
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    const TTseArchiv archiv = LiesTseArchiv(datei.readAll());
+    EXPECT_EQ(archiv.Transaktionen.size(), 2);  // its start and its finish
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, KassenbuchTest, AllDialects(), DialectParamName);

@@ -39,15 +39,7 @@ protected:
         InsertRow(Db(), tabelle, {{"Firma", 1}, {"ID_Kassenbuch", ++m_id}, {"Datum", datum}, {"EinnahmenBrutto", ein},
                                   {"AusgabenBrutto", aus}, {"Zahlungsart", zahlungsart}});
     }
-    TKassenTseLage MitTse(bool ok = true) {
-        TKassenTseLage l;
-        l.KassenSichV = true;
-        l.Tse = &tse;
-        l.TseOk = ok;
-        l.Status = ok ? QStringLiteral("TSE OK") : QStringLiteral("TSE NICHT OK");
-        l.ClientID = QStringLiteral("KASSE1");
-        return l;
-    }
+    TKassenTseLage MitTse(bool ok = true) { return TseLage(&tse, ok); }
     // The rows the counting aid wrote.
     int Differenzzeilen() { return CountRows(Db(), QStringLiteral("KassenbuchShop"), QStringLiteral("Vorgang = 'Zähldifferenz'")); }
 

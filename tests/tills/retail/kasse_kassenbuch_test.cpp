@@ -1,6 +1,7 @@
 // The page "Kassenbuch" and the counting aid of the retail till.
 
 #include "kassentest.h"
+#include "kassentsetest.h"
 
 #include "core/errors.h"
 #include "core/data/sqlwindowmodel.h"
@@ -13,7 +14,6 @@
 #include "tills/retail/seite_barverkauf.h"
 #include "tills/retail/seite_kassenbuch.h"
 #include "tills/retail/seite_tagesabrechnung.h"
-#include "tills/tsetest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -200,12 +200,7 @@ protected:
         KasseKassenbuchTest::SetUp();
         if (IsSkipped())
             return;
-        TseBibliothekBereitstellen();
-        ordner = home->file(QStringLiteral("tse"));
-        TseEinrichten(ordner);
-        Speichere(QStringLiteral("sw_kassensichv.checked"), true);
-        Speichere(QStringLiteral("ed_laufwerk.text"), ordner);
-        WriteSecret(QStringLiteral("Barverkauf/TsePin"), QString::fromLatin1(kTestTsePin));
+        ordner = KasseMitSoftwareTse(home->path());
         RegisterKassenTse([] { return std::make_unique<TTseDienst>(WormApiDatei(), [] { return QStringList(); }); });
     }
     // The log messages of the TSE's finishes, each with its signature (the last 96 bytes), from a whole export.

@@ -2,6 +2,7 @@
 // software TSE copied into the test's program folder.
 
 #include "kassentest.h"
+#include "kassentsetest.h"
 
 #include "core/errors.h"
 #include "core/ui/frm_wartefenster.h"
@@ -10,7 +11,6 @@
 #include "tills/retail/einstellungen_tseexport.h"
 #include "tills/retail/seite_barverkauf.h"
 #include "tills/retail/seite_kassenbuch.h"
-#include "tills/tsetest.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -30,12 +30,7 @@ protected:
         KassenTest::SetUp();
         if (IsSkipped())
             return;
-        TseBibliothekBereitstellen();
-        ordner = home->file(QStringLiteral("tse"));
-        TseEinrichten(ordner);
-        Speichere(QStringLiteral("sw_kassensichv.checked"), true);
-        Speichere(QStringLiteral("ed_laufwerk.text"), ordner);
-        WriteSecret(QStringLiteral("Barverkauf/TsePin"), QString::fromLatin1(kTestTsePin));
+        ordner = KasseMitSoftwareTse(home->path());
     }
     // The program's driver, searching these mount points; it notes the wait window's text of its start.
     void MountPunkte(const QStringList& mounts) {
