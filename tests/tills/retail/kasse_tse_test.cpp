@@ -108,12 +108,16 @@ TEST_P(KasseTseTest, AStartThatFailsLeavesTheTillWithoutSellingAndTheSettingsOpe
         QByteArray schalter;
         QString pin;
         QString meldung;
+        bool ohneBibliothek = false;
     } faelle[] = {
         {"", QString(), kTseKeinePin},
         {"worm_tse_runSelfTest=0\n", QString::fromLatin1(kTestTsePin), QStringLiteral("Fehler TSE-Check:101")},
+        {"", QString::fromLatin1(kTestTsePin), QStringLiteral("libWormAPI.so konnte nicht geladen werden!"), true},
     };
     for (const auto& f : faelle) {
         TseSchalter(ordner, f.schalter);
+        if (f.ohneBibliothek)
+            QFile::remove(WormApiDatei());
         WriteSecret(QStringLiteral("Barverkauf/TsePin"), f.pin);
         if (f.pin.isEmpty())
             DeleteSecret(QStringLiteral("Barverkauf/TsePin"));
