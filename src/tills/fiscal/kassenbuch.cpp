@@ -115,7 +115,7 @@ QString KassenbuchArchiv(TKassenbuch buch) { return KassenbuchTabelle(buch) + QS
 int NextKassenbuchShopId(int firma, const QSqlDatabase& db) { return NextId(TKassenbuch::Shop, firma, db); }
 int NextKassenbuchGastroId(int firma, const QSqlDatabase& db) { return NextId(TKassenbuch::Gastro, firma, db); }
 
-void PostKassenbuchShopEinnahme(const TKassenbuchBuchung& b, const QSqlDatabase& db) {
+void BucheKassenbuchShopEinnahme(const TKassenbuchBuchung& b, const QSqlDatabase& db) {
     Buchen(TKassenbuch::Shop, b, true, b.Zahlungsart == 5 ? 0 : b.Zahlungsart, db);
 }
 void PostKassenbuchShopAusgabe(const TKassenbuchBuchung& b, const QSqlDatabase& db) { Buchen(TKassenbuch::Shop, b, false, b.Zahlungsart, db); }
@@ -198,14 +198,6 @@ TKassenbuchZeile HandeintragBetraege(const TKassenbuchHandeintrag& e) {
         z.AusgabenNetto = RoundToCents(brutto - steuer);
     }
     return z;
-}
-
-bool SpeichereMitTse(const QSqlDatabase& db, const QString& operation, const std::function<void(qint64& tseTransaktion)>& arbeit) {
-    qint64 tse = -1;
-    const bool ok = RunInTransaction(db, operation, [&] { arbeit(tse); });
-    if (!ok && tse >= 0)
-        WriteProtokoll(ProtokollText(QStringLiteral("TSE-Transaktion %1 abgeschlossen, %2 aber nicht gespeichert").arg(tse).arg(operation)));
-    return ok;
 }
 
 bool BucheKassenbuchHandeintrag(const TKassenbuchHandeintrag& e, const TKassenTseLage& tse, int firma, const QSqlDatabase& db) {

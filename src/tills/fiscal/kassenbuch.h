@@ -2,6 +2,7 @@
 
 #include "core/data/database.h"
 #include "core/session.h"
+#include "tills/fiscal/kassenbuchbuchung.h"
 #include "tills/fiscal/tischsummen.h"
 #include "tills/fiscal/tse_dienst.h"
 
@@ -20,8 +21,7 @@ enum class TKassenbuch { Shop, Gastro };
 QString KassenbuchTabelle(TKassenbuch buch);
 QString KassenbuchArchiv(TKassenbuch buch);
 
-// The texts of the postings the program makes (TKassenbuchVorgang).
-inline const QString kKassenverkauf = QStringLiteral("Kassenverkauf");
+// The texts of the postings the program makes (TKassenbuchVorgang); kKassenverkauf in kassenbuchbuchung.h.
 inline const QString kKassenverkaufStorno = QStringLiteral("Kassenverkauf Storno");
 inline const QString kEinlage = QStringLiteral("Einlage");
 inline const QString kEntnahme = QStringLiteral("Entnahme");
@@ -32,23 +32,16 @@ inline const QString kZaehldifferenz = QStringLiteral("Zähldifferenz");
 int NextKassenbuchShopId(int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
 int NextKassenbuchGastroId(int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
 
-// One posting: the firm, the receipt's period and number (0 and 0 for closings and counting differences),
-// the payment kind, the time, the split by VAT class and the text.
-struct TKassenbuchBuchung {
-    int Firma = 0;
-    int Periode = 0;
-    int Belegnummer = 0;
-    int Zahlungsart = 0;
-    QDateTime Datum;
-    TTischSummen Summen;
-    QString Vorgang;
-};
+// One posting, income or expense: the firm, the receipt's period and number (0 and 0 for closings and
+// counting differences), the payment kind, the time, the split by VAT class and the text.
+using TKassenbuchBuchung = TKassenbuchEinnahme;
 // One row per VAT class A..D whose net amount is not 0, in this order, with the rate of the class valid now;
 // the rows of one posting get consecutive numbers. Inside the caller's transaction when one is open (the
 // receipt save), else in one of their own.
 // Income: EinnahmenBrutto = net + VAT, EnthalteneUmsatzsteuer = VAT; the retail till's credit note (kind 5)
-// is stored as cash (0), so it counts in the cash level.
-void PostKassenbuchShopEinnahme(const TKassenbuchBuchung& b, const QSqlDatabase& db = MainDb());
+// is stored as cash (0), so it counts in the cash level. PostKassenbuchShopEinnahme (kassenbuchbuchung.h), the
+// posting of the receipt save, books through it.
+void BucheKassenbuchShopEinnahme(const TKassenbuchBuchung& b, const QSqlDatabase& db = MainDb());
 // Expense: AusgabenBrutto = net + VAT, EnthalteneVorsteuer = VAT, AusgabenNetto = net; the kind as given.
 void PostKassenbuchShopAusgabe(const TKassenbuchBuchung& b, const QSqlDatabase& db = MainDb());
 // Restaurant income: the kind as given (5 stays 5 and does not count as cash).
@@ -124,8 +117,3 @@ TKassenbuchZeile HandeintragBetraege(const TKassenbuchHandeintrag& e);
 // logged as a transaction failure), true when stored.
 bool BucheKassenbuchHandeintrag(const TKassenbuchHandeintrag& e, const TKassenTseLage& tse, int firma = Session().CurrentFirma,
                                 const QSqlDatabase& db = MainDb());
-
-// Runs the write of a movement in one transaction (RunInTransaction with its message and log). `arbeit`
-// puts the number of the TSE transaction it finished into its argument: when the save then fails, the
-// activity log keeps that number, so the TSE export can be explained.
-bool SpeichereMitTse(const QSqlDatabase& db, const QString& operation, const std::function<void(qint64& tseTransaktion)>& arbeit);

@@ -2,7 +2,9 @@
 
 #include "core/clock.h"
 #include "core/data/protokoll.h"
+#include "core/data/transaction.h"
 #include "core/exceptions.h"
+#include "tills/fiscal/belegfiskal.h"
 
 #include <QDir>
 #include <QFile>
@@ -367,4 +369,12 @@ void PruefeTseBereit(const TKassenTseLage& lage, const QString& meldung) {
         return;
     Protokollieren(meldung + QLatin1Char(' ') + lage.Status.trimmed());
     throw ETestException(meldung);
+}
+
+bool SpeichereMitTse(const QSqlDatabase& db, const QString& operation, const std::function<void(qint64& tseTransaktion)>& arbeit) {
+    qint64 tse = -1;
+    const bool ok = RunInTransaction(db, operation, [&] { arbeit(tse); });
+    if (!ok && tse >= 0)
+        WriteProtokoll(ProtokollText(QStringLiteral("TSE-Transaktion %1 abgeschlossen, aber nicht gespeichert: %2").arg(tse).arg(operation)));
+    return ok;
 }

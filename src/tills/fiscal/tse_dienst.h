@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -79,7 +80,6 @@ QString PruefeTseArchivVollstaendig(const TTseArchiv& archiv);
 // ---- Recording an event of the till ---------------------------------------------------------------------
 
 inline const QString kTseStartFehlgeschlagen = QStringLiteral("TSE-Transaktion starten fehlgeschlagen!");
-inline const QString kTseAbschlussFehlgeschlagen = QStringLiteral("TSE-Transaktion abschließen fehlgeschlagen!");
 
 struct TTseAufzeichnung {
     TTransaktionStart Start;
@@ -90,6 +90,12 @@ struct TTseAufzeichnung {
 // not exist. A failed finish throws "TSE-Transaktion abschließen fehlgeschlagen!<code>". Both ETestException.
 TTseAufzeichnung ZeichneTseAuf(TKassenTse& tse, const QString& clientId, const QString& starttyp, const QString& endtyp,
                                const QString& prozessdaten);
+
+// Runs the write of a receipt or movement in one transaction (RunInTransaction with its message and log).
+// `arbeit` puts the number of the TSE transaction it finished into its argument: when the save then fails,
+// the activity log keeps "TSE-Transaktion <n> abgeschlossen, aber nicht gespeichert: <operation>", so the
+// TSE export can be explained.
+bool SpeichereMitTse(const QSqlDatabase& db, const QString& operation, const std::function<void(qint64& tseTransaktion)>& arbeit);
 
 // The TSE as a cash movement of a till finds it.
 struct TKassenTseLage {

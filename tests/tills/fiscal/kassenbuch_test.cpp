@@ -295,7 +295,7 @@ TEST_P(KassenbuchTest, ASaveThatFailsAfterTheTseFinishedKeepsItsNumberInTheLog) 
         nummer = 17;
         throw ETestException(QStringLiteral("Verbindung verloren"));
     }));
-    EXPECT_TRUE(Protokolliert(QStringLiteral("TSE-Transaktion 17 abgeschlossen, Kassenbuch aber nicht gespeichert")));
+    EXPECT_TRUE(Protokolliert(QStringLiteral("TSE-Transaktion 17 abgeschlossen, aber nicht gespeichert: Kassenbuch")));
     EXPECT_TRUE(Protokolliert(QStringLiteral("Fehler Kassenbuch: Verbindung verloren")));
 }
 

@@ -2,14 +2,16 @@
 // test starts this program, waits for "TSE-ABGESCHLOSSEN <number>" on its output, kills it with SIGKILL and
 // then looks at what the database and the TSE kept.
 //
-//   tse_abbruch <sqlite file> <program folder> <TSE folder> <PIN>
+//   tse_abbruch <sqlite file> <program folder> <TSE folder> <PIN> [beleg]
 //
-// It books a cash-book deposit of 119.00 at 19 % with the TSE of the program folder's library.
+// It books a cash-book deposit of 119.00 at 19 % with the TSE of the program folder's library; with "beleg"
+// it stores a cash receipt of one article "A" at 10.00 with KassenSichV and the cash book on instead.
 
 #include "core/data/database.h"
 #include "core/session.h"
 #include "tills/fiscal/kassenbuch.h"
 #include "tills/fiscal/tse_dienst.h"
+#include "tills/retail/barverkaufspeichern.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,7 +42,7 @@ struct THaltNachAbschluss : TKassenTse {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
-    if (a.size() != 5)
+    if (a.size() != 5 && !(a.size() == 6 && a[5] == QLatin1String("beleg")))
         return 1;
     qputenv("RUDADAVIDEZAD_HOME", QFile::encodeName(a[2]));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kMainConnection);
@@ -57,6 +59,30 @@ int main(int argc, char** argv) {
     if (!dienst.Starten(d).Bereit)
         return 3;
     THaltNachAbschluss halt(dienst);
+    if (a.size() == 6) {
+        TBarverkaufBeleg b;
+        b.Periode = 20240315;
+        b.Erfassung = QDateTime::currentDateTime();
+        b.Gesamtbetrag = 10;
+        b.AngestellterNr = QStringLiteral("-1");
+        ReadMwstSaetze(1, b.Erfassung, b.Saetze, db);
+        TBonZeile z;
+        z.Artikel = QStringLiteral("A");
+        z.Menge = 1;
+        z.Preis = 10;
+        b.Zeilen = {z};
+        TTischSummen split;
+        split.Gesamtbetrag = 10;
+        split.MwstA = 1.6, split.NettoA = 8.4;
+        TKassenEinstellungen e;
+        e.Kassenbuch.sw_kassenbuch = true;
+        e.KassenSichV.sw_kassensichv = true;
+        e.KassenSichV.ed_kassenID2 = d.ClientID;
+        TFiskalLaufzeit f;
+        f.Tse = &halt;
+        SpeichereBarverkauf(b, split, e, f, std::nullopt, db, 1);
+        return 4;  // never reached
+    }
     TKassenTseLage lage;
     lage.KassenSichV = true;
     lage.Tse = &halt;
