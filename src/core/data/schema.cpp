@@ -439,6 +439,11 @@ QList<TSpaltenErgaenzung> SpaltenErgaenzungen() {
         {"Einstellungen", "ZertifikatSeriennummerS", "Text(100)"},
         {"Einstellungen", "ZertifikatSeriennummerHexS", "Text(100)"},
         {"Einstellungen", "ZdaIDS", "Text(100)"},
+        // Stored documents: the order position a row fulfils, and what an invoice's recipient was when it was
+        // made (VAT liability, country).
+        {"Artikelpositionen", "ID_Auftragsposition_merken", "Long"},
+        {"Artikelpositionen", "Empfaenger_MWST", "smallInt"},
+        {"Artikelpositionen", "Empfaenger_Land", "Long"},
     };
     QList<TSpaltenErgaenzung> out;
     int nr = 0;

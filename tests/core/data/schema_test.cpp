@@ -44,6 +44,8 @@ void CreateOldDatabase(QSqlDatabase& db) {
     Exec(db, QStringLiteral("create table BarverkaeufeGastro (ID_Barverkaufspositionen integer)"));
     Exec(db, QStringLiteral("create table Artikelstamm (Artikel varchar(15))"));
     Exec(db, QStringLiteral("create table Artikelgruppen (Artikelgruppe integer)"));
+    Exec(db, QStringLiteral("create table Artikelpositionen (ID_Artikelpositionen integer)"));
+    Exec(db, QStringLiteral("insert into Artikelpositionen (ID_Artikelpositionen) values (9)"));
     Exec(db, QStringLiteral("insert into Barverkaeufe (ID_Barverkaufspositionen) values (7)"));
     Exec(db, QStringLiteral("insert into BarverkaeufeGastro (ID_Barverkaufspositionen) values (8)"));
 }
@@ -267,7 +269,7 @@ TEST_P(SchemaTest, AddMissingColumnsBringsAnOldDatabaseUpToDate) {
     Exec(db, QStringLiteral("insert into Einstellungen (ArtikelPreisart) values (1)"));
 
     QList<int> all;
-    for (int i = 1; i <= 31; ++i)
+    for (int i = 1; i <= 34; ++i)
         all << i;
     EXPECT_EQ(AddMissingColumns(db), all);
 

@@ -282,7 +282,7 @@ TEST_P(FakturaTest, TheInvoiceSaveOutputsThroughTheRunWithoutTheRepeatMark) {
     EXPECT_TRUE(e->Ausgegeben);
     EXPECT_TRUE(QFileInfo::exists(home->file(QStringLiteral("archiv/20240101_RechnungNr_1.pdf"))));
     EXPECT_TRUE(PdfText(home->file(QStringLiteral("archiv/20240101_RechnungNr_1.pdf"))).contains(QStringLiteral("Huber GmbH")));
-    EXPECT_TRUE(QFileInfo::exists(MailPdfDatei(QStringLiteral("Rechnung"), 1)));
+    EXPECT_TRUE(QFileInfo::exists(MailPdfDatei(baRechnung, 1)));
 }
 
 
