@@ -1,4 +1,9 @@
 #include "masterdata/frm_artikelstammdaten.h"
+#include <QFileInfo>
+#include <QFile>
+#include <QDir>
+#include "core/paths.h"
+#include "core/ui/hilfe.h"
 
 #include "core/data/dataset.h"
 #include "core/data/sqlwindowmodel.h"
@@ -76,6 +81,39 @@ protected:
     QString Aktuell() { return form->tbl_artikeln->AsString(QStringLiteral("Artikel")); }
     QPointer<Tfrm_artikelstammdaten> form;
 };
+
+
+namespace {
+// The help pages of the program folder, and the pages the help opens (by file name) instead of a browser.
+struct THilfeSeitenTest {
+    explicit THilfeSeitenTest(std::initializer_list<const char*> seiten) {
+        QDir().mkpath(ProgramPath(QStringLiteral("HTML")));
+        for (const char* s : seiten) {
+            QFile f(ProgramPath(QStringLiteral("HTML/%1.html").arg(QLatin1String(s))));
+            f.open(QIODevice::WriteOnly);
+        }
+        vorher = SetHilfeOeffner([this](const QString& datei) { geoeffnet << QFileInfo(datei).fileName(); });
+    }
+    ~THilfeSeitenTest() { SetHilfeOeffner(vorher); }
+    QStringList geoeffnet;
+    THilfeOeffner vorher;
+};
+} // namespace
+
+// Help: the bill of materials has its own topic, every other page the article's; the browser setting opens
+// the start page.
+TEST_P(FrmArtikelstammdatenTest, HelpOpensThePagesTopicOrTheStartPage) {
+    RV_REQUIRE_DB(*tdb);
+    THilfeSeitenTest hilfe({"index", "140", "490"});
+    Oeffne();
+    Session().HelpInBrowser = false;
+    form->btn_helpClick();
+    form->pc_artikeln->setCurrentWidget(form->ts_stuecklisten);
+    form->btn_helpClick();
+    Session().HelpInBrowser = true;
+    form->btn_helpClick();
+    EXPECT_EQ(hilfe.geoeffnet, (QStringList{QStringLiteral("140.html"), QStringLiteral("490.html"), QStringLiteral("index.html")}));
+}
 
 TEST_P(FrmArtikelstammdatenTest, OpensOnTheArticlesByNameAndStandsOnTheCallersNumber) {
     RV_REQUIRE_DB(*tdb);

@@ -3,6 +3,7 @@
 #include "core/paths.h"
 #include "core/report/report_files.h"
 #include "core/ui/controls.h"
+#include "core/ui/hilfe.h"
 #include "shell/frm_wartungen.h"
 #include "shell/wartung.h"
 #include "support/rulesdb.h"
@@ -72,6 +73,27 @@ TEST_P(FrmWartungenTest, PagesFollowTheRightsAndTheShowingFillsItsDefaults) {
     form->ed_sicherungsort->setText(QStringLiteral("\"/daten/sicher\""));
     form->reject();
     EXPECT_EQ(Session().BackupFolder, QStringLiteral("/daten/sicher"));
+}
+
+// Help opens the topic of the page in front, or the start page with the browser setting.
+TEST_P(FrmWartungenTest, HelpOpensThePagesTopicOrTheStartPage) {
+    for (const char* seite : {"index", "160", "170", "190", "200", "180"})
+        Schreiben(ProgramPath(QStringLiteral("HTML/%1.html").arg(QLatin1String(seite))), "<html></html>");
+    QStringList geoeffnet;
+    const THilfeOeffner vorher = SetHilfeOeffner([&](const QString& datei) { geoeffnet << QFileInfo(datei).fileName(); });
+    Oeffnen();
+    Session().HelpInBrowser = false;
+    for (int i = 0; i < form->pc->count(); ++i) {
+        form->pc->setCurrentIndex(i);
+        form->btn_helpClick();
+    }
+    EXPECT_EQ(geoeffnet, (QStringList{QStringLiteral("160.html"), QStringLiteral("170.html"), QStringLiteral("190.html"),
+                                      QStringLiteral("200.html"), QStringLiteral("180.html"), QStringLiteral("160.html")}));
+    geoeffnet.clear();
+    Session().HelpInBrowser = true;
+    form->btn_helpClick();
+    EXPECT_EQ(geoeffnet, QStringList{QStringLiteral("index.html")});
+    SetHilfeOeffner(vorher);
 }
 
 TEST_P(FrmWartungenTest, ShiftF3ShowsTheWriteModeToTheAdministratorOnly) {

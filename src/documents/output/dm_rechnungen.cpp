@@ -1,5 +1,6 @@
 #include "documents/output/dm_rechnungen.h"
 
+#include "core/data/transaction.h"
 #include "core/prompts.h"
 #include "core/report/report_pipeline.h"
 #include "core/startup.h"
@@ -373,14 +374,17 @@ int Tdm_rechnungen::ZahlscheineDrucken(int firma, int periode, int von, int bis,
                                (von == bis ? QString() : QLatin1Char('_') + QString::number(bis));
         ReportAusgeben(r, ausgabe);  // the template's pass setting stays
     }
-    if (!ohneZahlschein.isEmpty())
-        ShowMessage(ohneZahlschein.size() == 1
-                        ? QStringLiteral("Für Rechnung Nr. %1 wird kein Zahlschein gedruckt:\r"
-                                         "eine Gutschrift oder eine Rechnung ohne offenen Betrag wird nicht einbezahlt.")
-                              .arg(ohneZahlschein.first())
-                        : QStringLiteral("Für die Rechnungen Nr. %1 werden keine Zahlscheine gedruckt:\r"
-                                         "Gutschriften und Rechnungen ohne offenen Betrag werden nicht einbezahlt.")
-                              .arg(ohneZahlschein.join(QStringLiteral(", "))));
+    if (!ohneZahlschein.isEmpty()) {
+        const QString meldung = ohneZahlschein.size() == 1
+                                    ? QStringLiteral("Für Rechnung Nr. %1 wird kein Zahlschein gedruckt:\r"
+                                                     "eine Gutschrift oder eine Rechnung ohne offenen Betrag wird nicht einbezahlt.")
+                                          .arg(ohneZahlschein.first())
+                                    : QStringLiteral("Für die Rechnungen Nr. %1 werden keine Zahlscheine gedruckt:\r"
+                                                     "Gutschriften und Rechnungen ohne offenen Betrag werden nicht einbezahlt.")
+                                          .arg(ohneZahlschein.join(QStringLiteral(", ")));
+        // The slips of an invoice being saved print inside its transaction; the user hears after the commit.
+        NachDemCommit(qry_zahlscheine->Database(), [meldung] { ShowMessage(meldung); });
+    }
     return zahlscheine;
 }
 
