@@ -145,6 +145,10 @@ QString FormatFloat(const QString& format, double value, const QLocale& locale) 
     return FormatSection(s[0], value, locale);
 }
 
+QString ZahlMitStellen(double wert, int stellen, const QLocale& locale) {
+    return locale.toString(RoundToDecimals(wert, stellen), 'f', stellen);
+}
+
 QString FormatDateTimeText(const QString& f, const QDateTime& v, const QLocale& loc) {
     QString out;
     bool afterHour = false;

@@ -684,7 +684,7 @@ TBarverkaufAusAuftrag BarverkaufAusAuftrag(int periode, int auftrag, const QList
         zeile.Close();
         basis.Einheit = artikel.Einheit;
         auto gesamt = [&v](TBarverkaufZeile& z) {
-            z.Gesamt = RoundToCents(z.Preis * z.Menge * (100 - z.Rabatt) / 100);
+            z.Gesamt = RoundToCents(Zeilenwert(z.Preis, z.Menge, z.Rabatt));
             if (v.RappenRundung == 2)
                 z.Gesamt = RoundToFiveCents(z.Gesamt);
         };

@@ -49,6 +49,16 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatCase{"0.000", 12.3456, "12,346"},
                       FloatCase{",0", 1234567, "1.234.567"}));
 
+// The grids' amounts round as the reports and RoundToCents do, on the exact binary value.
+TEST(ZahlMitStellenTest, GridAmountsRoundByTheRuleOfTheAmounts) {
+    const QLocale de(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(ZahlMitStellen(0.075, 2, de), QStringLiteral("0,07"));
+    EXPECT_EQ(ZahlMitStellen(0.125, 2, de), QStringLiteral("0,12"));  // a true half goes to the even cent
+    EXPECT_EQ(ZahlMitStellen(1234.665, 2, de), QStringLiteral("1.234,66"));  // just below the half
+    EXPECT_EQ(ZahlMitStellen(-2.675, 2, de), QStringLiteral("-2,67"));
+    EXPECT_EQ(ZahlMitStellen(12.3456, 1, de), QStringLiteral("12,3"));
+}
+
 TEST(FormatReportValueTest, DatesNumbersAndTextFromTheDatabase) {
     const QLocale de(QLocale::German, QLocale::Germany);
     const QDateTime when(QDate(2026, 3, 5), QTime(9, 7, 3));
