@@ -99,6 +99,7 @@ QString MailPdfDatei(TBelegArt art, int nummer) {
     case baAuftrag: wort = QStringLiteral("Auftrag"); break;
     case baBestellung: wort = QStringLiteral("Bestellung"); break;
     case baMahnung: wort = QStringLiteral("Mahnung"); break;
+    case baBarverkaufGastro: wort = QStringLiteral("Rech"); break;  // the restaurant's receipts: "RechNr_<n>.pdf"
     default: throw ETestException(QStringLiteral("Für diese Belegart wird keine E-Mail versendet."));
     }
     const QString datei = QDir(MailOrdner()).filePath(wort + QStringLiteral("Nr_") + QString::number(nummer) + QStringLiteral(".pdf"));

@@ -12,19 +12,19 @@
 
 namespace {
 const TBelegMailArt kArten[] = {
-    {baLieferschein, "LIEFERSCHEIN", "Lieferschein PDF nicht gefunden!", false, "Kundendaten für PDF nicht gefunden!",
+    {baLieferschein, "Lieferschein PDF nicht gefunden!", false, "Kundendaten für PDF nicht gefunden!",
      "Lieferschein per Email versenden", 0x9EB7F5},
-    {baRechnung, "RECHNUNG", "Rechnung PDF nicht gefunden!", false, "Kundendaten für PDF nicht gefunden!",
+    {baRechnung, "Rechnung PDF nicht gefunden!", false, "Kundendaten für PDF nicht gefunden!",
      "Rechnung per Email versenden", 0x800080},
-    {baAngebot, "ANGEBOT", "Angebot PDF nicht gefunden!", false, "Kundendaten für PDF nicht gefunden!",
+    {baAngebot, "Angebot PDF nicht gefunden!", false, "Kundendaten für PDF nicht gefunden!",
      "Angebot per Email versenden", 0x093B90},
-    {baAuftrag, "AUFTRAG", "Auftrag PDF nicht gefunden!", false, "Kundendaten für PDF nicht gefunden!",
+    {baAuftrag, "Auftrag PDF nicht gefunden!", false, "Kundendaten für PDF nicht gefunden!",
      "Auftrag per Email versenden", 0x008000},
-    {baBestellung, "BESTELLUNG", "Bestellung PDF nicht gefunden!", true, "Lieferantendaten für PDF nicht gefunden!",
+    {baBestellung, "Bestellung PDF nicht gefunden!", true, "Lieferantendaten für PDF nicht gefunden!",
      "Bestellung per Email versenden", 0xFF8000},
-    {baBarverkaufGastro, "RECHNR", "PDF für Rechnung nicht gefunden!", false, "Kundendaten nicht gefunden!",
+    {baBarverkaufGastro, "PDF für Rechnung nicht gefunden!", false, "Kundendaten nicht gefunden!",
      "Rechnung per Email versenden", 0x0080C0},
-    {baMahnung, "MAHNUNG", "Mahnung PDF nicht gefunden!", false, "Kundendaten für PDF nicht gefunden!",
+    {baMahnung, "Mahnung PDF nicht gefunden!", false, "Kundendaten für PDF nicht gefunden!",
      "Mahnung per Email versenden", 0x800080},
 };
 

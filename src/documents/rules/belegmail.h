@@ -12,10 +12,9 @@
 // The attachment is named by its full name: the output says which file it wrote (MerkeMailAnhang), and no
 // other file of the folder is ever taken for it, whatever its name begins with.
 
-// What a kind sends: the name prefix of its PDF, its messages, and the heading of the SMTP dialog.
+// What a kind sends: its messages and the heading of the SMTP dialog.
 struct TBelegMailArt {
     TBelegArt Art;
-    const char* Praefix;            // compared with the upper-cased start of the file names
     const char* PdfFehlt;           // "Lieferschein PDF nicht gefunden!"
     bool AnLieferant;               // the recipient is a supplier
     const char* EmpfaengerFehlt;    // "Kundendaten für PDF nicht gefunden!"
