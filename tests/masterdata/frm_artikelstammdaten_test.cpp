@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QDir>
 #include "core/paths.h"
-#include "core/ui/hilfe.h"
+#include "support/hilfeseiten.h"
 
 #include "core/data/dataset.h"
 #include "core/data/sqlwindowmodel.h"
@@ -82,23 +82,6 @@ protected:
     QPointer<Tfrm_artikelstammdaten> form;
 };
 
-
-namespace {
-// The help pages of the program folder, and the pages the help opens (by file name) instead of a browser.
-struct THilfeSeitenTest {
-    explicit THilfeSeitenTest(std::initializer_list<const char*> seiten) {
-        QDir().mkpath(ProgramPath(QStringLiteral("HTML")));
-        for (const char* s : seiten) {
-            QFile f(ProgramPath(QStringLiteral("HTML/%1.html").arg(QLatin1String(s))));
-            f.open(QIODevice::WriteOnly);
-        }
-        vorher = SetHilfeOeffner([this](const QString& datei) { geoeffnet << QFileInfo(datei).fileName(); });
-    }
-    ~THilfeSeitenTest() { SetHilfeOeffner(vorher); }
-    QStringList geoeffnet;
-    THilfeOeffner vorher;
-};
-} // namespace
 
 // Help: the bill of materials has its own topic, every other page the article's; the browser setting opens
 // the start page.

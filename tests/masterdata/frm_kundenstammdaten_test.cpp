@@ -1,7 +1,7 @@
 #include "masterdata/frm_kundenstammdaten.h"
 #include <QFileInfo>
 #include <QFile>
-#include "core/ui/hilfe.h"
+#include "support/hilfeseiten.h"
 
 #include "core/data/dataset.h"
 #include "core/data/sqlwindowmodel.h"
@@ -76,23 +76,6 @@ protected:
     QPointer<Tfrm_kundenstammdaten> form;
 };
 
-
-namespace {
-// The help pages of the program folder, and the pages the help opens (by file name) instead of a browser.
-struct THilfeSeitenTest {
-    explicit THilfeSeitenTest(std::initializer_list<const char*> seiten) {
-        QDir().mkpath(ProgramPath(QStringLiteral("HTML")));
-        for (const char* s : seiten) {
-            QFile f(ProgramPath(QStringLiteral("HTML/%1.html").arg(QLatin1String(s))));
-            f.open(QIODevice::WriteOnly);
-        }
-        vorher = SetHilfeOeffner([this](const QString& datei) { geoeffnet << QFileInfo(datei).fileName(); });
-    }
-    ~THilfeSeitenTest() { SetHilfeOeffner(vorher); }
-    QStringList geoeffnet;
-    THilfeOeffner vorher;
-};
-} // namespace
 
 TEST_P(FrmKundenstammdatenTest, HelpOpensTheCustomersTopicOrTheStartPage) {
     RV_REQUIRE_DB(*tdb);

@@ -3,9 +3,9 @@
 #include "core/paths.h"
 #include "core/report/report_files.h"
 #include "core/ui/controls.h"
-#include "core/ui/hilfe.h"
 #include "shell/frm_wartungen.h"
 #include "shell/wartung.h"
+#include "support/hilfeseiten.h"
 #include "support/rulesdb.h"
 
 #include <QCheckBox>
@@ -77,10 +77,8 @@ TEST_P(FrmWartungenTest, PagesFollowTheRightsAndTheShowingFillsItsDefaults) {
 
 // Help opens the topic of the page in front, or the start page with the browser setting.
 TEST_P(FrmWartungenTest, HelpOpensThePagesTopicOrTheStartPage) {
-    for (const char* seite : {"index", "160", "170", "190", "200", "180"})
-        Schreiben(ProgramPath(QStringLiteral("HTML/%1.html").arg(QLatin1String(seite))), "<html></html>");
-    QStringList geoeffnet;
-    const THilfeOeffner vorher = SetHilfeOeffner([&](const QString& datei) { geoeffnet << QFileInfo(datei).fileName(); });
+    THilfeSeitenTest hilfe({"index", "160", "170", "190", "200", "180"});
+    QStringList& geoeffnet = hilfe.geoeffnet;
     Oeffnen();
     Session().HelpInBrowser = false;
     for (int i = 0; i < form->pc->count(); ++i) {
@@ -93,7 +91,6 @@ TEST_P(FrmWartungenTest, HelpOpensThePagesTopicOrTheStartPage) {
     Session().HelpInBrowser = true;
     form->btn_helpClick();
     EXPECT_EQ(geoeffnet, QStringList{QStringLiteral("index.html")});
-    SetHilfeOeffner(vorher);
 }
 
 TEST_P(FrmWartungenTest, ShiftF3ShowsTheWriteModeToTheAdministratorOnly) {

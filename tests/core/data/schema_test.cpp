@@ -446,7 +446,11 @@ TEST(SchemaIndexTest, EveryIndexedTableAndColumnIsInTheSchema) {
         // Columns of this program in a listed table: the retail till's fiscal identity beside RKSVS and KassenIDS.
         static const QStringList eigene = {QStringLiteral("Einstellungen.KassenSichVS"), QStringLiteral("Einstellungen.TseClientIDS"),
                                            QStringLiteral("Einstellungen.ZertifikatSeriennummerS"),
-                                           QStringLiteral("Einstellungen.ZertifikatSeriennummerHexS"), QStringLiteral("Einstellungen.ZdaIDS")};
+                                           QStringLiteral("Einstellungen.ZertifikatSeriennummerHexS"), QStringLiteral("Einstellungen.ZdaIDS"),
+                                           // stored documents: the order position a row fulfils, the invoice's recipient
+                                           QStringLiteral("Artikelpositionen.ID_Auftragsposition_merken"),
+                                           QStringLiteral("Artikelpositionen.Empfaenger_MWST"),
+                                           QStringLiteral("Artikelpositionen.Empfaenger_Land")};
         const QStringList schema = SchemaColumns(table, teil);
         for (const QString& c : schema) {
             if (c == QLatin1String("ID") && schema.size() == 1)

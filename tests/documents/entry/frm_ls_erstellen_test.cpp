@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QDir>
 #include "core/paths.h"
-#include "core/ui/hilfe.h"
+#include "support/hilfeseiten.h"
 #include "core/uebergabe.h"
 #include "documents/rules/auftragspeichern.h"
 #include "documents/rules/belegausgabe.h"
@@ -77,23 +77,6 @@ protected:
     QPointer<Tfrm_ls_erstellen> form;
 };
 
-
-namespace {
-// The help pages of the program folder, and the pages the help opens (by file name) instead of a browser.
-struct THilfeSeitenTest {
-    explicit THilfeSeitenTest(std::initializer_list<const char*> seiten) {
-        QDir().mkpath(ProgramPath(QStringLiteral("HTML")));
-        for (const char* s : seiten) {
-            QFile f(ProgramPath(QStringLiteral("HTML/%1.html").arg(QLatin1String(s))));
-            f.open(QIODevice::WriteOnly);
-        }
-        vorher = SetHilfeOeffner([this](const QString& datei) { geoeffnet << QFileInfo(datei).fileName(); });
-    }
-    ~THilfeSeitenTest() { SetHilfeOeffner(vorher); }
-    QStringList geoeffnet;
-    THilfeOeffner vorher;
-};
-} // namespace
 
 // The fulfilment form and its size dialog share the topic 270; the browser setting opens the start page.
 TEST_P(FrmLsErstellenTest, HelpOfTheFormAndOfTheSizeDialogOpensTheirTopicOrTheStartPage) {

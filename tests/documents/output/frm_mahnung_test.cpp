@@ -163,6 +163,23 @@ TEST_P(MahnungDialogTest, RemindersAfterAPartPaymentAskForTheRest) {
     }
 }
 
+// The calculator beside the part payment works out a sum and shows it; the amount typed stays as it was.
+TEST_P(MahnungDialogTest, TheCalculatorShowsItsResultWithoutTakingItOver) {
+    RV_REQUIRE_DB(*tdb);
+    Oeffnen([&](Tfrm_mahnung& f) {
+        Waehle(f, zsTeilBezahlt);
+        ASSERT_TRUE(f.findChild<QPushButton*>(QStringLiteral("btn_rechner")));
+        EXPECT_TRUE(Sichtbar(f.btn_rechner));
+        f.ed_bereitsbezahlt->setText(QStringLiteral("100,00"));
+        prompts->Expect(QStringLiteral("Rechnen"), mrOk, QStringLiteral("120,50+2*40"));
+        prompts->Expect(QStringLiteral("Rechnen"), mrCancel);
+        f.btn_rechner->click();
+        ASSERT_EQ(prompts->seen.size(), 2);
+        EXPECT_EQ(prompts->seen[1].value, QStringLiteral("200,5"));  // the result, for the next sum
+        EXPECT_EQ(f.ed_bereitsbezahlt->text(), QStringLiteral("100,00"));
+    });
+}
+
 TEST_P(MahnungDialogTest, PanelsButtonsAndCalendarFollowTheState) {
     RV_REQUIRE_DB(*tdb);
     FixedClock uhr(QDateTime(QDate(2024, 4, 2), QTime(10, 0)));
