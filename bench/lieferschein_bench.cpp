@@ -1,12 +1,17 @@
 // A stored delivery note of 200 positions printed to PDF through the delivery-note module (statement,
-// calculated fields, template, every handler, VAT block), beside the report engine's bare cost: a template
-// of fixed texts that lays out the same number of pages. Counters: "Seiten", "ms_pro_Seite" of the note,
-// "ms_pro_Seite_fest" of the fixed texts and "Faktor", the note's time divided by the fixed texts' time.
+// calculated fields, template, every handler, VAT block), beside two floors:
+//   - plain QPainter (belegboden.h): the note's texts read with plain SQL, the amounts and the VAT block
+//     computed and formatted, the same bands drawn by hand into a PDF;
+//   - the report engine's bare cost: a template of fixed texts that lays out the same number of pages.
+// Counters: "Seiten" of the note, "Seiten_Boden" and "Seiten_fest" of the floors, "ms_pro_Seite",
+// "ms_pro_Seite_Boden", "ms_pro_Seite_fest", and "Faktor" (the note's time over the QPainter floor's) and
+// "Faktor_fest" (over the fixed texts').
 #include "core/data/database.h"
 #include "core/data/query.h"
 #include "core/data/schema.h"
 #include "core/paths.h"
 #include "core/report/report_files.h"
+#include "core/rules/prices.h"
 #include "core/session.h"
 #include "documents/output/dm_lieferscheine.h"
 
@@ -14,8 +19,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include "belegboden.h"
 
 namespace {
 constexpr int kPositionen = 200;
@@ -82,6 +90,54 @@ QByteArray FesteTexte() {
     return xml;
 }
 
+// The QPainter floor: the note read with plain SQL, its amounts and VAT block computed, its pages drawn.
+int Boden(const QSqlDatabase& db, const QString& datei) {
+    using belegboden::Betrag;
+    belegboden::TBeleg b;
+    const double umrechnung = belegboden::LeseKopf(db, 10, b).Umrechnung;
+    QSqlQuery m(db);
+    m.exec(QStringLiteral("select MWST_A, MWST_B, MWST_C, MWST_D from MWST where Firma = 1 order by GueltigAb desc"));
+    m.next();
+    b.Titel = QStringLiteral("Lieferschein Nr. 15");
+    b.KopfHoehe = 137.8 - 25.4;  // the header's QR code of the head text is hidden
+    b.Spalten = {{21.4, 34, Qt::AlignLeft, true},    {56.4, 70, Qt::AlignLeft, true},   {127, 14, Qt::AlignRight, false},
+                 {143.1, 7.5, Qt::AlignLeft, false}, {150.8, 16, Qt::AlignRight, false}, {168, 11, Qt::AlignRight, false},
+                 {180.7, 22.6, Qt::AlignRight, false}};
+    b.Ueberschriften = {QStringLiteral("Artikel NR"), QStringLiteral("Artikelbezeichnung"), QStringLiteral("Menge"), QStringLiteral("EH"),
+                        QStringLiteral("Preis"), QStringLiteral("Rabatt"), QStringLiteral("Betrag")};
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select P.Artikel, A.Name_AR, P.Menge, A.Einheit, P.Preis, P.Rabatt, A.MWST, P.Lieferdatum from "
+                             "Artikelpositionen P left join Artikelstamm A on A.Artikel = P.Artikel where P.Firma = 1 and "
+                             "P.Periode_ls = ? and P.Lieferschein_nr = 15 order by P.Position_X"));
+    q.addBindValue(20240101);
+    q.exec();
+    double klasse[4] = {0, 0, 0, 0};
+    QDate lieferdatum;
+    while (q.next()) {
+        const double preis = q.value(4).toDouble() * umrechnung, menge = q.value(2).toDouble(), rabatt = q.value(5).toDouble();
+        const double betrag = RoundToCents(menge * preis * (100.0 - rabatt) / 100.0);
+        const int k4 = q.value(6).toInt();
+        if (k4 >= 1 && k4 <= 4)
+            klasse[k4 - 1] += betrag;
+        lieferdatum = q.value(7).toDate();
+        b.Zeilen.push_back({QString(), {q.value(0).toString(), q.value(1).toString(), Betrag(menge), q.value(3).toString(), Betrag(preis),
+                                        QLocale().toString(rabatt, 'f', 2) + QLatin1Char('%'), Betrag(betrag)}});
+    }
+    b.Kopfdaten = {QStringLiteral("Bearbeiter:"), QStringLiteral("bench"), QStringLiteral("Datum:"),
+                   QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")), QStringLiteral("Lieferdatum:"),
+                   lieferdatum.toString(QStringLiteral("dd.MM.yyyy"))};
+    double gesamt = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (klasse[i] == 0)
+            continue;
+        const double mwst = RoundToCents(klasse[i] * m.value(i).toDouble() / 100.0);
+        gesamt += klasse[i] + mwst;
+        b.Summen << QStringLiteral("Netto") << Betrag(klasse[i]) << QStringLiteral("MWST ") + QChar(u'A' + i) << Betrag(mwst);
+    }
+    b.Summen << QStringLiteral("Gesamtbetrag EUR") << Betrag(gesamt);
+    return belegboden::Zeichne(b, datei);
+}
+
 void BM_Lieferschein200ZuPdf(benchmark::State& state) {
     TLieferscheinDb& d = Db();
     Tdm_lieferscheine dm;
@@ -103,13 +159,18 @@ void BM_Lieferschein200ZuPdf(benchmark::State& state) {
     fest.SetDataPipeline(QStringLiteral("pl_fest"), zeilen);
     const QString festPdf = d.dir.filePath(QStringLiteral("fest.pdf"));
 
-    qint64 beleg = 0, bare = 0;
-    int festSeiten = 0;
+    const QString bodenPdf = d.dir.filePath(QStringLiteral("boden.pdf"));
+
+    qint64 beleg = 0, bare = 0, boden = 0;
+    int festSeiten = 0, bodenSeiten = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
         timer.start();
         dm.Drucken(1, 20240101, 15, a);
         beleg += timer.nsecsElapsed();
+        timer.start();
+        bodenSeiten = Boden(d.db, bodenPdf);
+        boden += timer.nsecsElapsed();
         timer.start();
         const auto doc = fest.Prepare();
         WriteReportPdf(*doc, festPdf);
@@ -118,10 +179,13 @@ void BM_Lieferschein200ZuPdf(benchmark::State& state) {
     }
     const double n = double(state.iterations());
     state.counters["Seiten"] = seiten;
+    state.counters["Seiten_Boden"] = bodenSeiten;
     state.counters["Seiten_fest"] = festSeiten;
     state.counters["ms_pro_Seite"] = beleg / n / 1e6 / seiten;
+    state.counters["ms_pro_Seite_Boden"] = boden / n / 1e6 / qMax(1, bodenSeiten);
     state.counters["ms_pro_Seite_fest"] = bare / n / 1e6 / qMax(1, festSeiten);
-    state.counters["Faktor"] = bare > 0 ? double(beleg) / double(bare) : 0.0;
+    state.counters["Faktor"] = boden > 0 ? double(beleg) / double(boden) : 0.0;
+    state.counters["Faktor_fest"] = bare > 0 ? double(beleg) / double(bare) : 0.0;
 }
 BENCHMARK(BM_Lieferschein200ZuPdf)->Unit(benchmark::kMillisecond);
 

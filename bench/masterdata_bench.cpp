@@ -1,9 +1,11 @@
-// The article and customer masters on an embedded database of 100,000 articles and 20,000 customers:
-// opening the form with its first page of rows, a match-code prefix search and the jump to the last row,
-// each timed beside bare QSqlQuery statements that read the same rows (the count, the page and the one
-// current record). Counters: "ms" the form's path, "ms_bar" the bare path, "Faktor" their ratio, "RSS_MB"
-// the resident memory of the process with the form open. Goal: open and search under 100 ms each and
-// within 3x the bare path; resident memory below 100 MB.
+// The article and customer masters on an embedded database of 100,000 articles and 20,000 customers as a
+// shop holds them (bench_daten.h: names of goods, EAN-13 codes, groups of very different sizes): opening
+// the form with its first page of rows, a match-code prefix search, the EAN search, the jump to the last
+// row and the first fill of the article pick list over all groups, each timed beside bare QSqlQuery
+// statements that read the same rows (the count, the page and the one current record). Counters: "ms" the
+// program's path, "ms_bar" the bare path, "Faktor" their ratio, "RSS_MB" the resident memory of the process
+// with the form open. Goal: open, searches and the pick list's first fill under 100 ms each; resident memory
+// below 100 MB.
 #include "core/data/database.h"
 #include "core/data/dataset.h"
 #include "core/data/schema.h"
@@ -13,15 +15,17 @@
 #include "core/ui/fenstergrid.h"
 #include "masterdata/frm_artikelstammdaten.h"
 #include "masterdata/frm_kundenstammdaten.h"
+#include "documents/entry/frm_artikelliste.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+
+#include "bench_daten.h"
 
 namespace {
 constexpr int kArtikel = 100000;
@@ -38,49 +42,9 @@ struct TBank {
         db.open();
         QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         CreateSchema(db, TDatenbankTeil::Haupt);
-        QRandomGenerator zufall(4711);
-        auto wort = [&](int n) {
-            QString s;
-            for (int i = 0; i < n; ++i) {
-                const int c = zufall.bounded(52);
-                s += QChar(c < 26 ? u'A' + c : u'a' + c - 26);
-            }
-            return s;
-        };
         QSqlQuery(db).exec(QStringLiteral("BEGIN"));
-        QSqlQuery g(db);
-        g.prepare(QStringLiteral("insert into Artikelgruppen (Artikelgruppe, Name_AG) values (?, ?)"));
-        for (int i = 1; i <= 40; ++i) {
-            g.addBindValue(i);
-            g.addBindValue(QStringLiteral("Gruppe %1").arg(i));
-            g.exec();
-        }
-        QSqlQuery a(db);
-        a.prepare(QStringLiteral("insert into Artikelstamm (Artikel, Name_AR, Suchbegriff, Artikelgruppe, Preis1, "
-                                 "Lagerbestand, Mindestbestand, Lagerfuehrung, EANCode) values (?, ?, ?, ?, ?, ?, ?, 1, ?)"));
-        for (int i = 0; i < kArtikel; ++i) {
-            const QString name = wort(8) + QLatin1Char(' ') + wort(12);
-            a.addBindValue(QStringLiteral("A%1").arg(i, 6, 10, QLatin1Char('0')));
-            a.addBindValue(name);
-            a.addBindValue(name.left(20));
-            a.addBindValue(1 + i % 40);
-            a.addBindValue(1.0 + i % 100);
-            a.addBindValue(double(i % 13));
-            a.addBindValue(double(i % 7));
-            a.addBindValue(QStringLiteral("90%1").arg(i, 11, 10, QLatin1Char('0')));
-            a.exec();
-        }
-        QSqlQuery k(db);
-        k.prepare(QStringLiteral("insert into Kundenstamm (Firma, Kunde, Name_KU, Suchbegriff, Ort, Kundengruppe, Land) "
-                                 "values (1, ?, ?, ?, ?, 1, 1)"));
-        for (int i = 1; i <= kKunden; ++i) {
-            const QString name = wort(10);
-            k.addBindValue(i);
-            k.addBindValue(name);
-            k.addBindValue(name);
-            k.addBindValue(wort(6));
-            k.exec();
-        }
+        bench_daten::ArtikelAnlegen(db, kArtikel);
+        bench_daten::KundenAnlegen(db, kKunden);
         QSqlQuery(db).exec(QStringLiteral("COMMIT"));
         SetMainDb(db);
         Session().CurrentFirma = 1;
@@ -219,7 +183,8 @@ BENCHMARK(BM_Artikelfenster_Oeffnen)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_Artikelstamm_Suche(benchmark::State& state) {
     Bank();
     Tfrm_artikelstammdaten* f = OeffneArtikelstamm(akKeiner);
-    const QString texte[] = {QStringLiteral("ab"), QStringLiteral("Kx"), QStringLiteral("qR"), QStringLiteral("ZZ")};
+    // A letter button, a word the user starts to type, a whole word, two letters.
+    const QString texte[] = {QStringLiteral("S"), QStringLiteral("Kaf"), QStringLiteral("Schraube"), QStringLiteral("Bi")};
     qint64 form = 0, bar = 0;
     int i = 0;
     QElapsedTimer t;
@@ -241,6 +206,83 @@ void BM_Artikelstamm_Suche(benchmark::State& state) {
     delete f;
 }
 BENCHMARK(BM_Artikelstamm_Suche)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// The EAN search: the whole code of a scanned label, and the first seven digits (country and maker) that
+// find a maker's articles, each shown with its current article; beside the bare statements of the same rows
+// through the barcode's index.
+void BM_Artikelstamm_EanSuche(benchmark::State& state) {
+    Bank();
+    Tfrm_artikelstammdaten* f = OeffneArtikelstamm(akKeiner);
+    QStringList codes;
+    {
+        QSqlQuery q(Bank().db);
+        q.exec(QStringLiteral("select EANCode from Artikelstamm where EANCode <> '' and rowid in (4711, 52000, 90001) order by rowid"));
+        while (q.next())
+            codes << q.value(0).toString();
+    }
+    codes << codes.value(0).left(7) << codes.value(1).left(7);
+    // The first code past every code of the prefix.
+    auto danach = [](QString c) {
+        while (c.endsWith(QLatin1Char('9')))
+            c.chop(1);
+        if (!c.isEmpty())
+            c.back() = QChar(c.back().unicode() + 1);
+        return c;
+    };
+    qint64 form = 0, bar = 0;
+    int i = 0;
+    QElapsedTimer t;
+    for (auto _ : state) {
+        const QString code = codes.at(i++ % codes.size());
+        t.start();
+        f->EanCodeFiltern(code);
+        ZeigeZeilen(f->m_artikel, 0);
+        form += t.nsecsElapsed();
+        t.start();
+        Bar(QStringLiteral("Artikelstamm"), kArtikelFelder, QStringLiteral(" where EANCode >= ? and EANCode < ?"), {code, danach(code)},
+            QStringLiteral(" order by Name_AR, Artikel"), kArtikelSatz, {});
+        bar += t.nsecsElapsed();
+        state.PauseTiming();
+        f->btn_alleClick();
+        state.ResumeTiming();
+    }
+    Ergebnis(state, form, bar, ResidentMb());
+    delete f;
+}
+BENCHMARK(BM_Artikelstamm_EanSuche)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// The first fill of the article pick list over all groups, as the document editor's "ArLi" shows it: the
+// group names, the count and the first rows painted with prices and free texts; beside the bare statements
+// of the same rows (the group names, the count of the active articles in the group range, the first page
+// through the index of names).
+void BM_Artikelliste_ErsteFuellung(benchmark::State& state) {
+    Bank();
+    Tfrm_artikelliste liste;
+    qint64 form = 0, bar = 0;
+    QElapsedTimer t;
+    for (auto _ : state) {
+        t.start();
+        liste.FillArtikelliste();
+        TPickListe* l = liste.qry_artikelliste;
+        for (int r = 0; r < std::min(l->rowCount(), kSichtbar); ++r)
+            for (int c = 0; c < l->columnCount(); ++c)
+                benchmark::DoNotOptimize(l->index(r, c).data());
+        form += t.nsecsElapsed();
+        t.start();
+        QSqlQuery g(Bank().db);
+        g.exec(QStringLiteral("select Artikelgruppe, Name_AG from Artikelgruppen"));
+        QHash<int, QString> gruppen;
+        while (g.next())
+            gruppen.insert(g.value(0).toInt(), g.value(1).toString());
+        Bar(QStringLiteral("Artikelstamm"),
+            QStringLiteral("Artikel, Name_AR, Artikelgruppe, Sonstiges1, Sonstiges2, Sonstiges3, Preis1, Preis2, Preis3"),
+            QStringLiteral(" where +Artikelgruppe between ? and ? and Aktiv = 1"), {1, 32767},
+            QStringLiteral(" order by Name_AR, Artikel"), kArtikelSatz, {});
+        bar += t.nsecsElapsed();
+    }
+    Ergebnis(state, form, bar, ResidentMb());
+}
+BENCHMARK(BM_Artikelliste_ErsteFuellung)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_Artikelstamm_ZumEnde(benchmark::State& state) {
     Bank();

@@ -5,15 +5,18 @@
 // dates) beside a bare floor: reading the same rows and one update of every row. Counters "ms", "ms_boden"
 // and "Faktor".
 //
-// BM_Rechnung200ZuPdf: printed to PDF through the invoice module (statement, per-invoice figures,
-// template, every handler, two passes) beside the report engine's bare cost: a template of fixed texts
-// that lays out the same number of pages in one pass. Counters "Seiten", "ms_pro_Seite",
-// "ms_pro_Seite_fest" and "Faktor".
+// BM_Rechnung200ZuPdf: printed to PDF through the invoice module (statement, per-invoice figures, template,
+// every handler, two passes) beside two floors: plain QPainter (belegboden.h: the invoice's texts read with
+// plain SQL, the amounts, VAT block and payment terms computed and formatted, the same bands drawn by hand
+// into a PDF) and the report engine's bare cost (a template of fixed texts that lays out the same number of
+// pages in one pass). Counters "Seiten", "Seiten_Boden", "Seiten_fest", "ms_pro_Seite",
+// "ms_pro_Seite_Boden", "ms_pro_Seite_fest", "Faktor" (over the QPainter floor) and "Faktor_fest".
 #include "core/data/database.h"
 #include "core/data/query.h"
 #include "core/data/schema.h"
 #include "core/paths.h"
 #include "core/report/report_files.h"
+#include "core/rules/prices.h"
 #include "core/session.h"
 #include "documents/rules/rechnungssummen.h"
 #include "documents/output/dm_rechnungen.h"
@@ -22,8 +25,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include "belegboden.h"
 
 namespace {
 constexpr int kPositionen = 200;
@@ -125,6 +131,76 @@ QByteArray FesteTexte() {
     return xml;
 }
 
+// The QPainter floor: the invoice read with plain SQL, its amounts, VAT block and payment terms computed, its
+// pages drawn.
+int Boden(const QSqlDatabase& db, const QString& datei) {
+    using belegboden::Betrag;
+    belegboden::TBeleg b;
+    const belegboden::TEmpfaenger e = belegboden::LeseKopf(db, 10, b);
+    const double umrechnung = e.Umrechnung, skontoprozent = e.Skontoprozent;
+    const int skontotage = e.Skontotage, nettotage = e.Nettotage;
+    QSqlQuery m(db);
+    m.exec(QStringLiteral("select MWST_A, MWST_B, MWST_C, MWST_D from MWST where Firma = 1 order by GueltigAb desc"));
+    m.next();
+    b.Titel = QStringLiteral("Rechnung Nr. 15");
+    b.Spalten = {{21.4, 29, Qt::AlignLeft, true},     {51, 68, Qt::AlignLeft, true},     {119.5, 8, Qt::AlignCenter, false},
+                 {127, 14, Qt::AlignRight, false},    {143.1, 7.5, Qt::AlignLeft, false}, {150.8, 16, Qt::AlignRight, false},
+                 {168, 11, Qt::AlignRight, false},    {180.7, 22.6, Qt::AlignRight, false}};
+    b.Ueberschriften = {QStringLiteral("Artikel NR"), QStringLiteral("Artikelbezeichnung"), QStringLiteral("MWST"), QStringLiteral("Menge"),
+                        QStringLiteral("EH"), QStringLiteral("Preis"), QStringLiteral("Rabatt"), QStringLiteral("Betrag")};
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select P.Artikel, A.Name_AR, A.MWST, P.Menge, A.Einheit, P.Preis, P.Rabatt, A.Skontofaehig, "
+                             "P.Lieferschein_nr, P.Lieferdatum, P.Valutadatum from Artikelpositionen P left join Artikelstamm A "
+                             "on A.Artikel = P.Artikel where P.Firma = 1 and P.Periode_re = ? and P.Rechnung_nr = 15 "
+                             "order by P.Lieferschein_nr, P.Position_X"));
+    q.addBindValue(kPeriode);
+    q.exec();
+    double klasse[4] = {0, 0, 0, 0}, skontoKlasse[4] = {0, 0, 0, 0};
+    int lieferschein = -1;
+    QDate valuta;
+    while (q.next()) {
+        const double preis = q.value(5).toDouble() * umrechnung, menge = q.value(3).toDouble(), rabatt = q.value(6).toDouble();
+        const double betrag = RoundToCents(menge * preis * (100.0 - rabatt) / 100.0);
+        const int k4 = q.value(2).toInt();
+        if (k4 >= 1 && k4 <= 4) {
+            klasse[k4 - 1] += betrag;
+            if (q.value(7).toInt() == 1)
+                skontoKlasse[k4 - 1] += betrag;
+        }
+        valuta = q.value(10).toDate();
+        QString gruppe;
+        if (q.value(8).toInt() != lieferschein) {
+            lieferschein = q.value(8).toInt();
+            gruppe = QStringLiteral("LS Nr.: %1   Lieferdatum: %2").arg(lieferschein).arg(q.value(9).toDate().toString(QStringLiteral("dd.MM.yyyy")));
+        }
+        b.Zeilen.push_back({gruppe, {q.value(0).toString(), q.value(1).toString(), QString(QChar(u'A' + qBound(0, k4 - 1, 3))),
+                                     Betrag(menge), q.value(4).toString(), Betrag(preis),
+                                     QLocale().toString(rabatt, 'f', 2) + QLatin1Char('%'), Betrag(betrag)}});
+    }
+    b.Kopfdaten = {QStringLiteral("Bearbeiter:"), QStringLiteral("bench"), QStringLiteral("Datum:"),
+                   valuta.toString(QStringLiteral("dd.MM.yyyy"))};
+    double gesamt = 0, skontobasis = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (klasse[i] == 0)
+            continue;
+        const double satz = m.value(i).toDouble();
+        const double mwst = RoundToCents(klasse[i] * satz / 100.0);
+        gesamt += klasse[i] + mwst;
+        skontobasis += RoundToCents(skontoKlasse[i] * (1.0 + satz / 100.0));
+        b.Summen << QStringLiteral("Netto") << Betrag(klasse[i]) << QStringLiteral("MWST ") + QChar(u'A' + i) << Betrag(mwst);
+    }
+    b.Summen << QStringLiteral("Gesamtbetrag EUR") << Betrag(gesamt);
+    const double skonto = RoundToCents(skontobasis * skontoprozent / 100.0);
+    b.Zahlung = {QStringLiteral("Zahlungsbedingungen                                   zahlbar bis            Zahlbetrag"),
+                 QStringLiteral("%1 % Skonto innerhalb von %2 Tagen   %3   %4")
+                     .arg(Betrag(skontoprozent)).arg(skontotage)
+                     .arg(valuta.addDays(skontotage).toString(QStringLiteral("dd.MM.yyyy")), Betrag(gesamt - skonto)),
+                 QStringLiteral("netto innerhalb von %1 Tagen   %2   %3")
+                     .arg(nettotage).arg(valuta.addDays(nettotage).toString(QStringLiteral("dd.MM.yyyy")), Betrag(gesamt))};
+    b.SummenHoehe = 48;
+    return belegboden::Zeichne(b, datei);
+}
+
 void BM_Rechnung200ZuPdf(benchmark::State& state) {
     TRechnungDb& d = Db();
     SpeichereRechnungssummen(kPeriode, 15, d.db, 1);
@@ -147,13 +223,18 @@ void BM_Rechnung200ZuPdf(benchmark::State& state) {
     fest.SetDataPipeline(QStringLiteral("pl_fest"), zeilen);
     const QString festPdf = d.dir.filePath(QStringLiteral("fest.pdf"));
 
-    qint64 beleg = 0, bare = 0;
-    int festSeiten = 0;
+    const QString bodenPdf = d.dir.filePath(QStringLiteral("boden.pdf"));
+
+    qint64 beleg = 0, bare = 0, boden = 0;
+    int festSeiten = 0, bodenSeiten = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
         timer.start();
         dm.Drucken(1, kPeriode, 15, a);
         beleg += timer.nsecsElapsed();
+        timer.start();
+        bodenSeiten = Boden(d.db, bodenPdf);
+        boden += timer.nsecsElapsed();
         timer.start();
         const auto doc = fest.Prepare();
         WriteReportPdf(*doc, festPdf);
@@ -162,10 +243,13 @@ void BM_Rechnung200ZuPdf(benchmark::State& state) {
     }
     const double n = double(state.iterations());
     state.counters["Seiten"] = seiten;
+    state.counters["Seiten_Boden"] = bodenSeiten;
     state.counters["Seiten_fest"] = festSeiten;
     state.counters["ms_pro_Seite"] = beleg / n / 1e6 / seiten;
+    state.counters["ms_pro_Seite_Boden"] = boden / n / 1e6 / qMax(1, bodenSeiten);
     state.counters["ms_pro_Seite_fest"] = bare / n / 1e6 / qMax(1, festSeiten);
-    state.counters["Faktor"] = bare > 0 ? double(beleg) / double(bare) : 0.0;
+    state.counters["Faktor"] = boden > 0 ? double(beleg) / double(boden) : 0.0;
+    state.counters["Faktor_fest"] = bare > 0 ? double(beleg) / double(bare) : 0.0;
 }
 BENCHMARK(BM_Rechnung200ZuPdf)->Unit(benchmark::kMillisecond);
 

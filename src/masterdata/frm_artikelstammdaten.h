@@ -237,6 +237,8 @@ public Q_SLOTS:
     void btn_alleClick();
     void btn_filterClick();
     void btn_eancodesucheClick();
+    // What the EAN search does with the code the dialog returned: the articles whose EANCode starts with it.
+    void EanCodeFiltern(const QString& code);
     void BuchstabeClick(int tag);
     void nav_datenClick(int knopf);
     void ed_nameExit();

@@ -72,7 +72,12 @@ void Tfrm_artikelstammdaten::btn_eancodesucheClick() {
         dialog.exec();
     }
     const QString code = Session().SelectedCode;
-    if (code.isEmpty())
+    if (!code.isEmpty())
+        EanCodeFiltern(code);
+}
+
+void Tfrm_artikelstammdaten::EanCodeFiltern(const QString& code) {
+    if (!tbl_artikeln->Active())
         return;
     QVariantMap params;
     const QString where = ArtikelEanFilter(code, params);

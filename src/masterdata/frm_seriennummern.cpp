@@ -212,8 +212,11 @@ bool Tfrm_seriennummern::Poste() {
     if (!tbl_seriennummer->Active() || !Bearbeitet(tbl_seriennummer))
         return true;
     try {
-        tbl_seriennummer->Post();
+        SpeichereSeriennummer(*tbl_seriennummer);
     } catch (const EAbort&) {
+        return false;
+    } catch (const ETestException& e) {
+        ShowMessage(e.Message());
         return false;
     }
     return true;
@@ -328,7 +331,7 @@ void Tfrm_seriennummern::Schliessen() {
     // The row being entered is stored first, so its article gets its flag at this closing.
     if (tbl_seriennummer->Active() && Bearbeitet(tbl_seriennummer)) {
         try {
-            tbl_seriennummer->Post();
+            SpeichereSeriennummer(*tbl_seriennummer);
         } catch (...) {
             tbl_seriennummer->Cancel();
         }

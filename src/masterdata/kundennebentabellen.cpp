@@ -4,11 +4,14 @@
 #include "core/data/dataset.h"
 #include "core/data/protokoll.h"
 #include "core/data/query.h"
+#include "core/data/transaction.h"
 #include "core/exceptions.h"
 #include "core/prompts.h"
 #include "core/session.h"
 #include "masterdata/kundenstamm.h"
 #include "masterdata/stammdaten.h"
+
+#include <functional>
 
 namespace {
 QString F(const char* name) { return QString::fromLatin1(name); }
@@ -31,10 +34,86 @@ QDateTime GanzeSekunden(const QDateTime& t) {
     return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()));
 }
 
-int Anzahl(const QString& tabelle, const QSqlDatabase& db) {
-    TQuery q(db, QStringLiteral("select count(*) as Anzahl from ") + tabelle);
-    q.Open();
-    return q.AsInteger(F("Anzahl"));
+// How a delete check reads: at once for the first answer before the question, or inside the delete's
+// transaction with the tables locked.
+struct TLoeschPruefung {
+    const QSqlDatabase& db;
+    bool gesperrt;
+    // The keys of every row of the table.
+    QVariantList Schluessel(const QString& tabelle, const QString& spalte) const {
+        if (gesperrt)
+            return SchluesselGesperrt(db, tabelle, spalte);
+        TQuery q(db, QStringLiteral("select ") + spalte + QStringLiteral(" as rv_schluessel from ") + tabelle);
+        QVariantList out;
+        for (q.Open(); !q.Eof(); q.Next())
+            out << q.Field(F("rv_schluessel"));
+        return out;
+    }
+    bool Verwendet(const QString& tabelle, const QString& bedingung, const QVariant& wert) const {
+        return gesperrt ? VerwendetGesperrt(db, tabelle, bedingung, wert) : ::Verwendet(db, tabelle, bedingung, wert);
+    }
+};
+
+// The checks every delete of a group or country starts with: the right, the row still there (`was` names
+// it: "Die Kundengruppe 3"), not the last row of its table.
+QString RechtUndNichtLetzte(bool recht, const TLoeschPruefung& p, const QString& tabelle, const QString& spalte,
+                            const QVariant& wert, const QString& was, const QString& letzte) {
+    if (!recht)
+        return kMeldungKeinRechtKunde;
+    const QVariantList schluessel = p.Schluessel(tabelle, spalte);
+    bool da = false;
+    for (const QVariant& s : schluessel)
+        da = da || s.toLongLong() == wert.toLongLong();
+    if (!da)
+        return was + QStringLiteral(" wurde inzwischen an einem anderen Arbeitsplatz gelöscht.");
+    return schluessel.size() <= 1 ? letzte : QString();
+}
+
+QString KundengruppeLoeschGrund(const QVariant& gruppe, bool recht, const TLoeschPruefung& p) {
+    const QString grund = RechtUndNichtLetzte(recht, p, F("Kundengruppen"), F("Kundengruppe"), gruppe,
+                                              QStringLiteral("Die Kundengruppe ") + gruppe.toString(), kMeldungLetzteKundengruppe);
+    if (!grund.isEmpty())
+        return grund;
+    // Customers and conditions of a deleted group would point at nothing: lists by group, the customer
+    // list and the level-3 discounts would lose them.
+    if (p.Verwendet(F("Kundenstamm"), QStringLiteral("Kundengruppe = :pwert"), gruppe))
+        return QStringLiteral("Die Kundengruppe %1 enthält noch Kunden und kann nicht gelöscht werden!").arg(gruppe.toString());
+    if (p.Verwendet(F("Sonderkonditionen"), QStringLiteral("Prioritaet = 3 and Kundengruppe = :pwert"), gruppe))
+        return QStringLiteral("Die Kundengruppe %1 wird noch in Sonderkonditionen verwendet und kann nicht gelöscht werden!")
+            .arg(gruppe.toString());
+    return {};
+}
+
+QString LandLoeschGrund(const QVariant& land, bool recht, const TLoeschPruefung& p) {
+    const QString grund = RechtUndNichtLetzte(recht, p, F("Laender"), F("Land"), land,
+                                              QStringLiteral("Das Land ") + land.toString(), kMeldungLetztesLand);
+    if (!grund.isEmpty())
+        return grund;
+    // The country of a customer, supplier or employee decides its rate, rounding and VAT treatment.
+    const struct {
+        const char* tabelle;
+        const char* wer;
+    } verweise[] = {{"Kundenstamm", "Kunden"}, {"Lieferanten", "Lieferanten"}, {"Angestellte", "Angestellten"}};
+    for (const auto& v : verweise)
+        if (p.Verwendet(F(v.tabelle), QStringLiteral("Land = :pwert"), land))
+            return QStringLiteral("Das Land %1 wird noch von %2 verwendet und kann nicht gelöscht werden!")
+                .arg(land.toString(), F(v.wer));
+    return {};
+}
+
+// The delete of one row of a small table in its own write transaction, its checks repeated under the locks.
+QString LoescheGeprueft(TDataSet& row, const QSqlDatabase& db,
+                        const std::function<QString(const TLoeschPruefung&)>& grund) {
+    QString warum;
+    {
+        TTransaktion t(db);
+        warum = grund(TLoeschPruefung{db, true});
+        if (!warum.isEmpty())
+            return warum;  // rolled back as it leaves: the locks go before the user is told
+        row.Delete();
+        t.Commit();
+    }
+    return warum;
 }
 } // namespace
 
@@ -49,21 +128,13 @@ int NaechsteKundengruppe(const QSqlDatabase& db) {
 void KundengruppeVorDemSpeichern(TDataSet&, bool recht) { PruefeRecht(recht); }
 
 bool KundengruppeLoeschbar(const TDataSet& row, bool recht, const QSqlDatabase& db) {
-    if (!recht)
-        return Verweigert(kMeldungKeinRechtKunde);
-    if (Anzahl(F("Kundengruppen"), db) <= 1)
-        return Verweigert(kMeldungLetzteKundengruppe);
-    // Customers and conditions of a deleted group would point at nothing: lists by group, the customer
-    // list and the level-3 discounts would lose them.
+    const QString grund = KundengruppeLoeschGrund(row.Value(F("Kundengruppe")), recht, TLoeschPruefung{db, false});
+    return grund.isEmpty() || Verweigert(grund);
+}
+
+QString LoescheKundengruppe(TDataSet& row, bool recht, const QSqlDatabase& db) {
     const QVariant gruppe = row.Value(F("Kundengruppe"));
-    if (Verwendet(db, F("Kundenstamm"), QStringLiteral("Kundengruppe = :pwert"), gruppe))
-        return Verweigert(QStringLiteral("Die Kundengruppe %1 enthält noch Kunden und kann nicht gelöscht werden!")
-                              .arg(gruppe.toString()));
-    if (Verwendet(db, F("Sonderkonditionen"), QStringLiteral("Prioritaet = 3 and Kundengruppe = :pwert"), gruppe))
-        return Verweigert(QStringLiteral("Die Kundengruppe %1 wird noch in Sonderkonditionen verwendet und kann nicht "
-                                         "gelöscht werden!")
-                              .arg(gruppe.toString()));
-    return true;
+    return LoescheGeprueft(row, db, [&](const TLoeschPruefung& p) { return KundengruppeLoeschGrund(gruppe, recht, p); });
 }
 
 void KundengruppeVorDemLoeschen(TDataSet& row) {
@@ -92,19 +163,13 @@ void LandNeuerDatensatz(TDataSet& row) {
 void LandVorDemSpeichern(TDataSet&, bool recht) { PruefeRecht(recht); }
 
 bool LandLoeschbar(const TDataSet& row, bool recht, const QSqlDatabase& db) {
-    if (!recht)
-        return Verweigert(kMeldungKeinRechtKunde);
-    if (Anzahl(F("Laender"), db) <= 1)
-        return Verweigert(kMeldungLetztesLand);
-    // The country of a customer or supplier decides its rate, rounding and VAT treatment.
+    const QString grund = LandLoeschGrund(row.Value(F("Land")), recht, TLoeschPruefung{db, false});
+    return grund.isEmpty() || Verweigert(grund);
+}
+
+QString LoescheLand(TDataSet& row, bool recht, const QSqlDatabase& db) {
     const QVariant land = row.Value(F("Land"));
-    if (Verwendet(db, F("Kundenstamm"), QStringLiteral("Land = :pwert"), land))
-        return Verweigert(
-            QStringLiteral("Das Land %1 wird noch von Kunden verwendet und kann nicht gelöscht werden!").arg(land.toString()));
-    if (Verwendet(db, F("Lieferanten"), QStringLiteral("Land = :pwert"), land))
-        return Verweigert(QStringLiteral("Das Land %1 wird noch von Lieferanten verwendet und kann nicht gelöscht werden!")
-                              .arg(land.toString()));
-    return true;
+    return LoescheGeprueft(row, db, [&](const TLoeschPruefung& p) { return LandLoeschGrund(land, recht, p); });
 }
 
 void LandVorDemLoeschen(TDataSet& row) {

@@ -37,6 +37,11 @@ void KundengruppeVorDemSpeichern(TDataSet& row, bool recht);
 bool KundengruppeLoeschbar(const TDataSet& row, bool recht, const QSqlDatabase& db = MainDb());
 // Before the delete: "Kundengruppe: <number> wurde gelöscht".
 void KundengruppeVorDemLoeschen(TDataSet& row);
+// Deletes the current group (after the question) in one write transaction on `db`: with the group table and
+// the tables that refer to groups locked, the checks of KundengruppeLoeschbar run again, so that another
+// workstation's delete or new customer since the first check is seen; then the log line and the delete.
+// Returns why the group stays (the transaction is rolled back), empty when it was deleted. Shows nothing.
+QString LoescheKundengruppe(TDataSet& row, bool recht, const QSqlDatabase& db = MainDb());
 
 // ---- Countries ----
 
@@ -49,10 +54,12 @@ QStringList RappenRundungTexte();
 void LandNeuerDatensatz(TDataSet& row);
 // tbl_laenderBeforePost: the right.
 void LandVorDemSpeichern(TDataSet& row, bool recht);
-// The right, not the last country, no customer (of any firm) or supplier in it; shows the reason.
+// The right, not the last country, no customer (of any firm), supplier or employee in it; shows the reason.
 bool LandLoeschbar(const TDataSet& row, bool recht, const QSqlDatabase& db = MainDb());
 // Before the delete: "Land: <number> wurde gelöscht".
 void LandVorDemLoeschen(TDataSet& row);
+// Deletes the current country as LoescheKundengruppe deletes a group, with the checks of LandLoeschbar.
+QString LoescheLand(TDataSet& row, bool recht, const QSqlDatabase& db = MainDb());
 
 // ---- Special conditions ----
 

@@ -56,19 +56,42 @@ void SeriennummerVorDemSpeichern(TDataSet& row, bool recht, const QString& benut
     const QString nummer = row.AsString(kSeriennummer);
     const bool neu = row.State() == dsInsert || row.OldValue(kArtikel).toString() != artikel ||
                      row.OldValue(kSeriennummer).toString() != nummer;
+    // A serial number of an article nobody keeps could never be offered when the article is sold.
+    if (row.State() == dsInsert || row.OldValue(kArtikel).toString() != artikel) {
+        if (artikel.trimmed().isEmpty()) {
+            ShowMessage(QStringLiteral("Bitte eine Artikelnummer eingeben!"));
+            throw EAbort();
+        }
+        TQuery a(row.Database(), QStringLiteral("select Artikel from Artikelstamm where Artikel = :partikel"));
+        a.Param(QStringLiteral("partikel"), artikel).Open();
+        if (a.IsEmpty()) {
+            ShowMessage(QStringLiteral("Der Artikel %1 existiert nicht!").arg(artikel));
+            throw EAbort();
+        }
+    }
     if (neu) {
         TQuery q(row.Database(),
                  QStringLiteral("select Artikel from Seriennummern where Artikel = :partikel and Seriennummer = :pnummer"));
         q.Param(QStringLiteral("partikel"), artikel).Param(QStringLiteral("pnummer"), nummer).Open();
-        if (!q.IsEmpty()) {
-            ShowMessage(QStringLiteral("Die Seriennummer %1 ist für den Artikel %2 schon erfasst!").arg(nummer, artikel));
-            throw EAbort();
-        }
+        if (!q.IsEmpty())
+            throw ETestException(SeriennummerDoppeltMeldung(artikel, nummer));
     }
     try {
         StampBenutzer(row, benutzer, jetzt);
     } catch (const std::exception&) {
         // the stamp is a courtesy; the save goes on without it
+    }
+}
+
+QString SeriennummerDoppeltMeldung(const QString& artikel, const QString& nummer) {
+    return QStringLiteral("Die Seriennummer %1 ist für den Artikel %2 schon erfasst!").arg(nummer, artikel);
+}
+
+void SpeichereSeriennummer(TDataSet& tabelle) {
+    try {
+        tabelle.Post();
+    } catch (const EDoppelterSchluessel&) {
+        throw ETestException(SeriennummerDoppeltMeldung(tabelle.AsString(kArtikel), tabelle.AsString(kSeriennummer)));
     }
 }
 

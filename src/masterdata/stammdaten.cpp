@@ -112,6 +112,31 @@ bool Verwendet(const QSqlDatabase& db, const QString& tabelle, const QString& be
     return !q.IsEmpty();
 }
 
+bool VerwendetGesperrt(const QSqlDatabase& db, const QString& tabelle, const QString& bedingung, const QVariant& wert) {
+    QString sperre;
+    switch (DialectOf(db)) {
+    case TSqlDialect::SQLite: break;  // BEGIN IMMEDIATE holds the whole file
+    case TSqlDialect::PostgreSQL:
+        // Conflicts with every insert, update and delete of the table, not with readers.
+        TQuery(db, QStringLiteral("lock table ") + tabelle + QStringLiteral(" in share mode")).ExecSQL();
+        break;
+    case TSqlDialect::MySQL: sperre = QStringLiteral(" lock in share mode"); break;
+    }
+    TQuery q(db, QStringLiteral("select 1 as x from ") + tabelle + QStringLiteral(" where ") + bedingung +
+                     QStringLiteral(" limit 1") + sperre);
+    q.Param(QStringLiteral("pwert"), wert).Open();
+    return !q.IsEmpty();
+}
+
+QVariantList SchluesselGesperrt(const QSqlDatabase& db, const QString& tabelle, const QString& schluessel) {
+    TQuery q(db, QStringLiteral("select ") + schluessel + QStringLiteral(" as rv_schluessel from ") + tabelle +
+                     (DialectOf(db) == TSqlDialect::SQLite ? QString() : QStringLiteral(" for update")));
+    QVariantList out;
+    for (q.Open(); !q.Eof(); q.Next())
+        out << q.Field(QStringLiteral("rv_schluessel"));
+    return out;
+}
+
 QString TexteVerbinden(TSqlDialect dialekt, const QStringList& teile) {
     if (dialekt == TSqlDialect::MySQL)
         return QStringLiteral("CONCAT(") + teile.join(QStringLiteral(", ")) + QLatin1Char(')');

@@ -51,6 +51,13 @@ bool PosteMitGezogenerNummer(TDataSet* ds, const QString& tabelle, const QString
                              const QString& rechtMeldung);
 // Whether a row of `tabelle` meets `bedingung`, the program's own condition with the parameter :pwert.
 bool Verwendet(const QSqlDatabase& db, const QString& tabelle, const QString& bedingung, const QVariant& wert);
+// The same inside a delete's write transaction: no other workstation can add or change a row of `tabelle`
+// until the transaction ends (SQLite: the transaction's write lock; PostgreSQL: the table in share mode;
+// MariaDB: a locking read, which holds every row it passed and the gaps between them).
+bool VerwendetGesperrt(const QSqlDatabase& db, const QString& tabelle, const QString& bedingung, const QVariant& wert);
+// The key values of every row of `tabelle`, read inside a write transaction with the rows locked (for
+// update on the servers), so that two deletes of the table's rows queue up and each sees what the other left.
+QVariantList SchluesselGesperrt(const QSqlDatabase& db, const QString& tabelle, const QString& schluessel);
 
 // ---- Statement texts ----
 

@@ -112,6 +112,8 @@ void Tfrm_emailversenden::Aufbauen() {
     cb_sslmode = Named<QComboBox>(ts_einstellungen, "cb_sslmode");
     for (const char* modus : kSslModi)
         cb_sslmode->addItem(QString::fromLatin1(modus));
+    // A new installation sends its login encrypted: STARTTLS, which most mail servers offer on port 25 and 587.
+    cb_sslmode->setCurrentIndex(int(TSmtpVerschluesselung::StartTls));
     konto->addRow(QStringLiteral("SMTP Server (Postausgang)"), ed_SMTPServer);
     konto->addRow(QStringLiteral("Port"), ed_SMTPPort);
     konto->addRow(QStringLiteral("Benutzer"), ed_konto);

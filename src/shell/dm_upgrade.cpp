@@ -27,14 +27,18 @@ void Tdm_upgrade::Verbinden(const TUpgradeQuelle& quelle) {
     QString grund;
     if (!db.open()) {
         grund = db.lastError().text();
-    } else if (db.driverName() == QLatin1String("QSQLITE")) {
-        // SQLite opens any file; only a read shows whether it is a database.
+    } else {
+        // SQLite opens any file, an empty one too; only the tables show whether it is a database of the
+        // program.
         try {
-            TQuery(db, QStringLiteral("select count(*) from sqlite_master")).Open();
+            const QStringList fehlend = FehlendeUpgradeTabellen(db);
+            if (!fehlend.isEmpty())
+                grund = KeineProgrammdatenbankText(fehlend);
         } catch (const std::exception& e) {
             grund = ExceptionMessage(e);
-            db.close();
         }
+        if (!grund.isEmpty())
+            db.close();
     }
     if (!grund.isEmpty())
         throw ETestException(kQuelleNichtVerbunden + QStringLiteral("\r\r") + RedactSecrets(grund));

@@ -6,6 +6,7 @@
 #include "core/data/protokoll.h"
 #include "core/exceptions.h"
 #include "core/prompts.h"
+#include "core/rules/bankdaten.h"
 #include "core/rules/checks.h"
 #include "core/session.h"
 #include "core/startup.h"
@@ -50,6 +51,7 @@ void Tfrm_angestellte::SetupTabelle() {
             ShowMessage(QStringLiteral("Bitte eine Angestelltennummer eingeben!"));
             throw EAbort();
         }
+        BankdatenVorDemSpeichern(row, QStringLiteral("IBAN"), QStringLiteral("SWIFT"));
         if (!ed_pin->text().isEmpty())
             row.SetValue(QStringLiteral("PIN"), NeuerPinWert(ed_pin->text(), row.AsInteger(QStringLiteral("ID_Ang"))));
         try {

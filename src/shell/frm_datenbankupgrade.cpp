@@ -180,8 +180,8 @@ void Tfrm_datenbankupgrade::btn_alleClick() {
         lbl_tabelle->repaint();
     };
     anzeige.Fortschritt = &fortschritt;
-    const TUpgradeErgebnis ergebnis =
-        FuehreUpgradeAus(Modul()->Datenbank_Verbindung_Quelle(), MainDb(), anzeige, cb_ohnetransaktion->isChecked());
+    const TUpgradeErgebnis ergebnis = FuehreUpgradeAus(Modul()->Datenbank_Verbindung_Quelle(), MainDb(), anzeige,
+                                                       cb_ohnetransaktion->isChecked(), [] { SichereVorUpgrade(); });
     for (const QString& zeile : ergebnis.Protokoll)
         me_protokoll->appendPlainText(zeile);
     if (ergebnis.Erfolgreich)

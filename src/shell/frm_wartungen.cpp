@@ -3,6 +3,7 @@
 #include "core/ui/hilfe.h"
 
 #include "core/clock.h"
+#include "core/data/database.h"
 #include "core/data/dataset.h"
 #include "core/data/protokoll.h"
 #include "core/data/query.h"
@@ -21,6 +22,7 @@
 #include "shell/frm_datenbankupgrade.h"
 #include "shell/frm_hauptfenster.h"
 #include "shell/login.h"
+#include "shell/sqlkonsole.h"
 #include "shell/wartung.h"
 
 #include <QCheckBox>
@@ -63,7 +65,7 @@ void Tfrm_wartungen::FormShow() {
     qry_protokoll->Close();
     qry_protokoll->Open();
     if (ed_sicherungsort->text().trimmed().isEmpty())
-        ed_sicherungsort->setText(ProgramPath(QStringLiteral("Sicherungen")));
+        ed_sicherungsort->setText(VorgabeSicherungsort());
     for (QLabel* l : lbl_wiederherstellung)
         l->setVisible(!Session().ClientServerMode);
     ed_beschleunigen->setText(Date().addDays(-90).toString(QStringLiteral("dd.MM.yyyy")));
@@ -98,13 +100,13 @@ void Tfrm_wartungen::btn_helpClick() {
 
 void Tfrm_wartungen::btn_sichernClick() { DatenbankSichern(ed_sicherungsort->text()); }
 
+void Tfrm_wartungen::btn_pruefenClick() { DatenbankPruefen(); }
+
 void Tfrm_wartungen::btn_einstellungenClick() {
     PruefeAdministrator();
     const QString ordner = EinstellungenOrdner(ed_sicherungsort->text());
-    if (!QFileInfo(ordner).isDir()) {
-        ShowMessage(QStringLiteral("Ablageort für Einstellungen existiert nicht!"));
+    if (!SicherungsortBereit(ordner, QStringLiteral("Ablageort für Einstellungen existiert nicht!")))
         return;
-    }
     ShowMessage(SystemErrorText(SichereEinstellungen(ordner)));
 }
 
@@ -177,6 +179,8 @@ void Tfrm_wartungen::Ausfuehren(bool befehl) {
         }
     } catch (const EDatenbankFehler& e) {
         ShowMessage(QStringLiteral("SQL Error ") + e.Message());
+    } catch (const ETestException& e) {
+        ShowMessage(e.Message());
     }
     SqlGridBearbeitbar();
 }
@@ -263,6 +267,10 @@ void Tfrm_wartungen::FormClose() {
     Session().BackupFolder = Ordner();
     Session().AutoBackupEnabled = cb_automatischsichern->isChecked();
     qry_protokoll->Close();
+    // The console's own connection goes with the form.
+    qry_ausfuehren->Close();
+    qry_ausfuehren->SetDatabase(MainDb());
+    SchliesseKonsolenVerbindung(MainDb());
     fst_wartung->Save();
 }
 

@@ -47,6 +47,7 @@ public:
     // Page "Datenbank sichern"
     QLineEdit* ed_sicherungsort = nullptr;
     QPushButton* btn_sichern = nullptr;
+    QPushButton* btn_pruefen = nullptr;  // the full check of the embedded database
     QCheckBox* cb_automatischsichern = nullptr;
     QPushButton* btn_einstellungen = nullptr;
     QPushButton* btn_wiederherstellen = nullptr;
@@ -101,6 +102,7 @@ public Q_SLOTS:
     void btn_initialisierenClick();
     void btn_helpClick();
     void btn_sichernClick();
+    void btn_pruefenClick();
     void btn_einstellungenClick();
     void btn_wiederherstellenClick();
     void btn_loeschen_vorschauClick();

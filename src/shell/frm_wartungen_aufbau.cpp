@@ -33,7 +33,7 @@
 Tfrm_wartungen::Tfrm_wartungen(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_wartungen"));
     setWindowTitle(QStringLiteral("Wartungen"));
-    resize(1100, 780);
+    resize(1100, kBildschirmHoehe);
     frm_wartungen = this;
 
     auto* main = new QVBoxLayout(this);
@@ -92,9 +92,12 @@ QWidget* Tfrm_wartungen::BuildSichern() {
                            QStringLiteral("Bei Benutzung eines SQL-Servers muß dies der Sicherungspfad am Server sein!")));
     btn_sichern = MakeButton(ts_datenbank_sichern, "btn_sichern", QStringLiteral("Datenbank sichern"));
     l->addWidget(btn_sichern);
+    btn_pruefen = MakeButton(ts_datenbank_sichern, "btn_pruefen", QStringLiteral("Datenbank prüfen"));
+    l->addWidget(btn_pruefen);
     cb_automatischsichern = MakeCheck(
         ts_datenbank_sichern, "cb_automatischsichern",
-        QStringLiteral("Datenbank automatisch bis 1 Woche zurück sichern (im Ordner ...RudadaVidezad\\Sicherungen\\...)"), true);
+        QStringLiteral("Datenbank automatisch bis 1 Woche zurück sichern (im Ordner ...RudadaVidezad\\Sicherungen\\...)"),
+        kAutomatischSichernVorgabe);
     l->addWidget(cb_automatischsichern);
     auto* einstellungen = new QHBoxLayout;
     btn_einstellungen = MakeButton(ts_datenbank_sichern, "btn_einstellungen", QStringLiteral("Einstellungen sichern"));
@@ -125,6 +128,7 @@ QWidget* Tfrm_wartungen::BuildSichern() {
                                           "nur nach einem Upgrade verwenden!")));
     l->addStretch(1);
     connect(btn_sichern, &QPushButton::clicked, this, &Tfrm_wartungen::btn_sichernClick);
+    connect(btn_pruefen, &QPushButton::clicked, this, &Tfrm_wartungen::btn_pruefenClick);
     connect(btn_einstellungen, &QPushButton::clicked, this, &Tfrm_wartungen::btn_einstellungenClick);
     connect(btn_wiederherstellen, &QPushButton::clicked, this, &Tfrm_wartungen::btn_wiederherstellenClick);
     return ts_datenbank_sichern;
@@ -243,6 +247,8 @@ QWidget* Tfrm_wartungen::BuildSql() {
     l->addLayout(knoepfe);
     qry_ausfuehren = new TDataSet(MainDb(), this);
     qry_ausfuehren->setObjectName(QStringLiteral("qry_ausfuehren"));
+    // Edits of the live mode are the administrator's and go to the activity log like the other writes.
+    qry_ausfuehren->BeforePost = [](TDataSet& row) { SqlZeileVorDemSpeichern(row); };
     gr_sql = Named<QTableView>(ts_sql, "gr_sql");
     m_sqlAnsicht = new TDataSetAnsicht(qry_ausfuehren, this);
     VerbindeTabelle(gr_sql, m_sqlAnsicht, qry_ausfuehren);

@@ -1,5 +1,7 @@
 #include "shell/sicherung.h"
 
+#include "core/data/protokoll.h"
+#include "core/data/query.h"
 #include "core/exceptions.h"
 #include "core/paths.h"
 #include "core/rules/backup.h"
@@ -25,6 +27,20 @@ QString NeueSicherung(const QString& ordner, const std::function<void(const QStr
     throw ETestException(kSicherungFehlt);
 }
 
+bool DatenbankGeleert(const QSqlDatabase& db) {
+    try {
+        for (const char* tabelle : {"Firmenstamm", "Einstellungen", "Rechte"}) {
+            TQuery q(db, QStringLiteral("select 1 as x from ") + QLatin1String(tabelle) + QStringLiteral(" limit 1"));
+            q.Open();
+            if (q.IsEmpty())
+                return true;
+        }
+    } catch (const std::exception&) {
+        return true;
+    }
+    return false;
+}
+
 QString WochentagsOrdner(const QDate& tag) {
     // Fixed German names whatever the locale: the folders are what the user finds on the disk.
     static const char* const kTage[] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
@@ -44,8 +60,13 @@ void AutomatischeSicherung(const QDate& tag) {
         QDir(neu).removeRecursively();
         throw;
     }
-    // The new archive exists: now the day's previous backup may go.
-    DeleteFiles(ziel, QStringLiteral("*"));
+    // The new archive exists: now the day's previous backup may go, unless what was backed up is an emptied
+    // database and the previous backup may be the last good one.
+    if (!DatenbankGeleert() || QDir(ziel).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        DeleteFiles(ziel, QStringLiteral("*"));
+    else
+        WriteProtokoll(ProtokollText(QStringLiteral("Automatische Sicherung: die Datenbank ist leer, die vorige Sicherung in ") +
+                                     QFileInfo(ziel).fileName() + QStringLiteral(" bleibt erhalten.")));
     const QString endgueltig = QDir(ziel).filePath(QFileInfo(archiv).fileName());
     if (!QDir().rename(archiv, endgueltig))
         throw ETestException(QStringLiteral("Die Sicherung kann nicht in den Ordner verschoben werden: ") + endgueltig);

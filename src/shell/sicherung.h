@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/data/database.h"
+
 #include <QDate>
+#include <QSqlDatabase>
 #include <QString>
 #include <functional>
 
@@ -17,8 +20,14 @@ QString NeueSicherung(const QString& ordner, const std::function<void(const QStr
 // "Sicherungen/Samstag".
 QString WochentagsOrdner(const QDate& tag);
 
+// Whether the database has been emptied: it lacks the rows every working database of the program holds (a
+// firm, the settings row, the administrator's rights), as a migration from a wrong source once left it. A
+// database that cannot be read counts as emptied.
+bool DatenbankGeleert(const QSqlDatabase& db = MainDb());
+
 // The automatic backup of the end of a run into the weekday folder of `tag` (AutoBackupDatenbank). The new
 // archive is built first in a folder of its own; only once it exists do the older files of the weekday folder
 // go and the new archive take their place. A failed backup therefore keeps the previous one; its reason is
-// thrown.
+// thrown. The backup of an emptied database (DatenbankGeleert) never replaces one: it is put beside the
+// archives of the folder, and the log says so.
 void AutomatischeSicherung(const QDate& tag);

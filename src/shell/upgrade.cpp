@@ -1,5 +1,6 @@
 #include "shell/upgrade.h"
 
+#include "core/data/database.h"
 #include "core/data/einstellungen.h"
 #include "core/data/protokoll.h"
 #include "core/data/query.h"
@@ -7,12 +8,20 @@
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
 #include "core/passwords.h"
+#include "core/paths.h"
+#include "core/rules/backup.h"
 #include "core/rules/datenaustausch.h"
 #include "core/clock.h"
 #include "core/session.h"
 #include "shell/angestellte.h"
+#include "shell/sicherung.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSqlError>
+#include <QUuid>
 #include <QSqlRecord>
 #include <cmath>
 
@@ -347,27 +356,6 @@ bool PasstInSpalte(const QVariant& wert, const QString& typ, QVariant& ergebnis)
 
 namespace {
 
-void OhneFehler(const QSqlDatabase& db, const QString& sql) {
-    // A table missing in this database does not stop the migration; the savepoint keeps a server's
-    // transaction usable after the failed statement.
-    const bool inTransaktion = TTransaktion::InTransaction(db);
-    try {
-        if (inTransaktion)
-            TQuery(db, QStringLiteral("SAVEPOINT rv_upgrade_loeschen")).ExecSQL();
-        TQuery(db, sql).ExecSQL();
-        if (inTransaktion)
-            TQuery(db, QStringLiteral("RELEASE SAVEPOINT rv_upgrade_loeschen")).ExecSQL();
-    } catch (const std::exception&) {
-        if (inTransaktion) {
-            try {
-                TQuery(db, QStringLiteral("ROLLBACK TO SAVEPOINT rv_upgrade_loeschen")).ExecSQL();
-                TQuery(db, QStringLiteral("RELEASE SAVEPOINT rv_upgrade_loeschen")).ExecSQL();
-            } catch (const std::exception&) {
-            }
-        }
-    }
-}
-
 // The tables of the schema the database has: an Access file tells them through its driver.
 QStringList VorhandeneTabellen(const QSqlDatabase& db) {
     QStringList vorhanden;
@@ -461,49 +449,280 @@ struct TKopie {
 
 } // namespace
 
+// ---- The new database ----
+
+namespace {
+
+QString ZufallsTeil() { return QUuid::createUuid().toString(QUuid::Id128).left(12); }
+
+// The name of the new schema or server database: the working one's (letters, digits and "_" only, so it
+// needs no quoting), "_upg_" and a random part.
+QString NeuerName(const QSqlDatabase& ziel) {
+    TQuery q(ziel, DialectOf(ziel) == TSqlDialect::PostgreSQL ? QStringLiteral("select current_schema() as n")
+                                                              : QStringLiteral("select database() as n"));
+    q.Open();
+    QString name;
+    for (const QChar c : q.AsString(QStringLiteral("n")).toLower().left(40))
+        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_'))
+            name += c;
+    return (name.isEmpty() ? QStringLiteral("rv") : name) + QStringLiteral("_upg_") + ZufallsTeil();
+}
+
+void Ausfuehren(const QSqlDatabase& db, const QString& sql) { TQuery(db, sql).ExecSQL(); }
+
+// The new database the migration fills beside the working one: an embedded database file next to the
+// working file, a schema of the working PostgreSQL database, a database of the MariaDB server. It is
+// removed again when the migration ends, whatever happened.
+class TNeueDatenbank {
+public:
+    explicit TNeueDatenbank(const QSqlDatabase& ziel) : m_ziel(ziel), m_dialekt(DialectOf(ziel)) {
+        try {
+            Anlegen();
+        } catch (...) {
+            Entfernen();
+            throw;
+        }
+    }
+    ~TNeueDatenbank() { Entfernen(); }
+    TNeueDatenbank(const TNeueDatenbank&) = delete;
+    TNeueDatenbank& operator=(const TNeueDatenbank&) = delete;
+
+    QSqlDatabase Db() const { return QSqlDatabase::database(m_verbindung, false); }
+    // How the working connection names a table of the new database.
+    QString Tabelle(const QString& tabelle) const {
+        return (m_dialekt == TSqlDialect::SQLite ? QStringLiteral("rv_neu") : m_name) + QLatin1Char('.') + tabelle;
+    }
+    // The working connection sees the new database (SQLite: attached; outside any transaction).
+    void Anhaengen() {
+        if (m_dialekt != TSqlDialect::SQLite)
+            return;
+        Db().close();
+        TQuery q(m_ziel, QStringLiteral("attach database :pdatei as rv_neu"));
+        q.Param(QStringLiteral("pdatei"), m_name).ExecSQL();
+        m_angehaengt = true;
+    }
+    void Abhaengen() {
+        if (!m_angehaengt)
+            return;
+        m_angehaengt = false;
+        try {
+            Ausfuehren(m_ziel, QStringLiteral("detach database rv_neu"));
+        } catch (const std::exception&) {
+            // the file goes anyway
+        }
+    }
+
+private:
+    void Anlegen() {
+        const QString teil = ZufallsTeil();
+        const QSqlDatabase& ziel = m_ziel;
+        m_verbindung = ziel.connectionName() + QStringLiteral("_Upgrade");
+        if (QSqlDatabase::contains(m_verbindung))
+            QSqlDatabase::removeDatabase(m_verbindung);
+        switch (m_dialekt) {
+        case TSqlDialect::SQLite: {
+            // The scratch name of the backups: a cut migration's file goes at the next backup or start.
+            m_name = ziel.databaseName() + QStringLiteral(".upgrade.") + teil + QStringLiteral(".tmp");
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_verbindung);
+            db.setDatabaseName(m_name);
+            if (!db.open())
+                throw ETestException(QStringLiteral("Die neue Datenbank kann nicht angelegt werden: ") + db.lastError().text());
+            MakePrivate(m_name);
+            break;
+        }
+        case TSqlDialect::PostgreSQL: {
+            m_name = NeuerName(ziel);
+            Ausfuehren(ziel, QStringLiteral("create schema ") + m_name);
+            m_angelegt = true;
+            QSqlDatabase db = QSqlDatabase::cloneDatabase(ziel, m_verbindung);
+            if (!db.open())
+                throw ETestException(QStringLiteral("Die neue Datenbank kann nicht geöffnet werden: ") + db.lastError().text());
+            PrepareServerSession(db);
+            Ausfuehren(db, QStringLiteral("set search_path to ") + m_name);
+            break;
+        }
+        case TSqlDialect::MySQL: {
+            m_name = NeuerName(ziel);
+            Ausfuehren(ziel, QStringLiteral("create database ") + m_name + QStringLiteral(" character set utf8mb4"));
+            m_angelegt = true;
+            QSqlDatabase db = QSqlDatabase::cloneDatabase(ziel, m_verbindung);
+            db.setDatabaseName(m_name);
+            if (!db.open())
+                throw ETestException(QStringLiteral("Die neue Datenbank kann nicht geöffnet werden: ") + db.lastError().text());
+            PrepareServerSession(db);
+            break;
+        }
+        }
+        CreateSchema(Db(), TDatenbankTeil::Haupt);
+    }
+    void Entfernen() {
+        Abhaengen();
+        if (QSqlDatabase::contains(m_verbindung)) {
+            QSqlDatabase::database(m_verbindung, false).close();
+            QSqlDatabase::removeDatabase(m_verbindung);
+        }
+        try {
+            switch (m_dialekt) {
+            case TSqlDialect::SQLite:
+                for (const QString& endung : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                    QFile::remove(m_name + endung);
+                break;
+            case TSqlDialect::PostgreSQL:
+                if (m_angelegt)
+                    Ausfuehren(m_ziel, QStringLiteral("drop schema ") + m_name + QStringLiteral(" cascade"));
+                break;
+            case TSqlDialect::MySQL:
+                if (m_angelegt)
+                    Ausfuehren(m_ziel, QStringLiteral("drop database ") + m_name);
+                break;
+            }
+        } catch (const std::exception& e) {
+            WriteProtokoll(ProtokollText(QStringLiteral("Fehler Datenbankupgrade: ") + ExceptionMessage(e)));
+        }
+        m_angelegt = false;
+    }
+
+    QSqlDatabase m_ziel;
+    TSqlDialect m_dialekt;
+    QString m_verbindung;
+    QString m_name;
+    bool m_angelegt = false;
+    bool m_angehaengt = false;
+};
+
+qint64 Zeilen(const QSqlDatabase& db, const QString& tabelle) {
+    TQuery q(db, QStringLiteral("select count(*) as Anzahl from ") + tabelle);
+    q.Open();
+    return q.AsLargeInt(QStringLiteral("Anzahl"));
+}
+
+const QString kGescheitert = QStringLiteral("XXXXXX");
+
+} // namespace
+
+const QStringList& UpgradePflichtTabellen() {
+    static const QStringList tabellen = {"Firmenstamm", "Einstellungen", "Rechte",      "Laender",
+                                         "MWST",        "Artikelstamm",  "Kundenstamm", "Artikelpositionen"};
+    return tabellen;
+}
+
+QStringList FehlendeUpgradeTabellen(const QSqlDatabase& quelle) {
+    const QStringList vorhanden = VorhandeneTabellen(quelle);
+    QStringList fehlend;
+    for (const QString& t : UpgradePflichtTabellen())
+        if (!vorhanden.contains(t))
+            fehlend << t;
+    return fehlend;
+}
+
+QString KeineProgrammdatenbankText(const QStringList& fehlend) {
+    return QStringLiteral("Die alte Datenbank ist keine Datenbank dieses Programms: es fehlen die Tabellen ") +
+           fehlend.join(QStringLiteral(", ")) + QLatin1Char('.');
+}
+
 TUpgradeErgebnis FuehreUpgradeAus(const QSqlDatabase& quelle, const QSqlDatabase& ziel, const TUpgradeAnzeige& anzeige,
-                                  bool ohneSavepoints) {
+                                  bool ohneTransaktionen, const std::function<void()>& sichern) {
     TUpgradeErgebnis ergebnis;
+    // A source that is no database of the program is refused before anything is touched.
+    QStringList inQuelle;
+    try {
+        const QStringList fehlend = FehlendeUpgradeTabellen(quelle);
+        if (!fehlend.isEmpty()) {
+            ergebnis.Protokoll << kGescheitert + KeineProgrammdatenbankText(fehlend);
+            return ergebnis;
+        }
+        inQuelle = VorhandeneTabellen(quelle);
+    } catch (const std::exception& e) {
+        ergebnis.Protokoll << kGescheitert + ExceptionMessage(e);
+        return ergebnis;
+    }
+    if (sichern) {
+        try {
+            sichern();
+        } catch (const std::exception& e) {
+            ergebnis.Protokoll << kGescheitert + QStringLiteral("Die Sicherung der Datenbank ist gescheitert, das Upgrade "
+                                                                "wurde nicht begonnen: ") + ExceptionMessage(e);
+            return ergebnis;
+        }
+    }
+
     bool fehler = false;
-    {
-        const QStringList inQuelle = VorhandeneTabellen(quelle);
-        TTransaktion transaktion(ziel);
-        for (const QString& tabelle : UpgradeLoeschReihenfolge())
-            OhneFehler(ziel, QStringLiteral("delete from ") + tabelle);
+    try {
+        // The old content fills a new database first; the working database is not touched until every table
+        // of the source stands there with all its rows.
+        TNeueDatenbank neu(ziel);
+        QHash<QString, qint64> soll;
         for (const TUpgradeTabelle& t : UpgradeKopierReihenfolge()) {
             if (anzeige.Tabelle)
                 anzeige.Tabelle(t.Caption);
             if (!inQuelle.contains(t.Tabelle)) {
-                ergebnis.Protokoll << QStringLiteral("XXXXXX") + QStringLiteral("Die Tabelle ") + t.Tabelle +
+                ergebnis.Protokoll << kGescheitert + QStringLiteral("Die Tabelle ") + t.Tabelle +
                                           QStringLiteral(" gibt es in der alten Datenbank nicht.");
+                soll.insert(t.Tabelle, 0);
                 continue;
             }
-            TKopie kopie{t.Tabelle, ZielSpalten(ziel, t.Tabelle), {}, false, Now()};
+            TKopie kopie{t.Tabelle, ZielSpalten(neu.Db(), t.Tabelle), {}, false, Now()};
             TQuery source(quelle, QStringLiteral("select * from ") + t.Tabelle +
                                       (t.NeuesteZuerst ? QStringLiteral(" order by ID_Barverkaufspositionen desc") : QString()));
-            TQuery target(ziel);
+            TQuery target(neu.Db());
             TQRY_Datenaustausch job;
-            job.Connection = ziel;
+            job.Connection = neu.Db();
             job.SourceQuery = &source;
             job.TargetQuery = &target;
             job.Fortschritt = anzeige.Fortschritt;
             job.ShowErrorMessage = false;
             job.OnRecord = [&kopie](TQuery& s, TQuery& z, QString&) { kopie.Zeile(s, z); };
-            if (!job.Execute(!ohneSavepoints)) {
+            if (!job.Execute(!ohneTransaktionen)) {
                 fehler = true;
-                ergebnis.Protokoll << QStringLiteral("XXXXXX") + t.Tabelle + QStringLiteral(": ") + job.LastError;
-                // Without the table's savepoint a server has given up the whole transaction.
-                if (ohneSavepoints)
-                    break;
+                ergebnis.Protokoll << kGescheitert + t.Tabelle + QStringLiteral(": ") + job.LastError;
+                continue;
+            }
+            soll.insert(t.Tabelle, Zeilen(quelle, t.Tabelle));
+            const qint64 ist = Zeilen(neu.Db(), t.Tabelle);
+            if (ist != soll.value(t.Tabelle)) {
+                fehler = true;
+                ergebnis.Protokoll << kGescheitert + t.Tabelle +
+                                          QStringLiteral(": %1 von %2 Zeilen übernommen").arg(ist).arg(soll.value(t.Tabelle));
             }
         }
-        if (!fehler)
-            transaktion.Commit();
-        else
-            transaktion.Rollback();
+        if (!fehler) {
+            // The swap: one transaction empties the working tables and takes the new ones' rows, and counts
+            // them again before it commits.
+            if (anzeige.Tabelle)
+                anzeige.Tabelle(QStringLiteral("Datenbank übernehmen"));
+            neu.Anhaengen();
+            {
+                const QStringList vorhanden = VorhandeneTabellen(ziel);
+                TTransaktion transaktion(ziel);
+                for (const QString& tabelle : UpgradeLoeschReihenfolge())
+                    if (vorhanden.contains(tabelle))
+                        Ausfuehren(ziel, QStringLiteral("delete from ") + tabelle);
+                for (const TUpgradeTabelle& t : UpgradeKopierReihenfolge()) {
+                    const QString spalten = ZielSpalten(ziel, t.Tabelle).join(QStringLiteral(", "));
+                    Ausfuehren(ziel, QStringLiteral("insert into ") + t.Tabelle + QStringLiteral(" (") + spalten +
+                                         QStringLiteral(") select ") + spalten + QStringLiteral(" from ") + neu.Tabelle(t.Tabelle));
+                    const qint64 ist = Zeilen(ziel, t.Tabelle);
+                    if (ist != soll.value(t.Tabelle))
+                        throw ETestException(t.Tabelle + QStringLiteral(": %1 von %2 Zeilen übernommen").arg(ist).arg(soll.value(t.Tabelle)));
+                }
+                transaktion.Commit();
+            }
+        }
+    } catch (const std::exception& e) {
+        fehler = true;
+        ergebnis.Protokoll << kGescheitert + ExceptionMessage(e);
     }
     ergebnis.Erfolgreich = !fehler;
+    // Every table was filled anew: the planner learns what they hold now.
+    if (ergebnis.Erfolgreich)
+        RefreshPlannerStatistics(ziel);
     WriteProtokoll(ergebnis.Erfolgreich ? QStringLiteral("Datenbankupgrade wurde ausgeführt")
                                         : QStringLiteral("Datenbankupgrade gescheitert, die Datenbank wurde nicht verändert"));
     return ergebnis;
+}
+
+void SichereVorUpgrade() {
+    const QString sicherungen = ProgramPath(QStringLiteral("Sicherungen"));
+    QDir().mkpath(sicherungen);
+    NeueSicherung(sicherungen, [](const QString& ordner) { AutoBackupDatenbank(ordner); });
 }

@@ -14,10 +14,13 @@ class TFortschritt;
 // table and column by column by name, into the database the program works on. Columns the old database
 // lacks get the defaults of new rows; columns only the old one has are dropped.
 //
-// The whole migration is one transaction on the working database: every table is emptied and filled inside
-// it, and it is committed only when every table the old database holds came over completely. A failure
-// rolls everything back, so the working database stays as it was. A table the old database does not have
-// (an older program version) is noted and stays empty; that is no failure.
+// A source without the tables every database of the program has (UpgradePflichtTabellen) is refused before
+// anything is touched. Otherwise the working database is backed up first, and the old content fills a new
+// database beside it (an embedded database file, a PostgreSQL schema, a MariaDB database). Only when every
+// table the old database holds stands there with as many rows as in the source does one transaction on the
+// working database empty its tables and take the new ones' rows, counting them again before it commits.
+// Any failure leaves the working database as it was; the new database is removed in every case. A table the
+// old database does not have (an older program version) is noted and stays empty; that is no failure.
 
 // Where the old database is.
 struct TUpgradeQuelle {
@@ -71,11 +74,25 @@ struct TUpgradeAnzeige {
 
 struct TUpgradeErgebnis {
     bool Erfolgreich = false;
-    QStringList Protokoll;  // one "XXXXXX" line per table that did not come over or is missing
+    // One "XXXXXX" line per table that did not come over or is missing, or the reason the run was refused.
+    QStringList Protokoll;
 };
 
-// Runs the migration from `quelle` into `ziel` (see above). `ohneSavepoints`: the tables are not undone one by
-// one (faster; a failure still rolls the whole migration back). Logs "Datenbankupgrade wurde ausgeführt"
-// after the commit.
+// The tables without which a database is none of this program's.
+const QStringList& UpgradePflichtTabellen();
+// Those of them the source lacks (empty for a database of the program).
+QStringList FehlendeUpgradeTabellen(const QSqlDatabase& quelle);
+// "Die alte Datenbank ist keine Datenbank dieses Programms: es fehlen die Tabellen …"
+QString KeineProgrammdatenbankText(const QStringList& fehlend);
+
+// Runs the migration from `quelle` into `ziel` (see above). `sichern` backs up the working database once the
+// source has passed its check; when it throws, nothing else happens. `ohneTransaktionen`: the tables of the
+// new database are filled without a transaction each (faster; the working database is swapped in one
+// transaction all the same). Logs "Datenbankupgrade wurde ausgeführt" after the commit, a failure once the
+// source passed its check; a refused source changes nothing, not even the log.
 TUpgradeErgebnis FuehreUpgradeAus(const QSqlDatabase& quelle, const QSqlDatabase& ziel, const TUpgradeAnzeige& anzeige,
-                                  bool ohneSavepoints = false);
+                                  bool ohneTransaktionen = false, const std::function<void()>& sichern = {});
+
+// The backup of the working database before a migration: an archive in "Sicherungen" of the program folder
+// (AutoBackupDatenbank). Throws ETestException when no archive appeared.
+void SichereVorUpgrade();

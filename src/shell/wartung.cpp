@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/data/dataset.h"
+#include "core/data/datenbankpruefung.h"
 #include "core/data/dm_datenbank.h"
 #include "core/data/protokoll.h"
 #include "core/data/query.h"
@@ -17,6 +18,7 @@
 #include "core/ui/frm_wartefenster.h"
 #include "shell/datenbankreparatur.h"
 #include "shell/sicherung.h"
+#include "shell/sqlkonsole.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,13 +59,30 @@ void PruefeAdministrator() {
 
 // ---- Database and settings backup ----
 
+bool SicherungsortBereit(const QString& ordner, const QString& fehlt) {
+    if (!ordner.trimmed().isEmpty() && QFileInfo(ordner).isDir())
+        return true;
+    if (ordner.trimmed().isEmpty()) {
+        ShowMessage(fehlt);
+        return false;
+    }
+    // The folder the form proposes is made without a question; any other the user may have mistyped.
+    const bool vorgeschlagen = QDir::cleanPath(ordner) == QDir::cleanPath(VorgabeSicherungsort());
+    if (!vorgeschlagen &&
+        !AskYesNo(fehlt + QStringLiteral("\r\rSoll der Ordner \"%1\" angelegt werden?").arg(QDir::toNativeSeparators(ordner))))
+        return false;
+    if (!QDir().mkpath(ordner)) {
+        ShowMessage(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(ordner)));
+        return false;
+    }
+    return true;
+}
+
 void DatenbankSichern(const QString& ordnerText) {
     PruefeRecht(brDatenbank_Sichern);
     const QString ordner = OhneAnfuehrungszeichen(ordnerText.trimmed());
-    if (ordner.isEmpty() || !QFileInfo(ordner).isDir()) {
-        ShowMessage(QStringLiteral("Ablageort existiert nicht!"));
+    if (!SicherungsortBereit(ordner, QStringLiteral("Ablageort existiert nicht!")))
         return;
-    }
     if (!Session().ClientServerMode) {
         bool ok = false;
         QString grund;
@@ -92,11 +111,39 @@ void DatenbankSichern(const QString& ordnerText) {
     Prompts().Ask(meldung);
 }
 
+void DatenbankPruefen(const QSqlDatabase& db) {
+    PruefeRecht(brDatenbank_Sichern);
+    if (DialectOf(db) != TSqlDialect::SQLite) {
+        ShowMessage(QStringLiteral("Eine Serverdatenbank prüft ihr Datenbankserver."));
+        return;
+    }
+    const QString datei = db.databaseName();
+    TPruefung p;
+    RunMitWartefenster([&] { p = QuickCheck(db); });
+    if (IstSperrFehler(p.fehler)) {
+        ShowMessage(kDatenbankGesperrt);
+        return;
+    }
+    if (p.ok) {
+        MerkeVollePruefung(datei, Date());
+        WriteProtokoll(QStringLiteral("Datenbankprüfung vollständig (in den Wartungen): in Ordnung"));
+        ShowMessage(kDatenbankInOrdnung);
+        return;
+    }
+    FordereVollePruefungAn(datei);
+    WriteProtokoll(ProtokollText(QStringLiteral("Datenbankprüfung vollständig (in den Wartungen): beschädigt, ") + p.befund));
+    ShowMessage(QStringLiteral("Die Datenbank ist beschädigt!\r%1\r\rBitte spielen Sie die letzte Sicherung zurück (Ordner \"Sicherungen\"). "
+                               "Beim nächsten Programmstart wird die Datenbank wieder vollständig geprüft.\r\r(%2)")
+                    .arg(datei, p.befund));
+}
+
+QString VorgabeSicherungsort() { return ProgramPath(QStringLiteral("Sicherungen")); }
+
 QString EinstellungenDatei(const QString& ordner) { return QDir(ordner).filePath(QStringLiteral("Einstellungen.reg")); }
 
 QString EinstellungenOrdner(const QString& ordner) {
     const QString o = OhneAnfuehrungszeichen(ordner.trimmed());
-    return o.trimmed().isEmpty() ? ProgramPath(QStringLiteral("Sicherungen")) : o;
+    return o.trimmed().isEmpty() ? VorgabeSicherungsort() : o;
 }
 
 namespace {
@@ -477,36 +524,31 @@ void Protokolliere(const QString& art, const QString& sql) {
 
 } // namespace
 
-void SqlAbfrageOeffnen(TDataSet& ds, const QString& sql) {
+void SqlAbfrageOeffnen(TDataSet& ds, const QString& sql, const QSqlDatabase& db) {
     PruefeRecht(brSQL_Ausfuehren);
+    const qsizetype ende = EineAnweisung(sql, DialectOf(db));
+    if (ende < 0)
+        throw ETestException(kNurEineAnweisung);
     Protokolliere(QStringLiteral("SQL Abfrage: "), sql);
-    const QSqlDatabase db = ds.Database();
-    ds.Close();
-    ds.SetSQL(sql);
-    ds.SetUpdateTable(SqlTabelle(sql));
-    // The select reads inside a transaction that cannot write, so a statement that would change data fails.
-    switch (DialectOf(db)) {
-    case TSqlDialect::SQLite: TQuery(db, QStringLiteral("PRAGMA query_only = 1")).ExecSQL(); break;
-    case TSqlDialect::PostgreSQL: TQuery(db, QStringLiteral("BEGIN READ ONLY")).ExecSQL(); break;
-    case TSqlDialect::MySQL: TQuery(db, QStringLiteral("START TRANSACTION READ ONLY")).ExecSQL(); break;
+    const QString anweisung = sql.left(ende);
+    ds.SetUpdateTable(SqlTabelle(anweisung));
+    OeffneKonsolenAbfrage(ds, anweisung, db);
+}
+
+void SqlZeileVorDemSpeichern(TDataSet& row) {
+    PruefeRecht(brSQL_Ausfuehren);
+    PruefeAdministrator();
+    QStringList aenderungen;
+    for (const QString& feld : row.FieldNames()) {
+        const QVariant alt = row.OldValue(feld), neu = row.Value(feld);
+        if (alt == neu && alt.isNull() == neu.isNull())
+            continue;
+        aenderungen << feld + QStringLiteral(" = ") +
+                           (IstGeheimerSchluessel(feld) ? QStringLiteral("***") : neu.isNull() ? QStringLiteral("NULL") : neu.toString());
     }
-    auto zurueck = [&] {
-        try {
-            if (DialectOf(db) == TSqlDialect::SQLite)
-                TQuery(db, QStringLiteral("PRAGMA query_only = 0")).ExecSQL();
-            else
-                TQuery(db, QStringLiteral("ROLLBACK")).ExecSQL();
-        } catch (...) {
-            // a failed read-only transaction is over already
-        }
-    };
-    try {
-        ds.Open();
-    } catch (...) {
-        zurueck();
-        throw;
-    }
-    zurueck();
+    if (!aenderungen.isEmpty())
+        WriteProtokoll(ProtokollText(RedactSecrets(QStringLiteral("SQL Änderung ") + row.UpdateTable() + QStringLiteral(": ") +
+                                                   aenderungen.join(QStringLiteral(", ")))));
 }
 
 int SqlBefehlAusfuehren(const QString& sql, const QSqlDatabase& db) {

@@ -32,9 +32,25 @@ void PruefeAdministrator();
 
 // ---- Database and settings backup ----
 
+// What the maintenance form shows until the user changes it, and what is in force until then: the backups
+// go to "Sicherungen" of the program folder, the automatic backup at the end is on.
+QString VorgabeSicherungsort();
+inline constexpr bool kAutomatischSichernVorgabe = true;
+
+// A backup folder that is missing is made: the proposed one ("Sicherungen") at once, any other when the user
+// agrees to the question that follows `fehlt`. False, after telling the user, when there is none.
+bool SicherungsortBereit(const QString& ordner, const QString& fehlt);
+
 // "Datenbank sichern" into `ordner` (quotes around it removed): the embedded database as a CAB archive with
 // the wait window, a server database through its dump tool. Shows the outcome.
 void DatenbankSichern(const QString& ordner);
+
+// "Datenbank prüfen" (embedded database `db`): SQLite's quick check of every page of the open file, with the
+// wait window. A sound file counts as fully checked today, so today's starts read only its header, version
+// and tables; a damaged one is reported with the advice to restore the last backup, and the next start
+// checks it in full again and refuses it. A server database has no file to check.
+void DatenbankPruefen(const QSqlDatabase& db = MainDb());
+inline const QString kDatenbankInOrdnung = QStringLiteral("Die Datenbank ist in Ordnung.");
 
 // The settings backup file of a folder: "<ordner>/Einstellungen.reg".
 QString EinstellungenDatei(const QString& ordner);
@@ -124,9 +140,13 @@ void TagesabrechnungenZurueckholen(int kasse, bool ganzInTransaktion, TFortschri
 
 // ---- SQL console ----
 
-// Runs a select of the console into `ds` without letting it change anything (a read-only transaction) and
-// logs it. Needs brSQL_Ausfuehren.
-void SqlAbfrageOeffnen(TDataSet& ds, const QString& sql);
+// Runs a select of the console into `ds` and logs it. Needs brSQL_Ausfuehren. Refuses a text of more than
+// one statement (ETestException kNurEineAnweisung) and runs the one on a read-only connection of its own
+// (shell/sqlkonsole.h), so it cannot change anything; edits of its rows in the live mode go to `db`.
+void SqlAbfrageOeffnen(TDataSet& ds, const QString& sql, const QSqlDatabase& db = MainDb());
+// Before a live edit of a console row is written: the write mode's rights (brSQL_Ausfuehren and the
+// administrator), then the log line "SQL Änderung <table>: <column> = <value>, …" (secrets left out).
+void SqlZeileVorDemSpeichern(TDataSet& row);
 // Runs a statement without a result and logs it. Needs the administrator. Returns the rows it touched.
 int SqlBefehlAusfuehren(const QString& sql, const QSqlDatabase& db = MainDb());
 // The table a simple "select … from <table> …" reads, so its rows can be edited; empty otherwise.

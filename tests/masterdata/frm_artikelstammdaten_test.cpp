@@ -186,6 +186,50 @@ TEST_P(FrmArtikelstammdatenTest, SearchByGroupAndPrefixTakesTheTextLiterally) {
     EXPECT_EQ(Liste().size(), 6);
 }
 
+// The EAN search shows the articles whose barcode starts with the code as typed. A code of digits is read
+// from the barcode's index (SQLite's plan, with the statistics of a shop's master and without), never by
+// walking the master; the range it reads by holds exactly the codes of the prefix on every database.
+TEST_P(FrmArtikelstammdatenTest, EanSearchFindsTheCodesOfThePrefixThroughTheBarcodeIndex) {
+    RV_REQUIRE_DB(*tdb);
+    for (const char* code : {"9009", "90099", "9010", "899", "9!1", "9%2"})
+        InsertRow(Db(), QStringLiteral("Artikelstamm"),
+                  {{QStringLiteral("Artikel"), QString(QStringLiteral("E") + QString::fromLatin1(code))},
+                   {QStringLiteral("Name_AR"), QString(QStringLiteral("Code ") + QString::fromLatin1(code))},
+                   {QStringLiteral("EANCode"), QString::fromLatin1(code)}});
+    Oeffne();
+    const struct {
+        const char* code;
+        QStringList artikel;  // by number: the databases sort names with their own rules
+    } faelle[] = {
+        {"9004711", {"4711"}},
+        {"90047", {"4711", "4712"}},
+        {"9009", {"E9009", "E90099"}},  // up to "901", which is not in it
+        {"99", {}},
+        {"9", {"0815", "4711", "4712", "50", "51", "A1", "E9!1", "E9%2", "E9009", "E90099", "E9010"}},
+        {"900A", {"A1"}},   // not digits: the pattern alone
+        {"9%", {"E9%2"}},   // wildcards are characters of the code
+        {"9!", {"E9!1"}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.code);
+        form->EanCodeFiltern(QString::fromLatin1(f.code));
+        QStringList liste = Liste();
+        liste.sort();
+        EXPECT_EQ(liste, f.artikel);
+    }
+    if (tdb->Dialect() != TSqlDialect::SQLite)
+        return;  // the plans are SQLite's
+    OhneUndMitStatistik(Db(), [this] {
+        for (const char* code : {"4006381333931", "4006381"}) {
+            form->EanCodeFiltern(QString::fromLatin1(code));
+            const QStringList plan = SqlitePlan(Db(), form->m_artikel->PageStatement(0), form->m_artikel->FilterParams());
+            EXPECT_EQ(TableScanStep(plan, QStringLiteral("Artikelstamm")).toStdString(), "") << plan.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(plan.join(QLatin1Char(' ')).contains(QLatin1String("(EANCode>? AND EANCode<?)")))
+                << plan.join(QLatin1Char('\n')).toStdString();
+        }
+    });
+}
+
 TEST_P(FrmArtikelstammdatenTest, TitleClicksSortAndKeepTheCurrentArticle) {
     RV_REQUIRE_DB(*tdb);
     Oeffne(akKeiner, QStringLiteral("0815"));

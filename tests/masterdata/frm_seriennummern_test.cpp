@@ -1,6 +1,8 @@
 #include "masterdata/frm_seriennummern.h"
 
+#include "core/clock.h"
 #include "core/data/dataset.h"
+#include "core/exceptions.h"
 #include "core/startup.h"
 #include "core/uebergabe.h"
 #include "core/ui/fenstergrid.h"
@@ -146,6 +148,82 @@ TEST_P(FrmSeriennummernTest, SavingNeedsTheRightAndANumberNewToTheArticle) {
     form->btn_uebernehmenClick();
     form->btn_cancelClick();
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Seriennummern"), QStringLiteral("Seriennummer = 'SN-0100'")), 1);
+}
+
+namespace {
+// tbl_seriennummer of one workstation with a new row for `artikel` and `nummer`, checked as the form checks it.
+std::unique_ptr<TDataSet> NeueNummer(const QSqlDatabase& db, const QString& artikel, const QString& nummer) {
+    auto ds = std::make_unique<TDataSet>(db, QStringLiteral("select * from Seriennummern where 1 = 0"));
+    ds->SetUpdateTable(QStringLiteral("Seriennummern"), {QStringLiteral("Artikel"), QStringLiteral("Seriennummer")});
+    ds->BeforePost = [](TDataSet& row) { SeriennummerVorDemSpeichern(row, true, QStringLiteral("tester"), Now()); };
+    ds->Open();
+    ds->Append();
+    SeriennummerNeuerDatensatz(*ds, Now());
+    ds->SetValue(QStringLiteral("Artikel"), artikel);
+    ds->SetValue(QStringLiteral("Seriennummer"), nummer);
+    return ds;
+}
+} // namespace
+
+// Two workstations storing the same serial number for one article: the key lets one row in, the other
+// workstation is told in German, whether it loses at the check or at the key.
+TEST_P(FrmSeriennummernTest, OfTwoWorkstationsStoringOneNumberForOneArticleOneSucceeds) {
+    RV_REQUIRE_DB(*tdb);
+    const QString meldung = SeriennummerDoppeltMeldung(QStringLiteral("B2"), QStringLiteral("SN-7777"));
+    EXPECT_EQ(meldung, QStringLiteral("Die Seriennummer SN-7777 ist für den Artikel B2 schon erfasst!"));
+
+    // The other workstation stores the number between this one's check and its insert.
+    QSqlDatabase andere = tdb->OpenSecondConnection();
+    auto ds = NeueNummer(Db(), QStringLiteral("B2"), QStringLiteral("SN-7777"));
+    ds->BeforePost = [&](TDataSet& row) {
+        SeriennummerVorDemSpeichern(row, true, QStringLiteral("tester"), Now());
+        InsertRow(andere, QStringLiteral("Seriennummern"),
+                  {{QStringLiteral("Artikel"), QStringLiteral("B2")}, {QStringLiteral("Seriennummer"), QStringLiteral("SN-7777")}});
+    };
+    try {
+        SpeichereSeriennummer(*ds);
+        ADD_FAILURE() << "the second row of the number was stored";
+    } catch (const ETestException& e) {
+        EXPECT_EQ(e.Message(), meldung);
+    }
+    EXPECT_EQ(ds->State(), dsInsert);  // the user's row stays for correction
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Seriennummern"), QStringLiteral("Seriennummer = 'SN-7777'")), 1);
+
+    // Both at once, each on its own connection.
+    const QStringList fehler = RunOnTwoWorkstations(*tdb, [](QSqlDatabase& db, int) {
+        auto zeile = NeueNummer(db, QStringLiteral("A1"), QStringLiteral("SN-8888"));
+        SpeichereSeriennummer(*zeile);
+    });
+    ASSERT_EQ(fehler.size(), 1) << fehler.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(fehler[0].endsWith(SeriennummerDoppeltMeldung(QStringLiteral("A1"), QStringLiteral("SN-8888"))))
+        << fehler[0].toStdString();
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Seriennummern"), QStringLiteral("Seriennummer = 'SN-8888'")), 1);
+}
+
+// A serial number belongs to an article of the article master: one for a number nobody keeps is refused,
+// and so is one without an article. A stored row of an article that went away keeps its other changes.
+TEST_P(FrmSeriennummernTest, ASerialNumberNeedsAnArticleThatExists) {
+    RV_REQUIRE_DB(*tdb);
+    Oeffne();
+    form->btn_neuClick();
+    QTest::keyClicks(form->ed_seriennummer, QStringLiteral("SN-7"));
+    prompts->Expect(QStringLiteral("Bitte eine Artikelnummer eingeben!"));
+    form->btn_uebernehmenClick();
+    QTest::keyClicks(form->ed_artikel, QStringLiteral("Q7"));
+    prompts->Expect(QStringLiteral("Der Artikel Q7 existiert nicht!"));
+    form->btn_uebernehmenClick();
+    EXPECT_EQ(form->tbl_seriennummer->State(), dsInsert);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Seriennummern"), QStringLiteral("Seriennummer = 'SN-7'")), 0);
+    form->ed_artikel->clear();
+    QTest::keyClicks(form->ed_artikel, QStringLiteral("B2"));
+    form->btn_uebernehmenClick();
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Seriennummern"), QStringLiteral("Artikel = 'B2' and Seriennummer = 'SN-7'")), 1);
+
+    ASSERT_TRUE(form->tbl_seriennummer->Locate(QStringLiteral("Seriennummer"), QStringLiteral("Z-1")));
+    form->ed_datum->setDateTime(QDateTime(QDate(2024, 2, 1), QTime(8, 0)));
+    form->btn_uebernehmenClick();
+    EXPECT_EQ(form->tbl_seriennummer->State(), dsBrowse);
+    EXPECT_EQ(prompts->Remaining(), 0);
 }
 
 TEST_P(FrmSeriennummernTest, DeletingNeedsTheRightAndIsLogged) {

@@ -1,6 +1,7 @@
 #include "masterdata/kundennebentabellen.h"
 
 #include "core/data/dataset.h"
+#include "core/exceptions.h"
 #include "core/rules/prices.h"
 #include "masterdata/kundenstamm.h"
 #include "support/rulesdb.h"
@@ -127,16 +128,17 @@ TEST_P(KundenNebentabellenTest, NewCountryStartsAtRateOneWithoutRoundingAsDomest
     EXPECT_EQ(ds->State(), dsEdit);
 }
 
-TEST_P(KundenNebentabellenTest, CountryDeleteNeedsAnotherCountryAndNoCustomerOrSupplier) {
+TEST_P(KundenNebentabellenTest, CountryDeleteNeedsAnotherCountryAndNoCustomerSupplierOrEmployee) {
     RV_REQUIRE_DB(*tdb);
     Land(1);
     prompts->AllowMessages();
     EXPECT_FALSE(LandLoeschbar(*Zeile(QStringLiteral("Laender"), QStringLiteral("Land"), 1), true, Db()));
     EXPECT_TRUE(prompts->SawText(QStringLiteral("mindestens ein Land muß verbleiben !")));
-    for (int l : {2, 3, 4})
+    for (int l : {2, 3, 4, 5})
         Land(l);
     InsertRow(Db(), QStringLiteral("Kundenstamm"), {{QStringLiteral("Firma"), 1}, {QStringLiteral("Kunde"), 1}, {QStringLiteral("Land"), 2}});
     InsertRow(Db(), QStringLiteral("Lieferanten"), {{QStringLiteral("Lieferant"), 1}, {QStringLiteral("Land"), 3}});
+    InsertRow(Db(), QStringLiteral("Angestellte"), {{QStringLiteral("ID_Ang"), 1}, {QStringLiteral("Land"), 5}});
     prompts->AllowMessages();
     struct Fall {
         int land;
@@ -144,6 +146,7 @@ TEST_P(KundenNebentabellenTest, CountryDeleteNeedsAnotherCountryAndNoCustomerOrS
         const char* meldung;
     } faelle[] = {{2, false, "Das Land 2 wird noch von Kunden verwendet"},
                   {3, false, "Das Land 3 wird noch von Lieferanten verwendet"},
+                  {5, false, "Das Land 5 wird noch von Angestellten verwendet"},
                   {4, true, ""}};
     for (const Fall& f : faelle) {
         prompts->seen.clear();
@@ -153,6 +156,48 @@ TEST_P(KundenNebentabellenTest, CountryDeleteNeedsAnotherCountryAndNoCustomerOrS
         }
     }
     EXPECT_FALSE(LandLoeschbar(*Zeile(QStringLiteral("Laender"), QStringLiteral("Land"), 4), false, Db()));
+}
+
+// The checks run again inside the delete's transaction: what another workstation did while the question
+// was open counts, and two deletes at once queue up instead of both passing the check.
+TEST_P(KundenNebentabellenTest, GroupAndCountryDeletesCheckAgainUnderTheirLock) {
+    RV_REQUIRE_DB(*tdb);
+    for (int g : {1, 2})
+        Gruppe(g);
+    auto gruppe = Zeile(QStringLiteral("Kundengruppen"), QStringLiteral("Kundengruppe"), 1);
+    gruppe->BeforeDelete = [](TDataSet& row) { KundengruppeVorDemLoeschen(row); };
+    prompts->AllowMessages();
+    ASSERT_TRUE(KundengruppeLoeschbar(*gruppe, true, Db()));
+    // meanwhile a customer of the group is stored at another workstation
+    QSqlDatabase andere = tdb->OpenSecondConnection();
+    InsertRow(andere, QStringLiteral("Kundenstamm"), {{QStringLiteral("Firma"), 1}, {QStringLiteral("Kunde"), 7}, {QStringLiteral("Kundengruppe"), 1}});
+    EXPECT_EQ(LoescheKundengruppe(*gruppe, true, Db()),
+              QStringLiteral("Die Kundengruppe 1 enthält noch Kunden und kann nicht gelöscht werden!"));
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Kundengruppen")), 2);
+    EXPECT_EQ(Protokolliert(QStringLiteral("Kundengruppe: 1 wurde gelöscht")), 0);
+    EXPECT_EQ(LoescheKundengruppe(*Zeile(QStringLiteral("Kundengruppen"), QStringLiteral("Kundengruppe"), 2), false, Db()),
+              QStringLiteral("Sie haben nicht die Berechtigung um Kundendaten zu ändern!"));
+    auto zwei = Zeile(QStringLiteral("Kundengruppen"), QStringLiteral("Kundengruppe"), 2);
+    zwei->BeforeDelete = [](TDataSet& row) { KundengruppeVorDemLoeschen(row); };
+    EXPECT_EQ(LoescheKundengruppe(*zwei, true, Db()), QString());
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Kundengruppen")), 1);
+    EXPECT_EQ(Protokolliert(QStringLiteral("Kundengruppe: 2 wurde gelöscht")), 1);
+
+    // Two workstations delete the two last countries at the same moment: one country stays.
+    for (int l : {1, 2})
+        Land(l);
+    const QStringList fehler = RunOnTwoWorkstations(*tdb, [](QSqlDatabase& db, int workstation) {
+        TDataSet laender(db, QStringLiteral("select * from Laender"));
+        laender.SetUpdateTable(QStringLiteral("Laender"), {QStringLiteral("Land")});
+        laender.Open();
+        laender.Locate(QStringLiteral("Land"), workstation);
+        const QString grund = LoescheLand(laender, true, db);
+        if (!grund.isEmpty())
+            throw ETestException(grund);
+    });
+    ASSERT_EQ(fehler.size(), 1) << fehler.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(fehler[0].endsWith(QStringLiteral("mindestens ein Land muß verbleiben !"))) << fehler[0].toStdString();
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Laender")), 1);
 }
 
 TEST_P(KundenNebentabellenTest, ConditionWithoutEndIsValidFor36500DaysAndNamedByLevel) {

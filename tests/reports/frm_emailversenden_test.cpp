@@ -98,7 +98,8 @@ TEST_F(EmailDialogTest, SendingThroughTheDialogClosesItAndBccStaysOutOfTheHeader
     f.ed_bcc->setText(QStringLiteral("archiv@velmar.at, chef@velmar.at"));
     f.ed_konto->setText(o.Benutzer);
     f.ed_passwort->setText(o.Passwort);
-    f.cb_sslmode->setCurrentIndex(2);  // SslTlsHandshake
+    // a new installation sends with STARTTLS ("SslTlsHandshake") without being told
+    EXPECT_EQ(f.cb_sslmode->currentText(), QStringLiteral("SslTlsHandshake"));
     f.show();
     EXPECT_EQ(f.pc->currentWidget(), f.ts_rechnungen);
     QSignalSpy fertig(&f, &Tfrm_emailversenden::VersandBeendet);
@@ -132,6 +133,7 @@ TEST_F(EmailDialogTest, SendingThroughTheDialogClosesItAndBccStaysOutOfTheHeader
 
 TEST_F(EmailDialogTest, AFailureIsSaidLoggedWithoutThePasswordAndKeepsTheDialogOpen) {
     TSmtpTestServer::TOptionen o;
+    o.Tls = QStringLiteral("starttls");
     o.Benutzer = QStringLiteral("velmar");
     o.Passwort = QStringLiteral("richtig");
     o.AnmeldungNoetig = true;
@@ -194,6 +196,7 @@ TEST_F(EmailDialogTest, TheRegisteredDialogTellsWhetherTheMailLeft) {
             }
             f.ed_SMTPServer->setText(QStringLiteral("127.0.0.1"));
             f.ed_SMTPPort->setText(QString::number(server.Port()));
+            f.cb_sslmode->setCurrentIndex(0);  // a plain server, no login
             f.btn_send_re->click();
         });
         if (senden)

@@ -86,6 +86,36 @@ TEST_F(HauptfensterEndeTest, WednesdayBackupReplacesOnlyThatDaysArchiveAfterTheN
     EXPECT_TRUE(Protokoll(t->Db()).isEmpty());
 }
 
+// A database emptied (as a migration from a wrong source once left it) is backed up too, but its archive
+// never takes the place of the day's previous one, which may be the last good backup.
+TEST_F(HauptfensterEndeTest, TheBackupOfAnEmptiedDatabaseNeverReplacesTheDaysArchive) {
+    Arbeitsdatenbank();
+    for (const char* tabelle : {"Firmenstamm", "Einstellungen", "Rechte"})
+        TQuery(t->Db(), QStringLiteral("delete from ") + QLatin1String(tabelle)).ExecSQL();
+    EXPECT_TRUE(DatenbankGeleert(t->Db()));
+    Datei(QStringLiteral("Sicherungen/Mittwoch/RudadaVidezad280220241700.cab"), "letzte Woche");
+    Session().AutoBackupEnabled = true;
+    {
+        FixedClock uhr(QDateTime(QDate(2024, 3, 6), QTime(18, 5)));  // a Wednesday
+        RunHauptfensterEnde(umgebung);
+    }
+    EXPECT_EQ(Dateien(QStringLiteral("Sicherungen/Mittwoch")),
+              (QStringList{"RudadaVidezad060320241805.cab", "RudadaVidezad280220241700.cab"}));
+    const QStringList log = Protokoll(t->Db());
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log.first(), QStringLiteral("Automatische Sicherung: die Datenbank ist leer, die vorige Sicherung in Mittwoch "
+                                          "bleibt erhalten."));
+
+    // Once the database holds its rows again, the next Wednesday's backup replaces the day's archives.
+    InitializeNewDatabase(t->Db());
+    EXPECT_FALSE(DatenbankGeleert(t->Db()));
+    {
+        FixedClock uhr(QDateTime(QDate(2024, 3, 13), QTime(18, 5)));
+        RunHauptfensterEnde(umgebung);
+    }
+    EXPECT_EQ(Dateien(QStringLiteral("Sicherungen/Mittwoch")), QStringList{"RudadaVidezad130320241805.cab"});
+}
+
 TEST_F(HauptfensterEndeTest, FailingBackupIsLoggedKeepsTheDaysArchiveAndTheRunStillEnds) {
     // The main connection works, but its database is no file the backup can copy.
     t = std::make_unique<TTestDatabase>(TSqlDialect::SQLite, QStringLiteral(":memory:"));

@@ -1,5 +1,6 @@
 #include "core/clock.h"
 #include "core/data/database.h"
+#include "core/data/datenbankpruefung.h"
 #include "core/exceptions.h"
 #include "core/data/dm_datenbank.h"
 #include "core/ui/formstorage.h"
@@ -11,6 +12,7 @@
 #include "shell/frm_einstellungen.h"
 #include "shell/frm_ersteeinstellungen.h"
 #include "shell/frm_hauptfenster.h"
+#include "shell/frm_wartungen.h"
 #include "shell/hauptfenster_start.h"
 #include "shell/shell_instances.h"
 #include "shelltest.h"
@@ -123,42 +125,6 @@ protected:
     TStartUmgebung umgebung;
 };
 
-namespace {
-// Works on a database file with a connection of its own, closed again before the start-up opens the file.
-void MitDatei(const QString& file, const std::function<void(QSqlDatabase&)>& work) {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("datei_bearbeiten"));
-        db.setDatabaseName(file);
-        ASSERT_TRUE(db.open());
-        work(db);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("datei_bearbeiten"));
-}
-
-void Sql(QSqlDatabase& db, const QString& sql) {
-    QSqlQuery q(db);
-    ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-}
-
-// Overwrites the first page of `table`'s rows with bytes no page can hold.
-void ZerstoereSeite(const QString& file, const QString& table) {
-    qint64 seite = 0, groesse = 0;
-    MitDatei(file, [&](QSqlDatabase& db) {
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA page_size")) && q.next());
-        groesse = q.value(0).toLongLong();
-        ASSERT_TRUE(q.exec(QStringLiteral("select rootpage from sqlite_master where type = 'table' and name = '%1'").arg(table)) &&
-                    q.next());
-        seite = q.value(0).toLongLong();
-    });
-    ASSERT_GT(seite, 1);
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.seek((seite - 1) * groesse));
-    ASSERT_EQ(f.write(QByteArray(int(groesse), '\xff')), groesse);
-}
-} // namespace
 
 TEST_F(StartTest, FreshFolderShowsTheFirstRunAndEndsReadyWithoutAnyOtherPrompt) {
     WhenModal<Tfrm_ersteeinstellungen> script([&](Tfrm_ersteeinstellungen* d) {
@@ -194,6 +160,22 @@ TEST_F(StartTest, FreshFolderShowsTheFirstRunAndEndsReadyWithoutAnyOtherPrompt) 
     EXPECT_EQ(w->windowTitle(), QStringLiteral("VELMAR SAMMELFAKTURA"));
     EXPECT_TRUE(w->Action(QStringLiteral("mnu_kunden"))->isEnabled());
     EXPECT_EQ(Session().CurrentSessionId.size(), 15);
+
+    // The automatic backup is in force as the maintenance form shows it, before the form was ever opened.
+    Tfrm_wartungen wartung;
+    EXPECT_TRUE(wartung.cb_automatischsichern->isChecked());
+    EXPECT_EQ(Session().AutoBackupEnabled, wartung.cb_automatischsichern->isChecked());
+}
+
+TEST_F(StartTest, TheAutomaticBackupSwitchStoredOnTheMaintenanceFormIsTheOneInForce) {
+    VorhandeneDatenbank();
+    for (bool an : {false, true}) {
+        OpenProgramSettings()->setValue(QStringLiteral("Tfrm_wartungen/cb_automatischsichern.checked"), an);
+        ASSERT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Fertig);
+        EXPECT_EQ(Session().AutoBackupEnabled, an);
+        Tfrm_wartungen wartung;
+        EXPECT_EQ(wartung.cb_automatischsichern->isChecked(), an);
+    }
 }
 
 TEST_F(StartTest, ADatabaseOfAnotherVersionIsLeftUntouched) {
@@ -492,6 +474,88 @@ TEST_F(StartTest, AnUnusableDatabaseFileIsReportedAndLeftByteForByte) {
     }
 }
 
+// The start reads every page of the file only when there is a reason. After a clean end on the day of a
+// passing full check it reads header, version and tables, so damage on a page of serial numbers goes unseen;
+// the marker a run leaves behind when it does not end cleanly, a request of the maintenance form and the
+// first start of a day each bring the full check back, which refuses the damaged file as always and leaves
+// it byte for byte; without any of them a file that is no database is still refused by its header. The
+// decisions of the starts that passed are in the activity log.
+TEST_F(StartTest, TheFullCheckRunsAfterAnUncleanEndOnRequestAndOnceADay) {
+    MarkFirstStartDone();
+    CreateDatabaseFile(DbFile(), vwFaktura);
+    MitDatei(DbFile(), [](QSqlDatabase& db) {
+        Sql(db, QStringLiteral("begin"));
+        for (int i = 0; i < 400; ++i)
+            Sql(db, QStringLiteral("insert into Seriennummern (Artikel, Seriennummer) values ('A1', 'SN-%1')").arg(i, 6, 10, QLatin1Char('0')));
+        Sql(db, QStringLiteral("commit"));
+    });
+    auto pruefungen = [this] {
+        QStringList out;
+        TQuery q(Db(), QStringLiteral("select Aufzeichnung from Protokoll where Aufzeichnung like 'Datenbankpr%' order by DatumZeit"));
+        for (q.Open(); !q.Eof(); q.Next())
+            out << q.AsString(QStringLiteral("Aufzeichnung"));
+        return out;
+    };
+    auto start = [this](const QDateTime& wann) {
+        FixedClock clock(wann);
+        prompts->seen.clear();
+        return RunHauptfensterStart(w.get(), umgebung);
+    };
+    const QDateTime morgen(QDate(2026, 12, 14), QTime(8, 0));
+
+    ASSERT_EQ(start(morgen), TStartErgebnis::Fertig);
+    EXPECT_TRUE(DatenbankOffenMarkiert(DbFile()));
+    EXPECT_EQ(pruefungen(), QStringList{QStringLiteral("Datenbankprüfung vollständig (noch nie vollständig geprüft)")});
+    dm_datenbank->CloseConnections();
+    EXPECT_FALSE(DatenbankOffenMarkiert(DbFile()));
+
+    ZerstoereSeite(DbFile(), QStringLiteral("Seriennummern"));
+    ASSERT_EQ(start(morgen.addSecs(3600)), TStartErgebnis::Fertig);
+    EXPECT_EQ(pruefungen().value(1), QStringLiteral("Datenbankprüfung von Kopf, Version und Tabellen (vollständig geprüft am "
+                                                    "14.12.2026, letzter Lauf sauber beendet)"));
+    dm_datenbank->CloseConnections();
+
+    const QByteArray vorher = Hash(DbFile());
+    const struct {
+        const char* was;
+        std::function<void()> machen;
+        QDateTime wann;
+    } gruende[] = {
+        {"the marker of a run that did not end cleanly", [this] { MarkiereDatenbankOffen(DbFile()); }, morgen.addSecs(7200)},
+        {"the maintenance form's request", [this] { FordereVollePruefungAn(DbFile()); }, morgen.addSecs(7200)},
+        {"the first start of the next day", [] {}, morgen.addDays(1)},
+    };
+    for (const auto& g : gruende) {
+        SCOPED_TRACE(g.was);
+        // Clean end on the day of a passing check, then the reason.
+        MarkiereDatenbankGeschlossen(DbFile());
+        OpenProgramSettings()->remove(QStringLiteral("Datenbankpruefung"));
+        MerkeVollePruefung(DbFile(), morgen.date());
+        g.machen();
+        prompts->Expect(QStringLiteral("Die Datenbank ist beschädigt!"));
+        EXPECT_EQ(start(g.wann), TStartErgebnis::Gestoppt);
+        EXPECT_EQ(prompts->Remaining(), 0);
+        EXPECT_FALSE(Db().isOpen());
+        dm_datenbank->CloseConnections();
+        EXPECT_EQ(Hash(DbFile()), vorher);
+        ExpectNurFreieBefehle();
+    }
+
+    // Without any reason for the full check the header is still read: a file that is no database is refused.
+    MarkiereDatenbankGeschlossen(DbFile());
+    OpenProgramSettings()->remove(QStringLiteral("Datenbankpruefung"));
+    MerkeVollePruefung(DbFile(), morgen.date());
+    {
+        QFile d(DbFile());
+        ASSERT_TRUE(d.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        d.write(QByteArray(8192, 'x'));
+    }
+    prompts->Expect(QStringLiteral("ist keine Datenbank"));
+    EXPECT_EQ(start(morgen.addSecs(7200)), TStartErgebnis::Gestoppt);
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(Hash(DbFile()), QCryptographicHash::hash(QByteArray(8192, 'x'), QCryptographicHash::Sha256));
+}
+
 // Another workstation holds the write lock past the wait, with the administrator's login on: the start
 // stops before the login, says why in German, and leaves nobody with a right.
 TEST_F(StartTest, ALockHeldPastTheWaitStopsTheStartWithoutRightsOrLogin) {
@@ -551,11 +615,17 @@ TEST_F(StartTest, CancelledLoginClosesTheMainWindowAndAMissingPrinterIsOnlyAHint
     VorhandeneDatenbank();
     TQuery(Db(), QStringLiteral("update Rechte set Login = 1 where Type = 'Administrator'")).ExecSQL();
     umgebung.StandardDrucker = [] { return QString(); };
-    prompts->Expect(QStringLiteral("Bitte einen Standarddrucker unter Windows festlegen"));
+    prompts->Expect(QStringLiteral("Es ist kein Standarddrucker eingerichtet.\rRichten Sie bitte einen Drucker im "
+                                   "Drucksystem CUPS ein"));
     WhenModal<Tfrm_anmeldung> script([](Tfrm_anmeldung* d) { d->btn_close->click(); });
     EXPECT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Schliessen);
     EXPECT_TRUE(script.seen);
     EXPECT_EQ(prompts->Remaining(), 0);
+    // One German hint that waits for nobody: the login came after it without an answer to it.
+    ASSERT_FALSE(prompts->seen.isEmpty());
+    EXPECT_EQ(prompts->seen.first().kind, PromptRequest::Notice);
+    EXPECT_FALSE(prompts->seen.first().text.contains(QStringLiteral("Windows")));
+    EXPECT_FALSE(prompts->seen.first().text.contains(QStringLiteral("Please")));
     w->show();
     ApplyStartErgebnis(w.get(), TStartErgebnis::Schliessen);
     EXPECT_FALSE(w->isVisible());

@@ -8,6 +8,9 @@
 #include "support/testsupport.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QDialog>
 #include <QTimer>
 #include <functional>
@@ -101,3 +104,38 @@ protected:
 
     std::unique_ptr<TTestDatabase> t;
 };
+
+// Works on a database file with a connection of its own, closed again before the start-up opens the file.
+inline void MitDatei(const QString& file, const std::function<void(QSqlDatabase&)>& work) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("datei_bearbeiten"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        work(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("datei_bearbeiten"));
+}
+
+inline void Sql(QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+}
+
+// Overwrites the first page of `table`'s rows with bytes no page can hold.
+inline void ZerstoereSeite(const QString& file, const QString& table) {
+    qint64 seite = 0, groesse = 0;
+    MitDatei(file, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA page_size")) && q.next());
+        groesse = q.value(0).toLongLong();
+        ASSERT_TRUE(q.exec(QStringLiteral("select rootpage from sqlite_master where type = 'table' and name = '%1'").arg(table)) &&
+                    q.next());
+        seite = q.value(0).toLongLong();
+    });
+    ASSERT_GT(seite, 1);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek((seite - 1) * groesse));
+    ASSERT_EQ(f.write(QByteArray(int(groesse), '\xff')), groesse);
+}

@@ -7,10 +7,13 @@
 #include "shell/angestellte.h"
 #include "shell/dm_upgrade.h"
 #include "shell/frm_datenbankupgrade.h"
+#include "shell/sicherung.h"
 #include "shell/upgrade.h"
 #include "support/rulesdb.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -83,6 +86,46 @@ protected:
         }
         return stand;
     }
+    // Every row of every table of the working database, as text: what "row for row unchanged" compares.
+    QString Inhalt() {
+        QString inhalt;
+        for (const QString& t : SchemaTables(TDatenbankTeil::Haupt)) {
+            QStringList zeilen;
+            QSqlQuery r(Db());
+            r.exec(QStringLiteral("select * from ") + t);
+            while (r.next()) {
+                QString zeile;
+                for (int i = 0; i < r.record().count(); ++i)
+                    zeile += r.value(i).toString() + QLatin1Char('|');
+                zeilen << zeile;
+            }
+            zeilen.sort();
+            inhalt += t + QLatin1Char(':') + zeilen.join(QLatin1Char('\n')) + QLatin1Char('\n');
+        }
+        return inhalt;
+    }
+    // The bytes of the working database's file (SQLite), empty on the servers.
+    QByteArray Bytes() {
+        if (GetParam() != TSqlDialect::SQLite)
+            return {};
+        QFile f(Db().databaseName());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The new databases a migration made beside the working one, still there.
+    QStringList Uebrig() {
+        if (GetParam() == TSqlDialect::SQLite) {
+            const QFileInfo datei(Db().databaseName());
+            return datei.dir().entryList({datei.fileName() + QStringLiteral(".upgrade.*")}, QDir::Files);
+        }
+        const QString muster = GetParam() == TSqlDialect::PostgreSQL ? QStringLiteral("current_schema() || '!_upg!_%'")
+                                                                     : QStringLiteral("concat(database(), '!_upg!_%')");
+        TQuery q(Db(), QStringLiteral("select schema_name as n from information_schema.schemata where schema_name like ") +
+                           muster + QStringLiteral(" escape '!'"));
+        QStringList uebrig;
+        for (q.Open(); !q.Eof(); q.Next())
+            uebrig << q.AsString(QStringLiteral("n"));
+        return uebrig;
+    }
     std::unique_ptr<FixedClock> uhr;
     std::unique_ptr<TTestDatabase> quelle;
 };
@@ -91,13 +134,20 @@ TEST_P(UpgradeTest, CopiesEveryTableByColumnNamesWithDefaultsAndTheVersionStamp)
     QStringList tabellen;
     TUpgradeAnzeige anzeige;
     anzeige.Tabelle = [&](const QString& c) { tabellen << c; };
-    const TUpgradeErgebnis e = FuehreUpgradeAus(quelle->Db(), Db(), anzeige);
+    int gesichert = 0;
+    const TUpgradeErgebnis e = FuehreUpgradeAus(quelle->Db(), Db(), anzeige, false, [&] {
+        // the backup comes before anything is changed
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("Laender"), QStringLiteral("Name_LA = 'ALT'")), 1);
+        ++gesichert;
+    });
     EXPECT_TRUE(e.Erfolgreich) << e.Protokoll.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(gesichert, 1);
     ASSERT_EQ(e.Protokoll.size(), 1);
     EXPECT_TRUE(e.Protokoll[0].startsWith(QStringLiteral("XXXXXX")));
     EXPECT_TRUE(e.Protokoll[0].contains(QStringLiteral("GastroObjektTypen")));
-    EXPECT_EQ(tabellen.size(), 53);
+    EXPECT_EQ(tabellen.size(), 54);  // the 53 tables, then the swap
     EXPECT_EQ(tabellen.first(), QStringLiteral("Firmenstamm"));
+    EXPECT_EQ(Uebrig(), QStringList());
 
     TEinstellungen einstellungen;
     ReadEinstellungen(einstellungen);
@@ -143,13 +193,87 @@ TEST_P(UpgradeTest, ATableThatCannotComeOverLeavesTheWorkingDatabaseAsItWas) {
     for (int i = 0; i < 2; ++i)
         InsertRow(quelle->Db(), QStringLiteral("Laender"), {{QStringLiteral("Land"), 1}, {QStringLiteral("Name_LA"), QStringLiteral("AT")}});
     const QString vorher = Stand();
-    for (const bool ohneSavepoints : {false, true}) {
-        SCOPED_TRACE(ohneSavepoints);
-        const TUpgradeErgebnis e = FuehreUpgradeAus(quelle->Db(), Db(), {}, ohneSavepoints);
+    for (const bool ohneTransaktionen : {false, true}) {
+        SCOPED_TRACE(ohneTransaktionen);
+        const TUpgradeErgebnis e = FuehreUpgradeAus(quelle->Db(), Db(), {}, ohneTransaktionen);
         EXPECT_FALSE(e.Erfolgreich);
         EXPECT_TRUE(e.Protokoll.join(QLatin1Char('\n')).contains(QStringLiteral("XXXXXXLaender: ")));
         EXPECT_EQ(Stand(), vorher);
+        EXPECT_EQ(Uebrig(), QStringList());
     }
+}
+
+// An empty database and one of another program are refused before anything happens, naming what they lack:
+// no backup, no new database, not a byte of the working database changed (not even the log).
+TEST_P(UpgradeTest, ASourceThatIsNoDatabaseOfTheProgramIsRefusedBeforeAnythingIsTouched) {
+    TTestDatabase leer(GetParam());
+    ASSERT_TRUE(leer.Available());
+    TTestDatabase fremd(GetParam());
+    ASSERT_TRUE(fremd.Available());
+    TQuery(fremd.Db(), QStringLiteral("create table Kunden (Nummer integer, Name varchar(50))")).ExecSQL();
+    TQuery(fremd.Db(), QStringLiteral("create table Laender (Land integer)")).ExecSQL();
+    InsertRow(fremd.Db(), QStringLiteral("Kunden"),
+              {{QStringLiteral("Nummer"), 1}, {QStringLiteral("Name"), QStringLiteral("Huber")}});
+    // an older database of the program that lost its rights table
+    TQuery(quelle->Db(), QStringLiteral("drop table Rechte")).ExecSQL();
+    // an empty file, chosen as the old database whatever kind the working one is
+    const QString leereDatei = home->file(QStringLiteral("Leer.db"));
+    {
+        QFile f(leereDatei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    TUpgradeQuelle datei;
+    datei.Datei = leereDatei;
+    {
+        QSqlDatabase leerDatei = RichteQuelleEin(datei, QStringLiteral("upgrade_test_leer"));
+        ASSERT_TRUE(leerDatei.open());
+        const QString alle = QStringLiteral("Firmenstamm, Einstellungen, Rechte, Laender, MWST, "
+                                            "Artikelstamm, Kundenstamm, Artikelpositionen");
+        const struct {
+            const char* name;
+            QSqlDatabase db;
+            QString fehlt;
+        } faelle[] = {
+            {"empty file", leerDatei, alle},
+            {"empty", leer.Db(), alle},
+            {"another program's", fremd.Db(),
+             QStringLiteral(
+                 "Firmenstamm, Einstellungen, Rechte, MWST, Artikelstamm, Kundenstamm, Artikelpositionen")},
+            {"without rights", quelle->Db(), QStringLiteral("Rechte")},
+        };
+        const QString inhalt = Inhalt();
+        const QByteArray bytes = Bytes();
+        for (const auto& f : faelle) {
+            SCOPED_TRACE(f.name);
+            int gesichert = 0;
+            const TUpgradeErgebnis e = FuehreUpgradeAus(f.db, Db(), {}, false, [&] { ++gesichert; });
+            EXPECT_FALSE(e.Erfolgreich);
+            EXPECT_EQ(e.Protokoll,
+                      QStringList{
+                          QStringLiteral("XXXXXX") +
+                          QStringLiteral("Die alte Datenbank ist keine Datenbank dieses Programms: es fehlen "
+                                         "die Tabellen ") +
+                          f.fehlt + QLatin1Char('.')});
+            EXPECT_EQ(gesichert, 0);
+            EXPECT_EQ(Inhalt(), inhalt);
+            EXPECT_EQ(Bytes(), bytes);
+            EXPECT_EQ(Uebrig(), QStringList());
+        }
+        leerDatei.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("upgrade_test_leer"));
+    EXPECT_EQ(QFileInfo(leereDatei).size(), 0);
+}
+
+// A backup that fails stops the migration before the working database is touched.
+TEST_P(UpgradeTest, WithoutABackupNothingHappens) {
+    const QString inhalt = Inhalt();
+    const TUpgradeErgebnis e = FuehreUpgradeAus(quelle->Db(), Db(), {}, false, [] { throw ETestException(kSicherungFehlt); });
+    EXPECT_FALSE(e.Erfolgreich);
+    ASSERT_EQ(e.Protokoll.size(), 1);
+    EXPECT_TRUE(e.Protokoll[0].contains(kSicherungFehlt)) << e.Protokoll[0].toStdString();
+    EXPECT_EQ(Inhalt(), inhalt);
+    EXPECT_EQ(Uebrig(), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, UpgradeTest, AllDialects(), DialectParamName);
@@ -271,6 +395,46 @@ TEST_F(FrmDatenbankupgradeTest, ConnectsAnOldDatabaseFileAndRunsTheUpgrade) {
     EXPECT_EQ(CountRows(ziel->Db(), QStringLiteral("Laender"), QStringLiteral("Name_LA = 'AT'")), 1);
     EXPECT_EQ(CountRows(ziel->Db(), QStringLiteral("Laender")), 1);
     EXPECT_EQ(prompts->Remaining(), 0);
+    // the working database was backed up before: its archive holds the country the migration replaced
+    const QStringList archive = QDir(ProgramPath(QStringLiteral("Sicherungen"))).entryList({QStringLiteral("*.cab")}, QDir::Files);
+    EXPECT_EQ(archive.size(), 1) << archive.join(QLatin1Char(' ')).toStdString();
+}
+
+// The acceptance of the connect step: an empty file and the database of another program are no source, and
+// the working database stays the same to the byte.
+TEST_F(FrmDatenbankupgradeTest, AnEmptyFileOrAnotherProgramsDatabaseIsRefusedAtTheConnect) {
+    const QString leer = home->file(QStringLiteral("Leer.db"));
+    {
+        QFile f(leer);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString fremd = home->file(QStringLiteral("Fremd.db"));
+    {
+        TTestDatabase andere(TSqlDialect::SQLite, fremd);
+        TQuery(andere.Db(), QStringLiteral("create table Notizen (Text varchar(200))")).ExecSQL();
+        InsertRow(andere.Db(), QStringLiteral("Notizen"), {{QStringLiteral("Text"), QStringLiteral("Einkaufsliste")}});
+    }
+    QFile arbeit(ziel->Db().databaseName());
+    ASSERT_TRUE(arbeit.open(QIODevice::ReadOnly));
+    const QByteArray vorher = arbeit.readAll();
+    arbeit.close();
+
+    form = new Tfrm_datenbankupgrade();
+    for (const QString& datei : {leer, fremd}) {
+        SCOPED_TRACE(datei.toStdString());
+        form->ed_accessdatenbank->setText(datei);
+        prompts->Expect(kQuelleNichtVerbunden + QStringLiteral("\r\rDie alte Datenbank ist keine Datenbank dieses Programms: "
+                                                                "es fehlen die Tabellen Firmenstamm"));
+        form->btn_initialisierenClick();
+        EXPECT_FALSE(form->pnl_import->isEnabled());
+        prompts->Expect(QStringLiteral("Upgrade und damit Datenbank überschreiben wirklich starten?"), mrYes);
+        prompts->Expect(kQuelleFehlt);
+        form->btn_alleClick();
+    }
+    EXPECT_EQ(prompts->Remaining(), 0);
+    ASSERT_TRUE(arbeit.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arbeit.readAll(), vorher);
+    EXPECT_EQ(QFileInfo(leer).size(), 0);  // the empty source stays empty too
 }
 
 TEST_F(FrmDatenbankupgradeTest, OnlyTheAdministratorGetsTheForm) {

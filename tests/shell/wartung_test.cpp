@@ -1,18 +1,22 @@
 #include "core/clock.h"
 #include "core/data/dataset.h"
+#include "core/data/datenbankpruefung.h"
 #include "core/data/query.h"
 #include "core/data/schema.h"
 #include "core/exceptions.h"
 #include "core/paths.h"
 #include "core/rules/utils.h"
 #include "core/settingsstore.h"
+#include "shell/sqlkonsole.h"
 #include "shell/wartung.h"
+#include "shelltest.h"
 #include "support/rulesdb.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 
 namespace {
 QDateTime Tag(int y, int m, int d, int h = 0) { return QDateTime(QDate(y, m, d), QTime(h, 0)); }
@@ -205,6 +209,82 @@ TEST_P(WartungTest, ConsoleSelectsCannotWriteAndCommandsNeedTheAdministrator) {
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung like 'SQL Befehl: delete from Laender%'")), 1);
 }
 
+// The acceptance of the console: a text of more than one statement never runs, and the connection the
+// select runs on would refuse it (and any writing statement) by itself.
+TEST_P(WartungTest, TheConsoleSelectRunsOneStatementOnAConnectionThatCannotWrite) {
+    for (int land : {1, 2})
+        InsertRow(Db(), QStringLiteral("Laender"), {{QStringLiteral("Land"), land}, {QStringLiteral("Name_LA"), QStringLiteral("L%1").arg(land)}});
+    TDataSet ds(Db());
+    const QString angriff = QStringLiteral("select 1; commit; delete from Laender");
+    try {
+        SqlAbfrageOeffnen(ds, angriff);
+        ADD_FAILURE() << "two statements were run";
+    } catch (const ETestException& e) {
+        EXPECT_EQ(e.Message(), kNurEineAnweisung);
+    }
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Laender")), 2);
+
+    // Below the text's check: the connection itself takes neither a second statement nor a write, and no
+    // earlier text can switch its session to writing.
+    const char* rueckschalten = GetParam() == TSqlDialect::SQLite       ? "PRAGMA query_only = 0"
+                                : GetParam() == TSqlDialect::PostgreSQL ? "set session characteristics as transaction read write"
+                                                                        : "set session transaction read write";
+    for (const QString& sql : {angriff, QStringLiteral("select 1; delete from Laender"), QStringLiteral("delete from Laender")}) {
+        SCOPED_TRACE(sql.toStdString());
+        try {
+            OeffneKonsolenAbfrage(ds, QString::fromLatin1(rueckschalten), Db());
+        } catch (const EDatenbankFehler&) {
+            // a statement without a result may fail to open; what counts is the next one
+        }
+        EXPECT_THROW(OeffneKonsolenAbfrage(ds, sql, Db()), EDatenbankFehler);
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("Laender")), 2);
+    }
+
+    // Quotes and comments may hold a ";".
+    SqlAbfrageOeffnen(ds, QStringLiteral("select ';' as x -- ; delete from Laender\n ; /* fertig; */"));
+    ASSERT_EQ(ds.RecordCount(), 1);
+    EXPECT_EQ(ds.AsString(QStringLiteral("x")), QStringLiteral(";"));
+    ds.SetDatabase(Db());
+    SchliesseKonsolenVerbindung(Db());
+}
+
+// The live mode writes the grid's edits on the working connection, for the administrator only, and logs
+// each of them.
+TEST_P(WartungTest, LiveEditsOfTheConsoleAreTheAdministratorsAndAreLogged) {
+    InsertRow(Db(), QStringLiteral("Laender"), {{QStringLiteral("Land"), 1}, {QStringLiteral("Name_LA"), QStringLiteral("AT")}});
+    InsertRow(Db(), QStringLiteral("Angestellte"), {{QStringLiteral("ID_Ang"), 1}, {QStringLiteral("PIN"), QStringLiteral("alt")}});
+    TDataSet ds(Db());
+    ds.BeforePost = [](TDataSet& row) { SqlZeileVorDemSpeichern(row); };
+    SqlAbfrageOeffnen(ds, QStringLiteral("select * from Laender"));
+    ds.Edit();
+    ds.SetValue(QStringLiteral("Name_LA"), QStringLiteral("Österreich"));
+    ds.Post();
+    TQuery q(Db(), QStringLiteral("select Name_LA from Laender where Land = 1"));
+    q.Open();
+    EXPECT_EQ(q.AsString(QStringLiteral("Name_LA")), QStringLiteral("Österreich"));
+    // (PostgreSQL reports the column names in lower case)
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"),
+                        QStringLiteral("upper(Aufzeichnung) = upper('SQL Änderung Laender: Name_LA = Österreich')")), 1);
+
+    // a secret column is logged without its value
+    SqlAbfrageOeffnen(ds, QStringLiteral("select * from Angestellte"));
+    ds.Edit();
+    ds.SetValue(QStringLiteral("PIN"), QStringLiteral("neu-4711"));
+    ds.Post();
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("upper(Aufzeichnung) = upper('SQL Änderung Angestellte: PIN = ***')")), 1);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung like '%neu-4711%'")), 0);
+
+    Session().UserRights[brBenutzerrechte] = false;
+    SqlAbfrageOeffnen(ds, QStringLiteral("select * from Laender"));
+    ds.Edit();
+    ds.SetValue(QStringLiteral("Name_LA"), QStringLiteral("Austria"));
+    EXPECT_THROW(ds.Post(), ETestException);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Laender"), QStringLiteral("Name_LA = 'Österreich'")), 1);
+    ds.Cancel();
+    ds.SetDatabase(Db());
+    SchliesseKonsolenVerbindung(Db());
+}
+
 TEST_P(WartungTest, TheDepExportWritesEveryReceiptNewestFirstInTheFileFormat) {
     Bon(1, Tag(2024, 3, 4, 9), Tag(2024, 3, 4, 22));
     Bon(2, Tag(2024, 3, 5), Tag(2024, 3, 5, 22));
@@ -246,6 +326,50 @@ TEST_P(WartungTest, TheDepExportWritesEveryReceiptNewestFirstInTheFileFormat) {
 INSTANTIATE_TEST_SUITE_P(Dialekte, WartungTest, AllDialects(), DialectParamName);
 
 // Pure rules: no database.
+// "Datenbank prüfen" reads every page of the embedded file: a sound one counts as checked today, so today's
+// starts read only its header, version and tables; a damaged one is reported and the next start checks it
+// in full. Only with the backup right; a server database has no file to check.
+TEST_P(WartungTest, TheDatabaseCheckOfTheMaintenanceFormDecidesTheNextStartsCheck) {
+    RV_REQUIRE_DB(*tdb);
+    if (GetParam() != TSqlDialect::SQLite) {
+        prompts->Expect(QStringLiteral("Eine Serverdatenbank prüft ihr Datenbankserver."));
+        DatenbankPruefen(Db());
+        EXPECT_EQ(prompts->Remaining(), 0);
+        return;
+    }
+    const QString datei = Db().databaseName();
+    prompts->Expect(kDatenbankInOrdnung);
+    DatenbankPruefen(Db());
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(LetzteVollePruefung(datei), kHeute);
+    EXPECT_FALSE(DatenbankPruefEntscheidung(datei, kHeute).Vollstaendig);
+
+    // A file with a damaged page of serial numbers.
+    QTemporaryDir dir;
+    const QString kaputt = dir.filePath(QStringLiteral("Kaputt.db"));
+    MitDatei(kaputt, [](QSqlDatabase& db) {
+        Sql(db, QStringLiteral("create table Seriennummern (Artikel varchar(15), Seriennummer varchar(200))"));
+        Sql(db, QStringLiteral("begin"));
+        for (int i = 0; i < 400; ++i)
+            Sql(db, QStringLiteral("insert into Seriennummern values ('A1', 'SN-%1')").arg(i, 6, 10, QLatin1Char('0')));
+        Sql(db, QStringLiteral("commit"));
+    });
+    ZerstoereSeite(kaputt, QStringLiteral("Seriennummern"));
+    MerkeVollePruefung(kaputt, kHeute);
+    MitDatei(kaputt, [this](QSqlDatabase& db) {
+        prompts->Expect(QStringLiteral("Die Datenbank ist beschädigt!"));
+        DatenbankPruefen(db);
+        EXPECT_EQ(prompts->Remaining(), 0);
+    });
+    EXPECT_TRUE(prompts->seen.last().text.contains(kaputt));
+    const TPruefEntscheidung naechsterStart = DatenbankPruefEntscheidung(kaputt, kHeute);
+    EXPECT_TRUE(naechsterStart.Vollstaendig);
+    EXPECT_EQ(naechsterStart.Grund, QStringLiteral("in den Wartungen angefordert"));
+
+    Session().UserRights[brDatenbank_Sichern] = false;
+    EXPECT_THROW(DatenbankPruefen(Db()), ETestException);
+}
+
 TEST(WartungRegeln, SimpleSelectsNameTheirTableOthersNone) {
     struct Fall {
         const char* sql;
@@ -258,6 +382,42 @@ TEST(WartungRegeln, SimpleSelectsNameTheirTableOthersNone) {
                          Fall{"select * from GibtEsNicht", ""}, Fall{"delete from Protokoll", ""}}) {
         SCOPED_TRACE(f.sql);
         EXPECT_EQ(SqlTabelle(QString::fromLatin1(f.sql)), QString::fromLatin1(f.tabelle));
+    }
+}
+
+// Where one statement ends, in each dialect's own quoting and comments.
+TEST(WartungRegeln, AConsoleTextIsOneStatementUnlessASemicolonOutsideQuotesAndCommentsIsFollowed) {
+    struct Fall {
+        const char* sql;
+        bool sqlite, postgres, mysql;
+    };
+    const Fall faelle[] = {
+        {"select * from Protokoll", true, true, true},
+        {"select * from Protokoll ; -- fertig\n  ", true, true, true},
+        {"select 1; commit; delete from Laender", false, false, false},
+        {"select 1;;", false, false, false},
+        {"select ';' as x, 'a'';' as y", true, true, true},
+        {"select \"a;b\" from t", true, true, true},
+        {"select 1 /* ; */", true, true, true},
+        {"select 1; /* x */ select 2", false, false, false},
+        {"select 1 -- ; delete\n", true, true, true},
+        {"select 1 --; delete from t", true, true, false},          // MariaDB: "--" needs a blank
+        {"select 1 # ; delete from t", false, false, true},         // MariaDB's "#" comment
+        {"select 1 /*! ; delete from t */", true, true, false},     // MariaDB runs "/*!" text
+        {"select 'a\\'; delete from t; '", false, false, true},   // MariaDB's backslash escape
+        {"select E'\\'; delete from t'", false, true, true},      // PostgreSQL's E'' string
+        {"select $$;$$, $q$ ; $q$", false, true, false},            // PostgreSQL's dollar quotes
+        {"select $1; delete from t", false, false, false},          // a parameter, not a quote
+        {"select `a;b` from t", true, false, true},
+        {"select [a;b] from t", true, false, false},
+        {"select 1 /* /* ; */ ; */", false, true, false},           // PostgreSQL nests block comments
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.sql);
+        const QString sql = QString::fromUtf8(f.sql);
+        EXPECT_EQ(IstEineAnweisung(sql, TSqlDialect::SQLite), f.sqlite);
+        EXPECT_EQ(IstEineAnweisung(sql, TSqlDialect::PostgreSQL), f.postgres);
+        EXPECT_EQ(IstEineAnweisung(sql, TSqlDialect::MySQL), f.mysql);
     }
 }
 

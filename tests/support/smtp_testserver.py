@@ -6,10 +6,12 @@ the folder given: "<n>.eml" as received and "<n>.json" with the envelope and the
 Python's own MIME parser (From, To, Subject decoded, the text, every attachment as "<n>_<k>.bin").
 It ends when its standard input closes.
 
-    smtp_testserver.py --store DIR [--tls starttls|implicit] [--user U --password P] [--auth-required]
+    smtp_testserver.py --store DIR [--tls starttls|starttls-offered|implicit] [--user U --password P]
+                       [--auth-required] [--silent-after-data]
 
-With --tls a certificate for localhost and 127.0.0.1 is made with openssl into DIR ("cert.pem"), which the
-client trusts for the test.
+With --tls a self-signed certificate for localhost and 127.0.0.1 is made with openssl into DIR ("cert.pem"),
+which the client trusts for the test. "starttls" requires STARTTLS before anything else; "starttls-offered"
+only offers it. --silent-after-data takes the mail data and then never answers again (a server that died).
 """
 import argparse
 import asyncio
@@ -38,11 +40,14 @@ def make_certificate(folder):
 
 
 class Store:
-    def __init__(self, folder):
+    def __init__(self, folder, silent_after_data=False):
         self.folder = folder
         self.count = 0
+        self.silent_after_data = silent_after_data
 
     async def handle_DATA(self, server, session, envelope):
+        if self.silent_after_data:
+            await asyncio.Event().wait()  # never answers; the connection's commands queue behind it
         self.count += 1
         n = self.count
         raw = envelope.original_content or envelope.content
@@ -84,10 +89,11 @@ class Store:
 async def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--store', required=True)
-    parser.add_argument('--tls', choices=['starttls', 'implicit'])
+    parser.add_argument('--tls', choices=['starttls', 'starttls-offered', 'implicit'])
     parser.add_argument('--user')
     parser.add_argument('--password')
     parser.add_argument('--auth-required', action='store_true')
+    parser.add_argument('--silent-after-data', action='store_true')
     args = parser.parse_args()
 
     context = make_certificate(args.store) if args.tls else None
@@ -97,11 +103,11 @@ async def main():
               and auth_data.login.decode() == args.user and auth_data.password.decode() == args.password)
         return AuthResult(success=ok, handled=False)
 
-    handler = Store(args.store)
+    handler = Store(args.store, args.silent_after_data)
 
     def factory():
         return SMTP(handler, hostname='localhost',
-                    tls_context=context if args.tls == 'starttls' else None,
+                    tls_context=context if args.tls in ('starttls', 'starttls-offered') else None,
                     require_starttls=args.tls == 'starttls',
                     authenticator=authenticate if args.user is not None else None,
                     auth_required=args.auth_required,

@@ -17,6 +17,8 @@ TSmtpTestServer::TSmtpTestServer(const TOptionen& o) {
         args << QStringLiteral("--user") << o.Benutzer << QStringLiteral("--password") << o.Passwort;
     if (o.AnmeldungNoetig)
         args << QStringLiteral("--auth-required");
+    if (o.StummNachDaten)
+        args << QStringLiteral("--silent-after-data");
     m_prozess = std::make_unique<QProcess>();
     m_prozess->setProcessChannelMode(QProcess::SeparateChannels);
     m_prozess->start(python, args);

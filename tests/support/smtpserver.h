@@ -15,9 +15,12 @@
 class TSmtpTestServer {
 public:
     struct TOptionen {
-        QString Tls;              // "", "starttls" or "implicit"; a certificate for localhost is made
+        // "", "starttls" (required), "starttls-offered" (offered, not required) or "implicit"; a self-signed
+        // certificate for localhost is made with openssl
+        QString Tls;
         QString Benutzer, Passwort;  // the one login the server takes (none when empty)
         bool AnmeldungNoetig = false;
+        bool StummNachDaten = false;  // takes the mail data and never answers again
     };
     TSmtpTestServer();
     explicit TSmtpTestServer(const TOptionen& optionen);

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -55,6 +56,26 @@ QSqlDatabase Connect(TSqlDialect dialect, const QHash<QString, QString>& s, cons
     // As the program's own connections: an update counts the rows it found, not only those it changed.
     if (dialect == TSqlDialect::MySQL)
         db.setConnectOptions(QStringLiteral("CLIENT_FOUND_ROWS"));
+    return db;
+}
+
+// A further connection to a test database: SQLite's file, or the schema (PostgreSQL) or database (MariaDB)
+// made for the test on the server.
+QSqlDatabase OpenSqlite(const QString& file, const QString& name) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(file);
+    db.setConnectOptions(kSqliteWarten);
+    db.open();
+    return db;
+}
+
+QSqlDatabase OpenServer(TSqlDialect dialect, const QHash<QString, QString>& s, const QString& schema, const QString& name) {
+    QSqlDatabase db = Connect(dialect, s, dialect == TSqlDialect::MySQL ? schema : s.value(QStringLiteral("dbname")), name);
+    if (db.open()) {
+        if (dialect == TSqlDialect::PostgreSQL)
+            QSqlQuery(db).exec(QStringLiteral("SET search_path TO ") + schema);
+        PrepareServerSession(db);
+    }
     return db;
 }
 } // namespace
@@ -128,21 +149,25 @@ QSqlDatabase TTestDatabase::OpenSecondConnection() {
         name = m_connName + QStringLiteral("_%1").arg(m_extraConnections.size() + 2);
         m_extraConnections << name;
     }
-    if (m_dialect == TSqlDialect::SQLite) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(m_db.databaseName());
-        db.setConnectOptions(kSqliteWarten);
-        db.open();
-        return db;
-    }
-    QSqlDatabase db = Connect(m_dialect, m_settings,
-                              m_dialect == TSqlDialect::MySQL ? m_schema : m_settings.value(QStringLiteral("dbname")), name);
-    if (db.open()) {
-        if (m_dialect == TSqlDialect::PostgreSQL)
-            QSqlQuery(db).exec(QStringLiteral("SET search_path TO ") + m_schema);
-        PrepareServerSession(db);
-    }
-    return db;
+    if (m_dialect == TSqlDialect::SQLite)
+        return OpenSqlite(m_db.databaseName(), name);
+    return OpenServer(m_dialect, m_settings, m_schema, name);
+}
+
+QStringList TTestDatabase::ProcessArguments() const {
+    return {QLatin1String(DialectName(m_dialect)), m_dialect == TSqlDialect::SQLite ? m_db.databaseName() : m_schema};
+}
+
+QSqlDatabase TTestDatabase::OpenFromProcessArguments(const QStringList& args, const QString& connectionName) {
+    const QString dialekt = args.value(0), ziel = args.value(1);
+    if (dialekt == QLatin1String(DialectName(TSqlDialect::SQLite)))
+        return OpenSqlite(ziel, connectionName);
+    // Only a name this class made goes into the statement that chooses the schema.
+    if (!QRegularExpression(QStringLiteral("^rvt_[0-9a-f]+$")).match(ziel).hasMatch())
+        return QSqlDatabase();
+    const TSqlDialect d = dialekt == QLatin1String(DialectName(TSqlDialect::PostgreSQL)) ? TSqlDialect::PostgreSQL : TSqlDialect::MySQL;
+    return OpenServer(d, ParseSettings(qEnvironmentVariable(d == TSqlDialect::PostgreSQL ? "RV_TEST_PG" : "RV_TEST_MYSQL")), ziel,
+                      connectionName);
 }
 
 TTestDatabase::~TTestDatabase() {
@@ -164,4 +189,69 @@ TTestDatabase::~TTestDatabase() {
     QSqlDatabase::removeDatabase(m_connName);
     if (!m_tempDir.isEmpty())
         QDir(m_tempDir).removeRecursively();
+}
+
+QStringList SqlitePlan(const QSqlDatabase& db, const QString& sql, const QVariantMap& params) {
+    TQuery q(db, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.Param(it.key(), it.value());
+    QStringList out;
+    for (q.Open(); !q.Eof(); q.Next())
+        out << q.AsString(QStringLiteral("detail"));
+    return out;
+}
+
+QString TableScanStep(const QStringList& plan, const QString& table) {
+    const QString scan = QStringLiteral("SCAN ") + table;
+    for (const QString& step : plan) {
+        const QString s = step.trimmed();
+        if (s == scan || (s.startsWith(scan + QLatin1Char(' ')) && !s.contains(QLatin1String(" INDEX "))))
+            return s;
+    }
+    return {};
+}
+
+QString SortStep(const QStringList& plan) {
+    for (const QString& step : plan)
+        if (step.trimmed().startsWith(QLatin1String("USE TEMP B-TREE FOR ORDER BY")))
+            return step.trimmed();
+    return {};
+}
+
+void SqliteStatistikGrosserArtikelstamm(const QSqlDatabase& db) {
+    // Rows per value of the index's leading columns, by its first column.
+    const QHash<QString, QString> proWert{{QStringLiteral("Artikel"), QStringLiteral("1")},
+                                          {QStringLiteral("EANCode"), QStringLiteral("2")},
+                                          {QStringLiteral("PLU"), QStringLiteral("100000")},
+                                          {QStringLiteral("Name_AR"), QStringLiteral("2 1")},
+                                          {QStringLiteral("Artikelgruppe"), QStringLiteral("1640 1 1")},
+                                          {QStringLiteral("Suchbegriff"), QStringLiteral("2")}};
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("ANALYZE sqlite_schema"));  // makes the statistics table
+    q.exec(QStringLiteral("delete from sqlite_stat1 where tbl = 'Artikelstamm'"));
+    QStringList indexe;
+    for (q.exec(QStringLiteral("PRAGMA index_list('Artikelstamm')")); q.next();)
+        indexe << q.value(1).toString();
+    for (const QString& index : indexe) {
+        QSqlQuery info(db);
+        info.exec(QStringLiteral("PRAGMA index_info('%1')").arg(index));  // the program's own index names
+        if (!info.next() || !proWert.contains(info.value(2).toString()))
+            continue;
+        QSqlQuery ins(db);
+        ins.prepare(QStringLiteral("insert into sqlite_stat1 (tbl, idx, stat) values ('Artikelstamm', ?, ?)"));
+        ins.addBindValue(index);
+        ins.addBindValue(QString(QStringLiteral("100000 ") + proWert.value(info.value(2).toString())));
+        ins.exec();
+    }
+    q.exec(QStringLiteral("ANALYZE sqlite_schema"));  // the planner reads them anew
+}
+
+void OhneUndMitStatistik(const QSqlDatabase& db, const std::function<void()>& pruefe) {
+    {
+        SCOPED_TRACE("without statistics");
+        pruefe();
+    }
+    SqliteStatistikGrosserArtikelstamm(db);
+    SCOPED_TRACE("with the statistics of a shop's article master");
+    pruefe();
 }

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Generates src/core/schema_tables.cpp from the table and column index.
 
-Developer tool, not run at build time. The index it reads is the project's copy beside this script
-(tools/schema/schema-index.md), so a clone builds and tests without the shared folder:
-    python3 tools/schema/gen_schema_tables.py tools/schema/schema-index.md > src/core/data/schema_tables.cpp
-    python3 tools/schema/gen_schema_tables.py tools/schema/schema-index.md --review   # one line a column
-    python3 tools/schema/gen_schema_tables.py --check   # the committed file is what the index gives (a test)
-    python3 tools/schema/gen_schema_tables.py --check-index   # the copy is the shared index (a test; skips
-                                                              # with 77 where ../shared is missing)
-When the shared index changes, copy it over tools/schema/schema-index.md and regenerate.
+Developer tool, not run at build time. It works in two steps, so a clone builds and tests without the
+shared folder beside it:
+    python3 tools/schema/gen_schema_tables.py --index ../shared/schema-index.md   # read the index into
+                                                      # tools/schema/tabellenindex.txt (types and defaults)
+    python3 tools/schema/gen_schema_tables.py > src/core/data/schema_tables.cpp  # apply the decisions below
+    python3 tools/schema/gen_schema_tables.py --review        # one line a column
+    python3 tools/schema/gen_schema_tables.py --check         # the committed file is current (a test)
+    python3 tools/schema/gen_schema_tables.py --check-index   # tabellenindex.txt is what the shared index
+                                                              # gives (a test; 77, skipped, without it)
+When the shared index changes, run the first two lines and review the diff.
 
 The index lists each column with the types the different descriptions give it. This script picks one
 Access type per column by fixed rules (memo, then date-time, then floating point, then integer - the
@@ -75,7 +77,8 @@ KEYS = {
 # Secondary indexes where rows are looked up or purged by other columns. Kept few: every index costs on
 # each save of a receipt or document. A column written "Name:ci" is indexed for a prefix search that
 # ignores letter case (core/data/schema.h, CaseBlindPrefixCondition). The master grids read windows of
-# rows in the order "sort field, key", so their sort indexes end with the key.
+# rows in the order "sort field, key", so their sort indexes end with the key. An index whose first entry
+# is 'UNIQUE' is a unique key over the columns that follow (core/data/schema.h, AddMissingIndexes).
 INDEXES = {
     'Angebotspositionen': [['Firma', 'Periode_an', 'Angebot_nr'], ['BenutzerSession']],
     'AngeboteVorlagen': [['VorlagenTitel']],
@@ -106,7 +109,8 @@ INDEXES = {
     'MWST': [['Firma', 'GueltigAb']],
     'Protokoll': [['DatumZeit']],
     'Reservierungen': [['Tag']],
-    'Seriennummern': [['Artikel']],
+    # a serial number exists once per article
+    'Seriennummern': [['Artikel'], ['UNIQUE', 'Artikel', 'Seriennummer']],
     'Sonderkonditionen': [['Firma', 'Prioritaet']],
     'Stuecklisten': [['Artikel']],
 }
@@ -795,7 +799,9 @@ def default_of(acc, alltext, col):
     return v
 
 
-def build(path):
+def read_index(path):
+    """What the index says of each table: [name, part, [(col, acc, dflt)], [columns named in passing]], with
+    the types and defaults read by the rules above (hand-made types included)."""
     out = []
     for name, part, cols, extra in parse(path):
         seen = {}
@@ -808,17 +814,63 @@ def build(path):
             if key in seen:
                 continue  # a later line repeating the column (ranges restated, other spelling)
             seen[key] = True
-            dflt = DEFAULTS.get((name, col), default_of(acc, alltext, col))
+            result.append((col, acc, default_of(acc, alltext, col)))
+        passing = []
+        for col in extra:
+            if col.lower() in seen:
+                continue
+            seen[col.lower()] = True
+            passing.append(col)
+        out.append([name, part, result, passing])
+    return out
+
+
+def write_tables(tables, out):
+    """The project's table index: one block a table, one tab-separated line a column (name, type, default
+    as the index states it or '-'), columns named only in passing after a '+'."""
+    out.write('# The tables and columns of the main and the local database, as tools/schema/gen_schema_tables.py\n')
+    out.write('# reads them from the table index. Generated: refresh with --index <index>, do not edit by hand.\n')
+    for name, part, cols, passing in tables:
+        out.write(f'= {name}\t{part}\n')
+        for col, acc, dflt in cols:
+            out.write(f'{col}\t{acc}\t{"-" if dflt is None else dflt}\n')
+        for col in passing:
+            out.write(f'+ {col}\n')
+
+
+def read_tables(path):
+    tables = []
+    for line in open(path, encoding='utf-8'):
+        line = line.rstrip('\n')
+        if not line or line.startswith('#'):
+            continue
+        if line.startswith('= '):
+            name, part = line[2:].split('\t')
+            tables.append([name, part, [], []])
+        elif line.startswith('+ '):
+            tables[-1][3].append(line[2:])
+        else:
+            col, acc, dflt = line.split('\t')
+            tables[-1][2].append((col, acc, None if dflt == '-' else dflt))
+    return tables
+
+
+def build(tables):
+    out = []
+    for name, part, cols, extra in tables:
+        seen = {}
+        result = []
+        for col, acc, dflt in cols:
+            seen[col.lower()] = True
+            dflt = DEFAULTS.get((name, col), dflt)
             if dflt is None and part == 'main':
                 dflt = NEW_ROW_DEFAULTS.get(name, {}).get(col)
                 if acc == 'Date/Time' and dflt not in ('NOW', 'TODAY'):
                     dflt = None
                 if dflt == "''" and not (acc.startswith('Text') or acc == 'Memo'):
                     dflt = None
-            result.append([col, acc, dflt, typetext])
+            result.append([col, acc, dflt, ''])
         for col in extra:
-            if col.lower() in seen:
-                continue
             seen[col.lower()] = True
             acc = TYPES.get((name, col)) or infer(name, col, '', '')
             result.append([col, acc, None, '(named in passing)'])
@@ -870,44 +922,48 @@ def emit(tables):
     w('};\n\nconst int kTabellenAnzahl = sizeof(kTabellen) / sizeof(kTabellen[0]);\n\n} // namespace schema_daten\n')
 
 
-PROJECT_INDEX = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'schema-index.md')
+PROJECT_TABLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'tabellenindex.txt')
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
-def check_index():
-    """Exit 0 when the project's copy of the index is the shared one, 1 when not, 77 (skipped) when the
-    shared index beside the project is missing."""
+def shared_index():
     shared = os.environ.get('RV_SHARED_DIR') or os.path.join(os.path.dirname(ROOT), 'shared')
-    shared = os.path.join(shared, 'schema-index.md')
-    if not os.path.isfile(shared):
-        print(f'{shared} is missing: the comparison of the table index is skipped')
+    return os.path.join(shared, 'schema-index.md')
+
+
+def check_index():
+    """Exit 0 when the project's table index is what the shared index beside the project gives, 1 when not,
+    77 (skipped) when the shared index is missing."""
+    import io
+    index = shared_index()
+    if not os.path.isfile(index):
+        print(f'{index} is missing: the comparison of the table index is skipped')
         sys.exit(77)
-    copy = open(PROJECT_INDEX, encoding='utf-8').read()
-    original = open(shared, encoding='utf-8').read()
-    if copy != original:
+    fresh = io.StringIO()
+    write_tables(read_index(index), fresh)
+    committed = open(PROJECT_TABLES, encoding='utf-8').read()
+    if fresh.getvalue() != committed:
         import difflib
-        diff = difflib.unified_diff(copy.splitlines(), original.splitlines(), 'tools/schema/schema-index.md', shared,
-                                    lineterm='', n=0)
+        diff = difflib.unified_diff(committed.splitlines(), fresh.getvalue().splitlines(),
+                                    'tools/schema/tabellenindex.txt', index, lineterm='', n=0)
         print('\n'.join(list(diff)[:40]))
-        print('tools/schema/schema-index.md differs from the shared index: copy it over and regenerate the tables')
+        print('tools/schema/tabellenindex.txt differs from the shared index: refresh it with --index and regenerate')
         sys.exit(1)
-    print('tools/schema/schema-index.md is the shared index')
+    print('tools/schema/tabellenindex.txt is what the shared index gives')
 
 
 def check():
-    """Exit 0 when the committed tables file is what the generator writes from the project's index, 1 when
-    not."""
+    """Exit 0 when the committed tables file is what the generator writes from the project's table index,
+    1 when not."""
     import io
-    root = ROOT
-    index = PROJECT_INDEX
     out = io.StringIO()
     saved = sys.stdout
     sys.stdout = out
     try:
-        emit(build(index))
+        emit(build(read_tables(PROJECT_TABLES)))
     finally:
         sys.stdout = saved
-    committed = open(os.path.join(root, 'src', 'core', 'data', 'schema_tables.cpp'), encoding='utf-8').read()
+    committed = open(os.path.join(ROOT, 'src', 'core', 'data', 'schema_tables.cpp'), encoding='utf-8').read()
     if out.getvalue() != committed:
         import difflib
         diff = difflib.unified_diff(committed.splitlines(), out.getvalue().splitlines(), 'committed', 'generated',
@@ -919,17 +975,18 @@ def check():
 
 
 if __name__ == '__main__':
-    if len(sys.argv) > 1 and sys.argv[1] == '--check':
+    arg = sys.argv[1] if len(sys.argv) > 1 else ''
+    if arg == '--check':
         check()
-        sys.exit(0)
-    if len(sys.argv) > 1 and sys.argv[1] == '--check-index':
+    elif arg == '--check-index':
         check_index()
-        sys.exit(0)
-    tables = build(sys.argv[1])
-    if len(sys.argv) > 2 and sys.argv[2] == '--review':
-        for name, part, cols in tables:
+    elif arg == '--index':
+        with open(PROJECT_TABLES, 'w', encoding='utf-8') as f:
+            write_tables(read_index(sys.argv[2] if len(sys.argv) > 2 else shared_index()), f)
+    elif arg == '--review':
+        for name, part, cols in build(read_tables(PROJECT_TABLES)):
             print(f'## {name} ({part}) keys={keyfor(KEYS, name, part)}')
-            for col, acc, dflt, tt in cols:
-                print(f'  {col:32} {acc:10} {str(dflt):12} <- {tt[:90]}')
+            for col, acc, dflt, note in cols:
+                print(f'  {col:32} {acc:10} {str(dflt):12} {note}')
     else:
-        emit(tables)
+        emit(build(read_tables(PROJECT_TABLES)))

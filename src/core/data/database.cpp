@@ -168,21 +168,29 @@ QString VerbindungsGrund(const QSqlError& error, const QSqlDatabase& db) {
     return detail.isEmpty() ? grund : grund + QStringLiteral("\r(") + detail + QLatin1Char(')');
 }
 
+namespace {
+// Runs a statement of a check; false with `p` filled when it did not run (a lock, a file that is no database).
+bool PruefAnweisung(QSqlQuery& q, const QString& sql, TPruefung& p) {
+    q.setForwardOnly(true);
+    const bool ran = q.exec(sql);
+    SperrWartenBeendet();
+    if (ran)
+        return true;
+    p.ok = false;
+    p.fehler = q.lastError();
+    const QString text = p.fehler.text();
+    p.keineDatenbank = text.contains(QLatin1String("not a database"), Qt::CaseInsensitive) ||
+                       text.contains(QLatin1String("encrypted"), Qt::CaseInsensitive);
+    p.befund = text;
+    return false;
+}
+} // namespace
+
 TPruefung QuickCheck(const QSqlDatabase& db) {
     TPruefung p;
     QSqlQuery q(db);
-    q.setForwardOnly(true);
-    const bool ran = q.exec(QStringLiteral("PRAGMA quick_check(20)"));
-    SperrWartenBeendet();
-    if (!ran) {
-        p.ok = false;
-        p.fehler = q.lastError();
-        const QString text = p.fehler.text();
-        p.keineDatenbank = text.contains(QLatin1String("not a database"), Qt::CaseInsensitive) ||
-                           text.contains(QLatin1String("encrypted"), Qt::CaseInsensitive);
-        p.befund = text;
+    if (!PruefAnweisung(q, QStringLiteral("PRAGMA quick_check(20)"), p))
         return p;
-    }
     QStringList lines;
     while (q.next())
         lines << q.value(0).toString();
@@ -195,6 +203,21 @@ TPruefung QuickCheck(const QSqlDatabase& db) {
     if (lines != QStringList{QStringLiteral("ok")}) {
         p.ok = false;
         p.befund = lines.mid(0, 5).join(QLatin1Char('\r'));
+    }
+    return p;
+}
+
+TPruefung KopfCheck(const QSqlDatabase& db) {
+    TPruefung p;
+    QSqlQuery q(db);
+    // Reading the schema reads the header and the pages of the schema table, whatever the file's size.
+    if (!PruefAnweisung(q, QStringLiteral("select count(*) from sqlite_master"), p))
+        return p;
+    if (!q.next()) {
+        p.ok = false;
+        p.fehler = q.lastError();
+        p.befund = p.fehler.text();
+        p.keineDatenbank = p.befund.contains(QLatin1String("not a database"), Qt::CaseInsensitive);
     }
     return p;
 }

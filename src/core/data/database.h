@@ -63,7 +63,10 @@ struct TPruefung {
     QSqlError fehler;  // of the check statement itself (a lock, a file that is no database)
 };
 TPruefung QuickCheck(const QSqlDatabase& db);
-// The same on a database file, opened read-only for the check (backups and repaired copies).
+// The check every start makes, whatever the file's size: the header and the schema are read. A file that is
+// no database or whose schema cannot be read fails as in the quick check; damage elsewhere goes unseen.
+TPruefung KopfCheck(const QSqlDatabase& db);
+// The quick check on a database file, opened read-only for the check (backups and repaired copies).
 TPruefung QuickCheckDatei(const QString& path);
 
 // "Die Datenbank ist beschädigt!" with the file, the advice to restore the last backup and the finding.

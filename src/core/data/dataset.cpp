@@ -372,7 +372,7 @@ void TDataSet::Post() {
         sql = cols.isEmpty() ? QStringLiteral("insert into %1 default values").arg(m_table)
                              : QStringLiteral("insert into %1 (%2) values (%3)")
                                    .arg(m_table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-        if (cols.isEmpty() && DialectOf(m_db) == TSqlDialect::MySQL)
+        if (cols.isEmpty() && DialectOf(WriteDb()) == TSqlDialect::MySQL)
             sql = QStringLiteral("insert into %1 () values ()").arg(m_table);
     } else {
         const QVariantList& original = m_rows[m_current].values;
@@ -391,13 +391,14 @@ void TDataSet::Post() {
         }
     }
     if (!sql.isEmpty()) {
-        TQuery q(m_db, sql);
+        const QSqlDatabase db = WriteDb();
+        TQuery q(db, sql);
         for (auto it = params.cbegin(); it != params.cend(); ++it)
             q.Param(it.key(), it.value().isNull() ? QVariant(it.value().metaType()) : it.value());
         const int n = q.ExecSQL();
         // MySQL counts only rows whose values changed unless the connection asks for found rows.
-        const bool countsFound = DialectOf(m_db) != TSqlDialect::MySQL ||
-                                 m_db.connectOptions().contains(QLatin1String("CLIENT_FOUND_ROWS"));
+        const bool countsFound = DialectOf(db) != TSqlDialect::MySQL ||
+                                 db.connectOptions().contains(QLatin1String("CLIENT_FOUND_ROWS"));
         if (m_state == dsEdit && n == 0 && countsFound)
             throw EDatenbankFehler(
                 QStringLiteral("Der Datensatz wurde nicht gefunden; er wurde inzwischen geändert oder gelöscht."));
@@ -461,7 +462,7 @@ void TDataSet::Delete() {
     QString where;
     QVariantMap params;
     WhereByKey(m_rows[m_current].values, where, params);
-    TQuery q(m_db, QStringLiteral("delete from %1 where %2").arg(m_table, where));
+    TQuery q(WriteDb(), QStringLiteral("delete from %1 where %2").arg(m_table, where));
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         q.Param(it.key(), it.value());
     q.ExecSQL();

@@ -32,12 +32,16 @@ public:
 
     void SetDatabase(const QSqlDatabase& db);
     QSqlDatabase Database() const { return m_db; }
+    // Rows are written (Post, Delete) on `db` instead of the connection that reads them: a data set read
+    // on a read-only connection whose edits go to the working one. An invalid `db` writes where it reads.
+    void SetUpdateDatabase(const QSqlDatabase& db) { m_updateDb = db; }
     void SetSQL(const QString& sql);  // closes the data set
     const QString& SQL() const { return m_sql; }
     TDataSet& Param(const QString& name, const QVariant& value);
     void ClearParams() { m_params.clear(); }
     const QVariantMap& Params() const { return m_params; }
     void SetUpdateTable(const QString& table, const QStringList& keyFields = {});
+    const QString& UpdateTable() const { return m_table; }
 
     // Fields computed from the row each time they are read; they are not written back.
     void AddCalculatedField(const QString& name, TCalc calc);
@@ -128,6 +132,8 @@ private:
     QVariant ValueAt(int row, int column) const;
 
     QSqlDatabase m_db;
+    QSqlDatabase m_updateDb;
+    QSqlDatabase WriteDb() const { return m_updateDb.isValid() ? m_updateDb : m_db; }
     QString m_sql;
     QVariantMap m_params;
     QString m_table;

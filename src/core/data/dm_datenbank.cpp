@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/data/database.h"
+#include "core/data/datenbankpruefung.h"
 #include "core/data/einstellungen.h"
 #include "core/data/dataset.h"
 #include "core/exceptions.h"
@@ -473,12 +474,20 @@ void PrepareSqliteConnection(const QSqlDatabase& db, bool wal) {
     SetJournalMode(db, wal);
 }
 
-bool Tdm_datenbank::Fail(TVerbindungsFehler failure, const QString& message, const QString& detail) {
-    m_failure = failure;
-    m_lastError = RedactSecrets(detail.isEmpty() ? message : detail);
+void Tdm_datenbank::SchliesseHaupt() {
     QSqlDatabase db = QSqlDatabase::database(kMainConnection, false);
     if (db.isValid())
         db.close();
+    // Closed in order: the next start need not read the whole file for this run's sake.
+    if (!m_markierteDatei.isEmpty())
+        MarkiereDatenbankGeschlossen(m_markierteDatei);
+    m_markierteDatei.clear();
+}
+
+bool Tdm_datenbank::Fail(TVerbindungsFehler failure, const QString& message, const QString& detail) {
+    m_failure = failure;
+    m_lastError = RedactSecrets(detail.isEmpty() ? message : detail);
+    SchliesseHaupt();
     if (!message.isEmpty())
         ShowMessage(message);
     return false;
@@ -540,7 +549,8 @@ bool Tdm_datenbank::OpenMain(const TVerbindungsDaten& d, TNeueDatenbank neu) {
         if (!db.open())
             return verbindung(VerbindungsGrund(db.lastError(), db));
         PrepareSqliteSession(db, SperrWartezeit());
-        const TPruefung p = QuickCheck(db);
+        const TPruefEntscheidung entscheidung = DatenbankPruefEntscheidung(d.Datenbank, Date());
+        const TPruefung p = entscheidung.Vollstaendig ? QuickCheck(db) : KopfCheck(db);
         if (IstSperrFehler(p.fehler))
             throw EDatenbankGesperrt(kDatenbankGesperrt);
         if (p.keineDatenbank)
@@ -552,6 +562,9 @@ bool Tdm_datenbank::OpenMain(const TVerbindungsDaten& d, TNeueDatenbank neu) {
                         p.befund);
         if (!p.ok)
             return Fail(TVerbindungsFehler::Beschaedigt, BeschaedigtMeldung(d.Datenbank, p.befund), p.befund);
+        if (entscheidung.Vollstaendig)
+            MerkeVollePruefung(d.Datenbank, Date());
+        m_pruefung = entscheidung;
     } else {
         if (!db.open())
             return verbindung(VerbindungsGrund(db.lastError(), db));
@@ -585,24 +598,32 @@ void Tdm_datenbank::ReconnectPrevious(const TVerbindungsDaten& d, int dialectCho
     SetMainDb(db);
     if (!db.open())
         return;
-    if (d.Treiber == QLatin1String("QSQLITE"))
+    if (d.Treiber == QLatin1String("QSQLITE")) {
         PrepareSqliteSession(db, SperrWartezeit());
-    else
+        MarkiereOffen(d.Datenbank);
+    } else {
         PrepareServerSession(db);
+    }
     SetDialectTexts(dialectChoice);
     m_connected = d;
+}
+
+void Tdm_datenbank::MarkiereOffen(const QString& datei) {
+    MarkiereDatenbankOffen(datei);
+    m_markierteDatei = datei;
 }
 
 bool Tdm_datenbank::ConnectMain(TVerbindungsAnlass anlass, TNeueDatenbank neu) {
     m_lastError.clear();
     m_failure = TVerbindungsFehler::Keiner;
+    m_pruefung.reset();
     const std::optional<TVerbindungsDaten> previous =
         QSqlDatabase::database(kMainConnection, false).isOpen() ? m_connected : std::nullopt;
     const int previousDialect = m_dialectChoice;
     for (auto& [name, ds] : m_datasets)
         if (!IsLocalSql(name))
             ds->Close();
-    QSqlDatabase::database(kMainConnection, false).close();
+    SchliesseHaupt();
     m_connected.reset();
 
     const TVerbindungsDaten d = MainConnectionData(Session(), Server, anlass);
@@ -630,6 +651,23 @@ bool Tdm_datenbank::ConnectMain(TVerbindungsAnlass anlass, TNeueDatenbank neu) {
     }
     if (ok) {
         m_connected = d;
+        // Keys a newer program declares; a key that stored rows break is reported to the user, not forced,
+        // and the program works on without it. An index that only speeds up reads is just logged.
+        try {
+            for (const TSchluesselBericht& b : AddMissingIndexes(QSqlDatabase::database(kMainConnection, false))) {
+                WriteProtokoll(ProtokollText(QStringLiteral("Fehler Datenbankschlüssel: ") +
+                                             QString(b.Meldung()).replace(QLatin1Char('\r'), QLatin1Char(' '))));
+                if (b.eindeutig)
+                    ShowMessage(b.Meldung());
+            }
+        } catch (const std::exception& e) {
+            WriteProtokoll(ProtokollText(QStringLiteral("Fehler Datenbankschlüssel: ") + ExceptionMessage(e)));
+        }
+        if (d.Treiber == QLatin1String("QSQLITE"))
+            MarkiereOffen(d.Datenbank);
+        // What the start checked and why, now that the log can be written.
+        if (m_pruefung)
+            WriteProtokoll(ProtokollText(PruefProtokollText(*m_pruefung)));
         // Values older databases lack are filled in once the columns and the dialect texts are there.
         RunDatenpflege(QSqlDatabase::database(kMainConnection, false));
         return true;
@@ -678,7 +716,7 @@ bool Tdm_datenbank::ConnectLocal() {
 void Tdm_datenbank::CloseConnections() {
     for (auto& [name, ds] : m_datasets)
         ds->Close();
-    QSqlDatabase::database(kMainConnection, false).close();
+    SchliesseHaupt();
     QSqlDatabase::database(kLocalConnection, false).close();
     m_connected.reset();
 }

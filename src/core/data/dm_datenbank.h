@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/datenbankpruefung.h"
 #include "core/data/query.h"
 
 #include <QPointer>
@@ -113,11 +114,15 @@ public:
     TServerEinstellungen Server;
 
     // Closes and reopens the main connection for the session's database selection. Before anything is
-    // written, the database is checked: an empty or foreign file, damage (SQLite's quick check) and another
-    // version stamp are reported and the database is closed untouched. A missing database is made as `neu`
-    // says. Then the journal mode is set, missing tables and columns are added and the dialect texts follow
-    // the database kind. On failure the message is shown, LastFailure() tells why and false is returned;
-    // at the database switch the previous database is connected again.
+    // written, the database is checked: an empty or foreign file, damage and another version stamp are
+    // reported and the database is closed untouched. An embedded file always has its header and schema read;
+    // SQLite's quick check of every page runs as DatenbankPruefEntscheidung decides (after a run that did
+    // not end cleanly, on the maintenance form's request, at the first start of a day), and the decision
+    // goes to the activity log. A missing database is made as `neu` says. Then the journal mode is set,
+    // missing tables and columns are added and the dialect texts follow the database kind; an embedded file
+    // is marked as in use until its connection is closed in order. On failure the message is shown,
+    // LastFailure() tells why and false is returned; at the database switch the previous database is
+    // connected again.
     bool ConnectMain(TVerbindungsAnlass anlass = TVerbindungsAnlass::Start,
                      TNeueDatenbank neu = TNeueDatenbank::Anlegen);
     // Opens the local scratch database in the program folder (created when missing), else the fallback.
@@ -156,6 +161,9 @@ private:
     void CreateNewDatabase(const QSqlDatabase& db, bool main);
     bool OpenMain(const TVerbindungsDaten& d, TNeueDatenbank neu);
     bool Fail(TVerbindungsFehler failure, const QString& message, const QString& detail = QString());
+    // Closes the main connection; an embedded file loses the marker of its run.
+    void SchliesseHaupt();
+    void MarkiereOffen(const QString& datei);
     void ReconnectPrevious(const TVerbindungsDaten& d, int dialectChoice);
     void SetDialectTexts(int servertyp);
     bool ChangedSince(const QString& queryName, QDateTime& stamp);
@@ -168,6 +176,8 @@ private:
     QString m_lastError;
     TVerbindungsFehler m_failure = TVerbindungsFehler::Keiner;
     std::optional<TVerbindungsDaten> m_connected;  // what the open main connection was made from
+    std::optional<TPruefEntscheidung> m_pruefung;  // how the embedded file being connected was checked
+    QString m_markierteDatei;                      // the embedded file this run marked as in use
 };
 
 extern QPointer<Tdm_datenbank> dm_datenbank;

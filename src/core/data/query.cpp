@@ -269,6 +269,13 @@ void ThrowDatenbankFehler(const QSqlError& e, const QString& fallback) {
         msg = e.text().trimmed();
     if (msg.isEmpty())
         msg = fallback;
+    // SQLite: SQLITE_CONSTRAINT_UNIQUE / _PRIMARYKEY (or the plain constraint code with its text);
+    // PostgreSQL: unique_violation; MariaDB: ER_DUP_ENTRY.
+    if (code == QLatin1String("2067") || code == QLatin1String("1555") || code == QLatin1String("23505") ||
+        code == QLatin1String("1062") ||
+        (code == QLatin1String("19") && (msg.contains(QLatin1String("UNIQUE constraint failed")) ||
+                                         msg.contains(QLatin1String("PRIMARY KEY")))))
+        throw EDoppelterSchluessel(msg);
     throw EDatenbankFehler(msg);
 }
 

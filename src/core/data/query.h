@@ -36,8 +36,15 @@ public:
 };
 QString TextZuLangMeldung(const QString& feld, int laenge, int breite);
 
-// Throws the error of a statement: a lock held too long as EDatenbankGesperrt with the German message,
-// anything else as EDatenbankFehler with the database's own text (or `fallback` when it has none).
+// A row refused because its key or unique key is held by another row already (one another workstation
+// may have stored meanwhile). Carries the database's own message; callers say what was doubled.
+class EDoppelterSchluessel : public EDatenbankFehler {
+public:
+    using EDatenbankFehler::EDatenbankFehler;
+};
+
+// Throws the error of a statement: a lock held too long as EDatenbankGesperrt with the German message, a
+// violated key as EDoppelterSchluessel, anything else as EDatenbankFehler with the database's own text (or `fallback` when it has none).
 [[noreturn]] void ThrowDatenbankFehler(const QSqlError& error, const QString& fallback);
 
 // SQLite keeps date-times as text "yyyy-MM-ddTHH:mm:ss.zzz" (local time); every bound date and date-time is

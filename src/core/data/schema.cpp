@@ -7,6 +7,8 @@
 #include "core/data/transaction.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
+#include <algorithm>
 #include <optional>
 #include <vector>
 #include <QSqlRecord>
@@ -87,8 +89,36 @@ QString IndexName(const TTabellenDef& t, int n) {
     return QStringLiteral("ix_%1_%2").arg(QString::fromLatin1(t.name)).arg(n);
 }
 
+// An index of the schema: its name, whether it is a unique key, its column specs.
+struct TIndex {
+    QString name;
+    bool unique = false;
+    QStringList spalten;
+};
+
+const QLatin1String kUnique("UNIQUE");
+
+QList<TIndex> Indexe(const TTabellenDef& t) {
+    QList<TIndex> out;
+    int n = 0;
+    for (const QString& idx : List(t.indexe)) {
+        TIndex i;
+        i.name = IndexName(t, ++n);
+        i.spalten = idx.split(QLatin1Char(','));
+        if (i.spalten.first() == kUnique) {
+            i.unique = true;
+            i.spalten.removeFirst();
+        }
+        out << i;
+    }
+    return out;
+}
+
 // An index column written "Name:ci" serves the case-blind prefix search of CaseBlindPrefixCondition.
 const QLatin1String kCaseBlind(":ci");
+
+// The column of an index column spec.
+QString Spalte(const QString& spec) { return spec.endsWith(kCaseBlind) ? spec.chopped(kCaseBlind.size()) : spec; }
 
 QString IndexColumn(const QString& spec, TSqlDialect d) {
     if (!spec.endsWith(kCaseBlind))
@@ -102,12 +132,21 @@ QString IndexColumn(const QString& spec, TSqlDialect d) {
     return column;
 }
 
+QString IndexStatement(const TTabellenDef& t, const TIndex& idx, TSqlDialect d) {
+    QStringList cols;
+    for (const QString& col : idx.spalten)
+        cols << IndexColumn(col, d);
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(idx.unique ? QStringLiteral("UNIQUE ") : QString(), idx.name, QString::fromLatin1(t.name),
+             cols.join(QStringLiteral(", ")));
+}
+
 QStringList TableStatements(const TTabellenDef& t, TSqlDialect d) {
     const QStringList key = List(t.key);
     QStringList indexed = key;
-    for (const QString& idx : List(t.indexe))
-        for (const QString& col : idx.split(QLatin1Char(',')))
-            indexed << (col.endsWith(kCaseBlind) ? col.chopped(kCaseBlind.size()) : col);
+    for (const TIndex& idx : Indexe(t))
+        for (const QString& col : idx.spalten)
+            indexed << Spalte(col);
     // A table too wide for one InnoDB row (only the article master) keeps its unindexed texts as TEXT,
     // which lives outside the row.
     int inline_bytes = 0;
@@ -133,35 +172,25 @@ QStringList TableStatements(const TTabellenDef& t, TSqlDialect d) {
     if (d == TSqlDialect::MySQL)
         create += QStringLiteral(" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
     QStringList out{create};
-    int n = 0;
-    for (const QString& idx : List(t.indexe)) {
-        QStringList cols;
-        for (const QString& col : idx.split(QLatin1Char(',')))
-            cols << IndexColumn(col, d);
-        out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                   .arg(IndexName(t, ++n), QString::fromLatin1(t.name), cols.join(QStringLiteral(", ")));
-    }
+    for (const TIndex& idx : Indexe(t))
+        out << IndexStatement(t, idx, d);
+    return out;
+}
+
+// The names a catalogue statement of the dialect lists in its column "n".
+QStringList Namen(const QSqlDatabase& db, const char* sqlite, const char* postgres, const char* mysql) {
+    const TSqlDialect d = DialectOf(db);
+    TQuery q(db, QString::fromLatin1(d == TSqlDialect::SQLite ? sqlite : d == TSqlDialect::PostgreSQL ? postgres : mysql));
+    QStringList out;
+    for (q.Open(); !q.Eof(); q.Next())
+        out << q.AsString(QStringLiteral("n"));
     return out;
 }
 
 QStringList ExistingTables(const QSqlDatabase& db) {
-    QString sql;
-    switch (DialectOf(db)) {
-    case TSqlDialect::SQLite:
-        sql = QStringLiteral("select name as tabelle from sqlite_master where type in ('table', 'view')");
-        break;
-    case TSqlDialect::PostgreSQL:
-        sql = QStringLiteral("select table_name as tabelle from information_schema.tables where table_schema = current_schema()");
-        break;
-    case TSqlDialect::MySQL:
-        sql = QStringLiteral("select table_name as tabelle from information_schema.tables where table_schema = database()");
-        break;
-    }
-    QStringList out;
-    TQuery q(db, sql);
-    for (q.Open(); !q.Eof(); q.Next())
-        out << q.AsString(QStringLiteral("tabelle"));
-    return out;
+    return Namen(db, "select name as n from sqlite_master where type in ('table', 'view')",
+                 "select table_name as n from information_schema.tables where table_schema = current_schema()",
+                 "select table_name as n from information_schema.tables where table_schema = database()");
 }
 
 // Column names of a table as the database reports them, read the way the program reads them: an empty
@@ -277,6 +306,37 @@ QStringList MissingTables(const QSqlDatabase& db, TDatenbankTeil teil) {
         if (!ContainsName(existing, t, cs))
             out << t;
     return out;
+}
+
+void RefreshPlannerStatistics(const QSqlDatabase& db) {
+    if (!db.isOpen() || TTransaktion::InTransaction(db))
+        return;
+    try {
+        const TSqlDialect d = DialectOf(db);
+        if (d == TSqlDialect::SQLite) {
+            // A sample of each index tells its spread well enough and keeps the time small on a large file.
+            TQuery(db, QStringLiteral("PRAGMA analysis_limit=1000")).ExecSQL();
+            TQuery(db, QStringLiteral("ANALYZE")).ExecSQL();
+            TQuery(db, QStringLiteral("PRAGMA analysis_limit=0")).ExecSQL();
+            return;
+        }
+        QStringList tabellen = SchemaTables(TDatenbankTeil::Haupt);
+        const QStringList fehlend = MissingTables(db, TDatenbankTeil::Haupt);
+        tabellen.erase(std::remove_if(tabellen.begin(), tabellen.end(), [&](const QString& t) { return fehlend.contains(t); }),
+                       tabellen.end());
+        if (tabellen.isEmpty())
+            return;
+        // The program's fixed table names, never a user's text.
+        if (d == TSqlDialect::PostgreSQL) {
+            for (const QString& t : tabellen)
+                TQuery(db, QStringLiteral("ANALYZE ") + t).ExecSQL();
+        } else {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("ANALYZE TABLE ") + tabellen.join(QStringLiteral(", ")));
+        }
+    } catch (const std::exception&) {
+        // the planner keeps the statistics it had
+    }
 }
 
 void CreateSchema(const QSqlDatabase& db, TDatenbankTeil teil) {
@@ -482,6 +542,80 @@ QList<int> AddMissingColumns(const QSqlDatabase& db) {
         columns = ExistingColumns(db, table);
     }
     return ran;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Index additions
+
+namespace {
+
+QStringList ExistingIndexes(const QSqlDatabase& db) {
+    return Namen(db, "select name as n from sqlite_master where type = 'index'",
+                 "select indexname as n from pg_indexes where schemaname = current_schema()",
+                 "select distinct index_name as n from information_schema.statistics where table_schema = database()");
+}
+
+// The values of `spalten` that more than one row of `tabelle` holds, the most frequent first (at most 20).
+QStringList Doppelte(const QSqlDatabase& db, const QString& tabelle, const QStringList& spalten) {
+    const QString liste = spalten.join(QStringLiteral(", "));
+    TQuery q(db, QStringLiteral("select %1, count(*) as rv_anzahl from %2 group by %1 having count(*) > 1 "
+                                "order by count(*) desc, %1")
+                     .arg(liste, tabelle));
+    QStringList out;
+    for (q.Open(); !q.Eof() && out.size() < 20; q.Next()) {
+        QStringList werte;
+        for (const QString& s : spalten)
+            werte << q.AsString(s);
+        out << QStringLiteral("%1 (%2-mal)").arg(werte.join(QStringLiteral(" / "))).arg(q.AsInteger(QStringLiteral("rv_anzahl")));
+    }
+    return out;
+}
+
+} // namespace
+
+QString TSchluesselBericht::Meldung() const {
+    const QString schluessel = QStringLiteral("%1 (%2) der Tabelle %3 konnte nicht angelegt werden")
+                                   .arg(eindeutig ? QStringLiteral("Der eindeutige Schlüssel") : QStringLiteral("Der Index"),
+                                        columns.join(QStringLiteral(", ")), table);
+    if (doppelt.isEmpty())
+        return schluessel + QStringLiteral(": ") + fehler;
+    return schluessel + QStringLiteral(", denn diese Werte kommen mehrfach vor:\r") + doppelt.join(QStringLiteral("\r")) +
+           QStringLiteral("\r\rBitte die doppelten Einträge bereinigen; der Schlüssel wird beim nächsten Start angelegt.");
+}
+
+QList<TSchluesselBericht> AddMissingIndexes(const QSqlDatabase& db) {
+    const TSqlDialect d = DialectOf(db);
+    const QStringList vorhanden = ExistingIndexes(db);
+    const QStringList tabellen = ExistingTables(db);
+    const Qt::CaseSensitivity cs = d == TSqlDialect::MySQL ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    QList<TSchluesselBericht> berichte;
+    for (int i = 0; i < kTabellenAnzahl; ++i) {
+        const TTabellenDef& t = kTabellen[i];
+        const QString tabelle = QString::fromLatin1(t.name);
+        if (t.teil != TDatenbankTeil::Haupt || !ContainsName(tabellen, tabelle, cs))
+            continue;
+        for (const TIndex& idx : Indexe(t)) {
+            if (ContainsName(vorhanden, idx.name, Qt::CaseInsensitive))
+                continue;
+            TSchluesselBericht bericht;
+            bericht.table = tabelle;
+            bericht.eindeutig = idx.unique;
+            for (const QString& s : idx.spalten)
+                bericht.columns << Spalte(s);
+            try {
+                if (idx.unique)
+                    bericht.doppelt = Doppelte(db, tabelle, bericht.columns);
+                if (bericht.doppelt.isEmpty()) {
+                    TQuery(db, IndexStatement(t, idx, d)).ExecSQL();
+                    continue;
+                }
+            } catch (const std::exception& e) {
+                bericht.fehler = ExceptionMessage(e);
+            }
+            berichte << bericht;
+        }
+    }
+    return berichte;
 }
 
 namespace {

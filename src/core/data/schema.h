@@ -41,6 +41,11 @@ QStringList CreateTableStatements(TSqlDialect d, const QString& table, TDatenban
 
 // Tables of the schema the database lacks (compared as the dialect compares table names).
 QStringList MissingTables(const QSqlDatabase& db, TDatenbankTeil teil);
+// Makes the database's statistics of the rows anew, after a large import changed what the tables hold, so
+// its planner picks its indexes by the rows there are: SQLite analyses every index from a bounded sample,
+// PostgreSQL and MariaDB analyse the program's tables the database has. Statistics only speed up: a failure
+// is dropped. Never inside a transaction (MariaDB's ANALYZE commits it): with one open it does nothing.
+void RefreshPlannerStatistics(const QSqlDatabase& db);
 // Creates the missing tables with their keys and indexes; existing tables are left as they are. On SQLite
 // and PostgreSQL all or none of them are made.
 void CreateSchema(const QSqlDatabase& db, TDatenbankTeil teil);
@@ -69,6 +74,24 @@ QString SpaltenErgaenzungStatement(const TSpaltenErgaenzung& e, TSqlDialect d);
 // Runs the additions whose column is missing, in order, and returns the numbers it ran. A failing ALTER
 // stops there and throws EDatenbankFehler with that statement's own database error.
 QList<int> AddMissingColumns(const QSqlDatabase& db);
+
+// An index or unique key of the schema that an existing database could not get, because rows already break it (or
+// the database refused it for another reason): its table and columns, the values found more than once with
+// how often ("A1 / SN-7 (2-mal)"), or the database's refusal.
+struct TSchluesselBericht {
+    QString table;
+    QStringList columns;
+    bool eindeutig = true;  // a unique key; else a plain index
+    QStringList doppelt;
+    QString fehler;
+    // The report in the user's words, naming what to clean up.
+    QString Meldung() const;
+};
+
+// Creates the indexes and unique keys of the schema that the tables of an older database lack. A unique
+// key that stored rows break is not created and does not stop the connect: it is reported with the values
+// found more than once, and tried again at the next connect. Runs outside a transaction.
+QList<TSchluesselBericht> AddMissingIndexes(const QSqlDatabase& db);
 
 // Steps that complete the stored rows of an older database once its columns are up to date: values a newer
 // program stores that older rows lack. Later subsystems register them by name; they run after every connect

@@ -2084,7 +2084,7 @@ static const TSpaltenDef kSeriennummern_main[] = {
     {"Benutzerdatum", "Date/Time", nullptr},
 };
 static const char* const kKey_Seriennummern_main[] = {nullptr};
-static const char* const kIdx_Seriennummern_main[] = {"Artikel", nullptr};
+static const char* const kIdx_Seriennummern_main[] = {"Artikel", "UNIQUE,Artikel,Seriennummer", nullptr};
 
 static const TSpaltenDef kSonderkonditionen_main[] = {
     {"Firma", "smallInt", "0"},

@@ -118,16 +118,43 @@ void TSqlWindowModel::Refresh() {
     m_count = 0;
     try {
         if (!m_table.isEmpty() && m_db.isOpen()) {
-            TQuery q(m_db, QStringLiteral("select count(*) as Anzahl from ") + m_table + WhereClause(QString()));
-            BindFilter(q);
-            q.Open();
-            m_count = q.IsEmpty() ? 0 : q.AsInteger(QStringLiteral("Anzahl"));
+            if (m_table.startsWith(QLatin1Char('('))) {
+                ErsteSeiteMitAnzahl();
+            } else {
+                TQuery q(m_db, QStringLiteral("select count(*) as Anzahl from ") + m_table + WhereClause(QString()));
+                BindFilter(q);
+                q.Open();
+                m_count = q.IsEmpty() ? 0 : q.AsInteger(QStringLiteral("Anzahl"));
+            }
         }
     } catch (...) {
         endResetModel();
         throw;
     }
     endResetModel();
+}
+
+void TSqlWindowModel::ErsteSeiteMitAnzahl() {
+    // A derived table (an overview grouping the rows of its documents) is built anew by every statement: the
+    // count comes with the first page, in one pass, where a count of its own would group every row twice.
+    // The first page is always read from the start.
+    const QStringList fields = SelectedFields();
+    TQuery q(m_db, QStringLiteral("select ") + fields.join(QStringLiteral(", ")) + QStringLiteral(", count(*) over () as Fenster_Anzahl from ") +
+                       m_table + WhereClause(QString()) + OrderClause(false) + QStringLiteral(" limit %1").arg(m_pageSize));
+    BindFilter(q);
+    q.Open();
+    std::vector<QVariantList> rows;
+    for (; !q.Eof(); q.Next()) {
+        QVariantList values;
+        values.reserve(fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            values << q.Raw().value(i);
+        rows.push_back(std::move(values));
+        m_count = q.Raw().value(fields.size()).toInt();
+    }
+    ++m_pagesRead;
+    m_recent << 0;
+    m_pages.insert(0, std::move(rows));
 }
 
 void TSqlWindowModel::SetSort(const QString& sortText) {
@@ -151,6 +178,22 @@ void TSqlWindowModel::TitleClick(int column) {
     SetSort(m_sort == field + QStringLiteral("  ASC") ? field + QStringLiteral(" DESC") : field + QStringLiteral("  ASC"));
 }
 
+TSqlWindowModel::TSeite TSqlWindowModel::Seite(int page) const {
+    TSeite s;
+    const int first = page * m_pageSize;
+    s.rows = std::max(0, std::min(m_pageSize, m_count - first));
+    // The second half is read from the end: an offset counts the rows it skips.
+    s.fromEnd = first + s.rows / 2 > m_count / 2;
+    s.offset = s.fromEnd ? m_count - (first + s.rows) : first;
+    return s;
+}
+
+QString TSqlWindowModel::PageStatement(int page) const {
+    const TSeite s = Seite(page);
+    return QStringLiteral("select ") + SelectedFields().join(QStringLiteral(", ")) + QStringLiteral(" from ") + m_table +
+           WhereClause(QString()) + OrderClause(s.fromEnd) + QStringLiteral(" limit %1 offset %2").arg(s.rows).arg(s.offset);
+}
+
 const std::vector<QVariantList>& TSqlWindowModel::Page(int page) const {
     auto it = m_pages.find(page);
     if (it != m_pages.end()) {
@@ -158,17 +201,13 @@ const std::vector<QVariantList>& TSqlWindowModel::Page(int page) const {
         m_recent << page;
         return it.value();
     }
-    const int first = page * m_pageSize;
-    const int n = std::max(0, std::min(m_pageSize, m_count - first));
-    // The second half is read from the end: an offset counts the rows it skips.
-    const bool fromEnd = first + n / 2 > m_count / 2;
-    const int offset = fromEnd ? m_count - (first + n) : first;
+    const TSeite s = Seite(page);
+    const int n = s.rows;
+    const bool fromEnd = s.fromEnd;
     const QStringList fields = SelectedFields();
     std::vector<QVariantList> rows;
     if (n > 0) {
-        TQuery q(m_db, QStringLiteral("select ") + fields.join(QStringLiteral(", ")) + QStringLiteral(" from ") + m_table +
-                           WhereClause(QString()) + OrderClause(fromEnd) +
-                           QStringLiteral(" limit %1 offset %2").arg(n).arg(offset));
+        TQuery q(m_db, PageStatement(page));
         BindFilter(q);
         q.Open();
         rows.reserve(n);

@@ -52,7 +52,8 @@ public:
     // The grid rule: ascending by this column's field gives "<field> DESC", anything else "<field>  ASC".
     void TitleClick(int column);
 
-    // Counts the rows anew and forgets every page read.
+    // Counts the rows anew and forgets every page read. A derived table ("(select …) alias") is counted with
+    // its first page in one statement.
     void Refresh();
 
     int RowCount() const { return m_count; }
@@ -67,6 +68,10 @@ public:
     int PageSize() const { return m_pageSize; }
     // Statements run for pages since the last Refresh (tests and benchmarks).
     int PagesRead() const { return m_pagesRead; }
+    // The statement that reads a page of the rows counted last, and the values its filter binds (a look at
+    // how the database reads them).
+    QString PageStatement(int page) const;
+    const QVariantMap& FilterParams() const { return m_params; }
 
     TRollen Rollen;
 
@@ -87,7 +92,13 @@ private:
     QString OrderClause(bool reversed) const;
     QString WhereClause(const QString& extra) const;
     void BindFilter(TQuery& q) const;
+    struct TSeite {
+        int rows = 0, offset = 0;
+        bool fromEnd = false;
+    };
+    TSeite Seite(int page) const;
     const std::vector<QVariantList>& Page(int page) const;
+    void ErsteSeiteMitAnzahl();
     void Invalidate();
     int RowOfMatch(const QStringList& fields, const QVariantList& values);
 

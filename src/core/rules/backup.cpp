@@ -42,13 +42,21 @@ QString TargetFolder(const QString& zielOrdner) {
     return folder;
 }
 
-// Removes the files given at construction when it goes out of scope; errors are ignored.
+// What SQLite keeps beside a database file while it writes it (VACUUM INTO writes the scratch copy this
+// way); a backup cut off in the middle leaves them behind.
+const char* const kSqliteBeidateien[] = {"-journal", "-wal", "-shm"};
+
+// Removes the files given at construction, and SQLite's files beside each, when it goes out of scope;
+// errors are ignored.
 class TAufraeumen {
 public:
     explicit TAufraeumen(QStringList files) : m_files(std::move(files)) {}
     ~TAufraeumen() {
-        for (const QString& f : m_files)
+        for (const QString& f : m_files) {
             QFile::remove(f);
+            for (const char* beidatei : kSqliteBeidateien)
+                QFile::remove(f + QLatin1String(beidatei));
+        }
     }
 
 private:
@@ -175,14 +183,16 @@ void CheckGError(gboolean ok, GError* error, const QString& what) {
 QString BackupZeitText(const QDateTime& when) { return when.toString(QStringLiteral("ddMMyyyyHHmm")); }
 
 void RemoveBackupLeftovers(const QStringList& zielOrdner) {
-    // Only names the backup itself makes: "<anything>.<12 hex digits>.tmp".
-    static const QRegularExpression scratch(QStringLiteral("^.+\\.[0-9a-f]{12}\\.tmp$"));
+    // Only names the backup itself makes: "<anything>.<12 hex digits>.tmp", and what SQLite writes beside
+    // such a file ("….tmp-journal", "….tmp-wal", "….tmp-shm").
+    static const QRegularExpression scratch(QStringLiteral("^.+\\.[0-9a-f]{12}\\.tmp(-journal|-wal|-shm)?$"));
     QStringList folders = {ProgramFolder(), ProgramPath(QStringLiteral("Sicherungen"))};
     for (const QString& f : zielOrdner)
         folders << TargetFolder(f);
     folders.removeDuplicates();
     for (const QString& folder : folders)
-        for (const QFileInfo& f : QDir(folder).entryInfoList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden))
+        for (const QFileInfo& f : QDir(folder).entryInfoList({QStringLiteral("*.tmp"), QStringLiteral("*.tmp-*")},
+                                                             QDir::Files | QDir::Hidden))
             if (scratch.match(f.fileName()).hasMatch())
                 QFile::remove(f.filePath());
 }

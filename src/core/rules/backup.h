@@ -16,7 +16,8 @@
 // target means "Sicherungen" in the program folder. The routines create no folders. The copy of the
 // embedded database passes SQLite's quick check before it is packed, archives are readable by their owner
 // only, and every file a backup works on carries a scratch name ("….<12 hex digits>.tmp") until it is
-// finished; what a cut backup left behind is removed at the next backup or start.
+// finished; what a cut backup left behind (the scratch files and the journal SQLite writes beside the copy,
+// "….tmp-journal") is removed at the next backup or start.
 
 // Removes the scratch files of cut backups from the program folder, its "Sicherungen" and the given target
 // folders (blank: "Sicherungen").

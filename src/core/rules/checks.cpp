@@ -92,6 +92,31 @@ QString EscapeLike(const QString& text) {
     return out;
 }
 
+QString CodePrefixCondition(const QString& column, const QString& param, const QString& text, QVariantMap& params) {
+    params.insert(param, QString(EscapeLike(text) + QLatin1Char('%')));
+    const QString like = column + QStringLiteral(" like :") + param + QStringLiteral(" escape '!'");
+    bool ziffern = !text.isEmpty();
+    for (const QChar c : text)
+        ziffern = ziffern && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    // Letters would need LIKE's indifference to case, punctuation sorts apart from its place in the text
+    // under a server's language rules: only digits give a range that holds exactly the codes of the prefix.
+    if (!ziffern)
+        return like;
+    params.insert(param + QStringLiteral("_von"), text);
+    // The upper bound is the prefix counted up by one in its last digit that is not 9 ("4009" gives "401");
+    // a prefix of nines has no code above it to stop at.
+    QString bis = text;
+    while (!bis.isEmpty() && bis.back() == QLatin1Char('9'))
+        bis.chop(1);
+    QString bedingung = column + QStringLiteral(" >= :") + param + QStringLiteral("_von");
+    if (!bis.isEmpty()) {
+        bis.back() = QChar(bis.back().unicode() + 1);
+        params.insert(param + QStringLiteral("_bis"), bis);
+        bedingung += QStringLiteral(" and ") + column + QStringLiteral(" < :") + param + QStringLiteral("_bis");
+    }
+    return bedingung + QStringLiteral(" and ") + like;
+}
+
 QString SearchMatchcode(TMatchcodeArt kind, const QString& text, const QString& firma, const QString& prefix,
                         const QString& suffix, bool showNotFound) {
     int zahl = 0;

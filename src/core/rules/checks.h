@@ -36,6 +36,12 @@ QString SearchMatchcode(TMatchcodeArt kind, const QString& text, const QString& 
 // The LIKE pattern of a literal text: "!" escapes "!", "%" and "_" (statements say ESCAPE '!').
 QString EscapeLike(const QString& text);
 
+// The condition "column starts with `text`" for a column of codes whose index compares as written (the
+// barcodes): a text of digits also bounds the column from below and above, which such an index serves on
+// every database, and LIKE stays as the exact test of the rows in between; any other text keeps LIKE alone.
+// The values go into `params` under `param` (the pattern) and `param` + "_von" / "_bis" (the bounds).
+QString CodePrefixCondition(const QString& column, const QString& param, const QString& text, QVariantMap& params);
+
 // Removes one leading and one trailing double quote.
 QString StripQuotes(const QString& text);
 QString StripQuotesIf(const QString& text, bool strip);

@@ -62,7 +62,7 @@ QUrl MailLink(const QString& adresse) {
 
 QString MailOrdner() { return QDir(ProgramFolder()).filePath(QStringLiteral("EMAILS")); }
 
-bool MailOrdnerAnlegen() { return QDir().mkpath(MailOrdner()); }
+bool MailOrdnerAnlegen() { return OrdnerAnlegen(MailOrdner()); }
 
 TMailDialog SetMailDialog(TMailDialog dialog) {
     TMailDialog previous = std::move(Dialog());

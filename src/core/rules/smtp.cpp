@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -83,6 +84,8 @@ bool GueltigerServer(const QString& server) {
 
 QString Text(const char* s) { return QString::fromUtf8(s); }
 
+bool MitAnmeldung(const TSmtpKonto& konto) { return !konto.Benutzer.isEmpty(); }
+
 // Follows the exchange through libcurl's trace: which request the client sent last and the server's
 // final answer to it. Only command words are read from what the client sends.
 struct TVerlauf {
@@ -93,6 +96,12 @@ struct TVerlauf {
     int letzterFehler = 0;     // the last reply code of 400 and above
     QString letzteFehlerzeile; // its text
     int authCode = 0;          // the final reply to AUTH
+    // Since the last exchange with the server (an answer, a command or mail data it was sent, other than
+    // QUIT): the closing QUIT may use only what is left of the wait, so a server that went silent after
+    // the mail data costs one wait, not two.
+    QElapsedTimer seitAustausch;
+    bool quitGesendet = false;
+    bool zeitAbgelaufen = false;
 
     void Zeile(const QString& z) const {
         if (protokoll && *protokoll)
@@ -109,11 +118,17 @@ struct TVerlauf {
         for (const auto& [befehl, nummer] : kAnfragen)
             if (wort == befehl) {
                 anfrage = nummer;
+                if (nummer == 6)
+                    quitGesendet = true;
+                else
+                    seitAustausch.restart();
                 return;
             }
+        seitAustausch.restart();
     }
 
     void Empfangen(const QByteArray& daten) {
+        seitAustausch.restart();
         const QByteArray zeile = daten.trimmed();
         if (zeile.size() < 3)
             return;
@@ -146,6 +161,23 @@ int Trace(CURL*, curl_infotype art, char* daten, size_t groesse, void* verlauf) 
         v->Gesendet(QByteArray(daten, qsizetype(groesse)));
     else if (art == CURLINFO_HEADER_IN)
         v->Empfangen(QByteArray(daten, qsizetype(groesse)));
+    else if (art == CURLINFO_DATA_OUT && !v->quitGesendet)
+        v->seitAustausch.restart();  // the mail itself going out
+    return 0;
+}
+
+struct TWarten {
+    TVerlauf* verlauf;
+    qint64 ms;
+};
+
+// Called by libcurl at least once a second while it waits, also for the answer to QUIT.
+int Fortschritt(void* daten, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* w = static_cast<TWarten*>(daten);
+    if (w->verlauf->quitGesendet && w->verlauf->seitAustausch.elapsed() > w->ms) {
+        w->verlauf->zeitAbgelaufen = true;
+        return 1;  // the server is gone: leave without its goodbye
+    }
     return 0;
 }
 
@@ -204,16 +236,20 @@ TVersuch Versuch(const TSmtpKonto& konto, int port, const TSmtpMail& mail, const
     // A transfer that stalls for a minute ends; a large attachment on a slow line does not.
     curl_easy_setopt(c.h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c.h, CURLOPT_LOW_SPEED_TIME, 60L);
-    if (konto.Verschluesselung == TSmtpVerschluesselung::StartTls)
+    // A login goes over TLS only: without an encryption chosen, STARTTLS is required as soon as there is
+    // one, and a server that does not offer it gets neither the login nor the mail.
+    const QByteArray benutzer = konto.Benutzer.toUtf8();
+    const QByteArray passwort = konto.Passwort.toUtf8();
+    const bool anmeldung = mitAnmeldung && !benutzer.isEmpty();
+    if (konto.Verschluesselung == TSmtpVerschluesselung::StartTls ||
+        (konto.Verschluesselung == TSmtpVerschluesselung::Keine && MitAnmeldung(konto)))
         curl_easy_setopt(c.h, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
     curl_easy_setopt(c.h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c.h, CURLOPT_SSL_VERIFYHOST, 2L);
     const QByteArray zertifikate = QFile::encodeName(konto.Zertifikate);
     if (!zertifikate.isEmpty())
         curl_easy_setopt(c.h, CURLOPT_CAINFO, zertifikate.constData());
-    const QByteArray benutzer = konto.Benutzer.toUtf8();
-    const QByteArray passwort = konto.Passwort.toUtf8();
-    if (mitAnmeldung && !benutzer.isEmpty()) {
+    if (anmeldung) {
         curl_easy_setopt(c.h, CURLOPT_USERNAME, benutzer.constData());
         curl_easy_setopt(c.h, CURLOPT_PASSWORD, passwort.constData());
         curl_easy_setopt(c.h, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
@@ -255,7 +291,12 @@ TVersuch Versuch(const TSmtpKonto& konto, int port, const TSmtpMail& mail, const
     curl_easy_setopt(c.h, CURLOPT_DEBUGFUNCTION, Trace);
     curl_easy_setopt(c.h, CURLOPT_DEBUGDATA, verlauf);
     curl_easy_setopt(c.h, CURLOPT_VERBOSE, 1L);
+    TWarten warten{verlauf, qint64(konto.Verbindungswartezeit) * 1000};
+    curl_easy_setopt(c.h, CURLOPT_XFERINFOFUNCTION, Fortschritt);
+    curl_easy_setopt(c.h, CURLOPT_XFERINFODATA, &warten);
+    curl_easy_setopt(c.h, CURLOPT_NOPROGRESS, 0L);
 
+    verlauf->seitAustausch.start();
     v.code = curl_easy_perform(c.h);
     v.curlText = fehler[0] ? Text(fehler) : Text(curl_easy_strerror(v.code));
     if (v.code != CURLE_OK && !v.verlauf.antwortGesehen)
@@ -265,6 +306,10 @@ TVersuch Versuch(const TSmtpKonto& konto, int port, const TSmtpMail& mail, const
 
 QString Grund(const TSmtpKonto& konto, int port, const TVersuch& v) {
     const QString server = konto.Server.trimmed() + QLatin1Char(':') + QString::number(port);
+    if (v.verlauf.zeitAbgelaufen)
+        return QStringLiteral("Der Mailserver %1 antwortet nicht.").arg(server);
+    if (v.code == CURLE_USE_SSL_FAILED && konto.Verschluesselung == TSmtpVerschluesselung::Keine)
+        return kSmtpNurVerschluesselt.arg(server);
     switch (v.code) {
     case CURLE_COULDNT_RESOLVE_HOST:
         return QStringLiteral("Der Mailserver \"%1\" wurde nicht gefunden.").arg(konto.Server.trimmed());

@@ -15,15 +15,20 @@ enum class TSmtpVerschluesselung {
     StartTls = 2,  // "SslTlsHandshake": plain connection switched to TLS by STARTTLS before anything else
 };
 
+// User name and password travel only encrypted: with "SslNone" and a user set, the plain connection is
+// switched to TLS by STARTTLS, and a server that does not offer it gets neither the login nor the mail
+// (kSmtpNurVerschluesselt).
 struct TSmtpKonto {
     QString Server;
     QString Port = QStringLiteral("smtp");  // a number or a service name ("smtp", "submission", "smtps")
     QString Benutzer;                       // empty: no login
     QString Passwort;
-    TSmtpVerschluesselung Verschluesselung = TSmtpVerschluesselung::Keine;
+    TSmtpVerschluesselung Verschluesselung = TSmtpVerschluesselung::StartTls;
     // Further certificates to trust besides the system's (a firm's own mail server); empty: the system's.
     QString Zertifikate;
-    int Verbindungswartezeit = 15;  // seconds for the connection and for each answer of the server
+    // Seconds for the connection and for each answer of the server; the closing QUIT after a wait that ran
+    // out gets no second full wait.
+    int Verbindungswartezeit = 15;
 };
 
 struct TSmtpMail {
@@ -60,6 +65,12 @@ QStringList SmtpEmpfaenger(const QString& an, const QString& bcc);
 // The port as a number: digits as they stand, the service names smtp 25, submission 587, smtps 465;
 // 0 for anything else.
 int SmtpPortNummer(const QString& port);
+
+// Why a mail with a login was not sent to a server that offers no encryption: names the setting to change.
+inline const QString kSmtpNurVerschluesselt = QStringLiteral(
+    "Benutzer und Passwort werden nur über eine verschlüsselte Verbindung gesendet, der Mailserver %1 bietet aber "
+    "keine an (STARTTLS). Bitte in den Einstellungen unter \"SSL/TLS\" \"SslConnection\" wählen (meist Port 465) "
+    "oder Benutzer und Passwort leeren, wenn der Server keine Anmeldung braucht.");
 
 // The password of the send dialog's account in the secret store.
 inline const QString kSmtpPasswortKey = QStringLiteral("Email/SmtpPasswort");

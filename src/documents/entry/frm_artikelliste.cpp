@@ -34,8 +34,8 @@ RV_INSTANZ(Tfrm_artikelliste, frm_artikelliste);
 namespace {
 const QStringList kTitel{QStringLiteral("Auswahl"),     QStringLiteral("Menge"),       QStringLiteral("Artikel"),
                          QStringLiteral("Artikelbezeichnung"), QStringLiteral("Gruppe"), QStringLiteral("Sonstiges 1"),
-                         QStringLiteral("Sonstiges 2"), QStringLiteral("Sonstiges 3"), QStringLiteral("Preis1"),
-                         QStringLiteral("Preis2"),      QStringLiteral("Preis3")};
+                         QStringLiteral("Sonstiges 2"), QStringLiteral("Sonstiges 3"), QStringLiteral("Preis 1"),
+                         QStringLiteral("Preis 2"),     QStringLiteral("Preis 3")};
 constexpr int kAlleGruppen = -17;
 const QString kArtikelFehlt = QStringLiteral("Artikel im Artikelstamm nicht vorhanden!");
 
@@ -257,10 +257,21 @@ void TPickListe::Fuellen(bool stuecklisten, int vonGruppe, int bisGruppe, bool v
 }
 
 void TPickListe::Abfragen() {
-    QVariantMap params{{QStringLiteral("pvonartikelgruppe"), m_von}, {QStringLiteral("pbisartikelgruppe"), m_bis}};
-    QString where = QStringLiteral("Artikelgruppe >= :pvonartikelgruppe and Artikelgruppe <= :pbisartikelgruppe");
-    where += m_stuecklisten ? QStringLiteral(" and exists (select 1 from Stuecklisten s where s.Artikel = Artikelstamm.Artikel)")
-                            : QStringLiteral(" and Aktiv = 1");
+    QVariantMap params{{QStringLiteral("pvonartikelgruppe"), m_von}};
+    QString where;
+    if (m_von == m_bis) {
+        // One group: its index gives the rows in name order.
+        where = QStringLiteral("Artikelgruppe = :pvonartikelgruppe");
+    } else {
+        // The range of all groups holds nearly every article. Taken for an index, it would have the database
+        // sort the whole master for the first page; the unary plus leaves it a test of each row, so the rows
+        // come from the index of the order and the first page reads about a page of rows.
+        where = QStringLiteral("+Artikelgruppe >= :pvonartikelgruppe and +Artikelgruppe <= :pbisartikelgruppe");
+        params.insert(QStringLiteral("pbisartikelgruppe"), m_bis);
+    }
+    // The few articles with a bill of materials are found through the parts' table and then by their key;
+    // a test per article would walk the whole master to fill a page.
+    where += m_stuecklisten ? QStringLiteral(" and Artikel in (select s.Artikel from Stuecklisten s)") : QStringLiteral(" and Aktiv = 1");
     const QString text = m_filter.trimmed();
     if (!text.isEmpty()) {
         where += QStringLiteral(" and ") +

@@ -44,19 +44,39 @@ enum TSpalte { spAuswahl, spMenge, spGeliefert, spVerrechnet, spArtikel, spBezei
 
 QString Zahl(double wert) { return QLocale().toString(wert, 'f', 2); }
 
-// "Menge wählen": a pick list of 0 to 10 in which any other quantity may be typed.
+// The cell editor ends with Enter: the key stays with it, so the form does not move on to its next control
+// while the cell takes what was typed.
+class TMengenBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        QComboBox::keyPressEvent(event);
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            event->accept();
+    }
+};
+
+// "Menge wählen": a pick list of 0 to 10 in which any other quantity may be typed. The first key typed
+// replaces the quantity shown, and Enter takes what was typed into the cell.
 class TMengenDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-        auto* box = new QComboBox(parent);
+        auto* box = new TMengenBox(parent);
         box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
         for (int i = 0; i <= 10; ++i)
             box->addItem(QString::number(i));
+        BehaeltEnter(box);
+        BehaeltEnter(box->lineEdit());
         return box;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        static_cast<QComboBox*>(editor)->setEditText(index.data(Qt::EditRole).toString());
+        auto* box = static_cast<QComboBox*>(editor);
+        box->setEditText(index.data(Qt::EditRole).toString());
+        box->lineEdit()->selectAll();
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         bool ok = false;
@@ -218,7 +238,10 @@ void Tfrm_ls_erstellen::AuswahlGeaendert(int zeile, int spalte) {
     const double wert = QLocale().toDouble(gr_auswahl->item(zeile, spalte)->text().trimmed(), &ok);
     if (ok)
         Positionen[zeile].TeilMenge = wert;
-    ZeigePositionen();
+    // Only this cell shows the new quantity: rebuilding the rows would take the cell's editor away while it
+    // is still closing, and the focus with it.
+    const QSignalBlocker sperre(gr_auswahl);
+    gr_auswahl->item(zeile, spalte)->setText(Zahl(Positionen[zeile].TeilMenge));
 }
 
 void Tfrm_ls_erstellen::BitBtn1Click() { close(); }
@@ -245,6 +268,15 @@ bool Tfrm_ls_erstellen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == gr_auswahl && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12) {
         RunGuarded([this] { gr_auswahlDblClick(); });
         return true;
+    }
+    // Only "Menge wählen" can be edited: a quantity typed on any cell of a row goes there. (While a cell is
+    // edited its editor has the keys, not the grid.)
+    if (watched == gr_auswahl && event->type() == QEvent::KeyPress) {
+        const auto* taste = static_cast<QKeyEvent*>(event);
+        const QString text = taste->text();
+        const bool zeichen = !text.isEmpty() && text.at(0).isPrint() && !(taste->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (zeichen && gr_auswahl->currentRow() >= 0 && gr_auswahl->currentColumn() != spAuswahl)
+            gr_auswahl->setCurrentCell(gr_auswahl->currentRow(), spAuswahl);
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -288,6 +288,34 @@ TEST_F(DmDatenbankTest, AnOlderDatabaseOfThisVersionGetsItsMissingColumnsAfterTh
     EXPECT_NO_THROW(q.Open());
 }
 
+// An older database whose serial numbers hold one number twice for an article: the connect tells the user
+// which, logs it and goes on without the key; once cleaned up, the next connect adds it.
+TEST_F(DmDatenbankTest, AnOlderDatabaseGetsTheSerialNumbersKeyOrSaysWhichNumbersAreDoubled) {
+    {
+        TTestDatabase t(TSqlDialect::SQLite, home->file(QStringLiteral("RudadaVidezad.db")));
+        ASSERT_TRUE(t.Available());
+        CreateSchema(t.Db(), TDatenbankTeil::Haupt);
+        InitializeNewDatabase(t.Db());
+        Exec(t.Db(), QStringLiteral("drop index ix_Seriennummern_2"));
+        for (int i = 0; i < 2; ++i)
+            Exec(t.Db(), QStringLiteral("insert into Seriennummern (Artikel, Seriennummer) values ('A1', 'SN-1')"));
+    }
+    Session().JetDatabaseName = QStringLiteral("RudadaVidezad");
+    prompts->Expect(QStringLiteral("A1 / SN-1 (2-mal)"));
+    ASSERT_TRUE(dm->ConnectMain()) << dm->LastError().toStdString();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    TQuery log(MainDb(), QStringLiteral("select count(*) as n from Protokoll where Aufzeichnung like 'Fehler Datenbankschlüssel: %'"));
+    log.Open();
+    EXPECT_EQ(log.AsInteger(QStringLiteral("n")), 1);
+
+    Exec(MainDb(), QStringLiteral("delete from Seriennummern where rowid = (select max(rowid) from Seriennummern)"));
+    prompts->seen.clear();
+    ASSERT_TRUE(dm->ConnectMain());
+    EXPECT_TRUE(prompts->seen.isEmpty());
+    EXPECT_THROW(Exec(MainDb(), QStringLiteral("insert into Seriennummern (Artikel, Seriennummer) values ('A1', 'SN-1')")),
+                 EDoppelterSchluessel);
+}
+
 TEST_F(DmDatenbankTest, AFailingColumnAdditionIsReportedAsSuchNotAsAFailedConnection) {
     {
         TTestDatabase t(TSqlDialect::SQLite, home->file(QStringLiteral("RudadaVidezad.db")));

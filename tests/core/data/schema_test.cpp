@@ -218,13 +218,45 @@ TEST_P(SchemaTest, KeysRefuseDuplicates) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
         Exec(db, QString::fromLatin1(c.first));
-        EXPECT_THROW(Exec(db, QString::fromLatin1(c.duplicate)), EDatenbankFehler);
+        // every database's refusal is known as a doubled key, whatever its own words
+        EXPECT_THROW(Exec(db, QString::fromLatin1(c.duplicate)), EDoppelterSchluessel);
         EXPECT_NO_THROW(Exec(db, QString::fromLatin1(c.distinct)));
     }
     // The archive of receipts has the same columns in the same order, so whole rows move with "select *".
     Exec(db, QStringLiteral("insert into BarverkaeufeShopVerschieben select * from Barverkaeufe"));
     Exec(db, QStringLiteral("insert into Barverkaeufe select * from BarverkaeufeShopVerschieben where ID_Barverkaufspositionen = 99"));
     EXPECT_EQ(Count(db, QStringLiteral("select count(*) as n from BarverkaeufeShopVerschieben")), 2);
+}
+
+// An older database gets the keys a newer program declares; one its rows already break is reported with
+// the doubled values instead of stopping the connect, and comes once they are cleaned up.
+TEST_P(SchemaTest, AnOlderDatabaseGetsItsUniqueKeysUnlessItsRowsBreakThem) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    CreateSchema(db, TDatenbankTeil::Haupt);
+    EXPECT_TRUE(AddMissingIndexes(db).isEmpty());  // a new database has them all
+    Exec(db, GetParam() == TSqlDialect::MySQL ? QStringLiteral("drop index ix_Seriennummern_2 on Seriennummern")
+                                              : QStringLiteral("drop index ix_Seriennummern_2"));
+    for (const char* nr : {"SN-1", "SN-1", "SN-1", "SN-2"})
+        Exec(db, QStringLiteral("insert into Seriennummern (Artikel, Seriennummer) values ('A1', '%1')").arg(QLatin1String(nr)));
+    Exec(db, QStringLiteral("insert into Seriennummern (Artikel, Seriennummer) values ('B2', 'SN-2')"));
+
+    const QList<TSchluesselBericht> berichte = AddMissingIndexes(db);
+    ASSERT_EQ(berichte.size(), 1);
+    EXPECT_EQ(berichte[0].table, QStringLiteral("Seriennummern"));
+    EXPECT_EQ(berichte[0].columns, (QStringList{QStringLiteral("Artikel"), QStringLiteral("Seriennummer")}));
+    EXPECT_EQ(berichte[0].doppelt, QStringList{QStringLiteral("A1 / SN-1 (3-mal)")});
+    EXPECT_TRUE(berichte[0].Meldung().contains(QStringLiteral("A1 / SN-1 (3-mal)"))) << berichte[0].Meldung().toStdString();
+    EXPECT_EQ(Count(db, QStringLiteral("select count(*) as n from Seriennummern")), 5);  // nothing was removed
+
+    Exec(db, QStringLiteral("delete from Seriennummern where Seriennummer = 'SN-1'"));
+    Exec(db, QStringLiteral("insert into Seriennummern (Artikel, Seriennummer) values ('A1', 'SN-1')"));
+    EXPECT_TRUE(AddMissingIndexes(db).isEmpty());
+    EXPECT_THROW(Exec(db, QStringLiteral("insert into Seriennummern (Artikel, Seriennummer) values ('A1', 'SN-2')")),
+                 EDoppelterSchluessel);
+    EXPECT_NO_THROW(Exec(db, QStringLiteral("insert into Seriennummern (Artikel, Seriennummer) values ('C3', 'SN-2')")));
+    EXPECT_TRUE(AddMissingIndexes(db).isEmpty());
 }
 
 TEST_P(SchemaTest, MappedTypesKeepTheValuesTheProgramStores) {
@@ -382,6 +414,51 @@ TEST_P(SchemaTest, TableNamesKeepTheirSpellingWhereTheServerTellsCaseApart) {
     QStringList expected = SchemaTables(TDatenbankTeil::Haupt);
     expected.sort();
     EXPECT_EQ(names, expected);
+}
+
+// The planner's statistics are made anew only outside a transaction: inside one MariaDB would end it, so
+// there nothing happens and the caller's rows stay the caller's to take back.
+TEST_P(SchemaTest, PlannerStatisticsAreMadeOnlyOutsideATransaction) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    CreateSchema(db, TDatenbankTeil::Haupt);
+    // What tells that the statistics of Artikelgruppen were made: SQLite's table of them, PostgreSQL's row
+    // count of the table (-1 until analysed), MariaDB's count of the session's ANALYZE statements.
+    auto stand = [&db, d = GetParam()]() -> double {
+        QSqlQuery q(db);
+        switch (d) {
+        case TSqlDialect::SQLite:
+            q.exec(QStringLiteral("select count(*) from sqlite_master where name = 'sqlite_stat1'"));
+            if (!q.next() || q.value(0).toInt() == 0)
+                return 0;
+            q.exec(QStringLiteral("select count(*) from sqlite_stat1 where tbl = 'Artikelgruppen'"));
+            break;
+        case TSqlDialect::PostgreSQL:
+            q.exec(QStringLiteral("select reltuples from pg_class where oid = to_regclass('artikelgruppen')"));
+            break;
+        case TSqlDialect::MySQL:
+            q.exec(QStringLiteral("show session status like 'Com_analyze'"));
+            return q.next() ? q.value(1).toDouble() : -1;
+        }
+        return q.next() ? q.value(0).toDouble() : -1;
+    };
+    const double vorher = stand();
+    {
+        TTransaktion tr(db);
+        Exec(db, QStringLiteral("insert into Artikelgruppen (Artikelgruppe, Name_AG) values (7, 'Werkzeug')"));
+        RefreshPlannerStatistics(db);
+        EXPECT_TRUE(TTransaktion::InTransaction(db));
+        EXPECT_EQ(stand(), vorher);
+        tr.Rollback();
+    }
+    TQuery n(db, QStringLiteral("select count(*) as N from Artikelgruppen"));
+    n.Open();
+    EXPECT_EQ(n.AsInteger(QStringLiteral("N")), 0);
+    n.Close();
+    Exec(db, QStringLiteral("insert into Artikelgruppen (Artikelgruppe, Name_AG) values (7, 'Werkzeug')"));
+    RefreshPlannerStatistics(db);
+    EXPECT_GT(stand(), vorher);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, SchemaTest, AllDialects(), DialectParamName);

@@ -155,8 +155,12 @@ TEST_F(BackupTest, SecondBackupInTheSameMinuteFailsAndKeepsTheFirst) {
 // A backup cut off half way (the program killed, the power gone) leaves scratch files; the next backup
 // removes them, and a database that happens to carry the copy's name is never touched.
 TEST_F(BackupTest, TheNextBackupRemovesWhatACutBackupLeftAndTouchesNoOtherDatabase) {
+    // A backup killed during VACUUM INTO leaves SQLite's journal (or log) of the copy beside it.
     const QStringList reste = {ProgramPath(QStringLiteral("RudadaVidezad241220231529.0123456789ab.tmp")),
                                ProgramPath(QStringLiteral("RudadaVidezadS.fedcba987654.tmp")),
+                               ProgramPath(QStringLiteral("RudadaVidezadS.fedcba987654.tmp-journal")),
+                               ProgramPath(QStringLiteral("RudadaVidezadS.0a1b2c3d4e5f.tmp-wal")),
+                               ProgramPath(QStringLiteral("RudadaVidezadS.0a1b2c3d4e5f.tmp-shm")),
                                target.filePath(QStringLiteral("RudadaVidezad241220231529.cab.00112233aabb.tmp"))};
     for (const QString& f : reste) {
         QFile d(f);
@@ -170,8 +174,9 @@ TEST_F(BackupTest, TheNextBackupRemovesWhatACutBackupLeftAndTouchesNoOtherDataba
         d.write("die Datenbank der Filiale S");
     }
     const QString fremd = target.filePath(QStringLiteral("notizen.tmp"));
-    {
-        QFile d(fremd);
+    const QString fremdesJournal = ProgramPath(QStringLiteral("Filiale.db-journal"));
+    for (const QString& f : {fremd, fremdesJournal}) {
+        QFile d(f);
         ASSERT_TRUE(d.open(QIODevice::WriteOnly));
     }
     ASSERT_TRUE(BackupDatenbankSilent(target.path(), QDateTime(QDate(2023, 12, 24), QTime(15, 30))));
@@ -179,7 +184,8 @@ TEST_F(BackupTest, TheNextBackupRemovesWhatACutBackupLeftAndTouchesNoOtherDataba
         EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
     EXPECT_EQ(ReadBytes(filiale), QByteArray("die Datenbank der Filiale S"));
     EXPECT_TRUE(QFileInfo::exists(fremd));
-    EXPECT_EQ(Leftovers(), QStringList{QStringLiteral("RudadaVidezadS.db")});
+    EXPECT_TRUE(QFileInfo::exists(fremdesJournal));
+    EXPECT_EQ(Leftovers(), (QStringList{QStringLiteral("Filiale.db-journal"), QStringLiteral("RudadaVidezadS.db")}));
     // The archive holds the shop's data: its owner's only.
     EXPECT_EQ(QFile::permissions(target.filePath(QStringLiteral("RudadaVidezad241220231530.cab"))) &
                   (QFileDevice::ReadGroup | QFileDevice::ReadOther),

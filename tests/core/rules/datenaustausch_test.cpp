@@ -171,6 +171,50 @@ TEST_P(DatenaustauschTest, ImportInsideTheCallersTransactionNeverEndsIt) {
     EXPECT_EQ(Count(db, QStringLiteral("Ziel")), 1);
 }
 
+// A large import in a transaction of its own leaves the planner the statistics of what it wrote; a smaller
+// one needs none, and inside the caller's transaction the caller's work is not done yet.
+TEST_P(DatenaustauschTest, ALargeImportOfItsOwnGivesThePlannerItsStatistics) {
+    RV_REQUIRE_DB(*t);
+    if (GetParam() != TSqlDialect::SQLite)
+        GTEST_SKIP() << "the statistics are read from SQLite's own table";
+    QSqlDatabase& db = t->Db();
+    TQuery(db, QStringLiteral("create index ix_Ziel on Ziel (Text)")).ExecSQL();
+    auto statistik = [&db] {
+        TQuery da(db, QStringLiteral("select count(*) as N from sqlite_master where name = 'sqlite_stat1'"));
+        da.Open();
+        if (da.AsInteger(QStringLiteral("N")) == 0)
+            return QString();
+        TQuery q(db, QStringLiteral("select stat from sqlite_stat1 where tbl = 'Ziel'"));
+        q.Open();
+        return q.IsEmpty() ? QString() : q.AsString(QStringLiteral("stat"));
+    };
+    const QString path = File(QStringLiteral("import.csv"));
+    auto importiere = [&](int zeilen) {
+        QByteArray text;
+        for (int i = 0; i < zeilen; ++i)
+            text += "Zeile " + QByteArray::number(i) + "\r\n";
+        WriteBytes(path, text);
+        TImport job;
+        job.SetFileName(path);
+        job.Connection = db;
+        job.OnZeile = [&](const QString& line, int) { Insert(db, line); };
+        return job.Execute();
+    };
+    ASSERT_TRUE(importiere(kStatistikAb - 1));
+    EXPECT_EQ(statistik(), QString());
+    {
+        TTransaktion outer(db);
+        ASSERT_TRUE(importiere(kStatistikAb));
+        EXPECT_EQ(statistik(), QString());
+        outer.Commit();
+    }
+    ASSERT_TRUE(importiere(kStatistikAb));
+    // The rows of the table as counted from a sample: about the 2,999 there are.
+    const int zeilen = statistik().section(QLatin1Char(' '), 0, 0).toInt();
+    EXPECT_GT(zeilen, 2 * kStatistikAb) << statistik().toStdString();
+    EXPECT_LT(zeilen, 4 * kStatistikAb) << statistik().toStdString();
+}
+
 TEST_P(DatenaustauschTest, ImportSkipsTheHeaderDecodesWindows1252AndDeletesTheFileOnSuccess) {
     RV_REQUIRE_DB(*t);
     QSqlDatabase& db = t->Db();
@@ -215,6 +259,40 @@ TEST_P(DatenaustauschTest, ImportSkipsTheHeaderDecodesWindows1252AndDeletesTheFi
     EXPECT_TRUE(header.Execute());
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(TTransaktion::InTransaction(db));
+}
+
+TEST_P(DatenaustauschTest, ImportRefusesALineLongerThanAnImportLineMayBeBeforeItRuns) {
+    RV_REQUIRE_DB(*t);
+    QSqlDatabase& db = t->Db();
+    const QString path = File(QStringLiteral("import.csv"));
+    const QByteArray laengste(kImportMaxZeile, 'x');
+    for (const char* ende : {"\r\n", "\n", ""}) {
+        WriteBytes(path, QByteArray("kurz\r\n") + laengste + ende);
+        TImport job;
+        job.SetFileName(path);
+        job.Connection = db;
+        QList<int> laengen;
+        job.OnZeile = [&](const QString& line, int) { laengen << int(line.size()); };
+        EXPECT_TRUE(job.Execute()) << ende;
+        EXPECT_EQ(laengen, (QList<int>{4, int(kImportMaxZeile)})) << ende;
+    }
+    const QList<QByteArray> zulange{laengste + "x", laengste + "x\r\nkurz\r\n", QByteArray(3 * kImportMaxZeile, '\0')};
+    for (const QByteArray& zulang : zulange) {
+        WriteBytes(path, QByteArray("kurz\r\n") + zulang);
+        TImport job;
+        job.SetFileName(path);
+        job.Connection = db;
+        int aufrufe = 0;
+        job.OnZeile = [&](const QString&, int) { ++aufrufe; };
+        try {
+            job.Execute();
+            ADD_FAILURE() << "accepted";
+        } catch (const EDatencheck& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Die Zeile 2 der Importdatei ist länger als %L1 Zeichen.").arg(kImportMaxZeile));
+        }
+        EXPECT_EQ(aufrufe, 0);
+        EXPECT_FALSE(TTransaktion::InTransaction(db));
+    }
 }
 
 TEST_P(DatenaustauschTest, ImportOfAMissingFileIsRefused) {

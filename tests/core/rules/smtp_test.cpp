@@ -3,6 +3,7 @@
 #include "support/smtpserver.h"
 #include "support/testsupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QRandomGenerator>
@@ -55,7 +56,8 @@ TEST_F(SmtpTest, AMailArrivesWholeOverEveryKindOfConnection) {
     };
     const Fall faelle[] = {
         {"plain", QString(), TSmtpVerschluesselung::Keine, false},
-        {"plain, login", QString(), TSmtpVerschluesselung::Keine, true},
+        // no encryption chosen, but a login: the connection is switched to TLS first
+        {"SslNone, login, STARTTLS offered", QStringLiteral("starttls-offered"), TSmtpVerschluesselung::Keine, true},
         {"STARTTLS, login", QStringLiteral("starttls"), TSmtpVerschluesselung::StartTls, true},
         {"TLS, login", QStringLiteral("implicit"), TSmtpVerschluesselung::Tls, true},
     };
@@ -107,15 +109,60 @@ TEST_F(SmtpTest, AMailArrivesWholeOverEveryKindOfConnection) {
     }
 }
 
+// A server that offers no encryption never sees user or password, and gets no mail either.
+TEST_F(SmtpTest, ALoginNeverTravelsUnencrypted) {
+    TSmtpTestServer::TOptionen o;
+    o.Benutzer = QStringLiteral("velmar");
+    o.Passwort = QStringLiteral("Geheim-4711");
+    TSmtpTestServer server(o);
+    RV_REQUIRE_SMTP(server);
+    QStringList protokoll;
+    const TSmtpErgebnis e = SmtpSenden(Konto(server, TSmtpVerschluesselung::Keine, o.Benutzer, o.Passwort), Mail(),
+                                       [&](const QString& z) { protokoll << z; });
+    EXPECT_FALSE(e.Gesendet);
+    EXPECT_EQ(e.Meldung, QStringLiteral("Die Email wurde nicht versendet!\r\r") +
+                             kSmtpNurVerschluesselt.arg(QStringLiteral("127.0.0.1:%1").arg(server.Port())));
+    EXPECT_TRUE(e.Meldung.contains(QStringLiteral("\"SSL/TLS\""))) << e.Meldung.toStdString();
+    EXPECT_EQ(server.AnzahlMails(), 0);
+    for (const char* nie : {"RequestDone Rq=11", "RequestDone Rq=2", "RequestDone Rq=5"})
+        EXPECT_FALSE(protokoll.join(QLatin1Char('|')).contains(QLatin1String(nie))) << protokoll.join(QLatin1Char('|')).toStdString();
+
+    // Without a login the plain road stays open.
+    EXPECT_TRUE(SmtpSenden(Konto(server, TSmtpVerschluesselung::Keine), Mail()).Gesendet);
+    EXPECT_EQ(server.AnzahlMails(), 1);
+}
+
+// A server that takes the mail data and then never answers again costs one wait, not a second one for the
+// closing QUIT. The bound leaves a second of room; a second full wait would take three more.
+TEST_F(SmtpTest, AServerSilentAfterTheDataCostsOneWait) {
+    TSmtpTestServer::TOptionen o;
+    o.StummNachDaten = true;
+    TSmtpTestServer server(o);
+    RV_REQUIRE_SMTP(server);
+    TSmtpKonto k = Konto(server, TSmtpVerschluesselung::Keine);
+    k.Verbindungswartezeit = 3;
+    QStringList protokoll;
+    QElapsedTimer uhr;
+    uhr.start();
+    const TSmtpErgebnis e = SmtpSenden(k, Mail(), [&](const QString& z) { protokoll << z; });
+    const qint64 ms = uhr.elapsed();
+    EXPECT_FALSE(e.Gesendet);
+    EXPECT_TRUE(e.Meldung.contains(QStringLiteral("Der Mailserver 127.0.0.1:%1 antwortet nicht.").arg(server.Port())))
+        << e.Meldung.toStdString();
+    EXPECT_GE(ms, 3000);
+    EXPECT_LT(ms, 5000) << "the QUIT after the data waited a second time";
+}
+
 TEST_F(SmtpTest, ARefusedLoginIsSaidAndNeverShowsThePassword) {
     TSmtpTestServer::TOptionen o;
+    o.Tls = QStringLiteral("starttls");
     o.Benutzer = QStringLiteral("velmar");
     o.Passwort = QStringLiteral("richtig-123");
     o.AnmeldungNoetig = true;
     TSmtpTestServer server(o);
     RV_REQUIRE_SMTP(server);
     QStringList protokoll;
-    const TSmtpErgebnis e = SmtpSenden(Konto(server, TSmtpVerschluesselung::Keine, o.Benutzer, QStringLiteral("falsch-Passwort-9")),
+    const TSmtpErgebnis e = SmtpSenden(Konto(server, TSmtpVerschluesselung::StartTls, o.Benutzer, QStringLiteral("falsch-Passwort-9")),
                                        Mail(), [&](const QString& z) { protokoll << z; });
     EXPECT_FALSE(e.Gesendet);
     EXPECT_TRUE(e.AnmeldungAbgelehnt);
@@ -131,6 +178,7 @@ TEST_F(SmtpTest, ARefusedLoginIsSaidAndNeverShowsThePassword) {
 
 TEST_F(SmtpTest, ARefusedLoginDoesNotStopAServerThatNeedsNone) {
     TSmtpTestServer::TOptionen o;
+    o.Tls = QStringLiteral("starttls-offered");
     o.Benutzer = QStringLiteral("velmar");
     o.Passwort = QStringLiteral("richtig-123");
     TSmtpTestServer server(o);
@@ -140,6 +188,7 @@ TEST_F(SmtpTest, ARefusedLoginDoesNotStopAServerThatNeedsNone) {
     EXPECT_TRUE(e.AnmeldungAbgelehnt);
     ASSERT_EQ(server.AnzahlMails(), 1);
     EXPECT_FALSE(server.Mail(1)[QLatin1String("authenticated")].toBool());
+    EXPECT_TRUE(server.Mail(1)[QLatin1String("tls")].toBool());
 }
 
 TEST_F(SmtpTest, FailuresOfTheConnectionAreSaidInGerman) {

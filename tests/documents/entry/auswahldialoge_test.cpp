@@ -113,6 +113,65 @@ TEST_P(AuswahldialogeTest, PickerSearchesByContainedTextAndSortsByTitle) {
     EXPECT_EQ(liste.data(liste.index(0, 8), Qt::EditRole).toDouble(), 0.0);
 }
 
+// The pick lists over a shop's master: the range of all groups is a test of each row, never the way in, so a
+// page comes through the index of the list's order and not from sorting the whole master, whether the
+// database has its statistics or not. Articles outside the group range and inactive ones stay out on every
+// database.
+TEST_P(AuswahldialogeTest, PickerReadsItsPagesThroughTheIndexOfItsOrder) {
+    RV_REQUIRE_DB(*tdb);
+    InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 1}, {"Name_AG", "Kleinteile"}});
+    InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 2}, {"Name_AG", "Sets"}});
+    const struct {
+        const char* artikel;
+        int gruppe, aktiv;
+    } weitere[] = {{"G0", 0, 1}, {"G9", 32768, 1}, {"B1", 2, 1}, {"B2", 2, 0}, {"S0", 0, 1}};
+    for (const auto& w : weitere)
+        InsertRow(Db(), QStringLiteral("Artikelstamm"),
+                  {{"Artikel", w.artikel}, {"Name_AR", QStringLiteral("Zubehör %1").arg(QLatin1String(w.artikel))},
+                   {"Artikelgruppe", w.gruppe}, {"Aktiv", w.aktiv}});
+    for (const char* eltern : {"B1", "B2", "S0"})
+        InsertRow(Db(), QStringLiteral("Stuecklisten"), {{"Artikel", eltern}, {"Subartikel", "A1"}, {"Menge", 1.0}});
+    auto artikel = [](TPickListe& l) {
+        QStringList out;
+        for (int i = 0; i < l.rowCount(); ++i)
+            out << l.Artikel(i);
+        return out;
+    };
+    TPickListe liste, stuecklisten;
+    liste.Fuellen(false, 1, 32767, true);
+    EXPECT_EQ(artikel(liste), (QStringList{QStringLiteral("A3"), QStringLiteral("A2"), QStringLiteral("A1"), QStringLiteral("B1")}));
+    stuecklisten.Fuellen(true, 1, 32767, true);
+    EXPECT_EQ(artikel(stuecklisten), (QStringList{QStringLiteral("B1"), QStringLiteral("B2")}));
+    stuecklisten.Fuellen(true, 1, 1, false);
+    EXPECT_TRUE(artikel(stuecklisten).isEmpty());
+    liste.Fuellen(false, 2, 2, false);
+    EXPECT_EQ(artikel(liste), QStringList{QStringLiteral("B1")});
+    if (tdb->Dialect() != TSqlDialect::SQLite)
+        return;  // the plans are SQLite's
+
+    OhneUndMitStatistik(Db(), [this] {
+        const struct {
+            const char* was;
+            bool stuecklisten;
+            int von, bis, sortSpalte;
+        } faelle[] = {{"all groups", false, 1, 32767, -1}, {"one group", false, 2, 2, -1},     {"by number", false, 1, 32767, 2},
+                      {"by group", false, 1, 32767, 4},   {"one group by name", false, 2, 2, 3}, {"bills of materials", true, 1, 32767, -1}};
+        for (const auto& f : faelle) {
+            SCOPED_TRACE(f.was);
+            TPickListe l;
+            l.Fuellen(f.stuecklisten, f.von, f.bis, true);
+            if (f.sortSpalte >= 0)
+                l.Sortieren(f.sortSpalte);
+            const QStringList plan = SqlitePlan(Db(), l.Fenster()->PageStatement(0), l.Fenster()->FilterParams());
+            EXPECT_EQ(TableScanStep(plan, QStringLiteral("Artikelstamm")).toStdString(), "") << plan.join(QLatin1Char('\n')).toStdString();
+            // The parents of bills of materials are few: they are sorted, the articles never are.
+            if (!f.stuecklisten) {
+                EXPECT_EQ(SortStep(plan).toStdString(), "") << plan.join(QLatin1Char('\n')).toStdString();
+            }
+        }
+    });
+}
+
 // The list is a window over SQL: ticks live beside it, so they outlast scrolling far, a search that hides
 // the ticked row and a new group choice; the hand-over takes them in the list's order.
 TEST_P(AuswahldialogeTest, PickerTicksSurviveScrollingAndRequerying) {

@@ -1,0 +1,237 @@
+#include "shell/sqlkonsole.h"
+
+#include "core/data/database.h"
+#include "core/data/dataset.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <libpq-fe.h>
+#include <mysql.h>
+
+// ---- One statement ----
+
+namespace {
+
+bool IstNamenszeichen(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// The end of a quoted text that starts at `i` with `zeichen`: the index after its closing quote, or the
+// text's length when it never closes. A doubled quote stands for itself; with `backslash` a backslash
+// takes the next character literally (MariaDB strings, PostgreSQL E'' strings).
+qsizetype NachZitat(const QString& s, qsizetype i, QChar schluss, bool backslash) {
+    for (++i; i < s.size(); ++i) {
+        if (backslash && s[i] == QLatin1Char('\\')) {
+            ++i;
+            continue;
+        }
+        if (s[i] == schluss) {
+            if (i + 1 < s.size() && s[i + 1] == schluss) {
+                ++i;
+                continue;
+            }
+            return i + 1;
+        }
+    }
+    return s.size();
+}
+
+// A PostgreSQL dollar quote "$tag$ … $tag$" starting at `i`; -1 when `i` starts none ("$1" is a parameter).
+qsizetype NachDollarZitat(const QString& s, qsizetype i) {
+    qsizetype j = i + 1;
+    while (j < s.size() && IstNamenszeichen(s[j]) && !(j == i + 1 && s[j].isDigit()))
+        ++j;
+    if (j >= s.size() || s[j] != QLatin1Char('$'))
+        return -1;
+    const QString marke = s.mid(i, j - i + 1);
+    const qsizetype ende = s.indexOf(marke, j + 1);
+    return ende < 0 ? s.size() : ende + marke.size();
+}
+
+// A block comment starting at `i` ("/*"): the index after it. PostgreSQL nests them.
+qsizetype NachBlockkommentar(const QString& s, qsizetype i, bool verschachtelt) {
+    int tiefe = 1;
+    for (i += 2; i < s.size(); ++i) {
+        if (verschachtelt && s[i] == QLatin1Char('/') && i + 1 < s.size() && s[i + 1] == QLatin1Char('*')) {
+            ++tiefe;
+            ++i;
+        } else if (s[i] == QLatin1Char('*') && i + 1 < s.size() && s[i + 1] == QLatin1Char('/')) {
+            ++i;
+            if (--tiefe == 0)
+                return i + 1;
+        }
+    }
+    return s.size();
+}
+
+} // namespace
+
+bool IstEineAnweisung(const QString& sql, TSqlDialect dialekt) { return EineAnweisung(sql, dialekt) >= 0; }
+
+qsizetype EineAnweisung(const QString& s, TSqlDialect d) {
+    const bool mysql = d == TSqlDialect::MySQL;
+    qsizetype ende = -1;  // the ";" that ended the statement: only blanks and comments may follow
+    for (qsizetype i = 0; i < s.size();) {
+        const QChar c = s[i];
+        const QChar n = i + 1 < s.size() ? s[i + 1] : QChar();
+        // Comments. MariaDB takes "--" as a comment only before a blank, and runs the text of "/*!" and
+        // "/*M!" as SQL: those are read as statement text here.
+        const bool zeilenkommentar = (c == QLatin1Char('-') && n == QLatin1Char('-') &&
+                                      (!mysql || i + 2 >= s.size() || s[i + 2].isSpace())) ||
+                                     (mysql && c == QLatin1Char('#'));
+        if (zeilenkommentar) {
+            const qsizetype zeilenende = s.indexOf(QLatin1Char('\n'), i);
+            i = zeilenende < 0 ? s.size() : zeilenende + 1;
+            continue;
+        }
+        if (c == QLatin1Char('/') && n == QLatin1Char('*')) {
+            const bool ausfuehrbar = mysql && (s.mid(i, 3) == QLatin1String("/*!") || s.mid(i, 4) == QLatin1String("/*M!"));
+            if (!ausfuehrbar) {
+                i = NachBlockkommentar(s, i, d == TSqlDialect::PostgreSQL);
+                continue;
+            }
+        }
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (ende >= 0)
+            return -1;  // a second statement
+        if (c == QLatin1Char(';')) {
+            ende = i;
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('\'')) {
+            // PostgreSQL's E'…' takes backslash escapes, MariaDB's strings always do.
+            const bool eString = d == TSqlDialect::PostgreSQL && i > 0 && (s[i - 1] == QLatin1Char('E') || s[i - 1] == QLatin1Char('e')) &&
+                                 (i < 2 || !IstNamenszeichen(s[i - 2]));
+            i = NachZitat(s, i, c, mysql || eString);
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            i = NachZitat(s, i, c, mysql);
+            continue;
+        }
+        if (c == QLatin1Char('`') && d != TSqlDialect::PostgreSQL) {
+            i = NachZitat(s, i, c, false);
+            continue;
+        }
+        if (c == QLatin1Char('[') && d == TSqlDialect::SQLite) {
+            const qsizetype zu = s.indexOf(QLatin1Char(']'), i + 1);
+            i = zu < 0 ? s.size() : zu + 1;
+            continue;
+        }
+        if (c == QLatin1Char('$') && d == TSqlDialect::PostgreSQL && (i == 0 || !IstNamenszeichen(s[i - 1]))) {
+            const qsizetype nach = NachDollarZitat(s, i);
+            if (nach >= 0) {
+                i = nach;
+                continue;
+            }
+        }
+        ++i;
+    }
+    return ende >= 0 ? ende : s.size();
+}
+
+// ---- The read-only connection ----
+
+namespace {
+
+QString KonsolenName(const QSqlDatabase& haupt) { return haupt.connectionName() + QStringLiteral("_Konsole"); }
+
+void Ausfuehren(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        ThrowDatenbankFehler(q.lastError(), sql);
+}
+
+// PostgreSQL prepares a statement as one command only ("cannot insert multiple commands into a prepared
+// statement"); the unnamed statement of the extended protocol runs nothing and is replaced by the next one.
+void PostgresEineAnweisung(const QSqlDatabase& db, const QString& sql) {
+    const QVariant h = db.driver()->handle();
+    PGconn* verbindung = h.isValid() && DialectOf(db) == TSqlDialect::PostgreSQL ? *static_cast<PGconn* const*>(h.constData())
+                                                                                 : nullptr;
+    if (!verbindung)
+        throw EDatenbankFehler(QStringLiteral("Die Verbindung der SQL-Konsole ist keine PostgreSQL-Verbindung."));
+    PGresult* ergebnis = PQprepare(verbindung, "", sql.toUtf8().constData(), 0, nullptr);
+    const bool ok = ergebnis && PQresultStatus(ergebnis) == PGRES_COMMAND_OK;
+    const QString fehler = QString::fromUtf8(ergebnis ? PQresultErrorMessage(ergebnis) : PQerrorMessage(verbindung)).trimmed();
+    PQclear(ergebnis);
+    if (!ok)
+        throw EDatenbankFehler(fehler);
+}
+
+// MariaDB's client library sends several statements in one text when the connection allows it, and Qt's
+// driver always allows it; the console's connection does not.
+void MysqlMehrereAnweisungenAus(const QSqlDatabase& db) {
+    const QVariant h = db.driver()->handle();
+    MYSQL* verbindung = h.isValid() && DialectOf(db) == TSqlDialect::MySQL ? *static_cast<MYSQL* const*>(h.constData()) : nullptr;
+    if (!verbindung)
+        throw EDatenbankFehler(QStringLiteral("Die Verbindung der SQL-Konsole ist keine MariaDB-Verbindung."));
+    if (mysql_set_server_option(verbindung, MYSQL_OPTION_MULTI_STATEMENTS_OFF) != 0)
+        throw EDatenbankFehler(QString::fromUtf8(mysql_error(verbindung)));
+}
+
+} // namespace
+
+void SchliesseKonsolenVerbindung(const QSqlDatabase& haupt) {
+    const QString name = KonsolenName(haupt);
+    if (!QSqlDatabase::contains(name))
+        return;
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+}
+
+QSqlDatabase OeffneKonsolenVerbindung(const QSqlDatabase& haupt) {
+    SchliesseKonsolenVerbindung(haupt);
+    const TSqlDialect d = DialectOf(haupt);
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(haupt, KonsolenName(haupt));
+    if (d == TSqlDialect::SQLite)
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(SperrWartezeit() * 1000));
+    if (!db.open())
+        throw EDatenbankFehler(VerbindungsGrund(db.lastError(), db));
+    try {
+        switch (d) {
+        case TSqlDialect::SQLite: Ausfuehren(db, QStringLiteral("PRAGMA query_only = 1")); break;
+        case TSqlDialect::PostgreSQL: {
+            PrepareServerSession(db);
+            // The schema the working connection reads (a test's own schema, else the default).
+            QSqlQuery pfad(haupt);
+            if (!pfad.exec(QStringLiteral("select current_setting('search_path')")) || !pfad.next())
+                ThrowDatenbankFehler(pfad.lastError(), QStringLiteral("search_path"));
+            QSqlQuery setzen(db);
+            setzen.prepare(QStringLiteral("select set_config('search_path', :ppfad, false)"));
+            setzen.bindValue(QStringLiteral(":ppfad"), pfad.value(0).toString());
+            if (!setzen.exec())
+                ThrowDatenbankFehler(setzen.lastError(), QStringLiteral("search_path"));
+            Ausfuehren(db, QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+            break;
+        }
+        case TSqlDialect::MySQL:
+            PrepareServerSession(db);
+            Ausfuehren(db, QStringLiteral("SET SESSION TRANSACTION READ ONLY"));
+            MysqlMehrereAnweisungenAus(db);
+            break;
+        }
+    } catch (...) {
+        db = QSqlDatabase();
+        SchliesseKonsolenVerbindung(haupt);
+        throw;
+    }
+    return db;
+}
+
+void OeffneKonsolenAbfrage(TDataSet& ds, const QString& sql, const QSqlDatabase& haupt) {
+    ds.Close();
+    // The data set lets go of the last console connection before it is replaced.
+    ds.SetDatabase(haupt);
+    const QSqlDatabase konsole = OeffneKonsolenVerbindung(haupt);
+    ds.SetDatabase(konsole);
+    ds.SetUpdateDatabase(haupt);
+    ds.SetSQL(sql);
+    if (DialectOf(konsole) == TSqlDialect::PostgreSQL)
+        PostgresEineAnweisung(konsole, sql);
+    ds.Open();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/data/query.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+class TDataSet;
+
+// The reading side of the SQL console ("Select ausführen"). Its text is the user's own SQL, so three
+// walls stand between it and the data, each enough on its own:
+// - the text must be one statement: a ";" outside quotes and comments may only end it;
+// - it runs on a connection of its own whose session cannot write (SQLite opened read-only, PostgreSQL and
+//   MariaDB with the session's transactions read only), opened anew for every select so no earlier text can
+//   have changed the session;
+// - that connection runs one statement only: MariaDB with multiple statements switched off in the client
+//   library, PostgreSQL with the text first prepared by the server, which takes one command only. SQLite's
+//   driver refuses a second statement by itself.
+
+inline const QString kNurEineAnweisung =
+    QStringLiteral("\"Select ausführen\" führt nur eine einzige SQL-Anweisung aus!\r\rNach einem Strichpunkt außerhalb "
+                   "von Anführungszeichen und Kommentaren folgt eine weitere Anweisung. Bitte die Anweisungen einzeln "
+                   "ausführen.");
+
+// Whether `sql` is at most one statement in the dialect's words: nothing but blanks and comments may follow
+// a ";" that stands outside quotes, quoted names and comments.
+bool IstEineAnweisung(const QString& sql, TSqlDialect dialekt);
+// Where that one statement ends: the index of its closing ";" (what follows it is only blanks and comments,
+// which SQLite's driver would take for a second statement), the text's length without one, -1 for a text
+// of more than one statement.
+qsizetype EineAnweisung(const QString& sql, TSqlDialect dialekt);
+
+// The console's connection beside `haupt`: the same database, read only, one statement at a time. Any
+// earlier console connection of `haupt` is closed first. Throws EDatenbankFehler when it cannot be opened.
+QSqlDatabase OeffneKonsolenVerbindung(const QSqlDatabase& haupt);
+// Closes and forgets the console connection of `haupt` (the console closes, the database changes).
+void SchliesseKonsolenVerbindung(const QSqlDatabase& haupt);
+
+// Opens `sql` into `ds` on a new console connection of `haupt`; edits of its rows (the live mode) are
+// written on `haupt`. Checks neither the right nor the single statement (SqlAbfrageOeffnen does); the
+// connection refuses what would write and a second statement by itself.
+void OeffneKonsolenAbfrage(TDataSet& ds, const QString& sql, const QSqlDatabase& haupt);
