@@ -122,8 +122,8 @@ TEST_P(MahnungDialogTest, PartPaymentRoundTrip) {
     }
 }
 
-// Invoice 500,00, "Teil bezahlt" 300,00, then the first and the second reminder: each letter and its payment
-// code ask for the 200,00 still open, and neither claims that nothing was paid.
+// Invoice 500,00, "Teil bezahlt" 300,00, then the first, the second and the final reminder: each letter and its
+// payment code ask for the 200,00 still open, and none claims that nothing was paid.
 TEST_P(MahnungDialogTest, RemindersAfterAPartPaymentAskForTheRest) {
     RV_REQUIRE_DB(*tdb);
     RV_REQUIRE_TOOL("pdftotext");
@@ -143,7 +143,7 @@ TEST_P(MahnungDialogTest, RemindersAfterAPartPaymentAskForTheRest) {
         f.ed_bereitsbezahlt->setText(QStringLiteral("300,00"));
         f.btn_uebernehmen->click();
     }, 18);
-    for (const int stufe : {int(zsMahnung1), int(zsMahnung2)}) {
+    for (const int stufe : {int(zsMahnung1), int(zsMahnung2), int(zsLetzteMahnung)}) {
         SCOPED_TRACE(stufe);
         prompts->Expect(QStringLiteral("PDF wurde erzeugt in ") + ordner);
         Oeffnen([&](Tfrm_mahnung& f) {
@@ -155,7 +155,8 @@ TEST_P(MahnungDialogTest, RemindersAfterAPartPaymentAskForTheRest) {
         const QString text = PdfText(pdf);
         EXPECT_TRUE(Zeigt(text, QStringLiteral("bereits bezahlt 300,00 EUR"))) << text.toStdString();
         EXPECT_TRUE(Zeigt(text, QStringLiteral("Forderung 200,00 EUR"))) << text.toStdString();
-        EXPECT_TRUE(text.simplified().contains(QStringLiteral("nur eine Teilzahlung"))) << text.toStdString();
+        // the final reminder has its own text, which names no payment either way
+        EXPECT_EQ(text.simplified().contains(QStringLiteral("nur eine Teilzahlung")), stufe != zsLetzteMahnung) << text.toStdString();
         EXPECT_FALSE(text.simplified().contains(QStringLiteral("keinerlei Einzahlungen"))) << text.toStdString();
         const QByteArray code = DecodeQrBytes(pdf, home->path());
         EXPECT_TRUE(code.contains("\r\nEUR200.00\r\n")) << code.toStdString();
