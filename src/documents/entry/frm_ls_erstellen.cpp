@@ -458,7 +458,7 @@ void RegisterAuftragserfuellung() {
             form->btn_rechnung->setEnabled(false);
         if (editor) {
             const QPointer<Tfrm_artikelpositionen> ed(editor);
-            form->cb_lagerabbuchen->setChecked(editor->cb_lagerabbuchen && editor->cb_lagerabbuchen->isChecked());
+            form->cb_lagerabbuchen->setChecked(editor->FakturaVorgaben().Lagerabbuchen);
             if (editor->ed_lagerort)
                 form->ed_lagerort->setText(editor->ed_lagerort->text());
             const TBelegTexte texte(editor->GetBelegSprache());
@@ -469,21 +469,23 @@ void RegisterAuftragserfuellung() {
                 if (!ed)
                     return a;
                 a.Sprache = ed->GetBelegSprache();
-                a.LsDrucker = ed->cb_drucker_ls->currentText();
-                a.LsPapier = ed->cb_papier_ls->currentText();
-                a.LsZufuhr = ed->cb_zufuhr_ls->currentText();
-                a.LsKopien = ed->ed_anzahl_ls->value();
-                TBelegSeite& re = ed->Seite(baRechnung);
+                const TBelegSeite& ls = ed->Seite(baLieferschein);
+                a.LsDrucker = ls.cb_drucker->currentText();
+                a.LsPapier = ls.cb_papier->currentText();
+                a.LsZufuhr = ls.cb_zufuhr->currentText();
+                a.LsKopien = ls.ed_anzahl->value();
+                const TBelegSeite& re = ed->Seite(baRechnung);
+                const TFakturaVorgaben v = ed->FakturaVorgaben();
                 a.ReDrucker = re.cb_drucker->currentText();
                 a.RePapier = re.cb_papier->currentText();
                 a.ReZufuhr = re.cb_zufuhr->currentText();
                 a.ReKopien = re.ed_anzahl->value();
-                a.PdfArchiv = ed->cb_rechnung_als_pdf_sa->isChecked();
-                a.PdfOrdner = StripQuotes(ed->ed_pdf_ablage_faktura->text());
-                a.ZsDrucker = ed->cb_drucker_zs->currentText();
-                a.ZsPapier = ed->cb_papier_zs->currentText();
-                a.ZsZufuhr = ed->cb_zufuhr_zs->currentText();
-                a.ZsKopien = ed->ed_anzahl_zs->value();
+                a.PdfArchiv = v.PdfArchiv;
+                a.PdfOrdner = StripQuotes(v.PdfOrdner);
+                a.ZsDrucker = v.ZsDrucker;
+                a.ZsPapier = v.ZsPapier;
+                a.ZsZufuhr = v.ZsZufuhr;
+                a.ZsKopien = v.ZsKopien;
                 ed->GetMailSubject(baLieferschein, a.Sprache, a.BetreffLs);
                 ed->GetMailBody(baLieferschein, a.Sprache, a.TextLs);
                 ed->GetMailSubject(baRechnung, a.Sprache, a.BetreffRe);
