@@ -3,6 +3,7 @@
 #include "core/data/database.h"
 #include "core/rules/prices.h"
 #include "tills/fiscal/tischsummen.h"
+#include "tills/fiscal/tse_prozessdaten.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -123,13 +124,12 @@ void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, c
 // The process data of a receipt for the TSE: "Beleg^" the five amounts "_"-joined "^" the total ":" "Bar" or
 // "Unbar". `gesamtbetrag` is the total on screen.
 QString TseProzessdaten(const TTischSummen& summen, const TMwstSaetze& saetze, double gesamtbetrag, int zahlungsart);
-// A TSE time (Unix seconds) as the receipt code writes it: "YYYY-MM-DDTHH:MM:SS.000Z".
-QString TseZeitText(qint64 unixZeit);
-// The QR text of a TSE receipt, beginning "V0;".
-QString TseQrText(const QString& clientId, const QString& prozessdaten, qint64 transaktion, qint64 signaturzaehler,
-                  qint64 startzeit, qint64 logzeit, const QString& signatur, const QString& publicKey);
 
-// Records the receipt as a finished TSE transaction ("Kassenbeleg-V1") and stores its QR text in both JWS
-// columns. Throws "TSE-Transaktion abschließen fehlgeschlagen!" with the code when the finish fails.
+// Records the receipt in the TSE (started as "Bestellung-V1", finished as "Kassenbeleg-V1" with the process
+// data) and stores its QR text (tse_prozessdaten.h: the algorithm the TSE reports, times in UTC) in both JWS
+// columns. A start that fails sends no finish ("TSE-Transaktion starten fehlgeschlagen!" with the code); a
+// failed finish throws "TSE-Transaktion abschließen fehlgeschlagen!" with the code. The number of the finished
+// transaction goes into `tseTransaktion` (when given) before anything else can fail, so a save that fails
+// later can name it in the activity log.
 void SigniereTseBeleg(const TFiskalBeleg& beleg, const TMwstSaetze& saetze, TKassenTse& tse, const QString& clientId,
-                      const QSqlDatabase& db = MainDb());
+                      const QSqlDatabase& db = MainDb(), qint64* tseTransaktion = nullptr);

@@ -16,6 +16,7 @@
 #include "tills/fiscal/kassenbuchbuchung.h"
 #include "tills/fiscal/kassentse.h"
 #include "documents/rules/belegbetraege.h"
+#include "tills/fiscal/tse_dienst.h"
 
 #include <QHash>
 #include <QStringList>
@@ -466,7 +467,7 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TTischSumm
         r.Zertifizierungsstellen = fiskal.Zertifizierungsstellen;
         SigniereRksvBeleg(f, r, vorher, db);
     } else if (tse) {
-        SigniereTseBeleg(f, b.Saetze, *fiskal.Tse, e.KassenSichV.ed_kassenID2, db);
+        SigniereTseBeleg(f, b.Saetze, *fiskal.Tse, e.KassenSichV.ed_kassenID2, db, fiskal.TseTransaktion);
     }
     t.Commit();
     return {b.Periode, nummer};
@@ -534,8 +535,11 @@ TBarverkaufErgebnis SpeichereBarverkauf(const TBarverkaufBeleg& beleg, const TTi
     }
 
     TBarverkaufNummer nummer;
-    const bool ok = RunInTransaction(db, QStringLiteral("Barverkaufspeicherung"),
-                                     [&] { nummer = SchreibeBarverkauf(b, split, e, fiskal, db, firma); });
+    const bool ok = SpeichereMitTse(db, QStringLiteral("Barverkaufspeicherung"), [&](qint64& tseTransaktion) {
+        TFiskalLaufzeit f = fiskal;
+        f.TseTransaktion = &tseTransaktion;
+        nummer = SchreibeBarverkauf(b, split, e, f, db, firma);
+    });
     if (!ok) {
         if (r.OffeneKarte) {
             const QString betrag = Geldbetrag(r.OffeneKarte->BetragCent / 100.0);

@@ -97,6 +97,8 @@ void Tfrm_barverkauf::Verbinden() {
     connect(s.btn_shutdown, &QPushButton::clicked, this, &Tfrm_barverkauf::btn_shutdownClick);
     connect(s.btn_hilfe, &QPushButton::clicked, this, &Tfrm_barverkauf::btn_hilfeClick);
     connect(pc_main, &QTabWidget::currentChanged, this, &Tfrm_barverkauf::pc_mainChange);
+    connect(ti_zeitaktualisieren, &QTimer::timeout, this, &Tfrm_barverkauf::ti_zeitaktualisierenTimer);
+    connect(ti_SelfTest, &QTimer::timeout, this, &Tfrm_barverkauf::ti_SelfTestTimer);
     if (dm_barverkaeufe)
         connect(dm_barverkaeufe, &Tdm_barverkaeufe::BonGeaendert, this, &Tfrm_barverkauf::BonSummenZeigen);
 
