@@ -223,6 +223,24 @@ void TErfassungsSeite::KundeAusListe() {
     s.ed_kunde->setFocus();
 }
 
+void TErfassungsSeite::ZeileFuerArtikel(TDataSet& t) {
+    const auto leer = [&t] { return t.AsString(QStringLiteral("Artikel")).trimmed().isEmpty(); };
+    if (ZeileInBearbeitung(&t)) {
+        if (leer())
+            return;
+        t.Post();  // a keyed line is finished, never written over
+    }
+    if (!t.IsEmpty() && !leer()) {
+        // The blank row "+ Position" left at the end takes the article before a new one is added.
+        t.Last();
+        if (!leer()) {
+            t.Append();
+            return;
+        }
+    }
+    t.IsEmpty() ? t.Append() : t.Edit();
+}
+
 void TErfassungsSeite::ArtikelAusListe() {
     TSqlWindowModel* artikel = Rahmen().qry_artikeln;
     const int row = s.gr_artikeln->CurrentRow();
@@ -233,8 +251,7 @@ void TErfassungsSeite::ArtikelAusListe() {
     TErfassungsTabelle* t = Tabelle();
     if (!t || !t->Active())
         return;
-    if (t->State() != dsEdit && t->State() != dsInsert)
-        t->IsEmpty() ? t->Append() : t->Edit();
+    ZeileFuerArtikel(*t);
     t->SetValue(QStringLiteral("Artikel"), artikel->Value(row, QStringLiteral("Artikel")));
     t->SetValue(QStringLiteral("ArtikelName"), artikel->Value(row, QStringLiteral("Name_AR")));
     s.felder->Lesen();
@@ -427,6 +444,28 @@ void TErfassungsSeite::BucheZeilenbetrag() {
         return;
     t->SetValue(QStringLiteral("Gesamt"), PositionBetrag(Art()));
     t->Post();
+}
+
+void TErfassungsSeite::NeuAbbruchFragen() {
+    TErfassungsTabelle* t = Tabelle();
+    bool vorhanden = false;
+    if (t && s.pnl_fuss->isEnabled())
+        FehlerIgnorieren([&] {
+            // A line still being typed counts as much as the posted ones.
+            vorhanden = t->Active() && ((ZeileInBearbeitung(t) && !t->AsString(QStringLiteral("Artikel")).trimmed().isEmpty()) ||
+                                        t->PositionenVorhanden());
+        });
+    if (vorhanden) {
+        if (!AskYesNo(QStringLiteral("Es sind noch nicht gespeicherte Positionen vorhanden.\r\rSollen diese Positionen verworfen werden?")))
+            return;
+        // Dropped as the user agreed, so the next header does not ask about them again.
+        FehlerIgnorieren([t] {
+            if (ZeileInBearbeitung(t))
+                t->Cancel();
+            t->Leeren();
+        });
+    }
+    NeuAbbruch();
 }
 
 void TErfassungsSeite::NeuAbbruch() {

@@ -200,7 +200,7 @@ void TLieferscheinSeite::btn_plus_lsClick() {
     ed_artikel_ls->setFocus();
 }
 
-void TLieferscheinSeite::btn_cancel_lsClick() { NeuAbbruch(); }
+void TLieferscheinSeite::btn_cancel_lsClick() { NeuAbbruchFragen(); }
 
 void TLieferscheinSeite::btn_artikelstamm_lsClick() { ArtikelstammOeffnen(); }
 

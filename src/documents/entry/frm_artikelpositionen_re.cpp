@@ -22,6 +22,8 @@
 #include "core/ui/eingabe.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
+#include "core/ui/hilfe.h"
+#include "documents/entry/frm_texteerfassen.h"
 #include "documents/entry/ausgabehilfen.h"
 #include "documents/rules/belegtexte.h"
 #include "documents/rules/erfassungsdienste.h"
@@ -168,22 +170,7 @@ void TRechnungsSeite::gr_kunden_reDblClick() {
     s.ed_kunde->setFocus();
 }
 
-void TRechnungsSeite::gr_artikeln_reDblClick() {
-    const int row = s.gr_artikeln->CurrentRow();
-    if (row < 0 || Rahmen().qry_artikeln->RowCount() == 0)
-        return;
-    if (!s.gr_artikelpositionen->isEnabled())
-        return ShowMessage(QStringLiteral("Artikel kann nicht übergeben werden!\r\rZuerst Kopfdaten OK Knopf anklicken."));
-    TErfassungsTabelle* t = Tabelle();
-    if (!t || !t->Active())
-        return;
-    if (!ZeileInBearbeitung(t))
-        t->IsEmpty() ? t->Append() : t->Edit();
-    t->SetValue(QStringLiteral("Artikel"), Rahmen().qry_artikeln->Value(row, QStringLiteral("Artikel")));
-    t->SetValue(QStringLiteral("ArtikelName"), Rahmen().qry_artikeln->Value(row, QStringLiteral("Name_AR")));
-    s.felder->Lesen();
-    s.ed_artikel->setFocus();
-}
+void TRechnungsSeite::gr_artikeln_reDblClick() { ArtikelAusListe(); }
 
 void TRechnungsSeite::ed_kundengruppe_reCloseUp() {
     if (Rahmen().mt_kundengruppen->IsEmpty() || Session().SkipKundenListen)
@@ -412,7 +399,24 @@ void TRechnungsSeite::btn_plus_reClick() {
     s.ed_artikel->setFocus();
 }
 
-void TRechnungsSeite::btn_cancel_reClick() { NeuAbbruch(); }
+void TRechnungsSeite::btn_cancel_reClick() { NeuAbbruchFragen(); }
+
+void TRechnungsSeite::btn_zusatz_reClick() {
+    TErfassungsTabelle* t = Tabelle();
+    if (!t || !t->Active() || t->IsEmpty())
+        return;
+    auto* dialog = new Tfrm_texteerfassen(&Rahmen());
+    dialog->Binde(t);
+    dialog->exec();
+    FehlerIgnorieren([this] { s.ed_text->setFocus(); });
+}
+
+void TRechnungsSeite::btn_help_reClick() { OpenHelpContext(70); }
+void TRechnungsSeite::SpeedButton6Click() { OpenHelpContext(260); }
+void TRechnungsSeite::btn_kopftext_reClick() { Rahmen().Kopftextdialog(re_kopftext_re, true); }
+void TRechnungsSeite::btn_fusstext_reClick() { Rahmen().Kopftextdialog(re_fusstext_re, false); }
+void TRechnungsSeite::btn_kopftextsetzen_reClick() { Rahmen().Textvorschlagdialog(QStringLiteral("re"), true); }
+void TRechnungsSeite::btn_fusstextsetzen_reClick() { Rahmen().Textvorschlagdialog(QStringLiteral("re"), false); }
 
 void TRechnungsSeite::btn_artikelliste_reClick() { ArtikellisteOeffnen(); }
 
