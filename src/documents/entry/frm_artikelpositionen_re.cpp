@@ -60,6 +60,7 @@
 #include <QDoubleSpinBox>
 
 namespace {
+const QString kModusRechnungAusAngebot = QStringLiteral("RE aus Angebot");
 const QString kKeinKunde = QStringLiteral("kein Kunde angeführt");
 const QString kKeinEmpfaenger = QStringLiteral("kein Rechnungsempf. angeführt");
 const QString kArtikelFehlt = QStringLiteral("Artikel im Artikelstamm nicht vorhanden!");
@@ -287,13 +288,17 @@ void TRechnungsSeite::btn_kopfok_stammkunde_reClick() {
     if (!t)
         throw ETestException(QStringLiteral("Tabelle für Artikelpositionen nicht geöffnet!"));
     SetStatus(2, QStringLiteral("Summe"));
-    // Positions keyed before and never saved are not thrown away without asking.
-    if (t->PositionenVorhanden() &&
-        !AskYesNo(QStringLiteral("Es sind noch nicht gespeicherte Positionen vorhanden.\r\rSollen diese Positionen verworfen werden?")))
-        return;
-    t->Leeren();
+    // The rows an offer handed over are the invoice's; positions keyed before and never saved are not thrown
+    // away without asking.
+    if (s.lbl_modus->text() != kModusRechnungAusAngebot) {
+        if (t->PositionenVorhanden() &&
+            !AskYesNo(QStringLiteral("Es sind noch nicht gespeicherte Positionen vorhanden.\r\rSollen diese Positionen verworfen werden?")))
+            return;
+        t->Leeren();
+    }
     t->Close();
     t->Oeffnen();
+    t->Last();
     t->Append();
     t->Post();
     Rahmen().EnablePositionen(baRechnung);
