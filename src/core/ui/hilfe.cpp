@@ -8,10 +8,11 @@
 #include <QFileInfo>
 #include <QUrl>
 
-void OpenHelpContext(int context) {
+namespace {
+void OeffneHilfe(int context, bool eigeneSeite) {
     const QString start = ProgramPath(QStringLiteral("HTML/index.html"));
     QString seite = start;
-    if (!Session().HelpInBrowser) {
+    if (eigeneSeite) {
         const QString thema = ProgramPath(QStringLiteral("HTML/%1.html").arg(context));
         if (QFileInfo(thema).isFile())
             seite = thema;
@@ -22,3 +23,8 @@ void OpenHelpContext(int context) {
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(seite));
 }
+} // namespace
+
+void OpenHelpContext(int context) { OeffneHilfe(context, !Session().HelpInBrowser); }
+
+void OpenHelpFile(int context) { OeffneHilfe(context, true); }

@@ -223,7 +223,7 @@ void TTextbausteinSeite::btn_loeschenClick() {
         LadeTextbausteine();
 }
 
-void TTextbausteinSeite::SpeedButton11Click() { OpenHelpContext(330); }
+void TTextbausteinSeite::SpeedButton11Click() { OpenHelpFile(330); }
 
 void TTextbausteinSeite::TextbausteinDerPositionBearbeiten(int row) {
     TErfassungsTabelle* t = Rahmen().Tabelle(baAngebot);

@@ -5,9 +5,16 @@
 #include "documents/rules/angebotspeichern.h"
 #include "documents/rules/belegbetraege.h"
 #include "documents/rules/rechnungspeichern.h"
+#include "documents/entry/frm_kopftext.h"
+#include "documents/entry/frm_texteerfassen.h"
 #include "editor_formtest.h"
 
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QTableView>
+#include <QUrl>
+#include <QTextEdit>
 
 namespace {
 
@@ -62,8 +69,18 @@ protected:
         return b;
     }
     static QWidget* Fokus() { return QApplication::focusWidget(); }
-    static void Tippe(const QString& text) { QTest::keyClicks(Fokus(), text); }
-    static void Taste(int key) { QTest::keyClick(Fokus(), static_cast<Qt::Key>(key)); }
+    static void Tippe(const QString& text) {
+        if (QWidget* w = Fokus())
+            QTest::keyClicks(w, text);
+        else
+            ADD_FAILURE() << "no field has the focus";
+    }
+    static void Taste(int key) {
+        if (QWidget* w = Fokus())
+            QTest::keyClick(w, static_cast<Qt::Key>(key));
+        else
+            ADD_FAILURE() << "no field has the focus";
+    }
     // Tab until `ziel` has the focus; false when it is not on the keyboard's way.
     static bool TabBis(QWidget* ziel) {
         for (int i = 0; i < 12 && Fokus() != ziel; ++i)
@@ -73,6 +90,9 @@ protected:
     // The page shown by its button and its header confirmed for customer 10 with the keyboard.
     void KopfPerTastatur(TBelegArt art) {
         TBelegSeite& s = form->Seite(art);
+        // A dialog that closed hands the activation back to the editor.
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
         s.btn_seite->click();
         s.ed_kunde->setFocus();
         Tippe(QStringLiteral("10"));
@@ -213,6 +233,147 @@ TEST_P(PositionenTest, NeuAbbruchAsksBeforeItDropsKeyedPositions) {
     }
 }
 
+// The text dialog of a button: `text` handed over, or the dialog closed without handing over.
+void TextDialog(QPushButton* knopf, const QString& erwartet, const QString& text, bool uebergeben) {
+    ASSERT_TRUE(knopf);
+    bool gesehen = false;
+    QTimer::singleShot(0, [&] {
+        auto* k = qobject_cast<Tfrm_kopftext*>(QApplication::activeModalWidget());
+        if (!k)
+            return;
+        gesehen = true;
+        EXPECT_EQ(k->rt_text->toPlainText(), erwartet);
+        k->rt_text->setPlainText(text);
+        (uebergeben ? k->btn_uebergeben : k->btn_close)->click();
+    });
+    knopf->click();
+    EXPECT_TRUE(gesehen) << knopf->objectName().toStdString();
+}
+
+// "Kopf" and "Abschl." of the invoice and offer footers edit the texts of the document being written, which
+// the save stores with every row; the settings' buttons edit the proposal of the language shown; "Zusatztext"
+// of the invoice edits the extra text of the current position, stored with it.
+TEST_P(PositionenTest, HeadAndClosingTextsOfTheDocumentAreEditedAndStored) {
+    RV_REQUIRE_DB(*tdb);
+    Zeige();
+    struct TFall {
+        TBelegArt art;
+        const char *kopf, *fuss, *kopfSetzen, *fussSetzen, *vorschlag, *gespeichert;
+    };
+    const TFall faelle[] = {
+        {baRechnung, "btn_kopftext_re", "btn_fusstext_re", "btn_kopftextsetzen_re", "btn_fusstextsetzen_re", "re",
+         "select Kopftext, Fusstext, Zusatztext1 from Artikelpositionen where Rechnung_nr > 0 and Status = 50"},
+        {baAngebot, "btn_kopftext_an", "btn_fusstext_an", "btn_kopftextsetzen_an", "btn_fusstextsetzen_an", "an",
+         "select Kopftext, Fusstext, Zusatztext1 from Angebotspositionen where Angebot_nr > 0"},
+    };
+    m_dialogErwartet = true;
+    auto knopf = [this](const char* name) { return form->findChild<QPushButton*>(QLatin1String(name)); };
+    auto memo = [this](const QString& name) { return form->findChild<QTextEdit*>(name); };
+    for (const TFall& f : faelle) {
+        SCOPED_TRACE(f.kopf);
+        const QString seite = QString::fromLatin1(f.vorschlag);
+        // The proposal of the language shown: "Frei" changes only its own.
+        memo(QStringLiteral("re_kopftextvorschlag_") + seite)->setPlainText(QStringLiteral("Guten Tag"));
+        form->btn_frei->setChecked(true);
+        form->btn_freiClick();
+        TextDialog(knopf(f.kopfSetzen), QString(), QStringLiteral("Hallo"), true);
+        TextDialog(knopf(f.fussSetzen), QString(), QStringLiteral("Tschüss"), false);
+        EXPECT_EQ(memo(QStringLiteral("re_kopftextvorschlag_") + seite + QStringLiteral("_n"))->toPlainText(), QStringLiteral("Hallo"));
+        EXPECT_EQ(memo(QStringLiteral("re_fusstextvorschlag_") + seite + QStringLiteral("_n"))->toPlainText(), QString());
+        EXPECT_EQ(memo(QStringLiteral("re_kopftextvorschlag_") + seite)->toPlainText(), QStringLiteral("Guten Tag"));
+        form->btn_deutsch->setChecked(true);
+        form->btn_deutschClick();
+
+        // The document's texts start from the proposals and are changed only by a hand-over.
+        KopfPerTastatur(f.art);
+        PositionPerTastatur(f.art, QStringLiteral("A1"), QStringLiteral("2"));
+        TextDialog(knopf(f.kopf), QStringLiteral("Guten Tag"), QStringLiteral("Sehr geehrte Damen und Herren,"), true);
+        TextDialog(knopf(f.fuss), QString(), QStringLiteral("wird verworfen"), false);
+        TextDialog(knopf(f.fuss), QString(), QStringLiteral("Zahlbar sofort.\nDanke!"), true);
+        if (f.art == baRechnung) {
+            bool gesehen = false;
+            QTimer::singleShot(0, [&] {
+                auto* d = qobject_cast<Tfrm_texteerfassen*>(QApplication::activeModalWidget());
+                if (!d)
+                    return;
+                gesehen = true;
+                d->rt_text->setPlainText(QStringLiteral("Farbe: RAL 9010"));
+                d->btn_close->click();
+            });
+            knopf("btn_zusatz_re")->click();
+            EXPECT_TRUE(gesehen);
+            EXPECT_EQ(form->focusWidget(), form->Seite(f.art).ed_text);
+        }
+        form->Seite(f.art).btn_drucken->click();
+
+        TQuery q(Db(), QString::fromLatin1(f.gespeichert));
+        q.Open();
+        ASSERT_FALSE(q.Eof());
+        EXPECT_EQ(q.AsString(QStringLiteral("Kopftext")), QStringLiteral("Sehr geehrte Damen und Herren,"));
+        EXPECT_EQ(q.AsString(QStringLiteral("Fusstext")), QStringLiteral("Zahlbar sofort.\nDanke!"));
+        if (f.art == baRechnung) {
+            EXPECT_TRUE(q.AsString(QStringLiteral("Zusatztext1")).contains(QStringLiteral("RAL 9010")));
+        }
+    }
+    m_dialogErwartet = false;
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+// Takes the place of the browser: records every help page opened, relative to the program folder.
+class Browser : public QObject {
+    Q_OBJECT
+public:
+    Browser() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Oeffnen"); }
+    ~Browser() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QStringList geoeffnet;
+public Q_SLOTS:
+    void Oeffnen(const QUrl& url) { geoeffnet << QDir(QString::fromLocal8Bit(qgetenv("RUDADAVIDEZAD_HOME"))).relativeFilePath(url.toLocalFile()); }
+};
+
+// Every help button of the pages opens its topic; those that may use the browser open the start page when
+// "HelpInBrowser" is on, those that only ever had their topic open it in any case.
+TEST_P(PositionenTest, HelpButtonsOpenTheirPagesTopicAndHonourHelpInBrowser) {
+    RV_REQUIRE_DB(*tdb);
+    struct TFall {
+        const char* knopf;
+        int thema;
+        bool browser;  // the start page when HelpInBrowser is on
+    };
+    const TFall faelle[] = {
+        {"btn_help_re", 70, true},     {"SpeedButton5", 250, true},   {"SpeedButton1", 110, true},   {"SpeedButton6", 260, true},
+        {"SpeedButton2", 230, true},   {"SpeedButton8", 240, true},   {"btn_help_au", 90, true},     {"SpeedButton4", 270, true},
+        {"SpeedButton3", 280, true},   {"btn_help_an", 300, false},   {"SpeedButton9", 310, false},  {"SpeedButton10", 320, false},
+        {"SpeedButton11", 330, false}, {"SpeedButton14", 470, false}, {"SpeedButton16", 470, false}, {"SpeedButton17", 470, false},
+        {"SpeedButton18", 470, false},
+    };
+    auto seite = [this](const QString& name) {
+        const QString pfad = home->file(name);
+        QDir().mkpath(QFileInfo(pfad).path());
+        QFile f(pfad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html></html>");
+    };
+    seite(QStringLiteral("HTML/index.html"));
+    for (const TFall& f : faelle)
+        seite(QStringLiteral("HTML/%1.html").arg(f.thema));
+    Zeige();
+    Browser browser;
+    for (bool imBrowser : {false, true}) {
+        Session().HelpInBrowser = imBrowser;
+        for (const TFall& f : faelle) {
+            auto* knopf = form->findChild<QAbstractButton*>(QLatin1String(f.knopf));
+            ASSERT_TRUE(knopf) << f.knopf;
+            browser.geoeffnet.clear();
+            knopf->click();
+            const QString erwartet = imBrowser && f.browser ? QStringLiteral("HTML/index.html") : QStringLiteral("HTML/%1.html").arg(f.thema);
+            EXPECT_EQ(browser.geoeffnet, QStringList{erwartet}) << f.knopf << " HelpInBrowser " << imBrowser;
+        }
+    }
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, PositionenTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
+
+#include "frm_artikelpositionen_positionen_test.moc"
