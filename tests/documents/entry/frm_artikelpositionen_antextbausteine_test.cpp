@@ -106,6 +106,15 @@ TEST_P(AngebotsbausteineTest, TextBlocksAreAddedRenamedAndRefusedUnderANameInUse
     AnBausteine()->btn_uebernehmenClick();
     EXPECT_TRUE(BausteinText("Lieferung").contains(QStringLiteral("Lieferung frei Haus")));
     EXPECT_EQ(AnBausteine()->gr_baustein->currentItem()->text(), QStringLiteral("Lieferung"));
+    // The offer's entry tab lists the new block at once, without the page being shown again.
+    auto liste = [this] {
+        QStringList namen;
+        TDataSet* ds = AnSeite()->ds_textbausteine;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            namen << ds->AsString(QStringLiteral("Baustein"));
+        return namen;
+    };
+    EXPECT_EQ(liste(), (QStringList{QStringLiteral("Gruß"), QStringLiteral("Lieferung"), QStringLiteral("Zahlung")}));
 
     // Another block's name, in another case: refused, nothing stored, the user stays on the row.
     AnBausteine()->btn_neuClick();
@@ -121,6 +130,13 @@ TEST_P(AngebotsbausteineTest, TextBlocksAreAddedRenamedAndRefusedUnderANameInUse
     AnBausteine()->me_textbaustein->setPlainText(QStringLiteral("Hochachtungsvoll"));
     AnBausteine()->gr_baustein->setCurrentCell(2, 0);
     EXPECT_TRUE(BausteinText("Gruß").contains(QStringLiteral("Hochachtungsvoll")));
+
+    // A deleted block leaves the offer's list at once.
+    AnBausteine()->gr_baustein->setCurrentCell(1, 0);
+    ASSERT_EQ(AnBausteine()->gr_baustein->currentItem()->text(), QStringLiteral("Lieferung"));
+    prompts->Expect(QStringLiteral("Textbaustein wirklich löschen ?"), mrYes);
+    AnBausteine()->btn_loeschenClick();
+    EXPECT_EQ(liste(), (QStringList{QStringLiteral("Gruß"), QStringLiteral("Zahlung")}));
 }
 
 TEST_P(AngebotsbausteineTest, DeletingABlockUsedByAnOfferAsksThreeTimes) {
