@@ -16,6 +16,7 @@
 #include "core/ui/datensteuerung.h"
 #include "documents/entry/ausgabehilfen.h"
 #include "documents/entry/frm_artikelpositionen.h"
+#include "documents/entry/frm_texteerfassen.h"
 #include "documents/entry/positionsfelder.h"
 #include "documents/rules/belegtexte.h"
 #include "documents/rules/belegvorschau.h"
@@ -37,6 +38,7 @@
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 namespace {
 const QString kKeinKunde = QStringLiteral("kein Kunde angeführt");
@@ -360,6 +362,28 @@ bool TErfassungsSeite::ArtikelTaste(int key) {
     default:
         return false;
     }
+}
+
+void TErfassungsSeite::ZusatztextBearbeiten() {
+    TErfassungsTabelle* t = Tabelle();
+    if (!t || !t->Active() || t->IsEmpty())
+        return;
+    auto* dialog = new Tfrm_texteerfassen(&Rahmen());
+    dialog->Binde(t);
+    dialog->exec();
+    FehlerIgnorieren([this] { s.ed_text->setFocus(); });
+}
+
+TDBNavigator* TErfassungsSeite::PositionsNavigator(TDBNavigator* alt, const char* name) {
+    delete alt;
+    auto* n = new TDBNavigator(Tabelle(), TDBNavigator::nbFirst | TDBNavigator::nbPrior | TDBNavigator::nbNext | TDBNavigator::nbLast |
+                                               TDBNavigator::nbDelete | TDBNavigator::nbPost | TDBNavigator::nbCancel,
+                               s.gr_artikelpositionen->parentWidget());
+    n->setObjectName(QLatin1String(name));
+    n->LoeschFrage = QStringLiteral("Position löschen?");
+    auto* spalte = static_cast<QVBoxLayout*>(s.gr_artikelpositionen->parentWidget()->layout());
+    spalte->insertWidget(spalte->indexOf(s.gr_artikelpositionen) + 1, n);
+    return n;
 }
 
 void TErfassungsSeite::ArtikelstammOeffnen() {

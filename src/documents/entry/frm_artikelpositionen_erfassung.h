@@ -3,6 +3,7 @@
 #include "documents/entry/frm_artikelpositionen_seite.h"
 
 class QTextEdit;
+class TDBNavigator;
 class TDataSet;
 class TErfassungsTabelle;
 struct TArtikelDaten;
@@ -68,6 +69,11 @@ public:
     // field; true when the key was taken.
     bool ArtikelTaste(int key);
     void ArtikelstammOeffnen();
+    // "Zusatztext": the extra text of the current position in the rich-text dialog, then the text field.
+    void ZusatztextBearbeiten();
+    // The positions grid's navigator below it (first, prior, next, last, delete, post, cancel), made anew for
+    // the bound table in place of `alt`.
+    TDBNavigator* PositionsNavigator(TDBNavigator* alt, const char* name);
     void ArtikellisteOeffnen();
     // The article field's look-up (number, else search word): the article, its name in the document language
     // and unit into the row, the size dialog when the article has sizes. False (with the message) when

@@ -23,7 +23,6 @@
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/hilfe.h"
-#include "documents/entry/frm_texteerfassen.h"
 #include "documents/entry/ausgabehilfen.h"
 #include "documents/rules/belegtexte.h"
 #include "documents/rules/erfassungsdienste.h"
@@ -406,15 +405,7 @@ void TRechnungsSeite::btn_plus_reClick() {
 
 void TRechnungsSeite::btn_cancel_reClick() { NeuAbbruchFragen(); }
 
-void TRechnungsSeite::btn_zusatz_reClick() {
-    TErfassungsTabelle* t = Tabelle();
-    if (!t || !t->Active() || t->IsEmpty())
-        return;
-    auto* dialog = new Tfrm_texteerfassen(&Rahmen());
-    dialog->Binde(t);
-    dialog->exec();
-    FehlerIgnorieren([this] { s.ed_text->setFocus(); });
-}
+void TRechnungsSeite::btn_zusatz_reClick() { ZusatztextBearbeiten(); }
 
 void TRechnungsSeite::btn_help_reClick() { OpenHelpContext(70); }
 void TRechnungsSeite::SpeedButton6Click() { OpenHelpContext(260); }

@@ -313,13 +313,5 @@ void TRechnungsSeite::VerbindeFelder() {
 void TRechnungsSeite::VerbindeTabelle() {
     if (!BindeTabelle())
         return;
-    delete DBNavigator3;
-    DBNavigator3 = new TDBNavigator(Tabelle(), TDBNavigator::nbFirst | TDBNavigator::nbPrior | TDBNavigator::nbNext |
-                                                   TDBNavigator::nbLast | TDBNavigator::nbDelete | TDBNavigator::nbPost |
-                                                   TDBNavigator::nbCancel,
-                                    s.gr_artikelpositionen->parentWidget());
-    DBNavigator3->setObjectName(QStringLiteral("DBNavigator3"));
-    DBNavigator3->LoeschFrage = QStringLiteral("Position löschen?");
-    auto* spalte = static_cast<QVBoxLayout*>(s.gr_artikelpositionen->parentWidget()->layout());
-    spalte->insertWidget(spalte->indexOf(s.gr_artikelpositionen) + 1, DBNavigator3);
+    DBNavigator3 = PositionsNavigator(DBNavigator3, "DBNavigator3");
 }
