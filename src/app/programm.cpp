@@ -12,6 +12,7 @@
 #include "core/ui/application.h"
 #include "documents/entry/documents_instances.h"
 #include "documents/output/output_instances.h"
+#include "exchange/exchange_instances.h"
 #include "masterdata/masterdata_instances.h"
 #include "reports/reports_instances.h"
 #include "shell/frm_hauptfenster.h"
@@ -65,6 +66,7 @@ void RegisterAllInstances() {
     RegisterMasterdataInstances();
     RegisterDocumentsInstances();
     RegisterOutputInstances();
+    RegisterExchangeInstances();
     RegisterReportsInstances();
     RegisterRetailInstances();
 }

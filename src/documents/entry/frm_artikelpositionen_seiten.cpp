@@ -53,6 +53,8 @@ void MacheEditorSeiten(Tfrm_artikelpositionen& rahmen) {
     bausteine->BausteineGeaendert = [an] { FehlerIgnorieren([an] { an->TextbausteineNeuLaden(); }); };
     // The templates are saved from the offer's header and loaded into it.
     vorlagen->Kopf = {an->ed_vorlagentitel, an->ed_angebotstitel, an->ed_angebotstitel_eku, an->re_kopftext_an, an->re_fusstext_an};
+    // The RZL export of the invoice page books the period chosen above the overview.
+    re->Zeitraum = {reUebersicht->cb_jahr_re, reUebersicht->cb_monat_re};
     // The slip command of the invoice overview follows the invoice settings' payment-slip switch.
     QObject::connect(re->cb_zahlschein_aktivieren, &QCheckBox::toggled, reUebersicht->btn_zahlschein, &QWidget::setVisible);
 }

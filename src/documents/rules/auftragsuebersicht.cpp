@@ -35,14 +35,15 @@ TAuftragsUebersichtQuelle AuftragsUebersichtQuelle(int anzeige, const QString& b
     // Grouped, so an order whose rows differ in a column still gives one line; the outer join keeps the
     // orders of a deleted customer in the list.
     TAuftragsUebersichtQuelle q;
-    q.Tabelle = UebersichtsTabelle(
-        dialekt,
-        QStringLiteral("select Firma, max(Auftragsdatum) as Auftragsdatum, Periode_au, Auftrag_nr, max(Kunde) as Kunde, "
-                       "max(Name_EKU) as Name_EKU, max(Status) as Status, max(Rechnung_nr) as Rechnung_nr, "
-                       "max(Lieferschein_nr) as Lieferschein_nr, max(Rechnungsempfaenger) as Rechnungsempfaenger, "
-                       "max(Benutzer) as Benutzer from Artikelpositionen where Firma = :pfirma and Auftrag_nr <> 0 and "
-                       "Auftragsdatum >= :pdatum group by Firma, Periode_au, Auftrag_nr"),
-        60, QStringLiteral("au"));
+    TUebersichtsGruppe g;
+    g.Spalten = QStringLiteral("P.Firma, max(P.Auftragsdatum) as Auftragsdatum, P.Periode_au, P.Auftrag_nr, max(P.Kunde) as Kunde, "
+                               "max(P.Name_EKU) as Name_EKU, max(P.Status) as Status, max(P.Rechnung_nr) as Rechnung_nr, "
+                               "max(P.Lieferschein_nr) as Lieferschein_nr, max(P.Rechnungsempfaenger) as Rechnungsempfaenger, "
+                               "max(P.Benutzer) as Benutzer");
+    g.Positionen = QStringLiteral("Artikelpositionen");
+    g.Schluessel = {QStringLiteral("Firma"), QStringLiteral("Periode_au"), QStringLiteral("Auftrag_nr")};
+    g.Bedingung = QStringLiteral("P.Firma = :pfirma and P.Auftrag_nr <> 0 and P.Auftragsdatum >= :pdatum");
+    q.Tabelle = UebersichtsTabelle(dialekt, g, 60, QStringLiteral("au"));
     q.Parameter.insert(QStringLiteral("pfirma"), firma);
     q.Parameter.insert(QStringLiteral("pdatum"), AuftragsUebersichtAb(anzeige, jetzt));
     const QString wer = benutzer.trimmed();
