@@ -9,6 +9,13 @@
 #include <QUrl>
 
 namespace {
+void ImBrowser(const QString& datei) { QDesktopServices::openUrl(QUrl::fromLocalFile(datei)); }
+
+THilfeOeffner& Oeffner() {
+    static THilfeOeffner oeffner = ImBrowser;
+    return oeffner;
+}
+
 void OeffneHilfe(int context, bool eigeneSeite) {
     const QString start = ProgramPath(QStringLiteral("HTML/index.html"));
     QString seite = start;
@@ -21,9 +28,15 @@ void OeffneHilfe(int context, bool eigeneSeite) {
         ShowMessage(QStringLiteral("Die Hilfe ist nicht installiert."));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(seite));
+    Oeffner()(seite);
 }
 } // namespace
+
+THilfeOeffner SetHilfeOeffner(THilfeOeffner oeffner) {
+    THilfeOeffner vorher = Oeffner();
+    Oeffner() = oeffner ? std::move(oeffner) : THilfeOeffner(ImBrowser);
+    return vorher;
+}
 
 void OpenHelpContext(int context) { OeffneHilfe(context, !Session().HelpInBrowser); }
 

@@ -8,12 +8,9 @@
 #include "documents/entry/frm_kopftext.h"
 #include "documents/entry/frm_texteerfassen.h"
 #include "editor_formtest.h"
+#include "support/hilfeseiten.h"
 
-#include <QDesktopServices>
-#include <QDir>
-#include <QFile>
 #include <QTableView>
-#include <QUrl>
 #include <QTextEdit>
 
 namespace {
@@ -319,17 +316,6 @@ TEST_P(PositionenTest, HeadAndClosingTextsOfTheDocumentAreEditedAndStored) {
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 
-// Takes the place of the browser: records every help page opened, relative to the program folder.
-class Browser : public QObject {
-    Q_OBJECT
-public:
-    Browser() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Oeffnen"); }
-    ~Browser() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QStringList geoeffnet;
-public Q_SLOTS:
-    void Oeffnen(const QUrl& url) { geoeffnet << QDir(QString::fromLocal8Bit(qgetenv("RUDADAVIDEZAD_HOME"))).relativeFilePath(url.toLocalFile()); }
-};
-
 // Every help button of the pages opens its topic; those that may use the browser open the start page when
 // "HelpInBrowser" is on, those that only ever had their topic open it in any case.
 TEST_P(PositionenTest, HelpButtonsOpenTheirPagesTopicAndHonourHelpInBrowser) {
@@ -346,18 +332,8 @@ TEST_P(PositionenTest, HelpButtonsOpenTheirPagesTopicAndHonourHelpInBrowser) {
         {"SpeedButton11", 330, false}, {"SpeedButton14", 470, false}, {"SpeedButton16", 470, false}, {"SpeedButton17", 470, false},
         {"SpeedButton18", 470, false},
     };
-    auto seite = [this](const QString& name) {
-        const QString pfad = home->file(name);
-        QDir().mkpath(QFileInfo(pfad).path());
-        QFile f(pfad);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<html></html>");
-    };
-    seite(QStringLiteral("HTML/index.html"));
-    for (const TFall& f : faelle)
-        seite(QStringLiteral("HTML/%1.html").arg(f.thema));
+    THilfeSeitenTest browser({"index", "70", "90", "110", "230", "240", "250", "260", "270", "280", "300", "310", "320", "330", "470"});
     Zeige();
-    Browser browser;
     for (bool imBrowser : {false, true}) {
         Session().HelpInBrowser = imBrowser;
         for (const TFall& f : faelle) {
@@ -365,7 +341,7 @@ TEST_P(PositionenTest, HelpButtonsOpenTheirPagesTopicAndHonourHelpInBrowser) {
             ASSERT_TRUE(knopf) << f.knopf;
             browser.geoeffnet.clear();
             knopf->click();
-            const QString erwartet = imBrowser && f.browser ? QStringLiteral("HTML/index.html") : QStringLiteral("HTML/%1.html").arg(f.thema);
+            const QString erwartet = imBrowser && f.browser ? QStringLiteral("index.html") : QStringLiteral("%1.html").arg(f.thema);
             EXPECT_EQ(browser.geoeffnet, QStringList{erwartet}) << f.knopf << " HelpInBrowser " << imBrowser;
         }
     }
@@ -376,4 +352,3 @@ TEST_P(PositionenTest, HelpButtonsOpenTheirPagesTopicAndHonourHelpInBrowser) {
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, PositionenTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
 
-#include "frm_artikelpositionen_positionen_test.moc"
