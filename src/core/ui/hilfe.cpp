@@ -15,18 +15,11 @@ THilfeOeffner& Oeffner() {
     static THilfeOeffner oeffner = ImBrowser;
     return oeffner;
 }
-} // namespace
 
-THilfeOeffner SetHilfeOeffner(THilfeOeffner oeffner) {
-    THilfeOeffner vorher = Oeffner();
-    Oeffner() = oeffner ? std::move(oeffner) : THilfeOeffner(ImBrowser);
-    return vorher;
-}
-
-void OpenHelpContext(int context) {
+void OeffneHilfe(int context, bool eigeneSeite) {
     const QString start = ProgramPath(QStringLiteral("HTML/index.html"));
     QString seite = start;
-    if (!Session().HelpInBrowser) {
+    if (eigeneSeite) {
         const QString thema = ProgramPath(QStringLiteral("HTML/%1.html").arg(context));
         if (QFileInfo(thema).isFile())
             seite = thema;
@@ -37,3 +30,14 @@ void OpenHelpContext(int context) {
     }
     Oeffner()(seite);
 }
+} // namespace
+
+THilfeOeffner SetHilfeOeffner(THilfeOeffner oeffner) {
+    THilfeOeffner vorher = Oeffner();
+    Oeffner() = oeffner ? std::move(oeffner) : THilfeOeffner(ImBrowser);
+    return vorher;
+}
+
+void OpenHelpContext(int context) { OeffneHilfe(context, !Session().HelpInBrowser); }
+
+void OpenHelpFile(int context) { OeffneHilfe(context, true); }

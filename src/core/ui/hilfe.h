@@ -9,6 +9,9 @@
 // "HTML/<topic>.html", or the start page when the folder has no page for that topic. Without any help
 // pages the user is told that the help is not installed.
 void OpenHelpContext(int context);
+// The help of pages that only ever had their own topic: the topic's page whatever HelpInBrowser says (the
+// start page when the folder has no page for it).
+void OpenHelpFile(int context);
 
 // What opens a help page (the browser, by default); tests put their own in place. Returns the previous one.
 using THilfeOeffner = std::function<void(const QString& datei)>;

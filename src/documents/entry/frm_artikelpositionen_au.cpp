@@ -166,7 +166,7 @@ void TAuftragsSeite::KopfOkAuftrag() {
     ed_artikel_au->setFocus();
 }
 
-void TAuftragsSeite::btn_cancel_auClick() { NeuAbbruch(); }
+void TAuftragsSeite::btn_cancel_auClick() { NeuAbbruchFragen(); }
 
 // ---- A stored order into the page ------------------------------------------------------------------------
 

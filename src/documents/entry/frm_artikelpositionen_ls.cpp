@@ -136,21 +136,7 @@ void TLieferscheinSeite::ed_artikelsucheChange() {
 
 void TLieferscheinSeite::gr_kundenDblClick() { KundeAusListe(); }
 
-void TLieferscheinSeite::gr_artikelnDblClick() {
-    const int row = gr_artikeln->CurrentRow();
-    if (row < 0 || Rahmen().qry_artikeln->RowCount() == 0)
-        return;
-    if (!gr_artikelpositionen_ls->isEnabled())
-        return ShowMessage(QStringLiteral("Artikel kann nicht übergeben werden!\r\rZuerst Kopfdaten OK Knopf anklicken."));
-    TErfassungsTabelle* t = Tabelle();
-    if (!t || !t->Active())
-        return;
-    if (t->State() != dsEdit && t->State() != dsInsert)
-        t->IsEmpty() ? t->Append() : t->Edit();
-    t->SetValue(QStringLiteral("Artikel"), Rahmen().qry_artikeln->Value(row, QStringLiteral("Artikel")));
-    t->SetValue(QStringLiteral("ArtikelName"), Rahmen().qry_artikeln->Value(row, QStringLiteral("Name_AR")));
-    ed_artikel_ls->setFocus();
-}
+void TLieferscheinSeite::gr_artikelnDblClick() { ArtikelAusListe(); }
 
 // ---- Customer -----------------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 
 #include "documents/entry/frm_artikelpositionen.h"
 
+#include "core/ui/hilfe.h"
 #include "core/clock.h"
 #include "core/data/database.h"
 #include "core/data/sqlwindowmodel.h"
@@ -203,7 +204,12 @@ void TRechnungsUebersicht::Aufbauen() {
         {btn_export, &TRechnungsUebersicht::btn_exportClick}};
     for (const auto& [knopf, befehl] : befehle)
         connect(knopf, &QPushButton::clicked, this, Geschuetzt(befehl));
+    SpeedButton5 = MakeButton(ts_uebersicht_re, "SpeedButton5", QStringLiteral("?"));
+    knoepfe->addWidget(SpeedButton5);
+    connect(SpeedButton5, &QPushButton::clicked, this, Geschuetzt(&TRechnungsUebersicht::SpeedButton5Click));
 }
+
+void TRechnungsUebersicht::SpeedButton5Click() { OpenHelpContext(250); }
 
 void TRechnungsUebersicht::Neubeginn() {
     cb_jahr_re->clear();

@@ -4,6 +4,7 @@
 #include "documents/entry/frm_artikelpositionen.h"
 #include "documents/rules/erfassungsanzeige.h"
 
+#include "core/ui/hilfe.h"
 #include "core/clock.h"
 #include "core/data/transaction.h"
 #include "core/errors.h"
@@ -226,6 +227,9 @@ void TSammelfakturaSeite::Aufbauen() {
     knoepfe->addWidget(btn_probefaktura);
     knoepfe->addStretch(1);
     knoepfe->addWidget(btn_faktura_starten);
+    SpeedButton1 = MakeButton(ts_sammelfaktura, "SpeedButton1", QStringLiteral("?"));
+    knoepfe->addWidget(SpeedButton1);
+    connect(SpeedButton1, &QPushButton::clicked, this, Geschuetzt(&TSammelfakturaSeite::SpeedButton1Click));
     auto* spalte = static_cast<QVBoxLayout*>(ts_sammelfaktura->layout());
     spalte->insertLayout(spalte->indexOf(pc_faktura_entscheid) + 1, knoepfe);
     btn_probefaktura->show();
@@ -454,3 +458,5 @@ void TSammelfakturaSeite::btn_probefakturaClick() {
     SetStatus(2, QString());
     ProbefakturaStarten(Eingaben(*this), pc_faktura_entscheid->currentWidget() != ts_faktura_wiederholung);
 }
+
+void TSammelfakturaSeite::SpeedButton1Click() { OpenHelpContext(110); }

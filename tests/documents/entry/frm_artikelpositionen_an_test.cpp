@@ -344,6 +344,7 @@ TEST_P(AngebotsseiteTest, PreviewLeavesNumbersAndStoredOffersAsTheyWereInNewAndC
     EXPECT_EQ(LetzteNummer(), 8);
     EXPECT_FALSE(AnSeite()->pnl_kopf_an->isEnabled());
     EXPECT_EQ(AnSeite()->ed_angebot_nummer->currentText(), QStringLiteral("9"));
+    prompts->Expect(QStringLiteral("verworfen"), mrYes);
     AnSeite()->btn_cancel_anClick();
 
     // The stored offer reopened for change, changed and previewed: still stored as it was.
