@@ -11,6 +11,7 @@
 #include "documents/entry/documents_instances.h"
 #include "documents/output/output_instances.h"
 #include "masterdata/masterdata_instances.h"
+#include "purchasing/purchasing_instances.h"
 #include "reports/reports_instances.h"
 #include "shell/frm_hauptfenster.h"
 #include "shell/hauptfenster_start.h"
@@ -63,6 +64,7 @@ void RegisterAllInstances() {
     RegisterMasterdataInstances();
     RegisterDocumentsInstances();
     RegisterOutputInstances();
+    RegisterPurchasingInstances();
     RegisterReportsInstances();
     RegisterRetailInstances();
 }
