@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include "support/testdienst.h"
 #include <memory>
 
 // A real FTP server on loopback for one test (tests/support/ftp_testserver.py on Debian's python3-pyftpdlib),
@@ -22,9 +22,9 @@ public:
     explicit TFtpTestServer(const TOptionen& optionen);
     ~TFtpTestServer();
 
-    bool Laeuft() const { return m_port > 0; }
-    QString Fehler() const { return m_fehler; }
-    int Port() const { return m_port; }
+    bool Laeuft() const { return m_dienst->Port() > 0; }
+    QString Fehler() const { return m_dienst->Fehler(); }
+    int Port() const { return m_dienst->Port(); }
     QString Wurzel() const;                        // the user's home on the server's side
     QByteArray Datei(const QString& pfad) const;   // relative to the home; empty when missing
     bool Vorhanden(const QString& pfad) const;
@@ -32,9 +32,7 @@ public:
 
 private:
     QTemporaryDir m_ordner;
-    std::unique_ptr<QProcess> m_prozess;
-    int m_port = 0;
-    QString m_fehler;
+    std::unique_ptr<TTestDienst> m_dienst;
 };
 
 // Skips the test with the reason when the FTP server cannot run here (python3-pyftpdlib not installed).
