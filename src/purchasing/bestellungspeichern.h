@@ -1,9 +1,8 @@
 #pragma once
 
 #include "core/data/database.h"
-#include "core/rules/ftp.h"
 #include "core/session.h"
-#include "documents/rules/lieferscheinspeichern.h"
+#include "documents/rules/bestelldienste.h"
 
 #include <QDate>
 #include <QList>
@@ -22,27 +21,6 @@
 // the mail's PDF and the supplier order file in the folder "EMAILS". What cannot be taken back leaves only
 // after the commit: the mail and the upload of the order file. A mail or upload that fails keeps the stored
 // order, says why and is written to the activity log; the order can be sent again from the overview.
-
-// The mode a purchase order comes from, as the page's mode label shows it: keyed ("Erfassung") or taken
-// over from a customer order.
-inline const QString kModusVonAuftrag = QStringLiteral("von Auftrag");
-
-// The FTP password of the purchase-order page (`ed_ftp_passwort`) in the secret store.
-inline const QString kBestellFtpPasswortKey = QStringLiteral("Bestellung/FtpPasswort");
-
-// A purchase order as the page holds it.
-struct TBestellBeleg {
-    QString Modus = kModusErfassung;  // kModusErfassung or kModusVonAuftrag
-    int Periode = 0;
-    int Nummer = 0;  // 0: the next number of the period; a typed number is used as it stands
-    QDate Bestelldatum;
-    int Lieferant = 0;
-    QString Lieferadresse = QStringLiteral("0");  // "0" the own firm, else a customer number of the firm
-    QString Versandart, Zahlungsart;               // the texts of the kinds, not their keys
-    QString Kopftext, Fusstext;
-    bool OhnePreise = false;                       // rg_preise_be "ohne Preise": Info "PN", else "PJ"
-    QList<TErfassungsZeile> Zeilen;                // every row of the entry table, blank ones included
-};
 
 // The defaults of a new stored row, for the insert queries' new-record event and the save alike: 0 in keys,
 // numbers, quantities and status, today as order date, now as user and entry time, empty texts.
@@ -73,42 +51,11 @@ int SchreibeBestellung(const TBestellBeleg& beleg, const std::function<void(int 
                        const std::function<void(int nummer)>& nummerGezogen = {}, const QSqlDatabase& db = MainDb(),
                        int firma = Session().CurrentFirma);
 
-// The three save buttons: "Drucken [F8]", "Email ", "FTP".
-enum class TBestellVersand { Drucken, Email, Ftp };
-
-// What the save outputs besides the rows, with the purchase-order page's settings.
-struct TBestellAusgabe {
-    TBestellVersand Versand = TBestellVersand::Drucken;
-    TBelegSprache Sprache = 0;
-    QString Drucker, Papier, Zufuhr;  // cb_drucker_be, cb_papier_be, cb_zufuhr_be
-    int Kopien = 2;                   // ed_anzahl_be
-    QString MailBetreff, MailText;    // of the document language
-    QString KdnrEmpfaenger;           // ed_kdnrEmpfaenger: our customer number at the file's recipient
-    TFtpZugang Ftp;
-};
-
 // The output inside the save's transaction: the printout, or the mail's PDF in the emptied mail folder, or
 // the supplier order file there. An order without printable rows throws "keine Daten für Bestellung
 // gefunden" before anything is output, so the save rolls back. The path of the order file, else empty.
 QString GebeBestellungAus(const TBestellBeleg& beleg, int nummer, const TBestellAusgabe& ausgabe, const QSqlDatabase& db = MainDb(),
                           int firma = Session().CurrentFirma);
-
-// What the page sees of a save.
-struct TBestellHinweise {
-    std::function<void(const QString&)> Status;       // the status panel's texts
-    std::function<void(int zeile)> Fortschritt;
-    std::function<void(int nummer)> NummerGezogen;
-    TFtpProtokoll FtpProtokoll;                       // the transfer's lines (DebugListBox)
-    std::function<void(bool laeuft)> FtpLaeuft;       // before and after the transfer
-    // How the upload runs (the page keeps its window alive meanwhile); empty: FtpHochladen here.
-    std::function<TFtpErgebnis(const TFtpZugang&, const QString& datei, const TFtpProtokoll&)> Hochladen;
-};
-
-struct TBestellErgebnis {
-    std::optional<int> Nummer;  // the stored order; empty when nothing was stored
-    QString Datei;              // the order file (FTP)
-    bool Versendet = false;     // the mail left, the file arrived
-};
 
 // The whole save: one transaction with the order (SchreibeBestellung) and its output (GebeBestellungAus),
 // then, after the commit, the mail to the supplier or the upload of the order file. On any error before the
