@@ -1,4 +1,4 @@
-#include "purchasing/bestellpreis.h"
+#include "documents/rules/bestellpreis.h"
 
 double BestellEinkaufspreis(const TArtikelDaten& artikel, int lieferant, double preisDerZeile) {
     double preis = preisDerZeile;

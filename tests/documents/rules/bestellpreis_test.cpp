@@ -1,4 +1,4 @@
-#include "purchasing/bestellpreis.h"
+#include "documents/rules/bestellpreis.h"
 
 #include <gtest/gtest.h>
 
