@@ -118,16 +118,43 @@ void TSqlWindowModel::Refresh() {
     m_count = 0;
     try {
         if (!m_table.isEmpty() && m_db.isOpen()) {
-            TQuery q(m_db, QStringLiteral("select count(*) as Anzahl from ") + m_table + WhereClause(QString()));
-            BindFilter(q);
-            q.Open();
-            m_count = q.IsEmpty() ? 0 : q.AsInteger(QStringLiteral("Anzahl"));
+            if (m_table.startsWith(QLatin1Char('('))) {
+                ErsteSeiteMitAnzahl();
+            } else {
+                TQuery q(m_db, QStringLiteral("select count(*) as Anzahl from ") + m_table + WhereClause(QString()));
+                BindFilter(q);
+                q.Open();
+                m_count = q.IsEmpty() ? 0 : q.AsInteger(QStringLiteral("Anzahl"));
+            }
         }
     } catch (...) {
         endResetModel();
         throw;
     }
     endResetModel();
+}
+
+void TSqlWindowModel::ErsteSeiteMitAnzahl() {
+    // A derived table (an overview grouping the rows of its documents) is built anew by every statement: the
+    // count comes with the first page, in one pass, where a count of its own would group every row twice.
+    // The first page is always read from the start.
+    const QStringList fields = SelectedFields();
+    TQuery q(m_db, QStringLiteral("select ") + fields.join(QStringLiteral(", ")) + QStringLiteral(", count(*) over () as Fenster_Anzahl from ") +
+                       m_table + WhereClause(QString()) + OrderClause(false) + QStringLiteral(" limit %1").arg(m_pageSize));
+    BindFilter(q);
+    q.Open();
+    std::vector<QVariantList> rows;
+    for (; !q.Eof(); q.Next()) {
+        QVariantList values;
+        values.reserve(fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            values << q.Raw().value(i);
+        rows.push_back(std::move(values));
+        m_count = q.Raw().value(fields.size()).toInt();
+    }
+    ++m_pagesRead;
+    m_recent << 0;
+    m_pages.insert(0, std::move(rows));
 }
 
 void TSqlWindowModel::SetSort(const QString& sortText) {

@@ -52,7 +52,8 @@ public:
     // The grid rule: ascending by this column's field gives "<field> DESC", anything else "<field>  ASC".
     void TitleClick(int column);
 
-    // Counts the rows anew and forgets every page read.
+    // Counts the rows anew and forgets every page read. A derived table ("(select …) alias") is counted with
+    // its first page in one statement.
     void Refresh();
 
     int RowCount() const { return m_count; }
@@ -97,6 +98,7 @@ private:
     };
     TSeite Seite(int page) const;
     const std::vector<QVariantList>& Page(int page) const;
+    void ErsteSeiteMitAnzahl();
     void Invalidate();
     int RowOfMatch(const QStringList& fields, const QVariantList& values);
 

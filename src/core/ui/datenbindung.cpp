@@ -46,7 +46,7 @@ bool TFeldBindung::BeginEdit() {
         return false;
     if (m_ds->State() == dsEdit || m_ds->State() == dsInsert)
         return true;
-    if (m_ds->IsEmpty())
+    if (m_ds->IsEmpty() && !NeueZeileWennLeer)
         return false;
     try {
         m_ds->Edit();

@@ -8,22 +8,16 @@
 #include "core/prompts.h"
 #include "core/rules/lookups.h"
 #include "documents/rules/angebotspeichern.h"
+#include "documents/rules/belegzeile.h"
 
 QString AngebotsUebersichtQuelle(TSqlDialect dialekt) {
-    const QString eku = QStringLiteral("RTRIM(LTRIM(COALESCE(max(AP.Name_EKU), '')))");
-    const QString kunde = QStringLiteral("RTRIM(LTRIM(COALESCE(max(KS.Name_KU), '')))");
-    const QString kanu = dialekt == TSqlDialect::MySQL ? QString(QStringLiteral("CONCAT(") + eku + QStringLiteral(", ") + kunde + QLatin1Char(')'))
-                                                       : QString(eku + QStringLiteral(" || ") + kunde);
     // An offer of a deleted customer is listed too; its firm condition reaches the grouped rows.
-    return QStringLiteral(
-               "(select AP.Firma as Firma, max(AP.Angebotsdatum) as Angebotsdatum, AP.Periode_an as Periode_an, "
-               "AP.Angebot_nr as Angebot_nr, max(AP.Kunde) as Kunde, max(AP.Name_EKU) as Name_EKU, "
-               "max(AP.Angebotstitel) as Angebotstitel, max(AP.Status) as Status, max(KS.Name_KU) as Name_KU, "
-               "substr(case when max(AP.Kunde) <> 0 then COALESCE(max(KS.Name_KU), '') else COALESCE(max(AP.Name_EKU), '') end, 1, 50) "
-               "as Kundenname, ") +
-           kanu +
-           QStringLiteral(" as KANU from Angebotspositionen AP left join Kundenstamm KS on KS.Firma = AP.Firma and KS.Kunde = AP.Kunde "
-                          "where AP.Angebot_nr <> 0 and AP.Status <> -1 group by AP.Firma, AP.Periode_an, AP.Angebot_nr) AN");
+    return UebersichtsTabelle(dialekt,
+                              QStringLiteral("select Firma, max(Angebotsdatum) as Angebotsdatum, Periode_an, Angebot_nr, max(Kunde) as Kunde, "
+                                             "max(Name_EKU) as Name_EKU, max(Angebotstitel) as Angebotstitel, max(Status) as Status "
+                                             "from Angebotspositionen where Angebot_nr <> 0 and Status <> -1 "
+                                             "group by Firma, Periode_an, Angebot_nr"),
+                              50, QStringLiteral("AN"));
 }
 
 QDateTime AngebotsUebersichtAb(int anzeige) {

@@ -74,6 +74,20 @@ TBelegAbfrage* NeueUebersicht(const QString& name, const QString& tabelle,
     return q;
 }
 
+QString UebersichtsTabelle(TSqlDialect dialekt, const QString& gruppiert, int breite, const QString& alias, const QString& zusatz,
+                           const QString& joins) {
+    const QString eku = QStringLiteral("RTRIM(LTRIM(COALESCE(U.Name_EKU, '')))");
+    const QString kunde = QStringLiteral("RTRIM(LTRIM(COALESCE(K.Name_KU, '')))");
+    const QString kanu = dialekt == TSqlDialect::MySQL ? QStringLiteral("CONCAT(%1, %2)").arg(eku, kunde) : eku + QStringLiteral(" || ") + kunde;
+    return QStringLiteral("(select U.*, K.Name_KU, %1 as KANU, substr(case when U.Kunde <> 0 then COALESCE(K.Name_KU, '') else "
+                          "COALESCE(U.Name_EKU, '') end, 1, %2) as Kundenname%3 from (%4) U left join Kundenstamm K on "
+                          "K.Firma = U.Firma and K.Kunde = U.Kunde%5) %6")
+        .arg(kanu)
+        .arg(breite)
+        .arg(zusatz.isEmpty() ? QString() : QStringLiteral(", ") + zusatz, gruppiert, joins.isEmpty() ? QString() : QLatin1Char(' ') + joins,
+             alias);
+}
+
 QString Positionsspalten(const QString& tabelle, const QStringList& ohne) {
     QStringList spalten;
     for (const QString& s : SchemaColumns(tabelle))

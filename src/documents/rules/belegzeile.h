@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/query.h"
 #include "documents/rules/erfassungsanzeige.h"
 
 #include <QString>
@@ -38,6 +39,14 @@ void AddKundenname(TDataSet& uebersicht, int breite);
 // texts is the one thing that differs between the databases.
 TBelegAbfrage* NeueUebersicht(const QString& name, const QString& tabelle,
                               const std::function<QString(const QString& kanu)>& sql, QObject* parent);
+
+// The derived table of a window-grid overview, `(select …) <alias>`: `gruppiert` is the grouped select of one
+// line per document from its position rows (with `Firma`, `Kunde` and `Name_EKU` among its columns, no
+// customer join); each line then finds its customer once, not each of its rows, and gains `Name_KU`, `KANU`
+// and `Kundenname` (the master customer's name, the typed one for a one-time customer, cut to `breite`
+// characters). `zusatz` adds columns of further joins written in `joins` (the grouped line is `U`).
+QString UebersichtsTabelle(TSqlDialect dialekt, const QString& gruppiert, int breite, const QString& alias,
+                           const QString& zusatz = QString(), const QString& joins = QString());
 
 // The columns of a position table for a select, each as "Tabelle.Spalte", without those named in
 // `ohne` (a joined table delivers them: the unit comes from the article master).

@@ -92,10 +92,13 @@ QString LieferscheinGeloeschtText(int periode, int nummer, int firma);
 // Deletes a stored note inside the caller's transaction (its own when none is open): every row goes back into
 // the stock of the store the note was booked from (`lagerort` when its stock history does not tell), with a
 // history line "Lagerzubuchung Lieferschein löschen", then the rows are deleted and the log line written.
-// Refuses an invoiced note (checked again here, inside the transaction). Errors are thrown; the caller rolls
-// back. The number of rows deleted.
+// Refuses an invoiced note (checked again here, inside the transaction, under the lock every writer of
+// positions takes). Errors are thrown; the caller rolls back. The number of rows deleted.
 int LoescheLieferschein(int periode, int nummer, int lagerort, const QSqlDatabase& db = MainDb(),
                         int firma = Session().CurrentFirma);
+// Deletes the `zeilen` rows of a note that is not invoiced, naming that state in the delete; when the delete
+// takes another count (a row was invoiced or added meanwhile) it throws kLsNichtLoeschbar. The count.
+int LoescheOffeneZeilen(int periode, int nummer, int zeilen, const QSqlDatabase& db = MainDb(), int firma = Session().CurrentFirma);
 
 // ---- Invoice from one note ------------------------------------------------------------------------------
 
