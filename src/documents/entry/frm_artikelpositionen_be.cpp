@@ -16,6 +16,7 @@
 #include "core/uebergabe.h"
 #include "core/ui/eingabe.h"
 #include "core/ui/fenstergrid.h"
+#include "core/ui/hilfe.h"
 #include "documents/entry/frm_artikelpositionen.h"
 #include "documents/entry/positionsfelder.h"
 #include "documents/rules/auftragsuebersicht.h"
@@ -244,6 +245,9 @@ std::optional<bool> TBestellSeite::KundeUebernehmen(TAufrufKontext code, const T
     Rahmen().SetzeAktuellesFeld(ed_kunde_be);
     return true;
 }
+
+void TBestellSeite::btn_help_beClick() { OpenHelpContext(430); }
+void TBestellSeite::btn_help_einstellungen_beClick() { OpenHelpContext(450); }
 
 void TBestellSeite::btn_nachabverkaeufeClick() {
     if (ed_lieferant->text().trimmed().isEmpty())

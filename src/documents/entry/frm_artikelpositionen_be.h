@@ -46,6 +46,7 @@ public:
     QPushButton* btn_kopfok_stammkunde_be = nullptr;
     QPushButton* btn_bestellvorschlaege = nullptr;
     QPushButton* btn_nachabverkaeufe = nullptr;
+    QPushButton* btn_help_be = nullptr;
     // Positions
     QWidget* pnl_details_be = nullptr;
     QLineEdit* ed_artikel_be = nullptr;
@@ -87,6 +88,7 @@ public:
     QCheckBox* cb_firmenkopf_be = nullptr;
     QPushButton* btn_kopftextsetzen_be = nullptr;
     QPushButton* btn_fusstextsetzen_be = nullptr;
+    QPushButton* btn_help_einstellungen_be = nullptr;
     QLineEdit* ed_ftp_host = nullptr;
     QLineEdit* ed_ftp_benutzer = nullptr;
     QLineEdit* ed_ftp_passwort = nullptr;
@@ -131,6 +133,8 @@ public Q_SLOTS:
     void btn_kopfok_stammkunde_beClick();
     void btn_cancel_beClick();
     void btn_nachabverkaeufeClick();
+    void btn_help_beClick();
+    void btn_help_einstellungen_beClick();
     // Positions
     void ed_artikel_beEnter();
     void ed_artikel_beExit();

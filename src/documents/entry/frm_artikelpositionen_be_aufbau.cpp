@@ -134,6 +134,8 @@ void TBestellSeite::Aufbauen() {
     btn_nachabverkaeufe = Klickknopf(pnl_kopf_be, "btn_nachabverkaeufe", QStringLiteral("Abverkäufe vortr."));
     kopf->addWidget(btn_bestellvorschlaege, 5, 4);
     kopf->addWidget(btn_nachabverkaeufe, 6, 4);
+    btn_help_be = Klickknopf(pnl_kopf_be, "btn_help_be", QStringLiteral("?"));
+    kopf->addWidget(btn_help_be, 2, 4);
     kopf->addWidget(new QLabel(QStringLiteral("Modus = "), pnl_kopf_be), 0, 3);
     for (QLineEdit* e : {ed_lieferant, ed_kunde_be})
         connect(e->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::TrailingPosition), &QAction::triggered, this,
@@ -245,6 +247,8 @@ void TBestellSeite::Aufbauen() {
     form->addRow(cb_BearbeitervonLogin_be);
     form->addRow(cb_firmenkopf_be);
     form->addRow(btn_kopftextsetzen_be, btn_fusstextsetzen_be);
+    btn_help_einstellungen_be = MakeButton(box, "btn_help_einstellungen_be", QStringLiteral("?"));
+    form->addRow(btn_help_einstellungen_be);
     auto* ftp = new QGroupBox(QStringLiteral("FTP"), ts_einstellungen_be);
     auto* ftpForm = new QFormLayout(ftp);
     ed_ftp_host = Named<QLineEdit>(ftp, "ed_ftp_host");
@@ -338,6 +342,8 @@ void TBestellSeite::Verbinden() {
     connect(btn_fusstextsetzen_be, &QPushButton::clicked, this, Geschuetzt(&TBestellSeite::btn_fusstextsetzen_beClick));
     connect(btn_nachabverkaeufe, &QPushButton::clicked, this, Geschuetzt(&TBestellSeite::btn_nachabverkaeufeClick));
     connect(btn_bestellvorschlaege, &QPushButton::clicked, this, [this] { NichtVerfuegbar(); });
+    connect(btn_help_be, &QPushButton::clicked, this, Geschuetzt(&TBestellSeite::btn_help_beClick));
+    connect(btn_help_einstellungen_be, &QPushButton::clicked, this, Geschuetzt(&TBestellSeite::btn_help_einstellungen_beClick));
 }
 
 void TBestellSeite::VerbindeTabelle() {
