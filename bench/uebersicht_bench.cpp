@@ -1,11 +1,12 @@
 // Opening the four document overviews of the editor at a busy shop's size: 10,000 delivery notes of 10
 // positions (all of them invoiced, so 10,000 invoices), 10,000 orders and 10,000 offers of 10 positions, 2,000
 // customers. An open is what the editor does when the tab is shown: the window model over the overview's
-// derived table (one line per document, grouped over its rows) is refreshed and the rows of the first screen
-// are read. The goal: each open below 100 ms.
+// grouped table (one line per document) is refreshed and the rows of the first screen are read; in the order
+// the overview opens with, the model counts the documents' keys on their index and groups only the rows of
+// the page's documents. The goal: each open below 100 ms.
 //
-// Counters per overview: "ms" (one open), "ms_zaehlen" (what a count of its own over the same derived table
-// costs, the second pass an open used to make), "Zeilen" (lines listed). Arg: 0 SQLite, 1 PostgreSQL
+// Counters per overview: "ms" (one open), "ms_zaehlen" (what counting the lines by grouping every row costs,
+// the floor of the way an open used to go), "Zeilen" (lines listed). Arg: 0 SQLite, 1 PostgreSQL
 // (RV_TEST_PG), 2 MySQL (RV_TEST_MYSQL).
 #include "core/data/sqlwindowmodel.h"
 #include "core/data/transaction.h"
@@ -113,9 +114,11 @@ std::unique_ptr<TTestDatabase> Prepare(TSqlDialect dialect) {
                   default: return 10;
                   }
               });
+    // The statistics a shop's database has; on PostgreSQL also the map of visible pages that its autovacuum
+    // keeps, without which an index-only read still visits the rows just written.
     QSqlQuery(db).exec(DialectOf(db) == TSqlDialect::MySQL ? QStringLiteral("ANALYZE TABLE Artikelpositionen, Angebotspositionen")
                        : DialectOf(db) == TSqlDialect::SQLite ? QStringLiteral("PRAGMA optimize")
-                                                              : QStringLiteral("ANALYZE"));
+                                                              : QStringLiteral("VACUUM ANALYZE Artikelpositionen, Angebotspositionen"));
     SetMainDb(db);
     Session().CurrentFirma = 1;
     Session().MinDatum = QDate(1900, 1, 1);
@@ -123,14 +126,15 @@ std::unique_ptr<TTestDatabase> Prepare(TSqlDialect dialect) {
 }
 
 struct TUebersicht {
-    QString Tabelle, Filter;
+    TGruppenTabelle Tabelle;
+    QString Filter;
     QVariantMap Werte;
     QStringList Schluessel;
     QStringList Spalten;
     QString Sortierung;
 };
 
-// The four overviews as the editor's pages open them: every document of the firm listed.
+// The four overviews as the editor's pages open them (newest first): every document of the firm listed.
 TUebersicht Uebersicht(int art, TSqlDialect d) {
     const QVariantMap firma{{QStringLiteral("pfirma"), 1}};
     switch (art) {
@@ -140,7 +144,7 @@ TUebersicht Uebersicht(int art, TSqlDialect d) {
                 {QStringLiteral("Firma"), QStringLiteral("Periode_ls"), QStringLiteral("Lieferschein_nr")},
                 {QStringLiteral("Lieferdatum"), QStringLiteral("Lieferschein_nr"), QStringLiteral("Kunde"), QStringLiteral("Kundenname"),
                  QStringLiteral("Status"), QStringLiteral("Rechnung_nr")},
-                QString()};
+                QStringLiteral("Periode_ls DESC, Lieferschein_nr DESC")};
     case 1: {
         const TRechnungsFilter f = RechnungsFilter(QStringLiteral("2023"), 0);
         return {RechnungsUebersichtTabelle(d), QString(),
@@ -207,7 +211,7 @@ void BM_UebersichtOeffnen(benchmark::State& state) {
     // What a count of its own over the derived table costs.
     QElapsedTimer t;
     t.start();
-    TQuery zaehlen(tdb->Db(), QStringLiteral("select count(*) as n from ") + u.Tabelle +
+    TQuery zaehlen(tdb->Db(), QStringLiteral("select count(*) as n from ") + u.Tabelle.Tabelle +
                                   (u.Filter.isEmpty() ? QString() : QStringLiteral(" where ") + u.Filter));
     for (auto it = u.Werte.cbegin(); it != u.Werte.cend(); ++it)
         zaehlen.Param(it.key(), it.value());

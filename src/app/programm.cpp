@@ -12,6 +12,7 @@
 #include "core/ui/application.h"
 #include "documents/entry/documents_instances.h"
 #include "documents/output/output_instances.h"
+#include "exchange/exchange_instances.h"
 #include "masterdata/masterdata_instances.h"
 #include "purchasing/purchasing_instances.h"
 #include "reports/reports_instances.h"
@@ -67,6 +68,7 @@ void RegisterAllInstances() {
     RegisterDocumentsInstances();
     RegisterOutputInstances();
     RegisterPurchasingInstances();
+    RegisterExchangeInstances();
     RegisterReportsInstances();
     RegisterRetailInstances();
 }

@@ -12,7 +12,7 @@ bool PrintBestellung(int firma, int periode, int nummer, const QString& drucker,
     Tdm_bestellungen& dm = ModulInstanz(dm_bestellungen, "dm_bestellungen");
     return DruckUndPdf([&](const TBelegAusgabe& a) { return dm.Drucken(firma, periode, nummer, a); }, drucken, pdf,
                        drucken ? Druckausgabe(drucker, papier, zufuhr, kopien, aufBildschirm) : TBelegAusgabe{},
-                       QStringLiteral("Bestellung"), nummer, QStringLiteral("Bestellung Nr. ") + QString::number(nummer));
+                       baBestellung, nummer, QStringLiteral("Bestellung Nr. ") + QString::number(nummer));
 }
 
 bool PreviewBestellung(int firma, int periode, int nummer, const QString& drucker, const QString& papier, const QString& zufuhr,

@@ -79,19 +79,23 @@ KEYS = {
 # ignores letter case (core/data/schema.h, CaseBlindPrefixCondition). The master grids read windows of
 # rows in the order "sort field, key", so their sort indexes end with the key. An index whose first entry
 # is 'UNIQUE' is a unique key over the columns that follow (core/data/schema.h, AddMissingIndexes).
+# The overviews list one line per document: the document's key index carries the columns their conditions
+# read (status, date), so the list's count and pages come from the index alone.
 INDEXES = {
-    'Angebotspositionen': [['Firma', 'Periode_an', 'Angebot_nr'], ['BenutzerSession']],
+    'Angebotspositionen': [['Firma', 'Periode_an', 'Angebot_nr', 'Status', 'Angebotsdatum'], ['BenutzerSession']],
     'AngeboteVorlagen': [['VorlagenTitel']],
-    ('Artikelpositionen', 'main'): [['Firma', 'Periode_ls', 'Lieferschein_nr'],
-                                    ['Firma', 'Periode_re', 'Rechnung_nr'],
-                                    ['Firma', 'Periode_au', 'Auftrag_nr'],
+    ('Artikelpositionen', 'main'): [['Firma', 'Periode_ls', 'Lieferschein_nr', 'Lieferdatum'],
+                                    ['Firma', 'Periode_re', 'Rechnung_nr', 'Status', 'Rechnungsdatum'],
+                                    ['Firma', 'Periode_au', 'Auftrag_nr', 'Auftragsdatum'],
                                     ['Firma', 'Periode_au_merken', 'Auftrag_nr_merken'],
                                     ['Lieferdatum']],
     'ArtikelpositionenVorschau': [['Benutzersession']],
     # barcode and short-number lookups of the tills; the article grid: by name, by group and name, the
-    # match-code search
+    # match-code search; the till's article and favourite buttons, one page of positions at a time
     'Artikelstamm': [['EANCode'], ['PLU'], ['Name_AR', 'Artikel'], ['Artikelgruppe', 'Name_AR', 'Artikel'],
-                     ['Suchbegriff:ci']],
+                     ['Suchbegriff:ci'], ['Artikelgruppe', 'ReihenfolgeInGruppe'], ['IstFavorit', 'Favoritenreihenfolge']],
+    # the till's group buttons, one page of positions at a time
+    'Artikelgruppen': [['IstKassaGruppe', 'Reihenfolge']],
     'Barverkaeufe': [['Firma', 'Periode_bv', 'Barverkauf_nr'], ['Erfassung'], ['Tagesabrechnung']],
     'BarverkaeufeGastro': [['Firma', 'Periode_bv', 'Barverkauf_nr'], ['Erfassung'], ['Tagesabrechnung'],
                            ['DatumUhrzeitString']],
@@ -633,11 +637,20 @@ ADDED_TABLES = [
 
 # Columns of this program in tables the index lists: table, then (name, Access type, default) each, after the
 # index's columns. The retail till keeps its fiscal identity in the shared settings row as well as on the
-# workstation, so a lost workstation store cannot silently start a new signature chain or TSE client.
+# workstation, so a lost workstation store cannot silently start a new signature chain or TSE client. The
+# data upkeep that completes the invoice sums of an older file marks there that it is done, so a start does
+# not read every position again.
+#
+# Stored documents: a row made from an order names the order position it fulfils (the `ID_Artikelpositionen`
+# of the order's row, 0 where none is known), so delivered and invoiced quantities are kept per position and
+# two positions of one article are filled each on its own. An invoice keeps the VAT liability and the country
+# of its recipient as they were when it was made, so printing it again never follows later master data.
 ADDED_COLUMNS = {
     'Einstellungen': [('KassenSichVS', 'smallInt', None), ('TseClientIDS', 'Text(100)', None),
                       ('ZertifikatSeriennummerS', 'Text(100)', None), ('ZertifikatSeriennummerHexS', 'Text(100)', None),
-                      ('ZdaIDS', 'Text(100)', None)],
+                      ('ZdaIDS', 'Text(100)', None), ('RechnungssummenErgaenzt', 'smallInt', None)],
+    ('Artikelpositionen', 'main'): [('ID_Auftragsposition_merken', 'Long', '0'), ('Empfaenger_MWST', 'smallInt', None),
+                                    ('Empfaenger_Land', 'Long', None)],
 }
 
 # --- parsing --------------------------------------------------------------------------------------
@@ -867,7 +880,7 @@ def build(tables):
             seen[col.lower()] = True
             acc = TYPES.get((name, col)) or infer(name, col, '', '')
             result.append([col, acc, None, '(named in passing)'])
-        for col, acc, dflt in ADDED_COLUMNS.get(name, []):
+        for col, acc, dflt in keyfor(ADDED_COLUMNS, name, part):
             if col.lower() not in seen:
                 seen[col.lower()] = True
                 result.append([col, acc, dflt, '(added by the program)'])

@@ -147,7 +147,7 @@ static const TSpaltenDef kAngebotspositionen_main[] = {
     {"Rechnungsbetrag", "Double", nullptr},
 };
 static const char* const kKey_Angebotspositionen_main[] = {"ID_Artikelpositionen", nullptr};
-static const char* const kIdx_Angebotspositionen_main[] = {"Firma,Periode_an,Angebot_nr", "BenutzerSession", nullptr};
+static const char* const kIdx_Angebotspositionen_main[] = {"Firma,Periode_an,Angebot_nr,Status,Angebotsdatum", "BenutzerSession", nullptr};
 
 static const TSpaltenDef kAngestellte_main[] = {
     {"ID_Ang", "Long", nullptr},
@@ -190,7 +190,7 @@ static const TSpaltenDef kArtikelgruppen_main[] = {
     {"Exportiert", "smallInt", "0"},
 };
 static const char* const kKey_Artikelgruppen_main[] = {"Artikelgruppe", nullptr};
-static const char* const kIdx_Artikelgruppen_main[] = {nullptr};
+static const char* const kIdx_Artikelgruppen_main[] = {"IstKassaGruppe,Reihenfolge", nullptr};
 
 static const TSpaltenDef kArtikelpositionen_local[] = {
     {"ID_Artikelposition", "Long", nullptr},
@@ -383,9 +383,12 @@ static const TSpaltenDef kArtikelpositionen_main[] = {
     {"SkontoprozentA", "Double", nullptr},
     {"Gesamt", "Double", nullptr},
     {"Einheit", "Text(255)", nullptr},
+    {"ID_Auftragsposition_merken", "Long", "0"},
+    {"Empfaenger_MWST", "smallInt", nullptr},
+    {"Empfaenger_Land", "Long", nullptr},
 };
 static const char* const kKey_Artikelpositionen_main[] = {"ID_Artikelpositionen", nullptr};
-static const char* const kIdx_Artikelpositionen_main[] = {"Firma,Periode_ls,Lieferschein_nr", "Firma,Periode_re,Rechnung_nr", "Firma,Periode_au,Auftrag_nr", "Firma,Periode_au_merken,Auftrag_nr_merken", "Lieferdatum", nullptr};
+static const char* const kIdx_Artikelpositionen_main[] = {"Firma,Periode_ls,Lieferschein_nr,Lieferdatum", "Firma,Periode_re,Rechnung_nr,Status,Rechnungsdatum", "Firma,Periode_au,Auftrag_nr,Auftragsdatum", "Firma,Periode_au_merken,Auftrag_nr_merken", "Lieferdatum", nullptr};
 
 static const TSpaltenDef kArtikelpositionenVorschau_main[] = {
     {"ID_Artikelpositionen", "Long", "0"},
@@ -667,7 +670,7 @@ static const TSpaltenDef kArtikelstamm_main[] = {
     {"MinutenFuerPreis", "Long", "0"},
 };
 static const char* const kKey_Artikelstamm_main[] = {"Artikel", nullptr};
-static const char* const kIdx_Artikelstamm_main[] = {"EANCode", "PLU", "Name_AR,Artikel", "Artikelgruppe,Name_AR,Artikel", "Suchbegriff:ci", nullptr};
+static const char* const kIdx_Artikelstamm_main[] = {"EANCode", "PLU", "Name_AR,Artikel", "Artikelgruppe,Name_AR,Artikel", "Suchbegriff:ci", "Artikelgruppe,ReihenfolgeInGruppe", "IstFavorit,Favoritenreihenfolge", nullptr};
 
 static const TSpaltenDef kArtikelstatistik_main[] = {
     {"Firma", "Long", nullptr},
@@ -1442,6 +1445,7 @@ static const TSpaltenDef kEinstellungen_main[] = {
     {"ZertifikatSeriennummerS", "Text(100)", nullptr},
     {"ZertifikatSeriennummerHexS", "Text(100)", nullptr},
     {"ZdaIDS", "Text(100)", nullptr},
+    {"RechnungssummenErgaenzt", "smallInt", nullptr},
 };
 static const char* const kKey_Einstellungen_main[] = {nullptr};
 static const char* const kIdx_Einstellungen_main[] = {nullptr};
@@ -2158,7 +2162,7 @@ const TTabellenDef kTabellen[] = {
     {"Angestellte", TDatenbankTeil::Haupt, kAngestellte_main, 27, kKey_Angestellte_main, kIdx_Angestellte_main},
     {"Artikelgruppen", TDatenbankTeil::Haupt, kArtikelgruppen_main, 6, kKey_Artikelgruppen_main, kIdx_Artikelgruppen_main},
     {"Artikelpositionen", TDatenbankTeil::Lokal, kArtikelpositionen_local, 51, kKey_Artikelpositionen_local, kIdx_Artikelpositionen_local},
-    {"Artikelpositionen", TDatenbankTeil::Haupt, kArtikelpositionen_main, 134, kKey_Artikelpositionen_main, kIdx_Artikelpositionen_main},
+    {"Artikelpositionen", TDatenbankTeil::Haupt, kArtikelpositionen_main, 137, kKey_Artikelpositionen_main, kIdx_Artikelpositionen_main},
     {"ArtikelpositionenVorschau", TDatenbankTeil::Haupt, kArtikelpositionenVorschau_main, 82, kKey_ArtikelpositionenVorschau_main, kIdx_ArtikelpositionenVorschau_main},
     {"ArtikelpositionMerken", TDatenbankTeil::Lokal, kArtikelpositionMerken_local, 14, kKey_ArtikelpositionMerken_local, kIdx_ArtikelpositionMerken_local},
     {"Artikelstamm", TDatenbankTeil::Haupt, kArtikelstamm_main, 171, kKey_Artikelstamm_main, kIdx_Artikelstamm_main},
@@ -2176,7 +2180,7 @@ const TTabellenDef kTabellen[] = {
     {"BestellungenVorschau", TDatenbankTeil::Haupt, kBestellungenVorschau_main, 66, kKey_BestellungenVorschau_main, kIdx_BestellungenVorschau_main},
     {"Bilder", TDatenbankTeil::Haupt, kBilder_main, 2, kKey_Bilder_main, kIdx_Bilder_main},
     {"DruckAuftraege", TDatenbankTeil::Haupt, kDruckAuftraege_main, 21, kKey_DruckAuftraege_main, kIdx_DruckAuftraege_main},
-    {"Einstellungen", TDatenbankTeil::Haupt, kEinstellungen_main, 41, kKey_Einstellungen_main, kIdx_Einstellungen_main},
+    {"Einstellungen", TDatenbankTeil::Haupt, kEinstellungen_main, 42, kKey_Einstellungen_main, kIdx_Einstellungen_main},
     {"ElPayDrucktext", TDatenbankTeil::Lokal, kElPayDrucktext_local, 1, kKey_ElPayDrucktext_local, kIdx_ElPayDrucktext_local},
     {"Firmenstamm", TDatenbankTeil::Haupt, kFirmenstamm_main, 39, kKey_Firmenstamm_main, kIdx_Firmenstamm_main},
     {"GastroObjekte", TDatenbankTeil::Haupt, kGastroObjekte_main, 15, kKey_GastroObjekte_main, kIdx_GastroObjekte_main},

@@ -28,18 +28,21 @@ struct TBetraege {
 TBetraege Betraege(int firma, const QString& artikel, const TStatistikPosten& p, int empfaenger, const QSqlDatabase& db) {
     double preis = p.Preis;
     double einkauf = p.Einkaufspreis;
-    if (Session().CurrentPreisart == 1) {
+    if (Session().CurrentPreisart == 1 && p.Steuersatz) {
+        preis = NetFromGross(preis, *p.Steuersatz);
+        einkauf = NetFromGross(einkauf, *p.Steuersatz);
+    } else if (Session().CurrentPreisart == 1) {
         const QDateTime tag(p.Datum, QTime(0, 0));
         preis = NetPriceForArtikel(artikel, preis, tag, firma, db);
         einkauf = NetPriceForArtikel(artikel, einkauf, tag, firma, db);
     }
     TBetraege b;
     b.Menge = p.Menge;
-    b.Nettoerloes = RoundToCents(p.Menge * preis * (100.0 - p.Rabatt) / 100.0);
+    b.Nettoerloes = RoundToCents(Zeilenwert(preis, p.Menge, p.Rabatt));
     const int rundung = p.RappenRundung ? *p.RappenRundung : StatistikRappenRundung(firma, TKundenNr(empfaenger), db);
     if (rundung == 2)
         b.Nettoerloes = RoundToFiveCents(b.Nettoerloes);
-    b.VariableKosten = RoundToCents(p.Menge * einkauf);
+    b.VariableKosten = RoundToCents(static_cast<double>(static_cast<long double>(p.Menge) * einkauf));
     return b;
 }
 

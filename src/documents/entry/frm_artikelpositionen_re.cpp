@@ -22,12 +22,14 @@
 #include "core/ui/eingabe.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
+#include "core/ui/fortschritt.h"
 #include "documents/entry/ausgabehilfen.h"
 #include "documents/rules/belegtexte.h"
 #include "documents/rules/erfassungsdienste.h"
 #include "documents/rules/erfassungstabelle.h"
 #include "documents/entry/positionsfelder.h"
 #include "documents/rules/positionspreis.h"
+#include "documents/rules/rechnungsexporte.h"
 #include "documents/rules/rechnungspeichern.h"
 #include "masterdata/stammdaten.h"
 #include "core/paths.h"
@@ -38,6 +40,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -83,6 +86,8 @@ void TRechnungsSeite::Vorbereiten() {
         for (QLineEdit* e : {ed_pdf_ablage_faktura, ed_xml_ablage_faktura})
             if (e->text().trimmed().isEmpty())
                 e->setText(ProgramFolder() + QStringLiteral("Rechnungen_PDF"));
+        if (ed_pfadrzl->text().trimmed().isEmpty())
+            ed_pfadrzl->setText(ProgramFolder() + QStringLiteral("Sonstiges"));
     });
     fs_rechnungRestorePlacement();
 }
@@ -124,6 +129,8 @@ bool TRechnungsSeite::FakturaVorgaben(TFakturaVorgaben& v) const {
     v.ZsKopien = ed_anzahl_zs->value();
     v.Zahlschein = cb_zahlschein_aktivieren->isChecked();
     v.ZahlscheinFragen = cb_wartefenster_zahlschein_ls->isChecked();
+    v.XmlBank = {ed_xml_bankname->text(), ed_xml_kontoinhaber->text(), ed_xml_iban->text(), ed_xml_bic->text()};
+    v.Base64Anhang = cb_base64rechnung->isChecked();
     return true;
 }
 
@@ -496,6 +503,10 @@ void TRechnungsSeite::RechnungDerSeite(TRechnungsBeleg& beleg, TRechnungsspeiche
     speicherung.FatturaPA = cb_fatturapa->isChecked();
     speicherung.Base64 = cb_base64rechnung->isChecked();
     speicherung.XmlOrdner = ed_xml_ablage_faktura->text();
+    // The FatturaPA writer reads its settings from the form storage's entries: what was typed counts now,
+    // not only after the editor closes.
+    if (speicherung.FatturaPA)
+        s.storage->Save();
 }
 
 void TRechnungsSeite::btn_re_vorschauClick() {
@@ -513,6 +524,28 @@ void TRechnungsSeite::btn_re_vorschauClick() {
     ZeigeRechnungVorschau(beleg, speicherung.Ausgabe, VorschauAnzeige(nullptr));
     s.pb->setValue(0);
     s.pb->hide();
+}
+
+// ---- The accounting export ---------------------------------------------------------------------------------
+
+void TRechnungsSeite::btn_rzl_exportClick() {
+    // Exports invoice data: only for those who may write invoices, also when the button is reached otherwise.
+    if (!Session().UserRights[brRE_Erfassung])
+        return;
+    const TRechnungsexporte& exporte = Rechnungsexporte();
+    if (!exporte.Rzl)
+        return NichtVerfuegbar();
+    // The export reads its accounts and folder from the form storage's entries.
+    s.storage->Save();
+    TFortschrittsAnzeige fortschritt(pb_fortschritt_rechnungen, nullptr, lbl_import_rechnungen_ist, lbl_import_rechnungen_soll);
+    TRzlAuftrag a;
+    a.Firma = Session().CurrentFirma;
+    a.JahrText = Zeitraum.Jahr->currentText();
+    a.MonatIndex = Zeitraum.Monat->currentIndex();
+    a.MonatText = Zeitraum.Monat->currentText();
+    a.Fortschritt = &fortschritt;
+    if (const std::optional<QString> datei = exporte.Rzl(a))
+        ShowMessage(QStringLiteral("Daten wurden nach ") + QDir::toNativeSeparators(*datei) + QStringLiteral(" exportiert!"));
 }
 
 // ---- Barcode, freight, service period ---------------------------------------------------------------------

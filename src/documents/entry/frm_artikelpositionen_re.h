@@ -45,10 +45,36 @@ public:
     QCheckBox* cb_base64rechnung = nullptr;
     QTabWidget* pc_uebersetzung_re = nullptr;
     QWidget* ts_uebersetzung_rechnung = nullptr;
-    // Sheet "Zusatzfunktionen": the accounting export, the freight article and its percentage.
+    // Sheet "Spezifikationen": the e-invoices. The exports read these from the form storage's entries.
+    QLineEdit* ed_xml_bankname = nullptr;
+    QLineEdit* ed_xml_kontoinhaber = nullptr;
+    QLineEdit* ed_xml_iban = nullptr;
+    QLineEdit* ed_xml_bic = nullptr;
+    QLineEdit* ed_xml_orderid = nullptr;
+    QLineEdit* ed_xml_orderbeschreibung = nullptr;
+    QLineEdit* ed_provinze = nullptr;
+    QLineEdit* ed_steuernummerPA = nullptr;
+    QLineEdit* ed_codicefiscalePA = nullptr;
+    // Sheet "Zusatzfunktionen": the accounting export with its accounts and folder, the freight article and
+    // its percentage.
     QPushButton* btn_rzl_export = nullptr;
+    QLineEdit* ed_GegenKontoInland = nullptr;
+    QLineEdit* ed_GegenKontoDrittland = nullptr;
+    QLineEdit* ed_GegenKontoEULieferung = nullptr;
+    QLineEdit* ed_GegenKontoBauleistung = nullptr;
+    QLineEdit* ed_pfadrzl = nullptr;
+    QProgressBar* pb_fortschritt_rechnungen = nullptr;
+    QLabel* lbl_import_rechnungen_ist = nullptr;
+    QLabel* lbl_import_rechnungen_soll = nullptr;
     QLineEdit* ed_artikelversand = nullptr;
     QDoubleSpinBox* ed_versandprozent = nullptr;
+
+    // The period chosen above the invoice overview (`cb_jahr_re`, `cb_monat_re`), which the RZL export
+    // writes; plugged in when the overview is built.
+    struct TZeitraum {
+        QComboBox* Jahr = nullptr;
+        QComboBox* Monat = nullptr;
+    } Zeitraum;
 
     // F3 price and name by hand, F5 the article master, F6 the article list, F12 the size dialog.
     bool ed_artikel_reKeyDown(int key);
@@ -93,6 +119,8 @@ public Q_SLOTS:
     void btn_rechnungdruckenClick(QObject* sender);
     void btn_re_vorschauClick();
     void btn_frachtClick();
+    // The RZL booking file of the overview's year and month.
+    void btn_rzl_exportClick();
     void ed_leistungszeitraumButtonClick();
     void fs_rechnungRestorePlacement();
 
@@ -101,6 +129,7 @@ protected:
 
 private:
     void BaueEinstellungen();
+    void BaueExportEinstellungen();
     void VerbindeFelder();
     bool m_preisVonHand = false;  // the unit price was typed or chosen
     bool m_rabattVonHand = false;

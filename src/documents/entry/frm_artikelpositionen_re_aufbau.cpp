@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -119,6 +120,7 @@ void TRechnungsSeite::Aufbauen() {
     form->addRow(cb_fatturapa);
     form->addRow(cb_base64rechnung);
     Spalte(ts_spezifikationen_re)->addWidget(box);
+    BaueExportEinstellungen();
 
     s.ed_kunde_name->setText(QStringLiteral("kein Kunde angeführt"));
     s.ed_rechnungsempfaenger_name->setText(QStringLiteral("kein Rechnungsempf. angeführt"));
@@ -148,6 +150,7 @@ void TRechnungsSeite::Aufbauen() {
     frachtForm->addRow(QStringLiteral("Versandartikelnummer"), ed_artikelversand);
     frachtForm->addRow(QStringLiteral("Prozent Versandkosten"), ed_versandprozent);
     zusatz->layout()->addWidget(fracht);
+    Spalte(zusatz)->addStretch(1);
 
     s.storage->StoredProps << QStringLiteral("cb_drucker_zs.currentText") << QStringLiteral("cb_papier_zs.currentText")
                            << QStringLiteral("cb_zufuhr_zs.currentText") << QStringLiteral("ed_anzahl_zs.value")
@@ -204,12 +207,77 @@ void TRechnungsSeite::BaueEinstellungen() {
     ohneSprache->addRow(QStringLiteral("Bauleistung"), bau);
     ohneSprache->addRow(QStringLiteral("Drittland"), drittland);
     static_cast<QGridLayout*>(ts_uebersetzung_rechnung->layout())->addLayout(ohneSprache, 1000, 0, 1, 2);
+}
 
+void TRechnungsSeite::BaueExportEinstellungen() {
+    const auto feld = [](QWidget* box, const char* name, const char* vorgabe = "") {
+        auto* e = Named<QLineEdit>(box, name);
+        e->setText(QString::fromUtf8(vorgabe));
+        return e;
+    };
+    // ebInterface for public bodies.
+    auto* xml = new QGroupBox(QStringLiteral("XML Rechnung für Behörden usw."), ts_spezifikationen_re);
+    auto* xmlForm = new QFormLayout(xml);
+    xmlForm->addRow(MakeLabel(xml, "lbl_xml_bankdaten", QStringLiteral("Bankdaten (bitte leer lassen wenn sie nicht angeführt werden sollen)")));
+    ed_xml_bankname = feld(xml, "ed_xml_bankname");
+    ed_xml_kontoinhaber = feld(xml, "ed_xml_kontoinhaber");
+    ed_xml_iban = feld(xml, "ed_xml_iban");
+    ed_xml_bic = feld(xml, "ed_xml_bic");
+    ed_xml_orderid = feld(xml, "ed_xml_orderid", "4700000001");
+    ed_xml_orderbeschreibung = feld(xml, "ed_xml_orderbeschreibung", "Eingegangen per Email");
+    xmlForm->addRow(QStringLiteral("Bankname"), ed_xml_bankname);
+    xmlForm->addRow(QStringLiteral("Kontoinhaber"), ed_xml_kontoinhaber);
+    xmlForm->addRow(QStringLiteral("IBAN"), ed_xml_iban);
+    xmlForm->addRow(QStringLiteral("BIC"), ed_xml_bic);
+    xmlForm->addRow(QStringLiteral("Bestellnummer des Empfängers"), ed_xml_orderid);
+    xmlForm->addRow(QStringLiteral("Bestellhinweis"), ed_xml_orderbeschreibung);
+    Spalte(ts_spezifikationen_re)->addWidget(xml);
+
+    // FatturaPA for Italian customers.
+    auto* pa = new QGroupBox(QStringLiteral("für Fattura PA (Italien)"), ts_spezifikationen_re);
+    auto* paForm = new QFormLayout(pa);
+    ed_provinze = feld(pa, "ed_provinze", "BZ");
+    ed_steuernummerPA = feld(pa, "ed_steuernummerPA");
+    ed_codicefiscalePA = feld(pa, "ed_codicefiscalePA");
+    paForm->addRow(QStringLiteral("Provinzkürzel"), ed_provinze);
+    paForm->addRow(QStringLiteral("Steuernummer"), ed_steuernummerPA);
+    paForm->addRow(QStringLiteral("Codice Fiscale"), ed_codicefiscalePA);
+    Spalte(ts_spezifikationen_re)->addWidget(pa);
+    Spalte(ts_spezifikationen_re)->addStretch(1);
+
+    // The booking file for the accountant.
     QWidget* zusatz = Tab("ts_zusatzfunktionen");
-    btn_rzl_export = MakeButton(zusatz, "btn_rzl_export", QStringLiteral("RZL-Export"));
-    Spalte(zusatz)->addWidget(btn_rzl_export);
-    Spalte(zusatz)->addStretch(1);
-    connect(btn_rzl_export, &QPushButton::clicked, this, [this] { NichtVerfuegbar(); });
+    auto* rzl = new QGroupBox(QStringLiteral("RZL Buchaltung Export Einstellungen"), zusatz);
+    auto* rzlForm = new QFormLayout(rzl);
+    ed_GegenKontoInland = feld(rzl, "ed_GegenKontoInland", "4120");
+    ed_GegenKontoDrittland = feld(rzl, "ed_GegenKontoDrittland", "4101");
+    ed_GegenKontoEULieferung = feld(rzl, "ed_GegenKontoEULieferung", "4155");
+    ed_GegenKontoBauleistung = feld(rzl, "ed_GegenKontoBauleistung", "4106");
+    ed_pfadrzl = feld(rzl, "ed_pfadrzl");
+    btn_rzl_export = MakeButton(rzl, "btn_rzl_export", QStringLiteral("RZL-Export"));
+    pb_fortschritt_rechnungen = Named<QProgressBar>(rzl, "pb_fortschritt_rechnungen");
+    lbl_import_rechnungen_ist = MakeLabel(rzl, "lbl_import_rechnungen_ist", QStringLiteral("0"));
+    lbl_import_rechnungen_soll = MakeLabel(rzl, "lbl_import_rechnungen_soll", QStringLiteral("0"));
+    auto* stand = new QHBoxLayout;
+    stand->addWidget(pb_fortschritt_rechnungen, 1);
+    stand->addWidget(lbl_import_rechnungen_ist);
+    stand->addWidget(MakeLabel(rzl, "lbl_import_rechnungen_von", QStringLiteral("von")));
+    stand->addWidget(lbl_import_rechnungen_soll);
+    rzlForm->addRow(QStringLiteral("Erlöskonto Inland"), ed_GegenKontoInland);
+    rzlForm->addRow(QStringLiteral("Erlöskonto Drittland"), ed_GegenKontoDrittland);
+    rzlForm->addRow(QStringLiteral("Erlöskonto EU innerg. Lieferung"), ed_GegenKontoEULieferung);
+    rzlForm->addRow(QStringLiteral("Erlöskonto Bauleistung"), ed_GegenKontoBauleistung);
+    rzlForm->addRow(QStringLiteral("Ablageort der Exportdatei"), ed_pfadrzl);
+    rzlForm->addRow(btn_rzl_export);
+    rzlForm->addRow(stand);
+    Spalte(zusatz)->addWidget(rzl);
+    connect(btn_rzl_export, &QPushButton::clicked, this, Geschuetzt(&TRechnungsSeite::btn_rzl_exportClick));
+
+    for (const char* name : {"ed_xml_bankname", "ed_xml_kontoinhaber", "ed_xml_iban", "ed_xml_bic", "ed_xml_orderid",
+                             "ed_xml_orderbeschreibung", "ed_provinze", "ed_steuernummerPA", "ed_codicefiscalePA",
+                             "ed_GegenKontoInland", "ed_GegenKontoDrittland", "ed_GegenKontoEULieferung",
+                             "ed_GegenKontoBauleistung", "ed_pfadrzl"})
+        s.storage->StoredProps << BelegTextSchluessel(QString::fromLatin1(name));
 }
 
 void TRechnungsSeite::VerbindeFelder() {

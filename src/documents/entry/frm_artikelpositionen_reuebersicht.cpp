@@ -15,9 +15,12 @@
 #include "core/uebergabe.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
+#include "core/ui/formstorage.h"
+#include "core/ui/frm_exportassistent.h"
 #include "documents/entry/ausgabehilfen.h"
 #include "documents/rules/belegausgabe.h"
 #include "documents/rules/erfassungsdienste.h"
+#include "documents/rules/rechnungsexporte.h"
 #include "documents/rules/rechnungsuebersicht.h"
 #include "documents/rules/storno.h"
 
@@ -172,8 +175,14 @@ void TRechnungsUebersicht::Aufbauen() {
     btn_finanzuebersicht = MakeButton(ts_uebersicht_re, "btn_finanzuebersicht", QStringLiteral("Finanzen"));
     btn_zahlschein = MakeButton(ts_uebersicht_re, "btn_zahlschein", QStringLiteral("Zahlschein drucken"));
     btn_zahlschein->hide();
+    // The e-invoices have no caption of their own elsewhere; their names say which format they write.
+    btn_xmlrechnung = MakeButton(ts_uebersicht_re, "btn_xmlrechnung", QStringLiteral("ebInterface"));
+    btn_xmlrechnung->setToolTip(QStringLiteral("XML Rechnung für Behörden (ebInterface)"));
+    btn_fatturaPA = MakeButton(ts_uebersicht_re, "btn_fatturaPA", QStringLiteral("FatturaPA"));
+    btn_fatturaPA->setToolTip(QStringLiteral("FatturaPA-XML (Italien)"));
+    btn_export = MakeButton(ts_uebersicht_re, "btn_export", QStringLiteral("Rechnungen exportieren"));
     for (QPushButton* b : {btn_rechnung_drucken, btn_rechnung_vorschau, btn_pdf_re, btn_email_re, btn_zahlschein, btn_storno,
-                           btn_zahlungsstatus, btn_finanzuebersicht})
+                           btn_zahlungsstatus, btn_finanzuebersicht, btn_xmlrechnung, btn_fatturaPA, btn_export})
         knoepfe->addWidget(b);
     knoepfe->addStretch(1);
     spalte->addLayout(knoepfe);
@@ -188,7 +197,10 @@ void TRechnungsUebersicht::Aufbauen() {
         {btn_storno, &TRechnungsUebersicht::btn_stornoClick},
         {btn_zahlungsstatus, &TRechnungsUebersicht::btn_zahlungsstatusClick},
         {btn_zahlschein, &TRechnungsUebersicht::btn_zahlscheinClick},
-        {btn_finanzuebersicht, &TRechnungsUebersicht::btn_finanzuebersichtClick}};
+        {btn_finanzuebersicht, &TRechnungsUebersicht::btn_finanzuebersichtClick},
+        {btn_xmlrechnung, &TRechnungsUebersicht::btn_xmlrechnungClick},
+        {btn_fatturaPA, &TRechnungsUebersicht::btn_fatturaPAClick},
+        {btn_export, &TRechnungsUebersicht::btn_exportClick}};
     for (const auto& [knopf, befehl] : befehle)
         connect(knopf, &QPushButton::clicked, this, Geschuetzt(befehl));
 }
@@ -373,4 +385,73 @@ void TRechnungsUebersicht::btn_stornoClick() {
         ShowMessage(QStringLiteral("Stornogenerierung abgeschlossen."));
     }
     RechnungsuebersichtOeffnen(schluessel);
+}
+
+// ---- The exports of stored invoices ----------------------------------------------------------------------
+
+void TRechnungsUebersicht::btn_xmlrechnungClick() {
+    const TRechnungsexporte& exporte = Rechnungsexporte();
+    if (!exporte.PruefeEbInterface || !exporte.EbInterface)
+        return NichtVerfuegbar();
+    const TFakturaVorgaben v = Rahmen().FakturaVorgaben();
+    TEbInterfaceAuftrag a;
+    // The recipient is the selected line's; without one the checks end at "Rechnungsempfänger wurde nicht
+    // gefunden!".
+    a.Firma = UebersichtZeileGewaehlt() ? UebersichtWert(QStringLiteral("Firma")).toInt() : Session().CurrentFirma;
+    a.Periode = UebersichtWert(QStringLiteral("Periode_re")).toInt();
+    a.Nummer = UebersichtWert(QStringLiteral("Rechnung_nr")).toInt();
+    a.Rechnungsempfaenger = UebersichtWert(QStringLiteral("Rechnungsempfaenger")).toInt();
+    a.Bank = v.XmlBank;
+    a.Ordner = v.XmlOrdner;
+    a.Sprache = Rahmen().GetBelegSprache();
+    const QString meldung = exporte.PruefeEbInterface(a);
+    if (!meldung.isEmpty())
+        return ShowMessage(meldung);
+    if (!UebersichtZeileGewaehlt())
+        return;
+    if (Session().WarnLanguageMismatch)
+        CheckKundenUebersetzung(a.Firma, a.Rechnungsempfaenger, Rahmen().Sprachknoepfe());
+    // The writer reads the order reference from the form storage's entries: what was typed counts now.
+    Rahmen().Seite(baRechnung).storage->Save();
+    exporte.EbInterface(a);
+    ShowMessage(QStringLiteral("XML wurde abgelegt in ") + StripQuotes(v.XmlOrdner.trimmed()));
+}
+
+void TRechnungsUebersicht::btn_fatturaPAClick() {
+    const TRechnungsexporte& exporte = Rechnungsexporte();
+    if (!exporte.FatturaPA)
+        return NichtVerfuegbar();
+    if (!UebersichtZeileGewaehlt())
+        return;
+    const TBelegSeite& s = Rahmen().Seite(baRechnung);
+    const TFakturaVorgaben v = Rahmen().FakturaVorgaben();
+    TFatturaPAAuftrag a;
+    a.Firma = UebersichtWert(QStringLiteral("Firma")).toInt();
+    a.Periode = UebersichtWert(QStringLiteral("Periode_re")).toInt();
+    a.Nummer = UebersichtWert(QStringLiteral("Rechnung_nr")).toInt();
+    a.MitAnhang = v.Base64Anhang;
+    a.PdfOrdner = StripQuotes(v.PdfOrdner);
+    a.XmlOrdner = v.XmlOrdner;
+    a.Sprache = Rahmen().GetBelegSprache();
+    a.Drucker = s.cb_drucker->currentText();
+    a.Papier = s.cb_papier->currentText();
+    a.Zufuhr = s.cb_zufuhr->currentText();
+    if (a.MitAnhang && Session().WarnLanguageMismatch)
+        CheckKundenUebersetzung(a.Firma, UebersichtWert(QStringLiteral("Rechnungsempfaenger")).toInt(), Rahmen().Sprachknoepfe());
+    // The writer reads the transmitter code, province and fiscal code from the form storage's entries.
+    s.storage->Save();
+    exporte.FatturaPA(a);
+    ShowMessage(QStringLiteral("FatturaPA-XML wurde abgelegt in ") + StripQuotes(v.XmlOrdner.trimmed()));
+}
+
+void TRechnungsUebersicht::btn_exportClick() {
+    const TRechnungsexporte& exporte = Rechnungsexporte();
+    if (!exporte.RechnungslisteSpalten || !exporte.RechnungslisteOptionen || !exporte.RechnungslisteMeldung)
+        return NichtVerfuegbar();
+    if (qry_rechnungen_uebersicht->RowCount() == 0)
+        return;
+    gr_rechnungen->SelectRow(0);
+    TExportOptionen optionen = exporte.RechnungslisteOptionen(cb_jahr_re->currentText(), cb_monat_re->currentText());
+    if (ExportAssistent(&Rahmen(), exporte.RechnungslisteSpalten(Date()), ExportQuelle(*qry_rechnungen_uebersicht), optionen) == 1)
+        ShowMessage(exporte.RechnungslisteMeldung(optionen.Datei));
 }

@@ -27,6 +27,9 @@ public:
     QPushButton* btn_zahlungsstatus = nullptr;
     QPushButton* btn_finanzuebersicht = nullptr;
     QPushButton* btn_zahlschein = nullptr;  // shown while the settings' payment slip is on
+    QPushButton* btn_xmlrechnung = nullptr;  // ebInterface
+    QPushButton* btn_fatturaPA = nullptr;
+    QPushButton* btn_export = nullptr;       // "Rechnungen exportieren"
 
     // Reads the overview anew for the firm and the filter; the grid stands on `schluessel` when given.
     void RechnungsuebersichtOeffnen(const QVariantList& schluessel = {});
@@ -47,6 +50,12 @@ public Q_SLOTS:
     void btn_zahlungsstatusClick();
     void btn_zahlscheinClick();
     void btn_finanzuebersichtClick();
+    // The selected invoice as an ebInterface file: the checks, then the invoicing run writes it.
+    void btn_xmlrechnungClick();
+    // The selected invoice as a FatturaPA file, with its PDF written first when the settings attach it.
+    void btn_fatturaPAClick();
+    // The listed invoices through the export wizard.
+    void btn_exportClick();
 
 private:
     // The selected overview line's value, or an invalid value when the overview has none selected.

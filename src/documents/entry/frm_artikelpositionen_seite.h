@@ -155,6 +155,10 @@ struct TFakturaVorgaben {
     int ZsKopien = 1;
     bool Zahlschein = false;         // "Zahlscheindruck aktivieren"
     bool ZahlscheinFragen = false;   // ask before the slips print
+    // The e-invoices of the overview: the bank block of ebInterface (`ed_xml_bankname` ..., as typed) and
+    // whether FatturaPA carries the invoice's PDF (`cb_base64rechnung`).
+    TXMLBankdaten XmlBank;
+    bool Base64Anhang = false;
 };
 
 // A part of the editor: an entry page or a tab of one. It owns its controls and handlers and reaches the

@@ -51,6 +51,8 @@ void MacheEditorSeiten(Tfrm_artikelpositionen& rahmen) {
     an->TextbausteinBearbeiten = [bausteine](int row) { bausteine->TextbausteinDerPositionBearbeiten(row); };
     // The templates are saved from the offer's header and loaded into it.
     vorlagen->Kopf = {an->ed_vorlagentitel, an->ed_angebotstitel, an->ed_angebotstitel_eku, an->re_kopftext_an, an->re_fusstext_an};
+    // The RZL export of the invoice page books the period chosen above the overview.
+    re->Zeitraum = {reUebersicht->cb_jahr_re, reUebersicht->cb_monat_re};
     // The slip command of the invoice overview follows the invoice settings' payment-slip switch.
     QObject::connect(re->cb_zahlschein_aktivieren, &QCheckBox::toggled, reUebersicht->btn_zahlschein, &QWidget::setVisible);
 }

@@ -6,6 +6,7 @@
 #include "core/startup.h"
 #include "documents/entry/ausgabehilfen.h"
 #include "documents/rules/belegausgabe.h"
+#include "documents/rules/belegmail.h"
 #include "documents/output/dm_angebote.h"
 #include "documents/output/dm_auftraege.h"
 #include "documents/output/dm_auftrag_vorschau.h"
@@ -17,19 +18,19 @@
 
 #include <QDir>
 
-TBelegAusgabe PdfAusgabe(const QString& wort, int nummer) {
+TBelegAusgabe PdfAusgabe(TBelegArt art, int nummer) {
     if (!MailOrdnerAnlegen())
         throw ETestException(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(MailOrdner())));
     TBelegAusgabe a;
     a.Geraet = TReportDevice::PdfFile;
-    a.PdfDatei = MailPdfDatei(wort, nummer);
+    a.PdfDatei = MailPdfDatei(art, nummer);
     a.Kopien = 1;
     a.ZweiDurchlaeufe = Session().ReportTwoPass;
     return a;
 }
 
 bool DruckUndPdf(const std::function<bool(const TBelegAusgabe&)>& drucke, bool drucken, bool pdf, const TBelegAusgabe& druck,
-                 const QString& wort, int nummer, const QString& jobname) {
+                 TBelegArt art, int nummer, const QString& jobname) {
     if (!drucken && !pdf) {
         TBelegAusgabe nurPruefen;
         nurPruefen.OhneAusgabe = true;
@@ -42,7 +43,7 @@ bool DruckUndPdf(const std::function<bool(const TBelegAusgabe&)>& drucke, bool d
             return false;
     }
     if (pdf) {
-        TBelegAusgabe a = PdfAusgabe(wort, nummer);
+        TBelegAusgabe a = PdfAusgabe(art, nummer);
         a.Dokumentname = jobname;
         if (!drucke(a))
             return false;
@@ -78,8 +79,21 @@ TBelegAusgabe Druckausgabe(const QString& drucker, const QString& papier, const 
 
 Tdm_rechnungen& RechnungenModul() { return ModulInstanz(dm_rechnungen, "dm_rechnungen"); }
 
-QString MailPdfDatei(const QString& wort, int nummer) {
-    return QDir(MailOrdner()).filePath(wort + QStringLiteral("Nr_") + QString::number(nummer) + QStringLiteral(".pdf"));
+QString MailPdfDatei(TBelegArt art, int nummer) {
+    QString wort;
+    switch (art) {
+    case baLieferschein: wort = QStringLiteral("Lieferschein"); break;
+    case baRechnung: wort = QStringLiteral("Rechnung"); break;
+    case baAngebot: wort = QStringLiteral("Angebot"); break;
+    case baAuftrag: wort = QStringLiteral("Auftrag"); break;
+    case baBestellung: wort = QStringLiteral("Bestellung"); break;
+    case baMahnung: wort = QStringLiteral("Mahnung"); break;
+    case baBarverkaufGastro: wort = QStringLiteral("Rech"); break;  // the restaurant's receipts: "RechNr_<n>.pdf"
+    default: throw ETestException(QStringLiteral("Für diese Belegart wird keine E-Mail versendet."));
+    }
+    const QString datei = QDir(MailOrdner()).filePath(wort + QStringLiteral("Nr_") + QString::number(nummer) + QStringLiteral(".pdf"));
+    MerkeMailAnhang(art, datei);
+    return datei;
 }
 
 bool PrintLieferschein(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
@@ -89,7 +103,7 @@ bool PrintLieferschein(int firma, int periode, int nummer, const QString& drucke
     Tdm_lieferscheine& dm = ModulInstanz(dm_lieferscheine, "dm_lieferscheine");
     return DruckUndPdf([&](const TBelegAusgabe& a) { return dm.Drucken(firma, periode, nummer, a); }, drucken, pdf,
                     drucken ? Druckausgabe(drucker, papier, zufuhr, kopien, aufBildschirm) : TBelegAusgabe{},
-                    QStringLiteral("Lieferschein"), nummer, QString());
+                    baLieferschein, nummer, QString());
 }
 
 bool PrintAuftrag(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
@@ -98,7 +112,7 @@ bool PrintAuftrag(int firma, int periode, int nummer, const QString& drucker, co
     Tdm_auftraege& dm = ModulInstanz(dm_auftraege, "dm_auftraege");
     return DruckUndPdf([&](const TBelegAusgabe& a) { return dm.Drucken(firma, periode, nummer, a); }, drucken, pdf,
                     drucken ? Druckausgabe(drucker, papier, zufuhr, kopien, aufBildschirm) : TBelegAusgabe{},
-                    QStringLiteral("Auftrag"), nummer, QStringLiteral("Auftrag Nr. ") + QString::number(nummer));
+                    baAuftrag, nummer, QStringLiteral("Auftrag Nr. ") + QString::number(nummer));
 }
 
 bool PrintAngebot(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
@@ -111,7 +125,7 @@ bool PrintAngebot(int firma, int periode, int nummer, const QString& drucker, co
         druck = eigeneVorschau ? Vorschau(drucker, papier, zufuhr, kopien)
                                : Druckausgabe(drucker, papier, zufuhr, kopien, aufBildschirm);
     return DruckUndPdf([&](const TBelegAusgabe& a) { return dm.Drucken(firma, periode, nummer, a, ohneEndpreis, session); }, drucken,
-                    pdf, druck, QStringLiteral("Angebot"), nummer, QStringLiteral("Angebot Nr. ") + QString::number(nummer));
+                    pdf, druck, baAngebot, nummer, QStringLiteral("Angebot Nr. ") + QString::number(nummer));
 }
 
 bool PreviewLieferschein(int firma, int periode, int nummer, const QString& drucker, const QString& papier,

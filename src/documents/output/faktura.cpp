@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <climits>
 #include <optional>
 #include <vector>
@@ -283,25 +284,25 @@ TFakturaErgebnis FakturaVerrechnen(const TFakturaArgumente& args, const QSqlData
 
 namespace {
 
-// The invoice's ebInterface file beside its archive PDF, from the print rows of the invoice.
+// The invoice's ebInterface file beside its archive PDF, from the print rows of the invoice. It is written
+// under a temporary name and takes the file's name only when complete: a failure, or a program killed while
+// it writes, leaves the previous file (or none) and never a part of one; of two workstations writing the
+// same invoice, the one that finishes last leaves its whole file.
 void SchreibeEbInterface(Tdm_rechnungen& dm, const QString& ordner, int firma, int periode, int nummer) {
     if (!EbWriter())
         throw ETestException(QStringLiteral("Die ebInterface-Ausgabe ist noch nicht verfügbar."));
     const TEbInterfaceWriter& w = *EbWriter();
-    QFile datei(QDir(ordner).filePath(QString::number(periode) + QStringLiteral("_RechnungNr_") + QString::number(nummer) +
-                                      QStringLiteral(".xml")));
-    if (!datei.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ETestException(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(datei.fileName())));
+    QSaveFile datei(QDir(ordner).filePath(QString::number(periode) + QStringLiteral("_RechnungNr_") + QString::number(nummer) +
+                                          QStringLiteral(".xml")));
+    if (!datei.open(QIODevice::WriteOnly))
+        throw ETestException(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
+                                 .arg(QDir::toNativeSeparators(datei.fileName()), datei.errorString()));
     TRechnungDruckAbfrage& r = *dm.qry_rechnung;
     r.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pperiode_re"), periode).Param(QStringLiteral("prechnung_nr"), nummer);
     struct TSchliessen {
         TRechnungDruckAbfrage& q;
-        QFile& f;
-        ~TSchliessen() {
-            q.Close();
-            f.close();
-        }
-    } schliessen{r, datei};
+        ~TSchliessen() { q.Close(); }
+    } schliessen{r};
     r.Oeffnen();
     const auto rufe = [&](const std::function<void(QIODevice&, TDataSet&)>& f) {
         if (f)
@@ -318,6 +319,9 @@ void SchreibeEbInterface(Tdm_rechnungen& dm, const QString& ordner, int firma, i
     rufe(w.DetailsFoot);
     rufe(w.Tax);
     rufe(w.Payment);
+    if (!datei.commit())
+        throw ETestException(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
+                                 .arg(QDir::toNativeSeparators(datei.fileName()), datei.errorString()));
 }
 
 // Prints, archives and mails one invoice; false when it has no rows.
@@ -356,7 +360,7 @@ bool EineRechnungAusgeben(Tdm_rechnungen& dm, const TFakturaArgumente& args, con
         TBelegAusgabe a;
         a.Geraet = TReportDevice::PdfFile;
         a.Kopien = 1;
-        a.PdfDatei = MailPdfDatei(QStringLiteral("Rechnung"), nummer);
+        a.PdfDatei = MailPdfDatei(baRechnung, nummer);
         a.Dokumentname = job;
         gedruckt = dm.Drucken(args.Firma, args.PeriodeRe, nummer, a) || gedruckt;
     }

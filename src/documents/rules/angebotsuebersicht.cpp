@@ -10,14 +10,18 @@
 #include "documents/rules/angebotspeichern.h"
 #include "documents/rules/belegzeile.h"
 
-QString AngebotsUebersichtQuelle(TSqlDialect dialekt) {
-    // An offer of a deleted customer is listed too; its firm condition reaches the grouped rows.
-    return UebersichtsTabelle(dialekt,
-                              QStringLiteral("select Firma, max(Angebotsdatum) as Angebotsdatum, Periode_an, Angebot_nr, max(Kunde) as Kunde, "
-                                             "max(Name_EKU) as Name_EKU, max(Angebotstitel) as Angebotstitel, max(Status) as Status "
-                                             "from Angebotspositionen where Angebot_nr <> 0 and Status <> -1 "
-                                             "group by Firma, Periode_an, Angebot_nr"),
-                              50, QStringLiteral("AN"));
+TGruppenTabelle AngebotsUebersichtQuelle(TSqlDialect dialekt) {
+    // An offer of a deleted customer is listed too; its firm condition reaches the grouped rows. An offer
+    // whose latest date is on or after the first date has a row of that date: the key list asks the rows.
+    TUebersichtsGruppe g;
+    g.Spalten = QStringLiteral("P.Firma, max(P.Angebotsdatum) as Angebotsdatum, P.Periode_an, P.Angebot_nr, max(P.Kunde) as Kunde, "
+                               "max(P.Name_EKU) as Name_EKU, max(P.Angebotstitel) as Angebotstitel, max(P.Status) as Status");
+    g.Positionen = QStringLiteral("Angebotspositionen");
+    g.Schluessel = {QStringLiteral("Firma"), QStringLiteral("Periode_an"), QStringLiteral("Angebot_nr")};
+    g.Bedingung = QStringLiteral("P.Angebot_nr <> 0 and P.Status <> -1");
+    g.Auswahl = QStringLiteral("P.Firma = :pfirma and P.Angebotsdatum >= :pdatum");
+    g.Filter = kAngebotsUebersichtFilter;
+    return UebersichtsTabelle(dialekt, g, 50, QStringLiteral("AN"));
 }
 
 QDateTime AngebotsUebersichtAb(int anzeige) {

@@ -35,14 +35,15 @@ TAuftragsUebersichtQuelle AuftragsUebersichtQuelle(int anzeige, const QString& b
     // Grouped, so an order whose rows differ in a column still gives one line; the outer join keeps the
     // orders of a deleted customer in the list.
     TAuftragsUebersichtQuelle q;
-    q.Tabelle = UebersichtsTabelle(
-        dialekt,
-        QStringLiteral("select Firma, max(Auftragsdatum) as Auftragsdatum, Periode_au, Auftrag_nr, max(Kunde) as Kunde, "
-                       "max(Name_EKU) as Name_EKU, max(Status) as Status, max(Rechnung_nr) as Rechnung_nr, "
-                       "max(Lieferschein_nr) as Lieferschein_nr, max(Rechnungsempfaenger) as Rechnungsempfaenger, "
-                       "max(Benutzer) as Benutzer from Artikelpositionen where Firma = :pfirma and Auftrag_nr <> 0 and "
-                       "Auftragsdatum >= :pdatum group by Firma, Periode_au, Auftrag_nr"),
-        60, QStringLiteral("au"));
+    TUebersichtsGruppe g;
+    g.Spalten = QStringLiteral("P.Firma, max(P.Auftragsdatum) as Auftragsdatum, P.Periode_au, P.Auftrag_nr, max(P.Kunde) as Kunde, "
+                               "max(P.Name_EKU) as Name_EKU, max(P.Status) as Status, max(P.Rechnung_nr) as Rechnung_nr, "
+                               "max(P.Lieferschein_nr) as Lieferschein_nr, max(P.Rechnungsempfaenger) as Rechnungsempfaenger, "
+                               "max(P.Benutzer) as Benutzer");
+    g.Positionen = QStringLiteral("Artikelpositionen");
+    g.Schluessel = {QStringLiteral("Firma"), QStringLiteral("Periode_au"), QStringLiteral("Auftrag_nr")};
+    g.Bedingung = QStringLiteral("P.Firma = :pfirma and P.Auftrag_nr <> 0 and P.Auftragsdatum >= :pdatum");
+    q.Tabelle = UebersichtsTabelle(dialekt, g, 60, QStringLiteral("au"));
     q.Parameter.insert(QStringLiteral("pfirma"), firma);
     q.Parameter.insert(QStringLiteral("pdatum"), AuftragsUebersichtAb(anzeige, jetzt));
     const QString wer = benutzer.trimmed();
@@ -166,7 +167,7 @@ TBestellungAusAuftrag BestellungAusAuftrag(const TGespeicherterAuftrag& auftrag,
             z.Groessen[static_cast<size_t>(i)] = w.value(QStringLiteral("Menge%1").arg(i + 1)).toDouble();
         const QVariant artikelEk = w.value(QStringLiteral("ArtikelEinkaufspreis"));
         z.Preis = artikelEk.isNull() ? w.value(QStringLiteral("Einkaufspreis")).toDouble() : artikelEk.toDouble();
-        z.Gesamt = RoundToCents(z.Menge * z.Preis);
+        z.Gesamt = RoundToCents(static_cast<double>(static_cast<long double>(z.Menge) * z.Preis));
         z.Text = w.value(QStringLiteral("Text")).toString();
         z.ArtikelName = w.value(QStringLiteral("ArtikelName")).toString();
         z.Info = w.value(QStringLiteral("Info")).toString();

@@ -55,15 +55,16 @@ QString LieferscheinUebersichtSelect(const QString& kanu) {
                "group by Artikelpositionen.Firma, Artikelpositionen.Periode_ls, Artikelpositionen.Lieferschein_nr");
 }
 
-QString LieferscheinUebersichtTabelle(TSqlDialect dialekt) {
+TGruppenTabelle LieferscheinUebersichtTabelle(TSqlDialect dialekt) {
     // The name column is computed in the database, so the grid sorts and pages without reading every line.
-    return UebersichtsTabelle(
-        dialekt,
-        QStringLiteral("select Firma, max(Lieferdatum) as Lieferdatum, Periode_ls, Lieferschein_nr, max(Kunde) as Kunde, "
-                       "max(Name_EKU) as Name_EKU, max(Status) as Status, max(Rechnung_nr) as Rechnung_nr, "
-                       "max(Rechnungsempfaenger) as Rechnungsempfaenger from Artikelpositionen where Firma = :pfirma and "
-                       "Lieferschein_nr <> 0 and Lieferdatum >= :pdatum group by Firma, Periode_ls, Lieferschein_nr"),
-        60, QStringLiteral("LSU"));
+    TUebersichtsGruppe g;
+    g.Spalten = QStringLiteral("P.Firma, max(P.Lieferdatum) as Lieferdatum, P.Periode_ls, P.Lieferschein_nr, max(P.Kunde) as Kunde, "
+                               "max(P.Name_EKU) as Name_EKU, max(P.Status) as Status, max(P.Rechnung_nr) as Rechnung_nr, "
+                               "max(P.Rechnungsempfaenger) as Rechnungsempfaenger");
+    g.Positionen = QStringLiteral("Artikelpositionen");
+    g.Schluessel = {QStringLiteral("Firma"), QStringLiteral("Periode_ls"), QStringLiteral("Lieferschein_nr")};
+    g.Bedingung = QStringLiteral("P.Firma = :pfirma and P.Lieferschein_nr <> 0 and P.Lieferdatum >= :pdatum");
+    return UebersichtsTabelle(dialekt, g, 60, QStringLiteral("LSU"));
 }
 
 QDateTime LieferscheinUebersichtAb(int anzeige) {

@@ -2,6 +2,7 @@
 
 #include "core/data/database.h"
 #include "core/data/query.h"
+#include "core/data/sqlwindowmodel.h"
 #include "core/rules/stock.h"
 #include "core/session.h"
 #include "documents/rules/erfassungsdienste.h"
@@ -27,7 +28,7 @@
 // the name column), `Status` and `Rechnung_nr` (the highest of the note's rows, so a note invoiced in part
 // shows as invoiced), `Rechnungsempfaenger`. `kanu` is the expression of the search key.
 QString LieferscheinUebersichtSelect(const QString& kanu);
-QString LieferscheinUebersichtTabelle(TSqlDialect dialekt);
+TGruppenTabelle LieferscheinUebersichtTabelle(TSqlDialect dialekt);
 // The first delivery date the overview shows: item 0 "Alle Lieferscheine" every note (MinDatum), item 1
 // "jünger als 6 Monate" today less 180 days.
 QDateTime LieferscheinUebersichtAb(int anzeige);

@@ -19,24 +19,25 @@ TRechnungsFilter RechnungsFilter(const QString& jahrText, int monatIndex) {
     return f;
 }
 
-QString RechnungsUebersichtTabelle(TSqlDialect dialekt) {
+TGruppenTabelle RechnungsUebersichtTabelle(TSqlDialect dialekt) {
     QString mwst;
     for (const char* k : {"A", "B", "C", "D"})
-        mwst += QStringLiteral(", max(MWST%1Betrag_O) as MWST%1Betrag").arg(QLatin1String(k));
+        mwst += QStringLiteral(", max(P.MWST%1Betrag_O) as MWST%1Betrag").arg(QLatin1String(k));
     // The invoice date as a range, not as year and month functions: the same statement on every database, and
     // the database can use an index on the date. Customer and recipient are found once per invoice.
-    return UebersichtsTabelle(
-        dialekt,
-        QStringLiteral("select '' as M, Firma, Periode_re, Rechnung_nr, max(Rechnungsdatum) as Rechnungsdatum, max(Kunde) as Kunde, "
-                       "max(Name_EKU) as Name_EKU, max(Rechnungsbetrag) as Rechnungsbetrag, max(ZahlungsStatus) as ZahlungsStatus, "
-                       "max(ZahlungBis) as ZahlungBis, max(Rechnungsbetrag_Bezahlt) as Rechnungsbetrag_Bezahlt, "
-                       "max(BezahltAm) as BezahltAm, max(Hinweis) as Hinweis, max(Status) as Status, "
-                       "max(Rechnungsempfaenger) as Rechnungsempfaenger") +
-            mwst +
-            QStringLiteral(" from Artikelpositionen where Firma = :pfirma and Rechnung_nr <> 0 and Status >= 50 and "
-                           "Rechnungsdatum >= :pvon and Rechnungsdatum < :pbis group by Firma, Periode_re, Rechnung_nr"),
-        200, QStringLiteral("ue"), QStringLiteral("RE.Name_KU as ReEmpfName"),
-        QStringLiteral("left join Kundenstamm RE on RE.Firma = U.Firma and RE.Kunde = U.Rechnungsempfaenger"));
+    TUebersichtsGruppe g;
+    g.Spalten = QStringLiteral("'' as M, P.Firma, P.Periode_re, P.Rechnung_nr, max(P.Rechnungsdatum) as Rechnungsdatum, "
+                               "max(P.Kunde) as Kunde, max(P.Name_EKU) as Name_EKU, max(P.Rechnungsbetrag) as Rechnungsbetrag, "
+                               "max(P.ZahlungsStatus) as ZahlungsStatus, max(P.ZahlungBis) as ZahlungBis, "
+                               "max(P.Rechnungsbetrag_Bezahlt) as Rechnungsbetrag_Bezahlt, max(P.BezahltAm) as BezahltAm, "
+                               "max(P.Hinweis) as Hinweis, max(P.Status) as Status, max(P.Rechnungsempfaenger) as Rechnungsempfaenger") +
+                mwst;
+    g.Positionen = QStringLiteral("Artikelpositionen");
+    g.Schluessel = {QStringLiteral("Firma"), QStringLiteral("Periode_re"), QStringLiteral("Rechnung_nr")};
+    g.Bedingung = QStringLiteral("P.Firma = :pfirma and P.Rechnung_nr <> 0 and P.Status >= 50 and P.Rechnungsdatum >= :pvon and "
+                                 "P.Rechnungsdatum < :pbis");
+    return UebersichtsTabelle(dialekt, g, 200, QStringLiteral("ue"), QStringLiteral("RE.Name_KU as ReEmpfName"),
+                              QStringLiteral("left join Kundenstamm RE on RE.Firma = U.Firma and RE.Kunde = U.Rechnungsempfaenger"));
 }
 
 TZahlungsMarke ZahlungsMarke(const QString& status, const QVariant& zahlungBis, const QDate& heute) {
