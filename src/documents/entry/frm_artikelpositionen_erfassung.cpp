@@ -43,15 +43,15 @@
 namespace {
 const QString kKeinKunde = QStringLiteral("kein Kunde angeführt");
 const QString kKeinEmpfaenger = QStringLiteral("kein Rechnungsempf. angeführt");
+} // namespace
 
-bool IstGanzeZahl(const QString& text) {
+TErfassungsTabelle* TErfassungsSeite::Tabelle() const { return Rahmen().Tabelle(Art()); }
+
+bool TErfassungsSeite::IstGanzeZahl(const QString& text) {
     bool ok = false;
     text.trimmed().toInt(&ok);
     return ok;
 }
-} // namespace
-
-TErfassungsTabelle* TErfassungsSeite::Tabelle() const { return Rahmen().Tabelle(Art()); }
 
 bool TErfassungsSeite::ZeileInBearbeitung(const TDataSet* t) {
     return t && t->Active() && (t->State() == dsEdit || t->State() == dsInsert);
@@ -299,6 +299,29 @@ bool TErfassungsSeite::PruefeKopfKunde(QLineEdit* sprachkunde) {
     // Yes presses the customer's language button, whose click switches the editor's texts.
     if (Session().WarnLanguageMismatch)
         CheckKundenUebersetzung(firma, (sprachkunde ? sprachkunde : s.ed_kunde)->text().trimmed().toInt(), Rahmen().Sprachknoepfe());
+    return true;
+}
+
+bool TErfassungsSeite::PositionenBeginnen(bool leeren) {
+    TErfassungsTabelle* t = Tabelle();
+    if (!t)
+        throw ETestException(QStringLiteral("Tabelle für Artikelpositionen nicht geöffnet!"));
+    if (leeren) {
+        // The scratch table is shared by every page: positions keyed elsewhere and never saved are not
+        // thrown away without asking.
+        if (t->PositionenVorhanden() &&
+            !AskYesNo(QStringLiteral("Es sind noch nicht gespeicherte Positionen vorhanden.\r\rSollen diese Positionen "
+                                     "verworfen werden?")))
+            return false;
+        t->Leeren();
+    }
+    t->Close();
+    t->Oeffnen();
+    t->Last();
+    t->Append();
+    t->Post();
+    Rahmen().EnablePositionen(Art());
+    Rahmen().LockKopfdaten(Art());
     return true;
 }
 

@@ -61,6 +61,10 @@ public:
     // and its recipient, the language question for `sprachkunde` (the customer unless given). False when one
     // failed (it said why and took the focus).
     bool PruefeKopfKunde(QLineEdit* sprachkunde = nullptr);
+    // The positions of a confirmed header: for a new document (`leeren`) the rows of the shared scratch
+    // table go, after asking when some name an article; one empty row to key into, positions open, header
+    // locked. False when the user kept the rows (nothing changed).
+    bool PositionenBeginnen(bool leeren);
     // The page's period list from the kind's number periods, `periode` chosen; number "0".
     void FuellePeriodenUndNummer(int periode);
     // The settings' head and foot text proposals of the document language into the page's hidden memos.
@@ -106,6 +110,8 @@ public:
     // The customer's name, street and town into the labels given.
     void ZeigeKunde(int kunde, QLabel* name, QLabel* strasse, QLabel* ort);
     static bool ZeileInBearbeitung(const TDataSet* t);
+    // The trimmed text is a whole number (a number typed into a field that also takes a search word).
+    static bool IstGanzeZahl(const QString& text);
 
 protected:
     // The fields and the grid on the entry table; true when they were bound anew.

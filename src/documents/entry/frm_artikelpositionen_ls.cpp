@@ -238,25 +238,9 @@ bool TLieferscheinSeite::KopfOkErfassung() {
         ShowMessage(QStringLiteral("Es wurde keine LS-Nummernperiode gefunden!\r\rStarten Sie in den Einstellungen eine LS Periode."));
         return false;
     }
-    TErfassungsTabelle* t = Tabelle();
-    if (!t)
-        throw ETestException(QStringLiteral("Tabelle für Artikelpositionen nicht geöffnet!"));
     SetStatus(2, QStringLiteral("Summe"));
-    if (ModusLs() == kModusErfassung) {
-        // Positions keyed before and never saved are not thrown away without asking.
-        if (t->PositionenVorhanden() &&
-            !AskYesNo(QStringLiteral("Es sind noch nicht gespeicherte Positionen vorhanden.\r\rSollen diese Positionen "
-                                     "verworfen werden?")))
-            return false;
-        t->Leeren();
-    }
-    t->Close();
-    t->Oeffnen();
-    t->Last();
-    t->Append();
-    t->Post();
-    Rahmen().EnablePositionen(baLieferschein);
-    Rahmen().LockKopfdaten(baLieferschein);
+    if (!PositionenBeginnen(ModusLs() == kModusErfassung))
+        return false;
 
     FuellePeriodenUndNummer(periode);
     rg_auswahl_ls->SetItemIndex(0);

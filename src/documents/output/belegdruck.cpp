@@ -18,18 +18,6 @@
 
 #include <QDir>
 
-namespace {
-
-// The module's single instance; made here when the start-up has not made it (a routine called early).
-template <class T>
-T& Modul(QPointer<T>& instanz, const char* name) {
-    if (!instanz)
-        CreateRegisteredInstance(QString::fromLatin1(name));
-    if (!instanz)
-        throw ETestException(QStringLiteral("Das Datenmodul %1 ist nicht vorhanden.").arg(QString::fromLatin1(name)));
-    return *instanz;
-}
-
 TBelegAusgabe PdfAusgabe(TBelegArt art, int nummer) {
     if (!MailOrdnerAnlegen())
         throw ETestException(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(MailOrdner())));
@@ -41,9 +29,8 @@ TBelegAusgabe PdfAusgabe(TBelegArt art, int nummer) {
     return a;
 }
 
-// The common sequence of the print routines: the print first, then the PDF; neither only looks.
-bool Ausgeben(const std::function<bool(const TBelegAusgabe&)>& drucke, bool drucken, bool pdf,
-              const TBelegAusgabe& druck, TBelegArt art, int nummer, const QString& jobname) {
+bool DruckUndPdf(const std::function<bool(const TBelegAusgabe&)>& drucke, bool drucken, bool pdf, const TBelegAusgabe& druck,
+                 TBelegArt art, int nummer, const QString& jobname) {
     if (!drucken && !pdf) {
         TBelegAusgabe nurPruefen;
         nurPruefen.OhneAusgabe = true;
@@ -63,6 +50,8 @@ bool Ausgeben(const std::function<bool(const TBelegAusgabe&)>& drucke, bool druc
     }
     return true;
 }
+
+namespace {
 
 TBelegAusgabe Vorschau(const QString& drucker, const QString& papier, const QString& zufuhr, int kopien) {
     TBelegAusgabe a = Druckausgabe(drucker, papier, zufuhr, kopien, true);
@@ -88,7 +77,7 @@ TBelegAusgabe Druckausgabe(const QString& drucker, const QString& papier, const 
     return a;
 }
 
-Tdm_rechnungen& RechnungenModul() { return Modul(dm_rechnungen, "dm_rechnungen"); }
+Tdm_rechnungen& RechnungenModul() { return ModulInstanz(dm_rechnungen, "dm_rechnungen"); }
 
 QString MailPdfDatei(TBelegArt art, int nummer) {
     QString wort;
@@ -111,8 +100,8 @@ bool PrintLieferschein(int firma, int periode, int nummer, const QString& drucke
                        const QString& zufuhr, int kopien, bool aufBildschirm, bool drucken, bool pdf,
                        TBelegSprache sprache) {
     Session().BelegSprache = sprache;
-    Tdm_lieferscheine& dm = Modul(dm_lieferscheine, "dm_lieferscheine");
-    return Ausgeben([&](const TBelegAusgabe& a) { return dm.Drucken(firma, periode, nummer, a); }, drucken, pdf,
+    Tdm_lieferscheine& dm = ModulInstanz(dm_lieferscheine, "dm_lieferscheine");
+    return DruckUndPdf([&](const TBelegAusgabe& a) { return dm.Drucken(firma, periode, nummer, a); }, drucken, pdf,
                     drucken ? Druckausgabe(drucker, papier, zufuhr, kopien, aufBildschirm) : TBelegAusgabe{},
                     baLieferschein, nummer, QString());
 }
@@ -120,8 +109,8 @@ bool PrintLieferschein(int firma, int periode, int nummer, const QString& drucke
 bool PrintAuftrag(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
                   const QString& zufuhr, int kopien, bool aufBildschirm, bool drucken, bool pdf, TBelegSprache sprache) {
     Session().BelegSprache = sprache;
-    Tdm_auftraege& dm = Modul(dm_auftraege, "dm_auftraege");
-    return Ausgeben([&](const TBelegAusgabe& a) { return dm.Drucken(firma, periode, nummer, a); }, drucken, pdf,
+    Tdm_auftraege& dm = ModulInstanz(dm_auftraege, "dm_auftraege");
+    return DruckUndPdf([&](const TBelegAusgabe& a) { return dm.Drucken(firma, periode, nummer, a); }, drucken, pdf,
                     drucken ? Druckausgabe(drucker, papier, zufuhr, kopien, aufBildschirm) : TBelegAusgabe{},
                     baAuftrag, nummer, QStringLiteral("Auftrag Nr. ") + QString::number(nummer));
 }
@@ -130,33 +119,33 @@ bool PrintAngebot(int firma, int periode, int nummer, const QString& drucker, co
                   const QString& zufuhr, int kopien, bool eigeneVorschau, bool drucken, bool pdf, bool aufBildschirm,
                   TBelegSprache sprache, bool ohneEndpreis, const QString& session) {
     Session().BelegSprache = sprache;
-    Tdm_angebote& dm = Modul(dm_angebote, "dm_angebote");
+    Tdm_angebote& dm = ModulInstanz(dm_angebote, "dm_angebote");
     TBelegAusgabe druck;
     if (drucken)
         druck = eigeneVorschau ? Vorschau(drucker, papier, zufuhr, kopien)
                                : Druckausgabe(drucker, papier, zufuhr, kopien, aufBildschirm);
-    return Ausgeben([&](const TBelegAusgabe& a) { return dm.Drucken(firma, periode, nummer, a, ohneEndpreis, session); }, drucken,
+    return DruckUndPdf([&](const TBelegAusgabe& a) { return dm.Drucken(firma, periode, nummer, a, ohneEndpreis, session); }, drucken,
                     pdf, druck, baAngebot, nummer, QStringLiteral("Angebot Nr. ") + QString::number(nummer));
 }
 
 bool PreviewLieferschein(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
                          const QString& zufuhr, int kopien, const QString& session, TBelegSprache sprache) {
     Session().BelegSprache = sprache;
-    Tdm_lieferscheine_vorschau& dm = Modul(dm_lieferscheine_vorschau, "dm_lieferscheine_vorschau");
+    Tdm_lieferscheine_vorschau& dm = ModulInstanz(dm_lieferscheine_vorschau, "dm_lieferscheine_vorschau");
     return dm.Drucken(firma, periode, nummer, session, Vorschau(drucker, papier, zufuhr, kopien));
 }
 
 bool PreviewAuftrag(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
                     const QString& zufuhr, int kopien, const QString& session, TBelegSprache sprache) {
     Session().BelegSprache = sprache;
-    Tdm_auftrag_vorschau& dm = Modul(dm_auftrag_vorschau, "dm_auftrag_vorschau");
+    Tdm_auftrag_vorschau& dm = ModulInstanz(dm_auftrag_vorschau, "dm_auftrag_vorschau");
     return dm.Drucken(firma, periode, nummer, session, Vorschau(drucker, papier, zufuhr, kopien));
 }
 
 bool PreviewRechnung(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
                      const QString& zufuhr, int kopien, const QString& session, TBelegSprache sprache) {
     Session().BelegSprache = sprache;
-    Tdm_rechnung_vorschau& dm = Modul(dm_rechnung_vorschau, "dm_rechnung_vorschau");
+    Tdm_rechnung_vorschau& dm = ModulInstanz(dm_rechnung_vorschau, "dm_rechnung_vorschau");
     return dm.Drucken(firma, periode, nummer, session, Vorschau(drucker, papier, zufuhr, kopien));
 }
 
@@ -188,7 +177,7 @@ bool PrintMahnung(int firma, int periode, int nummer, const Trp_mahnung::TMahnun
 }
 
 bool ProbefakturaVorschau(const TProbefakturaAuftrag& auftrag) {
-    Tdm_probefaktura& dm = Modul(dm_probefaktura, "dm_probefaktura");
+    Tdm_probefaktura& dm = ModulInstanz(dm_probefaktura, "dm_probefaktura");
     TBelegAusgabe a;
     a.Geraet = TReportDevice::Screen;
     a.Vorschaufenster = true;
