@@ -16,6 +16,7 @@
 #include "tills/retail/panel_knoepfe.h"
 #include "tills/retail/panel_tastatur.h"
 #include "tills/retail/panel_zahlung.h"
+#include "tills/retail/rksvbedienung.h"
 #include "tills/retail/seite_artikeljournal.h"
 #include "tills/retail/seite_automatisation.h"
 #include "tills/retail/seite_barverkauf.h"
@@ -100,7 +101,9 @@ void Tfrm_barverkauf::Verbinden() {
         connect(dm_barverkaeufe, &Tdm_barverkaeufe::BonGeaendert, this, &Tfrm_barverkauf::BonSummenZeigen);
 
     // The commands whose work the program does not offer yet say so instead of doing nothing.
-    QList<QPushButton*> offen = {s.btn_anmelden, s.btn_finanzamt, Bon().btn_loeschen, Bon().btn_text, Bon().btn_artikelliste,
+    new TRksvBedienung(*this);
+
+    QList<QPushButton*> offen = {s.btn_anmelden, Bon().btn_loeschen, Bon().btn_text, Bon().btn_artikelliste,
                                  Bon().btn_gewichtholen, Bon().btn_barverkauf_abbrechen, Knoepfe().btn_artikel, Knoepfe().bg_alle,
                                  Knoepfe().pnl_sperre, Zahlung().btn_kassenlade};
     for (QWidget* w : Zahlknoepfe())

@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "core/startup.h"
 #include "documents/rules/auftragserfuellung.h"
+#include "tills/fiscal/rksvkarte.h"
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kasseneinstellungen.h"
 #include "tills/retail/panel_bon.h"
@@ -40,6 +41,8 @@ void OeffneLadenkasse(bool automatisch) {
 
 void RegisterRetailInstances() {
     RegisterKassenGeheimnisse();
+    // The RKSV signature card is read with the signing tool of the program folder.
+    RegisterRksvKartenpruefung([](const TRksvKartendaten& bisher) { return PruefeRksvKarte(TRksvWerkzeug(), bisher); });
     RegisterKassenStarter(TKasse::Shop, [](const TKassenAufruf& aufruf) { OeffneLadenkasse(aufruf.Automatisch); });
     // A sale from an order goes into the one retail till: into the open one when no line is keyed there,
     // else into a new till shown beside the order.
