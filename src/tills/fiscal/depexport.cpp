@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <limits>
 
 QString DepDateiname(const QDate& von, const QDate& bis) {
     return QStringLiteral("DEPExport") + von.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('-') +
@@ -67,31 +68,40 @@ QByteArray JsonListe(const QStringList& texte) {
 QString DepAbfrage(TBonTabelle tabelle) {
     return QStringLiteral(
                "select ID_Barverkaufspositionen, Periode_bv, Barverkauf_nr, JWSSignatur, "
-               "case when Signaturzertifikat = lag(Signaturzertifikat) over (order by ID_Barverkaufspositionen) "
-               "then null else Signaturzertifikat end as NeuesZertifikat, "
-               "case when Signaturzertifikat = lag(Signaturzertifikat) over (order by ID_Barverkaufspositionen) "
-               "then null else Zertifizierungsstellen end as NeueStellen "
-               "from ") +
+               "case when Signaturzertifikat = :pzertifikat or Signaturzertifikat is null or Signaturzertifikat in ('', 'A') "
+               "then 1 else 0 end as GleichesZertifikat from ") +
            Tabellenname(tabelle) +
-           QStringLiteral(" where Firma = :pfirma and KassenID = :pkassenid and Erfassung >= :pvon and Erfassung < :pbis and ") +
+           QStringLiteral(" where Firma = :pfirma and KassenID = :pkassenid and ID_Barverkaufspositionen > :pnach and "
+                          "Erfassung >= :pvon and Erfassung < :pbis and ") +
            RksvSigniertBedingung() + QStringLiteral(" order by ID_Barverkaufspositionen");
 }
 
 TDepExport SchreibeDepExport(const QString& datei, int firma, const QString& kassenId, const QDate& von, const QDate& bis,
                              TBonTabelle tabelle, const QSqlDatabase& db) {
     TQuery q(db, DepAbfrage(tabelle));
-    q.Param(QStringLiteral("pfirma"), firma)
-        .Param(QStringLiteral("pkassenid"), kassenId.trimmed())
-        .Param(QStringLiteral("pvon"), QDateTime(von, QTime(0, 0)))
-        .Param(QStringLiteral("pbis"), QDateTime(bis.addDays(1), QTime(0, 0)));
-    q.Open();
+    QString zertifikatText;  // the stored certificate of the open group, as the query compares it
+    const auto oeffnen = [&](qint64 nach) {
+        q.Close();
+        q.Param(QStringLiteral("pfirma"), firma)
+            .Param(QStringLiteral("pkassenid"), kassenId.trimmed())
+            .Param(QStringLiteral("pnach"), nach)
+            .Param(QStringLiteral("pzertifikat"), zertifikatText)
+            .Param(QStringLiteral("pvon"), QDateTime(von, QTime(0, 0)))
+            .Param(QStringLiteral("pbis"), QDateTime(bis.addDays(1), QTime(0, 0)));
+        q.Open();
+    };
+    // Below every key; within 32 bits, the width of the key column on the servers.
+    oeffnen(std::numeric_limits<int>::min());
     if (q.IsEmpty())
         throw ETestException(kKeineDepDaten);
 
     QDir().mkpath(QFileInfo(datei).absolutePath());
     QSaveFile f(datei);
+    const auto schreibfehler = [&] {
+        return EDatencheck(QStringLiteral("Die Datei ") + datei + QStringLiteral(" kann nicht geschrieben werden: ") + f.errorString());
+    };
     if (!f.open(QIODevice::WriteOnly))
-        throw EDatencheck(QStringLiteral("Die Datei ") + datei + QStringLiteral(" kann nicht geschrieben werden: ") + f.errorString());
+        throw schreibfehler();
     TDepExport e;
     e.Datei = datei;
     QByteArray puffer;
@@ -99,46 +109,58 @@ TDepExport SchreibeDepExport(const QString& datei, int firma, const QString& kas
         if (!alles && puffer.size() < (1 << 20))
             return;
         if (f.write(puffer) != puffer.size())
-            throw EDatencheck(QStringLiteral("Die Datei ") + datei + QStringLiteral(" kann nicht geschrieben werden: ") + f.errorString());
+            throw schreibfehler();
         puffer.clear();
     };
     puffer += "{\r\n  \"Belege-Gruppe\": [";
-    QStringList gruppe;  // the certificate of the open group; empty before the first
+    QStringList gruppe;  // the certificate of the open group (Base64 DER); empty before the first
+    QStringList stellen;
     bool offen = false, ersterBeleg = true;
     int periode = 0, nummer = 0;
-    for (; !q.Eof(); q.Next()) {
-        // A receipt of several rows is one entry.
-        const int p = q.AsInteger(QStringLiteral("Periode_bv")), n = q.AsInteger(QStringLiteral("Barverkauf_nr"));
-        if (offen && p == periode && n == nummer)
-            continue;
-        periode = p;
-        nummer = n;
-        if (!q.IsNull(QStringLiteral("NeuesZertifikat"))) {
-            const QStringList zertifikat = DepZertifikate(q.AsString(QStringLiteral("NeuesZertifikat")));
-            if (!zertifikat.isEmpty() && zertifikat != gruppe) {
+    while (!q.Eof()) {
+        const qint64 id = q.AsLargeInt(QStringLiteral("ID_Barverkaufspositionen"));
+        if (q.AsInteger(QStringLiteral("GleichesZertifikat")) == 0) {
+            // Another certificate: read it once, and compare from here on with it. Stored texts of one
+            // certificate that differ only in their line ends stay one group.
+            TQuery z(db, QStringLiteral("select Signaturzertifikat, Zertifizierungsstellen from ") + Tabellenname(tabelle) +
+                             QStringLiteral(" where ID_Barverkaufspositionen = :pid"));
+            z.Param(QStringLiteral("pid"), id).Open();
+            zertifikatText = z.AsString(QStringLiteral("Signaturzertifikat"));
+            const QStringList zertifikat = DepZertifikate(zertifikatText);
+            if (zertifikat != gruppe) {
                 if (offen)
                     puffer += "\r\n      ]\r\n    },";
                 offen = false;
                 gruppe = zertifikat;
+                stellen = DepZertifikate(z.AsString(QStringLiteral("Zertifizierungsstellen")));
             }
+            oeffnen(id - 1);
+            continue;
         }
-        if (!offen) {
-            // The first receipt of the export opens a group even without a certificate (a failed device).
-            puffer += "\r\n    {\r\n      \"Signaturzertifikat\": " + JsonText(gruppe.value(0)) +
-                      ",\r\n      \"Zertifizierungsstellen\": " + JsonListe(DepZertifikate(q.AsString(QStringLiteral("NeueStellen")))) +
-                      ",\r\n      \"Belege-kompakt\": [";
-            offen = true;
-            ersterBeleg = true;
-            ++e.Gruppen;
+        // A receipt of several rows is one entry.
+        const int p = q.AsInteger(QStringLiteral("Periode_bv")), n = q.AsInteger(QStringLiteral("Barverkauf_nr"));
+        const bool weiter = offen && p == periode && n == nummer;
+        periode = p;
+        nummer = n;
+        if (!weiter) {
+            if (!offen) {
+                // The first receipt opens a group even without a certificate (a failed device).
+                puffer += "\r\n    {\r\n      \"Signaturzertifikat\": " + JsonText(gruppe.value(0)) +
+                          ",\r\n      \"Zertifizierungsstellen\": " + JsonListe(stellen) + ",\r\n      \"Belege-kompakt\": [";
+                offen = true;
+                ersterBeleg = true;
+                ++e.Gruppen;
+            }
+            puffer += (ersterBeleg ? "\r\n        " : ",\r\n        ") + JsonText(q.AsString(QStringLiteral("JWSSignatur")).trimmed());
+            ersterBeleg = false;
+            ++e.Belege;
+            schreiben(false);
         }
-        puffer += (ersterBeleg ? "\r\n        " : ",\r\n        ") + JsonText(q.AsString(QStringLiteral("JWSSignatur")).trimmed());
-        ersterBeleg = false;
-        ++e.Belege;
-        schreiben(false);
+        q.Next();
     }
     puffer += "\r\n      ]\r\n    }\r\n  ]\r\n}\r\n";
     schreiben(true);
     if (!f.commit())
-        throw EDatencheck(QStringLiteral("Die Datei ") + datei + QStringLiteral(" kann nicht geschrieben werden: ") + f.errorString());
+        throw schreibfehler();
     return e;
 }

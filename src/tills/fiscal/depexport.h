@@ -32,8 +32,9 @@ struct TDepExport {
     QString Datei;
 };
 
-// The rows of the export in signing order (parameters pfirma, pkassenid, pvon, pbis). The certificate texts
-// only come where they differ from the row before, so a long export does not carry them once per receipt.
+// The rows of the export in signing order after the row `pnach` (parameters pfirma, pkassenid, pnach, pvon,
+// pbis), each with a flag whether its certificate is `pzertifikat` (or none): the certificate texts are read
+// only where a new one begins, so a long export does not carry them once per receipt.
 QString DepAbfrage(TBonTabelle tabelle);
 
 inline const QString kKeineDepDaten = QStringLiteral("keine Daten für Export!");

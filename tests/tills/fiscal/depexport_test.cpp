@@ -173,7 +173,7 @@ TEST_P(DepExportTest, TheExportReadsThroughAnIndex) {
     if (GetParam() != TSqlDialect::SQLite)
         GTEST_SKIP() << "EXPLAIN QUERY PLAN is SQLite's";
     TQuery q(Db(), QStringLiteral("explain query plan ") + DepAbfrage(TBonTabelle::Barverkaeufe));
-    q.Param(QStringLiteral("pfirma"), 1).Param(QStringLiteral("pkassenid"), QStringLiteral("KASSE1"))
+    q.Param(QStringLiteral("pfirma"), 1).Param(QStringLiteral("pkassenid"), QStringLiteral("KASSE1")).Param(QStringLiteral("pnach"), 0).Param(QStringLiteral("pzertifikat"), QStringLiteral("A"))
         .Param(QStringLiteral("pvon"), Zeit(1, 0)).Param(QStringLiteral("pbis"), Zeit(2, 0));
     QStringList plan;
     for (q.Open(); !q.Eof(); q.Next())
