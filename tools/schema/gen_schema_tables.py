@@ -89,9 +89,11 @@ INDEXES = {
                                     ['Lieferdatum']],
     'ArtikelpositionenVorschau': [['Benutzersession']],
     # barcode and short-number lookups of the tills; the article grid: by name, by group and name, the
-    # match-code search
+    # match-code search; the till's article and favourite buttons, one page of positions at a time
     'Artikelstamm': [['EANCode'], ['PLU'], ['Name_AR', 'Artikel'], ['Artikelgruppe', 'Name_AR', 'Artikel'],
-                     ['Suchbegriff:ci']],
+                     ['Suchbegriff:ci'], ['Artikelgruppe', 'ReihenfolgeInGruppe'], ['IstFavorit', 'Favoritenreihenfolge']],
+    # the till's group buttons, one page of positions at a time
+    'Artikelgruppen': [['IstKassaGruppe', 'Reihenfolge']],
     # the RKSV chain of a cash box: its newest receipt, its receipts in signing order
     'Barverkaeufe': [['Firma', 'Periode_bv', 'Barverkauf_nr'], ['Erfassung'], ['Tagesabrechnung'],
                      ['Firma', 'KassenID', 'ID_Barverkaufspositionen']],

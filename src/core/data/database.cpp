@@ -119,6 +119,10 @@ bool IstSperrFehler(const QSqlError& e) {
     // SQLite: SQLITE_BUSY and SQLITE_LOCKED; PostgreSQL: lock_not_available; MariaDB: lock wait timeout.
     const QString code = e.nativeErrorCode();
     const QString text = e.databaseText() + QLatin1Char(' ') + e.driverText();
+    // PostgreSQL's statement time-out may end a lock wait before its lock time-out does (both run for the same
+    // time): its context then says that the statement was waiting for a lock.
+    if (code == QLatin1String("57014") && text.contains(QLatin1String("while locking"), Qt::CaseInsensitive))
+        return true;
     return code == QLatin1String("55P03") || code == QLatin1String("1205") ||
            text.contains(QLatin1String("database is locked"), Qt::CaseInsensitive) ||
            text.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive) ||

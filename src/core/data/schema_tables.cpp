@@ -190,7 +190,7 @@ static const TSpaltenDef kArtikelgruppen_main[] = {
     {"Exportiert", "smallInt", "0"},
 };
 static const char* const kKey_Artikelgruppen_main[] = {"Artikelgruppe", nullptr};
-static const char* const kIdx_Artikelgruppen_main[] = {nullptr};
+static const char* const kIdx_Artikelgruppen_main[] = {"IstKassaGruppe,Reihenfolge", nullptr};
 
 static const TSpaltenDef kArtikelpositionen_local[] = {
     {"ID_Artikelposition", "Long", nullptr},
@@ -667,7 +667,7 @@ static const TSpaltenDef kArtikelstamm_main[] = {
     {"MinutenFuerPreis", "Long", "0"},
 };
 static const char* const kKey_Artikelstamm_main[] = {"Artikel", nullptr};
-static const char* const kIdx_Artikelstamm_main[] = {"EANCode", "PLU", "Name_AR,Artikel", "Artikelgruppe,Name_AR,Artikel", "Suchbegriff:ci", nullptr};
+static const char* const kIdx_Artikelstamm_main[] = {"EANCode", "PLU", "Name_AR,Artikel", "Artikelgruppe,Name_AR,Artikel", "Suchbegriff:ci", "Artikelgruppe,ReihenfolgeInGruppe", "IstFavorit,Favoritenreihenfolge", nullptr};
 
 static const TSpaltenDef kArtikelstatistik_main[] = {
     {"Firma", "Long", nullptr},

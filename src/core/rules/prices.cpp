@@ -68,8 +68,11 @@ TPreisermittlung::TPreisermittlung(int firma, const QSqlDatabase& db)
                             " or (Prioritaet = 2 and Kunde = :pkunde2 and Artikelgruppe = :partikelgruppe2)"
                             " or (Prioritaet = 3 and Kundengruppe = :pkundengruppe and Artikelgruppe = :partikelgruppe3))"
                             // Overlapping conditions of one level: the one that started last wins, and of
-                            // two starting on the same day the one stored last.
-                            " order by Prioritaet, VonDatum desc, Benutzerdatum desc")) {}
+                            // two starting on the same day the one stored last (one without a stamp counts as
+                            // the oldest). The rest makes the choice the same on every database, whose orders of
+                            // empty values differ.
+                            " order by Prioritaet, VonDatum desc, case when Benutzerdatum is null then 1 else 0 end,"
+                            " Benutzerdatum desc, Rabatt desc, coalesce(Bezeichnung, '')")) {}
 
 void TPreisermittlung::Ermitteln(int kunde, const QString& artikel, TPreisDaten& daten, double menge, const QDateTime& datum) {
     daten = TPreisDaten{};

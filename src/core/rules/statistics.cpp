@@ -28,7 +28,10 @@ struct TBetraege {
 TBetraege Betraege(int firma, const QString& artikel, const TStatistikPosten& p, int empfaenger, const QSqlDatabase& db) {
     double preis = p.Preis;
     double einkauf = p.Einkaufspreis;
-    if (Session().CurrentPreisart == 1) {
+    if (Session().CurrentPreisart == 1 && p.Steuersatz) {
+        preis = NetFromGross(preis, *p.Steuersatz);
+        einkauf = NetFromGross(einkauf, *p.Steuersatz);
+    } else if (Session().CurrentPreisart == 1) {
         const QDateTime tag(p.Datum, QTime(0, 0));
         preis = NetPriceForArtikel(artikel, preis, tag, firma, db);
         einkauf = NetPriceForArtikel(artikel, einkauf, tag, firma, db);

@@ -28,6 +28,9 @@ struct TStatistikPosten {
     // The recipient's RappenRundung when the caller already has it (StatistikRappenRundung); read from the
     // recipient's customer and country rows when empty.
     std::optional<int> RappenRundung;
+    // With gross prices: the article's VAT rate of the day when the caller already has it (a till receipt
+    // carries the day's rates); read from the article and the firm's rates when empty.
+    std::optional<double> Steuersatz;
 };
 
 // The recipient's RappenRundung as the statistics apply it: 0 when customer or country is missing. A run

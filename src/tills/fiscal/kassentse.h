@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -24,12 +25,48 @@ struct TTseStartErgebnis {
     QString Meldung;      // why not, for the till's status and the activity log
 };
 
+// The answer of a started TSE transaction: its number and the TSE's log time (Unix seconds), both -1 until
+// the start succeeded.
+struct TTransaktionStart {
+    qint64 TransactionNumber = -1;
+    qint64 LogTime = -1;
+};
+
+// The answer of a finished TSE transaction: the library's code (0 success), and on success the signature
+// counter, the signature (standard Base64) and the log time (Unix seconds).
+struct TTransaktionEnde {
+    int ResultCode = -1;
+    qint64 SignatureCounter = -1;
+    QString Signature;
+    qint64 LogTime = -1;
+};
+
 // The TSE of one till ("ShopTSE"): exists from the till's start to its close while the switch is on.
+// A receipt save runs its transaction inside the save's database transaction, just before the commit: the
+// driver reports every failure in its answer and never shows a message there (no window while the database
+// is locked for the other workstations). A driver that does not record transactions answers code -1, so no
+// receipt is stored unsigned.
 class TKassenTse {
 public:
     virtual ~TKassenTse() = default;
     virtual void SetTime(const QDateTime& jetzt) = 0;
     virtual TTseStartErgebnis Starten(const TTseStartDaten& daten) = 0;
+    virtual TTransaktionStart StartTransaction(const QString& clientId, const QByteArray& prozessdaten, const QString& prozesstyp) {
+        Q_UNUSED(clientId);
+        Q_UNUSED(prozessdaten);
+        Q_UNUSED(prozesstyp);
+        return {};
+    }
+    virtual TTransaktionEnde FinishTransaction(const QString& clientId, qint64 transaktion, const QByteArray& prozessdaten,
+                                               const QString& prozesstyp) {
+        Q_UNUSED(clientId);
+        Q_UNUSED(transaktion);
+        Q_UNUSED(prozessdaten);
+        Q_UNUSED(prozesstyp);
+        return {};
+    }
+    // The TSE's public key as the receipt code carries it (me_publickey), empty until it was read.
+    virtual QString PublicKey() const { return QString(); }
 };
 
 using TKassenTseFabrik = std::function<std::unique_ptr<TKassenTse>()>;

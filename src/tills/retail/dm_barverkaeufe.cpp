@@ -92,6 +92,9 @@ Tdm_barverkaeufe::Tdm_barverkaeufe(QObject* parent) : QObject(parent) {
     qry_angestellten->setObjectName(QStringLiteral("qry_angestellten"));
 
     rp_display = std::make_unique<TReport>(QStringLiteral("rp_display"));
+    rp_bill_epson = std::make_unique<TReport>(QStringLiteral("rp_bill_epson"));
+    rp_ticket = std::make_unique<TReport>(QStringLiteral("rp_ticket"));
+    rp_leerdruck = std::make_unique<TReport>(QStringLiteral("rp_leerdruck"));
 }
 
 Tdm_barverkaeufe::~Tdm_barverkaeufe() = default;

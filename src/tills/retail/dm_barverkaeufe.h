@@ -48,6 +48,11 @@ public:
 
     // The pole display driven as a printer ("Reports/Kundendisplay.rtm").
     std::unique_ptr<TReport> rp_display;
+    // The customer receipt ("Reports/EpsonBon.rtm", "Reports/EpsonBonA4.rtm"), the tickets ("Reports/Ticket.rtm")
+    // and an empty page the retail till never prints; each template is loaded before each print (bondruck.h).
+    std::unique_ptr<TReport> rp_bill_epson;
+    std::unique_ptr<TReport> rp_ticket;
+    std::unique_ptr<TReport> rp_leerdruck;
 
     // What the calculated fields of the keyed lines depend on at the moment they are computed.
     TBonKontext BonKontext;

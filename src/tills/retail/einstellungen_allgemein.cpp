@@ -121,7 +121,9 @@ TEinstellungen3::TEinstellungen3(Tfrm_barverkauf& kasse, QWidget* parent) : QWid
     }
     cb_steuerbefreiteArtikelBeruecksichtigen =
         a.Check("cb_steuerbefreiteArtikelBeruecksichtigen", QStringLiteral("für Urproduktion (nicht steuerpflichtige)"));
-    cb_argr_scrollbegraenzer = a.Check("cb_argr_scrollbegraenzer", QStringLiteral("Blättern der Artikelgruppen begrenzen"));
+    // Not offered to the user: paging past the last page shows that page again instead of an empty one.
+    cb_argr_scrollbegraenzer =
+        a.Check("cb_argr_scrollbegraenzer", QStringLiteral("Artikelgruppen und Artikel nur bis Ende scrollbar"), true);
     rg_tagesabrechnungsdatum = a.Gruppe("rg_tagesabrechnungsdatum", QStringLiteral("Datum Tagesabrechnung"),
                                         {QStringLiteral("aktuelles Datum"), QStringLiteral("gestriges Datum"), QStringLiteral("Datum wählbar")});
     cb_bondrucktagesabrechnungen = a.Check("cb_bondrucktagesabrechnungen", QStringLiteral("Tagesabrechnungen im BON-Format drucken"));
@@ -130,7 +132,7 @@ TEinstellungen3::TEinstellungen3(Tfrm_barverkauf& kasse, QWidget* parent) : QWid
     cb_kundenfilterartikeljournal = a.Check("cb_kundenfilterartikeljournal",
                                             QStringLiteral("bei Artikeljournal Daten nach Kunde/Artikelgruppe filterbar"));
     cb_rabattpositionen = a.Check("cb_rabattpositionen", QStringLiteral("Rabatt als eigene Position"));
-    cb_artikelbilder = a.Check("cb_artikelbilder", QStringLiteral("Artikelbilder auf den Schaltflächen"));
+    cb_artikelbilder = a.Check("cb_artikelbilder", QStringLiteral("Artikelbilder aus Artikelstamm auf Schaltflächen anzeigen"));
     cb_nettorechnungwahl = a.Check("cb_nettorechnungwahl", QStringLiteral("Auswahl für Nettorechnung sichtbar machen und ermöglichen"));
     ed_schriftgroesse = a.Zahl("ed_schriftgroesse", QStringLiteral("Schriftgröße"), 8, 30);
 }

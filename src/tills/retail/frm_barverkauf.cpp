@@ -24,6 +24,8 @@
 #include "tills/retail/einstellungen_drucker.h"
 #include "tills/retail/einstellungen_fiskal.h"
 #include "tills/retail/einstellungen_geraete.h"
+#include "tills/retail/frm_groessenwahl.h"
+#include "tills/retail/frm_seriennummerwahl.h"
 #include "tills/retail/kassenfelder.h"
 #include "tills/retail/kassengeraete.h"
 #include "tills/retail/kassenspeicher.h"
@@ -75,6 +77,26 @@ Tfrm_barverkauf::Tfrm_barverkauf(QWidget* parent) : QDialog(parent) {
     Verbinden();
     FormCreate();
     frm_barverkauf = this;
+    Groessenwahl = [this](const QString& artikel) {
+        Session().DialogChoice = -17;
+        Tfrm_groessenwahl dialog(this);
+        dialog.ed_artikel->setText(artikel);
+        dialog.exec();
+        return Session().DialogChoice;
+    };
+    Seriennummernwahl = [this](const QString& artikel, const QString& name) {
+        Session().SelectedCode.clear();
+        std::unique_ptr<Tfrm_seriennummerwahl> eigener;
+        Tfrm_seriennummerwahl* dialog = frm_seriennummerwahl;
+        if (!dialog) {
+            eigener = std::make_unique<Tfrm_seriennummerwahl>(this);
+            dialog = eigener.get();
+        }
+        dialog->ed_artikel->setText(artikel);
+        dialog->lbl_artikel->setText(QStringLiteral("Seriennummern zu Artikel ") + name);
+        dialog->exec();
+        return Session().SelectedCode;
+    };
 }
 
 Tfrm_barverkauf::~Tfrm_barverkauf() = default;
@@ -557,6 +579,12 @@ void Tfrm_barverkauf::btn_neuerbarverkaufClick(QObject* sender) {
     b.ed_Auftrag_nr_merken->setText(QStringLiteral("0"));
     if (dm_barverkaeufe)
         dm_barverkaeufe->BonLoeschen();
+    // The receipt a card was charged for is given up: its charge is not taken by the next customer's receipt.
+    if (sender == b.btn_neuerbarverkauf && OffeneKartenzahlung) {
+        WriteProtokoll(ProtokollText(QStringLiteral("Kartenzahlung ohne gespeicherten Beleg verworfen: %1 Cent")
+                                         .arg(OffeneKartenzahlung->BetragCent)));
+        OffeneKartenzahlung.reset();
+    }
     if (sender == b.btn_neuerbarverkauf)
         ResetVerkauf(0);
     else if (sender == z.btn_speichern || sender == z.btn_bargeld || sender == z.btn_rfid || sender == z.btn_rechnung ||

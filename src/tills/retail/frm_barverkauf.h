@@ -4,11 +4,14 @@
 #include "tills/fiscal/fiskalidentitaet.h"
 #include "tills/fiscal/kassentse.h"
 #include "tills/fiscal/tischsummen.h"
+#include "tills/retail/barverkaufspeichern.h"
+#include "tills/retail/bondruck.h"
 #include "tills/retail/kasseneinstellungen.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,6 +28,7 @@ class TEinstellungenKundendisplay;
 class TEinstellungenRksv;
 class TEinstellungenTickets;
 class TEinstellungenWaagen;
+class TGlasKnopf;
 class TKnopfPanel;
 class TTastaturPanel;
 class TZahlungPanel;
@@ -146,6 +150,25 @@ public:
     void btn_parkenClick();
     void btn_holenClick();
 
+    // ---- Selling and storing ----------------------------------------------------------------------------
+    // The press of an article button: the article (with its size and serial number) goes onto the receipt.
+    void b_1Click(TGlasKnopf* knopf);
+    // The payment buttons: the checks, the save, then printing, tickets, drawer and the next sale.
+    void btn_speichernClick(QObject* sender);
+    // The error signal of the till: three short beeps.
+    void Fehlerton();
+    // The size and serial-number choices of a press: the dialogs, unless a test puts its answers here. A
+    // size of -17 is no choice; an empty serial number none either.
+    std::function<int(const QString& artikel)> Groessenwahl;
+    std::function<QString(const QString& artikel, const QString& name)> Seriennummernwahl;
+    // The receipt stored last (the automatic month receipt reads it).
+    int LetzterBonFirma = 0;
+    int LetzterBonPeriode = 0;
+    int LetzterBonNummer = 0;
+    // A card charged for the keyed receipt whose save failed: its next save takes it instead of charging
+    // the card again.
+    std::optional<TKartenbeleg> OffeneKartenzahlung;
+
     // A sale made from an order: taken into this till as a new sale when no line is keyed; false otherwise.
     bool UebernimmBarverkauf(const TBarverkaufAusAuftrag& verkauf);
 
@@ -190,6 +213,12 @@ private:
     void KundenmonitorBetraege();
     void WaageLaden();
     void WaageSpeichern();
+    // What the receipt layout reads of the till besides the stored rows.
+    TBonDruckOptionen BonDruckOptionen(const TKassenEinstellungen& e) const;
+    // Printing, tickets and drawer after a save; a failure is reported, the receipt stays stored.
+    void NachDemSpeichern(TZahlknopf knopf, const TBarverkaufNummer& beleg, const QString& format, const TKassenEinstellungen& e);
+    void TestbonDrucken(const TBarverkaufBeleg& beleg, const TTischSummen& split, const QString& format, const TKassenEinstellungen& e);
+    TZahlknopf KnopfVon(QObject* sender) const;
 
     bool m_gezeigt = false;
     bool m_geschlossen = false;

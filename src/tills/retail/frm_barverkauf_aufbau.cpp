@@ -10,6 +10,7 @@
 #include "tills/retail/einstellungen_drucker.h"
 #include "tills/retail/einstellungen_fiskal.h"
 #include "tills/retail/einstellungen_geraete.h"
+#include "tills/retail/glasknopf.h"
 #include "tills/retail/kassengeraete.h"
 #include "tills/retail/kassenspeicher.h"
 #include "tills/retail/panel_bon.h"
@@ -100,14 +101,17 @@ void Tfrm_barverkauf::Verbinden() {
     if (dm_barverkaeufe)
         connect(dm_barverkaeufe, &Tdm_barverkaeufe::BonGeaendert, this, &Tfrm_barverkauf::BonSummenZeigen);
 
+    connect(&Knoepfe(), &TKnopfPanel::ArtikelGedrueckt, this, &Tfrm_barverkauf::b_1Click);
+    for (QWidget* w : Zahlknoepfe())
+        if (w != Zahlung().btn_nullbelege)
+            connect(static_cast<QPushButton*>(w), &QPushButton::clicked, this, [this, w] { btn_speichernClick(w); });
+
     // The commands whose work the program does not offer yet say so instead of doing nothing.
     new TRksvBedienung(*this);
 
     QList<QPushButton*> offen = {s.btn_anmelden, Bon().btn_loeschen, Bon().btn_text, Bon().btn_artikelliste,
-                                 Bon().btn_gewichtholen, Bon().btn_barverkauf_abbrechen, Knoepfe().btn_artikel, Knoepfe().bg_alle,
+                                 Bon().btn_gewichtholen, Bon().btn_barverkauf_abbrechen, Knoepfe().btn_artikel,
                                  Knoepfe().pnl_sperre, Zahlung().btn_kassenlade};
-    for (QWidget* w : Zahlknoepfe())
-        offen << static_cast<QPushButton*>(w);
     offen << Tastatur().Banknoten;
     for (QPushButton* b : offen)
         connect(b, &QPushButton::clicked, this, &Tfrm_barverkauf::NichtVerfuegbar);

@@ -113,13 +113,13 @@ class QWidget;
     RV_KASSE_ANGESTELLTER(X, 13) RV_KASSE_ANGESTELLTER(X, 14) RV_KASSE_ANGESTELLTER(X, 15) RV_KASSE_ANGESTELLTER(X, 16) \
     RV_KASSE_ANGESTELLTER(X, 17) RV_KASSE_ANGESTELLTER(X, 18) \
     X(Einstellungen3, B, cb_steuerbefreiteArtikelBeruecksichtigen, "cb_steuerbefreiteArtikelBeruecksichtigen", "checked", false, 0, 0) \
-    X(Einstellungen3, B, cb_argr_scrollbegraenzer, "cb_argr_scrollbegraenzer", "checked", false, 0, 0) \
+    X(Einstellungen3, B, cb_argr_scrollbegraenzer, "cb_argr_scrollbegraenzer", "checked", true, 0, 0) \
     X(Einstellungen3, I, rg_tagesabrechnungsdatum, "rg_tagesabrechnungsdatum", "itemIndex", 0, -1, 2) \
     X(Einstellungen3, B, cb_bondrucktagesabrechnungen, "cb_bondrucktagesabrechnungen", "checked", false, 0, 0) \
     X(Einstellungen3, B, cb_artikeljournalnurgruppensumme, "cb_artikeljournalnurgruppensumme", "checked", false, 0, 0) \
     X(Einstellungen3, B, cb_kundenfilterartikeljournal, "cb_kundenfilterartikeljournal", "checked", false, 0, 0) \
     X(Einstellungen3, B, cb_rabattpositionen, "cb_rabattpositionen", "checked", false, 0, 0) \
-    X(Einstellungen3, B, cb_artikelbilder, "cb_artikelbilder", "checked", false, 0, 0) \
+    X(Einstellungen3, B, cb_artikelbilder, "cb_artikelbilder", "checked", true, 0, 0) \
     X(Einstellungen3, B, cb_nettorechnungwahl, "cb_nettorechnungwahl", "checked", false, 0, 0) \
     X(Einstellungen3, I, ed_schriftgroesse, "ed_schriftgroesse", "value", 10, 8, 30) \
     X(Einstellungen3, B, cb_alletagesabrechnungenanzeigen, "cb_alletagesabrechnungenanzeigen", "checked", false, 0, 0)

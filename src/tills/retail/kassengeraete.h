@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -30,6 +31,10 @@ struct TKassenGeraete {
     std::function<void()> KundenmonitorSchliessen;
     // The barcode scanner's key capture, started at the till's start and stopped at its close.
     std::function<void(bool an)> Scanner;
+    // The cash drawer: the escape sequence sent through the receipt printer (after "SPEICH." with
+    // cb_kassaoeffnen_esc), and the signal of its own port (cb_kassenladeoeffnen). Both after the commit.
+    std::function<void(const QByteArray& sequenz, const TKassenEinstellungen& e)> KassenladeEscape;
+    std::function<void(const TKassenEinstellungen& e)> KassenladeSignal;
 };
 void RegisterKassenGeraete(const TKassenGeraete& geraete);
 const TKassenGeraete& KassenGeraete();

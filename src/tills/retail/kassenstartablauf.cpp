@@ -295,9 +295,8 @@ std::optional<QString> TKassenStartAblauf::Schritt22_Schriftgroesse() {
 }
 
 std::optional<QString> TKassenStartAblauf::Schritt23_Knoepfe() {
-    m_k.Knoepfe().ed_gruppeposition->setText(QStringLiteral("1"));
-    m_k.Knoepfe().ed_artikelposition->setText(QStringLiteral("1"));
-    m_k.Knoepfe().FavoritenMarkieren();
+    // The group page from position 1 and the favourites, with the favourites button marked.
+    m_k.Knoepfe().ErsteSeiten();
     return std::nullopt;
 }
 

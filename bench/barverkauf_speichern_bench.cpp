@@ -1,0 +1,400 @@
+// Storing a 10-line cash receipt at the retail till (number, rows, stock and stock history, statistics,
+// cash book; no signing device, no printing) beside the floor of the same statements in bare SQL, prepared
+// once and run in one transaction. Goals on SQLite: p99 below 20 ms and the save within 1.5 times the
+// floor; PostgreSQL and MariaDB are reported. Wall time, as the servers work in another process.
+// Arg: 0 SQLite, 1 PostgreSQL (RV_TEST_PG), 2 MySQL (RV_TEST_MYSQL).
+//
+// The sale page with 100,000 articles: opening it (the first group and favourites pages), a page step and
+// a price lookup, each below 100 ms; the resident memory of the whole run is reported (below 100 MB: no
+// catalogue is held in memory).
+#include "core/clock.h"
+#include "core/data/database.h"
+#include "core/data/query.h"
+#include "core/data/transaction.h"
+#include "core/rules/identifiers.h"
+#include "core/rules/numbering.h"
+#include "core/session.h"
+#include "support/rulesdb.h"
+#include "tills/fiscal/kassenbuchbuchung.h"
+#include "tills/retail/barverkaufspeichern.h"
+#include "tills/retail/kassenknoepfe.h"
+#include "tills/retail/kassenpreise.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+constexpr int kZeilen = 10;
+constexpr int kArtikel = 10;
+
+void Kassenbuch(const TKassenbuchEinnahme& k, const QSqlDatabase& db) {
+    const double werte[4][2] = {{k.Summen.NettoA, k.Summen.MwstA}, {k.Summen.NettoB, k.Summen.MwstB},
+                                {k.Summen.NettoC, k.Summen.MwstC}, {k.Summen.NettoD, k.Summen.MwstD}};
+    TQuery q(db, QStringLiteral("insert into KassenbuchShop (Firma, ID_Kassenbuch, Periode, Belegnummer, Datum, Vorgang, "
+                                "EinnahmenBrutto, Umsatzsteuer, EnthalteneUmsatzsteuer, AusgabenBrutto, EnthalteneVorsteuer, "
+                                "AusgabenNetto, Markierung, Sperrung, Zahlungsart) values (:f, :id, :p, :b, :d, :v, :e, 0, :u, 0, 0, 0, 0, 0, :z)"));
+    for (const auto& w : werte) {
+        if (w[0] == 0)
+            continue;
+        q.Param(QStringLiteral("f"), k.Firma)
+            .Param(QStringLiteral("id"), NextKey(db, QStringLiteral("KassenbuchShop"), QStringLiteral("ID_Kassenbuch")))
+            .Param(QStringLiteral("p"), k.Periode)
+            .Param(QStringLiteral("b"), QString::number(k.Belegnummer))
+            .Param(QStringLiteral("d"), k.Datum)
+            .Param(QStringLiteral("v"), k.Vorgang)
+            .Param(QStringLiteral("e"), w[0] + w[1])
+            .Param(QStringLiteral("u"), w[1])
+            .Param(QStringLiteral("z"), k.Zahlungsart)
+            .ExecSQL();
+    }
+}
+
+struct TBank {
+    std::unique_ptr<TTestDatabase> tdb;
+    int periode = 0;
+};
+
+TBank Prepare(TSqlDialect dialect) {
+    TBank b;
+    b.tdb = std::make_unique<TTestDatabase>(dialect);
+    if (!b.tdb->Available())
+        return b;
+    QSqlDatabase& db = b.tdb->Db();
+    CreateRulesTables(db);
+    b.periode = 20240301;
+    InsertRow(db, QStringLiteral("Firmenstamm"), {{"Firma", 1}, {"Name_FI", "Velmar KG"}});
+    InsertRow(db, QStringLiteral("BarverkaufNummern"), {{"Firma", 1}, {"Periode", b.periode}, {"Letzte_BV_Nummer", 0}});
+    InsertRow(db, QStringLiteral("Kundenstamm"), {{"Firma", 1}, {"Kunde", 0}, {"Name_KU", "Einmalkunde"}});
+    InsertRow(db, QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDateTime(QDate(2020, 1, 1), QTime(0, 0))}, {"MWST_A", 20.0},
+                                           {"MWST_B", 10.0}, {"MWST_C", 13.0}, {"MWST_D", 0.0}});
+    for (int a = 0; a < kArtikel; ++a)
+        InsertRow(db, QStringLiteral("Artikelstamm"),
+                  {{"Artikel", QStringLiteral("A%1").arg(a)}, {"Name_AR", QStringLiteral("Artikel %1").arg(a)}, {"MWST", 1 + a % 2},
+                   {"Preis1", 1.5 + a}, {"Lagerfuehrung", 1}, {"Lagerbestand", 1e9}});
+    SetMainDb(db);
+    Session().CurrentFirma = 1;
+    Session().CurrentUser = QStringLiteral("Bench");
+    Session().CurrentPreisart = 1;
+    Session().LagerchronologieEnabled = true;
+    RegisterKassenbuchShopEinnahme(&Kassenbuch);
+    return b;
+}
+
+TBarverkaufBeleg Beleg(int periode) {
+    TBarverkaufBeleg b;
+    b.Periode = periode;
+    b.Erfassung = QDateTime(QDate(2024, 3, 5), QTime(10, 0));
+    b.Saetze.Gefunden = true;
+    b.Saetze.MWST_A = 20;
+    b.Saetze.MWST_B = 10;
+    b.Saetze.MWST_C = 13;
+    for (int i = 0; i < kZeilen; ++i) {
+        TBonZeile z;
+        z.Artikel = QStringLiteral("A%1").arg(i % kArtikel);
+        z.Menge = 1 + i % 3;
+        z.Preis = 1.5 + i % kArtikel;
+        b.Zeilen << z;
+    }
+    b.Gesamtbetrag = 100;
+    return b;
+}
+
+TTischSummen Split() {
+    TTischSummen s;
+    s.Gesamtbetrag = 100;
+    s.MwstA = 8.33, s.NettoA = 41.67;
+    s.MwstB = 4.55, s.NettoB = 45.45;
+    return s;
+}
+
+// The time of every save, for the 99th percentile.
+void Perzentil(benchmark::State& state, std::vector<double>& ms) {
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, size_t(ms.size() * 0.99))];
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+}
+
+void BM_Barverkauf10Speichern(benchmark::State& state) {
+    TBank b = Prepare(static_cast<TSqlDialect>(state.range(0)));
+    if (!b.tdb->Available()) {
+        state.SkipWithError(b.tdb->Unavailable().toStdString().c_str());
+        return;
+    }
+    QSqlDatabase db = b.tdb->Db();
+    const TBarverkaufBeleg beleg = Beleg(b.periode);
+    const TTischSummen split = Split();
+    TKassenEinstellungen e;
+    e.Kassenbuch.sw_kassenbuch = true;
+    e.Einstellungen1.cb_statistik = true;
+    std::vector<double> ms;
+    int nummer = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        TTransaktion tr(db);
+        nummer = SchreibeBarverkauf(beleg, split, e, TFiskalLaufzeit(), db, 1).Nummer;
+        tr.Commit();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    if (nummer != int(state.iterations()))
+        state.SkipWithError("numbers were not drawn one by one");
+    Perzentil(state, ms);
+}
+
+// The same statements in bare SQL, with the texts the save runs: the number row read (locked) and written,
+// the position key, the ten rows with every column the save writes, per line the stock row read (total,
+// slots, collective articles) and written with its history line and key, the two statistics rows read and
+// updated, the article's tax data and the customer's country once, and the cash-book rows with their keys.
+// `einmal` prepares the statements once for all receipts; otherwise they are prepared in each receipt's
+// transaction, as the save does.
+struct TBoden {
+    explicit TBoden(const QSqlDatabase& db) : db(db) {}
+    QSqlDatabase db;
+    QSqlQuery* Q(const QString& sql) {
+        auto it = vorbereitet.find(sql);
+        if (it == vorbereitet.end()) {
+            auto q = std::make_unique<QSqlQuery>(db);
+            q->prepare(sql);
+            it = vorbereitet.emplace(sql, std::move(q)).first;
+        }
+        return it->second.get();
+    }
+    QSqlQuery* Lauf(const QString& sql, const QVariantList& werte) {
+        QSqlQuery* q = Q(sql);
+        for (int i = 0; i < werte.size(); ++i)
+            q->bindValue(i, werte[i]);
+        q->exec();
+        return q;
+    }
+    QVariant Wert(const QString& sql, const QVariantList& werte) {
+        QSqlQuery* q = Lauf(sql, werte);
+        const QVariant v = q->next() ? q->value(0) : QVariant();
+        q->finish();
+        return v;
+    }
+    std::map<QString, std::unique_ptr<QSqlQuery>> vorbereitet;
+};
+
+void BodenLauf(benchmark::State& state, bool einmal) {
+    TBank b = Prepare(static_cast<TSqlDialect>(state.range(0)));
+    if (!b.tdb->Available()) {
+        state.SkipWithError(b.tdb->Unavailable().toStdString().c_str());
+        return;
+    }
+    QSqlDatabase db = b.tdb->Db();
+    const QString sperre = DialectOf(db) == TSqlDialect::SQLite ? QString() : QStringLiteral(" for update");
+    const TBarverkaufBeleg beleg = Beleg(b.periode);
+    const QStringList& spalten = BarverkaufSpalten();
+    QStringList slots, setzen;
+    for (int i = 1; i <= 30; ++i) {
+        slots << QStringLiteral("Lager%1").arg(i);
+        setzen << QStringLiteral("Lager%1 = ?").arg(i);
+    }
+    QString links;
+    for (int i = 1; i <= 5; ++i) {
+        const QString n = i == 1 ? QString() : QString::number(i);
+        links += QStringLiteral(", BestandSammelArtikel") + n + QStringLiteral(", SammelArtikelUmrechnung") + n;
+    }
+    const QString sqlNummer = QStringLiteral("select Letzte_BV_Nummer from BarverkaufNummern where Firma = ? and Periode = ?") + sperre;
+    const QString sqlNummerDa = QStringLiteral("select Firma from BarverkaufNummern where Firma = ? and Periode = ?");
+    const QString sqlNummerSchreiben = QStringLiteral("update BarverkaufNummern set Letzte_BV_Nummer = ? where Firma = ? and Periode = ?");
+    const QString sqlZeile = QStringLiteral("insert into Barverkaeufe (") + spalten.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
+                             QStringList(spalten.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
+    const QString sqlSteuer = QStringLiteral("select MWST, NichtSteuerpflichtig, Hauptnummer, Lagerfuehrung from Artikelstamm where Artikel = ?");
+    const QString sqlBestand = QStringLiteral("select Lagerfuehrung, Lagerbestand, ") + slots.join(QStringLiteral(", ")) + links +
+                               QStringLiteral(" from Artikelstamm where Artikel = ?") + sperre;
+    const QString sqlBuchen = QStringLiteral("update Artikelstamm set Lagerbestand = ?, ") + setzen.join(QStringLiteral(", ")) +
+                              QStringLiteral(" where Artikel = ?");
+    const QString sqlLagerfuehrung = QStringLiteral("select Lagerfuehrung from Artikelstamm where Artikel = ?");
+    const QString sqlChronik = QStringLiteral(
+        "insert into LagerChronologie (ID, LagerortID, Artikel, ZeitStempel, Menge, Alterbestand, Angestellter, Groessenbezeichnung, "
+        "Firma, Periode_re, Rechnung_nr, Periode_ls, Lieferschein_nr, Periode_bv, Barverkauf_nr, Anmerkung, Benutzer, Benutzerdatum) "
+        "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    auto stat = [&](const QString& tabelle, const QString& spalte) -> std::pair<QString, QString> {
+        return std::make_pair(QStringLiteral("select Menge from ") + tabelle + QStringLiteral(" where Firma = ? and ") + spalte +
+                                  QStringLiteral(" = ? and Jahr = ? and Monat = ?") + sperre,
+                              QStringLiteral("update ") + tabelle +
+                                  QStringLiteral(" set Menge = coalesce(Menge, 0) + ?, Nettoerloes = coalesce(Nettoerloes, 0) + ?, "
+                                                 "VariableKosten = coalesce(VariableKosten, 0) + ? where Firma = ? and ") +
+                                  spalte + QStringLiteral(" = ? and Jahr = ? and Monat = ?"));
+    };
+    const auto artStat = stat(QStringLiteral("Artikelstatistik"), QStringLiteral("Artikel"));
+    const auto kuStat = stat(QStringLiteral("Kundenstatistik"), QStringLiteral("Kunde"));
+    const QString sqlKasse = QStringLiteral("insert into KassenbuchShop (Firma, ID_Kassenbuch, Periode, Belegnummer, Datum, Vorgang, "
+                                            "EinnahmenBrutto, Umsatzsteuer, EnthalteneUmsatzsteuer, AusgabenBrutto, EnthalteneVorsteuer, "
+                                            "AusgabenNetto, Markierung, Sperrung, Zahlungsart) values (?, ?, ?, ?, ?, ?, ?, 0, ?, 0, 0, 0, 0, 0, ?)");
+    // The month rows of the statistics exist after the first receipt.
+    for (int a = 0; a < kArtikel; ++a)
+        InsertRow(db, QStringLiteral("Artikelstatistik"), {{"Firma", 1}, {"Artikel", QStringLiteral("A%1").arg(a)}, {"Jahr", 2024}, {"Monat", 3}, {"Menge", 0.0}});
+    InsertRow(db, QStringLiteral("Kundenstatistik"), {{"Firma", 1}, {"Kunde", 0}, {"Jahr", 2024}, {"Monat", 3}, {"Menge", 0.0}});
+    QSqlQuery steuer(db);
+    auto direkt = [&db](const QString& sql) {
+        QSqlQuery q(db);
+        q.exec(sql);
+        return q.next() ? q.value(0).toInt() : 0;
+    };
+    std::unique_ptr<TBoden> dauer = einmal ? std::make_unique<TBoden>(db) : nullptr;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        std::unique_ptr<TBoden> jeBeleg = einmal ? nullptr : std::make_unique<TBoden>(db);
+        TBoden& s = einmal ? *dauer : *jeBeleg;
+        steuer.exec(DialectOf(db) == TSqlDialect::SQLite ? QStringLiteral("begin immediate") : QStringLiteral("begin"));
+        const int nummer = s.Wert(sqlNummer, {1, b.periode}).toInt() + 1;
+        s.Wert(sqlNummerDa, {1, b.periode});
+        s.Lauf(sqlNummerSchreiben, {nummer, 1, b.periode});
+        const QDateTime jetzt = beleg.Erfassung;
+        std::map<QString, QVariantList> steuerdaten;
+        for (const TBonZeile& z : beleg.Zeilen)
+            if (!steuerdaten.count(z.Artikel))
+                steuerdaten[z.Artikel] = {s.Wert(sqlSteuer, {z.Artikel})};
+        s.Wert(QStringLiteral("select * from Kundenstamm where Firma = ? and Kunde = ?"), {1, 0});
+        s.Wert(QStringLiteral("select * from Laender where Land = ?"), {0});
+        int id = direkt(QStringLiteral("select max(ID_Barverkaufspositionen) as MaxNummer from Barverkaeufe")) + 1;
+        int position = 0;
+        for (const TBonZeile& z : beleg.Zeilen) {
+            ++position;
+            QVariantList werte{id++, 1, b.periode, nummer, position, 0, 1, jetzt, QDateTime(QDate(1899, 12, 30), QTime(0, 0)), 0, 0, 0,
+                               QStringLiteral("keine Angabe"), z.Artikel, z.Menge};
+            for (int i = 0; i < 30; ++i)
+                werte << 0.0;
+            werte << 0 << 0 << z.Preis << 0.0 << 0.0 << 0 << 0 << 100.0 << 0.0 << 0 << 8.33 << 4.55 << 0.0 << 0.0 << 41.67 << 45.45 << 0.0
+                  << 0.0 << 0.0;
+            for (int i = 0; i < 20; ++i)
+                werte << 0.0;
+            werte << QString() << QStringLiteral("Bench") << jetzt << QStringLiteral("A") << QStringLiteral("A") << QStringLiteral("A")
+                  << QStringLiteral("A") << 0 << QString() << 0 << QString() << QString() << QString() << QString() << -1 << 20.0 << -1.0
+                  << 0 << 20.0 << -1 << 0.0 << 0.0 << QString() << 0 << 0 << QString() << QString() << QString();
+            s.Lauf(sqlZeile, werte);
+        }
+        for (const TBonZeile& z : beleg.Zeilen) {
+            QSqlQuery* bestand = s.Lauf(sqlBestand, {z.Artikel});
+            bestand->next();
+            const double alt = bestand->value(1).toDouble();
+            bestand->finish();
+            QVariantList buchung{alt - z.Menge};
+            for (int i = 0; i < 30; ++i)
+                buchung << 0.0;
+            buchung << z.Artikel;
+            s.Lauf(sqlBuchen, buchung);
+            s.Wert(sqlLagerfuehrung, {z.Artikel});
+            const int chronikId = direkt(QStringLiteral("select max(ID) as MaxNummer from LagerChronologie")) + 1;
+            s.Lauf(sqlChronik, {chronikId, -17, z.Artikel, jetzt, -z.Menge, alt, QStringLiteral("Bench"), QString(), 1, 0, 0, 0, 0,
+                                b.periode, nummer, QStringLiteral("Lagerabbuchung Shopkasse"), QStringLiteral("Bench"), jetzt});
+            for (const auto* st : {&artStat, &kuStat}) {
+                const QVariant schluessel = st == &artStat ? QVariant(z.Artikel) : QVariant(0);
+                s.Wert(st->first, {1, schluessel, 2024, 3});
+                s.Lauf(st->second, {z.Menge, z.Menge * z.Preis, 0.0, 1, schluessel, 2024, 3});
+            }
+        }
+        for (double brutto : {50.0, 50.0}) {
+            const int kid = direkt(QStringLiteral("select max(ID_Kassenbuch) as MaxNummer from KassenbuchShop")) + 1;
+            s.Lauf(sqlKasse, {1, kid, b.periode, QString::number(nummer), jetzt, QStringLiteral("Kassenverkauf"), brutto, 8.0, 0});
+        }
+        steuer.exec(QStringLiteral("commit"));
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    Perzentil(state, ms);
+}
+
+void BM_BareSqlFloor(benchmark::State& state) { BodenLauf(state, false); }
+void BM_BareSqlFloorVorbereitet(benchmark::State& state) { BodenLauf(state, true); }
+
+// ---- The sale page over 100,000 articles -------------------------------------------------------------------
+
+constexpr int kKatalog = 100000;
+
+long RssKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& zeile : f.readAll().split('\n'))
+        if (zeile.startsWith("VmHWM:"))
+            return zeile.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+std::unique_ptr<TTestDatabase> Katalog() {
+    auto tdb = std::make_unique<TTestDatabase>(TSqlDialect::SQLite);
+    QSqlDatabase& db = tdb->Db();
+    CreateRulesTables(db);
+    InsertRow(db, QStringLiteral("Kundenstamm"), {{"Firma", 1}, {"Kunde", 5}, {"Name_KU", "Huber"}, {"Preisliste", 2}, {"Rabatt", 3.0}});
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("begin"));
+    for (int g = 1; g <= 100; ++g)
+        InsertRow(db, QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", g}, {"Name_AG", QStringLiteral("Gruppe %1").arg(g)},
+                                                         {"Reihenfolge", g}, {"IstKassaGruppe", 1}});
+    q.prepare(QStringLiteral("insert into Artikelstamm (Artikel, Name_AR, Suchbegriff, Artikelgruppe, IstKassaArtikel, "
+                             "ReihenfolgeInGruppe, IstFavorit, Favoritenreihenfolge, Buttontext1, Preis1, Preis2, MWST) "
+                             "values (?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, 1)"));
+    for (int i = 0; i < kKatalog; ++i) {
+        const QString nr = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+        const QVariantList w{nr, QString(QStringLiteral("Artikel ") + nr), nr, 1 + i % 100, 1 + i / 100, i % 50 == 0 ? 1 : 0, i / 50 + 1, nr,
+                             1.0 + i % 97, 0.9 + i % 97};
+        for (int k = 0; k < w.size(); ++k)
+            q.bindValue(k, w[k]);
+        q.exec();
+    }
+    QSqlQuery(db).exec(QStringLiteral("commit"));
+    SetMainDb(db);
+    Session().CurrentFirma = 1;
+    return tdb;
+}
+
+void BM_SeiteOeffnen(benchmark::State& state) {
+    static std::unique_ptr<TTestDatabase> tdb = Katalog();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LeseGruppenSeite(1));
+        benchmark::DoNotOptimize(LeseFavoritenSeite(1, true));
+    }
+    state.counters["rss_mb"] = RssKb() / 1024.0;
+}
+
+void BM_Seitenschritt(benchmark::State& state) {
+    static std::unique_ptr<TTestDatabase> tdb = Katalog();
+    int start = 1;
+    for (auto _ : state) {
+        start += kArtikelKnoepfe;
+        if (start > 1000)
+            start = 1;
+        benchmark::DoNotOptimize(LeseArtikelSeite(start, 42, 42, true));
+    }
+    state.counters["rss_mb"] = RssKb() / 1024.0;
+}
+
+void BM_Preisabfrage(benchmark::State& state) {
+    static std::unique_ptr<TTestDatabase> tdb = Katalog();
+    int i = 0;
+    for (auto _ : state) {
+        TPreisDaten p;
+        DetermineKassenPreisDaten(5, QStringLiteral("%1").arg((i++ * 7919) % kKatalog, 6, 10, QLatin1Char('0')), 3, QDate(2024, 3, 5), p);
+        benchmark::DoNotOptimize(p);
+    }
+    state.counters["rss_mb"] = RssKb() / 1024.0;
+}
+
+BENCHMARK(BM_Barverkauf10Speichern)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareSqlFloor)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareSqlFloorVorbereitet)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SeiteOeffnen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Seitenschritt)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Preisabfrage)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

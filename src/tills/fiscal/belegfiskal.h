@@ -1,0 +1,135 @@
+#pragma once
+
+#include "core/data/database.h"
+#include "core/rules/prices.h"
+#include "tills/fiscal/tischsummen.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <array>
+#include <functional>
+
+class TKassenTse;
+
+// The fiscal step of a till receipt: the RKSV signature (Austria) or the finished TSE transaction
+// (Germany). It is the one outside call made inside the receipt's write transaction, just before the
+// commit, because no receipt may be stored without it; everything it needs is read under the save's lock.
+// The signing tool and the TSE driver register here when they are part of the program; until then an RKSV
+// receipt cannot be signed ("Signierung fehlgeschlagen") and a TSE receipt cannot be finished, so nothing
+// is stored unsigned.
+
+// ---- RKSV ----------------------------------------------------------------------------------------------
+
+// The previous receipt of the chain: the newest stored receipt row.
+struct TVorherigerBeleg {
+    bool Gefunden = false;
+    QString JWSSignatur;
+    QString JWSString;
+    qint64 Umsatzzaehler = 0;
+};
+// The newest row of Barverkaeufe (all firms: one signing till serves one firm).
+TVorherigerBeleg ReadVorherigerBelegShop(const QSqlDatabase& db = MainDb());
+// A JWS column that marks an unsigned receipt: empty or "A".
+bool IstUnsigniert(const QString& jws);
+
+enum TRksvBelegArt { rbNormal = 0, rbStart = 1, rbStorno = 2 };
+
+// The result of signing: Ok only when the receipt was signed.
+struct TSignJWS {
+    bool Ok = false;
+    QString JWSSignatur;
+    QString JWSString;
+};
+
+// What the signing tool signs for one receipt.
+struct TRksvSignierAuftrag {
+    bool KarteAktiv = false;          // lbl_kartenleseratrust.Tag = 1
+    QString AesSchluessel;            // ed_benutzerschluessel, trimmed
+    QString ZdaID;                    // ed_zda, trimmed
+    QString KassenID;                 // ed_kassenID, trimmed
+    QString Belegnummer;              // period "-" number
+    QString DatumZeit;                // "YYYY-MM-DDTHH:MM:SS" of the save time
+    std::array<double, 5> Betraege{}; // gross of the classes A, B, C, D and the special rate (0)
+    qint64 Umsatzzaehler = 0;         // after this receipt, cents
+    QString ZertifikatSeriennummerHex;
+    QString VorigeSignatur;           // the previous receipt's JWSSignatur
+    TRksvBelegArt Art = rbNormal;
+};
+using TRksvSignierer = std::function<TSignJWS(const TRksvSignierAuftrag&)>;
+// Registers (an empty function removes) the signing of the signing tool.
+void RegisterRksvSignierer(TRksvSignierer signierer);
+// Signs through the registered signing; without one the result is not Ok.
+TSignJWS SignRksvBeleg(const TRksvSignierAuftrag& auftrag);
+
+// The printed forms of a signed receipt's JWS: the text of its QR code and its OCR text. Registered by
+// the signing tool's side; without one both are empty and the receipt prints no RKSV code.
+struct TRksvCodes {
+    std::function<QString(const QString& jws)> QrText;
+    std::function<QString(const QString& jws)> OcrText;
+};
+void RegisterRksvCodes(const TRksvCodes& codes);
+QString RksvQrText(const QString& jws);
+QString RksvOcrText(const QString& jws);
+
+// ---- The fiscal columns of a stored receipt ----------------------------------------------------------------
+
+struct TFiskalSpalten {
+    QString Signaturzertifikat;
+    QString Zertifizierungsstellen;
+    QString JWSSignatur;
+    QString JWSString;
+    qint64 Umsatzzaehler = 0;
+};
+// UpdateRksvDaten: sets the fiscal columns of every row of the receipt; throws when the receipt has no row.
+void UpdateRksvDaten(int firma, int periode, int nummer, const TFiskalSpalten& spalten, const QSqlDatabase& db = MainDb());
+
+// ---- The step of one receipt --------------------------------------------------------------------------------
+
+// The stored receipt the fiscal step signs.
+struct TFiskalBeleg {
+    int Firma = 0;
+    int Periode = 0;
+    int Nummer = 0;
+    QDateTime Erfassung;      // the save time
+    TTischSummen Summen;      // the split as stored
+    double Gesamtbetrag = 0;  // the total on screen (ed_gesamtbetrag)
+    int Zahlungsart = 0;
+};
+
+// The RKSV settings of the till at the time of the save.
+struct TRksvBelegDaten {
+    bool KarteAktiv = false;
+    bool Startbeleg = false;  // btn_bargeld.Tag: the start receipt, signed without a previous receipt
+    QString AesSchluessel, ZdaID, KassenID, ZertifikatSeriennummerHex;
+    QString Signaturzertifikat, Zertifizierungsstellen;  // me_Signaturzertifikat, me_Zertifizierungsstellen
+};
+
+inline const QString kKeinVorherigerBeleg = QStringLiteral(
+    "Keinen vorherigen Beleg für Verknüpfung gefunden!\rEventuell Startbeleg falls nicht vorhanden erstellen!");
+inline const QString kSignierungFehlgeschlagen = QStringLiteral("Signierung fehlgeschlagen");
+inline const QString kTseAbschlussFehlgeschlagen = QStringLiteral("TSE-Transaktion abschließen fehlgeschlagen!");
+
+// The gross amount of a class as it is signed and printed: the VAT shown (in cents) plus the net amount.
+double KlassenBrutto(double mwst, double netto);
+
+// Signs the receipt for RKSV and stores the signature in its rows: the chain needs a previous signed receipt
+// unless it is the start receipt; the turnover counter is the previous one plus the total in cents. The
+// previous receipt is the newest one before this receipt's rows were written, read under the save's lock.
+// Throws ETestException with the messages of the tills.
+void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
+                       const QSqlDatabase& db = MainDb());
+
+// The process data of a receipt for the TSE: "Beleg^" the five amounts "_"-joined "^" the total ":" "Bar" or
+// "Unbar". `gesamtbetrag` is the total on screen.
+QString TseProzessdaten(const TTischSummen& summen, const TMwstSaetze& saetze, double gesamtbetrag, int zahlungsart);
+// A TSE time (Unix seconds) as the receipt code writes it: "YYYY-MM-DDTHH:MM:SS.000Z".
+QString TseZeitText(qint64 unixZeit);
+// The QR text of a TSE receipt, beginning "V0;".
+QString TseQrText(const QString& clientId, const QString& prozessdaten, qint64 transaktion, qint64 signaturzaehler,
+                  qint64 startzeit, qint64 logzeit, const QString& signatur, const QString& publicKey);
+
+// Records the receipt as a finished TSE transaction ("Kassenbeleg-V1") and stores its QR text in both JWS
+// columns. Throws "TSE-Transaktion abschließen fehlgeschlagen!" with the code when the finish fails.
+void SigniereTseBeleg(const TFiskalBeleg& beleg, const TMwstSaetze& saetze, TKassenTse& tse, const QString& clientId,
+                      const QSqlDatabase& db = MainDb());

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// The card payment of the tills. The program never talks to the card terminal: the card-terminal program
+// does, through the exchange values the bridge writes and reads. The bridge registers here when it is part
+// of the program; without one there is no terminal, and a card payment is refused before anything is
+// charged or stored.
+
+// A payment request.
+struct TKartenzahlung {
+    qint64 BetragCent = 0;   // the receipt total in cents
+    QString Com;             // "LAN", or the serial port "COM1" .. "COM20"
+    QString IpAdresse;       // LAN only, trimmed
+    int Port = 0;            // LAN only
+    bool KasseDruckt = false;  // cb_zusaetzlicherTerminaldruck: the terminal prints no receipt
+    int KasseNr = 0;
+};
+
+// What became of it.
+struct TKartenErgebnis {
+    enum class TArt {
+        KeinTerminal,  // no bridge or no terminal program installed: nothing was charged
+        Bezahlt,       // charged
+        Abgelehnt,     // the terminal program ended with a code above 0: nothing charged
+    };
+    TArt Art = TArt::KeinTerminal;
+    int Exitcode = -1;
+    QString Ergebnistext;  // the terminal's result text
+    QString Drucktext;     // the card receipt text
+    QString BelegNr;       // the terminal's receipt reference, when it gives one
+};
+
+using TKartenbruecke = std::function<TKartenErgebnis(const TKartenzahlung&)>;
+// Registers (an empty function removes) the bridge to the card-terminal program.
+void RegisterKartenbruecke(TKartenbruecke bruecke);
+// Charges through the registered bridge; "no terminal" without one.
+TKartenErgebnis Kartenzahlung(const TKartenzahlung& zahlung);
+
+// The install hint when the card-terminal program is missing.
+inline const QString kKartenterminalFehlt =
+    QStringLiteral("EasyZVT ist nicht installiert.Bitte im Internet Explorer über https://www.velmar.at/zvt/publish installieren!");

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/data/database.h"
+#include "tills/fiscal/tischsummen.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+// The cash book's income posting of the retail till (PostKassenbuchShopEinnahme): the receipt save and its
+// storno post through here, inside their write transaction, so the cash book is committed or rolled back
+// with the receipt. The cash book registers its posting when it is part of the program; until then posting
+// does nothing.
+
+inline const QString kKassenverkauf = QStringLiteral("Kassenverkauf");
+
+// One posting: the firm, the receipt's period and number, the payment kind, the time, the receipt's split
+// and the text of the entry ("Kassenverkauf").
+struct TKassenbuchEinnahme {
+    int Firma = 0;
+    int Periode = 0;
+    int Belegnummer = 0;
+    int Zahlungsart = 0;
+    QDateTime Datum;
+    TTischSummen Summen;
+    QString Vorgang;
+};
+using TKassenbuchShopBuchung = std::function<void(const TKassenbuchEinnahme& einnahme, const QSqlDatabase& db)>;
+// Registers (an empty function removes) the posting of the retail cash book.
+void RegisterKassenbuchShopEinnahme(TKassenbuchShopBuchung buchung);
+// Posts through the registered posting; errors are thrown to the save, which rolls back.
+void PostKassenbuchShopEinnahme(const TKassenbuchEinnahme& einnahme, const QSqlDatabase& db = MainDb());

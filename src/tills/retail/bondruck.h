@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/data/database.h"
+#include "core/session.h"
+#include "tills/retail/kasseneinstellungen.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantMap>
+
+class TReport;
+
+// Printing at the tills: the printing helper every till report goes through (receipts, tickets and, later,
+// the restaurant's slips), and the receipt and ticket prints of the retail till (PrintBarverkaufBon,
+// PrintTickets) with the handlers of their layouts "Reports/EpsonBon.rtm", "Reports/EpsonBonA4.rtm" and
+// "Reports/Ticket.rtm", which are loaded from disk before each print.
+
+// Where a till report goes: printer, paper, bin and copies as the till's printer settings name them, on the
+// printer, in the screen preview (without its print button) or into a PDF file (written once).
+struct TKassenDruck {
+    enum class TZiel { Drucker, Vorschau, Pdf };
+    QString Drucker;
+    QString Papier;
+    QString Zufuhr;
+    int Kopien = 1;
+    TZiel Ziel = TZiel::Drucker;
+    QString PdfDatei;
+    QString Dokumentname;
+};
+
+// Applies the output settings and outputs the loaded report. False when a handler cancelled; errors of the
+// template, the printer or the file are thrown.
+bool KassenberichtAusgeben(TReport& report, const TKassenDruck& druck);
+
+// What the receipt layout's handlers read of the till besides the receipt's rows.
+struct TBonDruckOptionen {
+    TKassenEinstellungen E;
+    bool KartenleserBereit = false;  // lbl_kartenleseratrust.Tag = 1: the RKSV signature card is ready
+    QString TseSeriennummer;         // the TSE's serial number (ed_seriennummer)
+};
+
+// The statement of the receipt rows (qry_barverkauf; parameters pfirma, pPeriode, pnummer): every row of the
+// receipt with its article, customer, firm and country columns. Rows whose article, customer or country is
+// missing are printed all the same.
+QString BarverkaufDruckSql();
+// The same for one line of a receipt (qry_ticket; also pposition).
+QString TicketDruckSql();
+
+// Prints a stored receipt with "Reports/EpsonBonA4.rtm" for the format "A4" and "Reports/EpsonBon.rtm" for any
+// other; `kopien` copies. The VAT rows print the VAT split stored with the receipt, with the rates in force
+// on the receipt's day. False when the receipt has no rows (nothing is printed).
+bool PrintBarverkaufBon(TReport& report, int firma, int periode, int nummer, const TKassenDruck& druck, const QString& format,
+                        const TBonDruckOptionen& optionen, const QSqlDatabase& db = MainDb());
+// Prints a receipt that is not stored (the test receipt): its rows as the save would store them
+// (BarverkaufZeilen), completed with the article, customer, firm and country columns.
+bool PrintBarverkaufBonZeilen(TReport& report, const QList<QVariantMap>& zeilen, const TKassenDruck& druck, const QString& format,
+                              const TBonDruckOptionen& optionen, const QSqlDatabase& db = MainDb());
+
+// Prints the tickets of a stored receipt with "Reports/Ticket.rtm": for each line, AnzahlTickets tickets, one
+// per run. True when every ticket was printed; false when one was cancelled. Errors are thrown.
+bool PrintTickets(TReport& report, int firma, int periode, int nummer, const TKassenDruck& druck, const QSqlDatabase& db = MainDb());
+// The same for the rows of a receipt that is not stored.
+bool PrintTicketsZeilen(TReport& report, const QList<QVariantMap>& zeilen, const TKassenDruck& druck, const QSqlDatabase& db = MainDb());
+
+// Texts of the receipt layout's handlers.
+// "Re-Nr.: " with the number (the period's year and "-" in front with PrintPeriodeBeforeNumber); nothing for
+// a test receipt (a negative number).
+QString BonNummerText(int nummer, int periode, bool periodeVorNummer);
+// The payment line: "BARZAHLUNG", "EC-CARD " / "KREDITKARTE " with the card reference "ID:" + the first 14
+// characters of Zusatztext2 (when it has more than 13), "SCHECK", "RECHNUNG", the credit-note text,
+// "CHIP-ZAHLUNG".
+QString ZahlungsartText(int zahlungsart, const QString& zusatztext2, const QString& gutschrifttext);
+// The data of the total's EAN-13 as the layout asks for it: prefix 1 + prefix 2 followed, for a 6-digit
+// prefix, by the cents in 7 digits and, for a 7-digit prefix, by the cents in 5 digits and "0"; empty for
+// any other prefix. The symbol carries the first 12 digits and its own check digit (the 13th place).
+QString GesamtbetragEan(const QString& prefix1, const QString& prefix2, double betrag);

@@ -1,0 +1,83 @@
+#include "core/rules/datenaustausch.h"
+#include "tills/fiscal/belegfiskal.h"
+#include "tills/fiscal/kartenterminal.h"
+#include "tills/fiscal/kassenbuchbuchung.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+TMwstSaetze Saetze(double a, double b, double c, double d) {
+    TMwstSaetze s;
+    s.Gefunden = true;
+    s.MWST_A = a, s.MWST_B = b, s.MWST_C = c, s.MWST_D = d;
+    return s;
+}
+TTischSummen Summen(double mwstA, double nettoA, double mwstB, double nettoB, double mwstC = 0, double nettoC = 0,
+                    double mwstD = 0, double nettoD = 0) {
+    TTischSummen s;
+    s.MwstA = mwstA, s.NettoA = nettoA, s.MwstB = mwstB, s.NettoB = nettoB;
+    s.MwstC = mwstC, s.NettoC = nettoC, s.MwstD = mwstD, s.NettoD = nettoD;
+    s.Gesamtbetrag = mwstA + nettoA + mwstB + nettoB + mwstC + nettoC + mwstD + nettoD;
+    return s;
+}
+} // namespace
+
+TEST(Belegfiskal, TheProcessDataOfATseReceipt) {
+    const struct {
+        const char* name;
+        TTischSummen summen;
+        TMwstSaetze saetze;
+        double gesamt;
+        int zahlungsart;
+        const char* erwartet;
+    } faelle[] = {
+        {"cash in A and B", Summen(1.90, 10.00, 0.35, 5.00), Saetze(19, 7, 10.7, 0), 17.25, 0,
+         "Beleg^11.90_5.35_0.00_0.00_0.00^17.25:Bar"},
+        {"card", Summen(1.90, 10.00, 0, 0), Saetze(19, 7, 10.7, 0), 11.90, 1, "Beleg^11.90_0.00_0.00_0.00_0.00^11.90:Unbar"},
+        {"C at the average rate 10.7", Summen(0, 0, 0, 0, 0.29, 2.71), Saetze(19, 7, 10.7, 0), 3.00, 0,
+         "Beleg^0.00_0.00_3.00_0.00_0.00^3.00:Bar"},
+        {"C at 5.5", Summen(0, 0, 0, 0, 0.10, 1.90), Saetze(19, 7, 5.5, 0), 2.00, 0, "Beleg^0.00_0.00_0.00_2.00_0.00^2.00:Bar"},
+        {"C and D at the zero rate add up", Summen(0, 0, 0, 0, 0, 4.00, 0, 1.50), Saetze(19, 7, 0, 0), 5.50, 0,
+         "Beleg^0.00_0.00_0.00_0.00_5.50^5.50:Bar"},
+        {"D replaces C of the same rate", Summen(0, 0, 0, 0, 0.29, 2.71, 0.10, 0.90), Saetze(19, 7, 10.7, 10.7), 4.00, 0,
+         "Beleg^0.00_0.00_1.00_0.00_0.00^4.00:Bar"},
+        {"a credit note", Summen(-1.90, -10.00, 0, 0), Saetze(19, 7, 10.7, 0), -11.90, 5, "Beleg^-11.90_0.00_0.00_0.00_0.00^-11.90:Unbar"},
+        {"nothing", Summen(0, 0, 0, 0), Saetze(19, 7, 10.7, 0), 0, 0, "Beleg^0.00_0.00_0.00_0.00_0.00^0.00:Bar"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(TseProzessdaten(f.summen, f.saetze, f.gesamt, f.zahlungsart), QString::fromLatin1(f.erwartet));
+    }
+}
+
+TEST(Belegfiskal, TheTseCodeCarriesItsFieldsWhereTheReceiptReadsThem) {
+    EXPECT_EQ(TseZeitText(0), QStringLiteral("1970-01-01T00:00:00.000Z"));
+    EXPECT_EQ(TseZeitText(1710495000), QStringLiteral("2024-03-15T09:30:00.000Z"));
+    const QString qr = TseQrText(QStringLiteral("KASSE1"), QStringLiteral("Beleg^1.00_0.00_0.00_0.00_0.00^1.00:Bar"), 17, 99, 1710495000,
+                                 1710495002, QStringLiteral("U0lH"), QStringLiteral("UFVC"));
+    EXPECT_TRUE(qr.startsWith(QStringLiteral("V0;KASSE1;Kassenbeleg-V1;")));
+    // The receipt layout reads transaction, counter, start, end and signature by their field numbers.
+    EXPECT_EQ(GetCsvField(false, 5, qr, QLatin1Char(';')), QStringLiteral("17"));
+    EXPECT_EQ(GetCsvField(false, 6, qr, QLatin1Char(';')), QStringLiteral("99"));
+    EXPECT_EQ(GetCsvField(false, 7, qr, QLatin1Char(';')), QStringLiteral("2024-03-15T09:30:00.000Z"));
+    EXPECT_EQ(GetCsvField(false, 8, qr, QLatin1Char(';')), QStringLiteral("2024-03-15T09:30:02.000Z"));
+    EXPECT_EQ(GetCsvField(false, 9, qr, QLatin1Char(';')), QStringLiteral("ecdsa-plain-SHA384"));
+    EXPECT_EQ(GetCsvField(false, 11, qr, QLatin1Char(';')), QStringLiteral("U0lH"));
+    EXPECT_EQ(GetCsvField(false, 12, qr, QLatin1Char(';')), QStringLiteral("UFVC"));
+}
+
+TEST(Belegfiskal, WithoutTheirDevicesNothingIsSignedChargedOrPosted) {
+    RegisterRksvSignierer({});
+    RegisterRksvCodes({});
+    RegisterKartenbruecke({});
+    RegisterKassenbuchShopEinnahme({});
+    EXPECT_FALSE(SignRksvBeleg(TRksvSignierAuftrag()).Ok);
+    EXPECT_TRUE(RksvQrText(QStringLiteral("a.b.c")).isEmpty());
+    EXPECT_TRUE(RksvOcrText(QStringLiteral("a.b.c")).isEmpty());
+    EXPECT_EQ(Kartenzahlung(TKartenzahlung()).Art, TKartenErgebnis::TArt::KeinTerminal);
+    PostKassenbuchShopEinnahme(TKassenbuchEinnahme(), QSqlDatabase());  // does nothing, throws nothing
+    for (const char* s : {"", " ", "A", " A "})
+        EXPECT_TRUE(IstUnsigniert(QString::fromLatin1(s))) << s;
+    EXPECT_FALSE(IstUnsigniert(QStringLiteral("eyJ.x.y")));
+    EXPECT_DOUBLE_EQ(KlassenBrutto(1.674, 8.33), 10.00);
+}

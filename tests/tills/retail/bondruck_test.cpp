@@ -1,0 +1,218 @@
+#include "../../core/report/report_test_util.h"
+#include "barverkaufstest.h"
+
+#include "core/report/report.h"
+#include "core/report/report_files.h"
+#include "tills/fiscal/belegfiskal.h"
+#include "tills/retail/bondruck.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// The EAN-13 check digit of 12 digits.
+QChar Pruefziffer(const QString& zwoelf) {
+    int summe = 0;
+    for (int i = 0; i < 12; ++i)
+        summe += zwoelf.at(i).digitValue() * (i % 2 == 0 ? 1 : 3);
+    return QChar('0' + (10 - summe % 10) % 10);
+}
+
+// The line of the receipt's total.
+QString GesamtZeile(const QString& text) {
+    for (const QString& zeile : text.split(QLatin1Char('\n')))
+        if (zeile.contains(QLatin1String("Gesamt:")))
+            return zeile;
+    return QString();
+}
+
+TEST(Bondruck, TheTextsOfTheReceiptHeader) {
+    EXPECT_EQ(BonNummerText(57, 20240101, true), QStringLiteral("Re-Nr.: 2024-57"));
+    EXPECT_EQ(BonNummerText(57, 20240101, false), QStringLiteral("Re-Nr.: 57"));
+    EXPECT_EQ(BonNummerText(-1, 20240101, true), QString());  // a test receipt prints no number
+
+    const struct {
+        int zahlungsart;
+        const char* zusatz;
+        QString text;
+    } faelle[] = {
+        {0, "", QStringLiteral("BARZAHLUNG")},
+        {1, "12345678901234567", QStringLiteral("EC-CARD ID:12345678901234")},
+        {1, "1234567890123", QStringLiteral("EC-CARD ")},
+        {2, "  12345678901234", QStringLiteral("KREDITKARTE ID:  123456789012")},
+        {3, "", QStringLiteral("SCHECK")},
+        {4, "", QStringLiteral("RECHNUNG")},
+        {5, "", QStringLiteral("Gutschrift")},
+        {6, "", QStringLiteral("CHIP-ZAHLUNG")},
+        {9, "", QString()},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(ZahlungsartText(f.zahlungsart, QString::fromLatin1(f.zusatz), QStringLiteral("Gutschrift")), f.text) << f.zahlungsart;
+}
+
+TEST(Bondruck, TheDataOfTheTotalsBarcode) {
+    EXPECT_EQ(GesamtbetragEan(QStringLiteral("21"), QStringLiteral("2345"), 12.34), QStringLiteral("2123450001234"));
+    EXPECT_EQ(GesamtbetragEan(QStringLiteral("20"), QStringLiteral("12345"), 12.34), QStringLiteral("2012345012340"));
+    EXPECT_EQ(GesamtbetragEan(QStringLiteral(" 20 "), QStringLiteral("12345"), 0.05), QStringLiteral("2012345000050"));
+    EXPECT_EQ(GesamtbetragEan(QStringLiteral("2"), QStringLiteral("12"), 12.34), QString());
+    EXPECT_EQ(GesamtbetragEan(QString(), QStringLiteral("1234567"), 12.34), QString());
+}
+
+// Stored receipts printed with the shipped layouts into PDF files, read back with pdftotext and zbarimg.
+class BondruckTest : public BarverkaufTest {
+protected:
+    void SetUp() override {
+        BarverkaufTest::SetUp();
+        if (!tdb->Available())
+            return;
+        VorlagenKopieren();
+    }
+    TBarverkaufNummer Gespeichert(TZahlknopf knopf = TZahlknopf::Bargeld) {
+        const TBarverkaufErgebnis r = Speichern(knopf, Mit());
+        EXPECT_TRUE(r.Gespeichert);
+        return r.Beleg;
+    }
+    QString Pdf(const TBarverkaufNummer& b, const TBonDruckOptionen& o = TBonDruckOptionen(), const QString& format = QStringLiteral("BON")) {
+        TKassenDruck d;
+        d.Ziel = TKassenDruck::TZiel::Pdf;
+        d.PdfDatei = home->file(QStringLiteral("bon.pdf"));
+        EXPECT_TRUE(PrintBarverkaufBon(rp, 1, b.Periode, b.Nummer, d, format, o, Db()));
+        return d.PdfDatei;
+    }
+    TReport rp;
+};
+
+TEST_P(BondruckTest, TheReceiptNumberWithItsPeriodAndThePaymentLine) {
+    RV_REQUIRE_TOOL("pdftotext");
+    InsertRow(Db(), QStringLiteral("BarverkaufNummern"), {{"Firma", 1}, {"Periode", 20240101}, {"Letzte_BV_Nummer", 56}});
+    Bonzeile(QStringLiteral("A"), 1, 10);
+    const TTischSummen s = Split();
+    TBarverkaufBeleg b = Beleg(TZahlknopf::Bankomat, s);
+    b.Periode = 20240101;
+    const TBarverkaufErgebnis r = SpeichereBarverkauf(b, s, Mit(), TFiskalLaufzeit(), std::nullopt, Db(), 1);
+    ASSERT_TRUE(r.Gespeichert);
+    ASSERT_EQ(r.Beleg.Nummer, 57);
+    TQuery(Db(), QStringLiteral("update Barverkaeufe set Zusatztext2 = '12345678901234567'")).ExecSQL();
+    Session().PrintPeriodeBeforeNumber = true;
+    TBonDruckOptionen o;
+    o.E.BonDrucker.ed_firma = QStringLiteral("Velmar KG");
+    const QString text = PdfText(Pdf(r.Beleg, o));
+    EXPECT_TRUE(text.contains(QLatin1String("Re-Nr.: 2024-57"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("EC-CARD ID:12345678901234"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("EC-CARD ID:123456789012345")));
+    EXPECT_TRUE(text.contains(QLatin1String("Velmar KG"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("Kasse Nr.: 1")));
+    EXPECT_TRUE(GesamtZeile(text).contains(QLatin1String("10,00"))) << text.toStdString();
+    // The walk-in customer prints no customer block.
+    EXPECT_FALSE(text.contains(QLatin1String("UID-Nr.:")));
+    // The A4 layout prints the same receipt on a sheet.
+    EXPECT_TRUE(PdfText(Pdf(r.Beleg, TBonDruckOptionen(), QStringLiteral("A4"))).contains(QLatin1String("Re-Nr.: 2024-57")));
+}
+
+TEST_P(BondruckTest, TheVatRowsPrintTheSplitStoredWithTheReceipt) {
+    RV_REQUIRE_TOOL("pdftotext");
+    Bonzeile(QStringLiteral("A"), 1, 11.90);
+    const TBarverkaufNummer b = Gespeichert();
+    // The rates change the next day: the receipt keeps its own.
+    InsertRow(Db(), QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDateTime(QDate(2024, 3, 16), QTime(0, 0))}, {"MWST_A", 20.0},
+                                             {"MWST_B", 10.0}, {"MWST_C", 13.0}, {"MWST_D", 0.0}});
+    uhr->Set(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
+    Session().MwstLabel = QStringLiteral("MWST");
+    const QString text = PdfText(Pdf(b));
+    EXPECT_TRUE(text.contains(QLatin1String("MWST 19,00%"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("20,00%")));
+    EXPECT_TRUE(text.contains(QLatin1String("10,00"))) << text.toStdString();  // net of class A
+    EXPECT_TRUE(text.contains(QLatin1String("1,90")));                         // its VAT
+    // Only the classes with a net amount have a row.
+    EXPECT_FALSE(text.contains(QLatin1String("7,00%")));
+}
+
+// The statement of the print on every database.
+class BondruckAbfrageTest : public BondruckTest {};
+
+TEST_P(BondruckAbfrageTest, LinesWhoseArticleOrCustomerIsGoneStillPrint) {
+    RV_REQUIRE_TOOL("pdftotext");
+    Bonzeile(QStringLiteral("A"), 1, 10);
+    Bonzeile(QStringLiteral("C"), 1, 2.5);
+    const TBarverkaufNummer b = Gespeichert();
+    TQuery(Db(), QStringLiteral("delete from Artikelstamm where Artikel = 'C'")).ExecSQL();
+    TQuery(Db(), QStringLiteral("delete from Kundenstamm")).ExecSQL();
+    const QString text = PdfText(Pdf(b));
+    EXPECT_TRUE(text.contains(QLatin1String("2,50"))) << text.toStdString();
+    EXPECT_TRUE(GesamtZeile(text).contains(QLatin1String("12,50"))) << text.toStdString();
+    // A receipt without rows prints nothing.
+    TKassenDruck d;
+    d.Ziel = TKassenDruck::TZiel::Pdf;
+    d.PdfDatei = home->file(QStringLiteral("leer.pdf"));
+    EXPECT_FALSE(PrintBarverkaufBon(rp, 1, b.Periode, b.Nummer + 1, d, QStringLiteral("BON"), TBonDruckOptionen(), Db()));
+    EXPECT_FALSE(QFile::exists(d.PdfDatei));
+}
+
+TEST_P(BondruckTest, TheTotalsEan13Scans) {
+    RV_REQUIRE_TOOL("pdftoppm");
+    RV_REQUIRE_TOOL("zbarimg");
+    Bonzeile(QStringLiteral("A"), 1, 12.34);
+    const TBarverkaufNummer b = Gespeichert();
+    TBonDruckOptionen o;
+    o.E.Einstellungen1.cb_ean13gesamtbetragandrucken = true;
+    o.E.Einstellungen1.ed_prefixbarcode1 = QStringLiteral("20");
+    o.E.Einstellungen1.ed_prefixbarcode2 = QStringLiteral("12345");
+    const QString zwoelf = QStringLiteral("201234501234");
+    const QStringList codes = DecodeCodes(Pdf(b, o), home->path());
+    EXPECT_TRUE(codes.contains(QStringLiteral("EAN-13:") + zwoelf + Pruefziffer(zwoelf))) << codes.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(BondruckTest, TheTseCodeIsDrawnInMemoryAndScansAsStored) {
+    RV_REQUIRE_TOOL("pdftoppm");
+    RV_REQUIRE_TOOL("zbarimg");
+    RV_REQUIRE_TOOL("pdftotext");
+    Bonzeile(QStringLiteral("A"), 1, 10);
+    const TBarverkaufNummer b = Gespeichert();
+    const QString qr = TseQrText(QStringLiteral("KASSE1"), QStringLiteral("Beleg^10.00_0.00_0.00_0.00_0.00^10.00:Bar"), 4711, 12,
+                                 1710495000, 1710495001, QStringLiteral("MEUCIQDsignatur+/="), QStringLiteral("BPUBKEY"));
+    UpdateRksvDaten(1, b.Periode, b.Nummer, {QString(), QString(), qr, qr, 0}, Db());
+    TBonDruckOptionen o;
+    o.E.KassenSichV.sw_kassensichv = true;
+    o.TseSeriennummer = QStringLiteral("TSE-SN-1");
+    const QString pdf = Pdf(b, o);
+    EXPECT_EQ(DecodeQrBytes(pdf, home->path()), qr.toUtf8());
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(QLatin1String("4711"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("TSE-SN-1")));
+    EXPECT_TRUE(text.contains(QLatin1String("Kassen ID: KASSE1")));
+    // No picture file in the backups folder is made or shared between prints.
+    EXPECT_FALSE(QFile::exists(home->file(QStringLiteral("Sicherungen/qrcode.bmp"))));
+    // An unsigned receipt prints no code.
+    UpdateRksvDaten(1, b.Periode, b.Nummer, {QString(), QString(), QStringLiteral("A"), QStringLiteral("A"), 0}, Db());
+    EXPECT_TRUE(DecodeQrBytes(Pdf(b, o), home->path()).isEmpty());
+}
+
+TEST_P(BondruckTest, EachLinePrintsItsNumberOfTickets) {
+    Bonzeile(QStringLiteral("A"), 1, 10);
+    Bonzeile(QStringLiteral("B"), 2, 5);
+    Bonzeile(QStringLiteral("C"), 1, 2.5);
+    TQuery(lokal->Db(), QStringLiteral("update Artikelpositionen set AnzahlTickets = case Artikel when 'A' then 0 when 'B' then 2 "
+                                       "else 1 end")).ExecSQL();
+    const TBarverkaufNummer b = Gespeichert();
+    QStringList tickets;
+    const TDruckerAusgabe vorher = SetDruckerAusgabe([&](const TReportDocument& doc, const TReport& r) {
+        EXPECT_EQ(r.Copies, 1);
+        EXPECT_EQ(doc.pages.size(), 1);
+        tickets << doc.Texts(0).join(QLatin1Char(' '));
+    });
+    TKassenDruck d;
+    d.Drucker = QStringLiteral("Tickets");
+    EXPECT_TRUE(PrintTickets(rp, 1, b.Periode, b.Nummer, d, Db()));
+    SetDruckerAusgabe(vorher);
+    ASSERT_EQ(tickets.size(), 3);
+    // Two tickets of the line at 5.00, one of the line at 2.50, none of the line without tickets.
+    EXPECT_TRUE(tickets[0].contains(QLatin1String("5,00"))) << tickets[0].toStdString();
+    EXPECT_TRUE(tickets[1].contains(QLatin1String("5,00")));
+    EXPECT_TRUE(tickets[2].contains(QLatin1String("2,50"))) << tickets[2].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, BondruckTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
+INSTANTIATE_TEST_SUITE_P(Dialekte, BondruckAbfrageTest, AllDialects(), DialectParamName);
+
+} // namespace

@@ -1,0 +1,265 @@
+#include "barverkaufstest.h"
+
+#include "core/report/report.h"
+#include "core/report/report_files.h"
+#include "core/ui/controls.h"
+#include "tills/fiscal/kartenterminal.h"
+#include "tills/retail/einstellungen_allgemein.h"
+#include "tills/retail/einstellungen_drucker.h"
+#include "tills/retail/frm_groessenwahl.h"
+#include "tills/retail/frm_seriennummerwahl.h"
+#include "tills/retail/glasknopf.h"
+#include "tills/retail/kassenfelder.h"
+#include "tills/retail/panel_bon.h"
+#include "tills/retail/panel_knoepfe.h"
+#include "tills/retail/panel_tastatur.h"
+#include "tills/retail/panel_zahlung.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+
+namespace {
+
+// The sale page of an open till: an article button pressed, a payment button pressed, and what the till
+// does before and after the save. Printing goes to a recorder instead of a printer.
+class KasseSpeichernTest : public BarverkaufTest {
+protected:
+    void SetUp() override {
+        BarverkaufTest::SetUp();
+        if (!tdb->Available())
+            return;
+        VorlagenKopieren();
+        for (const char* nr : {"A", "B", "C"})
+            TQuery(Db(), QStringLiteral("update Artikelstamm set IstKassaArtikel = 1, IstFavorit = 1, Favoritenreihenfolge = :f, "
+                                        "Buttontext1 = :a where Artikel = :a"))
+                .Param(QStringLiteral("f"), nr[0] - 'A' + 1)
+                .Param(QStringLiteral("a"), QString::fromLatin1(nr))
+                .ExecSQL();
+        vorher = SetDruckerAusgabe([this](const TReportDocument& doc, const TReport& r) {
+            drucke << r.DocumentName;
+            texte << doc.Texts(0).join(QLatin1Char('\n'));
+        });
+    }
+    void TearDown() override {
+        if (tdb->Available())
+            SetDruckerAusgabe(vorher);
+        BarverkaufTest::TearDown();
+    }
+    TKnopfPanel& P() { return kasse->Knoepfe(); }
+    TZahlungPanel& Z() { return kasse->Zahlung(); }
+    void Druecke(int knopf) { P().Artikel[knopf - 1]->click(); }
+    int Bonzeilen() { return Lokal(QStringLiteral("Artikelpositionen")); }
+
+    TDruckerAusgabe vorher;
+    QStringList drucke, texte;
+};
+
+TEST_P(KasseSpeichernTest, PressingArticlesAndCashStoresPrintsAndBeginsTheNextSale) {
+    Zeige();
+    Druecke(1);
+    Druecke(1);
+    Druecke(2);
+    EXPECT_EQ(Bonzeilen(), 3);
+    EXPECT_DOUBLE_EQ(Z().ed_gesamtbetrag->Wert(), 25.00);
+    Z().ed_baranzeige->SetWert(30);
+    kasse->ShowWechselgeld();
+    Z().btn_bargeld->click();
+    EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 3);
+    EXPECT_EQ(kasse->LetzterBonNummer, LetzteNummer());
+    EXPECT_EQ(kasse->LetzterBonPeriode, Periode());
+    ASSERT_EQ(drucke, QStringList{QStringLiteral("BON")});
+    EXPECT_TRUE(texte[0].contains(QStringLiteral("Re-Nr.: %1").arg(kasse->LetzterBonNummer))) << texte[0].toStdString();
+    // The next sale: no lines, the total, the amount given and the change stay on screen.
+    EXPECT_EQ(Bonzeilen(), 0);
+    EXPECT_DOUBLE_EQ(Z().ed_gesamtbetrag->Wert(), 25.00);
+    EXPECT_DOUBLE_EQ(Z().ed_wechselgeld->Wert(), 5.00);
+    TQuery q(Db(), QStringLiteral("select distinct Zahlgeld, Wechselgeld from Barverkaeufe"));
+    q.Open();
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Zahlgeld")), 30);
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Wechselgeld")), 5);
+    EXPECT_TRUE(Z().btn_bargeld->isEnabled());
+    // "SPEICH." stores without printing.
+    Druecke(3);
+    drucke.clear();
+    Z().btn_speichern->show();
+    Z().btn_speichern->click();
+    EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 4);
+    EXPECT_TRUE(drucke.isEmpty());
+}
+
+TEST_P(KasseSpeichernTest, RefusalsBeforeTheSaveLeaveTheReceiptAsItWas) {
+    Zeige();
+    // An empty customer field sells nothing.
+    kasse->Bon().ed_kunde_bv->clear();
+    prompts->Expect(QStringLiteral("Kundeneingabe darf nicht leer sein!"));
+    Druecke(1);
+    EXPECT_EQ(Bonzeilen(), 0);
+    kasse->Bon().ed_kunde_bv->setText(QStringLiteral("0"));
+    Druecke(1);
+
+    // "RECH." needs a customer.
+    kasse->Einstellungen2().rg_schaltknopfwahl->SetItemIndex(1);
+    kasse->rg_schaltknopfwahlClick();
+    prompts->Expect(QStringLiteral("bei Zahlung auf Rechnung muß ein Kunde angeführt werden!"));
+    Z().btn_rechnung->click();
+    // The total on screen must be the one the lines give, to the cent.
+    Z().ed_gesamtbetrag->SetWert(10.02);
+    prompts->Expect(QStringLiteral("Differenz in der Kalkulation!"));
+    Z().btn_bargeld->click();
+    EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 0);
+
+    // A negative total is not paid by card, but in cash.
+    kasse->btn_neuerbarverkaufClick(kasse->Bon().btn_neuerbarverkauf);
+    Bonzeile(QStringLiteral("A"), -1, 5);
+    dm->tbl_barverkauferfassen->Refresh();
+    kasse->BonSummenZeigen();
+    EXPECT_DOUBLE_EQ(Z().ed_gesamtbetrag->Wert(), -5.00);
+    prompts->Expect(QStringLiteral("negativer Betrag bei Kartenzahlung nicht möglich!"));
+    Z().btn_bankomat->click();
+    EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 0);
+    Z().btn_bargeld->click();
+    EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 1);
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+TEST_P(KasseSpeichernTest, ATestReceiptPrintsTheKeyedLinesAndWritesNothing) {
+    Zeige();
+    Druecke(1);
+    Druecke(2);
+    kasse->Tickets().cb_ticketdruck->setChecked(true);
+    TQuery(lokal->Db(), QStringLiteral("update Artikelpositionen set AnzahlTickets = 1")).ExecSQL();
+    const int nummer = LetzteNummer();
+    Z().btn_proforma->show();
+    Z().btn_proforma->click();
+    ASSERT_EQ(drucke, (QStringList{QStringLiteral("BON"), QStringLiteral("Ticketdruck"), QStringLiteral("Ticketdruck")}));
+    EXPECT_FALSE(texte[0].contains(QLatin1String("Re-Nr."))) << texte[0].toStdString();
+    EXPECT_TRUE(texte[0].contains(QLatin1String("15,00"))) << texte[0].toStdString();
+    EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 0);
+    EXPECT_EQ(LetzteNummer(), nummer);
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("A")), 100.0);
+    EXPECT_EQ(Zeilen(QStringLiteral("Artikelstatistik")), 0);
+    EXPECT_EQ(Zeilen(QStringLiteral("KassenbuchShop")), 0);
+    EXPECT_EQ(Zeilen(QStringLiteral("LagerChronologie")), 0);
+}
+
+TEST_P(KasseSpeichernTest, APrintFailureAfterTheCommitKeepsTheReceiptAndSaysSo) {
+    QFile::remove(ReportTemplatePath(QStringLiteral("EpsonBon.rtm")));
+    Zeige();
+    Druecke(1);
+    prompts->Expect(QStringLiteral("wurde gespeichert, aber nicht gedruckt!"));
+    Z().btn_bargeld->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 1);
+    EXPECT_TRUE(ProtokolliertMit(QStringLiteral("Barverkauf %1 wurde gespeichert, aber nicht gedruckt!").arg(LetzteNummer())));
+    EXPECT_EQ(Bonzeilen(), 0);
+}
+
+TEST_P(KasseSpeichernTest, ACardChargedForAFailedSaveIsTakenByTheNextPressNotChargedAgain) {
+    int belastet = 0;
+    RegisterKartenbruecke([&](const TKartenzahlung&) {
+        ++belastet;
+        TKartenErgebnis r;
+        r.Art = TKartenErgebnis::TArt::Bezahlt;
+        r.Exitcode = 0;
+        return r;
+    });
+    Zeige();
+    kasse->findChild<QCheckBox*>(QStringLiteral("sw_terminal_zvt"))->setChecked(true);
+    kasse->Einstellungen1().cb_nullpreise->setChecked(true);
+    Druecke(1);
+    Bonzeile(QStringLiteral("C"), 1, 0);  // a line at price 0: the save refuses it inside its transaction
+    dm->tbl_barverkauferfassen->Refresh();
+    prompts->Expect(QStringLiteral("Eine Position mit Preis 0 ist vorhanden!"));
+    prompts->Expect(QStringLiteral("Die Kartenzahlung über € 10,00 wurde durchgeführt, der Beleg ist aber nicht gespeichert!"));
+    Z().btn_bankomat->click();
+    EXPECT_EQ(belastet, 1);
+    ASSERT_TRUE(kasse->OffeneKartenzahlung.has_value());
+    EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 0);
+    EXPECT_EQ(Bonzeilen(), 2);  // the keyed receipt stays as it was
+
+    TQuery(lokal->Db(), QStringLiteral("delete from Artikelpositionen where Artikel = 'C'")).ExecSQL();
+    dm->tbl_barverkauferfassen->Refresh();
+    Z().btn_bargeld->click();
+    EXPECT_EQ(belastet, 1);
+    EXPECT_FALSE(kasse->OffeneKartenzahlung.has_value());
+    TQuery q(Db(), QStringLiteral("select distinct Zahlungsart from Barverkaeufe"));
+    q.Open();
+    EXPECT_EQ(q.AsInteger(QStringLiteral("Zahlungsart")), 1);
+
+    // A receipt given up gives up its charge, with a line in the log.
+    kasse->OffeneKartenzahlung = TKartenbeleg{1000, 1, QString(), QString()};
+    kasse->btn_neuerbarverkaufClick(kasse->Bon().btn_neuerbarverkauf);
+    EXPECT_FALSE(kasse->OffeneKartenzahlung.has_value());
+    EXPECT_TRUE(Protokolliert(QStringLiteral("Kartenzahlung ohne gespeicherten Beleg verworfen: 1000 Cent")));
+    RegisterKartenbruecke({});
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+TEST_P(KasseSpeichernTest, SizeAndSerialNumberOfAPress) {
+    InsertRow(Db(), QStringLiteral("Groessenschemas"), {{"ID_GS", 3}, {"Bez1", "klein"}, {"Bez3", "gross"}});
+    TQuery(Db(), QStringLiteral("update Artikelstamm set ID_GS = 3, HatSeriennummern = 1 where Artikel = 'A'")).ExecSQL();
+    Zeige();
+    int groesse = -17;
+    kasse->Groessenwahl = [&](const QString& artikel) {
+        EXPECT_EQ(artikel, QStringLiteral("A"));
+        return groesse;
+    };
+    kasse->Seriennummernwahl = [](const QString&, const QString& name) {
+        EXPECT_EQ(name, QStringLiteral("A"));
+        return QStringLiteral("SN-77");
+    };
+    Druecke(1);  // no size chosen: nothing added
+    EXPECT_EQ(Bonzeilen(), 0);
+    groesse = 3;
+    Druecke(1);
+    TQuery q(lokal->Db(), QStringLiteral("select Groesse, Menge3, Groessenbezeichnung, Seriennummer from Artikelpositionen"));
+    q.Open();
+    EXPECT_EQ(q.AsInteger(QStringLiteral("Groesse")), 3);
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Menge3")), 1);
+    EXPECT_EQ(q.AsString(QStringLiteral("Groessenbezeichnung")), QStringLiteral("gross"));
+    EXPECT_EQ(q.AsString(QStringLiteral("Seriennummer")), QStringLiteral("SN-77"));
+}
+
+TEST_P(KasseSpeichernTest, TheSizeDialogOffersTheSchemesThirtySizes) {
+    InsertRow(Db(), QStringLiteral("Groessenschemas"), {{"ID_GS", 3}, {"Bez1", " klein "}, {"Bez3", "gross"}});
+    TQuery(Db(), QStringLiteral("update Artikelstamm set ID_GS = 3 where Artikel = 'A'")).ExecSQL();
+    Tfrm_groessenwahl d;
+    d.ed_artikel->setText(QStringLiteral("A"));
+    d.FormShow();
+    ASSERT_NE(d.rg_groessenauswahl->Button(29), nullptr);
+    EXPECT_EQ(d.rg_groessenauswahl->Button(0)->text(), QStringLiteral("klein"));
+    Session().DialogChoice = -17;
+    prompts->Expect(QStringLiteral("keine Größenauswahl getroffen!"));
+    d.btn_uebergebenClick();
+    d.rg_groessenauswahl->SetItemIndex(1);
+    prompts->Expect(QStringLiteral("keine gültige größe gewählt!"));
+    d.btn_uebergebenClick();
+    EXPECT_EQ(Session().DialogChoice, -17);
+    d.rg_groessenauswahl->SetItemIndex(2);
+    d.btn_uebergebenClick();
+    EXPECT_EQ(Session().DialogChoice, 3);
+}
+
+TEST_P(KasseSpeichernTest, TheSerialDialogListsTheNewestFirst) {
+    InsertRow(Db(), QStringLiteral("Seriennummern"), {{"Artikel", "A"}, {"Seriennummer", "ALT-1"}, {"Datum", QDateTime(QDate(2023, 1, 1), QTime(0, 0))}});
+    InsertRow(Db(), QStringLiteral("Seriennummern"), {{"Artikel", "A"}, {"Seriennummer", "NEU-2"}, {"Datum", QDateTime(QDate(2024, 1, 1), QTime(0, 0))}});
+    InsertRow(Db(), QStringLiteral("Seriennummern"), {{"Artikel", "B"}, {"Seriennummer", "ANDERS"}, {"Datum", QDateTime(QDate(2024, 2, 1), QTime(0, 0))}});
+    Tfrm_seriennummerwahl d;
+    d.ed_artikel->setText(QStringLiteral("A"));
+    d.FormShow();
+    ASSERT_EQ(d.qry_seriennummern->RecordCount(), 2);
+    EXPECT_EQ(d.qry_seriennummern->AsString(QStringLiteral("Seriennummer")), QStringLiteral("NEU-2"));
+    d.ed_seriennummerfinden->setText(QStringLiteral("al"));
+    d.btn_uebergebenClick();
+    EXPECT_EQ(Session().SelectedCode, QStringLiteral("ALT-1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, KasseSpeichernTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
+
+} // namespace
