@@ -136,7 +136,7 @@ QString JwsSignaturBase64(const QString& jws) {
     return QString(t + QLatin1Char('.')).split(QLatin1Char('.')).value(2);
 }
 
-QString RksvQrText(const QString& jws) {
+QString RksvQrInhalt(const QString& jws) {
     const QString daten = JwsBelegtext(jws);
     if (!daten.startsWith(QLatin1String("_R1-")))
         return QString();
@@ -152,8 +152,3 @@ QString RksvQrText(const QString& jws) {
 std::array<QString, 3> Textstuecke255(const QString& text) { return {text.mid(0, 255), text.mid(255, 255), text.mid(510, 255)}; }
 
 QString CopyNonEmpty(const QString& text) { return text; }
-
-bool IstUnsigniertText(const QString& wert) {
-    const QString t = wert.trimmed();
-    return t.isEmpty() || t == QLatin1String("A");
-}

@@ -73,11 +73,9 @@ QString JwsBelegtext(const QString& jws);
 QString JwsSignaturBase64(const QString& jws);
 // The content of the receipt's QR code: the receipt data, "_", the signature in standard Base64 (padded).
 // Empty when the text is no receipt JWS.
-QString RksvQrText(const QString& jws);
+QString RksvQrInhalt(const QString& jws);
 // The three pieces of at most 255 characters a restaurant receipt keeps a long text in (characters 1-255,
 // 256-510, 511-765; empty when the text is shorter).
 std::array<QString, 3> Textstuecke255(const QString& text);
 // CopyNonEmpty: the text as it is.
 QString CopyNonEmpty(const QString& text);
-// A JWS column that marks an unsigned receipt: empty or "A".
-bool IstUnsigniertText(const QString& wert);

@@ -1,24 +1,6 @@
 #include "tills/fiscal/rksvkarte.h"
 
-#include "core/data/query.h"
-
 #include <QDate>
-
-QString Tabellenname(TBonTabelle tabelle) {
-    return tabelle == TBonTabelle::BarverkaeufeGastro ? QStringLiteral("BarverkaeufeGastro") : QStringLiteral("Barverkaeufe");
-}
-
-QString RksvSigniertBedingung(const QString& spalte) {
-    // "_" is a wildcard of LIKE: escaped, so only the text "_R1-" matches.
-    return spalte + QStringLiteral(" like '!_R1-%' escape '!'");
-}
-
-bool HatSignierteBelege(int firma, const QString& kassenId, TBonTabelle tabelle, const QSqlDatabase& db) {
-    TQuery q(db, QStringLiteral("select max(ID_Barverkaufspositionen) as ID from ") + Tabellenname(tabelle) +
-                     QStringLiteral(" where Firma = :pfirma and KassenID = :pkassenid and ") + RksvSigniertBedingung());
-    q.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pkassenid"), kassenId.trimmed()).Open();
-    return !q.IsEmpty() && !q.IsNull(QStringLiteral("ID"));
-}
 
 namespace {
 

@@ -2,22 +2,11 @@
 
 #include "core/data/database.h"
 #include "tills/fiscal/kassentse.h"
+#include "tills/fiscal/rksvkette.h"
 #include "tills/fiscal/rksvwerkzeug.h"
 
 #include <QSqlDatabase>
 #include <QString>
-
-// The till tables that keep RKSV receipts: the retail till's and the restaurant till's.
-enum class TBonTabelle { Barverkaeufe, BarverkaeufeGastro };
-QString Tabellenname(TBonTabelle tabelle);
-
-// The signed text of an RKSV receipt begins "_R1-"; anything else (the default "A", empty, a TSE code) is no
-// RKSV signature. As an SQL condition on the column JWSString:
-QString RksvSigniertBedingung(const QString& spalte = QStringLiteral("JWSString"));
-
-// Whether the cash box (firm and cash register id) has a receipt signed for RKSV in the table.
-bool HatSignierteBelege(int firma, const QString& kassenId, TBonTabelle tabelle = TBonTabelle::Barverkaeufe,
-                        const QSqlDatabase& db = MainDb());
 
 // CheckRksvKarte with the signing tool: the software and the card, then the card data into the fields that
 // are empty (serials, AES key, ZDA id), the certificates and the card's validity. A missing AES key is only

@@ -10,8 +10,8 @@ QString HashVorigerBeleg(const TRksvWerkzeug& w, const QString& text) {
     return a.Text;
 }
 
-TRksvSignatur SigniereBelegdaten(const TRksvWerkzeug& w, bool karteAktiv, const QString& belegtext) {
-    TRksvSignatur s;
+TSignJWS SigniereBelegdaten(const TRksvWerkzeug& w, bool karteAktiv, const QString& belegtext) {
+    TSignJWS s;
     QString jws;
     if (karteAktiv) {
         const TRksvAntwort a = w.SignJws(belegtext);
@@ -38,4 +38,17 @@ QString MakeRksvOcrText(const TRksvWerkzeug& w, const QString& jws) {
     if (!a.Ok())
         throw ETestException(QStringLiteral("Fehler bei OCR-Text erzeugen! ") + QString::number(a.Code));
     return a.Text;
+}
+
+TSignJWS SignRksvBeleg(const TRksvWerkzeug& w, const TRksvSignierAuftrag& a) {
+    TRksvBelegdaten d;
+    d.ZdaID = a.ZdaID.trimmed();
+    d.KassenID = a.KassenID.trimmed();
+    d.Belegnummer = a.Belegnummer;
+    d.DatumZeit = a.DatumZeit;
+    d.Betraege = a.Betraege;
+    d.Umsatzzaehler = a.Art == rbStorno ? kZaehlerStorno : EncryptUmsatzzaehler(a.AesSchluessel, d.KassenID, a.Belegnummer, a.Umsatzzaehler);
+    d.Seriennummer = RksvSeriennummer(a.ZertifikatSeriennummerHex);
+    d.Verkettungswert = HashVorigerBeleg(w, a.Art == rbStart ? d.KassenID : a.VorigeSignatur);
+    return SigniereBelegdaten(w, a.KarteAktiv, RksvBelegtext(d));
 }

@@ -9,7 +9,7 @@
 #include <QImage>
 
 bool SchreibeRksvQrBild(const QString& jws, const QString& datei, int faktor) {
-    const QString text = RksvQrText(jws);
+    const QString text = RksvQrInhalt(jws);
     if (text.isEmpty())
         return false;
     const QImage code = QrCodeImage(text, QStringLiteral("M"));

@@ -111,15 +111,15 @@ TEST(RksvBeleg, TheCodeCarriesTheReceiptDataAndTheSignatureInBase64) {
                         QLatin1Char('.') +
                         QString::fromLatin1(sig.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     EXPECT_EQ(JwsBelegtext(jws), daten);
-    EXPECT_EQ(RksvQrText(jws), daten + QLatin1Char('_') + QString::fromLatin1(sig.toBase64()));
+    EXPECT_EQ(RksvQrInhalt(jws), daten + QLatin1Char('_') + QString::fromLatin1(sig.toBase64()));
     // The restaurant's copy: "_" and "-" turned into "/" and "+", no padding.
     EXPECT_EQ(JwsSignaturBase64(jws), QString::fromLatin1(sig.toBase64(QByteArray::OmitTrailingEquals)));
     EXPECT_EQ(JwsSignaturBase64(QString()), QString());
     EXPECT_EQ(JwsSignaturBase64(QStringLiteral("a.b")), QString());
-    EXPECT_EQ(RksvQrText(QStringLiteral("A")), QString());
+    EXPECT_EQ(RksvQrInhalt(QStringLiteral("A")), QString());
     // A failed device: the signature part is the Base64 of the fixed text.
     const QString ausgefallen = QStringLiteral("eyJhbGciOiJFUzI1NiJ9.") + jws.section(QLatin1Char('.'), 1, 1) + QLatin1Char('.') + kJwsAusgefallen;
-    EXPECT_TRUE(RksvQrText(ausgefallen).endsWith(QStringLiteral("_") + QString::fromLatin1(QByteArray("Sicherheitseinrichtung ausgefallen").toBase64())));
+    EXPECT_TRUE(RksvQrInhalt(ausgefallen).endsWith(QStringLiteral("_") + QString::fromLatin1(QByteArray("Sicherheitseinrichtung ausgefallen").toBase64())));
 }
 
 TEST(RksvBeleg, LongTextsSplitIntoThreePiecesOf255) {
@@ -129,7 +129,4 @@ TEST(RksvBeleg, LongTextsSplitIntoThreePiecesOf255) {
     EXPECT_EQ(s[1], QString(45, QLatin1Char('b')));
     EXPECT_EQ(s[2], QString());
     EXPECT_EQ(CopyNonEmpty(QString()), QString());
-    EXPECT_TRUE(IstUnsigniertText(QStringLiteral(" A ")));
-    EXPECT_TRUE(IstUnsigniertText(QString()));
-    EXPECT_FALSE(IstUnsigniertText(QStringLiteral("_R1-AT1")));
 }

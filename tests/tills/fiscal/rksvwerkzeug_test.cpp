@@ -75,7 +75,7 @@ TEST_F(RksvWerkzeugTest, ReceiptDataAreSignedWithTheCardOrInTheFailedDeviceForm)
                           QLatin1Char('_') + RksvSeriennummer(tool->SeriennummerHex()) + QLatin1Char('_') +
                           HashVorigerBeleg(w, QStringLiteral("KASSE1"));
     EXPECT_TRUE(daten.endsWith(TRksvPruefer::Verkettungswert(QStringLiteral("KASSE1"))));
-    const TRksvSignatur s = SigniereBelegdaten(w, true, daten);
+    const TSignJWS s = SigniereBelegdaten(w, true, daten);
     ASSERT_TRUE(s.Ok);
     EXPECT_EQ(s.JWSString, daten);
     EXPECT_TRUE(TRksvPruefer::Es256Prueft(tool->ZertifikatDer(), s.JWSSignatur));
@@ -86,7 +86,7 @@ TEST_F(RksvWerkzeugTest, ReceiptDataAreSignedWithTheCardOrInTheFailedDeviceForm)
                                           QStringLiteral("-sha256")));
     }
 
-    const TRksvSignatur a = SigniereBelegdaten(w, false, daten);
+    const TSignJWS a = SigniereBelegdaten(w, false, daten);
     ASSERT_TRUE(a.Ok);
     EXPECT_EQ(a.JWSSignatur, QStringLiteral("eyJhbGciOiJFUzI1NiJ9.") +
                                  QString::fromLatin1(daten.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)) +

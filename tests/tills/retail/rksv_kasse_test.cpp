@@ -206,7 +206,7 @@ TEST_P(RksvKasseTest, TheCodePictureScansAsTheReceiptCode) {
             ASSERT_TRUE(SchreibeRksvQrBild(jws, datei, faktor));
             const TLauf scan = Starten(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), datei});
             ASSERT_EQ(scan.code, 0) << scan.fehler.toStdString();
-            EXPECT_EQ(QString::fromUtf8(scan.ausgabe).trimmed(), RksvQrText(jws));
+            EXPECT_EQ(QString::fromUtf8(scan.ausgabe).trimmed(), RksvQrInhalt(jws));
         }
     }
     EXPECT_FALSE(SchreibeRksvQrBild(QStringLiteral("A"), StartbelegBild()));
