@@ -65,14 +65,14 @@ void UpdateRksvDaten(int firma, int periode, int nummer, const TFiskalSpalten& s
 double KlassenBrutto(double mwst, double netto) { return RoundToCents(mwst) + netto; }
 
 qint64 PruefeRksvKette(int firma, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher, double gesamtbetrag,
-                       const QSqlDatabase& db) {
+                       const QSqlDatabase& db, bool zweiterStart) {
     const QString kassenId = rksv.KassenID.trimmed();
     const QString idFehler = PruefeKassenID(kassenId);
     if (!idFehler.isEmpty())
         throw ETestException(idFehler);
     if (rksv.Startbeleg) {
         // A second start receipt would fork the chain.
-        if (HatSignierteBelege(firma, kassenId, TBonTabelle::Barverkaeufe, db))
+        if (zweiterStart && HatSignierteBelege(firma, kassenId, TBonTabelle::Barverkaeufe, db))
             throw ETestException(kStartbelegVorhanden);
     } else if (!(vorher.Gefunden && IstRksvSigniert(vorher.JWSString))) {
         throw ETestException(kKeinVorherigerBeleg);
@@ -85,9 +85,9 @@ qint64 PruefeRksvKette(int firma, const TRksvBelegDaten& rksv, const TVorheriger
 }
 
 void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
-                       const QSqlDatabase& db) {
+                       const QSqlDatabase& db, bool zweiterStart) {
     TRksvSignierAuftrag a;
-    a.Umsatzzaehler = PruefeRksvKette(beleg.Firma, rksv, vorher, beleg.Gesamtbetrag, db);
+    a.Umsatzzaehler = PruefeRksvKette(beleg.Firma, rksv, vorher, beleg.Gesamtbetrag, db, zweiterStart);
     a.KarteAktiv = rksv.KarteAktiv;
     a.AesSchluessel = rksv.AesSchluessel.trimmed();
     a.ZdaID = rksv.ZdaID.trimmed();

@@ -116,14 +116,15 @@ double KlassenBrutto(double mwst, double netto);
 // a usable cash register id; a signed receipt to chain to, unless it is the start receipt, which only a cash
 // box without signed receipts may sign; and a turnover counter (the previous one plus the total in cents)
 // that the column keeps, never wrapped. Returns that counter; throws ETestException with the tills' messages.
+// `zweiterStart`: refuse a start receipt of a cash box with signed receipts (not when a start receipt is signed anew).
 qint64 PruefeRksvKette(int firma, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher, double gesamtbetrag,
-                       const QSqlDatabase& db = MainDb());
+                       const QSqlDatabase& db = MainDb(), bool zweiterStart = true);
 
 // Signs the receipt for RKSV and stores the signature in its rows (after PruefeRksvKette's checks). The previous
 // receipt is the newest one of the cash box before this receipt's rows were written, read under the chain's
 // lock. Throws ETestException with the messages of the tills.
 void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
-                       const QSqlDatabase& db = MainDb());
+                       const QSqlDatabase& db = MainDb(), bool zweiterStart = true);
 
 // The process data of a receipt for the TSE: "Beleg^" the five amounts "_"-joined "^" the total ":" "Bar" or
 // "Unbar". `gesamtbetrag` is the total on screen.

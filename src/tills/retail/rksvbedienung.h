@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 class Tfrm_barverkauf;
 
@@ -20,6 +21,15 @@ public:
     void btn_steuerberaterClick();
     // "FA": the DEP export of the cash box for a range of days.
     void btn_finanzamtClick();
+    // "Null- Belege": the choice of a special receipt, its article, then one zero line stored through the
+    // payment procedure with the cash button (the start receipt as the chain's start). The result is shown
+    // only after the receipt was stored; a stored start receipt locks the cash register id for good.
+    void btn_nullbelegeClick();
+    // "RKSV füllen": the receipts of the cash box after a row number signed again, in one transaction.
+    void btn_rksvfuellenClick();
+
+    // The choice of the special receipt: the dialog, unless a test puts its answer here (1 to 5, -1 none).
+    std::function<int()> Nullbelegwahl;
 
 private:
     Tfrm_barverkauf& m_k;
