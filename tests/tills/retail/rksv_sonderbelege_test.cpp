@@ -241,6 +241,46 @@ TEST_P(RksvSonderbelegTest, ReSigningSignsTheCashBoxAgainInOneTransaction) {
     EXPECT_EQ(Jws(), signiert);
 }
 
+// A signing tool that is missing, fails or hangs past the time limit: the save is rolled back with the
+// step's message, and nothing of the receipt stays.
+TEST_P(RksvSonderbelegTest, ASigningToolThatFailsStoresNothing) {
+    const TRksvWerkzeug w;
+    TKassenEinstellungen e = Mit();
+    e.Rksv.sw_rksv2017 = true;
+    e.Rksv.ed_benutzerschluessel = tool->AesSchluessel();
+    e.Rksv.ed_zda = w.ZdaID().Text;
+    e.Rksv.ed_zertifikatseriennummerhex = w.ZertifikatseriennummerHex().Text;
+    TFiskalLaufzeit f;
+    f.KarteAktiv = true;
+    f.Startbeleg = true;
+    f.Signaturzertifikat = w.Signaturzertifikat().Text;
+    // A short time limit, so that the hanging tool is given up soon.
+    RegisterRksvSignierer([](const TRksvSignierAuftrag& a) { return SignRksvBeleg(TRksvWerkzeug(RksvWerkzeugDatei(), 1500), a); });
+    Bonzeile(QStringLiteral("A"), 1, 10);
+    const struct {
+        const char* name;
+        std::function<void()> werkzeug;
+        QString meldung;
+    } faelle[] = {
+        {"missing", [this] { QFile::remove(tool->Programm()); }, QStringLiteral("Fehler bei hash_sig_voriger_beleg! -1")},
+        {"failing", [] { ErsetzeSchritt(QStringLiteral("--signjws"), QStringLiteral("exit 3")); }, kSignierungFehlgeschlagen},
+        {"hanging", [] { ErsetzeSchritt(QStringLiteral("--signjws"), QStringLiteral("exec sleep 30")); }, kSignierungFehlgeschlagen},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        tool = std::make_unique<TRksvStandIn>();
+        fall.werkzeug();
+        const int nummer = LetzteNummer();
+        prompts->Expect(fall.meldung);
+        EXPECT_FALSE(Speichern(TZahlknopf::Bargeld, e, f).Gespeichert);
+        EXPECT_EQ(prompts->Remaining(), 0);
+        EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 0);
+        EXPECT_EQ(Zeilen(QStringLiteral("KassenbuchShop")), 0);
+        EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("A")), 100.0);
+        EXPECT_EQ(LetzteNummer(), nummer);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialekte, RksvSonderbelegTest, AllDialects(), DialectParamName);
 
 } // namespace
