@@ -294,6 +294,36 @@ TEST_P(BarverkaufStornoTest, TheDialogAsksFirstAndReportsAfterwards) {
     EXPECT_TRUE(ProtokolliertMit(QStringLiteral("Fehler Barverkaufstorno: ") + kBereitsStorniert));
 }
 
+// A TSE that is switched on but not ready leaves the storno unrecorded, without a message; a ready one records
+// it as a receipt, its code in the storno's rows.
+TEST_P(BarverkaufStornoTest, TheTseRecordsTheStornoOnlyWhenReady) {
+    StornoTse tse;
+    const TKassenEinstellungen e = Mit([](TKassenEinstellungen& e) {
+        e.KassenSichV.sw_kassensichv = true;
+        e.KassenSichV.ed_kassenID2 = QStringLiteral("KASSE7");
+    });
+    TFiskalLaufzeit f;
+    f.Tse = &tse;
+    Verkaufe17(e, f);
+    TStornoLage lage = Lage(e, f);
+    lage.TseBereit = false;
+    int abschluesse = tse.Abschluesse;
+    ASSERT_EQ(SchreibeBarverkaufStorno(Quelle(17), Now(), lage, Db()).Nummer, 18);
+    EXPECT_EQ(tse.Abschluesse, abschluesse);
+    EXPECT_EQ(prompts->Remaining(), 0);
+
+    Verkaufe17(e, f);
+    lage.TseBereit = true;
+    abschluesse = tse.Abschluesse;
+    ASSERT_EQ(SchreibeBarverkaufStorno(Quelle(19), Now(), lage, Db()).Nummer, 20);
+    EXPECT_EQ(tse.Abschluesse, abschluesse + 1);
+    TQuery q(Db(), QStringLiteral("select JWSString, KassenID from Barverkaeufe where Barverkauf_nr = 20"));
+    q.Open();
+    EXPECT_TRUE(q.AsString(QStringLiteral("JWSString")).startsWith(QLatin1String("V0;KASSE7;Kassenbeleg-V1;Beleg^-32.50_-5.00_")))
+        << q.AsString(QStringLiteral("JWSString")).toStdString();
+    EXPECT_EQ(q.AsString(QStringLiteral("KassenID")), QStringLiteral("KASSE7"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialekte, BarverkaufStornoTest, AllDialects(), DialectParamName);
 
 } // namespace
