@@ -190,6 +190,10 @@ TBarverkaufNummer SchreibeBarverkaufStorno(const TStornoQuelle& quelle, const QD
             p.Preis = Wert(z, "Preis").toDouble();
             p.Einkaufspreis = Wert(z, "Einkaufspreis").toDouble();
             p.Rabatt = Wert(z, "Rabatt").toDouble();
+            // The rate the sale was booked with, so the storno takes back exactly its net revenue.
+            const QVariant satz = Wert(z, "ArtikelMwSt");
+            if (!satz.isNull())
+                p.Steuersatz = satz.toDouble();
             UpdateArtikelstatistik(firma, TArtikelNr(artikel), kunde, p, kunde, db);
             UpdateKundenstatistik(firma, kunde, TArtikelNr(artikel), p, kunde, db);
         }

@@ -89,8 +89,8 @@ protected:
         return {Zeilen(QStringLiteral("Barverkaeufe")), LetzteNummer(), Zeilen(QStringLiteral("KassenbuchShop")),
                 Zeilen(QStringLiteral("Artikelstatistik")), Bestand(QStringLiteral("A")), Bestand(QStringLiteral("B"))};
     }
-    double Statistikmenge(const QString& artikel) {
-        TQuery q(Db(), QStringLiteral("select sum(Menge) as M from Artikelstatistik where Artikel = :a"));
+    double Statistik(const QString& spalte, const QString& artikel) {
+        TQuery q(Db(), QStringLiteral("select sum(") + spalte + QStringLiteral(") as M from Artikelstatistik where Artikel = :a"));
         q.Param(QStringLiteral("a"), artikel).Open();
         return q.AsFloat(QStringLiteral("M"));
     }
@@ -102,6 +102,8 @@ protected:
 TEST_P(BarverkaufStornoTest, TheStornoMirrorsEveryRowAndGivesEverythingBack) {
     const TKassenEinstellungen e = Mit([](TKassenEinstellungen& e) { e.Einstellungen1.cb_statistik = true; });
     ASSERT_EQ(Verkaufe17(e).Nummer, 17);
+    // The rates change before the storno: it takes back what the sale booked.
+    Saetze(20, 10, 13, 0);
     const QDateTime zeit(QDate(2024, 3, 15), QTime(18, 5));
     const TBarverkaufNummer s = SchreibeBarverkaufStorno(Quelle(17), zeit, Lage(e), Db());
     EXPECT_EQ(s.Nummer, 18);
@@ -130,8 +132,10 @@ TEST_P(BarverkaufStornoTest, TheStornoMirrorsEveryRowAndGivesEverythingBack) {
     // Stock back, statistics back to nothing sold, and one negative cash-book line per class with a net amount.
     EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("A")), 100.0);
     EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("B")), 50.0);
-    EXPECT_DOUBLE_EQ(Statistikmenge(QStringLiteral("A")), 0.0);
-    EXPECT_DOUBLE_EQ(Statistikmenge(QStringLiteral("C")), 0.0);
+    for (const char* artikel : {"A", "B", "C"}) {
+        EXPECT_NEAR(Statistik(QStringLiteral("Menge"), QString::fromLatin1(artikel)), 0.0, 1e-9) << artikel;
+        EXPECT_NEAR(Statistik(QStringLiteral("Nettoerloes"), QString::fromLatin1(artikel)), 0.0, 1e-9) << artikel;
+    }
     TQuery k(Db(), QStringLiteral("select Vorgang, EinnahmenBrutto, Belegnummer from KassenbuchShop where Vorgang = :v order by "
                                   "EinnahmenBrutto"));
     k.Param(QStringLiteral("v"), kKassenverkaufStorno).Open();
