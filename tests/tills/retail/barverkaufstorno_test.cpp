@@ -328,6 +328,20 @@ TEST_P(BarverkaufStornoTest, TheTseRecordsTheStornoOnlyWhenReady) {
     EXPECT_EQ(q.AsString(QStringLiteral("KassenID")), QStringLiteral("KASSE7"));
 }
 
+// The entry the day-closing page calls: the storno with the settings and devices of the open till.
+TEST_P(BarverkaufStornoTest, TheTillCancelsTheReceiptItIsGiven) {
+    Verkaufe17(Mit());
+    Zeige();
+    prompts->Expect(QStringLiteral("Storno-Generierung starten?"), mrYes);
+    prompts->Expect(kStornoFertig);
+    EXPECT_TRUE(btn_storno_bon_heuteClick(*kasse, Quelle(17)));
+    EXPECT_EQ(prompts->Remaining(), 0);
+    TQuery q(Db(), QStringLiteral("select count(*) as N, sum(Menge) as M from Barverkaeufe where Hinweis = :h"));
+    q.Param(QStringLiteral("h"), QString(kStornoHinweis + QStringLiteral("17"))).Open();
+    EXPECT_EQ(q.AsInteger(QStringLiteral("N")), 3);
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("M")), -8.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialekte, BarverkaufStornoTest, AllDialects(), DialectParamName);
 
 } // namespace
