@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the program and its tests need. Safe to run repeatedly.
+# Installs the Debian packages the program and its tests need, and those named as arguments (scripts/fuzz
+# adds its compiler). Safe to run repeatedly.
 set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build ccache pkg-config git
@@ -11,6 +12,7 @@ PKGS=(
   python3-aiosmtpd openssl sqlite3
   libpq-dev libmariadb-dev
 )
+PKGS+=("$@")
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

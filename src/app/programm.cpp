@@ -4,12 +4,15 @@
 #include "core/exceptions.h"
 #include "core/ui/formstorage.h"
 #include "core/prompts.h"
+#include "core/report/druckerwahl.h"
+#include "core/report/report_files.h"
 #include "core/secrets.h"
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/ui/application.h"
 #include "documents/entry/documents_instances.h"
 #include "documents/output/output_instances.h"
+#include "exchange/exchange_instances.h"
 #include "masterdata/masterdata_instances.h"
 #include "reports/reports_instances.h"
 #include "shell/frm_hauptfenster.h"
@@ -63,14 +66,13 @@ void RegisterAllInstances() {
     RegisterMasterdataInstances();
     RegisterDocumentsInstances();
     RegisterOutputInstances();
+    RegisterExchangeInstances();
     RegisterReportsInstances();
     RegisterRetailInstances();
 }
 
-static const char* const kDruckerMeldung =
-    "Das Programm benötigt einen Drucker damit es funktionieren kann!\r"
-    "Legen Sie bitte unter Windows einen Standarddrucker fest oder\r"
-    "installieren Sie einen Drucker falls keiner vorhanden ist!";
+static const QString kDruckerMeldung = QStringLiteral("Das Programm benötigt einen Drucker damit es funktionieren kann!\r") +
+                                       kDruckerEinrichten;
 
 bool CreateStartupInstances(const std::function<void()>& splashStart, const std::function<void(int)>& progress) {
     for (const QString& name : EarlyInstanceOrder()) {
@@ -78,7 +80,7 @@ bool CreateStartupInstances(const std::function<void()>& splashStart, const std:
             try {
                 CreateRegisteredInstance(name);
             } catch (const std::exception&) {
-                ShowMessage(QString::fromUtf8(kDruckerMeldung));
+                ShowMessage(kDruckerMeldung);
                 return false;
             }
             continue;
@@ -117,6 +119,9 @@ int RunProgram(int argc, char** argv) {
     Session().CommandLineIniMode = IsPortableModeArgument(QApplication::arguments());
     // Every stored secret is known before anything can be logged, also those of settings not in use.
     RegisterStoredSecrets();
+
+    // A program folder made by hand, or a new one, gets the report templates the program ships.
+    InstallShippedReports();
 
     RegisterAllInstances();
     const bool ok = CreateStartupInstances(

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 QString ProgramFolder() {
     QString dir = qEnvironmentVariable("RUDADAVIDEZAD_HOME");
@@ -17,6 +19,20 @@ QString ProgramFolder() {
 }
 
 QString ProgramPath(const QString& relative) { return ProgramFolder() + relative; }
+
+QString ShippedDataFolder() {
+    const QString exe = QCoreApplication::applicationDirPath();
+    QStringList kandidaten;
+    if (!exe.isEmpty())
+        kandidaten << QDir(exe).filePath(QStringLiteral("share/rudadavidezad"))
+                   << QDir(exe).filePath(QStringLiteral("../share/rudadavidezad"));
+    kandidaten << QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("rudadavidezad"),
+                                            QStandardPaths::LocateDirectory);
+    for (const QString& k : kandidaten)
+        if (QFileInfo(QDir(k).filePath(QStringLiteral("Reports"))).isDir())
+            return QDir::cleanPath(QDir(k).absolutePath());
+    return {};
+}
 
 bool CreatePrivateFile(const QString& path) {
     QFile f(path);

@@ -62,14 +62,20 @@ QString DisplayText(const QString& text) {
     return t;
 }
 
-void ShowMessage(const QString& text) {
+namespace {
+void Melde(PromptRequest::Kind kind, TMsgDlgType type, const QString& text) {
     PromptRequest r;
-    r.kind = PromptRequest::Message;
+    r.kind = kind;
     r.text = text;
-    r.type = mtCustom;
+    r.type = type;
     r.buttons = mbOK;
     Prompts().Ask(r);
 }
+} // namespace
+
+void ShowMessage(const QString& text) { Melde(PromptRequest::Message, mtCustom, text); }
+
+void ShowNotice(const QString& text) { Melde(PromptRequest::Notice, mtInformation, text); }
 
 int MessageDlg(const QString& text, TMsgDlgType type, int buttons) {
     PromptRequest r;

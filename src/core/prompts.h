@@ -26,7 +26,8 @@ constexpr int mbAbortRetryIgnore = mbAbort | mbRetry | mbIgnore;
 enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
 
 struct PromptRequest {
-    enum Kind { Message, Question, Input };
+    // Notice: a message that waits for nobody; the window stays beside the program until it is closed.
+    enum Kind { Message, Question, Input, Notice };
     Kind kind = Message;
     QString caption;
     QString text;  // as the program words it; "\r" separates lines
@@ -60,6 +61,8 @@ PromptService* SetPromptService(PromptService* service);
 QString PromptCaption();
 
 void ShowMessage(const QString& text);
+// A hint the user reads when he likes: it is shown and the program goes on at once.
+void ShowNotice(const QString& text);
 int MessageDlg(const QString& text, TMsgDlgType type, int buttons);
 bool AskYesNo(const QString& text);  // a confirmation with Ja/Nein; true for Ja
 bool InputQuery(const QString& caption, const QString& prompt, QString& value, bool password = false);

@@ -118,6 +118,7 @@ struct TSession {
     TAngestellteDaten CurrentAngestellter;
     std::array<bool, BenutzerRechtCount> UserRights{};
     bool ShutdownRequested = false;
+    bool DruckerHinweisGezeigt = false;  // the hint that no printer is set up came once this run
 
     // Database selection
     bool ClientServerMode = false;

@@ -14,6 +14,11 @@
 inline const QString kMeldungKeineGueltigeMenge = QStringLiteral("keine gültige Menge!");
 inline const QString kMeldungKeineLagerfuehrung = QStringLiteral("Artikel hat keine Lagerführung.Siehe Artikelstamm!");
 inline const QString kAnmerkungLagerzugang = QStringLiteral("Lagerzugang Artikelstamm");
+// A new article's opening stock with the stock history on is booked through the history, which needs stock
+// keeping.
+inline const QString kMeldungAnfangsbestandOhneLagerfuehrung = QStringLiteral(
+    "Der Anfangsbestand wird über die Lagerchronologie gebucht und braucht die Lagerführung.\r"
+    "Setzen Sie bitte die Lagerführung oder den Lagerbestand auf 0.");
 
 // The quantity typed into ed_bar_l in the locale's form ("2,5"); none when the text is no number.
 std::optional<double> LagerMengeAusText(const QString& text, const QLocale& locale = QLocale());

@@ -218,6 +218,13 @@ void ArtikelVorDemSpeichern(TDataSet& row, const TArtikelSpeichern& s) {
         ShowMessage(kMeldungKeinRechtArtikel);
         throw EAbort();
     }
+    if (s.AutoEan13 && row.State() == dsInsert && row.AsString(Feld("EANCode")).trimmed().isEmpty()) {
+        try {
+            row.SetValue(Feld("EANCode"), AutomatischerEanCode(s.EanPraefix));
+        } catch (const std::exception&) {
+            // no automatic code: the article is stored without one, as with the box unticked
+        }
+    }
     row.SetValue(Feld("Exportiert"), 0);
     const QVariant idGs = row.Value(Feld("ID_GS"));
     if (s.GroessenLagerSynchron && !idGs.isNull() && idGs.toInt() >= 0) {

@@ -63,6 +63,8 @@ void ArtikelLieferantVortragen(TDataSet& row, int slot, const QSqlDatabase& db =
 struct TArtikelSpeichern {
     bool Recht = false;  // brArtikeldaten
     bool GroessenLagerSynchron = false;
+    bool AutoEan13 = false;  // "aut.EAN-13" as it stands when the row is saved
+    QString EanPraefix = QStringLiteral("4300000");
     QString Benutzer;
     QDateTime Jetzt;
     QLocale Locale;
@@ -71,7 +73,8 @@ struct TArtikelSpeichern {
 TArtikelSpeichern ArtikelSpeichernAusSession();
 
 // tbl_artikelnBeforePost: without the right the message and a silent abort (EAbort), the row unchanged;
-// else Exportiert 0, the size-stock sum, VAT class D for articles not subject to income tax, the user
+// else a new article without a code gets the automatic EAN-13 code when AutoEan13 is ticked by now (ticked
+// after "neuer Artikel" too; errors leave it without), Exportiert 0, the size-stock sum, VAT class D for articles not subject to income tax, the user
 // stamp and the audit line (stamp and line never stop the save).
 void ArtikelVorDemSpeichern(TDataSet& row, const TArtikelSpeichern& s);
 // "Artikel: <number>" followed by every changed price level and a changed group, cut to 150 characters.

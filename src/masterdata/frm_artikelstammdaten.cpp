@@ -81,7 +81,13 @@ Tfrm_artikelstammdaten::Tfrm_artikelstammdaten(QWidget* parent) : TStammdatenDia
         v.Jetzt = Now();
         ArtikelNeuerDatensatz(row, v);
     };
-    tbl_artikeln->BeforePost = [](TDataSet& row) { ArtikelVorDemSpeichern(row, ArtikelSpeichernAusSession()); };
+    tbl_artikeln->BeforePost = [this](TDataSet& row) {
+        TArtikelSpeichern s = ArtikelSpeichernAusSession();
+        s.AutoEan13 = cb_autoean13->isChecked();
+        if (s.AutoEan13)
+            s.EanPraefix = EanPraefix();
+        ArtikelVorDemSpeichern(row, s);
+    };
     tbl_artikeln->BeforeDelete = [](TDataSet& row) {
         ArtikelVorDemLoeschen(row, Session().UserRights[brArtikeldaten], row.Database());
     };
@@ -132,7 +138,10 @@ Tfrm_artikelstammdaten::Tfrm_artikelstammdaten(QWidget* parent) : TStammdatenDia
         ZeigeArtikel();
         LadeLagerchronologie();
     });
-    connect(tbl_artikeln, &TDataSet::stateChanged, this, [this] { ZeigeArtikel(); });
+    connect(tbl_artikeln, &TDataSet::stateChanged, this, [this] {
+        ZeigeArtikel();
+        LagerSteuerung();
+    });
 
     // The stock cell is yellow while a stock-kept article is below its minimum; the mark is a picture.
     m_artikel->Rollen = [](const TSqlWindowModel& m, int row, int column, int role) -> QVariant {
@@ -287,8 +296,41 @@ void Tfrm_artikelstammdaten::LeseArtikel(const QVariantList& key) {
 bool Tfrm_artikelstammdaten::PosteArtikel() {
     if (!Bearbeitet(tbl_artikeln))
         return true;
-    if (!Poste(tbl_artikeln))
+    // A new article's opening stock, with the history on, is stored as a booking of the history: the row
+    // starts at 0 and the stock comes with its history row, so history and stock agree from the start.
+    const double anfangsbestand = tbl_artikeln->State() == dsInsert && cb_lagerchronologie->isChecked() &&
+                                          !Session().LagerorteAktiv && Session().UserRights[brArtikeldaten]
+                                      ? tbl_artikeln->AsFloat(QStringLiteral("Lagerbestand"))
+                                      : 0.0;
+    if (anfangsbestand == 0.0)
+        return Poste(tbl_artikeln);
+    if (tbl_artikeln->AsInteger(QStringLiteral("Lagerfuehrung")) != 1) {
+        ShowMessage(kMeldungAnfangsbestandOhneLagerfuehrung);
+        ed_lagerbestand->setFocus();
         return false;
+    }
+    tbl_artikeln->SetValue(QStringLiteral("Lagerbestand"), 0.0);
+    bool gespeichert = false;
+    try {
+        gespeichert = Poste(tbl_artikeln);
+    } catch (...) {
+        if (Bearbeitet(tbl_artikeln))
+            tbl_artikeln->SetValue(QStringLiteral("Lagerbestand"), anfangsbestand);
+        throw;
+    }
+    if (!gespeichert) {
+        tbl_artikeln->SetValue(QStringLiteral("Lagerbestand"), anfangsbestand);
+        return false;
+    }
+    TLagerZubuchung buchung;
+    buchung.Artikel = tbl_artikeln->AsString(QStringLiteral("Artikel"));
+    buchung.Zugang = anfangsbestand;
+    buchung.Benutzer = Session().CurrentUser;
+    buchung.Zeit = Now();
+    buchung.Firma = Session().CurrentFirma;
+    ArtikelLagerZubuchen(buchung, tbl_artikeln->Database());
+    AktualisiereGrid({buchung.Artikel});
+    LadeLagerchronologie();
     return true;
 }
 

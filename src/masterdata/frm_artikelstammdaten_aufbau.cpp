@@ -38,7 +38,7 @@ using namespace artikelstamm_intern;
 void Tfrm_artikelstammdaten::Aufbau() {
     setObjectName(QStringLiteral("frm_artikelstammdaten"));
     setWindowTitle(QStringLiteral("ARTIKELSTAMMDATEN"));
-    resize(1280, 800);
+    resize(1280, kBildschirmHoehe);
 
     const QSqlDatabase db = MainDb();
     m_artikel = new TSqlWindowModel(db, this);
@@ -67,9 +67,9 @@ void Tfrm_artikelstammdaten::Aufbau() {
                                       // shows the new stock (Rollen of the form)
                                       {QStringLiteral("Alterbestand"), QStringLiteral("Neuer Bestand")},
                                       {QStringLiteral("Angestellter"), QString()},
-                                      {QStringLiteral("Lieferschein_nr"), QString()},
-                                      {QStringLiteral("Rechnung_nr"), QString()},
-                                      {QStringLiteral("Barverkauf_nr"), QString()},
+                                      {QStringLiteral("Lieferschein_nr"), QStringLiteral("Lieferschein Nr.")},
+                                      {QStringLiteral("Rechnung_nr"), QStringLiteral("Rechnung Nr.")},
+                                      {QStringLiteral("Barverkauf_nr"), QStringLiteral("Barverkauf Nr.")},
                                       {QStringLiteral("Anmerkung"), QString()}});
     qry_lagerchronologie->SetSort(QStringLiteral("ZeitStempel DESC"));  // newest first
 
@@ -117,7 +117,8 @@ void Tfrm_artikelstammdaten::Aufbau() {
     splitter->setStretchFactor(1, 3);
 
     auto* root = new QVBoxLayout(this);
-    root->addWidget(splitter, 1);
+    // Lists and pages scroll on a small screen; the buttons below stay in reach.
+    root->addWidget(Rollbar(splitter, this), 1);
     root->addWidget(BaueKnoepfe());
 
     // Stored settings of this workstation.
@@ -503,6 +504,8 @@ void Tfrm_artikelstammdaten::BindeFelder() {
     m_stlFelder->Zahl(ed_prozbetrag, QStringLiteral("ProzBetragVonArtikel"));
 
     m_schemaFelder = new TFeldBindung(tbl_groessenschemas, this);
+    // The first scheme may be typed straight into the empty page.
+    m_schemaFelder->NeueZeileWennLeer = true;
     m_schemaFelder->Ganzzahl(ed_id_gs, QStringLiteral("ID_GS"));
     m_schemaFelder->Text(ed_name_gs, QStringLiteral("Name_GS"));
     for (int i = 0; i < 30; ++i)

@@ -155,7 +155,10 @@ void Tfrm_artikelstammdaten::FolgeStueckliste() {
 void Tfrm_artikelstammdaten::LagerSteuerung() {
     const TSession& s = Session();
     const bool chronik = cb_lagerchronologie->isChecked();
-    ed_lagerbestand->setReadOnly(s.LagerorteAktiv || chronik);
+    // With the history on, only a new article's opening stock is typed; the save books it as the first
+    // movement of the history.
+    const bool neu = tbl_artikeln->Active() && tbl_artikeln->State() == dsInsert;
+    ed_lagerbestand->setReadOnly(s.LagerorteAktiv || (chronik && !neu));
     for (QLineEdit* e : GroessenLager)
         e->setReadOnly(s.LagerorteAktiv);
     btn_rechnerlager->setEnabled(!ed_lagerbestand->isReadOnly());

@@ -54,7 +54,7 @@ QLineEdit* Feld(QFormLayout* f, QWidget* parent, const char* name, const char* c
 void Tfrm_kundenstammdaten::Aufbau() {
     setObjectName(QStringLiteral("frm_kundenstammdaten"));
     setWindowTitle(QStringLiteral("KUNDENSTAMMDATEN"));
-    resize(1280, 800);
+    resize(1280, kBildschirmHoehe);
 
     const QSqlDatabase db = MainDb();
     m_kunden = new TSqlWindowModel(db, this);
@@ -110,7 +110,8 @@ void Tfrm_kundenstammdaten::Aufbau() {
     splitter->setStretchFactor(1, 2);
 
     auto* root = new QVBoxLayout(this);
-    root->addWidget(splitter, 1);
+    // Lists and pages scroll on a small screen; the buttons below stay in reach.
+    root->addWidget(Rollbar(splitter, this), 1);
     root->addWidget(BaueKnoepfe());
 
     fs_kundenstammdaten = new TFormStorage(this, QStringLiteral("fs_kundenstammdaten"));
@@ -151,7 +152,7 @@ QWidget* Tfrm_kundenstammdaten::BaueListe() {
     land->SetDaten(tbl_laender, {{QStringLiteral("Land"), QString()},
                                  {QStringLiteral("Name_LA"), T("Name")},
                                  {QStringLiteral("Kennung"), T("Landes-Kürzel")},
-                                 {QStringLiteral("Waehrung"), QString()},
+                                 {QStringLiteral("Waehrung"), T("Währung")},
                                  {QStringLiteral("Umrechnung"), T("Kurs")}});
     gr_land = land;
     auto* soko = Named<TDatenGrid>(links, "gr_sonderkonditionen");

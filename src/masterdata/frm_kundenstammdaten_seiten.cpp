@@ -239,8 +239,6 @@ void Tfrm_kundenstammdaten::ZeigeSokoFelder() {
     rg_soko->SetItemIndex(stufe >= 1 && stufe <= 3 ? stufe - 1 : -1);
     const QList<QWidget*> alle{lbl_kunde_soko, ed_kunde_soko, ed_kundenname_soko, lbl_artikel_soko, ed_artikel_soko,
                                btn_artikel_soko, ed_artikelname_soko, lbl_kugruppe, ed_kugruppe, lbl_argruppe, ed_argruppe};
-    for (QWidget* w : alle)
-        w->hide();
     QList<QWidget*> zeigen;
     if (stufe == 1)
         zeigen = {lbl_kunde_soko, ed_kunde_soko, ed_kundenname_soko, lbl_artikel_soko, ed_artikel_soko, btn_artikel_soko,
@@ -249,8 +247,10 @@ void Tfrm_kundenstammdaten::ZeigeSokoFelder() {
         zeigen = {lbl_kunde_soko, ed_kunde_soko, ed_kundenname_soko, lbl_argruppe, ed_argruppe};
     else if (stufe == 3)
         zeigen = {lbl_kugruppe, ed_kugruppe, lbl_argruppe, ed_argruppe};
-    for (QWidget* w : zeigen)
-        w->show();
+    // Each field keeps its state where the level wants it: hiding the field being typed in, even for a
+    // moment, would send the focus on to the next one.
+    for (QWidget* w : alle)
+        w->setVisible(zeigen.contains(w));
     ed_kundenname_soko->setText(daten ? tbl_sonderkonditionen->AsString(F("Kundenname")) : QString());
     ed_artikelname_soko->setText(daten ? tbl_sonderkonditionen->AsString(F("Artikelname")) : QString());
 }

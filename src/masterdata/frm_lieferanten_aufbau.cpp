@@ -63,7 +63,7 @@ QLineEdit* FeldMitKnopf(QFormLayout* f, QWidget* parent, const char* name, const
 void Tfrm_lieferanten::Aufbau() {
     setObjectName(QStringLiteral("frm_lieferanten"));
     setWindowTitle(QStringLiteral("LIEFERANTEN"));
-    resize(1200, 760);
+    resize(1200, kBildschirmHoehe);
 
     const QSqlDatabase db = MainDb();
     m_lieferanten = new TSqlWindowModel(db, this);
@@ -102,7 +102,8 @@ void Tfrm_lieferanten::Aufbau() {
     splitter->setStretchFactor(1, 3);
 
     auto* root = new QVBoxLayout(this);
-    root->addWidget(splitter, 1);
+    // Lists and pages scroll on a small screen; the buttons below stay in reach.
+    root->addWidget(Rollbar(splitter, this), 1);
     root->addWidget(BaueKnoepfe());
 
     fs_lieferanten = new TFormStorage(this, QStringLiteral("fs_lieferanten"));

@@ -4,6 +4,7 @@
 #include "core/data/protokoll.h"
 #include "core/exceptions.h"
 #include "core/prompts.h"
+#include "core/rules/bankdaten.h"
 #include "masterdata/stammdaten.h"
 
 namespace {
@@ -50,6 +51,7 @@ void LieferantNameVerlassen(TDataSet& row) {
 void LieferantVorDemSpeichern(TDataSet& row, bool recht, const QString& benutzer, const QDateTime& jetzt) {
     if (!recht)
         Refuse(kMeldungKeinRechtLieferant);
+    BankdatenVorDemSpeichern(row, QStringLiteral("IBAN"), QStringLiteral("SWIFT"));
     try {
         StampBenutzer(row, benutzer, jetzt);
     } catch (const std::exception&) {

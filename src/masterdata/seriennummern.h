@@ -23,9 +23,9 @@ QString SeriennummernSql(const QString& artikel, const QString& seriennummer, co
 
 // tbl_seriennummerNewRecord: an empty article and serial number, the date now.
 void SeriennummerNeuerDatensatz(TDataSet& row, const QDateTime& jetzt);
-// tbl_seriennummerBeforePost: without the right the message and a silent abort (EAbort); a serial number
-// the article has already (another row) is refused with ETestException (SeriennummerDoppeltMeldung); then
-// the user stamp.
+// tbl_seriennummerBeforePost: without the right the message and a silent abort (EAbort); a new or changed
+// article that is not in the article master and a serial number the article has already (another row) are
+// refused with a message the same way (SeriennummerDoppeltMeldung); then the user stamp.
 void SeriennummerVorDemSpeichern(TDataSet& row, bool recht, const QString& benutzer, const QDateTime& jetzt);
 // "Die Seriennummer <nr> ist für den Artikel <artikel> schon erfasst!"
 QString SeriennummerDoppeltMeldung(const QString& artikel, const QString& nummer);

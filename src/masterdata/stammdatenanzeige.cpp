@@ -11,7 +11,7 @@
 #include <QPixmap>
 
 TZellenDarstellung::TZellenDarstellung(TDatenGrid* grid, const QStringList& felder)
-    : QStyledItemDelegate(grid), m_felder(felder) {
+    : TZellenFormat(grid), m_felder(felder) {
     grid->setItemDelegate(this);
 }
 
@@ -36,7 +36,7 @@ void TZellenDarstellung::Markierung(const QString& feld, std::function<QIcon(int
 }
 
 void TZellenDarstellung::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
-    QStyledItemDelegate::initStyleOption(option, index);
+    TZellenFormat::initStyleOption(option, index);
     const QString feld = m_felder.value(index.column());
     const QString f = feld.toLower();
     if (Leer && Leer(index.row(), feld)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/zellenformat.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QSet>
@@ -15,7 +17,7 @@ class TDatenGrid;
 // How the cells of a grid over a data set show their values in the master forms: dates as "dd.MM.yyyy",
 // amounts with thousands separators and two decimals, a state picture in the marker column, and cells that
 // do not belong to their row (drawn as background only).
-class TZellenDarstellung : public QStyledItemDelegate {
+class TZellenDarstellung : public TZellenFormat {
     Q_OBJECT
 public:
     // `felder`: the grid's fields in column order, as given to TDatenGrid::SetDaten.

@@ -5,6 +5,7 @@
 #include "core/data/protokoll.h"
 #include "core/exceptions.h"
 #include "core/prompts.h"
+#include "core/rules/bankdaten.h"
 #include "core/rules/checks.h"
 #include "core/session.h"
 #include "core/startup.h"
@@ -49,6 +50,7 @@ void Tfrm_angestellte::SetupTabelle() {
             ShowMessage(QStringLiteral("Bitte eine Angestelltennummer eingeben!"));
             throw EAbort();
         }
+        BankdatenVorDemSpeichern(row, QStringLiteral("IBAN"), QStringLiteral("SWIFT"));
         if (!ed_pin->text().isEmpty())
             row.SetValue(QStringLiteral("PIN"), NeuerPinWert(ed_pin->text(), row.AsInteger(QStringLiteral("ID_Ang"))));
         try {

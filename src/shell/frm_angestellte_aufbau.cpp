@@ -31,7 +31,7 @@ Tfrm_angestellte::Tfrm_angestellte(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_angestellte"));
     setWindowTitle(QStringLiteral("ANGESTELLTE"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(1000, 760);
+    resize(1000, kBildschirmHoehe);
     frm_angestellte = this;
 
     tbl_angestellte = new TDataSet(MainDb(), this);
@@ -41,8 +41,13 @@ Tfrm_angestellte::Tfrm_angestellte(QWidget* parent) : QDialog(parent) {
     tbl_laender->setObjectName(QStringLiteral("tbl_laender"));
 
     auto* main = new QVBoxLayout(this);
-    main->addWidget(BuildListe(), 1);
-    main->addWidget(BuildDaten(), 1);
+    // List and record scroll on a small screen; the buttons below stay in reach.
+    auto* inhalt = new QWidget(this);
+    auto* il = new QVBoxLayout(inhalt);
+    il->setContentsMargins(0, 0, 0, 0);
+    il->addWidget(BuildListe(), 1);
+    il->addWidget(BuildDaten(), 1);
+    main->addWidget(Rollbar(inhalt, this), 1);
 
     auto* knoepfe = new QHBoxLayout;
     btn_neu = MakeButton(this, "btn_neu", QStringLiteral("neuer Angestellter"));

@@ -31,7 +31,7 @@ Tfrm_datenbankinitialisieren::Tfrm_datenbankinitialisieren(QWidget* parent) : QD
     f.setBold(true);
     lbl_ueberschrift->setFont(f);
     lbl_warnung = new QLabel(QStringLiteral("Achtung: Sämtliche Daten der Gruppen 1 bis 6 werden gelöscht!\n"
-                                            "Machen sie vorher unbedingt eine Datensicherung."),
+                                            "Machen Sie vorher unbedingt eine Datensicherung."),
                              this);
     lbl_warnung->setObjectName(QStringLiteral("lbl_warnung"));
     lbl_warnung->setStyleSheet(QStringLiteral("color: red;"));

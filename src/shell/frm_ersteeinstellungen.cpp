@@ -57,7 +57,7 @@ Tfrm_ersteeinstellungen::Tfrm_ersteeinstellungen(QWidget* parent) : QDialog(pare
     cb_ersterstart->setVisible(false);
 
     lbl_hinweis = new QLabel(
-        QStringLiteral("Ist ihr Land nicht dabei, lesen sie bitte in der Hilfe das Kapitel ERSTE SCHRITTE."), this);
+        QStringLiteral("Ist Ihr Land nicht dabei, lesen Sie bitte in der Hilfe das Kapitel ERSTE SCHRITTE."), this);
     lbl_hinweis->setObjectName(QStringLiteral("lbl_hinweis"));
     lbl_hinweis->setWordWrap(true);
 

@@ -1,4 +1,5 @@
 #include "shell/frm_firmendaten.h"
+#include "shell/frm_hauptfenster.h"
 
 #include "core/clock.h"
 #include "core/data/database.h"
@@ -6,6 +7,7 @@
 #include "core/data/protokoll.h"
 #include "core/data/query.h"
 #include "core/prompts.h"
+#include "core/rules/bankdaten.h"
 #include "core/session.h"
 #include "core/ui/datensteuerung.h"
 
@@ -39,13 +41,21 @@ void Tfrm_firmendaten::SetupFirmen() {
             ShowMessage(QStringLiteral("Bitte eine Firmennummer eingeben!"));
             throw EAbort();
         }
+        BankdatenVorDemSpeichern(row, QStringLiteral("IBAN"), QStringLiteral("BIC"));
         try {
             StampBenutzer(row, Session().CurrentUser, Now());
         } catch (const std::exception&) {
             // a missing stamp never keeps the firm from being saved
         }
     };
-    tbl_firmen->AfterPost = [this](TDataSet&) {
+    tbl_firmen->AfterPost = [this](TDataSet& row) {
+        // The firm in use shows its new name and currency at once, not only after the next start.
+        TSession& s = Session();
+        if (row.AsInteger(QStringLiteral("Firma")) == s.CurrentFirma) {
+            s.CurrentFirmaName = row.AsString(QStringLiteral("Name_FI"));
+            s.CurrentWaehrungskuerzel = row.AsString(QStringLiteral("Waehrungskuerzel"));
+            ShowFirmaLabel(s.CurrentFirmaName);
+        }
         OeffneMwst();
         if (!m_mwstEinfuegen && tbl_mwst->Active() && tbl_mwst->IsEmpty())
             ShowMessage(kMwstFehlt);

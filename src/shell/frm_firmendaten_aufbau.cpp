@@ -38,7 +38,7 @@ const char* const kSpaltenSuffix[] = {"", "_e", "_f", "_s", "_n"};
 Tfrm_firmendaten::Tfrm_firmendaten(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_firmendaten"));
     setWindowTitle(QStringLiteral("Firmendaten"));
-    resize(1100, 780);
+    resize(1100, kBildschirmHoehe);
 
     tbl_firmen = new TDataSet(MainDb(), QStringLiteral("select * from Firmenstamm order by Firma"), this);
     tbl_firmen->setObjectName(QStringLiteral("tbl_firmen"));
@@ -226,7 +226,7 @@ QWidget* Tfrm_firmendaten::BuildMwst() {
     QStringList sichtbar{QStringLiteral("GueltigAb")};
     for (const char* k : {"A", "B", "C", "D", "E", "F"}) {
         const QString feld = QStringLiteral("MWST_") + QLatin1String(k);
-        m_mwstAnsicht->Titel(feld, QStringLiteral("VAT ") + QLatin1String(k));
+        m_mwstAnsicht->Titel(feld, QStringLiteral("MwSt. ") + QLatin1String(k));
         m_mwstAnsicht->Editierbar(feld);
         sichtbar << feld;
     }

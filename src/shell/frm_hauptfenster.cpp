@@ -470,8 +470,9 @@ void Tfrm_hauptfenster::HandleApplicationError(const std::exception* e, const QS
     const auto* datenbankFehler = dynamic_cast<const EDatenbankFehler*>(e);
     if (cb_fehlerhandling->isChecked()) {
         if (text.toUpper().contains(QLatin1String("CANVAS"))) {
+            // A drawing that found no printer: the printer hint of the start, once per run.
             WriteProtokoll(protokoll);
-            ShowMessage(QStringLiteral("Damit das Programm korrekt funktioniert\rlegen Sie bitte einen Standarddrucker unter Windows fest!"));
+            DruckerHinweisZeigen();
             return;
         }
         if (datenbankFehler && VerbindungVerloren(text)) {
@@ -485,15 +486,9 @@ void Tfrm_hauptfenster::HandleApplicationError(const std::exception* e, const QS
             return;
         }
     }
+    // The user reads the error's German text; the name of the error's kind tells him nothing.
     WriteProtokoll(protokoll);
-    QString cls = QStringLiteral("Exception");
-    if (dynamic_cast<const ETestException*>(e))
-        cls = QStringLiteral("ETestException");
-    else if (dynamic_cast<const EDatencheck*>(e))
-        cls = QStringLiteral("EDatencheck");
-    else if (datenbankFehler)
-        cls = QStringLiteral("EDatenbankFehler");
-    ShowMessage(cls + QLatin1Char('\r') + text);
+    ShowMessage(text);
 }
 
 namespace {
@@ -860,4 +855,9 @@ void ShowSessionLabels(const QString& datenbank, const QString& firma, const QSt
     w->lbl_datenbank2->setText(datenbank);
     w->lbl_firma2->setText(firma);
     w->lbl_benutzer2->setText(benutzer);
+}
+
+void ShowFirmaLabel(const QString& firma) {
+    if (Tfrm_hauptfenster* w = frm_hauptfenster)
+        w->lbl_firma2->setText(firma);
 }

@@ -192,3 +192,5 @@ void ApplyUserRightsToMenus();
 void EnableDatenbankMenus(const QList<TDatenbankSlot>& slots);
 // Writes database, firm and user into the status labels.
 void ShowSessionLabels(const QString& datenbank, const QString& firma, const QString& benutzer);
+// Writes the firm's name into its status label, after the firm data changed it.
+void ShowFirmaLabel(const QString& firma);

@@ -24,14 +24,17 @@
 Tfrm_perioden::Tfrm_perioden(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_perioden"));
     setWindowTitle(QStringLiteral("neue Perioden"));
-    resize(1000, 720);
+    resize(1000, kBildschirmHoehe);
     auto* main = new QVBoxLayout(this);
     main->addWidget(MakeLabel(this, nullptr,
                               QStringLiteral("Jede Nummernfolge beginnt in einer neuen Periode wieder bei 1. Die letzte "
                                              "Nummer einer Periode kann korrigiert werden, aber nie unter eine Nummer, "
                                              "die schon vergeben ist.")));
-    auto* grid = new QGridLayout;
-    main->addLayout(grid, 1);
+    // Seven panels are taller than a small screen: they scroll, the button below stays in reach.
+    auto* inhalt = new QWidget(this);
+    auto* grid = new QGridLayout(inhalt);
+    grid->setContentsMargins(0, 0, 0, 0);
+    main->addWidget(Rollbar(inhalt, this), 1);
     for (const TNummernkreis& k : Nummernkreise()) {
         TPanel p;
         p.Kreis = k;

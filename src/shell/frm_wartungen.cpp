@@ -63,7 +63,7 @@ void Tfrm_wartungen::FormShow() {
     qry_protokoll->Close();
     qry_protokoll->Open();
     if (ed_sicherungsort->text().trimmed().isEmpty())
-        ed_sicherungsort->setText(ProgramPath(QStringLiteral("Sicherungen")));
+        ed_sicherungsort->setText(VorgabeSicherungsort());
     for (QLabel* l : lbl_wiederherstellung)
         l->setVisible(!Session().ClientServerMode);
     ed_beschleunigen->setText(Date().addDays(-90).toString(QStringLiteral("dd.MM.yyyy")));
@@ -101,10 +101,8 @@ void Tfrm_wartungen::btn_pruefenClick() { DatenbankPruefen(); }
 void Tfrm_wartungen::btn_einstellungenClick() {
     PruefeAdministrator();
     const QString ordner = EinstellungenOrdner(ed_sicherungsort->text());
-    if (!QFileInfo(ordner).isDir()) {
-        ShowMessage(QStringLiteral("Ablageort für Einstellungen existiert nicht!"));
+    if (!SicherungsortBereit(ordner, QStringLiteral("Ablageort für Einstellungen existiert nicht!")))
         return;
-    }
     ShowMessage(SystemErrorText(SichereEinstellungen(ordner)));
 }
 

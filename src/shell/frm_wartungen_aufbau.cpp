@@ -33,7 +33,7 @@
 Tfrm_wartungen::Tfrm_wartungen(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_wartungen"));
     setWindowTitle(QStringLiteral("Wartungen"));
-    resize(1100, 780);
+    resize(1100, kBildschirmHoehe);
     frm_wartungen = this;
 
     auto* main = new QVBoxLayout(this);
@@ -96,7 +96,8 @@ QWidget* Tfrm_wartungen::BuildSichern() {
     l->addWidget(btn_pruefen);
     cb_automatischsichern = MakeCheck(
         ts_datenbank_sichern, "cb_automatischsichern",
-        QStringLiteral("Datenbank automatisch bis 1 Woche zurück sichern (im Ordner ...RudadaVidezad\\Sicherungen\\...)"), true);
+        QStringLiteral("Datenbank automatisch bis 1 Woche zurück sichern (im Ordner ...RudadaVidezad\\Sicherungen\\...)"),
+        kAutomatischSichernVorgabe);
     l->addWidget(cb_automatischsichern);
     auto* einstellungen = new QHBoxLayout;
     btn_einstellungen = MakeButton(ts_datenbank_sichern, "btn_einstellungen", QStringLiteral("Einstellungen sichern"));

@@ -8,6 +8,7 @@
 #include "core/rules/backup.h"
 #include "core/rules/lookups.h"
 #include "core/rules/mail.h"
+#include "core/report/druckerwahl.h"
 #include "core/ui/frm_wartefenster.h"
 #include "core/prompts.h"
 #include "core/data/protokoll.h"
@@ -23,6 +24,7 @@
 #include "shell/kassenstart.h"
 #include "shell/login.h"
 #include "shell/optionen.h"
+#include "shell/wartung.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -41,9 +43,6 @@
 
 namespace {
 
-const char* const kDruckerHinweis =
-    "Bitte einen Standarddrucker unter Windows festlegen da Sie ansonsten Fehlermeldungen bekommen!\r\r"
-    "Please set a standardprinter under windows otherwise you get errormessages!";
 const char* const kServerEinstellungFehlt =
     "Einstellung: Einzelplatz oder Mehrbenutzer konnte nicht gelesen werden!\r\rProgramm wird im Einzelplatzmodus gestartet.";
 const char* const kNetzordnerFehlt =
@@ -82,12 +81,14 @@ void SessionVorgaben(Tfrm_hauptfenster* w) {
     s.HelpInBrowser = true;
 }
 
-// Options that the maintenance form and the store form keep in their stored settings.
+// Options that the maintenance form and the store form keep in their stored settings. Until the maintenance
+// form stored its values, the switch it shows is in force (a blank folder is "Sicherungen" to the backup).
 void GespeicherteFormularOptionen() {
     auto store = OpenProgramSettings();
     TSession& s = Session();
     s.BackupFolder = OhneAnfuehrungszeichen(store->value(QStringLiteral("Tfrm_wartungen/ed_sicherungsort.text")).toString());
-    s.AutoBackupEnabled = store->value(QStringLiteral("Tfrm_wartungen/cb_automatischsichern.checked")).toBool();
+    s.AutoBackupEnabled =
+        store->value(QStringLiteral("Tfrm_wartungen/cb_automatischsichern.checked"), kAutomatischSichernVorgabe).toBool();
     s.LagerorteAktiv = false;
     s.LagerorteSynchron = false;
     s.LagerorteAktiv = store->value(QStringLiteral("Tfrm_lagerorte/cb_lageraktivieren.checked")).toBool();
@@ -216,6 +217,14 @@ TStartUmgebung TStartUmgebung::System() {
     return u;
 }
 
+void DruckerHinweisZeigen() {
+    TSession& s = Session();
+    if (s.DruckerHinweisGezeigt)
+        return;
+    s.DruckerHinweisGezeigt = true;
+    ShowNotice(kKeinDruckerHinweis);
+}
+
 void SetDatenbankBefehleAktiv(Tfrm_hauptfenster* w, bool aktiv) {
     for (QAction* a : w->Actions())
         if (!DatenbankBefehlOhneDatenbank(a->objectName()))
@@ -255,10 +264,10 @@ namespace {
 TStartErgebnis StartAblauf(Tfrm_hauptfenster* w, const TStartUmgebung& umgebung) {
     TSession& s = Session();
 
-    // Without a default printer every print fails later; say so once, then go on.
+    // Without a default printer printing fails later; say so once, beside the window, and go on.
     try {
         if (umgebung.StandardDrucker && umgebung.StandardDrucker().trimmed().isEmpty())
-            ShowMessage(QString::fromUtf8(kDruckerHinweis));
+            DruckerHinweisZeigen();
     } catch (...) {
     }
 

@@ -19,6 +19,9 @@ struct TStartUmgebung {
     static TStartUmgebung System();
 };
 
+// The hint that no printer is set up: once per run, in a window that does not wait for an answer.
+void DruckerHinweisZeigen();
+
 // The first showing of the main window: options, connections, version check, housekeeping, login and
 // firm, first run, rights. Messages go through the prompt service.
 TStartErgebnis RunHauptfensterStart(Tfrm_hauptfenster* w, const TStartUmgebung& umgebung = TStartUmgebung::System());

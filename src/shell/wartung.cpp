@@ -59,13 +59,30 @@ void PruefeAdministrator() {
 
 // ---- Database and settings backup ----
 
+bool SicherungsortBereit(const QString& ordner, const QString& fehlt) {
+    if (!ordner.trimmed().isEmpty() && QFileInfo(ordner).isDir())
+        return true;
+    if (ordner.trimmed().isEmpty()) {
+        ShowMessage(fehlt);
+        return false;
+    }
+    // The folder the form proposes is made without a question; any other the user may have mistyped.
+    const bool vorgeschlagen = QDir::cleanPath(ordner) == QDir::cleanPath(VorgabeSicherungsort());
+    if (!vorgeschlagen &&
+        !AskYesNo(fehlt + QStringLiteral("\r\rSoll der Ordner \"%1\" angelegt werden?").arg(QDir::toNativeSeparators(ordner))))
+        return false;
+    if (!QDir().mkpath(ordner)) {
+        ShowMessage(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(ordner)));
+        return false;
+    }
+    return true;
+}
+
 void DatenbankSichern(const QString& ordnerText) {
     PruefeRecht(brDatenbank_Sichern);
     const QString ordner = OhneAnfuehrungszeichen(ordnerText.trimmed());
-    if (ordner.isEmpty() || !QFileInfo(ordner).isDir()) {
-        ShowMessage(QStringLiteral("Ablageort existiert nicht!"));
+    if (!SicherungsortBereit(ordner, QStringLiteral("Ablageort existiert nicht!")))
         return;
-    }
     if (!Session().ClientServerMode) {
         bool ok = false;
         QString grund;
@@ -120,11 +137,13 @@ void DatenbankPruefen(const QSqlDatabase& db) {
                     .arg(datei, p.befund));
 }
 
+QString VorgabeSicherungsort() { return ProgramPath(QStringLiteral("Sicherungen")); }
+
 QString EinstellungenDatei(const QString& ordner) { return QDir(ordner).filePath(QStringLiteral("Einstellungen.reg")); }
 
 QString EinstellungenOrdner(const QString& ordner) {
     const QString o = OhneAnfuehrungszeichen(ordner.trimmed());
-    return o.trimmed().isEmpty() ? ProgramPath(QStringLiteral("Sicherungen")) : o;
+    return o.trimmed().isEmpty() ? VorgabeSicherungsort() : o;
 }
 
 namespace {

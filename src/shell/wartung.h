@@ -32,6 +32,15 @@ void PruefeAdministrator();
 
 // ---- Database and settings backup ----
 
+// What the maintenance form shows until the user changes it, and what is in force until then: the backups
+// go to "Sicherungen" of the program folder, the automatic backup at the end is on.
+QString VorgabeSicherungsort();
+inline constexpr bool kAutomatischSichernVorgabe = true;
+
+// A backup folder that is missing is made: the proposed one ("Sicherungen") at once, any other when the user
+// agrees to the question that follows `fehlt`. False, after telling the user, when there is none.
+bool SicherungsortBereit(const QString& ordner, const QString& fehlt);
+
 // "Datenbank sichern" into `ordner` (quotes around it removed): the embedded database as a CAB archive with
 // the wait window, a server database through its dump tool. Shows the outcome.
 void DatenbankSichern(const QString& ordner);

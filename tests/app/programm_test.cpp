@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <csignal>
 #include <unistd.h>
 
@@ -67,14 +69,15 @@ TEST_F(StartupOrderTest, MissingRetailTillModuleStopsWithThePrinterMessage) {
         RegisterRecorder(n);
     RegisterInstance(QStringLiteral("dm_barverkaeufe"), []() -> QObject* { throw std::runtime_error("no printer"); });
     RegisterRecorder(QStringLiteral("dm_datenbank"));
-    prompts->Expect(QStringLiteral("Das Programm benötigt einen Drucker damit es funktionieren kann!\r"
-                                   "Legen Sie bitte unter Windows einen Standarddrucker fest oder\r"
-                                   "installieren Sie einen Drucker falls keiner vorhanden ist!"));
+    prompts->Expect(QStringLiteral("Das Programm benötigt einen Drucker damit es funktionieren kann!\rRichten Sie bitte "
+                                   "einen Drucker im Drucksystem CUPS ein"));
     bool splash = false;
     EXPECT_FALSE(CreateStartupInstances([&] { splash = true; }, {}));
     EXPECT_EQ(created, (QStringList{QStringLiteral("frm_hauptfenster"), QStringLiteral("frm_intro")}));
     EXPECT_FALSE(splash);
     EXPECT_EQ(prompts->Remaining(), 0);
+    ASSERT_EQ(prompts->seen.size(), 1);
+    EXPECT_FALSE(prompts->seen.first().text.contains(QStringLiteral("Windows")));
 }
 
 // The real program, started as its own process.
@@ -125,6 +128,46 @@ TEST_F(ProgramProcessTest, SecondStartIsRefusedAndACrashedFirstInstanceDoesNotBl
     QProcess third;
     EXPECT_EQ(Run(third), 0) << third.readAllStandardError().toStdString();
     EXPECT_FALSE(QString::fromLocal8Bit(third.readAllStandardError()).contains(QStringLiteral("läuft bereits")));
+}
+
+// A program folder made by hand has no templates: the first start brings the shipped ones, so labels and
+// documents print. The built program finds them beside itself.
+TEST_F(ProgramProcessTest, TheFirstStartInstallsTheShippedTemplatesIntoANewProgramFolder) {
+    ASSERT_FALSE(QFileInfo::exists(home->file(QStringLiteral("Reports"))));
+    QProcess p;
+    EXPECT_EQ(Run(p), 0) << p.readAllStandardError().toStdString();
+    for (const char* ordner : {"Reports", "Reports_Original"})
+        for (const char* datei : {"Lieferschein.rtm", "Rechnung.rtm", "ArtikelEtiketten.rtm", "Mahnung.rtm"}) {
+            const QString pfad = home->file(QString::fromLatin1(ordner) + QLatin1Char('/') + QString::fromLatin1(datei));
+            QFile f(pfad);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << pfad.toStdString();
+            QFile quelle(QStringLiteral(RV_SOURCE_DIR "/") + QString::fromLatin1(ordner) + QLatin1Char('/') + QString::fromLatin1(datei));
+            ASSERT_TRUE(quelle.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), quelle.readAll()) << pfad.toStdString();
+        }
+}
+
+// The install rules put the program and its templates where an installed program looks for them.
+TEST_F(ProgramProcessTest, AnInstalledProgramFindsItsTemplatesBelowThePrefix) {
+    const QString cmake = QStandardPaths::findExecutable(QStringLiteral("cmake"));
+    if (cmake.isEmpty())
+        GTEST_SKIP() << "cmake is not installed";
+    QTemporaryDir prefix;
+    QProcess install;
+    install.start(cmake, {QStringLiteral("--install"), QFileInfo(QStringLiteral(RV_PROGRAM_PATH)).absolutePath(),
+                          QStringLiteral("--prefix"), prefix.path()});
+    ASSERT_TRUE(install.waitForFinished(60000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    const QString programm = QDir(prefix.path()).filePath(QStringLiteral("bin/rudadavidezad"));
+    ASSERT_TRUE(QFileInfo(programm).isExecutable());
+    EXPECT_TRUE(QFileInfo::exists(QDir(prefix.path()).filePath(QStringLiteral("share/rudadavidezad/Reports_Original/Rechnung.rtm"))));
+    QProcess p;
+    p.setProcessEnvironment(Env());
+    p.start(programm, {});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(home->file(QStringLiteral("Reports/Rechnung.rtm"))));
+    EXPECT_TRUE(QFileInfo::exists(home->file(QStringLiteral("Reports_Original/ArtikelEtiketten.rtm"))));
 }
 
 TEST_F(ProgramProcessTest, SmokeStartSucceedsInBothSettingsModes) {

@@ -411,4 +411,88 @@ TEST_P(FrmArtikelSeitenTest, TheLabelButtonPrintsTheCountPressedWithAnAutomaticC
     EXPECT_EQ(gedruckt, QStringList(10, QStringLiteral("4006381333931")));
 }
 
+
+// With the history on, the opening stock of a new article can be typed; the save books it as the article's
+// first movement of the history instead of dropping it. Without stock keeping the user is told why not.
+TEST_P(FrmArtikelSeitenTest, ANewArticlesOpeningStockIsBookedThroughTheHistory) {
+    RV_REQUIRE_DB(*tdb);
+    FixedClock uhr(QDateTime(QDate(2024, 5, 2), QTime(8, 0)));
+    Session().CurrentUser = QStringLiteral("tester");
+    Oeffne();
+    ASSERT_TRUE(form->cb_lagerchronologie->isChecked());
+    form->btn_neuClick();
+    ASSERT_EQ(form->tbl_artikeln->State(), dsInsert);
+    EXPECT_FALSE(form->ed_lagerbestand->isReadOnly());
+    QTest::keyClicks(form->ed_nummer, QStringLiteral("9000"));
+    QTest::keyClicks(form->ed_name, QStringLiteral("Duebel"));
+    form->ed_lagerbestand->clear();
+    QTest::keyClicks(form->ed_lagerbestand, QStringLiteral("12,5"));
+    form->tbl_artikeln->SetValue(QStringLiteral("Lagerfuehrung"), 0);
+    prompts->Expect(QStringLiteral("Der Anfangsbestand wird über die Lagerchronologie gebucht und braucht die Lagerführung."));
+    form->btn_uebernehmenClick();
+    EXPECT_EQ(form->tbl_artikeln->State(), dsInsert);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelstamm"), QStringLiteral("Artikel = '9000'")), 0);
+
+    form->tbl_artikeln->SetValue(QStringLiteral("Lagerfuehrung"), 1);
+    form->btn_uebernehmenClick();
+    EXPECT_EQ(form->tbl_artikeln->State(), dsBrowse);
+    EXPECT_EQ(Gespeichert(QStringLiteral("9000"), QStringLiteral("Lagerbestand")).toDouble(), 12.5);
+    EXPECT_EQ(form->ed_lagerbestand->text(), QStringLiteral("12,5"));
+    EXPECT_TRUE(form->ed_lagerbestand->isReadOnly());
+    ASSERT_EQ(CountRows(Db(), QStringLiteral("LagerChronologie"), QStringLiteral("Artikel = '9000'")), 1);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("LagerChronologie"),
+                        QStringLiteral("Artikel = '9000' and Menge = 12.5 and AlterBestand = 0 and Angestellter = 'tester'")),
+              1);
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+// "aut.EAN-13" ticked while a new article is being typed still gives it its code at the save.
+TEST_P(FrmArtikelSeitenTest, TheAutomaticCodeTickedAfterNewArticleComesWithTheSave) {
+    RV_REQUIRE_DB(*tdb);
+    Oeffne();
+    form->cb_autoean13->setChecked(false);
+    form->btn_neuClick();
+    QTest::keyClicks(form->ed_nummer, QStringLiteral("9001"));
+    QTest::keyClicks(form->ed_name, QStringLiteral("Mutter M8"));
+    form->cb_autoean13->click();
+    ASSERT_TRUE(form->cb_autoean13->isChecked());
+    form->btn_uebernehmenClick();
+    const QString code = Gespeichert(QStringLiteral("9001"), QStringLiteral("EANCode")).toString();
+    EXPECT_EQ(code.size(), 13) << code.toStdString();
+    EXPECT_TRUE(code.startsWith(QStringLiteral("4300000"))) << code.toStdString();
+    EXPECT_TRUE(IstGueltigerEan13(code)) << code.toStdString();
+    // A code typed by the user stays, and an existing article gets none by saving.
+    form->btn_neuClick();
+    QTest::keyClicks(form->ed_nummer, QStringLiteral("9002"));
+    form->ed_eancode->selectAll();
+    QTest::keyClicks(form->ed_eancode, QStringLiteral("4006381333931"));
+    form->btn_uebernehmenClick();
+    EXPECT_EQ(Gespeichert(QStringLiteral("9002"), QStringLiteral("EANCode")).toString(), QStringLiteral("4006381333931"));
+    form->gr_artikeln->SelectRow(GridZeile(QStringLiteral("4711")));
+    ASSERT_EQ(form->tbl_artikeln->AsString(QStringLiteral("Artikel")), QStringLiteral("4711"));
+    form->tbl_artikeln->Edit();
+    form->tbl_artikeln->SetValue(QStringLiteral("Mindestbestand"), 2);
+    form->btn_uebernehmenClick();
+    EXPECT_TRUE(Gespeichert(QStringLiteral("4711"), QStringLiteral("EANCode")).toString().isEmpty());
+}
+
+// The first size scheme is typed straight into the empty page: it becomes a new scheme, and "neues Schema"
+// stores it before it starts the next one; nothing typed is lost.
+TEST_P(FrmArtikelSeitenTest, WhatIsTypedOnTheEmptySchemePageBecomesTheFirstScheme) {
+    RV_REQUIRE_DB(*tdb);
+    Oeffne();
+    form->pc_artikeln->setCurrentWidget(form->ts_groessenschemas);
+    ASSERT_TRUE(form->tbl_groessenschemas->IsEmpty());
+    QTest::keyClicks(form->ed_id_gs, QStringLiteral("5"));
+    QTest::keyClicks(form->ed_name_gs, QStringLiteral("Hosen"));
+    QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("ed_bez1")), QStringLiteral("S"));
+    EXPECT_EQ(form->tbl_groessenschemas->State(), dsInsert);
+    EXPECT_EQ(form->ed_id_gs->text(), QStringLiteral("5"));
+    EXPECT_EQ(form->ed_name_gs->text(), QStringLiteral("Hosen"));
+    form->btn_neuClick();
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Groessenschemas"), QStringLiteral("ID_GS = 5 and Name_GS = 'Hosen' and Bez1 = 'S'")), 1);
+    EXPECT_EQ(form->tbl_groessenschemas->State(), dsInsert);
+    EXPECT_TRUE(form->ed_name_gs->text().isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Eingebettet, FrmArtikelSeitenTest, AllDialects(), DialectParamName);

@@ -285,6 +285,28 @@ TEST_P(FrmKundenstammdatenTest, SpecialConditionPageByLevel) {
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung = 'Sonderkondition: 1/3/0/4/5/A1 wurde gelöscht'")), 1);
 }
 
+// Every key typed into a field of a special condition changes the row, and the fields follow the row: the
+// field being typed in keeps the focus, so "3001" is the article and the discount stays as it was.
+TEST_P(FrmKundenstammdatenTest, TypingASpecialConditionKeepsEachKeyInItsField) {
+    RV_REQUIRE_DB(*tdb);
+    InsertRow(Db(), QStringLiteral("Artikelstamm"), {{QStringLiteral("Artikel"), QStringLiteral("3001")}, {QStringLiteral("Name_AR"), QStringLiteral("Birne")}});
+    RegisterMasterdataInstances();
+    Oeffne();
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->pc_kunden->setCurrentWidget(form->ts_sonderkonditionen);
+    form->btn_neuClick();
+    form->ed_kunde_soko->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+    form->ed_artikel_soko->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3001"));
+    EXPECT_EQ(QApplication::focusWidget(), form->ed_artikel_soko);
+    EXPECT_EQ(form->ed_artikel_soko->text(), QStringLiteral("3001"));
+    EXPECT_EQ(form->tbl_sonderkonditionen->AsString(QStringLiteral("Artikel")), QStringLiteral("3001"));
+    EXPECT_EQ(form->tbl_sonderkonditionen->AsFloat(QStringLiteral("Rabatt")), 0);
+    EXPECT_TRUE(form->DBEdit19->text().isEmpty() || form->DBEdit19->text() == QStringLiteral("0"));
+}
+
 // The history of customer 5: invoiced delivery notes are marked, till receipts carry their payment texts;
 // the previews go through the document output, when it is there.
 TEST_P(FrmKundenstammdatenTest, HistoryListsMarksAndPreviews) {

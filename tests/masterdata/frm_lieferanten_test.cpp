@@ -89,7 +89,19 @@ TEST_P(FrmLieferantenTest, NewSupplierTakesTheNextNumberAndNeedsTheRight) {
     form->btn_uebernehmenClick();
     EXPECT_EQ(form->tbl_lieferanten->State(), dsInsert);
     Session().UserRights[brLieferantendaten] = true;
+    // Bank details go into payment orders: a wrong IBAN or BIC is refused before the supplier is stored.
+    QTest::keyClicks(form->ed_iban, QStringLiteral("DE89370400440532013001"));
+    prompts->Expect(QStringLiteral("Die Prüfziffer stimmt nicht"));
     form->btn_uebernehmenClick();
+    EXPECT_EQ(form->tbl_lieferanten->State(), dsInsert);
+    form->ed_iban->clear();
+    QTest::keyClicks(form->ed_iban, QStringLiteral("DE89 3704 0044 0532 0130 00"));
+    QTest::keyClicks(form->ed_swift, QStringLiteral("COBADEF"));
+    prompts->Expect(QStringLiteral("Die BIC \"COBADEF\" ist ungültig"));
+    form->btn_uebernehmenClick();
+    QTest::keyClicks(form->ed_swift, QStringLiteral("FXXX"));
+    form->btn_uebernehmenClick();
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Lieferanten"), QStringLiteral("IBAN = 'DE89370400440532013000'")), 1);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Lieferanten"),
                         QStringLiteral("Lieferant = 13 and Suchbegriff = 'Neuer Lieferant' and Zahlungsart = -1 and MWST = 1")),
               1);

@@ -200,6 +200,32 @@ TEST_P(FrmSeriennummernTest, OfTwoWorkstationsStoringOneNumberForOneArticleOneSu
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Seriennummern"), QStringLiteral("Seriennummer = 'SN-8888'")), 1);
 }
 
+// A serial number belongs to an article of the article master: one for a number nobody keeps is refused,
+// and so is one without an article. A stored row of an article that went away keeps its other changes.
+TEST_P(FrmSeriennummernTest, ASerialNumberNeedsAnArticleThatExists) {
+    RV_REQUIRE_DB(*tdb);
+    Oeffne();
+    form->btn_neuClick();
+    QTest::keyClicks(form->ed_seriennummer, QStringLiteral("SN-7"));
+    prompts->Expect(QStringLiteral("Bitte eine Artikelnummer eingeben!"));
+    form->btn_uebernehmenClick();
+    QTest::keyClicks(form->ed_artikel, QStringLiteral("Q7"));
+    prompts->Expect(QStringLiteral("Der Artikel Q7 existiert nicht!"));
+    form->btn_uebernehmenClick();
+    EXPECT_EQ(form->tbl_seriennummer->State(), dsInsert);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Seriennummern"), QStringLiteral("Seriennummer = 'SN-7'")), 0);
+    form->ed_artikel->clear();
+    QTest::keyClicks(form->ed_artikel, QStringLiteral("B2"));
+    form->btn_uebernehmenClick();
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Seriennummern"), QStringLiteral("Artikel = 'B2' and Seriennummer = 'SN-7'")), 1);
+
+    ASSERT_TRUE(form->tbl_seriennummer->Locate(QStringLiteral("Seriennummer"), QStringLiteral("Z-1")));
+    form->ed_datum->setDateTime(QDateTime(QDate(2024, 2, 1), QTime(8, 0)));
+    form->btn_uebernehmenClick();
+    EXPECT_EQ(form->tbl_seriennummer->State(), dsBrowse);
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
 TEST_P(FrmSeriennummernTest, DeletingNeedsTheRightAndIsLogged) {
     RV_REQUIRE_DB(*tdb);
     Oeffne();

@@ -125,6 +125,13 @@ TEST_P(FrmAngestellteTest, ANewEmployeeGetsDefaultsLoginFromTheNameAndAHashedPin
     form->ed_nameExit();
     EXPECT_EQ(form->ed_login->text(), name.left(20));
     QTest::keyClicks(form->ed_pin, QStringLiteral("2468"));
+    // The salary account: a wrong IBAN keeps the employee unsaved.
+    QTest::keyClicks(form->ed_iban, QStringLiteral("AT611904300234573202"));
+    prompts->Expect(QStringLiteral("Die Prüfziffer stimmt nicht"));
+    EXPECT_THROW(form->btn_uebernehmenClick(), EAbort);
+    EXPECT_EQ(form->tbl_angestellte->State(), dsInsert);
+    form->ed_iban->clear();
+    QTest::keyClicks(form->ed_iban, QStringLiteral("AT611904300234573201"));
     form->btn_uebernehmenClick();
     EXPECT_EQ(form->tbl_angestellte->State(), dsBrowse);
     EXPECT_EQ(PruefeAngestelltenPin(name.left(20), QStringLiteral("2468")), 8);

@@ -4,10 +4,12 @@
 #include "core/ui/datensteuerung.h"
 #include "core/ui/richtext.h"
 #include "shell/frm_firmendaten.h"
+#include "shell/frm_hauptfenster.h"
 #include "shelltest.h"
 #include "support/rulesdb.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -191,6 +193,55 @@ TEST_F(FrmFirmendatenTest, NewFirmStartsEmptyInGermanAndNeedsANumberAndTheRight)
     EXPECT_EQ(q.AsString(QStringLiteral("Fusstext2")), QStringLiteral("Bankverbindung"));
     EXPECT_EQ(q.AsString(QStringLiteral("Fusstext2_n")), QString());
     EXPECT_FALSE(q.Field(QStringLiteral("Strasse_FI")).isNull());
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+// IBAN and BIC go into the payment codes: a wrong one is refused before it is stored, with the row kept in
+// edit; a right one is stored compact. The main window shows a new name of the firm in use at once.
+TEST_F(FrmFirmendatenTest, BankDetailsAreCheckedBeforeTheyAreStoredAndTheMainWindowShowsTheNewName) {
+    Firma(1, QStringLiteral("Gruber Wien"));
+    Session().CurrentFirma = 1;
+    Session().CurrentFirmaName = QStringLiteral("Gruber Wien");
+    Tfrm_hauptfenster hauptfenster;
+    ShowSessionLabels(QStringLiteral("RudadaVidezad"), Session().CurrentFirmaName, QStringLiteral("anna"));
+    Tfrm_firmendaten* f = Oeffnen();
+
+    struct Fall {
+        const char* iban;
+        const char* bic;
+        const char* meldung;  // empty: stored
+    } faelle[] = {
+        {"AT611904300234573202", "OPSKATWW", "Die Prüfziffer stimmt nicht"},
+        {"AT61190430023457320", "OPSKATWW", "Eine IBAN aus AT hat 20 Stellen, eingegeben wurden 19."},
+        {"AT611904300234573201", "OPSK1", "Die BIC \"OPSK1\" ist ungültig"},
+        {"AT61 1904 3002 3457 3201", "opskatww", ""},
+    };
+    for (const Fall& fall : faelle) {
+        f->ed_iban->clear();
+        QTest::keyClicks(f->ed_iban, QString::fromUtf8(fall.iban));
+        f->ed_bic->clear();
+        QTest::keyClicks(f->ed_bic, QString::fromUtf8(fall.bic));
+        if (*fall.meldung)
+            prompts->Expect(QString::fromUtf8(fall.meldung));
+        QTest::mouseClick(f->btn_uebernehmen, Qt::LeftButton);
+        EXPECT_EQ(prompts->Remaining(), 0) << fall.iban;
+        EXPECT_EQ(f->tbl_firmen->State(), *fall.meldung ? dsEdit : dsBrowse) << fall.iban;
+    }
+    TQuery q(Db(), QStringLiteral("select IBAN, BIC from Firmenstamm where Firma = 1"));
+    q.Open();
+    EXPECT_EQ(q.AsString(QStringLiteral("IBAN")), QStringLiteral("AT611904300234573201"));
+    EXPECT_EQ(q.AsString(QStringLiteral("BIC")), QStringLiteral("OPSKATWW"));
+
+    // A firm row whose stored IBAN was never checked still saves while the IBAN stays untouched.
+    TQuery(Db(), QStringLiteral("update Firmenstamm set IBAN = 'AT00' where Firma = 1")).ExecSQL();
+    form.reset();
+    f = Oeffnen();
+    f->ed_name->selectAll();
+    QTest::keyClicks(f->ed_name, QStringLiteral("Gruber und Soehne Wien"));
+    QTest::mouseClick(f->btn_uebernehmen, Qt::LeftButton);
+    EXPECT_EQ(f->tbl_firmen->State(), dsBrowse);
+    EXPECT_EQ(hauptfenster.lbl_firma2->text(), QStringLiteral("Gruber und Soehne Wien"));
+    EXPECT_EQ(Session().CurrentFirmaName, QStringLiteral("Gruber und Soehne Wien"));
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 

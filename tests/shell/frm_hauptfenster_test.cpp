@@ -195,16 +195,30 @@ TEST_F(HauptfensterTest, ShiftF2TogglesHiddenImportsAndErrorHandlerTwiceRestores
     EXPECT_TRUE(w->Action(QStringLiteral("mnu_kundenimport"))->isVisible());
     EXPECT_FALSE(w->cb_fehlerhandling->isChecked());
     // With the program's handling off an error is still reported, as it stands (no printer hint).
-    prompts->Expect(QStringLiteral("ETestException\rCanvas does not allow drawing"));
+    prompts->Expect(QStringLiteral("Canvas does not allow drawing"));
     HandleApplicationError(ETestException(QStringLiteral("Canvas does not allow drawing")));
     QTest::keyClick(w.get(), Qt::Key_F2, Qt::ShiftModifier);
     EXPECT_FALSE(w->Action(QStringLiteral("mnu_artikelimport"))->isVisible());
     EXPECT_TRUE(w->cb_fehlerhandling->isChecked());
-    prompts->Expect(QStringLiteral("ETestException\rlaut"));
+    prompts->Expect(QStringLiteral("laut"));
     HandleApplicationError(ETestException(QStringLiteral("laut")));
-    prompts->Expect(QStringLiteral("legen Sie bitte einen Standarddrucker unter Windows fest!"));
+    // A drawing without a printer brings the printer hint, once per run.
+    prompts->Expect(QStringLiteral("Es ist kein Standarddrucker eingerichtet."));
+    HandleApplicationError(ETestException(QStringLiteral("Canvas does not allow drawing")));
     HandleApplicationError(ETestException(QStringLiteral("Canvas does not allow drawing")));
     EXPECT_EQ(prompts->Remaining(), 0);
+    // The user reads the German text of every kind of error, never the name of its kind.
+    prompts->seen.clear();
+    prompts->AllowMessages();
+    HandleApplicationError(ETestException(QStringLiteral("Kunde fehlt!")));
+    HandleApplicationError(EDatencheck(QStringLiteral("Importdatei existiert nicht !")));
+    HandleApplicationError(std::runtime_error("kaputt"));
+    QStringList texte;
+    for (const PromptRequest& r : prompts->seen)
+        texte << r.text;
+    EXPECT_EQ(texte, (QStringList{QStringLiteral("Kunde fehlt!"), QStringLiteral("Importdatei existiert nicht !"),
+                                  QStringLiteral("kaputt")}));
+    prompts->AllowMessages(false);
 
     const bool before = w->cb_neueaccessversion->isChecked();
     QTest::keyClick(w.get(), Qt::Key_F5, Qt::ShiftModifier);

@@ -40,16 +40,6 @@ protected:
         form->show();
         return form;
     }
-    static void Schreiben(const QString& datei, const QByteArray& inhalt) {
-        QDir().mkpath(QFileInfo(datei).absolutePath());
-        QFile f(datei);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(inhalt);
-    }
-    static QByteArray Lesen(const QString& datei) {
-        QFile f(datei);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
-    }
     std::unique_ptr<FixedClock> uhr;
     QPointer<Tfrm_wartungen> form;
 };
@@ -79,6 +69,29 @@ TEST_P(FrmWartungenTest, TheCheckButtonChecksTheOpenDatabase) {
     Oeffnen(QStringLiteral("ts_datenbank_sichern"));
     prompts->Expect(kDatenbankInOrdnung);
     form->btn_pruefen->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+// The backup folder the form proposes is made on the first backup; a typed one that is missing is made only
+// when the user agrees, since a mistyped path would otherwise collect backups where nobody looks.
+TEST_P(FrmWartungenTest, AMissingBackupFolderIsMadeWhenProposedOrAgreedTo) {
+    if (GetParam() != TSqlDialect::SQLite)
+        GTEST_SKIP() << "the embedded database is backed up as a file";
+    Oeffnen(QStringLiteral("ts_datenbank_sichern"));
+    ASSERT_FALSE(QFileInfo::exists(ProgramPath(QStringLiteral("Sicherungen"))));
+    prompts->Expect(QStringLiteral("Sicherungskopie wurde erstellt."));
+    form->btn_sichern->click();
+    EXPECT_EQ(QDir(ProgramPath(QStringLiteral("Sicherungen"))).entryList({QStringLiteral("*.cab")}, QDir::Files).size(), 1);
+
+    const QString getippt = home->file(QStringLiteral("extern/sicher"));
+    form->ed_sicherungsort->setText(getippt);
+    prompts->Expect(QStringLiteral("Ablageort existiert nicht!\r\rSoll der Ordner"), mrNo);
+    form->btn_sichern->click();
+    EXPECT_FALSE(QFileInfo::exists(getippt));
+    prompts->Expect(QStringLiteral("Ablageort existiert nicht!\r\rSoll der Ordner"), mrYes);
+    prompts->Expect(QStringLiteral("Sicherungskopie wurde erstellt."));
+    form->btn_sichern->click();
+    EXPECT_EQ(QDir(getippt).entryList({QStringLiteral("*.cab")}, QDir::Files).size(), 1);
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 
@@ -139,7 +152,7 @@ TEST_P(FrmWartungenTest, RestoringATemplateTakesTheOriginalAndNeverLosesTheUsers
     const QString original = ReportOriginalPath(QStringLiteral("EpsonKuechenBon.rtm"));
     const QByteArray geaendert("<report name=\"geaendert\"><page paper=\"A4\"/></report>");
     const QByteArray ausgeliefert("<report name=\"rp_kuechenbon\"><page paper=\"A4\"/></report>");
-    Schreiben(benutzer, geaendert);
+    SchreibeDatei(benutzer, geaendert);
     Oeffnen(QStringLiteral("ts_reports"));
     EXPECT_EQ(form->cb_reports->count(), 24);
 
@@ -151,13 +164,13 @@ TEST_P(FrmWartungenTest, RestoringATemplateTakesTheOriginalAndNeverLosesTheUsers
     prompts->Expect(QStringLiteral("Wirklich Original wiederherstellen?"), mrYes);
     prompts->Expect(QStringLiteral("Wiederherstellung mißlungen!"));
     form->btn_originalClick();
-    EXPECT_EQ(Lesen(benutzer), geaendert);
+    EXPECT_EQ(LiesDatei(benutzer), geaendert);
 
-    Schreiben(original, ausgeliefert);
+    SchreibeDatei(original, ausgeliefert);
     prompts->Expect(QStringLiteral("Wirklich Original wiederherstellen?"), mrYes);
     prompts->Expect(QStringLiteral("Original wurde wiederhergestellt!"));
     form->btn_originalClick();
-    EXPECT_EQ(Lesen(benutzer), ausgeliefert);
+    EXPECT_EQ(LiesDatei(benutzer), ausgeliefert);
 
     QString imDesigner;
     form->DesignerOeffnen = [&](const QString& datei) { imDesigner = datei; };

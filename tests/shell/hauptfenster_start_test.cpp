@@ -12,6 +12,7 @@
 #include "shell/frm_einstellungen.h"
 #include "shell/frm_ersteeinstellungen.h"
 #include "shell/frm_hauptfenster.h"
+#include "shell/frm_wartungen.h"
 #include "shell/hauptfenster_start.h"
 #include "shell/shell_instances.h"
 #include "shelltest.h"
@@ -159,6 +160,22 @@ TEST_F(StartTest, FreshFolderShowsTheFirstRunAndEndsReadyWithoutAnyOtherPrompt) 
     EXPECT_EQ(w->windowTitle(), QStringLiteral("VELMAR SAMMELFAKTURA"));
     EXPECT_TRUE(w->Action(QStringLiteral("mnu_kunden"))->isEnabled());
     EXPECT_EQ(Session().CurrentSessionId.size(), 15);
+
+    // The automatic backup is in force as the maintenance form shows it, before the form was ever opened.
+    Tfrm_wartungen wartung;
+    EXPECT_TRUE(wartung.cb_automatischsichern->isChecked());
+    EXPECT_EQ(Session().AutoBackupEnabled, wartung.cb_automatischsichern->isChecked());
+}
+
+TEST_F(StartTest, TheAutomaticBackupSwitchStoredOnTheMaintenanceFormIsTheOneInForce) {
+    VorhandeneDatenbank();
+    for (bool an : {false, true}) {
+        OpenProgramSettings()->setValue(QStringLiteral("Tfrm_wartungen/cb_automatischsichern.checked"), an);
+        ASSERT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Fertig);
+        EXPECT_EQ(Session().AutoBackupEnabled, an);
+        Tfrm_wartungen wartung;
+        EXPECT_EQ(wartung.cb_automatischsichern->isChecked(), an);
+    }
 }
 
 TEST_F(StartTest, ADatabaseOfAnotherVersionIsLeftUntouched) {
@@ -598,11 +615,17 @@ TEST_F(StartTest, CancelledLoginClosesTheMainWindowAndAMissingPrinterIsOnlyAHint
     VorhandeneDatenbank();
     TQuery(Db(), QStringLiteral("update Rechte set Login = 1 where Type = 'Administrator'")).ExecSQL();
     umgebung.StandardDrucker = [] { return QString(); };
-    prompts->Expect(QStringLiteral("Bitte einen Standarddrucker unter Windows festlegen"));
+    prompts->Expect(QStringLiteral("Es ist kein Standarddrucker eingerichtet.\rRichten Sie bitte einen Drucker im "
+                                   "Drucksystem CUPS ein"));
     WhenModal<Tfrm_anmeldung> script([](Tfrm_anmeldung* d) { d->btn_close->click(); });
     EXPECT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Schliessen);
     EXPECT_TRUE(script.seen);
     EXPECT_EQ(prompts->Remaining(), 0);
+    // One German hint that waits for nobody: the login came after it without an answer to it.
+    ASSERT_FALSE(prompts->seen.isEmpty());
+    EXPECT_EQ(prompts->seen.first().kind, PromptRequest::Notice);
+    EXPECT_FALSE(prompts->seen.first().text.contains(QStringLiteral("Windows")));
+    EXPECT_FALSE(prompts->seen.first().text.contains(QStringLiteral("Please")));
     w->show();
     ApplyStartErgebnis(w.get(), TStartErgebnis::Schliessen);
     EXPECT_FALSE(w->isVisible());

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -55,6 +56,26 @@ QSqlDatabase Connect(TSqlDialect dialect, const QHash<QString, QString>& s, cons
     // As the program's own connections: an update counts the rows it found, not only those it changed.
     if (dialect == TSqlDialect::MySQL)
         db.setConnectOptions(QStringLiteral("CLIENT_FOUND_ROWS"));
+    return db;
+}
+
+// A further connection to a test database: SQLite's file, or the schema (PostgreSQL) or database (MariaDB)
+// made for the test on the server.
+QSqlDatabase OpenSqlite(const QString& file, const QString& name) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(file);
+    db.setConnectOptions(kSqliteWarten);
+    db.open();
+    return db;
+}
+
+QSqlDatabase OpenServer(TSqlDialect dialect, const QHash<QString, QString>& s, const QString& schema, const QString& name) {
+    QSqlDatabase db = Connect(dialect, s, dialect == TSqlDialect::MySQL ? schema : s.value(QStringLiteral("dbname")), name);
+    if (db.open()) {
+        if (dialect == TSqlDialect::PostgreSQL)
+            QSqlQuery(db).exec(QStringLiteral("SET search_path TO ") + schema);
+        PrepareServerSession(db);
+    }
     return db;
 }
 } // namespace
@@ -128,21 +149,25 @@ QSqlDatabase TTestDatabase::OpenSecondConnection() {
         name = m_connName + QStringLiteral("_%1").arg(m_extraConnections.size() + 2);
         m_extraConnections << name;
     }
-    if (m_dialect == TSqlDialect::SQLite) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(m_db.databaseName());
-        db.setConnectOptions(kSqliteWarten);
-        db.open();
-        return db;
-    }
-    QSqlDatabase db = Connect(m_dialect, m_settings,
-                              m_dialect == TSqlDialect::MySQL ? m_schema : m_settings.value(QStringLiteral("dbname")), name);
-    if (db.open()) {
-        if (m_dialect == TSqlDialect::PostgreSQL)
-            QSqlQuery(db).exec(QStringLiteral("SET search_path TO ") + m_schema);
-        PrepareServerSession(db);
-    }
-    return db;
+    if (m_dialect == TSqlDialect::SQLite)
+        return OpenSqlite(m_db.databaseName(), name);
+    return OpenServer(m_dialect, m_settings, m_schema, name);
+}
+
+QStringList TTestDatabase::ProcessArguments() const {
+    return {QLatin1String(DialectName(m_dialect)), m_dialect == TSqlDialect::SQLite ? m_db.databaseName() : m_schema};
+}
+
+QSqlDatabase TTestDatabase::OpenFromProcessArguments(const QStringList& args, const QString& connectionName) {
+    const QString dialekt = args.value(0), ziel = args.value(1);
+    if (dialekt == QLatin1String(DialectName(TSqlDialect::SQLite)))
+        return OpenSqlite(ziel, connectionName);
+    // Only a name this class made goes into the statement that chooses the schema.
+    if (!QRegularExpression(QStringLiteral("^rvt_[0-9a-f]+$")).match(ziel).hasMatch())
+        return QSqlDatabase();
+    const TSqlDialect d = dialekt == QLatin1String(DialectName(TSqlDialect::PostgreSQL)) ? TSqlDialect::PostgreSQL : TSqlDialect::MySQL;
+    return OpenServer(d, ParseSettings(qEnvironmentVariable(d == TSqlDialect::PostgreSQL ? "RV_TEST_PG" : "RV_TEST_MYSQL")), ziel,
+                      connectionName);
 }
 
 TTestDatabase::~TTestDatabase() {

@@ -27,6 +27,14 @@ public:
     // it ends.
     QSqlDatabase OpenSecondConnection();
 
+    // What a separate process (a second workstation) needs to open this database: the dialect and the file
+    // (SQLite) or the schema or database made for the test (servers). The server and its login the process
+    // takes from its own RV_TEST_PG / RV_TEST_MYSQL, inherited from the test, so no password is on a command line.
+    QStringList ProcessArguments() const;
+    // In such a process: a connection of its own to the database named by those arguments, open and prepared
+    // as the test's own (SQLite waits for the other workstation's lock; server sessions as the program's).
+    static QSqlDatabase OpenFromProcessArguments(const QStringList& args, const QString& connectionName);
+
     // Connection settings parsed from "key=value key=value".
     static QHash<QString, QString> ParseSettings(const QString& text);
 

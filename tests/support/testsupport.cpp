@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QFileInfo>
 
@@ -91,6 +92,18 @@ void PrepareTestSettingsStore(const QString& home) {
 void NameTestApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("RudadaVidezad"));
     QCoreApplication::setOrganizationName(QStringLiteral("RudadaVidezad"));
+}
+
+void SchreibeDatei(const QString& datei, const QByteArray& inhalt) {
+    QDir().mkpath(QFileInfo(datei).absolutePath());
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << datei.toStdString();
+    ASSERT_EQ(f.write(inhalt), inhalt.size()) << datei.toStdString();
+}
+
+QByteArray LiesDatei(const QString& datei) {
+    QFile f(datei);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
 }
 
 QString SharedDir() {

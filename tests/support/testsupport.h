@@ -75,6 +75,10 @@ void PrepareTestSettingsStore(const QString& home);
 // Gives the test's application object the program's names (settings store, message captions).
 void NameTestApplication();
 
+// Writes a file with its folders (a failure fails the test); reads one back, "<fehlt>" when it is missing.
+void SchreibeDatei(const QString& datei, const QByteArray& inhalt);
+QByteArray LiesDatei(const QString& datei);
+
 // The folder beside the project that holds official schemas and samples, or empty when it is absent.
 QString SharedDir();
 

@@ -79,12 +79,14 @@ KEYS = {
 # ignores letter case (core/data/schema.h, CaseBlindPrefixCondition). The master grids read windows of
 # rows in the order "sort field, key", so their sort indexes end with the key. An index whose first entry
 # is 'UNIQUE' is a unique key over the columns that follow (core/data/schema.h, AddMissingIndexes).
+# The overviews list one line per document: the document's key index carries the columns their conditions
+# read (status, date), so the list's count and pages come from the index alone.
 INDEXES = {
-    'Angebotspositionen': [['Firma', 'Periode_an', 'Angebot_nr'], ['BenutzerSession']],
+    'Angebotspositionen': [['Firma', 'Periode_an', 'Angebot_nr', 'Status', 'Angebotsdatum'], ['BenutzerSession']],
     'AngeboteVorlagen': [['VorlagenTitel']],
-    ('Artikelpositionen', 'main'): [['Firma', 'Periode_ls', 'Lieferschein_nr'],
-                                    ['Firma', 'Periode_re', 'Rechnung_nr'],
-                                    ['Firma', 'Periode_au', 'Auftrag_nr'],
+    ('Artikelpositionen', 'main'): [['Firma', 'Periode_ls', 'Lieferschein_nr', 'Lieferdatum'],
+                                    ['Firma', 'Periode_re', 'Rechnung_nr', 'Status', 'Rechnungsdatum'],
+                                    ['Firma', 'Periode_au', 'Auftrag_nr', 'Auftragsdatum'],
                                     ['Firma', 'Periode_au_merken', 'Auftrag_nr_merken'],
                                     ['Lieferdatum']],
     'ArtikelpositionenVorschau': [['Benutzersession']],
@@ -642,11 +644,13 @@ ADDED_TABLES = [
 
 # Columns of this program in tables the index lists: table, then (name, Access type, default) each, after the
 # index's columns. The retail till keeps its fiscal identity in the shared settings row as well as on the
-# workstation, so a lost workstation store cannot silently start a new signature chain or TSE client.
+# workstation, so a lost workstation store cannot silently start a new signature chain or TSE client. The
+# data upkeep that completes the invoice sums of an older file marks there that it is done, so a start does
+# not read every position again.
 ADDED_COLUMNS = {
     'Einstellungen': [('KassenSichVS', 'smallInt', None), ('TseClientIDS', 'Text(100)', None),
                       ('ZertifikatSeriennummerS', 'Text(100)', None), ('ZertifikatSeriennummerHexS', 'Text(100)', None),
-                      ('ZdaIDS', 'Text(100)', None)],
+                      ('ZdaIDS', 'Text(100)', None), ('RechnungssummenErgaenzt', 'smallInt', None)],
 }
 
 # --- parsing --------------------------------------------------------------------------------------

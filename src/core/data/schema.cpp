@@ -500,6 +500,8 @@ QList<TSpaltenErgaenzung> SpaltenErgaenzungen() {
         {"Einstellungen", "ZertifikatSeriennummerS", "Text(100)"},
         {"Einstellungen", "ZertifikatSeriennummerHexS", "Text(100)"},
         {"Einstellungen", "ZdaIDS", "Text(100)"},
+        // Set once the invoice sums of an older file are complete.
+        {"Einstellungen", "RechnungssummenErgaenzt", "smallInt"},
     };
     QList<TSpaltenErgaenzung> out;
     int nr = 0;
@@ -583,6 +585,29 @@ QStringList ExistingIndexes(const QSqlDatabase& db) {
                  "select distinct index_name as n from information_schema.statistics where table_schema = database()");
 }
 
+// An index of the schema that an older program declared over fewer columns (the overviews' document keys
+// before they covered the conditions of their lists) is made anew; a unique key never is.
+bool AndereSpalten(const TIndex& idx, const QStringList& vorhanden) {
+    // An index the catalogue does not describe is left alone rather than made anew at every start.
+    if (idx.unique || vorhanden.isEmpty())
+        return false;
+    if (vorhanden.size() != idx.spalten.size())
+        return true;
+    for (int i = 0; i < idx.spalten.size(); ++i) {
+        // A case-blind column is an expression on PostgreSQL: the catalogue names no column for it.
+        if (idx.spalten[i].endsWith(kCaseBlind))
+            continue;
+        if (vorhanden[i].compare(Spalte(idx.spalten[i]), Qt::CaseInsensitive) != 0)
+            return true;
+    }
+    return false;
+}
+
+QString DropIndexStatement(const TTabellenDef& t, const TIndex& idx, TSqlDialect d) {
+    return QStringLiteral("DROP INDEX ") + idx.name +
+           (d == TSqlDialect::MySQL ? QStringLiteral(" ON ") + QString::fromLatin1(t.name) : QString());
+}
+
 // The values of `spalten` that more than one row of `tabelle` holds, the most frequent first (at most 20).
 QStringList Doppelte(const QSqlDatabase& db, const QString& tabelle, const QStringList& spalten) {
     const QString liste = spalten.join(QStringLiteral(", "));
@@ -601,6 +626,26 @@ QStringList Doppelte(const QSqlDatabase& db, const QString& tabelle, const QStri
 
 } // namespace
 
+QHash<QString, QStringList> ExistingIndexColumns(const QSqlDatabase& db) {
+    const TSqlDialect d = DialectOf(db);
+    const char* sql =
+        d == TSqlDialect::SQLite
+            ? "select m.name as n, c.name as c from sqlite_master m, pragma_index_info(m.name) c where m.type = 'index' "
+              "order by m.name, c.seqno"
+        : d == TSqlDialect::PostgreSQL
+            ? "select i.relname as n, a.attname as c from pg_index x join pg_class i on i.oid = x.indexrelid "
+              "join pg_namespace s on s.oid = i.relnamespace cross join generate_series(0, x.indnatts - 1) k "
+              "left join pg_attribute a on a.attrelid = x.indrelid and a.attnum = x.indkey[k] "
+              "where s.nspname = current_schema() order by i.relname, k"
+            : "select index_name as n, column_name as c from information_schema.statistics where table_schema = database() "
+              "order by index_name, seq_in_index";
+    TQuery q(db, QString::fromLatin1(sql));
+    QHash<QString, QStringList> out;
+    for (q.Open(); !q.Eof(); q.Next())
+        out[q.AsString(QStringLiteral("n")).toLower()] << q.AsString(QStringLiteral("c"));
+    return out;
+}
+
 QString TSchluesselBericht::Meldung() const {
     const QString schluessel = QStringLiteral("%1 (%2) der Tabelle %3 konnte nicht angelegt werden")
                                    .arg(eindeutig ? QStringLiteral("Der eindeutige Schlüssel") : QStringLiteral("Der Index"),
@@ -614,6 +659,7 @@ QString TSchluesselBericht::Meldung() const {
 QList<TSchluesselBericht> AddMissingIndexes(const QSqlDatabase& db) {
     const TSqlDialect d = DialectOf(db);
     const QStringList vorhanden = ExistingIndexes(db);
+    const QHash<QString, QStringList> spalten = ExistingIndexColumns(db);
     const QStringList tabellen = ExistingTables(db);
     const Qt::CaseSensitivity cs = d == TSqlDialect::MySQL ? Qt::CaseSensitive : Qt::CaseInsensitive;
     QList<TSchluesselBericht> berichte;
@@ -623,8 +669,12 @@ QList<TSchluesselBericht> AddMissingIndexes(const QSqlDatabase& db) {
         if (t.teil != TDatenbankTeil::Haupt || !ContainsName(tabellen, tabelle, cs))
             continue;
         for (const TIndex& idx : Indexe(t)) {
-            if (ContainsName(vorhanden, idx.name, Qt::CaseInsensitive))
-                continue;
+            bool neu = false;
+            if (ContainsName(vorhanden, idx.name, Qt::CaseInsensitive)) {
+                if (!AndereSpalten(idx, spalten.value(idx.name.toLower())))
+                    continue;
+                neu = true;
+            }
             TSchluesselBericht bericht;
             bericht.table = tabelle;
             bericht.eindeutig = idx.unique;
@@ -634,6 +684,8 @@ QList<TSchluesselBericht> AddMissingIndexes(const QSqlDatabase& db) {
                 if (idx.unique)
                     bericht.doppelt = Doppelte(db, tabelle, bericht.columns);
                 if (bericht.doppelt.isEmpty()) {
+                    if (neu)
+                        TQuery(db, DropIndexStatement(t, idx, d)).ExecSQL();
                     TQuery(db, IndexStatement(t, idx, d)).ExecSQL();
                     continue;
                 }

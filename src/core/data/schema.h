@@ -2,6 +2,7 @@
 
 #include "core/data/query.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -88,7 +89,12 @@ struct TSchluesselBericht {
     QString Meldung() const;
 };
 
-// Creates the indexes and unique keys of the schema that the tables of an older database lack. A unique
+// The columns of every index of the database, by its name in lower case, in index order (an expression
+// column of PostgreSQL is empty).
+QHash<QString, QStringList> ExistingIndexColumns(const QSqlDatabase& db);
+
+// Creates the indexes and unique keys of the schema that the tables of an older database lack, and makes
+// anew a plain index that an older program declared over other columns. A unique
 // key that stored rows break is not created and does not stop the connect: it is reported with the values
 // found more than once, and tried again at the next connect. Runs outside a transaction.
 QList<TSchluesselBericht> AddMissingIndexes(const QSqlDatabase& db);

@@ -147,7 +147,7 @@ static const TSpaltenDef kAngebotspositionen_main[] = {
     {"Rechnungsbetrag", "Double", nullptr},
 };
 static const char* const kKey_Angebotspositionen_main[] = {"ID_Artikelpositionen", nullptr};
-static const char* const kIdx_Angebotspositionen_main[] = {"Firma,Periode_an,Angebot_nr", "BenutzerSession", nullptr};
+static const char* const kIdx_Angebotspositionen_main[] = {"Firma,Periode_an,Angebot_nr,Status,Angebotsdatum", "BenutzerSession", nullptr};
 
 static const TSpaltenDef kAngestellte_main[] = {
     {"ID_Ang", "Long", nullptr},
@@ -385,7 +385,7 @@ static const TSpaltenDef kArtikelpositionen_main[] = {
     {"Einheit", "Text(255)", nullptr},
 };
 static const char* const kKey_Artikelpositionen_main[] = {"ID_Artikelpositionen", nullptr};
-static const char* const kIdx_Artikelpositionen_main[] = {"Firma,Periode_ls,Lieferschein_nr", "Firma,Periode_re,Rechnung_nr", "Firma,Periode_au,Auftrag_nr", "Firma,Periode_au_merken,Auftrag_nr_merken", "Lieferdatum", nullptr};
+static const char* const kIdx_Artikelpositionen_main[] = {"Firma,Periode_ls,Lieferschein_nr,Lieferdatum", "Firma,Periode_re,Rechnung_nr,Status,Rechnungsdatum", "Firma,Periode_au,Auftrag_nr,Auftragsdatum", "Firma,Periode_au_merken,Auftrag_nr_merken", "Lieferdatum", nullptr};
 
 static const TSpaltenDef kArtikelpositionenVorschau_main[] = {
     {"ID_Artikelpositionen", "Long", "0"},
@@ -1442,6 +1442,7 @@ static const TSpaltenDef kEinstellungen_main[] = {
     {"ZertifikatSeriennummerS", "Text(100)", nullptr},
     {"ZertifikatSeriennummerHexS", "Text(100)", nullptr},
     {"ZdaIDS", "Text(100)", nullptr},
+    {"RechnungssummenErgaenzt", "smallInt", nullptr},
 };
 static const char* const kKey_Einstellungen_main[] = {nullptr};
 static const char* const kIdx_Einstellungen_main[] = {nullptr};
@@ -2176,7 +2177,7 @@ const TTabellenDef kTabellen[] = {
     {"BestellungenVorschau", TDatenbankTeil::Haupt, kBestellungenVorschau_main, 66, kKey_BestellungenVorschau_main, kIdx_BestellungenVorschau_main},
     {"Bilder", TDatenbankTeil::Haupt, kBilder_main, 2, kKey_Bilder_main, kIdx_Bilder_main},
     {"DruckAuftraege", TDatenbankTeil::Haupt, kDruckAuftraege_main, 21, kKey_DruckAuftraege_main, kIdx_DruckAuftraege_main},
-    {"Einstellungen", TDatenbankTeil::Haupt, kEinstellungen_main, 41, kKey_Einstellungen_main, kIdx_Einstellungen_main},
+    {"Einstellungen", TDatenbankTeil::Haupt, kEinstellungen_main, 42, kKey_Einstellungen_main, kIdx_Einstellungen_main},
     {"ElPayDrucktext", TDatenbankTeil::Lokal, kElPayDrucktext_local, 1, kKey_ElPayDrucktext_local, kIdx_ElPayDrucktext_local},
     {"Firmenstamm", TDatenbankTeil::Haupt, kFirmenstamm_main, 39, kKey_Firmenstamm_main, kIdx_Firmenstamm_main},
     {"GastroObjekte", TDatenbankTeil::Haupt, kGastroObjekte_main, 15, kKey_GastroObjekte_main, kIdx_GastroObjekte_main},

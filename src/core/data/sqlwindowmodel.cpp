@@ -16,7 +16,41 @@ void TSqlWindowModel::SetDatabase(const QSqlDatabase& db) {
 
 void TSqlWindowModel::SetTable(const QString& table, const QStringList& keyFields) {
     m_table = table;
+    m_gruppen = TGruppenTabelle{};
     m_keys = keyFields;
+}
+
+void TSqlWindowModel::SetTable(const TGruppenTabelle& table, const QStringList& keyFields) {
+    SetTable(table.Tabelle, keyFields);
+    if (!table.Zeilen.isEmpty() && table.Seite && !keyFields.isEmpty())
+        m_gruppen = table;
+}
+
+bool TSqlWindowModel::UeberSchluessel() const {
+    if (!m_gruppen.Seite)
+        return false;
+    const QString filter = m_where.trimmed();
+    if (!filter.isEmpty() && filter != m_gruppen.Filter.trimmed())
+        return false;
+    for (const TOrder& t : OrderTerms())
+        if (!m_keys.contains(t.field, Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
+QString TSqlWindowModel::Schluesselliste(int zeilen, int offset, bool umgekehrt) const {
+    QStringList spalten, gruppe;
+    for (const QString& k : m_keys)
+        spalten << QStringLiteral("P.") + k;
+    const QString von = QStringLiteral("select ") + spalten.join(QStringLiteral(", ")) + QStringLiteral(" from ") + m_gruppen.Zeilen +
+                        QStringLiteral(" group by ");
+    if (zeilen < 0)
+        return von + spalten.join(QStringLiteral(", "));
+    // Grouped in the order they are read: MariaDB then walks the key index in that order instead of
+    // collecting every key in a temporary table, and SQLite sorts nothing either.
+    for (const TOrder& t : OrderTerms())
+        gruppe << QStringLiteral("P.") + t.field;
+    return von + gruppe.join(QStringLiteral(", ")) + OrderClause(umgekehrt) + QStringLiteral(" limit %1 offset %2").arg(zeilen).arg(offset);
 }
 
 void TSqlWindowModel::SetSpalten(const QList<TSpalte>& spalten) {
@@ -101,9 +135,18 @@ QString TSqlWindowModel::WhereClause(const QString& extra) const {
     return parts.isEmpty() ? QString() : QStringLiteral(" where ") + parts.join(QStringLiteral(" and "));
 }
 
-void TSqlWindowModel::BindFilter(TQuery& q) const {
-    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
-        q.Param(it.key(), it.value());
+void TSqlWindowModel::BindFilter(TQuery& q, const QString& sql) const {
+    // A grouped table's key list holds only some of the filter's values.
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it) {
+        const QString name = QLatin1Char(':') + it.key();
+        for (qsizetype at = sql.indexOf(name); at >= 0; at = sql.indexOf(name, at + 1)) {
+            const qsizetype ende = at + name.size();
+            if (ende >= sql.size() || !(sql.at(ende).isLetterOrNumber() || sql.at(ende) == QLatin1Char('_'))) {
+                q.Param(it.key(), it.value());
+                break;
+            }
+        }
+    }
 }
 
 void TSqlWindowModel::Invalidate() {
@@ -118,16 +161,55 @@ void TSqlWindowModel::Refresh() {
     m_count = 0;
     try {
         if (!m_table.isEmpty() && m_db.isOpen()) {
-            TQuery q(m_db, QStringLiteral("select count(*) as Anzahl from ") + m_table + WhereClause(QString()));
-            BindFilter(q);
-            q.Open();
-            m_count = q.IsEmpty() ? 0 : q.AsInteger(QStringLiteral("Anzahl"));
+            if (!UeberSchluessel() && m_table.startsWith(QLatin1Char('('))) {
+                ErsteSeiteMitAnzahl();
+            } else {
+                // A grouped table counts its keys on the rows' index; the first page is read when it is shown.
+                const QString sql = CountStatement();
+                TQuery q(m_db, sql);
+                BindFilter(q, sql);
+                q.Open();
+                m_count = q.IsEmpty() ? 0 : q.AsInteger(QStringLiteral("Anzahl"));
+            }
         }
     } catch (...) {
         endResetModel();
         throw;
     }
     endResetModel();
+}
+
+QString TSqlWindowModel::CountStatement() const {
+    if (UeberSchluessel())
+        return QStringLiteral("select count(*) as Anzahl from (") + Schluesselliste() + QStringLiteral(") S");
+    // A derived table (an overview grouping the rows of its documents) is built anew by every statement: the
+    // count comes with the first page, in one pass, where a count of its own would group every row twice.
+    // The first page is always read from the start.
+    if (m_table.startsWith(QLatin1Char('(')))
+        return QStringLiteral("select ") + SelectedFields().join(QStringLiteral(", ")) +
+               QStringLiteral(", count(*) over () as Fenster_Anzahl from ") + m_table + WhereClause(QString()) + OrderClause(false) +
+               QStringLiteral(" limit %1").arg(m_pageSize);
+    return QStringLiteral("select count(*) as Anzahl from ") + m_table + WhereClause(QString());
+}
+
+void TSqlWindowModel::ErsteSeiteMitAnzahl() {
+    const QStringList fields = SelectedFields();
+    const QString sql = CountStatement();
+    TQuery q(m_db, sql);
+    BindFilter(q, sql);
+    q.Open();
+    std::vector<QVariantList> rows;
+    for (; !q.Eof(); q.Next()) {
+        QVariantList values;
+        values.reserve(fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            values << q.Raw().value(i);
+        rows.push_back(std::move(values));
+        m_count = q.Raw().value(fields.size()).toInt();
+    }
+    ++m_pagesRead;
+    m_recent << 0;
+    m_pages.insert(0, std::move(rows));
 }
 
 void TSqlWindowModel::SetSort(const QString& sortText) {
@@ -163,6 +245,13 @@ TSqlWindowModel::TSeite TSqlWindowModel::Seite(int page) const {
 
 QString TSqlWindowModel::PageStatement(int page) const {
     const TSeite s = Seite(page);
+    if (UeberSchluessel()) {
+        // The page's keys through the index of the rows, then only their rows grouped; the lines come in
+        // the model's order whichever end the keys were read from.
+        const QString schluessel = Schluesselliste(s.rows, s.offset, s.fromEnd);
+        return QStringLiteral("select ") + SelectedFields().join(QStringLiteral(", ")) + QStringLiteral(" from ") +
+               m_gruppen.Seite(schluessel) + WhereClause(QString()) + OrderClause(false);
+    }
     return QStringLiteral("select ") + SelectedFields().join(QStringLiteral(", ")) + QStringLiteral(" from ") + m_table +
            WhereClause(QString()) + OrderClause(s.fromEnd) + QStringLiteral(" limit %1 offset %2").arg(s.rows).arg(s.offset);
 }
@@ -176,12 +265,13 @@ const std::vector<QVariantList>& TSqlWindowModel::Page(int page) const {
     }
     const TSeite s = Seite(page);
     const int n = s.rows;
-    const bool fromEnd = s.fromEnd;
+    const bool fromEnd = s.fromEnd && !UeberSchluessel();
     const QStringList fields = SelectedFields();
     std::vector<QVariantList> rows;
     if (n > 0) {
-        TQuery q(m_db, PageStatement(page));
-        BindFilter(q);
+        const QString sql = PageStatement(page);
+        TQuery q(m_db, sql);
+        BindFilter(q, sql);
         q.Open();
         rows.reserve(n);
         for (; !q.Eof(); q.Next()) {
@@ -252,7 +342,15 @@ int TSqlWindowModel::RowOfMatch(const QStringList& fields, const QVariantList& v
                 return p * m_pageSize + static_cast<int>(r);
         }
     }
-    // The order values of the first matching row, then the number of rows before it.
+    // The order values of the first matching row, then the number of rows before it. A grouped table whose
+    // order is its keys counts on its key list, which holds the filter already.
+    bool schluesselliste = UeberSchluessel();
+    for (const QString& f : known)
+        schluesselliste = schluesselliste && m_keys.contains(f, Qt::CaseInsensitive);
+    const QString quelle = schluesselliste ? QStringLiteral("(") + Schluesselliste() + QStringLiteral(") S") : m_table;
+    const auto wo = [&](const QString& bedingung) {
+        return schluesselliste ? QStringLiteral(" where ") + bedingung : WhereClause(bedingung);
+    };
     const std::vector<TOrder> terms = OrderTerms();
     QStringList orderFields;
     for (const TOrder& t : terms)
@@ -265,10 +363,11 @@ int TSqlWindowModel::RowOfMatch(const QStringList& fields, const QVariantList& v
     bool ganzerSchluessel = !m_keys.isEmpty() && known.size() == m_keys.size();
     for (const QString& k : m_keys)
         ganzerSchluessel = ganzerSchluessel && known.contains(k, Qt::CaseInsensitive);
-    TQuery first(m_db, QStringLiteral("select ") + orderFields.join(QStringLiteral(", ")) + QStringLiteral(" from ") +
-                           m_table + WhereClause(match.join(QStringLiteral(" and "))) +
-                           (ganzerSchluessel ? QString() : OrderClause(false) + QStringLiteral(" limit 1")));
-    BindFilter(first);
+    const QString firstSql = QStringLiteral("select ") + orderFields.join(QStringLiteral(", ")) + QStringLiteral(" from ") + quelle +
+                             wo(match.join(QStringLiteral(" and "))) +
+                             (ganzerSchluessel ? QString() : OrderClause(false) + QStringLiteral(" limit 1"));
+    TQuery first(m_db, firstSql);
+    BindFilter(first, firstSql);
     for (int i = 0; i < values.size(); ++i)
         first.Param(QStringLiteral("wsuche%1").arg(i), values[i]);
     first.Open();
@@ -309,9 +408,10 @@ int TSqlWindowModel::RowOfMatch(const QStringList& fields, const QVariantList& v
                 davor << t.field + QStringLiteral(" is null");
         }
         for (const QString& d : davor) {
-            TQuery count(m_db, QStringLiteral("select count(*) as Anzahl from ") + m_table +
-                                   WhereClause(QStringList(gleich + QStringList{d}).join(QStringLiteral(" and "))));
-            BindFilter(count);
+            const QString countSql = QStringLiteral("select count(*) as Anzahl from ") + quelle +
+                                     wo(QStringList(gleich + QStringList{d}).join(QStringLiteral(" and ")));
+            TQuery count(m_db, countSql);
+            BindFilter(count, countSql);
             for (auto it = params.cbegin(); it != params.cend(); ++it)
                 count.Param(it.key(), it.value());
             if (d.contains(QLatin1Char(':') + p))

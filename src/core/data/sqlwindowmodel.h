@@ -13,6 +13,23 @@
 #include <functional>
 #include <vector>
 
+// A derived table of one line per group of rows of another table (a document over its position rows), as
+// the document overviews give it to a window model. `Tabelle` alone lists every line. The other parts let
+// the model read a page without grouping every row: the lines' keys come from the rows' own table
+// ("select P.<key> … from <Zeilen> group by …"), in the order of its index, a page of them at a time, and
+// only the rows of those keys are grouped (`Seite`). That way serves orders made of key fields alone and
+// the model filters the key list applies already (empty, or `Filter`); any other order or filter groups
+// every line, as `Tabelle` does.
+struct TGruppenTabelle {
+    QString Tabelle;  // "(select …) alias"
+    QString Zeilen;   // "Artikelpositionen P where …": the rows, as alias P, whose groups are the lines
+    QString Filter;   // a model filter that the condition of `Zeilen` holds already
+    // The lines of the keys that the statement `schluessel` lists (columns named as the keys), as a derived
+    // table with the columns of `Tabelle`.
+    std::function<QString(const QString& schluessel)> Seite;
+    operator QString() const { return Tabelle; }
+};
+
 // A read-only table model over one table that never holds the whole table: it counts the rows of its
 // filter and reads the rows a view asks for in pages ("select … order by … limit … offset …"), keeping a
 // few pages. Filter and sort run in the database, so a grid over 100,000 articles opens and scrolls as
@@ -39,6 +56,8 @@ public:
     void SetDatabase(const QSqlDatabase& db);
     QSqlDatabase Database() const { return m_db; }
     void SetTable(const QString& table, const QStringList& keyFields);
+    // A grouped table whose keys are `keyFields`: pages in the order of the keys come from its key list.
+    void SetTable(const TGruppenTabelle& table, const QStringList& keyFields);
     void SetSpalten(const QList<TSpalte>& spalten);
     // Fields read with every row but not shown.
     void SetZusatzfelder(const QStringList& felder);
@@ -52,7 +71,8 @@ public:
     // The grid rule: ascending by this column's field gives "<field> DESC", anything else "<field>  ASC".
     void TitleClick(int column);
 
-    // Counts the rows anew and forgets every page read.
+    // Counts the rows anew and forgets every page read. A derived table ("(select …) alias") is counted with
+    // its first page in one statement; a grouped table in the order of its keys counts its key list.
     void Refresh();
 
     int RowCount() const { return m_count; }
@@ -70,6 +90,8 @@ public:
     // The statement that reads a page of the rows counted last, and the values its filter binds (a look at
     // how the database reads them).
     QString PageStatement(int page) const;
+    // The statement that counts the rows (for a derived table read in another order: with the first page).
+    QString CountStatement() const;
     const QVariantMap& FilterParams() const { return m_params; }
 
     TRollen Rollen;
@@ -90,18 +112,25 @@ private:
     std::vector<TOrder> OrderTerms() const;
     QString OrderClause(bool reversed) const;
     QString WhereClause(const QString& extra) const;
-    void BindFilter(TQuery& q) const;
+    void BindFilter(TQuery& q, const QString& sql) const;  // the values `sql` names
     struct TSeite {
         int rows = 0, offset = 0;
         bool fromEnd = false;
     };
     TSeite Seite(int page) const;
+    // The grouped table's key list serves the current order and filter.
+    bool UeberSchluessel() const;
+    // "select P.<key>, … from <Zeilen> group by …": every key, or with `zeilen` those of a page in the model's
+    // order (from the end when `umgekehrt`).
+    QString Schluesselliste(int zeilen = -1, int offset = 0, bool umgekehrt = false) const;
     const std::vector<QVariantList>& Page(int page) const;
+    void ErsteSeiteMitAnzahl();
     void Invalidate();
     int RowOfMatch(const QStringList& fields, const QVariantList& values);
 
     QSqlDatabase m_db;
     QString m_table;
+    TGruppenTabelle m_gruppen;  // Seite empty: not a grouped table
     QStringList m_keys;
     QList<TSpalte> m_spalten;
     QStringList m_zusatz;

@@ -10,6 +10,16 @@
 // The printer a page chose, checked against what this system offers, and the address label that prints
 // with the label printer of the settings form. The customer master and the document forms share them.
 
+// How a printer is set up on this system, for the messages that find none.
+inline const QString kDruckerEinrichten = QStringLiteral(
+    "Richten Sie bitte einen Drucker im Drucksystem CUPS ein (in den Systemeinstellungen unter \"Drucker\" oder im "
+    "Browser unter http://localhost:631) und legen Sie ihn als Standarddrucker fest.");
+// The hint of a system without a default printer: shown once per run, documents go out as PDF, preview or
+// mail until then.
+inline const QString kKeinDruckerHinweis = QStringLiteral("Es ist kein Standarddrucker eingerichtet.\r") + kDruckerEinrichten +
+                                           QStringLiteral("\rBis dahin können Belege als PDF gespeichert, in der Vorschau "
+                                                          "angesehen oder per E-Mail versandt werden.");
+
 // Printer, paper and bin as a page chose them.
 struct TDruckerwahl {
     QString Drucker, Papier, Zufuhr;

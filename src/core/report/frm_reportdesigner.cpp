@@ -1,8 +1,8 @@
 #include "core/report/frm_reportdesigner.h"
 
-#include "core/startup.h"
-
 #include "core/prompts.h"
+#include "core/startup.h"
+#include "core/ui/controls.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -442,7 +442,7 @@ Tfrm_reportdesigner::Tfrm_reportdesigner(QWidget* parent) : QDialog(parent), m_s
     connect(m_scene, &QGraphicsScene::selectionChanged, this, &Tfrm_reportdesigner::SceneSelectionChanged);
     connect(tv_struktur, &QTreeWidget::itemSelectionChanged, this, &Tfrm_reportdesigner::TreeSelectionChanged);
     connect(tw_eigenschaften, &QTableWidget::cellChanged, this, &Tfrm_reportdesigner::PropertyEdited);
-    resize(1300, 850);
+    resize(1300, kBildschirmHoehe);
     frm_reportdesigner = this;
 }
 

@@ -7,6 +7,7 @@
 #include "core/report/report_expression.h"
 #include "core/rules/report_format.h"
 #include "core/report/report_images.h"
+#include "core/ui/richtextlesen.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
@@ -47,12 +48,17 @@ double TextHeightMm(const QString& text, const QFont& font, double widthMm) {
     return r.height() / kMeasureDpi * kMmPerInch;
 }
 
-double RichHeightMm(const QString& html, const QFont& font, double widthMm) {
-    QTextDocument doc;
-    doc.documentLayout()->setPaintDevice(const_cast<QImage*>(&MeasureDevice()));
+// The text is read before the document has a layout, so the reader's limits apply before anything is laid out.
+void ReadRichText(TRichTextDokument& doc, const QString& html, const QFont& font) {
     doc.setDefaultFont(font);
     doc.setDocumentMargin(0);
-    doc.setHtml(html);
+    LeseRichText(doc, html, true);
+}
+
+double RichHeightMm(const QString& html, const QFont& font, double widthMm) {
+    TRichTextDokument doc;
+    ReadRichText(doc, html, font);
+    doc.documentLayout()->setPaintDevice(const_cast<QImage*>(&MeasureDevice()));
     doc.setTextWidth(widthMm / kMmPerInch * kMeasureDpi);
     return doc.size().height() / kMeasureDpi * kMmPerInch;
 }
@@ -74,8 +80,8 @@ QStringList TReportDocument::Texts(int page) const {
         if (it.kind == TDrawItem::Text)
             out << it.text;
         else if (it.kind == TDrawItem::RichText) {
-            QTextDocument d;
-            d.setHtml(it.text);
+            TRichTextDokument d;
+            LeseRichText(d, it.text, true);
             out << d.toPlainText();
         }
     return out;
@@ -261,12 +267,21 @@ struct TReportLayout {
             it.kind = TDrawItem::RichText;
             it.font = ElementFont(e);
             it.text = ElementText(el);
-            if (e.stretch) {
-                const double h = RichHeightMm(it.text, it.font, e.width);
-                if (h > e.height) {
-                    res.height = h;
-                    it.rect.setHeight(h);
+            // Read here even when its height is fixed: a text the reader refuses stops the run with the
+            // report's name, before anything is output.
+            try {
+                if (e.stretch) {
+                    const double h = RichHeightMm(it.text, it.font, e.width);
+                    if (h > e.height) {
+                        res.height = h;
+                        it.rect.setHeight(h);
+                    }
+                } else {
+                    TRichTextDokument doc;
+                    ReadRichText(doc, it.text, it.font);
                 }
+            } catch (const EFehler& f) {
+                Limit(f.Message().endsWith(QLatin1Char('.')) ? f.Message().chopped(1) : f.Message());
             }
             res.items.append(it);
             break;
@@ -504,6 +519,10 @@ struct TReportLayout {
             doc.pages.last().items.append(d);
         }
         y += b.height;
+        // A roll grows with its content, a page with a band that stretches; drawn at a printer's resolution a
+        // longer page would overflow.
+        if (y > kReportMaxMass)
+            Limit(QStringLiteral("eine Seite wäre länger als %L1 m").arg(kReportMaxMass / 1000, 0, 'f', 0));
     }
 
     void StartPage() {

@@ -2,6 +2,8 @@
 
 #include "core/report/report_template.h"
 
+#include <QLocale>
+
 namespace {
 
 class Parser {
@@ -9,16 +11,46 @@ public:
     Parser(const QString& s, const std::function<QVariant(const QString&, bool&)>& lookup) : s(s), lookup(lookup) {}
 
     QVariant Run() {
+        if (s.size() > kReportMaxAusdruck)
+            throw EReportFehler(QStringLiteral("Der Ausdruck \"%1\" ist zu lang (höchstens %2 Zeichen).")
+                                    .arg(Gezeigt(), QLocale().toString(kReportMaxAusdruck)));
         QVariant v = Sum();
         Skip();
         if (i < s.size())
-            Fail(QStringLiteral("unerwartetes Zeichen \"%1\"").arg(s[i]));
+            Fail(QStringLiteral("unerwartetes Zeichen \"%1\"").arg(ZeichenBei(i)));
         return v;
     }
 
 private:
     [[noreturn]] void Fail(const QString& why) {
-        throw EReportFehler(QStringLiteral("Der Ausdruck \"%1\" ist fehlerhaft: %2").arg(s, why));
+        throw EReportFehler(QStringLiteral("Der Ausdruck \"%1\" ist fehlerhaft: %2").arg(Gezeigt(), why));
+    }
+    // The expression as a message shows it: a long one cut, never inside a character.
+    QString Gezeigt() const {
+        constexpr int kGezeigt = 80;
+        if (s.size() <= kGezeigt)
+            return s;
+        const int bis = s[kGezeigt - 1].isHighSurrogate() ? kGezeigt - 1 : kGezeigt;
+        return s.left(bis) + QChar(0x2026);
+    }
+    // The whole character at `at`, both halves of one outside the basic plane.
+    QString ZeichenBei(int at) const {
+        return s.mid(at, s[at].isHighSurrogate() && at + 1 < s.size() && s[at + 1].isLowSurrogate() ? 2 : 1);
+    }
+    // One level of recursion: parentheses, a function's argument, a sign.
+    struct Ebene {
+        Parser& p;
+        explicit Ebene(Parser& p) : p(p) {
+            if (++p.tiefe > kReportMaxAusdruckTiefe)
+                p.Fail(QStringLiteral("Klammern, Funktionen und Vorzeichen sind tiefer als %1 Ebenen verschachtelt")
+                           .arg(kReportMaxAusdruckTiefe));
+        }
+        ~Ebene() { --p.tiefe; }
+    };
+    QVariant Text(QString t) {
+        if (t.size() > kReportMaxAusdruckText)
+            Fail(QStringLiteral("sein Text wäre länger als %L1 Zeichen").arg(kReportMaxAusdruckText));
+        return t;
     }
     void Skip() {
         while (i < s.size() && s[i].isSpace())
@@ -57,7 +89,7 @@ private:
             const QChar op = s[i++];
             const QVariant r = Product();
             if (op == QLatin1Char('+') && (!IsNumber(v) || !IsNumber(r)))
-                v = QString(v.toString() + r.toString());
+                v = Text(v.toString() + r.toString());
             else
                 v = op == QLatin1Char('+') ? Number(v) + Number(r) : Number(v) - Number(r);
         }
@@ -83,6 +115,7 @@ private:
         Skip();
         if (i < s.size() && s[i] == QLatin1Char('-')) {
             ++i;
+            const Ebene ebene(*this);
             return -Number(Unary());
         }
         return Primary();
@@ -94,6 +127,7 @@ private:
         const QChar c = s[i];
         if (c == QLatin1Char('(')) {
             ++i;
+            const Ebene ebene(*this);
             QVariant v = Sum();
             Expect(QLatin1Char(')'));
             return v;
@@ -128,6 +162,7 @@ private:
             Skip();
             if (i < s.size() && s[i] == QLatin1Char('(')) {
                 ++i;
+                const Ebene ebene(*this);
                 const QVariant arg = Sum();
                 Expect(QLatin1Char(')'));
                 const QString f = name.toLower();
@@ -145,7 +180,7 @@ private:
                 Fail(QStringLiteral("unbekanntes Feld \"%1\"").arg(name));
             return v;
         }
-        Fail(QStringLiteral("unerwartetes Zeichen \"%1\"").arg(c));
+        Fail(QStringLiteral("unerwartetes Zeichen \"%1\"").arg(ZeichenBei(i)));
     }
     void Expect(QChar c) {
         Skip();
@@ -157,6 +192,7 @@ private:
     const QString& s;
     const std::function<QVariant(const QString&, bool&)>& lookup;
     int i = 0;
+    int tiefe = 0;
 };
 
 }  // namespace

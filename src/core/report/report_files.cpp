@@ -15,6 +15,30 @@ QString ReportOriginalPath(const QString& templateFile) {
     return ProgramPath(QStringLiteral("Reports_Original/") + templateFile);
 }
 
+int InstallShippedReports(const QString& shipped) {
+    if (shipped.isEmpty())
+        return 0;
+    int kopiert = 0;
+    for (const QString& ordner : {QStringLiteral("Reports"), QStringLiteral("Reports_Original")}) {
+        const QDir quelle(QDir(shipped).filePath(ordner));
+        if (!quelle.exists())
+            continue;
+        const QString ziel = ProgramPath(ordner);
+        QDir().mkpath(ziel);
+        for (const QFileInfo& datei : quelle.entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
+            const QString neu = QDir(ziel).filePath(datei.fileName());
+            if (QFileInfo::exists(neu))
+                continue;
+            if (QFile::copy(datei.absoluteFilePath(), neu)) {
+                // A copy of an installed file keeps its read-only rights: the user edits his templates.
+                QFile::setPermissions(neu, QFile::permissions(neu) | QFileDevice::WriteOwner);
+                ++kopiert;
+            }
+        }
+    }
+    return kopiert;
+}
+
 bool RestoreReportOriginal(const QString& templateFile, QString* error) {
     auto fail = [&](const QString& why) {
         if (error)

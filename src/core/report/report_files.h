@@ -1,10 +1,17 @@
 #pragma once
 
+#include "core/paths.h"
+
 #include <QString>
 
 // Templates live in the folder "Reports" of the program folder; the shipped copies in "Reports_Original".
 QString ReportTemplatePath(const QString& templateFile);
 QString ReportOriginalPath(const QString& templateFile);
+
+// Gives the program folder the templates it lacks from the copies the program ships (`shipped`, by default
+// ShippedDataFolder()): every file of "Reports" and "Reports_Original" that the program folder does not
+// have yet. A template the user changed is never touched. Returns the number of files copied.
+int InstallShippedReports(const QString& shipped = ShippedDataFolder());
 
 // Puts the shipped copy in place of the user's template. The user's file is replaced only once the original
 // was read and found to be a valid template, and then in one step, so a missing or broken original never

@@ -1,4 +1,5 @@
 #include "core/report/report.h"
+#include "core/ui/richtextlesen.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -48,11 +49,12 @@ void RenderReportPage(const TReportPage& page, QPainter& p, double dpi) {
             p.drawText(px(it.rect), it.flags, it.text);
             break;
         case TDrawItem::RichText: {
-            QTextDocument doc;
-            doc.documentLayout()->setPaintDevice(p.device());
+            // Read before the document has a layout, so the reader's limits apply first.
+            TRichTextDokument doc;
             doc.setDefaultFont(it.font);
             doc.setDocumentMargin(0);
-            doc.setHtml(it.text);
+            LeseRichText(doc, it.text, true);
+            doc.documentLayout()->setPaintDevice(p.device());
             const QRectF r = px(it.rect);
             doc.setTextWidth(r.width());
             p.save();

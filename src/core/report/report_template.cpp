@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <cmath>
 
 namespace {
 
@@ -116,14 +117,17 @@ private:
         const auto a = x.attributes();
         return a.hasAttribute(QLatin1String(n)) ? a.value(QLatin1String(n)).toString() : def;
     }
-    double Dbl(const char* n, double def) {
+    double Dbl(const char* n, double def, double hoechstens = kReportMaxMass) {
         const QString s = Attr(n);
         if (s.isEmpty())
             return def;
         bool ok = false;
         const double v = s.toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(v))
             Fail(QStringLiteral("Attribut %1: \"%2\" ist keine Zahl").arg(QLatin1String(n), s));
+        if (std::fabs(v) > hoechstens)
+            Fail(QStringLiteral("Attribut %1: \"%2\" liegt nicht zwischen %3 und %4")
+                     .arg(QLatin1String(n), s, Num(-hoechstens), Num(hoechstens)));
         return v;
     }
     bool Bool(const char* n, bool def) {
@@ -160,7 +164,7 @@ private:
         p.marginTop = Dbl("marginTop", p.marginTop);
         p.marginRight = Dbl("marginRight", p.marginRight);
         p.marginBottom = Dbl("marginBottom", p.marginBottom);
-        p.columns = qMax(1, int(Dbl("columns", 1)));
+        p.columns = qMax(1, int(Dbl("columns", 1, kReportMaxSpalten)));
         p.columnSpacing = Dbl("columnSpacing", 0);
         p.roll = Bool("roll", false);
         if (p.width <= 0 || p.height <= 0)
@@ -236,7 +240,7 @@ private:
         e.shiftRelativeTo = Attr("shiftRelativeTo");
         e.stretch = Bool("stretch", false);
         e.fontFamily = Attr("font", e.fontFamily);
-        e.fontSize = Dbl("size", e.fontSize);
+        e.fontSize = Dbl("size", e.fontSize, kReportMaxSchrift);
         e.bold = Bool("bold", false);
         e.italic = Bool("italic", false);
         e.underline = Bool("underline", false);

@@ -136,6 +136,12 @@ bool PaperSize(const QString& paper, double& width, double& height);
 // most kReportMaxDateigroesse bytes. Beyond them a template is refused with a German message.
 constexpr int kReportMaxTiefe = 32;
 constexpr qint64 kReportMaxDateigroesse = 16 * 1024 * 1024;
+// Every number of a template is finite; lengths lie within ±kReportMaxMass mm (100 m, also the longest roll a
+// run lays out), font sizes up to kReportMaxSchrift pt, detail columns up to kReportMaxSpalten. Beyond them
+// pages could not be drawn (their pixels overflow) and the template is refused.
+constexpr double kReportMaxMass = 100000;
+constexpr double kReportMaxSchrift = 1000;
+constexpr int kReportMaxSpalten = 100;
 // Throws EReportFehler when regions or sub-reports of `t` nest deeper than kReportMaxTiefe.
 void CheckReportNesting(const TReportTemplate& t, const QString& fileNameForMessages);
 

@@ -160,6 +160,27 @@ void NachGrossemImport(const TJobTransaktion* transaktion, const QSqlDatabase& d
 
 QString LinePart(int number) { return QStringLiteral("\r\rBei Zeile : ") + QString::number(number); }
 
+// The next physical line (`number`) with its end, never more than a line may hold. `buffer` is the room of
+// the longest line, made once per file: a room made per line would cost a megabyte each.
+QByteArray ReadImportLine(QFile& file, QByteArray& buffer, int number) {
+    if (buffer.size() < kImportMaxZeile + 4)
+        buffer.resize(kImportMaxZeile + 4);
+    const qint64 read = file.readLine(buffer.data(), buffer.size());
+    if (read < 0)
+        throw EDatencheck(QStringLiteral("Fehler beim Lesen der Importdatei: ") + file.errorString());
+    const QByteArray line(buffer.constData(), read);
+    qsizetype content = line.size();
+    if (line.endsWith('\n'))
+        content -= line.endsWith("\r\n") ? 2 : 1;
+    else if (line.endsWith('\r'))
+        --content;
+    if (content > kImportMaxZeile)
+        throw EDatencheck(QStringLiteral("Die Zeile %1 der Importdatei ist länger als %L2 Zeichen.")
+                              .arg(number)
+                              .arg(kImportMaxZeile));
+    return line;
+}
+
 // One line of a file without its end (CR LF or LF).
 QString CutLineEnd(QByteArray line) {
     if (line.endsWith('\n'))
@@ -206,11 +227,13 @@ bool TImport::Execute() {
     if (!file.open(QIODevice::ReadOnly))
         throw EDatencheck(QStringLiteral("Importdatei kann nicht geöffnet werden: ") + FileName + QStringLiteral(" (") +
                           file.errorString() + QLatin1Char(')'));
+    // Counting reads every line once: a line too long is refused here, before the run, as a file that
+    // cannot be read is.
+    QByteArray buffer;
     int dataLines = 0;
-    for (int physical = 1; !file.atEnd(); ++physical) {
-        const QByteArray line = file.readLine();
-        if (line.isEmpty() && file.error() != QFileDevice::NoError)
-            throw EDatencheck(QStringLiteral("Fehler beim Lesen der Importdatei: ") + file.errorString());
+    int physical = 0;
+    while (!file.atEnd()) {
+        ReadImportLine(file, buffer, ++physical);
         if (physical >= FirstDataLine)
             ++dataLines;
     }
@@ -222,14 +245,11 @@ bool TImport::Execute() {
     if (Connection.isValid())
         transaktion = std::make_unique<TJobTransaktion>(Connection);
 
-    int physical = 0;
+    physical = 0;
     try {
         int data = 0;
         while (!file.atEnd()) {
-            ++physical;
-            const QByteArray raw = file.readLine();
-            if (raw.isEmpty() && file.error() != QFileDevice::NoError)
-                throw EDatencheck(QStringLiteral("Fehler beim Lesen der Importdatei: ") + file.errorString());
+            const QByteArray raw = ReadImportLine(file, buffer, ++physical);
             if (physical < FirstDataLine)
                 continue;
             ++data;

@@ -19,7 +19,8 @@ class TJobAnzeige;
 //
 // Errors inside the run (callbacks, opening the query, the commit) are caught: the job shows them in a
 // message box, undoes its own work and returns false with the text in LastError. Errors before the run
-// (the file cannot be opened or created, the transaction cannot begin) are thrown to the owner.
+// (the file cannot be opened, read or created, an import line is too long, the transaction cannot begin)
+// are thrown to the owner.
 //
 // Text files are Windows-1252 with CR LF line ends; a character the code page lacks is written as "?".
 
@@ -48,6 +49,10 @@ public:
 using TFortschrittsfenster = std::function<std::unique_ptr<TFortschritt>(const QString& status, int total)>;
 TFortschrittsfenster SetFortschrittsfenster(TFortschrittsfenster fenster);
 
+// A line of an import file holds at most this many bytes; a longer one (a file that is no text file, or a
+// text without line ends) is refused before it fills the memory.
+constexpr qint64 kImportMaxZeile = 1024 * 1024;
+
 // Reads a text file line by line and hands every data line to OnZeile.
 class TImport {
 public:
@@ -66,7 +71,8 @@ public:
 
     // Throws EDatencheck "Importdatei existiert nicht !" when no file exists at `path`.
     void SetFileName(const QString& path);
-    // True when every line was handed over and the work committed.
+    // True when every line was handed over and the work committed. A line over kImportMaxZeile bytes throws
+    // EDatencheck before the run, as a file that cannot be read does.
     bool Execute();
 
     QString LastError;      // the error text of a failed run

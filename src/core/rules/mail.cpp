@@ -52,7 +52,7 @@ bool MailAnClientUebergeben(const TMailNachricht& nachricht, const TSession& s) 
 
 QString MailOrdner() { return QDir(ProgramFolder()).filePath(QStringLiteral("EMAILS")); }
 
-bool MailOrdnerAnlegen() { return QDir().mkpath(MailOrdner()); }
+bool MailOrdnerAnlegen() { return OrdnerAnlegen(MailOrdner()); }
 
 TMailDialog SetMailDialog(TMailDialog dialog) {
     TMailDialog previous = std::move(Dialog());

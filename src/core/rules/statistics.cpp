@@ -46,52 +46,61 @@ TBetraege Betraege(int firma, const QString& artikel, const TStatistikPosten& p,
     return b;
 }
 
-// Adds the amounts to the month row keyed by `keyColumn` = `key`, creating the row for the first booking.
+// Adds the amounts to the month row keyed by `keyColumn` = `key`, creating the row for the first booking. One
+// statement that inserts or adds: two workstations booking the first line of a month at once both count,
+// where a read before the insert would let both insert and one of them fail on the row's key.
 void AddToMonth(const QSqlDatabase& db, const QString& table, const QString& keyColumn, const QVariant& key, int firma,
                 const QDate& datum, const TBetraege& b) {
-    const QString where = QStringLiteral(" where Firma = :pfirma and ") + keyColumn +
-                          QStringLiteral(" = :pschluessel and Jahr = :pjahr and Monat = :pmonat");
-    auto bindKey = [&](TQuery& q) {
-        q.Param(QStringLiteral("pfirma"), firma)
-            .Param(QStringLiteral("pschluessel"), key)
-            .Param(QStringLiteral("pjahr"), datum.year())
-            .Param(QStringLiteral("pmonat"), datum.month());
-    };
-    bool exists = false;
-    {
-        TQuery q(db, QStringLiteral("select Menge from ") + table + where +
-                         (DialectOf(db) == TSqlDialect::SQLite ? QString() : QStringLiteral(" for update")));
-        bindKey(q);
-        q.Open();
-        exists = !q.IsEmpty();
+    const QString insert = QStringLiteral("insert into ") + table + QStringLiteral(" (Firma, ") + keyColumn +
+                           QStringLiteral(", Jahr, Monat, Menge, Nettoerloes, VariableKosten) values (:pfirma, :pschluessel, :pjahr, "
+                                          ":pmonat, :pmenge, :perloes, :pkosten)");
+    QString add;
+    if (DialectOf(db) == TSqlDialect::MySQL) {
+        add = QStringLiteral(" on duplicate key update Menge = coalesce(Menge, 0) + values(Menge), Nettoerloes = coalesce(Nettoerloes, 0) + "
+                             "values(Nettoerloes), VariableKosten = coalesce(VariableKosten, 0) + values(VariableKosten)");
+    } else {
+        add = QStringLiteral(" on conflict (Firma, ") + keyColumn +
+              QStringLiteral(", Jahr, Monat) do update set Menge = coalesce(%1.Menge, 0) + excluded.Menge, Nettoerloes = "
+                             "coalesce(%1.Nettoerloes, 0) + excluded.Nettoerloes, VariableKosten = coalesce(%1.VariableKosten, 0) + "
+                             "excluded.VariableKosten")
+                  .arg(table);
     }
-    TQuery w(db);
-    if (exists)
-        w.SetSQL(QStringLiteral("update ") + table +
-                 QStringLiteral(" set Menge = coalesce(Menge, 0) + :pmenge, Nettoerloes = coalesce(Nettoerloes, 0) + :perloes, "
-                                "VariableKosten = coalesce(VariableKosten, 0) + :pkosten") +
-                 where);
-    else
-        w.SetSQL(QStringLiteral("insert into ") + table + QStringLiteral(" (Firma, ") + keyColumn +
-                 QStringLiteral(", Jahr, Monat, Menge, Nettoerloes, VariableKosten) values (:pfirma, :pschluessel, :pjahr, :pmonat, "
-                                ":pmenge, :perloes, :pkosten)"));
-    bindKey(w);
-    w.Param(QStringLiteral("pmenge"), b.Menge).Param(QStringLiteral("perloes"), b.Nettoerloes).Param(QStringLiteral("pkosten"), b.VariableKosten);
+    TQuery w(db, insert + add);
+    w.Param(QStringLiteral("pfirma"), firma)
+        .Param(QStringLiteral("pschluessel"), key)
+        .Param(QStringLiteral("pjahr"), datum.year())
+        .Param(QStringLiteral("pmonat"), datum.month())
+        .Param(QStringLiteral("pmenge"), b.Menge)
+        .Param(QStringLiteral("perloes"), b.Nettoerloes)
+        .Param(QStringLiteral("pkosten"), b.VariableKosten);
     w.ExecSQL();
+}
+
+void ArtikelMonat(const QSqlDatabase& db, int firma, TArtikelNr artikel, const QDate& datum, const TBetraege& b) {
+    AddToMonth(db, QStringLiteral("Artikelstatistik"), QStringLiteral("Artikel"), artikel.Nummer, firma, datum, b);
+}
+
+void KundenMonat(const QSqlDatabase& db, int firma, TKundenNr kunde, TKundenNr empfaenger, const QDate& datum, const TBetraege& b) {
+    const int zeile = Session().StatistikAufRechnungsempfaenger ? empfaenger.Nummer : kunde.Nummer;
+    AddToMonth(db, QStringLiteral("Kundenstatistik"), QStringLiteral("Kunde"), zeile, firma, datum, b);
 }
 
 } // namespace
 
 void UpdateKundenstatistik(int firma, TKundenNr kunde, TArtikelNr artikel, const TStatistikPosten& posten,
                            TKundenNr rechnungsempfaenger, const QSqlDatabase& db) {
-    const int zeile = Session().StatistikAufRechnungsempfaenger ? rechnungsempfaenger.Nummer : kunde.Nummer;
-    const TBetraege b = Betraege(firma, artikel.Nummer, posten, rechnungsempfaenger.Nummer, db);
-    AddToMonth(db, QStringLiteral("Kundenstatistik"), QStringLiteral("Kunde"), zeile, firma, posten.Datum, b);
+    KundenMonat(db, firma, kunde, rechnungsempfaenger, posten.Datum, Betraege(firma, artikel.Nummer, posten, rechnungsempfaenger.Nummer, db));
 }
 
 void UpdateArtikelstatistik(int firma, TArtikelNr artikel, TKundenNr kunde, const TStatistikPosten& posten,
                             TKundenNr rechnungsempfaenger, const QSqlDatabase& db) {
     Q_UNUSED(kunde);
+    ArtikelMonat(db, firma, artikel, posten.Datum, Betraege(firma, artikel.Nummer, posten, rechnungsempfaenger.Nummer, db));
+}
+
+void UpdateStatistiken(int firma, TArtikelNr artikel, TKundenNr kunde, const TStatistikPosten& posten, TKundenNr rechnungsempfaenger,
+                       const QSqlDatabase& db) {
     const TBetraege b = Betraege(firma, artikel.Nummer, posten, rechnungsempfaenger.Nummer, db);
-    AddToMonth(db, QStringLiteral("Artikelstatistik"), QStringLiteral("Artikel"), artikel.Nummer, firma, posten.Datum, b);
+    ArtikelMonat(db, firma, artikel, posten.Datum, b);
+    KundenMonat(db, firma, kunde, rechnungsempfaenger, posten.Datum, b);
 }

@@ -47,3 +47,6 @@ void UpdateKundenstatistik(int firma, TKundenNr kunde, TArtikelNr artikel, const
 // through the recipient's country.
 void UpdateArtikelstatistik(int firma, TArtikelNr artikel, TKundenNr kunde, const TStatistikPosten& posten,
                             TKundenNr rechnungsempfaenger, const QSqlDatabase& db = MainDb());
+// Both of the above for one line, its amounts computed once (a document's rows, the invoicing run).
+void UpdateStatistiken(int firma, TArtikelNr artikel, TKundenNr kunde, const TStatistikPosten& posten, TKundenNr rechnungsempfaenger,
+                       const QSqlDatabase& db = MainDb());

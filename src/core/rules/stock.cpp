@@ -39,6 +39,7 @@ struct TBestand {
 
 struct TArtikelZeile {
     bool Lagerfuehrung = false;
+    bool Chronologie = false;  // exactly 1, as the history asks
     TBestand Bestand;
     QString Links[5];
     double Faktoren[5] = {0, 0, 0, 0, 0};
@@ -65,6 +66,7 @@ std::optional<TArtikelZeile> ReadArtikel(const QSqlDatabase& db, const QString& 
         return std::nullopt;
     TArtikelZeile z;
     z.Lagerfuehrung = q.AsInteger(QStringLiteral("Lagerfuehrung")) > 0;
+    z.Chronologie = q.AsInteger(QStringLiteral("Lagerfuehrung")) == 1;
     z.Bestand = ReadBestand(q);
     for (int i = 0; i < 5; ++i) {
         const QString n = i == 0 ? QString() : QString::number(i + 1);
@@ -131,6 +133,7 @@ TLagerBuchung BookLagerbestand(const QString& artikel, const TGroessenArray& gro
 
     std::optional<TArtikelZeile> zeile = ReadArtikel(db, artikel);
     const bool artikelBucht = zeile && zeile->Lagerfuehrung;
+    result.Lagerfuehrung = zeile && zeile->Chronologie;
     const bool lagerAktiv = lagerortId >= 0 && s.LagerorteAktiv;
     std::optional<TBestand> lager;
     if (lagerAktiv)
@@ -206,14 +209,10 @@ TLagerBuchung BookLagerbestand(const QString& artikel, const TGroessenArray& gro
     return result;
 }
 
-bool WriteLagerChronologie(const TLagerChronologieZeile& z, const QSqlDatabase& db) {
-    {
-        // Only whether the article keeps stock: a save writes one line per row, the whole article is not needed.
-        TQuery a(db, QStringLiteral("select Lagerfuehrung from Artikelstamm where Artikel = :partikel"));
-        a.Param(QStringLiteral("partikel"), z.Artikel).Open();
-        if (a.IsEmpty() || a.AsInteger(QStringLiteral("Lagerfuehrung")) != 1)
-            return false;
-    }
+namespace {
+
+// The history row of an article known to keep stock.
+void SchreibeChronologie(const TLagerChronologieZeile& z, const QSqlDatabase& db) {
     const int id = NextLagerChronologieId(db);
     TQuery q(db, QStringLiteral(
                      "insert into LagerChronologie (ID, LagerortID, Artikel, ZeitStempel, Menge, Alterbestand, Angestellter, "
@@ -240,6 +239,19 @@ bool WriteLagerChronologie(const TLagerChronologieZeile& z, const QSqlDatabase& 
         .Param(QStringLiteral("pbenutzer"), Session().CurrentUser.left(50))
         .Param(QStringLiteral("pbenutzerdatum"), Now());
     q.ExecSQL();
+}
+
+} // namespace
+
+bool WriteLagerChronologie(const TLagerChronologieZeile& z, const QSqlDatabase& db) {
+    {
+        // Only whether the article keeps stock: a save writes one line per row, the whole article is not needed.
+        TQuery a(db, QStringLiteral("select Lagerfuehrung from Artikelstamm where Artikel = :partikel"));
+        a.Param(QStringLiteral("partikel"), z.Artikel).Open();
+        if (a.IsEmpty() || a.AsInteger(QStringLiteral("Lagerfuehrung")) != 1)
+            return false;
+    }
+    SchreibeChronologie(z, db);
     return true;
 }
 
@@ -247,11 +259,12 @@ TLagerBuchung BookLagerbestandMitChronologie(const QString& artikel, const TGroe
                                              double menge, TLagerChronologieZeile zeile, const QSqlDatabase& db) {
     TTransaktion t(db);
     const TLagerBuchung b = BookLagerbestand(artikel, groessen, lagerortId, menge, db);
-    if (b.Gebucht && Session().LagerchronologieEnabled) {
+    // The booking read the article under its lock: whether it keeps stock needs no second read.
+    if (b.Gebucht && b.Lagerfuehrung && Session().LagerchronologieEnabled) {
         zeile.Artikel = artikel;
         zeile.Menge = b.Menge;
         zeile.Alterbestand = b.Alterbestand;
-        WriteLagerChronologie(zeile, db);
+        SchreibeChronologie(zeile, db);
     }
     t.Commit();
     return b;

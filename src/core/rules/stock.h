@@ -15,6 +15,7 @@ struct TLagerBuchung {
     double Alterbestand = 0.0;  // the stock before: the article's total, or the store row's when only it booked
     double Menge = 0.0;         // the signed change that was booked (a sale is negative)
     double Neuerbestand = 0.0;  // Alterbestand + Menge
+    bool Lagerfuehrung = false;  // the article keeps stock (`Lagerfuehrung` 1): its booking goes into the history
 };
 
 // Books goods leaving the stock of `artikel`: `menge` is the quantity that leaves (a sale positive, a

@@ -75,6 +75,12 @@ QDateTime FileDateOf(const QString& path) {
     return f.exists() ? f.lastModified() : QDateTime();
 }
 
+bool OrdnerAnlegen(const QString& folder) {
+    if (folder.trimmed().isEmpty())
+        return false;
+    return QFileInfo(folder).isDir() || QDir().mkpath(folder);
+}
+
 void DeleteFiles(const QString& folder, const QString& mask) {
     for (const QFileInfo& f : MatchingFiles(folder, mask))
         DeleteOne(f);

@@ -18,6 +18,9 @@ QDateTime FileDateOf(const QString& path);
 // Deletes every file (never a folder) matching folder + mask. A file that cannot be deleted gets its
 // permissions reset to read/write for its owner and is deleted once more; failures are not reported.
 void DeleteFiles(const QString& folder, const QString& mask);
+// A folder the program writes into (the PDF archive, the mail folder) is made with its parents where it is
+// missing, the first time it is used. True when it is there afterwards.
+bool OrdnerAnlegen(const QString& folder);
 // As DeleteFiles, but only files last written more than 7 days before Now().
 void DeleteOldFiles(const QString& folder, const QString& mask);
 // The first of `roots` below which `relativePath` exists as a file, with a trailing slash; empty when none.

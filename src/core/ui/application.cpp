@@ -6,12 +6,14 @@
 #include "core/ui/eingabe.h"
 #include "core/ui/fortschritt.h"
 #include "core/ui/frm_wartefenster.h"
+#include "core/ui/zellenformat.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -29,6 +31,19 @@ public:
             a.value = QInputDialog::getText(QApplication::activeWindow(), caption, DisplayText(r.text),
                                             r.password ? QLineEdit::Password : QLineEdit::Normal, r.value, &ok);
             a.result = ok ? mrOk : mrCancel;
+            return a;
+        }
+        if (r.kind == PromptRequest::Notice) {
+            // Beside the window the user works in, never in front of his input: it does not block it.
+            QWidget* bei = QApplication::activeWindow();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (!bei && w->isVisible() && qobject_cast<QMainWindow*>(w))
+                    bei = w;
+            auto* hinweis = new QMessageBox(QMessageBox::Information, caption, DisplayText(r.text), QMessageBox::Ok, bei);
+            hinweis->setObjectName(QStringLiteral("msg_hinweis"));
+            hinweis->setAttribute(Qt::WA_DeleteOnClose);
+            hinweis->setWindowModality(Qt::NonModal);
+            hinweis->show();
             return a;
         }
         QMessageBox box(QApplication::activeWindow());
@@ -140,6 +155,7 @@ void InstallUiDienste() {
     InstallFortschrittsfenster();
     InstallSperrfenster();
     InstallFokusFarbe();
+    InstallZellenFormat();
 }
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) { InstallUiDienste(); }

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QScrollArea>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+
 
 // The control kit every form builds with. A control carries its name as objectName, so the form's
 // storage and the tests find it with findChild.
@@ -47,6 +49,13 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 void EnterWechseltFeld(QWidget* form);
 // A field whose own Enter acts (a barcode field a scanner ends with Enter) keeps its Enter in such a form.
 void BehaeltEnter(QWidget* feld);
+
+// The screen every form must fit: a laptop's 1366 × 768 less its panel and the window's title bar.
+inline constexpr int kBildschirmBreite = 1366;
+inline constexpr int kBildschirmHoehe = 700;
+// Puts `inhalt` into a frameless scroll area: on a screen smaller than the form's content, the content
+// scrolls and the form still fits, with the buttons outside the area always in reach.
+QScrollArea* Rollbar(QWidget* inhalt, QWidget* parent);
 
 // A titled group of radio buttons whose choice is one index (-1: none), as the settings store keeps it.
 class TRadioGroup : public QGroupBox {

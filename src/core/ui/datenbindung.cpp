@@ -2,6 +2,7 @@
 
 #include "core/data/dataset.h"
 #include "core/exceptions.h"
+#include "core/ui/richtextlesen.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,7 +46,7 @@ bool TFeldBindung::BeginEdit() {
         return false;
     if (m_ds->State() == dsEdit || m_ds->State() == dsInsert)
         return true;
-    if (m_ds->IsEmpty())
+    if (m_ds->IsEmpty() && !NeueZeileWennLeer)
         return false;
     try {
         m_ds->Edit();
@@ -130,6 +131,7 @@ void TFeldBindung::Memo(QPlainTextEdit* edit, const QString& field) {
 }
 
 void TFeldBindung::RichText(QTextEdit* edit, const QString& field) {
+    SichererRichTextFeld(edit);
     Add(edit, field, Richfeld);
     connect(edit, &QTextEdit::textChanged, this, [this, edit] {
         if (const TEintrag* e = Eintrag(edit))
@@ -206,10 +208,8 @@ void TFeldBindung::LeseEintrag(const TEintrag& e) {
         if (text.isEmpty()) {
             if (!r->document()->isEmpty())
                 r->clear();
-        } else if (Qt::mightBeRichText(text)) {
-            r->setHtml(text);
         } else {
-            r->setPlainText(text);
+            ZeigeRichText(r, text);
         }
         break;
     }

@@ -56,6 +56,9 @@ public:
 
     // Runs after a user's change was written into the row.
     std::function<void(const QString& field)> Geaendert;
+    // Typing into a control of an empty data set starts a new row with what was typed, as an edit of an
+    // empty table does; otherwise the key is not taken (the control shows the empty row again).
+    bool NeueZeileWennLeer = false;
 
 private:
     enum TArt { Textfeld, Zahlfeld, Ganzzahlfeld, Flagfeld, Memofeld, Richfeld, Auswahlfeld, Freifeld, Datumfeld, Tagfeld };

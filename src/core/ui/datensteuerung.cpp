@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/prompts.h"
+#include "core/ui/richtextlesen.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -131,6 +132,7 @@ void TDatenFelder::Text(QPlainTextEdit* edit, const QString& feld) {
 }
 
 void TDatenFelder::RichText(QTextEdit* edit, const QString& feld) {
+    SichererRichTextFeld(edit);
     m_felder.append({edit, feld, Formatiert});
     // Formatting changes the document too, so a bold word is as much an edit as a typed one.
     connect(edit, &QTextEdit::textChanged, this, [this, edit, feld] {
@@ -166,11 +168,7 @@ void TDatenFelder::Anzeigen() {
             break;
         }
         case Formatiert: {
-            auto* e = static_cast<QTextEdit*>(f.widget.data());
-            if (Qt::mightBeRichText(text))
-                e->setHtml(text);
-            else
-                e->setPlainText(text);
+            ZeigeRichText(static_cast<QTextEdit*>(f.widget.data()), text);
             break;
         }
         }

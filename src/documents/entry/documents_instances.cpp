@@ -34,7 +34,7 @@ void RegisterDocumentsInstances() {
             return frm_artikelpositionen && frm_artikelpositionen->UebernimmKunde(code, k);
         });
     RegisterKundeZiel(akSammelfaktura, [](const TKundeUebergabe& k) {
-        return frm_artikelpositionen && frm_artikelpositionen->UebernimmKundeSammelfaktura(k.Kunde, k.Name);
+        return frm_artikelpositionen && frm_artikelpositionen->UebernimmKunde(akSammelfaktura, k);
     });
     RegisterArtikelZiel(akAbschlagsartikel1, [](const TArtikelUebergabe& a) {
         return frm_schlussrechnung && frm_schlussrechnung->UebernimmArtikel(1, a);

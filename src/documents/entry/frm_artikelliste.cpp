@@ -33,8 +33,8 @@ RV_INSTANZ(Tfrm_artikelliste, frm_artikelliste);
 namespace {
 const QStringList kTitel{QStringLiteral("Auswahl"),     QStringLiteral("Menge"),       QStringLiteral("Artikel"),
                          QStringLiteral("Artikelbezeichnung"), QStringLiteral("Gruppe"), QStringLiteral("Sonstiges 1"),
-                         QStringLiteral("Sonstiges 2"), QStringLiteral("Sonstiges 3"), QStringLiteral("Preis1"),
-                         QStringLiteral("Preis2"),      QStringLiteral("Preis3")};
+                         QStringLiteral("Sonstiges 2"), QStringLiteral("Sonstiges 3"), QStringLiteral("Preis 1"),
+                         QStringLiteral("Preis 2"),     QStringLiteral("Preis 3")};
 constexpr int kAlleGruppen = -17;
 const QString kArtikelFehlt = QStringLiteral("Artikel im Artikelstamm nicht vorhanden!");
 

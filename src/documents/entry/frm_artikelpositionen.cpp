@@ -1,5 +1,5 @@
-// The frame of the document editor: showing and closing, the keyboard, the clock, the page and language
-// buttons, and the focus road of the fields' Enter and Exit handlers.
+// The frame of the document editor: its pages, showing and closing, the keyboard, the clock, the page and
+// language buttons, the status bar and the focus road of the fields' Enter and Exit handlers.
 #include "documents/entry/frm_artikelpositionen.h"
 
 #include "core/clock.h"
@@ -10,14 +10,12 @@
 #include "core/errors.h"
 #include "core/paths.h"
 #include "core/prompts.h"
+#include "core/rules/checks.h"
 #include "core/startup.h"
 #include "core/ui/controls.h"
-#include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
-#include "documents/rules/belegabfrage.h"
 #include "documents/rules/erfassungsanzeige.h"
 #include "documents/rules/erfassungstabelle.h"
-#include "documents/entry/positionsfelder.h"
 #include "masterdata/stammdaten.h"
 
 #include <QApplication>
@@ -32,28 +30,26 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 
 RV_INSTANZ(Tfrm_artikelpositionen, frm_artikelpositionen);
 
-bool FehlerIgnorieren(const std::function<void()>& arbeit) {
-    try {
-        arbeit();
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 namespace {
 const QString kUngespeichert = QStringLiteral(
     "Es sind noch nicht gespeicherte Positionen vorhanden.\r\rSoll die begonnene Erfassung fortgesetzt werden?");
+
+int GewaehlteGruppe(const QComboBox* c) {
+    const QVariant v = c->currentData();
+    return v.isValid() ? v.toInt() : kAlleGruppen;
 }
+} // namespace
 
 Tfrm_artikelpositionen::Tfrm_artikelpositionen(QWidget* parent) : QWidget(parent) {
     Aufbau();
     // Every page starts with its header open; nothing is read from a database before the editor is shown.
-    for (TBelegSeite& s : m_seiten) {
+    for (TErfassungsSeite* p : m_seiten) {
+        const TBelegSeite& s = p->Rollen();
         for (QWidget* w : {s.pnl_details, static_cast<QWidget*>(s.gr_artikelpositionen), s.pnl_fuss})
             w->setEnabled(false);
     }
@@ -61,13 +57,8 @@ Tfrm_artikelpositionen::Tfrm_artikelpositionen(QWidget* parent) : QWidget(parent
     TErfassungsAnzeige anzeige;
     anzeige.Statuszeile = [this](TBelegArt, const QString& text) { SetStatus(2, text); };
     anzeige.SummeUndMarge = [this](TBelegArt kind, const QString& summe, const QString& marge) {
-        if (kind == baLieferschein) {
-            lbl_gesamtnetto_l->setText(summe);
-            lbl_gewinnspanne_l->setText(marge);
-        } else if (kind == baAngebot && lbl_gesamtnetto) {
-            lbl_gesamtnetto->setText(summe);
-            lbl_gewinnspanne->setText(marge);
-        }
+        if (TErfassungsSeite* p = FindeErfassung(kind))
+            p->SummeUndMarge(summe, marge);
     };
     anzeige.FillEinzelpreisListe = [this](TBelegArt kind, const QString& artikel, const QDateTime& datum, double menge) {
         FillEinzelpreisListe(kind, artikel, menge, datum);
@@ -76,22 +67,24 @@ Tfrm_artikelpositionen::Tfrm_artikelpositionen(QWidget* parent) : QWidget(parent
         const TBelegSeite* s = FindeSeite(kind);
         return s && s->ed_datum ? QDateTime(s->ed_datum->date(), QTime(0, 0)) : Now();
     };
-    anzeige.FakturaWiederholen = [this](const QString& von, const QString& bis, const QString& periode) {
-        ed_vonrechnung_sa->setText(von);
-        ed_bisrechnung_sa->setText(bis);
-        ed_periode_sa_w->setText(periode);
-    };
+    for (TEditorSeite* t : m_teile)
+        t->AnzeigeEinrichten(anzeige);
     SetErfassungsAnzeige(anzeige);
     frm_artikelpositionen = this;
 }
 
 // ---- Pages --------------------------------------------------------------------------------------------
 
-TBelegSeite* Tfrm_artikelpositionen::FindeSeite(TBelegArt kind) {
-    for (TBelegSeite& s : m_seiten)
-        if (s.Art == kind)
-            return &s;
+TErfassungsSeite* Tfrm_artikelpositionen::FindeErfassung(TBelegArt kind) const {
+    for (TErfassungsSeite* p : m_seiten)
+        if (p->Art() == kind)
+            return p;
     return nullptr;
+}
+
+TBelegSeite* Tfrm_artikelpositionen::FindeSeite(TBelegArt kind) {
+    TErfassungsSeite* p = FindeErfassung(kind);
+    return p ? &p->Rollen() : nullptr;
 }
 
 TBelegSeite& Tfrm_artikelpositionen::Seite(TBelegArt kind) {
@@ -102,37 +95,41 @@ TBelegSeite& Tfrm_artikelpositionen::Seite(TBelegArt kind) {
 }
 
 TBelegSeite& Tfrm_artikelpositionen::AktuelleSeite() {
-    for (TBelegSeite& s : m_seiten)
-        if (nb_1->currentWidget() == s.seite)
-            return s;
-    return m_seiten.first();
+    for (TErfassungsSeite* p : m_seiten)
+        if (nb_1->currentWidget() == p->Rollen().seite)
+            return p->Rollen();
+    return m_seiten.first()->Rollen();
 }
 
 bool Tfrm_artikelpositionen::ErfassungSichtbar(TBelegArt kind) const {
-    for (const TBelegSeite& s : m_seiten)
-        if (s.Art == kind)
-            return isVisible() && nb_1->currentWidget() == s.seite && s.pc->currentWidget() == s.ts_erfassung;
-    return false;
+    const TErfassungsSeite* p = FindeErfassung(kind);
+    if (!p)
+        return false;
+    const TBelegSeite& s = p->Rollen();
+    return isVisible() && nb_1->currentWidget() == s.seite && s.pc->currentWidget() == s.ts_erfassung;
 }
 
 bool Tfrm_artikelpositionen::ZeigeSeite(const QString& seitenknopf) {
-    for (TBelegSeite& s : m_seiten) {
-        if (s.btn_seite->objectName() != seitenknopf)
+    for (TErfassungsSeite* p : m_seiten) {
+        if (p->Rollen().btn_seite->objectName() != seitenknopf)
             continue;
-        switch (s.Art) {
-        case baLieferschein: btn_lieferscheinClick(); break;
-        case baRechnung: btn_rechnungClick(); break;
-        case baAuftrag: btn_auftragClick(); break;
-        case baAngebot: btn_angebotClick(); break;
-        default: btn_bestellungenClick(); break;
-        }
-        s.btn_seite->setChecked(true);
+        ZeigeSeite(p->Art());
+        p->Rollen().btn_seite->setChecked(true);
         return true;
     }
     return false;
 }
 
-void Tfrm_artikelpositionen::ZeigeSeiteVon(TBelegSeite& s) {
+void Tfrm_artikelpositionen::ZeigeSeite(TBelegArt kind) {
+    Seite(kind);  // a kind without a page says so
+    ZeigeSeiteVon(*FindeErfassung(kind));
+    // What a page does when its button shows it, in the order the parts were made.
+    for (TEditorSeite* t : m_teile)
+        t->SeiteGezeigt(kind);
+}
+
+void Tfrm_artikelpositionen::ZeigeSeiteVon(TErfassungsSeite& p) {
+    const TBelegSeite& s = p.Rollen();
     nb_1->setCurrentWidget(s.seite);
     setWindowTitle(s.Titel);
     s.pc->setCurrentWidget(s.ts_erfassung);
@@ -141,44 +138,18 @@ void Tfrm_artikelpositionen::ZeigeSeiteVon(TBelegSeite& s) {
         s.ed_kunde->setFocus();
 }
 
-void Tfrm_artikelpositionen::btn_lieferscheinClick() { ZeigeSeiteVon(Seite(baLieferschein)); }
-
-void Tfrm_artikelpositionen::btn_rechnungClick() {
-    TBelegSeite& s = Seite(baRechnung);
-    nb_1->setCurrentWidget(s.seite);
-    setWindowTitle(s.Titel);
-    s.pc->setCurrentWidget(s.ts_erfassung);
-    // The collective run starts on its start tab with valid dates.
-    pc_faktura_entscheid->setCurrentWidget(ts_faktura_starten);
-    sw_sicherung_sa->show();
-    btn_probefaktura->show();
-    btn_faktura_starten->setText(QStringLiteral("F a k t u r a      s t a r t e n"));
-    const QString heute = Date().toString(QStringLiteral("dd.MM.yyyy"));
-    auto gueltig = [](const QLineEdit* e) { return QDate::fromString(e->text().trimmed(), QStringLiteral("dd.MM.yyyy")).isValid(); };
-    for (QLineEdit* e : {ed_datum_re_sa, ed_datum_valuta_sa})
-        if (!gueltig(e))
-            e->setText(heute);
-    for (QLineEdit* e : {ed_vondatum_sa, ed_bisdatum_sa})
-        if (!gueltig(e)) {
-            e->setText(heute);
-            rg_datumsfilter_sa->SetItemIndex(0);
-        }
-    if (ed_kunde_sa->text().isEmpty())
-        rg_kundenauswahl_sa->SetItemIndex(0);
-    ZeigeSeiteVon(s);
+void Tfrm_artikelpositionen::KopfOk(TBelegArt kind) {
+    if (TErfassungsSeite* p = FindeErfassung(kind))
+        p->KopfOk();
+    else
+        NichtVerfuegbar();
 }
 
-void Tfrm_artikelpositionen::btn_auftragClick() { ZeigeSeiteVon(Seite(baAuftrag)); }
-
-void Tfrm_artikelpositionen::btn_angebotClick() {
-    ZeigeSeiteVon(Seite(baAngebot));
-    if (QObject* dm = Instance(QStringLiteral("dm_angebote")))
-        if (auto* q = dm->findChild<TBelegAbfrage*>(QStringLiteral("qry_textbausteine")))
-            RunGuarded([q] { q->Oeffnen(); });
-    RunGuarded([this] { TextbausteineNeuLaden(); });
-}
-
-void Tfrm_artikelpositionen::btn_bestellungenClick() { ZeigeSeiteVon(Seite(baBestellung)); }
+void Tfrm_artikelpositionen::btn_lieferscheinClick() { ZeigeSeite(baLieferschein); }
+void Tfrm_artikelpositionen::btn_rechnungClick() { ZeigeSeite(baRechnung); }
+void Tfrm_artikelpositionen::btn_auftragClick() { ZeigeSeite(baAuftrag); }
+void Tfrm_artikelpositionen::btn_angebotClick() { ZeigeSeite(baAngebot); }
+void Tfrm_artikelpositionen::btn_bestellungenClick() { ZeigeSeite(baBestellung); }
 
 void Tfrm_artikelpositionen::btn_schliessenClick() { close(); }
 
@@ -199,10 +170,10 @@ void Tfrm_artikelpositionen::showEvent(QShowEvent* event) {
 }
 
 bool Tfrm_artikelpositionen::UngespeichertePositionen() const {
-    for (const TBelegSeite& s : m_seiten) {
-        if (!s.pnl_fuss->isEnabled())
+    for (const TErfassungsSeite* p : m_seiten) {
+        if (!p->Rollen().pnl_fuss->isEnabled())
             continue;
-        if (TErfassungsTabelle* t = Tabelle(s.Art)) {
+        if (TErfassungsTabelle* t = Tabelle(p->Art())) {
             bool vorhanden = false;
             FehlerIgnorieren([&] { vorhanden = t->PositionenVorhanden(); });
             if (vorhanden)
@@ -219,58 +190,34 @@ void Tfrm_artikelpositionen::FormShow() {
     TBelegSeite& offen = AktuelleSeite();
 
     if (session.CommandLineIniMode && session.AskSaveSettings)
-        for (TBelegSeite& s : m_seiten)
-            s.storage->Active = true;
-    for (QWidget* w : {static_cast<QWidget*>(lbl_lo), static_cast<QWidget*>(cb_lagerort)})
-        w->setVisible(session.LagerorteAktiv);
-    ed_lagerort->hide();  // holds the number only
+        for (TErfassungsSeite* p : m_seiten)
+            p->Rollen().storage->Active = true;
     if (!fortsetzen) {
         btn_deutsch->setChecked(true);
         ShowSprachFelder(0);
     }
-    pc_uebersetzung_re->setCurrentWidget(ts_uebersetzung_rechnung);
-
-    const auto& r = session.UserRights;
-    btn_lieferschein->setEnabled(r[brLS_Erfassung]);
-    btn_rechnung->setEnabled(r[brRE_Erfassung]);
-    btn_auftrag->setEnabled(r[brAU_Erfassung]);
-    btn_angebot->setEnabled(r[brAN_Erfassung]);
-    btn_bestellungen->setEnabled(r[brBE_Erfassung]);
-    for (const char* tab : {"ts_einstellungen_ls", "ts_einstellungen_au", "ts_einstellungen_an", "ts_einstellungen_re",
-                            "ts_spezifikationen_re"})
-        if (QWidget* w = findChild<QWidget*>(QLatin1String(tab)))
-            w->setEnabled(r[brDruckEinstellungen]);
-    ts_sammelfaktura->setEnabled(r[brSammelfaktura]);
-    // Exports invoice data: only for those who may write invoices.
-    btn_rzl_export->setEnabled(r[brRE_Erfassung]);
+    for (TErfassungsSeite* p : m_seiten)
+        p->Rollen().btn_seite->setEnabled(session.UserRights[p->Def().Recht]);
     pnl_uebersetzung->setEnabled(true);
-
-    FehlerIgnorieren([this] {
-        for (QLineEdit* e : {ed_pdf_ablage_faktura, ed_xml_ablage_faktura})
-            if (e->text().trimmed().isEmpty())
-                e->setText(ProgramFolder() + QStringLiteral("Rechnungen_PDF"));
-    });
     ed_firma->setText(QString::number(session.CurrentFirma));
     lbl_artart->setText(session.CurrentPreisart == 1 ? QStringLiteral("Gesamt Brutto") : QStringLiteral("Gesamt Netto"));
-    fs_auftraegeRestorePlacement();
-    fs_angeboteRestorePlacement();
-    fs_rechnungRestorePlacement();
-    FormStorage1RestorePlacement();
-    for (TBelegArt kind : {baLieferschein, baRechnung, baZahlschein, baBarverkauf, baAngebot, baAuftrag, baBestellung})
-        RunGuarded([&] { FillDruckerListen(kind); });
+    for (TEditorSeite* t : m_teile)
+        t->Vorbereiten();
+    for (const TDrucker& d : m_drucker)
+        RunGuarded([&] { FillDruckerListen(d.art); });
+    for (TErfassungsSeite* p : m_seiten)
+        p->VerbindeTabelle();
 
-    for (TBelegSeite& s : m_seiten)
-        VerbindeTabelle(s.Art);
-    VerbindeAngebotstabelle();
     if (fortsetzen) {
-        ZeigeSeiteVon(offen);
+        for (TErfassungsSeite* p : m_seiten)
+            if (&p->Rollen() == &offen)
+                ZeigeSeiteVon(*p);
     } else {
-        TBelegSeite& ls = Seite(baLieferschein);
-        ZeigeSeiteVon(ls);
-        for (QAbstractButton* b : {btn_lieferschein, btn_rechnung, btn_auftrag, btn_angebot})
-            b->setChecked(false);
-        btn_lieferschein->setChecked(true);
-        for (TBelegSeite& s : m_seiten) {
+        // Every page empty in mode "Erfassung", the first one shown.
+        TErfassungsSeite& erste = *m_seiten.first();
+        ZeigeSeiteVon(erste);
+        for (TErfassungsSeite* p : m_seiten) {
+            TBelegSeite& s = p->Rollen();
             s.ed_datum->setDate(Date());
             if (s.sw_einmalkunde)
                 s.sw_einmalkunde->setChecked(false);
@@ -280,29 +227,20 @@ void Tfrm_artikelpositionen::FormShow() {
                 ResetKopfdaten(s.Art);
             });
         }
-        sw_zahlschein->setChecked(false);
-        lbl_zahlschein->hide();
-        sw_zahlschein->hide();
-        sw_zahlschein_re->setChecked(false);
-        lbl_zahlschein_re->setVisible(cb_zahlschein_aktivieren->isChecked());
-        sw_zahlschein_re->setVisible(cb_zahlschein_aktivieren->isChecked());
-        cb_jahr_re->clear();
-        for (int jahr = Date().year(), i = 0; i < 10; ++i)
-            cb_jahr_re->addItem(QString::number(jahr - i));
-        cb_jahr_re->setCurrentIndex(0);
-        cb_monat_re->setCurrentIndex(0);
-        btn_bestellvorschlaege->setEnabled(true);
-        ed_kunde_ls->setFocus();
+        for (TEditorSeite* t : m_teile)
+            t->Neubeginn();
+        erste.Rollen().ed_kunde->setFocus();
     }
-    for (TBelegSeite& s : m_seiten) {
+    for (TErfassungsSeite* p : m_seiten) {
+        const TBelegSeite& s = p->Rollen();
         if (s.ed_kundensuche) {
             s.ed_kundensuche->clear();
             s.ed_artikelsuche->clear();
         }
     }
     RunGuarded([this] { OeffneListen(); });
-    RunGuarded([this] { FuelleLagerorte(); });
-    RunGuarded([this] { FuelleBenutzerfilter(); });
+    for (TEditorSeite* t : m_teile)
+        t->ListenGeoeffnet();
 
     fl_emailpdfs = ProgramFolder() + QStringLiteral("EMAILS");
     if (!FehlerIgnorieren([this] {
@@ -318,64 +256,56 @@ void Tfrm_artikelpositionen::OeffneListen() {
     const TSession& session = Session();
     ReloadArtikelgruppen();
     ReloadKundengruppen();
-    for (TBelegSeite& s : m_seiten) {
+    for (TErfassungsSeite* p : m_seiten) {
+        const TBelegSeite& s = p->Rollen();
         if (!s.ed_kundengruppe)
             continue;
         for (QComboBox* c : {s.ed_kundengruppe, s.ed_artikelgruppe}) {
-            const TDataSet* gruppen = c == s.ed_kundengruppe ? mt_kundengruppen : mt_artikelgruppen;
+            TDataSet* gruppen = c == s.ed_kundengruppe ? mt_kundengruppen : mt_artikelgruppen;
             const QString feld = c == s.ed_kundengruppe ? QStringLiteral("Kundengruppe") : QStringLiteral("Artikelgruppe");
             const QString name = c == s.ed_kundengruppe ? QStringLiteral("Name_KG") : QStringLiteral("Name_AG");
-            auto* ds = const_cast<TDataSet*>(gruppen);
             c->clear();
-            for (ds->First(); !ds->Eof(); ds->Next())
-                c->addItem(ds->AsString(name), ds->AsInteger(feld));
+            for (gruppen->First(); !gruppen->Eof(); gruppen->Next())
+                c->addItem(gruppen->AsString(name), gruppen->AsInteger(feld));
             c->setCurrentIndex(c->findData(kAlleGruppen));
         }
     }
     for (TSqlWindowModel* m : {qry_artikeln, qry_kunden, qry_artikeln_lieferant})
         m->SetDatabase(MainDb());
-    if (!session.SkipArtikelListen && !mt_artikelgruppen->IsEmpty())
-        SetzeGruppenfilter(qry_artikeln, ed_artikelgruppe, ed_artikelsuche, false);
+    // The lists are filtered as the first page's pickers show them.
+    const TBelegSeite* erste = nullptr;
+    for (TErfassungsSeite* p : m_seiten)
+        if (!erste && p->Rollen().ed_kundengruppe)
+            erste = &p->Rollen();
+    if (erste && !session.SkipArtikelListen && !mt_artikelgruppen->IsEmpty())
+        SetzeGruppenfilter(qry_artikeln, erste->ed_artikelgruppe, erste->ed_artikelsuche, false);
     if (!mt_artikelgruppen->IsEmpty()) {
         // Until the purchase-order page names a supplier only articles without one are listed.
         qry_artikeln_lieferant->SetFilter(QStringLiteral("Aktiv = 1 and (Lieferant1 = :plieferant1 or Lieferant2 = :plieferant2)"),
                                           {{QStringLiteral("plieferant1"), -1}, {QStringLiteral("plieferant2"), -1}});
         qry_artikeln_lieferant->Refresh();
     }
-    if (!session.SkipKundenListen && !mt_kundengruppen->IsEmpty())
-        SetzeGruppenfilter(qry_kunden, ed_kundengruppe, ed_kundensuche, true);
+    if (erste && !session.SkipKundenListen && !mt_kundengruppen->IsEmpty())
+        SetzeGruppenfilter(qry_kunden, erste->ed_kundengruppe, erste->ed_kundensuche, true);
     qry_lieferanten->SetDatabase(MainDb());
     qry_lieferanten->Close();
     qry_lieferanten->Open();
 }
 
-void Tfrm_artikelpositionen::FuelleLagerorte() {
-    qry_lagerorte->SetDatabase(MainDb());
-    qry_lagerorte->Close();
-    qry_lagerorte->Open();
-    const int gewaehlt = ed_lagerort->text().trimmed().toInt();
-    cb_lagerort->clear();
-    for (qry_lagerorte->First(); !qry_lagerorte->Eof(); qry_lagerorte->Next())
-        cb_lagerort->addItem(qry_lagerorte->AsString(QStringLiteral("Name_LG")), qry_lagerorte->AsInteger(QStringLiteral("LagerortID")));
-    if (cb_lagerort->findData(-17) < 0)
-        cb_lagerort->insertItem(0, QStringLiteral("kein Lagerort"), -17);
-    const int index = cb_lagerort->findData(gewaehlt);
-    cb_lagerort->setCurrentIndex(index >= 0 ? index : cb_lagerort->findData(-17));
-    ed_lagerort->setText(QString::number(cb_lagerort->currentData().toInt()));
-}
-
-void Tfrm_artikelpositionen::FuelleBenutzerfilter() {
-    pnl_benutzerfilter->hide();
-    if (!cb_nachanmeldungfiltern->isChecked())
-        return;
-    pnl_benutzerfilter->show();
-    ed_benutzerfilter->clear();
-    TQuery q(MainDb(), QStringLiteral("select ' Alle Benutzer' as Benutzer from Rechte union select Benutzer from Rechte "
-                                      "where Type <> 'Administrator' order by Benutzer"));
-    for (q.Open(); !q.Eof(); q.Next())
-        ed_benutzerfilter->addItem(q.AsString(QStringLiteral("Benutzer")));
-    ed_benutzerfilter->setCurrentText(Session().CurrentUser == QLatin1String("Administrator") ? QStringLiteral(" Alle Benutzer")
-                                                                                               : Session().CurrentUser);
+void Tfrm_artikelpositionen::SetzeGruppenfilter(TSqlWindowModel* liste, QComboBox* gruppe, QLineEdit* suche, bool kunden) {
+    // Group and search text are bound values; nothing the user types becomes statement text.
+    QVariantMap params;
+    const QString gruppenFilter = GruppenSuchFilter(kunden ? QStringLiteral("Kundengruppe") : QStringLiteral("Artikelgruppe"),
+                                                    GewaehlteGruppe(gruppe), suche->text(), params, liste->Database());
+    QStringList teile{QStringLiteral("Aktiv = 1")};
+    if (kunden) {
+        teile << QStringLiteral("Firma = :pfirma") << QStringLiteral("Kunde <> 0");
+        params.insert(QStringLiteral("pfirma"), Session().CurrentFirma);
+    }
+    if (!gruppenFilter.isEmpty())
+        teile << gruppenFilter;
+    liste->SetFilter(teile.join(QStringLiteral(" and ")), params);
+    liste->Refresh();
 }
 
 void Tfrm_artikelpositionen::SchliesseModulAbfrage(const char* modul, const char* abfrage) const {
@@ -389,8 +319,8 @@ bool Tfrm_artikelpositionen::FormCloseQuery() {
     if (!session.CommandLineIniMode || !session.AskSaveSettings)
         return true;
     if (!AskYesNo(QStringLiteral("eventuell vorgenommene Änderungen in den Einstellungen speichern?")))
-        for (TBelegSeite& s : m_seiten)
-            s.storage->Active = false;
+        for (TErfassungsSeite* p : m_seiten)
+            p->Rollen().storage->Active = false;
     return true;
 }
 
@@ -409,22 +339,8 @@ void Tfrm_artikelpositionen::FormClose() {
     qry_lagerorte->Close();
     mt_artikelgruppen->Close();
     mt_kundengruppen->Close();
-    if (TErfassungsTabelle* t = Tabelle(baLieferschein))
-        RunGuarded([t] {
-            if (t->State() == dsEdit || t->State() == dsInsert)
-                t->Cancel();
-            t->Close();
-        });
-    for (const char* q : {"qry_lieferschein_positionen", "qry_ls_perioden", "qry_ls_freienummern", "qry_lieferscheine_uebersicht"})
-        SchliesseModulAbfrage("dm_lieferscheine", q);
-    for (const char* q : {"qry_re_positionen", "qry_re_perioden", "qry_rechnungen_uebersicht", "qry_sammelfakturen"})
-        SchliesseModulAbfrage("dm_rechnungen", q);
-    for (const char* q : {"qry_au_positionen", "qry_au_perioden", "qry_auftraege_uebersicht"})
-        SchliesseModulAbfrage("dm_auftraege", q);
-    for (const char* q : {"qry_an_positionen", "qry_an_perioden", "qry_angebote_uebersicht", "qry_textbausteine", "qry_vorlagen"})
-        SchliesseModulAbfrage("dm_angebote", q);
-    for (const char* q : {"qry_be_positionen", "qry_be_perioden", "qry_bestellungen_uebersicht", "qry_versandarten", "qry_zahlungsarten"})
-        SchliesseModulAbfrage("dm_bestellungen", q);
+    for (TEditorSeite* t : m_teile)
+        t->Schliessen();
     qry_lieferanten->Close();
 }
 
@@ -435,13 +351,6 @@ void Tfrm_artikelpositionen::ti_1Timer() {
 // ---- Keys and focus -----------------------------------------------------------------------------------
 
 bool Tfrm_artikelpositionen::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && (watched == ed_artikel_ls || watched == ed_artikel_au)) {
-        bool erledigt = false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        RunGuarded([&] { erledigt = watched == ed_artikel_ls ? ed_artikel_lsKeyDown(key) : ed_artikel_auKeyDown(key); });
-        if (erledigt)
-            return true;
-    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w->window() == this && w == QApplication::focusWidget()) {
@@ -459,19 +368,17 @@ bool Tfrm_artikelpositionen::eventFilter(QObject* watched, QEvent* event) {
             if (w != QApplication::focusWidget() && w != this)
                 return false;
             RunGuarded([&] {
-                if (key == Qt::Key_F8) {
-                    for (TBelegSeite& s : m_seiten)
-                        if (nb_1->currentWidget() == s.seite && s.pc->currentWidget() == s.ts_erfassung &&
-                            s.btn_drucken->isEnabled() && s.pnl_fuss->isEnabled()) {
-                            s.btn_drucken->click();
-                            break;
-                        }
-                } else {
-                    for (TBelegArt kind : {baLieferschein, baAuftrag}) {
-                        TBelegSeite& s = Seite(kind);
-                        if (nb_1->currentWidget() == s.seite && s.pc->currentWidget() == s.ts_erfassung && s.pnl_fuss->isEnabled())
-                            s.ed_nummer->setFocus();
+                for (TErfassungsSeite* p : m_seiten) {
+                    const TBelegSeite& s = p->Rollen();
+                    if (nb_1->currentWidget() != s.seite || s.pc->currentWidget() != s.ts_erfassung || !s.pnl_fuss->isEnabled())
+                        continue;
+                    // F8 saves as the page's print button does; F9 leads to the number field.
+                    if (key == Qt::Key_F8 && s.btn_drucken->isEnabled()) {
+                        s.btn_drucken->click();
+                        break;
                     }
+                    if (key == Qt::Key_F9 && p->Def().F9Nummer)
+                        s.ed_nummer->setFocus();
                 }
             });
             return true;
@@ -480,11 +387,22 @@ bool Tfrm_artikelpositionen::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+bool Tfrm_artikelpositionen::FormKeyDown(int key) {
+    for (TEditorSeite* t : m_teile)
+        if (t->Taste(key))
+            return true;
+    return false;
+}
+
 void Tfrm_artikelpositionen::RegistriereFeld(QWidget* feld, std::function<void()> enter, std::function<void()> exit) {
     m_felder.append({feld, std::move(enter), std::move(exit)});
 }
 
-bool Tfrm_artikelpositionen::InnerhalbVon(QWidget* w, QWidget* container) const {
+void Tfrm_artikelpositionen::RegistriereBereich(QWidget* bereich, std::function<void()> exit) {
+    m_bereiche.append({bereich, std::move(exit)});
+}
+
+bool Tfrm_artikelpositionen::InnerhalbVon(QWidget* w, QWidget* container) {
     return w && container && (w == container || container->isAncestorOf(w));
 }
 
@@ -521,8 +439,9 @@ void Tfrm_artikelpositionen::FokusGewechselt(QWidget* alt, QWidget* neu) {
         if (exit)
             RunGuarded(exit);
     }
-    if (InnerhalbVon(alt, pnl_details_ls) && !InnerhalbVon(neu, pnl_details_ls))
-        RunGuarded([this] { pnl_details_lsExit(); });
+    for (const auto& [bereich, exit] : m_bereiche)
+        if (InnerhalbVon(alt, bereich) && !InnerhalbVon(neu, bereich))
+            RunGuarded(exit);
     // A handler that moved the focus on has entered the field it chose.
     QWidget* jetzt = QApplication::focusWidget();
     if (!hin || !(jetzt == neu || InnerhalbVon(jetzt, hin->widget)))
@@ -543,13 +462,11 @@ QString Tfrm_artikelpositionen::Status(int panel) const { return panel >= 0 && p
 TErfassungsTabelle* Tfrm_artikelpositionen::Tabelle(TBelegArt kind) const { return FindErfassungsTabelle(kind); }
 
 void Tfrm_artikelpositionen::ArtikelExit(TBelegArt kind) {
-    TBelegSeite& s = Seite(kind);
-    if (s.ArtikelExit)
-        s.ArtikelExit();
+    Seite(kind);
+    FindeErfassung(kind)->ArtikelExit();
 }
 
 void Tfrm_artikelpositionen::MengeExit(TBelegArt kind) {
-    TBelegSeite& s = Seite(kind);
-    if (s.MengeExit)
-        s.MengeExit();
+    Seite(kind);
+    FindeErfassung(kind)->MengeExit();
 }

@@ -1,7 +1,14 @@
 // The offer page: the customer and invoice-recipient fields, the one-time customer, title and validity, the
 // header confirmation "Angebot erfassen" in its three modes, loading a stored offer for change or as a copy,
-// and "Neu/Abbruch".
+// and "Neu/Abbruch"; what the page adds to the frame's showing, reset and close.
+#include "documents/entry/frm_artikelpositionen_an.h"
+
+#include "core/exceptions.h"
+#include "core/errors.h"
+#include "core/startup.h"
+#include "core/ui/eingabe.h"
 #include "documents/entry/frm_artikelpositionen.h"
+#include "documents/rules/belegabfrage.h"
 
 #include "core/data/protokoll.h"
 #include "core/data/query.h"
@@ -36,63 +43,113 @@ void FokusFarbe(QLineEdit* e) {
 }
 } // namespace
 
-QString Tfrm_artikelpositionen::ModusAn() const { return lbl_modus_an->text(); }
+QString TAngebotsSeite::ModusAn() const { return lbl_modus_an->text(); }
 
-void Tfrm_artikelpositionen::ed_kunde_anEnter() { SetStatus(1, kKundenHinweis); }
-void Tfrm_artikelpositionen::ed_rechnungsempfaenger_anEnter() { SetStatus(1, kKundenHinweis); }
-void Tfrm_artikelpositionen::ed_kunde_anExit() { KundeFeldExit(Seite(baAngebot)); }
-void Tfrm_artikelpositionen::ed_rechnungsempfaenger_anExit() { EmpfaengerFeldExit(Seite(baAngebot)); }
-void Tfrm_artikelpositionen::ed_kunde_anChange() { KundeFeldChange(Seite(baAngebot), ed_kunde_an); }
-void Tfrm_artikelpositionen::ed_rechnungsempfaenger_anChange() { KundeFeldChange(Seite(baAngebot), ed_rechnungsempfaenger_an); }
-void Tfrm_artikelpositionen::gr_kunden_anDblClick() { KundeAusListe(Seite(baAngebot)); }
+void TAngebotsSeite::Verbinden() {
+    // After the text-block tab stored a pending block on leaving it: the entry tab shows the blocks anew.
+    connect(pc_angebote, &QTabWidget::currentChanged, this, [this](int index) {
+        if (pc_angebote->widget(index) != ts_angebot)
+            return;
+        RunGuarded([] {
+            if (QObject* dm = Instance(QStringLiteral("dm_angebote")))
+                if (auto* q = dm->findChild<TBelegAbfrage*>(QStringLiteral("qry_textbausteine"))) {
+                    q->Close();
+                    q->Oeffnen();
+                }
+        });
+    });
+}
 
-void Tfrm_artikelpositionen::ed_kunde_anButtonClick() {
+void TAngebotsSeite::Vorbereiten() {
+    Tab("ts_einstellungen_an")->setEnabled(Session().UserRights[brDruckEinstellungen]);
+    fs_angeboteRestorePlacement();
+}
+
+void TAngebotsSeite::Schliessen() {
+    for (const char* q : {"qry_an_positionen", "qry_an_perioden", "qry_angebote_uebersicht", "qry_textbausteine", "qry_vorlagen"})
+        Rahmen().SchliesseModulAbfrage("dm_angebote", q);
+}
+
+void TAngebotsSeite::SeiteGezeigt(TBelegArt kind) {
+    if (kind != baAngebot)
+        return;
+    if (QObject* dm = Instance(QStringLiteral("dm_angebote")))
+        if (auto* q = dm->findChild<TBelegAbfrage*>(QStringLiteral("qry_textbausteine")))
+            RunGuarded([q] { q->Oeffnen(); });
+    RunGuarded([this] { TextbausteineNeuLaden(); });
+}
+
+void TAngebotsSeite::KopfZurueckgesetzt() {
+    for (QLineEdit* e : {ed_vorlagentitel, ed_angebotstitel_eku, ed_angebotstitel})
+        e->clear();
+}
+
+void TAngebotsSeite::PositionenZurueckgesetzt() {
+    Rahmen().SchliesseModulAbfrage("dm_angebote", "qry_an_perioden");
+    Rahmen().SchliesseModulAbfrage("dm_angebote", "qry_an_freienummern");
+    lbl_gesamtnetto->setText(QStringLiteral("0,00"));
+    lbl_gewinnspanne->setText(QStringLiteral("0,00"));
+}
+
+void TAngebotsSeite::SummeUndMarge(const QString& summe, const QString& marge) {
+    lbl_gesamtnetto->setText(summe);
+    lbl_gewinnspanne->setText(marge);
+}
+
+void TAngebotsSeite::ed_kunde_anEnter() { SetStatus(1, kKundenHinweis); }
+void TAngebotsSeite::ed_rechnungsempfaenger_anEnter() { SetStatus(1, kKundenHinweis); }
+void TAngebotsSeite::ed_kunde_anExit() { KundeFeldExit(); }
+void TAngebotsSeite::ed_rechnungsempfaenger_anExit() { EmpfaengerFeldExit(); }
+void TAngebotsSeite::ed_kunde_anChange() { KundeFeldChange(ed_kunde_an); }
+void TAngebotsSeite::ed_rechnungsempfaenger_anChange() { KundeFeldChange(ed_rechnungsempfaenger_an); }
+void TAngebotsSeite::gr_kunden_anDblClick() { KundeAusListe(); }
+
+void TAngebotsSeite::ed_kunde_anButtonClick() {
     if (!OpenAuswahl(QStringLiteral("Tfrm_kundenstammdaten"), akAngebot, ed_kunde_an->text()))
         NichtVerfuegbar();
 }
 
-void Tfrm_artikelpositionen::ed_rechnungsempfaenger_anButtonClick() {
+void TAngebotsSeite::ed_rechnungsempfaenger_anButtonClick() {
     if (!OpenAuswahl(QStringLiteral("Tfrm_kundenstammdaten"), akAngebotEmpfaenger, ed_rechnungsempfaenger_an->text()))
         NichtVerfuegbar();
 }
 
-void Tfrm_artikelpositionen::sw_einmalkunde_anOn() {
+void TAngebotsSeite::sw_einmalkunde_anOn() {
     pnl_einmalkunde_an->show();
     ed_einmalkunde_an->setFocus();
 }
 
-void Tfrm_artikelpositionen::sw_einmalkunde_anOff() {
+void TAngebotsSeite::sw_einmalkunde_anOff() {
     pnl_einmalkunde_an->hide();
     ed_kunde_an->setFocus();
 }
 
 // Title and validity keep their own colours when the focus leaves them.
-void Tfrm_artikelpositionen::ed_angebotstitel_ekuEnter(QLineEdit* titel) { FokusFarbe(titel); }
-void Tfrm_artikelpositionen::ed_angebotstitel_ekuExit(QLineEdit* titel) { SetzeFeldfarbe(titel, TFeldfarbe::Nummer); }
-void Tfrm_artikelpositionen::ed_angebotgueltigbisEnter() { FokusFarbe(ed_angebotgueltigbis); }
-void Tfrm_artikelpositionen::ed_angebotgueltigbisExit() { SetzeFeldfarbe(ed_angebotgueltigbis, TFeldfarbe::Telefon); }
-void Tfrm_artikelpositionen::ed_angebotgueltigbisEKUEnter() { FokusFarbe(ed_angebotgueltigbisEKU); }
-void Tfrm_artikelpositionen::ed_angebotgueltigbisEKUExit() { SetzeFeldfarbe(ed_angebotgueltigbisEKU, TFeldfarbe::Telefon); }
+void TAngebotsSeite::ed_angebotstitel_ekuEnter(QLineEdit* titel) { FokusFarbe(titel); }
+void TAngebotsSeite::ed_angebotstitel_ekuExit(QLineEdit* titel) { SetzeFeldfarbe(titel, TFeldfarbe::Nummer); }
+void TAngebotsSeite::ed_angebotgueltigbisEnter() { FokusFarbe(ed_angebotgueltigbis); }
+void TAngebotsSeite::ed_angebotgueltigbisExit() { SetzeFeldfarbe(ed_angebotgueltigbis, TFeldfarbe::Telefon); }
+void TAngebotsSeite::ed_angebotgueltigbisEKUEnter() { FokusFarbe(ed_angebotgueltigbisEKU); }
+void TAngebotsSeite::ed_angebotgueltigbisEKUExit() { SetzeFeldfarbe(ed_angebotgueltigbisEKU, TFeldfarbe::Telefon); }
 
 // ---- Header confirmation ------------------------------------------------------------------------------
 
-void Tfrm_artikelpositionen::btn_kopfok_stammkunde_anClick() {
+void TAngebotsSeite::btn_kopfok_stammkunde_anClick() {
     // The picker sets the flag before it calls; only a confirmation that went through leaves it set.
     const bool angenommen = OfferHeaderAccepted;
     OfferHeaderAccepted = false;
     if (!Session().UserRights[brAN_Erfassung])
         return;
-    if (!PruefeKopfKunde(Seite(baAngebot)))
+    if (!PruefeKopfKunde())
         return;
     if (KopfOkAngebot())
         OfferHeaderAccepted = angenommen;
 }
 
-bool Tfrm_artikelpositionen::KopfOkAngebot() {
-    TErfassungsTabelle* t = Tabelle(baAngebot);
+bool TAngebotsSeite::KopfOkAngebot() {
+    TErfassungsTabelle* t = Tabelle();
     if (!t)
         throw ETestException(QStringLiteral("Tabelle für Artikelpositionen nicht geöffnet!"));
-    TBelegSeite& s = Seite(baAngebot);
     const QString modus = ModusAn();
     if (modus != kModusAngebotAenderung) {
         const int periode = GetAktuellePeriode(baAngebot, Session().CurrentFirma);
@@ -113,7 +170,7 @@ bool Tfrm_artikelpositionen::KopfOkAngebot() {
             lbl_gewinnspanne->setText(QStringLiteral("0,00"));
             t->Leeren();
         }
-        FuellePeriodenUndNummer(s, periode);
+        FuellePeriodenUndNummer(periode);
     }
     t->Close();
     t->Oeffnen();
@@ -126,27 +183,27 @@ bool Tfrm_artikelpositionen::KopfOkAngebot() {
     t->Last();
     t->Append();
     t->Post();
-    EnablePositionen(baAngebot);
-    LockKopfdaten(baAngebot);
+    Rahmen().EnablePositionen(baAngebot);
+    Rahmen().LockKopfdaten(baAngebot);
     if (modus == kModusAngebotAenderung) {
         ed_angebot_nummer->setEnabled(false);
         ed_periode_an->setEnabled(false);
     }
     pb_an->hide();
     if (modus == kModusErfassung)
-        UebernimmTextvorschlaege(s, re_kopftext_an, re_fusstext_an);
+        UebernimmTextvorschlaege(re_kopftext_an, re_fusstext_an);
     ed_artikel_an->setFocus();
     return true;
 }
 
-void Tfrm_artikelpositionen::btn_cancel_anClick() { NeuAbbruch(Seite(baAngebot)); }
+void TAngebotsSeite::btn_cancel_anClick() { NeuAbbruch(); }
 
 // ---- A stored offer into the page -------------------------------------------------------------------
 
-bool Tfrm_artikelpositionen::LadeAngebot(int periode, int nummer, bool duplikat) {
-    ResetPositionen(baAngebot);
-    ResetKopfdaten(baAngebot);
-    TErfassungsTabelle* t = Tabelle(baAngebot);
+bool TAngebotsSeite::LadeAngebot(int periode, int nummer, bool duplikat) {
+    Rahmen().ResetPositionen(baAngebot);
+    Rahmen().ResetKopfdaten(baAngebot);
+    TErfassungsTabelle* t = Tabelle();
     if (!t)
         throw ETestException(QStringLiteral("Tabelle für Artikelpositionen nicht geöffnet!"));
     const int firma = Session().CurrentFirma;
@@ -160,7 +217,7 @@ bool Tfrm_artikelpositionen::LadeAngebot(int periode, int nummer, bool duplikat)
         return false;
     }
 
-    ed_firma->setText(QString::number(firma));
+    Rahmen().ed_firma->setText(QString::number(firma));
     ed_datum_an->setDate(q.AsDateTime(QStringLiteral("Angebotsdatum")).date());
     const int kunde = q.AsInteger(QStringLiteral("Kunde"));
     const QString titel = q.AsString(QStringLiteral("AngebotsTitel"));
@@ -228,7 +285,7 @@ bool Tfrm_artikelpositionen::LadeAngebot(int periode, int nummer, bool duplikat)
             duplikat ? QStringLiteral("dupliziert") : QStringLiteral("geändert"))));
     });
     lbl_modus_an->setText(duplikat ? kModusAngebotDuplikat : kModusAngebotAenderung);
-    btn_angebotClick();
+    Rahmen().btn_angebotClick();
     if (sw_einmalkunde_an->isChecked())
         ed_einmalkunde_an->setFocus();
     else

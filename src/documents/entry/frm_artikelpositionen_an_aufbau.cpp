@@ -1,5 +1,6 @@
-// Construction of what only the offer page's entry, settings and mail tabs have, and their connections.
-#include "documents/entry/frm_artikelpositionen.h"
+// Construction of the offer page: what its entry, settings and mail tabs add to the skeleton of the entry
+// pages, their connections, and the grid of the offer table.
+#include "documents/entry/frm_artikelpositionen_an.h"
 
 #include "core/data/dataset.h"
 #include "core/errors.h"
@@ -7,7 +8,9 @@
 #include "core/ui/datensteuerung.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
+#include "documents/entry/frm_artikelpositionen.h"
 #include "documents/rules/angebotspeichern.h"
+#include "documents/rules/angebotsvorlagen.h"
 #include "documents/rules/erfassungstabelle.h"
 #include "documents/entry/positionsfelder.h"
 #include "masterdata/stammdaten.h"
@@ -36,13 +39,6 @@
 #include <QVBoxLayout>
 
 namespace {
-template <class W>
-W* Neu(QWidget* parent, const char* name) {
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 QPushButton* Klickknopf(QWidget* parent, const char* name, const QString& text) {
     QPushButton* b = MakeButton(parent, name, text);
     b->setFocusPolicy(Qt::ClickFocus);
@@ -55,28 +51,10 @@ QVBoxLayout* Spalte(QWidget* w) {
     return new QVBoxLayout(w);
 }
 
-// Keys of one field handed to its handler before the field sees them.
-class TTastenFilter : public QObject {
-public:
-    TTastenFilter(QObject* parent, std::function<bool(int)> handler) : QObject(parent), m_handler(std::move(handler)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        bool erledigt = false;
-        RunGuarded([&] { erledigt = m_handler(static_cast<QKeyEvent*>(event)->key()); });
-        return erledigt;
-    }
-
-private:
-    std::function<bool(int)> m_handler;
-};
-
 // The offer grid's colours: pseudo rows in their own colour, the markup green or red.
 class TAngebotsFarben : public QStyledItemDelegate {
 public:
-    TAngebotsFarben(Tfrm_artikelpositionen* form, QTableView* grid) : QStyledItemDelegate(grid), m_form(form) {}
+    TAngebotsFarben(TAngebotsSeite* form, QTableView* grid) : QStyledItemDelegate(grid), m_form(form) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
@@ -100,19 +78,66 @@ protected:
     }
 
 private:
-    Tfrm_artikelpositionen* m_form;
+    TAngebotsSeite* m_form;
 };
 } // namespace
 
-void Tfrm_artikelpositionen::BaueAngebotsErfassung() {
-    TBelegSeite& s = Seite(baAngebot);
+namespace {
+const TSeitenDef kAngebot{
+    .Art = baAngebot,
+    .Name = "Angebot",
+    .Suffix = "an",
+    .Titel = "ANGEBOT ERFASSEN",
+    .Kontext = akAngebot,
+    .EmpfaengerKontext = akAngebotEmpfaenger,
+    .Knopf = "btn_angebot",
+    .KnopfText = "Angebot",
+    .Reiter = "pc_angebote",
+    .Drucken = "btn_angebotdrucken",
+    .Mailen = "btn_angebot_mailen",
+    .Nummer = "ed_angebot_nummer",
+    .Speicher = "fs_angebote",
+    .Recht = brAN_Erfassung,
+    .Tabs = {{"ts_angebot", "Erfassung"}, {"ts_uebersicht_an", "Übersicht"}, {"ts_einstellungen_an", "Einstellungen"},
+             {"ts_textbausteine", "Textbausteine"}, {"ts_email_an", "Email Einstellungen"}, {"ts_uebersetzungen_an", "Übersetzung"}},
+    .Uebersetzung = "ts_uebersetzungen_an",
+    .Textseite = "an",
+};
+} // namespace
+
+TAngebotsSeite::TAngebotsSeite(Tfrm_artikelpositionen& rahmen) : TErfassungsSeite(rahmen, kAngebot) {}
+
+void TAngebotsSeite::Aufbauen() {
+    TErfassungsSeite::Aufbauen();
+    s.KopfOk = [this] { btn_kopfok_stammkunde_anClick(); };
+    s.Speichern = [this](QObject* sender) { btn_angebotdruckenClick(sender); };
+    s.ArtikelExit = [this] { ed_artikel_anExit(); };
+    s.MengeExit = [this] { ed_menge_anExit(); };
+    QWidget* einstellungen = Tab("ts_einstellungen_an");
+    QWidget* mail = Tab("ts_email_an");
+    // Header: the offer's title (one for a registered, one for a one-time customer) and the template title.
+    auto* kopfzeilen = static_cast<QGridLayout*>(s.pnl_kopf->layout());
+    ed_angebotstitel = Named<QLineEdit>(s.pnl_kopf, "ed_angebotstitel");
+    ed_vorlagentitel = Named<QLineEdit>(s.pnl_kopf, "ed_vorlagentitel");
+    kopfzeilen->addWidget(new QLabel(QStringLiteral("Angebotstitel"), s.pnl_kopf), 5, 0);
+    kopfzeilen->addWidget(ed_angebotstitel, 5, 1, 1, 3);
+    kopfzeilen->addWidget(new QLabel(QStringLiteral("Vorlage"), s.pnl_kopf), 6, 0);
+    kopfzeilen->addWidget(ed_vorlagentitel, 6, 1, 1, 3);
+    ed_vorlagentitel->setMaxLength(kVorlagentitelLaenge);
+    ed_angebotstitel_eku = Named<QLineEdit>(s.pnl_einmalkunde, "ed_angebotstitel_eku");
+    static_cast<QFormLayout*>(s.pnl_einmalkunde->layout())->insertRow(4, QStringLiteral("Angebotstitel"), ed_angebotstitel_eku);
+
+    auto* summen = new QHBoxLayout;
+    summen->addStretch(1);
+    lbl_gesamtnetto = MakeLabel(s.gr_artikelpositionen->parentWidget(), "lbl_gesamtnetto", QStringLiteral("0,00"));
+    lbl_gewinnspanne = MakeLabel(s.gr_artikelpositionen->parentWidget(), "lbl_gewinnspanne", QStringLiteral("0,00"));
+    summen->addWidget(lbl_gesamtnetto);
+    summen->addWidget(lbl_gewinnspanne);
+    auto* summenSpalte = static_cast<QVBoxLayout*>(s.gr_artikelpositionen->parentWidget()->layout());
+    summenSpalte->insertLayout(summenSpalte->indexOf(s.gr_artikelpositionen) + 1, summen);
+
     pc_angebote = s.pc;
     ts_angebot = s.ts_erfassung;
-    ts_uebersicht_an = s.pc->findChild<QWidget*>(QStringLiteral("ts_uebersicht_an"));
-    ts_einstellungen_an = s.pc->findChild<QWidget*>(QStringLiteral("ts_einstellungen_an"));
-    ts_textbausteine = s.pc->findChild<QWidget*>(QStringLiteral("ts_textbausteine"));
-    ts_email_an = s.pc->findChild<QWidget*>(QStringLiteral("ts_email_an"));
-    ts_uebersetzungen_an = s.pc->findChild<QWidget*>(QStringLiteral("ts_uebersetzungen_an"));
     ed_kundengruppe_an = s.ed_kundengruppe;
     ed_kundensuche_an = s.ed_kundensuche;
     gr_kunden_an = s.gr_kunden;
@@ -165,8 +190,8 @@ void Tfrm_artikelpositionen::BaueAngebotsErfassung() {
     // Header: title and validity, one pair for a registered customer, one on the one-time panel.
     ed_angebotstitel->setMaxLength(30);
     ed_angebotstitel_eku->setMaxLength(30);
-    ed_angebotgueltigbis = Neu<QLineEdit>(pnl_kopf_an, "ed_angebotgueltigbis");
-    ed_angebotgueltigbisEKU = Neu<QLineEdit>(pnl_einmalkunde_an, "ed_angebotgueltigbisEKU");
+    ed_angebotgueltigbis = Named<QLineEdit>(pnl_kopf_an, "ed_angebotgueltigbis");
+    ed_angebotgueltigbisEKU = Named<QLineEdit>(pnl_einmalkunde_an, "ed_angebotgueltigbisEKU");
     for (QLineEdit* e : {ed_angebotgueltigbis, ed_angebotgueltigbisEKU}) {
         e->setMaxLength(30);
         SetzeFeldfarbe(e, TFeldfarbe::Telefon);
@@ -178,19 +203,19 @@ void Tfrm_artikelpositionen::BaueAngebotsErfassung() {
     kopf->addWidget(ed_angebotgueltigbis, 7, 1, 1, 3);
     static_cast<QFormLayout*>(pnl_einmalkunde_an->layout())->insertRow(5, QStringLiteral("Gültig bis"), ed_angebotgueltigbisEKU);
     connect(ed_kunde_an->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::TrailingPosition), &QAction::triggered,
-            this, [this] { RunGuarded([this] { ed_kunde_anButtonClick(); }); });
+            this, Geschuetzt(&TAngebotsSeite::ed_kunde_anButtonClick));
     connect(ed_rechnungsempfaenger_an->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::TrailingPosition),
-            &QAction::triggered, this, [this] { RunGuarded([this] { ed_rechnungsempfaenger_anButtonClick(); }); });
+            &QAction::triggered, this, Geschuetzt(&TAngebotsSeite::ed_rechnungsempfaenger_anButtonClick));
 
     // Positions: unit, total and markup beside the fields, the buttons below them.
     auto* grid = static_cast<QGridLayout*>(pnl_details_an->layout());
-    DBEdit7 = Neu<QLineEdit>(pnl_details_an, "DBEdit7");
+    DBEdit7 = Named<QLineEdit>(pnl_details_an, "DBEdit7");
     DBEdit7->setMaxLength(10);
     DBEdit7->setFocusPolicy(Qt::ClickFocus);
-    DBEdit8 = Neu<QLabel>(pnl_details_an, "DBEdit8");
+    DBEdit8 = Named<QLabel>(pnl_details_an, "DBEdit8");
     DBEdit8->setFrameShape(QFrame::StyledPanel);
     DBEdit8->setMinimumWidth(70);
-    ed_UeEKPR = Neu<QLineEdit>(pnl_details_an, "ed_UeEKPR");
+    ed_UeEKPR = Named<QLineEdit>(pnl_details_an, "ed_UeEKPR");
     ed_UeEKPR->setReadOnly(true);
     ed_UeEKPR->setFocusPolicy(Qt::NoFocus);
     ed_UeEKPR->setMaximumWidth(70);
@@ -222,7 +247,7 @@ void Tfrm_artikelpositionen::BaueAngebotsErfassung() {
     btn_zwischensumme = Klickknopf(pnl_fuss_an, "btn_zwischensumme", QStringLiteral("Teilsumme"));
     btn_neueseite = Klickknopf(pnl_fuss_an, "btn_neueseite", QStringLiteral("neue Seite"));
     auto* bausteine = new QVBoxLayout;
-    gr_textbausteine = Neu<QTableView>(pnl_fuss_an, "gr_textbausteine");
+    gr_textbausteine = Named<QTableView>(pnl_fuss_an, "gr_textbausteine");
     gr_textbausteine->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gr_textbausteine->setSelectionBehavior(QAbstractItemView::SelectRows);
     gr_textbausteine->setFocusPolicy(Qt::ClickFocus);
@@ -248,17 +273,17 @@ void Tfrm_artikelpositionen::BaueAngebotsErfassung() {
     optionen->addWidget(btn_vorschau_an);
     pseudo->addLayout(optionen);
     fuss->insertLayout(0, pseudo);
-    re_kopftext_an = Neu<QTextEdit>(pnl_fuss_an, "re_kopftext_an");
-    re_fusstext_an = Neu<QTextEdit>(pnl_fuss_an, "re_fusstext_an");
+    re_kopftext_an = Named<QTextEdit>(pnl_fuss_an, "re_kopftext_an");
+    re_fusstext_an = Named<QTextEdit>(pnl_fuss_an, "re_fusstext_an");
     for (QTextEdit* t : {re_kopftext_an, re_fusstext_an}) {
         t->setAcceptRichText(false);
         t->hide();
     }
 
     // Settings: clerk, letterhead, the buttons of the proposed texts.
-    auto* box = new QGroupBox(QStringLiteral("Angebot"), ts_einstellungen_an);
+    auto* box = new QGroupBox(QStringLiteral("Angebot"), einstellungen);
     auto* form = new QFormLayout(box);
-    ed_bearbeiter_an = Neu<QLineEdit>(box, "ed_bearbeiter_an");
+    ed_bearbeiter_an = Named<QLineEdit>(box, "ed_bearbeiter_an");
     cb_BearbeitervonLogin_an = MakeCheck(box, "cb_BearbeitervonLogin_an", QStringLiteral("oder Bearbeiter von Login"));
     cb_firmenkopf_an = MakeCheck(box, "cb_firmenkopf_an", QStringLiteral("Firmenkopf andrucken"), true);
     btn_kopftextsetzen_an = MakeButton(box, "btn_kopftextsetzen_an", QStringLiteral("Kopftext"));
@@ -267,89 +292,81 @@ void Tfrm_artikelpositionen::BaueAngebotsErfassung() {
     form->addRow(cb_BearbeitervonLogin_an);
     form->addRow(cb_firmenkopf_an);
     form->addRow(btn_kopftextsetzen_an, btn_fusstextsetzen_an);
-    Spalte(ts_einstellungen_an)->insertWidget(1, box);
+    Spalte(einstellungen)->insertWidget(1, box);
 
-    auto* hinweis = MakeLabel(ts_email_an, "lbl_hinweis_email_an",
+    auto* hinweis = MakeLabel(mail, "lbl_hinweis_email_an",
                               QStringLiteral("Hinweis: Falls die Emails nicht versendet werden können so setzen sie in den\n"
                                              "Einstellungen (Lasche Sonstiges) das Hakerl smtp: und versuchen sie es nochmals."));
-    static_cast<QFormLayout*>(ts_email_an->layout())->addRow(hinweis);
+    static_cast<QFormLayout*>(mail->layout())->addRow(hinweis);
 
     // The keyboard's way through an offer: customer, confirmation; article, quantity, text, "+".
-    setTabOrder(ed_kunde_an, btn_kopfok_stammkunde_an);
-    setTabOrder(btn_kopfok_stammkunde_an, ed_rechnungsempfaenger_an);
-    setTabOrder(ed_rechnungsempfaenger_an, ed_angebotstitel);
-    setTabOrder(ed_angebotstitel, ed_angebotgueltigbis);
-    setTabOrder(ed_einmalkunde_an, ed_strasse_an);
-    setTabOrder(ed_strasse_an, ed_plz_an);
-    setTabOrder(ed_plz_an, ed_ort_an);
-    setTabOrder(ed_ort_an, ed_angebotstitel_eku);
-    setTabOrder(ed_angebotstitel_eku, ed_angebotgueltigbisEKU);
-    setTabOrder(ed_angebotgueltigbisEKU, btn_kopfok_einmalkunde_an);
-    setTabOrder(ed_artikel_an, ed_artikel_an_name);
-    setTabOrder(ed_artikel_an_name, ed_menge_an);
-    setTabOrder(ed_menge_an, ed_einzelpreis_an);
-    setTabOrder(ed_einzelpreis_an, ed_rabatt_an);
-    setTabOrder(ed_rabatt_an, ed_text_an);
-    setTabOrder(ed_text_an, ed_einkaufspreis_an);
-    setTabOrder(ed_einkaufspreis_an, btn_neueposition);
-}
+    QWidget::setTabOrder(ed_kunde_an, btn_kopfok_stammkunde_an);
+    QWidget::setTabOrder(btn_kopfok_stammkunde_an, ed_rechnungsempfaenger_an);
+    QWidget::setTabOrder(ed_rechnungsempfaenger_an, ed_angebotstitel);
+    QWidget::setTabOrder(ed_angebotstitel, ed_angebotgueltigbis);
+    QWidget::setTabOrder(ed_einmalkunde_an, ed_strasse_an);
+    QWidget::setTabOrder(ed_strasse_an, ed_plz_an);
+    QWidget::setTabOrder(ed_plz_an, ed_ort_an);
+    QWidget::setTabOrder(ed_ort_an, ed_angebotstitel_eku);
+    QWidget::setTabOrder(ed_angebotstitel_eku, ed_angebotgueltigbisEKU);
+    QWidget::setTabOrder(ed_angebotgueltigbisEKU, btn_kopfok_einmalkunde_an);
+    QWidget::setTabOrder(ed_artikel_an, ed_artikel_an_name);
+    QWidget::setTabOrder(ed_artikel_an_name, ed_menge_an);
+    QWidget::setTabOrder(ed_menge_an, ed_einzelpreis_an);
+    QWidget::setTabOrder(ed_einzelpreis_an, ed_rabatt_an);
+    QWidget::setTabOrder(ed_rabatt_an, ed_text_an);
+    QWidget::setTabOrder(ed_text_an, ed_einkaufspreis_an);
+    QWidget::setTabOrder(ed_einkaufspreis_an, btn_neueposition);
 
-void Tfrm_artikelpositionen::VerbindeAngebotsseite() {
-    TBelegSeite& s = Seite(baAngebot);
-    s.KopfOk = [this] { btn_kopfok_stammkunde_anClick(); };
-    s.Speichern = [this](QObject* sender) { btn_angebotdruckenClick(sender); };
-    s.ArtikelExit = [this] { ed_artikel_anExit(); };
-    s.MengeExit = [this] { ed_menge_anExit(); };
-    fs_angebote->StoredProps << QStringLiteral("ed_bearbeiter_an.text") << QStringLiteral("cb_BearbeitervonLogin_an.checked")
-                             << QStringLiteral("cb_firmenkopf_an.checked");
+    s.storage->StoredProps << QStringLiteral("ed_bearbeiter_an.text") << QStringLiteral("cb_BearbeitervonLogin_an.checked")
+                           << QStringLiteral("cb_firmenkopf_an.checked");
 
-    auto slot = [this](void (Tfrm_artikelpositionen::*handler)()) {
-        return [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); };
-    };
-    connect(ed_kunde_an, &QLineEdit::textChanged, this, slot(&Tfrm_artikelpositionen::ed_kunde_anChange));
-    connect(ed_rechnungsempfaenger_an, &QLineEdit::textChanged, this, slot(&Tfrm_artikelpositionen::ed_rechnungsempfaenger_anChange));
+    Tfrm_artikelpositionen& r = Rahmen();
+    connect(ed_kunde_an, &QLineEdit::textChanged, this, Geschuetzt(&TAngebotsSeite::ed_kunde_anChange));
+    connect(ed_rechnungsempfaenger_an, &QLineEdit::textChanged, this, Geschuetzt(&TAngebotsSeite::ed_rechnungsempfaenger_anChange));
     connect(sw_einmalkunde_an, &QCheckBox::toggled, this, [this](bool an) {
         RunGuarded([&] { an ? sw_einmalkunde_anOn() : sw_einmalkunde_anOff(); });
     });
-    connect(gr_kunden_an, &QTableView::doubleClicked, this, slot(&Tfrm_artikelpositionen::gr_kunden_anDblClick));
-    connect(gr_artikeln_an, &QTableView::doubleClicked, this, slot(&Tfrm_artikelpositionen::gr_artikeln_anDblClick));
-    connect(gr_textbausteine, &QTableView::doubleClicked, this, slot(&Tfrm_artikelpositionen::gr_textbausteineDblClick));
-    connect(gr_artikelpositionen_an, &QTableView::doubleClicked, this, slot(&Tfrm_artikelpositionen::gr_artikelpositionen_anDblClick));
-    VerbindePicker(s);
-    connect(ed_UeEKPR, &QLineEdit::textChanged, this, slot(&Tfrm_artikelpositionen::ed_UeEKPRChange));
-    RegistriereFeld(ed_kunde_an, [this] { ed_kunde_anEnter(); }, [this] { ed_kunde_anExit(); });
-    RegistriereFeld(ed_rechnungsempfaenger_an, [this] { ed_rechnungsempfaenger_anEnter(); }, [this] { ed_rechnungsempfaenger_anExit(); });
-    RegistriereFeld(ed_artikel_an, [this] { ed_artikel_anEnter(); }, [this] { ed_artikel_anExit(); });
-    RegistriereFeld(ed_menge_an, [this] { ed_menge_anEnter(); }, [this] { ed_menge_anExit(); });
-    RegistriereFeld(ed_einzelpreis_an, {}, [this] { ed_einzelpreis_anExit(); });
-    RegistriereFeld(ed_rabatt_an, {}, [this] { ed_rabatt_anExit(); });
+    connect(gr_kunden_an, &QTableView::doubleClicked, this, Geschuetzt(&TAngebotsSeite::gr_kunden_anDblClick));
+    connect(gr_artikeln_an, &QTableView::doubleClicked, this, Geschuetzt(&TAngebotsSeite::gr_artikeln_anDblClick));
+    connect(gr_textbausteine, &QTableView::doubleClicked, this, Geschuetzt(&TAngebotsSeite::gr_textbausteineDblClick));
+    connect(gr_artikelpositionen_an, &QTableView::doubleClicked, this, Geschuetzt(&TAngebotsSeite::gr_artikelpositionen_anDblClick));
+    VerbindePicker();
+    connect(ed_UeEKPR, &QLineEdit::textChanged, this, Geschuetzt(&TAngebotsSeite::ed_UeEKPRChange));
+    r.RegistriereFeld(ed_kunde_an, [this] { ed_kunde_anEnter(); }, [this] { ed_kunde_anExit(); });
+    r.RegistriereFeld(ed_rechnungsempfaenger_an, [this] { ed_rechnungsempfaenger_anEnter(); }, [this] { ed_rechnungsempfaenger_anExit(); });
+    r.RegistriereFeld(ed_artikel_an, [this] { ed_artikel_anEnter(); }, [this] { ed_artikel_anExit(); });
+    r.RegistriereFeld(ed_menge_an, [this] { ed_menge_anEnter(); }, [this] { ed_menge_anExit(); });
+    r.RegistriereFeld(ed_einzelpreis_an, {}, [this] { ed_einzelpreis_anExit(); });
+    r.RegistriereFeld(ed_rabatt_an, {}, [this] { ed_rabatt_anExit(); });
     for (QLineEdit* titel : {ed_angebotstitel, ed_angebotstitel_eku})
-        RegistriereFeld(titel, [this, titel] { ed_angebotstitel_ekuEnter(titel); }, [this, titel] { ed_angebotstitel_ekuExit(titel); });
-    RegistriereFeld(ed_angebotgueltigbis, [this] { ed_angebotgueltigbisEnter(); }, [this] { ed_angebotgueltigbisExit(); });
-    RegistriereFeld(ed_angebotgueltigbisEKU, [this] { ed_angebotgueltigbisEKUEnter(); }, [this] { ed_angebotgueltigbisEKUExit(); });
+        r.RegistriereFeld(titel, [this, titel] { ed_angebotstitel_ekuEnter(titel); }, [this, titel] { ed_angebotstitel_ekuExit(titel); });
+    r.RegistriereFeld(ed_angebotgueltigbis, [this] { ed_angebotgueltigbisEnter(); }, [this] { ed_angebotgueltigbisExit(); });
+    r.RegistriereFeld(ed_angebotgueltigbisEKU, [this] { ed_angebotgueltigbisEKUEnter(); }, [this] { ed_angebotgueltigbisEKUExit(); });
     ed_artikel_an->installEventFilter(new TTastenFilter(ed_artikel_an, [this](int key) { return ed_artikel_anKeyDown(key); }));
     ed_menge_an->installEventFilter(new TTastenFilter(ed_menge_an, [this](int key) { return ed_menge_anKeyDown(key); }));
 
-    connect(btn_neueposition, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_neuepositionClick));
-    connect(btn_zwischensumme, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_zwischensummeClick));
-    connect(btn_neueseite, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_neueseiteClick));
-    connect(btn_cancel_an, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_cancel_anClick));
-    connect(btn_zusatz_an, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_zusatz_anClick));
-    connect(btn_artikelstamm_an, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_artikelstamm_anClick));
-    connect(btn_artikelliste_an, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_artikelliste_anClick));
+    connect(btn_neueposition, &QPushButton::clicked, this, Geschuetzt(&TAngebotsSeite::btn_neuepositionClick));
+    connect(btn_zwischensumme, &QPushButton::clicked, this, Geschuetzt(&TAngebotsSeite::btn_zwischensummeClick));
+    connect(btn_neueseite, &QPushButton::clicked, this, Geschuetzt(&TAngebotsSeite::btn_neueseiteClick));
+    connect(btn_cancel_an, &QPushButton::clicked, this, Geschuetzt(&TAngebotsSeite::btn_cancel_anClick));
+    connect(btn_zusatz_an, &QPushButton::clicked, this, Geschuetzt(&TAngebotsSeite::btn_zusatz_anClick));
+    connect(btn_artikelstamm_an, &QPushButton::clicked, this, Geschuetzt(&TAngebotsSeite::btn_artikelstamm_anClick));
+    connect(btn_artikelliste_an, &QPushButton::clicked, this, Geschuetzt(&TAngebotsSeite::btn_artikelliste_anClick));
     for (QPushButton* b : {btn_angebot_nur_speichern, btn_vorschau_an})
         connect(b, &QPushButton::clicked, this, [this, b] { RunGuarded([this, b] { btn_angebotdruckenClick(b); }); });
-    connect(cb_drucker_an, &QComboBox::activated, this, slot(&Tfrm_artikelpositionen::cb_drucker_anChange));
-    connect(btn_kopftextsetzen_an, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_kopftextsetzen_anClick));
-    connect(btn_fusstextsetzen_an, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_fusstextsetzen_anClick));
+    connect(cb_drucker_an, &QComboBox::activated, this, Geschuetzt(&TAngebotsSeite::cb_drucker_anChange));
+    connect(btn_kopftextsetzen_an, &QPushButton::clicked, this, Geschuetzt(&TAngebotsSeite::btn_kopftextsetzen_anClick));
+    connect(btn_fusstextsetzen_an, &QPushButton::clicked, this, Geschuetzt(&TAngebotsSeite::btn_fusstextsetzen_anClick));
 }
 
-void Tfrm_artikelpositionen::VerbindeAngebotstabelle() {
-    TErfassungsTabelle* t = Tabelle(baAngebot);
+void TAngebotsSeite::VerbindeTabelle() {
+    BindeTabelle();
+    TErfassungsTabelle* t = Tabelle();
     if (!t || m_angebotsTabelle == t)
         return;
     m_angebotsTabelle = t;
-    Seite(baAngebot).felder->SetDataSet(t);
+    s.felder->SetDataSet(t);
     ZeigeErfassungstabelle(gr_artikelpositionen_an, t,
                            {{"Artikel", nullptr}, {"ArtikelName", "Bezeichnung"}, {"Menge", nullptr}, {"Einheit", "EH"},
                             {"Preis", nullptr}, {"Rabatt", nullptr}, {"UeEKPR", "ÜEPR%"}, {"Gesamt", nullptr},

@@ -1,6 +1,8 @@
 // The offer page: the position fields (article, quantity with its formula, price, discount), "+ Position",
 // the pseudo positions (text block, subtotal, page break), the colours of the positions grid and the buttons
 // of the position panel.
+#include "documents/entry/frm_artikelpositionen_an.h"
+
 #include "documents/entry/frm_artikelpositionen.h"
 
 #include "core/data/dataset.h"
@@ -28,17 +30,17 @@ const QColor kGruen(0, 128, 0);
 const QColor kRot(255, 0, 0);
 } // namespace
 
-void Tfrm_artikelpositionen::ed_artikel_anEnter() {
+void TAngebotsSeite::ed_artikel_anEnter() {
     SetStatus(1, QStringLiteral("F3=man. Preiseingabe;F5=Artikeldaten;F6=Auswahlliste;F12=Größenauswahl"));
-    DisablePositionTabStops(baAngebot);
+    Rahmen().DisablePositionTabStops(baAngebot);
 }
 
-bool Tfrm_artikelpositionen::ed_artikel_anKeyDown(int key) { return ArtikelTaste(Seite(baAngebot), key); }
+bool TAngebotsSeite::ed_artikel_anKeyDown(int key) { return ArtikelTaste(key); }
 
-void Tfrm_artikelpositionen::ed_artikel_anExit() {
+void TAngebotsSeite::ed_artikel_anExit() {
     SetStatus(1, QString());
     const QString text = ed_artikel_an->text().trimmed();
-    TErfassungsTabelle* t = Tabelle(baAngebot);
+    TErfassungsTabelle* t = Tabelle();
     if (text.isEmpty() || !ZeileInBearbeitung(t))
         return;
     // The layout rows are no articles: named, never looked up or priced, in whatever case they were typed.
@@ -52,46 +54,46 @@ void Tfrm_artikelpositionen::ed_artikel_anExit() {
         return;
     }
     TArtikelDaten a;
-    if (!ArtikelFeldNachschlagen(Seite(baAngebot), a))
+    if (!ArtikelFeldNachschlagen(a))
         return;
     if (ZeileInBearbeitung(t) && t->State() == dsEdit && t->AsFloat(QStringLiteral("Menge")) != 0)
         ed_menge_anExit();
-    FillEinzelpreisListe(baAngebot, t->AsString(QStringLiteral("Artikel")), t->AsFloat(QStringLiteral("Menge")),
+    Rahmen().FillEinzelpreisListe(baAngebot, t->AsString(QStringLiteral("Artikel")), t->AsFloat(QStringLiteral("Menge")),
                          QDateTime(ed_datum_an->date(), QTime(0, 0)));
 }
 
-void Tfrm_artikelpositionen::ed_menge_anEnter() {
+void TAngebotsSeite::ed_menge_anEnter() {
     SetStatus(1, QStringLiteral("F5 = Formel für Mengenberechnung"));
     if (ed_artikel_an->text().trimmed().isEmpty())
         ed_artikel_an->setFocus();
 }
 
-bool Tfrm_artikelpositionen::ed_menge_anKeyDown(int key) {
+bool TAngebotsSeite::ed_menge_anKeyDown(int key) {
     if (key != Qt::Key_F5)
         return false;
-    TErfassungsTabelle* t = Tabelle(baAngebot);
+    TErfassungsTabelle* t = Tabelle();
     if (!t || !t->Active())
         return true;
-    auto* dialog = new Tfrm_formel(t, this);
+    auto* dialog = new Tfrm_formel(t, &Rahmen());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->exec();
-    Seite(baAngebot).felder->Lesen();
+    s.felder->Lesen();
     return true;
 }
 
-void Tfrm_artikelpositionen::ed_menge_anExit() {
+void TAngebotsSeite::ed_menge_anExit() {
     SetStatus(1, QString());
-    TErfassungsTabelle* t = Tabelle(baAngebot);
+    TErfassungsTabelle* t = Tabelle();
     if (!ZeileInBearbeitung(t) || !PseudoArtikel(t->AsString(QStringLiteral("Artikel"))).isEmpty())
         return;
-    PreiseZeileNeu(Seite(baAngebot));
+    PreiseZeileNeu();
 }
 
-void Tfrm_artikelpositionen::ed_einzelpreis_anExit() { BucheZeilenbetrag(baAngebot); }
-void Tfrm_artikelpositionen::ed_rabatt_anExit() { BucheZeilenbetrag(baAngebot); }
+void TAngebotsSeite::ed_einzelpreis_anExit() { BucheZeilenbetrag(); }
+void TAngebotsSeite::ed_rabatt_anExit() { BucheZeilenbetrag(); }
 
-void Tfrm_artikelpositionen::btn_neuepositionClick() {
-    TErfassungsTabelle* t = Tabelle(baAngebot);
+void TAngebotsSeite::btn_neuepositionClick() {
+    TErfassungsTabelle* t = Tabelle();
     if (!t || !t->Active())
         return;
     t->Last();
@@ -103,15 +105,15 @@ void Tfrm_artikelpositionen::btn_neuepositionClick() {
     ed_artikel_an->setFocus();
 }
 
-void Tfrm_artikelpositionen::na_angebotserfassungClick() { ed_artikel_an->setFocus(); }
+void TAngebotsSeite::na_angebotserfassungClick() { ed_artikel_an->setFocus(); }
 
-void Tfrm_artikelpositionen::gr_artikeln_anDblClick() { ArtikelAusListe(Seite(baAngebot)); }
+void TAngebotsSeite::gr_artikeln_anDblClick() { ArtikelAusListe(); }
 
 // ---- Pseudo positions -----------------------------------------------------------------------------------
 
-bool Tfrm_artikelpositionen::PseudoPosition(const QString& code, const QString& name, const QString& text,
+bool TAngebotsSeite::PseudoPosition(const QString& code, const QString& name, const QString& text,
                                             const QString& baustein) {
-    TErfassungsTabelle* t = Tabelle(baAngebot);
+    TErfassungsTabelle* t = Tabelle();
     if (ZeileInBearbeitung(t))
         t->Post();
     const int zeile = t->RecNo();
@@ -145,8 +147,8 @@ bool Tfrm_artikelpositionen::PseudoPosition(const QString& code, const QString& 
     return luecke;
 }
 
-void Tfrm_artikelpositionen::gr_textbausteineDblClick() {
-    TErfassungsTabelle* t = Tabelle(baAngebot);
+void TAngebotsSeite::gr_textbausteineDblClick() {
+    TErfassungsTabelle* t = Tabelle();
     if (!t || !t->Active() || !ds_textbausteine->Active() || ds_textbausteine->IsEmpty())
         return;
     const QString baustein = ds_textbausteine->AsString(QStringLiteral("Baustein"));
@@ -154,24 +156,24 @@ void Tfrm_artikelpositionen::gr_textbausteineDblClick() {
         btn_neuepositionClick();
 }
 
-void Tfrm_artikelpositionen::btn_zwischensummeClick() {
-    TErfassungsTabelle* t = Tabelle(baAngebot);
+void TAngebotsSeite::btn_zwischensummeClick() {
+    TErfassungsTabelle* t = Tabelle();
     if (!t || !t->Active())
         return;
     PseudoPosition(kTeilsumme, QStringLiteral("Zwischensumme hier anzeigen"), QStringLiteral("Teilsumme: "), QString());
     btn_neuepositionClick();
 }
 
-void Tfrm_artikelpositionen::btn_neueseiteClick() {
-    TErfassungsTabelle* t = Tabelle(baAngebot);
+void TAngebotsSeite::btn_neueseiteClick() {
+    TErfassungsTabelle* t = Tabelle();
     if (!t || !t->Active())
         return;
     PseudoPosition(kNeueSeite, QStringLiteral("hier neue Seite beginnen"), QString(), QString());
     btn_neuepositionClick();
 }
 
-void Tfrm_artikelpositionen::gr_artikelpositionen_anDblClick() {
-    TErfassungsTabelle* t = Tabelle(baAngebot);
+void TAngebotsSeite::gr_artikelpositionen_anDblClick() {
+    TErfassungsTabelle* t = Tabelle();
     if (!t || !t->Active() || t->IsEmpty() || PseudoArtikel(t->AsString(QStringLiteral("Artikel"))) != kTextbaustein)
         return;
     if (!TextbausteinBearbeiten)
@@ -181,7 +183,7 @@ void Tfrm_artikelpositionen::gr_artikelpositionen_anDblClick() {
 
 // ---- Colours ----------------------------------------------------------------------------------------------
 
-void Tfrm_artikelpositionen::gr_artikelpositionen_anGetCellParams(const QString& artikel, const QString& feld, double wert,
+void TAngebotsSeite::gr_artikelpositionen_anGetCellParams(const QString& artikel, const QString& feld, double wert,
                                                                   bool markiert, QColor& hintergrund, QColor& schrift) const {
     hintergrund = QColor();
     schrift = QColor();
@@ -201,8 +203,8 @@ void Tfrm_artikelpositionen::gr_artikelpositionen_anGetCellParams(const QString&
         schrift = wert >= 0 ? kGruen : kRot;
 }
 
-void Tfrm_artikelpositionen::ZeigeAufschlag() {
-    TErfassungsTabelle* t = Tabelle(baAngebot);
+void TAngebotsSeite::ZeigeAufschlag() {
+    TErfassungsTabelle* t = Tabelle();
     if (!t || !t->Active() || t->RecNo() < 0 || !PseudoArtikel(t->AsString(QStringLiteral("Artikel"))).isEmpty()) {
         ed_UeEKPR->clear();
         return;
@@ -210,7 +212,7 @@ void Tfrm_artikelpositionen::ZeigeAufschlag() {
     ed_UeEKPR->setText(QLocale().toString(t->AsFloat(QStringLiteral("UeEKPR")), 'f', 1));
 }
 
-void Tfrm_artikelpositionen::ed_UeEKPRChange() {
+void TAngebotsSeite::ed_UeEKPRChange() {
     QPalette p = ed_UeEKPR->palette();
     const double wert = QLocale().toDouble(ed_UeEKPR->text());
     p.setColor(QPalette::Text, wert >= 0 ? kGruen : kRot);
@@ -219,15 +221,15 @@ void Tfrm_artikelpositionen::ed_UeEKPRChange() {
 
 // ---- Buttons of the position panel ----------------------------------------------------------------------
 
-void Tfrm_artikelpositionen::btn_zusatz_anClick() {
-    TErfassungsTabelle* t = Tabelle(baAngebot);
+void TAngebotsSeite::btn_zusatz_anClick() {
+    TErfassungsTabelle* t = Tabelle();
     if (!t || !t->Active() || t->IsEmpty())
         return;
-    auto* dialog = new Tfrm_texteerfassen(this);
+    auto* dialog = new Tfrm_texteerfassen(&Rahmen());
     dialog->Binde(t);
     dialog->exec();
     FehlerIgnorieren([this] { ed_text_an->setFocus(); });
 }
 
-void Tfrm_artikelpositionen::btn_artikelstamm_anClick() { ArtikelstammOeffnen(Seite(baAngebot)); }
-void Tfrm_artikelpositionen::btn_artikelliste_anClick() { ArtikellisteOeffnen(Seite(baAngebot)); }
+void TAngebotsSeite::btn_artikelstamm_anClick() { ArtikelstammOeffnen(); }
+void TAngebotsSeite::btn_artikelliste_anClick() { ArtikellisteOeffnen(); }

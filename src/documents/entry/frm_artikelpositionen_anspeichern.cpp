@@ -1,5 +1,7 @@
 // The offer page's save: print, mail, save only and preview through one handler; the printer chooser and
 // the proposed head and foot texts of the settings tab.
+#include "documents/entry/frm_artikelpositionen_an.h"
+
 #include "documents/entry/frm_artikelpositionen.h"
 
 #include "core/data/dataset.h"
@@ -21,7 +23,7 @@
 #include <QSpinBox>
 #include <QTextEdit>
 
-void Tfrm_artikelpositionen::btn_angebotdruckenClick(QObject* sender) {
+void TAngebotsSeite::btn_angebotdruckenClick(QObject* sender) {
     TAngebotAktion aktion = TAngebotAktion::Drucken;
     if (sender == btn_angebot_mailen)
         aktion = TAngebotAktion::Mail;
@@ -31,9 +33,9 @@ void Tfrm_artikelpositionen::btn_angebotdruckenClick(QObject* sender) {
         aktion = TAngebotAktion::Vorschau;
     if (!Session().UserRights[brAN_Erfassung])
         return;
-    if (!PositionenSpeicherbereit(Seite(baAngebot)))
+    if (!PositionenSpeicherbereit())
         return;
-    TErfassungsTabelle* t = Tabelle(baAngebot);
+    TErfassungsTabelle* t = Tabelle();
     const QString fehler = PruefeAngebotKopf(ModusAn(), ed_angebot_nummer->currentText(), ed_periode_an->currentText());
     if (!fehler.isEmpty())
         return ShowMessage(fehler);
@@ -63,14 +65,14 @@ void Tfrm_artikelpositionen::btn_angebotdruckenClick(QObject* sender) {
     beleg.Zeilen = LeseErfassungsZeilen();
 
     TAngebotAusgabe ausgabe;
-    ausgabe.Sprache = GetBelegSprache();
+    ausgabe.Sprache = Rahmen().GetBelegSprache();
     ausgabe.Drucker = cb_drucker_an->currentText();
     ausgabe.Papier = cb_papier_an->currentText();
     ausgabe.Zufuhr = cb_zufuhr_an->currentText();
     ausgabe.Kopien = ed_anzahl_an->value();
     ausgabe.OhneEndpreis = cb_ohneendpreis1->isChecked();
-    GetMailSubject(baAngebot, ausgabe.Sprache, ausgabe.Betreff);
-    GetMailBody(baAngebot, ausgabe.Sprache, ausgabe.Text);
+    Rahmen().GetMailSubject(baAngebot, ausgabe.Sprache, ausgabe.Betreff);
+    Rahmen().GetMailBody(baAngebot, ausgabe.Sprache, ausgabe.Text);
 
     pb_an->setRange(0, static_cast<int>(beleg.Zeilen.size()));
     pb_an->setValue(0);
@@ -86,11 +88,11 @@ void Tfrm_artikelpositionen::btn_angebotdruckenClick(QObject* sender) {
         return;
     // The stored rows leave the scratch table, so the next header does not ask about them.
     FehlerIgnorieren([t] { t->Leeren(); });
-    NeuAbbruch(Seite(baAngebot));
+    NeuAbbruch();
     SetStatus(1, QStringLiteral("Transaktion erfolgreich"));
 }
 
-void Tfrm_artikelpositionen::cb_drucker_anChange() {
+void TAngebotsSeite::cb_drucker_anChange() {
     const QString drucker = cb_drucker_an->currentText();
     cb_papier_an->clear();
     cb_papier_an->addItems(ReportPaperNames(drucker));
@@ -101,7 +103,7 @@ void Tfrm_artikelpositionen::cb_drucker_anChange() {
     ed_anzahl_an->setValue(1);
 }
 
-void Tfrm_artikelpositionen::fs_angeboteRestorePlacement() {
+void TAngebotsSeite::fs_angeboteRestorePlacement() {
     if (cb_drucker_an->currentText().trimmed().isEmpty())
         cb_drucker_an->setEditText(QStringLiteral("Default"));
     if (cb_papier_an->currentText().trimmed().isEmpty())
@@ -110,10 +112,10 @@ void Tfrm_artikelpositionen::fs_angeboteRestorePlacement() {
         cb_zufuhr_an->setEditText(QStringLiteral("Default"));
 }
 
-void Tfrm_artikelpositionen::btn_kopftextsetzen_anClick() { Textvorschlagdialog(QStringLiteral("an"), true); }
-void Tfrm_artikelpositionen::btn_fusstextsetzen_anClick() { Textvorschlagdialog(QStringLiteral("an"), false); }
+void TAngebotsSeite::btn_kopftextsetzen_anClick() { Rahmen().Textvorschlagdialog(QStringLiteral("an"), true); }
+void TAngebotsSeite::btn_fusstextsetzen_anClick() { Rahmen().Textvorschlagdialog(QStringLiteral("an"), false); }
 
-void Tfrm_artikelpositionen::TextbausteineNeuLaden() {
+void TAngebotsSeite::TextbausteineNeuLaden() {
     ds_textbausteine->SetDatabase(MainDb());
     ds_textbausteine->Close();
     ds_textbausteine->Open();

@@ -1,6 +1,7 @@
 // The offer page's overview: the stored offers of the firm in a window grid, their change, duplicate,
-// delete, output and conversion into a delivery note, order or invoice; the template list with its delete;
-// and the page's tab change, which opens the lists of the tab shown.
+// delete, output and conversion into a delivery note, order or invoice.
+#include "documents/entry/frm_artikelpositionen_anuebersicht.h"
+
 #include "documents/entry/frm_artikelpositionen.h"
 
 #include "core/data/query.h"
@@ -36,11 +37,11 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-namespace {
-QWidget* Tab(QTabWidget* pc, const char* name) { return pc->findChild<QWidget*>(QLatin1String(name)); }
-} // namespace
+TAngebotsUebersicht::TAngebotsUebersicht(Tfrm_artikelpositionen& rahmen) : TEditorSeite(rahmen) {}
 
-void Tfrm_artikelpositionen::BaueAngebotsUebersicht(QWidget* tab) {
+void TAngebotsUebersicht::Aufbauen() {
+    QTabWidget* pc = Rahmen().Seite(baAngebot).pc;
+    QWidget* tab = m_tab = pc->findChild<QWidget*>(QStringLiteral("ts_uebersicht_an"));
     auto* spalte = qobject_cast<QVBoxLayout*>(tab->layout());
     if (!spalte)
         spalte = new QVBoxLayout(tab);
@@ -80,7 +81,7 @@ void Tfrm_artikelpositionen::BaueAngebotsUebersicht(QWidget* tab) {
     filter->addStretch(1);
     filter->addWidget(SpeedButton9);
     mitte->addLayout(filter);
-    qry_angebote_uebersicht_an = new TSqlWindowModel(QSqlDatabase(), this);
+    qry_angebote_uebersicht_an = new TSqlWindowModel(QSqlDatabase(), &Rahmen());
     qry_angebote_uebersicht_an->setObjectName(QStringLiteral("qry_angebote_uebersicht_an"));
     qry_angebote_uebersicht_an->SetSpalten({{QStringLiteral("Status"), QStringLiteral("M")},
                                             {QStringLiteral("Angebotsdatum"), QString()},
@@ -101,75 +102,38 @@ void Tfrm_artikelpositionen::BaueAngebotsUebersicht(QWidget* tab) {
     mitte->addWidget(gr_angebote, 1);
     zeile->addLayout(mitte, 3);
 
-    auto* vorlagen = new QVBoxLayout;
-    gr_vorlagen = new QTableWidget(0, 1, tab);
-    gr_vorlagen->setObjectName(QStringLiteral("gr_vorlagen"));
-    gr_vorlagen->setHorizontalHeaderLabels({QStringLiteral("Vorlagen-Titel")});
-    gr_vorlagen->horizontalHeader()->setStretchLastSection(true);
-    gr_vorlagen->verticalHeader()->hide();
-    gr_vorlagen->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gr_vorlagen->setSelectionMode(QAbstractItemView::SingleSelection);
-    gr_vorlagen->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    BitBtn9 = MakeButton(tab, "BitBtn9", QStringLiteral("Vorlage löschen"));
-    vorlagen->addWidget(gr_vorlagen, 1);
-    vorlagen->addWidget(BitBtn9);
-    zeile->addLayout(vorlagen, 1);
+    // The template list's place.
+    pnl_vorlagen = new QWidget(tab);
+    pnl_vorlagen->setObjectName(QStringLiteral("pnl_vorlagen"));
+    new QVBoxLayout(pnl_vorlagen);
+    pnl_vorlagen->layout()->setContentsMargins(0, 0, 0, 0);
+    zeile->addWidget(pnl_vorlagen, 1);
     spalte->addLayout(zeile, 1);
-}
-
-void Tfrm_artikelpositionen::VerbindeAngebotsUebersicht() {
-    auto slot = [this](void (Tfrm_artikelpositionen::*handler)()) {
-        return [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); };
-    };
-    const std::pair<QPushButton*, void (Tfrm_artikelpositionen::*)()> befehle[] = {
-        {btn_angebot_aendern, &Tfrm_artikelpositionen::btn_angebot_aendernClick},
-        {btn_angebot_duplikat, &Tfrm_artikelpositionen::btn_angebot_duplikatClick},
-        {btn_Angebotloeschen, &Tfrm_artikelpositionen::btn_AngebotloeschenClick},
-        {btn_AngebotVorschau, &Tfrm_artikelpositionen::btn_AngebotVorschauClick},
-        {btn_an_drucken, &Tfrm_artikelpositionen::btn_an_druckenClick},
-        {btn_angebot_mailen_ue, &Tfrm_artikelpositionen::btn_angebot_mailen_ueClick},
-        {btn_lieferschein_erstellen_an, &Tfrm_artikelpositionen::btn_lieferschein_erstellen_anClick},
-        {btn_auftrag_erstellen_an, &Tfrm_artikelpositionen::btn_auftrag_erstellen_anClick},
-        {btn_rechnung_erstellen_an, &Tfrm_artikelpositionen::btn_rechnung_erstellen_anClick},
-        {BitBtn9, &Tfrm_artikelpositionen::BitBtn9Click},
-        {SpeedButton9, &Tfrm_artikelpositionen::SpeedButton9Click}};
+    const std::pair<QPushButton*, void (TAngebotsUebersicht::*)()> befehle[] = {
+        {btn_angebot_aendern, &TAngebotsUebersicht::btn_angebot_aendernClick},
+        {btn_angebot_duplikat, &TAngebotsUebersicht::btn_angebot_duplikatClick},
+        {btn_Angebotloeschen, &TAngebotsUebersicht::btn_AngebotloeschenClick},
+        {btn_AngebotVorschau, &TAngebotsUebersicht::btn_AngebotVorschauClick},
+        {btn_an_drucken, &TAngebotsUebersicht::btn_an_druckenClick},
+        {btn_angebot_mailen_ue, &TAngebotsUebersicht::btn_angebot_mailen_ueClick},
+        {btn_lieferschein_erstellen_an, &TAngebotsUebersicht::btn_lieferschein_erstellen_anClick},
+        {btn_auftrag_erstellen_an, &TAngebotsUebersicht::btn_auftrag_erstellen_anClick},
+        {btn_rechnung_erstellen_an, &TAngebotsUebersicht::btn_rechnung_erstellen_anClick},
+        {SpeedButton9, &TAngebotsUebersicht::SpeedButton9Click}};
     for (const auto& [knopf, handler] : befehle)
-        connect(knopf, &QPushButton::clicked, this, slot(handler));
-    connect(rg_anzeige_an, &TRadioGroup::Click, this, slot(&Tfrm_artikelpositionen::rg_anzeige_anClick));
-    TBelegSeite& s = Seite(baAngebot);
-    connect(s.pc, &QTabWidget::currentChanged, this, [this](int index) { RunGuarded([this, index] { pc_angeboteChange(index); }); });
+        connect(knopf, &QPushButton::clicked, this, Geschuetzt(handler));
+    connect(rg_anzeige_an, &TRadioGroup::Click, this, Geschuetzt(&TAngebotsUebersicht::rg_anzeige_anClick));
+    connect(pc, &QTabWidget::currentChanged, this, [this](int index) { RunGuarded([this, index] { pc_angeboteChange(index); }); });
 }
 
-// ---- Tab change ------------------------------------------------------------------------------------
-
-void Tfrm_artikelpositionen::pc_angeboteChange(int index) {
-    TBelegSeite& s = Seite(baAngebot);
-    QWidget* neu = s.pc->widget(index);
-    // A pending text-block edit is stored; one that cannot be is dropped.
-    if (m_bausteineOffen) {
-        if (!TextbausteinUebernehmen()) {
-            m_bausteinNeu = false;
-            m_bausteinGeaendert = false;
-        }
-        m_bausteineOffen = false;
-    }
-    if (neu == Tab(s.pc, "ts_textbausteine"))
-        LadeTextbausteine(m_bausteinAlt);
-    if (neu == Tab(s.pc, "ts_uebersicht_an")) {
-        LadeVorlagenliste();
+void TAngebotsUebersicht::pc_angeboteChange(int index) {
+    if (Rahmen().Seite(baAngebot).pc->widget(index) == m_tab)
         rg_anzeige_anClick();
-    }
-    if (neu == s.ts_erfassung)
-        if (QObject* dm = Instance(QStringLiteral("dm_angebote")))
-            if (auto* q = dm->findChild<TBelegAbfrage*>(QStringLiteral("qry_textbausteine"))) {
-                q->Close();
-                q->Oeffnen();
-            }
 }
 
 // ---- Overview --------------------------------------------------------------------------------------
 
-void Tfrm_artikelpositionen::rg_anzeige_anClick() {
+void TAngebotsUebersicht::rg_anzeige_anClick() {
     TSqlWindowModel* m = qry_angebote_uebersicht_an;
     const QVariantList key = gr_angebote->CurrentKey();
     m->SetDatabase(MainDb());
@@ -182,7 +146,7 @@ void Tfrm_artikelpositionen::rg_anzeige_anClick() {
     gr_angebote->Aktualisieren(key, 0);
 }
 
-void Tfrm_artikelpositionen::gr_angeboteTitleBtnClick(int column) {
+void TAngebotsUebersicht::gr_angeboteTitleBtnClick(int column) {
     TSqlWindowModel* m = qry_angebote_uebersicht_an;
     if (column <= 0 || column >= m->columnCount())
         return;
@@ -193,7 +157,7 @@ void Tfrm_artikelpositionen::gr_angeboteTitleBtnClick(int column) {
     gr_angebote->Aktualisieren(key, 0);
 }
 
-bool Tfrm_artikelpositionen::UebersichtZeile(int& firma, int& periode, int& nummer, int& kunde) const {
+bool TAngebotsUebersicht::UebersichtZeile(int& firma, int& periode, int& nummer, int& kunde) const {
     TSqlWindowModel* m = qry_angebote_uebersicht_an;
     const int r = gr_angebote->CurrentRow();
     if (!m || m->RowCount() == 0 || r < 0)
@@ -205,7 +169,7 @@ bool Tfrm_artikelpositionen::UebersichtZeile(int& firma, int& periode, int& numm
     return true;
 }
 
-void Tfrm_artikelpositionen::AngebotAendernOderDuplizieren(bool duplikat) {
+void TAngebotsUebersicht::AngebotAendernOderDuplizieren(bool duplikat) {
     int firma = 0, periode = 0, nummer = 0, kunde = 0;
     if (!UebersichtZeile(firma, periode, nummer, kunde))
         return;
@@ -218,10 +182,10 @@ void Tfrm_artikelpositionen::AngebotAendernOderDuplizieren(bool duplikat) {
     AngebotLaden(periode, nummer, duplikat);
 }
 
-void Tfrm_artikelpositionen::btn_angebot_aendernClick() { AngebotAendernOderDuplizieren(false); }
-void Tfrm_artikelpositionen::btn_angebot_duplikatClick() { AngebotAendernOderDuplizieren(true); }
+void TAngebotsUebersicht::btn_angebot_aendernClick() { AngebotAendernOderDuplizieren(false); }
+void TAngebotsUebersicht::btn_angebot_duplikatClick() { AngebotAendernOderDuplizieren(true); }
 
-void Tfrm_artikelpositionen::btn_AngebotloeschenClick() {
+void TAngebotsUebersicht::btn_AngebotloeschenClick() {
     if (!Session().UserRights[brAN_Loeschen]) {
         ShowMessage(QStringLiteral("Sie haben nicht die Berechtigung um Angebote zu löschen!"));
         return;
@@ -233,13 +197,13 @@ void Tfrm_artikelpositionen::btn_AngebotloeschenClick() {
     rg_anzeige_anClick();
 }
 
-void Tfrm_artikelpositionen::AngebotAusgeben(int wie) {
+void TAngebotsUebersicht::AngebotAusgeben(int wie) {
     int firma = 0, periode = 0, nummer = 0, kunde = 0;
     if (!UebersichtZeile(firma, periode, nummer, kunde))
         return;
     if (Session().WarnLanguageMismatch)
-        CheckKundenUebersetzung(firma, kunde, {btn_deutsch, btn_englisch, btn_franzoesisch, btn_spanisch, btn_frei});
-    const TBelegSeite& s = Seite(baAngebot);
+        CheckKundenUebersetzung(firma, kunde, Rahmen().Sprachknoepfe());
+    const TBelegSeite& s = Rahmen().Seite(baAngebot);
     TAusgabeAuftrag a;
     a.Firma = firma;
     a.Periode = periode;
@@ -249,7 +213,7 @@ void Tfrm_artikelpositionen::AngebotAusgeben(int wie) {
     a.Zufuhr = s.cb_zufuhr ? s.cb_zufuhr->currentText() : QString();
     a.Kopien = s.ed_anzahl ? s.ed_anzahl->value() : 1;
     a.OhneEndpreis = cb_ohneendpreis2->isChecked();
-    a.Sprache = GetBelegSprache();
+    a.Sprache = Rahmen().GetBelegSprache();
     if (wie == 0) {
         a.Drucken = true;
         a.AufBildschirm = true;
@@ -269,16 +233,16 @@ void Tfrm_artikelpositionen::AngebotAusgeben(int wie) {
     m.Art = baAngebot;
     m.Firma = firma;
     m.Empfaenger = kunde;
-    GetMailSubject(baAngebot, a.Sprache, m.Betreff);
-    GetMailBody(baAngebot, a.Sprache, m.Text);
+    Rahmen().GetMailSubject(baAngebot, a.Sprache, m.Betreff);
+    Rahmen().GetMailBody(baAngebot, a.Sprache, m.Text);
     BelegMailSenden(m);
 }
 
-void Tfrm_artikelpositionen::btn_AngebotVorschauClick() { AngebotAusgeben(0); }
-void Tfrm_artikelpositionen::btn_an_druckenClick() { AngebotAusgeben(1); }
-void Tfrm_artikelpositionen::btn_angebot_mailen_ueClick() { AngebotAusgeben(2); }
+void TAngebotsUebersicht::btn_AngebotVorschauClick() { AngebotAusgeben(0); }
+void TAngebotsUebersicht::btn_an_druckenClick() { AngebotAusgeben(1); }
+void TAngebotsUebersicht::btn_angebot_mailen_ueClick() { AngebotAusgeben(2); }
 
-void Tfrm_artikelpositionen::AngebotUmwandeln(TBelegArt ziel) {
+void TAngebotsUebersicht::AngebotUmwandeln(TBelegArt ziel) {
     const TAngebotsUmwandlung u = AngebotsUmwandlung(ziel);
     if (!Session().UserRights[u.Recht]) {
         ShowMessage(u.OhneRecht);
@@ -289,14 +253,14 @@ void Tfrm_artikelpositionen::AngebotUmwandeln(TBelegArt ziel) {
         return;
     if (!AskYesNo(QStringLiteral("Aus Angebot %1").arg(nummer) + u.Frage))
         return;
-    ResetPositionen(ziel);
-    ResetKopfdaten(ziel);
+    Rahmen().ResetPositionen(ziel);
+    Rahmen().ResetKopfdaten(ziel);
     const std::optional<TGespeichertesAngebot> angebot = LeseGespeichertesAngebot(periode, nummer, MainDb(), firma);
     if (!angebot) {
         ShowMessage(u.KeineDaten);
         return;
     }
-    TBelegSeite& s = Seite(ziel);
+    TBelegSeite& s = Rahmen().Seite(ziel);
     const TAngebotsKopf& k = angebot->Kopf;
     if (k.Kunde != 0) {
         s.ed_kunde->setText(QString::number(k.Kunde));
@@ -307,8 +271,9 @@ void Tfrm_artikelpositionen::AngebotUmwandeln(TBelegArt ziel) {
         s.lbl_plz_ort->setText(k.PLZ + QLatin1Char(' ') + k.Ort);
         s.sw_einmalkunde->setChecked(false);
         s.pnl_einmalkunde->hide();
-        if (ziel == baRechnung)
-            sw_zahlschein_re->setChecked(k.Zahlschein);
+        // The invoice takes the customer's payment slip choice.
+        if (ziel == baRechnung && s.sw_zahlschein)
+            s.sw_zahlschein->setChecked(k.Zahlschein);
     } else {
         s.ed_einmalkunde->setText(k.Name_EKU);
         s.ed_strasse->setText(k.Strasse_Hnr_EKU);
@@ -316,13 +281,11 @@ void Tfrm_artikelpositionen::AngebotUmwandeln(TBelegArt ziel) {
         s.ed_ort->setText(k.Ort_EKU);
         s.sw_einmalkunde->setChecked(true);
         s.pnl_einmalkunde->show();
-        if (ziel == baRechnung)
-            sw_zahlschein_re->setChecked(cb_zahlschein_einmalkunde_re->isChecked());
-        else if (ziel == baLieferschein)
-            sw_zahlschein->setChecked(cb_zahlschein_einmalkunde_ls->isChecked());
+        if (s.sw_zahlschein && s.cb_zahlschein_einmalkunde)
+            s.sw_zahlschein->setChecked(s.cb_zahlschein_einmalkunde->isChecked());
     }
 
-    TErfassungsTabelle* t = Tabelle(ziel);
+    TErfassungsTabelle* t = Rahmen().Tabelle(ziel);
     if (!t)
         throw ETestException(QStringLiteral("Tabelle für Artikelpositionen nicht geöffnet!"));
     t->Leeren();
@@ -354,46 +317,15 @@ void Tfrm_artikelpositionen::AngebotUmwandeln(TBelegArt ziel) {
     if (!t->IsEmpty())
         t->First();
 
-    if (ziel == baLieferschein)
-        btn_lieferscheinClick();
-    else if (ziel == baAuftrag)
-        btn_auftragClick();
-    else
-        btn_rechnungClick();
+    Rahmen().ZeigeSeite(ziel);
     s.lbl_modus->setText(u.Modus);
     s.pc->setCurrentWidget(s.ts_erfassung);
     s.btn_seite->setChecked(true);
     (k.Kunde == 0 ? s.ed_einmalkunde : s.ed_kunde)->setFocus();
 }
 
-void Tfrm_artikelpositionen::btn_lieferschein_erstellen_anClick() { AngebotUmwandeln(baLieferschein); }
-void Tfrm_artikelpositionen::btn_auftrag_erstellen_anClick() { AngebotUmwandeln(baAuftrag); }
-void Tfrm_artikelpositionen::btn_rechnung_erstellen_anClick() { AngebotUmwandeln(baRechnung); }
+void TAngebotsUebersicht::btn_lieferschein_erstellen_anClick() { AngebotUmwandeln(baLieferschein); }
+void TAngebotsUebersicht::btn_auftrag_erstellen_anClick() { AngebotUmwandeln(baAuftrag); }
+void TAngebotsUebersicht::btn_rechnung_erstellen_anClick() { AngebotUmwandeln(baRechnung); }
 
-void Tfrm_artikelpositionen::SpeedButton9Click() { OpenHelpContext(310); }
-
-// ---- Templates -------------------------------------------------------------------------------------
-
-void Tfrm_artikelpositionen::BitBtn9Click() {
-    const int r = gr_vorlagen->currentRow();
-    if (gr_vorlagen->rowCount() == 0 || r < 0) {
-        // Without the right the message comes in any case.
-        if (!Session().UserRights[brAN_Vorlage_Loeschen])
-            ShowMessage(QStringLiteral("Sie haben nicht die Berechtigung um Vorlagen zu löschen!"));
-        return;
-    }
-    if (LoescheVorlage(gr_vorlagen->item(r, 0)->text()))
-        LadeVorlagenliste();
-}
-
-void Tfrm_artikelpositionen::LadeVorlagenliste() {
-    gr_vorlagen->setRowCount(0);
-    TQuery q(MainDb(), QStringLiteral("select distinct VorlagenTitel from AngeboteVorlagen order by VorlagenTitel"));
-    for (q.Open(); !q.Eof(); q.Next()) {
-        const int r = gr_vorlagen->rowCount();
-        gr_vorlagen->insertRow(r);
-        gr_vorlagen->setItem(r, 0, new QTableWidgetItem(q.AsString(QStringLiteral("VorlagenTitel"))));
-    }
-    if (gr_vorlagen->rowCount() > 0)
-        gr_vorlagen->selectRow(0);
-}
+void TAngebotsUebersicht::SpeedButton9Click() { OpenHelpContext(310); }

@@ -1,11 +1,14 @@
-// Construction of what only the order page has, and its connections.
-#include "documents/entry/frm_artikelpositionen.h"
+// Construction of the order page: what it adds to the skeleton of the entry pages, and its connections.
+#include "documents/entry/frm_artikelpositionen_au.h"
 
 #include "core/errors.h"
 #include "core/ui/controls.h"
+#include "core/ui/datensteuerung.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
+#include "documents/entry/frm_artikelpositionen.h"
 #include "documents/entry/positionsfelder.h"
+#include "documents/rules/erfassungstabelle.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,18 +30,39 @@
 #include <QVBoxLayout>
 
 namespace {
-template <class W>
-W* Neu(QWidget* parent, const char* name) {
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+const TSeitenDef kAuftrag{
+    .Art = baAuftrag,
+    .Name = "Auftrag",
+    .Suffix = "au",
+    .Titel = "AUFTRAG ERFASSEN",
+    .Kontext = akAuftrag,
+    .EmpfaengerKontext = akAuftragEmpfaenger,
+    .Knopf = "btn_auftrag",
+    .KnopfText = "Auftrag",
+    .Reiter = "pc_auftraege",
+    .Drucken = "btn_auftragdrucken",
+    .Mailen = "btn_auftrag_mailen",
+    .Nummer = "ed_auftrag_nummer",
+    .Speicher = "fs_auftraege",
+    .Recht = brAU_Erfassung,
+    .Tabs = {{"ts_auftrag", "Erfassung"}, {"ts_uebersicht_au", "Übersicht"}, {"ts_einstellungen_au", "Einstellungen"},
+             {"ts_email_au", "Email Einstellungen"}, {"ts_uebersetzungen_au", "Übersetzung"}},
+    .Uebersetzung = "ts_uebersetzungen_au",
+    .Textseite = "au",
+    .F9Nummer = true,
+};
 
 QLabel* Anzeige(QWidget* parent, const char* name) {
-    auto* l = Neu<QLabel>(parent, name);
+    auto* l = Named<QLabel>(parent, name);
     l->setFrameShape(QFrame::StyledPanel);
     l->setMinimumWidth(70);
     return l;
+}
+
+QLineEdit* Versteckt(QWidget* parent, const char* name) {
+    QLineEdit* e = Named<QLineEdit>(parent, name);
+    e->hide();
+    return e;
 }
 
 QPushButton* Klickknopf(QWidget* parent, const char* name, const QString& text) {
@@ -55,14 +79,20 @@ QVBoxLayout* Spalte(QWidget* w) {
 }
 } // namespace
 
-void Tfrm_artikelpositionen::BaueAuftragsErfassung() {
-    TBelegSeite& s = Seite(baAuftrag);
+TAuftragsSeite::TAuftragsSeite(Tfrm_artikelpositionen& rahmen) : TErfassungsSeite(rahmen, kAuftrag) {}
+
+void TAuftragsSeite::Aufbauen() {
+    TErfassungsSeite::Aufbauen();
+    s.KopfOk = [this] { btn_kopfok_stammkunde_auClick(); };
+    s.Speichern = [this](QObject* sender) { btn_auftragdruckenClick(sender); };
+    s.ArtikelExit = [this] { ed_artikel_auExit(); };
+    s.MengeExit = [this] { ed_menge_auExit(); };
     pc_auftraege = s.pc;
     ts_auftrag = s.ts_erfassung;
-    ts_uebersicht_au = s.pc->findChild<QWidget*>(QStringLiteral("ts_uebersicht_au"));
-    ts_einstellungen_au = s.pc->findChild<QWidget*>(QStringLiteral("ts_einstellungen_au"));
-    ts_email_au = s.pc->findChild<QWidget*>(QStringLiteral("ts_email_au"));
-    ts_uebersetzungen_au = s.pc->findChild<QWidget*>(QStringLiteral("ts_uebersetzungen_au"));
+    ts_uebersicht_au = Tab("ts_uebersicht_au");
+    ts_einstellungen_au = Tab("ts_einstellungen_au");
+    ts_email_au = Tab("ts_email_au");
+    ts_uebersetzungen_au = Tab("ts_uebersetzungen_au");
     ed_kundengruppe_au = s.ed_kundengruppe;
     ed_kundensuche_au = s.ed_kundensuche;
     gr_kunden_au = s.gr_kunden;
@@ -78,7 +108,6 @@ void Tfrm_artikelpositionen::BaueAuftragsErfassung() {
     lbl_plz_ort_au = s.lbl_plz_ort;
     ed_rechnungsempfaenger_au = s.ed_rechnungsempfaenger;
     ed_rechnungsempfaenger_au_name = s.ed_rechnungsempfaenger_name;
-    ed_rechnungsempfaenger_au_name->setText(QStringLiteral("kein Rechnungsempf. angeführt"));
     sw_einmalkunde_au = s.sw_einmalkunde;
     pnl_einmalkunde_au = s.pnl_einmalkunde;
     ed_einmalkunde_au = s.ed_einmalkunde;
@@ -108,19 +137,34 @@ void Tfrm_artikelpositionen::BaueAuftragsErfassung() {
     cb_papier_au = s.cb_papier;
     cb_zufuhr_au = s.cb_zufuhr;
     ed_anzahl_au = s.ed_anzahl;
+
+    // The save choice, the hidden link to a delivery note and the one-time customer's delivery address.
+    rg_auswahl_au = new TRadioGroup(QString(), {QStringLiteral("Speichern && Drucken"), QStringLiteral("nur speichern")}, s.pnl_fuss);
+    rg_auswahl_au->setObjectName(QStringLiteral("rg_auswahl_au"));
+    rg_auswahl_au->SetItemIndex(0);
+    static_cast<QVBoxLayout*>(s.pnl_fuss->layout())->insertWidget(0, rg_auswahl_au);
+    ed_lsperiode = Versteckt(s.pnl_kopf, "ed_lsperiode");
+    ed_lsnummer = Versteckt(s.pnl_kopf, "ed_lsnummer");
+    ed_hinweis_ls = Versteckt(s.pnl_kopf, "ed_hinweis_ls");
+    ed_datum_ls_m = Named<QDateEdit>(s.pnl_kopf, "ed_datum_ls_m");
+    ed_datum_ls_m->hide();
+    me_lieferadresse_au = Named<QPlainTextEdit>(s.pnl_einmalkunde, "me_lieferadresse_au");
+    me_lieferadresse_au->setMaximumHeight(70);
+    static_cast<QFormLayout*>(s.pnl_einmalkunde->layout())->insertRow(4, QStringLiteral("Lieferadresse falls \nungleich oben"),
+                                                                       me_lieferadresse_au);
     ed_anzahl_au->setValue(1);
 
     // Header: the help of the order entry and the field buttons of customer and recipient.
     btn_help_au = Klickknopf(pnl_kopf_au, "btn_help_au", QStringLiteral("?"));
     static_cast<QGridLayout*>(pnl_kopf_au->layout())->addWidget(btn_help_au, 2, 4);
     connect(ed_kunde_au->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::TrailingPosition), &QAction::triggered,
-            this, [this] { RunGuarded([this] { ed_kunde_auButtonClick(); }); });
+            this, Geschuetzt(&TAuftragsSeite::ed_kunde_auButtonClick));
     connect(ed_rechnungsempfaenger_au->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::TrailingPosition),
-            &QAction::triggered, this, [this] { RunGuarded([this] { ed_rechnungsempfaenger_auButtonClick(); }); });
+            &QAction::triggered, this, Geschuetzt(&TAuftragsSeite::ed_rechnungsempfaenger_auButtonClick));
 
     // Positions: unit, total and price source beside the fields, the buttons below them.
     auto* grid = static_cast<QGridLayout*>(pnl_details_au->layout());
-    DBEdit4 = Neu<QLineEdit>(pnl_details_au, "DBEdit4");
+    DBEdit4 = Named<QLineEdit>(pnl_details_au, "DBEdit4");
     DBEdit4->setMaxLength(10);
     DBEdit4->setFocusPolicy(Qt::ClickFocus);
     DBEdit5 = Anzeige(pnl_details_au, "DBEdit5");
@@ -158,8 +202,8 @@ void Tfrm_artikelpositionen::BaueAuftragsErfassung() {
     texte->addWidget(btn_fusstext_au);
     texte->addWidget(btn_au_vorschau);
     fuss->insertLayout(1, texte);
-    re_kopftext_au = Neu<QTextEdit>(pnl_fuss_au, "re_kopftext_au");
-    re_fusstext_au = Neu<QTextEdit>(pnl_fuss_au, "re_fusstext_au");
+    re_kopftext_au = Named<QTextEdit>(pnl_fuss_au, "re_kopftext_au");
+    re_fusstext_au = Named<QTextEdit>(pnl_fuss_au, "re_fusstext_au");
     for (QTextEdit* t : {re_kopftext_au, re_fusstext_au}) {
         t->setAcceptRichText(false);
         t->hide();
@@ -170,7 +214,7 @@ void Tfrm_artikelpositionen::BaueAuftragsErfassung() {
     // Settings: clerk, letterhead, the buttons of the proposed texts, help.
     auto* box = new QGroupBox(QStringLiteral("Auftrag"), ts_einstellungen_au);
     auto* form = new QFormLayout(box);
-    ed_bearbeiter_au = Neu<QLineEdit>(box, "ed_bearbeiter_au");
+    ed_bearbeiter_au = Named<QLineEdit>(box, "ed_bearbeiter_au");
     cb_BearbeitervonLogin_au = MakeCheck(box, "cb_BearbeitervonLogin_au", QStringLiteral("oder Bearbeiter von Login"));
     cb_firmenkopf_au = MakeCheck(box, "cb_firmenkopf_au", QStringLiteral("Firmenkopf andrucken"), true);
     btn_kopftextsetzen_au = MakeButton(box, "btn_kopftextsetzen_au", QStringLiteral("Kopftext"));
@@ -183,77 +227,78 @@ void Tfrm_artikelpositionen::BaueAuftragsErfassung() {
     form->addRow(SpeedButton3);
     Spalte(ts_einstellungen_au)->insertWidget(1, box);
 
-    SpeedButton4 = MakeButton(ts_uebersicht_au, "SpeedButton4", QStringLiteral("?"));
-    Spalte(ts_uebersicht_au)->addWidget(SpeedButton4, 0, Qt::AlignRight | Qt::AlignTop);
-
     auto* hinweis = MakeLabel(ts_email_au, "lbl_hinweis_email_au",
                               QStringLiteral("Hinweis: Falls die Emails nicht versendet werden können so setzen sie in den\n"
                                              "Einstellungen (Lasche Sonstiges) das Hakerl smtp: und versuchen sie es nochmals."));
     static_cast<QFormLayout*>(ts_email_au->layout())->addRow(hinweis);
 
     // The keyboard's way through an order: customer, confirmation; article, quantity, text, "+".
-    setTabOrder(ed_kunde_au, btn_kopfok_stammkunde_au);
-    setTabOrder(btn_kopfok_stammkunde_au, ed_rechnungsempfaenger_au);
-    setTabOrder(ed_einmalkunde_au, ed_strasse_au);
-    setTabOrder(ed_strasse_au, ed_plz_au);
-    setTabOrder(ed_plz_au, ed_ort_au);
-    setTabOrder(ed_ort_au, me_lieferadresse_au);
-    setTabOrder(me_lieferadresse_au, btn_kopfok_einmalkunde_au);
-    setTabOrder(ed_artikel_au, ed_artikel_au_name);
-    setTabOrder(ed_artikel_au_name, ed_menge_au);
-    setTabOrder(ed_menge_au, ed_einzelpreis_au);
-    setTabOrder(ed_einzelpreis_au, ed_rabatt_au);
-    setTabOrder(ed_rabatt_au, ed_text_au);
-    setTabOrder(ed_text_au, ed_einkaufspreis_au);
-    setTabOrder(ed_einkaufspreis_au, BitBtn2);
-    setTabOrder(BitBtn2, ed_auftrag_nummer);
-    setTabOrder(ed_auftrag_nummer, ed_periode_au);
-    setTabOrder(ed_periode_au, btn_auftragdrucken);
-}
+    QWidget::setTabOrder(ed_kunde_au, btn_kopfok_stammkunde_au);
+    QWidget::setTabOrder(btn_kopfok_stammkunde_au, ed_rechnungsempfaenger_au);
+    QWidget::setTabOrder(ed_einmalkunde_au, ed_strasse_au);
+    QWidget::setTabOrder(ed_strasse_au, ed_plz_au);
+    QWidget::setTabOrder(ed_plz_au, ed_ort_au);
+    QWidget::setTabOrder(ed_ort_au, me_lieferadresse_au);
+    QWidget::setTabOrder(me_lieferadresse_au, btn_kopfok_einmalkunde_au);
+    QWidget::setTabOrder(ed_artikel_au, ed_artikel_au_name);
+    QWidget::setTabOrder(ed_artikel_au_name, ed_menge_au);
+    QWidget::setTabOrder(ed_menge_au, ed_einzelpreis_au);
+    QWidget::setTabOrder(ed_einzelpreis_au, ed_rabatt_au);
+    QWidget::setTabOrder(ed_rabatt_au, ed_text_au);
+    QWidget::setTabOrder(ed_text_au, ed_einkaufspreis_au);
+    QWidget::setTabOrder(ed_einkaufspreis_au, BitBtn2);
+    QWidget::setTabOrder(BitBtn2, ed_auftrag_nummer);
+    QWidget::setTabOrder(ed_auftrag_nummer, ed_periode_au);
+    QWidget::setTabOrder(ed_periode_au, btn_auftragdrucken);
 
-void Tfrm_artikelpositionen::VerbindeAuftragsseite() {
-    TBelegSeite& s = Seite(baAuftrag);
-    s.KopfOk = [this] { btn_kopfok_stammkunde_auClick(); };
-    s.Speichern = [this](QObject* sender) { btn_auftragdruckenClick(sender); };
-    s.ArtikelExit = [this] { ed_artikel_auExit(); };
-    s.MengeExit = [this] { ed_menge_auExit(); };
-    fs_auftraege->StoredProps << QStringLiteral("ed_bearbeiter_au.text") << QStringLiteral("cb_BearbeitervonLogin_au.checked")
-                              << QStringLiteral("cb_firmenkopf_au.checked");
+    s.storage->StoredProps << QStringLiteral("ed_bearbeiter_au.text") << QStringLiteral("cb_BearbeitervonLogin_au.checked")
+                           << QStringLiteral("cb_firmenkopf_au.checked");
 
-    auto slot = [this](void (Tfrm_artikelpositionen::*handler)()) {
-        return [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); };
-    };
-    connect(ed_kunde_au, &QLineEdit::textChanged, this, slot(&Tfrm_artikelpositionen::ed_kunde_auChange));
-    connect(ed_rechnungsempfaenger_au, &QLineEdit::textChanged, this, slot(&Tfrm_artikelpositionen::ed_rechnungsempfaenger_auChange));
+    Tfrm_artikelpositionen& r = Rahmen();
+    connect(ed_kunde_au, &QLineEdit::textChanged, this, Geschuetzt(&TAuftragsSeite::ed_kunde_auChange));
+    connect(ed_rechnungsempfaenger_au, &QLineEdit::textChanged, this, Geschuetzt(&TAuftragsSeite::ed_rechnungsempfaenger_auChange));
     connect(sw_einmalkunde_au, &QCheckBox::toggled, this, [this](bool an) {
         RunGuarded([&] { an ? sw_einmalkunde_auOn() : sw_einmalkunde_auOff(); });
     });
-    connect(gr_kunden_au, &QTableView::doubleClicked, this, slot(&Tfrm_artikelpositionen::gr_kunden_auDblClick));
-    connect(gr_artikeln_au, &QTableView::doubleClicked, this, slot(&Tfrm_artikelpositionen::gr_artikeln_auDblClick));
-    VerbindePicker(s);
-    RegistriereFeld(ed_kunde_au, [this] { ed_kunde_auEnter(); }, [this] { ed_kunde_auExit(); });
-    RegistriereFeld(ed_rechnungsempfaenger_au, [this] { ed_rechnungsempfaenger_auEnter(); }, [this] { ed_rechnungsempfaenger_auExit(); });
-    RegistriereFeld(ed_periode_au, [this] { ed_periode_auEnter(); }, [this] { ed_periode_auExit(); });
-    RegistriereFeld(ed_auftrag_nummer, [this] { ed_auftrag_nummerEnter(); }, [this] { SetStatus(1, QString()); });
-    RegistriereFeld(ed_artikel_au, [this] { ed_artikel_auEnter(); }, [this] { ed_artikel_auExit(); });
-    RegistriereFeld(ed_menge_au, [this] { ed_menge_auEnter(); }, [this] { ed_menge_auExit(); });
-    RegistriereFeld(ed_einzelpreis_au, {}, [this] { ed_einzelpreis_auExit(); });
-    RegistriereFeld(ed_rabatt_au, {}, [this] { ed_rabatt_auExit(); });
-    ed_artikel_au->installEventFilter(this);
+    connect(gr_kunden_au, &QTableView::doubleClicked, this, Geschuetzt(&TAuftragsSeite::gr_kunden_auDblClick));
+    connect(gr_artikeln_au, &QTableView::doubleClicked, this, Geschuetzt(&TAuftragsSeite::gr_artikeln_auDblClick));
+    VerbindePicker();
+    r.RegistriereFeld(ed_kunde_au, [this] { ed_kunde_auEnter(); }, [this] { ed_kunde_auExit(); });
+    r.RegistriereFeld(ed_rechnungsempfaenger_au, [this] { ed_rechnungsempfaenger_auEnter(); }, [this] { ed_rechnungsempfaenger_auExit(); });
+    r.RegistriereFeld(ed_periode_au, [this] { ed_periode_auEnter(); }, [this] { ed_periode_auExit(); });
+    r.RegistriereFeld(ed_auftrag_nummer, [this] { ed_auftrag_nummerEnter(); }, [this] { SetStatus(1, QString()); });
+    r.RegistriereFeld(ed_artikel_au, [this] { ed_artikel_auEnter(); }, [this] { ed_artikel_auExit(); });
+    r.RegistriereFeld(ed_menge_au, [this] { ed_menge_auEnter(); }, [this] { ed_menge_auExit(); });
+    r.RegistriereFeld(ed_einzelpreis_au, {}, [this] { ed_einzelpreis_auExit(); });
+    r.RegistriereFeld(ed_rabatt_au, {}, [this] { ed_rabatt_auExit(); });
+    ed_artikel_au->installEventFilter(new TTastenFilter(ed_artikel_au, [this](int key) { return ed_artikel_auKeyDown(key); }));
 
-    connect(BitBtn2, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::BitBtn2Click));
-    connect(btn_cancel_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_cancel_auClick));
-    connect(btn_zusatz_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_zusatz_auClick));
-    connect(btn_artikelstamm_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_artikelstamm_auClick));
-    connect(btn_artikelliste_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_artikelliste_auClick));
-    connect(btn_kopftext_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_kopftext_auClick));
-    connect(btn_fusstext_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_fusstext_auClick));
-    connect(btn_au_vorschau, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_au_vorschauClick));
-    connect(rg_auswahl_au, &TRadioGroup::Click, this, slot(&Tfrm_artikelpositionen::rg_auswahl_auClick));
-    connect(cb_drucker_au, &QComboBox::activated, this, slot(&Tfrm_artikelpositionen::cb_drucker_auChange));
-    connect(btn_kopftextsetzen_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_kopftextsetzen_auClick));
-    connect(btn_fusstextsetzen_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_fusstextsetzen_auClick));
-    connect(btn_help_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_help_auClick));
-    connect(SpeedButton3, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::SpeedButton3Click));
-    connect(SpeedButton4, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::SpeedButton4Click));
+    connect(BitBtn2, &QPushButton::clicked, this, Geschuetzt(&TAuftragsSeite::BitBtn2Click));
+    connect(btn_cancel_au, &QPushButton::clicked, this, Geschuetzt(&TAuftragsSeite::btn_cancel_auClick));
+    connect(btn_zusatz_au, &QPushButton::clicked, this, Geschuetzt(&TAuftragsSeite::btn_zusatz_auClick));
+    connect(btn_artikelstamm_au, &QPushButton::clicked, this, Geschuetzt(&TAuftragsSeite::btn_artikelstamm_auClick));
+    connect(btn_artikelliste_au, &QPushButton::clicked, this, Geschuetzt(&TAuftragsSeite::btn_artikelliste_auClick));
+    connect(btn_kopftext_au, &QPushButton::clicked, this, Geschuetzt(&TAuftragsSeite::btn_kopftext_auClick));
+    connect(btn_fusstext_au, &QPushButton::clicked, this, Geschuetzt(&TAuftragsSeite::btn_fusstext_auClick));
+    connect(btn_au_vorschau, &QPushButton::clicked, this, Geschuetzt(&TAuftragsSeite::btn_au_vorschauClick));
+    connect(rg_auswahl_au, &TRadioGroup::Click, this, Geschuetzt(&TAuftragsSeite::rg_auswahl_auClick));
+    connect(cb_drucker_au, &QComboBox::activated, this, Geschuetzt(&TAuftragsSeite::cb_drucker_auChange));
+    connect(btn_kopftextsetzen_au, &QPushButton::clicked, this, Geschuetzt(&TAuftragsSeite::btn_kopftextsetzen_auClick));
+    connect(btn_fusstextsetzen_au, &QPushButton::clicked, this, Geschuetzt(&TAuftragsSeite::btn_fusstextsetzen_auClick));
+    connect(btn_help_au, &QPushButton::clicked, this, Geschuetzt(&TAuftragsSeite::btn_help_auClick));
+    connect(SpeedButton3, &QPushButton::clicked, this, Geschuetzt(&TAuftragsSeite::SpeedButton3Click));
+}
+
+void TAuftragsSeite::VerbindeTabelle() {
+    if (!BindeTabelle())
+        return;
+    TErfassungsTabelle* t = Tabelle();
+    delete DBNavigator2;
+    DBNavigator2 = new TDBNavigator(t, TDBNavigator::nbFirst | TDBNavigator::nbPrior | TDBNavigator::nbNext | TDBNavigator::nbLast |
+                                           TDBNavigator::nbDelete | TDBNavigator::nbPost | TDBNavigator::nbCancel,
+                                    gr_artikelpositionen_au->parentWidget());
+    DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
+    DBNavigator2->LoeschFrage = QStringLiteral("Position löschen?");
+    auto* spalte = static_cast<QVBoxLayout*>(gr_artikelpositionen_au->parentWidget()->layout());
+    spalte->insertWidget(spalte->indexOf(gr_artikelpositionen_au) + 1, DBNavigator2);
 }

@@ -1,46 +1,38 @@
 // The order page: the position fields (article, quantity, price, discount), "+ Position", the article grid's
 // hand-over and the buttons of the position panel.
-#include "documents/entry/frm_artikelpositionen.h"
+#include "documents/entry/frm_artikelpositionen_au.h"
 
 #include "core/data/dataset.h"
-#include "core/data/sqlwindowmodel.h"
 #include "core/prompts.h"
-#include "core/rules/checks.h"
 #include "core/rules/lookups.h"
-#include "core/rules/prices.h"
-#include "core/uebergabe.h"
 #include "core/ui/eingabe.h"
-#include "core/ui/fenstergrid.h"
+#include "documents/entry/frm_artikelpositionen.h"
+#include "documents/entry/frm_texteerfassen.h"
 #include "documents/rules/belegtexte.h"
 #include "documents/rules/erfassungsdienste.h"
 #include "documents/rules/erfassungstabelle.h"
-#include "documents/entry/frm_texteerfassen.h"
-#include "documents/entry/positionsfelder.h"
-#include "documents/rules/positionspreis.h"
-#include "masterdata/stammdaten.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QTableView>
 
-void Tfrm_artikelpositionen::ed_artikel_auEnter() {
+void TAuftragsSeite::ed_artikel_auEnter() {
     SetStatus(1, QStringLiteral("F3=man. Preiseingabe;F5=Artikeldaten;F6=Auswahlliste;F12=Größenauswahl"));
-    DisablePositionTabStops(baAuftrag);
+    Rahmen().DisablePositionTabStops(baAuftrag);
 }
 
-bool Tfrm_artikelpositionen::ed_artikel_auKeyDown(int key) { return ArtikelTaste(Seite(baAuftrag), key); }
+bool TAuftragsSeite::ed_artikel_auKeyDown(int key) { return ArtikelTaste(key); }
 
-void Tfrm_artikelpositionen::ed_artikel_auExit() {
+void TAuftragsSeite::ed_artikel_auExit() {
     SetStatus(1, QString());
     const QString text = ed_artikel_au->text().trimmed();
-    TErfassungsTabelle* t = Tabelle(baAuftrag);
+    TErfassungsTabelle* t = Tabelle();
     if (text.isEmpty() || !ZeileInBearbeitung(t))
         return;
     TArtikelDaten a;
-    if (!ArtikelFeldNachschlagen(Seite(baAuftrag), a))
+    if (!ArtikelFeldNachschlagen(a))
         return;
     const QString artikel = t->AsString(QStringLiteral("Artikel"));
-    const TBelegSprache sprache = GetBelegSprache();
+    const TBelegSprache sprache = Rahmen().GetBelegSprache();
     // The size dialog may have priced and posted the row already.
     if (ZeileInBearbeitung(t) && a.HatSeriennummern && !SeriennummernwahlZeigt() && HasSeriennummernwahl()) {
         Session().SelectedCode.clear();
@@ -54,21 +46,21 @@ void Tfrm_artikelpositionen::ed_artikel_auExit() {
     }
     if (ZeileInBearbeitung(t) && t->State() == dsEdit && t->AsFloat(QStringLiteral("Menge")) != 0)
         ed_menge_auExit();
-    FillEinzelpreisListe(baAuftrag, t->AsString(QStringLiteral("Artikel")), t->AsFloat(QStringLiteral("Menge")),
-                         QDateTime(ed_datum_au->date(), QTime(0, 0)));
+    Rahmen().FillEinzelpreisListe(baAuftrag, t->AsString(QStringLiteral("Artikel")), t->AsFloat(QStringLiteral("Menge")),
+                                  QDateTime(ed_datum_au->date(), QTime(0, 0)));
 }
 
-void Tfrm_artikelpositionen::ed_menge_auEnter() {
+void TAuftragsSeite::ed_menge_auEnter() {
     if (ed_artikel_au->text().trimmed().isEmpty())
         ed_artikel_au->setFocus();
 }
 
-void Tfrm_artikelpositionen::ed_menge_auExit() { PreiseZeileNeu(Seite(baAuftrag)); }
-void Tfrm_artikelpositionen::ed_einzelpreis_auExit() { BucheZeilenbetrag(baAuftrag); }
-void Tfrm_artikelpositionen::ed_rabatt_auExit() { BucheZeilenbetrag(baAuftrag); }
+void TAuftragsSeite::ed_menge_auExit() { PreiseZeileNeu(); }
+void TAuftragsSeite::ed_einzelpreis_auExit() { BucheZeilenbetrag(); }
+void TAuftragsSeite::ed_rabatt_auExit() { BucheZeilenbetrag(); }
 
-void Tfrm_artikelpositionen::BitBtn2Click() {
-    TErfassungsTabelle* t = Tabelle(baAuftrag);
+void TAuftragsSeite::BitBtn2Click() {
+    TErfassungsTabelle* t = Tabelle();
     if (!t || !t->Active())
         return;
     t->Append();
@@ -76,19 +68,19 @@ void Tfrm_artikelpositionen::BitBtn2Click() {
     ed_artikel_au->setFocus();
 }
 
-void Tfrm_artikelpositionen::gr_artikeln_auDblClick() { ArtikelAusListe(Seite(baAuftrag)); }
+void TAuftragsSeite::gr_artikeln_auDblClick() { ArtikelAusListe(); }
 
 // ---- Buttons of the position panel ----------------------------------------------------------------------
 
-void Tfrm_artikelpositionen::btn_zusatz_auClick() {
-    TErfassungsTabelle* t = Tabelle(baAuftrag);
+void TAuftragsSeite::btn_zusatz_auClick() {
+    TErfassungsTabelle* t = Tabelle();
     if (!t || !t->Active() || t->IsEmpty())
         return;
-    auto* dialog = new Tfrm_texteerfassen(this);
+    auto* dialog = new Tfrm_texteerfassen(&Rahmen());
     dialog->Binde(t);
     dialog->exec();
     FehlerIgnorieren([this] { ed_text_au->setFocus(); });
 }
 
-void Tfrm_artikelpositionen::btn_artikelstamm_auClick() { ArtikelstammOeffnen(Seite(baAuftrag)); }
-void Tfrm_artikelpositionen::btn_artikelliste_auClick() { ArtikellisteOeffnen(Seite(baAuftrag)); }
+void TAuftragsSeite::btn_artikelstamm_auClick() { ArtikelstammOeffnen(); }
+void TAuftragsSeite::btn_artikelliste_auClick() { ArtikellisteOeffnen(); }

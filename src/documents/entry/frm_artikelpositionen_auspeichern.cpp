@@ -1,6 +1,6 @@
-// The order page's footer: the save choice, the number proposal, the printer chooser, head and foot text
-// and the save.
-#include "documents/entry/frm_artikelpositionen.h"
+// The order page's footer: the save choice, the number proposal, the printer chooser, head and foot text,
+// the save and the preview.
+#include "documents/entry/frm_artikelpositionen_au.h"
 
 #include "core/data/dataset.h"
 #include "core/data/protokoll.h"
@@ -9,8 +9,10 @@
 #include "core/report/report.h"
 #include "core/rules/numbering.h"
 #include "core/ui/controls.h"
+#include "documents/entry/frm_artikelpositionen.h"
 #include "documents/rules/auftragspeichern.h"
 #include "documents/rules/belegausgabe.h"
+#include "documents/rules/belegvorschau.h"
 #include "documents/rules/erfassungstabelle.h"
 
 #include <QCheckBox>
@@ -25,10 +27,10 @@
 #include <QStyle>
 #include <QTextEdit>
 
-void Tfrm_artikelpositionen::rg_auswahl_auClick() {
+void TAuftragsSeite::rg_auswahl_auClick() {
     if (rg_auswahl_au->ItemIndex() == 1) {
         btn_auftragdrucken->setText(QStringLiteral("Speichern [F8]"));
-        btn_auftragdrucken->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+        btn_auftragdrucken->setIcon(Rahmen().style()->standardIcon(QStyle::SP_DialogSaveButton));
         btn_auftrag_mailen->setEnabled(false);
     } else {
         btn_auftragdrucken->setText(QStringLiteral("Drucken [F8]"));
@@ -37,7 +39,7 @@ void Tfrm_artikelpositionen::rg_auswahl_auClick() {
     }
 }
 
-void Tfrm_artikelpositionen::ed_auftrag_nummerEnter() {
+void TAuftragsSeite::ed_auftrag_nummerEnter() {
     SetStatus(1, QStringLiteral("0 bedeutet Nr. wird vom System vergeben;in Liste nächste freie Nr."));
     bool ok = false;
     const int periode = ed_periode_au->currentText().trimmed().toInt(&ok);
@@ -51,7 +53,7 @@ void Tfrm_artikelpositionen::ed_auftrag_nummerEnter() {
     ed_auftrag_nummer->setEditText(text);
 }
 
-void Tfrm_artikelpositionen::cb_drucker_auChange() {
+void TAuftragsSeite::cb_drucker_auChange() {
     const QString drucker = cb_drucker_au->currentText();
     cb_papier_au->clear();
     cb_papier_au->addItems(ReportPaperNames(drucker));
@@ -62,7 +64,7 @@ void Tfrm_artikelpositionen::cb_drucker_auChange() {
     ed_anzahl_au->setValue(1);
 }
 
-void Tfrm_artikelpositionen::fs_auftraegeRestorePlacement() {
+void TAuftragsSeite::fs_auftraegeRestorePlacement() {
     if (cb_drucker_au->currentText().trimmed().isEmpty())
         cb_drucker_au->setEditText(QStringLiteral("Default"));
     if (cb_papier_au->currentText().trimmed().isEmpty())
@@ -71,21 +73,44 @@ void Tfrm_artikelpositionen::fs_auftraegeRestorePlacement() {
         cb_zufuhr_au->setEditText(QStringLiteral("Default"));
 }
 
-void Tfrm_artikelpositionen::btn_kopftext_auClick() {
-    Kopftextdialog(re_kopftext_au, QStringLiteral("Kopftext erstellen"), QStringLiteral("K O P F T E X T    Ü B E R G E B E N"));
+void TAuftragsSeite::btn_kopftext_auClick() { Rahmen().Kopftextdialog(re_kopftext_au, true); }
+void TAuftragsSeite::btn_fusstext_auClick() { Rahmen().Kopftextdialog(re_fusstext_au, false); }
+void TAuftragsSeite::btn_kopftextsetzen_auClick() { Rahmen().Textvorschlagdialog(QStringLiteral("au"), true); }
+void TAuftragsSeite::btn_fusstextsetzen_auClick() { Rahmen().Textvorschlagdialog(QStringLiteral("au"), false); }
+
+void TAuftragsSeite::AuftragDerSeite(TAuftragBeleg& beleg, TAuftragAusgabe& ausgabe) {
+    const auto zahl = [](const QString& text) { return text.trimmed().toInt(); };
+    beleg.Modus = ModusAu();
+    beleg.Periode = zahl(ed_periode_au->currentText());
+    beleg.Nummer = zahl(ed_auftrag_nummer->currentText());
+    beleg.Auftragsdatum = ed_datum_au->date();
+    beleg.Einmalkunde = sw_einmalkunde_au->isChecked();
+    beleg.Kunde = zahl(beleg.Einmalkunde ? ed_einmalkunde_au_nummer->text() : ed_kunde_au->text());
+    beleg.Rechnungsempfaenger = zahl(beleg.Einmalkunde ? ed_einmalkunde_au_nummer->text() : ed_rechnungsempfaenger_au->text());
+    beleg.Name_EKU = ed_einmalkunde_au->text();
+    beleg.Strasse_Hnr_EKU = ed_strasse_au->text();
+    beleg.PLZ_EKU = ed_plz_au->text();
+    beleg.Ort_EKU = ed_ort_au->text();
+    beleg.Lieferadresse_EKU = me_lieferadresse_au->toPlainText();
+    beleg.Hinweis = ed_hinweis_ls->text();
+    beleg.Kopftext = re_kopftext_au->toPlainText();
+    beleg.Fusstext = re_fusstext_au->toPlainText();
+    beleg.Auswahl = rg_auswahl_au->ItemIndex() == 1 ? 1 : 0;
+    beleg.Zeilen = LeseErfassungsZeilen();
+    ausgabe.Sprache = Rahmen().GetBelegSprache();
+    ausgabe.Drucker = cb_drucker_au->currentText();
+    ausgabe.Papier = cb_papier_au->currentText();
+    ausgabe.Zufuhr = cb_zufuhr_au->currentText();
+    ausgabe.Kopien = ed_anzahl_au->value();
 }
 
-void Tfrm_artikelpositionen::btn_fusstext_auClick() {
-    Kopftextdialog(re_fusstext_au, QStringLiteral("Abschlusstext erstellen"), QStringLiteral("F U S S T E X T    Ü B E R G E B E N"));
-}
-
-void Tfrm_artikelpositionen::btn_auftragdruckenClick(QObject* sender) {
+void TAuftragsSeite::btn_auftragdruckenClick(QObject* sender) {
     const bool mail = sender == btn_auftrag_mailen;
     if (!Session().UserRights[brAU_Erfassung])
         return ShowMessage(kKeinRechtAuftrag);
-    if (!PositionenSpeicherbereit(Seite(baAuftrag)))
+    if (!PositionenSpeicherbereit())
         return;
-    TErfassungsTabelle* t = Tabelle(baAuftrag);
+    TErfassungsTabelle* t = Tabelle();
     const QString fehler = PruefeAuftragKopf(ModusAu(), ed_auftrag_nummer->currentText(), ed_periode_au->currentText());
     if (!fehler.isEmpty())
         return ShowMessage(fehler);
@@ -99,9 +124,7 @@ void Tfrm_artikelpositionen::btn_auftragdruckenClick(QObject* sender) {
     AuftragDerSeite(beleg, ausgabe);
     ausgabe.Mail = mail;
 
-    pb_au->setRange(0, static_cast<int>(beleg.Zeilen.size()));
-    pb_au->setValue(0);
-    pb_au->show();
+    FortschrittZeigen(static_cast<int>(beleg.Zeilen.size()));
     const std::optional<int> nummer = SpeichereAuftrag(
         beleg, ausgabe, [this](const QString& text) { SetStatus(1, text); }, [this](int zeile) { pb_au->setValue(zeile); });
     if (!nummer) {
@@ -113,8 +136,8 @@ void Tfrm_artikelpositionen::btn_auftragdruckenClick(QObject* sender) {
 
     if (mail && auswahl == 0) {
         QString betreff, text;
-        GetMailSubject(baAuftrag, ausgabe.Sprache, betreff);
-        GetMailBody(baAuftrag, ausgabe.Sprache, text);
+        Rahmen().GetMailSubject(baAuftrag, ausgabe.Sprache, betreff);
+        Rahmen().GetMailBody(baAuftrag, ausgabe.Sprache, text);
         const QString mailFehler = SendeAuftragMail(beleg, betreff, text);
         if (!mailFehler.isEmpty()) {
             WriteProtokoll(ProtokollText(QStringLiteral("Fehler Auftrag Email: ") + mailFehler));
@@ -124,11 +147,25 @@ void Tfrm_artikelpositionen::btn_auftragdruckenClick(QObject* sender) {
     }
     // The stored rows leave the scratch table, so the next header does not ask about them.
     FehlerIgnorieren([t] { t->Leeren(); });
-    ResetPositionen(baAuftrag);
-    ResetKopfdaten(baAuftrag);
-    if (!pnl_einmalkunde_au->isHidden())
-        ed_einmalkunde_au->setFocus();
-    else
-        ed_kunde_au->setFocus();
+    NeuAbbruch();
     SetStatus(1, QStringLiteral("Transaktion erfolgreich"));
+}
+
+void TAuftragsSeite::btn_au_vorschauClick() {
+    if (!ErfassungBereit())
+        return;
+    const QString fehler = PruefeAuftragKopf(ModusAu(), ed_auftrag_nummer->currentText(), ed_periode_au->currentText());
+    if (!fehler.isEmpty())
+        return ShowMessage(fehler);
+    TAuftragBeleg beleg;
+    TAuftragAusgabe ausgabe;
+    AuftragDerSeite(beleg, ausgabe);
+    if (!HasAusgabe(TAusgabeRoutine::PreviewAuftrag))
+        return NichtVerfuegbar();
+    FortschrittZeigen(static_cast<int>(beleg.Zeilen.size()));
+    ZeigeAuftragVorschau(beleg, ausgabe, VorschauAnzeige(ed_auftrag_nummer));
+    if (beleg.Modus != kModusAuftragAenderung && beleg.Nummer == 0)
+        ed_auftrag_nummer->setEditText(QStringLiteral("0"));
+    pb_au->setValue(0);
+    pb_au->hide();
 }

@@ -1,6 +1,7 @@
 // The order page's overview: the stored orders of the firm in a grid that reads a window of rows, and the
-// commands on the current one (output, change, delete, mark done, fulfilment, purchase order).
-#include "documents/entry/frm_artikelpositionen.h"
+// commands on the current one (output, change, delete, mark done, fulfilment, purchase order); the overview's
+// user filter and its switch on the settings tab.
+#include "documents/entry/frm_artikelpositionen_auuebersicht.h"
 
 #include "core/data/dataset.h"
 #include "core/data/protokoll.h"
@@ -14,6 +15,8 @@
 #include "core/uebergabe.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
+#include "core/ui/hilfe.h"
+#include "documents/entry/frm_artikelpositionen.h"
 #include "documents/rules/auftragspeichern.h"
 #include "documents/rules/auftragsuebersicht.h"
 #include "documents/entry/ausgabehilfen.h"
@@ -57,6 +60,7 @@ QPixmap Bullet() {
     return p;
 }
 
+// The layout of a tab, made when it has none yet.
 QVBoxLayout* Spalte(QWidget* w) {
     if (auto* l = qobject_cast<QVBoxLayout*>(w->layout()))
         return l;
@@ -65,7 +69,9 @@ QVBoxLayout* Spalte(QWidget* w) {
 
 }  // namespace
 
-void Tfrm_artikelpositionen::BaueAuftragsUebersicht() {
+TAuftragsUebersicht::TAuftragsUebersicht(Tfrm_artikelpositionen& rahmen) : TEditorSeite(rahmen) {}
+
+void TAuftragsUebersicht::Aufbauen() {
     qry_auftraege_uebersicht = new TSqlWindowModel(MainDb(), this);
     qry_auftraege_uebersicht->setObjectName(QStringLiteral("qry_auftraege_uebersicht"));
     qry_auftraege_uebersicht->SetSpalten({{QStringLiteral("Status"), QStringLiteral("M")},
@@ -90,18 +96,26 @@ void Tfrm_artikelpositionen::BaueAuftragsUebersicht() {
         return {};
     };
 
-    QWidget* seite = ts_uebersicht_au;
+    const TBelegSeite& au = Rahmen().Seite(baAuftrag);
+    QWidget* seite = au.pc->findChild<QWidget*>(QStringLiteral("ts_uebersicht_au"));
     auto* spalte = Spalte(seite);
+    SpeedButton4 = MakeButton(seite, "SpeedButton4", QStringLiteral("?"));
+    spalte->addWidget(SpeedButton4, 0, Qt::AlignRight | Qt::AlignTop);
     auto* kopf = new QHBoxLayout;
     rg_anzeige_au = new TRadioGroup(QStringLiteral("Aufträge anzeigen"),
                                     {QStringLiteral("Alle Aufträge"), QStringLiteral("jünger als 6 Monate")}, seite);
     rg_anzeige_au->setObjectName(QStringLiteral("rg_anzeige_au"));
     rg_anzeige_au->SetItemIndex(1);
     kopf->addWidget(rg_anzeige_au);
-    // The user filter belongs to the orders: its panel and its switch move onto this page.
-    pnl_benutzerfilter->setParent(seite);
-    if (auto* l = pnl_benutzerfilter->findChild<QLabel*>())
-        l->setText(QStringLiteral("filtern nach Benutzer"));
+    // The user filter, shown when the settings' switch is on.
+    pnl_benutzerfilter = new QWidget(seite);
+    pnl_benutzerfilter->setObjectName(QStringLiteral("pnl_benutzerfilter"));
+    auto* filter = new QHBoxLayout(pnl_benutzerfilter);
+    filter->addWidget(new QLabel(QStringLiteral("filtern nach Benutzer"), pnl_benutzerfilter));
+    ed_benutzerfilter = new QComboBox(pnl_benutzerfilter);
+    ed_benutzerfilter->setObjectName(QStringLiteral("ed_benutzerfilter"));
+    filter->addWidget(ed_benutzerfilter, 1);
+    pnl_benutzerfilter->hide();
     kopf->addWidget(pnl_benutzerfilter);
     kopf->addStretch(1);
     auto* legende = new QHBoxLayout;
@@ -148,34 +162,57 @@ void Tfrm_artikelpositionen::BaueAuftragsUebersicht() {
     btn_Auftrag_Aendern->setEnabled(false);
 
     // "Aufträge nach  Bearbeiter filterbar" is a setting of the order page.
-    cb_nachanmeldungfiltern->setText(QStringLiteral("Aufträge nach  Bearbeiter filterbar"));
-    cb_nachanmeldungfiltern->setParent(ts_einstellungen_au);
-    Spalte(ts_einstellungen_au)->insertWidget(2, cb_nachanmeldungfiltern);
+    QWidget* einstellungen = au.pc->findChild<QWidget*>(QStringLiteral("ts_einstellungen_au"));
+    cb_nachanmeldungfiltern = MakeCheck(einstellungen, "cb_nachanmeldungfiltern", QStringLiteral("Aufträge nach  Bearbeiter filterbar"));
+    Spalte(einstellungen)->insertWidget(2, cb_nachanmeldungfiltern);
+    // Tab reaches the switch before the order's clerk, as it always did.
+    if (auto* bearbeiter = einstellungen->findChild<QWidget*>(QStringLiteral("ed_bearbeiter_au"))) {
+        QWidget* davor = bearbeiter->previousInFocusChain();
+        while (davor != bearbeiter && davor->focusPolicy() == Qt::NoFocus)
+            davor = davor->previousInFocusChain();
+        QWidget::setTabOrder(davor, cb_nachanmeldungfiltern);
+    }
 
-    auto slot = [this](void (Tfrm_artikelpositionen::*handler)()) {
-        return [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); };
-    };
-    connect(pc_auftraege, &QTabWidget::currentChanged, this, [this](int index) { RunGuarded([&] { pc_auftraegeChange(index); }); });
-    connect(rg_anzeige_au, &TRadioGroup::Click, this, slot(&Tfrm_artikelpositionen::rg_anzeige_auClick));
-    connect(ed_benutzerfilter, &QComboBox::activated, this, slot(&Tfrm_artikelpositionen::ed_benutzerfilterCloseUp));
+    connect(au.pc, &QTabWidget::currentChanged, this, [this](int index) { RunGuarded([&] { pc_auftraegeChange(index); }); });
+    connect(rg_anzeige_au, &TRadioGroup::Click, this, Geschuetzt(&TAuftragsUebersicht::rg_anzeige_auClick));
+    connect(ed_benutzerfilter, &QComboBox::activated, this, Geschuetzt(&TAuftragsUebersicht::ed_benutzerfilterCloseUp));
     connect(gr_auftraege, &TFensterGrid::ZeileGewechselt, this, [this](int row) { RunGuarded([&] { AuftragsUebersichtZeile(row); }); });
-    connect(btn_vorschau_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_vorschau_auClick));
-    connect(btn_druck_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_druck_auClick));
-    connect(btn_email_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_email_auClick));
-    connect(btn_Auftrag_Aendern, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_Auftrag_AendernClick));
-    connect(btn_Auftragloeschen, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_AuftragloeschenClick));
-    connect(btn_auftragfertig, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_auftragfertigClick));
+    connect(btn_vorschau_au, &QPushButton::clicked, this, Geschuetzt(&TAuftragsUebersicht::btn_vorschau_auClick));
+    connect(btn_druck_au, &QPushButton::clicked, this, Geschuetzt(&TAuftragsUebersicht::btn_druck_auClick));
+    connect(btn_email_au, &QPushButton::clicked, this, Geschuetzt(&TAuftragsUebersicht::btn_email_auClick));
+    connect(btn_Auftrag_Aendern, &QPushButton::clicked, this, Geschuetzt(&TAuftragsUebersicht::btn_Auftrag_AendernClick));
+    connect(btn_Auftragloeschen, &QPushButton::clicked, this, Geschuetzt(&TAuftragsUebersicht::btn_AuftragloeschenClick));
+    connect(btn_auftragfertig, &QPushButton::clicked, this, Geschuetzt(&TAuftragsUebersicht::btn_auftragfertigClick));
     connect(btn_Lieferschein_erstellen_au, &QPushButton::clicked, this,
-            slot(&Tfrm_artikelpositionen::btn_Lieferschein_erstellen_auClick));
-    connect(btn_Rechnung_erstellen_au, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_Rechnung_erstellen_auClick));
-    connect(btn_ls_re_zuauftrag, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_ls_re_zuauftragClick));
-    connect(btn_bestellunggenerieren, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_bestellunggenerierenClick));
-    connect(btn_schlussrechnung, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_schlussrechnungClick));
+            Geschuetzt(&TAuftragsUebersicht::btn_Lieferschein_erstellen_auClick));
+    connect(btn_Rechnung_erstellen_au, &QPushButton::clicked, this, Geschuetzt(&TAuftragsUebersicht::btn_Rechnung_erstellen_auClick));
+    connect(btn_ls_re_zuauftrag, &QPushButton::clicked, this, Geschuetzt(&TAuftragsUebersicht::btn_ls_re_zuauftragClick));
+    connect(btn_bestellunggenerieren, &QPushButton::clicked, this, Geschuetzt(&TAuftragsUebersicht::btn_bestellunggenerierenClick));
+    connect(btn_schlussrechnung, &QPushButton::clicked, this, Geschuetzt(&TAuftragsUebersicht::btn_schlussrechnungClick));
+    connect(SpeedButton4, &QPushButton::clicked, this, Geschuetzt(&TAuftragsUebersicht::SpeedButton4Click));
 }
+
+void TAuftragsUebersicht::ListenGeoeffnet() { RunGuarded([this] { FuelleBenutzerfilter(); }); }
+
+void TAuftragsUebersicht::FuelleBenutzerfilter() {
+    pnl_benutzerfilter->hide();
+    if (!cb_nachanmeldungfiltern->isChecked())
+        return;
+    pnl_benutzerfilter->show();
+    ed_benutzerfilter->clear();
+    TQuery q(MainDb(), QStringLiteral("select ' Alle Benutzer' as Benutzer from Rechte union select Benutzer from Rechte "
+                                      "where Type <> 'Administrator' order by Benutzer"));
+    for (q.Open(); !q.Eof(); q.Next())
+        ed_benutzerfilter->addItem(q.AsString(QStringLiteral("Benutzer")));
+    ed_benutzerfilter->setCurrentText(Session().CurrentUser == QLatin1String("Administrator") ? QStringLiteral(" Alle Benutzer")
+                                                                                               : Session().CurrentUser);
+}
+
+void TAuftragsUebersicht::SpeedButton4Click() { OpenHelpContext(270); }
 
 // ---- The list -------------------------------------------------------------------------------------------
 
-void Tfrm_artikelpositionen::OeffneAuftragsUebersicht(const QVariantList& key) {
+void TAuftragsUebersicht::OeffneAuftragsUebersicht(const QVariantList& key) {
     const QString benutzer = cb_nachanmeldungfiltern->isChecked() ? ed_benutzerfilter->currentText() : QString();
     const QSqlDatabase db = MainDb();
     const TAuftragsUebersichtQuelle quelle = AuftragsUebersichtQuelle(rg_anzeige_au->ItemIndex(), benutzer, DialectOf(db));
@@ -190,7 +227,7 @@ void Tfrm_artikelpositionen::OeffneAuftragsUebersicht(const QVariantList& key) {
     AuftragsUebersichtZeile(gr_auftraege->CurrentRow());
 }
 
-bool Tfrm_artikelpositionen::AktuellerAuftrag(TUebersichtsAuftrag& a) const {
+bool TAuftragsUebersicht::AktuellerAuftrag(TUebersichtsAuftrag& a) const {
     const int row = gr_auftraege->CurrentRow();
     if (row < 0 || qry_auftraege_uebersicht->RowCount() == 0)
         return false;
@@ -204,24 +241,24 @@ bool Tfrm_artikelpositionen::AktuellerAuftrag(TUebersichtsAuftrag& a) const {
     return true;
 }
 
-void Tfrm_artikelpositionen::AuftragsUebersichtZeile(int) {
+void TAuftragsUebersicht::AuftragsUebersichtZeile(int) {
     TUebersichtsAuftrag a;
     btn_Auftrag_Aendern->setEnabled(AktuellerAuftrag(a) && AuftragAenderbar(a.Status));
 }
 
-void Tfrm_artikelpositionen::pc_auftraegeChange(int index) {
-    if (pc_auftraege->widget(index) == ts_uebersicht_au)
+void TAuftragsUebersicht::pc_auftraegeChange(int index) {
+    if (Rahmen().Seite(baAuftrag).pc->widget(index)->objectName() == QLatin1String("ts_uebersicht_au"))
         OeffneAuftragsUebersicht();
 }
 
-void Tfrm_artikelpositionen::rg_anzeige_auClick() { OeffneAuftragsUebersicht(); }
+void TAuftragsUebersicht::rg_anzeige_auClick() { OeffneAuftragsUebersicht(); }
 
-void Tfrm_artikelpositionen::ed_benutzerfilterCloseUp() {
+void TAuftragsUebersicht::ed_benutzerfilterCloseUp() {
     if (cb_nachanmeldungfiltern->isChecked())
         OeffneAuftragsUebersicht();
 }
 
-bool Tfrm_artikelpositionen::gr_auftraegeTitleBtnClick(int column) {
+bool TAuftragsUebersicht::gr_auftraegeTitleBtnClick(int column) {
     if (column == 0)
         return false;
     if (column != 4)
@@ -235,63 +272,65 @@ bool Tfrm_artikelpositionen::gr_auftraegeTitleBtnClick(int column) {
 
 // ---- Output -----------------------------------------------------------------------------------------------
 
-void Tfrm_artikelpositionen::AuftragAusgeben(bool vorschau) {
+void TAuftragsUebersicht::AuftragAusgeben(bool vorschau) {
+    const TBelegSeite& s = Rahmen().Seite(baAuftrag);
     TUebersichtsAuftrag a;
     if (!AktuellerAuftrag(a))
         return;
     if (Session().WarnLanguageMismatch)
-        CheckKundenUebersetzung(a.Firma, a.Kunde, {btn_deutsch, btn_englisch, btn_franzoesisch, btn_spanisch, btn_frei});
+        CheckKundenUebersetzung(a.Firma, a.Kunde, Rahmen().Sprachknoepfe());
     TAusgabeAuftrag auftrag;
     auftrag.Firma = a.Firma;
     auftrag.Periode = a.Periode;
     auftrag.Nummer = a.Nummer;
-    auftrag.Drucker = cb_drucker_au->currentText();
-    auftrag.Papier = cb_papier_au->currentText();
-    auftrag.Zufuhr = cb_zufuhr_au->currentText();
-    auftrag.Kopien = ed_anzahl_au->value();
+    auftrag.Drucker = s.cb_drucker->currentText();
+    auftrag.Papier = s.cb_papier->currentText();
+    auftrag.Zufuhr = s.cb_zufuhr->currentText();
+    auftrag.Kopien = s.ed_anzahl->value();
     auftrag.AufBildschirm = vorschau;
     auftrag.Drucken = true;
-    auftrag.Sprache = GetBelegSprache();
+    auftrag.Sprache = Rahmen().GetBelegSprache();
     if (!BelegAusgeben(TAusgabeRoutine::PrintAuftrag, auftrag))
         ShowMessage(kKeineDaten);
 }
 
-void Tfrm_artikelpositionen::btn_vorschau_auClick() { AuftragAusgeben(true); }
-void Tfrm_artikelpositionen::btn_druck_auClick() { AuftragAusgeben(false); }
+void TAuftragsUebersicht::btn_vorschau_auClick() { AuftragAusgeben(true); }
+void TAuftragsUebersicht::btn_druck_auClick() { AuftragAusgeben(false); }
 
-void Tfrm_artikelpositionen::btn_email_auClick() {
+void TAuftragsUebersicht::btn_email_auClick() {
+    const TBelegSeite& s = Rahmen().Seite(baAuftrag);
     TUebersichtsAuftrag a;
     if (!AktuellerAuftrag(a))
         return;
     if (!HasAusgabe(TAusgabeRoutine::PrintAuftrag) || !HasBelegMail())
         return NichtVerfuegbar();
     if (Session().WarnLanguageMismatch)
-        CheckKundenUebersetzung(a.Firma, a.Kunde, {btn_deutsch, btn_englisch, btn_franzoesisch, btn_spanisch, btn_frei});
+        CheckKundenUebersetzung(a.Firma, a.Kunde, Rahmen().Sprachknoepfe());
     LoescheMailAnhaenge(baAuftrag);
     TAusgabeAuftrag auftrag;
     auftrag.Firma = a.Firma;
     auftrag.Periode = a.Periode;
     auftrag.Nummer = a.Nummer;
-    auftrag.Drucker = cb_drucker_au->currentText();
-    auftrag.Papier = cb_papier_au->currentText();
-    auftrag.Zufuhr = cb_zufuhr_au->currentText();
-    auftrag.Kopien = ed_anzahl_au->value();
+    auftrag.Drucker = s.cb_drucker->currentText();
+    auftrag.Papier = s.cb_papier->currentText();
+    auftrag.Zufuhr = s.cb_zufuhr->currentText();
+    auftrag.Kopien = s.ed_anzahl->value();
     auftrag.Pdf = true;
-    auftrag.Sprache = GetBelegSprache();
+    auftrag.Sprache = Rahmen().GetBelegSprache();
     if (!BelegAusgeben(TAusgabeRoutine::PrintAuftrag, auftrag))
         return ShowMessage(kKeineDaten);
     TBelegMail mail;
     mail.Art = baAuftrag;
     mail.Firma = a.Firma;
     mail.Empfaenger = a.Kunde;
-    GetMailSubject(baAuftrag, auftrag.Sprache, mail.Betreff);
-    GetMailBody(baAuftrag, auftrag.Sprache, mail.Text);
+    Rahmen().GetMailSubject(baAuftrag, auftrag.Sprache, mail.Betreff);
+    Rahmen().GetMailBody(baAuftrag, auftrag.Sprache, mail.Text);
     BelegMailSenden(mail);
 }
 
 // ---- Change -----------------------------------------------------------------------------------------------
 
-void Tfrm_artikelpositionen::btn_Auftrag_AendernClick() {
+void TAuftragsUebersicht::btn_Auftrag_AendernClick() {
     TUebersichtsAuftrag a;
     if (!AktuellerAuftrag(a))
         return;
@@ -300,81 +339,21 @@ void Tfrm_artikelpositionen::btn_Auftrag_AendernClick() {
         return;
     if (!AskYesNo(QStringLiteral("Auftrag %1 ändern ?").arg(a.Nummer)))
         return;
-    TErfassungsTabelle* t = Tabelle(baAuftrag);
-    if (!t)
+    if (!Rahmen().Tabelle(baAuftrag))
         throw ETestException(QStringLiteral("Tabelle für Artikelpositionen nicht geöffnet!"));
-    ResetPositionen(baAuftrag);
-    ResetKopfdaten(baAuftrag);
+    Rahmen().ResetPositionen(baAuftrag);
+    Rahmen().ResetKopfdaten(baAuftrag);
     const TGespeicherterAuftrag auftrag = LeseAuftrag(a.Periode, a.Nummer, MainDb(), a.Firma);
     if (auftrag.Positionen.isEmpty())
         return ShowMessage(QStringLiteral("keine Daten für Änderung gefunden!"));
-
-    ed_datum_au->setDate(auftrag.Auftragsdatum.date());
-    if (auftrag.Kunde != 0) {
-        sw_einmalkunde_au->setChecked(false);
-        pnl_einmalkunde_au->hide();
-        ed_kunde_au->setText(QString::number(auftrag.Kunde));
-        ed_kunde_au_name->setText(auftrag.Name_KU);
-        ed_rechnungsempfaenger_au->setText(QString::number(auftrag.Rechnungsempfaenger));
-        ed_rechnungsempfaenger_au_name->setText(auftrag.Name_Rechnungsempfaenger);
-        lbl_strasse_au->setText(auftrag.Strasse_Hnr);
-        lbl_plz_ort_au->setText(auftrag.PLZ + QLatin1Char(' ') + auftrag.Ort);
-    } else {
-        sw_einmalkunde_au->setChecked(true);
-        pnl_einmalkunde_au->show();
-        ed_einmalkunde_au->setText(auftrag.Name_EKU);
-        ed_strasse_au->setText(auftrag.Strasse_Hnr_EKU);
-        ed_plz_au->setText(auftrag.PLZ_EKU);
-        ed_ort_au->setText(auftrag.Ort_EKU);
-        me_lieferadresse_au->setPlainText(auftrag.Lieferadresse_EKU);
-    }
-    ed_periode_au->setEditText(QString::number(a.Periode));
-    ed_auftrag_nummer->setEditText(QString::number(a.Nummer));
-
-    t->Leeren();
-    t->Close();
-    t->Oeffnen();
-    static const QStringList kFelder = [] {
-        QStringList f{QStringLiteral("Artikel"), QStringLiteral("Menge"), QStringLiteral("Preis"), QStringLiteral("Rabatt"),
-                      QStringLiteral("Text"), QStringLiteral("ArtikelName"), QStringLiteral("Info"), QStringLiteral("Einheit"),
-                      QStringLiteral("Einkaufspreis"), QStringLiteral("Zusatztext1"), QStringLiteral("Kopftext"),
-                      QStringLiteral("Fusstext")};
-        for (int i = 1; i <= 30; ++i)
-            f << QStringLiteral("Menge%1").arg(i);
-        return f;
-    }();
-    for (const TAuftragsPosition& p : auftrag.Positionen) {
-        // A position whose article left the master data cannot be posted again; it drops out, as it would
-        // from any list of the order's articles.
-        if (!p.Werte.value(QStringLiteral("Artikel")).toString().trimmed().isEmpty() &&
-            p.Werte.value(QStringLiteral("ArtikelEinkaufspreis")).isNull())
-            continue;
-        t->Append();
-        for (const QString& f : kFelder)
-            t->SetValue(f, p.Werte.value(f));
-        t->SetValue(QStringLiteral("Gesamt"),
-                    PositionBetrag(baAuftrag, p.Werte.value(QStringLiteral("Menge")).toDouble(),
-                                   p.Werte.value(QStringLiteral("Preis")).toDouble(), p.Werte.value(QStringLiteral("Rabatt")).toDouble()));
-        // The note is the order's, kept in each row: the first row that has one gives it back, so a row
-        // without a note does not wipe it on the next save.
-        const QString hinweis = p.Werte.value(QStringLiteral("Hinweis")).toString();
-        if (ed_hinweis_ls->text().isEmpty() && !hinweis.isEmpty())
-            ed_hinweis_ls->setText(hinweis);
-        t->Post();
-    }
-    WriteProtokoll(Session().CurrentUser, ProtokollText(QStringLiteral("Auftrag %1;Periode %2 wurde geändert").arg(a.Nummer).arg(a.Periode)),
-                   Now());
-    lbl_modus_au->setText(kModusAuftragAenderung);
-    pc_auftraege->setCurrentWidget(ts_auftrag);
-    if (!pnl_einmalkunde_au->isHidden())
-        ed_einmalkunde_au->setFocus();
-    else
-        ed_kunde_au->setFocus();
+    if (!AuftragLaden)
+        return NichtVerfuegbar();
+    AuftragLaden(auftrag, a.Periode, a.Nummer);
 }
 
 // ---- Delete and mark as done ----------------------------------------------------------------------------------
 
-void Tfrm_artikelpositionen::btn_AuftragloeschenClick() {
+void TAuftragsUebersicht::btn_AuftragloeschenClick() {
     if (!Session().UserRights[brAU_Loeschen])
         return ShowMessage(kKeinRechtAuftragLoeschen);
     TUebersichtsAuftrag a;
@@ -395,7 +374,7 @@ void Tfrm_artikelpositionen::btn_AuftragloeschenClick() {
     OeffneAuftragsUebersicht();
 }
 
-void Tfrm_artikelpositionen::btn_auftragfertigClick() {
+void TAuftragsUebersicht::btn_auftragfertigClick() {
     TUebersichtsAuftrag a;
     if (!AktuellerAuftrag(a))
         return;
@@ -406,7 +385,7 @@ void Tfrm_artikelpositionen::btn_auftragfertigClick() {
 
 // ---- Forms for the order ------------------------------------------------------------------------------------
 
-void Tfrm_artikelpositionen::AuftragsformOeffnen(int ziel) {
+void TAuftragsUebersicht::AuftragsformOeffnen(int ziel) {
     TUebersichtsAuftrag a;
     if (!AktuellerAuftrag(a))
         return;
@@ -418,10 +397,10 @@ void Tfrm_artikelpositionen::AuftragsformOeffnen(int ziel) {
     OeffneAuftragsUebersicht(key);
 }
 
-void Tfrm_artikelpositionen::btn_Lieferschein_erstellen_auClick() { AuftragsformOeffnen(azLieferschein); }
-void Tfrm_artikelpositionen::btn_Rechnung_erstellen_auClick() { AuftragsformOeffnen(azRechnung); }
+void TAuftragsUebersicht::btn_Lieferschein_erstellen_auClick() { AuftragsformOeffnen(azLieferschein); }
+void TAuftragsUebersicht::btn_Rechnung_erstellen_auClick() { AuftragsformOeffnen(azRechnung); }
 
-void Tfrm_artikelpositionen::btn_ls_re_zuauftragClick() {
+void TAuftragsUebersicht::btn_ls_re_zuauftragClick() {
     TUebersichtsAuftrag a;
     if (!AktuellerAuftrag(a))
         return;
@@ -429,7 +408,7 @@ void Tfrm_artikelpositionen::btn_ls_re_zuauftragClick() {
         NichtVerfuegbar();
 }
 
-void Tfrm_artikelpositionen::btn_bestellunggenerierenClick() {
+void TAuftragsUebersicht::btn_bestellunggenerierenClick() {
     TUebersichtsAuftrag a;
     if (!AktuellerAuftrag(a))
         return;
@@ -437,26 +416,22 @@ void Tfrm_artikelpositionen::btn_bestellunggenerierenClick() {
         return NichtVerfuegbar();
     if (!AskYesNo(QStringLiteral("Bestellung aus Auftrag %1 erstellen?").arg(a.Nummer)))
         return;
-    ResetPositionen(baBestellung);
-    ResetKopfdaten(baBestellung);
+    Rahmen().ResetPositionen(baBestellung);
+    Rahmen().ResetKopfdaten(baBestellung);
     const TGespeicherterAuftrag auftrag = LeseAuftrag(a.Periode, a.Nummer, MainDb(), a.Firma);
     if (auftrag.Positionen.isEmpty())
         return ShowMessage(QStringLiteral("keine Daten für Bestellung gefunden!"));
     UebergebeBestellungAusAuftrag(BestellungAusAuftrag(auftrag, a.Firma));
 }
 
-void Tfrm_artikelpositionen::btn_schlussrechnungClick() {
+void TAuftragsUebersicht::btn_schlussrechnungClick() {
     TUebersichtsAuftrag a;
     if (!AktuellerAuftrag(a))
         return;
-    auto* dialog = new Tfrm_schlussrechnung(this);
+    auto* dialog = new Tfrm_schlussrechnung(&Rahmen());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->LadeAuftrag(a.Firma, a.Periode, a.Nummer, a.Kundenname);
-    const QString sfx = SprachSuffix(GetBelegSprache());
-    for (auto [ziel, basis] : {std::pair{dialog->re_kopftext_re, "re_kopftextvorschlag_re"},
-                               std::pair{dialog->re_fusstext_re, "re_fusstextvorschlag_re"}}) {
-        auto* vorschlag = findChild<QTextEdit*>(QLatin1String(basis) + sfx);
-        ziel->setPlainText(vorschlag ? vorschlag->toPlainText() : QString());
-    }
+    dialog->re_kopftext_re->setPlainText(Rahmen().Textvorschlag(QStringLiteral("re"), true));
+    dialog->re_fusstext_re->setPlainText(Rahmen().Textvorschlag(QStringLiteral("re"), false));
     dialog->exec();
 }

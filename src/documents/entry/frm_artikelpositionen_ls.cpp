@@ -1,5 +1,8 @@
-// The delivery-note page: the customer and article pickers, the customer field, the one-time customer and
-// the header confirmation.
+// The delivery-note page: the customer and article pickers, the customer field, the one-time customer, the
+// header confirmation, a stored note loaded for change, and what the page adds to the frame's showing, reset
+// and close.
+#include "documents/entry/frm_artikelpositionen_ls.h"
+
 #include "documents/entry/frm_artikelpositionen.h"
 
 #include "core/data/database.h"
@@ -20,6 +23,10 @@
 #include "documents/rules/erfassungstabelle.h"
 #include "documents/rules/lieferscheinspeichern.h"
 #include "masterdata/stammdaten.h"
+#include "core/clock.h"
+#include "core/errors.h"
+#include "core/ui/hilfe.h"
+#include "documents/rules/lieferscheinuebersicht.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,135 +38,141 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTextEdit>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
 
 namespace {
 const QString kKeinKunde = QStringLiteral("kein Kunde angeführt");
+const QDate kLeeresDatum(1899, 12, 30);
 
 bool IstGanzzahl(const QString& text) {
     bool ok = false;
     text.trimmed().toInt(&ok);
     return ok;
 }
-
-int GewaehlteGruppe(const QComboBox* c) {
-    const QVariant v = c->currentData();
-    return v.isValid() ? v.toInt() : kAlleGruppen;
-}
 } // namespace
 
-QString Tfrm_artikelpositionen::ModusLs() const { return lbl_modus_ls->text(); }
+QString TLieferscheinSeite::ModusLs() const { return lbl_modus_ls->text(); }
+
+// ---- Showing, reset, close, keys ----------------------------------------------------------------------
+
+void TLieferscheinSeite::Neubeginn() {
+    sw_zahlschein->setChecked(false);
+    lbl_zahlschein->hide();
+    sw_zahlschein->hide();
+}
+
+void TLieferscheinSeite::Schliessen() {
+    if (TErfassungsTabelle* t = Tabelle())
+        RunGuarded([t] {
+            if (t->State() == dsEdit || t->State() == dsInsert)
+                t->Cancel();
+            t->Close();
+        });
+    for (const char* q : {"qry_lieferschein_positionen", "qry_ls_perioden", "qry_ls_freienummern", "qry_lieferscheine_uebersicht"})
+        Rahmen().SchliesseModulAbfrage("dm_lieferscheine", q);
+}
+
+bool TLieferscheinSeite::Taste(int key) {
+    // F4: to an empty barcode field.
+    if (key != Qt::Key_F4 || Rahmen().nb_1->currentWidget() != s.seite)
+        return false;
+    ed_barcode_ls->clear();
+    ed_barcode_ls->setFocus();
+    return true;
+}
+
+void TLieferscheinSeite::KopfZurueckgesetzt() {
+    for (QLineEdit* e : {ed_auftragperiode, ed_auftragnummer, ed_hinweis})
+        e->clear();
+    me_lieferadresse_ls->clear();
+    ed_datum_au_m->setMinimumDate(kLeeresDatum);
+    ed_datum_au_m->setDate(kLeeresDatum);
+}
+
+void TLieferscheinSeite::PositionenZurueckgesetzt() {
+    rg_auswahl_ls->SetItemIndex(0);
+    rg_auswahl_lsClick();
+    ed_leistungszeitraum_ls->hide();
+    lbl_lzr_ls->hide();
+    Rahmen().SchliesseModulAbfrage("dm_lieferscheine", "qry_ls_perioden");
+    Rahmen().SchliesseModulAbfrage("dm_lieferscheine", "qry_ls_freienummern");
+    sw_zahlschein->setChecked(false);
+}
+
+void TLieferscheinSeite::SummeUndMarge(const QString& summe, const QString& marge) {
+    lbl_gesamtnetto_l->setText(summe);
+    lbl_gewinnspanne_l->setText(marge);
+}
+
+void TLieferscheinSeite::btn_helpClick() { OpenHelpContext(80); }
 
 // ---- Pickers ------------------------------------------------------------------------------------------
 
-void Tfrm_artikelpositionen::SetzeGruppenfilter(TSqlWindowModel* liste, QComboBox* gruppe, QLineEdit* suche, bool kunden) {
-    // Group and search text are bound values; nothing the user types becomes statement text.
-    QVariantMap params;
-    const QString gruppenFilter = GruppenSuchFilter(kunden ? QStringLiteral("Kundengruppe") : QStringLiteral("Artikelgruppe"),
-                                                    GewaehlteGruppe(gruppe), suche->text(), params, liste->Database());
-    QStringList teile{QStringLiteral("Aktiv = 1")};
-    if (kunden) {
-        teile << QStringLiteral("Firma = :pfirma") << QStringLiteral("Kunde <> 0");
-        params.insert(QStringLiteral("pfirma"), Session().CurrentFirma);
-    }
-    if (!gruppenFilter.isEmpty())
-        teile << gruppenFilter;
-    liste->SetFilter(teile.join(QStringLiteral(" and ")), params);
-    liste->Refresh();
-}
-
-void Tfrm_artikelpositionen::ed_kundengruppeCloseUp() {
-    if (mt_kundengruppen->IsEmpty() || Session().SkipKundenListen)
+void TLieferscheinSeite::ed_kundengruppeCloseUp() {
+    if (Rahmen().mt_kundengruppen->IsEmpty() || Session().SkipKundenListen)
         return;
-    SetzeGruppenfilter(qry_kunden, ed_kundengruppe, ed_kundensuche, true);
+    Rahmen().SetzeGruppenfilter(Rahmen().qry_kunden, ed_kundengruppe, ed_kundensuche, true);
 }
 
-void Tfrm_artikelpositionen::ed_artikelgruppeCloseUp() {
-    if (mt_artikelgruppen->IsEmpty() || Session().SkipArtikelListen)
+void TLieferscheinSeite::ed_artikelgruppeCloseUp() {
+    if (Rahmen().mt_artikelgruppen->IsEmpty() || Session().SkipArtikelListen)
         return;
-    SetzeGruppenfilter(qry_artikeln, ed_artikelgruppe, ed_artikelsuche, false);
+    Rahmen().SetzeGruppenfilter(Rahmen().qry_artikeln, ed_artikelgruppe, ed_artikelsuche, false);
 }
 
-void Tfrm_artikelpositionen::ed_kundensucheChange() {
-    if (!isVisible() || mt_kundengruppen->IsEmpty() || Session().SkipKundenListen)
+void TLieferscheinSeite::ed_kundensucheChange() {
+    if (!Rahmen().isVisible() || Rahmen().mt_kundengruppen->IsEmpty() || Session().SkipKundenListen)
         return;
-    SetzeGruppenfilter(qry_kunden, ed_kundengruppe, ed_kundensuche, true);
+    Rahmen().SetzeGruppenfilter(Rahmen().qry_kunden, ed_kundengruppe, ed_kundensuche, true);
 }
 
-void Tfrm_artikelpositionen::ed_artikelsucheChange() {
-    if (!isVisible() || mt_artikelgruppen->IsEmpty() || Session().SkipArtikelListen)
+void TLieferscheinSeite::ed_artikelsucheChange() {
+    if (!Rahmen().isVisible() || Rahmen().mt_artikelgruppen->IsEmpty() || Session().SkipArtikelListen)
         return;
-    SetzeGruppenfilter(qry_artikeln, ed_artikelgruppe, ed_artikelsuche, false);
+    Rahmen().SetzeGruppenfilter(Rahmen().qry_artikeln, ed_artikelgruppe, ed_artikelsuche, false);
 }
 
-void Tfrm_artikelpositionen::ZeigeKunde(int kunde, QLabel* name, QLabel* strasse, QLabel* ort) {
-    TKundenDaten k;
-    ReadKundenDaten(ed_firma->text(), QString::number(kunde), k);
-    if (!k.Gefunden)
-        return;
-    name->setText(k.Name_KU);
-    if (strasse)
-        strasse->setText(k.Strasse_Hnr);
-    if (ort)
-        ort->setText(k.PLZ.trimmed() + QLatin1Char(' ') + k.Ort.trimmed());
-}
+void TLieferscheinSeite::gr_kundenDblClick() { KundeAusListe(); }
 
-void Tfrm_artikelpositionen::gr_kundenDblClick() {
-    const int row = gr_kunden->CurrentRow();
-    if (row < 0 || qry_kunden->RowCount() == 0)
-        return;
-    if (sw_einmalkunde->isChecked())
-        return ShowMessage(QStringLiteral("Bei Einmalkundeauswahl kann kein Kunde übergeben werden!"));
-    if (!pnl_kopf_ls->isEnabled())
-        return ShowMessage(QStringLiteral("Während der Erfassung kann der Kunde nicht geändert werden!\r\rNeuerfassung anklicken "
-                                          "um eine neue Erfassung mit anderen Kunden zu beginnen."));
-    const int kunde = qry_kunden->Value(row, QStringLiteral("Kunde")).toInt();
-    ed_kunde_ls->setText(QString::number(kunde));
-    ed_kunde_ls_name->setText(qry_kunden->Value(row, QStringLiteral("Name_KU")).toString());
-    ZeigeKunde(kunde, ed_kunde_ls_name, lbl_strasse, lbl_plz_ort);
-    ed_kunde_ls->setFocus();
-}
-
-void Tfrm_artikelpositionen::gr_artikelnDblClick() {
+void TLieferscheinSeite::gr_artikelnDblClick() {
     const int row = gr_artikeln->CurrentRow();
-    if (row < 0 || qry_artikeln->RowCount() == 0)
+    if (row < 0 || Rahmen().qry_artikeln->RowCount() == 0)
         return;
     if (!gr_artikelpositionen_ls->isEnabled())
         return ShowMessage(QStringLiteral("Artikel kann nicht übergeben werden!\r\rZuerst Kopfdaten OK Knopf anklicken."));
-    TErfassungsTabelle* t = TabelleLs();
+    TErfassungsTabelle* t = Tabelle();
     if (!t || !t->Active())
         return;
     if (t->State() != dsEdit && t->State() != dsInsert)
         t->IsEmpty() ? t->Append() : t->Edit();
-    t->SetValue(QStringLiteral("Artikel"), qry_artikeln->Value(row, QStringLiteral("Artikel")));
-    t->SetValue(QStringLiteral("ArtikelName"), qry_artikeln->Value(row, QStringLiteral("Name_AR")));
+    t->SetValue(QStringLiteral("Artikel"), Rahmen().qry_artikeln->Value(row, QStringLiteral("Artikel")));
+    t->SetValue(QStringLiteral("ArtikelName"), Rahmen().qry_artikeln->Value(row, QStringLiteral("Name_AR")));
     ed_artikel_ls->setFocus();
 }
 
 // ---- Customer -----------------------------------------------------------------------------------------
 
-void Tfrm_artikelpositionen::ed_kunde_lsChange() {
-    const QString text = ed_kunde_ls->text();
-    if (!IstGanzzahl(text) && ed_kundensuche->text() != text)
-        ed_kundensuche->setText(text);
-}
+void TLieferscheinSeite::ed_kunde_lsChange() { KundeFeldChange(ed_kunde_ls); }
 
-void Tfrm_artikelpositionen::ed_kunde_lsButtonClick() {
+void TLieferscheinSeite::ed_kunde_lsButtonClick() {
     if (!OpenAuswahl(QStringLiteral("Tfrm_kundenstammdaten"), akLieferschein, ed_kunde_ls->text()))
         ShowMessage(kNichtVerfuegbar);
 }
 
-void Tfrm_artikelpositionen::ed_rechnungsempfaenger_lsButtonClick() {
+void TLieferscheinSeite::ed_rechnungsempfaenger_lsButtonClick() {
     if (!OpenAuswahl(QStringLiteral("Tfrm_kundenstammdaten"), akLieferscheinEmpfaenger, ed_rechnungsempfaenger_ls->text()))
         ShowMessage(kNichtVerfuegbar);
 }
 
-void Tfrm_artikelpositionen::ed_kunde_lsExit() {
+void TLieferscheinSeite::ed_kunde_lsExit() {
     SetStatus(1, QString());
     const QString text = ed_kunde_ls->text().trimmed();
     if (text.isEmpty())
         return;
     ed_kundensuche->clear();
-    const QString nummer = SearchMatchcode(mcKunde, text, ed_firma->text(), QString(), QStringLiteral("%"), false);
+    const QString nummer = SearchMatchcode(mcKunde, text, Rahmen().ed_firma->text(), QString(), QStringLiteral("%"), false);
     ed_kunde_ls->setText(nummer);
     if (!IstGanzzahl(nummer)) {
         ShowMessage(QStringLiteral("Keine gültige Kundeneingabe oder\rkein Kunde unter diesem Suchbegriff"));
@@ -173,7 +186,7 @@ void Tfrm_artikelpositionen::ed_kunde_lsExit() {
     TKundenDaten k;
     // Customer 0 is the one-time customer's; it is never keyed as a customer of its own.
     if (kunde != 0)
-        ReadKundenDaten(ed_firma->text(), nummer, k);
+        ReadKundenDaten(Rahmen().ed_firma->text(), nummer, k);
     if (!k.Gefunden) {
         if (kunde != 0)
             ShowMessage(QStringLiteral("eingegebener Kunde wurde nicht gefunden"));
@@ -190,7 +203,7 @@ void Tfrm_artikelpositionen::ed_kunde_lsExit() {
     }
 }
 
-void Tfrm_artikelpositionen::ed_rechnungsempfaenger_lsExit() {
+void TLieferscheinSeite::ed_rechnungsempfaenger_lsExit() {
     const QString text = ed_rechnungsempfaenger_ls->text().trimmed();
     ed_rechnungsempfaenger_ls_name->setText(kKeinKunde);
     if (text.isEmpty() || !IstGanzzahl(text))
@@ -198,58 +211,27 @@ void Tfrm_artikelpositionen::ed_rechnungsempfaenger_lsExit() {
     ZeigeKunde(text.toInt(), ed_rechnungsempfaenger_ls_name, nullptr, nullptr);
 }
 
-void Tfrm_artikelpositionen::sw_einmalkundeOn() {
+void TLieferscheinSeite::sw_einmalkundeOn() {
     pnl_einmalkunde_ls->show();
     ed_einmalkunde_ls->setFocus();
 }
 
-void Tfrm_artikelpositionen::sw_einmalkundeOff() {
+void TLieferscheinSeite::sw_einmalkundeOff() {
     pnl_einmalkunde_ls->hide();
     ed_kunde_ls->setFocus();
 }
 
 // ---- Header confirmation ------------------------------------------------------------------------------
 
-void Tfrm_artikelpositionen::btn_kopfok_stammkunde_lsClick() {
+void TLieferscheinSeite::btn_kopfok_stammkunde_lsClick() {
     ed_barcode_ls->clear();
-    const int firma = Session().CurrentFirma;
-    TFirmenDaten f;
-    ReadFirmenDaten(firma, f);
-    if (!f.Gefunden)
-        return ShowMessage(QStringLiteral("Firma existiert nicht!"));
-    Session().CurrentWaehrungskuerzel = f.Waehrungskuerzel;
-
-    if (sw_einmalkunde->isChecked()) {
-        if (ed_einmalkunde_ls->text().trimmed().isEmpty()) {
-            ShowMessage(QStringLiteral("Name für Einmalkunde eingeben!"));
-            ed_einmalkunde_ls->setFocus();
-            return;
-        }
-        EnsureEinmalkunde(firma);
-        if (!PruefeKundeEingabe(ed_firma->text(), ed_einmalkunde_ls_nummer->text()).Ok)
-            return ShowMessage(QStringLiteral("Kunde 0 für Einmalkunde existiert nicht!\r\rLegen sie einen Kunden mit Nummer 0 an."));
-    } else {
-        if (ed_kunde_ls->text().trimmed() == QLatin1String("0")) {
-            ShowMessage(QStringLiteral("Kunde 0 ist für Einmalkunde reserviert!"));
-            ed_kunde_ls->setFocus();
-            return;
-        }
-        if (!CheckKundeEingabe(ed_firma, ed_kunde_ls, 0, ed_kunde_ls)) {
-            ed_kunde_ls->setFocus();
-            return;
-        }
-        if (!CheckKundeEingabe(ed_firma, ed_rechnungsempfaenger_ls, 0, ed_rechnungsempfaenger_ls)) {
-            ed_rechnungsempfaenger_ls->setFocus();
-            return;
-        }
+    if (!PruefeKopfKunde())
+        return;
+    if (!sw_einmalkunde->isChecked()) {
         TKundenDaten empfaenger;
-        ReadKundenDaten(ed_firma->text(), ed_rechnungsempfaenger_ls->text(), empfaenger);
+        ReadKundenDaten(Rahmen().ed_firma->text(), ed_rechnungsempfaenger_ls->text(), empfaenger);
         if (empfaenger.Gefunden)
             sw_zahlschein->setChecked(empfaenger.Zahlschein);
-        // Yes presses the customer's language button, whose click switches the editor's texts.
-        if (Session().WarnLanguageMismatch)
-            CheckKundenUebersetzung(firma, ed_kunde_ls->text().trimmed().toInt(),
-                                    {btn_deutsch, btn_englisch, btn_franzoesisch, btn_spanisch, btn_frei});
     }
     const QString modus = ModusLs();
     if (modus == kModusErfassung || modus == kModusAusAngebot)
@@ -258,7 +240,7 @@ void Tfrm_artikelpositionen::btn_kopfok_stammkunde_lsClick() {
         KopfOkAenderung();
 }
 
-bool Tfrm_artikelpositionen::KopfOkErfassung() {
+bool TLieferscheinSeite::KopfOkErfassung() {
     const int firma = Session().CurrentFirma;
     if (GetAktuellePeriode(baRechnung, firma) == -1) {
         ShowMessage(QStringLiteral("Es wurde keine Rechnungsnummernperiode gefunden!\r\rStarten Sie in den Einstellungen eine "
@@ -270,7 +252,7 @@ bool Tfrm_artikelpositionen::KopfOkErfassung() {
         ShowMessage(QStringLiteral("Es wurde keine LS-Nummernperiode gefunden!\r\rStarten Sie in den Einstellungen eine LS Periode."));
         return false;
     }
-    TErfassungsTabelle* t = TabelleLs();
+    TErfassungsTabelle* t = Tabelle();
     if (!t)
         throw ETestException(QStringLiteral("Tabelle für Artikelpositionen nicht geöffnet!"));
     SetStatus(2, QStringLiteral("Summe"));
@@ -287,43 +269,26 @@ bool Tfrm_artikelpositionen::KopfOkErfassung() {
     t->Last();
     t->Append();
     t->Post();
-    EnablePositionen(baLieferschein);
-    LockKopfdaten(baLieferschein);
+    Rahmen().EnablePositionen(baLieferschein);
+    Rahmen().LockKopfdaten(baLieferschein);
 
-    QSqlQueryModel perioden;
-    OpenNummernPerioden(baLieferschein, firma, perioden);
-    ed_periode_ls->clear();
-    const QSqlRecord satz = perioden.record();
-    int spalte = -1;
-    for (int i = 0; i < satz.count(); ++i)
-        if (satz.fieldName(i).compare(QLatin1String("Periode"), Qt::CaseInsensitive) == 0)
-            spalte = i;
-    for (int r = 0; spalte >= 0 && r < perioden.rowCount(); ++r)
-        ed_periode_ls->addItem(perioden.data(perioden.index(r, spalte)).toString());
-    ed_periode_ls->setEditText(QString::number(periode));
-    ed_lieferschein_nummer->setEditText(QStringLiteral("0"));
-    ed_lieferschein_nummer->setEnabled(true);
-    ed_periode_ls->setEnabled(true);
+    FuellePeriodenUndNummer(periode);
     rg_auswahl_ls->SetItemIndex(0);
     rg_auswahl_lsClick();
     pb_ls->hide();
 
-    const QString sfx = SprachSuffix(GetBelegSprache());
-    for (auto [ziel, basis] : {std::pair{re_kopftext_li, "re_kopftextvorschlag_li"}, std::pair{re_fusstext_li, "re_fusstextvorschlag_li"}}) {
-        auto* vorschlag = findChild<QTextEdit*>(QLatin1String(basis) + sfx);
-        ziel->setPlainText(vorschlag ? vorschlag->toPlainText() : QString());
-    }
+    UebernimmTextvorschlaege(re_kopftext_li, re_fusstext_li);
     m_preisVonHand = m_rabattVonHand = false;
     ed_artikel_ls->setFocus();
     return true;
 }
 
-void Tfrm_artikelpositionen::KopfOkAenderung() {
-    TErfassungsTabelle* t = TabelleLs();
+void TLieferscheinSeite::KopfOkAenderung() {
+    TErfassungsTabelle* t = Tabelle();
     if (!t)
         throw ETestException(QStringLiteral("Tabelle für Artikelpositionen nicht geöffnet!"));
-    EnablePositionen(baLieferschein);
-    LockKopfdaten(baLieferschein);
+    Rahmen().EnablePositionen(baLieferschein);
+    Rahmen().LockKopfdaten(baLieferschein);
     // The number and period of a stored note stay as they are.
     ed_lieferschein_nummer->setEnabled(false);
     ed_periode_ls->setEnabled(false);
@@ -343,3 +308,75 @@ void Tfrm_artikelpositionen::KopfOkAenderung() {
     m_preisVonHand = m_rabattVonHand = false;
     ed_artikel_ls->setFocus();
 }
+
+// ---- A stored note into the page --------------------------------------------------------------------------
+
+void TLieferscheinSeite::LadeZurAenderung(const TGeladenerLieferschein& beleg, int periode, int nummer) {
+    Rahmen().ResetPositionen(baLieferschein);
+    Rahmen().ResetKopfdaten(baLieferschein);
+
+    ed_datum_ls->setDate(beleg.Lieferdatum);
+    if (beleg.Kunde != 0) {
+        sw_einmalkunde->setChecked(false);
+        pnl_einmalkunde_ls->hide();
+        ed_kunde_ls->setText(QString::number(beleg.Kunde));
+        ed_kunde_ls_name->setText(beleg.Name_KU);
+        ed_rechnungsempfaenger_ls->setText(QString::number(beleg.Rechnungsempfaenger));
+        ed_rechnungsempfaenger_ls_name->setText(beleg.Name_Rechnungsempfaenger);
+        lbl_strasse->setText(beleg.Strasse_Hnr);
+        lbl_plz_ort->setText(beleg.PLZ + QLatin1Char(' ') + beleg.Ort);
+        sw_zahlschein->setChecked(beleg.Zahlschein);
+    } else {
+        sw_einmalkunde->setChecked(true);
+        pnl_einmalkunde_ls->show();
+        ed_einmalkunde_ls->setText(beleg.Name_EKU);
+        ed_strasse_ls->setText(beleg.Strasse_Hnr_EKU);
+        ed_plz_ls->setText(beleg.PLZ_EKU);
+        ed_ort_ls->setText(beleg.Ort_EKU);
+        me_lieferadresse_ls->setPlainText(beleg.Lieferadresse_EKU);
+        sw_zahlschein->setChecked(s.cb_zahlschein_einmalkunde->isChecked());
+    }
+    ed_periode_ls->setEditText(QString::number(periode));
+    ed_lieferschein_nummer->setEditText(QString::number(nummer));
+
+    TErfassungsTabelle* t = Tabelle();
+    if (t)
+        t->Close();
+    SchreibeInErfassung(beleg);
+    if (t)
+        t->Oeffnen();
+    ed_auftragperiode->setText(QString::number(beleg.AuftragPeriode));
+    ed_auftragnummer->setText(QString::number(beleg.AuftragNummer));
+    ed_hinweis->setText(beleg.Hinweis);
+    ed_datum_au_m->setDate(Date());
+    // The log says "geändert" when the change is saved (SpeichereLieferschein), not on loading: a change
+    // given up leaves no trace.
+
+    lbl_modus_ls->setText(kModusAenderung);
+    pc_erfassung->setCurrentWidget(ts_lieferschein);
+    if (!pnl_einmalkunde_ls->isHidden())
+        ed_einmalkunde_ls->setFocus();
+    else
+        ed_kunde_ls->setFocus();
+}
+
+// ---- Number and period fields ---------------------------------------------------------------------------
+
+void TLieferscheinSeite::ed_periode_lsEnter() { SetStatus(1, QStringLiteral("Periode JJJJMMTT für LS-Nummernvergabe")); }
+void TLieferscheinSeite::ed_periode_lsExit() { SetStatus(1, QString()); }
+
+void TLieferscheinSeite::ed_lieferschein_nummerEnter() {
+    SetStatus(1, QStringLiteral("0 bedeutet Nr. wird vom System vergeben;in Liste nächste freie Nr."));
+    bool ok = false;
+    const int periode = ed_periode_ls->currentText().trimmed().toInt(&ok);
+    if (!ok)
+        return ShowMessage(QStringLiteral("Periode muß Zahl sein!"));
+    if (!PeriodeExists(baLieferschein, Session().CurrentFirma, periode))
+        return ShowMessage(QStringLiteral("Periode existiert nicht!"));
+    const QString text = ed_lieferschein_nummer->currentText();
+    ed_lieferschein_nummer->clear();
+    ed_lieferschein_nummer->addItem(FindFreieNummer(baLieferschein, Session().CurrentFirma, periode));
+    ed_lieferschein_nummer->setEditText(text);
+}
+
+void TLieferscheinSeite::ed_lieferschein_nummerExit() { SetStatus(1, QString()); }

@@ -1,5 +1,7 @@
-// The delivery-note page: the position fields (article, quantity, price, discount), "+ Position",
-// "Neu/Abbruch" and the hand-over of articles and customers from the master forms.
+// The delivery-note page: the position fields (article, quantity, price, discount), "+ Position" and
+// "Neu/Abbruch".
+#include "documents/entry/frm_artikelpositionen_ls.h"
+
 #include "documents/entry/frm_artikelpositionen.h"
 
 #include "core/data/dataset.h"
@@ -30,105 +32,35 @@
 
 namespace {
 const QString kArtikelFehlt = QStringLiteral("Artikel im Artikelstamm nicht vorhanden!");
-const QString kErstKopfdaten = QStringLiteral("Artikel kann nicht übergeben werden!\r\rZuerst Kopfdaten OK Knopf anklicken.");
 } // namespace
 
-TErfassungsTabelle* Tfrm_artikelpositionen::TabelleLs() const { return Tabelle(baLieferschein); }
-
-bool Tfrm_artikelpositionen::ZeileInBearbeitung(TDataSet* t) const {
-    return t && t->Active() && (t->State() == dsEdit || t->State() == dsInsert);
-}
-
-void Tfrm_artikelpositionen::VerbindeTabelle(TBelegArt kind) {
-    TBelegSeite* s = FindeSeite(kind);
-    TErfassungsTabelle* t = Tabelle(kind);
-    if (!s || !t || m_verbundeneTabellen.value(kind) == t)
+void TLieferscheinSeite::VerbindeTabelle() {
+    if (!BindeTabelle())
         return;
-    m_verbundeneTabellen.insert(kind, t);
-    s->felder->SetDataSet(t);
-    QList<TGridSpalte> spalten{{"Artikel", nullptr}, {"ArtikelName", "Bezeichnung"}, {"Menge", nullptr}, {"Einheit", "EH"},
-                               {"Preis", nullptr}};
-    if (kind != baBestellung)
-        spalten << TGridSpalte{"Rabatt", nullptr};
-    spalten << TGridSpalte{"Gesamt", nullptr} << TGridSpalte{"Text", nullptr};
-    if (kind != baBestellung)
-        spalten << TGridSpalte{"Einkaufspreis", nullptr};
-    ZeigeErfassungstabelle(s->gr_artikelpositionen, t, spalten);
-    if (kind == baLieferschein || kind == baAuftrag) {
-        TDBNavigator*& navigator = kind == baLieferschein ? DBNavigator1 : DBNavigator2;
-        delete navigator;
-        navigator = new TDBNavigator(t, TDBNavigator::nbFirst | TDBNavigator::nbPrior | TDBNavigator::nbNext |
-                                               TDBNavigator::nbLast | TDBNavigator::nbDelete | TDBNavigator::nbPost |
-                                               TDBNavigator::nbCancel,
-                                        s->gr_artikelpositionen->parentWidget());
-        navigator->setObjectName(kind == baLieferschein ? QStringLiteral("DBNavigator1") : QStringLiteral("DBNavigator2"));
-        navigator->LoeschFrage = QStringLiteral("Position löschen?");
-        auto* spalte = static_cast<QVBoxLayout*>(s->gr_artikelpositionen->parentWidget()->layout());
-        spalte->insertWidget(spalte->indexOf(s->gr_artikelpositionen) + 1, navigator);
-    }
+    delete DBNavigator1;
+    DBNavigator1 = new TDBNavigator(Tabelle(), TDBNavigator::nbFirst | TDBNavigator::nbPrior | TDBNavigator::nbNext |
+                                                   TDBNavigator::nbLast | TDBNavigator::nbDelete | TDBNavigator::nbPost |
+                                                   TDBNavigator::nbCancel,
+                                    gr_artikelpositionen_ls->parentWidget());
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1->LoeschFrage = QStringLiteral("Position löschen?");
+    auto* spalte = static_cast<QVBoxLayout*>(gr_artikelpositionen_ls->parentWidget()->layout());
+    spalte->insertWidget(spalte->indexOf(gr_artikelpositionen_ls) + 1, DBNavigator1);
 }
 
 // ---- Article ------------------------------------------------------------------------------------------
 
-void Tfrm_artikelpositionen::ed_artikel_lsEnter() {
+void TLieferscheinSeite::ed_artikel_lsEnter() {
     SetStatus(1, QStringLiteral("F3=man. Preiseingabe;F5=Artikeldaten;F6=Auswahlliste;F12=Größenwahl"));
-    DisablePositionTabStops(baLieferschein);
+    Rahmen().DisablePositionTabStops(baLieferschein);
 }
 
-bool Tfrm_artikelpositionen::ed_artikel_lsKeyDown(int key) {
-    switch (key) {
-    case Qt::Key_F3:
-        EnablePositionTabStops(baLieferschein);
-        ed_artikel_ls_name->setFocus();
-        ed_artikel_ls_name->selectAll();
-        return true;
-    case Qt::Key_F5:
-        btn_artikelstamm_lsClick();
-        return true;
-    case Qt::Key_F6:
-        btn_artikelliste_lsClick();
-        return true;
-    case Qt::Key_F12: {
-        TErfassungsTabelle* t = TabelleLs();
-        if (!t || !t->Active())
-            return true;
-        TArtikelDaten a;
-        ReadArtikelDaten(ed_artikel_ls->text().trimmed(), a);
-        if (!a.Gefunden) {
-            ShowMessage(kArtikelFehlt);
-            ed_artikel_ls->setFocus();
-        } else if (a.ID_GS > 0) {
-            if (HasGroessenauswahl())
-                OeffneGroessenauswahl(a, false);
-            else
-                NichtVerfuegbar();
-        }
-        return true;
-    }
-    default:
-        return false;
-    }
-}
+bool TLieferscheinSeite::ed_artikel_lsKeyDown(int key) { return ArtikelTaste(key); }
 
-void Tfrm_artikelpositionen::OeffneGroessenauswahl(const TArtikelDaten& artikel, bool beimVerlassen, TBelegArt kind) {
-    TGroessenAufruf a;
-    a.Art = kind;
-    a.ID_GS = artikel.ID_GS;
-    a.Artikel = artikel.Artikel;
-    a.Artikelbezeichnung = artikel.Name_AR;
-    a.BeimVerlassen = beimVerlassen;
-    // Leaving the field keeps the store the dialog showed last; F12 sets it anew.
-    if (!beimVerlassen)
-        a.Lagerort = Session().LagerorteAktiv ? ed_lagerort->text() : QStringLiteral("-17");
-    a.Mengen = FillGroessenauswahl(Tabelle(kind));
-    Session().AufrufKontext = Seite(kind).Kontext;
-    ZeigeGroessenauswahl(a);
-}
-
-void Tfrm_artikelpositionen::ed_artikel_lsExit() {
+void TLieferscheinSeite::ed_artikel_lsExit() {
     SetStatus(1, QString());
     const QString text = ed_artikel_ls->text().trimmed();
-    TErfassungsTabelle* t = TabelleLs();
+    TErfassungsTabelle* t = Tabelle();
     if (text.isEmpty() || !ZeileInBearbeitung(t))
         return;
     ed_artikelsuche->clear();
@@ -136,7 +68,7 @@ void Tfrm_artikelpositionen::ed_artikel_lsExit() {
     ReadArtikelDaten(text, a);
     QString artikel = text;
     if (!a.Gefunden) {
-        artikel = SearchMatchcode(mcArtikel, text, ed_firma->text(), QString(), QStringLiteral("%"), false);
+        artikel = SearchMatchcode(mcArtikel, text, Rahmen().ed_firma->text(), QString(), QStringLiteral("%"), false);
         ReadArtikelDaten(artikel, a);
     }
     if (!a.Gefunden) {
@@ -149,7 +81,7 @@ void Tfrm_artikelpositionen::ed_artikel_lsExit() {
         t->SetValue(QStringLiteral("Info"), OhneMarken(t->AsString(QStringLiteral("Info"))));
         m_preisVonHand = m_rabattVonHand = false;
     }
-    const TBelegSprache sprache = GetBelegSprache();
+    const TBelegSprache sprache = Rahmen().GetBelegSprache();
     t->SetValue(QStringLiteral("Artikel"), artikel);
     t->SetValue(QStringLiteral("ArtikelName"), ArtikelNameInSprache(a, sprache));
     t->SetValue(QStringLiteral("Einheit"), a.Einheit);
@@ -168,19 +100,19 @@ void Tfrm_artikelpositionen::ed_artikel_lsExit() {
     }
     if (ZeileInBearbeitung(t) && t->State() == dsEdit && t->AsFloat(QStringLiteral("Menge")) != 0)
         ed_menge_lsExit();
-    FillEinzelpreisListe(baLieferschein, t->AsString(QStringLiteral("Artikel")), t->AsFloat(QStringLiteral("Menge")),
+    Rahmen().FillEinzelpreisListe(baLieferschein, t->AsString(QStringLiteral("Artikel")), t->AsFloat(QStringLiteral("Menge")),
                          QDateTime(ed_datum_ls->date(), QTime(0, 0)));
 }
 
 // ---- Quantity, price, discount ------------------------------------------------------------------------
 
-void Tfrm_artikelpositionen::ed_menge_lsEnter() {
+void TLieferscheinSeite::ed_menge_lsEnter() {
     if (ed_artikel_ls->text().trimmed().isEmpty())
         ed_artikel_ls->setFocus();
 }
 
-void Tfrm_artikelpositionen::ed_menge_lsExit() {
-    TErfassungsTabelle* t = TabelleLs();
+void TLieferscheinSeite::ed_menge_lsExit() {
+    TErfassungsTabelle* t = Tabelle();
     if (!ZeileInBearbeitung(t))
         return;
     const QString artikel = t->AsString(QStringLiteral("Artikel"));
@@ -202,11 +134,11 @@ void Tfrm_artikelpositionen::ed_menge_lsExit() {
         t->SetValue(QStringLiteral("Gesamt"), PositionBetrag(baLieferschein));
         t->Post();
     }
-    FillEinzelpreisListe(baLieferschein, artikel, menge, datum);
+    Rahmen().FillEinzelpreisListe(baLieferschein, artikel, menge, datum);
 }
 
-void Tfrm_artikelpositionen::ed_einzelpreis_lsExit() {
-    TErfassungsTabelle* t = TabelleLs();
+void TLieferscheinSeite::ed_einzelpreis_lsExit() {
+    TErfassungsTabelle* t = Tabelle();
     const bool vonHand = m_preisVonHand;
     m_preisVonHand = false;
     if (!ZeileInBearbeitung(t))
@@ -217,8 +149,8 @@ void Tfrm_artikelpositionen::ed_einzelpreis_lsExit() {
     t->Post();
 }
 
-void Tfrm_artikelpositionen::ed_rabatt_lsExit() {
-    TErfassungsTabelle* t = TabelleLs();
+void TLieferscheinSeite::ed_rabatt_lsExit() {
+    TErfassungsTabelle* t = Tabelle();
     const bool vonHand = m_rabattVonHand;
     m_rabattVonHand = false;
     if (!ZeileInBearbeitung(t))
@@ -229,37 +161,38 @@ void Tfrm_artikelpositionen::ed_rabatt_lsExit() {
     t->Post();
 }
 
-void Tfrm_artikelpositionen::pnl_details_lsExit() {
-    TErfassungsTabelle* t = TabelleLs();
+void TLieferscheinSeite::pnl_details_lsExit() {
+    TErfassungsTabelle* t = Tabelle();
     // An untouched blank row is never stored by leaving the panel.
     if (ed_artikel_ls->text().trimmed().isEmpty() && ZeileInBearbeitung(t))
         t->Cancel();
 }
 
-void Tfrm_artikelpositionen::AbschliessenAktuellePosition() {
+void TLieferscheinSeite::AbschliessenAktuellePosition() {
     // The field the save was called from is left first, as a click on the button would leave it: a
     // quantity typed without leaving its field is priced before the row is stored.
+    Tfrm_artikelpositionen& r = Rahmen();
     QWidget* w = QApplication::focusWidget();
-    if (!w || !m_aktuellesFeld || !InnerhalbVon(w, m_aktuellesFeld))
+    if (!w || !r.AktuellesFeld() || !Tfrm_artikelpositionen::InnerhalbVon(w, r.AktuellesFeld()))
         return;
-    m_aktuellesFeld = nullptr;
-    if (InnerhalbVon(w, ed_artikel_ls)) {
+    r.SetzeAktuellesFeld(nullptr);
+    if (Tfrm_artikelpositionen::InnerhalbVon(w, ed_artikel_ls)) {
         ed_artikel_lsExit();
-        if (ZeileInBearbeitung(TabelleLs()) && !ed_artikel_ls->text().trimmed().isEmpty())
+        if (ZeileInBearbeitung(Tabelle()) && !ed_artikel_ls->text().trimmed().isEmpty())
             ed_menge_lsExit();
-    } else if (InnerhalbVon(w, ed_menge_ls)) {
+    } else if (Tfrm_artikelpositionen::InnerhalbVon(w, ed_menge_ls)) {
         ed_menge_lsExit();
-    } else if (InnerhalbVon(w, ed_einzelpreis_ls)) {
+    } else if (Tfrm_artikelpositionen::InnerhalbVon(w, ed_einzelpreis_ls)) {
         ed_einzelpreis_lsExit();
-    } else if (InnerhalbVon(w, ed_rabatt_ls)) {
+    } else if (Tfrm_artikelpositionen::InnerhalbVon(w, ed_rabatt_ls)) {
         ed_rabatt_lsExit();
     }
 }
 
 // ---- Buttons ------------------------------------------------------------------------------------------
 
-void Tfrm_artikelpositionen::btn_plus_lsClick() {
-    TErfassungsTabelle* t = TabelleLs();
+void TLieferscheinSeite::btn_plus_lsClick() {
+    TErfassungsTabelle* t = Tabelle();
     if (!t || !t->Active())
         return;
     t->Append();
@@ -267,90 +200,17 @@ void Tfrm_artikelpositionen::btn_plus_lsClick() {
     ed_artikel_ls->setFocus();
 }
 
-void Tfrm_artikelpositionen::btn_cancel_lsClick() {
-    ResetPositionen(baLieferschein);
-    ResetKopfdaten(baLieferschein);
-    if (!pnl_einmalkunde_ls->isHidden())
-        ed_einmalkunde_ls->setFocus();
-    else
-        ed_kunde_ls->setFocus();
-}
+void TLieferscheinSeite::btn_cancel_lsClick() { NeuAbbruch(); }
 
-void Tfrm_artikelpositionen::btn_artikelstamm_lsClick() {
-    if (!OpenAuswahl(QStringLiteral("Tfrm_artikelstammdaten"), akLieferschein, ed_artikel_ls->text().trimmed()))
-        NichtVerfuegbar();
-}
+void TLieferscheinSeite::btn_artikelstamm_lsClick() { ArtikelstammOeffnen(); }
 
-void Tfrm_artikelpositionen::btn_artikelliste_lsClick() {
-    Session().AufrufKontext = akLieferschein;
-    if (!ZeigeArtikelliste(akLieferschein)) {
-        Session().AufrufKontext = akKeiner;
-        NichtVerfuegbar();
-    }
-}
+void TLieferscheinSeite::btn_artikelliste_lsClick() { ArtikellisteOeffnen(); }
 
-void Tfrm_artikelpositionen::btn_zusatz_liClick() {
-    TErfassungsTabelle* t = TabelleLs();
+void TLieferscheinSeite::btn_zusatz_liClick() {
+    TErfassungsTabelle* t = Tabelle();
     if (!t || !t->Active() || t->IsEmpty())
         return;
-    auto* dialog = new Tfrm_texteerfassen(this);
+    auto* dialog = new Tfrm_texteerfassen(&Rahmen());
     dialog->Binde(t);
     dialog->exec();
-}
-
-// ---- Hand-over from the master forms ------------------------------------------------------------------
-
-bool Tfrm_artikelpositionen::UebernimmArtikel(TBelegArt kind, const TArtikelUebergabe& artikel) {
-    TBelegSeite* s = FindeSeite(kind);
-    TErfassungsTabelle* t = Tabelle(kind);
-    if (!s || !ErfassungSichtbar(kind))
-        return false;
-    if (!t || !t->Active() || !s->gr_artikelpositionen->isEnabled()) {
-        ShowMessage(kErstKopfdaten);
-        return false;
-    }
-    if (t->State() != dsEdit && t->State() != dsInsert)
-        t->IsEmpty() ? t->Append() : t->Edit();
-    t->SetValue(QStringLiteral("Artikel"), artikel.Artikel);
-    t->SetValue(QStringLiteral("ArtikelName"), artikel.Name);
-    s->felder->Lesen();
-    activateWindow();
-    s->ed_artikel->setFocus();
-    m_aktuellesFeld = s->ed_artikel;
-    return true;
-}
-
-bool Tfrm_artikelpositionen::UebernimmKunde(TAufrufKontext code, const TKundeUebergabe& kunde) {
-    struct TZiel {
-        TAufrufKontext code;
-        TBelegArt art;
-        bool empfaenger;
-    };
-    static const TZiel ziele[] = {{akLieferschein, baLieferschein, false}, {akLieferscheinEmpfaenger, baLieferschein, true},
-                                  {akRechnung, baRechnung, false},         {akRechnungEmpfaenger, baRechnung, true},
-                                  {akAuftrag, baAuftrag, false},           {akAuftragEmpfaenger, baAuftrag, true},
-                                  {akAngebot, baAngebot, false},           {akAngebotEmpfaenger, baAngebot, true}};
-    const TZiel* ziel = nullptr;
-    for (const TZiel& z : ziele)
-        if (z.code == code)
-            ziel = &z;
-    TBelegSeite* s = ziel ? FindeSeite(ziel->art) : nullptr;
-    if (!s || !ErfassungSichtbar(s->Art))
-        return false;
-    if (!s->pnl_kopf->isEnabled()) {
-        ShowMessage(QStringLiteral("Während der Erfassung kann der Kunde nicht geändert werden!\r\rNeuerfassung anklicken um "
-                                   "eine neue Erfassung mit anderen Kunden zu beginnen."));
-        return false;
-    }
-    QLineEdit* feld = ziel->empfaenger ? s->ed_rechnungsempfaenger : s->ed_kunde;
-    feld->setText(QString::number(kunde.Kunde));
-    (ziel->empfaenger ? s->ed_rechnungsempfaenger_name : s->ed_kunde_name)->setText(kunde.Name);
-    if (!ziel->empfaenger) {
-        s->lbl_strasse->setText(kunde.Strasse);
-        s->lbl_plz_ort->setText(kunde.Ort);
-    }
-    activateWindow();
-    feld->setFocus();
-    m_aktuellesFeld = feld;
-    return true;
 }

@@ -1,13 +1,16 @@
-// The delivery-note overview tab: loading and sorting the list, and the commands on its selected note
-// (details, print, preview, mail, change, delete, invoice); the page's number and period hints, its
-// printer chooser and the help of its header.
-#include "documents/entry/frm_artikelpositionen.h"
+// The delivery-note overview tab: its grid, action panel, pop-up menu and legend; loading and sorting the
+// list, and the commands on its selected note (details, print, preview, mail, change, delete, invoice,
+// address label).
+#include "documents/entry/frm_artikelpositionen_lsuebersicht.h"
 
 #include "core/clock.h"
+#include "core/data/query.h"
 #include "core/data/sqlwindowmodel.h"
 #include "core/data/transaction.h"
+#include "core/errors.h"
 #include "core/exceptions.h"
 #include "core/prompts.h"
+#include "core/report/druckerwahl.h"
 #include "core/report/report.h"
 #include "core/rules/checks.h"
 #include "core/startup.h"
@@ -15,34 +18,172 @@
 #include "core/ui/fenstergrid.h"
 #include "core/ui/hilfe.h"
 #include "documents/entry/ausgabehilfen.h"
+#include "documents/entry/frm_artikelpositionen.h"
+#include "documents/entry/frm_artikelpositionen_details.h"
+#include "documents/entry/frm_rechnungerstellen.h"
 #include "documents/rules/belegabfrage.h"
 #include "documents/rules/belegausgabe.h"
 #include "documents/rules/belegtexte.h"
 #include "documents/rules/erfassungsdienste.h"
 #include "documents/rules/erfassungstabelle.h"
-#include "documents/entry/frm_artikelpositionen_details.h"
-#include "documents/entry/frm_rechnungerstellen.h"
 #include "documents/rules/lieferscheinspeichern.h"
 #include "documents/rules/lieferscheinuebersicht.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
+#include <QLayoutItem>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 namespace {
+// The invoiced mark: a blue bullet, as the customer history marks invoiced notes.
+QIcon VerrechnetBild() {
+    QPixmap bild(12, 12);
+    bild.fill(Qt::transparent);
+    QPainter p(&bild);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 255));
+    p.drawEllipse(1, 1, 10, 10);
+    return QIcon(bild);
+}
 QStringList Zeilen(const QString& text) { return text.split(QLatin1Char('\n')); }
 } // namespace
 
+TLieferscheinUebersicht::TLieferscheinUebersicht(Tfrm_artikelpositionen& rahmen) : TEditorSeite(rahmen) {}
+
+void TLieferscheinUebersicht::Aufbauen() {
+    QWidget* ts_uebersicht_ls = m_tab = Rahmen().Seite(baLieferschein).pc->findChild<QWidget*>(QStringLiteral("ts_uebersicht_ls"));
+    auto* uebersicht = new QVBoxLayout(ts_uebersicht_ls);
+    rg_anzeige_ls = new TRadioGroup(QStringLiteral("Lieferscheine anzeigen"),
+                                    {QStringLiteral("Alle Lieferscheine"), QStringLiteral("jünger als 6 Monate")}, ts_uebersicht_ls);
+    rg_anzeige_ls->setObjectName(QStringLiteral("rg_anzeige_ls"));
+    rg_anzeige_ls->SetItemIndex(1);
+    uebersicht->addWidget(rg_anzeige_ls);
+
+    ds_lieferscheine_uebersicht = new TSqlWindowModel(MainDb(), this);
+    ds_lieferscheine_uebersicht->setObjectName(QStringLiteral("ds_lieferscheine_uebersicht"));
+    ds_lieferscheine_uebersicht->SetTable(LieferscheinUebersichtTabelle(DialectOf(MainDb())),
+                                          {QStringLiteral("Firma"), QStringLiteral("Periode_ls"), QStringLiteral("Lieferschein_nr")});
+    ds_lieferscheine_uebersicht->SetSpalten({{QStringLiteral("Status"), QStringLiteral("M")},
+                                             {QStringLiteral("Lieferdatum"), QString()},
+                                             {QStringLiteral("Lieferschein_nr"), QStringLiteral("Lieferschein")},
+                                             {QStringLiteral("Kunde"), QString()},
+                                             {QStringLiteral("Kundenname"), QString()},
+                                             {QStringLiteral("Periode_ls"), QStringLiteral("Periode LS")},
+                                             {QStringLiteral("Rechnung_nr"), QStringLiteral("Rechnung")}});
+    ds_lieferscheine_uebersicht->SetZusatzfelder({QStringLiteral("KANU"), QStringLiteral("Rechnungsempfaenger")});
+    ds_lieferscheine_uebersicht->SetSort(QStringLiteral("Periode_ls DESC, Lieferschein_nr DESC"));
+    const QIcon marke = VerrechnetBild();
+    // gr_lieferscheineDrawColumnCell: the mark column shows no text, only the bullet of an invoiced note.
+    ds_lieferscheine_uebersicht->Rollen = [marke](const TSqlWindowModel& m, int row, int column, int role) -> QVariant {
+        if (column == 0 && role == Qt::DisplayRole)
+            return QString();
+        if (column == 0 && role == Qt::DecorationRole)
+            return LieferscheinVerrechnetMarke(m.Value(row, QStringLiteral("Status")).toInt()) ? QVariant(marke) : QVariant();
+        if (column == 1 && role == Qt::DisplayRole)
+            return DateTimeFromVariant(m.Value(row, QStringLiteral("Lieferdatum"))).date().toString(QStringLiteral("dd.MM.yyyy"));
+        return {};
+    };
+
+    gr_lieferscheine = new TFensterGrid(ts_uebersicht_ls);
+    gr_lieferscheine->setObjectName(QStringLiteral("gr_lieferscheine"));
+    gr_lieferscheine->SetFenster(ds_lieferscheine_uebersicht);
+    gr_lieferscheine->setAlternatingRowColors(true);
+    gr_lieferscheine->setColumnWidth(0, 24);
+    // The page's own title rule sorts (gr_lieferscheineTitleBtnClick).
+    gr_lieferscheine->SortierenErlaubt = [this](int column) {
+        RunGuarded([this, column] { gr_lieferscheineTitleBtnClick(column); });
+        return false;
+    };
+
+    pnl_actions_menue_ls = new QWidget(ts_uebersicht_ls);
+    pnl_actions_menue_ls->setObjectName(QStringLiteral("pnl_actions_menue_ls"));
+    auto* aktionen = new QVBoxLayout(pnl_actions_menue_ls);
+    btn_Lieferschen_Aendern = MakeButton(pnl_actions_menue_ls, "btn_Lieferschen_Aendern", QStringLiteral("Lieferschein ändern"));
+    btn_Detailsansehen_ls = MakeButton(pnl_actions_menue_ls, "btn_Detailsansehen_ls", QStringLiteral("Details ansehen"));
+    btn_ls_drucken = MakeButton(pnl_actions_menue_ls, "btn_ls_drucken", QStringLiteral("Lieferschein drucken"));
+    btn_LieferscheinVorschau = MakeButton(pnl_actions_menue_ls, "btn_LieferscheinVorschau", QStringLiteral("Liefersch. Vorschau"));
+    btn_Lieferscheinloeschen = MakeButton(pnl_actions_menue_ls, "btn_Lieferscheinloeschen", QStringLiteral("Lieferschein löschen"));
+    btn_rechnung_erstellen = MakeButton(pnl_actions_menue_ls, "btn_rechnung_erstellen", QStringLiteral("Rechnung erstellen"));
+    btn_lieferschein_mailen_ue = MakeButton(pnl_actions_menue_ls, "btn_lieferschein_mailen_ue", QStringLiteral("Lieferschein mailen"));
+    for (QPushButton* b : {btn_Lieferschen_Aendern, btn_Detailsansehen_ls, btn_ls_drucken, btn_LieferscheinVorschau,
+                           btn_Lieferscheinloeschen, btn_rechnung_erstellen, btn_lieferschein_mailen_ue})
+        aktionen->addWidget(b);
+    aktionen->addStretch(1);
+    btn_Detailsansehen_ls->hide();
+
+    mnu_ls_uebersicht = new QMenu(gr_lieferscheine);
+    mnu_ls_uebersicht->setObjectName(QStringLiteral("mnu_ls_uebersicht"));
+    const auto eintrag = [this](const char* name, const QString& text) {
+        QAction* a = mnu_ls_uebersicht->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    mnu_Lieferschen_Aendern = eintrag("mnu_Lieferschen_Aendern", QStringLiteral("Lieferschein ändern"));
+    mnu_Detailsansehen_ls = eintrag("mnu_Detailsansehen_ls", QStringLiteral("Details ansehen"));
+    mnu_ls_drucken = eintrag("mnu_ls_drucken", QStringLiteral("Lieferschein drucken"));
+    mnu_LieferscheinVorschau = eintrag("mnu_LieferscheinVorschau", QStringLiteral("Lieferschein Vorschau"));
+    mnu_Lieferscheinloeschen = eintrag("mnu_Lieferscheinloeschen", QStringLiteral("Lieferschein löschen"));
+    gr_lieferscheine->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gr_lieferscheine, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { mnu_ls_uebersicht->popup(gr_lieferscheine->viewport()->mapToGlobal(p)); });
+
+    auto* legende = new QHBoxLayout;
+    auto* bullet = new QLabel(ts_uebersicht_ls);
+    bullet->setPixmap(marke.pixmap(12, 12));
+    lbl_legende_ls = new QLabel(QStringLiteral("Lieferschein wurde bereits verrechnet und kann nicht geändert oder gelöscht werden"),
+                                ts_uebersicht_ls);
+    lbl_legende_ls->setObjectName(QStringLiteral("lbl_legende_ls"));
+    legende->addWidget(bullet);
+    legende->addWidget(lbl_legende_ls, 1);
+
+    auto* zeile = new QHBoxLayout;
+    zeile->addWidget(gr_lieferscheine, 1);
+    zeile->addWidget(pnl_actions_menue_ls);
+    uebersicht->addLayout(zeile, 1);
+    uebersicht->addLayout(legende);
+
+    // The address label and the help above the grid.
+    btn_adressetikette_ls = MakeButton(ts_uebersicht_ls, "btn_adressetikette_ls", QStringLiteral("Adresse drucken"));
+    SpeedButton2 = MakeButton(ts_uebersicht_ls, "SpeedButton2", QStringLiteral("?"));
+    uebersicht->insertWidget(1, btn_adressetikette_ls, 0, Qt::AlignLeft);
+    uebersicht->insertWidget(1, SpeedButton2, 0, Qt::AlignRight);
+    connect(Rahmen().Seite(baLieferschein).pc, &QTabWidget::currentChanged, this, Geschuetzt(&TLieferscheinUebersicht::pc_erfassungChange));
+    for (auto [knopf, aktion, handler] :
+         {std::tuple{btn_Lieferschen_Aendern, mnu_Lieferschen_Aendern, &TLieferscheinUebersicht::mnu_Lieferschen_AendernClick},
+          std::tuple{btn_Detailsansehen_ls, mnu_Detailsansehen_ls, &TLieferscheinUebersicht::mnu_Detailsansehen_lsClick},
+          std::tuple{btn_ls_drucken, mnu_ls_drucken, &TLieferscheinUebersicht::mnu_ls_druckenClick},
+          std::tuple{btn_Lieferscheinloeschen, mnu_Lieferscheinloeschen, &TLieferscheinUebersicht::mnu_LieferscheinloeschenClick}}) {
+        connect(knopf, &QPushButton::clicked, this, Geschuetzt(handler));
+        connect(aktion, &QAction::triggered, this, Geschuetzt(handler));
+    }
+    connect(btn_LieferscheinVorschau, &QPushButton::clicked, this, Geschuetzt(&TLieferscheinUebersicht::btn_LieferscheinVorschauClick));
+    connect(btn_rechnung_erstellen, &QPushButton::clicked, this, Geschuetzt(&TLieferscheinUebersicht::btn_rechnung_erstellenClick));
+    connect(btn_lieferschein_mailen_ue, &QPushButton::clicked, this, Geschuetzt(&TLieferscheinUebersicht::btn_lieferschein_mailen_ueClick));
+    connect(btn_adressetikette_ls, &QPushButton::clicked, this, Geschuetzt(&TLieferscheinUebersicht::btn_adressetikette_lsClick));
+    connect(SpeedButton2, &QPushButton::clicked, this, Geschuetzt(&TLieferscheinUebersicht::SpeedButton2Click));
+    connect(rg_anzeige_ls, &TRadioGroup::Click, this, Geschuetzt(&TLieferscheinUebersicht::rg_anzeige_lsClick));
+}
+
 // ---- The list -------------------------------------------------------------------------------------------
 
-void Tfrm_artikelpositionen::LadeLieferscheinUebersicht(const QVariantList& key) {
+void TLieferscheinUebersicht::LadeLieferscheinUebersicht(const QVariantList& key) {
     const QSqlDatabase db = MainDb();
     ds_lieferscheine_uebersicht->SetTable(LieferscheinUebersichtTabelle(DialectOf(db)),
                                           {QStringLiteral("Firma"), QStringLiteral("Periode_ls"), QStringLiteral("Lieferschein_nr")});
@@ -53,7 +194,7 @@ void Tfrm_artikelpositionen::LadeLieferscheinUebersicht(const QVariantList& key)
     gr_lieferscheine->Aktualisieren(key, key.isEmpty() ? 0 : -1);
 }
 
-std::optional<Tfrm_artikelpositionen::TLsUebersichtZeile> Tfrm_artikelpositionen::GewaehlterLieferschein() const {
+std::optional<TLieferscheinUebersicht::TLsUebersichtZeile> TLieferscheinUebersicht::GewaehlterLieferschein() const {
     const TSqlWindowModel* m = ds_lieferscheine_uebersicht;
     if (!m || m->RowCount() == 0)
         return std::nullopt;
@@ -70,12 +211,12 @@ std::optional<Tfrm_artikelpositionen::TLsUebersichtZeile> Tfrm_artikelpositionen
     return z;
 }
 
-void Tfrm_artikelpositionen::pc_erfassungChange() {
-    if (pc_erfassung->currentWidget() == ts_uebersicht_ls)
+void TLieferscheinUebersicht::pc_erfassungChange() {
+    if (Rahmen().Seite(baLieferschein).pc->currentWidget() == m_tab)
         LadeLieferscheinUebersicht(gr_lieferscheine->CurrentKey());
 }
 
-void Tfrm_artikelpositionen::gr_lieferscheineTitleBtnClick(int column) {
+void TLieferscheinUebersicht::gr_lieferscheineTitleBtnClick(int column) {
     TSqlWindowModel* m = ds_lieferscheine_uebersicht;
     if (column <= 0 || column >= m->columnCount())
         return;
@@ -89,7 +230,7 @@ void Tfrm_artikelpositionen::gr_lieferscheineTitleBtnClick(int column) {
 
 // ---- Details, print, preview, mail ----------------------------------------------------------------------
 
-void Tfrm_artikelpositionen::mnu_Detailsansehen_lsClick() {
+void TLieferscheinUebersicht::mnu_Detailsansehen_lsClick() {
     const auto z = GewaehlterLieferschein();
     if (!z)
         return;
@@ -102,53 +243,55 @@ void Tfrm_artikelpositionen::mnu_Detailsansehen_lsClick() {
         .Param(QStringLiteral("pperiode"), z->Periode)
         .Param(QStringLiteral("plieferschein"), z->Nummer);
     details->Oeffnen();
-    auto* dialog = new Tfrm_artikelpositionen_details(details, this);
+    auto* dialog = new Tfrm_artikelpositionen_details(details, &Rahmen());
     dialog->setWindowTitle(QStringLiteral("Lieferscheinpositionen"));
     dialog->exec();
     details->Close();
 }
 
-void Tfrm_artikelpositionen::DruckeGewaehltenLieferschein(bool aufBildschirm) {
+void TLieferscheinUebersicht::DruckeGewaehltenLieferschein(bool aufBildschirm) {
     const auto z = GewaehlterLieferschein();
     if (!z)
         return;
     if (Session().WarnLanguageMismatch)
-        CheckKundenUebersetzung(z->Firma, z->Kunde, {btn_deutsch, btn_englisch, btn_franzoesisch, btn_spanisch, btn_frei});
+        CheckKundenUebersetzung(z->Firma, z->Kunde, Rahmen().Sprachknoepfe());
     TAusgabeAuftrag a;
     a.Firma = z->Firma;
     a.Periode = z->Periode;
     a.Nummer = z->Nummer;
-    a.Drucker = cb_drucker_ls->currentText();
-    a.Papier = cb_papier_ls->currentText();
-    a.Zufuhr = cb_zufuhr_ls->currentText();
-    a.Kopien = ed_anzahl_ls->value();
+    const TBelegSeite& ls = Rahmen().Seite(baLieferschein);
+    a.Drucker = ls.cb_drucker->currentText();
+    a.Papier = ls.cb_papier->currentText();
+    a.Zufuhr = ls.cb_zufuhr->currentText();
+    a.Kopien = ls.ed_anzahl->value();
     a.AufBildschirm = aufBildschirm;
     a.Drucken = true;
-    a.Sprache = GetBelegSprache();
+    a.Sprache = Rahmen().GetBelegSprache();
     if (!BelegAusgeben(TAusgabeRoutine::PrintLieferschein, a))
         ShowMessage(QStringLiteral("keine Daten für Lieferschein gefunden"));
 }
 
-void Tfrm_artikelpositionen::mnu_ls_druckenClick() { DruckeGewaehltenLieferschein(false); }
-void Tfrm_artikelpositionen::btn_LieferscheinVorschauClick() { DruckeGewaehltenLieferschein(true); }
+void TLieferscheinUebersicht::mnu_ls_druckenClick() { DruckeGewaehltenLieferschein(false); }
+void TLieferscheinUebersicht::btn_LieferscheinVorschauClick() { DruckeGewaehltenLieferschein(true); }
 
-void Tfrm_artikelpositionen::btn_lieferschein_mailen_ueClick() {
+void TLieferscheinUebersicht::btn_lieferschein_mailen_ueClick() {
     const auto z = GewaehlterLieferschein();
     if (!z)
         return;
     if (Session().WarnLanguageMismatch)
-        CheckKundenUebersetzung(z->Firma, z->Kunde, {btn_deutsch, btn_englisch, btn_franzoesisch, btn_spanisch, btn_frei});
+        CheckKundenUebersetzung(z->Firma, z->Kunde, Rahmen().Sprachknoepfe());
     // The mail picks its PDF by the kind's name from the mail folder: only this note's file may be there.
     LoescheMailAnhaenge(baLieferschein);
-    const TBelegSprache sprache = GetBelegSprache();
+    const TBelegSprache sprache = Rahmen().GetBelegSprache();
     TAusgabeAuftrag a;
     a.Firma = z->Firma;
     a.Periode = z->Periode;
     a.Nummer = z->Nummer;
-    a.Drucker = cb_drucker_ls->currentText();
-    a.Papier = cb_papier_ls->currentText();
-    a.Zufuhr = cb_zufuhr_ls->currentText();
-    a.Kopien = ed_anzahl_ls->value();
+    const TBelegSeite& ls = Rahmen().Seite(baLieferschein);
+    a.Drucker = ls.cb_drucker->currentText();
+    a.Papier = ls.cb_papier->currentText();
+    a.Zufuhr = ls.cb_zufuhr->currentText();
+    a.Kopien = ls.ed_anzahl->value();
     a.Pdf = true;
     a.Sprache = sprache;
     if (!BelegAusgeben(TAusgabeRoutine::PrintLieferschein, a))
@@ -157,14 +300,14 @@ void Tfrm_artikelpositionen::btn_lieferschein_mailen_ueClick() {
     m.Art = baLieferschein;
     m.Firma = z->Firma;
     m.Empfaenger = z->Kunde;
-    GetMailSubject(baLieferschein, sprache, m.Betreff);
-    GetMailBody(baLieferschein, sprache, m.Text);
+    Rahmen().GetMailSubject(baLieferschein, sprache, m.Betreff);
+    Rahmen().GetMailBody(baLieferschein, sprache, m.Text);
     BelegMailSenden(m);
 }
 
 // ---- Change ---------------------------------------------------------------------------------------------
 
-void Tfrm_artikelpositionen::mnu_Lieferschen_AendernClick() {
+void TLieferscheinUebersicht::mnu_Lieferschen_AendernClick() {
     const auto z = GewaehlterLieferschein();
     if (!z)
         return;
@@ -175,63 +318,20 @@ void Tfrm_artikelpositionen::mnu_Lieferschen_AendernClick() {
     if (!fehler.isEmpty())
         return ShowMessage(fehler);
     // Loading replaces the scratch rows: positions keyed and not saved are not dropped without asking.
-    if (UngespeichertePositionen() &&
+    if (Rahmen().UngespeichertePositionen() &&
         !AskYesNo(QStringLiteral("Es sind noch nicht gespeicherte Positionen vorhanden.\r\rSollen diese Positionen verworfen werden?")))
         return;
     const std::optional<TGeladenerLieferschein> beleg = LeseLieferscheinZurAenderung(z->Periode, z->Nummer, MainDb(), z->Firma);
     if (!beleg)
         return ShowMessage(QStringLiteral("keine Daten für Änderung gefunden!"));
-    ResetPositionen(baLieferschein);
-    ResetKopfdaten(baLieferschein);
-
-    ed_datum_ls->setDate(beleg->Lieferdatum);
-    if (beleg->Kunde != 0) {
-        sw_einmalkunde->setChecked(false);
-        pnl_einmalkunde_ls->hide();
-        ed_kunde_ls->setText(QString::number(beleg->Kunde));
-        ed_kunde_ls_name->setText(beleg->Name_KU);
-        ed_rechnungsempfaenger_ls->setText(QString::number(beleg->Rechnungsempfaenger));
-        ed_rechnungsempfaenger_ls_name->setText(beleg->Name_Rechnungsempfaenger);
-        lbl_strasse->setText(beleg->Strasse_Hnr);
-        lbl_plz_ort->setText(beleg->PLZ + QLatin1Char(' ') + beleg->Ort);
-        sw_zahlschein->setChecked(beleg->Zahlschein);
-    } else {
-        sw_einmalkunde->setChecked(true);
-        pnl_einmalkunde_ls->show();
-        ed_einmalkunde_ls->setText(beleg->Name_EKU);
-        ed_strasse_ls->setText(beleg->Strasse_Hnr_EKU);
-        ed_plz_ls->setText(beleg->PLZ_EKU);
-        ed_ort_ls->setText(beleg->Ort_EKU);
-        me_lieferadresse_ls->setPlainText(beleg->Lieferadresse_EKU);
-        sw_zahlschein->setChecked(cb_zahlschein_einmalkunde_ls->isChecked());
-    }
-    ed_periode_ls->setEditText(QString::number(z->Periode));
-    ed_lieferschein_nummer->setEditText(QString::number(z->Nummer));
-
-    TErfassungsTabelle* t = Tabelle(baLieferschein);
-    if (t)
-        t->Close();
-    SchreibeInErfassung(*beleg);
-    if (t)
-        t->Oeffnen();
-    ed_auftragperiode->setText(QString::number(beleg->AuftragPeriode));
-    ed_auftragnummer->setText(QString::number(beleg->AuftragNummer));
-    ed_hinweis->setText(beleg->Hinweis);
-    ed_datum_au_m->setDate(Date());
-    // The log says "geändert" when the change is saved (SpeichereLieferschein), not on loading: a change
-    // given up leaves no trace.
-
-    lbl_modus_ls->setText(kModusAenderung);
-    pc_erfassung->setCurrentWidget(ts_lieferschein);
-    if (!pnl_einmalkunde_ls->isHidden())
-        ed_einmalkunde_ls->setFocus();
-    else
-        ed_kunde_ls->setFocus();
+    if (!LieferscheinLaden)
+        return NichtVerfuegbar();
+    LieferscheinLaden(*beleg, z->Periode, z->Nummer);
 }
 
 // ---- Delete ---------------------------------------------------------------------------------------------
 
-void Tfrm_artikelpositionen::mnu_LieferscheinloeschenClick() {
+void TLieferscheinUebersicht::mnu_LieferscheinloeschenClick() {
     if (!Session().UserRights[brLS_Loeschen])
         return ShowMessage(kLsKeinLoeschrecht);
     const auto z = GewaehlterLieferschein();
@@ -242,7 +342,7 @@ void Tfrm_artikelpositionen::mnu_LieferscheinloeschenClick() {
         return ShowMessage(fehler);
     if (!AskYesNo(QStringLiteral("Lieferschein wirklich löschen ?")))
         return;
-    const int lagerort = ed_lagerort->text().trimmed().isEmpty() ? -17 : ed_lagerort->text().trimmed().toInt();
+    const int lagerort = Rahmen().Lagerort();
     const bool ok = RunInTransaction(
         MainDb(), QStringLiteral("Lieferschein löschen"),
         [&] { LoescheLieferschein(z->Periode, z->Nummer, lagerort, MainDb(), z->Firma); },
@@ -256,33 +356,29 @@ void Tfrm_artikelpositionen::mnu_LieferscheinloeschenClick() {
 
 // ---- Invoice from the note ------------------------------------------------------------------------------
 
-void Tfrm_artikelpositionen::btn_rechnung_erstellenClick() {
+void TLieferscheinUebersicht::btn_rechnung_erstellenClick() {
     const auto z = GewaehlterLieferschein();
     if (!z)
         return;
-    const TBelegSprache sprache = GetBelegSprache();
-    const QString sfx = SprachSuffix(sprache);
-    const auto vorschlag = [this, &sfx](const char* basis) {
-        auto* t = findChild<QTextEdit*>(QLatin1String(basis) + sfx);
-        return Zeilen(t ? t->toPlainText() : QString());
-    };
-    const QStringList kopf = vorschlag("re_kopftextvorschlag_re");
-    const QStringList fuss = vorschlag("re_fusstextvorschlag_re");
+    const TBelegSprache sprache = Rahmen().GetBelegSprache();
+    const QStringList kopf = Zeilen(Rahmen().Textvorschlag(QStringLiteral("re"), true));
+    const QStringList fuss = Zeilen(Rahmen().Textvorschlag(QStringLiteral("re"), false));
     if (LeseLieferscheinStand(z->Periode, z->Nummer, MainDb(), z->Firma).Verrechnet)
         return ShowMessage(QStringLiteral("Lieferschein wurde bereits verrechnet!"));
     if (Session().WarnLanguageMismatch)
-        CheckKundenUebersetzung(z->Firma, z->Rechnungsempfaenger, {btn_deutsch, btn_englisch, btn_franzoesisch, btn_spanisch, btn_frei});
+        CheckKundenUebersetzung(z->Firma, z->Rechnungsempfaenger, Rahmen().Sprachknoepfe());
 
     TSession& session = Session();
     session.SelectedDate = QDate();
     session.KeyboardText.clear();
     session.DialogCancelled = true;
-    (new Tfrm_rechnungerstellen(this))->exec();
+    (new Tfrm_rechnungerstellen(&Rahmen()))->exec();
     if (session.DialogCancelled)
         return;
     const bool mail = session.DialogChoice == 1;
 
-    TBelegSeite& re = Seite(baRechnung);
+    const TBelegSeite& re = Rahmen().Seite(baRechnung);
+    const TFakturaVorgaben v = Rahmen().FakturaVorgaben();
     TLieferscheinFaktura a;
     a.Firma = z->Firma;
     a.RechnungsPeriode = GetAktuellePeriode(baRechnung, z->Firma);
@@ -295,8 +391,8 @@ void Tfrm_artikelpositionen::btn_rechnung_erstellenClick() {
     a.Papier = re.cb_papier->currentText();
     a.Zufuhr = re.cb_zufuhr->currentText();
     a.Kopien = re.ed_anzahl->value();
-    a.PdfArchiv = cb_rechnung_als_pdf_sa->isChecked();
-    a.PdfOrdner = StripQuotes(ed_pdf_ablage_faktura->text());
+    a.PdfArchiv = v.PdfArchiv;
+    a.PdfOrdner = StripQuotes(v.PdfOrdner);
     a.Drucken = !mail;
     a.MailPdf = mail;
     a.Kopftext = kopf;
@@ -321,55 +417,24 @@ void Tfrm_artikelpositionen::btn_rechnung_erstellenClick() {
             m.Art = baRechnung;
             m.Firma = z->Firma;
             m.Empfaenger = z->Rechnungsempfaenger;
-            GetMailSubject(baRechnung, sprache, m.Betreff);
-            GetMailBody(baRechnung, sprache, m.Text);
+            Rahmen().GetMailSubject(baRechnung, sprache, m.Betreff);
+            Rahmen().GetMailBody(baRechnung, sprache, m.Text);
             BelegMailSenden(m);
         }
     }
     LadeLieferscheinUebersicht(key);
 }
 
-// ---- Number and period fields ---------------------------------------------------------------------------
+// ---- Address label and help -----------------------------------------------------------------------------
 
-void Tfrm_artikelpositionen::ed_periode_lsEnter() { SetStatus(1, QStringLiteral("Periode JJJJMMTT für LS-Nummernvergabe")); }
-void Tfrm_artikelpositionen::ed_periode_lsExit() { SetStatus(1, QString()); }
+void TLieferscheinUebersicht::rg_anzeige_lsClick() { LadeLieferscheinUebersicht(gr_lieferscheine->CurrentKey()); }
 
-void Tfrm_artikelpositionen::ed_lieferschein_nummerEnter() {
-    SetStatus(1, QStringLiteral("0 bedeutet Nr. wird vom System vergeben;in Liste nächste freie Nr."));
-    bool ok = false;
-    const int periode = ed_periode_ls->currentText().trimmed().toInt(&ok);
-    if (!ok)
-        return ShowMessage(QStringLiteral("Periode muß Zahl sein!"));
-    if (!PeriodeExists(baLieferschein, Session().CurrentFirma, periode))
-        return ShowMessage(QStringLiteral("Periode existiert nicht!"));
-    const QString text = ed_lieferschein_nummer->currentText();
-    ed_lieferschein_nummer->clear();
-    ed_lieferschein_nummer->addItem(FindFreieNummer(baLieferschein, Session().CurrentFirma, periode));
-    ed_lieferschein_nummer->setEditText(text);
+void TLieferscheinUebersicht::btn_adressetikette_lsClick() {
+    const auto z = GewaehlterLieferschein();
+    if (!z)
+        return;
+    // A one-time customer's note prints the label of customer 0.
+    PrintAdressetikette(z->Firma, z->Kunde);
 }
 
-void Tfrm_artikelpositionen::ed_lieferschein_nummerExit() { SetStatus(1, QString()); }
-
-// ---- Printer settings and help --------------------------------------------------------------------------
-
-void Tfrm_artikelpositionen::cb_drucker_lsChange() {
-    const QString drucker = cb_drucker_ls->currentText();
-    cb_papier_ls->clear();
-    cb_papier_ls->addItems(ReportPaperNames(drucker));
-    cb_papier_ls->setEditText(QStringLiteral("A4"));
-    cb_zufuhr_ls->clear();
-    cb_zufuhr_ls->addItems(ReportBinNames(drucker));
-    cb_zufuhr_ls->setCurrentIndex(0);
-    ed_anzahl_ls->setValue(1);
-}
-
-void Tfrm_artikelpositionen::FormStorage1RestorePlacement() {
-    if (cb_drucker_ls->currentText().trimmed().isEmpty())
-        cb_drucker_ls->setEditText(QStringLiteral("Default"));
-    if (cb_papier_ls->currentText().trimmed().isEmpty())
-        cb_papier_ls->setEditText(QStringLiteral("A4"));
-    if (cb_zufuhr_ls->currentText().trimmed().isEmpty())
-        cb_zufuhr_ls->setEditText(QStringLiteral("Default"));
-}
-
-void Tfrm_artikelpositionen::btn_helpClick() { OpenHelpContext(80); }
+void TLieferscheinUebersicht::SpeedButton2Click() { OpenHelpContext(230); }

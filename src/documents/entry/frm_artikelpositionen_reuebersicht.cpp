@@ -1,5 +1,7 @@
 // The invoice page's overview tab: the stored invoices of a year and month with their payment marks, and the
 // commands on the selected invoice (print, preview, PDF, mail, payment slip, payment status, cancellation).
+#include "documents/entry/frm_artikelpositionen_reuebersicht.h"
+
 #include "documents/entry/frm_artikelpositionen.h"
 
 #include "core/clock.h"
@@ -13,9 +15,12 @@
 #include "core/uebergabe.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
+#include "core/ui/formstorage.h"
+#include "core/ui/frm_exportassistent.h"
 #include "documents/entry/ausgabehilfen.h"
 #include "documents/rules/belegausgabe.h"
 #include "documents/rules/erfassungsdienste.h"
+#include "documents/rules/rechnungsexporte.h"
 #include "documents/rules/rechnungsuebersicht.h"
 #include "documents/rules/storno.h"
 
@@ -66,17 +71,25 @@ const QString kKanuAufsteigend = QStringLiteral("KANU  ASC");
 
 } // namespace
 
-void Tfrm_artikelpositionen::BaueRechnungsuebersicht() {
-    TBelegSeite& s = Seite(baRechnung);
-    ts_uebersicht_re = s.pc->findChild<QWidget*>(QStringLiteral("ts_uebersicht_re"));
-    auto* spalte = static_cast<QVBoxLayout*>(ts_uebersicht_re->layout());
-    // The page's skeleton ends the tab with a stretch; the grid takes that room.
-    if (spalte->count() > 0 && spalte->itemAt(spalte->count() - 1)->spacerItem())
-        delete spalte->takeAt(spalte->count() - 1);
-    cb_monat_re->clear();
-    cb_monat_re->addItems(Monate());
+TRechnungsUebersicht::TRechnungsUebersicht(Tfrm_artikelpositionen& rahmen) : TEditorSeite(rahmen) {}
 
-    qry_rechnungen_uebersicht = new TSqlWindowModel(MainDb(), this);
+void TRechnungsUebersicht::Aufbauen() {
+    const TBelegSeite& s = Rahmen().Seite(baRechnung);
+    ts_uebersicht_re = s.pc->findChild<QWidget*>(QStringLiteral("ts_uebersicht_re"));
+    // The filter of year and month above the grid.
+    auto* spalte = new QVBoxLayout(ts_uebersicht_re);
+    auto* filter = new QHBoxLayout;
+    cb_jahr_re = new QComboBox(s.pc);
+    cb_jahr_re->setObjectName(QStringLiteral("cb_jahr_re"));
+    cb_monat_re = new QComboBox(s.pc);
+    cb_monat_re->setObjectName(QStringLiteral("cb_monat_re"));
+    cb_monat_re->addItems(Monate());
+    filter->addWidget(cb_jahr_re);
+    filter->addWidget(cb_monat_re);
+    filter->addStretch(1);
+    spalte->addLayout(filter);
+
+    qry_rechnungen_uebersicht = new TSqlWindowModel(MainDb(), &Rahmen());
     qry_rechnungen_uebersicht->setObjectName(QStringLiteral("qry_rechnungen_uebersicht"));
     qry_rechnungen_uebersicht->SetSpalten({{QStringLiteral("M"), QStringLiteral("M")},
                                            {QStringLiteral("Rechnungsdatum"), QStringLiteral("Datum")},
@@ -162,43 +175,54 @@ void Tfrm_artikelpositionen::BaueRechnungsuebersicht() {
     btn_finanzuebersicht = MakeButton(ts_uebersicht_re, "btn_finanzuebersicht", QStringLiteral("Finanzen"));
     btn_zahlschein = MakeButton(ts_uebersicht_re, "btn_zahlschein", QStringLiteral("Zahlschein drucken"));
     btn_zahlschein->hide();
+    // The e-invoices have no caption of their own elsewhere; their names say which format they write.
+    btn_xmlrechnung = MakeButton(ts_uebersicht_re, "btn_xmlrechnung", QStringLiteral("ebInterface"));
+    btn_xmlrechnung->setToolTip(QStringLiteral("XML Rechnung für Behörden (ebInterface)"));
+    btn_fatturaPA = MakeButton(ts_uebersicht_re, "btn_fatturaPA", QStringLiteral("FatturaPA"));
+    btn_fatturaPA->setToolTip(QStringLiteral("FatturaPA-XML (Italien)"));
+    btn_export = MakeButton(ts_uebersicht_re, "btn_export", QStringLiteral("Rechnungen exportieren"));
     for (QPushButton* b : {btn_rechnung_drucken, btn_rechnung_vorschau, btn_pdf_re, btn_email_re, btn_zahlschein, btn_storno,
-                           btn_zahlungsstatus, btn_finanzuebersicht})
+                           btn_zahlungsstatus, btn_finanzuebersicht, btn_xmlrechnung, btn_fatturaPA, btn_export})
         knoepfe->addWidget(b);
     knoepfe->addStretch(1);
     spalte->addLayout(knoepfe);
-}
-
-void Tfrm_artikelpositionen::VerbindeRechnungsuebersicht() {
-    TBelegSeite& s = Seite(baRechnung);
-    connect(s.pc, &QTabWidget::currentChanged, this, [this] { RunGuarded([this] { pc_rechnungenChange(); }); });
-    connect(cb_jahr_re, &QComboBox::activated, this, [this] { RunGuarded([this] { cb_jahr_reCloseUp(); }); });
-    connect(cb_monat_re, &QComboBox::activated, this, [this] { RunGuarded([this] { cb_monat_reCloseUp(); }); });
-    const std::pair<QPushButton*, void (Tfrm_artikelpositionen::*)()> befehle[] = {
-        {btn_rechnung_drucken, &Tfrm_artikelpositionen::btn_rechnung_druckenClick},
-        {btn_rechnung_vorschau, &Tfrm_artikelpositionen::btn_rechnung_vorschauClick},
-        {btn_pdf_re, &Tfrm_artikelpositionen::btn_pdf_reClick},
-        {btn_email_re, &Tfrm_artikelpositionen::btn_email_reClick},
-        {btn_storno, &Tfrm_artikelpositionen::btn_stornoClick},
-        {btn_zahlungsstatus, &Tfrm_artikelpositionen::btn_zahlungsstatusClick},
-        {btn_zahlschein, &Tfrm_artikelpositionen::btn_zahlscheinClick},
-        {btn_finanzuebersicht, &Tfrm_artikelpositionen::btn_finanzuebersichtClick}};
+    connect(s.pc, &QTabWidget::currentChanged, this, Geschuetzt(&TRechnungsUebersicht::pc_rechnungenChange));
+    connect(cb_jahr_re, &QComboBox::activated, this, Geschuetzt(&TRechnungsUebersicht::cb_jahr_reCloseUp));
+    connect(cb_monat_re, &QComboBox::activated, this, Geschuetzt(&TRechnungsUebersicht::cb_monat_reCloseUp));
+    const std::pair<QPushButton*, void (TRechnungsUebersicht::*)()> befehle[] = {
+        {btn_rechnung_drucken, &TRechnungsUebersicht::btn_rechnung_druckenClick},
+        {btn_rechnung_vorschau, &TRechnungsUebersicht::btn_rechnung_vorschauClick},
+        {btn_pdf_re, &TRechnungsUebersicht::btn_pdf_reClick},
+        {btn_email_re, &TRechnungsUebersicht::btn_email_reClick},
+        {btn_storno, &TRechnungsUebersicht::btn_stornoClick},
+        {btn_zahlungsstatus, &TRechnungsUebersicht::btn_zahlungsstatusClick},
+        {btn_zahlschein, &TRechnungsUebersicht::btn_zahlscheinClick},
+        {btn_finanzuebersicht, &TRechnungsUebersicht::btn_finanzuebersichtClick},
+        {btn_xmlrechnung, &TRechnungsUebersicht::btn_xmlrechnungClick},
+        {btn_fatturaPA, &TRechnungsUebersicht::btn_fatturaPAClick},
+        {btn_export, &TRechnungsUebersicht::btn_exportClick}};
     for (const auto& [knopf, befehl] : befehle)
-        connect(knopf, &QPushButton::clicked, this, [this, befehl] { RunGuarded([this, befehl] { (this->*befehl)(); }); });
-    // The slip command follows the invoice settings' payment-slip switch.
-    connect(cb_zahlschein_aktivieren, &QCheckBox::toggled, btn_zahlschein, &QWidget::setVisible);
+        connect(knopf, &QPushButton::clicked, this, Geschuetzt(befehl));
 }
 
-void Tfrm_artikelpositionen::pc_rechnungenChange() {
-    if (Seite(baRechnung).pc->currentWidget() == ts_uebersicht_re)
+void TRechnungsUebersicht::Neubeginn() {
+    cb_jahr_re->clear();
+    for (int jahr = Date().year(), i = 0; i < 10; ++i)
+        cb_jahr_re->addItem(QString::number(jahr - i));
+    cb_jahr_re->setCurrentIndex(0);
+    cb_monat_re->setCurrentIndex(0);
+}
+
+void TRechnungsUebersicht::pc_rechnungenChange() {
+    if (Rahmen().Seite(baRechnung).pc->currentWidget() == ts_uebersicht_re)
         RechnungsuebersichtOeffnen();
 }
 
-void Tfrm_artikelpositionen::cb_jahr_reCloseUp() { RechnungsuebersichtOeffnen(); }
+void TRechnungsUebersicht::cb_jahr_reCloseUp() { RechnungsuebersichtOeffnen(); }
 
-void Tfrm_artikelpositionen::cb_monat_reCloseUp() { RechnungsuebersichtOeffnen(); }
+void TRechnungsUebersicht::cb_monat_reCloseUp() { RechnungsuebersichtOeffnen(); }
 
-void Tfrm_artikelpositionen::RechnungsuebersichtOeffnen(const QVariantList& schluessel) {
+void TRechnungsUebersicht::RechnungsuebersichtOeffnen(const QVariantList& schluessel) {
     TSqlWindowModel* m = qry_rechnungen_uebersicht;
     // Closed first: a refused year leaves the overview empty rather than showing another year's invoices.
     m->SetTable(QString(), {});
@@ -216,7 +240,7 @@ void Tfrm_artikelpositionen::RechnungsuebersichtOeffnen(const QVariantList& schl
     gr_rechnungen->Aktualisieren(schluessel, 0);
 }
 
-void Tfrm_artikelpositionen::gr_rechnungenTitleBtnClick(int column) {
+void TRechnungsUebersicht::gr_rechnungenTitleBtnClick(int column) {
     // The mark column does not sort; the name sorts by one-time name and customer name together.
     if (column != 4)
         return;
@@ -226,39 +250,40 @@ void Tfrm_artikelpositionen::gr_rechnungenTitleBtnClick(int column) {
     gr_rechnungen->Aktualisieren(schluessel, 0);
 }
 
-bool Tfrm_artikelpositionen::UebersichtZeileGewaehlt() const {
+bool TRechnungsUebersicht::UebersichtZeileGewaehlt() const {
     return qry_rechnungen_uebersicht->RowCount() > 0 && gr_rechnungen->CurrentRow() >= 0;
 }
 
-QVariant Tfrm_artikelpositionen::UebersichtWert(const QString& feld) const {
+QVariant TRechnungsUebersicht::UebersichtWert(const QString& feld) const {
     if (!UebersichtZeileGewaehlt())
         return {};
     return qry_rechnungen_uebersicht->Value(gr_rechnungen->CurrentRow(), feld);
 }
 
-void Tfrm_artikelpositionen::RechnungAusgeben(bool drucken, bool aufBildschirm, bool pdf, bool mailPdf) {
-    TBelegSeite& s = Seite(baRechnung);
+void TRechnungsUebersicht::RechnungAusgeben(bool drucken, bool aufBildschirm, bool pdf, bool mailPdf) {
+    const TBelegSeite& s = Rahmen().Seite(baRechnung);
+    const TFakturaVorgaben v = Rahmen().FakturaVorgaben();
     const int firma = UebersichtWert(QStringLiteral("Firma")).toInt();
     if (Session().WarnLanguageMismatch)
         CheckKundenUebersetzung(firma, UebersichtWert(QStringLiteral("Rechnungsempfaenger")).toInt(),
-                                {btn_deutsch, btn_englisch, btn_franzoesisch, btn_spanisch, btn_frei});
+                                Rahmen().Sprachknoepfe());
     TRechnungWiederholung a;
     a.Firma = firma;
     a.Periode = UebersichtWert(QStringLiteral("Periode_re")).toInt();
     a.Nummer = UebersichtWert(QStringLiteral("Rechnung_nr")).toInt();
-    a.Sprache = GetBelegSprache();
+    a.Sprache = Rahmen().GetBelegSprache();
     a.Drucker = s.cb_drucker->currentText();
     a.Papier = s.cb_papier->currentText();
     a.Zufuhr = s.cb_zufuhr->currentText();
     a.Kopien = s.ed_anzahl->value();
-    a.ZsDrucker = cb_drucker_zs->currentText();
-    a.ZsPapier = cb_papier_zs->currentText();
-    a.ZsZufuhr = cb_zufuhr_zs->currentText();
-    a.ZsKopien = ed_anzahl_zs->value();
+    a.ZsDrucker = v.ZsDrucker;
+    a.ZsPapier = v.ZsPapier;
+    a.ZsZufuhr = v.ZsZufuhr;
+    a.ZsKopien = v.ZsKopien;
     a.Drucken = drucken;
     a.AufBildschirm = aufBildschirm;
     a.Pdf = pdf;
-    a.PdfOrdner = StripQuotes(ed_pdf_ablage_faktura->text());
+    a.PdfOrdner = StripQuotes(v.PdfOrdner);
     a.MailPdf = mailPdf;
     Session().AufrufKontext = akSammelfaktura;
     try {
@@ -270,24 +295,24 @@ void Tfrm_artikelpositionen::RechnungAusgeben(bool drucken, bool aufBildschirm, 
     Session().AufrufKontext = akKeiner;
 }
 
-void Tfrm_artikelpositionen::btn_rechnung_druckenClick() {
+void TRechnungsUebersicht::btn_rechnung_druckenClick() {
     if (UebersichtZeileGewaehlt())
         RechnungAusgeben(true, false, false, false);
 }
 
-void Tfrm_artikelpositionen::btn_rechnung_vorschauClick() {
+void TRechnungsUebersicht::btn_rechnung_vorschauClick() {
     if (UebersichtZeileGewaehlt())
         RechnungAusgeben(true, true, false, false);
 }
 
-void Tfrm_artikelpositionen::btn_pdf_reClick() {
+void TRechnungsUebersicht::btn_pdf_reClick() {
     if (!UebersichtZeileGewaehlt())
         return;
     RechnungAusgeben(false, false, true, false);
-    ShowMessage(QStringLiteral("PDF wurde erzeugt in ") + StripQuotes(ed_pdf_ablage_faktura->text()));
+    ShowMessage(QStringLiteral("PDF wurde erzeugt in ") + StripQuotes(Rahmen().FakturaVorgaben().PdfOrdner));
 }
 
-void Tfrm_artikelpositionen::btn_email_reClick() {
+void TRechnungsUebersicht::btn_email_reClick() {
     if (!UebersichtZeileGewaehlt())
         return;
     const int firma = UebersichtWert(QStringLiteral("Firma")).toInt();
@@ -295,17 +320,17 @@ void Tfrm_artikelpositionen::btn_email_reClick() {
     // Only the file this output writes may go with the mail.
     LoescheMailAnhaenge(baRechnung);
     RechnungAusgeben(false, false, false, true);
-    const TBelegSprache sprache = GetBelegSprache();
+    const TBelegSprache sprache = Rahmen().GetBelegSprache();
     TBelegMail mail;
     mail.Art = baRechnung;
     mail.Firma = firma;
     mail.Empfaenger = empfaenger;  // the invoice goes to its recipient, not to the customer
-    GetMailSubject(baRechnung, sprache, mail.Betreff);
-    GetMailBody(baRechnung, sprache, mail.Text);
+    Rahmen().GetMailSubject(baRechnung, sprache, mail.Betreff);
+    Rahmen().GetMailBody(baRechnung, sprache, mail.Text);
     BelegMailSenden(mail);
 }
 
-void Tfrm_artikelpositionen::btn_zahlscheinClick() {
+void TRechnungsUebersicht::btn_zahlscheinClick() {
     if (!UebersichtZeileGewaehlt())
         return;
     TZahlscheinAuftrag a;
@@ -313,14 +338,15 @@ void Tfrm_artikelpositionen::btn_zahlscheinClick() {
     a.Periode = UebersichtWert(QStringLiteral("Periode_re")).toInt();
     a.VonRechnung = a.BisRechnung = UebersichtWert(QStringLiteral("Rechnung_nr")).toInt();
     a.Sammelrechnung = false;
-    a.Drucker = cb_drucker_zs->currentText();
-    a.Papier = cb_papier_zs->currentText();
-    a.Zufuhr = cb_zufuhr_zs->currentText();
-    a.Kopien = ed_anzahl_zs->value();
+    const TFakturaVorgaben v = Rahmen().FakturaVorgaben();
+    a.Drucker = v.ZsDrucker;
+    a.Papier = v.ZsPapier;
+    a.Zufuhr = v.ZsZufuhr;
+    a.Kopien = v.ZsKopien;
     ZahlscheineDrucken(a);
 }
 
-void Tfrm_artikelpositionen::btn_zahlungsstatusClick() {
+void TRechnungsUebersicht::btn_zahlungsstatusClick() {
     if (!UebersichtZeileGewaehlt())
         return;
     const QVariantList schluessel = gr_rechnungen->CurrentKey();
@@ -329,19 +355,19 @@ void Tfrm_artikelpositionen::btn_zahlungsstatusClick() {
     a.Periode = UebersichtWert(QStringLiteral("Periode_re")).toInt();
     a.Nummer = UebersichtWert(QStringLiteral("Rechnung_nr")).toInt();
     a.Kundenname = UebersichtWert(QStringLiteral("Kundenname")).toString();
-    a.Sprache = GetBelegSprache();
+    a.Sprache = Rahmen().GetBelegSprache();
     const bool geoeffnet = OpenRechnungsform(QStringLiteral("Tfrm_mahnung"), a);
     RechnungsuebersichtOeffnen(schluessel);
     if (!geoeffnet)
         NichtVerfuegbar();
 }
 
-void Tfrm_artikelpositionen::btn_finanzuebersichtClick() {
+void TRechnungsUebersicht::btn_finanzuebersichtClick() {
     if (!OpenRegisteredForm(QStringLiteral("Tfrm_finanzuebersicht")))
         NichtVerfuegbar();
 }
 
-void Tfrm_artikelpositionen::btn_stornoClick() {
+void TRechnungsUebersicht::btn_stornoClick() {
     if (!UebersichtZeileGewaehlt())
         return;
     if (!AskYesNo(QStringLiteral("Storno-Generierung starten?")))
@@ -350,8 +376,8 @@ void Tfrm_artikelpositionen::btn_stornoClick() {
     a.Firma = UebersichtWert(QStringLiteral("Firma")).toInt();
     a.Periode = UebersichtWert(QStringLiteral("Periode_re")).toInt();
     a.Nummer = UebersichtWert(QStringLiteral("Rechnung_nr")).toInt();
-    a.Lagerort = ed_lagerort->text().trimmed().isEmpty() ? -17 : ed_lagerort->text().trimmed().toInt();
-    a.Lagerabbuchen = cb_lagerabbuchen->isChecked();
+    a.Lagerort = Rahmen().Lagerort();
+    a.Lagerabbuchen = Rahmen().FakturaVorgaben().Lagerabbuchen;
     const QVariantList schluessel = gr_rechnungen->CurrentKey();
     const auto ergebnis = StornoErzeugen(a, [this](const QString& text) { SetStatus(1, text); });
     if (ergebnis) {
@@ -359,4 +385,73 @@ void Tfrm_artikelpositionen::btn_stornoClick() {
         ShowMessage(QStringLiteral("Stornogenerierung abgeschlossen."));
     }
     RechnungsuebersichtOeffnen(schluessel);
+}
+
+// ---- The exports of stored invoices ----------------------------------------------------------------------
+
+void TRechnungsUebersicht::btn_xmlrechnungClick() {
+    const TRechnungsexporte& exporte = Rechnungsexporte();
+    if (!exporte.PruefeEbInterface || !exporte.EbInterface)
+        return NichtVerfuegbar();
+    const TFakturaVorgaben v = Rahmen().FakturaVorgaben();
+    TEbInterfaceAuftrag a;
+    // The recipient is the selected line's; without one the checks end at "Rechnungsempfänger wurde nicht
+    // gefunden!".
+    a.Firma = UebersichtZeileGewaehlt() ? UebersichtWert(QStringLiteral("Firma")).toInt() : Session().CurrentFirma;
+    a.Periode = UebersichtWert(QStringLiteral("Periode_re")).toInt();
+    a.Nummer = UebersichtWert(QStringLiteral("Rechnung_nr")).toInt();
+    a.Rechnungsempfaenger = UebersichtWert(QStringLiteral("Rechnungsempfaenger")).toInt();
+    a.Bank = v.XmlBank;
+    a.Ordner = v.XmlOrdner;
+    a.Sprache = Rahmen().GetBelegSprache();
+    const QString meldung = exporte.PruefeEbInterface(a);
+    if (!meldung.isEmpty())
+        return ShowMessage(meldung);
+    if (!UebersichtZeileGewaehlt())
+        return;
+    if (Session().WarnLanguageMismatch)
+        CheckKundenUebersetzung(a.Firma, a.Rechnungsempfaenger, Rahmen().Sprachknoepfe());
+    // The writer reads the order reference from the form storage's entries: what was typed counts now.
+    Rahmen().Seite(baRechnung).storage->Save();
+    exporte.EbInterface(a);
+    ShowMessage(QStringLiteral("XML wurde abgelegt in ") + StripQuotes(v.XmlOrdner.trimmed()));
+}
+
+void TRechnungsUebersicht::btn_fatturaPAClick() {
+    const TRechnungsexporte& exporte = Rechnungsexporte();
+    if (!exporte.FatturaPA)
+        return NichtVerfuegbar();
+    if (!UebersichtZeileGewaehlt())
+        return;
+    const TBelegSeite& s = Rahmen().Seite(baRechnung);
+    const TFakturaVorgaben v = Rahmen().FakturaVorgaben();
+    TFatturaPAAuftrag a;
+    a.Firma = UebersichtWert(QStringLiteral("Firma")).toInt();
+    a.Periode = UebersichtWert(QStringLiteral("Periode_re")).toInt();
+    a.Nummer = UebersichtWert(QStringLiteral("Rechnung_nr")).toInt();
+    a.MitAnhang = v.Base64Anhang;
+    a.PdfOrdner = StripQuotes(v.PdfOrdner);
+    a.XmlOrdner = v.XmlOrdner;
+    a.Sprache = Rahmen().GetBelegSprache();
+    a.Drucker = s.cb_drucker->currentText();
+    a.Papier = s.cb_papier->currentText();
+    a.Zufuhr = s.cb_zufuhr->currentText();
+    if (a.MitAnhang && Session().WarnLanguageMismatch)
+        CheckKundenUebersetzung(a.Firma, UebersichtWert(QStringLiteral("Rechnungsempfaenger")).toInt(), Rahmen().Sprachknoepfe());
+    // The writer reads the transmitter code, province and fiscal code from the form storage's entries.
+    s.storage->Save();
+    exporte.FatturaPA(a);
+    ShowMessage(QStringLiteral("FatturaPA-XML wurde abgelegt in ") + StripQuotes(v.XmlOrdner.trimmed()));
+}
+
+void TRechnungsUebersicht::btn_exportClick() {
+    const TRechnungsexporte& exporte = Rechnungsexporte();
+    if (!exporte.RechnungslisteSpalten || !exporte.RechnungslisteOptionen || !exporte.RechnungslisteMeldung)
+        return NichtVerfuegbar();
+    if (qry_rechnungen_uebersicht->RowCount() == 0)
+        return;
+    gr_rechnungen->SelectRow(0);
+    TExportOptionen optionen = exporte.RechnungslisteOptionen(cb_jahr_re->currentText(), cb_monat_re->currentText());
+    if (ExportAssistent(&Rahmen(), exporte.RechnungslisteSpalten(Date()), ExportQuelle(*qry_rechnungen_uebersicht), optionen) == 1)
+        ShowMessage(exporte.RechnungslisteMeldung(optionen.Datei));
 }

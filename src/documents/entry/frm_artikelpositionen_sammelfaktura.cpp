@@ -1,5 +1,8 @@
 // The invoice page's collective-invoicing tab: start, repeat, earlier runs of a period and the pro-forma run.
+#include "documents/entry/frm_artikelpositionen_sammelfaktura.h"
+
 #include "documents/entry/frm_artikelpositionen.h"
+#include "documents/rules/erfassungsanzeige.h"
 
 #include "core/clock.h"
 #include "core/data/transaction.h"
@@ -138,9 +141,52 @@ private:
 
 } // namespace
 
-void Tfrm_artikelpositionen::BaueSammelfaktura() {
+TSammelfakturaSeite::TSammelfakturaSeite(Tfrm_artikelpositionen& rahmen) : TEditorSeite(rahmen) {}
+
+void TSammelfakturaSeite::Aufbauen() {
+    TBelegSeite& s = Rahmen().Seite(baRechnung);
+    // Collective invoicing: start and repeat.
+    QWidget* sammel = ts_sammelfaktura = s.pc->findChild<QWidget*>(QStringLiteral("ts_sammelfaktura"));
+    pc_faktura_entscheid = Named<QTabWidget>(sammel, "pc_faktura_entscheid");
+    new QVBoxLayout(sammel);
+    sammel->layout()->addWidget(pc_faktura_entscheid);
+    ts_faktura_starten = Named<QWidget>(pc_faktura_entscheid, "ts_faktura_starten");
+    ts_faktura_wiederholung = Named<QWidget>(pc_faktura_entscheid, "ts_faktura_wiederholung");
+    pc_faktura_entscheid->addTab(ts_faktura_starten, QStringLiteral("Sammelfaktura starten"));
+    pc_faktura_entscheid->addTab(ts_faktura_wiederholung, QStringLiteral("Faktura wiederholen"));
+    auto* start = new QFormLayout(ts_faktura_starten);
+    ed_datum_re_sa = Named<QLineEdit>(ts_faktura_starten, "ed_datum_re_sa");
+    ed_datum_valuta_sa = Named<QLineEdit>(ts_faktura_starten, "ed_datum_valuta_sa");
+    rg_datumsfilter_sa = new TRadioGroup(QStringLiteral("Lieferdatum"), {QStringLiteral("alle"), QStringLiteral("von - bis")},
+                                         ts_faktura_starten);
+    rg_datumsfilter_sa->setObjectName(QStringLiteral("rg_datumsfilter_sa"));
+    ed_vondatum_sa = Named<QLineEdit>(ts_faktura_starten, "ed_vondatum_sa");
+    ed_bisdatum_sa = Named<QLineEdit>(ts_faktura_starten, "ed_bisdatum_sa");
+    rg_kundenauswahl_sa = new TRadioGroup(QStringLiteral("Kunden"), {QStringLiteral("alle Kunden"), QStringLiteral("ein Kunde")},
+                                          ts_faktura_starten);
+    rg_kundenauswahl_sa->setObjectName(QStringLiteral("rg_kundenauswahl_sa"));
+    ed_kunde_sa = Named<QLineEdit>(ts_faktura_starten, "ed_kunde_sa");
+    sw_sicherung_sa = MakeCheck(ts_faktura_starten, "sw_sicherung_sa", QStringLiteral("Datensicherung erstellen"));
+    btn_probefaktura = MakeButton(ts_faktura_starten, "btn_probefaktura", QStringLiteral("Probefaktura"));
+    btn_faktura_starten = MakeButton(ts_faktura_starten, "btn_faktura_starten", QStringLiteral("F a k t u r a      s t a r t e n"));
+    start->addRow(QStringLiteral("Rechnungsdatum"), ed_datum_re_sa);
+    start->addRow(QStringLiteral("Valutadatum"), ed_datum_valuta_sa);
+    start->addRow(rg_datumsfilter_sa);
+    start->addRow(QStringLiteral("von"), ed_vondatum_sa);
+    start->addRow(QStringLiteral("bis"), ed_bisdatum_sa);
+    start->addRow(rg_kundenauswahl_sa);
+    start->addRow(QStringLiteral("Kunde"), ed_kunde_sa);
+    start->addRow(sw_sicherung_sa);
+    start->addRow(btn_probefaktura, btn_faktura_starten);
+    auto* wiederholung = new QFormLayout(ts_faktura_wiederholung);
+    ed_periode_sa_w = Named<QLineEdit>(ts_faktura_wiederholung, "ed_periode_sa_w");
+    ed_vonrechnung_sa = Named<QLineEdit>(ts_faktura_wiederholung, "ed_vonrechnung_sa");
+    ed_bisrechnung_sa = Named<QLineEdit>(ts_faktura_wiederholung, "ed_bisrechnung_sa");
+    wiederholung->addRow(QStringLiteral("Periode"), ed_periode_sa_w);
+    wiederholung->addRow(QStringLiteral("von Rechnung"), ed_vonrechnung_sa);
+    wiederholung->addRow(QStringLiteral("bis Rechnung"), ed_bisrechnung_sa);
+
     // The start tab's extra fields go above its buttons, the repeat tab gets its list of earlier runs.
-    auto* start = qobject_cast<QFormLayout*>(ts_faktura_starten->layout());
     ed_periode_re_sa = Named<QComboBox>(ts_faktura_starten, "ed_periode_re_sa");
     ed_periode_re_sa->setEditable(true);
     ed_kunde_sa_name = MakeLabel(ts_faktura_starten, "ed_kunde_sa_name", kKeinKunde);
@@ -151,77 +197,99 @@ void Tfrm_artikelpositionen::BaueSammelfaktura() {
     lbl_probefaktura->setWordWrap(true);
     pb_sa = Named<QProgressBar>(ts_faktura_starten, "pb_sa");
     pb_sa->setValue(0);
-    if (start) {
-        start->insertRow(0, QStringLiteral("Periode für die Rechnungsnummern"), ed_periode_re_sa);
-        int zeile = -1;
-        QFormLayout::ItemRole rolle{};
-        start->getWidgetPosition(ed_kunde_sa, &zeile, &rolle);
-        start->insertRow(zeile + 1, QString(), ed_kunde_sa_name);
-        start->getWidgetPosition(sw_sicherung_sa, &zeile, &rolle);
-        start->insertRow(zeile, QStringLiteral("Leistungszeitraum"), ed_leistungszeitraum_sa);
-        start->addRow(lbl_probefaktura);
-        start->addRow(pb_sa);
-    }
+    start->insertRow(0, QStringLiteral("Periode für die Rechnungsnummern"), ed_periode_re_sa);
+    int zeile = -1;
+    QFormLayout::ItemRole rolle{};
+    start->getWidgetPosition(ed_kunde_sa, &zeile, &rolle);
+    start->insertRow(zeile + 1, QString(), ed_kunde_sa_name);
+    start->getWidgetPosition(sw_sicherung_sa, &zeile, &rolle);
+    start->insertRow(zeile, QStringLiteral("Leistungszeitraum"), ed_leistungszeitraum_sa);
+    start->addRow(lbl_probefaktura);
+    start->addRow(pb_sa);
     ed_datum_valuta_sa->setToolTip(QStringLiteral("Basis für die Netto- und Skontotage"));
 
-    auto* wiederholung = qobject_cast<QFormLayout*>(ts_faktura_wiederholung->layout());
     gr_sammelfakturen = Named<QTableView>(ts_faktura_wiederholung, "gr_sammelfakturen");
     gr_sammelfakturen->setSelectionBehavior(QAbstractItemView::SelectRows);
     gr_sammelfakturen->setSelectionMode(QAbstractItemView::SingleSelection);
     gr_sammelfakturen->setEditTriggers(QAbstractItemView::NoEditTriggers);
     pb_sa_wiederholung = Named<QProgressBar>(ts_faktura_wiederholung, "pb_sa_wiederholung");
     pb_sa_wiederholung->setValue(0);
-    if (wiederholung) {
-        wiederholung->insertRow(0, gr_sammelfakturen);
-        wiederholung->addRow(pb_sa_wiederholung);
-    }
+    wiederholung->insertRow(0, gr_sammelfakturen);
+    wiederholung->addRow(pb_sa_wiederholung);
     ed_periode_sa_w->setText(QStringLiteral("0"));
     ed_vonrechnung_sa->setText(QStringLiteral("1"));
     ed_bisrechnung_sa->setText(QStringLiteral("1"));
 
-    // The buttons were placeholders until now: this tab answers them. They sit below both inner tabs, as the
-    // start button serves both.
-    for (QPushButton* b : {btn_probefaktura, btn_faktura_starten})
-        b->disconnect(this);
-    if (start)
-        start->takeRow(btn_faktura_starten);
+    // The buttons sit below both inner tabs, as the start button serves both.
+    start->takeRow(btn_faktura_starten);
     auto* knoepfe = new QHBoxLayout;
     knoepfe->addWidget(btn_probefaktura);
     knoepfe->addStretch(1);
     knoepfe->addWidget(btn_faktura_starten);
-    if (auto* spalte = qobject_cast<QVBoxLayout*>(ts_sammelfaktura->layout()))
-        spalte->insertLayout(spalte->indexOf(pc_faktura_entscheid) + 1, knoepfe);
+    auto* spalte = static_cast<QVBoxLayout*>(ts_sammelfaktura->layout());
+    spalte->insertLayout(spalte->indexOf(pc_faktura_entscheid) + 1, knoepfe);
     btn_probefaktura->show();
     btn_faktura_starten->show();
-    const auto slot = [this](void (Tfrm_artikelpositionen::*m)()) { return [this, m] { RunGuarded([this, m] { (this->*m)(); }); }; };
-    connect(btn_faktura_starten, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_faktura_startenClick));
-    connect(btn_probefaktura, &QPushButton::clicked, this, slot(&Tfrm_artikelpositionen::btn_probefakturaClick));
+    connect(btn_faktura_starten, &QPushButton::clicked, this, Geschuetzt(&TSammelfakturaSeite::btn_faktura_startenClick));
+    connect(btn_probefaktura, &QPushButton::clicked, this, Geschuetzt(&TSammelfakturaSeite::btn_probefakturaClick));
     const auto feldknopf = [](QLineEdit* e) { return e->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::TrailingPosition); };
-    connect(feldknopf(ed_leistungszeitraum_sa), &QAction::triggered, this, slot(&Tfrm_artikelpositionen::ed_leistungszeitraum_saButtonClick));
-    connect(feldknopf(ed_kunde_sa), &QAction::triggered, this, slot(&Tfrm_artikelpositionen::ed_kunde_saButtonClick));
-    connect(pc_faktura_entscheid, &QTabWidget::currentChanged, this, slot(&Tfrm_artikelpositionen::pc_faktura_entscheidChange));
-    connect(ed_periode_re_sa, &QComboBox::activated, this, slot(&Tfrm_artikelpositionen::ed_periode_re_saCloseUp));
-    TBelegSeite& s = Seite(baRechnung);
-    connect(s.pc, &QTabWidget::currentChanged, this, [this](int) {
-        if (Seite(baRechnung).pc->currentWidget() == ts_sammelfaktura)
+    connect(feldknopf(ed_leistungszeitraum_sa), &QAction::triggered, this, Geschuetzt(&TSammelfakturaSeite::ed_leistungszeitraum_saButtonClick));
+    connect(feldknopf(ed_kunde_sa), &QAction::triggered, this, Geschuetzt(&TSammelfakturaSeite::ed_kunde_saButtonClick));
+    connect(pc_faktura_entscheid, &QTabWidget::currentChanged, this, Geschuetzt(&TSammelfakturaSeite::pc_faktura_entscheidChange));
+    connect(ed_periode_re_sa, &QComboBox::activated, this, Geschuetzt(&TSammelfakturaSeite::ed_periode_re_saCloseUp));
+    connect(s.pc, &QTabWidget::currentChanged, this, [this, pc = s.pc](int) {
+        if (pc->currentWidget() == ts_sammelfaktura)
             RunGuarded([this] { ts_sammelfakturaShow(); });
     });
-    connect(btn_rechnung, &QPushButton::clicked, this, [this] {
+    connect(s.btn_seite, &QPushButton::clicked, this, [this, pc = s.pc] {
         pc_faktura_entscheidChange();
-        if (Seite(baRechnung).pc->currentWidget() == ts_sammelfaktura)
+        if (pc->currentWidget() == ts_sammelfaktura)
             RunGuarded([this] { ts_sammelfakturaShow(); });
     });
 
     const auto hinweis = [this](const QString& text) { return [this, text] { SetStatus(1, text); }; };
     const auto leeren = [this] { SetStatus(1, QString()); };
-    RegistriereFeld(ed_kunde_sa, hinweis(QStringLiteral("Kunden Nr. oder Suchbegriff eingeben")), [this] { ed_kunde_saExit(); });
-    RegistriereFeld(ed_datum_re_sa, hinweis(QStringLiteral("Rechnungsdatum eingeben")), leeren);
-    RegistriereFeld(ed_datum_valuta_sa, hinweis(QStringLiteral("Valutadatum eingeben")), leeren);
-    RegistriereFeld(ed_vondatum_sa, hinweis(QStringLiteral("Vondatum eingeben")), leeren);
-    RegistriereFeld(ed_bisdatum_sa, hinweis(QStringLiteral("Bisdatum eingeben")), leeren);
+    Tfrm_artikelpositionen& r = Rahmen();
+    r.RegistriereFeld(ed_kunde_sa, hinweis(QStringLiteral("Kunden Nr. oder Suchbegriff eingeben")), [this] { ed_kunde_saExit(); });
+    r.RegistriereFeld(ed_datum_re_sa, hinweis(QStringLiteral("Rechnungsdatum eingeben")), leeren);
+    r.RegistriereFeld(ed_datum_valuta_sa, hinweis(QStringLiteral("Valutadatum eingeben")), leeren);
+    r.RegistriereFeld(ed_vondatum_sa, hinweis(QStringLiteral("Vondatum eingeben")), leeren);
+    r.RegistriereFeld(ed_bisdatum_sa, hinweis(QStringLiteral("Bisdatum eingeben")), leeren);
 }
 
-void Tfrm_artikelpositionen::ts_sammelfakturaShow() {
+void TSammelfakturaSeite::Vorbereiten() { ts_sammelfaktura->setEnabled(Session().UserRights[brSammelfaktura]); }
+
+void TSammelfakturaSeite::SeiteGezeigt(TBelegArt kind) {
+    if (kind != baRechnung)
+        return;
+    // The collective run starts on its start tab with valid dates.
+    pc_faktura_entscheid->setCurrentWidget(ts_faktura_starten);
+    sw_sicherung_sa->show();
+    btn_probefaktura->show();
+    btn_faktura_starten->setText(kStartText);
+    const QString heute = Date().toString(QStringLiteral("dd.MM.yyyy"));
+    auto gueltig = [](const QLineEdit* e) { return QDate::fromString(e->text().trimmed(), QStringLiteral("dd.MM.yyyy")).isValid(); };
+    for (QLineEdit* e : {ed_datum_re_sa, ed_datum_valuta_sa})
+        if (!gueltig(e))
+            e->setText(heute);
+    for (QLineEdit* e : {ed_vondatum_sa, ed_bisdatum_sa})
+        if (!gueltig(e)) {
+            e->setText(heute);
+            rg_datumsfilter_sa->SetItemIndex(0);
+        }
+    if (ed_kunde_sa->text().isEmpty())
+        rg_kundenauswahl_sa->SetItemIndex(0);
+}
+
+void TSammelfakturaSeite::AnzeigeEinrichten(TErfassungsAnzeige& anzeige) {
+    anzeige.FakturaWiederholen = [this](const QString& von, const QString& bis, const QString& periode) {
+        ed_vonrechnung_sa->setText(von);
+        ed_bisrechnung_sa->setText(bis);
+        ed_periode_sa_w->setText(periode);
+    };
+}
+
+void TSammelfakturaSeite::ts_sammelfakturaShow() {
     const int firma = Session().CurrentFirma;
     ed_periode_re_sa->clear();
     QSqlQueryModel perioden;
@@ -234,7 +302,7 @@ void Tfrm_artikelpositionen::ts_sammelfakturaShow() {
         ed_periode_re_saCloseUp();
 }
 
-void Tfrm_artikelpositionen::pc_faktura_entscheidChange() {
+void TSammelfakturaSeite::pc_faktura_entscheidChange() {
     const bool start = pc_faktura_entscheid->currentWidget() == ts_faktura_starten;
     btn_faktura_starten->setText(start ? kStartText : kWiederholungText);
     sw_sicherung_sa->setVisible(start && !Session().ClientServerMode);
@@ -243,7 +311,7 @@ void Tfrm_artikelpositionen::pc_faktura_entscheidChange() {
         ed_periode_re_saCloseUp();
 }
 
-void Tfrm_artikelpositionen::ed_periode_re_saCloseUp() {
+void TSammelfakturaSeite::ed_periode_re_saCloseUp() {
     QObject* dm = Instance(QStringLiteral("dm_rechnungen"));
     auto* q = dm ? dm->findChild<TBelegAbfrage*>(QStringLiteral("qry_sammelfakturen")) : nullptr;
     if (!q)
@@ -273,14 +341,14 @@ void Tfrm_artikelpositionen::ed_periode_re_saCloseUp() {
     });
 }
 
-void Tfrm_artikelpositionen::ed_kunde_saExit() {
+void TSammelfakturaSeite::ed_kunde_saExit() {
     SetStatus(1, QString());
     const QString text = ed_kunde_sa->text().trimmed();
     if (text.isEmpty()) {
         ed_kunde_sa_name->setText(kKeinKunde);
         return;
     }
-    const QString nummer = SearchMatchcode(mcKunde, text, ed_firma->text(), QString(), QStringLiteral("%"), false);
+    const QString nummer = SearchMatchcode(mcKunde, text, Rahmen().ed_firma->text(), QString(), QStringLiteral("%"), false);
     bool ok = false;
     nummer.trimmed().toInt(&ok);
     if (!ok) {
@@ -300,25 +368,28 @@ void Tfrm_artikelpositionen::ed_kunde_saExit() {
     ed_kunde_sa_name->setText(k.Name_KU);
 }
 
-void Tfrm_artikelpositionen::ed_kunde_saButtonClick() {
+void TSammelfakturaSeite::ed_kunde_saButtonClick() {
     if (!OpenAuswahl(QStringLiteral("Tfrm_kundenstammdaten"), akSammelfaktura, ed_kunde_sa->text()))
         ShowMessage(kNichtVerfuegbar);
 }
 
-bool Tfrm_artikelpositionen::UebernimmKundeSammelfaktura(int kunde, const QString& name) {
-    if (!isVisible() || nb_1->currentWidget() != Seite(baRechnung).seite)
+std::optional<bool> TSammelfakturaSeite::KundeUebernehmen(TAufrufKontext code, const TKundeUebergabe& kunde) {
+    if (code != akSammelfaktura)
+        return std::nullopt;
+    Tfrm_artikelpositionen& r = Rahmen();
+    if (!r.isVisible() || r.nb_1->currentWidget() != r.Seite(baRechnung).seite)
         return false;
     rg_kundenauswahl_sa->SetItemIndex(1);
-    ed_kunde_sa->setText(QString::number(kunde));
-    ed_kunde_sa_name->setText(name);
-    activateWindow();
+    ed_kunde_sa->setText(QString::number(kunde.Kunde));
+    ed_kunde_sa_name->setText(kunde.Name);
+    r.activateWindow();
     ed_kunde_sa->setFocus();
     return true;
 }
 
-void Tfrm_artikelpositionen::ed_leistungszeitraum_saButtonClick() {
+void TSammelfakturaSeite::ed_leistungszeitraum_saButtonClick() {
     Session().KeyboardText.clear();
-    auto* dialog = new Tfrm_leistungszeitraum(this);
+    auto* dialog = new Tfrm_leistungszeitraum(&Rahmen());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->exec();
     ed_leistungszeitraum_sa->setText(Session().KeyboardText);
@@ -326,11 +397,11 @@ void Tfrm_artikelpositionen::ed_leistungszeitraum_saButtonClick() {
 
 namespace {
 
-QStringList Zeilen(const QTextEdit* e) { return e ? e->toPlainText().split(QLatin1Char('\n')) : QStringList(); }
-
 // The tab's fields and the invoice settings, as the run reads them.
-TSammelfakturaEingaben Eingaben(Tfrm_artikelpositionen& f) {
-    TBelegSeite& re = f.Seite(baRechnung);
+TSammelfakturaEingaben Eingaben(TSammelfakturaSeite& f) {
+    Tfrm_artikelpositionen& r = f.Rahmen();
+    const TBelegSeite& re = r.Seite(baRechnung);
+    const TFakturaVorgaben v = r.FakturaVorgaben();
     TSammelfakturaEingaben e;
     e.Periode = f.ed_periode_re_sa->currentText();
     e.Rechnungsdatum = f.ed_datum_re_sa->text();
@@ -350,29 +421,28 @@ TSammelfakturaEingaben Eingaben(Tfrm_artikelpositionen& f) {
     e.Papier = re.cb_papier->currentText();
     e.Zufuhr = re.cb_zufuhr->currentText();
     e.Kopien = re.ed_anzahl->value();
-    e.Pdf = f.cb_rechnung_als_pdf_sa->isChecked();
-    e.PdfBeiWiederholung = f.cb_pdf_bei_wiederholungsdruck && f.cb_pdf_bei_wiederholungsdruck->isChecked();
-    e.PdfOrdner = f.ed_pdf_ablage_faktura->text();
-    e.ZsDrucker = f.cb_drucker_zs->currentText();
-    e.ZsPapier = f.cb_papier_zs->currentText();
-    e.ZsZufuhr = f.cb_zufuhr_zs->currentText();
-    e.ZsKopien = f.ed_anzahl_zs->value();
-    e.Zahlscheine = f.cb_zahlschein_aktivieren->isChecked();
-    e.ZahlscheinFragen = f.cb_wartefenster_zahlschein_ls->isChecked();
-    const QString sfx = SprachSuffix(f.GetBelegSprache());
-    e.Kopftext = Zeilen(f.findChild<QTextEdit*>(QStringLiteral("re_kopftextvorschlag_re") + sfx));
-    e.Fusstext = Zeilen(f.findChild<QTextEdit*>(QStringLiteral("re_fusstextvorschlag_re") + sfx));
+    e.Pdf = v.PdfArchiv;
+    e.PdfBeiWiederholung = v.PdfBeiWiederholung;
+    e.PdfOrdner = v.PdfOrdner;
+    e.ZsDrucker = v.ZsDrucker;
+    e.ZsPapier = v.ZsPapier;
+    e.ZsZufuhr = v.ZsZufuhr;
+    e.ZsKopien = v.ZsKopien;
+    e.Zahlscheine = v.Zahlschein;
+    e.ZahlscheinFragen = v.ZahlscheinFragen;
+    e.Kopftext = r.Textvorschlag(QStringLiteral("re"), true).split(QLatin1Char('\n'));
+    e.Fusstext = r.Textvorschlag(QStringLiteral("re"), false).split(QLatin1Char('\n'));
     return e;
 }
 
 } // namespace
 
-void Tfrm_artikelpositionen::btn_faktura_startenClick() {
+void TSammelfakturaSeite::btn_faktura_startenClick() {
     SetStatus(2, QString());
     TSammelfakturaEingaben e = Eingaben(*this);
     e.Status = [this](const QString& text) { SetStatus(1, text); };
     const bool start = pc_faktura_entscheid->currentWidget() != ts_faktura_wiederholung;
-    TFakturaFortschritt fortschritt(start ? pb_sa : pb_sa_wiederholung, this);
+    TFakturaFortschritt fortschritt(start ? pb_sa : pb_sa_wiederholung, &Rahmen());
     e.Fortschritt = [&fortschritt](int wert, int maximum) { fortschritt.Schritt(wert, maximum); };
     if (start)
         SammelfakturaStarten(e);
@@ -380,7 +450,7 @@ void Tfrm_artikelpositionen::btn_faktura_startenClick() {
         FakturaWiederholen(e);
 }
 
-void Tfrm_artikelpositionen::btn_probefakturaClick() {
+void TSammelfakturaSeite::btn_probefakturaClick() {
     SetStatus(2, QString());
     ProbefakturaStarten(Eingaben(*this), pc_faktura_entscheid->currentWidget() != ts_faktura_wiederholung);
 }

@@ -47,19 +47,39 @@ enum TSpalte { spAuswahl, spMenge, spGeliefert, spVerrechnet, spArtikel, spBezei
 
 QString Zahl(double wert) { return QLocale().toString(wert, 'f', 2); }
 
-// "Menge wählen": a pick list of 0 to 10 in which any other quantity may be typed.
+// The cell editor ends with Enter: the key stays with it, so the form does not move on to its next control
+// while the cell takes what was typed.
+class TMengenBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        QComboBox::keyPressEvent(event);
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            event->accept();
+    }
+};
+
+// "Menge wählen": a pick list of 0 to 10 in which any other quantity may be typed. The first key typed
+// replaces the quantity shown, and Enter takes what was typed into the cell.
 class TMengenDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-        auto* box = new QComboBox(parent);
+        auto* box = new TMengenBox(parent);
         box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
         for (int i = 0; i <= 10; ++i)
             box->addItem(QString::number(i));
+        BehaeltEnter(box);
+        BehaeltEnter(box->lineEdit());
         return box;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        static_cast<QComboBox*>(editor)->setEditText(index.data(Qt::EditRole).toString());
+        auto* box = static_cast<QComboBox*>(editor);
+        box->setEditText(index.data(Qt::EditRole).toString());
+        box->lineEdit()->selectAll();
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         bool ok = false;
@@ -221,7 +241,10 @@ void Tfrm_ls_erstellen::AuswahlGeaendert(int zeile, int spalte) {
     const double wert = QLocale().toDouble(gr_auswahl->item(zeile, spalte)->text().trimmed(), &ok);
     if (ok)
         Positionen[zeile].TeilMenge = wert;
-    ZeigePositionen();
+    // Only this cell shows the new quantity: rebuilding the rows would take the cell's editor away while it
+    // is still closing, and the focus with it.
+    const QSignalBlocker sperre(gr_auswahl);
+    gr_auswahl->item(zeile, spalte)->setText(Zahl(Positionen[zeile].TeilMenge));
 }
 
 void Tfrm_ls_erstellen::BitBtn1Click() { close(); }
@@ -248,6 +271,15 @@ bool Tfrm_ls_erstellen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == gr_auswahl && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12) {
         RunGuarded([this] { gr_auswahlDblClick(); });
         return true;
+    }
+    // Only "Menge wählen" can be edited: a quantity typed on any cell of a row goes there. (While a cell is
+    // edited its editor has the keys, not the grid.)
+    if (watched == gr_auswahl && event->type() == QEvent::KeyPress) {
+        const auto* taste = static_cast<QKeyEvent*>(event);
+        const QString text = taste->text();
+        const bool zeichen = !text.isEmpty() && text.at(0).isPrint() && !(taste->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (zeichen && gr_auswahl->currentRow() >= 0 && gr_auswahl->currentColumn() != spAuswahl)
+            gr_auswahl->setCurrentCell(gr_auswahl->currentRow(), spAuswahl);
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -434,7 +466,7 @@ void RegisterAuftragserfuellung() {
             form->btn_rechnung->setEnabled(false);
         if (editor) {
             const QPointer<Tfrm_artikelpositionen> ed(editor);
-            form->cb_lagerabbuchen->setChecked(editor->cb_lagerabbuchen && editor->cb_lagerabbuchen->isChecked());
+            form->cb_lagerabbuchen->setChecked(editor->FakturaVorgaben().Lagerabbuchen);
             if (editor->ed_lagerort)
                 form->ed_lagerort->setText(editor->ed_lagerort->text());
             const TBelegTexte texte(editor->GetBelegSprache());
@@ -445,21 +477,23 @@ void RegisterAuftragserfuellung() {
                 if (!ed)
                     return a;
                 a.Sprache = ed->GetBelegSprache();
-                a.LsDrucker = ed->cb_drucker_ls->currentText();
-                a.LsPapier = ed->cb_papier_ls->currentText();
-                a.LsZufuhr = ed->cb_zufuhr_ls->currentText();
-                a.LsKopien = ed->ed_anzahl_ls->value();
-                TBelegSeite& re = ed->Seite(baRechnung);
+                const TBelegSeite& ls = ed->Seite(baLieferschein);
+                a.LsDrucker = ls.cb_drucker->currentText();
+                a.LsPapier = ls.cb_papier->currentText();
+                a.LsZufuhr = ls.cb_zufuhr->currentText();
+                a.LsKopien = ls.ed_anzahl->value();
+                const TBelegSeite& re = ed->Seite(baRechnung);
+                const TFakturaVorgaben v = ed->FakturaVorgaben();
                 a.ReDrucker = re.cb_drucker->currentText();
                 a.RePapier = re.cb_papier->currentText();
                 a.ReZufuhr = re.cb_zufuhr->currentText();
                 a.ReKopien = re.ed_anzahl->value();
-                a.PdfArchiv = ed->cb_rechnung_als_pdf_sa->isChecked();
-                a.PdfOrdner = StripQuotes(ed->ed_pdf_ablage_faktura->text());
-                a.ZsDrucker = ed->cb_drucker_zs->currentText();
-                a.ZsPapier = ed->cb_papier_zs->currentText();
-                a.ZsZufuhr = ed->cb_zufuhr_zs->currentText();
-                a.ZsKopien = ed->ed_anzahl_zs->value();
+                a.PdfArchiv = v.PdfArchiv;
+                a.PdfOrdner = StripQuotes(v.PdfOrdner);
+                a.ZsDrucker = v.ZsDrucker;
+                a.ZsPapier = v.ZsPapier;
+                a.ZsZufuhr = v.ZsZufuhr;
+                a.ZsKopien = v.ZsKopien;
                 ed->GetMailSubject(baLieferschein, a.Sprache, a.BetreffLs);
                 ed->GetMailBody(baLieferschein, a.Sprache, a.TextLs);
                 ed->GetMailSubject(baRechnung, a.Sprache, a.BetreffRe);

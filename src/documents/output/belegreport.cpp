@@ -8,10 +8,9 @@
 #include "core/report/report_images.h"
 #include "core/rules/lookups.h"
 #include "core/session.h"
+#include "core/ui/richtextlesen.h"
 #include "documents/rules/belegdruckabfrage.h"
 
-#include <QTextDocument>
-#include <QTextDocumentFragment>
 
 const std::array<TMwstPlatz, kMwstKlassen> kMwstPlaetze = {{
     {157.427, 173.038, 178.065},
@@ -43,11 +42,7 @@ bool Leer(const QString& text) { return text.trimmed().isEmpty(); }
 
 }  // namespace
 
-QString RichTextAlsText(const QString& text) {
-    if (!Qt::mightBeRichText(text))
-        return text;
-    return QTextDocumentFragment::fromHtml(text).toPlainText();
-}
+QString RichTextAlsText(const QString& text) { return RichTextKlartext(text); }
 
 TBelegReport::TBelegReport(const QString& reportName) : m_report(reportName) {}
 TBelegReport::~TBelegReport() = default;

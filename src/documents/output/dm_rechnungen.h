@@ -19,7 +19,7 @@
 // A stored invoice is the set of `Artikelpositionen` rows of one firm, period (`Periode_re`) and number
 // (`Rechnung_nr`) with `Status` 50 (invoice), 52 (cancellation) or 55 (collective run); positions that came
 // from delivery notes or orders keep their numbers, so one invoice lists several delivery notes. Its
-// totals are stored in its rows by SpeichereRechnungssummen (documents/entry/rechnungssummen.h) when it is
+// totals are stored in its rows by SpeichereRechnungssummen (documents/rules/rechnungssummen.h) when it is
 // created; printing reads them and writes nothing.
 //
 // Every statement is a child named as below, so callers that may not include this module find it by name.

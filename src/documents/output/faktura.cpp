@@ -7,11 +7,13 @@
 #include "core/prompts.h"
 #include "core/rules/belege.h"
 #include "core/rules/checks.h"
+#include "core/rules/identifiers.h"
 #include "core/rules/lookups.h"
 #include "core/rules/mail.h"
 #include "core/rules/numbering.h"
 #include "core/rules/prices.h"
 #include "core/rules/statistics.h"
+#include "core/rules/utils.h"
 #include "documents/rules/erfassungsdienste.h"
 #include "documents/rules/rechnungspeichern.h"
 #include "documents/rules/rechnungssummen.h"
@@ -20,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <climits>
 #include <optional>
 #include <vector>
@@ -64,7 +67,8 @@ QString FehlendeStammdaten(const TQuery& q) {
 
 QString PdfOrdnerPruefen(const TFakturaArgumente& args) {
     const QString ordner = StripQuotes(args.PdfOrdner);
-    if (args.Pdf && (ordner.isEmpty() || !QDir(ordner).exists()))
+    // The archive folder, also the one the editor proposes, is made the first time invoices go there.
+    if (args.Pdf && !OrdnerAnlegen(ordner))
         throw ETestException(QStringLiteral("Pfad für PDF-Ablage existiert nicht!"));
     return ordner;
 }
@@ -75,6 +79,8 @@ void Fortschritt(const TFakturaArgumente& args, int wert, int maximum) {
 }
 
 QDateTime Tagesbeginn(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
+
+const QString kBereitsVerrechnet = QStringLiteral("Lieferschein wurde bereits verrechnet!");
 
 // One delivery-note row as the run needs it.
 struct TLauf {
@@ -87,6 +93,24 @@ struct TLauf {
 
 bool NeueGruppe(const TLauf& vorige, const TLauf& z) {
     return vorige.Kunde != z.Kunde || vorige.Empfaenger != z.Empfaenger || vorige.Name != z.Name || vorige.Strasse != z.Strasse;
+}
+
+// A run changes many rows of the documents and both statistics: the planner learns their new spread, so
+// the overviews and the next run pick their indexes by the rows there are. After the commit (MariaDB's
+// ANALYZE would end the transaction); statistics only speed up, a failure is dropped.
+void PlanerStatistikNachLauf(const QSqlDatabase& db) {
+    QSqlQuery q(db);
+    switch (DialectOf(db)) {
+    case TSqlDialect::SQLite:
+        q.exec(QStringLiteral("PRAGMA optimize"));
+        break;
+    case TSqlDialect::PostgreSQL:
+        q.exec(QStringLiteral("ANALYZE Artikelpositionen, Artikelstatistik, Kundenstatistik, Sammelfakturen"));
+        break;
+    case TSqlDialect::MySQL:
+        q.exec(QStringLiteral("ANALYZE TABLE Artikelpositionen, Artikelstatistik, Kundenstatistik, Sammelfakturen"));
+        break;
+    }
 }
 
 } // namespace
@@ -107,41 +131,56 @@ TFakturaErgebnis FakturaVerrechnen(const TFakturaArgumente& args, const QSqlData
         return ergebnis;
 
     const int firma = args.Firma;
-    // The rows are read under the write lock, so no other workstation invoices them between check and write.
     TTransaktion t(db);
     // The number, statistics and totals routines run once per row or invoice: their statements are prepared
     // once for the run.
     TAnweisungsVorrat anweisungen(db);
+    // Every writer of stored positions takes this lock first: a second run, an invoice from one note or a
+    // delete of a note waits here until this run has committed, and then reads the rows as this run left
+    // them. SQLite's write transaction already holds the whole file.
+    LockKeyTable(db, QStringLiteral("Artikelpositionen"));
+    const QString auswahl = QStringLiteral(
+        " where P.Firma = :pfirma and P.Status between 40 and 49 and P.Periode_ls between :pvonperiode_ls and "
+        ":pbisperiode_ls and P.Lieferschein_nr between :pvonlieferschein and :pbislieferschein and "
+        "P.Lieferdatum between :pvondatum and :pbisdatum and P.Kunde between :pvonkunde and :pbiskunde");
+    const auto binde = [&](TQuery& q) {
+        q.Param(QStringLiteral("pfirma"), firma);
+        if (args.PeriodeLs == -1)
+            q.Param(QStringLiteral("pvonperiode_ls"), 0).Param(QStringLiteral("pbisperiode_ls"), INT_MAX)
+                .Param(QStringLiteral("pvonlieferschein"), 0).Param(QStringLiteral("pbislieferschein"), INT_MAX);
+        else
+            q.Param(QStringLiteral("pvonperiode_ls"), args.PeriodeLs).Param(QStringLiteral("pbisperiode_ls"), args.PeriodeLs)
+                .Param(QStringLiteral("pvonlieferschein"), args.VonLieferschein).Param(QStringLiteral("pbislieferschein"), args.BisLieferschein);
+        if (args.VonDatum.isValid() || args.BisDatum.isValid()) {
+            // A date left empty is day 0 of the calendar, so a range with only its start selects nothing.
+            const QDate null(1899, 12, 30);
+            q.Param(QStringLiteral("pvondatum"), Tagesbeginn(args.VonDatum.isValid() ? args.VonDatum : null))
+                .Param(QStringLiteral("pbisdatum"), QDateTime(args.BisDatum.isValid() ? args.BisDatum : null, QTime(23, 59, 59, 999)));
+        } else {
+            const QDate min = Session().MinDatum.isValid() ? Session().MinDatum : BuildMinDatum();
+            const QDate max = Session().MaxDatum.isValid() ? Session().MaxDatum : BuildMaxDatum();
+            q.Param(QStringLiteral("pvondatum"), Tagesbeginn(min)).Param(QStringLiteral("pbisdatum"), QDateTime(max, QTime(23, 59, 59, 999)));
+        }
+        if (args.VonKunde == -1)
+            q.Param(QStringLiteral("pvonkunde"), 0).Param(QStringLiteral("pbiskunde"), INT_MAX);
+        else
+            q.Param(QStringLiteral("pvonkunde"), args.VonKunde).Param(QStringLiteral("pbiskunde"), args.BisKunde);
+    };
+    if (DialectOf(db) != TSqlDialect::SQLite) {
+        // The open rows themselves are locked too, in one order, before anything decides on them: a writer that
+        // does not take the lock above still cannot change them under this run. Without the joins, so no
+        // master row is held.
+        TQuery sperre(db, QStringLiteral("select P.ID_Artikelpositionen from Artikelpositionen P") + auswahl +
+                              QStringLiteral(" order by P.ID_Artikelpositionen for update"));
+        binde(sperre);
+        sperre.Open();
+    }
     TQuery q(db, QStringLiteral(
                      "select P.ID_Artikelpositionen, P.Periode_ls, P.Lieferschein_nr, P.Kunde, P.Rechnungsempfaenger, P.Name_EKU, "
                      "P.Strasse_Hnr_EKU, P.Artikel, P.Menge, P.Preis, P.Einkaufspreis, P.Rabatt, P.Lieferdatum, ") +
-                     kStammSpalten + QStringLiteral(" from Artikelpositionen P") + kStammJoins +
-                     QStringLiteral(
-                         " where P.Firma = :pfirma and P.Status between 40 and 49 and P.Periode_ls between :pvonperiode_ls and "
-                         ":pbisperiode_ls and P.Lieferschein_nr between :pvonlieferschein and :pbislieferschein and "
-                         "P.Lieferdatum between :pvondatum and :pbisdatum and P.Kunde between :pvonkunde and :pbiskunde "
-                         "order by P.Kunde, P.Rechnungsempfaenger, P.Name_EKU, P.Strasse_Hnr_EKU, P.ID_Artikelpositionen"));
-    q.Param(QStringLiteral("pfirma"), firma);
-    if (args.PeriodeLs == -1)
-        q.Param(QStringLiteral("pvonperiode_ls"), 0).Param(QStringLiteral("pbisperiode_ls"), INT_MAX)
-            .Param(QStringLiteral("pvonlieferschein"), 0).Param(QStringLiteral("pbislieferschein"), INT_MAX);
-    else
-        q.Param(QStringLiteral("pvonperiode_ls"), args.PeriodeLs).Param(QStringLiteral("pbisperiode_ls"), args.PeriodeLs)
-            .Param(QStringLiteral("pvonlieferschein"), args.VonLieferschein).Param(QStringLiteral("pbislieferschein"), args.BisLieferschein);
-    if (args.VonDatum.isValid() || args.BisDatum.isValid()) {
-        // A date left empty is day 0 of the calendar, so a range with only its start selects nothing.
-        const QDate null(1899, 12, 30);
-        q.Param(QStringLiteral("pvondatum"), Tagesbeginn(args.VonDatum.isValid() ? args.VonDatum : null))
-            .Param(QStringLiteral("pbisdatum"), QDateTime(args.BisDatum.isValid() ? args.BisDatum : null, QTime(23, 59, 59, 999)));
-    } else {
-        const QDate min = Session().MinDatum.isValid() ? Session().MinDatum : BuildMinDatum();
-        const QDate max = Session().MaxDatum.isValid() ? Session().MaxDatum : BuildMaxDatum();
-        q.Param(QStringLiteral("pvondatum"), Tagesbeginn(min)).Param(QStringLiteral("pbisdatum"), QDateTime(max, QTime(23, 59, 59, 999)));
-    }
-    if (args.VonKunde == -1)
-        q.Param(QStringLiteral("pvonkunde"), 0).Param(QStringLiteral("pbiskunde"), INT_MAX);
-    else
-        q.Param(QStringLiteral("pvonkunde"), args.VonKunde).Param(QStringLiteral("pbiskunde"), args.BisKunde);
+                     kStammSpalten + QStringLiteral(" from Artikelpositionen P") + kStammJoins + auswahl +
+                     QStringLiteral(" order by P.Kunde, P.Rechnungsempfaenger, P.Name_EKU, P.Strasse_Hnr_EKU, P.ID_Artikelpositionen"));
+    binde(q);
 
     // Everything is read and checked before the first number is drawn: a run that cannot finish writes nothing.
     std::vector<TLauf> zeilen;
@@ -189,7 +228,8 @@ TFakturaErgebnis FakturaVerrechnen(const TFakturaArgumente& args, const QSqlData
         set += QStringLiteral(", Kopftext = :pkopf");
     if (args.Fusstext)
         set += QStringLiteral(", Fusstext = :pfuss");
-    TQuery schreiben(db, set + QStringLiteral(" where ID_Artikelpositionen = :pid"));
+    // The update names the state it expects: a row another session invoiced meanwhile is not taken over.
+    TQuery schreiben(db, set + QStringLiteral(" where ID_Artikelpositionen = :pid and Status between 40 and 49"));
     schreiben.Param(QStringLiteral("pstatus"), args.Einzelrechnung ? 50 : 55)
         .Param(QStringLiteral("pperiode"), args.PeriodeRe)
         .Param(QStringLiteral("pdatum"), Tagesbeginn(args.Rechnungsdatum))
@@ -219,11 +259,11 @@ TFakturaErgebnis FakturaVerrechnen(const TFakturaArgumente& args, const QSqlData
             ergebnis.BisRechnung = nummer;
             ++ergebnis.Rechnungen;
         }
-        schreiben.Param(QStringLiteral("pnummer"), nummer).Param(QStringLiteral("pid"), z.Id).ExecSQL();
+        if (schreiben.Param(QStringLiteral("pnummer"), nummer).Param(QStringLiteral("pid"), z.Id).ExecSQL() != 1)
+            throw ETestException(kBereitsVerrechnet);
         TStatistikPosten posten = z.Posten;
         posten.RappenRundung = rundung;
-        UpdateArtikelstatistik(firma, TArtikelNr(z.Artikel), TKundenNr(z.Kunde), posten, TKundenNr(z.Empfaenger), db);
-        UpdateKundenstatistik(firma, TKundenNr(z.Kunde), TArtikelNr(z.Artikel), posten, TKundenNr(z.Empfaenger), db);
+        UpdateStatistiken(firma, TArtikelNr(z.Artikel), TKundenNr(z.Kunde), posten, TKundenNr(z.Empfaenger), db);
         vorige = &z;
         Fortschritt(args, i + 1, anzahl);
     }
@@ -244,25 +284,25 @@ TFakturaErgebnis FakturaVerrechnen(const TFakturaArgumente& args, const QSqlData
 
 namespace {
 
-// The invoice's ebInterface file beside its archive PDF, from the print rows of the invoice.
+// The invoice's ebInterface file beside its archive PDF, from the print rows of the invoice. It is written
+// under a temporary name and takes the file's name only when complete: a failure, or a program killed while
+// it writes, leaves the previous file (or none) and never a part of one; of two workstations writing the
+// same invoice, the one that finishes last leaves its whole file.
 void SchreibeEbInterface(Tdm_rechnungen& dm, const QString& ordner, int firma, int periode, int nummer) {
     if (!EbWriter())
         throw ETestException(QStringLiteral("Die ebInterface-Ausgabe ist noch nicht verfügbar."));
     const TEbInterfaceWriter& w = *EbWriter();
-    QFile datei(QDir(ordner).filePath(QString::number(periode) + QStringLiteral("_RechnungNr_") + QString::number(nummer) +
-                                      QStringLiteral(".xml")));
-    if (!datei.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ETestException(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(datei.fileName())));
+    QSaveFile datei(QDir(ordner).filePath(QString::number(periode) + QStringLiteral("_RechnungNr_") + QString::number(nummer) +
+                                          QStringLiteral(".xml")));
+    if (!datei.open(QIODevice::WriteOnly))
+        throw ETestException(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
+                                 .arg(QDir::toNativeSeparators(datei.fileName()), datei.errorString()));
     TRechnungDruckAbfrage& r = *dm.qry_rechnung;
     r.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pperiode_re"), periode).Param(QStringLiteral("prechnung_nr"), nummer);
     struct TSchliessen {
         TRechnungDruckAbfrage& q;
-        QFile& f;
-        ~TSchliessen() {
-            q.Close();
-            f.close();
-        }
-    } schliessen{r, datei};
+        ~TSchliessen() { q.Close(); }
+    } schliessen{r};
     r.Oeffnen();
     const auto rufe = [&](const std::function<void(QIODevice&, TDataSet&)>& f) {
         if (f)
@@ -279,6 +319,9 @@ void SchreibeEbInterface(Tdm_rechnungen& dm, const QString& ordner, int firma, i
     rufe(w.DetailsFoot);
     rufe(w.Tax);
     rufe(w.Payment);
+    if (!datei.commit())
+        throw ETestException(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
+                                 .arg(QDir::toNativeSeparators(datei.fileName()), datei.errorString()));
 }
 
 // Prints, archives and mails one invoice; false when it has no rows.
@@ -415,6 +458,8 @@ std::optional<TSammelfakturaErgebnis> Sammelfaktura(const TFakturaArgumente& arg
     verrechnen.NurAusgabe = false;
     if (!RunInTransaction(db, QStringLiteral("Sammelfaktura"), [&] { ergebnis.Verrechnet = FakturaVerrechnen(verrechnen, db); }))
         return std::nullopt;
+    if (ergebnis.Verrechnet.Gefunden)
+        PlanerStatistikNachLauf(db);
     if (!ergebnis.Verrechnet.Gefunden) {
         ShowMessage(QStringLiteral("Keine Lieferscheine für die Sammelfaktura gefunden."));
         return ergebnis;
@@ -465,25 +510,36 @@ TFakturaArgumente LieferscheinArgumente(const TLieferscheinFaktura& a) {
 } // namespace
 
 std::optional<int> RechnungAusLieferschein(const TLieferscheinFaktura& auftrag, const QSqlDatabase& db) {
-    {
-        // Every row of the note counts: one invoiced row makes the whole note invoiced.
+    // Every row of the note counts: one invoiced row makes the whole note invoiced.
+    const auto verrechnet = [&] {
         TQuery q(db, QStringLiteral("select count(*) as n from Artikelpositionen where Firma = :f and Periode_ls = :p and "
                                     "Lieferschein_nr = :l and Status >= 50"));
         q.Param(QStringLiteral("f"), auftrag.Firma).Param(QStringLiteral("p"), auftrag.LieferscheinPeriode)
             .Param(QStringLiteral("l"), auftrag.LieferscheinNummer).Open();
-        if (q.AsInteger(QStringLiteral("n")) > 0) {
-            ShowMessage(QStringLiteral("Lieferschein wurde bereits verrechnet!"));
-            return std::nullopt;
-        }
+        return q.AsInteger(QStringLiteral("n")) > 0;
+    };
+    if (verrechnet()) {
+        ShowMessage(kBereitsVerrechnet);
+        return std::nullopt;
     }
     std::optional<int> nummer;
+    bool zuvorVerrechnet = false;
     const bool ok = RunInTransaction(db, QStringLiteral("Rechnung aus Lieferschein erstellen"), [&] {
+        // Asked again under the lock every writer of positions takes: another workstation may have invoiced
+        // the note since the overview showed it, and it then waited here for that commit.
+        LockKeyTable(db, QStringLiteral("Artikelpositionen"));
+        if (verrechnet()) {
+            zuvorVerrechnet = true;
+            return;
+        }
         const TFakturaErgebnis e = FakturaVerrechnen(LieferscheinArgumente(auftrag), db);
         if (!e.Gefunden)
             throw ETestException(QStringLiteral("Lieferschein %1 wurde nicht gefunden.").arg(auftrag.LieferscheinNummer));
         nummer = e.VonRechnung;
     });
-    if (!ok)
+    if (zuvorVerrechnet)
+        ShowMessage(kBereitsVerrechnet);
+    if (!ok || !nummer)
         return std::nullopt;
     // Printed after the commit: the invoice stands whatever the printer does; the overview prints it again.
     FakturaAusgeben(LieferscheinArgumente(auftrag), *nummer, *nummer, false, db);

@@ -70,6 +70,10 @@ struct TFakturaErgebnis {
 // nicht abgespeichert werden!"), the rows, both statistics per row, the invoice's stored totals; for a
 // collective run at last one `Sammelfakturen` row and the log line "Sammelfaktura Periode: ...". Errors are
 // thrown; the caller's transaction takes everything back.
+// Two workstations never invoice one row twice: the run takes the lock every writer of positions takes
+// (LockKeyTable) before it reads, locks the open rows `for update` on the servers, and every row update names
+// the state it expects (`Status` 40..49); a row another session invoiced first throws
+// "Lieferschein wurde bereits verrechnet!".
 TFakturaErgebnis FakturaVerrechnen(const TFakturaArgumente& args, const QSqlDatabase& db = MainDb());
 
 // What the output phase did.
@@ -93,8 +97,9 @@ TFakturaAusgabeErgebnis FakturaAusgeben(const TFakturaArgumente& args, int von, 
 bool RunFaktura(const TFakturaArgumente& args, const QSqlDatabase& db = MainDb());
 
 // The collective run of the invoice page: the invoicing phase in its own transaction (an error rolls it
-// back, shows "Ein Fehler ist aufgetreten!" and logs it), then, after the commit, the output with every
-// failure reported per invoice. Nothing when it was rolled back.
+// back, shows "Ein Fehler ist aufgetreten!" and logs it), then, after the commit, the planner's statistics of
+// the tables it changed (SQLite `PRAGMA optimize`, the servers `ANALYZE`) and the output with every failure
+// reported per invoice. Nothing when it was rolled back.
 struct TSammelfakturaErgebnis {
     TFakturaErgebnis Verrechnet;
     TFakturaAusgabeErgebnis Ausgabe;
@@ -103,8 +108,9 @@ std::optional<TSammelfakturaErgebnis> Sammelfaktura(const TFakturaArgumente& arg
 
 // "Rechnung erstellen" of the delivery-note overview: the one stored note (`Status` 40..49 in every row;
 // else "Lieferschein wurde bereits verrechnet!") becomes one invoice with `Status` 50 in one transaction,
-// printed or mailed as chosen after the commit. The invoice's number; nothing when it was refused or rolled
-// back (the error was shown).
+// printed or mailed as chosen after the commit. The check runs again inside the transaction, under the lock
+// of the positions, so the second of two workstations invoicing the same note hears the same message. The
+// invoice's number; nothing when it was refused or rolled back (the error was shown).
 std::optional<int> RechnungAusLieferschein(const TLieferscheinFaktura& auftrag, const QSqlDatabase& db = MainDb());
 
 // The archive PDF of an invoice: PDF folder + "/" + P + "_RechnungNr_" + n + ".pdf" (or "_w.pdf").
@@ -118,6 +124,6 @@ struct TEbInterfaceWriter {
 };
 void RegisterEbInterfaceWriter(std::optional<TEbInterfaceWriter> writer);
 
-// Registers the run as the invoice page's save output (documents/entry/rechnungspeichern.h) and as the
-// invoicing of a delivery note saved with an invoice (documents/entry/erfassungsdienste.h).
+// Registers the run as the invoice page's save output (documents/rules/rechnungspeichern.h) and as the
+// invoicing of a delivery note saved with an invoice (documents/rules/erfassungsdienste.h).
 void RegisterFaktura();

@@ -9,6 +9,7 @@
 #include "core/rules/report_format.h"
 #include "core/rules/checks.h"
 #include "core/rules/mail.h"
+#include "core/rules/utils.h"
 #include "core/settingsstore.h"
 #include "core/startup.h"
 #include "core/ui/controls.h"
@@ -288,7 +289,7 @@ void Tfrm_mahnung::btn_uebernehmenClick(QPushButton* button) {
     QString ordner;
     if (button == btn_pdf) {
         ordner = StripQuotes(EditorEinstellung(QStringLiteral("ed_pdf_ablage_faktura.text"), QString())).trimmed();
-        if (ordner.isEmpty() || !QDir(ordner).exists())
+        if (!OrdnerAnlegen(ordner))
             throw ETestException(QStringLiteral("Pfad für PDF-Ablage existiert nicht!"));
     }
 

@@ -96,6 +96,7 @@ QString PruefeAngebotKopf(const QString& modus, const QString& nummerText, const
 
 int SchreibeAngebot(const TAngebotBeleg& beleg, bool vorschau, const std::function<void(int)>& fortschritt, const QSqlDatabase& db,
                     int firma) {
+    PruefeErfassungsBetraege(beleg.Zeilen);
     TTransaktion t(db);
     // Every writer of offer rows draws its keys under this lock; it also makes the number choice safe.
     LockKeyTable(db, QStringLiteral("Angebotspositionen"));
@@ -132,18 +133,14 @@ int SchreibeAngebot(const TAngebotBeleg& beleg, bool vorschau, const std::functi
 
     int id = NextPositionId(baAngebot, db);
     int position = 0, teilsummen = 0, seiten = 0;
+    TArtikelVorhanden vorhanden(db);
     for (const TErfassungsZeile& z : beleg.Zeilen) {
         ++position;
         const QString artikel = z.Artikel.trimmed();
         if (!artikel.isEmpty()) {
             const QString pseudo = PseudoArtikel(artikel);
-            if (pseudo.isEmpty()) {
-                TArtikelDaten daten;
-                ReadArtikelDaten(z.Artikel, daten, db);
-                if (!daten.Gefunden)
-                    throw ETestException(QStringLiteral("Artikel ") + z.Artikel +
-                                         QStringLiteral(" nicht vorhanden!Transaktion wird abgebrochen"));
-            }
+            if (pseudo.isEmpty())
+                vorhanden.Pruefe(z.Artikel);
             // The report groups its pages and subtotals on these counts.
             teilsummen += pseudo == kTeilsumme;
             seiten += pseudo == kNeueSeite;

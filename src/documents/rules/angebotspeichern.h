@@ -57,7 +57,8 @@ struct TAngebotBeleg {
 QString PruefeAngebotKopf(const QString& modus, const QString& nummer, const QString& periode,
                           const QSqlDatabase& db = MainDb(), int firma = Session().CurrentFirma);
 
-// Writes the offer inside the caller's transaction (its own when none is open) and answers its number:
+// Writes the offer inside the caller's transaction (its own when none is open) and answers its number
+// (rows with amounts no document may hold are refused first, PruefeErfassungsBetraege):
 // - a changed offer replaces its stored rows under its number;
 // - a new or duplicated offer takes the next number of the period, which is stored as the period's last;
 // - every row with an article is stored with the header, Position_X counting every row from 1, Status 10,

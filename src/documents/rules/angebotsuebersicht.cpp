@@ -8,22 +8,20 @@
 #include "core/prompts.h"
 #include "core/rules/lookups.h"
 #include "documents/rules/angebotspeichern.h"
+#include "documents/rules/belegzeile.h"
 
-QString AngebotsUebersichtQuelle(TSqlDialect dialekt) {
-    const QString eku = QStringLiteral("RTRIM(LTRIM(COALESCE(max(AP.Name_EKU), '')))");
-    const QString kunde = QStringLiteral("RTRIM(LTRIM(COALESCE(max(KS.Name_KU), '')))");
-    const QString kanu = dialekt == TSqlDialect::MySQL ? QString(QStringLiteral("CONCAT(") + eku + QStringLiteral(", ") + kunde + QLatin1Char(')'))
-                                                       : QString(eku + QStringLiteral(" || ") + kunde);
-    // An offer of a deleted customer is listed too; its firm condition reaches the grouped rows.
-    return QStringLiteral(
-               "(select AP.Firma as Firma, max(AP.Angebotsdatum) as Angebotsdatum, AP.Periode_an as Periode_an, "
-               "AP.Angebot_nr as Angebot_nr, max(AP.Kunde) as Kunde, max(AP.Name_EKU) as Name_EKU, "
-               "max(AP.Angebotstitel) as Angebotstitel, max(AP.Status) as Status, max(KS.Name_KU) as Name_KU, "
-               "substr(case when max(AP.Kunde) <> 0 then COALESCE(max(KS.Name_KU), '') else COALESCE(max(AP.Name_EKU), '') end, 1, 50) "
-               "as Kundenname, ") +
-           kanu +
-           QStringLiteral(" as KANU from Angebotspositionen AP left join Kundenstamm KS on KS.Firma = AP.Firma and KS.Kunde = AP.Kunde "
-                          "where AP.Angebot_nr <> 0 and AP.Status <> -1 group by AP.Firma, AP.Periode_an, AP.Angebot_nr) AN");
+TGruppenTabelle AngebotsUebersichtQuelle(TSqlDialect dialekt) {
+    // An offer of a deleted customer is listed too; its firm condition reaches the grouped rows. An offer
+    // whose latest date is on or after the first date has a row of that date: the key list asks the rows.
+    TUebersichtsGruppe g;
+    g.Spalten = QStringLiteral("P.Firma, max(P.Angebotsdatum) as Angebotsdatum, P.Periode_an, P.Angebot_nr, max(P.Kunde) as Kunde, "
+                               "max(P.Name_EKU) as Name_EKU, max(P.Angebotstitel) as Angebotstitel, max(P.Status) as Status");
+    g.Positionen = QStringLiteral("Angebotspositionen");
+    g.Schluessel = {QStringLiteral("Firma"), QStringLiteral("Periode_an"), QStringLiteral("Angebot_nr")};
+    g.Bedingung = QStringLiteral("P.Angebot_nr <> 0 and P.Status <> -1");
+    g.Auswahl = QStringLiteral("P.Firma = :pfirma and P.Angebotsdatum >= :pdatum");
+    g.Filter = kAngebotsUebersichtFilter;
+    return UebersichtsTabelle(dialekt, g, 50, QStringLiteral("AN"));
 }
 
 QDateTime AngebotsUebersichtAb(int anzeige) {

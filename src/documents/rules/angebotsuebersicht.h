@@ -2,6 +2,7 @@
 
 #include "core/data/database.h"
 #include "core/data/query.h"
+#include "core/data/sqlwindowmodel.h"
 #include "core/rules/numbering.h"
 #include "core/session.h"
 #include "documents/rules/lieferscheinspeichern.h"
@@ -21,7 +22,7 @@
 // `Status`, `Name_KU`, the customer name shown (`Kundenname`: the typed one of a one-time customer) and the
 // search key `KANU` (typed one-time name and customer name, trimmed). Filter it with
 // kAngebotsUebersichtFilter and the parameters pfirma and pdatum.
-QString AngebotsUebersichtQuelle(TSqlDialect dialekt);
+TGruppenTabelle AngebotsUebersichtQuelle(TSqlDialect dialekt);
 inline const QString kAngebotsUebersichtFilter = QStringLiteral("Firma = :pfirma and Angebotsdatum >= :pdatum");
 // The first offer date listed by the filter "Angebote anzeigen": 0 every offer (MinDatum), 1 younger than
 // six months (today - 180 days).

@@ -6,6 +6,7 @@
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
 #include "core/prompts.h"
+#include "core/rules/betragsgrenzen.h"
 #include "core/rules/identifiers.h"
 #include "core/rules/lookups.h"
 #include "core/rules/numbering.h"
@@ -331,6 +332,18 @@ TErfuellungsErgebnis SchreibeErfuellung(const TErfuellungsAuftrag& auftrag, cons
     if (!erste)
         throw ETestException(kKeineMengeGewaehlt);
 
+    {
+        // The chosen quantities are typed on the form: checked before the choice is stored into the order.
+        int position = 0;
+        for (const TAuftragsposition& p : auftrag.Positionen) {
+            if (p.TeilMenge == 0)
+                continue;
+            TPositionsbetraege b;
+            b.Menge = p.TeilMenge;
+            b.Groessen = p.TeilMengen;
+            PruefePositionsbetraege(++position, b);
+        }
+    }
     SpeichereAuswahl(auftrag.Positionen, db);
 
     TErfuellungsErgebnis e;
@@ -377,9 +390,23 @@ TErfuellungsErgebnis SchreibeErfuellung(const TErfuellungsAuftrag& auftrag, cons
                 w.insert(MengeN(i), p.TeilMengen[i]);
             w.insert(QStringLiteral("Zusatztext1"), p.Zusatztext1u);
         }
+        ++position;
+        {
+            // The quantity with the order's prices and sizes.
+            TPositionsbetraege b;
+            b.Menge = p.TeilMenge;
+            b.Preis = w.value(QStringLiteral("Preis")).toDouble();
+            b.Rabatt = w.value(QStringLiteral("Rabatt")).toDouble();
+            b.Einkaufspreis = w.value(QStringLiteral("Einkaufspreis")).toDouble();
+            TGroessenArray groessen{};
+            for (int i = 0; i < kGroessen; ++i)
+                groessen[i] = w.value(MengeN(i)).toDouble();
+            b.Groessen = groessen;
+            PruefePositionsbetraege(position, b);
+        }
         w.insert(QStringLiteral("ID_Artikelpositionen"), id++);
         w.insert(QStringLiteral("Firma"), firma);
-        w.insert(QStringLiteral("Position_X"), ++position);
+        w.insert(QStringLiteral("Position_X"), position);
         w.insert(QStringLiteral("Menge"), p.TeilMenge);
         if (lieferschein) {
             w.insert(QStringLiteral("Periode_ls"), e.LsPeriode);

@@ -94,6 +94,7 @@ QString PruefeAuftragKopf(const QString& modus, const QString& nummerText, const
 }
 
 int SchreibeAuftrag(const TAuftragBeleg& beleg, const std::function<void(int)>& fortschritt, const QSqlDatabase& db, int firma) {
+    PruefeErfassungsBetraege(beleg.Zeilen);
     TTransaktion t(db);
     // Every writer of stored positions draws its keys under this lock. Taking it first makes the number
     // choice safe too: a number another workstation is storing right now is in the table once we read it.
@@ -145,6 +146,7 @@ int SchreibeAuftrag(const TAuftragBeleg& beleg, const std::function<void(int)>& 
     // The position ids are drawn once: the lock holds until the commit, so the next ones are ours.
     int id = NextPositionId(baAuftrag, db);
     int position = 0;
+    TArtikelVorhanden vorhanden(db);
     for (const TErfassungsZeile& z : beleg.Zeilen) {
         ++position;
         if (z.Artikel.trimmed().isEmpty()) {
@@ -152,10 +154,7 @@ int SchreibeAuftrag(const TAuftragBeleg& beleg, const std::function<void(int)>& 
                 fortschritt(position);
             continue;
         }
-        TArtikelDaten artikel;
-        ReadArtikelDaten(z.Artikel, artikel, db);
-        if (!artikel.Gefunden)
-            throw ETestException(QStringLiteral("Artikel ") + z.Artikel + QStringLiteral(" nicht vorhanden!Transaktion wird abgebrochen"));
+        vorhanden.Pruefe(z.Artikel);
         TMitgenommen m;
         m.erfassung = ersteErfassung.isValid() ? ersteErfassung : jetzt;
         QList<TMitgenommen>& vorher = alt[z.Artikel.trimmed()];

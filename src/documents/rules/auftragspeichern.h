@@ -48,7 +48,8 @@ struct TAuftragBeleg {
 QString PruefeAuftragKopf(const QString& modus, const QString& nummer, const QString& periode,
                           const QSqlDatabase& db = MainDb(), int firma = Session().CurrentFirma);
 
-// Writes the order inside the caller's transaction (its own when none is open) and answers its number:
+// Writes the order inside the caller's transaction (its own when none is open) and answers its number
+// (rows with amounts no document may hold are refused first, PruefeErfassungsBetraege):
 // - a changed order ("AU Änderung") replaces its stored rows; what the save does not write (the quantity
 //   chosen for fulfilment, the quantities delivered and invoiced, the entry time) is carried over from the
 //   stored row of the same article, in position order, and the entry time of new rows is the order's;

@@ -3,20 +3,16 @@
 #include "core/data/protokoll.h"
 #include "core/data/query.h"
 #include "core/data/transaction.h"
+#include "core/rules/identifiers.h"
 #include "core/exceptions.h"
 #include "core/rules/prices.h"
+#include "documents/rules/belegzeile.h"
 
 namespace {
 
 const QString kAlleBenutzer = QStringLiteral("Alle Benutzer");
 
 // The one-time name and the customer name joined: the sort key of the overview's name column.
-QString KanuAusdruck(TSqlDialect dialekt) {
-    const QString eku = QStringLiteral("RTRIM(LTRIM(COALESCE(max(a.Name_EKU), '')))");
-    const QString kunde = QStringLiteral("RTRIM(LTRIM(COALESCE(max(k.Name_KU), '')))");
-    return dialekt == TSqlDialect::MySQL ? QStringLiteral("CONCAT(%1, %2)").arg(eku, kunde) : eku + QStringLiteral(" || ") + kunde;
-}
-
 void Pruefen(const QString& fehler) {
     if (!fehler.isEmpty())
         throw ETestException(fehler);
@@ -39,16 +35,15 @@ TAuftragsUebersichtQuelle AuftragsUebersichtQuelle(int anzeige, const QString& b
     // Grouped, so an order whose rows differ in a column still gives one line; the outer join keeps the
     // orders of a deleted customer in the list.
     TAuftragsUebersichtQuelle q;
-    q.Tabelle = QStringLiteral(
-                    "(select a.Firma, max(a.Auftragsdatum) as Auftragsdatum, a.Periode_au, a.Auftrag_nr, max(a.Kunde) as Kunde, "
-                    "max(a.Name_EKU) as Name_EKU, max(a.Status) as Status, max(a.Rechnung_nr) as Rechnung_nr, "
-                    "max(a.Lieferschein_nr) as Lieferschein_nr, max(a.Rechnungsempfaenger) as Rechnungsempfaenger, "
-                    "max(k.Name_KU) as Name_KU, %1 as KANU, max(a.Benutzer) as Benutzer, "
-                    "substr(case when max(a.Kunde) <> 0 then COALESCE(max(k.Name_KU), '') else COALESCE(max(a.Name_EKU), '') end, 1, 60) "
-                    "as Kundenname from Artikelpositionen a left join Kundenstamm k on k.Firma = a.Firma and k.Kunde = a.Kunde "
-                    "where a.Firma = :pfirma and a.Auftrag_nr <> 0 and a.Auftragsdatum >= :pdatum "
-                    "group by a.Firma, a.Periode_au, a.Auftrag_nr) au")
-                    .arg(KanuAusdruck(dialekt));
+    TUebersichtsGruppe g;
+    g.Spalten = QStringLiteral("P.Firma, max(P.Auftragsdatum) as Auftragsdatum, P.Periode_au, P.Auftrag_nr, max(P.Kunde) as Kunde, "
+                               "max(P.Name_EKU) as Name_EKU, max(P.Status) as Status, max(P.Rechnung_nr) as Rechnung_nr, "
+                               "max(P.Lieferschein_nr) as Lieferschein_nr, max(P.Rechnungsempfaenger) as Rechnungsempfaenger, "
+                               "max(P.Benutzer) as Benutzer");
+    g.Positionen = QStringLiteral("Artikelpositionen");
+    g.Schluessel = {QStringLiteral("Firma"), QStringLiteral("Periode_au"), QStringLiteral("Auftrag_nr")};
+    g.Bedingung = QStringLiteral("P.Firma = :pfirma and P.Auftrag_nr <> 0 and P.Auftragsdatum >= :pdatum");
+    q.Tabelle = UebersichtsTabelle(dialekt, g, 60, QStringLiteral("au"));
     q.Parameter.insert(QStringLiteral("pfirma"), firma);
     q.Parameter.insert(QStringLiteral("pdatum"), AuftragsUebersichtAb(anzeige, jetzt));
     const QString wer = benutzer.trimmed();
@@ -82,6 +77,9 @@ QString PruefeAuftragLoeschen(const std::array<bool, BenutzerRechtCount>& rechte
 
 void LoescheAuftrag(int periode, int auftrag, const QSqlDatabase& db, int firma) {
     TTransaktion t(db);
+    // The checks run under the lock every writer of positions takes: a delivery note or invoice another
+    // workstation is making from this order right now is committed before they read, or waits for the delete.
+    LockKeyTable(db, QStringLiteral("Artikelpositionen"));
     Pruefen(PruefeAuftragLoeschen(Session().UserRights, periode, auftrag, db, firma));
     TQuery loeschen(db, QStringLiteral("delete from Artikelpositionen where Artikelpositionen.Firma = :pfirma and "
                                        "Artikelpositionen.Periode_au = :pperiode and Artikelpositionen.Auftrag_nr = :pauftrag"));

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/data/database.h"
 #include "core/data/query.h"
+#include "core/data/sqlwindowmodel.h"
 #include "core/session.h"
 
 #include <QDateTime>
@@ -32,7 +33,7 @@ QDateTime AuftragsUebersichtAb(int anzeige, const QDateTime& jetzt = Now());
 // customer, 60 characters). `benutzer` empty or " Alle Benutzer": every user's orders; else only the orders
 // whose rows carry that user, compared as a bound value.
 struct TAuftragsUebersichtQuelle {
-    QString Tabelle;
+    TGruppenTabelle Tabelle;
     QString Filter;
     QVariantMap Parameter;
 };

@@ -10,10 +10,12 @@ TBelegAbfrage::TBelegAbfrage(const QString& name, TVerbindung verbindung, const 
 
 void TBelegAbfrage::SetDialektSql(TSqlDialect dialekt, const QString& sql) { m_dialektSql.insert(int(dialekt), sql); }
 
+QString TBelegAbfrage::SqlFuer(TSqlDialect dialekt) const { return m_dialektSql.value(int(dialekt), m_standardSql); }
+
 void TBelegAbfrage::WaehleSql(const QSqlDatabase& db) {
     if (m_dialektSql.isEmpty())
         return;
-    const QString sql = m_dialektSql.value(int(DialectOf(db)), m_standardSql);
+    const QString sql = SqlFuer(DialectOf(db));
     if (sql != SQL())
         SetSQL(sql);
 }

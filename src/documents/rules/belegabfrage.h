@@ -26,6 +26,9 @@ public:
     // A text of the statement for one database kind, used in place of the common one when the connection
     // speaks that dialect (functions that differ between the databases).
     void SetDialektSql(TSqlDialect dialekt, const QString& sql);
+    // The text of the statement for a database kind (the common one where it has none of its own), for a
+    // job that runs it on a connection of its own.
+    QString SqlFuer(TSqlDialect dialekt) const;
 
     // Opens the rows on the current connection with the parameters set.
     void Oeffnen();

@@ -54,6 +54,7 @@ void Einmalkunde(TSpalten& kopf, bool an, const QString& name, const QString& st
 // One row per entry row with an article; the sizes and the info stay out of a preview.
 void SchreibeZeilen(TBelegArt art, const TSpalten& kopf, const QList<TErfassungsZeile>& zeilen,
                     const std::function<void(int)>& fortschritt, const QSqlDatabase& db) {
+    PruefeErfassungsBetraege(zeilen);
     const QStringList zeilenspalten{QStringLiteral("ID_Artikelpositionen"), QStringLiteral("Position_X"), QStringLiteral("Artikel"),
                                     QStringLiteral("Menge"),  QStringLiteral("Preis"), QStringLiteral("Rabatt"),
                                     QStringLiteral("Einkaufspreis"), QStringLiteral("Text"), QStringLiteral("ArtikelName"),
@@ -72,13 +73,11 @@ void SchreibeZeilen(TBelegArt art, const TSpalten& kopf, const QList<TErfassungs
     // Drawn once: NextKey's lock holds until the commit, so the following ids are ours.
     int id = NextVorschauPositionId(art, db);
     int position = 0;
+    TArtikelVorhanden vorhanden(db);
     for (const TErfassungsZeile& z : zeilen) {
         ++position;
         if (!z.Artikel.trimmed().isEmpty()) {
-            TArtikelDaten daten;
-            ReadArtikelDaten(z.Artikel, daten, db);
-            if (!daten.Gefunden)
-                throw ETestException(QStringLiteral("Artikel ") + z.Artikel + QStringLiteral(" nicht vorhanden!Transaktion wird abgebrochen"));
+            vorhanden.Pruefe(z.Artikel);
             p(QStringLiteral("ID_Artikelpositionen"), id++);
             p(QStringLiteral("Position_X"), position);
             p(QStringLiteral("Artikel"), z.Artikel);

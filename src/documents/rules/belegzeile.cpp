@@ -74,6 +74,50 @@ TBelegAbfrage* NeueUebersicht(const QString& name, const QString& tabelle,
     return q;
 }
 
+namespace {
+// The grouped lines `gruppiert` with their customer, as the derived table `alias`.
+QString MitKunde(TSqlDialect dialekt, const QString& gruppiert, int breite, const QString& alias, const QString& zusatz,
+                 const QString& joins) {
+    const QString eku = QStringLiteral("RTRIM(LTRIM(COALESCE(U.Name_EKU, '')))");
+    const QString kunde = QStringLiteral("RTRIM(LTRIM(COALESCE(K.Name_KU, '')))");
+    const QString kanu = dialekt == TSqlDialect::MySQL ? QStringLiteral("CONCAT(%1, %2)").arg(eku, kunde) : eku + QStringLiteral(" || ") + kunde;
+    return QStringLiteral("(select U.*, K.Name_KU, %1 as KANU, substr(case when U.Kunde <> 0 then COALESCE(K.Name_KU, '') else "
+                          "COALESCE(U.Name_EKU, '') end, 1, %2) as Kundenname%3 from (%4) U left join Kundenstamm K on "
+                          "K.Firma = U.Firma and K.Kunde = U.Kunde%5) %6")
+        .arg(kanu)
+        .arg(breite)
+        .arg(zusatz.isEmpty() ? QString() : QStringLiteral(", ") + zusatz, gruppiert, joins.isEmpty() ? QString() : QLatin1Char(' ') + joins,
+             alias);
+}
+}  // namespace
+
+TGruppenTabelle UebersichtsTabelle(TSqlDialect dialekt, const TUebersichtsGruppe& g, int breite, const QString& alias,
+                                   const QString& zusatz, const QString& joins) {
+    QStringList gruppe, gleich;
+    for (const QString& k : g.Schluessel) {
+        gruppe << QStringLiteral("P.") + k;
+        gleich << QStringLiteral("P.%1 = S.%1").arg(k);
+    }
+    const QString gruppiert = QStringLiteral(" group by ") + gruppe.join(QStringLiteral(", "));
+    TGruppenTabelle t;
+    t.Tabelle = MitKunde(dialekt,
+                         QStringLiteral("select ") + g.Spalten + QStringLiteral(" from ") + g.Positionen + QStringLiteral(" P where ") +
+                             g.Bedingung + gruppiert,
+                         breite, alias, zusatz, joins);
+    t.Zeilen = g.Positionen + QStringLiteral(" P where ") + g.Bedingung +
+               (g.Auswahl.isEmpty() ? QString() : QStringLiteral(" and ") + g.Auswahl);
+    t.Filter = g.Filter;
+    // The page's keys lead ("cross join" keeps them first on SQLite), each finds its rows by the key index.
+    t.Seite = [=](const QString& schluessel) {
+        return MitKunde(dialekt,
+                        QStringLiteral("select ") + g.Spalten + QStringLiteral(" from (") + schluessel + QStringLiteral(") S cross join ") +
+                            g.Positionen + QStringLiteral(" P where ") + gleich.join(QStringLiteral(" and ")) + QStringLiteral(" and ") +
+                            g.Bedingung + gruppiert,
+                        breite, alias, zusatz, joins);
+    };
+    return t;
+}
+
 QString Positionsspalten(const QString& tabelle, const QStringList& ohne) {
     QStringList spalten;
     for (const QString& s : SchemaColumns(tabelle))

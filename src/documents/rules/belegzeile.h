@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/query.h"
+#include "core/data/sqlwindowmodel.h"
 #include "documents/rules/erfassungsanzeige.h"
 
 #include <QString>
@@ -38,6 +40,25 @@ void AddKundenname(TDataSet& uebersicht, int breite);
 // texts is the one thing that differs between the databases.
 TBelegAbfrage* NeueUebersicht(const QString& name, const QString& tabelle,
                               const std::function<QString(const QString& kanu)>& sql, QObject* parent);
+
+// One line per document of a window-grid overview, grouped from the document's position rows (as `P`).
+struct TUebersichtsGruppe {
+    QString Spalten;         // the grouped columns, `Firma`, `Kunde` and `Name_EKU` among them: "P.Firma, max(P.Kunde) as Kunde, …"
+    QString Positionen;      // the table of the rows
+    QStringList Schluessel;  // the document's key columns, the order of the rows' index on them
+    QString Bedingung;       // the rows a line groups
+    // Lines are listed when one of their rows meets this as well; it is what the model filter `Filter`
+    // asks of the grouped line. Both empty: every line.
+    QString Auswahl;
+    QString Filter;
+};
+// The derived table of a window-grid overview, `(select …) <alias>`, with the parts that let the window
+// model read a page through the key index (TGruppenTabelle): each line finds its customer once, not each of
+// its rows, and gains `Name_KU`, `KANU` and `Kundenname` (the master customer's name, the typed one for a
+// one-time customer, cut to `breite` characters). `zusatz` adds columns of further joins written in `joins`
+// (the grouped line is `U`).
+TGruppenTabelle UebersichtsTabelle(TSqlDialect dialekt, const TUebersichtsGruppe& gruppe, int breite, const QString& alias,
+                                   const QString& zusatz = QString(), const QString& joins = QString());
 
 // The columns of a position table for a select, each as "Tabelle.Spalte", without those named in
 // `ohne` (a joined table delivers them: the unit comes from the article master).

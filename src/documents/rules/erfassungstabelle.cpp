@@ -4,10 +4,12 @@
 #include "core/data/database.h"
 #include "core/data/query.h"
 #include "core/prompts.h"
+#include "core/rules/betragsgrenzen.h"
 #include "core/rules/report_format.h"
 #include "core/rules/identifiers.h"
 #include "core/rules/lookups.h"
 #include "core/rules/prices.h"
+#include "core/rules/stock.h"
 #include "core/session.h"
 
 #include <QHash>
@@ -132,6 +134,22 @@ void TErfassungsTabelle::PruefeZeile() {
             ShowMessage(QStringLiteral("Position kann nicht abgespeichert werde!\r\rArtikel existiert nicht."));
             throw EAbort();
         }
+    }
+    // A quantity or price that is no number, or too large for any total, is refused as it is typed: a
+    // document could never be saved with it.
+    TPositionsbetraege w;
+    w.Menge = AsFloat(QStringLiteral("Menge"));
+    w.Preis = AsFloat(QStringLiteral("Preis"));
+    w.Rabatt = AsFloat(QStringLiteral("Rabatt"));
+    w.Einkaufspreis = AsFloat(QStringLiteral("Einkaufspreis"));
+    TGroessenArray groessen{};
+    for (int i = 0; i < 30; ++i)
+        groessen[i] = AsFloat(QStringLiteral("Menge%1").arg(i + 1));
+    w.Groessen = groessen;
+    const QString fehler = PositionsbetraegeFehler(std::max(RecNo(), 0) + 1, w);
+    if (!fehler.isEmpty()) {
+        ShowMessage(QStringLiteral("Position kann nicht abgespeichert werde!\r\r") + fehler);
+        throw EAbort();
     }
     // The fields keep the widths of the entry table on every database.
     for (const TFeld& f : Felder()) {

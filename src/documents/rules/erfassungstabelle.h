@@ -49,7 +49,9 @@ public:
     void NeueZeile();
     // Before a row is posted: a non-blank article that does not exist is refused with the message
     // "Position kann nicht abgespeichert werde!" CR CR "Artikel existiert nicht." and the post is aborted
-    // silently (EAbort), so the row stays in edit. Texts longer than their field are cut to its width.
+    // silently (EAbort), so the row stays in edit. So is a row whose quantity, size quantities, prices,
+    // discount or line is not a finite number within its bound (core/rules/betragsgrenzen.h), with the same
+    // first line and the rule's message naming the row. Texts longer than their field are cut to its width.
     void PruefeZeile();
     // After a post or delete: the sum (and margin) of the document on the editor's displays. Never throws.
     void ZeigeSummen();

@@ -128,8 +128,19 @@ private:
         return Zahl();
     }
 
+    // One level of parentheses or of a function's argument.
+    struct TEbene {
+        int& tiefe;
+        explicit TEbene(int& t) : tiefe(t) {
+            if (++tiefe > kFormelMaxTiefe)
+                Fehler();
+        }
+        ~TEbene() { --tiefe; }
+    };
+
     double Element() {
         if (Nimm(QLatin1Char('('))) {
+            const TEbene ebene(m_tiefe);
             const double v = Ausdruck();
             if (!Nimm(QLatin1Char(')')))
                 Fehler();
@@ -142,6 +153,7 @@ private:
             const auto f = Funktionen().find(m_t.mid(anfang, m_i - anfang));
             if (f == Funktionen().end() || !Nimm(QLatin1Char('(')))
                 Fehler();
+            const TEbene ebene(m_tiefe);
             const double x = Ausdruck();
             if (!Nimm(QLatin1Char(')')))
                 Fehler();
@@ -187,6 +199,7 @@ private:
 
     QString m_t;
     int m_i = 0;
+    int m_tiefe = 0;
 };
 
 } // namespace
@@ -203,8 +216,8 @@ QString FormelAusdruck(const QStringList& zeilen) {
 double BerechneFormel(const QString& ausdruck) {
     QString text;
     for (const QChar c : ausdruck)
-        if (!c.isSpace())
-            text += c.toLower();
+        if (!c.isSpace() && (text += c.toLower()).size() > kFormelMaxZeichen)
+            Fehler();
     if (text.isEmpty())
         Fehler();
     return TParser(text).Ganz();

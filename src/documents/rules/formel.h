@@ -22,4 +22,10 @@ QString FormelAusdruck(const QStringList& zeilen);
 // and in parentheses; parentheses; cos sin tg ctg abs sgn sign sqrt ln exp arcsin arccos arctg arcctg sh ch
 // th cth heaviside h, each followed by its argument in parentheses, angles in radians. Letters are not
 // case-sensitive; blanks are ignored.
+//
+// A formula comes from a memo or a stored position, so it is bounded: at most kFormelMaxZeichen characters
+// without blanks, parentheses and functions nested at most kFormelMaxTiefe deep (the evaluation recurses).
+// Beyond them it is refused with kFormelFehler too.
+constexpr int kFormelMaxZeichen = 10000;
+constexpr int kFormelMaxTiefe = 100;
 double BerechneFormel(const QString& ausdruck);

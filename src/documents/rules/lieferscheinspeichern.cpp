@@ -5,6 +5,7 @@
 #include "core/data/query.h"
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
+#include "core/rules/betragsgrenzen.h"
 #include "core/rules/identifiers.h"
 #include "core/rules/lookups.h"
 #include "core/rules/numbering.h"
@@ -108,10 +109,7 @@ void StorniereGespeicherteZeilen(const TLieferscheinBeleg& beleg, const QSqlData
     for (const TAlt& z : alt)
         BookLagerbestandMitChronologie(z.artikel, z.groessen, lager, -z.menge,
                                        Chronik(firma, lager, beleg.Periode, beleg.Nummer, kZubuchung), db);
-    TQuery loeschen(db, QStringLiteral("delete from Artikelpositionen where Firma = :pfirma and Periode_ls = :pperiode and "
-                                       "Lieferschein_nr = :plieferschein"));
-    loeschen.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pperiode"), beleg.Periode).Param(QStringLiteral("plieferschein"), beleg.Nummer);
-    loeschen.ExecSQL();
+    LoescheOffeneZeilen(beleg.Periode, beleg.Nummer, static_cast<int>(alt.size()), db, firma);
 }
 
 int Nummer(const TLieferscheinBeleg& beleg, const QSqlDatabase& db, int firma) {
@@ -129,6 +127,20 @@ int Nummer(const TLieferscheinBeleg& beleg, const QSqlDatabase& db, int firma) {
 } // namespace
 
 QString BelegzeileEinfuegeSql() { return EinfuegeSql(); }
+
+TArtikelVorhanden::TArtikelVorhanden(const QSqlDatabase& db)
+    : m_q(db, QStringLiteral("select Artikel from Artikelstamm where Artikel = :partikel")) {}
+
+void TArtikelVorhanden::Pruefe(const QString& artikel) {
+    if (m_gefunden.contains(artikel))
+        return;
+    m_q.Param(QStringLiteral("partikel"), artikel).Open();
+    const bool gefunden = !m_q.IsEmpty();
+    m_q.Close();
+    if (!gefunden)
+        throw ETestException(QStringLiteral("Artikel ") + artikel + QStringLiteral(" nicht vorhanden!Transaktion wird abgebrochen"));
+    m_gefunden.insert(artikel);
+}
 
 QList<TErfassungsZeile> LeseErfassungsZeilen(const QSqlDatabase& lokal) {
     QList<TErfassungsZeile> zeilen;
@@ -153,6 +165,22 @@ QList<TErfassungsZeile> LeseErfassungsZeilen(const QSqlDatabase& lokal) {
         zeilen << z;
     }
     return zeilen;
+}
+
+void PruefeErfassungsBetraege(const QList<TErfassungsZeile>& zeilen) {
+    int position = 0;
+    for (const TErfassungsZeile& z : zeilen) {
+        ++position;
+        if (z.Artikel.trimmed().isEmpty())
+            continue;
+        TPositionsbetraege w;
+        w.Menge = z.Menge;
+        w.Preis = z.Preis;
+        w.Rabatt = z.Rabatt;
+        w.Einkaufspreis = z.Einkaufspreis;
+        w.Groessen = z.Mengen;
+        PruefePositionsbetraege(position, w);
+    }
 }
 
 QString LieferscheinIdentifikation(int auswahl) {
@@ -210,6 +238,7 @@ std::optional<int> GebuchterLagerort(int periode, int nummer, const QSqlDatabase
 
 int SchreibeLieferschein(const TLieferscheinBeleg& beleg, const std::function<void(int)>& fortschritt,
                          const QSqlDatabase& db, int firma) {
+    PruefeErfassungsBetraege(beleg.Zeilen);
     TTransaktion t(db);
     // The stock routines run once per row: their statements are prepared once for the whole note.
     TAnweisungsVorrat anweisungen(db);
@@ -265,21 +294,12 @@ int SchreibeLieferschein(const TLieferscheinBeleg& beleg, const std::function<vo
     // The position ids are drawn once: the lock holds until the commit, so the next ones are ours.
     int id = NextPositionId(baLieferschein, db);
     int position = 0;
-    TQuery vorhanden(db, QStringLiteral("select Artikel from Artikelstamm where Artikel = :partikel"));
-    QSet<QString> geprueft;  // a note names most of its articles many times
+    TArtikelVorhanden vorhanden(db);
     for (const TErfassungsZeile& z : beleg.Zeilen) {
         ++position;
         if (z.Artikel.trimmed().isEmpty())
             continue;
-        if (!geprueft.contains(z.Artikel)) {
-            vorhanden.Param(QStringLiteral("partikel"), z.Artikel).Open();
-            const bool gefunden = !vorhanden.IsEmpty();
-            vorhanden.Close();
-            if (gefunden)
-                geprueft.insert(z.Artikel);
-        }
-        if (!geprueft.contains(z.Artikel))
-            throw ETestException(QStringLiteral("Artikel ") + z.Artikel + QStringLiteral(" nicht vorhanden!Transaktion wird abgebrochen"));
+        vorhanden.Pruefe(z.Artikel);
         p("ID_Artikelpositionen", id++);
         p("Position_X", position);
         p("Artikel", z.Artikel);

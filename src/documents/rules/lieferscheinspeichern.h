@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/data/database.h"
+#include "core/data/query.h"
 #include "core/rules/stock.h"
 #include "core/session.h"
 
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
@@ -39,6 +41,25 @@ struct TErfassungsZeile {
 };
 // Every row of the local entry table in table order (blank rows included).
 QList<TErfassungsZeile> LeseErfassungsZeilen(const QSqlDatabase& lokal = LocalDb());
+
+// Refuses rows that no document may store, before anything is written: a row with an article whose
+// quantity, size quantities, prices, discount or line is not a finite number within its bound
+// (core/rules/betragsgrenzen.h). ETestException naming the position as `Position_X` counts it (every row
+// from 1, blank rows included).
+void PruefeErfassungsBetraege(const QList<TErfassungsZeile>& zeilen);
+
+// Whether the articles of a document exist, for the saves: each article looked up once by its key (a
+// document names most of its articles many times), one statement for the whole document.
+class TArtikelVorhanden {
+public:
+    explicit TArtikelVorhanden(const QSqlDatabase& db);
+    // Throws "Artikel <nr> nicht vorhanden!Transaktion wird abgebrochen" for an article that does not exist.
+    void Pruefe(const QString& artikel);
+
+private:
+    TQuery m_q;
+    QSet<QString> m_gefunden;
+};
 
 // The insert of one stored row of `Artikelpositionen` naming every column a stored document row carries,
 // each bound as ":p" + the lower-cased column name, so a row does not depend on the database's defaults.
@@ -81,7 +102,8 @@ QString PruefeLieferscheinKopf(const QString& modus, const QString& nummer, cons
 std::optional<int> GebuchterLagerort(int periode, int nummer, const QSqlDatabase& db = MainDb(),
                                      int firma = Session().CurrentFirma);
 
-// Writes the note inside the caller's transaction (its own when none is open) and answers its number:
+// Writes the note inside the caller's transaction (its own when none is open) and answers its number
+// (rows with amounts no document may hold are refused first, PruefeErfassungsBetraege):
 // - a changed note ("LS Änderung") first returns its stored rows to stock, into the store it was booked
 //   from, and deletes them;
 // - a new note takes the next number of the period unless one was typed; a typed number that a stored

@@ -6,6 +6,7 @@
 #include "core/exceptions.h"
 #include "core/rules/identifiers.h"
 #include "core/rules/prices.h"
+#include "documents/rules/belegzeile.h"
 #include "documents/rules/lieferscheinspeichern.h"
 
 #include <QStringList>
@@ -54,15 +55,16 @@ QString LieferscheinUebersichtSelect(const QString& kanu) {
                "group by Artikelpositionen.Firma, Artikelpositionen.Periode_ls, Artikelpositionen.Lieferschein_nr");
 }
 
-QString LieferscheinUebersichtTabelle(TSqlDialect dialekt) {
-    const QString eku = QStringLiteral("RTRIM(LTRIM(COALESCE(max(Artikelpositionen.Name_EKU), '')))");
-    const QString kunde = QStringLiteral("RTRIM(LTRIM(COALESCE(max(Kundenstamm.Name_KU), '')))");
-    const QString kanu = dialekt == TSqlDialect::MySQL ? QString(QStringLiteral("CONCAT(") + eku + QStringLiteral(", ") + kunde + QLatin1Char(')'))
-                                                       : QString(eku + QStringLiteral(" || ") + kunde);
+TGruppenTabelle LieferscheinUebersichtTabelle(TSqlDialect dialekt) {
     // The name column is computed in the database, so the grid sorts and pages without reading every line.
-    return QStringLiteral("(select U.*, substr(case when U.Kunde <> 0 then COALESCE(U.Name_KU, '') else COALESCE(U.Name_EKU, '') "
-                          "end, 1, 60) as Kundenname from (") +
-           LieferscheinUebersichtSelect(kanu) + QStringLiteral(") U) LSU");
+    TUebersichtsGruppe g;
+    g.Spalten = QStringLiteral("P.Firma, max(P.Lieferdatum) as Lieferdatum, P.Periode_ls, P.Lieferschein_nr, max(P.Kunde) as Kunde, "
+                               "max(P.Name_EKU) as Name_EKU, max(P.Status) as Status, max(P.Rechnung_nr) as Rechnung_nr, "
+                               "max(P.Rechnungsempfaenger) as Rechnungsempfaenger");
+    g.Positionen = QStringLiteral("Artikelpositionen");
+    g.Schluessel = {QStringLiteral("Firma"), QStringLiteral("Periode_ls"), QStringLiteral("Lieferschein_nr")};
+    g.Bedingung = QStringLiteral("P.Firma = :pfirma and P.Lieferschein_nr <> 0 and P.Lieferdatum >= :pdatum");
+    return UebersichtsTabelle(dialekt, g, 60, QStringLiteral("LSU"));
 }
 
 QDateTime LieferscheinUebersichtAb(int anzeige) {
@@ -199,6 +201,9 @@ QString LieferscheinGeloeschtText(int periode, int nummer, int firma) {
 
 int LoescheLieferschein(int periode, int nummer, int lagerort, const QSqlDatabase& db, int firma) {
     TTransaktion t(db);
+    // The lock every writer of positions takes: an invoicing run of another workstation either committed
+    // before the check below, or waits until the note is gone.
+    LockKeyTable(db, QStringLiteral("Artikelpositionen"));
     if (LeseLieferscheinStand(periode, nummer, db, firma).Verrechnet)
         throw ETestException(kLsNichtLoeschbar);
     const int lager = GebuchterLagerort(periode, nummer, db, firma).value_or(lagerort);
@@ -234,12 +239,20 @@ int LoescheLieferschein(int periode, int nummer, int lagerort, const QSqlDatabas
         c.Anmerkung = kZubuchungLoeschen;
         BookLagerbestandMitChronologie(z.artikel, z.groessen, lager, -z.menge, c, db);
     }
-    TQuery loeschen(db, QStringLiteral("delete from Artikelpositionen where Firma = :pfirma and Periode_ls = :pperiode and "
-                                       "Lieferschein_nr = :plieferschein"));
-    Schluessel(loeschen, firma, periode, nummer);
-    const int n = loeschen.ExecSQL();
+    const int n = LoescheOffeneZeilen(periode, nummer, static_cast<int>(zeilen.size()), db, firma);
     WriteProtokoll(LieferscheinGeloeschtText(periode, nummer, firma));
     t.Commit();
+    return n;
+}
+
+int LoescheOffeneZeilen(int periode, int nummer, int zeilen, const QSqlDatabase& db, int firma) {
+    // The delete names the state it expects and must take every row read: an invoiced row is never deleted.
+    TQuery loeschen(db, QStringLiteral("delete from Artikelpositionen where Firma = :pfirma and Periode_ls = :pperiode and "
+                                       "Lieferschein_nr = :plieferschein and Status < 50 and Rechnung_nr = 0"));
+    Schluessel(loeschen, firma, periode, nummer);
+    const int n = loeschen.ExecSQL();
+    if (n != zeilen)
+        throw ETestException(kLsNichtLoeschbar);
     return n;
 }
 

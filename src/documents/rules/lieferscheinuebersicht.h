@@ -2,6 +2,7 @@
 
 #include "core/data/database.h"
 #include "core/data/query.h"
+#include "core/data/sqlwindowmodel.h"
 #include "core/rules/stock.h"
 #include "core/session.h"
 #include "documents/rules/erfassungsdienste.h"
@@ -27,7 +28,7 @@
 // the name column), `Status` and `Rechnung_nr` (the highest of the note's rows, so a note invoiced in part
 // shows as invoiced), `Rechnungsempfaenger`. `kanu` is the expression of the search key.
 QString LieferscheinUebersichtSelect(const QString& kanu);
-QString LieferscheinUebersichtTabelle(TSqlDialect dialekt);
+TGruppenTabelle LieferscheinUebersichtTabelle(TSqlDialect dialekt);
 // The first delivery date the overview shows: item 0 "Alle Lieferscheine" every note (MinDatum), item 1
 // "jünger als 6 Monate" today less 180 days.
 QDateTime LieferscheinUebersichtAb(int anzeige);
@@ -92,10 +93,13 @@ QString LieferscheinGeloeschtText(int periode, int nummer, int firma);
 // Deletes a stored note inside the caller's transaction (its own when none is open): every row goes back into
 // the stock of the store the note was booked from (`lagerort` when its stock history does not tell), with a
 // history line "Lagerzubuchung Lieferschein löschen", then the rows are deleted and the log line written.
-// Refuses an invoiced note (checked again here, inside the transaction). Errors are thrown; the caller rolls
-// back. The number of rows deleted.
+// Refuses an invoiced note (checked again here, inside the transaction, under the lock every writer of
+// positions takes). Errors are thrown; the caller rolls back. The number of rows deleted.
 int LoescheLieferschein(int periode, int nummer, int lagerort, const QSqlDatabase& db = MainDb(),
                         int firma = Session().CurrentFirma);
+// Deletes the `zeilen` rows of a note that is not invoiced, naming that state in the delete; when the delete
+// takes another count (a row was invoiced or added meanwhile) it throws kLsNichtLoeschbar. The count.
+int LoescheOffeneZeilen(int periode, int nummer, int zeilen, const QSqlDatabase& db = MainDb(), int firma = Session().CurrentFirma);
 
 // ---- Invoice from one note ------------------------------------------------------------------------------
 

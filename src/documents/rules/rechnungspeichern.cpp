@@ -35,20 +35,20 @@ TRechnungsdienste& Dienste() {
 class TZeilenEinfuegen {
 public:
     TZeilenEinfuegen(const QSqlDatabase& db, const QStringList& spalten) : m_spalten(spalten), m_q(db) {
-        QStringList marken;
         for (const QString& s : spalten)
-            marken << QStringLiteral(":p") + s.toLower();
+            m_marken << QStringLiteral("p") + s.toLower();
         m_q.SetSQL(QStringLiteral("insert into Artikelpositionen (") + spalten.join(QStringLiteral(", ")) +
-                   QStringLiteral(") values (") + marken.join(QStringLiteral(", ")) + QLatin1Char(')'));
+                   QStringLiteral(") values (:") + m_marken.join(QStringLiteral(", :")) + QLatin1Char(')'));
     }
     void Ausfuehren(const QVariantMap& werte) {
-        for (const QString& s : m_spalten)
-            m_q.Param(QStringLiteral("p") + s.toLower(), werte.value(s));
+        for (int i = 0; i < m_spalten.size(); ++i)
+            m_q.Param(m_marken[i], werte.value(m_spalten[i]));
         m_q.ExecSQL();
     }
 
 private:
     QStringList m_spalten;
+    QStringList m_marken;  // the parameter names, made once
     TQuery m_q;
 };
 
@@ -74,7 +74,11 @@ QString PruefeRechnungKopf(const QString& periodeText, const QDate& datum, const
 
 int SchreibeRechnung(const TRechnungsBeleg& beleg, const std::function<void(int)>& fortschritt, const QSqlDatabase& db,
                      int firma) {
+    PruefeErfassungsBetraege(beleg.Zeilen);
     TTransaktion t(db);
+    // The stock, history and statistics routines run once per row: their statements are prepared once for
+    // the whole invoice.
+    TAnweisungsVorrat anweisungen(db);
     // Every writer of stored positions draws its keys under this lock, and the invoice number is drawn
     // under it too, so two workstations never share one.
     LockKeyTable(db, QStringLiteral("Artikelpositionen"));
@@ -132,14 +136,15 @@ int SchreibeRechnung(const TRechnungsBeleg& beleg, const std::function<void(int)
     // The position ids are drawn once: the lock holds until the commit, so the next ones are ours.
     int id = NextPositionId(baRechnung, db);
     int position = 0;
+    TArtikelVorhanden vorhanden(db);
+    // The recipient's five-cent rule of the statistics, read once: an invoice has one recipient, and the save
+    // writes neither customers nor countries.
+    const int rundung = StatistikRappenRundung(firma, TKundenNr(empfaenger), db);
     for (const TErfassungsZeile& z : beleg.Zeilen) {
         ++position;
         if (z.Artikel.trimmed().isEmpty())
             continue;
-        TArtikelDaten artikel;
-        ReadArtikelDaten(z.Artikel, artikel, db);
-        if (!artikel.Gefunden)
-            throw ETestException(QStringLiteral("Artikel ") + z.Artikel + QStringLiteral(" nicht vorhanden!Transaktion wird abgebrochen"));
+        vorhanden.Pruefe(z.Artikel);
         w.insert(QStringLiteral("ID_Artikelpositionen"), id++);
         w.insert(QStringLiteral("Position_X"), position);
         w.insert(QStringLiteral("Artikel"), z.Artikel);
@@ -173,8 +178,8 @@ int SchreibeRechnung(const TRechnungsBeleg& beleg, const std::function<void(int)
         posten.Preis = z.Preis;
         posten.Einkaufspreis = z.Einkaufspreis;
         posten.Rabatt = z.Rabatt;
-        UpdateArtikelstatistik(firma, TArtikelNr(z.Artikel), TKundenNr(kunde), posten, TKundenNr(empfaenger), db);
-        UpdateKundenstatistik(firma, TKundenNr(kunde), TArtikelNr(z.Artikel), posten, TKundenNr(empfaenger), db);
+        posten.RappenRundung = rundung;
+        UpdateStatistiken(firma, TArtikelNr(z.Artikel), TKundenNr(kunde), posten, TKundenNr(empfaenger), db);
         if (fortschritt)
             fortschritt(position);
     }

@@ -39,7 +39,8 @@ struct TRechnungsBeleg {
 QString PruefeRechnungKopf(const QString& periode, const QDate& datum, const QSqlDatabase& db = MainDb(),
                            int firma = Session().CurrentFirma);
 
-// Writes the invoice inside the caller's transaction (its own when none is open) and answers its number:
+// Writes the invoice inside the caller's transaction (its own when none is open) and answers its number
+// (rows with amounts no document may hold are refused first, PruefeErfassungsBetraege):
 // the next number of the period in the normal invoice series; every non-blank row with Status 50,
 // "RECHNUNG", Position_X counting every row from 1; stock out of the store (with its history) when
 // `Lagerabbuchen`; both monthly statistics; then the invoice's totals (SpeichereRechnungssummen). An

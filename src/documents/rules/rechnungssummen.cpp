@@ -276,14 +276,35 @@ void SpeichereRechnungssummen(int periode, int rechnung, const QSqlDatabase& db,
     t.Commit();
 }
 
+namespace {
+
+// The settings row's mark that the file's invoices are complete. Every invoice written since stores its
+// sums in its own transaction, so the upkeep need not read every position at each start to find none.
+bool RechnungssummenErgaenzt(const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("select count(*) as N from Einstellungen where RechnungssummenErgaenzt = 1"));
+    q.Open();
+    return q.AsInteger(QStringLiteral("N")) > 0;
+}
+
+// A file without its settings row keeps no mark and is looked through at every start, as before.
+void MarkiereRechnungssummenErgaenzt(const QSqlDatabase& db) {
+    TQuery(db, QStringLiteral("update Einstellungen set RechnungssummenErgaenzt = 1")).ExecSQL();
+}
+
+}  // namespace
+
 int ErgaenzeRechnungssummen(const QSqlDatabase& db) {
+    if (RechnungssummenErgaenzt(db))
+        return 0;
     TQuery offen(db, QStringLiteral(
                          "select distinct Firma, Periode_re, Rechnung_nr from Artikelpositionen where Rechnung_nr <> 0 and "
                          "Status >= 50 and (MWSTABetrag_O is null or MWSTANetto is null or Skontobasis is null or "
                          "Skontobetrag is null or SkontoprozentA is null) order by Firma, Periode_re, Rechnung_nr"));
     offen.Open();
-    if (offen.IsEmpty())
+    if (offen.IsEmpty()) {
+        MarkiereRechnungssummenErgaenzt(db);
         return 0;
+    }
     struct TSchluessel {
         int firma, periode, nummer;
     };
@@ -314,6 +335,9 @@ int ErgaenzeRechnungssummen(const QSqlDatabase& db) {
         SchreibeWerte(db, d, w, true);
         ++ergaenzt;
     }
+    // An invoice left as it was is looked for again at the next start, once its country or rates are mended.
+    if (ergaenzt == int(rechnungen.size()))
+        MarkiereRechnungssummenErgaenzt(db);
     t.Commit();
     return ergaenzt;
 }

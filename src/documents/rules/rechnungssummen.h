@@ -140,5 +140,6 @@ void SpeichereRechnungssummen(int periode, int rechnung, const QSqlDatabase& db 
 // empty columns are written, `Rechnungsbetrag` only where the VAT amounts were never written, so nothing an
 // invoice already stores changes. An invoice that cannot be computed (conversion factor 0, no VAT rates) is
 // left as it is and named in the activity log. Returns the number of invoices completed. Runs after every
-// connect of the main database (it finds nothing to do once done).
+// connect of the main database; once every invoice is complete it marks that in the settings row
+// (`RechnungssummenErgaenzt`) and from then on reads nothing but the mark.
 int ErgaenzeRechnungssummen(const QSqlDatabase& db = MainDb());

@@ -1,6 +1,7 @@
 #include "documents/rules/rechnungsuebersicht.h"
 
 #include "core/exceptions.h"
+#include "documents/rules/belegzeile.h"
 
 #include <QTime>
 
@@ -18,28 +19,25 @@ TRechnungsFilter RechnungsFilter(const QString& jahrText, int monatIndex) {
     return f;
 }
 
-QString RechnungsUebersichtTabelle(TSqlDialect dialekt) {
-    const QString eku = QStringLiteral("RTRIM(LTRIM(COALESCE(max(P.Name_EKU), '')))");
-    const QString ku = QStringLiteral("RTRIM(LTRIM(COALESCE(max(KS.Name_KU), '')))");
-    const QString kanu = dialekt == TSqlDialect::MySQL ? QStringLiteral("CONCAT(%1, %2)").arg(eku, ku) : eku + QStringLiteral(" || ") + ku;
+TGruppenTabelle RechnungsUebersichtTabelle(TSqlDialect dialekt) {
     QString mwst;
     for (const char* k : {"A", "B", "C", "D"})
         mwst += QStringLiteral(", max(P.MWST%1Betrag_O) as MWST%1Betrag").arg(QLatin1String(k));
     // The invoice date as a range, not as year and month functions: the same statement on every database, and
-    // the database can use an index on the date.
-    return QStringLiteral(
-               "(select '' as M, P.Firma, P.Periode_re, P.Rechnung_nr, max(P.Rechnungsdatum) as Rechnungsdatum, "
-               "max(P.Kunde) as Kunde, case when max(P.Kunde) <> 0 then max(KS.Name_KU) else max(P.Name_EKU) end as Kundenname, "
-               "max(P.Rechnungsbetrag) as Rechnungsbetrag, max(P.ZahlungsStatus) as ZahlungsStatus, max(P.ZahlungBis) as ZahlungBis, "
-               "max(P.Rechnungsbetrag_Bezahlt) as Rechnungsbetrag_Bezahlt, max(P.BezahltAm) as BezahltAm, max(P.Hinweis) as Hinweis, "
-               "max(P.Status) as Status, max(P.Rechnungsempfaenger) as Rechnungsempfaenger, max(RE.Name_KU) as ReEmpfName") +
-           mwst + QStringLiteral(", ") + kanu +
-           QStringLiteral(
-               " as KANU from Artikelpositionen P "
-               "left join Kundenstamm KS on KS.Firma = P.Firma and KS.Kunde = P.Kunde "
-               "left join Kundenstamm RE on RE.Firma = P.Firma and RE.Kunde = P.Rechnungsempfaenger "
-               "where P.Firma = :pfirma and P.Rechnung_nr <> 0 and P.Status >= 50 and P.Rechnungsdatum >= :pvon and "
-               "P.Rechnungsdatum < :pbis group by P.Firma, P.Periode_re, P.Rechnung_nr) ue");
+    // the database can use an index on the date. Customer and recipient are found once per invoice.
+    TUebersichtsGruppe g;
+    g.Spalten = QStringLiteral("'' as M, P.Firma, P.Periode_re, P.Rechnung_nr, max(P.Rechnungsdatum) as Rechnungsdatum, "
+                               "max(P.Kunde) as Kunde, max(P.Name_EKU) as Name_EKU, max(P.Rechnungsbetrag) as Rechnungsbetrag, "
+                               "max(P.ZahlungsStatus) as ZahlungsStatus, max(P.ZahlungBis) as ZahlungBis, "
+                               "max(P.Rechnungsbetrag_Bezahlt) as Rechnungsbetrag_Bezahlt, max(P.BezahltAm) as BezahltAm, "
+                               "max(P.Hinweis) as Hinweis, max(P.Status) as Status, max(P.Rechnungsempfaenger) as Rechnungsempfaenger") +
+                mwst;
+    g.Positionen = QStringLiteral("Artikelpositionen");
+    g.Schluessel = {QStringLiteral("Firma"), QStringLiteral("Periode_re"), QStringLiteral("Rechnung_nr")};
+    g.Bedingung = QStringLiteral("P.Firma = :pfirma and P.Rechnung_nr <> 0 and P.Status >= 50 and P.Rechnungsdatum >= :pvon and "
+                                 "P.Rechnungsdatum < :pbis");
+    return UebersichtsTabelle(dialekt, g, 200, QStringLiteral("ue"), QStringLiteral("RE.Name_KU as ReEmpfName"),
+                              QStringLiteral("left join Kundenstamm RE on RE.Firma = U.Firma and RE.Kunde = U.Rechnungsempfaenger"));
 }
 
 TZahlungsMarke ZahlungsMarke(const QString& status, const QVariant& zahlungBis, const QDate& heute) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/query.h"
+#include "core/data/sqlwindowmodel.h"
 #include "core/session.h"
 
 #include <QDate>
@@ -31,7 +32,7 @@ TRechnungsFilter RechnungsFilter(const QString& jahrText, int monatIndex);
 // Rechnungsempfaenger, ReEmpfName, MWSTABetrag..MWSTDBetrag (the greatest of the rows' MWST?Betrag_O), KANU
 // (trimmed one-time name followed by trimmed customer name, the name sort) and an empty mark column `M`.
 // Parameters `pfirma`, `pvon`, `pbis` (invoice dates from, before).
-QString RechnungsUebersichtTabelle(TSqlDialect dialekt);
+TGruppenTabelle RechnungsUebersichtTabelle(TSqlDialect dialekt);
 
 // The payment mark of an overview line: the picture of the editor's bullet list, or -1 for none.
 enum TZahlungsMarke {

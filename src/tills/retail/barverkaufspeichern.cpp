@@ -5,6 +5,7 @@
 #include "core/data/query.h"
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
+#include "core/rules/betragsgrenzen.h"
 #include "core/prompts.h"
 #include "core/rules/identifiers.h"
 #include "core/rules/lookups.h"
@@ -24,11 +25,20 @@
 
 namespace {
 constexpr int kGroessen = 30;
-// Amounts whose cents a double still holds exactly; RoundToCents leaves larger ones as they are.
+// The receipt's own amounts: those whose cents a double still holds exactly; RoundToCents leaves larger
+// ones as they are.
 constexpr double kBetragsgrenze = 1e13;
 const QString kAbbuchung = QStringLiteral("Lagerabbuchung Shopkasse");
 
-QString MengeN(int i) { return QStringLiteral("Menge%1").arg(i + 1); }
+const QString& MengeN(int i) {
+    static const QStringList namen = [] {
+        QStringList n;
+        for (int k = 1; k <= kGroessen; ++k)
+            n << QStringLiteral("Menge%1").arg(k);
+        return n;
+    }();
+    return namen.at(i);
+}
 
 // The columns of a stored receipt row, in the order of the insert: every column the row carries is named,
 // so a row does not depend on the database's defaults.
@@ -171,19 +181,17 @@ QString PruefeBonBetraege(const TBarverkaufBeleg& b, const TTischSummen& s) {
         ++position;
         if (z.Artikel.trimmed().isEmpty())
             continue;
-        const struct {
-            const char* feld;
-            double wert;
-        } felder[] = {{"Menge", z.Menge}, {"Preis", z.Preis}, {"Rabatt", z.Rabatt}, {"Einkaufspreis", z.Einkaufspreis}};
-        for (const auto& f : felder)
-            if (!Endlich(f.wert))
-                return QStringLiteral("Position %1 (Artikel %2): %3 ist keine gültige Zahl!").arg(position).arg(z.Artikel, QLatin1String(f.feld));
-        for (int i = 0; i < kGroessen; ++i)
-            if (!Endlich(z.Mengen[i]))
-                return QStringLiteral("Position %1 (Artikel %2): %3 ist keine gültige Zahl!").arg(position).arg(z.Artikel, MengeN(i));
-        if (!Endlich(z.Preis * z.Menge))
-            return QStringLiteral("Position %1 (Artikel %2): der Betrag ist zu groß!").arg(position).arg(z.Artikel);
+        const QString fehler = PositionsbetraegeFehler(position, {.Menge = z.Menge,
+                                                                  .Preis = z.Preis,
+                                                                  .Rabatt = z.Rabatt,
+                                                                  .Einkaufspreis = z.Einkaufspreis,
+                                                                  .Groessen = z.Mengen,
+                                                                  .Zeile = {}});
+        if (!fehler.isEmpty())
+            return fehler;
     }
+    // The receipt's own amounts: the split comes from lines within their bounds, the amount given and the
+    // change from the keypad.
     for (double v : {s.Gesamtbetrag, s.MwstA, s.MwstB, s.MwstC, s.MwstD, s.NettoA, s.NettoB, s.NettoC, s.NettoD, b.Gesamtbetrag,
                      b.Zahlgeld, b.Wechselgeld})
         if (!Endlich(v))
@@ -197,10 +205,25 @@ class TBvZeile {
 public:
     TBvZeile() : Werte(Spalten().size()) {}
     void Setze(const QString& spalte, const QVariant& wert) { Werte[Platz(spalte)] = wert; }
-    QVariant Wert(const QString& spalte) const { return Werte.at(Platz(spalte)); }
     QVariantList Werte;
     bool Lagerfuehrung = false;  // the article keeps stock
     double Steuersatz = 0;       // the rate of the article's class on the day
+
+    // The places of the columns a line sets, found once: a save sets them for every line.
+    struct TPlaetze {
+        int Id, Position, Artikel, Menge, Menge1, Preis, Rabatt, Einkaufspreis, AnzahlTickets, Groessenbezeichnung,
+            Seriennummer, Zusatztext1, ArtikelMwSt, AusserhausMwSt, NichtSteuerpflichtig, MwStProzent;
+    };
+    static const TPlaetze& P() {
+        static const TPlaetze p{Platz(QStringLiteral("ID_Barverkaufspositionen")), Platz(QStringLiteral("Position_X")),
+                                Platz(QStringLiteral("Artikel")), Platz(QStringLiteral("Menge")), Platz(QStringLiteral("Menge1")),
+                                Platz(QStringLiteral("Preis")), Platz(QStringLiteral("Rabatt")), Platz(QStringLiteral("Einkaufspreis")),
+                                Platz(QStringLiteral("AnzahlTickets")), Platz(QStringLiteral("Groessenbezeichnung")),
+                                Platz(QStringLiteral("Seriennummer")), Platz(QStringLiteral("Zusatztext1")),
+                                Platz(QStringLiteral("ArtikelMwSt")), Platz(QStringLiteral("AusserhausMwSt")),
+                                Platz(QStringLiteral("NichtSteuerpflichtig")), Platz(QStringLiteral("MwStProzent"))};
+        return p;
+    }
 
 private:
     static int Platz(const QString& spalte) {
@@ -300,23 +323,25 @@ QList<TBvZeile> Zeilenwerte(const TBarverkaufBeleg& b, const TTischSummen& split
             mwstProzent = 0;
         if (b.Ausserhausverkauf && a.Hauptnummer)
             mwstProzent = ausserhausSatz;
+        const TBvZeile::TPlaetze& p = TBvZeile::P();
         TBvZeile r = kopf;
-        r.Setze(QStringLiteral("Position_X"), position);
-        r.Setze(QStringLiteral("Artikel"), z.Artikel);
-        r.Setze(QStringLiteral("Menge"), z.Menge);
+        QVariantList& w = r.Werte;
+        w[p.Position] = position;
+        w[p.Artikel] = z.Artikel;
+        w[p.Menge] = z.Menge;
         for (int i = 0; i < kGroessen; ++i)
-            r.Setze(MengeN(i), z.Mengen[i]);
-        r.Setze(QStringLiteral("Preis"), z.Preis);
-        r.Setze(QStringLiteral("Rabatt"), z.Rabatt);
-        r.Setze(QStringLiteral("Einkaufspreis"), z.Einkaufspreis);
-        r.Setze(QStringLiteral("AnzahlTickets"), z.AnzahlTickets);
-        r.Setze(QStringLiteral("Groessenbezeichnung"), z.Groessenbezeichnung);
-        r.Setze(QStringLiteral("Seriennummer"), z.Seriennummer);
-        r.Setze(QStringLiteral("Zusatztext1"), z.Zusatztext1);
-        r.Setze(QStringLiteral("ArtikelMwSt"), artikelMwSt);
-        r.Setze(QStringLiteral("AusserhausMwSt"), b.AusserhausSchalter && a.Hauptnummer ? ausserhausSatz : -1.0);
-        r.Setze(QStringLiteral("NichtSteuerpflichtig"), a.NichtSteuerpflichtig ? 1 : 0);
-        r.Setze(QStringLiteral("MwStProzent"), mwstProzent);
+            w[p.Menge1 + i] = z.Mengen[i];
+        w[p.Preis] = z.Preis;
+        w[p.Rabatt] = z.Rabatt;
+        w[p.Einkaufspreis] = z.Einkaufspreis;
+        w[p.AnzahlTickets] = z.AnzahlTickets;
+        w[p.Groessenbezeichnung] = z.Groessenbezeichnung;
+        w[p.Seriennummer] = z.Seriennummer;
+        w[p.Zusatztext1] = z.Zusatztext1;
+        w[p.ArtikelMwSt] = artikelMwSt;
+        w[p.AusserhausMwSt] = b.AusserhausSchalter && a.Hauptnummer ? ausserhausSatz : -1.0;
+        w[p.NichtSteuerpflichtig] = a.NichtSteuerpflichtig ? 1 : 0;
+        w[p.MwStProzent] = mwstProzent;
         r.Lagerfuehrung = a.Lagerfuehrung;
         r.Steuersatz = artikelMwSt;
         zeilen << r;
@@ -391,7 +416,7 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TTischSumm
     }();
     TQuery ins(db, EinfuegeSql());
     for (TBvZeile& r : zeilen) {
-        r.Setze(QStringLiteral("ID_Barverkaufspositionen"), id++);
+        r.Werte[TBvZeile::P().Id] = id++;
         for (int i = 0; i < marken.size(); ++i)
             ins.Param(marken.at(i), r.Werte.at(i));
         ins.ExecSQL();
@@ -401,8 +426,9 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TTischSumm
     QList<const TBvZeile*> nachArtikel;
     for (const TBvZeile& r : zeilen)
         nachArtikel << &r;
-    std::stable_sort(nachArtikel.begin(), nachArtikel.end(), [](const TBvZeile* x, const TBvZeile* y) {
-        return x->Wert(QStringLiteral("Artikel")).toString() < y->Wert(QStringLiteral("Artikel")).toString();
+    const TBvZeile::TPlaetze& p = TBvZeile::P();
+    std::stable_sort(nachArtikel.begin(), nachArtikel.end(), [&p](const TBvZeile* x, const TBvZeile* y) {
+        return x->Werte.at(p.Artikel).toString() < y->Werte.at(p.Artikel).toString();
     });
     const int lagerort = Lagerort(e);
     const bool statistik = e.Einstellungen1.cb_statistik;
@@ -411,12 +437,12 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TTischSumm
     if (statistik)
         posten.RappenRundung = StatistikRappenRundung(firma, TKundenNr(b.Kunde), db);
     for (const TBvZeile* r : nachArtikel) {
-        const QString artikel = r->Wert(QStringLiteral("Artikel")).toString();
-        const double menge = r->Wert(QStringLiteral("Menge")).toDouble();
+        const QString artikel = r->Werte.at(p.Artikel).toString();
+        const double menge = r->Werte.at(p.Menge).toDouble();
         if (r->Lagerfuehrung) {
             TGroessenArray groessen{};
             for (int i = 0; i < kGroessen; ++i)
-                groessen[i] = r->Wert(MengeN(i)).toDouble();
+                groessen[i] = r->Werte.at(p.Menge1 + i).toDouble();
             TLagerChronologieZeile chronik;
             chronik.LagerortID = lagerort;
             chronik.Angestellter = Session().CurrentUser;
@@ -429,9 +455,9 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TTischSumm
         }
         if (statistik) {
             posten.Menge = menge;
-            posten.Preis = r->Wert(QStringLiteral("Preis")).toDouble();
-            posten.Einkaufspreis = r->Wert(QStringLiteral("Einkaufspreis")).toDouble();
-            posten.Rabatt = r->Wert(QStringLiteral("Rabatt")).toDouble();
+            posten.Preis = r->Werte.at(p.Preis).toDouble();
+            posten.Einkaufspreis = r->Werte.at(p.Einkaufspreis).toDouble();
+            posten.Rabatt = r->Werte.at(p.Rabatt).toDouble();
             posten.Steuersatz = r->Steuersatz;
             UpdateArtikelstatistik(firma, TArtikelNr(artikel), TKundenNr(b.Kunde), posten, TKundenNr(b.Kunde), db);
             UpdateKundenstatistik(firma, TKundenNr(b.Kunde), TArtikelNr(artikel), posten, TKundenNr(b.Kunde), db);

@@ -91,8 +91,9 @@ struct TKartenbeleg {
     QString Drucktext;
 };
 
-// The checks of the amounts before anything is written: every quantity, price, discount and amount must be
-// a finite number a till can round to cents (below 10^13); the message names the position.
+// The checks of the amounts before anything is written: every line's quantities, price, discount, purchase
+// price and line amount within the bounds of a position (PositionsbetraegeFehler, the message names the
+// position), and the receipt's amounts finite numbers a till can round to cents.
 QString PruefeBonBetraege(const TBarverkaufBeleg& beleg, const TTischSummen& split);
 
 // The rows of the receipt as they are stored (column -> value), one per keyed line with an article, in the

@@ -257,6 +257,34 @@ TEST_P(SchemaTest, AnOlderDatabaseGetsItsUniqueKeysUnlessItsRowsBreakThem) {
     EXPECT_TRUE(AddMissingIndexes(db).isEmpty());
 }
 
+// An index an older program declared over fewer columns is made anew with the schema's columns; a unique key
+// is never rebuilt, and an index as declared is left alone.
+TEST_P(SchemaTest, AnOlderDatabaseGetsItsIndexesWithTheColumnsTheSchemaDeclares) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    CreateSchema(db, TDatenbankTeil::Haupt);
+    const auto spalten = [&db](const char* index) {
+        QStringList out;
+        for (const QString& s : ExistingIndexColumns(db).value(QString::fromLatin1(index).toLower()))
+            out << s.toLower();
+        return out;
+    };
+    const QStringList lieferschein{"firma", "periode_ls", "lieferschein_nr", "lieferdatum"};
+    ASSERT_EQ(spalten("ix_Artikelpositionen_1"), lieferschein);
+    const bool mysql = GetParam() == TSqlDialect::MySQL;
+    Exec(db, mysql ? QStringLiteral("drop index ix_Artikelpositionen_1 on Artikelpositionen") : QStringLiteral("drop index ix_Artikelpositionen_1"));
+    Exec(db, QStringLiteral("create index ix_Artikelpositionen_1 on Artikelpositionen (Firma, Periode_ls, Lieferschein_nr)"));
+    Exec(db, QStringLiteral("insert into Artikelpositionen (ID_Artikelpositionen, Firma, Periode_ls, Lieferschein_nr) values (1, 1, 2024, 7)"));
+    EXPECT_TRUE(AddMissingIndexes(db).isEmpty());
+    EXPECT_EQ(spalten("ix_Artikelpositionen_1"), lieferschein);
+    EXPECT_EQ(spalten("ix_Seriennummern_2"), (QStringList{"artikel", "seriennummer"}));
+    EXPECT_EQ(Count(db, QStringLiteral("select count(*) as n from Artikelpositionen where Lieferschein_nr = 7")), 1);
+    // A second connect finds nothing to do.
+    EXPECT_TRUE(AddMissingIndexes(db).isEmpty());
+    EXPECT_EQ(spalten("ix_Artikelpositionen_1"), lieferschein);
+}
+
 TEST_P(SchemaTest, MappedTypesKeepTheValuesTheProgramStores) {
     TTestDatabase t(GetParam());
     RV_REQUIRE_DB(t);
@@ -299,9 +327,13 @@ TEST_P(SchemaTest, AddMissingColumnsBringsAnOldDatabaseUpToDate) {
     Exec(db, QStringLiteral("insert into Einstellungen (ArtikelPreisart) values (1)"));
 
     QList<int> all;
-    for (int i = 1; i <= 31; ++i)
+    for (int i = 1; i <= 32; ++i)
         all << i;
     EXPECT_EQ(AddMissingColumns(db), all);
+    // An older file is not yet marked as having its invoice sums complete: the upkeep looks through it once.
+    TQuery e(db, QStringLiteral("select RechnungssummenErgaenzt from Einstellungen"));
+    e.Open();
+    EXPECT_TRUE(e.IsNull(QStringLiteral("RechnungssummenErgaenzt")));
 
     // Memo columns read "A" in rows that existed before (the tills skip such receipts as unsigned);
     // the others are empty.
@@ -549,10 +581,12 @@ TEST(SchemaIndexTest, EveryIndexedTableAndColumnIsInTheSchema) {
             const auto m = it.next();
             named << ExpandRun(m.captured(1), m.captured(2));
         }
-        // Columns of this program in a listed table: the retail till's fiscal identity beside RKSVS and KassenIDS.
+        // Columns of this program in a listed table: the retail till's fiscal identity beside RKSVS and KassenIDS,
+        // the mark of the completed invoice sums.
         static const QStringList eigene = {QStringLiteral("Einstellungen.KassenSichVS"), QStringLiteral("Einstellungen.TseClientIDS"),
                                            QStringLiteral("Einstellungen.ZertifikatSeriennummerS"),
-                                           QStringLiteral("Einstellungen.ZertifikatSeriennummerHexS"), QStringLiteral("Einstellungen.ZdaIDS")};
+                                           QStringLiteral("Einstellungen.ZertifikatSeriennummerHexS"), QStringLiteral("Einstellungen.ZdaIDS"),
+                                           QStringLiteral("Einstellungen.RechnungssummenErgaenzt")};
         const QStringList schema = SchemaColumns(table, teil);
         for (const QString& c : schema) {
             if (c == QLatin1String("ID") && schema.size() == 1)

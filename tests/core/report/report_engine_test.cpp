@@ -441,3 +441,51 @@ TEST_F(ReportEngineTest, HostileTemplatesEndWithAMessageAndNoOutput) {
     EXPECT_EQ(rp.Pass(), 0);
     EXPECT_LT(PeakMemory(), 1024LL * 1024 * 1024);
 }
+
+// A formatted text beyond the reader's limits, or a page longer than a printer can draw, stops the run with
+// the report's name before anything is output; the report prints again once its text is mended.
+TEST_F(ReportEngineTest, TextsAndPagesBeyondTheirLimitsStopTheRunWithTheReportsName) {
+    struct Fall {
+        const char* name;
+        QByteArray xml;
+        QList<QString> texte;  // the rows of the field Text
+        const char* meldung;
+    };
+    const QByteArray formatiert = R"(<report name="rp_grenzen" caption="Grenzen" dataset="pl_0"><page paper="A4"/>
+        <band kind="detail" name="b0" height="5"><richtext name="rt_text" left="0" top="0" width="70" height="5" field="Text"/></band></report>)";
+    const Fall faelle[] = {
+        {"tables in tables", formatiert, {QStringLiteral("<table><tr><td>").repeated(20)},
+         "Der Report \"Grenzen\" wird nicht ausgegeben: Der formatierte Text verschachtelt Tabellen tiefer als 8 Ebenen."},
+        {"a roll of 120 m",
+         R"(<report name="rp_rolle" caption="Rolle" dataset="pl_0"><page paper="Custom" width="80" height="100" roll="true"/>
+            <band kind="detail" name="b0" height="60000"><label name="lbl" width="10" height="5" text="x"/></band></report>)",
+         {QString(), QString()}, "Der Report \"Rolle\" wird nicht ausgegeben: eine Seite wäre länger als 100 m."},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TReport rp;
+        rp.SetTemplate(ParseReportTemplate(f.xml, QStringLiteral("grenzen.rtm")));
+        auto zeilen = std::make_shared<TMemoryPipeline>(QStringList{QStringLiteral("Text")});
+        for (const QString& t : f.texte)
+            zeilen->AddRow({t});
+        rp.SetDataPipeline(QStringLiteral("pl_0"), zeilen);
+        rp.DeviceType = TReportDevice::PdfFile;
+        rp.TextFileName = Pdf(QStringLiteral("grenzen.pdf"));
+        try {
+            rp.Print();
+            ADD_FAILURE() << "the report was printed";
+        } catch (const EReportFehler& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(f.meldung));
+        }
+        EXPECT_FALSE(QFile::exists(Pdf(QStringLiteral("grenzen.pdf"))));
+    }
+
+    TReport rp;
+    rp.SetTemplate(ParseReportTemplate(formatiert, QStringLiteral("grenzen.rtm")));
+    auto zeilen = std::make_shared<TMemoryPipeline>(QStringList{QStringLiteral("Text")});
+    zeilen->AddRow({QStringLiteral("<table><tr><td><b>fett</b></td></tr></table>")});
+    rp.SetDataPipeline(QStringLiteral("pl_0"), zeilen);
+    const auto doc = rp.Prepare();
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(doc->Texts(0).join(QLatin1Char('|')).contains(QStringLiteral("fett")));
+}

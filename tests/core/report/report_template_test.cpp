@@ -43,6 +43,15 @@ TEST_F(ReportTemplateTest, BrokenTemplatesGiveAGermanMessageAndNoCrash) {
         {"zahl.rtm", QByteArray("<report><page paper=\"A4\"/><band kind=\"detail\" height=\"zehn\"/></report>"),
          "Attribut height: \"zehn\" ist keine Zahl"},
         {"art.rtm", QByteArray("<report><band kind=\"seitenkopf\"/></report>"), "unbekannte Bandart \"seitenkopf\""},
+        // Numbers a page cannot be drawn with.
+        {"unendlich.rtm", QByteArray("<report><page paper=\"Custom\" width=\"inf\" height=\"100\"/></report>"),
+         "Attribut width: \"inf\" ist keine Zahl"},
+        {"nan.rtm", QByteArray("<report><band kind=\"detail\"><label top=\"nan\"/></band></report>"), "Attribut top: \"nan\" ist keine Zahl"},
+        {"riesig.rtm", QByteArray("<report><page paper=\"Custom\" width=\"1e300\" height=\"100\"/></report>"),
+         "Attribut width: \"1e300\" liegt nicht zwischen -100000 und 100000"},
+        {"spalten.rtm", QByteArray("<report><page columns=\"1e10\"/></report>"), "Attribut columns: \"1e10\" liegt nicht zwischen -100 und 100"},
+        {"schrift.rtm", QByteArray("<report><band kind=\"detail\"><label size=\"1001\"/></band></report>"),
+         "Attribut size: \"1001\" liegt nicht zwischen -1000 und 1000"},
     };
     for (const BadFile& c : cases) {
         const QString path = ReportTemplatePath(QString::fromLatin1(c.name));

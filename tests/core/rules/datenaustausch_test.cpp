@@ -261,6 +261,40 @@ TEST_P(DatenaustauschTest, ImportSkipsTheHeaderDecodesWindows1252AndDeletesTheFi
     EXPECT_FALSE(TTransaktion::InTransaction(db));
 }
 
+TEST_P(DatenaustauschTest, ImportRefusesALineLongerThanAnImportLineMayBeBeforeItRuns) {
+    RV_REQUIRE_DB(*t);
+    QSqlDatabase& db = t->Db();
+    const QString path = File(QStringLiteral("import.csv"));
+    const QByteArray laengste(kImportMaxZeile, 'x');
+    for (const char* ende : {"\r\n", "\n", ""}) {
+        WriteBytes(path, QByteArray("kurz\r\n") + laengste + ende);
+        TImport job;
+        job.SetFileName(path);
+        job.Connection = db;
+        QList<int> laengen;
+        job.OnZeile = [&](const QString& line, int) { laengen << int(line.size()); };
+        EXPECT_TRUE(job.Execute()) << ende;
+        EXPECT_EQ(laengen, (QList<int>{4, int(kImportMaxZeile)})) << ende;
+    }
+    const QList<QByteArray> zulange{laengste + "x", laengste + "x\r\nkurz\r\n", QByteArray(3 * kImportMaxZeile, '\0')};
+    for (const QByteArray& zulang : zulange) {
+        WriteBytes(path, QByteArray("kurz\r\n") + zulang);
+        TImport job;
+        job.SetFileName(path);
+        job.Connection = db;
+        int aufrufe = 0;
+        job.OnZeile = [&](const QString&, int) { ++aufrufe; };
+        try {
+            job.Execute();
+            ADD_FAILURE() << "accepted";
+        } catch (const EDatencheck& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Die Zeile 2 der Importdatei ist länger als %L1 Zeichen.").arg(kImportMaxZeile));
+        }
+        EXPECT_EQ(aufrufe, 0);
+        EXPECT_FALSE(TTransaktion::InTransaction(db));
+    }
+}
+
 TEST_P(DatenaustauschTest, ImportOfAMissingFileIsRefused) {
     try {
         TImport job;

@@ -4,6 +4,8 @@
 #include "core/ui/application.h"
 #include "support/testsupport.h"
 
+#include <QMainWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -65,6 +67,23 @@ TEST_F(ApplicationTest, WithoutAPolicyTheMessageIsShown) {
     EXPECT_EQ(prompts->Remaining(), 0);
     ASSERT_EQ(prompts->seen.size(), 1);
     EXPECT_EQ(prompts->seen.first().type, mtError);
+}
+
+// A notice of the message boxes waits for nobody: it is open beside the main window, which takes input.
+TEST_F(ApplicationTest, ANoticeIsShownBesideTheMainWindowWithoutWaiting) {
+    PromptService* skript = SetPromptService(nullptr);
+    QMainWindow hauptfenster;
+    hauptfenster.show();
+    ShowNotice(QStringLiteral("Es ist kein Standarddrucker eingerichtet."));
+    auto* hinweis = hauptfenster.findChild<QMessageBox*>(QStringLiteral("msg_hinweis"));
+    ASSERT_NE(hinweis, nullptr);
+    EXPECT_TRUE(hinweis->isVisible());
+    EXPECT_EQ(hinweis->text(), QStringLiteral("Es ist kein Standarddrucker eingerichtet."));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    hinweis->button(QMessageBox::Ok)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(hauptfenster.findChild<QMessageBox*>(QStringLiteral("msg_hinweis")), nullptr);
+    SetPromptService(skript);
 }
 
 TEST_F(ApplicationTest, TheRegistryDeletesEveryStartUpInstanceOnceInReverseOrder) {

@@ -5,6 +5,19 @@
 #include "documents/rules/belegausgabe.h"
 #include "documents/rules/erfassungsdienste.h"
 #include "documents/entry/frm_artikelpositionen.h"
+#include "documents/entry/frm_artikelpositionen_an.h"
+#include "documents/entry/frm_artikelpositionen_antextbausteine.h"
+#include "documents/entry/frm_artikelpositionen_anuebersicht.h"
+#include "documents/entry/frm_artikelpositionen_anvorlagen.h"
+#include "documents/entry/frm_artikelpositionen_au.h"
+#include "documents/entry/frm_artikelpositionen_auuebersicht.h"
+#include "documents/entry/frm_artikelpositionen_be.h"
+#include "documents/entry/frm_artikelpositionen_ls.h"
+#include "documents/entry/frm_artikelpositionen_lseinstellungen.h"
+#include "documents/entry/frm_artikelpositionen_lsuebersicht.h"
+#include "documents/entry/frm_artikelpositionen_re.h"
+#include "documents/entry/frm_artikelpositionen_reuebersicht.h"
+#include "documents/entry/frm_artikelpositionen_sammelfaktura.h"
 #include "documents/rules/editor_testdaten.h"
 
 #include <QApplication>
@@ -82,25 +95,46 @@ protected:
         EXPECT_TRUE(gesehen);
     }
 
+    // The editor's pages and tabs, each a part of the editor with its own controls and handlers.
+    template <class T>
+    T* Teil() const {
+        T* teil = form ? form->findChild<T*>() : nullptr;
+        EXPECT_TRUE(teil) << T::staticMetaObject.className();
+        return teil;
+    }
+    TLieferscheinSeite* LsSeite() const { return Teil<TLieferscheinSeite>(); }
+    TLieferscheinUebersicht* LsUebersicht() const { return Teil<TLieferscheinUebersicht>(); }
+    TLieferscheinEinstellungen* LsEinstellungen() const { return Teil<TLieferscheinEinstellungen>(); }
+    TRechnungsSeite* ReSeite() const { return Teil<TRechnungsSeite>(); }
+    TRechnungsUebersicht* ReUebersicht() const { return Teil<TRechnungsUebersicht>(); }
+    TSammelfakturaSeite* Sammelfaktura() const { return Teil<TSammelfakturaSeite>(); }
+    TAuftragsSeite* AuSeite() const { return Teil<TAuftragsSeite>(); }
+    TAuftragsUebersicht* AuUebersicht() const { return Teil<TAuftragsUebersicht>(); }
+    TAngebotsSeite* AnSeite() const { return Teil<TAngebotsSeite>(); }
+    TTextbausteinSeite* AnBausteine() const { return Teil<TTextbausteinSeite>(); }
+    TAngebotsVorlagen* AnVorlagen() const { return Teil<TAngebotsVorlagen>(); }
+    TAngebotsUebersicht* AnUebersicht() const { return Teil<TAngebotsUebersicht>(); }
+    TBestellSeite* BeSeite() const { return Teil<TBestellSeite>(); }
+
     // A customer typed into the field and the field left.
     void Kunde(const QString& text) {
-        form->ed_kunde_ls->setText(text);
-        form->ed_kunde_lsExit();
+        LsSeite()->ed_kunde_ls->setText(text);
+        LsSeite()->ed_kunde_lsExit();
     }
     // A confirmed header of customer 10.
     void KopfOk(const QString& kunde = QStringLiteral("10")) {
         Kunde(kunde);
-        form->btn_kopfok_stammkunde_lsClick();
-        ASSERT_TRUE(form->pnl_fuss_ls->isEnabled());
+        LsSeite()->btn_kopfok_stammkunde_lsClick();
+        ASSERT_TRUE(LsSeite()->pnl_fuss_ls->isEnabled());
     }
     // One position keyed through the fields: article, its exit, quantity, its exit.
     void Position(const QString& artikel, const QString& menge) {
-        form->ed_artikel_ls->setText(artikel);
-        form->ed_artikel_ls->textEdited(artikel);
-        form->ed_artikel_lsExit();
-        form->ed_menge_ls->setText(menge);
-        form->ed_menge_ls->textEdited(menge);
-        form->ed_menge_lsExit();
+        LsSeite()->ed_artikel_ls->setText(artikel);
+        LsSeite()->ed_artikel_ls->textEdited(artikel);
+        LsSeite()->ed_artikel_lsExit();
+        LsSeite()->ed_menge_ls->setText(menge);
+        LsSeite()->ed_menge_ls->textEdited(menge);
+        LsSeite()->ed_menge_lsExit();
     }
 
     QPointer<Tfrm_artikelpositionen> form;

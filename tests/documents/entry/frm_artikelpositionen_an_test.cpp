@@ -51,10 +51,10 @@ protected:
 
     void KopfOkAn(const QString& kunde = QStringLiteral("10")) {
         form->btn_angebotClick();
-        form->ed_kunde_an->setText(kunde);
-        form->ed_kunde_anExit();
-        form->btn_kopfok_stammkunde_anClick();
-        ASSERT_TRUE(form->pnl_fuss_an->isEnabled());
+        AnSeite()->ed_kunde_an->setText(kunde);
+        AnSeite()->ed_kunde_anExit();
+        AnSeite()->btn_kopfok_stammkunde_anClick();
+        ASSERT_TRUE(AnSeite()->pnl_fuss_an->isEnabled());
     }
     // One position keyed through the fields into the current row.
     void PositionAn(const QString& artikel, const QString& menge = QString()) {
@@ -62,14 +62,14 @@ protected:
             return;
         if (angebot->State() != dsEdit && angebot->State() != dsInsert)
             angebot->Edit();
-        form->ed_artikel_an->setText(artikel);
-        form->ed_artikel_an->textEdited(artikel);
-        form->ed_artikel_anExit();
+        AnSeite()->ed_artikel_an->setText(artikel);
+        AnSeite()->ed_artikel_an->textEdited(artikel);
+        AnSeite()->ed_artikel_anExit();
         if (menge.isEmpty())
             return;
-        form->ed_menge_an->setText(menge);
-        form->ed_menge_an->textEdited(menge);
-        form->ed_menge_anExit();
+        AnSeite()->ed_menge_an->setText(menge);
+        AnSeite()->ed_menge_an->textEdited(menge);
+        AnSeite()->ed_menge_anExit();
     }
     // The articles of the entry rows in their order.
     QStringList Artikelfolge() {
@@ -106,47 +106,47 @@ TEST_P(AngebotsseiteTest, ConfirmationRefusesWithoutRightOrPeriodAndOpensANewOff
     RV_REQUIRE_DB(*tdb);
     Zeige();
     form->btn_angebotClick();
-    EXPECT_EQ(form->btn_kopfok_stammkunde_an->text(), QStringLiteral("Angebot erfassen"));
-    form->ed_kunde_an->setText(QStringLiteral("11"));
-    form->ed_kunde_anExit();
-    EXPECT_EQ(form->ed_rechnungsempfaenger_an->text(), QStringLiteral("20"));
+    EXPECT_EQ(AnSeite()->btn_kopfok_stammkunde_an->text(), QStringLiteral("Angebot erfassen"));
+    AnSeite()->ed_kunde_an->setText(QStringLiteral("11"));
+    AnSeite()->ed_kunde_anExit();
+    EXPECT_EQ(AnSeite()->ed_rechnungsempfaenger_an->text(), QStringLiteral("20"));
 
     // Without the right nothing happens, not even a message; the template picker's flag is cleared.
     Session().UserRights[brAN_Erfassung] = false;
-    form->OfferHeaderAccepted = true;
-    form->btn_kopfok_stammkunde_anClick();
-    EXPECT_TRUE(form->pnl_kopf_an->isEnabled());
-    EXPECT_FALSE(form->OfferHeaderAccepted);
+    AnSeite()->OfferHeaderAccepted = true;
+    AnSeite()->btn_kopfok_stammkunde_anClick();
+    EXPECT_TRUE(AnSeite()->pnl_kopf_an->isEnabled());
+    EXPECT_FALSE(AnSeite()->OfferHeaderAccepted);
     Session().UserRights[brAN_Erfassung] = true;
 
     TQuery(Db(), QStringLiteral("delete from Angebotsnummern")).ExecSQL();
     prompts->Expect(QStringLiteral("Es wurde keine Angebot-Nummernperiode gefunden!\r\rStarten Sie in den Einstellungen eine "
                                    "Angebots-Periode."));
-    form->OfferHeaderAccepted = true;
-    form->btn_kopfok_stammkunde_anClick();
-    EXPECT_TRUE(form->pnl_kopf_an->isEnabled());
-    EXPECT_FALSE(form->pnl_details_an->isEnabled());
-    EXPECT_FALSE(form->OfferHeaderAccepted);
+    AnSeite()->OfferHeaderAccepted = true;
+    AnSeite()->btn_kopfok_stammkunde_anClick();
+    EXPECT_TRUE(AnSeite()->pnl_kopf_an->isEnabled());
+    EXPECT_FALSE(AnSeite()->pnl_details_an->isEnabled());
+    EXPECT_FALSE(AnSeite()->OfferHeaderAccepted);
     InsertRow(Db(), QStringLiteral("Angebotsnummern"), {{"Firma", 1}, {"Periode", kPeriode}, {"Letzte_AN_Nummer", 7}});
 
     form->findChild<QTextEdit*>(QStringLiteral("re_kopftextvorschlag_an"))->setPlainText(QStringLiteral("Wir bieten an:"));
-    form->ed_angebotgueltigbis->setText(QStringLiteral("30 Tage"));
-    form->OfferHeaderAccepted = true;
-    form->btn_kopfok_stammkunde_anClick();
-    EXPECT_TRUE(form->OfferHeaderAccepted);  // the picker may load its template
-    EXPECT_FALSE(form->pnl_kopf_an->isEnabled());
-    EXPECT_TRUE(form->pnl_fuss_an->isEnabled());
-    EXPECT_EQ(form->ed_periode_an->currentText(), QString::number(kPeriode));
-    EXPECT_EQ(form->ed_angebot_nummer->currentText(), QStringLiteral("0"));
-    EXPECT_EQ(form->re_kopftext_an->toPlainText(), QStringLiteral("Wir bieten an:"));
+    AnSeite()->ed_angebotgueltigbis->setText(QStringLiteral("30 Tage"));
+    AnSeite()->OfferHeaderAccepted = true;
+    AnSeite()->btn_kopfok_stammkunde_anClick();
+    EXPECT_TRUE(AnSeite()->OfferHeaderAccepted);  // the picker may load its template
+    EXPECT_FALSE(AnSeite()->pnl_kopf_an->isEnabled());
+    EXPECT_TRUE(AnSeite()->pnl_fuss_an->isEnabled());
+    EXPECT_EQ(AnSeite()->ed_periode_an->currentText(), QString::number(kPeriode));
+    EXPECT_EQ(AnSeite()->ed_angebot_nummer->currentText(), QStringLiteral("0"));
+    EXPECT_EQ(AnSeite()->re_kopftext_an->toPlainText(), QStringLiteral("Wir bieten an:"));
     EXPECT_EQ(CountRows(lokal->Db(), QStringLiteral("Artikelpositionen")), 1);
-    EXPECT_EQ(form->lbl_gesamtnetto->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(AnSeite()->lbl_gesamtnetto->text(), QStringLiteral("0,00"));
 
     // "Neu/Abbruch" opens the header again; the validity text stays for the next offer.
-    form->btn_cancel_anClick();
-    EXPECT_TRUE(form->pnl_kopf_an->isEnabled());
-    EXPECT_FALSE(form->pnl_details_an->isEnabled());
-    EXPECT_EQ(form->ed_angebotgueltigbis->text(), QStringLiteral("30 Tage"));
+    AnSeite()->btn_cancel_anClick();
+    EXPECT_TRUE(AnSeite()->pnl_kopf_an->isEnabled());
+    EXPECT_FALSE(AnSeite()->pnl_details_an->isEnabled());
+    EXPECT_EQ(AnSeite()->ed_angebotgueltigbis->text(), QStringLiteral("30 Tage"));
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 
@@ -177,12 +177,12 @@ TEST_P(AngebotsseiteTest, PseudoCodesAreNamedWithoutLookUpInAnyCaseAndArticlesAr
     EXPECT_EQ(angebot->AsString(QStringLiteral("ArtikelName")), QStringLiteral("Schraube"));
     EXPECT_EQ(angebot->AsString(QStringLiteral("Einheit")), QStringLiteral("Stk"));
     EXPECT_DOUBLE_EQ(angebot->AsFloat(QStringLiteral("Gesamt")), 8.55);
-    EXPECT_EQ(form->ed_UeEKPR->text(), QLocale().toString(AufschlagAufEinkauf(9.0, 5.0, 4.0), 'f', 1));
+    EXPECT_EQ(AnSeite()->ed_UeEKPR->text(), QLocale().toString(AufschlagAufEinkauf(9.0, 5.0, 4.0), 'f', 1));
     // The grid shows the markup beside the price.
     QStringList titel;
-    const QAbstractItemModel* m = form->gr_artikelpositionen_an->model();
+    const QAbstractItemModel* m = AnSeite()->gr_artikelpositionen_an->model();
     for (int c = 0; c < m->columnCount(); ++c)
-        if (!form->gr_artikelpositionen_an->isColumnHidden(c))
+        if (!AnSeite()->gr_artikelpositionen_an->isColumnHidden(c))
             titel << m->headerData(c, Qt::Horizontal).toString();
     EXPECT_TRUE(titel.contains(QStringLiteral("ÜEPR%"))) << titel.join(QLatin1Char(',')).toStdString();
     prompts->Expect(QStringLiteral("Artikel im Artikelstamm nicht vorhanden!"));
@@ -196,7 +196,7 @@ TEST_P(AngebotsseiteTest, TextBlockOnTheSecondOfFiveBecomesTheThirdAndOnTheBlank
     KopfOkAn();
     PositionAn(QStringLiteral("A1"), QStringLiteral("1"));
     for (const char* a : {"A2", "A3", "A1", "A2"}) {
-        form->btn_neuepositionClick();
+        AnSeite()->btn_neuepositionClick();
         PositionAn(QString::fromLatin1(a), QStringLiteral("1"));
     }
     ASSERT_EQ(Artikelfolge(), (QStringList{"A1", "A2", "A3", "A1", "A2"}));
@@ -206,8 +206,8 @@ TEST_P(AngebotsseiteTest, TextBlockOnTheSecondOfFiveBecomesTheThirdAndOnTheBlank
         ids << q.AsInteger(QStringLiteral("ID_Artikelposition"));
 
     angebot->MoveTo(1);
-    form->gr_textbausteine->selectRow(1);  // "Garantie"
-    form->gr_textbausteineDblClick();
+    AnSeite()->gr_textbausteine->selectRow(1);  // "Garantie"
+    AnSeite()->gr_textbausteineDblClick();
     EXPECT_EQ(Artikelfolge(), (QStringList{"A1", "A2", "TEXTBAUSTEIN", "A3", "A1", "A2"}));
     TQuery neu(lokal->Db(), QStringLiteral("select ID_Artikelposition, Artikel, ArtikelName, Baustein from Artikelpositionen "
                                            "order by ID_Artikelposition"));
@@ -223,17 +223,17 @@ TEST_P(AngebotsseiteTest, TextBlockOnTheSecondOfFiveBecomesTheThirdAndOnTheBlank
     EXPECT_EQ(angebot->RecNo(), 1);  // back on the position it was inserted after
 
     // On the blank last row the block takes that row and a new blank row follows.
-    form->btn_neuepositionClick();
+    AnSeite()->btn_neuepositionClick();
     ASSERT_EQ(Artikelfolge().last(), QString());
-    form->gr_textbausteine->selectRow(0);
-    form->gr_textbausteineDblClick();
+    AnSeite()->gr_textbausteine->selectRow(0);
+    AnSeite()->gr_textbausteineDblClick();
     EXPECT_EQ(Artikelfolge(), (QStringList{"A1", "A2", "TEXTBAUSTEIN", "A3", "A1", "A2", "TEXTBAUSTEIN", ""}));
 
     // Subtotal and page break after the current position, then on to a blank last row.
     angebot->MoveTo(0);
-    form->btn_zwischensummeClick();
+    AnSeite()->btn_zwischensummeClick();
     angebot->MoveTo(0);
-    form->btn_neueseiteClick();
+    AnSeite()->btn_neueseiteClick();
     EXPECT_EQ(Artikelfolge(), (QStringList{"A1", "NEUESEITE", "TEILSUMME", "A2", "TEXTBAUSTEIN", "A3", "A1", "A2", "TEXTBAUSTEIN", ""}));
     EXPECT_EQ(angebot->RecNo(), angebot->RecordCount() - 1);
     angebot->MoveTo(2);
@@ -245,26 +245,26 @@ TEST_P(AngebotsseiteTest, DoubleClickOnATextBlockRowOpensTheEditorHookAndF5TheFo
     RV_REQUIRE_DB(*tdb);
     Zeige();
     KopfOkAn();
-    form->gr_textbausteine->selectRow(0);
-    form->gr_textbausteineDblClick();
+    AnSeite()->gr_textbausteine->selectRow(0);
+    AnSeite()->gr_textbausteineDblClick();
     angebot->MoveTo(0);
-    form->TextbausteinBearbeiten = nullptr;  // without the text-block tab's editor the command says so
+    AnSeite()->TextbausteinBearbeiten = nullptr;  // without the text-block tab's editor the command says so
     prompts->Expect(kNichtVerfuegbar);
-    form->gr_artikelpositionen_anDblClick();
+    AnSeite()->gr_artikelpositionen_anDblClick();
     int bearbeitet = -1;
-    form->TextbausteinBearbeiten = [&](int row) { bearbeitet = row; };
-    form->gr_artikelpositionen_anDblClick();
+    AnSeite()->TextbausteinBearbeiten = [&](int row) { bearbeitet = row; };
+    AnSeite()->gr_artikelpositionen_anDblClick();
     EXPECT_EQ(bearbeitet, 0);
     angebot->MoveTo(1);  // the blank row: no text block, no editor
     bearbeitet = -1;
-    form->gr_artikelpositionen_anDblClick();
+    AnSeite()->gr_artikelpositionen_anDblClick();
     EXPECT_EQ(bearbeitet, -1);
 
-    MitDialog([&] { EXPECT_TRUE(form->ed_menge_anKeyDown(Qt::Key_F5)); }, [](QDialog* d) {
+    MitDialog([&] { EXPECT_TRUE(AnSeite()->ed_menge_anKeyDown(Qt::Key_F5)); }, [](QDialog* d) {
         EXPECT_TRUE(qobject_cast<Tfrm_formel*>(d));
         d->reject();
     });
-    EXPECT_FALSE(form->ed_menge_anKeyDown(Qt::Key_F6));
+    EXPECT_FALSE(AnSeite()->ed_menge_anKeyDown(Qt::Key_F6));
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 
@@ -272,8 +272,8 @@ TEST_P(AngebotsseiteTest, SaveStoresCountsAndOrdinalsAndResetsThePage) {
     RV_REQUIRE_DB(*tdb);
     Zeige();
     KopfOkAn();
-    form->ed_angebotstitel->setText(QStringLiteral("Stiegengeländer"));
-    form->ed_angebotgueltigbis->setText(QStringLiteral("31.03.2024"));
+    AnSeite()->ed_angebotstitel->setText(QStringLiteral("Stiegengeländer"));
+    AnSeite()->ed_angebotgueltigbis->setText(QStringLiteral("31.03.2024"));
     PositionAn(QStringLiteral("A1"), QStringLiteral("2"));
     for (const char* a : {"", "TEILSUMME", "A2", "NEUESEITE", "A3"}) {
         angebot->Append();
@@ -286,7 +286,7 @@ TEST_P(AngebotsseiteTest, SaveStoresCountsAndOrdinalsAndResetsThePage) {
     ASSERT_EQ(Artikelfolge(), (QStringList{"A1", "", "TEILSUMME", "A2", "NEUESEITE", "A3"}));
 
     prompts->Expect(QStringLiteral("Angebot wurde gespeichert."));
-    form->btn_angebotdruckenClick(form->btn_angebot_nur_speichern);
+    AnSeite()->btn_angebotdruckenClick(AnSeite()->btn_angebot_nur_speichern);
     TQuery q(Db(), QStringLiteral("select * from Angebotspositionen order by Position_X"));
     QList<int> positionen, teilsummen, seiten;
     for (q.Open(); !q.Eof(); q.Next()) {
@@ -304,18 +304,18 @@ TEST_P(AngebotsseiteTest, SaveStoresCountsAndOrdinalsAndResetsThePage) {
     EXPECT_EQ(seiten, (QList<int>{0, 0, 0, 1, 1}));
     EXPECT_TRUE(drucke.isEmpty());
     // The page is reset for the next offer.
-    EXPECT_TRUE(form->pnl_kopf_an->isEnabled());
-    EXPECT_FALSE(form->pnl_fuss_an->isEnabled());
-    EXPECT_EQ(form->lbl_modus_an->text(), QStringLiteral("Erfassung"));
-    EXPECT_EQ(form->ed_angebot_nummer->currentText(), QStringLiteral("0"));
+    EXPECT_TRUE(AnSeite()->pnl_kopf_an->isEnabled());
+    EXPECT_FALSE(AnSeite()->pnl_fuss_an->isEnabled());
+    EXPECT_EQ(AnSeite()->lbl_modus_an->text(), QStringLiteral("Erfassung"));
+    EXPECT_EQ(AnSeite()->ed_angebot_nummer->currentText(), QStringLiteral("0"));
     EXPECT_EQ(CountRows(lokal->Db(), QStringLiteral("Artikelpositionen")), 0);
     EXPECT_EQ(form->Status(1), QStringLiteral("Transaktion erfolgreich"));
 
     // F8 on the entry tab prints the next offer.
     KopfOkAn(QStringLiteral("20"));
     PositionAn(QStringLiteral("A3"), QStringLiteral("2"));
-    form->ed_artikel_an->setFocus();
-    QTest::keyClick(form->ed_artikel_an, Qt::Key_F8);
+    AnSeite()->ed_artikel_an->setFocus();
+    QTest::keyClick(AnSeite()->ed_artikel_an, Qt::Key_F8);
     ASSERT_EQ(drucke.size(), 1);
     EXPECT_EQ(drucke[0].Nummer, 9);
     EXPECT_TRUE(drucke[0].Drucken);
@@ -329,34 +329,34 @@ TEST_P(AngebotsseiteTest, PreviewLeavesNumbersAndStoredOffersAsTheyWereInNewAndC
     KopfOkAn();
     PositionAn(QStringLiteral("A1"), QStringLiteral("2"));
     prompts->Expect(QStringLiteral("Angebot wurde gespeichert."));
-    form->btn_angebotdruckenClick(form->btn_angebot_nur_speichern);
+    AnSeite()->btn_angebotdruckenClick(AnSeite()->btn_angebot_nur_speichern);
     const QStringList vorher = Gespeichert();
     ASSERT_EQ(LetzteNummer(), 8);
 
     // A new offer previewed: nothing stays, the page keeps its rows and shows the number it would get.
     KopfOkAn();
     PositionAn(QStringLiteral("A2"), QStringLiteral("3"));
-    form->btn_angebotdruckenClick(form->btn_vorschau_an);
+    AnSeite()->btn_angebotdruckenClick(AnSeite()->btn_vorschau_an);
     ASSERT_EQ(drucke.size(), 1);
     EXPECT_TRUE(drucke[0].EigeneVorschau);
     EXPECT_EQ(drucke[0].Nummer, 9);
     EXPECT_EQ(Gespeichert(), vorher);
     EXPECT_EQ(LetzteNummer(), 8);
-    EXPECT_FALSE(form->pnl_kopf_an->isEnabled());
-    EXPECT_EQ(form->ed_angebot_nummer->currentText(), QStringLiteral("9"));
-    form->btn_cancel_anClick();
+    EXPECT_FALSE(AnSeite()->pnl_kopf_an->isEnabled());
+    EXPECT_EQ(AnSeite()->ed_angebot_nummer->currentText(), QStringLiteral("9"));
+    AnSeite()->btn_cancel_anClick();
 
     // The stored offer reopened for change, changed and previewed: still stored as it was.
-    ASSERT_TRUE(form->LadeAngebot(kPeriode, 8, false));
-    EXPECT_EQ(form->lbl_modus_an->text(), QStringLiteral("AN Änderung"));
-    EXPECT_EQ(form->ed_kunde_an->text(), QStringLiteral("10"));
-    EXPECT_EQ(form->ed_angebot_nummer->currentText(), QStringLiteral("8"));
-    form->btn_kopfok_stammkunde_anClick();
-    ASSERT_TRUE(form->pnl_details_an->isEnabled());
-    EXPECT_FALSE(form->ed_angebot_nummer->isEnabled());
+    ASSERT_TRUE(AnSeite()->LadeAngebot(kPeriode, 8, false));
+    EXPECT_EQ(AnSeite()->lbl_modus_an->text(), QStringLiteral("AN Änderung"));
+    EXPECT_EQ(AnSeite()->ed_kunde_an->text(), QStringLiteral("10"));
+    EXPECT_EQ(AnSeite()->ed_angebot_nummer->currentText(), QStringLiteral("8"));
+    AnSeite()->btn_kopfok_stammkunde_anClick();
+    ASSERT_TRUE(AnSeite()->pnl_details_an->isEnabled());
+    EXPECT_FALSE(AnSeite()->ed_angebot_nummer->isEnabled());
     EXPECT_EQ(Artikelfolge(), (QStringList{"A1", ""}));
     PositionAn(QStringLiteral("A3"), QStringLiteral("5"));
-    form->btn_angebotdruckenClick(form->btn_vorschau_an);
+    AnSeite()->btn_angebotdruckenClick(AnSeite()->btn_vorschau_an);
     ASSERT_EQ(drucke.size(), 2);
     EXPECT_EQ(drucke[1].Nummer, 8);
     EXPECT_EQ(Gespeichert(), vorher);
@@ -364,23 +364,23 @@ TEST_P(AngebotsseiteTest, PreviewLeavesNumbersAndStoredOffersAsTheyWereInNewAndC
 
     // Saved, the change replaces the stored rows under the same number.
     prompts->Expect(QStringLiteral("Angebot wurde gespeichert."));
-    form->btn_angebotdruckenClick(form->btn_angebot_nur_speichern);
+    AnSeite()->btn_angebotdruckenClick(AnSeite()->btn_angebot_nur_speichern);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Angebotspositionen"), QStringLiteral("Angebot_nr = 8")), 2);
     EXPECT_EQ(LetzteNummer(), 8);
 
     // "AN Duplikat" saves a copy under the next free number and leaves offer 8 as it was.
-    ASSERT_TRUE(form->LadeAngebot(kPeriode, 8, true));
-    EXPECT_EQ(form->lbl_modus_an->text(), QStringLiteral("AN Duplikat"));
-    form->btn_kopfok_stammkunde_anClick();
-    ASSERT_TRUE(form->pnl_details_an->isEnabled());
-    EXPECT_EQ(form->ed_angebot_nummer->currentText(), QStringLiteral("0"));
+    ASSERT_TRUE(AnSeite()->LadeAngebot(kPeriode, 8, true));
+    EXPECT_EQ(AnSeite()->lbl_modus_an->text(), QStringLiteral("AN Duplikat"));
+    AnSeite()->btn_kopfok_stammkunde_anClick();
+    ASSERT_TRUE(AnSeite()->pnl_details_an->isEnabled());
+    EXPECT_EQ(AnSeite()->ed_angebot_nummer->currentText(), QStringLiteral("0"));
     prompts->Expect(QStringLiteral("Angebot wurde gespeichert."));
-    form->btn_angebotdruckenClick(form->btn_angebot_nur_speichern);
+    AnSeite()->btn_angebotdruckenClick(AnSeite()->btn_angebot_nur_speichern);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Angebotspositionen"), QStringLiteral("Angebot_nr = 8")), 2);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Angebotspositionen"), QStringLiteral("Angebot_nr = 9")), 2);
 
     prompts->Expect(QStringLiteral("keine Daten für Änderung gefunden!"));
-    EXPECT_FALSE(form->LadeAngebot(kPeriode, 55, false));
+    EXPECT_FALSE(AnSeite()->LadeAngebot(kPeriode, 55, false));
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 
@@ -388,18 +388,18 @@ TEST_P(AngebotsseiteTest, OneTimeOfferTakesTheTitleAndValidityOfItsPanelAndReloa
     RV_REQUIRE_DB(*tdb);
     Zeige();
     form->btn_angebotClick();
-    form->sw_einmalkunde_an->setChecked(true);
-    form->ed_einmalkunde_an->setText(QStringLiteral("Max Muster"));
-    form->ed_ort_an->setText(QStringLiteral("Graz"));
-    form->ed_angebotstitel->setText(QStringLiteral("falscher Titel"));
-    form->ed_angebotstitel_eku->setText(QStringLiteral("Carport"));
-    form->ed_angebotgueltigbisEKU->setText(QStringLiteral("14 Tage"));
-    form->btn_kopfok_stammkunde_anClick();
-    ASSERT_TRUE(form->pnl_details_an->isEnabled());
+    AnSeite()->sw_einmalkunde_an->setChecked(true);
+    AnSeite()->ed_einmalkunde_an->setText(QStringLiteral("Max Muster"));
+    AnSeite()->ed_ort_an->setText(QStringLiteral("Graz"));
+    AnSeite()->ed_angebotstitel->setText(QStringLiteral("falscher Titel"));
+    AnSeite()->ed_angebotstitel_eku->setText(QStringLiteral("Carport"));
+    AnSeite()->ed_angebotgueltigbisEKU->setText(QStringLiteral("14 Tage"));
+    AnSeite()->btn_kopfok_stammkunde_anClick();
+    ASSERT_TRUE(AnSeite()->pnl_details_an->isEnabled());
     PositionAn(QStringLiteral("A1"), QStringLiteral("1"));
     EXPECT_DOUBLE_EQ(angebot->AsFloat(QStringLiteral("Preis")), 10.0);  // the first level of no customer
     prompts->Expect(QStringLiteral("Angebot wurde gespeichert."));
-    form->btn_angebotdruckenClick(form->btn_angebot_nur_speichern);
+    AnSeite()->btn_angebotdruckenClick(AnSeite()->btn_angebot_nur_speichern);
     TQuery q(Db(), QStringLiteral("select * from Angebotspositionen"));
     q.Open();
     EXPECT_EQ(q.AsInteger(QStringLiteral("Kunde")), 0);
@@ -407,13 +407,13 @@ TEST_P(AngebotsseiteTest, OneTimeOfferTakesTheTitleAndValidityOfItsPanelAndReloa
     EXPECT_EQ(q.AsString(QStringLiteral("AngebotsTitel")), QStringLiteral("Carport"));
     EXPECT_EQ(q.AsString(QStringLiteral("AngebotGueltigBis")), QStringLiteral("14 Tage"));
 
-    form->sw_einmalkunde_an->setChecked(false);
-    ASSERT_TRUE(form->LadeAngebot(kPeriode, 8, false));
-    EXPECT_TRUE(form->sw_einmalkunde_an->isChecked());
-    EXPECT_EQ(form->ed_einmalkunde_an->text(), QStringLiteral("Max Muster"));
-    EXPECT_EQ(form->ed_ort_an->text(), QStringLiteral("Graz"));
-    EXPECT_EQ(form->ed_angebotstitel_eku->text(), QStringLiteral("Carport"));
-    EXPECT_EQ(form->ed_angebotgueltigbis->text(), QStringLiteral("14 Tage"));
+    AnSeite()->sw_einmalkunde_an->setChecked(false);
+    ASSERT_TRUE(AnSeite()->LadeAngebot(kPeriode, 8, false));
+    EXPECT_TRUE(AnSeite()->sw_einmalkunde_an->isChecked());
+    EXPECT_EQ(AnSeite()->ed_einmalkunde_an->text(), QStringLiteral("Max Muster"));
+    EXPECT_EQ(AnSeite()->ed_ort_an->text(), QStringLiteral("Graz"));
+    EXPECT_EQ(AnSeite()->ed_angebotstitel_eku->text(), QStringLiteral("Carport"));
+    EXPECT_EQ(AnSeite()->ed_angebotgueltigbis->text(), QStringLiteral("14 Tage"));
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 
@@ -441,15 +441,15 @@ TEST_P(AngebotsseiteTest, GridColoursMarkPseudoRowsAndTheMarkup) {
     };
     for (const Fall& f : faelle) {
         QColor hintergrund, schrift;
-        form->gr_artikelpositionen_anGetCellParams(QString::fromLatin1(f.artikel), QString::fromLatin1(f.feld), f.wert, f.markiert,
+        AnSeite()->gr_artikelpositionen_anGetCellParams(QString::fromLatin1(f.artikel), QString::fromLatin1(f.feld), f.wert, f.markiert,
                                                    hintergrund, schrift);
         EXPECT_EQ(hintergrund, f.hintergrund) << f.artikel << " " << f.feld;
         EXPECT_EQ(schrift, f.schrift) << f.artikel << " " << f.feld << " " << f.wert;
     }
-    form->ed_UeEKPR->setText(QLocale().toString(-5.0, 'f', 1));
-    EXPECT_EQ(form->ed_UeEKPR->palette().color(QPalette::Text), rot);
-    form->ed_UeEKPR->setText(QLocale().toString(3.0, 'f', 1));
-    EXPECT_EQ(form->ed_UeEKPR->palette().color(QPalette::Text), gruen);
+    AnSeite()->ed_UeEKPR->setText(QLocale().toString(-5.0, 'f', 1));
+    EXPECT_EQ(AnSeite()->ed_UeEKPR->palette().color(QPalette::Text), rot);
+    AnSeite()->ed_UeEKPR->setText(QLocale().toString(3.0, 'f', 1));
+    EXPECT_EQ(AnSeite()->ed_UeEKPR->palette().color(QPalette::Text), gruen);
 }
 
 TEST_P(AngebotsseiteTest, MailAndTranslationTabsHoldTheirDefaultsInEveryLanguage) {
@@ -485,7 +485,7 @@ TEST_P(AngebotsseiteTest, MailAndTranslationTabsHoldTheirDefaultsInEveryLanguage
     for (const Fall& f : faelle) {
         QWidget* w = form->findChild<QWidget*>(QLatin1String(f.name));
         ASSERT_TRUE(w) << f.name;
-        EXPECT_TRUE(form->ts_email_an->isAncestorOf(w) || form->ts_uebersetzungen_an->isAncestorOf(w)) << f.name;
+        EXPECT_TRUE(form->findChild<QWidget*>(QStringLiteral("ts_email_an"))->isAncestorOf(w) || form->findChild<QWidget*>(QStringLiteral("ts_uebersetzungen_an"))->isAncestorOf(w)) << f.name;
         const QString text = qobject_cast<QLineEdit*>(w) ? static_cast<QLineEdit*>(w)->text() : static_cast<QPlainTextEdit*>(w)->toPlainText();
         EXPECT_EQ(text, QString::fromUtf8(f.text)) << f.name;
     }
@@ -494,8 +494,8 @@ TEST_P(AngebotsseiteTest, MailAndTranslationTabsHoldTheirDefaultsInEveryLanguage
     QString betreff;
     form->GetMailSubject(baAngebot, form->GetBelegSprache(), betreff);
     EXPECT_EQ(betreff, QStringLiteral("Offre de compagnie QUARVIN"));
-    EXPECT_EQ(form->ed_anzahl_an->value(), 1);
-    EXPECT_TRUE(form->cb_firmenkopf_an->isChecked());
+    EXPECT_EQ(AnSeite()->ed_anzahl_an->value(), 1);
+    EXPECT_TRUE(AnSeite()->cb_firmenkopf_an->isChecked());
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, AngebotsseiteTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);

@@ -93,32 +93,32 @@ TEST_P(AngebotsbausteineTest, TextBlocksAreAddedRenamedAndRefusedUnderANameInUse
     RV_REQUIRE_DB(*tdb);
     Zeige();
     ZeigeTab("ts_textbausteine");
-    ASSERT_EQ(form->gr_baustein->rowCount(), 2);
-    EXPECT_EQ(form->me_textbaustein->toPlainText(), QStringLiteral("Mit freundlichen Grüßen"));
+    ASSERT_EQ(AnBausteine()->gr_baustein->rowCount(), 2);
+    EXPECT_EQ(AnBausteine()->me_textbaustein->toPlainText(), QStringLiteral("Mit freundlichen Grüßen"));
 
-    form->btn_neuClick();
-    ASSERT_EQ(form->gr_baustein->rowCount(), 3);
-    EXPECT_EQ(form->gr_baustein->currentItem()->text(), QStringLiteral("neuer Baustein"));
-    EXPECT_TRUE(form->me_textbaustein->toPlainText().isEmpty());
-    form->me_textbaustein->setPlainText(QStringLiteral("Lieferung frei Haus"));
-    form->gr_baustein->currentItem()->setText(QStringLiteral("Lieferung"));
-    form->btn_uebernehmenClick();
+    AnBausteine()->btn_neuClick();
+    ASSERT_EQ(AnBausteine()->gr_baustein->rowCount(), 3);
+    EXPECT_EQ(AnBausteine()->gr_baustein->currentItem()->text(), QStringLiteral("neuer Baustein"));
+    EXPECT_TRUE(AnBausteine()->me_textbaustein->toPlainText().isEmpty());
+    AnBausteine()->me_textbaustein->setPlainText(QStringLiteral("Lieferung frei Haus"));
+    AnBausteine()->gr_baustein->currentItem()->setText(QStringLiteral("Lieferung"));
+    AnBausteine()->btn_uebernehmenClick();
     EXPECT_TRUE(BausteinText("Lieferung").contains(QStringLiteral("Lieferung frei Haus")));
-    EXPECT_EQ(form->gr_baustein->currentItem()->text(), QStringLiteral("Lieferung"));
+    EXPECT_EQ(AnBausteine()->gr_baustein->currentItem()->text(), QStringLiteral("Lieferung"));
 
     // Another block's name, in another case: refused, nothing stored, the user stays on the row.
-    form->btn_neuClick();
-    form->gr_baustein->currentItem()->setText(QStringLiteral(" ZAHLUNG"));
+    AnBausteine()->btn_neuClick();
+    AnBausteine()->gr_baustein->currentItem()->setText(QStringLiteral(" ZAHLUNG"));
     prompts->Expect(QStringLiteral("existiert bereits"));
-    form->btn_uebernehmenClick();
+    AnBausteine()->btn_uebernehmenClick();
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Textbausteine")), 3);
 
     // Cancelling drops the new row; a changed text of a stored block is kept on leaving it.
-    form->btn_abbrechen_anClick();
-    EXPECT_EQ(form->gr_baustein->rowCount(), 3);
-    form->gr_baustein->setCurrentCell(0, 0);
-    form->me_textbaustein->setPlainText(QStringLiteral("Hochachtungsvoll"));
-    form->gr_baustein->setCurrentCell(2, 0);
+    AnBausteine()->btn_abbrechen_anClick();
+    EXPECT_EQ(AnBausteine()->gr_baustein->rowCount(), 3);
+    AnBausteine()->gr_baustein->setCurrentCell(0, 0);
+    AnBausteine()->me_textbaustein->setPlainText(QStringLiteral("Hochachtungsvoll"));
+    AnBausteine()->gr_baustein->setCurrentCell(2, 0);
     EXPECT_TRUE(BausteinText("Gruß").contains(QStringLiteral("Hochachtungsvoll")));
 }
 
@@ -127,19 +127,19 @@ TEST_P(AngebotsbausteineTest, DeletingABlockUsedByAnOfferAsksThreeTimes) {
     const int n = Speichere({Z("A1", 1, 10), Z("TEXTBAUSTEIN", 0, 0, "Zahlung")});
     Zeige();
     ZeigeTab("ts_textbausteine");
-    form->gr_baustein->setCurrentCell(1, 0);
+    AnBausteine()->gr_baustein->setCurrentCell(1, 0);
     prompts->Expect(QStringLiteral("Textbaustein wirklich löschen ?"), mrYes)
         .Expect(QStringLiteral("in einem Angebot verwendet"), mrYes);
-    form->btn_loeschenClick();
+    AnBausteine()->btn_loeschenClick();
     EXPECT_EQ(prompts->Remaining(), 0);
-    EXPECT_EQ(form->gr_baustein->rowCount(), 1);
+    EXPECT_EQ(AnBausteine()->gr_baustein->rowCount(), 1);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Angebotspositionen"), QStringLiteral("Angebot_nr = %1 and Baustein = 'Zahlung'").arg(n)), 1);
 }
 
 TEST_P(AngebotsbausteineTest, TheFormatBarFormatsTheSelectionOrTheTextTypedNext) {
     RV_REQUIRE_DB(*tdb);
     Zeige();
-    Tfrm_textbaustein* e = form->frm_textbaustein;
+    Tfrm_textbaustein* e = AnBausteine()->frm_textbaustein;
     QTextEdit* me = e->me_textbaustein;
     me->setPlainText(QStringLiteral("Hallo Welt"));
     QTextCursor c(me->document());
@@ -202,8 +202,8 @@ TEST_P(AngebotsbausteineTest, ConvertingIntoAnInvoiceTakesTheArticleRowsInOfferO
     const int n = Speichere({Z("TEXTBAUSTEIN", 0, 0, "Zahlung"), a1, Z("TEILSUMME", 0), Z("NEUESEITE", 0), Z("A2", 2, 5)});
     Zeige();
     ZeigeTab("ts_uebersicht_an");
-    ASSERT_EQ(form->qry_angebote_uebersicht_an->RowCount(), 1);
-    form->gr_angebote->SelectRow(0);
+    ASSERT_EQ(AnUebersicht()->qry_angebote_uebersicht_an->RowCount(), 1);
+    AnUebersicht()->gr_angebote->SelectRow(0);
     rechnung->Oeffnen();
     rechnung->Append();
     rechnung->SetValue(QStringLiteral("Artikel"), QStringLiteral("A3"));
@@ -211,13 +211,13 @@ TEST_P(AngebotsbausteineTest, ConvertingIntoAnInvoiceTakesTheArticleRowsInOfferO
 
     Session().UserRights[brRE_Erfassung] = false;
     prompts->Expect(QStringLiteral("Sie haben nicht die Berechtigung um Rechnungen zu erstellen!"));
-    form->btn_rechnung_erstellen_anClick();
+    AnUebersicht()->btn_rechnung_erstellen_anClick();
     EXPECT_EQ(Zeilen(rechnung.get()), QStringList{QStringLiteral("A3/1/0/0")});
     EXPECT_EQ(form->nb_1->currentWidget(), form->Seite(baAngebot).seite);
 
     Session().UserRights[brRE_Erfassung] = true;
     prompts->Expect(QStringLiteral("Aus Angebot %1 eine Rechnung erstellen?").arg(n), mrYes);
-    form->btn_rechnung_erstellen_anClick();
+    AnUebersicht()->btn_rechnung_erstellen_anClick();
     rechnung->Oeffnen();
     EXPECT_EQ(Zeilen(rechnung.get()), (QStringList{QStringLiteral("A1/3/9/5"), QStringLiteral("A2/2/5/0")}));
     rechnung->First();
@@ -244,29 +244,29 @@ TEST_P(AngebotsbausteineTest, OverviewDeletesOutputsAndLeavesChangeToTheEntryPag
     });
     Zeige();
     ZeigeTab("ts_uebersicht_an");
-    ASSERT_EQ(form->qry_angebote_uebersicht_an->RowCount(), 2);
-    form->gr_angebote->SelectRow(0);  // the newest first
-    form->cb_ohneendpreis2->setChecked(true);
-    form->btn_AngebotVorschauClick();
+    ASSERT_EQ(AnUebersicht()->qry_angebote_uebersicht_an->RowCount(), 2);
+    AnUebersicht()->gr_angebote->SelectRow(0);  // the newest first
+    AnUebersicht()->cb_ohneendpreis2->setChecked(true);
+    AnUebersicht()->btn_AngebotVorschauClick();
     ASSERT_EQ(drucke.size(), 1);
     EXPECT_EQ(drucke[0].Nummer, m);
     EXPECT_TRUE(drucke[0].AufBildschirm);
     EXPECT_TRUE(drucke[0].OhneEndpreis);
 
     // Change and duplicate go to the entry page's loader after the question.
-    form->AngebotLaden = nullptr;  // without a loader the command says so
+    AnUebersicht()->AngebotLaden = nullptr;  // without a loader the command says so
     prompts->Expect(QStringLiteral("noch nicht verfügbar"));
-    form->btn_angebot_aendernClick();
+    AnUebersicht()->btn_angebot_aendernClick();
     QList<int> geladen;
-    form->AngebotLaden = [&](int periode, int nummer, bool duplikat) { geladen << periode << nummer << duplikat; };
+    AnUebersicht()->AngebotLaden = [&](int periode, int nummer, bool duplikat) { geladen << periode << nummer << duplikat; };
     prompts->Expect(QStringLiteral("Angebot %1 duplizieren ?").arg(m), mrYes);
-    form->btn_angebot_duplikatClick();
+    AnUebersicht()->btn_angebot_duplikatClick();
     EXPECT_EQ(geladen, (QList<int>{kPeriode, m, 1}));
 
     prompts->Expect(QStringLiteral("Angebot wirklich löschen ?"), mrYes).Expect(QStringLiteral("Angebot wurde gelöscht."));
-    form->btn_AngebotloeschenClick();
-    ASSERT_EQ(form->qry_angebote_uebersicht_an->RowCount(), 1);
-    EXPECT_EQ(form->qry_angebote_uebersicht_an->Value(0, QStringLiteral("Angebot_nr")).toInt(), n);
+    AnUebersicht()->btn_AngebotloeschenClick();
+    ASSERT_EQ(AnUebersicht()->qry_angebote_uebersicht_an->RowCount(), 1);
+    EXPECT_EQ(AnUebersicht()->qry_angebote_uebersicht_an->Value(0, QStringLiteral("Angebot_nr")).toInt(), n);
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 
@@ -282,9 +282,9 @@ TEST_P(AngebotsbausteineTest, ATemplateIsSavedFromTheEntryRowsAndLoadedWithTheCu
         angebot->SetValue(QStringLiteral("Preis"), preis);
         angebot->Post();
     }
-    form->ed_vorlagentitel->setText(QStringLiteral("Stiege"));
+    AnSeite()->ed_vorlagentitel->setText(QStringLiteral("Stiege"));
     prompts->Expect(QStringLiteral("Vorlage wurde gespeichert"));
-    form->btn_vorlagespeichern->click();
+    AnVorlagen()->btn_vorlagespeichern->click();
     EXPECT_EQ(CountRows(Db(), QStringLiteral("AngeboteVorlagen"), QStringLiteral("VorlagenTitel = 'Stiege'")), 3);
 
     // Loading needs a recipient beside the customer.
@@ -292,7 +292,7 @@ TEST_P(AngebotsbausteineTest, ATemplateIsSavedFromTheEntryRowsAndLoadedWithTheCu
     s.ed_kunde->setText(QStringLiteral("10"));
     s.ed_rechnungsempfaenger->clear();
     prompts->Expect(QStringLiteral("zuerst bitte einen Rechnungsempfänger eingeben!"));
-    form->btn_vorlageladenClick();
+    AnVorlagen()->btn_vorlageladenClick();
     EXPECT_EQ(prompts->Remaining(), 0);
 
     // A one-time customer needs a name; the one-time panel has its own button.
@@ -315,7 +315,7 @@ TEST_P(AngebotsbausteineTest, ATemplateIsSavedFromTheEntryRowsAndLoadedWithTheCu
         form->EnablePositionen(baAngebot);
     };
     prompts->Expect(QStringLiteral("Aktuelle Preise übernehmen?"), mrYes);
-    MitDialog([&] { form->btn_vorlageladenClick(); },
+    MitDialog([&] { AnVorlagen()->btn_vorlageladenClick(); },
               [](QDialog* d) {
                   auto* v = qobject_cast<Tfrm_vorlagenauswahl*>(d);
                   ASSERT_NE(v, nullptr);
@@ -339,11 +339,11 @@ TEST_P(AngebotsbausteineTest, ATextBlockPositionOpensItsBlockInTheEditor) {
         angebot->Post();
     }
     angebot->First();
-    form->TextbausteinDerPositionBearbeiten(1);
+    AnBausteine()->TextbausteinDerPositionBearbeiten(1);
     TBelegSeite& s = form->Seite(baAngebot);
     EXPECT_EQ(s.pc->currentWidget()->objectName(), QStringLiteral("ts_textbausteine"));
-    EXPECT_EQ(form->gr_baustein->currentItem()->text(), QStringLiteral("Zahlung"));
-    EXPECT_EQ(form->me_textbaustein->toPlainText(), QStringLiteral("30 Tage netto"));
+    EXPECT_EQ(AnBausteine()->gr_baustein->currentItem()->text(), QStringLiteral("Zahlung"));
+    EXPECT_EQ(AnBausteine()->me_textbaustein->toPlainText(), QStringLiteral("30 Tage netto"));
     EXPECT_EQ(angebot->AsString(QStringLiteral("Artikel")), QStringLiteral("A1"));  // the entry row stays
 }
 

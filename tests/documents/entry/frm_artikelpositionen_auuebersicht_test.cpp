@@ -63,18 +63,18 @@ protected:
     void Uebersicht() {
         Zeige();
         form->btn_auftragClick();
-        form->pc_auftraege->setCurrentWidget(form->ts_uebersicht_au);
+        AuSeite()->pc_auftraege->setCurrentWidget(AuSeite()->ts_uebersicht_au);
     }
     QList<int> Nummern() {
         QList<int> out;
-        for (int r = 0; r < form->qry_auftraege_uebersicht->RowCount(); ++r)
-            out << form->qry_auftraege_uebersicht->Value(r, QStringLiteral("Auftrag_nr")).toInt();
+        for (int r = 0; r < AuUebersicht()->qry_auftraege_uebersicht->RowCount(); ++r)
+            out << AuUebersicht()->qry_auftraege_uebersicht->Value(r, QStringLiteral("Auftrag_nr")).toInt();
         return out;
     }
     void Waehle(int nummer) {
-        const int row = form->qry_auftraege_uebersicht->RowOfValue(QStringLiteral("Auftrag_nr"), nummer);
+        const int row = AuUebersicht()->qry_auftraege_uebersicht->RowOfValue(QStringLiteral("Auftrag_nr"), nummer);
         ASSERT_GE(row, 0);
-        form->gr_auftraege->SelectRow(row);
+        AuUebersicht()->gr_auftraege->SelectRow(row);
     }
 
     std::unique_ptr<FixedClock> uhr;
@@ -86,34 +86,34 @@ TEST_P(AuftragsUebersichtFormTest, DisplayFilterHidesOldOrdersAndTheDoneMarkDisa
     RV_REQUIRE_DB(*tdb);
     Uebersicht();
     // The page opens on the recent orders; an order 181 days old is not among them.
-    EXPECT_EQ(form->rg_anzeige_au->ItemIndex(), 1);
+    EXPECT_EQ(AuUebersicht()->rg_anzeige_au->ItemIndex(), 1);
     EXPECT_EQ(Nummern(), (QList<int>{2, 1}));
-    form->rg_anzeige_au->SetItemIndex(0);
-    form->rg_anzeige_auClick();
+    AuUebersicht()->rg_anzeige_au->SetItemIndex(0);
+    AuUebersicht()->rg_anzeige_auClick();
     EXPECT_EQ(Nummern(), (QList<int>{3, 2, 1}));
-    EXPECT_FALSE(form->btn_schlussrechnung->isVisibleTo(form));
+    EXPECT_FALSE(AuUebersicht()->btn_schlussrechnung->isVisibleTo(form));
 
     Waehle(1);
-    EXPECT_TRUE(form->btn_Auftrag_Aendern->isEnabled());
-    const int zeile = form->gr_auftraege->CurrentRow();
-    EXPECT_FALSE(form->qry_auftraege_uebersicht->data(form->qry_auftraege_uebersicht->index(zeile, 0), Qt::DecorationRole).isValid());
-    form->btn_auftragfertigClick();
+    EXPECT_TRUE(AuUebersicht()->btn_Auftrag_Aendern->isEnabled());
+    const int zeile = AuUebersicht()->gr_auftraege->CurrentRow();
+    EXPECT_FALSE(AuUebersicht()->qry_auftraege_uebersicht->data(AuUebersicht()->qry_auftraege_uebersicht->index(zeile, 0), Qt::DecorationRole).isValid());
+    AuUebersicht()->btn_auftragfertigClick();
     EXPECT_EQ(Zeilen(QStringLiteral("Auftrag_nr = 1 and Status = 1")), 2);
     // Back on the same order, now marked and no longer open for change.
-    EXPECT_EQ(form->qry_auftraege_uebersicht->Value(form->gr_auftraege->CurrentRow(), QStringLiteral("Auftrag_nr")).toInt(), 1);
-    EXPECT_FALSE(form->btn_Auftrag_Aendern->isEnabled());
-    EXPECT_TRUE(form->qry_auftraege_uebersicht->data(form->qry_auftraege_uebersicht->index(form->gr_auftraege->CurrentRow(), 0),
+    EXPECT_EQ(AuUebersicht()->qry_auftraege_uebersicht->Value(AuUebersicht()->gr_auftraege->CurrentRow(), QStringLiteral("Auftrag_nr")).toInt(), 1);
+    EXPECT_FALSE(AuUebersicht()->btn_Auftrag_Aendern->isEnabled());
+    EXPECT_TRUE(AuUebersicht()->qry_auftraege_uebersicht->data(AuUebersicht()->qry_auftraege_uebersicht->index(AuUebersicht()->gr_auftraege->CurrentRow(), 0),
                                                       Qt::DecorationRole)
                     .isValid());
     Waehle(2);
-    EXPECT_TRUE(form->btn_Auftrag_Aendern->isEnabled());
+    EXPECT_TRUE(AuUebersicht()->btn_Auftrag_Aendern->isEnabled());
 
     // A click on the name title sorts by the joined names; the marker column does not sort.
-    form->gr_auftraege->horizontalHeader()->sectionClicked(4);
-    EXPECT_EQ(form->qry_auftraege_uebersicht->Sort(), QStringLiteral("KANU  ASC"));
+    AuUebersicht()->gr_auftraege->horizontalHeader()->sectionClicked(4);
+    EXPECT_EQ(AuUebersicht()->qry_auftraege_uebersicht->Sort(), QStringLiteral("KANU  ASC"));
     EXPECT_EQ(Nummern(), (QList<int>{2, 1, 3}));
-    form->gr_auftraege->horizontalHeader()->sectionClicked(0);
-    EXPECT_EQ(form->qry_auftraege_uebersicht->Sort(), QStringLiteral("KANU  ASC"));
+    AuUebersicht()->gr_auftraege->horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(AuUebersicht()->qry_auftraege_uebersicht->Sort(), QStringLiteral("KANU  ASC"));
 }
 
 TEST_P(AuftragsUebersichtFormTest, UserFilterShowsTheChosenUsersOrders) {
@@ -122,19 +122,19 @@ TEST_P(AuftragsUebersichtFormTest, UserFilterShowsTheChosenUsersOrders) {
     InsertRow(Db(), QStringLiteral("Rechte"), {{"Benutzer", "bert"}, {"Type", "Benutzer"}});
     Position(4, 1, "A1", {{"Benutzer", "bert"}, {"Auftragsdatum", Heute()}});
     Zeige();
-    form->cb_nachanmeldungfiltern->setChecked(true);
+    AuUebersicht()->cb_nachanmeldungfiltern->setChecked(true);
     form->FormShow();
-    EXPECT_FALSE(form->pnl_benutzerfilter->isHidden());
-    EXPECT_EQ(form->pnl_benutzerfilter->parentWidget(), form->ts_uebersicht_au);
-    EXPECT_EQ(form->ed_benutzerfilter->currentText(), QStringLiteral("tester"));
+    EXPECT_FALSE(AuUebersicht()->pnl_benutzerfilter->isHidden());
+    EXPECT_EQ(AuUebersicht()->pnl_benutzerfilter->parentWidget(), AuSeite()->ts_uebersicht_au);
+    EXPECT_EQ(AuUebersicht()->ed_benutzerfilter->currentText(), QStringLiteral("tester"));
     form->btn_auftragClick();
-    form->pc_auftraege->setCurrentWidget(form->ts_uebersicht_au);
+    AuSeite()->pc_auftraege->setCurrentWidget(AuSeite()->ts_uebersicht_au);
     EXPECT_EQ(Nummern(), (QList<int>{2, 1}));
-    form->ed_benutzerfilter->setCurrentText(QStringLiteral("bert"));
-    form->ed_benutzerfilterCloseUp();
+    AuUebersicht()->ed_benutzerfilter->setCurrentText(QStringLiteral("bert"));
+    AuUebersicht()->ed_benutzerfilterCloseUp();
     EXPECT_EQ(Nummern(), (QList<int>{4}));
-    form->ed_benutzerfilter->setCurrentText(QStringLiteral(" Alle Benutzer"));
-    form->ed_benutzerfilterCloseUp();
+    AuUebersicht()->ed_benutzerfilter->setCurrentText(QStringLiteral(" Alle Benutzer"));
+    AuUebersicht()->ed_benutzerfilterCloseUp();
     EXPECT_EQ(Nummern(), (QList<int>{4, 2, 1}));
 }
 
@@ -144,17 +144,17 @@ TEST_P(AuftragsUebersichtFormTest, DeleteNeedsTheRightAsksAndRemovesTheOrder) {
     Waehle(1);
     Session().UserRights[brAU_Loeschen] = false;
     prompts->Expect(QStringLiteral("Sie haben nicht die Berechtigung um Aufträge zu löschen!"));
-    form->btn_AuftragloeschenClick();
+    AuUebersicht()->btn_AuftragloeschenClick();
     EXPECT_EQ(Zeilen(QStringLiteral("Auftrag_nr = 1")), 2);
 
     Session().UserRights[brAU_Loeschen] = true;
     prompts->Expect(QStringLiteral("Auftrag wirklich löschen ?"), mrNo);
-    form->btn_AuftragloeschenClick();
+    AuUebersicht()->btn_AuftragloeschenClick();
     EXPECT_EQ(Zeilen(QStringLiteral("Auftrag_nr = 1")), 2);
 
     prompts->Expect(QStringLiteral("Auftrag wirklich löschen ?"), mrYes);
     prompts->Expect(QStringLiteral("Auftrag wurde gelöscht."));
-    form->btn_AuftragloeschenClick();
+    AuUebersicht()->btn_AuftragloeschenClick();
     EXPECT_EQ(Zeilen(QStringLiteral("Auftrag_nr = 1")), 0);
     EXPECT_EQ(Nummern(), (QList<int>{2}));
 
@@ -163,7 +163,7 @@ TEST_P(AuftragsUebersichtFormTest, DeleteNeedsTheRightAsksAndRemovesTheOrder) {
                           {"Status", 40}});
     Waehle(2);
     prompts->Expect(kAuftragHatBelege);
-    form->btn_AuftragloeschenClick();
+    AuUebersicht()->btn_AuftragloeschenClick();
     EXPECT_EQ(Zeilen(QStringLiteral("Auftrag_nr = 2")), 1);
     EXPECT_EQ(prompts->Remaining(), 0);
 }
@@ -173,16 +173,16 @@ TEST_P(AuftragsUebersichtFormTest, ChangeBringsTheOrderBackIntoTheEntrySheet) {
     Uebersicht();
     Waehle(1);
     prompts->Expect(QStringLiteral("Auftrag 1 ändern ?"), mrYes);
-    form->btn_Auftrag_AendernClick();
-    EXPECT_EQ(form->lbl_modus_au->text(), kModusAuftragAenderung);
-    EXPECT_EQ(form->pc_auftraege->currentWidget(), form->ts_auftrag);
-    EXPECT_EQ(form->ed_kunde_au->text(), QStringLiteral("10"));
-    EXPECT_EQ(form->ed_kunde_au_name->text(), QStringLiteral("Huber GmbH"));
-    EXPECT_EQ(form->lbl_plz_ort_au->text(), QStringLiteral(" 1010  Wien "));
-    EXPECT_EQ(form->ed_auftrag_nummer->currentText(), QStringLiteral("1"));
-    EXPECT_EQ(form->ed_periode_au->currentText(), QString::number(kPeriode));
-    EXPECT_EQ(form->ed_datum_au->date(), QDate(2024, 8, 20));
-    EXPECT_EQ(form->ed_hinweis_ls->text(), QStringLiteral("eilig"));  // a later row without a note keeps it
+    AuUebersicht()->btn_Auftrag_AendernClick();
+    EXPECT_EQ(AuSeite()->lbl_modus_au->text(), kModusAuftragAenderung);
+    EXPECT_EQ(AuSeite()->pc_auftraege->currentWidget(), AuSeite()->ts_auftrag);
+    EXPECT_EQ(AuSeite()->ed_kunde_au->text(), QStringLiteral("10"));
+    EXPECT_EQ(AuSeite()->ed_kunde_au_name->text(), QStringLiteral("Huber GmbH"));
+    EXPECT_EQ(AuSeite()->lbl_plz_ort_au->text(), QStringLiteral(" 1010  Wien "));
+    EXPECT_EQ(AuSeite()->ed_auftrag_nummer->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(AuSeite()->ed_periode_au->currentText(), QString::number(kPeriode));
+    EXPECT_EQ(AuSeite()->ed_datum_au->date(), QDate(2024, 8, 20));
+    EXPECT_EQ(AuSeite()->ed_hinweis_ls->text(), QStringLiteral("eilig"));  // a later row without a note keeps it
     auftrag->First();
     ASSERT_EQ(auftrag->RecordCount(), 2);
     EXPECT_EQ(auftrag->AsString(QStringLiteral("Artikel")), QStringLiteral("A1"));
@@ -193,14 +193,14 @@ TEST_P(AuftragsUebersichtFormTest, ChangeBringsTheOrderBackIntoTheEntrySheet) {
     EXPECT_EQ(log.AsString(QStringLiteral("Aufzeichnung")), QStringLiteral("Auftrag 1;Periode 20240101 wurde geändert"));
 
     // A one-time customer's order brings its address back and the panel on.
-    form->pc_auftraege->setCurrentWidget(form->ts_uebersicht_au);
+    AuSeite()->pc_auftraege->setCurrentWidget(AuSeite()->ts_uebersicht_au);
     Waehle(2);
     prompts->Expect(QStringLiteral("Auftrag 2 ändern ?"), mrYes);
-    form->btn_Auftrag_AendernClick();
-    EXPECT_TRUE(form->sw_einmalkunde_au->isChecked());
-    EXPECT_FALSE(form->pnl_einmalkunde_au->isHidden());
-    EXPECT_EQ(form->ed_einmalkunde_au->text(), QStringLiteral("Anton Bauer"));
-    EXPECT_EQ(form->me_lieferadresse_au->toPlainText(), QStringLiteral("Hof 2"));
+    AuUebersicht()->btn_Auftrag_AendernClick();
+    EXPECT_TRUE(AuSeite()->sw_einmalkunde_au->isChecked());
+    EXPECT_FALSE(AuSeite()->pnl_einmalkunde_au->isHidden());
+    EXPECT_EQ(AuSeite()->ed_einmalkunde_au->text(), QStringLiteral("Anton Bauer"));
+    EXPECT_EQ(AuSeite()->me_lieferadresse_au->toPlainText(), QStringLiteral("Hof 2"));
     EXPECT_EQ(auftrag->RecordCount(), 1);
 }
 
@@ -213,9 +213,9 @@ TEST_P(AuftragsUebersichtFormTest, FulfilmentAndDocumentFormsOpenThroughTheirOpe
         const char* form;
         TAuftragZiel ziel;
     };
-    const QList<Fall> faelle{{form->btn_Lieferschein_erstellen_au, "Tfrm_ls_erstellen", azLieferschein},
-                             {form->btn_Rechnung_erstellen_au, "Tfrm_ls_erstellen", azRechnung},
-                             {form->btn_ls_re_zuauftrag, "Tfrm_ls_re_zu_auftrag", azLieferschein}};
+    const QList<Fall> faelle{{AuUebersicht()->btn_Lieferschein_erstellen_au, "Tfrm_ls_erstellen", azLieferschein},
+                             {AuUebersicht()->btn_Rechnung_erstellen_au, "Tfrm_ls_erstellen", azRechnung},
+                             {AuUebersicht()->btn_ls_re_zuauftrag, "Tfrm_ls_re_zu_auftrag", azLieferschein}};
     for (const Fall& f : faelle) {
         prompts->Expect(QStringLiteral("noch nicht verfügbar"));
         f.knopf->click();
@@ -241,9 +241,9 @@ TEST_P(AuftragsUebersichtFormTest, FulfilmentAndDocumentFormsOpenThroughTheirOpe
         TQuery q(Db(), QStringLiteral("update Artikelpositionen set Status = 1 where Auftrag_nr = 1"));
         q.ExecSQL();
     });
-    form->btn_Lieferschein_erstellen_auClick();
-    EXPECT_EQ(form->qry_auftraege_uebersicht->Value(form->gr_auftraege->CurrentRow(), QStringLiteral("Auftrag_nr")).toInt(), 1);
-    EXPECT_FALSE(form->btn_Auftrag_Aendern->isEnabled());
+    AuUebersicht()->btn_Lieferschein_erstellen_auClick();
+    EXPECT_EQ(AuUebersicht()->qry_auftraege_uebersicht->Value(AuUebersicht()->gr_auftraege->CurrentRow(), QStringLiteral("Auftrag_nr")).toInt(), 1);
+    EXPECT_FALSE(AuUebersicht()->btn_Auftrag_Aendern->isEnabled());
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 
@@ -252,14 +252,14 @@ TEST_P(AuftragsUebersichtFormTest, PurchaseOrderGoesToThePurchasingPageWithPurch
     Uebersicht();
     Waehle(1);
     prompts->Expect(QStringLiteral("noch nicht verfügbar"));
-    form->btn_bestellunggenerierenClick();
+    AuUebersicht()->btn_bestellunggenerierenClick();
     QList<TBestellungAusAuftrag> erhalten;
     RegisterBestellungAusAuftrag([&](const TBestellungAusAuftrag& b) { erhalten << b; });
     prompts->Expect(QStringLiteral("Bestellung aus Auftrag 1 erstellen?"), mrNo);
-    form->btn_bestellunggenerierenClick();
+    AuUebersicht()->btn_bestellunggenerierenClick();
     EXPECT_TRUE(erhalten.isEmpty());
     prompts->Expect(QStringLiteral("Bestellung aus Auftrag 1 erstellen?"), mrYes);
-    form->btn_bestellunggenerierenClick();
+    AuUebersicht()->btn_bestellunggenerierenClick();
     ASSERT_EQ(erhalten.size(), 1);
     ASSERT_EQ(erhalten[0].Positionen.size(), 2);
     EXPECT_DOUBLE_EQ(erhalten[0].Positionen[0].Preis, 4.0);   // A1's purchase price, not the 9 the customer pays
@@ -276,9 +276,9 @@ TEST_P(AuftragsUebersichtFormTest, PreviewGoesToTheOrderRoutineWithThePagesPrint
         ausgaben << a;
         return vorhanden;
     });
-    form->ed_anzahl_au->setValue(3);
-    form->btn_vorschau_auClick();
-    form->btn_druck_auClick();
+    AuSeite()->ed_anzahl_au->setValue(3);
+    AuUebersicht()->btn_vorschau_auClick();
+    AuUebersicht()->btn_druck_auClick();
     ASSERT_EQ(ausgaben.size(), 2);
     EXPECT_EQ(ausgaben[0].Nummer, 2);
     EXPECT_EQ(ausgaben[0].Periode, kPeriode);
@@ -288,7 +288,7 @@ TEST_P(AuftragsUebersichtFormTest, PreviewGoesToTheOrderRoutineWithThePagesPrint
     EXPECT_EQ(ausgaben[1].Kopien, 3);
     vorhanden = false;  // deleted meanwhile at another workstation
     prompts->Expect(QStringLiteral("keine Daten für Auftrag gefunden"));
-    form->btn_druck_auClick();
+    AuUebersicht()->btn_druck_auClick();
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, AuftragsUebersichtFormTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);

@@ -29,7 +29,7 @@ protected:
             RegisterAusgabe(r, [this, r](const TAusgabeAuftrag& a) {
                 fenster << r;
                 nummern << a.Nummer;
-                nummernfeld << form->ed_lieferschein_nummer->currentText();
+                nummernfeld << LsSeite()->ed_lieferschein_nummer->currentText();
                 offen << TTransaktion::InTransaction(Db());
                 return true;
             });
@@ -47,17 +47,17 @@ protected:
     void KopfOkRe() {
         form->btn_rechnungClick();
         Re().ed_kunde->setText(QStringLiteral("10"));
-        form->ed_kunde_reExit();
-        form->btn_kopfok_stammkunde_reClick();
+        ReSeite()->ed_kunde_reExit();
+        ReSeite()->btn_kopfok_stammkunde_reClick();
         ASSERT_TRUE(Re().pnl_fuss->isEnabled());
     }
     void PositionRe(const QString& artikel, const QString& menge) {
         Re().ed_artikel->setText(artikel);
         Re().ed_artikel->textEdited(artikel);
-        form->ed_artikel_reExit();
+        ReSeite()->ed_artikel_reExit();
         Re().ed_menge->setText(menge);
         Re().ed_menge->textEdited(menge);
-        form->ed_menge_reExit();
+        ReSeite()->ed_menge_reExit();
     }
     // The entry rows with an article: article, quantity, price, total.
     QList<std::tuple<QString, double, double, double>> Zeilen() {
@@ -81,7 +81,7 @@ TEST_P(SeitenbefehleFormTest, OutputChoiceTogglesServicePeriodPaymentSlipAndMail
     RV_REQUIRE_DB(*tdb);
     Zeige();
     KopfOk();  // the footer takes choices once the header is confirmed
-    form->cb_zahlschein_aktivieren->setChecked(true);
+    ReSeite()->cb_zahlschein_aktivieren->setChecked(true);
     const struct {
         int auswahl;
         const char* text;
@@ -93,14 +93,14 @@ TEST_P(SeitenbefehleFormTest, OutputChoiceTogglesServicePeriodPaymentSlipAndMail
                   {0, "&Lieferschein", "Drucken [F8]", false, false, true}};
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.text);
-        EXPECT_EQ(form->rg_auswahl_ls->Button(f.auswahl)->text(), QString::fromUtf8(f.text));
-        form->rg_auswahl_ls->Button(f.auswahl)->click();
-        EXPECT_EQ(form->btn_lieferscheindrucken->text(), QLatin1String(f.knopf));
-        EXPECT_EQ(!form->ed_leistungszeitraum_ls->isHidden(), f.zeitraum);
-        EXPECT_EQ(!form->lbl_lzr_ls->isHidden(), f.zeitraum);
-        EXPECT_EQ(!form->sw_zahlschein->isHidden(), f.zahlschein);
-        EXPECT_EQ(!form->lbl_zahlschein->isHidden(), f.zahlschein);
-        EXPECT_EQ(form->btn_lieferschein_mailen->isEnabled(), f.mail);
+        EXPECT_EQ(LsSeite()->rg_auswahl_ls->Button(f.auswahl)->text(), QString::fromUtf8(f.text));
+        LsSeite()->rg_auswahl_ls->Button(f.auswahl)->click();
+        EXPECT_EQ(LsSeite()->btn_lieferscheindrucken->text(), QLatin1String(f.knopf));
+        EXPECT_EQ(!LsSeite()->ed_leistungszeitraum_ls->isHidden(), f.zeitraum);
+        EXPECT_EQ(!LsSeite()->lbl_lzr_ls->isHidden(), f.zeitraum);
+        EXPECT_EQ(!LsSeite()->sw_zahlschein->isHidden(), f.zahlschein);
+        EXPECT_EQ(!LsSeite()->lbl_zahlschein->isHidden(), f.zahlschein);
+        EXPECT_EQ(LsSeite()->btn_lieferschein_mailen->isEnabled(), f.mail);
     }
 }
 
@@ -110,32 +110,32 @@ TEST_P(SeitenbefehleFormTest, BarcodeEntryOnBothPages) {
     RV_REQUIRE_DB(*tdb);
     Zeige();
     KopfOk();
-    form->ed_barcode_ls->setText(QStringLiteral("9001"));
-    EXPECT_FALSE(form->ed_barcode_lsKeyDown(Qt::Key_Tab));
-    QTest::keyClick(form->ed_barcode_ls, Qt::Key_Return);
-    QTest::keyClick(form->ed_barcode_ls, Qt::Key_Enter);
+    LsSeite()->ed_barcode_ls->setText(QStringLiteral("9001"));
+    EXPECT_FALSE(LsSeite()->ed_barcode_lsKeyDown(Qt::Key_Tab));
+    QTest::keyClick(LsSeite()->ed_barcode_ls, Qt::Key_Return);
+    QTest::keyClick(LsSeite()->ed_barcode_ls, Qt::Key_Enter);
     using Z = std::tuple<QString, double, double, double>;
     EXPECT_EQ(Zeilen(), (QList<Z>{Z{"A1", 1, 9, 8.55}, Z{"A1", 1, 9, 8.55}}));
-    EXPECT_EQ(form->ed_barcode_ls->text(), QStringLiteral("9001"));
+    EXPECT_EQ(LsSeite()->ed_barcode_ls->text(), QStringLiteral("9001"));
     EXPECT_EQ(tabelle->RecordCount(), 3);
 
     prompts->Expect(kBarcodeUnbekannt);
-    form->ed_barcode_ls->setText(QStringLiteral("0000"));
-    QTest::keyClick(form->ed_barcode_ls, Qt::Key_Return);
+    LsSeite()->ed_barcode_ls->setText(QStringLiteral("0000"));
+    QTest::keyClick(LsSeite()->ed_barcode_ls, Qt::Key_Return);
     EXPECT_EQ(prompts->Remaining(), 0);
-    EXPECT_EQ(form->ed_barcode_ls->text(), QString());
+    EXPECT_EQ(LsSeite()->ed_barcode_ls->text(), QString());
     EXPECT_EQ(Zeilen().size(), 2);
     // F4 clears the field and puts the cursor there for the next scan.
-    form->ed_barcode_ls->setText(QStringLiteral("9001"));
+    LsSeite()->ed_barcode_ls->setText(QStringLiteral("9001"));
     EXPECT_TRUE(form->FormKeyDown(Qt::Key_F4));
-    EXPECT_EQ(form->ed_barcode_ls->text(), QString());
+    EXPECT_EQ(LsSeite()->ed_barcode_ls->text(), QString());
 
-    form->btn_cancel_lsClick();
+    LsSeite()->btn_cancel_lsClick();
     tabelle->Leeren();
     KopfOkRe();
-    ASSERT_TRUE(form->ed_barcode_re);
-    form->ed_barcode_re->setText(QStringLiteral(" 9001 "));
-    QTest::keyClick(form->ed_barcode_re, Qt::Key_Return);
+    ASSERT_TRUE(ReSeite()->ed_barcode_re);
+    ReSeite()->ed_barcode_re->setText(QStringLiteral(" 9001 "));
+    QTest::keyClick(ReSeite()->ed_barcode_re, Qt::Key_Return);
     EXPECT_EQ(Zeilen(), (QList<Z>{Z{"A1", 1, 9, 8.55}}));
     EXPECT_EQ(rechnung->RecordCount(), 2);
 }
@@ -146,19 +146,19 @@ TEST_P(SeitenbefehleFormTest, FreightLineNeedsItsSettingsAndIncludesEarlierFreig
     KopfOkRe();
     PositionRe(QStringLiteral("A2"), QStringLiteral("50"));  // 50 x 5.00
     prompts->Expect(kFrachtEinstellungFehlt);
-    form->btn_frachtClick();
-    form->ed_versandprozent->setValue(10);
+    ReSeite()->btn_frachtClick();
+    ReSeite()->ed_versandprozent->setValue(10);
     prompts->Expect(kFrachtEinstellungFehlt);
-    form->btn_frachtClick();
-    form->ed_artikelversand->setText(QStringLiteral(" XX "));
+    ReSeite()->btn_frachtClick();
+    ReSeite()->ed_artikelversand->setText(QStringLiteral(" XX "));
     prompts->Expect(kFrachtartikelFehlt);
-    form->btn_frachtClick();
+    ReSeite()->btn_frachtClick();
     EXPECT_EQ(prompts->Remaining(), 0);
     EXPECT_EQ(Zeilen().size(), 1);
 
-    form->ed_artikelversand->setText(QStringLiteral(" FR"));
-    form->btn_frachtClick();
-    form->btn_frachtClick();
+    ReSeite()->ed_artikelversand->setText(QStringLiteral(" FR"));
+    ReSeite()->btn_frachtClick();
+    ReSeite()->btn_frachtClick();
     using Z = std::tuple<QString, double, double, double>;
     EXPECT_EQ(Zeilen(), (QList<Z>{Z{"A2", 50, 5, 250}, Z{"FR", 1, 25, 25}, Z{"FR", 1, 27.5, 27.5}}));
     EXPECT_TRUE(Re().ed_artikel->hasFocus());
@@ -171,21 +171,21 @@ TEST_P(SeitenbefehleFormTest, DeliveryNotePreviewShowsTheNextNumberWithoutTaking
     Zeige();
     KopfOk();
     Position(QStringLiteral("A1"), QStringLiteral("2"));
-    ASSERT_EQ(form->lbl_modus_ls->text(), QStringLiteral("Erfassung"));
-    ASSERT_EQ(form->ed_lieferschein_nummer->currentText(), QStringLiteral("0"));
-    form->btn_ls_vorschauClick();
+    ASSERT_EQ(LsSeite()->lbl_modus_ls->text(), QStringLiteral("Erfassung"));
+    ASSERT_EQ(LsSeite()->ed_lieferschein_nummer->currentText(), QStringLiteral("0"));
+    LsSeite()->btn_ls_vorschauClick();
     EXPECT_EQ(fenster, (QList<TAusgabeRoutine>{TAusgabeRoutine::PreviewLieferschein}));
     EXPECT_EQ(nummern, (QList<int>{1}));
     EXPECT_EQ(nummernfeld, (QStringList{QStringLiteral("1")}));
     EXPECT_EQ(offen, (QList<bool>{false}));
-    EXPECT_EQ(form->ed_lieferschein_nummer->currentText(), QStringLiteral("0"));
+    EXPECT_EQ(LsSeite()->ed_lieferschein_nummer->currentText(), QStringLiteral("0"));
     EXPECT_EQ(LetzteNummer(), 0);
     EXPECT_EQ(Vorschauzeilen(), 0);
     EXPECT_TRUE(tabelle->PositionenVorhanden());  // the page keeps its positions
-    EXPECT_TRUE(form->pnl_fuss_ls->isEnabled());
+    EXPECT_TRUE(LsSeite()->pnl_fuss_ls->isEnabled());
 
-    form->rg_auswahl_ls->SetItemIndex(1);
-    form->btn_ls_vorschauClick();
+    LsSeite()->rg_auswahl_ls->SetItemIndex(1);
+    LsSeite()->btn_ls_vorschauClick();
     EXPECT_EQ(fenster.mid(1), (QList<TAusgabeRoutine>{TAusgabeRoutine::PreviewLieferschein, TAusgabeRoutine::PreviewRechnung}));
     EXPECT_EQ(nummern.mid(1), (QList<int>{1, 1}));
     EXPECT_EQ(Vorschauzeilen(), 0);
@@ -193,9 +193,9 @@ TEST_P(SeitenbefehleFormTest, DeliveryNotePreviewShowsTheNextNumberWithoutTaking
     // A number another note already has is refused before anything is written.
     InsertRow(Db(), QStringLiteral("Artikelpositionen"),
               {{"ID_Artikelpositionen", 1}, {"Firma", 1}, {"Periode_ls", kPeriode}, {"Lieferschein_nr", 3}, {"Status", 40}});
-    form->ed_lieferschein_nummer->setEditText(QStringLiteral("3"));
+    LsSeite()->ed_lieferschein_nummer->setEditText(QStringLiteral("3"));
     prompts->Expect(QStringLiteral("Lieferscheinnummer existiert bereits!"));
-    form->btn_ls_vorschauClick();
+    LsSeite()->btn_ls_vorschauClick();
     EXPECT_EQ(fenster.size(), 3);
     EXPECT_EQ(prompts->Remaining(), 0);
 }
@@ -205,14 +205,14 @@ TEST_P(SeitenbefehleFormTest, InvoicePreviewWithoutVatForTheDateWritesNothing) {
     Zeige();
     KopfOkRe();
     PositionRe(QStringLiteral("A1"), QStringLiteral("1"));
-    form->btn_re_vorschauClick();
+    ReSeite()->btn_re_vorschauClick();
     EXPECT_EQ(fenster, (QList<TAusgabeRoutine>{TAusgabeRoutine::PreviewRechnung}));
     EXPECT_EQ(nummern, (QList<int>{1}));
 
     TQuery(Db(), QStringLiteral("delete from MWST")).ExecSQL();
     prompts->Expect(QStringLiteral("MWST existiert nicht!\r\rÜberprüfen Sie in den Firmenstammdaten ob\reine MWST hinterlegt ist die "
                                    "für dieses Valutadatum greift!"));
-    form->btn_re_vorschau->click();
+    ReSeite()->btn_re_vorschau->click();
     EXPECT_EQ(prompts->Remaining(), 0);
     EXPECT_EQ(fenster.size(), 1);
     EXPECT_EQ(Vorschauzeilen(), 0);
@@ -222,16 +222,16 @@ TEST_P(SeitenbefehleFormTest, InvoicePreviewWithoutVatForTheDateWritesNothing) {
 TEST_P(SeitenbefehleFormTest, EmptyInvoicePrinterSettingsFallBackToTheDefaults) {
     RV_REQUIRE_DB(*tdb);
     Zeige();
-    for (QComboBox* c : {Re().cb_drucker, Re().cb_papier, Re().cb_zufuhr, form->cb_drucker_zs, form->cb_papier_zs, form->cb_zufuhr_zs})
+    for (QComboBox* c : {Re().cb_drucker, Re().cb_papier, Re().cb_zufuhr, ReSeite()->cb_drucker_zs, ReSeite()->cb_papier_zs, ReSeite()->cb_zufuhr_zs})
         c->setEditText(QString());
-    form->cb_papier_zs->setEditText(QStringLiteral("A5"));
-    form->fs_rechnungRestorePlacement();
+    ReSeite()->cb_papier_zs->setEditText(QStringLiteral("A5"));
+    ReSeite()->fs_rechnungRestorePlacement();
     EXPECT_EQ(Re().cb_drucker->currentText(), QStringLiteral("Default"));
     EXPECT_EQ(Re().cb_papier->currentText(), QStringLiteral("A4"));
     EXPECT_EQ(Re().cb_zufuhr->currentText(), QStringLiteral("Default"));
-    EXPECT_EQ(form->cb_drucker_zs->currentText(), QStringLiteral("Default"));
-    EXPECT_EQ(form->cb_papier_zs->currentText(), QStringLiteral("A5"));
-    EXPECT_EQ(form->cb_zufuhr_zs->currentText(), QStringLiteral("Default"));
+    EXPECT_EQ(ReSeite()->cb_drucker_zs->currentText(), QStringLiteral("Default"));
+    EXPECT_EQ(ReSeite()->cb_papier_zs->currentText(), QStringLiteral("A5"));
+    EXPECT_EQ(ReSeite()->cb_zufuhr_zs->currentText(), QStringLiteral("Default"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, SeitenbefehleFormTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);

@@ -48,17 +48,17 @@ protected:
     // The editor on its overview tab, standing on the note `nummer`.
     void Uebersicht(int nummer = 0) {
         Zeige();
-        form->pc_erfassung->setCurrentWidget(form->ts_uebersicht_ls);
+        LsSeite()->pc_erfassung->setCurrentWidget(LsSeite()->ts_uebersicht_ls);
         if (nummer > 0) {
-            const int row = form->ds_lieferscheine_uebersicht->RowOfValue(QStringLiteral("Lieferschein_nr"), nummer);
+            const int row = LsUebersicht()->ds_lieferscheine_uebersicht->RowOfValue(QStringLiteral("Lieferschein_nr"), nummer);
             ASSERT_GE(row, 0);
-            form->gr_lieferscheine->SelectRow(row);
+            LsUebersicht()->gr_lieferscheine->SelectRow(row);
         }
     }
     QList<int> Nummern() const {
         QList<int> out;
-        for (int r = 0; r < form->ds_lieferscheine_uebersicht->RowCount(); ++r)
-            out << form->ds_lieferscheine_uebersicht->Value(r, QStringLiteral("Lieferschein_nr")).toInt();
+        for (int r = 0; r < LsUebersicht()->ds_lieferscheine_uebersicht->RowCount(); ++r)
+            out << LsUebersicht()->ds_lieferscheine_uebersicht->Value(r, QStringLiteral("Lieferschein_nr")).toInt();
         return out;
     }
     double Artikel(const char* spalte) {
@@ -73,10 +73,10 @@ protected:
 TEST_P(LsUebersichtTest, TheTabListsTheNotesOfTheChosenAgeMarksTheInvoicedOneAndSortsByName) {
     RV_REQUIRE_DB(*tdb);
     Uebersicht();
-    TSqlWindowModel* m = form->ds_lieferscheine_uebersicht;
-    EXPECT_EQ(form->rg_anzeige_ls->ItemIndex(), 1);  // "jünger als 6 Monate"
+    TSqlWindowModel* m = LsUebersicht()->ds_lieferscheine_uebersicht;
+    EXPECT_EQ(LsUebersicht()->rg_anzeige_ls->ItemIndex(), 1);  // "jünger als 6 Monate"
     EXPECT_EQ(Nummern(), (QList<int>{2, 1}));
-    form->rg_anzeige_ls->Button(0)->click();
+    LsUebersicht()->rg_anzeige_ls->Button(0)->click();
     EXPECT_EQ(Nummern(), (QList<int>{3, 2, 1}));
 
     EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("M"));
@@ -86,20 +86,20 @@ TEST_P(LsUebersichtTest, TheTabListsTheNotesOfTheChosenAgeMarksTheInvoicedOneAnd
     EXPECT_EQ(m->data(m->index(1, 0)).toString(), QString());
     EXPECT_EQ(m->data(m->index(2, 1)).toString(), QStringLiteral("20.08.2024"));
     EXPECT_EQ(m->data(m->index(2, 4)).toString(), QStringLiteral("Huber GmbH"));
-    EXPECT_EQ(form->lbl_legende_ls->text(),
+    EXPECT_EQ(LsUebersicht()->lbl_legende_ls->text(),
               QStringLiteral("Lieferschein wurde bereits verrechnet und kann nicht geändert oder gelöscht werden"));
 
     // The name column sorts by the search key and keeps the selected note; the mark column does not sort.
-    form->gr_lieferscheine->SelectRow(0);  // note 3, Zentrale AG
-    form->gr_lieferscheine->horizontalHeader()->sectionClicked(4);
+    LsUebersicht()->gr_lieferscheine->SelectRow(0);  // note 3, Zentrale AG
+    LsUebersicht()->gr_lieferscheine->horizontalHeader()->sectionClicked(4);
     EXPECT_EQ(m->Sort(), QStringLiteral("KANU  ASC"));
     EXPECT_EQ(Nummern().last(), 3);
-    EXPECT_EQ(form->GewaehlterLieferschein()->Nummer, 3);
-    form->gr_lieferscheine->horizontalHeader()->sectionClicked(4);
+    EXPECT_EQ(LsUebersicht()->GewaehlterLieferschein()->Nummer, 3);
+    LsUebersicht()->gr_lieferscheine->horizontalHeader()->sectionClicked(4);
     EXPECT_EQ(m->Sort(), QStringLiteral("KANU DESC"));
-    form->gr_lieferscheine->horizontalHeader()->sectionClicked(0);
+    LsUebersicht()->gr_lieferscheine->horizontalHeader()->sectionClicked(0);
     EXPECT_EQ(m->Sort(), QStringLiteral("KANU DESC"));
-    form->gr_lieferscheine->horizontalHeader()->sectionClicked(2);
+    LsUebersicht()->gr_lieferscheine->horizontalHeader()->sectionClicked(2);
     EXPECT_EQ(m->Sort(), QStringLiteral("Lieferschein_nr  ASC"));
     EXPECT_EQ(Nummern(), (QList<int>{1, 2, 3}));
 }
@@ -109,18 +109,18 @@ TEST_P(LsUebersichtTest, AnInvoicedNoteIsNeitherChangedNorDeletedNorInvoicedAgai
     Uebersicht(2);
     prompts->Expect(QStringLiteral("Lieferschein 2 ändern ?"), mrYes)
         .Expect(QStringLiteral("Lieferschein kann nicht geändert werden!\r\rLieferschein wurde bereits verrechnet."));
-    form->mnu_Lieferschen_AendernClick();
-    EXPECT_EQ(form->lbl_modus_ls->text(), QStringLiteral("Erfassung"));
+    LsUebersicht()->mnu_Lieferschen_AendernClick();
+    EXPECT_EQ(LsSeite()->lbl_modus_ls->text(), QStringLiteral("Erfassung"));
 
     prompts->Expect(QStringLiteral("Lieferschein wurde bereits verrechnet und kann deshalb nicht mehr gelöscht werden!"));
-    form->mnu_Lieferscheinloeschen->trigger();
+    LsUebersicht()->mnu_Lieferscheinloeschen->trigger();
     prompts->Expect(QStringLiteral("Lieferschein wurde bereits verrechnet!"));
     int aufrufe = 0;
     RegisterRechnungAusLieferschein([&](const TLieferscheinFaktura&, const QSqlDatabase&) {
         ++aufrufe;
         return std::optional<int>(1);
     });
-    form->btn_rechnung_erstellen->click();
+    LsUebersicht()->btn_rechnung_erstellen->click();
     EXPECT_EQ(aufrufe, 0);
     EXPECT_EQ(prompts->Remaining(), 0);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelpositionen"), QStringLiteral("Lieferschein_nr = 2")), 1);
@@ -134,16 +134,16 @@ TEST_P(LsUebersichtTest, DeletingNeedsTheRightAndReturnsTheGoodsToArticleAndSize
     ASSERT_DOUBLE_EQ(Artikel("Lager2"), 3.0);
     Session().UserRights[brLS_Loeschen] = false;
     prompts->Expect(QStringLiteral("Sie haben nicht die Berechtigung um Lieferscheine zu löschen!"));
-    form->btn_Lieferscheinloeschen->click();
+    LsUebersicht()->btn_Lieferscheinloeschen->click();
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelpositionen"), QStringLiteral("Lieferschein_nr = 1")), 1);
 
     Session().UserRights[brLS_Loeschen] = true;
     prompts->Expect(QStringLiteral("Lieferschein wirklich löschen ?"), mrNo);
-    form->btn_Lieferscheinloeschen->click();
+    LsUebersicht()->btn_Lieferscheinloeschen->click();
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelpositionen"), QStringLiteral("Lieferschein_nr = 1")), 1);
 
     prompts->Expect(QStringLiteral("Lieferschein wirklich löschen ?"), mrYes).Expect(QStringLiteral("Lieferschein wurde gelöscht."));
-    form->btn_Lieferscheinloeschen->click();
+    LsUebersicht()->btn_Lieferscheinloeschen->click();
     EXPECT_EQ(prompts->Remaining(), 0);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelpositionen"), QStringLiteral("Lieferschein_nr = 1")), 0);
     EXPECT_DOUBLE_EQ(Artikel("Lagerbestand"), 100.0);
@@ -163,27 +163,27 @@ TEST_P(LsUebersichtTest, ChangingLoadsTheNoteIntoTheEntryPageAndLogsNothingUntil
     Position(QStringLiteral("A2"), QStringLiteral("4"));  // keyed on the entry page, not saved
     Uebersicht(1);
     prompts->Expect(QStringLiteral("Lieferschein 1 ändern ?"), mrNo);
-    form->mnu_Lieferschen_Aendern->trigger();
-    EXPECT_EQ(form->pc_erfassung->currentWidget(), form->ts_uebersicht_ls);
+    LsUebersicht()->mnu_Lieferschen_Aendern->trigger();
+    EXPECT_EQ(LsSeite()->pc_erfassung->currentWidget(), LsSeite()->ts_uebersicht_ls);
     prompts->Expect(QStringLiteral("Lieferschein 1 ändern ?"), mrYes)
         .Expect(QStringLiteral("Es sind noch nicht gespeicherte Positionen vorhanden."), mrNo);
-    form->mnu_Lieferschen_Aendern->trigger();
-    EXPECT_EQ(form->lbl_modus_ls->text(), kModusErfassung);
+    LsUebersicht()->mnu_Lieferschen_Aendern->trigger();
+    EXPECT_EQ(LsSeite()->lbl_modus_ls->text(), kModusErfassung);
     EXPECT_EQ(LeseErfassungsZeilen().first().Artikel, QStringLiteral("A2"));
 
     prompts->Expect(QStringLiteral("Lieferschein 1 ändern ?"), mrYes)
         .Expect(QStringLiteral("Es sind noch nicht gespeicherte Positionen vorhanden."), mrYes);
-    form->btn_Lieferschen_Aendern->click();
+    LsUebersicht()->btn_Lieferschen_Aendern->click();
     EXPECT_EQ(prompts->Remaining(), 0);
-    EXPECT_EQ(form->lbl_modus_ls->text(), kModusAenderung);
-    EXPECT_EQ(form->pc_erfassung->currentWidget(), form->ts_lieferschein);
-    EXPECT_EQ(form->ed_kunde_ls->text(), QStringLiteral("10"));
-    EXPECT_EQ(form->ed_kunde_ls_name->text(), QStringLiteral("Huber GmbH"));
-    EXPECT_EQ(form->lbl_plz_ort->text(), QStringLiteral(" 1010  Wien "));
-    EXPECT_EQ(form->ed_datum_ls->date(), QDate(2024, 8, 20));
-    EXPECT_EQ(form->ed_lieferschein_nummer->currentText(), QStringLiteral("1"));
-    EXPECT_EQ(form->ed_periode_ls->currentText(), QString::number(kPeriode));
-    EXPECT_FALSE(form->sw_einmalkunde->isChecked());
+    EXPECT_EQ(LsSeite()->lbl_modus_ls->text(), kModusAenderung);
+    EXPECT_EQ(LsSeite()->pc_erfassung->currentWidget(), LsSeite()->ts_lieferschein);
+    EXPECT_EQ(LsSeite()->ed_kunde_ls->text(), QStringLiteral("10"));
+    EXPECT_EQ(LsSeite()->ed_kunde_ls_name->text(), QStringLiteral("Huber GmbH"));
+    EXPECT_EQ(LsSeite()->lbl_plz_ort->text(), QStringLiteral(" 1010  Wien "));
+    EXPECT_EQ(LsSeite()->ed_datum_ls->date(), QDate(2024, 8, 20));
+    EXPECT_EQ(LsSeite()->ed_lieferschein_nummer->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(LsSeite()->ed_periode_ls->currentText(), QString::number(kPeriode));
+    EXPECT_FALSE(LsSeite()->sw_einmalkunde->isChecked());
     const QList<TErfassungsZeile> zeilen = LeseErfassungsZeilen();
     ASSERT_EQ(zeilen.size(), 1);
     EXPECT_EQ(zeilen[0].Seriennummer, QStringLiteral("SN-1"));
@@ -207,11 +207,11 @@ TEST_P(LsUebersichtTest, PrintPreviewAndMailGoToTheOutputWithThePageSettings) {
         return true;
     });
     Uebersicht(1);
-    form->cb_drucker_ls->setEditText(QStringLiteral("Laser"));
-    form->ed_anzahl_ls->setValue(3);
-    form->mnu_ls_drucken->trigger();
-    form->btn_LieferscheinVorschau->click();
-    form->btn_lieferschein_mailen_ue->click();
+    LsEinstellungen()->cb_drucker_ls->setEditText(QStringLiteral("Laser"));
+    LsEinstellungen()->ed_anzahl_ls->setValue(3);
+    LsUebersicht()->mnu_ls_drucken->trigger();
+    LsUebersicht()->btn_LieferscheinVorschau->click();
+    LsUebersicht()->btn_lieferschein_mailen_ue->click();
     ASSERT_EQ(ausgaben.size(), 3);
     EXPECT_EQ(ausgaben[0].Nummer, 1);
     EXPECT_EQ(ausgaben[0].Periode, kPeriode);
@@ -226,9 +226,9 @@ TEST_P(LsUebersichtTest, PrintPreviewAndMailGoToTheOutputWithThePageSettings) {
 
     vorhanden = false;
     prompts->Expect(QStringLiteral("keine Daten für Lieferschein gefunden"));
-    form->btn_ls_drucken->click();
+    LsUebersicht()->btn_ls_drucken->click();
     prompts->Expect(QStringLiteral("keine Daten für Lieferschein gefunden"));
-    form->btn_lieferschein_mailen_ue->click();
+    LsUebersicht()->btn_lieferschein_mailen_ue->click();
     EXPECT_EQ(mails.size(), 1);
     EXPECT_EQ(prompts->Remaining(), 0);
 }
@@ -247,11 +247,11 @@ TEST_P(LsUebersichtTest, RechnungErstellenHandsTheDialogsAnswerAndTheInvoiceSett
         kopf->setPlainText(QStringLiteral("Sehr geehrte Damen und Herren,\nwir verrechnen:"));
 
     // Cancelled: nothing is invoiced.
-    MitDialog([&] { form->btn_rechnung_erstellen->click(); },
+    MitDialog([&] { LsUebersicht()->btn_rechnung_erstellen->click(); },
               [](QDialog* d) { qobject_cast<Tfrm_rechnungerstellen*>(d)->BitBtn1->click(); });
     EXPECT_TRUE(laeufe.isEmpty());
 
-    MitDialog([&] { form->btn_rechnung_erstellen->click(); },
+    MitDialog([&] { LsUebersicht()->btn_rechnung_erstellen->click(); },
               [](QDialog* d) {
                   auto* r = qobject_cast<Tfrm_rechnungerstellen*>(d);
                   r->ed_datum_re->setDate(QDate(2024, 9, 2));
@@ -281,33 +281,33 @@ TEST_P(LsUebersichtTest, NumberAndPeriodFieldsGiveTheirHintsAndTheLowestFreeNumb
     RV_REQUIRE_DB(*tdb);
     Zeige();
     TQuery(Db(), QStringLiteral("update LieferscheinNummern set Letzte_LS_Nummer = 3")).ExecSQL();
-    form->ed_periode_lsEnter();
+    LsSeite()->ed_periode_lsEnter();
     EXPECT_EQ(form->Status(1), QStringLiteral("Periode JJJJMMTT für LS-Nummernvergabe"));
-    form->ed_periode_lsExit();
+    LsSeite()->ed_periode_lsExit();
     EXPECT_EQ(form->Status(1), QString());
 
-    form->ed_periode_ls->setEditText(QString::number(kPeriode));
-    form->ed_lieferschein_nummer->setEditText(QStringLiteral("0"));
-    form->ed_lieferschein_nummerEnter();
+    LsSeite()->ed_periode_ls->setEditText(QString::number(kPeriode));
+    LsSeite()->ed_lieferschein_nummer->setEditText(QStringLiteral("0"));
+    LsSeite()->ed_lieferschein_nummerEnter();
     EXPECT_EQ(form->Status(1), QStringLiteral("0 bedeutet Nr. wird vom System vergeben;in Liste nächste freie Nr."));
-    ASSERT_EQ(form->ed_lieferschein_nummer->count(), 1);
-    EXPECT_EQ(form->ed_lieferschein_nummer->itemText(0), FindFreieNummer(baLieferschein, 1, kPeriode, Db()));
-    EXPECT_EQ(form->ed_lieferschein_nummer->currentText(), QStringLiteral("0"));
+    ASSERT_EQ(LsSeite()->ed_lieferschein_nummer->count(), 1);
+    EXPECT_EQ(LsSeite()->ed_lieferschein_nummer->itemText(0), FindFreieNummer(baLieferschein, 1, kPeriode, Db()));
+    EXPECT_EQ(LsSeite()->ed_lieferschein_nummer->currentText(), QStringLiteral("0"));
 
-    form->ed_periode_ls->setEditText(QStringLiteral("x"));
+    LsSeite()->ed_periode_ls->setEditText(QStringLiteral("x"));
     prompts->Expect(QStringLiteral("Periode muß Zahl sein!"));
-    form->ed_lieferschein_nummerEnter();
-    form->ed_periode_ls->setEditText(QStringLiteral("20990101"));
+    LsSeite()->ed_lieferschein_nummerEnter();
+    LsSeite()->ed_periode_ls->setEditText(QStringLiteral("20990101"));
     prompts->Expect(QStringLiteral("Periode existiert nicht!"));
-    form->ed_lieferschein_nummerEnter();
+    LsSeite()->ed_lieferschein_nummerEnter();
     EXPECT_EQ(prompts->Remaining(), 0);
 
     // Empty printer settings get their defaults after the form's settings are restored.
-    form->cb_drucker_ls->setEditText(QString());
-    form->cb_papier_ls->setEditText(QString());
-    form->FormStorage1RestorePlacement();
-    EXPECT_EQ(form->cb_drucker_ls->currentText(), QStringLiteral("Default"));
-    EXPECT_EQ(form->cb_papier_ls->currentText(), QStringLiteral("A4"));
+    LsEinstellungen()->cb_drucker_ls->setEditText(QString());
+    LsEinstellungen()->cb_papier_ls->setEditText(QString());
+    LsEinstellungen()->FormStorage1RestorePlacement();
+    EXPECT_EQ(LsEinstellungen()->cb_drucker_ls->currentText(), QStringLiteral("Default"));
+    EXPECT_EQ(LsEinstellungen()->cb_papier_ls->currentText(), QStringLiteral("A4"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, LsUebersichtTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);

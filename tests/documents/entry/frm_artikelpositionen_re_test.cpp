@@ -46,23 +46,23 @@ protected:
     }
     void KundeRe(const QString& text) {
         Re().ed_kunde->setText(text);
-        form->ed_kunde_reExit();
+        ReSeite()->ed_kunde_reExit();
     }
     void KopfOkRe(const QString& kunde = QStringLiteral("10")) {
         KundeRe(kunde);
-        form->btn_kopfok_stammkunde_reClick();
+        ReSeite()->btn_kopfok_stammkunde_reClick();
         ASSERT_TRUE(Re().pnl_fuss->isEnabled());
     }
     void PositionRe(const QString& artikel, const QString& menge) {
         TBelegSeite& s = Re();
         s.ed_artikel->setText(artikel);
         s.ed_artikel->textEdited(artikel);
-        form->ed_artikel_reExit();
+        ReSeite()->ed_artikel_reExit();
         s.ed_menge->setText(menge);
         s.ed_menge->textEdited(menge);
-        form->ed_menge_reExit();
+        ReSeite()->ed_menge_reExit();
     }
-    void Speichern() { form->btn_rechnungdruckenClick(Re().btn_drucken); }
+    void Speichern() { ReSeite()->btn_rechnungdruckenClick(Re().btn_drucken); }
     double Statistikmenge(const char* tabelle) {
         TQuery q(Db(), QStringLiteral("select sum(Menge) as m from %1").arg(QString::fromLatin1(tabelle)));
         q.Open();
@@ -86,34 +86,34 @@ TEST_P(RechnungsseiteTest, HeaderTakesACustomerOrAOneTimeCustomerAndOpensThePosi
 
     // The recipient field: a search word, a recipient whose slip flag switches the payment slip, an unknown one.
     Re().ed_rechnungsempfaenger->setText(QStringLiteral("post"));
-    form->ed_rechnungsempfaenger_reExit();
+    ReSeite()->ed_rechnungsempfaenger_reExit();
     EXPECT_EQ(Re().ed_rechnungsempfaenger->text(), QStringLiteral("30"));
-    EXPECT_TRUE(form->sw_zahlschein_re->isChecked());
+    EXPECT_TRUE(ReSeite()->sw_zahlschein_re->isChecked());
     prompts->Expect(QStringLiteral("eingegebener Rechnungsempfänger wurde nicht gefunden"));
     Re().ed_rechnungsempfaenger->setText(QStringLiteral("99"));
-    form->ed_rechnungsempfaenger_reExit();
+    ReSeite()->ed_rechnungsempfaenger_reExit();
     EXPECT_EQ(Re().ed_rechnungsempfaenger_name->text(), QStringLiteral("kein Rechnungsempf. angeführt"));
     prompts->Expect(QStringLiteral("Keine gültige Rechnungsempfängereingabe oder\rkein Rechnungsempfänger unter diesem Suchbegriff"));
     Re().ed_rechnungsempfaenger->setText(QStringLiteral("xyz"));
-    form->ed_rechnungsempfaenger_reExit();
+    ReSeite()->ed_rechnungsempfaenger_reExit();
     EXPECT_EQ(Re().ed_rechnungsempfaenger->text(), QString());
 
     KundeRe(QStringLiteral("0"));
     prompts->Expect(QStringLiteral("Kunde 0 ist für Einmalkunde reserviert!"));
-    form->btn_kopfok_stammkunde_reClick();
+    ReSeite()->btn_kopfok_stammkunde_reClick();
     EXPECT_TRUE(Re().pnl_kopf->isEnabled());
 
     Re().sw_einmalkunde->setChecked(true);
     EXPECT_FALSE(Re().pnl_einmalkunde->isHidden());
     prompts->Expect(QStringLiteral("Name für Einmalkunde eingeben!"));
-    form->btn_kopfok_stammkunde_reClick();
+    ReSeite()->btn_kopfok_stammkunde_reClick();
     EXPECT_TRUE(Re().pnl_kopf->isEnabled());
 
     TQuery(Db(), QStringLiteral("delete from RechnungsNummern")).ExecSQL();
     Re().ed_einmalkunde->setText(QStringLiteral("Laufkunde"));
     prompts->Expect(QStringLiteral("Es wurde keine Rechnungsnummernperiode gefunden!\r\rStarten Sie in den Einstellungen eine "
                                    "Rechnungsperiode."));
-    form->btn_kopfok_stammkunde_reClick();
+    ReSeite()->btn_kopfok_stammkunde_reClick();
     EXPECT_TRUE(Re().pnl_kopf->isEnabled());
     InsertRow(Db(), QStringLiteral("RechnungsNummern"), {{"Firma", 1}, {"Periode", kPeriode}, {"Letzte_RE_Nummer", 0}});
 
@@ -121,11 +121,11 @@ TEST_P(RechnungsseiteTest, HeaderTakesACustomerOrAOneTimeCustomerAndOpensThePosi
     form->btn_englischClick();
     form->btn_englisch->setChecked(true);
     form->findChild<QTextEdit*>(QStringLiteral("re_kopftextvorschlag_re_e"))->setPlainText(QStringLiteral("Dear customer,"));
-    form->btn_kopfok_stammkunde_reClick();
+    ReSeite()->btn_kopfok_stammkunde_reClick();
     EXPECT_FALSE(Re().pnl_kopf->isEnabled());
     EXPECT_TRUE(Re().pnl_fuss->isEnabled());
     EXPECT_EQ(Re().ed_periode->currentText(), QString::number(kPeriode));
-    EXPECT_EQ(form->re_kopftext_re->toPlainText(), QStringLiteral("Dear customer,"));
+    EXPECT_EQ(ReSeite()->re_kopftext_re->toPlainText(), QStringLiteral("Dear customer,"));
     EXPECT_EQ(rechnung->RecordCount(), 1);  // one blank row
 
     prompts->Expect(QStringLiteral("keine gültigen Artikelpositionen zu speichern!"));
@@ -146,23 +146,30 @@ TEST_P(RechnungsseiteTest, PositionsByNumberArePricedOnLeavingTheQuantity) {
     EXPECT_EQ(rechnung->State(), dsBrowse);  // the quantity exit posted the row
 
     prompts->Expect(QStringLiteral("Artikel im Artikelstamm nicht vorhanden!"));
-    form->btn_plus_reClick();
+    ReSeite()->btn_plus_reClick();
     Re().ed_artikel->setText(QStringLiteral("ZZ"));
     Re().ed_artikel->textEdited(QStringLiteral("ZZ"));
-    form->ed_artikel_reExit();
+    ReSeite()->ed_artikel_reExit();
     EXPECT_EQ(prompts->Remaining(), 0);
-    form->btn_cancel_reClick();
+    ReSeite()->btn_cancel_reClick();
     EXPECT_TRUE(Re().pnl_kopf->isEnabled());
 
     // a one-time customer: first level, no customer discount; the article found by its search word
     Re().sw_einmalkunde->setChecked(true);
     Re().ed_einmalkunde->setText(QStringLiteral("Laufkunde"));
     prompts->Expect(QStringLiteral("verworfen"), mrYes);
-    form->btn_kopfok_stammkunde_reClick();
+    ReSeite()->btn_kopfok_stammkunde_reClick();
     PositionRe(QStringLiteral("schr"), QStringLiteral("12"));
     EXPECT_EQ(rechnung->AsString(QStringLiteral("Artikel")), QStringLiteral("A1"));
     EXPECT_DOUBLE_EQ(rechnung->AsFloat(QStringLiteral("Preis")), 9.0);
     EXPECT_DOUBLE_EQ(rechnung->AsFloat(QStringLiteral("Rabatt")), 0.0);
+
+    // "Neu/Abbruch" clicked starts again from the one-time customer's name while its panel stays open.
+    Re().btn_cancel->click();
+    EXPECT_TRUE(Re().pnl_kopf->isEnabled());
+    EXPECT_FALSE(Re().pnl_fuss->isEnabled());
+    EXPECT_TRUE(Re().ed_einmalkunde->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), Re().ed_einmalkunde);
 }
 
 // The save through the page: invoice rows of the customer or of the one-time customer, stock only with
@@ -180,12 +187,12 @@ TEST_P(RechnungsseiteTest, SaveWritesInvoiceRowsAndBooksStockOnlyWhenTheBoxIsChe
     int nummer = 0;
     for (const TFall& f : faelle) {
         SCOPED_TRACE(f.einmal ? "one-time customer" : "customer 10");
-        form->cb_lagerabbuchen->setChecked(f.lager);
+        ReSeite()->cb_lagerabbuchen->setChecked(f.lager);
         if (f.einmal) {
             Re().sw_einmalkunde->setChecked(true);
             Re().ed_einmalkunde->setText(QStringLiteral("Laufkunde"));
             Re().ed_ort->setText(QStringLiteral("Linz"));
-            form->btn_kopfok_stammkunde_reClick();
+            ReSeite()->btn_kopfok_stammkunde_reClick();
         } else {
             KopfOkRe();
         }
@@ -239,25 +246,25 @@ TEST_P(RechnungsseiteTest, NoVatRatesOnTheInvoiceDateStopBeforeAnythingIsStored)
 TEST_P(RechnungsseiteTest, PageSettingsAreStoredAndRestored) {
     RV_REQUIRE_DB(*tdb);
     ZeigeRe();
-    EXPECT_TRUE(form->cb_lagerabbuchen->isChecked());  // the default
-    form->cb_lagerabbuchen->setChecked(false);
-    form->cb_fatturapa->setChecked(true);
-    form->cb_base64rechnung->setChecked(true);
-    form->cb_pdf_bei_wiederholungsdruck->setChecked(true);
-    form->cb_rechnung_als_pdf_sa->setChecked(true);
-    form->ed_xml_ablage_faktura->setText(QStringLiteral("/srv/xml"));
+    EXPECT_TRUE(ReSeite()->cb_lagerabbuchen->isChecked());  // the default
+    ReSeite()->cb_lagerabbuchen->setChecked(false);
+    ReSeite()->cb_fatturapa->setChecked(true);
+    ReSeite()->cb_base64rechnung->setChecked(true);
+    ReSeite()->cb_pdf_bei_wiederholungsdruck->setChecked(true);
+    ReSeite()->cb_rechnung_als_pdf_sa->setChecked(true);
+    ReSeite()->ed_xml_ablage_faktura->setText(QStringLiteral("/srv/xml"));
     Re().ed_anzahl->setValue(4);
     Re().cb_drucker->setEditText(QStringLiteral("Buero"));
     form->close();
     delete form.data();
 
     ZeigeRe();
-    EXPECT_FALSE(form->cb_lagerabbuchen->isChecked());
-    EXPECT_TRUE(form->cb_fatturapa->isChecked());
-    EXPECT_TRUE(form->cb_base64rechnung->isChecked());
-    EXPECT_TRUE(form->cb_pdf_bei_wiederholungsdruck->isChecked());
-    EXPECT_TRUE(form->cb_rechnung_als_pdf_sa->isChecked());
-    EXPECT_EQ(form->ed_xml_ablage_faktura->text(), QStringLiteral("/srv/xml"));
+    EXPECT_FALSE(ReSeite()->cb_lagerabbuchen->isChecked());
+    EXPECT_TRUE(ReSeite()->cb_fatturapa->isChecked());
+    EXPECT_TRUE(ReSeite()->cb_base64rechnung->isChecked());
+    EXPECT_TRUE(ReSeite()->cb_pdf_bei_wiederholungsdruck->isChecked());
+    EXPECT_TRUE(ReSeite()->cb_rechnung_als_pdf_sa->isChecked());
+    EXPECT_EQ(ReSeite()->ed_xml_ablage_faktura->text(), QStringLiteral("/srv/xml"));
     EXPECT_EQ(Re().ed_anzahl->value(), 4);
     EXPECT_EQ(Re().cb_drucker->currentText(), QStringLiteral("Buero"));
 }
@@ -297,11 +304,11 @@ TEST_P(RechnungsseiteTest, KeysAndButtonsOpenThePickersAndTheMastersHandTheirRec
     EXPECT_EQ(s.ed_rechnungsempfaenger->text(), QStringLiteral("10"));
     EXPECT_EQ(s.ed_kunde->text(), QStringLiteral("20"));
 
-    form->btn_kopfok_stammkunde_reClick();
+    ReSeite()->btn_kopfok_stammkunde_reClick();
     ASSERT_TRUE(s.pnl_fuss->isEnabled());
     s.ed_artikel->setText(QStringLiteral("A2"));
     QTest::keyClick(s.ed_artikel, Qt::Key_F5);
-    form->btn_artikelstamm_re->click();
+    ReSeite()->btn_artikelstamm_re->click();
     EXPECT_EQ(UebergebeArtikel(akRechnung, TArtikelUebergabe{QStringLiteral("A3"), QStringLiteral("Dichtring")}),
               TUebergabeErgebnis::Uebernommen);
     EXPECT_EQ(rechnung->AsString(QStringLiteral("Artikel")), QStringLiteral("A3"));
@@ -359,17 +366,17 @@ TEST_P(RechnungsseiteTest, PickersFilterTheSharedListsAndThePageChangeClearsThem
 
     // Double-clicks hand the customer over before the header is confirmed, the article after.
     s.gr_kunden->SelectRow(0);
-    form->gr_kunden_reDblClick();
+    ReSeite()->gr_kunden_reDblClick();
     EXPECT_EQ(s.ed_kunde->text(), QStringLiteral("11"));
     EXPECT_EQ(s.ed_rechnungsempfaenger->text(), QStringLiteral("20"));
     s.gr_artikeln->SelectRow(0);
     prompts->Expect(QStringLiteral("Artikel kann nicht übergeben werden!\r\rZuerst Kopfdaten OK Knopf anklicken."));
-    form->gr_artikeln_reDblClick();
-    form->btn_kopfok_stammkunde_reClick();
-    form->gr_artikeln_reDblClick();
+    ReSeite()->gr_artikeln_reDblClick();
+    ReSeite()->btn_kopfok_stammkunde_reClick();
+    ReSeite()->gr_artikeln_reDblClick();
     EXPECT_EQ(rechnung->AsString(QStringLiteral("Artikel")), QStringLiteral("A3"));
     prompts->Expect(QStringLiteral("Während der Erfassung kann der Kunde nicht geändert werden!"));
-    form->gr_kunden_reDblClick();
+    ReSeite()->gr_kunden_reDblClick();
 
     form->btn_lieferscheinClick();
     form->btn_rechnungClick();

@@ -85,19 +85,19 @@ protected:
     void ZeigeUebersicht(int monat = 0) {
         Zeige();
         form->btn_rechnungClick();
-        form->cb_jahr_re->setCurrentText(QStringLiteral("2024"));
-        form->cb_monat_re->setCurrentIndex(monat);
-        form->Seite(baRechnung).pc->setCurrentWidget(form->ts_uebersicht_re);
+        ReUebersicht()->cb_jahr_re->setCurrentText(QStringLiteral("2024"));
+        ReUebersicht()->cb_monat_re->setCurrentIndex(monat);
+        form->Seite(baRechnung).pc->setCurrentWidget(ReUebersicht()->ts_uebersicht_re);
     }
-    TSqlWindowModel* M() { return form->qry_rechnungen_uebersicht; }
+    TSqlWindowModel* M() { return ReUebersicht()->qry_rechnungen_uebersicht; }
     QList<int> Nummern() {
         QList<int> n;
         for (int r = 0; r < M()->RowCount(); ++r)
             n << M()->Value(r, QStringLiteral("Rechnung_nr")).toInt();
         return n;
     }
-    void Waehle(int nummer) { form->gr_rechnungen->SelectRow(M()->RowOfValue(QStringLiteral("Rechnung_nr"), nummer)); }
-    int Gewaehlt() { return M()->Value(form->gr_rechnungen->CurrentRow(), QStringLiteral("Rechnung_nr")).toInt(); }
+    void Waehle(int nummer) { ReUebersicht()->gr_rechnungen->SelectRow(M()->RowOfValue(QStringLiteral("Rechnung_nr"), nummer)); }
+    int Gewaehlt() { return M()->Value(ReUebersicht()->gr_rechnungen->CurrentRow(), QStringLiteral("Rechnung_nr")).toInt(); }
 
     std::unique_ptr<FixedClock> uhr;
     QList<TRechnungWiederholung> ausgaben;
@@ -108,32 +108,32 @@ protected:
 TEST_P(RechnungsUebersichtTest, TabListsTheInvoicesOfTheYearAndMonthNewestFirst) {
     RV_REQUIRE_DB(*tdb);
     ZeigeUebersicht();
-    EXPECT_EQ(form->cb_monat_re->itemText(0), QStringLiteral("Alle"));
-    EXPECT_EQ(form->cb_monat_re->itemText(1), QStringLiteral("Jänner"));
+    EXPECT_EQ(ReUebersicht()->cb_monat_re->itemText(0), QStringLiteral("Alle"));
+    EXPECT_EQ(ReUebersicht()->cb_monat_re->itemText(1), QStringLiteral("Jänner"));
     EXPECT_EQ(Nummern(), (QList<int>{3, 2, 1}));
     const int zwei = M()->RowOfValue(QStringLiteral("Rechnung_nr"), 2);
     EXPECT_EQ(M()->Value(zwei, QStringLiteral("Kundenname")).toString(), QStringLiteral("Filiale Huber"));
     EXPECT_EQ(M()->Value(zwei, QStringLiteral("ReEmpfName")).toString(), QStringLiteral("Zentrale AG"));
     EXPECT_DOUBLE_EQ(M()->Value(zwei, QStringLiteral("Rechnungsbetrag")).toDouble(), 24.0);
 
-    form->cb_monat_re->setCurrentIndex(3);  // März
-    form->cb_monat_reCloseUp();
+    ReUebersicht()->cb_monat_re->setCurrentIndex(3);  // März
+    ReUebersicht()->cb_monat_reCloseUp();
     EXPECT_EQ(Nummern(), (QList<int>{2, 1}));
-    form->cb_jahr_re->setCurrentText(QStringLiteral("2023"));
-    form->cb_monat_re->setCurrentIndex(0);
-    form->cb_jahr_reCloseUp();
+    ReUebersicht()->cb_jahr_re->setCurrentText(QStringLiteral("2023"));
+    ReUebersicht()->cb_monat_re->setCurrentIndex(0);
+    ReUebersicht()->cb_jahr_reCloseUp();
     EXPECT_EQ(Nummern(), (QList<int>{9}));
-    form->cb_jahr_re->setCurrentText(QStringLiteral("2022"));
-    form->cb_jahr_reCloseUp();
+    ReUebersicht()->cb_jahr_re->setCurrentText(QStringLiteral("2022"));
+    ReUebersicht()->cb_jahr_reCloseUp();
     EXPECT_EQ(M()->RowCount(), 0);
 
     // The name column sorts by one-time name and customer name, up and down.
-    form->cb_jahr_re->setCurrentText(QStringLiteral("2024"));
-    form->cb_jahr_reCloseUp();
-    form->gr_rechnungenTitleBtnClick(4);
+    ReUebersicht()->cb_jahr_re->setCurrentText(QStringLiteral("2024"));
+    ReUebersicht()->cb_jahr_reCloseUp();
+    ReUebersicht()->gr_rechnungenTitleBtnClick(4);
     EXPECT_EQ(M()->Sort(), QStringLiteral("KANU  ASC"));
     EXPECT_EQ(M()->Value(0, QStringLiteral("Rechnung_nr")).toInt(), 2);  // Filiale before Huber
-    form->gr_rechnungenTitleBtnClick(4);
+    ReUebersicht()->gr_rechnungenTitleBtnClick(4);
     EXPECT_EQ(M()->Sort(), QStringLiteral("KANU DESC"));
     EXPECT_EQ(M()->Value(2, QStringLiteral("Rechnung_nr")).toInt(), 2);
 }
@@ -142,13 +142,13 @@ TEST_P(RechnungsUebersichtTest, AYearThatIsNoNumberIsRefusedAndTheOverviewStaysE
     RV_REQUIRE_DB(*tdb);
     ZeigeUebersicht();
     ASSERT_EQ(M()->RowCount(), 3);
-    form->cb_jahr_re->setEditable(true);
-    form->cb_jahr_re->setEditText(QStringLiteral("20x4"));
+    ReUebersicht()->cb_jahr_re->setEditable(true);
+    ReUebersicht()->cb_jahr_re->setEditText(QStringLiteral("20x4"));
     prompts->Expect(QStringLiteral("Bitte wählen Sie ein gültiges Jahr!"));
-    Q_EMIT form->cb_jahr_re->activated(0);
+    Q_EMIT ReUebersicht()->cb_jahr_re->activated(0);
     EXPECT_EQ(prompts->Remaining(), 0);
-    form->cb_jahr_re->setEditText(QStringLiteral("20x4"));
-    EXPECT_THROW(form->cb_jahr_reCloseUp(), ETestException);
+    ReUebersicht()->cb_jahr_re->setEditText(QStringLiteral("20x4"));
+    EXPECT_THROW(ReUebersicht()->cb_jahr_reCloseUp(), ETestException);
     EXPECT_EQ(M()->RowCount(), 0);
 }
 
@@ -170,12 +170,12 @@ TEST_P(RechnungsUebersichtTest, CancellationAsksThenListsTheCancellationDocument
     ZeigeUebersicht();
     Waehle(2);
     prompts->Expect(QStringLiteral("Storno-Generierung starten?"), mrNo);
-    form->btn_stornoClick();
+    ReUebersicht()->btn_stornoClick();
     EXPECT_EQ(M()->RowCount(), 3);
 
     prompts->Expect(QStringLiteral("Storno-Generierung starten?"), mrYes);
     prompts->Expect(QStringLiteral("Stornogenerierung abgeschlossen."));
-    form->btn_stornoClick();
+    ReUebersicht()->btn_stornoClick();
     EXPECT_EQ(prompts->Remaining(), 0);
     EXPECT_EQ(form->Status(1), QStringLiteral("Stornogenerierung erfolgreich"));
     EXPECT_EQ(Gewaehlt(), 2);  // the list is read again and stays on the cancelled invoice
@@ -189,7 +189,7 @@ TEST_P(RechnungsUebersichtTest, CancellationAsksThenListsTheCancellationDocument
     // Cancelling again is refused and rolled back with the transaction's message.
     prompts->Expect(QStringLiteral("Storno-Generierung starten?"), mrYes);
     prompts->Expect(QStringLiteral("wurde bereits storniert"));
-    form->btn_stornoClick();
+    ReUebersicht()->btn_stornoClick();
     EXPECT_EQ(prompts->Remaining(), 0);
     EXPECT_EQ(form->Status(1), QStringLiteral("Transaktion wurde zurückgesetzt"));
     EXPECT_EQ(M()->RowCount(), 4);
@@ -199,11 +199,11 @@ TEST_P(RechnungsUebersichtTest, OutputCommandsOfTheSelectedInvoice) {
     RV_REQUIRE_DB(*tdb);
     ZeigeUebersicht();
     Waehle(2);
-    form->ed_pdf_ablage_faktura->setText(QStringLiteral("\"/tmp/ablage\""));
-    form->btn_rechnung_druckenClick();
-    form->btn_rechnung_vorschauClick();
+    ReSeite()->ed_pdf_ablage_faktura->setText(QStringLiteral("\"/tmp/ablage\""));
+    ReUebersicht()->btn_rechnung_druckenClick();
+    ReUebersicht()->btn_rechnung_vorschauClick();
     prompts->Expect(QStringLiteral("PDF wurde erzeugt in /tmp/ablage"));
-    form->btn_pdf_reClick();
+    ReUebersicht()->btn_pdf_reClick();
     ASSERT_EQ(ausgaben.size(), 3);
     for (const TRechnungWiederholung& a : ausgaben) {
         EXPECT_EQ(a.Firma, 1);
@@ -220,10 +220,10 @@ TEST_P(RechnungsUebersichtTest, OutputCommandsOfTheSelectedInvoice) {
     // The slip of this one invoice with the slip printer settings.
     QList<TZahlscheinAuftrag> scheine;
     RegisterZahlschein([&](const TZahlscheinAuftrag& z) { scheine << z; });
-    form->cb_zahlschein_aktivieren->setChecked(true);
-    EXPECT_FALSE(form->btn_zahlschein->isHidden());
-    form->ed_anzahl_zs->setValue(2);
-    form->btn_zahlscheinClick();
+    ReSeite()->cb_zahlschein_aktivieren->setChecked(true);
+    EXPECT_FALSE(ReUebersicht()->btn_zahlschein->isHidden());
+    ReSeite()->ed_anzahl_zs->setValue(2);
+    ReUebersicht()->btn_zahlscheinClick();
     RegisterZahlschein({});
     ASSERT_EQ(scheine.size(), 1);
     EXPECT_EQ(scheine[0].Periode, kPeriode);
@@ -234,7 +234,7 @@ TEST_P(RechnungsUebersichtTest, OutputCommandsOfTheSelectedInvoice) {
 
     // A failing output leaves the caller code reset and says nothing of a PDF.
     ausgabeFehler = true;
-    EXPECT_THROW(form->btn_pdf_reClick(), ETestException);
+    EXPECT_THROW(ReUebersicht()->btn_pdf_reClick(), ETestException);
     EXPECT_EQ(Session().AufrufKontext, akKeiner);
 }
 
@@ -247,7 +247,7 @@ TEST_P(RechnungsUebersichtTest, MailGoesToTheInvoiceRecipient) {
     });
     ZeigeUebersicht();
     Waehle(2);
-    form->btn_email_reClick();
+    ReUebersicht()->btn_email_reClick();
     ASSERT_EQ(ausgaben.size(), 1);
     EXPECT_TRUE(ausgaben[0].MailPdf && !ausgaben[0].Drucken && !ausgaben[0].Pdf);
     ASSERT_EQ(mails.size(), 1);
@@ -264,29 +264,29 @@ TEST_P(RechnungsUebersichtTest, PaymentStatusOpensTheDialogAndReloadsAtTheSameIn
     });
     ZeigeUebersicht();
     Waehle(1);
-    ASSERT_FALSE(M()->data(M()->index(form->gr_rechnungen->CurrentRow(), 0), Qt::DecorationRole).isValid());
-    form->btn_zahlungsstatusClick();
+    ASSERT_FALSE(M()->data(M()->index(ReUebersicht()->gr_rechnungen->CurrentRow(), 0), Qt::DecorationRole).isValid());
+    ReUebersicht()->btn_zahlungsstatusClick();
     ASSERT_EQ(aufrufe.size(), 1);
     EXPECT_EQ(aufrufe[0].Firma, 1);
     EXPECT_EQ(aufrufe[0].Periode, kPeriode);
     EXPECT_EQ(aufrufe[0].Nummer, 1);
     EXPECT_EQ(aufrufe[0].Kundenname, QStringLiteral("Huber GmbH"));
     EXPECT_EQ(Gewaehlt(), 1);
-    EXPECT_TRUE(M()->data(M()->index(form->gr_rechnungen->CurrentRow(), 0), Qt::DecorationRole).isValid());
+    EXPECT_TRUE(M()->data(M()->index(ReUebersicht()->gr_rechnungen->CurrentRow(), 0), Qt::DecorationRole).isValid());
 }
 
 TEST_P(RechnungsUebersichtTest, CommandsDoNothingOnAnEmptyOverview) {
     RV_REQUIRE_DB(*tdb);
     ZeigeUebersicht();
-    form->cb_jahr_re->setCurrentText(QStringLiteral("2020"));
-    form->cb_jahr_reCloseUp();
+    ReUebersicht()->cb_jahr_re->setCurrentText(QStringLiteral("2020"));
+    ReUebersicht()->cb_jahr_reCloseUp();
     ASSERT_EQ(M()->RowCount(), 0);
-    form->btn_rechnung_druckenClick();
-    form->btn_pdf_reClick();
-    form->btn_email_reClick();
-    form->btn_stornoClick();
-    form->btn_zahlungsstatusClick();
-    form->btn_zahlscheinClick();
+    ReUebersicht()->btn_rechnung_druckenClick();
+    ReUebersicht()->btn_pdf_reClick();
+    ReUebersicht()->btn_email_reClick();
+    ReUebersicht()->btn_stornoClick();
+    ReUebersicht()->btn_zahlungsstatusClick();
+    ReUebersicht()->btn_zahlscheinClick();
     EXPECT_TRUE(ausgaben.isEmpty());
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelpositionen")), 8);
 }

@@ -14,27 +14,27 @@ TEST_P(SammelfakturaTabTest, InnerTabsSwitchCaptionAndSwitchesAndABlankSpecialCu
     Zeige();
     form->btn_rechnungClick();
     TBelegSeite& re = form->Seite(baRechnung);
-    re.pc->setCurrentWidget(form->ts_sammelfaktura);
-    EXPECT_GE(form->ed_periode_re_sa->findText(QString::number(kPeriode)), 0);
+    re.pc->setCurrentWidget(Sammelfaktura()->ts_sammelfaktura);
+    EXPECT_GE(Sammelfaktura()->ed_periode_re_sa->findText(QString::number(kPeriode)), 0);
 
-    form->pc_faktura_entscheid->setCurrentWidget(form->ts_faktura_wiederholung);
-    EXPECT_EQ(form->btn_faktura_starten->text(), QStringLiteral("W i e d e r h o l u n g      s t a r t e n"));
-    EXPECT_FALSE(form->btn_probefaktura->isVisible());
-    EXPECT_FALSE(form->sw_sicherung_sa->isVisible());
-    EXPECT_TRUE(form->btn_faktura_starten->isVisible());
-    form->pc_faktura_entscheid->setCurrentWidget(form->ts_faktura_starten);
-    EXPECT_EQ(form->btn_faktura_starten->text(), QStringLiteral("F a k t u r a      s t a r t e n"));
-    EXPECT_TRUE(form->btn_probefaktura->isVisible());
-    EXPECT_TRUE(form->sw_sicherung_sa->isVisible());
+    Sammelfaktura()->pc_faktura_entscheid->setCurrentWidget(Sammelfaktura()->ts_faktura_wiederholung);
+    EXPECT_EQ(Sammelfaktura()->btn_faktura_starten->text(), QStringLiteral("W i e d e r h o l u n g      s t a r t e n"));
+    EXPECT_FALSE(Sammelfaktura()->btn_probefaktura->isVisible());
+    EXPECT_FALSE(Sammelfaktura()->sw_sicherung_sa->isVisible());
+    EXPECT_TRUE(Sammelfaktura()->btn_faktura_starten->isVisible());
+    Sammelfaktura()->pc_faktura_entscheid->setCurrentWidget(Sammelfaktura()->ts_faktura_starten);
+    EXPECT_EQ(Sammelfaktura()->btn_faktura_starten->text(), QStringLiteral("F a k t u r a      s t a r t e n"));
+    EXPECT_TRUE(Sammelfaktura()->btn_probefaktura->isVisible());
+    EXPECT_TRUE(Sammelfaktura()->sw_sicherung_sa->isVisible());
 
-    form->ed_periode_re_sa->setEditText(QString::number(kPeriode));
-    form->ed_datum_re_sa->setText(QStringLiteral("31.03.2024"));
-    form->ed_datum_valuta_sa->setText(QStringLiteral("31.03.2024"));
-    form->rg_kundenauswahl_sa->SetItemIndex(1);
-    form->ed_kunde_sa->clear();
+    Sammelfaktura()->ed_periode_re_sa->setEditText(QString::number(kPeriode));
+    Sammelfaktura()->ed_datum_re_sa->setText(QStringLiteral("31.03.2024"));
+    Sammelfaktura()->ed_datum_valuta_sa->setText(QStringLiteral("31.03.2024"));
+    Sammelfaktura()->rg_kundenauswahl_sa->SetItemIndex(1);
+    Sammelfaktura()->ed_kunde_sa->clear();
     const QString meldung = QStringLiteral(
         "Sie haben sich für einen speziellen Kunden entschieden aber keinen eingegeben!\r\rGeben sie bitte einen Kunden ein.");
-    for (QPushButton* knopf : {form->btn_faktura_starten, form->btn_probefaktura}) {
+    for (QPushButton* knopf : {Sammelfaktura()->btn_faktura_starten, Sammelfaktura()->btn_probefaktura}) {
         SCOPED_TRACE(knopf->objectName().toStdString());
         prompts->Expect(meldung);
         knopf->click();
@@ -43,7 +43,7 @@ TEST_P(SammelfakturaTabTest, InnerTabsSwitchCaptionAndSwitchesAndABlankSpecialCu
         EXPECT_EQ(prompts->seen.last().text, meldung);
     }
     EXPECT_FALSE(TTransaktion::InTransaction(Db()));
-    EXPECT_EQ(form->pb_sa->value(), 0);
+    EXPECT_EQ(Sammelfaktura()->pb_sa->value(), 0);
 }
 
 TEST_P(SammelfakturaTabTest, TheCustomerFieldNamesItsCustomerOrSaysWhyNot) {
@@ -62,12 +62,12 @@ TEST_P(SammelfakturaTabTest, TheCustomerFieldNamesItsCustomerOrSaysWhyNot) {
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.eingabe);
-        form->ed_kunde_sa->setText(QLatin1String(f.eingabe));
+        Sammelfaktura()->ed_kunde_sa->setText(QLatin1String(f.eingabe));
         if (f.meldung)
             prompts->Expect(QString::fromUtf8(f.meldung));
-        form->ed_kunde_saExit();
-        EXPECT_EQ(form->ed_kunde_sa->text(), QLatin1String(f.feld));
-        EXPECT_EQ(form->ed_kunde_sa_name->text(), QString::fromUtf8(f.name));
+        Sammelfaktura()->ed_kunde_saExit();
+        EXPECT_EQ(Sammelfaktura()->ed_kunde_sa->text(), QLatin1String(f.feld));
+        EXPECT_EQ(Sammelfaktura()->ed_kunde_sa_name->text(), QString::fromUtf8(f.name));
         EXPECT_EQ(prompts->Remaining(), 0);
     }
 }

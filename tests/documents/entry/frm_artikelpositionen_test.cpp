@@ -2,6 +2,7 @@
 #include "core/data/sqlwindowmodel.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
+#include "core/uebergabe.h"
 #include "documents/entry/documents_instances.h"
 #include "editor_formtest.h"
 
@@ -25,7 +26,7 @@ TEST_P(FrmArtikelpositionenTest, ShowingPreparesEveryPageForANewDocument) {
     EXPECT_EQ(form->nb_1->currentWidget()->objectName(), QStringLiteral("Lieferschein"));
     EXPECT_TRUE(form->btn_lieferschein->isChecked());
     EXPECT_FALSE(form->btn_rechnung->isEnabled());
-    EXPECT_FALSE(form->btn_rzl_export->isEnabled());  // exports invoice data: needs the invoice right
+    EXPECT_FALSE(ReSeite()->btn_rzl_export->isEnabled());  // exports invoice data: needs the invoice right
     EXPECT_EQ(form->ed_firma->text(), QStringLiteral("1"));
     EXPECT_EQ(form->lbl_artart->text(), QStringLiteral("Gesamt Brutto"));
     EXPECT_EQ(form->Status(0), QStringLiteral("     Tag - Uhrzeit  05.03.2024  09:41"));
@@ -39,19 +40,19 @@ TEST_P(FrmArtikelpositionenTest, ShowingPreparesEveryPageForANewDocument) {
         EXPECT_EQ(s.ed_datum->date(), QDate(2024, 3, 5));
         EXPECT_EQ(s.pc->currentWidget(), s.ts_erfassung);
     }
-    EXPECT_EQ(form->ed_lieferschein_nummer->currentText(), QStringLiteral("0"));
-    EXPECT_TRUE(form->sw_zahlschein->isHidden());
-    EXPECT_EQ(form->cb_jahr_re->itemText(0), QStringLiteral("2024"));
-    EXPECT_EQ(form->cb_jahr_re->count(), 10);
-    EXPECT_EQ(form->ed_zahlungsart->text(), QStringLiteral("keine Zahlungsart"));
+    EXPECT_EQ(LsSeite()->ed_lieferschein_nummer->currentText(), QStringLiteral("0"));
+    EXPECT_TRUE(LsSeite()->sw_zahlschein->isHidden());
+    EXPECT_EQ(ReUebersicht()->cb_jahr_re->itemText(0), QStringLiteral("2024"));
+    EXPECT_EQ(ReUebersicht()->cb_jahr_re->count(), 10);
+    EXPECT_EQ(BeSeite()->ed_zahlungsart->text(), QStringLiteral("keine Zahlungsart"));
     EXPECT_TRUE(form->fl_emailpdfs.endsWith(QLatin1String("EMAILS")));
-    EXPECT_TRUE(form->ed_pdf_ablage_faktura->text().endsWith(QLatin1String("Rechnungen_PDF")));
+    EXPECT_TRUE(ReSeite()->ed_pdf_ablage_faktura->text().endsWith(QLatin1String("Rechnungen_PDF")));
     // the pickers list the firm's active customers (not the one-time customer) and the active articles
     EXPECT_EQ(form->qry_kunden->RowCount(), 3);
     EXPECT_EQ(form->qry_artikeln->RowCount(), 3);
-    form->ed_kundensuche->setText(QStringLiteral("hu"));
+    LsSeite()->ed_kundensuche->setText(QStringLiteral("hu"));
     EXPECT_EQ(form->qry_kunden->RowCount(), 1);  // bound prefix of Suchbegriff: "HUBER"
-    form->ed_kundensuche->setText(QStringLiteral("%"));
+    LsSeite()->ed_kundensuche->setText(QStringLiteral("%"));
     EXPECT_EQ(form->qry_kunden->RowCount(), 0);  // taken literally
 }
 
@@ -78,13 +79,13 @@ TEST_P(FrmArtikelpositionenTest, PageButtonsShowTheirPageAndTheirCommandsSayThey
     EXPECT_EQ(prompts->Remaining(), 0);
 
     // The invoice button keeps valid dates of the collective run and replaces only invalid ones.
-    form->ed_datum_re_sa->setText(QStringLiteral("01.02.2024"));
-    form->ed_vondatum_sa->setText(QStringLiteral("kein Datum"));
+    Sammelfaktura()->ed_datum_re_sa->setText(QStringLiteral("01.02.2024"));
+    Sammelfaktura()->ed_vondatum_sa->setText(QStringLiteral("kein Datum"));
     form->btn_rechnungClick();
-    EXPECT_EQ(form->ed_datum_re_sa->text(), QStringLiteral("01.02.2024"));
-    EXPECT_EQ(form->ed_vondatum_sa->text(), Date().toString(QStringLiteral("dd.MM.yyyy")));
-    EXPECT_EQ(form->rg_datumsfilter_sa->ItemIndex(), 0);
-    EXPECT_EQ(form->btn_faktura_starten->text(), QStringLiteral("F a k t u r a      s t a r t e n"));
+    EXPECT_EQ(Sammelfaktura()->ed_datum_re_sa->text(), QStringLiteral("01.02.2024"));
+    EXPECT_EQ(Sammelfaktura()->ed_vondatum_sa->text(), Date().toString(QStringLiteral("dd.MM.yyyy")));
+    EXPECT_EQ(Sammelfaktura()->rg_datumsfilter_sa->ItemIndex(), 0);
+    EXPECT_EQ(Sammelfaktura()->btn_faktura_starten->text(), QStringLiteral("F a k t u r a      s t a r t e n"));
 }
 
 TEST_P(FrmArtikelpositionenTest, LanguageButtonsShowOneLanguageOfEveryTranslationControl) {
@@ -134,8 +135,8 @@ TEST_P(FrmArtikelpositionenTest, TheTextsTheUserEditsReachTheTextServiceWhenTheE
     form->findChild<QLineEdit*>(QStringLiteral("ed_lieferscheinnummerreport_ls_s"))->setText(QStringLiteral("Albarán Nr."));
     form->findChild<QPlainTextEdit*>(QStringLiteral("me_body_au"))->setPlainText(QStringLiteral("Guten Tag"));
     form->findChild<QTextEdit*>(QStringLiteral("re_kopftextvorschlag_li_e"))->setPlainText(QStringLiteral("Dear customer,"));
-    form->cb_lieferscheinbetraegeanzeigen->setChecked(false);
-    form->ed_bearbeiter_ls->setText(QStringLiteral("Frau Lang"));
+    LsEinstellungen()->cb_lieferscheinbetraegeanzeigen->setChecked(false);
+    LsEinstellungen()->ed_bearbeiter_ls->setText(QStringLiteral("Frau Lang"));
     form->close();
     EXPECT_EQ(TBelegTexte(1).MailBetreff(baLieferschein), QStringLiteral("Your delivery"));
     EXPECT_EQ(TBelegTexte(3).Text(QStringLiteral("ed_lieferscheinnummerreport_ls")), QStringLiteral("Albarán Nr."));
@@ -160,8 +161,8 @@ TEST_P(FrmArtikelpositionenTest, UnitPriceListHoldsThePriceLevelsAndTheirQuantit
     const QDateTime tag(QDate(2024, 3, 5), QTime(0, 0));
     auto liste = [this] {
         QStringList l;
-        for (int i = 0; i < form->ed_einzelpreis_ls->count(); ++i)
-            l << form->ed_einzelpreis_ls->itemText(i);
+        for (int i = 0; i < LsSeite()->ed_einzelpreis_ls->count(); ++i)
+            l << LsSeite()->ed_einzelpreis_ls->itemText(i);
         return l;
     };
     form->FillEinzelpreisListe(baLieferschein, QStringLiteral("B1"), 5, tag);
@@ -179,19 +180,19 @@ TEST_P(FrmArtikelpositionenTest, F8AndF9ActOnlyWhereTheirFieldsAreOpen) {
     Zeige();
     int gespeichert = 0;
     form->Seite(baLieferschein).Speichern = [&](QObject*) { ++gespeichert; };
-    QTest::keyClick(form->ed_kunde_ls, Qt::Key_F8);
+    QTest::keyClick(LsSeite()->ed_kunde_ls, Qt::Key_F8);
     EXPECT_EQ(gespeichert, 0);  // header still open
     KopfOk();
-    form->pc_erfassung->setCurrentWidget(form->ts_einstellungen_ls);
-    form->cb_drucker_ls->setFocus();
-    QTest::keyClick(form->cb_drucker_ls, Qt::Key_F8);
+    LsSeite()->pc_erfassung->setCurrentWidget(LsSeite()->ts_einstellungen_ls);
+    LsEinstellungen()->cb_drucker_ls->setFocus();
+    QTest::keyClick(LsEinstellungen()->cb_drucker_ls, Qt::Key_F8);
     EXPECT_EQ(gespeichert, 0);  // not the entry tab
-    form->pc_erfassung->setCurrentWidget(form->ts_lieferschein);
-    form->ed_artikel_ls->setFocus();
-    QTest::keyClick(form->ed_artikel_ls, Qt::Key_F8);
+    LsSeite()->pc_erfassung->setCurrentWidget(LsSeite()->ts_lieferschein);
+    LsSeite()->ed_artikel_ls->setFocus();
+    QTest::keyClick(LsSeite()->ed_artikel_ls, Qt::Key_F8);
     EXPECT_EQ(gespeichert, 1);
-    QTest::keyClick(form->ed_artikel_ls, Qt::Key_F9);
-    EXPECT_TRUE(form->ed_lieferschein_nummer->hasFocus());
+    QTest::keyClick(LsSeite()->ed_artikel_ls, Qt::Key_F9);
+    EXPECT_TRUE(LsSeite()->ed_lieferschein_nummer->hasFocus());
 
     form->btn_auftragClick();
     form->EnablePositionen(baAuftrag);
@@ -231,6 +232,62 @@ TEST_P(FrmArtikelpositionenTest, TheRegisteredOpenerShowsTheEditorOnTheWantedPag
     EXPECT_TRUE(form->btn_angebot->isChecked());
     ASSERT_TRUE(OpenRegisteredForm(QStringLiteral("Tfrm_artikelpositionen"), QStringLiteral("btn_lieferschein")));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("LIEFERSCHEIN ERFASSEN"));
+}
+
+// A page added later (the purchase order, a till's hand-over) is a class of its own that registers by being
+// made: the frame runs it through its hooks beside the others, with no edit of the frame or another page.
+class TProbeTeil : public TEditorSeite {
+public:
+    using TEditorSeite::TEditorSeite;
+    QStringList rufe;
+    void Vorbereiten() override { rufe << QStringLiteral("Vorbereiten"); }
+    void Neubeginn() override { rufe << QStringLiteral("Neubeginn"); }
+    void ListenGeoeffnet() override { rufe << QStringLiteral("ListenGeoeffnet"); }
+    void SeiteGezeigt(TBelegArt kind) override { rufe << QStringLiteral("SeiteGezeigt %1").arg(int(kind)); }
+    bool Taste(int key) override {
+        rufe << QStringLiteral("Taste %1").arg(key);
+        return key == Qt::Key_F11;
+    }
+    std::optional<bool> KundeUebernehmen(TAufrufKontext code, const TKundeUebergabe& kunde) override {
+        if (code != akArtikelimport)
+            return std::nullopt;
+        rufe << QStringLiteral("Kunde %1").arg(kunde.Kunde);
+        return true;
+    }
+    void Schliessen() override { rufe << QStringLiteral("Schliessen"); }
+};
+
+TEST_P(FrmArtikelpositionenTest, APartMadeOnTheFrameIsRunThroughEveryHookBesideThePages) {
+    RV_REQUIRE_DB(*tdb);
+    form = new Tfrm_artikelpositionen();
+    auto* probe = new TProbeTeil(*form);
+    Zeige();
+    EXPECT_EQ(probe->rufe, (QStringList{QStringLiteral("Vorbereiten"), QStringLiteral("Neubeginn"), QStringLiteral("ListenGeoeffnet")}));
+
+    probe->rufe.clear();
+    ASSERT_TRUE(form->ZeigeSeite(QStringLiteral("btn_auftrag")));
+    EXPECT_EQ(probe->rufe, QStringList{QStringLiteral("SeiteGezeigt %1").arg(int(baAuftrag))});
+    EXPECT_EQ(form->nb_1->currentWidget()->objectName(), QStringLiteral("Auftrag"));
+
+    // A key no page takes reaches the new part; the part's answer is the frame's.
+    probe->rufe.clear();
+    EXPECT_TRUE(form->FormKeyDown(Qt::Key_F11));
+    EXPECT_FALSE(form->FormKeyDown(Qt::Key_F10));
+    EXPECT_EQ(probe->rufe, (QStringList{QStringLiteral("Taste %1").arg(int(Qt::Key_F11)), QStringLiteral("Taste %1").arg(int(Qt::Key_F10))}));
+
+    // A customer for a caller code of the new part goes to it and to no page; one of a page's codes does not.
+    probe->rufe.clear();
+    TKundeUebergabe kunde;
+    kunde.Firma = 1;
+    kunde.Kunde = 10;
+    EXPECT_TRUE(form->UebernimmKunde(akArtikelimport, kunde));
+    EXPECT_TRUE(LsSeite()->ed_kunde_ls->text().isEmpty());
+    form->UebernimmKunde(akAuftrag, kunde);
+    EXPECT_EQ(probe->rufe, QStringList{QStringLiteral("Kunde 10")});
+
+    probe->rufe.clear();
+    form->close();
+    EXPECT_EQ(probe->rufe, QStringList{QStringLiteral("Schliessen")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, FrmArtikelpositionenTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -92,6 +93,35 @@ TEST_P(FrmLsErstellenTest, ShowsTheAmountsPrefillsTheRemainderAndTheFillToolsCha
     form->gr_auswahl->item(0, 0)->setText(QStringLiteral("1,5"));
     EXPECT_DOUBLE_EQ(form->Positionen[0].TeilMenge, 1.5);
     EXPECT_EQ(GespeicherteAuswahl(), 0);  // nothing written before a create command
+}
+
+// "Menge wählen" is keyed like a spreadsheet: the first digit typed on a row replaces the quantity shown,
+// from whichever cell of the row the user stands on, and Enter takes it; no F2 first.
+TEST_P(FrmLsErstellenTest, TheChosenQuantityIsTypedOverWithoutF2) {
+    RV_REQUIRE_DB(*tdb);
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    const struct {
+        int zeile, spalte;
+        const char* eingabe;
+        double menge;
+        const char* zelle;
+    } faelle[] = {{0, 0, "2,5", 2.5, "2,50"}, {1, 4, "1", 1, "1,00"}, {0, 7, "4", 4, "4,00"}};
+    for (const auto& f : faelle) {
+        form->gr_auswahl->setFocus();
+        form->gr_auswahl->setCurrentCell(f.zeile, f.spalte);
+        // The keys go where the focus is: the first one opens the cell's editor.
+        for (const QChar c : QString::fromUtf8(f.eingabe))
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, form->gr_auswahl) << f.eingabe;
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(form->Positionen[f.zeile].TeilMenge, f.menge) << f.eingabe;
+        EXPECT_EQ(Zelle(f.zeile, 0), QString::fromUtf8(f.zelle)) << f.eingabe;
+        EXPECT_EQ(QApplication::focusWidget(), form->gr_auswahl) << f.eingabe;
+    }
+    EXPECT_EQ(GespeicherteAuswahl(), 0);
 }
 
 TEST_P(FrmLsErstellenTest, SizeChoiceOfADoubleClickStaysInTheFormAndTheDeliveryNoteStoresIt) {

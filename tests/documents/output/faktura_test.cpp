@@ -202,7 +202,7 @@ TEST_P(FakturaTest, RefusalsComeBeforeAnyNumberIsDrawnAndLeaveEverythingAsItWas)
     }
 }
 
-TEST_P(FakturaTest, OutputOnlyWritesRepeatPdfsAndRefusesAMissingFolderFirst) {
+TEST_P(FakturaTest, OutputOnlyWritesRepeatPdfsIntoAFolderMadeOnFirstUseAndRefusesOneThatCannotBe) {
     RV_REQUIRE_DB(*tdb);
     for (int n : {9, 10, 11, 12, 13})
         Position(n, 1, 10, "A1", 1, 10);
@@ -213,21 +213,25 @@ TEST_P(FakturaTest, OutputOnlyWritesRepeatPdfsAndRefusesAMissingFolderFirst) {
     a.VonRechnung = 10;
     a.BisRechnung = 12;
     a.Pdf = true;
-    a.PdfOrdner = QStringLiteral("\"") + home->file(QStringLiteral("gibtsnicht")) + QStringLiteral("\"");
+    // A folder that cannot be made (a file stands where it would be) is refused before anything is written.
+    QFile datei(home->file(QStringLiteral("datei")));
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    datei.close();
+    a.PdfOrdner = QStringLiteral("\"") + home->file(QStringLiteral("datei/archiv")) + QStringLiteral("\"");
     try {
         RunFaktura(a, Db());
-        ADD_FAILURE() << "a missing folder must be refused";
+        ADD_FAILURE() << "a folder that cannot be made must be refused";
     } catch (const ETestException& e) {
         EXPECT_EQ(ExceptionMessage(e), QStringLiteral("Pfad für PDF-Ablage existiert nicht!"));
     }
     EXPECT_TRUE(QDir(home->path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
 
-    QDir().mkpath(home->file(QStringLiteral("archiv")));
-    a.PdfOrdner = QStringLiteral("\"") + home->file(QStringLiteral("archiv")) + QStringLiteral("\"");
+    // The folder the archive names is made the first time invoices go there.
+    a.PdfOrdner = QStringLiteral("\"") + home->file(QStringLiteral("Rechnungen_PDF/2024")) + QStringLiteral("\"");
     EXPECT_FALSE(RunFaktura(a, Db()));
-    EXPECT_EQ(QDir(home->file(QStringLiteral("archiv"))).entryList(QDir::Files, QDir::Name),
+    EXPECT_EQ(QDir(home->file(QStringLiteral("Rechnungen_PDF/2024"))).entryList(QDir::Files, QDir::Name),
               (QStringList{"20240101_RechnungNr_10_w.pdf", "20240101_RechnungNr_11_w.pdf", "20240101_RechnungNr_12_w.pdf"}));
-    EXPECT_EQ(Session().SelectedCode, home->file(QStringLiteral("archiv/20240101_RechnungNr_12_w.pdf")));
+    EXPECT_EQ(Session().SelectedCode, home->file(QStringLiteral("Rechnungen_PDF/2024/20240101_RechnungNr_12_w.pdf")));
     EXPECT_TRUE(PdfText(Session().SelectedCode).contains(QStringLiteral("Huber GmbH")));
 }
 

@@ -180,12 +180,15 @@ TEST_P(MahnungDialogTest, MailLeavesAfterTheCommitWithTheLetter) {
 TEST_P(MahnungDialogTest, ArchivePdfAndItsFailures) {
     RV_REQUIRE_DB(*tdb);
     RV_REQUIRE_TOOL("pdftotext");
-    const QString ordner = home->path() + QStringLiteral("/Ablage");
+    // A file stands where the archive folder would be made: refused before anything is written.
+    QFile datei(home->path() + QStringLiteral("/datei"));
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    datei.close();
     auto store = OpenProgramSettings();
-    store->setValue(kBelegEditorSektion + QStringLiteral("/ed_pdf_ablage_faktura.text"), QString(QLatin1Char('"') + ordner + QLatin1Char('"')));
+    store->setValue(kBelegEditorSektion + QStringLiteral("/ed_pdf_ablage_faktura.text"),
+                    QString(QLatin1Char('"') + home->path() + QStringLiteral("/datei/Ablage\"")));
     store->sync();
 
-    // the folder is missing: refused before anything is written
     Oeffnen([&](Tfrm_mahnung& f) {
         Waehle(f, zsMahnung2);
         try {
@@ -197,8 +200,12 @@ TEST_P(MahnungDialogTest, ArchivePdfAndItsFailures) {
     });
     EXPECT_TRUE(LeseZahlungsstatus(kPeriode, 17, Db(), 1).StatusText.isEmpty());
 
+    // A missing archive folder is made on its first use.
+    const QString ordner = home->path() + QStringLiteral("/Ablage");
+    store->setValue(kBelegEditorSektion + QStringLiteral("/ed_pdf_ablage_faktura.text"), QString(QLatin1Char('"') + ordner + QLatin1Char('"')));
+    store->sync();
+
     // the template is broken: the state is rolled back, the error shown and logged
-    ASSERT_TRUE(QDir().mkpath(ordner));
     QFile::remove(ReportTemplatePath(QStringLiteral("Mahnung.rtm")));
     prompts->Expect(QStringLiteral("Ein Fehler ist aufgetreten!"));
     Oeffnen([&](Tfrm_mahnung& f) {

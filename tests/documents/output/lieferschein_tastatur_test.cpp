@@ -3,6 +3,7 @@
 #include "core/data/query.h"
 #include "documents/rules/belegausgabe.h"
 #include "documents/entry/frm_artikelpositionen.h"
+#include "documents/entry/frm_artikelpositionen_ls.h"
 #include "lieferschein_testdaten.h"
 
 #include <QApplication>
@@ -66,18 +67,20 @@ TEST_P(LieferscheinTastaturTest, ANoteKeyedWithTheKeyboardAloneIsSavedAndItsPdfW
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->ed_kunde_ls));
+    TLieferscheinSeite* ls = form->findChild<TLieferscheinSeite*>();
+    ASSERT_TRUE(ls);
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(ls->ed_kunde_ls));
 
     Tippe(QStringLiteral("10"));
     Taste(Qt::Key_Return);  // leaves the customer for the confirmation button
-    EXPECT_EQ(form->ed_kunde_ls_name->text(), QStringLiteral("Huber GmbH"));
-    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->btn_kopfok_stammkunde_ls));
+    EXPECT_EQ(ls->ed_kunde_ls_name->text(), QStringLiteral("Huber GmbH"));
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(ls->btn_kopfok_stammkunde_ls));
     Taste(Qt::Key_Space);   // header confirmed
-    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->ed_artikel_ls));
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(ls->ed_artikel_ls));
     Tippe(QStringLiteral("A1"));
     Taste(Qt::Key_Return);  // Tab and Enter skip name and price on the way to the quantity
-    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->ed_menge_ls));
-    EXPECT_EQ(form->ed_artikel_ls_name->text(), QStringLiteral("Schraube M8"));
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(ls->ed_menge_ls));
+    EXPECT_EQ(ls->ed_artikel_ls_name->text(), QStringLiteral("Schraube M8"));
     Tippe(QStringLiteral("3"));
     Taste(Qt::Key_F8);      // prices the quantity typed and saves
 
@@ -98,8 +101,8 @@ TEST_P(LieferscheinTastaturTest, ANoteKeyedWithTheKeyboardAloneIsSavedAndItsPdfW
     for (const char* s : {"Huber GmbH", "Lieferschein Nr.", "Schraube M8", "3,00", "12,50", "37,50"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
     // the page starts the next note
-    EXPECT_TRUE(form->pnl_kopf_ls->isEnabled());
-    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->ed_kunde_ls));
+    EXPECT_TRUE(ls->pnl_kopf_ls->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(ls->ed_kunde_ls));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, LieferscheinTastaturTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);

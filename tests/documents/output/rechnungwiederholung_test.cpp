@@ -37,16 +37,20 @@ TEST_P(RechnungWiederholungTest, PdfOfAnInvoiceAndOfItsCancellationCarryTheRepea
     a.Firma = 1;
     a.Periode = kPeriode;
     a.Pdf = true;
-    a.PdfOrdner = QStringLiteral("\"") + home->file(QStringLiteral("fehlt")) + QStringLiteral("\"");
+    // A file stands where the folder would be made.
+    QFile datei(home->file(QStringLiteral("datei")));
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    datei.close();
+    a.PdfOrdner = QStringLiteral("\"") + home->file(QStringLiteral("datei/fehlt")) + QStringLiteral("\"");
     a.Nummer = 10;
     try {
         RechnungWiederholen(a);
-        ADD_FAILURE() << "a missing folder must be refused";
+        ADD_FAILURE() << "a folder that cannot be made must be refused";
     } catch (const ETestException& e) {
         EXPECT_EQ(ExceptionMessage(e), QStringLiteral("Pfad für PDF-Ablage existiert nicht!"));
     }
 
-    QDir().mkpath(home->file(QStringLiteral("archiv")));
+    // A missing archive folder is made on its first use.
     a.PdfOrdner = QStringLiteral("\"") + home->file(QStringLiteral("archiv")) + QStringLiteral("\"");
     const QString rechnung = RechnungWiederholen(a);
     a.Nummer = 11;

@@ -470,6 +470,35 @@ TEST_P(AuftragserfuellungTest, RefusalsComeBeforeAnythingIsWritten) {
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll")), 0);
 }
 
+// The chosen quantity is typed on the form: one that is no number or too large makes no document and books
+// no stock.
+TEST_P(AuftragserfuellungTest, ChosenQuantityThatIsNoNumberOrTooLargeMakesNoDocument) {
+    RV_REQUIRE_DB(*tdb);
+    const int au = Auftrag({Zeile("A1", 2, 10)});
+    const QList<TAuftragsposition> gelesen = LeseAuftragserfuellung(kPeriode, au, Db(), 1);
+    const struct {
+        double menge;
+        const char* meldung;
+    } faelle[] = {
+        {std::numeric_limits<double>::quiet_NaN(), "Position 1: Die Menge ist keine gültige Zahl."},
+        {std::numeric_limits<double>::infinity(), "Position 1: Die Menge ist keine gültige Zahl."},
+        {999999999999.0, "Position 1: Die Menge 999.999.999.999 liegt außerhalb"},
+    };
+    for (const auto& f : faelle) {
+        for (TErfuellungsArt art : {TErfuellungsArt::Lieferschein, TErfuellungsArt::Rechnung, TErfuellungsArt::LieferscheinUndRechnung}) {
+            SCOPED_TRACE(f.meldung);
+            QList<TAuftragsposition> p = gelesen;
+            p[0].TeilMenge = f.menge;
+            prompts->Expect(QString::fromUtf8(f.meldung));
+            EXPECT_FALSE(ErstelleAusAuftrag(Erfuellung(art, p, au), {}, Db(), 1).has_value());
+        }
+    }
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelpositionen")), 1);
+    EXPECT_EQ(Bestand("A1"), 100.0);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelstatistik")), 0);
+}
+
 TEST_P(AuftragserfuellungTest, MissingPeriodRollsBackWithTheMessageAndTheLogLine) {
     RV_REQUIRE_DB(*tdb);
     const int au = Auftrag({Zeile("A1", 2, 10)});

@@ -107,6 +107,38 @@ TEST_F(ErfassungstabelleTest, UnknownArticleIsRefusedAndTheRowStaysInEdit) {
     EXPECT_EQ(CountRows(lokal->Db(), QStringLiteral("Artikelpositionen")), 1);
 }
 
+// Typed amounts that are no number or too large for any total: the row stays in edit and nothing is stored.
+TEST_F(ErfassungstabelleTest, AmountsThatAreNoNumberOrTooLargeAreRefusedAsTheyAreTyped) {
+    auto t = Tabelle();
+    Zeile(*t, QStringLiteral("A1"), 2, 10);
+    const struct {
+        const char* feld;
+        QVariant wert;  // as the editor's field hands it over
+        const char* meldung;
+    } faelle[] = {
+        {"Menge", 1e308, "Position 2: Die Menge 1E+308 liegt außerhalb des erlaubten Bereichs von -999.999.999 bis 999.999.999."},
+        {"Menge", QStringLiteral("inf"), "Position 2: Die Menge ist keine gültige Zahl."},
+        {"Menge", QStringLiteral("nan"), "Position 2: Die Menge ist keine gültige Zahl."},
+        {"Menge", 999999999999.0,
+         "Position 2: Die Menge 999.999.999.999 liegt außerhalb des erlaubten Bereichs von -999.999.999 bis 999.999.999."},
+        {"Preis", QStringLiteral("-inf"), "Position 2: Der Preis ist keine gültige Zahl."},
+        {"Menge5", QStringLiteral("nan"), "Position 2: Die Menge der Größe 5 ist keine gültige Zahl."},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.meldung);
+        prompts->Expect(QStringLiteral("Position kann nicht abgespeichert werde!\r\r") + QString::fromUtf8(f.meldung));
+        t->Append();
+        t->SetValue(QStringLiteral("Artikel"), QStringLiteral("A1"));
+        t->SetValue(QLatin1String(f.feld), f.wert);
+        EXPECT_THROW(t->Post(), EAbort);
+        EXPECT_EQ(t->State(), dsInsert);
+        EXPECT_EQ(prompts->Remaining(), 0);
+        t->Cancel();
+    }
+    EXPECT_EQ(CountRows(lokal->Db(), QStringLiteral("Artikelpositionen")), 1);
+    EXPECT_EQ(CountRows(lokal->Db(), QStringLiteral("Artikelpositionen"), QStringLiteral("Menge = 2 and Preis = 10")), 1);
+}
+
 TEST_F(ErfassungstabelleTest, TextsAreCutToTheirFieldWidths) {
     auto t = Tabelle();
     t->Append();

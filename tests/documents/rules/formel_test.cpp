@@ -46,6 +46,28 @@ TEST(Formel, InvalidExpressionsGiveTheFormulaMessage) {
     EXPECT_EQ(kFormelFehler, QStringLiteral("Ein Fehler ist in der Formel.\rBitte ändern Sie diese und versuchen Sie es erneut!"));
 }
 
+// The evaluation recurses per parenthesis and function: a formula of thousands would exhaust the stack.
+TEST(Formel, LengthAndNestingAreBoundedWithTheFormulaMessage) {
+    const auto klammern = [](int tiefe, const QString& auf) -> QString {
+        return auf.repeated(tiefe) + QStringLiteral("2") + QString(tiefe, QLatin1Char(')'));
+    };
+    EXPECT_DOUBLE_EQ(BerechneFormel(klammern(kFormelMaxTiefe, QStringLiteral("("))), 2);
+    EXPECT_DOUBLE_EQ(BerechneFormel(klammern(kFormelMaxTiefe, QStringLiteral("abs("))), 2);
+    EXPECT_DOUBLE_EQ(BerechneFormel(QStringLiteral("1") + QStringLiteral(" +1").repeated((kFormelMaxZeichen - 1) / 2)),
+                     1 + (kFormelMaxZeichen - 1) / 2);
+    const QStringList zuviel{klammern(kFormelMaxTiefe + 1, QStringLiteral("(")),
+                             klammern(kFormelMaxTiefe + 1, QStringLiteral("sqrt(")), klammern(200000, QStringLiteral("(")),
+                             QStringLiteral("1") + QStringLiteral("+1").repeated(kFormelMaxZeichen / 2)};
+    for (const QString& ausdruck : zuviel) {
+        try {
+            BerechneFormel(ausdruck);
+            ADD_FAILURE() << "accepted: " << ausdruck.left(40).toStdString();
+        } catch (const ETestException& e) {
+            EXPECT_EQ(ExceptionMessage(e), kFormelFehler);
+        }
+    }
+}
+
 TEST(Groessenaufteilung, SplitFollowsStockAndHandsTheRestRoundFromTheStart) {
     struct TFall {
         int gesamt;

@@ -242,6 +242,37 @@ TEST_P(RechnungssummenTest, OlderInvoicesGetTheMissingValuesOnceWithoutChangingS
     EXPECT_EQ(Gespeichert(3).rechnungsbetrag.toDouble(), 120.00);
 }
 
+TEST_P(RechnungssummenTest, AFileWhoseInvoicesAreCompleteIsMarkedAndNotLookedThroughAgain) {
+    RV_REQUIRE_DB(*tdb);
+    InsertRow(Db(), QStringLiteral("Einstellungen"), {{"ArtikelPreisart", 0}});
+    const auto markiert = [this] {
+        return CountRows(Db(), QStringLiteral("Einstellungen"), QStringLiteral("RechnungssummenErgaenzt = 1")) == 1;
+    };
+    Position(1, 1, 10, "A1", 1, 100);  // never totalled
+    Position(2, 1, 41, "A1", 1, 100);  // conversion factor 0: cannot be computed yet
+
+    // An invoice left as it was keeps the file unmarked, so the next start looks for it again.
+    RunDatenpflege(Db());
+    EXPECT_EQ(Gespeichert(1).rechnungsbetrag.toDouble(), 120.00);
+    EXPECT_FALSE(markiert());
+    TQuery(Db(), QStringLiteral("update Laender set Umrechnung = 1 where Land = 5")).ExecSQL();
+    RunDatenpflege(Db());
+    EXPECT_EQ(Gespeichert(2).rechnungsbetrag.toDouble(), 120.00);
+    EXPECT_TRUE(markiert());
+
+    // Marked, a start reads the mark and no position: rows without sums written past the program stay so.
+    Position(3, 1, 10, "A1", 1, 100);
+    EXPECT_EQ(ErgaenzeRechnungssummen(Db()), 0);
+    EXPECT_TRUE(Gespeichert(3).mwstBetrag[0].isNull());
+}
+
+TEST_P(RechnungssummenTest, AFileWithoutInvoicesToCompleteIsMarkedAtOnce) {
+    RV_REQUIRE_DB(*tdb);
+    InsertRow(Db(), QStringLiteral("Einstellungen"), {{"ArtikelPreisart", 0}});
+    EXPECT_EQ(ErgaenzeRechnungssummen(Db()), 0);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Einstellungen"), QStringLiteral("RechnungssummenErgaenzt = 1")), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialekte, RechnungssummenTest, AllDialects(), DialectParamName);
 
 }  // namespace

@@ -113,10 +113,34 @@ TEST_P(BarverkaufSpeichernTest, RefusalsWriteNothing) {
         {"article missing", [this] { Bonzeile(QStringLiteral("X9"), 1, 3); }, {},
          QStringLiteral("Ein Fehler ist aufgetreten!\r\rFehler: Artikel X9 nicht vorhanden!Transaktion wird abgebrochen\r\r"
                         "Transaktion wurde zurückgesetzt.")},
+        // The bounds of a position, as every save of positions has them.
         {"a quantity that is no number",
          [this] { Bonzeile(QStringLiteral("A"), std::numeric_limits<double>::infinity(), 10); }, {},
-         QStringLiteral("Ein Fehler ist aufgetreten!\r\rFehler: Position 1 (Artikel A): Menge ist keine gültige Zahl!\r\r"
+         QStringLiteral("Ein Fehler ist aufgetreten!\r\rFehler: Position 1: Die Menge ist keine gültige Zahl.\r\r"
                         "Transaktion wurde zurückgesetzt.")},
+        {"a size quantity that is no number",
+         [this] {
+             Bonzeile(QStringLiteral("A"), 1, 10);
+             TQuery(lokal->Db(), QStringLiteral("update Artikelpositionen set Menge2 = :m"))
+                 .Param(QStringLiteral("m"), -std::numeric_limits<double>::infinity())
+                 .ExecSQL();
+         },
+         {},
+         QStringLiteral("Ein Fehler ist aufgetreten!\r\rFehler: Position 1: Die Menge der Größe 2 ist keine gültige Zahl.\r\r"
+                        "Transaktion wurde zurückgesetzt.")},
+        {"a price beyond its bound, the empty line counted",
+         [this] {
+             Bonzeile(QStringLiteral("A"), 1, 10);
+             Bonzeile(QString(), 0, 0);
+             Bonzeile(QStringLiteral("C"), 1, 1234567890.5);
+         },
+         {},
+         QStringLiteral("Ein Fehler ist aufgetreten!\r\rFehler: Position 3: Der Preis 1.234.567.890,50 liegt außerhalb des erlaubten "
+                        "Bereichs von -999.999.999,00 bis 999.999.999,00.\r\rTransaktion wurde zurückgesetzt.")},
+        {"a line beyond its bound from a quantity and a price within theirs",
+         [this] { Bonzeile(QStringLiteral("A"), 999999, 999999); }, {},
+         QStringLiteral("Ein Fehler ist aufgetreten!\r\rFehler: Position 1: Der Zeilenbetrag 999.998.000.001,00 liegt außerhalb des "
+                        "erlaubten Bereichs von -999.999.999,99 bis 999.999.999,99.\r\rTransaktion wurde zurückgesetzt.")},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);

@@ -51,6 +51,45 @@ TEST(Bondruck, TheTextsOfTheReceiptHeader) {
         EXPECT_EQ(ZahlungsartText(f.zahlungsart, QString::fromLatin1(f.zusatz), QStringLiteral("Gutschrift")), f.text) << f.zahlungsart;
 }
 
+// The shipped layouts (and their originals) carry every element and band the till's handlers reach by name.
+TEST(Bondruck, TheShippedLayoutsHaveEveryElementTheTillAddresses) {
+    QStringList bon{QStringLiteral("lbl_mwst2"), QStringLiteral("lbl_gesamtbetragzw"), QStringLiteral("lbl_firma_p_e"),
+                    QStringLiteral("lbl_strasse_p_e"), QStringLiteral("lbl_ort_p_e"), QStringLiteral("lbl_telefon_p_e"),
+                    QStringLiteral("lbl_firmennummer_p_e"), QStringLiteral("lbl_floskel1_e"), QStringLiteral("lbl_floskel2_e"),
+                    QStringLiteral("lbl_gesamtbetrag"), QStringLiteral("lbl_zahlgeldreport"), QStringLiteral("lbl_wechselgeldreport"),
+                    QStringLiteral("reg_seriennummer"), QStringLiteral("reg_groesse"), QStringLiteral("reg_rabatt"),
+                    QStringLiteral("reg_zusatztext1"), QStringLiteral("reg_beschreibung"), QStringLiteral("reg_barcode"),
+                    QStringLiteral("bc_ean13bon"), QStringLiteral("reg_line1"), QStringLiteral("reg_zahlgeld"),
+                    QStringLiteral("reg_kassensichv"), QStringLiteral("reg_barcodegesamtbetrag"), QStringLiteral("bc_EAN13Gesamtbetrag"),
+                    QStringLiteral("reg_qrcode"), QStringLiteral("im_qrcode"), QStringLiteral("reg_ocrtext"), QStringLiteral("me_ocrtext"),
+                    QStringLiteral("lbl_transaktion"), QStringLiteral("lbl_snkasse"), QStringLiteral("me_pruefwert"),
+                    QStringLiteral("lbl_signaturzaehler"), QStringLiteral("lbl_transvon"), QStringLiteral("lbl_transbis"),
+                    QStringLiteral("reg_ausfall"), QStringLiteral("reg_kunde"), QStringLiteral("lbl_kassa"), QStringLiteral("lbl_cutter")};
+    for (const QString& r : {QStringLiteral("reg_firma_e"), QStringLiteral("reg_strasse_e"), QStringLiteral("reg_ort_e"),
+                             QStringLiteral("reg_telefon_e"), QStringLiteral("reg_firmennummer_e"), QStringLiteral("reg_floskel_e"),
+                             QStringLiteral("reg_cutter_e"), QStringLiteral("reg_kassa_e"), QStringLiteral("reg_zw")})
+        bon << r;
+    for (const char* k : {"a", "b", "c", "d"})
+        bon << QStringLiteral("reg_mwst_") + QLatin1String(k) << QStringLiteral("lbl_mwst_") + QLatin1String(k)
+            << QStringLiteral("sum_betrag_") + QLatin1String(k);
+    const struct {
+        const char* datei;
+        QStringList elemente;
+    } vorlagen[] = {
+        {"EpsonBon.rtm", bon},
+        {"EpsonBonA4.rtm", bon},
+        {"Ticket.rtm", {QStringLiteral("reg_ticket"), QStringLiteral("reg_loeschen"), QStringLiteral("bc_ean13")}},
+    };
+    for (const char* ordner : {"/Reports/", "/Reports_Original/"})
+        for (const auto& v : vorlagen) {
+            SCOPED_TRACE(std::string(ordner) + v.datei);
+            TReport r;
+            r.LoadFromFile(QStringLiteral(RV_SOURCE_DIR) + QLatin1String(ordner) + QLatin1String(v.datei));
+            for (const QString& e : v.elemente)
+                EXPECT_NE(r.FindElement(e), nullptr) << e.toStdString();
+        }
+}
+
 TEST(Bondruck, TheDataOfTheTotalsBarcode) {
     EXPECT_EQ(GesamtbetragEan(QStringLiteral("21"), QStringLiteral("2345"), 12.34), QStringLiteral("2123450001234"));
     EXPECT_EQ(GesamtbetragEan(QStringLiteral("20"), QStringLiteral("12345"), 12.34), QStringLiteral("2012345012340"));

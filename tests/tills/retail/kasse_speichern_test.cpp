@@ -160,6 +160,22 @@ TEST_P(KasseSpeichernTest, APrintFailureAfterTheCommitKeepsTheReceiptAndSaysSo) 
     EXPECT_EQ(Bonzeilen(), 0);
 }
 
+TEST_P(KasseSpeichernTest, ATicketPrintThatFailsAfterTheCommitIsToldAndTheReceiptStays) {
+    QFile::remove(ReportTemplatePath(QStringLiteral("Ticket.rtm")));
+    Zeige();
+    kasse->Tickets().cb_ticketdruck->setChecked(true);
+    Druecke(1);
+    TQuery(lokal->Db(), QStringLiteral("update Artikelpositionen set AnzahlTickets = 2")).ExecSQL();
+    prompts->Expect(QStringLiteral("wurde gespeichert, aber nicht gedruckt!"));
+    Z().btn_bargeld->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    // The receipt itself printed; the tickets did not, and the till says so instead of going on silently.
+    EXPECT_EQ(drucke, QStringList{QStringLiteral("BON")});
+    EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 1);
+    EXPECT_TRUE(ProtokolliertMit(QStringLiteral("Barverkauf %1 wurde gespeichert, aber nicht gedruckt! Tickets: ").arg(LetzteNummer())));
+    EXPECT_EQ(Bonzeilen(), 0);
+}
+
 TEST_P(KasseSpeichernTest, ACardChargedForAFailedSaveIsTakenByTheNextPressNotChargedAgain) {
     int belastet = 0;
     RegisterKartenbruecke([&](const TKartenzahlung&) {

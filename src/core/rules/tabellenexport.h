@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+class TDataSet;
+class TSqlWindowModel;
+
+// The writers behind the export wizard (core/ui/frm_exportassistent.h): a list of rows (a grid's data set
+// or window model) into a file of one of the offered formats, or into a text for the clipboard. They run
+// without a window, so the rules that prepare an export (columns, titles, file name) and the tests call them
+// directly.
+//
+// Offered formats: delimited text (German number and date formats, Windows-1252, CR LF), HTML (UTF-8), XML
+// (the program's XML writer, ISO-8859-1), Excel workbooks (.xlsx, through libxlsxwriter) and the clipboard
+// (tab-separated). The old wizard's formats Word, Access, RTF, PDF and the binary Excel 97 sheet (.xls) are
+// not offered; a file name ending in ".xls" becomes ".xlsx".
+//
+// Every file is written under a temporary name beside the target and renamed when complete: a failure or a
+// killed program leaves the previous file as it was and at most a temporary file. Errors throw EDatencheck
+// with a German message.
+
+enum class TExportFormat { Text, Html, Xml, Excel, Zwischenablage };
+
+// The formats in the wizard's order with their captions; and the old wizard's formats that are not offered.
+QStringList ExportFormatNamen();
+QStringList NichtAngeboteneExportFormate();
+// The file ending of a format (".TXT" keeps the case the caller gave it): ".txt", ".html", ".xml", ".xlsx".
+QString ExportEndung(TExportFormat format);
+// The file name as the format writes it: ".xls" becomes ".xlsx"; a name without an ending gets the format's.
+QString ExportDateiname(const QString& datei, TExportFormat format);
+
+// How a column's values are written.
+enum class TSpaltenart { Text, Ganzzahl, Zahl, Betrag, Datum, DatumZeit, Wahrheitswert };
+
+struct TExportSpalte {
+    QString Feld;
+    QString Titel;
+    TSpaltenart Art = TSpaltenart::Text;
+    int Stellen = 2;  // decimals of a Betrag column
+};
+
+// The rows to export: their count and the value of a field in a row (0-based). A window model reads the rows
+// page by page as the export walks them; nothing holds the whole list.
+struct TExportQuelle {
+    std::function<int()> Zeilen;
+    std::function<QVariant(int zeile, const QString& feld)> Wert;
+};
+TExportQuelle ExportQuelle(const TDataSet& daten);
+// A field of any row of a data set without moving its current row (calculated fields too); names compare
+// without case, as the servers spell unquoted names their own way. Null for an unknown field.
+QVariant FeldInZeile(const TDataSet& daten, int zeile, const QString& feld);
+TExportQuelle ExportQuelle(const TSqlWindowModel& modell);
+
+// The wizard's settings. The defaults are the program's: a title row, ";" between fields, fields that hold
+// the separator, a quote or a line break in double quotes (quotes doubled), dates day.month.four-digit year,
+// times with ":", thousands "." and decimals ",", booleans "Wahr"/"Falsch".
+struct TExportOptionen {
+    TExportFormat Format = TExportFormat::Text;
+    QString Datei;
+    bool Titelzeile = true;
+    QString Trenner = QStringLiteral(";");
+    QString Datumsformat = QStringLiteral("dd.MM.yyyy");
+    QString Zeitformat = QStringLiteral("hh:mm:ss");
+    QChar Tausender = QLatin1Char('.');
+    QChar Dezimal = QLatin1Char(',');
+    QString Wahr = QStringLiteral("Wahr");
+    QString Falsch = QStringLiteral("Falsch");
+};
+
+// A value as the text and HTML formats write it; empty for a null value.
+QString ExportWert(const QVariant& wert, const TExportSpalte& spalte, const TExportOptionen& optionen);
+
+struct TExportErgebnis {
+    QString Datei;      // the file written (its ending as the format made it)
+    int Zeilen = 0;     // data rows written
+    int Ersetzt = 0;    // text format: rows with characters Windows-1252 lacks, written as "?"
+};
+
+// Writes the rows into `optionen.Datei` in `optionen.Format` (not the clipboard). The folder must exist
+// ("Exportpfad existiert nicht !"); an existing file is replaced.
+TExportErgebnis ExportiereTabelle(const QList<TExportSpalte>& spalten, const TExportQuelle& quelle,
+                                  const TExportOptionen& optionen);
+
+// The rows as the clipboard takes them: fields separated by tabs, rows by line feeds, the title row as set.
+QString ExportText(const QList<TExportSpalte>& spalten, const TExportQuelle& quelle, const TExportOptionen& optionen);

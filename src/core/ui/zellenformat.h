@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QLocale>
+#include <QStyledItemDelegate>
+#include <QVariant>
+
+// How the program writes a value in a grid cell: a date "dd.MM.yyyy", a date-time "dd.MM.yyyy hh:mm" (at
+// midnight, which is how days are stored, the date alone; SQLite hands date-times over as ISO text), a
+// number with the locale's decimal comma and without an exponent. Any other value as Qt writes it.
+QString ZellenText(const QVariant& wert, const QLocale& locale);
+
+// The cell look of the program's grids: ZellenText for what cells show, date editors in "dd.MM.yyyy".
+class TZellenFormat : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+};
+
+// Gives every grid of the program that keeps Qt's own cell look the look of TZellenFormat when it is first
+// shown; grids with a cell look of their own keep it. Installed once with the user-interface services.
+void InstallZellenFormat();

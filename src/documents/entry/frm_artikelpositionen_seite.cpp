@@ -1,0 +1,33 @@
+// What every part of the document editor shares: its way to the frame, the guarded handlers and the key
+// filter of single fields.
+#include "documents/entry/frm_artikelpositionen_seite.h"
+
+#include "core/errors.h"
+#include "documents/entry/frm_artikelpositionen.h"
+
+#include <QKeyEvent>
+
+bool FehlerIgnorieren(const std::function<void()>& arbeit) {
+    try {
+        arbeit();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+TEditorSeite::TEditorSeite(Tfrm_artikelpositionen& rahmen) : QObject(&rahmen), m_rahmen(rahmen) { rahmen.Anmelden(this); }
+
+void TEditorSeite::SetStatus(int panel, const QString& text) const { m_rahmen.SetStatus(panel, text); }
+
+void TEditorSeite::NichtVerfuegbar() const { m_rahmen.NichtVerfuegbar(); }
+
+void TEditorSeite::RunGeschuetzt(const std::function<void()>& arbeit) { RunGuarded(arbeit); }
+
+bool TTastenFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    bool erledigt = false;
+    RunGuarded([&] { erledigt = m_taste(static_cast<QKeyEvent*>(event)->key()); });
+    return erledigt;
+}

@@ -1,0 +1,53 @@
+#include "core/ui/zellenformat.h"
+#include "support/testsupport.h"
+
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace {
+class ZellenformatTest : public RvTest {};
+
+TEST_F(ZellenformatTest, CellsShowDatesAsDayMonthYearAndNumbersWithTheDecimalComma) {
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const struct {
+        QVariant wert;
+        const char* text;
+    } faelle[] = {
+        {QDate(2024, 3, 5), "05.03.2024"},
+        {QDateTime(QDate(2024, 3, 5), QTime(0, 0)), "05.03.2024"},
+        {QDateTime(QDate(2024, 3, 5), QTime(9, 30, 12)), "05.03.2024 09:30"},
+        {QStringLiteral("2024-03-05T09:30:00.000"), "05.03.2024 09:30"},
+        {QStringLiteral("2024-03-05 00:00:00"), "05.03.2024"},
+        {QStringLiteral("2024-03-05"), "05.03.2024"},
+        {QStringLiteral("2024-03-05 ist ein Dienstag"), "2024-03-05 ist ein Dienstag"},
+        {12.5, "12,5"},
+        {1234567.25, "1.234.567,25"},
+        {0.1, "0,1"},
+        {-3.0, "-3"},
+        {QStringLiteral("Lagerzugang"), "Lagerzugang"},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(ZellenText(f.wert, de), QString::fromUtf8(f.text)) << f.text;
+}
+
+// A grid that keeps Qt's own cell look gets the program's when it is shown; one with a look of its own
+// keeps it.
+TEST_F(ZellenformatTest, EveryGridOfTheProgramTakesTheCellLookWhenShown) {
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), QDate(2024, 3, 5));
+    QTableView grid;
+    grid.setModel(&model);
+    QTableView eigen;
+    struct TEigen : QStyledItemDelegate {
+        using QStyledItemDelegate::QStyledItemDelegate;
+    };
+    auto* anders = new TEigen(&eigen);
+    eigen.setItemDelegate(anders);
+    grid.show();
+    eigen.show();
+    auto* format = qobject_cast<TZellenFormat*>(grid.itemDelegate());
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(format->displayText(model.index(0, 0).data(), QLocale(QLocale::German)), QStringLiteral("05.03.2024"));
+    EXPECT_EQ(eigen.itemDelegate(), anders);
+}
+} // namespace
