@@ -96,9 +96,11 @@ INDEXES = {
                      ['Suchbegriff:ci'], ['Artikelgruppe', 'ReihenfolgeInGruppe'], ['IstFavorit', 'Favoritenreihenfolge']],
     # the till's group buttons, one page of positions at a time
     'Artikelgruppen': [['IstKassaGruppe', 'Reihenfolge']],
-    'Barverkaeufe': [['Firma', 'Periode_bv', 'Barverkauf_nr'], ['Erfassung'], ['Tagesabrechnung']],
+    # the RKSV chain of a cash box: its newest receipt, its receipts in signing order
+    'Barverkaeufe': [['Firma', 'Periode_bv', 'Barverkauf_nr'], ['Erfassung'], ['Tagesabrechnung'],
+                     ['Firma', 'KassenID', 'ID_Barverkaufspositionen']],
     'BarverkaeufeGastro': [['Firma', 'Periode_bv', 'Barverkauf_nr'], ['Erfassung'], ['Tagesabrechnung'],
-                           ['DatumUhrzeitString']],
+                           ['DatumUhrzeitString'], ['Firma', 'KassenID', 'ID_Barverkaufspositionen']],
     'BarverkaeufeShopVerschieben': [['Erfassung']],
     'BarverkaeufeGastroVerschieben': [['Erfassung']],
     'Bestellungen': [['Firma', 'Periode_be', 'Bestell_nr']],
@@ -135,6 +137,11 @@ TYPES = {
     ('Artikelpositionen', 'IstAbschlagsposition'): 'smallInt',
     ('Artikelpositionen', 'IstSchlussrechnung'): 'smallInt',
     ('ArtikelpositionenVorschau', 'Info'): 'Text(255)',
+    # The RKSV turnover counter in cents: 32 bits end at 21 million euros of turnover.
+    ('Barverkaeufe', 'Umsatzzaehler'): 'BigInt',
+    ('BarverkaeufeGastro', 'Umsatzzaehler'): 'BigInt',
+    ('BarverkaeufeShopVerschieben', 'Umsatzzaehler'): 'BigInt',
+    ('BarverkaeufeGastroVerschieben', 'Umsatzzaehler'): 'BigInt',
 }
 
 # Defaults the index does not state. `Exportiert` is 0 on every new row (the distribution sets 1).

@@ -804,7 +804,7 @@ static const TSpaltenDef kBarverkaeufe_main[] = {
     {"Zertifizierungsstellen", "Memo", "'A'"},
     {"JWSSignatur", "Memo", "'A'"},
     {"JWSString", "Memo", "'A'"},
-    {"Umsatzzaehler", "Long", nullptr},
+    {"Umsatzzaehler", "BigInt", nullptr},
     {"KassenID", "Text(50)", nullptr},
     {"AnzahlTickets", "Long", nullptr},
     {"Groessenbezeichnung", "Text(255)", "''"},
@@ -830,7 +830,7 @@ static const TSpaltenDef kBarverkaeufe_main[] = {
     {"Artikelgruppensumme", "Double", nullptr},
 };
 static const char* const kKey_Barverkaeufe_main[] = {"ID_Barverkaufspositionen", nullptr};
-static const char* const kIdx_Barverkaeufe_main[] = {"Firma,Periode_bv,Barverkauf_nr", "Erfassung", "Tagesabrechnung", nullptr};
+static const char* const kIdx_Barverkaeufe_main[] = {"Firma,Periode_bv,Barverkauf_nr", "Erfassung", "Tagesabrechnung", "Firma,KassenID,ID_Barverkaufspositionen", nullptr};
 
 static const TSpaltenDef kBarverkaeufeGastro_main[] = {
     {"ID_Barverkaufspositionen", "Long", nullptr},
@@ -854,7 +854,7 @@ static const TSpaltenDef kBarverkaeufeGastro_main[] = {
     {"Zertifizierungsstellen", "Memo", "'A'"},
     {"JWSSignatur", "Memo", "'A'"},
     {"JWSString", "Memo", "'A'"},
-    {"Umsatzzaehler", "Long", nullptr},
+    {"Umsatzzaehler", "BigInt", nullptr},
     {"OCRText", "Memo", "'A'"},
     {"OCRText1", "Text(255)", nullptr},
     {"OCRText2", "Text(255)", nullptr},
@@ -956,7 +956,7 @@ static const TSpaltenDef kBarverkaeufeGastro_main[] = {
     {"Einkaufspreis", "Double", nullptr},
 };
 static const char* const kKey_BarverkaeufeGastro_main[] = {"ID_Barverkaufspositionen", nullptr};
-static const char* const kIdx_BarverkaeufeGastro_main[] = {"Firma,Periode_bv,Barverkauf_nr", "Erfassung", "Tagesabrechnung", "DatumUhrzeitString", nullptr};
+static const char* const kIdx_BarverkaeufeGastro_main[] = {"Firma,Periode_bv,Barverkauf_nr", "Erfassung", "Tagesabrechnung", "DatumUhrzeitString", "Firma,KassenID,ID_Barverkaufspositionen", nullptr};
 
 static const TSpaltenDef kBarverkaeufeGastroVerschieben_main[] = {
     {"ID_Barverkaufspositionen", "Long", nullptr},
@@ -980,7 +980,7 @@ static const TSpaltenDef kBarverkaeufeGastroVerschieben_main[] = {
     {"Zertifizierungsstellen", "Memo", "'A'"},
     {"JWSSignatur", "Memo", "'A'"},
     {"JWSString", "Memo", "'A'"},
-    {"Umsatzzaehler", "Long", nullptr},
+    {"Umsatzzaehler", "BigInt", nullptr},
     {"OCRText", "Memo", "'A'"},
     {"OCRText1", "Text(255)", nullptr},
     {"OCRText2", "Text(255)", nullptr},
@@ -1176,7 +1176,7 @@ static const TSpaltenDef kBarverkaeufeShopVerschieben_main[] = {
     {"Zertifizierungsstellen", "Memo", "'A'"},
     {"JWSSignatur", "Memo", "'A'"},
     {"JWSString", "Memo", "'A'"},
-    {"Umsatzzaehler", "Long", nullptr},
+    {"Umsatzzaehler", "BigInt", nullptr},
     {"KassenID", "Text(50)", nullptr},
     {"AnzahlTickets", "Long", nullptr},
     {"Groessenbezeichnung", "Text(255)", "''"},

@@ -3,6 +3,8 @@
 #include "core/data/query.h"
 #include "core/exceptions.h"
 #include "tills/fiscal/kassentse.h"
+#include "tills/fiscal/rksvbeleg.h"
+#include "tills/fiscal/rksvkette.h"
 #include "tills/fiscal/tse_dienst.h"
 
 #include <QTimeZone>
@@ -22,20 +24,6 @@ TRksvCodes& Codes() {
 bool IstUnsigniert(const QString& jws) {
     const QString t = jws.trimmed();
     return t.isEmpty() || t == QLatin1String("A");
-}
-
-TVorherigerBeleg ReadVorherigerBelegShop(const QSqlDatabase& db) {
-    TVorherigerBeleg v;
-    TQuery q(db, QStringLiteral("select JWSSignatur, JWSString, Umsatzzaehler from Barverkaeufe "
-                                "order by ID_Barverkaufspositionen desc limit 1"));
-    q.Open();
-    if (q.IsEmpty())
-        return v;
-    v.Gefunden = true;
-    v.JWSSignatur = q.AsString(QStringLiteral("JWSSignatur"));
-    v.JWSString = q.AsString(QStringLiteral("JWSString"));
-    v.Umsatzzaehler = q.AsLargeInt(QStringLiteral("Umsatzzaehler"));
-    return v;
 }
 
 void RegisterRksvSignierer(TRksvSignierer signierer) { Signierer() = std::move(signierer); }
@@ -69,11 +57,30 @@ void UpdateRksvDaten(int firma, int periode, int nummer, const TFiskalSpalten& s
 
 double KlassenBrutto(double mwst, double netto) { return RoundToCents(mwst) + netto; }
 
-void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
-                       const QSqlDatabase& db) {
-    if (!rksv.Startbeleg && !(vorher.Gefunden && !IstUnsigniert(vorher.JWSString)))
+qint64 PruefeRksvKette(int firma, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher, double gesamtbetrag,
+                       const QSqlDatabase& db, bool zweiterStart) {
+    const QString kassenId = rksv.KassenID.trimmed();
+    const QString idFehler = PruefeKassenID(kassenId);
+    if (!idFehler.isEmpty())
+        throw ETestException(idFehler);
+    if (rksv.Startbeleg) {
+        // A second start receipt would fork the chain.
+        if (zweiterStart && HatSignierteBelege(firma, kassenId, TBonTabelle::Barverkaeufe, db))
+            throw ETestException(kStartbelegVorhanden);
+    } else if (!(vorher.Gefunden && IstRksvSigniert(vorher.JWSString))) {
         throw ETestException(kKeinVorherigerBeleg);
+    }
+    const auto zaehler = NaechsterUmsatzzaehler(rksv.Startbeleg ? 0 : vorher.Umsatzzaehler, gesamtbetrag);
+    if (!zaehler || *zaehler > GroessterUmsatzzaehler(TBonTabelle::Barverkaeufe, db) ||
+        *zaehler < -GroessterUmsatzzaehler(TBonTabelle::Barverkaeufe, db))
+        throw ETestException(kUmsatzzaehlerVoll);
+    return *zaehler;
+}
+
+void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
+                       const QSqlDatabase& db, bool zweiterStart) {
     TRksvSignierAuftrag a;
+    a.Umsatzzaehler = PruefeRksvKette(beleg.Firma, rksv, vorher, beleg.Gesamtbetrag, db, zweiterStart);
     a.KarteAktiv = rksv.KarteAktiv;
     a.AesSchluessel = rksv.AesSchluessel.trimmed();
     a.ZdaID = rksv.ZdaID.trimmed();
@@ -83,10 +90,9 @@ void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, c
     const TTischSummen& s = beleg.Summen;
     a.Betraege = {KlassenBrutto(s.MwstA, s.NettoA), KlassenBrutto(s.MwstB, s.NettoB), KlassenBrutto(s.MwstC, s.NettoC),
                   KlassenBrutto(s.MwstD, s.NettoD), 0.0};
-    a.Umsatzzaehler = vorher.Umsatzzaehler + std::llround(RoundToCents(beleg.Gesamtbetrag) * 100);
     a.ZertifikatSeriennummerHex = rksv.ZertifikatSeriennummerHex.trimmed();
     a.VorigeSignatur = vorher.JWSSignatur;
-    a.Art = rksv.Startbeleg ? rbStart : rbNormal;
+    a.Art = rksv.Startbeleg ? rbStart : rksv.Storno ? rbStorno : rbNormal;
     const TSignJWS r = SignRksvBeleg(a);
     if (!r.Ok)
         throw ETestException(kSignierungFehlgeschlagen);

@@ -142,11 +142,16 @@ struct TRksvKartendaten {
     QString ZertifikatSeriennummerHex;  // ed_zertifikatseriennummerhex
     QString Benutzerschluessel;         // ed_benutzerschluessel: the AES key of the turnover counter (secret)
     QString ZdaID;                      // ed_zda
+    // The cash box the card signs for (read by the check, never changed): a cash box with signed receipts
+    // must keep its AES key.
+    int Firma = 0;
+    QString KassenID;                   // ed_kassenID, trimmed
 };
 
 struct TRksvKartenpruefung {
     bool Bereit = false;                // the card is ready: signature status 1, "Kartenleser betriebsbereit"
-    QString Meldung;                    // the failure, shown and logged by the till
+    QString Meldung;                    // the failure, shown by the till
+    QString Protokoll;                  // what the activity log gets of it, when it is shorter than the message
     QDate Gueltigkeit;                  // the card's validity date
     TRksvKartendaten Karte;             // the card data after the check (filled where they were empty)
     QString Signaturzertifikat;         // me_Signaturzertifikat

@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -32,4 +33,8 @@ TEinstellungenRksv::TEinstellungenRksv(Tfrm_barverkauf& kasse, QWidget* parent) 
     tb_qrcode = a.Regler("tb_qrcode", QStringLiteral("QR-Code Größe"), 1, 4);
     me_Signaturzertifikat = a.Memo("me_Signaturzertifikat", QString(), true);
     me_Zertifizierungsstellen = a.Memo("me_Zertifizierungsstellen", QString(), true);
+    btn_neuekarte = a.Knopf("btn_neuekarte", QStringLiteral("neue Karte"));
+    btn_steuerberater = a.Knopf("btn_steuerberater", QStringLiteral("Dateien für Steuerberater"));
+    btn_rksvfuellen = a.Knopf("btn_rksvfuellen", QStringLiteral("RKSV füllen"));
+    btn_rksvfuellen->hide();
 }

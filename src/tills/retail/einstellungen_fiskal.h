@@ -10,6 +10,7 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QSlider;
 class QSpinBox;
 class QTabWidget;
@@ -32,4 +33,7 @@ public:
     QSlider* tb_qrcode = nullptr;
     QPlainTextEdit* me_Signaturzertifikat = nullptr;      // hidden
     QPlainTextEdit* me_Zertifizierungsstellen = nullptr;  // hidden
+    QPushButton* btn_neuekarte = nullptr;      // "neue Karte"
+    QPushButton* btn_steuerberater = nullptr;  // "Dateien für Steuerberater"
+    QPushButton* btn_rksvfuellen = nullptr;    // "RKSV füllen", hidden (the service key shows it)
 };

@@ -549,6 +549,8 @@ std::optional<QString> TKassenStartAblauf::Schritt47_RksvKarte() {
     bisher.ZertifikatSeriennummerHex = r.ed_zertifikatseriennummerhex->text();
     bisher.Benutzerschluessel = r.ed_benutzerschluessel->text();
     bisher.ZdaID = r.ed_zda->text();
+    bisher.Firma = Session().CurrentFirma;
+    bisher.KassenID = r.ed_kassenID->text().trimmed();
     const TRksvKartenpruefung p = CheckRksvKarte(bisher);
     QLabel* status = m_k.ts_barverkauf->lbl_kartenleseratrust;
     // The card data are read once: only empty fields take what the card reports.
@@ -564,7 +566,7 @@ std::optional<QString> TKassenStartAblauf::Schritt47_RksvKarte() {
         status->setProperty("Tag", 0);
         status->setText(QStringLiteral("auf Kartenleser warten"));
         ShowMessage(p.Meldung);
-        WriteProtokoll(ProtokollText(p.Meldung));
+        WriteProtokoll(ProtokollText(p.Protokoll.isEmpty() ? p.Meldung : p.Protokoll));
         return std::nullopt;
     }
     r.me_Signaturzertifikat->setPlainText(p.Signaturzertifikat);

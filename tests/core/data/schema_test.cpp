@@ -362,6 +362,37 @@ TEST_P(SchemaTest, AddMissingColumnsBringsAnOldDatabaseUpToDate) {
     EXPECT_TRUE(AddMissingColumns(db).isEmpty());
 }
 
+// An older database made the RKSV turnover counter 32 bits wide: the upgrade widens it in place, the rows
+// keep their counters, and a counter beyond 2^31 cents (21 million euros) is stored as it is.
+TEST_P(SchemaTest, AddMissingColumnsWidensTheTurnoverCounter) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    CreateOldDatabase(db);
+    Exec(db, QStringLiteral("create table Einstellungen (ArtikelPreisart integer)"));
+    Exec(db, QStringLiteral("alter table Barverkaeufe add Umsatzzaehler integer"));
+    Exec(db, QStringLiteral("update Barverkaeufe set Umsatzzaehler = 2147483647"));
+    AddMissingColumns(db);
+    TQuery q(db, QStringLiteral("select Umsatzzaehler from Barverkaeufe"));
+    q.Open();
+    EXPECT_EQ(q.AsLargeInt(QStringLiteral("Umsatzzaehler")), 2147483647);
+    q.Close();
+    const qint64 gross = (qint64(1) << 40) + 17;
+    TQuery u(db, QStringLiteral("update Barverkaeufe set Umsatzzaehler = :z"));
+    u.Param(QStringLiteral("z"), gross).ExecSQL();
+    TQuery g(db, QStringLiteral("select Umsatzzaehler from Barverkaeufe"));
+    g.Open();
+    EXPECT_EQ(g.AsLargeInt(QStringLiteral("Umsatzzaehler")), gross);
+    // A new database has the wide column from the start.
+    TTestDatabase neu(GetParam());
+    CreateSchema(neu.Db(), TDatenbankTeil::Haupt);
+    TQuery n(neu.Db(), QStringLiteral("insert into Barverkaeufe (ID_Barverkaufspositionen, Umsatzzaehler) values (1, :z)"));
+    n.Param(QStringLiteral("z"), gross).ExecSQL();
+    TQuery r(neu.Db(), QStringLiteral("select Umsatzzaehler from Barverkaeufe"));
+    r.Open();
+    EXPECT_EQ(r.AsLargeInt(QStringLiteral("Umsatzzaehler")), gross);
+}
+
 TEST_P(SchemaTest, AddMissingColumnsRunsOnlyWhatIsMissing) {
     TTestDatabase t(GetParam());
     RV_REQUIRE_DB(t);
