@@ -1,5 +1,6 @@
 #include "masterdata/frm_artikelstammdaten.h"
 
+#include "core/ui/hilfe.h"
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/data/dataset.h"
@@ -515,7 +516,7 @@ void Tfrm_artikelstammdaten::btn_cancelClick() {
 
 void Tfrm_artikelstammdaten::btn_closeClick() { close(); }
 
-void Tfrm_artikelstammdaten::btn_helpClick() { OpenStammdatenHilfe(); }
+void Tfrm_artikelstammdaten::btn_helpClick() { OpenHelpContext(pc_artikeln->currentWidget() == ts_stuecklisten ? 490 : 140); }
 
 void Tfrm_artikelstammdaten::nav_datenClick(int knopf) {
     TDataSet* tabelle = SeitenTabelle();

@@ -501,6 +501,11 @@ QList<TSpaltenErgaenzung> SpaltenErgaenzungen() {
         {"Einstellungen", "ZdaIDS", "Text(100)"},
         // Set once the invoice sums of an older file are complete.
         {"Einstellungen", "RechnungssummenErgaenzt", "smallInt"},
+        // Stored documents: the order position a row fulfils, and what an invoice's recipient was when it was
+        // made (VAT liability, country).
+        {"Artikelpositionen", "ID_Auftragsposition_merken", "Long"},
+        {"Artikelpositionen", "Empfaenger_MWST", "smallInt"},
+        {"Artikelpositionen", "Empfaenger_Land", "Long"},
     };
     QList<TSpaltenErgaenzung> out;
     int nr = 0;

@@ -8,6 +8,21 @@
 #include <QFileInfo>
 #include <QUrl>
 
+namespace {
+void ImBrowser(const QString& datei) { QDesktopServices::openUrl(QUrl::fromLocalFile(datei)); }
+
+THilfeOeffner& Oeffner() {
+    static THilfeOeffner oeffner = ImBrowser;
+    return oeffner;
+}
+} // namespace
+
+THilfeOeffner SetHilfeOeffner(THilfeOeffner oeffner) {
+    THilfeOeffner vorher = Oeffner();
+    Oeffner() = oeffner ? std::move(oeffner) : THilfeOeffner(ImBrowser);
+    return vorher;
+}
+
 void OpenHelpContext(int context) {
     const QString start = ProgramPath(QStringLiteral("HTML/index.html"));
     QString seite = start;
@@ -20,5 +35,5 @@ void OpenHelpContext(int context) {
         ShowMessage(QStringLiteral("Die Hilfe ist nicht installiert."));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(seite));
+    Oeffner()(seite);
 }

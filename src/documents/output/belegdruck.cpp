@@ -6,6 +6,7 @@
 #include "core/startup.h"
 #include "documents/entry/ausgabehilfen.h"
 #include "documents/rules/belegausgabe.h"
+#include "documents/rules/belegmail.h"
 #include "documents/output/dm_angebote.h"
 #include "documents/output/dm_auftraege.h"
 #include "documents/output/dm_auftrag_vorschau.h"
@@ -29,12 +30,12 @@ T& Modul(QPointer<T>& instanz, const char* name) {
     return *instanz;
 }
 
-TBelegAusgabe PdfAusgabe(const QString& wort, int nummer) {
+TBelegAusgabe PdfAusgabe(TBelegArt art, int nummer) {
     if (!MailOrdnerAnlegen())
         throw ETestException(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(MailOrdner())));
     TBelegAusgabe a;
     a.Geraet = TReportDevice::PdfFile;
-    a.PdfDatei = MailPdfDatei(wort, nummer);
+    a.PdfDatei = MailPdfDatei(art, nummer);
     a.Kopien = 1;
     a.ZweiDurchlaeufe = Session().ReportTwoPass;
     return a;
@@ -42,7 +43,7 @@ TBelegAusgabe PdfAusgabe(const QString& wort, int nummer) {
 
 // The common sequence of the print routines: the print first, then the PDF; neither only looks.
 bool Ausgeben(const std::function<bool(const TBelegAusgabe&)>& drucke, bool drucken, bool pdf,
-              const TBelegAusgabe& druck, const QString& wort, int nummer, const QString& jobname) {
+              const TBelegAusgabe& druck, TBelegArt art, int nummer, const QString& jobname) {
     if (!drucken && !pdf) {
         TBelegAusgabe nurPruefen;
         nurPruefen.OhneAusgabe = true;
@@ -55,7 +56,7 @@ bool Ausgeben(const std::function<bool(const TBelegAusgabe&)>& drucke, bool druc
             return false;
     }
     if (pdf) {
-        TBelegAusgabe a = PdfAusgabe(wort, nummer);
+        TBelegAusgabe a = PdfAusgabe(art, nummer);
         a.Dokumentname = jobname;
         if (!drucke(a))
             return false;
@@ -89,8 +90,21 @@ TBelegAusgabe Druckausgabe(const QString& drucker, const QString& papier, const 
 
 Tdm_rechnungen& RechnungenModul() { return Modul(dm_rechnungen, "dm_rechnungen"); }
 
-QString MailPdfDatei(const QString& wort, int nummer) {
-    return QDir(MailOrdner()).filePath(wort + QStringLiteral("Nr_") + QString::number(nummer) + QStringLiteral(".pdf"));
+QString MailPdfDatei(TBelegArt art, int nummer) {
+    QString wort;
+    switch (art) {
+    case baLieferschein: wort = QStringLiteral("Lieferschein"); break;
+    case baRechnung: wort = QStringLiteral("Rechnung"); break;
+    case baAngebot: wort = QStringLiteral("Angebot"); break;
+    case baAuftrag: wort = QStringLiteral("Auftrag"); break;
+    case baBestellung: wort = QStringLiteral("Bestellung"); break;
+    case baMahnung: wort = QStringLiteral("Mahnung"); break;
+    case baBarverkaufGastro: wort = QStringLiteral("Rech"); break;  // the restaurant's receipts: "RechNr_<n>.pdf"
+    default: throw ETestException(QStringLiteral("Für diese Belegart wird keine E-Mail versendet."));
+    }
+    const QString datei = QDir(MailOrdner()).filePath(wort + QStringLiteral("Nr_") + QString::number(nummer) + QStringLiteral(".pdf"));
+    MerkeMailAnhang(art, datei);
+    return datei;
 }
 
 bool PrintLieferschein(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
@@ -100,7 +114,7 @@ bool PrintLieferschein(int firma, int periode, int nummer, const QString& drucke
     Tdm_lieferscheine& dm = Modul(dm_lieferscheine, "dm_lieferscheine");
     return Ausgeben([&](const TBelegAusgabe& a) { return dm.Drucken(firma, periode, nummer, a); }, drucken, pdf,
                     drucken ? Druckausgabe(drucker, papier, zufuhr, kopien, aufBildschirm) : TBelegAusgabe{},
-                    QStringLiteral("Lieferschein"), nummer, QString());
+                    baLieferschein, nummer, QString());
 }
 
 bool PrintAuftrag(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
@@ -109,7 +123,7 @@ bool PrintAuftrag(int firma, int periode, int nummer, const QString& drucker, co
     Tdm_auftraege& dm = Modul(dm_auftraege, "dm_auftraege");
     return Ausgeben([&](const TBelegAusgabe& a) { return dm.Drucken(firma, periode, nummer, a); }, drucken, pdf,
                     drucken ? Druckausgabe(drucker, papier, zufuhr, kopien, aufBildschirm) : TBelegAusgabe{},
-                    QStringLiteral("Auftrag"), nummer, QStringLiteral("Auftrag Nr. ") + QString::number(nummer));
+                    baAuftrag, nummer, QStringLiteral("Auftrag Nr. ") + QString::number(nummer));
 }
 
 bool PrintAngebot(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
@@ -122,7 +136,7 @@ bool PrintAngebot(int firma, int periode, int nummer, const QString& drucker, co
         druck = eigeneVorschau ? Vorschau(drucker, papier, zufuhr, kopien)
                                : Druckausgabe(drucker, papier, zufuhr, kopien, aufBildschirm);
     return Ausgeben([&](const TBelegAusgabe& a) { return dm.Drucken(firma, periode, nummer, a, ohneEndpreis, session); }, drucken,
-                    pdf, druck, QStringLiteral("Angebot"), nummer, QStringLiteral("Angebot Nr. ") + QString::number(nummer));
+                    pdf, druck, baAngebot, nummer, QStringLiteral("Angebot Nr. ") + QString::number(nummer));
 }
 
 bool PreviewLieferschein(int firma, int periode, int nummer, const QString& drucker, const QString& papier,

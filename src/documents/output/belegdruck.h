@@ -71,8 +71,9 @@ TBelegAusgabe Druckausgabe(const QString& drucker, const QString& papier, const 
 // The invoice module's single instance, made when the start-up has not made it yet.
 Tdm_rechnungen& RechnungenModul();
 
-// The file of a document's PDF in the mail folder: "<wort>Nr_<n>.pdf" ("Lieferschein", "Auftrag" ...).
-QString MailPdfDatei(const QString& wort, int nummer);
+// The file of a document's PDF in the mail folder, "<Kind>Nr_<n>.pdf" ("LieferscheinNr_7.pdf", ...), named
+// as the kind's attachment (MerkeMailAnhang): the mail that follows sends exactly this file.
+QString MailPdfDatei(TBelegArt art, int nummer);
 
 // The routines as the editor's registry runs them (documents/entry/belegausgabe.h), the payment slips and
 // the pro-forma run with it.

@@ -76,6 +76,8 @@ const TStandardText kStandardTexte[] = {
     {"ed_zahlungserinnerungreport_ma", {"Zahlungserinnerung zu", nullptr, nullptr, nullptr, nullptr}},
     {"me_mitteeport_ma", {"Leider konnten wir bis zum heutigen Datum keinerlei Einzahlungen ihrerseits auf unserem Konto feststellen.\n"
                           "Wir gehen davon aus,daß es sich hierbei um ein Versehen handelt.", nullptr, nullptr, nullptr, nullptr}},
+    {"me_mitteeport_mat", {"Leider konnten wir bis zum heutigen Datum nur eine Teilzahlung Ihrerseits auf unserem Konto feststellen.\n"
+                           "Wir bitten Sie, den offenen Restbetrag zu überweisen.", nullptr, nullptr, nullptr, nullptr}},
     {"me_mitteeport_mal", {"Wir weisen sie darauf hin,daß dies die letzte Mahnung ist.Falls der geforderte Betrag nicht innerhalb\n"
                            "der Frist auf unserem Konto aufscheint müssen wir die Rechnung an unser INKASSO weiterleiten.",
                            nullptr, nullptr, nullptr, nullptr}},

@@ -44,6 +44,8 @@ void CreateOldDatabase(QSqlDatabase& db) {
     Exec(db, QStringLiteral("create table BarverkaeufeGastro (ID_Barverkaufspositionen integer)"));
     Exec(db, QStringLiteral("create table Artikelstamm (Artikel varchar(15))"));
     Exec(db, QStringLiteral("create table Artikelgruppen (Artikelgruppe integer)"));
+    Exec(db, QStringLiteral("create table Artikelpositionen (ID_Artikelpositionen integer)"));
+    Exec(db, QStringLiteral("insert into Artikelpositionen (ID_Artikelpositionen) values (9)"));
     Exec(db, QStringLiteral("insert into Barverkaeufe (ID_Barverkaufspositionen) values (7)"));
     Exec(db, QStringLiteral("insert into BarverkaeufeGastro (ID_Barverkaufspositionen) values (8)"));
 }
@@ -327,7 +329,7 @@ TEST_P(SchemaTest, AddMissingColumnsBringsAnOldDatabaseUpToDate) {
     Exec(db, QStringLiteral("insert into Einstellungen (ArtikelPreisart) values (1)"));
 
     QList<int> all;
-    for (int i = 1; i <= 32; ++i)
+    for (int i = 1; i <= 35; ++i)
         all << i;
     EXPECT_EQ(AddMissingColumns(db), all);
     // An older file is not yet marked as having its invoice sums complete: the upkeep looks through it once.
@@ -555,7 +557,11 @@ TEST(SchemaIndexTest, EveryIndexedTableAndColumnIsInTheSchema) {
         static const QStringList eigene = {QStringLiteral("Einstellungen.KassenSichVS"), QStringLiteral("Einstellungen.TseClientIDS"),
                                            QStringLiteral("Einstellungen.ZertifikatSeriennummerS"),
                                            QStringLiteral("Einstellungen.ZertifikatSeriennummerHexS"), QStringLiteral("Einstellungen.ZdaIDS"),
-                                           QStringLiteral("Einstellungen.RechnungssummenErgaenzt")};
+                                           QStringLiteral("Einstellungen.RechnungssummenErgaenzt"),
+                                           // stored documents: the order position a row fulfils, the invoice's recipient
+                                           QStringLiteral("Artikelpositionen.ID_Auftragsposition_merken"),
+                                           QStringLiteral("Artikelpositionen.Empfaenger_MWST"),
+                                           QStringLiteral("Artikelpositionen.Empfaenger_Land")};
         const QStringList schema = SchemaColumns(table, teil);
         for (const QString& c : schema) {
             if (c == QLatin1String("ID") && schema.size() == 1)
