@@ -44,6 +44,8 @@ void TAngebotsSeite::btn_angebotdruckenClick(QObject* sender) {
     if (aktion != TAngebotAktion::NurSpeichern &&
         (!HasAusgabe(TAusgabeRoutine::PrintAngebot) || (aktion == TAngebotAktion::Mail && !HasBelegMail())))
         return NichtVerfuegbar();
+    if (aktion == TAngebotAktion::Drucken && !DruckerBereit(cb_drucker_an->currentText()))
+        return;
 
     TAngebotBeleg beleg;
     beleg.Modus = ModusAn();
@@ -90,7 +92,7 @@ void TAngebotsSeite::btn_angebotdruckenClick(QObject* sender) {
     // The stored rows leave the scratch table, so the next header does not ask about them.
     FehlerIgnorieren([t] { t->Leeren(); });
     NeuAbbruch();
-    SetStatus(1, QStringLiteral("Transaktion erfolgreich"));
+    GespeichertMelden(QStringLiteral("Angebot"), *ergebnis.Nummer);
 }
 
 void TAngebotsSeite::cb_drucker_anChange() {

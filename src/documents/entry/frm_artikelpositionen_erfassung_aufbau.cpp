@@ -317,6 +317,10 @@ void TErfassungsSeite::BaueFuss(QWidget* parent) {
     s.ed_periode->setObjectName(SeitenName("ed_periode"));
     s.ed_periode->lineEdit()->setMaxLength(8);
     s.pb = Neu<QProgressBar>(s.pnl_fuss, SeitenName("pb"));
+    // The bar keeps its place while hidden, so the footer's buttons stay where the mouse expects them.
+    QSizePolicy platz = s.pb->sizePolicy();
+    platz.setRetainSizeWhenHidden(true);
+    s.pb->setSizePolicy(platz);
     s.pb->hide();
 }
 

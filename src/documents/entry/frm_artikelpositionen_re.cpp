@@ -434,6 +434,10 @@ void TRechnungsSeite::btn_rechnungdruckenClick(QObject* sender) {
     if (!fehler.isEmpty())
         return ShowMessage(fehler);
 
+    // Printing happens inside the save: a missing printer would roll the keyed invoice back at its end.
+    if (!mail && !DruckerBereit(s.cb_drucker->currentText()))
+        return;
+
     TRechnungsBeleg beleg;
     TRechnungsspeicherung sp;
     RechnungDerSeite(beleg, sp, mail);
@@ -463,7 +467,7 @@ void TRechnungsSeite::btn_rechnungdruckenClick(QObject* sender) {
     }
     FehlerIgnorieren([t] { t->Leeren(); });
     NeuAbbruch();
-    SetStatus(1, QStringLiteral("Transaktion erfolgreich"));
+    GespeichertMelden(QStringLiteral("Rechnung"), ergebnis->Nummer);
     if (!hinweise.isEmpty())
         ShowMessage(QStringLiteral("Die Rechnung Nr. %1 wurde gespeichert.\r\r").arg(ergebnis->Nummer) + hinweise.join(QLatin1Char('\r')));
 }

@@ -267,7 +267,7 @@ TEST_P(LieferscheinseiteTest, ASaveWhoseOutputFailsKeepsThePageAndItsRows) {
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelpositionen")), 1);
     EXPECT_TRUE(LsSeite()->pnl_kopf_ls->isEnabled());
     EXPECT_EQ(LsSeite()->ed_kunde_ls->text(), QString());
-    EXPECT_EQ(form->Status(1), QStringLiteral("Transaktion erfolgreich"));
+    EXPECT_EQ(form->Status(1), QStringLiteral("Transaktion erfolgreich: Lieferschein Nr. 1 gespeichert"));
     EXPECT_EQ(CountRows(LocalDb(), QStringLiteral("Artikelpositionen")), 0);
 }
 

@@ -202,7 +202,7 @@ TEST_P(RechnungsseiteTest, SaveWritesInvoiceRowsAndBooksStockOnlyWhenTheBoxIsChe
         PositionRe(QStringLiteral("A1"), QStringLiteral("2"));
         Speichern();
         ++nummer;
-        EXPECT_EQ(form->Status(1), QStringLiteral("Transaktion erfolgreich"));
+        EXPECT_EQ(form->Status(1), QStringLiteral("Transaktion erfolgreich: Rechnung Nr. %1 gespeichert").arg(nummer));
         EXPECT_TRUE(Re().pnl_kopf->isEnabled());  // the page starts anew
         EXPECT_EQ(CountRows(LocalDb(), QStringLiteral("Artikelpositionen")), 0);
         TQuery q(Db(), QStringLiteral("select * from Artikelpositionen where Rechnung_nr = :n"));
