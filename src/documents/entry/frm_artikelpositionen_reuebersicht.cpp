@@ -12,6 +12,7 @@
 #include "core/exceptions.h"
 #include "core/prompts.h"
 #include "core/rules/checks.h"
+#include "core/rules/report_format.h"
 #include "core/startup.h"
 #include "core/uebergabe.h"
 #include "core/ui/controls.h"
@@ -136,7 +137,7 @@ void TRechnungsUebersicht::Aufbauen() {
             static const char* const felder[] = {"", "", "", "", "", "Rechnungsbetrag", "", "", "Rechnungsbetrag_Bezahlt", "", "",
                                                  "", "", "", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag"};
             const QVariant v = m.Value(row, QString::fromLatin1(felder[column]));
-            return v.isNull() ? QVariant(QString()) : QVariant(QLocale().toString(v.toDouble(), 'f', 2));
+            return v.isNull() ? QVariant(QString()) : QVariant(ZahlMitStellen(v.toDouble(), 2));
         }
         default:
             return {};
