@@ -22,7 +22,7 @@ public:
     int Abschluesse = 0;
     void SetTime(const QDateTime&) override {}
     TTseStartErgebnis Starten(const TTseStartDaten&) override { return {true, QString(), {}, QString()}; }
-    TTransaktionStart StartTransaction(const QString&, const QByteArray&, const QString&) override { return {5, 1710495000}; }
+    TTransaktionStart StartTransaction(const QString&, const QByteArray&, const QString&) override { return {5, 1710495000, 0}; }
     TTransaktionEnde FinishTransaction(const QString&, qint64, const QByteArray&, const QString&) override {
         ++Abschluesse;
         if (Fehlercode != 0)
