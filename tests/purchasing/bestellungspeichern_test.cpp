@@ -210,7 +210,7 @@ TEST_P(BestellungSpeichernTest, PrintAndMailPdfRunInsideTheTransactionAndAnOrder
     EXPECT_EQ(Zeilen(44), 1);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung like 'Fehler Bestellung Email: Bestellung 44:%'")), 1);
 
-    // Nothing to print (the routine finds no rows): rolled back with the Part's message.
+    // Nothing to print (the routine finds no rows): rolled back with the program's message.
     RegisterAusgabe(TAusgabeRoutine::PrintBestellung, [](const TAusgabeAuftrag&) { return false; });
     ausgabe.Versand = TBestellVersand::Drucken;
     prompts->Expect(QStringLiteral("keine Daten für Bestellung gefunden"));
