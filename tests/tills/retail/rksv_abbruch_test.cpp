@@ -1,5 +1,6 @@
 #include "dep_pruefer.h"
 #include "rksvtest.h"
+#include "abbruchlauf.h"
 
 #include "core/data/query.h"
 #include "core/data/schema.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QSet>
-#include <random>
 
 namespace {
 
@@ -43,9 +43,13 @@ TEST_F(RksvAbbruchTest, KilledSignedSavesLeaveTwoUnbrokenChains) {
     umgebung.insert(QStringLiteral("RV_RKSV_AES"), aes);
 
     constexpr int kBelege = 1000;
-    std::mt19937 zufall(20240315);
-    int gespeichert = 0, abbrueche = 0;
-    auto zaehlen = [&] {
+    TAbbruchLauf lauf;
+    lauf.Programm = QStringLiteral(RV_RKSV_HELFER);
+    lauf.Datei = datei;
+    lauf.Ziel = kBelege;
+    lauf.Umgebung = umgebung;
+    lauf.WartenMs = 30000;
+    lauf.Zaehlen = [&] {
         db.open();
         TQuery q(db, QStringLiteral("select count(distinct Barverkauf_nr) as N from Barverkaeufe"));
         q.Open();
@@ -53,29 +57,13 @@ TEST_F(RksvAbbruchTest, KilledSignedSavesLeaveTwoUnbrokenChains) {
         db.close();
         return n;
     };
-    while (gespeichert < kBelege) {
-        QProcess helfer;
-        helfer.setProcessEnvironment(umgebung);
-        helfer.start(QStringLiteral(RV_RKSV_HELFER), {datei, QString::number(kBelege - gespeichert)});
-        ASSERT_TRUE(helfer.waitForStarted(10000));
-        const int bis = std::uniform_int_distribution<int>(1, 150)(zufall);
-        int gemeldet = 0;
-        while (gemeldet < bis && helfer.state() == QProcess::Running) {
-            if (!helfer.canReadLine() && !helfer.waitForReadyRead(30000))
-                break;
-            while (helfer.canReadLine())
-                helfer.readLine(), ++gemeldet;
-        }
-        if (helfer.state() == QProcess::Running) {
-            helfer.kill();
-            ++abbrueche;
-        }
-        helfer.waitForFinished(10000);
+    lauf.NachEnde = [](const QProcess& helfer) {
         ASSERT_NE(helfer.exitCode() == 4 && helfer.exitStatus() == QProcess::NormalExit, true) << "the helper could not read the card";
-        const int jetzt = zaehlen();
-        ASSERT_GE(jetzt, gespeichert + gemeldet) << "a reported receipt is missing";
-        gespeichert = jetzt;
-    }
+    };
+    lauf.Laufen();
+    if (HasFatalFailure())
+        return;
+    const int gespeichert = lauf.Gespeichert, abbrueche = lauf.Abbrueche;
     EXPECT_GT(abbrueche, 3);
 
     ASSERT_TRUE(db.open());
