@@ -8,6 +8,9 @@
 #include "core/report/report.h"
 #include "tills/retail/bondruck.h"
 #include "tills/retail/dm_barverkaeufe.h"
+#include "tills/fiscal/rksvbeleg.h"
+#include "tills/fiscal/rksvkarte.h"
+#include "tills/fiscal/rksvsignatur.h"
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kassengeraete.h"
 #include "tills/retail/kassenperipherie.h"
@@ -91,6 +94,12 @@ void RegisterRetailInstances() {
     RegisterKassenGeheimnisse();
     RegisterKartenbruecke(ZvtKartenzahlung);
     RegisterKassenperipherie();
+    // RKSV: the signature card is read and receipts are signed with the signing tool of the program folder;
+    // the code a receipt prints is drawn from its JWS, its OCR form comes from the tool.
+    RegisterRksvKartenpruefung([](const TRksvKartendaten& bisher) { return PruefeRksvKarte(TRksvWerkzeug(), bisher); });
+    RegisterRksvSignierer([](const TRksvSignierAuftrag& auftrag) { return SignRksvBeleg(TRksvWerkzeug(), auftrag); });
+    RegisterRksvCodes({[](const QString& jws) { return RksvQrInhalt(jws); },
+                       [](const QString& jws) { return MakeRksvOcrText(TRksvWerkzeug(), jws); }});
     RegisterKassenStarter(TKasse::Shop, [](const TKassenAufruf& aufruf) { OeffneLadenkasse(aufruf.Automatisch); });
     // A sale from an order goes into the one retail till: into the open one when no line is keyed there,
     // else into a new till shown beside the order.
