@@ -106,7 +106,6 @@ void Tfrm_barverkauf::Fehlerton() {
 
 void Tfrm_barverkauf::b_1Click(TGlasKnopf* knopf) {
     TBonPanel& b = Bon();
-    const int stufe = Tastatur().P3->isChecked() ? 3 : Tastatur().P2->isChecked() ? 2 : 1;
     if (!b.ed_kunde_bv->isHidden())
         Zahlung().btn_bargeld->setFocus();
     const QString artikel = knopf->Hint.trimmed();
@@ -119,13 +118,21 @@ void Tfrm_barverkauf::b_1Click(TGlasKnopf* knopf) {
     TVerkaufsArtikel a;
     a.Artikel = artikel;
     a.Daten = knopf->Artikeldaten;
-    if (a.Daten.ID_GS >= 0) {
-        a.Groesse = Groessenwahl(artikel);
-        if (a.Groesse == -17)
+    VerkaufeArtikel(a, QString());
+}
+
+void Tfrm_barverkauf::VerkaufeArtikel(TVerkaufsArtikel& a, const QString& ohneGroesse) {
+    const int stufe = Tastatur().P3->isChecked() ? 3 : Tastatur().P2->isChecked() ? 2 : 1;
+    if (a.Daten.ID_GS >= 0 && a.Groesse == -17) {
+        a.Groesse = Groessenwahl(a.Artikel);
+        if (a.Groesse == -17) {
+            if (!ohneGroesse.isEmpty())
+                ShowMessage(ohneGroesse);
             return;
+        }
     }
     if (a.Daten.HatSeriennummern)
-        a.Seriennummer = Seriennummernwahl(artikel, a.Daten.Name_AR);
+        a.Seriennummer = Seriennummernwahl(a.Artikel, a.Daten.Name_AR);
     TDataSet* bon = dm_barverkaeufe ? dm_barverkaeufe->tbl_barverkauferfassen : nullptr;
     if (!bon || !bon->Active())
         return;
@@ -144,7 +151,7 @@ void Tfrm_barverkauf::b_1Click(TGlasKnopf* knopf) {
             return QStringLiteral("1");
         return menge;
     };
-    const QString fehler = verkauf.Verkaufe(b.ed_kunde_bv->text(), a);
+    const QString fehler = verkauf.Verkaufe(Bon().ed_kunde_bv->text(), a);
     if (!fehler.isEmpty()) {
         ShowMessage(fehler);
         return;

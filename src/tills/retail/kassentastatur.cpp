@@ -61,6 +61,15 @@ void TTastaturRegel::Summieren() {
         m_bon.SetValue(QStringLiteral("Gesamt"), *g);
 }
 
+std::optional<TTastaturErgebnis> TTastaturRegel::Freigeben(const QString& anlass) const {
+    if (!m_k.Freigabe)
+        return std::nullopt;
+    const TFreigabe f = m_k.Freigabe(anlass);
+    if (f.Erteilt)
+        return std::nullopt;
+    return TTastaturErgebnis{false, f.Meldung};
+}
+
 TTastaturErgebnis TTastaturRegel::Menge(const QString& anzeige) {
     if (!m_bon.Active() || m_bon.IsEmpty())
         return {};
@@ -118,6 +127,8 @@ TTastaturErgebnis TTastaturRegel::Preis(const QString& anzeige) {
     const std::optional<double> preis = TastaturZahl(anzeige);
     if (!preis)
         return {false, kPreisFalsch};
+    if (const auto f = Freigeben(QStringLiteral("Preis von Hand")))
+        return *f;
     try {
         const double alt = m_bon.AsFloat(QStringLiteral("Preis"));
         m_bon.Edit();
@@ -144,6 +155,8 @@ TTastaturErgebnis TTastaturRegel::Rabatt(const QString& anzeige, bool alleZeilen
     // A discount outside 0 .. 100 % would turn a line into a payout or a surcharge.
     if (!rabatt || *rabatt < 0 || *rabatt > 100)
         return {false, kRabattFalsch};
+    if (const auto f = Freigeben(QStringLiteral("Rabatt von Hand")))
+        return *f;
     auto setzen = [&]() {
         TArtikelDaten a;
         ReadArtikelDaten(m_bon.AsString(kArtikel), a, m_db);

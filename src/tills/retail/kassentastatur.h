@@ -2,11 +2,13 @@
 
 #include "core/data/database.h"
 #include "core/session.h"
+#include "tills/retail/kassenzugang.h"
 
 #include <QChar>
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class TDataSet;
@@ -38,6 +40,8 @@ struct TTastaturKontext {
     bool PreisstufeEins = true;  // P1 down: a new quantity reprices the line
     int RappenRundung = 0;
     QDate Heute;            // invalid: today
+    // The approval of a hand price or discount (KassenFreigabe); none: the caller has approved already.
+    std::function<TFreigabe(const QString& anlass)> Freigabe;
 };
 
 // What became of a function key: applied (the display goes back to "0"), refused with a message (the
@@ -62,6 +66,8 @@ public:
 
 private:
     void Summieren();
+    // A refusal of the hand change (nothing when approved).
+    std::optional<TTastaturErgebnis> Freigeben(const QString& anlass) const;
     TDataSet& m_bon;
     TTastaturKontext m_k;
     int m_firma;

@@ -151,6 +151,8 @@ void TTastaturPanel::btn_0Click(QPushButton* taste) {
     k.Kunde = kunde != QLatin1String("0") && ToInteger(kunde, nr) ? nr : -1;
     k.PreisstufeEins = P1->isChecked();
     k.RappenRundung = Session().CurrentRappenRundung;
+    // A hand price or discount needs the right, or an entitled employee's PIN.
+    k.Freigabe = [](const QString& anlass) { return KassenFreigabe(anlass, false); };
     TTastaturRegel regel(*dm_barverkaeufe->tbl_barverkauferfassen, k);
     TTastaturErgebnis r;
     if (taste == btn_menge) {

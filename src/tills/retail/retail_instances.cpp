@@ -79,6 +79,12 @@ void OeffneLadenkasse(bool automatisch) {
         kasse->Bon().lbl_angestellter->setText(s.CurrentAngestellter.Name);
         kasse->Bon().ed_angestellter->setText(QString::number(s.CurrentAngestellter.ID_Ang));
     }
+    // The view of the employee who opened the till; restricted-plus wins over restricted.
+    kasse->ApplyKassaVoll();
+    if (s.EmployeeLoggedIn && s.CurrentAngestellter.KassaEingeschraenkt)
+        kasse->ApplyKassaEingeschraenkt();
+    if (s.EmployeeLoggedIn && s.CurrentAngestellter.KassaEingeschraenktPlus)
+        kasse->ApplyKassaEingeschraenktPlus();
     if (automatisch && s.TillFullScreen) {
         if (const QScreen* schirm = QGuiApplication::primaryScreen()) {
             QRect r = kasse->frameGeometry();
