@@ -7,6 +7,7 @@
 #include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/einstellungen_fiskal.h"
 #include "tills/retail/kassenbarcode.h"
+#include "tills/retail/kassengeraete.h"
 #include "tills/retail/kassentastatur.h"
 #include "tills/retail/kassenzugang.h"
 #include "tills/retail/panel_bon.h"
@@ -253,6 +254,16 @@ TEST_P(KasseEingabeTest, TheServiceKeysAskAnEntitledPin) {
         EXPECT_EQ(kasse->Ansicht(), erwartet);
         EXPECT_EQ(pc->isTabEnabled(pc->indexOf(kasse->ts_einstellungen)), erwartet == TKassenAnsicht::Voll);
     }
+    // F10 opens the drawer by its signal only with its option; it asks no PIN.
+    int signale = 0;
+    TKassenGeraete g;
+    g.KassenladeSignal = [&signale](const TKassenEinstellungen&) { ++signale; };
+    RegisterKassenGeraete(g);
+    Taste(Qt::Key_F10);
+    EXPECT_EQ(signale, 0);
+    kasse->Einstellungen2().cb_kassenladeoeffnen->setChecked(true);
+    Taste(Qt::Key_F10);
+    EXPECT_EQ(signale, 1);
     // Shift+F3 with one PIN: the terminal and cash-book switches change their state.
     QWidget* zvt = kasse->findChild<QWidget*>(QStringLiteral("sw_terminal_zvt"));
     const bool vorher = zvt->isEnabled();
