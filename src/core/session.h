@@ -89,13 +89,18 @@ enum TReportZiel : int { rzAbbrechen = 0, rzDrucken = 1, rzVorschau = 2, rzDatei
 // Document language: 0 German, 1 to 4 the languages of the _e, _f, _s, _n controls.
 using TBelegSprache = int;
 
-// The employee logged in at a till (filled by the tills' employee lookup).
+// An employee as the tills see it (`ReadAngestellteDaten`, core/rules/lookups.h); also the employee logged in
+// at a till.
 struct TAngestellteDaten {
     bool Gefunden = false;
-    int ID_Ang = 0;
+    int ID_Ang = -1;
     QString Name;
     bool KassaEingeschraenkt = false;
     bool KassaEingeschraenktPlus = false;
+    bool RechtKunden = false;   // Sonstiges5 is exactly "KUNDEN"
+    bool RechtArtikel = false;  // Sonstiges4 is exactly "ARTIKELN"
+    QString BenutzerLogin;
+    QString PIN;  // as stored: the salted hash of the PIN
 };
 
 // Bank data of the payment block of e-invoices.

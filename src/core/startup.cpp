@@ -34,7 +34,14 @@ QHash<QString, FormOpener>& Openers() {
 }
 } // namespace
 
-void RegisterFormOpener(const QString& formClass, FormOpener opener) { Openers().insert(formClass, std::move(opener)); }
+void RegisterFormOpener(const QString& formClass, FormOpener opener) {
+    // An empty opener takes the registration back, so "registered" always means "can be opened".
+    if (!opener) {
+        Openers().remove(formClass);
+        return;
+    }
+    Openers().insert(formClass, std::move(opener));
+}
 
 bool HasFormOpener(const QString& formClass) { return Openers().contains(formClass); }
 

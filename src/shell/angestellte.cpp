@@ -4,6 +4,7 @@
 #include "core/data/query.h"
 #include "core/exceptions.h"
 #include "core/passwords.h"
+#include "core/rules/angestelltenpin.h"
 #include "core/session.h"
 
 #include <QRegularExpression>
@@ -21,35 +22,13 @@ bool PinGueltig(const QString& pin) {
     return ziffern.match(pin).hasMatch();
 }
 
-namespace {
-// The tills take a PIN as a whole number: "0815" and "815" are one PIN.
-QString Normalisiert(const QString& pin) {
-    bool ok = false;
-    const qlonglong n = pin.trimmed().toLongLong(&ok);
-    return ok ? QString::number(n) : pin;
-}
-} // namespace
-
-QString HashAngestelltenPin(const QString& pin) { return HashPassword(Normalisiert(pin), kPinHashIterationen); }
-
-namespace {
-// A stored PIN against a typed one: hashes by their check, the numbers of older databases as numbers.
-bool PinPasst(const QString& pin, const QString& gespeichert) {
-    if (gespeichert.isEmpty() || pin.isEmpty())
-        return false;
-    if (IsPasswordHash(gespeichert))
-        return VerifyPassword(Normalisiert(pin), gespeichert);
-    bool ok1 = false, ok2 = false;
-    const qlonglong a = pin.toLongLong(&ok1), b = gespeichert.trimmed().toLongLong(&ok2);
-    return ok1 && ok2 && b != 0 && a == b;
-}
-} // namespace
+QString HashAngestelltenPin(const QString& pin) { return HashPassword(NormalisierteAngestelltenPin(pin), kPinHashIterationen); }
 
 bool PinVergebenAn(const QString& pin, int ausserIdAng, const QSqlDatabase& db) {
     TQuery q(db, QStringLiteral("select ID_Ang, PIN from Angestellte where ID_Ang <> :pid"));
     q.Param(QStringLiteral("pid"), ausserIdAng);
     for (q.Open(); !q.Eof(); q.Next())
-        if (PinPasst(pin, q.AsString(QStringLiteral("PIN"))))
+        if (AngestelltenPinPasst(pin, q.AsString(QStringLiteral("PIN"))))
             return true;
     return false;
 }
@@ -74,7 +53,7 @@ int PruefeAngestelltenPin(const QString& benutzerLogin, const QString& pin, cons
         if (q.AsString(QStringLiteral("BenutzerLogin")) != benutzerLogin || q.AsString(QStringLiteral("PIN")).isEmpty())
             continue;
         gespeichert = q.AsString(QStringLiteral("PIN"));
-        if (PinPasst(pin, gespeichert)) {
+        if (AngestelltenPinPasst(pin, gespeichert)) {
             gefunden = q.AsInteger(QStringLiteral("ID_Ang"));
             break;
         }

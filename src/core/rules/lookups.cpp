@@ -364,3 +364,20 @@ std::optional<TFirmaEintrag> FindFirma(const QList<TFirmaEintrag>& firmen, int f
             return f;
     return std::nullopt;
 }
+
+void ReadAngestellteDaten(int idAng, TAngestellteDaten& daten, const QSqlDatabase& db) {
+    daten = TAngestellteDaten();
+    TQuery q(db, QStringLiteral("select * from Angestellte where ID_Ang = :pangestellte"));
+    q.Param(QStringLiteral("pangestellte"), idAng).Open();
+    if (q.Eof())
+        return;
+    daten.Gefunden = true;
+    daten.ID_Ang = q.AsInteger(QStringLiteral("ID_Ang"));
+    daten.Name = q.AsString(QStringLiteral("Name"));
+    daten.KassaEingeschraenkt = q.AsInteger(QStringLiteral("KassaEingeschraenkt")) == 1;
+    daten.KassaEingeschraenktPlus = q.AsInteger(QStringLiteral("KassaEingeschraenktPlus")) == 1;
+    daten.RechtKunden = q.AsString(QStringLiteral("Sonstiges5")) == QLatin1String("KUNDEN");
+    daten.RechtArtikel = q.AsString(QStringLiteral("Sonstiges4")) == QLatin1String("ARTIKELN");
+    daten.BenutzerLogin = q.AsString(QStringLiteral("BenutzerLogin"));
+    daten.PIN = q.AsString(QStringLiteral("PIN"));
+}

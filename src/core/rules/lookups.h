@@ -149,6 +149,10 @@ bool HasGroessenMengen(const TQuery& row);
 bool HasGroessenMengen(const QSqlRecord& row);
 bool HasGroessenMengen(const TDataSet& row);
 
+// The employee with this id; a record with Gefunden false and ID_Ang -1 when there is none. Errors of the
+// query reach the caller.
+void ReadAngestellteDaten(int idAng, TAngestellteDaten& daten, const QSqlDatabase& db = MainDb());
+
 // Whole-number conversion as the lookups use it: surrounding blanks allowed, nothing else.
 bool ToInteger(const QString& text, int& value);
 

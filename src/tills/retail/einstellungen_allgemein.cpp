@@ -10,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -83,6 +85,9 @@ TEinstellungen2::TEinstellungen2(Tfrm_barverkauf& kasse, QWidget* parent) : QWid
     ed_esc2 = a.Edit("ed_esc2", QStringLiteral("ESC +"), 3);
     ed_esc3 = a.Edit("ed_esc3", QStringLiteral("ESC +"), 3);
     ed_esc4 = a.Edit("ed_esc4", QStringLiteral("ESC +"), 3);
+    // A byte: a value above 255 would send another command to the printer than the one typed.
+    for (QLineEdit* esc : {ed_esc1, ed_esc2, ed_esc3, ed_esc4})
+        esc->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("|[0-9]{1,2}|1[0-9]{2}|2[0-4][0-9]|25[0-5]")), esc));
     cb_shutdown = a.Check("cb_shutdown", QStringLiteral("Shutdown  Schaltfläche zum Herunterfahren des PC's anzeigen"));
     rg_schaltknopfwahl = a.Gruppe("rg_schaltknopfwahl", QStringLiteral("Schaltknopf"), {QStringLiteral("nur speichern"), QStringLiteral("Rechnung")});
     ed_tagesabrechnungen_pdf = a.Edit("ed_tagesabrechnungen_pdf", QStringLiteral("Ablageort Tagesabrechnungen PDF"));

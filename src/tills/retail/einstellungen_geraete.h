@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 class QTabWidget;
@@ -30,6 +31,17 @@ public:
     QComboBox* cb_zahlterminalcom = nullptr;
     QCheckBox* cb_kassenschnitt = nullptr;
     QCheckBox* cb_zusaetzlicherTerminaldruck = nullptr;
+    // The terminal program's path: the exchange's `START`, set by the administrator and checked here.
+    QLineEdit* ed_zvtprogramm = nullptr;
+    QLabel* lbl_zvthomepage = nullptr;
+    QLabel* lbl_zvtemail = nullptr;
+
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+
+public Q_SLOTS:
+    void ed_zvtprogrammExit();
+    void lbl_zvthomepageClick();
+    void lbl_zvtemailClick();
 };
 
 // "Waagen": the certified scale module ("Waageeinstellungen") and its serial settings, which the scale

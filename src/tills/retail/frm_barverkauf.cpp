@@ -49,6 +49,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -240,7 +241,14 @@ void Tfrm_barverkauf::NichtVerfuegbar() { ShowMessage(QStringLiteral("Diese Funk
 
 void Tfrm_barverkauf::pc_mainChange(int index) {
     const int vorher = m_letzteSeite;
+    // A locked till keeps its page.
+    if (ts_barverkauf->cb_gesperrt->isChecked() && index != vorher) {
+        const QSignalBlocker still(pc_main);
+        pc_main->setCurrentIndex(vorher);
+        return;
+    }
     m_letzteSeite = index;
+    AngestelltenlisteZeigen(pc_main->widget(index) == ts_einstellungen);
     // Leaving the settings confirms them.
     if (pc_main->widget(vorher) == ts_einstellungen && index != vorher)
         EinstellungenSpeichern();
@@ -276,6 +284,7 @@ void Tfrm_barverkauf::FormStorage1RestorePlacement() {
         if (c->currentText().isEmpty())
             c->setCurrentText(QStringLiteral("Custom"));
     ApplySperrZustand();
+    cb_schnellanmeldungClick();
     cb_shutdownClick();
     rg_schaltknopfwahlClick();
 }
@@ -303,9 +312,14 @@ void Tfrm_barverkauf::FormStorage1SavePlacement() {
 void Tfrm_barverkauf::ApplySperrZustand() {
     const bool gesperrt = ts_barverkauf->cb_gesperrt->isChecked();
     for (const char* name : {"pnl_liste", "pnl_speichern", "pnl_geld", "pnl_zahlen", "bar_artikel", "pnl_fuss", "pnl_fuss2",
-                             "pnl_gruppen", "pnl_betrag"})
+                             "pnl_betrag"})
         if (QWidget* w = ts_barverkauf->findChild<QWidget*>(QLatin1String(name)))
             w->setEnabled(!gesperrt);
+    // The group bar holds the lock panel: its other controls are locked one by one.
+    for (QWidget* w : Knoepfe().pnl_gruppen->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w != Knoepfe().pnl_sperre)
+            w->setEnabled(!gesperrt);
+    pc_main->tabBar()->setEnabled(!gesperrt);
     // The lock panel itself stays usable.
     Knoepfe().pnl_sperre->setEnabled(true);
     Knoepfe().pnl_sperre->setStyleSheet(gesperrt ? QStringLiteral("color: red;") : QString());
@@ -482,6 +496,34 @@ void Tfrm_barverkauf::rg_schaltknopfwahlClick() {
     Zahlung().btn_rechnung->setVisible(wahl == 1);
 }
 
+void Tfrm_barverkauf::AngestelltenlisteZeigen(bool offen) {
+    TDataSet* liste = dm_barverkaeufe ? dm_barverkaeufe->qry_angestellten : nullptr;
+    if (!liste)
+        return;
+    if (!offen) {
+        liste->Close();
+        return;
+    }
+    try {
+        liste->SetDatabase(MainDb());
+        liste->Open();
+    } catch (const std::exception& e) {
+        WriteProtokoll(ProtokollText(QStringLiteral("Angestelltenliste: ") + ExceptionMessage(e)));
+        return;
+    }
+    for (QComboBox* wahl : Einstellungen3().ed_a) {
+        const QString name = wahl->currentText();
+        const QSignalBlocker still(wahl);
+        wahl->clear();
+        for (int i = 0; i < liste->RecordCount(); ++i) {
+            liste->MoveTo(i);
+            wahl->addItem(liste->AsString(QStringLiteral("Name")), liste->AsInteger(QStringLiteral("ID_Ang")));
+        }
+        wahl->setCurrentIndex(-1);
+        wahl->setCurrentText(name);
+    }
+}
+
 void Tfrm_barverkauf::rg_banknotenClick() { Tastatur().ZeigeBanknoten(Einstellungen1().rg_banknoten->ItemIndex()); }
 
 // ---- Totals -----------------------------------------------------------------------------------------------
@@ -570,6 +612,13 @@ void Tfrm_barverkauf::ShowKundendisplay(const QString& links1, const QString& re
     }
 }
 
+void Tfrm_barverkauf::ti_displayTimer() {
+    ti_display->stop();
+    const auto& d = Einstellungen().Kundendisplay;
+    if (d.sw_display)
+        ShowKundendisplay(d.ed_display1, QString(), d.ed_display2, QString());
+}
+
 // ---- New sale and parking ---------------------------------------------------------------------------------
 
 void Tfrm_barverkauf::btn_neuerbarverkaufClick(QObject* sender) {
@@ -650,7 +699,7 @@ void Tfrm_barverkauf::ResetVerkauf(int modus) {
         for (TBetragsFeld* f : {z.ed_gesamtbetrag, z.ed_mwsta, z.ed_mwstb, z.ed_mwstc, z.ed_mwstd, z.ed_baranzeige, z.ed_wechselgeld})
             f->SetWert(0);
         monitor();
-        Tastatur().ed_bar->SetWert(0);
+        Tastatur().Leeren();
         Tastatur().PreisstufeEins();
         kunde();
         knoepfe();
@@ -660,7 +709,7 @@ void Tfrm_barverkauf::ResetVerkauf(int modus) {
         for (TBetragsFeld* f : {z.ed_gesamtbetrag, z.ed_baranzeige, z.ed_wechselgeld})
             f->SetWert(0);
         monitor();
-        Tastatur().ed_bar->SetWert(0);
+        Tastatur().Leeren();
         display();
         break;
     case 2:

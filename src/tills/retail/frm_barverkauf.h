@@ -8,6 +8,8 @@
 #include "tills/retail/barverkaufspeichern.h"
 #include "tills/retail/bondruck.h"
 #include "tills/retail/kasseneinstellungen.h"
+#include "tills/retail/kassenzugang.h"
+#include "tills/retail/verkauf.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -156,6 +158,39 @@ public:
     // when no display driver is present; a device error never stops the till).
     void ShowKundendisplay(const QString& links1, const QString& rechts1, const QString& links2 = QString(),
                            const QString& rechts2 = QString());
+    // The idle timer: the welcome texts come back a while after a stored receipt.
+    void ti_displayTimer();
+    // The drawer button: the drawer sequence through the receipt printer.
+    void btn_kassenladeClick();
+    void SendeKassenladeEscape(const TKassenEinstellungen& e);
+
+    // ---- Barcode field and keys (frm_barverkauf_tasten.cpp) ---------------------------------------------------
+    // A key in the barcode field: the cash code on any key, else on Enter the article of the code or number.
+    void ed_barcodeKeyDown(int key);
+    int MatchBarcodePrefix(const QString& code) const;
+    // The till's keys; the form sees them before its controls (an application filter while the till has them).
+    void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    // The scanner's F4 brings the focus back to the barcode field (with the scanner switch on).
+    void wa_tastatur2KeyNative(int key);
+    // The till's manual database backup (F8).
+    void btn_sichernClick();
+
+    // ---- Access, lock and login (frm_barverkauf_zugang.cpp) ---------------------------------------------------
+    void ApplyKassaVoll();
+    void ApplyKassaEingeschraenkt();
+    void ApplyKassaEingeschraenktPlus();
+    void ApplyKassaGesperrt();
+    // The view in force (the last one applied).
+    TKassenAnsicht Ansicht() const { return m_ansicht; }
+    void ApplySchriftgroesse();
+    void ResetAngestelltenButtons();
+    void pnl_sperreClick();
+    void cb_sperreClick();
+    void btn_anmeldenClick();
+    void cb_schnellanmeldungClick();
+    // A1Click .. A18Click and ed_a1CloseUp .. ed_a18CloseUp by the button's number 1 .. 18.
+    void A1Click(int nummer);
+    void ed_a1CloseUp(int nummer);
 
     // ---- New sale and parking -------------------------------------------------------------------------------
     void btn_neuerbarverkaufClick(QObject* sender);
@@ -208,6 +243,7 @@ public:
     TDataSet* qry_lagerorte = nullptr;
 
     void reject() override;
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -234,6 +270,16 @@ private:
     void TestbonDrucken(const TBarverkaufBeleg& beleg, const TTischSummen& split, const QString& format, const TKassenEinstellungen& e);
     TZahlknopf KnopfVon(QObject* sender) const;
 
+    void ApplyAnsicht(TKassenAnsicht ansicht);
+    // The employees of the quick-login choices: read while the settings page is shown.
+    void AngestelltenlisteZeigen(bool offen);
+    // The service keys ask an entitled employee's PIN first.
+    bool Dienstfreigabe(const QString& anlass);
+    // Puts an article onto the receipt: its size (unless a size barcode gave it; `ohneGroesse` says why a
+    // cancelled choice adds nothing, empty: silently), its serial number, then the lines of the sale.
+    void VerkaufeArtikel(TVerkaufsArtikel& a, const QString& ohneGroesse);
+
+    TKassenAnsicht m_ansicht = TKassenAnsicht::Voll;
     bool m_gezeigt = false;
     bool m_geschlossen = false;
     bool m_laden = false;      // settings are being put into the controls: no change is confirmed

@@ -29,6 +29,7 @@
 #include "tills/retail/waagedatei.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -111,12 +112,27 @@ void Tfrm_barverkauf::Verbinden() {
     // The commands whose work the program does not offer yet say so instead of doing nothing.
     new TRksvBedienung(*this);
 
-    QList<QPushButton*> offen = {s.btn_anmelden, Bon().btn_loeschen, Bon().btn_text, Bon().btn_artikelliste,
-                                 Bon().btn_gewichtholen, Bon().btn_barverkauf_abbrechen, Knoepfe().btn_artikel,
-                                 Knoepfe().pnl_sperre, Zahlung().btn_kassenlade};
-    offen << Tastatur().Banknoten;
+    QList<QPushButton*> offen = {Bon().btn_loeschen, Bon().btn_text, Bon().btn_artikelliste, Bon().btn_gewichtholen,
+                                 Bon().btn_barverkauf_abbrechen, Knoepfe().btn_artikel};
     for (QPushButton* b : offen)
         connect(b, &QPushButton::clicked, this, &Tfrm_barverkauf::NichtVerfuegbar);
+    connect(Zahlung().btn_kassenlade, &QPushButton::clicked, this, &Tfrm_barverkauf::btn_kassenladeClick);
+
+    // Access: the lock, the login, the quick-login bar and its employees.
+    connect(Knoepfe().pnl_sperre, &QPushButton::clicked, this, &Tfrm_barverkauf::pnl_sperreClick);
+    connect(Einstellungen2().cb_sperre, &QCheckBox::clicked, this, &Tfrm_barverkauf::cb_sperreClick);
+    connect(s.btn_anmelden, &QPushButton::clicked, this, &Tfrm_barverkauf::btn_anmeldenClick);
+    connect(Einstellungen3().cb_schnellanmeldung, &QCheckBox::clicked, this, &Tfrm_barverkauf::cb_schnellanmeldungClick);
+    for (int i = 1; i <= 18; ++i) {
+        connect(s.A.at(i - 1), &QPushButton::clicked, this, [this, i] { A1Click(i); });
+        connect(Einstellungen3().ed_a.at(i - 1), &QComboBox::activated, this, [this, i] {
+            ed_a1CloseUp(i);
+            EinstellungGeaendert();
+        });
+    }
+    // The form sees every key before its controls.
+    qApp->installEventFilter(this);
+    connect(ti_display, &QTimer::timeout, this, &Tfrm_barverkauf::ti_displayTimer);
 
     // A confirmed change of a setting is kept at once, so a crash loses nothing that was confirmed.
     for (const TKassenEinstellung& e : KassenEinstellungsListe()) {

@@ -22,6 +22,7 @@
 #include "tills/retail/glasknopf.h"
 #include "tills/retail/kassenfelder.h"
 #include "tills/retail/kassengeraete.h"
+#include "tills/retail/kassenperipherie.h"
 #include "tills/retail/kassenpreise.h"
 #include "tills/retail/panel_bon.h"
 #include "tills/retail/panel_tastatur.h"
@@ -105,7 +106,6 @@ void Tfrm_barverkauf::Fehlerton() {
 
 void Tfrm_barverkauf::b_1Click(TGlasKnopf* knopf) {
     TBonPanel& b = Bon();
-    const int stufe = Tastatur().P3->isChecked() ? 3 : Tastatur().P2->isChecked() ? 2 : 1;
     if (!b.ed_kunde_bv->isHidden())
         Zahlung().btn_bargeld->setFocus();
     const QString artikel = knopf->Hint.trimmed();
@@ -118,13 +118,21 @@ void Tfrm_barverkauf::b_1Click(TGlasKnopf* knopf) {
     TVerkaufsArtikel a;
     a.Artikel = artikel;
     a.Daten = knopf->Artikeldaten;
-    if (a.Daten.ID_GS >= 0) {
-        a.Groesse = Groessenwahl(artikel);
-        if (a.Groesse == -17)
+    VerkaufeArtikel(a, QString());
+}
+
+void Tfrm_barverkauf::VerkaufeArtikel(TVerkaufsArtikel& a, const QString& ohneGroesse) {
+    const int stufe = Tastatur().P3->isChecked() ? 3 : Tastatur().P2->isChecked() ? 2 : 1;
+    if (a.Daten.ID_GS >= 0 && a.Groesse == -17) {
+        a.Groesse = Groessenwahl(a.Artikel);
+        if (a.Groesse == -17) {
+            if (!ohneGroesse.isEmpty())
+                ShowMessage(ohneGroesse);
             return;
+        }
     }
     if (a.Daten.HatSeriennummern)
-        a.Seriennummer = Seriennummernwahl(artikel, a.Daten.Name_AR);
+        a.Seriennummer = Seriennummernwahl(a.Artikel, a.Daten.Name_AR);
     TDataSet* bon = dm_barverkaeufe ? dm_barverkaeufe->tbl_barverkauferfassen : nullptr;
     if (!bon || !bon->Active())
         return;
@@ -143,7 +151,7 @@ void Tfrm_barverkauf::b_1Click(TGlasKnopf* knopf) {
             return QStringLiteral("1");
         return menge;
     };
-    const QString fehler = verkauf.Verkaufe(b.ed_kunde_bv->text(), a);
+    const QString fehler = verkauf.Verkaufe(Bon().ed_kunde_bv->text(), a);
     if (!fehler.isEmpty()) {
         ShowMessage(fehler);
         return;
@@ -365,19 +373,22 @@ void Tfrm_barverkauf::NachDemSpeichern(TZahlknopf knopf, const TBarverkaufNummer
         MeldeDruckfehler(QStringLiteral("Barverkauf %1 wurde gespeichert, aber nicht gedruckt!").arg(beleg.Nummer),
                          fehler.join(QLatin1Char('\r')));
     if (e.Einstellungen2.cb_kassaoeffnen_esc && knopf == TZahlknopf::Speichern && KassenGeraete().KassenladeEscape) {
-        QByteArray sequenz(1, char(27));
-        for (const QString& t : {e.Einstellungen2.ed_esc1, e.Einstellungen2.ed_esc2, e.Einstellungen2.ed_esc3, e.Einstellungen2.ed_esc4}) {
-            int code = 0;
-            if (ToInteger(t, code) && code >= 0 && code <= 255)
-                sequenz.append(char(code));
-        }
-        try {
-            KassenGeraete().KassenladeEscape(sequenz, e);
-        } catch (const std::exception& ex) {
-            WriteProtokoll(ProtokollText(QStringLiteral("Fehler bei Kassenlade: ") + ExceptionMessage(ex)));
-        }
+        SendeKassenladeEscape(e);
     }
 }
+
+void Tfrm_barverkauf::SendeKassenladeEscape(const TKassenEinstellungen& e) {
+    if (!KassenGeraete().KassenladeEscape)
+        return;
+    const auto& s = e.Einstellungen2;
+    try {
+        KassenGeraete().KassenladeEscape(BuildKassenladeSequenz({s.ed_esc1, s.ed_esc2, s.ed_esc3, s.ed_esc4}), e);
+    } catch (const std::exception& ex) {
+        WriteProtokoll(ProtokollText(QStringLiteral("Fehler bei Kassenlade: ") + ExceptionMessage(ex)));
+    }
+}
+
+void Tfrm_barverkauf::btn_kassenladeClick() { SendeKassenladeEscape(Einstellungen()); }
 
 void Tfrm_barverkauf::TestbonDrucken(const TBarverkaufBeleg& beleg, const TTischSummen& split, const QString& format,
                                      const TKassenEinstellungen& e) {

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 constexpr int kMengenspalte = 0;
@@ -39,6 +40,18 @@ TBonPanel::TBonPanel(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent),
     for (QWidget* w : std::initializer_list<QWidget*>{l1, sw_ausserhaus, l2})
         w->hide();
     g->addWidget(ed_barcode, 1, 0, 1, 2);
+    // Each mode button sets the other to its opposite, so the pair always names one mode.
+    rb_barcode = Named<QRadioButton>(this, "rb_barcode");
+    rb_barcode->setText(QStringLiteral("Barcode F4"));
+    rb_artikel = Named<QRadioButton>(this, "rb_artikel");
+    rb_artikel->setText(QStringLiteral("Artikel F5"));
+    for (QRadioButton* r : {rb_barcode, rb_artikel})
+        r->setAutoExclusive(false);
+    rb_barcode->setChecked(true);
+    connect(rb_barcode, &QRadioButton::clicked, this, [this] { rb_artikel->setChecked(!rb_barcode->isChecked()); });
+    connect(rb_artikel, &QRadioButton::clicked, this, [this] { rb_barcode->setChecked(!rb_artikel->isChecked()); });
+    g->addWidget(rb_barcode, 2, 0);
+    g->addWidget(rb_artikel, 2, 1);
     g->addWidget(l1, 1, 2);
     g->addWidget(sw_ausserhaus, 1, 3);
     g->addWidget(l2, 1, 4);

@@ -6,6 +6,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class TDatenGrid;
 class TRadioGroup;
 class TSpaltenFormate;
@@ -25,6 +26,8 @@ public:
     QLineEdit* ed_kunde_bv = nullptr;
     QLineEdit* ed_kunde_bv_name = nullptr;
     QLineEdit* ed_barcode = nullptr;
+    QRadioButton* rb_barcode = nullptr;  // "Barcode F4": the field holds a barcode
+    QRadioButton* rb_artikel = nullptr;  // "Artikel F5": it holds an article number
     QLabel* l1 = nullptr;  // "ImHa"
     QLabel* l2 = nullptr;  // "AuHa"
     QCheckBox* sw_ausserhaus = nullptr;

@@ -3,10 +3,17 @@
 #include "core/session.h"
 #include "core/startup.h"
 #include "documents/rules/auftragserfuellung.h"
+#include "tills/fiscal/zvtbruecke.h"
+#include "core/data/protokoll.h"
+#include "core/report/report.h"
+#include "tills/retail/bondruck.h"
+#include "tills/retail/dm_barverkaeufe.h"
 #include "tills/fiscal/rksvbeleg.h"
 #include "tills/fiscal/rksvkarte.h"
 #include "tills/fiscal/rksvsignatur.h"
 #include "tills/retail/frm_barverkauf.h"
+#include "tills/retail/kassengeraete.h"
+#include "tills/retail/kassenperipherie.h"
 #include "tills/retail/kasseneinstellungen.h"
 #include "tills/retail/panel_bon.h"
 
@@ -19,7 +26,49 @@ namespace {
 Tfrm_barverkauf* NeueKasse() {
     return qobject_cast<Tfrm_barverkauf*>(CreateRegisteredInstance(QStringLiteral("frm_barverkauf")));
 }
+// The pole display as a printer: the two lines go into the display report, which prints without dialog.
+void DisplayBericht(const QString& zeile1, const QString& zeile2, const TKassenEinstellungen& e) {
+    if (!dm_barverkaeufe)
+        return;
+    TReport& rp = *dm_barverkaeufe->rp_display;
+    for (const auto& [name, zeile] : {std::pair{QStringLiteral("lbl_line1"), zeile1}, std::pair{QStringLiteral("lbl_line2"), zeile2}})
+        if (TReportElement* l = rp.FindElement(name))
+            l->SetText(zeile);
+    TKassenDruck druck;
+    druck.Drucker = e.Kundendisplay.cb_drucker_kd;
+    druck.Papier = e.Kundendisplay.cb_papier_kd;
+    druck.Zufuhr = e.Kundendisplay.cb_zufuhr_kd;
+    if (!KassenberichtAusgeben(rp, druck))
+        WriteProtokoll(ProtokollText(QStringLiteral("Fehler Kundendisplay Drucker: ") + druck.Drucker));
+}
+
 } // namespace
+
+void RegisterKassenperipherie() {
+    TKassenGeraete g = KassenGeraete();
+    g.Kundendisplay = [](const QString& l1, const QString& r1, const QString& l2, const QString& r2, const TKassenEinstellungen& e) {
+        const auto& d = e.Kundendisplay;
+        if (!d.cb_glancetronkundendisplayverwenden) {
+            DisplayBericht(KundendisplayZeile(l1, r1), KundendisplayZeile(l2, r2), e);
+            return;
+        }
+        TSerielleEinstellung port;
+        port.Port = d.cb_glancetroncomport;
+        port.Baud = d.ed_baude2;
+        port.Stopbits = d.ed_stopbits2;
+        port.Datenbits = d.ed_databits2 + 5;  // the chooser offers 5 .. 8
+        port.Paritaet = d.ed_parity2;
+        port.Fluss = d.ed_flowcontrol2;
+        TKassenperipherie().ShowKundendisplay(l1, r1, l2, r2, port, d.cb_epsonanglancetron);
+    };
+    g.KassenladeEscape = [](const QByteArray& sequenz, const TKassenEinstellungen& e) {
+        TKassenperipherie().OpenKassenladeEscape(sequenz, e.BonDrucker.cb_drucker);
+    };
+    g.KassenladeSignal = [](const TKassenEinstellungen& e) {
+        TKassenperipherie().OpenKassenladeSignal(e.Einstellungen2.ed_signalkassenlade, e.Einstellungen2.cb_comport);
+    };
+    RegisterKassenGeraete(g);
+}
 
 void OeffneLadenkasse(bool automatisch) {
     Tfrm_barverkauf* kasse = NeueKasse();
@@ -30,6 +79,12 @@ void OeffneLadenkasse(bool automatisch) {
         kasse->Bon().lbl_angestellter->setText(s.CurrentAngestellter.Name);
         kasse->Bon().ed_angestellter->setText(QString::number(s.CurrentAngestellter.ID_Ang));
     }
+    // The view of the employee who opened the till; restricted-plus wins over restricted.
+    kasse->ApplyKassaVoll();
+    if (s.EmployeeLoggedIn && s.CurrentAngestellter.KassaEingeschraenkt)
+        kasse->ApplyKassaEingeschraenkt();
+    if (s.EmployeeLoggedIn && s.CurrentAngestellter.KassaEingeschraenktPlus)
+        kasse->ApplyKassaEingeschraenktPlus();
     if (automatisch && s.TillFullScreen) {
         if (const QScreen* schirm = QGuiApplication::primaryScreen()) {
             QRect r = kasse->frameGeometry();
@@ -43,6 +98,8 @@ void OeffneLadenkasse(bool automatisch) {
 
 void RegisterRetailInstances() {
     RegisterKassenGeheimnisse();
+    RegisterKartenbruecke(ZvtKartenzahlung);
+    RegisterKassenperipherie();
     // RKSV: the signature card is read and receipts are signed with the signing tool of the program folder;
     // the code a receipt prints is drawn from its JWS, its OCR form comes from the tool.
     RegisterRksvKartenpruefung([](const TRksvKartendaten& bisher) { return PruefeRksvKarte(TRksvWerkzeug(), bisher); });

@@ -8,3 +8,7 @@ void RegisterRetailInstances();
 // Opens the retail till as the main window does: a new till, the seller of a logged-in employee, shown
 // modally; freed when it closes.
 void OeffneLadenkasse(bool automatisch);
+
+// Drives the pole display and the cash drawer of this workstation through the till's devices
+// (`KassenGeraete()`): serial display or display report, drawer signal and drawer escape.
+void RegisterKassenperipherie();

@@ -67,6 +67,21 @@ TSeiteBarverkauf::TSeiteBarverkauf(Tfrm_barverkauf& kasse, QWidget* parent) : QW
     fuss2->setContentsMargins(0, 0, 0, 0);
     pnl_angestellte = Named<QWidget>(pnl_fuss2, "pnl_angestellte");
     pnl_angestellte->hide();
+    auto* angestellte = new QHBoxLayout(pnl_angestellte);
+    angestellte->setContentsMargins(0, 0, 0, 0);
+    for (int i = 1; i <= 18; ++i) {
+        const QByteArray name = "A" + QByteArray::number(i);
+        QPushButton* b = MakeButton(pnl_angestellte, name.constData(), QString::fromLatin1(name));
+        b->setCheckable(true);
+        angestellte->addWidget(b);
+        A << b;
+        connect(b, &QPushButton::clicked, this, [this, b](bool gedrueckt) {
+            if (gedrueckt)
+                for (QPushButton* anderer : A)
+                    if (anderer != b)
+                        anderer->setChecked(false);
+        });
+    }
     fuss2->addWidget(pnl_angestellte);
     v->addWidget(pnl_fuss2);
 }

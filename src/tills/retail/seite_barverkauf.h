@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 class QCheckBox;
@@ -32,6 +33,7 @@ public:
     QWidget* pnl_fuss = nullptr;
     QWidget* pnl_fuss2 = nullptr;
     QWidget* pnl_angestellte = nullptr;       // the quick-login bar, hidden
+    QList<QPushButton*> A;                    // A1 .. A18: at most one pressed, a pressed one can be released
     QPushButton* btn_schliessen = nullptr;
     QPushButton* btn_shutdown = nullptr;
     QPushButton* btn_anmelden = nullptr;

@@ -77,6 +77,13 @@ void TBonVerkauf::Bepreisen(int kunde, const QString& artikel, double menge, boo
     Summieren();
 }
 
+void TBonVerkauf::Barcodepreis(const TVerkaufsArtikel& a) {
+    if (!a.Barcodepreis || m_bon.AsString(kInfo).contains(QLatin1String("PM")))
+        return;
+    m_bon.SetValue(kPreis, a.Daten.PLU == -1 ? -*a.Barcodepreis : *a.Barcodepreis);
+    Summieren();
+}
+
 QString TBonVerkauf::Verkaufe(const QString& kundenfeld, const TVerkaufsArtikel& a) {
     const TKassenKunde k = KassenKunde(kundenfeld, m_firma, m_db);
     if (!k.Fehler.isEmpty())
@@ -111,6 +118,7 @@ bool TBonVerkauf::Verdichten(int kunde, const TVerkaufsArtikel& a) {
     if (a.Groesse > 0)
         m_bon.SetValue(MengeN(a.Groesse), m_bon.AsFloat(MengeN(a.Groesse)) + 1);
     Bepreisen(kunde, a.Artikel, menge, a.Daten.Rabattfaehig, true);
+    Barcodepreis(a);
     m_bon.Post();
     return true;
 }
@@ -129,6 +137,7 @@ void TBonVerkauf::NeueZeile(int kunde, const TVerkaufsArtikel& a) {
     m_bon.SetValue(QStringLiteral("Seriennummer"), a.Seriennummer);
     m_bon.SetValue(QStringLiteral("AnzahlTickets"), a.Daten.AnzahlTickets);
     Bepreisen(kunde, a.Artikel, 1.0, a.Daten.Rabattfaehig, false);
+    Barcodepreis(a);
     m_bon.Post();
 }
 
@@ -200,6 +209,7 @@ QString TBonVerkauf::Stueckliste(int kunde, const TVerkaufsArtikel& a) {
     m_bon.SetValue(QStringLiteral("Seriennummer"), a.Seriennummer);
     m_bon.SetValue(QStringLiteral("AnzahlTickets"), a.Daten.AnzahlTickets);
     Bepreisen(kunde, a.Artikel, *menge, a.Daten.Rabattfaehig, false);
+    Barcodepreis(a);
     const double elternpreis = m_bon.AsFloat(kPreis);
     m_bon.Post();
 

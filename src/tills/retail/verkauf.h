@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class TDataSet;
 
@@ -31,6 +32,9 @@ struct TVerkaufsArtikel {
     TArtikelDatenX Daten;
     int Groesse = -17;
     QString Seriennummer;
+    // The price a price barcode carries: the unit price of the article's own line instead of the looked-up
+    // one (never of components or deposit lines); negated once more for an article whose PLU is -1.
+    std::optional<double> Barcodepreis;
 };
 
 // The line total of the till: (100 - Rabatt) x Preis x Menge / 100 in cents, then five cents with
@@ -58,6 +62,8 @@ private:
     void Pfandzeile(const TVerkaufsArtikel& a);
     // Prices the current line (in edit or insert state); with nurPreis only Preis and the total change.
     void Bepreisen(int kunde, const QString& artikel, double menge, bool rabattfaehig, bool nurPreis);
+    // The price barcode's price on the article's own line (in edit or insert state), unless set by hand.
+    void Barcodepreis(const TVerkaufsArtikel& a);
     void Summieren();
 
     TDataSet& m_bon;

@@ -194,6 +194,33 @@ TEST_P(LookupsTest, BarcodesFindTheArticleAndTheHighestSizeSlot) {
     EXPECT_FALSE(g.Lagerfuehrung);
 }
 
+TEST_P(LookupsTest, AnEmployeeWithTheFlagsOfTheTills) {
+    InsertRow(Db(), "Angestellte", {{"ID_Ang", 7}, {"Name", "Maria"}, {"KassaEingeschraenkt", 1}, {"KassaEingeschraenktPlus", 1},
+                                    {"Sonstiges5", "KUNDEN"}, {"Sonstiges4", "ARTIKELN"}, {"BenutzerLogin", "maria"},
+                                    {"PIN", "hash"}});
+    // The rights are granted by the exact words only.
+    InsertRow(Db(), "Angestellte", {{"ID_Ang", 8}, {"Name", "Franz"}, {"KassaEingeschraenkt", 0}, {"Sonstiges5", "Kunden"},
+                                    {"Sonstiges4", "ARTIKEL"}});
+    TAngestellteDaten d;
+    ReadAngestellteDaten(7, d, Db());
+    EXPECT_TRUE(d.Gefunden);
+    EXPECT_EQ(d.ID_Ang, 7);
+    EXPECT_EQ(d.Name, QStringLiteral("Maria"));
+    EXPECT_TRUE(d.KassaEingeschraenkt && d.KassaEingeschraenktPlus && d.RechtKunden && d.RechtArtikel);
+    EXPECT_EQ(d.BenutzerLogin, QStringLiteral("maria"));
+    EXPECT_EQ(d.PIN, QStringLiteral("hash"));
+    ReadAngestellteDaten(8, d, Db());
+    EXPECT_TRUE(d.Gefunden);
+    EXPECT_FALSE(d.KassaEingeschraenkt || d.KassaEingeschraenktPlus || d.RechtKunden || d.RechtArtikel);
+    // A miss resets the whole record.
+    ReadAngestellteDaten(7, d, Db());
+    ReadAngestellteDaten(99, d, Db());
+    EXPECT_FALSE(d.Gefunden);
+    EXPECT_EQ(d.ID_Ang, -1);
+    EXPECT_TRUE(d.Name.isEmpty() && d.BenutzerLogin.isEmpty() && d.PIN.isEmpty());
+    EXPECT_FALSE(d.KassaEingeschraenkt || d.KassaEingeschraenktPlus || d.RechtKunden || d.RechtArtikel);
+}
+
 TEST_P(LookupsTest, StockAtOneStore) {
     RV_REQUIRE_DB(*tdb);
     InsertRow(Db(), "Lagerorte", {{"LagerortID", 2}, {"Name_LG", "Filiale"}});

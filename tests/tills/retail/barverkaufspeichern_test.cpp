@@ -3,6 +3,7 @@
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/kartenterminal.h"
 #include "tills/fiscal/kassentse.h"
+#include "tills/fiscal/zvtbruecke.h"
 
 #include <QSet>
 
@@ -212,6 +213,47 @@ TEST_P(BarverkaufSpeichernTest, ACardIsChargedBeforeTheTransactionAndNeverTwice)
     EXPECT_EQ(anfragen.size(), 2);
     EXPECT_EQ(Gespeichert().first().Zahlungsart, 1);
     EXPECT_EQ(offen, (QList<bool>{false, false}));
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+TEST_P(BarverkaufSpeichernTest, TheCardTerminalProgramDecidesWhetherTheReceiptIsStored) {
+    // The card-terminal stand-in in the program folder, run through the registered bridge.
+    const QString programm = home->file(QStringLiteral("Kartenterminal"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RV_KARTENTERMINAL_PATH), programm));
+    ASSERT_TRUE(WriteZvtStartProgram(programm));
+    RegisterKartenbruecke(ZvtKartenzahlung);
+    struct Zurueck {
+        ~Zurueck() {
+            qunsetenv("RV_ZVT_ERGEBNIS");
+            auto s = OpenProgramSettings();
+            s->remove(kZvtGruppe);
+        }
+    } zurueck;
+    Bonzeile(QStringLiteral("C"), 1, 12.34);
+    const TKassenEinstellungen e = Mit([](TKassenEinstellungen& e) {
+        e.Zahlungsterminal.sw_terminal_zvt = true;
+        e.Zahlungsterminal.cb_zusaetzlicherTerminaldruck = true;
+    });
+
+    qputenv("RV_ZVT_ERGEBNIS", "abgelehnt");
+    prompts->Expect(QStringLiteral("Fehler bei Terminalbezahlung!\rKarte abgelehnt"));
+    EXPECT_FALSE(Speichern(TZahlknopf::Kreditkarte, e).Gespeichert);
+    EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 0);
+    EXPECT_FALSE(TTransaktion::InTransaction(Db()));
+    EXPECT_TRUE(Protokolliert(QStringLiteral("Fehler bei Terminalbezahlung!Karte abgelehnt Fehlerkode:1")));
+
+    qputenv("RV_ZVT_ERGEBNIS", "ok");
+    ASSERT_TRUE(Speichern(TZahlknopf::Kreditkarte, e).Gespeichert);
+    auto s = OpenProgramSettings();
+    s->beginGroup(kZvtGruppe);
+    EXPECT_EQ(s->value(QStringLiteral("Funktion")).toInt(), 0);
+    EXPECT_EQ(s->value(QStringLiteral("Betrag")).toInt(), 1234);
+    EXPECT_EQ(s->value(QStringLiteral("COM")).toString(), QStringLiteral("LAN"));
+    EXPECT_EQ(s->value(QStringLiteral("IP")).toString(), QStringLiteral("192.168.0.100"));
+    EXPECT_EQ(s->value(QStringLiteral("Port")).toInt(), 22000);
+    EXPECT_EQ(s->value(QStringLiteral("Kassedruck")).toInt(), 1);
+    EXPECT_TRUE(s->contains(QStringLiteral("KasseNr")));
+    EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 1);
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 
