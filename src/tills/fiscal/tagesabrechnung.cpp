@@ -54,6 +54,17 @@ QString TagesabrechnungFirmenzeile(const QString& firma, const QString& strasse,
     return zeile.left(254);
 }
 
+TKassenblock KassenblockAb(const QDateTime& ersterBeleg, TAbrechnungsKasse kasse, int firma, const QSqlDatabase& db) {
+    const TKassenbuch buch = Kassenbuch(kasse);
+    TKassenblock k;
+    // "Before" is what lies before the first receipt's second ends minus that second: every row earlier
+    // than the receipt; the day's movements start with it.
+    k.Anfangsbestand = RoundToCents(SumKassenbuchAnfangsbestand(ersterBeleg.addSecs(1), buch, firma, db));
+    k.Entnahmen = RoundToCents(SumKassenbuchEntnahmenSeit(ersterBeleg, buch, firma, db));
+    k.Einlagen = RoundToCents(SumKassenbuchEinlagenSeit(ersterBeleg, buch, firma, db));
+    return k;
+}
+
 int NextTagesabrechnungNummerShop(int firma, const QSqlDatabase& db) { return NaechsteNummer(TAbrechnungsKasse::Shop, firma, db); }
 int NextTagesabrechnungNummerGastro(int firma, const QSqlDatabase& db) { return NaechsteNummer(TAbrechnungsKasse::Gastro, firma, db); }
 
@@ -83,12 +94,7 @@ TTagesabrechnung SchreibeTagesabrechnung(const TTagesabrechnungAuftrag& a, const
             r.LetzterBeleg = offen.AsInteger(QStringLiteral("Barverkauf_nr"));
             ids << offen.AsLargeInt(QStringLiteral("ID_Barverkaufspositionen"));
         }
-        // The cash windows meet at the first receipt: what lies before it is the opening level, what
-        // follows it the day's movements, and no row falls between the two.
-        const TKassenbuch buch = Kassenbuch(a.Kasse);
-        r.Anfangsbestand = RoundToCents(SumKassenbuchAnfangsbestand(t1.addSecs(1), buch, a.Firma, db));
-        r.Entnahmen = RoundToCents(SumKassenbuchEntnahmenSeit(t1, buch, a.Firma, db));
-        r.Einlagen = RoundToCents(SumKassenbuchEinlagenSeit(t1, buch, a.Firma, db));
+        r.Kasse = KassenblockAb(t1, a.Kasse, a.Firma, db);
     }
 
     QString setzen = QStringLiteral("update ") + tabelle +
@@ -109,9 +115,9 @@ TTagesabrechnung SchreibeTagesabrechnung(const TTagesabrechnungAuftrag& a, const
             .Param(QStringLiteral("perster"), r.ErsterBeleg)
             .Param(QStringLiteral("pletzter"), r.LetzterBeleg)
             .Param(QStringLiteral("psteuerid"), a.SteuerID.left(254))
-            .Param(QStringLiteral("panfang"), r.Anfangsbestand)
-            .Param(QStringLiteral("pentnahme"), r.Entnahmen)
-            .Param(QStringLiteral("peinlage"), r.Einlagen)
+            .Param(QStringLiteral("panfang"), r.Kasse.Anfangsbestand)
+            .Param(QStringLiteral("pentnahme"), r.Kasse.Entnahmen)
+            .Param(QStringLiteral("peinlage"), r.Kasse.Einlagen)
             .Param(QStringLiteral("pfirma"), a.Firma)
             .Param(QStringLiteral("pkassa"), a.Kassa);
         for (qsizetype i = 0; i < n; ++i)

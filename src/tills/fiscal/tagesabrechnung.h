@@ -29,6 +29,14 @@ QString TagesabrechnungFirmenzeile(const QString& firma, const QString& strasse,
 int NextTagesabrechnungNummerShop(int firma, const QSqlDatabase& db = MainDb());
 int NextTagesabrechnungNummerGastro(int firma, const QSqlDatabase& db = MainDb());
 
+// The cash values of a closing (cash rows only, of the firm): the level before the first receipt (live cash
+// book and archive), and the withdrawals and deposits from the first receipt until now. The two windows meet
+// at the first receipt, so no row falls between them.
+struct TKassenblock {
+    double Anfangsbestand = 0, Entnahmen = 0, Einlagen = 0;
+};
+TKassenblock KassenblockAb(const QDateTime& ersterBeleg, TAbrechnungsKasse kasse, int firma, const QSqlDatabase& db = MainDb());
+
 struct TTagesabrechnungAuftrag {
     int Firma = 0;
     int Kassa = 0;
@@ -43,14 +51,12 @@ struct TTagesabrechnung {
     int Nummer = 0;  // 0: no open row, nothing written
     int Zeilen = 0;  // receipt rows closed
     int ErsterBeleg = 0, LetzterBeleg = 0;
-    double Anfangsbestand = 0, Entnahmen = 0, Einlagen = 0;
+    TKassenblock Kasse;
 };
 
 // The closing in one transaction (joining the caller's when one is open): the number drawn under the lock,
 // the open rows of the till read under it, every one of them closed or none. Errors are thrown; the owner
 // of the transaction rolls back. A till without open rows writes nothing.
-// The cash values (cash rows only, of the firm): the level before the first receipt (live cash book and
-// archive), and the withdrawals and deposits from the first receipt until now.
 TTagesabrechnung SchreibeTagesabrechnung(const TTagesabrechnungAuftrag& auftrag, const QSqlDatabase& db = MainDb());
 
 // The cash-out after a closing: one withdrawal "Entnahme" of the whole cash level in class D (nothing at 0,

@@ -93,6 +93,9 @@ Tdm_barverkaeufe::Tdm_barverkaeufe(QObject* parent) : QObject(parent) {
 
     rp_display = std::make_unique<TReport>(QStringLiteral("rp_display"));
     rp_bill_epson = std::make_unique<TReport>(QStringLiteral("rp_bill_epson"));
+    rp_tagesabrechnung = std::make_unique<TReport>(QStringLiteral("rp_tagesabrechnung"));
+    rp_tagesabrechnung_w = std::make_unique<TReport>(QStringLiteral("rp_tagesabrechnung_w"));
+    rp_tagesabrechnungen = std::make_unique<TReport>(QStringLiteral("rp_tagesabrechnungen"));
     rp_ticket = std::make_unique<TReport>(QStringLiteral("rp_ticket"));
     rp_leerdruck = std::make_unique<TReport>(QStringLiteral("rp_leerdruck"));
 }

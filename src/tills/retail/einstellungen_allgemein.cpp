@@ -127,7 +127,12 @@ TEinstellungen3::TEinstellungen3(Tfrm_barverkauf& kasse, QWidget* parent) : QWid
     rg_tagesabrechnungsdatum = a.Gruppe("rg_tagesabrechnungsdatum", QStringLiteral("Datum Tagesabrechnung"),
                                         {QStringLiteral("aktuelles Datum"), QStringLiteral("gestriges Datum"), QStringLiteral("Datum wählbar")});
     cb_bondrucktagesabrechnungen = a.Check("cb_bondrucktagesabrechnungen", QStringLiteral("Tagesabrechnungen im BON-Format drucken"));
-    cb_alletagesabrechnungenanzeigen = a.Check("cb_alletagesabrechnungenanzeigen", QStringLiteral("alle Tagesabrechnungen anzeigen"));
+    cb_alletagesabrechnungenanzeigen =
+        a.Check("cb_alletagesabrechnungenanzeigen", QStringLiteral("alle Tagesabrechnungen automatisch anzeigen"));
+    btn_TagesabrechnungenNummernVergabe = MakeButton(this, "btn_TagesabrechnungenNummernVergabe",
+                                                     QStringLiteral("Tagesabrechnungen Folgenummer vergeben F3"));
+    btn_TagesabrechnungenNummernVergabe->setVisible(false);
+    a.Layout()->addRow(btn_TagesabrechnungenNummernVergabe);
     cb_artikeljournalnurgruppensumme = a.Check("cb_artikeljournalnurgruppensumme", QStringLiteral("Artikeljournal nur Gruppensummen"));
     cb_kundenfilterartikeljournal = a.Check("cb_kundenfilterartikeljournal",
                                             QStringLiteral("bei Artikeljournal Daten nach Kunde/Artikelgruppe filterbar"));

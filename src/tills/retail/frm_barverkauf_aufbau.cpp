@@ -32,7 +32,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QKeySequence>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTimer>
@@ -110,6 +112,13 @@ void Tfrm_barverkauf::Verbinden() {
 
     // The commands whose work the program does not offer yet say so instead of doing nothing.
     new TRksvBedienung(*this);
+
+    // F8 backs the database up; F3 shows or hides the renumbering of the closings on the settings page.
+    connect(new QShortcut(QKeySequence(Qt::Key_F8), this), &QShortcut::activated, this, &Tfrm_barverkauf::btn_sichernClick);
+    QPushButton* nummern = Einstellungen3().btn_TagesabrechnungenNummernVergabe;
+    connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, this,
+            [nummern] { nummern->setVisible(!nummern->isVisible()); });
+    connect(nummern, &QPushButton::clicked, ts_tagesabrechnung, &TSeiteTagesabrechnung::btn_TagesabrechnungenNummernVergabeClick);
 
     QList<QPushButton*> offen = {s.btn_anmelden, Bon().btn_loeschen, Bon().btn_text, Bon().btn_artikelliste,
                                  Bon().btn_gewichtholen, Bon().btn_barverkauf_abbrechen, Knoepfe().btn_artikel,

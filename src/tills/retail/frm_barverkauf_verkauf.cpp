@@ -335,6 +335,20 @@ void MeldeDruckfehler(const QString& was, const QString& fehler) {
 }
 } // namespace
 
+void Tfrm_barverkauf::BonNachdruck(int periode, int nummer, bool vorschau) {
+    const TKassenEinstellungen e = Einstellungen();
+    TKassenDruck d = BondruckerVon(e, QStringLiteral("BON"));
+    d.Ziel = vorschau ? TKassenDruck::TZiel::Vorschau : TKassenDruck::TZiel::Drucker;
+    std::unique_ptr<TReport> eigener;
+    try {
+        if (!PrintBarverkaufBon(Bericht(&Tdm_barverkaeufe::rp_bill_epson, eigener), Session().CurrentFirma, periode, nummer, d,
+                                QStringLiteral("BON"), BonDruckOptionen(e)))
+            ShowMessage(QStringLiteral("keine Daten für Barverkauf gefunden"));
+    } catch (const std::exception& ex) {
+        MeldeDruckfehler(QStringLiteral("Barverkauf %1 wurde nicht gedruckt!").arg(nummer), ExceptionMessage(ex));
+    }
+}
+
 void Tfrm_barverkauf::NachDemSpeichern(TZahlknopf knopf, const TBarverkaufNummer& beleg, const QString& format,
                                        const TKassenEinstellungen& e) {
     const int firma = Session().CurrentFirma;

@@ -120,9 +120,9 @@ TEST_P(TagesabrechnungTest, TheCashValuesCountEveryCashRowOnce) {
     Kassenzeile(kMorgens.addSecs(3600), 50, 0, 1);                               // card: never cash
     Kassenzeile(kMorgens.addSecs(3600), 70, 0, 0, QStringLiteral("KassenbuchShop"), 2);  // another firm
     const TTagesabrechnung r = SchreibeTagesabrechnung(Auftrag(), Db());
-    EXPECT_DOUBLE_EQ(r.Anfangsbestand, 135);
-    EXPECT_DOUBLE_EQ(r.Einlagen, 10);
-    EXPECT_DOUBLE_EQ(r.Entnahmen, 4);
+    EXPECT_DOUBLE_EQ(r.Kasse.Anfangsbestand, 135);
+    EXPECT_DOUBLE_EQ(r.Kasse.Einlagen, 10);
+    EXPECT_DOUBLE_EQ(r.Kasse.Entnahmen, 4);
     for (const TZeile& x : Zeilen(1)) {
         EXPECT_DOUBLE_EQ(x.Anfang, 135);
         EXPECT_DOUBLE_EQ(x.Einlage, 10);
