@@ -80,7 +80,7 @@ struct TTagesbericht {
         for (int k = 0; k < 4; ++k) {
             const QString prozent = FormatFloat(kProzent, s[k]);
             r.Element(QStringLiteral("lbl_%1").arg(QLatin1Char(klassen[k])) + S()).SetText(prozent);
-            r.Element(QStringLiteral("lbl_mwst_%12").arg(QLatin1Char(klassen[k])) + S()).SetText(prozent);
+            r.Element(QStringLiteral("lbl_mwst_") + QLatin1Char(klassen[k]) + QStringLiteral("2") + S()).SetText(prozent);
         }
     }
 
@@ -191,7 +191,8 @@ bool DruckeTagesabrechnungen(TReport& r, const TAbrechnungsdruck& d, const QSqlD
         r.Element(QStringLiteral("ppLabel11")).SetText(QStringLiteral("Abrechnungen"));
         r.Element(QStringLiteral("lbl_zeitraum_b")).SetText(QStringLiteral("Von-Bis:") + zeitraum);
         r.Element(QStringLiteral("lbl_zeitraum_b")).Show();
-        for (const char* n : {"lbl_TagesabrechnungNummer1", "lbl_TagesabrechnungNummer2", "lbl_datum1", "lbl_datum2", "sr_artikeljournal_w"})
+        for (const char* n : {"lbl_TagesabrechnungNummer1", "lbl_TagesabrechnungNummer2", "lbl_datum1", "lbl_datum2", "lbl_warengruppen_w",
+                              "sr_artikeljournal_w"})
             r.Element(QLatin1String(n)).Hide();
         return Ausgeben(r, d);
     }
