@@ -4,6 +4,7 @@
 #include "core/exceptions.h"
 #include "support/rulesdb.h"
 #include "tills/fiscal/kartenterminal.h"
+#include "tills/fiscal/abrechnungslisten.h"
 #include "tills/fiscal/kassenbuch.h"
 #include "tills/fiscal/tagesabrechnung.h"
 
@@ -283,4 +284,40 @@ TEST_F(TagesabrechnungRegelTest, AKilledWorkstationLeavesTheDayOpen) {
     EXPECT_EQ(r.Nummer, 1);
     EXPECT_EQ(r.Zeilen, 300);
     EXPECT_EQ(CountRows(db, QStringLiteral("Barverkaeufe"), QStringLiteral("Status = 1 and TagesabrechnungNummer = 1")), 300);
+}
+
+// Renumbering: the firm's closings 1, 2, 3 … by closing date, one number per closing (a closing at the same
+// moment as the one before shares it), other firms untouched; an administrator's work, logged.
+TEST_P(TagesabrechnungTest, RenumberingNumbersTheFirmsClosingsByDate) {
+    auto abgerechnet = [this](int nummer, int kassa, const QDateTime& wann, int abrechnung, int firma = 1) {
+        InsertRow(Db(), QStringLiteral("Barverkaeufe"),
+                  {{"ID_Barverkaufspositionen", ++m_id}, {"Firma", firma}, {"Periode_bv", 2024}, {"Barverkauf_nr", nummer}, {"Kassa", kassa},
+                   {"Erfassung", wann}, {"Status", 1}, {"TagesabrechnungNummer", abrechnung}, {"Tagesabrechnung", wann}});
+    };
+    abgerechnet(1, 1, kMorgens.addDays(-2), 7);
+    abgerechnet(2, 1, kMorgens.addDays(-2), 7);
+    abgerechnet(3, 2, kMorgens.addDays(-1), 3);          // till 2, a day later
+    abgerechnet(4, 1, kMorgens.addDays(-1).addSecs(60), 1);  // till 1, the same day, later
+    abgerechnet(5, 2, kMorgens, 2);
+    abgerechnet(6, 1, kMorgens, 2);                       // the same moment as till 2's closing
+    abgerechnet(9, 1, kMorgens, 42, 2);                   // another firm
+    Beleg(10, kJetzt);                                    // open
+
+    Session().UserRights[brBenutzerrechte] = false;
+    EXPECT_THROW(NummeriereTagesabrechnungen(1, TAbrechnungsKasse::Shop, Db()), ETestException);
+    Session().UserRights[brBenutzerrechte] = true;
+    EXPECT_EQ(NummeriereTagesabrechnungen(1, TAbrechnungsKasse::Shop, Db()), 4);
+    auto nummer = [this](int beleg, int firma = 1) {
+        TQuery q(Db(), QStringLiteral("select TagesabrechnungNummer from Barverkaeufe where Barverkauf_nr = :n and Firma = :f"));
+        q.Param(QStringLiteral("n"), beleg).Param(QStringLiteral("f"), firma).Open();
+        return q.AsInteger(QStringLiteral("TagesabrechnungNummer"));
+    };
+    const int erwartet[][2] = {{1, 1}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 4}, {10, 0}};
+    for (const auto& e : erwartet)
+        EXPECT_EQ(nummer(e[0]), e[1]) << e[0];
+    EXPECT_EQ(nummer(9, 2), 42);
+    EXPECT_EQ(NextTagesabrechnungNummerShop(1, Db()), 5);
+    TQuery p(Db(), QStringLiteral("select count(*) as N from Protokoll where Aufzeichnung like 'Tagesabrechnungen Nummernvergabe%'"));
+    p.Open();
+    EXPECT_EQ(p.AsInteger(QStringLiteral("N")), 1);
 }
