@@ -183,3 +183,11 @@ void Tdm_barverkaeufe::BindeArtZahlung(TDataSet& q) {
         return t.isEmpty() ? QVariant() : QVariant(t);
     });
 }
+
+TReport& KassenBericht(std::unique_ptr<TReport> Tdm_barverkaeufe::*feld, std::unique_ptr<TReport>& eigener) {
+    if (dm_barverkaeufe && (dm_barverkaeufe->*feld))
+        return *(dm_barverkaeufe->*feld);
+    if (!eigener)
+        eigener = std::make_unique<TReport>();
+    return *eigener;
+}

@@ -95,3 +95,6 @@ private:
 };
 
 extern QPointer<Tdm_barverkaeufe> dm_barverkaeufe;
+
+// The report the till prints with: the data module's, or `eigener` when the till runs without it.
+TReport& KassenBericht(std::unique_ptr<TReport> Tdm_barverkaeufe::*feld, std::unique_ptr<TReport>& eigener);

@@ -89,8 +89,9 @@ TEinstellungen2::TEinstellungen2(Tfrm_barverkauf& kasse, QWidget* parent) : QWid
     cb_beistuecklistemengeeins = a.Check("cb_beistuecklistemengeeins", QStringLiteral("bei Stücklisten immer Menge 1"));
     cb_tagesabrechnungdruckenauto =
         a.Check("cb_tagesabrechnungdruckenauto", QStringLiteral("Tagesabrechnung drucken wenn Kasse abgerechnet wird"));
+    // Kept for the stored settings but not offered: a closing always runs in one transaction, all rows or none.
     cb_tagesabrechnungtransaktion =
-        a.Check("cb_tagesabrechnungtransaktion", QStringLiteral("Tagesabrechnung ohne Transaktion (für viele Rechnungen)"));
+        a.Check("cb_tagesabrechnungtransaktion", QStringLiteral("Tagesabrechnung ohne Transaktion (für viele Rechnungen)"), true);
 
     connect(cb_shutdown, &QCheckBox::clicked, this, [&kasse] { kasse.cb_shutdownClick(); });
     connect(rg_schaltknopfwahl, &TRadioGroup::Click, this, [&kasse] { kasse.rg_schaltknopfwahlClick(); });

@@ -187,14 +187,6 @@ TReportZiel ZielDialog(QWidget* parent) {
     return ziel;
 }
 
-TReport& Abrechnungsbericht(std::unique_ptr<TReport> Tdm_barverkaeufe::*feld, std::unique_ptr<TReport>& eigener) {
-    if (dm_barverkaeufe && (dm_barverkaeufe->*feld))
-        return *(dm_barverkaeufe->*feld);
-    if (!eigener)
-        eigener = std::make_unique<TReport>();
-    return *eigener;
-}
-
 } // namespace
 
 bool Tfrm_barverkauf::AbrechnungsdruckAusgeben(TAbrechnungsdruck d, bool direkt, const std::function<QString(const QString& ordner)>& datei,
@@ -257,7 +249,7 @@ void Tfrm_barverkauf::btn_tagesabrechnungClick(bool direkt) {
     std::unique_ptr<TReport> eigener;
     AbrechnungsdruckAusgeben(
         d, direkt, [](const QString& ordner) { return TagesabrechnungDatei(ordner, Now()); },
-        [&](const TAbrechnungsdruck& x) { return DruckeTagesabrechnung(Abrechnungsbericht(&Tdm_barverkaeufe::rp_tagesabrechnung, eigener), x); });
+        [&](const TAbrechnungsdruck& x) { return DruckeTagesabrechnung(KassenBericht(&Tdm_barverkaeufe::rp_tagesabrechnung, eigener), x); });
 }
 
 void Tfrm_barverkauf::btn_tagesabrechnungenClick() {
@@ -273,7 +265,7 @@ void Tfrm_barverkauf::btn_tagesabrechnungenClick() {
         d, false, [&d](const QString& ordner) { return TagesabrechnungenDatei(ordner, d.Von, d.Bis); },
         [&](const TAbrechnungsdruck& x) {
             return DruckeTagesabrechnungen(
-                Abrechnungsbericht(bon ? &Tdm_barverkaeufe::rp_tagesabrechnung_w : &Tdm_barverkaeufe::rp_tagesabrechnungen, eigener), x);
+                KassenBericht(bon ? &Tdm_barverkaeufe::rp_tagesabrechnung_w : &Tdm_barverkaeufe::rp_tagesabrechnungen, eigener), x);
         });
 }
 
@@ -292,5 +284,5 @@ void Tfrm_barverkauf::btn_tagesabrechnung_wClick() {
     std::unique_ptr<TReport> eigener;
     AbrechnungsdruckAusgeben(
         d, false, [](const QString& ordner) { return TagesabrechnungDatei(ordner, Now()); },
-        [&](const TAbrechnungsdruck& x) { return DruckeTagesabrechnung(Abrechnungsbericht(&Tdm_barverkaeufe::rp_tagesabrechnung_w, eigener), x); });
+        [&](const TAbrechnungsdruck& x) { return DruckeTagesabrechnung(KassenBericht(&Tdm_barverkaeufe::rp_tagesabrechnung_w, eigener), x); });
 }
