@@ -37,8 +37,8 @@ struct TAbschluss {
     QString KassaText;
 };
 
-// The closing proper; false when it failed (shown and logged).
-bool Abrechnen(const TKassenEinstellungen& e, const QDateTime& datum, const TAbschluss& a) {
+// The closing proper; nothing when it failed (shown and logged).
+std::optional<TTagesabrechnung> Abrechnen(const TKassenEinstellungen& e, const QDateTime& datum, const TAbschluss& a) {
     TTagesabrechnungAuftrag auftrag;
     auftrag.Firma = a.Firma;
     auftrag.Kassa = a.Kassa;
@@ -46,12 +46,11 @@ bool Abrechnen(const TKassenEinstellungen& e, const QDateTime& datum, const TAbs
     auftrag.SteuerID = TagesabrechnungFirmenzeile(e.BonDrucker.ed_firma, e.BonDrucker.ed_strasse, e.BonDrucker.ed_ort,
                                                   e.BonDrucker.ed_firmennummer, e.KassenSichV.ed_kassenID2);
     try {
-        SchreibeTagesabrechnung(auftrag);
+        return SchreibeTagesabrechnung(auftrag);
     } catch (const std::exception& ex) {
         MeldeTagesabrechnungsFehler(a.Firma, a.KassaText, ExceptionMessage(ex));
-        return false;
+        return std::nullopt;
     }
-    return true;
 }
 
 // The till number; a number that is not one stops before anything is done, as the program's errors do.
@@ -94,13 +93,21 @@ void Tfrm_barverkauf::btn_kassa_abrechnenClick() {
         }
     }
     const QDateTime datum = TagesabrechnungsDatum(art, Now(), gewaehlt);
-    // The report of the day is printed before the closing closes it: it prints the open receipts, and no
-    // printer dialog may wait while the closing's transaction is open.
-    if (e.Einstellungen2.cb_tagesabrechnungdruckenauto)
-        btn_tagesabrechnungClick(true);
-    if (!Abrechnen(e, datum, *a))
+    const std::optional<TTagesabrechnung> abrechnung = Abrechnen(e, datum, *a);
+    if (!abrechnung)
         return;
     ts_tagesabrechnung->NachAbrechnung();
+    // The report of the closing goes to the printer once it is committed: it prints exactly the receipts
+    // closed, with the closing's number and stored cash block, and no printer waits inside the transaction.
+    if (e.Einstellungen2.cb_tagesabrechnungdruckenauto && abrechnung->Nummer > 0) {
+        TAbrechnungsdruck d = Abrechnungsdruck();
+        d.Auswahl.Art = TBerichtsauswahl::TArt::Abrechnung;
+        d.Auswahl.Nummer = abrechnung->Nummer;
+        std::unique_ptr<TReport> eigener;
+        AbrechnungsdruckAusgeben(d, true, {}, [&](const TAbrechnungsdruck& x) {
+            return DruckeTagesabrechnung(KassenBericht(&Tdm_barverkaeufe::rp_tagesabrechnung_w, eigener), x);
+        });
+    }
     if (e.Kassenbuch.sw_kassenbuch && e.Kassenbuch.cb_autoentnahme) {
         try {
             BucheKassenleerung(a->Firma);

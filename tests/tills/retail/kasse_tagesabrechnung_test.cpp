@@ -192,6 +192,33 @@ TEST_P(KasseTagesabrechnungTest, TheButtonClosesTheDayThenEmptiesTheCashAndAsksT
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Barverkaeufe"), QStringLiteral("Kassa = 1 and TagesabrechnungNummer = 2")), 2);
 }
 
+// With "Tagesabrechnung drucken wenn Kasse abgerechnet wird" the committed closing goes straight to the
+// printer, with its number and the cash block it stored.
+TEST_P(KasseTagesabrechnungTest, TheClosingPrintsItselfOnceCommitted) {
+    Vorlagen();
+    Speichere(QStringLiteral("sw_kassenbuch.checked"), true);
+    Speichere(QStringLiteral("cb_tagesabrechnungdruckenauto.checked"), true);
+    Beleg(17, Am(15, 9), 11.9);
+    Kassenzeile(Am(14), 100, 0);
+    Kassenzeile(Am(15, 9), 11.9, 0);
+    Oeffne();
+    QStringList gedruckt;
+    const TDruckerAusgabe vorher = SetDruckerAusgabe([&](const TReportDocument& doc, const TReport&) {
+        for (int s = 0; s < doc.pages.size(); ++s)
+            gedruckt << doc.Texts(s).join(QLatin1Char(' '));
+        // Printed after the commit: the rows are closed already.
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("Barverkaeufe"), QStringLiteral("Status = 0")), 0);
+    });
+    prompts->Expect(QStringLiteral("Tagesabrechnung starten?"), mrYes);
+    T().btn_kassa_abrechnen->click();
+    SetDruckerAusgabe(vorher);
+    EXPECT_EQ(prompts->Remaining(), 0);
+    ASSERT_EQ(gedruckt.size(), 1);
+    const QString text = gedruckt.first().simplified();
+    for (const char* teil : {"Tagesabrechnung", "Nr.:", "BARZAHLUNG", "11,90", "Anfangsbestand:", "100,00", "Kassensoll:", "111,90"})
+        EXPECT_TRUE(text.contains(QLatin1String(teil))) << teil << "\n" << text.toStdString();
+}
+
 TEST_P(KasseTagesabrechnungTest, TheDayClosingPrintsAreReadBack) {
     RV_REQUIRE_TOOL("pdftotext");
     Vorlagen();
