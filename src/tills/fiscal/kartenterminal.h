@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The card payment of the tills. The program never talks to the card terminal: the card-terminal program
 // does, through the exchange values the bridge writes and reads. The bridge registers here when it is part
@@ -41,3 +42,14 @@ TKartenErgebnis Kartenzahlung(const TKartenzahlung& zahlung);
 // The install hint when the card-terminal program is missing.
 inline const QString kKartenterminalFehlt =
     QStringLiteral("EasyZVT ist nicht installiert.Bitte im Internet Explorer über https://www.velmar.at/zvt/publish installieren!");
+
+// The terminal's end of day ("Kassenschnitt") after a day closing, over the connection of the card payment
+// (Com, IpAdresse, Port, KasseNr; no amount). The hook answers the failure text, nullopt when it ran.
+using TKartenKassenschnitt = std::function<std::optional<QString>(const TKartenzahlung& verbindung)>;
+// Registers (an empty function removes) the end of day of the card-terminal program.
+void RegisterKartenKassenschnitt(TKartenKassenschnitt kassenschnitt);
+// "Fehler bei Kassenschnitt!": what a failed end of day shows before the terminal's text.
+inline const QString kKassenschnittFehler = QStringLiteral("Fehler bei Kassenschnitt!");
+// Runs the end of day through the registered hook; without one it fails with kKartenterminalFehlt. The
+// failure text begins with kKassenschnittFehler and a line break unless the program is missing.
+std::optional<QString> KartenKassenschnitt(const TKartenzahlung& verbindung);

@@ -487,6 +487,21 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TTischSumm
     return {b.Periode, nummer};
 }
 
+TKartenzahlung TerminalVerbindung(const TKassenEinstellungen& e) {
+    const auto& t = e.Zahlungsterminal;
+    TKartenzahlung z;
+    z.KasseNr = Kassa(e);
+    if (t.rg_zahlterminalsetting == 1) {
+        z.Com = QStringLiteral("COM%1").arg(t.cb_zahlterminalcom + 1);
+    } else {
+        z.Com = QStringLiteral("LAN");
+        z.IpAdresse = t.ed_IPTerminal.trimmed();
+        if (!ToInteger(t.ed_PortTerminal, z.Port))
+            throw ETestException(QStringLiteral("Der Port des Zahlungsterminals muß eine Zahl sein!"));
+    }
+    return z;
+}
+
 TBarverkaufErgebnis SpeichereBarverkauf(const TBarverkaufBeleg& beleg, const TTischSummen& split, const TKassenEinstellungen& e,
                                         const TFiskalLaufzeit& fiskal, const std::optional<TKartenbeleg>& bezahlt,
                                         const QSqlDatabase& db, int firma) {
@@ -515,22 +530,14 @@ TBarverkaufErgebnis SpeichereBarverkauf(const TBarverkaufBeleg& beleg, const TTi
     } else if (IstKartenknopf(b.Knopf) && e.Zahlungsterminal.sw_terminal_zvt) {
         const auto& t = e.Zahlungsterminal;
         TKartenzahlung z;
-        z.BetragCent = cent;
-        z.KasseDruckt = t.cb_zusaetzlicherTerminaldruck;
         try {
-            z.KasseNr = Kassa(e);
-            if (t.rg_zahlterminalsetting == 1) {
-                z.Com = QStringLiteral("COM%1").arg(t.cb_zahlterminalcom + 1);
-            } else {
-                z.Com = QStringLiteral("LAN");
-                z.IpAdresse = t.ed_IPTerminal.trimmed();
-                if (!ToInteger(t.ed_PortTerminal, z.Port))
-                    throw ETestException(QStringLiteral("Der Port des Zahlungsterminals muß eine Zahl sein!"));
-            }
+            z = TerminalVerbindung(e);
         } catch (const std::exception& ex) {
             MeldeSpeicherfehler(ExceptionMessage(ex));
             return r;
         }
+        z.BetragCent = cent;
+        z.KasseDruckt = t.cb_zusaetzlicherTerminaldruck;
         const TKartenErgebnis k = Kartenzahlung(z);
         switch (k.Art) {
         case TKartenErgebnis::TArt::KeinTerminal:

@@ -119,6 +119,10 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& beleg, const TTisch
                                      const TFiskalLaufzeit& fiskal, const QSqlDatabase& db = MainDb(),
                                      int firma = Session().CurrentFirma);
 
+// The connection to the card terminal from the till's settings (till number, "LAN" with address and port, or
+// the serial port); no amount. Throws ETestException when the till or port number is not a number.
+TKartenzahlung TerminalVerbindung(const TKassenEinstellungen& e);
+
 struct TBarverkaufErgebnis {
     bool Gespeichert = false;
     TBarverkaufNummer Beleg;

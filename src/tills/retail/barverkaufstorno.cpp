@@ -79,6 +79,12 @@ bool Lagerfuehrung(const QString& artikel, const QSqlDatabase& db) {
     return !q.IsEmpty() && q.AsInteger(QStringLiteral("Lagerfuehrung")) == 1;
 }
 
+// A TSE that is switched on must record the storno: without it the storno is not stored at all.
+bool TseFehlt(const TStornoLage& lage) {
+    const TKassenEinstellungen& e = lage.E;
+    return e.KassenSichV.sw_kassensichv && !e.Rksv.sw_rksv2017 && !(lage.TseBereit && lage.Fiskal.Tse);
+}
+
 int Lagerort(const TKassenEinstellungen& e) {
     int ort = -17;
     return ToInteger(e.Einstellungen1.ed_lagerort, ort) ? ort : -17;
@@ -86,11 +92,33 @@ int Lagerort(const TKassenEinstellungen& e) {
 
 } // namespace
 
+TMwstSaetze SaetzeDesBelegs(const QList<QVariantMap>& zeilen, int firma, const QSqlDatabase& db) {
+    TMwstSaetze s;
+    if (zeilen.isEmpty())
+        return s;
+    ReadMwstSaetze(firma, DateTimeFromVariant(Wert(zeilen.first(), "Erfassung")), s, db);
+    double* klassen[] = {&s.MWST_A, &s.MWST_B, &s.MWST_C, &s.MWST_D};
+    TQuery klasse(db, QStringLiteral("select MWST from Artikelstamm where Artikel = :partikel"));
+    for (const QVariantMap& z : zeilen) {
+        const QVariant satz = Wert(z, "ArtikelMwSt");
+        if (satz.isNull())
+            continue;
+        klasse.Param(QStringLiteral("partikel"), Wert(z, "Artikel").toString()).Open();
+        const int k = klasse.IsEmpty() ? 0 : klasse.AsInteger(QStringLiteral("MWST"));
+        klasse.Close();
+        if (k >= mkA && k <= mkD)
+            *klassen[k - mkA] = satz.toDouble();
+    }
+    return s;
+}
+
 TBarverkaufNummer SchreibeBarverkaufStorno(const TStornoQuelle& quelle, const QDateTime& zeit, const TStornoLage& lage,
                                            const QSqlDatabase& db) {
     const TKassenEinstellungen& e = lage.E;
     const int firma = quelle.Firma;
     const bool rksv = e.Rksv.sw_rksv2017;
+    if (TseFehlt(lage))
+        throw ETestException(kStornoWegenTse);
     const bool tse = e.KassenSichV.sw_kassensichv && lage.TseBereit && lage.Fiskal.Tse;
     QStringList spalten;
     const QList<QVariantMap> alt = BelegZeilen(quelle, spalten, db);
@@ -224,7 +252,7 @@ TBarverkaufNummer SchreibeBarverkaufStorno(const TStornoQuelle& quelle, const QD
     if (rksv)
         SigniereRksvBeleg(f, r, vorher, db);
     else if (tse)
-        SigniereTseBeleg(f, lage.Saetze, *lage.Fiskal.Tse, e.KassenSichV.ed_kassenID2, db);
+        SigniereTseBeleg(f, SaetzeDesBelegs(alt, firma, db), *lage.Fiskal.Tse, e.KassenSichV.ed_kassenID2, db);
     t.Commit();
     return {quelle.Periode, nummer};
 }
@@ -238,6 +266,11 @@ bool StorniereBarverkauf(const TStornoQuelle& quelle, const TStornoLage& lage, c
     if (lage.E.Rksv.sw_rksv2017 && !lage.Fiskal.KarteAktiv) {
         ShowMessage(QStringLiteral("Fehlerhafter Kartenleser oder Karte!"));
         WriteProtokoll(ProtokollText(QStringLiteral("Fehlerhafter Kartenleser oder Karte!")));
+        return false;
+    }
+    if (TseFehlt(lage)) {
+        WriteProtokoll(ProtokollText(kStornoWegenTse + QLatin1Char(' ') + lage.TseStatus.trimmed()));
+        ShowMessage(kStornoWegenTse);
         return false;
     }
     {
@@ -275,6 +308,6 @@ bool btn_storno_bon_heuteClick(Tfrm_barverkauf& kasse, const TStornoQuelle& quel
     lage.Fiskal.Zertifizierungsstellen = kasse.Rksv().me_Zertifizierungsstellen->toPlainText();
     lage.Fiskal.Tse = kasse.ShopTSE.get();
     lage.TseBereit = status->text().trimmed() == QLatin1String("TSE OK") && kasse.ShopTSE;
-    ReadMwstSaetze(Session().CurrentFirma, Now(), lage.Saetze);
+    lage.TseStatus = status->text();
     return StorniereBarverkauf(quelle, lage);
 }

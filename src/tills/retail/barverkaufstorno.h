@@ -2,12 +2,15 @@
 
 #include "core/data/database.h"
 #include "core/rules/prices.h"
+#include "tills/fiscal/kassenbuch.h"
 #include "tills/retail/barverkaufspeichern.h"
 #include "tills/retail/kasseneinstellungen.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QList>
 #include <QString>
+#include <QVariantMap>
 
 class Tfrm_barverkauf;
 
@@ -29,22 +32,28 @@ struct TStornoLage {
     TKassenEinstellungen E;
     TFiskalLaufzeit Fiskal;  // card, certificate texts, ShopTSE
     bool TseBereit = false;  // lbl_kartenleseratrust reads "TSE OK" and ShopTSE exists
-    TMwstSaetze Saetze;      // the firm's rates of today, for the TSE's process data
+    QString TseStatus;       // the caption of lbl_kartenleseratrust, for the log of a refusal
 };
 
 inline const QString kStornoHinweis = QStringLiteral("Storno von Barverkauf Nr. ");
-inline const QString kKassenverkaufStorno = QStringLiteral("Kassenverkauf Storno");
 inline const QString kKartenstornoNegativ = QStringLiteral("negativer Betrag bei Kartenstorno nicht möglich!");
 inline const QString kBereitsStorniert = QStringLiteral("Dieser Beleg wurde bereits storniert!");
 inline const QString kStornoNichtStornierbar = QStringLiteral("Ein Stornobeleg kann nicht storniert werden!");
 inline const QString kStornoFertig = QStringLiteral("Stornogenerierung abgeschlossen.");
+inline const QString kStornoWegenTse = QStringLiteral("Storno kann nicht durchgeführt werden wegen TSE!");
+
+// The VAT rates the cancelled receipt was sold with, as its process data need them: the rates in force when it
+// was stored, each class overridden by the rate its rows carry (ArtikelMwSt), so a rate changed since then
+// does not move the storno's amounts to another slot.
+TMwstSaetze SaetzeDesBelegs(const QList<QVariantMap>& zeilen, int firma, const QSqlDatabase& db = MainDb());
 
 // The write transaction of the storno (joining the caller's when one is open): refusals and errors are thrown,
-// the owner of the transaction rolls back. Returns the storno's period and number.
+// the owner of the transaction rolls back. With KassenSichV on (and no RKSV) a TSE that is not ready refuses
+// the storno (kStornoWegenTse), since it would be stored without its fiscal record. Returns the storno's period and number.
 TBarverkaufNummer SchreibeBarverkaufStorno(const TStornoQuelle& quelle, const QDateTime& zeit, const TStornoLage& lage,
                                            const QSqlDatabase& db = MainDb());
 
-// The storno as the till runs it: the right, the card, a card receipt with a negative total, the question
+// The storno as the till runs it: the right, the card, the TSE, a card receipt with a negative total, the question
 // "Storno-Generierung starten?", then the transaction; on a failure "Ein Fehler ist aufgetreten! ..." and the
 // log line "Fehler Barverkaufstorno: ...". True when the storno was stored.
 bool StorniereBarverkauf(const TStornoQuelle& quelle, const TStornoLage& lage, const QSqlDatabase& db = MainDb());

@@ -93,6 +93,9 @@ Tdm_barverkaeufe::Tdm_barverkaeufe(QObject* parent) : QObject(parent) {
 
     rp_display = std::make_unique<TReport>(QStringLiteral("rp_display"));
     rp_bill_epson = std::make_unique<TReport>(QStringLiteral("rp_bill_epson"));
+    rp_tagesabrechnung = std::make_unique<TReport>(QStringLiteral("rp_tagesabrechnung"));
+    rp_tagesabrechnung_w = std::make_unique<TReport>(QStringLiteral("rp_tagesabrechnung_w"));
+    rp_tagesabrechnungen = std::make_unique<TReport>(QStringLiteral("rp_tagesabrechnungen"));
     rp_ticket = std::make_unique<TReport>(QStringLiteral("rp_ticket"));
     rp_leerdruck = std::make_unique<TReport>(QStringLiteral("rp_leerdruck"));
 }
@@ -179,4 +182,12 @@ void Tdm_barverkaeufe::BindeArtZahlung(TDataSet& q) {
         const QString t = ArtZahlungText(z.AsInteger(QStringLiteral("Zahlungsart")));
         return t.isEmpty() ? QVariant() : QVariant(t);
     });
+}
+
+TReport& KassenBericht(std::unique_ptr<TReport> Tdm_barverkaeufe::*feld, std::unique_ptr<TReport>& eigener) {
+    if (dm_barverkaeufe && (dm_barverkaeufe->*feld))
+        return *(dm_barverkaeufe->*feld);
+    if (!eigener)
+        eigener = std::make_unique<TReport>();
+    return *eigener;
 }

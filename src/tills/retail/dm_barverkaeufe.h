@@ -53,6 +53,10 @@ public:
     std::unique_ptr<TReport> rp_bill_epson;
     std::unique_ptr<TReport> rp_ticket;
     std::unique_ptr<TReport> rp_leerdruck;
+    // The day-closing prints of the page "Tagesabrechnungen" (tagesabrechnungsdruck.h).
+    std::unique_ptr<TReport> rp_tagesabrechnung;
+    std::unique_ptr<TReport> rp_tagesabrechnung_w;
+    std::unique_ptr<TReport> rp_tagesabrechnungen;
 
     // What the calculated fields of the keyed lines depend on at the moment they are computed.
     TBonKontext BonKontext;
@@ -91,3 +95,6 @@ private:
 };
 
 extern QPointer<Tdm_barverkaeufe> dm_barverkaeufe;
+
+// The report the till prints with: the data module's, or `eigener` when the till runs without it.
+TReport& KassenBericht(std::unique_ptr<TReport> Tdm_barverkaeufe::*feld, std::unique_ptr<TReport>& eigener);

@@ -94,8 +94,9 @@ TEinstellungen2::TEinstellungen2(Tfrm_barverkauf& kasse, QWidget* parent) : QWid
     cb_beistuecklistemengeeins = a.Check("cb_beistuecklistemengeeins", QStringLiteral("bei Stücklisten immer Menge 1"));
     cb_tagesabrechnungdruckenauto =
         a.Check("cb_tagesabrechnungdruckenauto", QStringLiteral("Tagesabrechnung drucken wenn Kasse abgerechnet wird"));
+    // Kept for the stored settings but not offered: a closing always runs in one transaction, all rows or none.
     cb_tagesabrechnungtransaktion =
-        a.Check("cb_tagesabrechnungtransaktion", QStringLiteral("Tagesabrechnung ohne Transaktion (für viele Rechnungen)"));
+        a.Check("cb_tagesabrechnungtransaktion", QStringLiteral("Tagesabrechnung ohne Transaktion (für viele Rechnungen)"), true);
 
     connect(cb_shutdown, &QCheckBox::clicked, this, [&kasse] { kasse.cb_shutdownClick(); });
     connect(rg_schaltknopfwahl, &TRadioGroup::Click, this, [&kasse] { kasse.rg_schaltknopfwahlClick(); });
@@ -132,7 +133,12 @@ TEinstellungen3::TEinstellungen3(Tfrm_barverkauf& kasse, QWidget* parent) : QWid
     rg_tagesabrechnungsdatum = a.Gruppe("rg_tagesabrechnungsdatum", QStringLiteral("Datum Tagesabrechnung"),
                                         {QStringLiteral("aktuelles Datum"), QStringLiteral("gestriges Datum"), QStringLiteral("Datum wählbar")});
     cb_bondrucktagesabrechnungen = a.Check("cb_bondrucktagesabrechnungen", QStringLiteral("Tagesabrechnungen im BON-Format drucken"));
-    cb_alletagesabrechnungenanzeigen = a.Check("cb_alletagesabrechnungenanzeigen", QStringLiteral("alle Tagesabrechnungen anzeigen"));
+    cb_alletagesabrechnungenanzeigen =
+        a.Check("cb_alletagesabrechnungenanzeigen", QStringLiteral("alle Tagesabrechnungen automatisch anzeigen"));
+    btn_TagesabrechnungenNummernVergabe = MakeButton(this, "btn_TagesabrechnungenNummernVergabe",
+                                                     QStringLiteral("Tagesabrechnungen Folgenummer vergeben F3"));
+    btn_TagesabrechnungenNummernVergabe->setVisible(false);
+    a.Layout()->addRow(btn_TagesabrechnungenNummernVergabe);
     cb_artikeljournalnurgruppensumme = a.Check("cb_artikeljournalnurgruppensumme", QStringLiteral("Artikeljournal nur Gruppensummen"));
     cb_kundenfilterartikeljournal = a.Check("cb_kundenfilterartikeljournal",
                                             QStringLiteral("bei Artikeljournal Daten nach Kunde/Artikelgruppe filterbar"));

@@ -82,6 +82,8 @@ public:
     TRadioGroup* rg_tagesabrechnungsdatum = nullptr;
     QCheckBox* cb_bondrucktagesabrechnungen = nullptr;
     QCheckBox* cb_alletagesabrechnungenanzeigen = nullptr;
+    // "Tagesabrechnungen Folgenummer vergeben F3": hidden until F3 shows it.
+    QPushButton* btn_TagesabrechnungenNummernVergabe = nullptr;
     QCheckBox* cb_artikeljournalnurgruppensumme = nullptr;
     QCheckBox* cb_kundenfilterartikeljournal = nullptr;
     QCheckBox* cb_rabattpositionen = nullptr;

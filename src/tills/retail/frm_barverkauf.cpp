@@ -252,6 +252,16 @@ void Tfrm_barverkauf::pc_mainChange(int index) {
     // Leaving the settings confirms them.
     if (pc_main->widget(vorher) == ts_einstellungen && index != vorher)
         EinstellungenSpeichern();
+    setWindowTitle(QStringLiteral("KASSE NR.: ") + Einstellungen1().ed_kassanummer->text());
+    if (pc_main->widget(index) == ts_tagesabrechnung) {
+        try {
+            ts_tagesabrechnung->Aktivieren();
+        } catch (const std::exception& e) {
+            ShowMessage(ExceptionMessage(e));
+        }
+    } else {
+        ts_tagesabrechnung->Schliessen();
+    }
 }
 
 // ---- Settings --------------------------------------------------------------------------------------------

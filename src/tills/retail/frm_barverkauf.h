@@ -10,6 +10,7 @@
 #include "tills/retail/kasseneinstellungen.h"
 #include "tills/retail/kassenzugang.h"
 #include "tills/retail/verkauf.h"
+#include "tills/retail/tagesabrechnungsdruck.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -147,6 +148,28 @@ public:
     // The counting panel of the day-closing page follows its cash-book option.
     void SollIstAnzeigen(bool sichtbar);
 
+    // ---- Day closing ---------------------------------------------------------------------------------------
+    // "KASSE ABRECHNEN": asks, closes the till's open receipts in one transaction, refreshes the page, then
+    // the cash-out withdrawal and the terminal's end of day; a failure is shown and logged.
+    void btn_kassa_abrechnenClick();
+    // The same closing without question, refresh, print, withdrawal or terminal (the automation).
+    void RunAutoTagesabrechnung();
+    // The prints of the page: the open receipts (straight to the printer when the closing prints), the listed
+    // closings, the selected closing.
+    void btn_tagesabrechnungClick(bool direkt);
+    void btn_tagesabrechnungenClick();
+    void btn_tagesabrechnung_wClick();
+    // "Datenbank sichern [F8]".
+    void btn_sichernClick();
+    // A stored receipt again, on the screen or on the receipt printer.
+    void BonNachdruck(int periode, int nummer, bool vorschau);
+    // The closing date chosen in the date dialog ("Datum wählbar"), and the target of a closing print chosen in
+    // the target dialog; a test puts its answers here.
+    std::function<std::optional<QDate>()> Abrechnungsdatumwahl;
+    std::function<TReportZiel()> Reportzielwahl;
+    // A button whose work this version of the till does not have says so.
+    void NichtVerfuegbar();
+
     // ---- Receipt totals ----------------------------------------------------------------------------------------
     void ComputeBonSummen(const QString& kunde, bool mitUst, bool ausserhaus, int ausserhausIndex, TTischSummen& summen);
     void ComputeBonSummeFast(TTischSummen& summen);
@@ -252,7 +275,6 @@ protected:
 private:
     void Aufbau();
     void Verbinden();
-    void NichtVerfuegbar();
     void EinstellungGeaendert();
     void EinstellungenLaden();
     void pc_mainChange(int index);
@@ -269,6 +291,12 @@ private:
     void NachDemSpeichern(TZahlknopf knopf, const TBarverkaufNummer& beleg, const QString& format, const TKassenEinstellungen& e);
     void TestbonDrucken(const TBarverkaufBeleg& beleg, const TTischSummen& split, const QString& format, const TKassenEinstellungen& e);
     TZahlknopf KnopfVon(QObject* sender) const;
+    // A closing print: the till's settings, this till, the page's payment kinds and dates.
+    TAbrechnungsdruck Abrechnungsdruck() const;
+    // The target (the dialog unless `direkt`: the printer), the file folder, the receipt printer's settings,
+    // then `drucken`; "PDF wurde in …" after a file. False when nothing was output.
+    bool AbrechnungsdruckAusgeben(TAbrechnungsdruck d, bool direkt, const std::function<QString(const QString& ordner)>& datei,
+                                  const std::function<bool(const TAbrechnungsdruck& d)>& drucken);
 
     void ApplyAnsicht(TKassenAnsicht ansicht);
     // The employees of the quick-login choices: read while the settings page is shown.

@@ -33,6 +33,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
@@ -111,6 +112,10 @@ void Tfrm_barverkauf::Verbinden() {
 
     // The commands whose work the program does not offer yet say so instead of doing nothing.
     new TRksvBedienung(*this);
+
+    // F8 (backup) and F3 (the closings' renumbering) come through the till's key handling with the service PIN.
+    QPushButton* nummern = Einstellungen3().btn_TagesabrechnungenNummernVergabe;
+    connect(nummern, &QPushButton::clicked, ts_tagesabrechnung, &TSeiteTagesabrechnung::btn_TagesabrechnungenNummernVergabeClick);
 
     QList<QPushButton*> offen = {Bon().btn_loeschen, Bon().btn_text, Bon().btn_artikelliste, Bon().btn_gewichtholen,
                                  Bon().btn_barverkauf_abbrechen, Knoepfe().btn_artikel};

@@ -79,7 +79,6 @@ void Tfrm_barverkauf::ed_barcodeKeyDown(int key) {
     VerkaufeArtikel(a, kBarcodeGroesseFehlt);
 }
 
-void Tfrm_barverkauf::btn_sichernClick() { NichtVerfuegbar(); }
 
 void Tfrm_barverkauf::wa_tastatur2KeyNative(int key) {
     if (key == Qt::Key_F4 && Einstellungen().BarcodeScanner.sw_scanner)

@@ -328,20 +328,25 @@ TKassenDruck TicketDrucker(const TKassenEinstellungen& e) {
     return d;
 }
 
-// The report the till prints with: the data module's, or one of its own when the till runs without it.
-TReport& Bericht(std::unique_ptr<TReport> Tdm_barverkaeufe::*feld, std::unique_ptr<TReport>& eigener) {
-    if (dm_barverkaeufe && (dm_barverkaeufe->*feld))
-        return *(dm_barverkaeufe->*feld);
-    if (!eigener)
-        eigener = std::make_unique<TReport>();
-    return *eigener;
-}
-
 void MeldeDruckfehler(const QString& was, const QString& fehler) {
     ShowMessage(was + QStringLiteral("\r\r") + fehler);
     WriteProtokoll(ProtokollText(was + QLatin1Char(' ') + fehler));
 }
 } // namespace
+
+void Tfrm_barverkauf::BonNachdruck(int periode, int nummer, bool vorschau) {
+    const TKassenEinstellungen e = Einstellungen();
+    TKassenDruck d = BondruckerVon(e, QStringLiteral("BON"));
+    d.Ziel = vorschau ? TKassenDruck::TZiel::Vorschau : TKassenDruck::TZiel::Drucker;
+    std::unique_ptr<TReport> eigener;
+    try {
+        if (!PrintBarverkaufBon(KassenBericht(&Tdm_barverkaeufe::rp_bill_epson, eigener), Session().CurrentFirma, periode, nummer, d,
+                                QStringLiteral("BON"), BonDruckOptionen(e)))
+            ShowMessage(QStringLiteral("keine Daten für Barverkauf gefunden"));
+    } catch (const std::exception& ex) {
+        MeldeDruckfehler(QStringLiteral("Barverkauf %1 wurde nicht gedruckt!").arg(nummer), ExceptionMessage(ex));
+    }
+}
 
 void Tfrm_barverkauf::NachDemSpeichern(TZahlknopf knopf, const TBarverkaufNummer& beleg, const QString& format,
                                        const TKassenEinstellungen& e) {
@@ -352,7 +357,7 @@ void Tfrm_barverkauf::NachDemSpeichern(TZahlknopf knopf, const TBarverkaufNummer
         const TKassenDruck d = BondruckerVon(e, format);
         if (d.Kopien > 0) {
             try {
-                if (!PrintBarverkaufBon(Bericht(&Tdm_barverkaeufe::rp_bill_epson, eigener), firma, beleg.Periode, beleg.Nummer, d,
+                if (!PrintBarverkaufBon(KassenBericht(&Tdm_barverkaeufe::rp_bill_epson, eigener), firma, beleg.Periode, beleg.Nummer, d,
                                         format, BonDruckOptionen(e)))
                     fehler << QStringLiteral("keine Daten für Barverkauf gefunden");
             } catch (const std::exception& ex) {
@@ -363,7 +368,7 @@ void Tfrm_barverkauf::NachDemSpeichern(TZahlknopf knopf, const TBarverkaufNummer
     if (e.Ticketverkauf.cb_ticketdruck) {
         try {
             std::unique_ptr<TReport> ticket;
-            if (!PrintTickets(Bericht(&Tdm_barverkaeufe::rp_ticket, ticket), firma, beleg.Periode, beleg.Nummer, TicketDrucker(e)))
+            if (!PrintTickets(KassenBericht(&Tdm_barverkaeufe::rp_ticket, ticket), firma, beleg.Periode, beleg.Nummer, TicketDrucker(e)))
                 fehler << QStringLiteral("Die Tickets wurden nicht gedruckt.");
         } catch (const std::exception& ex) {
             fehler << QStringLiteral("Tickets: ") + ExceptionMessage(ex);
@@ -401,12 +406,12 @@ void Tfrm_barverkauf::TestbonDrucken(const TBarverkaufBeleg& beleg, const TTisch
         const QList<QVariantMap> zeilen = BarverkaufZeilen(beleg, split, e, -kassa);
         std::unique_ptr<TReport> eigener;
         const TKassenDruck d = BondruckerVon(e, format);
-        if (d.Kopien > 0 && !PrintBarverkaufBonZeilen(Bericht(&Tdm_barverkaeufe::rp_bill_epson, eigener), zeilen, d, format,
+        if (d.Kopien > 0 && !PrintBarverkaufBonZeilen(KassenBericht(&Tdm_barverkaeufe::rp_bill_epson, eigener), zeilen, d, format,
                                                      BonDruckOptionen(e)))
             fehler = QStringLiteral("keine Daten für Barverkauf gefunden");
         if (fehler.isEmpty() && e.Ticketverkauf.cb_ticketdruck) {
             std::unique_ptr<TReport> ticket;
-            if (!PrintTicketsZeilen(Bericht(&Tdm_barverkaeufe::rp_ticket, ticket), zeilen, TicketDrucker(e)))
+            if (!PrintTicketsZeilen(KassenBericht(&Tdm_barverkaeufe::rp_ticket, ticket), zeilen, TicketDrucker(e)))
                 fehler = QStringLiteral("Die Tickets wurden nicht gedruckt.");
         }
     } catch (const std::exception& ex) {

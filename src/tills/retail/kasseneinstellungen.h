@@ -122,7 +122,7 @@ class QWidget;
     X(Einstellungen3, B, cb_artikelbilder, "cb_artikelbilder", "checked", true, 0, 0) \
     X(Einstellungen3, B, cb_nettorechnungwahl, "cb_nettorechnungwahl", "checked", false, 0, 0) \
     X(Einstellungen3, I, ed_schriftgroesse, "ed_schriftgroesse", "value", 10, 8, 30) \
-    X(Einstellungen3, B, cb_alletagesabrechnungenanzeigen, "cb_alletagesabrechnungenanzeigen", "checked", false, 0, 0)
+    X(Einstellungen3, B, cb_alletagesabrechnungenanzeigen, "cb_alletagesabrechnungenanzeigen", "checked", true, 0, 0)
 #define RV_KASSE_BONDRUCKER(X) \
     X(BonDrucker, T, ed_cutter, "ed_cutter", "text", QString(), 0, 0) \
     X(BonDrucker, T, ed_firma, "ed_firma", "text", QStringLiteral("Musterfirma"), 0, 0) \

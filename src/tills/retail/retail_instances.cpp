@@ -99,6 +99,7 @@ void OeffneLadenkasse(bool automatisch) {
 void RegisterRetailInstances() {
     RegisterKassenGeheimnisse();
     RegisterKartenbruecke(ZvtKartenzahlung);
+    RegisterKartenKassenschnitt(ZvtKassenschnitt);
     RegisterKassenperipherie();
     // RKSV: the signature card is read and receipts are signed with the signing tool of the program folder;
     // the code a receipt prints is drawn from its JWS, its OCR form comes from the tool.

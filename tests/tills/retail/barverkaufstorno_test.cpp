@@ -298,8 +298,8 @@ TEST_P(BarverkaufStornoTest, TheDialogAsksFirstAndReportsAfterwards) {
     EXPECT_TRUE(ProtokolliertMit(QStringLiteral("Fehler Barverkaufstorno: ") + kBereitsStorniert));
 }
 
-// A TSE that is switched on but not ready leaves the storno unrecorded, without a message; a ready one records
-// it as a receipt, its code in the storno's rows.
+// A TSE that is switched on but not ready refuses the storno before anything is stored: a storno without its
+// TSE record would be a gap in the fiscal records. A ready one records it as a receipt, its code in the rows.
 TEST_P(BarverkaufStornoTest, TheTseRecordsTheStornoOnlyWhenReady) {
     StornoTse tse;
     const TKassenEinstellungen e = Mit([](TKassenEinstellungen& e) {
@@ -311,21 +311,52 @@ TEST_P(BarverkaufStornoTest, TheTseRecordsTheStornoOnlyWhenReady) {
     Verkaufe17(e, f);
     TStornoLage lage = Lage(e, f);
     lage.TseBereit = false;
-    int abschluesse = tse.Abschluesse;
-    ASSERT_EQ(SchreibeBarverkaufStorno(Quelle(17), Now(), lage, Db()).Nummer, 18);
-    EXPECT_EQ(tse.Abschluesse, abschluesse);
+    lage.TseStatus = QStringLiteral("TSE NICHT OK");
+    const int abschluesse = tse.Abschluesse;
+    const TStand vorher = Stand();
+    prompts->Expect(kStornoWegenTse);
+    EXPECT_FALSE(RunInTransaction(Db(), QStringLiteral("Barverkaufstorno"), [&] { SchreibeBarverkaufStorno(Quelle(17), Now(), lage, Db()); }));
+    // The till refuses before it asks.
+    prompts->Expect(kStornoWegenTse);
+    EXPECT_FALSE(StorniereBarverkauf(Quelle(17), lage, Db()));
     EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_TRUE(Stand() == vorher);
+    EXPECT_EQ(tse.Abschluesse, abschluesse);
+    EXPECT_TRUE(ProtokolliertMit(kStornoWegenTse + QStringLiteral(" TSE NICHT OK")));
 
-    Verkaufe17(e, f);
     lage.TseBereit = true;
-    abschluesse = tse.Abschluesse;
-    ASSERT_EQ(SchreibeBarverkaufStorno(Quelle(19), Now(), lage, Db()).Nummer, 20);
+    ASSERT_EQ(SchreibeBarverkaufStorno(Quelle(17), Now(), lage, Db()).Nummer, 18);
     EXPECT_EQ(tse.Abschluesse, abschluesse + 1);
-    TQuery q(Db(), QStringLiteral("select JWSString, KassenID from Barverkaeufe where Barverkauf_nr = 20"));
+    TQuery q(Db(), QStringLiteral("select JWSString, KassenID from Barverkaeufe where Barverkauf_nr = 18"));
     q.Open();
     EXPECT_TRUE(q.AsString(QStringLiteral("JWSString")).startsWith(QLatin1String("V0;KASSE7;Kassenbeleg-V1;Beleg^-32.50_-5.00_")))
         << q.AsString(QStringLiteral("JWSString")).toStdString();
     EXPECT_EQ(q.AsString(QStringLiteral("KassenID")), QStringLiteral("KASSE7"));
+}
+
+// The process data of a storno carry the amounts at the rates the receipt was sold with: class C sold at the
+// average rate 10.7 % keeps its slot after the firm's class C was changed to 13 %, which has no slot at all.
+TEST_P(BarverkaufStornoTest, TheTseStornoTakesTheRatesOfTheCancelledReceipt) {
+    StornoTse tse;
+    Saetze(19, 7, 10.7, 0);
+    Artikel(QStringLiteral("L"), 3, {{"Preis1", 4.0}});
+    const TKassenEinstellungen e = Mit([](TKassenEinstellungen& e) {
+        e.KassenSichV.sw_kassensichv = true;
+        e.KassenSichV.ed_kassenID2 = QStringLiteral("KASSE7");
+    });
+    TFiskalLaufzeit f;
+    f.Tse = &tse;
+    TQuery(lokal->Db(), QStringLiteral("delete from Artikelpositionen")).ExecSQL();
+    Bonzeile(QStringLiteral("A"), 1, 10);
+    Bonzeile(QStringLiteral("L"), 2, 4);
+    const TBarverkaufErgebnis r = Speichern(TZahlknopf::Bargeld, e, f);
+    ASSERT_TRUE(r.Gespeichert);
+    Saetze(20, 10, 13, 0);
+    ASSERT_EQ(SchreibeBarverkaufStorno(Quelle(r.Beleg.Nummer), Now(), Lage(e, f), Db()).Nummer, r.Beleg.Nummer + 1);
+    TQuery q(Db(), QStringLiteral("select JWSString from Barverkaeufe where Barverkauf_nr = :n"));
+    q.Param(QStringLiteral("n"), r.Beleg.Nummer + 1).Open();
+    EXPECT_TRUE(q.AsString(QStringLiteral("JWSString")).contains(QLatin1String(";Beleg^-10.00_0.00_-8.00_0.00_0.00^-18.00:Bar;")))
+        << q.AsString(QStringLiteral("JWSString")).toStdString();
 }
 
 // The entry the day-closing page calls: the storno with the settings and devices of the open till.

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/data/database.h"
+#include "tills/fiscal/abrechnungssummen.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The day closing of a till: every receipt row of the till not yet closed gets the next closing number of the
+// firm, the closing date, status 1 and the snapshot the reports and the fiscal exports read later (first and
+// last receipt, cash at the start of the day, the day's cash withdrawals and deposits, the firm line). A
+// closing is not a record of its own: it is the set of rows with the same firm, till and closing number.
+
+// "aktuelles Datum", "gestriges Datum", "Datum wählbar" (rg_tagesabrechnungsdatum).
+enum class TAbrechnungsDatumArt { Aktuell = 0, Gestern = 1, Waehlbar = 2 };
+// The closing date: now; yesterday 00:00; or the chosen day at 00:00 (now when none was chosen).
+QDateTime TagesabrechnungsDatum(TAbrechnungsDatumArt art, const QDateTime& jetzt, const std::optional<QDate>& gewaehlt = std::nullopt);
+
+// The firm line of the closing ("SteuerID"): name; street; (empty); postcode and town; "DE"; firm number;
+// the till's client id — each trimmed and stripped of ";", each followed by ";", cut to 254 characters.
+QString TagesabrechnungFirmenzeile(const QString& firma, const QString& strasse, const QString& ort, const QString& firmennummer,
+                                   const QString& kassenId);
+
+// The next closing number of the firm over all its tills: the highest + 1, 1 for the first. Inside a write
+// transaction the drawing stays locked until it ends, so two tills closing at once never share a number.
+int NextTagesabrechnungNummerShop(int firma, const QSqlDatabase& db = MainDb());
+int NextTagesabrechnungNummerGastro(int firma, const QSqlDatabase& db = MainDb());
+
+// The cash values of a closing (cash rows only, of the firm): the level before the first receipt (live cash
+// book and archive), and the withdrawals and deposits from the first receipt until now. The two windows meet
+// at the first receipt, so no row falls between them.
+struct TKassenblock {
+    double Anfangsbestand = 0, Entnahmen = 0, Einlagen = 0;
+};
+TKassenblock KassenblockAb(const QDateTime& ersterBeleg, TAbrechnungsKasse kasse, int firma, const QSqlDatabase& db = MainDb());
+
+struct TTagesabrechnungAuftrag {
+    int Firma = 0;
+    int Kassa = 0;
+    QDateTime Datum;   // the closing date
+    QString SteuerID;  // the firm line
+    TAbrechnungsKasse Kasse = TAbrechnungsKasse::Shop;
+    // Sees the rows closed so far after each block of rows (a long closing shows its progress).
+    std::function<void(int zeilen)> Fortschritt;
+};
+
+struct TTagesabrechnung {
+    int Nummer = 0;  // 0: no open row, nothing written
+    int Zeilen = 0;  // receipt rows closed
+    int ErsterBeleg = 0, LetzterBeleg = 0;
+    TKassenblock Kasse;
+};
+
+// The closing in one transaction (joining the caller's when one is open): the number drawn under the lock,
+// the open rows of the till read under it, every one of them closed or none. Errors are thrown; the owner
+// of the transaction rolls back. A till without open rows writes nothing.
+TTagesabrechnung SchreibeTagesabrechnung(const TTagesabrechnungAuftrag& auftrag, const QSqlDatabase& db = MainDb());
+
+// The cash-out after a closing: one withdrawal "Entnahme" of the whole cash level in class D (nothing at 0,
+// a negative expense for a negative level), the level read under the cash book's lock. Returns the amount.
+double BucheKassenleerung(int firma, const QSqlDatabase& db = MainDb());
+
+// The message of a failed closing and its log line "Fehler Tagesabrechnung:Firma <f>/Kassa <k> <message>".
+void MeldeTagesabrechnungsFehler(int firma, const QString& kassa, const QString& meldung);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/data/database.h"
+#include "tills/fiscal/abrechnungslisten.h"
+#include "tills/retail/bondruck.h"
+#include "tills/retail/kasseneinstellungen.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+
+class TReport;
+
+// The prints of the page "Tagesabrechnungen": the day not closed yet ("Reports/Tagesabrechnung_bonformat.rtm"
+// or "Reports/Tagesabrechnung.rtm" into rp_tagesabrechnung), one earlier closing ("…_w_bonformat.rtm" or
+// "…_w.rtm" into rp_tagesabrechnung_w) and the listed closings (the receipt-format layout of the earlier
+// closing over all their receipts, or "Reports/Tagesabrechnungen.rtm" into rp_tagesabrechnungen on A4). The
+// templates are loaded before each print and their handlers bound by name. Printing writes nothing: the cash
+// block of the open day is computed from the cash book.
+
+inline const QString kKeineDruckdaten = QStringLiteral("keine Daten für Druck!");
+
+struct TAbrechnungsdruck {
+    TKassenEinstellungen E;
+    TBerichtsauswahl Auswahl;
+    TKassenDruck Ziel;
+    QDate Von, Bis;  // the list's date range (the range print's caption)
+};
+
+// The open day (Auswahl Offen) or one closing (Auswahl Abrechnung). False with kKeineDruckdaten shown when
+// there is no receipt, or when a handler cancelled.
+bool DruckeTagesabrechnung(TReport& r, const TAbrechnungsdruck& d, const QSqlDatabase& db = MainDb());
+// The closings of the list filter (Auswahl Bereich): receipt format or A4 by cb_bondrucktagesabrechnungen.
+bool DruckeTagesabrechnungen(TReport& r, const TAbrechnungsdruck& d, const QSqlDatabase& db = MainDb());
+
+// The file a print to a file writes into the folder: "Tagesabrechnung yyyy_mm_dd hhmmss .pdf" for a day,
+// "Tagesabrechnungen von yyyy_mm_dd  bis yyyy_mm_dd .pdf" for the listed closings. Formatted text has no
+// writer here, so every file is a PDF under a ".pdf" name.
+QString TagesabrechnungDatei(const QString& ordner, const QDateTime& jetzt);
+QString TagesabrechnungenDatei(const QString& ordner, const QDate& von, const QDate& bis);
+// The folder of the files from ed_tagesabrechnungen_pdf (trimmed, without quotes); empty when it does not
+// exist.
+inline const QString kAblageortFehlt =
+    QStringLiteral("Ablageort für die RTF Datei existiert nicht!\r\rÜberprüfen sie den Ordnerpfad in den Einstellungen 2");
+QString TagesabrechnungOrdner(const TKassenEinstellungen& e);

@@ -1,0 +1,300 @@
+// The page "Tagesabrechnungen" of the retail till: its lists and totals, the day closing from its button
+// with the cash-out and the terminal's end of day, and the closing prints read back with pdftotext.
+
+#include "barverkaufstest.h"
+#include "../../core/report/report_test_util.h"
+
+#include "core/data/sqlwindowmodel.h"
+#include "core/ui/controls.h"
+#include "core/ui/fenstergrid.h"
+#include "tills/fiscal/kartenterminal.h"
+#include "tills/fiscal/tagesabrechnung.h"
+#include "tills/retail/einstellungen_allgemein.h"
+#include "tills/retail/kassenfelder.h"
+#include "tills/retail/seite_tagesabrechnung.h"
+#include "tills/retail/tagesabrechnungsdruck.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+class KasseTagesabrechnungTest : public BarverkaufTest {
+protected:
+    void TearDown() override {
+        RegisterKartenKassenschnitt({});
+        BarverkaufTest::TearDown();
+    }
+    TSeiteTagesabrechnung& T() const { return *kasse->ts_tagesabrechnung; }
+
+    // A stored receipt as the save leaves it: its header amounts in every position row.
+    void Beleg(int nummer, const QDateTime& erfassung, double betrag, int zahlungsart = 0, int kassa = 1, int positionen = 2,
+               int status = 0, int abrechnung = 0, const QDateTime& abgerechnet = QDateTime(), int kundeBruttoNetto = 0) {
+        for (int p = 1; p <= positionen; ++p) {
+            QVariantMap z{{"ID_Barverkaufspositionen", ++m_id}, {"Firma", 1}, {"Periode_bv", 2024}, {"Barverkauf_nr", nummer},
+                          {"Position_X", p}, {"Kassa", kassa}, {"Erfassung", erfassung}, {"Status", status},
+                          {"TagesabrechnungNummer", abrechnung}, {"Zahlungsart", zahlungsart}, {"BarBetrag", betrag},
+                          {"MWSTABetrag", RoundToCents(betrag - betrag / 1.19)}, {"NettoABetrag", RoundToCents(betrag / 1.19)},
+                          {"KundeBruttoNetto", kundeBruttoNetto}, {"Artikel", QStringLiteral("A")}, {"Menge", 1.0},
+                          {"Preis", betrag / positionen}, {"Anfangsbestand", 100.0}, {"Entnahme1", 5.0}, {"Einlage1", 30.0}};
+            if (abgerechnet.isValid())
+                z.insert(QStringLiteral("Tagesabrechnung"), abgerechnet);
+            InsertRow(Db(), QStringLiteral("Barverkaeufe"), z);
+        }
+    }
+    void Oeffne() {
+        Zeige();
+        kasse->pc_main->setCurrentWidget(kasse->ts_tagesabrechnung);
+    }
+    static QDateTime Am(int tag, int stunde = 10, int minute = 0) { return QDateTime(QDate(2024, 3, tag), QTime(stunde, minute)); }
+    void Kassenzeile(const QDateTime& datum, double ein, double aus) {
+        InsertRow(Db(), QStringLiteral("KassenbuchShop"), {{"Firma", 1}, {"ID_Kassenbuch", ++m_kb}, {"Datum", datum}, {"EinnahmenBrutto", ein},
+                                                           {"AusgabenBrutto", aus}, {"Zahlungsart", 0}, {"Belegnummer", QStringLiteral("h")}});
+    }
+    void Vorlagen() {
+        QDir().mkpath(home->file(QStringLiteral("Reports")));
+        for (const char* v : {"Tagesabrechnung.rtm", "Tagesabrechnung_bonformat.rtm", "Tagesabrechnung_w.rtm", "Tagesabrechnung_w_bonformat.rtm",
+                              "Tagesabrechnungen.rtm"})
+            QFile::copy(QStringLiteral(RV_SOURCE_DIR "/Reports/") + QLatin1String(v), ReportTemplatePath(QLatin1String(v)));
+    }
+    // Prints go into files in this folder.
+    QString Ablage() {
+        const QString ordner = home->file(QStringLiteral("Ablage"));
+        QDir().mkpath(ordner);
+        kasse->Einstellungen2().ed_tagesabrechnungen_pdf->setText(QLatin1Char('"') + ordner + QLatin1Char('"'));
+        kasse->Reportzielwahl = [] { return rzDatei; };
+        return ordner;
+    }
+    QStringList Dateien(const QString& ordner) { return QDir(ordner).entryList(QDir::Files); }
+
+    int m_id = 1000;
+    int m_kb = 0;
+};
+
+TEST_P(KasseTagesabrechnungTest, ThePageListsOpenReceiptsClosingsAndTheirReceipts) {
+    // Open: receipts 17 and 18 of the same second and amount, a card receipt, one of till 2.
+    Beleg(17, Am(15, 9), 11.9);
+    Beleg(18, Am(15, 9), 11.9);
+    Beleg(19, Am(15, 9, 30), 5.95, 1, 1, 1, 0, 0, QDateTime(), 1);
+    Beleg(20, Am(15, 9), 50, 0, 2);
+    // Closed: closing 3 of till 1 on the 10th, closing 4 of till 2 on the 12th, closing 1 long before.
+    Beleg(5, Am(10, 9), 20, 0, 1, 2, 1, 3, Am(10, 20));
+    Beleg(6, Am(10, 9), 10, 1, 1, 1, 1, 3, Am(10, 20));
+    Beleg(7, Am(12, 9), 30, 0, 2, 1, 1, 4, Am(12, 20));
+    Beleg(2, QDateTime(QDate(2024, 1, 5), QTime(9, 0)), 99, 0, 1, 1, 1, 1, QDateTime(QDate(2024, 1, 5), QTime(20, 0)));
+    Oeffne();
+    EXPECT_EQ(T().ed_vondatum->date(), QDate(2024, 2, 14));
+    EXPECT_EQ(T().ed_bisdatum->date(), QDate(2024, 3, 15));
+    EXPECT_EQ(T().rg_kassa->ItemIndex(), 1);
+    EXPECT_EQ(T().ed_kassafilter->text(), QStringLiteral("1"));
+    EXPECT_EQ(kasse->windowTitle(), QStringLiteral("KASSE NR.: 1"));
+    // One line per receipt; equal receipts of one second both count.
+    EXPECT_EQ(T().qry_tagesbons->RowCount(), 3);
+    EXPECT_DOUBLE_EQ(T().ed_gesamt_heute->Wert(), 29.75);
+    // Cash first, then the card; the net-price receipt is yellow and its kind is shown as text.
+    const QAbstractItemModel* m = T().gr_tagesbons->model();
+    EXPECT_EQ(m->index(2, 3).data().toString(), QStringLiteral("EC-CARD"));
+    EXPECT_EQ(m->index(2, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+    EXPECT_FALSE(m->index(0, 0).data(Qt::BackgroundRole).isValid());
+    // This till's closings of the last 30 days; the first one's receipts and total.
+    ASSERT_EQ(T().qry_tagesabrechnungen->RowCount(), 1);
+    EXPECT_EQ(T().qry_tagesabrechnungen->Value(0, QStringLiteral("TagesabrechnungNummer")).toInt(), 3);
+    EXPECT_DOUBLE_EQ(T().ed_gesamt_tagesabrechnungen->Wert(), 30);
+    EXPECT_DOUBLE_EQ(T().ed_mwsta_ue->Wert(), RoundToCents(20 - RoundToCents(20 / 1.19)) + RoundToCents(10 - RoundToCents(10 / 1.19)));
+    EXPECT_EQ(T().qry_tagesabrechnung_details->RowCount(), 2);
+    EXPECT_DOUBLE_EQ(T().ed_gesamt_tagesabrechnung->Wert(), 30);
+    // All tills.
+    T().rg_kassa->SetItemIndex(0);
+    T().btn_neuanzeigen->click();
+    EXPECT_EQ(T().qry_tagesabrechnungen->RowCount(), 2);
+    EXPECT_EQ(T().qry_tagesabrechnungen->Value(0, QStringLiteral("Kassa")).toInt(), 2);  // newest first
+    EXPECT_DOUBLE_EQ(T().ed_gesamt_tagesabrechnungen->Wert(), 60);
+
+    // The payment text cannot be sorted; the amount sorts up, then down.
+    prompts->Expect(QStringLiteral("nach dieser Kolumne kann nicht sortiert werden!"));
+    T().gr_tagesbons->horizontalHeader()->sectionClicked(3);
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(T().qry_tagesbons->Sort(), QStringLiteral("Zahlungsart  ASC,Erfassung DESC"));
+    T().gr_tagesbons->horizontalHeader()->sectionClicked(4);
+    EXPECT_EQ(T().qry_tagesbons->Sort(), QStringLiteral("BarBetragGesamt  ASC"));
+    T().gr_tagesbons->horizontalHeader()->sectionClicked(4);
+    EXPECT_EQ(T().qry_tagesbons->Sort(), QStringLiteral("BarBetragGesamt DESC"));
+
+    // Cash unticked: the cash receipts leave every list and total; nothing ticked: all empty and 0.
+    T().cbs_bar->click();
+    EXPECT_EQ(T().qry_tagesbons->RowCount(), 1);
+    EXPECT_DOUBLE_EQ(T().ed_gesamt_heute->Wert(), 5.95);
+    EXPECT_DOUBLE_EQ(T().ed_gesamt_tagesabrechnungen->Wert(), 10);
+    for (QCheckBox* c : {T().cbs_bankomat, T().cbs_kreditkarte, T().cbs_scheck, T().cbs_rechnung, T().cbs_sonstiges, T().cbs_rfid})
+        c->click();
+    EXPECT_EQ(T().qry_tagesbons->RowCount(), 0);
+    EXPECT_EQ(T().qry_tagesabrechnungen->RowCount(), 0);
+    EXPECT_EQ(T().qry_tagesabrechnung_details->RowCount(), 0);
+    for (TBetragsFeld* f : {T().ed_gesamt_heute, T().ed_gesamt_tagesabrechnungen, T().ed_gesamt_tagesabrechnung, T().ed_mwsta_ue})
+        EXPECT_EQ(f->Wert(), 0);
+    // Another page closes the lists.
+    kasse->pc_main->setCurrentIndex(0);
+    EXPECT_FALSE(T().ListenOffen());
+    EXPECT_EQ(T().qry_tagesbons->RowCount(), 0);
+}
+
+TEST_P(KasseTagesabrechnungTest, TheButtonClosesTheDayThenEmptiesTheCashAndAsksTheTerminal) {
+    Beleg(17, Am(15, 9), 10);
+    Beleg(18, Am(15, 9, 5), 20);
+    Beleg(19, Am(15, 9, 10), 30);
+    Beleg(40, Am(15, 9), 7, 0, 2);
+    Kassenzeile(Am(14), 100, 0);
+    Kassenzeile(Am(15, 9), 60, 0);
+    for (const char* schalter : {"sw_kassenbuch", "cb_autoentnahme", "sw_terminal_zvt", "cb_kassenschnitt"})
+        Speichere(QLatin1String(schalter) + QStringLiteral(".checked"), true);
+    Oeffne();
+    RegisterKartenKassenschnitt([](const TKartenzahlung& v) -> std::optional<QString> {
+        return v.Com == QLatin1String("LAN") ? std::optional<QString>(QStringLiteral("Terminal belegt")) : std::nullopt;
+    });
+
+    // Answered no: nothing happens.
+    prompts->Expect(QStringLiteral("Tagesabrechnung starten?"), mrNo);
+    T().btn_kassa_abrechnen->click();
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Barverkaeufe"), QStringLiteral("Status = 1")), 0);
+
+    prompts->Expect(QStringLiteral("Tagesabrechnung starten?"), mrYes);
+    prompts->Expect(QStringLiteral("Ein Fehler ist aufgetreten!\r\rFehler: Fehler bei Kassenschnitt!\rTerminal belegt\r\rTransaktion wurde "
+                                   "zurückgesetzt."));
+    T().btn_kassa_abrechnen->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    // Closed whatever the terminal said; till 2 stays open.
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Barverkaeufe"), QStringLiteral("Kassa = 1 and Status = 1 and TagesabrechnungNummer = 1 and "
+                                                                             "SeqNoTransaction = 17 and SteuerIDNr = 19")),
+              6);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Barverkaeufe"), QStringLiteral("Kassa = 2 and Status = 0")), 2);
+    EXPECT_EQ(T().qry_tagesbons->RowCount(), 0);
+    EXPECT_EQ(T().qry_tagesabrechnungen->RowCount(), 1);
+    EXPECT_DOUBLE_EQ(T().ed_gesamt_tagesabrechnungen->Wert(), 60);
+    // The whole cash level went out as one withdrawal in class D.
+    TQuery q(Db(), QStringLiteral("select AusgabenBrutto from KassenbuchShop where Vorgang = 'Entnahme'"));
+    q.Open();
+    ASSERT_FALSE(q.IsEmpty());
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("AusgabenBrutto")), 160);
+    EXPECT_TRUE(ProtokolliertMit(QStringLiteral("Fehler Tagesabrechnung:Firma 1/Kassa 1 Fehler bei Kassenschnitt!")));
+
+    // Without a terminal program: the install hint, the closing stays.
+    Beleg(21, Am(15, 10), 5);
+    RegisterKartenKassenschnitt({});
+    prompts->Expect(QStringLiteral("Tagesabrechnung starten?"), mrYes);
+    prompts->Expect(QStringLiteral("EasyZVT ist nicht installiert."));
+    T().btn_kassa_abrechnen->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Barverkaeufe"), QStringLiteral("Kassa = 1 and TagesabrechnungNummer = 2")), 2);
+}
+
+// With "Tagesabrechnung drucken wenn Kasse abgerechnet wird" the committed closing goes straight to the
+// printer, with its number and the cash block it stored.
+TEST_P(KasseTagesabrechnungTest, TheClosingPrintsItselfOnceCommitted) {
+    Vorlagen();
+    Speichere(QStringLiteral("sw_kassenbuch.checked"), true);
+    Speichere(QStringLiteral("cb_tagesabrechnungdruckenauto.checked"), true);
+    Beleg(17, Am(15, 9), 11.9);
+    Kassenzeile(Am(14), 100, 0);
+    Kassenzeile(Am(15, 9), 11.9, 0);
+    Oeffne();
+    QStringList gedruckt;
+    const TDruckerAusgabe vorher = SetDruckerAusgabe([&](const TReportDocument& doc, const TReport&) {
+        for (int s = 0; s < doc.pages.size(); ++s)
+            gedruckt << doc.Texts(s).join(QLatin1Char(' '));
+        // Printed after the commit: the rows are closed already.
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("Barverkaeufe"), QStringLiteral("Status = 0")), 0);
+    });
+    prompts->Expect(QStringLiteral("Tagesabrechnung starten?"), mrYes);
+    T().btn_kassa_abrechnen->click();
+    SetDruckerAusgabe(vorher);
+    EXPECT_EQ(prompts->Remaining(), 0);
+    ASSERT_EQ(gedruckt.size(), 1);
+    const QString text = gedruckt.first().simplified();
+    for (const char* teil : {"Tagesabrechnung", "Nr.:", "BARZAHLUNG", "11,90", "Anfangsbestand:", "100,00", "Kassensoll:", "111,90"})
+        EXPECT_TRUE(text.contains(QLatin1String(teil))) << teil << "\n" << text.toStdString();
+}
+
+TEST_P(KasseTagesabrechnungTest, TheDayClosingPrintsAreReadBack) {
+    RV_REQUIRE_TOOL("pdftotext");
+    Vorlagen();
+    Speichere(QStringLiteral("sw_kassenbuch.checked"), true);
+    Oeffne();
+    const QString ordner = Ablage();
+    kasse->findChild<QLineEdit*>(QStringLiteral("ed_firma"))->setText(QStringLiteral("Mayr Feinkost"));
+    // Nothing open: nothing to print.
+    prompts->Expect(kKeineDruckdaten);
+    T().btn_tagesabrechnung->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+
+    Beleg(17, Am(15, 9), 11.9);
+    Beleg(18, Am(15, 9), 11.9);
+    Beleg(19, Am(15, 9, 30), 5.95, 1);
+    Kassenzeile(Am(14), 100, 0);
+    Kassenzeile(Am(15, 9), 23.8, 0);
+    Kassenzeile(Am(15, 9, 40), 0, 4);
+    kasse->pc_main->setCurrentIndex(0);
+    kasse->pc_main->setCurrentWidget(kasse->ts_tagesabrechnung);
+    const int vorherZeilen = CountRows(Db(), QStringLiteral("Barverkaeufe"), QStringLiteral("Anfangsbestand = 100"));
+
+    // A missing folder prints nothing.
+    kasse->Einstellungen2().ed_tagesabrechnungen_pdf->setText(home->file(QStringLiteral("fehlt")));
+    prompts->Expect(kAblageortFehlt);
+    T().btn_tagesabrechnung->click();
+    EXPECT_TRUE(Dateien(ordner).isEmpty());
+
+    for (bool bonformat : {true, false}) {
+        SCOPED_TRACE(bonformat ? "receipt format" : "A4");
+        QDir(ordner).removeRecursively();
+        Ablage();
+        kasse->Einstellungen3().cb_bondrucktagesabrechnungen->setChecked(bonformat);
+        prompts->Expect(QStringLiteral("PDF wurde in"));
+        T().btn_tagesabrechnung->click();
+        EXPECT_EQ(prompts->Remaining(), 0);
+        const QStringList dateien = Dateien(ordner);
+        ASSERT_EQ(dateien.size(), 1);
+        EXPECT_EQ(dateien.first(), QStringLiteral("Tagesabrechnung 2024_03_15 103000 .pdf"));
+        const QString text = PdfText(QDir(ordner).filePath(dateien.first())).simplified();
+        for (const char* teil : {"Tagesabrechnung", "Mayr Feinkost", "Verkauf nach Warengruppen", "Summe Gesamt 29,75", "Verkauf nach Zahlungsarten",
+                                 "BARZAHLUNG",
+                                 "EC-CARD", "Summen Verkauf:", "29,75", "Anfangsbestand: 100,00", "Entnahmen: 4,00", "Einlagen: 0,00",
+                                 "Barverkauf: 23,80", "Kassensoll: 119,80"})
+            EXPECT_TRUE(text.contains(QLatin1String(teil))) << teil << "\n" << text.toStdString();
+    }
+    // Printing wrote nothing into the receipts; an A4 print asks for the printer from now on.
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Barverkaeufe"), QStringLiteral("Anfangsbestand = 100")), vorherZeilen);
+    EXPECT_TRUE(kasse->findChild<QCheckBox*>(QStringLiteral("cb_druckerauswahl"))->isChecked());
+
+    // The closing, then its reprint and the list of closings.
+    SchreibeTagesabrechnung({1, 1, Am(15, 18), QStringLiteral("x;"), TAbrechnungsKasse::Shop, {}}, Db());
+    T().btn_neuanzeigen->click();
+    ASSERT_EQ(T().qry_tagesabrechnungen->RowCount(), 1);
+    QDir(ordner).removeRecursively();
+    Ablage();
+    kasse->Einstellungen3().cb_bondrucktagesabrechnungen->setChecked(true);
+    prompts->Expect(QStringLiteral("PDF wurde in"));
+    T().btn_tagesabrechnung_w->click();
+    ASSERT_EQ(Dateien(ordner).size(), 1);
+    QString text = PdfText(QDir(ordner).filePath(Dateien(ordner).first())).simplified();
+    for (const char* teil : {"Tagesabrechnung", "Nr.: 1", "15.03.2024 18:00", "29,75", "Kassensoll: 119,80"})
+        EXPECT_TRUE(text.contains(QLatin1String(teil))) << teil << "\n" << text.toStdString();
+
+    QDir(ordner).removeRecursively();
+    Ablage();
+    kasse->Einstellungen3().cb_bondrucktagesabrechnungen->setChecked(false);
+    prompts->Expect(QStringLiteral("PDF wurde in"));
+    T().btn_tagesabrechnungen->click();
+    ASSERT_EQ(Dateien(ordner), QStringList{QStringLiteral("Tagesabrechnungen von 2024_02_14  bis 2024_03_15 .pdf")});
+    text = PdfText(QDir(ordner).filePath(Dateien(ordner).first())).simplified();
+    for (const char* teil : {"Tagesabrechnungen", "Mayr Feinkost", "14.02.2024 - 15.03.2024", "15.03.2024 18:00", "29,75", "19,00%"})
+        EXPECT_TRUE(text.contains(QLatin1String(teil))) << teil << "\n" << text.toStdString();
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, KasseTagesabrechnungTest, AllDialects(), DialectParamName);
