@@ -195,8 +195,6 @@ public:
     void FormKeyDown(int key, Qt::KeyboardModifiers shift);
     // The scanner's F4 brings the focus back to the barcode field (with the scanner switch on).
     void wa_tastatur2KeyNative(int key);
-    // The till's manual database backup (F8).
-    void btn_sichernClick();
 
     // ---- Access, lock and login (frm_barverkauf_zugang.cpp) ---------------------------------------------------
     void ApplyKassaVoll();
