@@ -272,6 +272,18 @@ void Tfrm_barverkauf_g::ShowGesamtAufDisplay() {
     m_peripherie.ShowKundendisplay(QString(), QString(), QStringLiteral("Gesamt:"), m_kopf->ed_gesamtbetrag->text(), port, false);
 }
 
+bool Tfrm_barverkauf_g::OpenKassenladeDrucker() {
+    if (!Drucker.HatDrucker(TDruckerRolle::Rechnung))
+        return false;
+    m_peripherie.OpenKassenladeEscape(BuildKassenladeSequenz(Optionen.ed_esc), Drucker.GetDruckerRechnung());
+    return true;
+}
+
+void Tfrm_barverkauf_g::OpenKassenladeSignal() {
+    if (Optionen.cb_kassenladeoeffnen)
+        m_peripherie.OpenKassenladeSignal(Optionen.ed_signalkassenlade, Optionen.cb_comport);
+}
+
 void Tfrm_barverkauf_g::ed_kunde_bvExit() {
     QLineEdit* ed = m_kopf->ed_kunde_bv;
     if (ed->text().trimmed().isEmpty()) {

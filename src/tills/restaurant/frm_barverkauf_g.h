@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -29,6 +30,11 @@ struct TGastroOptionen {
     bool sw_display = false;
     bool cb_glancetronkundendisplayverwenden = false;
     int cb_glancetroncomport = 0;
+    bool cb_kassenladeoeffnen = false;
+    QString ed_signalkassenlade = QStringLiteral("A");
+    int cb_comport = 0;
+    // the drawer kick sent raw to the receipt printer (ESC and these bytes; ESC p 0 55 255 by default)
+    QStringList ed_esc{QStringLiteral("112"), QStringLiteral("0"), QStringLiteral("55"), QStringLiteral("255")};
 };
 
 // "Gastro-Kasse": the restaurant till, a thin frame over its panels (articles, lines, sale header, waiter).
@@ -72,6 +78,11 @@ public:
     // The till's totals after a change of the lines (the data module's post and delete).
     void RefreshSummen();
     void ShowGesamtAufDisplay();
+    // The drawer wired to the receipt printer: its kick as a raw job to the receipt role's printer. False when
+    // that role has no printer: nothing is sent anywhere else.
+    bool OpenKassenladeDrucker();
+    // The drawer on its own serial port (`cb_kassenladeoeffnen`): the signal text; errors go to the log only.
+    void OpenKassenladeSignal();
     void btn_schliessenClick();
 
 private:

@@ -108,6 +108,24 @@ TEST_P(GastroKasseTest, OpeningATableReappliesItsDiscount) {
     EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("Rabatt = 10 and MengeAbrechnen = 1 and Gesamt = 9")), 1);
 }
 
+TEST_P(GastroKasseTest, TheDrawerKickGoesToTheReceiptPrinterOnly) {
+    QList<std::pair<QString, QByteArray>> auftraege;
+    RegisterRohdruck([&](const QString& drucker, const QString&, const QByteArray& daten, QString&) {
+        auftraege.append({drucker, daten});
+        return true;
+    });
+    auto* kasse = new Tfrm_barverkauf_g;
+    kasse->Drucker.Slots[1].Drucker = QStringLiteral("Bondrucker");
+    kasse->Drucker.Rollen[0] = 1;
+    EXPECT_TRUE(kasse->OpenKassenladeDrucker());
+    kasse->Drucker.Rollen[0] = -1;  // no printer for receipts: nothing is sent, and the caller knows
+    EXPECT_FALSE(kasse->OpenKassenladeDrucker());
+    RegisterRohdruck({});
+    ASSERT_EQ(auftraege.size(), 1);
+    EXPECT_EQ(auftraege[0].first, QStringLiteral("Bondrucker"));
+    EXPECT_EQ(auftraege[0].second.toHex(), QByteArray("1b700037ff"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialekte, GastroKasseTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
 
 }  // namespace

@@ -3,11 +3,14 @@
 #include "core/session.h"
 #include "support/testsupport.h"
 #include "tills/retail/frm_preismanuell.h"
+#include "tills/retail/frm_seriennummerwahl.h"
 #include "tills/retail/frm_tastatur.h"
 
 #include <QLineEdit>
 #include <QLocale>
+#include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -55,6 +58,21 @@ TEST_F(TastaturDialogeTest, TheKeyboardBuildsTheTextAndHandsItBack) {
         (f.uebernehmen ? t.btn_uebernehmen : t.btn_abbrechen)->click();
         EXPECT_EQ(Session().KeyboardText, f.ergebnis);
         EXPECT_EQ(t.result(), f.uebernehmen ? QDialog::Accepted : QDialog::Rejected);
+    }
+}
+
+// The serial-number dialog's keyboard key: a text typed there goes into the search, a cancel leaves it.
+TEST_F(TastaturDialogeTest, TheSerialNumberSearchTakesTheKeyboardsText) {
+    Tfrm_seriennummerwahl dialog;
+    for (const bool uebernehmen : {true, false}) {
+        QTimer::singleShot(0, [uebernehmen] {
+            auto* t = qobject_cast<Tfrm_tastatur*>(QApplication::activeModalWidget());
+            ASSERT_NE(t, nullptr);
+            t->ed_text->setText(uebernehmen ? QStringLiteral("SN-7") : QStringLiteral("weg"));
+            (uebernehmen ? t->btn_uebernehmen : t->btn_abbrechen)->click();
+        });
+        dialog.btn_tastaturClick();
+        EXPECT_EQ(dialog.ed_seriennummerfinden->text(), QStringLiteral("SN-7"));
     }
 }
 
