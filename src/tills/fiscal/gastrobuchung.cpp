@@ -325,9 +325,7 @@ TGeloeschteZeile LoescheGastroZeile(int tischnummer, int position, const TAngest
 
 TTischKachelStand RefreshTischKachelStand(int tischnummer, const TTischSummenArt& art, const QString& waehrung, const QSqlDatabase& db,
                                           int firma) {
-    TQuery(db, QStringLiteral("update GastroPositionen set MengeAbrechnen = Menge where Tischnummer = :ptischnummer"))
-        .Param(QStringLiteral("ptischnummer"), tischnummer)
-        .ExecSQL();
+    UpdateAbrechnungsmenge(tischnummer, db);
     TTischSummen s;
     if (!art.Bruttopreise || !art.MitMwst) {
         TTischSummenArt voll = art;

@@ -248,3 +248,38 @@ void SetZeitStempelSchank(const QDateTime& wann, const QSqlDatabase& db) { Setze
 void SetZeitStempelGebaeck(const QDateTime& wann, const QSqlDatabase& db) { SetzeStempel(QStringLiteral("ZeitStempelGebaeck"), wann, db); }
 QDateTime GetZeitStempelKueche(const QSqlDatabase& db) { return LiesStempel(QStringLiteral("ZeitStempelKueche"), db); }
 QDateTime GetZeitStempelSchank(const QSqlDatabase& db) { return LiesStempel(QStringLiteral("ZeitStempelSchank"), db); }
+
+namespace {
+void TischAnweisung(const QString& sql, int tischnummer, const QSqlDatabase& db) {
+    TQuery(db, sql).Param(QStringLiteral("ptischnummer"), tischnummer).ExecSQL();
+}
+}  // namespace
+
+void UpdateAbrechnungsmenge(int tischnummer, const QSqlDatabase& db) {
+    TischAnweisung(QStringLiteral("update GastroPositionen set MengeAbrechnen = Menge where Tischnummer = :ptischnummer"), tischnummer, db);
+}
+
+void UpdateAbrechnungsmengeNull(int tischnummer, const QSqlDatabase& db) {
+    TischAnweisung(QStringLiteral("update GastroPositionen set MengeAbrechnen = 0 where Tischnummer = :ptischnummer"), tischnummer, db);
+}
+
+void MarkierungAufLeer(int tischnummer, const QSqlDatabase& db) {
+    TischAnweisung(QStringLiteral("update GastroPositionen set Markierung = '' where Tischnummer = :ptischnummer"), tischnummer, db);
+}
+
+void TischLeeren(int tischnummer, const QSqlDatabase& db) {
+    TischAnweisung(QStringLiteral("delete from GastroPositionen where Tischnummer = :ptischnummer"), tischnummer, db);
+}
+
+void MarkiereErledigt(int tischnummer, int position, const QSqlDatabase& db) {
+    TQuery(db, QStringLiteral("update GastroPositionen set Erledigt = 2 where Tischnummer = :ptischnummer and Position_X = :pposition"))
+        .Param(QStringLiteral("ptischnummer"), tischnummer)
+        .Param(QStringLiteral("pposition"), position)
+        .ExecSQL();
+}
+
+void DeleteProformaGastro(int kassa, const QSqlDatabase& db) {
+    TQuery(db, QStringLiteral("delete from BarverkaeufeGastro where Barverkauf_nr = :pnummer")).Param(QStringLiteral("pnummer"), -kassa).ExecSQL();
+}
+
+void UnblockAlleTische(const QSqlDatabase& db) { TQuery(db, QStringLiteral("update GastroObjekte set Geblockt = 0")).ExecSQL(); }

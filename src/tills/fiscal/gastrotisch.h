@@ -95,3 +95,16 @@ void SetZeitStempelSchank(const QDateTime& wann, const QSqlDatabase& db = MainDb
 void SetZeitStempelGebaeck(const QDateTime& wann, const QSqlDatabase& db = MainDb());
 QDateTime GetZeitStempelKueche(const QSqlDatabase& db = MainDb());
 QDateTime GetZeitStempelSchank(const QSqlDatabase& db = MainDb());
+
+// The table-wide statements of the restaurant's data module, each one statement on the table's lines:
+// MengeAbrechnen := Menge (every line ticked for the next settlement) or 0 (bill splitting), the new-line mark
+// emptied (the floor plan's opening), all lines deleted (a delivery table emptied), a monitor's line marked
+// done (Erledigt 2), the interim bill of a till deleted (receipt rows numbered minus the till number).
+void UpdateAbrechnungsmenge(int tischnummer, const QSqlDatabase& db = MainDb());
+void UpdateAbrechnungsmengeNull(int tischnummer, const QSqlDatabase& db = MainDb());
+void MarkierungAufLeer(int tischnummer, const QSqlDatabase& db = MainDb());
+void TischLeeren(int tischnummer, const QSqlDatabase& db = MainDb());
+void MarkiereErledigt(int tischnummer, int position, const QSqlDatabase& db = MainDb());
+void DeleteProformaGastro(int kassa, const QSqlDatabase& db = MainDb());
+// Geblockt := 0 on every table (the floor plan's start-up; this program never blocks a table).
+void UnblockAlleTische(const QSqlDatabase& db = MainDb());

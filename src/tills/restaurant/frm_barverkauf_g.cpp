@@ -118,9 +118,7 @@ void Tfrm_barverkauf_g::FormShow() {
     if (tisch <= 0)
         return;
     // every opening ticks all lines for billing again and re-applies the discount the table carries
-    TQuery(MainDb(), QStringLiteral("update GastroPositionen set MengeAbrechnen = Menge where Tischnummer = :ptischnummer"))
-        .Param(QStringLiteral("ptischnummer"), tisch)
-        .ExecSQL();
+    UpdateAbrechnungsmenge(tisch);
     const double rabatt = GespeicherterTischRabatt(tisch);
     m_kopf->ed_rabatt->setText(QLocale().toString(rabatt));
     if (rabatt != 0)

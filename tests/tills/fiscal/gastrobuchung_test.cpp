@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QSet>
+#include <functional>
 
 // The restaurant's order lines on a database of the parameter's dialect: firm 1 with the rates A 20 %,
 // B 10 %, C 13 %, D 0 %, the change-stamp row, table 12 on the floor plan, the clock at 01.03.2025
@@ -428,6 +429,46 @@ TEST_P(GastroBuchungTest, TheTileShowsTheOpenAmountAndTicksEveryLineAgain) {
     QLocale::setDefault(QLocale::c());
 }
 
+// The table-wide statements touch the one table (or till) they name and nothing else.
+TEST_P(GastroBuchungTest, TableStatementsKeepToTheirTable) {
+    const struct {
+        const char* name;
+        std::function<void()> lauf;
+        const char* bedingung12;  // what holds for the two lines of table 12 afterwards
+        int zeilen12;
+    } faelle[] = {
+        {"ticked again", [&] { UpdateAbrechnungsmenge(12, Db()); }, "MengeAbrechnen = Menge", 2},
+        {"unticked", [&] { UpdateAbrechnungsmengeNull(12, Db()); }, "MengeAbrechnen = 0", 2},
+        {"marks emptied", [&] { MarkierungAufLeer(12, Db()); }, "Markierung = ''", 2},
+        {"done on the monitor", [&] { MarkiereErledigt(12, 2, Db()); }, "Erledigt = 2 or Position_X = 1", 2},
+        {"emptied", [&] { TischLeeren(12, Db()); }, "1 = 1", 0},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TQuery(Db(), QStringLiteral("delete from GastroPositionen")).ExecSQL();
+        for (int tisch : {12, 13})
+            for (int pos : {1, 2})
+                InsertRow(Db(), QStringLiteral("GastroPositionen"), {{"Tischnummer", tisch}, {"Position_X", pos}, {"Menge", 3.0},
+                                                                     {"MengeAbrechnen", 1.0}, {"Markierung", "N"}, {"Erledigt", 0}});
+        f.lauf();
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = 12 and (%1)").arg(QLatin1String(f.bedingung12))),
+                  f.zeilen12);
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"),
+                            QStringLiteral("Tischnummer = 13 and MengeAbrechnen = 1 and Markierung = 'N' and Erledigt = 0")), 2);
+    }
+    for (int nr : {-3, -4, 17})
+        InsertRow(Db(), QStringLiteral("BarverkaeufeGastro"), {{"ID_Barverkaufspositionen", 100 + nr}, {"Barverkauf_nr", nr}});
+    DeleteProformaGastro(3, Db());
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("BarverkaeufeGastro")), 2);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Barverkauf_nr = -3")), 0);
+    TQuery(Db(), QStringLiteral("update GastroObjekte set Geblockt = 1")).ExecSQL();
+    UnblockTisch(12, Db());
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroObjekte"), QStringLiteral("Geblockt = 0")), 1);
+    InsertRow(Db(), QStringLiteral("GastroObjekte"), {{"Tischnummer", 14}, {"Geblockt", 1}});
+    UnblockAlleTische(Db());
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroObjekte"), QStringLiteral("Geblockt = 0")), 2);
+}
+
 TEST_P(GastroBuchungTest, ChangeStampsNeedTheirRow) {
     const QDateTime t(QDate(2025, 3, 1), QTime(13, 5, 7));
     SetZeitStempelKueche(t, Db());
@@ -486,13 +527,17 @@ TEST_P(GastroBuchungTest, ATillAndAPhoneWritingOneTableLoseNoLine) {
                 try {
                     TQuery m(db, QStringLiteral("select max(Position_X) as M from GastroPositionen where Tischnummer = 12"));
                     m.Open();
+                    const int naechste = m.AsInteger(QStringLiteral("M")) + 1;
+                    m.Close();
                     TQuery(db, QStringLiteral("insert into GastroPositionen (Tischnummer, Position_X, Artikel, Menge, MengeAbrechnen, "
                                               "Preis) values (12, :p, 'PHONE', 1, 1, 1)"))
-                        .Param(QStringLiteral("p"), m.AsInteger(QStringLiteral("M")) + 1)
+                        .Param(QStringLiteral("p"), naechste)
                         .ExecSQL();
                     break;
                 } catch (const EDoppelterSchluessel&) {
                     // the phone's own statement fails and it sends the line again
+                } catch (const EDatenbankGesperrt&) {
+                    // so does a phone that found the database busy
                 }
             }
         }

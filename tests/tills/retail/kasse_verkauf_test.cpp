@@ -277,7 +277,8 @@ TEST_P(KasseVerkaufTest, AnUnreadableScratchDatabaseLeavesNoSalePage) {
 TEST_P(KasseVerkaufTest, CommandsNotOfferedYetSaySo) {
     Zeige();
     prompts->Expect(QStringLiteral("noch nicht verfügbar"));
-    kasse->Zahlung().btn_nullbelege->click();
+    // (the null receipts of RKSV have their own dialog now)
+    kasse->Bon().btn_artikelliste->click();
     EXPECT_EQ(prompts->Remaining(), 0);
     EXPECT_EQ(Lokal(QStringLiteral("Artikelpositionen")), 0);
 }
