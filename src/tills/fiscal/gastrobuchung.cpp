@@ -10,6 +10,8 @@
 #include "core/rules/report_format.h"
 #include "tills/fiscal/gastrotisch.h"
 
+#include <QThread>
+
 QString RundenZeitStempelText(const QDateTime& wann) { return wann.toString(QStringLiteral("yyyyMMddHHmmsszzz")); }
 
 int NextPositionsNummer(int tischnummer, const QSqlDatabase& db) {
@@ -66,6 +68,10 @@ const QString kInsertSql = QStringLiteral(
 // How often a batch is drawn again after a phone took one of its numbers.
 constexpr int kVersuche = 25;
 
+// Before drawing again: a pause of 1 to 8 ms drawn at random. A writer that reads and inserts in a tight loop
+// would otherwise meet every new draw at the same moment again and take the number each time.
+void VorNeuemVersuch() { QThread::msleep(1 + RandomBounded(8)); }
+
 void StempelFuer(int kueche, int schank, int gebaeck, const QSqlDatabase& db) {
     const QDateTime jetzt = Now();
     if (kueche == 1)
@@ -107,6 +113,7 @@ void InsertGastroZeilen(QList<TGastroZeile>& zeilen, const QSqlDatabase& db, con
             if (!tr.Owner() || versuch >= kVersuche)
                 throw;
         }
+        VorNeuemVersuch();
     }
 }
 
@@ -197,6 +204,7 @@ TGastroTippErgebnis BucheArtikelTipp(const TGastroTipp& tipp, const QSqlDatabase
             if (!tr.Owner() || versuch >= kVersuche)
                 throw;
         }
+        VorNeuemVersuch();
     }
 }
 
