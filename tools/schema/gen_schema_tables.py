@@ -106,7 +106,8 @@ INDEXES = {
     'Bestellungen': [['Firma', 'Periode_be', 'Bestell_nr']],
     'BestellungenVorschau': [['BenutzerSession']],
     'DruckAuftraege': [['Datum']],
-    'GastroPositionen': [['Tischnummer']],
+    # a line number exists once per table: two writers drawing the same MAX+1 cannot both insert
+    'GastroPositionen': [['UNIQUE', 'Tischnummer', 'Position_X']],
     'KassenbuchGastro': [['Datum']],
     'KassenbuchShop': [['Datum']],
     # the customer grid of a firm by name and its match-code search (by number: the key)
@@ -652,7 +653,11 @@ ADDED_TABLES = [
 # of the order's row, 0 where none is known), so delivered and invoiced quantities are kept per position and
 # two positions of one article are filled each on its own. An invoice keeps the VAT liability and the country
 # of its recipient as they were when it was made, so printing it again never follows later master data.
+#
+# Restaurant tables: a locked table names the workstation that holds the lock and since when, so the
+# start-up of one workstation frees only its own locks, never a table another till or a phone has open.
 ADDED_COLUMNS = {
+    'GastroObjekte': [('GesperrtVon', 'Text(100)', None), ('GesperrtSeit', 'Date/Time', None)],
     'Einstellungen': [('KassenSichVS', 'smallInt', None), ('TseClientIDS', 'Text(100)', None),
                       ('ZertifikatSeriennummerS', 'Text(100)', None), ('ZertifikatSeriennummerHexS', 'Text(100)', None),
                       ('ZdaIDS', 'Text(100)', None), ('RechnungssummenErgaenzt', 'smallInt', None)],

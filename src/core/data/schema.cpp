@@ -455,7 +455,18 @@ void InitializeNewDatabase(const QSqlDatabase& db) {
     for (const auto& s : serien)
         if (!Exists(db, QStringLiteral("select * from ") + s.first + QStringLiteral(" where Firma = 1")))
             Insert(db, s.first, {{QStringLiteral("Firma"), 1}, {QStringLiteral("Periode"), periode}, {s.second, 0}});
+    EnsureAenderungenZeile(db);
     tr.Commit();
+}
+
+void EnsureAenderungenZeile(const QSqlDatabase& db) {
+    // One statement, so a second workstation upgrading at the same moment hardly ever adds a second row.
+    TQuery(db, QStringLiteral("insert into Aenderungen (ZeitStempelKueche, ZeitStempelSchank, ZeitStempelGebaeck) "
+                              "select :k, :s, :g from (select count(*) as n from Aenderungen) a where a.n = 0"))
+        .Param(QStringLiteral("k"), Now())
+        .Param(QStringLiteral("s"), Now())
+        .Param(QStringLiteral("g"), Now())
+        .ExecSQL();
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -507,6 +518,9 @@ QList<TSpaltenErgaenzung> SpaltenErgaenzungen() {
         {"Artikelpositionen", "ID_Auftragsposition_merken", "Long"},
         {"Artikelpositionen", "Empfaenger_MWST", "smallInt"},
         {"Artikelpositionen", "Empfaenger_Land", "Long"},
+        // Restaurant tables: who holds a table's lock and since when.
+        {"GastroObjekte", "GesperrtVon", "Text(100)"},
+        {"GastroObjekte", "GesperrtSeit", "Date/Time"},
     };
     QList<TSpaltenErgaenzung> out;
     int nr = 0;
@@ -705,7 +719,9 @@ QList<TSchluesselBericht> AddMissingIndexes(const QSqlDatabase& db) {
 
 namespace {
 std::vector<std::pair<QString, TDatenpflege>>& Datenpflege() {
-    static std::vector<std::pair<QString, TDatenpflege>> schritte;
+    // Without the change-stamp row no kitchen or bar monitor ever reloads; an older file may lack it.
+    static std::vector<std::pair<QString, TDatenpflege>> schritte{
+        {QStringLiteral("Aenderungen"), [](const QSqlDatabase& db) { EnsureAenderungenZeile(db); }}};
     return schritte;
 }
 }  // namespace

@@ -60,6 +60,11 @@ inline const QString kDatenbankVersion = QStringLiteral("01.09.2023");
 // firm 1. Rows that already exist are kept, so it can run again.
 void InitializeNewDatabase(const QSqlDatabase& db);
 
+// Inserts the single row of the restaurant's change stamps Aenderungen (all three stamps now) when the
+// table has none; the kitchen and bar monitors notice new orders only through that row. Part of a new
+// database and of the data upkeep after every connect.
+void EnsureAenderungenZeile(const QSqlDatabase& db);
+
 // The column additions that bring an older main database up to date, in their fixed order (1-based
 // numbers): the statement of number `nr` in the dialect's words, and its table and column.
 struct TSpaltenErgaenzung {

@@ -1516,6 +1516,8 @@ static const TSpaltenDef kGastroObjekte_main[] = {
     {"StartZeitUnix", "BigInt", nullptr},
     {"Transaktionsnummer", "BigInt", nullptr},
     {"IstAktiv", "smallInt", nullptr},
+    {"GesperrtVon", "Text(100)", nullptr},
+    {"GesperrtSeit", "Date/Time", nullptr},
 };
 static const char* const kKey_GastroObjekte_main[] = {"Tischnummer", nullptr};
 static const char* const kIdx_GastroObjekte_main[] = {nullptr};
@@ -1563,7 +1565,7 @@ static const TSpaltenDef kGastroPositionen_main[] = {
     {"Bildnummer", "Long", nullptr},
 };
 static const char* const kKey_GastroPositionen_main[] = {nullptr};
-static const char* const kIdx_GastroPositionen_main[] = {"Tischnummer", nullptr};
+static const char* const kIdx_GastroPositionen_main[] = {"UNIQUE,Tischnummer,Position_X", nullptr};
 
 static const TSpaltenDef kGroessenschemas_main[] = {
     {"ID_GS", "Long", nullptr},
@@ -2183,7 +2185,7 @@ const TTabellenDef kTabellen[] = {
     {"Einstellungen", TDatenbankTeil::Haupt, kEinstellungen_main, 42, kKey_Einstellungen_main, kIdx_Einstellungen_main},
     {"ElPayDrucktext", TDatenbankTeil::Lokal, kElPayDrucktext_local, 1, kKey_ElPayDrucktext_local, kIdx_ElPayDrucktext_local},
     {"Firmenstamm", TDatenbankTeil::Haupt, kFirmenstamm_main, 39, kKey_Firmenstamm_main, kIdx_Firmenstamm_main},
-    {"GastroObjekte", TDatenbankTeil::Haupt, kGastroObjekte_main, 15, kKey_GastroObjekte_main, kIdx_GastroObjekte_main},
+    {"GastroObjekte", TDatenbankTeil::Haupt, kGastroObjekte_main, 17, kKey_GastroObjekte_main, kIdx_GastroObjekte_main},
     {"GastroObjektTypen", TDatenbankTeil::Haupt, kGastroObjektTypen_main, 3, kKey_GastroObjektTypen_main, kIdx_GastroObjektTypen_main},
     {"GastroPositionen", TDatenbankTeil::Haupt, kGastroPositionen_main, 32, kKey_GastroPositionen_main, kIdx_GastroPositionen_main},
     {"Groessenschemas", TDatenbankTeil::Haupt, kGroessenschemas_main, 34, kKey_Groessenschemas_main, kIdx_Groessenschemas_main},

@@ -6,6 +6,7 @@
 #include "core/startup.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
+#include "tills/retail/frm_tastatur.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,8 +30,6 @@ Tfrm_seriennummerwahl::Tfrm_seriennummerwahl(QWidget* parent) : QDialog(parent) 
     ed_seriennummerfinden = MakeEdit(this, "ed_seriennummerfinden");
     btn_alle = MakeButton(this, "btn_alle", QStringLiteral("Alle"));
     btn_tastatur = MakeButton(this, "btn_tastatur", QStringLiteral("Tastatur"));
-    // The on-screen keyboard comes with the barcode entry of the till.
-    btn_tastatur->hide();
     suche->addWidget(ed_seriennummerfinden, 1);
     suche->addWidget(btn_alle);
     suche->addWidget(btn_tastatur);
@@ -54,6 +53,7 @@ Tfrm_seriennummerwahl::Tfrm_seriennummerwahl(QWidget* parent) : QDialog(parent) 
 
     connect(ed_seriennummerfinden, &QLineEdit::textChanged, this, &Tfrm_seriennummerwahl::ed_seriennummerfindenChange);
     connect(btn_alle, &QPushButton::clicked, this, &Tfrm_seriennummerwahl::btn_alleClick);
+    connect(btn_tastatur, &QPushButton::clicked, this, &Tfrm_seriennummerwahl::btn_tastaturClick);
     connect(btn_uebergeben, &QPushButton::clicked, this, &Tfrm_seriennummerwahl::btn_uebergebenClick);
     connect(btn_schliessen, &QPushButton::clicked, this, &QDialog::reject);
     connect(gr_seriennummern->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfrm_seriennummerwahl::gr_seriennummernTitleClick);
@@ -123,4 +123,12 @@ void Tfrm_seriennummerwahl::gr_seriennummernTitleClick(int spalte) {
     const QStringList felder = qry_seriennummern->FieldNames();
     if (spalte >= 0 && spalte < felder.size())
         qry_seriennummern->TitleClick(felder.at(spalte));
+}
+
+void Tfrm_seriennummerwahl::btn_tastaturClick() {
+    Session().KeyboardText = QStringLiteral("-1");
+    Tfrm_tastatur tastatur(this);
+    tastatur.exec();
+    if (Session().KeyboardText != QLatin1String("-1"))
+        ed_seriennummerfinden->setText(Session().KeyboardText);
 }

@@ -31,6 +31,7 @@ public:
     void FormClose();
     void ed_seriennummerfindenChange();
     void btn_alleClick();
+    void btn_tastaturClick();
     void btn_uebergebenClick();
     void gr_seriennummernTitleClick(int spalte);
 

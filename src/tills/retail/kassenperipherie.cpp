@@ -80,6 +80,9 @@ bool Schreiben(QSerialPort& port, const QByteArray& daten, QString& fehler) {
 
 } // namespace
 
+bool OeffneSeriellenPort(QSerialPort& port, const TSerielleEinstellung& e, QString& fehler) { return Oeffnen(port, e, fehler); }
+bool SchreibeSeriell(QSerialPort& port, const QByteArray& daten, QString& fehler) { return Schreiben(port, daten, fehler); }
+
 QByteArray BuildKassenladeSequenz(const QStringList& esc) {
     QByteArray s(1, char(27));
     for (const QString& feld : esc) {

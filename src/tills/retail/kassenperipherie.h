@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <functional>
 
+class QSerialPort;
+
 // The small output devices at the retail till: the cash drawer (a text on its own serial port, or a
 // control sequence sent through the receipt printer it is wired to) and the pole display (two lines of 20
 // characters, on a serial port). Ports are opened and closed for every output, so other programs may share
@@ -35,6 +37,12 @@ struct TSerielleEinstellung {
 // The device file behind "COM1" .. "COM20": the value "Schnittstellen/COM<n>" of the program's settings
 // store (a USB adapter, say "/dev/ttyUSB0"), else the n-th serial port of the system, "/dev/ttyS<n-1>".
 QString SeriellerPortPfad(int portIndex);
+
+// Opens `port` on the device of `e.Port` with the line settings of `e`, DTR on and both buffers purged; false
+// with the port's message in `fehler`. Shared with the restaurant's drink dispenser, whose port stays open.
+bool OeffneSeriellenPort(QSerialPort& port, const TSerielleEinstellung& e, QString& fehler);
+// Writes all bytes and waits until they left (at most 2 s); false with the port's message.
+bool SchreibeSeriell(QSerialPort& port, const QByteArray& daten, QString& fehler);
 
 // Sends raw bytes as one print job titled `titel` to a printer ("Default": the system's default printer).
 // True when the job was handed over; `fehler` says why not.

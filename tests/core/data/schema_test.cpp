@@ -48,6 +48,7 @@ void CreateOldDatabase(QSqlDatabase& db) {
     Exec(db, QStringLiteral("insert into Artikelpositionen (ID_Artikelpositionen) values (9)"));
     Exec(db, QStringLiteral("insert into Barverkaeufe (ID_Barverkaufspositionen) values (7)"));
     Exec(db, QStringLiteral("insert into BarverkaeufeGastro (ID_Barverkaufspositionen) values (8)"));
+    Exec(db, QStringLiteral("create table GastroObjekte (Tischnummer integer)"));
 }
 
 } // namespace
@@ -125,6 +126,8 @@ TEST_P(SchemaTest, NewMainDatabaseCarriesTheVersionStampAndTheAdministrator) {
     EXPECT_EQ(Count(db, QStringLiteral("select count(*) as n from Artikelgruppen where Artikelgruppe = 1 and Name_AG = 'Allgemein'")), 1);
     EXPECT_EQ(Count(db, QStringLiteral("select count(*) as n from Firmenstamm where Firma = 1")), 1);
     EXPECT_EQ(Count(db, QStringLiteral("select count(*) as n from Laender")), 1);
+    // the one row of the restaurant's change stamps, without which no kitchen monitor reloads
+    EXPECT_EQ(Count(db, QStringLiteral("select count(*) as n from Aenderungen")), 1);
     TQuery m(db, QStringLiteral("select * from MWST"));
     m.Open();
     EXPECT_DOUBLE_EQ(m.AsFloat(QStringLiteral("MWST_A")), 19.0);
@@ -214,6 +217,10 @@ TEST_P(SchemaTest, KeysRefuseDuplicates) {
          "insert into Barverkaeufe (ID_Barverkaufspositionen) values (11)"},
         {"insert into Kundenstamm (Firma, Kunde) values (1, 0)", "insert into Kundenstamm (Firma, Kunde) values (1, 0)",
          "insert into Kundenstamm (Firma, Kunde) values (2, 0)"},
+        // a restaurant line number exists once per table
+        {"insert into GastroPositionen (Tischnummer, Position_X) values (12, 1)",
+         "insert into GastroPositionen (Tischnummer, Position_X) values (12, 1)",
+         "insert into GastroPositionen (Tischnummer, Position_X) values (13, 1)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
@@ -329,7 +336,7 @@ TEST_P(SchemaTest, AddMissingColumnsBringsAnOldDatabaseUpToDate) {
     Exec(db, QStringLiteral("insert into Einstellungen (ArtikelPreisart) values (1)"));
 
     QList<int> all;
-    for (int i = 1; i <= 35; ++i)
+    for (int i = 1; i <= 37; ++i)
         all << i;
     EXPECT_EQ(AddMissingColumns(db), all);
     // An older file is not yet marked as having its invoice sums complete: the upkeep looks through it once.
@@ -391,6 +398,19 @@ TEST_P(SchemaTest, AddMissingColumnsWidensTheTurnoverCounter) {
     TQuery r(neu.Db(), QStringLiteral("select Umsatzzaehler from Barverkaeufe"));
     r.Open();
     EXPECT_EQ(r.AsLargeInt(QStringLiteral("Umsatzzaehler")), gross);
+}
+
+// An older file whose change-stamp row is missing gets it from the upkeep after the connect, once.
+TEST_P(SchemaTest, TheUpkeepGivesAnOlderFileItsOneChangeStampRow) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    CreateSchema(db, TDatenbankTeil::Haupt);
+    InitializeNewDatabase(db);
+    Exec(db, QStringLiteral("delete from Aenderungen"));
+    RunDatenpflege(db);
+    RunDatenpflege(db);
+    EXPECT_EQ(Count(db, QStringLiteral("select count(*) as n from Aenderungen")), 1);
 }
 
 TEST_P(SchemaTest, AddMissingColumnsRunsOnlyWhatIsMissing) {
@@ -592,7 +612,9 @@ TEST(SchemaIndexTest, EveryIndexedTableAndColumnIsInTheSchema) {
                                            // stored documents: the order position a row fulfils, the invoice's recipient
                                            QStringLiteral("Artikelpositionen.ID_Auftragsposition_merken"),
                                            QStringLiteral("Artikelpositionen.Empfaenger_MWST"),
-                                           QStringLiteral("Artikelpositionen.Empfaenger_Land")};
+                                           QStringLiteral("Artikelpositionen.Empfaenger_Land"),
+                                           // the holder of a restaurant table's lock
+                                           QStringLiteral("GastroObjekte.GesperrtVon"), QStringLiteral("GastroObjekte.GesperrtSeit")};
         const QStringList schema = SchemaColumns(table, teil);
         for (const QString& c : schema) {
             if (c == QLatin1String("ID") && schema.size() == 1)

@@ -1,0 +1,310 @@
+#include "tills/restaurant/frm_barverkauf_g.h"
+
+#include "core/clock.h"
+#include "core/exceptions.h"
+#include "core/prompts.h"
+#include "core/session.h"
+#include "core/startup.h"
+#include "core/data/protokoll.h"
+#include "core/rules/checks.h"
+#include "core/rules/lookups.h"
+#include "core/rules/report_format.h"
+#include "core/ui/controls.h"
+#include "core/ui/formstorage.h"
+#include "tills/fiscal/gastrobuchung.h"
+#include "tills/restaurant/dm_barverkaeufe_g.h"
+#include "tills/restaurant/panel_g_artikel.h"
+#include "tills/restaurant/panel_g_kellner.h"
+#include "tills/restaurant/panel_g_kopf.h"
+#include "tills/restaurant/panel_g_positionen.h"
+#include "tills/retail/frm_preismanuell.h"
+#include "tills/retail/glasknopf.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+RV_INSTANZ(Tfrm_barverkauf_g, frm_barverkauf_g);
+
+namespace {
+constexpr double kKeineEingabe = -99999999;
+Tdm_barverkaeufe_g& Dm() {
+    if (!dm_barverkaeufe_g)
+        dm_barverkaeufe_g = new Tdm_barverkaeufe_g(QCoreApplication::instance());
+    return *dm_barverkaeufe_g;
+}
+}  // namespace
+
+Tfrm_barverkauf_g::Tfrm_barverkauf_g(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frm_barverkauf_g"));
+    setWindowTitle(QStringLiteral("Gastro-Kasse"));
+    auto* layout = new QHBoxLayout(this);
+    auto* links = new QVBoxLayout;
+    auto* tisch = new QHBoxLayout;
+    ed_tischnummer = MakeEdit(this, "ed_tischnummer");
+    ed_tischnummer->setReadOnly(true);
+    lbl_tischbez = MakeLabel(this, "lbl_tischbez", QString());
+    lbl_tischbez->setTextFormat(Qt::PlainText);
+    tisch->addWidget(ed_tischnummer);
+    tisch->addWidget(lbl_tischbez, 1);
+    links->addLayout(tisch);
+    m_kellner = new TGastroKellnerPanel(this);
+    links->addWidget(m_kellner);
+    m_positionen = new TGastroPositionenPanel(Dm().tbl_barverkauferfassen, this);
+    links->addWidget(m_positionen, 1);
+    m_kopf = new TGastroKopfPanel(this);
+    links->addWidget(m_kopf);
+    btn_schliessen = MakeButton(this, "btn_schliessen", QStringLiteral("Ende Bonieren"));
+    links->addWidget(btn_schliessen);
+    layout->addLayout(links, 2);
+    m_artikel = new TGastroArtikelPanel(this);
+    layout->addWidget(m_artikel, 3);
+
+    connect(m_artikel, &TGastroArtikelPanel::ArtikelGetippt, this, &Tfrm_barverkauf_g::b_1Click);
+    connect(m_positionen->btn_loeschen, &QPushButton::clicked, this, &Tfrm_barverkauf_g::btn_loeschenClick);
+    connect(m_kopf->ed_rabatt, &QLineEdit::textEdited, this, &Tfrm_barverkauf_g::ed_rabattChange);
+    connect(m_kopf->ed_kunde_bv, &QLineEdit::editingFinished, this, &Tfrm_barverkauf_g::ed_kunde_bvExit);
+    connect(m_kopf->rg_bruttonetto, &TRadioGroup::Click, this, &Tfrm_barverkauf_g::RefreshSummen);
+    connect(m_kopf->sw_ausserhaus, &QCheckBox::toggled, this, &Tfrm_barverkauf_g::RefreshSummen);
+    connect(btn_schliessen, &QPushButton::clicked, this, &Tfrm_barverkauf_g::btn_schliessenClick);
+    connect(&Dm(), &Tdm_barverkaeufe_g::Geaendert, this, &Tfrm_barverkauf_g::RefreshSummen);
+    Mengenwahl = [this] {
+        Session().EnteredAmount = kKeineEingabe;
+        Tfrm_preismanuell dialog(this);
+        dialog.setWindowTitle(QStringLiteral("Menge auswählen"));
+        dialog.btn_10->hide();
+        dialog.btn_100->hide();
+        dialog.exec();
+        return Session().EnteredAmount == kKeineEingabe ? 0 : int(Session().EnteredAmount);
+    };
+    if (Session().CommandLineIniMode)
+        ApplyIniPlacement(this);
+}
+
+Tfrm_barverkauf_g::~Tfrm_barverkauf_g() = default;
+
+int Tfrm_barverkauf_g::Tischnummer() const {
+    bool ok = false;
+    const int n = ed_tischnummer->text().trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+TTischSummenArt Tfrm_barverkauf_g::SummenArt() const {
+    TTischSummenArt a;
+    a.MitMwst = m_kopf->rg_bruttonetto->ItemIndex() == 0;
+    a.Ausserhaus = Optionen.cb_ausserhausverkauf && m_kopf->sw_ausserhaus->isChecked();
+    a.AusserhausIndex = Optionen.cb_mwstausserhaus;
+    a.RappenRundung = GastroRappenRundung();
+    a.Bruttopreise = Session().CurrentPreisart == 1;
+    return a;
+}
+
+void Tfrm_barverkauf_g::OeffneTisch(int tischnummer, const QString& titel) {
+    ed_tischnummer->setText(QString::number(tischnummer));
+    lbl_tischbez->setText(titel);
+    FormShow();
+}
+
+void Tfrm_barverkauf_g::FormShow() {
+    RundenZeitStempel = Now();
+    m_kopf->M1->setChecked(true);
+    m_kopf->P1->setChecked(true);
+    const int tisch = Tischnummer();
+    if (tisch <= 0)
+        return;
+    // every opening ticks all lines for billing again and re-applies the discount the table carries
+    UpdateAbrechnungsmenge(tisch);
+    const double rabatt = GespeicherterTischRabatt(tisch);
+    m_kopf->ed_rabatt->setText(QLocale().toString(rabatt));
+    if (rabatt != 0)
+        ::ApplyTischRabatt(tisch, rabatt);
+    Dm().Oeffnen(tisch, GastroRappenRundung());
+    if (m_artikel->ed_vonartikelgruppe == -17)
+        m_artikel->bg_alleClick();
+}
+
+void Tfrm_barverkauf_g::RefreshSummen() {
+    const int tisch = Dm().tbl_barverkauferfassen->Tischnummer();
+    TTischSummen s;
+    const TTischSummenArt art = SummenArt();
+    if (art.MitMwst && art.Bruttopreise)
+        ComputeTischSummeFast(tisch, art.RappenRundung, true, s);
+    else
+        ComputeTischSummen(tisch, art, s);
+    m_kopf->ZeigeSummen(s.Gesamtbetrag, s.MwstA, s.MwstB, s.MwstC, s.MwstD);
+}
+
+void Tfrm_barverkauf_g::b_1Click(TGlasKnopf* knopf) {
+    const int tisch = Tischnummer();
+    if (tisch <= 0 || !knopf || knopf->Leer() || !Dm().tbl_barverkauferfassen->Offen())
+        return;
+    if (Dm().tbl_barverkauferfassen->rowCount() == 0)
+        ResetVerkaufskopf(1);
+    TGastroTipp t;
+    t.Tischnummer = tisch;
+    t.Knopf = knopf->Artikeldaten;
+    t.Knopf.Artikel = knopf->Hint;
+    t.Angestellter = m_kellner->lbl_angestelltename->text();
+    t.Runde = RundenZeitStempel;
+    t.TischRabatt = m_kopf->Rabatt();
+    t.Preisstufe = m_kopf->P3->isChecked() ? 3 : m_kopf->P2->isChecked() ? 2 : 1;
+    t.Taste = m_kopf->MMinus->isChecked() ? TMengenTaste::MMinus
+              : m_kopf->M4->isChecked()   ? TMengenTaste::M4
+              : m_kopf->M3->isChecked()   ? TMengenTaste::M3
+              : m_kopf->M2->isChecked()   ? TMengenTaste::M2
+                                          : TMengenTaste::M1;
+    if (t.Taste == TMengenTaste::M4)
+        t.Anzahl = Mengenwahl();
+    m_kopf->M1->setChecked(true);  // a quantity choice holds for one tap
+    TGastroTippErgebnis e;
+    try {
+        e = BucheArtikelTipp(t);
+    } catch (const ETestException& x) {
+        ShowMessage(QString::fromUtf8(x.what()));
+        return;
+    }
+    Dm().Aktualisieren();
+    if (e.Anzahl == 0)
+        return;
+    if (Optionen.cb_schankverwenden && t.Knopf.PLU > 0) {
+        if (Optionen.cb_kreditstueckzahl)
+            SendeSchank(t.Knopf.PLU, e.Anzahl * e.Vorzeichen, true);
+        else
+            for (int i = 0; i < e.Anzahl; ++i)
+                SendeSchank(t.Knopf.PLU, e.Vorzeichen, false);
+    }
+    if (Optionen.sw_display && !e.Zeilen.isEmpty()) {
+        TSerielleEinstellung port;
+        port.Port = Optionen.cb_glancetroncomport;
+        if (Optionen.cb_glancetronkundendisplayverwenden)
+            m_peripherie.ShowKundendisplay(QStringLiteral("+"), FormatFloat(QStringLiteral(",0.00;-,0.00"), e.Zeilen.last().Preis),
+                                           QStringLiteral("Gesamt:"), m_kopf->ed_gesamtbetrag->text(), port, false);
+    }
+}
+
+void Tfrm_barverkauf_g::SendeSchank(int plu, int menge, bool mitMenge) {
+    // the lines are booked already: a dispenser that refuses costs its message, never the order
+    try {
+        Schankanlage.SendSchankanlage(QString::number(plu), menge, mitMenge);
+    } catch (const ETestException& x) {
+        ShowMessage(QString::fromUtf8(x.what()));
+    }
+}
+
+void Tfrm_barverkauf_g::btn_loeschenClick() {
+    const int tisch = Tischnummer();
+    const int position = m_positionen->AktuellePosition();
+    if (tisch <= 0 || position <= 0)
+        return;
+    TAngestellteDaten kellner;
+    try {
+        ReadAngestellteDaten(m_kellner->KellnerNummer(), kellner);
+    } catch (const std::exception&) {
+        // the delete rule then treats the waiter as without restrictions of the till's employee list
+    }
+    kellner.Name = m_kellner->lbl_angestelltename->text();
+    TGeloeschteZeile g;
+    try {
+        g = LoescheGastroZeile(tisch, position, kellner, Optionen.cb_nurneueloeschbar);
+    } catch (const ETestException& x) {
+        ShowMessage(QString::fromUtf8(x.what()));
+        return;
+    } catch (const std::exception& x) {
+        WriteProtokoll(ProtokollText(QStringLiteral("Fehler Gastrokasse löschen: ") + ExceptionMessage(x)));
+        return;
+    }
+    Dm().Aktualisieren();
+    ShowGesamtAufDisplay();
+    if (g.Geloescht && Optionen.cb_schankverwenden && g.PLU > 0)
+        SendeSchank(g.PLU, -1, Optionen.cb_kreditstueckzahl);
+}
+
+void Tfrm_barverkauf_g::ed_rabattChange() {
+    bool ok = false;
+    const double r = QLocale().toDouble(m_kopf->ed_rabatt->text().trimmed(), &ok);
+    if (!ok)
+        return;
+    try {
+        ApplyTischRabatt(Tischnummer(), r);
+    } catch (const std::exception&) {
+        // the discount is applied again with the next tap
+    }
+}
+
+void Tfrm_barverkauf_g::ApplyTischRabatt(int tischnummer, double rabatt) {
+    if (!Dm().tbl_barverkauferfassen->Offen() || Dm().tbl_barverkauferfassen->rowCount() == 0)
+        return;
+    ::ApplyTischRabatt(tischnummer, rabatt);
+    Dm().Aktualisieren();
+    ShowGesamtAufDisplay();
+}
+
+int Tfrm_barverkauf_g::NextPositionsNummer(int tischnummer) { return ::NextPositionsNummer(tischnummer); }
+
+void Tfrm_barverkauf_g::AddTrinkgeldPosition(int tischnummer, double basisbetrag, double prozent) {
+    if (!Dm().tbl_barverkauferfassen->Offen())
+        return;
+    ::AddTrinkgeldPosition(tischnummer, basisbetrag, prozent, RundenZeitStempel);
+    Dm().Aktualisieren();
+}
+
+void Tfrm_barverkauf_g::ResetVerkaufskopf(int modus) {
+    m_kopf->ResetVerkaufskopf(modus);
+    if (modus != 2 && Optionen.sw_display && Optionen.cb_glancetronkundendisplayverwenden) {
+        TSerielleEinstellung port;
+        port.Port = Optionen.cb_glancetroncomport;
+        m_peripherie.ShowKundendisplay(QStringLiteral("neuer Barverkauf"), QString(), QString(), QString(), port, false);
+    }
+}
+
+void Tfrm_barverkauf_g::ShowGesamtAufDisplay() {
+    if (!Optionen.sw_display || !Optionen.cb_glancetronkundendisplayverwenden)
+        return;
+    TSerielleEinstellung port;
+    port.Port = Optionen.cb_glancetroncomport;
+    m_peripherie.ShowKundendisplay(QString(), QString(), QStringLiteral("Gesamt:"), m_kopf->ed_gesamtbetrag->text(), port, false);
+}
+
+bool Tfrm_barverkauf_g::OpenKassenladeDrucker() {
+    if (!Drucker.HatDrucker(TDruckerRolle::Rechnung))
+        return false;
+    m_peripherie.OpenKassenladeEscape(BuildKassenladeSequenz(Optionen.ed_esc), Drucker.GetDruckerRechnung());
+    return true;
+}
+
+void Tfrm_barverkauf_g::OpenKassenladeSignal() {
+    if (Optionen.cb_kassenladeoeffnen)
+        m_peripherie.OpenKassenladeSignal(Optionen.ed_signalkassenlade, Optionen.cb_comport);
+}
+
+void Tfrm_barverkauf_g::ed_kunde_bvExit() {
+    QLineEdit* ed = m_kopf->ed_kunde_bv;
+    if (ed->text().trimmed().isEmpty()) {
+        ed->setText(QStringLiteral("0"));
+        m_kopf->ed_kunde_bv_name->setText(QStringLiteral("Einmalkunde"));
+    }
+    const QString firma = QString::number(Session().CurrentFirma);
+    const QString nummer = SearchMatchcode(mcKunde, ed->text(), firma, QString(), QStringLiteral("%"), false);
+    bool ok = false;
+    nummer.trimmed().toInt(&ok);
+    if (!ok) {
+        ShowMessage(QStringLiteral("Keine gültige Kundeneingabe oder\rkein Kunde unter diesem Suchbegriff"));
+        ed->setText(QStringLiteral("0"));
+        m_kopf->ed_kunde_bv_name->setText(QStringLiteral("Einmalkunde"));
+        return;
+    }
+    ed->setText(nummer.trimmed());
+    TKundenDaten k;
+    ReadKundenDaten(firma, nummer.trimmed(), k);
+    m_kopf->ed_kunde_bv_name->setText(k.Gefunden ? k.Name_KU : QStringLiteral("kein Kunde angeführt"));
+}
+
+void Tfrm_barverkauf_g::btn_schliessenClick() {
+    Dm().Schliessen();
+    accept();
+}

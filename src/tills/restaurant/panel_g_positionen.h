@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class QPushButton;
+class QTableView;
+class TGastroPositionenModell;
+
+// The order lines of the table in hand: the grid `gr_barverkauf` over the data module's lines, "Löschen"
+// and the two arrows that move the grid's cursor.
+class TGastroPositionenPanel : public QWidget {
+    Q_OBJECT
+public:
+    TGastroPositionenPanel(TGastroPositionenModell* modell, QWidget* parent = nullptr);
+
+    QTableView* gr_barverkauf = nullptr;
+    QPushButton* btn_loeschen = nullptr;
+    QPushButton* btn_positionen_up = nullptr;
+    QPushButton* btn_positionen_down = nullptr;
+
+    // The Position_X of the current line; 0 without one.
+    int AktuellePosition() const;
+    void btn_positionen_upClick();
+    void btn_positionen_downClick();
+
+private:
+    TGastroPositionenModell* m_modell;
+};
