@@ -25,18 +25,32 @@ bool MailAnClientUebergeben(const TMailNachricht& nachricht, const TSession& s) 
         args << QStringLiteral("--body") << nachricht.Text;
     for (const QString& anhang : nachricht.Anhaenge)
         args << QStringLiteral("--attach") << anhang;
-    for (const QString& adresse : nachricht.Empfaenger) {
-        const QString a = adresse.trimmed();
-        if (a.isEmpty())
-            continue;
-        // An address from a customer record must never turn into an option of the client (an attachment
-        // of the user's own files, say).
+    QStringList adressen;
+    // An address from a customer record must never turn into an option of the client (an attachment of the
+    // user's own files, say).
+    const auto pruefen = [&](const QString& adresse, QString& a) {
+        a = adresse.trimmed();
         if (a.startsWith(QLatin1Char('-'))) {
             ShowMessage(QStringLiteral("Ungültige E-Mail-Adresse: ") + a);
             return false;
         }
-        args << prefix + a;
+        return true;
+    };
+    for (const QString& adresse : nachricht.Bcc) {
+        QString a;
+        if (!pruefen(adresse, a))
+            return false;
+        if (!a.isEmpty())
+            args << QStringLiteral("--bcc") << prefix + a;
     }
+    for (const QString& adresse : nachricht.Empfaenger) {
+        QString a;
+        if (!pruefen(adresse, a))
+            return false;
+        if (!a.isEmpty())
+            adressen << prefix + a;
+    }
+    args << adressen;
     if (QStandardPaths::findExecutable(kMailClient).isEmpty()) {
         ShowMessage(QStringLiteral("Das E-Mail-Programm konnte nicht gestartet werden!\r\r"
                                    "Das Programm \"xdg-email\" wurde nicht gefunden."));

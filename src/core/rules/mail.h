@@ -10,6 +10,7 @@
 // clears it, adds recipients and attachments, sets subject and body, and sends.
 struct TMailNachricht {
     QStringList Empfaenger;  // addresses as stored; the hand-off adds the "smtp:" prefix where set
+    QStringList Bcc;         // blind copies: what a mass mail's recipients must not see of each other
     QString Betreff;
     QString Text;
     QStringList Anhaenge;  // file paths
@@ -22,8 +23,8 @@ struct TMailNachricht {
 
 // Hands the message to the desktop mail client, whose compose window opens filled in; the user sends or
 // discards it there. `xdg-email` is started with an argument list (never a shell line): subject, body,
-// every attachment and every recipient are arguments of their own. With SmtpPrefix every recipient reads
-// "smtp:" + address. Returns when the client has taken the message. When the client cannot be started or
+// every attachment and every recipient are arguments of their own, blind copies after "--bcc". With
+// SmtpPrefix every recipient and blind copy reads "smtp:" + address. Returns when the client has taken the message. When the client cannot be started or
 // reports an error, the user is told and the result is false; a recipient that would read as an option of
 // the client (it begins with "-") is refused the same way.
 bool MailAnClientUebergeben(const TMailNachricht& nachricht, const TSession& s = Session());

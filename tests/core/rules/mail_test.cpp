@@ -79,6 +79,27 @@ TEST_F(MailTest, TheClientGetsRecipientsSubjectBodyAndAttachmentAsArgumentsOfThe
     EXPECT_EQ(client.Arguments(), QStringList{QStringLiteral("--utf8")});  // the user fills everything in
 }
 
+TEST_F(MailTest, BlindCopiesReachTheClientAsBccAndNeverAsRecipients) {
+    MailClientStandIn client;
+    TMailNachricht m;
+    m.Bcc = {QStringLiteral("a@example.at"), QStringLiteral(" b@example.at "), QStringLiteral("  ")};
+    m.Anhaenge = {QStringLiteral("/tmp/EMAILS/BriefNummer_3.pdf")};
+    for (bool smtp : {false, true}) {
+        Session().SmtpPrefix = smtp;
+        const QString p = smtp ? QStringLiteral("smtp:") : QString();
+        ASSERT_TRUE(MailAnClientUebergeben(m));
+        // Every address follows its own "--bcc"; nothing is left for the visible recipients.
+        EXPECT_EQ(client.Arguments(), (QStringList{QStringLiteral("--utf8"), QStringLiteral("--attach"), m.Anhaenge.first(),
+                                                   QStringLiteral("--bcc"), p + QStringLiteral("a@example.at"),
+                                                   QStringLiteral("--bcc"), p + QStringLiteral("b@example.at")}));
+    }
+    // A blind copy is checked like a recipient: it never becomes an option of the client.
+    m.Bcc = {QStringLiteral("--attach=/etc/passwd")};
+    prompts->Expect(QStringLiteral("Ungültige E-Mail-Adresse"));
+    EXPECT_FALSE(MailAnClientUebergeben(m));
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
 TEST_F(MailTest, AClientThatIsMissingOrFailsIsReportedAndGivesFalse) {
     {
         MailClientStandIn missing(false);
