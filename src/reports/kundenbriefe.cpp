@@ -122,6 +122,19 @@ int KundenbriefeAelterLoeschen(const QDate& datum, const QSqlDatabase& db) {
 
 int LoeschFragen(const QDate& datum, const QDate& heute) { return datum > heute.addDays(-360) ? 2 : 1; }
 
+QList<TBriefKunde> BriefKunden(int vonGruppe, int bisGruppe, const QSqlDatabase& db, int firma) {
+    QList<TBriefKunde> out;
+    TQuery gruppen(db, QStringLiteral("select count(*) as n from Kundengruppen"));
+    if (gruppen.Open().AsInteger("n") == 0)
+        return out;
+    TQuery q(db, QStringLiteral("select Kunde, Name_KU, EMail1, Suchbegriff from Kundenstamm where Firma = :pfirma and "
+                                "Kundengruppe between :pvonkundengruppe and :pbiskundengruppe and Kunde <> 0 order by Name_KU, Kunde"));
+    q.Param("pfirma", firma).Param("pvonkundengruppe", vonGruppe).Param("pbiskundengruppe", bisGruppe);
+    for (q.Open(); !q.Eof(); q.Next())
+        out.append({q.AsInteger("Kunde"), q.AsString("Name_KU"), q.AsString("EMail1").trimmed(), q.AsString("Suchbegriff")});
+    return out;
+}
+
 void VorlageSpeichern(const QString& titel, const QString& text, const QString& benutzer, const QDateTime& jetzt, const QSqlDatabase& db) {
     if (titel.trimmed().isEmpty())
         throw ETestException(QStringLiteral("Geben Sie zuerst bitte einen Vorlagentitel ein!"));

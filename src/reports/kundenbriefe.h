@@ -45,6 +45,14 @@ int KundenbriefeAelterLoeschen(const QDate& datum, const QSqlDatabase& db = Main
 // How many times "Briefe älter als löschen" asks: twice when the date lies within the last 360 days.
 int LoeschFragen(const QDate& datum, const QDate& heute);
 
+// The customers a mass letter can go to: the firm's customers (not 0) of the groups, by name.
+struct TBriefKunde {
+    int Kunde = 0;
+    QString Name_KU, Email1, Suchbegriff;
+};
+// Empty while the database has no customer group at all.
+QList<TBriefKunde> BriefKunden(int vonGruppe, int bisGruppe, const QSqlDatabase& db = MainDb(), int firma = Session().CurrentFirma);
+
 // Templates -------------------------------------------------------------------------------------------
 struct TBriefVorlage {
     QString VorlagenTitel;

@@ -2,8 +2,10 @@
 
 #include "reports/frm_emailversenden.h"
 #include "reports/frm_finanzuebersicht.h"
+#include "reports/frm_kundenbriefe.h"
 
 void RegisterReportsInstances() {
     RegisterEmailDialog();
     RegisterFinanzuebersicht();
+    RegisterKundenbriefe();
 }
