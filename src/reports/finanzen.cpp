@@ -58,7 +58,9 @@ QString Quellen(bool summe) {
                                            "K.Kunde = P.Rechnungsempfaenger left join Laender L on L.Land = K.Land");
 }
 
-QString BezahltSql(TKundenartFilter filter, bool summe) {
+} // namespace
+
+QString BezahlteRechnungenSql(TKundenartFilter filter, bool summe) {
     // An empty intra-community flag is a domestic customer.
     QString sql = QStringLiteral("select P.Firma, P.Periode_re, P.Rechnung_nr, ") + MaxSpalten(QStringLiteral("Rechnungsbetrag_Bezahlt"), {});
     sql += Quellen(summe);
@@ -69,7 +71,7 @@ QString BezahltSql(TKundenartFilter filter, bool summe) {
     return sql + kGruppe + (summe ? QString() : kOrdnung);
 }
 
-QString OffenSql(bool summe) {
+QString OffenePostenSql(bool summe) {
     QString sql = QStringLiteral("select P.Firma, P.Periode_re, P.Rechnung_nr, ") + MaxSpalten(QStringLiteral("Rechnungsbetrag"), QStringLiteral("_O"));
     sql += Quellen(summe);
     sql += QStringLiteral(" where P.Firma = :pfirma and P.Rechnung_nr <> 0 and P.Status >= 50 and P.Rechnungsdatum >= :pvon and "
@@ -80,6 +82,7 @@ QString OffenSql(bool summe) {
     return sql + kGruppe + (summe ? QString() : kOrdnung);
 }
 
+namespace {
 TFinanzRechnung Zeile(const TQuery& q, bool mitKunde) {
     TFinanzRechnung r;
     r.Firma = q.AsInteger("Firma");
@@ -169,21 +172,21 @@ TFinanzSummen FinanzSummen(double brutto, const std::array<double, 4>& mwst, con
 
 QList<TFinanzRechnung> BezahlteRechnungen(TKundenartFilter filter, const TFinanzZeitraum& zeitraum, const QSqlDatabase& db, int firma) {
     const int schalter = Schalter(filter);
-    return Lesen(db, BezahltSql(filter, false), zeitraum, firma, &schalter, true);
+    return Lesen(db, BezahlteRechnungenSql(filter, false), zeitraum, firma, &schalter, true);
 }
 
 TFinanzSummen BezahlteRechnungenSummen(TKundenartFilter filter, const TFinanzZeitraum& zeitraum, const TMwstSaetze& saetze,
                                        const QSqlDatabase& db, int firma) {
     const int schalter = Schalter(filter);
-    return Summieren(Lesen(db, BezahltSql(filter, true), zeitraum, firma, &schalter, false), &saetze);
+    return Summieren(Lesen(db, BezahlteRechnungenSql(filter, true), zeitraum, firma, &schalter, false), &saetze);
 }
 
 QList<TFinanzRechnung> OffenePosten(const TFinanzZeitraum& zeitraum, const QSqlDatabase& db, int firma) {
-    return Lesen(db, OffenSql(false), zeitraum, firma, nullptr, true);
+    return Lesen(db, OffenePostenSql(false), zeitraum, firma, nullptr, true);
 }
 
 TFinanzSummen OffenePostenSummen(const TFinanzZeitraum& zeitraum, const QSqlDatabase& db, int firma) {
-    return Summieren(Lesen(db, OffenSql(true), zeitraum, firma, nullptr, false), nullptr);
+    return Summieren(Lesen(db, OffenePostenSql(true), zeitraum, firma, nullptr, false), nullptr);
 }
 
 // Expenses ----------------------------------------------------------------------------------------------

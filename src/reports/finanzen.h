@@ -69,6 +69,10 @@ QList<TFinanzRechnung> OffenePosten(const TFinanzZeitraum& zeitraum, const QSqlD
 // Totals of the open items: "Uneinbringbar" counts here, the open VAT per class, no net per class.
 TFinanzSummen OffenePostenSummen(const TFinanzZeitraum& zeitraum, const QSqlDatabase& db = MainDb(),
                                  int firma = Session().CurrentFirma);
+// The statements behind the lists (summe false) and their totals (true), parameters pfirma, pvon, pbis (the
+// day after the period) and, for the paid invoices, pschalter.
+QString BezahlteRechnungenSql(TKundenartFilter filter, bool summe);
+QString OffenePostenSql(bool summe);
 // Gross less VAT, net per class and "Netto o. VAT" from the gross and VAT sums (rounded to cents).
 TFinanzSummen FinanzSummen(double brutto, const std::array<double, 4>& mwst, const TMwstSaetze* saetze);
 
