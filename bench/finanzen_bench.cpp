@@ -114,8 +114,10 @@ int Bar(const QSqlDatabase& db, const QString& sql, const TFinanzZeitraum& z, bo
     return n;
 }
 
+// The database of the dialect last measured; closed before the application object ends.
+std::unique_ptr<TTestDatabase> tdb;
+
 void BM_FinanzenAnzeigen(benchmark::State& state) {
-    static std::unique_ptr<TTestDatabase> tdb;
     static int dialekt = -1;
     if (dialekt != state.range(0)) {
         tdb.reset();
@@ -161,6 +163,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    tdb.reset();
     benchmark::Shutdown();
     return 0;
 }
