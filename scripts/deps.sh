@@ -9,7 +9,7 @@ PKGS=(
   libqrencode-dev libgcab-dev gcab qtkeychain-qt6-dev libcurl4-openssl-dev libssl-dev libxlsxwriter-dev
   odbc-mdbtools libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils zbar-tools poppler-utils
   fonts-dejavu-core fonts-ocr-b xvfb xauth python3
-  python3-aiosmtpd openssl
+  python3-aiosmtpd python3-pyftpdlib openssl sqlite3
   libpq-dev libmariadb-dev
 )
 PKGS+=("$@")

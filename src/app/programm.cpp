@@ -14,6 +14,7 @@
 #include "documents/output/output_instances.h"
 #include "exchange/exchange_instances.h"
 #include "masterdata/masterdata_instances.h"
+#include "purchasing/purchasing_instances.h"
 #include "reports/reports_instances.h"
 #include "shell/frm_hauptfenster.h"
 #include "shell/hauptfenster_start.h"
@@ -66,6 +67,7 @@ void RegisterAllInstances() {
     RegisterMasterdataInstances();
     RegisterDocumentsInstances();
     RegisterOutputInstances();
+    RegisterPurchasingInstances();
     RegisterExchangeInstances();
     RegisterReportsInstances();
     RegisterRetailInstances();

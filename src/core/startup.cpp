@@ -1,5 +1,7 @@
 #include "core/startup.h"
 
+#include "core/exceptions.h"
+
 #include <QDir>
 #include <QHash>
 #include <QLockFile>
@@ -49,6 +51,10 @@ void RegisterInstance(const QString& instanceName, InstanceFactory factory) {
 }
 
 bool HasInstanceFactory(const QString& instanceName) { return Factories().contains(instanceName); }
+
+void ModulFehlt(const char* name) {
+    throw ETestException(QStringLiteral("Das Datenmodul %1 ist nicht vorhanden.").arg(QString::fromLatin1(name)));
+}
 
 QObject* CreateRegisteredInstance(const QString& instanceName) {
     auto it = Factories().constFind(instanceName);

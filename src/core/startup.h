@@ -22,6 +22,17 @@ bool HasInstanceFactory(const QString& instanceName);
 QObject* CreateRegisteredInstance(const QString& instanceName);
 // The instance created under that name, or nullptr.
 QObject* Instance(const QString& instanceName);
+// The single instance behind `instanz`, made through its factory when the start-up has not made it yet (a
+// routine called early); ETestException "Das Datenmodul <name> ist nicht vorhanden." when it cannot be made.
+[[noreturn]] void ModulFehlt(const char* name);
+template <class T>
+T& ModulInstanz(QPointer<T>& instanz, const char* name) {
+    if (!instanz)
+        CreateRegisteredInstance(QString::fromLatin1(name));
+    if (!instanz)
+        ModulFehlt(name);
+    return *instanz;
+}
 // The living created instances in creation order.
 QList<QObject*> CreatedInstances();
 // The first living created instance of type T, or nullptr.

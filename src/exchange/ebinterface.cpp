@@ -92,7 +92,7 @@ std::vector<double> ZeilenNetti(const TDataSet& r) {
         double u = FeldInZeile(r, i, K("Umrechnung")).toDouble();
         if (u == 0)
             u = 1;  // no country: the invoice was stored with the factor 1
-        long double wert = betrag;
+        double wert = betrag;
         if (klasse > 0) {
             const QDate valuta = DatumOderNull(FeldInZeile(r, i, K("Valutadatum")));
             if (!saetze.contains(valuta)) {
@@ -101,9 +101,9 @@ std::vector<double> ZeilenNetti(const TDataSet& r) {
                 saetze.insert(valuta, s);
             }
             if (preisart == 1 && FeldInZeile(r, i, K("MWST_Faehig")).toInt() == 1)
-                wert = NettoAusBrutto(betrag, SatzDerKlasse(saetze.value(valuta), klasse));
+                wert = NetFromGross(betrag, SatzDerKlasse(saetze.value(valuta), klasse));
         }
-        netto[static_cast<size_t>(i)] = RundeCent(wert / u);
+        netto[static_cast<size_t>(i)] = RoundToCents(static_cast<double>(static_cast<long double>(wert) / u));
         if (klasse > 0) {
             summe[klasse - 1] += netto[static_cast<size_t>(i)];
             letzte[klasse - 1] = i;
@@ -114,7 +114,7 @@ std::vector<double> ZeilenNetti(const TDataSet& r) {
             continue;
         const double gespeichert = FeldInZeile(r, 0, Feld("MWST", k, "Netto")).toDouble();
         double& l = netto[static_cast<size_t>(letzte[k])];
-        l = RundeCent(static_cast<long double>(l) + gespeichert - summe[k]);
+        l = RoundToCents(static_cast<double>(static_cast<long double>(l) + gespeichert - summe[k]));
     }
     return netto;
 }
@@ -250,7 +250,7 @@ void WriteEbInterfaceLineItem(QIODevice& datei, TDataSet& r, int nummer) {
     const int preisart = druck ? druck->Kontext().Preisart : Session().CurrentPreisart;
     double preis = r.AsFloat(K("Preis"));
     if (preisart == 1 && r.AsInteger(K("MWST_Faehig")) == 1)
-        preis = static_cast<double>(NettoAusBrutto(preis, satz));
+        preis = NetFromGross(preis, satz);
 
     QStringList teile{r.AsString(K("ArtikelName")).trimmed()};
     const QString zeilentext = r.AsString(K("Text")).trimmed();
@@ -317,7 +317,7 @@ void WriteEbInterfaceTax(QIODevice& datei, TDataSet& r) {
         x.Schliesse(K("TaxItem"));
     };
     if (ohneMwst) {
-        posten(RundeCent(nettoSumme), K("E"), 0, 0, QString());
+        posten(RoundToCents(static_cast<double>(nettoSumme)), K("E"), 0, 0, QString());
     } else {
         for (int k = 0; k < kMwstKlassen; ++k)
             if (mwst[k] != 0 || netto[k] != 0)

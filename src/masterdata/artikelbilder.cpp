@@ -1,5 +1,6 @@
 #include "masterdata/artikelbilder.h"
 
+#include "core/data/query.h"
 #include "core/exceptions.h"
 #include "core/paths.h"
 #include "core/rules/utils.h"
@@ -50,16 +51,37 @@ QString ArtikelBilddateiname(const QString& name) {
     return out + QStringLiteral(".bmp");
 }
 
-QString ImportiereArtikelbild(const QString& quelle, const QString& artikelname) {
+namespace {
+// The article's stored picture name, and whether another article names `name` as its picture.
+QString EigenerBildpfad(const QString& artikel, const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("select Bildpfad from Artikelstamm where Artikel = :partikel"));
+    q.Param(QStringLiteral("partikel"), artikel).Open();
+    return q.IsEmpty() ? QString() : q.AsString(QStringLiteral("Bildpfad")).trimmed();
+}
+bool AndererArtikelHatBild(const QString& name, const QString& artikel, const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("select Artikel from Artikelstamm where Bildpfad = :pbild and Artikel <> :partikel"));
+    q.Param(QStringLiteral("pbild"), name).Param(QStringLiteral("partikel"), artikel).Open();
+    return !q.IsEmpty();
+}
+} // namespace
+
+QString ImportiereArtikelbild(const QString& quelle, const QString& artikelname, const QString& artikel, const QSqlDatabase& db) {
     QImage bild;
     if (!bild.load(quelle) || bild.isNull())
         throw ETestException(QStringLiteral("Das Bild \"%1\" kann nicht gelesen werden.").arg(quelle));
     const QSize groesse = FitBitmapSize(bild.size(), 256, 193);
     if (groesse != bild.size())
         bild = bild.scaled(groesse, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QString name = ArtikelBilddateiname(artikelname);
     QDir().mkpath(Bildarchiv());
-    const QString ziel = QDir(Bildarchiv()).filePath(name);
+    const QDir archiv(Bildarchiv());
+    const QString eigen = EigenerBildpfad(artikel, db);
+    const QString grundname = ArtikelBilddateiname(artikelname);
+    const QString stamm = grundname.chopped(4);  // without ".bmp"
+    QString name = grundname;
+    // A name is the article's when no other article names it and no other file has it.
+    for (int n = 2; AndererArtikelHatBild(name, artikel, db) || (QFileInfo::exists(archiv.filePath(name)) && name != eigen); ++n)
+        name = stamm + QStringLiteral("_%1.bmp").arg(n);
+    const QString ziel = archiv.filePath(name);
     if (!bild.save(ziel, "BMP"))
         throw ETestException(QStringLiteral("Das Bild kann nicht als \"%1\" gespeichert werden.").arg(ziel));
     return name;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/database.h"
+
 #include <QIcon>
 #include <QString>
 
@@ -19,7 +21,10 @@ QString ArtikelBildpfad(const QString& datei);
 QString ArtikelBilddateiname(const QString& name);
 
 // The picture import of the picture page: reads `quelle`, fits it into 256 x 193 pixels keeping its ratio,
-// writes it as a bitmap under ArtikelBilddateiname(artikelname) into "BilderArchiv" (created when missing,
-// a picture of that name replaced) and returns the name Bildpfad stores. Throws ETestException when the
-// file cannot be read or written.
-QString ImportiereArtikelbild(const QString& quelle, const QString& artikelname);
+// writes it as a bitmap into "BilderArchiv" (created when missing) and returns the name Bildpfad stores. The
+// name is ArtikelBilddateiname(artikelname); a picture of that name is replaced only when it is the article's
+// own: when another article names it (two articles of one name) or another file has it, the picture gets
+// "<name>_2.bmp", "<name>_3.bmp" ... instead, so no other article's picture is ever overwritten. Throws
+// ETestException when the file cannot be read or written.
+QString ImportiereArtikelbild(const QString& quelle, const QString& artikelname, const QString& artikel,
+                              const QSqlDatabase& db = MainDb());

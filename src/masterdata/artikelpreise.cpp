@@ -80,7 +80,7 @@ bool KalkuliertePreise(const TKalkulationsschemas& schemas, int schema, double e
     if (schema < 1 || schema > kKalkulationsschemas)
         return false;
     for (int p = 0; p < 6; ++p)
-        preise[p] = RoundToCents(schemas[schema - 1].Prozent[p] * einkaufspreis / 100);
+        preise[p] = RoundToCents(static_cast<double>(static_cast<long double>(schemas[schema - 1].Prozent[p]) * einkaufspreis / 100.0L));
     return true;
 }
 
@@ -119,7 +119,7 @@ int ArtikelPreiseUmrechnen(bool zuBrutto, const TMwstSaetze& saetze, const QStri
             bool geaendert = false;
             for (int p = 0; p < 6; ++p) {
                 const double alt = q.AsFloat(Preisfeld(p + 1));
-                z.preise[p] = RoundToCents(zuBrutto ? alt * (100 + satz) / 100 : NetFromGross(alt, satz));
+                z.preise[p] = RoundToCents(zuBrutto ? static_cast<double>(alt * (100.0L + satz) / 100.0L) : NetFromGross(alt, satz));
                 geaendert = geaendert || z.preise[p] != alt;
             }
             if (geaendert)

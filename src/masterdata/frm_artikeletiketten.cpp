@@ -169,6 +169,8 @@ void Tfrm_ArtikelEtiketten::Aufbau() {
 
     // The printers and their lists come from the system; the stored choice may name one not present now.
     cb_drucker->addItems(ReportPrinterNames());
+    // No choice until the stored one is loaded: an empty choice reads as "Default", never as the first printer listed.
+    cb_drucker->setCurrentIndex(-1);
 
     fs_artikeletiketten = new TFormStorage(this, QStringLiteral("fs_artikeletiketten"));
     QStringList props{QStringLiteral("cb_gruppenkopf.checked"), QStringLiteral("cb_drucker.currentText"),

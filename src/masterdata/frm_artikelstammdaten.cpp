@@ -1,5 +1,6 @@
 #include "masterdata/frm_artikelstammdaten.h"
 
+#include "core/ui/hilfe.h"
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/data/dataset.h"
@@ -353,7 +354,7 @@ void Tfrm_artikelstammdaten::ZeigeArtikel() {
                                                  : ed_buttontext1->text() + QStringLiteral("\n\r") + text2);
     const QVariant farbe = daten ? tbl_artikeln->Value(QStringLiteral("ButtonFarbe")) : QVariant();
     const QRgb bgr = farbe.isNull() ? 0xC0C0C0 : static_cast<QRgb>(farbe.toLongLong());
-    // Stored as the colour value of the old program: blue in the high byte. A style sheet costs a restyle:
+    // Stored as a BGR colour value (blue in the high byte), the form the till buttons read. A style sheet costs a restyle:
     // set only when the colour changes.
     const QString stil = QStringLiteral("background-color: %1").arg(QColor(qBlue(bgr), qGreen(bgr), qRed(bgr)).name());
     if (btn_farbe->styleSheet() != stil)
@@ -515,7 +516,7 @@ void Tfrm_artikelstammdaten::btn_cancelClick() {
 
 void Tfrm_artikelstammdaten::btn_closeClick() { close(); }
 
-void Tfrm_artikelstammdaten::btn_helpClick() { OpenStammdatenHilfe(); }
+void Tfrm_artikelstammdaten::btn_helpClick() { OpenHelpContext(pc_artikeln->currentWidget() == ts_stuecklisten ? 490 : 140); }
 
 void Tfrm_artikelstammdaten::nav_datenClick(int knopf) {
     TDataSet* tabelle = SeitenTabelle();

@@ -422,7 +422,7 @@ void Tfrm_artikelstammdaten::btn_cameraClick() {
     const QString datei = DateiWaehlen(QStringLiteral("Bild importieren"), QString(), kBildFilter);
     if (datei.isEmpty())
         return;
-    const QString bild = ImportiereArtikelbild(datei, name);
+    const QString bild = ImportiereArtikelbild(datei, name, tbl_artikeln->AsString(QStringLiteral("Artikel")), tbl_artikeln->Database());
     if (!Bearbeitet(tbl_artikeln))
         tbl_artikeln->Edit();
     tbl_artikeln->SetValue(QStringLiteral("Bildpfad"), bild);

@@ -1,5 +1,6 @@
 #include "masterdata/frm_artikelzulieferant.h"
 
+#include "core/rules/report_format.h"
 #include "core/data/database.h"
 #include "core/data/sqlwindowmodel.h"
 #include "core/errors.h"
@@ -24,7 +25,7 @@ RV_INSTANZ(Tfrm_artikelzulieferant, frm_artikelzulieferant);
 namespace {
 QString F(const char* name) { return QString::fromLatin1(name); }
 // ",0.00;-,0.00": thousands separators and two decimals.
-QString Betrag(double wert) { return QLocale().toString(wert, 'f', 2); }
+QString Betrag(double wert) { return ZahlMitStellen(wert); }
 } // namespace
 
 Tfrm_artikelzulieferant::Tfrm_artikelzulieferant(QWidget* parent) : QDialog(parent) {

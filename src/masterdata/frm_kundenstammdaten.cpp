@@ -1,5 +1,6 @@
 #include "masterdata/frm_kundenstammdaten.h"
 
+#include "core/ui/hilfe.h"
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/data/dataset.h"
@@ -347,7 +348,7 @@ void Tfrm_kundenstammdaten::btn_cancelClick() {
 
 void Tfrm_kundenstammdaten::btn_closeClick() { close(); }
 
-void Tfrm_kundenstammdaten::btn_helpClick() { OpenStammdatenHilfe(); }
+void Tfrm_kundenstammdaten::btn_helpClick() { OpenHelpContext(150); }
 
 void Tfrm_kundenstammdaten::nav_datenClick(int knopf) {
     TDataSet* tabelle = SeitenTabelle();

@@ -258,18 +258,25 @@ void SpeichereKunde(TDataSet& row, const TKundeSpeichern& s, const QSqlDatabase&
 QString KundeVerwendung(int firma, int kunde, const QSqlDatabase& db) {
     struct TPruefung {
         const char* tabelle;
+        bool empfaenger;  // the table names invoice recipients too
         const char* was;
     };
+    // A customer named on a stored document in any role: its documents print the recipient's address and
+    // its dunning and exports read it.
     static const TPruefung pruefungen[] = {
-        {"Artikelpositionen", "in Lieferscheinen, Rechnungen oder Aufträgen"},
-        {"Angebotspositionen", "in Angeboten"},
-        {"Barverkaeufe", "in Kassenbelegen"},
-        {"BarverkaeufeGastro", "in Kassenbelegen der Gastrokasse"},
+        {"Artikelpositionen", true, "in Lieferscheinen, Rechnungen oder Aufträgen"},
+        {"Angebotspositionen", true, "in Angeboten"},
+        {"Barverkaeufe", false, "in Kassenbelegen"},
+        {"BarverkaeufeGastro", false, "in Kassenbelegen der Gastrokasse"},
     };
     for (const TPruefung& p : pruefungen) {
         TQuery q(db, QStringLiteral("select 1 as x from ") + QString::fromLatin1(p.tabelle) +
-                         QStringLiteral(" where Firma = :pfirma and Kunde = :pkunde limit 1"));
-        q.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pkunde"), kunde).Open();
+                         (p.empfaenger ? QStringLiteral(" where Firma = :pfirma and (Kunde = :pkunde or Rechnungsempfaenger = :pempfaenger) limit 1")
+                                       : QStringLiteral(" where Firma = :pfirma and Kunde = :pkunde limit 1")));
+        q.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pkunde"), kunde);
+        if (p.empfaenger)
+            q.Param(QStringLiteral("pempfaenger"), kunde);
+        q.Open();
         if (!q.IsEmpty())
             return QStringLiteral("Der Kunde %1 wird noch %2 verwendet und kann nicht gelöscht werden!")
                 .arg(kunde)

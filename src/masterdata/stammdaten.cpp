@@ -46,9 +46,6 @@ QString GruppenSuchFilter(const QString& gruppenFeld, int gruppe, const QString&
     return teile.join(QStringLiteral(" and "));
 }
 
-void OpenStammdatenHilfe() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramPath(QStringLiteral("HTML/index.html"))));
-}
 
 bool PosteSatz(TDataSet* ds) {
     if (!ds->Active() || (ds->State() != dsEdit && ds->State() != dsInsert))
@@ -157,16 +154,6 @@ QString BildpfadZumSpeichern(const QString& datei) {
     if (QDir::cleanPath(info.absolutePath()) == archiv)
         return info.fileName();
     return QDir::cleanPath(info.absoluteFilePath());
-}
-
-QUrl MailLink(const QString& adresse) {
-    const QString a = adresse.trimmed();
-    if (a.isEmpty())
-        return {};
-    QUrl link;
-    link.setScheme(QStringLiteral("mailto"));
-    link.setPath(a, QUrl::DecodedMode);
-    return link;
 }
 
 QUrl HomepageLink(const QString& adresse) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/rules/mail.h"
 #include "core/data/database.h"
 
 #include "core/data/query.h"
@@ -34,8 +35,6 @@ void KopiereDatensatz(TDataSet& ds, const QStringList& auslassen = {});
 QString GruppenSuchFilter(const QString& gruppenFeld, int gruppe, const QString& text, QVariantMap& params,
                           const QSqlDatabase& db = MainDb());
 
-// The help of the master forms: the start page of the HTML help in the program folder.
-void OpenStammdatenHilfe();
 
 // ---- Records of the small tables ----
 
@@ -81,9 +80,6 @@ void SetzeFeldfarbe(QWidget* feld, TFeldfarbe farbe);
 // the program's picture folder "BilderArchiv", else the full path.
 QString BildpfadZumSpeichern(const QString& datei);
 
-// The link of a mail button: "mailto:" with the trimmed address as the recipient only (characters that
-// would add headers or a body are encoded); empty for an empty address.
-QUrl MailLink(const QString& adresse);
 // The link of a homepage button: the trimmed address, "http://" put in front when it names no scheme.
 // Only http and https links to a host are opened; anything else (a file, a program) gives an empty link.
 QUrl HomepageLink(const QString& adresse);

@@ -1,5 +1,6 @@
 #include "masterdata/stammdatenanzeige.h"
 
+#include "core/rules/report_format.h"
 #include "core/data/dataset.h"
 #include "core/data/query.h"
 #include "core/ui/fenstergrid.h"
@@ -65,7 +66,7 @@ void TZellenDarstellung::initStyleOption(QStyleOptionViewItem* option, const QMo
         bool ok = false;
         const double v = wert.toDouble(&ok);
         if (ok) {
-            option->text = QLocale().toString(v, 'f', 2);
+            option->text = ZahlMitStellen(v);
             option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
         }
     }

@@ -1,5 +1,6 @@
 #include "shell/frm_angestellte.h"
 
+#include "core/rules/mail.h"
 #include "core/clock.h"
 #include "core/data/dataset.h"
 #include "core/data/protokoll.h"
@@ -195,8 +196,10 @@ void Tfrm_angestellte::btn_loeschenClick() {
 
 void Tfrm_angestellte::btn_emailClick() {
     const QString adresse = ed_email->text().trimmed();
-    if (!adresse.isEmpty() && MailOeffnen)
-        MailOeffnen(QStringLiteral("mailto:") + adresse);
+    // The same link as the customer's mail button: nothing the field holds becomes a header or a body.
+    const QUrl link = MailLink(adresse);
+    if (!link.isEmpty() && MailOeffnen)
+        MailOeffnen(link);
 }
 
 void Tfrm_angestellte::keyPressEvent(QKeyEvent* event) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <QUrl>
 #include <array>
 #include <functional>
 
@@ -72,7 +73,7 @@ public:
     TFormStorage* fs_angestellte = nullptr;
 
     // Opens the mail client for an address ("mailto:"); tests put their own in its place.
-    std::function<void(const QString& url)> MailOeffnen;
+    std::function<void(const QUrl& link)> MailOeffnen;
 
 public Q_SLOTS:
     void FormShow();

@@ -72,7 +72,7 @@ Tfrm_angestellte::Tfrm_angestellte(QWidget* parent) : QDialog(parent) {
         ApplyIniPlacement(this);
     fs_angestellte->Load();
 
-    MailOeffnen = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    MailOeffnen = [](const QUrl& link) { QDesktopServices::openUrl(link); };
 
     connect(ed_suche, &QLineEdit::textChanged, this, &Tfrm_angestellte::ed_sucheChange);
     connect(btn_alleangestellten, &QPushButton::clicked, this, &Tfrm_angestellte::btn_alleangestelltenClick);

@@ -1,5 +1,7 @@
 #include "shell/frm_wartungen.h"
 
+#include "core/ui/hilfe.h"
+
 #include "core/clock.h"
 #include "core/data/database.h"
 #include "core/data/dataset.h"
@@ -88,8 +90,10 @@ void Tfrm_wartungen::btn_initialisierenClick() {
 }
 
 void Tfrm_wartungen::btn_helpClick() {
-    if (DateiOeffnen)
-        DateiOeffnen(ProgramPath(QStringLiteral("HTML/index.html")));
+    // The topic of the page in front; the help itself decides between the start page and the topic.
+    static const int themen[] = {160, 170, 190, 200, 180};
+    const int seite = pc->currentIndex();
+    OpenHelpContext(seite >= 0 && seite < 5 ? themen[seite] : 160);
 }
 
 // ---- Backups ----

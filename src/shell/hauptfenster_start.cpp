@@ -154,13 +154,6 @@ void KasseAutomatischOeffnen(Tfrm_hauptfenster* w, TKassenArt art) {
     }
 }
 
-// Temporary offer rows (previews) left behind by a run that ended without cleaning up.
-void TemporaereAngeboteLoeschen(const QSqlDatabase& db, const QDate& heute) {
-    TQuery(db, QStringLiteral("delete from Angebotspositionen where Status = -1 and Angebotsdatum <:pdatum"))
-        .Param(QStringLiteral("pdatum"), QDateTime(heute.addDays(-7), QTime(0, 0)))
-        .ExecSQL();
-}
-
 // A till whose receipts are signed must not see its database change under it.
 bool SignaturKasseOffen(const char* instanz, const char* protokoll) {
     try {

@@ -135,10 +135,21 @@ void FirmaWechseln(const TLoginHooks& hooks) {
     }
     ShowFirmenwahl();
     const TSession& s = Session();
+    TemporaereAngeboteLoeschen(MainDb(), Date(), s.CurrentSessionId);
     if (hooks.SetCaption)
         hooks.SetCaption(kProgrammTitel);
     if (hooks.ShowSessionLabels)
         hooks.ShowSessionLabels(SessionDatenbankName(), s.CurrentFirmaName, s.CurrentUser);
+}
+
+void TemporaereAngeboteLoeschen(const QSqlDatabase& db, const QDate& heute, const QString& sitzung) {
+    TQuery(db, QStringLiteral("delete from Angebotspositionen where Status = -1 and Angebotsdatum <:pdatum"))
+        .Param(QStringLiteral("pdatum"), QDateTime(heute.addDays(-7), QTime(0, 0)))
+        .ExecSQL();
+    if (!sitzung.isEmpty())
+        TQuery(db, QStringLiteral("delete from Angebotspositionen where Status = -1 and BenutzerSession = :psitzung"))
+            .Param(QStringLiteral("psitzung"), sitzung)
+            .ExecSQL();
 }
 
 // ---- Users and rights ----------------------------------------------------------------------------------

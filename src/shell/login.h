@@ -4,6 +4,7 @@
 
 #include "core/session.h"
 
+#include <QDate>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -68,8 +69,14 @@ QWidget* ErstesOffenesFormular(const QStringList& ausser = {});
 
 // "Firma wechseln": refuses with kMeldungFormulareSchliessen + the open form's caption while another form
 // is visible; otherwise shows the firm choice and then sets the caption and the status labels, whatever was
-// chosen (closing the choice keeps the current firm). The user and the rights stay as they are.
+// chosen (closing the choice keeps the current firm). The user and the rights stay as they are. The
+// temporary offers are cleaned as at start-up, and those of this program run with them: no form that
+// showed them is open any more.
 void FirmaWechseln(const TLoginHooks& hooks);
+
+// Temporary offer rows (previews, `Status` -1): those older than a week, which runs that ended without
+// cleaning up left behind, and with `sitzung` every one of that program run.
+void TemporaereAngeboteLoeschen(const QSqlDatabase& db, const QDate& heute, const QString& sitzung = QString());
 
 // ---- Users and rights ----------------------------------------------------------------------------------
 

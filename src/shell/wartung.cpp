@@ -13,6 +13,7 @@
 #include "core/prompts.h"
 #include "core/rules/backup.h"
 #include "core/rules/datenaustausch.h"
+#include "core/rules/report_format.h"
 #include "core/rules/utils.h"
 #include "core/secrets.h"
 #include "core/ui/frm_wartefenster.h"
@@ -588,7 +589,7 @@ QString DepExportPfad() { return QDir(ProgramPath(QStringLiteral("Sicherungen"))
 namespace {
 
 QString Zahl(double wert) {
-    QString text = QString::number(wert, 'f', 4);
+    QString text = ZahlMitStellen(wert, 4, QLocale::c());
     while (text.contains(QLatin1Char('.')) && (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
         text.chop(1);
     return text.replace(QLatin1Char('.'), QLatin1Char(','));

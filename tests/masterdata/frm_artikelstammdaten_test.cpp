@@ -1,4 +1,9 @@
 #include "masterdata/frm_artikelstammdaten.h"
+#include <QFileInfo>
+#include <QFile>
+#include <QDir>
+#include "core/paths.h"
+#include "support/hilfeseiten.h"
 
 #include "core/data/dataset.h"
 #include "core/data/sqlwindowmodel.h"
@@ -76,6 +81,22 @@ protected:
     QString Aktuell() { return form->tbl_artikeln->AsString(QStringLiteral("Artikel")); }
     QPointer<Tfrm_artikelstammdaten> form;
 };
+
+
+// Help: the bill of materials has its own topic, every other page the article's; the browser setting opens
+// the start page.
+TEST_P(FrmArtikelstammdatenTest, HelpOpensThePagesTopicOrTheStartPage) {
+    RV_REQUIRE_DB(*tdb);
+    THilfeSeitenTest hilfe({"index", "140", "490"});
+    Oeffne();
+    Session().HelpInBrowser = false;
+    form->btn_helpClick();
+    form->pc_artikeln->setCurrentWidget(form->ts_stuecklisten);
+    form->btn_helpClick();
+    Session().HelpInBrowser = true;
+    form->btn_helpClick();
+    EXPECT_EQ(hilfe.geoeffnet, (QStringList{QStringLiteral("140.html"), QStringLiteral("490.html"), QStringLiteral("index.html")}));
+}
 
 TEST_P(FrmArtikelstammdatenTest, OpensOnTheArticlesByNameAndStandsOnTheCallersNumber) {
     RV_REQUIRE_DB(*tdb);

@@ -1,4 +1,7 @@
 #include "masterdata/frm_kundenstammdaten.h"
+#include <QFileInfo>
+#include <QFile>
+#include "support/hilfeseiten.h"
 
 #include "core/data/dataset.h"
 #include "core/data/sqlwindowmodel.h"
@@ -72,6 +75,18 @@ protected:
     }
     QPointer<Tfrm_kundenstammdaten> form;
 };
+
+
+TEST_P(FrmKundenstammdatenTest, HelpOpensTheCustomersTopicOrTheStartPage) {
+    RV_REQUIRE_DB(*tdb);
+    THilfeSeitenTest hilfe({"index", "150"});
+    Oeffne();
+    Session().HelpInBrowser = false;
+    form->btn_helpClick();
+    Session().HelpInBrowser = true;
+    form->btn_helpClick();
+    EXPECT_EQ(hilfe.geoeffnet, (QStringList{QStringLiteral("150.html"), QStringLiteral("index.html")}));
+}
 
 TEST_P(FrmKundenstammdatenTest, ListsTheFirmsCustomersByNumberDescendingAndSearches) {
     RV_REQUIRE_DB(*tdb);

@@ -229,6 +229,36 @@ TEST_P(KundenstammTest, DeleteNeedsTheRightAndNoDocumentOfTheCustomer) {
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung = 'Kunde: 6 wurde gelöscht'")), 1);
 }
 
+// A customer who is only the invoice recipient of a document (of a delivery note, an invoice, an order or an
+// offer) is as much in use as the customer himself: the invoice prints his address and the dunning reads it.
+TEST_P(KundenstammTest, ACustomerNamedAsInvoiceRecipientCannotBeDeleted) {
+    RV_REQUIRE_DB(*tdb);
+    const struct {
+        const char* tabelle;
+        const char* meldung;
+    } faelle[] = {
+        {"Artikelpositionen", "Der Kunde 7 wird noch in Lieferscheinen, Rechnungen oder Aufträgen verwendet"},
+        {"Angebotspositionen", "Der Kunde 7 wird noch in Angeboten verwendet"},
+    };
+    Bestehend(1, 7);
+    Bestehend(1, 8);
+    for (const auto& f : faelle) {
+        TQuery(Db(), QStringLiteral("delete from Artikelpositionen")).ExecSQL();
+        TQuery(Db(), QStringLiteral("delete from Angebotspositionen")).ExecSQL();
+        InsertRow(Db(), QString::fromLatin1(f.tabelle),
+                  {{QStringLiteral("ID_Artikelpositionen"), 1}, {QStringLiteral("Firma"), 1}, {QStringLiteral("Kunde"), 8},
+                   {QStringLiteral("Rechnungsempfaenger"), 7}});
+        EXPECT_EQ(KundeVerwendung(1, 7, Db()), QString::fromUtf8(f.meldung) + QStringLiteral(" und kann nicht gelöscht werden!"))
+            << f.tabelle;
+        EXPECT_EQ(KundeVerwendung(2, 7, Db()), QString()) << "another firm's document: " << f.tabelle;
+        auto k = Kunde(7);
+        k->BeforeDelete = [](TDataSet& row) { KundeVorDemLoeschen(row, true, row.Database()); };
+        prompts->Expect(QString::fromUtf8(f.meldung));
+        EXPECT_THROW(k->Delete(), EAbort) << f.tabelle;
+    }
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Kundenstamm"), QStringLiteral("Kunde = 7")), 1);
+}
+
 // Two workstations that made a new customer each at the same moment were shown the same number; saving
 // at the same time, each gets its own.
 TEST_P(KundenstammTest, TwoWorkstationsNeverStoreTheSameNumber) {

@@ -3,6 +3,7 @@
 #include "core/data/query.h"
 #include "core/exceptions.h"
 #include "core/passwords.h"
+#include "core/rules/mail.h"
 #include "shell/angestellte.h"
 #include "shell/frm_angestellte.h"
 #include "support/rulesdb.h"
@@ -176,11 +177,24 @@ TEST_P(FrmAngestellteTest, DeleteAsksAndLogs) {
     form->btn_loeschenClick();
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Angestellte")), 2);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung = 'Angestellte: Max wurde gelöscht'")), 1);
-    QString geoeffnet;
-    form->MailOeffnen = [&](const QString& url) { geoeffnet = url; };
+}
+
+// The mail button builds its link as the customer's does: the address is the only recipient, nothing in the
+// field becomes a header, a further recipient or a body.
+TEST_P(FrmAngestellteTest, TheMailButtonNamesTheAddressOnly) {
+    QList<QUrl> geoeffnet;
+    form->MailOeffnen = [&](const QUrl& link) { geoeffnet << link; };
     form->ed_email->setText(QStringLiteral(" anna@example.at "));
     form->btn_emailClick();
-    EXPECT_EQ(geoeffnet, QStringLiteral("mailto:anna@example.at"));
+    form->ed_email->setText(QStringLiteral("anna@example.at?bcc=spion@example.com&body=Hallo"));
+    form->btn_emailClick();
+    form->ed_email->setText(QStringLiteral("  "));
+    form->btn_emailClick();
+    ASSERT_EQ(geoeffnet.size(), 2);
+    EXPECT_EQ(geoeffnet[0], MailLink(QStringLiteral("anna@example.at")));
+    EXPECT_EQ(geoeffnet[0].toString(), QStringLiteral("mailto:anna@example.at"));
+    EXPECT_FALSE(geoeffnet[1].hasQuery());
+    EXPECT_EQ(geoeffnet[1].path(), QStringLiteral("anna@example.at?bcc=spion@example.com&body=Hallo"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, FrmAngestellteTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);

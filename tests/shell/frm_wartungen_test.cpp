@@ -5,6 +5,7 @@
 #include "core/ui/controls.h"
 #include "shell/frm_wartungen.h"
 #include "shell/wartung.h"
+#include "support/hilfeseiten.h"
 #include "support/rulesdb.h"
 
 #include <QCheckBox>
@@ -62,6 +63,24 @@ TEST_P(FrmWartungenTest, PagesFollowTheRightsAndTheShowingFillsItsDefaults) {
     form->ed_sicherungsort->setText(QStringLiteral("\"/daten/sicher\""));
     form->reject();
     EXPECT_EQ(Session().BackupFolder, QStringLiteral("/daten/sicher"));
+}
+
+// Help opens the topic of the page in front, or the start page with the browser setting.
+TEST_P(FrmWartungenTest, HelpOpensThePagesTopicOrTheStartPage) {
+    THilfeSeitenTest hilfe({"index", "160", "170", "190", "200", "180"});
+    QStringList& geoeffnet = hilfe.geoeffnet;
+    Oeffnen();
+    Session().HelpInBrowser = false;
+    for (int i = 0; i < form->pc->count(); ++i) {
+        form->pc->setCurrentIndex(i);
+        form->btn_helpClick();
+    }
+    EXPECT_EQ(geoeffnet, (QStringList{QStringLiteral("160.html"), QStringLiteral("170.html"), QStringLiteral("190.html"),
+                                      QStringLiteral("200.html"), QStringLiteral("180.html"), QStringLiteral("160.html")}));
+    geoeffnet.clear();
+    Session().HelpInBrowser = true;
+    form->btn_helpClick();
+    EXPECT_EQ(geoeffnet, QStringList{QStringLiteral("index.html")});
 }
 
 // "Datenbank prüfen" on the backup page checks the open database now and says how it is.

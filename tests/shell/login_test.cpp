@@ -3,6 +3,7 @@
 #include "shell/frm_firmenwahl.h"
 #include "shell/login.h"
 #include "shelltest.h"
+#include "support/rulesdb.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -438,4 +439,38 @@ TEST_F(LoginDialogTest, FirmSwitchRefusesWhileAFormIsOpenThenAsksForTheFirm) {
     EXPECT_EQ(labels.caption, QStringLiteral("VELMAR SAMMELFAKTURA"));
     EXPECT_EQ(labels.firma, QStringLiteral("Gruber Zürich"));
     EXPECT_EQ(labels.benutzer, QStringLiteral("anna"));
+}
+
+// The temporary offers of this program run (the offer page's previews) and those older than a week are
+// cleaned as at start-up; another workstation's fresh previews and stored offers stay.
+TEST_F(LoginDialogTest, FirmSwitchCleansTheTemporaryOffersAsTheStartDoes) {
+    AddFirma(Db(), 1, QStringLiteral("Gruber Wien"), QStringLiteral("€"));
+    AddFirma(Db(), 2, QStringLiteral("Gruber Zürich"), QStringLiteral("SFr"));
+    Session().CurrentFirma = 1;
+    Session().CurrentSessionId = QStringLiteral("LAUF-1");
+    FixedClock uhr(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
+    const auto angebot = [&](int id, int status, const char* sitzung, const QDate& datum) {
+        InsertRow(Db(), QStringLiteral("Angebotspositionen"),
+                  {{"ID_Artikelpositionen", id}, {"Firma", 1}, {"Status", status}, {"BenutzerSession", QString::fromLatin1(sitzung)},
+                   {"Angebotsdatum", QDateTime(datum, QTime(0, 0))}});
+    };
+    angebot(1, -1, "LAUF-1", QDate(2024, 3, 20));  // this run's preview
+    angebot(2, -1, "LAUF-0", QDate(2024, 3, 1));   // left behind by an earlier run
+    angebot(3, -1, "ANDERER", QDate(2024, 3, 19)); // another workstation's, still fresh
+    angebot(4, 10, "LAUF-1", QDate(2024, 3, 1));   // a stored offer
+    QWidget haupt;
+    haupt.setObjectName(QStringLiteral("frm_hauptfenster"));
+    haupt.show();
+    TModalScript script([] {
+        ASSERT_NE(frm_firmenwahl, nullptr);
+        ChooseFirma(frm_firmenwahl->ed_firma, 2);
+        frm_firmenwahl->btn_uebergeben->click();
+    });
+    Labels labels;
+    FirmaWechseln(labels.Hooks());
+    TQuery q(Db(), QStringLiteral("select ID_Artikelpositionen from Angebotspositionen order by ID_Artikelpositionen"));
+    QList<int> bleibt;
+    for (q.Open(); !q.Eof(); q.Next())
+        bleibt << q.AsInteger(QStringLiteral("ID_Artikelpositionen"));
+    EXPECT_EQ(bleibt, (QList<int>{3, 4}));
 }

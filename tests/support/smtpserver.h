@@ -2,9 +2,9 @@
 
 #include <QByteArray>
 #include <QJsonObject>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include "support/testdienst.h"
 #include <memory>
 
 // A real mail server on loopback for one test (tests/support/smtp_testserver.py on Debian's
@@ -26,9 +26,9 @@ public:
     explicit TSmtpTestServer(const TOptionen& optionen);
     ~TSmtpTestServer();
 
-    bool Laeuft() const { return m_port > 0; }
-    QString Fehler() const { return m_fehler; }  // why it does not run
-    int Port() const { return m_port; }
+    bool Laeuft() const { return m_dienst->Port() > 0; }
+    QString Fehler() const { return m_dienst->Fehler(); }  // why it does not run
+    int Port() const { return m_dienst->Port(); }
     QString Zertifikat() const;                   // the server's certificate (PEM) to trust
     int AnzahlMails() const;
     QJsonObject Mail(int n) const;
@@ -37,9 +37,7 @@ public:
 
 private:
     QTemporaryDir m_ordner;
-    std::unique_ptr<QProcess> m_prozess;
-    int m_port = 0;
-    QString m_fehler;
+    std::unique_ptr<TTestDienst> m_dienst;
 };
 
 // Skips the test with the reason when the mail server cannot run here (python3-aiosmtpd not installed).

@@ -1,6 +1,7 @@
 // The software TSE, loaded and called by name as the program's TSE driver does it; signatures and the TAR
 // export are checked with OpenSSL and tar.
 
+#include "support/tse_lognachricht.h"
 #include "werkzeugtest.h"
 #include "wormapi.h"
 
@@ -69,27 +70,6 @@ struct TErgebnis {
     qint64 transaktion = -1, logzeit = -1, zaehler = -1;
     QByteArray signatur;
 };
-
-// The log message as the TSE's README defines it, built here from the values of the transaction alone.
-QByteArray Lognachricht(bool abschluss, qint64 transaktion, qint64 zaehler, qint64 zeit, const QByteArray& client,
-                        const QByteArray& art, const QByteArray& daten) {
-    QByteArray n = "RVTSELOG";
-    n.append(char(1)).append(char(abschluss ? 2 : 1));
-    const auto zahl = [&](quint64 wert, int bytes) {
-        for (int i = bytes - 1; i >= 0; --i)
-            n.append(static_cast<char>((wert >> (8 * i)) & 0xff));
-    };
-    zahl(static_cast<quint64>(transaktion), 8);
-    zahl(static_cast<quint64>(zaehler), 8);
-    zahl(static_cast<quint64>(zeit), 8);
-    zahl(static_cast<quint64>(client.size()), 2);
-    n.append(client);
-    zahl(static_cast<quint64>(art.size()), 2);
-    n.append(art);
-    zahl(static_cast<quint64>(daten.size()), 4);
-    n.append(daten);
-    return n;
-}
 
 int Sammeln(const unsigned char* stueck, unsigned int laenge, void* daten) {
     static_cast<QByteArray*>(daten)->append(reinterpret_cast<const char*>(stueck), laenge);
@@ -346,14 +326,14 @@ TEST_F(SoftwareTse, TransactionsRiseAndTheirSignaturesVerifyWithOpenSsl) {
             const TErgebnis& e = abschluss ? ende : start;
             EXPECT_TRUE(OpenSslPrueftSignatur(
                 ordner.Pfad(), zertifikat,
-                Lognachricht(abschluss, e.transaktion, e.zaehler, e.logzeit, "KASSE1",
-                             abschluss ? "Kassenbeleg-V1" : "Bestellung-V1", abschluss ? daten : QByteArray()),
+                TseLognachricht(abschluss, e.transaktion, e.zaehler, e.logzeit, "KASSE1",
+                                abschluss ? "Kassenbeleg-V1" : "Bestellung-V1", abschluss ? daten : QByteArray()),
                 e.signatur, QStringLiteral("-sha384")));
         }
         // The signature is over these very values: another process data does not verify.
         EXPECT_FALSE(OpenSslPrueftSignatur(ordner.Pfad(), zertifikat,
-                                           Lognachricht(true, ende.transaktion, ende.zaehler, ende.logzeit, "KASSE1",
-                                                        "Kassenbeleg-V1", daten + "0"),
+                                           TseLognachricht(true, ende.transaktion, ende.zaehler, ende.logzeit, "KASSE1",
+                                                           "Kassenbeleg-V1", daten + "0"),
                                            ende.signatur, QStringLiteral("-sha384")));
         letzteNummer = ende.transaktion;
         letzterZaehler = ende.zaehler;

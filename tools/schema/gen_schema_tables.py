@@ -96,9 +96,11 @@ INDEXES = {
                      ['Suchbegriff:ci'], ['Artikelgruppe', 'ReihenfolgeInGruppe'], ['IstFavorit', 'Favoritenreihenfolge']],
     # the till's group buttons, one page of positions at a time
     'Artikelgruppen': [['IstKassaGruppe', 'Reihenfolge']],
-    'Barverkaeufe': [['Firma', 'Periode_bv', 'Barverkauf_nr'], ['Erfassung'], ['Tagesabrechnung']],
+    # the RKSV chain of a cash box: its newest receipt, its receipts in signing order
+    'Barverkaeufe': [['Firma', 'Periode_bv', 'Barverkauf_nr'], ['Erfassung'], ['Tagesabrechnung'],
+                     ['Firma', 'KassenID', 'ID_Barverkaufspositionen']],
     'BarverkaeufeGastro': [['Firma', 'Periode_bv', 'Barverkauf_nr'], ['Erfassung'], ['Tagesabrechnung'],
-                           ['DatumUhrzeitString']],
+                           ['DatumUhrzeitString'], ['Firma', 'KassenID', 'ID_Barverkaufspositionen']],
     'BarverkaeufeShopVerschieben': [['Erfassung']],
     'BarverkaeufeGastroVerschieben': [['Erfassung']],
     'Bestellungen': [['Firma', 'Periode_be', 'Bestell_nr']],
@@ -135,6 +137,11 @@ TYPES = {
     ('Artikelpositionen', 'IstAbschlagsposition'): 'smallInt',
     ('Artikelpositionen', 'IstSchlussrechnung'): 'smallInt',
     ('ArtikelpositionenVorschau', 'Info'): 'Text(255)',
+    # The RKSV turnover counter in cents: 32 bits end at 21 million euros of turnover.
+    ('Barverkaeufe', 'Umsatzzaehler'): 'BigInt',
+    ('BarverkaeufeGastro', 'Umsatzzaehler'): 'BigInt',
+    ('BarverkaeufeShopVerschieben', 'Umsatzzaehler'): 'BigInt',
+    ('BarverkaeufeGastroVerschieben', 'Umsatzzaehler'): 'BigInt',
 }
 
 # Defaults the index does not state. `Exportiert` is 0 on every new row (the distribution sets 1).
@@ -640,10 +647,17 @@ ADDED_TABLES = [
 # workstation, so a lost workstation store cannot silently start a new signature chain or TSE client. The
 # data upkeep that completes the invoice sums of an older file marks there that it is done, so a start does
 # not read every position again.
+#
+# Stored documents: a row made from an order names the order position it fulfils (the `ID_Artikelpositionen`
+# of the order's row, 0 where none is known), so delivered and invoiced quantities are kept per position and
+# two positions of one article are filled each on its own. An invoice keeps the VAT liability and the country
+# of its recipient as they were when it was made, so printing it again never follows later master data.
 ADDED_COLUMNS = {
     'Einstellungen': [('KassenSichVS', 'smallInt', None), ('TseClientIDS', 'Text(100)', None),
                       ('ZertifikatSeriennummerS', 'Text(100)', None), ('ZertifikatSeriennummerHexS', 'Text(100)', None),
                       ('ZdaIDS', 'Text(100)', None), ('RechnungssummenErgaenzt', 'smallInt', None)],
+    ('Artikelpositionen', 'main'): [('ID_Auftragsposition_merken', 'Long', '0'), ('Empfaenger_MWST', 'smallInt', None),
+                                    ('Empfaenger_Land', 'Long', None)],
 }
 
 # --- parsing --------------------------------------------------------------------------------------
@@ -873,7 +887,7 @@ def build(tables):
             seen[col.lower()] = True
             acc = TYPES.get((name, col)) or infer(name, col, '', '')
             result.append([col, acc, None, '(named in passing)'])
-        for col, acc, dflt in ADDED_COLUMNS.get(name, []):
+        for col, acc, dflt in keyfor(ADDED_COLUMNS, name, part):
             if col.lower() not in seen:
                 seen[col.lower()] = True
                 result.append([col, acc, dflt, '(added by the program)'])

@@ -355,13 +355,15 @@ std::optional<std::string> Geraet::Schalter(const std::string& name) const {
     return std::nullopt;
 }
 
-int Geraet::Erzwungen(const char* funktion) const {
+std::optional<int> Geraet::Erzwungen(const char* funktion) const {
     const auto wert = Schalter(funktion);
     if (!wert || wert->empty())
-        return 0;
+        return std::nullopt;
     char* ende = nullptr;
     const long code = std::strtol(wert->c_str(), &ende, 10);
-    return ende && *ende == '\0' ? static_cast<int>(code) : 0;
+    if (!ende || *ende != '\0')
+        return std::nullopt;
+    return static_cast<int>(code);
 }
 
 std::string PinHash(const unsigned char* pin, int laenge) {

@@ -81,8 +81,8 @@ public:
     // A switch: the environment variable RV_TSE_<NAME in upper case>, else the key of "TSE_Steuerung.ini"
     // in the TSE's folder.
     std::optional<std::string> Schalter(const std::string& name) const;
-    // The return code a switch forces on `funktion`, or 0.
-    int Erzwungen(const char* funktion) const;
+    // The return code a switch forces on `funktion` (0 too: success without doing anything), or none.
+    std::optional<int> Erzwungen(const char* funktion) const;
 
 private:
     std::string Pfad(const char* name) const;

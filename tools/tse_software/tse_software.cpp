@@ -92,8 +92,8 @@ WormError Aufruf(WormContext* kontext, const char* funktion, bool eingerichtet, 
     if (!kontext)
         return WORM_ERROR_INVALID_PARAMETER;
     std::lock_guard lock(g_sperre);
-    if (const int code = kontext->geraet.Erzwungen(funktion))
-        return code;
+    if (const auto code = kontext->geraet.Erzwungen(funktion))
+        return *code;
     return MitZustand(kontext, [&](Zustand& z, bool& schreiben) -> WormError {
         if (eingerichtet && !z.eingerichtet)
             return WORM_ERROR_NOT_SET_UP;
@@ -233,8 +233,8 @@ WormError worm_init(WormContext** context, const char* mountPoint) {
         return WORM_ERROR_INVALID_PARAMETER;
     std::lock_guard lock(g_sperre);
     auto kontext = std::make_unique<WormContext>(mountPoint);
-    if (const int code = kontext->geraet.Erzwungen("worm_init"))
-        return code;
+    if (const auto code = kontext->geraet.Erzwungen("worm_init"))
+        return *code;
     if (!kontext->geraet.Vorhanden())
         return WORM_ERROR_NO_WORM_CARD;
     *context = kontext.release();
@@ -415,8 +415,8 @@ WormError worm_getLogMessageCertificate(WormContext* context, unsigned char* buf
     if (!context || !length)
         return WORM_ERROR_INVALID_PARAMETER;
     std::lock_guard lock(g_sperre);
-    if (const int code = context->geraet.Erzwungen("worm_getLogMessageCertificate"))
-        return code;
+    if (const auto code = context->geraet.Erzwungen("worm_getLogMessageCertificate"))
+        return *code;
     if (!context->geraet.Vorhanden())
         return WORM_ERROR_NO_WORM_CARD;
     const krypto::Zertifikat zertifikat = context->geraet.Zertifikat();
@@ -513,8 +513,8 @@ void worm_transaction_response_signature(const WormTransactionResponse* response
 WormError worm_export_tar(WormContext* context, WormExportTarCallback callback, void* callbackData) {
     std::lock_guard lock(g_sperre);
     if (context)
-        if (const int code = context->geraet.Erzwungen("worm_export_tar"))
-            return code;
+        if (const auto code = context->geraet.Erzwungen("worm_export_tar"))
+            return *code;
     int64_t letzter = -1;
     const WormError code = Exportieren(context, callback, callbackData, [](const tse::Logeintrag&) { return true; },
                                        &letzter);
@@ -532,8 +532,8 @@ WormError worm_export_tar_filtered_time(WormContext* context, int64_t startDate,
                                         const char* clientId, WormExportTarCallback callback, void* callbackData) {
     std::lock_guard lock(g_sperre);
     if (context)
-        if (const int code = context->geraet.Erzwungen("worm_export_tar_filtered_time"))
-            return code;
+        if (const auto code = context->geraet.Erzwungen("worm_export_tar_filtered_time"))
+            return *code;
     return Exportieren(context, callback, callbackData, [&](const tse::Logeintrag& e) {
         return e.logzeit >= startDate && e.logzeit <= endDate && ClientPasst(clientId, e.client);
     });
@@ -544,8 +544,8 @@ WormError worm_export_tar_filtered_transaction(WormContext* context, int64_t sta
                                                WormExportTarCallback callback, void* callbackData) {
     std::lock_guard lock(g_sperre);
     if (context)
-        if (const int code = context->geraet.Erzwungen("worm_export_tar_filtered_transaction"))
-            return code;
+        if (const auto code = context->geraet.Erzwungen("worm_export_tar_filtered_transaction"))
+            return *code;
     return Exportieren(context, callback, callbackData, [&](const tse::Logeintrag& e) {
         return e.transaktion >= startTransactionNumber && e.transaktion <= endTransactionNumber &&
                ClientPasst(clientId, e.client);

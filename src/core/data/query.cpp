@@ -172,7 +172,8 @@ int Zeichen(const QString& text) {
 namespace {
 struct TVorrat {
     QString verbindung;
-    // Only moved, never copied: a copied QSqlQuery shares its result with the original.
+    // Entries are moved, never copied: two copies of a QSqlQuery share one result set, so a pooled statement
+    // reused through one copy would move the cursor of the other.
     struct TEintrag {
         TEintrag(QSqlQuery q, QSqlRecord r, QStringList g)
             : query(std::move(q)), record(std::move(r)), gebunden(std::move(g)) {}

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <optional>
 #include <vector>
+#include <QSqlField>
 #include <QSqlRecord>
 
 using namespace schema_daten;
@@ -471,13 +472,13 @@ QList<TSpaltenErgaenzung> SpaltenErgaenzungen() {
         {"Barverkaeufe", "Zertifizierungsstellen", "Memo"},
         {"Barverkaeufe", "JWSSignatur", "Memo"},
         {"Barverkaeufe", "JWSString", "Memo"},
-        {"Barverkaeufe", "Umsatzzaehler", "Long"},
+        {"Barverkaeufe", "Umsatzzaehler", "BigInt"},
         {"Barverkaeufe", "KassenID", "Text(50)"},
         {"BarverkaeufeGastro", "Signaturzertifikat", "Memo"},
         {"BarverkaeufeGastro", "Zertifizierungsstellen", "Memo"},
         {"BarverkaeufeGastro", "JWSSignatur", "Memo"},
         {"BarverkaeufeGastro", "JWSString", "Memo"},
-        {"BarverkaeufeGastro", "Umsatzzaehler", "Long"},
+        {"BarverkaeufeGastro", "Umsatzzaehler", "BigInt"},
         {"BarverkaeufeGastro", "KassenID", "Text(50)"},
         {"BarverkaeufeGastro", "OCRText", "Memo"},
         {"BarverkaeufeGastro", "OCRText1", "Text(255)"},
@@ -501,6 +502,11 @@ QList<TSpaltenErgaenzung> SpaltenErgaenzungen() {
         {"Einstellungen", "ZdaIDS", "Text(100)"},
         // Set once the invoice sums of an older file are complete.
         {"Einstellungen", "RechnungssummenErgaenzt", "smallInt"},
+        // Stored documents: the order position a row fulfils, and what an invoice's recipient was when it was
+        // made (VAT liability, country).
+        {"Artikelpositionen", "ID_Auftragsposition_merken", "Long"},
+        {"Artikelpositionen", "Empfaenger_MWST", "smallInt"},
+        {"Artikelpositionen", "Empfaenger_Land", "Long"},
     };
     QList<TSpaltenErgaenzung> out;
     int nr = 0;
@@ -522,6 +528,37 @@ QString SpaltenErgaenzungStatement(const TSpaltenErgaenzung& e, TSqlDialect d) {
     return sql;
 }
 
+namespace {
+
+// Integer columns a newer program keeps wider than older databases made them. SQLite's integers have 64 bits
+// whatever the declared type; a server's 32-bit column is widened in place, so no value is ever cut.
+void WidenColumns(const QSqlDatabase& db, TSqlDialect d) {
+    if (d == TSqlDialect::SQLite)
+        return;
+    static const char* const breit[][2] = {{"Barverkaeufe", "Umsatzzaehler"},
+                                           {"BarverkaeufeGastro", "Umsatzzaehler"},
+                                           {"BarverkaeufeShopVerschieben", "Umsatzzaehler"},
+                                           {"BarverkaeufeGastroVerschieben", "Umsatzzaehler"}};
+    const QStringList tabellen = ExistingTables(db);
+    for (const auto& b : breit) {
+        const QString tabelle = QString::fromLatin1(b[0]), spalte = QString::fromLatin1(b[1]);
+        if (!ContainsName(tabellen, tabelle, Qt::CaseInsensitive))
+            continue;
+        TQuery q(db, QStringLiteral("select ") + spalte + QStringLiteral(" from ") + tabelle + QStringLiteral(" where 1=0"));
+        q.Open();
+        const QSqlField f = q.Raw().record().field(spalte);
+        if (!f.isValid() || f.metaType().id() == QMetaType::LongLong || f.metaType().id() == QMetaType::ULongLong)
+            continue;
+        q.Close();
+        TQuery(db, d == TSqlDialect::PostgreSQL
+                       ? QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE BIGINT").arg(tabelle, spalte)
+                       : QStringLiteral("ALTER TABLE %1 MODIFY %2 BIGINT").arg(tabelle, spalte))
+            .ExecSQL();
+    }
+}
+
+} // namespace
+
 QList<int> AddMissingColumns(const QSqlDatabase& db) {
     const TSqlDialect d = DialectOf(db);
     QList<int> ran;
@@ -538,6 +575,7 @@ QList<int> AddMissingColumns(const QSqlDatabase& db) {
         ran << e.nr;
         columns = ExistingColumns(db, table);
     }
+    WidenColumns(db, d);
     return ran;
 }
 

@@ -383,6 +383,9 @@ static const TSpaltenDef kArtikelpositionen_main[] = {
     {"SkontoprozentA", "Double", nullptr},
     {"Gesamt", "Double", nullptr},
     {"Einheit", "Text(255)", nullptr},
+    {"ID_Auftragsposition_merken", "Long", "0"},
+    {"Empfaenger_MWST", "smallInt", nullptr},
+    {"Empfaenger_Land", "Long", nullptr},
 };
 static const char* const kKey_Artikelpositionen_main[] = {"ID_Artikelpositionen", nullptr};
 static const char* const kIdx_Artikelpositionen_main[] = {"Firma,Periode_ls,Lieferschein_nr,Lieferdatum", "Firma,Periode_re,Rechnung_nr,Status,Rechnungsdatum", "Firma,Periode_au,Auftrag_nr,Auftragsdatum", "Firma,Periode_au_merken,Auftrag_nr_merken", "Lieferdatum", nullptr};
@@ -801,7 +804,7 @@ static const TSpaltenDef kBarverkaeufe_main[] = {
     {"Zertifizierungsstellen", "Memo", "'A'"},
     {"JWSSignatur", "Memo", "'A'"},
     {"JWSString", "Memo", "'A'"},
-    {"Umsatzzaehler", "Long", nullptr},
+    {"Umsatzzaehler", "BigInt", nullptr},
     {"KassenID", "Text(50)", nullptr},
     {"AnzahlTickets", "Long", nullptr},
     {"Groessenbezeichnung", "Text(255)", "''"},
@@ -827,7 +830,7 @@ static const TSpaltenDef kBarverkaeufe_main[] = {
     {"Artikelgruppensumme", "Double", nullptr},
 };
 static const char* const kKey_Barverkaeufe_main[] = {"ID_Barverkaufspositionen", nullptr};
-static const char* const kIdx_Barverkaeufe_main[] = {"Firma,Periode_bv,Barverkauf_nr", "Erfassung", "Tagesabrechnung", nullptr};
+static const char* const kIdx_Barverkaeufe_main[] = {"Firma,Periode_bv,Barverkauf_nr", "Erfassung", "Tagesabrechnung", "Firma,KassenID,ID_Barverkaufspositionen", nullptr};
 
 static const TSpaltenDef kBarverkaeufeGastro_main[] = {
     {"ID_Barverkaufspositionen", "Long", nullptr},
@@ -851,7 +854,7 @@ static const TSpaltenDef kBarverkaeufeGastro_main[] = {
     {"Zertifizierungsstellen", "Memo", "'A'"},
     {"JWSSignatur", "Memo", "'A'"},
     {"JWSString", "Memo", "'A'"},
-    {"Umsatzzaehler", "Long", nullptr},
+    {"Umsatzzaehler", "BigInt", nullptr},
     {"OCRText", "Memo", "'A'"},
     {"OCRText1", "Text(255)", nullptr},
     {"OCRText2", "Text(255)", nullptr},
@@ -953,7 +956,7 @@ static const TSpaltenDef kBarverkaeufeGastro_main[] = {
     {"Einkaufspreis", "Double", nullptr},
 };
 static const char* const kKey_BarverkaeufeGastro_main[] = {"ID_Barverkaufspositionen", nullptr};
-static const char* const kIdx_BarverkaeufeGastro_main[] = {"Firma,Periode_bv,Barverkauf_nr", "Erfassung", "Tagesabrechnung", "DatumUhrzeitString", nullptr};
+static const char* const kIdx_BarverkaeufeGastro_main[] = {"Firma,Periode_bv,Barverkauf_nr", "Erfassung", "Tagesabrechnung", "DatumUhrzeitString", "Firma,KassenID,ID_Barverkaufspositionen", nullptr};
 
 static const TSpaltenDef kBarverkaeufeGastroVerschieben_main[] = {
     {"ID_Barverkaufspositionen", "Long", nullptr},
@@ -977,7 +980,7 @@ static const TSpaltenDef kBarverkaeufeGastroVerschieben_main[] = {
     {"Zertifizierungsstellen", "Memo", "'A'"},
     {"JWSSignatur", "Memo", "'A'"},
     {"JWSString", "Memo", "'A'"},
-    {"Umsatzzaehler", "Long", nullptr},
+    {"Umsatzzaehler", "BigInt", nullptr},
     {"OCRText", "Memo", "'A'"},
     {"OCRText1", "Text(255)", nullptr},
     {"OCRText2", "Text(255)", nullptr},
@@ -1173,7 +1176,7 @@ static const TSpaltenDef kBarverkaeufeShopVerschieben_main[] = {
     {"Zertifizierungsstellen", "Memo", "'A'"},
     {"JWSSignatur", "Memo", "'A'"},
     {"JWSString", "Memo", "'A'"},
-    {"Umsatzzaehler", "Long", nullptr},
+    {"Umsatzzaehler", "BigInt", nullptr},
     {"KassenID", "Text(50)", nullptr},
     {"AnzahlTickets", "Long", nullptr},
     {"Groessenbezeichnung", "Text(255)", "''"},
@@ -2159,7 +2162,7 @@ const TTabellenDef kTabellen[] = {
     {"Angestellte", TDatenbankTeil::Haupt, kAngestellte_main, 27, kKey_Angestellte_main, kIdx_Angestellte_main},
     {"Artikelgruppen", TDatenbankTeil::Haupt, kArtikelgruppen_main, 6, kKey_Artikelgruppen_main, kIdx_Artikelgruppen_main},
     {"Artikelpositionen", TDatenbankTeil::Lokal, kArtikelpositionen_local, 51, kKey_Artikelpositionen_local, kIdx_Artikelpositionen_local},
-    {"Artikelpositionen", TDatenbankTeil::Haupt, kArtikelpositionen_main, 134, kKey_Artikelpositionen_main, kIdx_Artikelpositionen_main},
+    {"Artikelpositionen", TDatenbankTeil::Haupt, kArtikelpositionen_main, 137, kKey_Artikelpositionen_main, kIdx_Artikelpositionen_main},
     {"ArtikelpositionenVorschau", TDatenbankTeil::Haupt, kArtikelpositionenVorschau_main, 82, kKey_ArtikelpositionenVorschau_main, kIdx_ArtikelpositionenVorschau_main},
     {"ArtikelpositionMerken", TDatenbankTeil::Lokal, kArtikelpositionMerken_local, 14, kKey_ArtikelpositionMerken_local, kIdx_ArtikelpositionMerken_local},
     {"Artikelstamm", TDatenbankTeil::Haupt, kArtikelstamm_main, 171, kKey_Artikelstamm_main, kIdx_Artikelstamm_main},

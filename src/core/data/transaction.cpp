@@ -6,12 +6,14 @@
 #include "core/data/protokoll.h"
 #include "core/data/query.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <vector>
 
 namespace {
 // Connections with an open transaction of ours. QSqlDatabase does not tell, and SQLite's BEGIN IMMEDIATE
@@ -31,10 +33,23 @@ public:
         QMutexLocker lock(&m_mutex);
         m_open.remove(name);
     }
+    // What waits for the commit of the transaction open on a connection; false when none is open.
+    bool later(const QString& name, std::function<void()>& aktion) {
+        QMutexLocker lock(&m_mutex);
+        if (!m_open.contains(name))
+            return false;
+        m_later[name].push_back(std::move(aktion));
+        return true;
+    }
+    std::vector<std::function<void()>> takeLater(const QString& name) {
+        QMutexLocker lock(&m_mutex);
+        return m_later.take(name);
+    }
 
 private:
     QMutex m_mutex;
     QSet<QString> m_open;
+    QHash<QString, std::vector<std::function<void()>>> m_later;
 };
 
 OpenBook& Open() {
@@ -94,6 +109,7 @@ void TTransaktion::Commit() {
         return;
     m_done = true;
     Open().remove(m_db.connectionName());
+    const std::vector<std::function<void()>> danach = Open().takeLater(m_db.connectionName());
     try {
         Exec(m_db, QStringLiteral("COMMIT"));
     } catch (...) {
@@ -109,6 +125,8 @@ void TTransaktion::Commit() {
         throw;
     }
     ReleaseKeyLocks(m_db);
+    for (const std::function<void()>& aktion : danach)
+        aktion();
 }
 
 void TTransaktion::Rollback() {
@@ -116,6 +134,7 @@ void TTransaktion::Rollback() {
         return;
     m_done = true;
     Open().remove(m_db.connectionName());
+    Open().takeLater(m_db.connectionName());
     try {
         Exec(m_db, QStringLiteral("ROLLBACK"));
     } catch (...) {
@@ -123,6 +142,13 @@ void TTransaktion::Rollback() {
         throw;
     }
     ReleaseKeyLocks(m_db);
+}
+
+void NachDemCommit(const QSqlDatabase& db, std::function<void()> aktion) {
+    if (!aktion)
+        return;
+    if (!Open().later(db.connectionName(), aktion))
+        aktion();
 }
 
 bool RunInTransaction(const QSqlDatabase& db, const QString& operation, const std::function<void()>& work,

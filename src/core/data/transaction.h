@@ -26,6 +26,10 @@ private:
     bool m_done = false;
 };
 
+// Runs `aktion` once the transaction open on `db` is committed, at once when none is open; a rollback drops
+// it. What a person must see or answer waits so: no write transaction waits for a person.
+void NachDemCommit(const QSqlDatabase& db, std::function<void()> aktion);
+
 // Runs `work` in a transaction on `db`. On any exception it rolls back, shows
 // "Ein Fehler ist aufgetreten!\r\rFehler: <error>\r\rTransaktion wurde zurückgesetzt." and, after the
 // rollback so the row survives, logs "Fehler <operation>: <error>" cut to 150 characters.

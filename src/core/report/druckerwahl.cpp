@@ -26,6 +26,17 @@ bool EnthaeltOhneGross(const QStringList& liste, const QString& name) {
 }
 } // namespace
 
+QString DruckerFehltText(const QString& drucker) {
+    if (ReportDruckerVorhanden(drucker))
+        return {};
+    const QString wer = IstStandard(drucker) ? QStringLiteral("Es ist kein Standarddrucker eingerichtet.")
+                                             : QStringLiteral("Der Drucker \"%1\" ist nicht vorhanden.").arg(drucker.trimmed());
+    return wer + QStringLiteral("\rDer Beleg wurde nicht gespeichert. Wählen Sie als Drucker \"%1\" oder versenden Sie "
+                                "den Beleg per E-Mail.\r")
+                     .arg(kPdfDateiDrucker) +
+           kDruckerEinrichten;
+}
+
 TDruckerKatalog TDruckerKatalog::System() {
     TDruckerKatalog k;
     k.Drucker = [] { return ReportPrinterNames(); };

@@ -20,6 +20,10 @@ inline const QString kKeinDruckerHinweis = QStringLiteral("Es ist kein Standardd
                                            QStringLiteral("\rBis dahin können Belege als PDF gespeichert, in der Vorschau "
                                                           "angesehen oder per E-Mail versandt werden.");
 
+// Empty when output to `drucker` (empty or "Default": the default printer) can happen here, else the message
+// that says so before a document is stored, with the ways out: the "PDF-Datei" target, mail or a CUPS printer.
+QString DruckerFehltText(const QString& drucker);
+
 // Printer, paper and bin as a page chose them.
 struct TDruckerwahl {
     QString Drucker, Papier, Zufuhr;

@@ -9,10 +9,13 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -96,8 +99,11 @@ Tfrm_vorschau::Tfrm_vorschau(QWidget* parent) : QDialog(parent) {
     tool(sb_68, "sb_68", QStringLiteral("68 %"));
     bar->addStretch();
     tool(SpeedButton5, "SpeedButton5", QStringLiteral("Drucken"));
+    tool(btn_pdf, "btn_pdf", QStringLiteral("PDF"));
+    btn_pdf->setToolTip(QStringLiteral("Als PDF-Datei speichern"));
     button(btn_schliessen, "btn_schliessen", QStringLiteral("Schließen"));
     SpeedButton5->hide();
+    btn_pdf->hide();
     btn_schliessen->hide();
     root->addWidget(Panel1);
 
@@ -107,7 +113,7 @@ Tfrm_vorschau::Tfrm_vorschau(QWidget* parent) : QDialog(parent) {
 
     int tag = 0;
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{SpeedButton5, btn_first, btn_back, btn_forward, btn_last,
-                                                                      sb_140, sb_100, sb_68, btn_schliessen})
+                                                                      sb_140, sb_100, sb_68, btn_schliessen, btn_pdf})
         b->setProperty("Tag", tag++);
 
     connect(btn_first, &QPushButton::clicked, this, &Tfrm_vorschau::btn_firstClick);
@@ -118,6 +124,7 @@ Tfrm_vorschau::Tfrm_vorschau(QWidget* parent) : QDialog(parent) {
     connect(sb_100, &QToolButton::clicked, this, &Tfrm_vorschau::sb_100Click);
     connect(sb_68, &QToolButton::clicked, this, &Tfrm_vorschau::sb_68Click);
     connect(SpeedButton5, &QToolButton::clicked, this, &Tfrm_vorschau::SpeedButton5Click);
+    connect(btn_pdf, &QToolButton::clicked, this, &Tfrm_vorschau::btn_pdfClick);
     connect(btn_schliessen, &QPushButton::clicked, this, &Tfrm_vorschau::btn_schliessenClick);
     connect(vw_vorschau, &TReportViewer::PageChanged, this, [this] { UpdatePageLabel(); });
 
@@ -149,9 +156,41 @@ void Tfrm_vorschau::showEvent(QShowEvent* e) {
     FormShow();
 }
 
+namespace {
+TPdfDateiwahl& PdfDateiwahl() {
+    static TPdfDateiwahl wahl;
+    return wahl;
+}
+} // namespace
+
+TPdfDateiwahl SetVorschauPdfDateiwahl(TPdfDateiwahl wahl) { return std::exchange(PdfDateiwahl(), std::move(wahl)); }
+
+void Tfrm_vorschau::btn_pdfClick() {
+    if (vw_vorschau->PageCount() == 0)
+        return;
+    const TReportDocument& doc = vw_vorschau->Document();
+    QString name = m_report && !m_report->DocumentName.isEmpty() ? m_report->DocumentName : doc.title;
+    name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")), QStringLiteral("_"));
+    const QString vorschlag = QDir(QDir::homePath()).filePath((name.trimmed().isEmpty() ? QStringLiteral("Vorschau") : name.trimmed()) +
+                                                              QStringLiteral(".pdf"));
+    const QString datei = PdfDateiwahl() ? PdfDateiwahl()(this, vorschlag)
+                                         : QFileDialog::getSaveFileName(this, QStringLiteral("Als PDF-Datei speichern"), vorschlag,
+                                                                        QStringLiteral("PDF-Dateien (*.pdf)"));
+    if (datei.isEmpty())
+        return;
+    try {
+        WriteReportPdf(doc, datei, m_report ? m_report->DocumentName : QString());
+    } catch (const EReportFehler& e) {
+        MessageDlg(e.Message(), mtError, mbOK);
+    }
+}
+
 void Tfrm_vorschau::SpeedButton5Click() {
     if (!m_report)
         return;
+    // The "PDF-Datei" target prints to a file: here the user says which.
+    if (IsPdfDateiDrucker(m_report->PrinterName))
+        return btn_pdfClick();
     try {
         QPrinter printer(QPrinter::HighResolution);
         SetupReportPrinter(printer, *m_report, vw_vorschau->Document());
@@ -199,6 +238,7 @@ void ShowReportPreview(TReport& report, const TReportDocument& doc) {
     form.SetReport(&report, doc);
     form.btn_schliessen->show();
     form.SpeedButton5->setVisible(report.PreviewPrintVisible);
+    form.btn_pdf->setVisible(report.PreviewPrintVisible);
     // The template's handler for the preview window (the tills hide the print button there).
     if (!report.Template().previewFormCreate.isEmpty())
         report.Call(report.Template().previewFormCreate);

@@ -3,6 +3,7 @@
 #include "core/report/report.h"
 
 #include <QPointer>
+#include <functional>
 #include <QDialog>
 #include <QScrollArea>
 
@@ -59,6 +60,7 @@ public:
     QToolButton* sb_100;
     QToolButton* sb_68;
     QToolButton* SpeedButton5;  // print
+    QToolButton* btn_pdf;       // writes the pages to a PDF file the user chooses
     QPushButton* btn_schliessen;
     QLabel* lbl_seite;
     TReportViewer* vw_vorschau;
@@ -73,6 +75,7 @@ public Q_SLOTS:
     void sb_100Click() { vw_vorschau->SetZoom(100); }
     void sb_68Click() { vw_vorschau->SetZoom(68); }
     void SpeedButton5Click();
+    void btn_pdfClick();
     void btn_schliessenClick() { close(); }
 
 protected:
@@ -85,8 +88,14 @@ private:
 
 extern QPointer<Tfrm_vorschau> frm_vorschau;
 
+// Asks where the preview's PDF goes (proposal: the document's name); empty when the user cancels. Tests
+// install their own answer; nullptr returns to the file dialog. Returns the previous chooser.
+using TPdfDateiwahl = std::function<QString(QWidget* parent, const QString& vorschlag)>;
+TPdfDateiwahl SetVorschauPdfDateiwahl(TPdfDateiwahl wahl);
+
 // Tag codes of the preview tool bar's buttons (the property "Tag"): 0 print, 1 first page, 2 previous page,
-// 3 next page, 4 last page, 5 zoom 140 %, 6 zoom 100 %, 7 zoom 68 %, 8 close. The program relies on 0 only.
+// 3 next page, 4 last page, 5 zoom 140 %, 6 zoom 100 %, 7 zoom 68 %, 8 close, 9 PDF. The program relies on 0
+// only.
 class QAbstractButton;
 // The button with the tag code among the panel's controls, nested panels searched depth first; nothing for
 // the codes 10 and 11, which are never searched.

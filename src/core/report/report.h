@@ -252,7 +252,19 @@ void SetupReportPrinter(QPrinter& printer, const TReport& report, const TReportD
 using TDruckerAusgabe = std::function<void(const TReportDocument& doc, const TReport& report)>;
 TDruckerAusgabe SetDruckerAusgabe(TDruckerAusgabe ausgabe);
 
-// Lists for the print settings of the forms.
+// The printer target that writes a PDF file instead of printing: the choice of a workstation without a
+// printer. Its files go to ReportPdfDruckOrdner(), named after the print job, and are never replaced.
+inline const QString kPdfDateiDrucker = QStringLiteral("PDF-Datei");
+bool IsPdfDateiDrucker(const QString& printer);
+// The folder of the "PDF-Datei" printer in the program folder; made on first use.
+QString ReportPdfDruckOrdner();
+// The files the "PDF-Datei" printer wrote since the last call, so a form can name them once its save is done.
+QStringList TakeReportPdfDrucke();
+// Whether output to the named printer (empty or "Default": the system's default) can happen here: the
+// printer is set up in CUPS, it is the "PDF-Datei" target, or a printer hand-off (SetDruckerAusgabe) takes it.
+bool ReportDruckerVorhanden(const QString& printer);
+
+// Lists for the print settings of the forms; the printers CUPS knows and the "PDF-Datei" target.
 QStringList ReportPrinterNames();
 QStringList ReportPaperNames(const QString& printer);
 QStringList ReportBinNames(const QString& printer);

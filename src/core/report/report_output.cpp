@@ -1,7 +1,9 @@
 #include "core/report/report.h"
+#include "core/paths.h"
 #include "core/ui/richtextlesen.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -12,6 +14,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextDocument>
 
@@ -208,7 +211,54 @@ void SetupReportPrinter(QPrinter& printer, const TReport& report, const TReportD
     }
 }
 
-QStringList ReportPrinterNames() { return QPrinterInfo::availablePrinterNames(); }
+namespace {
+TDruckerAusgabe& DruckerAusgabe() {
+    static TDruckerAusgabe ausgabe;
+    return ausgabe;
+}
+} // namespace
+
+QStringList ReportPrinterNames() { return QPrinterInfo::availablePrinterNames() << kPdfDateiDrucker; }
+
+bool IsPdfDateiDrucker(const QString& printer) { return printer.trimmed().compare(kPdfDateiDrucker, Qt::CaseInsensitive) == 0; }
+
+bool ReportDruckerVorhanden(const QString& printer) {
+    if (IsPdfDateiDrucker(printer) || DruckerAusgabe())
+        return true;
+    if (IsDefaultName(printer))
+        return !QPrinterInfo::defaultPrinter().isNull();
+    return !QPrinterInfo::printerInfo(printer.trimmed()).isNull();
+}
+
+QString ReportPdfDruckOrdner() { return ProgramFolder() + QStringLiteral("PDF-Ausdrucke"); }
+
+namespace {
+QStringList& PdfDrucke() {
+    static QStringList dateien;
+    return dateien;
+}
+
+// A file name from the job's name that no other print of the folder has: a second print of the same
+// document is kept beside the first.
+QString PdfDruckDatei(const QString& jobName) {
+    const QString ordner = ReportPdfDruckOrdner();
+    if (!QDir().mkpath(ordner))
+        throw EReportFehler(QStringLiteral("Der Ordner \"%1\" für PDF-Ausdrucke kann nicht angelegt werden.").arg(ordner));
+    QString name = jobName.trimmed();
+    static const QRegularExpression unerlaubt(QStringLiteral("[^\\w .,()+-]"));
+    name.replace(unerlaubt, QStringLiteral("_"));
+    name = name.simplified().left(80);
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+        name = QStringLiteral("Ausdruck");
+    QDir dir(ordner);
+    QString datei = dir.filePath(name + QStringLiteral(".pdf"));
+    for (int i = 2; QFileInfo::exists(datei); ++i)
+        datei = dir.filePath(QStringLiteral("%1 (%2).pdf").arg(name).arg(i));
+    return datei;
+}
+} // namespace
+
+QStringList TakeReportPdfDrucke() { return std::exchange(PdfDrucke(), {}); }
 
 QStringList ReportPaperNames(const QString& printer) {
     const QPrinterInfo info = IsDefaultName(printer) ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printer);
@@ -244,12 +294,6 @@ QStringList ReportBinNames(const QString& printer) {
     return out;
 }
 
-namespace {
-TDruckerAusgabe& DruckerAusgabe() {
-    static TDruckerAusgabe ausgabe;
-    return ausgabe;
-}
-} // namespace
 
 TDruckerAusgabe SetDruckerAusgabe(TDruckerAusgabe ausgabe) {
     TDruckerAusgabe vorher = std::move(DruckerAusgabe());
@@ -269,6 +313,12 @@ bool TReport::Print() {
         if (DruckerAusgabe()) {
             const TDruckerAusgabe ausgabe = DruckerAusgabe();
             ausgabe(*doc, *this);
+            break;
+        }
+        if (IsPdfDateiDrucker(PrinterName)) {
+            const QString datei = PdfDruckDatei(DocumentName.isEmpty() ? doc->title : DocumentName);
+            WriteReportPdf(*doc, datei, DocumentName);
+            PdfDrucke() << datei;
             break;
         }
         QPrinter printer(QPrinter::HighResolution);

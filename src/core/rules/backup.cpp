@@ -211,11 +211,16 @@ QString BackupQuellDatei() {
 }
 
 void WriteCabArchive(const QString& archive, const QString& file, const QString& nameInArchive) {
-    if (!QFileInfo(file).isFile())
-        throw ETestException(QStringLiteral("Die zu sichernde Datei wurde nicht gefunden: ") + file);
+    WriteCabArchive(archive, {{file, nameInArchive}});
+}
+
+void WriteCabArchive(const QString& archive, const QList<QPair<QString, QString>>& files, bool privat) {
+    for (const auto& f : files)
+        if (!QFileInfo(f.first).isFile())
+            throw ETestException(QStringLiteral("Die zu sichernde Datei wurde nicht gefunden: ") + f.first);
     GError* error = nullptr;
-    GFile* source = g_file_new_for_path(QFile::encodeName(file).constData());
-    GCabFile* entry = gcab_file_new_with_file(nameInArchive.toUtf8().constData(), source);
+    QList<GFile*> sources;
+    QList<GCabFile*> entries;
     GCabFolder* folder = gcab_folder_new(GCAB_COMPRESSION_MSZIP);
     GCabCabinet* cabinet = gcab_cabinet_new();
     GFile* target = g_file_new_for_path(QFile::encodeName(archive).constData());
@@ -226,13 +231,19 @@ void WriteCabArchive(const QString& archive, const QString& file, const QString&
         g_object_unref(target);
         g_object_unref(cabinet);
         g_object_unref(folder);
-        g_object_unref(entry);
-        g_object_unref(source);
+        for (GCabFile* e : entries)
+            g_object_unref(e);
+        for (GFile* f : sources)
+            g_object_unref(f);
     };
     try {
-        CheckGError(gcab_folder_add_file(folder, entry, FALSE, nullptr, &error), error, QStringLiteral("Archiv"));
+        for (const auto& f : files) {
+            sources << g_file_new_for_path(QFile::encodeName(f.first).constData());
+            entries << gcab_file_new_with_file(f.second.toUtf8().constData(), sources.last());
+            CheckGError(gcab_folder_add_file(folder, entries.last(), FALSE, nullptr, &error), error, QStringLiteral("Archiv"));
+        }
         CheckGError(gcab_cabinet_add_folder(cabinet, folder, &error), error, QStringLiteral("Archiv"));
-        stream = g_file_replace(target, nullptr, FALSE, G_FILE_CREATE_NONE, nullptr, &error);
+        stream = g_file_replace(target, nullptr, FALSE, privat ? G_FILE_CREATE_PRIVATE : G_FILE_CREATE_NONE, nullptr, &error);
         CheckGError(stream != nullptr, error, QStringLiteral("Das Archiv kann nicht angelegt werden"));
         CheckGError(gcab_cabinet_write_simple(cabinet, G_OUTPUT_STREAM(stream), nullptr, nullptr, nullptr, &error), error,
                     QStringLiteral("Das Archiv kann nicht geschrieben werden"));

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 // Backups of the database as CAB archives (MSZIP) holding one file.
@@ -51,3 +53,6 @@ void DumpServerDatenbank(const QSqlDatabase& db, const QString& file);
 // Writes `archive` (replacing it) holding the one file `file` under the name `nameInArchive`. Throws
 // ETestException with the reason when it cannot.
 void WriteCabArchive(const QString& archive, const QString& file, const QString& nameInArchive);
+// The same with several files (path, name in the archive). `privat`: the archive is readable by its owner only
+// from its first byte on (it may hold a secret).
+void WriteCabArchive(const QString& archive, const QList<QPair<QString, QString>>& files, bool privat = false);

@@ -64,6 +64,16 @@ bool MailAnClientUebergeben(const TMailNachricht& nachricht, const TSession& s) 
     return false;
 }
 
+QUrl MailLink(const QString& adresse) {
+    const QString a = adresse.trimmed();
+    if (a.isEmpty())
+        return {};
+    QUrl link;
+    link.setScheme(QStringLiteral("mailto"));
+    link.setPath(a, QUrl::DecodedMode);
+    return link;
+}
+
 QString MailOrdner() { return QDir(ProgramFolder()).filePath(QStringLiteral("EMAILS")); }
 
 bool MailOrdnerAnlegen() { return OrdnerAnlegen(MailOrdner()); }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 
 // A message for the mail hand-off (the database module's mail component `em_versenden`): the caller
@@ -33,6 +34,11 @@ bool MailAnClientUebergeben(const TMailNachricht& nachricht, const TSession& s =
 // bare addresses.
 using TMailDialog = std::function<bool(const TMailNachricht&)>;
 TMailDialog SetMailDialog(TMailDialog dialog);
+
+// The link of a mail button (customers, suppliers, employees): "mailto:" with the trimmed address as the
+// recipient only (characters that would add headers, recipients or a body are encoded); empty for an empty
+// address.
+QUrl MailLink(const QString& adresse);
 
 // The mail folder "EMAILS" of the program folder: the PDFs of the mail commands are written there.
 QString MailOrdner();

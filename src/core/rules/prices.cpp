@@ -10,18 +10,21 @@
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 
-// The product of a double and 100 needs at most 53 + 7 bits; a long double of 64 bits or more holds it
+// The product of a double and 100, 20 or 10000 needs at most 53 + 10 bits; a long double of 64 bits holds it
 // exactly, so the rounding decides on the true binary value of the amount.
-static_assert(LDBL_MANT_DIG >= 60, "the exact product of an amount and 100 needs a wider long double");
+static_assert(LDBL_MANT_DIG >= 64, "the exact product of an amount needs a long double of 64 bits");
 
 namespace {
-double RoundExact(double betrag, int faktor) {
-    // From 2^52 on a double holds whole numbers only, which are whole cents and five-cent steps already;
-    // the product of such a value may not even fit a double again (infinity for amounts near the limit).
+// Rounds the exact product of the amount and the factor to a whole number, halves to even. The factors are
+// 100, 20 and the powers of ten up to 10000: the product needs at most 53 + 10 significant bits, which a
+// long double of 64 holds exactly. Nothing is rounded from 2^52 on: such a double holds whole numbers only,
+// and its product may not even fit a double again.
+std::optional<long double> GanzesVielfaches(double betrag, long double faktor) {
     if (!std::isfinite(betrag) || std::fabs(betrag) >= 0x1p52)
-        return betrag;
-    const long double produkt = static_cast<long double>(betrag) * faktor;  // exact
+        return std::nullopt;
+    const long double produkt = static_cast<long double>(betrag) * faktor;
     // nearbyint follows the current rounding mode, which the program never changes from
     // round-to-nearest-even; state it rather than rely on it.
     const int mode = std::fegetround();
@@ -30,17 +33,48 @@ double RoundExact(double betrag, int faktor) {
     const long double ganz = std::nearbyintl(produkt);
     if (mode != FE_TONEAREST)
         std::fesetround(mode);
-    return static_cast<double>(ganz) / faktor;
+    return ganz;
+}
+
+double RoundExact(double betrag, long double faktor) {
+    const std::optional<long double> ganz = GanzesVielfaches(betrag, faktor);
+    if (!ganz)
+        return betrag;
+    if (*ganz == 0)
+        return 0;  // never a negative zero, which would print as "-0,00"
+    // A whole number up to 2^53 is exact in a double, and one division there gives the nearest double of
+    // the quotient; in extended precision and narrowed afterwards it could be rounded twice.
+    if (std::fabs(*ganz) <= 0x1p53)
+        return static_cast<double>(*ganz) / static_cast<double>(faktor);
+    return static_cast<double>(*ganz / faktor);
 }
 } // namespace
 
 double RoundToCents(double betrag) { return RoundExact(betrag, 100); }
 double RoundToFiveCents(double betrag) { return RoundExact(betrag, 20); }
 
+double RoundToDecimals(double wert, int stellen) {
+    if (stellen <= 0)
+        return RoundExact(wert, 1);
+    long double faktor = 1;
+    for (int i = 0; i < stellen; ++i)
+        faktor *= 10;
+    return RoundExact(wert, faktor);
+}
+
+qint64 BetragInCent(double betrag) {
+    const std::optional<long double> ganz = GanzesVielfaches(betrag, 100);
+    return ganz ? static_cast<qint64>(*ganz) : 0;
+}
+
+double Zeilenwert(double preis, double menge, double rabatt) {
+    return static_cast<double>(static_cast<long double>(preis) * menge * (100.0L - rabatt) / 100.0L);
+}
+
 double NetFromGross(double betrag, double satz) {
     if (satz == 0 || satz == -100)
         return betrag;
-    return betrag * 100 / (satz + 100);
+    return static_cast<double>(static_cast<long double>(betrag) * 100.0L / (static_cast<long double>(satz) + 100.0L));
 }
 
 namespace {
@@ -179,9 +213,9 @@ double NetPriceForArtikel(const QString& artikel, double betrag, const QDateTime
 double PositionBetrag(TBelegArt kind, double menge, double preis, double rabatt) {
     switch (kind) {
     case baLieferschein: case baRechnung: case baBarverkauf: case baAngebot: case baAuftrag: case baBarverkaufGastro:
-        return RoundToCents((preis * menge) * (100 - rabatt) / 100);
+        return RoundToCents(Zeilenwert(preis, menge, rabatt));
     case baBestellung:
-        return RoundToCents(preis * menge);
+        return RoundToCents(static_cast<double>(static_cast<long double>(preis) * menge));
     default:
         return 0;
     }

@@ -54,17 +54,29 @@ private:
 };
 // The newest rate set of the firm valid on the day.
 void ReadMwstSaetze(int firma, const QDateTime& datum, TMwstSaetze& saetze, const QSqlDatabase& db = MainDb());
-// amount x 100 / (rate + 100); the amount unchanged for the rates 0 and -100.
+// amount x 100 / (rate + 100), formed in extended precision and kept as a double; the amount unchanged for
+// the rates 0 and -100.
 double NetFromGross(double betrag, double satz);
 // The amount made net at the article's VAT rate of the current firm on the day; unchanged for an article
 // without a VAT class 1..4 or a firm without rates on that day.
 double NetPriceForArtikel(const QString& artikel, double betrag, const QDateTime& datum,
                           int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
 
-// Round the exact product of the amount and 100 (or 20) to the nearest integer, halves to the even
-// neighbour, and divide back: 2.675 -> 2.67 (its binary value lies below the half), 0.125 -> 0.12.
+// The one rounding of money. Round the exact product of the amount and 100 (or 20) to the nearest integer,
+// halves to the even neighbour, and divide back: 2.675 -> 2.67 (its binary value lies below the half),
+// 0.125 -> 0.12. Zero comes back without a sign. The argument is a double: a value formed in extended
+// precision is narrowed to the double the program keeps before it is rounded.
 double RoundToCents(double betrag);
 double RoundToFiveCents(double betrag);
+// The same rule for a number shown with `stellen` decimals (0..4 exactly; more only near enough), so a
+// printed amount is what RoundToCents makes of it: 0.075 shows as 0,07.
+double RoundToDecimals(double wert, int stellen);
+// The cents of RoundToCents(betrag) as a whole number (payment codes and code lines); 0 for a value that is
+// not finite or too large for the cents to be counted.
+qint64 BetragInCent(double betrag);
+// The value of a line as documents and tills form it: Preis x Menge x (100 - Rabatt) / 100 in extended
+// precision, kept as a double and not yet rounded.
+double Zeilenwert(double preis, double menge, double rabatt);
 
 // The line total of a position: Preis x Menge x (100 - Rabatt) / 100, for purchase orders Preis x Menge;
 // rounded to cents. Kinds without an entry table give 0.

@@ -1,5 +1,7 @@
 #include "core/rules/report_format.h"
 
+#include "core/rules/prices.h"
+
 #include <QDateTime>
 #include <cmath>
 
@@ -82,9 +84,9 @@ QString FormatSection(const QString& f, double value, const QLocale& loc) {
         return literal(0, f.size());
 
     const int decimals = decZeros + decHashes;
-    const double scale = std::pow(10.0, decimals);
-    // Halves away from zero, as printed amounts are expected to round.
-    double rounded = std::round(std::fabs(value) * scale) / scale;
+    // The rounding of the amounts themselves (RoundToCents), on the exact binary value: what prints is what
+    // is stored, 0.075 shows as 0,07.
+    const double rounded = RoundToDecimals(std::fabs(value), decimals);
     QString digits = QString::number(rounded, 'f', decimals);
     QString intPart = digits.section(QLatin1Char('.'), 0, 0);
     QString decPart = decimals > 0 ? digits.section(QLatin1Char('.'), 1, 1) : QString();
@@ -121,7 +123,7 @@ bool IsZeroAt(const QString& f, double v) {
         else if (point && (c == QLatin1Char('0') || c == QLatin1Char('#')))
             ++decimals;
     }
-    return std::round(std::fabs(v) * std::pow(10.0, decimals)) == 0;
+    return RoundToDecimals(std::fabs(v), decimals) == 0;
 }
 
 }  // namespace
@@ -141,6 +143,10 @@ QString FormatFloat(const QString& format, double value, const QLocale& locale) 
         return QStringLiteral("-") + FormatSection(s[0], value, locale);
     }
     return FormatSection(s[0], value, locale);
+}
+
+QString ZahlMitStellen(double wert, int stellen, const QLocale& locale) {
+    return locale.toString(RoundToDecimals(wert, stellen), 'f', stellen);
 }
 
 QString FormatDateTimeText(const QString& f, const QDateTime& v, const QLocale& loc) {

@@ -38,11 +38,11 @@ TBetraege Betraege(int firma, const QString& artikel, const TStatistikPosten& p,
     }
     TBetraege b;
     b.Menge = p.Menge;
-    b.Nettoerloes = RoundToCents(p.Menge * preis * (100.0 - p.Rabatt) / 100.0);
+    b.Nettoerloes = RoundToCents(Zeilenwert(preis, p.Menge, p.Rabatt));
     const int rundung = p.RappenRundung ? *p.RappenRundung : StatistikRappenRundung(firma, TKundenNr(empfaenger), db);
     if (rundung == 2)
         b.Nettoerloes = RoundToFiveCents(b.Nettoerloes);
-    b.VariableKosten = RoundToCents(p.Menge * einkauf);
+    b.VariableKosten = RoundToCents(static_cast<double>(static_cast<long double>(p.Menge) * einkauf));
     return b;
 }
 

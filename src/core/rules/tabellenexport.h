@@ -16,8 +16,8 @@ class TSqlWindowModel;
 //
 // Offered formats: delimited text (German number and date formats, Windows-1252, CR LF), HTML (UTF-8), XML
 // (the program's XML writer, ISO-8859-1), Excel workbooks (.xlsx, through libxlsxwriter) and the clipboard
-// (tab-separated). The old wizard's formats Word, Access, RTF, PDF and the binary Excel 97 sheet (.xls) are
-// not offered; a file name ending in ".xls" becomes ".xlsx".
+// (tab-separated). Word, Access, RTF, PDF and the binary Excel 97 sheet (.xls) are named in the dialog but not
+// offered; a file name ending in ".xls" becomes ".xlsx".
 //
 // Every file is written under a temporary name beside the target and renamed when complete: a failure or a
 // killed program leaves the previous file as it was and at most a temporary file. Errors throw EDatencheck
@@ -25,7 +25,7 @@ class TSqlWindowModel;
 
 enum class TExportFormat { Text, Html, Xml, Excel, Zwischenablage };
 
-// The formats in the wizard's order with their captions; and the old wizard's formats that are not offered.
+// The formats in the wizard's order with their captions; and the formats that are named but not offered.
 QStringList ExportFormatNamen();
 QStringList NichtAngeboteneExportFormate();
 // The file ending of a format (".TXT" keeps the case the caller gave it): ".txt", ".html", ".xml", ".xlsx".

@@ -16,9 +16,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -408,7 +410,7 @@ int ExecuteAndWait(const QString& program, const QStringList& arguments, const Q
 }
 
 int ExecuteAndWait(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
-                   const QString& workingFolder, int showCommand) {
+                   const QString& workingFolder, int showCommand, int timeoutMs) {
     if (program.trimmed().isEmpty())
         return -1;
     QProcess process;
@@ -427,8 +429,16 @@ int ExecuteAndWait(const QString& program, const QStringList& arguments, const Q
     process.start();
     if (!process.waitForStarted(30000))
         return -1;
+    QElapsedTimer laufzeit;
+    laufzeit.start();
     while (process.state() != QProcess::NotRunning) {
-        if (!process.waitForFinished(100))
+        if (timeoutMs > 0 && laufzeit.elapsed() >= timeoutMs) {
+            process.kill();
+            process.waitForFinished(5000);
+            return -1;
+        }
+        const qint64 rest = timeoutMs > 0 ? timeoutMs - laufzeit.elapsed() : 100;
+        if (!process.waitForFinished(static_cast<int>(std::clamp<qint64>(rest, 1, 100))))
             QCoreApplication::processEvents();
     }
     if (process.exitStatus() != QProcess::NormalExit || process.error() == QProcess::FailedToStart)

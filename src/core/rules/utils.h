@@ -100,9 +100,10 @@ QString ResolveBildPfad(const QString& name);
 int ExecuteAndWait(const QString& program, const QStringList& arguments, const QString& workingFolder = QString(),
                    int showCommand = 0);
 // The same with an environment of its own: what the program must know but no command line may show (a
-// password) travels there.
+// password) travels there. With `timeoutMs` above 0 a program still running after that time is killed and
+// counts as not ended normally (-1): a hanging outside program never holds the caller for good.
 int ExecuteAndWait(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
-                   const QString& workingFolder = QString(), int showCommand = 0);
+                   const QString& workingFolder = QString(), int showCommand = 0, int timeoutMs = 0);
 
 // ---- Settings store ----
 

@@ -8,10 +8,18 @@
 #include <QFileInfo>
 #include <QUrl>
 
-void OpenHelpContext(int context) {
+namespace {
+void ImBrowser(const QString& datei) { QDesktopServices::openUrl(QUrl::fromLocalFile(datei)); }
+
+THilfeOeffner& Oeffner() {
+    static THilfeOeffner oeffner = ImBrowser;
+    return oeffner;
+}
+
+void OeffneHilfe(int context, bool eigeneSeite) {
     const QString start = ProgramPath(QStringLiteral("HTML/index.html"));
     QString seite = start;
-    if (!Session().HelpInBrowser) {
+    if (eigeneSeite) {
         const QString thema = ProgramPath(QStringLiteral("HTML/%1.html").arg(context));
         if (QFileInfo(thema).isFile())
             seite = thema;
@@ -20,5 +28,16 @@ void OpenHelpContext(int context) {
         ShowMessage(QStringLiteral("Die Hilfe ist nicht installiert."));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(seite));
+    Oeffner()(seite);
 }
+} // namespace
+
+THilfeOeffner SetHilfeOeffner(THilfeOeffner oeffner) {
+    THilfeOeffner vorher = Oeffner();
+    Oeffner() = oeffner ? std::move(oeffner) : THilfeOeffner(ImBrowser);
+    return vorher;
+}
+
+void OpenHelpContext(int context) { OeffneHilfe(context, !Session().HelpInBrowser); }
+
+void OpenHelpFile(int context) { OeffneHilfe(context, true); }

@@ -1,5 +1,6 @@
 #include "documents/entry/frm_artikelliste.h"
 
+#include "core/rules/report_format.h"
 #include "core/clock.h"
 #include "core/data/dataset.h"
 #include "core/data/dm_datenbank.h"
@@ -369,7 +370,7 @@ QVariant TPickListe::data(const QModelIndex& index, int role) const {
     if (spalte == 4)
         return m_gruppen.value(v.toInt());
     if (role == Qt::DisplayRole && spalte >= 8)
-        return QLocale().toString(v.toDouble(), 'f', 2);
+        return ZahlMitStellen(v.toDouble());
     return v;
 }
 

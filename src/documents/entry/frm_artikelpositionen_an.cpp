@@ -196,7 +196,7 @@ bool TAngebotsSeite::KopfOkAngebot() {
     return true;
 }
 
-void TAngebotsSeite::btn_cancel_anClick() { NeuAbbruch(); }
+void TAngebotsSeite::btn_cancel_anClick() { NeuAbbruchFragen(); }
 
 // ---- A stored offer into the page -------------------------------------------------------------------
 

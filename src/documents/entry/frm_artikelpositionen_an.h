@@ -78,6 +78,10 @@ public:
     QPushButton* btn_angebot_mailen = nullptr;
     QPushButton* btn_angebot_nur_speichern = nullptr;
     QPushButton* btn_vorschau_an = nullptr;
+    QPushButton* btn_kopftext_an = nullptr;
+    QPushButton* btn_fusstext_an = nullptr;
+    QPushButton* btn_help_an = nullptr;
+    QPushButton* SpeedButton10 = nullptr;
     QPushButton* btn_cancel_an = nullptr;
     QProgressBar* pb_an = nullptr;
     QTextEdit* re_kopftext_an = nullptr;
@@ -167,6 +171,10 @@ public Q_SLOTS:
     void cb_drucker_anChange();
     void fs_angeboteRestorePlacement();
     void btn_kopftextsetzen_anClick();
+    void btn_kopftext_anClick();
+    void btn_fusstext_anClick();
+    void btn_help_anClick();
+    void SpeedButton10Click();
     void btn_fusstextsetzen_anClick();
 
 private:

@@ -199,6 +199,8 @@ void TAngebotsSeite::Aufbauen() {
     for (QLineEdit* e : {ed_angebotstitel, ed_angebotstitel_eku})
         SetzeFeldfarbe(e, TFeldfarbe::Nummer);
     auto* kopf = static_cast<QGridLayout*>(pnl_kopf_an->layout());
+    btn_help_an = Klickknopf(pnl_kopf_an, "btn_help_an", QStringLiteral("?"));
+    kopf->addWidget(btn_help_an, 0, kopf->columnCount());
     kopf->addWidget(new QLabel(QStringLiteral("Gültig bis"), pnl_kopf_an), 7, 0);
     kopf->addWidget(ed_angebotgueltigbis, 7, 1, 1, 3);
     static_cast<QFormLayout*>(pnl_einmalkunde_an->layout())->insertRow(5, QStringLiteral("Gültig bis"), ed_angebotgueltigbisEKU);
@@ -264,6 +266,8 @@ void TAngebotsSeite::Aufbauen() {
     cb_ohneendpreis1->setFocusPolicy(Qt::ClickFocus);
     btn_angebot_nur_speichern = Klickknopf(pnl_fuss_an, "btn_angebot_nur_speichern", QStringLiteral("Angebot nur speichern"));
     btn_vorschau_an = Klickknopf(pnl_fuss_an, "btn_vorschau_an", QStringLiteral("Vorschau"));
+    btn_kopftext_an = Klickknopf(pnl_fuss_an, "btn_kopftext_an", QStringLiteral("Kopf"));
+    btn_fusstext_an = Klickknopf(pnl_fuss_an, "btn_fusstext_an", QStringLiteral("Abschl."));
     pseudo->addWidget(btn_zwischensumme);
     pseudo->addWidget(btn_neueseite);
     pseudo->addLayout(bausteine, 1);
@@ -271,6 +275,10 @@ void TAngebotsSeite::Aufbauen() {
     optionen->addWidget(cb_ohneendpreis1);
     optionen->addWidget(btn_angebot_nur_speichern);
     optionen->addWidget(btn_vorschau_an);
+    auto* texte = new QHBoxLayout;
+    texte->addWidget(btn_kopftext_an);
+    texte->addWidget(btn_fusstext_an);
+    optionen->addLayout(texte);
     pseudo->addLayout(optionen);
     fuss->insertLayout(0, pseudo);
     re_kopftext_an = Named<QTextEdit>(pnl_fuss_an, "re_kopftext_an");
@@ -292,6 +300,8 @@ void TAngebotsSeite::Aufbauen() {
     form->addRow(cb_BearbeitervonLogin_an);
     form->addRow(cb_firmenkopf_an);
     form->addRow(btn_kopftextsetzen_an, btn_fusstextsetzen_an);
+    SpeedButton10 = MakeButton(box, "SpeedButton10", QStringLiteral("?"));
+    form->addRow(SpeedButton10);
     Spalte(einstellungen)->insertWidget(1, box);
 
     auto* hinweis = MakeLabel(mail, "lbl_hinweis_email_an",
@@ -358,6 +368,10 @@ void TAngebotsSeite::Aufbauen() {
     connect(cb_drucker_an, &QComboBox::activated, this, Geschuetzt(&TAngebotsSeite::cb_drucker_anChange));
     connect(btn_kopftextsetzen_an, &QPushButton::clicked, this, Geschuetzt(&TAngebotsSeite::btn_kopftextsetzen_anClick));
     connect(btn_fusstextsetzen_an, &QPushButton::clicked, this, Geschuetzt(&TAngebotsSeite::btn_fusstextsetzen_anClick));
+    connect(btn_kopftext_an, &QPushButton::clicked, this, Geschuetzt(&TAngebotsSeite::btn_kopftext_anClick));
+    connect(btn_fusstext_an, &QPushButton::clicked, this, Geschuetzt(&TAngebotsSeite::btn_fusstext_anClick));
+    connect(btn_help_an, &QPushButton::clicked, this, Geschuetzt(&TAngebotsSeite::btn_help_anClick));
+    connect(SpeedButton10, &QPushButton::clicked, this, Geschuetzt(&TAngebotsSeite::SpeedButton10Click));
 }
 
 void TAngebotsSeite::VerbindeTabelle() {

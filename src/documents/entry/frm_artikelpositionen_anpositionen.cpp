@@ -221,15 +221,7 @@ void TAngebotsSeite::ed_UeEKPRChange() {
 
 // ---- Buttons of the position panel ----------------------------------------------------------------------
 
-void TAngebotsSeite::btn_zusatz_anClick() {
-    TErfassungsTabelle* t = Tabelle();
-    if (!t || !t->Active() || t->IsEmpty())
-        return;
-    auto* dialog = new Tfrm_texteerfassen(&Rahmen());
-    dialog->Binde(t);
-    dialog->exec();
-    FehlerIgnorieren([this] { ed_text_an->setFocus(); });
-}
+void TAngebotsSeite::btn_zusatz_anClick() { ZusatztextBearbeiten(); }
 
 void TAngebotsSeite::btn_artikelstamm_anClick() { ArtikelstammOeffnen(); }
 void TAngebotsSeite::btn_artikelliste_anClick() { ArtikellisteOeffnen(); }

@@ -1,5 +1,6 @@
 // The offer page's save: print, mail, save only and preview through one handler; the printer chooser and
 // the proposed head and foot texts of the settings tab.
+#include "core/ui/hilfe.h"
 #include "documents/entry/frm_artikelpositionen_an.h"
 
 #include "documents/entry/frm_artikelpositionen.h"
@@ -43,6 +44,8 @@ void TAngebotsSeite::btn_angebotdruckenClick(QObject* sender) {
     if (aktion != TAngebotAktion::NurSpeichern &&
         (!HasAusgabe(TAusgabeRoutine::PrintAngebot) || (aktion == TAngebotAktion::Mail && !HasBelegMail())))
         return NichtVerfuegbar();
+    if (aktion == TAngebotAktion::Drucken && !DruckerBereit(cb_drucker_an->currentText()))
+        return;
 
     TAngebotBeleg beleg;
     beleg.Modus = ModusAn();
@@ -89,7 +92,7 @@ void TAngebotsSeite::btn_angebotdruckenClick(QObject* sender) {
     // The stored rows leave the scratch table, so the next header does not ask about them.
     FehlerIgnorieren([t] { t->Leeren(); });
     NeuAbbruch();
-    SetStatus(1, QStringLiteral("Transaktion erfolgreich"));
+    GespeichertMelden(QStringLiteral("Angebot"), *ergebnis.Nummer);
 }
 
 void TAngebotsSeite::cb_drucker_anChange() {
@@ -114,6 +117,10 @@ void TAngebotsSeite::fs_angeboteRestorePlacement() {
 
 void TAngebotsSeite::btn_kopftextsetzen_anClick() { Rahmen().Textvorschlagdialog(QStringLiteral("an"), true); }
 void TAngebotsSeite::btn_fusstextsetzen_anClick() { Rahmen().Textvorschlagdialog(QStringLiteral("an"), false); }
+void TAngebotsSeite::btn_kopftext_anClick() { Rahmen().Kopftextdialog(re_kopftext_an, true); }
+void TAngebotsSeite::btn_fusstext_anClick() { Rahmen().Kopftextdialog(re_fusstext_an, false); }
+void TAngebotsSeite::btn_help_anClick() { OpenHelpFile(300); }
+void TAngebotsSeite::SpeedButton10Click() { OpenHelpFile(320); }
 
 void TAngebotsSeite::TextbausteineNeuLaden() {
     ds_textbausteine->SetDatabase(MainDb());

@@ -173,6 +173,8 @@ bool TTextbausteinSeite::TextbausteinUebernehmen(int zeile) {
     m_bausteinGeaendert = false;
     const QSignalBlocker b(gr_baustein);
     gr_baustein->item(r, 0)->setText(name);
+    if (BausteineGeaendert)
+        BausteineGeaendert();
     return true;
 }
 
@@ -219,11 +221,14 @@ void TTextbausteinSeite::btn_loeschenClick() {
         LadeTextbausteine();
         return;
     }
-    if (LoescheTextbaustein(m_bausteinAlt))
+    if (LoescheTextbaustein(m_bausteinAlt)) {
         LadeTextbausteine();
+        if (BausteineGeaendert)
+            BausteineGeaendert();
+    }
 }
 
-void TTextbausteinSeite::SpeedButton11Click() { OpenHelpContext(330); }
+void TTextbausteinSeite::SpeedButton11Click() { OpenHelpFile(330); }
 
 void TTextbausteinSeite::TextbausteinDerPositionBearbeiten(int row) {
     TErfassungsTabelle* t = Rahmen().Tabelle(baAngebot);

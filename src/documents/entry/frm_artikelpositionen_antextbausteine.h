@@ -30,6 +30,8 @@ public:
     void LadeTextbausteine(const QString& name = QString());
     // Shows the tab on the block of the offer entry table's row `row` (a "TEXTBAUSTEIN" position).
     void TextbausteinDerPositionBearbeiten(int row);
+    // Called after a block was stored or deleted, so the offer's list of blocks shows it at once.
+    std::function<void()> BausteineGeaendert;
 
     void Aufbauen() override;
 

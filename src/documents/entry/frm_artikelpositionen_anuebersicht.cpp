@@ -328,4 +328,4 @@ void TAngebotsUebersicht::btn_lieferschein_erstellen_anClick() { AngebotUmwandel
 void TAngebotsUebersicht::btn_auftrag_erstellen_anClick() { AngebotUmwandeln(baAuftrag); }
 void TAngebotsUebersicht::btn_rechnung_erstellen_anClick() { AngebotUmwandeln(baRechnung); }
 
-void TAngebotsUebersicht::SpeedButton9Click() { OpenHelpContext(310); }
+void TAngebotsUebersicht::SpeedButton9Click() { OpenHelpFile(310); }

@@ -140,22 +140,8 @@ void TAuftragsSeite::KopfOkAuftrag() {
         return ShowMessage(QStringLiteral("Es wurde keine Auftrag-Nummernperiode gefunden!\r\rStarten Sie in den Einstellungen eine "
                                           "Auftrag Periode."));
     SetStatus(2, QStringLiteral("Summe"));
-    if (modus == kModusErfassung) {
-        // The scratch table is shared by every page: positions keyed elsewhere and never saved are not
-        // thrown away without asking.
-        if (t->PositionenVorhanden() &&
-            !AskYesNo(QStringLiteral("Es sind noch nicht gespeicherte Positionen vorhanden.\r\rSollen diese Positionen "
-                                     "verworfen werden?")))
-            return;
-        t->Leeren();
-    }
-    t->Close();
-    t->Oeffnen();
-    t->Last();
-    t->Append();
-    t->Post();
-    r.EnablePositionen(baAuftrag);
-    r.LockKopfdaten(baAuftrag);
+    if (!PositionenBeginnen(modus == kModusErfassung))
+        return;
 
     FuellePeriodenUndNummer(periode);
     rg_auswahl_au->SetItemIndex(0);
@@ -166,7 +152,7 @@ void TAuftragsSeite::KopfOkAuftrag() {
     ed_artikel_au->setFocus();
 }
 
-void TAuftragsSeite::btn_cancel_auClick() { NeuAbbruch(); }
+void TAuftragsSeite::btn_cancel_auClick() { NeuAbbruchFragen(); }
 
 // ---- A stored order into the page ------------------------------------------------------------------------
 

@@ -292,13 +292,5 @@ void TAuftragsSeite::Aufbauen() {
 void TAuftragsSeite::VerbindeTabelle() {
     if (!BindeTabelle())
         return;
-    TErfassungsTabelle* t = Tabelle();
-    delete DBNavigator2;
-    DBNavigator2 = new TDBNavigator(t, TDBNavigator::nbFirst | TDBNavigator::nbPrior | TDBNavigator::nbNext | TDBNavigator::nbLast |
-                                           TDBNavigator::nbDelete | TDBNavigator::nbPost | TDBNavigator::nbCancel,
-                                    gr_artikelpositionen_au->parentWidget());
-    DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
-    DBNavigator2->LoeschFrage = QStringLiteral("Position löschen?");
-    auto* spalte = static_cast<QVBoxLayout*>(gr_artikelpositionen_au->parentWidget()->layout());
-    spalte->insertWidget(spalte->indexOf(gr_artikelpositionen_au) + 1, DBNavigator2);
+    DBNavigator2 = PositionsNavigator(DBNavigator2, "DBNavigator2");
 }

@@ -31,7 +31,8 @@ void Tfrm_artikelpositionen::Aufbau() {
     setObjectName(QStringLiteral("frm_artikelpositionen"));
     setWindowFlag(Qt::Window);
     setWindowTitle(QStringLiteral("Erfassungen"));
-    resize(1400, 900);
+    // A laptop's screen holds the editor with its footer; a larger screen lets it grow.
+    resize(kBildschirmBreite, kBildschirmHoehe);
 
     const QSqlDatabase db = MainDb();
     mt_artikelgruppen = new TDataSet(db, ArtikelgruppenAuswahlSql(), this);
@@ -59,7 +60,8 @@ void Tfrm_artikelpositionen::Aufbau() {
     root->addWidget(BaueRahmen());
     nb_1 = new QStackedWidget(this);
     nb_1->setObjectName(QStringLiteral("nb_1"));
-    root->addWidget(nb_1, 1);
+    // The pages are taller than a laptop's screen: they scroll, so the footer stays within reach.
+    root->addWidget(Rollbar(nb_1, this), 1);
     sb_1 = new QStatusBar(this);
     sb_1->setObjectName(QStringLiteral("sb_1"));
     for (int i = 0; i < 3; ++i) {

@@ -72,15 +72,7 @@ void TAuftragsSeite::gr_artikeln_auDblClick() { ArtikelAusListe(); }
 
 // ---- Buttons of the position panel ----------------------------------------------------------------------
 
-void TAuftragsSeite::btn_zusatz_auClick() {
-    TErfassungsTabelle* t = Tabelle();
-    if (!t || !t->Active() || t->IsEmpty())
-        return;
-    auto* dialog = new Tfrm_texteerfassen(&Rahmen());
-    dialog->Binde(t);
-    dialog->exec();
-    FehlerIgnorieren([this] { ed_text_au->setFocus(); });
-}
+void TAuftragsSeite::btn_zusatz_auClick() { ZusatztextBearbeiten(); }
 
 void TAuftragsSeite::btn_artikelstamm_auClick() { ArtikelstammOeffnen(); }
 void TAuftragsSeite::btn_artikelliste_auClick() { ArtikellisteOeffnen(); }

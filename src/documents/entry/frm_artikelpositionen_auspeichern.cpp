@@ -118,6 +118,8 @@ void TAuftragsSeite::btn_auftragdruckenClick(QObject* sender) {
     // What this build cannot output is said before anything is stored.
     if (auswahl == 0 && (!HasAusgabe(TAusgabeRoutine::PrintAuftrag) || (mail && !HasBelegMail())))
         return NichtVerfuegbar();
+    if (auswahl == 0 && !mail && !DruckerBereit(cb_drucker_au->currentText()))
+        return;
 
     TAuftragBeleg beleg;
     TAuftragAusgabe ausgabe;
@@ -148,7 +150,7 @@ void TAuftragsSeite::btn_auftragdruckenClick(QObject* sender) {
     // The stored rows leave the scratch table, so the next header does not ask about them.
     FehlerIgnorieren([t] { t->Leeren(); });
     NeuAbbruch();
-    SetStatus(1, QStringLiteral("Transaktion erfolgreich"));
+    GespeichertMelden(QStringLiteral("Auftrag"), *nummer);
 }
 
 void TAuftragsSeite::btn_au_vorschauClick() {

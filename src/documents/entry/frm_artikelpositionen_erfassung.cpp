@@ -16,6 +16,7 @@
 #include "core/ui/datensteuerung.h"
 #include "documents/entry/ausgabehilfen.h"
 #include "documents/entry/frm_artikelpositionen.h"
+#include "documents/entry/frm_texteerfassen.h"
 #include "documents/entry/positionsfelder.h"
 #include "documents/rules/belegtexte.h"
 #include "documents/rules/belegvorschau.h"
@@ -37,19 +38,20 @@
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 namespace {
 const QString kKeinKunde = QStringLiteral("kein Kunde angeführt");
 const QString kKeinEmpfaenger = QStringLiteral("kein Rechnungsempf. angeführt");
+} // namespace
 
-bool IstGanzeZahl(const QString& text) {
+TErfassungsTabelle* TErfassungsSeite::Tabelle() const { return Rahmen().Tabelle(Art()); }
+
+bool TErfassungsSeite::IstGanzeZahl(const QString& text) {
     bool ok = false;
     text.trimmed().toInt(&ok);
     return ok;
 }
-} // namespace
-
-TErfassungsTabelle* TErfassungsSeite::Tabelle() const { return Rahmen().Tabelle(Art()); }
 
 bool TErfassungsSeite::ZeileInBearbeitung(const TDataSet* t) {
     return t && t->Active() && (t->State() == dsEdit || t->State() == dsInsert);
@@ -223,6 +225,24 @@ void TErfassungsSeite::KundeAusListe() {
     s.ed_kunde->setFocus();
 }
 
+void TErfassungsSeite::ZeileFuerArtikel(TDataSet& t) {
+    const auto leer = [&t] { return t.AsString(QStringLiteral("Artikel")).trimmed().isEmpty(); };
+    if (ZeileInBearbeitung(&t)) {
+        if (leer())
+            return;
+        t.Post();  // a keyed line is finished, never written over
+    }
+    if (!t.IsEmpty() && !leer()) {
+        // The blank row "+ Position" left at the end takes the article before a new one is added.
+        t.Last();
+        if (!leer()) {
+            t.Append();
+            return;
+        }
+    }
+    t.IsEmpty() ? t.Append() : t.Edit();
+}
+
 void TErfassungsSeite::ArtikelAusListe() {
     TSqlWindowModel* artikel = Rahmen().qry_artikeln;
     const int row = s.gr_artikeln->CurrentRow();
@@ -233,8 +253,7 @@ void TErfassungsSeite::ArtikelAusListe() {
     TErfassungsTabelle* t = Tabelle();
     if (!t || !t->Active())
         return;
-    if (t->State() != dsEdit && t->State() != dsInsert)
-        t->IsEmpty() ? t->Append() : t->Edit();
+    ZeileFuerArtikel(*t);
     t->SetValue(QStringLiteral("Artikel"), artikel->Value(row, QStringLiteral("Artikel")));
     t->SetValue(QStringLiteral("ArtikelName"), artikel->Value(row, QStringLiteral("Name_AR")));
     s.felder->Lesen();
@@ -280,6 +299,29 @@ bool TErfassungsSeite::PruefeKopfKunde(QLineEdit* sprachkunde) {
     // Yes presses the customer's language button, whose click switches the editor's texts.
     if (Session().WarnLanguageMismatch)
         CheckKundenUebersetzung(firma, (sprachkunde ? sprachkunde : s.ed_kunde)->text().trimmed().toInt(), Rahmen().Sprachknoepfe());
+    return true;
+}
+
+bool TErfassungsSeite::PositionenBeginnen(bool leeren) {
+    TErfassungsTabelle* t = Tabelle();
+    if (!t)
+        throw ETestException(QStringLiteral("Tabelle für Artikelpositionen nicht geöffnet!"));
+    if (leeren) {
+        // The scratch table is shared by every page: positions keyed elsewhere and never saved are not
+        // thrown away without asking.
+        if (t->PositionenVorhanden() &&
+            !AskYesNo(QStringLiteral("Es sind noch nicht gespeicherte Positionen vorhanden.\r\rSollen diese Positionen "
+                                     "verworfen werden?")))
+            return false;
+        t->Leeren();
+    }
+    t->Close();
+    t->Oeffnen();
+    t->Last();
+    t->Append();
+    t->Post();
+    Rahmen().EnablePositionen(Art());
+    Rahmen().LockKopfdaten(Art());
     return true;
 }
 
@@ -343,6 +385,28 @@ bool TErfassungsSeite::ArtikelTaste(int key) {
     default:
         return false;
     }
+}
+
+void TErfassungsSeite::ZusatztextBearbeiten() {
+    TErfassungsTabelle* t = Tabelle();
+    if (!t || !t->Active() || t->IsEmpty())
+        return;
+    auto* dialog = new Tfrm_texteerfassen(&Rahmen());
+    dialog->Binde(t);
+    dialog->exec();
+    FehlerIgnorieren([this] { s.ed_text->setFocus(); });
+}
+
+TDBNavigator* TErfassungsSeite::PositionsNavigator(TDBNavigator* alt, const char* name) {
+    delete alt;
+    auto* n = new TDBNavigator(Tabelle(), TDBNavigator::nbFirst | TDBNavigator::nbPrior | TDBNavigator::nbNext | TDBNavigator::nbLast |
+                                               TDBNavigator::nbDelete | TDBNavigator::nbPost | TDBNavigator::nbCancel,
+                               s.gr_artikelpositionen->parentWidget());
+    n->setObjectName(QLatin1String(name));
+    n->LoeschFrage = QStringLiteral("Position löschen?");
+    auto* spalte = static_cast<QVBoxLayout*>(s.gr_artikelpositionen->parentWidget()->layout());
+    spalte->insertWidget(spalte->indexOf(s.gr_artikelpositionen) + 1, n);
+    return n;
 }
 
 void TErfassungsSeite::ArtikelstammOeffnen() {
@@ -427,6 +491,28 @@ void TErfassungsSeite::BucheZeilenbetrag() {
         return;
     t->SetValue(QStringLiteral("Gesamt"), PositionBetrag(Art()));
     t->Post();
+}
+
+void TErfassungsSeite::NeuAbbruchFragen() {
+    TErfassungsTabelle* t = Tabelle();
+    bool vorhanden = false;
+    if (t && s.pnl_fuss->isEnabled())
+        FehlerIgnorieren([&] {
+            // A line still being typed counts as much as the posted ones.
+            vorhanden = t->Active() && ((ZeileInBearbeitung(t) && !t->AsString(QStringLiteral("Artikel")).trimmed().isEmpty()) ||
+                                        t->PositionenVorhanden());
+        });
+    if (vorhanden) {
+        if (!AskYesNo(QStringLiteral("Es sind noch nicht gespeicherte Positionen vorhanden.\r\rSollen diese Positionen verworfen werden?")))
+            return;
+        // Dropped as the user agreed, so the next header does not ask about them again.
+        FehlerIgnorieren([t] {
+            if (ZeileInBearbeitung(t))
+                t->Cancel();
+            t->Leeren();
+        });
+    }
+    NeuAbbruch();
 }
 
 void TErfassungsSeite::NeuAbbruch() {

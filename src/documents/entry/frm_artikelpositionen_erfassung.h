@@ -3,6 +3,7 @@
 #include "documents/entry/frm_artikelpositionen_seite.h"
 
 class QTextEdit;
+class TDBNavigator;
 class TDataSet;
 class TErfassungsTabelle;
 struct TArtikelDaten;
@@ -53,10 +54,17 @@ public:
     // into the current entry row (positions open).
     void KundeAusListe();
     void ArtikelAusListe();
+    // The row an article from a list goes into: the current row while its article is blank, else the blank
+    // last row, else a new one; a keyed line is posted and never written over. The row is left in edit.
+    static void ZeileFuerArtikel(TDataSet& t);
     // The header checks of "Kopfdaten OK" after the right: the firm, the one-time customer or the customer
     // and its recipient, the language question for `sprachkunde` (the customer unless given). False when one
     // failed (it said why and took the focus).
     bool PruefeKopfKunde(QLineEdit* sprachkunde = nullptr);
+    // The positions of a confirmed header: for a new document (`leeren`) the rows of the shared scratch
+    // table go, after asking when some name an article; one empty row to key into, positions open, header
+    // locked. False when the user kept the rows (nothing changed).
+    bool PositionenBeginnen(bool leeren);
     // The page's period list from the kind's number periods, `periode` chosen; number "0".
     void FuellePeriodenUndNummer(int periode);
     // The settings' head and foot text proposals of the document language into the page's hidden memos.
@@ -65,6 +73,11 @@ public:
     // field; true when the key was taken.
     bool ArtikelTaste(int key);
     void ArtikelstammOeffnen();
+    // "Zusatztext": the extra text of the current position in the rich-text dialog, then the text field.
+    void ZusatztextBearbeiten();
+    // The positions grid's navigator below it (first, prior, next, last, delete, post, cancel), made anew for
+    // the bound table in place of `alt`.
+    TDBNavigator* PositionsNavigator(TDBNavigator* alt, const char* name);
     void ArtikellisteOeffnen();
     // The article field's look-up (number, else search word): the article, its name in the document language
     // and unit into the row, the size dialog when the article has sizes. False (with the message) when
@@ -78,6 +91,8 @@ public:
     void BucheZeilenbetrag();
     // "Neu/Abbruch": page reset, focus on the one-time name or the customer.
     void NeuAbbruch();
+    // The page's "Neu/Abbruch" button: the same, once the user agreed to drop positions keyed and not saved.
+    void NeuAbbruchFragen();
     // The group and search filters of the page's customer and article lists.
     void VerbindePicker();
     // Before a save or preview: the entry table is open, a row being edited is posted, and it holds rows with
@@ -95,6 +110,8 @@ public:
     // The customer's name, street and town into the labels given.
     void ZeigeKunde(int kunde, QLabel* name, QLabel* strasse, QLabel* ort);
     static bool ZeileInBearbeitung(const TDataSet* t);
+    // The trimmed text is a whole number (a number typed into a field that also takes a search word).
+    static bool IstGanzeZahl(const QString& text);
 
 protected:
     // The fields and the grid on the entry table; true when they were bound anew.

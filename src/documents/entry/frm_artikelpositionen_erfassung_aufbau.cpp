@@ -3,6 +3,7 @@
 // per language and the form storage that keeps them where the caption and text service reads them.
 #include "documents/entry/frm_artikelpositionen_erfassung.h"
 
+#include "core/ui/hilfe.h"
 #include "core/data/sqlwindowmodel.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
@@ -316,6 +317,10 @@ void TErfassungsSeite::BaueFuss(QWidget* parent) {
     s.ed_periode->setObjectName(SeitenName("ed_periode"));
     s.ed_periode->lineEdit()->setMaxLength(8);
     s.pb = Neu<QProgressBar>(s.pnl_fuss, SeitenName("pb"));
+    // The bar keeps its place while hidden, so the footer's buttons stay where the mouse expects them.
+    QSizePolicy platz = s.pb->sizePolicy();
+    platz.setRetainSizeWhenHidden(true);
+    s.pb->setSizePolicy(platz);
     s.pb->hide();
 }
 
@@ -391,6 +396,16 @@ void TErfassungsSeite::BaueUebersetzung(QWidget* parent, const QStringList& fami
         ++zeile;
     }
     grid->setRowStretch(zeile, 1);
+    // The help of the captions, one topic for every page.
+    static const std::pair<const char*, const char*> kHilfe[] = {
+        {"re", "SpeedButton14"}, {"ls", "SpeedButton16"}, {"au", "SpeedButton17"}, {"an", "SpeedButton18"}, {"be", "SpeedButton19"}};
+    for (const auto& [suffix, name] : kHilfe)
+        if (s.Suffix == QLatin1String(suffix)) {
+            QPushButton* hilfe = Knopf(parent, QString::fromLatin1(name), QStringLiteral("?"));
+            hilfe->setFocusPolicy(Qt::ClickFocus);
+            grid->addWidget(hilfe, 0, 2);
+            connect(hilfe, &QPushButton::clicked, this, [] { RunGeschuetzt([] { OpenHelpFile(470); }); });
+        }
 }
 
 void TErfassungsSeite::BaueSpeicher() {

@@ -136,21 +136,7 @@ void TLieferscheinSeite::ed_artikelsucheChange() {
 
 void TLieferscheinSeite::gr_kundenDblClick() { KundeAusListe(); }
 
-void TLieferscheinSeite::gr_artikelnDblClick() {
-    const int row = gr_artikeln->CurrentRow();
-    if (row < 0 || Rahmen().qry_artikeln->RowCount() == 0)
-        return;
-    if (!gr_artikelpositionen_ls->isEnabled())
-        return ShowMessage(QStringLiteral("Artikel kann nicht übergeben werden!\r\rZuerst Kopfdaten OK Knopf anklicken."));
-    TErfassungsTabelle* t = Tabelle();
-    if (!t || !t->Active())
-        return;
-    if (t->State() != dsEdit && t->State() != dsInsert)
-        t->IsEmpty() ? t->Append() : t->Edit();
-    t->SetValue(QStringLiteral("Artikel"), Rahmen().qry_artikeln->Value(row, QStringLiteral("Artikel")));
-    t->SetValue(QStringLiteral("ArtikelName"), Rahmen().qry_artikeln->Value(row, QStringLiteral("Name_AR")));
-    ed_artikel_ls->setFocus();
-}
+void TLieferscheinSeite::gr_artikelnDblClick() { ArtikelAusListe(); }
 
 // ---- Customer -----------------------------------------------------------------------------------------
 
@@ -252,25 +238,9 @@ bool TLieferscheinSeite::KopfOkErfassung() {
         ShowMessage(QStringLiteral("Es wurde keine LS-Nummernperiode gefunden!\r\rStarten Sie in den Einstellungen eine LS Periode."));
         return false;
     }
-    TErfassungsTabelle* t = Tabelle();
-    if (!t)
-        throw ETestException(QStringLiteral("Tabelle für Artikelpositionen nicht geöffnet!"));
     SetStatus(2, QStringLiteral("Summe"));
-    if (ModusLs() == kModusErfassung) {
-        // Positions keyed before and never saved are not thrown away without asking.
-        if (t->PositionenVorhanden() &&
-            !AskYesNo(QStringLiteral("Es sind noch nicht gespeicherte Positionen vorhanden.\r\rSollen diese Positionen "
-                                     "verworfen werden?")))
-            return false;
-        t->Leeren();
-    }
-    t->Close();
-    t->Oeffnen();
-    t->Last();
-    t->Append();
-    t->Post();
-    Rahmen().EnablePositionen(baLieferschein);
-    Rahmen().LockKopfdaten(baLieferschein);
+    if (!PositionenBeginnen(ModusLs() == kModusErfassung))
+        return false;
 
     FuellePeriodenUndNummer(periode);
     rg_auswahl_ls->SetItemIndex(0);

@@ -37,15 +37,7 @@ const QString kArtikelFehlt = QStringLiteral("Artikel im Artikelstamm nicht vorh
 void TLieferscheinSeite::VerbindeTabelle() {
     if (!BindeTabelle())
         return;
-    delete DBNavigator1;
-    DBNavigator1 = new TDBNavigator(Tabelle(), TDBNavigator::nbFirst | TDBNavigator::nbPrior | TDBNavigator::nbNext |
-                                                   TDBNavigator::nbLast | TDBNavigator::nbDelete | TDBNavigator::nbPost |
-                                                   TDBNavigator::nbCancel,
-                                    gr_artikelpositionen_ls->parentWidget());
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    DBNavigator1->LoeschFrage = QStringLiteral("Position löschen?");
-    auto* spalte = static_cast<QVBoxLayout*>(gr_artikelpositionen_ls->parentWidget()->layout());
-    spalte->insertWidget(spalte->indexOf(gr_artikelpositionen_ls) + 1, DBNavigator1);
+    DBNavigator1 = PositionsNavigator(DBNavigator1, "DBNavigator1");
 }
 
 // ---- Article ------------------------------------------------------------------------------------------
@@ -200,17 +192,10 @@ void TLieferscheinSeite::btn_plus_lsClick() {
     ed_artikel_ls->setFocus();
 }
 
-void TLieferscheinSeite::btn_cancel_lsClick() { NeuAbbruch(); }
+void TLieferscheinSeite::btn_cancel_lsClick() { NeuAbbruchFragen(); }
 
 void TLieferscheinSeite::btn_artikelstamm_lsClick() { ArtikelstammOeffnen(); }
 
 void TLieferscheinSeite::btn_artikelliste_lsClick() { ArtikellisteOeffnen(); }
 
-void TLieferscheinSeite::btn_zusatz_liClick() {
-    TErfassungsTabelle* t = Tabelle();
-    if (!t || !t->Active() || t->IsEmpty())
-        return;
-    auto* dialog = new Tfrm_texteerfassen(&Rahmen());
-    dialog->Binde(t);
-    dialog->exec();
-}
+void TLieferscheinSeite::btn_zusatz_liClick() { ZusatztextBearbeiten(); }

@@ -61,9 +61,15 @@ bool TLieferscheinSeite::PruefeAusgabeVerfuegbar(int auswahl, bool mail) {
     const bool ok = (!AuswahlMitLieferschein(auswahl) || HasAusgabe(TAusgabeRoutine::PrintLieferschein)) &&
                     (!AuswahlMitRechnung(auswahl) || HasLieferscheinFaktura()) &&
                     (!mail || !(AuswahlMitLieferschein(auswahl) || AuswahlMitRechnung(auswahl)) || HasBelegMail());
-    if (!ok)
+    if (!ok) {
         NichtVerfuegbar();
-    return ok;
+        return false;
+    }
+    // Printing happens inside the save: a missing printer would roll the keyed note back at its very end.
+    if (mail)
+        return true;
+    return (!AuswahlMitLieferschein(auswahl) || DruckerBereit(s.cb_drucker->currentText())) &&
+           (!AuswahlMitRechnung(auswahl) || DruckerBereit(Rahmen().Seite(baRechnung).cb_drucker->currentText()));
 }
 
 void TLieferscheinSeite::btn_lieferscheindruckenClick(QObject* sender) {
@@ -109,7 +115,7 @@ void TLieferscheinSeite::btn_lieferscheindruckenClick(QObject* sender) {
     // The stored rows leave the scratch table, so the next header does not ask about them.
     FehlerIgnorieren([t] { t->Leeren(); });
     NeuAbbruch();
-    SetStatus(1, QStringLiteral("Transaktion erfolgreich"));
+    GespeichertMelden(QStringLiteral("Lieferschein"), *nummer);
 }
 
 void TLieferscheinSeite::LieferscheinDerSeite(TLieferscheinBeleg& beleg, TLieferscheinAusgabe& ausgabe, bool mail) {

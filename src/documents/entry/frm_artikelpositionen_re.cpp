@@ -23,6 +23,7 @@
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/fortschritt.h"
+#include "core/ui/hilfe.h"
 #include "documents/entry/ausgabehilfen.h"
 #include "documents/rules/belegtexte.h"
 #include "documents/rules/erfassungsdienste.h"
@@ -61,6 +62,7 @@
 #include <QDoubleSpinBox>
 
 namespace {
+const QString kModusRechnungAusAngebot = QStringLiteral("RE aus Angebot");
 const QString kKeinKunde = QStringLiteral("kein Kunde angeführt");
 const QString kKeinEmpfaenger = QStringLiteral("kein Rechnungsempf. angeführt");
 const QString kArtikelFehlt = QStringLiteral("Artikel im Artikelstamm nicht vorhanden!");
@@ -175,22 +177,7 @@ void TRechnungsSeite::gr_kunden_reDblClick() {
     s.ed_kunde->setFocus();
 }
 
-void TRechnungsSeite::gr_artikeln_reDblClick() {
-    const int row = s.gr_artikeln->CurrentRow();
-    if (row < 0 || Rahmen().qry_artikeln->RowCount() == 0)
-        return;
-    if (!s.gr_artikelpositionen->isEnabled())
-        return ShowMessage(QStringLiteral("Artikel kann nicht übergeben werden!\r\rZuerst Kopfdaten OK Knopf anklicken."));
-    TErfassungsTabelle* t = Tabelle();
-    if (!t || !t->Active())
-        return;
-    if (!ZeileInBearbeitung(t))
-        t->IsEmpty() ? t->Append() : t->Edit();
-    t->SetValue(QStringLiteral("Artikel"), Rahmen().qry_artikeln->Value(row, QStringLiteral("Artikel")));
-    t->SetValue(QStringLiteral("ArtikelName"), Rahmen().qry_artikeln->Value(row, QStringLiteral("Name_AR")));
-    s.felder->Lesen();
-    s.ed_artikel->setFocus();
-}
+void TRechnungsSeite::gr_artikeln_reDblClick() { ArtikelAusListe(); }
 
 void TRechnungsSeite::ed_kundengruppe_reCloseUp() {
     if (Rahmen().mt_kundengruppen->IsEmpty() || Session().SkipKundenListen)
@@ -307,13 +294,17 @@ void TRechnungsSeite::btn_kopfok_stammkunde_reClick() {
     if (!t)
         throw ETestException(QStringLiteral("Tabelle für Artikelpositionen nicht geöffnet!"));
     SetStatus(2, QStringLiteral("Summe"));
-    // Positions keyed before and never saved are not thrown away without asking.
-    if (t->PositionenVorhanden() &&
-        !AskYesNo(QStringLiteral("Es sind noch nicht gespeicherte Positionen vorhanden.\r\rSollen diese Positionen verworfen werden?")))
-        return;
-    t->Leeren();
+    // The rows an offer handed over are the invoice's; positions keyed before and never saved are not thrown
+    // away without asking.
+    if (s.lbl_modus->text() != kModusRechnungAusAngebot) {
+        if (t->PositionenVorhanden() &&
+            !AskYesNo(QStringLiteral("Es sind noch nicht gespeicherte Positionen vorhanden.\r\rSollen diese Positionen verworfen werden?")))
+            return;
+        t->Leeren();
+    }
     t->Close();
     t->Oeffnen();
+    t->Last();
     t->Append();
     t->Post();
     Rahmen().EnablePositionen(baRechnung);
@@ -419,7 +410,16 @@ void TRechnungsSeite::btn_plus_reClick() {
     s.ed_artikel->setFocus();
 }
 
-void TRechnungsSeite::btn_cancel_reClick() { NeuAbbruch(); }
+void TRechnungsSeite::btn_cancel_reClick() { NeuAbbruchFragen(); }
+
+void TRechnungsSeite::btn_zusatz_reClick() { ZusatztextBearbeiten(); }
+
+void TRechnungsSeite::btn_help_reClick() { OpenHelpContext(70); }
+void TRechnungsSeite::SpeedButton6Click() { OpenHelpContext(260); }
+void TRechnungsSeite::btn_kopftext_reClick() { Rahmen().Kopftextdialog(re_kopftext_re, true); }
+void TRechnungsSeite::btn_fusstext_reClick() { Rahmen().Kopftextdialog(re_fusstext_re, false); }
+void TRechnungsSeite::btn_kopftextsetzen_reClick() { Rahmen().Textvorschlagdialog(QStringLiteral("re"), true); }
+void TRechnungsSeite::btn_fusstextsetzen_reClick() { Rahmen().Textvorschlagdialog(QStringLiteral("re"), false); }
 
 void TRechnungsSeite::btn_artikelliste_reClick() { ArtikellisteOeffnen(); }
 
@@ -433,6 +433,10 @@ void TRechnungsSeite::btn_rechnungdruckenClick(QObject* sender) {
     const QString fehler = PruefeRechnungKopf(s.ed_periode->currentText(), s.ed_datum->date());
     if (!fehler.isEmpty())
         return ShowMessage(fehler);
+
+    // Printing happens inside the save: a missing printer would roll the keyed invoice back at its end.
+    if (!mail && !DruckerBereit(s.cb_drucker->currentText()))
+        return;
 
     TRechnungsBeleg beleg;
     TRechnungsspeicherung sp;
@@ -463,7 +467,7 @@ void TRechnungsSeite::btn_rechnungdruckenClick(QObject* sender) {
     }
     FehlerIgnorieren([t] { t->Leeren(); });
     NeuAbbruch();
-    SetStatus(1, QStringLiteral("Transaktion erfolgreich"));
+    GespeichertMelden(QStringLiteral("Rechnung"), ergebnis->Nummer);
     if (!hinweise.isEmpty())
         ShowMessage(QStringLiteral("Die Rechnung Nr. %1 wurde gespeichert.\r\r").arg(ergebnis->Nummer) + hinweise.join(QLatin1Char('\r')));
 }

@@ -4,6 +4,7 @@
 
 class QDoubleSpinBox;
 class QTextEdit;
+class TDBNavigator;
 struct TRechnungsBeleg;
 struct TRechnungsspeicherung;
 
@@ -25,9 +26,18 @@ public:
     QLineEdit* ed_barcode_re = nullptr;
     QPushButton* btn_fracht = nullptr;
     QPushButton* btn_re_vorschau = nullptr;
+    QPushButton* btn_plus_re = nullptr;
+    QPushButton* btn_zusatz_re = nullptr;
+    QPushButton* btn_help_re = nullptr;
+    QPushButton* btn_kopftext_re = nullptr;
+    QPushButton* btn_fusstext_re = nullptr;
+    TDBNavigator* DBNavigator3 = nullptr;
     QTextEdit* re_kopftext_re = nullptr;
     QTextEdit* re_fusstext_re = nullptr;
     // Settings
+    QPushButton* btn_kopftextsetzen_re = nullptr;
+    QPushButton* btn_fusstextsetzen_re = nullptr;
+    QPushButton* SpeedButton6 = nullptr;
     QCheckBox* cb_zahlschein_aktivieren = nullptr;
     QCheckBox* cb_zahlschein_einmalkunde_re = nullptr;
     QCheckBox* cb_wartefenster_zahlschein_ls = nullptr;
@@ -90,6 +100,7 @@ public:
     bool Taste(int key) override;
     bool FakturaVorgaben(TFakturaVorgaben& vorgaben) const override;
     void PositionenZurueckgesetzt() override;
+    void VerbindeTabelle() override;
 
 public Q_SLOTS:
     void ed_kunde_reChange();
@@ -114,6 +125,13 @@ public Q_SLOTS:
     void ed_einzelpreis_reExit();
     void ed_rabatt_reExit();
     void btn_plus_reClick();
+    void btn_zusatz_reClick();
+    void btn_help_reClick();
+    void SpeedButton6Click();
+    void btn_kopftext_reClick();
+    void btn_fusstext_reClick();
+    void btn_kopftextsetzen_reClick();
+    void btn_fusstextsetzen_reClick();
     void btn_cancel_reClick();
     void btn_artikelliste_reClick();
     void btn_rechnungdruckenClick(QObject* sender);

@@ -4,6 +4,8 @@
 
 #include "core/errors.h"
 #include "core/ui/controls.h"
+#include "core/ui/datensteuerung.h"
+#include "documents/rules/erfassungstabelle.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
 #include "documents/entry/frm_artikelpositionen.h"
@@ -103,10 +105,9 @@ void TRechnungsSeite::Aufbauen() {
     re_fusstext_re = new QTextEdit(s.pnl_fuss);
     re_fusstext_re->setObjectName(QStringLiteral("re_fusstext_re"));
     re_fusstext_re->hide();
-    btn_artikelstamm_re = MakeButton(s.pnl_details, "btn_artikelstamm_re", QStringLiteral("ArSt"));
-    btn_artikelliste_re = MakeButton(s.pnl_details, "btn_artikelliste_re", QStringLiteral("ArLi"));
-    s.pnl_details->layout()->addWidget(btn_artikelstamm_re);
-    s.pnl_details->layout()->addWidget(btn_artikelliste_re);
+    // Head and closing text of this invoice, beside the preview.
+    btn_kopftext_re = MakeButton(s.pnl_fuss, "btn_kopftext_re", QStringLiteral("Kopf"));
+    btn_fusstext_re = MakeButton(s.pnl_fuss, "btn_fusstext_re", QStringLiteral("Abschl."));
 
     // Settings of the invoice: stock, PDF and FatturaPA ("Spezifikationen").
     auto* box = new QGroupBox(QStringLiteral("Rechnung"), ts_spezifikationen_re);
@@ -125,17 +126,46 @@ void TRechnungsSeite::Aufbauen() {
     s.ed_kunde_name->setText(QStringLiteral("kein Kunde angeführt"));
     s.ed_rechnungsempfaenger_name->setText(QStringLiteral("kein Rechnungsempf. angeführt"));
 
-    // Barcode and freight in the position panel, the preview in the footer.
+    // Below the position fields: "+ Position", barcode, freight, extra text, article master and list.
+    auto* positionen = static_cast<QGridLayout*>(s.pnl_details->layout());
+    auto* knoepfe = new QHBoxLayout;
+    btn_plus_re = MakeButton(s.pnl_details, "btn_plus_re", QStringLiteral("+ Position"));
     ed_barcode_re = MakeEdit(s.pnl_details, "ed_barcode_re");
     ed_barcode_re->setPlaceholderText(QStringLiteral("Barcode"));
-    ed_barcode_re->setFocusPolicy(Qt::ClickFocus);
     btn_fracht = MakeButton(s.pnl_details, "btn_fracht", QStringLiteral("Fracht"));
-    btn_fracht->setFocusPolicy(Qt::ClickFocus);
-    s.pnl_details->layout()->addWidget(ed_barcode_re);
-    s.pnl_details->layout()->addWidget(btn_fracht);
+    btn_zusatz_re = MakeButton(s.pnl_details, "btn_zusatz_re", QStringLiteral("Zusatztext"));
+    btn_artikelstamm_re = MakeButton(s.pnl_details, "btn_artikelstamm_re", QStringLiteral("ArSt"));
+    btn_artikelliste_re = MakeButton(s.pnl_details, "btn_artikelliste_re", QStringLiteral("ArLi"));
+    knoepfe->addWidget(btn_plus_re);
+    knoepfe->addWidget(ed_barcode_re);
+    knoepfe->addWidget(btn_fracht);
+    knoepfe->addStretch(1);
+    for (QWidget* w : std::initializer_list<QWidget*>{ed_barcode_re, btn_fracht, btn_zusatz_re, btn_artikelstamm_re, btn_artikelliste_re}) {
+        w->setFocusPolicy(Qt::ClickFocus);  // Tab walks the position fields and "+ Position" only
+        if (w != ed_barcode_re && w != btn_fracht)
+            knoepfe->addWidget(w);
+    }
+    positionen->addLayout(knoepfe, 2, 0, 1, positionen->columnCount());
     btn_re_vorschau = MakeButton(s.pnl_fuss, "btn_re_vorschau", QStringLiteral("Vorschau"));
-    btn_re_vorschau->setFocusPolicy(Qt::ClickFocus);
-    fuss->addWidget(btn_re_vorschau);
+    auto* texte = new QHBoxLayout;
+    for (QPushButton* b : {btn_kopftext_re, btn_fusstext_re, btn_re_vorschau}) {
+        b->setFocusPolicy(Qt::ClickFocus);
+        texte->addWidget(b);
+    }
+    texte->addStretch(1);
+    fuss->addLayout(texte);
+
+    // Help of the header.
+    btn_help_re = MakeButton(s.pnl_kopf, "btn_help_re", QStringLiteral("?"));
+    btn_help_re->setFocusPolicy(Qt::ClickFocus);
+    auto* kopf = static_cast<QGridLayout*>(s.pnl_kopf->layout());
+    kopf->addWidget(btn_help_re, 0, kopf->columnCount());
+
+    // The keyboard's way through an invoice: article, name, quantity, price, discount, text, purchase price, "+".
+    QWidget* weg[] = {s.ed_artikel, s.ed_artikel_name, s.ed_menge, s.ed_einzelpreis, s.ed_rabatt, s.ed_text, s.ed_einkaufspreis,
+                      btn_plus_re, s.ed_periode, s.btn_drucken};
+    for (std::size_t i = 1; i < std::size(weg); ++i)
+        QWidget::setTabOrder(weg[i - 1], weg[i]);
 
     // Sheet "Zusatzfunktionen": what the freight line adds.
     QWidget* zusatz = Tab("ts_zusatzfunktionen");
@@ -207,6 +237,13 @@ void TRechnungsSeite::BaueEinstellungen() {
     ohneSprache->addRow(QStringLiteral("Bauleistung"), bau);
     ohneSprache->addRow(QStringLiteral("Drittland"), drittland);
     static_cast<QGridLayout*>(ts_uebersetzung_rechnung->layout())->addLayout(ohneSprache, 1000, 0, 1, 2);
+
+    // The proposals of the language the buttons show, and the help of the settings.
+    btn_kopftextsetzen_re = MakeButton(einstellungen, "btn_kopftextsetzen_re", QStringLiteral("Kopftext"));
+    btn_fusstextsetzen_re = MakeButton(einstellungen, "btn_fusstextsetzen_re", QStringLiteral("Abschlusstext"));
+    SpeedButton6 = MakeButton(einstellungen, "SpeedButton6", QStringLiteral("?"));
+    for (QPushButton* b : {btn_kopftextsetzen_re, btn_fusstextsetzen_re, SpeedButton6})
+        Spalte(einstellungen)->addWidget(b, 0, Qt::AlignLeft);
 }
 
 void TRechnungsSeite::BaueExportEinstellungen() {
@@ -331,4 +368,18 @@ void TRechnungsSeite::VerbindeFelder() {
     connect(ed_barcode_re, &QLineEdit::returnPressed, this, [this] { RunGuarded([this] { ed_barcode_reKeyDown(Qt::Key_Return); }); });
     connect(btn_fracht, &QPushButton::clicked, this, Geschuetzt(&TRechnungsSeite::btn_frachtClick));
     connect(btn_re_vorschau, &QPushButton::clicked, this, Geschuetzt(&TRechnungsSeite::btn_re_vorschauClick));
+    connect(btn_plus_re, &QPushButton::clicked, this, Geschuetzt(&TRechnungsSeite::btn_plus_reClick));
+    connect(btn_zusatz_re, &QPushButton::clicked, this, Geschuetzt(&TRechnungsSeite::btn_zusatz_reClick));
+    connect(btn_help_re, &QPushButton::clicked, this, Geschuetzt(&TRechnungsSeite::btn_help_reClick));
+    connect(SpeedButton6, &QPushButton::clicked, this, Geschuetzt(&TRechnungsSeite::SpeedButton6Click));
+    connect(btn_kopftext_re, &QPushButton::clicked, this, Geschuetzt(&TRechnungsSeite::btn_kopftext_reClick));
+    connect(btn_fusstext_re, &QPushButton::clicked, this, Geschuetzt(&TRechnungsSeite::btn_fusstext_reClick));
+    connect(btn_kopftextsetzen_re, &QPushButton::clicked, this, Geschuetzt(&TRechnungsSeite::btn_kopftextsetzen_reClick));
+    connect(btn_fusstextsetzen_re, &QPushButton::clicked, this, Geschuetzt(&TRechnungsSeite::btn_fusstextsetzen_reClick));
+}
+
+void TRechnungsSeite::VerbindeTabelle() {
+    if (!BindeTabelle())
+        return;
+    DBNavigator3 = PositionsNavigator(DBNavigator3, "DBNavigator3");
 }

@@ -4,6 +4,7 @@
 
 #include "documents/entry/frm_artikelpositionen.h"
 
+#include "core/ui/hilfe.h"
 #include "core/clock.h"
 #include "core/data/database.h"
 #include "core/data/sqlwindowmodel.h"
@@ -11,6 +12,7 @@
 #include "core/exceptions.h"
 #include "core/prompts.h"
 #include "core/rules/checks.h"
+#include "core/rules/report_format.h"
 #include "core/startup.h"
 #include "core/uebergabe.h"
 #include "core/ui/controls.h"
@@ -135,7 +137,7 @@ void TRechnungsUebersicht::Aufbauen() {
             static const char* const felder[] = {"", "", "", "", "", "Rechnungsbetrag", "", "", "Rechnungsbetrag_Bezahlt", "", "",
                                                  "", "", "", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag"};
             const QVariant v = m.Value(row, QString::fromLatin1(felder[column]));
-            return v.isNull() ? QVariant(QString()) : QVariant(QLocale().toString(v.toDouble(), 'f', 2));
+            return v.isNull() ? QVariant(QString()) : QVariant(ZahlMitStellen(v.toDouble(), 2));
         }
         default:
             return {};
@@ -203,7 +205,12 @@ void TRechnungsUebersicht::Aufbauen() {
         {btn_export, &TRechnungsUebersicht::btn_exportClick}};
     for (const auto& [knopf, befehl] : befehle)
         connect(knopf, &QPushButton::clicked, this, Geschuetzt(befehl));
+    SpeedButton5 = MakeButton(ts_uebersicht_re, "SpeedButton5", QStringLiteral("?"));
+    knoepfe->addWidget(SpeedButton5);
+    connect(SpeedButton5, &QPushButton::clicked, this, Geschuetzt(&TRechnungsUebersicht::SpeedButton5Click));
 }
+
+void TRechnungsUebersicht::SpeedButton5Click() { OpenHelpContext(250); }
 
 void TRechnungsUebersicht::Neubeginn() {
     cb_jahr_re->clear();

@@ -20,6 +20,7 @@ public:
     TSqlWindowModel* qry_rechnungen_uebersicht = nullptr;  // pfirma, pvon, pbis: one line per invoice
     TFensterGrid* gr_rechnungen = nullptr;
     QPushButton* btn_rechnung_drucken = nullptr;
+    QPushButton* SpeedButton5 = nullptr;  // help
     QPushButton* btn_rechnung_vorschau = nullptr;
     QPushButton* btn_pdf_re = nullptr;
     QPushButton* btn_email_re = nullptr;
@@ -50,6 +51,7 @@ public Q_SLOTS:
     void btn_zahlungsstatusClick();
     void btn_zahlscheinClick();
     void btn_finanzuebersichtClick();
+    void SpeedButton5Click();
     // The selected invoice as an ebInterface file: the checks, then the invoicing run writes it.
     void btn_xmlrechnungClick();
     // The selected invoice as a FatturaPA file, with its PDF written first when the settings attach it.

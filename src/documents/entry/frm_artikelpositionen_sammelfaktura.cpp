@@ -4,6 +4,7 @@
 #include "documents/entry/frm_artikelpositionen.h"
 #include "documents/rules/erfassungsanzeige.h"
 
+#include "core/ui/hilfe.h"
 #include "core/clock.h"
 #include "core/data/transaction.h"
 #include "core/errors.h"
@@ -55,10 +56,11 @@ const QString kWiederholungText = QStringLiteral("W i e d e r h o l u n g      s
 // "Abbrechen" takes the invoicing back while its transaction is open. While the window shows it serves only
 // its own events: timers of other windows wait until it is gone, so nothing else reaches the database
 // meanwhile. Once the invoices are committed the output cannot be cancelled any more; the button goes. The
-// window closes at the end of each phase, so the run's messages never stand behind it.
-class TFakturaFortschritt : public QObject {
+// window closes at the end of each phase, and before every message or question of the run (the run's
+// prompts pass through it), so they stand on top and take the mouse and their timers.
+class TFakturaFortschritt : public QObject, public PromptService {
 public:
-    TFakturaFortschritt(QProgressBar* bar, QWidget* parent) : m_bar(bar) {
+    TFakturaFortschritt(QProgressBar* bar, QWidget* parent) : m_bar(bar), m_vorher(SetPromptService(this)) {
         m_dialog = new QProgressDialog(QStringLiteral("Sammelfaktura läuft"), QStringLiteral("Abbrechen"), 0, 0, parent);
         m_dialog->setObjectName(QStringLiteral("dlg_sammelfaktura"));
         m_dialog->setWindowTitle(PromptCaption());
@@ -72,6 +74,7 @@ public:
             m_bar->setValue(0);
     }
     ~TFakturaFortschritt() override {
+        SetPromptService(m_vorher);
         Verbergen();
         delete m_dialog;
         if (m_bar)
@@ -116,6 +119,16 @@ public:
             throw ETestException(QStringLiteral("Die Sammelfaktura wurde abgebrochen."));
     }
 
+    PromptAnswer Ask(const PromptRequest& frage) override {
+        Verbergen();
+        PromptService* selbst = SetPromptService(m_vorher);
+        struct TZurueck {
+            PromptService* s;
+            ~TZurueck() { SetPromptService(s); }
+        } zurueck{selbst};
+        return Prompts().Ask(frage);
+    }
+
 protected:
     bool eventFilter(QObject* ziel, QEvent* ereignis) override {
         if (ereignis->type() != QEvent::Timer)
@@ -133,6 +146,7 @@ private:
     }
 
     QProgressBar* m_bar;
+    PromptService* m_vorher;
     QProgressDialog* m_dialog;
     QElapsedTimer m_uhr;
     QElapsedTimer m_takt;
@@ -226,6 +240,9 @@ void TSammelfakturaSeite::Aufbauen() {
     knoepfe->addWidget(btn_probefaktura);
     knoepfe->addStretch(1);
     knoepfe->addWidget(btn_faktura_starten);
+    SpeedButton1 = MakeButton(ts_sammelfaktura, "SpeedButton1", QStringLiteral("?"));
+    knoepfe->addWidget(SpeedButton1);
+    connect(SpeedButton1, &QPushButton::clicked, this, Geschuetzt(&TSammelfakturaSeite::SpeedButton1Click));
     auto* spalte = static_cast<QVBoxLayout*>(ts_sammelfaktura->layout());
     spalte->insertLayout(spalte->indexOf(pc_faktura_entscheid) + 1, knoepfe);
     btn_probefaktura->show();
@@ -454,3 +471,5 @@ void TSammelfakturaSeite::btn_probefakturaClick() {
     SetStatus(2, QString());
     ProbefakturaStarten(Eingaben(*this), pc_faktura_entscheid->currentWidget() != ts_faktura_wiederholung);
 }
+
+void TSammelfakturaSeite::SpeedButton1Click() { OpenHelpContext(110); }

@@ -31,6 +31,7 @@ public:
     QProgressBar* pb_sa = nullptr;
     QPushButton* btn_probefaktura = nullptr;
     QPushButton* btn_faktura_starten = nullptr;
+    QPushButton* SpeedButton1 = nullptr;  // help
     QTableView* gr_sammelfakturen = nullptr;
     QLineEdit* ed_periode_sa_w = nullptr;
     QLineEdit* ed_vonrechnung_sa = nullptr;
@@ -51,6 +52,7 @@ public Q_SLOTS:
     void ed_periode_re_saCloseUp();
     void btn_faktura_startenClick();
     void btn_probefakturaClick();
+    void SpeedButton1Click();
     void ed_kunde_saExit();
     void ed_kunde_saButtonClick();
     void ed_leistungszeitraum_saButtonClick();

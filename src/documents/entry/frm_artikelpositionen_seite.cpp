@@ -3,6 +3,9 @@
 #include "documents/entry/frm_artikelpositionen_seite.h"
 
 #include "core/errors.h"
+#include "core/prompts.h"
+#include "core/report/druckerwahl.h"
+#include "core/report/report.h"
 #include "documents/entry/frm_artikelpositionen.h"
 
 #include <QKeyEvent>
@@ -19,6 +22,24 @@ bool FehlerIgnorieren(const std::function<void()>& arbeit) {
 TEditorSeite::TEditorSeite(Tfrm_artikelpositionen& rahmen) : QObject(&rahmen), m_rahmen(rahmen) { rahmen.Anmelden(this); }
 
 void TEditorSeite::SetStatus(int panel, const QString& text) const { m_rahmen.SetStatus(panel, text); }
+
+void TEditorSeite::GespeichertMelden(const QString& beleg, int nummer) const {
+    QString text = QStringLiteral("Transaktion erfolgreich: %1 Nr. %2 gespeichert").arg(beleg).arg(nummer);
+    // What the "PDF-Datei" printer wrote is named here, without a window to confirm.
+    const QStringList pdfs = TakeReportPdfDrucke();
+    if (!pdfs.isEmpty())
+        text += QStringLiteral(", PDF: ") + pdfs.join(QStringLiteral(", "));
+    SetStatus(1, text);
+}
+
+bool TEditorSeite::DruckerBereit(const QString& drucker) const {
+    TakeReportPdfDrucke();  // files of an earlier save that was rolled back are not this save's
+    const QString fehler = DruckerFehltText(drucker);
+    if (fehler.isEmpty())
+        return true;
+    ShowMessage(fehler);
+    return false;
+}
 
 void TEditorSeite::NichtVerfuegbar() const { m_rahmen.NichtVerfuegbar(); }
 

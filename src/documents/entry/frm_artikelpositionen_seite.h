@@ -198,6 +198,10 @@ public:
 
 protected:
     void SetStatus(int panel, const QString& text) const;
+    // The status line after a save: the user sees which number the document got.
+    void GespeichertMelden(const QString& beleg, int nummer) const;
+    // Whether the printer can take the output: says why not (and what to choose instead) before a save.
+    bool DruckerBereit(const QString& drucker) const;
     void NichtVerfuegbar() const;
     // A handler of the part run where an error reaches the error service, for a signal's connection.
     template <class T>

@@ -49,6 +49,8 @@ void MacheEditorSeiten(Tfrm_artikelpositionen& rahmen) {
     // block on the text-block tab.
     anUebersicht->AngebotLaden = [an](int periode, int nummer, bool duplikat) { an->LadeAngebot(periode, nummer, duplikat); };
     an->TextbausteinBearbeiten = [bausteine](int row) { bausteine->TextbausteinDerPositionBearbeiten(row); };
+    // A block stored or deleted on its tab shows in the offer's list of blocks at once.
+    bausteine->BausteineGeaendert = [an] { FehlerIgnorieren([an] { an->TextbausteineNeuLaden(); }); };
     // The templates are saved from the offer's header and loaded into it.
     vorlagen->Kopf = {an->ed_vorlagentitel, an->ed_angebotstitel, an->ed_angebotstitel_eku, an->re_kopftext_an, an->re_fusstext_an};
     // The RZL export of the invoice page books the period chosen above the overview.

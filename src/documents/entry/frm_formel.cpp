@@ -4,6 +4,7 @@
 #include "core/exceptions.h"
 #include "core/prompts.h"
 #include "core/rules/prices.h"
+#include "core/rules/report_format.h"
 #include "core/session.h"
 #include "core/ui/controls.h"
 #include "core/ui/datenbindung.h"
@@ -23,7 +24,7 @@
 namespace {
 QString Betrag(double wert) {
     // " ,0.00;- ,0.00"
-    const QString zahl = QLocale().toString(std::fabs(wert), 'f', 2);
+    const QString zahl = ZahlMitStellen(std::fabs(wert));
     return (wert < 0 ? QStringLiteral("- ") : QStringLiteral(" ")) + zahl;
 }
 } // namespace

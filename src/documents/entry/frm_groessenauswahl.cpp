@@ -3,7 +3,6 @@
 #include "core/clock.h"
 #include "core/data/dataset.h"
 #include "core/data/query.h"
-#include "core/paths.h"
 #include "core/prompts.h"
 #include "core/rules/lookups.h"
 #include "core/session.h"
@@ -18,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +24,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -127,6 +124,7 @@ void Tfrm_groessenauswahl::Zeige(const TGroessenAufruf& aufruf) {
     ed_artikel->setText(aufruf.Artikel);
     ed_artikelbez->setText(aufruf.Artikelbezeichnung);
     cb_onexit->setChecked(aufruf.BeimVerlassen);
+    SetzeMengenbereich();
     if (aufruf.Lagerort)
         ed_lagerort->setText(*aufruf.Lagerort);
     if (aufruf.Mengen)
@@ -224,7 +222,17 @@ void Tfrm_groessenauswahl::showEvent(QShowEvent* event) {
     FormShow();
 }
 
+void Tfrm_groessenauswahl::SetzeMengenbereich() {
+    // A sale hands out goods: no size quantity below 0 can be typed for it. A purchase order keeps the
+    // whole range.
+    const int minimum = Session().AufrufKontext == akBestellung ? -999999 : 0;
+    for (QSpinBox* e : ed_menge)
+        e->setMinimum(minimum);
+    ed_gesamt->setMinimum(minimum);
+}
+
 void Tfrm_groessenauswahl::FormShow() {
+    SetzeMengenbereich();
     LeseSchema();
     TArtikelDaten a;
     ReadArtikelDaten(ed_artikel->text(), a);
@@ -244,12 +252,7 @@ void Tfrm_groessenauswahl::FormClose() {
 
 void Tfrm_groessenauswahl::btn_closeClick() { close(); }
 
-void Tfrm_groessenauswahl::btn_helpClick() {
-    if (Session().HelpInBrowser)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramPath(QStringLiteral("HTML/index.html"))));
-    else
-        OpenHelpContext(270);
-}
+void Tfrm_groessenauswahl::btn_helpClick() { OpenHelpContext(270); }
 
 // ---- Split --------------------------------------------------------------------------------------------
 
@@ -272,7 +275,7 @@ void Tfrm_groessenauswahl::btn_aufteilungClick() {
         if (AskYesNo(QStringLiteral("Lagerbestand zu klein!\rSoll vorhandener Lagerbestand übergeben werden?"))) {
             TGroessenArray ganz{};
             for (int i = 0; i < kGroessen; ++i)
-                ganz[i] = std::trunc(lager[i]);
+                ganz[i] = AusgebbarerBestand(lager[i]);
             SetMengen(ganz);
         }
         return;

@@ -74,6 +74,8 @@ private:
     // article's own.
     TGroessenArray AngezeigterBestand(const TArtikelDaten& artikel, bool* lagerortFehlt = nullptr) const;
     QString Groessentext() const;
+    // The lowest quantity a size may take by the caller: 0 for a sale, no limit for a purchase order.
+    void SetzeMengenbereich();
     bool m_schemaOffen = false;
 };
 

@@ -5,7 +5,6 @@
 #include "core/data/query.h"
 #include "core/errors.h"
 #include "core/exceptions.h"
-#include "core/paths.h"
 #include "core/prompts.h"
 #include "core/rules/checks.h"
 #include "core/rules/lookups.h"
@@ -23,7 +22,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,7 +33,6 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTextEdit>
-#include <QUrl>
 #include <QVBoxLayout>
 
 QPointer<Tfrm_ls_erstellen> frm_ls_erstellen;
@@ -386,12 +383,7 @@ void Tfrm_ls_erstellen::ed_leistungszeitraumButtonClick() {
     ed_leistungszeitraum->setText(Session().KeyboardText);
 }
 
-void Tfrm_ls_erstellen::btn_helpClick() {
-    if (Session().HelpInBrowser)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramPath(QStringLiteral("HTML/index.html"))));
-    else
-        OpenHelpContext(270);
-}
+void Tfrm_ls_erstellen::btn_helpClick() { OpenHelpContext(270); }
 
 TErfuellungsAuftrag Tfrm_ls_erstellen::Erfuellungsauftrag(TErfuellungsArt art) const {
     TErfuellungsAuftrag a;

@@ -6,6 +6,7 @@
 #include "core/startup.h"
 #include "documents/entry/ausgabehilfen.h"
 #include "documents/rules/belegausgabe.h"
+#include "documents/rules/belegmail.h"
 #include "documents/output/dm_angebote.h"
 #include "documents/output/dm_auftraege.h"
 #include "documents/output/dm_auftrag_vorschau.h"
@@ -17,32 +18,19 @@
 
 #include <QDir>
 
-namespace {
-
-// The module's single instance; made here when the start-up has not made it (a routine called early).
-template <class T>
-T& Modul(QPointer<T>& instanz, const char* name) {
-    if (!instanz)
-        CreateRegisteredInstance(QString::fromLatin1(name));
-    if (!instanz)
-        throw ETestException(QStringLiteral("Das Datenmodul %1 ist nicht vorhanden.").arg(QString::fromLatin1(name)));
-    return *instanz;
-}
-
-TBelegAusgabe PdfAusgabe(const QString& wort, int nummer) {
+TBelegAusgabe PdfAusgabe(TBelegArt art, int nummer) {
     if (!MailOrdnerAnlegen())
         throw ETestException(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(MailOrdner())));
     TBelegAusgabe a;
     a.Geraet = TReportDevice::PdfFile;
-    a.PdfDatei = MailPdfDatei(wort, nummer);
+    a.PdfDatei = MailPdfDatei(art, nummer);
     a.Kopien = 1;
     a.ZweiDurchlaeufe = Session().ReportTwoPass;
     return a;
 }
 
-// The common sequence of the print routines: the print first, then the PDF; neither only looks.
-bool Ausgeben(const std::function<bool(const TBelegAusgabe&)>& drucke, bool drucken, bool pdf,
-              const TBelegAusgabe& druck, const QString& wort, int nummer, const QString& jobname) {
+bool DruckUndPdf(const std::function<bool(const TBelegAusgabe&)>& drucke, bool drucken, bool pdf, const TBelegAusgabe& druck,
+                 TBelegArt art, int nummer, const QString& jobname) {
     if (!drucken && !pdf) {
         TBelegAusgabe nurPruefen;
         nurPruefen.OhneAusgabe = true;
@@ -55,13 +43,15 @@ bool Ausgeben(const std::function<bool(const TBelegAusgabe&)>& drucke, bool druc
             return false;
     }
     if (pdf) {
-        TBelegAusgabe a = PdfAusgabe(wort, nummer);
+        TBelegAusgabe a = PdfAusgabe(art, nummer);
         a.Dokumentname = jobname;
         if (!drucke(a))
             return false;
     }
     return true;
 }
+
+namespace {
 
 TBelegAusgabe Vorschau(const QString& drucker, const QString& papier, const QString& zufuhr, int kopien) {
     TBelegAusgabe a = Druckausgabe(drucker, papier, zufuhr, kopien, true);
@@ -87,62 +77,75 @@ TBelegAusgabe Druckausgabe(const QString& drucker, const QString& papier, const 
     return a;
 }
 
-Tdm_rechnungen& RechnungenModul() { return Modul(dm_rechnungen, "dm_rechnungen"); }
+Tdm_rechnungen& RechnungenModul() { return ModulInstanz(dm_rechnungen, "dm_rechnungen"); }
 
-QString MailPdfDatei(const QString& wort, int nummer) {
-    return QDir(MailOrdner()).filePath(wort + QStringLiteral("Nr_") + QString::number(nummer) + QStringLiteral(".pdf"));
+QString MailPdfDatei(TBelegArt art, int nummer) {
+    QString wort;
+    switch (art) {
+    case baLieferschein: wort = QStringLiteral("Lieferschein"); break;
+    case baRechnung: wort = QStringLiteral("Rechnung"); break;
+    case baAngebot: wort = QStringLiteral("Angebot"); break;
+    case baAuftrag: wort = QStringLiteral("Auftrag"); break;
+    case baBestellung: wort = QStringLiteral("Bestellung"); break;
+    case baMahnung: wort = QStringLiteral("Mahnung"); break;
+    case baBarverkaufGastro: wort = QStringLiteral("Rech"); break;  // the restaurant's receipts: "RechNr_<n>.pdf"
+    default: throw ETestException(QStringLiteral("Für diese Belegart wird keine E-Mail versendet."));
+    }
+    const QString datei = QDir(MailOrdner()).filePath(wort + QStringLiteral("Nr_") + QString::number(nummer) + QStringLiteral(".pdf"));
+    MerkeMailAnhang(art, datei);
+    return datei;
 }
 
 bool PrintLieferschein(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
                        const QString& zufuhr, int kopien, bool aufBildschirm, bool drucken, bool pdf,
                        TBelegSprache sprache) {
     Session().BelegSprache = sprache;
-    Tdm_lieferscheine& dm = Modul(dm_lieferscheine, "dm_lieferscheine");
-    return Ausgeben([&](const TBelegAusgabe& a) { return dm.Drucken(firma, periode, nummer, a); }, drucken, pdf,
+    Tdm_lieferscheine& dm = ModulInstanz(dm_lieferscheine, "dm_lieferscheine");
+    return DruckUndPdf([&](const TBelegAusgabe& a) { return dm.Drucken(firma, periode, nummer, a); }, drucken, pdf,
                     drucken ? Druckausgabe(drucker, papier, zufuhr, kopien, aufBildschirm) : TBelegAusgabe{},
-                    QStringLiteral("Lieferschein"), nummer, QString());
+                    baLieferschein, nummer, QString());
 }
 
 bool PrintAuftrag(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
                   const QString& zufuhr, int kopien, bool aufBildschirm, bool drucken, bool pdf, TBelegSprache sprache) {
     Session().BelegSprache = sprache;
-    Tdm_auftraege& dm = Modul(dm_auftraege, "dm_auftraege");
-    return Ausgeben([&](const TBelegAusgabe& a) { return dm.Drucken(firma, periode, nummer, a); }, drucken, pdf,
+    Tdm_auftraege& dm = ModulInstanz(dm_auftraege, "dm_auftraege");
+    return DruckUndPdf([&](const TBelegAusgabe& a) { return dm.Drucken(firma, periode, nummer, a); }, drucken, pdf,
                     drucken ? Druckausgabe(drucker, papier, zufuhr, kopien, aufBildschirm) : TBelegAusgabe{},
-                    QStringLiteral("Auftrag"), nummer, QStringLiteral("Auftrag Nr. ") + QString::number(nummer));
+                    baAuftrag, nummer, QStringLiteral("Auftrag Nr. ") + QString::number(nummer));
 }
 
 bool PrintAngebot(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
                   const QString& zufuhr, int kopien, bool eigeneVorschau, bool drucken, bool pdf, bool aufBildschirm,
                   TBelegSprache sprache, bool ohneEndpreis, const QString& session) {
     Session().BelegSprache = sprache;
-    Tdm_angebote& dm = Modul(dm_angebote, "dm_angebote");
+    Tdm_angebote& dm = ModulInstanz(dm_angebote, "dm_angebote");
     TBelegAusgabe druck;
     if (drucken)
         druck = eigeneVorschau ? Vorschau(drucker, papier, zufuhr, kopien)
                                : Druckausgabe(drucker, papier, zufuhr, kopien, aufBildschirm);
-    return Ausgeben([&](const TBelegAusgabe& a) { return dm.Drucken(firma, periode, nummer, a, ohneEndpreis, session); }, drucken,
-                    pdf, druck, QStringLiteral("Angebot"), nummer, QStringLiteral("Angebot Nr. ") + QString::number(nummer));
+    return DruckUndPdf([&](const TBelegAusgabe& a) { return dm.Drucken(firma, periode, nummer, a, ohneEndpreis, session); }, drucken,
+                    pdf, druck, baAngebot, nummer, QStringLiteral("Angebot Nr. ") + QString::number(nummer));
 }
 
 bool PreviewLieferschein(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
                          const QString& zufuhr, int kopien, const QString& session, TBelegSprache sprache) {
     Session().BelegSprache = sprache;
-    Tdm_lieferscheine_vorschau& dm = Modul(dm_lieferscheine_vorschau, "dm_lieferscheine_vorschau");
+    Tdm_lieferscheine_vorschau& dm = ModulInstanz(dm_lieferscheine_vorschau, "dm_lieferscheine_vorschau");
     return dm.Drucken(firma, periode, nummer, session, Vorschau(drucker, papier, zufuhr, kopien));
 }
 
 bool PreviewAuftrag(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
                     const QString& zufuhr, int kopien, const QString& session, TBelegSprache sprache) {
     Session().BelegSprache = sprache;
-    Tdm_auftrag_vorschau& dm = Modul(dm_auftrag_vorschau, "dm_auftrag_vorschau");
+    Tdm_auftrag_vorschau& dm = ModulInstanz(dm_auftrag_vorschau, "dm_auftrag_vorschau");
     return dm.Drucken(firma, periode, nummer, session, Vorschau(drucker, papier, zufuhr, kopien));
 }
 
 bool PreviewRechnung(int firma, int periode, int nummer, const QString& drucker, const QString& papier,
                      const QString& zufuhr, int kopien, const QString& session, TBelegSprache sprache) {
     Session().BelegSprache = sprache;
-    Tdm_rechnung_vorschau& dm = Modul(dm_rechnung_vorschau, "dm_rechnung_vorschau");
+    Tdm_rechnung_vorschau& dm = ModulInstanz(dm_rechnung_vorschau, "dm_rechnung_vorschau");
     return dm.Drucken(firma, periode, nummer, session, Vorschau(drucker, papier, zufuhr, kopien));
 }
 
@@ -174,7 +177,7 @@ bool PrintMahnung(int firma, int periode, int nummer, const Trp_mahnung::TMahnun
 }
 
 bool ProbefakturaVorschau(const TProbefakturaAuftrag& auftrag) {
-    Tdm_probefaktura& dm = Modul(dm_probefaktura, "dm_probefaktura");
+    Tdm_probefaktura& dm = ModulInstanz(dm_probefaktura, "dm_probefaktura");
     TBelegAusgabe a;
     a.Geraet = TReportDevice::Screen;
     a.Vorschaufenster = true;

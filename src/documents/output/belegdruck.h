@@ -4,6 +4,7 @@
 #include "documents/output/rp_mahnung.h"
 
 #include <QString>
+#include <functional>
 
 struct TAusgabeAuftrag;
 struct TBelegAusgabe;
@@ -71,8 +72,17 @@ TBelegAusgabe Druckausgabe(const QString& drucker, const QString& papier, const 
 // The invoice module's single instance, made when the start-up has not made it yet.
 Tdm_rechnungen& RechnungenModul();
 
-// The file of a document's PDF in the mail folder: "<wort>Nr_<n>.pdf" ("Lieferschein", "Auftrag" ...).
-QString MailPdfDatei(const QString& wort, int nummer);
+// The output of one PDF copy of a document into the mail folder (made where missing), as MailPdfDatei names it.
+TBelegAusgabe PdfAusgabe(TBelegArt art, int nummer);
+// The sequence of the print routines: `drucke` with the print settings `druck` first (`drucken`), then into
+// the PDF (`pdf`), both under the job name; neither only asks whether the document has rows. False as soon as
+// one finds no rows.
+bool DruckUndPdf(const std::function<bool(const TBelegAusgabe&)>& drucke, bool drucken, bool pdf, const TBelegAusgabe& druck,
+                 TBelegArt art, int nummer, const QString& jobname);
+
+// The file of a document's PDF in the mail folder, "<Kind>Nr_<n>.pdf" ("LieferscheinNr_7.pdf", ...), named
+// as the kind's attachment (MerkeMailAnhang): the mail that follows sends exactly this file.
+QString MailPdfDatei(TBelegArt art, int nummer);
 
 // The routines as the editor's registry runs them (documents/entry/belegausgabe.h), the payment slips and
 // the pro-forma run with it.

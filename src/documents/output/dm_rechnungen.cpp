@@ -1,5 +1,6 @@
 #include "documents/output/dm_rechnungen.h"
 
+#include "core/data/transaction.h"
 #include "core/prompts.h"
 #include "core/report/report_pipeline.h"
 #include "core/startup.h"
@@ -107,7 +108,13 @@ QString Tdm_rechnungen::DruckSelect(const QString& t) {
             fussTexte += QStringLiteral("Firmenstamm.Fusstext%1%2, ").arg(i).arg(QLatin1String(sprache));
     // Outer joins: a position whose article, recipient or country was deleted still prints and counts in
     // the totals, as it counted when the invoice was stored; every customer column comes from the
-    // invoice recipient.
+    // invoice recipient. A stored invoice keeps its recipient's VAT liability and country as they were
+    // when it was made; the preview rows keep none and take the recipient's.
+    const bool gespeichert = t == QLatin1String("Artikelpositionen");
+    const QString mwst = gespeichert ? QStringLiteral("COALESCE(") + t + QStringLiteral(".Empfaenger_MWST, REEMPF.MWST)")
+                                     : QStringLiteral("REEMPF.MWST");
+    const QString land = gespeichert ? QStringLiteral("COALESCE(") + t + QStringLiteral(".Empfaenger_Land, REEMPF.Land)")
+                                     : QStringLiteral("REEMPF.Land");
     return QStringLiteral("select ") + Positionsspalten(t, {QStringLiteral("Einheit")}) + QStringLiteral(", (") + t +
            QStringLiteral(".Preis*COALESCE(Laender.Umrechnung, 1)) AS PreisU, "
                           "Artikelstamm.Name_AR, Artikelstamm.Name_AR_e, Artikelstamm.Name_AR_f, Artikelstamm.Name_AR_s, "
@@ -116,9 +123,11 @@ QString Tdm_rechnungen::DruckSelect(const QString& t) {
                           "Artikelstamm.MWST, Artikelstamm.Skontofaehig, Artikelstamm.Bildpfad, Artikelstamm.BildAufRechnung, "
                           "Artikelstamm.Sonstiges1, Artikelstamm.Sonstiges2, Artikelstamm.Sonstiges3, Artikelstamm.Sonstiges4, "
                           "Artikelstamm.Sonstiges5, REEMPF.TelefonPrivat, REEMPF.EMail1, REEMPF.UIDNummer, REEMPF.Steuernummer, "
-                          "REEMPF.Skontotage, REEMPF.Nettotage, REEMPF.Skontoprozent, REEMPF.MWST as MWST_Faehig, REEMPF.Name_KU, "
+                          "REEMPF.Skontotage, REEMPF.Nettotage, REEMPF.Skontoprozent, ") +
+           mwst + QStringLiteral(" as MWST_Faehig, REEMPF.Name_KU, "
                           "REEMPF.Zusatzname_KU, REEMPF.Strasse_Hnr as Kunden_Strasse, REEMPF.PLZ as Kunden_PLZ, "
-                          "REEMPF.Ort as Kunden_Ort, REEMPF.Land as Kunden_Land, REEMPF.InnerGemLieferung, "
+                          "REEMPF.Ort as Kunden_Ort, ") +
+           land + QStringLiteral(" as Kunden_Land, REEMPF.InnerGemLieferung, "
                           "REEMPF.Sonstiges1 as KuSonstiges1, REEMPF.Sonstiges2 as KuSonstiges2, REEMPF.Sonstiges3 as KuSonstiges3, "
                           "REEMPF.Sonstiges4 as KuSonstiges4, REEMPF.Sonstiges5 as KuSonstiges5, REEMPF.Anrede, REEMPF.Titel, "
                           "REEMPF.Bruttobetraganzeigen, REEMPF.Mahnung, Firmenstamm.Anschrift_FI, Firmenstamm.Name_FI, ") +
@@ -130,8 +139,8 @@ QString Tdm_rechnungen::DruckSelect(const QString& t) {
            t + QStringLiteral(" left join Artikelstamm on Artikelstamm.Artikel = ") + t +
            QStringLiteral(".Artikel left join Kundenstamm REEMPF on REEMPF.Firma = ") + t +
            QStringLiteral(".Firma and REEMPF.Kunde = ") + t +
-           QStringLiteral(".Rechnungsempfaenger left join Laender on Laender.Land = REEMPF.Land "
-                          "left join Firmenstamm on Firmenstamm.Firma = ") +
+           QStringLiteral(".Rechnungsempfaenger left join Laender on Laender.Land = ") + land +
+           QStringLiteral(" left join Firmenstamm on Firmenstamm.Firma = ") +
            t + QStringLiteral(".Firma");
 }
 
@@ -342,7 +351,7 @@ int Tdm_rechnungen::ZahlscheineDrucken(int firma, int periode, int von, int bis,
         const TRechnungDruckAbfrage::TRechnung* r = qry_zahlscheine->RechnungDerZeile();
         if (!r)
             continue;
-        const bool zuZahlen = RundeCent(r->Betraege.Gesamt()) > 0;
+        const bool zuZahlen = r->Betraege.Gesamt() > 0;
         if (r != vorige) {
             if (zuZahlen)
                 ++zahlscheine;
@@ -365,14 +374,17 @@ int Tdm_rechnungen::ZahlscheineDrucken(int firma, int periode, int von, int bis,
                                (von == bis ? QString() : QLatin1Char('_') + QString::number(bis));
         ReportAusgeben(r, ausgabe);  // the template's pass setting stays
     }
-    if (!ohneZahlschein.isEmpty())
-        ShowMessage(ohneZahlschein.size() == 1
-                        ? QStringLiteral("Für Rechnung Nr. %1 wird kein Zahlschein gedruckt:\r"
-                                         "eine Gutschrift oder eine Rechnung ohne offenen Betrag wird nicht einbezahlt.")
-                              .arg(ohneZahlschein.first())
-                        : QStringLiteral("Für die Rechnungen Nr. %1 werden keine Zahlscheine gedruckt:\r"
-                                         "Gutschriften und Rechnungen ohne offenen Betrag werden nicht einbezahlt.")
-                              .arg(ohneZahlschein.join(QStringLiteral(", "))));
+    if (!ohneZahlschein.isEmpty()) {
+        const QString meldung = ohneZahlschein.size() == 1
+                                    ? QStringLiteral("Für Rechnung Nr. %1 wird kein Zahlschein gedruckt:\r"
+                                                     "eine Gutschrift oder eine Rechnung ohne offenen Betrag wird nicht einbezahlt.")
+                                          .arg(ohneZahlschein.first())
+                                    : QStringLiteral("Für die Rechnungen Nr. %1 werden keine Zahlscheine gedruckt:\r"
+                                                     "Gutschriften und Rechnungen ohne offenen Betrag werden nicht einbezahlt.")
+                                          .arg(ohneZahlschein.join(QStringLiteral(", ")));
+        // The slips of an invoice being saved print inside its transaction; the user hears after the commit.
+        NachDemCommit(qry_zahlscheine->Database(), [meldung] { ShowMessage(meldung); });
+    }
     return zahlscheine;
 }
 

@@ -360,7 +360,7 @@ bool EineRechnungAusgeben(Tdm_rechnungen& dm, const TFakturaArgumente& args, con
         TBelegAusgabe a;
         a.Geraet = TReportDevice::PdfFile;
         a.Kopien = 1;
-        a.PdfDatei = MailPdfDatei(QStringLiteral("Rechnung"), nummer);
+        a.PdfDatei = MailPdfDatei(baRechnung, nummer);
         a.Dokumentname = job;
         gedruckt = dm.Drucken(args.Firma, args.PeriodeRe, nummer, a) || gedruckt;
     }

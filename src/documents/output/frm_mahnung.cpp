@@ -18,6 +18,7 @@
 #include "documents/rules/belegtexte.h"
 #include "documents/output/belegdruck.h"
 #include "documents/rules/belegmail.h"
+#include "masterdata/artikellager.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -35,6 +36,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <functional>
+#include <optional>
 
 RV_INSTANZ(Tfrm_mahnung, frm_mahnung);
 
@@ -131,7 +134,11 @@ Tfrm_mahnung::Tfrm_mahnung(QWidget* parent) : QDialog(parent) {
     pnl_teilbezahlt = Panel(ts_mahnung, "pnl_teilbezahlt");
     auto* ft = new QFormLayout(pnl_teilbezahlt);
     ed_bereitsbezahlt = MakeEdit(pnl_teilbezahlt, "ed_bereitsbezahlt", Betrag(0));
-    ft->addRow(QStringLiteral("bis jetzt teilbezahlt"), ed_bereitsbezahlt);
+    btn_rechner = MakeButton(pnl_teilbezahlt, "btn_rechner", QStringLiteral("Rechner"));
+    auto* teil = new QHBoxLayout;
+    teil->addWidget(ed_bereitsbezahlt, 1);
+    teil->addWidget(btn_rechner);
+    ft->addRow(QStringLiteral("bis jetzt teilbezahlt"), teil);
     rechts->addWidget(pnl_teilbezahlt);
     rechts->addStretch(1);
 
@@ -180,6 +187,7 @@ Tfrm_mahnung::Tfrm_mahnung(QWidget* parent) : QDialog(parent) {
     knoepfe->addWidget(btn_help);
     knoepfe->addWidget(BitBtn1);
     connect(btn_help, &QPushButton::clicked, this, &Tfrm_mahnung::btn_helpClick);
+    connect(btn_rechner, &QPushButton::clicked, this, &Tfrm_mahnung::btn_rechnerClick);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::close);
     connect(lb_mahnstatus, &QListWidget::itemSelectionChanged, this, &Tfrm_mahnung::lb_mahnstatusClick);
 
@@ -209,14 +217,15 @@ void Tfrm_mahnung::Oeffnen(const TRechnungAufruf& aufruf) {
             lb_mahnstatus->setCurrentRow(g.Status);
     }
     ed_betrag->setText(Betrag(g.Rechnungsbetrag));
-    ed_zahlbetrag->setText(Betrag(g.RechnungsbetragBezahlt != 0 ? g.RechnungsbetragBezahlt : g.Rechnungsbetrag));
+    // "Bezahlt" proposes the whole invoice; what a part payment brought so far is not what closes it.
+    ed_zahlbetrag->setText(Betrag(g.Status == zsBezahlt && g.RechnungsbetragBezahlt != 0 ? g.RechnungsbetragBezahlt : g.Rechnungsbetrag));
     const QDate heute = Now().date();
     ed_faelligkeitsdatum->setSelectedDate(heute);
     ed_zahlungbis->setDate(g.ZahlungBis.isValid() ? g.ZahlungBis : heute);
     ed_bezahltam->setDate(g.BezahltAm.isValid() ? g.BezahltAm : heute);
-    // The amount paid so far is kept as a number; the status text only shows it.
-    if (g.Status == zsTeilBezahlt)
-        ed_bereitsbezahlt->setText(Betrag(g.RechnungsbetragBezahlt));
+    // The amount paid so far is kept as a number; the status text only shows it. A reminder after a part
+    // payment asks for the rest in every dunning level, not only while the state reads "Teil bezahlt".
+    ed_bereitsbezahlt->setText(Betrag(g.RechnungsbetragBezahlt));
 }
 
 void Tfrm_mahnung::showEvent(QShowEvent* event) {
@@ -304,6 +313,7 @@ void Tfrm_mahnung::btn_uebernehmenClick(QPushButton* button) {
     daten.Mahnspesen = Zahl(ed_mahnspesen);
     daten.Verzugszinsen = Zahl(ed_verzugszinsen);
     daten.BereitsBezahlt = Zahl(ed_bereitsbezahlt);
+    daten.Faelligkeit = e.Datum;
 
     const bool brief = sw_mahnungdrucken->isChecked() && IstMahnstufe(status) && button != btn_uebernehmen;
     const QString drucker = EditorEinstellung(QStringLiteral("cb_drucker_re.currentText"), QStringLiteral("Default"));
@@ -311,47 +321,70 @@ void Tfrm_mahnung::btn_uebernehmenClick(QPushButton* button) {
     const QString zufuhr = EditorEinstellung(QStringLiteral("cb_zufuhr_re.currentText"), QStringLiteral("Default"));
     const int firma = m_firma;
     const int sprache = m_sprache;
+    // A letter that did not come out must not raise the level as if it had.
     const auto drucke = [&](bool aufBildschirm, const QString& pdf) {
-        return PrintMahnung(firma, periode, nummer, daten, drucker, papier, zufuhr, ed_anzahl_ma->value(), aufBildschirm, pdf,
-                            sprache);
+        if (!PrintMahnung(firma, periode, nummer, daten, drucker, papier, zufuhr, ed_anzahl_ma->value(), aufBildschirm, pdf,
+                          sprache))
+            throw ETestException(QStringLiteral("Für Rechnung Nr. %1 wurden keine Positionen gefunden; die Mahnung wurde nicht "
+                                                "ausgegeben.")
+                                     .arg(nummer));
     };
-    QString mailPdf;
+    const auto speichere = [&](const std::function<void()>& ausgabe) {
+        return RunInTransaction(MainDb(), QStringLiteral("Mahnstatus"), [&] {
+            SetzeZahlungsstatus(periode, nummer, e, MainDb(), firma);
+            if (ausgabe)
+                ausgabe();
+        });
+    };
+
+    // What the state change would refuse is refused before any letter is shown or leaves.
+    PruefeZahlungsstatus(periode, nummer, e, MainDb(), firma);
+
+    if (brief && button == btn_vorschau) {
+        // Looking at a letter sends nothing: the level stays as it is, and so does the dialog.
+        drucke(true, QString());
+        return;
+    }
     if (brief && button == btn_mailen) {
+        // The letter and the mail come first: the level is raised only once the mail program took it. No
+        // transaction waits for the mail program.
         DeleteMailAnhaenge(baMahnung);
         if (!MailOrdnerAnlegen())
             throw ETestException(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(MailOrdner())));
-        mailPdf = QDir(MailOrdner()).filePath(QStringLiteral("MahnungNr_%1.pdf").arg(nummer));
+        const QString mailPdf = MailPdfDatei(baMahnung, nummer);
+        drucke(false, mailPdf);
+        const TBelegTexte texte(sprache);
+        if (!SendBelegMail(baMahnung, firma, m_empfaenger, texte.MailBetreff(baRechnung), texte.MailText(baRechnung),
+                           Session().MailClientMode, MainDb(), mailPdf))
+            return;  // the user was told; the level stays and the dialog stays open
+        if (speichere({}))
+            close();
+        return;
     }
-    const QString archivPdf = QDir(ordner).filePath(QStringLiteral("%1_MahnungNr_%2.pdf").arg(periode).arg(nummer));
 
-    // Paper and files are part of the change: a failure rolls the state back. Preview and mail wait for a
-    // person or cannot be recalled, so they follow the commit.
-    const bool gespeichert = RunInTransaction(MainDb(), QStringLiteral("Mahnstatus"), [&] {
-        SetzeZahlungsstatus(periode, nummer, e, MainDb(), firma);
-        if (!brief)
-            return;
-        if (button == btn_drucken)
-            drucke(false, QString());
-        else if (button == btn_mailen)
-            drucke(false, mailPdf);
-        else if (button == btn_pdf)
-            drucke(false, archivPdf);
-    });
-    if (!gespeichert)
+    // Paper and files are part of the change: a failure rolls the state back.
+    std::function<void()> ausgabe;
+    if (brief && button == btn_drucken)
+        ausgabe = [&] { drucke(false, QString()); };
+    else if (brief && button == btn_pdf)
+        ausgabe = [&] { drucke(false, QDir(ordner).filePath(QStringLiteral("%1_MahnungNr_%2.pdf").arg(periode).arg(nummer))); };
+    if (!speichere(ausgabe))
         return;  // the message is shown and logged; the dialog stays open for another try
-
-    if (button == btn_vorschau) {
-        if (brief)
-            drucke(true, QString());
-        return;  // the preview keeps the dialog open
-    }
     if (brief && button == btn_pdf)
         ShowMessage(QStringLiteral("PDF wurde erzeugt in ") + ordner);
-    if (brief && button == btn_mailen) {
-        const TBelegTexte texte(sprache);
-        SendBelegMail(baMahnung, firma, m_empfaenger, texte.MailBetreff(baRechnung), texte.MailText(baRechnung));
-    }
     close();
+}
+
+void Tfrm_mahnung::btn_rechnerClick() {
+    QString rechnung = ed_bereitsbezahlt->text();
+    while (InputQuery(QStringLiteral("Rechner"), QStringLiteral("Rechnen Sie mit + - * / und Klammern:"), rechnung)) {
+        const std::optional<double> ergebnis = RechnerErgebnis(rechnung);
+        if (!ergebnis) {
+            ShowMessage(QStringLiteral("\"%1\" kann nicht berechnet werden.").arg(rechnung));
+            continue;
+        }
+        rechnung = QLocale().toString(*ergebnis, 'g', QLocale::FloatingPointShortest);
+    }
 }
 
 void Tfrm_mahnung::btn_helpClick() { OpenHelpContext(250); }

@@ -21,9 +21,12 @@ class TFormStorage;
 // "Mahnung": the payment and dunning state of one stored invoice, and its dunning letter.
 //
 // The user picks one of the seven states; the panels, buttons and the calendar follow the state. Applying
-// writes the state into every row of the invoice in one transaction and, for a dunning level with "Mahnung
-// drucken", outputs the letter: "Drucken" and "PDF" inside the transaction (a failure rolls the state
-// back), the mail and the preview only after the commit, as neither can be taken back.
+// writes the state into every row of the invoice in one transaction. A dunning level with "Mahnung
+// drucken" is raised only with its letter out: "Drucken" and "PDF" print inside the transaction (a failure
+// rolls the state back); "Mailen" writes the letter and hands it to the mail program first and stores the
+// level only when that went without error; "Vorschau" only shows the letter and stores nothing. The letter
+// asks for the invoice less what was paid so far (`Rechnungsbetrag_Bezahlt`), whatever state the invoice
+// is in.
 class Tfrm_mahnung : public QDialog {
     Q_OBJECT
 public:
@@ -51,6 +54,7 @@ public:
     QLineEdit* ed_verzugszinsen = nullptr;
     QFrame* pnl_teilbezahlt = nullptr;
     QLineEdit* ed_bereitsbezahlt = nullptr;
+    QPushButton* btn_rechner = nullptr;
     QLineEdit* ed_hinweis = nullptr;
     QPushButton* btn_uebernehmen = nullptr;
     QPushButton* btn_vorschau = nullptr;
@@ -73,6 +77,8 @@ public Q_SLOTS:
     void lb_mahnstatusClick();
     void btn_uebernehmenClick(QPushButton* button);
     void btn_helpClick();
+    // A calculator for the amount paid so far; its result is shown, not taken over.
+    void btn_rechnerClick();
 
 protected:
     void showEvent(QShowEvent* event) override;

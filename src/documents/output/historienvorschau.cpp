@@ -3,6 +3,7 @@
 #include "core/exceptions.h"
 #include "core/settingsstore.h"
 #include "documents/rules/belegausgabe.h"
+#include "documents/rules/rechnungsuebersicht.h"
 #include "masterdata/belegvorschau.h"
 #include "masterdata/stammdaten.h"
 
@@ -35,9 +36,30 @@ bool ZeigeGespeichertenBeleg(const TBelegVorschau& beleg) {
     case TBelegVorschauArt::Angebot: routine = TAusgabeRoutine::PrintAngebot, seite = QStringLiteral("an"); break;
     case TBelegVorschauArt::Bestellung: routine = TAusgabeRoutine::PrintBestellung, seite = QStringLiteral("be"); break;
     case TBelegVorschauArt::Rechnung:
-    default:
-        // Stored invoices are output by the collective invoicing run, which registers no routine here yet.
-        throw ETestException(kNichtVerfuegbar);
+    default: {
+        // A stored invoice is shown by the invoicing run in its output-only mode, as the invoice overview
+        // shows it: German, to the screen, with the invoice page's and the payment slips' printer settings.
+        TAusgabeAuftrag re, zs;
+        EditorDrucker(QStringLiteral("re"), re);
+        EditorDrucker(QStringLiteral("zs"), zs);
+        TRechnungWiederholung w;
+        w.Firma = beleg.Firma;
+        w.Periode = beleg.Periode;
+        w.Nummer = beleg.Nummer;
+        w.Sprache = 0;
+        w.Drucker = re.Drucker;
+        w.Papier = re.Papier;
+        w.Zufuhr = re.Zufuhr;
+        w.Kopien = re.Kopien;
+        w.ZsDrucker = zs.Drucker;
+        w.ZsPapier = zs.Papier;
+        w.ZsZufuhr = zs.Zufuhr;
+        w.ZsKopien = zs.Kopien;
+        w.Drucken = true;
+        w.AufBildschirm = true;
+        RechnungWiederholen(w);
+        return true;
+    }
     }
     TAusgabeAuftrag a;
     a.Firma = beleg.Firma;

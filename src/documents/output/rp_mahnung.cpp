@@ -64,8 +64,11 @@ void Trp_mahnung::SetMahnungTexte() {
     const TBelegTexte texte(Session().BelegSprache);
     for (const TMahnungBeschriftung& b : kBeschriftungen)
         E(QLatin1String(b.element)).SetText(texte.Text(QLatin1String(b.feld)));
-    E(QStringLiteral("me_oben_ma"))
-        .SetText(texte.Text(Mahnung.Status == zsLetzteMahnung ? QStringLiteral("me_mitteeport_mal") : QStringLiteral("me_mitteeport_ma")));
+    // "keinerlei Einzahlungen" would be untrue once something was paid.
+    const QString oben = Mahnung.Status == zsLetzteMahnung ? QStringLiteral("me_mitteeport_mal")
+                         : Mahnung.BereitsBezahlt > 0      ? QStringLiteral("me_mitteeport_mat")
+                                                           : QStringLiteral("me_mitteeport_ma");
+    E(QStringLiteral("me_oben_ma")).SetText(texte.Text(oben));
 }
 
 void Trp_mahnung::rp_mahnungBeforePrint(TReport& r) {
@@ -92,9 +95,10 @@ void Trp_mahnung::ppGroupFooterBand13BeforePrint(TReport& r) {
     E(QStringLiteral("reg_kundenadresse_ma")).SetVisible(stammkunde);
     E(QStringLiteral("reg_einmalkundenadresse_ma")).SetVisible(!stammkunde);
 
-    const QVariant bis = r.FieldValue(QStringLiteral("ZahlungBis"));
+    const QVariant bis = Mahnung.Faelligkeit.isValid() ? QVariant(QDateTime(Mahnung.Faelligkeit, QTime(0, 0)))
+                                                       : r.FieldValue(QStringLiteral("ZahlungBis"));
     E(QStringLiteral("lbl_faelligkeitsdatum"))
-        .SetText(bis.isNull() ? QString() : FormatDateTimeText(QStringLiteral("dd.mm.yyyy"), bis.toDateTime()));
+        .SetText(bis.isNull() ? QString() : FormatDateTimeText(QStringLiteral("dd.mm.yyyy"), DateTimeFromVariant(bis)));
 
     const QVariant faktor = r.FieldValue(QStringLiteral("Umrechnung"));
     const double u = faktor.isNull() ? 1.0 : faktor.toDouble();

@@ -21,7 +21,8 @@ public:
         int Status = zsMahnung1;     // the dunning level (TZahlungsStatus)
         double Mahnspesen = 0;
         double Verzugszinsen = 0;
-        double BereitsBezahlt = 0;
+        double BereitsBezahlt = 0;   // `Rechnungsbetrag_Bezahlt`: deducted from the claim, and the text says so
+        QDate Faelligkeit;           // the due date the letter names; invalid: the invoice's stored `ZahlungBis`
     };
 
     Trp_mahnung();
@@ -34,6 +35,8 @@ public:
     // "2 " or, for the final reminder, "Letzte " in German and "3 " in the other languages in front.
     static QString Titel(int status, TBelegSprache sprache);
 
+    // The captions; the text above the amounts is that of the final reminder, else after a part payment the
+    // one that says so (`me_mitteeport_mat`), else the one for an invoice nothing was paid on.
     void SetMahnungTexte();
     void rp_mahnungBeforePrint(TReport& r);
     void ppGroupFooterBand13BeforePrint(TReport& r);

@@ -265,9 +265,9 @@ void Trp_rechnung::ed_firma_kurzGetText(TReport&, QString& text) { Absenderzeile
 void Trp_rechnung::ppDBText59GetText(TReport& r, QString& text) {
     const double preisU = r.FieldValue(QStringLiteral("PreisU")).toDouble();
     if (Session().CurrentPreisart == 1 && r.FieldValue(QStringLiteral("MWST_Faehig")).toInt() != 1)
-        text = FormatFloat(kBetragFormat, RundeCent(NettoAusBrutto(preisU, SatzDerZeile())));
+        text = FormatFloat(kBetragFormat, NetFromGross(preisU, SatzDerZeile()));
     else if (BruttoAnzeigen())
-        text = FormatFloat(kBetragFormat, RundeCent((SatzDerZeile() + 100.0L) * preisU / 100.0L));
+        text = FormatFloat(kBetragFormat, static_cast<double>((SatzDerZeile() + 100.0L) * preisU / 100.0L));
     if (Session().HideZeroAmounts && preisU == 0)
         text.clear();
 }
@@ -275,7 +275,7 @@ void Trp_rechnung::ppDBText59GetText(TReport& r, QString& text) {
 void Trp_rechnung::lbl_detailbetragGetText(TReport& r, QString& text) {
     const double betrag = r.FieldValue(QStringLiteral("Betrag")).toDouble();
     if (BruttoAnzeigen())
-        text = FormatFloat(kBetragFormat, RundeCent((SatzDerZeile() + 100.0L) * betrag / 100.0L));
+        text = FormatFloat(kBetragFormat, static_cast<double>((SatzDerZeile() + 100.0L) * betrag / 100.0L));
     if (Session().HideZeroAmounts && betrag == 0)
         text.clear();
 }

@@ -1,5 +1,6 @@
 #include "documents/output/rp_zahlschein.h"
 
+#include "core/rules/prices.h"
 #include "core/rules/report_format.h"
 #include "core/rules/utils.h"
 #include "core/session.h"
@@ -33,8 +34,9 @@ TZahlscheinCodezeile ZahlscheinCodezeile(int empfaenger, int rechnung, const QSt
     z.Telebanking = SpaceOutCharacters(referenz);
     z.Konto = Rechtsbuendig(konto.trimmed(), 11) + QLatin1Char('+');
     z.Bankleitzahl = Rechtsbuendig(bankleitzahl.trimmed(), 8) + QLatin1Char('>');
-    // The total is on cents already; rounding (not cutting) keeps 0,29 from reading as 28 cents.
-    const qint64 cent = std::llround(betrag * 100.0);
+    // The total is on cents already; counting its cents by the rounding rule (not cutting) keeps 0,29 from
+    // reading as 28 cents.
+    const qint64 cent = BetragInCent(betrag);
     z.Betrag = QStringLiteral("%1<").arg(cent, 11, 10, QLatin1Char('0'));
     return z;
 }

@@ -19,8 +19,10 @@
 #include "documents/rules/rechnungssummen.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QVariantMap>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -231,41 +233,105 @@ QList<TAuftragsposition> LeseAuftragspositionen(int periode, int auftrag, const 
     return liste;
 }
 
+namespace {
+
+// The sums of the documents made from the order, by the position they name and their article.
+struct TErfuellteMenge {
+    int Position = 0;  // ID_Auftragsposition_merken, 0 where the row names none
+    QString Artikel;
+    TGroessenMengen Menge;
+};
+
+QList<TErfuellteMenge> ErfuellteMengen(bool geliefert, int periode, int auftrag, const QSqlDatabase& db, int firma) {
+    QStringList summen{QStringLiteral("sum(Menge) as Summe")};
+    for (int i = 0; i < kGroessen; ++i)
+        summen << QStringLiteral("sum(%1) as Summe%2").arg(MengeN(i)).arg(i + 1);
+    TQuery q(db, QStringLiteral("select COALESCE(ID_Auftragsposition_merken, 0) as Position, Artikel, ") +
+                     summen.join(QStringLiteral(", ")) +
+                     QStringLiteral(" from Artikelpositionen where Firma = :pfirma and Periode_au_merken = :pperiode and "
+                                    "Auftrag_nr_merken = :pauftrag and ") +
+                     (geliefert ? QStringLiteral("Lieferschein_nr") : QStringLiteral("Rechnung_nr")) +
+                     QStringLiteral(" <> 0 group by COALESCE(ID_Auftragsposition_merken, 0), Artikel"));
+    q.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pperiode"), periode).Param(QStringLiteral("pauftrag"), auftrag);
+    QList<TErfuellteMenge> mengen;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        TErfuellteMenge m;
+        m.Position = q.AsInteger(QStringLiteral("Position"));
+        m.Artikel = q.AsString(QStringLiteral("Artikel"));
+        m.Menge.Menge = q.AsFloat(QStringLiteral("Summe"));
+        for (int i = 0; i < kGroessen; ++i)
+            m.Menge.Groessen[i] = q.AsFloat(QStringLiteral("Summe%1").arg(i + 1));
+        mengen << m;
+    }
+    return mengen;
+}
+
+void Addiere(TGroessenMengen& ziel, const TGroessenMengen& dazu) {
+    ziel.Menge += dazu.Menge;
+    for (int i = 0; i < kGroessen; ++i)
+        ziel.Groessen[i] += dazu.Groessen[i];
+}
+
+} // namespace
+
 void VerteileAuftragsmengen(QList<TAuftragsposition>& positionen, const QSqlDatabase& db, int firma) {
+    if (positionen.isEmpty())
+        return;
     // The positions of each article in position order (the list is in that order).
     QHash<QString, QList<int>> jeArtikel;
+    QHash<int, int> jeId;
     QStringList reihenfolge;
     for (int i = 0; i < positionen.size(); ++i) {
         const QString& a = positionen[i].Artikel;
         if (!jeArtikel.contains(a))
             reihenfolge << a;
         jeArtikel[a] << i;
+        jeId.insert(positionen[i].ID, i);
     }
-    auto verteile = [&positionen](const QList<int>& idx, TGroessenMengen menge, TGroessenMengen TAuftragsposition::*ziel) {
+    const int periode = positionen.first().Periode_au;
+    const int auftrag = positionen.first().Auftrag_nr;
+
+    // A row that names a position of this order with its article counts there; the rest goes to its article.
+    const auto ordne = [&](const QList<TErfuellteMenge>& mengen, std::vector<TGroessenMengen>& direkt,
+                           QHash<QString, TGroessenMengen>& rest) {
+        for (const TErfuellteMenge& m : mengen) {
+            const auto it = jeId.constFind(m.Position);
+            if (m.Position != 0 && it != jeId.cend() && positionen[*it].Artikel == m.Artikel)
+                Addiere(direkt[static_cast<size_t>(*it)], m.Menge);
+            else
+                Addiere(rest[m.Artikel], m.Menge);
+        }
+    };
+    std::vector<TGroessenMengen> geliefert(static_cast<size_t>(positionen.size())), verrechnet(geliefert);
+    QHash<QString, TGroessenMengen> restGeliefert, restVerrechnet;
+    ordne(ErfuellteMengen(true, periode, auftrag, db, firma), geliefert, restGeliefert);
+    ordne(ErfuellteMengen(false, periode, auftrag, db, firma), verrechnet, restVerrechnet);
+    for (const QString& artikel : reihenfolge)
+        Addiere(restVerrechnet[artikel], ReadAuftragBarverkauft(firma, periode, auftrag, artikel, db));
+
+    // What names no position fills the article's positions in order, each up to what it still lacks.
+    const auto verteile = [&positionen](const QList<int>& idx, TGroessenMengen menge, const std::vector<TGroessenMengen>& direkt,
+                                        TGroessenMengen TAuftragsposition::*ziel) {
         for (int n = 0; n < idx.size(); ++n) {
             TAuftragsposition& p = positionen[idx[n]];
+            const TGroessenMengen& schon = direkt[static_cast<size_t>(idx[n])];
             const bool letzte = n == idx.size() - 1;
             TGroessenMengen teil;
-            teil.Menge = letzte ? menge.Menge : std::min(menge.Menge, std::max(p.Menge, 0.0));
+            teil.Menge = letzte ? menge.Menge : std::clamp(std::max(p.Menge, 0.0) - schon.Menge, 0.0, std::max(menge.Menge, 0.0));
             menge.Menge -= teil.Menge;
             for (int i = 0; i < kGroessen; ++i) {
-                teil.Groessen[i] = letzte ? menge.Groessen[i] : std::min(menge.Groessen[i], std::max(p.Mengen[i], 0.0));
+                teil.Groessen[i] = letzte ? menge.Groessen[i]
+                                          : std::clamp(std::max(p.Mengen[i], 0.0) - schon.Groessen[i], 0.0, std::max(menge.Groessen[i], 0.0));
                 menge.Groessen[i] -= teil.Groessen[i];
             }
+            Addiere(teil, schon);
             p.*ziel = teil;
         }
     };
     for (const QString& artikel : reihenfolge) {
         const QList<int>& idx = jeArtikel[artikel];
-        const TAuftragsposition& erste = positionen[idx.first()];
-        const TGroessenMengen geliefert = ReadAuftragGeliefert(firma, erste.Periode_au, erste.Auftrag_nr, artikel, db);
-        TGroessenMengen verrechnet = ReadAuftragVerrechnet(firma, erste.Periode_au, erste.Auftrag_nr, artikel, db);
-        const TGroessenMengen kasse = ReadAuftragBarverkauft(firma, erste.Periode_au, erste.Auftrag_nr, artikel, db);
-        verrechnet.Menge += kasse.Menge;
-        for (int i = 0; i < kGroessen; ++i)
-            verrechnet.Groessen[i] += kasse.Groessen[i];
-        verteile(idx, geliefert, &TAuftragsposition::Geliefert);
-        verteile(idx, verrechnet, &TAuftragsposition::Verrechnet);
+        verteile(idx, restGeliefert.value(artikel), geliefert, &TAuftragsposition::Geliefert);
+        verteile(idx, restVerrechnet.value(artikel), verrechnet, &TAuftragsposition::Verrechnet);
     }
 }
 
@@ -432,6 +498,7 @@ TErfuellungsErgebnis SchreibeErfuellung(const TErfuellungsAuftrag& auftrag, cons
         w.insert(QStringLiteral("Auftragsdatum"), leer);
         w.insert(QStringLiteral("Periode_au_merken"), p.Periode_au);
         w.insert(QStringLiteral("Auftrag_nr_merken"), p.Auftrag_nr);
+        w.insert(QStringLiteral("ID_Auftragsposition_merken"), p.ID);
         w.insert(QStringLiteral("Hinweis"), QString());
         w.insert(QStringLiteral("Kopftext"), auftrag.Kopftext);
         w.insert(QStringLiteral("Fusstext"), auftrag.Fusstext);
@@ -644,7 +711,7 @@ TBarverkaufAusAuftrag BarverkaufAusAuftrag(int periode, int auftrag, const QList
         zeile.Close();
         basis.Einheit = artikel.Einheit;
         auto gesamt = [&v](TBarverkaufZeile& z) {
-            z.Gesamt = RoundToCents(z.Preis * z.Menge * (100 - z.Rabatt) / 100);
+            z.Gesamt = RoundToCents(Zeilenwert(z.Preis, z.Menge, z.Rabatt));
             if (v.RappenRundung == 2)
                 z.Gesamt = RoundToFiveCents(z.Gesamt);
         };

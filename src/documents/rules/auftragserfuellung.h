@@ -64,10 +64,13 @@ struct TAuftragsposition {
 QList<TAuftragsposition> LeseAuftragspositionen(int periode, int auftrag, const QSqlDatabase& db = MainDb(),
                                                 int firma = Session().CurrentFirma);
 
-// Spreads what was delivered and what was invoiced or sold of each article over the order's positions of
-// that article, in position order: each position takes up to its ordered quantity (per size slot as well),
-// the last one of the article takes what is left. So an article ordered on two positions is not counted
-// twice, and the sum over the positions is what the documents hold.
+// What was delivered and what was invoiced or sold of each position. A document row made from the order
+// names the position it fulfils (`ID_Auftragsposition_merken`) and counts for that position alone, so two
+// positions of one article (at different prices, say) are filled and invoiced each on its own. What names
+// no position of the order (rows of older documents, a position since changed, till sales, whose receipts
+// name only the order) is spread over the order's positions of its article in position order: each takes
+// up to what it still lacks (per size slot as well), the last one of the article takes what is left. The
+// sum over the positions is what the documents hold.
 void VerteileAuftragsmengen(QList<TAuftragsposition>& positionen, const QSqlDatabase& db = MainDb(),
                             int firma = Session().CurrentFirma);
 
@@ -135,7 +138,8 @@ TBelegArt RechnungsSerie(int kunde, const QSqlDatabase& db = MainDb(), int firma
 void PruefeAuswahl(const QList<TAuftragsposition>& positionen, const QSqlDatabase& db = MainDb());
 
 // Writes the documents inside the caller's transaction (its own when none is open): the choice and amounts
-// into the order's rows, the number, the new rows (one per chosen position, Position_X 1, 2, 3 …), stock
+// into the order's rows, the number, the new rows (one per chosen position, Position_X 1, 2, 3 …, each
+// naming its order position in `ID_Auftragsposition_merken`), stock
 // with its history, for an invoice the statistics and its stored totals, and for a note with its invoice
 // the note turned into the invoice. Any error is thrown.
 TErfuellungsErgebnis SchreibeErfuellung(const TErfuellungsAuftrag& auftrag, const QSqlDatabase& db = MainDb(),

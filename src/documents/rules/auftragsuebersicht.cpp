@@ -167,7 +167,7 @@ TBestellungAusAuftrag BestellungAusAuftrag(const TGespeicherterAuftrag& auftrag,
             z.Groessen[static_cast<size_t>(i)] = w.value(QStringLiteral("Menge%1").arg(i + 1)).toDouble();
         const QVariant artikelEk = w.value(QStringLiteral("ArtikelEinkaufspreis"));
         z.Preis = artikelEk.isNull() ? w.value(QStringLiteral("Einkaufspreis")).toDouble() : artikelEk.toDouble();
-        z.Gesamt = RoundToCents(z.Menge * z.Preis);
+        z.Gesamt = RoundToCents(static_cast<double>(static_cast<long double>(z.Menge) * z.Preis));
         z.Text = w.value(QStringLiteral("Text")).toString();
         z.ArtikelName = w.value(QStringLiteral("ArtikelName")).toString();
         z.Info = w.value(QStringLiteral("Info")).toString();

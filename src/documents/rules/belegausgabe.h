@@ -53,15 +53,16 @@ bool HasAusgabe(TAusgabeRoutine routine);
 // verfügbar").
 bool BelegAusgeben(TAusgabeRoutine routine, const TAusgabeAuftrag& auftrag);
 
-// The document e-mail: the PDF of the kind from the mail folder to the customer (the supplier for purchase
-// orders), by the program's own send dialog or the desktop mail client as `MailClientMode` says. Throws
-// ETestException with the user's message on a missing PDF or recipient or a failed dispatch.
+// The document e-mail: the PDF the output just wrote into the mail folder to the customer (the supplier for
+// purchase orders), by the program's own send dialog or the desktop mail client as `MailClientMode` says.
+// Throws ETestException with the user's message on a missing PDF or recipient or a failed dispatch.
 struct TBelegMail {
     TBelegArt Art = baLieferschein;
     int Firma = 0;
     int Empfaenger = 0;  // customer, or supplier for purchase orders
     QString Betreff;
     QString Text;
+    QString Anhang;  // the PDF by its full name; empty: the one the output last wrote for the kind
 };
 using TBelegMailFunktion = std::function<bool(const TBelegMail& mail)>;
 void RegisterBelegMail(TBelegMailFunktion funktion);

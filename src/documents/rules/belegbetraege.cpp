@@ -1,11 +1,5 @@
 #include "documents/rules/belegbetraege.h"
 
-#include <cfenv>
-#include <cfloat>
-#include <cmath>
-
-static_assert(LDBL_MANT_DIG >= 64, "amounts are computed in extended precision");
-
 double SatzDerKlasse(const TMwstSaetze& saetze, int klasse) {
     switch (klasse) {
     case mkA: return saetze.MWST_A;
@@ -16,39 +10,27 @@ double SatzDerKlasse(const TMwstSaetze& saetze, int klasse) {
     }
 }
 
-double RundeCent(long double betrag) {
-    const long double produkt = betrag * 100.0L;
-    // nearbyint follows the current rounding mode, which the program never changes from
-    // round-to-nearest-even; state it rather than rely on it.
-    const int mode = std::fegetround();
-    if (mode != FE_TONEAREST)
-        std::fesetround(FE_TONEAREST);
-    const long double ganz = std::nearbyintl(produkt);
-    if (mode != FE_TONEAREST)
-        std::fesetround(mode);
-    if (ganz == 0)
-        return 0;  // never a negative zero, which would print as "-0,00"
-    // The whole cents are exact in a double; dividing there gives the double RoundToCents would give.
-    return static_cast<double>(ganz) / 100;
-}
-
-double RundeBetrag(long double betrag, int rappenRundung) {
-    const double cents = RundeCent(betrag);
+double RundeBetrag(double betrag, int rappenRundung) {
+    const double cents = RoundToCents(betrag);
     return rappenRundung == 2 ? RoundToFiveCents(cents) : cents;
 }
 
-long double NettoAusBrutto(long double betrag, double satz) {
-    if (satz == 0 || satz == -100)
-        return betrag;
-    return betrag * 100.0L / (static_cast<long double>(satz) + 100.0L);
+double MwstDerKlasse(double summe, double satz, int preisart, int rappenRundung) {
+    const double mwst = preisart == 1 ? static_cast<double>(satz / 100.0L * NetFromGross(summe, satz))
+                                      : static_cast<double>(static_cast<long double>(summe) * satz / 100.0L);
+    return RundeBetrag(mwst, rappenRundung);
+}
+
+double NettoDerKlasse(double summe, double satz, int preisart) {
+    return preisart == 1 ? RoundToCents(NetFromGross(summe, satz)) : summe;
 }
 
 TDruckBetrag DruckBetrag(const TBelegKontext& kontext, double preisU, double menge, double rabatt, int klasse,
                          bool mwstFaehig) {
-    const long double zeile = static_cast<long double>(preisU) * menge * (100.0L - rabatt) / 100.0L;
+    const double zeile = Zeilenwert(preisU, menge, rabatt);
     TDruckBetrag b;
     if (kontext.Preisart == 1 && !mwstFaehig)
-        b.Betrag = RundeBetrag(NettoAusBrutto(zeile, SatzDerKlasse(kontext.Saetze, klasse)), kontext.RappenRundung);
+        b.Betrag = RundeBetrag(NetFromGross(zeile, SatzDerKlasse(kontext.Saetze, klasse)), kontext.RappenRundung);
     else
         b.Betrag = RundeBetrag(zeile, kontext.RappenRundung);
     if (klasse >= mkA && klasse <= mkD)
@@ -61,15 +43,13 @@ TMwstBlock BerechneMwstBlock(const std::array<double, kMwstKlassen>& summen, dou
     TMwstBlock block;
     block.MitMwst = mwstFaehig;
     // The sums add cent amounts; in cents they are what the positions say, without the noise of adding.
-    long double gesamt = RundeCent(summeBetrag);
+    double gesamt = RoundToCents(summeBetrag);
     if (mwstFaehig) {
         int belegt = 0;
-        long double mwstSumme = 0;
+        double mwstSumme = 0;
         for (int k = 0; k < kMwstKlassen; ++k) {
-            const double satz = SatzDerKlasse(kontext.Saetze, k + 1);
-            const long double s = RundeCent(summen[k]);
-            const long double v = kontext.Preisart == 1 ? satz / 100.0L * NettoAusBrutto(s, satz) : s * satz / 100.0L;
-            block.Mwst[k] = RundeBetrag(v, kontext.RappenRundung);
+            const double s = RoundToCents(summen[k]);
+            block.Mwst[k] = MwstDerKlasse(s, SatzDerKlasse(kontext.Saetze, k + 1), kontext.Preisart, kontext.RappenRundung);
             mwstSumme += block.Mwst[k];
             if (s != 0) {
                 block.Sichtbar[k] = true;
@@ -81,7 +61,7 @@ TMwstBlock BerechneMwstBlock(const std::array<double, kMwstKlassen>& summen, dou
         if (kontext.Preisart != 1)
             gesamt += mwstSumme;
     }
-    double total = RundeCent(gesamt);
+    double total = RoundToCents(gesamt);
     if (kontext.RappenRundung == 1 || kontext.RappenRundung == 2)
         total = RoundToFiveCents(total);
     block.Gesamt = total;

@@ -11,11 +11,12 @@
 // of the reports). Pure functions; the modules feed them from their queries, the invoice save from the
 // stored rows (rechnungssummen.h), so what is printed and what is stored come from one computation.
 //
-// Precision: every amount is computed in extended precision (long double, 64-bit significand) and rounded
-// on that value: to the nearest cent, halves to the even cent. Amounts read from the database are doubles
-// and convert exactly, so a single amount rounds as RoundToCents rounds it; products and quotients are
-// rounded only once, at the end (2,50 x 7 % gives 0,175 and so 0,18). Every test for zero or a sign looks
-// at the value rounded to cents.
+// Rounding: every amount is rounded by RoundToCents / RoundToFiveCents (core/rules/prices.h) on a double.
+// A product or quotient is formed in extended precision and narrowed to the double that holds it (a field,
+// a variable) before it is rounded, so 25,50 x 15 % is the double 3,825000000000000178 and gives 3,83, and
+// 2,50 x 7 % is 0,174999999999999989 and gives 0,17. Sums of amounts that are on cents already are taken in
+// cents (RoundToCents of the sum), so the noise of adding doubles never decides a VAT amount or a test for
+// zero: 0,30 - 0,10 - 0,20 is 0 and not a VAT row of 0,00.
 
 // What every position of one document shares. The print query fills it once per document from its first
 // row, so nothing of the previously printed document carries over.
@@ -29,21 +30,23 @@ struct TBelegKontext {
 constexpr int kMwstKlassen = 4;
 // The rate of a class; 0 for a class outside 1..4.
 double SatzDerKlasse(const TMwstSaetze& saetze, int klasse);
-// The nearest cent of an extended-precision amount, halves to the even cent.
-double RundeCent(long double betrag);
 // Cents; for RappenRundung 2 the cents once more to five cents.
-double RundeBetrag(long double betrag, int rappenRundung);
-// amount x 100 / (rate + 100) in extended precision; the amount unchanged for the rates 0 and -100.
-long double NettoAusBrutto(long double betrag, double satz);
+double RundeBetrag(double betrag, int rappenRundung);
+// The VAT of a class sum: S x r / 100 with net prices, r / 100 x NetFromGross(S, r) with gross prices,
+// each narrowed to a double, then rounded as RundeBetrag rounds.
+double MwstDerKlasse(double summe, double satz, int preisart, int rappenRundung);
+// The taxable net of a class sum: the sum with net prices, RoundToCents(NetFromGross(S, r)) with gross
+// prices, as the report's class sums print it.
+double NettoDerKlasse(double summe, double satz, int preisart);
 
 // The printed amount of one position and its place in the VAT classes.
 struct TDruckBetrag {
     double Betrag = 0;
     std::array<double, kMwstKlassen> Klasse{};  // Betrag_A .. Betrag_D: the amount in its class, 0 elsewhere
 };
-// L := PreisU x Menge x (100 - Rabatt) / 100. With gross prices for a customer not charged VAT the amount is
-// made net at its class's rate before rounding (a position without a class keeps its amount); otherwise it
-// is L rounded.
+// L := PreisU x Menge x (100 - Rabatt) / 100 (Zeilenwert). With gross prices for a customer not charged VAT
+// the amount is made net at its class's rate before rounding (a position without a class keeps its
+// amount); otherwise it is L rounded.
 TDruckBetrag DruckBetrag(const TBelegKontext& kontext, double preisU, double menge, double rabatt, int klasse,
                          bool mwstFaehig);
 

@@ -6,24 +6,25 @@
 #include "documents/rules/belegausgabe.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
 const TBelegMailArt kArten[] = {
-    {baLieferschein, "LIEFERSCHEIN", "Lieferschein PDF nicht gefunden!", false, "Kundendaten für PDF nicht gefunden!",
+    {baLieferschein, "Lieferschein PDF nicht gefunden!", false, "Kundendaten für PDF nicht gefunden!",
      "Lieferschein per Email versenden", 0x9EB7F5},
-    {baRechnung, "RECHNUNG", "Rechnung PDF nicht gefunden!", false, "Kundendaten für PDF nicht gefunden!",
+    {baRechnung, "Rechnung PDF nicht gefunden!", false, "Kundendaten für PDF nicht gefunden!",
      "Rechnung per Email versenden", 0x800080},
-    {baAngebot, "ANGEBOT", "Angebot PDF nicht gefunden!", false, "Kundendaten für PDF nicht gefunden!",
+    {baAngebot, "Angebot PDF nicht gefunden!", false, "Kundendaten für PDF nicht gefunden!",
      "Angebot per Email versenden", 0x093B90},
-    {baAuftrag, "AUFTRAG", "Auftrag PDF nicht gefunden!", false, "Kundendaten für PDF nicht gefunden!",
+    {baAuftrag, "Auftrag PDF nicht gefunden!", false, "Kundendaten für PDF nicht gefunden!",
      "Auftrag per Email versenden", 0x008000},
-    {baBestellung, "BESTELLUNG", "Bestellung PDF nicht gefunden!", true, "Lieferantendaten für PDF nicht gefunden!",
+    {baBestellung, "Bestellung PDF nicht gefunden!", true, "Lieferantendaten für PDF nicht gefunden!",
      "Bestellung per Email versenden", 0xFF8000},
-    {baBarverkaufGastro, "RECHNR", "PDF für Rechnung nicht gefunden!", false, "Kundendaten nicht gefunden!",
+    {baBarverkaufGastro, "PDF für Rechnung nicht gefunden!", false, "Kundendaten nicht gefunden!",
      "Rechnung per Email versenden", 0x0080C0},
-    {baMahnung, "MAHNUNG", "Mahnung PDF nicht gefunden!", false, "Kundendaten für PDF nicht gefunden!",
+    {baMahnung, "Mahnung PDF nicht gefunden!", false, "Kundendaten für PDF nicht gefunden!",
      "Mahnung per Email versenden", 0x800080},
 };
 
@@ -42,18 +43,25 @@ const TBelegMailArt* BelegMailArt(TBelegArt art) {
     return nullptr;
 }
 
+namespace {
+QHash<int, QString>& Gemerkt() {
+    static QHash<int, QString> dateien;
+    return dateien;
+}
+} // namespace
+
+void MerkeMailAnhang(TBelegArt art, const QString& datei) { Gemerkt().insert(int(art), QFileInfo(datei).absoluteFilePath()); }
+
+QString GemerkterMailAnhang(TBelegArt art) { return Gemerkt().value(int(art)); }
+
 bool SendBelegMail(TBelegArt art, int firma, int empfaenger, const QString& betreff, const QString& text, int versandart,
-                   const QSqlDatabase& db) {
+                   const QSqlDatabase& db, const QString& datei) {
     const TBelegMailArt* k = BelegMailArt(art);
     if (!k)
         return false;
-    const QString praefix = QString::fromLatin1(k->Praefix);
-    QString anhang;
-    for (const QFileInfo& f : MailDateien())
-        if (f.fileName().left(praefix.size()).toUpper() == praefix) {
-            anhang = f.absoluteFilePath();
-            break;
-        }
+    // Exactly the file the output wrote: another file of the folder whose name begins the same way is never
+    // taken for it.
+    const QString anhang = datei.isEmpty() ? GemerkterMailAnhang(art) : QFileInfo(datei).absoluteFilePath();
     if (anhang.isEmpty() || !QFileInfo(anhang).isFile())
         throw ETestException(Utf8(k->PdfFehlt));
 
@@ -84,6 +92,7 @@ bool SendBelegMail(TBelegArt art, int firma, int empfaenger, const QString& betr
 }
 
 bool DeleteMailAnhaenge(TBelegArt) {
+    Gemerkt().clear();
     // Only what the program writes for its mails; a file the user put there stays.
     static const QRegularExpression erzeugt(
         QStringLiteral("^(LieferscheinNr|RechnungNr|AngebotNr|AuftragNr|BestellungNr|RechNr|MahnungNr|BriefNummer)_\\d+\\.pdf$"));
@@ -99,5 +108,7 @@ bool DeleteMailAnhaenge(TBelegArt) {
 }
 
 void RegisterBelegMailVersand() {
-    RegisterBelegMail([](const TBelegMail& m) { return SendBelegMail(m.Art, m.Firma, m.Empfaenger, m.Betreff, m.Text); });
+    RegisterBelegMail([](const TBelegMail& m) {
+        return SendBelegMail(m.Art, m.Firma, m.Empfaenger, m.Betreff, m.Text, Session().MailClientMode, MainDb(), m.Anhang);
+    });
 }

@@ -66,6 +66,13 @@ const TStandardText kStandardTexte[] = {
     {"ed_auftragsnummerreport_au", {"Auftrag Nr.", nullptr, nullptr, nullptr, nullptr}},
     {"ed_auftragsdatumreport_au", {"Auftragsdatum:", nullptr, nullptr, nullptr, nullptr}},
 
+    // Purchase-order captions.
+    {"ed_bestellnummerreport_be", {"Bestellung Nr.", "Order Nr.", "Ordre Nr.", "Orden Nr.", "Bestellung Nr."}},
+    {"ed_bestelldatumreport_be", {"Bestelldatum:", "Date of order:", "Date d'ordre:", "Fecha de la orden:", "Bestelldatum:"}},
+    {"ed_zahlungsartreport_be", {"Zahlungsart:", "Payment kind:", "Sorte de paiement:", "Clase del pago:", "Zahlungsart:"}},
+    {"ed_versandartreport_be", {"Versandart:", "Dispatch kind:", "Sorte d'expédition:", "Clase del envío:", "Versandart:"}},
+    {"ed_lieferadressereport_be", {"Lieferadresse:", "Ship to address:", "Bateau aux adress:", "Nave a los adress:", "Lieferadresse:"}},
+
     // Offer captions.
     {"ed_angebotsnummerreport_an", {"Angebot Nr.", "Offer Nr.", "Offre Nr.", "Oferta Nr.", "Angebot Nr."}},
     {"ed_angebotsdatumreport_an", {"Angebotsdatum:", "Offer date:", "Offre d'ordre:", "Oferta orden:", "Angebotsdatum:"}},
@@ -76,6 +83,8 @@ const TStandardText kStandardTexte[] = {
     {"ed_zahlungserinnerungreport_ma", {"Zahlungserinnerung zu", nullptr, nullptr, nullptr, nullptr}},
     {"me_mitteeport_ma", {"Leider konnten wir bis zum heutigen Datum keinerlei Einzahlungen ihrerseits auf unserem Konto feststellen.\n"
                           "Wir gehen davon aus,daß es sich hierbei um ein Versehen handelt.", nullptr, nullptr, nullptr, nullptr}},
+    {"me_mitteeport_mat", {"Leider konnten wir bis zum heutigen Datum nur eine Teilzahlung Ihrerseits auf unserem Konto feststellen.\n"
+                           "Wir bitten Sie, den offenen Restbetrag zu überweisen.", nullptr, nullptr, nullptr, nullptr}},
     {"me_mitteeport_mal", {"Wir weisen sie darauf hin,daß dies die letzte Mahnung ist.Falls der geforderte Betrag nicht innerhalb\n"
                            "der Frist auf unserem Konto aufscheint müssen wir die Rechnung an unser INKASSO weiterleiten.",
                            nullptr, nullptr, nullptr, nullptr}},

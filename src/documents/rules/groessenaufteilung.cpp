@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+double AusgebbarerBestand(double lager) { return lager > 0 ? std::trunc(lager) : 0.0; }
+
 int GanzeLagersumme(const TGroessenArray& lager) {
     double s = 0;
     for (double l : lager)
-        s += std::trunc(l);
+        s += AusgebbarerBestand(l);
     return static_cast<int>(s);
 }
 
@@ -17,8 +19,8 @@ TGroessenArray TeileGroessenAuf(int gesamt, const TGroessenArray& lager, int sta
     const double f = static_cast<double>(gesamt) / summe;
     double verteilt = 0;
     for (size_t i = 0; i < lager.size(); ++i) {
-        anteil[i] = std::trunc(std::trunc(lager[i]) * f);
-        rest[i] = std::trunc(lager[i]) - anteil[i];
+        anteil[i] = std::trunc(AusgebbarerBestand(lager[i]) * f);
+        rest[i] = AusgebbarerBestand(lager[i]) - anteil[i];
         verteilt += anteil[i];
     }
     double r = gesamt - verteilt;

@@ -85,7 +85,7 @@ void TRechnungDruckAbfrage::Geoeffnet() {
         if (r.Daten.Saetze.Gefunden && !(r.Daten.LandGefunden && r.Daten.Umrechnung == 0)) {
             r.Betraege = BerechneRechnung(r.Daten, r.Bedingungen.Skontoprozent, preisart);
             if (Optionen.GutschriftNachVorzeichen)
-                r.Betraege.IstGutschrift = RundeCent(r.Betraege.Gesamt()) < 0;
+                r.Betraege.IstGutschrift = r.Betraege.Gesamt() < 0;
         }
     First();
 }

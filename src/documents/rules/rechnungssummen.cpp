@@ -12,9 +12,9 @@ namespace {
 
 const char* const kKlasse[kMwstKlassen] = {"A", "B", "C", "D"};
 
-// Cents of an extended-precision amount, five cents on top for rounding 2 or, where the rule says so, 1.
-double Runde(long double betrag, bool fuenfCent) {
-    const double cents = RundeCent(betrag);
+// Cents of an amount, five cents on top for rounding 2 or, where the rule says so, 1.
+double Runde(double betrag, bool fuenfCent) {
+    const double cents = RoundToCents(betrag);
     return fuenfCent ? RoundToFiveCents(cents) : cents;
 }
 
@@ -24,10 +24,15 @@ TRechnungsZeile RechnungsZeile(const TBelegKontext& kontext, double preisU, doub
                                bool mwstFaehig, bool skontofaehig) {
     TRechnungsZeile z;
     z.Betrag = DruckBetrag(kontext, preisU, menge, rabatt, klasse, mwstFaehig);
-    if (skontofaehig && klasse >= mkA && klasse <= mkD) {
+    if (!skontofaehig)
+        return z;
+    const bool mitKlasse = klasse >= mkA && klasse <= mkD;
+    // With net prices every discountable position counts in the total base (the VAT-free recipient's); with
+    // gross prices only one with a VAT class. The class columns hold only positions with a class.
+    if (mitKlasse || kontext.Preisart != 1)
         z.SkontoBasis = z.Betrag.Betrag;
+    if (mitKlasse)
         z.SkontoBasisKlasse[klasse - 1] = z.Betrag.Betrag;
-    }
     return z;
 }
 
@@ -45,30 +50,31 @@ TRechnungsbetraege BerechneRechnung(const TRechnungsSummen& summen, const TRechn
     const TBelegKontext& k = kopf.Kontext;
     r.Block = BerechneMwstBlock(summen.Klasse, summen.Betrag, k, kopf.MwstFaehig);
     for (int i = 0; i < kMwstKlassen; ++i) {
-        r.Klassensumme[i] = RundeCent(summen.Klasse[i]);
-        // With gross prices a liable recipient's class sums hold their VAT; what is taxed is the rest.
-        r.Netto[i] = kopf.MwstFaehig && k.Preisart == 1 ? RundeCent(static_cast<long double>(r.Klassensumme[i]) - r.Block.Mwst[i])
-                                                         : r.Klassensumme[i];
+        r.Klassensumme[i] = RoundToCents(summen.Klasse[i]);
+        // With gross prices a liable recipient's class sums hold their VAT; the net is the sum made net, as the
+        // report's class sums print it.
+        r.Netto[i] = kopf.MwstFaehig ? NettoDerKlasse(r.Klassensumme[i], SatzDerKlasse(k.Saetze, i + 1), k.Preisart)
+                                     : r.Klassensumme[i];
     }
 
-    const long double prozent = kopf.Skontoprozent;
+    const double prozent = kopf.Skontoprozent;
     if (kopf.MwstFaehig) {
-        long double basis = 0;
+        double basis = 0;
         for (int i = 0; i < kMwstKlassen; ++i) {
-            const long double sb = RundeCent(summen.SkontoBasisKlasse[i]);
+            const double sb = RoundToCents(summen.SkontoBasisKlasse[i]);
             basis += sb;
             // Net amounts get the VAT of their class, each rounded as the VAT block rounds it.
             if (k.Preisart != 1)
-                basis += RundeBetrag(sb * SatzDerKlasse(k.Saetze, i + 1) / 100.0L, k.RappenRundung);
+                basis += MwstDerKlasse(sb, SatzDerKlasse(k.Saetze, i + 1), k.Preisart, k.RappenRundung);
         }
-        r.Skontobasis = RundeCent(basis);
-        r.Skontobetrag = Runde(prozent / 100.0L * r.Skontobasis, k.RappenRundung == 2);
+        r.Skontobasis = RoundToCents(basis);
+        r.Skontobetrag = Runde(static_cast<double>(prozent / 100.0L * r.Skontobasis), k.RappenRundung == 2);
     } else {
-        r.Skontobasis = RundeCent(summen.SkontoBasis);
+        r.Skontobasis = RoundToCents(summen.SkontoBasis);
         // Without VAT the discount is an amount to pay and follows the five-cent rule of the total.
-        r.Skontobetrag = Runde(prozent / 100.0L * r.Skontobasis, k.RappenRundung == 1 || k.RappenRundung == 2);
+        r.Skontobetrag = Runde(static_cast<double>(prozent / 100.0L * r.Skontobasis), k.RappenRundung == 1 || k.RappenRundung == 2);
     }
-    r.IstGutschrift = RundeCent(r.Block.Gesamt) < 0 && kopf.Status != 52;
+    r.IstGutschrift = r.Block.Gesamt < 0 && kopf.Status != 52;
     return r;
 }
 
@@ -89,7 +95,9 @@ TRechnungsSpeicherwerte Speicherwerte(const TRechnungsbetraege& r, double umrech
                                       const QDate& valutadatum) {
     if (umrechnung == 0)
         throw ETestException(QStringLiteral("Der Umrechnungsfaktor ist 0; die Rechnungsbeträge können nicht umgerechnet werden."));
-    const auto zurueck = [umrechnung](double betrag) { return RundeCent(static_cast<long double>(betrag) / umrechnung); };
+    const auto zurueck = [umrechnung](double betrag) {
+        return RoundToCents(static_cast<double>(static_cast<long double>(betrag) / umrechnung));
+    };
     TRechnungsSpeicherwerte w;
     w.Rechnungsbetrag = zurueck(r.Gesamt());
     for (int i = 0; i < kMwstKlassen; ++i) {
@@ -114,11 +122,12 @@ TRechnungsdaten LeseRechnungsdaten(int periode, int rechnung, const QSqlDatabase
     TQuery q(db, QStringLiteral(
                      "select P.Preis, P.Menge, P.Rabatt, P.Valutadatum, P.Status, P.SkontoprozentA, P.SkontoGueltigBis, "
                      "P.ZahlungBis, A.MWST, A.Skontofaehig, "
-                     "R.MWST as MWST_Faehig, R.Skontotage, R.Skontoprozent, R.Nettotage, R.Land as Kunden_Land, "
+                     "COALESCE(P.Empfaenger_MWST, R.MWST) as MWST_Faehig, R.Skontotage, R.Skontoprozent, R.Nettotage, "
+                     "COALESCE(P.Empfaenger_Land, R.Land) as Kunden_Land, "
                      "L.Land as Laender_Land, L.Umrechnung, L.RappenRundung from Artikelpositionen P "
                      "left join Artikelstamm A on A.Artikel = P.Artikel "
                      "left join Kundenstamm R on R.Firma = P.Firma and R.Kunde = P.Rechnungsempfaenger "
-                     "left join Laender L on L.Land = R.Land "
+                     "left join Laender L on L.Land = COALESCE(P.Empfaenger_Land, R.Land) "
                      "where P.Firma = :pfirma and P.Periode_re = :pperiode and P.Rechnung_nr = :prechnung "
                      "order by P.Position_X, P.ID_Artikelpositionen"));
     q.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pperiode"), periode).Param(QStringLiteral("prechnung"), rechnung);
@@ -128,6 +137,11 @@ TRechnungsdaten LeseRechnungsdaten(int periode, int rechnung, const QSqlDatabase
     d.Status = q.AsInteger(QStringLiteral("Status"));
     d.Valutadatum = q.AsDate(QStringLiteral("Valutadatum"));
     d.MwstFaehig = q.AsInteger(QStringLiteral("MWST_Faehig")) == 1;
+    const auto zahlOderLeer = [&q](const char* spalte) {
+        return q.IsNull(QLatin1String(spalte)) ? QVariant(QMetaType::fromType<int>()) : QVariant(q.AsInteger(QLatin1String(spalte)));
+    };
+    d.EmpfaengerMwst = zahlOderLeer("MWST_Faehig");
+    d.EmpfaengerLand = zahlOderLeer("Kunden_Land");
     d.KundenBedingungen.Skontotage = q.AsInteger(QStringLiteral("Skontotage"));
     d.KundenBedingungen.Skontoprozent = q.AsFloat(QStringLiteral("Skontoprozent"));
     d.KundenBedingungen.Nettotage = q.AsInteger(QStringLiteral("Nettotage"));
@@ -226,10 +240,14 @@ void SchreibeWerte(const QSqlDatabase& db, const TRechnungsdaten& d, const TRech
     }
     spalten << QStringLiteral("Skontobasis") << QStringLiteral("Skontobetrag") << QStringLiteral("SkontoprozentA");
     werte << w.Skontobasis << w.Skontobetrag << w.SkontoprozentA;
+    // What the recipient was when the invoice was made; a value the invoice keeps already stays.
+    const int ersteEmpfaengerspalte = spalten.size();
+    spalten << QStringLiteral("Empfaenger_MWST") << QStringLiteral("Empfaenger_Land");
+    werte << d.EmpfaengerMwst << d.EmpfaengerLand;
     QStringList zuweisungen;
     for (int i = 0; i < spalten.size(); ++i) {
         const QString p = QStringLiteral(":p%1").arg(i);
-        if (!nurFehlende)
+        if (!nurFehlende && i < ersteEmpfaengerspalte)
             zuweisungen << spalten[i] + QStringLiteral(" = ") + p;
         else if (i == 0)
             zuweisungen << QStringLiteral("Rechnungsbetrag = CASE WHEN MWSTABetrag_O IS NULL THEN ") + p +

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <array>
 #include <vector>
 
@@ -21,8 +22,9 @@
 // `Skontobetrag`), so exports read them as they stand and never convert again.
 
 // One position of an invoice as printed: its amount (TDruckBetrag) and the part of it that allows a cash
-// discount, in total and in its VAT class (`Skonto_Basis`, `Skonto_Basis_A`..`_D`). Only a position of an
-// article with `Skontofaehig` 1 and a class 1..4 is discountable.
+// discount, in total and in its VAT class (`Skonto_Basis`, `Skonto_Basis_A`..`_D`), for an article with
+// `Skontofaehig` 1. A position without a VAT class 1..4 is in no class column; it counts in the total
+// (which the discount of a VAT-free recipient takes) with net prices, and not with gross prices.
 struct TRechnungsZeile {
     TDruckBetrag Betrag;
     double SkontoBasis = 0;
@@ -52,7 +54,7 @@ struct TRechnungsKopf {
 struct TRechnungsbetraege {
     TMwstBlock Block;                                   // VAT per class, classes in use, places, total
     std::array<double, kMwstKlassen> Klassensumme{};    // S_A .. S_D in cents: net with net prices, else gross
-    std::array<double, kMwstKlassen> Netto{};           // taxable net per class (S - VAT with gross prices)
+    std::array<double, kMwstKlassen> Netto{};           // taxable net per class (S made net with gross prices)
     double Skontobasis = 0;                             // discountable amount with its VAT where VAT applies
     double Skontobetrag = 0;                            // the cash discount
     bool IstGutschrift = false;                         // total below 0 (in cents) and not a cancellation
@@ -91,7 +93,8 @@ TRechnungsSpeicherwerte Speicherwerte(const TRechnungsbetraege& betraege, double
 
 // One stored invoice as its totals need it: the header of its first row and its positions, read with the
 // joins of the invoice print (position, article, recipient, recipient's country; outer joins, so a position
-// whose article or recipient was deleted still counts).
+// whose article or recipient was deleted still counts). The recipient's VAT liability and country are those
+// the invoice stores once it stores them, else the recipient's current ones.
 struct TRechnungsdaten {
     int Firma = 0, Periode = 0, Nummer = 0;
     int Status = 50;
@@ -102,6 +105,9 @@ struct TRechnungsdaten {
     int RappenRundung = 0;
     int Land = 0;                            // the recipient's country
     bool LandGefunden = false;
+    // The recipient as the invoice keeps it (`Empfaenger_MWST`, `Empfaenger_Land`, null until stored): what
+    // MwstFaehig and Land were taken from, null where neither the invoice nor the recipient tells.
+    QVariant EmpfaengerMwst, EmpfaengerLand;
     TMwstSaetze Saetze;                      // of the firm on the value date
     // What the invoice stores already (any of its rows): the terms it was made with.
     bool SkontoprozentGespeichert = false;
@@ -127,7 +133,8 @@ double PruefeUmrechnung(const TRechnungsdaten& daten);
 TRechnungsbetraege BerechneRechnung(const TRechnungsdaten& daten, double skontoprozent, int preisart);
 
 // Computes the totals, VAT amounts, nets, cash-discount values and due dates of the stored invoice (firm,
-// period, number) and writes them into every row of it. The invoice creation calls it inside its
+// period, number) and writes them into every row of it, with the recipient's VAT liability and country
+// (`Empfaenger_MWST`, `Empfaenger_Land`), so a later print never follows a change of the master data. The invoice creation calls it inside its
 // transaction, after the rows are written and before anything is printed; without an open transaction it
 // opens its own. The terms are the recipient's as they are now, those the invoice stores once it stores
 // some: its percentage and due dates never move afterwards, also not into rows added later. Refuses (ETestException) an invoice without rows, a

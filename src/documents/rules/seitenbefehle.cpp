@@ -53,7 +53,9 @@ void ErfasseBarcodePosition(TErfassungsTabelle& t, const TBarcodeTreffer& treffe
     t.Post();
 }
 
-double FrachtPreis(double prozent, double basis) { return RoundToCents(prozent * basis / 100.0); }
+double FrachtPreis(double prozent, double basis) {
+    return RoundToCents(static_cast<double>(static_cast<long double>(prozent) * basis / 100.0L));
+}
 
 double ErfasseFrachtPosition(TErfassungsTabelle& t, const TArtikelDaten& fracht, double prozent) {
     if (InBearbeitung(t))

@@ -115,6 +115,18 @@ TAbbuchung Abbuchung(const TZeile& z, const TStornoAuftrag& auftrag, const QSqlD
 
 QString StornoHinweis(int rechnungNr) { return QStringLiteral("Storno von Rechnung Nr. ") + QString::number(rechnungNr); }
 
+int StornoDerRechnung(int firma, int periode, int nummer, const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("select * from Artikelpositionen where Firma = :pfirma and Periode_re = :pperiode and "
+                                "Rechnung_nr = :prechnung and Status >= 50 order by Position_X, ID_Artikelpositionen"));
+    q.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pperiode"), periode).Param(QStringLiteral("prechnung"), nummer);
+    q.Open();
+    if (q.IsEmpty())
+        return -1;
+    const TZeile erste = LeseZeile(q);
+    q.Close();
+    return VorhandenerStorno(erste, firma, db);
+}
+
 TStornoErgebnis SchreibeStorno(const TStornoAuftrag& auftrag, const QSqlDatabase& db) {
     TTransaktion t(db);
     // Every writer of stored positions draws its keys under this lock; the check for an earlier
@@ -208,6 +220,14 @@ TStornoErgebnis SchreibeStorno(const TStornoAuftrag& auftrag, const QSqlDatabase
         UpdateArtikelstatistik(auftrag.Firma, TArtikelNr(artikel), kunde, posten, empfaenger, db);
         UpdateKundenstatistik(auftrag.Firma, kunde, TArtikelNr(artikel), posten, empfaenger, db);
     }
+    // The cancelled invoice's claim is settled: it leaves the overdue marks and is never dunned.
+    TQuery(db, QStringLiteral("update Artikelpositionen set ZahlungsStatus = :pstatus where Firma = :pfirma and "
+                              "Periode_re = :pperiode and Rechnung_nr = :prechnung and Status >= 50 and Status <> 52"))
+        .Param(QStringLiteral("pstatus"), kZahlungsStatusStorniert)
+        .Param(QStringLiteral("pfirma"), auftrag.Firma)
+        .Param(QStringLiteral("pperiode"), auftrag.Periode)
+        .Param(QStringLiteral("prechnung"), auftrag.Nummer)
+        .ExecSQL();
     t.Commit();
     return ergebnis;
 }

@@ -14,7 +14,8 @@
 // rows keep every column of the rows they cancel (customer, recipient, delivery dates, prices, texts,
 // delivery-note and order references, `Erfassungzeit`), which is also how a cancellation finds the invoice
 // it cancels: by its first row's customer, recipient, article, position, delivery-note reference and entry
-// time. It starts unpaid ("Keine Zahlung", nothing paid) and has no due dates of its own, so nothing dunns it.
+// time. It starts unpaid ("Keine Zahlung", nothing paid) and has no due dates of its own, so nothing dunns it;
+// the cancelled invoice's rows get the payment state "Storniert".
 //
 // Stock comes back only where the invoice took it: rows of a delivery note always (the note booked them),
 // rows keyed on the invoice page when the stock history holds the invoice's booking; without a history the
@@ -36,6 +37,14 @@ struct TStornoErgebnis {
 
 // The text of the cancellation's `Hinweis`.
 QString StornoHinweis(int rechnungNr);
+
+// The payment state the cancelled invoice keeps in `ZahlungsStatus`: its claim is settled by the
+// cancellation, so it is neither shown as overdue nor dunned.
+inline const QString kZahlungsStatusStorniert = QStringLiteral("Storniert");
+
+// The number of the cancellation of the stored invoice (firm, period, number), -1 when it has none (or does
+// not exist).
+int StornoDerRechnung(int firma, int periode, int nummer, const QSqlDatabase& db = MainDb());
 
 // Writes the cancellation inside the caller's transaction (its own when none is open). Refusals and
 // failures are thrown as ETestException: "Rechnung <n> wurde nicht gefunden!", "Eine Stornorechnung kann

@@ -29,11 +29,11 @@ TZahlungsbedingungenBlock ZahlungsbedingungenBlock(const TZahlungsbedingungen& b
                                                    const QString& waehrung, const TZahlungsbedingungenTexte& t) {
     TZahlungsbedingungenBlock block;
     const bool fuenfCent = rappenRundung == 1 || rappenRundung == 2;
-    const auto zahlbetrag = [fuenfCent](long double betrag) {
-        const double cents = RundeCent(betrag);
+    const auto zahlbetrag = [fuenfCent](double betrag) {
+        const double cents = RoundToCents(betrag);
         return FormatFloat(kBetragFormat, fuenfCent ? RoundToFiveCents(cents) : cents);
     };
-    if (b.Skontotage != 0 && b.Skontoprozent != 0 && RundeCent(r.Skontobasis) != 0) {
+    if (b.Skontotage != 0 && b.Skontoprozent != 0 && r.Skontobasis != 0) {
         block.Form = TZahlungsbedingungenBlock::Tabelle;
         const QString prozent = QLocale().toString(b.Skontoprozent, 'g', QLocale::FloatingPointShortest);
         block.Skontotext = QString::number(b.Skontotage) + QLatin1Char(' ') + t.TageMit + QLatin1Char(' ') + prozent +
@@ -42,7 +42,7 @@ TZahlungsbedingungenBlock ZahlungsbedingungenBlock(const TZahlungsbedingungen& b
         block.Nettotage = QString::number(b.Nettotage) + QLatin1Char(' ') + t.TageNetto + QLatin1Char(' ');
         block.Skontodatum = skontoGueltigBis.toString(kDatumFormat);
         block.Nettodatum = zahlungBis.toString(kDatumFormat);
-        block.Skontobetrag = zahlbetrag(static_cast<long double>(r.Gesamt()) - r.Skontobetrag);
+        block.Skontobetrag = zahlbetrag(r.Gesamt() - r.Skontobetrag);
         block.Nettobetrag = zahlbetrag(r.Gesamt());
     } else if (b.Nettotage != 0) {
         block.Form = TZahlungsbedingungenBlock::Zeile;

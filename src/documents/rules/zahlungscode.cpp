@@ -1,5 +1,6 @@
 #include "documents/rules/zahlungscode.h"
 
+#include "core/rules/prices.h"
 #include "core/session.h"
 
 #include <QStringList>
@@ -47,7 +48,7 @@ QString EpcZahlungscode(const TEpcZahlung& z) {
     QString name = Feld(Erste(Feld(z.Name), kMaxName));
     if (iban.isEmpty() || name.isEmpty() || z.Umrechnung != 1.0 || !std::isfinite(z.Betrag))
         return QString();
-    const qint64 cent = std::llround(z.Betrag * 100.0);
+    const qint64 cent = BetragInCent(z.Betrag);
     if (cent < kMinCent || cent > kMaxCent)
         return QString();
     const QString betrag =

@@ -4,6 +4,7 @@
 #include "core/exceptions.h"
 #include "core/rules/report_format.h"
 #include "core/rules/prices.h"
+#include "documents/rules/storno.h"
 
 #include <QDateTime>
 #include <QVector>
@@ -15,6 +16,7 @@ namespace {
 
 const QString kBetragFormat = QStringLiteral(",0.00;-,0.00");
 constexpr int kHinweisLaenge = 150;
+constexpr int kStatusStorno = 52;
 const char* const kKlassen[] = {"A", "B", "C", "D"};
 
 QVariant Tag(const QDate& datum) { return datum.isValid() ? QVariant(QDateTime(datum, QTime(0, 0))) : QVariant(); }
@@ -69,7 +71,18 @@ TGespeicherterZahlungsstatus LeseZahlungsstatus(int periode, int nummer, const Q
     return g;
 }
 
-int SetzeZahlungsstatus(int periode, int nummer, const TZahlungsstatusEingabe& e, const QSqlDatabase& db, int firma) {
+namespace {
+
+struct TZeile {
+    QVariant id;
+    QString hinweis;
+    int status = 0;
+    std::array<double, 4> mwstO{};
+    double rechnungsbetrag = 0;
+};
+
+// The rows of the invoice with what the state change needs; refuses what may not be written.
+QVector<TZeile> GepruefteZeilen(int periode, int nummer, const TZahlungsstatusEingabe& e, const QSqlDatabase& db, int firma) {
     if (e.Status < zsKeineZahlung || e.Status > zsUneinbringbar)
         throw ETestException(QString::fromUtf8(kKeinMahnstatus));
     // Closing a claim decides about money: only a user who may keep invoices does it.
@@ -77,15 +90,9 @@ int SetzeZahlungsstatus(int periode, int nummer, const TZahlungsstatusEingabe& e
         throw ETestException(QStringLiteral("Sie haben keine Berechtigung, den Rechnungsstatus \"%1\" zu setzen!")
                                  .arg(ZahlungsStatusTexte()[e.Status]));
 
-    struct TZeile {
-        QVariant id;
-        QString hinweis;
-        std::array<double, 4> mwstO{};
-        double rechnungsbetrag = 0;
-    };
     QVector<TZeile> zeilen;
     {
-        TQuery q(db, QStringLiteral("select ID_Artikelpositionen, Hinweis, Rechnungsbetrag, MWSTABetrag_O, MWSTBBetrag_O, "
+        TQuery q(db, QStringLiteral("select ID_Artikelpositionen, Hinweis, Status, Rechnungsbetrag, MWSTABetrag_O, MWSTBBetrag_O, "
                                     "MWSTCBetrag_O, MWSTDBetrag_O from Artikelpositionen where Firma = :pfirma and "
                                     "Periode_re = :pperiode and Rechnung_nr = :prechnung"));
         q.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pperiode"), periode).Param(QStringLiteral("prechnung"), nummer).Open();
@@ -93,6 +100,7 @@ int SetzeZahlungsstatus(int periode, int nummer, const TZahlungsstatusEingabe& e
             TZeile z;
             z.id = q.Field(QStringLiteral("ID_Artikelpositionen"));
             z.hinweis = q.AsString(QStringLiteral("Hinweis"));
+            z.status = q.AsInteger(QStringLiteral("Status"));
             z.rechnungsbetrag = q.AsFloat(QStringLiteral("Rechnungsbetrag"));
             for (int k = 0; k < 4; ++k)
                 z.mwstO[k] = q.AsFloat(QStringLiteral("MWST%1Betrag_O").arg(QLatin1String(kKlassen[k])));
@@ -104,6 +112,26 @@ int SetzeZahlungsstatus(int periode, int nummer, const TZahlungsstatusEingabe& e
         throw ETestException(QStringLiteral("Rechnung Nr. %1 wurde nicht gefunden (Periode %2). Es wurde nichts gespeichert.")
                                  .arg(nummer)
                                  .arg(periode));
+    // Nothing is owed on a cancellation, and a cancelled invoice's claim is settled by it.
+    if (IstMahnstufe(e.Status)) {
+        if (zeilen.first().status == kStatusStorno)
+            throw ETestException(QStringLiteral("Rechnung Nr. %1 ist eine Stornorechnung und wird nicht gemahnt.").arg(nummer));
+        if (const int storno = StornoDerRechnung(firma, periode, nummer, db); storno >= 0)
+            throw ETestException(QStringLiteral("Rechnung Nr. %1 wurde storniert (Storno Nr. %2) und wird nicht gemahnt.")
+                                     .arg(nummer)
+                                     .arg(storno));
+    }
+    return zeilen;
+}
+
+}  // namespace
+
+void PruefeZahlungsstatus(int periode, int nummer, const TZahlungsstatusEingabe& e, const QSqlDatabase& db, int firma) {
+    GepruefteZeilen(periode, nummer, e, db, firma);
+}
+
+int SetzeZahlungsstatus(int periode, int nummer, const TZahlungsstatusEingabe& e, const QSqlDatabase& db, int firma) {
+    const QVector<TZeile> zeilen = GepruefteZeilen(periode, nummer, e, db, firma);
 
     const QString status = ZahlungsStatusText(e.Status, e.BereitsBezahlt);
     const QString hinweis = e.Hinweis.trimmed().isEmpty() ? QString() : e.Hinweis.left(kHinweisLaenge);
@@ -126,8 +154,11 @@ int SetzeZahlungsstatus(int periode, int nummer, const TZahlungsstatusEingabe& e
                 werte.insert(p, mwst);
             }
         } else {
-            sql += QStringLiteral(", ZahlungBis = :pdatum");
-            werte.insert(QStringLiteral("pdatum"), Tag(e.Datum));
+            // A cancellation has no due date of its own: nothing may come due on it.
+            if (z.status != kStatusStorno) {
+                sql += QStringLiteral(", ZahlungBis = :pdatum");
+                werte.insert(QStringLiteral("pdatum"), Tag(e.Datum));
+            }
             if (e.Status == zsTeilBezahlt) {
                 sql += QStringLiteral(", Rechnungsbetrag_Bezahlt = :pbezahlt");
                 werte.insert(QStringLiteral("pbezahlt"), e.BereitsBezahlt);

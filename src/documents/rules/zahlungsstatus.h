@@ -59,11 +59,15 @@ TGespeicherterZahlungsstatus LeseZahlungsstatus(int periode, int nummer, const Q
 //    rounded to cents; 0 when the invoice total is 0);
 //  - "Teil bezahlt": `Rechnungsbetrag_Bezahlt` the amount paid so far, where the dialog reads it back;
 //  - `Hinweis` := the note (first 150 characters) in rows whose note is blank.
-// "Bezahlt" and "Uneinbringbar" close the claim and need the invoice right (brRE_Erfassung). No state, a
-// missing right or an invoice without rows throw ETestException before anything is written. Returns the
-// number of rows written.
+// "Bezahlt" and "Uneinbringbar" close the claim and need the invoice right (brRE_Erfassung). A cancellation
+// (`Status` 52) and an invoice that was cancelled are never dunned, and a cancellation keeps no due date. No
+// state, a missing right, an invoice without rows or a dunning level of a cancellation throw ETestException
+// (PruefeZahlungsstatus) before anything is written. Returns the number of rows written.
 int SetzeZahlungsstatus(int periode, int nummer, const TZahlungsstatusEingabe& eingabe,
                         const QSqlDatabase& db = MainDb(), int firma = Session().CurrentFirma);
+// The refusals of SetzeZahlungsstatus without writing anything: what the dialog checks before a letter leaves.
+void PruefeZahlungsstatus(int periode, int nummer, const TZahlungsstatusEingabe& eingabe, const QSqlDatabase& db = MainDb(),
+                          int firma = Session().CurrentFirma);
 
 // The amounts of a dunning letter in the recipient's currency (factor `umrechnung` of its country): fees,
 // interest, the invoice total and the amount paid so far each converted and rounded to cents; the open

@@ -3,6 +3,7 @@
 #include "core/data/database.h"
 #include "core/rules/prices.h"
 #include "tills/fiscal/tischsummen.h"
+#include "tills/fiscal/tse_prozessdaten.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -21,15 +22,13 @@ class TKassenTse;
 
 // ---- RKSV ----------------------------------------------------------------------------------------------
 
-// The previous receipt of the chain: the newest stored receipt row.
+// The previous receipt of the chain: the newest stored receipt row of the cash box (rksvkette.h).
 struct TVorherigerBeleg {
     bool Gefunden = false;
     QString JWSSignatur;
     QString JWSString;
     qint64 Umsatzzaehler = 0;
 };
-// The newest row of Barverkaeufe (all firms: one signing till serves one firm).
-TVorherigerBeleg ReadVorherigerBelegShop(const QSqlDatabase& db = MainDb());
 // A JWS column that marks an unsigned receipt: empty or "A".
 bool IstUnsigniert(const QString& jws);
 
@@ -101,6 +100,7 @@ struct TFiskalBeleg {
 struct TRksvBelegDaten {
     bool KarteAktiv = false;
     bool Startbeleg = false;  // btn_bargeld.Tag: the start receipt, signed without a previous receipt
+    bool Storno = false;      // a cancellation: "U1RP" in the counter field, its negative total lowers the counter
     QString AesSchluessel, ZdaID, KassenID, ZertifikatSeriennummerHex;
     QString Signaturzertifikat, Zertifizierungsstellen;  // me_Signaturzertifikat, me_Zertifizierungsstellen
 };
@@ -113,23 +113,29 @@ inline const QString kTseAbschlussFehlgeschlagen = QStringLiteral("TSE-Transakti
 // The gross amount of a class as it is signed and printed: the VAT shown (in cents) plus the net amount.
 double KlassenBrutto(double mwst, double netto);
 
-// Signs the receipt for RKSV and stores the signature in its rows: the chain needs a previous signed receipt
-// unless it is the start receipt; the turnover counter is the previous one plus the total in cents. The
-// previous receipt is the newest one before this receipt's rows were written, read under the save's lock.
-// Throws ETestException with the messages of the tills.
+// The checks of an RKSV receipt before anything of it is written, under the chain's lock (SperreRksvKette):
+// a usable cash register id; a signed receipt to chain to, unless it is the start receipt, which only a cash
+// box without signed receipts may sign; and a turnover counter (the previous one plus the total in cents)
+// that the column keeps, never wrapped. Returns that counter; throws ETestException with the tills' messages.
+// `zweiterStart`: refuse a start receipt of a cash box with signed receipts (not when a start receipt is signed anew).
+qint64 PruefeRksvKette(int firma, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher, double gesamtbetrag,
+                       const QSqlDatabase& db = MainDb(), bool zweiterStart = true);
+
+// Signs the receipt for RKSV and stores the signature in its rows (after PruefeRksvKette's checks). The previous
+// receipt is the newest one of the cash box before this receipt's rows were written, read under the chain's
+// lock. Throws ETestException with the messages of the tills.
 void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
-                       const QSqlDatabase& db = MainDb());
+                       const QSqlDatabase& db = MainDb(), bool zweiterStart = true);
 
 // The process data of a receipt for the TSE: "Beleg^" the five amounts "_"-joined "^" the total ":" "Bar" or
 // "Unbar". `gesamtbetrag` is the total on screen.
 QString TseProzessdaten(const TTischSummen& summen, const TMwstSaetze& saetze, double gesamtbetrag, int zahlungsart);
-// A TSE time (Unix seconds) as the receipt code writes it: "YYYY-MM-DDTHH:MM:SS.000Z".
-QString TseZeitText(qint64 unixZeit);
-// The QR text of a TSE receipt, beginning "V0;".
-QString TseQrText(const QString& clientId, const QString& prozessdaten, qint64 transaktion, qint64 signaturzaehler,
-                  qint64 startzeit, qint64 logzeit, const QString& signatur, const QString& publicKey);
 
-// Records the receipt as a finished TSE transaction ("Kassenbeleg-V1") and stores its QR text in both JWS
-// columns. Throws "TSE-Transaktion abschließen fehlgeschlagen!" with the code when the finish fails.
+// Records the receipt in the TSE (started as "Bestellung-V1", finished as "Kassenbeleg-V1" with the process
+// data) and stores its QR text (tse_prozessdaten.h: the algorithm the TSE reports, times in UTC) in both JWS
+// columns. A start that fails sends no finish ("TSE-Transaktion starten fehlgeschlagen!" with the code); a
+// failed finish throws "TSE-Transaktion abschließen fehlgeschlagen!" with the code. The number of the finished
+// transaction goes into `tseTransaktion` (when given) before anything else can fail, so a save that fails
+// later can name it in the activity log.
 void SigniereTseBeleg(const TFiskalBeleg& beleg, const TMwstSaetze& saetze, TKassenTse& tse, const QString& clientId,
-                      const QSqlDatabase& db = MainDb());
+                      const QSqlDatabase& db = MainDb(), qint64* tseTransaktion = nullptr);

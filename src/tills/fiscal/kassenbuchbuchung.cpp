@@ -1,5 +1,7 @@
 #include "tills/fiscal/kassenbuchbuchung.h"
 
+#include "tills/fiscal/kassenbuch.h"
+
 namespace {
 TKassenbuchShopBuchung& Buchung() {
     static TKassenbuchShopBuchung buchung;
@@ -12,4 +14,6 @@ void RegisterKassenbuchShopEinnahme(TKassenbuchShopBuchung buchung) { Buchung() 
 void PostKassenbuchShopEinnahme(const TKassenbuchEinnahme& einnahme, const QSqlDatabase& db) {
     if (Buchung())
         Buchung()(einnahme, db);
+    else
+        BucheKassenbuchShopEinnahme(einnahme, db);
 }

@@ -10,8 +10,7 @@
 
 // The cash book's income posting of the retail till (PostKassenbuchShopEinnahme): the receipt save and its
 // storno post through here, inside their write transaction, so the cash book is committed or rolled back
-// with the receipt. The cash book registers its posting when it is part of the program; until then posting
-// does nothing.
+// with the receipt. It books into the cash book (kassenbuch.h) unless a test registered a posting of its own.
 
 inline const QString kKassenverkauf = QStringLiteral("Kassenverkauf");
 
@@ -27,7 +26,8 @@ struct TKassenbuchEinnahme {
     QString Vorgang;
 };
 using TKassenbuchShopBuchung = std::function<void(const TKassenbuchEinnahme& einnahme, const QSqlDatabase& db)>;
-// Registers (an empty function removes) the posting of the retail cash book.
+// Registers a posting in place of the cash book's (an empty function returns to the cash book).
 void RegisterKassenbuchShopEinnahme(TKassenbuchShopBuchung buchung);
-// Posts through the registered posting; errors are thrown to the save, which rolls back.
+// Posts through the registered posting, else into the cash book; errors are thrown to the save, which rolls
+// back.
 void PostKassenbuchShopEinnahme(const TKassenbuchEinnahme& einnahme, const QSqlDatabase& db = MainDb());

@@ -15,7 +15,9 @@
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/kassenbuchbuchung.h"
 #include "tills/fiscal/kassentse.h"
+#include "tills/fiscal/rksvkette.h"
 #include "documents/rules/belegbetraege.h"
+#include "tills/fiscal/tse_dienst.h"
 
 #include <QHash>
 #include <QStringList>
@@ -361,6 +363,21 @@ QList<QVariantMap> BarverkaufZeilen(const TBarverkaufBeleg& b, const TTischSumme
     return out;
 }
 
+namespace {
+TRksvBelegDaten RksvBelegDaten(const TKassenEinstellungen& e, const TFiskalLaufzeit& fiskal) {
+    TRksvBelegDaten r;
+    r.KarteAktiv = fiskal.KarteAktiv;
+    r.Startbeleg = fiskal.Startbeleg;
+    r.AesSchluessel = e.Rksv.ed_benutzerschluessel;
+    r.ZdaID = e.Rksv.ed_zda;
+    r.KassenID = e.Rksv.ed_kassenID.trimmed();
+    r.ZertifikatSeriennummerHex = e.Rksv.ed_zertifikatseriennummerhex;
+    r.Signaturzertifikat = fiskal.Signaturzertifikat;
+    r.Zertifizierungsstellen = fiskal.Zertifizierungsstellen;
+    return r;
+}
+} // namespace
+
 TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TTischSummen& split, const TKassenEinstellungen& e,
                                      const TFiskalLaufzeit& fiskal, const QSqlDatabase& db, int firma) {
     const QString betraege = PruefeBonBetraege(b, split);
@@ -371,9 +388,18 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TTischSumm
         throw ETestException(QStringLiteral("Abrechnung kann nicht durchgeführt werde wegen TSE!"));
 
     TTransaktion t(db);
+    // The RKSV chain of the cash box first, under its lock: the receipt it links to and the counter it
+    // continues are checked before anything of this receipt is written.
+    const TRksvBelegDaten rksv = RksvBelegDaten(e, fiskal);
+    TVorherigerBeleg vorher;
+    if (e.Rksv.sw_rksv2017) {
+        SperreRksvKette(firma, db);
+        vorher = ReadVorherigerBelegShop(firma, rksv.KassenID, db);
+        PruefeRksvKette(firma, rksv, vorher, b.Gesamtbetrag, db);
+    }
     // Stock, history and statistics run once per row: their statements are prepared once for the receipt.
     TAnweisungsVorrat anweisungen(db);
-    // The number row first: on a server it stays locked until the commit, so a second till waits here and
+    // The number row next: on a server it stays locked until the commit, so a second till waits here and
     // then draws the next number and the next position ids.
     const int nummer = NextBelegNummer(baBarverkauf, firma, b.Periode, db);
     if (nummer == -1)
@@ -381,8 +407,6 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TTischSumm
     if (!StoreLetzteBelegNummer(baBarverkauf, firma, b.Periode, nummer, db))
         throw ETestException(QStringLiteral("Neue Barverkaufsnummer konnte nicht abgespeichert werden!"));
 
-    // The chain of the RKSV signature links to the receipt stored last, read before this one's rows.
-    const TVorherigerBeleg vorher = e.Rksv.sw_rksv2017 ? ReadVorherigerBelegShop(db) : TVorherigerBeleg();
     QList<TBvZeile> zeilen = Zeilenwerte(b, split, e, nummer, db, firma);
     int id = NextPositionId(baBarverkauf, db);
     static const QStringList marken = [] {
@@ -455,18 +479,9 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TTischSumm
     f.Gesamtbetrag = b.Gesamtbetrag;
     f.Zahlungsart = zahlungsart;
     if (e.Rksv.sw_rksv2017) {
-        TRksvBelegDaten r;
-        r.KarteAktiv = fiskal.KarteAktiv;
-        r.Startbeleg = fiskal.Startbeleg;
-        r.AesSchluessel = e.Rksv.ed_benutzerschluessel;
-        r.ZdaID = e.Rksv.ed_zda;
-        r.KassenID = e.Rksv.ed_kassenID;
-        r.ZertifikatSeriennummerHex = e.Rksv.ed_zertifikatseriennummerhex;
-        r.Signaturzertifikat = fiskal.Signaturzertifikat;
-        r.Zertifizierungsstellen = fiskal.Zertifizierungsstellen;
-        SigniereRksvBeleg(f, r, vorher, db);
+        SigniereRksvBeleg(f, rksv, vorher, db);
     } else if (tse) {
-        SigniereTseBeleg(f, b.Saetze, *fiskal.Tse, e.KassenSichV.ed_kassenID2, db);
+        SigniereTseBeleg(f, b.Saetze, *fiskal.Tse, e.KassenSichV.ed_kassenID2, db, fiskal.TseTransaktion);
     }
     t.Commit();
     return {b.Periode, nummer};
@@ -534,8 +549,11 @@ TBarverkaufErgebnis SpeichereBarverkauf(const TBarverkaufBeleg& beleg, const TTi
     }
 
     TBarverkaufNummer nummer;
-    const bool ok = RunInTransaction(db, QStringLiteral("Barverkaufspeicherung"),
-                                     [&] { nummer = SchreibeBarverkauf(b, split, e, fiskal, db, firma); });
+    const bool ok = SpeichereMitTse(db, QStringLiteral("Barverkaufspeicherung"), [&](qint64& tseTransaktion) {
+        TFiskalLaufzeit f = fiskal;
+        f.TseTransaktion = &tseTransaktion;
+        nummer = SchreibeBarverkauf(b, split, e, f, db, firma);
+    });
     if (!ok) {
         if (r.OffeneKarte) {
             const QString betrag = Geldbetrag(r.OffeneKarte->BetragCent / 100.0);

@@ -81,6 +81,7 @@ struct TFiskalLaufzeit {
     QString Signaturzertifikat = QStringLiteral("A");      // me_Signaturzertifikat
     QString Zertifizierungsstellen = QStringLiteral("A");  // me_Zertifizierungsstellen
     TKassenTse* Tse = nullptr;  // ShopTSE
+    qint64* TseTransaktion = nullptr;  // receives the number of the TSE transaction the save finished
 };
 
 // A card charged for a receipt.

@@ -20,7 +20,7 @@ double Runden(double betrag, int rappenRundung) {
 } // namespace
 
 double ZeilenBetrag(double preis, double menge, double rabatt, bool nettoZeile, int klasse, const TBonKontext& k) {
-    const double brutto = preis * menge * (100 - rabatt) / 100;
+    const double brutto = Zeilenwert(preis, menge, rabatt);
     if (k.Preisart == 1 && nettoZeile) {
         if (!HatKlasse(klasse))
             return 0;
@@ -70,10 +70,11 @@ TTischSummen SummiereBon(const QList<TBonZeilenSplit>& zeilen, const TBonKontext
             continue;
         }
         if (brutto) {
-            mwst[i] = RoundToCents(satz / 100 * NetFromGross(s[i], satz));
+            // Formed in extended precision and narrowed to the double before it is rounded, as every amount.
+            mwst[i] = RoundToCents(static_cast<double>(satz / 100.0L * NetFromGross(s[i], satz)));
             netto[i] = RoundToCents(s[i] - mwst[i]);
         } else {
-            mwst[i] = RoundToCents(satz / 100 * s[i]);
+            mwst[i] = RoundToCents(static_cast<double>(satz / 100.0L * s[i]));
             netto[i] = s[i];
             gesamt += s[i] + mwst[i];
         }

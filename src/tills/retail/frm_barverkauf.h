@@ -3,6 +3,7 @@
 #include "core/report/druckerwahl.h"
 #include "tills/fiscal/fiskalidentitaet.h"
 #include "tills/fiscal/kassentse.h"
+#include "tills/fiscal/tse_dienst.h"
 #include "tills/fiscal/tischsummen.h"
 #include "tills/retail/barverkaufspeichern.h"
 #include "tills/retail/bondruck.h"
@@ -130,6 +131,19 @@ public:
     void btn_shutdownClick();
     void btn_hilfeClick();
     void im_shopClick();
+
+    // ---- TSE and cash book ------------------------------------------------------------------------------
+    // The periodic time update and the daily self-test of ShopTSE.
+    void ti_zeitaktualisierenTimer();
+    void ti_SelfTestTimer();
+    // "Zählhilfe" on the day-closing page: the counting aid, beside the till.
+    void btn_zaehlhilfeClick();
+    // The TSE as a cash movement of this till finds it (switch, ShopTSE, status label, client id).
+    TKassenTseLage KassenTseLage() const;
+    // Switching KassenSichV on switches the cash book on.
+    void KassenbuchEinschalten();
+    // The counting panel of the day-closing page follows its cash-book option.
+    void SollIstAnzeigen(bool sichtbar);
 
     // ---- Receipt totals ----------------------------------------------------------------------------------------
     void ComputeBonSummen(const QString& kunde, bool mitUst, bool ausserhaus, int ausserhausIndex, TTischSummen& summen);

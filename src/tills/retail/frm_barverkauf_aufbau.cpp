@@ -17,6 +17,7 @@
 #include "tills/retail/panel_knoepfe.h"
 #include "tills/retail/panel_tastatur.h"
 #include "tills/retail/panel_zahlung.h"
+#include "tills/retail/rksvbedienung.h"
 #include "tills/retail/seite_artikeljournal.h"
 #include "tills/retail/seite_automatisation.h"
 #include "tills/retail/seite_barverkauf.h"
@@ -97,6 +98,8 @@ void Tfrm_barverkauf::Verbinden() {
     connect(s.btn_shutdown, &QPushButton::clicked, this, &Tfrm_barverkauf::btn_shutdownClick);
     connect(s.btn_hilfe, &QPushButton::clicked, this, &Tfrm_barverkauf::btn_hilfeClick);
     connect(pc_main, &QTabWidget::currentChanged, this, &Tfrm_barverkauf::pc_mainChange);
+    connect(ti_zeitaktualisieren, &QTimer::timeout, this, &Tfrm_barverkauf::ti_zeitaktualisierenTimer);
+    connect(ti_SelfTest, &QTimer::timeout, this, &Tfrm_barverkauf::ti_SelfTestTimer);
     if (dm_barverkaeufe)
         connect(dm_barverkaeufe, &Tdm_barverkaeufe::BonGeaendert, this, &Tfrm_barverkauf::BonSummenZeigen);
 
@@ -106,9 +109,11 @@ void Tfrm_barverkauf::Verbinden() {
             connect(static_cast<QPushButton*>(w), &QPushButton::clicked, this, [this, w] { btn_speichernClick(w); });
 
     // The commands whose work the program does not offer yet say so instead of doing nothing.
-    QList<QPushButton*> offen = {s.btn_anmelden, s.btn_finanzamt, Bon().btn_loeschen, Bon().btn_text, Bon().btn_artikelliste,
+    new TRksvBedienung(*this);
+
+    QList<QPushButton*> offen = {s.btn_anmelden, Bon().btn_loeschen, Bon().btn_text, Bon().btn_artikelliste,
                                  Bon().btn_gewichtholen, Bon().btn_barverkauf_abbrechen, Knoepfe().btn_artikel,
-                                 Knoepfe().pnl_sperre, Zahlung().btn_kassenlade, Zahlung().btn_nullbelege};
+                                 Knoepfe().pnl_sperre, Zahlung().btn_kassenlade};
     offen << Tastatur().Banknoten;
     for (QPushButton* b : offen)
         connect(b, &QPushButton::clicked, this, &Tfrm_barverkauf::NichtVerfuegbar);

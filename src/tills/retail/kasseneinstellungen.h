@@ -42,8 +42,8 @@ class QWidget;
     X(Artikeljournal, Z, ed_vonzeit, "ed_vonzeit", "time", QTime(0, 0, 0), 0, 0)
 #define RV_KASSE_KASSENBUCH(X) \
     X(Kassenbuch, B, cb_barverkaeufe, "cb_barverkaeufe", "checked", true, 0, 0) \
-    X(Kassenbuch, T, me_vorgangeinlagen, "me_vorgangeinlagen", "plainText", QString(), 0, 0) \
-    X(Kassenbuch, T, me_vorgangentnahmen, "me_vorgangentnahmen", "plainText", QString(), 0, 0) \
+    X(Kassenbuch, T, me_vorgangeinlagen, "me_vorgangeinlagen", "plainText", QStringLiteral("Anfangsbestand\nPrivateinlage\nEinzahlung\nDifferenzSollIst\nTrinkgeldAG\nTrinkgeldAN"), 0, 0) \
+    X(Kassenbuch, T, me_vorgangentnahmen, "me_vorgangentnahmen", "plainText", QStringLiteral("Privatentnahme\nGeldtransit\nLohnzahlung\nAuszahlung\nDifferenzSollIst"), 0, 0) \
     X(Kassenbuch, B, sw_kassenbuch, "sw_kassenbuch", "checked", false, 0, 0) \
     X(Kassenbuch, B, sw_kassenbuch_Enabled, "sw_kassenbuch", "enabled", true, 0, 0) \
     X(Kassenbuch, B, cb_sollistabgleich, "cb_sollistabgleich", "checked", true, 0, 0) \
@@ -183,12 +183,12 @@ class QWidget;
     X(Kundendisplay, T, ed_display2, "ed_display2", "text", QString(), 0, 0)
 #define RV_KASSE_KASSENSICHV(X) \
     X(KassenSichV, B, sw_kassensichv, "sw_kassensichv", "checked", false, 0, 0) \
-    X(KassenSichV, G, ed_pin, "ed_pin", "Barverkauf/TsePin", QStringLiteral("60831"), 0, 0) \
-    X(KassenSichV, G, ed_puk, "ed_puk", "Barverkauf/TsePuk", QStringLiteral("804127"), 0, 0) \
-    X(KassenSichV, G, ed_passwort, "ed_passwort", "Barverkauf/TsePasswort", QStringLiteral("RavududeRavudude"), 0, 0) \
+    X(KassenSichV, G, ed_pin, "ed_pin", "Barverkauf/TsePin", QString(), 0, 0) \
+    X(KassenSichV, G, ed_puk, "ed_puk", "Barverkauf/TsePuk", QString(), 0, 0) \
+    X(KassenSichV, G, ed_passwort, "ed_passwort", "Barverkauf/TsePasswort", QString(), 0, 0) \
     X(KassenSichV, T, ed_kassenID2, "ed_kassenID2", "text", QStringLiteral("KASSE1"), 0, 0) \
-    X(KassenSichV, G, ed_zeitpin, "ed_zeitpin", "Barverkauf/TseZeitPin", QStringLiteral("58093"), 0, 0) \
-    X(KassenSichV, T, ed_laufwerk, "ed_laufwerk", "text", QStringLiteral("E"), 0, 0) \
+    X(KassenSichV, G, ed_zeitpin, "ed_zeitpin", "Barverkauf/TseZeitPin", QString(), 0, 0) \
+    X(KassenSichV, T, ed_laufwerk, "ed_laufwerk", "text", QString(), 0, 0) \
     X(KassenSichV, I, tb_qrcode2, "tb_qrcode2", "value", 2, 1, 4) \
     X(KassenSichV, I, cb_errorlevel, "cb_errorlevel", "currentIndex", 1, -1, 3) \
     X(KassenSichV, B, cb_zeitaktualisieren, "cb_zeitaktualisieren", "checked", true, 0, 0) \

@@ -13,6 +13,7 @@
 #include "core/session.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
+#include "core/ui/frm_wartefenster.h"
 #include "tills/fiscal/fiskalidentitaet.h"
 #include "tills/fiscal/fiskalpruefung.h"
 #include "tills/fiscal/kassentse.h"
@@ -21,6 +22,7 @@
 #include "tills/retail/einstellungen_drucker.h"
 #include "tills/retail/einstellungen_fiskal.h"
 #include "tills/retail/einstellungen_geraete.h"
+#include "tills/retail/einstellungen_tseexport.h"
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kassenfelder.h"
 #include "tills/retail/kassengeraete.h"
@@ -43,6 +45,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -396,7 +399,7 @@ std::optional<QString> TKassenStartAblauf::Schritt35_Kassenbuch() {
     const TMwstSaetze s = SaetzeHeute();
     k.ed_mwstsatz->clear();
     for (double satz : {s.MWST_A, s.MWST_B, s.MWST_C, s.MWST_D})
-        k.ed_mwstsatz->addItem(FormatFloat(kBetragsformat, satz));
+        k.ed_mwstsatz->addItem(FormatFloat(kBetragsformat, satz), satz);
     k.ed_mwstsatz->setCurrentIndex(3);
     k.ed_vondatum_k->setDate(Date());
     k.ed_bisdatum_k->setDate(Date());
@@ -462,15 +465,39 @@ std::optional<QString> TKassenStartAblauf::Schritt41_TseStart() {
     m_k.ShopTSE = CreateKassenTse();
     if (!m_k.ShopTSE)
         return kKeinTseTreiber;
-    Still([&] { m_k.ShopTSE->SetTime(Now()); });
+    QLabel* status = m_k.ts_barverkauf->lbl_kartenleseratrust;
+    // Until the start went through, the settings stay open for a correction and the till does not sell.
+    t.pnl_tseeinstellungen->setEnabled(true);
+    t.sw_kassensichv->setEnabled(true);
+    status->setText(TseStatusText(TTseStatus::NichtOk));
     TTseStartDaten daten;
     daten.ClientID = m_e.KassenSichV.ed_kassenID2.trimmed();
     daten.Pin = m_e.KassenSichV.ed_pin.trimmed();
     daten.Laufwerk = m_e.KassenSichV.ed_laufwerk;
-    const TTseStartErgebnis start = m_k.ShopTSE->Starten(daten);
+    QPointer<Tfrm_wartefenster> warten = new Tfrm_wartefenster(&m_k);
+    warten->lbl_text->setText(QStringLiteral("TSE wird geladen"));
+    warten->ShowAndPaint();
+    TTseStartErgebnis start;
+    try {
+        start = m_k.ShopTSE->Starten(daten);
+    } catch (...) {
+        if (warten)
+            warten->close();
+        throw;
+    }
+    if (warten)
+        warten->close();
+    // A TSE found under another mount path is the one the till uses from now on.
+    if (!start.Laufwerk.isEmpty())
+        t.ed_laufwerk->setText(start.Laufwerk);
+    t.ZeigeTseZustand(m_k.ShopTSE->Zustand());
+    for (const QString& hinweis : start.Hinweise)
+        ShowMessage(hinweis);
     if (!start.Bereit)
-        return start.Meldung.isEmpty() ? QStringLiteral("TSE NICHT OK") : start.Meldung;
-    m_k.ts_barverkauf->lbl_kartenleseratrust->setText(QStringLiteral("TSE OK"));
+        return start.Meldung.isEmpty() ? TseStatusText(TTseStatus::NichtOk) : start.Meldung;
+    status->setText(TseStatusText(TTseStatus::Ok));
+    t.pnl_tseeinstellungen->setEnabled(false);
+    t.sw_kassensichv->setEnabled(false);
     t.sw_kassensichv->setText(QStringLiteral("TSE aktiviert"));
     if (t.ed_zeitaktualisieren->value() < 1000)
         t.ed_zeitaktualisieren->setValue(t.ed_zeitaktualisieren->maximum());
@@ -483,7 +510,7 @@ std::optional<QString> TKassenStartAblauf::Schritt41_TseStart() {
 }
 
 std::optional<QString> TKassenStartAblauf::Schritt42_Exportseite() {
-    m_k.KassenSichV().pc_export->setCurrentIndex(0);
+    m_k.KassenSichV().ts_export_tse->pc_export->setCurrentIndex(0);
     return std::nullopt;
 }
 
@@ -500,7 +527,7 @@ std::optional<QString> TKassenStartAblauf::Schritt44_NeuerVerkauf() {
 
 std::optional<QString> TKassenStartAblauf::Schritt45_OrdnerTse() {
     Still([&] {
-        QLineEdit* ordner = m_k.KassenSichV().ed_tar;
+        QLineEdit* ordner = m_k.KassenSichV().ts_export_tse->ed_tar;
         if (ordner->text().trimmed().isEmpty())
             ordner->setText(ProgramFolder() + QStringLiteral("Sicherungen"));
     });
@@ -522,6 +549,8 @@ std::optional<QString> TKassenStartAblauf::Schritt47_RksvKarte() {
     bisher.ZertifikatSeriennummerHex = r.ed_zertifikatseriennummerhex->text();
     bisher.Benutzerschluessel = r.ed_benutzerschluessel->text();
     bisher.ZdaID = r.ed_zda->text();
+    bisher.Firma = Session().CurrentFirma;
+    bisher.KassenID = r.ed_kassenID->text().trimmed();
     const TRksvKartenpruefung p = CheckRksvKarte(bisher);
     QLabel* status = m_k.ts_barverkauf->lbl_kartenleseratrust;
     // The card data are read once: only empty fields take what the card reports.
@@ -537,7 +566,7 @@ std::optional<QString> TKassenStartAblauf::Schritt47_RksvKarte() {
         status->setProperty("Tag", 0);
         status->setText(QStringLiteral("auf Kartenleser warten"));
         ShowMessage(p.Meldung);
-        WriteProtokoll(ProtokollText(p.Meldung));
+        WriteProtokoll(ProtokollText(p.Protokoll.isEmpty() ? p.Meldung : p.Protokoll));
         return std::nullopt;
     }
     r.me_Signaturzertifikat->setPlainText(p.Signaturzertifikat);

@@ -3,6 +3,7 @@
 #include "core/data/query.h"
 #include "core/data/schema.h"
 #include "core/data/transaction.h"
+#include "core/rules/report_format.h"
 #include "tills/retail/kasseneinstellungen.h"
 
 #include <QSettings>
@@ -62,7 +63,7 @@ QString ParkKennung(const QSqlDatabase& lokal) {
     return QStringLiteral("%1/%2/%3")
         .arg(q.AsInteger(QStringLiteral("N")))
         .arg(q.AsLargeInt(QStringLiteral("S")))
-        .arg(q.AsFloat(QStringLiteral("G")), 0, 'f', 2);
+        .arg(ZahlMitStellen(q.AsFloat(QStringLiteral("G")), 2, QLocale::c()));
 }
 
 void MerkeParkKunde(QSettings& store, const TParkKunde& kunde, const QString& kennung) {

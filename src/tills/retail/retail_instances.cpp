@@ -3,6 +3,9 @@
 #include "core/session.h"
 #include "core/startup.h"
 #include "documents/rules/auftragserfuellung.h"
+#include "tills/fiscal/rksvbeleg.h"
+#include "tills/fiscal/rksvkarte.h"
+#include "tills/fiscal/rksvsignatur.h"
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kasseneinstellungen.h"
 #include "tills/retail/panel_bon.h"
@@ -40,6 +43,12 @@ void OeffneLadenkasse(bool automatisch) {
 
 void RegisterRetailInstances() {
     RegisterKassenGeheimnisse();
+    // RKSV: the signature card is read and receipts are signed with the signing tool of the program folder;
+    // the code a receipt prints is drawn from its JWS, its OCR form comes from the tool.
+    RegisterRksvKartenpruefung([](const TRksvKartendaten& bisher) { return PruefeRksvKarte(TRksvWerkzeug(), bisher); });
+    RegisterRksvSignierer([](const TRksvSignierAuftrag& auftrag) { return SignRksvBeleg(TRksvWerkzeug(), auftrag); });
+    RegisterRksvCodes({[](const QString& jws) { return RksvQrInhalt(jws); },
+                       [](const QString& jws) { return MakeRksvOcrText(TRksvWerkzeug(), jws); }});
     RegisterKassenStarter(TKasse::Shop, [](const TKassenAufruf& aufruf) { OeffneLadenkasse(aufruf.Automatisch); });
     // A sale from an order goes into the one retail till: into the open one when no line is keyed there,
     // else into a new till shown beside the order.

@@ -1,44 +1,138 @@
 #include "tills/retail/seite_kassenbuch.h"
 
+#include "core/clock.h"
+#include "core/data/database.h"
+#include "core/data/protokoll.h"
+#include "core/data/sqlwindowmodel.h"
+#include "core/paths.h"
+#include "core/prompts.h"
+#include "core/session.h"
 #include "core/ui/controls.h"
+#include "core/ui/fenstergrid.h"
+#include "tills/fiscal/kassenbuch.h"
+#include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kassenfelder.h"
+#include "tills/retail/panel_bon.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TSeiteKassenbuch::TSeiteKassenbuch(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent) {
+namespace {
+const QString kBetragsformat = QStringLiteral(",0.00;-,0.00");
+const QColor kEinlageFarbe = QColor(0, 128, 0);     // green
+const QColor kEntnahmeFarbe = QColor(128, 0, 0);    // maroon
+} // namespace
+
+TSeiteKassenbuch::TSeiteKassenbuch(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent), m_kasse(kasse) {
     setObjectName(QStringLiteral("ts_kassenjournal"));
-    Q_UNUSED(kasse);
     auto* v = new QVBoxLayout(this);
-    auto* kopf = new QWidget(this);
-    auto* f = new QFormLayout(kopf);
-    ed_vondatum_k = Named<QDateEdit>(kopf, "ed_vondatum_k");
-    ed_bisdatum_k = Named<QDateEdit>(kopf, "ed_bisdatum_k");
+
+    // The list: days, display, export, the rows, the sums.
+    auto* kopf = new QHBoxLayout;
+    v->addLayout(kopf);
+    ed_vondatum_k = Named<QDateEdit>(this, "ed_vondatum_k");
+    ed_bisdatum_k = Named<QDateEdit>(this, "ed_bisdatum_k");
     for (QDateEdit* d : {ed_vondatum_k, ed_bisdatum_k}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     }
-    ed_einlage = Named<QComboBox>(kopf, "ed_einlage");
-    ed_entnahme = Named<QComboBox>(kopf, "ed_entnahme");
-    ed_mwstsatz = Named<QComboBox>(kopf, "ed_mwstsatz");
-    for (QComboBox* c : {ed_einlage, ed_entnahme})
-        c->setEditable(true);
-    f->addRow(QStringLiteral("von"), ed_vondatum_k);
-    f->addRow(QStringLiteral("bis"), ed_bisdatum_k);
-    f->addRow(QStringLiteral("Einlage"), ed_einlage);
-    f->addRow(QStringLiteral("Entnahme"), ed_entnahme);
-    f->addRow(QStringLiteral("MwSt-Satz"), ed_mwstsatz);
-    v->addWidget(kopf);
-    cb_barverkaeufe = MakeCheck(this, "cb_barverkaeufe", QStringLiteral("nur Barverkäufe anzeigen"));
+    btn_anzeigen_k = MakeButton(this, "btn_anzeigen_k", QStringLiteral("Anzeigen"));
+    btn_exportA = MakeButton(this, "btn_exportA", QStringLiteral("Export"));
+    kopf->addWidget(new QLabel(QStringLiteral("von"), this));
+    kopf->addWidget(ed_vondatum_k);
+    kopf->addWidget(new QLabel(QStringLiteral("bis"), this));
+    kopf->addWidget(ed_bisdatum_k);
+    kopf->addWidget(btn_anzeigen_k);
+    kopf->addWidget(btn_exportA);
+    kopf->addStretch(1);
+    cb_barverkaeufe = MakeCheck(this, "cb_barverkaeufe", QStringLiteral("nur Barverkäufe anzeigen"), true);
     cb_barverkaeufe->hide();
 
+    qry_kassenbuch = new TSqlWindowModel(MainDb(), this);
+    qry_kassenbuch->setObjectName(QStringLiteral("qry_kassenbuch"));
+    qry_kassenbuch->SetTable(QStringLiteral("KassenbuchShop"), {QStringLiteral("Firma"), QStringLiteral("ID_Kassenbuch")});
+    qry_kassenbuch->SetSpalten({{QStringLiteral("Belegnummer"), QStringLiteral("Beleg")},
+                                {QStringLiteral("Datum"), QString()},
+                                {QStringLiteral("Vorgang"), QString()},
+                                {QStringLiteral("Umsatzsteuer"), QStringLiteral("UST")},
+                                {QStringLiteral("EinnahmenBrutto"), QStringLiteral("Einl. Brutto")},
+                                {QStringLiteral("EnthalteneUmsatzsteuer"), QStringLiteral("enth. UST")},
+                                {QStringLiteral("AusgabenBrutto"), QStringLiteral("Ausg. Brutto")},
+                                {QStringLiteral("EnthalteneVorsteuer"), QStringLiteral("enth. Vorsteuer")},
+                                {QStringLiteral("AusgabenNetto"), QStringLiteral("Ausg. Netto")}});
+    gr_kassenbuch = Named<TFensterGrid>(this, "gr_kassenbuch");
+    m_formate = new TSpaltenFormate(gr_kassenbuch);
+    for (int spalte = 3; spalte <= 8; ++spalte)
+        m_formate->Setze(spalte, kBetragsformat);
+    gr_kassenbuch->setItemDelegate(m_formate);
+    // The newest entry first; sorting by a title would hide that order.
+    gr_kassenbuch->SortierenErlaubt = [](int) { return false; };
+    v->addWidget(gr_kassenbuch, 1);
+
+    auto* summen = new QFormLayout;
+    v->addLayout(summen);
+    ed_uebertrag = new TBetragsFeld(this, "ed_uebertrag");
+    ed_einlagen = new TBetragsFeld(this, "ed_einlagen");
+    ed_entnahmen = new TBetragsFeld(this, "ed_entnahmen");
+    ed_kassenstand = new TBetragsFeld(this, "ed_kassenstand");
+    summen->addRow(QStringLiteral("Übertrag"), ed_uebertrag);
+    summen->addRow(QStringLiteral("Summe Einlagen"), ed_einlagen);
+    summen->addRow(QStringLiteral("Summe Entnahmen"), ed_entnahmen);
+    summen->addRow(QStringLiteral("Kassenstand"), ed_kassenstand);
+    summen->addRow(QString(), new QLabel(QStringLiteral("Kassenstand = Übertrag+Einlagen-Entnahmen"), this));
+
+    // The hand entries.
+    auto* knoepfe = new QHBoxLayout;
+    v->addLayout(knoepfe);
+    btn_neueeinlage = MakeButton(this, "btn_neueeinlage", QStringLiteral("neue Einlage"));
+    btn_neueentnahme = MakeButton(this, "btn_neueentnahme", QStringLiteral("neue Entnahme"));
+    knoepfe->addWidget(btn_neueeinlage);
+    knoepfe->addWidget(btn_neueentnahme);
+    knoepfe->addStretch(1);
+    pnl_erfassung = Named<QWidget>(this, "pnl_erfassung");
+    pnl_erfassung->setAutoFillBackground(true);
+    v->addWidget(pnl_erfassung);
+    auto* e = new QFormLayout(pnl_erfassung);
+    lbl_kassenbuchtitel = MakeLabel(pnl_erfassung, "lbl_kassenbuchtitel", QStringLiteral("Einlage erfassen"));
+    e->addRow(lbl_kassenbuchtitel);
+    ed_beleg = MakeEdit(pnl_erfassung, "ed_beleg");
+    ed_beleg->setMaxLength(50);
+    e->addRow(QStringLiteral("Beleg"), ed_beleg);
+    ed_einlage = Named<QComboBox>(pnl_erfassung, "ed_einlage");
+    ed_entnahme = Named<QComboBox>(pnl_erfassung, "ed_entnahme");
+    auto* vorgang = new QHBoxLayout;
+    for (QComboBox* c : {ed_einlage, ed_entnahme}) {
+        c->setEditable(true);
+        vorgang->addWidget(c);
+    }
+    e->addRow(QStringLiteral("Vorgang"), vorgang);
+    ed_mwstsatz = Named<QComboBox>(pnl_erfassung, "ed_mwstsatz");
+    e->addRow(QStringLiteral("UST\\Vorsteuer"), ed_mwstsatz);
+    ed_brutto = Named<QDoubleSpinBox>(pnl_erfassung, "ed_brutto");
+    ed_brutto->setDecimals(2);
+    ed_brutto->setRange(-999999999.99, 999999999.99);
+    e->addRow(QStringLiteral("Betrag Brutto"), ed_brutto);
+    btn_uebernehmenkassenbuch = MakeButton(pnl_erfassung, "btn_uebernehmenkassenbuch", QStringLiteral("Übernehmen"));
+    e->addRow(btn_uebernehmenkassenbuch);
+    Erfassungsmodus(true);
+
+    // The sub-pages with the options.
     pc_kassenbuch = Named<QTabWidget>(this, "pc_kassenbuch");
-    v->addWidget(pc_kassenbuch, 1);
+    v->addWidget(pc_kassenbuch);
     ts_aktivierung = Named<QWidget>(pc_kassenbuch, "ts_aktivierung");
     ts_vortrag = Named<QWidget>(pc_kassenbuch, "ts_vortrag");
     ts_funktionen = Named<QWidget>(pc_kassenbuch, "ts_funktionen");
@@ -47,9 +141,138 @@ TSeiteKassenbuch::TSeiteKassenbuch(Tfrm_barverkauf& kasse, QWidget* parent) : QW
     pc_kassenbuch->addTab(ts_funktionen, QStringLiteral("Funktionen"));
     TSeitenAufbau akt(ts_aktivierung);
     sw_kassenbuch = akt.Schalter("sw_kassenbuch", QStringLiteral("Kassenbuch"));
-    me_vorgangeinlagen = akt.Memo("me_vorgangeinlagen", QStringLiteral("Vorgänge Einlagen"));
-    me_vorgangentnahmen = akt.Memo("me_vorgangentnahmen", QStringLiteral("Vorgänge Entnahmen"));
+    auto* hinweis = akt.Anzeige("lbl_kassenbuchverwenden", QString(), QStringLiteral("Kassenbuch nicht verwenden"));
+    akt.Anzeige("lbl_kassenbuchpflicht", QString(), QStringLiteral("Für Deutschland vorgeschrieben!"));
+    connect(sw_kassenbuch, &QCheckBox::toggled, hinweis, [hinweis](bool an) {
+        hinweis->setText(an ? QStringLiteral("Kassenbuch verwenden") : QStringLiteral("Kassenbuch nicht verwenden"));
+    });
+    TSeitenAufbau vor(ts_vortrag);
+    me_vorgangeinlagen = vor.Memo("me_vorgangeinlagen", QStringLiteral("Vorträge Einlagen"));
+    me_vorgangentnahmen = vor.Memo("me_vorgangentnahmen", QStringLiteral("Vorträge Entnahmen"));
     TSeitenAufbau fkt(ts_funktionen);
     cb_sollistabgleich = fkt.Check("cb_sollistabgleich", QStringLiteral("Soll/Ist Abgleich mit Zählhilfe"));
     cb_autoentnahme = fkt.Check("cb_autoentnahme", QStringLiteral("Kasse leeren nach Tagesabrechnung"));
+    fkt.Anzeige("lbl_mwstd", QString(),
+                QStringLiteral("Der vierte MwSt-Satz (D) der Firma muss 0 sein: Tagesabrechnung und Zählhilfe buchen auf ihn."));
+
+    connect(btn_anzeigen_k, &QPushButton::clicked, this, &TSeiteKassenbuch::btn_anzeigen_kClick);
+    connect(btn_exportA, &QPushButton::clicked, this, &TSeiteKassenbuch::btn_exportAClick);
+    connect(cb_barverkaeufe, &QCheckBox::clicked, this, &TSeiteKassenbuch::cb_barverkaeufeClick);
+    connect(btn_neueeinlage, &QPushButton::clicked, this, &TSeiteKassenbuch::btn_neueeinlageClick);
+    connect(btn_neueentnahme, &QPushButton::clicked, this, &TSeiteKassenbuch::btn_neueentnahmeClick);
+    connect(btn_uebernehmenkassenbuch, &QPushButton::clicked, this, &TSeiteKassenbuch::btn_uebernehmenkassenbuchClick);
+    connect(sw_kassenbuch, &QCheckBox::clicked, this, [this](bool an) {
+        if (!an)
+            sw_kassenbuchOff();
+    });
+    connect(cb_sollistabgleich, &QCheckBox::clicked, this, &TSeiteKassenbuch::cb_sollistabgleichClick);
+    connect(cb_autoentnahme, &QCheckBox::clicked, this, &TSeiteKassenbuch::cb_autoentnahmeClick);
+    // Coming to the page shows the list of the chosen days.
+    if (kasse.pc_main)
+        connect(kasse.pc_main, &QTabWidget::currentChanged, this, [this] {
+            if (m_kasse.pc_main->currentWidget() == this)
+                btn_anzeigen_kClick();
+        });
+}
+
+void TSeiteKassenbuch::btn_anzeigen_kClick() {
+    const QDate von = ed_vondatum_k->date();
+    const QDate bis = ed_bisdatum_k->date();
+    const TKassenbuchListe liste = KassenbuchListe(von, bis, cb_barverkaeufe->isChecked());
+    qry_kassenbuch->SetDatabase(MainDb());
+    qry_kassenbuch->SetFilter(liste.Where, liste.Params);
+    qry_kassenbuch->SetSort(QStringLiteral("ID_Kassenbuch DESC"));
+    qry_kassenbuch->Refresh();
+    if (!m_offen)
+        gr_kassenbuch->SetFenster(qry_kassenbuch);
+    m_offen = true;
+    const double uebertrag = SumKassenbuchUebertrag(von);
+    const double einlagen = SumKassenbuchEinlagen(von, bis);
+    const double entnahmen = SumKassenbuchEntnahmen(von, bis);
+    ed_uebertrag->SetWert(uebertrag);
+    ed_einlagen->SetWert(einlagen);
+    ed_entnahmen->SetWert(entnahmen);
+    ed_kassenstand->SetWert(einlagen + uebertrag - entnahmen);
+}
+
+void TSeiteKassenbuch::cb_barverkaeufeClick() { btn_anzeigen_kClick(); }
+
+void TSeiteKassenbuch::Erfassungsmodus(bool einlage) {
+    m_einlage = einlage;
+    QPalette p = pnl_erfassung->palette();
+    p.setColor(QPalette::Window, einlage ? kEinlageFarbe : kEntnahmeFarbe);
+    pnl_erfassung->setPalette(p);
+    lbl_kassenbuchtitel->setText(einlage ? QStringLiteral("Einlage erfassen") : QStringLiteral("Entnahme erfassen"));
+    ed_einlage->setVisible(einlage);
+    ed_entnahme->setVisible(!einlage);
+}
+
+void TSeiteKassenbuch::EintragLeeren() {
+    ed_beleg->clear();
+    ed_entnahme->setCurrentText(QString());
+    ed_einlage->setCurrentText(QString());
+    ed_brutto->setValue(0);
+    ed_mwstsatz->setCurrentIndex(ed_mwstsatz->count() > 3 ? 3 : -1);
+}
+
+void TSeiteKassenbuch::NeuerEintrag(bool einlage, QPushButton* knopf) {
+    if (!m_offen)
+        return;
+    knopf->setEnabled(false);
+    Erfassungsmodus(einlage);
+    EintragLeeren();
+    ed_beleg->setFocus();
+    knopf->setEnabled(true);
+}
+
+void TSeiteKassenbuch::btn_neueeinlageClick() { NeuerEintrag(true, btn_neueeinlage); }
+
+void TSeiteKassenbuch::btn_neueentnahmeClick() { NeuerEintrag(false, btn_neueentnahme); }
+
+void TSeiteKassenbuch::btn_uebernehmenkassenbuchClick() {
+    if (!m_offen)
+        return;
+    TKassenbuchHandeintrag e;
+    e.Einlage = m_einlage;
+    e.Beleg = ed_beleg->text();
+    e.Vorgang = m_einlage ? ed_einlage->currentText() : ed_entnahme->currentText();
+    e.Klasse = ed_mwstsatz->currentIndex();
+    // The list carries each rate beside its text; a rate typed by hand is read as the user's locale writes it.
+    const QVariant satz = ed_mwstsatz->currentData();
+    e.Satz = satz.isValid() ? satz.toDouble() : QLocale().toDouble(ed_mwstsatz->currentText());
+    e.Brutto = ed_brutto->value();
+    e.Periode = m_kasse.Bon().ed_periode_bv->text().toInt();
+    e.Datum = Now();
+    if (!BucheKassenbuchHandeintrag(e, m_kasse.KassenTseLage()))
+        return;
+    EintragLeeren();
+    ed_vondatum_k->setDate(Date());
+    ed_bisdatum_k->setDate(Date());
+    btn_anzeigen_kClick();
+}
+
+void TSeiteKassenbuch::btn_exportAClick() {
+    if (!m_offen || qry_kassenbuch->RowCount() == 0)
+        return;
+    const QString vorschlag = QDir(ProgramFolder()).filePath(QStringLiteral("Kassenbuch.csv"));
+    const QString datei = ExportDateiWaehlen ? ExportDateiWaehlen(vorschlag)
+                                             : QFileDialog::getSaveFileName(this, QStringLiteral("Kassenbuch exportieren"), vorschlag,
+                                                                            QStringLiteral("Textdateien (*.csv *.txt)"));
+    if (datei.isEmpty())
+        return;
+    const TKassenbuchListe liste = KassenbuchListe(ed_vondatum_k->date(), ed_bisdatum_k->date(), cb_barverkaeufe->isChecked());
+    ExportiereKassenbuch(datei, liste);
+    ShowMessage(QStringLiteral("Export erfolgreich!"));
+}
+
+void TSeiteKassenbuch::sw_kassenbuchOff() { WriteProtokoll(QStringLiteral("Kassenbuch Off")); }
+
+void TSeiteKassenbuch::cb_sollistabgleichClick() {
+    const bool an = cb_sollistabgleich->isChecked();
+    WriteProtokoll(an ? QStringLiteral("cb_sollistabgleich checked") : QStringLiteral("cb_sollistabgleich unchecked"));
+    m_kasse.SollIstAnzeigen(an);
+}
+
+void TSeiteKassenbuch::cb_autoentnahmeClick() {
+    WriteProtokoll(cb_autoentnahme->isChecked() ? QStringLiteral("cb_autoentnahme checked") : QStringLiteral("cb_autoentnahme unchecked"));
 }

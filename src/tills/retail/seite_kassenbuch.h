@@ -1,33 +1,90 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QTabWidget;
+class TBetragsFeld;
+class TFensterGrid;
+class TSpaltenFormate;
+class TSqlWindowModel;
 class Tfrm_barverkauf;
 
-// "Kassenbuch": the cash book of the till with its sub-pages "Aktivierung", "Vortrag", "Funktionen".
+// "Kassenbuch": the cash book of the till: its list by days with the carry-over, deposits, withdrawals and
+// the cash level, the hand entries, the export of the list, and the sub-pages "Aktivierung", "Vortrag" and
+// "Funktionen" with its options.
 class TSeiteKassenbuch : public QWidget {
     Q_OBJECT
 public:
     TSeiteKassenbuch(Tfrm_barverkauf& kasse, QWidget* parent);
+
+    QDateEdit* ed_vondatum_k = nullptr;
+    QDateEdit* ed_bisdatum_k = nullptr;
+    QPushButton* btn_anzeigen_k = nullptr;
+    QPushButton* btn_exportA = nullptr;
+    QCheckBox* cb_barverkaeufe = nullptr;  // hidden: "nur Barverkäufe anzeigen"
+    TFensterGrid* gr_kassenbuch = nullptr;
+    TSqlWindowModel* qry_kassenbuch = nullptr;
+    TBetragsFeld* ed_uebertrag = nullptr;
+    TBetragsFeld* ed_einlagen = nullptr;
+    TBetragsFeld* ed_entnahmen = nullptr;
+    TBetragsFeld* ed_kassenstand = nullptr;
+
+    QPushButton* btn_neueeinlage = nullptr;
+    QPushButton* btn_neueentnahme = nullptr;
+    QWidget* pnl_erfassung = nullptr;  // green: deposit, maroon: withdrawal
+    QLabel* lbl_kassenbuchtitel = nullptr;
+    QLineEdit* ed_beleg = nullptr;
+    QComboBox* ed_einlage = nullptr;
+    QComboBox* ed_entnahme = nullptr;
+    QComboBox* ed_mwstsatz = nullptr;
+    QDoubleSpinBox* ed_brutto = nullptr;
+    QPushButton* btn_uebernehmenkassenbuch = nullptr;
 
     QTabWidget* pc_kassenbuch = nullptr;
     QWidget* ts_aktivierung = nullptr;
     QWidget* ts_vortrag = nullptr;
     QWidget* ts_funktionen = nullptr;
     QCheckBox* sw_kassenbuch = nullptr;
-    QCheckBox* cb_autoentnahme = nullptr;
-    QCheckBox* cb_sollistabgleich = nullptr;
-    QCheckBox* cb_barverkaeufe = nullptr;  // hidden: "nur Barverkäufe anzeigen"
     QPlainTextEdit* me_vorgangeinlagen = nullptr;
     QPlainTextEdit* me_vorgangentnahmen = nullptr;
-    QComboBox* ed_einlage = nullptr;
-    QComboBox* ed_entnahme = nullptr;
-    QComboBox* ed_mwstsatz = nullptr;
-    QDateEdit* ed_vondatum_k = nullptr;
-    QDateEdit* ed_bisdatum_k = nullptr;
+    QCheckBox* cb_sollistabgleich = nullptr;
+    QCheckBox* cb_autoentnahme = nullptr;
+
+    // Whether "Anzeigen" opened the list: the entry and export buttons work only then.
+    bool ListeOffen() const { return m_offen; }
+    bool Einlagemodus() const { return m_einlage; }
+
+    void btn_anzeigen_kClick();
+    void cb_barverkaeufeClick();
+    void btn_neueeinlageClick();
+    void btn_neueentnahmeClick();
+    void btn_uebernehmenkassenbuchClick();
+    void btn_exportAClick();
+    void sw_kassenbuchOff();
+    void cb_sollistabgleichClick();
+    void cb_autoentnahmeClick();
+
+    // The export's file: a save dialog, unless a test answers here (empty: cancelled).
+    std::function<QString(const QString& vorschlag)> ExportDateiWaehlen;
+
+private:
+    void Erfassungsmodus(bool einlage);
+    // "neue Einlage" / "neue Entnahme": the entry in its mode, emptied; the pressed button waits meanwhile.
+    void NeuerEintrag(bool einlage, QPushButton* knopf);
+    void EintragLeeren();
+
+    Tfrm_barverkauf& m_kasse;
+    TSpaltenFormate* m_formate = nullptr;
+    bool m_offen = false;
+    bool m_einlage = true;
 };

@@ -1,17 +1,18 @@
 #include "tills/retail/seite_tagesabrechnung.h"
 
 #include "core/ui/controls.h"
+#include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kassenfelder.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 TSeiteTagesabrechnung::TSeiteTagesabrechnung(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ts_tagesabrechnung"));
-    Q_UNUSED(kasse);
     auto* v = new QVBoxLayout(this);
     auto* zahlarten = Named<QGroupBox>(this, "gb_zahlarten", QStringLiteral("Zahlungsarten"));
     auto* h = new QHBoxLayout(zahlarten);
@@ -44,5 +45,8 @@ TSeiteTagesabrechnung::TSeiteTagesabrechnung(Tfrm_barverkauf& kasse, QWidget* pa
     v->addWidget(summen);
     pnl_sollist = Named<QGroupBox>(this, "pnl_sollist", QStringLiteral("Soll/Ist Abgleich"));
     v->addWidget(pnl_sollist);
+    btn_zaehlhilfe = MakeButton(pnl_sollist, "btn_zaehlhilfe", QStringLiteral("Zählhilfe"));
+    (new QVBoxLayout(pnl_sollist))->addWidget(btn_zaehlhilfe);
+    connect(btn_zaehlhilfe, &QPushButton::clicked, &kasse, &Tfrm_barverkauf::btn_zaehlhilfeClick);
     v->addStretch(1);
 }

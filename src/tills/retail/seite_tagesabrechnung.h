@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QPushButton;
 class TBetragsFeld;
 class Tfrm_barverkauf;
 
@@ -26,4 +27,5 @@ public:
     TBetragsFeld* ed_mwstc_ue = nullptr;
     TBetragsFeld* ed_mwstd_ue = nullptr;
     QWidget* pnl_sollist = nullptr;  // target and actual with the counting aid
+    QPushButton* btn_zaehlhilfe = nullptr;
 };

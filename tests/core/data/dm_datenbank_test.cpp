@@ -325,7 +325,7 @@ TEST_F(DmDatenbankTest, AFailingColumnAdditionIsReportedAsSuchNotAsAFailedConnec
         Exec(t.Db(), QStringLiteral("drop table Einstellungen"));
         Exec(t.Db(), QStringLiteral("create view Einstellungen as select 1 as ArtikelPreisart, '01.09.2023' as WebShopServerName"));
         // What an older program left: the settings columns of newer versions are still to come.
-        Exec(t.Db(), QStringLiteral("alter table Barverkaeufe drop column KassenID"));
+        Exec(t.Db(), QStringLiteral("alter table Barverkaeufe drop column JWSString"));
     }
     Session().JetDatabaseName = QStringLiteral("RudadaVidezad");
     prompts->Expect(QStringLiteral("Die fehlenden Tabellenspalten konnten nicht angelegt werden !"));

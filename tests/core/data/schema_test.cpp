@@ -44,6 +44,8 @@ void CreateOldDatabase(QSqlDatabase& db) {
     Exec(db, QStringLiteral("create table BarverkaeufeGastro (ID_Barverkaufspositionen integer)"));
     Exec(db, QStringLiteral("create table Artikelstamm (Artikel varchar(15))"));
     Exec(db, QStringLiteral("create table Artikelgruppen (Artikelgruppe integer)"));
+    Exec(db, QStringLiteral("create table Artikelpositionen (ID_Artikelpositionen integer)"));
+    Exec(db, QStringLiteral("insert into Artikelpositionen (ID_Artikelpositionen) values (9)"));
     Exec(db, QStringLiteral("insert into Barverkaeufe (ID_Barverkaufspositionen) values (7)"));
     Exec(db, QStringLiteral("insert into BarverkaeufeGastro (ID_Barverkaufspositionen) values (8)"));
 }
@@ -327,7 +329,7 @@ TEST_P(SchemaTest, AddMissingColumnsBringsAnOldDatabaseUpToDate) {
     Exec(db, QStringLiteral("insert into Einstellungen (ArtikelPreisart) values (1)"));
 
     QList<int> all;
-    for (int i = 1; i <= 32; ++i)
+    for (int i = 1; i <= 35; ++i)
         all << i;
     EXPECT_EQ(AddMissingColumns(db), all);
     // An older file is not yet marked as having its invoice sums complete: the upkeep looks through it once.
@@ -358,6 +360,37 @@ TEST_P(SchemaTest, AddMissingColumnsBringsAnOldDatabaseUpToDate) {
     Exec(db, QStringLiteral("update Einstellungen set ZdaIDS = '%1'").arg(QString(100, QLatin1Char('z'))));
 
     EXPECT_TRUE(AddMissingColumns(db).isEmpty());
+}
+
+// An older database made the RKSV turnover counter 32 bits wide: the upgrade widens it in place, the rows
+// keep their counters, and a counter beyond 2^31 cents (21 million euros) is stored as it is.
+TEST_P(SchemaTest, AddMissingColumnsWidensTheTurnoverCounter) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    CreateOldDatabase(db);
+    Exec(db, QStringLiteral("create table Einstellungen (ArtikelPreisart integer)"));
+    Exec(db, QStringLiteral("alter table Barverkaeufe add Umsatzzaehler integer"));
+    Exec(db, QStringLiteral("update Barverkaeufe set Umsatzzaehler = 2147483647"));
+    AddMissingColumns(db);
+    TQuery q(db, QStringLiteral("select Umsatzzaehler from Barverkaeufe"));
+    q.Open();
+    EXPECT_EQ(q.AsLargeInt(QStringLiteral("Umsatzzaehler")), 2147483647);
+    q.Close();
+    const qint64 gross = (qint64(1) << 40) + 17;
+    TQuery u(db, QStringLiteral("update Barverkaeufe set Umsatzzaehler = :z"));
+    u.Param(QStringLiteral("z"), gross).ExecSQL();
+    TQuery g(db, QStringLiteral("select Umsatzzaehler from Barverkaeufe"));
+    g.Open();
+    EXPECT_EQ(g.AsLargeInt(QStringLiteral("Umsatzzaehler")), gross);
+    // A new database has the wide column from the start.
+    TTestDatabase neu(GetParam());
+    CreateSchema(neu.Db(), TDatenbankTeil::Haupt);
+    TQuery n(neu.Db(), QStringLiteral("insert into Barverkaeufe (ID_Barverkaufspositionen, Umsatzzaehler) values (1, :z)"));
+    n.Param(QStringLiteral("z"), gross).ExecSQL();
+    TQuery r(neu.Db(), QStringLiteral("select Umsatzzaehler from Barverkaeufe"));
+    r.Open();
+    EXPECT_EQ(r.AsLargeInt(QStringLiteral("Umsatzzaehler")), gross);
 }
 
 TEST_P(SchemaTest, AddMissingColumnsRunsOnlyWhatIsMissing) {
@@ -555,7 +588,11 @@ TEST(SchemaIndexTest, EveryIndexedTableAndColumnIsInTheSchema) {
         static const QStringList eigene = {QStringLiteral("Einstellungen.KassenSichVS"), QStringLiteral("Einstellungen.TseClientIDS"),
                                            QStringLiteral("Einstellungen.ZertifikatSeriennummerS"),
                                            QStringLiteral("Einstellungen.ZertifikatSeriennummerHexS"), QStringLiteral("Einstellungen.ZdaIDS"),
-                                           QStringLiteral("Einstellungen.RechnungssummenErgaenzt")};
+                                           QStringLiteral("Einstellungen.RechnungssummenErgaenzt"),
+                                           // stored documents: the order position a row fulfils, the invoice's recipient
+                                           QStringLiteral("Artikelpositionen.ID_Auftragsposition_merken"),
+                                           QStringLiteral("Artikelpositionen.Empfaenger_MWST"),
+                                           QStringLiteral("Artikelpositionen.Empfaenger_Land")};
         const QStringList schema = SchemaColumns(table, teil);
         for (const QString& c : schema) {
             if (c == QLatin1String("ID") && schema.size() == 1)

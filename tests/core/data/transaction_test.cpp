@@ -113,3 +113,40 @@ TEST_P(TransactionTest, AFailedCommitEndsTheTransactionSoTheNextOneWorks) {
     EXPECT_EQ(Count(db, QStringLiteral("Pos")), 1);
     EXPECT_EQ(Count(db, QStringLiteral("Protokoll")), 1);
 }
+
+// What must wait for a person runs after the commit of the transaction open on the connection (a nested one
+// waits for the outer commit), at once without one, and never after a rollback or a failed commit.
+TEST_P(TransactionTest, WhatWaitsForTheCommitRunsAfterItAndNeverAfterARollback) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    TQuery(db, QStringLiteral("create table Protokoll (DatumZeit timestamp, Aufzeichnung varchar(255), Benutzer varchar(50))")).ExecSQL();
+    SetMainDb(db);
+    QStringList gelaufen;
+    const auto merke = [&](const char* was) {
+        return [&gelaufen, was] {
+            gelaufen << QString::fromLatin1(was) + (TTransaktion::InTransaction(MainDb()) ? QStringLiteral(" offen") : QString());
+        };
+    };
+    NachDemCommit(db, merke("ohne"));
+    EXPECT_EQ(gelaufen, QStringList{QStringLiteral("ohne")});
+
+    gelaufen.clear();
+    EXPECT_TRUE(RunInTransaction(db, QStringLiteral("aussen"), [&] {
+        NachDemCommit(db, merke("eins"));
+        EXPECT_TRUE(RunInTransaction(db, QStringLiteral("innen"), [&] { NachDemCommit(db, merke("zwei")); }));
+        EXPECT_TRUE(gelaufen.isEmpty());
+    }));
+    EXPECT_EQ(gelaufen, (QStringList{QStringLiteral("eins"), QStringLiteral("zwei")}));
+
+    gelaufen.clear();
+    prompts->Expect(QStringLiteral("Ein Fehler ist aufgetreten!"), mrOk);
+    EXPECT_FALSE(RunInTransaction(db, QStringLiteral("scheitert"), [&] {
+        NachDemCommit(db, merke("verworfen"));
+        throw ETestException(QStringLiteral("kaputt"));
+    }));
+    EXPECT_TRUE(gelaufen.isEmpty());
+    // the next transaction starts with nothing left over
+    EXPECT_TRUE(RunInTransaction(db, QStringLiteral("danach"), [] {}));
+    EXPECT_TRUE(gelaufen.isEmpty());
+}

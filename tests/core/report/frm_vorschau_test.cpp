@@ -1,5 +1,8 @@
 #include "core/report/frm_vorschau.h"
+#include "report_test_util.h"
 #include "support/testsupport.h"
+
+#include <QFile>
 
 #include <QFrame>
 #include <QLabel>
@@ -104,6 +107,53 @@ TEST_F(VorschauTest, ToolBarButtonsAreFoundByTheirTagCodes) {
     HidePreviewPrintButton(rp);
     EXPECT_TRUE(f.SpeedButton5->isHidden());
     EXPECT_FALSE(rp.PreviewPrintVisible);
+}
+
+// The screen preview's tool bar: "PDF" writes the pages to the file the user chose (nothing when the choice
+// is cancelled); "Drucken" to the "PDF-Datei" printer asks for the file the same way.
+TEST_F(VorschauTest, ScreenPreviewWritesItsPagesToTheChosenPdf) {
+    RV_REQUIRE_TOOL("pdftotext");
+    struct TFall {
+        const char* knopf;
+        const char* drucker;
+        bool abbrechen;
+    };
+    const TFall faelle[] = {{"btn_pdf", "Default", false}, {"btn_pdf", "Default", true}, {"SpeedButton5", "PDF-Datei", false}};
+    for (const TFall& f : faelle) {
+        SCOPED_TRACE(std::string(f.knopf) + (f.abbrechen ? " cancelled" : ""));
+        const QString datei = home->file(QStringLiteral("vorschau-%1.pdf").arg(QLatin1String(f.knopf)));
+        QFile::remove(datei);
+        QString vorschlag;
+        const TPdfDateiwahl vorher = SetVorschauPdfDateiwahl([&](QWidget*, const QString& v) {
+            vorschlag = v;
+            return f.abbrechen ? QString() : datei;
+        });
+        TReport rp;
+        Load(rp);
+        rp.DocumentName = QStringLiteral("Lieferschein Nr. 7");
+        rp.PrinterName = QLatin1String(f.drucker);
+        rp.DeviceType = TReportDevice::Screen;
+        bool pdfSichtbar = false;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(frm_vorschau);
+            auto* knopf = frm_vorschau->findChild<QToolButton*>(QLatin1String(f.knopf));
+            ASSERT_TRUE(knopf);
+            pdfSichtbar = !frm_vorschau->btn_pdf->isHidden();
+            knopf->click();
+            frm_vorschau->btn_schliessen->click();
+        });
+        EXPECT_TRUE(rp.Print());
+        SetVorschauPdfDateiwahl(vorher);
+        EXPECT_TRUE(pdfSichtbar);
+        EXPECT_TRUE(vorschlag.endsWith(QStringLiteral("Lieferschein Nr. 7.pdf"))) << vorschlag.toStdString();
+        EXPECT_EQ(QFile::exists(datei), !f.abbrechen);
+        if (!f.abbrechen) {
+            const QString text = PdfText(datei);
+            for (const char* seite : {"Seite 1 von 3", "Seite 3 von 3"})
+                EXPECT_TRUE(text.contains(QLatin1String(seite))) << text.toStdString();
+        }
+    }
+    EXPECT_TRUE(prompts->seen.isEmpty());
 }
 
 }  // namespace

@@ -71,6 +71,32 @@ TEST_F(ReportOutputTest, UnknownPrinterPaperOrFileGiveGermanErrors) {
     EXPECT_TRUE(ReportBinNames(QStringLiteral("Default")).contains(QStringLiteral("Default")));
 }
 
+// The "PDF-Datei" printer: a workstation without a printer prints into files of the program folder, one per
+// print, named after the job; a second print of the same job is kept beside the first.
+TEST_F(ReportOutputTest, ThePdfFilePrinterWritesEachPrintToItsOwnFile) {
+    RV_REQUIRE_TOOL("pdftotext");
+    EXPECT_TRUE(ReportPrinterNames().contains(QStringLiteral("PDF-Datei")));
+    EXPECT_TRUE(ReportDruckerVorhanden(QStringLiteral("PDF-Datei")));
+    EXPECT_FALSE(ReportDruckerVorhanden(QStringLiteral("Gibt es nicht 4711")));
+    TakeReportPdfDrucke();
+    TReport rp;
+    rp.SetTemplate(Parse(R"(<report><page paper="A4"/><band kind="detail" height="10"><label name="l" width="80" height="6" text="Druckzeile"/></band></report>)"));
+    rp.DeviceType = TReportDevice::Printer;
+    rp.PrinterName = QStringLiteral("PDF-Datei");
+    rp.DocumentName = QStringLiteral("Rechnung Nr. 5/2024");  // a slash never makes a folder
+    ASSERT_TRUE(rp.Print());
+    ASSERT_TRUE(rp.Print());
+    const QStringList dateien = TakeReportPdfDrucke();
+    ASSERT_EQ(dateien.size(), 2);
+    EXPECT_NE(dateien[0], dateien[1]);
+    for (const QString& d : dateien) {
+        EXPECT_EQ(QFileInfo(d).absolutePath(), QDir(ReportPdfDruckOrdner()).absolutePath());
+        EXPECT_TRUE(QFileInfo(d).fileName().startsWith(QStringLiteral("Rechnung Nr. 5_2024"))) << d.toStdString();
+        EXPECT_TRUE(PdfText(d).contains(QStringLiteral("Druckzeile")));
+    }
+    EXPECT_TRUE(TakeReportPdfDrucke().isEmpty());
+}
+
 TEST_F(ReportOutputTest, GrowingMemoAndRichTextPushTheNextBandDown) {
     TReport rp;
     rp.SetTemplate(Parse(R"(<report dataset="pl"><page paper="A4" marginTop="0" marginLeft="0" marginRight="0" marginBottom="0"/>

@@ -46,6 +46,37 @@ TEST(RoundToCentsTest, ValuesTooLargeForTheScaledProductComeBackUnchanged) {
     EXPECT_TRUE(std::isnan(RoundToCents(std::nan(""))));
 }
 
+// The display of a number and the cents of a payment code follow RoundToCents, and zero has no sign.
+TEST(RoundToCentsTest, DisplayDecimalsAndWholeCentsFollowTheSameRule) {
+    const struct {
+        double in;
+        int stellen;
+        double out;
+    } faelle[] = {
+        {0.075, 2, 0.07}, {2.675, 2, 2.67}, {0.125, 2, 0.12}, {0.375, 2, 0.38}, {1.0005, 3, 1.0},
+        {12.3456, 3, 12.346}, {2.5, 0, 2.0},   {3.5, 0, 4.0},    {-3.6, 0, -4.0},   {0.00015, 4, 0.0001},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(RoundToDecimals(f.in, f.stellen), f.out) << f.in << " to " << f.stellen;
+    EXPECT_FALSE(std::signbit(RoundToCents(-0.004)));
+    EXPECT_FALSE(std::signbit(RoundToFiveCents(-0.02)));
+    const struct {
+        double in;
+        qint64 cent;
+    } cents[] = {{29.33, 2933}, {0.29, 29}, {1234.5, 123450}, {0.015, 1}, {-60.0, -6000}, {0x1p52, 0}};
+    for (const auto& c : cents)
+        EXPECT_EQ(BetragInCent(c.in), c.cent) << c.in;
+    EXPECT_EQ(BetragInCent(std::nan("")), 0);
+}
+
+// A line's value is formed in extended precision and kept as a double: 3 x 0,005 is the double 0,015 lies
+// on (0,01499999999999999944), so the line is 0,01.
+TEST(PositionBetragTest, TheLineValueIsNarrowedToADoubleBeforeItIsRounded) {
+    EXPECT_EQ(Zeilenwert(0.005, 3, 0), 0.015);
+    EXPECT_EQ(PositionBetrag(baRechnung, 3, 0.005, 0), 0.01);
+    EXPECT_EQ(PositionBetrag(baRechnung, 3, 10, 15), 25.50);
+}
+
 TEST(NetFromGrossTest, DividesOutTheRateExceptForZeroAndMinusHundred) {
     EXPECT_DOUBLE_EQ(NetFromGross(119, 19), 100);
     EXPECT_DOUBLE_EQ(NetFromGross(107, 7), 100);

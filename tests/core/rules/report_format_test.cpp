@@ -26,7 +26,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatCase{",0.00;-,0.00", -1234.5, "-1.234,50"},
                       FloatCase{",0.00;-,0.00", 0, "0,00"},
                       FloatCase{",0.00;-,0.00", -0.001, "0,00"},  // rounds to zero: no minus sign
-                      FloatCase{",0.00;-,0.00", 2.675, "2,68"},    // halves away from zero
+                      // the exact binary value rounds as RoundToCents rounds it: 2.675 and 0.075 lie below the
+                      // half, 0.125 is one and goes to the even cent
+                      FloatCase{",0.00;-,0.00", 2.675, "2,67"},
+                      FloatCase{",0.00;-,0.00", 0.075, "0,07"},
+                      FloatCase{",0.00;-,0.00", 0.125, "0,12"},
+                      FloatCase{",0.00;-,0.00", -0.375, "-0,38"},
+                      FloatCase{"0.000", 1.0005, "1,000"},
                       FloatCase{",0.00;-,0.00", 999.999, "1.000,00"},
                       FloatCase{"0.00%", 20, "20,00%"},            // the percent sign only prints
                       FloatCase{",0.00%;-,0.00%", -7.5, "-7,50%"},
@@ -42,6 +48,16 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatCase{",0.00;-,0.00", -0.005, "-0,01"},
                       FloatCase{"0.000", 12.3456, "12,346"},
                       FloatCase{",0", 1234567, "1.234.567"}));
+
+// The grids' amounts round as the reports and RoundToCents do, on the exact binary value.
+TEST(ZahlMitStellenTest, GridAmountsRoundByTheRuleOfTheAmounts) {
+    const QLocale de(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(ZahlMitStellen(0.075, 2, de), QStringLiteral("0,07"));
+    EXPECT_EQ(ZahlMitStellen(0.125, 2, de), QStringLiteral("0,12"));  // a true half goes to the even cent
+    EXPECT_EQ(ZahlMitStellen(1234.665, 2, de), QStringLiteral("1.234,66"));  // just below the half
+    EXPECT_EQ(ZahlMitStellen(-2.675, 2, de), QStringLiteral("-2,67"));
+    EXPECT_EQ(ZahlMitStellen(12.3456, 1, de), QStringLiteral("12,3"));
+}
 
 TEST(FormatReportValueTest, DatesNumbersAndTextFromTheDatabase) {
     const QLocale de(QLocale::German, QLocale::Germany);

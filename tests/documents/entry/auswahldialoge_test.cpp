@@ -291,6 +291,37 @@ TEST_P(AuswahldialogeTest, SizeDialogSplitsByStockAndHandsTheSizesOver) {
     EXPECT_EQ(Session().AufrufKontext, akKeiner);
 }
 
+// A size whose stock is below zero hands nothing out, neither in the split nor when the too small stock is
+// taken over, and no size quantity below 0 can be typed for a sale (a purchase order keeps the range).
+TEST_P(AuswahldialogeTest, SizeDialogHandsOutOnlyPositiveStockAndNoQuantityBelowZero) {
+    RV_REQUIRE_DB(*tdb);
+    InsertRow(Db(), QStringLiteral("Groessenschemas"), {{"ID_GS", 1}, {"Bez1", "S"}, {"Bez2", "M"}, {"Bez3", "L"}});
+    Artikel("G1", "Hemd", {{"Preis1", 20.0}, {"ID_GS", 1}, {"Lager1", 6.0}, {"Lager2", -3.0}, {"Lager3", 1.0}, {"Lagerbestand", 4.0}});
+    Tfrm_groessenauswahl d;
+    d.ed_artikel->setText(QStringLiteral("G1"));
+    d.ed_ID_GS->setText(QStringLiteral("1"));
+    d.ed_lagerort->setText(QStringLiteral("-17"));
+    Session().AufrufKontext = akRechnung;
+    d.FormShow();
+    SetRandomSource([] { return 0u; });
+    d.ed_gesamt->setValue(4);
+    d.btn_aufteilungClick();
+    EXPECT_EQ((std::array<int, 3>{d.ed_menge[0]->value(), d.ed_menge[1]->value(), d.ed_menge[2]->value()}), (std::array<int, 3>{4, 0, 0}));
+    prompts->Expect(QStringLiteral("Lagerbestand zu klein!\rSoll vorhandener Lagerbestand übergeben werden?"), mrYes);
+    d.ed_gesamt->setValue(9);
+    d.btn_aufteilungClick();
+    EXPECT_EQ((std::array<int, 3>{d.ed_menge[0]->value(), d.ed_menge[1]->value(), d.ed_menge[2]->value()}), (std::array<int, 3>{6, 0, 1}));
+
+    d.ed_menge[1]->setValue(-2);
+    EXPECT_EQ(d.ed_menge[1]->value(), 0);
+    EXPECT_GE(d.ed_gesamt->minimum(), 0);
+    Session().AufrufKontext = akBestellung;
+    d.FormShow();
+    d.ed_menge[1]->setValue(-2);
+    EXPECT_EQ(d.ed_menge[1]->value(), -2);
+    Session().AufrufKontext = akKeiner;
+}
+
 // The order fulfilment shows the dialog for its order row: the sizes go into that row's part-delivery
 // columns, the editor's entry tables stay untouched.
 TEST_P(AuswahldialogeTest, SizeDialogHandsTheSizesIntoTheOrderFulfilmentRow) {

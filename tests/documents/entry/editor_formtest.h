@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/report/report.h"
 #include "core/startup.h"
 #include "core/uebergabe.h"
 #include "documents/rules/belegausgabe.h"
@@ -45,6 +46,9 @@ protected:
             return;
         GrantAllRights();
         Session().CurrentUser = QStringLiteral("tester");
+        // The pages' output routines are stand-ins: a printer that takes what reaches it, so the saves do
+        // not stop at the missing printer of a test machine.
+        drucker = SetDruckerAusgabe([](const TReportDocument&, const TReport&) {});
         tabelle = Erfassungstabelle();
         wache = new QTimer;
         QObject::connect(wache, &QTimer::timeout, [this] {
@@ -65,6 +69,7 @@ protected:
         RegisterAusgabe(TAusgabeRoutine::PrintLieferschein, {});
         RegisterBelegMail({});
         SetErfassungsAnzeige({});
+        SetDruckerAusgabe(drucker);
         EditorDbTest::TearDown();
     }
 
@@ -140,5 +145,6 @@ protected:
     QPointer<Tfrm_artikelpositionen> form;
     std::unique_ptr<TErfassungsTabelle> tabelle;
     QTimer* wache = nullptr;
+    TDruckerAusgabe drucker;
     bool m_dialogErwartet = false;
 };

@@ -309,7 +309,7 @@ TEST_P(AngebotsseiteTest, SaveStoresCountsAndOrdinalsAndResetsThePage) {
     EXPECT_EQ(AnSeite()->lbl_modus_an->text(), QStringLiteral("Erfassung"));
     EXPECT_EQ(AnSeite()->ed_angebot_nummer->currentText(), QStringLiteral("0"));
     EXPECT_EQ(CountRows(lokal->Db(), QStringLiteral("Artikelpositionen")), 0);
-    EXPECT_EQ(form->Status(1), QStringLiteral("Transaktion erfolgreich"));
+    EXPECT_EQ(form->Status(1), QStringLiteral("Transaktion erfolgreich: Angebot Nr. 8 gespeichert"));
 
     // F8 on the entry tab prints the next offer.
     KopfOkAn(QStringLiteral("20"));
@@ -344,6 +344,7 @@ TEST_P(AngebotsseiteTest, PreviewLeavesNumbersAndStoredOffersAsTheyWereInNewAndC
     EXPECT_EQ(LetzteNummer(), 8);
     EXPECT_FALSE(AnSeite()->pnl_kopf_an->isEnabled());
     EXPECT_EQ(AnSeite()->ed_angebot_nummer->currentText(), QStringLiteral("9"));
+    prompts->Expect(QStringLiteral("verworfen"), mrYes);
     AnSeite()->btn_cancel_anClick();
 
     // The stored offer reopened for change, changed and previewed: still stored as it was.

@@ -4,6 +4,7 @@
 #include "documents/rules/belegbetraege.h"
 #include "documents/entry/frm_textbaustein.h"
 #include "documents/entry/frm_vorlagenauswahl.h"
+#include "documents/rules/rechnungspeichern.h"
 #include "editor_formtest.h"
 
 #include <QAction>
@@ -105,6 +106,15 @@ TEST_P(AngebotsbausteineTest, TextBlocksAreAddedRenamedAndRefusedUnderANameInUse
     AnBausteine()->btn_uebernehmenClick();
     EXPECT_TRUE(BausteinText("Lieferung").contains(QStringLiteral("Lieferung frei Haus")));
     EXPECT_EQ(AnBausteine()->gr_baustein->currentItem()->text(), QStringLiteral("Lieferung"));
+    // The offer's entry tab lists the new block at once, without the page being shown again.
+    auto liste = [this] {
+        QStringList namen;
+        TDataSet* ds = AnSeite()->ds_textbausteine;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            namen << ds->AsString(QStringLiteral("Baustein"));
+        return namen;
+    };
+    EXPECT_EQ(liste(), (QStringList{QStringLiteral("Gruß"), QStringLiteral("Lieferung"), QStringLiteral("Zahlung")}));
 
     // Another block's name, in another case: refused, nothing stored, the user stays on the row.
     AnBausteine()->btn_neuClick();
@@ -120,6 +130,13 @@ TEST_P(AngebotsbausteineTest, TextBlocksAreAddedRenamedAndRefusedUnderANameInUse
     AnBausteine()->me_textbaustein->setPlainText(QStringLiteral("Hochachtungsvoll"));
     AnBausteine()->gr_baustein->setCurrentCell(2, 0);
     EXPECT_TRUE(BausteinText("Gruß").contains(QStringLiteral("Hochachtungsvoll")));
+
+    // A deleted block leaves the offer's list at once.
+    AnBausteine()->gr_baustein->setCurrentCell(1, 0);
+    ASSERT_EQ(AnBausteine()->gr_baustein->currentItem()->text(), QStringLiteral("Lieferung"));
+    prompts->Expect(QStringLiteral("Textbaustein wirklich löschen ?"), mrYes);
+    AnBausteine()->btn_loeschenClick();
+    EXPECT_EQ(liste(), (QStringList{QStringLiteral("Gruß"), QStringLiteral("Zahlung")}));
 }
 
 TEST_P(AngebotsbausteineTest, DeletingABlockUsedByAnOfferAsksThreeTimes) {
@@ -231,6 +248,35 @@ TEST_P(AngebotsbausteineTest, ConvertingIntoAnInvoiceTakesTheArticleRowsInOfferO
     EXPECT_EQ(s.lbl_strasse->text(), QStringLiteral("Hauptstraße 5"));
     // The offer stays as it was.
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Angebotspositionen"), QStringLiteral("Angebot_nr = %1").arg(n)), 5);
+
+    // The header confirmed: the converted rows stay without a question, a blank row follows for more, and
+    // the save stores them as the invoice.
+    ReSeite()->btn_kopfok_stammkunde_reClick();
+    ASSERT_TRUE(s.pnl_fuss->isEnabled());
+    EXPECT_EQ(Zeilen(rechnung.get()), (QStringList{QStringLiteral("A1/3/9/5"), QStringLiteral("A2/2/5/0"), QStringLiteral("/1/0/0")}));
+    QList<TRechnungsausgabeAuftrag> ausgaben;
+    RegisterRechnungsausgabe([&](const TRechnungsausgabeAuftrag& a, const QSqlDatabase&) {
+        ausgaben << a;
+        return QString();
+    });
+    s.btn_drucken->click();
+    RegisterRechnungsausgabe({});
+    ASSERT_EQ(ausgaben.size(), 1);
+    QStringList gespeichert;
+    TQuery q(Db(), QStringLiteral("select Artikel, Menge, Preis, Rabatt, Kunde, Rechnungsempfaenger from Artikelpositionen "
+                                  "where Rechnung_nr = :n and Status = 50 order by Position_X"));
+    q.Param(QStringLiteral("n"), ausgaben[0].Nummer);
+    for (q.Open(); !q.Eof(); q.Next())
+        gespeichert << QStringLiteral("%1/%2/%3/%4/%5/%6")
+                           .arg(q.AsString(QStringLiteral("Artikel")).trimmed())
+                           .arg(q.AsFloat(QStringLiteral("Menge")))
+                           .arg(q.AsFloat(QStringLiteral("Preis")))
+                           .arg(q.AsFloat(QStringLiteral("Rabatt")))
+                           .arg(q.AsInteger(QStringLiteral("Kunde")))
+                           .arg(q.AsInteger(QStringLiteral("Rechnungsempfaenger")));
+    EXPECT_EQ(gespeichert, (QStringList{QStringLiteral("A1/3/9/5/10/20"), QStringLiteral("A2/2/5/0/10/20")}));
+    EXPECT_EQ(s.lbl_modus->text(), QStringLiteral("Erfassung"));
+    EXPECT_EQ(prompts->Remaining(), 0);
 }
 
 TEST_P(AngebotsbausteineTest, OverviewDeletesOutputsAndLeavesChangeToTheEntryPage) {

@@ -222,7 +222,7 @@ TEST_P(AuftragsseiteTest, SaveStoresThePageWithItsOwnNoteAndResetsIt) {
     EXPECT_EQ(positionen, (QList<int>{1, 3}));
     EXPECT_TRUE(AuSeite()->pnl_kopf_au->isEnabled());
     EXPECT_FALSE(AuSeite()->pnl_fuss_au->isEnabled());
-    EXPECT_EQ(form->Status(1), QStringLiteral("Transaktion erfolgreich"));
+    EXPECT_EQ(form->Status(1), QStringLiteral("Transaktion erfolgreich: Auftrag Nr. 42 gespeichert"));
     EXPECT_EQ(AuSeite()->rg_auswahl_au->ItemIndex(), 0);
     EXPECT_EQ(CountRows(lokal->Db(), QStringLiteral("Artikelpositionen")), 0);
 

@@ -126,15 +126,16 @@ TEST_P(LieferscheinseiteTest, PositionsArePricedForTheCustomerTheRecipientOrTheO
     EXPECT_EQ(tabelle->State(), dsBrowse);  // the quantity exit posted the row
     EXPECT_EQ(LsSeite()->DBText1->text(), QStringLiteral("KuRa"));
     EXPECT_EQ(LsSeite()->lbl_gesamtnetto_l->text(), QStringLiteral("8,55 EUR"));
+    prompts->Expect(QStringLiteral("verworfen"), mrYes);
     LsSeite()->btn_cancel_lsClick();
 
     // the recipient's prices with the statistics on the recipient
     Session().StatistikAufRechnungsempfaenger = true;
-    prompts->Expect(QStringLiteral("verworfen"), mrYes);
     KopfOk(QStringLiteral("11"));
     Position(QStringLiteral("A1"), QStringLiteral("1"));
     EXPECT_DOUBLE_EQ(tabelle->AsFloat(QStringLiteral("Preis")), 8.0);  // level 3 of customer 20
     EXPECT_DOUBLE_EQ(tabelle->AsFloat(QStringLiteral("Rabatt")), 10.0);
+    prompts->Expect(QStringLiteral("verworfen"), mrYes);
     LsSeite()->btn_cancel_lsClick();
     Session().StatistikAufRechnungsempfaenger = false;
 
@@ -266,7 +267,7 @@ TEST_P(LieferscheinseiteTest, ASaveWhoseOutputFailsKeepsThePageAndItsRows) {
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelpositionen")), 1);
     EXPECT_TRUE(LsSeite()->pnl_kopf_ls->isEnabled());
     EXPECT_EQ(LsSeite()->ed_kunde_ls->text(), QString());
-    EXPECT_EQ(form->Status(1), QStringLiteral("Transaktion erfolgreich"));
+    EXPECT_EQ(form->Status(1), QStringLiteral("Transaktion erfolgreich: Lieferschein Nr. 1 gespeichert"));
     EXPECT_EQ(CountRows(LocalDb(), QStringLiteral("Artikelpositionen")), 0);
 }
 

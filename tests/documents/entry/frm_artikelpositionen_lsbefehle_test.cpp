@@ -130,6 +130,7 @@ TEST_P(SeitenbefehleFormTest, BarcodeEntryOnBothPages) {
     EXPECT_TRUE(form->FormKeyDown(Qt::Key_F4));
     EXPECT_EQ(LsSeite()->ed_barcode_ls->text(), QString());
 
+    prompts->Expect(QStringLiteral("verworfen"), mrYes);
     LsSeite()->btn_cancel_lsClick();
     tabelle->Leeren();
     KopfOkRe();

@@ -151,13 +151,13 @@ TEST_P(RechnungsseiteTest, PositionsByNumberArePricedOnLeavingTheQuantity) {
     Re().ed_artikel->textEdited(QStringLiteral("ZZ"));
     ReSeite()->ed_artikel_reExit();
     EXPECT_EQ(prompts->Remaining(), 0);
+    prompts->Expect(QStringLiteral("verworfen"), mrYes);
     ReSeite()->btn_cancel_reClick();
     EXPECT_TRUE(Re().pnl_kopf->isEnabled());
 
     // a one-time customer: first level, no customer discount; the article found by its search word
     Re().sw_einmalkunde->setChecked(true);
     Re().ed_einmalkunde->setText(QStringLiteral("Laufkunde"));
-    prompts->Expect(QStringLiteral("verworfen"), mrYes);
     ReSeite()->btn_kopfok_stammkunde_reClick();
     PositionRe(QStringLiteral("schr"), QStringLiteral("12"));
     EXPECT_EQ(rechnung->AsString(QStringLiteral("Artikel")), QStringLiteral("A1"));
@@ -165,6 +165,7 @@ TEST_P(RechnungsseiteTest, PositionsByNumberArePricedOnLeavingTheQuantity) {
     EXPECT_DOUBLE_EQ(rechnung->AsFloat(QStringLiteral("Rabatt")), 0.0);
 
     // "Neu/Abbruch" clicked starts again from the one-time customer's name while its panel stays open.
+    prompts->Expect(QStringLiteral("verworfen"), mrYes);
     Re().btn_cancel->click();
     EXPECT_TRUE(Re().pnl_kopf->isEnabled());
     EXPECT_FALSE(Re().pnl_fuss->isEnabled());
@@ -201,7 +202,7 @@ TEST_P(RechnungsseiteTest, SaveWritesInvoiceRowsAndBooksStockOnlyWhenTheBoxIsChe
         PositionRe(QStringLiteral("A1"), QStringLiteral("2"));
         Speichern();
         ++nummer;
-        EXPECT_EQ(form->Status(1), QStringLiteral("Transaktion erfolgreich"));
+        EXPECT_EQ(form->Status(1), QStringLiteral("Transaktion erfolgreich: Rechnung Nr. %1 gespeichert").arg(nummer));
         EXPECT_TRUE(Re().pnl_kopf->isEnabled());  // the page starts anew
         EXPECT_EQ(CountRows(LocalDb(), QStringLiteral("Artikelpositionen")), 0);
         TQuery q(Db(), QStringLiteral("select * from Artikelpositionen where Rechnung_nr = :n"));

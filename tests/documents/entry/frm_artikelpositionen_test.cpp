@@ -44,7 +44,7 @@ TEST_P(FrmArtikelpositionenTest, ShowingPreparesEveryPageForANewDocument) {
     EXPECT_TRUE(LsSeite()->sw_zahlschein->isHidden());
     EXPECT_EQ(ReUebersicht()->cb_jahr_re->itemText(0), QStringLiteral("2024"));
     EXPECT_EQ(ReUebersicht()->cb_jahr_re->count(), 10);
-    EXPECT_EQ(BeSeite()->ed_zahlungsart->text(), QStringLiteral("keine Zahlungsart"));
+    EXPECT_EQ(BeSeite()->ed_zahlungsart->currentText(), QStringLiteral("keine Zahlungsart"));
     EXPECT_TRUE(form->fl_emailpdfs.endsWith(QLatin1String("EMAILS")));
     EXPECT_TRUE(ReSeite()->ed_pdf_ablage_faktura->text().endsWith(QLatin1String("Rechnungen_PDF")));
     // the pickers list the firm's active customers (not the one-time customer) and the active articles

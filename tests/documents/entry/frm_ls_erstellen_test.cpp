@@ -1,4 +1,9 @@
 #include "core/clock.h"
+#include <QFileInfo>
+#include <QFile>
+#include <QDir>
+#include "core/paths.h"
+#include "support/hilfeseiten.h"
 #include "core/uebergabe.h"
 #include "documents/rules/auftragspeichern.h"
 #include "documents/rules/belegausgabe.h"
@@ -72,6 +77,21 @@ protected:
     int auftrag = 0;
     QPointer<Tfrm_ls_erstellen> form;
 };
+
+
+// The fulfilment form and its size dialog share the topic 270; the browser setting opens the start page.
+TEST_P(FrmLsErstellenTest, HelpOfTheFormAndOfTheSizeDialogOpensTheirTopicOrTheStartPage) {
+    RV_REQUIRE_DB(*tdb);
+    THilfeSeitenTest hilfe({"index", "270"});
+    Tfrm_groessenauswahl groessen;
+    for (const bool browser : {false, true}) {
+        Session().HelpInBrowser = browser;
+        form->btn_helpClick();
+        groessen.btn_helpClick();
+    }
+    EXPECT_EQ(hilfe.geoeffnet, (QStringList{QStringLiteral("270.html"), QStringLiteral("270.html"), QStringLiteral("index.html"),
+                                            QStringLiteral("index.html")}));
+}
 
 TEST_P(FrmLsErstellenTest, ShowsTheAmountsPrefillsTheRemainderAndTheFillToolsChangeOnlyTheForm) {
     RV_REQUIRE_DB(*tdb);

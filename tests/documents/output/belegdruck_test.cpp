@@ -94,7 +94,7 @@ TEST_P(BelegDruckTest, PrintAndPdfPrintTheCopiesThenWriteOneFileIntoTheMailFolde
     EXPECT_EQ(auftraege[0].kopien, 3);
     EXPECT_EQ(auftraege[0].jobname, QString());  // delivery notes set no job name
     EXPECT_EQ(MailOrdnerDateien(), QStringList{QStringLiteral("LieferscheinNr_15.pdf")});
-    const QString text = PdfText(MailPdfDatei(QStringLiteral("Lieferschein"), 15));
+    const QString text = PdfText(MailPdfDatei(baLieferschein, 15));
     EXPECT_TRUE(text.contains(QStringLiteral("Huber GmbH"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("111,34"))) << text.toStdString();
     EXPECT_FALSE(ls.qry_lieferschein->Active());
@@ -105,7 +105,7 @@ TEST_P(BelegDruckTest, PrintAndPdfPrintTheCopiesThenWriteOneFileIntoTheMailFolde
     EXPECT_TRUE(auftraege.isEmpty());
     EXPECT_EQ(MailOrdnerDateien().size(), 1);
     // neither: only whether the note exists
-    QFile::remove(MailPdfDatei(QStringLiteral("Lieferschein"), 15));
+    QFile::remove(MailPdfDatei(baLieferschein, 15));
     EXPECT_TRUE(PrintLieferschein(1, 20240101, 15, "Default", "Default", "Default", 3, false, false, false, 0));
     EXPECT_TRUE(auftraege.isEmpty());
     EXPECT_TRUE(MailOrdnerDateien().isEmpty());

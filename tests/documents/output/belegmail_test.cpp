@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -65,12 +66,19 @@ protected:
         SetMailDialog(vorher);
         AuftragAngebotDbTest::TearDown();
     }
+    // A file in the mail folder, as a user or an earlier command left it.
     static QString Datei(const QString& name) {
         QFile f(QDir(MailOrdner()).filePath(name));
         f.open(QIODevice::WriteOnly);
         f.write("%PDF-1.4 ");
         f.write(name.toUtf8());
-        return f.fileName();
+        return QFileInfo(f.fileName()).absoluteFilePath();
+    }
+    // The PDF a mail command's output just wrote for the kind.
+    static QString Geschrieben(TBelegArt art, const QString& name) {
+        const QString datei = Datei(name);
+        MerkeMailAnhang(art, datei);
+        return datei;
     }
     static QString Meldung(const std::function<void()>& f) {
         try {
@@ -88,9 +96,13 @@ protected:
 
 TEST_P(BelegMailTest, MissingPdfOrRecipientIsSaidBeforeAnythingIsShown) {
     RV_REQUIRE_DB(*tdb);
-    Datei(QStringLiteral("RechNr_3.pdf"));      // a restaurant receipt is no invoice
-    Datei(QStringLiteral("RechnungNr_4.pdf"));  // and an invoice no restaurant receipt
-    Datei(QStringLiteral("AuftragNr_5.pdf"));
+    DeleteMailAnhaenge();
+    Geschrieben(baBarverkaufGastro, QStringLiteral("RechNr_3.pdf"));
+    Geschrieben(baRechnung, QStringLiteral("RechnungNr_4.pdf"));
+    Geschrieben(baAuftrag, QStringLiteral("AuftragNr_5.pdf"));
+    // files the output did not write for this mail are never taken for it
+    Datei(QStringLiteral("LieferscheinNr_1.pdf"));
+    Datei(QStringLiteral("AngebotNr_2.pdf"));
     struct Fall {
         TBelegArt art;
         int empfaenger;
@@ -109,7 +121,7 @@ TEST_P(BelegMailTest, MissingPdfOrRecipientIsSaidBeforeAnythingIsShown) {
         for (const int versandart : {0, 1})
             EXPECT_EQ(Meldung([&] { SendBelegMail(f.art, 1, f.empfaenger, "B", "T", versandart); }), QString::fromUtf8(f.meldung))
                 << int(f.art) << " " << versandart;
-    Datei(QStringLiteral("BestellungNr_7.pdf"));
+    Geschrieben(baBestellung, QStringLiteral("BestellungNr_7.pdf"));
     for (const int versandart : {0, 1})
         EXPECT_EQ(Meldung([&] { SendBelegMail(baBestellung, 1, 4711, "B", "T", versandart); }),
                   QStringLiteral("Lieferantendaten für PDF nicht gefunden!"));
@@ -120,8 +132,8 @@ TEST_P(BelegMailTest, MissingPdfOrRecipientIsSaidBeforeAnythingIsShown) {
 TEST_P(BelegMailTest, TheMailClientGetsThePrefixedAddressAndTheDialogTheBareOne) {
     RV_REQUIRE_DB(*tdb);
     MailClient client;
-    const QString pdf = Datei(QStringLiteral("AuftragNr_15.pdf"));
-    Datei(QStringLiteral("LieferscheinNr_15.pdf"));
+    const QString pdf = Geschrieben(baAuftrag, QStringLiteral("AuftragNr_15.pdf"));
+    Geschrieben(baLieferschein, QStringLiteral("LieferscheinNr_15.pdf"));
     Session().SmtpPrefix = true;
     ASSERT_TRUE(SendBelegMail(baAuftrag, 1, 11, QStringLiteral("Auftrag 15"), QStringLiteral("Anbei"), 1));
     EXPECT_EQ(client.Argumente(), (QStringList{QStringLiteral("--utf8"), QStringLiteral("--subject"), QStringLiteral("Auftrag 15"),
@@ -134,7 +146,7 @@ TEST_P(BelegMailTest, TheMailClientGetsThePrefixedAddressAndTheDialogTheBareOne)
     EXPECT_EQ(dialog[0].Titel, QStringLiteral("Auftrag per Email versenden"));
     EXPECT_EQ(dialog[0].Kopffarbe, 0x008000);
     // the supplier of a purchase order; a customer without an address gets an empty recipient list
-    Datei(QStringLiteral("BestellungNr_2.pdf"));
+    Geschrieben(baBestellung, QStringLiteral("BestellungNr_2.pdf"));
     ASSERT_TRUE(SendBelegMail(baBestellung, 1, 5, QStringLiteral("B"), QStringLiteral("T"), 0));
     EXPECT_EQ(dialog[1].Empfaenger, QStringList{QStringLiteral("bestellung@schrauben.at")});
     EXPECT_EQ(dialog[1].Titel, QStringLiteral("Bestellung per Email versenden"));
@@ -145,7 +157,7 @@ TEST_P(BelegMailTest, TheMailClientGetsThePrefixedAddressAndTheDialogTheBareOne)
 TEST_P(BelegMailTest, AMailThatDidNotLeaveIsReportedNotSwallowed) {
     RV_REQUIRE_DB(*tdb);
     MailClient client;
-    Datei(QStringLiteral("LieferscheinNr_1.pdf"));
+    Geschrieben(baLieferschein, QStringLiteral("LieferscheinNr_1.pdf"));
     qputenv("RV_MAIL_EXIT", "3");
     prompts->Expect(QStringLiteral("Das E-Mail-Programm meldet einen Fehler (Code 3)."));
     EXPECT_FALSE(SendBelegMail(baLieferschein, 1, 11, "B", "T", 1));
@@ -161,6 +173,37 @@ TEST_P(BelegMailTest, AMailThatDidNotLeaveIsReportedNotSwallowed) {
     EXPECT_FALSE(BelegMailSenden(m));
     dialogErgebnis = true;
     EXPECT_TRUE(BelegMailSenden(m));
+}
+
+// A user's file whose name begins like the kind's ("AUFTRAG_Preisliste.pdf") and the PDF of an earlier order
+// stand in the folder beside the one the output just wrote: exactly that one goes with the mail, by its full
+// name, on both roads.
+TEST_P(BelegMailTest, TheAttachmentIsExactlyTheFileTheOutputJustWrote) {
+    RV_REQUIRE_DB(*tdb);
+    Datei(QStringLiteral("AUFTRAG_Preisliste.pdf"));
+    Datei(QStringLiteral("AuftragNr_1.pdf"));
+    const QString neu = MailPdfDatei(baAuftrag, 15);  // the print routine's file name for the mail
+    QFile f(neu);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4 order 15");
+    f.close();
+    ASSERT_TRUE(SendBelegMail(baAuftrag, 1, 11, QStringLiteral("B"), QStringLiteral("T"), 0));
+    ASSERT_EQ(dialog.size(), 1);
+    EXPECT_EQ(dialog[0].Anhaenge, QStringList{QFileInfo(neu).absoluteFilePath()});
+
+    RegisterBelegMailVersand();
+    Session().MailClientMode = 0;
+    TBelegMail m;
+    m.Art = baAuftrag;
+    m.Firma = 1;
+    m.Empfaenger = 11;
+    m.Anhang = QDir(MailOrdner()).filePath(QStringLiteral("AuftragNr_1.pdf"));
+    ASSERT_TRUE(BelegMailSenden(m));
+    EXPECT_EQ(dialog[1].Anhaenge, QStringList{QFileInfo(m.Anhang).absoluteFilePath()});
+
+    // once the folder is emptied for the next mail, nothing of the last one is sent again
+    DeleteMailAnhaenge(baAuftrag);
+    EXPECT_EQ(Meldung([&] { SendBelegMail(baAuftrag, 1, 11, "B", "T", 0); }), QStringLiteral("Auftrag PDF nicht gefunden!"));
 }
 
 TEST_P(BelegMailTest, EmptyingTheMailFolderDeletesOnlyTheProgramsPdfsThere) {

@@ -1,5 +1,6 @@
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
+#include "core/prompts.h"
 #include "documents/rules/erfassungsdienste.h"
 #include "documents/rules/rechnungspeichern.h"
 #include "documents/output/belegdruck.h"
@@ -286,9 +287,51 @@ TEST_P(FakturaTest, TheInvoiceSaveOutputsThroughTheRunWithoutTheRepeatMark) {
     EXPECT_TRUE(e->Ausgegeben);
     EXPECT_TRUE(QFileInfo::exists(home->file(QStringLiteral("archiv/20240101_RechnungNr_1.pdf"))));
     EXPECT_TRUE(PdfText(home->file(QStringLiteral("archiv/20240101_RechnungNr_1.pdf"))).contains(QStringLiteral("Huber GmbH")));
-    EXPECT_TRUE(QFileInfo::exists(MailPdfDatei(QStringLiteral("Rechnung"), 1)));
+    EXPECT_TRUE(QFileInfo::exists(MailPdfDatei(baRechnung, 1)));
 }
 
+
+// A credit note keyed on the invoice page with payment slips switched on gets no slip, and the user is told
+// so only after the save's commit: no message waits while the transaction holds its locks.
+TEST_P(FakturaTest, TheSingleInvoiceSaveWithSlipsTellsAboutAMissingSlipAfterItsCommit) {
+    RV_REQUIRE_DB(*tdb);
+    QFile::copy(QStringLiteral(RV_SOURCE_DIR "/Reports/Zahlschein.rtm"), ReportTemplatePath(QStringLiteral("Zahlschein.rtm")));
+    RegisterFaktura();
+    struct TBeobachter : PromptService {
+        PromptService* weiter = nullptr;
+        QList<bool> imTransaktion;
+        PromptAnswer Ask(const PromptRequest& r) override {
+            imTransaktion << TTransaktion::InTransaction(MainDb());
+            return weiter->Ask(r);
+        }
+    } beobachter;
+    beobachter.weiter = SetPromptService(&beobachter);
+    TRechnungsBeleg b;
+    b.Periode = kPeriode;
+    b.Datum = QDate(2024, 3, 5);
+    b.Kunde = b.Rechnungsempfaenger = 10;
+    TErfassungsZeile z;
+    z.Artikel = z.ArtikelName = QStringLiteral("A1");
+    z.Menge = 1;
+    z.Preis = -50;
+    b.Zeilen = {z};
+    TRechnungsspeicherung s;
+    s.Mail = true;  // the mail PDF instead of the printer
+    s.Ausgabe.Zahlschein = true;
+    prompts->Expect(QStringLiteral("Für Rechnung Nr. 1 wird kein Zahlschein gedruckt"));
+    const auto e = SpeichereRechnung(b, s, {}, {}, Db(), 1);
+    SetPromptService(beobachter.weiter);
+    RegisterRechnungsausgabe({});
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(beobachter.imTransaktion, QList<bool>{false});
+    EXPECT_EQ(prompts->Remaining(), 0);
+
+    // rolled back, the invoice is gone and so is the message about it
+    TTransaktion t(Db());
+    NachDemCommit(Db(), [] { ShowMessage(QStringLiteral("nie")); });
+    t.Rollback();
+    EXPECT_FALSE(prompts->SawText(QStringLiteral("nie")));
+}
 
 TEST_P(FakturaTest, InvoiceFromOneDeliveryNoteRefusesAnInvoicedNoteAndNumbersTheRestWithStatus50) {
     RV_REQUIRE_DB(*tdb);

@@ -5,8 +5,10 @@
 #include "core/settingsstore.h"
 #include "core/uebergabe.h"
 #include "documents/rules/belegtexte.h"
+#include "core/report/frm_vorschau.h"
 #include "documents/output/frm_mahnung.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLabel>
@@ -30,10 +32,10 @@ protected:
         RegisterMahnung();
         vorher = SetMailDialog([this](const TMailNachricht& m) {
             gesendet.append(m);
-            // the mail leaves only once the state is committed
+            // no transaction waits for the mail program, and the level is not raised before it took the mail
             imTransaktion = TTransaktion::InTransaction(MainDb());
             statusBeimSenden = LeseZahlungsstatus(kPeriode, 17, Db(), 1).StatusText;
-            return true;
+            return mailGeht;
         });
         if (!tdb->Available())
             return;
@@ -50,7 +52,7 @@ protected:
         RechnungDruckTest::TearDown();
     }
     // Opens the dialog through the registry and runs `schritte` on it while it is shown.
-    void Oeffnen(const std::function<void(Tfrm_mahnung&)>& schritte) {
+    void Oeffnen(const std::function<void(Tfrm_mahnung&)>& schritte, int nummer = 17) {
         bool gelaufen = false;
         QTimer::singleShot(0, [&] {
             ASSERT_TRUE(frm_mahnung);
@@ -63,7 +65,7 @@ protected:
         TRechnungAufruf aufruf;
         aufruf.Firma = 1;
         aufruf.Periode = kPeriode;
-        aufruf.Nummer = 17;
+        aufruf.Nummer = nummer;
         ASSERT_TRUE(OpenRechnungsform(QStringLiteral("Tfrm_mahnung"), aufruf));
         EXPECT_TRUE(gelaufen);
         EXPECT_FALSE(frm_mahnung);
@@ -75,6 +77,7 @@ protected:
     QList<TMailNachricht> gesendet;
     bool imTransaktion = true;
     QString statusBeimSenden;
+    bool mailGeht = true;
 };
 
 }  // namespace
@@ -101,10 +104,80 @@ TEST_P(MahnungDialogTest, PartPaymentRoundTrip) {
         q.Next();
         EXPECT_TRUE(q.Eof()) << spalte;
     }
+    // "Bezahlt" now proposes the whole invoice, and paying it stores the VAT of the whole invoice as paid
     Oeffnen([&](Tfrm_mahnung& f) {
         EXPECT_EQ(f.lb_mahnstatus->currentRow(), int(zsTeilBezahlt));
         EXPECT_EQ(f.ed_bereitsbezahlt->text(), QStringLiteral("150,00"));
-        EXPECT_EQ(f.ed_zahlbetrag->text(), QStringLiteral("150,00"));
+        EXPECT_EQ(f.ed_zahlbetrag->text(), QStringLiteral("1.234,50"));
+        Waehle(f, zsBezahlt);
+        f.btn_uebernehmen->click();
+    });
+    TQuery q(Db(), QStringLiteral("select ZahlungsStatus, Rechnungsbetrag_Bezahlt, MWSTABetrag, MWSTABetrag_O from Artikelpositionen "
+                                  "where Rechnung_nr = 17"));
+    for (q.Open(); !q.Eof(); q.Next()) {
+        EXPECT_EQ(q.AsString(QStringLiteral("ZahlungsStatus")), QStringLiteral("Bezahlt"));
+        EXPECT_EQ(q.AsFloat(QStringLiteral("Rechnungsbetrag_Bezahlt")), 1234.5);
+        EXPECT_EQ(q.AsFloat(QStringLiteral("MWSTABetrag")), 205.75);  // 1.234,50 gross at 20 %
+        EXPECT_EQ(q.AsFloat(QStringLiteral("MWSTABetrag")), q.AsFloat(QStringLiteral("MWSTABetrag_O")));
+    }
+}
+
+// Invoice 500,00, "Teil bezahlt" 300,00, then the first, the second and the final reminder: each letter and its
+// payment code ask for the 200,00 still open, and none claims that nothing was paid.
+TEST_P(MahnungDialogTest, RemindersAfterAPartPaymentAskForTheRest) {
+    RV_REQUIRE_DB(*tdb);
+    RV_REQUIRE_TOOL("pdftotext");
+    RV_REQUIRE_TOOL("zbarimg");
+    RV_REQUIRE_TOOL("pdftoppm");
+    TQuery(Db(), QStringLiteral("update Firmenstamm set IBAN = 'AT611904300234573201', BIC = 'BKAUATWW' where Firma = 1")).ExecSQL();
+    Position(18, 1, 12, "A1", 1, 500);
+    Speichern(18);
+    const QString ordner = home->path() + QStringLiteral("/Ablage");
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    auto store = OpenProgramSettings();
+    store->setValue(kBelegEditorSektion + QStringLiteral("/ed_pdf_ablage_faktura.text"), ordner);
+    store->sync();
+    Oeffnen([&](Tfrm_mahnung& f) {
+        EXPECT_EQ(f.ed_betrag->text(), QStringLiteral("500,00"));
+        Waehle(f, zsTeilBezahlt);
+        f.ed_bereitsbezahlt->setText(QStringLiteral("300,00"));
+        f.btn_uebernehmen->click();
+    }, 18);
+    for (const int stufe : {int(zsMahnung1), int(zsMahnung2), int(zsLetzteMahnung)}) {
+        SCOPED_TRACE(stufe);
+        prompts->Expect(QStringLiteral("PDF wurde erzeugt in ") + ordner);
+        Oeffnen([&](Tfrm_mahnung& f) {
+            Waehle(f, stufe);
+            f.btn_pdf->click();
+        }, 18);
+        EXPECT_EQ(LeseZahlungsstatus(kPeriode, 18, Db(), 1).StatusText, ZahlungsStatusTexte()[stufe]);
+        const QString pdf = ordner + QStringLiteral("/20240101_MahnungNr_18.pdf");
+        const QString text = PdfText(pdf);
+        EXPECT_TRUE(Zeigt(text, QStringLiteral("bereits bezahlt 300,00 EUR"))) << text.toStdString();
+        EXPECT_TRUE(Zeigt(text, QStringLiteral("Forderung 200,00 EUR"))) << text.toStdString();
+        // the final reminder has its own text, which names no payment either way
+        EXPECT_EQ(text.simplified().contains(QStringLiteral("nur eine Teilzahlung")), stufe != zsLetzteMahnung) << text.toStdString();
+        EXPECT_FALSE(text.simplified().contains(QStringLiteral("keinerlei Einzahlungen"))) << text.toStdString();
+        const QByteArray code = DecodeQrBytes(pdf, home->path());
+        EXPECT_TRUE(code.contains("\r\nEUR200.00\r\n")) << code.toStdString();
+        QFile::remove(pdf);
+    }
+}
+
+// The calculator beside the part payment works out a sum and shows it; the amount typed stays as it was.
+TEST_P(MahnungDialogTest, TheCalculatorShowsItsResultWithoutTakingItOver) {
+    RV_REQUIRE_DB(*tdb);
+    Oeffnen([&](Tfrm_mahnung& f) {
+        Waehle(f, zsTeilBezahlt);
+        ASSERT_TRUE(f.findChild<QPushButton*>(QStringLiteral("btn_rechner")));
+        EXPECT_TRUE(Sichtbar(f.btn_rechner));
+        f.ed_bereitsbezahlt->setText(QStringLiteral("100,00"));
+        prompts->Expect(QStringLiteral("Rechnen"), mrOk, QStringLiteral("120,50+2*40"));
+        prompts->Expect(QStringLiteral("Rechnen"), mrCancel);
+        f.btn_rechner->click();
+        ASSERT_EQ(prompts->seen.size(), 2);
+        EXPECT_EQ(prompts->seen[1].value, QStringLiteral("200,5"));  // the result, for the next sum
+        EXPECT_EQ(f.ed_bereitsbezahlt->text(), QStringLiteral("100,00"));
     });
 }
 
@@ -158,9 +231,36 @@ TEST_P(MahnungDialogTest, NoStateChosenWritesNothing) {
     EXPECT_TRUE(LeseZahlungsstatus(kPeriode, 17, Db(), 1).StatusText.isEmpty());
 }
 
-TEST_P(MahnungDialogTest, MailLeavesAfterTheCommitWithTheLetter) {
+TEST_P(MahnungDialogTest, TheLevelIsRaisedOnlyOnceTheMailProgramTookTheLetter) {
     RV_REQUIRE_DB(*tdb);
     RV_REQUIRE_TOOL("pdftotext");
+    // the user closes the send dialog without sending: the level stays, the dialog stays open
+    mailGeht = false;
+    Oeffnen([&](Tfrm_mahnung& f) {
+        Waehle(f, zsMahnung1);
+        f.btn_mailen->click();
+        EXPECT_TRUE(frm_mahnung);
+    });
+    ASSERT_EQ(gesendet.size(), 1);
+    EXPECT_TRUE(LeseZahlungsstatus(kPeriode, 17, Db(), 1).StatusText.isEmpty());
+    // a preview raises nothing either
+    Oeffnen([&](Tfrm_mahnung& f) {
+        Waehle(f, zsMahnung1);
+        bool gezeigt = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* vorschau = qobject_cast<Tfrm_vorschau*>(QApplication::activeModalWidget())) {
+                gezeigt = true;
+                vorschau->close();
+            }
+        });
+        f.btn_uebernehmenClick(f.btn_vorschau);
+        EXPECT_TRUE(gezeigt);
+        EXPECT_TRUE(frm_mahnung);
+    });
+    EXPECT_TRUE(LeseZahlungsstatus(kPeriode, 17, Db(), 1).StatusText.isEmpty());
+
+    gesendet.clear();
+    mailGeht = true;
     Oeffnen([&](Tfrm_mahnung& f) {
         Waehle(f, zsMahnung1);
         f.ed_mahnspesen->setText(QStringLiteral("5,00"));
@@ -168,7 +268,8 @@ TEST_P(MahnungDialogTest, MailLeavesAfterTheCommitWithTheLetter) {
     });
     ASSERT_EQ(gesendet.size(), 1);
     EXPECT_FALSE(imTransaktion);
-    EXPECT_EQ(statusBeimSenden, QStringLiteral("Mahnung Nr 1"));
+    EXPECT_TRUE(statusBeimSenden.isEmpty());
+    EXPECT_EQ(LeseZahlungsstatus(kPeriode, 17, Db(), 1).StatusText, QStringLiteral("Mahnung Nr 1"));
     EXPECT_EQ(gesendet[0].Empfaenger, QStringList{QStringLiteral("buchhaltung@lang.at")});
     const QString pdf = QDir(MailOrdner()).filePath(QStringLiteral("MahnungNr_17.pdf"));
     EXPECT_EQ(gesendet[0].Anhaenge, QStringList{pdf});

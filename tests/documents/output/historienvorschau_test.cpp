@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/settingsstore.h"
 #include "documents/rules/belegausgabe.h"
+#include "documents/rules/rechnungsuebersicht.h"
 #include "documents/output/output_instances.h"
 #include "masterdata/belegvorschau.h"
 #include "masterdata/stammdaten.h"
@@ -90,14 +91,47 @@ TEST_F(HistorienVorschauTest, NoRowsOrNoRoutineTellTheUser) {
     ZeigeBelegVorschau({TBelegVorschauArt::Auftrag, 1, 20240101, 5});
     RegisterAusgabe(TAusgabeRoutine::PrintBestellung, {});
     EXPECT_THROW(ZeigeBelegVorschau({TBelegVorschauArt::Bestellung, 1, 20240101, 5}), ETestException);
-    // Invoices: the caller code is back to none after the refusal.
-    try {
-        ZeigeBelegVorschau({TBelegVorschauArt::Rechnung, 1, 20240101, 5});
-        ADD_FAILURE() << "no invoice routine yet";
-    } catch (const ETestException& e) {
-        EXPECT_EQ(e.Message(), kNichtVerfuegbar);
-    }
+}
+
+// "Rechnung Vorschau" shows the stored invoice through the invoicing run's output-only mode, as the invoice
+// overview does: German, on the screen, with the invoice page's and the payment slips' printers; a failing
+// output sets the caller code back.
+TEST_F(HistorienVorschauTest, TheInvoiceIsShownByTheInvoicingRunsOutputOnlyMode) {
+    const auto store = OpenProgramSettings();
+    store->setValue(QStringLiteral("Tfrm_artikelpositionen/cb_drucker_re.currentText"), QStringLiteral("Brother"));
+    store->setValue(QStringLiteral("Tfrm_artikelpositionen/ed_anzahl_re.text"), QStringLiteral("2"));
+    store->setValue(QStringLiteral("Tfrm_artikelpositionen/cb_drucker_zs.currentText"), QStringLiteral("Epson"));
+    store->sync();
+    QList<TRechnungWiederholung> gezeigt;
+    TAufrufKontext kontext = akKeiner;
+    bool scheitern = false;
+    RegisterRechnungWiederholung([&](const TRechnungWiederholung& w) {
+        gezeigt << w;
+        kontext = Session().AufrufKontext;
+        if (scheitern)
+            throw ETestException(QStringLiteral("Drucker fehlt"));
+        return QString();
+    });
+    ZeigeBelegVorschau({TBelegVorschauArt::Rechnung, 1, 20240101, 5});
+    ASSERT_EQ(gezeigt.size(), 1);
+    const TRechnungWiederholung& w = gezeigt[0];
+    EXPECT_EQ(w.Firma, 1);
+    EXPECT_EQ(w.Periode, 20240101);
+    EXPECT_EQ(w.Nummer, 5);
+    EXPECT_EQ(w.Sprache, 0);
+    EXPECT_TRUE(w.Drucken && w.AufBildschirm);
+    EXPECT_FALSE(w.Pdf || w.MailPdf);
+    EXPECT_EQ(w.Drucker, QStringLiteral("Brother"));
+    EXPECT_EQ(w.Kopien, 2);
+    EXPECT_EQ(w.ZsDrucker, QStringLiteral("Epson"));
+    EXPECT_EQ(kontext, akSammelfaktura);
     EXPECT_EQ(Session().AufrufKontext, akKeiner);
+    EXPECT_TRUE(prompts->seen.isEmpty());
+
+    scheitern = true;
+    EXPECT_THROW(ZeigeBelegVorschau({TBelegVorschauArt::Rechnung, 1, 20240101, 6}), ETestException);
+    EXPECT_EQ(Session().AufrufKontext, akKeiner);
+    RegisterRechnungWiederholung({});
 }
 
 TEST_F(HistorienVorschauTest, TheStartUpRegistersThePreviews) {

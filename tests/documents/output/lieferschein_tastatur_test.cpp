@@ -54,6 +54,12 @@ TEST_P(LieferscheinTastaturTest, ANoteKeyedWithTheKeyboardAloneIsSavedAndItsPdfW
     RV_REQUIRE_TOOL("pdftotext");
     Tdm_lieferscheine dm;
     const QString pdf = home->file(QStringLiteral("lieferschein.pdf"));
+    // The page checks the printer before the save; the routine below stands in for it.
+    const TDruckerAusgabe vorher = SetDruckerAusgabe([](const TReportDocument&, const TReport&) {});
+    struct TZurueck {
+        TDruckerAusgabe a;
+        ~TZurueck() { SetDruckerAusgabe(a); }
+    } zurueck{vorher};
     // The printer of this test is a PDF file; the note is printed by the delivery-note module.
     RegisterAusgabe(TAusgabeRoutine::PrintLieferschein, [&](const TAusgabeAuftrag& a) {
         TBelegAusgabe ausgabe;

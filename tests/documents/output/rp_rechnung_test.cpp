@@ -97,6 +97,27 @@ TEST_P(RechnungReportTest, PrintedDueDatesAndTermsAreThoseTheInvoiceStores) {
     EXPECT_EQ(Item(*doc, QStringLiteral("lbl_zahlungbis")), nullptr);
 }
 
+// The recipient pays VAT in Austria when the invoice is made; later his record says VAT-free and "Fremdland"
+// (factor 2). The invoice prints and stores as it was made: VAT row, euro, the same total.
+TEST_P(RechnungReportTest, AReprintKeepsTheRecipientsTaxCaseAndCountryOfTheInvoice) {
+    RV_REQUIRE_DB(*tdb);
+    RV_REQUIRE_TOOL("pdftotext");
+    Position(1, 1, 12, "A1", 1, 100);
+    Speichern(1);
+    const TGespeichert vorher = Gespeichert(1);
+    TQuery(Db(), QStringLiteral("update Kundenstamm set MWST = 0, Land = 4 where Kunde = 12")).ExecSQL();
+    Tdm_rechnungen dm;
+    const QString text = PdfDerRechnung(dm, 1);
+    for (const char* s : {"MwSt. 20,00%", "20,00", "120,00", "Gesamtbetrag EUR"})
+        EXPECT_TRUE(Zeigt(text, QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+    for (const char* s : {"Gesamtbetrag FW", "200,00", "240,00", "Ausfuhrlieferung steuerfrei"})
+        EXPECT_FALSE(Zeigt(text, QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+    // storing the totals once more (a row added later) keeps them too
+    Speichern(1);
+    EXPECT_EQ(Gespeichert(1).rechnungsbetrag.toDouble(), vorher.rechnungsbetrag.toDouble());
+    EXPECT_EQ(Gespeichert(1).mwstBetrag[0].toDouble(), 20.0);
+}
+
 TEST_P(RechnungReportTest, TermsTakeTheirFormFromDaysPercentageAndBase) {
     RV_REQUIRE_DB(*tdb);
     struct Fall {

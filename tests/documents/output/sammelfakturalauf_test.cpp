@@ -8,6 +8,19 @@
 #include "documents/output/belegdruck.h"
 #include "documents/output/sammelfakturaausgabe.h"
 #include "rechnung_druck.h"
+#include "documents/entry/frm_artikelpositionen.h"
+#include "documents/entry/frm_artikelpositionen_re.h"
+#include "documents/entry/frm_artikelpositionen_sammelfaktura.h"
+#include "documents/output/dm_lieferscheine.h"
+#include "core/clock.h"
+#include "core/ui/controls.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
 
 #include <QTimer>
 #include <climits>
@@ -234,6 +247,96 @@ TEST_P(SammelfakturaLaufTest, TheRunAsksWithTheSummaryLogsItsStartAndNumbersTheI
     EXPECT_TRUE(bericht->Fehler.isEmpty());
     EXPECT_TRUE(zeuge.waehrendTransaktion.isEmpty()) << zeuge.waehrendTransaktion.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+// Answers the run's prompts as a user does: the start question after reading it for 10 s, other questions
+// "Nein", messages "OK"; and notes, for each, whether the run's progress window stood in front of it and
+// whether the program's timers still ran.
+class TLangsamerBenutzer : public PromptService {
+public:
+    TLangsamerBenutzer(FixedClock& uhr, QWidget* editor) : m_uhr(uhr), m_editor(editor) { m_vorher = SetPromptService(this); }
+    ~TLangsamerBenutzer() override { SetPromptService(m_vorher); }
+    PromptAnswer Ask(const PromptRequest& r) override {
+        const auto* fenster = m_editor->findChild<QProgressDialog*>(QStringLiteral("dlg_sammelfaktura"));
+        bool timerLief = false;
+        QTimer::singleShot(0, [&] { timerLief = true; });
+        QCoreApplication::processEvents();
+        fragen << r.text.section(QLatin1Char('\r'), 0, 0);
+        verdeckt << (fenster && fenster->isVisible());
+        timer << timerLief;
+        if (r.kind != PromptRequest::Question)
+            return {mrOk, QString()};
+        if (!r.text.startsWith(QStringLiteral("Faktura mit folgender Auswahl starten?")))
+            return {mrNo, QString()};
+        m_uhr.Set(Now().addSecs(10));
+        return {mrYes, QString()};
+    }
+    QStringList fragen;
+    QList<bool> verdeckt, timer;
+
+private:
+    FixedClock& m_uhr;
+    QWidget* m_editor;
+    PromptService* m_vorher = nullptr;
+};
+
+// "Faktura starten" on the tab over five notes, the start question answered only after 10 s: no progress
+// window stands before the question or before a message of the output (here a long output whose window is
+// up when a print fails), every note is invoiced, and afterwards the program's timers and windows work.
+TEST_P(SammelfakturaLaufTest, ARunStartedOnTheTabAndAnsweredLateCompletesWithItsMessagesOnTop) {
+    RV_REQUIRE_DB(*tdb);
+    GrantAllRights();
+    FixedClock uhr(QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
+    const int kunden[] = {7, 10, 11, 7, 10};
+    for (int ls = 1; ls <= 5; ++ls)
+        Lieferschein(ls, kunden[ls - 1], "A1", ls, 10);
+    Tdm_lieferscheine dm;
+    Tfrm_artikelpositionen form;
+    form.show();
+    form.btn_rechnungClick();
+    auto* re = form.findChild<TRechnungsSeite*>();
+    auto* sf = form.findChild<TSammelfakturaSeite*>();
+    ASSERT_TRUE(re && sf);
+    re->cb_rechnung_als_pdf_sa->setChecked(false);
+    sf->pc_faktura_entscheid->setCurrentWidget(sf->ts_faktura_starten);
+    sf->ed_periode_re_sa->setEditText(QString::number(kPeriode));
+    sf->ed_datum_re_sa->setText(QStringLiteral("31.03.2024"));
+    sf->ed_datum_valuta_sa->setText(QStringLiteral("31.03.2024"));
+    sf->rg_datumsfilter_sa->SetItemIndex(0);
+    sf->rg_kundenauswahl_sa->SetItemIndex(0);
+    sf->sw_sicherung_sa->setChecked(false);
+
+    // The output takes long: its window is up when the second invoice's print fails.
+    druckfehler = QStringLiteral("RechnungNr_2");
+    TDruckerAusgabe drucker;
+    drucker = SetDruckerAusgabe([&](const TReportDocument& doc, const TReport& r) {
+        if (auto* fenster = form.findChild<QProgressDialog*>(QStringLiteral("dlg_sammelfaktura")))
+            fenster->show();
+        drucker(doc, r);
+    });
+    TLangsamerBenutzer benutzer(uhr, &form);
+    sf->btn_faktura_starten->click();
+    SetDruckerAusgabe(drucker);
+
+    ASSERT_FALSE(benutzer.fragen.isEmpty());
+    EXPECT_EQ(benutzer.fragen[0], QStringLiteral("Faktura mit folgender Auswahl starten?"));
+    // the message after the commit names what was not output
+    EXPECT_TRUE(benutzer.fragen.contains(QStringLiteral("Die Rechnungen 1 bis 3 sind gespeichert, aber nicht alle wurden ausgegeben:")))
+        << benutzer.fragen.join(QLatin1Char('|')).toStdString();
+    for (int i = 0; i < benutzer.fragen.size(); ++i) {
+        EXPECT_FALSE(benutzer.verdeckt[i]) << benutzer.fragen[i].toStdString();
+        EXPECT_TRUE(benutzer.timer[i]) << benutzer.fragen[i].toStdString();
+    }
+    for (int ls = 1; ls <= 5; ++ls)
+        EXPECT_TRUE(Rechnung(ls).value(0).endsWith(QStringLiteral("/55"))) << ls << " " << Rechnung(ls).join(QLatin1Char(',')).toStdString();
+    const auto* fenster = form.findChild<QProgressDialog*>(QStringLiteral("dlg_sammelfaktura"));
+    EXPECT_TRUE(!fenster || !fenster->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    bool timerLief = false;
+    QTimer::singleShot(0, [&] { timerLief = true; });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(timerLief);
+    EXPECT_TRUE(form.isEnabled());
 }
 
 TEST_P(SammelfakturaLaufTest, AFailedPrintIsReportedPerInvoiceTheInvoicesStayAndARunOfNothingSaysSo) {

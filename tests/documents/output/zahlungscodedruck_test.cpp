@@ -112,6 +112,20 @@ TEST_P(ZahlungscodeRechnungTest, TheInvoicesCodeScansAsTheTransferOfItsTotal) {
     EXPECT_TRUE(Texte(*doc).contains(QStringLiteral("lbl_qrcodesepa")));
 }
 
+// Net prices, 3 x 10,00 less 15 % in class B at 15 %: the total is 25,50 + 3,83 (3,825 is the double just
+// above the half), and the code asks for what the invoice prints and stores.
+TEST_P(ZahlungscodeRechnungTest, TheCodeAsksForTheTotalRoundedByTheOneRule) {
+    RV_REQUIRE_DB(*tdb);
+    RV_REQUIRE_TOOL("zbarimg");
+    RV_REQUIRE_TOOL("pdftoppm");
+    Position(29, 1, 12, "B1", 3, 10, {{"Rabatt", 15.0}});
+    Speichern(29);
+    EXPECT_EQ(Gespeichert(29).rechnungsbetrag.toDouble(), 29.33);
+    Tdm_rechnungen dm;
+    const QByteArray code = CodeImPdf(dm, 29);
+    EXPECT_TRUE(code.contains("\r\nEUR29.33\r\n")) << code.toStdString();
+}
+
 TEST_P(ZahlungscodeRechnungTest, NoCodeWhereNobodyTransfersTheTotalInEuro) {
     RV_REQUIRE_DB(*tdb);
     struct Fall {

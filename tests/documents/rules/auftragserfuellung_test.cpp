@@ -181,6 +181,43 @@ TEST_P(AuftragserfuellungTest, OpeningSpreadsDeliveredAndInvoicedOverThePosition
     EXPECT_TRUE(LeseAuftragserfuellung(kPeriode, 999, Db(), 1).isEmpty());
 }
 
+// One article on two positions at different prices: what is delivered and invoiced of the second position
+// counts for that position, so the first is still proposed whole and the second not again, and each invoice
+// row keeps the price of its own position.
+TEST_P(AuftragserfuellungTest, TwoPositionsOfOneArticleAreFilledAndInvoicedEachOnItsOwn) {
+    RV_REQUIRE_DB(*tdb);
+    const int au = Auftrag({Zeile("A1", 10, 5), Zeile("A1", 10, 6)});
+    QList<TAuftragsposition> p = LeseAuftragserfuellung(kPeriode, au, Db(), 1);
+    ASSERT_EQ(p.size(), 2);
+    // a note of 4 of the second position, then an invoice of the whole second position
+    p[0].TeilMenge = 0;
+    p[1].TeilMenge = 4;
+    SchreibeErfuellung(Erfuellung(TErfuellungsArt::Lieferschein, p, au), Db(), 1);
+    p = LeseAuftragserfuellung(kPeriode, au, Db(), 1);
+    EXPECT_DOUBLE_EQ(p[0].Geliefert.Menge, 0);
+    EXPECT_DOUBLE_EQ(p[1].Geliefert.Menge, 4);
+    FuelleDifferenzZuGeliefert(p);
+    EXPECT_EQ((QList<double>{p[0].TeilMenge, p[1].TeilMenge}), (QList<double>{10, 6}));
+
+    p[0].TeilMenge = 0;
+    p[1].TeilMenge = 10;
+    const TErfuellungsErgebnis re = SchreibeErfuellung(Erfuellung(TErfuellungsArt::Rechnung, p, au), Db(), 1);
+    const QList<QVariantMap> zeilen = Zeilen(qPrintable(QStringLiteral("Rechnung_nr = %1").arg(re.ReNummer)));
+    ASSERT_EQ(zeilen.size(), 1);
+    EXPECT_DOUBLE_EQ(zeilen[0].value(QStringLiteral("Preis")).toDouble(), 6);
+    p = LeseAuftragserfuellung(kPeriode, au, Db(), 1);
+    EXPECT_DOUBLE_EQ(p[0].Verrechnet.Menge, 0);
+    EXPECT_DOUBLE_EQ(p[1].Verrechnet.Menge, 10);
+    // the remainder to invoice is the first position, whole; the second is not proposed again
+    EXPECT_EQ((QList<double>{p[0].TeilMenge, p[1].TeilMenge}), (QList<double>{10, 0}));
+
+    // a row that names no position (an older document) still fills the positions of its article in order
+    Belegzeile(au, "A1", 3, 0, 77, 900);
+    p = LeseAuftragserfuellung(kPeriode, au, Db(), 1);
+    EXPECT_DOUBLE_EQ(p[0].Verrechnet.Menge, 3);
+    EXPECT_DOUBLE_EQ(p[1].Verrechnet.Menge, 10);
+}
+
 TEST_P(AuftragserfuellungTest, SizeSlotsAreFilledPerSlotAndNeverBelowZero) {
     RV_REQUIRE_DB(*tdb);
     TGroessenArray bestellt{};
@@ -272,10 +309,12 @@ TEST_P(AuftragserfuellungTest, DeliveryNoteTakesTheChosenRowsRenumberedWithTheOr
     EXPECT_DOUBLE_EQ(auftrag[0]["LS_RE_TeilMenge"].toDouble(), 2);
     EXPECT_EQ(auftrag[0]["Status"].toInt(), 0);
 
-    // Opened again: what the note delivered counts for its positions.
+    // Opened again: what the note delivered counts for the positions its rows name, the return of the
+    // fourth position on the fourth.
     const QList<TAuftragsposition> danach = LeseAuftragserfuellung(kPeriode, au, Db(), 1);
-    EXPECT_DOUBLE_EQ(danach[0].Geliefert.Menge, 1);  // A1: 2 - 1 delivered, on its first position
+    EXPECT_DOUBLE_EQ(danach[0].Geliefert.Menge, 2);
     EXPECT_DOUBLE_EQ(danach[2].Geliefert.Menge, 4);
+    EXPECT_DOUBLE_EQ(danach[3].Geliefert.Menge, -1);
 }
 
 TEST_P(AuftragserfuellungTest, InvoiceTakesTheSeriesOfTheCustomersCountryAndNeverAKeyOfTheOtherSeries) {

@@ -118,36 +118,90 @@ TEST(AufschlagTest, MarkupOfTheDiscountedPriceOverThePurchasePrice) {
 
 namespace {
 
-TEST(BetragsgenauigkeitTest, ProductsRoundOnceInExtendedPrecisionAndZeroHasNoSign) {
+// Every amount is a double rounded by RoundToCents: a product is formed in extended precision and narrowed to
+// the double that holds it before it is rounded. The values here were worked out from the binary values of
+// those doubles, not taken from the code.
+TEST(BetragsgenauigkeitTest, AProductIsNarrowedToItsDoubleBeforeItIsRounded) {
     struct Fall {
         const char* name;
-        long double betrag;
-        double cent;
+        double summe, satz;
+        int preisart, rappen;
+        double mwst;
     } faelle[] = {
-        {"2,50 x 7 %: 0,175 lies on the half and goes to the even cent", 2.5L * 7 / 100, 0.18},
-        {"25,50 x 15 %: 3,825 to the even cent", 25.5L * 15 / 100, 3.82},
-        {"a double amount rounds as RoundToCents rounds it", 2.675, 2.67},
-        {"a negative half", -2.5L * 7 / 100, -0.18},
-        {"noise below a cent is zero", 0.30 - 0.10 - 0.20, 0},
+        // 3,825 is the double 3,8250000000000001776: above the half
+        {"25,50 x 15 %", 25.50, 15, 0, 0, 3.83},
+        // 0,175 is the double 0,17499999999999998890: below the half
+        {"2,50 x 7 %", 2.50, 7, 0, 0, 0.17},
+        {"a negative sum rounds alike", -2.50, 7, 0, 0, -0.17},
+        // gross: 8,1 % of NetFromGross(14,95) = 1,1202..., then five cents
+        {"gross, five cents", 14.95, 8.1, 1, 2, 1.10},
+        {"gross, cents", 14.95, 8.1, 1, 0, 1.12},
     };
     for (const Fall& f : faelle)
-        EXPECT_EQ(RundeCent(f.betrag), f.cent) << f.name;
-    EXPECT_FALSE(std::signbit(RundeCent(0.30 - 0.10 - 0.20)));
-    EXPECT_FALSE(std::signbit(RundeCent(-0.001L)));
+        EXPECT_EQ(MwstDerKlasse(f.summe, f.satz, f.preisart, f.rappen), f.mwst) << f.name;
 }
 
-TEST(BetragsgenauigkeitTest, VatOfAClassSumIsComputedOnceInExtendedPrecision) {
+TEST(BetragsgenauigkeitTest, NetPricesThreeTimesTenLessFifteenPercentInClassB) {
     TBelegKontext k;
     k.Saetze = TMwstSaetze{true, 20, 15, 7, 10};
-    // S x r / 100 in doubles gives 0,17499999999999998890 and so 0,17; the amount is 0,175 and goes to 0,18
-    const TMwstBlock b = BerechneMwstBlock({0, 0, 2.5, 0}, 2.5, k, true);
-    EXPECT_EQ(b.Mwst[2], 0.18);
-    EXPECT_EQ(b.Gesamt, 2.68);
+    const TDruckBetrag zeile = DruckBetrag(k, 10.00, 3, 15, mkB, true);
+    EXPECT_EQ(zeile.Betrag, 25.50);
+    const TMwstBlock b = BerechneMwstBlock(zeile.Klasse, zeile.Betrag, k, true);
+    EXPECT_EQ(b.Mwst[1], 3.83);
+    EXPECT_EQ(b.Gesamt, 29.33);
+}
+
+TEST(BetragsgenauigkeitTest, GrossPricesWithFiveCentRoundingInThreeClasses) {
+    TBelegKontext k;
+    k.Saetze = TMwstSaetze{true, 8.1, 2.6, 3.8, 0};
+    k.Preisart = 1;
+    k.RappenRundung = 2;
+    const TDruckBetrag zeilen[] = {DruckBetrag(k, 4.99, 3, 0, mkA, true), DruckBetrag(k, 17.37, 2, 5, mkB, true),
+                                   DruckBetrag(k, 0.99, 1, 0, mkC, true)};
+    std::array<double, kMwstKlassen> summen{};
+    double summe = 0;
+    for (const TDruckBetrag& z : zeilen) {
+        summe += z.Betrag;
+        for (int i = 0; i < kMwstKlassen; ++i)
+            summen[i] += z.Klasse[i];
+    }
+    EXPECT_EQ(summen[0], 14.95);  // 14,97 to five cents
+    EXPECT_EQ(summen[1], 33.00);  // 33,003
+    EXPECT_EQ(summen[2], 1.00);   // 0,99
+    const TMwstBlock b = BerechneMwstBlock(summen, summe, k, true);
+    const double mwst[] = {1.10, 0.85, 0.05};
+    const double netto[] = {13.83, 32.16, 0.96};  // RoundToCents(NetFromGross(S, r)), not S less the VAT
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(b.Mwst[i], mwst[i]) << i;
+        EXPECT_EQ(NettoDerKlasse(summen[i], SatzDerKlasse(k.Saetze, i + 1), k.Preisart), netto[i]) << i;
+    }
+    EXPECT_EQ(b.Gesamt, 48.95);
+}
+
+TEST(BetragsgenauigkeitTest, AThousandthTimesThreeIsOneCentAndAHundredSuchLinesAreOneEuro) {
+    TBelegKontext k;
+    k.Saetze = TMwstSaetze{true, 20, 10, 13, 0};
+    std::array<double, kMwstKlassen> summen{};
+    double summe = 0;
+    for (int i = 0; i < 100; ++i) {
+        const TDruckBetrag z = DruckBetrag(k, 0.005, 3, 0, mkA, false);
+        ASSERT_EQ(z.Betrag, 0.01);  // 0,015 is the double 0,01499999999999999944
+        summe += z.Betrag;
+        summen[0] += z.Klasse[0];
+    }
+    EXPECT_EQ(BerechneMwstBlock(summen, summe, k, false).Gesamt, 1.00);
+}
+
+TEST(BetragsgenauigkeitTest, ClassSumsAreTakenInCentsAndZeroHasNoSign) {
+    TBelegKontext k;
+    k.Saetze = TMwstSaetze{true, 20, 15, 7, 10};
     // a class whose positions cancel to nothing in cents is not in use
     const TMwstBlock null = BerechneMwstBlock({0.30 - 0.10 - 0.20, 0, 0, 0}, 0.30 - 0.10 - 0.20, k, true);
     EXPECT_FALSE(null.Sichtbar[0]);
     EXPECT_EQ(null.Gesamt, 0);
     EXPECT_FALSE(std::signbit(null.Gesamt));
+    EXPECT_FALSE(std::signbit(RundeBetrag(-0.001, 0)));
+    EXPECT_FALSE(std::signbit(RundeBetrag(-0.01, 2)));
 }
 
 }  // namespace

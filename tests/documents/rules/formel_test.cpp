@@ -81,6 +81,10 @@ TEST(Groessenaufteilung, SplitFollowsStockAndHandsTheRestRoundFromTheStart) {
         {5, {6, 3, 1}, 2, {3, 1, 1}},
         {5, {6, 3, 1}, 4, {4, 1, 0}},  // sizes 4 and 5 have no stock: the round goes on to size 1
         {3, {2.9, 1.5, 0.5}, 0, {2, 1, 0}},  // only whole pieces count
+        // stock below zero hands out nothing and takes nothing from the others: never a quantity below 0
+        {4, {6, -3, 1}, 0, {4, 0, 0}},
+        {7, {6, -3, 1}, 0, {6, 0, 1}},
+        {2, {-0.5, 1, 1}, 0, {0, 1, 1}},
     };
     for (const TFall& f : faelle) {
         TGroessenArray lager{};
@@ -94,7 +98,10 @@ TEST(Groessenaufteilung, SplitFollowsStockAndHandsTheRestRoundFromTheStart) {
     TGroessenArray lager{};
     lager[0] = 2.9;
     lager[1] = 1.5;
+    lager[2] = -4;
     EXPECT_EQ(GanzeLagersumme(lager), 3);
+    EXPECT_EQ(AusgebbarerBestand(-4), 0);
+    EXPECT_EQ(AusgebbarerBestand(2.9), 2);
 }
 
 } // namespace

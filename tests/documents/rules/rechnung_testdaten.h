@@ -15,7 +15,8 @@
 //
 //   countries  1 Österreich EUR; 2 Schweiz CHF, five cents on every amount; 3 Liechtenstein CHF, five
 //              cents on the total; 4 Fremdland "FW", conversion factor 2; 5 Irrland, factor 0
-//   VAT        from 2020: A 20 %, B 15 %, C 7 %, D 10 %; from 01.07.2024: A 19 %
+//   VAT        from 2020: A 20 %, B 15 %, C 7 %, D 10 %; from 01.07.2024: A 19 %; from 2030: A 8,1 %,
+//              B 2,6 %, C 3,8 %
 //   customers  (terms: discount days / percent / net days)
 //              10 Huber GmbH (AT, VAT, 10/3/30)     11 Kern OG (AT, VAT, 0/0/14)      12 Lang KG (AT, VAT, none)
 //              13 Skonto GmbH (AT, VAT, 10/2/30)    20 Berner AG (CH, VAT, none)      21 Vaduz AG (LI, VAT, 10/3/30)
@@ -48,6 +49,7 @@ protected:
         Land(5, "Irrland", "IR", 0, 0);
         Mwst(QDate(2020, 1, 1), 20, 15, 7, 10);
         Mwst(QDate(2024, 7, 1), 19, 15, 7, 10);
+        Mwst(QDate(2030, 1, 1), 8.1, 2.6, 3.8, 0);
         Kunde(10, "Huber GmbH", 1, 1, 10, 3, 30, {{"Strasse_Hnr", "Hauptstraße 5"}, {"PLZ", "1010"}, {"Ort", "Wien"}});
         Kunde(11, "Kern OG", 1, 1, 0, 0, 14);
         Kunde(12, "Lang KG", 1, 1, 0, 0, 0);

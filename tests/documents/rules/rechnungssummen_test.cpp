@@ -77,14 +77,35 @@ TEST(RechnungsbetraegeTest, DiscountBaseAndAmountInTheFourCases) {
     }
 }
 
-TEST(RechnungsbetraegeTest, PositionsWithoutAClassAreNotDiscountable) {
+// A discountable position without a VAT class: with net prices its amount is in the line's discount base
+// (and so in a VAT-free recipient's base) but in no class column (so not in a liable recipient's base, which
+// is built from the classes); with gross prices it is in no base at all. It is never left out of the total.
+TEST(RechnungsbetraegeTest, APositionWithoutAClassCountsInTheDiscountBaseAsThePriceModeSays) {
+    struct Fall {
+        const char* name;
+        int preisart;
+        bool mwstFaehig;
+        double zeilenbasis, skontobasis, skontobetrag;
+    } faelle[] = {
+        {"net prices, VAT-free recipient", 0, false, 30, 130, 3.90},
+        {"net prices, liable recipient", 0, true, 30, 120, 3.60},
+        {"gross prices, VAT-free recipient", 1, false, 0, 83.33, 2.50},
+        {"gross prices, liable recipient", 1, true, 0, 100, 3.00},
+    };
+    for (const Fall& f : faelle) {
+        const TRechnungsKopf k = Kopf(f.preisart, 0, f.mwstFaehig, 3);
+        const TRechnungsZeile ohne = RechnungsZeile(k.Kontext, 30, 1, 0, 0, f.mwstFaehig, true);
+        const TRechnungsZeile mit = RechnungsZeile(k.Kontext, 100, 1, 0, mkA, f.mwstFaehig, true);
+        EXPECT_EQ(ohne.Betrag.Betrag, 30) << f.name;
+        EXPECT_EQ(ohne.SkontoBasis, f.zeilenbasis) << f.name;
+        for (double b : ohne.SkontoBasisKlasse)
+            EXPECT_EQ(b, 0) << f.name;
+        const TRechnungsbetraege r = BerechneRechnung(Summen({ohne, mit}), k);
+        EXPECT_NEAR(r.Skontobasis, f.skontobasis, 1e-9) << f.name;
+        EXPECT_EQ(r.Skontobetrag, f.skontobetrag) << f.name;
+    }
     const TRechnungsKopf k = Kopf(0, 0, true, 3);
-    const TRechnungsZeile z = RechnungsZeile(k.Kontext, 30, 1, 0, 0, true, true);
-    EXPECT_EQ(z.Betrag.Betrag, 30);
-    EXPECT_EQ(z.SkontoBasis, 0);
-    const TRechnungsbetraege r = BerechneRechnung(Summen({z}), k);
-    EXPECT_EQ(r.Gesamt(), 30);  // it is not left out of the total
-    EXPECT_EQ(r.Skontobasis, 0);
+    EXPECT_EQ(BerechneRechnung(Summen({RechnungsZeile(k.Kontext, 30, 1, 0, 0, true, true)}), k).Gesamt(), 30);
 }
 
 TEST(RechnungsSpeicherwerteTest, AmountsDividedByTheFactorAndDatesFromTheValueDate) {

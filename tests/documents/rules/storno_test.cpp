@@ -1,7 +1,10 @@
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
 #include "documents/rules/rechnungspeichern.h"
+#include "documents/rules/rechnungssummen.h"
+#include "documents/rules/rechnungsuebersicht.h"
 #include "documents/rules/storno.h"
+#include "documents/rules/zahlungsstatus.h"
 #include "editor_testdaten.h"
 
 namespace {
@@ -143,6 +146,60 @@ TEST_P(StornoTest, AnInvoiceIsCancelledOnceAndACancellationNever) {
     const int zweite = Rechnung(true);
     EXPECT_EQ(SchreibeStorno(Auftrag(zweite), Db()).Nummer, zweite + 1);
     EXPECT_EQ(Zeilen(QStringLiteral("Status = 52")), 4);
+}
+
+// A cancelled invoice is settled and a cancellation owes nothing: neither is ever overdue in the lists nor
+// dunned, whatever the user picks in the payment dialog.
+TEST_P(StornoTest, CancelledInvoicesAndCancellationsAreNeverDunned) {
+    RV_REQUIRE_DB(*tdb);
+    const int nummer = Rechnung(true);
+    SpeichereRechnungssummen(kPeriode, nummer, Db(), 1);
+    TQuery(Db(), QStringLiteral("update Artikelpositionen set ZahlungBis = :d where Rechnung_nr = :n"))
+        .Param(QStringLiteral("d"), QDateTime(QDate(2024, 3, 20), QTime(0, 0)))
+        .Param(QStringLiteral("n"), nummer)
+        .ExecSQL();
+    const QDate spaeter(2024, 12, 1);
+    const auto marke = [&](int rechnung) {
+        TQuery q(Db(), QStringLiteral("select ZahlungsStatus, ZahlungBis from Artikelpositionen where Periode_re = :p and Rechnung_nr = :n"));
+        q.Param(QStringLiteral("p"), kPeriode).Param(QStringLiteral("n"), rechnung).Open();
+        return ZahlungsMarke(q.AsString(QStringLiteral("ZahlungsStatus")), q.Field(QStringLiteral("ZahlungBis")), spaeter);
+    };
+    EXPECT_EQ(marke(nummer), zmUeberfaellig);  // before the cancellation it is due for a reminder
+    ASSERT_EQ(StornoDerRechnung(1, kPeriode, nummer, Db()), -1);
+
+    const TStornoErgebnis storno = SchreibeStorno(Auftrag(nummer), Db());
+    EXPECT_EQ(StornoDerRechnung(1, kPeriode, nummer, Db()), storno.Nummer);
+    EXPECT_EQ(Zeilen(QStringLiteral("Rechnung_nr = %1 and ZahlungsStatus = 'Storniert'").arg(nummer)), 2);
+    EXPECT_EQ(marke(nummer), zmKeine);
+
+    TZahlungsstatusEingabe mahnung;
+    mahnung.Status = zsMahnung1;
+    mahnung.Datum = QDate(2024, 4, 1);
+    const struct {
+        int rechnung;
+        QString meldung;
+    } faelle[] = {
+        {nummer, QStringLiteral("Rechnung Nr. %1 wurde storniert (Storno Nr. %2) und wird nicht gemahnt.").arg(nummer).arg(storno.Nummer)},
+        {storno.Nummer, QStringLiteral("Rechnung Nr. %1 ist eine Stornorechnung und wird nicht gemahnt.").arg(storno.Nummer)},
+    };
+    for (const auto& f : faelle)
+        for (const int stufe : {int(zsMahnung1), int(zsMahnung2), int(zsLetzteMahnung)}) {
+            mahnung.Status = stufe;
+            try {
+                SetzeZahlungsstatus(kPeriode, f.rechnung, mahnung, Db(), 1);
+                ADD_FAILURE() << "dunned: " << f.rechnung;
+            } catch (const ETestException& e) {
+                EXPECT_EQ(e.Message(), f.meldung);
+            }
+        }
+    EXPECT_EQ(Zeilen(QStringLiteral("ZahlungsStatus like 'Mahnung%' or ZahlungsStatus = 'letzte Mahnung'")), 0);
+    // a state that is no reminder gives the cancellation no due date either
+    TZahlungsstatusEingabe offen;
+    offen.Status = zsKeineZahlung;
+    offen.Datum = QDate(2024, 4, 1);
+    SetzeZahlungsstatus(kPeriode, storno.Nummer, offen, Db(), 1);
+    EXPECT_EQ(Zeilen(QStringLiteral("Status = 52 and ZahlungBis is not null")), 0);
+    EXPECT_EQ(marke(storno.Nummer), zmKeine);
 }
 
 TEST_P(StornoTest, CancellationIsNumberedInTheCurrentInvoicePeriod) {

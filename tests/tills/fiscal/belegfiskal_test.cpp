@@ -1,7 +1,6 @@
 #include "core/rules/datenaustausch.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/kartenterminal.h"
-#include "tills/fiscal/kassenbuchbuchung.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +52,8 @@ TEST(Belegfiskal, TheProcessDataOfATseReceipt) {
 TEST(Belegfiskal, TheTseCodeCarriesItsFieldsWhereTheReceiptReadsThem) {
     EXPECT_EQ(TseZeitText(0), QStringLiteral("1970-01-01T00:00:00.000Z"));
     EXPECT_EQ(TseZeitText(1710495000), QStringLiteral("2024-03-15T09:30:00.000Z"));
-    const QString qr = TseQrText(QStringLiteral("KASSE1"), QStringLiteral("Beleg^1.00_0.00_0.00_0.00_0.00^1.00:Bar"), 17, 99, 1710495000,
-                                 1710495002, QStringLiteral("U0lH"), QStringLiteral("UFVC"));
+    const QString qr = TseQrText({QStringLiteral("KASSE1"), QStringLiteral("Beleg^1.00_0.00_0.00_0.00_0.00^1.00:Bar"), 17, 99, 1710495000,
+                                  1710495002, QStringLiteral("ecdsa-plain-SHA384"), QStringLiteral("U0lH"), QStringLiteral("UFVC")});
     EXPECT_TRUE(qr.startsWith(QStringLiteral("V0;KASSE1;Kassenbeleg-V1;")));
     // The receipt layout reads transaction, counter, start, end and signature by their field numbers.
     EXPECT_EQ(GetCsvField(false, 5, qr, QLatin1Char(';')), QStringLiteral("17"));
@@ -66,16 +65,14 @@ TEST(Belegfiskal, TheTseCodeCarriesItsFieldsWhereTheReceiptReadsThem) {
     EXPECT_EQ(GetCsvField(false, 12, qr, QLatin1Char(';')), QStringLiteral("UFVC"));
 }
 
-TEST(Belegfiskal, WithoutTheirDevicesNothingIsSignedChargedOrPosted) {
+TEST(Belegfiskal, WithoutTheirDevicesNothingIsSignedOrCharged) {
     RegisterRksvSignierer({});
     RegisterRksvCodes({});
     RegisterKartenbruecke({});
-    RegisterKassenbuchShopEinnahme({});
     EXPECT_FALSE(SignRksvBeleg(TRksvSignierAuftrag()).Ok);
     EXPECT_TRUE(RksvQrText(QStringLiteral("a.b.c")).isEmpty());
     EXPECT_TRUE(RksvOcrText(QStringLiteral("a.b.c")).isEmpty());
     EXPECT_EQ(Kartenzahlung(TKartenzahlung()).Art, TKartenErgebnis::TArt::KeinTerminal);
-    PostKassenbuchShopEinnahme(TKassenbuchEinnahme(), QSqlDatabase());  // does nothing, throws nothing
     for (const char* s : {"", " ", "A", " A "})
         EXPECT_TRUE(IstUnsigniert(QString::fromLatin1(s))) << s;
     EXPECT_FALSE(IstUnsigniert(QStringLiteral("eyJ.x.y")));

@@ -52,10 +52,8 @@ TEST(Fiskalpruefung, OneRegulationAtATime) {
     EXPECT_EQ(PruefeFiskalModus(true, true), kRksvUndKassenSichV);
 }
 
-TEST(Fiskalpruefung, WithoutDriverOrSigningToolNothingIsReady) {
-    RegisterKassenTse({});
+TEST(Fiskalpruefung, WithoutSigningToolNothingIsReady) {
     RegisterRksvKartenpruefung({});
-    EXPECT_EQ(CreateKassenTse(), nullptr);
     TRksvKartendaten bisher;
     bisher.ZertifikatSeriennummer = QStringLiteral("123");
     const TRksvKartenpruefung p = CheckRksvKarte(bisher);

@@ -3,9 +3,10 @@
 #include "core/rules/belege.h"
 #include "support/rulesdb.h"
 
+#include "abbruchlauf.h"
+
 #include <QProcess>
 #include <QSet>
-#include <random>
 
 namespace {
 
@@ -28,36 +29,20 @@ TEST_F(BarverkaufAbbruchTest, KilledSavesLeaveWholeReceiptsOrNone) {
     db.close();
 
     constexpr int kBelege = 1000;
-    std::mt19937 zufall(20240315);
-    int gespeichert = 0, abbrueche = 0;
-    auto zaehlen = [&] {
+    TAbbruchLauf lauf;
+    lauf.Programm = QStringLiteral(RV_BARVERKAUF_HELFER);
+    lauf.Datei = datei;
+    lauf.Ziel = kBelege;
+    lauf.Zaehlen = [&] {
         db.open();
         const int n = CountRows(db, QStringLiteral("Barverkaeufe")) / 3;
         db.close();
         return n;
     };
-    while (gespeichert < kBelege) {
-        QProcess helfer;
-        helfer.start(QStringLiteral(RV_BARVERKAUF_HELFER), {datei, QString::number(kBelege - gespeichert)});
-        ASSERT_TRUE(helfer.waitForStarted(10000));
-        // Killed right after a commit it reported: the next receipt is then most likely half written.
-        const int bis = std::uniform_int_distribution<int>(1, 150)(zufall);
-        int gemeldet = 0;
-        while (gemeldet < bis && helfer.state() == QProcess::Running) {
-            if (!helfer.canReadLine() && !helfer.waitForReadyRead(10000))
-                break;
-            while (helfer.canReadLine())
-                helfer.readLine(), ++gemeldet;
-        }
-        if (helfer.state() == QProcess::Running) {
-            helfer.kill();
-            ++abbrueche;
-        }
-        helfer.waitForFinished(10000);
-        const int jetzt = zaehlen();
-        ASSERT_GE(jetzt, gespeichert + gemeldet) << "a reported receipt is missing";
-        gespeichert = jetzt;
-    }
+    lauf.Laufen();
+    if (HasFatalFailure())
+        return;
+    const int gespeichert = lauf.Gespeichert, abbrueche = lauf.Abbrueche;
     EXPECT_GT(abbrueche, 3);
 
     ASSERT_TRUE(db.open());

@@ -234,10 +234,10 @@ public:
     bool InTransaktion = false;
     QSqlDatabase Db;
     void SetTime(const QDateTime&) override {}
-    TTseStartErgebnis Starten(const TTseStartDaten&) override { return {true, QString()}; }
+    TTseStartErgebnis Starten(const TTseStartDaten&) override { return {true, QString(), {}, QString()}; }
     TTransaktionStart StartTransaction(const QString& client, const QByteArray&, const QString& typ) override {
         Aufrufe << QStringLiteral("start ") + client + QLatin1Char(' ') + typ;
-        return {41, 1710495000};
+        return {41, 1710495000, 0};
     }
     TTransaktionEnde FinishTransaction(const QString& client, qint64 nr, const QByteArray& daten, const QString& typ) override {
         Aufrufe << QStringLiteral("finish %1 %2 %3 ").arg(client).arg(nr).arg(typ) + QString::fromUtf8(daten);

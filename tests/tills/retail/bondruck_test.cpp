@@ -208,8 +208,9 @@ TEST_P(BondruckTest, TheTseCodeIsDrawnInMemoryAndScansAsStored) {
     RV_REQUIRE_TOOL("pdftotext");
     Bonzeile(QStringLiteral("A"), 1, 10);
     const TBarverkaufNummer b = Gespeichert();
-    const QString qr = TseQrText(QStringLiteral("KASSE1"), QStringLiteral("Beleg^10.00_0.00_0.00_0.00_0.00^10.00:Bar"), 4711, 12,
-                                 1710495000, 1710495001, QStringLiteral("MEUCIQDsignatur+/="), QStringLiteral("BPUBKEY"));
+    const QString qr = TseQrText({QStringLiteral("KASSE1"), QStringLiteral("Beleg^10.00_0.00_0.00_0.00_0.00^10.00:Bar"), 4711, 12,
+                                  1710495000, 1710495001, QStringLiteral("ecdsa-plain-SHA384"), QStringLiteral("MEUCIQDsignatur+/="),
+                                  QStringLiteral("BPUBKEY")});
     UpdateRksvDaten(1, b.Periode, b.Nummer, {QString(), QString(), qr, qr, 0}, Db());
     TBonDruckOptionen o;
     o.E.KassenSichV.sw_kassensichv = true;

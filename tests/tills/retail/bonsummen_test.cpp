@@ -41,6 +41,9 @@ TEST(Bonsummen, TotalsAndVatByClass) {
     ausserhaus.AusserhausKlasse = 2;
     TBonKontext steuerfrei = Kontext(1, 0, true);
     steuerfrei.SteuerbefreiteKlasseD = true;
+    // 15 % of 25,50 is the double 3,8250000000000001776 once formed in extended precision: 3,83 as on an invoice
+    TBonKontext fuenfzehn = Kontext(0, 0, true);
+    fuenfzehn.Saetze.MWST_B = 15;
     const struct {
         const char* fall;
         TBonKontext k;
@@ -65,6 +68,7 @@ TEST(Bonsummen, TotalsAndVatByClass) {
         // Tax-exempt articles are sold in class D when the till says so.
         {"tax-exempt in D", steuerfrei, {{12, 1, 0, 1, false, true}, {12, 1, 0, 1}}, 24.00, {2.00, 0, 0, 0}, {10.00, 0, 0, 12.00}},
         {"empty receipt", Kontext(1, 0, true), {}, 0, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"net, B 15 %, 3 x 10,00 less 15 %", fuenfzehn, {{10, 3, 15, 2}}, 29.33, {0, 3.83, 0, 0}, {0, 25.50, 0, 0}},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.fall);

@@ -158,10 +158,13 @@ TEST_P(FrmBarverkaufTest, KassenSichVNeedsTheGermanVatOrderAndAReadyTse) {
 }
 
 TEST_P(FrmBarverkaufTest, ATseThatDoesNotStartOrIsMissingStopsTheTill) {
+    // The program's own driver, without the TSE library in the program folder.
     Speichere(QStringLiteral("sw_kassensichv.checked"), true);
-    prompts->Expect(kKeinTseTreiber);
+    const QString fehlt = QStringLiteral("libWormAPI.so konnte nicht geladen werden!");
+    prompts->Expect(fehlt);
     Zeige();
-    ErwarteStopp(kKeinTseTreiber);
+    ErwarteStopp(fehlt);
+    EXPECT_EQ(Status()->text(), QStringLiteral("TSE NICHT OK"));
     Schliesse();
 
     TseBereit(false);

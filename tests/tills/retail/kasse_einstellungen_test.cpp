@@ -105,7 +105,7 @@ TEST_P(KasseEinstellungenTest, SecretsLiveInTheSecretStoreMaskedAndNeverInTheSet
     Zeige();
     QLineEdit* pin = kasse->KassenSichV().ed_pin;
     EXPECT_EQ(pin->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(pin->text(), QStringLiteral("60831"));  // the shipped PIN until one is set
+    EXPECT_TRUE(pin->text().isEmpty());  // no PIN is built in: the shop enters its TSE's own
     EXPECT_EQ(kasse->Rksv().ed_benutzerschluessel->echoMode(), QLineEdit::Password);
     EXPECT_EQ(kasse->ts_einstellungen->ts_globalpayment->ed_GPPasswort->echoMode(), QLineEdit::Password);
     Bestaetigt(pin, QStringLiteral("73519"));

@@ -88,7 +88,7 @@ TEST_P(KasseneinstellungenTest, ValuesRoundTripAndADamagedOneTakesItsDefaultWith
     for (const QString& key : store->allKeys())
         EXPECT_NE(store->value(key).toString(), QStringLiteral("55555")) << key.toStdString();
     EXPECT_FALSE(store->contains(kKassenSektion + QStringLiteral("/ed_pin.Barverkauf/TsePin")));
-    EXPECT_EQ(LadeKassenEinstellungen(*store).KassenSichV.ed_pin, QStringLiteral("60831"));
+    EXPECT_TRUE(LadeKassenEinstellungen(*store).KassenSichV.ed_pin.isEmpty());  // no PIN is built in
     ASSERT_TRUE(SpeichereKassenGeheimnisse(e, TKassenEinstellungen()));
     EXPECT_EQ(LadeKassenEinstellungen(*store).KassenSichV.ed_pin, QStringLiteral("55555"));
 

@@ -1,0 +1,166 @@
+#include "tills/fiscal/depexport.h"
+
+#include "core/data/query.h"
+#include "core/exceptions.h"
+#include "core/paths.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <limits>
+
+QString DepDateiname(const QDate& von, const QDate& bis) {
+    return QStringLiteral("DEPExport") + von.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('-') +
+           bis.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(".json");
+}
+
+QString DepDatei(const QDate& von, const QDate& bis) {
+    return ProgramFolder() + QStringLiteral("Sicherungen/") + DepDateiname(von, bis);
+}
+
+QStringList DepZertifikate(const QString& text) {
+    static const QRegularExpression block(QStringLiteral("-----BEGIN [^-]+-----(.*?)-----END [^-]+-----"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression leer(QStringLiteral("\\s+"));
+    QStringList out;
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t == QLatin1String("A"))
+        return out;
+    if (t.contains(QLatin1String("-----BEGIN"))) {
+        for (auto it = block.globalMatch(t); it.hasNext();)
+            out << it.next().captured(1).remove(leer);
+        return out;
+    }
+    out << QString(t).remove(leer);
+    return out;
+}
+
+namespace {
+
+// A JSON string. Signatures and certificates are Base64 texts that need no escaping: they are written as
+// they are; anything else (a damaged row) is escaped by Qt's JSON writer, so the file stays valid JSON.
+QByteArray JsonText(const QString& text) {
+    bool einfach = true;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || u >= 0x7f || u == '"' || u == '\\') {
+            einfach = false;
+            break;
+        }
+    }
+    if (einfach)
+        return '"' + text.toLatin1() + '"';
+    const QByteArray feld = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return feld.mid(1, feld.size() - 2);
+}
+
+QByteArray JsonListe(const QStringList& texte) {
+    QByteArray out = "[";
+    for (qsizetype i = 0; i < texte.size(); ++i)
+        out += (i ? ", " : "") + JsonText(texte.at(i));
+    return out + ']';
+}
+
+} // namespace
+
+QString DepAbfrage(TBonTabelle tabelle) {
+    return QStringLiteral(
+               "select ID_Barverkaufspositionen, Periode_bv, Barverkauf_nr, JWSSignatur, "
+               "case when Signaturzertifikat = :pzertifikat or Signaturzertifikat is null or Signaturzertifikat in ('', 'A') "
+               "then 1 else 0 end as GleichesZertifikat from ") +
+           Tabellenname(tabelle) +
+           QStringLiteral(" where Firma = :pfirma and KassenID = :pkassenid and ID_Barverkaufspositionen > :pnach and "
+                          "Erfassung >= :pvon and Erfassung < :pbis and ") +
+           RksvSigniertBedingung() + QStringLiteral(" order by ID_Barverkaufspositionen");
+}
+
+TDepExport SchreibeDepExport(const QString& datei, int firma, const QString& kassenId, const QDate& von, const QDate& bis,
+                             TBonTabelle tabelle, const QSqlDatabase& db) {
+    TQuery q(db, DepAbfrage(tabelle));
+    QString zertifikatText;  // the stored certificate of the open group, as the query compares it
+    const auto oeffnen = [&](qint64 nach) {
+        q.Close();
+        q.Param(QStringLiteral("pfirma"), firma)
+            .Param(QStringLiteral("pkassenid"), kassenId.trimmed())
+            .Param(QStringLiteral("pnach"), nach)
+            .Param(QStringLiteral("pzertifikat"), zertifikatText)
+            .Param(QStringLiteral("pvon"), QDateTime(von, QTime(0, 0)))
+            .Param(QStringLiteral("pbis"), QDateTime(bis.addDays(1), QTime(0, 0)));
+        q.Open();
+    };
+    // Below every key; within 32 bits, the width of the key column on the servers.
+    oeffnen(std::numeric_limits<int>::min());
+    if (q.IsEmpty())
+        throw ETestException(kKeineDepDaten);
+
+    QDir().mkpath(QFileInfo(datei).absolutePath());
+    QSaveFile f(datei);
+    const auto schreibfehler = [&] {
+        return EDatencheck(QStringLiteral("Die Datei ") + datei + QStringLiteral(" kann nicht geschrieben werden: ") + f.errorString());
+    };
+    if (!f.open(QIODevice::WriteOnly))
+        throw schreibfehler();
+    TDepExport e;
+    e.Datei = datei;
+    QByteArray puffer;
+    const auto schreiben = [&](bool alles) {
+        if (!alles && puffer.size() < (1 << 20))
+            return;
+        if (f.write(puffer) != puffer.size())
+            throw schreibfehler();
+        puffer.clear();
+    };
+    puffer += "{\r\n  \"Belege-Gruppe\": [";
+    QStringList gruppe;  // the certificate of the open group (Base64 DER); empty before the first
+    QStringList stellen;
+    bool offen = false, ersterBeleg = true;
+    int periode = 0, nummer = 0;
+    while (!q.Eof()) {
+        const qint64 id = q.AsLargeInt(QStringLiteral("ID_Barverkaufspositionen"));
+        if (q.AsInteger(QStringLiteral("GleichesZertifikat")) == 0) {
+            // Another certificate: read it once, and compare from here on with it. Stored texts of one
+            // certificate that differ only in their line ends stay one group.
+            TQuery z(db, QStringLiteral("select Signaturzertifikat, Zertifizierungsstellen from ") + Tabellenname(tabelle) +
+                             QStringLiteral(" where ID_Barverkaufspositionen = :pid"));
+            z.Param(QStringLiteral("pid"), id).Open();
+            zertifikatText = z.AsString(QStringLiteral("Signaturzertifikat"));
+            const QStringList zertifikat = DepZertifikate(zertifikatText);
+            if (zertifikat != gruppe) {
+                if (offen)
+                    puffer += "\r\n      ]\r\n    },";
+                offen = false;
+                gruppe = zertifikat;
+                stellen = DepZertifikate(z.AsString(QStringLiteral("Zertifizierungsstellen")));
+            }
+            oeffnen(id - 1);
+            continue;
+        }
+        // A receipt of several rows is one entry.
+        const int p = q.AsInteger(QStringLiteral("Periode_bv")), n = q.AsInteger(QStringLiteral("Barverkauf_nr"));
+        const bool weiter = offen && p == periode && n == nummer;
+        periode = p;
+        nummer = n;
+        if (!weiter) {
+            if (!offen) {
+                // The first receipt opens a group even without a certificate (a failed device).
+                puffer += "\r\n    {\r\n      \"Signaturzertifikat\": " + JsonText(gruppe.value(0)) +
+                          ",\r\n      \"Zertifizierungsstellen\": " + JsonListe(stellen) + ",\r\n      \"Belege-kompakt\": [";
+                offen = true;
+                ersterBeleg = true;
+                ++e.Gruppen;
+            }
+            puffer += (ersterBeleg ? "\r\n        " : ",\r\n        ") + JsonText(q.AsString(QStringLiteral("JWSSignatur")).trimmed());
+            ersterBeleg = false;
+            ++e.Belege;
+            schreiben(false);
+        }
+        q.Next();
+    }
+    puffer += "\r\n      ]\r\n    }\r\n  ]\r\n}\r\n";
+    schreiben(true);
+    if (!f.commit())
+        throw schreibfehler();
+    return e;
+}

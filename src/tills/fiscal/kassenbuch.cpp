@@ -1,0 +1,246 @@
+#include "tills/fiscal/kassenbuch.h"
+
+#include "core/clock.h"
+#include "core/data/protokoll.h"
+#include "core/data/query.h"
+#include "core/data/transaction.h"
+#include "core/exceptions.h"
+#include "core/rules/identifiers.h"
+#include "core/rules/prices.h"
+#include "tills/fiscal/tse_prozessdaten.h"
+
+#include <QSaveFile>
+#include <QStringEncoder>
+
+namespace {
+
+QDateTime Tagesbeginn(const QDate& tag) { return QDateTime(tag, QTime(0, 0)); }
+
+// Cash rows of the firm in `tabelle` (a fixed name of the program) whose time lies in [von, bis); an
+// invalid bound is open.
+double Summe(const QSqlDatabase& db, const QString& tabelle, const QString& ausdruck, int firma, const QDateTime& von,
+             const QDateTime& bis) {
+    QString sql = QStringLiteral("select sum(") + ausdruck + QStringLiteral(") as Summe from ") + tabelle +
+                  QStringLiteral(" where Firma = :pfirma and Zahlungsart = 0");
+    if (von.isValid())
+        sql += QStringLiteral(" and Datum >= :pvon");
+    if (bis.isValid())
+        sql += QStringLiteral(" and Datum < :pbis");
+    TQuery q(db, sql);
+    q.Param(QStringLiteral("pfirma"), firma);
+    if (von.isValid())
+        q.Param(QStringLiteral("pvon"), von);
+    if (bis.isValid())
+        q.Param(QStringLiteral("pbis"), bis);
+    q.Open();
+    if (q.IsEmpty() || q.IsNull(QStringLiteral("Summe")))
+        return 0;
+    return q.AsFloat(QStringLiteral("Summe"));
+}
+
+const QString kSaldo = QStringLiteral("EinnahmenBrutto - AusgabenBrutto");
+
+// The live table and its archive: what lies before `bis`.
+double SaldoVor(const QSqlDatabase& db, TKassenbuch buch, int firma, const QDateTime& bis) {
+    return Summe(db, KassenbuchTabelle(buch), kSaldo, firma, {}, bis) + Summe(db, KassenbuchArchiv(buch), kSaldo, firma, {}, bis);
+}
+
+struct TKlasse {
+    double netto, mwst, satz;
+};
+
+// One row per class with a net amount; income or expense.
+void Buchen(TKassenbuch buch, const TKassenbuchBuchung& b, bool einnahme, int zahlungsart, const QSqlDatabase& db) {
+    TMwstSaetze saetze;
+    ReadMwstSaetze(b.Firma, Now(), saetze, db);
+    const TTischSummen& s = b.Summen;
+    const TKlasse klassen[] = {{s.NettoA, s.MwstA, saetze.MWST_A},
+                               {s.NettoB, s.MwstB, saetze.MWST_B},
+                               {s.NettoC, s.MwstC, saetze.MWST_C},
+                               {s.NettoD, s.MwstD, saetze.MWST_D}};
+    TTransaktion t(db);
+    TQuery q(db, QStringLiteral("insert into ") + KassenbuchTabelle(buch) +
+                     QStringLiteral(" (Firma, ID_Kassenbuch, Periode, Belegnummer, Datum, Vorgang, EinnahmenBrutto, Umsatzsteuer, "
+                                    "EnthalteneUmsatzsteuer, AusgabenBrutto, EnthalteneVorsteuer, AusgabenNetto, Markierung, "
+                                    "Sperrung, Zahlungsart) values (:pfirma, :pid, :pperiode, :pbeleg, :pdatum, :pvorgang, "
+                                    ":peinnahmen, :psatz, :pust, :pausgaben, :pvorsteuer, :pnetto, 0, 0, :pzahlungsart)"));
+    for (const TKlasse& k : klassen) {
+        if (k.netto == 0)
+            continue;
+        const int id = buch == TKassenbuch::Shop ? NextKassenbuchShopId(b.Firma, db) : NextKassenbuchGastroId(b.Firma, db);
+        q.Param(QStringLiteral("pfirma"), b.Firma)
+            .Param(QStringLiteral("pid"), id)
+            .Param(QStringLiteral("pperiode"), b.Periode)
+            .Param(QStringLiteral("pbeleg"), QString::number(b.Belegnummer))
+            .Param(QStringLiteral("pdatum"), b.Datum)
+            .Param(QStringLiteral("pvorgang"), b.Vorgang.left(50))
+            .Param(QStringLiteral("peinnahmen"), einnahme ? k.netto + k.mwst : 0.0)
+            .Param(QStringLiteral("psatz"), k.satz)
+            .Param(QStringLiteral("pust"), einnahme ? k.mwst : 0.0)
+            .Param(QStringLiteral("pausgaben"), einnahme ? 0.0 : k.netto + k.mwst)
+            .Param(QStringLiteral("pvorsteuer"), einnahme ? 0.0 : k.mwst)
+            .Param(QStringLiteral("pnetto"), einnahme ? 0.0 : k.netto)
+            .Param(QStringLiteral("pzahlungsart"), zahlungsart);
+        q.ExecSQL();
+    }
+    t.Commit();
+}
+
+int NextId(TKassenbuch buch, int firma, const QSqlDatabase& db) {
+    const QString tabelle = KassenbuchTabelle(buch);
+    LockKeyTable(db, tabelle);
+    TQuery q(db, QStringLiteral("select max(ID_Kassenbuch) as MaxNummer from ") + tabelle + QStringLiteral(" where Firma = :pfirma"));
+    q.Param(QStringLiteral("pfirma"), firma).Open();
+    if (q.IsEmpty())
+        return -1;
+    return q.IsNull(QStringLiteral("MaxNummer")) ? 1 : q.AsInteger(QStringLiteral("MaxNummer")) + 1;
+}
+
+double Kassenstand(TKassenbuch buch, int firma, const QSqlDatabase& db) { return RoundToCents(SaldoVor(db, buch, firma, {})); }
+
+QString Zahl(double wert) { return QLocale(QLocale::German, QLocale::Germany).toString(wert, 'f', 2); }
+
+QString Textfeld(QString text) {
+    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+} // namespace
+
+QString KassenbuchTabelle(TKassenbuch buch) {
+    return buch == TKassenbuch::Shop ? QStringLiteral("KassenbuchShop") : QStringLiteral("KassenbuchGastro");
+}
+QString KassenbuchArchiv(TKassenbuch buch) { return KassenbuchTabelle(buch) + QStringLiteral("Verschieben"); }
+
+int NextKassenbuchShopId(int firma, const QSqlDatabase& db) { return NextId(TKassenbuch::Shop, firma, db); }
+int NextKassenbuchGastroId(int firma, const QSqlDatabase& db) { return NextId(TKassenbuch::Gastro, firma, db); }
+
+void BucheKassenbuchShopEinnahme(const TKassenbuchBuchung& b, const QSqlDatabase& db) {
+    Buchen(TKassenbuch::Shop, b, true, b.Zahlungsart == 5 ? 0 : b.Zahlungsart, db);
+}
+void PostKassenbuchShopAusgabe(const TKassenbuchBuchung& b, const QSqlDatabase& db) { Buchen(TKassenbuch::Shop, b, false, b.Zahlungsart, db); }
+void PostKassenbuchGastroEinnahme(const TKassenbuchBuchung& b, const QSqlDatabase& db) {
+    Buchen(TKassenbuch::Gastro, b, true, b.Zahlungsart, db);
+}
+
+double SumKassenbuchUebertrag(const QDate& tag, TKassenbuch buch, int firma, const QSqlDatabase& db) {
+    return SaldoVor(db, buch, firma, Tagesbeginn(tag));
+}
+double SumKassenbuchAnfangsbestand(const QDateTime& zeit, TKassenbuch buch, int firma, const QSqlDatabase& db) {
+    return SaldoVor(db, buch, firma, zeit.addSecs(-1));
+}
+double SumKassenbuchEinlagen(const QDate& von, const QDate& bis, TKassenbuch buch, int firma, const QSqlDatabase& db) {
+    return Summe(db, KassenbuchTabelle(buch), QStringLiteral("EinnahmenBrutto"), firma, Tagesbeginn(von), Tagesbeginn(bis.addDays(1)));
+}
+double SumKassenbuchEntnahmen(const QDate& von, const QDate& bis, TKassenbuch buch, int firma, const QSqlDatabase& db) {
+    return Summe(db, KassenbuchTabelle(buch), QStringLiteral("AusgabenBrutto"), firma, Tagesbeginn(von), Tagesbeginn(bis.addDays(1)));
+}
+double SumKassenbuchEinlagenSeit(const QDateTime& zeit, TKassenbuch buch, int firma, const QSqlDatabase& db) {
+    return Summe(db, KassenbuchTabelle(buch), QStringLiteral("EinnahmenBrutto"), firma, zeit, Now());
+}
+double SumKassenbuchEntnahmenSeit(const QDateTime& zeit, TKassenbuch buch, int firma, const QSqlDatabase& db) {
+    return Summe(db, KassenbuchTabelle(buch), QStringLiteral("AusgabenBrutto"), firma, zeit, Now());
+}
+
+double ReadKassenstandShop(int firma, const QSqlDatabase& db) { return Kassenstand(TKassenbuch::Shop, firma, db); }
+double ReadKassenstandGastro(int firma, const QSqlDatabase& db) { return Kassenstand(TKassenbuch::Gastro, firma, db); }
+bool IsKassenstandShopNull(int firma, const QSqlDatabase& db) { return ReadKassenstandShop(firma, db) == 0; }
+bool IsKassenstandGastroNull(int firma, const QSqlDatabase& db) { return ReadKassenstandGastro(firma, db) == 0; }
+
+TKassenbuchListe KassenbuchListe(const QDate& von, const QDate& bis, bool nurBar, int firma) {
+    TKassenbuchListe l;
+    l.Where = QStringLiteral("Firma = :pfirma and Datum >= :pvondatum and Datum < :pbisdatum and Zahlungsart <= :pZahlungsart");
+    l.Params = {{QStringLiteral("pfirma"), firma},
+                {QStringLiteral("pvondatum"), Tagesbeginn(von)},
+                {QStringLiteral("pbisdatum"), Tagesbeginn(bis.addDays(1))},
+                {QStringLiteral("pZahlungsart"), nurBar ? 0 : 100}};
+    return l;
+}
+
+int ExportiereKassenbuch(const QString& datei, const TKassenbuchListe& liste, TKassenbuch buch, const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("select Belegnummer, Datum, Vorgang, Umsatzsteuer, EinnahmenBrutto, EnthalteneUmsatzsteuer, "
+                                "AusgabenBrutto, EnthalteneVorsteuer, AusgabenNetto from ") +
+                     KassenbuchTabelle(buch) + QStringLiteral(" where ") + liste.Where +
+                     QStringLiteral(" order by Firma desc, ID_Kassenbuch desc"));
+    for (auto it = liste.Params.begin(); it != liste.Params.end(); ++it)
+        q.Param(it.key(), it.value());
+    QString text = QStringLiteral("Beleg;Datum;Vorgang;UST;Einl. Brutto;enth. UST;Ausg. Brutto;enth. Vorsteuer;Ausg. Netto\r\n");
+    int zeilen = 0;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        QStringList f;
+        f << Textfeld(q.AsString(QStringLiteral("Belegnummer")))
+          << q.AsDateTime(QStringLiteral("Datum")).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))
+          << Textfeld(q.AsString(QStringLiteral("Vorgang")));
+        for (const char* feld : {"Umsatzsteuer", "EinnahmenBrutto", "EnthalteneUmsatzsteuer", "AusgabenBrutto", "EnthalteneVorsteuer",
+                                 "AusgabenNetto"})
+            f << Zahl(q.AsFloat(QLatin1String(feld)));
+        text += f.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+        ++zeilen;
+    }
+    QStringEncoder kodierung("windows-1252");
+    const QByteArray bytes = kodierung.encode(text);
+    QSaveFile f(datei);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw EDatencheck(QStringLiteral("Die Datei ") + datei + QStringLiteral(" kann nicht geschrieben werden: ") + f.errorString());
+    return zeilen;
+}
+
+TKassenbuchZeile HandeintragBetraege(const TKassenbuchHandeintrag& e) {
+    TKassenbuchZeile z;
+    const double brutto = RoundToCents(e.Brutto);
+    const double steuer = RoundToCents(brutto * e.Satz / (e.Satz + 100));
+    if (e.Einlage) {
+        z.EinnahmenBrutto = brutto;
+        z.EnthalteneUmsatzsteuer = steuer;
+    } else {
+        z.AusgabenBrutto = brutto;
+        z.EnthalteneVorsteuer = steuer;
+        z.AusgabenNetto = RoundToCents(brutto - steuer);
+    }
+    return z;
+}
+
+bool BucheKassenbuchHandeintrag(const TKassenbuchHandeintrag& e, const TKassenTseLage& tse, int firma, const QSqlDatabase& db) {
+    if (e.Klasse < 0 || e.Klasse > 3)
+        throw ETestException(kKeinSatzGewaehlt);
+    PruefeTseBereit(tse, kKassenbuchungWegenTse);
+    QString prozessdaten;
+    if (tse.KassenSichV) {
+        TMwstSaetze saetze;
+        ReadMwstSaetze(firma, e.Datum, saetze, db);
+        const std::optional<TTseSlot> slot = TseSlotDerKlasse(e.Klasse, saetze);
+        if (!slot)
+            throw ETestException(QStringLiteral("Ein Betrag zum Steuersatz %1 % kann in der TSE nicht aufgezeichnet werden!")
+                                     .arg(QLocale(QLocale::German).toString(e.Satz)));
+        const double betrag = e.Einlage ? RoundToCents(e.Brutto) : -RoundToCents(e.Brutto);
+        TTseBetraege betraege{};
+        betraege[*slot] = betrag;
+        prozessdaten = TseBelegProzessdaten(betraege, betrag, true);
+    }
+    const TKassenbuchZeile z = HandeintragBetraege(e);
+    return SpeichereMitTse(db, QStringLiteral("Kassenbuch"), [&](qint64& tseNummer) {
+        TQuery q(db, QStringLiteral("insert into KassenbuchShop (Firma, ID_Kassenbuch, Periode, Belegnummer, Datum, Vorgang, "
+                                    "EinnahmenBrutto, Umsatzsteuer, EnthalteneUmsatzsteuer, AusgabenBrutto, EnthalteneVorsteuer, "
+                                    "AusgabenNetto, Markierung, Sperrung, Zahlungsart) values (:pfirma, :pid, :pperiode, :pbeleg, "
+                                    ":pdatum, :pvorgang, :peinnahmen, :psatz, :pust, :pausgaben, :pvorsteuer, :pnetto, 0, 0, 0)"));
+        q.Param(QStringLiteral("pfirma"), firma)
+            .Param(QStringLiteral("pid"), NextKassenbuchShopId(firma, db))
+            .Param(QStringLiteral("pperiode"), e.Periode)
+            .Param(QStringLiteral("pbeleg"), e.Beleg.trimmed().left(50))
+            .Param(QStringLiteral("pdatum"), e.Datum)
+            .Param(QStringLiteral("pvorgang"), e.Vorgang.trimmed().left(50))
+            .Param(QStringLiteral("peinnahmen"), z.EinnahmenBrutto)
+            .Param(QStringLiteral("psatz"), e.Satz)
+            .Param(QStringLiteral("pust"), z.EnthalteneUmsatzsteuer)
+            .Param(QStringLiteral("pausgaben"), z.AusgabenBrutto)
+            .Param(QStringLiteral("pvorsteuer"), z.EnthalteneVorsteuer)
+            .Param(QStringLiteral("pnetto"), z.AusgabenNetto);
+        q.ExecSQL();
+        // Last before the commit: the TSE transaction is the one step that cannot be taken back.
+        if (tse.KassenSichV) {
+            const TTseAufzeichnung a = ZeichneTseAuf(*tse.Tse, tse.ClientID, TseProzesstyp(ptKassenbeleg),
+                                                     TseProzesstyp(ptSonstigerVorgang), prozessdaten);
+            tseNummer = a.Start.TransactionNumber;
+        }
+    });
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "core/data/database.h"
+#include "core/session.h"
+#include "tills/fiscal/kassenbuchbuchung.h"
+#include "tills/fiscal/tischsummen.h"
+#include "tills/fiscal/tse_dienst.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantMap>
+
+// The cash books of the tills (KassenbuchShop for the retail till, KassenbuchGastro for the restaurant):
+// entry numbers, the postings of receipts, closings and counting differences, the hand entries of the page
+// "Kassenbuch", the sums and the cash level. Rows are only appended, never changed or deleted.
+
+enum class TKassenbuch { Shop, Gastro };
+// "KassenbuchShop" / "KassenbuchGastro" and their archives "…Verschieben".
+QString KassenbuchTabelle(TKassenbuch buch);
+QString KassenbuchArchiv(TKassenbuch buch);
+
+// The texts of the postings the program makes (TKassenbuchVorgang); kKassenverkauf in kassenbuchbuchung.h.
+inline const QString kKassenverkaufStorno = QStringLiteral("Kassenverkauf Storno");
+inline const QString kEinlage = QStringLiteral("Einlage");
+inline const QString kEntnahme = QStringLiteral("Entnahme");
+inline const QString kZaehldifferenz = QStringLiteral("Zähldifferenz");
+
+// The next ID_Kassenbuch of the firm: its largest number + 1, 1 for a firm without rows. Inside a write
+// transaction the drawing stays locked until it ends, so two tills never draw the same number.
+int NextKassenbuchShopId(int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
+int NextKassenbuchGastroId(int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
+
+// One posting, income or expense: the firm, the receipt's period and number (0 and 0 for closings and
+// counting differences), the payment kind, the time, the split by VAT class and the text.
+using TKassenbuchBuchung = TKassenbuchEinnahme;
+// One row per VAT class A..D whose net amount is not 0, in this order, with the rate of the class valid now;
+// the rows of one posting get consecutive numbers. Inside the caller's transaction when one is open (the
+// receipt save), else in one of their own.
+// Income: EinnahmenBrutto = net + VAT, EnthalteneUmsatzsteuer = VAT; the retail till's credit note (kind 5)
+// is stored as cash (0), so it counts in the cash level. PostKassenbuchShopEinnahme (kassenbuchbuchung.h), the
+// posting of the receipt save, books through it.
+void BucheKassenbuchShopEinnahme(const TKassenbuchBuchung& b, const QSqlDatabase& db = MainDb());
+// Expense: AusgabenBrutto = net + VAT, EnthalteneVorsteuer = VAT, AusgabenNetto = net; the kind as given.
+void PostKassenbuchShopAusgabe(const TKassenbuchBuchung& b, const QSqlDatabase& db = MainDb());
+// Restaurant income: the kind as given (5 stays 5 and does not count as cash).
+void PostKassenbuchGastroEinnahme(const TKassenbuchBuchung& b, const QSqlDatabase& db = MainDb());
+
+// ---- Sums over cash rows (Zahlungsart 0) of the firm; an empty sum is 0 ----------------------------------
+
+// Before the day: the live table and its archive.
+double SumKassenbuchUebertrag(const QDate& tag, TKassenbuch buch = TKassenbuch::Shop, int firma = Session().CurrentFirma,
+                              const QSqlDatabase& db = MainDb());
+// The level just before the time (rows before the time minus one second), live table and archive.
+double SumKassenbuchAnfangsbestand(const QDateTime& zeit, TKassenbuch buch = TKassenbuch::Shop, int firma = Session().CurrentFirma,
+                                   const QSqlDatabase& db = MainDb());
+// Income and expense of the days from `von` to `bis` (the live table).
+double SumKassenbuchEinlagen(const QDate& von, const QDate& bis, TKassenbuch buch = TKassenbuch::Shop,
+                             int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
+double SumKassenbuchEntnahmen(const QDate& von, const QDate& bis, TKassenbuch buch = TKassenbuch::Shop,
+                              int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
+// Income and expense from the time until now (the live table).
+double SumKassenbuchEinlagenSeit(const QDateTime& zeit, TKassenbuch buch = TKassenbuch::Shop, int firma = Session().CurrentFirma,
+                                 const QSqlDatabase& db = MainDb());
+double SumKassenbuchEntnahmenSeit(const QDateTime& zeit, TKassenbuch buch = TKassenbuch::Shop, int firma = Session().CurrentFirma,
+                                  const QSqlDatabase& db = MainDb());
+
+// The cash level: every cash row of the firm, archived rows included, as the carry-over counts them.
+double ReadKassenstandShop(int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
+double ReadKassenstandGastro(int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
+bool IsKassenstandShopNull(int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
+bool IsKassenstandGastroNull(int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
+
+// ---- The list of the page ----------------------------------------------------------------------------------
+
+// The rows of the list: the firm, from the start of `von` to before the day after `bis`; only cash rows when
+// `nurBar`. Newest first by ID_Kassenbuch.
+struct TKassenbuchListe {
+    QString Where;
+    QVariantMap Params;
+};
+TKassenbuchListe KassenbuchListe(const QDate& von, const QDate& bis, bool nurBar, int firma = Session().CurrentFirma);
+// Writes the rows of the list into a text file for a spreadsheet: ";"-separated, a title line, dates
+// "dd.mm.yyyy hh:mm:ss", amounts with a decimal comma, Windows-1252 and CR LF. The rows written; throws
+// EDatencheck when the file cannot be written (no file is left then).
+int ExportiereKassenbuch(const QString& datei, const TKassenbuchListe& liste, TKassenbuch buch = TKassenbuch::Shop,
+                         const QSqlDatabase& db = MainDb());
+
+// ---- Hand entries ------------------------------------------------------------------------------------------
+
+struct TKassenbuchHandeintrag {
+    bool Einlage = true;   // a deposit (the green entry panel), else a withdrawal
+    QString Beleg;         // ed_beleg
+    QString Vorgang;       // ed_einlage or ed_entnahme
+    int Klasse = -1;       // the place of the chosen rate in the list (classes A..D); -1: none chosen
+    double Satz = 0;       // the chosen rate
+    double Brutto = 0;     // ed_brutto
+    int Periode = 0;       // ed_periode_bv
+    QDateTime Datum;
+};
+
+inline const QString kKeinSatzGewaehlt = QStringLiteral("Sie müssen eine MwSt/UST wählen!");
+inline const QString kKassenbuchungWegenTse = QStringLiteral("Kassenbuchung kann nicht durchgeführt werden wegen TSE!");
+
+// The row of a hand entry: a deposit carries the amount as income with the VAT it contains, a withdrawal as
+// expense with the input VAT and the net amount, all rounded to cents.
+struct TKassenbuchZeile {
+    double EinnahmenBrutto = 0, EnthalteneUmsatzsteuer = 0, AusgabenBrutto = 0, EnthalteneVorsteuer = 0, AusgabenNetto = 0;
+};
+TKassenbuchZeile HandeintragBetraege(const TKassenbuchHandeintrag& e);
+
+// Stores a hand entry of the retail cash book. Refused before anything is written (ETestException): no rate
+// chosen ("Sie müssen eine MwSt/UST wählen!"); KassenSichV on without a running TSE; a rate that has no
+// place in the TSE's process data. With KassenSichV the row and its TSE record ("SonstigerVorgang") are
+// written in one transaction, so a failed finish stores nothing. False when the write failed (shown and
+// logged as a transaction failure), true when stored.
+bool BucheKassenbuchHandeintrag(const TKassenbuchHandeintrag& e, const TKassenTseLage& tse, int firma = Session().CurrentFirma,
+                                const QSqlDatabase& db = MainDb());

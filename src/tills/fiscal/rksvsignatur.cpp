@@ -1,0 +1,54 @@
+#include "tills/fiscal/rksvsignatur.h"
+
+#include "core/exceptions.h"
+#include "tills/fiscal/rksvbeleg.h"
+
+QString HashVorigerBeleg(const TRksvWerkzeug& w, const QString& text) {
+    const TRksvAntwort a = w.Verkettungswert(text);
+    if (!a.Ok())
+        throw ETestException(QStringLiteral("Fehler bei hash_sig_voriger_beleg! ") + QString::number(a.Code));
+    return a.Text;
+}
+
+TSignJWS SigniereBelegdaten(const TRksvWerkzeug& w, bool karteAktiv, const QString& belegtext) {
+    TSignJWS s;
+    QString jws;
+    if (karteAktiv) {
+        const TRksvAntwort a = w.SignJws(belegtext);
+        if (!a.Ok())
+            return s;
+        jws = a.Text;
+    } else {
+        const TRksvAntwort a = w.Base64Url(belegtext);
+        if (!a.Ok())
+            return s;
+        jws = kJwsKopfEs256 + QLatin1Char('.') + a.Text + QLatin1Char('.') + kJwsAusgefallen;
+    }
+    // What is stored as the signature of this receipt must carry this receipt's data.
+    if (JwsBelegtext(jws) != belegtext || !jws.startsWith(kJwsKopfEs256 + QLatin1Char('.')))
+        return s;
+    s.Ok = true;
+    s.JWSSignatur = jws;
+    s.JWSString = belegtext;
+    return s;
+}
+
+QString MakeRksvOcrText(const TRksvWerkzeug& w, const QString& jws) {
+    const TRksvAntwort a = w.OcrText(jws);
+    if (!a.Ok())
+        throw ETestException(QStringLiteral("Fehler bei OCR-Text erzeugen! ") + QString::number(a.Code));
+    return a.Text;
+}
+
+TSignJWS SignRksvBeleg(const TRksvWerkzeug& w, const TRksvSignierAuftrag& a) {
+    TRksvBelegdaten d;
+    d.ZdaID = a.ZdaID.trimmed();
+    d.KassenID = a.KassenID.trimmed();
+    d.Belegnummer = a.Belegnummer;
+    d.DatumZeit = a.DatumZeit;
+    d.Betraege = a.Betraege;
+    d.Umsatzzaehler = a.Art == rbStorno ? kZaehlerStorno : EncryptUmsatzzaehler(a.AesSchluessel, d.KassenID, a.Belegnummer, a.Umsatzzaehler);
+    d.Seriennummer = RksvSeriennummer(a.ZertifikatSeriennummerHex);
+    d.Verkettungswert = HashVorigerBeleg(w, a.Art == rbStart ? d.KassenID : a.VorigeSignatur);
+    return SigniereBelegdaten(w, a.KarteAktiv, RksvBelegtext(d));
+}

@@ -1,0 +1,380 @@
+#include "tills/fiscal/tse_dienst.h"
+
+#include "core/clock.h"
+#include "core/data/protokoll.h"
+#include "core/data/transaction.h"
+#include "core/exceptions.h"
+#include "tills/fiscal/belegfiskal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <QStorageInfo>
+#include <algorithm>
+
+namespace {
+void Protokollieren(const QString& text) { WriteProtokoll(ProtokollText(text)); }
+
+QString Name(int code) { return TTSESwissBit::ErrorName(code); }
+
+// One step of the start-up that failed: its message ends the start.
+struct EStartFehler {
+    QString Meldung;
+};
+void Pruefe(int code, const QString& text) {
+    if (code != 0)
+        throw EStartFehler{text + Name(code)};
+}
+
+QString OhneAnfuehrung(QString text) {
+    text = text.trimmed();
+    if (text.startsWith(QLatin1Char('"')))
+        text.remove(0, 1);
+    if (text.endsWith(QLatin1Char('"')))
+        text.chop(1);
+    return text;
+}
+
+// The octal number of a TAR header field; -1 when it holds anything else.
+qint64 Oktal(const char* feld, int laenge) {
+    qint64 wert = 0;
+    bool ziffer = false;
+    for (int i = 0; i < laenge; ++i) {
+        const char c = feld[i];
+        if (c == '\0' || c == ' ') {
+            if (ziffer)
+                break;
+            continue;
+        }
+        if (c < '0' || c > '7')
+            return -1;
+        wert = wert * 8 + (c - '0');
+        ziffer = true;
+    }
+    return ziffer ? wert : -1;
+}
+
+QString Feldtext(const char* feld, int laenge) {
+    int n = 0;
+    while (n < laenge && feld[n] != '\0')
+        ++n;
+    return QString::fromUtf8(feld, n);
+}
+} // namespace
+
+QStringList SystemMountpunkte() {
+    QStringList pfade;
+    for (const QStorageInfo& s : QStorageInfo::mountedVolumes())
+        if (s.isValid() && s.isReady())
+            pfade << s.rootPath();
+    return pfade;
+}
+
+QString FindeTse(const QString& konfiguriert, const QStringList& mountpunkte) {
+    const auto traegt = [](const QString& pfad) { return !pfad.isEmpty() && QFileInfo(QDir(pfad).filePath(kTseKennung)).isFile(); };
+    if (traegt(konfiguriert.trimmed()))
+        return konfiguriert.trimmed();
+    for (const QString& m : mountpunkte)
+        if (traegt(m))
+            return m;
+    return {};
+}
+
+QString TseStatusText(TTseStatus status) {
+    switch (status) {
+    case TTseStatus::Warten: return QStringLiteral("auf Kartenleser warten");
+    case TTseStatus::NichtOk: return QStringLiteral("TSE NICHT OK");
+    case TTseStatus::Ok: return QStringLiteral("TSE OK");
+    }
+    return {};
+}
+
+namespace {
+TKassenTseFabrik& TseFabrik() {
+    static TKassenTseFabrik fabrik;
+    return fabrik;
+}
+} // namespace
+
+void RegisterKassenTse(TKassenTseFabrik fabrik) { TseFabrik() = std::move(fabrik); }
+
+std::unique_ptr<TKassenTse> CreateKassenTse() {
+    if (TseFabrik())
+        return TseFabrik()();
+    return std::make_unique<TTseDienst>();
+}
+
+// ---- The service ---------------------------------------------------------------------------------------------
+
+TTseDienst::TTseDienst(const QString& bibliothek, std::function<QStringList()> mountpunkte)
+    : m_treiber(std::make_unique<TTSESwissBit>(bibliothek)), m_mountpunkte(std::move(mountpunkte)) {}
+
+void TTseDienst::SetTime(const QDateTime& jetzt) {
+    if (m_treiber->Initialized())
+        m_treiber->SetTime(jetzt);
+}
+
+TTseStartErgebnis TTseDienst::Starten(const TTseStartDaten& daten) {
+    TTseStartErgebnis r;
+    m_zustand = TTseZustand();
+    m_zustand.Status = TTseStatus::NichtOk;
+    try {
+        if (!m_treiber->Geladen())
+            throw EStartFehler{m_treiber->Ladefehler()};
+        // 1. The configured mount path, else the mount point that carries the TSE; a TSE found elsewhere is
+        // kept as the new setting.
+        const QString gefunden = FindeTse(daten.Laufwerk, m_mountpunkte ? m_mountpunkte() : QStringList());
+        if (!gefunden.isEmpty() && gefunden != daten.Laufwerk.trimmed())
+            r.Laufwerk = gefunden;
+        const QString laufwerk = gefunden.isEmpty() ? daten.Laufwerk.trimmed() : gefunden;
+        if (daten.Pin.trimmed().isEmpty())
+            throw EStartFehler{kTseKeinePin};
+        // 4.-7. Initialise, self-test, admin login, ERS.
+        Pruefe(m_treiber->Init(laufwerk), QStringLiteral("Fehler tse_init:"));
+        m_zustand.Laufwerk = laufwerk;
+        Pruefe(m_treiber->RunSelfTest(daten.ClientID), QStringLiteral("Fehler tse_runSelfTest:"));
+        Pruefe(m_treiber->UserLogin(1, daten.Pin.trimmed().toUtf8()), QStringLiteral("Fehler Login:"));
+        Pruefe(m_treiber->EnableErs(), QStringLiteral("Fehler tse_ers_enable:"));
+        // 8.-11. The status: certificate, storage, the three flags.
+        const TInfo info = m_treiber->ReadInfo();
+        Pruefe(info.ReadResult, QStringLiteral("Fehler Info:"));
+        m_zustand.Ablaufdatum = info.CertificateExpirationDate;
+        m_zustand.Kapazitaet = info.Capacity;
+        m_zustand.Belegt = info.Size;
+        if (info.CertificateExpirationDate.isValid() && Date().daysTo(info.CertificateExpirationDate.date()) < 20)
+            r.Hinweise << kTseKartePruefen;
+        // The flags as the till's documentation reads them: ERS, self-test, set-up; a TSE that did not pass its
+        // self-test reports "101".
+        if (info.ErsInterfaceActive + info.InitializationState + info.HasPassedSelfTest != 3)
+            throw EStartFehler{QStringLiteral("Fehler TSE-Check:") + QString::number(info.ErsInterfaceActive) +
+                               QString::number(info.HasPassedSelfTest) + QString::number(info.InitializationState)};
+        // 12.-16. Clock, key, serial number, CTSS, certificate.
+        Pruefe(m_treiber->SetTime(Now()), QStringLiteral("Fehler settime:"));
+        m_zustand.PublicKey = m_treiber->GetPublicKey();
+        if (m_zustand.PublicKey.isEmpty())
+            throw EStartFehler{QStringLiteral("Fehler :Es wurde kein Public Key gefunden!")};
+        m_zustand.Seriennummer = m_treiber->GetSerialNumber();
+        if (m_zustand.Seriennummer.isEmpty())
+            throw EStartFehler{QStringLiteral("Fehler :Es wurde keine Seriennummer gefunden!")};
+        if (const int code = m_treiber->EnableCtss(); code != 0)
+            Protokollieren(QStringLiteral("Fehler tse_ctss_enable:") + Name(code));
+        m_zustand.Zertifikat = m_treiber->GetLogMessageCertificate();
+        if (m_zustand.Zertifikat.isEmpty())
+            throw EStartFehler{QStringLiteral("Fehler :Es wurde kein Zertifikat gefunden!")};
+    } catch (const EStartFehler& f) {
+        r.Meldung = f.Meldung;
+        return r;
+    } catch (const std::exception& e) {
+        // A missing entry point or any other failure of the library: the till opens without selling.
+        r.Meldung = ExceptionMessage(e);
+        return r;
+    }
+    m_zustand.Status = TTseStatus::Ok;
+    r.Bereit = true;
+    Protokollieren(QStringLiteral("TSE gestartet"));
+    return r;
+}
+
+TTransaktionStart TTseDienst::StartTransaction(const QString& clientId, const QByteArray& prozessdaten, const QString& prozesstyp) {
+    try {
+        return m_treiber->StartTransaction(clientId, prozessdaten, prozesstyp);
+    } catch (const std::exception& e) {
+        Protokollieren(QStringLiteral("Fehler worm_transaction_start:") + ExceptionMessage(e));
+        return {};
+    }
+}
+
+TTransaktionEnde TTseDienst::FinishTransaction(const QString& clientId, qint64 transaktion, const QByteArray& prozessdaten,
+                                               const QString& prozesstyp) {
+    try {
+        return m_treiber->FinishTransaction(clientId, transaktion, prozessdaten, prozesstyp);
+    } catch (const std::exception& e) {
+        Protokollieren(QStringLiteral("Fehler worm_transaction_finish:") + ExceptionMessage(e));
+        return {};
+    }
+}
+
+void TTseDienst::ZeitAktualisieren() {
+    try {
+        m_treiber->SetTime(Now());
+    } catch (const std::exception&) {
+    }
+    Protokollieren(QStringLiteral("SetTime"));
+}
+
+void TTseDienst::SelbstTest(const QString& clientId) {
+    try {
+        const int code = m_treiber->RunSelfTest(clientId);
+        if (code != 0) {
+            Protokollieren(QStringLiteral("Fehler tse_runSelfTest:") + Name(code));
+            return;
+        }
+        m_treiber->SetTime(Now());
+    } catch (const std::exception&) {
+    }
+}
+
+TTseExportErgebnis TTseDienst::Exportieren(const TTseExportAuftrag& auftrag) {
+    TTseExportErgebnis r;
+    const QString ordner = OhneAnfuehrung(auftrag.Ordner);
+    if (ordner.isEmpty() || !QFileInfo(ordner).isDir()) {
+        r.Meldung = r.Loeschhindernis = kTseOrdnerFehlt;
+        return r;
+    }
+    QString praefix = QStringLiteral("Export_");
+    // The whole export is named by the time it began, the filtered ones by the time they ended.
+    QDateTime zeit = Now();
+    TTseExportDaten daten;
+    try {
+        switch (auftrag.Art) {
+        case TTseExportAuftrag::Alles: daten = m_treiber->ExportTar(); break;
+        case TTseExportAuftrag::NachZeit:
+            praefix = QStringLiteral("Export_Zeit");
+            daten = m_treiber->ExportTarByTime(auftrag.ClientID, auftrag.Von, auftrag.Bis);
+            zeit = Now();
+            break;
+        case TTseExportAuftrag::NachNummern:
+            praefix = QStringLiteral("Export_Transaktion");
+            daten = m_treiber->ExportTarByTransaction(auftrag.ClientID, auftrag.VonNummer, auftrag.BisNummer);
+            zeit = Now();
+            break;
+        }
+    } catch (const std::exception& e) {
+        r.Meldung = r.Loeschhindernis = QStringLiteral("TSE-Export fehlgeschlagen! ") + ExceptionMessage(e);
+        return r;
+    }
+    if (daten.Code != 0) {
+        r.Meldung = r.Loeschhindernis = QStringLiteral("TSE-Export fehlgeschlagen! Fehler:") + Name(daten.Code);
+        return r;
+    }
+    const TTseArchiv archiv = LiesTseArchiv(daten.Daten);
+    if (daten.Daten.isEmpty() || !archiv.Lesbar || archiv.Eintraege.isEmpty()) {
+        r.Meldung = r.Loeschhindernis = QStringLiteral("TSE-Export fehlgeschlagen! Die TSE hat keine lesbaren Daten geliefert.") +
+                                        (archiv.Fehler.isEmpty() ? QString() : QLatin1Char(' ') + archiv.Fehler);
+        return r;
+    }
+    const QString datei = QDir(ordner).filePath(praefix + zeit.toString(QStringLiteral("ddMMyyyyHHmm")) + QStringLiteral(".tar"));
+    QSaveFile f(datei);
+    if (!f.open(QIODevice::WriteOnly) || f.write(daten.Daten) != daten.Daten.size() || !f.commit()) {
+        r.Meldung = r.Loeschhindernis = QStringLiteral("Die Exportdatei ") + datei + QStringLiteral(" kann nicht geschrieben werden: ") +
+                                        f.errorString();
+        return r;
+    }
+    r.Ok = true;
+    r.Datei = datei;
+    r.Eintraege = static_cast<int>(archiv.Eintraege.size());
+    // Deleting needs the file as it lies on the disk, not only what the library handed over.
+    QFile zurueck(datei);
+    if (auftrag.Art != TTseExportAuftrag::Alles)
+        r.Loeschhindernis = QStringLiteral("Nur ein vollständiger Export erlaubt das Löschen der TSE-Daten.");
+    else if (!zurueck.open(QIODevice::ReadOnly) || zurueck.readAll() != daten.Daten)
+        r.Loeschhindernis = QStringLiteral("Die Exportdatei ") + datei + QStringLiteral(" kann nicht wieder gelesen werden.");
+    else
+        r.Loeschhindernis = PruefeTseArchivVollstaendig(archiv);
+    return r;
+}
+
+int TTseDienst::DeleteStoredData() {
+    try {
+        return m_treiber->DeleteStoredData();
+    } catch (const std::exception& e) {
+        Protokollieren(QStringLiteral("Fehler worm_export_deleteStoredData:") + ExceptionMessage(e));
+        return -1;
+    }
+}
+
+// ---- The archive -------------------------------------------------------------------------------------------
+
+TTseArchiv LiesTseArchiv(const QByteArray& tar) {
+    TTseArchiv a;
+    static const QRegularExpression transaktion(QStringLiteral("Log-Tra_No-(\\d+)_"));
+    static const QRegularExpression zaehler(QStringLiteral("_Sig-(\\d+)_"));
+    qsizetype pos = 0;
+    while (true) {
+        if (pos + 512 > tar.size()) {
+            a.Fehler = QStringLiteral("Das Archiv endet mitten in einem Eintrag.");
+            return a;
+        }
+        const char* kopf = tar.constData() + pos;
+        if (std::all_of(kopf, kopf + 512, [](char c) { return c == '\0'; }))
+            break;  // the end of the archive
+        qint64 summe = 0;
+        for (int i = 0; i < 512; ++i)
+            summe += (i >= 148 && i < 156) ? ' ' : static_cast<unsigned char>(kopf[i]);
+        const qint64 groesse = Oktal(kopf + 124, 12);
+        if (Oktal(kopf + 148, 8) != summe || groesse < 0) {
+            a.Fehler = QStringLiteral("Ein Eintrag des Archivs ist beschädigt.");
+            return a;
+        }
+        QString name = Feldtext(kopf, 100);
+        const QString praefix = Feldtext(kopf + 345, 155);
+        if (!praefix.isEmpty())
+            name = praefix + QLatin1Char('/') + name;
+        const qint64 bloecke = (groesse + 511) / 512;
+        if (pos + 512 + bloecke * 512 > tar.size()) {
+            a.Fehler = QStringLiteral("Das Archiv endet mitten in einem Eintrag.");
+            return a;
+        }
+        a.Eintraege << name;
+        const auto t = transaktion.match(name);
+        const auto z = zaehler.match(name);
+        if (t.hasMatch() && z.hasMatch() && name.endsWith(QLatin1String(".log"))) {
+            a.Transaktionen << t.captured(1).toLongLong();
+            a.Signaturzaehler << z.captured(1).toLongLong();
+        }
+        pos += 512 + bloecke * 512;
+    }
+    a.Lesbar = true;
+    return a;
+}
+
+QString PruefeTseArchivVollstaendig(const TTseArchiv& a) {
+    if (!a.Lesbar)
+        return a.Fehler.isEmpty() ? QStringLiteral("Das Archiv ist nicht lesbar.") : a.Fehler;
+    if (a.Signaturzaehler.isEmpty())
+        return QStringLiteral("Das Archiv enthält keine Protokolleinträge der TSE.");
+    QList<qint64> zaehler = a.Signaturzaehler;
+    std::sort(zaehler.begin(), zaehler.end());
+    for (qsizetype i = 1; i < zaehler.size(); ++i)
+        if (zaehler[i] != zaehler[i - 1] + 1)
+            return QStringLiteral("Im Archiv fehlen Protokolleinträge (Signaturzähler %1 bis %2).").arg(zaehler[i - 1] + 1).arg(zaehler[i] - 1);
+    const QSet<qint64> nummern(a.Transaktionen.begin(), a.Transaktionen.end());
+    const auto [min, max] = std::minmax_element(a.Transaktionen.begin(), a.Transaktionen.end());
+    for (qint64 nr = *min; nr <= *max; ++nr)
+        if (!nummern.contains(nr))
+            return QStringLiteral("Im Archiv fehlt die Transaktion %1.").arg(nr);
+    return {};
+}
+
+// ---- Recording an event of the till ---------------------------------------------------------------------
+
+TTseAufzeichnung ZeichneTseAuf(TKassenTse& tse, const QString& clientId, const QString& starttyp, const QString& endtyp,
+                               const QString& prozessdaten) {
+    TTseAufzeichnung a;
+    const QString client = clientId.trimmed();
+    a.Start = tse.StartTransaction(client, QByteArray(), starttyp);
+    if (a.Start.ResultCode != 0 || a.Start.TransactionNumber < 0)
+        throw ETestException(kTseStartFehlgeschlagen + QString::number(a.Start.ResultCode));
+    a.Ende = tse.FinishTransaction(client, a.Start.TransactionNumber, prozessdaten.toUtf8(), endtyp);
+    if (a.Ende.ResultCode != 0)
+        throw ETestException(kTseAbschlussFehlgeschlagen + QString::number(a.Ende.ResultCode));
+    return a;
+}
+
+void PruefeTseBereit(const TKassenTseLage& lage, const QString& meldung) {
+    if (!lage.KassenSichV || (lage.Tse && lage.TseOk))
+        return;
+    Protokollieren(meldung + QLatin1Char(' ') + lage.Status.trimmed());
+    throw ETestException(meldung);
+}
+
+bool SpeichereMitTse(const QSqlDatabase& db, const QString& operation, const std::function<void(qint64& tseTransaktion)>& arbeit) {
+    qint64 tse = -1;
+    const bool ok = RunInTransaction(db, operation, [&] { arbeit(tse); });
+    if (!ok && tse >= 0)
+        WriteProtokoll(ProtokollText(QStringLiteral("TSE-Transaktion %1 abgeschlossen, aber nicht gespeichert: %2").arg(tse).arg(operation)));
+    return ok;
+}

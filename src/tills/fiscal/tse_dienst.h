@@ -1,0 +1,110 @@
+#pragma once
+
+#include "tills/fiscal/kassentse.h"
+#include "tills/fiscal/tse_swissbit.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+// The life cycle of a till's TSE over the driver: the start-up when the till opens, the status it shows,
+// the periodic time update and the daily self-test, the transactions of receipts and cash movements, and the
+// exports. Nothing here shows a window; the till shows the messages the answers carry.
+
+// The file by which a mount point is recognised as the TSE.
+inline const QString kTseKennung = QStringLiteral("TSE_COMM.DAT");
+
+// The mount points of the machine (removable media included), searched for the TSE when the configured path
+// holds none.
+QStringList SystemMountpunkte();
+
+// Where the TSE is: the configured path when it holds the TSE's file, else the first mount point that does;
+// empty when none does.
+QString FindeTse(const QString& konfiguriert, const QStringList& mountpunkte);
+
+inline const QString kTseKartePruefen = QStringLiteral(
+    "TSE-Karte läuft in ein paar Tagen ab!\rExportieren Sie die TSE-Daten und\rkaufen Sie eine neue TSE Einheit.");
+inline const QString kTseKeinePin = QStringLiteral(
+    "Für die TSE ist keine Admin-PIN hinterlegt. Bitte geben Sie die PIN der TSE unter Einstellungen, TSE-KassenSichV ein.");
+inline const QString kTseOrdnerFehlt = QStringLiteral("Ordner für Exportablage existiert nicht!");
+
+class TTseDienst : public TKassenTse {
+public:
+    // The driver on the library `bibliothek`; `mountpunkte` lists where the TSE may be mounted.
+    explicit TTseDienst(const QString& bibliothek = WormApiDatei(), std::function<QStringList()> mountpunkte = SystemMountpunkte);
+
+    void SetTime(const QDateTime& jetzt) override;
+    // The start-up: TSE found, initialised, self-tested, logged in, ERS on, status read and checked, clock
+    // set, key, serial number and certificate read, CTSS on. "TSE OK" only when every step passed.
+    TTseStartErgebnis Starten(const TTseStartDaten& daten) override;
+    TTransaktionStart StartTransaction(const QString& clientId, const QByteArray& prozessdaten, const QString& prozesstyp) override;
+    TTransaktionEnde FinishTransaction(const QString& clientId, qint64 transaktion, const QByteArray& prozessdaten,
+                                       const QString& prozesstyp) override;
+    const TTseZustand& Zustand() const override { return m_zustand; }
+    // SetTime with now (its failure ignored), then "SetTime" in the activity log.
+    void ZeitAktualisieren() override;
+    // The self-test; a failure is logged as "Fehler tse_runSelfTest:<name>", success sets the clock.
+    void SelbstTest(const QString& clientId) override;
+    // The export into the folder as "Export_<ddmmyyyyhhmm>.tar" ("Export_Zeit…", "Export_Transaktion…"):
+    // written only when the library answered 0 with a readable archive that holds log messages; else no file.
+    TTseExportErgebnis Exportieren(const TTseExportAuftrag& auftrag) override;
+    int DeleteStoredData() override;
+
+    TTSESwissBit& Treiber() { return *m_treiber; }
+
+private:
+    std::unique_ptr<TTSESwissBit> m_treiber;
+    std::function<QStringList()> m_mountpunkte;
+    TTseZustand m_zustand;
+};
+
+// What a TAR export of a TSE holds, read from its bytes: its entries, the log messages among them with
+// their transaction numbers and signature counters.
+struct TTseArchiv {
+    bool Lesbar = false;          // the archive's headers and sizes are sound up to its end
+    QStringList Eintraege;        // the file names in their order
+    QList<qint64> Transaktionen;  // the transaction number of each log message ("Log-Tra_No-<n>")
+    QList<qint64> Signaturzaehler;  // the signature counter of each log message ("Sig-<n>")
+    QString Fehler;               // why it is not sound
+};
+TTseArchiv LiesTseArchiv(const QByteArray& tar);
+// Whether a complete export may be followed by the deletion of the TSE's data: the archive is readable, holds
+// log messages, its signature counters run without a gap and every transaction between its lowest and
+// highest number is in it. The reason when not.
+QString PruefeTseArchivVollstaendig(const TTseArchiv& archiv);
+
+// ---- Recording an event of the till ---------------------------------------------------------------------
+
+inline const QString kTseStartFehlgeschlagen = QStringLiteral("TSE-Transaktion starten fehlgeschlagen!");
+
+struct TTseAufzeichnung {
+    TTransaktionStart Start;
+    TTransaktionEnde Ende;
+};
+// Starts a transaction (empty process data) and finishes it with the process data. A start that fails ends
+// here with "TSE-Transaktion starten fehlgeschlagen!<code>": no finish is sent for a transaction that does
+// not exist. A failed finish throws "TSE-Transaktion abschließen fehlgeschlagen!<code>". Both ETestException.
+TTseAufzeichnung ZeichneTseAuf(TKassenTse& tse, const QString& clientId, const QString& starttyp, const QString& endtyp,
+                               const QString& prozessdaten);
+
+// Runs the write of a receipt or movement in one transaction (RunInTransaction with its message and log).
+// `arbeit` puts the number of the TSE transaction it finished into its argument: when the save then fails,
+// the activity log keeps "TSE-Transaktion <n> abgeschlossen, aber nicht gespeichert: <operation>", so the
+// TSE export can be explained.
+bool SpeichereMitTse(const QSqlDatabase& db, const QString& operation, const std::function<void(qint64& tseTransaktion)>& arbeit);
+
+// The TSE as a cash movement of a till finds it.
+struct TKassenTseLage {
+    bool KassenSichV = false;   // sw_kassensichv on
+    TKassenTse* Tse = nullptr;  // ShopTSE
+    bool TseOk = false;         // the status label reads "TSE OK"
+    QString Status;             // the status label's caption, for the log
+    QString ClientID;           // ed_kassenID2
+};
+// With KassenSichV on, a movement without a running TSE is refused before anything is stored: ETestException
+// with `meldung`, after "<meldung> <status>" went to the activity log.
+void PruefeTseBereit(const TKassenTseLage& lage, const QString& meldung);

@@ -1,0 +1,65 @@
+#include "tills/fiscal/zaehlhilfe.h"
+
+#include "core/clock.h"
+#include "core/rules/identifiers.h"
+#include "core/rules/prices.h"
+#include "tills/fiscal/kassenbuch.h"
+#include "tills/fiscal/tse_prozessdaten.h"
+
+double ScheinSumme(const TZaehlung& z) {
+    qint64 euro = 0;
+    for (size_t i = 0; i < kScheinwerte.size(); ++i)
+        euro += qint64(kScheinwerte[i]) * z.Scheine[i];
+    return double(euro);
+}
+
+double MuenzenSumme(const TZaehlung& z) {
+    // In whole cents, so the sum of many coins carries no rounding remainder.
+    qint64 cent = 0;
+    for (size_t i = 0; i < kMuenzwerteCent.size(); ++i)
+        cent += qint64(kMuenzwerteCent[i]) * z.Muenzen[i];
+    return double(cent) / 100.0;
+}
+
+double KassenIst(const TZaehlung& z) { return RoundToCents(ScheinSumme(z) + MuenzenSumme(z)); }
+
+double KassenSoll(const QDate& heute, int firma, const QSqlDatabase& db) {
+    return RoundToCents(SumKassenbuchEinlagen(heute, heute, TKassenbuch::Shop, firma, db) +
+                        SumKassenbuchUebertrag(heute, TKassenbuch::Shop, firma, db) -
+                        SumKassenbuchEntnahmen(heute, heute, TKassenbuch::Shop, firma, db));
+}
+
+TZaehldifferenz BucheZaehldifferenz(double kassenIst, const TKassenTseLage& tse, int firma, const QSqlDatabase& db) {
+    PruefeTseBereit(tse, kZaehldifferenzWegenTse);
+    TZaehldifferenz r;
+    r.Gebucht = SpeichereMitTse(db, QStringLiteral("Zähldifferenz"), [&](qint64& tseNummer) {
+        // The expected cash is read again under the lock of the cash book's numbers, so a posting of the
+        // other till between counting and booking is part of it.
+        LockKeyTable(db, KassenbuchTabelle(TKassenbuch::Shop));
+        const QDateTime jetzt = Now();
+        r.Soll = KassenSoll(jetzt.date(), firma, db);
+        r.Differenz = RoundToCents(kassenIst - r.Soll);
+        TKassenbuchBuchung b;
+        b.Firma = firma;
+        b.Datum = jetzt;
+        b.Vorgang = kZaehldifferenz;
+        b.Summen.NettoD = r.Differenz > 0 ? r.Differenz : -r.Differenz;
+        if (r.Differenz > 0)
+            PostKassenbuchShopEinnahme(b, db);
+        else if (r.Differenz < 0)
+            PostKassenbuchShopAusgabe(b, db);
+        if (tse.KassenSichV) {
+            try {
+                tse.Tse->SetTime(jetzt);
+            } catch (const std::exception&) {
+            }
+            TTseBetraege betraege{};
+            betraege[tsNull] = r.Differenz;
+            const TTseAufzeichnung a = ZeichneTseAuf(*tse.Tse, tse.ClientID, TseProzesstyp(ptKassenbeleg),
+                                                     TseProzesstyp(ptSonstigerVorgang),
+                                                     TseBelegProzessdaten(betraege, r.Differenz, true));
+            tseNummer = a.Start.TransactionNumber;
+        }
+    });
+    return r;
+}

@@ -1,0 +1,280 @@
+#include "tills/retail/barverkaufstorno.h"
+
+#include "core/clock.h"
+#include "core/data/protokoll.h"
+#include "core/data/query.h"
+#include "core/data/transaction.h"
+#include "core/exceptions.h"
+#include "core/prompts.h"
+#include "core/rules/identifiers.h"
+#include "core/rules/lookups.h"
+#include "core/rules/numbering.h"
+#include "core/rules/statistics.h"
+#include "core/rules/stock.h"
+#include "core/session.h"
+#include "tills/fiscal/belegfiskal.h"
+#include "tills/fiscal/kassenbuchbuchung.h"
+#include "tills/fiscal/kassentse.h"
+#include "tills/fiscal/rksvkette.h"
+#include "tills/retail/einstellungen_fiskal.h"
+#include "tills/retail/frm_barverkauf.h"
+#include "tills/retail/seite_barverkauf.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QVariantMap>
+
+namespace {
+
+constexpr int kGroessen = 30;
+const QString kZubuchung = QStringLiteral("Lagerzubuchung Shopkasse Storno");
+
+QString MengeN(int i) { return QStringLiteral("Menge%1").arg(i + 1); }
+
+// The rows of a stored receipt with every column the table has, in the order they were stored.
+QList<QVariantMap> BelegZeilen(const TStornoQuelle& q, QStringList& spalten, const QSqlDatabase& db) {
+    TQuery z(db, QStringLiteral("select * from Barverkaeufe where Firma = :pfirma and Periode_bv = :pperiode and "
+                                "Barverkauf_nr = :pbarverkauf order by ID_Barverkaufspositionen"));
+    z.Param(QStringLiteral("pfirma"), q.Firma).Param(QStringLiteral("pperiode"), q.Periode).Param(QStringLiteral("pbarverkauf"), q.Nummer).Open();
+    const QSqlRecord satz = z.Raw().record();
+    spalten.clear();
+    for (int i = 0; i < satz.count(); ++i)
+        spalten << satz.fieldName(i);
+    QList<QVariantMap> zeilen;
+    for (; !z.Eof(); z.Next()) {
+        QVariantMap r;
+        for (const QString& s : spalten)
+            r.insert(s, z.Field(s));
+        zeilen << r;
+    }
+    return zeilen;
+}
+
+QVariant Wert(const QVariantMap& r, const char* spalte) {
+    // The database's spelling of a column may differ in case (a server folds names).
+    for (auto it = r.cbegin(); it != r.cend(); ++it)
+        if (it.key().compare(QLatin1String(spalte), Qt::CaseInsensitive) == 0)
+            return it.value();
+    return QVariant();
+}
+
+void Setze(QVariantMap& r, const char* spalte, const QVariant& wert) {
+    for (auto it = r.begin(); it != r.end(); ++it)
+        if (it.key().compare(QLatin1String(spalte), Qt::CaseInsensitive) == 0) {
+            it.value() = wert;
+            return;
+        }
+}
+
+double Negiert(const QVariant& v) {
+    const double d = -v.toDouble();
+    return d == 0 ? 0.0 : d;
+}
+
+bool Lagerfuehrung(const QString& artikel, const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("select Lagerfuehrung from Artikelstamm where Artikel = :partikel"));
+    q.Param(QStringLiteral("partikel"), artikel).Open();
+    return !q.IsEmpty() && q.AsInteger(QStringLiteral("Lagerfuehrung")) == 1;
+}
+
+int Lagerort(const TKassenEinstellungen& e) {
+    int ort = -17;
+    return ToInteger(e.Einstellungen1.ed_lagerort, ort) ? ort : -17;
+}
+
+} // namespace
+
+TBarverkaufNummer SchreibeBarverkaufStorno(const TStornoQuelle& quelle, const QDateTime& zeit, const TStornoLage& lage,
+                                           const QSqlDatabase& db) {
+    const TKassenEinstellungen& e = lage.E;
+    const int firma = quelle.Firma;
+    const bool rksv = e.Rksv.sw_rksv2017;
+    const bool tse = e.KassenSichV.sw_kassensichv && lage.TseBereit && lage.Fiskal.Tse;
+    QStringList spalten;
+    const QList<QVariantMap> alt = BelegZeilen(quelle, spalten, db);
+    if (alt.isEmpty())
+        throw ETestException(QStringLiteral("Der Beleg %1 wurde nicht gefunden!").arg(quelle.Nummer));
+    const double gesamt = Wert(alt.first(), "BarBetrag").toDouble();
+    const int zahlungsart = Wert(alt.first(), "Zahlungsart").toInt();
+    if (gesamt < 0 && (zahlungsart == 1 || zahlungsart == 2))
+        throw ETestException(kKartenstornoNegativ);
+    if (Wert(alt.first(), "Hinweis").toString().startsWith(QLatin1String("Storno")))
+        throw ETestException(kStornoNichtStornierbar);
+
+    TTransaktion t(db);
+    TRksvBelegDaten r;
+    TVorherigerBeleg vorher;
+    if (rksv) {
+        r.KarteAktiv = lage.Fiskal.KarteAktiv;
+        r.Storno = true;
+        r.AesSchluessel = e.Rksv.ed_benutzerschluessel;
+        r.ZdaID = e.Rksv.ed_zda;
+        r.KassenID = e.Rksv.ed_kassenID.trimmed();
+        r.ZertifikatSeriennummerHex = e.Rksv.ed_zertifikatseriennummerhex;
+        r.Signaturzertifikat = lage.Fiskal.Signaturzertifikat;
+        r.Zertifizierungsstellen = lage.Fiskal.Zertifizierungsstellen;
+        SperreRksvKette(firma, db);
+        vorher = ReadVorherigerBelegShop(firma, r.KassenID, db);
+        PruefeRksvKette(firma, r, vorher, -gesamt, db);
+    }
+    // The number row of the cancelled receipt's period: a second storno of the same receipt waits here and
+    // then finds this one.
+    const int nummer = NextBelegNummer(baBarverkauf, firma, quelle.Periode, db);
+    if (nummer == -1)
+        throw ETestException(QStringLiteral("Barverkaufsnummer ermitteln gescheitert!"));
+    {
+        TQuery s(db, QStringLiteral("select count(*) as N from Barverkaeufe where Firma = :pfirma and Periode_bv = :pperiode and "
+                                    "Hinweis = :phinweis"));
+        s.Param(QStringLiteral("pfirma"), firma)
+            .Param(QStringLiteral("pperiode"), quelle.Periode)
+            .Param(QStringLiteral("phinweis"), QString(kStornoHinweis + QString::number(quelle.Nummer)))
+            .Open();
+        if (s.AsInteger(QStringLiteral("N")) > 0)
+            throw ETestException(kBereitsStorniert);
+    }
+    if (!StoreLetzteBelegNummer(baBarverkauf, firma, quelle.Periode, nummer, db))
+        throw ETestException(QStringLiteral("Neue Barverkaufssnummer konnte nicht abgespeichert werden!"));
+
+    QStringList marken;
+    for (const QString& s : spalten)
+        marken << QStringLiteral(":p") + s.toLower();
+    TQuery ins(db, QStringLiteral("insert into Barverkaeufe (") + spalten.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
+                       marken.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    // A signed storno belongs to the cash box whose chain signs it; unsigned, it keeps the cancelled row's.
+    const QString kassenId = rksv ? r.KassenID : e.KassenSichV.sw_kassensichv ? e.KassenSichV.ed_kassenID2.trimmed() : QString();
+    QVariantMap letzte;
+    int id = NextPositionId(baBarverkauf, db);
+    for (QVariantMap z : alt) {
+        Setze(z, "Erfassung", zeit);
+        for (const char* spalte : {"Menge", "BarBetrag", "BarBetrag2", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag",
+                                   "NettoABetrag", "NettoBBetrag", "NettoCBetrag", "NettoDBetrag"})
+            Setze(z, spalte, Negiert(Wert(z, spalte)));
+        for (int i = 0; i < kGroessen; ++i)
+            Setze(z, MengeN(i).toLatin1().constData(), Negiert(Wert(z, MengeN(i).toLatin1().constData())));
+        Setze(z, "Barverkauf_nr", nummer);
+        Setze(z, "Hinweis", QString(kStornoHinweis + QString::number(quelle.Nummer)));
+        Setze(z, "ID_Barverkaufspositionen", id++);
+        if (!kassenId.isEmpty())
+            Setze(z, "KassenID", kassenId);
+        for (const char* spalte : {"Signaturzertifikat", "Zertifizierungsstellen", "JWSSignatur", "JWSString"})
+            Setze(z, spalte, QStringLiteral("A"));
+        Setze(z, "Umsatzzaehler", QVariant());
+        for (const QString& s : spalten)
+            ins.Param(QStringLiteral("p") + s.toLower(), z.value(s));
+        ins.ExecSQL();
+        letzte = z;
+
+        const QString artikel = Wert(z, "Artikel").toString();
+        const double menge = Wert(z, "Menge").toDouble();
+        if (Lagerfuehrung(artikel, db)) {
+            TGroessenArray groessen{};
+            for (int i = 0; i < kGroessen; ++i)
+                groessen[i] = Wert(z, MengeN(i).toLatin1().constData()).toDouble();
+            TLagerChronologieZeile chronik;
+            chronik.LagerortID = Lagerort(e);
+            chronik.Angestellter = Session().CurrentUser;
+            chronik.ZeitStempel = Now();
+            chronik.Firma = firma;
+            chronik.Periode_bv = quelle.Periode;
+            chronik.Barverkauf_nr = nummer;
+            chronik.Anmerkung = kZubuchung;
+            BookLagerbestandMitChronologie(artikel, groessen, Lagerort(e), menge, chronik, db);
+        }
+        if (e.Einstellungen1.cb_statistik) {
+            const TKundenNr kunde(Wert(z, "Kunde").toInt());
+            TStatistikPosten p;
+            p.Datum = zeit.date();
+            p.Menge = menge;
+            p.Preis = Wert(z, "Preis").toDouble();
+            p.Einkaufspreis = Wert(z, "Einkaufspreis").toDouble();
+            p.Rabatt = Wert(z, "Rabatt").toDouble();
+            // The rate the sale was booked with, so the storno takes back exactly its net revenue.
+            const QVariant satz = Wert(z, "ArtikelMwSt");
+            if (!satz.isNull())
+                p.Steuersatz = satz.toDouble();
+            UpdateArtikelstatistik(firma, TArtikelNr(artikel), kunde, p, kunde, db);
+            UpdateKundenstatistik(firma, kunde, TArtikelNr(artikel), p, kunde, db);
+        }
+    }
+
+    TTischSummen summen;
+    summen.Gesamtbetrag = Wert(letzte, "BarBetrag").toDouble();
+    summen.MwstA = Wert(letzte, "MWSTABetrag").toDouble();
+    summen.MwstB = Wert(letzte, "MWSTBBetrag").toDouble();
+    summen.MwstC = Wert(letzte, "MWSTCBetrag").toDouble();
+    summen.MwstD = Wert(letzte, "MWSTDBetrag").toDouble();
+    summen.NettoA = Wert(letzte, "NettoABetrag").toDouble();
+    summen.NettoB = Wert(letzte, "NettoBBetrag").toDouble();
+    summen.NettoC = Wert(letzte, "NettoCBetrag").toDouble();
+    summen.NettoD = Wert(letzte, "NettoDBetrag").toDouble();
+    if (e.Kassenbuch.sw_kassenbuch)
+        PostKassenbuchShopEinnahme({firma, quelle.Periode, nummer, zahlungsart, zeit, summen, kKassenverkaufStorno}, db);
+
+    // The fiscal step last.
+    TFiskalBeleg f;
+    f.Firma = firma;
+    f.Periode = quelle.Periode;
+    f.Nummer = nummer;
+    f.Erfassung = zeit;
+    f.Summen = summen;
+    f.Gesamtbetrag = RoundToCents(summen.Gesamtbetrag);
+    f.Zahlungsart = zahlungsart;
+    if (rksv)
+        SigniereRksvBeleg(f, r, vorher, db);
+    else if (tse)
+        SigniereTseBeleg(f, lage.Saetze, *lage.Fiskal.Tse, e.KassenSichV.ed_kassenID2, db);
+    t.Commit();
+    return {quelle.Periode, nummer};
+}
+
+bool StorniereBarverkauf(const TStornoQuelle& quelle, const TStornoLage& lage, const QSqlDatabase& db) {
+    const QDateTime zeit = Now();
+    if (!Session().UserRights[brKassenTagesabrechnungen]) {
+        ShowMessage(QStringLiteral("Sie haben nicht die Berechtigung um Belege zu stornieren!"));
+        return false;
+    }
+    if (lage.E.Rksv.sw_rksv2017 && !lage.Fiskal.KarteAktiv) {
+        ShowMessage(QStringLiteral("Fehlerhafter Kartenleser oder Karte!"));
+        WriteProtokoll(ProtokollText(QStringLiteral("Fehlerhafter Kartenleser oder Karte!")));
+        return false;
+    }
+    {
+        // A card cannot be paid back through the till: such a receipt is refused before anything is asked.
+        TQuery q(db, QStringLiteral("select BarBetrag, Zahlungsart from Barverkaeufe where Firma = :pfirma and Periode_bv = :pperiode "
+                                    "and Barverkauf_nr = :pbarverkauf"));
+        q.Param(QStringLiteral("pfirma"), quelle.Firma).Param(QStringLiteral("pperiode"), quelle.Periode).Param(QStringLiteral("pbarverkauf"), quelle.Nummer).Open();
+        if (!q.IsEmpty() && q.AsFloat(QStringLiteral("BarBetrag")) < 0 &&
+            (q.AsInteger(QStringLiteral("Zahlungsart")) == 1 || q.AsInteger(QStringLiteral("Zahlungsart")) == 2)) {
+            ShowMessage(kKartenstornoNegativ);
+            return false;
+        }
+    }
+    PromptRequest frage;
+    frage.kind = PromptRequest::Question;
+    frage.text = QStringLiteral("Storno-Generierung starten?");
+    frage.type = mtConfirmation;
+    frage.buttons = mbYesNo;
+    if (Prompts().Ask(frage).result != mrYes)
+        return false;
+    TBarverkaufNummer storno;
+    if (!RunInTransaction(db, QStringLiteral("Barverkaufstorno"), [&] { storno = SchreibeBarverkaufStorno(quelle, zeit, lage, db); }))
+        return false;
+    WriteProtokoll(ProtokollText(QStringLiteral("Barverkaufstorno: Nr. %1 storniert mit Nr. %2").arg(quelle.Nummer).arg(storno.Nummer)));
+    ShowMessage(kStornoFertig);
+    return true;
+}
+
+bool btn_storno_bon_heuteClick(Tfrm_barverkauf& kasse, const TStornoQuelle& quelle) {
+    TStornoLage lage;
+    lage.E = kasse.Einstellungen();
+    const QLabel* status = kasse.ts_barverkauf->lbl_kartenleseratrust;
+    lage.Fiskal.KarteAktiv = status->property("Tag").toInt() == 1;
+    lage.Fiskal.Signaturzertifikat = kasse.Rksv().me_Signaturzertifikat->toPlainText();
+    lage.Fiskal.Zertifizierungsstellen = kasse.Rksv().me_Zertifizierungsstellen->toPlainText();
+    lage.Fiskal.Tse = kasse.ShopTSE.get();
+    lage.TseBereit = status->text().trimmed() == QLatin1String("TSE OK") && kasse.ShopTSE;
+    ReadMwstSaetze(Session().CurrentFirma, Now(), lage.Saetze);
+    return StorniereBarverkauf(quelle, lage);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/data/database.h"
+#include "core/rules/prices.h"
+#include "tills/retail/barverkaufspeichern.h"
+#include "tills/retail/kasseneinstellungen.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+
+class Tfrm_barverkauf;
+
+// The storno of a stored receipt of the retail till: a new receipt with its own number, in the period of the
+// receipt it cancels, whose rows mirror the cancelled rows with negated quantities and amounts. In one write
+// transaction it gives stock back, corrects the statistics, posts the negative amounts to the cash book and
+// signs the storno for RKSV (as a cancellation, "U1RP") or records it in the TSE, last before the commit.
+// Nothing is printed. A receipt is cancelled at most once and a storno is never cancelled.
+
+// The receipt to cancel, as the list of open receipts shows it.
+struct TStornoQuelle {
+    int Firma = 0;
+    int Periode = 0;
+    int Nummer = 0;
+};
+
+// The till at the time of the storno.
+struct TStornoLage {
+    TKassenEinstellungen E;
+    TFiskalLaufzeit Fiskal;  // card, certificate texts, ShopTSE
+    bool TseBereit = false;  // lbl_kartenleseratrust reads "TSE OK" and ShopTSE exists
+    TMwstSaetze Saetze;      // the firm's rates of today, for the TSE's process data
+};
+
+inline const QString kStornoHinweis = QStringLiteral("Storno von Barverkauf Nr. ");
+inline const QString kKassenverkaufStorno = QStringLiteral("Kassenverkauf Storno");
+inline const QString kKartenstornoNegativ = QStringLiteral("negativer Betrag bei Kartenstorno nicht möglich!");
+inline const QString kBereitsStorniert = QStringLiteral("Dieser Beleg wurde bereits storniert!");
+inline const QString kStornoNichtStornierbar = QStringLiteral("Ein Stornobeleg kann nicht storniert werden!");
+inline const QString kStornoFertig = QStringLiteral("Stornogenerierung abgeschlossen.");
+
+// The write transaction of the storno (joining the caller's when one is open): refusals and errors are thrown,
+// the owner of the transaction rolls back. Returns the storno's period and number.
+TBarverkaufNummer SchreibeBarverkaufStorno(const TStornoQuelle& quelle, const QDateTime& zeit, const TStornoLage& lage,
+                                           const QSqlDatabase& db = MainDb());
+
+// The storno as the till runs it: the right, the card, a card receipt with a negative total, the question
+// "Storno-Generierung starten?", then the transaction; on a failure "Ein Fehler ist aufgetreten! ..." and the
+// log line "Fehler Barverkaufstorno: ...". True when the storno was stored.
+bool StorniereBarverkauf(const TStornoQuelle& quelle, const TStornoLage& lage, const QSqlDatabase& db = MainDb());
+
+// btn_storno_bon_heuteClick: the storno of the receipt the day-closing page has selected, with the till's
+// settings and devices. True when the storno was stored (the page then lists its open receipts anew).
+bool btn_storno_bon_heuteClick(Tfrm_barverkauf& kasse, const TStornoQuelle& quelle);

@@ -1,0 +1,99 @@
+#include "tills/retail/einstellungen_kassensichv.h"
+
+#include "core/ui/controls.h"
+#include "tills/fiscal/kassentse.h"
+#include "tills/retail/einstellungen_tseexport.h"
+#include "tills/retail/frm_barverkauf.h"
+#include "tills/retail/kassenfelder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <climits>
+
+TEinstellungenKassenSichV::TEinstellungenKassenSichV(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent), m_kasse(kasse) {
+    setObjectName(QStringLiteral("ts_kassensichv"));
+    auto* v = new QVBoxLayout(this);
+    pc_kassensichv = Named<QTabWidget>(this, "pc_kassensichv");
+    v->addWidget(pc_kassensichv);
+
+    auto* tse = Named<QWidget>(pc_kassensichv, "ts_tse");
+    pc_kassensichv->addTab(tse, QStringLiteral("TSE"));
+    auto* t = new QVBoxLayout(tse);
+    sw_kassensichv = MakeCheck(tse, "sw_kassensichv", QStringLiteral("TSE deaktiviert"));
+    t->addWidget(sw_kassensichv);
+    pnl_tseeinstellungen = Named<QWidget>(tse, "pnl_tseeinstellungen");
+    t->addWidget(pnl_tseeinstellungen);
+    TSeitenAufbau a(pnl_tseeinstellungen);
+    ed_kassenID2 = a.Edit("ed_kassenID2", QStringLiteral("Kassen-ID (Client-ID)"));
+    ed_pin = a.Geheim("ed_pin", QStringLiteral("Admin-PIN"));
+    ed_puk = a.Geheim("ed_puk", QStringLiteral("PUK"));
+    ed_zeitpin = a.Geheim("ed_zeitpin", QStringLiteral("Zeit-Admin-PIN"));
+    ed_passwort = a.Geheim("ed_passwort", QStringLiteral("Admin-Passwort"));
+    ed_laufwerk = a.Edit("ed_laufwerk", QStringLiteral("Laufwerk (Einhängepunkt der TSE)"));
+    dt_ablaufatum = Named<QDateTimeEdit>(pnl_tseeinstellungen, "dt_ablaufatum");
+    dt_ablaufatum->setReadOnly(true);
+    dt_ablaufatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    a.Layout()->addRow(QStringLiteral("Zertifikat gültig bis"), dt_ablaufatum);
+    ed_seriennummer = a.Edit("ed_seriennummer", QStringLiteral("Seriennummer"));
+    ed_seriennummer->setReadOnly(true);
+    ed_algorithmus = a.Liste("ed_algorithmus", QStringLiteral("Algorithmus"),
+                             {QStringLiteral("ecdsa-plain-SHA384"), QStringLiteral("ecdsa-plain-SHA256"), QStringLiteral("ecdsa-with-SHA384"),
+                              QStringLiteral("ecdsa-with-SHA256"), QString()});
+    pb_speicher_tse = Named<QProgressBar>(pnl_tseeinstellungen, "pb_speicher_tse");
+    pb_speicher_tse->setRange(0, 100);
+    pb_speicher_tse->setValue(0);
+    a.Layout()->addRow(QStringLiteral("Speicher der TSE"), pb_speicher_tse);
+    tb_qrcode2 = a.Regler("tb_qrcode2", QStringLiteral("QR-Code Größe"), 1, 4);
+    cb_errorlevel = a.Liste("cb_errorlevel", QStringLiteral("QR-Code Fehlerkorrektur"),
+                            {QStringLiteral("L  (lowest)"), QStringLiteral("M"), QStringLiteral("Q"), QStringLiteral("H (highest)")});
+    cb_fehlfunktionaufrechnung = a.Check("cb_fehlfunktionaufrechnung", QStringLiteral("bei TSE-Ausfall Hinweis auf der Rechnung"));
+    cb_zeitaktualisieren = a.Check("cb_zeitaktualisieren", QStringLiteral("Zeit aktualisieren"), true);
+    ed_zeitaktualisieren = a.Zahl("ed_zeitaktualisieren", QString(), 1, 360000, true);
+    me_publickey = a.Memo("me_publickey", QString(), true);
+    me_zertifikat = a.Memo("me_zertifikat", QString(), true);
+    btn_neuekarte2 = a.Knopf("btn_neuekarte2", QStringLiteral("TSE initialisieren"));
+    btn_neuekarte2->hide();
+    t->addStretch(1);
+
+    ts_export_tse = new TEinstellungenTseExport(kasse, pc_kassensichv);
+    pc_kassensichv->addTab(ts_export_tse, QStringLiteral("Export TSE"));
+
+    ts_export_dsfinv = Named<QWidget>(pc_kassensichv, "ts_export_dsfinv");
+    pc_kassensichv->addTab(ts_export_dsfinv, QStringLiteral("Export DSFinV-K"));
+    TSeitenAufbau d(ts_export_dsfinv);
+    ed_dsfinv = d.Edit("ed_dsfinv", QStringLiteral("Ablageort DSFinV-K Dateien"));
+    ed_dsfinv_von = d.Datum("ed_dsfinv_von", QStringLiteral("Zeitraum von:"));
+    ed_dsfinv_bis = d.Datum("ed_dsfinv_bis", QStringLiteral("bis:"));
+
+    connect(sw_kassensichv, &QCheckBox::clicked, this, [this](bool an) {
+        if (an)
+            sw_kassensichvOn();
+    });
+}
+
+void TEinstellungenKassenSichV::ZeigeTseZustand(const TTseZustand& z) {
+    if (z.Ablaufdatum.isValid())
+        dt_ablaufatum->setDateTime(z.Ablaufdatum);
+    if (z.Kapazitaet > 0) {
+        // The progress bar counts in ints; large storage is shown in KiB.
+        const qint64 teiler = z.Kapazitaet > INT_MAX ? 1024 : 1;
+        pb_speicher_tse->setRange(0, static_cast<int>(z.Kapazitaet / teiler));
+        pb_speicher_tse->setValue(static_cast<int>(qBound<qint64>(0, z.Belegt, z.Kapazitaet) / teiler));
+    }
+    ed_seriennummer->setText(z.Seriennummer);
+    me_publickey->setPlainText(z.PublicKey);
+    me_zertifikat->setPlainText(z.Zertifikat);
+}
+
+void TEinstellungenKassenSichV::sw_kassensichvOn() { m_kasse.KassenbuchEinschalten(); }

@@ -1,0 +1,254 @@
+#include "tills/retail/rksvbedienung.h"
+
+#include "core/clock.h"
+#include "core/data/dataset.h"
+#include "core/data/protokoll.h"
+#include "core/data/query.h"
+#include "core/data/transaction.h"
+#include "core/paths.h"
+#include "core/exceptions.h"
+#include "core/prompts.h"
+#include "core/session.h"
+#include "tills/fiscal/rksvdateien.h"
+#include "tills/fiscal/rksvbeleg.h"
+#include "tills/fiscal/rksvkarte.h"
+#include "tills/fiscal/rksvnachsignieren.h"
+#include "tills/retail/dm_barverkaeufe.h"
+#include "tills/retail/einstellungen_allgemein.h"
+#include "tills/retail/einstellungen_fiskal.h"
+#include "tills/retail/frm_barverkauf.h"
+#include "tills/retail/frm_depexport.h"
+#include "tills/retail/frm_nullbelegwaehlen.h"
+#include "tills/retail/panel_bon.h"
+#include "tills/retail/panel_zahlung.h"
+#include "tills/retail/rksvbild.h"
+#include "tills/retail/rksvsonderbelege.h"
+#include "tills/retail/seite_barverkauf.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+
+TRksvBedienung::TRksvBedienung(Tfrm_barverkauf& kasse) : QObject(&kasse), m_k(kasse) {
+    setObjectName(QStringLiteral("RksvBedienung"));
+    TEinstellungenRksv& r = m_k.Rksv();
+    connect(r.sw_rksv2017, &QCheckBox::toggled, this, [this](bool an) { an ? sw_rksv2017On() : sw_rksv2017Off(); });
+    connect(r.btn_neuekarte, &QPushButton::clicked, this, &TRksvBedienung::btn_neuekarteClick);
+    connect(r.btn_steuerberater, &QPushButton::clicked, this, &TRksvBedienung::btn_steuerberaterClick);
+    connect(m_k.ts_barverkauf->btn_finanzamt, &QPushButton::clicked, this, &TRksvBedienung::btn_finanzamtClick);
+    connect(m_k.Zahlung().btn_nullbelege, &QPushButton::clicked, this, &TRksvBedienung::btn_nullbelegeClick);
+    connect(r.btn_rksvfuellen, &QPushButton::clicked, this, &TRksvBedienung::btn_rksvfuellenClick);
+}
+
+void TRksvBedienung::sw_rksv2017On() { m_k.Zahlung().btn_nullbelege->setEnabled(m_k.Stoppgrund().isEmpty()); }
+
+void TRksvBedienung::sw_rksv2017Off() { m_k.Zahlung().btn_nullbelege->setEnabled(false); }
+
+void TRksvBedienung::btn_neuekarteClick() {
+    TEinstellungenRksv& r = m_k.Rksv();
+    r.ed_zda->clear();
+    r.ed_zertifikatseriennummer->clear();
+    r.ed_zertifikatseriennummerhex->clear();
+    const bool signiert = HatSignierteBelege(Session().CurrentFirma, r.ed_kassenID->text().trimmed());
+    if (!signiert)
+        r.ed_benutzerschluessel->clear();
+    m_k.EinstellungenSpeichern();
+    ShowMessage(QStringLiteral("Sie müssen das Programm neu starten und die neue Karte im Finanzonline registrieren!"));
+    WriteProtokoll(ProtokollText(signiert ? QStringLiteral("neue Karte wurde geklickt! AES-Schlüssel der Kasse bleibt")
+                                          : QStringLiteral("neue Karte wurde geklickt!")));
+}
+
+void TRksvBedienung::btn_steuerberaterClick() {
+    TEinstellungenRksv& r = m_k.Rksv();
+    if (r.ed_benutzerschluessel->text().trimmed().isEmpty()) {
+        ShowMessage(QStringLiteral("Die Karte wurde noch nicht gelesen: es gibt noch keinen AES-Schlüssel der Kasse!"));
+        return;
+    }
+    QString ordner = SteuerberaterOrdner();
+    if (!InputQuery(QStringLiteral("Dateien für Steuerberater"), QStringLiteral("In diesen Ordner schreiben:"), ordner))
+        return;
+    TSteuerberaterDaten d;
+    d.KassenID = r.ed_kassenID->text();
+    d.Seriennummer = r.ed_zertifikatseriennummer->text();
+    d.AesSchluessel = r.ed_benutzerschluessel->text();
+    d.Startbeleg = QFileInfo::exists(StartbelegBild()) ? StartbelegBild() : QString();
+    try {
+        SchreibeSteuerberaterDateien(ordner, d);
+    } catch (const ETestException& e) {
+        ShowMessage(e.Message());
+        return;
+    }
+    WriteProtokoll(ProtokollText(QStringLiteral("Dateien für Steuerberater geschrieben: ") + ordner.trimmed()));
+    ShowMessage(kSteuerberaterHinweis.arg(ordner.trimmed()));
+}
+
+void TRksvBedienung::btn_finanzamtClick() {
+    Tfrm_depexport dialog(Session().CurrentFirma, m_k.Rksv().ed_kassenID->text(), &m_k);
+    dialog.exec();
+}
+
+namespace {
+// Puts a control back as it was when the handler ends, also after an error.
+template <class F>
+struct TZurueck {
+    F f;
+    ~TZurueck() { f(); }
+};
+template <class F>
+TZurueck<F> Zurueck(F f) {
+    return TZurueck<F>{std::move(f)};
+}
+} // namespace
+
+void TRksvBedienung::btn_nullbelegeClick() {
+    TEinstellungenRksv& r = m_k.Rksv();
+    const QString fehler = PruefeKassenID(r.ed_kassenID->text());
+    if (!fehler.isEmpty()) {
+        r.ed_kassenID->setEnabled(true);
+        ShowMessage(fehler);
+        return;
+    }
+    Session().DialogChoice = -1;
+    int wahl = -1;
+    if (Nullbelegwahl) {
+        wahl = Nullbelegwahl();
+    } else {
+        auto* dialog = new Tfrm_nullbelegwaehlen(&m_k);
+        dialog->exec();
+        wahl = Session().DialogChoice;
+    }
+    const TSonderbeleg* beleg = Sonderbeleg(wahl);
+    if (!beleg)
+        return;
+    // The payment procedure must take the price 0: the check of zero prices is off while the receipt is
+    // stored, without keeping that as a setting.
+    QCheckBox* nullpreise = m_k.Einstellungen1().cb_nullpreise;
+    const bool nullpreiseVorher = nullpreise->isChecked();
+    const auto nullpreiseZurueck = Zurueck([nullpreise, nullpreiseVorher] {
+        const QSignalBlocker b(nullpreise);
+        nullpreise->setChecked(nullpreiseVorher);
+    });
+    if (!AskYesNo(QStringLiteral("Wirklich einen ") + beleg->Name + QStringLiteral(" erstellen?")))
+        return;
+    const int firma = Session().CurrentFirma;
+    const QString kassenId = r.ed_kassenID->text().trimmed();
+    if (beleg->Art == sbStart && HatSignierteBelege(firma, kassenId)) {
+        ShowMessage(kStartbelegVorhanden);
+        return;
+    }
+    if (!SonderartikelAnlegen(*beleg, Session().KleinunternehmerMode)) {
+        ShowMessage(QStringLiteral("Artikel für ") + beleg->Name + QStringLiteral(" nicht gefunden!"));
+        return;
+    }
+    TDataSet* bon = dm_barverkaeufe ? dm_barverkaeufe->tbl_barverkauferfassen : nullptr;
+    if (!bon || !bon->Active())
+        return;
+    TBonPanel& b = m_k.Bon();
+    m_k.btn_neuerbarverkaufClick(b.btn_neuerbarverkauf);
+    b.ed_kunde_bv->setText(QStringLiteral("0"));
+    b.ed_kunde_bv_name->setText(QStringLiteral("Einmalkunde"));
+    {
+        const QSignalBlocker sperre(nullpreise);
+        nullpreise->setChecked(false);
+    }
+    bon->Append();
+    bon->SetValue(QStringLiteral("Artikel"), beleg->Artikel);
+    bon->SetValue(QStringLiteral("Menge"), 1);
+    bon->SetValue(QStringLiteral("ArtikelName"), beleg->Name_AR);
+    bon->SetValue(QStringLiteral("Einheit"), QString());
+    for (const char* feld : {"Preis", "Rabatt", "Einkaufspreis", "Gesamt"})
+        bon->SetValue(QString::fromLatin1(feld), 0.0);
+    bon->Post();
+
+    QPushButton* bargeld = m_k.Zahlung().btn_bargeld;
+    const auto tagZurueck = Zurueck([bargeld] { bargeld->setProperty("Tag", 0); });
+    bargeld->setProperty("Tag", beleg->Art == sbStart ? 1 : 0);
+    m_k.LetzterBonFirma = m_k.LetzterBonPeriode = m_k.LetzterBonNummer = 0;
+    m_k.btn_speichernClick(bargeld);
+    // The payment procedure shows its own errors; nothing was stored then, and nothing more is said.
+    if (m_k.LetzterBonNummer == 0)
+        return;
+    WriteProtokoll(ProtokollText(QStringLiteral("RKSV ") + beleg->Name + QStringLiteral(" Nr. %1-%2 gespeichert")
+                                     .arg(m_k.LetzterBonPeriode)
+                                     .arg(m_k.LetzterBonNummer)));
+    QString jws;
+    {
+        TQuery q(MainDb(), QStringLiteral("select JWSSignatur from Barverkaeufe where Firma = :pfirma and Periode_bv = :pperiode and "
+                                          "Barverkauf_nr = :pnummer"));
+        q.Param(QStringLiteral("pfirma"), m_k.LetzterBonFirma)
+            .Param(QStringLiteral("pperiode"), m_k.LetzterBonPeriode)
+            .Param(QStringLiteral("pnummer"), m_k.LetzterBonNummer)
+            .Open();
+        jws = q.AsString(QStringLiteral("JWSSignatur"));
+    }
+    const int faktor = r.tb_qrcode->value();
+    switch (beleg->Art) {
+    case sbStart:
+        SchreibeRksvQrBild(jws, StartbelegBild(), faktor);
+        // The cash register id is the chain's now: it stays as it is.
+        r.ed_kassenID->setEnabled(false);
+        m_k.EinstellungenSpeichern();
+        if (AskYesNo(QStringLiteral("Startbeleg wurde erstellt!\r\rFür die Registrierung braucht der Steuerberater die Kassen ID, die "
+                                    "Seriennummer und den AES-Schlüssel.\rDiese jetzt in Dateien für den Steuerberater schreiben?")))
+            btn_steuerberaterClick();
+        break;
+    case sbJahr: {
+        const QString bild = JahresbelegBild(Now());
+        SchreibeRksvQrBild(jws, bild, faktor);
+        ShowMessage(QStringLiteral("Jahresbeleg wurde erstellt!\r\rIm Ordner ") + ProgramFolder() + QStringLiteral("Sicherungen/\r") +
+                    QStringLiteral("finden Sie die Datei ") + QFileInfo(bild).fileName() + QStringLiteral("\r") +
+                    QStringLiteral("Diese einfach dem Steuerberater mailen."));
+        break;
+    }
+    default: ShowMessage(beleg->Name + QStringLiteral(" wurde erstellt.")); break;
+    }
+}
+
+void TRksvBedienung::btn_rksvfuellenClick() {
+    TEinstellungenRksv& r = m_k.Rksv();
+    if (!r.sw_rksv2017->isChecked()) {
+        ShowMessage(QStringLiteral("RKSV 2017 ist nicht aktiv!\rDiese vorher aktivieren und das Programm neu starten!"));
+        return;
+    }
+    if (!Session().UserRights[brBarverkauf_Einstellungen]) {
+        ShowMessage(QStringLiteral("Sie haben nicht die Berechtigung um Belege neu zu signieren!"));
+        return;
+    }
+    if (!AskYesNo(QStringLiteral("Haben Sie die Datenbank extern gesichert?"))) {
+        ShowMessage(QStringLiteral("Bitte unbedingt vorher die Datenbank unter\rMenüpunkt Wartungen sichern (auf USB-Stick z.B.)!"));
+        return;
+    }
+    QString text = QStringLiteral("0");
+    if (!InputQuery(QStringLiteral("letzte RKSV-Nummer"), QStringLiteral("bitte Nummer eingeben"), text))
+        return;
+    bool ok = false;
+    const qint64 nach = text.trimmed().toLongLong(&ok);
+    if (!ok || nach <= 0) {
+        ShowMessage(QStringLiteral("keine gültige letzte Nummer"));
+        return;
+    }
+    TNachsignierDaten d;
+    d.Firma = Session().CurrentFirma;
+    d.NachPosition = nach;
+    TRksvBelegDaten& k = d.Rksv;
+    k.KarteAktiv = m_k.ts_barverkauf->lbl_kartenleseratrust->property("Tag").toInt() == 1;
+    k.AesSchluessel = r.ed_benutzerschluessel->text();
+    k.ZdaID = r.ed_zda->text();
+    k.KassenID = r.ed_kassenID->text().trimmed();
+    k.ZertifikatSeriennummerHex = r.ed_zertifikatseriennummerhex->text();
+    k.Signaturzertifikat = r.me_Signaturzertifikat->toPlainText();
+    k.Zertifizierungsstellen = r.me_Zertifizierungsstellen->toPlainText();
+    int anzahl = 0;
+    if (!RunInTransaction(MainDb(), QStringLiteral("RKSV füllen"), [&] { anzahl = NachsigniereRksv(d); }))
+        return;
+    WriteProtokoll(ProtokollText(QStringLiteral("RKSV füllen: %1 Belege der Kasse %2 nach Position %3 neu signiert")
+                                     .arg(anzahl)
+                                     .arg(k.KassenID)
+                                     .arg(nach)));
+    ShowMessage(QStringLiteral("Fertig"));
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class Tfrm_barverkauf;
+
+// The RKSV commands of the retail till: the switch, "neue Karte", the files for the tax advisor and the DEP
+// export ("FA"). One object per till, a child of its frame, wired to the controls of the pages.
+class TRksvBedienung : public QObject {
+    Q_OBJECT
+public:
+    explicit TRksvBedienung(Tfrm_barverkauf& kasse);
+
+    void sw_rksv2017On();
+    void sw_rksv2017Off();
+    // "neue Karte": the next start reads the serials and the ZDA id of the card in the reader. A cash box with
+    // signed receipts keeps its AES key: its counters must stay readable with the key registered for it.
+    void btn_neuekarteClick();
+    // "Dateien für Steuerberater": asks for the folder, then writes the files (rksvdateien.h).
+    void btn_steuerberaterClick();
+    // "FA": the DEP export of the cash box for a range of days.
+    void btn_finanzamtClick();
+    // "Null- Belege": the choice of a special receipt, its article, then one zero line stored through the
+    // payment procedure with the cash button (the start receipt as the chain's start). The result is shown
+    // only after the receipt was stored; a stored start receipt locks the cash register id for good.
+    void btn_nullbelegeClick();
+    // "RKSV füllen": the receipts of the cash box after a row number signed again, in one transaction.
+    void btn_rksvfuellenClick();
+
+    // The choice of the special receipt: the dialog, unless a test puts its answer here (1 to 5, -1 none).
+    std::function<int()> Nullbelegwahl;
+
+private:
+    Tfrm_barverkauf& m_k;
+};

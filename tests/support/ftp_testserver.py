@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""An FTP server on loopback for the tests (pyftpdlib).
+
+Listens on 127.0.0.1 on a free port and prints "READY <port>" once it does. One user may log in; its
+home is the folder given, where the server stores what it receives (type A uploads with the line ends of
+this system, as an FTP server does). Every command it receives is appended to "<root>/../befehle.log", the
+password of PASS included, so a test can see what went over the wire. It ends when its standard input
+closes.
+
+    ftp_testserver.py --root DIR --user U --password P [--silent]
+
+With --silent the server takes connections and never answers them (a server that hangs).
+"""
+import argparse
+import os
+import socket
+import sys
+import threading
+
+
+def wait_for_stdin_close():
+    try:
+        while sys.stdin.read(1):
+            pass
+    except Exception:
+        pass
+    os._exit(0)
+
+
+def silent_server():
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.bind(('127.0.0.1', 0))
+    listener.listen(8)
+    print(f'READY {listener.getsockname()[1]}', flush=True)
+    keep = []
+    while True:
+        connection, _ = listener.accept()
+        keep.append(connection)  # held open, never answered
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--root', required=True)
+    parser.add_argument('--user', required=True)
+    parser.add_argument('--password', required=True)
+    parser.add_argument('--silent', action='store_true')
+    args = parser.parse_args()
+
+    threading.Thread(target=wait_for_stdin_close, daemon=True).start()
+    if args.silent:
+        silent_server()
+        return
+
+    from pyftpdlib.authorizers import DummyAuthorizer
+    from pyftpdlib.handlers import FTPHandler
+    from pyftpdlib.servers import FTPServer
+    import logging
+    logging.disable(logging.CRITICAL)
+
+    log_path = os.path.join(os.path.dirname(os.path.abspath(args.root)), 'befehle.log')
+
+    class Handler(FTPHandler):
+        def pre_process_command(self, line, cmd, arg):
+            with open(log_path, 'a', encoding='utf-8') as f:
+                f.write(line + '\n')
+            return super().pre_process_command(line, cmd, arg)
+
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(args.user, args.password, args.root, perm='elradfmwMT')
+    Handler.authorizer = authorizer
+    Handler.permit_foreign_addresses = False
+    Handler.auth_failed_timeout = 0  # a refused login answers at once
+    server = FTPServer(('127.0.0.1', 0), Handler)
+    print(f'READY {server.socket.getsockname()[1]}', flush=True)
+    server.serve_forever()
+
+
+if __name__ == '__main__':
+    main()

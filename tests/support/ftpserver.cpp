@@ -1,0 +1,32 @@
+#include "support/ftpserver.h"
+
+#include <QDir>
+#include <QFile>
+
+TFtpTestServer::TFtpTestServer() : TFtpTestServer(TOptionen{}) {}
+
+TFtpTestServer::TFtpTestServer(const TOptionen& o) {
+    QDir(m_ordner.path()).mkpath(QStringLiteral("home/BEST"));
+    QStringList args{QStringLiteral("--root"), Wurzel(), QStringLiteral("--user"), o.Benutzer, QStringLiteral("--password"), o.Passwort};
+    if (o.Stumm)
+        args << QStringLiteral("--silent");
+    m_dienst = std::make_unique<TTestDienst>(QStringLiteral("ftp_testserver.py"), args);
+}
+
+TFtpTestServer::~TFtpTestServer() = default;
+
+QString TFtpTestServer::Wurzel() const { return m_ordner.filePath(QStringLiteral("home")); }
+
+QByteArray TFtpTestServer::Datei(const QString& pfad) const {
+    QFile f(QDir(Wurzel()).filePath(pfad));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool TFtpTestServer::Vorhanden(const QString& pfad) const { return QFile::exists(QDir(Wurzel()).filePath(pfad)); }
+
+QStringList TFtpTestServer::Befehle() const {
+    QFile f(m_ordner.filePath(QStringLiteral("befehle.log")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include "support/testdienst.h"
+#include <memory>
+
+// A real FTP server on loopback for one test (tests/support/ftp_testserver.py on Debian's python3-pyftpdlib),
+// started on a free port when the object is made and ended with it. One user may log in; its home holds the
+// folder "BEST". Datei("BEST/x") is what the server stored; Befehle() every command it received, the
+// password of PASS included (what went over the wire).
+class TFtpTestServer {
+public:
+    struct TOptionen {
+        QString Benutzer = QStringLiteral("kunde");
+        QString Passwort = QStringLiteral("geheim");
+        bool Stumm = false;  // takes connections and never answers
+    };
+    TFtpTestServer();
+    explicit TFtpTestServer(const TOptionen& optionen);
+    ~TFtpTestServer();
+
+    bool Laeuft() const { return m_dienst->Port() > 0; }
+    QString Fehler() const { return m_dienst->Fehler(); }
+    int Port() const { return m_dienst->Port(); }
+    QString Wurzel() const;                        // the user's home on the server's side
+    QByteArray Datei(const QString& pfad) const;   // relative to the home; empty when missing
+    bool Vorhanden(const QString& pfad) const;
+    QStringList Befehle() const;
+
+private:
+    QTemporaryDir m_ordner;
+    std::unique_ptr<TTestDienst> m_dienst;
+};
+
+// Skips the test with the reason when the FTP server cannot run here (python3-pyftpdlib not installed).
+#define RV_REQUIRE_FTP(server)                                                                                        \
+    do {                                                                                                              \
+        if (!(server).Laeuft())                                                                                       \
+            GTEST_SKIP() << "the test FTP server does not run (install python3-pyftpdlib, scripts/deps.sh): "         \
+                         << (server).Fehler().toStdString();                                                          \
+    } while (0)

@@ -1,0 +1,262 @@
+// The page "Kassenbuch" and the counting aid of the retail till.
+
+#include "kassentest.h"
+#include "kassentsetest.h"
+
+#include "core/errors.h"
+#include "core/data/sqlwindowmodel.h"
+#include "core/ui/fenstergrid.h"
+#include "tills/fiscal/kassenbuch.h"
+#include "tills/fiscal/tse_dienst.h"
+#include "tills/retail/einstellungen_kassensichv.h"
+#include "tills/retail/frm_zaehlhilfe.h"
+#include "tills/retail/kassenfelder.h"
+#include "tills/retail/seite_barverkauf.h"
+#include "tills/retail/seite_kassenbuch.h"
+#include "tills/retail/seite_tagesabrechnung.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+class KasseKassenbuchTest : public KassenTest {
+protected:
+    TSeiteKassenbuch& K() const { return *kasse->ts_kassenjournal; }
+    void Zeile(const QDateTime& datum, double ein, double aus, int zahlungsart = 0) {
+        InsertRow(Db(), QStringLiteral("KassenbuchShop"), {{"Firma", 1}, {"ID_Kassenbuch", ++m_id}, {"Datum", datum},
+                                                           {"EinnahmenBrutto", ein}, {"AusgabenBrutto", aus}, {"Zahlungsart", zahlungsart},
+                                                           {"Belegnummer", QString::number(m_id)}, {"Vorgang", QStringLiteral("Test")}});
+    }
+    // A hand entry as the cashier makes it.
+    void Erfasse(bool einlage, const QString& beleg, int satzIndex, double brutto) {
+        (einlage ? K().btn_neueeinlage : K().btn_neueentnahme)->click();
+        K().ed_beleg->setText(beleg);
+        (einlage ? K().ed_einlage : K().ed_entnahme)->setCurrentIndex(1);
+        K().ed_mwstsatz->setCurrentIndex(satzIndex);
+        K().ed_brutto->setValue(brutto);
+        RunGuarded([&] { K().btn_uebernehmenkassenbuchClick(); });
+    }
+    double Feld(const char* name) const { return kasse->findChild<TBetragsFeld*>(QLatin1String(name))->Wert(); }
+
+    int m_id = 0;
+};
+
+TEST_P(KasseKassenbuchTest, ThePageListsTheDaysWithCarryOverAndCashLevel) {
+    const QDate heute(2024, 3, 15);
+    Zeile(QDateTime(heute.addDays(-1), QTime(9, 0)), 100, 0);
+    Zeile(QDateTime(heute, QTime(9, 0)), 40, 0);
+    Zeile(QDateTime(heute, QTime(9, 30)), 0, 15);
+    Zeile(QDateTime(heute, QTime(10, 0)), 25, 0, 1);  // card
+    Zeige();
+    // The presets of the entry lists come from the memos of "Vortrag", the rates are the firm's of today.
+    EXPECT_EQ(K().ed_mwstsatz->count(), 4);
+    EXPECT_EQ(K().ed_mwstsatz->currentIndex(), 3);
+    EXPECT_EQ(K().pc_kassenbuch->tabText(1), QStringLiteral("Vortrag"));
+    EXPECT_EQ(K().me_vorgangeinlagen->parentWidget(), K().ts_vortrag);
+    // Nothing to enter before the list is shown.
+    K().btn_neueentnahme->click();
+    EXPECT_TRUE(K().Einlagemodus());
+    kasse->pc_main->setCurrentWidget(kasse->ts_kassenjournal);
+    ASSERT_TRUE(K().ListeOffen());
+    EXPECT_EQ(K().qry_kassenbuch->RowCount(), 2);
+    EXPECT_DOUBLE_EQ(Feld("ed_uebertrag"), 100);
+    EXPECT_DOUBLE_EQ(Feld("ed_einlagen"), 40);
+    EXPECT_DOUBLE_EQ(Feld("ed_entnahmen"), 15);
+    EXPECT_DOUBLE_EQ(Feld("ed_kassenstand"), 125);
+    // Newest first.
+    EXPECT_EQ(K().qry_kassenbuch->Value(0, QStringLiteral("Belegnummer")).toString(), QStringLiteral("3"));
+    K().cb_barverkaeufe->click();
+    EXPECT_EQ(K().qry_kassenbuch->RowCount(), 3);
+    EXPECT_DOUBLE_EQ(Feld("ed_kassenstand"), 125);
+    K().ed_vondatum_k->setDate(heute.addDays(-1));
+    K().btn_anzeigen_k->click();
+    EXPECT_EQ(K().qry_kassenbuch->RowCount(), 4);
+    EXPECT_DOUBLE_EQ(Feld("ed_uebertrag"), 0);
+    EXPECT_DOUBLE_EQ(Feld("ed_einlagen"), 140);
+}
+
+TEST_P(KasseKassenbuchTest, HandEntriesAreBookedAndTheEntryStartsAfresh) {
+    Zeige();
+    K().btn_anzeigen_k->click();
+    Erfasse(true, QStringLiteral("E-1"), 0, 119);
+    Erfasse(false, QStringLiteral("A-1"), 1, 10.7);
+    EXPECT_FALSE(K().Einlagemodus());
+    EXPECT_EQ(K().lbl_kassenbuchtitel->text(), QStringLiteral("Entnahme erfassen"));
+    EXPECT_EQ(K().pnl_erfassung->palette().color(QPalette::Window), QColor(128, 0, 0));
+    EXPECT_TRUE(K().ed_beleg->text().isEmpty());
+    EXPECT_EQ(K().ed_brutto->value(), 0);
+    EXPECT_EQ(K().ed_mwstsatz->currentIndex(), 3);
+    EXPECT_EQ(K().qry_kassenbuch->RowCount(), 2);
+    TQuery q(Db(), QStringLiteral("select * from KassenbuchShop order by ID_Kassenbuch"));
+    q.Open();
+    EXPECT_EQ(q.AsString(QStringLiteral("Belegnummer")), QStringLiteral("E-1"));
+    EXPECT_EQ(q.AsString(QStringLiteral("Vorgang")), QStringLiteral("Privateinlage"));
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("EnthalteneUmsatzsteuer")), 19);
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Umsatzsteuer")), 19);
+    EXPECT_EQ(q.AsInteger(QStringLiteral("Periode")), 20240315);
+    q.Next();
+    EXPECT_EQ(q.AsString(QStringLiteral("Vorgang")), QStringLiteral("Geldtransit"));
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("EnthalteneVorsteuer")), 0.7);
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("AusgabenNetto")), 10);
+    EXPECT_DOUBLE_EQ(Feld("ed_kassenstand"), 108.3);
+
+    prompts->Expect(QStringLiteral("Sie müssen eine MwSt/UST wählen!"));
+    Erfasse(true, QStringLiteral("E-2"), -1, 5);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("KassenbuchShop")), 2);
+}
+
+TEST_P(KasseKassenbuchTest, TheListIsExportedOnlyWhenAFileWasChosen) {
+    Zeile(QDateTime(QDate(2024, 3, 15), QTime(9, 0)), 40, 0);
+    Zeige();
+    const QString datei = home->file(QStringLiteral("kassenbuch.csv"));
+    QString antwort;
+    K().ExportDateiWaehlen = [&](const QString&) { return antwort; };
+    K().btn_exportA->click();  // the list is not open: nothing
+    K().btn_anzeigen_k->click();
+    K().btn_exportA->click();  // cancelled: no success
+    EXPECT_FALSE(QFile::exists(datei));
+    antwort = datei;
+    prompts->Expect(QStringLiteral("Export erfolgreich!"));
+    K().btn_exportA->click();
+    EXPECT_TRUE(QFile::exists(datei));
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+TEST_P(KasseKassenbuchTest, TheOptionsAreLogged) {
+    Zeige();
+    K().sw_kassenbuch->click();
+    K().sw_kassenbuch->click();
+    EXPECT_TRUE(Protokolliert(QStringLiteral("Kassenbuch Off")));
+    K().cb_sollistabgleich->click();
+    EXPECT_TRUE(Protokolliert(QStringLiteral("cb_sollistabgleich unchecked")));
+    EXPECT_TRUE(kasse->ts_tagesabrechnung->pnl_sollist->isHidden());
+    K().cb_sollistabgleich->click();
+    EXPECT_TRUE(Protokolliert(QStringLiteral("cb_sollistabgleich checked")));
+    EXPECT_FALSE(kasse->ts_tagesabrechnung->pnl_sollist->isHidden());
+    K().cb_autoentnahme->click();
+    EXPECT_TRUE(Protokolliert(QStringLiteral("cb_autoentnahme checked")));
+}
+
+TEST_P(KasseKassenbuchTest, TheCountingAidBooksTheDifference) {
+    Zeile(QDateTime(QDate(2024, 3, 14), QTime(9, 0)), 1000, 0);
+    Zeile(QDateTime(QDate(2024, 3, 15), QTime(9, 0)), 234.56, 0);
+    Zeige();
+    kasse->ts_tagesabrechnung->btn_zaehlhilfe->click();
+    QPointer<Tfrm_zaehlhilfe> hilfe = frm_zaehlhilfe;
+    ASSERT_TRUE(hilfe);
+    EXPECT_FALSE(hilfe->isModal());
+    EXPECT_DOUBLE_EQ(hilfe->ed_kassensoll->Wert(), 1234.56);
+    EXPECT_DOUBLE_EQ(hilfe->ed_differenz->Wert(), -1234.56);
+    // The keypad works on the field that had the focus last; "5" into "0" gives 5, "CL" clears.
+    hilfe->btn_0Click(hilfe->Ziffern[5]);
+    EXPECT_EQ(hilfe->ed_500->value(), 5);
+    hilfe->btn_0Click(hilfe->btn_cl);
+    EXPECT_EQ(hilfe->ed_500->value(), 0);
+    hilfe->ed_500->setValue(2);
+    hilfe->ed_100->setValue(2);
+    hilfe->ed_20->setValue(1);
+    hilfe->ed_10->setValue(1);
+    hilfe->ed_2->setValue(2);
+    hilfe->ed_50c->setValue(1);
+    hilfe->ed_5c->setValue(1);
+    hilfe->ed_1c->setValue(1);
+    EXPECT_DOUBLE_EQ(hilfe->ed_scheinsumme->Wert(), 1230);
+    EXPECT_DOUBLE_EQ(hilfe->ed_muenzensumme->Wert(), 4.56);
+    EXPECT_DOUBLE_EQ(hilfe->ed_kassenist->Wert(), 1234.56);
+    EXPECT_DOUBLE_EQ(hilfe->ed_differenz->Wert(), 0);
+    EXPECT_EQ(hilfe->ed_differenz->text(), QStringLiteral(" 0,00"));
+    // 3.50 short: one expense row.
+    hilfe->ed_2->setValue(0);
+    hilfe->ed_50c->setValue(0);
+    EXPECT_DOUBLE_EQ(hilfe->ed_differenz->Wert(), -4.5);
+    hilfe->ed_1->setValue(1);
+    EXPECT_DOUBLE_EQ(hilfe->ed_differenz->Wert(), -3.5);
+    prompts->Expect(QStringLiteral("wurde gebucht!"));
+    hilfe->btn_exportA->click();
+    EXPECT_TRUE(!hilfe || !hilfe->isVisible());
+    TQuery q(Db(), QStringLiteral("select * from KassenbuchShop where Vorgang = :v"));
+    q.Param(QStringLiteral("v"), QStringLiteral("Zähldifferenz")).Open();
+    ASSERT_FALSE(q.IsEmpty());
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("AusgabenBrutto")), 3.5);
+    EXPECT_DOUBLE_EQ(ReadKassenstandShop(), 1231.06);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, KasseKassenbuchTest, AllDialects(), DialectParamName);
+
+// ---- With the TSE -----------------------------------------------------------------------------------------
+
+class KasseKassenbuchTseTest : public KasseKassenbuchTest {
+protected:
+    void SetUp() override {
+        KasseKassenbuchTest::SetUp();
+        if (IsSkipped())
+            return;
+        ordner = KasseMitSoftwareTse(home->path());
+        RegisterKassenTse([] { return std::make_unique<TTseDienst>(WormApiDatei(), [] { return QStringList(); }); });
+    }
+    // The log messages of the TSE's finishes, each with its signature (the last 96 bytes), from a whole export.
+    QList<QByteArray> Abschluesse() {
+        TTseExportAuftrag a;
+        a.Ordner = home->path();
+        const TTseExportErgebnis e = kasse->ShopTSE->Exportieren(a);
+        EXPECT_TRUE(e.Ok) << e.Meldung.toStdString();
+        QList<QByteArray> l;
+        for (const QString& name : TarListe(e.Datei))
+            if (name.contains(QLatin1String("_Finish_")))
+                l << Ausfuehren(QStringLiteral("tar"), {QStringLiteral("-xOf"), e.Datei, name}).Ausgabe;
+        return l;
+    }
+    QString ordner;
+};
+
+TEST_P(KasseKassenbuchTseTest, HandEntriesAndCountingDifferencesAreSignedByTheTse) {
+    if (!ProgrammVorhanden(QStringLiteral("tar")) || !ProgrammVorhanden(QStringLiteral("openssl")))
+        GTEST_SKIP() << "tar and openssl are needed";
+    Zeige();
+    ASSERT_EQ(kasse->ts_barverkauf->lbl_kartenleseratrust->text(), QStringLiteral("TSE OK"));
+    K().btn_anzeigen_k->click();
+    Erfasse(true, QStringLiteral("E-1"), 0, 119);
+    kasse->ts_tagesabrechnung->btn_zaehlhilfe->click();
+    frm_zaehlhilfe->ed_100->setValue(1);  // 19.00 short
+    prompts->Expect(QStringLiteral("wurde gebucht!"));
+    frm_zaehlhilfe->btn_exportA->click();
+    const QList<QByteArray> abschluesse = Abschluesse();
+    ASSERT_EQ(abschluesse.size(), 2);
+    const QByteArray daten[] = {"Beleg^119.00_0.00_0.00_0.00_0.00^119.00:Bar", "Beleg^0.00_0.00_0.00_0.00_-19.00^-19.00:Bar"};
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray& eintrag = abschluesse[i];
+        ASSERT_GT(eintrag.size(), 96);
+        const QByteArray nachricht = eintrag.left(eintrag.size() - 96);
+        EXPECT_TRUE(nachricht.contains("SonstigerVorgang"));
+        EXPECT_TRUE(nachricht.endsWith(daten[i])) << nachricht.toStdString();
+        EXPECT_TRUE(OpenSslPrueftTseSignatur(nachricht, QString::fromLatin1(eintrag.right(96).toBase64()), kasse->ShopTSE->PublicKey()));
+    }
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("KassenbuchShop")), 2);
+}
+
+TEST_P(KasseKassenbuchTseTest, WithoutARunningTseNoEntryIsStored) {
+    TseSchalter(ordner, "worm_tse_runSelfTest=3\n");
+    prompts->Expect(QStringLiteral("Fehler tse_runSelfTest:ERROR_IO"));
+    Zeige();
+    ASSERT_EQ(kasse->ts_barverkauf->lbl_kartenleseratrust->text(), QStringLiteral("TSE NICHT OK"));
+    K().btn_anzeigen_k->click();
+    prompts->Expect(kKassenbuchungWegenTse);
+    Erfasse(true, QStringLiteral("E-1"), 0, 119);
+    kasse->ts_tagesabrechnung->btn_zaehlhilfe->click();
+    prompts->Expect(QStringLiteral("Zähldifferenz kann nicht gebucht werden wegen TSE!"));
+    RunGuarded([] { frm_zaehlhilfe->btn_exportAClick(); });
+    EXPECT_TRUE(frm_zaehlhilfe->isVisible());
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("KassenbuchShop")), 0);
+    EXPECT_TRUE(ProtokolliertMit(kKassenbuchungWegenTse + QStringLiteral(" TSE NICHT OK")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, KasseKassenbuchTseTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);

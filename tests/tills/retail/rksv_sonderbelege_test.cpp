@@ -1,0 +1,286 @@
+// The RKSV special receipts at an open till with the signing tool's stand-in: stored through the payment
+// procedure and signed by it, the start receipt as the chain's start; the refusals of the chain; a card that is
+// not ready; and the re-signing of a cash box.
+
+#include "barverkaufstest.h"
+#include "dep_pruefer.h"
+#include "rksvtest.h"
+
+#include "core/paths.h"
+#include "core/report/report.h"
+#include "tills/fiscal/depexport.h"
+#include "tills/fiscal/rksvbeleg.h"
+#include "tills/fiscal/rksvkarte.h"
+#include "tills/fiscal/rksvkette.h"
+#include "tills/fiscal/rksvnachsignieren.h"
+#include "tills/fiscal/rksvsignatur.h"
+#include "tills/retail/einstellungen_allgemein.h"
+#include "tills/retail/einstellungen_fiskal.h"
+#include "tills/retail/panel_zahlung.h"
+#include "tills/retail/rksvbedienung.h"
+#include "tills/retail/rksvbild.h"
+#include "tills/retail/seite_barverkauf.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+
+class RksvSonderbelegTest : public BarverkaufTest {
+protected:
+    void SetUp() override {
+        BarverkaufTest::SetUp();
+        if (!tdb->Available())
+            return;
+        VorlagenKopieren();
+        vorher = SetDruckerAusgabe([](const TReportDocument&, const TReport&) {});
+        tool = std::make_unique<TRksvStandIn>();
+        RegisterRksvKartenpruefung([](const TRksvKartendaten& bisher) { return PruefeRksvKarte(TRksvWerkzeug(), bisher); });
+        RegisterRksvSignierer([](const TRksvSignierAuftrag& a) { return SignRksvBeleg(TRksvWerkzeug(), a); });
+        Speichere(QStringLiteral("sw_rksv2017.checked"), true);
+        Saetze(20, 10, 13, 0);
+        TSignierKasse::NaechsteId() = 1000;
+    }
+    void TearDown() override {
+        if (tdb->Available())
+            SetDruckerAusgabe(vorher);
+        RegisterRksvSignierer({});
+        BarverkaufTest::TearDown();
+    }
+    TRksvBedienung& Rksv() const { return *kasse->findChild<TRksvBedienung*>(); }
+    // Presses "Null- Belege" and chooses the kind.
+    void Sonderbeleg(int wahl) {
+        Rksv().Nullbelegwahl = [wahl] { return wahl; };
+        kasse->Zahlung().btn_nullbelege->click();
+    }
+    QString Aes() const { return kasse->Rksv().ed_benutzerschluessel->text(); }
+    TDepBefund Dep() {
+        const TDepExport x = SchreibeDepExport(DepDatei(QDate(2024, 1, 1), QDate(2024, 12, 31)), 1, QStringLiteral("KASSE1"),
+                                               QDate(2024, 1, 1), QDate(2024, 12, 31), TBonTabelle::Barverkaeufe, Db());
+        QFile f(x.Datei);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return PruefeDep(f.readAll(), QStringLiteral("KASSE1"), QByteArray::fromBase64(Aes().toLatin1()));
+    }
+    QStringList Jws() {
+        QStringList l;
+        TQuery q(Db(), QStringLiteral("select distinct Barverkauf_nr, JWSString from Barverkaeufe where Firma = 1 and KassenID = 'KASSE1' order by "
+                                    "Barverkauf_nr"));
+        for (q.Open(); !q.Eof(); q.Next())
+            l << q.AsString(QStringLiteral("JWSString"));
+        return l;
+    }
+
+    TDruckerAusgabe vorher;
+    std::unique_ptr<TRksvStandIn> tool;
+};
+
+// The start receipt: its article created on demand, a zero cash receipt signed as the chain's start, the
+// picture of its code, the cash register id locked; then the other kinds chain to it and the export verifies.
+TEST_P(RksvSonderbelegTest, TheStartReceiptBeginsTheChainAndTheOthersFollowIt) {
+    Zeige();
+    ASSERT_EQ(kasse->ts_barverkauf->lbl_kartenleseratrust->property("Tag").toInt(), 1);
+    QCheckBox* nullpreise = kasse->Einstellungen1().cb_nullpreise;
+    nullpreise->setChecked(true);
+    prompts->Expect(QStringLiteral("Wirklich einen Startbeleg erstellen?"), mrYes);
+    prompts->Expect(QStringLiteral("Startbeleg wurde erstellt!"), mrNo);
+    Sonderbeleg(1);
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_TRUE(nullpreise->isChecked());
+
+    TQuery a(Db(), QStringLiteral("select Name_AR, Suchbegriff from Artikelstamm where Artikel = 'STARTBELEG'"));
+    a.Open();
+    EXPECT_EQ(a.AsString(QStringLiteral("Name_AR")), QStringLiteral("für Kassenstart"));
+    EXPECT_EQ(a.AsString(QStringLiteral("Suchbegriff")), QStringLiteral("Startbeleg"));
+    const QStringList jws = Jws();
+    ASSERT_EQ(jws.size(), 1);
+    const QRegularExpression start(QStringLiteral("^_R1-AT1_KASSE1_%1-1_2024-03-15T10:30:00_0,00_0,00_0,00_0,00_0,00_[A-Za-z0-9+/=]+_%2_[A-Za-z0-9+/=]+$")
+                                       .arg(Periode())
+                                       .arg(kasse->Rksv().ed_zertifikatseriennummerhex->text().rightJustified(8, QLatin1Char('0'))));
+    EXPECT_TRUE(start.match(jws[0]).hasMatch()) << jws[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(StartbelegBild()));
+    EXPECT_FALSE(kasse->Rksv().ed_kassenID->isEnabled());
+    // Not written without being asked for.
+    EXPECT_FALSE(QFileInfo::exists(ProgramFolder() + QStringLiteral("Sicherungen/Fuer_Steuerberater.txt")));
+
+    prompts->Expect(QStringLiteral("Wirklich einen Startbeleg erstellen?"), mrYes);
+    prompts->Expect(kStartbelegVorhanden);
+    Sonderbeleg(1);
+
+    const struct {
+        int wahl;
+        QString frage, ergebnis;
+    } folgende[] = {{2, QStringLiteral("Wirklich einen Monatsbeleg erstellen?"), QStringLiteral("Monatsbeleg wurde erstellt.")},
+                    {3, QStringLiteral("Wirklich einen Jahresbeleg erstellen?"), QStringLiteral("Jahresbeleg wurde erstellt!")},
+                    {4, QStringLiteral("Wirklich einen Schlussbeleg erstellen?"), QStringLiteral("Schlussbeleg wurde erstellt.")},
+                    {5, QStringLiteral("Wirklich einen Neubeleg erstellen?"), QStringLiteral("Neubeleg wurde erstellt.")}};
+    for (const auto& f : folgende) {
+        SCOPED_TRACE(f.wahl);
+        prompts->Expect(f.frage, mrYes);
+        prompts->Expect(f.ergebnis);
+        Sonderbeleg(f.wahl);
+        EXPECT_EQ(prompts->Remaining(), 0);
+    }
+    EXPECT_TRUE(QFileInfo::exists(JahresbelegBild(Now())));
+    EXPECT_EQ(Jws().size(), 5);
+    const TDepBefund b = Dep();
+    EXPECT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(b.Belege, 5);
+    EXPECT_EQ(b.Start, 1);
+    EXPECT_EQ(b.Null, 4);
+}
+
+// Before a start receipt no other receipt can be signed: the payment procedure says so, no result message
+// follows and the cash register id can still be changed.
+TEST_P(RksvSonderbelegTest, NothingIsSignedBeforeTheStartReceipt) {
+    Zeige();
+    prompts->Expect(QStringLiteral("Wirklich einen Monatsbeleg erstellen?"), mrYes);
+    prompts->Expect(kKeinVorherigerBeleg);
+    Sonderbeleg(2);
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_FALSE(prompts->SawText(QStringLiteral("wurde erstellt")));
+    EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 0);
+    EXPECT_TRUE(kasse->Rksv().ed_kassenID->isEnabled());
+
+    // An id the chain cannot carry is refused before anything is asked.
+    kasse->Rksv().ed_kassenID->setText(QStringLiteral("KASSE 1"));
+    prompts->Expect(QStringLiteral("Die Kassen ID darf keine Leerzeichen und keine Unterstriche enthalten!"));
+    Sonderbeleg(1);
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 0);
+}
+
+// Without a card ready the till says so at the start, and a payment is refused.
+TEST_P(RksvSonderbelegTest, WithoutACardThePaymentIsRefused) {
+    tool->Schalter(QStringLiteral("Karte"), QStringLiteral("keine"));
+    prompts->Expect(QStringLiteral("Keine Karte gefunden!"));
+    Zeige();
+    TQuery(lokal->Db(), QStringLiteral("delete from Artikelpositionen")).ExecSQL();
+    Zeile(QStringLiteral("A"), 1, 10);
+    prompts->Expect(QStringLiteral("Karte nicht aktiv!"));
+    kasse->Zahlung().btn_bargeld->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 0);
+}
+
+// Re-signing: the receipts of a cash box after a row number signed again in their order, a start receipt as
+// the start, a storno as a cancellation; receipts of a failed device become signed ones, the chain verifies.
+// A failure midway changes nothing; the handler refuses a number that is none.
+TEST_P(RksvSonderbelegTest, ReSigningSignsTheCashBoxAgainInOneTransaction) {
+    Zeige();
+    TSignierKasse k(Db(), 1, QStringLiteral("KASSE1"), Aes());
+    k.Beleg(0, QDateTime(QDate(2024, 3, 1), QTime(8, 0)), TSignierKasse::Start, false);
+    k.Beleg(12.5, QDateTime(QDate(2024, 3, 1), QTime(9, 0)), TSignierKasse::Normal, false, 0, 0, 2);
+    k.Beleg(-12.5, QDateTime(QDate(2024, 3, 2), QTime(9, 0)), TSignierKasse::Storno, false);
+    k.Beleg(3.1, QDateTime(QDate(2024, 3, 3), QTime(9, 0)), TSignierKasse::Normal, false);
+    // The amounts as the save leaves them: the total in class A's net column.
+    TQuery(Db(), QStringLiteral("update Barverkaeufe set NettoABetrag = BarBetrag")).ExecSQL();
+    TQuery(Db(), QStringLiteral("update Barverkaeufe set Artikel = 'STARTBELEG' where Barverkauf_nr = 1")).ExecSQL();
+    TQuery(Db(), QStringLiteral("update Barverkaeufe set Hinweis = 'Storno von Barverkauf Nr. 2' where Barverkauf_nr = 3")).ExecSQL();
+    // The cash box of the same name of another firm is not touched.
+    TSignierKasse andere(Db(), 2, QStringLiteral("KASSE1"), Aes());
+    const QString fremd = andere.Beleg(0, QDateTime(QDate(2024, 3, 1), QTime(8, 30)), TSignierKasse::Start, false);
+    const QStringList ausgefallen = Jws();
+
+    TNachsignierDaten d;
+    d.Firma = 1;
+    d.NachPosition = 1000;
+    TRksvBelegDaten& r = d.Rksv;
+    r.KarteAktiv = true;
+    r.AesSchluessel = Aes();
+    r.ZdaID = kasse->Rksv().ed_zda->text();
+    r.KassenID = QStringLiteral("KASSE1");
+    r.ZertifikatSeriennummerHex = kasse->Rksv().ed_zertifikatseriennummerhex->text();
+    r.Signaturzertifikat = kasse->Rksv().me_Signaturzertifikat->toPlainText();
+    r.Zertifizierungsstellen = kasse->Rksv().me_Zertifizierungsstellen->toPlainText();
+
+    // The tool fails at the third receipt: nothing of the first two stays changed.
+    int aufrufe = 0;
+    RegisterRksvSignierer([&aufrufe](const TRksvSignierAuftrag& a) {
+        return ++aufrufe == 3 ? TSignJWS() : SignRksvBeleg(TRksvWerkzeug(), a);
+    });
+    prompts->Expect(kSignierungFehlgeschlagen);
+    EXPECT_FALSE(RunInTransaction(Db(), QStringLiteral("RKSV füllen"), [&] { NachsigniereRksv(d, Db()); }));
+    EXPECT_EQ(Jws(), ausgefallen);
+
+    RegisterRksvSignierer([](const TRksvSignierAuftrag& a) { return SignRksvBeleg(TRksvWerkzeug(), a); });
+    int anzahl = 0;
+    ASSERT_TRUE(RunInTransaction(Db(), QStringLiteral("RKSV füllen"), [&] { anzahl = NachsigniereRksv(d, Db()); }));
+    EXPECT_EQ(anzahl, 4);
+    const TDepBefund b = Dep();
+    EXPECT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(b.Belege, 4);
+    EXPECT_EQ(b.Start, 1);
+    EXPECT_EQ(b.Storno, 1);
+    EXPECT_EQ(b.Ausgefallen, 0);
+    EXPECT_EQ(b.Umsatz, 310);
+    TQuery q(Db(), QStringLiteral("select JWSSignatur from Barverkaeufe where Firma = 2"));
+    q.Open();
+    EXPECT_EQ(q.AsString(QStringLiteral("JWSSignatur")), fremd);
+
+    // The handler: a number that is none is refused before anything changes.
+    const QStringList signiert = Jws();
+    for (const QString& antwort : {QStringLiteral("0"), QStringLiteral("-4"), QStringLiteral("x")}) {
+        SCOPED_TRACE(antwort.toStdString());
+        prompts->Expect(QStringLiteral("Haben Sie die Datenbank extern gesichert?"), mrYes);
+        prompts->Expect(QStringLiteral("bitte Nummer eingeben"), mrOk, antwort);
+        prompts->Expect(QStringLiteral("keine gültige letzte Nummer"));
+        Rksv().btn_rksvfuellenClick();
+        EXPECT_EQ(prompts->Remaining(), 0);
+    }
+    Session().UserRights[brBarverkauf_Einstellungen] = false;
+    prompts->Expect(QStringLiteral("Sie haben nicht die Berechtigung um Belege neu zu signieren!"));
+    Rksv().btn_rksvfuellenClick();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(Jws(), signiert);
+}
+
+// A signing tool that is missing, fails or hangs past the time limit: the save is rolled back with the
+// step's message, and nothing of the receipt stays.
+TEST_P(RksvSonderbelegTest, ASigningToolThatFailsStoresNothing) {
+    const TRksvWerkzeug w;
+    TKassenEinstellungen e = Mit();
+    e.Rksv.sw_rksv2017 = true;
+    e.Rksv.ed_benutzerschluessel = tool->AesSchluessel();
+    e.Rksv.ed_zda = w.ZdaID().Text;
+    e.Rksv.ed_zertifikatseriennummerhex = w.ZertifikatseriennummerHex().Text;
+    TFiskalLaufzeit f;
+    f.KarteAktiv = true;
+    f.Startbeleg = true;
+    f.Signaturzertifikat = w.Signaturzertifikat().Text;
+    // A short time limit, so that the hanging tool is given up soon.
+    RegisterRksvSignierer([](const TRksvSignierAuftrag& a) { return SignRksvBeleg(TRksvWerkzeug(RksvWerkzeugDatei(), 1500), a); });
+    Bonzeile(QStringLiteral("A"), 1, 10);
+    const struct {
+        const char* name;
+        std::function<void()> werkzeug;
+        QString meldung;
+    } faelle[] = {
+        {"missing", [this] { QFile::remove(tool->Programm()); }, QStringLiteral("Fehler bei hash_sig_voriger_beleg! -1")},
+        {"failing", [] { ErsetzeSchritt(QStringLiteral("--signjws"), QStringLiteral("exit 3")); }, kSignierungFehlgeschlagen},
+        {"hanging", [] { ErsetzeSchritt(QStringLiteral("--signjws"), QStringLiteral("exec sleep 30")); }, kSignierungFehlgeschlagen},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        tool = std::make_unique<TRksvStandIn>();
+        fall.werkzeug();
+        const int nummer = LetzteNummer();
+        prompts->Expect(fall.meldung);
+        EXPECT_FALSE(Speichern(TZahlknopf::Bargeld, e, f).Gespeichert);
+        EXPECT_EQ(prompts->Remaining(), 0);
+        EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 0);
+        EXPECT_EQ(Zeilen(QStringLiteral("KassenbuchShop")), 0);
+        EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("A")), 100.0);
+        EXPECT_EQ(LetzteNummer(), nummer);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, RksvSonderbelegTest, AllDialects(), DialectParamName);
+
+} // namespace
