@@ -350,3 +350,11 @@ QDate DatumAusEingabe(const QString& text, const QString& feld, const QDate& heu
 QString FinanzPdfName(const QString& wort, const QDate& heute) {
     return wort + QLatin1Char('_') + heute.toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".pdf");
 }
+
+QString NaechsteSortierung(const QString& alt, const QString& feld) {
+    if (alt.endsWith(QStringLiteral("ESC")))
+        return feld + QStringLiteral("  ASC");
+    if (alt.left(alt.size() - 5).trimmed() == feld)
+        return feld + QStringLiteral(" DESC");
+    return feld + QStringLiteral("  ASC");
+}

@@ -120,3 +120,7 @@ QDate DatumAusEingabe(const QString& text, const QString& feld, const QDate& heu
 
 // Proposed file names of the PDF dialog: "<wort>_<ddmmyyyy>.pdf".
 QString FinanzPdfName(const QString& wort, const QDate& heute);
+
+// The sort text after a click on a title: the field ascending ("  ASC"), the same field again descending
+// (" DESC"), and after a descending sort ascending again.
+QString NaechsteSortierung(const QString& alt, const QString& feld);

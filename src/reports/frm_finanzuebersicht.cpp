@@ -59,14 +59,6 @@ bool Kleiner(const QVariant& a, const QVariant& b) {
 }
 } // namespace
 
-QString NaechsteSortierung(const QString& alt, const QString& feld) {
-    if (alt.endsWith(QStringLiteral("ESC")))
-        return feld + QStringLiteral("  ASC");
-    if (alt.left(alt.size() - 5).trimmed() == feld)
-        return feld + QStringLiteral(" DESC");
-    return feld + QStringLiteral("  ASC");
-}
-
 Tfrm_finanzuebersicht::Tfrm_finanzuebersicht(QWidget* parent) : QDialog(parent) {
     Aufbauen();
 }
@@ -349,15 +341,15 @@ void Tfrm_finanzuebersicht::AusgabeInFelder(const TAusgabe& a) {
     ed_ausgabenart->setCurrentText(a.Ausgabenart);
     ed_konto->setCurrentText(a.Konto);
     const auto betrag = [](double v) { return FormatFloat(QStringLiteral("0.00"), v); };
-    ed_betrag->setText(betrag(a.Betrag));
-    ed_mwst->setText(betrag(a.MwSt));
-    ed_mwstb->setText(betrag(a.MwStB));
-    ed_mwstc->setText(betrag(a.MwStC));
-    ed_zoll->setText(betrag(a.Zoll));
-    ed_zusatz1->setText(a.Zusatztextkurz);
-    ed_zusatz2->setText(a.Zusatztextkurz2);
-    ed_zusatz3->setText(a.Zusatztextkurz3);
-    ed_zusatz4->setText(a.Zusatztextkurz4);
+    ed_betrag1x->setText(betrag(a.Betrag));
+    DBEdit2->setText(betrag(a.MwSt));
+    DBEdit6->setText(betrag(a.MwStB));
+    DBEdit5->setText(betrag(a.MwStC));
+    DBEdit9->setText(betrag(a.Zoll));
+    DBEdit1->setText(a.Zusatztextkurz);
+    DBEdit3->setText(a.Zusatztextkurz2);
+    DBEdit7->setText(a.Zusatztextkurz3);
+    DBEdit8->setText(a.Zusatztextkurz4);
     DBMemo1->setPlainText(a.Zusatztextlang);
 }
 
@@ -366,15 +358,15 @@ TAusgabe Tfrm_finanzuebersicht::AusgabeAusFeldern() const {
     a.Datum = DatumAusEingabe(ed_datum->text(), QStringLiteral("Datum"), Now().date());
     a.Ausgabenart = ed_ausgabenart->currentText();
     a.Konto = ed_konto->currentText();
-    a.Betrag = BetragAusEingabe(ed_betrag->text(), ed_betragtitel[0]->text().trimmed());
-    a.MwSt = BetragAusEingabe(ed_mwst->text(), ed_betragtitel[1]->text().trimmed());
-    a.MwStB = BetragAusEingabe(ed_mwstb->text(), ed_betragtitel[2]->text().trimmed());
-    a.MwStC = BetragAusEingabe(ed_mwstc->text(), ed_betragtitel[3]->text().trimmed());
-    a.Zoll = BetragAusEingabe(ed_zoll->text(), ed_betragtitel[4]->text().trimmed());
-    a.Zusatztextkurz = ed_zusatz1->text();
-    a.Zusatztextkurz2 = ed_zusatz2->text();
-    a.Zusatztextkurz3 = ed_zusatz3->text();
-    a.Zusatztextkurz4 = ed_zusatz4->text();
+    a.Betrag = BetragAusEingabe(ed_betrag1x->text(), ed_betragtitel[0]->text().trimmed());
+    a.MwSt = BetragAusEingabe(DBEdit2->text(), ed_betragtitel[1]->text().trimmed());
+    a.MwStB = BetragAusEingabe(DBEdit6->text(), ed_betragtitel[2]->text().trimmed());
+    a.MwStC = BetragAusEingabe(DBEdit5->text(), ed_betragtitel[3]->text().trimmed());
+    a.Zoll = BetragAusEingabe(DBEdit9->text(), ed_betragtitel[4]->text().trimmed());
+    a.Zusatztextkurz = DBEdit1->text();
+    a.Zusatztextkurz2 = DBEdit3->text();
+    a.Zusatztextkurz3 = DBEdit7->text();
+    a.Zusatztextkurz4 = DBEdit8->text();
     a.Zusatztextlang = DBMemo1->toPlainText();
     return a;
 }

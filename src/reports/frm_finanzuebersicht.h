@@ -63,15 +63,15 @@ public:
     // expense entry
     QLineEdit* ed_datum = nullptr;
     QComboBox *ed_ausgabenart = nullptr, *ed_konto = nullptr;
-    QLineEdit *ed_betrag = nullptr, *ed_mwst = nullptr, *ed_mwstb = nullptr, *ed_mwstc = nullptr, *ed_zoll = nullptr;
-    QLineEdit *ed_zusatz1 = nullptr, *ed_zusatz2 = nullptr, *ed_zusatz3 = nullptr, *ed_zusatz4 = nullptr;
+    QLineEdit *ed_betrag1x = nullptr, *DBEdit2 = nullptr, *DBEdit6 = nullptr, *DBEdit5 = nullptr, *DBEdit9 = nullptr;
+    QLineEdit *DBEdit1 = nullptr, *DBEdit3 = nullptr, *DBEdit7 = nullptr, *DBEdit8 = nullptr;
     QPlainTextEdit* DBMemo1 = nullptr;
     QPushButton *btn_neueAusgabe = nullptr, *btn_uebernehmen = nullptr, *btn_abbrechen = nullptr, *btn_positionloeschen = nullptr;
     // settings
     QPlainTextEdit *me_ausgabenarten = nullptr, *me_konten = nullptr;
-    QLineEdit *ed_standardkonto = nullptr, *ed_art = nullptr, *ed_ko = nullptr, *ed_sonstiges1 = nullptr, *ed_sonstiges3 = nullptr,
+    QLineEdit *ed_standardkonto = nullptr, *ed_art = nullptr, *ed_ko = nullptr, *ed_sonstiges1 = nullptr, *ed_sonstiges2 = nullptr, *ed_sonstiges3 = nullptr,
               *ed_sonstiges4 = nullptr, *ed_sonstiges5 = nullptr;
-    QLineEdit* ed_betragtitel[5] = {};  // ed_betrag1 .. ed_betrag5
+    QLineEdit* ed_betragtitel[5] = {};  // ed_betrag1 .. ed_betrag5 (captions on the entry panel)
     QPushButton *btn_hilfe = nullptr, *btn_schliessen = nullptr;
     TFormStorage* fs_finanzen = nullptr;
 
@@ -133,7 +133,3 @@ extern QPointer<Tfrm_finanzuebersicht> frm_finanzuebersicht;
 // Registers the form's opener: the main window's "Einnahmen/Ausgaben" (page "ts_ausgaben") and the document
 // editor's "Finanzen".
 void RegisterFinanzuebersicht();
-
-// The sort text after a click on a title: the field ascending ("  ASC"), the same field again descending
-// (" DESC"), and after a descending sort ascending again.
-QString NaechsteSortierung(const QString& alt, const QString& feld);

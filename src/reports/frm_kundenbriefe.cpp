@@ -7,14 +7,22 @@
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/ui/controls.h"
+#include "core/rules/checks.h"
 #include "core/ui/formstorage.h"
+#include "core/ui/hilfe.h"
+#include "core/ui/richtext.h"
+#include "core/ui/richtextlesen.h"
+#include "reports/frm_briefvorlagenauswahl.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,6 +32,7 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <iterator>
 
 RV_INSTANZ(Tfrm_kundenbriefe, frm_kundenbriefe);
 
@@ -44,7 +53,16 @@ QTableWidget* Liste(QWidget* parent, const char* name, const QStringList& titel)
 
 Tfrm_kundenbriefe::Tfrm_kundenbriefe(QWidget* parent) : QDialog(parent) {
     Aufbauen();
-    m_kunden = BriefKunden(0, 32767);
+    for (const TBriefKundengruppe& g : BriefKundengruppen())
+        ed_kundengruppe_re->addItem(g.Name_KG, g.Kundengruppe);
+    KundenLaden();
+    btn_neuClick();
+}
+
+void Tfrm_kundenbriefe::KundenLaden() {
+    const QVariant gruppe = ed_kundengruppe_re->currentData();
+    // Without any group the list stays empty, as a mass letter then has nobody to go to.
+    m_kunden = gruppe.isValid() ? BriefKundenDerGruppe(gruppe.toInt()) : QList<TBriefKunde>{};
     gr_kunden->setRowCount(int(m_kunden.size()));
     for (int r = 0; r < m_kunden.size(); ++r) {
         auto* wahl = new QTableWidgetItem;
@@ -53,7 +71,108 @@ Tfrm_kundenbriefe::Tfrm_kundenbriefe(QWidget* parent) : QDialog(parent) {
         gr_kunden->setItem(r, 1, new QTableWidgetItem(QString::number(m_kunden[r].Kunde)));
         gr_kunden->setItem(r, 2, new QTableWidgetItem(m_kunden[r].Name_KU));
     }
-    btn_neuClick();
+    ed_finden->clear();
+    ed_findenChange(QString());
+}
+
+void Tfrm_kundenbriefe::ed_kundengruppe_reCloseUp() { KundenLaden(); }
+
+void Tfrm_kundenbriefe::ed_findenChange(const QString& text) {
+    const QString suche = text.trimmed();
+    for (int r = 0; r < m_kunden.size(); ++r)
+        gr_kunden->setRowHidden(r, !BriefKundePasst(m_kunden[r], suche));
+}
+
+void Tfrm_kundenbriefe::gr_kundenDblClick(int row, int) {
+    if (pc_variante->currentWidget() != ts_kunde || row < 0 || row >= m_kunden.size())
+        return;
+    ed_kunde->setText(QString::number(m_kunden[row].Kunde));
+    TKundenDaten k;
+    ReadKundenDaten(QString::number(Session().CurrentFirma), ed_kunde->text(), k);
+    if (k.Gefunden)
+        KundeZeigen(k);
+}
+
+void Tfrm_kundenbriefe::KundeZeigen(const TKundenDaten& k) {
+    ed_kunde_name->setText(k.Name_KU);
+    lbl_strasse->setText(k.Strasse_Hnr);
+    lbl_plz_ort->setText(k.PLZ.trimmed() + QLatin1Char(' ') + k.Ort.trimmed());
+}
+
+void Tfrm_kundenbriefe::KeinKunde() {
+    ed_kunde_name->setText(kKeinKunde);
+    lbl_strasse->clear();
+    lbl_plz_ort->clear();
+}
+
+void Tfrm_kundenbriefe::ed_kundeChange(const QString& text) {
+    bool zahl = false;
+    text.trimmed().toInt(&zahl);
+    if (!zahl && !text.trimmed().isEmpty())
+        ed_finden->setText(text);
+}
+
+void Tfrm_kundenbriefe::ed_kundeExit() {
+    const QString eingabe = ed_kunde->text().trimmed();
+    if (eingabe.isEmpty())
+        return;
+    ed_finden->clear();
+    const QString firma = QString::number(Session().CurrentFirma);
+    const QString nummer = SearchMatchcode(mcKunde, eingabe, firma, QString(), QStringLiteral("%"), false);
+    bool zahl = false;
+    nummer.toInt(&zahl);
+    if (!zahl) {
+        ShowMessage(QStringLiteral("Keine gültige Kundeneingabe oder\nkein Kunde unter diesem Suchbegriff"));
+        ed_kunde->clear();
+        KeinKunde();
+        return;
+    }
+    ed_kunde->setText(nummer);
+    TKundenDaten k;
+    ReadKundenDaten(firma, nummer, k);
+    if (!k.Gefunden) {
+        if (nummer != QLatin1String("0"))
+            ShowMessage(QStringLiteral("eingegebener Kunde wurde nicht gefunden"));
+        KeinKunde();
+        return;
+    }
+    KundeZeigen(k);
+    if (ed_brieftitel->text().trimmed().isEmpty())
+        ed_brieftitel->setText(k.Name_KU);
+}
+
+void Tfrm_kundenbriefe::ed_kundeButtonClick() {
+    OpenAuswahl(QStringLiteral("Tfrm_kundenstammdaten"), akKundenbrief, ed_kunde->text());
+}
+
+bool Tfrm_kundenbriefe::UebernimmKunde(const TKundeUebergabe& kunde) {
+    ed_kunde->setText(QString::number(kunde.Kunde));
+    ed_kunde_name->setText(kunde.Name);
+    lbl_strasse->setText(kunde.Strasse);
+    lbl_plz_ort->setText(kunde.Ort);
+    ed_kunde->setFocus();
+    return true;
+}
+
+void Tfrm_kundenbriefe::keyPressEvent(QKeyEvent* event) {
+    // The editor keeps its own keys; F8 prints from anywhere else and F5 opens the look-ups.
+    if (me_brieftext->hasFocus()) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_F8) {
+        btn_briefdruckenClick();
+        return;
+    }
+    if (event->key() == Qt::Key_F5 && ed_kunde->hasFocus()) {
+        ed_kundeButtonClick();
+        return;
+    }
+    if (event->key() == Qt::Key_F5 && ed_kundengruppe_re->hasFocus()) {
+        ed_kundengruppe_re->showPopup();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void Tfrm_kundenbriefe::Aufbauen() {
@@ -70,6 +189,12 @@ void Tfrm_kundenbriefe::Aufbauen() {
     ed_datum = Named<QCalendarWidget>(ts_briefeschreiben, "ed_datum");
     links->addWidget(ed_datum);
     links->addWidget(MakeLabel(ts_briefeschreiben, nullptr, QStringLiteral("Kundenauswahl für Mehrfachbriefe")));
+    auto* auswahl = new QFormLayout;
+    ed_kundengruppe_re = Named<QComboBox>(ts_briefeschreiben, "ed_kundengruppe_re");
+    ed_finden = MakeEdit(ts_briefeschreiben, "ed_finden");
+    auswahl->addRow(QStringLiteral("KGR"), ed_kundengruppe_re);
+    auswahl->addRow(QStringLiteral("GOTO"), ed_finden);
+    links->addLayout(auswahl);
     gr_kunden = Liste(ts_briefeschreiben, "gr_kunden", {QStringLiteral("Wahl"), QStringLiteral("Kunde"), QStringLiteral("Name")});
     links->addWidget(gr_kunden, 1);
     btn_alleanhaken = MakeButton(ts_briefeschreiben, "btn_alleanhaken", QStringLiteral("Alles auswählen"));
@@ -83,11 +208,20 @@ void Tfrm_kundenbriefe::Aufbauen() {
     pc_variante = Named<QTabWidget>(ts_briefeschreiben, "pc_variante");
     ts_kunde = Named<QWidget>(pc_variante, "ts_kunde");
     pc_variante->addTab(ts_kunde, QStringLiteral("an einen Kunden"));
-    auto* einer = new QHBoxLayout(ts_kunde);
+    auto* einer = new QGridLayout(ts_kunde);
     ed_kunde = MakeEdit(ts_kunde, "ed_kunde");
+    btn_kunde = MakeButton(ts_kunde, "btn_kunde", QStringLiteral("..."));
+    btn_kunde->setToolTip(QStringLiteral("Kunde suchen [F5]"));
+    btn_kunde->setFocusPolicy(Qt::NoFocus);
     ed_kunde_name = MakeLabel(ts_kunde, "ed_kunde_name", kKeinKunde);
-    einer->addWidget(ed_kunde);
-    einer->addWidget(ed_kunde_name, 1);
+    lbl_strasse = MakeLabel(ts_kunde, "lbl_strasse", QString());
+    lbl_plz_ort = MakeLabel(ts_kunde, "lbl_plz_ort", QString());
+    einer->addWidget(ed_kunde, 0, 0);
+    einer->addWidget(btn_kunde, 0, 1);
+    einer->addWidget(ed_kunde_name, 0, 2);
+    einer->addWidget(lbl_strasse, 1, 2);
+    einer->addWidget(lbl_plz_ort, 2, 2);
+    einer->setColumnStretch(2, 1);
     ts_gewaehlte = Named<QWidget>(pc_variante, "ts_gewaehlte");
     pc_variante->addTab(ts_gewaehlte, QStringLiteral("an ausgewählte Kunden"));
     (new QVBoxLayout(ts_gewaehlte))
@@ -100,6 +234,10 @@ void Tfrm_kundenbriefe::Aufbauen() {
     kopf->addWidget(btn_neu);
     rechts->addLayout(kopf);
     me_brieftext = Named<QTextEdit>(ts_briefeschreiben, "me_brieftext");
+    SichererRichTextFeld(me_brieftext);
+    tb_format = new TFormatLeiste(me_brieftext, ts_briefeschreiben);
+    tb_format->setObjectName(QStringLiteral("tb_format"));
+    rechts->addWidget(tb_format);
     rechts->addWidget(me_brieftext, 1);
     auto* titel = new QFormLayout;
     ed_brieftitel = MakeEdit(ts_briefeschreiben, "ed_brieftitel");
@@ -111,7 +249,8 @@ void Tfrm_kundenbriefe::Aufbauen() {
     btn_brief_vorschau = MakeButton(ts_briefeschreiben, "btn_brief_vorschau", QStringLiteral("Vorschau"));
     btn_brief_mailen = MakeButton(ts_briefeschreiben, "btn_brief_mailen", QStringLiteral("Email senden"));
     btn_speichern = MakeButton(ts_briefeschreiben, "btn_speichern", QStringLiteral("nur Speichern"));
-    for (QPushButton* b : {btn_briefdrucken, btn_brief_vorschau, btn_brief_mailen, btn_speichern})
+    btn_vorlage = MakeButton(ts_briefeschreiben, "btn_vorlage", QStringLiteral("Vorlage holen"));
+    for (QPushButton* b : {btn_briefdrucken, btn_brief_vorschau, btn_brief_mailen, btn_speichern, btn_vorlage})
         knoepfe->addWidget(b);
     ed_vorlagentitel = MakeEdit(ts_briefeschreiben, "ed_vorlagentitel");
     ed_vorlagentitel->setMaxLength(25);
@@ -136,13 +275,14 @@ void Tfrm_kundenbriefe::Aufbauen() {
                                                        QStringLiteral("Benutzer")});
     ue->addWidget(gr_angebote, 1);
     auto* ueKnoepfe = new QHBoxLayout;
+    btn_brieftext_uebergeben = MakeButton(ts_uebersicht, "btn_brieftext_uebergeben", QStringLiteral("Brieftext übergeben"));
     btn_br_drucken = MakeButton(ts_uebersicht, "btn_br_drucken", QStringLiteral("Brief drucken"));
     btn_BriefVorschau = MakeButton(ts_uebersicht, "btn_BriefVorschau", QStringLiteral("Brief Vorschau"));
     btn_br_mailen = MakeButton(ts_uebersicht, "btn_br_mailen", QStringLiteral("Brief mailen"));
     btn_briefloeschen = MakeButton(ts_uebersicht, "btn_briefloeschen", QStringLiteral("Brief löschen"));
     btn_briefeloeschen = MakeButton(ts_uebersicht, "btn_briefeloeschen", QStringLiteral("Briefe älter als löschen"));
     ed_briefeloeschen = MakeEdit(ts_uebersicht, "ed_briefeloeschen", QStringLiteral("01.01.2000"));
-    for (QWidget* w : std::initializer_list<QWidget*>{btn_br_drucken, btn_BriefVorschau, btn_br_mailen, btn_briefloeschen,
+    for (QWidget* w : std::initializer_list<QWidget*>{btn_brieftext_uebergeben, btn_br_drucken, btn_BriefVorschau, btn_br_mailen, btn_briefloeschen,
                                                       btn_briefeloeschen, ed_briefeloeschen})
         ueKnoepfe->addWidget(w);
     ue->addLayout(ueKnoepfe);
@@ -158,13 +298,12 @@ void Tfrm_kundenbriefe::Aufbauen() {
     ts_einstellungen = Named<QWidget>(pc_kundenbriefe, "ts_einstellungen");
     pc_kundenbriefe->addTab(ts_einstellungen, QStringLiteral("Einstellungen"));
     auto* ein = new QFormLayout(ts_einstellungen);
-    cb_drucker = Named<QComboBox>(ts_einstellungen, "cb_drucker");
+    // Editable: a stored choice may name a printer, paper or bin this workstation does not list.
+    cb_drucker = MakeCombo(ts_einstellungen, "cb_drucker");
     cb_drucker->addItem(QStringLiteral("Default"));
     cb_drucker->addItems(ReportPrinterNames());
-    cb_papier = Named<QComboBox>(ts_einstellungen, "cb_papier");
-    cb_papier->addItem(QStringLiteral("A4"));
-    cb_zufuhr = Named<QComboBox>(ts_einstellungen, "cb_zufuhr");
-    cb_zufuhr->addItem(QStringLiteral("Default"));
+    cb_papier = MakeCombo(ts_einstellungen, "cb_papier");
+    cb_zufuhr = MakeCombo(ts_einstellungen, "cb_zufuhr");
     ed_anzahl = Named<QSpinBox>(ts_einstellungen, "ed_anzahl");
     ed_anzahl->setRange(1, 10);
     ein->addRow(QStringLiteral("Drucker "), cb_drucker);
@@ -187,15 +326,26 @@ void Tfrm_kundenbriefe::Aufbauen() {
     ein->addRow(cb_kundendaten);
     ein->addRow(cb_BearbeitervonLogin);
 
+    auto* fuss = new QHBoxLayout;
+    btn_hilfe = MakeButton(this, "btn_hilfe", QStringLiteral("Hilfe"));
     btn_schliessen = MakeButton(this, "btn_schliessen", QStringLiteral("Schliessen"));
-    haupt->addWidget(btn_schliessen, 0, Qt::AlignRight);
+    fuss->addWidget(btn_hilfe);
+    fuss->addStretch(1);
+    fuss->addWidget(btn_schliessen);
+    haupt->addLayout(fuss);
     BehaeltEnter(me_body);
 
     fs_kundenbriefe = new TFormStorage(this, QStringLiteral("fs_kundenbriefe"));
     fs_kundenbriefe->StoredProps = {QStringLiteral("ed_subject.text"),          QStringLiteral("me_body.plainText"),
                                     QStringLiteral("ed_bearbeiter.text"),       QStringLiteral("cb_firmenkopf.checked"),
                                     QStringLiteral("cb_BearbeitervonLogin.checked"), QStringLiteral("cb_kundendaten.checked"),
-                                    QStringLiteral("ed_anzahl.value")};
+                                    QStringLiteral("ed_anzahl.value"),           QStringLiteral("cb_drucker.currentText"),
+                                    QStringLiteral("cb_papier.currentText"),     QStringLiteral("cb_zufuhr.currentText")};
+    cb_drucker->setCurrentText(QString());
+    fs_kundenbriefe->Load();
+    if (cb_drucker->currentText().trimmed().isEmpty())
+        cb_drucker->setCurrentText(QStringLiteral("Default"));
+    Druckerlisten(cb_papier->currentText().trimmed(), cb_zufuhr->currentText().trimmed());
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
 
@@ -208,6 +358,16 @@ void Tfrm_kundenbriefe::Aufbauen() {
     connect(btn_alleanhaken, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_alleanhakenClick);
     connect(btn_keinenanhaken, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_keinenanhakenClick);
     connect(gr_kunden, &QTableWidget::cellClicked, this, &Tfrm_kundenbriefe::gr_kundenCellClick);
+    connect(gr_kunden, &QTableWidget::cellDoubleClicked, this, &Tfrm_kundenbriefe::gr_kundenDblClick);
+    connect(ed_kundengruppe_re, &QComboBox::activated, this, &Tfrm_kundenbriefe::ed_kundengruppe_reCloseUp);
+    connect(ed_finden, &QLineEdit::textChanged, this, &Tfrm_kundenbriefe::ed_findenChange);
+    connect(ed_kunde, &QLineEdit::textEdited, this, &Tfrm_kundenbriefe::ed_kundeChange);
+    connect(ed_kunde, &QLineEdit::editingFinished, this, &Tfrm_kundenbriefe::ed_kundeExit);
+    connect(btn_kunde, &QPushButton::clicked, this, &Tfrm_kundenbriefe::ed_kundeButtonClick);
+    connect(btn_vorlage, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_vorlageClick);
+    connect(btn_brieftext_uebergeben, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_brieftext_uebergebenClick);
+    connect(gr_angebote->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfrm_kundenbriefe::gr_angeboteTitleClick);
+    connect(cb_drucker, &QComboBox::textActivated, this, &Tfrm_kundenbriefe::cb_druckerChange);
     connect(pc_kundenbriefe, &QTabWidget::currentChanged, this, &Tfrm_kundenbriefe::pc_kundenbriefeChange);
     connect(rg_anzeige, &TRadioGroup::Click, this, &Tfrm_kundenbriefe::UebersichtOeffnen);
     connect(btn_br_drucken, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_br_druckenClick);
@@ -216,7 +376,18 @@ void Tfrm_kundenbriefe::Aufbauen() {
     connect(btn_briefloeschen, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_briefloeschenClick);
     connect(btn_briefeloeschen, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_briefeloeschenClick);
     connect(btn_vorlageloeschen, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_vorlageloeschenClick);
+    connect(btn_hilfe, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_hilfeClick);
     connect(btn_schliessen, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void Tfrm_kundenbriefe::btn_hilfeClick() {
+    // The settings page has no topic of its own; with the help in the browser every page opens the start page.
+    if (pc_kundenbriefe->currentWidget() == ts_briefeschreiben)
+        OpenHelpContext(550);
+    else if (pc_kundenbriefe->currentWidget() == ts_uebersicht)
+        OpenHelpContext(560);
+    else if (Session().HelpInBrowser)
+        OpenHelpContext(0);
 }
 
 void Tfrm_kundenbriefe::btn_neuClick() {
@@ -278,6 +449,12 @@ void Tfrm_kundenbriefe::Speichern(int modus) {
     }
     QStringList kunden, adressen;
     if (!masse) {
+        TFirmenDaten firma;
+        ReadFirmenDaten(Session().CurrentFirma, firma);
+        if (!firma.Gefunden) {
+            ShowMessage(QStringLiteral("Firma nicht gefunden!\n\nüberprüfen sie die Firmeneingabe."));
+            return;
+        }
         bool ok = false;
         const int nummer = ed_kunde->text().trimmed().toInt(&ok);
         TKundenDaten k;
@@ -351,6 +528,15 @@ void Tfrm_kundenbriefe::pc_kundenbriefeChange(int index) {
 void Tfrm_kundenbriefe::UebersichtOeffnen() {
     const QDate ab = rg_anzeige->ItemIndex() == 1 ? Now().date().addDays(-180) : QDate(1900, 1, 1);
     m_uebersicht = KundenbriefeUebersicht(ab);
+    m_sortierung.clear();
+    UebersichtZeigen();
+    const QStringList titel = VorlagenTitel();
+    gr_vorlagen->setRowCount(int(titel.size()));
+    for (int r = 0; r < titel.size(); ++r)
+        gr_vorlagen->setItem(r, 0, new QTableWidgetItem(titel[r]));
+}
+
+void Tfrm_kundenbriefe::UebersichtZeigen() {
     gr_angebote->setRowCount(int(m_uebersicht.size()));
     for (int r = 0; r < m_uebersicht.size(); ++r) {
         const TKundenbrief& b = m_uebersicht[r];
@@ -358,10 +544,46 @@ void Tfrm_kundenbriefe::UebersichtOeffnen() {
         for (int c = 0; c < werte.size(); ++c)
             gr_angebote->setItem(r, c, new QTableWidgetItem(werte[c]));
     }
-    const QStringList titel = VorlagenTitel();
-    gr_vorlagen->setRowCount(int(titel.size()));
-    for (int r = 0; r < titel.size(); ++r)
-        gr_vorlagen->setItem(r, 0, new QTableWidgetItem(titel[r]));
+}
+
+void Tfrm_kundenbriefe::gr_angeboteTitleClick(int spalte) {
+    static const char* const felder[] = {"ZeitStempel", "Brieftitel", "VarianteBez", "Benutzer"};
+    if (spalte < 0 || spalte >= int(std::size(felder)))
+        return;
+    if (SortiereBriefe(m_uebersicht, m_sortierung, QString::fromLatin1(felder[spalte])))
+        UebersichtZeigen();
+}
+
+void Tfrm_kundenbriefe::btn_brieftext_uebergebenClick() {
+    const int n = GewaehlterBrief();
+    if (!n || !AskYesNo(QStringLiteral("Brieftext wirklich an Erfassung übergeben?")))
+        return;
+    ZeigeRichText(me_brieftext, KundenbriefLesen(n).BriefText);
+    pc_kundenbriefe->setCurrentWidget(ts_briefeschreiben);
+}
+
+void Tfrm_kundenbriefe::btn_vorlageClick() {
+    auto* picker = new Tfrm_briefvorlagenauswahl([this](const QString& text) { return UebernimmVorlage(text); }, this);
+    picker->exec();
+}
+
+bool Tfrm_kundenbriefe::UebernimmVorlage(const QString& text) {
+    ZeigeRichText(me_brieftext, text);
+    return true;
+}
+
+void Tfrm_kundenbriefe::Druckerlisten(const QString& papier, const QString& zufuhr) {
+    cb_papier->clear();
+    cb_papier->addItems(ReportPaperNames(cb_drucker->currentText()));
+    cb_zufuhr->clear();
+    cb_zufuhr->addItems(ReportBinNames(cb_drucker->currentText()));
+    cb_papier->setCurrentText(papier.isEmpty() ? QStringLiteral("A4") : papier);
+    cb_zufuhr->setCurrentText(zufuhr.isEmpty() ? QStringLiteral("Default") : zufuhr);
+}
+
+void Tfrm_kundenbriefe::cb_druckerChange() {
+    Druckerlisten(QStringLiteral("A4"), ReportBinNames(cb_drucker->currentText()).value(0));
+    ed_anzahl->setValue(1);
 }
 
 int Tfrm_kundenbriefe::GewaehlterBrief() const {
@@ -422,8 +644,12 @@ void Tfrm_kundenbriefe::btn_vorlageloeschenClick() {
 
 void RegisterKundenbriefe() {
     RegisterFormOpener(QStringLiteral("Tfrm_kundenbriefe"), [](const QString&) {
-        auto* f = new Tfrm_kundenbriefe;
+        // Modal to the main window alone: the customer master opened from here as a picker stays usable.
+        auto* f = new Tfrm_kundenbriefe(QApplication::activeWindow());
+        f->setWindowFlag(Qt::Window);
+        f->setWindowModality(Qt::WindowModal);
         frm_kundenbriefe = f;
         f->exec();
     });
+    RegisterKundeZiel(akKundenbrief, [](const TKundeUebergabe& k) { return frm_kundenbriefe && frm_kundenbriefe->UebernimmKunde(k); });
 }

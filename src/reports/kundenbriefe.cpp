@@ -4,10 +4,13 @@
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
 #include "core/rules/identifiers.h"
+#include "reports/finanzen.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
+#include <functional>
 
 namespace {
 QStringList Zeilen(const QString& text) {
@@ -133,6 +136,41 @@ QList<TBriefKunde> BriefKunden(int vonGruppe, int bisGruppe, const QSqlDatabase&
     for (q.Open(); !q.Eof(); q.Next())
         out.append({q.AsInteger("Kunde"), q.AsString("Name_KU"), q.AsString("EMail1").trimmed(), q.AsString("Suchbegriff")});
     return out;
+}
+
+QList<TBriefKundengruppe> BriefKundengruppen(const QSqlDatabase& db) {
+    QList<TBriefKundengruppe> out;
+    TQuery q(db, QStringLiteral("select Kundengruppe, Name_KG from Kundengruppen order by Kundengruppe"));
+    for (q.Open(); !q.Eof(); q.Next())
+        out.append({q.AsInteger("Kundengruppe"), q.AsString("Name_KG")});
+    if (!out.isEmpty())
+        out.prepend({kAlleKundengruppen, QStringLiteral("Alle Gruppen")});
+    return out;
+}
+
+QList<TBriefKunde> BriefKundenDerGruppe(int gruppe, const QSqlDatabase& db, int firma) {
+    return gruppe == kAlleKundengruppen ? BriefKunden(0, 32767, db, firma) : BriefKunden(gruppe, gruppe, db, firma);
+}
+
+bool BriefKundePasst(const TBriefKunde& kunde, const QString& suche) {
+    return suche.isEmpty() || kunde.Suchbegriff.contains(suche, Qt::CaseInsensitive);
+}
+
+bool SortiereBriefe(QList<TKundenbrief>& briefe, QString& sortierung, const QString& feld) {
+    std::function<bool(const TKundenbrief&, const TKundenbrief&)> kleiner;
+    if (feld == QLatin1String("ZeitStempel"))
+        kleiner = [](const TKundenbrief& a, const TKundenbrief& b) { return a.ZeitStempel < b.ZeitStempel; };
+    else if (feld == QLatin1String("Brieftitel"))
+        kleiner = [](const TKundenbrief& a, const TKundenbrief& b) { return QString::localeAwareCompare(a.Brieftitel, b.Brieftitel) < 0; };
+    else if (feld == QLatin1String("Benutzer"))
+        kleiner = [](const TKundenbrief& a, const TKundenbrief& b) { return QString::localeAwareCompare(a.Benutzer, b.Benutzer) < 0; };
+    else
+        return false;
+    sortierung = NaechsteSortierung(sortierung, feld);
+    const bool ab = sortierung.endsWith(QStringLiteral("DESC"));
+    std::stable_sort(briefe.begin(), briefe.end(),
+                     [&](const TKundenbrief& a, const TKundenbrief& b) { return ab ? kleiner(b, a) : kleiner(a, b); });
+    return true;
 }
 
 void VorlageSpeichern(const QString& titel, const QString& text, const QString& benutzer, const QDateTime& jetzt, const QSqlDatabase& db) {

@@ -53,6 +53,24 @@ struct TBriefKunde {
 // Empty while the database has no customer group at all.
 QList<TBriefKunde> BriefKunden(int vonGruppe, int bisGruppe, const QSqlDatabase& db = MainDb(), int firma = Session().CurrentFirma);
 
+// The group choice above the customer list: "Alle Gruppen" (-17) first, then the groups by number; empty
+// while there is no group.
+struct TBriefKundengruppe {
+    int Kundengruppe = 0;
+    QString Name_KG;
+};
+inline constexpr int kAlleKundengruppen = -17;
+QList<TBriefKundengruppe> BriefKundengruppen(const QSqlDatabase& db = MainDb());
+// The customers of a group choice: "Alle Gruppen" takes the groups 0 to 32767, any other exactly its group.
+QList<TBriefKunde> BriefKundenDerGruppe(int gruppe, const QSqlDatabase& db = MainDb(), int firma = Session().CurrentFirma);
+// Whether a customer shows under the search text of the list: the text anywhere in Suchbegriff, in any case.
+bool BriefKundePasst(const TBriefKunde& kunde, const QString& suche);
+
+// Title sorting of the letter overview: `feld` is ZeitStempel, Brieftitel or Benutzer; `sortierung` toggles
+// as in the other lists (ascending, then descending). A field that cannot be sorted (VarianteBez) leaves
+// list and sort text unchanged and answers false.
+bool SortiereBriefe(QList<TKundenbrief>& briefe, QString& sortierung, const QString& feld);
+
 // Templates -------------------------------------------------------------------------------------------
 struct TBriefVorlage {
     QString VorlagenTitel;
