@@ -5,6 +5,9 @@
 #include "core/rules/utils.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -77,6 +80,21 @@ QUrl MailLink(const QString& adresse) {
 QString MailOrdner() { return QDir(ProgramFolder()).filePath(QStringLiteral("EMAILS")); }
 
 bool MailOrdnerAnlegen() { return OrdnerAnlegen(MailOrdner()); }
+
+bool IstMailPdf(const QString& dateiname) {
+    static const QRegularExpression erzeugt(
+        QStringLiteral("^(LieferscheinNr|RechnungNr|AngebotNr|AuftragNr|BestellungNr|RechNr|MahnungNr|BriefNummer)_\\d+\\.pdf$"));
+    return erzeugt.match(dateiname).hasMatch();
+}
+
+int MailPdfsAufraeumen() {
+    int weg = 0;
+    // Links are never followed: only regular files of the folder itself.
+    for (const QFileInfo& f : QDir(MailOrdner()).entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden))
+        if (IstMailPdf(f.fileName()) && QFile::remove(f.absoluteFilePath()))
+            ++weg;
+    return weg;
+}
 
 TMailDialog SetMailDialog(TMailDialog dialog) {
     TMailDialog previous = std::move(Dialog());

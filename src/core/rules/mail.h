@@ -44,6 +44,12 @@ QUrl MailLink(const QString& adresse);
 QString MailOrdner();
 // Makes the mail folder where it is missing (start-up); false when it cannot be made.
 bool MailOrdnerAnlegen();
+// Whether a file name is one the program gives the PDFs of its mails ("RechnungNr_12.pdf",
+// "BriefNummer_3.pdf"); a file the user put into the folder never is.
+bool IstMailPdf(const QString& dateiname);
+// The start-up clean-up of the mail folder: the mail PDFs of earlier runs go (the mail client had them while
+// that run lasted), every other file stays, and so does a PDF that cannot be removed. Returns how many went.
+int MailPdfsAufraeumen();
 
 // Sends by the dispatch the settings chose: 1 the desktop mail client (MailAnClientUebergeben), 0 the
 // program's own send dialog. Without a registered dialog the user is told that it is not available.
