@@ -114,9 +114,9 @@ void Tfrm_finanzuebersicht::Aufbauen() {
         summen->addWidget(ed_gesamt_netto, 1, 1);
         for (int i = 0; i < 4; ++i) {
             l_mwst[i] = Beschriftung(ts_allebezahlten, QStringLiteral("l") + QLatin1String(kKlassen[i]), QString());
-            ed_mwst_ue[i] = Summe(ts_allebezahlten, QStringLiteral("ed_mwst%1_ue").arg(QLatin1String(kKlassen[i])));
+            ed_mwst_ue[i] = Summe(ts_allebezahlten, QStringLiteral("DBEdit2%1_ue").arg(QLatin1String(kKlassen[i])));
             l_mwstN[i] = Beschriftung(ts_allebezahlten, QStringLiteral("l%1N").arg(QLatin1String(kKlassen[i])), QString());
-            ed_mwst_ueN[i] = Summe(ts_allebezahlten, QStringLiteral("ed_mwst%1_ueN").arg(QLatin1String(kKlassen[i])));
+            ed_mwst_ueN[i] = Summe(ts_allebezahlten, QStringLiteral("DBEdit2%1_ueN").arg(QLatin1String(kKlassen[i])));
             summen->addWidget(l_mwst[i], 0, 2 + 2 * i);
             summen->addWidget(ed_mwst_ue[i], 0, 3 + 2 * i);
             summen->addWidget(l_mwstN[i], 1, 2 + 2 * i);
@@ -142,7 +142,7 @@ void Tfrm_finanzuebersicht::Aufbauen() {
         summen->addWidget(ed_gesamt_nettoO, 1, 1);
         for (int i = 0; i < 4; ++i) {
             l_mwstO[i] = Beschriftung(ts_offeneposten, QStringLiteral("l%1O").arg(QLatin1String(kKlassen[i])), QString());
-            ed_mwst_ueO[i] = Summe(ts_offeneposten, QStringLiteral("ed_mwst%1_ueO").arg(QLatin1String(kKlassen[i])));
+            ed_mwst_ueO[i] = Summe(ts_offeneposten, QStringLiteral("DBEdit2%1_ueO").arg(QLatin1String(kKlassen[i])));
             summen->addWidget(l_mwstO[i], 0, 2 + 2 * i);
             summen->addWidget(ed_mwst_ueO[i], 0, 3 + 2 * i);
         }
@@ -178,32 +178,53 @@ void Tfrm_finanzuebersicht::Aufbauen() {
         gr_ausgaben = Grid(ts_ausgaben, "gr_ausgaben");
         v->addWidget(gr_ausgaben, 1);
 
+        // The captions beside the entry fields are edits that look like labels: the user overtypes them, and
+        // they name the grid's columns, the totals and the expense report's captions.
+        auto titel = [&](const char* name, const char* text) {
+            auto* e = MakeEdit(ts_ausgaben, name, QString::fromUtf8(text));
+            e->setFrame(false);
+            e->setFocusPolicy(Qt::ClickFocus);
+            e->setStyleSheet(QStringLiteral("background: transparent;"));
+            return e;
+        };
         auto* eingabe = new QGridLayout;
         ed_datum = MakeEdit(ts_ausgaben, "ed_datum");
         ed_ausgabenart = MakeCombo(ts_ausgaben, "ed_ausgabenart");
         ed_konto = MakeCombo(ts_ausgaben, "ed_konto");
-        ed_betrag = MakeEdit(ts_ausgaben, "ed_betrag");
-        ed_mwst = MakeEdit(ts_ausgaben, "ed_mwst");
-        ed_mwstb = MakeEdit(ts_ausgaben, "ed_mwstb");
-        ed_mwstc = MakeEdit(ts_ausgaben, "ed_mwstc");
-        ed_zoll = MakeEdit(ts_ausgaben, "ed_zoll");
-        ed_zusatz1 = MakeEdit(ts_ausgaben, "ed_zusatz1");
-        ed_zusatz2 = MakeEdit(ts_ausgaben, "ed_zusatz2");
-        ed_zusatz3 = MakeEdit(ts_ausgaben, "ed_zusatz3");
-        ed_zusatz4 = MakeEdit(ts_ausgaben, "ed_zusatz4");
+        ed_betrag1x = MakeEdit(ts_ausgaben, "ed_betrag1x");
+        DBEdit2 = MakeEdit(ts_ausgaben, "DBEdit2");
+        DBEdit6 = MakeEdit(ts_ausgaben, "DBEdit6");
+        DBEdit5 = MakeEdit(ts_ausgaben, "DBEdit5");
+        DBEdit9 = MakeEdit(ts_ausgaben, "DBEdit9");
+        DBEdit1 = MakeEdit(ts_ausgaben, "DBEdit1");
+        DBEdit3 = MakeEdit(ts_ausgaben, "DBEdit3");
+        DBEdit7 = MakeEdit(ts_ausgaben, "DBEdit7");
+        DBEdit8 = MakeEdit(ts_ausgaben, "DBEdit8");
         DBMemo1 = Named<QPlainTextEdit>(ts_ausgaben, "DBMemo1");
-        const QList<QPair<QString, QWidget*>> felder{
-            {QStringLiteral("Datum"), ed_datum},      {QStringLiteral("Ausgabenart"), ed_ausgabenart},
-            {QStringLiteral("Konto"), ed_konto},      {QStringLiteral("Betrag"), ed_betrag},
-            {QStringLiteral("MwSt"), ed_mwst},        {QStringLiteral("MwStB"), ed_mwstb},
-            {QStringLiteral("MwStC"), ed_mwstc},      {QStringLiteral("Zoll"), ed_zoll},
-            {QStringLiteral("Sonstiges"), ed_zusatz1}, {QStringLiteral("Sonstiges 2"), ed_zusatz2},
-            {QStringLiteral("Sonstiges 3"), ed_zusatz3}, {QStringLiteral("Sonstiges 4"), ed_zusatz4}};
+        ed_art = titel("ed_art", "Ausgabenart");
+        ed_ko = titel("ed_ko", "Konto");
+        const char* betraege[] = {"Betrag", "Netto A", "Netto B", "Netto C", "Zoll"};
+        for (int i = 0; i < 5; ++i)
+            ed_betragtitel[i] = titel(QStringLiteral("ed_betrag%1").arg(i + 1).toLatin1().constData(), betraege[i]);
+        ed_sonstiges1 = titel("ed_sonstiges1", "Kurztext 1");
+        ed_sonstiges2 = titel("ed_sonstiges2", "Anmerkung");
+        ed_sonstiges3 = titel("ed_sonstiges3", "Kurztext 2");
+        ed_sonstiges4 = titel("ed_sonstiges4", "Kurztext 3");
+        ed_sonstiges5 = titel("ed_sonstiges5", "Kurztext 4");
+        const QList<QPair<QWidget*, QWidget*>> felder{
+            {MakeLabel(ts_ausgaben, nullptr, QStringLiteral("Datum")), ed_datum},
+            {ed_art, ed_ausgabenart},           {ed_ko, ed_konto},
+            {ed_betragtitel[0], ed_betrag1x},   {ed_betragtitel[1], DBEdit2},
+            {ed_betragtitel[2], DBEdit6},       {ed_betragtitel[3], DBEdit5},
+            {ed_betragtitel[4], DBEdit9},       {ed_sonstiges1, DBEdit1},
+            {ed_sonstiges3, DBEdit3},           {ed_sonstiges4, DBEdit7},
+            {ed_sonstiges5, DBEdit8}};
         for (int i = 0; i < felder.size(); ++i) {
-            eingabe->addWidget(MakeLabel(ts_ausgaben, nullptr, felder[i].first), i / 4 * 2, i % 4);
+            eingabe->addWidget(felder[i].first, i / 4 * 2, i % 4);
             eingabe->addWidget(felder[i].second, i / 4 * 2 + 1, i % 4);
         }
-        eingabe->addWidget(DBMemo1, 0, 4, 6, 1);
+        eingabe->addWidget(ed_sonstiges2, 0, 4);
+        eingabe->addWidget(DBMemo1, 1, 4, 5, 1);
         v->addLayout(eingabe);
         auto* knoepfe = new QHBoxLayout;
         btn_neueAusgabe = MakeButton(ts_ausgaben, "btn_neueAusgabe", QStringLiteral("neuer Ausgabe"));
@@ -235,26 +256,21 @@ void Tfrm_finanzuebersicht::Aufbauen() {
         auto* form = new QFormLayout(ts_Einstellungen);
         me_ausgabenarten = Named<QPlainTextEdit>(ts_Einstellungen, "me_ausgabenarten");
         me_konten = Named<QPlainTextEdit>(ts_Einstellungen, "me_konten");
-        ed_standardkonto = MakeEdit(ts_Einstellungen, "ed_standardkonto");
-        form->addRow(QStringLiteral("Ausgabenarten"), me_ausgabenarten);
-        form->addRow(QStringLiteral("Konten"), me_konten);
-        form->addRow(QStringLiteral("Standardkonto"), ed_standardkonto);
-        ed_art = MakeEdit(ts_Einstellungen, "ed_art", QStringLiteral("Ausgabenart"));
-        ed_ko = MakeEdit(ts_Einstellungen, "ed_ko", QStringLiteral("Konto"));
-        form->addRow(QStringLiteral("Spalte Ausgabenart"), ed_art);
-        form->addRow(QStringLiteral("Spalte Konto"), ed_ko);
-        const char* betraege[] = {"Betrag", "MwSt", "MwStB", "MwStC", "Zoll"};
-        for (int i = 0; i < 5; ++i) {
-            ed_betragtitel[i] = new QLineEdit(QLatin1String(betraege[i]), ts_Einstellungen);
-            ed_betragtitel[i]->setObjectName(QStringLiteral("ed_betrag%1").arg(i + 1));
-            form->addRow(QStringLiteral("Spalte %1").arg(QLatin1String(betraege[i])), ed_betragtitel[i]);
-        }
-        ed_sonstiges1 = MakeEdit(ts_Einstellungen, "ed_sonstiges1", QStringLiteral("Sonstiges"));
-        ed_sonstiges3 = MakeEdit(ts_Einstellungen, "ed_sonstiges3", QStringLiteral("Sonstiges 2"));
-        ed_sonstiges4 = MakeEdit(ts_Einstellungen, "ed_sonstiges4", QStringLiteral("Sonstiges 3"));
-        ed_sonstiges5 = MakeEdit(ts_Einstellungen, "ed_sonstiges5", QStringLiteral("Sonstiges 4"));
-        for (QLineEdit* e : {ed_sonstiges1, ed_sonstiges3, ed_sonstiges4, ed_sonstiges5})
-            form->addRow(QStringLiteral("Spalte ") + e->text(), e);
+        ed_standardkonto = MakeEdit(ts_Einstellungen, "ed_standardkonto", QStringLiteral("1000"));
+        me_ausgabenarten->setPlainText(QStringLiteral("Werbung\nHardwarekauf\nSoftwarekauf\nSonstiges"));
+        me_konten->setPlainText(QStringLiteral("0001 Einkauf Ausland EU innergemeinschaftlich\n"
+                                               "0002 Einkauf Ausland EU nicht innergem.\n"
+                                               "0003 Einkauf Ausland nicht EU\n"
+                                               "1001 Einkauf Inland\n"
+                                               "1002 Einkauf Inland mit Vorsteuer\n"
+                                               "1003 Einkauf Eigengebrauch Inland mit Vorsteuer\n"
+                                               "2001 Ausgabe Steuerberater\n"
+                                               "3001 Sonstiges1\n3002 Sonstiges2\n3004 Sonstiges3\n3005 Sonstiges4\n3006 Sonstiges5"));
+        form->addRow(MakeLabel(ts_Einstellungen, nullptr, QStringLiteral("Textvorlagen für Ausgabenarten")));
+        form->addRow(me_ausgabenarten);
+        form->addRow(MakeLabel(ts_Einstellungen, nullptr, QStringLiteral("Textvorlagen für Konten")));
+        form->addRow(me_konten);
+        form->addRow(QStringLiteral("Standardkonto welches aut. vorgetragen wird"), ed_standardkonto);
         form->addRow(MakeLabel(ts_Einstellungen, nullptr,
                                QStringLiteral("Bei Änderungen in den Einstellungen das Modul neu öffnen damit die Änderungen übernommen werden.")));
     }
@@ -275,7 +291,7 @@ void Tfrm_finanzuebersicht::Aufbauen() {
     fs_finanzen->StoredProps = {QStringLiteral("me_ausgabenarten.plainText"), QStringLiteral("me_konten.plainText"),
                                 QStringLiteral("ed_standardkonto.text"),      QStringLiteral("ed_art.text"),
                                 QStringLiteral("ed_ko.text"),                 QStringLiteral("ed_sonstiges1.text"),
-                                QStringLiteral("ed_sonstiges3.text"),         QStringLiteral("ed_sonstiges4.text"),
+                                QStringLiteral("ed_sonstiges2.text"),         QStringLiteral("ed_sonstiges3.text"),         QStringLiteral("ed_sonstiges4.text"),
                                 QStringLiteral("ed_sonstiges5.text")};
     for (int i = 1; i <= 5; ++i)
         fs_finanzen->StoredProps << QStringLiteral("ed_betrag%1.text").arg(i);

@@ -11,6 +11,7 @@
 #include "support/rulesdb.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -72,10 +73,10 @@ TEST_P(FinanzuebersichtTest, TheMenuOpensOnTheExpensesLoadedAndNewExpensesAreSto
 
     f->btn_neueAusgabeClick();
     f->ed_ausgabenart->setCurrentText(QStringLiteral("Büro"));
-    f->ed_betrag->setText(QStringLiteral("12,5x"));
+    f->ed_betrag1x->setText(QStringLiteral("12,5x"));
     EXPECT_THROW(f->btn_uebernehmenClick(), ETestException);  // a German message, nothing written
     EXPECT_EQ(CountRows(Db(), "Ausgaben"), 2);
-    f->ed_betrag->setText(QStringLiteral("12,50"));
+    f->ed_betrag1x->setText(QStringLiteral("12,50"));
     f->ed_datum->setText(QStringLiteral("31.02."));
     EXPECT_THROW(f->btn_uebernehmenClick(), ETestException);
     f->ed_datum->setText(QStringLiteral("02.03."));
@@ -149,6 +150,30 @@ TEST(Finanzsortierung, TitleClicksToggleAscendingAndDescending) {
     EXPECT_EQ(NaechsteSortierung("Kunde  ASC", "Kunde"), QStringLiteral("Kunde DESC"));
     EXPECT_EQ(NaechsteSortierung("Kunde DESC", "Kunde"), QStringLiteral("Kunde  ASC"));
     EXPECT_EQ(NaechsteSortierung("Kunde  ASC", "Betrag"), QStringLiteral("Betrag  ASC"));
+}
+TEST_P(FinanzuebersichtTest, TheDefaultCaptionsAndTemplatesNameColumnsTotalsAndChoices) {
+    Tfrm_finanzuebersicht* f = Oeffnen(QStringLiteral("ts_ausgaben"));
+    ASSERT_NE(f, nullptr);
+    QStringList titel;
+    for (int c = 0; c < f->gr_ausgaben->columnCount(); ++c)
+        titel << f->gr_ausgaben->horizontalHeaderItem(c)->text();
+    EXPECT_EQ(titel, (QStringList{"Datum", "Ausgabenart", "Konto", "Betrag", "Netto A", "Netto B", "Netto C", "Zoll", "Kurztext 1",
+                                  "Kurztext 2", "Kurztext 3", "Kurztext 4"}));
+    QStringList summen;
+    for (QLabel* l : f->l_summe)
+        summen << l->text();
+    EXPECT_EQ(summen, (QStringList{"Betrag", "Netto A", "Netto B", "Netto C", "Zoll"}));
+    EXPECT_EQ(f->lbl_filterart->text(), QStringLiteral("Filter Ausgabenart"));
+    EXPECT_EQ(f->lbl_filterkonto->text(), QStringLiteral("Filter Konto"));
+    QStringList arten;
+    for (int i = 0; i < f->cb_filter_art->count(); ++i)
+        arten << f->cb_filter_art->itemText(i);
+    EXPECT_EQ(arten, (QStringList{"ALLE ANZEIGEN", "Werbung", "Hardwarekauf", "Softwarekauf", "Sonstiges"}));
+    EXPECT_EQ(f->ed_konto->count(), 12);
+    EXPECT_EQ(f->ed_konto->findText(QStringLiteral("3003"), Qt::MatchStartsWith), -1);
+    // A new expense starts on the default account.
+    f->btn_neueAusgabeClick();
+    EXPECT_EQ(f->ed_konto->currentText(), QStringLiteral("1000"));
 }
 } // namespace
 
