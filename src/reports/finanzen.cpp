@@ -6,6 +6,8 @@
 #include "core/rules/identifiers.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTime>
 #include <cmath>
 
@@ -83,33 +85,59 @@ QString OffenePostenSql(bool summe) {
 }
 
 namespace {
-TFinanzRechnung Zeile(const TQuery& q, bool mitKunde) {
+// The columns of an invoice list, looked up once per statement: a year's invoices are tens of thousands of
+// rows, and a lookup by name on every row costs more than reading them.
+struct TRechnungSpalten {
+    enum : int {
+        Firma, Periode_re, Rechnung_nr, Rechnungsdatum, BezahltAm, ZahlungBis, Kunde, Name_EKU, Status, ZahlungsStatus, Hinweis,
+        Rechnungsempfaenger, Rechnungsbetrag, Rechnungsbetrag_Bezahlt, MWSTABetrag, MWSTBBetrag, MWSTCBetrag, MWSTDBetrag,
+        Name_KU, UIDNummer, Strasse_Hnr, PLZ, Ort, EMail1, Land, Name_LA, Anzahl
+    };
+    int index[Anzahl];
+
+    TRechnungSpalten(const QSqlRecord& satz, bool mitKunde) {
+        static const char* const namen[Anzahl] = {
+            "Firma", "Periode_re", "Rechnung_nr", "Rechnungsdatum", "BezahltAm", "ZahlungBis", "Kunde", "Name_EKU", "Status",
+            "ZahlungsStatus", "Hinweis", "Rechnungsempfaenger", "Rechnungsbetrag", "Rechnungsbetrag_Bezahlt", "MWSTABetrag",
+            "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag", "Name_KU", "UIDNummer", "Strasse_Hnr", "PLZ", "Ort", "EMail1", "Land",
+            "Name_LA"};
+        for (int i = 0; i < Anzahl; ++i) {
+            index[i] = i < Name_KU || mitKunde ? satz.indexOf(QLatin1String(namen[i])) : -1;
+            if (index[i] < 0 && (i < Name_KU || mitKunde))
+                throw EDatenbankFehler(QStringLiteral("Feld '%1' nicht gefunden").arg(QLatin1String(namen[i])));
+        }
+    }
+};
+
+TFinanzRechnung Zeile(const QSqlQuery& q, const TRechnungSpalten& s, bool mitKunde) {
+    using S = TRechnungSpalten;
+    auto wert = [&](int spalte) { return q.value(s.index[spalte]); };
     TFinanzRechnung r;
-    r.Firma = q.AsInteger("Firma");
-    r.Periode_re = q.AsInteger("Periode_re");
-    r.Rechnung_nr = q.AsInteger("Rechnung_nr");
-    r.Rechnungsdatum = q.AsDateTime("Rechnungsdatum");
-    r.BezahltAm = q.AsDateTime("BezahltAm");
-    r.ZahlungBis = q.AsDateTime("ZahlungBis");
-    r.Kunde = q.AsInteger("Kunde");
-    r.Name_EKU = q.AsString("Name_EKU");
-    r.Status = q.AsInteger("Status");
-    r.ZahlungsStatus = q.AsString("ZahlungsStatus");
-    r.Hinweis = q.AsString("Hinweis");
-    r.Rechnungsempfaenger = q.AsInteger("Rechnungsempfaenger");
-    r.Rechnungsbetrag = q.AsFloat("Rechnungsbetrag");
-    r.Rechnungsbetrag_Bezahlt = q.AsFloat("Rechnungsbetrag_Bezahlt");
+    r.Firma = wert(S::Firma).toInt();
+    r.Periode_re = wert(S::Periode_re).toInt();
+    r.Rechnung_nr = wert(S::Rechnung_nr).toInt();
+    r.Rechnungsdatum = DateTimeFromVariant(wert(S::Rechnungsdatum));
+    r.BezahltAm = DateTimeFromVariant(wert(S::BezahltAm));
+    r.ZahlungBis = DateTimeFromVariant(wert(S::ZahlungBis));
+    r.Kunde = wert(S::Kunde).toInt();
+    r.Name_EKU = wert(S::Name_EKU).toString();
+    r.Status = wert(S::Status).toInt();
+    r.ZahlungsStatus = wert(S::ZahlungsStatus).toString();
+    r.Hinweis = wert(S::Hinweis).toString();
+    r.Rechnungsempfaenger = wert(S::Rechnungsempfaenger).toInt();
+    r.Rechnungsbetrag = wert(S::Rechnungsbetrag).toDouble();
+    r.Rechnungsbetrag_Bezahlt = wert(S::Rechnungsbetrag_Bezahlt).toDouble();
     for (int i = 0; i < 4; ++i)
-        r.Mwst[i] = q.AsFloat(QStringLiteral("MWST%1Betrag").arg(QLatin1String(kKlassen[i])));
+        r.Mwst[i] = wert(S::MWSTABetrag + i).toDouble();
     if (mitKunde) {
-        r.Name_KU = q.AsString("Name_KU");
-        r.UIDNummer = q.AsString("UIDNummer");
-        r.Strasse_Hnr = q.AsString("Strasse_Hnr");
-        r.PLZ = q.AsString("PLZ");
-        r.Ort = q.AsString("Ort");
-        r.EMail1 = q.AsString("EMail1");
-        r.Land = q.AsInteger("Land");
-        r.Name_LA = q.AsString("Name_LA");
+        r.Name_KU = wert(S::Name_KU).toString();
+        r.UIDNummer = wert(S::UIDNummer).toString();
+        r.Strasse_Hnr = wert(S::Strasse_Hnr).toString();
+        r.PLZ = wert(S::PLZ).toString();
+        r.Ort = wert(S::Ort).toString();
+        r.EMail1 = wert(S::EMail1).toString();
+        r.Land = wert(S::Land).toInt();
+        r.Name_LA = wert(S::Name_LA).toString();
     }
     return r;
 }
@@ -121,8 +149,12 @@ QList<TFinanzRechnung> Lesen(const QSqlDatabase& db, const QString& sql, const T
     if (schalter)
         q.Param("pschalter", *schalter);
     QList<TFinanzRechnung> out;
-    for (q.Open(); !q.Eof(); q.Next())
-        out.append(Zeile(q, mitKunde));
+    q.Open();
+    if (q.Eof())
+        return out;
+    const TRechnungSpalten spalten(q.Raw().record(), mitKunde);
+    for (; !q.Eof(); q.Next())
+        out.append(Zeile(q.Raw(), spalten, mitKunde));
     return out;
 }
 
