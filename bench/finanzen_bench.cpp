@@ -5,6 +5,8 @@
 //
 // Counters: "ms" (one run of the rules), "ms_sql" (the bare statements), "Faktor", "Zeilen" (paid and open
 // invoices listed). Arg: 0 SQLite, 1 PostgreSQL (RV_TEST_PG), 2 MySQL (RV_TEST_MYSQL).
+// Last measured on a busy shared machine: SQLite 4.2 s / floor 3.6 s, PostgreSQL 2.0 s / 1.6 s, MariaDB
+// 20.5 s / 19.6 s (docs/reports.md). The floor has no index on the payment or invoice date to use.
 #include "core/data/transaction.h"
 #include "core/session.h"
 #include "reports/finanzen.h"
