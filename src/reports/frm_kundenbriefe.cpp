@@ -646,7 +646,6 @@ void RegisterKundenbriefe() {
     RegisterFormOpener(QStringLiteral("Tfrm_kundenbriefe"), [](const QString&) {
         // Modal to the main window alone: the customer master opened from here as a picker stays usable.
         auto* f = new Tfrm_kundenbriefe(QApplication::activeWindow());
-        f->setWindowFlag(Qt::Window);
         f->setWindowModality(Qt::WindowModal);
         frm_kundenbriefe = f;
         f->exec();
