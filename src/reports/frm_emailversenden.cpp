@@ -135,6 +135,7 @@ void Tfrm_emailversenden::Aufbauen() {
 void Tfrm_emailversenden::Uebernehmen(const TMailNachricht& m) {
     fe_pfad_re->setPlainText(m.Anhaenge.join(QLatin1Char('\n')));
     ed_emailadresse_re->setText(m.Empfaenger.join(QStringLiteral(", ")));
+    m_blindkopien = m.Bcc;
     ed_betreff_re->setText(m.Betreff);
     me_emailtext_re->setPlainText(m.Text);
     if (!m.Titel.isEmpty())
@@ -200,7 +201,10 @@ void Tfrm_emailversenden::btn_send_reClick() {
     TSmtpMail mail;
     mail.Von = ed_from_re->text();
     mail.An = an;
-    mail.Bcc = ed_bcc->text();
+    QStringList bcc = m_blindkopien;
+    if (!ed_bcc->text().trimmed().isEmpty())
+        bcc.prepend(ed_bcc->text());
+    mail.Bcc = bcc.join(QStringLiteral(", "));
     mail.Betreff = ed_betreff_re->text();
     mail.Text = me_emailtext_re->toPlainText();
     for (const QString& zeile : fe_pfad_re->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts))

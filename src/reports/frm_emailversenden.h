@@ -27,7 +27,8 @@ public:
     explicit Tfrm_emailversenden(QWidget* parent = nullptr);
     ~Tfrm_emailversenden() override;
 
-    // Takes over what the caller hands: attachments, recipients, subject, text, heading and its colour.
+    // Takes over what the caller hands: attachments, recipients, blind copies, subject, text, heading and its
+    // colour.
     void Uebernehmen(const TMailNachricht& nachricht);
     // Appends one line to the protocol; it keeps the newest 201 lines.
     void AddProtokollZeile(const QString& text);
@@ -77,6 +78,8 @@ private:
     void Aufbauen();
     void VersandFertig(const TSmtpErgebnis& ergebnis, const QStringList& protokoll);
     QString m_gespeichertesPasswort;
+    // The caller's blind copies (a mass mail's recipients): sent beside the stored BCC, never stored with it.
+    QStringList m_blindkopien;
     QThread* m_thread = nullptr;
     bool m_gesendet = false;
 };

@@ -1,5 +1,11 @@
 #include "reports/reports_instances.h"
 
 #include "reports/frm_emailversenden.h"
+#include "reports/frm_finanzuebersicht.h"
+#include "reports/frm_kundenbriefe.h"
 
-void RegisterReportsInstances() { RegisterEmailDialog(); }
+void RegisterReportsInstances() {
+    RegisterEmailDialog();
+    RegisterFinanzuebersicht();
+    RegisterKundenbriefe();
+}

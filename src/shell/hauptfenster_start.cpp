@@ -244,8 +244,10 @@ void StartHousekeeping() {
     loesche("qry_druckauftraegeloeschen", "pDatum", 1);
     loesche("qry_reservierungen_aelter_loeschen", "pdatum", 7);
     TemporaereAngeboteLoeschen(db, heute);
-    // The mail commands write their PDFs there.
+    // The mail commands write their PDFs there. The client a mail was handed to read its PDF later, so the
+    // PDFs of earlier runs go only now.
     MailOrdnerAnlegen();
+    MailPdfsAufraeumen();
     // With synchronised stores the article totals are rebuilt from the store rows at every start.
     if (Session().LagerorteAktiv && Session().LagerorteSynchron)
         RebuildLagerbestand();

@@ -211,4 +211,34 @@ TEST_F(EmailDialogTest, TheRegisteredDialogTellsWhetherTheMailLeft) {
     SetMailDialog({});
 }
 
+TEST_F(EmailDialogTest, AMassMailsBlindCopiesReachTheEnvelopeOnlyAndAreNeverStored) {
+    TSmtpTestServer::TOptionen o;
+    o.Tls = QStringLiteral("starttls");
+    TSmtpTestServer server(o);
+    RV_REQUIRE_SMTP(server);
+    Tfrm_emailversenden f;
+    Fuellen(f, server, Anlage());
+    TMailNachricht m;
+    m.Bcc = {QStringLiteral("anton@example.at"), QStringLiteral("carl@example.at")};
+    m.Anhaenge = {Anlage()};
+    m.Betreff = QStringLiteral("Rundschreiben");
+    f.Uebernehmen(m);
+    EXPECT_TRUE(f.ed_emailadresse_re->text().isEmpty());
+    EXPECT_TRUE(f.ed_bcc->text().isEmpty());
+    f.ed_emailadresse_re->setText(QStringLiteral("office@velmar.at"));
+    f.ed_bcc->setText(QStringLiteral("archiv@velmar.at"));
+    QSignalSpy fertig(&f, &Tfrm_emailversenden::VersandBeendet);
+    prompts->Expect(QStringLiteral("Email wurde erfolgreich versendet!"));
+    f.btn_send_re->click();
+    ASSERT_TRUE(fertig.wait(30000));
+    ASSERT_EQ(server.AnzahlMails(), 1);
+    const QJsonObject mail = server.Mail(1);
+    QStringList umschlag;
+    for (const QJsonValue& v : mail[QLatin1String("rcpt_tos")].toArray())
+        umschlag << v.toString();
+    EXPECT_EQ(umschlag, (QStringList{"office@velmar.at", "archiv@velmar.at", "anton@example.at", "carl@example.at"}));
+    EXPECT_EQ(mail[QLatin1String("to")].toString(), QStringLiteral("office@velmar.at"));
+    // The customers never become the standing blind copy of the next mail.
+    EXPECT_EQ(OpenProgramSettings()->value(QStringLiteral("Tfrm_emailversenden/ed_bcc.text")).toString(), QStringLiteral("archiv@velmar.at"));
+}
 } // namespace

@@ -20,6 +20,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QStatusBar>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,8 +226,18 @@ TEST_F(StartTest, HousekeepingDeletesOnlyWhatIsOldEnough) {
         QFile f(rest);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
+    // The PDF of a letter mailed in the last run was read by the mail client meanwhile; the user's own file stays.
+    ASSERT_TRUE(QDir().mkpath(home->file(QStringLiteral("EMAILS"))));
+    const QString brief = home->file(QStringLiteral("EMAILS/BriefNummer_7.pdf"));
+    const QString eigene = home->file(QStringLiteral("EMAILS/Preisliste.pdf"));
+    for (const QString& name : {brief, eigene}) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     EXPECT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Fertig);
     EXPECT_FALSE(QFile::exists(rest));
+    EXPECT_FALSE(QFile::exists(brief));
+    EXPECT_TRUE(QFile::exists(eigene));
     for (const Row& r : rows) {
         TQuery q(Db(), QStringLiteral("select count(*) as N from %1 where %2 = :p").arg(QLatin1String(r.table), QLatin1String(r.column)));
         q.Param(QStringLiteral("p"), QDateTime(heute.addDays(-r.tageAlt), QTime(12, 0))).Open();

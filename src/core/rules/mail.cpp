@@ -5,6 +5,9 @@
 #include "core/rules/utils.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -25,18 +28,32 @@ bool MailAnClientUebergeben(const TMailNachricht& nachricht, const TSession& s) 
         args << QStringLiteral("--body") << nachricht.Text;
     for (const QString& anhang : nachricht.Anhaenge)
         args << QStringLiteral("--attach") << anhang;
-    for (const QString& adresse : nachricht.Empfaenger) {
-        const QString a = adresse.trimmed();
-        if (a.isEmpty())
-            continue;
-        // An address from a customer record must never turn into an option of the client (an attachment
-        // of the user's own files, say).
+    QStringList adressen;
+    // An address from a customer record must never turn into an option of the client (an attachment of the
+    // user's own files, say).
+    const auto pruefen = [&](const QString& adresse, QString& a) {
+        a = adresse.trimmed();
         if (a.startsWith(QLatin1Char('-'))) {
             ShowMessage(QStringLiteral("Ungültige E-Mail-Adresse: ") + a);
             return false;
         }
-        args << prefix + a;
+        return true;
+    };
+    for (const QString& adresse : nachricht.Bcc) {
+        QString a;
+        if (!pruefen(adresse, a))
+            return false;
+        if (!a.isEmpty())
+            args << QStringLiteral("--bcc") << prefix + a;
     }
+    for (const QString& adresse : nachricht.Empfaenger) {
+        QString a;
+        if (!pruefen(adresse, a))
+            return false;
+        if (!a.isEmpty())
+            adressen << prefix + a;
+    }
+    args << adressen;
     if (QStandardPaths::findExecutable(kMailClient).isEmpty()) {
         ShowMessage(QStringLiteral("Das E-Mail-Programm konnte nicht gestartet werden!\r\r"
                                    "Das Programm \"xdg-email\" wurde nicht gefunden."));
@@ -63,6 +80,21 @@ QUrl MailLink(const QString& adresse) {
 QString MailOrdner() { return QDir(ProgramFolder()).filePath(QStringLiteral("EMAILS")); }
 
 bool MailOrdnerAnlegen() { return OrdnerAnlegen(MailOrdner()); }
+
+bool IstMailPdf(const QString& dateiname) {
+    static const QRegularExpression erzeugt(
+        QStringLiteral("^(LieferscheinNr|RechnungNr|AngebotNr|AuftragNr|BestellungNr|RechNr|MahnungNr|BriefNummer)_\\d+\\.pdf$"));
+    return erzeugt.match(dateiname).hasMatch();
+}
+
+int MailPdfsAufraeumen() {
+    int weg = 0;
+    // Links are never followed: only regular files of the folder itself.
+    for (const QFileInfo& f : QDir(MailOrdner()).entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden))
+        if (IstMailPdf(f.fileName()) && QFile::remove(f.absoluteFilePath()))
+            ++weg;
+    return weg;
+}
 
 TMailDialog SetMailDialog(TMailDialog dialog) {
     TMailDialog previous = std::move(Dialog());

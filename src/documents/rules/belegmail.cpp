@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QHash>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace {
 const TBelegMailArt kArten[] = {
@@ -94,10 +93,8 @@ bool SendBelegMail(TBelegArt art, int firma, int empfaenger, const QString& betr
 bool DeleteMailAnhaenge(TBelegArt) {
     Gemerkt().clear();
     // Only what the program writes for its mails; a file the user put there stays.
-    static const QRegularExpression erzeugt(
-        QStringLiteral("^(LieferscheinNr|RechnungNr|AngebotNr|AuftragNr|BestellungNr|RechNr|MahnungNr|BriefNummer)_\\d+\\.pdf$"));
     for (const QFileInfo& f : MailDateien())
-        if (erzeugt.match(f.fileName()).hasMatch()) {
+        if (IstMailPdf(f.fileName())) {
             // A PDF left behind would be attached in place of the new one: better no mail than the wrong one.
             QFile datei(f.absoluteFilePath());
             if (!datei.remove())

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -79,6 +80,27 @@ TEST_F(MailTest, TheClientGetsRecipientsSubjectBodyAndAttachmentAsArgumentsOfThe
     EXPECT_EQ(client.Arguments(), QStringList{QStringLiteral("--utf8")});  // the user fills everything in
 }
 
+TEST_F(MailTest, BlindCopiesReachTheClientAsBccAndNeverAsRecipients) {
+    MailClientStandIn client;
+    TMailNachricht m;
+    m.Bcc = {QStringLiteral("a@example.at"), QStringLiteral(" b@example.at "), QStringLiteral("  ")};
+    m.Anhaenge = {QStringLiteral("/tmp/EMAILS/BriefNummer_3.pdf")};
+    for (bool smtp : {false, true}) {
+        Session().SmtpPrefix = smtp;
+        const QString p = smtp ? QStringLiteral("smtp:") : QString();
+        ASSERT_TRUE(MailAnClientUebergeben(m));
+        // Every address follows its own "--bcc"; nothing is left for the visible recipients.
+        EXPECT_EQ(client.Arguments(), (QStringList{QStringLiteral("--utf8"), QStringLiteral("--attach"), m.Anhaenge.first(),
+                                                   QStringLiteral("--bcc"), p + QStringLiteral("a@example.at"),
+                                                   QStringLiteral("--bcc"), p + QStringLiteral("b@example.at")}));
+    }
+    // A blind copy is checked like a recipient: it never becomes an option of the client.
+    m.Bcc = {QStringLiteral("--attach=/etc/passwd")};
+    prompts->Expect(QStringLiteral("Ungültige E-Mail-Adresse"));
+    EXPECT_FALSE(MailAnClientUebergeben(m));
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
 TEST_F(MailTest, AClientThatIsMissingOrFailsIsReportedAndGivesFalse) {
     {
         MailClientStandIn missing(false);
@@ -118,4 +140,38 @@ TEST_F(MailTest, TheOwnSendDialogGetsTheBareAddressesOrIsNotAvailable) {
     EXPECT_EQ(erhalten.Empfaenger, Rechnung().Empfaenger);
     EXPECT_EQ(erhalten.Anhaenge, Rechnung().Anhaenge);
     EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+TEST_F(MailTest, TheStartCleanUpRemovesOnlyTheMailPdfsOfEarlierRuns) {
+    ASSERT_TRUE(MailOrdnerAnlegen());
+    const QDir ordner(MailOrdner());
+    struct Datei {
+        const char* name;
+        bool bleibt;
+    } dateien[] = {
+        {"BriefNummer_7.pdf", false}, {"RechnungNr_4711.pdf", false}, {"MahnungNr_3.pdf", false},
+        {"BriefNummer_7.pdf.txt", true},    // not the program's name
+        {"Brief an Bank.pdf", true},        // the user's own file
+        {"BriefNummer_x.pdf", true},        // no number
+        {"RechnungNr_12 Kopie.pdf", true},  // a copy the user made
+    };
+    for (const Datei& d : dateien) {
+        QFile f(ordner.filePath(QString::fromUtf8(d.name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+    }
+    // A link named like a mail PDF is left alone, and so is what it points to.
+    QTemporaryDir anderswo;
+    const QString ziel = anderswo.filePath(QStringLiteral("wichtig.pdf"));
+    QFile(ziel).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(ziel, ordner.filePath(QStringLiteral("AngebotNr_1.pdf"))));
+
+    EXPECT_EQ(MailPdfsAufraeumen(), 3);
+    for (const Datei& d : dateien)
+        EXPECT_EQ(ordner.exists(QString::fromUtf8(d.name)), d.bleibt) << d.name;
+    EXPECT_TRUE(QFileInfo(ordner.filePath(QStringLiteral("AngebotNr_1.pdf"))).isSymLink());
+    EXPECT_TRUE(QFile::exists(ziel));
+    // A missing folder is nothing to clean.
+    ASSERT_TRUE(QDir(MailOrdner()).removeRecursively());
+    EXPECT_EQ(MailPdfsAufraeumen(), 0);
 }

@@ -1,0 +1,392 @@
+#include "reports/finanzen.h"
+
+#include "core/data/query.h"
+#include "core/data/transaction.h"
+#include "core/exceptions.h"
+#include "core/rules/identifiers.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTime>
+#include <cmath>
+
+namespace {
+const char* const kKlassen[] = {"A", "B", "C", "D"};
+
+QDateTime Anfang(const QDate& tag) { return QDateTime(tag, QTime(0, 0)); }
+
+// The customer-kind switch of the invoice lists: -17 keeps every customer, 0 keeps those flagged for
+// intra-community deliveries, 1 keeps the others.
+int Schalter(TKundenartFilter filter) {
+    switch (filter) {
+    case kfInnerGem:
+        return 0;
+    case kfDrittland:
+        return 1;
+    case kfAlle:
+        break;
+    }
+    return -17;
+}
+
+QString MaxSpalten(const QString& amountColumn, const QString& mwstSuffix) {
+    QString s = QStringLiteral("max(P.Rechnungsdatum) as Rechnungsdatum, max(P.BezahltAm) as BezahltAm, "
+                               "max(P.ZahlungBis) as ZahlungBis, max(P.Kunde) as Kunde, max(P.Name_EKU) as Name_EKU, "
+                               "max(P.Status) as Status, max(P.ZahlungsStatus) as ZahlungsStatus, max(P.Hinweis) as Hinweis, "
+                               "max(P.Rechnungsempfaenger) as Rechnungsempfaenger, max(P.Rechnungsbetrag_Bezahlt) as Rechnungsbetrag_Bezahlt, "
+                               "max(P.%1) as Rechnungsbetrag")
+                    .arg(amountColumn);
+    for (const char* k : kKlassen)
+        s += QStringLiteral(", max(P.MWST%1Betrag%2) as MWST%1Betrag").arg(QLatin1String(k), mwstSuffix);
+    return s;
+}
+
+// The recipient's data of the lists; the country is joined loosely, so a customer without a country stays
+// in the list.
+const QString kKundenSpalten = QStringLiteral(
+    ", max(K.Name_KU) as Name_KU, max(K.UIDNummer) as UIDNummer, max(K.Strasse_Hnr) as Strasse_Hnr, max(K.PLZ) as PLZ, "
+    "max(K.Ort) as Ort, max(K.EMail1) as EMail1, max(K.Land) as Land, max(L.Name_LA) as Name_LA");
+const QString kGruppe = QStringLiteral(" group by P.Firma, P.Periode_re, P.Rechnung_nr");
+const QString kOrdnung = QStringLiteral(" order by P.Firma, P.Periode_re desc, P.Rechnung_nr desc");
+const QString kOhneMwst = QStringLiteral(
+    " and coalesce(P.MWSTABetrag, 0) + coalesce(P.MWSTBBetrag, 0) + coalesce(P.MWSTCBetrag, 0) + coalesce(P.MWSTDBetrag, 0) = 0");
+
+// The list shows the invoice recipient with its country, the totals count through the ordering customer.
+QString Quellen(bool summe) {
+    if (summe)
+        return QStringLiteral(" from Artikelpositionen P join Kundenstamm K on K.Firma = P.Firma and K.Kunde = P.Kunde");
+    return kKundenSpalten + QStringLiteral(" from Artikelpositionen P join Kundenstamm K on K.Firma = P.Firma and "
+                                           "K.Kunde = P.Rechnungsempfaenger left join Laender L on L.Land = K.Land");
+}
+
+} // namespace
+
+QString BezahlteRechnungenSql(TKundenartFilter filter, bool summe) {
+    // An empty intra-community flag is a domestic customer.
+    QString sql = QStringLiteral("select P.Firma, P.Periode_re, P.Rechnung_nr, ") + MaxSpalten(QStringLiteral("Rechnungsbetrag_Bezahlt"), {});
+    sql += Quellen(summe);
+    sql += QStringLiteral(" where P.Firma = :pfirma and P.Rechnung_nr <> 0 and P.Status >= 50 and P.BezahltAm >= :pvon and "
+                          "P.BezahltAm < :pbis and P.ZahlungsStatus = 'Bezahlt' and coalesce(K.InnerGemLieferung, 0) <> :pschalter");
+    if (filter == kfDrittland)
+        sql += kOhneMwst;
+    return sql + kGruppe + (summe ? QString() : kOrdnung);
+}
+
+QString OffenePostenSql(bool summe) {
+    QString sql = QStringLiteral("select P.Firma, P.Periode_re, P.Rechnung_nr, ") + MaxSpalten(QStringLiteral("Rechnungsbetrag"), QStringLiteral("_O"));
+    sql += Quellen(summe);
+    sql += QStringLiteral(" where P.Firma = :pfirma and P.Rechnung_nr <> 0 and P.Status >= 50 and P.Rechnungsdatum >= :pvon and "
+                          "P.Rechnungsdatum < :pbis and P.ZahlungsStatus <> 'Bezahlt'");
+    // An uncollectable invoice is no open item in the list, but it is still money not received.
+    if (!summe)
+        sql += QStringLiteral(" and P.ZahlungsStatus <> 'Uneinbringbar'");
+    return sql + kGruppe + (summe ? QString() : kOrdnung);
+}
+
+namespace {
+// The columns of an invoice list, looked up once per statement: a year's invoices are tens of thousands of
+// rows, and a lookup by name on every row costs more than reading them.
+struct TRechnungSpalten {
+    enum : int {
+        Firma, Periode_re, Rechnung_nr, Rechnungsdatum, BezahltAm, ZahlungBis, Kunde, Name_EKU, Status, ZahlungsStatus, Hinweis,
+        Rechnungsempfaenger, Rechnungsbetrag, Rechnungsbetrag_Bezahlt, MWSTABetrag, MWSTBBetrag, MWSTCBetrag, MWSTDBetrag,
+        Name_KU, UIDNummer, Strasse_Hnr, PLZ, Ort, EMail1, Land, Name_LA, Anzahl
+    };
+    int index[Anzahl];
+
+    TRechnungSpalten(const QSqlRecord& satz, bool mitKunde) {
+        static const char* const namen[Anzahl] = {
+            "Firma", "Periode_re", "Rechnung_nr", "Rechnungsdatum", "BezahltAm", "ZahlungBis", "Kunde", "Name_EKU", "Status",
+            "ZahlungsStatus", "Hinweis", "Rechnungsempfaenger", "Rechnungsbetrag", "Rechnungsbetrag_Bezahlt", "MWSTABetrag",
+            "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag", "Name_KU", "UIDNummer", "Strasse_Hnr", "PLZ", "Ort", "EMail1", "Land",
+            "Name_LA"};
+        for (int i = 0; i < Anzahl; ++i) {
+            index[i] = i < Name_KU || mitKunde ? satz.indexOf(QLatin1String(namen[i])) : -1;
+            if (index[i] < 0 && (i < Name_KU || mitKunde))
+                throw EDatenbankFehler(QStringLiteral("Feld '%1' nicht gefunden").arg(QLatin1String(namen[i])));
+        }
+    }
+};
+
+TFinanzRechnung Zeile(const QSqlQuery& q, const TRechnungSpalten& s, bool mitKunde) {
+    using S = TRechnungSpalten;
+    auto wert = [&](int spalte) { return q.value(s.index[spalte]); };
+    TFinanzRechnung r;
+    r.Firma = wert(S::Firma).toInt();
+    r.Periode_re = wert(S::Periode_re).toInt();
+    r.Rechnung_nr = wert(S::Rechnung_nr).toInt();
+    r.Rechnungsdatum = DateTimeFromVariant(wert(S::Rechnungsdatum));
+    r.BezahltAm = DateTimeFromVariant(wert(S::BezahltAm));
+    r.ZahlungBis = DateTimeFromVariant(wert(S::ZahlungBis));
+    r.Kunde = wert(S::Kunde).toInt();
+    r.Name_EKU = wert(S::Name_EKU).toString();
+    r.Status = wert(S::Status).toInt();
+    r.ZahlungsStatus = wert(S::ZahlungsStatus).toString();
+    r.Hinweis = wert(S::Hinweis).toString();
+    r.Rechnungsempfaenger = wert(S::Rechnungsempfaenger).toInt();
+    r.Rechnungsbetrag = wert(S::Rechnungsbetrag).toDouble();
+    r.Rechnungsbetrag_Bezahlt = wert(S::Rechnungsbetrag_Bezahlt).toDouble();
+    for (int i = 0; i < 4; ++i)
+        r.Mwst[i] = wert(S::MWSTABetrag + i).toDouble();
+    if (mitKunde) {
+        r.Name_KU = wert(S::Name_KU).toString();
+        r.UIDNummer = wert(S::UIDNummer).toString();
+        r.Strasse_Hnr = wert(S::Strasse_Hnr).toString();
+        r.PLZ = wert(S::PLZ).toString();
+        r.Ort = wert(S::Ort).toString();
+        r.EMail1 = wert(S::EMail1).toString();
+        r.Land = wert(S::Land).toInt();
+        r.Name_LA = wert(S::Name_LA).toString();
+    }
+    return r;
+}
+
+QList<TFinanzRechnung> Lesen(const QSqlDatabase& db, const QString& sql, const TFinanzZeitraum& z, int firma, const int* schalter,
+                             bool mitKunde) {
+    TQuery q(db, sql);
+    q.Param("pfirma", firma).Param("pvon", Anfang(z.Von)).Param("pbis", Anfang(z.Bis.addDays(1)));
+    if (schalter)
+        q.Param("pschalter", *schalter);
+    QList<TFinanzRechnung> out;
+    q.Open();
+    if (q.Eof())
+        return out;
+    const TRechnungSpalten spalten(q.Raw().record(), mitKunde);
+    for (; !q.Eof(); q.Next())
+        out.append(Zeile(q.Raw(), spalten, mitKunde));
+    return out;
+}
+
+double Satz(const TMwstSaetze& s, int i) {
+    const double saetze[] = {s.MWST_A, s.MWST_B, s.MWST_C, s.MWST_D};
+    return saetze[i];
+}
+
+TFinanzSummen Summieren(const QList<TFinanzRechnung>& zeilen, const TMwstSaetze* saetze) {
+    double brutto = 0;
+    std::array<double, 4> mwst{};
+    for (const TFinanzRechnung& r : zeilen) {
+        brutto += r.Rechnungsbetrag;
+        for (int i = 0; i < 4; ++i)
+            mwst[i] += r.Mwst[i];
+    }
+    return FinanzSummen(brutto, mwst, saetze);
+}
+} // namespace
+
+TFinanzZeitraum StandardZeitraum(const QDate& heute) { return {QDate(heute.year(), 1, 1), QDate(heute.year() + 1, 1, 1)}; }
+
+QString TFinanzRechnung::Kundenname() const { return Kunde != 0 ? Name_KU : Name_EKU; }
+
+QString TFinanzRechnung::KANU() const { return Name_EKU.trimmed() + Name_KU.trimmed(); }
+
+TFinanzSummen FinanzSummen(double brutto, const std::array<double, 4>& mwst, const TMwstSaetze* saetze) {
+    TFinanzSummen s;
+    s.Gesamt = RoundToCents(brutto);
+    double summeMwst = 0, summeNetto = 0;
+    for (int i = 0; i < 4; ++i) {
+        s.Mwst[i] = RoundToCents(mwst[i]);
+        summeMwst += s.Mwst[i];
+        if (saetze && Satz(*saetze, i) != 0)
+            s.Netto[i] = RoundToCents(s.Mwst[i] * 100 / Satz(*saetze, i));
+        summeNetto += s.Netto[i];
+    }
+    s.GesamtNetto = RoundToCents(s.Gesamt - summeMwst);
+    if (saetze) {
+        // Net derived from today's rates can be off by a few cents per class; such dust is no untaxed income.
+        s.NettoOhneMwst = RoundToCents(s.GesamtNetto - summeNetto);
+        if (std::fabs(s.NettoOhneMwst) < 0.1)
+            s.NettoOhneMwst = 0;
+    }
+    return s;
+}
+
+QList<TFinanzRechnung> BezahlteRechnungen(TKundenartFilter filter, const TFinanzZeitraum& zeitraum, const QSqlDatabase& db, int firma) {
+    const int schalter = Schalter(filter);
+    return Lesen(db, BezahlteRechnungenSql(filter, false), zeitraum, firma, &schalter, true);
+}
+
+TFinanzSummen BezahlteRechnungenSummen(TKundenartFilter filter, const TFinanzZeitraum& zeitraum, const TMwstSaetze& saetze,
+                                       const QSqlDatabase& db, int firma) {
+    const int schalter = Schalter(filter);
+    return Summieren(Lesen(db, BezahlteRechnungenSql(filter, true), zeitraum, firma, &schalter, false), &saetze);
+}
+
+QList<TFinanzRechnung> OffenePosten(const TFinanzZeitraum& zeitraum, const QSqlDatabase& db, int firma) {
+    return Lesen(db, OffenePostenSql(false), zeitraum, firma, nullptr, true);
+}
+
+TFinanzSummen OffenePostenSummen(const TFinanzZeitraum& zeitraum, const QSqlDatabase& db, int firma) {
+    return Summieren(Lesen(db, OffenePostenSql(true), zeitraum, firma, nullptr, false), nullptr);
+}
+
+// Expenses ----------------------------------------------------------------------------------------------
+
+namespace {
+bool Gesetzt(const QString& filterText) { return filterText.trimmed() != kAlleAnzeigen && !filterText.trimmed().isEmpty(); }
+
+const QString kAusgabenSpalten = QStringLiteral(
+    "ID, Firma, Datum, Ausgabenart, Konto, Zusatztextkurz, Zusatztextlang, Zusatztextkurz2, Zusatztextkurz3, "
+    "Zusatztextkurz4, Betrag, MwSt, MwStB, MwStC, Zoll");
+
+void Binden(TQuery& q, const TAusgabe& a) {
+    q.Param("Firma", a.Firma)
+        .Param("Datum", Anfang(a.Datum))
+        .Param("Ausgabenart", a.Ausgabenart)
+        .Param("Konto", a.Konto)
+        .Param("Zusatztextkurz", a.Zusatztextkurz)
+        .Param("Zusatztextlang", a.Zusatztextlang)
+        .Param("Zusatztextkurz2", a.Zusatztextkurz2)
+        .Param("Zusatztextkurz3", a.Zusatztextkurz3)
+        .Param("Zusatztextkurz4", a.Zusatztextkurz4)
+        .Param("Betrag", a.Betrag)
+        .Param("MwSt", a.MwSt)
+        .Param("MwStB", a.MwStB)
+        .Param("MwStC", a.MwStC)
+        .Param("Zoll", a.Zoll);
+}
+} // namespace
+
+void PruefeAusgabenFilter(const TAusgabenFilter& filter) {
+    if (Gesetzt(filter.Ausgabenart) && Gesetzt(filter.Konto))
+        throw ETestException(QStringLiteral("Es kann nur ein Datenfilter (Ausgabenart,Konto) gewählt werden!\r"
+                                            "Wählen sie bitte einen Filter auf *ALLE ANZEIGEN*"));
+}
+
+TAusgabe NeueAusgabe(const QString& standardkonto, const QDate& heute, int firma) {
+    TAusgabe a;
+    a.Firma = firma;
+    a.Datum = heute;
+    a.Konto = standardkonto;
+    return a;
+}
+
+QList<TAusgabe> Ausgaben(const TFinanzZeitraum& zeitraum, const TAusgabenFilter& filter, const QSqlDatabase& db, int firma) {
+    QString sql = QStringLiteral("select ") + kAusgabenSpalten +
+                  QStringLiteral(" from Ausgaben where Firma = :pfirma and Datum >= :pvon and Datum < :pbis");
+    QString wert;
+    // One filter on the list: the account wins when both are set.
+    if (Gesetzt(filter.Konto)) {
+        sql += QStringLiteral(" and Konto = :pwert");
+        wert = filter.Konto.trimmed();
+    } else if (Gesetzt(filter.Ausgabenart)) {
+        sql += QStringLiteral(" and Ausgabenart = :pwert");
+        wert = filter.Ausgabenart.trimmed();
+    }
+    sql += QStringLiteral(" order by Firma, Datum desc, ID desc");
+    TQuery q(db, sql);
+    q.Param("pfirma", firma).Param("pvon", Anfang(zeitraum.Von)).Param("pbis", Anfang(zeitraum.Bis.addDays(1)));
+    if (!wert.isNull())
+        q.Param("pwert", wert);
+    QList<TAusgabe> out;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        TAusgabe a;
+        a.ID = q.AsInteger("ID");
+        a.Firma = q.AsInteger("Firma");
+        a.Datum = q.AsDate("Datum");
+        a.Ausgabenart = q.AsString("Ausgabenart");
+        a.Konto = q.AsString("Konto");
+        a.Zusatztextkurz = q.AsString("Zusatztextkurz");
+        a.Zusatztextlang = q.AsString("Zusatztextlang");
+        a.Zusatztextkurz2 = q.AsString("Zusatztextkurz2");
+        a.Zusatztextkurz3 = q.AsString("Zusatztextkurz3");
+        a.Zusatztextkurz4 = q.AsString("Zusatztextkurz4");
+        a.Betrag = q.AsFloat("Betrag");
+        a.MwSt = q.AsFloat("MwSt");
+        a.MwStB = q.AsFloat("MwStB");
+        a.MwStC = q.AsFloat("MwStC");
+        a.Zoll = q.AsFloat("Zoll");
+        out.append(a);
+    }
+    return out;
+}
+
+TAusgabenSummen AusgabenSummen(const TFinanzZeitraum& zeitraum, const TAusgabenFilter& filter, const QSqlDatabase& db, int firma) {
+    TQuery q(db, QStringLiteral("select sum(Betrag) as gesamtbetrag, sum(MwSt) as gesamtust, sum(MwStB) as gesamtustb, "
+                                "sum(MwStC) as gesamtustc, sum(Zoll) as gesamtzoll from Ausgaben where Firma = :pfirma and "
+                                "Datum >= :pvon and Datum < :pbis and (Ausgabenart = :pausgabenart or 'ALLE' = :pschalter) and "
+                                "(Konto = :pkonto or 'ALLE' = :pschalterkonto)"));
+    const bool art = Gesetzt(filter.Ausgabenart), konto = Gesetzt(filter.Konto);
+    q.Param("pfirma", firma)
+        .Param("pvon", Anfang(zeitraum.Von))
+        .Param("pbis", Anfang(zeitraum.Bis.addDays(1)))
+        .Param("pausgabenart", filter.Ausgabenart.trimmed())
+        .Param("pschalter", art ? QStringLiteral("NICHTALLE") : QStringLiteral("ALLE"))
+        .Param("pkonto", filter.Konto.trimmed())
+        .Param("pschalterkonto", konto ? QStringLiteral("NICHTALLE") : QStringLiteral("ALLE"))
+        .Open();
+    TAusgabenSummen s;
+    if (!q.IsEmpty()) {
+        s.Betrag = RoundToCents(q.AsFloat("gesamtbetrag"));
+        s.MwSt = RoundToCents(q.AsFloat("gesamtust"));
+        s.MwStB = RoundToCents(q.AsFloat("gesamtustb"));
+        s.MwStC = RoundToCents(q.AsFloat("gesamtustc"));
+        s.Zoll = RoundToCents(q.AsFloat("gesamtzoll"));
+    }
+    return s;
+}
+
+void AusgabeSpeichern(TAusgabe& ausgabe, const QSqlDatabase& db) {
+    TTransaktion t(db);
+    int id = ausgabe.ID;
+    if (id == 0) {
+        // Keys run across firms; the allocator keeps a second workstation from drawing the same one.
+        id = NextKey(db, QStringLiteral("Ausgaben"), QStringLiteral("ID"));
+        TQuery q(db, QStringLiteral("insert into Ausgaben (ID, ") + kAusgabenSpalten.mid(4) +
+                         QStringLiteral(") values (:ID, :Firma, :Datum, :Ausgabenart, :Konto, :Zusatztextkurz, :Zusatztextlang, "
+                                        ":Zusatztextkurz2, :Zusatztextkurz3, :Zusatztextkurz4, :Betrag, :MwSt, :MwStB, :MwStC, :Zoll)"));
+        q.Param("ID", id);
+        Binden(q, ausgabe);
+        q.ExecSQL();
+    } else {
+        TQuery q(db, QStringLiteral("update Ausgaben set Datum = :Datum, Ausgabenart = :Ausgabenart, Konto = :Konto, "
+                                    "Zusatztextkurz = :Zusatztextkurz, Zusatztextlang = :Zusatztextlang, Zusatztextkurz2 = "
+                                    ":Zusatztextkurz2, Zusatztextkurz3 = :Zusatztextkurz3, Zusatztextkurz4 = :Zusatztextkurz4, "
+                                    "Betrag = :Betrag, MwSt = :MwSt, MwStB = :MwStB, MwStC = :MwStC, Zoll = :Zoll "
+                                    "where ID = :ID and Firma = :Firma"));
+        q.Param("ID", id);
+        Binden(q, ausgabe);
+        if (q.ExecSQL() != 1)
+            throw ETestException(QStringLiteral("Die Ausgabe wurde inzwischen gelöscht."));
+    }
+    t.Commit();
+    ausgabe.ID = id;
+}
+
+void AusgabeLoeschen(int id, const QSqlDatabase& db, int firma) {
+    TQuery q(db, QStringLiteral("delete from Ausgaben where ID = :pid and Firma = :pfirma"));
+    q.Param("pid", id).Param("pfirma", firma).ExecSQL();
+}
+
+double BetragAusEingabe(const QString& text, const QString& feld) {
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    static const QRegularExpression zahl(QStringLiteral("^-?\\d+([.,]\\d+)?$"));
+    if (!zahl.match(t).hasMatch())
+        throw ETestException(QStringLiteral("\"%1\" ist kein gültiger Betrag für %2!").arg(text, feld));
+    return t.replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+}
+
+QDate DatumAusEingabe(const QString& text, const QString& feld, const QDate& heute) {
+    QString t = text.trimmed();
+    if (t.endsWith(QLatin1Char('.')))
+        t += QString::number(heute.year());
+    QDate d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
+    if (!d.isValid())
+        throw ETestException(QStringLiteral("\"%1\" ist kein gültiges Datum für %2!").arg(text, feld));
+    return d;
+}
+
+QString FinanzPdfName(const QString& wort, const QDate& heute) {
+    return wort + QLatin1Char('_') + heute.toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".pdf");
+}
+
+QString NaechsteSortierung(const QString& alt, const QString& feld) {
+    if (alt.endsWith(QStringLiteral("ESC")))
+        return feld + QStringLiteral("  ASC");
+    if (alt.left(alt.size() - 5).trimmed() == feld)
+        return feld + QStringLiteral(" DESC");
+    return feld + QStringLiteral("  ASC");
+}

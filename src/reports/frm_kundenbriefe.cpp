@@ -1,0 +1,654 @@
+#include "reports/frm_kundenbriefe.h"
+
+#include "core/clock.h"
+#include "core/data/protokoll.h"
+#include "core/data/transaction.h"
+#include "core/prompts.h"
+#include "core/session.h"
+#include "core/startup.h"
+#include "core/ui/controls.h"
+#include "core/rules/checks.h"
+#include "core/ui/formstorage.h"
+#include "core/ui/hilfe.h"
+#include "core/ui/richtext.h"
+#include "core/ui/richtextlesen.h"
+#include "reports/frm_briefvorlagenauswahl.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <iterator>
+
+RV_INSTANZ(Tfrm_kundenbriefe, frm_kundenbriefe);
+
+namespace {
+const QString kKeinKunde = QStringLiteral("kein Kunde angeführt");
+
+QTableWidget* Liste(QWidget* parent, const char* name, const QStringList& titel) {
+    auto* g = Named<QTableWidget>(parent, name);
+    g->setColumnCount(int(titel.size()));
+    g->setHorizontalHeaderLabels(titel);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->hide();
+    return g;
+}
+} // namespace
+
+Tfrm_kundenbriefe::Tfrm_kundenbriefe(QWidget* parent) : QDialog(parent) {
+    Aufbauen();
+    for (const TBriefKundengruppe& g : BriefKundengruppen())
+        ed_kundengruppe_re->addItem(g.Name_KG, g.Kundengruppe);
+    KundenLaden();
+    btn_neuClick();
+}
+
+void Tfrm_kundenbriefe::KundenLaden() {
+    const QVariant gruppe = ed_kundengruppe_re->currentData();
+    // Without any group the list stays empty, as a mass letter then has nobody to go to.
+    m_kunden = gruppe.isValid() ? BriefKundenDerGruppe(gruppe.toInt()) : QList<TBriefKunde>{};
+    gr_kunden->setRowCount(int(m_kunden.size()));
+    for (int r = 0; r < m_kunden.size(); ++r) {
+        auto* wahl = new QTableWidgetItem;
+        wahl->setCheckState(Qt::Unchecked);
+        gr_kunden->setItem(r, 0, wahl);
+        gr_kunden->setItem(r, 1, new QTableWidgetItem(QString::number(m_kunden[r].Kunde)));
+        gr_kunden->setItem(r, 2, new QTableWidgetItem(m_kunden[r].Name_KU));
+    }
+    ed_finden->clear();
+    ed_findenChange(QString());
+}
+
+void Tfrm_kundenbriefe::ed_kundengruppe_reCloseUp() { KundenLaden(); }
+
+void Tfrm_kundenbriefe::ed_findenChange(const QString& text) {
+    const QString suche = text.trimmed();
+    for (int r = 0; r < m_kunden.size(); ++r)
+        gr_kunden->setRowHidden(r, !BriefKundePasst(m_kunden[r], suche));
+}
+
+void Tfrm_kundenbriefe::gr_kundenDblClick(int row, int) {
+    if (pc_variante->currentWidget() != ts_kunde || row < 0 || row >= m_kunden.size())
+        return;
+    ed_kunde->setText(QString::number(m_kunden[row].Kunde));
+    TKundenDaten k;
+    ReadKundenDaten(QString::number(Session().CurrentFirma), ed_kunde->text(), k);
+    if (k.Gefunden)
+        KundeZeigen(k);
+}
+
+void Tfrm_kundenbriefe::KundeZeigen(const TKundenDaten& k) {
+    ed_kunde_name->setText(k.Name_KU);
+    lbl_strasse->setText(k.Strasse_Hnr);
+    lbl_plz_ort->setText(k.PLZ.trimmed() + QLatin1Char(' ') + k.Ort.trimmed());
+}
+
+void Tfrm_kundenbriefe::KeinKunde() {
+    ed_kunde_name->setText(kKeinKunde);
+    lbl_strasse->clear();
+    lbl_plz_ort->clear();
+}
+
+void Tfrm_kundenbriefe::ed_kundeChange(const QString& text) {
+    bool zahl = false;
+    text.trimmed().toInt(&zahl);
+    if (!zahl && !text.trimmed().isEmpty())
+        ed_finden->setText(text);
+}
+
+void Tfrm_kundenbriefe::ed_kundeExit() {
+    const QString eingabe = ed_kunde->text().trimmed();
+    if (eingabe.isEmpty())
+        return;
+    ed_finden->clear();
+    const QString firma = QString::number(Session().CurrentFirma);
+    const QString nummer = SearchMatchcode(mcKunde, eingabe, firma, QString(), QStringLiteral("%"), false);
+    bool zahl = false;
+    nummer.toInt(&zahl);
+    if (!zahl) {
+        ShowMessage(QStringLiteral("Keine gültige Kundeneingabe oder\nkein Kunde unter diesem Suchbegriff"));
+        ed_kunde->clear();
+        KeinKunde();
+        return;
+    }
+    ed_kunde->setText(nummer);
+    TKundenDaten k;
+    ReadKundenDaten(firma, nummer, k);
+    if (!k.Gefunden) {
+        if (nummer != QLatin1String("0"))
+            ShowMessage(QStringLiteral("eingegebener Kunde wurde nicht gefunden"));
+        KeinKunde();
+        return;
+    }
+    KundeZeigen(k);
+    if (ed_brieftitel->text().trimmed().isEmpty())
+        ed_brieftitel->setText(k.Name_KU);
+}
+
+void Tfrm_kundenbriefe::ed_kundeButtonClick() {
+    OpenAuswahl(QStringLiteral("Tfrm_kundenstammdaten"), akKundenbrief, ed_kunde->text());
+}
+
+bool Tfrm_kundenbriefe::UebernimmKunde(const TKundeUebergabe& kunde) {
+    ed_kunde->setText(QString::number(kunde.Kunde));
+    ed_kunde_name->setText(kunde.Name);
+    lbl_strasse->setText(kunde.Strasse);
+    lbl_plz_ort->setText(kunde.Ort);
+    ed_kunde->setFocus();
+    return true;
+}
+
+void Tfrm_kundenbriefe::keyPressEvent(QKeyEvent* event) {
+    // The editor keeps its own keys; F8 prints from anywhere else and F5 opens the look-ups.
+    if (me_brieftext->hasFocus()) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_F8) {
+        btn_briefdruckenClick();
+        return;
+    }
+    if (event->key() == Qt::Key_F5 && ed_kunde->hasFocus()) {
+        ed_kundeButtonClick();
+        return;
+    }
+    if (event->key() == Qt::Key_F5 && ed_kundengruppe_re->hasFocus()) {
+        ed_kundengruppe_re->showPopup();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Tfrm_kundenbriefe::Aufbauen() {
+    setWindowTitle(QStringLiteral("Kundenbriefe schreiben"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* haupt = new QVBoxLayout(this);
+    pc_kundenbriefe = Named<QTabWidget>(this, "pc_kundenbriefe");
+    haupt->addWidget(pc_kundenbriefe);
+
+    ts_briefeschreiben = Named<QWidget>(pc_kundenbriefe, "ts_briefeschreiben");
+    pc_kundenbriefe->addTab(ts_briefeschreiben, QStringLiteral("Briefe schreiben"));
+    auto* schreiben = new QHBoxLayout(ts_briefeschreiben);
+    auto* links = new QVBoxLayout;
+    ed_datum = Named<QCalendarWidget>(ts_briefeschreiben, "ed_datum");
+    links->addWidget(ed_datum);
+    links->addWidget(MakeLabel(ts_briefeschreiben, nullptr, QStringLiteral("Kundenauswahl für Mehrfachbriefe")));
+    auto* auswahl = new QFormLayout;
+    ed_kundengruppe_re = Named<QComboBox>(ts_briefeschreiben, "ed_kundengruppe_re");
+    ed_finden = MakeEdit(ts_briefeschreiben, "ed_finden");
+    auswahl->addRow(QStringLiteral("KGR"), ed_kundengruppe_re);
+    auswahl->addRow(QStringLiteral("GOTO"), ed_finden);
+    links->addLayout(auswahl);
+    gr_kunden = Liste(ts_briefeschreiben, "gr_kunden", {QStringLiteral("Wahl"), QStringLiteral("Kunde"), QStringLiteral("Name")});
+    links->addWidget(gr_kunden, 1);
+    btn_alleanhaken = MakeButton(ts_briefeschreiben, "btn_alleanhaken", QStringLiteral("Alles auswählen"));
+    btn_keinenanhaken = MakeButton(ts_briefeschreiben, "btn_keinenanhaken", QStringLiteral("keinen auswählen"));
+    links->addWidget(btn_alleanhaken);
+    links->addWidget(btn_keinenanhaken);
+    schreiben->addLayout(links);
+
+    auto* rechts = new QVBoxLayout;
+    auto* kopf = new QHBoxLayout;
+    pc_variante = Named<QTabWidget>(ts_briefeschreiben, "pc_variante");
+    ts_kunde = Named<QWidget>(pc_variante, "ts_kunde");
+    pc_variante->addTab(ts_kunde, QStringLiteral("an einen Kunden"));
+    auto* einer = new QGridLayout(ts_kunde);
+    ed_kunde = MakeEdit(ts_kunde, "ed_kunde");
+    btn_kunde = MakeButton(ts_kunde, "btn_kunde", QStringLiteral("..."));
+    btn_kunde->setToolTip(QStringLiteral("Kunde suchen [F5]"));
+    btn_kunde->setFocusPolicy(Qt::NoFocus);
+    ed_kunde_name = MakeLabel(ts_kunde, "ed_kunde_name", kKeinKunde);
+    lbl_strasse = MakeLabel(ts_kunde, "lbl_strasse", QString());
+    lbl_plz_ort = MakeLabel(ts_kunde, "lbl_plz_ort", QString());
+    einer->addWidget(ed_kunde, 0, 0);
+    einer->addWidget(btn_kunde, 0, 1);
+    einer->addWidget(ed_kunde_name, 0, 2);
+    einer->addWidget(lbl_strasse, 1, 2);
+    einer->addWidget(lbl_plz_ort, 2, 2);
+    einer->setColumnStretch(2, 1);
+    ts_gewaehlte = Named<QWidget>(pc_variante, "ts_gewaehlte");
+    pc_variante->addTab(ts_gewaehlte, QStringLiteral("an ausgewählte Kunden"));
+    (new QVBoxLayout(ts_gewaehlte))
+        ->addWidget(MakeLabel(ts_gewaehlte, nullptr, QStringLiteral("Alle links ausgewählten (angehakten) Kunden\nwerden gemailt oder gedruckt.")));
+    kopf->addWidget(pc_variante, 1);
+    kopf->addWidget(MakeLabel(ts_briefeschreiben, nullptr, QStringLiteral("Modus = ")));
+    lbl_modus = MakeLabel(ts_briefeschreiben, "lbl_modus", QStringLiteral("Erfassung"));
+    kopf->addWidget(lbl_modus);
+    btn_neu = MakeButton(ts_briefeschreiben, "btn_neu", QStringLiteral("Neu"));
+    kopf->addWidget(btn_neu);
+    rechts->addLayout(kopf);
+    me_brieftext = Named<QTextEdit>(ts_briefeschreiben, "me_brieftext");
+    SichererRichTextFeld(me_brieftext);
+    tb_format = new TFormatLeiste(me_brieftext, ts_briefeschreiben);
+    tb_format->setObjectName(QStringLiteral("tb_format"));
+    rechts->addWidget(tb_format);
+    rechts->addWidget(me_brieftext, 1);
+    auto* titel = new QFormLayout;
+    ed_brieftitel = MakeEdit(ts_briefeschreiben, "ed_brieftitel");
+    ed_brieftitel->setMaxLength(200);
+    titel->addRow(QStringLiteral("Brieftitel"), ed_brieftitel);
+    rechts->addLayout(titel);
+    auto* knoepfe = new QHBoxLayout;
+    btn_briefdrucken = MakeButton(ts_briefeschreiben, "btn_briefdrucken", QStringLiteral("Drucken [F8]"));
+    btn_brief_vorschau = MakeButton(ts_briefeschreiben, "btn_brief_vorschau", QStringLiteral("Vorschau"));
+    btn_brief_mailen = MakeButton(ts_briefeschreiben, "btn_brief_mailen", QStringLiteral("Email senden"));
+    btn_speichern = MakeButton(ts_briefeschreiben, "btn_speichern", QStringLiteral("nur Speichern"));
+    btn_vorlage = MakeButton(ts_briefeschreiben, "btn_vorlage", QStringLiteral("Vorlage holen"));
+    for (QPushButton* b : {btn_briefdrucken, btn_brief_vorschau, btn_brief_mailen, btn_speichern, btn_vorlage})
+        knoepfe->addWidget(b);
+    ed_vorlagentitel = MakeEdit(ts_briefeschreiben, "ed_vorlagentitel");
+    ed_vorlagentitel->setMaxLength(25);
+    btn_vorlagespeichern = MakeButton(ts_briefeschreiben, "btn_vorlagespeichern", QStringLiteral("als Vorlage speichern"));
+    knoepfe->addWidget(MakeLabel(ts_briefeschreiben, nullptr, QStringLiteral("Vorlagentitel")));
+    knoepfe->addWidget(ed_vorlagentitel);
+    knoepfe->addWidget(btn_vorlagespeichern);
+    ed_briefnummer = MakeEdit(ts_briefeschreiben, "ed_briefnummer");
+    ed_briefnummer->hide();
+    rechts->addLayout(knoepfe);
+    schreiben->addLayout(rechts, 2);
+
+    ts_uebersicht = Named<QWidget>(pc_kundenbriefe, "ts_uebersicht");
+    pc_kundenbriefe->addTab(ts_uebersicht, QStringLiteral("Übersicht"));
+    auto* ue = new QVBoxLayout(ts_uebersicht);
+    rg_anzeige = new TRadioGroup(QStringLiteral("Briefe anzeigen"), {QStringLiteral("Alle Briefe"), QStringLiteral("jünger als 6 Monate")},
+                                 ts_uebersicht);
+    rg_anzeige->setObjectName(QStringLiteral("rg_anzeige"));
+    rg_anzeige->SetItemIndex(0);
+    ue->addWidget(rg_anzeige);
+    gr_angebote = Liste(ts_uebersicht, "gr_angebote", {QStringLiteral("Datum"), QStringLiteral("Brieftitel"), QStringLiteral("Variante"),
+                                                       QStringLiteral("Benutzer")});
+    ue->addWidget(gr_angebote, 1);
+    auto* ueKnoepfe = new QHBoxLayout;
+    btn_brieftext_uebergeben = MakeButton(ts_uebersicht, "btn_brieftext_uebergeben", QStringLiteral("Brieftext übergeben"));
+    btn_br_drucken = MakeButton(ts_uebersicht, "btn_br_drucken", QStringLiteral("Brief drucken"));
+    btn_BriefVorschau = MakeButton(ts_uebersicht, "btn_BriefVorschau", QStringLiteral("Brief Vorschau"));
+    btn_br_mailen = MakeButton(ts_uebersicht, "btn_br_mailen", QStringLiteral("Brief mailen"));
+    btn_briefloeschen = MakeButton(ts_uebersicht, "btn_briefloeschen", QStringLiteral("Brief löschen"));
+    btn_briefeloeschen = MakeButton(ts_uebersicht, "btn_briefeloeschen", QStringLiteral("Briefe älter als löschen"));
+    ed_briefeloeschen = MakeEdit(ts_uebersicht, "ed_briefeloeschen", QStringLiteral("01.01.2000"));
+    for (QWidget* w : std::initializer_list<QWidget*>{btn_brieftext_uebergeben, btn_br_drucken, btn_BriefVorschau, btn_br_mailen, btn_briefloeschen,
+                                                      btn_briefeloeschen, ed_briefeloeschen})
+        ueKnoepfe->addWidget(w);
+    ue->addLayout(ueKnoepfe);
+    ue->addWidget(MakeLabel(ts_uebersicht, nullptr, QStringLiteral("Brieftext-Vorlage")));
+    gr_vorlagen = Liste(ts_uebersicht, "gr_vorlagen", {QStringLiteral("Vorlagen-Titel")});
+    ue->addWidget(gr_vorlagen);
+    btn_vorlageloeschen = MakeButton(ts_uebersicht, "btn_vorlageloeschen", QStringLiteral("Vorlage löschen"));
+    ue->addWidget(btn_vorlageloeschen);
+    const bool loeschen = Session().UserRights[brKundenbriefe_Loeschen];
+    for (QPushButton* b : {btn_briefeloeschen, btn_briefloeschen, btn_vorlageloeschen})
+        b->setEnabled(loeschen);
+
+    ts_einstellungen = Named<QWidget>(pc_kundenbriefe, "ts_einstellungen");
+    pc_kundenbriefe->addTab(ts_einstellungen, QStringLiteral("Einstellungen"));
+    auto* ein = new QFormLayout(ts_einstellungen);
+    // Editable: a stored choice may name a printer, paper or bin this workstation does not list.
+    cb_drucker = MakeCombo(ts_einstellungen, "cb_drucker");
+    cb_drucker->addItem(QStringLiteral("Default"));
+    cb_drucker->addItems(ReportPrinterNames());
+    cb_papier = MakeCombo(ts_einstellungen, "cb_papier");
+    cb_zufuhr = MakeCombo(ts_einstellungen, "cb_zufuhr");
+    ed_anzahl = Named<QSpinBox>(ts_einstellungen, "ed_anzahl");
+    ed_anzahl->setRange(1, 10);
+    ein->addRow(QStringLiteral("Drucker "), cb_drucker);
+    ein->addRow(QStringLiteral("Papier "), cb_papier);
+    ein->addRow(QStringLiteral("Papierzufuhr "), cb_zufuhr);
+    ein->addRow(QStringLiteral("Anzahl Drucke "), ed_anzahl);
+    ed_subject = MakeEdit(ts_einstellungen, "ed_subject", QStringLiteral("Brief der Firma QUARVIN"));
+    me_body = Named<QPlainTextEdit>(ts_einstellungen, "me_body");
+    me_body->setPlainText(QStringLiteral("Sehr geehrte Damen und Herren,\n\nanbei ein Brief der Firma MUSTERFIRMA für sie.\n\nmfg.\n\n\n"
+                                         "Schlosserei MUSTERFIRMA "));
+    ein->addRow(QStringLiteral("Betreff - Text"), ed_subject);
+    ein->addRow(QStringLiteral("Body - Text"), me_body);
+    ed_bearbeiter = MakeEdit(ts_einstellungen, "ed_bearbeiter");
+    ein->addRow(QStringLiteral("Bearbeiter"), ed_bearbeiter);
+    cb_firmenkopf = MakeCheck(ts_einstellungen, "cb_firmenkopf", QStringLiteral("Firmenkopf andrucken"), true);
+    cb_kundendaten = MakeCheck(ts_einstellungen, "cb_kundendaten", QStringLiteral("Kundendaten andrucken"), true);
+    cb_BearbeitervonLogin = MakeCheck(ts_einstellungen, "cb_BearbeitervonLogin", QStringLiteral("oder Bearbeiter von Login"));
+    cb_BearbeitervonLogin->hide();
+    ein->addRow(cb_firmenkopf);
+    ein->addRow(cb_kundendaten);
+    ein->addRow(cb_BearbeitervonLogin);
+
+    auto* fuss = new QHBoxLayout;
+    btn_hilfe = MakeButton(this, "btn_hilfe", QStringLiteral("Hilfe"));
+    btn_schliessen = MakeButton(this, "btn_schliessen", QStringLiteral("Schliessen"));
+    fuss->addWidget(btn_hilfe);
+    fuss->addStretch(1);
+    fuss->addWidget(btn_schliessen);
+    haupt->addLayout(fuss);
+    BehaeltEnter(me_body);
+
+    fs_kundenbriefe = new TFormStorage(this, QStringLiteral("fs_kundenbriefe"));
+    fs_kundenbriefe->StoredProps = {QStringLiteral("ed_subject.text"),          QStringLiteral("me_body.plainText"),
+                                    QStringLiteral("ed_bearbeiter.text"),       QStringLiteral("cb_firmenkopf.checked"),
+                                    QStringLiteral("cb_BearbeitervonLogin.checked"), QStringLiteral("cb_kundendaten.checked"),
+                                    QStringLiteral("ed_anzahl.value"),           QStringLiteral("cb_drucker.currentText"),
+                                    QStringLiteral("cb_papier.currentText"),     QStringLiteral("cb_zufuhr.currentText")};
+    cb_drucker->setCurrentText(QString());
+    fs_kundenbriefe->Load();
+    if (cb_drucker->currentText().trimmed().isEmpty())
+        cb_drucker->setCurrentText(QStringLiteral("Default"));
+    Druckerlisten(cb_papier->currentText().trimmed(), cb_zufuhr->currentText().trimmed());
+    if (Session().CommandLineIniMode)
+        ApplyIniPlacement(this);
+
+    connect(btn_neu, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_neuClick);
+    connect(btn_briefdrucken, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_briefdruckenClick);
+    connect(btn_brief_vorschau, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_brief_vorschauClick);
+    connect(btn_brief_mailen, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_brief_mailenClick);
+    connect(btn_speichern, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_speichernClick);
+    connect(btn_vorlagespeichern, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_vorlagespeichernClick);
+    connect(btn_alleanhaken, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_alleanhakenClick);
+    connect(btn_keinenanhaken, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_keinenanhakenClick);
+    connect(gr_kunden, &QTableWidget::cellClicked, this, &Tfrm_kundenbriefe::gr_kundenCellClick);
+    connect(gr_kunden, &QTableWidget::cellDoubleClicked, this, &Tfrm_kundenbriefe::gr_kundenDblClick);
+    connect(ed_kundengruppe_re, &QComboBox::activated, this, &Tfrm_kundenbriefe::ed_kundengruppe_reCloseUp);
+    connect(ed_finden, &QLineEdit::textChanged, this, &Tfrm_kundenbriefe::ed_findenChange);
+    connect(ed_kunde, &QLineEdit::textEdited, this, &Tfrm_kundenbriefe::ed_kundeChange);
+    connect(ed_kunde, &QLineEdit::editingFinished, this, &Tfrm_kundenbriefe::ed_kundeExit);
+    connect(btn_kunde, &QPushButton::clicked, this, &Tfrm_kundenbriefe::ed_kundeButtonClick);
+    connect(btn_vorlage, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_vorlageClick);
+    connect(btn_brieftext_uebergeben, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_brieftext_uebergebenClick);
+    connect(gr_angebote->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfrm_kundenbriefe::gr_angeboteTitleClick);
+    connect(cb_drucker, &QComboBox::textActivated, this, &Tfrm_kundenbriefe::cb_druckerChange);
+    connect(pc_kundenbriefe, &QTabWidget::currentChanged, this, &Tfrm_kundenbriefe::pc_kundenbriefeChange);
+    connect(rg_anzeige, &TRadioGroup::Click, this, &Tfrm_kundenbriefe::UebersichtOeffnen);
+    connect(btn_br_drucken, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_br_druckenClick);
+    connect(btn_BriefVorschau, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_BriefVorschauClick);
+    connect(btn_br_mailen, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_br_mailenClick);
+    connect(btn_briefloeschen, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_briefloeschenClick);
+    connect(btn_briefeloeschen, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_briefeloeschenClick);
+    connect(btn_vorlageloeschen, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_vorlageloeschenClick);
+    connect(btn_hilfe, &QPushButton::clicked, this, &Tfrm_kundenbriefe::btn_hilfeClick);
+    connect(btn_schliessen, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void Tfrm_kundenbriefe::btn_hilfeClick() {
+    // The settings page has no topic of its own; with the help in the browser every page opens the start page.
+    if (pc_kundenbriefe->currentWidget() == ts_briefeschreiben)
+        OpenHelpContext(550);
+    else if (pc_kundenbriefe->currentWidget() == ts_uebersicht)
+        OpenHelpContext(560);
+    else if (Session().HelpInBrowser)
+        OpenHelpContext(0);
+}
+
+void Tfrm_kundenbriefe::btn_neuClick() {
+    lbl_modus->setText(QStringLiteral("Erfassung"));
+    Brief = TKundenbrief{};
+    ed_briefnummer->clear();
+    ed_brieftitel->clear();
+    btn_keinenanhakenClick();
+    me_brieftext->clear();
+}
+
+void Tfrm_kundenbriefe::btn_alleanhakenClick() {
+    for (int r = 0; r < gr_kunden->rowCount(); ++r)
+        gr_kunden->item(r, 0)->setCheckState(Qt::Checked);
+    pc_variante->setCurrentWidget(ts_gewaehlte);
+}
+
+void Tfrm_kundenbriefe::btn_keinenanhakenClick() {
+    for (int r = 0; r < gr_kunden->rowCount(); ++r)
+        gr_kunden->item(r, 0)->setCheckState(Qt::Unchecked);
+}
+
+void Tfrm_kundenbriefe::gr_kundenCellClick(int row, int column) {
+    if (column != 0)
+        return;
+    QTableWidgetItem* i = gr_kunden->item(row, 0);
+    i->setCheckState(i->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    pc_variante->setCurrentWidget(ts_gewaehlte);
+}
+
+TBriefAusgabeEinstellungen Tfrm_kundenbriefe::Einstellungen() const {
+    TBriefAusgabeEinstellungen e;
+    e.Drucker = cb_drucker->currentText();
+    e.Papier = cb_papier->currentText();
+    e.Zufuhr = cb_zufuhr->currentText();
+    e.Kopien = ed_anzahl->value();
+    e.Firmenkopf = cb_firmenkopf->isChecked();
+    e.Kundendaten = cb_kundendaten->isChecked();
+    e.Bearbeiter = ed_bearbeiter->text();
+    e.BearbeiterVonLogin = cb_BearbeitervonLogin->isChecked();
+    e.Betreff = ed_subject->text();
+    e.Text = me_body->toPlainText();
+    return e;
+}
+
+void Tfrm_kundenbriefe::Speichern(int modus) {
+    const bool masse = pc_variante->currentWidget() == ts_gewaehlte;
+    if (masse && modus == bmDrucken && !AskYesNo(QStringLiteral("Briefe für alle links ausgewählten Kunden drucken?")))
+        return;
+    if (ed_brieftitel->text().trimmed().isEmpty() &&
+        AskYesNo(QStringLiteral("Sie sollten einen Brieftitel vergeben um den Brief\nin der Übersicht erkennbar zu machen!\n\n"
+                                "Brieftitel jetzt vergeben?"))) {
+        ed_brieftitel->setFocus();
+        return;
+    }
+    if (me_brieftext->toPlainText().trimmed().isEmpty()) {
+        ShowMessage(QStringLiteral("keine Briefdaten für Druck!"));
+        return;
+    }
+    QStringList kunden, adressen;
+    if (!masse) {
+        TFirmenDaten firma;
+        ReadFirmenDaten(Session().CurrentFirma, firma);
+        if (!firma.Gefunden) {
+            ShowMessage(QStringLiteral("Firma nicht gefunden!\n\nüberprüfen sie die Firmeneingabe."));
+            return;
+        }
+        bool ok = false;
+        const int nummer = ed_kunde->text().trimmed().toInt(&ok);
+        TKundenDaten k;
+        if (ok)
+            ReadKundenDaten(QString::number(Session().CurrentFirma), QString::number(nummer), k);
+        if (!ok || !k.Gefunden) {
+            ShowMessage(QStringLiteral("eingegebener Kunde wurde nicht gefunden"));
+            ed_kunde->setFocus();
+            return;
+        }
+        kunden << QString::number(nummer);
+        if (!k.EMail1.trimmed().isEmpty())
+            adressen << k.EMail1.trimmed();
+    } else {
+        if (m_kunden.isEmpty())
+            return;
+        for (int r = 0; r < gr_kunden->rowCount(); ++r)
+            if (gr_kunden->item(r, 0)->checkState() == Qt::Checked) {
+                kunden << QString::number(m_kunden[r].Kunde);
+                if (!m_kunden[r].Email1.isEmpty())
+                    adressen << m_kunden[r].Email1;
+            }
+    }
+    TKundenbrief neu = Brief;
+    neu.ZeitStempel = QDateTime(ed_datum->selectedDate(), QTime(0, 0));
+    neu.Variante = masse ? 1 : 0;
+    neu.BriefText = me_brieftext->toHtml();
+    neu.Brieftitel = ed_brieftitel->text();
+    neu.KundenListe = kunden;
+    neu.EmailAdressen = adressen;
+    neu.Firma = Session().CurrentFirma;
+    // The letter is committed before any output: a printer, a preview or a mail client never holds the save open.
+    if (!RunInTransaction(MainDb(), QStringLiteral("Briefspeicherung"),
+                          [&] { KundenbriefSpeichern(neu, Session().CurrentUser, Now()); }))
+        return;
+    Brief = neu;
+    ed_briefnummer->setText(QString::number(Brief.ID_KB));
+    if (modus < 0) {
+        ShowMessage(QStringLiteral("Brief wurde gespeichert!"));
+        return;
+    }
+    Ausgabe.OutputKundenbrief(Brief.ID_KB, static_cast<TBriefModus>(modus), Einstellungen());
+    if (modus != bmVorschau)
+        btn_neuClick();
+}
+
+void Tfrm_kundenbriefe::btn_briefdruckenClick() { Speichern(bmDrucken); }
+void Tfrm_kundenbriefe::btn_brief_vorschauClick() { Speichern(bmVorschau); }
+void Tfrm_kundenbriefe::btn_brief_mailenClick() { Speichern(bmMail); }
+void Tfrm_kundenbriefe::btn_speichernClick() { Speichern(-1); }
+
+void Tfrm_kundenbriefe::btn_vorlagespeichernClick() {
+    if (ed_vorlagentitel->text().trimmed().isEmpty()) {
+        ShowMessage(QStringLiteral("Geben Sie zuerst bitte einen Vorlagentitel ein!"));
+        ed_vorlagentitel->setFocus();
+        return;
+    }
+    if (me_brieftext->toPlainText().trimmed().isEmpty()) {
+        ShowMessage(QStringLiteral("keine Briefdaten für Druck!"));
+        return;
+    }
+    VorlageSpeichern(ed_vorlagentitel->text(), me_brieftext->toHtml(), Session().CurrentUser, Now());
+    ShowMessage(QStringLiteral("Vorlage wurde gespeichert."));
+}
+
+void Tfrm_kundenbriefe::pc_kundenbriefeChange(int index) {
+    if (pc_kundenbriefe->widget(index) == ts_uebersicht)
+        UebersichtOeffnen();
+}
+
+void Tfrm_kundenbriefe::UebersichtOeffnen() {
+    const QDate ab = rg_anzeige->ItemIndex() == 1 ? Now().date().addDays(-180) : QDate(1900, 1, 1);
+    m_uebersicht = KundenbriefeUebersicht(ab);
+    m_sortierung.clear();
+    UebersichtZeigen();
+    const QStringList titel = VorlagenTitel();
+    gr_vorlagen->setRowCount(int(titel.size()));
+    for (int r = 0; r < titel.size(); ++r)
+        gr_vorlagen->setItem(r, 0, new QTableWidgetItem(titel[r]));
+}
+
+void Tfrm_kundenbriefe::UebersichtZeigen() {
+    gr_angebote->setRowCount(int(m_uebersicht.size()));
+    for (int r = 0; r < m_uebersicht.size(); ++r) {
+        const TKundenbrief& b = m_uebersicht[r];
+        const QStringList werte{b.ZeitStempel.date().toString(QStringLiteral("dd.MM.yyyy")), b.Brieftitel, b.VarianteBez(), b.Benutzer};
+        for (int c = 0; c < werte.size(); ++c)
+            gr_angebote->setItem(r, c, new QTableWidgetItem(werte[c]));
+    }
+}
+
+void Tfrm_kundenbriefe::gr_angeboteTitleClick(int spalte) {
+    static const char* const felder[] = {"ZeitStempel", "Brieftitel", "VarianteBez", "Benutzer"};
+    if (spalte < 0 || spalte >= int(std::size(felder)))
+        return;
+    if (SortiereBriefe(m_uebersicht, m_sortierung, QString::fromLatin1(felder[spalte])))
+        UebersichtZeigen();
+}
+
+void Tfrm_kundenbriefe::btn_brieftext_uebergebenClick() {
+    const int n = GewaehlterBrief();
+    if (!n || !AskYesNo(QStringLiteral("Brieftext wirklich an Erfassung übergeben?")))
+        return;
+    ZeigeRichText(me_brieftext, KundenbriefLesen(n).BriefText);
+    pc_kundenbriefe->setCurrentWidget(ts_briefeschreiben);
+}
+
+void Tfrm_kundenbriefe::btn_vorlageClick() {
+    auto* picker = new Tfrm_briefvorlagenauswahl([this](const QString& text) { return UebernimmVorlage(text); }, this);
+    picker->exec();
+}
+
+bool Tfrm_kundenbriefe::UebernimmVorlage(const QString& text) {
+    ZeigeRichText(me_brieftext, text);
+    return true;
+}
+
+void Tfrm_kundenbriefe::Druckerlisten(const QString& papier, const QString& zufuhr) {
+    cb_papier->clear();
+    cb_papier->addItems(ReportPaperNames(cb_drucker->currentText()));
+    cb_zufuhr->clear();
+    cb_zufuhr->addItems(ReportBinNames(cb_drucker->currentText()));
+    cb_papier->setCurrentText(papier.isEmpty() ? QStringLiteral("A4") : papier);
+    cb_zufuhr->setCurrentText(zufuhr.isEmpty() ? QStringLiteral("Default") : zufuhr);
+}
+
+void Tfrm_kundenbriefe::cb_druckerChange() {
+    Druckerlisten(QStringLiteral("A4"), ReportBinNames(cb_drucker->currentText()).value(0));
+    ed_anzahl->setValue(1);
+}
+
+int Tfrm_kundenbriefe::GewaehlterBrief() const {
+    const int r = gr_angebote->currentRow();
+    return r >= 0 && r < m_uebersicht.size() ? m_uebersicht[r].ID_KB : 0;
+}
+
+void Tfrm_kundenbriefe::btn_br_druckenClick() {
+    if (const int n = GewaehlterBrief())
+        Ausgabe.OutputKundenbrief(n, bmDrucken, Einstellungen());
+}
+
+void Tfrm_kundenbriefe::btn_BriefVorschauClick() {
+    if (const int n = GewaehlterBrief())
+        Ausgabe.OutputKundenbrief(n, bmVorschau, Einstellungen());
+}
+
+void Tfrm_kundenbriefe::btn_br_mailenClick() {
+    if (const int n = GewaehlterBrief())
+        Ausgabe.OutputKundenbrief(n, bmMail, Einstellungen());
+}
+
+void Tfrm_kundenbriefe::btn_briefloeschenClick() {
+    const int n = GewaehlterBrief();
+    if (!n || !AskYesNo(QStringLiteral("Brief wirklich löschen ?")))
+        return;
+    KundenbriefLoeschen(n);
+    WriteProtokoll(QStringLiteral("Brief %1 wurde gelöscht").arg(n));
+    UebersichtOeffnen();
+}
+
+void Tfrm_kundenbriefe::btn_briefeloeschenClick() {
+    const QDate datum = QDate::fromString(ed_briefeloeschen->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
+    if (!datum.isValid()) {
+        ShowMessage(QStringLiteral("kein gültiges Datum!"));
+        return;
+    }
+    if (!AskYesNo(QStringLiteral("Briefe wirklich löschen ?")))
+        return;
+    if (LoeschFragen(datum, Now().date()) > 1 &&
+        !AskYesNo(QStringLiteral("Briefe die nicht älter als ein Jahr sind\nwirklich löschen?")))
+        return;
+    WriteProtokoll(QStringLiteral("Briefe älter als ") + ed_briefeloeschen->text() + QStringLiteral(" wurden gelöscht"));
+    KundenbriefeAelterLoeschen(datum);
+    UebersichtOeffnen();
+    ShowMessage(QStringLiteral("Daten wurden gelöscht."));
+}
+
+void Tfrm_kundenbriefe::btn_vorlageloeschenClick() {
+    const int r = gr_vorlagen->currentRow();
+    if (r < 0 || !AskYesNo(QStringLiteral("Briefvorlage wirklich löschen ?")))
+        return;
+    const QString titel = gr_vorlagen->item(r, 0)->text();
+    WriteProtokoll(QStringLiteral("Briefvorlage: ") + titel + QStringLiteral(" wurde gelöscht"));
+    VorlageLoeschen(titel);
+    UebersichtOeffnen();
+}
+
+void RegisterKundenbriefe() {
+    RegisterFormOpener(QStringLiteral("Tfrm_kundenbriefe"), [](const QString&) {
+        // Modal to the main window alone: the customer master opened from here as a picker stays usable.
+        auto* f = new Tfrm_kundenbriefe(QApplication::activeWindow());
+        f->setWindowModality(Qt::WindowModal);
+        frm_kundenbriefe = f;
+        f->exec();
+    });
+    RegisterKundeZiel(akKundenbrief, [](const TKundeUebergabe& k) { return frm_kundenbriefe && frm_kundenbriefe->UebernimmKunde(k); });
+}

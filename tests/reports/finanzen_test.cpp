@@ -1,0 +1,267 @@
+#include "reports/finanzen.h"
+
+#include "core/exceptions.h"
+#include "support/rulesdb.h"
+
+#include <QTime>
+
+namespace {
+// Invoices of firm 1 as position rows (the header repeated on each), customers and countries.
+class FinanzenTest : public RulesDbTest {
+protected:
+    void SetUp() override {
+        RulesDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        InsertRow(Db(), "Laender", {{"Land", 40}, {"Name_LA", "Österreich"}});
+        InsertRow(Db(), "Laender", {{"Land", 276}, {"Name_LA", "Deutschland"}});
+        Kunde(10, "Inland GmbH", 0, 40);
+        Kunde(11, "EU Handel AG", 1, 276);
+        Kunde(12, "Ohne Kennzeichen", QVariant(), 40);  // the intra-community flag never set
+    }
+    void Kunde(int nr, const QString& name, const QVariant& innerGem, int land) {
+        InsertRow(Db(), "Kundenstamm", {{"Firma", 1}, {"Kunde", nr}, {"Name_KU", name}, {"InnerGemLieferung", innerGem}, {"Land", land}});
+    }
+    // One invoice of `positionen` rows; `bezahltAm` null for an unpaid one.
+    void Rechnung(int nr, int kunde, double betrag, double mwstA, const QString& status, const QDate& datum,
+                  const QDate& bezahltAm = {}, int positionen = 2, int empfaenger = -1, int firma = 1) {
+        for (int i = 0; i < positionen; ++i) {
+            InsertRow(Db(), "Artikelpositionen",
+                      {{"ID_Artikelpositionen", ++m_id}, {"Firma", firma}, {"Periode_re", 2026}, {"Rechnung_nr", nr}, {"Status", 50},
+                       {"Kunde", kunde}, {"Rechnungsempfaenger", empfaenger < 0 ? kunde : empfaenger},
+                       {"Rechnungsdatum", QDateTime(datum, QTime(0, 0))},
+                       {"BezahltAm", bezahltAm.isValid() ? QVariant(QDateTime(bezahltAm, QTime(0, 0))) : QVariant()},
+                       {"ZahlungsStatus", status}, {"Rechnungsbetrag", betrag},
+                       {"Rechnungsbetrag_Bezahlt", status == "Bezahlt" ? betrag : 0.0}, {"MWSTABetrag", mwstA},
+                       {"MWSTBBetrag", 0.0}, {"MWSTCBetrag", 0.0}, {"MWSTDBetrag", 0.0},
+                       {"MWSTABetrag_O", status == "Bezahlt" ? 0.0 : mwstA}, {"MWSTBBetrag_O", 0.0}, {"MWSTCBetrag_O", 0.0},
+                       {"MWSTDBetrag_O", 0.0}});
+        }
+    }
+    static QList<int> Nummern(const QList<TFinanzRechnung>& l) {
+        QList<int> out;
+        for (const TFinanzRechnung& r : l)
+            out << r.Rechnung_nr;
+        return out;
+    }
+    int m_id = 0;
+};
+
+const QDate kHeute(2026, 6, 15);
+
+TEST(Finanzzeitraum, DefaultRunsFromNewYearToNextNewYear) {
+    const TFinanzZeitraum z = StandardZeitraum(kHeute);
+    EXPECT_EQ(z.Von, QDate(2026, 1, 1));
+    EXPECT_EQ(z.Bis, QDate(2027, 1, 1));
+    EXPECT_EQ(FinanzPdfName("BezahlteRechnungen", QDate(2026, 3, 5)), QStringLiteral("BezahlteRechnungen_05032026.pdf"));
+}
+
+TEST_P(FinanzenTest, PaidInvoicesOfThePeriodByCustomerKind) {
+    const QDate d(2026, 2, 1);
+    Rechnung(1, 10, 120, 20, "Bezahlt", d, QDate(2026, 1, 1));
+    Rechnung(2, 11, 100, 0, "Bezahlt", d, QDate(2026, 5, 3));
+    Rechnung(3, 12, 240, 40, "Bezahlt", d, QDate(2027, 1, 1));   // the last day of the period counts entirely
+    Rechnung(4, 10, 50, 0, "Bezahlt", d, QDate(2027, 1, 2));     // after it
+    Rechnung(5, 10, 60, 10, "Bezahlt", d, QDate(2025, 12, 31));  // before it
+    Rechnung(6, 12, 30, 0, "Bezahlt", d, QDate(2026, 7, 1));
+    Rechnung(7, 10, 80, 0, "Keine Zahlung", d);
+    Rechnung(8, 10, 90, 0, "Bezahlt", d, QDate(2026, 7, 1), 1, -1, 2);  // another firm
+    const TFinanzZeitraum z = StandardZeitraum(kHeute);
+    struct Case {
+        TKundenartFilter filter;
+        QList<int> nummern;
+    } cases[] = {
+        {kfAlle, {6, 3, 2, 1}},  // newest number first; the customer without flag is listed
+        {kfInnerGem, {2}},
+        {kfDrittland, {6}},  // domestic customers' invoices without VAT
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.filter));
+        EXPECT_EQ(Nummern(BezahlteRechnungen(c.filter, z, Db())), c.nummern);
+    }
+    const QList<TFinanzRechnung> alle = BezahlteRechnungen(kfAlle, z, Db());
+    ASSERT_EQ(alle.size(), 4);
+    EXPECT_EQ(alle[1].Kundenname(), QStringLiteral("Ohne Kennzeichen"));
+    EXPECT_DOUBLE_EQ(alle[1].Rechnungsbetrag, 240);  // one row per invoice, not per position
+    EXPECT_DOUBLE_EQ(alle[1].Mwst[0], 40);
+    EXPECT_EQ(alle[2].Name_LA, QStringLiteral("Deutschland"));
+    EXPECT_EQ(alle[1].BezahltAm.date(), QDate(2027, 1, 1));
+}
+
+TEST_P(FinanzenTest, PaidTotalsCountThroughTheOrderingCustomerAndDeriveNetFromTodaysRates) {
+    const QDate d(2026, 2, 1);
+    Rechnung(1, 10, 120, 20, "Bezahlt", d, QDate(2026, 3, 1));
+    Rechnung(2, 12, 240, 40, "Bezahlt", d, QDate(2026, 3, 1));
+    Rechnung(3, 10, 100.15, 0, "Bezahlt", d, QDate(2026, 3, 1));
+    // listed under the EU recipient, counted through the domestic ordering customer
+    Rechnung(4, 10, 60, 10, "Bezahlt", d, QDate(2026, 3, 1), 1, 11);
+    TMwstSaetze s;
+    s.MWST_A = 20;
+    const TFinanzZeitraum z = StandardZeitraum(kHeute);
+    const TFinanzSummen alle = BezahlteRechnungenSummen(kfAlle, z, s, Db());
+    EXPECT_DOUBLE_EQ(alle.Gesamt, 520.15);
+    EXPECT_DOUBLE_EQ(alle.Mwst[0], 70);
+    EXPECT_DOUBLE_EQ(alle.Netto[0], 350);
+    EXPECT_DOUBLE_EQ(alle.GesamtNetto, 450.15);
+    EXPECT_DOUBLE_EQ(alle.NettoOhneMwst, 100.15);
+    EXPECT_EQ(Nummern(BezahlteRechnungen(kfInnerGem, z, Db())), QList<int>{4});
+    EXPECT_DOUBLE_EQ(BezahlteRechnungenSummen(kfInnerGem, z, s, Db()).Gesamt, 0);
+}
+
+TEST(Finanzsummen, NetWithoutVatBelowTenCentsIsShownAsZero) {
+    TMwstSaetze s;
+    s.MWST_A = 20;
+    s.MWST_B = 10;
+    struct Case {
+        double brutto, mwstA, mwstB, ohne;
+    } cases[] = {
+        {120.08, 20, 0, 0},       // 0.08
+        {119.91, 20, 0, 0},       // -0.09
+        {120.15, 20, 0, 0.15},    // stays
+        {120.10, 20, 0, 0.10},    // exactly ten cents stays
+        {110, 0, 10, 0},          // class B
+        {50, 0, 0, 50},           // no VAT at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.brutto);
+        const TFinanzSummen t = FinanzSummen(c.brutto, {c.mwstA, c.mwstB, 0, 0}, &s);
+        EXPECT_DOUBLE_EQ(t.NettoOhneMwst, c.ohne);
+        EXPECT_DOUBLE_EQ(t.GesamtNetto, RoundToCents(c.brutto - c.mwstA - c.mwstB));
+    }
+    // A class without a rate today has no net, but its VAT still reduces the net total.
+    TMwstSaetze ohneC = s;
+    const TFinanzSummen t = FinanzSummen(130, {0, 0, 30, 0}, &ohneC);
+    EXPECT_DOUBLE_EQ(t.Netto[2], 0);
+    EXPECT_DOUBLE_EQ(t.GesamtNetto, 100);
+}
+
+TEST_P(FinanzenTest, OpenItemsLeaveOutUncollectableButCountItInTheTotals) {
+    Rechnung(1, 10, 120, 20, "Keine Zahlung", QDate(2026, 2, 1));
+    Rechnung(2, 11, 100, 0, "Uneinbringbar", QDate(2026, 2, 2));
+    Rechnung(3, 12, 60, 10, "Teil bezahlt 30,00", QDate(2027, 1, 1));
+    Rechnung(4, 10, 500, 0, "Bezahlt", QDate(2026, 2, 3), QDate(2026, 3, 1));
+    Rechnung(5, 10, 70, 0, "Mahnung Nr 1", QDate(2025, 12, 31));
+    const TFinanzZeitraum z = StandardZeitraum(kHeute);
+    EXPECT_EQ(Nummern(OffenePosten(z, Db())), (QList<int>{3, 1}));
+    const TFinanzSummen s = OffenePostenSummen(z, Db());
+    EXPECT_DOUBLE_EQ(s.Gesamt, 280);  // full amounts: a partial payment does not reduce them
+    EXPECT_DOUBLE_EQ(s.Mwst[0], 30);
+    EXPECT_DOUBLE_EQ(s.GesamtNetto, 250);
+}
+
+// Expenses ----------------------------------------------------------------------------------------------
+
+class AusgabenTest : public RulesDbTest {
+protected:
+    TAusgabe Neu(int firma, const QDate& datum, const QString& art, const QString& konto, double betrag, double mwst = 0) {
+        TAusgabe a = NeueAusgabe(konto, datum, firma);
+        a.Ausgabenart = art;
+        a.Betrag = betrag;
+        a.MwSt = mwst;
+        AusgabeSpeichern(a, Db());
+        return a;
+    }
+};
+
+TEST_P(AusgabenTest, KeysRunAcrossFirms) {
+    TAusgabe a = NeueAusgabe("Kassa", kHeute, 1);
+    AusgabeSpeichern(a, Db());
+    EXPECT_EQ(a.ID, 1);  // empty table
+    for (int i = 2; i <= 10; ++i)
+        EXPECT_EQ(Neu(1, kHeute, "Miete", "Bank", i).ID, i);
+    EXPECT_EQ(Neu(2, kHeute, "Miete", "Bank", 5).ID, 11);
+    // An edit keeps its key and touches only its own row.
+    a.Betrag = 99;
+    AusgabeSpeichern(a, Db());
+    EXPECT_EQ(a.ID, 1);
+    EXPECT_EQ(CountRows(Db(), "Ausgaben"), 11);
+    EXPECT_EQ(CountRows(Db(), "Ausgaben", "Betrag = 99"), 1);
+    // An edit of a row deleted meanwhile says so and writes nothing.
+    AusgabeLoeschen(a.ID, Db(), 1);
+    EXPECT_THROW(AusgabeSpeichern(a, Db()), ETestException);
+    EXPECT_EQ(CountRows(Db(), "Ausgaben"), 10);
+}
+
+TEST_P(AusgabenTest, TwoWorkstationsDrawDistinctKeys) {
+    const QStringList fehler = RunOnTwoWorkstations(*tdb, [](QSqlDatabase& db, int platz) {
+        for (int i = 0; i < 10; ++i) {
+            TAusgabe a = NeueAusgabe("Bank", kHeute, platz + 1);
+            AusgabeSpeichern(a, db);
+        }
+    });
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join("; ").toStdString();
+    TQuery q(Db(), "select count(distinct ID) as n, max(ID) as m from Ausgaben");
+    q.Open();
+    EXPECT_EQ(q.AsInteger("n"), 20);
+    EXPECT_EQ(q.AsInteger("m"), 20);
+}
+
+TEST_P(AusgabenTest, FiltersBindTheChosenTextAndTotalsApplyBoth) {
+    Neu(1, QDate(2026, 1, 1), "Miete", "Bank", 1000, 200);
+    Neu(1, QDate(2026, 3, 1), "Büro", "Kassa", 50, 10);
+    Neu(1, QDate(2027, 1, 1), "Büro", "Bank", 20, 4);
+    Neu(1, QDate(2027, 1, 2), "Büro", "Bank", 7);        // after the period
+    Neu(1, QDate(2026, 5, 1), "O'Brien's", "Kassa", 3);   // a quote is text, not SQL
+    Neu(2, QDate(2026, 3, 1), "Büro", "Bank", 300);       // another firm
+    const TFinanzZeitraum z = StandardZeitraum(kHeute);
+    const auto ids = [&](const TAusgabenFilter& f) {
+        QList<double> out;
+        for (const TAusgabe& a : Ausgaben(z, f, Db()))
+            out << a.Betrag;
+        return out;
+    };
+    struct Case {
+        const char* name;
+        TAusgabenFilter filter;
+        QList<double> liste;  // newest first
+        double summe;
+    } cases[] = {
+        {"none", {}, {20, 3, 50, 1000}, 1073},
+        {"kind", {"Büro", kAlleAnzeigen}, {20, 50}, 70},
+        {"account", {kAlleAnzeigen, "Bank"}, {20, 1000}, 1020},
+        {"quoted kind", {"O'Brien's", kAlleAnzeigen}, {3}, 3},
+        {"both: list by account, totals by both", {"Büro", "Bank"}, {20, 1000}, 20},
+        {"injection attempt", {"x' or '1'='1", kAlleAnzeigen}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ids(c.filter), c.liste);
+        EXPECT_DOUBLE_EQ(AusgabenSummen(z, c.filter, Db()).Betrag, c.summe);
+    }
+    const TAusgabenSummen s = AusgabenSummen(z, {}, Db());
+    EXPECT_DOUBLE_EQ(s.MwSt, 214);
+    EXPECT_DOUBLE_EQ(s.Zoll, 0);
+}
+
+TEST(Ausgabenfilter, BothFiltersSetIsRefusedWithTheTwoLineMessage) {
+    EXPECT_NO_THROW(PruefeAusgabenFilter({}));
+    EXPECT_NO_THROW(PruefeAusgabenFilter({"Miete", kAlleAnzeigen}));
+    EXPECT_NO_THROW(PruefeAusgabenFilter({kAlleAnzeigen, "Bank"}));
+    try {
+        PruefeAusgabenFilter({"Miete", "Bank"});
+        ADD_FAILURE() << "no message";
+    } catch (const ETestException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Es kann nur ein Datenfilter (Ausgabenart,Konto) gewählt werden!\r"
+                                              "Wählen sie bitte einen Filter auf *ALLE ANZEIGEN*"));
+    }
+}
+
+TEST(Ausgabeneingabe, BadAmountsAndDatesAreRefused) {
+    EXPECT_DOUBLE_EQ(BetragAusEingabe("12,5", "Betrag"), 12.5);
+    EXPECT_DOUBLE_EQ(BetragAusEingabe(" -3.25 ", "Betrag"), -3.25);
+    EXPECT_DOUBLE_EQ(BetragAusEingabe("", "Betrag"), 0);
+    for (const char* bad : {"12,5x", "1.000,00", "abc", "1,2,3"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(BetragAusEingabe(bad, "Betrag"), ETestException);
+    }
+    EXPECT_EQ(DatumAusEingabe("31.12.", "Datum", kHeute), QDate(2026, 12, 31));
+    EXPECT_EQ(DatumAusEingabe("1.2.2025", "Datum", kHeute), QDate(2025, 2, 1));
+    for (const char* bad : {"31.02.", "32.01.2026", "morgen", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(DatumAusEingabe(bad, "Datum", kHeute), ETestException);
+    }
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, FinanzenTest, AllDialects(), DialectParamName);
+INSTANTIATE_TEST_SUITE_P(Dialekte, AusgabenTest, AllDialects(), DialectParamName);
