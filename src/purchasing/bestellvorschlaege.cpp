@@ -67,15 +67,18 @@ TLieferantenMarken LieferantenMarken(int lieferant, bool bestellteBeruecksichtig
     return m;
 }
 
-QList<TVorschlagZeile> LeseBestellvorschlaege(int lieferant, int auswahl, bool bestellteBeruecksichtigen, const QSqlDatabase& db) {
+QString BestellvorschlaegeSql(int auswahl, bool bestellteBeruecksichtigen) {
     QString sql = QStringLiteral("select Artikel, Name_AR, Einheit, Lagerfuehrung, Lagerbestand, Mindestbestand, OrderManFarbe, Lieferant1, Lieferant2, "
                                  "Lieferant1Einkaufspreis, Lieferant2Einkaufspreis, ") +
                   kBestellmenge +
                   QStringLiteral(" as Bestellmenge from Artikelstamm where ((Lieferant1 = :plieferant1) or (Lieferant2 = :plieferant2)) and Aktiv = 1");
     if (auswahl == 1)
         sql += QStringLiteral(" and Lagerfuehrung = 1 and Mindestbestand <> 0 and ") + Unterschreitung(bestellteBeruecksichtigen);
-    sql += QStringLiteral(" order by Name_AR, Artikel");
-    TQuery q(db, sql);
+    return sql + QStringLiteral(" order by Name_AR, Artikel");
+}
+
+QList<TVorschlagZeile> LeseBestellvorschlaege(int lieferant, int auswahl, bool bestellteBeruecksichtigen, const QSqlDatabase& db) {
+    TQuery q(db, BestellvorschlaegeSql(auswahl, bestellteBeruecksichtigen));
     q.Param(QStringLiteral("plieferant1"), lieferant).Param(QStringLiteral("plieferant2"), lieferant).Open();
     QList<TVorschlagZeile> zeilen;
     for (; !q.Eof(); q.Next()) {

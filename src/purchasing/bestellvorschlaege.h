@@ -40,6 +40,10 @@ struct TVorschlagZeile {
 // "alle Artikel" (0) or "nur Unterschreitungen" (1): the active articles the supplier delivers, by name.
 QList<TVorschlagZeile> LeseBestellvorschlaege(int lieferant, int auswahl, bool bestellteBeruecksichtigen, const QSqlDatabase& db = MainDb());
 
+// The statement of the proposal list (:plieferant1, :plieferant2): the supplier's articles through the
+// indexes of Lieferant1 and Lieferant2, the open quantity of each through the index of Bestellungen.Artikel.
+QString BestellvorschlaegeSql(int auswahl, bool bestellteBeruecksichtigen);
+
 // One row of the sales-based proposal: what was sold of an article of the supplier.
 struct TAbverkaufZeile {
     QString Artikel;

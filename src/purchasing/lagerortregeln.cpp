@@ -140,15 +140,19 @@ TLagerstammWerte SpeichereLagerstamm(int lagerortId, const QString& artikel, con
     return neu;
 }
 
+QString UnterschreitungSql(int anzahl) {
+    QStringList platz;
+    for (int i = 0; i < anzahl; ++i)
+        platz << QStringLiteral(":pa%1").arg(i);
+    return QStringLiteral("select distinct Artikel from Lagerstamm where Mindestbestand <> 0 and Lagerbestand < Mindestbestand and Artikel in (") +
+           platz.join(QStringLiteral(", ")) + QStringLiteral(")");
+}
+
 QSet<QString> ArtikelMitUnterschreitung(const QStringList& artikel, const QSqlDatabase& db) {
     QSet<QString> kurz;
     if (artikel.isEmpty())
         return kurz;
-    QStringList platz;
-    for (int i = 0; i < artikel.size(); ++i)
-        platz << QStringLiteral(":pa%1").arg(i);
-    TQuery q(db, QStringLiteral("select distinct Artikel from Lagerstamm where Mindestbestand <> 0 and Lagerbestand < Mindestbestand and Artikel in (") +
-                     platz.join(QStringLiteral(", ")) + QStringLiteral(")"));
+    TQuery q(db, UnterschreitungSql(artikel.size()));
     for (int i = 0; i < artikel.size(); ++i)
         q.Param(QStringLiteral("pa%1").arg(i), artikel[i]);
     q.Open();

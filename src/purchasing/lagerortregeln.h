@@ -40,6 +40,8 @@ TLagerstammWerte SpeichereLagerstamm(int lagerortId, const QString& artikel, con
 
 // The articles among `artikel` short at any store (Mindestbestand <> 0 and Lagerbestand below it), in one
 // query for a whole window of the article grid.
+// Its statement for `anzahl` articles (:pa0, :pa1 …), read through the index of Lagerstamm.Artikel.
+QString UnterschreitungSql(int anzahl);
 QSet<QString> ArtikelMitUnterschreitung(const QStringList& artikel, const QSqlDatabase& db = MainDb());
 
 // The store grid's colour: a minimum above 0 that the stock does not reach.
