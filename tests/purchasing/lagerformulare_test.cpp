@@ -17,6 +17,7 @@
 #include "purchasing/purchasing_instances.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,6 +55,31 @@ protected:
         TQuery q(Db(), QStringLiteral("select %1 from Artikelstamm where Artikel = :a").arg(QLatin1String(spalte)));
         q.Param(QStringLiteral("a"), QString::fromUtf8(artikel)).Open();
         return q.AsString(QLatin1String(spalte)).trimmed();
+    }
+    // The document editor on its purchase-order page with purchasing's services and overview.
+    Tfrm_artikelpositionen* Editor() {
+        RegisterPurchasingInstances();
+        RegisterAusgabe(TAusgabeRoutine::PrintBestellung, [](const TAusgabeAuftrag&) { return true; });
+        EXPECT_TRUE(CreateRegisteredInstance(QStringLiteral("dm_bestellungen")));
+        EXPECT_TRUE(CreateRegisteredInstance(QStringLiteral("dm_bestellungen_vorschau")));
+        auto* editor = new Tfrm_artikelpositionen();
+        editor->show();
+        editor->ZeigeSeite(baBestellung);
+        return editor;
+    }
+    static void EditorSchliessen(Tfrm_artikelpositionen* editor) {
+        delete editor;
+        RegisterBestellDienste({});
+        RegisterBestellungAusAuftrag({});
+        DestroyInstances();
+    }
+    QList<QPair<QString, double>> Erfasst() {
+        QList<QPair<QString, double>> zeilen;
+        TErfassungsTabelle* t = dm_bestellungen->tbl_bestellungerfassen;
+        for (t->First(); !t->Eof(); t->Next())
+            if (!t->AsString(QStringLiteral("Artikel")).isEmpty())
+                zeilen << qMakePair(t->AsString(QStringLiteral("Artikel")), t->AsFloat(QStringLiteral("Menge")));
+        return zeilen;
     }
     template <class G>
     static void Waehle(G* grid, TSqlWindowModel* m, const char* artikel) {
@@ -187,12 +213,7 @@ TEST_P(LagerFormulareTest, TheOverviewListsAnOrderExactly180DaysOldAndRefusesToD
     Position(5, 1, "SCHR-12", {{"Bestelldatum", QDateTime(QDate(2024, 1, 3), QTime(0, 0))}});
     Position(6, 1, "SCHR-12", {{"Bestelldatum", QDateTime(QDate(2024, 1, 2), QTime(0, 0))}});
     Position(0, 1, "SCHR-12", {{"Bestelldatum", QDateTime(QDate(2024, 6, 1), QTime(0, 0))}});
-    RegisterPurchasingInstances();
-    ASSERT_TRUE(CreateRegisteredInstance(QStringLiteral("dm_bestellungen")));
-    ASSERT_TRUE(CreateRegisteredInstance(QStringLiteral("dm_bestellungen_vorschau")));
-    auto* editor = new Tfrm_artikelpositionen();
-    editor->show();
-    editor->ZeigeSeite(baBestellung);
+    Tfrm_artikelpositionen* editor = Editor();
     auto* uebersicht = editor->findChild<TBestellUebersicht*>();
     ASSERT_TRUE(uebersicht);
     TBestellSeite* seite = editor->findChild<TBestellSeite*>();
@@ -210,10 +231,42 @@ TEST_P(LagerFormulareTest, TheOverviewListsAnOrderExactly180DaysOldAndRefusesToD
     uebersicht->btn_BestellungloeschenClick();
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Bestellungen"), QStringLiteral("Bestell_nr = 5")), 0);
     EXPECT_TRUE(liste->IsEmpty());
-    delete editor;
-    RegisterBestellDienste({});
-    RegisterBestellungAusAuftrag({});
-    DestroyInstances();
+    EditorSchliessen(editor);
+}
+
+TEST_P(LagerFormulareTest, TheProposalsAndTheSalesHandTheirRowsToThePurchaseOrderPage) {
+    RV_REQUIRE_DB(*tdb);
+    FixedClock uhr(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
+    TQuery(Db(), QStringLiteral("update Artikelstamm set Mindestbestand = 0")).ExecSQL();
+    TQuery(Db(), QStringLiteral("update Artikelstamm set Lagerbestand = 3, Mindestbestand = 10, OrderManFarbe = 6 where Artikel = 'SCHR-12'")).ExecSQL();
+    Tfrm_artikelpositionen* editor = Editor();
+    auto* vorschlaege = new Tfrm_bestellvorschlaege(editor);
+    vorschlaege->show();
+    const auto zeile = vorschlaege->gr_lieferanten->findItems(QStringLiteral("Eisenwaren Huber"), Qt::MatchExactly);
+    ASSERT_EQ(zeile.size(), 1);
+    vorschlaege->gr_lieferanten->setCurrentCell(zeile[0]->row(), 1);
+    EXPECT_EQ(zeile[0]->background().color(), QColor(0xFF, 0xFF, 0x00));  // short, but supplier 8 is cheaper
+    ASSERT_EQ(vorschlaege->qry_artikelliste.size(), 2);
+    vorschlaege->Anhaken(3);
+    vorschlaege->gr_artikelliste->item(1, Tfrm_bestellvorschlaege::kAuswahl)->setCheckState(Qt::Checked);  // Schraube 12
+    vorschlaege->btn_uebergebenClick();
+    EXPECT_EQ(Erfasst(), (QList<QPair<QString, double>>{{QStringLiteral("SCHR-12"), 12.0}}));
+    TBestellSeite* seite = editor->findChild<TBestellSeite*>();
+    EXPECT_EQ(seite->ed_lieferant->text(), QStringLiteral("7"));
+
+    InsertRow(Db(), QStringLiteral("Barverkaeufe"), {{"ID_Barverkaufspositionen", 1}, {"Firma", 1}, {"Barverkauf_nr", 1}, {"Artikel", "MUT-8"},
+                                                     {"Menge", 5.0}, {"Erfassung", QDateTime(QDate(2024, 3, 19), QTime(9, 0))}});
+    auto* abverkauf = new Tfrm_abverkaeufe(editor);
+    abverkauf->ed_lieferant->setText(QStringLiteral("7"));
+    abverkauf->show();
+    EXPECT_EQ(abverkauf->ed_vondatum->date(), QDate(2024, 3, 6));
+    EXPECT_EQ(abverkauf->lbl_lieferantenname->text(), QStringLiteral("Eisenwaren Huber"));
+    ASSERT_EQ(abverkauf->qry_artikelliste.size(), 1);
+    // A new order: the rows handed over before are thrown away after the page's question.
+    prompts->Expect(QStringLiteral("Sollen diese Positionen verworfen werden?"), mrYes);
+    abverkauf->btn_uebergebenClick();
+    EXPECT_EQ(Erfasst(), (QList<QPair<QString, double>>{{QStringLiteral("MUT-8"), 5.0}}));
+    EditorSchliessen(editor);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, LagerFormulareTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
