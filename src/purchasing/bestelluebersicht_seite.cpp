@@ -61,28 +61,18 @@ void TBestellUebersicht::Aufbauen() {
     legende->addWidget(MakeLabel(tab, "lbl_hinweis_be",
                                  QStringLiteral("Zuerst Bestellung in der Liste auswählen und dann links entsprechenden Knopf klicken.")));
     rechts->addLayout(legende);
-    auto* l = tab->layout() ? static_cast<QBoxLayout*>(tab->layout()) : new QHBoxLayout(tab);
-    auto* zeile = new QHBoxLayout;
+    auto* inhalt = new QWidget(tab);
+    auto* zeile = new QHBoxLayout(inhalt);
     zeile->addWidget(pnl_auswahl_be);
     zeile->addLayout(rechts, 1);
-    l->addLayout(zeile);
+    if (!tab->layout())
+        new QVBoxLayout(tab);
+    tab->layout()->addWidget(inhalt);
 }
 
 void TBestellUebersicht::Verbinden() {
-    if (!gr_bestellungen || !dm_bestellungen)
+    if (!gr_bestellungen)
         return;
-    TBelegAbfrage* liste = dm_bestellungen->qry_bestellungen_uebersicht;
-    if (!liste->HasField(F("M")))
-        liste->AddCalculatedField(F("M"), [](const TDataSet& z) {
-            return QVariant(z.AsInteger(F("Status")) >= 50 ? QStringLiteral("●") : QString());
-        });
-    gr_bestellungen->SetDaten(liste, {{F("M"), F("M")},
-                                      {F("Bestelldatum"), QStringLiteral("Datum")},
-                                      {F("Bestell_nr"), QStringLiteral("Best.Nr.")},
-                                      {F("Lieferant"), QString()},
-                                      {F("KANU"), QStringLiteral("Lieferantenname")},
-                                      {F("Periode_be"), QStringLiteral("Periode")}});
-    gr_bestellungen->SortierenErlaubt = [](int spalte) { return spalte != 0; };
     auto lauf = [this](void (TBestellUebersicht::*handler)()) { return [this, handler] { RunGeschuetzt([this, handler] { (this->*handler)(); }); }; };
     connect(btn_vorschau_be, &QPushButton::clicked, this, lauf(&TBestellUebersicht::btn_vorschau_beClick));
     connect(btn_druck_be, &QPushButton::clicked, this, lauf(&TBestellUebersicht::btn_druck_beClick));
@@ -99,7 +89,23 @@ void TBestellUebersicht::Verbinden() {
 }
 
 void TBestellUebersicht::ListeLaden() {
+    // The module is made after the editor at start-up: the grid takes its list when it is first loaded.
+    if (!dm_bestellungen)
+        return;
     TBelegAbfrage* liste = dm_bestellungen->qry_bestellungen_uebersicht;
+    if (gr_bestellungen->Daten() != liste) {
+        if (!liste->HasField(F("M")))
+            liste->AddCalculatedField(F("M"), [](const TDataSet& z) {
+                return QVariant(z.AsInteger(F("Status")) >= 50 ? QStringLiteral("●") : QString());
+            });
+        gr_bestellungen->SetDaten(liste, {{F("M"), F("M")},
+                                          {F("Bestelldatum"), QStringLiteral("Datum")},
+                                          {F("Bestell_nr"), QStringLiteral("Best.Nr.")},
+                                          {F("Lieferant"), QString()},
+                                          {F("KANU"), QStringLiteral("Lieferantenname")},
+                                          {F("Periode_be"), QStringLiteral("Periode")}});
+        gr_bestellungen->SortierenErlaubt = [](int spalte) { return spalte != 0; };
+    }
     liste->Close();
     const QDate ab = UebersichtAbDatum(rg_anzeige_be->ItemIndex(), Now().date(), Session().MinDatum);
     liste->Param(F("pfirma"), Session().CurrentFirma).Param(F("pdatum"), QDateTime(ab, QTime(0, 0)));

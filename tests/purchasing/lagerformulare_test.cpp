@@ -60,9 +60,10 @@ protected:
     Tfrm_artikelpositionen* Editor() {
         RegisterPurchasingInstances();
         RegisterAusgabe(TAusgabeRoutine::PrintBestellung, [](const TAusgabeAuftrag&) { return true; });
+        // As at start-up: the editor first, the purchase-order modules after it.
+        auto* editor = new Tfrm_artikelpositionen();
         EXPECT_TRUE(CreateRegisteredInstance(QStringLiteral("dm_bestellungen")));
         EXPECT_TRUE(CreateRegisteredInstance(QStringLiteral("dm_bestellungen_vorschau")));
-        auto* editor = new Tfrm_artikelpositionen();
         editor->show();
         editor->ZeigeSeite(baBestellung);
         return editor;
