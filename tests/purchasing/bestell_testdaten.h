@@ -131,6 +131,34 @@ protected:
         b.Zeilen = zeilen;
         return b;
     }
+    // A stored position as the save writes it, with what the test names.
+    void Position(int nummer, int pos, const char* artikel, QVariantMap extra = {}) {
+        static int id = 0;
+        QVariantMap row;
+        for (const auto& [spalte, wert] : BestellzeileStandardwerte())
+            row.insert(spalte, wert);
+        row.insert(QStringLiteral("ID_Bestellpositionen"), ++id);
+        row.insert(QStringLiteral("Firma"), 1);
+        row.insert(QStringLiteral("Periode_be"), kPeriode);
+        row.insert(QStringLiteral("Bestell_nr"), nummer);
+        row.insert(QStringLiteral("Position_X"), pos);
+        row.insert(QStringLiteral("Lieferant"), 7);
+        row.insert(QStringLiteral("Artikel"), QString::fromUtf8(artikel));
+        row.insert(QStringLiteral("Menge"), 2.0);
+        row.insert(QStringLiteral("Bestelldatum"), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+            row.insert(it.key(), it.value());
+        InsertRow(Db(), QStringLiteral("Bestellungen"), row);
+    }
+    // The stock switches as a shop without stores, history or size sums has them; the user may change
+    // article data.
+    static void LagerSchalterAus() {
+        Session().LagerorteAktiv = false;
+        Session().LagerchronologieEnabled = false;
+        Session().GroessenLagerSynchron = false;
+        Session().NegativerLagerbestandErlaubt = true;
+        Session().UserRights[brArtikeldaten] = true;
+    }
     // Stores an order as the save does, without output.
     int Speichern(const TBestellBeleg& b) { return SchreibeBestellung(b, {}, {}, Db(), 1); }
 

@@ -116,8 +116,9 @@ TEST_F(DatenbankreparaturTest, CompactionProgramGetsTheCommandLineTwiceAndNoPass
 }
 
 TEST_F(DatenbankreparaturTest, CompactionShrinksTheFileOfTheSlotInUseKeepsEveryRowAndTheOldFile) {
-    // A database of another slot than the first: the repair works on the file the settings name.
-    Datenbank(QStringLiteral("Filiale"), 3000, 120);
+    // A database of another slot than the first: the repair works on the file the settings name. The ballast
+    // outweighs the empty schema's pages (a page a table and index), so halving the file shows the compaction.
+    Datenbank(QStringLiteral("Filiale"), 6000, 120);
     ASSERT_TRUE(QFile::copy(QStringLiteral(RV_JETCOMP_PATH), ProgramPath(QStringLiteral("JETCOMP"))));
     const qint64 vorher = QFileInfo(datei).size();
     prompts->Expect(QStringLiteral("Achtung"), mrYes);

@@ -92,8 +92,11 @@ INDEXES = {
     'ArtikelpositionenVorschau': [['Benutzersession']],
     # barcode and short-number lookups of the tills; the article grid: by name, by group and name, the
     # match-code search; the till's article and favourite buttons, one page of positions at a time
+    # the order proposals: the articles of a supplier, as first or second supplier; the stock forms' article
+    # grid by group and number
     'Artikelstamm': [['EANCode'], ['PLU'], ['Name_AR', 'Artikel'], ['Artikelgruppe', 'Name_AR', 'Artikel'],
-                     ['Suchbegriff:ci'], ['Artikelgruppe', 'ReihenfolgeInGruppe'], ['IstFavorit', 'Favoritenreihenfolge']],
+                     ['Suchbegriff:ci'], ['Artikelgruppe', 'ReihenfolgeInGruppe'], ['IstFavorit', 'Favoritenreihenfolge'],
+                     ['Lieferant1'], ['Lieferant2'], ['Artikelgruppe', 'Artikel']],
     # the till's group buttons, one page of positions at a time
     'Artikelgruppen': [['IstKassaGruppe', 'Reihenfolge']],
     # the RKSV chain of a cash box: its newest receipt, its receipts in signing order
@@ -103,7 +106,8 @@ INDEXES = {
                            ['DatumUhrzeitString'], ['Firma', 'KassenID', 'ID_Barverkaufspositionen']],
     'BarverkaeufeShopVerschieben': [['Erfassung']],
     'BarverkaeufeGastroVerschieben': [['Erfassung']],
-    'Bestellungen': [['Firma', 'Periode_be', 'Bestell_nr']],
+    # the quantities still on order of an article (order proposals)
+    'Bestellungen': [['Firma', 'Periode_be', 'Bestell_nr'], ['Artikel', 'Status']],
     'BestellungenVorschau': [['BenutzerSession']],
     'DruckAuftraege': [['Datum']],
     # a line number exists once per table: two writers drawing the same MAX+1 cannot both insert
@@ -113,6 +117,8 @@ INDEXES = {
     # the customer grid of a firm by name and its match-code search (by number: the key)
     'Kundenstamm': [['Firma', 'Name_KU', 'Kunde'], ['Firma', 'Suchbegriff:ci']],
     'LagerChronologie': [['Artikel'], ['ZeitStempel']],
+    # the stores of an article (the store grid, the shortfall marks of the article grid)
+    'Lagerstamm': [['Artikel']],
     'MWST': [['Firma', 'GueltigAb']],
     'Protokoll': [['DatumZeit']],
     'Reservierungen': [['Tag']],

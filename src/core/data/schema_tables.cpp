@@ -670,7 +670,7 @@ static const TSpaltenDef kArtikelstamm_main[] = {
     {"MinutenFuerPreis", "Long", "0"},
 };
 static const char* const kKey_Artikelstamm_main[] = {"Artikel", nullptr};
-static const char* const kIdx_Artikelstamm_main[] = {"EANCode", "PLU", "Name_AR,Artikel", "Artikelgruppe,Name_AR,Artikel", "Suchbegriff:ci", "Artikelgruppe,ReihenfolgeInGruppe", "IstFavorit,Favoritenreihenfolge", nullptr};
+static const char* const kIdx_Artikelstamm_main[] = {"EANCode", "PLU", "Name_AR,Artikel", "Artikelgruppe,Name_AR,Artikel", "Suchbegriff:ci", "Artikelgruppe,ReihenfolgeInGruppe", "IstFavorit,Favoritenreihenfolge", "Lieferant1", "Lieferant2", "Artikelgruppe,Artikel", nullptr};
 
 static const TSpaltenDef kArtikelstatistik_main[] = {
     {"Firma", "Long", nullptr},
@@ -1297,7 +1297,7 @@ static const TSpaltenDef kBestellungen_main[] = {
     {"Zusatztext1", "Memo", nullptr},
 };
 static const char* const kKey_Bestellungen_main[] = {"ID_Bestellpositionen", nullptr};
-static const char* const kIdx_Bestellungen_main[] = {"Firma,Periode_be,Bestell_nr", nullptr};
+static const char* const kIdx_Bestellungen_main[] = {"Firma,Periode_be,Bestell_nr", "Artikel,Status", nullptr};
 
 static const TSpaltenDef kBestellungenVorschau_main[] = {
     {"ID_Bestellpositionen", "Long", nullptr},
@@ -1918,7 +1918,7 @@ static const TSpaltenDef kLagerstamm_main[] = {
     {"Benutzerdatum", "Date/Time", nullptr},
 };
 static const char* const kKey_Lagerstamm_main[] = {"LagerortID", "Artikel", nullptr};
-static const char* const kIdx_Lagerstamm_main[] = {nullptr};
+static const char* const kIdx_Lagerstamm_main[] = {"Artikel", nullptr};
 
 static const TSpaltenDef kLieferanten_main[] = {
     {"Lieferant", "Long", "0"},

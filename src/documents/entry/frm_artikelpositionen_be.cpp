@@ -252,7 +252,8 @@ void TBestellSeite::btn_help_einstellungen_beClick() { OpenHelpContext(450); }
 void TBestellSeite::btn_nachabverkaeufeClick() {
     if (ed_lieferant->text().trimmed().isEmpty())
         return ShowMessage(QStringLiteral("Bitte zuerst einen Lieferanten angeben!"));
-    NichtVerfuegbar();
+    if (!OpenRegisteredForm(QStringLiteral("Tfrm_abverkaeufe"), ed_lieferant->text().trimmed()))
+        NichtVerfuegbar();
 }
 
 // ---- Header confirmation ------------------------------------------------------------------------------

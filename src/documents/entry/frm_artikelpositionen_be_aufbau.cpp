@@ -10,6 +10,7 @@
 #include "core/ui/formstorage.h"
 #include "documents/entry/frm_artikelpositionen.h"
 #include "documents/entry/positionsfelder.h"
+#include "core/startup.h"
 #include "documents/rules/auftragsuebersicht.h"
 #include "documents/rules/bestelldienste.h"
 #include "documents/rules/erfassungstabelle.h"
@@ -341,7 +342,12 @@ void TBestellSeite::Verbinden() {
     connect(btn_kopftextsetzen_be, &QPushButton::clicked, this, Geschuetzt(&TBestellSeite::btn_kopftextsetzen_beClick));
     connect(btn_fusstextsetzen_be, &QPushButton::clicked, this, Geschuetzt(&TBestellSeite::btn_fusstextsetzen_beClick));
     connect(btn_nachabverkaeufe, &QPushButton::clicked, this, Geschuetzt(&TBestellSeite::btn_nachabverkaeufeClick));
-    connect(btn_bestellvorschlaege, &QPushButton::clicked, this, [this] { NichtVerfuegbar(); });
+    connect(btn_bestellvorschlaege, &QPushButton::clicked, this, [this] {
+        RunGeschuetzt([this] {
+            if (!OpenRegisteredForm(QStringLiteral("Tfrm_bestellvorschlaege")))
+                NichtVerfuegbar();
+        });
+    });
     connect(btn_help_be, &QPushButton::clicked, this, Geschuetzt(&TBestellSeite::btn_help_beClick));
     connect(btn_help_einstellungen_be, &QPushButton::clicked, this, Geschuetzt(&TBestellSeite::btn_help_einstellungen_beClick));
 }

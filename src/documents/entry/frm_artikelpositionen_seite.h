@@ -215,6 +215,12 @@ private:
     Tfrm_artikelpositionen& m_rahmen;
 };
 
+// Parts that a later subsystem adds to the editor (purchasing's order overview on the purchase-order page):
+// made once the editor's own pages stand, then built and connected like them.
+using TEditorTeilFabrik = std::function<TEditorSeite*(Tfrm_artikelpositionen& rahmen)>;
+void RegisterEditorTeil(TEditorTeilFabrik fabrik);
+const QList<TEditorTeilFabrik>& EditorTeilFabriken();
+
 // Hands the key presses of one field to a handler before the field sees them; a handled key goes no further.
 class TTastenFilter : public QObject {
 public:

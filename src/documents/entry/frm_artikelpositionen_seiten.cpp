@@ -19,6 +19,16 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+namespace {
+QList<TEditorTeilFabrik>& Fabriken() {
+    static QList<TEditorTeilFabrik> fabriken;
+    return fabriken;
+}
+} // namespace
+
+void RegisterEditorTeil(TEditorTeilFabrik fabrik) { Fabriken() << std::move(fabrik); }
+const QList<TEditorTeilFabrik>& EditorTeilFabriken() { return Fabriken(); }
+
 void MacheEditorSeiten(Tfrm_artikelpositionen& rahmen) {
     auto* ls = new TLieferscheinSeite(rahmen);
     auto* lsEinstellungen = new TLieferscheinEinstellungen(rahmen);
@@ -37,6 +47,8 @@ void MacheEditorSeiten(Tfrm_artikelpositionen& rahmen) {
                                      bausteine, anUebersicht, vorlagen, be};
     for (TEditorSeite* t : teile)
         t->Aufbauen();
+    for (const TEditorTeilFabrik& fabrik : EditorTeilFabriken())
+        fabrik(rahmen)->Aufbauen();
 
     // The overviews load a stored document into their entry tab.
     lsUebersicht->LieferscheinLaden = [ls](const TGeladenerLieferschein& beleg, int periode, int nummer) {

@@ -1,0 +1,275 @@
+#include "bestell_testdaten.h"
+#include "core/clock.h"
+#include "core/data/sqlwindowmodel.h"
+#include "core/startup.h"
+#include "core/ui/fenstergrid.h"
+#include "documents/entry/frm_artikelpositionen.h"
+#include "documents/entry/frm_artikelpositionen_be.h"
+#include "documents/rules/auftragsuebersicht.h"
+#include "purchasing/bestelluebersicht_seite.h"
+#include "purchasing/dm_bestellungen.h"
+#include "purchasing/frm_barcodezuweisen.h"
+#include "purchasing/frm_bestellvorschlaege.h"
+#include "purchasing/frm_lagerbestanderfassung.h"
+#include "purchasing/frm_lagerorte.h"
+#include "purchasing/frm_lagerzugang.h"
+#include "purchasing/lagerartikelteile.h"
+#include "purchasing/purchasing_instances.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+// The stock forms on the embedded database, driven as the user does, with scripted prompts.
+class LagerFormulareTest : public BestellDbTest {
+protected:
+    void SetUp() override {
+        BestellDbTest::SetUp();
+        if (!tdb->Available())
+            return;
+        GrantAllRights();
+        LagerSchalterAus();
+        InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 1}, {"Name_AG", "Eisen"}});
+        InsertRow(Db(), QStringLiteral("Groessenschemas"), {{"ID_GS", 1}, {"Name_GS", "Schuhe"}, {"Bez1", "40"}, {"Bez2", "41"}, {"Bez3", "42"}});
+        Artikel("STIEFEL", "Stiefel", 1, {{"Artikelgruppe", 1}, {"Lagerfuehrung", 1}, {"Lagerbestand", 2.0}, {"ID_GS", 1}, {"EANCode1", "8001"}});
+        TQuery(Db(), QStringLiteral("update Artikelstamm set Artikelgruppe = 1, Lagerfuehrung = 1, Lagerbestand = 20, EANCode = '9001'"
+                                    " where Artikel = 'SCHR-12'"))
+            .ExecSQL();
+    }
+    void TearDown() override {
+        LagerSchalterAus();
+        BestellDbTest::TearDown();
+    }
+    double Bestand(const char* artikel, const char* feld = "Lagerbestand") {
+        TQuery q(Db(), QStringLiteral("select %1 from Artikelstamm where Artikel = :a").arg(QLatin1String(feld)));
+        q.Param(QStringLiteral("a"), QString::fromUtf8(artikel)).Open();
+        return q.AsFloat(QLatin1String(feld));
+    }
+    QString Code(const char* artikel, const char* spalte) {
+        TQuery q(Db(), QStringLiteral("select %1 from Artikelstamm where Artikel = :a").arg(QLatin1String(spalte)));
+        q.Param(QStringLiteral("a"), QString::fromUtf8(artikel)).Open();
+        return q.AsString(QLatin1String(spalte)).trimmed();
+    }
+    // The document editor on its purchase-order page with purchasing's services and overview.
+    Tfrm_artikelpositionen* Editor() {
+        RegisterPurchasingInstances();
+        RegisterAusgabe(TAusgabeRoutine::PrintBestellung, [](const TAusgabeAuftrag&) { return true; });
+        // As at start-up: the editor first, the purchase-order modules after it.
+        auto* editor = new Tfrm_artikelpositionen();
+        EXPECT_TRUE(CreateRegisteredInstance(QStringLiteral("dm_bestellungen")));
+        EXPECT_TRUE(CreateRegisteredInstance(QStringLiteral("dm_bestellungen_vorschau")));
+        editor->show();
+        editor->ZeigeSeite(baBestellung);
+        return editor;
+    }
+    static void EditorSchliessen(Tfrm_artikelpositionen* editor) {
+        delete editor;
+        RegisterBestellDienste({});
+        RegisterBestellungAusAuftrag({});
+        DestroyInstances();
+    }
+    QList<QPair<QString, double>> Erfasst() {
+        QList<QPair<QString, double>> zeilen;
+        TErfassungsTabelle* t = dm_bestellungen->tbl_bestellungerfassen;
+        for (t->First(); !t->Eof(); t->Next())
+            if (!t->AsString(QStringLiteral("Artikel")).isEmpty())
+                zeilen << qMakePair(t->AsString(QStringLiteral("Artikel")), t->AsFloat(QStringLiteral("Menge")));
+        return zeilen;
+    }
+    template <class G>
+    static void Waehle(G* grid, TSqlWindowModel* m, const char* artikel) {
+        const int row = m->RowOfKey({QString::fromUtf8(artikel)});
+        ASSERT_GE(row, 0) << artikel;
+        grid->SelectRow(row);
+    }
+};
+
+TEST_P(LagerFormulareTest, TheBarcodeDialogWritesTheSizeCodeClosesAndKeepsAnOldCodeWhenTheUserCancels) {
+    RV_REQUIRE_DB(*tdb);
+    QPointer<Tfrm_barcodezuweisen> dialog = new Tfrm_barcodezuweisen;
+    dialog->ed_barcode->setText(QStringLiteral("4711"));
+    dialog->show();
+    Waehle(dialog->gr_artikel, dialog->qry_artikel, "STIEFEL");
+    EXPECT_EQ(dialog->pnl_groessen->DBText[1]->text(), QStringLiteral("41"));
+    prompts->Expect(QStringLiteral("Barcode wurde zugewiesen.\r\rLesen sie den Barcode erneut ein."));
+    QTest::mouseDClick(dialog->pnl_groessen->DBText[1], Qt::LeftButton);
+    EXPECT_EQ(Code("STIEFEL", "EANCode2"), QStringLiteral("4711"));
+    EXPECT_FALSE(dialog->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+
+    // The article's own code is there already: Yes to "Zuweisung abbrechen?" keeps it and the dialog open.
+    dialog = new Tfrm_barcodezuweisen;
+    dialog->ed_barcode->setText(QStringLiteral("5000"));
+    dialog->show();
+    Waehle(dialog->gr_artikel, dialog->qry_artikel, "SCHR-12");
+    prompts->Expect(QStringLiteral("Artikel hat bereits Barcode!\r\rZuweisung abbrechen?"), mrYes);
+    dialog->gr_artikelDblClick();
+    EXPECT_EQ(Code("SCHR-12", "EANCode"), QStringLiteral("9001"));
+    EXPECT_TRUE(dialog->isVisible());
+    // A code used as a size code is refused.
+    dialog->ed_barcode->setText(QStringLiteral("8001"));
+    prompts->Expect(QStringLiteral("Dieser Barcode ist bereits Artikel Nr. STIEFEL bei den Größen zugewiesen!"));
+    dialog->gr_artikelDblClick();
+    delete dialog.data();
+}
+
+TEST_P(LagerFormulareTest, TheCaptureCountsAScanThreeTimesAndBeepsAtUnknownCodes) {
+    RV_REQUIRE_DB(*tdb);
+    auto* form = new Tfrm_lagerbestanderfassung;
+    form->show();
+    ASSERT_TRUE(form->cb_mengeerhoehen->isChecked());
+    for (int i = 0; i < 3; ++i) {
+        form->ed_barcode->setText(QStringLiteral("9001\r\n"));
+        form->ed_barcodeKeyDown();
+        EXPECT_DOUBLE_EQ(Bestand("SCHR-12"), 21.0 + i);
+    }
+    form->ed_barcode->setText(QStringLiteral("8001"));
+    form->ed_barcodeKeyDown();
+    EXPECT_DOUBLE_EQ(Bestand("STIEFEL", "Lager1"), 1.0);
+    EXPECT_EQ(form->pnl_groessen->B[0]->styleSheet().isEmpty(), false);
+
+    prompts->Expect(QStringLiteral("Barcode nicht im System!\r\rSie können den Barcode zuweisen indem sie\r"
+                                   "die Artikelnummer oder die Größe doppelklicken."));
+    form->ed_barcode->setText(QStringLiteral("ABC"));
+    form->ed_barcodeKeyDown();
+
+    // The unknown code is given to a size of the current article; a size code cannot go to another article.
+    form->ed_barcode->setText(QStringLiteral("8003"));
+    Waehle(form->gr_artikel, form->qry_artikel, "STIEFEL");
+    prompts->Expect(QStringLiteral("Barcode wurde zugewiesen."));
+    form->DBTextDblClick(3);
+    EXPECT_EQ(Code("STIEFEL", "EANCode3"), QStringLiteral("8003"));
+    Waehle(form->gr_artikel, form->qry_artikel, "SCHR-12");
+    prompts->Expect(QStringLiteral("Dieser Barcode ist bereits Artikel Nr. STIEFEL bei den Größen zugewiesen!"));
+    form->gr_artikelDblClick();
+    EXPECT_TRUE(form->isVisible());
+
+    // A typed price that is no number is refused; a typed stock is saved.
+    const int row = form->qry_artikel->RowOfKey({QStringLiteral("SCHR-12")});
+    prompts->Expect(QStringLiteral("\"1,2,3\" ist keine gültige Zahl"));
+    EXPECT_FALSE(form->qry_artikel->setData(form->qry_artikel->index(row, Tfrm_lagerbestanderfassung::kPreis1), QStringLiteral("1,2,3")));
+    EXPECT_TRUE(form->qry_artikel->setData(form->qry_artikel->index(row, Tfrm_lagerbestanderfassung::kBestand), QStringLiteral("30")));
+    EXPECT_DOUBLE_EQ(Bestand("SCHR-12"), 30.0);
+    delete form;
+}
+
+TEST_P(LagerFormulareTest, TheGoodsReceiptDialogBooksAllAfterItsQuestionAndDisablesPartsForSizes) {
+    RV_REQUIRE_DB(*tdb);
+    Position(5, 1, "SCHR-12", {{"Menge", 10.0}, {"BereitsGeliefert", 4.0}, {"BE_TeilMenge", 9.0}});
+    Position(5, 2, "STIEFEL", {{"Menge", 1.0}});
+    TLagerzugangKopf kopf{TBestellSchluessel{1, kPeriode, 5}, 7, QStringLiteral("Eisenwaren Huber"), QDate(2024, 3, 5)};
+    auto* dialog = new Tfrm_lagerzugang(kopf);
+    dialog->show();
+    EXPECT_EQ(dialog->lbl_datum->text(), QStringLiteral("vom 05.03.2024"));
+    EXPECT_FALSE(dialog->btn_menge->isEnabled());
+    ASSERT_EQ(dialog->gr_auswahl->rowCount(), 2);
+    EXPECT_EQ(dialog->gr_auswahl->item(0, Tfrm_lagerzugang::kTeilMenge)->text(), QStringLiteral("0"));  // reset on opening
+    prompts->Expect(QStringLiteral("Alle noch nicht gebuchten Mengen ins Lager buchen?"), mrNo);
+    dialog->btn_alleClick();
+    EXPECT_DOUBLE_EQ(Bestand("SCHR-12"), 20.0);
+    prompts->Expect(QStringLiteral("Alle noch nicht gebuchten Mengen ins Lager buchen?"), mrYes).Expect(QStringLiteral("Mengen wurden ins Lager gebucht"));
+    dialog->btn_alleClick();
+    EXPECT_DOUBLE_EQ(Bestand("SCHR-12"), 26.0);
+    EXPECT_EQ(dialog->gr_auswahl->item(0, Tfrm_lagerzugang::kGeliefert)->text(), QStringLiteral("10"));
+    delete dialog;
+}
+
+TEST_P(LagerFormulareTest, TheStoreFormDeletesAnEmptyStoreAndSumsTypedSizes) {
+    RV_REQUIRE_DB(*tdb);
+    Session().LagerorteAktiv = true;
+    Session().GroessenLagerSynchron = true;
+    InsertRow(Db(), QStringLiteral("Lagerorte"), {{"LagerortID", 1}, {"Name_LG", "Halle"}});
+    InsertRow(Db(), QStringLiteral("Lagerorte"), {{"LagerortID", 2}, {"Name_LG", "Keller"}});
+    auto* form = new Tfrm_lagerorte;
+    form->cb_lageraktivieren->setChecked(true);
+    form->show();
+    form->ArtikelZeigen(QStringLiteral("STIEFEL"));
+    ASSERT_EQ(form->gr_lagerorte->rowCount(), 2);
+    form->gr_lagerorte->item(0, Tfrm_lagerorte::kGroesse1)->setText(QStringLiteral("2"));
+    form->gr_lagerorte->item(0, Tfrm_lagerorte::kGroesse1 + 2)->setText(QStringLiteral("3"));
+    TQuery l(Db(), QStringLiteral("select Lagerbestand from Lagerstamm where LagerortID = 1 and Artikel = 'STIEFEL'"));
+    l.Open();
+    EXPECT_DOUBLE_EQ(l.AsFloat(QStringLiteral("Lagerbestand")), 5.0);
+
+    form->tbl_lagerorte->setCurrentCell(1, 0);
+    prompts->Expect(QStringLiteral("Lager wirklich löschen ?"), mrYes);
+    form->btn_loeschenClick();
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Lagerorte")), 1);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung = 'Lagerort: Keller wurde gelöscht'")), 1);
+    form->accept();
+    EXPECT_DOUBLE_EQ(Bestand("STIEFEL"), 5.0);  // closing rebuilds the totals from the stores
+    EXPECT_TRUE(Session().LagerorteAktiv);
+}
+
+TEST_P(LagerFormulareTest, TheOverviewListsAnOrderExactly180DaysOldAndRefusesToDeleteWithoutTheRight) {
+    RV_REQUIRE_DB(*tdb);
+    FixedClock uhr(QDateTime(QDate(2024, 7, 1), QTime(10, 0)));
+    Position(5, 1, "SCHR-12", {{"Bestelldatum", QDateTime(QDate(2024, 1, 3), QTime(0, 0))}});
+    Position(6, 1, "SCHR-12", {{"Bestelldatum", QDateTime(QDate(2024, 1, 2), QTime(0, 0))}});
+    Position(0, 1, "SCHR-12", {{"Bestelldatum", QDateTime(QDate(2024, 6, 1), QTime(0, 0))}});
+    Tfrm_artikelpositionen* editor = Editor();
+    auto* uebersicht = editor->findChild<TBestellUebersicht*>();
+    ASSERT_TRUE(uebersicht);
+    TBestellSeite* seite = editor->findChild<TBestellSeite*>();
+    seite->pc_bestellungen->setCurrentWidget(seite->ts_uebersicht_be);
+    TBelegAbfrage* liste = dm_bestellungen->qry_bestellungen_uebersicht;
+    ASSERT_EQ(liste->RecordCount(), 1);
+    EXPECT_EQ(liste->AsInteger(QStringLiteral("Bestell_nr")), 5);
+
+    Session().UserRights[brBE_Loeschen] = false;
+    prompts->Expect(QStringLiteral("Sie haben nicht die Berechtigung um Bestellungen zu löschen!"));
+    uebersicht->btn_BestellungloeschenClick();
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Bestellungen"), QStringLiteral("Bestell_nr = 5")), 1);
+    Session().UserRights[brBE_Loeschen] = true;
+    prompts->Expect(QStringLiteral("Bestellung wirklich löschen ?"), mrYes).Expect(QStringLiteral("Bestellung wurde gelöscht."));
+    uebersicht->btn_BestellungloeschenClick();
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Bestellungen"), QStringLiteral("Bestell_nr = 5")), 0);
+    EXPECT_TRUE(liste->IsEmpty());
+    EditorSchliessen(editor);
+}
+
+TEST_P(LagerFormulareTest, TheProposalsAndTheSalesHandTheirRowsToThePurchaseOrderPage) {
+    RV_REQUIRE_DB(*tdb);
+    FixedClock uhr(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
+    TQuery(Db(), QStringLiteral("update Artikelstamm set Mindestbestand = 0")).ExecSQL();
+    TQuery(Db(), QStringLiteral("update Artikelstamm set Lagerbestand = 3, Mindestbestand = 10, OrderManFarbe = 6 where Artikel = 'SCHR-12'")).ExecSQL();
+    Tfrm_artikelpositionen* editor = Editor();
+    auto* vorschlaege = new Tfrm_bestellvorschlaege(editor);
+    vorschlaege->show();
+    const auto zeile = vorschlaege->gr_lieferanten->findItems(QStringLiteral("Eisenwaren Huber"), Qt::MatchExactly);
+    ASSERT_EQ(zeile.size(), 1);
+    vorschlaege->gr_lieferanten->setCurrentCell(zeile[0]->row(), 1);
+    EXPECT_EQ(zeile[0]->background().color(), QColor(0xFF, 0xFF, 0x00));  // short, but supplier 8 is cheaper
+    ASSERT_EQ(vorschlaege->qry_artikelliste.size(), 2);
+    vorschlaege->Anhaken(3);
+    vorschlaege->gr_artikelliste->item(1, Tfrm_bestellvorschlaege::kAuswahl)->setCheckState(Qt::Checked);  // Schraube 12
+    vorschlaege->btn_uebergebenClick();
+    EXPECT_EQ(Erfasst(), (QList<QPair<QString, double>>{{QStringLiteral("SCHR-12"), 12.0}}));
+    TBestellSeite* seite = editor->findChild<TBestellSeite*>();
+    EXPECT_EQ(seite->ed_lieferant->text(), QStringLiteral("7"));
+
+    InsertRow(Db(), QStringLiteral("Barverkaeufe"), {{"ID_Barverkaufspositionen", 1}, {"Firma", 1}, {"Barverkauf_nr", 1}, {"Artikel", "MUT-8"},
+                                                     {"Menge", 5.0}, {"Erfassung", QDateTime(QDate(2024, 3, 19), QTime(9, 0))}});
+    auto* abverkauf = new Tfrm_abverkaeufe(editor);
+    abverkauf->ed_lieferant->setText(QStringLiteral("7"));
+    abverkauf->show();
+    EXPECT_EQ(abverkauf->ed_vondatum->date(), QDate(2024, 3, 6));
+    EXPECT_EQ(abverkauf->lbl_lieferantenname->text(), QStringLiteral("Eisenwaren Huber"));
+    ASSERT_EQ(abverkauf->qry_artikelliste.size(), 1);
+    // A new order: the rows handed over before are thrown away after the page's question.
+    prompts->Expect(QStringLiteral("Sollen diese Positionen verworfen werden?"), mrYes);
+    abverkauf->btn_uebergebenClick();
+    EXPECT_EQ(Erfasst(), (QList<QPair<QString, double>>{{QStringLiteral("MUT-8"), 5.0}}));
+    EditorSchliessen(editor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, LagerFormulareTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
+
+} // namespace
