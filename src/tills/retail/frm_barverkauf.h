@@ -217,6 +217,8 @@ private:
     void Aufbau();
     void Verbinden();
     void NichtVerfuegbar();
+    // The layout button: the button layout editor, modal; the pages show its work afterwards.
+    void btn_artikelClick();
     void EinstellungGeaendert();
     void EinstellungenLaden();
     void pc_mainChange(int index);

@@ -112,9 +112,10 @@ void Tfrm_barverkauf::Verbinden() {
     new TRksvBedienung(*this);
 
     QList<QPushButton*> offen = {s.btn_anmelden, Bon().btn_loeschen, Bon().btn_text, Bon().btn_artikelliste,
-                                 Bon().btn_gewichtholen, Bon().btn_barverkauf_abbrechen, Knoepfe().btn_artikel,
-                                 Knoepfe().pnl_sperre, Zahlung().btn_kassenlade};
+                                 Bon().btn_gewichtholen, Bon().btn_barverkauf_abbrechen, Knoepfe().pnl_sperre,
+                                 Zahlung().btn_kassenlade};
     offen << Tastatur().Banknoten;
+    connect(Knoepfe().btn_artikel, &QPushButton::clicked, this, &Tfrm_barverkauf::btn_artikelClick);
     for (QPushButton* b : offen)
         connect(b, &QPushButton::clicked, this, &Tfrm_barverkauf::NichtVerfuegbar);
 
