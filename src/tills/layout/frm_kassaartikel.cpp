@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -276,10 +275,10 @@ void Tfrm_kassaartikel::FormShow() {
     bg_alle->SetBackColor(Qt::red);
 }
 
-void Tfrm_kassaartikel::closeEvent(QCloseEvent* event) {
+void Tfrm_kassaartikel::done(int result) {
     // Stock per store follows the till articles the editor made.
     CleanupLagerstamm(MainDb());
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }
 
 bool Tfrm_kassaartikel::eventFilter(QObject* watched, QEvent* event) {

@@ -1,11 +1,14 @@
 #include "editortest.h"
 
+#include "core/paths.h"
 #include "core/startup.h"
 #include "tills/layout/frm_artikelgruppezuordnen.h"
 #include "tills/layout/frm_artikelzuordnen.h"
 #include "tills/layout/layout_instances.h"
 
 #include <QAction>
+#include <QDir>
+#include <QImage>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,6 +123,29 @@ TEST_P(KassaartikelTest, ArticleCommandsCheckTheirSlotsFirst) {
     EXPECT_EQ(Slot(QStringLiteral("Schnitzel")), 1);
     EXPECT_EQ(e->Artikel[1]->Hint, QStringLiteral("Cola"));
     EXPECT_TRUE(e->Artikel[0]->Leer());
+}
+
+// A missing or broken picture leaves its button without one, and says nothing; unticked, none is loaded.
+TEST_P(KassaartikelTest, PicturesThatCannotBeReadLeaveTheButtonEmpty) {
+    QImage bild(8, 8, QImage::Format_RGB32);
+    bild.fill(Qt::green);
+    QDir().mkpath(ProgramPath(QStringLiteral("BilderArchiv")));
+    ASSERT_TRUE(bild.save(ProgramPath(QStringLiteral("BilderArchiv/gut.png"))));
+    SchreibeDatei(ProgramPath(QStringLiteral("BilderArchiv/kaputt.png")), QByteArray("kein Bild"));
+    Kassenartikel(QStringLiteral("Gut"), 1, -1, {{"IstFavorit", 1}, {"Favoritenreihenfolge", 1}, {"BildAufKasse", 1}, {"BildPfad", "gut.png"}});
+    Kassenartikel(QStringLiteral("Kaputt"), 1, -1, {{"IstFavorit", 1}, {"Favoritenreihenfolge", 2}, {"BildAufKasse", 1}, {"BildPfad", "\"kaputt.png\""}});
+    Kassenartikel(QStringLiteral("Fehlt"), 1, -1, {{"IstFavorit", 1}, {"Favoritenreihenfolge", 3}, {"BildAufKasse", 1}, {"BildPfad", "fehlt.png"}});
+    Tfrm_kassaartikel* e = Editor();
+    EXPECT_TRUE(e->Artikel[0]->HasPicture());
+    EXPECT_FALSE(e->Artikel[1]->HasPicture());
+    EXPECT_FALSE(e->Artikel[2]->HasPicture());
+    EXPECT_EQ(e->Artikel[2]->Hint, QStringLiteral("Fehlt"));
+    EXPECT_TRUE(prompts->seen.isEmpty());
+
+    Tfrm_kassaartikel* ohne = new Tfrm_kassaartikel;
+    ohne->cb_artikelbilder->setChecked(false);
+    ohne->show();
+    EXPECT_FALSE(ohne->Artikel[0]->HasPicture());
 }
 
 // The selection belongs to each editor; a new editor starts on the article slot pressed last.
