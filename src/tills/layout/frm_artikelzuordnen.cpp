@@ -40,6 +40,22 @@ bool Offen(const QString& text) {
 bool Bearbeitet(const TDataSet* ds) { return ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert); }
 } // namespace
 
+QStringList TFarbauswahl::CustomColors() const {
+    QStringList farben;
+    for (int i = 0; i < QColorDialog::customCount(); ++i)
+        farben << QString::number(QColorDialog::customColor(i).rgb() & 0xFFFFFF);  // a "#" would start a comment in the ini file
+    return farben;
+}
+
+void TFarbauswahl::SetCustomColors(const QStringList& farben) {
+    for (int i = 0; i < farben.size() && i < QColorDialog::customCount(); ++i) {
+        bool ok = false;
+        const uint rgb = farben.at(i).toUInt(&ok);
+        if (ok)
+            QColorDialog::setCustomColor(i, QColor::fromRgb(rgb));
+    }
+}
+
 Tfrm_artikelzuordnen::Tfrm_artikelzuordnen(Tfrm_kassaartikel* editor, QWidget* parent)
     : QDialog(parent ? parent : editor), m_editor(editor) {
     setObjectName(QStringLiteral("frm_artikelzuordnen"));

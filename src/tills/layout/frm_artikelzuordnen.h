@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 
 class QCheckBox;
 class QComboBox;
@@ -16,6 +17,16 @@ class TFormStorage;
 class TGlasKnopf;
 class TSqlWindowModel;
 class Tfrm_kassaartikel;
+
+// The colour choice of ButtonFarbe: its custom colours are kept with the dialog's stored settings.
+class TFarbauswahl : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QStringList CustomColors READ CustomColors WRITE SetCustomColors)
+public:
+    using QObject::QObject;
+    QStringList CustomColors() const;
+    void SetCustomColors(const QStringList& farben);
+};
 
 // "Artikel der Schaltfläche zuordnen": puts an article on one article button of the layout editor that
 // opened it, and edits the till fields of the articles. The list reads a window of rows of Artikelstamm
@@ -87,6 +98,7 @@ public:
     TSqlWindowModel* Liste = nullptr;
     TDataSet* tbl_artikeln = nullptr;  // the article in the fields
     TFormStorage* FormStorage1 = nullptr;
+    TFarbauswahl* ColorDialog1 = nullptr;
 
     // True from showing until an article has been saved onto the button.
     bool DialogCancelled = true;

@@ -220,7 +220,10 @@ void Tfrm_artikelzuordnen::Aufbauen() {
     m_bindung->Auswahl(ed_ordermanfarbe, QStringLiteral("OrderManFarbe"));
     m_bindung->Auswahl(ed_MinutenFuerPreis, QStringLiteral("MinutenFuerPreis"));
 
+    ColorDialog1 = new TFarbauswahl(this);
+    ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
     FormStorage1 = new TFormStorage(this, QStringLiteral("FormStorage1"));
+    FormStorage1->StoredProps << QStringLiteral("ColorDialog1.CustomColors");
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
 }

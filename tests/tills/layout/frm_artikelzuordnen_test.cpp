@@ -3,10 +3,15 @@
 #include "core/data/dataset.h"
 #include "core/data/sqlwindowmodel.h"
 #include "core/exceptions.h"
+#include "core/settingsstore.h"
+#include "core/uebergabe.h"
 #include "tills/layout/artikelzuordnung.h"
 #include "tills/layout/frm_artikelzuordnen.h"
+#include "tills/layout/layout_instances.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QSettings>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -211,6 +216,42 @@ TEST_P(ArtikelzuordnenTest, AGeneratedNumberThatExistsIsRefused) {
         EXPECT_EQ(d.tbl_artikeln->State(), dsInsert);
     });
     EXPECT_EQ(Slot(QStringLiteral("ApfelwarmQQQQQ")), -1);
+}
+
+// An article of another group put on a group page moves into the page's group; the log names the move.
+TEST_P(ArtikelzuordnenTest, AnArticleOfAnotherGroupMovesIntoThePage) {
+    Kassenartikel(QStringLiteral("Fremd"), 20, 5);
+    Zuordnen(2, [](Tfrm_artikelzuordnen& d) {
+        d.BitBtn1->click();
+        d.ZeileGewaehlt(d.Liste->RowOfKey({QStringLiteral("Fremd")}));
+        d.btn_uebergeben->click();
+    });
+    EXPECT_EQ(Spalte(QStringLiteral("Fremd"), QStringLiteral("Artikelgruppe")).toInt(), 10);
+    EXPECT_EQ(Slot(QStringLiteral("Fremd")), 2);
+    EXPECT_TRUE(Protokoll().contains(QStringLiteral("Artikel: Fremd Artikelgruppe 20>10"))) << Protokoll().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(editor->Artikel[1]->Hint, QStringLiteral("Fremd"));
+}
+
+// The article master hands the deposit article to the open dialog only.
+TEST_P(ArtikelzuordnenTest, TheDepositArticleComesFromTheArticleMaster) {
+    RegisterLayoutInstances();
+    Zuordnen(1, [](Tfrm_artikelzuordnen& d) {
+        EXPECT_EQ(UebergebeArtikel(akPfandartikel, {QStringLiteral("Pfand"), QStringLiteral("Flaschenpfand")}),
+                  TUebergabeErgebnis::Uebernommen);
+        EXPECT_EQ(d.ed_pfandartikel->text(), QStringLiteral("Pfand"));
+        d.btn_uebergeben->click();
+    });
+    EXPECT_EQ(Spalte(QStringLiteral("Torte"), QStringLiteral("Pfandartikel")).toString(), QStringLiteral("Pfand"));
+    EXPECT_EQ(UebergebeArtikel(akPfandartikel, {QStringLiteral("Pfand"), QString()}), TUebergabeErgebnis::Abgelehnt);
+}
+
+// The custom colours of the colour choice are kept from one opening to the next.
+TEST_P(ArtikelzuordnenTest, TheCustomColoursAreKeptWithTheDialog) {
+    // Chosen while the dialog is open (opening restores what an earlier dialog kept).
+    Zuordnen(2, [](Tfrm_artikelzuordnen&) { QColorDialog::setCustomColor(0, QColor(1, 2, 3)); });
+    EXPECT_TRUE(OpenProgramSettings()->contains(QStringLiteral("Tfrm_artikelzuordnen/ColorDialog1.CustomColors")));
+    QColorDialog::setCustomColor(0, Qt::white);
+    Zuordnen(3, [](Tfrm_artikelzuordnen&) { EXPECT_EQ(QColorDialog::customColor(0), QColor(1, 2, 3)); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, ArtikelzuordnenTest, AllDialects(), DialectParamName);
