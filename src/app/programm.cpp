@@ -19,6 +19,7 @@
 #include "shell/frm_hauptfenster.h"
 #include "shell/hauptfenster_start.h"
 #include "shell/shell_instances.h"
+#include "tills/layout/layout_instances.h"
 #include "tills/retail/retail_instances.h"
 
 #include <QApplication>
@@ -71,6 +72,7 @@ void RegisterAllInstances() {
     RegisterExchangeInstances();
     RegisterReportsInstances();
     RegisterRetailInstances();
+    RegisterLayoutInstances();
 }
 
 static const QString kDruckerMeldung = QStringLiteral("Das Programm benötigt einen Drucker damit es funktionieren kann!\r") +

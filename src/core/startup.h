@@ -77,7 +77,8 @@ bool RegisterInstanz(const char* name, QPointer<T>* slot) {
 
 // Forms of other subsystems that a command opens on demand (a new instance each time). The subsystem that owns
 // the form registers an opener under the form's class name; `page` names the tab to show, when the command
-// asks for one. The main window therefore never includes a form of a later subsystem.
+// asks for one; the page "modal" asks for the form shown modally, so the opener returns when it is closed
+// (a till opening the layout editor). The main window therefore never includes a form of a later subsystem.
 using FormOpener = std::function<void(const QString& page)>;
 void RegisterFormOpener(const QString& formClass, FormOpener opener);
 bool HasFormOpener(const QString& formClass);

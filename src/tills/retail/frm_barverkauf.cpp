@@ -239,6 +239,12 @@ void Tfrm_barverkauf::im_shopClick() { QDesktopServices::openUrl(QUrl(kWebShop))
 
 void Tfrm_barverkauf::NichtVerfuegbar() { ShowMessage(QStringLiteral("Diese Funktion ist in dieser Programmversion noch nicht verfügbar.")); }
 
+void Tfrm_barverkauf::btn_artikelClick() {
+    if (!OpenRegisteredForm(QStringLiteral("Tfrm_kassaartikel"), QStringLiteral("modal")))
+        return NichtVerfuegbar();
+    Knoepfe().ErsteSeiten();
+}
+
 void Tfrm_barverkauf::pc_mainChange(int index) {
     const int vorher = m_letzteSeite;
     // A locked till keeps its page.

@@ -273,6 +273,8 @@ protected:
 private:
     void Aufbau();
     void Verbinden();
+    // The layout button: the button layout editor, modal; the pages show its work afterwards.
+    void btn_artikelClick();
     void EinstellungGeaendert();
     void EinstellungenLaden();
     void pc_mainChange(int index);

@@ -118,7 +118,8 @@ void Tfrm_barverkauf::Verbinden() {
     connect(nummern, &QPushButton::clicked, ts_tagesabrechnung, &TSeiteTagesabrechnung::btn_TagesabrechnungenNummernVergabeClick);
 
     QList<QPushButton*> offen = {Bon().btn_loeschen, Bon().btn_text, Bon().btn_artikelliste, Bon().btn_gewichtholen,
-                                 Bon().btn_barverkauf_abbrechen, Knoepfe().btn_artikel};
+                                 Bon().btn_barverkauf_abbrechen};
+    connect(Knoepfe().btn_artikel, &QPushButton::clicked, this, &Tfrm_barverkauf::btn_artikelClick);
     for (QPushButton* b : offen)
         connect(b, &QPushButton::clicked, this, &Tfrm_barverkauf::NichtVerfuegbar);
     connect(Zahlung().btn_kassenlade, &QPushButton::clicked, this, &Tfrm_barverkauf::btn_kassenladeClick);

@@ -1,0 +1,259 @@
+#include "editortest.h"
+
+#include "core/data/dataset.h"
+#include "core/data/sqlwindowmodel.h"
+#include "core/exceptions.h"
+#include "core/settingsstore.h"
+#include "core/uebergabe.h"
+#include "tills/layout/artikelzuordnung.h"
+#include "tills/layout/frm_artikelzuordnen.h"
+#include "tills/layout/layout_instances.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QSettings>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// The article dialog, opened by the editor's "Artikel zuordnen" on a slot; each step runs while it is open.
+class ArtikelzuordnenTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        if (IsSkipped())
+            return;
+        uhr = std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
+        Gruppe(10, QStringLiteral("Kuchen"), 1);
+        Kassenartikel(QStringLiteral("Torte"), 10, 1, {{"Preis1", 2.5}, {"ButtonFarbe", 0x00FF00}, {"Buttontext2", "Sacher"}});
+        editor = Editor();
+        Druecke(editor->Gruppen[0]);
+        editor->Gruppen[0]->click();
+    }
+    void TearDown() override {
+        uhr.reset();
+        EditorTest::TearDown();
+    }
+    // "Artikel zuordnen" on article slot `slot` of the group page; `schritt` works in the open dialog.
+    void Zuordnen(int slot, std::function<void(Tfrm_artikelzuordnen&)> schritt) {
+        Druecke(editor->Artikel[slot - 1]);
+        InDialog<Tfrm_artikelzuordnen>(schritt);
+        editor->mnu_artikelzuordnenClick();
+    }
+    static void Tippe(QLineEdit* e, const QString& text) {
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    }
+    QStringList Protokoll() {
+        QStringList l;
+        TQuery q(Db(), QStringLiteral("select * from Protokoll"));
+        for (q.Open(); !q.Eof(); q.Next())
+            l << q.AsString(QStringLiteral("Aufzeichnung"));
+        return l;
+    }
+
+    std::unique_ptr<FixedClock> uhr;
+    Tfrm_kassaartikel* editor = nullptr;
+};
+
+TEST_P(ArtikelzuordnenTest, ANewArticleGetsItsNumberTextsAndSlot) {
+    FesterZufall();
+    Zuordnen(2, [](Tfrm_artikelzuordnen& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Artikel der Schaltfläche zuordnen"));
+        EXPECT_EQ(d.tbl_artikeln->State(), dsInsert);  // an empty button opens on a new article
+        Tippe(d.ed_buttontext1, QStringLiteral("Apfelstrudel"));
+        Tippe(d.ed_buttontext2, QStringLiteral("warm"));
+        d.btn_uebergeben->click();
+    });
+    const QString nr = QStringLiteral("ApfelwarmQQQQQ");
+    ASSERT_TRUE(Spalte(nr, QStringLiteral("Artikel")).isValid());
+    EXPECT_EQ(nr.size(), 14);
+    EXPECT_EQ(Spalte(nr, QStringLiteral("Suchbegriff")).toString(), QStringLiteral("Apfelstrudel warm"));
+    EXPECT_EQ(Spalte(nr, QStringLiteral("Name_AR")).toString(), QStringLiteral("Apfelstrudel warm"));
+    EXPECT_EQ(Spalte(nr, QStringLiteral("HandyButtontext1")).toString(), QStringLiteral("Apfels"));
+    EXPECT_EQ(Spalte(nr, QStringLiteral("HandyButtontext2")).toString(), QStringLiteral("warm"));
+    EXPECT_EQ(Spalte(nr, QStringLiteral("Exportiert")).toInt(), 0);
+    EXPECT_EQ(Spalte(nr, QStringLiteral("benutzer")).toString(), QStringLiteral("tester"));
+    EXPECT_EQ(Spalte(nr, QStringLiteral("Artikelgruppe")).toInt(), 10);
+    EXPECT_EQ(Slot(nr), 2);
+    EXPECT_EQ(Spalte(nr, QStringLiteral("ButtonFarbe")).toInt(), 12632256);
+    EXPECT_EQ(Spalte(nr, QStringLiteral("Mindestbestand")).toDouble(), 1.0);
+    EXPECT_EQ(editor->Artikel[1]->Hint, nr);
+    EXPECT_EQ(editor->Artikel[1]->text(), QStringLiteral("Apfelstrudel\nwarm"));
+}
+
+// Both texts blank or no article right: nothing written, the dialog stays, and closing it puts the previous
+// article back, since nothing was assigned.
+TEST_P(ArtikelzuordnenTest, ARefusedAssignmentKeepsThePreviousArticle) {
+    const struct {
+        const char* name;
+        bool recht;
+        QString text1, text2;
+        QString meldung;
+    } faelle[] = {
+        {"both texts blank", true, QStringLiteral("  "), QStringLiteral(" "), QStringLiteral("Feld Text 1 und Text 2 sind leer!")},
+        {"no right", false, QStringLiteral("Torte neu"), QString(), QStringLiteral("Sie haben nicht die Berechtigung um Artikeldaten zu ändern!")},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Session().UserRights[brArtikeldaten] = f.recht;
+        const int artikel = CountRows(Db(), QStringLiteral("Artikelstamm"));
+        Zuordnen(1, [&](Tfrm_artikelzuordnen& d) {
+            EXPECT_EQ(d.tbl_artikeln->AsString(QStringLiteral("Artikel")), QStringLiteral("Torte"));
+            EXPECT_EQ(Slot(QStringLiteral("Torte")), -1);  // taken off while the dialog is open
+            Tippe(d.ed_buttontext1, f.text1);
+            Tippe(d.ed_buttontext2, f.text2);
+            try {
+                d.btn_uebergebenClick();
+            } catch (const ETestException& e) {
+                EXPECT_EQ(e.Message(), f.meldung);
+            }
+            if (f.recht)
+                EXPECT_FALSE(prompts->SawText(f.meldung));
+            else
+                EXPECT_TRUE(prompts->SawText(f.meldung));
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelstamm")), artikel);
+        });
+        EXPECT_EQ(Slot(QStringLiteral("Torte")), 1);
+        EXPECT_EQ(Spalte(QStringLiteral("Torte"), QStringLiteral("Buttontext1")).toString(), QStringLiteral("Torte"));
+        EXPECT_EQ(editor->Artikel[0]->Hint, QStringLiteral("Torte"));
+        EXPECT_EQ(editor->Artikel[0]->text(), QStringLiteral("Torte\nSacher"));
+        EXPECT_EQ(editor->Artikel[0]->BackColor(), QColor(0, 255, 0));
+    }
+}
+
+TEST_P(ArtikelzuordnenTest, SavingLogsChangedPricesAndCopiesAFirstPrice) {
+    Zuordnen(1, [](Tfrm_artikelzuordnen& d) {
+        d.tbl_artikeln->Edit();
+        d.tbl_artikeln->SetValue(QStringLiteral("Preis1"), 2.8);
+        d.btn_uebergeben->click();
+    });
+    EXPECT_DOUBLE_EQ(Spalte(QStringLiteral("Torte"), QStringLiteral("Preis1")).toDouble(), 2.8);
+    EXPECT_TRUE(Protokoll().contains(QStringLiteral("Artikel: Torte Preis1 2,50>2,80"))) << Protokoll().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Slot(QStringLiteral("Torte")), 1);
+
+    FesterZufall();
+    Zuordnen(3, [](Tfrm_artikelzuordnen& d) {
+        Tippe(d.ed_buttontext1, QStringLiteral("Krapfen"));
+        d.tbl_artikeln->SetValue(QStringLiteral("Preis1"), 12.0);
+        d.Preis1Verlassen();
+        for (const char* p : {"Preis2", "Preis3", "Preis4", "Preis5", "Preis6"})
+            EXPECT_DOUBLE_EQ(d.tbl_artikeln->AsFloat(QLatin1String(p)), 12.0) << p;
+        d.tbl_artikeln->SetValue(QStringLiteral("Preis1"), 13.0);
+        d.Preis1Verlassen();
+        EXPECT_DOUBLE_EQ(d.tbl_artikeln->AsFloat(QStringLiteral("Preis2")), 12.0);
+        d.cb_nichtsteuerpflichtig->click();
+        d.btn_uebergeben->click();
+    });
+    const QString nr = QStringLiteral("KrapfQQQQQ");
+    EXPECT_DOUBLE_EQ(Spalte(nr, QStringLiteral("Preis1")).toDouble(), 13.0);
+    EXPECT_DOUBLE_EQ(Spalte(nr, QStringLiteral("Preis6")).toDouble(), 12.0);
+    EXPECT_EQ(Spalte(nr, QStringLiteral("MWST")).toInt(), 4);
+}
+
+// The searches take the typed text literally; "Alle" lists every article, the letters only till articles.
+TEST_P(ArtikelzuordnenTest, SearchesMatchTheTypedTextLiterally) {
+    Kassenartikel(QStringLiteral("P1"), 10, -1, {{"Suchbegriff", "A%B"}, {"Buttontext1", "A%B"}});
+    Kassenartikel(QStringLiteral("P2"), 10, -1, {{"Suchbegriff", "AXB"}, {"Buttontext1", "AXB"}});
+    Kassenartikel(QStringLiteral("P3"), 10, -1, {{"Suchbegriff", "A_C"}, {"EANCode", "9001_1"}});
+    Kassenartikel(QStringLiteral("P4"), 10, -1, {{"Suchbegriff", "ANDERS"}, {"IstKassaArtikel", 0}, {"EANCode", "90011"}});
+    QVariantMap p;
+    const QString b = KassenartikelSuche(TArtikelSuche::Suchbegriff, QStringLiteral("A%"), p);
+    TQuery q(Db(), QStringLiteral("select Artikel from Artikelstamm where ") + b);
+    for (auto it = p.cbegin(); it != p.cend(); ++it)
+        q.Param(it.key(), it.value());
+    QStringList gefunden;
+    for (q.Open(); !q.Eof(); q.Next())
+        gefunden << q.AsString(QStringLiteral("Artikel"));
+    EXPECT_EQ(gefunden, QStringList{QStringLiteral("P1")});
+
+    Zuordnen(2, [&](Tfrm_artikelzuordnen& d) {
+        d.Buchstaben[0]->click();  // "A": till articles whose search word starts with A
+        EXPECT_EQ(d.Liste->RowCount(), 3);
+        d.Buchstaben.last()->click();  // "Alle"
+        EXPECT_EQ(d.Liste->RowCount(), 5);
+        d.ed_artikelsuchex->setText(QStringLiteral("P_"));
+        EXPECT_EQ(d.Liste->RowCount(), 0);
+        // A new row without a number is dropped by the search, silently.
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelstamm")), 5);
+    });
+}
+
+TEST_P(ArtikelzuordnenTest, DeletingAnArticleNeedsTheRightAndAYes) {
+    Kassenartikel(QStringLiteral("Alt"), 10, -1);
+    Session().UserRights[brArtikeldaten] = false;
+    Zuordnen(2, [&](Tfrm_artikelzuordnen& d) {
+        d.BitBtn1->click();  // drop the new row
+        d.ZeileGewaehlt(d.Liste->RowOfKey({QStringLiteral("Alt")}));
+        ASSERT_EQ(d.tbl_artikeln->AsString(QStringLiteral("Artikel")), QStringLiteral("Alt"));
+        d.btn_loeschen->click();
+        EXPECT_TRUE(prompts->SawText(QStringLiteral("Sie haben nicht die Berechtigung")));
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelstamm"), QStringLiteral("Artikel = 'Alt'")), 1);
+        Session().UserRights[brArtikeldaten] = true;
+        prompts->Expect(QStringLiteral("Artikel wirklich löschen ?"), mrYes);
+        d.btn_loeschen->click();
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelstamm"), QStringLiteral("Artikel = 'Alt'")), 0);
+    });
+    EXPECT_TRUE(Protokoll().contains(QStringLiteral("Artikel: Alt wurde gelöscht")));
+}
+
+// A number that already exists is refused with a German message; the dialog stays with the new row.
+TEST_P(ArtikelzuordnenTest, AGeneratedNumberThatExistsIsRefused) {
+    FesterZufall();
+    Kassenartikel(QStringLiteral("ApfelwarmQQQQQ"), 10, -1);
+    Zuordnen(2, [&](Tfrm_artikelzuordnen& d) {
+        Tippe(d.ed_buttontext1, QStringLiteral("Apfelstrudel"));
+        Tippe(d.ed_buttontext2, QStringLiteral("warm"));
+        try {
+            d.btn_uebergebenClick();
+            ADD_FAILURE() << "stored twice";
+        } catch (const ETestException& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Die Artikelnummer ApfelwarmQQQQQ ist bereits vergeben."));
+        }
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.tbl_artikeln->State(), dsInsert);
+    });
+    EXPECT_EQ(Slot(QStringLiteral("ApfelwarmQQQQQ")), -1);
+}
+
+// An article of another group put on a group page moves into the page's group; the log names the move.
+TEST_P(ArtikelzuordnenTest, AnArticleOfAnotherGroupMovesIntoThePage) {
+    Kassenartikel(QStringLiteral("Fremd"), 20, 5);
+    Zuordnen(2, [](Tfrm_artikelzuordnen& d) {
+        d.BitBtn1->click();
+        d.ZeileGewaehlt(d.Liste->RowOfKey({QStringLiteral("Fremd")}));
+        d.btn_uebergeben->click();
+    });
+    EXPECT_EQ(Spalte(QStringLiteral("Fremd"), QStringLiteral("Artikelgruppe")).toInt(), 10);
+    EXPECT_EQ(Slot(QStringLiteral("Fremd")), 2);
+    EXPECT_TRUE(Protokoll().contains(QStringLiteral("Artikel: Fremd Artikelgruppe 20>10"))) << Protokoll().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(editor->Artikel[1]->Hint, QStringLiteral("Fremd"));
+}
+
+// The article master hands the deposit article to the open dialog only.
+TEST_P(ArtikelzuordnenTest, TheDepositArticleComesFromTheArticleMaster) {
+    RegisterLayoutInstances();
+    Zuordnen(1, [](Tfrm_artikelzuordnen& d) {
+        EXPECT_EQ(UebergebeArtikel(akPfandartikel, {QStringLiteral("Pfand"), QStringLiteral("Flaschenpfand")}),
+                  TUebergabeErgebnis::Uebernommen);
+        EXPECT_EQ(d.ed_pfandartikel->text(), QStringLiteral("Pfand"));
+        d.btn_uebergeben->click();
+    });
+    EXPECT_EQ(Spalte(QStringLiteral("Torte"), QStringLiteral("Pfandartikel")).toString(), QStringLiteral("Pfand"));
+    EXPECT_EQ(UebergebeArtikel(akPfandartikel, {QStringLiteral("Pfand"), QString()}), TUebergabeErgebnis::Abgelehnt);
+}
+
+// The custom colours of the colour choice are kept from one opening to the next.
+TEST_P(ArtikelzuordnenTest, TheCustomColoursAreKeptWithTheDialog) {
+    // Chosen while the dialog is open (opening restores what an earlier dialog kept).
+    Zuordnen(2, [](Tfrm_artikelzuordnen&) { QColorDialog::setCustomColor(0, QColor(1, 2, 3)); });
+    EXPECT_TRUE(OpenProgramSettings()->contains(QStringLiteral("Tfrm_artikelzuordnen/ColorDialog1.CustomColors")));
+    QColorDialog::setCustomColor(0, Qt::white);
+    Zuordnen(3, [](Tfrm_artikelzuordnen&) { EXPECT_EQ(QColorDialog::customColor(0), QColor(1, 2, 3)); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, ArtikelzuordnenTest, AllDialects(), DialectParamName);
+
+} // namespace
