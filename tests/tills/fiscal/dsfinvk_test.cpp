@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -613,6 +614,24 @@ TEST_P(DsfinvkTest, AFailedRunLeavesThePreviousExport) {
     EXPECT_EQ(Inhalt(), inhalt);
     EXPECT_EQ(LiesDatei(QDir(ordner.path()).filePath("transactions.csv")), vorher);
     EXPECT_TRUE(PruefeDsfinv(ordner.path(), qr).Fehler.isEmpty());
+}
+
+// A file that cannot take its place (here a folder of its name is in the way) stops the run with a message
+// naming it; the folder then holds no index, so it never looks like a complete export.
+TEST_P(DsfinvkTest, AFileThatCannotTakeItsPlaceLeavesNoIndex) {
+    ZweiAbschluesse();
+    SchreibeDsfinvExport(Auftrag(), Db());
+    QDir o(ordner.path());
+    ASSERT_TRUE(o.remove("lines.csv"));
+    ASSERT_TRUE(o.mkpath("lines.csv/belegt"));
+    try {
+        SchreibeDsfinvExport(Auftrag(), Db());
+        ADD_FAILURE() << "no error";
+    } catch (const EDatencheck& e) {
+        EXPECT_TRUE(e.Message().contains("lines.csv")) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(o.filePath("index.xml")));
+    EXPECT_TRUE(o.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).filter(".dsfinvk").isEmpty());
 }
 
 // What the inspector's tools read: index.xml is valid against the GDPdU DTD, the DTD beside it is the
