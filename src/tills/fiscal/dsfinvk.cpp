@@ -14,7 +14,10 @@
 #include <QXmlStreamWriter>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -32,73 +35,63 @@ const QStringList kMwstSpalten{QStringLiteral("A"), QStringLiteral("B"), QString
 
 // ---- The files ------------------------------------------------------------------------------------------------
 
-enum class TQuelle { Leer, Zeilen, Belege, Abschluesse, Saetze, Zahlarten };
-
 struct TDsfinvDatei {
     QString Name;
     QString Kopf;
-    TQuelle Quelle;
+};
+
+// The files by their place in Dateien().
+enum TDateiNr {
+    dLines, dItemamounts, dSubitems, dTransactions, dTransactionsVat, dAllocationGroups, dDatapayment, dReferences,
+    dTransactionsTse, dCashpointclosing, dLocation, dCashregister, dSlaves, dPa, dVat, dTse, dBusinesscases, dPayment,
+    dCashPerCurrency, kDateienAnzahl
 };
 
 const QList<TDsfinvDatei>& Dateien() {
     static const QList<TDsfinvDatei> d{
         {QStringLiteral("lines.csv"),
          QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;POS_ZEILE;GUTSCHEIN_NR;ARTIKELTEXT;POS_TERMINAL_ID;GV_TYP;GV_NAME;"
-                        "INHAUS;P_STORNO;AGENTUR_ID;ART_NR;GTIN;WARENGR_ID;WARENGR;MENGE;FAKTOR;EINHEIT;STK_BR"),
-         TQuelle::Zeilen},
+                        "INHAUS;P_STORNO;AGENTUR_ID;ART_NR;GTIN;WARENGR_ID;WARENGR;MENGE;FAKTOR;EINHEIT;STK_BR")},
         {QStringLiteral("itemamounts.csv"),
-         QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;POS_ZEILE;TYP;UST_SCHLUESSEL;PF_BRUTTO;PF_NETTO;PF_UST"), TQuelle::Leer},
+         QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;POS_ZEILE;TYP;UST_SCHLUESSEL;PF_BRUTTO;PF_NETTO;PF_UST")},
         {QStringLiteral("subitems.csv"),
          QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;POS_ZEILE;ZI_ART_NR;ZI_GTIN;ZI_NAME;ZI_WARENGR_ID;ZI_WARENGR;ZI_MENGE;"
-                        "ZI_FAKTOR;ZI_EINHEIT;ZI_UST_SCHLUESSEL;ZI_BASISPREIS_BRUTTO;ZI_BASISPREIS_NETTO;ZI_BASISPREIS_UST"),
-         TQuelle::Leer},
+                        "ZI_FAKTOR;ZI_EINHEIT;ZI_UST_SCHLUESSEL;ZI_BASISPREIS_BRUTTO;ZI_BASISPREIS_NETTO;ZI_BASISPREIS_UST")},
         {QStringLiteral("transactions.csv"),
          QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;BON_TYP;BON_NAME;TERMINAL_ID;BON_STORNO;BON_START;BON_ENDE;BEDIENER_ID;"
                         "BEDIENER_NAME;UMS_BRUTTO;KUNDE_NAME;KUNDE_ID;KUNDE_TYP;KUNDE_STRASSE;KUNDE_PLZ;KUNDE_ORT;KUNDE_LAND;"
-                        "KUNDE_USTID;BON_NOTIZ"),
-         TQuelle::Belege},
+                        "KUNDE_USTID;BON_NOTIZ")},
         {QStringLiteral("transactions_vat.csv"),
-         QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;UST_SCHLUESSEL;BON_BRUTTO;BON_NETTO;BON_UST"), TQuelle::Belege},
-        {QStringLiteral("allocation_groups.csv"), QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;ABRECHNUNGSKREIS"), TQuelle::Leer},
+         QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;UST_SCHLUESSEL;BON_BRUTTO;BON_NETTO;BON_UST")},
+        {QStringLiteral("allocation_groups.csv"), QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;ABRECHNUNGSKREIS")},
         {QStringLiteral("datapayment.csv"),
-         QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;ZAHLART_TYP;ZAHLART_NAME;ZAHLWAEH_CODE;ZAHLWAEH_BETRAG;BASISWAEH_BETRAG"),
-         TQuelle::Belege},
+         QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;ZAHLART_TYP;ZAHLART_NAME;ZAHLWAEH_CODE;ZAHLWAEH_BETRAG;BASISWAEH_BETRAG")},
         {QStringLiteral("references.csv"),
-         QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;POS_ZEILE;REF_TYP;REF_NAME;REF_DATUM;REF_Z_KASSE_ID;REF_Z_NR;REF_BON_ID"),
-         TQuelle::Leer},
+         QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;POS_ZEILE;REF_TYP;REF_NAME;REF_DATUM;REF_Z_KASSE_ID;REF_Z_NR;REF_BON_ID")},
         {QStringLiteral("transactions_tse.csv"),
          QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;TSE_ID;TSE_TANR;TSE_TA_START;TSE_TA_ENDE;TSE_TA_VORGANGSART;TSE_TA_SIGZ;"
-                        "TSE_TA_SIG;TSE_TA_FEHLER;TSE_TA_VORGANGSDATEN"),
-         TQuelle::Belege},
+                        "TSE_TA_SIG;TSE_TA_FEHLER;TSE_TA_VORGANGSDATEN")},
         {QStringLiteral("cashpointclosing.csv"),
          QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;Z_BUCHUNGSTAG;TAXONOMIE_VERSION;Z_START_ID;Z_ENDE_ID;NAME;STRASSE;PLZ;ORT;LAND;"
-                        "STNR;USTID;Z_SE_ZAHLUNGEN;Z_SE_BARZAHLUNGEN"),
-         TQuelle::Abschluesse},
+                        "STNR;USTID;Z_SE_ZAHLUNGEN;Z_SE_BARZAHLUNGEN")},
         {QStringLiteral("location.csv"),
-         QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;LOC_NAME;LOC_STRASSE;LOC_PLZ;LOC_ORT;LOC_LAND;LOC_USTID"), TQuelle::Abschluesse},
+         QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;LOC_NAME;LOC_STRASSE;LOC_PLZ;LOC_ORT;LOC_LAND;LOC_USTID")},
         {QStringLiteral("cashregister.csv"),
          QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;KASSE_BRAND;KASSE_MODELL;KASSE_SERIENNR;KASSE_SW_BRAND;KASSE_SW_VERSION;"
-                        "KASSE_BASISWAEH_CODE;KEINE_UST_ZUORDNUNG"),
-         TQuelle::Abschluesse},
+                        "KASSE_BASISWAEH_CODE;KEINE_UST_ZUORDNUNG")},
         {QStringLiteral("slaves.csv"),
          QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;TERMINAL_ID;TERMINAL_BRAND;TERMINAL_MODELL;TERMINAL_SERIENNR;TERMINAL_SW_BRAND;"
-                        "TERMINAL_SW_VERSION"),
-         TQuelle::Leer},
+                        "TERMINAL_SW_VERSION")},
         {QStringLiteral("pa.csv"),
-         QStringLiteral("AGENTUR_ID;AGENTUR_NAME;AGENTUR_STRASSE;AGENTUR_PLZ;AGENTUR_ORT;AGENTUR_LAND;AGENTUR_STNR;AGENTUR_USTID"),
-         TQuelle::Leer},
-        {QStringLiteral("vat.csv"), QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;UST_SCHLUESSEL;UST_SATZ;UST_BESCHR"), TQuelle::Saetze},
+         QStringLiteral("AGENTUR_ID;AGENTUR_NAME;AGENTUR_STRASSE;AGENTUR_PLZ;AGENTUR_ORT;AGENTUR_LAND;AGENTUR_STNR;AGENTUR_USTID")},
+        {QStringLiteral("vat.csv"), QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;UST_SCHLUESSEL;UST_SATZ;UST_BESCHR")},
         {QStringLiteral("tse.csv"),
          QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;TSE_ID;TSE_SERIAL;TSE_SIG_ALGO;TSE_ZEITFORMAT;TSE_PD_ENCODING;TSE_PUBLIC_KEY;"
-                        "TSE_ZERTIFIKAT_I;TSE_ZERTIFIKAT_II"),
-         TQuelle::Abschluesse},
+                        "TSE_ZERTIFIKAT_I;TSE_ZERTIFIKAT_II")},
         {QStringLiteral("businesscases.csv"),
-         QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;GV_TYP;GV_NAME;AGENTUR_ID;UST_SCHLUESSEL;Z_UMS_BRUTTO;Z_UMS_NETTO;Z_UST"),
-         TQuelle::Abschluesse},
-        {QStringLiteral("payment.csv"), QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;ZAHLART_TYP;ZAHLART_NAME;Z_ZAHLART_BETRAG"),
-         TQuelle::Zahlarten},
-        {QStringLiteral("cash_per_currency.csv"), QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;ZAHLART_WAEH;ZAHLART_BETRAG_WAEH"),
-         TQuelle::Abschluesse},
+         QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;GV_TYP;GV_NAME;AGENTUR_ID;UST_SCHLUESSEL;Z_UMS_BRUTTO;Z_UMS_NETTO;Z_UST")},
+        {QStringLiteral("payment.csv"), QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;ZAHLART_TYP;ZAHLART_NAME;Z_ZAHLART_BETRAG")},
+        {QStringLiteral("cash_per_currency.csv"), QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;ZAHLART_WAEH;ZAHLART_BETRAG_WAEH")},
     };
     return d;
 }
@@ -106,124 +99,133 @@ const QList<TDsfinvDatei>& Dateien() {
 // Files that an earlier version of the export wrote and that no longer belong to it.
 const QStringList kVeralteteDateien{QStringLiteral("lines_vat.csv")};
 
-// ---- Queries --------------------------------------------------------------------------------------------------
+// ---- Reading ---------------------------------------------------------------------------------------------------
 
-// Closed rows of the firm and the till filter whose closing lies in the range. Every file reads the same rows,
-// so the files agree on closings and receipts.
-QString Bedingung(const QString& a) {
-    return QStringLiteral(" where %1Firma = :pfirma and %1Kassa between :pvonkassa and :pbiskassa and %1Tagesabrechnung >= :pvondatum "
-                          "and %1Tagesabrechnung < :pbisdatum and %1Status >= 1")
-        .arg(a);
+// Every line of the closed receipts of the firm and the till filter whose closing lies in the range, in the
+// order of closings, receipts and positions. All nineteen files are written from this one reading, so they
+// agree on closings and receipts by construction. Left joins: a line whose article or group was deleted
+// since is still a line of the receipt.
+QString Abfrage(const QString& tabelle) {
+    return QStringLiteral("select b.Firma, b.Kassa, b.Tagesabrechnung, b.TagesabrechnungNummer, b.Periode_bv, b.Barverkauf_nr, "
+                          "b.Position_X, b.Artikel, b.Menge, b.Preis, b.BarBetrag, b.Zahlungsart, b.hashTransactionItems, b.sig, b.Hinweis, "
+                          "b.JWSString, b.NettoABetrag, b.NettoBBetrag, b.NettoCBetrag, b.NettoDBetrag, b.MWSTABetrag, b.MWSTBBetrag, "
+                          "b.MWSTCBetrag, b.MWSTDBetrag, b.MwStProzent, b.SeqNoTransaction, b.SteuerIDNr, b.SteuerID, a.Name_AR, "
+                          "a.Einheit, g.Artikelgruppe as Warengruppe, g.Name_AG from ") +
+           tabelle +
+           QStringLiteral(" b left join Artikelstamm a on a.Artikel = b.Artikel left join Artikelgruppen g on g.Artikelgruppe = "
+                          "a.Artikelgruppe where b.Firma = :pfirma and b.Kassa between :pvonkassa and :pbiskassa and "
+                          "b.Tagesabrechnung >= :pvondatum and b.Tagesabrechnung < :pbisdatum and b.Status >= 1 "
+                          "order by b.Tagesabrechnung, b.Kassa, b.TagesabrechnungNummer, b.Periode_bv, b.Barverkauf_nr, b.Position_X");
 }
 
-QString Abfrage(TQuelle quelle, const QString& tabelle) {
-    switch (quelle) {
-    case TQuelle::Leer:
-        return QString();
-    case TQuelle::Zeilen:
-        // Left joins: a line whose article or group was deleted since is still a line of the receipt.
-        return QStringLiteral("select b.Kassa, b.Tagesabrechnung, b.TagesabrechnungNummer, b.Periode_bv, b.Barverkauf_nr, b.Position_X, "
-                              "b.Artikel, b.Menge, b.Preis, a.Name_AR, a.Einheit, g.Artikelgruppe as Warengruppe, g.Name_AG from ") +
-               tabelle +
-               QStringLiteral(" b left join Artikelstamm a on a.Artikel = b.Artikel left join Artikelgruppen g on g.Artikelgruppe = "
-                              "a.Artikelgruppe") +
-               Bedingung(QStringLiteral("b.")) +
-               QStringLiteral(" order by b.Tagesabrechnung, b.Kassa, b.TagesabrechnungNummer, b.Periode_bv, b.Barverkauf_nr, b.Position_X");
-    case TQuelle::Belege:
-        // One row per receipt (firm, till, period, number): the receipt's own columns are repeated on every
-        // line, so two receipts with equal amounts stay two receipts.
-        return QStringLiteral("select Kassa, Tagesabrechnung, TagesabrechnungNummer, Periode_bv, Barverkauf_nr, max(BarBetrag) as BarBetrag, "
-                              "max(Zahlungsart) as Zahlungsart, max(hashTransactionItems) as hashTransactionItems, max(sig) as sig, "
-                              "max(Hinweis) as Hinweis, max(JWSString) as JWSString, max(NettoABetrag) as NettoABetrag, "
-                              "max(NettoBBetrag) as NettoBBetrag, max(NettoCBetrag) as NettoCBetrag, max(NettoDBetrag) as NettoDBetrag, "
-                              "max(MWSTABetrag) as MWSTABetrag, max(MWSTBBetrag) as MWSTBBetrag, max(MWSTCBetrag) as MWSTCBetrag, "
-                              "max(MWSTDBetrag) as MWSTDBetrag from ") +
-               tabelle + Bedingung(QString()) +
-               QStringLiteral(" group by Kassa, Tagesabrechnung, TagesabrechnungNummer, Periode_bv, Barverkauf_nr"
-                              " order by Tagesabrechnung, Kassa, TagesabrechnungNummer, Periode_bv, Barverkauf_nr");
-    case TQuelle::Abschluesse:
-        return QStringLiteral("select Firma, Kassa, Tagesabrechnung, TagesabrechnungNummer, max(SeqNoTransaction) as SeqNoTransaction, "
-                              "max(SteuerIDNr) as SteuerIDNr, max(SteuerID) as SteuerID from ") +
-               tabelle + Bedingung(QString()) +
-               QStringLiteral(" group by Firma, Kassa, Tagesabrechnung, TagesabrechnungNummer order by Tagesabrechnung, Kassa, "
-                              "TagesabrechnungNummer");
-    case TQuelle::Saetze:
-        return QStringLiteral("select Firma, Kassa, Tagesabrechnung, TagesabrechnungNummer, MwStProzent from ") + tabelle +
-               Bedingung(QString()) +
-               QStringLiteral(" group by Firma, Kassa, Tagesabrechnung, TagesabrechnungNummer, MwStProzent order by Tagesabrechnung, "
-                              "Kassa, TagesabrechnungNummer, MwStProzent");
-    case TQuelle::Zahlarten:
-        return QStringLiteral("select Firma, Kassa, Tagesabrechnung, TagesabrechnungNummer, Zahlungsart from ") + tabelle +
-               Bedingung(QString()) +
-               QStringLiteral(" group by Firma, Kassa, Tagesabrechnung, TagesabrechnungNummer, Zahlungsart order by Tagesabrechnung, "
-                              "Kassa, TagesabrechnungNummer, Zahlungsart");
-    }
-    return QString();
-}
+// A day closing as its rows give it: firm, till, date and number, the first and last receipt, the firm line,
+// the VAT rates and payment kinds of its lines.
+struct TAbschluss {
+    int Firma = 0;
+    int Kassa = 0;
+    QDateTime Tagesabrechnung;
+    int Nummer = 0;
+    QString SeqNoTransaction;
+    QString SteuerIDNr;
+    QString SteuerID;
+    QList<double> Saetze;    // ascending
+    QList<int> Zahlarten;    // ascending
+};
 
 // ---- Row writers ------------------------------------------------------------------------------------------------
+
+QString Zeile(const QStringList& felder) {
+    QString s;
+    for (qsizetype i = 0; i < felder.size(); ++i) {
+        if (i)
+            s += QLatin1Char(';');
+        s += DsfinvFeld(felder.at(i));
+    }
+    return s;
+}
+
+QStringList Leer(int n) { return QStringList(n, QString()); }
 
 class TZeilenschreiber {
 public:
     TZeilenschreiber(const TDsfinvAuftrag& a, const QString& firmaUid, const QSqlDatabase& db)
         : m_a(a), m_kasse(a.KassenID.trimmed()), m_uid(firmaUid.trimmed()), m_db(db) {}
 
-    // The lines of the current row of the file's query.
-    QStringList Zeilen(const QString& datei, const TQuery& q) {
-        const QStringList z = Kopf(q);
-        if (datei == QLatin1String("lines.csv"))
-            return {Zeile(z + QStringList{q.AsString(QStringLiteral("Barverkauf_nr")), q.AsString(QStringLiteral("Position_X")), QString(),
-                                          q.AsString(QStringLiteral("Name_AR")), QStringLiteral("1"), QStringLiteral("Umsatz"), QString(),
-                                          QString(), QStringLiteral("0"), QStringLiteral("0"), q.AsString(QStringLiteral("Artikel")),
-                                          QString(), q.AsString(QStringLiteral("Warengruppe")), q.AsString(QStringLiteral("Name_AG")),
-                                          DsfinvBetrag3(q.AsFloat(QStringLiteral("Menge"))), QString(),
-                                          q.AsString(QStringLiteral("Einheit")), DsfinvBetrag3(q.AsFloat(QStringLiteral("Preis")))})};
-        if (datei == QLatin1String("transactions.csv")) {
-            const bool storno = q.AsString(QStringLiteral("Hinweis")).startsWith(QLatin1String("Storno von Barverkauf Nr. "));
-            QStringList w = z + QStringList{q.AsString(QStringLiteral("Barverkauf_nr")), QStringLiteral("Beleg"), QString(), QStringLiteral("1"),
-                                            storno ? QStringLiteral("1") : QStringLiteral("0"),
-                                            q.AsString(QStringLiteral("hashTransactionItems")), q.AsString(QStringLiteral("sig")), QString(),
-                                            QString(), DsfinvBetrag2(q.AsFloat(QStringLiteral("BarBetrag")))};
-            for (int i = 0; i < 9; ++i)
-                w << QString();
-            return {Zeile(w)};
+    // ---- The files of the lines and receipts: the query positioned on a line (the first of its receipt).
+
+    QString Position(const TQuery& q) const {
+        return Zeile(Kopf(q) + QStringList{q.AsString(QStringLiteral("Barverkauf_nr")), q.AsString(QStringLiteral("Position_X")), QString(),
+                                           q.AsString(QStringLiteral("Name_AR")), QStringLiteral("1"), QStringLiteral("Umsatz"), QString(),
+                                           QString(), QStringLiteral("0"), QStringLiteral("0"), q.AsString(QStringLiteral("Artikel")),
+                                           QString(), q.AsString(QStringLiteral("Warengruppe")), q.AsString(QStringLiteral("Name_AG")),
+                                           DsfinvBetrag3(q.AsFloat(QStringLiteral("Menge"))), QString(),
+                                           q.AsString(QStringLiteral("Einheit")), DsfinvBetrag3(q.AsFloat(QStringLiteral("Preis")))});
+    }
+    QString Transaktion(const TQuery& q) const {
+        // The storno writes this note into every row of its receipt.
+        const bool storno = q.AsString(QStringLiteral("Hinweis")).startsWith(QLatin1String("Storno von Barverkauf Nr. "));
+        return Zeile(Kopf(q) + QStringList{q.AsString(QStringLiteral("Barverkauf_nr")), QStringLiteral("Beleg"), QString(), QStringLiteral("1"),
+                                           storno ? QStringLiteral("1") : QStringLiteral("0"),
+                                           q.AsString(QStringLiteral("hashTransactionItems")), q.AsString(QStringLiteral("sig")), QString(),
+                                           QString(), DsfinvBetrag2(q.AsFloat(QStringLiteral("BarBetrag")))} +
+                     Leer(9));
+    }
+    // One line per VAT class with a net amount, A to D.
+    QStringList TransaktionUst(const TQuery& q) const {
+        QStringList out;
+        for (int k = 0; k < 4; ++k) {
+            const double netto = q.AsFloat(QStringLiteral("Netto%1Betrag").arg(kMwstSpalten.at(k)));
+            const double ust = q.AsFloat(QStringLiteral("MWST%1Betrag").arg(kMwstSpalten.at(k)));
+            if (netto != 0)
+                out << Zeile(Kopf(q) + QStringList{q.AsString(QStringLiteral("Barverkauf_nr")), DsfinvKlassenSchluessel(k),
+                                                   DsfinvBetrag5(netto + ust), DsfinvBetrag5(netto), DsfinvBetrag5(ust)});
         }
-        if (datei == QLatin1String("transactions_vat.csv")) {
-            QStringList out;
-            for (int k = 0; k < 4; ++k) {
-                const double netto = q.AsFloat(QStringLiteral("Netto%1Betrag").arg(kMwstSpalten.at(k)));
-                const double ust = q.AsFloat(QStringLiteral("MWST%1Betrag").arg(kMwstSpalten.at(k)));
-                if (netto == 0)
-                    continue;
-                out << Zeile(z + QStringList{q.AsString(QStringLiteral("Barverkauf_nr")), DsfinvKlassenSchluessel(k),
-                                             DsfinvBetrag5(netto + ust), DsfinvBetrag5(netto), DsfinvBetrag5(ust)});
-            }
-            return out;
-        }
-        if (datei == QLatin1String("datapayment.csv")) {
-            const int art = q.AsInteger(QStringLiteral("Zahlungsart"));
-            const QString betrag = DsfinvBetrag2(q.AsFloat(QStringLiteral("BarBetrag")));
-            return {Zeile(z + QStringList{q.AsString(QStringLiteral("Barverkauf_nr")), DsfinvZahlartTyp(art), DsfinvZahlartName(art),
-                                          QStringLiteral("EUR"), betrag, betrag})};
-        }
-        if (datei == QLatin1String("transactions_tse.csv")) {
-            QStringList w = z + QStringList{q.AsString(QStringLiteral("Barverkauf_nr"))};
-            const QString qr = q.AsString(QStringLiteral("JWSString"));
-            if (qr.size() > 20) {
-                const QStringList t = qr.trimmed().split(QLatin1Char(';'));
-                for (int i : {1, 4, 6, 7, 2, 5, 10})
-                    w << t.value(i).trimmed();
-                w << QString();
-            } else {
-                for (int i = 0; i < 7; ++i)
-                    w << QString();
-                w << QStringLiteral("ohne TSE");
-            }
+        return out;
+    }
+    QString Zahlung(const TQuery& q) const {
+        const int art = q.AsInteger(QStringLiteral("Zahlungsart"));
+        const QString betrag = DsfinvBetrag2(q.AsFloat(QStringLiteral("BarBetrag")));
+        return Zeile(Kopf(q) + QStringList{q.AsString(QStringLiteral("Barverkauf_nr")), DsfinvZahlartTyp(art), DsfinvZahlartName(art),
+                                           QStringLiteral("EUR"), betrag, betrag});
+    }
+    // The TSE fields of the receipt's QR text "V0;client;type;data;transaction;counter;start;end;…;signature;…".
+    QString TransaktionTse(const TQuery& q) const {
+        QStringList w = Kopf(q) + QStringList{q.AsString(QStringLiteral("Barverkauf_nr"))};
+        const QString qr = q.AsString(QStringLiteral("JWSString"));
+        if (qr.size() > 20) {
+            const QStringList t = qr.trimmed().split(QLatin1Char(';'));
+            for (int i : {1, 4, 6, 7, 2, 5, 10})
+                w << t.value(i).trimmed();
             w << QString();
-            return {Zeile(w)};
+        } else {
+            w << Leer(7) << QStringLiteral("ohne TSE");
         }
-        if (datei == QLatin1String("vat.csv")) {
-            const double satz = q.AsFloat(QStringLiteral("MwStProzent"));
+        return Zeile(w << QString());
+    }
+
+    // ---- The files of the closings.
+
+    QString Kassenabschluss(const TAbschluss& z) {
+        const QStringList f = Firmenfelder(z);
+        return Zeile(Kopf(z) + QStringList{z.Tagesabrechnung.toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("2.0"),
+                                           z.SeqNoTransaction, z.SteuerIDNr, f.value(0), f.value(1), QString(), f.value(3), f.value(4),
+                                           QString(), m_uid, DsfinvBetrag2(Summe(z, -1).Gesamtbetrag),
+                                           DsfinvBetrag2(Summe(z, 0).Gesamtbetrag)});
+    }
+    QString Standort(const TAbschluss& z) const {
+        const QStringList f = Firmenfelder(z);
+        return Zeile(Kopf(z) + QStringList{f.value(0), f.value(1), QString(), f.value(3), f.value(4), QString()});
+    }
+    QString Kasse(const TAbschluss& z) const {
+        const QStringList f = Firmenfelder(z);
+        if (f.isEmpty())
+            return Zeile(Kopf(z) + Leer(7));
+        return Zeile(Kopf(z) + QStringList{m_a.Marke, QStringLiteral("KASSE"), f.value(6), m_a.Marke, m_a.KassenText, QStringLiteral("EUR"),
+                                           QString()});
+    }
+    QStringList Steuersaetze(const TAbschluss& z) const {
+        QStringList out;
+        for (const double satz : z.Saetze) {
             const qint64 zehntel = std::llround(satz * 10);
             QString schluessel, text;
             if (zehntel == 190) {
@@ -244,73 +246,49 @@ public:
             }
             // A rate without a key keeps its columns: key and description stay empty, the rate stands under
             // UST_SATZ.
-            return {Zeile(z + QStringList{schluessel, DsfinvBetrag2(satz), text})};
+            out << Zeile(Kopf(z) + QStringList{schluessel, DsfinvBetrag2(satz), text});
         }
-        if (datei == QLatin1String("payment.csv")) {
-            const int art = q.AsInteger(QStringLiteral("Zahlungsart"));
-            return {Zeile(z + QStringList{DsfinvZahlartTyp(art), DsfinvZahlartName(art), DsfinvBetrag2(Zahlart(q, art))})};
-        }
-        // The files of a closing.
-        const QStringList f = Firmenfelder(q);
-        if (datei == QLatin1String("cashpointclosing.csv")) {
-            const TAbrechnungSummen s = Summen(q);
-            return {Zeile(z + QStringList{q.AsDateTime(QStringLiteral("Tagesabrechnung")).toString(QStringLiteral("yyyy-MM-dd")),
-                                          QStringLiteral("2.0"), q.AsString(QStringLiteral("SeqNoTransaction")),
-                                          q.AsString(QStringLiteral("SteuerIDNr")), f.value(0), f.value(1), QString(), f.value(3),
-                                          f.value(4), QString(), m_uid, DsfinvBetrag2(s.Gesamtbetrag), DsfinvBetrag2(Zahlart(q, 0))})};
-        }
-        if (datei == QLatin1String("location.csv"))
-            return {Zeile(z + QStringList{f.value(0), f.value(1), QString(), f.value(3), f.value(4), QString()})};
-        if (datei == QLatin1String("cashregister.csv")) {
-            if (f.isEmpty())
-                return {Zeile(z + QStringList{QString(), QString(), QString(), QString(), QString(), QString(), QString()})};
-            return {Zeile(z + QStringList{m_a.Marke, QStringLiteral("KASSE"), f.value(6), m_a.Marke, m_a.KassenText, QStringLiteral("EUR"),
-                                          QString()})};
-        }
-        if (datei == QLatin1String("tse.csv")) {
-            // Key and certificate are Base64 texts: their line breaks belong to no value, and inside a field
-            // they would break the line.
-            QString zertifikat = m_a.Zertifikat;
-            zertifikat.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-            QString schluessel = m_a.PublicKey;
-            schluessel.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-            return {Zeile(z + QStringList{QStringLiteral("1"), m_a.Seriennummer.trimmed(), m_a.Algorithmus.trimmed(),
-                                          QStringLiteral("unixTime"), QStringLiteral("UTF-8"), schluessel.trimmed(),
-                                          zertifikat.left(1000).trimmed(), zertifikat.mid(1000, 1000).trimmed()})};
-        }
-        if (datei == QLatin1String("businesscases.csv")) {
-            const TAbrechnungSummen s = Summen(q);
-            const double netto[4] = {s.NettoA, s.NettoB, s.NettoC, s.NettoD};
-            const double ust[4] = {s.MwstA, s.MwstB, s.MwstC, s.MwstD};
-            QStringList out;
-            for (int k = 0; k < 4; ++k)
-                if (netto[k] != 0)
-                    out << Zeile(z + QStringList{QStringLiteral("Umsatz"), QString(), QString(), DsfinvKlassenSchluessel(k),
-                                                 DsfinvBetrag5(netto[k] + ust[k]), DsfinvBetrag5(netto[k]), DsfinvBetrag5(ust[k])});
-            return out;
-        }
-        if (datei == QLatin1String("cash_per_currency.csv"))
-            return {Zeile(z + QStringList{QStringLiteral("EUR"), DsfinvBetrag2(Summen(q).Gesamtbetrag)})};
-        return {};
+        return out;
     }
+    QString Tse(const TAbschluss& z) const {
+        // Key and certificate are Base64 texts: their line breaks belong to no value, and inside a field they
+        // would break the line.
+        QString zertifikat = m_a.Zertifikat;
+        zertifikat.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        QString schluessel = m_a.PublicKey;
+        schluessel.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        return Zeile(Kopf(z) + QStringList{QStringLiteral("1"), m_a.Seriennummer.trimmed(), m_a.Algorithmus.trimmed(),
+                                           QStringLiteral("unixTime"), QStringLiteral("UTF-8"), schluessel.trimmed(),
+                                           zertifikat.left(1000).trimmed(), zertifikat.mid(1000, 1000).trimmed()});
+    }
+    QStringList Geschaeftsvorfaelle(const TAbschluss& z) {
+        const TAbrechnungSummen s = Summe(z, -1);
+        const double netto[4] = {s.NettoA, s.NettoB, s.NettoC, s.NettoD};
+        const double ust[4] = {s.MwstA, s.MwstB, s.MwstC, s.MwstD};
+        QStringList out;
+        for (int k = 0; k < 4; ++k)
+            if (netto[k] != 0)
+                out << Zeile(Kopf(z) + QStringList{QStringLiteral("Umsatz"), QString(), QString(), DsfinvKlassenSchluessel(k),
+                                                   DsfinvBetrag5(netto[k] + ust[k]), DsfinvBetrag5(netto[k]), DsfinvBetrag5(ust[k])});
+        return out;
+    }
+    QStringList Zahlarten(const TAbschluss& z) {
+        QStringList out;
+        for (const int art : z.Zahlarten)
+            out << Zeile(Kopf(z) + QStringList{DsfinvZahlartTyp(art), DsfinvZahlartName(art), DsfinvBetrag2(Summe(z, art).Gesamtbetrag)});
+        return out;
+    }
+    QString Waehrung(const TAbschluss& z) { return Zeile(Kopf(z) + QStringList{QStringLiteral("EUR"), DsfinvBetrag2(Summe(z, -1).Gesamtbetrag)}); }
 
 private:
     QStringList Kopf(const TQuery& q) const {
         return {m_kasse, DsfinvErstellung(q.AsDateTime(QStringLiteral("Tagesabrechnung"))),
                 q.AsString(QStringLiteral("TagesabrechnungNummer"))};
     }
-    static QString Zeile(const QStringList& felder) {
-        QString s;
-        for (qsizetype i = 0; i < felder.size(); ++i) {
-            if (i)
-                s += QLatin1Char(';');
-            s += DsfinvFeld(felder.at(i));
-        }
-        return s;
-    }
+    QStringList Kopf(const TAbschluss& z) const { return {m_kasse, DsfinvErstellung(z.Tagesabrechnung), QString::number(z.Nummer)}; }
     // The closing's firm line, split: name, street, postcode (empty), town, "DE", firm number, client id.
-    static QStringList Firmenfelder(const TQuery& q) {
-        const QString t = q.AsString(QStringLiteral("SteuerID")).trimmed();
+    static QStringList Firmenfelder(const TAbschluss& z) {
+        const QString t = z.SteuerID.trimmed();
         if (t.size() < 6)
             return {};
         QStringList f = t.split(QLatin1Char(';'));
@@ -318,31 +296,24 @@ private:
             s = s.trimmed();
         return f;
     }
-    // The sums of one closing cover every payment kind, whatever the day-closing page shows at the moment.
-    TAbrechnungSummen Summen(const TQuery& q) { return Summe(q, -1); }
-    // The takings of one payment kind in the closing. A closing is named by its number: two closings of a till
-    // may carry the same date ("gestriges Datum" closes at midnight), and their takings must not add up.
-    double Zahlart(const TQuery& q, int art) {
-        if (art < 0 || art > 6)
-            return 0;
-        return Summe(q, art).Gesamtbetrag;
-    }
-    // Several files read the sums of one closing: each is read once.
-    TAbrechnungSummen Summe(const TQuery& q, int art) {
-        const int firma = q.AsInteger(QStringLiteral("Firma")), kassa = q.AsInteger(QStringLiteral("Kassa"));
-        const int nummer = q.AsInteger(QStringLiteral("TagesabrechnungNummer"));
-        const QString schluessel = QStringLiteral("%1/%2/%3/%4").arg(firma).arg(kassa).arg(nummer).arg(art);
+    // The sums of a closing over every payment kind (art -1), whatever the day-closing page shows at the
+    // moment, or over one kind. A closing is named by its number: two closings of a till may carry the same
+    // date ("gestriges Datum" closes at midnight), and their takings must not add up.
+    TAbrechnungSummen Summe(const TAbschluss& z, int art) {
+        // Several files read the sums of one closing: each is read once.
+        const QString schluessel = QStringLiteral("%1/%2/%3/%4").arg(z.Firma).arg(z.Kassa).arg(z.Nummer).arg(art);
         const auto it = m_summen.constFind(schluessel);
         if (it != m_summen.cend())
             return it.value();
         TZahlartFilter filter = TZahlartFilter::Alle();
         if (art >= 0) {
             filter = TZahlartFilter::Keine();
-            filter.Angehakt[static_cast<size_t>(art)] = true;
+            if (art < static_cast<int>(filter.Angehakt.size()))
+                filter.Angehakt[static_cast<size_t>(art)] = true;
         }
-        const TAbrechnungSummen s = SumTagesabrechnung(firma, kassa, nummer, filter, m_a.Kasse, m_db);
-        m_summen.insert(schluessel, s);
-        return s;
+        const TAbrechnungSummen summen = SumTagesabrechnung(z.Firma, z.Kassa, z.Nummer, filter, m_a.Kasse, m_db);
+        m_summen.insert(schluessel, summen);
+        return summen;
     }
 
     const TDsfinvAuftrag& m_a;
@@ -569,42 +540,102 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
 
     TDsfinvErgebnis ergebnis;
     ergebnis.Ordner = ordner;
-    TZeilenschreiber schreiber(a, firmaUid, db);
+    ergebnis.Zeilen = QList<int>(kDateienAnzahl, 0);
+    std::vector<std::unique_ptr<TDateiSchreiber>> dateien;
     for (const TDsfinvDatei& d : Dateien()) {
-        int zeilen = 0;
-        if (a.Fortschritt) {
-            a.Fortschritt->Start(d.Name);
-            a.Fortschritt->Total(0);
-        }
-        try {
-            TDateiSchreiber datei(arbeit.filePath(d.Name));
-            datei.Zeile(d.Kopf);
-            if (d.Quelle != TQuelle::Leer) {
-                TQuery q(db, Abfrage(d.Quelle, tabelle));
-                q.Param(QStringLiteral("pfirma"), a.Firma)
-                    .Param(QStringLiteral("pvonkassa"), a.KassenFilter)
-                    .Param(QStringLiteral("pbiskassa"), a.KassenFilter)
-                    .Param(QStringLiteral("pvondatum"), QDateTime(a.Von, QTime(0, 0)))
-                    .Param(QStringLiteral("pbisdatum"), QDateTime(a.Bis.addDays(1), QTime(0, 0)))
-                    .Open();
-                for (; !q.Eof(); q.Next()) {
-                    for (const QString& z : schreiber.Zeilen(d.Name, q)) {
-                        datei.Zeile(z);
-                        ++zeilen;
-                    }
-                    if (a.Fortschritt && zeilen % 1000 == 0)
-                        a.Fortschritt->Step(zeilen);
-                }
-            }
-            datei.Schliessen();
-        } catch (const EDatencheck&) {
-            throw;
-        } catch (const std::exception& e) {
-            throw EDatencheck(QStringLiteral("Die Datei ") + d.Name + QStringLiteral(" kann nicht geschrieben werden.\r\rFehler : ") +
-                              ExceptionMessage(e) + QStringLiteral("\r\rBei Zeile : ") + QString::number(zeilen));
-        }
-        ergebnis.Zeilen << zeilen;
+        dateien.push_back(std::make_unique<TDateiSchreiber>(arbeit.filePath(d.Name)));
+        dateien.back()->Zeile(d.Kopf);
     }
+    int aktuell = dLines;  // the file being written, for the message of a failure
+    const auto schreiben = [&](int nr, const QString& zeile) {
+        aktuell = nr;
+        dateien[static_cast<size_t>(nr)]->Zeile(zeile);
+        ++ergebnis.Zeilen[nr];
+    };
+    const auto alle = [&](int nr, const QStringList& zeilen) {
+        for (const QString& z : zeilen)
+            schreiben(nr, z);
+    };
+    if (a.Fortschritt) {
+        a.Fortschritt->Start(Dateien().at(dLines).Name);
+        a.Fortschritt->Total(0);
+    }
+    try {
+        TZeilenschreiber w(a, firmaUid, db);
+        QList<TAbschluss> abschluesse;
+        {
+            TQuery q(db, Abfrage(tabelle));
+            q.Param(QStringLiteral("pfirma"), a.Firma)
+                .Param(QStringLiteral("pvonkassa"), a.KassenFilter)
+                .Param(QStringLiteral("pbiskassa"), a.KassenFilter)
+                .Param(QStringLiteral("pvondatum"), QDateTime(a.Von, QTime(0, 0)))
+                .Param(QStringLiteral("pbisdatum"), QDateTime(a.Bis.addDays(1), QTime(0, 0)))
+                .Open();
+            QString beleg;  // the receipt of the previous line
+            for (; !q.Eof(); q.Next()) {
+                aktuell = dLines;
+                const int kassa = q.AsInteger(QStringLiteral("Kassa")), nummer = q.AsInteger(QStringLiteral("TagesabrechnungNummer"));
+                const QDateTime datum = q.AsDateTime(QStringLiteral("Tagesabrechnung"));
+                if (abschluesse.isEmpty() || abschluesse.last().Kassa != kassa || abschluesse.last().Nummer != nummer ||
+                    abschluesse.last().Tagesabrechnung != datum) {
+                    TAbschluss z;
+                    z.Firma = q.AsInteger(QStringLiteral("Firma"));
+                    z.Kassa = kassa;
+                    z.Tagesabrechnung = datum;
+                    z.Nummer = nummer;
+                    z.SeqNoTransaction = q.AsString(QStringLiteral("SeqNoTransaction"));
+                    z.SteuerIDNr = q.AsString(QStringLiteral("SteuerIDNr"));
+                    z.SteuerID = q.AsString(QStringLiteral("SteuerID"));
+                    abschluesse << z;
+                }
+                TAbschluss& z = abschluesse.last();
+                const double satz = q.AsFloat(QStringLiteral("MwStProzent"));
+                const auto s = std::lower_bound(z.Saetze.begin(), z.Saetze.end(), satz);
+                if (s == z.Saetze.end() || *s != satz)
+                    z.Saetze.insert(s, satz);
+                const int art = q.AsInteger(QStringLiteral("Zahlungsart"));
+                const auto k = std::lower_bound(z.Zahlarten.begin(), z.Zahlarten.end(), art);
+                if (k == z.Zahlarten.end() || *k != art)
+                    z.Zahlarten.insert(k, art);
+
+                schreiben(dLines, w.Position(q));
+                // The first line of a receipt gives the receipt's files: its amounts, VAT split, payment and
+                // TSE data stand in every line of it.
+                const QString dieser = QString::number(kassa) + QLatin1Char('/') + QString::number(nummer) + QLatin1Char('/') +
+                                       q.AsString(QStringLiteral("Periode_bv")) + QLatin1Char('/') + q.AsString(QStringLiteral("Barverkauf_nr"));
+                if (dieser != beleg) {
+                    beleg = dieser;
+                    schreiben(dTransactions, w.Transaktion(q));
+                    alle(dTransactionsVat, w.TransaktionUst(q));
+                    schreiben(dDatapayment, w.Zahlung(q));
+                    schreiben(dTransactionsTse, w.TransaktionTse(q));
+                }
+                if (a.Fortschritt && ergebnis.Zeilen[dLines] % 1000 == 0)
+                    a.Fortschritt->Step(ergebnis.Zeilen[dLines]);
+            }
+        }
+        for (const TAbschluss& z : abschluesse) {
+            schreiben(dCashpointclosing, w.Kassenabschluss(z));
+            schreiben(dLocation, w.Standort(z));
+            schreiben(dCashregister, w.Kasse(z));
+            alle(dVat, w.Steuersaetze(z));
+            schreiben(dTse, w.Tse(z));
+            alle(dBusinesscases, w.Geschaeftsvorfaelle(z));
+            alle(dPayment, w.Zahlarten(z));
+            schreiben(dCashPerCurrency, w.Waehrung(z));
+        }
+        for (int nr = 0; nr < kDateienAnzahl; ++nr) {
+            aktuell = nr;
+            dateien[static_cast<size_t>(nr)]->Schliessen();
+        }
+    } catch (const EDatencheck&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw EDatencheck(QStringLiteral("Die Datei ") + Dateien().at(aktuell).Name +
+                          QStringLiteral(" kann nicht geschrieben werden.\r\rFehler : ") + ExceptionMessage(e) +
+                          QStringLiteral("\r\rBei Zeile : ") + QString::number(ergebnis.Zeilen[aktuell]));
+    }
+    dateien.clear();
     {
         TDateiSchreiber index(arbeit.filePath(kDsfinvIndex));
         index.Roh(IndexXml());

@@ -603,13 +603,13 @@ TEST_P(DsfinvkTest, AFailedRunLeavesThePreviousExport) {
     const QStringList inhalt = Inhalt();
     const QByteArray vorher = LiesDatei(QDir(ordner.path()).filePath("transactions.csv"));
     Bon(30, 0, {{"A1", 1, 3.5, 0}}, QDateTime(QDate(2024, 3, 3), QTime(12, 0)), 3, 1, 1, {}, {}, 1, 30, 30);
-    // The closings cannot be read any more: their files fail after those of the receipts were written.
+    // The rows cannot be read any more.
     TQuery(Db(), "alter table Barverkaeufe rename column SteuerIDNr to SteuerIDNrAlt").ExecSQL();
     try {
         SchreibeDsfinvExport(Auftrag(), Db());
         ADD_FAILURE() << "no error";
     } catch (const EDatencheck& e) {
-        EXPECT_TRUE(e.Message().contains("cashpointclosing.csv")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().startsWith("Die Datei lines.csv kann nicht geschrieben werden.")) << e.Message().toStdString();
     }
     EXPECT_EQ(Inhalt(), inhalt);
     EXPECT_EQ(LiesDatei(QDir(ordner.path()).filePath("transactions.csv")), vorher);
