@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace {
 constexpr int kBelege = 250000;
@@ -146,6 +147,8 @@ void BM_DsfinvExport1MillionLines(benchmark::State& state) {
     state.counters["Faktor"] = export_s / csv_s;
     state.counters["MB"] = bytes / 1e6;
     state.counters["Zeilen"] = zeilen;
+    // A run that misses its goal shows no counters: the figures go to the log as well.
+    std::fprintf(stderr, "s_export %.1f  s_csv %.1f  Faktor %.1f\n", export_s / n, csv_s / n, export_s / csv_s);
     if (zeilen != kBelege * kZeilenJeBeleg)
         state.SkipWithError("not every receipt line was exported");
     else if (export_s / csv_s > 3.0)

@@ -117,7 +117,9 @@ TEST_F(DatenbankreparaturTest, CompactionProgramGetsTheCommandLineTwiceAndNoPass
 
 TEST_F(DatenbankreparaturTest, CompactionShrinksTheFileOfTheSlotInUseKeepsEveryRowAndTheOldFile) {
     // A database of another slot than the first: the repair works on the file the settings name.
-    Datenbank(QStringLiteral("Filiale"), 3000, 120);
+    // Ballast well beyond the size of the schema, so the halving does not hang on how many pages the tables
+    // and indexes of a new database take.
+    Datenbank(QStringLiteral("Filiale"), 6000, 120);
     ASSERT_TRUE(QFile::copy(QStringLiteral(RV_JETCOMP_PATH), ProgramPath(QStringLiteral("JETCOMP"))));
     const qint64 vorher = QFileInfo(datei).size();
     prompts->Expect(QStringLiteral("Achtung"), mrYes);
