@@ -105,7 +105,9 @@ const QStringList kVeralteteDateien{QStringLiteral("lines_vat.csv")};
 // order of closings, receipts and positions. All nineteen files are written from this one reading, so they
 // agree on closings and receipts by construction. Left joins: a line whose article or group was deleted
 // since is still a line of the receipt.
-QString Abfrage(const QString& tabelle) {
+} // namespace
+
+QString DsfinvAbfrage(const QString& tabelle) {
     return QStringLiteral("select b.Firma, b.Kassa, b.Tagesabrechnung, b.TagesabrechnungNummer, b.Periode_bv, b.Barverkauf_nr, "
                           "b.Position_X, b.Artikel, b.Menge, b.Preis, b.BarBetrag, b.Zahlungsart, b.hashTransactionItems, b.sig, b.Hinweis, "
                           "b.JWSString, b.NettoABetrag, b.NettoBBetrag, b.NettoCBetrag, b.NettoDBetrag, b.MWSTABetrag, b.MWSTBBetrag, "
@@ -117,6 +119,8 @@ QString Abfrage(const QString& tabelle) {
                           "b.Tagesabrechnung >= :pvondatum and b.Tagesabrechnung < :pbisdatum and b.Status >= 1 "
                           "order by b.Tagesabrechnung, b.Kassa, b.TagesabrechnungNummer, b.Periode_bv, b.Barverkauf_nr, b.Position_X");
 }
+
+namespace {
 
 // A day closing as its rows give it: firm, till, date and number, the first and last receipt, the firm line,
 // the VAT rates and payment kinds of its lines.
@@ -564,7 +568,7 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
         TZeilenschreiber w(a, firmaUid, db);
         QList<TAbschluss> abschluesse;
         {
-            TQuery q(db, Abfrage(tabelle));
+            TQuery q(db, DsfinvAbfrage(tabelle));
             q.Param(QStringLiteral("pfirma"), a.Firma)
                 .Param(QStringLiteral("pvonkassa"), a.KassenFilter)
                 .Param(QStringLiteral("pbiskassa"), a.KassenFilter)

@@ -68,6 +68,10 @@ inline const QString kDsfinvFertig = QStringLiteral("Die Exportdateien für den 
 // the folder left as it was.
 TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& auftrag, const QSqlDatabase& db = MainDb());
 
+// The one reading of a run: the closed lines of the firm (pfirma), the till range (pvonkassa, pbiskassa) and
+// the closing dates (pvondatum <= Tagesabrechnung < pbisdatum) of `tabelle`, by closing, receipt and position.
+QString DsfinvAbfrage(const QString& tabelle);
+
 // ---- The values of the files (the row writers use them; tests check them) ------------------------------------
 
 // Amounts with a point: Amount2 "0.00" and Amount3 "0.000" of the amount rounded to cents (RoundToCents),

@@ -663,6 +663,27 @@ TEST_P(DsfinvkTest, TheInspectorsToolsReadTheExport) {
     }
 }
 
+// The run reads the closed lines through the index of the closing date, never by scanning the receipts.
+TEST_P(DsfinvkTest, TheExportReadsThroughIndexes) {
+    if (GetParam() != TSqlDialect::SQLite)
+        GTEST_SKIP() << "EXPLAIN QUERY PLAN is SQLite's";
+    const auto plan = [&](const QString& sql, const QVariantMap& werte) {
+        TQuery q(Db(), "explain query plan " + sql);
+        for (auto it = werte.cbegin(); it != werte.cend(); ++it)
+            q.Param(it.key(), it.value());
+        QStringList zeilen;
+        for (q.Open(); !q.Eof(); q.Next())
+            zeilen << q.AsString("detail");
+        return zeilen;
+    };
+    const QStringList p = plan(DsfinvAbfrage("Barverkaeufe"), {{"pfirma", 1}, {"pvonkassa", 1}, {"pbiskassa", 1},
+                                                              {"pvondatum", QDateTime(QDate(2024, 3, 1), QTime(0, 0))},
+                                                              {"pbisdatum", QDateTime(QDate(2024, 3, 4), QTime(0, 0))}});
+    EXPECT_TRUE(p.join('\n').contains("SEARCH b USING INDEX")) << p.join('\n').toStdString();
+    for (const QString& zeile : p)
+        EXPECT_FALSE(zeile.startsWith("SCAN b") && !zeile.contains("INDEX")) << zeile.toStdString();
+}
+
 // The values of the files by their rules.
 TEST(DsfinvkWerte, AmountsAndFields) {
     struct {
