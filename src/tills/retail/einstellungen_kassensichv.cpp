@@ -7,9 +7,9 @@
 #include "core/ui/fortschritt.h"
 #include "tills/fiscal/dsfinvk.h"
 #include "tills/fiscal/kassentse.h"
+#include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/einstellungen_tseexport.h"
 #include "tills/retail/frm_barverkauf.h"
-#include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/kassenfelder.h"
 
 #include <QCheckBox>
