@@ -99,11 +99,13 @@ INDEXES = {
                      ['Lieferant1'], ['Lieferant2'], ['Artikelgruppe', 'Artikel']],
     # the till's group buttons, one page of positions at a time
     'Artikelgruppen': [['IstKassaGruppe', 'Reihenfolge']],
-    # the RKSV chain of a cash box: its newest receipt, its receipts in signing order
+    # the RKSV chain of a cash box: its newest receipt, its receipts in signing order; the rows of one day
+    # closing, whose sums the closing reports and the DSFinV-K export read closing by closing
     'Barverkaeufe': [['Firma', 'Periode_bv', 'Barverkauf_nr'], ['Erfassung'], ['Tagesabrechnung'],
-                     ['Firma', 'KassenID', 'ID_Barverkaufspositionen']],
+                     ['Firma', 'KassenID', 'ID_Barverkaufspositionen'], ['Firma', 'Kassa', 'TagesabrechnungNummer']],
     'BarverkaeufeGastro': [['Firma', 'Periode_bv', 'Barverkauf_nr'], ['Erfassung'], ['Tagesabrechnung'],
-                           ['DatumUhrzeitString'], ['Firma', 'KassenID', 'ID_Barverkaufspositionen']],
+                           ['DatumUhrzeitString'], ['Firma', 'KassenID', 'ID_Barverkaufspositionen'],
+                           ['Firma', 'Kassa', 'TagesabrechnungNummer']],
     'BarverkaeufeShopVerschieben': [['Erfassung']],
     'BarverkaeufeGastroVerschieben': [['Erfassung']],
     # the quantities still on order of an article (order proposals)

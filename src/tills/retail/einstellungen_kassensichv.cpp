@@ -1,7 +1,13 @@
 #include "tills/retail/einstellungen_kassensichv.h"
 
+#include "core/clock.h"
+#include "core/prompts.h"
+#include "core/session.h"
 #include "core/ui/controls.h"
+#include "core/ui/fortschritt.h"
+#include "tills/fiscal/dsfinvk.h"
 #include "tills/fiscal/kassentse.h"
+#include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/einstellungen_tseexport.h"
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kassenfelder.h"
@@ -10,6 +16,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -75,7 +82,16 @@ TEinstellungenKassenSichV::TEinstellungenKassenSichV(Tfrm_barverkauf& kasse, QWi
     ed_dsfinv = d.Edit("ed_dsfinv", QStringLiteral("Ablageort DSFinV-K Dateien"));
     ed_dsfinv_von = d.Datum("ed_dsfinv_von", QStringLiteral("Zeitraum von:"));
     ed_dsfinv_bis = d.Datum("ed_dsfinv_bis", QStringLiteral("bis:"));
+    // Today until a range is kept with the settings.
+    ed_dsfinv_von->setDate(Now().date());
+    ed_dsfinv_bis->setDate(Now().date());
+    pb_dsfinv_export = Named<QProgressBar>(ts_export_dsfinv, "pb_dsfinv_export");
+    pb_dsfinv_export->setRange(0, 100);
+    pb_dsfinv_export->setValue(0);
+    d.Layout()->addRow(QString(), pb_dsfinv_export);
+    btn_dsfinv_export = d.Knopf("btn_dsfinv_export", QStringLiteral("Export"));
 
+    connect(btn_dsfinv_export, &QPushButton::clicked, this, &TEinstellungenKassenSichV::btn_dsfinv_exportClick);
     connect(sw_kassensichv, &QCheckBox::clicked, this, [this](bool an) {
         if (an)
             sw_kassensichvOn();
@@ -97,3 +113,31 @@ void TEinstellungenKassenSichV::ZeigeTseZustand(const TTseZustand& z) {
 }
 
 void TEinstellungenKassenSichV::sw_kassensichvOn() { m_kasse.KassenbuchEinschalten(); }
+
+void TEinstellungenKassenSichV::btn_dsfinv_exportClick() {
+    TDsfinvAuftrag a;
+    a.Ordner = ed_dsfinv->text();
+    a.Von = ed_dsfinv_von->date();
+    a.Bis = ed_dsfinv_bis->date();
+    a.Firma = Session().CurrentFirma;
+    a.Kassa = m_kasse.Einstellungen1().ed_kassanummer->text().toInt();
+    // The till filter of the day-closing page; without that page, this till.
+    const auto* filter = m_kasse.findChild<QLineEdit*>(QStringLiteral("ed_kassafilter"));
+    a.KassenFilter = filter ? filter->text().toInt() : a.Kassa;
+    a.KassenSichV = sw_kassensichv->isChecked();
+    a.KassenID = ed_kassenID2->text();
+    a.Seriennummer = ed_seriennummer->text();
+    a.Algorithmus = ed_algorithmus->currentText();
+    a.PublicKey = me_publickey->toPlainText();
+    a.Zertifikat = me_zertifikat->toPlainText();
+    a.KassenText = m_kasse.windowTitle();
+    TFortschrittsAnzeige fortschritt(pb_dsfinv_export);
+    a.Fortschritt = &fortschritt;
+    btn_dsfinv_export->setEnabled(false);
+    struct TFreigabe {
+        QPushButton* k;
+        ~TFreigabe() { k->setEnabled(true); }
+    } freigabe{btn_dsfinv_export};
+    const TDsfinvErgebnis e = SchreibeDsfinvExport(a);
+    ShowMessage(kDsfinvFertig + QDir::toNativeSeparators(e.Ordner));
+}

@@ -50,11 +50,15 @@ public:
     QLineEdit* ed_dsfinv = nullptr;
     QDateEdit* ed_dsfinv_von = nullptr;
     QDateEdit* ed_dsfinv_bis = nullptr;
+    QProgressBar* pb_dsfinv_export = nullptr;
+    QPushButton* btn_dsfinv_export = nullptr;
 
     // What the TSE's start found, on the page.
     void ZeigeTseZustand(const TTseZustand& zustand);
     // Switching KassenSichV on switches the cash book on; the TSE starts at the next opening of the till.
     void sw_kassensichvOn();
+    // "Export" on the tab "Export DSFinV-K": the file set of the closings in the range into ed_dsfinv.
+    void btn_dsfinv_exportClick();
 
 private:
     Tfrm_barverkauf& m_kasse;

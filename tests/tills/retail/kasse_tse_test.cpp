@@ -6,6 +6,7 @@
 
 #include "core/errors.h"
 #include "core/ui/frm_wartefenster.h"
+#include "tills/fiscal/dsfinvk.h"
 #include "tills/fiscal/tse_dienst.h"
 #include "tills/retail/einstellungen_kassensichv.h"
 #include "tills/retail/einstellungen_tseexport.h"
@@ -14,7 +15,9 @@
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,6 +25,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
 
 class KasseTseTest : public KassenTest {
@@ -217,6 +221,38 @@ TEST_P(KasseTseTest, WithoutKassenSichVThereIsNothingToExport) {
     kasse->KassenSichV().sw_kassensichv->click();
     EXPECT_TRUE(kasse->ts_kassenjournal->sw_kassenbuch->isChecked());
     EXPECT_FALSE(kasse->ShopTSE);
+}
+
+// The tab "Export DSFinV-K": today as the range, the folder checked, an open receipt of the till first closed,
+// and the file set with its index in the folder.
+TEST_P(KasseTseTest, TheDsfinvExportRunsFromItsTab) {
+    MountPunkte({});
+    Zeige();
+    TEinstellungenKassenSichV& k = kasse->KassenSichV();
+    EXPECT_EQ(k.pc_kassensichv->tabText(k.pc_kassensichv->indexOf(k.ts_export_dsfinv)), QStringLiteral("Export DSFinV-K"));
+    EXPECT_EQ(k.btn_dsfinv_export->text(), QStringLiteral("Export"));
+    EXPECT_EQ(k.ed_dsfinv_von->date(), QDate(2024, 3, 15));
+    EXPECT_EQ(k.ed_dsfinv_bis->date(), QDate(2024, 3, 15));
+    k.ed_dsfinv->setText(home->file(QStringLiteral("fehlt")));
+    prompts->Expect(kDsfinvOrdnerFehlt);
+    RunGuarded([&] { k.btn_dsfinv_exportClick(); });
+    EXPECT_EQ(prompts->Remaining(), 0);
+
+    const QString ordner = Exportordner();
+    k.ed_dsfinv->setText(ordner);
+    prompts->Expect(kDsfinvFertig + QDir::toNativeSeparators(ordner));
+    RunGuarded([&] { k.btn_dsfinv_exportClick(); });
+    EXPECT_EQ(prompts->Remaining(), 0);
+    for (const QString& datei : DsfinvDateien())
+        EXPECT_TRUE(QFileInfo::exists(QDir(ordner).filePath(datei))) << datei.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir(ordner).filePath(QStringLiteral("index.xml"))));
+    EXPECT_TRUE(k.btn_dsfinv_export->isEnabled());
+
+    InsertRow(Db(), QStringLiteral("Barverkaeufe"),
+              {{"ID_Barverkaufspositionen", 1}, {"Firma", 1}, {"Kassa", 1}, {"Barverkauf_nr", 1}, {"Status", 0}});
+    prompts->Expect(kDsfinvOffeneBons);
+    RunGuarded([&] { k.btn_dsfinv_exportClick(); });
+    EXPECT_EQ(prompts->Remaining(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, KasseTseTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
