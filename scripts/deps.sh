@@ -10,6 +10,7 @@ PKGS=(
   odbc-mdbtools libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils zbar-tools poppler-utils
   fonts-dejavu-core fonts-ocr-b xvfb xauth python3
   python3-aiosmtpd python3-pyftpdlib openssl sqlite3
+  cups cups-filters printer-driver-cups-pdf ghostscript
   libpq-dev libmariadb-dev
 )
 PKGS+=("$@")

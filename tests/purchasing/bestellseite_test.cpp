@@ -3,8 +3,11 @@
 #include "core/startup.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
+#include "core/ui/fenstergrid.h"
+#include "core/uebergabe.h"
 #include "documents/entry/frm_artikelpositionen.h"
 #include "documents/entry/frm_artikelpositionen_be.h"
+#include "documents/entry/frm_texteerfassen.h"
 #include "documents/rules/auftragsuebersicht.h"
 #include "purchasing/purchasing_instances.h"
 #include "support/ftpserver.h"
@@ -20,6 +23,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
+#include <QHeaderView>
+#include <QAction>
 
 namespace {
 
@@ -168,6 +174,7 @@ TEST_P(BestellSeiteTest, PrintStoresTheKeyedRowsWithTheirPlacesAndStartsANewOrde
     Position(QStringLiteral("MUT-8"), QStringLiteral("4"));
     Seite()->btn_bestellungdrucken->click();
     ASSERT_EQ(gedruckt, QList<int>{42});
+    EXPECT_EQ(form->Status(1), QStringLiteral("Transaktion erfolgreich: Bestellung Nr. 42 gespeichert"));
     TQuery q(Db(), QStringLiteral("select Position_X, Artikel, Status, Info, Preis, Lieferant, Identifikation from Bestellungen "
                                   "where Bestell_nr = 42 order by Position_X"));
     q.Open();
@@ -243,7 +250,7 @@ TEST_P(BestellSeiteTest, TheFtpButtonUploadsTheOrderFileWithThePasswordOfTheSecr
     const QStringList dateien = QDir(server.Wurzel() + QStringLiteral("/BEST")).entryList(QDir::Files);
     ASSERT_EQ(dateien.size(), 1);
     EXPECT_TRUE(server.Datei(QStringLiteral("BEST/") + dateien[0]).contains("A;SCHR-12;2,500;"));
-    EXPECT_EQ(form->Status(1), QStringLiteral("Bestellung wurde versendet!"));
+    EXPECT_EQ(form->Status(1), QStringLiteral("Bestellung wurde versendet! Bestellung Nr. 42 gespeichert"));
     // The transfer log shows the exchange, never the password; the settings never hold it.
     QStringList log;
     for (int i = 0; i < s->DebugListBox->count(); ++i)
@@ -277,6 +284,122 @@ TEST_P(BestellSeiteTest, ACustomerOrdersRowsWaitForTheHeaderInModeVonAuftrag) {
     Seite()->btn_bestellungdrucken->click();
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Bestellungen"), QStringLiteral("Bestell_nr = 42 and Artikel = 'MUT-8' and Menge = 3")), 1);
     EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+// The articles a list shows, in its order.
+QStringList ArtikelDerListe(const TFensterGrid* grid) {
+    QStringList artikel;
+    for (int r = 0; r < grid->Fenster()->RowCount(); ++r)
+        artikel << grid->Fenster()->Value(r, QStringLiteral("Artikel")).toString();
+    return artikel;
+}
+
+TEST_P(BestellSeiteTest, TheArticleListFollowsTheGroupAndShowsTheSuppliersArticlesOnceTheHeaderIsConfirmed) {
+    RV_REQUIRE_DB(*tdb);
+    InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 1}, {"Name_AG", "Kleinteile"}});
+    InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 2}, {"Name_AG", "Dichtungen"}});
+    TQuery(Db(), QStringLiteral("update Artikelstamm set Aktiv = 1, Artikelgruppe = 1, Suchbegriff = Name_AR")).ExecSQL();
+    TQuery(Db(), QStringLiteral("update Artikelstamm set Artikelgruppe = 2 where Artikel in ('DICHT', 'MUT-8')")).ExecSQL();
+    form->FormShow();
+    TBestellSeite* s = Seite();
+    QComboBox* gruppe = s->ed_artikelgruppe_be;
+    ASSERT_EQ(gruppe->currentText(), QStringLiteral("Alle Gruppen"));
+    // Before the header every article is listed, by name; a double-click cannot hand one over yet.
+    EXPECT_EQ(ArtikelDerListe(s->gr_artikeln_be), (QStringList{"DICHT", "MUT-8", "PFAND", "SCHR-12"}));
+    s->gr_artikeln_be->SelectRow(0);
+    prompts->Expect(QStringLiteral("Artikel kann nicht übergeben werden!\r\rZuerst Kopfdaten OK Knopf anklicken."));
+    s->gr_artikeln_beDblClick();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    gruppe->setCurrentIndex(gruppe->findText(QStringLiteral("Dichtungen")));
+    s->ed_artikelgruppe_beCloseUp();
+    EXPECT_EQ(ArtikelDerListe(s->gr_artikeln_be), (QStringList{"DICHT", "MUT-8"}));
+
+    // A title click sorts the list shown, and the supplier's list waiting behind it, by the same rule.
+    s->gr_artikeln_be->horizontalHeader()->sectionClicked(0);  // Artikel ascending
+    s->gr_artikeln_be->horizontalHeader()->sectionClicked(0);  // and descending
+    EXPECT_EQ(ArtikelDerListe(s->gr_artikeln_be), (QStringList{"MUT-8", "DICHT"}));
+
+    // Supplier 7 delivers SCHR-12 (group 1) and MUT-8 (group 2): of the group chosen, only MUT-8.
+    Kopf();
+    EXPECT_EQ(s->gr_artikeln_be->Fenster(), form->qry_artikeln_lieferant);
+    EXPECT_EQ(ArtikelDerListe(s->gr_artikeln_be), (QStringList{"MUT-8"}));
+    gruppe->setCurrentIndex(gruppe->findText(QStringLiteral("Alle Gruppen")));
+    s->ed_artikelgruppe_beCloseUp();
+    EXPECT_EQ(ArtikelDerListe(s->gr_artikeln_be), (QStringList{"SCHR-12", "MUT-8"}));  // descending, as chosen
+    s->ed_artikelsuche_be->setText(QStringLiteral("Schr"));
+    EXPECT_EQ(ArtikelDerListe(s->gr_artikeln_be), (QStringList{"SCHR-12"}));
+    // Now a double-click fills the blank row.
+    s->gr_artikeln_be->SelectRow(0);
+    s->gr_artikeln_beDblClick();
+    EXPECT_EQ(s->ed_artikel_be->text(), QStringLiteral("SCHR-12"));
+}
+
+TEST_P(BestellSeiteTest, ThePickerButtonsOpenTheMastersAndTheirHandOverFillsTheHeader) {
+    RV_REQUIRE_DB(*tdb);
+    QStringList geoeffnet;
+    for (const char* f : {"Tfrm_lieferanten", "Tfrm_kundenstammdaten"}) {
+        const QString name = QString::fromLatin1(f);
+        RegisterAuswahlOpener(name, [&geoeffnet, name](TAufrufKontext code, const QString& nummer) {
+            geoeffnet << QStringLiteral("%1 %2 %3").arg(name).arg(int(code)).arg(nummer);
+        });
+    }
+    TBestellSeite* s = Seite();
+    ASSERT_TRUE(s->ed_lieferant->actions().contains(s->ed_lieferant_knopf));
+    ASSERT_TRUE(s->ed_kunde_be->actions().contains(s->ed_kunde_be_knopf));
+    EXPECT_FALSE(s->ed_lieferant_knopf->icon().isNull());  // a button the user sees, with or without icon theme
+    s->ed_lieferant_knopf->trigger();
+    s->ed_kunde_be->setText(QStringLiteral("10"));
+    s->ed_kunde_be_knopf->trigger();
+    s->ed_kunde_be->setText(QStringLiteral("0"));  // the own address: the customer list opens unpositioned
+    s->ed_kunde_be_knopf->trigger();
+    EXPECT_EQ(geoeffnet, (QStringList{QStringLiteral("Tfrm_lieferanten %1 ").arg(int(akBestellung)),
+                                      QStringLiteral("Tfrm_kundenstammdaten %1 10").arg(int(akBestellung)),
+                                      QStringLiteral("Tfrm_kundenstammdaten %1 ").arg(int(akBestellung))}));
+
+    // The masters hand their choice back into the open header.
+    TLieferantUebergabe l;
+    l.Lieferant = 8;
+    l.Name = QStringLiteral("Berner Werkzeug");
+    EXPECT_EQ(UebergebeLieferant(akBestellung, l), TUebergabeErgebnis::Uebernommen);
+    EXPECT_EQ(s->ed_lieferant->text(), QStringLiteral("8"));
+    EXPECT_EQ(s->ed_lieferant_name->text(), QStringLiteral("Berner Werkzeug"));
+    TKundeUebergabe k;
+    k.Kunde = 10;
+    k.Name = QStringLiteral("Baustelle Nord");
+    ASSERT_TRUE(s->KundeUebernehmen(akBestellung, k).value_or(false));
+    EXPECT_EQ(s->ed_kunde_be->text(), QStringLiteral("10"));
+    EXPECT_EQ(s->ed_kunde_be_name->text(), QStringLiteral("Baustelle Nord"));
+    // Once the header is confirmed the supplier stays.
+    Kopf(QStringLiteral("7"));
+    prompts->Expect(QStringLiteral("Während der Erfassung kann der Lieferant nicht geändert werden!\r\rNeuerfassung anklicken um "
+                                   "eine neue Erfassung mit anderen Lieferanten zu beginnen."));
+    UebergebeLieferant(akBestellung, l);
+    EXPECT_EQ(s->ed_lieferant->text(), QStringLiteral("7"));
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+TEST_P(BestellSeiteTest, TheAdditionalTextButtonEditsTheCurrentPositionsText) {
+    RV_REQUIRE_DB(*tdb);
+    Kopf();
+    Position(QStringLiteral("SCHR-12"), QStringLiteral("2"));
+    TBestellSeite* s = Seite();
+    EXPECT_EQ(s->btn_zusatz_be->text(), QStringLiteral("Zusatztext"));
+    // The dialog is modal: it is answered as soon as it shows.
+    bool gesehen = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<Tfrm_texteerfassen*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        gesehen = true;
+        d->rt_text->setPlainText(QStringLiteral("verzinkt, in Kartons zu 100"));
+        d->btn_uebergeben->click();
+    });
+    s->btn_zusatz_be->click();
+    EXPECT_TRUE(gesehen);
+    s->btn_bestellungdrucken->click();
+    TQuery q(Db(), QStringLiteral("select Zusatztext1 from Bestellungen where Bestell_nr = 42"));
+    q.Open();
+    EXPECT_TRUE(q.AsString(QStringLiteral("Zusatztext1")).contains(QStringLiteral("verzinkt, in Kartons zu 100")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Eingebettet, BestellSeiteTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);

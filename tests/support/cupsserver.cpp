@@ -15,6 +15,7 @@
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -125,6 +126,13 @@ bool TCupsTestServer::Starten() {
     const QDir d(m_ordner.path());
     for (const char* sub : {"spool", "cache", "state", "tmp", "log", "ppd"})
         d.mkpath(QLatin1String(sub));
+    // The filters run as the scheduler's unprivileged user (lp), not as root: they must reach the folder and
+    // write their temporary files, else pdftopdf fails ("Can't create temporary file") and cups-pdf turns the
+    // empty output into a blank page. The scheduler sets the rights of its own spool, cache and state folders.
+    const auto lesbar = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    if (!QFile::setPermissions(d.path(), lesbar) || ::chmod(QFile::encodeName(d.filePath(QStringLiteral("tmp"))).constData(), 01777) != 0)
+        return m_fehler = QStringLiteral("cannot open the scheduler's folders to its filters"), false;
     m_server = QStringLiteral("127.0.0.1:%1").arg(port);
     const QString conf = QStringLiteral(
                              "Listen %1\nLogLevel warn\nWebInterface No\nBrowsing Off\nDefaultAuthType None\n"
@@ -155,8 +163,13 @@ bool TCupsTestServer::Starten() {
     QString ausgabe;
     QDeadlineTimer frist(10000);
     while (!frist.hasExpired() && m_cupsd->state() == QProcess::Running) {
+        // cups-pdf takes PostScript, which it hands to Ghostscript: the job's PDF goes through the pdftops
+        // filter first. Its default renderer (Ghostscript) and Poppler's pdftops both lose what the program's
+        // embedded fonts say about their characters, so the PDF that comes out shows the lines but has no
+        // text to read back; pdftocairo writes glyph names Ghostscript maps back to the characters.
         ausgabe = Ausfuehren(lpadmin, {QStringLiteral("-p"), queue, QStringLiteral("-v"), QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
-                                       QString::fromLatin1(kCupsPdfPpd), QStringLiteral("-E")},
+                                       QString::fromLatin1(kCupsPdfPpd), QStringLiteral("-o"),
+                                       QStringLiteral("pdftops-renderer-default=pdftocairo"), QStringLiteral("-E")},
                              m_server, &rc);
         if (rc == 0)
             break;

@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTextEdit>
 #include <algorithm>
@@ -70,8 +71,18 @@ void TBestellSeite::ListenGeoeffnet() {
     qry_lieferantenliste->SetDatabase(MainDb());
     qry_lieferantenliste->SetFilter(QString());
     qry_lieferantenliste->Refresh();
-    // Until a header is confirmed the article list shows no supplier's articles.
-    gr_artikeln_be->SetFenster(Rahmen().qry_artikeln_lieferant);
+    // Until a header is confirmed the article list shows the articles of every supplier, of all groups.
+    const QSignalBlocker still(ed_artikelsuche_be);
+    ed_artikelsuche_be->clear();
+    ed_artikelgruppe_be->clear();
+    TDataSet* gruppen = Rahmen().mt_artikelgruppen;
+    if (gruppen->Active())
+        for (gruppen->First(); !gruppen->Eof(); gruppen->Next())
+            ed_artikelgruppe_be->addItem(gruppen->AsString(QStringLiteral("Name_AG")), gruppen->AsInteger(QStringLiteral("Artikelgruppe")));
+    if (ed_artikelgruppe_be->findData(kAlleGruppen) < 0)
+        ed_artikelgruppe_be->insertItem(0, QStringLiteral("Alle Gruppen"), kAlleGruppen);
+    ed_artikelgruppe_be->setCurrentIndex(ed_artikelgruppe_be->findData(kAlleGruppen));
+    gr_artikeln_be->SetFenster(Rahmen().qry_artikeln);
     FuelleArten();
 }
 
@@ -267,10 +278,10 @@ void TBestellSeite::btn_kopfok_stammkunde_beClick() {
     // The supplier's articles, of the group chosen, in the article list.
     bool ok = false;
     const int lieferant = ed_lieferant->text().trimmed().toInt(&ok);
-    if (ok) {
-        Rahmen().qry_artikeln_lieferant->SetFilter(QStringLiteral("Aktiv = 1 and (Lieferant1 = :plieferant1 or Lieferant2 = :plieferant2)"),
-                                                   {{QStringLiteral("plieferant1"), lieferant}, {QStringLiteral("plieferant2"), lieferant}});
-        FehlerIgnorieren([this] { Rahmen().qry_artikeln_lieferant->Refresh(); });
+    if (ok && Rahmen().mt_artikelgruppen->Active() && !Rahmen().mt_artikelgruppen->IsEmpty()) {
+        m_lieferantDerArtikel = lieferant;
+        FiltereLieferantenArtikel();
+        gr_artikeln_be->SetFenster(Rahmen().qry_artikeln_lieferant);
     }
     TFirmenDaten f;
     ReadFirmenDaten(Session().CurrentFirma, f);
@@ -416,23 +427,53 @@ void TBestellSeite::BitBtn5Click() {
     ed_artikel_be->setFocus();
 }
 
-void TBestellSeite::ed_artikelsuche_beChange() {
+void TBestellSeite::FiltereLieferantenArtikel() {
     TSqlWindowModel* m = Rahmen().qry_artikeln_lieferant;
-    const QVariantMap alt = m->FilterParams();
-    QVariantMap params{{QStringLiteral("plieferant1"), alt.value(QStringLiteral("plieferant1"), -1)},
-                       {QStringLiteral("plieferant2"), alt.value(QStringLiteral("plieferant2"), -1)}};
+    // Supplier, group and search word are bound values; nothing typed becomes statement text.
+    QVariantMap params{{QStringLiteral("plieferant1"), m_lieferantDerArtikel}, {QStringLiteral("plieferant2"), m_lieferantDerArtikel}};
     QString filter = QStringLiteral("Aktiv = 1 and (Lieferant1 = :plieferant1 or Lieferant2 = :plieferant2)");
-    const QString suche = GruppenSuchFilter(QString(), kAlleGruppen, ed_artikelsuche_be->text(), params, m->Database());
-    if (!suche.isEmpty())
-        filter += QStringLiteral(" and ") + suche;
+    const QString gruppe = GruppenSuchFilter(QStringLiteral("Artikelgruppe"), ed_artikelgruppe_be->currentData().isValid()
+                                                                                  ? ed_artikelgruppe_be->currentData().toInt()
+                                                                                  : kAlleGruppen,
+                                             ed_artikelsuche_be->text(), params, m->Database());
+    if (!gruppe.isEmpty())
+        filter += QStringLiteral(" and ") + gruppe;
     FehlerIgnorieren([&] {
         m->SetFilter(filter, params);
         m->Refresh();
     });
 }
 
+void TBestellSeite::ed_artikelgruppe_beCloseUp() {
+    Tfrm_artikelpositionen& r = Rahmen();
+    if (!r.mt_artikelgruppen->Active() || r.mt_artikelgruppen->IsEmpty())
+        return;
+    // The list of every supplier's articles is shared with the other pages: it follows this page's group
+    // only while this page shows it, and not when the settings keep the article lists unloaded.
+    if (gr_artikeln_be->Fenster() == r.qry_artikeln && !Session().SkipArtikelListen)
+        FehlerIgnorieren([&] { r.SetzeGruppenfilter(r.qry_artikeln, ed_artikelgruppe_be, ed_artikelsuche_be, false); });
+    FiltereLieferantenArtikel();
+}
+
+void TBestellSeite::ed_artikelsuche_beChange() {
+    Tfrm_artikelpositionen& r = Rahmen();
+    if (gr_artikeln_be->Fenster() == r.qry_artikeln)
+        FehlerIgnorieren([&] { r.SetzeGruppenfilter(r.qry_artikeln, ed_artikelgruppe_be, ed_artikelsuche_be, false); });
+    FiltereLieferantenArtikel();
+}
+
+void TBestellSeite::gr_artikeln_beTitleBtnClick(int column) {
+    // The grid sorts its own list; the supplier's articles, when not shown, take the same rule on their own
+    // sort, so the list after "Kopfdaten OK" comes in the order the user chose.
+    TSqlWindowModel* lieferant = Rahmen().qry_artikeln_lieferant;
+    if (gr_artikeln_be->Fenster() != lieferant)
+        FehlerIgnorieren([&] { lieferant->TitleClick(column); });
+}
+
+void TBestellSeite::btn_zusatz_beClick() { ZusatztextBearbeiten(); }
+
 void TBestellSeite::gr_artikeln_beDblClick() {
-    TSqlWindowModel* artikel = Rahmen().qry_artikeln_lieferant;
+    TSqlWindowModel* artikel = gr_artikeln_be->Fenster();
     const int row = gr_artikeln_be->CurrentRow();
     if (row < 0 || artikel->RowCount() == 0)
         return;

@@ -2,6 +2,7 @@
 
 #include "documents/entry/frm_artikelpositionen_erfassung.h"
 
+class QAction;
 class QListWidget;
 class QTextEdit;
 class TDBNavigator;
@@ -33,6 +34,7 @@ public:
     QLineEdit* ed_lieferantensuche_be = nullptr;
     TFensterGrid* gr_kunden_be = nullptr;
     TSqlWindowModel* qry_lieferantenliste = nullptr;
+    QComboBox* ed_artikelgruppe_be = nullptr;  // item data the group, -17 "Alle Gruppen"
     QLineEdit* ed_artikelsuche_be = nullptr;
     TFensterGrid* gr_artikeln_be = nullptr;
     // Header
@@ -41,7 +43,9 @@ public:
     QDateEdit* ed_datum_be = nullptr;
     QLineEdit* ed_lieferant = nullptr;
     QLabel* ed_lieferant_name = nullptr;
+    QAction* ed_lieferant_knopf = nullptr;  // the field's button: the supplier master to pick from
     QLineEdit* ed_kunde_be = nullptr;
+    QAction* ed_kunde_be_knopf = nullptr;   // the customer master to pick the delivery address from
     QLabel* ed_kunde_be_name = nullptr;
     QPushButton* btn_kopfok_stammkunde_be = nullptr;
     QPushButton* btn_bestellvorschlaege = nullptr;
@@ -59,6 +63,7 @@ public:
     QPushButton* BitBtn5 = nullptr;  // "+ Position"
     QPushButton* btn_artikelliste_be = nullptr;
     QPushButton* btn_artikelstamm_be = nullptr;
+    QPushButton* btn_zusatz_be = nullptr;  // the additional text of the current position
     QTableView* gr_artikelpositionen_be = nullptr;
     TDBNavigator* nav_be = nullptr;
     // Footer
@@ -144,7 +149,11 @@ public Q_SLOTS:
     void ed_einzelpreis_beExit();
     void BitBtn5Click();
     void ed_artikelsuche_beChange();
+    void ed_artikelgruppe_beCloseUp();
     void gr_artikeln_beDblClick();
+    // A title click on the article list: the list's own sort and the supplier's articles' sort alike.
+    void gr_artikeln_beTitleBtnClick(int column);
+    void btn_zusatz_beClick();
     // Footer, settings, save and preview (frm_artikelpositionen_bespeichern.cpp)
     void ed_periode_beEnter();
     void ed_periode_beExit();
@@ -163,6 +172,10 @@ private:
     // The payment and shipping kinds of dm_bestellungen into their lists, "keine ..." first.
     void FuelleArten();
     TBestellVersand VersandVon(QObject* sender) const;
+    // The supplier's articles of the group chosen, with the search word typed: the list after "Kopfdaten OK".
+    void FiltereLieferantenArtikel();
+
+    int m_lieferantDerArtikel = -1;  // whose articles the supplier's list shows; -1 none yet
     // Before a save or preview: a row being keyed posted and priced, the page's values collected, the checks
     // passed (else said) and the progress bar shown.
     bool BestellungBereit(TBestellBeleg& beleg, TBestellAusgabe& ausgabe);

@@ -14,6 +14,7 @@
 #include "documents/rules/auftragsuebersicht.h"
 #include "documents/rules/bestelldienste.h"
 #include "documents/rules/erfassungstabelle.h"
+#include "masterdata/stammdaten.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
@@ -71,6 +73,18 @@ QComboBox* Auswahl(QWidget* parent, const char* name) {
     c->setEditable(false);
     c->setMinimumWidth(160);
     return c;
+}
+
+// The button inside a look-up field; where the desktop has no icon theme the style's own icon shows, so the
+// button is never an invisible spot in the field.
+QAction* Feldknopf(QLineEdit* edit, const char* name, const QString& hinweis) {
+    QIcon icon = QIcon::fromTheme(QStringLiteral("edit-find"));
+    if (icon.isNull())
+        icon = edit->style()->standardIcon(QStyle::SP_FileDialogContentsView);
+    QAction* a = edit->addAction(icon, QLineEdit::TrailingPosition);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setToolTip(hinweis);
+    return a;
 }
 
 QVBoxLayout* Spalte(QWidget* w) {
@@ -138,9 +152,8 @@ void TBestellSeite::Aufbauen() {
     btn_help_be = Klickknopf(pnl_kopf_be, "btn_help_be", QStringLiteral("?"));
     kopf->addWidget(btn_help_be, 2, 4);
     kopf->addWidget(new QLabel(QStringLiteral("Modus = "), pnl_kopf_be), 0, 3);
-    for (QLineEdit* e : {ed_lieferant, ed_kunde_be})
-        connect(e->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::TrailingPosition), &QAction::triggered, this,
-                e == ed_lieferant ? Geschuetzt(&TBestellSeite::ed_lieferantButtonClick) : Geschuetzt(&TBestellSeite::ed_kunde_beButtonClick));
+    ed_lieferant_knopf = Feldknopf(ed_lieferant, "ed_lieferant_knopf", QStringLiteral("Lieferant aus den Lieferantenstammdaten wählen"));
+    ed_kunde_be_knopf = Feldknopf(ed_kunde_be, "ed_kunde_be_knopf", QStringLiteral("Lieferadresse aus den Kundenstammdaten wählen"));
 
     // The supplier list and the supplier's articles at the left of the entry tab.
     auto* split = ts_bestellung->findChild<QSplitter*>();
@@ -164,16 +177,24 @@ void TBestellSeite::Aufbauen() {
     l1->addWidget(gr_kunden_be, 1);
     auto* artikel = new QGroupBox(QStringLiteral("Artikel"), links);
     auto* l2 = new QVBoxLayout(artikel);
+    ed_artikelgruppe_be = Named<QComboBox>(artikel, "ed_artikelgruppe_be");
+    ed_artikelgruppe_be->addItem(QStringLiteral("Alle Gruppen"), kAlleGruppen);
     ed_artikelsuche_be = Named<QLineEdit>(artikel, "ed_artikelsuche_be");
     ed_artikelsuche_be->setPlaceholderText(QStringLiteral("Suchbegriff eingeben"));
     gr_artikeln_be = Named<TFensterGrid>(artikel, "gr_artikeln_be");
-    gr_artikeln_be->SetFenster(Rahmen().qry_artikeln_lieferant);
+    gr_artikeln_be->SetFenster(Rahmen().qry_artikeln);
     gr_artikeln_be->setFocusPolicy(Qt::ClickFocus);
+    gr_artikeln_be->SortierenErlaubt = [this](int column) {
+        RunGeschuetzt([this, column] { gr_artikeln_beTitleBtnClick(column); });
+        return true;
+    };
+    l2->addWidget(ed_artikelgruppe_be);
     l2->addWidget(ed_artikelsuche_be);
     l2->addWidget(gr_artikeln_be, 1);
     spalte->addWidget(lieferanten, 1);
     spalte->addWidget(artikel, 1);
-    for (QWidget* w : {static_cast<QWidget*>(ed_lieferantensuche_be), static_cast<QWidget*>(ed_artikelsuche_be)})
+    for (QWidget* w : {static_cast<QWidget*>(ed_lieferantensuche_be), static_cast<QWidget*>(ed_artikelgruppe_be),
+                       static_cast<QWidget*>(ed_artikelsuche_be)})
         w->setFocusPolicy(Qt::ClickFocus);
     split->insertWidget(0, links);
     // The skeleton's article search stands for this page's own.
@@ -198,10 +219,12 @@ void TBestellSeite::Aufbauen() {
     BitBtn5 = MakeButton(pnl_details_be, "BitBtn5", QStringLiteral("+ Position"));
     btn_artikelliste_be = Klickknopf(pnl_details_be, "btn_artikelliste_be", QStringLiteral("ArLi"));
     btn_artikelstamm_be = Klickknopf(pnl_details_be, "btn_artikelstamm_be", QStringLiteral("ArSt"));
+    btn_zusatz_be = Klickknopf(pnl_details_be, "btn_zusatz_be", QStringLiteral("Zusatztext"));
     knoepfe->addWidget(BitBtn5);
     knoepfe->addStretch(1);
     knoepfe->addWidget(btn_artikelliste_be);
     knoepfe->addWidget(btn_artikelstamm_be);
+    knoepfe->addWidget(btn_zusatz_be);
     grid->addLayout(knoepfe, 2, 0, 1, grid->columnCount());
 
     // Footer: payment and shipping kind, prices or not, head and closing text, "FTP", "Vorschau".
@@ -321,6 +344,10 @@ void TBestellSeite::Verbinden() {
     connect(ed_artikelsuche_be, &QLineEdit::textChanged, this, Geschuetzt(&TBestellSeite::ed_artikelsuche_beChange));
     connect(gr_kunden_be, &QTableView::doubleClicked, this, Geschuetzt(&TBestellSeite::gr_kunden_beDblClick));
     connect(gr_artikeln_be, &QTableView::doubleClicked, this, Geschuetzt(&TBestellSeite::gr_artikeln_beDblClick));
+    connect(ed_artikelgruppe_be, &QComboBox::activated, this, Geschuetzt(&TBestellSeite::ed_artikelgruppe_beCloseUp));
+    connect(ed_lieferant_knopf, &QAction::triggered, this, Geschuetzt(&TBestellSeite::ed_lieferantButtonClick));
+    connect(ed_kunde_be_knopf, &QAction::triggered, this, Geschuetzt(&TBestellSeite::ed_kunde_beButtonClick));
+    connect(btn_zusatz_be, &QPushButton::clicked, this, Geschuetzt(&TBestellSeite::btn_zusatz_beClick));
     r.RegistriereFeld(ed_lieferant, [this] { ed_lieferantEnter(); }, [this] { ed_lieferantExit(); });
     r.RegistriereFeld(ed_kunde_be, [this] { ed_kunde_beEnter(); }, [this] { ed_kunde_beExit(); });
     r.RegistriereFeld(ed_periode_be, [this] { ed_periode_beEnter(); }, [this] { ed_periode_beExit(); });

@@ -162,11 +162,13 @@ void TBestellSeite::btn_bestellungdruckenClick(QObject* sender) {
         return;
     }
     // The stored rows leave the scratch table, so the next header does not ask about them.
-    const QString status = Rahmen().Status(1);
     TErfassungsTabelle* t = Tabelle();
     FehlerIgnorieren([t] { t->Leeren(); });
     btn_cancel_beClick();
-    SetStatus(1, status);
+    // The status line names the number the order got, as after the save of every other document.
+    GespeichertMelden(QStringLiteral("Bestellung"), *e.Nummer,
+                      ausgabe.Versand == TBestellVersand::Ftp && e.Versendet ? QStringLiteral("Bestellung wurde versendet!")
+                                                                             : QStringLiteral("Transaktion erfolgreich:"));
 }
 
 void TBestellSeite::btn_be_vorschauClick() {

@@ -23,8 +23,8 @@ TEditorSeite::TEditorSeite(Tfrm_artikelpositionen& rahmen) : QObject(&rahmen), m
 
 void TEditorSeite::SetStatus(int panel, const QString& text) const { m_rahmen.SetStatus(panel, text); }
 
-void TEditorSeite::GespeichertMelden(const QString& beleg, int nummer) const {
-    QString text = QStringLiteral("Transaktion erfolgreich: %1 Nr. %2 gespeichert").arg(beleg).arg(nummer);
+void TEditorSeite::GespeichertMelden(const QString& beleg, int nummer, const QString& anfang) const {
+    QString text = QStringLiteral("%1 %2 Nr. %3 gespeichert").arg(anfang, beleg).arg(nummer);
     // What the "PDF-Datei" printer wrote is named here, without a window to confirm.
     const QStringList pdfs = TakeReportPdfDrucke();
     if (!pdfs.isEmpty())

@@ -198,8 +198,8 @@ public:
 
 protected:
     void SetStatus(int panel, const QString& text) const;
-    // The status line after a save: the user sees which number the document got.
-    void GespeichertMelden(const QString& beleg, int nummer) const;
+    // The status line after a save: the user sees which number the document got, after `anfang`.
+    void GespeichertMelden(const QString& beleg, int nummer, const QString& anfang = QStringLiteral("Transaktion erfolgreich:")) const;
     // Whether the printer can take the output: says why not (and what to choose instead) before a save.
     bool DruckerBereit(const QString& drucker) const;
     void NichtVerfuegbar() const;

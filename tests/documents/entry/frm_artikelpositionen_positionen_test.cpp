@@ -107,6 +107,14 @@ protected:
         Tippe(menge);
         ASSERT_TRUE(TabBis(Plus(art)));
     }
+    // The editor shown, the delivery-note and order pages set to save without printing.
+    void ZeigeOhneDruck() {
+        Zeige();
+        LsSeite()->rg_auswahl_ls->SetItemIndex(2);  // "Hand-LS (kein Druck)"
+        LsSeite()->rg_auswahl_lsClick();
+        AuSeite()->rg_auswahl_au->SetItemIndex(1);  // save without printing
+        AuSeite()->rg_auswahl_auClick();
+    }
     QStringList Lokal() {
         QStringList zeilen;
         TQuery q(lokal->Db(), QStringLiteral("select Artikel from Artikelpositionen order by ID_Artikelposition"));
@@ -134,11 +142,7 @@ const TSeitenFall kSeiten[] = {
 // Space) and saved with F8 without a printer.
 TEST_P(PositionenTest, EveryPageKeysThreePositionsByKeyboardAndSavesThem) {
     RV_REQUIRE_DB(*tdb);
-    Zeige();
-    LsSeite()->rg_auswahl_ls->SetItemIndex(2);  // "Hand-LS (kein Druck)"
-    LsSeite()->rg_auswahl_lsClick();
-    AuSeite()->rg_auswahl_au->SetItemIndex(1);  // save without printing
-    AuSeite()->rg_auswahl_auClick();
+    ZeigeOhneDruck();
     for (const TSeitenFall& f : kSeiten) {
         SCOPED_TRACE(form->Seite(f.art).Name.toStdString());
         KopfPerTastatur(f.art);
@@ -158,6 +162,56 @@ TEST_P(PositionenTest, EveryPageKeysThreePositionsByKeyboardAndSavesThem) {
         EXPECT_TRUE(form->Seite(f.art).pnl_kopf->isEnabled());  // saved and reset for the next document
         EXPECT_TRUE(Lokal().isEmpty());
     }
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+// One editor window keys document after document: after a save the next header starts a document whose
+// positions are saved as well, whether F8 comes from "+ Position", from the quantity still being typed, or the
+// print button is clicked.
+TEST_P(PositionenTest, DocumentAfterDocumentInOneWindowAreAllSaved) {
+    RV_REQUIRE_DB(*tdb);
+    ZeigeOhneDruck();
+    enum TSpeichern { F8NachPlus, F8InDerMenge, Knopf, F8ImArtikel };
+    for (const TSeitenFall& f : kSeiten) {
+        SCOPED_TRACE(form->Seite(f.art).Name.toStdString());
+        TBelegSeite& s = form->Seite(f.art);
+        QStringList erwartet;
+        const QString artikel[] = {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"), QStringLiteral("A1")};
+        for (TSpeichern weg : {F8NachPlus, F8InDerMenge, Knopf, F8ImArtikel}) {
+            SCOPED_TRACE(int(weg));
+            KopfPerTastatur(f.art);
+            ASSERT_EQ(Fokus(), s.ed_artikel);
+            Tippe(artikel[weg]);
+            if (weg == F8ImArtikel) {
+                // The quantity of a new row is 1: the article alone is a position.
+                Taste(Qt::Key_F8);
+                erwartet << artikel[weg] + QStringLiteral("/1");
+            } else {
+                ASSERT_TRUE(TabBis(s.ed_menge));
+                Tippe(QString::number(weg + 2));
+                erwartet << artikel[weg] + QLatin1Char('/') + QString::number(weg + 2);
+            }
+            if (weg == F8NachPlus) {
+                ASSERT_TRUE(TabBis(Plus(f.art)));
+                Taste(Qt::Key_F8);
+            } else if (weg == F8InDerMenge) {
+                Taste(Qt::Key_F8);
+            } else if (weg == Knopf) {
+                s.btn_drucken->click();
+            }
+            erwartet.sort();
+            QStringList gespeichert;
+            TQuery q(Db(), QString::fromLatin1(f.gespeichert));
+            for (q.Open(); !q.Eof(); q.Next())
+                gespeichert << q.AsString(QStringLiteral("Artikel")).trimmed() + QLatin1Char('/') +
+                                   QString::number(q.AsFloat(QStringLiteral("Menge")));
+            gespeichert.sort();
+            EXPECT_EQ(gespeichert, erwartet);
+            ASSERT_TRUE(s.pnl_kopf->isEnabled());
+            EXPECT_TRUE(Lokal().isEmpty());
+        }
+    }
+    EXPECT_FALSE(prompts->SawText(QStringLiteral("keine gültigen Artikelpositionen")));
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 

@@ -1,9 +1,6 @@
 // The real print path: a delivery note and an invoice printed through QPrinter to a CUPS queue (a private
-// scheduler with Debian's cups-pdf backend) come out as PDFs with the document's lines.
-// Not run yet: on the development machine the job goes through and cups-pdf writes its PDF, but the page
-// comes out blank (no text, no fonts); whether the report engine's printer output or the filter chain
-// (pdftopdf, pdftops, Ghostscript) loses the page is still to be found. Run with
-// --gtest_also_run_disabled_tests.
+// scheduler with Debian's cups-pdf backend) come out as PDFs with the document's lines. Skipped where no
+// scheduler with that queue can run (scripts/deps.sh installs the packages).
 #include "lieferschein_testdaten.h"
 #include "rechnung_druck.h"
 #include "support/cupsserver.h"
@@ -11,7 +8,6 @@
 #include <QPrinterInfo>
 
 namespace {
-
 
 TBelegAusgabe AnDieQueue(const TCupsTestServer& cups, const QString& titel) {
     TBelegAusgabe a;
@@ -23,7 +19,7 @@ TBelegAusgabe AnDieQueue(const TCupsTestServer& cups, const QString& titel) {
 
 using LieferscheinCupsTest = LieferscheinDbTest;
 
-TEST_P(LieferscheinCupsTest, DISABLED_ADeliveryNotePrintedToTheQueueComesOutWithItsLines) {
+TEST_P(LieferscheinCupsTest, ADeliveryNotePrintedToTheQueueComesOutWithItsLines) {
     RV_REQUIRE_DB(*tdb);
     RV_REQUIRE_TOOL("pdftotext");
     TCupsTestServer cups;
@@ -44,7 +40,7 @@ TEST_P(LieferscheinCupsTest, DISABLED_ADeliveryNotePrintedToTheQueueComesOutWith
 
 using RechnungCupsTest = RechnungDruckTest;
 
-TEST_P(RechnungCupsTest, DISABLED_AnInvoicePrintedToTheQueueComesOutWithItsLines) {
+TEST_P(RechnungCupsTest, AnInvoicePrintedToTheQueueComesOutWithItsLines) {
     RV_REQUIRE_DB(*tdb);
     RV_REQUIRE_TOOL("pdftotext");
     TCupsTestServer cups;

@@ -371,6 +371,40 @@ TEST_P(SammelfakturaLaufTest, AFailedPrintIsReportedPerInvoiceTheInvoicesStayAnd
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Sammelfakturen")), 1);
 }
 
+// The archive is part of the output the run was asked for: an invoice whose PDF could not be written is
+// named in the run's message (with the reason), so that the repeat can make it; the other invoice is
+// archived.
+TEST_P(SammelfakturaLaufTest, AnInvoiceWhosePdfCannotBeArchivedIsNamedInTheRunsMessage) {
+    RV_REQUIRE_DB(*tdb);
+    Lieferschein(1, 10, "A1", 1, 10);
+    Lieferschein(2, 11, "A1", 1, 10);
+    TSammelfakturaEingaben e = Tab();
+    // Where the second invoice's PDF belongs stands a folder: that one file cannot be written.
+    ASSERT_TRUE(QDir(e.PdfOrdner).mkpath(QStringLiteral("20240101_RechnungNr_2.pdf")));
+    prompts->Expect(QStringLiteral("Faktura mit folgender Auswahl starten?"), mrYes);
+    prompts->Expect(QStringLiteral("Die Rechnungen 1 bis 2 sind gespeichert, aber nicht alle wurden ausgegeben:\r\rRechnung 2: "));
+    const auto bericht = SammelfakturaStarten(e, Db(), 1);
+    ASSERT_TRUE(bericht.has_value());
+    ASSERT_EQ(bericht->Fehler.size(), 1);
+    EXPECT_TRUE(bericht->Fehler[0].startsWith(QStringLiteral("Rechnung 2: ")));
+    EXPECT_TRUE(bericht->Fehler[0].contains(QStringLiteral("20240101_RechnungNr_2.pdf"))) << bericht->Fehler[0].toStdString();
+    EXPECT_EQ(bericht->Ausgegeben, 1);
+    EXPECT_EQ(QDir(e.PdfOrdner).entryList(QDir::Files, QDir::Name), QStringList{"20240101_RechnungNr_1.pdf"});
+    EXPECT_TRUE(PdfText(QDir(e.PdfOrdner).filePath(QStringLiteral("20240101_RechnungNr_1.pdf"))).contains(QStringLiteral("Rechnung")));
+    EXPECT_TRUE(Protokoll().contains(ProtokollText(QStringLiteral("Fehler Rechnungsausgabe ") + bericht->Fehler[0])));
+    EXPECT_EQ(prompts->Remaining(), 0);
+    // Both are invoices; the repeat tab makes the missing PDF once the place is free.
+    EXPECT_EQ(Rechnung(2), QStringList{"2/55"});
+    ASSERT_TRUE(QDir(e.PdfOrdner).rmdir(QStringLiteral("20240101_RechnungNr_2.pdf")));
+    e.VonRechnung = e.BisRechnung = QStringLiteral("2");
+    e.PdfBeiWiederholung = true;
+    prompts->Expect(QStringLiteral("Wiederholung  Sammelfaktura erfolgreich abgeschlossen."));
+    const auto wiederholt = FakturaWiederholen(e, Db(), 1);
+    ASSERT_TRUE(wiederholt.has_value());
+    EXPECT_TRUE(wiederholt->Fehler.isEmpty());
+    EXPECT_TRUE(QDir(e.PdfOrdner).exists(QStringLiteral("20240101_RechnungNr_2_w.pdf")));
+}
+
 TEST_P(SammelfakturaLaufTest, AFailedBackupStopsTheRunBeforeAnythingIsConverted) {
     RV_REQUIRE_DB(*tdb);
     Lieferschein(1, 10, "A1", 1, 10);
