@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -34,6 +35,12 @@ void Foto(QWidget* fenster, const QString& name) {
     if (fotos.isEmpty())
         return;
     QDir().mkpath(fotos);
+    // A page scrolled to its footer by an earlier check would show only its lower half.
+    for (QScrollArea* rollbar : fenster->findChildren<QScrollArea*>()) {
+        rollbar->verticalScrollBar()->setValue(0);
+        rollbar->horizontalScrollBar()->setValue(0);
+    }
+    QApplication::processEvents();
     fenster->grab().save(QDir(fotos).filePath(name + QStringLiteral(".png")));
 }
 
@@ -83,11 +90,12 @@ TEST_P(EditorFensterTest, EveryPageFitsALaptopScreenWithItsFooterInReach) {
         s.pb->hide();
     }
     // the collective run's tabs
-    form->btn_lieferscheinClick();
+    form->btn_rechnungClick();
     TSammelfakturaSeite* sf = Sammelfaktura();
     ASSERT_TRUE(sf);
-    TBelegSeite& ls = form->Seite(baLieferschein);
-    ls.pc->setCurrentWidget(sf->ts_sammelfaktura);
+    TBelegSeite& re = form->Seite(baRechnung);
+    re.pc->setCurrentWidget(sf->ts_sammelfaktura);
+    EXPECT_EQ(re.pc->currentWidget(), sf->ts_sammelfaktura);
     for (int tab = 0; tab < sf->pc_faktura_entscheid->count(); ++tab) {
         sf->pc_faktura_entscheid->setCurrentIndex(tab);
         QApplication::processEvents();

@@ -9,9 +9,14 @@
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/depexport.h"
 #include "tills/fiscal/rksvsignatur.h"
+#include "core/data/sqlwindowmodel.h"
+#include "core/ui/fenstergrid.h"
 #include "tills/retail/barverkaufstorno.h"
+#include "tills/retail/seite_tagesabrechnung.h"
 
 #include <QFile>
+#include <QPushButton>
+#include <QTabWidget>
 
 namespace {
 
@@ -371,6 +376,25 @@ TEST_P(BarverkaufStornoTest, TheTillCancelsTheReceiptItIsGiven) {
     q.Param(QStringLiteral("h"), QString(kStornoHinweis + QStringLiteral("17"))).Open();
     EXPECT_EQ(q.AsInteger(QStringLiteral("N")), 3);
     EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("M")), -8.0);
+}
+
+// "BON-Storno" of the day-closing page cancels the open receipt selected in its list.
+TEST_P(BarverkaufStornoTest, TheClosingPageCancelsTheSelectedOpenReceipt) {
+    Verkaufe17(Mit());
+    Zeige();
+    kasse->pc_main->setCurrentWidget(kasse->ts_tagesabrechnung);
+    TSeiteTagesabrechnung& t = *kasse->ts_tagesabrechnung;
+    ASSERT_EQ(t.qry_tagesbons->RowCount(), 1);
+    t.gr_tagesbons->setCurrentIndex(t.gr_tagesbons->model()->index(0, 0));
+    prompts->Expect(QStringLiteral("Storno-Generierung starten?"), mrYes);
+    prompts->Expect(kStornoFertig);
+    t.btn_storno_bon_heute->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    TQuery q(Db(), QStringLiteral("select count(*) as N from Barverkaeufe where Hinweis = :h"));
+    q.Param(QStringLiteral("h"), QString(kStornoHinweis + QStringLiteral("17"))).Open();
+    EXPECT_EQ(q.AsInteger(QStringLiteral("N")), 3);
+    // The list shows the storno beside the receipt it cancels.
+    EXPECT_EQ(t.qry_tagesbons->RowCount(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, BarverkaufStornoTest, AllDialects(), DialectParamName);

@@ -18,6 +18,7 @@
 #include "tills/retail/rksvbedienung.h"
 #include "tills/retail/rksvbild.h"
 #include "tills/retail/seite_barverkauf.h"
+#include "tills/retail/seite_tagesabrechnung.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTimer>
 
@@ -245,6 +247,18 @@ TEST_P(RksvKasseTest, TheDepExportDialogWritesTheFileOfTheDaysChosen) {
     leer.btn_exportierenClick();
     EXPECT_FALSE(QFileInfo::exists(ProgramFolder() + QStringLiteral("Sicherungen/DEPExport13.03.2024-14.03.2024.json")));
     EXPECT_EQ(prompts->Remaining(), 0);
+
+    // "FA" of the day-closing page exports the days the page lists, without the dialog.
+    ASSERT_TRUE(QFile::remove(datei));
+    kasse->pc_main->setCurrentWidget(kasse->ts_tagesabrechnung);
+    kasse->ts_tagesabrechnung->ed_vondatum->setDate(QDate(2024, 3, 10));
+    kasse->ts_tagesabrechnung->ed_bisdatum->setDate(QDate(2024, 3, 15));
+    prompts->Expect(QStringLiteral("Exportdatei DEPExport befindet sich im Ordner ") + ProgramFolder() + QStringLiteral("Sicherungen!"));
+    kasse->ts_tagesabrechnung->btn_finanzamt->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    QFile seite(datei);
+    ASSERT_TRUE(seite.open(QIODevice::ReadOnly));
+    EXPECT_EQ(PruefeDep(seite.readAll(), QStringLiteral("KASSE1"), QByteArray::fromBase64(aes.toLatin1())).Belege, 2);
 }
 
 // The switch enables and disables the special receipts at once.
