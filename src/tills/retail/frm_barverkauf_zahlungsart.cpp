@@ -1,6 +1,7 @@
 // The payment kind of a receipt of the open list on the day-closing page ("ZAÄ").
 
 #include "core/session.h"
+#include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
 #include "core/data/sqlwindowmodel.h"
 #include "tills/retail/frm_barverkauf.h"

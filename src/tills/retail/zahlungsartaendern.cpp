@@ -93,18 +93,22 @@ void AendereUnsigniert(const TStornoQuelle& q, int alt, int neu, int zeilen, boo
     w.Kassenbuchzeilen = buchungen;
 }
 
+bool JaGeantwortet(const QString& caption, const QString& text) {
+    PromptRequest frage;
+    frage.kind = PromptRequest::Question;
+    frage.caption = caption;
+    frage.text = text;
+    frage.type = mtConfirmation;
+    frage.buttons = mbYesNo;
+    return Prompts().Ask(frage).result == mrYes;
+}
+
 } // namespace
 
 QString NachdruckFormat(int kunde, bool abfragen) {
     if (kunde == 0 || !abfragen)
         return QStringLiteral("BON");
-    PromptRequest frage;
-    frage.kind = PromptRequest::Question;
-    frage.caption = kA4Titel;
-    frage.text = kA4Frage;
-    frage.type = mtConfirmation;
-    frage.buttons = mbYesNo;
-    return Prompts().Ask(frage).result == mrYes ? QStringLiteral("A4") : QStringLiteral("BON");
+    return JaGeantwortet(kA4Titel, kA4Frage) ? QStringLiteral("A4") : QStringLiteral("BON");
 }
 
 TZahlungsartWechsel AendereZahlungsart(const TStornoQuelle& quelle, int alt, int neu, const TStornoLage& lage, const QDateTime& zeit,
@@ -145,13 +149,7 @@ bool ZahlungsartAendern(const TStornoQuelle& quelle, int alt, const TStornoLage&
         ShowMessage(kZahlungsartKeinRecht);
         return false;
     }
-    PromptRequest frage;
-    frage.kind = PromptRequest::Question;
-    frage.caption = QString();
-    frage.text = kZahlungsartFrage;
-    frage.type = mtConfirmation;
-    frage.buttons = mbYesNo;
-    if (Prompts().Ask(frage).result != mrYes)
+    if (!JaGeantwortet(QString(), kZahlungsartFrage))
         return false;
     const int neu = wahl(alt);
     if (neu == alt)

@@ -76,8 +76,9 @@ TEST_P(KasseNachdruckTest, APreviewAsksForA4OnlyForACustomer) {
     const int nummern = LetzteNummer();
     // Walk-in: no question, the receipt layout.
     WaehleBon(laufkunde);
+    const auto gefragt = prompts->seen.size();
     EXPECT_EQ(Vorschau(T().btn_vorschau_bon_heute), QStringLiteral("EpsonBon.rtm"));
-    EXPECT_TRUE(prompts->seen.isEmpty());
+    EXPECT_EQ(prompts->seen.size(), gefragt);
     // A customer: the question; Yes shows the A4 layout, No the receipt.
     WaehleBon(kunde);
     prompts->Expect(kA4Frage, mrYes);

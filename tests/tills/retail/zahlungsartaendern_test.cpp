@@ -54,6 +54,13 @@ protected:
         l.TseBereit = f.Tse != nullptr;
         return l;
     }
+    // KassenSichV on, client "KASSE7".
+    static TKassenEinstellungen MitTse() {
+        return Mit([](TKassenEinstellungen& e) {
+            e.KassenSichV.sw_kassensichv = true;
+            e.KassenSichV.ed_kassenID2 = QStringLiteral("KASSE7");
+        });
+    }
     TStornoQuelle Quelle(int nummer) { return {1, Periode(), nummer}; }
     // The payment kinds of a receipt's rows and of its cash-book rows, each distinct kind once.
     QList<int> Arten(const QString& tabelle, const QString& nummernspalte, const QVariant& nummer) {
@@ -185,10 +192,7 @@ TEST_P(ZahlungsartTest, RefusalsWriteNothing) {
 // its place in one transaction; stock and cash book come out even.
 TEST_P(ZahlungsartTest, ATseReceiptIsReplacedByAStornoAndANewReceipt) {
     ProtokollTse tse;
-    const TKassenEinstellungen e = Mit([](TKassenEinstellungen& e) {
-        e.KassenSichV.sw_kassensichv = true;
-        e.KassenSichV.ed_kassenID2 = QStringLiteral("KASSE7");
-    });
+    const TKassenEinstellungen e = MitTse();
     TFiskalLaufzeit f;
     f.Tse = &tse;
     ASSERT_EQ(Verkaufe(e, TZahlknopf::Bargeld, f), 17);
@@ -233,10 +237,7 @@ TEST_P(ZahlungsartTest, ATseReceiptIsReplacedByAStornoAndANewReceipt) {
 // A TSE that is switched on but not ready cannot record the replacement: nothing is stored.
 TEST_P(ZahlungsartTest, ASignedReceiptWithoutItsDeviceStaysAsItIs) {
     ProtokollTse tse;
-    const TKassenEinstellungen e = Mit([](TKassenEinstellungen& e) {
-        e.KassenSichV.sw_kassensichv = true;
-        e.KassenSichV.ed_kassenID2 = QStringLiteral("KASSE7");
-    });
+    const TKassenEinstellungen e = MitTse();
     TFiskalLaufzeit f;
     f.Tse = &tse;
     ASSERT_EQ(Verkaufe(e, TZahlknopf::Bargeld, f), 17);
