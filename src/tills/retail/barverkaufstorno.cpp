@@ -30,6 +30,7 @@ namespace {
 
 constexpr int kGroessen = 30;
 const QString kZubuchung = QStringLiteral("Lagerzubuchung Shopkasse Storno");
+const QString kNeuAbbuchung = QStringLiteral("Lagerabbuchung Shopkasse");
 
 QString MengeN(int i) { return QStringLiteral("Menge%1").arg(i + 1); }
 
@@ -112,8 +113,12 @@ TMwstSaetze SaetzeDesBelegs(const QList<QVariantMap>& zeilen, int firma, const Q
     return s;
 }
 
-TBarverkaufNummer SchreibeBarverkaufStorno(const TStornoQuelle& quelle, const QDateTime& zeit, const TStornoLage& lage,
-                                           const QSqlDatabase& db) {
+namespace {
+
+// The storno (negated rows, the cancelled receipt's kind) or the receipt that replaces a cancelled one (the
+// rows as they were, with the kind `neueZahlungsart`): the same steps, the same order, the fiscal step last.
+TBarverkaufNummer SchreibeBelegKopie(const TStornoQuelle& quelle, const QDateTime& zeit, const TStornoLage& lage, bool storno,
+                                     int neueZahlungsart, const QSqlDatabase& db) {
     const TKassenEinstellungen& e = lage.E;
     const int firma = quelle.Firma;
     const bool rksv = e.Rksv.sw_rksv2017;
@@ -125,10 +130,10 @@ TBarverkaufNummer SchreibeBarverkaufStorno(const TStornoQuelle& quelle, const QD
     if (alt.isEmpty())
         throw ETestException(QStringLiteral("Der Beleg %1 wurde nicht gefunden!").arg(quelle.Nummer));
     const double gesamt = Wert(alt.first(), "BarBetrag").toDouble();
-    const int zahlungsart = Wert(alt.first(), "Zahlungsart").toInt();
-    if (gesamt < 0 && (zahlungsart == 1 || zahlungsart == 2))
+    const int zahlungsart = storno ? Wert(alt.first(), "Zahlungsart").toInt() : neueZahlungsart;
+    if (storno && gesamt < 0 && (zahlungsart == 1 || zahlungsart == 2))
         throw ETestException(kKartenstornoNegativ);
-    if (Wert(alt.first(), "Hinweis").toString().startsWith(QLatin1String("Storno")))
+    if (storno && Wert(alt.first(), "Hinweis").toString().startsWith(QLatin1String("Storno")))
         throw ETestException(kStornoNichtStornierbar);
 
     TTransaktion t(db);
@@ -136,7 +141,7 @@ TBarverkaufNummer SchreibeBarverkaufStorno(const TStornoQuelle& quelle, const QD
     TVorherigerBeleg vorher;
     if (rksv) {
         r.KarteAktiv = lage.Fiskal.KarteAktiv;
-        r.Storno = true;
+        r.Storno = storno;
         r.AesSchluessel = e.Rksv.ed_benutzerschluessel;
         r.ZdaID = e.Rksv.ed_zda;
         r.KassenID = e.Rksv.ed_kassenID.trimmed();
@@ -145,14 +150,14 @@ TBarverkaufNummer SchreibeBarverkaufStorno(const TStornoQuelle& quelle, const QD
         r.Zertifizierungsstellen = lage.Fiskal.Zertifizierungsstellen;
         SperreRksvKette(firma, db);
         vorher = ReadVorherigerBelegShop(firma, r.KassenID, db);
-        PruefeRksvKette(firma, r, vorher, -gesamt, db);
+        PruefeRksvKette(firma, r, vorher, storno ? -gesamt : gesamt, db);
     }
     // The number row of the cancelled receipt's period: a second storno of the same receipt waits here and
     // then finds this one.
     const int nummer = NextBelegNummer(baBarverkauf, firma, quelle.Periode, db);
     if (nummer == -1)
         throw ETestException(QStringLiteral("Barverkaufsnummer ermitteln gescheitert!"));
-    {
+    if (storno) {
         TQuery s(db, QStringLiteral("select count(*) as N from Barverkaeufe where Firma = :pfirma and Periode_bv = :pperiode and "
                                     "Hinweis = :phinweis"));
         s.Param(QStringLiteral("pfirma"), firma)
@@ -176,13 +181,17 @@ TBarverkaufNummer SchreibeBarverkaufStorno(const TStornoQuelle& quelle, const QD
     int id = NextPositionId(baBarverkauf, db);
     for (QVariantMap z : alt) {
         Setze(z, "Erfassung", zeit);
-        for (const char* spalte : {"Menge", "BarBetrag", "BarBetrag2", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag",
-                                   "NettoABetrag", "NettoBBetrag", "NettoCBetrag", "NettoDBetrag"})
-            Setze(z, spalte, Negiert(Wert(z, spalte)));
-        for (int i = 0; i < kGroessen; ++i)
-            Setze(z, MengeN(i).toLatin1().constData(), Negiert(Wert(z, MengeN(i).toLatin1().constData())));
+        if (storno) {
+            for (const char* spalte : {"Menge", "BarBetrag", "BarBetrag2", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag",
+                                       "NettoABetrag", "NettoBBetrag", "NettoCBetrag", "NettoDBetrag"})
+                Setze(z, spalte, Negiert(Wert(z, spalte)));
+            for (int i = 0; i < kGroessen; ++i)
+                Setze(z, MengeN(i).toLatin1().constData(), Negiert(Wert(z, MengeN(i).toLatin1().constData())));
+            Setze(z, "Hinweis", QString(kStornoHinweis + QString::number(quelle.Nummer)));
+        } else {
+            Setze(z, "Zahlungsart", zahlungsart);
+        }
         Setze(z, "Barverkauf_nr", nummer);
-        Setze(z, "Hinweis", QString(kStornoHinweis + QString::number(quelle.Nummer)));
         Setze(z, "ID_Barverkaufspositionen", id++);
         if (!kassenId.isEmpty())
             Setze(z, "KassenID", kassenId);
@@ -207,7 +216,7 @@ TBarverkaufNummer SchreibeBarverkaufStorno(const TStornoQuelle& quelle, const QD
             chronik.Firma = firma;
             chronik.Periode_bv = quelle.Periode;
             chronik.Barverkauf_nr = nummer;
-            chronik.Anmerkung = kZubuchung;
+            chronik.Anmerkung = storno ? kZubuchung : kNeuAbbuchung;
             BookLagerbestandMitChronologie(artikel, groessen, Lagerort(e), menge, chronik, db);
         }
         if (e.Einstellungen1.cb_statistik) {
@@ -238,7 +247,8 @@ TBarverkaufNummer SchreibeBarverkaufStorno(const TStornoQuelle& quelle, const QD
     summen.NettoC = Wert(letzte, "NettoCBetrag").toDouble();
     summen.NettoD = Wert(letzte, "NettoDBetrag").toDouble();
     if (e.Kassenbuch.sw_kassenbuch)
-        PostKassenbuchShopEinnahme({firma, quelle.Periode, nummer, zahlungsart, zeit, summen, kKassenverkaufStorno}, db);
+        PostKassenbuchShopEinnahme({firma, quelle.Periode, nummer, zahlungsart, zeit, summen, storno ? kKassenverkaufStorno : kKassenverkauf},
+                                   db);
 
     // The fiscal step last.
     TFiskalBeleg f;
@@ -255,6 +265,18 @@ TBarverkaufNummer SchreibeBarverkaufStorno(const TStornoQuelle& quelle, const QD
         SigniereTseBeleg(f, SaetzeDesBelegs(alt, firma, db), *lage.Fiskal.Tse, e.KassenSichV.ed_kassenID2, db);
     t.Commit();
     return {quelle.Periode, nummer};
+}
+
+} // namespace
+
+TBarverkaufNummer SchreibeBarverkaufStorno(const TStornoQuelle& quelle, const QDateTime& zeit, const TStornoLage& lage,
+                                           const QSqlDatabase& db) {
+    return SchreibeBelegKopie(quelle, zeit, lage, true, 0, db);
+}
+
+TBarverkaufNummer SchreibeBarverkaufNeu(const TStornoQuelle& quelle, int zahlungsart, const QDateTime& zeit, const TStornoLage& lage,
+                                        const QSqlDatabase& db) {
+    return SchreibeBelegKopie(quelle, zeit, lage, false, zahlungsart, db);
 }
 
 bool StorniereBarverkauf(const TStornoQuelle& quelle, const TStornoLage& lage, const QSqlDatabase& db) {
@@ -299,7 +321,7 @@ bool StorniereBarverkauf(const TStornoQuelle& quelle, const TStornoLage& lage, c
     return true;
 }
 
-bool btn_storno_bon_heuteClick(Tfrm_barverkauf& kasse, const TStornoQuelle& quelle) {
+TStornoLage StornoLageVon(const Tfrm_barverkauf& kasse) {
     TStornoLage lage;
     lage.E = kasse.Einstellungen();
     const QLabel* status = kasse.ts_barverkauf->lbl_kartenleseratrust;
@@ -309,5 +331,7 @@ bool btn_storno_bon_heuteClick(Tfrm_barverkauf& kasse, const TStornoQuelle& quel
     lage.Fiskal.Tse = kasse.ShopTSE.get();
     lage.TseBereit = status->text().trimmed() == QLatin1String("TSE OK") && kasse.ShopTSE;
     lage.TseStatus = status->text();
-    return StorniereBarverkauf(quelle, lage);
+    return lage;
 }
+
+bool btn_storno_bon_heuteClick(Tfrm_barverkauf& kasse, const TStornoQuelle& quelle) { return StorniereBarverkauf(quelle, StornoLageVon(kasse)); }

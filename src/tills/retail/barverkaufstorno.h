@@ -53,10 +53,20 @@ TMwstSaetze SaetzeDesBelegs(const QList<QVariantMap>& zeilen, int firma, const Q
 TBarverkaufNummer SchreibeBarverkaufStorno(const TStornoQuelle& quelle, const QDateTime& zeit, const TStornoLage& lage,
                                            const QSqlDatabase& db = MainDb());
 
+// The receipt that replaces a cancelled one with another payment kind: the stored rows as they were, under a
+// new number of the same period with the kind `zahlungsart`, their stock and statistics booked again, posted to
+// the cash book and signed for RKSV or recorded in the TSE, last before the commit (joining the caller's
+// transaction). Returns the new receipt's period and number.
+TBarverkaufNummer SchreibeBarverkaufNeu(const TStornoQuelle& quelle, int zahlungsart, const QDateTime& zeit, const TStornoLage& lage,
+                                        const QSqlDatabase& db = MainDb());
+
 // The storno as the till runs it: the right, the card, the TSE, a card receipt with a negative total, the question
 // "Storno-Generierung starten?", then the transaction; on a failure "Ein Fehler ist aufgetreten! ..." and the
 // log line "Fehler Barverkaufstorno: ...". True when the storno was stored.
 bool StorniereBarverkauf(const TStornoQuelle& quelle, const TStornoLage& lage, const QSqlDatabase& db = MainDb());
+
+// The till's settings, signature card and TSE as a storno (or a receipt replacing one) needs them.
+TStornoLage StornoLageVon(const Tfrm_barverkauf& kasse);
 
 // btn_storno_bon_heuteClick: the storno of the receipt the day-closing page has selected, with the till's
 // settings and devices. True when the storno was stored (the page then lists its open receipts anew).

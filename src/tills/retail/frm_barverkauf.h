@@ -161,8 +161,13 @@ public:
     void btn_tagesabrechnung_wClick();
     // "Datenbank sichern [F8]".
     void btn_sichernClick();
-    // A stored receipt again, on the screen or on the receipt printer.
-    void BonNachdruck(int periode, int nummer, bool vorschau);
+    // A stored receipt again, on the screen or on the printer: one copy, on the A4 printer when a receipt with
+    // a customer is asked for in A4.
+    void BonNachdruck(int periode, int nummer, bool vorschau, int kunde = 0);
+    // Payment kind of a stored receipt (frm_barverkauf_zahlungsart.cpp): "ZAÄ", and the payment-kind dialog
+    // unless a test puts its answer here (it gets the receipt's kind and returns DialogChoice).
+    void btn_zahlungsartaendernClick();
+    std::function<int(int alt)> Zahlungsartwahl;
     // The closing date chosen in the date dialog ("Datum wählbar"), and the target of a closing print chosen in
     // the target dialog; a test puts its answers here.
     std::function<std::optional<QDate>()> Abrechnungsdatumwahl;

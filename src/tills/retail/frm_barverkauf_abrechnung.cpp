@@ -2,6 +2,7 @@
 // reprint of a stored receipt from the page "Tagesabrechnungen".
 
 #include "tills/retail/frm_barverkauf.h"
+#include "tills/retail/frm_reportzielauswahl.h"
 
 #include "core/clock.h"
 #include "core/exceptions.h"
@@ -169,29 +170,13 @@ void Tfrm_barverkauf::btn_sichernClick() {
 
 namespace {
 
-// "Drucken", "Vorschau", "als RTF" (a PDF file) or cancel; "als PDF" stays hidden for the closing prints.
+// "Ausdrucken", "Vorschau", "als RTF" (a PDF file) or cancel; "als PDF" stays hidden for the closing prints.
 TReportZiel ZielDialog(QWidget* parent) {
-    QDialog d(parent);
-    d.setObjectName(QStringLiteral("frm_reportzielauswahl"));
-    d.setWindowTitle(QStringLiteral("Ausgabe"));
-    auto* h = new QHBoxLayout(&d);
-    TReportZiel ziel = rzAbbrechen;
-    const struct {
-        const char* name;
-        const char* text;
-        TReportZiel ziel;
-    } knoepfe[] = {{"btn_druck", "Drucken", rzDrucken}, {"btn_vorschau", "Vorschau", rzVorschau}, {"btn_rtf", "als RTF", rzDatei},
-                   {"btn_abbrechen", "Abbrechen", rzAbbrechen}};
-    for (const auto& k : knoepfe) {
-        QPushButton* b = MakeButton(&d, k.name, QString::fromUtf8(k.text));
-        h->addWidget(b);
-        QObject::connect(b, &QPushButton::clicked, &d, [&d, &ziel, z = k.ziel] {
-            ziel = z;
-            d.accept();
-        });
-    }
-    d.exec();
-    return ziel;
+    auto* d = new Tfrm_reportzielauswahl(parent);
+    d->btn_pdf->setVisible(false);
+    d->btn_rtf->setVisible(true);
+    d->exec();
+    return Session().ReportZielWahl;
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "tills/retail/seite_barverkauf.h"
 #include "tills/retail/verkauf.h"
 #include "tills/retail/zahlungspruefung.h"
+#include "tills/retail/zahlungsartaendern.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -334,15 +335,18 @@ void MeldeDruckfehler(const QString& was, const QString& fehler) {
 }
 } // namespace
 
-void Tfrm_barverkauf::BonNachdruck(int periode, int nummer, bool vorschau) {
+void Tfrm_barverkauf::BonNachdruck(int periode, int nummer, bool vorschau, int kunde) {
     const TKassenEinstellungen e = Einstellungen();
-    TKassenDruck d = BondruckerVon(e, QStringLiteral("BON"));
+    const QString format = NachdruckFormat(kunde, e.BonDrucker.cb_abfragen);
+    TKassenDruck d = BondruckerVon(e, format);
+    // A reprint is one copy, whatever the save prints.
+    d.Kopien = 1;
     d.Ziel = vorschau ? TKassenDruck::TZiel::Vorschau : TKassenDruck::TZiel::Drucker;
     std::unique_ptr<TReport> eigener;
     try {
         if (!PrintBarverkaufBon(KassenBericht(&Tdm_barverkaeufe::rp_bill_epson, eigener), Session().CurrentFirma, periode, nummer, d,
-                                QStringLiteral("BON"), BonDruckOptionen(e)))
-            ShowMessage(QStringLiteral("keine Daten für Barverkauf gefunden"));
+                                format, BonDruckOptionen(e)))
+            ShowMessage(kKeineBarverkaufsdaten);
     } catch (const std::exception& ex) {
         MeldeDruckfehler(QStringLiteral("Barverkauf %1 wurde nicht gedruckt!").arg(nummer), ExceptionMessage(ex));
     }

@@ -61,6 +61,12 @@ void Belegliste(TSqlWindowModel* m, TFensterGrid* g, QWidget* seite) {
     };
 }
 
+// The customer of the receipt under the cursor: a reprint asks for A4 only for a named one.
+int GewaehlterKunde(const TSqlWindowModel* m, const TFensterGrid* g) {
+    const int row = g->CurrentRow();
+    return row < 0 ? 0 : m->Value(row, QStringLiteral("Kunde")).toInt();
+}
+
 const QString kBelegSortierung = QStringLiteral("Zahlungsart  ASC,Erfassung DESC");
 
 // A list that is not open shows no row.
@@ -228,24 +234,24 @@ TSeiteTagesabrechnung::TSeiteTagesabrechnung(Tfrm_barverkauf& kasse, QWidget* pa
     connect(btn_tagesabrechnungen, &QPushButton::clicked, &kasse, &Tfrm_barverkauf::btn_tagesabrechnungenClick);
     connect(btn_tagesabrechnung_w, &QPushButton::clicked, &kasse, &Tfrm_barverkauf::btn_tagesabrechnung_wClick);
     connect(btn_storno_bon_heute, &QPushButton::clicked, this, &TSeiteTagesabrechnung::btn_storno_bon_heuteClick);
-    connect(btn_zahlungsartaendern, &QPushButton::clicked, &kasse, &Tfrm_barverkauf::NichtVerfuegbar);
+    connect(btn_zahlungsartaendern, &QPushButton::clicked, &kasse, &Tfrm_barverkauf::btn_zahlungsartaendernClick);
     connect(btn_sichern, &QPushButton::clicked, this, &TSeiteTagesabrechnung::btn_sichernClick);
     connect(btn_finanzamt, &QPushButton::clicked, this, &TSeiteTagesabrechnung::btn_finanzamtClick);
     connect(btn_vorschau_bon_heute, &QPushButton::clicked, this, [this] {
         if (const auto q = GewaehlterOffenerBon())
-            m_k.BonNachdruck(q->Periode, q->Nummer, true);
+            m_k.BonNachdruck(q->Periode, q->Nummer, true, GewaehlterKunde(qry_tagesbons, gr_tagesbons));
     });
     connect(btn_drucken_bon_heute, &QPushButton::clicked, this, [this] {
         if (const auto q = GewaehlterOffenerBon())
-            m_k.BonNachdruck(q->Periode, q->Nummer, false);
+            m_k.BonNachdruck(q->Periode, q->Nummer, false, GewaehlterKunde(qry_tagesbons, gr_tagesbons));
     });
     connect(btn_vorschau_bon, &QPushButton::clicked, this, [this] {
         if (const auto q = GewaehlterAbrechnungsBon())
-            m_k.BonNachdruck(q->Periode, q->Nummer, true);
+            m_k.BonNachdruck(q->Periode, q->Nummer, true, GewaehlterKunde(qry_tagesabrechnung_details, gr_tagesabrechnung_details));
     });
     connect(btn_drucken_bon, &QPushButton::clicked, this, [this] {
         if (const auto q = GewaehlterAbrechnungsBon())
-            m_k.BonNachdruck(q->Periode, q->Nummer, false);
+            m_k.BonNachdruck(q->Periode, q->Nummer, false, GewaehlterKunde(qry_tagesabrechnung_details, gr_tagesabrechnung_details));
     });
 }
 
