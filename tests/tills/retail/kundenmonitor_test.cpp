@@ -2,6 +2,7 @@
 
 #include "core/report/report.h"
 #include "core/report/report_files.h"
+#include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
 #include "tills/retail/frm_kundenanzeige.h"
@@ -19,7 +20,12 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QCoreApplication>
 #include <QImage>
+#include <QLayout>
+#include <QLabel>
+#include <QSlider>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -78,6 +84,10 @@ protected:
         if (ordner.isEmpty())
             return;
         QDir().mkpath(ordner);
+        // The picture shows the window as the customer sees it, laid out and painted.
+        QCoreApplication::sendPostedEvents();
+        if (w->layout())
+            w->layout()->activate();
         w->grab().save(ordner + QLatin1Char('/') + QLatin1String(name));
     }
     QString Zelle(int zeile, int spalte) {
