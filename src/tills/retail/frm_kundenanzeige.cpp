@@ -20,28 +20,39 @@
 QPointer<Tfrm_kundenanzeige> frm_kundenanzeige;
 
 namespace {
-// A large amount with its caption; `farbe` the field's background.
-TBetragsFeld* Betrag(QGridLayout* g, int zeile, QWidget* panel, const char* name, const QString& titel, const QColor& farbe,
-                     int punkte) {
-    auto* l = new QLabel(titel, panel);
-    auto* f = new TBetragsFeld(panel, name);
-    f->setReadOnly(true);
-    f->setFocusPolicy(Qt::NoFocus);
-    f->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont font = f->font();
-    font.setPointSize(punkte);
-    font.setBold(true);
-    f->setFont(font);
-    l->setFont(font);
-    if (farbe.isValid()) {
-        QPalette pal = f->palette();
-        pal.setColor(QPalette::Base, farbe);
-        pal.setColor(QPalette::Text, Qt::black);
-        f->setPalette(pal);
+// Total ("Gesamt", green), cash given ("BAR") and change ("Zurück", yellow) with their captions, in large
+// type; the fields are named after the till's own with `zusatz` appended.
+void DreiBetraege(QWidget* panel, QGridLayout* g, const char* zusatz, int punkte, TBetragsFeld*& gesamt, TBetragsFeld*& bar,
+                  TBetragsFeld*& zurueck) {
+    const struct {
+        const char* name;
+        QString titel;
+        QColor farbe;
+        TBetragsFeld*& feld;
+    } felder[] = {{"ed_gesamtbetrag", QStringLiteral("Gesamt"), QColor(Qt::green), gesamt},
+                  {"ed_baranzeige", QStringLiteral("BAR"), QColor(), bar},
+                  {"ed_wechselgeld", QStringLiteral("Zurück"), QColor(Qt::yellow), zurueck}};
+    int zeile = 0;
+    for (const auto& f : felder) {
+        auto* l = new QLabel(f.titel, panel);
+        const QByteArray name = QByteArray(f.name) + zusatz;
+        auto* e = new TBetragsFeld(panel, name.constData());
+        e->setFocusPolicy(Qt::NoFocus);
+        QFont font = e->font();
+        font.setPointSize(punkte);
+        font.setBold(true);
+        e->setFont(font);
+        l->setFont(font);
+        if (f.farbe.isValid()) {
+            QPalette pal = e->palette();
+            pal.setColor(QPalette::Base, f.farbe);
+            pal.setColor(QPalette::Text, Qt::black);
+            e->setPalette(pal);
+        }
+        g->addWidget(l, zeile, 0);
+        g->addWidget(e, zeile++, 1);
+        f.feld = e;
     }
-    g->addWidget(l, zeile, 0);
-    g->addWidget(f, zeile, 1);
-    return f;
 }
 } // namespace
 
@@ -67,17 +78,13 @@ Tfrm_kundenanzeige::Tfrm_kundenanzeige(QWidget* parent) : QWidget(parent, Qt::Wi
     gross->addWidget(gr_positionen, 1);
     auto* gg = new QGridLayout;
     gross->addLayout(gg);
-    ed_gesamtbetrag = Betrag(gg, 0, pnl_monitor, "ed_gesamtbetrag", QStringLiteral("Gesamt"), QColor(Qt::green), 28);
-    ed_baranzeige = Betrag(gg, 1, pnl_monitor, "ed_baranzeige", QStringLiteral("BAR"), QColor(), 28);
-    ed_wechselgeld = Betrag(gg, 2, pnl_monitor, "ed_wechselgeld", QStringLiteral("Zurück"), QColor(Qt::yellow), 28);
+    DreiBetraege(pnl_monitor, gg, "", 28, ed_gesamtbetrag, ed_baranzeige, ed_wechselgeld);
     stapel->addWidget(pnl_monitor);
 
     pnl_monitorsmall = new QWidget(this);
     pnl_monitorsmall->setObjectName(QStringLiteral("pnl_monitorsmall"));
     auto* gk = new QGridLayout(pnl_monitorsmall);
-    ed_gesamtbetragsmall = Betrag(gk, 0, pnl_monitorsmall, "ed_gesamtbetragsmall", QStringLiteral("Gesamt"), QColor(Qt::green), 40);
-    ed_baranzeigesmall = Betrag(gk, 1, pnl_monitorsmall, "ed_baranzeigesmall", QStringLiteral("BAR"), QColor(), 40);
-    ed_wechselgeldsmall = Betrag(gk, 2, pnl_monitorsmall, "ed_wechselgeldsmall", QStringLiteral("Zurück"), QColor(Qt::yellow), 40);
+    DreiBetraege(pnl_monitorsmall, gk, "small", 40, ed_gesamtbetragsmall, ed_baranzeigesmall, ed_wechselgeldsmall);
     stapel->addWidget(pnl_monitorsmall);
 
     pnl_slideshow = new QWidget(this);

@@ -318,6 +318,14 @@ TEST_P(KundenmonitorTest, TheStoredSlideShowSettingsReachTheMonitorAtTheNextOpen
         einstellungen.udFrameWidth->setValue(3);
         einstellungen.udProgressStep->setValue(10);
         einstellungen.rgStyleControl->SetItemIndex(2);
+        // Double click shows the preview full screen; Esc brings it back into the form.
+        einstellungen.PicShowDblClick();
+        EXPECT_TRUE(einstellungen.Vollbild());
+        EXPECT_TRUE(einstellungen.PicShow->isWindow());
+        QTest::keyClick(einstellungen.PicShow, Qt::Key_Escape);
+        EXPECT_FALSE(einstellungen.Vollbild());
+        EXPECT_EQ(einstellungen.PicShow->parentWidget(), &einstellungen);
+        EXPECT_EQ(einstellungen.PicShow->FrameWidth, 3);
         // A folder without pictures is told and changes nothing.
         const QString leer = home->file(QStringLiteral("leer"));
         QDir().mkpath(leer);
