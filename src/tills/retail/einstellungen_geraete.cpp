@@ -147,6 +147,7 @@ TEinstellungenKundenmonitor::TEinstellungenKundenmonitor(Tfrm_barverkauf& kasse,
                                         {QStringLiteral("große Anzeige mit Positionen"), QStringLiteral("kleine Anzeige ohne Positionen")});
     cb_bildershowverwenden = a.Check("cb_bildershowverwenden", QStringLiteral("Bildershow verwenden"));
     se_kundenmonitor = a.Zahl("se_kundenmonitor", QStringLiteral("Sekunden nach Verkauf anzeigen."), 1, 1200);
+    btn_einstellungenpicshow = a.Knopf("btn_einstellungenpicshow", QStringLiteral("Einstellungen Werbebilder"));
 }
 
 TEinstellungenGlobalPayment::TEinstellungenGlobalPayment(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent) {

@@ -6,6 +6,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class TRadioGroup;
@@ -89,6 +90,7 @@ public:
     TRadioGroup* rg_monitoranzeigeauswahl = nullptr;
     QCheckBox* cb_bildershowverwenden = nullptr;
     QSpinBox* se_kundenmonitor = nullptr;
+    QPushButton* btn_einstellungenpicshow = nullptr;
 };
 
 // "Global Payment": kept values only.

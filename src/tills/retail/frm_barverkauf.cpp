@@ -588,6 +588,8 @@ void Tfrm_barverkauf::BonSummenZeigen() {
 void Tfrm_barverkauf::KundenmonitorBetraege() {
     if (!Einstellungen().Kundenmonitor.sw_kundenmonitor || !KassenGeraete().KundenmonitorBetraege)
         return;
+    // The sale goes on: a slide show still pending from the last receipt would cover this one.
+    ti_kundenmonitor->stop();
     TKundenmonitorBetraege b;
     b.Gesamtbetrag = Zahlung().ed_gesamtbetrag->Wert();
     b.Gegeben = Zahlung().ed_baranzeige->Wert();

@@ -188,6 +188,12 @@ public:
                            const QString& rechts2 = QString());
     // The idle timer: the welcome texts come back a while after a stored receipt.
     void ti_displayTimer();
+
+    // ---- Customer monitor and slide show (frm_barverkauf_kundenmonitor.cpp) -------------------------------
+    // A while after a stored receipt the monitor shows the slide show.
+    void ti_kundenmonitorTimer();
+    // "Einstellungen Werbebilder": the slide-show settings.
+    void btn_einstellungenpicshowClick();
     // The drawer button: the drawer sequence through the receipt printer.
     void btn_kassenladeClick();
     void SendeKassenladeEscape(const TKassenEinstellungen& e);

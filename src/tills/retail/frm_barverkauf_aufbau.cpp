@@ -139,6 +139,10 @@ void Tfrm_barverkauf::Verbinden() {
     // The form sees every key before its controls.
     qApp->installEventFilter(this);
     connect(ti_display, &QTimer::timeout, this, &Tfrm_barverkauf::ti_displayTimer);
+    // Customer monitor: the switch to the slide show and its settings.
+    connect(ti_kundenmonitor, &QTimer::timeout, this, &Tfrm_barverkauf::ti_kundenmonitorTimer);
+    connect(ts_einstellungen->ts_kundenanzeigemonitor->btn_einstellungenpicshow, &QPushButton::clicked, this,
+            &Tfrm_barverkauf::btn_einstellungenpicshowClick);
 
     // A confirmed change of a setting is kept at once, so a crash loses nothing that was confirmed.
     for (const TKassenEinstellung& e : KassenEinstellungsListe()) {

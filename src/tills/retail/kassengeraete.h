@@ -29,6 +29,8 @@ struct TKassenGeraete {
     std::function<void(const QRect& bereich, const TKassenEinstellungen& e)> KundenmonitorOeffnen;
     std::function<void(const TKundenmonitorBetraege& betraege, const TKassenEinstellungen& e)> KundenmonitorBetraege;
     std::function<void()> KundenmonitorSchliessen;
+    // After a stored receipt, when the till's wait is over: the monitor's slide show.
+    std::function<void()> KundenmonitorBildershow;
     // The barcode scanner's key capture, started at the till's start and stopped at its close.
     std::function<void(bool an)> Scanner;
     // The cash drawer: the escape sequence sent through the receipt printer (after "SPEICH." with

@@ -14,6 +14,7 @@
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kassengeraete.h"
 #include "tills/retail/kassenperipherie.h"
+#include "tills/retail/kundenmonitor.h"
 #include "tills/retail/kasseneinstellungen.h"
 #include "tills/retail/panel_bon.h"
 
@@ -101,6 +102,7 @@ void RegisterRetailInstances() {
     RegisterKartenbruecke(ZvtKartenzahlung);
     RegisterKartenKassenschnitt(ZvtKassenschnitt);
     RegisterKassenperipherie();
+    RegisterKundenmonitor();
     // RKSV: the signature card is read and receipts are signed with the signing tool of the program folder;
     // the code a receipt prints is drawn from its JWS, its OCR form comes from the tool.
     RegisterRksvKartenpruefung([](const TRksvKartendaten& bisher) { return PruefeRksvKarte(TRksvWerkzeug(), bisher); });
