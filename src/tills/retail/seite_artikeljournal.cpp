@@ -232,7 +232,10 @@ void TSeiteArtikeljournal::btn_journalneuClick() {
     const TJournalFilter f = Filter();
     m_kontext = Kontext();
     m_summen = JournalSummen(f, m_kontext);
-    qry_journal->SetFilter(QString(), JournalListe(f).Parameter);
+    // The tax filter is part of the statement, so the table is set anew with it.
+    const TAbrechnungsListe l = JournalListe(f);
+    qry_journal->SetTable(l.Tabelle, {QStringLiteral("Zeile")});
+    qry_journal->SetFilter(QString(), l.Parameter);
     qry_journal->SetSort(QStringLiteral("Zeile  ASC"));
     gr_journal->Aktualisieren({}, 0);
     m_offen = true;

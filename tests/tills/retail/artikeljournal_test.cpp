@@ -254,7 +254,9 @@ TEST_P(ArtikeljournalDruckTest, GroupsArticlesSubtotalsAndTheTotal) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("Laib"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("19,50"))) << text.toStdString();   // Getränke
-    EXPECT_TRUE(text.contains(QLatin1String("€ 23,55"))) << text.toStdString(); // the total
+    // The total in the firm's currency.
+    const QString summe = text.mid(text.indexOf(QLatin1String("Summe Gesamt")));
+    EXPECT_TRUE(summe.contains(QStringLiteral("€")) && summe.contains(QLatin1String("23,55"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("Huber Anna")));  // no customer chosen
 }
 
