@@ -3,6 +3,8 @@
 // (the subtotals and the total, the count and the first window of rows in the journal's order) and changes
 // the filter to one group; beside it the floor: the same positions counted and their first 50 rows read in
 // time order, bare, without articles, groups or the journal's order.
+// The database takes about 4 GB in the temporary folder (the position table is wide), the journal's sort as
+// much again: run it where that space is free.
 // Counters: "ms" the journal (open plus filter change), "ms_sql" the floor, "Faktor", "Zeilen" the positions.
 #include "core/data/database.h"
 #include "core/data/query.h"
