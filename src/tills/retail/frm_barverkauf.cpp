@@ -36,6 +36,7 @@
 #include "tills/retail/panel_zahlung.h"
 #include "tills/retail/parken.h"
 #include "tills/retail/seite_artikeljournal.h"
+#include "tills/retail/seite_topseller.h"
 #include "tills/retail/seite_barverkauf.h"
 #include "tills/retail/seite_einstellungen.h"
 #include "tills/retail/seite_tagesabrechnung.h"
@@ -267,6 +268,17 @@ void Tfrm_barverkauf::pc_mainChange(int index) {
         }
     } else {
         ts_tagesabrechnung->Schliessen();
+    }
+    // Article journal and top sellers: open only while their page is.
+    ts_journal->Schliessen();
+    ts_topseller->Schliessen();
+    try {
+        if (pc_main->widget(index) == ts_journal)
+            ts_journal->Aktivieren(!ts_tagesabrechnung->pnl_rechtsaussen->isHidden());
+        else if (pc_main->widget(index) == ts_topseller)
+            ts_topseller->Aktivieren();
+    } catch (const std::exception& e) {
+        ShowMessage(ExceptionMessage(e));
     }
 }
 

@@ -117,6 +117,10 @@ void Tfrm_barverkauf::Verbinden() {
     QPushButton* nummern = Einstellungen3().btn_TagesabrechnungenNummernVergabe;
     connect(nummern, &QPushButton::clicked, ts_tagesabrechnung, &TSeiteTagesabrechnung::btn_TagesabrechnungenNummernVergabeClick);
 
+    // Article journal: the tax setting shows its filter at once.
+    connect(Einstellungen3().cb_steuerbefreiteArtikelBeruecksichtigen, &QCheckBox::clicked, ts_journal,
+            &TSeiteArtikeljournal::cb_steuerbefreiteArtikelBeruecksichtigenClick);
+
     QList<QPushButton*> offen = {Bon().btn_loeschen, Bon().btn_text, Bon().btn_artikelliste, Bon().btn_gewichtholen,
                                  Bon().btn_barverkauf_abbrechen};
     connect(Knoepfe().btn_artikel, &QPushButton::clicked, this, &Tfrm_barverkauf::btn_artikelClick);
