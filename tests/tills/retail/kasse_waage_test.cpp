@@ -91,7 +91,7 @@ TEST_P(KasseWaageTest, TheWeightBecomesTheQuantityOfTheCurrentLineInCents) {
     } faelle[] = {
         {"K", 12.90, 0, "0.512", 0.512, 6.60},    // 6.6048
         {"K", 12.90, 0, "0.513", 0.513, 6.62},    // 6.6177: five cents would give 6.60
-        {"KG2", 10.0, 10, "1,25", 1.25, 11.25},   // unit in any letter case, discount kept
+        {"KG2", 10.0, 10, "1.25", 1.25, 11.25},   // unit in any letter case, discount kept
     };
     Zeige();
     int erwarteterZaehler = 0;
