@@ -49,6 +49,7 @@ class TSeiteLagerzugang;
 class TSeiteTagesabrechnung;
 class TSeiteTopseller;
 class TWaageDatei;
+class TWaageModul;
 struct TBarverkaufAusAuftrag;
 
 // "Barverkauf-Kasse": the retail till. The frame holds the page control `pc_main` with its eight pages (each
@@ -206,6 +207,14 @@ public:
     void FormKeyDown(int key, Qt::KeyboardModifiers shift);
     // The scanner's F4 brings the focus back to the barcode field (with the scanner switch on).
     void wa_tastatur2KeyNative(int key);
+
+    // ---- Scale (frm_barverkauf_waage.cpp) -----------------------------------------------------------------------
+    // The weigh button: the weight from the scale module becomes the quantity of the current line.
+    void btn_gewichtholenClick();
+    // Shift+F2 (after the service PIN): the scale lock ends and the pending checksum becomes the reference.
+    void WaagensperreAufheben();
+    // A test sets the module's time limits here before each run.
+    std::function<void(TWaageModul&)> WaageModulEinrichten;
 
     // ---- Access, lock and login (frm_barverkauf_zugang.cpp) ---------------------------------------------------
     void ApplyKassaVoll();

@@ -121,12 +121,14 @@ void Tfrm_barverkauf::Verbinden() {
     connect(Einstellungen3().cb_steuerbefreiteArtikelBeruecksichtigen, &QCheckBox::clicked, ts_journal,
             &TSeiteArtikeljournal::cb_steuerbefreiteArtikelBeruecksichtigenClick);
 
-    QList<QPushButton*> offen = {Bon().btn_loeschen, Bon().btn_text, Bon().btn_artikelliste, Bon().btn_gewichtholen,
+    QList<QPushButton*> offen = {Bon().btn_loeschen, Bon().btn_text, Bon().btn_artikelliste,
                                  Bon().btn_barverkauf_abbrechen};
     connect(Knoepfe().btn_artikel, &QPushButton::clicked, this, &Tfrm_barverkauf::btn_artikelClick);
     for (QPushButton* b : offen)
         connect(b, &QPushButton::clicked, this, &Tfrm_barverkauf::NichtVerfuegbar);
     connect(Zahlung().btn_kassenlade, &QPushButton::clicked, this, &Tfrm_barverkauf::btn_kassenladeClick);
+    // Scale.
+    connect(Bon().btn_gewichtholen, &QPushButton::clicked, this, &Tfrm_barverkauf::btn_gewichtholenClick);
 
     // Access: the lock, the login, the quick-login bar and its employees.
     connect(Knoepfe().pnl_sperre, &QPushButton::clicked, this, &Tfrm_barverkauf::pnl_sperreClick);

@@ -139,8 +139,7 @@ void Tfrm_barverkauf::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
                                  "ed_gutschrifttext"})
             if (QWidget* w = Benannt(*this, name))
                 w->setVisible(true);
-        if (auto* waage = Benannt<QCheckBox>(*this, "cb_waagegesperrt"))
-            waage->setChecked(false);
+        WaagensperreAufheben();
     }
     if (shiftF3) {
         Umschalten(Benannt(*this, "sw_terminal_zvt"), false);

@@ -74,7 +74,9 @@ TWaageWerte TWaageDatei::Lesen(QStringList* beschaedigt) const {
     ganz(QStringLiteral("ed_databits_ItemIndex"), w.Databits, 5, 8);
     ganz(QStringLiteral("ed_parity_ItemIndex"), w.Parity, 0, 4);
     ganz(QStringLiteral("ed_flowcontrol_ItemIndex"), w.Flowcontrol, 0, 2);
-    if (const auto it = werte.constFind(QStringLiteral("ed_gewichtwaage_value")); it != werte.constEnd()) {
+    if (const auto it = werte.constFind(QStringLiteral("ed_gewichtwaage_value")); it != werte.constEnd() && it.value().isEmpty()) {
+        w.OhneGewicht = true;
+    } else if (it != werte.constEnd()) {
         bool ok = false;
         const double v = it.value().toDouble(&ok);  // "." as decimal separator, whatever the locale
         if (ok && std::isfinite(v))
@@ -82,7 +84,9 @@ TWaageWerte TWaageDatei::Lesen(QStringList* beschaedigt) const {
         else
             schaden(QStringLiteral("ed_gewichtwaage_Value"));
     }
-    if (const auto it = werte.constFind(QStringLiteral("ed_checksumme_text")); it != werte.constEnd()) {
+    if (const auto it = werte.constFind(QStringLiteral("ed_checksumme_text")); it != werte.constEnd() && it.value().isEmpty()) {
+        w.Checksumme.clear();
+    } else if (it != werte.constEnd()) {
         bool ok = false;
         it.value().toLongLong(&ok);
         if (ok)
@@ -105,7 +109,7 @@ bool TWaageDatei::Schreiben(const TWaageWerte& w) const {
     zeile("ed_databits_ItemIndex", QString::number(w.Databits));
     zeile("ed_parity_ItemIndex", QString::number(w.Parity));
     zeile("ed_flowcontrol_ItemIndex", QString::number(w.Flowcontrol));
-    zeile("ed_gewichtwaage_Value", QString::number(w.Gewicht, 'g', 15));
+    zeile("ed_gewichtwaage_Value", w.OhneGewicht ? QString() : QString::number(w.Gewicht, 'g', 15));
     zeile("ed_checksumme_Text", w.Checksumme);
     // The module may read the file at any moment: it sees the old or the new file, never half of one.
     QSaveFile f(Dateiname);

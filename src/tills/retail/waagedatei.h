@@ -17,7 +17,9 @@ struct TWaageWerte {
     int Parity = 0;       // ed_parity_ItemIndex: None, Odd, Even, Mark, Space
     int Flowcontrol = 0;  // ed_flowcontrol_ItemIndex: None, RTS-CTS, XOn - Xoff
     double Gewicht = 0;   // ed_gewichtwaage_Value: kilograms, or a negative status of the module
-    QString Checksumme = QStringLiteral("0");  // ed_checksumme_Text: written by the checksum tool
+    // The weight key is empty: the till cleared it before a run and the module wrote nothing since.
+    bool OhneGewicht = false;
+    QString Checksumme = QStringLiteral("0");  // ed_checksumme_Text: written by the checksum tool; empty: cleared
     bool operator==(const TWaageWerte&) const = default;
 };
 

@@ -63,4 +63,21 @@ TEST_P(WaagedateiTest, DamagedValuesFallBackToTheirDefaultsWithALogLine) {
     EXPECT_EQ(datei.Lesen(), TWaageWerte());
 }
 
+TEST_P(WaagedateiTest, ClearedKeysAreNoValueAndNoDamage) {
+    TWaageWerte w;
+    w.Gewicht = 0.7;
+    w.OhneGewicht = true;
+    w.Checksumme.clear();
+    ASSERT_TRUE(datei.Schreiben(w));
+    QStringList beschaedigt;
+    const TWaageWerte gelesen = datei.Lesen(&beschaedigt);
+    EXPECT_TRUE(gelesen.OhneGewicht);
+    EXPECT_DOUBLE_EQ(gelesen.Gewicht, 0.0);  // a cleared key never carries the earlier weight
+    EXPECT_TRUE(gelesen.Checksumme.isEmpty());
+    EXPECT_TRUE(beschaedigt.isEmpty());
+    // The module's answer in the cleared key is a value again.
+    Schreibe("[Tfrm_barverkauf]\r\ned_gewichtwaage_Value=0\r\ned_checksumme_Text=\r\n");
+    EXPECT_FALSE(datei.Lesen().OhneGewicht);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialekte, WaagedateiTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
