@@ -136,6 +136,21 @@ TEST_P(KasseLagerzugangTest, TheKeypadBuildsTheQuantityInTheLocalesNotation) {
     }
 }
 
+TEST_P(KasseLagerzugangTest, F4AndF5SwitchTheEntryModeAndEnterLooksUp) {
+    TSeiteLagerzugang& s = Seite();
+    EXPECT_TRUE(s.rb_artikel_l->isChecked());
+    s.ed_barcode_l->setText(QStringLiteral("L"));
+    QTest::keyClick(s.ed_barcode_l, Qt::Key_F4);
+    EXPECT_TRUE(s.rb_barcode_l->isChecked() && !s.rb_artikel_l->isChecked());
+    EXPECT_TRUE(s.ed_barcode_l->text().isEmpty());
+    QTest::keyClicks(s.ed_barcode_l, QStringLiteral("4001000000001"));
+    QTest::keyClick(s.ed_barcode_l, Qt::Key_Return);
+    EXPECT_EQ(s.lbl_artikel->text(), QStringLiteral("L"));
+    QTest::keyClick(s.ed_barcode_l, Qt::Key_F5);
+    EXPECT_TRUE(s.rb_artikel_l->isChecked() && !s.rb_barcode_l->isChecked());
+    EXPECT_TRUE(s.ed_barcode_l->text().isEmpty());
+}
+
 // What the page refuses: a message each, and neither stock nor history moves.
 TEST_P(KasseLagerzugangTest, RefusedLookupsAndBookingsWriteNothing) {
     struct Suchfall {
