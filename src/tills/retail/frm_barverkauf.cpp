@@ -39,6 +39,7 @@
 #include "tills/retail/seite_topseller.h"
 #include "tills/retail/seite_barverkauf.h"
 #include "tills/retail/seite_einstellungen.h"
+#include "tills/retail/seite_lagerzugang.h"
 #include "tills/retail/seite_tagesabrechnung.h"
 #include "tills/retail/waagedatei.h"
 
@@ -195,6 +196,8 @@ void Tfrm_barverkauf::FormClose() {
     if (dm_barverkaeufe)
         dm_barverkaeufe->AllesSchliessen();
     qry_lagerorte->Close();
+    // Stock intake: its histories close with the till.
+    ts_lagerzugang->Schliessen();
     const TKassenEinstellungen e = Einstellungen();
     try {
         if (e.BarcodeScanner.sw_scanner && KassenGeraete().Scanner)

@@ -17,6 +17,7 @@
 #include "tills/retail/kundenmonitor.h"
 #include "tills/retail/kasseneinstellungen.h"
 #include "tills/retail/panel_bon.h"
+#include "tills/retail/seite_lagerzugang.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -109,6 +110,8 @@ void RegisterRetailInstances() {
     RegisterRksvSignierer([](const TRksvSignierAuftrag& auftrag) { return SignRksvBeleg(TRksvWerkzeug(), auftrag); });
     RegisterRksvCodes({[](const QString& jws) { return RksvQrInhalt(jws); },
                        [](const QString& jws) { return MakeRksvOcrText(TRksvWerkzeug(), jws); }});
+    // Stock intake: the article master hands its article to the intake page.
+    RegisterLagerzugangZiel();
     RegisterKassenStarter(TKasse::Shop, [](const TKassenAufruf& aufruf) { OeffneLadenkasse(aufruf.Automatisch); });
     // A sale from an order goes into the one retail till: into the open one when no line is keyed there,
     // else into a new till shown beside the order.
