@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -134,7 +135,71 @@ struct TAbschluss {
     QString SteuerID;
     QList<double> Saetze;    // ascending
     QList<int> Zahlarten;    // ascending
+    // Its sums as SumTagesabrechnung gives them, over every payment kind and over each kind alone, added up
+    // while its lines are read.
+    TAbrechnungSummen Alle;
+    std::array<TAbrechnungSummen, 7> JeArt;
 };
+
+// The header amounts of a receipt stand in each of its lines: like the closing sums, a receipt counts the
+// largest value of each of its lines (NULL counts as missing), once, in the sums of its closing.
+class TBelegBetraege {
+public:
+    static constexpr int kAnzahl = 9;  // BarBetrag, then MWST and Netto of A..D
+
+    void Neu() {
+        m_alle = {};
+        m_arten.fill({});
+    }
+    // `arten`: the kinds a filter of this till can tick; the others stay out, as in its sums.
+    void Zeile(const TQuery& q, int art, int arten) {
+        if (art < 0 || art >= arten)
+            return;
+        for (int i = 0; i < kAnzahl; ++i) {
+            if (q.IsNull(Spalte(i)))
+                continue;
+            const double v = q.AsFloat(Spalte(i));
+            m_alle.Nehmen(i, v);
+            m_arten[static_cast<size_t>(art)].Nehmen(i, v);
+        }
+    }
+    void Buchen(TAbschluss& z) const {
+        m_alle.Addieren(z.Alle);
+        for (size_t art = 0; art < m_arten.size(); ++art)
+            m_arten[art].Addieren(z.JeArt[art]);
+    }
+
+private:
+    static const QString& Spalte(int i) {
+        static const QString s[kAnzahl] = {QStringLiteral("BarBetrag"),    QStringLiteral("MWSTABetrag"),  QStringLiteral("NettoABetrag"),
+                                           QStringLiteral("MWSTBBetrag"),  QStringLiteral("NettoBBetrag"), QStringLiteral("MWSTCBetrag"),
+                                           QStringLiteral("NettoCBetrag"), QStringLiteral("MWSTDBetrag"),  QStringLiteral("NettoDBetrag")};
+        return s[i];
+    }
+    struct TMax {
+        std::array<double, kAnzahl> Wert{};
+        std::array<bool, kAnzahl> Da{};
+        void Nehmen(int i, double v) {
+            const auto k = static_cast<size_t>(i);
+            if (!Da[k] || v > Wert[k])
+                Wert[k] = v;
+            Da[k] = true;
+        }
+        void Addieren(TAbrechnungSummen& s) const {
+            double* ziel[kAnzahl] = {&s.Gesamtbetrag, &s.MwstA, &s.NettoA, &s.MwstB, &s.NettoB, &s.MwstC, &s.NettoC, &s.MwstD, &s.NettoD};
+            for (size_t k = 0; k < static_cast<size_t>(kAnzahl); ++k)
+                *ziel[k] += Wert[k];
+        }
+    };
+    TMax m_alle;
+    std::array<TMax, 7> m_arten;
+};
+
+// The sums as the database gives them: rounded to cents once, after adding.
+void Runden(TAbrechnungSummen& s) {
+    for (double* w : {&s.Gesamtbetrag, &s.MwstA, &s.MwstB, &s.MwstC, &s.MwstD, &s.NettoA, &s.NettoB, &s.NettoC, &s.NettoD})
+        *w = RoundToCents(*w);
+}
 
 // ---- Row writers ------------------------------------------------------------------------------------------------
 
@@ -150,20 +215,24 @@ QString Zeile(const QStringList& felder) {
 
 QStringList Leer(int n) { return QStringList(n, QString()); }
 
+// A column of the left-joined article or group: empty when the article was deleted since. The servers hand a
+// missing number over as a null integer, which reads as "0".
+QString Text(const TQuery& q, const QString& feld) { return q.IsNull(feld) ? QString() : q.AsString(feld); }
+
 class TZeilenschreiber {
 public:
-    TZeilenschreiber(const TDsfinvAuftrag& a, const QString& firmaUid, const QSqlDatabase& db)
-        : m_a(a), m_kasse(a.KassenID.trimmed()), m_uid(firmaUid.trimmed()), m_db(db) {}
+    TZeilenschreiber(const TDsfinvAuftrag& a, const QString& firmaUid)
+        : m_a(a), m_kasse(a.KassenID.trimmed()), m_uid(firmaUid.trimmed()) {}
 
     // ---- The files of the lines and receipts: the query positioned on a line (the first of its receipt).
 
     QString Position(const TQuery& q) const {
         return Zeile(Kopf(q) + QStringList{q.AsString(QStringLiteral("Barverkauf_nr")), q.AsString(QStringLiteral("Position_X")), QString(),
-                                           q.AsString(QStringLiteral("Name_AR")), QStringLiteral("1"), QStringLiteral("Umsatz"), QString(),
+                                           Text(q, QStringLiteral("Name_AR")), QStringLiteral("1"), QStringLiteral("Umsatz"), QString(),
                                            QString(), QStringLiteral("0"), QStringLiteral("0"), q.AsString(QStringLiteral("Artikel")),
-                                           QString(), q.AsString(QStringLiteral("Warengruppe")), q.AsString(QStringLiteral("Name_AG")),
+                                           QString(), Text(q, QStringLiteral("Warengruppe")), Text(q, QStringLiteral("Name_AG")),
                                            DsfinvBetrag3(q.AsFloat(QStringLiteral("Menge"))), QString(),
-                                           q.AsString(QStringLiteral("Einheit")), DsfinvBetrag3(q.AsFloat(QStringLiteral("Preis")))});
+                                           Text(q, QStringLiteral("Einheit")), DsfinvBetrag3(q.AsFloat(QStringLiteral("Preis")))});
     }
     QString Transaktion(const TQuery& q) const {
         // The storno writes this note into every row of its receipt.
@@ -301,30 +370,17 @@ private:
         return f;
     }
     // The sums of a closing over every payment kind (art -1), whatever the day-closing page shows at the
-    // moment, or over one kind. A closing is named by its number: two closings of a till may carry the same
-    // date ("gestriges Datum" closes at midnight), and their takings must not add up.
-    TAbrechnungSummen Summe(const TAbschluss& z, int art) {
-        // Several files read the sums of one closing: each is read once.
-        const QString schluessel = QStringLiteral("%1/%2/%3/%4").arg(z.Firma).arg(z.Kassa).arg(z.Nummer).arg(art);
-        const auto it = m_summen.constFind(schluessel);
-        if (it != m_summen.cend())
-            return it.value();
-        TZahlartFilter filter = TZahlartFilter::Alle();
-        if (art >= 0) {
-            filter = TZahlartFilter::Keine();
-            if (art < static_cast<int>(filter.Angehakt.size()))
-                filter.Angehakt[static_cast<size_t>(art)] = true;
-        }
-        const TAbrechnungSummen summen = SumTagesabrechnung(z.Firma, z.Kassa, z.Nummer, filter, m_a.Kasse, m_db);
-        m_summen.insert(schluessel, summen);
-        return summen;
+    // moment, or over one kind, gathered from the closing's own lines while they were read.
+    static const TAbrechnungSummen& Summe(const TAbschluss& z, int art) {
+        static const TAbrechnungSummen keine;
+        if (art < 0)
+            return z.Alle;
+        return art < static_cast<int>(z.JeArt.size()) ? z.JeArt[static_cast<size_t>(art)] : keine;
     }
 
     const TDsfinvAuftrag& m_a;
     const QString m_kasse;
     const QString m_uid;
-    const QSqlDatabase& m_db;
-    QHash<QString, TAbrechnungSummen> m_summen;
 };
 
 // ---- The index ---------------------------------------------------------------------------------------------------
@@ -565,7 +621,7 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
         a.Fortschritt->Total(0);
     }
     try {
-        TZeilenschreiber w(a, firmaUid, db);
+        TZeilenschreiber w(a, firmaUid);
         QList<TAbschluss> abschluesse;
         {
             TQuery q(db, DsfinvAbfrage(tabelle));
@@ -576,12 +632,22 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                 .Param(QStringLiteral("pbisdatum"), QDateTime(a.Bis.addDays(1), QTime(0, 0)))
                 .Open();
             QString beleg;  // the receipt of the previous line
+            TBelegBetraege betraege;
+            const int arten = a.Kasse == TAbrechnungsKasse::Shop ? 7 : 6;
+            // The receipt read so far goes into its closing's sums before the next receipt or closing starts.
+            const auto belegBuchen = [&] {
+                if (!beleg.isEmpty())
+                    betraege.Buchen(abschluesse.last());
+                betraege.Neu();
+            };
             for (; !q.Eof(); q.Next()) {
                 aktuell = dLines;
                 const int kassa = q.AsInteger(QStringLiteral("Kassa")), nummer = q.AsInteger(QStringLiteral("TagesabrechnungNummer"));
                 const QDateTime datum = q.AsDateTime(QStringLiteral("Tagesabrechnung"));
                 if (abschluesse.isEmpty() || abschluesse.last().Kassa != kassa || abschluesse.last().Nummer != nummer ||
                     abschluesse.last().Tagesabrechnung != datum) {
+                    belegBuchen();
+                    beleg.clear();
                     TAbschluss z;
                     z.Firma = q.AsInteger(QStringLiteral("Firma"));
                     z.Kassa = kassa;
@@ -608,15 +674,23 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                 const QString dieser = QString::number(kassa) + QLatin1Char('/') + QString::number(nummer) + QLatin1Char('/') +
                                        q.AsString(QStringLiteral("Periode_bv")) + QLatin1Char('/') + q.AsString(QStringLiteral("Barverkauf_nr"));
                 if (dieser != beleg) {
+                    belegBuchen();
                     beleg = dieser;
                     schreiben(dTransactions, w.Transaktion(q));
                     alle(dTransactionsVat, w.TransaktionUst(q));
                     schreiben(dDatapayment, w.Zahlung(q));
                     schreiben(dTransactionsTse, w.TransaktionTse(q));
                 }
+                betraege.Zeile(q, art, arten);
                 if (a.Fortschritt && ergebnis.Zeilen[dLines] % 1000 == 0)
                     a.Fortschritt->Step(ergebnis.Zeilen[dLines]);
             }
+            belegBuchen();
+        }
+        for (TAbschluss& z : abschluesse) {
+            Runden(z.Alle);
+            for (TAbrechnungSummen& s : z.JeArt)
+                Runden(s);
         }
         for (const TAbschluss& z : abschluesse) {
             schreiben(dCashpointclosing, w.Kassenabschluss(z));
