@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
 #include <cmath>
@@ -32,7 +34,6 @@ QString Zahl(double wert, int stellen) {
     return s;
 }
 
-const QStringList kMwstSpalten{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
 
 // ---- The files ------------------------------------------------------------------------------------------------
 
@@ -123,6 +124,38 @@ QString DsfinvAbfrage(const QString& tabelle) {
 
 namespace {
 
+// The columns of DsfinvAbfrage in their order. A line is taken over once by position: a year of lines would
+// otherwise look every column up by name many times over.
+enum TSpalte {
+    sFirma, sKassa, sTagesabrechnung, sTagesabrechnungNummer, sPeriode_bv, sBarverkauf_nr, sPosition_X, sArtikel, sMenge, sPreis, sBarBetrag, sZahlungsart, shashTransactionItems, ssig, sHinweis, sJWSString, sNettoABetrag, sNettoBBetrag, sNettoCBetrag, sNettoDBetrag, sMWSTABetrag, sMWSTBBetrag, sMWSTCBetrag, sMWSTDBetrag, sMwStProzent, sSeqNoTransaction, sSteuerIDNr, sSteuerID, sName_AR, sEinheit, sWarengruppe, sName_AG, kSpalten
+};
+const char* const kSpaltenNamen[kSpalten] = {"Firma", "Kassa", "Tagesabrechnung", "TagesabrechnungNummer", "Periode_bv", "Barverkauf_nr", "Position_X", "Artikel", "Menge", "Preis", "BarBetrag", "Zahlungsart", "hashTransactionItems", "sig", "Hinweis", "JWSString", "NettoABetrag", "NettoBBetrag", "NettoCBetrag", "NettoDBetrag", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag", "MwStProzent", "SeqNoTransaction", "SteuerIDNr", "SteuerID", "Name_AR", "Einheit", "Warengruppe", "Name_AG"};
+
+struct TZeile {
+    std::array<QVariant, kSpalten> Wert;
+    QDateTime Tagesabrechnung;
+
+    // Checks once that the reading returns the columns in the order of TSpalte.
+    static void PruefeSpalten(TQuery& q) {
+        const QSqlRecord r = q.Raw().record();
+        for (int i = 0; i < kSpalten; ++i)
+            if (r.fieldName(i).compare(QLatin1String(kSpaltenNamen[i]), Qt::CaseInsensitive) != 0)
+                throw EDatenbankFehler(QStringLiteral("Feld '%1' nicht gefunden").arg(QLatin1String(kSpaltenNamen[i])));
+    }
+    void Lesen(TQuery& q) {
+        for (int i = 0; i < kSpalten; ++i)
+            Wert[static_cast<size_t>(i)] = q.Raw().value(i);
+        Tagesabrechnung = q.AsDateTime(QStringLiteral("Tagesabrechnung"));
+    }
+    const QVariant& W(TSpalte s) const { return Wert[static_cast<size_t>(s)]; }
+    QString S(TSpalte s) const { return W(s).toString(); }
+    // A column of the left-joined article or group: empty when the article was deleted since. The servers
+    // hand a missing number over as a null integer, which reads as "0".
+    QString Text(TSpalte s) const { return W(s).isNull() ? QString() : W(s).toString(); }
+    double F(TSpalte s) const { return W(s).toDouble(); }
+    int I(TSpalte s) const { return static_cast<int>(W(s).toLongLong()); }
+};
+
 // A day closing as its rows give it: firm, till, date and number, the first and last receipt, the firm line,
 // the VAT rates and payment kinds of its lines.
 struct TAbschluss {
@@ -152,13 +185,14 @@ public:
         m_arten.fill({});
     }
     // `arten`: the kinds a filter of this till can tick; the others stay out, as in its sums.
-    void Zeile(const TQuery& q, int art, int arten) {
+    void Zeile(const TZeile& r, int art, int arten) {
         if (art < 0 || art >= arten)
             return;
         for (int i = 0; i < kAnzahl; ++i) {
-            if (q.IsNull(Spalte(i)))
+            const QVariant& wert = r.W(Spalte(i));
+            if (wert.isNull())
                 continue;
-            const double v = q.AsFloat(Spalte(i));
+            const double v = wert.toDouble();
             m_alle.Nehmen(i, v);
             m_arten[static_cast<size_t>(art)].Nehmen(i, v);
         }
@@ -170,10 +204,9 @@ public:
     }
 
 private:
-    static const QString& Spalte(int i) {
-        static const QString s[kAnzahl] = {QStringLiteral("BarBetrag"),    QStringLiteral("MWSTABetrag"),  QStringLiteral("NettoABetrag"),
-                                           QStringLiteral("MWSTBBetrag"),  QStringLiteral("NettoBBetrag"), QStringLiteral("MWSTCBetrag"),
-                                           QStringLiteral("NettoCBetrag"), QStringLiteral("MWSTDBetrag"),  QStringLiteral("NettoDBetrag")};
+    static TSpalte Spalte(int i) {
+        static const TSpalte s[kAnzahl] = {sBarBetrag,    sMWSTABetrag, sNettoABetrag, sMWSTBBetrag, sNettoBBetrag,
+                                           sMWSTCBetrag, sNettoCBetrag, sMWSTDBetrag, sNettoDBetrag};
         return s[i];
     }
     struct TMax {
@@ -215,10 +248,6 @@ QString Zeile(const QStringList& felder) {
 
 QStringList Leer(int n) { return QStringList(n, QString()); }
 
-// A column of the left-joined article or group: empty when the article was deleted since. The servers hand a
-// missing number over as a null integer, which reads as "0".
-QString Text(const TQuery& q, const QString& feld) { return q.IsNull(feld) ? QString() : q.AsString(feld); }
-
 class TZeilenschreiber {
 public:
     TZeilenschreiber(const TDsfinvAuftrag& a, const QString& firmaUid)
@@ -226,45 +255,45 @@ public:
 
     // ---- The files of the lines and receipts: the query positioned on a line (the first of its receipt).
 
-    QString Position(const TQuery& q) const {
-        return Zeile(Kopf(q) + QStringList{q.AsString(QStringLiteral("Barverkauf_nr")), q.AsString(QStringLiteral("Position_X")), QString(),
-                                           Text(q, QStringLiteral("Name_AR")), QStringLiteral("1"), QStringLiteral("Umsatz"), QString(),
-                                           QString(), QStringLiteral("0"), QStringLiteral("0"), q.AsString(QStringLiteral("Artikel")),
-                                           QString(), Text(q, QStringLiteral("Warengruppe")), Text(q, QStringLiteral("Name_AG")),
-                                           DsfinvBetrag3(q.AsFloat(QStringLiteral("Menge"))), QString(),
-                                           Text(q, QStringLiteral("Einheit")), DsfinvBetrag3(q.AsFloat(QStringLiteral("Preis")))});
+    QString Position(const TZeile& r) const {
+        return Zeile(Kopf(r) + QStringList{r.S(sBarverkauf_nr), r.S(sPosition_X), QString(),
+                                           r.Text(sName_AR), QStringLiteral("1"), QStringLiteral("Umsatz"), QString(),
+                                           QString(), QStringLiteral("0"), QStringLiteral("0"), r.S(sArtikel),
+                                           QString(), r.Text(sWarengruppe), r.Text(sName_AG),
+                                           DsfinvBetrag3(r.F(sMenge)), QString(),
+                                           r.Text(sEinheit), DsfinvBetrag3(r.F(sPreis))});
     }
-    QString Transaktion(const TQuery& q) const {
+    QString Transaktion(const TZeile& r) const {
         // The storno writes this note into every row of its receipt.
-        const bool storno = q.AsString(QStringLiteral("Hinweis")).startsWith(QLatin1String("Storno von Barverkauf Nr. "));
-        return Zeile(Kopf(q) + QStringList{q.AsString(QStringLiteral("Barverkauf_nr")), QStringLiteral("Beleg"), QString(), QStringLiteral("1"),
+        const bool storno = r.S(sHinweis).startsWith(QLatin1String("Storno von Barverkauf Nr. "));
+        return Zeile(Kopf(r) + QStringList{r.S(sBarverkauf_nr), QStringLiteral("Beleg"), QString(), QStringLiteral("1"),
                                            storno ? QStringLiteral("1") : QStringLiteral("0"),
-                                           q.AsString(QStringLiteral("hashTransactionItems")), q.AsString(QStringLiteral("sig")), QString(),
-                                           QString(), DsfinvBetrag2(q.AsFloat(QStringLiteral("BarBetrag")))} +
+                                           r.S(shashTransactionItems), r.S(ssig), QString(),
+                                           QString(), DsfinvBetrag2(r.F(sBarBetrag))} +
                      Leer(9));
     }
     // One line per VAT class with a net amount, A to D.
-    QStringList TransaktionUst(const TQuery& q) const {
+    QStringList TransaktionUst(const TZeile& r) const {
         QStringList out;
         for (int k = 0; k < 4; ++k) {
-            const double netto = q.AsFloat(QStringLiteral("Netto%1Betrag").arg(kMwstSpalten.at(k)));
-            const double ust = q.AsFloat(QStringLiteral("MWST%1Betrag").arg(kMwstSpalten.at(k)));
+            const double netto = r.F(static_cast<TSpalte>(sNettoABetrag + k));
+            const double ust = r.F(static_cast<TSpalte>(sMWSTABetrag + k));
             if (netto != 0)
-                out << Zeile(Kopf(q) + QStringList{q.AsString(QStringLiteral("Barverkauf_nr")), DsfinvKlassenSchluessel(k),
+                out << Zeile(Kopf(r) + QStringList{r.S(sBarverkauf_nr), DsfinvKlassenSchluessel(k),
                                                    DsfinvBetrag5(netto + ust), DsfinvBetrag5(netto), DsfinvBetrag5(ust)});
         }
         return out;
     }
-    QString Zahlung(const TQuery& q) const {
-        const int art = q.AsInteger(QStringLiteral("Zahlungsart"));
-        const QString betrag = DsfinvBetrag2(q.AsFloat(QStringLiteral("BarBetrag")));
-        return Zeile(Kopf(q) + QStringList{q.AsString(QStringLiteral("Barverkauf_nr")), DsfinvZahlartTyp(art), DsfinvZahlartName(art),
+    QString Zahlung(const TZeile& r) const {
+        const int art = r.I(sZahlungsart);
+        const QString betrag = DsfinvBetrag2(r.F(sBarBetrag));
+        return Zeile(Kopf(r) + QStringList{r.S(sBarverkauf_nr), DsfinvZahlartTyp(art), DsfinvZahlartName(art),
                                            QStringLiteral("EUR"), betrag, betrag});
     }
     // The TSE fields of the receipt's QR text "V0;client;type;data;transaction;counter;start;end;…;signature;…".
-    QString TransaktionTse(const TQuery& q) const {
-        QStringList w = Kopf(q) + QStringList{q.AsString(QStringLiteral("Barverkauf_nr"))};
-        const QString qr = q.AsString(QStringLiteral("JWSString"));
+    QString TransaktionTse(const TZeile& r) const {
+        QStringList w = Kopf(r) + QStringList{r.S(sBarverkauf_nr)};
+        const QString qr = r.S(sJWSString);
         if (qr.size() > 20) {
             const QStringList t = qr.trimmed().split(QLatin1Char(';'));
             for (int i : {1, 4, 6, 7, 2, 5, 10})
@@ -354,9 +383,8 @@ public:
     QString Waehrung(const TAbschluss& z) { return Zeile(Kopf(z) + QStringList{QStringLiteral("EUR"), DsfinvBetrag2(Summe(z, -1).Gesamtbetrag)}); }
 
 private:
-    QStringList Kopf(const TQuery& q) const {
-        return {m_kasse, DsfinvErstellung(q.AsDateTime(QStringLiteral("Tagesabrechnung"))),
-                q.AsString(QStringLiteral("TagesabrechnungNummer"))};
+    QStringList Kopf(const TZeile& r) const {
+        return {m_kasse, DsfinvErstellung(r.Tagesabrechnung), r.S(sTagesabrechnungNummer)};
     }
     QStringList Kopf(const TAbschluss& z) const { return {m_kasse, DsfinvErstellung(z.Tagesabrechnung), QString::number(z.Nummer)}; }
     // The closing's firm line, split: name, street, postcode (empty), town, "DE", firm number, client id.
@@ -640,48 +668,52 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                     betraege.Buchen(abschluesse.last());
                 betraege.Neu();
             };
+            if (!q.Eof())
+                TZeile::PruefeSpalten(q);
+            TZeile r;
             for (; !q.Eof(); q.Next()) {
+                r.Lesen(q);
                 aktuell = dLines;
-                const int kassa = q.AsInteger(QStringLiteral("Kassa")), nummer = q.AsInteger(QStringLiteral("TagesabrechnungNummer"));
-                const QDateTime datum = q.AsDateTime(QStringLiteral("Tagesabrechnung"));
+                const int kassa = r.I(sKassa), nummer = r.I(sTagesabrechnungNummer);
+                const QDateTime& datum = r.Tagesabrechnung;
                 if (abschluesse.isEmpty() || abschluesse.last().Kassa != kassa || abschluesse.last().Nummer != nummer ||
                     abschluesse.last().Tagesabrechnung != datum) {
                     belegBuchen();
                     beleg.clear();
                     TAbschluss z;
-                    z.Firma = q.AsInteger(QStringLiteral("Firma"));
+                    z.Firma = r.I(sFirma);
                     z.Kassa = kassa;
                     z.Tagesabrechnung = datum;
                     z.Nummer = nummer;
-                    z.SeqNoTransaction = q.AsString(QStringLiteral("SeqNoTransaction"));
-                    z.SteuerIDNr = q.AsString(QStringLiteral("SteuerIDNr"));
-                    z.SteuerID = q.AsString(QStringLiteral("SteuerID"));
+                    z.SeqNoTransaction = r.S(sSeqNoTransaction);
+                    z.SteuerIDNr = r.S(sSteuerIDNr);
+                    z.SteuerID = r.S(sSteuerID);
                     abschluesse << z;
                 }
                 TAbschluss& z = abschluesse.last();
-                const double satz = q.AsFloat(QStringLiteral("MwStProzent"));
+                const double satz = r.F(sMwStProzent);
                 const auto s = std::lower_bound(z.Saetze.begin(), z.Saetze.end(), satz);
                 if (s == z.Saetze.end() || *s != satz)
                     z.Saetze.insert(s, satz);
-                const int art = q.AsInteger(QStringLiteral("Zahlungsart"));
+                const int art = r.I(sZahlungsart);
                 const auto k = std::lower_bound(z.Zahlarten.begin(), z.Zahlarten.end(), art);
                 if (k == z.Zahlarten.end() || *k != art)
                     z.Zahlarten.insert(k, art);
 
-                schreiben(dLines, w.Position(q));
+                schreiben(dLines, w.Position(r));
                 // The first line of a receipt gives the receipt's files: its amounts, VAT split, payment and
                 // TSE data stand in every line of it.
                 const QString dieser = QString::number(kassa) + QLatin1Char('/') + QString::number(nummer) + QLatin1Char('/') +
-                                       q.AsString(QStringLiteral("Periode_bv")) + QLatin1Char('/') + q.AsString(QStringLiteral("Barverkauf_nr"));
+                                       r.S(sPeriode_bv) + QLatin1Char('/') + r.S(sBarverkauf_nr);
                 if (dieser != beleg) {
                     belegBuchen();
                     beleg = dieser;
-                    schreiben(dTransactions, w.Transaktion(q));
-                    alle(dTransactionsVat, w.TransaktionUst(q));
-                    schreiben(dDatapayment, w.Zahlung(q));
-                    schreiben(dTransactionsTse, w.TransaktionTse(q));
+                    schreiben(dTransactions, w.Transaktion(r));
+                    alle(dTransactionsVat, w.TransaktionUst(r));
+                    schreiben(dDatapayment, w.Zahlung(r));
+                    schreiben(dTransactionsTse, w.TransaktionTse(r));
                 }
-                betraege.Zeile(q, art, arten);
+                betraege.Zeile(r, art, arten);
                 if (a.Fortschritt && ergebnis.Zeilen[dLines] % 1000 == 0)
                     a.Fortschritt->Step(ergebnis.Zeilen[dLines]);
             }
