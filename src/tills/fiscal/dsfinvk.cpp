@@ -134,6 +134,7 @@ const char* const kSpaltenNamen[kSpalten] = {"Firma", "Kassa", "Tagesabrechnung"
 struct TZeile {
     std::array<QVariant, kSpalten> Wert;
     QDateTime Tagesabrechnung;
+    QString Erstellung;  // DsfinvErstellung of Tagesabrechnung
 
     // Checks once that the reading returns the columns in the order of TSpalte.
     static void PruefeSpalten(TQuery& q) {
@@ -143,9 +144,14 @@ struct TZeile {
                 throw EDatenbankFehler(QStringLiteral("Feld '%1' nicht gefunden").arg(QLatin1String(kSpaltenNamen[i])));
     }
     void Lesen(TQuery& q) {
+        const QVariant bisher = Wert[sTagesabrechnung];
         for (int i = 0; i < kSpalten; ++i)
             Wert[static_cast<size_t>(i)] = q.Raw().value(i);
-        Tagesabrechnung = q.AsDateTime(QStringLiteral("Tagesabrechnung"));
+        // The lines of a closing share its date: it is converted once per closing.
+        if (Tagesabrechnung.isNull() || Wert[sTagesabrechnung] != bisher) {
+            Tagesabrechnung = q.AsDateTime(QStringLiteral("Tagesabrechnung"));
+            Erstellung = DsfinvErstellung(Tagesabrechnung);
+        }
     }
     const QVariant& W(TSpalte s) const { return Wert[static_cast<size_t>(s)]; }
     QString S(TSpalte s) const { return W(s).toString(); }
@@ -384,7 +390,7 @@ public:
 
 private:
     QStringList Kopf(const TZeile& r) const {
-        return {m_kasse, DsfinvErstellung(r.Tagesabrechnung), r.S(sTagesabrechnungNummer)};
+        return {m_kasse, r.Erstellung, r.S(sTagesabrechnungNummer)};
     }
     QStringList Kopf(const TAbschluss& z) const { return {m_kasse, DsfinvErstellung(z.Tagesabrechnung), QString::number(z.Nummer)}; }
     // The closing's firm line, split: name, street, postcode (empty), town, "DE", firm number, client id.
