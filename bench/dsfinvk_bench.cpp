@@ -3,9 +3,7 @@
 // reading: the sqlite3 command line dumping the columns the export reads of the same rows as CSV into a
 // file. The export writes nineteen files (lines, receipts, VAT lines, payments, TSE data, closings and their
 // sums), the index and the DTD, and moves them into place; the dump copies one table once.
-// Counters: "s_export" and "s_csv" the two runs, "Faktor" the export over the dump, "MB" the files written,
-// "s_summen" the share of the closing sums alone (SumTagesabrechnung per closing for all kinds and for each
-// kind, as the export reads them).
+// Counters: "s_export" and "s_csv" the two runs, "Faktor" the export over the dump, "MB" the files written.
 // Goal: the export stays within three times the dump.
 #include "core/data/database.h"
 #include "core/data/query.h"
@@ -140,19 +138,6 @@ void BM_DsfinvExport1MillionLines(benchmark::State& state) {
             state.SkipWithError("sqlite3 failed");
         state.ResumeTiming();
     }
-    // The closing sums alone, outside the timing.
-    QElapsedTimer t;
-    t.start();
-    for (int z = 1; z <= kAbschluesse; ++z) {
-        SumTagesabrechnung(1, 1, z, TZahlartFilter::Alle(), TAbrechnungsKasse::Shop, d.db);
-        for (int art = 0; art < 3; ++art) {
-            TZahlartFilter nur = TZahlartFilter::Keine();
-            nur.Angehakt[static_cast<size_t>(art)] = true;
-            SumTagesabrechnung(1, 1, z, nur, TAbrechnungsKasse::Shop, d.db);
-        }
-    }
-    const double summen_s = t.nsecsElapsed() / 1e9;
-    state.counters["s_summen"] = summen_s;
     const double n = static_cast<double>(state.iterations());
     qint64 bytes = 0;
     for (const QFileInfo& f : QDir(ziel).entryInfoList(QDir::Files))
@@ -163,7 +148,7 @@ void BM_DsfinvExport1MillionLines(benchmark::State& state) {
     state.counters["MB"] = bytes / 1e6;
     state.counters["Zeilen"] = zeilen;
     // A run that misses its goal shows no counters: the figures go to the log as well.
-    std::fprintf(stderr, "s_export %.1f  s_csv %.1f  Faktor %.1f  s_summen %.1f\n", export_s / n, csv_s / n, export_s / csv_s, summen_s);
+    std::fprintf(stderr, "s_export %.1f  s_csv %.1f  Faktor %.1f\n", export_s / n, csv_s / n, export_s / csv_s);
     if (zeilen != kBelege * kZeilenJeBeleg)
         state.SkipWithError("not every receipt line was exported");
     else if (export_s / csv_s > 3.0)

@@ -10,11 +10,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,7 +34,6 @@ QString Zahl(double wert, int stellen) {
     return s;
 }
 
-const QStringList kMwstSpalten{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
 
 // ---- The files ------------------------------------------------------------------------------------------------
 
@@ -122,6 +124,44 @@ QString DsfinvAbfrage(const QString& tabelle) {
 
 namespace {
 
+// The columns of DsfinvAbfrage in their order. A line is taken over once by position: a year of lines would
+// otherwise look every column up by name many times over.
+enum TSpalte {
+    sFirma, sKassa, sTagesabrechnung, sTagesabrechnungNummer, sPeriode_bv, sBarverkauf_nr, sPosition_X, sArtikel, sMenge, sPreis, sBarBetrag, sZahlungsart, shashTransactionItems, ssig, sHinweis, sJWSString, sNettoABetrag, sNettoBBetrag, sNettoCBetrag, sNettoDBetrag, sMWSTABetrag, sMWSTBBetrag, sMWSTCBetrag, sMWSTDBetrag, sMwStProzent, sSeqNoTransaction, sSteuerIDNr, sSteuerID, sName_AR, sEinheit, sWarengruppe, sName_AG, kSpalten
+};
+const char* const kSpaltenNamen[kSpalten] = {"Firma", "Kassa", "Tagesabrechnung", "TagesabrechnungNummer", "Periode_bv", "Barverkauf_nr", "Position_X", "Artikel", "Menge", "Preis", "BarBetrag", "Zahlungsart", "hashTransactionItems", "sig", "Hinweis", "JWSString", "NettoABetrag", "NettoBBetrag", "NettoCBetrag", "NettoDBetrag", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag", "MwStProzent", "SeqNoTransaction", "SteuerIDNr", "SteuerID", "Name_AR", "Einheit", "Warengruppe", "Name_AG"};
+
+struct TZeile {
+    std::array<QVariant, kSpalten> Wert;
+    QDateTime Tagesabrechnung;
+    QString Erstellung;  // DsfinvErstellung of Tagesabrechnung
+
+    // Checks once that the reading returns the columns in the order of TSpalte.
+    static void PruefeSpalten(TQuery& q) {
+        const QSqlRecord r = q.Raw().record();
+        for (int i = 0; i < kSpalten; ++i)
+            if (r.fieldName(i).compare(QLatin1String(kSpaltenNamen[i]), Qt::CaseInsensitive) != 0)
+                throw EDatenbankFehler(QStringLiteral("Feld '%1' nicht gefunden").arg(QLatin1String(kSpaltenNamen[i])));
+    }
+    void Lesen(TQuery& q) {
+        const QVariant bisher = Wert[sTagesabrechnung];
+        for (int i = 0; i < kSpalten; ++i)
+            Wert[static_cast<size_t>(i)] = q.Raw().value(i);
+        // The lines of a closing share its date: it is converted once per closing.
+        if (Tagesabrechnung.isNull() || Wert[sTagesabrechnung] != bisher) {
+            Tagesabrechnung = q.AsDateTime(QStringLiteral("Tagesabrechnung"));
+            Erstellung = DsfinvErstellung(Tagesabrechnung);
+        }
+    }
+    const QVariant& W(TSpalte s) const { return Wert[static_cast<size_t>(s)]; }
+    QString S(TSpalte s) const { return W(s).toString(); }
+    // A column of the left-joined article or group: empty when the article was deleted since. The servers
+    // hand a missing number over as a null integer, which reads as "0".
+    QString Text(TSpalte s) const { return W(s).isNull() ? QString() : W(s).toString(); }
+    double F(TSpalte s) const { return W(s).toDouble(); }
+    int I(TSpalte s) const { return static_cast<int>(W(s).toLongLong()); }
+};
+
 // A day closing as its rows give it: firm, till, date and number, the first and last receipt, the firm line,
 // the VAT rates and payment kinds of its lines.
 struct TAbschluss {
@@ -134,7 +174,71 @@ struct TAbschluss {
     QString SteuerID;
     QList<double> Saetze;    // ascending
     QList<int> Zahlarten;    // ascending
+    // Its sums as SumTagesabrechnung gives them, over every payment kind and over each kind alone, added up
+    // while its lines are read.
+    TAbrechnungSummen Alle;
+    std::array<TAbrechnungSummen, 7> JeArt;
 };
+
+// The header amounts of a receipt stand in each of its lines: like the closing sums, a receipt counts the
+// largest value of each of its lines (NULL counts as missing), once, in the sums of its closing.
+class TBelegBetraege {
+public:
+    static constexpr int kAnzahl = 9;  // BarBetrag, then MWST and Netto of A..D
+
+    void Neu() {
+        m_alle = {};
+        m_arten.fill({});
+    }
+    // `arten`: the kinds a filter of this till can tick; the others stay out, as in its sums.
+    void Zeile(const TZeile& r, int art, int arten) {
+        if (art < 0 || art >= arten)
+            return;
+        for (int i = 0; i < kAnzahl; ++i) {
+            const QVariant& wert = r.W(Spalte(i));
+            if (wert.isNull())
+                continue;
+            const double v = wert.toDouble();
+            m_alle.Nehmen(i, v);
+            m_arten[static_cast<size_t>(art)].Nehmen(i, v);
+        }
+    }
+    void Buchen(TAbschluss& z) const {
+        m_alle.Addieren(z.Alle);
+        for (size_t art = 0; art < m_arten.size(); ++art)
+            m_arten[art].Addieren(z.JeArt[art]);
+    }
+
+private:
+    static TSpalte Spalte(int i) {
+        static const TSpalte s[kAnzahl] = {sBarBetrag,    sMWSTABetrag, sNettoABetrag, sMWSTBBetrag, sNettoBBetrag,
+                                           sMWSTCBetrag, sNettoCBetrag, sMWSTDBetrag, sNettoDBetrag};
+        return s[i];
+    }
+    struct TMax {
+        std::array<double, kAnzahl> Wert{};
+        std::array<bool, kAnzahl> Da{};
+        void Nehmen(int i, double v) {
+            const auto k = static_cast<size_t>(i);
+            if (!Da[k] || v > Wert[k])
+                Wert[k] = v;
+            Da[k] = true;
+        }
+        void Addieren(TAbrechnungSummen& s) const {
+            double* ziel[kAnzahl] = {&s.Gesamtbetrag, &s.MwstA, &s.NettoA, &s.MwstB, &s.NettoB, &s.MwstC, &s.NettoC, &s.MwstD, &s.NettoD};
+            for (size_t k = 0; k < static_cast<size_t>(kAnzahl); ++k)
+                *ziel[k] += Wert[k];
+        }
+    };
+    TMax m_alle;
+    std::array<TMax, 7> m_arten;
+};
+
+// The sums as the database gives them: rounded to cents once, after adding.
+void Runden(TAbrechnungSummen& s) {
+    for (double* w : {&s.Gesamtbetrag, &s.MwstA, &s.MwstB, &s.MwstC, &s.MwstD, &s.NettoA, &s.NettoB, &s.NettoC, &s.NettoD})
+        *w = RoundToCents(*w);
+}
 
 // ---- Row writers ------------------------------------------------------------------------------------------------
 
@@ -152,50 +256,50 @@ QStringList Leer(int n) { return QStringList(n, QString()); }
 
 class TZeilenschreiber {
 public:
-    TZeilenschreiber(const TDsfinvAuftrag& a, const QString& firmaUid, const QSqlDatabase& db)
-        : m_a(a), m_kasse(a.KassenID.trimmed()), m_uid(firmaUid.trimmed()), m_db(db) {}
+    TZeilenschreiber(const TDsfinvAuftrag& a, const QString& firmaUid)
+        : m_a(a), m_kasse(a.KassenID.trimmed()), m_uid(firmaUid.trimmed()) {}
 
     // ---- The files of the lines and receipts: the query positioned on a line (the first of its receipt).
 
-    QString Position(const TQuery& q) const {
-        return Zeile(Kopf(q) + QStringList{q.AsString(QStringLiteral("Barverkauf_nr")), q.AsString(QStringLiteral("Position_X")), QString(),
-                                           q.AsString(QStringLiteral("Name_AR")), QStringLiteral("1"), QStringLiteral("Umsatz"), QString(),
-                                           QString(), QStringLiteral("0"), QStringLiteral("0"), q.AsString(QStringLiteral("Artikel")),
-                                           QString(), q.AsString(QStringLiteral("Warengruppe")), q.AsString(QStringLiteral("Name_AG")),
-                                           DsfinvBetrag3(q.AsFloat(QStringLiteral("Menge"))), QString(),
-                                           q.AsString(QStringLiteral("Einheit")), DsfinvBetrag3(q.AsFloat(QStringLiteral("Preis")))});
+    QString Position(const TZeile& r) const {
+        return Zeile(Kopf(r) + QStringList{r.S(sBarverkauf_nr), r.S(sPosition_X), QString(),
+                                           r.Text(sName_AR), QStringLiteral("1"), QStringLiteral("Umsatz"), QString(),
+                                           QString(), QStringLiteral("0"), QStringLiteral("0"), r.S(sArtikel),
+                                           QString(), r.Text(sWarengruppe), r.Text(sName_AG),
+                                           DsfinvBetrag3(r.F(sMenge)), QString(),
+                                           r.Text(sEinheit), DsfinvBetrag3(r.F(sPreis))});
     }
-    QString Transaktion(const TQuery& q) const {
+    QString Transaktion(const TZeile& r) const {
         // The storno writes this note into every row of its receipt.
-        const bool storno = q.AsString(QStringLiteral("Hinweis")).startsWith(QLatin1String("Storno von Barverkauf Nr. "));
-        return Zeile(Kopf(q) + QStringList{q.AsString(QStringLiteral("Barverkauf_nr")), QStringLiteral("Beleg"), QString(), QStringLiteral("1"),
+        const bool storno = r.S(sHinweis).startsWith(QLatin1String("Storno von Barverkauf Nr. "));
+        return Zeile(Kopf(r) + QStringList{r.S(sBarverkauf_nr), QStringLiteral("Beleg"), QString(), QStringLiteral("1"),
                                            storno ? QStringLiteral("1") : QStringLiteral("0"),
-                                           q.AsString(QStringLiteral("hashTransactionItems")), q.AsString(QStringLiteral("sig")), QString(),
-                                           QString(), DsfinvBetrag2(q.AsFloat(QStringLiteral("BarBetrag")))} +
+                                           r.S(shashTransactionItems), r.S(ssig), QString(),
+                                           QString(), DsfinvBetrag2(r.F(sBarBetrag))} +
                      Leer(9));
     }
     // One line per VAT class with a net amount, A to D.
-    QStringList TransaktionUst(const TQuery& q) const {
+    QStringList TransaktionUst(const TZeile& r) const {
         QStringList out;
         for (int k = 0; k < 4; ++k) {
-            const double netto = q.AsFloat(QStringLiteral("Netto%1Betrag").arg(kMwstSpalten.at(k)));
-            const double ust = q.AsFloat(QStringLiteral("MWST%1Betrag").arg(kMwstSpalten.at(k)));
+            const double netto = r.F(static_cast<TSpalte>(sNettoABetrag + k));
+            const double ust = r.F(static_cast<TSpalte>(sMWSTABetrag + k));
             if (netto != 0)
-                out << Zeile(Kopf(q) + QStringList{q.AsString(QStringLiteral("Barverkauf_nr")), DsfinvKlassenSchluessel(k),
+                out << Zeile(Kopf(r) + QStringList{r.S(sBarverkauf_nr), DsfinvKlassenSchluessel(k),
                                                    DsfinvBetrag5(netto + ust), DsfinvBetrag5(netto), DsfinvBetrag5(ust)});
         }
         return out;
     }
-    QString Zahlung(const TQuery& q) const {
-        const int art = q.AsInteger(QStringLiteral("Zahlungsart"));
-        const QString betrag = DsfinvBetrag2(q.AsFloat(QStringLiteral("BarBetrag")));
-        return Zeile(Kopf(q) + QStringList{q.AsString(QStringLiteral("Barverkauf_nr")), DsfinvZahlartTyp(art), DsfinvZahlartName(art),
+    QString Zahlung(const TZeile& r) const {
+        const int art = r.I(sZahlungsart);
+        const QString betrag = DsfinvBetrag2(r.F(sBarBetrag));
+        return Zeile(Kopf(r) + QStringList{r.S(sBarverkauf_nr), DsfinvZahlartTyp(art), DsfinvZahlartName(art),
                                            QStringLiteral("EUR"), betrag, betrag});
     }
     // The TSE fields of the receipt's QR text "V0;client;type;data;transaction;counter;start;end;…;signature;…".
-    QString TransaktionTse(const TQuery& q) const {
-        QStringList w = Kopf(q) + QStringList{q.AsString(QStringLiteral("Barverkauf_nr"))};
-        const QString qr = q.AsString(QStringLiteral("JWSString"));
+    QString TransaktionTse(const TZeile& r) const {
+        QStringList w = Kopf(r) + QStringList{r.S(sBarverkauf_nr)};
+        const QString qr = r.S(sJWSString);
         if (qr.size() > 20) {
             const QStringList t = qr.trimmed().split(QLatin1Char(';'));
             for (int i : {1, 4, 6, 7, 2, 5, 10})
@@ -285,9 +389,8 @@ public:
     QString Waehrung(const TAbschluss& z) { return Zeile(Kopf(z) + QStringList{QStringLiteral("EUR"), DsfinvBetrag2(Summe(z, -1).Gesamtbetrag)}); }
 
 private:
-    QStringList Kopf(const TQuery& q) const {
-        return {m_kasse, DsfinvErstellung(q.AsDateTime(QStringLiteral("Tagesabrechnung"))),
-                q.AsString(QStringLiteral("TagesabrechnungNummer"))};
+    QStringList Kopf(const TZeile& r) const {
+        return {m_kasse, r.Erstellung, r.S(sTagesabrechnungNummer)};
     }
     QStringList Kopf(const TAbschluss& z) const { return {m_kasse, DsfinvErstellung(z.Tagesabrechnung), QString::number(z.Nummer)}; }
     // The closing's firm line, split: name, street, postcode (empty), town, "DE", firm number, client id.
@@ -301,30 +404,17 @@ private:
         return f;
     }
     // The sums of a closing over every payment kind (art -1), whatever the day-closing page shows at the
-    // moment, or over one kind. A closing is named by its number: two closings of a till may carry the same
-    // date ("gestriges Datum" closes at midnight), and their takings must not add up.
-    TAbrechnungSummen Summe(const TAbschluss& z, int art) {
-        // Several files read the sums of one closing: each is read once.
-        const QString schluessel = QStringLiteral("%1/%2/%3/%4").arg(z.Firma).arg(z.Kassa).arg(z.Nummer).arg(art);
-        const auto it = m_summen.constFind(schluessel);
-        if (it != m_summen.cend())
-            return it.value();
-        TZahlartFilter filter = TZahlartFilter::Alle();
-        if (art >= 0) {
-            filter = TZahlartFilter::Keine();
-            if (art < static_cast<int>(filter.Angehakt.size()))
-                filter.Angehakt[static_cast<size_t>(art)] = true;
-        }
-        const TAbrechnungSummen summen = SumTagesabrechnung(z.Firma, z.Kassa, z.Nummer, filter, m_a.Kasse, m_db);
-        m_summen.insert(schluessel, summen);
-        return summen;
+    // moment, or over one kind, gathered from the closing's own lines while they were read.
+    static const TAbrechnungSummen& Summe(const TAbschluss& z, int art) {
+        static const TAbrechnungSummen keine;
+        if (art < 0)
+            return z.Alle;
+        return art < static_cast<int>(z.JeArt.size()) ? z.JeArt[static_cast<size_t>(art)] : keine;
     }
 
     const TDsfinvAuftrag& m_a;
     const QString m_kasse;
     const QString m_uid;
-    const QSqlDatabase& m_db;
-    QHash<QString, TAbrechnungSummen> m_summen;
 };
 
 // ---- The index ---------------------------------------------------------------------------------------------------
@@ -565,7 +655,7 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
         a.Fortschritt->Total(0);
     }
     try {
-        TZeilenschreiber w(a, firmaUid, db);
+        TZeilenschreiber w(a, firmaUid);
         QList<TAbschluss> abschluesse;
         {
             TQuery q(db, DsfinvAbfrage(tabelle));
@@ -576,47 +666,69 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                 .Param(QStringLiteral("pbisdatum"), QDateTime(a.Bis.addDays(1), QTime(0, 0)))
                 .Open();
             QString beleg;  // the receipt of the previous line
+            TBelegBetraege betraege;
+            const int arten = a.Kasse == TAbrechnungsKasse::Shop ? 7 : 6;
+            // The receipt read so far goes into its closing's sums before the next receipt or closing starts.
+            const auto belegBuchen = [&] {
+                if (!beleg.isEmpty())
+                    betraege.Buchen(abschluesse.last());
+                betraege.Neu();
+            };
+            if (!q.Eof())
+                TZeile::PruefeSpalten(q);
+            TZeile r;
             for (; !q.Eof(); q.Next()) {
+                r.Lesen(q);
                 aktuell = dLines;
-                const int kassa = q.AsInteger(QStringLiteral("Kassa")), nummer = q.AsInteger(QStringLiteral("TagesabrechnungNummer"));
-                const QDateTime datum = q.AsDateTime(QStringLiteral("Tagesabrechnung"));
+                const int kassa = r.I(sKassa), nummer = r.I(sTagesabrechnungNummer);
+                const QDateTime& datum = r.Tagesabrechnung;
                 if (abschluesse.isEmpty() || abschluesse.last().Kassa != kassa || abschluesse.last().Nummer != nummer ||
                     abschluesse.last().Tagesabrechnung != datum) {
+                    belegBuchen();
+                    beleg.clear();
                     TAbschluss z;
-                    z.Firma = q.AsInteger(QStringLiteral("Firma"));
+                    z.Firma = r.I(sFirma);
                     z.Kassa = kassa;
                     z.Tagesabrechnung = datum;
                     z.Nummer = nummer;
-                    z.SeqNoTransaction = q.AsString(QStringLiteral("SeqNoTransaction"));
-                    z.SteuerIDNr = q.AsString(QStringLiteral("SteuerIDNr"));
-                    z.SteuerID = q.AsString(QStringLiteral("SteuerID"));
+                    z.SeqNoTransaction = r.S(sSeqNoTransaction);
+                    z.SteuerIDNr = r.S(sSteuerIDNr);
+                    z.SteuerID = r.S(sSteuerID);
                     abschluesse << z;
                 }
                 TAbschluss& z = abschluesse.last();
-                const double satz = q.AsFloat(QStringLiteral("MwStProzent"));
+                const double satz = r.F(sMwStProzent);
                 const auto s = std::lower_bound(z.Saetze.begin(), z.Saetze.end(), satz);
                 if (s == z.Saetze.end() || *s != satz)
                     z.Saetze.insert(s, satz);
-                const int art = q.AsInteger(QStringLiteral("Zahlungsart"));
+                const int art = r.I(sZahlungsart);
                 const auto k = std::lower_bound(z.Zahlarten.begin(), z.Zahlarten.end(), art);
                 if (k == z.Zahlarten.end() || *k != art)
                     z.Zahlarten.insert(k, art);
 
-                schreiben(dLines, w.Position(q));
+                schreiben(dLines, w.Position(r));
                 // The first line of a receipt gives the receipt's files: its amounts, VAT split, payment and
                 // TSE data stand in every line of it.
                 const QString dieser = QString::number(kassa) + QLatin1Char('/') + QString::number(nummer) + QLatin1Char('/') +
-                                       q.AsString(QStringLiteral("Periode_bv")) + QLatin1Char('/') + q.AsString(QStringLiteral("Barverkauf_nr"));
+                                       r.S(sPeriode_bv) + QLatin1Char('/') + r.S(sBarverkauf_nr);
                 if (dieser != beleg) {
+                    belegBuchen();
                     beleg = dieser;
-                    schreiben(dTransactions, w.Transaktion(q));
-                    alle(dTransactionsVat, w.TransaktionUst(q));
-                    schreiben(dDatapayment, w.Zahlung(q));
-                    schreiben(dTransactionsTse, w.TransaktionTse(q));
+                    schreiben(dTransactions, w.Transaktion(r));
+                    alle(dTransactionsVat, w.TransaktionUst(r));
+                    schreiben(dDatapayment, w.Zahlung(r));
+                    schreiben(dTransactionsTse, w.TransaktionTse(r));
                 }
+                betraege.Zeile(r, art, arten);
                 if (a.Fortschritt && ergebnis.Zeilen[dLines] % 1000 == 0)
                     a.Fortschritt->Step(ergebnis.Zeilen[dLines]);
             }
+            belegBuchen();
+        }
+        for (TAbschluss& z : abschluesse) {
+            Runden(z.Alle);
+            for (TAbrechnungSummen& s : z.JeArt)
+                Runden(s);
         }
         for (const TAbschluss& z : abschluesse) {
             schreiben(dCashpointclosing, w.Kassenabschluss(z));

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -511,6 +512,33 @@ TEST_P(DsfinvkTest, TwoClosingsAddUpAcrossTheFiles) {
     EXPECT_EQ(kasse.value("KASSE_BRAND"), "Brontel");
     EXPECT_EQ(kasse.value("KASSE_SERIENNR"), "KASSE1");
     EXPECT_EQ(kasse.value("KASSE_SW_VERSION"), "KASSE NR.: 1");
+}
+
+// A full export of a fixed fixture (two closings, four VAT classes, five payment kinds, a storno, a name with
+// ";" and quotes, receipts with and without TSE code, a key and a certificate with line breaks) is byte for
+// byte the committed file set of tests/data/dsfinvk/zwei_abschluesse, on every database.
+TEST_P(DsfinvkTest, AFixedFixtureGivesTheCommittedFiles) {
+    ZweiAbschluesse();
+    TDsfinvAuftrag a = Auftrag();
+    a.Zertifikat = "MIIB0zCCAXmgAwIBAgIU\r\nUmVp=\r\n";
+    SchreibeDsfinvExport(a, Db());
+    const TBefund b = PruefeDsfinv(ordner.path(), qr);
+    ASSERT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join('\n').toStdString();
+    const QDir soll(QStringLiteral(RV_SOURCE_DIR "/tests/data/dsfinvk/zwei_abschluesse"));
+    QStringList dateien = Kopfzeilen().keys();
+    dateien << "index.xml";
+    for (const QString& datei : dateien) {
+        const QByteArray erwartet = LiesDatei(soll.filePath(datei));
+        ASSERT_FALSE(erwartet.isEmpty()) << datei.toStdString() << " fehlt unter " << soll.path().toStdString();
+        const QList<QByteArray> ist = LiesDatei(QDir(ordner.path()).filePath(datei)).split('\n');
+        const QList<QByteArray> sollZeilen = erwartet.split('\n');
+        for (qsizetype i = 0; i < std::max(ist.size(), sollZeilen.size()); ++i)
+            if (ist.value(i) != sollZeilen.value(i)) {
+                ADD_FAILURE() << datei.toStdString() << " Zeile " << i + 1 << ":\n  ist:  " << ist.value(i).toStdString()
+                              << "\n  soll: " << sollZeilen.value(i).toStdString();
+                break;
+            }
+    }
 }
 
 // The checker is not blind: a receipt's amount changed in one file, a field too many, a lone LF and a wrong
