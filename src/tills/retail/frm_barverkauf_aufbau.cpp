@@ -117,8 +117,8 @@ void Tfrm_barverkauf::Verbinden() {
     QPushButton* nummern = Einstellungen3().btn_TagesabrechnungenNummernVergabe;
     connect(nummern, &QPushButton::clicked, ts_tagesabrechnung, &TSeiteTagesabrechnung::btn_TagesabrechnungenNummernVergabeClick);
 
-    QList<QPushButton*> offen = {Bon().btn_loeschen, Bon().btn_text, Bon().btn_artikelliste, Bon().btn_gewichtholen,
-                                 Bon().btn_barverkauf_abbrechen};
+    QList<QPushButton*> offen = {Bon().btn_gewichtholen, Bon().btn_barverkauf_abbrechen};
+    VerbindeBonZeilen();
     connect(Knoepfe().btn_artikel, &QPushButton::clicked, this, &Tfrm_barverkauf::btn_artikelClick);
     for (QPushButton* b : offen)
         connect(b, &QPushButton::clicked, this, &Tfrm_barverkauf::NichtVerfuegbar);
