@@ -259,6 +259,23 @@ public:
     // the card again.
     std::optional<TKartenbeleg> OffeneKartenzahlung;
 
+    // ---- Customer and line commands (frm_barverkauf_zeilen.cpp) -----------------------------------------------
+    // The customer field: entered (the customer the lines are priced for) and left (resolved, refused or
+    // kept; a new customer prices the lines anew).
+    void ed_kunde_bvEnter();
+    void ed_kunde_bvExit();
+    // The customer master as a picker (caller 12), beside the till.
+    void ed_kunde_bvButtonClick();
+    // A customer handed over from the customer master; false when the till has no customer field now.
+    bool UebernimmKunde(int kunde, const QString& name);
+    void btn_artikellisteClick();
+    void btn_loeschenClick();
+    void btn_positionen_upClick();
+    void btn_positionen_downClick();
+    void btn_textClick();
+    // The additional text of a line: the on-screen keyboard, unless a test puts its answer here ("-1": none).
+    std::function<QString()> Zusatztextwahl;
+
     // A sale made from an order: taken into this till as a new sale when no line is keyed; false otherwise.
     bool UebernimmBarverkauf(const TBarverkaufAusAuftrag& verkauf);
 
@@ -327,6 +344,8 @@ private:
     // cancelled choice adds nothing, empty: silently), its serial number, then the lines of the sale.
     void VerkaufeArtikel(TVerkaufsArtikel& a, const QString& ohneGroesse);
 
+    void VerbindeBonZeilen();  // the customer field and the line commands
+    QString m_kundeBepreist;   // the customer of the field when it was entered
     TKassenAnsicht m_ansicht = TKassenAnsicht::Voll;
     bool m_gezeigt = false;
     bool m_geschlossen = false;

@@ -121,8 +121,8 @@ void Tfrm_barverkauf::Verbinden() {
     connect(Einstellungen3().cb_steuerbefreiteArtikelBeruecksichtigen, &QCheckBox::clicked, ts_journal,
             &TSeiteArtikeljournal::cb_steuerbefreiteArtikelBeruecksichtigenClick);
 
-    QList<QPushButton*> offen = {Bon().btn_loeschen, Bon().btn_text, Bon().btn_artikelliste,
-                                 Bon().btn_barverkauf_abbrechen};
+    QList<QPushButton*> offen = {Bon().btn_barverkauf_abbrechen};
+    VerbindeBonZeilen();
     connect(Knoepfe().btn_artikel, &QPushButton::clicked, this, &Tfrm_barverkauf::btn_artikelClick);
     for (QPushButton* b : offen)
         connect(b, &QPushButton::clicked, this, &Tfrm_barverkauf::NichtVerfuegbar);

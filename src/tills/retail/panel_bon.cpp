@@ -6,6 +6,7 @@
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kassenfelder.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
 namespace {
 constexpr int kMengenspalte = 0;
@@ -29,6 +31,8 @@ TBonPanel::TBonPanel(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent),
     ed_kunde_bv_name = MakeEdit(this, "ed_kunde_bv_name", QStringLiteral("Einmalkunde"));
     ed_kunde_bv_name->setReadOnly(true);
     g->addWidget(lk1, 0, 0);
+    ed_kunde_bvButton = ed_kunde_bv->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    ed_kunde_bvButton->setObjectName(QStringLiteral("ed_kunde_bvButton"));
     g->addWidget(ed_kunde_bv, 0, 1);
     g->addWidget(ed_kunde_bv_name, 0, 2, 1, 3);
 
@@ -87,10 +91,13 @@ TBonPanel::TBonPanel(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent),
     btn_text = MakeButton(this, "btn_text", QStringLiteral("Text"));
     btn_artikelliste = MakeButton(this, "btn_artikelliste", QStringLiteral("Artikelliste"));
     btn_gewichtholen = MakeButton(this, "btn_gewichtholen", QStringLiteral("Gewicht"));
+    btn_positionen_up = MakeButton(this, "btn_positionen_up", QStringLiteral("▲"));
+    btn_positionen_down = MakeButton(this, "btn_positionen_down", QStringLiteral("▼"));
     auto* knoepfe = new QWidget(this);
     auto* h = new QHBoxLayout(knoepfe);
     h->setContentsMargins(0, 0, 0, 0);
-    for (QPushButton* b : {btn_parken, btn_holen, btn_loeschen, btn_text, btn_artikelliste, btn_gewichtholen})
+    for (QPushButton* b : {btn_parken, btn_holen, btn_loeschen, btn_text, btn_artikelliste, btn_gewichtholen, btn_positionen_up,
+                           btn_positionen_down})
         h->addWidget(b);
     g->addWidget(knoepfe, 4, 0, 1, 5);
 

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -40,6 +41,10 @@ public:
     QPushButton* btn_text = nullptr;
     QPushButton* btn_artikelliste = nullptr;
     QPushButton* btn_gewichtholen = nullptr;
+    // Line commands: the cursor one line back / forward; the customer field's search button.
+    QPushButton* btn_positionen_up = nullptr;
+    QPushButton* btn_positionen_down = nullptr;
+    QAction* ed_kunde_bvButton = nullptr;
     // Hidden fields of the receipt.
     QLineEdit* ed_kunde_bv_p = nullptr;       // the parked receipt's customer, "0"
     QLineEdit* ed_kunde_bv_name_p = nullptr;  // its name, "Einmalkunde"

@@ -104,6 +104,7 @@ void RegisterRetailInstances() {
     RegisterKartenKassenschnitt(ZvtKassenschnitt);
     RegisterKassenperipherie();
     RegisterKundenmonitor();
+    RegisterBonZeilenZiele();
     // RKSV: the signature card is read and receipts are signed with the signing tool of the program folder;
     // the code a receipt prints is drawn from its JWS, its OCR form comes from the tool.
     RegisterRksvKartenpruefung([](const TRksvKartendaten& bisher) { return PruefeRksvKarte(TRksvWerkzeug(), bisher); });

@@ -12,3 +12,6 @@ void OeffneLadenkasse(bool automatisch);
 // Drives the pole display and the cash drawer of this workstation through the till's devices
 // (`KassenGeraete()`): serial display or display report, drawer signal and drawer escape.
 void RegisterKassenperipherie();
+
+// The till as the target of the customer master's hand-over (caller 12) and of the article list picker.
+void RegisterBonZeilenZiele();

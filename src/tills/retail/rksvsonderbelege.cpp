@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/data/query.h"
 #include "core/data/transaction.h"
+#include "tills/retail/bonzeilen.h"
 
 const TSonderbeleg* Sonderbeleg(int art) {
     static const TSonderbeleg belege[] = {
@@ -33,19 +34,22 @@ bool SonderartikelAnlegen(const TSonderbeleg& b, bool kleinunternehmer, const QS
             return;
         TQuery g(db, QStringLiteral("select min(Artikelgruppe) as G from Artikelgruppen"));
         g.Open();
-        TQuery q(db, QStringLiteral(
-                         "insert into Artikelstamm (Artikel, Name_AR, Suchbegriff, Artikelgruppe, MWST, Einheit, Preis1, Preis2, Preis3, "
-                         "Preis4, Preis5, Preis6, Einkaufspreis, Lagerbestand, Skontofaehig, Rabattfaehig, Lagerfuehrung, Aktiv, "
-                         "PreisAenderbar, NichtSteuerpflichtig, IstKassaArtikel, IstFavorit, Seriennummer, ID_GS, Favoritenreihenfolge, "
-                         "ReihenfolgeInGruppe, ButtonFarbe, Anlagedatum) values (:partikel, :pname, :psuchbegriff, :pgruppe, :pmwst, '', "
-                         "0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, '0', -1, -1, -1, 12632256, :pjetzt)"));
-        q.Param(QStringLiteral("partikel"), b.Artikel)
-            .Param(QStringLiteral("pname"), b.Name_AR)
-            .Param(QStringLiteral("psuchbegriff"), b.Suchbegriff)
-            .Param(QStringLiteral("pgruppe"), g.IsNull(QStringLiteral("G")) ? QVariant(0) : g.Field(QStringLiteral("G")))
-            .Param(QStringLiteral("pmwst"), kleinunternehmer ? 4 : 1)
-            .Param(QStringLiteral("pjetzt"), Now())
-            .ExecSQL();
+        QVariantMap werte = KassenArtikelNeuWerte(g.IsNull(QStringLiteral("G")) ? 0 : g.AsInteger(QStringLiteral("G")),
+                                                  kleinunternehmer, Now());
+        werte.insert(QStringLiteral("Artikel"), b.Artikel);
+        werte.insert(QStringLiteral("Name_AR"), b.Name_AR);
+        werte.insert(QStringLiteral("Suchbegriff"), b.Suchbegriff);
+        // The column names are our own; only the values are bound.
+        QStringList spalten, parameter;
+        for (auto it = werte.cbegin(); it != werte.cend(); ++it) {
+            spalten << it.key();
+            parameter << QString(QLatin1Char(':') + it.key());
+        }
+        TQuery q(db, QStringLiteral("insert into Artikelstamm (%1) values (%2)").arg(spalten.join(QLatin1Char(',')),
+                                                                                    parameter.join(QLatin1Char(','))));
+        for (auto it = werte.cbegin(); it != werte.cend(); ++it)
+            q.Param(it.key(), it.value());
+        q.ExecSQL();
     });
     return Vorhanden(b.Artikel, db);
 }

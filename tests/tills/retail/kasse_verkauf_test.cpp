@@ -277,7 +277,7 @@ TEST_P(KasseVerkaufTest, AnUnreadableScratchDatabaseLeavesNoSalePage) {
 TEST_P(KasseVerkaufTest, CommandsNotOfferedYetSaySo) {
     Zeige();
     prompts->Expect(QStringLiteral("noch nicht verfügbar"));
-    kasse->Bon().btn_loeschen->click();
+    kasse->Bon().btn_barverkauf_abbrechen->click();
     EXPECT_EQ(prompts->Remaining(), 0);
     EXPECT_EQ(Lokal(QStringLiteral("Artikelpositionen")), 0);
 }
