@@ -6,13 +6,18 @@
 // customers with real-looking names, streets and towns. Fixed seeds: every run makes the same data.
 #pragma once
 
+#include "core/data/transaction.h"
+
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <array>
+#include <functional>
 
 namespace bench_daten {
 
@@ -117,6 +122,33 @@ inline QString Gruppenname(int g) {
 inline void Exec(const QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
     q.exec(sql);
+}
+
+// `anzahl` rows into `tabelle` in one transaction, many rows per statement: `wert(row, column)` gives each
+// value. The last statement holds only the rows that are left, so no row beyond `anzahl` is written.
+inline void Schreiben(const QSqlDatabase& db, const QString& tabelle, const QStringList& spalten, int anzahl,
+                      const std::function<QVariant(int, int)>& wert) {
+    constexpr int kJeAnweisung = 100;
+    const QString eine = QLatin1Char('(') + QStringList(spalten.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
+    const QString kopf = QStringLiteral("insert into ") + tabelle + QStringLiteral(" (") + spalten.join(QStringLiteral(", ")) +
+                         QStringLiteral(") values ");
+    QSqlQuery voll(db);
+    voll.prepare(kopf + QStringList(kJeAnweisung, eine).join(QStringLiteral(", ")));
+    TTransaktion t(db);
+    for (int start = 0; start < anzahl; start += kJeAnweisung) {
+        const int zeilen = std::min(kJeAnweisung, anzahl - start);
+        QSqlQuery rest(db);
+        if (zeilen < kJeAnweisung)
+            rest.prepare(kopf + QStringList(zeilen, eine).join(QStringLiteral(", ")));
+        QSqlQuery& q = zeilen < kJeAnweisung ? rest : voll;
+        int p = 0;
+        for (int i = start; i < start + zeilen; ++i)
+            for (int c = 0; c < spalten.size(); ++c)
+                q.bindValue(p++, wert(i, c));
+        if (!q.exec())
+            qFatal("%s", qPrintable(q.lastError().text()));
+    }
+    t.Commit();
 }
 
 // Groups and `anzahl` articles in one transaction of the caller's database (the tables exist).

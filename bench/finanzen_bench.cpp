@@ -10,6 +10,7 @@
 #include "core/data/transaction.h"
 #include "core/session.h"
 #include "reports/finanzen.h"
+#include "bench_daten.h"
 #include "support/rulesdb.h"
 
 #include <QCoreApplication>
@@ -20,28 +21,10 @@
 #include <memory>
 
 namespace {
+using bench_daten::Schreiben;
 constexpr int kRechnungen = 100000;
 constexpr int kPositionen = 10;
 constexpr int kKunden = 2000;
-
-void Schreiben(const QSqlDatabase& db, const QString& tabelle, const QStringList& spalten, int anzahl,
-               const std::function<QVariant(int, int)>& wert) {
-    constexpr int kJeAnweisung = 100;
-    const QString eine = QLatin1Char('(') + QStringList(spalten.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("insert into ") + tabelle + QStringLiteral(" (") + spalten.join(QStringLiteral(", ")) +
-              QStringLiteral(") values ") + QStringList(kJeAnweisung, eine).join(QStringLiteral(", ")));
-    TTransaktion t(db);
-    for (int start = 0; start < anzahl; start += kJeAnweisung) {
-        int p = 0;
-        for (int i = start; i < start + kJeAnweisung; ++i)
-            for (int s = 0; s < spalten.size(); ++s)
-                q.bindValue(p++, wert(i, s));
-        if (!q.exec())
-            qFatal("%s", qPrintable(q.lastError().text()));
-    }
-    t.Commit();
-}
 
 std::unique_ptr<TTestDatabase> Prepare(TSqlDialect dialect) {
     auto tdb = std::make_unique<TTestDatabase>(dialect);

@@ -10,6 +10,7 @@
 #include "core/data/sqlwindowmodel.h"
 #include "core/data/transaction.h"
 #include "core/session.h"
+#include "bench_daten.h"
 #include "support/rulesdb.h"
 #include "tills/retail/kassenlagerzugang.h"
 
@@ -21,25 +22,9 @@
 #include <memory>
 
 namespace {
+using bench_daten::Schreiben;
 constexpr int kArtikel = 100000;
 constexpr int kJeArtikel = 10;
-
-void Schreiben(const QSqlDatabase& db, const QString& sql, int anzahl, int spalten, const std::function<QVariant(int, int)>& wert) {
-    constexpr int kJeAnweisung = 100;
-    const QString eine = QLatin1Char('(') + QStringList(spalten, QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
-    QSqlQuery q(db);
-    q.prepare(sql + QStringList(kJeAnweisung, eine).join(QStringLiteral(", ")));
-    TTransaktion t(db);
-    for (int start = 0; start < anzahl; start += kJeAnweisung) {
-        int p = 0;
-        for (int i = start; i < start + kJeAnweisung; ++i)
-            for (int s = 0; s < spalten; ++s)
-                q.bindValue(p++, wert(i, s));
-        if (!q.exec())
-            qFatal("%s", qPrintable(q.lastError().text()));
-    }
-    t.Commit();
-}
 
 QString Nummer(int i) { return QStringLiteral("A%1").arg(i, 6, 10, QLatin1Char('0')); }
 
@@ -48,7 +33,8 @@ TTestDatabase& Datenbank() {
         auto d = std::make_unique<TTestDatabase>(TSqlDialect::SQLite);
         QSqlDatabase db = d->Db();
         CreateRulesTables(db);
-        Schreiben(db, QStringLiteral("insert into Artikelstamm (Artikel, Name_AR, Lagerfuehrung, Lagerbestand, ID_GS) values "), kArtikel, 5,
+        Schreiben(db, QStringLiteral("Artikelstamm"),
+                  {QStringLiteral("Artikel"), QStringLiteral("Name_AR"), QStringLiteral("Lagerfuehrung"), QStringLiteral("Lagerbestand"), QStringLiteral("ID_GS")}, kArtikel,
                   [](int i, int s) -> QVariant {
                       switch (s) {
                       case 0: return Nummer(i);
@@ -60,8 +46,10 @@ TTestDatabase& Datenbank() {
                   });
         const QDateTime beginn(QDate(2023, 1, 1), QTime(8, 0));
         Schreiben(db,
-                  QStringLiteral("insert into LagerChronologie (ID, LagerortID, Artikel, ZeitStempel, Menge, Alterbestand, Anmerkung, Firma) values "),
-                  kArtikel * kJeArtikel, 8, [&](int i, int s) -> QVariant {
+                  QStringLiteral("LagerChronologie"),
+                  {QStringLiteral("ID"), QStringLiteral("LagerortID"), QStringLiteral("Artikel"), QStringLiteral("ZeitStempel"), QStringLiteral("Menge"),
+                   QStringLiteral("Alterbestand"), QStringLiteral("Anmerkung"), QStringLiteral("Firma")},
+                  kArtikel * kJeArtikel, [&](int i, int s) -> QVariant {
                       switch (s) {
                       case 0: return i + 1;
                       case 1: return 0;

@@ -15,6 +15,7 @@
 #include "documents/rules/auftragsuebersicht.h"
 #include "documents/rules/lieferscheinuebersicht.h"
 #include "documents/rules/rechnungsuebersicht.h"
+#include "bench_daten.h"
 #include "support/rulesdb.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include <memory>
 
 namespace {
+using bench_daten::Schreiben;
 constexpr int kBelege = 10000;
 constexpr int kPositionen = 10;
 constexpr int kKunden = 2000;
@@ -31,25 +33,6 @@ constexpr int kPeriode = 20240101;
 constexpr int kSichtbar = 30;  // the lines of the first screen
 
 // Writes `anzahl` rows of `spalten` into `tabelle`, 100 rows a statement; `wert(i, spalte)` gives row i's values.
-void Schreiben(const QSqlDatabase& db, const QString& tabelle, const QStringList& spalten, int anzahl,
-               const std::function<QVariant(int, int)>& wert) {
-    constexpr int kJeAnweisung = 100;
-    const QString eine = QLatin1Char('(') + QStringList(spalten.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("insert into ") + tabelle + QStringLiteral(" (") + spalten.join(QStringLiteral(", ")) +
-              QStringLiteral(") values ") + QStringList(kJeAnweisung, eine).join(QStringLiteral(", ")));
-    TTransaktion t(db);
-    for (int start = 0; start < anzahl; start += kJeAnweisung) {
-        int p = 0;
-        for (int i = start; i < start + kJeAnweisung; ++i)
-            for (int s = 0; s < spalten.size(); ++s)
-                q.bindValue(p++, wert(i, s));
-        if (!q.exec())
-            qFatal("%s", qPrintable(q.lastError().text()));
-    }
-    t.Commit();
-}
-
 std::unique_ptr<TTestDatabase> Prepare(TSqlDialect dialect) {
     auto tdb = std::make_unique<TTestDatabase>(dialect);
     if (!tdb->Available())
