@@ -180,15 +180,15 @@ void Tfrm_barverkauf_g::ed_barcodeKeyDown(int key) {
 }
 
 void Tfrm_barverkauf_g::btn_preismanuellClick() {
+    // the right is checked here, not only by the button's state
+    if (!DarfPreisManuell()) {
+        ShowMessage(kKeinPreisRecht);
+        return;
+    }
     const int tisch = Tischnummer();
     const int position = m_positionen->AktuellePosition();
     if (tisch <= 0 || position <= 0) {
         ShowMessage(kKeinePreisposition);
-        return;
-    }
-    // the right is checked here, not only by the button's state
-    if (!DarfPreisManuell()) {
-        ShowMessage(kKeinPreisRecht);
         return;
     }
     QString artikel;

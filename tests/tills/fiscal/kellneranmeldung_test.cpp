@@ -32,7 +32,7 @@ protected:
     }
     void Angestellter(int id, const QString& login, const QString& pin, int eingeschraenkt = 0, int plus = 0,
                       const QString& kunden = QString()) {
-        InsertRow(Db(), QStringLiteral("Angestellte"), {{"ID_Ang", id}, {"Name", login + QStringLiteral(" Name")}, {"BenutzerLogin", login},
+        InsertRow(Db(), QStringLiteral("Angestellte"), {{"ID_Ang", id}, {"Name", QString(login + QStringLiteral(" Name"))}, {"BenutzerLogin", login},
                                                         {"PIN", pin}, {"KassaEingeschraenkt", eingeschraenkt},
                                                         {"KassaEingeschraenktPlus", plus}, {"Sonstiges5", kunden}});
     }

@@ -249,6 +249,7 @@ TEST_P(GastroEingabeTest, TheManualPriceAsksTheArticleAndTheRight) {
     Session().EmployeeLoginRequired = true;
     Session().EmployeeLoggedIn = false;
     kasse->Preiseingabe = [] { Session().EnteredAmount = 1; };
+    grid->selectRow(0);
     prompts->Expect(QStringLiteral("keine Berechtigung"));
     kasse->btn_preismanuellClick();
     EXPECT_EQ(prompts->Remaining(), 0);

@@ -5,6 +5,7 @@
 #include "core/rules/angestelltenpin.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "core/ui/formstorage.h"
 #include "core/ui/frm_virtual.h"
 #include "support/rulesdb.h"
 #include "tills/fiscal/kellneranmeldung.h"
@@ -186,41 +187,57 @@ TEST_P(KellnerloginTest, OnlyTheEmergencyExitInItsOrderLeavesWithoutALogin) {
 
 TEST_P(KellnerloginTest, TheStartUpShowsTheCashLevelOrAsksTheOpeningCash) {
     Angestellte();
-    // the restaurant's cash book holds 20: the level is shown, no opening cash is asked
+    // the restaurant's cash book holds 20, the retail one nothing
     InsertRow(Db(), QStringLiteral("KassenbuchGastro"), {{"Firma", 1}, {"ID_Kassenbuch", 1}, {"Datum", QDateTime(QDate(2025, 2, 1), QTime(8, 0))},
                                                          {"Vorgang", "Einlage"}, {"EinnahmenBrutto", 20.0}, {"AusgabenBrutto", 0.0},
                                                          {"Zahlungsart", 0}});
     RegisterKellnerlogin();
     struct Fall {
         const char* seite;
-        bool kassenbuchG;
+        bool kassenbuch, kassenbuchG;
         bool panel, stand;
+        const char* text;
     };
-    const Fall faelle[] = {{"GastroStart", true, false, true}, {"Gastro", true, false, false}, {"GastroStart", false, false, false},
-                           {"ShopStart", false, false, false}};
+    const Fall faelle[] = {{"GastroStart", false, true, false, true, "Kassenstand: 20,00"},
+                           {"Gastro", true, true, false, false, ""},
+                           {"GastroStart", true, false, false, false, ""},
+                           {"ShopStart", true, true, true, false, ""},
+                           {"ShopStart", false, true, false, false, ""},
+                           {"Barverkauf", true, true, false, false, ""}};
     for (const Fall& f : faelle) {
-        bool panel = true, stand = true;
+        // the tills' cash-book switches as the tills stored them
+        auto virtuell = std::make_unique<Tfrm_virtual>();
+        virtuell->sw_kassenbuch->setChecked(f.kassenbuch);
+        virtuell->fs_barverkauf->Save();
+        virtuell->sw_kassenbuchg->setChecked(f.kassenbuchG);
+        virtuell->fs_barverkauf_g->Save();
+        virtuell->sw_kassenbuch->setChecked(!f.kassenbuch);
+        virtuell->sw_kassenbuchg->setChecked(!f.kassenbuchG);
+        bool gesehen = false, panel = false, stand = false, buchG = false;
         QString text;
         // the opener shows the form modally: the test looks at it once it is up and leaves by the emergency exit
         QTimer::singleShot(0, [&] {
-            auto* login = qobject_cast<Tfrm_kellnerlogin*>(QApplication::activeModalWidget());
-            ASSERT_NE(login, nullptr);
-            panel = !login->pnl_einlagen->isHidden();
-            stand = !login->lbl_kassenbestand->isHidden();
-            text = login->lbl_kassenbestand->text();
-            login->pnl_not1Click();
-            login->pnl_not2Click();
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* login = qobject_cast<Tfrm_kellnerlogin*>(w);
+                if (!login || !login->isVisible())
+                    continue;
+                gesehen = true;
+                panel = !login->pnl_einlagen->isHidden();
+                stand = !login->lbl_kassenbestand->isHidden();
+                text = login->lbl_kassenbestand->text();
+                buchG = login->sw_kassenbuchg->isChecked();
+                login->pnl_not1Click();
+                login->pnl_not2Click();
+            }
         });
-        // the till's cash-book switch as the restaurant till stored it
-        auto virtuell = std::make_unique<Tfrm_virtual>();
-        virtuell->sw_kassenbuchg->setChecked(f.kassenbuchG);
-        virtuell->fs_barverkauf_g->Save();
-        virtuell->sw_kassenbuchg->setChecked(!f.kassenbuchG);
         OpenRegisteredForm(QStringLiteral("Tfrm_kellnerlogin"), QString::fromLatin1(f.seite));
+        ASSERT_TRUE(gesehen) << f.seite;
         EXPECT_EQ(panel, f.panel) << f.seite;
         EXPECT_EQ(stand, f.stand) << f.seite;
-        if (f.stand)
-            EXPECT_EQ(text, QStringLiteral("Kassenstand: 20,00"));
+        EXPECT_EQ(text, QString::fromLatin1(f.text)) << f.seite;
+        // the retail till's own login knows only its own cash book
+        EXPECT_EQ(buchG, qstrcmp(f.seite, "Barverkauf") != 0 && f.kassenbuchG) << f.seite;
+        EXPECT_FALSE(Session().EmployeeLoggedIn);
     }
 }
 
