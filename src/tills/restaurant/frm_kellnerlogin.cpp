@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 constexpr double kKeineEingabe = -99999999;
@@ -237,8 +238,8 @@ void Tfrm_kellnerlogin::keyPressEvent(QKeyEvent* event) {
 void ZeigeKellnerlogin(const QString& seite) {
     const bool shop = seite.startsWith(QLatin1String("Shop")) || seite == QLatin1String("Barverkauf");
     const bool start = seite.endsWith(QLatin1String("Start"));
-    auto* form = new Tfrm_kellnerlogin;
-    form->setAttribute(Qt::WA_DeleteOnClose);
+    // made anew for each login and gone when it is left
+    const std::unique_ptr<Tfrm_kellnerlogin> form = std::make_unique<Tfrm_kellnerlogin>();
     if (frm_virtual) {
         frm_virtual->LoadBarverkauf();
         form->sw_kassenbuch->setChecked(frm_virtual->sw_kassenbuch->isChecked());
@@ -258,10 +259,8 @@ void ZeigeKellnerlogin(const QString& seite) {
             form->lbl_kassenbestand->setVisible(true);
         }
     }
-    if (!form->FormShow()) {
-        delete form;
+    if (!form->FormShow())
         return;
-    }
     form->setWindowState(Qt::WindowMaximized);
     form->exec();
 }
