@@ -71,6 +71,20 @@ private:
 TGastroPositionenModell& Zeilen() { return *dm_barverkaeufe_g->tbl_barverkauferfassen; }
 void ZeilenNeuLesen() { dm_barverkaeufe_g->Aktualisieren(); }
 
+// What both entries hand the booking rule from the till: the table, the waiter, the price level, the round,
+// the table discount and the rounding mode.
+TGastroEingabe EingabeDerKasse(const Tfrm_barverkauf_g& kasse) {
+    const TGastroKopfPanel& k = *kasse.Kopf();
+    TGastroEingabe e;
+    e.Tischnummer = kasse.Tischnummer();
+    e.Angestellter = kasse.Kellner()->lbl_angestelltename->text();
+    e.Preisstufe = k.P3->isChecked() ? 3 : k.P2->isChecked() ? 2 : 1;
+    e.Runde = kasse.RundenZeitStempel;
+    e.TischRabatt = k.Rabatt();
+    e.RappenRundung = Session().CurrentRappenRundung;
+    return e;
+}
+
 TMengenTaste MengenTaste(const TGastroKopfPanel& k) {
     return k.MMinus->isChecked() ? TMengenTaste::MMinus
            : k.M4->isChecked()   ? TMengenTaste::M4
@@ -101,20 +115,16 @@ void Tfrm_barverkauf_g::btn_0Click(int tag) {
         anzeige->setText(PluAnzeigeNachTaste(anzeige->text(), tag));
         return;
     }
-    TGastroEingabe e;
-    e.Tischnummer = Tischnummer();
-    e.Angestellter = m_kellner->lbl_angestelltename->text();
-    e.Preisstufe = m_kopf->P3->isChecked() ? 3 : m_kopf->P2->isChecked() ? 2 : 1;
-    e.Runde = RundenZeitStempel;
-    e.TischRabatt = m_kopf->Rabatt();
-    e.RappenRundung = Session().CurrentRappenRundung;
-    e = PluEingabe(e, m_eingabe->PluAnzahl(), m_kopf->MMinus->isChecked());
+    const TGastroEingabe e = PluEingabe(EingabeDerKasse(*this), m_eingabe->PluAnzahl(), m_kopf->MMinus->isChecked());
     const QString plu = anzeige->text().trimmed();
-    // the display's "0" and a missing table are refused before the lines are looked at
-    if (plu != QLatin1String("0") && e.Tischnummer > 0 && !Zeilen().Offen())
-        return;
-    if (plu != QLatin1String("0") && e.Tischnummer > 0 && Zeilen().rowCount() == 0)
-        ResetVerkaufskopf(1);
+    // the display's "0" and a missing table are refused by the rule with their message; without the table's
+    // lines open the pad books nothing and says nothing
+    if (plu != QLatin1String("0") && e.Tischnummer > 0) {
+        if (!Zeilen().Offen())
+            return;
+        if (Zeilen().rowCount() == 0)
+            ResetVerkaufskopf(1);
+    }
     TGastroEingabeErgebnis r;
     try {
         r = BuchePlu(plu, e);
@@ -150,14 +160,7 @@ void Tfrm_barverkauf_g::ed_barcodeKeyDown(int key) {
         return;
     if (Zeilen().rowCount() == 0)
         ResetVerkaufskopf(1);
-    TGastroEingabe e;
-    e.Tischnummer = tisch;
-    e.Angestellter = m_kellner->lbl_angestelltename->text();
-    e.Preisstufe = m_kopf->P3->isChecked() ? 3 : m_kopf->P2->isChecked() ? 2 : 1;
-    e.Runde = RundenZeitStempel;
-    e.TischRabatt = m_kopf->Rabatt();
-    e.RappenRundung = Session().CurrentRappenRundung;
-    e = BarcodeEingabe(e, MengenTaste(*m_kopf));
+    const TGastroEingabe e = BarcodeEingabe(EingabeDerKasse(*this), MengenTaste(*m_kopf));
     TGastroEingabeErgebnis r;
     try {
         r = BucheBarcode(code, e);
