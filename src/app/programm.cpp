@@ -20,6 +20,7 @@
 #include "shell/hauptfenster_start.h"
 #include "shell/shell_instances.h"
 #include "tills/layout/layout_instances.h"
+#include "tills/restaurant/frm_kellnerlogin.h"
 #include "tills/retail/retail_instances.h"
 
 #include <QApplication>
@@ -73,6 +74,7 @@ void RegisterAllInstances() {
     RegisterReportsInstances();
     RegisterRetailInstances();
     RegisterLayoutInstances();
+    RegisterKellnerlogin();
 }
 
 static const QString kDruckerMeldung = QStringLiteral("Das Programm benötigt einen Drucker damit es funktionieren kann!\r") +

@@ -22,8 +22,6 @@ bool PinGueltig(const QString& pin) {
     return ziffern.match(pin).hasMatch();
 }
 
-QString HashAngestelltenPin(const QString& pin) { return HashPassword(NormalisierteAngestelltenPin(pin), kPinHashIterationen); }
-
 bool PinVergebenAn(const QString& pin, int ausserIdAng, const QSqlDatabase& db) {
     TQuery q(db, QStringLiteral("select ID_Ang, PIN from Angestellte where ID_Ang <> :pid"));
     q.Param(QStringLiteral("pid"), ausserIdAng);
@@ -39,31 +37,6 @@ QString NeuerPinWert(const QString& pin, int idAng, const QSqlDatabase& db) {
     if (PinVergebenAn(pin, idAng, db))
         throw ETestException(kPinVergeben);
     return HashAngestelltenPin(pin);
-}
-
-int PruefeAngestelltenPin(const QString& benutzerLogin, const QString& pin, const QSqlDatabase& db) {
-    if (pin.isEmpty())
-        return -1;
-    TQuery q(db, QStringLiteral("select ID_Ang, BenutzerLogin, PIN from Angestellte where BenutzerLogin = :plogin order by ID_Ang"));
-    q.Param(QStringLiteral("plogin"), benutzerLogin);
-    int gefunden = -1;
-    QString gespeichert;
-    for (q.Open(); !q.Eof(); q.Next()) {
-        // The database compares text by its own rules (letter case on some); the login must match exactly.
-        if (q.AsString(QStringLiteral("BenutzerLogin")) != benutzerLogin || q.AsString(QStringLiteral("PIN")).isEmpty())
-            continue;
-        gespeichert = q.AsString(QStringLiteral("PIN"));
-        if (AngestelltenPinPasst(pin, gespeichert)) {
-            gefunden = q.AsInteger(QStringLiteral("ID_Ang"));
-            break;
-        }
-    }
-    q.Close();
-    if (gefunden >= 0 && !IsPasswordHash(gespeichert)) {
-        TQuery u(db, QStringLiteral("update Angestellte set PIN = :ppin where ID_Ang = :pid"));
-        u.Param(QStringLiteral("ppin"), HashAngestelltenPin(pin)).Param(QStringLiteral("pid"), gefunden).ExecSQL();
-    }
-    return gefunden;
 }
 
 void LoescheAngestellten(int idAng, const QString& name, const QSqlDatabase& db) {

@@ -71,7 +71,9 @@ bool KasseOeffnen(Tfrm_hauptfenster* w, TKassenArt art, bool automatisch) {
     s.EmployeeLoggedIn = false;
     s.EnteredAmount = 0;
     if (s.EmployeeLoginRequired) {
-        OpenRegisteredForm(anmeldung, art == TKassenArt::Shop ? QStringLiteral("Shop") : QStringLiteral("Gastro"));
+        // the till the start-up opens may ask the day's opening cash: the login learns it from the page
+        const QString seite = art == TKassenArt::Shop ? QStringLiteral("Shop") : QStringLiteral("Gastro");
+        OpenRegisteredForm(anmeldung, automatisch ? seite + QStringLiteral("Start") : seite);
         if (!s.EmployeeLoggedIn)
             return false;
         ApplyUserRightsToMenus();

@@ -6,7 +6,8 @@ enum class TKassenArt { Shop, Gastro };
 
 // The main window's till commands ("Shop-Kasse", "Gastro-Kasse") and the tills the start-up opens by
 // themselves. The tills and their employee login belong to later subsystems, which register themselves:
-//   the employee login as the form opener "Tfrm_kellnerlogin" with page "Shop" or "Gastro" (shown modally;
+//   the employee login as the form opener "Tfrm_kellnerlogin" with page "Shop" or "Gastro", "ShopStart" or
+//       "GastroStart" when the start-up opens the till (shown modally;
 //       on success it sets EmployeeLoggedIn, fills CurrentAngestellter and puts the employee's rights into
 //       UserRights);
 //   the retail till (set up for CurrentAngestellter when EmployeeLoggedIn) and the restaurant floor plan

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/data/database.h"
+
+#include <QSqlDatabase>
 #include <QString>
 
 // The till PIN of an employee (column PIN of Angestellte): a salted hash of the digits, or on an older database
@@ -10,3 +13,14 @@ QString NormalisierteAngestelltenPin(const QString& pin);
 // Does the typed PIN match the stored value? Hashes by their check, the numbers of older databases as
 // numbers; an empty PIN or an empty stored value never matches.
 bool AngestelltenPinPasst(const QString& pin, const QString& gespeichert);
+
+// Iterations of the PIN hashes: a PIN is checked against every other employee's when it is saved.
+constexpr int kPinHashIterationen = 20000;
+// The stored form of a typed PIN (a hash; empty text for no PIN).
+QString HashAngestelltenPin(const QString& pin);
+
+// The PIN login of the tills: the employee whose BenutzerLogin is `benutzerLogin` (exact) and whose PIN is
+// `pin`. Returns its ID_Ang, or -1 when no employee matches (also for an empty PIN or an employee without
+// one). A PIN still kept as a number by an older database is compared as such and stored as a hash after
+// the first successful login.
+int PruefeAngestelltenPin(const QString& benutzerLogin, const QString& pin, const QSqlDatabase& db = MainDb());

@@ -160,6 +160,8 @@ TGastroTippErgebnis BucheArtikelTipp(const TGastroTipp& tipp, const QSqlDatabase
     case TMengenTaste::M2: e.Anzahl = 5; break;
     case TMengenTaste::M1: e.Anzahl = 1; break;
     }
+    if (tipp.Minus)
+        e.Vorzeichen = -1;
     if (e.Anzahl <= 0) {
         e.Anzahl = 0;
         return e;
@@ -185,7 +187,7 @@ TGastroTippErgebnis BucheArtikelTipp(const TGastroTipp& tipp, const QSqlDatabase
     z.Lagerfuehrung = k.Lagerfuehrung ? 1 : 0;
     z.Preis = z.PreisOriginal = preise.PreisVermindert[static_cast<size_t>(stufe - 1)];
     z.Einkaufspreis = preise.Einkaufspreis;
-    z.Gesamt = RoundToCents(z.Preis * z.Menge);
+    z.Gesamt = tipp.RappenRundung == 2 ? RoundToFiveCents(RoundToCents(z.Preis * z.Menge)) : RoundToCents(z.Preis * z.Menge);
     z.ZeitStempel = tipp.Runde;
     z.ZeitStempelString = RundenZeitStempelText(tipp.Runde);
     z.Markierung = QStringLiteral("N");

@@ -67,6 +67,10 @@ struct TGastroTipp {
     int Preisstufe = 1;
     QDateTime Runde;
     double TischRabatt = 0;
+    // The PLU pad books its count (M4) as lines of -1 while MMinus is down.
+    bool Minus = false;
+    // Gesamt of the lines: five cents with 2 (CurrentRappenRundung), else cents.
+    int RappenRundung = 0;
 };
 
 struct TGastroTippErgebnis {

@@ -82,6 +82,7 @@ Tfrm_barverkauf_g::Tfrm_barverkauf_g(QWidget* parent) : QDialog(parent) {
         dialog.exec();
         return Session().EnteredAmount == kKeineEingabe ? 0 : int(Session().EnteredAmount);
     };
+    EingabeAufbauen();
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
 }

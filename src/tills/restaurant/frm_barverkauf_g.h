@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TGastroArtikelPanel;
+class TGastroEingabePanel;
 class TGastroKellnerPanel;
 class TGastroKopfPanel;
 class TGastroPositionenPanel;
@@ -85,7 +86,21 @@ public:
     void OpenKassenladeSignal();
     void btn_schliessenClick();
 
+    // PLU pad, barcode field, manual price and function keys (frm_barverkauf_g_eingabe.cpp)
+    TGastroEingabePanel* Eingabe() const { return m_eingabe; }
+    void btn_0Click(int tag);
+    void ed_barcodeKeyDown(int key);
+    void btn_preismanuellClick();
+    // F3, F4 and F10 as the till sees every key first; true when the key was the till's.
+    bool FormKeyDown(int key);
+    // The amount keypad of the manual price (tests replace it and set EnteredAmount) and the error beep.
+    std::function<void()> Preiseingabe;
+    std::function<void()> Piep;
+
 private:
+    void EingabeAufbauen();
+    TGastroEingabePanel* m_eingabe = nullptr;
+
     TTischSummenArt SummenArt() const;
     void SendeSchank(int plu, int menge, bool mitMenge);
 
