@@ -12,7 +12,7 @@ class TGastroAngestelltenEinstellungen : public QWidget {
 public:
     explicit TGastroAngestelltenEinstellungen(QWidget* parent = nullptr);
 
-    QList<QComboBox*> ed_a;  // ed_a1 .. ed_a20
+    QList<QComboBox*> ed_a; // ed_a1 .. ed_a20
 
 Q_SIGNALS:
     void CloseUp(int n);

@@ -217,6 +217,8 @@ void Tfrm_barverkauf_g::btn_loeschenClick() {
         // the delete rule then treats the waiter as without restrictions of the till's employee list
     }
     kellner.Name = m_kellner->lbl_angestelltename->text();
+    // the level decides: a till locked after a failed PIN has no employee, and is restricted all the same
+    kellner.KassaEingeschraenkt = kellner.KassaEingeschraenkt || Zugang() != TGastroZugang::Voll;
     TGeloeschteZeile g;
     try {
         g = LoescheGastroZeile(tisch, position, kellner, Optionen.cb_nurneueloeschbar);

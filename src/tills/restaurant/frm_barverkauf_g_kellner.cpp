@@ -31,7 +31,8 @@
 
 namespace {
 const QString kKeinBediensteter = QStringLiteral("kein Bediensteter gewählt");
-const QString kAngestelltenTasten = QStringLiteral("\r\rSie müssen sich als Angestellter anmelden Taste A1-A10 anklicken.");
+const QString kAngestelltenTasten =
+    QStringLiteral("\r\rSie müssen sich als Angestellter anmelden Taste A1-A10 anklicken.");
 } // namespace
 
 QWidget* Tfrm_barverkauf_g::BaueSeiten() {
@@ -65,7 +66,7 @@ QWidget* Tfrm_barverkauf_g::BaueSeiten() {
     return ts_barverkauf;
 }
 
-// ---- Access levels ------------------------------------------------------------------------------------------
+// ---- Access levels
 
 void Tfrm_barverkauf_g::ApplyZugang(TGastroZugang zugang) {
     m_zugang = zugang;
@@ -103,18 +104,27 @@ void Tfrm_barverkauf_g::ZeigeKassenseite() {
         dm_barverkaeufe_g->qry_angestellte->Close();
 }
 
-void Tfrm_barverkauf_g::ApplyKassaVoll() { ApplyZugang(TGastroZugang::Voll); }
-void Tfrm_barverkauf_g::ApplyKassaGesperrt() { ApplyZugang(TGastroZugang::Gesperrt); }
-void Tfrm_barverkauf_g::ApplyKassaEingeschraenkt() { ApplyZugang(TGastroZugang::Eingeschraenkt); }
-void Tfrm_barverkauf_g::ApplyKassaEingeschraenktPlus() { ApplyZugang(TGastroZugang::EingeschraenktPlus); }
+void Tfrm_barverkauf_g::ApplyKassaVoll() {
+    ApplyZugang(TGastroZugang::Voll);
+}
+void Tfrm_barverkauf_g::ApplyKassaGesperrt() {
+    ApplyZugang(TGastroZugang::Gesperrt);
+}
+void Tfrm_barverkauf_g::ApplyKassaEingeschraenkt() {
+    ApplyZugang(TGastroZugang::Eingeschraenkt);
+}
+void Tfrm_barverkauf_g::ApplyKassaEingeschraenktPlus() {
+    ApplyZugang(TGastroZugang::EingeschraenktPlus);
+}
 
 bool Tfrm_barverkauf_g::Darf(TGastroAktion aktion) {
     if (aktion == TGastroAktion::Servicefunktionen)
         return Dienstfreigabe(GastroAktionName(aktion));
     if (GastroDarf(m_zugang, aktion))
         return true;
-    WriteProtokoll(ProtokollText(QStringLiteral("Gastrokasse %1 verweigert: Angestellter %2")
-                                     .arg(GastroAktionName(aktion), m_kellner->lbl_angestelltename->text().trimmed())));
+    WriteProtokoll(
+        ProtokollText(QStringLiteral("Gastrokasse %1 verweigert: Angestellter %2")
+                          .arg(GastroAktionName(aktion), m_kellner->lbl_angestelltename->text().trimmed())));
     ShowMessage(kGastroKeinRecht);
     return false;
 }
@@ -133,20 +143,26 @@ void Tfrm_barverkauf_g::P2Click(int stufe) {
     m_kopf->P1->setChecked(true);
 }
 
-// ---- Happy hour and buttons ---------------------------------------------------------------------------------
+// ---- Happy hour and buttons
 
-bool Tfrm_barverkauf_g::IstHappyHour(const QDateTime& zeit) const { return ::IstHappyHour(Optionen.happyhour, zeit); }
+bool Tfrm_barverkauf_g::IstHappyHour(const QDateTime& zeit) const {
+    return ::IstHappyHour(Optionen.happyhour, zeit);
+}
 
-void Tfrm_barverkauf_g::ApplySchriftgroesse() { m_artikel->SetzeSchriftgroesse(std::clamp(Optionen.ed_schriftgroesse, 8, 30)); }
+void Tfrm_barverkauf_g::ApplySchriftgroesse() {
+    m_artikel->SetzeSchriftgroesse(std::clamp(Optionen.ed_schriftgroesse, 8, 30));
+}
 
-void Tfrm_barverkauf_g::ResetGruppenFarben() { m_artikel->ResetGruppenFarben(); }
+void Tfrm_barverkauf_g::ResetGruppenFarben() {
+    m_artikel->ResetGruppenFarben();
+}
 
 void Tfrm_barverkauf_g::ReleaseAngestelltenButtons() {
     for (QPushButton* a : m_kellner->A)
         a->setChecked(false);
 }
 
-// ---- Employee buttons -----------------------------------------------------------------------------------------
+// ---- Employee buttons
 
 void Tfrm_barverkauf_g::A1Click(int n) {
     if (n < 1 || n > 20)
@@ -205,7 +221,7 @@ void Tfrm_barverkauf_g::cb_man_angestellten_wechsel_sperrenClick() {
     m_kellner->pnl_toolbar->setEnabled(!Optionen.cb_man_angestellten_wechsel_sperren);
 }
 
-// ---- Pages ------------------------------------------------------------------------------------------------------
+// ---- Pages
 
 bool Tfrm_barverkauf_g::pc_mainChanging(QWidget* neueSeite) {
     // a page the level closes stays closed, whichever way the change is asked for
@@ -255,7 +271,7 @@ void Tfrm_barverkauf_g::pc_mainChange(int index) {
     FuelleAngestelltenwahl(m_angestelltenwahl->ed_a, *liste);
 }
 
-// ---- Showing ------------------------------------------------------------------------------------------------------
+// ---- Showing
 
 void Tfrm_barverkauf_g::FormShowKellner() {
     cb_man_angestellten_wechsel_sperrenClick();

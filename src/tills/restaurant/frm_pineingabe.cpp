@@ -48,13 +48,18 @@ void Tfrm_pineingabe::showEvent(QShowEvent* event) {
     ed_passwort->setFocus();
 }
 
-void Tfrm_pineingabe::CheckAnmeldung(const QString& benutzerLogin, const QString& pin, TAngestellteDaten& daten) {
+void Tfrm_pineingabe::CheckAnmeldung(const QString& benutzerLogin, const QString& pin,
+                                     TAngestellteDaten& daten) {
     ::CheckAnmeldung(benutzerLogin, pin, daten);
 }
 
-void Tfrm_pineingabe::btn_0Click(int ziffer) { ed_passwort->setText(ed_passwort->text() + QString::number(ziffer)); }
+void Tfrm_pineingabe::btn_0Click(int ziffer) {
+    ed_passwort->setText(ed_passwort->text() + QString::number(ziffer));
+}
 
-void Tfrm_pineingabe::btn_barClick() { ed_passwort->clear(); }
+void Tfrm_pineingabe::btn_barClick() {
+    ed_passwort->clear();
+}
 
 void Tfrm_pineingabe::btn_anmeldenClick() {
     TSession& s = Session();

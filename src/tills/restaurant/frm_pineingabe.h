@@ -16,10 +16,10 @@ class Tfrm_pineingabe : public QDialog {
 public:
     explicit Tfrm_pineingabe(QWidget* parent = nullptr);
 
-    QLineEdit* ed_benutzer = nullptr;  // the employee's BenutzerLogin, filled by the caller
+    QLineEdit* ed_benutzer = nullptr; // the employee's BenutzerLogin, filled by the caller
     QLineEdit* ed_passwort = nullptr;
-    QList<QPushButton*> btn_ziffern;   // btn_0 .. btn_9
-    QPushButton* btn_bar = nullptr;    // "CL"
+    QList<QPushButton*> btn_ziffern; // btn_0 .. btn_9
+    QPushButton* btn_bar = nullptr;  // "CL"
     QPushButton* btn_anmelden = nullptr;
     QPushButton* btn_close = nullptr;
 

@@ -11,7 +11,7 @@
 
 namespace {
 using A = TZugangsArt;
-//                                   name                      art          Voll   Gesp.  Eing.  Plus
+// name, kind, then the state at Voll, Gesperrt, Eingeschraenkt, EingeschraenktPlus
 constexpr std::array<TZugangsSteuerung, 16> kTabelle{{
     {"pnl_rechtsaussen", A::Sichtbar, true, false, false, false},
     {"pnl_mitte", A::Sichtbar, true, false, false, false},
@@ -34,21 +34,32 @@ constexpr std::array<TZugangsSteuerung, 16> kTabelle{{
 // The control whose state an action follows; actions without a control of their own are decided below.
 const char* SteuerungDerAktion(TGastroAktion aktion) {
     switch (aktion) {
-    case TGastroAktion::Tagesabschluss: return "btn_kassa_abrechnen";
-    case TGastroAktion::Zwischenbericht: return "btn_tagesabrechnung";
-    case TGastroAktion::Einstellungen: return "ts_einstellungen";
-    case TGastroAktion::Journal: return "ts_journal";
-    case TGastroAktion::Kassenbuch: return "ts_kassenjournal";
-    case TGastroAktion::Rabatt: return "ed_rabatt";
-    case TGastroAktion::PreisManuell: return "btn_preismanuell";
-    case TGastroAktion::Preisstufe: return "P2";
-    case TGastroAktion::UmsatzAngestellte: return "btn_umsatzangestellte";
+    case TGastroAktion::Tagesabschluss:
+        return "btn_kassa_abrechnen";
+    case TGastroAktion::Zwischenbericht:
+        return "btn_tagesabrechnung";
+    case TGastroAktion::Einstellungen:
+        return "ts_einstellungen";
+    case TGastroAktion::Journal:
+        return "ts_journal";
+    case TGastroAktion::Kassenbuch:
+        return "ts_kassenjournal";
+    case TGastroAktion::Rabatt:
+        return "ed_rabatt";
+    case TGastroAktion::PreisManuell:
+        return "btn_preismanuell";
+    case TGastroAktion::Preisstufe:
+        return "P2";
+    case TGastroAktion::UmsatzAngestellte:
+        return "btn_umsatzangestellte";
     // the right-hand panel is the sign of full access
     case TGastroAktion::Guthaben:
-    case TGastroAktion::Tischmenue: return "pnl_rechtsaussen";
+    case TGastroAktion::Tischmenue:
+        return "pnl_rechtsaussen";
     case TGastroAktion::Storno:
     case TGastroAktion::Servicefunktionen:
-    case TGastroAktion::PositionenVerschieben: return nullptr;
+    case TGastroAktion::PositionenVerschieben:
+        return nullptr;
     }
     return nullptr;
 }
@@ -67,15 +78,21 @@ QHash<QString, TFehlversuche>& Fehlversuche() {
 
 bool TZugangsSteuerung::Wert(TGastroZugang zugang) const {
     switch (zugang) {
-    case TGastroZugang::Voll: return Voll;
-    case TGastroZugang::Gesperrt: return Gesperrt;
-    case TGastroZugang::Eingeschraenkt: return Eingeschraenkt;
-    case TGastroZugang::EingeschraenktPlus: return EingeschraenktPlus;
+    case TGastroZugang::Voll:
+        return Voll;
+    case TGastroZugang::Gesperrt:
+        return Gesperrt;
+    case TGastroZugang::Eingeschraenkt:
+        return Eingeschraenkt;
+    case TGastroZugang::EingeschraenktPlus:
+        return EingeschraenktPlus;
     }
     return false;
 }
 
-std::span<const TZugangsSteuerung> GastroZugangTabelle() { return kTabelle; }
+std::span<const TZugangsSteuerung> GastroZugangTabelle() {
+    return kTabelle;
+}
 
 const TZugangsSteuerung* GastroZugangZeile(const QString& name) {
     for (const TZugangsSteuerung& z : kTabelle)
@@ -93,7 +110,9 @@ TGastroZugang GastroZugangFuer(const TAngestellteDaten& a) {
     return z;
 }
 
-bool IstVollzugriff(const TAngestellteDaten& a) { return a.Gefunden && !a.KassaEingeschraenkt && !a.KassaEingeschraenktPlus; }
+bool IstVollzugriff(const TAngestellteDaten& a) {
+    return a.Gefunden && !a.KassaEingeschraenkt && !a.KassaEingeschraenktPlus;
+}
 
 bool GastroDarf(TGastroZugang zugang, TGastroAktion aktion) {
     // the service keys give full access back to a locked till: their guard is the PIN, not the level
@@ -107,20 +126,34 @@ bool GastroDarf(TGastroZugang zugang, TGastroAktion aktion) {
 
 QString GastroAktionName(TGastroAktion aktion) {
     switch (aktion) {
-    case TGastroAktion::Storno: return QStringLiteral("Storno");
-    case TGastroAktion::Tagesabschluss: return QStringLiteral("Kasse abrechnen");
-    case TGastroAktion::Zwischenbericht: return QStringLiteral("X-Bon");
-    case TGastroAktion::Einstellungen: return QStringLiteral("Einstellungen");
-    case TGastroAktion::Journal: return QStringLiteral("Artikeljournal");
-    case TGastroAktion::Kassenbuch: return QStringLiteral("Kassenbuch");
-    case TGastroAktion::Rabatt: return QStringLiteral("Rabatt");
-    case TGastroAktion::PreisManuell: return QStringLiteral("Preis manuell");
-    case TGastroAktion::Preisstufe: return QStringLiteral("Preisstufe");
-    case TGastroAktion::UmsatzAngestellte: return QStringLiteral("Einnahmen Angestellte");
-    case TGastroAktion::Guthaben: return QStringLiteral("Guthaben");
-    case TGastroAktion::PositionenVerschieben: return QStringLiteral("Artikel Transfer");
-    case TGastroAktion::Tischmenue: return QStringLiteral("Tischmenü");
-    case TGastroAktion::Servicefunktionen: return QStringLiteral("Servicefunktionen");
+    case TGastroAktion::Storno:
+        return QStringLiteral("Storno");
+    case TGastroAktion::Tagesabschluss:
+        return QStringLiteral("Kasse abrechnen");
+    case TGastroAktion::Zwischenbericht:
+        return QStringLiteral("X-Bon");
+    case TGastroAktion::Einstellungen:
+        return QStringLiteral("Einstellungen");
+    case TGastroAktion::Journal:
+        return QStringLiteral("Artikeljournal");
+    case TGastroAktion::Kassenbuch:
+        return QStringLiteral("Kassenbuch");
+    case TGastroAktion::Rabatt:
+        return QStringLiteral("Rabatt");
+    case TGastroAktion::PreisManuell:
+        return QStringLiteral("Preis manuell");
+    case TGastroAktion::Preisstufe:
+        return QStringLiteral("Preisstufe");
+    case TGastroAktion::UmsatzAngestellte:
+        return QStringLiteral("Einnahmen Angestellte");
+    case TGastroAktion::Guthaben:
+        return QStringLiteral("Guthaben");
+    case TGastroAktion::PositionenVerschieben:
+        return QStringLiteral("Artikel Transfer");
+    case TGastroAktion::Tischmenue:
+        return QStringLiteral("Tischmenü");
+    case TGastroAktion::Servicefunktionen:
+        return QStringLiteral("Servicefunktionen");
     }
     return QString();
 }
@@ -141,26 +174,35 @@ bool IstHappyHour(const QSet<QString>& angehakt, const QDateTime& zeit) {
 QStringList HappyHourBoxen() {
     QStringList boxen;
     for (const char* tag : kTage)
-        for (const int stunde : {8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 1, 2, 3, 4})
+        for (const int stunde :
+             {8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 1, 2, 3, 4})
             boxen << QStringLiteral("cb_%1%2").arg(QLatin1String(tag)).arg(stunde);
     return boxen;
 }
 
 QString PinMeldung(TPinErgebnis ergebnis) {
     switch (ergebnis) {
-    case TPinErgebnis::Leer: return kPinLeer;
-    case TPinErgebnis::KeineZahl: return kPinKeineZahl;
-    case TPinErgebnis::Gesperrt: return kPinGesperrt;
-    case TPinErgebnis::Falsch: return kPinFalsch;
-    case TPinErgebnis::Angemeldet: break;
+    case TPinErgebnis::Leer:
+        return kPinLeer;
+    case TPinErgebnis::KeineZahl:
+        return kPinKeineZahl;
+    case TPinErgebnis::Gesperrt:
+        return kPinGesperrt;
+    case TPinErgebnis::Falsch:
+        return kPinFalsch;
+    case TPinErgebnis::Angemeldet:
+        break;
     }
     return QString();
 }
 
-void CheckAnmeldung(const QString& benutzerLogin, const QString& pin, TAngestellteDaten& daten, const QSqlDatabase& db) {
+void CheckAnmeldung(const QString& benutzerLogin, const QString& pin, TAngestellteDaten& daten,
+                    const QSqlDatabase& db) {
     daten = TAngestellteDaten();
     // The stored PIN is a salted hash: the rows of the login are read and each PIN is compared here.
-    TQuery qry_anmeldung_checken(db, QStringLiteral("select ID_Ang, PIN from Angestellte where BenutzerLogin = :pBenutzer order by ID_Ang"));
+    TQuery qry_anmeldung_checken(
+        db, QStringLiteral(
+                "select ID_Ang, PIN from Angestellte where BenutzerLogin = :pBenutzer order by ID_Ang"));
     qry_anmeldung_checken.Param(QStringLiteral("pBenutzer"), benutzerLogin);
     int gefunden = -1;
     for (qry_anmeldung_checken.Open(); !qry_anmeldung_checken.Eof(); qry_anmeldung_checken.Next())
@@ -173,7 +215,8 @@ void CheckAnmeldung(const QString& benutzerLogin, const QString& pin, TAngestell
         ReadAngestellteDaten(gefunden, daten, db);
 }
 
-TPinErgebnis PruefePinEingabe(const QString& benutzerLogin, const QString& eingabe, TAngestellteDaten& daten, const QSqlDatabase& db) {
+TPinErgebnis PruefePinEingabe(const QString& benutzerLogin, const QString& eingabe, TAngestellteDaten& daten,
+                              const QSqlDatabase& db) {
     daten = TAngestellteDaten();
     const QString pin = eingabe.trimmed();
     if (pin.isEmpty())
@@ -200,4 +243,6 @@ TPinErgebnis PruefePinEingabe(const QString& benutzerLogin, const QString& einga
     return TPinErgebnis::Falsch;
 }
 
-void VergissPinFehlversuche() { Fehlversuche().clear(); }
+void VergissPinFehlversuche() {
+    Fehlversuche().clear();
+}

@@ -18,7 +18,7 @@ enum class TGastroZugang { Voll, Gesperrt, Eingeschraenkt, EingeschraenktPlus };
 enum class TZugangsArt { Sichtbar, Aktiv, Schreibbar };
 
 struct TZugangsSteuerung {
-    const char* Name;  // objectName of the control
+    const char* Name; // objectName of the control
     TZugangsArt Art;
     bool Voll, Gesperrt, Eingeschraenkt, EingeschraenktPlus;
     bool Wert(TGastroZugang zugang) const;
@@ -39,20 +39,20 @@ bool IstVollzugriff(const TAngestellteDaten& angestellter);
 // The privileged actions of the restaurant till. Each asks `GastroDarf` when it is entered, whatever its
 // control shows, so a restricted waiter cannot reach one through a key or another window.
 enum class TGastroAktion {
-    Storno,               // cancelling a receipt of today: every level
-    Tagesabschluss,       // "KASSE ABRECHNEN"
-    Zwischenbericht,      // "X-BON"
-    Einstellungen,        // the settings page
-    Journal,              // the article journal page
-    Kassenbuch,           // the cash-book page
-    Rabatt,               // the table discount
-    PreisManuell,         // "Preis manuell"
-    Preisstufe,           // choosing the second or third price level
-    UmsatzAngestellte,    // "Ein. Ang."
-    Guthaben,             // a table's prepaid credit: full access
-    PositionenVerschieben,// moving lines to another table: every level but the locked one
-    Tischmenue,           // deleting a table's orders, renaming a table: full access
-    Servicefunktionen,    // the service keys: every level, each press approved by a full-access employee's PIN
+    Storno,                // cancelling a receipt of today: every level
+    Tagesabschluss,        // "KASSE ABRECHNEN"
+    Zwischenbericht,       // "X-BON"
+    Einstellungen,         // the settings page
+    Journal,               // the article journal page
+    Kassenbuch,            // the cash-book page
+    Rabatt,                // the table discount
+    PreisManuell,          // "Preis manuell"
+    Preisstufe,            // choosing the second or third price level
+    UmsatzAngestellte,     // "Ein. Ang."
+    Guthaben,              // a table's prepaid credit: full access
+    PositionenVerschieben, // moving lines to another table: every level but the locked one
+    Tischmenue,            // deleting a table's orders, renaming a table: full access
+    Servicefunktionen, // the service keys: every level, each press approved by a full-access employee's PIN
 };
 bool GastroDarf(TGastroZugang zugang, TGastroAktion aktion);
 QString GastroAktionName(TGastroAktion aktion);
@@ -66,11 +66,13 @@ bool IstHappyHour(const QSet<QString>& angehakt, const QDateTime& zeit);
 // Every box of the grid, Monday 8 to Sunday 4.
 QStringList HappyHourBoxen();
 
-// ---- PIN pad -----------------------------------------------------------------------------------------------
+// ---- PIN pad
 inline const QString kPinLeer = QStringLiteral("geben sie bitte einen PIN ein");
 inline const QString kPinKeineZahl = QStringLiteral("PIN-Code muß eine Zahl sein!");
-inline const QString kPinFalsch = QStringLiteral("Fehler bei der Anmeldung!\r\rÜberprüfen sie Benutzer und Passwort/PIN");
-inline const QString kPinGesperrt = QStringLiteral("Zu viele falsche PINs! Die Anmeldung ist für eine Minute gesperrt.");
+inline const QString kPinFalsch =
+    QStringLiteral("Fehler bei der Anmeldung!\r\rÜberprüfen sie Benutzer und Passwort/PIN");
+inline const QString kPinGesperrt =
+    QStringLiteral("Zu viele falsche PINs! Die Anmeldung ist für eine Minute gesperrt.");
 inline constexpr int kPinFehlversuche = 3;
 inline constexpr int kPinSperreSekunden = 60;
 
@@ -81,7 +83,8 @@ QString PinMeldung(TPinErgebnis ergebnis);
 // The employee with that login whose stored PIN the typed one matches (`qry_anmeldung_checken`: the rows of
 // the login, the PIN compared here as the employees' form stores it, leading zeros not counting). `daten`
 // is cleared first and filled only on a match.
-void CheckAnmeldung(const QString& benutzerLogin, const QString& pin, TAngestellteDaten& daten, const QSqlDatabase& db = MainDb());
+void CheckAnmeldung(const QString& benutzerLogin, const QString& pin, TAngestellteDaten& daten,
+                    const QSqlDatabase& db = MainDb());
 
 // The whole check of one press of "Anmelden": blank and non-numeric PINs are refused before any query;
 // after three wrong PINs in a row a login is refused for a minute. Every refusal of a typed PIN is logged

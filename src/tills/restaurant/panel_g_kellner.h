@@ -19,7 +19,7 @@ public:
     QLabel* lbl_angestelltename = nullptr;
     QWidget* pnl_toolbar = nullptr;
     QWidget* pnl_toolbar2 = nullptr;
-    QList<QPushButton*> A;  // A1 .. A20
+    QList<QPushButton*> A; // A1 .. A20
     // The button number (1 .. 20) the waiter key lock of the floor plan chose.
     QLineEdit* ed_angestellter = nullptr;
 

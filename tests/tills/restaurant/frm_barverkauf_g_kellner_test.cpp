@@ -12,6 +12,7 @@
 #include "tills/restaurant/panel_g_artikel.h"
 #include "tills/restaurant/panel_g_kellner.h"
 #include "tills/restaurant/panel_g_kopf.h"
+#include "tills/restaurant/panel_g_positionen.h"
 #include "tills/retail/glasknopf.h"
 #include "tills/retail/kassenzugang.h"
 
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTableView>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -35,15 +37,29 @@ protected:
             return;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         VergissPinFehlversuche();
-        uhr = std::make_unique<FixedClock>(QDateTime(QDate(2025, 3, 4), QTime(18, 30)));  // a Tuesday
-        InsertRow(Db(), QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDate(2000, 1, 1)}, {"MWST_A", 20.0}, {"MWST_B", 10.0},
-                                                 {"MWST_C", 13.0}, {"MWST_D", 0.0}});
-        InsertRow(Db(), QStringLiteral("Aenderungen"), {{"ZeitStempelKueche", QDateTime(QDate(2025, 1, 1), QTime(8, 0))}});
+        uhr = std::make_unique<FixedClock>(QDateTime(QDate(2025, 3, 4), QTime(18, 30))); // a Tuesday
+        InsertRow(Db(), QStringLiteral("MWST"),
+                  {{"Firma", 1},
+                   {"GueltigAb", QDate(2000, 1, 1)},
+                   {"MWST_A", 20.0},
+                   {"MWST_B", 10.0},
+                   {"MWST_C", 13.0},
+                   {"MWST_D", 0.0}});
+        InsertRow(Db(), QStringLiteral("Aenderungen"),
+                  {{"ZeitStempelKueche", QDateTime(QDate(2025, 1, 1), QTime(8, 0))}});
         InsertRow(Db(), QStringLiteral("Angestellte"),
-                  {{"ID_Ang", 1}, {"Name", "Chef"}, {"BenutzerLogin", "chef"}, {"PIN", HashPassword(QStringLiteral("42"), 1000)}});
-        InsertRow(Db(), QStringLiteral("Angestellte"), {{"ID_Ang", 2}, {"Name", "Anna"}, {"BenutzerLogin", "anna"}, {"KassaEingeschraenkt", 1}});
+                  {{"ID_Ang", 1},
+                   {"Name", "Chef"},
+                   {"BenutzerLogin", "chef"},
+                   {"PIN", HashPassword(QStringLiteral("42"), 1000)}});
         InsertRow(Db(), QStringLiteral("Angestellte"),
-                  {{"ID_Ang", 3}, {"Name", "Berta"}, {"BenutzerLogin", "berta"}, {"KassaEingeschraenkt", 1}, {"KassaEingeschraenktPlus", 1}});
+                  {{"ID_Ang", 2}, {"Name", "Anna"}, {"BenutzerLogin", "anna"}, {"KassaEingeschraenkt", 1}});
+        InsertRow(Db(), QStringLiteral("Angestellte"),
+                  {{"ID_Ang", 3},
+                   {"Name", "Berta"},
+                   {"BenutzerLogin", "berta"},
+                   {"KassaEingeschraenkt", 1},
+                   {"KassaEingeschraenktPlus", 1}});
         kasse = new Tfrm_barverkauf_g;
         // buttons: A1 Chef, A2 Anna, A3 Berta, A4 nobody, A5 broken, A6 a deleted employee
         kasse->Optionen.ed_nra[0] = QStringLiteral("1");
@@ -76,9 +92,12 @@ protected:
     bool Zustand(const TZugangsSteuerung& z) {
         QWidget* w = W(z.Name);
         switch (z.Art) {
-        case TZugangsArt::Sichtbar: return !w->isHidden();
-        case TZugangsArt::Aktiv: return w->isEnabled();
-        case TZugangsArt::Schreibbar: return !qobject_cast<QLineEdit*>(w)->isReadOnly();
+        case TZugangsArt::Sichtbar:
+            return !w->isHidden();
+        case TZugangsArt::Aktiv:
+            return w->isEnabled();
+        case TZugangsArt::Schreibbar:
+            return !qobject_cast<QLineEdit*>(w)->isReadOnly();
         }
         return false;
     }
@@ -125,7 +144,7 @@ protected:
 
 TEST_P(GastroKellnerTest, ControlsFollowTheLevelOfTheEmployeeChosen) {
     ErwarteZugang(TGastroZugang::Voll);
-    K().A[2]->click();  // both flags
+    K().A[2]->click(); // both flags
     EXPECT_EQ(K().lbl_angestelltename->text(), QStringLiteral("Berta"));
     EXPECT_EQ(K().lbl_angestelltenummer->text(), QStringLiteral("3"));
     ErwarteZugang(TGastroZugang::EingeschraenktPlus);
@@ -181,8 +200,8 @@ TEST_P(GastroKellnerTest, AFailedPinLocksTheTillAndASuccessfulOneChoosesTheEmplo
 
 TEST_P(GastroKellnerTest, ButtonsWithoutAValidEmployeeChooseNobody) {
     prompts->AllowMessages();
-    K().A[1]->click();  // Anna: restricted
-    K().A[3]->click();  // "-1": nobody, the level stays
+    K().A[1]->click(); // Anna: restricted
+    K().A[3]->click(); // "-1": nobody, the level stays
     EXPECT_EQ(K().lbl_angestelltenummer->text(), QStringLiteral("-1"));
     EXPECT_EQ(K().lbl_angestelltename->text(), QStringLiteral("kein Bediensteter gewählt"));
     ErwarteZugang(TGastroZugang::Eingeschraenkt);
@@ -197,19 +216,21 @@ TEST_P(GastroKellnerTest, ButtonsWithoutAValidEmployeeChooseNobody) {
 }
 
 TEST_P(GastroKellnerTest, TheEmployeeIsKeptBetweenTablesByTheChosenMode) {
-    kasse->Optionen.ed_nra[6] = QStringLiteral("1");  // Chef on A1 and A7
+    kasse->Optionen.ed_nra[6] = QStringLiteral("1"); // Chef on A1 and A7
     K().A[1]->click();
 
-    kasse->Optionen.rg_angestelltenmerken = 2;  // the last one stays
+    kasse->Optionen.rg_angestelltenmerken = 2; // the last one stays
     kasse->OeffneTisch(12, QStringLiteral("Fenster"));
     EXPECT_EQ(K().lbl_angestelltename->text(), QStringLiteral("Anna"));
     EXPECT_EQ(Gedrueckt(), QList<int>{2});
 
-    kasse->Optionen.rg_angestelltenmerken = 1;  // the one the table's tile remembers
-    kasse->TischAngestellter = [](int tisch) { return tisch == 12 ? QStringLiteral("1") : QStringLiteral("kein"); };
+    kasse->Optionen.rg_angestelltenmerken = 1; // the one the table's tile remembers
+    kasse->TischAngestellter = [](int tisch) {
+        return tisch == 12 ? QStringLiteral("1") : QStringLiteral("kein");
+    };
     kasse->OeffneTisch(12, QStringLiteral("Fenster"));
     EXPECT_EQ(K().lbl_angestelltename->text(), QStringLiteral("Chef"));
-    EXPECT_EQ(Gedrueckt(), QList<int>{7});  // both pressed in turn, the later stays
+    EXPECT_EQ(Gedrueckt(), QList<int>{7}); // both pressed in turn, the later stays
     ErwarteZugang(TGastroZugang::Voll);
     kasse->OeffneTisch(13, QStringLiteral("Tür"));
     EXPECT_EQ(K().lbl_angestelltenummer->text(), QStringLiteral("-1"));
@@ -227,7 +248,7 @@ TEST_P(GastroKellnerTest, TheEmployeeIsKeptBetweenTablesByTheChosenMode) {
         K().ed_angestellter->setText(QLatin1String(keiner));
         kasse->OeffneTisch(12, QStringLiteral("Fenster"));
         EXPECT_TRUE(Gedrueckt().isEmpty()) << keiner;
-        EXPECT_EQ(K().lbl_angestelltename->text(), QStringLiteral("Chef")) << keiner;  // nothing selected anew
+        EXPECT_EQ(K().lbl_angestelltename->text(), QStringLiteral("Chef")) << keiner; // nothing selected anew
     }
 
     kasse->Optionen.rg_angestelltenmerken = 0;
@@ -266,25 +287,39 @@ TEST_P(GastroKellnerTest, WithAnEmployeeRequiredNoPageOpensWithoutOne) {
     EXPECT_EQ(kasse->Optionen.ed_nra[8], QStringLiteral("-1"));
     kasse->pc_main->setCurrentWidget(kasse->ts_barverkauf);
     EXPECT_FALSE(dm_barverkaeufe_g->qry_angestellte->Active());
-    kasse->ed_a1CloseUp(9);  // the list is closed: nothing is taken
+    kasse->ed_a1CloseUp(9); // the list is closed: nothing is taken
     EXPECT_EQ(kasse->Optionen.ed_nra[8], QStringLiteral("-1"));
 }
 
 TEST_P(GastroKellnerTest, TheActionsRefuseARestrictedWaiterThemselves) {
-    InsertRow(Db(), QStringLiteral("Artikelstamm"), {{"Artikel", "SUPPE"}, {"Name_AR", "Suppe"}, {"Preis1", 10.0}, {"Preis2", 8.0}, {"MWST", 1},
-                                                     {"Rabattfaehig", 1}});
-    InsertRow(Db(), QStringLiteral("GastroPositionen"), {{"Tischnummer", 12}, {"Position_X", 1}, {"Artikel", "SUPPE"}, {"Preis", 10.0},
-                                                         {"Menge", 1.0}, {"MengeAbrechnen", 1.0}, {"Rabatt", 0.0}, {"RabattFuerAnzeige", 0.0}});
+    InsertRow(Db(), QStringLiteral("Artikelstamm"),
+              {{"Artikel", "SUPPE"},
+               {"Name_AR", "Suppe"},
+               {"Preis1", 10.0},
+               {"Preis2", 8.0},
+               {"MWST", 1},
+               {"Rabattfaehig", 1}});
+    InsertRow(Db(), QStringLiteral("GastroPositionen"),
+              {{"Tischnummer", 12},
+               {"Position_X", 1},
+               {"Artikel", "SUPPE"},
+               {"Preis", 10.0},
+               {"Menge", 1.0},
+               {"MengeAbrechnen", 1.0},
+               {"Rabatt", 0.0},
+               {"RabattFuerAnzeige", 0.0}});
     kasse->OeffneTisch(12, QStringLiteral("Fenster"));
     prompts->AllowMessages();
-    K().A[1]->click();  // Anna
+    K().A[1]->click(); // Anna
     // as if the field had been left writable: the discount is refused all the same, and the field shows
     // the table's discount again
     kasse->Kopf()->ed_rabatt->setText(QStringLiteral("50"));
     kasse->ed_rabattChange();
     EXPECT_TRUE(prompts->SawText(kGastroKeinRecht));
     EXPECT_EQ(kasse->Kopf()->ed_rabatt->text(), QStringLiteral("0"));
-    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("Rabatt = 0 and RabattFuerAnzeige = 0")), 1);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"),
+                        QStringLiteral("Rabatt = 0 and RabattFuerAnzeige = 0")),
+              1);
     // a price key pressed anyway falls back to the first level
     kasse->Kopf()->P2->setChecked(true);
     kasse->P2Click(2);
@@ -295,6 +330,17 @@ TEST_P(GastroKellnerTest, TheActionsRefuseARestrictedWaiterThemselves) {
     EXPECT_EQ(kasse->pc_main->currentWidget(), kasse->ts_barverkauf);
     EXPECT_FALSE(kasse->Darf(TGastroAktion::Tagesabschluss));
 
+    // a locked till has no employee, and deletes only new lines all the same
+    kasse->Optionen.cb_nurneueloeschbar = true;
+    TQuery(Db(), QStringLiteral("update GastroPositionen set Markierung = 'A'")).ExecSQL();
+    kasse->ApplyKassaGesperrt();
+    K().SetzeKellner(-1, QString());
+    dm_barverkaeufe_g->Aktualisieren();
+    kasse->Positionen()->gr_barverkauf->selectRow(0);
+    kasse->btn_loeschenClick();
+    EXPECT_TRUE(prompts->SawText(QStringLiteral("Sie dürfen nur neue Bonierungen löschen!")));
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen")), 1);
+
     // Plus may give a discount
     K().A[2]->click();
     kasse->Kopf()->ed_rabatt->setText(QStringLiteral("50"));
@@ -303,7 +349,7 @@ TEST_P(GastroKellnerTest, TheActionsRefuseARestrictedWaiterThemselves) {
 }
 
 TEST_P(GastroKellnerTest, TheServiceKeysAskForAFullAccessEmployeesPin) {
-    K().A[0]->click();  // even full access at the till asks the PIN
+    K().A[0]->click(); // even full access at the till asks the PIN
     prompts->Expect(QStringLiteral("PIN eines berechtigten Angestellten"), mrOk, QStringLiteral("7"));
     prompts->Expect(kFreigabeFalsch);
     EXPECT_FALSE(kasse->Darf(TGastroAktion::Servicefunktionen));
@@ -331,7 +377,8 @@ TEST_P(GastroKellnerTest, TheOpeningAppliesHappyHourTheFontAndTheSwitchLock) {
     QList<TGlasKnopf*> knoepfe = a.b;
     knoepfe << a.bg << a.bg_alle;
     ASSERT_EQ(knoepfe.size(), 35);
-    for (const auto& [gespeichert, erwartet] : {std::pair{30, 30}, std::pair{8, 8}, std::pair{50, 30}, std::pair{0, 8}}) {
+    for (const auto& [gespeichert, erwartet] :
+         {std::pair{30, 30}, std::pair{8, 8}, std::pair{50, 30}, std::pair{0, 8}}) {
         kasse->Optionen.ed_schriftgroesse = gespeichert;
         kasse->OeffneTisch(12, QStringLiteral("Fenster"));
         for (TGlasKnopf* k : knoepfe)
@@ -351,6 +398,7 @@ TEST_P(GastroKellnerTest, TheOpeningAppliesHappyHourTheFontAndTheSwitchLock) {
     EXPECT_TRUE(K().pnl_toolbar->isEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialekte, GastroKellnerTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
+INSTANTIATE_TEST_SUITE_P(Dialekte, GastroKellnerTest, ::testing::Values(TSqlDialect::SQLite),
+                         DialectParamName);
 
 } // namespace

@@ -22,7 +22,10 @@ TEST(GastroZugang, TheFlagsGiveTheLevelAndPlusDecides) {
     struct Fall {
         bool eingeschraenkt, plus;
         Z erwartet;
-    } faelle[] = {{false, false, Z::Voll}, {true, false, Z::Eingeschraenkt}, {false, true, Z::EingeschraenktPlus}, {true, true, Z::EingeschraenktPlus}};
+    } faelle[] = {{false, false, Z::Voll},
+                  {true, false, Z::Eingeschraenkt},
+                  {false, true, Z::EingeschraenktPlus},
+                  {true, true, Z::EingeschraenktPlus}};
     for (const Fall& f : faelle) {
         TAngestellteDaten a;
         a.Gefunden = true;
@@ -31,15 +34,15 @@ TEST(GastroZugang, TheFlagsGiveTheLevelAndPlusDecides) {
         EXPECT_EQ(GastroZugangFuer(a), f.erwartet) << f.eingeschraenkt << f.plus;
         EXPECT_EQ(IstVollzugriff(a), !f.eingeschraenkt && !f.plus);
     }
-    EXPECT_FALSE(IstVollzugriff(TAngestellteDaten()));  // nobody is no full-access employee
+    EXPECT_FALSE(IstVollzugriff(TAngestellteDaten())); // nobody is no full-access employee
 }
 
 TEST(GastroZugang, PlusKeepsTheDayClosingButtonsAndTheCashBookOnly) {
-    for (const char* an : {"btn_kassa_abrechnen", "bvl_kassa_abrechnen", "btn_tagesabrechnung", "lbl_xbons", "ts_kassenjournal",
-                           "btn_preismanuell", "ed_rabatt", "P2", "P3"})
+    for (const char* an : {"btn_kassa_abrechnen", "bvl_kassa_abrechnen", "btn_tagesabrechnung", "lbl_xbons",
+                           "ts_kassenjournal", "btn_preismanuell", "ed_rabatt", "P2", "P3"})
         EXPECT_TRUE(Wert(an, Z::EingeschraenktPlus)) << an;
-    for (const char* aus : {"pnl_rechtsaussen", "pnl_mitte", "lbl_gesamt3", "ed_gesamt_heute", "btn_umsatzangestellte", "ts_journal",
-                            "ts_einstellungen"})
+    for (const char* aus : {"pnl_rechtsaussen", "pnl_mitte", "lbl_gesamt3", "ed_gesamt_heute",
+                            "btn_umsatzangestellte", "ts_journal", "ts_einstellungen"})
         EXPECT_FALSE(Wert(aus, Z::EingeschraenktPlus)) << aus;
 }
 
@@ -48,7 +51,8 @@ TEST(GastroZugang, EveryLevelSetsEveryControlAndOnlyFullAccessShowsAll) {
         EXPECT_TRUE(z.Wert(Z::Voll)) << z.Name;
         EXPECT_FALSE(z.Wert(Z::Gesperrt)) << z.Name;
         // restricted differs from locked only in the manual price
-        EXPECT_EQ(z.Wert(Z::Eingeschraenkt), QLatin1String(z.Name) == QLatin1String("btn_preismanuell")) << z.Name;
+        EXPECT_EQ(z.Wert(Z::Eingeschraenkt), QLatin1String(z.Name) == QLatin1String("btn_preismanuell"))
+            << z.Name;
     }
     EXPECT_EQ(GastroZugangZeile(QStringLiteral("gr_barverkauf")), nullptr);
 }
@@ -117,7 +121,7 @@ TEST(GastroZugang, HappyHourReadsTheBoxOfTheWeekdayAndHour) {
     }
 }
 
-// ---- PIN ------------------------------------------------------------------------------------------------------
+// ---- PIN
 
 class GastroPinTest : public RulesDbTest {
 protected:
@@ -128,9 +132,13 @@ protected:
         VergissPinFehlversuche();
         uhr = std::make_unique<FixedClock>(QDateTime(QDate(2025, 3, 4), QTime(18, 0)));
         InsertRow(Db(), QStringLiteral("Angestellte"),
-                  {{"ID_Ang", 1}, {"Name", "Chef"}, {"BenutzerLogin", "chef"}, {"PIN", HashPassword(QStringLiteral("42"), 1000)}});
+                  {{"ID_Ang", 1},
+                   {"Name", "Chef"},
+                   {"BenutzerLogin", "chef"},
+                   {"PIN", HashPassword(QStringLiteral("42"), 1000)}});
         // an older database keeps the PIN as the number itself
-        InsertRow(Db(), QStringLiteral("Angestellte"), {{"ID_Ang", 2}, {"Name", "Alt"}, {"BenutzerLogin", "alt"}, {"PIN", "815"}});
+        InsertRow(Db(), QStringLiteral("Angestellte"),
+                  {{"ID_Ang", 2}, {"Name", "Alt"}, {"BenutzerLogin", "alt"}, {"PIN", "815"}});
     }
     void TearDown() override {
         VergissPinFehlversuche();
@@ -154,11 +162,9 @@ TEST_P(GastroPinTest, APinIsCheckedAsANumberAndBadInputNeverReachesTheDatabase) 
         TPinErgebnis erwartet;
         int id;
     } faelle[] = {
-        {"chef", "42", TPinErgebnis::Angemeldet, 1},
-        {"chef", " 0042 ", TPinErgebnis::Angemeldet, 1},
-        {"alt", "0815", TPinErgebnis::Angemeldet, 2},
-        {"chef", "43", TPinErgebnis::Falsch, -1},
-        {"alt", "42", TPinErgebnis::Falsch, -1},  // another's PIN is no login
+        {"chef", "42", TPinErgebnis::Angemeldet, 1},  {"chef", " 0042 ", TPinErgebnis::Angemeldet, 1},
+        {"alt", "0815", TPinErgebnis::Angemeldet, 2}, {"chef", "43", TPinErgebnis::Falsch, -1},
+        {"alt", "42", TPinErgebnis::Falsch, -1}, // another's PIN is no login
         {"niemand", "42", TPinErgebnis::Falsch, -1},
     };
     for (const Fall& f : faelle) {
@@ -173,9 +179,10 @@ TEST_P(GastroPinTest, APinIsCheckedAsANumberAndBadInputNeverReachesTheDatabase) 
     // blank, letters and numbers beyond an integer are refused before any query: a closed connection is
     // never touched
     const QSqlDatabase keine;
-    for (const auto& [pin, erwartet] : {std::pair{"", TPinErgebnis::Leer}, std::pair{"   ", TPinErgebnis::Leer},
-                                        std::pair{"12a", TPinErgebnis::KeineZahl}, std::pair{"99999999999", TPinErgebnis::KeineZahl},
-                                        std::pair{"4 2", TPinErgebnis::KeineZahl}}) {
+    for (const auto& [pin, erwartet] :
+         {std::pair{"", TPinErgebnis::Leer}, std::pair{"   ", TPinErgebnis::Leer},
+          std::pair{"12a", TPinErgebnis::KeineZahl}, std::pair{"99999999999", TPinErgebnis::KeineZahl},
+          std::pair{"4 2", TPinErgebnis::KeineZahl}}) {
         TAngestellteDaten a;
         EXPECT_EQ(PruefePinEingabe(QStringLiteral("chef"), QLatin1String(pin), a, keine), erwartet) << pin;
         EXPECT_FALSE(a.Gefunden);
@@ -188,27 +195,32 @@ TEST_P(GastroPinTest, APinIsCheckedAsANumberAndBadInputNeverReachesTheDatabase) 
 TEST_P(GastroPinTest, ThreeWrongPinsInARowLockTheLoginForAMinuteAndTheLogNeverHoldsThePin) {
     TAngestellteDaten a;
     for (int i = 0; i < kPinFehlversuche; ++i)
-        EXPECT_EQ(PruefePinEingabe(QStringLiteral("chef"), QStringLiteral("9876"), a, Db()), TPinErgebnis::Falsch);
+        EXPECT_EQ(PruefePinEingabe(QStringLiteral("chef"), QStringLiteral("9876"), a, Db()),
+                  TPinErgebnis::Falsch);
     // even the right PIN waits now, and another login is not held up
-    EXPECT_EQ(PruefePinEingabe(QStringLiteral("chef"), QStringLiteral("42"), a, Db()), TPinErgebnis::Gesperrt);
+    EXPECT_EQ(PruefePinEingabe(QStringLiteral("chef"), QStringLiteral("42"), a, Db()),
+              TPinErgebnis::Gesperrt);
     EXPECT_FALSE(a.Gefunden);
-    EXPECT_EQ(PruefePinEingabe(QStringLiteral("alt"), QStringLiteral("815"), a, Db()), TPinErgebnis::Angemeldet);
+    EXPECT_EQ(PruefePinEingabe(QStringLiteral("alt"), QStringLiteral("815"), a, Db()),
+              TPinErgebnis::Angemeldet);
     uhr->Set(QDateTime(QDate(2025, 3, 4), QTime(18, 0, 59)));
-    EXPECT_EQ(PruefePinEingabe(QStringLiteral("chef"), QStringLiteral("42"), a, Db()), TPinErgebnis::Gesperrt);
+    EXPECT_EQ(PruefePinEingabe(QStringLiteral("chef"), QStringLiteral("42"), a, Db()),
+              TPinErgebnis::Gesperrt);
     uhr->Set(QDateTime(QDate(2025, 3, 4), QTime(18, 1, 0)));
-    EXPECT_EQ(PruefePinEingabe(QStringLiteral("chef"), QStringLiteral("42"), a, Db()), TPinErgebnis::Angemeldet);
+    EXPECT_EQ(PruefePinEingabe(QStringLiteral("chef"), QStringLiteral("42"), a, Db()),
+              TPinErgebnis::Angemeldet);
 
     // a success starts the count anew: two wrong tries do not lock
     for (int i = 0; i < kPinFehlversuche - 1; ++i)
         PruefePinEingabe(QStringLiteral("chef"), QStringLiteral("1"), a, Db());
-    EXPECT_EQ(PruefePinEingabe(QStringLiteral("chef"), QStringLiteral("42"), a, Db()), TPinErgebnis::Angemeldet);
+    EXPECT_EQ(PruefePinEingabe(QStringLiteral("chef"), QStringLiteral("42"), a, Db()),
+              TPinErgebnis::Angemeldet);
 
     EXPECT_TRUE(Protokolliert(QStringLiteral("PIN Eingabe fehlgeschlagen: chef")));
     EXPECT_TRUE(Protokolliert(QStringLiteral("PIN Eingabe gesperrt: chef")));
     EXPECT_FALSE(Protokolliert(QStringLiteral("9876")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialekte, GastroPinTest, AllDialects(),
-                         DialectParamName);
+INSTANTIATE_TEST_SUITE_P(Dialekte, GastroPinTest, AllDialects(), DialectParamName);
 
 } // namespace
