@@ -1,6 +1,7 @@
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 
 #include "core/startup.h"
+#include "core/data/dataset.h"
 #include "core/data/query.h"
 #include "core/rules/report_format.h"
 #include "tills/fiscal/gastrotisch.h"
@@ -75,6 +76,11 @@ Tdm_barverkaeufe_g::Tdm_barverkaeufe_g(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("dm_barverkaeufe_g"));
     tbl_barverkauferfassen = new TGastroPositionenModell(this);
     tbl_barverkauferfassen->setObjectName(QStringLiteral("tbl_barverkauferfassen"));
+    // waiters: the employee list of the button assignment, "kein Bediensteter" first
+    qry_angestellte = new TDataSet(MainDb(), QStringLiteral("select ID_Ang, Name from Angestellte union "
+                                                            "select -1, 'kein Bediensteter' order by ID_Ang"),
+                                   this);
+    qry_angestellte->setObjectName(QStringLiteral("qry_angestellte"));
 }
 
 void Tdm_barverkaeufe_g::Oeffnen(int tischnummer, int rappenRundung, const QSqlDatabase& db) {

@@ -44,12 +44,16 @@ private:
 };
 
 // The restaurant till's data module: the positions of the table in hand.
+class TDataSet;
+
 class Tdm_barverkaeufe_g : public QObject {
     Q_OBJECT
 public:
     explicit Tdm_barverkaeufe_g(QObject* parent = nullptr);
 
     TGastroPositionenModell* tbl_barverkauferfassen = nullptr;
+    // waiters: every employee and the entry -1 "kein Bediensteter", by ID_Ang; open while the settings page is
+    TDataSet* qry_angestellte = nullptr;
 
     // Opens the lines of a table and re-reads them after every write; `Geaendert` follows each reading.
     void Oeffnen(int tischnummer, int rappenRundung, const QSqlDatabase& db = MainDb());

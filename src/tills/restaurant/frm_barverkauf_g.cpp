@@ -13,6 +13,7 @@
 #include "core/ui/formstorage.h"
 #include "tills/fiscal/gastrobuchung.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
+#include "tills/restaurant/einstellungen_g_angestellte.h"
 #include "tills/restaurant/panel_g_artikel.h"
 #include "tills/restaurant/panel_g_kellner.h"
 #include "tills/restaurant/panel_g_kopf.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -43,7 +45,7 @@ Tdm_barverkaeufe_g& Dm() {
 Tfrm_barverkauf_g::Tfrm_barverkauf_g(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_barverkauf_g"));
     setWindowTitle(QStringLiteral("Gastro-Kasse"));
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QHBoxLayout(BaueSeiten());
     auto* links = new QVBoxLayout;
     auto* tisch = new QHBoxLayout;
     ed_tischnummer = MakeEdit(this, "ed_tischnummer");
@@ -73,6 +75,12 @@ Tfrm_barverkauf_g::Tfrm_barverkauf_g(QWidget* parent) : QDialog(parent) {
     connect(m_kopf->sw_ausserhaus, &QCheckBox::toggled, this, &Tfrm_barverkauf_g::RefreshSummen);
     connect(btn_schliessen, &QPushButton::clicked, this, &Tfrm_barverkauf_g::btn_schliessenClick);
     connect(&Dm(), &Tdm_barverkaeufe_g::Geaendert, this, &Tfrm_barverkauf_g::RefreshSummen);
+    // waiters: employee buttons, their assignment, the page guard and the price keys
+    connect(m_kellner, &TGastroKellnerPanel::AngestelltenButton, this, &Tfrm_barverkauf_g::A1Click);
+    connect(m_angestelltenwahl, &TGastroAngestelltenEinstellungen::CloseUp, this, &Tfrm_barverkauf_g::ed_a1CloseUp);
+    connect(pc_main, &QTabWidget::currentChanged, this, &Tfrm_barverkauf_g::pc_mainChange);
+    connect(m_kopf->P2, &QPushButton::clicked, this, [this] { P2Click(2); });
+    connect(m_kopf->P3, &QPushButton::clicked, this, [this] { P2Click(3); });
     Mengenwahl = [this] {
         Session().EnteredAmount = kKeineEingabe;
         Tfrm_preismanuell dialog(this);
@@ -115,6 +123,7 @@ void Tfrm_barverkauf_g::FormShow() {
     RundenZeitStempel = Now();
     m_kopf->M1->setChecked(true);
     m_kopf->P1->setChecked(true);
+    FormShowKellner();
     const int tisch = Tischnummer();
     if (tisch <= 0)
         return;
@@ -209,6 +218,8 @@ void Tfrm_barverkauf_g::btn_loeschenClick() {
         // the delete rule then treats the waiter as without restrictions of the till's employee list
     }
     kellner.Name = m_kellner->lbl_angestelltename->text();
+    // the level decides: a till locked after a failed PIN has no employee, and is restricted all the same
+    kellner.KassaEingeschraenkt = kellner.KassaEingeschraenkt || Zugang() != TGastroZugang::Voll;
     TGeloeschteZeile g;
     try {
         g = LoescheGastroZeile(tisch, position, kellner, Optionen.cb_nurneueloeschbar);
@@ -226,6 +237,10 @@ void Tfrm_barverkauf_g::btn_loeschenClick() {
 }
 
 void Tfrm_barverkauf_g::ed_rabattChange() {
+    if (!Darf(TGastroAktion::Rabatt)) {
+        m_kopf->ed_rabatt->setText(QLocale().toString(GespeicherterTischRabatt(Tischnummer())));
+        return;
+    }
     bool ok = false;
     const double r = QLocale().toDouble(m_kopf->ed_rabatt->text().trimmed(), &ok);
     if (!ok)

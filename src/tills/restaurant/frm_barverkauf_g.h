@@ -2,10 +2,12 @@
 
 #include "tills/fiscal/gastrotisch.h"
 #include "tills/restaurant/gastrogeraete.h"
+#include "tills/restaurant/gastrozugang.h"
 
 #include <QDateTime>
 #include <QDialog>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -13,6 +15,8 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
+class TGastroAngestelltenEinstellungen;
 class TGastroArtikelPanel;
 class TGastroEingabePanel;
 class TGastroKellnerPanel;
@@ -36,6 +40,17 @@ struct TGastroOptionen {
     int cb_comport = 0;
     // the drawer kick sent raw to the receipt printer (ESC and these bytes; ESC p 0 55 255 by default)
     QStringList ed_esc{QStringLiteral("112"), QStringLiteral("0"), QStringLiteral("55"), QStringLiteral("255")};
+    // waiters: the employee of each button A1 .. A20 ("-1" none), the PIN for full-access employees, the
+    // switch lock, the employee required for page changes, how the employee is kept between tables (0 not,
+    // 1 per table, 2 the last one, 3 from the waiter key lock), happy hour and the button font
+    QStringList ed_nra = QStringList(20, QStringLiteral("-1"));
+    bool cb_pinfordern = false;
+    bool cb_man_angestellten_wechsel_sperren = false;
+    bool cb_angestellteerzwingen = false;
+    int rg_angestelltenmerken = 2;
+    bool sw_happyhour = false;
+    QSet<QString> happyhour;  // the ticked boxes of the grid, "cb_m8" .. "cb_so4"
+    int ed_schriftgroesse = 10;
 };
 
 // "Gastro-Kasse": the restaurant till, a thin frame over its panels (articles, lines, sale header, waiter).
@@ -97,9 +112,51 @@ public:
     std::function<void()> Preiseingabe;
     std::function<void()> Piep;
 
+    // ---- waiters: access levels, happy hour, button font, employee buttons and PIN (frm_barverkauf_g_kellner.cpp)
+    QTabWidget* pc_main = nullptr;  // "Kasse", "Tagesabrechnungen", "Kassenbuch", "Artikeljournal", "Einstellungen"
+    QWidget* ts_barverkauf = nullptr;
+    QWidget* ts_tagesabrechnungen = nullptr;
+    QWidget* ts_kassenjournal = nullptr;
+    QWidget* ts_journal = nullptr;
+    QWidget* ts_einstellungen = nullptr;
+    TGastroAngestelltenEinstellungen* Angestelltenwahl() const { return m_angestelltenwahl; }
+    // The PIN pad for the login of a full-access employee; true when he logged in. Tests replace it.
+    std::function<bool(const QString& benutzerLogin)> PinEingabe;
+    // The employee number the floor plan remembers on a table's tile (its `lbl_info1`); empty without one.
+    std::function<QString(int tischnummer)> TischAngestellter;
+    void ApplyKassaVoll();
+    void ApplyKassaGesperrt();
+    void ApplyKassaEingeschraenkt();
+    void ApplyKassaEingeschraenktPlus();
+    void ApplyZugang(TGastroZugang zugang);
+    TGastroZugang Zugang() const { return m_zugang; }
+    // Every privileged action asks here when it is entered; a refusal is said and logged.
+    bool Darf(TGastroAktion aktion);
+    // The service keys: the PIN of a full-access employee, whoever stands at the till.
+    bool Dienstfreigabe(const QString& anlass);
+    bool IstHappyHour(const QDateTime& zeit) const;
+    void ApplySchriftgroesse();
+    void ResetGruppenFarben();
+    void ReleaseAngestelltenButtons();
+    void A1Click(int n);  // n = 1 .. 20
+    void ed_a1CloseUp(int n);
+    void cb_man_angestellten_wechsel_sperrenClick();
+    bool pc_mainChanging(QWidget* neueSeite);
+    void P2Click(int stufe);  // stufe = 2, 3
+    // The waiter part of the showing: switch lock, price level of the happy hour, employee restore, font.
+    void FormShowKellner();
+
 private:
     void EingabeAufbauen();
     TGastroEingabePanel* m_eingabe = nullptr;
+    // ---- waiters (frm_barverkauf_g_kellner.cpp)
+    QWidget* BaueSeiten();
+    void pc_mainChange(int index);
+    void DrueckeAngestelltenButton(int n);
+    void ZeigeKassenseite();
+    TGastroZugang m_zugang = TGastroZugang::Voll;
+    int m_seite = 0;
+    TGastroAngestelltenEinstellungen* m_angestelltenwahl = nullptr;
 
     TTischSummenArt SummenArt() const;
     void SendeSchank(int plu, int menge, bool mitMenge);

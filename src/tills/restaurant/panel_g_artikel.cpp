@@ -10,7 +10,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kGruppenFarbe(0xFD, 0xDC, 0x99);
+const QColor kGruppenFarbe(0xC0, 0xC0, 0xC0);  // silver
+const QColor kFavoritenFarbe(Qt::yellow);
 }
 
 TGastroArtikelPanel::TGastroArtikelPanel(QWidget* parent) : QWidget(parent) {
@@ -122,7 +123,17 @@ void TGastroArtikelPanel::LoadFavoritenButtons(int erste, const QString& titel) 
 void TGastroArtikelPanel::ResetGruppenFarben() {
     for (TGlasKnopf* k : bg)
         k->SetBackColor(kGruppenFarbe);
-    bg_alle->SetBackColor(kGruppenFarbe);
+    bg_alle->SetBackColor(kFavoritenFarbe);
+}
+
+void TGastroArtikelPanel::SetzeSchriftgroesse(int punkte) {
+    QList<TGlasKnopf*> alle = b;
+    alle << bg << bg_alle;
+    for (TGlasKnopf* k : alle) {
+        QFont f = k->font();
+        f.setPointSize(punkte);
+        k->setFont(f);
+    }
 }
 
 void TGastroArtikelPanel::bg_1Click(int n) {

@@ -44,11 +44,14 @@ public:
     void btn_artikelgruppe_downClick();
     void btn_artikel_upClick();
     void btn_artikel_downClick();
+    // The font size of all 35 buttons (articles, groups, favourites).
+    void SetzeSchriftgroesse(int punkte);
+    // Favourites yellow, the groups silver (the page shown is made red by its click).
+    void ResetGruppenFarben();
 
 Q_SIGNALS:
     void ArtikelGetippt(TGlasKnopf* knopf);
 
 private:
-    void ResetGruppenFarben();
     bool AlleArtikelLeer() const;
 };

@@ -1,5 +1,6 @@
 #include "tills/retail/einstellungen_allgemein.h"
 
+#include "core/data/dataset.h"
 #include "core/ui/controls.h"
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kassenfelder.h"
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 
 TEinstellungen1::TEinstellungen1(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent) {
@@ -146,4 +148,18 @@ TEinstellungen3::TEinstellungen3(Tfrm_barverkauf& kasse, QWidget* parent) : QWid
     cb_artikelbilder = a.Check("cb_artikelbilder", QStringLiteral("Artikelbilder aus Artikelstamm auf Schaltflächen anzeigen"));
     cb_nettorechnungwahl = a.Check("cb_nettorechnungwahl", QStringLiteral("Auswahl für Nettorechnung sichtbar machen und ermöglichen"));
     ed_schriftgroesse = a.Zahl("ed_schriftgroesse", QStringLiteral("Schriftgröße"), 8, 30);
+}
+
+void FuelleAngestelltenwahl(const QList<QComboBox*>& wahlen, TDataSet& liste) {
+    for (QComboBox* wahl : wahlen) {
+        const QString name = wahl->currentText();
+        const QSignalBlocker still(wahl);
+        wahl->clear();
+        for (int i = 0; i < liste.RecordCount(); ++i) {
+            liste.MoveTo(i);
+            wahl->addItem(liste.AsString(QStringLiteral("Name")), liste.AsInteger(QStringLiteral("ID_Ang")));
+        }
+        wahl->setCurrentIndex(-1);
+        wahl->setCurrentText(name);
+    }
 }

@@ -9,8 +9,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class TDataSet;
 class TRadioGroup;
 class Tfrm_barverkauf;
+
+// Offers the rows (ID_Ang, Name) of an open employee list in each of the tills' employee choices; the names
+// shown stay.
+void FuelleAngestelltenwahl(const QList<QComboBox*>& wahlen, TDataSet& liste);
 
 // "Einstellungen 1": till number, customer entry, sizes, take-away, stock location, banknotes, barcodes.
 class TEinstellungen1 : public QWidget {

@@ -542,17 +542,7 @@ void Tfrm_barverkauf::AngestelltenlisteZeigen(bool offen) {
         WriteProtokoll(ProtokollText(QStringLiteral("Angestelltenliste: ") + ExceptionMessage(e)));
         return;
     }
-    for (QComboBox* wahl : Einstellungen3().ed_a) {
-        const QString name = wahl->currentText();
-        const QSignalBlocker still(wahl);
-        wahl->clear();
-        for (int i = 0; i < liste->RecordCount(); ++i) {
-            liste->MoveTo(i);
-            wahl->addItem(liste->AsString(QStringLiteral("Name")), liste->AsInteger(QStringLiteral("ID_Ang")));
-        }
-        wahl->setCurrentIndex(-1);
-        wahl->setCurrentText(name);
-    }
+    FuelleAngestelltenwahl(Einstellungen3().ed_a, *liste);
 }
 
 void Tfrm_barverkauf::rg_banknotenClick() { Tastatur().ZeigeBanknoten(Einstellungen1().rg_banknoten->ItemIndex()); }

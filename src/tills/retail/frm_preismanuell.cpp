@@ -12,6 +12,19 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+QList<QPushButton*> BaueZiffernTasten(QWidget* parent, QGridLayout* tasten, const std::function<void(int)>& klick) {
+    QList<QPushButton*> ziffern;
+    for (int z = 0; z <= 9; ++z) {
+        auto* b = MakeButton(parent, QStringLiteral("btn_%1").arg(z).toLatin1().constData(), QString::number(z));
+        b->setMinimumSize(64, 56);
+        ziffern << b;
+        QObject::connect(b, &QPushButton::clicked, parent, [klick, z] { klick(z); });
+        if (z > 0)
+            tasten->addWidget(b, 2 - (z - 1) / 3, (z - 1) % 3);
+    }
+    return ziffern;
+}
+
 Tfrm_preismanuell::Tfrm_preismanuell(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_preismanuell"));
     setWindowTitle(QStringLiteral("Artikelpreis übergeben"));
@@ -21,14 +34,7 @@ Tfrm_preismanuell::Tfrm_preismanuell(QWidget* parent) : QDialog(parent) {
     ed_bar->setAlignment(Qt::AlignRight);
     layout->addWidget(ed_bar);
     auto* tasten = new QGridLayout;
-    for (int z = 0; z <= 9; ++z) {
-        auto* b = MakeButton(this, QStringLiteral("btn_%1").arg(z).toLatin1().constData(), QString::number(z));
-        b->setMinimumSize(64, 56);
-        btn_ziffern << b;
-        connect(b, &QPushButton::clicked, this, [this, z] { btn_0Click(z); });
-        if (z > 0)
-            tasten->addWidget(b, 2 - (z - 1) / 3, (z - 1) % 3);
-    }
+    btn_ziffern = BaueZiffernTasten(this, tasten, [this](int z) { btn_0Click(z); });
     tasten->addWidget(btn_ziffern[0], 3, 0);
     btn_10 = MakeButton(this, "btn_10", QStringLiteral(","));
     btn_100 = MakeButton(this, "btn_100", QStringLiteral("-"));

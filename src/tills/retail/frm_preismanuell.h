@@ -2,9 +2,15 @@
 
 #include <QDialog>
 #include <QList>
+#include <functional>
 
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
+
+// The digit keys `btn_0` .. `btn_9` of the tills' keypads, 1 .. 9 in three rows from the top of `tasten`
+// (the caller places "0"); each click hands its digit to `klick`.
+QList<QPushButton*> BaueZiffernTasten(QWidget* parent, QGridLayout* tasten, const std::function<void(int)>& klick);
 
 // "Artikelpreis übergeben": the amount keypad of both tills. The caller stores a value nobody can type
 // (-99999999) in EnteredAmount, may set another caption and hide the "," and "-" keys, and shows it modally;
