@@ -28,9 +28,7 @@ namespace {
 constexpr double kKeineEingabe = -99999999;
 inline const QString kKeinPreisRecht = QStringLiteral("Sie haben keine Berechtigung, den Preis zu ändern!");
 
-// The access level the manual price asks for, read from the employee logged in at the till: without a login
-// where one is required the till is locked, every employee (restricted or not) may set a price by hand.
-// The till's level service answers this once it is there.
+// Without a login where one is required nobody may set a price; the employee's level is asked after this.
 bool DarfPreisManuell() {
     const TSession& s = Session();
     return !s.EmployeeLoginRequired || s.EmployeeLoggedIn;
@@ -188,6 +186,8 @@ void Tfrm_barverkauf_g::btn_preismanuellClick() {
         ShowMessage(kKeinPreisRecht);
         return;
     }
+    if (!Darf(TGastroAktion::PreisManuell))
+        return;
     const int tisch = Tischnummer();
     const int position = m_positionen->AktuellePosition();
     if (tisch <= 0 || position <= 0) {
