@@ -19,6 +19,9 @@ protected:
         RulesDbTest::SetUp();
         if (IsSkipped())
             return;
+        // as the program's own SQLite sessions (PrepareSqliteSession), which enforce references
+        if (GetParam() == TSqlDialect::SQLite)
+            TQuery(Db(), QStringLiteral("PRAGMA foreign_keys=ON")).ExecSQL();
         InsertRow(Db(), QStringLiteral("GastroObjektTypen"), {{"ID_TypNr", 1}, {"Bezeichnung", "Tisch"}, {"Bild", 1}});
         InsertRow(Db(), QStringLiteral("GastroObjekte"), {{"Tischnummer", 5}, {"Ort", 1}, {"ID_TypNr", 1}, {"Titel", "Tisch"}, {"Gesperrt", 0}});
     }
@@ -107,7 +110,8 @@ TEST_P(TischplanDbTest, TheDataModuleReadsAndWritesItsRows) {
 
 #ifdef RV_TISCH_SPERRE
 // Two workstations (processes of their own) and a phone (a third connection with its own conditional lock
-// statement) go for table 5 at once, a hundred times: each time exactly one holds it.
+// statement) go for table 5 at once, a hundred times: each time exactly one holds it. Both workstations read
+// the table free, then all three lock together, so a lock that trusted the read would be held twice.
 TEST_P(TischplanDbTest, TwoWorkstationsAndAPhoneNeverHoldOneTableTogether) {
     constexpr int kRunden = 100;
     std::unique_ptr<QProcess> kassen[2];
@@ -134,6 +138,10 @@ TEST_P(TischplanDbTest, TwoWorkstationsAndAPhoneNeverHoldOneTableTogether) {
         UnlockTisch(5, Db());
         for (auto& k : kassen)
             k->write("5\n");
+        for (auto& k : kassen)
+            ASSERT_EQ(lies(*k), QByteArray("GELESEN")) << k->readAllStandardError().toStdString();
+        for (auto& k : kassen)
+            k->write("weiter\n");
         int geholt = 0;
         try {
             geholt = TQuery(telefon, QStringLiteral("update GastroObjekte set Gesperrt = 1 where Tischnummer = 5 and Gesperrt = 0")).ExecSQL();
@@ -207,8 +215,9 @@ TEST(TischplanRegeln, ANewObjectIsCheckedNumberTypeRangeInThisOrder) {
     for (const Fall& f : faelle) {
         const TNeuesObjektPruefung p = PruefeNeuesObjekt(QString::fromLatin1(f.nummer), f.typ);
         EXPECT_EQ(p.Meldung, f.meldung) << f.nummer;
-        if (!p.Ok())
+        if (!p.Ok()) {
             EXPECT_EQ(p.FokusNummer, f.fokusNummer) << f.nummer;
+        }
     }
     EXPECT_TRUE(kKeineGueltigeNeueTischnummer.startsWith(QStringLiteral("Keine gültige Tischnummer eingegeben!")));
 

@@ -44,12 +44,16 @@ TNeuesObjektPruefung PruefeNeuesObjekt(const QString& nummerText, bool typGewaeh
     return p;
 }
 
-TTischSperre HoleTischFuerKasse(int tischnummer, const QSqlDatabase& db, const QString& arbeitsplatz) {
+TTischSperre HoleTischFuerKasse(int tischnummer, const QSqlDatabase& db, const QString& arbeitsplatz,
+                                const std::function<void()>& nachDemLesen) {
     TGastroObjektDaten daten;
     ReadGastroObjektDaten(tischnummer, daten, db);
     if (!daten.Gefunden)
         return TTischSperre::Geholt;  // a row deleted meanwhile: nothing to lock, the till opens as without locks
     if (daten.Gesperrt)
         return TTischSperre::Gesperrt;
+    if (nachDemLesen)
+        nachDemLesen();
+    // the record may be stale by now: only the conditional statement decides
     return LockTisch(tischnummer, db, arbeitsplatz) ? TTischSperre::Geholt : TTischSperre::Gesperrt;
 }

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <functional>
 
 // The floor plan's rules without widgets: where a tile stands, how far a drag may take it, which table a
 // click or a new object names, and the table's lock around the till.
@@ -58,4 +59,6 @@ TNeuesObjektPruefung PruefeNeuesObjekt(const QString& nummerText, bool typGewaeh
 // workstations and a phone going for the same table only one gets it; `Gesperrt` names a table someone else
 // holds (also when the record read a moment earlier still showed it free).
 enum class TTischSperre { Geholt, Gesperrt };
-TTischSperre HoleTischFuerKasse(int tischnummer, const QSqlDatabase& db = MainDb(), const QString& arbeitsplatz = GastroArbeitsplatz());
+// `nachDemLesen` runs between the read and the lock (tests hold workstations there to meet in the gap).
+TTischSperre HoleTischFuerKasse(int tischnummer, const QSqlDatabase& db = MainDb(), const QString& arbeitsplatz = GastroArbeitsplatz(),
+                                const std::function<void()>& nachDemLesen = {});
