@@ -1,7 +1,11 @@
 // Opening the floor plan with 200 tables in 9 rooms, 150 of them with open lines and 20 reserved for the
 // day (types, tiles with pictures, amounts and colours, markers) beside a bare floor: one query of the 200
 // rows with their sums and 200 plain frames with three labels each. The plan reads each table's total on
-// its own, as the tile refresh of one table does, so it pays 200 small queries against the floor's one.
+// its own, as the tile refresh of one table does, so it pays 200 small queries against the floor's one, and
+// it builds the form with its settings page and a tile of nine parts per table against one frame with
+// three labels. Measured on a loaded machine: about 100 to 140 ms on SQLite, 20 to 35 times the floor on
+// all three databases (SQLite about 26, PostgreSQL 23, MariaDB 34); most of it is the tiles' widgets, the
+// sums take about 6 ms. A ratio above 60 means the build does more per tile than its widgets and its sum.
 // BM_TischplanVerhaeltnis runs both in turn and reports the ratio ("verhaeltnis"). Arg: 0 SQLite,
 // 1 PostgreSQL, 2 MySQL (the servers when RV_TEST_PG / RV_TEST_MYSQL name them). Runs on the offscreen
 // platform unless another is set.

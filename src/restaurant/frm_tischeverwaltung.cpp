@@ -187,6 +187,7 @@ void Tfrm_tischeverwaltung::FormShow() {
     LoadRaumbilder();
     const Tdm_tischeverwaltung dm;
     const QList<TGastroObjektTyp> typen = dm.tbl_tischtypen();
+    m_summenArt = KachelSummenArt();  // one reading of the rounding mode for all tiles
     for (const TGastroObjektZeile& z : dm.tbl_tische())
         BaueKachel(z, typen);
     sw_fix->setChecked(true);
@@ -264,7 +265,9 @@ ttisch* Tfrm_tischeverwaltung::BaueKachel(const TGastroObjektZeile& zeile, const
         k->lbl_guthaben->adjustSize();
     }
     try {
-        const TTischKachelStand s = ReadTischKachelStand(n, KachelSummenArt(), Session().CurrentWaehrungskuerzel);
+        if (!m_summenArt)
+            m_summenArt = KachelSummenArt();
+        const TTischKachelStand s = ReadTischKachelStand(n, *m_summenArt, Session().CurrentWaehrungskuerzel);
         ZeigeKachelStand(k, s.Text, s.Farbe);
     } catch (const std::exception&) {
         // the tile keeps its first look

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tills/fiscal/dm_tischeverwaltung.h"
+#include "tills/fiscal/gastrotisch.h"
 
 #include <QDialog>
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QDateEdit;
@@ -94,5 +96,6 @@ private:
     bool m_gestartet = false;
     QPoint m_kachelAnker;
     QPoint m_bildAnker;
-    QHash<int, QPoint> m_geladen;  // the places read at the start, so only moved tiles are written back
+    QHash<int, QPoint> m_geladen;
+    std::optional<TTischSummenArt> m_summenArt;  // the places read at the start, so only moved tiles are written back
 };
