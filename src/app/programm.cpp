@@ -16,6 +16,7 @@
 #include "masterdata/masterdata_instances.h"
 #include "purchasing/purchasing_instances.h"
 #include "reports/reports_instances.h"
+#include "restaurant/restaurant_instances.h"
 #include "shell/frm_hauptfenster.h"
 #include "shell/hauptfenster_start.h"
 #include "shell/shell_instances.h"
@@ -75,6 +76,7 @@ void RegisterAllInstances() {
     RegisterRetailInstances();
     RegisterLayoutInstances();
     RegisterKellnerlogin();
+    RegisterRestaurantInstances();
 }
 
 static const QString kDruckerMeldung = QStringLiteral("Das Programm benötigt einen Drucker damit es funktionieren kann!\r") +

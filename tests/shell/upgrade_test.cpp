@@ -34,8 +34,12 @@ protected:
         ASSERT_TRUE(quelle->Available()) << quelle->Unavailable().toStdString();
         CreateRulesTables(quelle->Db());
         QSqlDatabase& q = quelle->Db();
-        // An older program version: no restaurant object types, an article table of few columns, a rights
-        // table that knows two rights only.
+        // An older program version: no restaurant object types (so its floor objects refer to none), an
+        // article table of few columns, a rights table that knows two rights only.
+        if (GetParam() == TSqlDialect::PostgreSQL)
+            TQuery(q, QStringLiteral("alter table GastroObjekte drop constraint fk_GastroObjekte_1")).ExecSQL();
+        else if (GetParam() == TSqlDialect::MySQL)
+            TQuery(q, QStringLiteral("alter table GastroObjekte drop foreign key fk_GastroObjekte_1")).ExecSQL();
         for (const char* t : {"GastroObjektTypen", "Artikelstamm", "Rechte"})
             TQuery(q, QStringLiteral("drop table ") + QString::fromLatin1(t)).ExecSQL();
         TQuery(q, QStringLiteral("create table Artikelstamm (Artikel varchar(15) primary key, Name_AR varchar(50), "

@@ -123,11 +123,26 @@ INDEXES = {
     'Lagerstamm': [['Artikel']],
     'MWST': [['Firma', 'GueltigAb']],
     'Protokoll': [['DatumZeit']],
-    'Reservierungen': [['Tag']],
+    # one row of reservations per table and day: two dialogs saving the same day cannot both insert
+    'Reservierungen': [['Tag'], ['UNIQUE', 'Tisch', 'Tag']],
     # a serial number exists once per article
     'Seriennummern': [['Artikel'], ['UNIQUE', 'Artikel', 'Seriennummer']],
     'Sonderkonditionen': [['Firma', 'Prioritaet']],
     'Stuecklisten': [['Artikel']],
+}
+
+# Value ranges a new database enforces (CHECK): the floor plan has nine rooms and nine type pictures, so
+# a row outside them could never be shown. Older databases keep what they hold; the floor plan skips such
+# rows itself.
+CHECKS = {
+    'GastroObjekte': ['Ort between 1 and 9'],
+    'GastroObjektTypen': ['Bild between 1 and 9'],
+}
+
+# References a new database enforces: (column, referenced table, referenced column). A floor object's type
+# must exist, or its tile has no picture.
+FOREIGN_KEYS = {
+    'GastroObjekte': [('ID_TypNr', 'GastroObjektTypen', 'ID_TypNr')],
 }
 
 # Types the index leaves open or states in ways the rules below cannot read.
@@ -938,13 +953,21 @@ def emit(tables):
         keys = keyfor(KEYS, name, part)
         w(f'static const char* const kKey_{ident}[] = {{{", ".join(cstr(k) for k in keys + [None])}}};\n')
         idx = keyfor(INDEXES, name, part)
-        w(f'static const char* const kIdx_{ident}[] = {{{", ".join(cstr(",".join(i)) for i in idx) + (", " if idx else "")}nullptr}};\n\n')
+        w(f'static const char* const kIdx_{ident}[] = {{{", ".join(cstr(",".join(i)) for i in idx) + (", " if idx else "")}nullptr}};\n')
+        chk = keyfor(CHECKS, name, part) if part == 'main' else []
+        fks = [' '.join(f) for f in (keyfor(FOREIGN_KEYS, name, part) if part == 'main' else [])]
+        if chk or fks:
+            w(f'static const char* const kChk_{ident}[] = {{{", ".join(cstr(c) for c in chk + [None])}}};\n')
+            w(f'static const char* const kFk_{ident}[] = {{{", ".join(cstr(c) for c in fks + [None])}}};\n')
+        w('\n')
     w('const TTabellenDef kTabellen[] = {\n')
     for name, part, cols in tables:
         ident = f'{name}_{part}'
         teil = 'TDatenbankTeil::Haupt' if part == 'main' else 'TDatenbankTeil::Lokal'
         arr = f'k{ident}' if cols else 'nullptr'
-        w(f'    {{{cstr(name)}, {teil}, {arr}, {len(cols)}, kKey_{ident}, kIdx_{ident}}},\n')
+        regeln = (keyfor(CHECKS, name, part) or keyfor(FOREIGN_KEYS, name, part)) and part == 'main'
+        extra = f', kChk_{ident}, kFk_{ident}' if regeln else ', nullptr, nullptr'
+        w(f'    {{{cstr(name)}, {teil}, {arr}, {len(cols)}, kKey_{ident}, kIdx_{ident}{extra}}},\n')
     w('};\n\nconst int kTabellenAnzahl = sizeof(kTabellen) / sizeof(kTabellen[0]);\n\n} // namespace schema_daten\n')
 
 

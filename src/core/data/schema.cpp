@@ -142,6 +142,23 @@ QString IndexStatement(const TTabellenDef& t, const TIndex& idx, TSqlDialect d) 
              cols.join(QStringLiteral(", ")));
 }
 
+// "Column Table Column" of the generated schema as a REFERENCES clause.
+QString ForeignKeyClause(const QString& fk) {
+    const QStringList teile = fk.split(QLatin1Char(' '));
+    return QStringLiteral("FOREIGN KEY (%1) REFERENCES %2 (%3)").arg(teile.value(0), teile.value(1), teile.value(2));
+}
+
+// The references of a table on a server, added after every table of the run exists.
+QStringList ForeignKeyStatements(const TTabellenDef& t, TSqlDialect d) {
+    QStringList out;
+    if (d == TSqlDialect::SQLite)
+        return out;
+    int n = 0;
+    for (const QString& fk : List(t.fremdschluessel))
+        out << QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT fk_%1_%2 ").arg(QString::fromLatin1(t.name)).arg(++n) + ForeignKeyClause(fk);
+    return out;
+}
+
 QStringList TableStatements(const TTabellenDef& t, TSqlDialect d) {
     const QStringList key = List(t.key);
     QStringList indexed = key;
@@ -168,6 +185,13 @@ QStringList TableStatements(const TTabellenDef& t, TSqlDialect d) {
     }
     if (!key.isEmpty())
         cols << QStringLiteral("PRIMARY KEY (") + key.join(QStringLiteral(", ")) + QLatin1Char(')');
+    for (const QString& bedingung : List(t.pruefungen))
+        cols << QStringLiteral("CHECK (") + bedingung + QLatin1Char(')');
+    // SQLite takes a reference to a table not created yet, and cannot add one later; the servers get theirs
+    // once every table exists (ForeignKeyStatements).
+    if (d == TSqlDialect::SQLite)
+        for (const QString& fk : List(t.fremdschluessel))
+            cols << ForeignKeyClause(fk);
     QString create = QStringLiteral("CREATE TABLE ") + QString::fromLatin1(t.name) + QStringLiteral(" (\n  ") +
                      cols.join(QStringLiteral(",\n  ")) + QStringLiteral("\n)");
     if (d == TSqlDialect::MySQL)
@@ -291,11 +315,13 @@ QStringList CreateTableStatements(TSqlDialect d, const QString& table, TDatenban
 }
 
 QStringList CreateSchemaStatements(TSqlDialect d, TDatenbankTeil teil) {
-    QStringList out;
+    QStringList out, fremd;
     for (int i = 0; i < kTabellenAnzahl; ++i)
-        if (kTabellen[i].teil == teil)
+        if (kTabellen[i].teil == teil) {
             out << TableStatements(kTabellen[i], d);
-    return out;
+            fremd << ForeignKeyStatements(kTabellen[i], d);
+        }
+    return out + fremd;
 }
 
 QStringList MissingTables(const QSqlDatabase& db, TDatenbankTeil teil) {
@@ -348,9 +374,16 @@ void CreateSchema(const QSqlDatabase& db, TDatenbankTeil teil) {
     std::optional<TTransaktion> tr;
     if (d != TSqlDialect::MySQL)
         tr.emplace(db);
-    for (const QString& table : MissingTables(db, teil))
+    QStringList fremd;
+    for (const QString& table : MissingTables(db, teil)) {
         for (const QString& sql : CreateTableStatements(d, table, teil))
             TQuery(db, sql).ExecSQL();
+        // only a table made now gets its references: an older one may hold rows that break them
+        if (const TTabellenDef* t = FindTable(table, teil))
+            fremd << ForeignKeyStatements(*t, d);
+    }
+    for (const QString& sql : fremd)
+        TQuery(db, sql).ExecSQL();
     if (tr)
         tr->Commit();
 }

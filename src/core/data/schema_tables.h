@@ -20,6 +20,10 @@ struct TTabellenDef {
     int anzahl;
     const char* const* key;     // primary key columns, ends with nullptr
     const char* const* indexe;  // each "Col1,Col2", ends with nullptr
+    // Enforced by a new database only: CHECK conditions, and references "Column Table Column"; both end
+    // with nullptr, both nullptr for a table without any.
+    const char* const* pruefungen;
+    const char* const* fremdschluessel;
 };
 
 extern const TTabellenDef kTabellen[];

@@ -336,6 +336,11 @@ TGeloeschteZeile LoescheGastroZeile(int tischnummer, int position, const TAngest
 TTischKachelStand RefreshTischKachelStand(int tischnummer, const TTischSummenArt& art, const QString& waehrung, const QSqlDatabase& db,
                                           int firma) {
     UpdateAbrechnungsmenge(tischnummer, db);
+    return ReadTischKachelStand(tischnummer, art, waehrung, db, firma);
+}
+
+TTischKachelStand ReadTischKachelStand(int tischnummer, const TTischSummenArt& art, const QString& waehrung, const QSqlDatabase& db,
+                                       int firma) {
     TTischSummen s;
     if (!art.Bruttopreise || !art.MitMwst) {
         TTischSummenArt voll = art;

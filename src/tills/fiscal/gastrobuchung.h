@@ -130,3 +130,6 @@ inline constexpr int kKachelFarbeFrei = 10083581;  // $0099DCFD
 inline constexpr int kKachelFarbeBelegt = 0x0000FF;
 TTischKachelStand RefreshTischKachelStand(int tischnummer, const TTischSummenArt& art, const QString& waehrung,
                                           const QSqlDatabase& db = MainDb(), int firma = Session().CurrentFirma);
+// The same without ticking the lines again: the floor plan's build shows the lines as they stand.
+TTischKachelStand ReadTischKachelStand(int tischnummer, const TTischSummenArt& art, const QString& waehrung,
+                                       const QSqlDatabase& db = MainDb(), int firma = Session().CurrentFirma);

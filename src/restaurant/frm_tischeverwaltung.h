@@ -1,0 +1,101 @@
+#pragma once
+
+#include "tills/fiscal/dm_tischeverwaltung.h"
+#include "tills/fiscal/gastrotisch.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QPoint>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class TFormStorage;
+class Tfrm_barverkauf_g;
+class TTischEinstellungenSeite;
+class TTischRaumSeite;
+class ttisch;
+
+// The tiles of the open floor plan by table number (1..1000); empty entries for numbers without an object,
+// and all of them empty once the plan is closed.
+extern std::array<QPointer<ttisch>, 1001> TischKacheln;
+
+// "Gastro und Zimmer Bereich": the restaurant's floor plan, a frame over nine room pages and the settings
+// page. Each floor object of GastroObjekte is a tile on its room; a tile opens the restaurant till for its
+// table, and in layout mode (`sw_fix` off) tiles and pictures are dragged into place. Positions are written
+// back when the plan closes.
+class Tfrm_tischeverwaltung : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_tischeverwaltung(QWidget* parent = nullptr);
+    ~Tfrm_tischeverwaltung() override;
+
+    QTabWidget* pc_orte = nullptr;
+    std::array<TTischRaumSeite*, 9> ts{};  // ts_1 .. ts_9
+    TTischEinstellungenSeite* ts_einstellungen = nullptr;
+    // the template images by TGastroObjektBild (index 1..9)
+    std::array<QLabel*, 10> im_vorlage{};
+
+    QFrame* pnl_fuss = nullptr;
+    QPushButton* btn_help = nullptr;
+    QPushButton* btn_erzeugen = nullptr;
+    QCheckBox* sw_fix = nullptr;  // "Tischposition fixieren"
+    QDateEdit* ed_tischreservierungen = nullptr;
+    QPushButton* btn_schliessen = nullptr;
+    QLineEdit* ed_tablenummer = nullptr;  // hidden: the table last under the mouse
+    QLineEdit* ed_angestellter = nullptr;  // hidden: the employee handed to the till
+
+    // How the till is shown for a table; modally by default. Tests put their own in.
+    std::function<void(Tfrm_barverkauf_g* kasse)> KasseZeigen;
+
+    // The start: unlocks this workstation's tables, names the rooms, loads the pictures, builds the tiles and
+    // fixes the positions. Runs once when the plan is first shown; callers that never show it run it.
+    void FormShow();
+    void SetOrtsnamen();
+    void LoadRaumbilder();
+    // Builds one tile; nullptr when the row's type has a picture outside 1..9 (logged, no tile).
+    ttisch* BaueKachel(const TGastroObjektZeile& zeile, const QList<TGastroObjektTyp>& typen);
+    void UpdateTischbetrag(int tischnummer);
+    void ShowReservierungen();
+    // For an employee with restricted till access: no settings, no layout mode, no new objects.
+    void Eingeschraenkt();
+
+    void Panel4Click();
+    void Panel4MouseDown(ttisch* kachel, const QPoint& pos);
+    void Panel4MouseMove(ttisch* kachel, const QPoint& pos, Qt::MouseButtons knoepfe);
+    void FormMouseMove(Qt::MouseButtons knoepfe);
+    void im_hintergrund_1_1MouseDown(QLabel* bild, const QPoint& pos);
+    void im_hintergrund_1_1MouseMove(QLabel* bild, const QPoint& pos, Qt::MouseButtons knoepfe);
+    void cb_background1Change(int tag);
+    void btn_erzeugenClick();
+    void ed_tischreservierungenChange();
+    void lbl_tischnr2Click();
+    void btn_helpClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void done(int r) override;
+
+private:
+    void NeuesObjekt(int tischnummer, int ort, const TGastroObjektTyp& typ);
+    ttisch* NeueKachel(int tischnummer, int ort, const TGastroObjektTyp& typ, const QString& titel);
+    void ZeigeKachelStand(ttisch* kachel, const QString& text, int farbe);
+    void SpeicherePositionen();
+
+    TFormStorage* m_ablage = nullptr;
+    bool m_gestartet = false;
+    QPoint m_kachelAnker;
+    QPoint m_bildAnker;
+    QHash<int, QPoint> m_geladen;
+    std::optional<TTischSummenArt> m_summenArt;  // the places read at the start, so only moved tiles are written back
+};

@@ -1,0 +1,25 @@
+#include "restaurant/restaurant_instances.h"
+
+#include "core/session.h"
+#include "core/startup.h"
+#include "restaurant/frm_tischeverwaltung.h"
+#include "tills/restaurant/frm_barverkauf_g.h"
+
+#include <QLineEdit>
+
+void OeffneTischplan(const TKassenAufruf&) {
+    // the till lives on between openings of the plan
+    if (!frm_barverkauf_g)
+        CreateRegisteredInstance(QStringLiteral("frm_barverkauf_g"));
+    auto* plan = new Tfrm_tischeverwaltung;
+    const TSession& s = Session();
+    if (s.EmployeeLoggedIn) {
+        plan->ed_angestellter->setText(QString::number(s.CurrentAngestellter.ID_Ang));
+        if (s.CurrentAngestellter.KassaEingeschraenkt || s.CurrentAngestellter.KassaEingeschraenktPlus)
+            plan->Eingeschraenkt();
+    }
+    plan->exec();
+    delete plan;
+}
+
+void RegisterRestaurantInstances() { RegisterKassenStarter(TKasse::Gastro, OeffneTischplan); }
