@@ -2,6 +2,8 @@
 
 #include "core/startup.h"
 #include "core/data/query.h"
+#include "core/data/dataset.h"
+#include "core/report/report.h"
 #include "core/rules/report_format.h"
 #include "tills/fiscal/gastrotisch.h"
 
@@ -75,6 +77,7 @@ Tdm_barverkaeufe_g::Tdm_barverkaeufe_g(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("dm_barverkaeufe_g"));
     tbl_barverkauferfassen = new TGastroPositionenModell(this);
     tbl_barverkauferfassen->setObjectName(QStringLiteral("tbl_barverkauferfassen"));
+    ErzeugeAbfragen();
 }
 
 void Tdm_barverkaeufe_g::Oeffnen(int tischnummer, int rappenRundung, const QSqlDatabase& db) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,6 +36,10 @@ struct TGastroOptionen {
     int cb_comport = 0;
     // the drawer kick sent raw to the receipt printer (ESC and these bytes; ESC p 0 55 255 by default)
     QStringList ed_esc{QStringLiteral("112"), QStringLiteral("0"), QStringLiteral("55"), QStringLiteral("255")};
+    // the pole display's printer driver ("EPSON DM Serie"): printer, paper and bin
+    QString cb_drucker_kd = QStringLiteral("Default");
+    QString cb_papier_kd = QStringLiteral("Custom");
+    QString cb_zufuhr_kd = QStringLiteral("Default");
 };
 
 // "Gastro-Kasse": the restaurant till, a thin frame over its panels (articles, lines, sale header, waiter).
@@ -85,7 +90,24 @@ public:
     void OpenKassenladeSignal();
     void btn_schliessenClick();
 
+    // ---- Customer master hand-over, drawer by empty print, pole display by printer driver (frm_barverkauf_g_kern.cpp)
+    QAction* ed_kunde_bvButton = nullptr;  // the button of the customer field: the customer master as a picker
+    void ed_kunde_bvButtonClick();
+    // The customer master's hand-over: number and name into the sale header, the focus to the customer field.
+    bool UebernimmKunde(int kunde, const QString& name);
+    // The drawer wired to the receipt printer: the empty page `rp_leerdruck` printed there, whose driver kicks
+    // the drawer at the start of the job. False when no printer is named (a role without a slot): nothing is
+    // printed, not even on the default printer. Errors of the printer reach the caller.
+    bool OpenKassenladeDrucker(const QString& drucker, const QString& papier, const QString& zufuhr, int kopien);
+    // The two lines of the pole display: on its serial port (errors logged), or through its printer driver
+    // (`rp_display` on cb_drucker_kd, errors reach the caller).
+    void ShowKundendisplay(const QString& links1, const QString& rechts1, const QString& links2, const QString& rechts2, bool seriell,
+                           int port);
+
 private:
+    void VerbindeKern();
+    bool m_displayVorlageGeladen = false;
+
     TTischSummenArt SummenArt() const;
     void SendeSchank(int plu, int menge, bool mitMenge);
 
