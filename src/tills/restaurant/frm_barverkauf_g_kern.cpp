@@ -13,10 +13,28 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyle>
 
 namespace {
+// F10 anywhere in the till opens the drawer on its serial signal (a key a field does not use reaches the
+// frame).
+class TLadentaste : public QObject {
+public:
+    explicit TLadentaste(Tfrm_barverkauf_g& kasse) : QObject(&kasse), m_kasse(kasse) {}
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override {
+        if (ereignis->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(ereignis)->key() == Qt::Key_F10) {
+            m_kasse.OpenKassenladeSignal();
+            return true;
+        }
+        return QObject::eventFilter(objekt, ereignis);
+    }
+
+private:
+    Tfrm_barverkauf_g& m_kasse;
+};
+
 Tdm_barverkaeufe_g& Modul() {
     if (!dm_barverkaeufe_g)
         dm_barverkaeufe_g = new Tdm_barverkaeufe_g(QCoreApplication::instance());
@@ -29,6 +47,7 @@ void Tfrm_barverkauf_g::VerbindeKern() {
     ed_kunde_bvButton = ed->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     ed_kunde_bvButton->setObjectName(QStringLiteral("ed_kunde_bvButton"));
     connect(ed_kunde_bvButton, &QAction::triggered, this, &Tfrm_barverkauf_g::ed_kunde_bvButtonClick);
+    installEventFilter(new TLadentaste(*this));
     // The customer master hands its customer to whichever till is the single instance.
     RegisterKundeZiel(akBarverkaufGastroKunde, [](const TKundeUebergabe& k) {
         return frm_barverkauf_g && frm_barverkauf_g->UebernimmKunde(k.Kunde, k.Name);

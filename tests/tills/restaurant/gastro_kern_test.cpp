@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -203,6 +204,13 @@ TEST_P(GastroKernTest, DrawerSignalAndSerialDisplayGetTheirBytes) {
     kasse->Optionen.cb_comport = 1;
     kasse->OpenKassenladeSignal();
     EXPECT_EQ(lade.Lesen(1), QByteArray("A"));
+    // F10 at the till sends it too, and only with the switch on
+    kasse->Optionen.ed_signalkassenlade = QStringLiteral("ZZ");
+    QTest::keyClick(kasse->Kopf()->ed_rabatt, Qt::Key_F10);
+    EXPECT_EQ(lade.Lesen(2), QByteArray("ZZ"));
+    kasse->Optionen.cb_kassenladeoeffnen = false;
+    QTest::keyClick(kasse, Qt::Key_F10);
+    EXPECT_TRUE(lade.Vorhanden().isEmpty());
 
     kasse->Optionen.sw_display = true;
     kasse->Optionen.cb_glancetronkundendisplayverwenden = true;
