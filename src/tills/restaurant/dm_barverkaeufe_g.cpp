@@ -83,6 +83,7 @@ Tdm_barverkaeufe_g::Tdm_barverkaeufe_g(QObject* parent) : QObject(parent) {
 void Tdm_barverkaeufe_g::Oeffnen(int tischnummer, int rappenRundung, const QSqlDatabase& db) {
     m_db = db;
     m_rappenRundung = rappenRundung;
+    AbfragenVerbinden(db);
     tbl_barverkauferfassen->Laden(tischnummer, rappenRundung, db);
     Q_EMIT Geaendert();
 }

@@ -87,6 +87,9 @@ public:
     // makes the receipt printer's driver kick the drawer; both have a built-in layout.
     std::unique_ptr<TReport> rp_display;
     std::unique_ptr<TReport> rp_leerdruck;
+    // The module is made before the program connects, and the database may be switched at run time: these
+    // statements run on the connection given here (every opening of a table gives it; other callers first).
+    void AbfragenVerbinden(const QSqlDatabase& db = MainDb());
     // Sets pz1 .. pz6 of a data set from the payment-kind check boxes (kind 6 is never covered).
     static void SetzeZahlarten(TDataSet& q, const TZahlartFilter& filter);
     void qry_bv_positionenNewRecord();

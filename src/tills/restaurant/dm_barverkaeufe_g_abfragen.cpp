@@ -98,6 +98,14 @@ void Tdm_barverkaeufe_g::ErzeugeAbfragen() {
     rp_leerdruck->SetTemplate(LeerdruckVorlage());
 }
 
+void Tdm_barverkaeufe_g::AbfragenVerbinden(const QSqlDatabase& db) {
+    for (TDataSet* q : {qry_kuechenliste, qry_schankliste, qry_bv_positionen, qry_storno_erzeugen, qry_barverkaufdaten,
+                        qry_indexaustransactionID, qry_kassenbuch_gastro, qry_summe_bonbetraege, qry_summe_tagesabrechnung,
+                        qry_summe_tagesabrechnungen, qry_summe_tagesabrechnung_zahlart})
+        if (q->Database().connectionName() != db.connectionName())
+            q->SetDatabase(db);
+}
+
 void Tdm_barverkaeufe_g::SetzeZahlarten(TDataSet& q, const TZahlartFilter& filter) {
     for (int nr = 1; nr <= 6; ++nr)
         q.Param(QStringLiteral("pz") + QString::number(nr), filter.Parameter(nr, TAbrechnungsKasse::Gastro));

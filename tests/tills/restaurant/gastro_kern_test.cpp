@@ -446,6 +446,13 @@ TEST_P(GastroModulTest, TheMonitorListsHeadEachRoundOfATable) {
 }
 
 TEST_P(GastroModulTest, ANewReceiptRowStartsFromTheDefaults) {
+    // made before the program connected, as at start-up: the statements take the connection when told
+    delete dm_barverkaeufe_g;
+    const QSqlDatabase vorher = MainDb();
+    SetMainDb(QSqlDatabase());
+    Modul();
+    SetMainDb(vorher);
+    Modul().AbfragenVerbinden();
     TDataSet& q = *Modul().qry_bv_positionen;
     q.Open();
     EXPECT_TRUE(q.IsEmpty());
