@@ -125,6 +125,7 @@ void Tfrm_barverkauf_g::FormShow() {
     if (rabatt != 0)
         ::ApplyTischRabatt(tisch, rabatt);
     Dm().Oeffnen(tisch, GastroRappenRundung());
+    ShowGesamtAufDisplay();
     if (m_artikel->ed_vonartikelgruppe == -17)
         m_artikel->bg_alleClick();
 }

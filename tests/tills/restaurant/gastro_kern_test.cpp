@@ -296,10 +296,17 @@ TEST_P(GastroKernTest, ThePoleDisplayPrintsItsTwoLinesThroughItsDriver) {
     kasse->ResetVerkaufskopf(1);
     ASSERT_EQ(gedruckt.size(), 2);
     EXPECT_EQ(gedruckt[1].Texte.value(0), QStringLiteral("neuer Barverkauf") + QString(4, QLatin1Char(' ')));
+    // opening a table shows its total
+    Session().CurrentPreisart = 1;
+    InsertRow(Db(), QStringLiteral("GastroPositionen"), {{"Tischnummer", 12}, {"Position_X", 1}, {"Artikel", "BIER"}, {"Preis", 4.0},
+                                                         {"Menge", 2.0}, {"MengeAbrechnen", 0.0}, {"Rabatt", 0.0}, {"RabattFuerAnzeige", 0.0}});
+    kasse->OeffneTisch(12, QStringLiteral("Fenster"));
+    ASSERT_EQ(gedruckt.size(), 3);
+    EXPECT_EQ(gedruckt[2].Texte.value(1), QStringLiteral("Gesamt:") + QString(9, QLatin1Char(' ')) + QStringLiteral("8,00"));
     kasse->Optionen.sw_display = false;
     kasse->ShowGesamtAufDisplay();
     kasse->ResetVerkaufskopf(0);
-    EXPECT_EQ(gedruckt.size(), 2);
+    EXPECT_EQ(gedruckt.size(), 3);
 }
 
 TEST_P(GastroKernTest, ADisplayTemplateInTheProgramFolderReplacesTheBuiltInLayout) {
