@@ -1,5 +1,6 @@
 // The restaurant till's customer field with the customer master as its picker, the drawer opened by an
-// empty print on the receipt printer, and the pole display driven through its printer driver.
+// empty print on the receipt printer or by its serial signal on F10, and the pole display driven through its
+// printer driver.
 
 #include "core/prompts.h"
 #include "core/report/report.h"
