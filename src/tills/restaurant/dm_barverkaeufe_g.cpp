@@ -3,6 +3,8 @@
 #include "core/startup.h"
 #include "core/data/dataset.h"
 #include "core/data/query.h"
+#include "core/data/dataset.h"
+#include "core/report/report.h"
 #include "core/rules/report_format.h"
 #include "tills/fiscal/gastrotisch.h"
 
@@ -81,11 +83,13 @@ Tdm_barverkaeufe_g::Tdm_barverkaeufe_g(QObject* parent) : QObject(parent) {
                                                             "select -1, 'kein Bediensteter' order by ID_Ang"),
                                    this);
     qry_angestellte->setObjectName(QStringLiteral("qry_angestellte"));
+    ErzeugeAbfragen();
 }
 
 void Tdm_barverkaeufe_g::Oeffnen(int tischnummer, int rappenRundung, const QSqlDatabase& db) {
     m_db = db;
     m_rappenRundung = rappenRundung;
+    AbfragenVerbinden(db);
     tbl_barverkauferfassen->Laden(tischnummer, rappenRundung, db);
     Q_EMIT Geaendert();
 }

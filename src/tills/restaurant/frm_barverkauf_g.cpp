@@ -93,6 +93,7 @@ Tfrm_barverkauf_g::Tfrm_barverkauf_g(QWidget* parent) : QDialog(parent) {
     EingabeAufbauen();
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
+    VerbindeKern();
 }
 
 Tfrm_barverkauf_g::~Tfrm_barverkauf_g() = default;
@@ -134,6 +135,7 @@ void Tfrm_barverkauf_g::FormShow() {
     if (rabatt != 0)
         ::ApplyTischRabatt(tisch, rabatt);
     Dm().Oeffnen(tisch, GastroRappenRundung());
+    ShowGesamtAufDisplay();
     if (m_artikel->ed_vonartikelgruppe == -17)
         m_artikel->bg_alleClick();
 }
@@ -188,13 +190,9 @@ void Tfrm_barverkauf_g::b_1Click(TGlasKnopf* knopf) {
             for (int i = 0; i < e.Anzahl; ++i)
                 SendeSchank(t.Knopf.PLU, e.Vorzeichen, false);
     }
-    if (Optionen.sw_display && !e.Zeilen.isEmpty()) {
-        TSerielleEinstellung port;
-        port.Port = Optionen.cb_glancetroncomport;
-        if (Optionen.cb_glancetronkundendisplayverwenden)
-            m_peripherie.ShowKundendisplay(QStringLiteral("+"), FormatFloat(QStringLiteral(",0.00;-,0.00"), e.Zeilen.last().Preis),
-                                           QStringLiteral("Gesamt:"), m_kopf->ed_gesamtbetrag->text(), port, false);
-    }
+    if (Optionen.sw_display && !e.Zeilen.isEmpty())
+        ShowKundendisplay(QStringLiteral("+"), FormatFloat(QStringLiteral(",0.00;-,0.00"), e.Zeilen.last().Preis), QStringLiteral("Gesamt:"),
+                          m_kopf->ed_gesamtbetrag->text(), Optionen.cb_glancetronkundendisplayverwenden, Optionen.cb_glancetroncomport);
 }
 
 void Tfrm_barverkauf_g::SendeSchank(int plu, int menge, bool mitMenge) {
@@ -271,19 +269,16 @@ void Tfrm_barverkauf_g::AddTrinkgeldPosition(int tischnummer, double basisbetrag
 
 void Tfrm_barverkauf_g::ResetVerkaufskopf(int modus) {
     m_kopf->ResetVerkaufskopf(modus);
-    if (modus != 2 && Optionen.sw_display && Optionen.cb_glancetronkundendisplayverwenden) {
-        TSerielleEinstellung port;
-        port.Port = Optionen.cb_glancetroncomport;
-        m_peripherie.ShowKundendisplay(QStringLiteral("neuer Barverkauf"), QString(), QString(), QString(), port, false);
-    }
+    if (modus != 2 && Optionen.sw_display)
+        ShowKundendisplay(QStringLiteral("neuer Barverkauf"), QString(), QString(), QString(), Optionen.cb_glancetronkundendisplayverwenden,
+                          Optionen.cb_glancetroncomport);
 }
 
 void Tfrm_barverkauf_g::ShowGesamtAufDisplay() {
-    if (!Optionen.sw_display || !Optionen.cb_glancetronkundendisplayverwenden)
+    if (!Optionen.sw_display)
         return;
-    TSerielleEinstellung port;
-    port.Port = Optionen.cb_glancetroncomport;
-    m_peripherie.ShowKundendisplay(QString(), QString(), QStringLiteral("Gesamt:"), m_kopf->ed_gesamtbetrag->text(), port, false);
+    ShowKundendisplay(QString(), QString(), QStringLiteral("Gesamt:"), m_kopf->ed_gesamtbetrag->text(), Optionen.cb_glancetronkundendisplayverwenden,
+                      Optionen.cb_glancetroncomport);
 }
 
 bool Tfrm_barverkauf_g::OpenKassenladeDrucker() {

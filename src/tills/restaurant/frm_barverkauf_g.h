@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -51,6 +52,10 @@ struct TGastroOptionen {
     bool sw_happyhour = false;
     QSet<QString> happyhour;  // the ticked boxes of the grid, "cb_m8" .. "cb_so4"
     int ed_schriftgroesse = 10;
+    // the pole display's printer driver ("EPSON DM Serie"): printer, paper and bin
+    QString cb_drucker_kd = QStringLiteral("Default");
+    QString cb_papier_kd = QStringLiteral("Custom");
+    QString cb_zufuhr_kd = QStringLiteral("Default");
 };
 
 // "Gastro-Kasse": the restaurant till, a thin frame over its panels (articles, lines, sale header, waiter).
@@ -146,6 +151,20 @@ public:
     // The waiter part of the showing: switch lock, price level of the happy hour, employee restore, font.
     void FormShowKellner();
 
+    // ---- Customer master hand-over, drawer by empty print, pole display by printer driver (frm_barverkauf_g_kern.cpp)
+    QAction* ed_kunde_bvButton = nullptr;  // the button of the customer field: the customer master as a picker
+    void ed_kunde_bvButtonClick();
+    // The customer master's hand-over: number and name into the sale header, the focus to the customer field.
+    bool UebernimmKunde(int kunde, const QString& name);
+    // The drawer wired to the receipt printer: the empty page `rp_leerdruck` printed there, whose driver kicks
+    // the drawer at the start of the job. False when no printer is named (a role without a slot): nothing is
+    // printed, not even on the default printer. Errors of the printer reach the caller.
+    bool OpenKassenladeDrucker(const QString& drucker, const QString& papier, const QString& zufuhr, int kopien);
+    // The two lines of the pole display: on its serial port (errors logged), or through its printer driver
+    // (`rp_display` on cb_drucker_kd, errors reach the caller).
+    void ShowKundendisplay(const QString& links1, const QString& rechts1, const QString& links2, const QString& rechts2, bool seriell,
+                           int port);
+
 private:
     void EingabeAufbauen();
     TGastroEingabePanel* m_eingabe = nullptr;
@@ -157,6 +176,8 @@ private:
     TGastroZugang m_zugang = TGastroZugang::Voll;
     int m_seite = 0;
     TGastroAngestelltenEinstellungen* m_angestelltenwahl = nullptr;
+    void VerbindeKern();
+    bool m_displayVorlageGeladen = false;
 
     TTischSummenArt SummenArt() const;
     void SendeSchank(int plu, int menge, bool mitMenge);

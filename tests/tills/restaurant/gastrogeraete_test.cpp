@@ -117,7 +117,10 @@ TEST_P(GastroGeraeteTest, TheDispenserGetsItsBytesOnTheOpenPort) {
     EXPECT_EQ(pty.Lesen(9), QByteArray("S00031001"));
     EXPECT_TRUE(schank.SendSchankanlage(QStringLiteral("1001"), 1, false));
     EXPECT_EQ(pty.Lesen(5), QByteArray("K1001"));
+    EXPECT_TRUE(schank.SendSchankanlage(QStringLiteral("1001"), -1, false));
+    EXPECT_EQ(pty.Lesen(5), QByteArray("S1001"));
     EXPECT_FALSE(schank.SendSchankanlage(QStringLiteral("0"), 1, false));
+    EXPECT_FALSE(schank.SendSchankanlage(QStringLiteral("  "), 1, true));
     EXPECT_THROW(schank.SendSchankanlage(QStringLiteral("12345"), 1, false), ETestException);
     EXPECT_TRUE(pty.Vorhanden().isEmpty());
     EXPECT_EQ(Protokollzeilen(QStringLiteral("Die Schankanlage nimmt nur")), 1);
