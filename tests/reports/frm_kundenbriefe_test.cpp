@@ -118,6 +118,25 @@ TEST_P(KundenbriefeFormTest, AnUnknownSingleRecipientGetsTheRetryDialogAndNothin
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 
+// An unsaved document of the editor waits in the local scratch table: writing, saving and printing a letter
+// leave it there.
+TEST_P(KundenbriefeFormTest, ALetterLeavesTheEditorsScratchRowsAlone) {
+    TTestDatabase lokal(TSqlDialect::SQLite);
+    CreateLocalRulesTables(lokal.Db());
+    SetLocalDb(lokal.Db());
+    InsertRow(lokal.Db(), "Artikelpositionen", {{"ID_Artikelposition", 1}, {"Artikel", "WARTET"}, {"Menge", 2.0}});
+    f->ed_kunde->setText(QStringLiteral("10"));
+    f->ed_brieftitel->setText(QStringLiteral("Angebot"));
+    f->me_brieftext->setPlainText(QStringLiteral("Text"));
+    prompts->Expect(QStringLiteral("Brief wurde gespeichert!"));
+    f->btn_speichernClick();
+    f->btn_briefdruckenClick();
+    EXPECT_EQ(m_jobs, 1);
+    EXPECT_EQ(CountRows(lokal.Db(), "Artikelpositionen", "Artikel = 'WARTET'"), 1);
+    SetLocalDb(QSqlDatabase());
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
 TEST_P(KundenbriefeFormTest, AMassLetterToThreeTickedCustomersIsStoredThenPrintedOncePerCustomer) {
     ASSERT_EQ(f->gr_kunden->rowCount(), 3);
     for (int r = 0; r < 3; ++r)
