@@ -64,6 +64,9 @@ double ErfassteZahl(const QString& text, const QString& feld);
 struct TLagerlistenArtikel {
     QString Artikel;
     QString Name_AR;
+    QString Name_AG;     // the group's name
+    QString Sonstiges4;
+    double Preis1 = 0.0;
     double Lagerbestand = 0.0;
     bool Groessenschema = false;
     QStringList Bez;      // captions of slots 1..30

@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/prompts.h"
 #include "core/session.h"
+#include "core/ui/bilder.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
 #include "documents/entry/frm_artikelpositionen.h"
@@ -16,15 +17,41 @@
 #include "purchasing/dm_bestellungen.h"
 #include "purchasing/frm_lagerzugang.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
 const QString kKeineDaten = QStringLiteral("keine Daten für Bestellung gefunden");
 QString F(const char* name) { return QString::fromLatin1(name); }
+
+// The mark of an order taken into stock, in the list and in its legend.
+QPixmap LagerBild() { return ZeilenBullet(kBestellungImLagerFarbe); }
+
+// Column "M": the cell's background, and the bullet 4 pixels from the left and 1 from the top for an order
+// taken into stock; never a text.
+class TLagerMarke final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem leer(option);
+        initStyleOption(&leer, index);
+        leer.text.clear();
+        leer.features &= ~QStyleOptionViewItem::HasDisplay;
+        const QWidget* w = option.widget;
+        (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &leer, painter, w);
+        if (!index.data().toString().isEmpty())
+            painter->drawPixmap(option.rect.left() + 4, option.rect.top() + 1, m_bild);
+    }
+
+private:
+    QPixmap m_bild = LagerBild();
+};
 } // namespace
 
 TBestellUebersicht::TBestellUebersicht(Tfrm_artikelpositionen& rahmen) : TEditorSeite(rahmen) {}
@@ -56,7 +83,11 @@ void TBestellUebersicht::Aufbauen() {
     auto* rechts = new QVBoxLayout;
     rechts->addWidget(gr_bestellungen, 1);
     auto* legende = new QHBoxLayout;
-    legende->addWidget(MakeLabel(tab, "lbl_legende_be", QStringLiteral("● Bestellung ins Lager übernommen")));
+    auto* legendenBild = new QLabel(tab);
+    legendenBild->setObjectName(QStringLiteral("img_legende_be"));
+    legendenBild->setPixmap(LagerBild());
+    legende->addWidget(legendenBild);
+    legende->addWidget(MakeLabel(tab, "lbl_legende_be", QStringLiteral("Bestellung ins Lager übernommen")));
     legende->addStretch();
     legende->addWidget(MakeLabel(tab, "lbl_hinweis_be",
                                  QStringLiteral("Zuerst Bestellung in der Liste auswählen und dann links entsprechenden Knopf klicken.")));
@@ -96,7 +127,8 @@ void TBestellUebersicht::ListeLaden() {
     if (gr_bestellungen->Daten() != liste) {
         if (!liste->HasField(F("M")))
             liste->AddCalculatedField(F("M"), [](const TDataSet& z) {
-                return QVariant(z.AsInteger(F("Status")) >= 50 ? QStringLiteral("●") : QString());
+                // Read by the column's picture, which never shows it as text.
+                return QVariant(z.AsInteger(F("Status")) >= 50 ? QStringLiteral("1") : QString());
             });
         gr_bestellungen->SetDaten(liste, {{F("M"), F("M")},
                                           {F("Bestelldatum"), QStringLiteral("Datum")},
@@ -105,6 +137,7 @@ void TBestellUebersicht::ListeLaden() {
                                           {F("KANU"), QStringLiteral("Lieferantenname")},
                                           {F("Periode_be"), QStringLiteral("Periode")}});
         gr_bestellungen->SortierenErlaubt = [](int spalte) { return spalte != 0; };
+        gr_bestellungen->setItemDelegateForColumn(0, new TLagerMarke(gr_bestellungen));
     }
     liste->Close();
     const QDate ab = UebersichtAbDatum(rg_anzeige_be->ItemIndex(), Now().date(), Session().MinDatum);

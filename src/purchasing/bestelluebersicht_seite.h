@@ -3,11 +3,16 @@
 #include "documents/entry/frm_artikelpositionen_seite.h"
 #include "purchasing/lagerzugang.h"
 
+#include <QColor>
+
 class QPushButton;
 class QWidget;
 class TBestellSeite;
 class TDatenGrid;
 class TRadioGroup;
+
+// The colour of the bullet in column "M" of an order taken into stock.
+inline const QColor kBestellungImLagerFarbe{0, 128, 0};
 
 // The tab "Übersicht" of the purchase-order page: the stored orders of the current firm ("M" marks an order
 // received), with preview, print, mail, delete, goods receipt and sending the order file again by FTP. A part

@@ -17,10 +17,13 @@
 #include "documents/rules/sammelfakturalauf.h"
 #include "purchasing/barcoderegeln.h"
 #include "purchasing/lagerartikelteile.h"
+#include "purchasing/makroexport.h"
 
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -31,7 +34,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 RV_INSTANZ(Tfrm_lagerbestanderfassung, frm_lagerbestanderfassung);
 RV_INSTANZ(Tfrm_inventur, frm_inventur);
@@ -56,6 +62,62 @@ TErfassungsWerte WerteDerZeile(const TSqlWindowModel& m, int row) {
 
 // ---- The editable article window -----------------------------------------------------------------------
 
+TErfassungsFenster::TErfassungsFenster(const QSqlDatabase& db, QObject* parent) : TSqlWindowModel(db, parent) {
+    // Reading the rows anew (filter, sort, a scan) leaves the row being typed: it is saved first.
+    connect(this, &QAbstractItemModel::modelAboutToBeReset, this, [this] { Speichern(); });
+    connect(this, &QAbstractItemModel::modelReset, this, [this] { m_gespeichert.clear(); });
+}
+
+TErfassungsWerte TErfassungsFenster::Werte(int row) const {
+    if (m_offen && m_offen->Zeile == row)
+        return m_offen->Neu;
+    const auto gespeichert = m_gespeichert.constFind(row);
+    return gespeichert != m_gespeichert.cend() ? *gespeichert : WerteDerZeile(*this, row);
+}
+
+void TErfassungsFenster::ZeileGeaendert(int row) {
+    if (row >= 0 && row < RowCount())
+        Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void TErfassungsFenster::Eintragen(int row, const std::function<void(TErfassungsWerte&)>& aendern) {
+    if (m_offen && m_offen->Zeile != row)
+        Speichern();
+    if (!m_offen) {
+        TOffen offen;
+        offen.Zeile = row;
+        offen.Artikel = Value(row, F("Artikel")).toString();
+        offen.Vorher = Werte(row);
+        offen.Neu = offen.Vorher;
+        m_offen = offen;
+    }
+    aendern(m_offen->Neu);
+    ZeileGeaendert(row);
+}
+
+void TErfassungsFenster::Speichern() {
+    if (!m_offen)
+        return;
+    const TOffen offen = *m_offen;
+    m_offen.reset();
+    if (offen.Neu == offen.Vorher)
+        return;
+    RunGuarded([&] {
+        try {
+            m_gespeichert.insert(offen.Zeile, SpeichereErfassung(offen.Artikel, offen.Vorher, offen.Neu, Lagerort ? Lagerort() : -1, Database()));
+        } catch (const ETestException& e) {
+            ShowMessage(e.Message());
+            // The row shows what is stored now.
+            try {
+                m_gespeichert.insert(offen.Zeile, LeseErfassungsWerte(offen.Artikel, Database()));
+            } catch (const ETestException&) {
+                m_gespeichert.remove(offen.Zeile);
+            }
+        }
+    });
+    ZeileGeaendert(offen.Zeile);
+}
+
 Qt::ItemFlags TErfassungsFenster::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = TSqlWindowModel::flags(index);
     const int c = index.column();
@@ -64,33 +126,43 @@ Qt::ItemFlags TErfassungsFenster::flags(const QModelIndex& index) const {
     return f;
 }
 
+QVariant TErfassungsFenster::data(const QModelIndex& index, int role) const {
+    const int c = index.column();
+    const bool wert = role == Qt::DisplayRole || role == Qt::EditRole;
+    if (!wert || c < Tfrm_lagerbestanderfassung::kBestand ||
+        !((m_offen && m_offen->Zeile == index.row()) || m_gespeichert.contains(index.row())))
+        return TSqlWindowModel::data(index, role);
+    const TErfassungsWerte w = Werte(index.row());
+    switch (c) {
+    case Tfrm_lagerbestanderfassung::kBestand: return w.Lagerbestand;
+    case Tfrm_lagerbestanderfassung::kPreis1: return w.Preis1;
+    case Tfrm_lagerbestanderfassung::kPreis2: return w.Preis2;
+    case Tfrm_lagerbestanderfassung::kPreis3: return w.Preis3;
+    default: return w.Einkaufspreis;
+    }
+}
+
 bool TErfassungsFenster::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    const int row = index.row();
-    const QString artikel = Value(row, F("Artikel")).toString();
-    bool ok = false;
-    RunGuarded([&] {
-        try {
-            const TErfassungsWerte vorher = WerteDerZeile(*this, row);
-            TErfassungsWerte neu = vorher;
-            const double zahl = ErfassteZahl(value.toString(), QString::fromLatin1(kFelder[index.column()]));
-            switch (index.column()) {
-            case Tfrm_lagerbestanderfassung::kBestand: neu.Lagerbestand = zahl; break;
-            case Tfrm_lagerbestanderfassung::kPreis1: neu.Preis1 = zahl; break;
-            case Tfrm_lagerbestanderfassung::kPreis2: neu.Preis2 = zahl; break;
-            case Tfrm_lagerbestanderfassung::kPreis3: neu.Preis3 = zahl; break;
-            default: neu.Einkaufspreis = zahl; break;
-            }
-            SpeichereErfassung(artikel, vorher, neu, Lagerort ? Lagerort() : -1, Database());
-            ok = true;
-        } catch (const ETestException& e) {
-            ShowMessage(e.Message());
+    const int c = index.column();
+    double zahl = 0.0;
+    try {
+        zahl = ErfassteZahl(value.toString(), QString::fromLatin1(kFelder[c]));
+    } catch (const ETestException& e) {
+        ShowMessage(e.Message());
+        return false;
+    }
+    Eintragen(index.row(), [c, zahl](TErfassungsWerte& w) {
+        switch (c) {
+        case Tfrm_lagerbestanderfassung::kBestand: w.Lagerbestand = zahl; break;
+        case Tfrm_lagerbestanderfassung::kPreis1: w.Preis1 = zahl; break;
+        case Tfrm_lagerbestanderfassung::kPreis2: w.Preis2 = zahl; break;
+        case Tfrm_lagerbestanderfassung::kPreis3: w.Preis3 = zahl; break;
+        default: w.Einkaufspreis = zahl; break;
         }
     });
-    // The row shows what is stored now, also after a refusal.
-    Refresh();
-    return ok;
+    return true;
 }
 
 // ---- The form --------------------------------------------------------------------------------------
@@ -111,7 +183,7 @@ Tfrm_lagerbestanderfassung::Tfrm_lagerbestanderfassung(QWidget* parent) : QDialo
         for (int c = 0; c < vorlage->columnCount(); ++c)
             spalten << TSqlWindowModel::TSpalte{QString::fromLatin1(kFelder[c]), vorlage->headerData(c, Qt::Horizontal).toString()};
         qry_artikel->SetSpalten(spalten);
-        QStringList zusatz{F("Artikelgruppe"), F("ID_GS"), F("EANCode")};
+        QStringList zusatz{F("Artikelgruppe"), F("ID_GS"), F("EANCode"), F("Sonstiges4")};
         for (int i = 1; i <= 30; ++i)
             zusatz << QStringLiteral("Lager%1").arg(i);
         qry_artikel->SetZusatzfelder(zusatz);
@@ -120,6 +192,7 @@ Tfrm_lagerbestanderfassung::Tfrm_lagerbestanderfassung(QWidget* parent) : QDialo
         delete vorlage;
     }
     qry_artikel->Lagerort = [this] { return Lagerort(); };
+    DateiOeffnen = [](const QString& datei) { QDesktopServices::openUrl(QUrl::fromLocalFile(datei)); };
     gr_artikel = Named<TFensterGrid>(this, "gr_artikel");
     gr_artikel->SetFenster(qry_artikel);
     gr_artikel->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
@@ -185,7 +258,7 @@ Tfrm_lagerbestanderfassung::Tfrm_lagerbestanderfassung(QWidget* parent) : QDialo
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* fs = new TFormStorage(this, QStringLiteral("fs_lagerbestanderfassung"));
-    fs->StoredProps = {QStringLiteral("cb_mitgroessen.checked"), QStringLiteral("cb_mengeerhoehen.checked")};
+    fs->StoredProps = {QStringLiteral("cb_mitgroessen.checked"), QStringLiteral("cb_mengeerhoehen.checked"), QStringLiteral("cb_makro.checked")};
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
 }
@@ -242,7 +315,21 @@ void Tfrm_lagerbestanderfassung::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void Tfrm_lagerbestanderfassung::ZeileGewechselt() { pnl_groessen->ZeigeZeile(*qry_artikel, gr_artikel->CurrentRow()); }
+void Tfrm_lagerbestanderfassung::ZeileGewechselt() {
+    const int row = gr_artikel->CurrentRow();
+    // Leaving a row saves what was typed in it.
+    if (qry_artikel->Offen() && qry_artikel->Offen()->Zeile != row)
+        qry_artikel->Speichern();
+    if (row < 0)
+        return pnl_groessen->Zeigen(QVariant(), {});
+    const TErfassungsWerte w = qry_artikel->Werte(row);
+    pnl_groessen->Zeigen(qry_artikel->Value(row, F("ID_GS")), QList<double>(w.Groessen.begin(), w.Groessen.end()));
+}
+
+void Tfrm_lagerbestanderfassung::done(int result) {
+    qry_artikel->Speichern();
+    QDialog::done(result);
+}
 
 bool Tfrm_lagerbestanderfassung::Positionieren(const QString& artikel) {
     const int row = qry_artikel->RowOfKey({artikel});
@@ -257,6 +344,7 @@ void Tfrm_lagerbestanderfassung::ed_barcodeKeyDown() {
     const QString code = ed_barcode->text().trimmed();
     if (code.isEmpty())
         return;
+    qry_artikel->Speichern();
     if (!pnl_filter->AlleGruppen() || !pnl_filter->ed_artikelfinden->text().isEmpty() || !pnl_filter->ed_bezeichnungfinden->text().isEmpty())
         pnl_filter->btn_alleClick();
     pnl_groessen->FarbenZuruecksetzen();
@@ -293,17 +381,14 @@ void Tfrm_lagerbestanderfassung::GroesseGetippt(int groesse, const QString& text
     const int row = gr_artikel->CurrentRow();
     if (row < 0)
         return;
-    const QString artikel = qry_artikel->Value(row, F("Artikel")).toString();
+    double zahl = 0.0;
     try {
-        const TErfassungsWerte vorher = WerteDerZeile(*qry_artikel, row);
-        TErfassungsWerte neu = vorher;
-        neu.Groessen[groesse - 1] = ErfassteZahl(text, QStringLiteral("Lager%1").arg(groesse));
-        SpeichereErfassung(artikel, vorher, neu, Lagerort());
+        zahl = ErfassteZahl(text, QStringLiteral("Lager%1").arg(groesse));
     } catch (const ETestException& e) {
         ShowMessage(e.Message());
+        return ZeileGewechselt();
     }
-    gr_artikel->Aktualisieren({artikel});
-    ZeileGewechselt();
+    qry_artikel->Eintragen(row, [groesse, zahl](TErfassungsWerte& w) { w.Groessen[groesse - 1] = zahl; });
 }
 
 void Tfrm_lagerbestanderfassung::gr_artikelDblClick() {
@@ -320,6 +405,7 @@ void Tfrm_lagerbestanderfassung::Zuweisen(int groesse) {
     const int row = gr_artikel->CurrentRow();
     if (row < 0)
         return;
+    qry_artikel->Speichern();
     const QString artikel = qry_artikel->Value(row, F("Artikel")).toString();
     if (!BarcodeZuweisenMitFrage(artikel, groesse, ed_barcode->text()))
         return;
@@ -327,11 +413,68 @@ void Tfrm_lagerbestanderfassung::Zuweisen(int groesse) {
     ShowMessage(QStringLiteral("Barcode wurde zugewiesen."));
 }
 
+QList<TLagerlistenArtikel> Tfrm_lagerbestanderfassung::ExportArtikel(bool nurGewaehlte) {
+    QList<int> zeilen;
+    if (nurGewaehlte) {
+        for (const QModelIndex& i : gr_artikel->selectionModel()->selectedRows())
+            zeilen << i.row();
+        std::sort(zeilen.begin(), zeilen.end());
+    } else {
+        for (int row = 0; row < qry_artikel->RowCount(); ++row)
+            zeilen << row;
+    }
+    QHash<int, QString> gruppen;
+    {
+        TQuery q(MainDb(), QStringLiteral("select Artikelgruppe, Name_AG from Artikelgruppen"));
+        for (q.Open(); !q.Eof(); q.Next())
+            gruppen.insert(q.AsInteger(F("Artikelgruppe")), q.AsString(F("Name_AG")));
+    }
+    // The articles in the grid's order and filter, a page at a time; the captions once per size scheme.
+    QList<TLagerlistenArtikel> artikel;
+    QHash<int, QStringList> schemas;
+    for (const int row : zeilen) {
+        const TErfassungsWerte w = qry_artikel->Werte(row);
+        TLagerlistenArtikel a;
+        a.Artikel = qry_artikel->Value(row, F("Artikel")).toString();
+        a.Name_AR = qry_artikel->Value(row, F("Name_AR")).toString();
+        a.Name_AG = gruppen.value(qry_artikel->Value(row, F("Artikelgruppe")).toInt());
+        a.Sonstiges4 = qry_artikel->Value(row, F("Sonstiges4")).toString();
+        a.Preis1 = w.Preis1;
+        a.Lagerbestand = w.Lagerbestand;
+        const QVariant gs = qry_artikel->Value(row, F("ID_GS"));
+        a.Groessenschema = !gs.isNull() && gs.toInt() >= 0;
+        if (a.Groessenschema) {
+            if (!schemas.contains(gs.toInt()))
+                schemas.insert(gs.toInt(), GroessenBezeichnungen(gs));
+            a.Bez = schemas.value(gs.toInt());
+            a.Lager = QList<double>(w.Groessen.begin(), w.Groessen.end());
+        }
+        artikel << a;
+    }
+    return artikel;
+}
+
+void Tfrm_lagerbestanderfassung::MakroExportieren() {
+    const bool einzel = cb_einzelauswahl->isChecked();
+    pb_fortschritt->setValue(0);
+    const QList<TLagerlistenArtikel> artikel = ExportArtikel(einzel);
+    pb_fortschritt->setMaximum(std::max<int>(1, int(artikel.size())));
+    QString kopie;
+    try {
+        kopie = MakroExport(artikel, [this](int fertig) { pb_fortschritt->setValue(fertig); });
+    } catch (const ETestException& e) {
+        return ShowMessage(e.Message());
+    }
+    if (DateiOeffnen)
+        DateiOeffnen(kopie);
+}
+
 void Tfrm_lagerbestanderfassung::btn_exportClick() {
+    qry_artikel->Speichern();
     if (qry_artikel->RowCount() == 0)
         return;
     if (cb_makro->isVisible() && cb_makro->isChecked())
-        return ShowMessage(QStringLiteral("Der Export für das Makro ist in dieser Programmversion nicht verfügbar."));
+        return MakroExportieren();
     TExportOptionen optionen;
     optionen.Titelzeile = false;
     optionen.Datei = QStringLiteral("SMExport.TXT");
@@ -343,32 +486,7 @@ void Tfrm_lagerbestanderfassung::btn_exportClick() {
         ExportAssistent(this, spalten, ExportQuelle(*qry_artikel), optionen);
         return;
     }
-    // The size rows are made from the articles in the grid's order and filter, a page at a time.
-    QList<TLagerlistenArtikel> artikel;
-    QHash<int, QStringList> schemas;
-    for (int row = 0; row < qry_artikel->RowCount(); ++row) {
-        TLagerlistenArtikel a;
-        a.Artikel = qry_artikel->Value(row, F("Artikel")).toString();
-        a.Name_AR = qry_artikel->Value(row, F("Name_AR")).toString();
-        a.Lagerbestand = qry_artikel->Value(row, F("Lagerbestand")).toDouble();
-        const QVariant gs = qry_artikel->Value(row, F("ID_GS"));
-        a.Groessenschema = !gs.isNull() && gs.toInt() >= 0;
-        if (a.Groessenschema) {
-            if (!schemas.contains(gs.toInt())) {
-                QStringList bez;
-                TQuery q(MainDb(), QStringLiteral("select * from Groessenschemas where ID_GS = :pid"));
-                q.Param(QStringLiteral("pid"), gs.toInt()).Open();
-                for (int i = 1; i <= 30; ++i)
-                    bez << (q.IsEmpty() ? QString() : q.AsString(QStringLiteral("Bez%1").arg(i)));
-                schemas.insert(gs.toInt(), bez);
-            }
-            a.Bez = schemas.value(gs.toInt());
-            for (int i = 1; i <= 30; ++i)
-                a.Lager << qry_artikel->Value(row, QStringLiteral("Lager%1").arg(i)).toDouble();
-        }
-        artikel << a;
-    }
-    const QList<QStringList> md_export = LagerlisteMitGroessen(artikel);
+    const QList<QStringList> md_export = LagerlisteMitGroessen(ExportArtikel(false));
     const QStringList felder = LagerlisteFelder();
     QList<TExportSpalte> spalten;
     for (const QString& f : felder)

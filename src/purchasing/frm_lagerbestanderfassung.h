@@ -2,9 +2,14 @@
 
 #include "core/data/sqlwindowmodel.h"
 
+#include "purchasing/barcoderegeln.h"
+
 #include <QDateTime>
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
+#include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -17,16 +22,38 @@ class TFensterGrid;
 class TGroessenPanel;
 class TRadioGroup;
 
-// The article window of the stock capture: "Bestand" and the prices can be typed in place; each typed value
-// is saved at once through the capture rule (counted stock books the difference).
+// The article window of the stock capture: "Bestand" and the prices can be typed in place. Typed values wait
+// in the row's open edit and are saved together when the row is left, the rows are read anew or the form
+// closes (counted stock books the difference); what a save stored shows until the rows are read anew.
 class TErfassungsFenster : public TSqlWindowModel {
     Q_OBJECT
 public:
-    using TSqlWindowModel::TSqlWindowModel;
+    TErfassungsFenster(const QSqlDatabase& db, QObject* parent = nullptr);
     bool BestandGesperrt = false;  // with the stock history stock is booked there only
     std::function<int()> Lagerort;
+
+    // The row being typed: the values it showed and the typed ones.
+    struct TOffen {
+        int Zeile = -1;
+        QString Artikel;
+        TErfassungsWerte Vorher, Neu;
+    };
+    const std::optional<TOffen>& Offen() const { return m_offen; }
+    // The values row `row` shows: typed, else saved, else read.
+    TErfassungsWerte Werte(int row) const;
+    // Takes a typed value into the open edit of row `row`; an open edit of another row is saved first.
+    void Eintragen(int row, const std::function<void(TErfassungsWerte&)>& aendern);
+    // Saves the open edit through the capture rule. A refusal is shown and the row shows what is stored.
+    void Speichern();
+
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+private:
+    void ZeileGeaendert(int row);
+    std::optional<TOffen> m_offen;
+    QHash<int, TErfassungsWerte> m_gespeichert;  // by row, until the rows are read anew
 };
 
 // "Lagerbestand und Preis Schnellerfassung": scans count articles and sizes up, typed stock and prices are
@@ -58,6 +85,8 @@ public:
 
     // Error signal: three beeps 100 ms apart.
     static void BeepFehler();
+    // Opens the written macro workbook (the desktop's program for it; tests replace it).
+    std::function<void(const QString& datei)> DateiOeffnen;
 
 public Q_SLOTS:
     void FormShow();
@@ -68,11 +97,15 @@ public Q_SLOTS:
     void btn_exportClick();
     void btn_sichernClick();
 
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QList<TLagerlistenArtikel> ExportArtikel(bool nurGewaehlte);
+    void MakroExportieren();
     void Zuweisen(int groesse);
     void ZeileGewechselt();
     bool Positionieren(const QString& artikel);

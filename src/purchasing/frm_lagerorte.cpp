@@ -61,10 +61,7 @@ Tfrm_lagerorte::Tfrm_lagerorte(QWidget* parent) : QDialog(parent) {
     pnl_filter = new TArtikelFilterPanel(ts_artikellagerorte, qry_artikel, gr_lagerstamm);
     gr_lagerorte = Named<QTableWidget>(ts_artikellagerorte, "gr_lagerorte");
     gr_lagerorte->setColumnCount(kGroesse1 + 30);
-    QStringList titel{QStringLiteral("Lagerort"), QStringLiteral("Lagerbestand"), QStringLiteral("Mindestbestand")};
-    for (int k = 1; k <= 30; ++k)
-        titel << QStringLiteral("Best. %1").arg(k);
-    gr_lagerorte->setHorizontalHeaderLabels(titel);
+    GroessenTitel(QStringList());
     auto* artikelSeite = new QVBoxLayout(ts_artikellagerorte);
     artikelSeite->addWidget(pnl_filter);
     artikelSeite->addWidget(gr_lagerstamm, 2);
@@ -203,11 +200,22 @@ QVariant Tfrm_lagerorte::Rolle(int row, int column, int role) {
     return m_gelb.value(artikel) ? QVariant(QColor(Qt::yellow)) : QVariant();
 }
 
+void Tfrm_lagerorte::GroessenTitel(const QStringList& bez) {
+    // The size columns carry the captions of the article's size scheme; a slot without one its number.
+    QStringList titel{QStringLiteral("Lagerort"), QStringLiteral("Lagerbestand"), QStringLiteral("Mindestbestand")};
+    for (int k = 1; k <= 30; ++k) {
+        const QString b = k <= bez.size() ? bez[k - 1].trimmed() : QString();
+        titel << (b.isEmpty() ? QString::number(k) : b);
+    }
+    gr_lagerorte->setHorizontalHeaderLabels(titel);
+}
+
 void Tfrm_lagerorte::LagerstammLaden() {
     m_laedt = true;
     QSignalBlocker sperre(gr_lagerorte);
     gr_lagerorte->setRowCount(0);
     const int row = gr_lagerstamm->CurrentRow();
+    GroessenTitel(row >= 0 ? GroessenBezeichnungen(qry_artikel->Value(row, F("ID_GS"))) : QStringList());
     if (row >= 0) {
         const QString artikel = qry_artikel->Value(row, F("Artikel")).toString();
         QString spalten;

@@ -59,6 +59,7 @@ public Q_SLOTS:
     void btn_refreshClick();
     void cb_groessenanzeigenClick();
     void LagerstammLaden();
+    void GroessenTitel(const QStringList& bez);
     void LagerorteLaden();
 
 protected:

@@ -143,7 +143,7 @@ TGroessenPanel::TGroessenPanel(QWidget* parent, bool editierbar) : QWidget(paren
     }
 }
 
-void TGroessenPanel::Zeigen(const QVariant& idGs, const QList<double>& mengen) {
+QStringList GroessenBezeichnungen(const QVariant& idGs) {
     QStringList bez;
     if (!idGs.isNull() && idGs.toInt() >= 0) {
         QString spalten;
@@ -155,6 +155,11 @@ void TGroessenPanel::Zeigen(const QVariant& idGs, const QList<double>& mengen) {
             for (int i = 1; i <= 30; ++i)
                 bez << q.AsString(QStringLiteral("Bez%1").arg(i));
     }
+    return bez;
+}
+
+void TGroessenPanel::Zeigen(const QVariant& idGs, const QList<double>& mengen) {
+    const QStringList bez = GroessenBezeichnungen(idGs);
     for (int i = 0; i < 30; ++i) {
         DBText[i]->setText(i < bez.size() ? bez[i] : QString());
         B[i]->setText(i < mengen.size() ? QLocale().toString(mengen[i], 'g', 12) : QString());

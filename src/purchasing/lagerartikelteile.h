@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <QVariantList>
 #include <QWidget>
 
@@ -46,6 +47,9 @@ private:
 // The article window of the stock forms: stock-kept articles with their sizes (Lager1..30) and barcodes read
 // along, sorted by group and number.
 TSqlWindowModel* MacheLagerArtikelFenster(QObject* parent, bool mitPreisen);
+
+// The captions Bez1..Bez30 of size scheme `idGs`; empty without a scheme (NULL or negative) or an unknown one.
+QStringList GroessenBezeichnungen(const QVariant& idGs);
 
 // The 30 size captions (DBText1..30, tag = slot) and quantities (B1..B30) of the current article.
 class TGroessenPanel : public QWidget {

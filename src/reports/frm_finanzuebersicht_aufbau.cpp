@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,6 +23,25 @@
 
 namespace {
 const char* const kKlassen[] = {"a", "b", "c", "d"};
+
+// An amount field that has been left shows money green, so typed amounts stand out from the other fields.
+// Runs after the application's focus colour has put the field's own colour back.
+class TGeldGruenNachVerlassen final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+                auto* feld = static_cast<QWidget*>(watched);
+                QPalette p = feld->palette();
+                p.setColor(QPalette::Base, QColor(0xC0, 0xDC, 0xC0));  // clMoneyGreen
+                feld->setPalette(p);
+            }
+        }
+        return false;
+    }
+};
 
 QTableWidget* Grid(QWidget* parent, const char* name) {
     auto* g = Named<QTableWidget>(parent, name);
@@ -223,6 +243,9 @@ void Tfrm_finanzuebersicht::Aufbauen() {
             eingabe->addWidget(felder[i].first, i / 4 * 2, i % 4);
             eingabe->addWidget(felder[i].second, i / 4 * 2 + 1, i % 4);
         }
+        auto* geldGruen = new TGeldGruenNachVerlassen(this);
+        for (QLineEdit* betrag : {ed_betrag1x, DBEdit2, DBEdit6, DBEdit5, DBEdit9})
+            betrag->installEventFilter(geldGruen);
         eingabe->addWidget(ed_sonstiges2, 0, 4);
         eingabe->addWidget(DBMemo1, 1, 4, 5, 1);
         v->addLayout(eingabe);

@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/ui/controls.h"
+#include "core/ui/eingabe.h"
 #include "core/rules/checks.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/hilfe.h"
@@ -453,6 +454,11 @@ void Tfrm_kundenbriefe::Speichern(int modus) {
         ReadFirmenDaten(Session().CurrentFirma, firma);
         if (!firma.Gefunden) {
             ShowMessage(QStringLiteral("Firma nicht gefunden!\n\nüberprüfen sie die Firmeneingabe."));
+            return;
+        }
+        // A typed entry that is no customer gets the retry dialog of every customer field.
+        if (!CheckKundeEingabe(nullptr, ed_kunde, 0, ed_kunde)) {
+            ed_kunde->setFocus();
             return;
         }
         bool ok = false;

@@ -20,6 +20,8 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -151,12 +153,25 @@ TEST_P(LagerFormulareTest, TheCaptureCountsAScanThreeTimesAndBeepsAtUnknownCodes
     form->gr_artikelDblClick();
     EXPECT_TRUE(form->isVisible());
 
-    // A typed price that is no number is refused; a typed stock is saved.
+    // A typed price that is no number is refused at once. Typed values wait for the row to be left and are
+    // then saved together; the grid shows them meanwhile.
     const int row = form->qry_artikel->RowOfKey({QStringLiteral("SCHR-12")});
     prompts->Expect(QStringLiteral("\"1,2,3\" ist keine gültige Zahl"));
     EXPECT_FALSE(form->qry_artikel->setData(form->qry_artikel->index(row, Tfrm_lagerbestanderfassung::kPreis1), QStringLiteral("1,2,3")));
     EXPECT_TRUE(form->qry_artikel->setData(form->qry_artikel->index(row, Tfrm_lagerbestanderfassung::kBestand), QStringLiteral("30")));
+    EXPECT_TRUE(form->qry_artikel->setData(form->qry_artikel->index(row, Tfrm_lagerbestanderfassung::kPreis1), QStringLiteral("2,5")));
+    EXPECT_DOUBLE_EQ(Bestand("SCHR-12"), 23.0);
+    EXPECT_DOUBLE_EQ(form->qry_artikel->index(row, Tfrm_lagerbestanderfassung::kBestand).data().toDouble(), 30.0);
+    Waehle(form->gr_artikel, form->qry_artikel, "STIEFEL");
     EXPECT_DOUBLE_EQ(Bestand("SCHR-12"), 30.0);
+    EXPECT_DOUBLE_EQ(Bestand("SCHR-12", "Preis1"), 2.5);
+    EXPECT_DOUBLE_EQ(form->qry_artikel->index(row, Tfrm_lagerbestanderfassung::kPreis1).data().toDouble(), 2.5);
+    // A typed size is saved when the form closes.
+    form->GroesseGetippt(2, QStringLiteral("4"));
+    EXPECT_DOUBLE_EQ(Bestand("STIEFEL", "Lager2"), 0.0);
+    form->accept();
+    EXPECT_DOUBLE_EQ(Bestand("STIEFEL", "Lager2"), 4.0);
+    EXPECT_EQ(prompts->Remaining(), 0);
     delete form;
 }
 
@@ -190,8 +205,15 @@ TEST_P(LagerFormulareTest, TheStoreFormDeletesAnEmptyStoreAndSumsTypedSizes) {
     auto* form = new Tfrm_lagerorte;
     form->cb_lageraktivieren->setChecked(true);
     form->show();
+    form->ArtikelZeigen(QStringLiteral("SCHR-12"));
+    auto titel = [&](int k) { return form->gr_lagerorte->horizontalHeaderItem(Tfrm_lagerorte::kGroesse1 + k - 1)->text(); };
+    EXPECT_EQ(titel(1), QStringLiteral("1"));  // no size scheme: the slot's number
     form->ArtikelZeigen(QStringLiteral("STIEFEL"));
     ASSERT_EQ(form->gr_lagerorte->rowCount(), 2);
+    // The size columns are titled with the captions of the article's size scheme.
+    EXPECT_EQ(titel(1), QStringLiteral("40"));
+    EXPECT_EQ(titel(3), QStringLiteral("42"));
+    EXPECT_EQ(titel(4), QStringLiteral("4"));
     form->gr_lagerorte->item(0, Tfrm_lagerorte::kGroesse1)->setText(QStringLiteral("2"));
     form->gr_lagerorte->item(0, Tfrm_lagerorte::kGroesse1 + 2)->setText(QStringLiteral("3"));
     TQuery l(Db(), QStringLiteral("select Lagerbestand from Lagerstamm where LagerortID = 1 and Artikel = 'STIEFEL'"));
@@ -223,12 +245,35 @@ TEST_P(LagerFormulareTest, TheOverviewListsAnOrderExactly180DaysOldAndRefusesToD
     ASSERT_EQ(liste->RecordCount(), 1);
     EXPECT_EQ(liste->AsInteger(QStringLiteral("Bestell_nr")), 5);
 
+    // Column "M" draws the bullet as a picture for an order taken into stock, and no text.
+    auto zelle = [&](int row) {
+        QImage bild(24, 18, QImage::Format_ARGB32);
+        bild.fill(Qt::white);
+        QPainter p(&bild);
+        QStyleOptionViewItem opt;
+        opt.initFrom(uebersicht->gr_bestellungen);
+        opt.rect = bild.rect();
+        const QModelIndex i = uebersicht->gr_bestellungen->model()->index(row, 0);
+        uebersicht->gr_bestellungen->itemDelegateForColumn(0)->paint(&p, opt, i);
+        p.end();
+        return bild.pixelColor(4 + 6, 1 + 6);
+    };
+    EXPECT_NE(zelle(0), kBestellungImLagerFarbe);
+    TQuery(Db(), QStringLiteral("update Bestellungen set Status = 50 where Bestell_nr = 5")).ExecSQL();
+    uebersicht->ListeLaden();
+    EXPECT_EQ(zelle(0), kBestellungImLagerFarbe);
+    auto* legende = editor->findChild<QLabel*>(QStringLiteral("img_legende_be"));
+    ASSERT_TRUE(legende);
+    EXPECT_FALSE(legende->pixmap().isNull());
+
     Session().UserRights[brBE_Loeschen] = false;
     prompts->Expect(QStringLiteral("Sie haben nicht die Berechtigung um Bestellungen zu löschen!"));
     uebersicht->btn_BestellungloeschenClick();
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Bestellungen"), QStringLiteral("Bestell_nr = 5")), 1);
     Session().UserRights[brBE_Loeschen] = true;
-    prompts->Expect(QStringLiteral("Bestellung wirklich löschen ?"), mrYes).Expect(QStringLiteral("Bestellung wurde gelöscht."));
+    // The order is taken into stock by now: the stronger question.
+    prompts->Expect(QStringLiteral("Die Bestellung wurde bereits abgeschlossen!\r\rBestellung wirklich löschen?"), mrYes)
+        .Expect(QStringLiteral("Bestellung wurde gelöscht."));
     uebersicht->btn_BestellungloeschenClick();
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Bestellungen"), QStringLiteral("Bestell_nr = 5")), 0);
     EXPECT_TRUE(liste->IsEmpty());

@@ -11,6 +11,8 @@
 #include "support/rulesdb.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -102,6 +104,27 @@ TEST_P(FinanzuebersichtTest, TheMenuOpensOnTheExpensesLoadedAndNewExpensesAreSto
     f->btn_positionloeschenClick();
     EXPECT_EQ(CountRows(Db(), "Ausgaben", "ID = 3"), 0);
     EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+// The expense amounts turn money green once they have been left; the other entry fields keep their colour.
+TEST_P(FinanzuebersichtTest, AmountFieldsTurnMoneyGreenWhenLeft) {
+    Tfrm_finanzuebersicht* f = Oeffnen(QStringLiteral("ts_ausgaben"));
+    ASSERT_NE(f, nullptr);
+    const QColor geldGruen(0xC0, 0xDC, 0xC0);
+    auto verlassen = [](QWidget* feld) {
+        QFocusEvent aus(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(feld, &aus);
+    };
+    for (QLineEdit* betrag : {f->ed_betrag1x, f->DBEdit2, f->DBEdit6, f->DBEdit5, f->DBEdit9}) {
+        SCOPED_TRACE(betrag->objectName().toStdString());
+        EXPECT_NE(betrag->palette().color(QPalette::Base), geldGruen);
+        verlassen(betrag);
+        EXPECT_EQ(betrag->palette().color(QPalette::Base), geldGruen);
+    }
+    for (QLineEdit* anderes : {f->ed_datum, f->DBEdit1}) {
+        verlassen(anderes);
+        EXPECT_NE(anderes->palette().color(QPalette::Base), geldGruen);
+    }
 }
 
 TEST_P(FinanzuebersichtTest, PaidInvoicesShowSortAndGoIntoAPdf) {

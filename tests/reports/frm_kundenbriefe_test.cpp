@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
@@ -27,6 +28,16 @@
 #include <QTextEdit>
 
 namespace {
+// Runs `action` on the next modal dialog as soon as it is shown (the caller then blocks in exec()).
+void WhenModal(std::function<void(QWidget*)> action, int tries = 200) {
+    QTimer::singleShot(5, [action, tries] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            action(w);
+        else if (tries > 0)
+            WhenModal(action, tries - 1);
+    });
+}
+
 class KundenbriefeFormTest : public RulesDbTest {
 protected:
     void SetUp() override {
@@ -72,6 +83,57 @@ TEST_P(KundenbriefeFormTest, SavingTwiceKeepsOneRowWithTheSecondText) {
     EXPECT_EQ(b.Variante, 0);
     EXPECT_EQ(b.KundenListe, QStringList{"11"});
     EXPECT_TRUE(b.EmailAdressen.isEmpty());
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+// A single letter to a customer that does not exist is held up by the retry dialog of the customer fields
+// (not a plain message) and nothing is stored; "Wiederholen" puts the user back into the customer number.
+TEST_P(KundenbriefeFormTest, AnUnknownSingleRecipientGetsTheRetryDialogAndNothingIsStored) {
+    f->show();
+    f->ed_brieftitel->setText(QStringLiteral("Mahnung"));
+    f->me_brieftext->setPlainText(QStringLiteral("Text"));
+    struct Case {
+        const char* kunde;
+        const char* zeile1;
+    } cases[] = {{"99", "Kunde existiert nicht !"}, {"12a", "Kunde muß eine ganze Zahl sein !"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kunde);
+        f->ed_kunde->setText(QString::fromUtf8(c.kunde));
+        f->ed_brieftitel->setFocus();
+        QString kopf, info;
+        bool gezeigt = false;
+        WhenModal([&](QWidget* w) {
+            gezeigt = true;
+            kopf = w->findChild<QLabel*>(QStringLiteral("lbl_head"))->text();
+            info = w->findChild<QLabel*>(QStringLiteral("lbl_info"))->text();
+            w->findChild<QPushButton*>(QStringLiteral("btn_wiederholen"))->click();
+        });
+        f->btn_speichernClick();
+        EXPECT_TRUE(gezeigt);
+        EXPECT_EQ(kopf, QStringLiteral("Fehleingabe !"));
+        EXPECT_TRUE(info.startsWith(QString::fromUtf8(c.zeile1))) << info.toStdString();
+        EXPECT_EQ(f->focusWidget(), f->ed_kunde);
+        EXPECT_EQ(CountRows(Db(), "Kundenbriefe"), 0);
+    }
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+// An unsaved document of the editor waits in the local scratch table: writing, saving and printing a letter
+// leave it there.
+TEST_P(KundenbriefeFormTest, ALetterLeavesTheEditorsScratchRowsAlone) {
+    TTestDatabase lokal(TSqlDialect::SQLite);
+    CreateLocalRulesTables(lokal.Db());
+    SetLocalDb(lokal.Db());
+    InsertRow(lokal.Db(), "Artikelpositionen", {{"ID_Artikelposition", 1}, {"Artikel", "WARTET"}, {"Menge", 2.0}});
+    f->ed_kunde->setText(QStringLiteral("10"));
+    f->ed_brieftitel->setText(QStringLiteral("Angebot"));
+    f->me_brieftext->setPlainText(QStringLiteral("Text"));
+    prompts->Expect(QStringLiteral("Brief wurde gespeichert!"));
+    f->btn_speichernClick();
+    f->btn_briefdruckenClick();
+    EXPECT_EQ(m_jobs, 1);
+    EXPECT_EQ(CountRows(lokal.Db(), "Artikelpositionen", "Artikel = 'WARTET'"), 1);
+    SetLocalDb(QSqlDatabase());
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 

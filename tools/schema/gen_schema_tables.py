@@ -112,6 +112,8 @@ INDEXES = {
     'Bestellungen': [['Firma', 'Periode_be', 'Bestell_nr'], ['Artikel', 'Status']],
     'BestellungenVorschau': [['BenutzerSession']],
     'DruckAuftraege': [['Datum']],
+    # the rows of one session
+    'Hilfstabelle': [['BenutzerSession']],
     # a line number exists once per table: two writers drawing the same MAX+1 cannot both insert
     'GastroPositionen': [['UNIQUE', 'Tischnummer', 'Position_X']],
     'KassenbuchGastro': [['Datum']],
@@ -677,10 +679,14 @@ ADDED_TABLES = [
 # two positions of one article are filled each on its own. An invoice keeps the VAT liability and the country
 # of its recipient as they were when it was made, so printing it again never follows later master data.
 #
+# The scratch table `Hilfstabelle`: every row names the session that wrote it, so the free-EAN search and the
+# stock list's macro export of one workstation never empty or read another's rows.
+#
 # Restaurant tables: a locked table names the workstation that holds the lock and since when, so the
 # start-up of one workstation frees only its own locks, never a table another till or a phone has open.
 ADDED_COLUMNS = {
     'GastroObjekte': [('GesperrtVon', 'Text(100)', None), ('GesperrtSeit', 'Date/Time', None)],
+    'Hilfstabelle': [('BenutzerSession', 'Text(15)', None)],
     'Einstellungen': [('KassenSichVS', 'smallInt', None), ('TseClientIDS', 'Text(100)', None),
                       ('ZertifikatSeriennummerS', 'Text(100)', None), ('ZertifikatSeriennummerHexS', 'Text(100)', None),
                       ('ZdaIDS', 'Text(100)', None), ('RechnungssummenErgaenzt', 'smallInt', None)],

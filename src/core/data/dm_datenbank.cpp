@@ -154,14 +154,15 @@ struct TDialektText {
     const char* postgres;
     const char* mysql;
 };
-// Only five-digit serials count: a code with letters there cannot collide with an internal number.
+// Only five-digit serials count: a code with letters there cannot collide with an internal number. The rows
+// belong to the session `psession`.
 const TDialektText kDialektSql[] = {
     {"qry_EanInHT",
-     "Insert into Hilfstabelle (I1) Select Cast(Substr(EanCode,8,5) as Integer) as I1 from Artikelstamm where "
+     "Insert into Hilfstabelle (I1, BenutzerSession) Select Cast(Substr(EanCode,8,5) as Integer) as I1, :psession from Artikelstamm where "
      "Length(EanCode) = 13 and Substr(EanCode,8,5) glob '[0-9][0-9][0-9][0-9][0-9]'",
-     "Insert into Hilfstabelle (I1) Select Cast(Substring(EanCode,8,5) as Int) as I1 from Artikelstamm where "
+     "Insert into Hilfstabelle (I1, BenutzerSession) Select Cast(Substring(EanCode,8,5) as Int) as I1, :psession from Artikelstamm where "
      "Char_Length(EanCode) = 13 and Substring(EanCode,8,5) ~ '^[0-9]{5}$'",
-     "Insert into Hilfstabelle (I1) Select Cast(Substring(EanCode,8,5) as Signed) as I1 from Artikelstamm where "
+     "Insert into Hilfstabelle (I1, BenutzerSession) Select Cast(Substring(EanCode,8,5) as Signed) as I1, :psession from Artikelstamm where "
      "Char_Length(EanCode) = 13 and Substring(EanCode,8,5) regexp '^[0-9]{5}$'"},
     // The one-time customer of a firm. Two tills making the first sale of a new firm at once both insert
     // it: the second finds the row instead of failing on the key (and, on PostgreSQL, spoiling its save).

@@ -1622,9 +1622,10 @@ static const TSpaltenDef kHilfstabelle_main[] = {
     {"S8", "Text(255)", nullptr},
     {"S9", "Text(255)", nullptr},
     {"S10", "Text(255)", nullptr},
+    {"BenutzerSession", "Text(15)", nullptr},
 };
 static const char* const kKey_Hilfstabelle_main[] = {nullptr};
-static const char* const kIdx_Hilfstabelle_main[] = {nullptr};
+static const char* const kIdx_Hilfstabelle_main[] = {"BenutzerSession", nullptr};
 
 static const TSpaltenDef kInventurDetails_main[] = {
     {"Inventur", "Long", nullptr},
@@ -2193,7 +2194,7 @@ const TTabellenDef kTabellen[] = {
     {"GastroObjektTypen", TDatenbankTeil::Haupt, kGastroObjektTypen_main, 3, kKey_GastroObjektTypen_main, kIdx_GastroObjektTypen_main, kChk_GastroObjektTypen_main, kFk_GastroObjektTypen_main},
     {"GastroPositionen", TDatenbankTeil::Haupt, kGastroPositionen_main, 32, kKey_GastroPositionen_main, kIdx_GastroPositionen_main, nullptr, nullptr},
     {"Groessenschemas", TDatenbankTeil::Haupt, kGroessenschemas_main, 34, kKey_Groessenschemas_main, kIdx_Groessenschemas_main, nullptr, nullptr},
-    {"Hilfstabelle", TDatenbankTeil::Haupt, kHilfstabelle_main, 11, kKey_Hilfstabelle_main, kIdx_Hilfstabelle_main, nullptr, nullptr},
+    {"Hilfstabelle", TDatenbankTeil::Haupt, kHilfstabelle_main, 12, kKey_Hilfstabelle_main, kIdx_Hilfstabelle_main, nullptr, nullptr},
     {"InventurDetails", TDatenbankTeil::Haupt, kInventurDetails_main, 1, kKey_InventurDetails_main, kIdx_InventurDetails_main, nullptr, nullptr},
     {"Journal", TDatenbankTeil::Haupt, kJournal_main, 1, kKey_Journal_main, kIdx_Journal_main, nullptr, nullptr},
     {"Kassenbuch", TDatenbankTeil::Haupt, kKassenbuch_main, 1, kKey_Kassenbuch_main, kIdx_Kassenbuch_main, nullptr, nullptr},

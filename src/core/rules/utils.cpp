@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/data/database.h"
 #include "core/exceptions.h"
+#include "core/session.h"
 #include "core/settingsstore.h"
 #include "core/paths.h"
 #include "core/data/query.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
@@ -321,18 +323,34 @@ void EncodeStreamBase64(QIODevice& source, QIODevice& target) {
 
 // ---- EAN numbers ----
 
+QString HilfstabelleSession() {
+    const QString id = Session().CurrentSessionId;
+    return id.isEmpty() ? QStringLiteral("NOSESSION") : id;
+}
+
 void FillHilfstabelleEan() {
     QSqlDatabase db = MainDb();
-    TQuery(db, QStringLiteral("delete from Hilfstabelle")).ExecSQL();
-    TQuery(db, SharedSqlFor(QStringLiteral("qry_EanInHT"), db)).ExecSQL();
+    const QString session = HilfstabelleSession();
+    TQuery(db, QStringLiteral("delete from Hilfstabelle where BenutzerSession = :psession")).Param(QStringLiteral("psession"), session).ExecSQL();
+    TQuery(db, SharedSqlFor(QStringLiteral("qry_EanInHT"), db)).Param(QStringLiteral("psession"), session).ExecSQL();
 }
 
 QString NextFreeEanNummer() {
     FillHilfstabelleEan();
+    const QString session = HilfstabelleSession();
+    const auto aufraeumen = qScopeGuard([&session] {
+        try {
+            TQuery(MainDb(), QStringLiteral("delete from Hilfstabelle where BenutzerSession = :psession"))
+                .Param(QStringLiteral("psession"), session)
+                .ExecSQL();
+        } catch (const std::exception&) {
+            // the next search of this session empties them
+        }
+    });
     // The smallest serial that follows a used one and is itself unused. Walked in order here rather than
     // with a self-join, which needs no index and stays fast with 100000 serials.
-    TQuery q(MainDb(), QStringLiteral("select distinct I1 from Hilfstabelle order by I1"));
-    q.Open();
+    TQuery q(MainDb(), QStringLiteral("select distinct I1 from Hilfstabelle where BenutzerSession = :psession order by I1"));
+    q.Param(QStringLiteral("psession"), session).Open();
     if (q.IsEmpty())
         return QStringLiteral("00000");
     const qint64 smallest = q.AsLargeInt(QStringLiteral("I1"));

@@ -70,10 +70,14 @@ void EncodeStreamBase64(QIODevice& source, QIODevice& target);
 
 // ---- EAN numbers ----
 
-// Empties Hilfstabelle and fills I1 with the five-digit serial (positions 8 to 12) of every 13-character
-// article EAN code whose serial consists of digits.
+// The mark of this session's rows in the scratch table Hilfstabelle (`BenutzerSession`): the session id,
+// "NOSESSION" before the session has one.
+QString HilfstabelleSession();
+// Empties this session's rows of Hilfstabelle and fills I1 of new rows of the session with the five-digit
+// serial (positions 8 to 12) of every 13-character article EAN code whose serial consists of digits.
 void FillHilfstabelleEan();
-// The next free five-digit serial for an internal EAN code: the smallest unused serial above a used one,
+// The next free five-digit serial for an internal EAN code (through this session's rows of Hilfstabelle,
+// removed again afterwards): the smallest unused serial above a used one,
 // "00000" for an empty article table. When no serial above the used ones is left, the smallest unused
 // one below; when all 100000 are used, ETestException.
 QString NextFreeEanNummer();

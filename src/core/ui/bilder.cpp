@@ -3,8 +3,21 @@
 #include "core/rules/checks.h"
 #include "core/rules/utils.h"
 
+#include <QColor>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
+
+QPixmap ZeilenBullet(const QColor& farbe) {
+    QPixmap bild(12, 12);
+    bild.fill(Qt::transparent);
+    QPainter p(&bild);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(farbe);
+    p.drawEllipse(1, 1, 10, 10);
+    return bild;
+}
 
 void LoadPictureScaled(const QString& path, QLabel* image, int maxWidth, int maxHeight) {
     if (!image)

@@ -13,6 +13,7 @@
 #include "core/prompts.h"
 #include "core/rules/prices.h"
 #include "core/uebergabe.h"
+#include "core/ui/bilder.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/hilfe.h"
@@ -49,16 +50,7 @@ namespace {
 const QString kKeineDaten = QStringLiteral("keine Daten für Auftrag gefunden");
 
 // The bullet of a finished order, in the marker column and in the legend.
-QPixmap Bullet() {
-    QPixmap p(12, 12);
-    p.fill(Qt::transparent);
-    QPainter maler(&p);
-    maler.setRenderHint(QPainter::Antialiasing);
-    maler.setPen(Qt::NoPen);
-    maler.setBrush(QColor(0, 128, 0));
-    maler.drawEllipse(1, 1, 10, 10);
-    return p;
-}
+QPixmap Bullet() { return ZeilenBullet(QColor(0, 128, 0)); }
 
 // The layout of a tab, made when it has none yet.
 QVBoxLayout* Spalte(QWidget* w) {

@@ -14,6 +14,7 @@
 #include "core/report/report.h"
 #include "core/rules/checks.h"
 #include "core/startup.h"
+#include "core/ui/bilder.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/hilfe.h"
@@ -52,16 +53,7 @@
 
 namespace {
 // The invoiced mark: a blue bullet, as the customer history marks invoiced notes.
-QIcon VerrechnetBild() {
-    QPixmap bild(12, 12);
-    bild.fill(Qt::transparent);
-    QPainter p(&bild);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 255));
-    p.drawEllipse(1, 1, 10, 10);
-    return QIcon(bild);
-}
+QIcon VerrechnetBild() { return QIcon(ZeilenBullet(QColor(0, 0, 255))); }
 QStringList Zeilen(const QString& text) { return text.split(QLatin1Char('\n')); }
 } // namespace
 

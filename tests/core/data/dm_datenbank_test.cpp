@@ -369,7 +369,7 @@ TEST_P(DmDatenbankDialektTest, DialectTextsFollowTheServerKindAndRunOnTheirDatab
     Exec(t.Db(), QStringLiteral("insert into Artikelstamm (Artikel, EANCode, Lagerfuehrung) values ('A1', '9001234512345', 1)"));
     Exec(t.Db(), QStringLiteral("insert into Artikelstamm (Artikel, EANCode, Lagerfuehrung) values ('A2', '123', 1)"));
     Exec(t.Db(), QStringLiteral("insert into Artikelstamm (Artikel, EANCode, Lagerfuehrung) values ('A3', '9001234500042', 0)"));
-    TQuery(t.Db(), dm->Sql(QStringLiteral("qry_EanInHT"))).ExecSQL();
+    TQuery(t.Db(), dm->Sql(QStringLiteral("qry_EanInHT"))).Param(QStringLiteral("psession"), QStringLiteral("123456789012345")).ExecSQL();
     TQuery h(t.Db(), QStringLiteral("select I1 from Hilfstabelle order by I1"));
     h.Open();
     QList<int> serials;

@@ -614,7 +614,9 @@ TEST(SchemaIndexTest, EveryIndexedTableAndColumnIsInTheSchema) {
                                            QStringLiteral("Artikelpositionen.Empfaenger_MWST"),
                                            QStringLiteral("Artikelpositionen.Empfaenger_Land"),
                                            // the holder of a restaurant table's lock
-                                           QStringLiteral("GastroObjekte.GesperrtVon"), QStringLiteral("GastroObjekte.GesperrtSeit")};
+                                           QStringLiteral("GastroObjekte.GesperrtVon"), QStringLiteral("GastroObjekte.GesperrtSeit"),
+                                           // the session whose scratch row it is
+                                           QStringLiteral("Hilfstabelle.BenutzerSession")};
         const QStringList schema = SchemaColumns(table, teil);
         for (const QString& c : schema) {
             if (c == QLatin1String("ID") && schema.size() == 1)

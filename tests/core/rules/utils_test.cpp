@@ -7,6 +7,7 @@
 #include "core/data/schema.h"
 #include "core/session.h"
 #include "core/rules/utils.h"
+#include "support/rulesdb.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
 
@@ -106,6 +107,24 @@ TEST_P(EanNummerTest, NextFreeSerialIsTheFirstGapAboveAUsedSerial) {
             AddArticle(db, code);
         EXPECT_EQ(NextFreeEanNummer(), QString::fromLatin1(c.expected)) << c.expected;
     }
+}
+
+// Another workstation's scratch rows (its own session) neither count as used serials nor are emptied; this
+// session's rows are gone after the search.
+TEST_P(EanNummerTest, TheSearchKeepsToTheRowsOfItsOwnSession) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    CreateTables(db);
+    Session().CurrentSessionId = QStringLiteral("111111111111111");
+    for (int serial : {0, 1, 2})
+        TQuery(db, QStringLiteral("insert into Hilfstabelle (I1, BenutzerSession) values (:i, '222222222222222')"))
+            .Param(QStringLiteral("i"), serial)
+            .ExecSQL();
+    AddArticle(db, Ean(0));
+    EXPECT_EQ(NextFreeEanNummer(), QStringLiteral("00001"));
+    EXPECT_EQ(CountRows(db, QStringLiteral("Hilfstabelle"), QStringLiteral("BenutzerSession = '222222222222222'")), 3);
+    EXPECT_EQ(CountRows(db, QStringLiteral("Hilfstabelle"), QStringLiteral("BenutzerSession = '111111111111111'")), 0);
 }
 
 TEST_P(EanNummerTest, NoSerialInUseIsHandedOutWhenAllAreTaken) {
