@@ -41,6 +41,14 @@ constexpr int kHerunterfahrenMs = 300 * 1000;      // five minutes before the sw
 // Kept in the till's own section of the settings store, beside its other settings.
 const QString kBerichtSchluessel = kKassenSektion + QStringLiteral("/AutomatisationBericht");
 
+// A log line from a timer or a button of the automation: a log that cannot be written stops nothing.
+void Protokoll(const QString& text) {
+    try {
+        WriteProtokoll(ProtokollText(text));
+    } catch (const std::exception&) {
+    }
+}
+
 // While the till works alone, every message and question goes to the log and into the report of the run;
 // a question is answered No (nothing at night decides for the user). The service in force before comes back
 // at the end.
@@ -67,11 +75,8 @@ public:
         if (text.isEmpty())
             return;
         m_bericht << text;
-        try {
-            WriteProtokoll(ProtokollText(QStringLiteral("Automatisation: ") + text));
-        } catch (const std::exception&) {
-            // the report of the run still carries it
-        }
+        // A log that cannot be written: the report of the run still carries it.
+        Protokoll(QStringLiteral("Automatisation: ") + text);
     }
     const QStringList& Bericht() const { return m_bericht; }
 
@@ -86,7 +91,7 @@ void Melden(const QString& text) {
     if (g_nacht)
         g_nacht->Melden(text);
     else
-        WriteProtokoll(ProtokollText(QStringLiteral("Automatisation: ") + text));
+        Protokoll(QStringLiteral("Automatisation: ") + text);
 }
 
 void BerichtAblegen(const QStringList& bericht) {
@@ -207,12 +212,12 @@ void Tfrm_barverkauf::AutomatisationNachholen() {
             m_autoTag = QDate();
             ti_automatisationwarten->stop();
             const QString text = QStringLiteral("Automatisation übersprungen: ein Verkauf war offen.");
-            WriteProtokoll(text);
+            Protokoll(text);
             BerichtAblegen({text});
             return;
         }
         if (m_autoVersuche == 1)
-            WriteProtokoll(QStringLiteral("Automatisation wartet auf den offenen Verkauf."));
+            Protokoll(QStringLiteral("Automatisation wartet auf den offenen Verkauf."));
         ti_automatisationwarten->start();
         return;
     }
@@ -267,7 +272,7 @@ void Tfrm_barverkauf::AutomatisationAusfuehren() {
     }
     BerichtAblegen(nacht.Bericht());
     if (herunterfahren) {
-        WriteProtokoll(QStringLiteral("Automatisation: PC wird in 5 Minuten heruntergefahren."));
+        Protokoll(QStringLiteral("Automatisation: PC wird in 5 Minuten heruntergefahren."));
         ts_automatisation->btn_herunterfahrenabbrechen->setVisible(true);
         ti_herunterfahren->start();
     }
@@ -298,7 +303,7 @@ void Tfrm_barverkauf::CreateAutoMonatsbeleg(const QString& ordner, const QDate& 
         Melden(fehlt.isEmpty() ? QStringLiteral("keine Daten für automatischen Monatsbeleg!") : fehlt);
         return;
     }
-    WriteProtokoll(ProtokollText(QStringLiteral("Monatsbeleg Nr. %1-%2 gespeichert").arg(LetzterBonPeriode).arg(LetzterBonNummer)));
+    Protokoll(QStringLiteral("Monatsbeleg Nr. %1-%2 gespeichert").arg(LetzterBonPeriode).arg(LetzterBonNummer));
     const TKassenEinstellungen e = Einstellungen();
     TKassenDruck d;
     d.Drucker = e.BonDrucker.cb_drucker;
@@ -334,10 +339,7 @@ void Tfrm_barverkauf::RunAutoSicherung(const QString& ordner) {
 }
 
 void Tfrm_barverkauf::RunAutoArchivierung() {
-    try {
-        WriteProtokoll(QStringLiteral("Kasse wurde beschleunigt."));
-    } catch (const std::exception&) {
-    }
+    Protokoll(QStringLiteral("Kasse wurde beschleunigt."));
     try {
         const TKassenEinstellungen e = Einstellungen();
         const TArchivErgebnis r = ArchiviereTagesabrechnungen(Session().CurrentFirma, Kassennummer(e), Date());
@@ -373,7 +375,7 @@ void Tfrm_barverkauf::RunAutoArchivierung() {
         }
     } catch (const std::exception& ex) {
         const QString text = kArchivGescheitert + ExceptionMessage(ex);
-        WriteProtokoll(ProtokollText(text));
+        Protokoll(text);
         ShowMessage(text);
     }
 }
@@ -381,7 +383,7 @@ void Tfrm_barverkauf::RunAutoArchivierung() {
 void Tfrm_barverkauf::HerunterfahrenAbbrechen() {
     ti_herunterfahren->stop();
     ts_automatisation->btn_herunterfahrenabbrechen->setVisible(false);
-    WriteProtokoll(QStringLiteral("Automatisation: Herunterfahren abgebrochen."));
+    Protokoll(QStringLiteral("Automatisation: Herunterfahren abgebrochen."));
 }
 
 void Tfrm_barverkauf::ti_herunterfahrenTimer() {
