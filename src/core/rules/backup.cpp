@@ -22,6 +22,10 @@
 
 #include <libgcab.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 QString DatabaseName() {
@@ -276,6 +280,34 @@ bool PackSqlServerBackup(const QString& zielOrdner) {
         throw ETestException(QStringLiteral("Die Sicherungsdatei ist leer: ") + dump);
     WriteCabArchive(built, scratch, name + QStringLiteral("S.bak"));
     return CopyIntoTarget(built, folder, name + stamp + QStringLiteral(".cab"));
+}
+
+void KomprimiereDatenbankdatei(const QString& datei) {
+    const QFileInfo info(datei);
+    if (!info.isFile())
+        throw ETestException(QStringLiteral("Die Datenbankdatei wurde nicht gefunden: ") + datei);
+    // A log beside the file belongs to a connection that still has it open: it must not be swapped under it.
+    for (const char* beidatei : {"-wal", "-journal"})
+        if (QFileInfo::exists(datei + QLatin1String(beidatei)))
+            throw ETestException(QStringLiteral("Die Datenbank wird noch von einem anderen Programm verwendet."));
+    const QString endung = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString kopie = info.dir().filePath(info.completeBaseName() + QStringLiteral("R") + endung);
+    const QString alt = info.dir().filePath(info.completeBaseName() + QStringLiteral("OOO") + endung);
+    TAufraeumen cleanup({kopie});
+    CopySqliteDatabase(info.absoluteFilePath(), kopie);
+    const TPruefung p = QuickCheckDatei(kopie);
+    if (!p.ok)
+        throw ETestException(BeschaedigtMeldung(kopie, p.befund));
+    for (const char* beidatei : {"", "-wal", "-shm"})
+        QFile::remove(alt + QLatin1String(beidatei));
+    // A second name for the old file costs no space; a copy only where the file system has no links.
+    std::error_code fehler;
+    std::filesystem::create_hard_link(QFile::encodeName(datei).toStdString(), QFile::encodeName(alt).toStdString(), fehler);
+    if (fehler && !QFile::copy(datei, alt))
+        throw ETestException(QStringLiteral("Datenbank ") + info.fileName() + QStringLiteral(" konnte nicht umbenannt werden!"));
+    // rename(2) replaces the working file in one step.
+    if (std::rename(QFile::encodeName(kopie).constData(), QFile::encodeName(datei).constData()) != 0)
+        throw ETestException(QStringLiteral("Datenbank ") + QFileInfo(kopie).fileName() + QStringLiteral(" konnte nicht umbenannt werden!"));
 }
 
 void DumpServerDatenbank(const QSqlDatabase& db, const QString& file) {

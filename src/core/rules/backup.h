@@ -50,6 +50,12 @@ void AutoBackupDatenbank(const QString& zielOrdner);
 // command line. Throws ETestException with the tool's message when the dump fails or takes over 300 s.
 void DumpServerDatenbank(const QSqlDatabase& db, const QString& file);
 
+// Compacts the embedded database file `datei`, which no connection may have open: a compacted copy
+// "<name>R<ext>" beside it (VACUUM INTO, in process: no outside program, no password anywhere), checked, then
+// the old file kept as "<name>OOO<ext>" and the copy given the working name in one rename, so the working
+// name always names a whole database. Throws ETestException with the reason; the file is then as it was.
+void KomprimiereDatenbankdatei(const QString& datei);
+
 // Writes `archive` (replacing it) holding the one file `file` under the name `nameInArchive`. Throws
 // ETestException with the reason when it cannot.
 void WriteCabArchive(const QString& archive, const QString& file, const QString& nameInArchive);

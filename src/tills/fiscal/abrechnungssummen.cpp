@@ -64,6 +64,16 @@ QString BelegTabelle(TAbrechnungsKasse kasse) {
     return kasse == TAbrechnungsKasse::Shop ? QStringLiteral("Barverkaeufe") : QStringLiteral("BarverkaeufeGastro");
 }
 
+QString BelegArchivTabelle(TAbrechnungsKasse kasse) {
+    return kasse == TAbrechnungsKasse::Shop ? QStringLiteral("BarverkaeufeShopVerschieben") : QStringLiteral("BarverkaeufeGastroVerschieben");
+}
+
+QString BelegeMitArchiv(const QString& tabelle, const QString& archiv, const QStringList& spalten) {
+    const QString s = spalten.join(QStringLiteral(", "));
+    return QStringLiteral("(select ") + s + QStringLiteral(" from ") + tabelle + QStringLiteral(" union all select ") + s +
+           QStringLiteral(" from ") + archiv + QLatin1Char(')');
+}
+
 TZahlartFilter TZahlartFilter::Keine() {
     TZahlartFilter f;
     f.Angehakt.fill(false);

@@ -28,6 +28,11 @@ struct TAbrechnungSummen {
 // The receipt table the sums read: the retail till's or the restaurant's.
 enum class TAbrechnungsKasse { Shop, Gastro };
 QString BelegTabelle(TAbrechnungsKasse kasse);
+// Its archive: the closings the retail till's automation moved out of the live table.
+QString BelegArchivTabelle(TAbrechnungsKasse kasse);
+// The rows of a live receipt table and of its archive as one table expression with the given columns. The
+// fiscal exports read it: archived receipts must stay exportable for as long as the law keeps them.
+QString BelegeMitArchiv(const QString& tabelle, const QString& archiv, const QStringList& spalten);
 
 // The payment kinds a sum or list covers: the check boxes of the page, kind 0 (cash) .. 6 (chip). The
 // restaurant has six boxes; its seventh kind is never covered there.

@@ -3,6 +3,7 @@
 #include "core/data/query.h"
 #include "core/exceptions.h"
 #include "core/paths.h"
+#include "tills/fiscal/abrechnungssummen.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -65,12 +66,26 @@ QByteArray JsonListe(const QStringList& texte) {
 
 } // namespace
 
-QString DepAbfrage(TBonTabelle tabelle) {
+QString DepAbfrage(TBonTabelle tabelle) { return DepAbfrage(DepQuelle(tabelle, false)); }
+
+QString DepQuelle(TBonTabelle tabelle, bool mitArchiv) {
+    if (!mitArchiv)
+        return Tabellenname(tabelle);
+    const QString archiv = BelegArchivTabelle(tabelle == TBonTabelle::Barverkaeufe ? TAbrechnungsKasse::Shop : TAbrechnungsKasse::Gastro);
+    return BelegeMitArchiv(Tabellenname(tabelle), archiv,
+                           {QStringLiteral("ID_Barverkaufspositionen"), QStringLiteral("Periode_bv"), QStringLiteral("Barverkauf_nr"),
+                            QStringLiteral("JWSSignatur"), QStringLiteral("JWSString"), QStringLiteral("Signaturzertifikat"),
+                            QStringLiteral("Zertifizierungsstellen"), QStringLiteral("Firma"), QStringLiteral("KassenID"),
+                            QStringLiteral("Erfassung")}) +
+           QStringLiteral(" b");
+}
+
+QString DepAbfrage(const QString& quelle) {
     return QStringLiteral(
                "select ID_Barverkaufspositionen, Periode_bv, Barverkauf_nr, JWSSignatur, "
                "case when Signaturzertifikat = :pzertifikat or Signaturzertifikat is null or Signaturzertifikat in ('', 'A') "
                "then 1 else 0 end as GleichesZertifikat from ") +
-           Tabellenname(tabelle) +
+           quelle +
            QStringLiteral(" where Firma = :pfirma and KassenID = :pkassenid and ID_Barverkaufspositionen > :pnach and "
                           "Erfassung >= :pvon and Erfassung < :pbis and ") +
            RksvSigniertBedingung() + QStringLiteral(" order by ID_Barverkaufspositionen");
@@ -78,7 +93,22 @@ QString DepAbfrage(TBonTabelle tabelle) {
 
 TDepExport SchreibeDepExport(const QString& datei, int firma, const QString& kassenId, const QDate& von, const QDate& bis,
                              TBonTabelle tabelle, const QSqlDatabase& db) {
-    TQuery q(db, DepAbfrage(tabelle));
+    // Receipts of the range that the automation moved into the archive are part of the export; the archive is
+    // read only when the range reaches it.
+    bool mitArchiv = false;
+    {
+        const QString archiv = BelegArchivTabelle(tabelle == TBonTabelle::Barverkaeufe ? TAbrechnungsKasse::Shop : TAbrechnungsKasse::Gastro);
+        TQuery a(db, QStringLiteral("select count(*) as N from ") + archiv +
+                         QStringLiteral(" where Erfassung >= :pvon and Erfassung < :pbis and Firma = :pfirma and KassenID = :pkassenid"));
+        a.Param(QStringLiteral("pvon"), QDateTime(von, QTime(0, 0)))
+            .Param(QStringLiteral("pbis"), QDateTime(bis.addDays(1), QTime(0, 0)))
+            .Param(QStringLiteral("pfirma"), firma)
+            .Param(QStringLiteral("pkassenid"), kassenId.trimmed())
+            .Open();
+        mitArchiv = a.AsInteger(QStringLiteral("N")) > 0;
+    }
+    const QString quelle = DepQuelle(tabelle, mitArchiv);
+    TQuery q(db, DepAbfrage(quelle));
     QString zertifikatText;  // the stored certificate of the open group, as the query compares it
     const auto oeffnen = [&](qint64 nach) {
         q.Close();
@@ -122,7 +152,7 @@ TDepExport SchreibeDepExport(const QString& datei, int firma, const QString& kas
         if (q.AsInteger(QStringLiteral("GleichesZertifikat")) == 0) {
             // Another certificate: read it once, and compare from here on with it. Stored texts of one
             // certificate that differ only in their line ends stay one group.
-            TQuery z(db, QStringLiteral("select Signaturzertifikat, Zertifizierungsstellen from ") + Tabellenname(tabelle) +
+            TQuery z(db, QStringLiteral("select Signaturzertifikat, Zertifizierungsstellen from ") + quelle +
                              QStringLiteral(" where ID_Barverkaufspositionen = :pid"));
             z.Param(QStringLiteral("pid"), id).Open();
             zertifikatText = z.AsString(QStringLiteral("Signaturzertifikat"));

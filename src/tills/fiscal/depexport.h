@@ -36,6 +36,10 @@ struct TDepExport {
 // pbis), each with a flag whether its certificate is `pzertifikat` (or none): the certificate texts are read
 // only where a new one begins, so a long export does not carry them once per receipt.
 QString DepAbfrage(TBonTabelle tabelle);
+// The same over the live rows and their archive (DepQuelle): used when the range reaches archived receipts.
+QString DepAbfrage(const QString& quelle);
+// The rows the export reads: the live table, or with `mitArchiv` the live table and its archive as one.
+QString DepQuelle(TBonTabelle tabelle, bool mitArchiv);
 
 inline const QString kKeineDepDaten = QStringLiteral("keine Daten für Export!");
 

@@ -601,6 +601,36 @@ QString DsfinvKopfzeile(const QString& datei) {
 
 // ---- The run ----------------------------------------------------------------------------------------------------
 
+namespace {
+
+// The receipt rows the run reads: the live table, and its archive as well when closings of the range were
+// moved there by the till's automation (they stay part of the export).
+QString DsfinvQuelle(const TDsfinvAuftrag& a, const QSqlDatabase& db) {
+    const QString tabelle = BelegTabelle(a.Kasse);
+    const QString archiv = BelegArchivTabelle(a.Kasse);
+    TQuery q(db, QStringLiteral("select count(*) as N from ") + archiv +
+                     QStringLiteral(" where Firma = :pfirma and Kassa between :pvonkassa and :pbiskassa and Tagesabrechnung >= :pvondatum "
+                                    "and Tagesabrechnung < :pbisdatum and Status >= 1"));
+    q.Param(QStringLiteral("pfirma"), a.Firma)
+        .Param(QStringLiteral("pvonkassa"), a.KassenFilter)
+        .Param(QStringLiteral("pbiskassa"), a.KassenFilter)
+        .Param(QStringLiteral("pvondatum"), QDateTime(a.Von, QTime(0, 0)))
+        .Param(QStringLiteral("pbisdatum"), QDateTime(a.Bis.addDays(1), QTime(0, 0)))
+        .Open();
+    if (q.AsInteger(QStringLiteral("N")) == 0)
+        return tabelle;
+    QStringList spalten;
+    for (const char* s : kSpaltenNamen)
+        spalten << QString::fromLatin1(s);
+    // The article's and group's columns come from their own tables.
+    spalten = spalten.mid(0, sSteuerID + 1);
+    spalten << QStringLiteral("Status");
+    return BelegeMitArchiv(tabelle, archiv, spalten);
+}
+
+} // namespace
+
+
 TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase& db) {
     if (!a.KassenSichV)
         throw ETestException(kDsfinvTseAus);
@@ -658,7 +688,7 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
         TZeilenschreiber w(a, firmaUid);
         QList<TAbschluss> abschluesse;
         {
-            TQuery q(db, DsfinvAbfrage(tabelle));
+            TQuery q(db, DsfinvAbfrage(DsfinvQuelle(a, db)));
             q.Param(QStringLiteral("pfirma"), a.Firma)
                 .Param(QStringLiteral("pvonkassa"), a.KassenFilter)
                 .Param(QStringLiteral("pbiskassa"), a.KassenFilter)

@@ -164,6 +164,7 @@ void Tfrm_barverkauf::FormShow() {
         KassenStopp(*stopp);
     // What the start-up brought back or filled in (switches, till ids, folders) is kept at once.
     EinstellungenSpeichern();
+    AutomatisationsberichtZeigen();
 }
 
 void Tfrm_barverkauf::KassenStopp(const QString& grund) {

@@ -4,6 +4,7 @@
 #include "tills/fiscal/fiskalidentitaet.h"
 #include "tills/fiscal/kassentse.h"
 #include "tills/fiscal/tse_dienst.h"
+#include "tills/fiscal/tagesabrechnung.h"
 #include "tills/fiscal/tischsummen.h"
 #include "tills/retail/barverkaufspeichern.h"
 #include "tills/retail/bondruck.h"
@@ -12,6 +13,7 @@
 #include "tills/retail/verkauf.h"
 #include "tills/retail/tagesabrechnungsdruck.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -153,8 +155,9 @@ public:
     // "KASSE ABRECHNEN": asks, closes the till's open receipts in one transaction, refreshes the page, then
     // the cash-out withdrawal and the terminal's end of day; a failure is shown and logged.
     void btn_kassa_abrechnenClick();
-    // The same closing without question, refresh, print, withdrawal or terminal (the automation).
-    void RunAutoTagesabrechnung();
+    // The same closing without question, refresh, print, withdrawal or terminal (the automation); the closing
+    // written (number 0: nothing was open), nothing after a failure (which was reported).
+    std::optional<TTagesabrechnung> RunAutoTagesabrechnung();
     // The prints of the page: the open receipts (straight to the printer when the closing prints), the listed
     // closings, the selected closing.
     void btn_tagesabrechnungClick(bool direkt);
@@ -162,6 +165,29 @@ public:
     void btn_tagesabrechnung_wClick();
     // "Datenbank sichern [F8]".
     void btn_sichernClick();
+    // ---- Automation (frm_barverkauf_automatisation.cpp) ---------------------------------------------------------
+    // The daily alarm of cl_automatisation: the ticked tasks of the page "Automatisation" in their order, with
+    // no window that waits for anybody; results and failures go to the log and are shown at the next opening
+    // of the till. A sale open at the alarm is waited for (once a minute, half an hour at most), then the
+    // run is skipped with a log line.
+    void cl_automatisationAlarm();
+    // The wait for an open sale: tries the run again now.
+    void AutomatisationNachholen();
+    // The tasks: the day's and the month's article journal as PDF, the month receipt as PDF, the backup into
+    // `ordner`, and the move of old closings into the archive with the compaction of the database.
+    void ExportArtikeljournalTagPdf(const QString& ordner, const QDate& tag);
+    void ExportArtikeljournalMonatPdf(const QString& ordner, const QDate& tag);
+    void CreateAutoMonatsbeleg(const QString& ordner, const QDate& tag);
+    void RunAutoSicherung(const QString& ordner);
+    void RunAutoArchivierung();
+    // The switch-off five minutes after a run: the till stays usable meanwhile and the page "Automatisation"
+    // offers to cancel it.
+    QTimer* ti_herunterfahren = nullptr;
+    QTimer* ti_automatisationwarten = nullptr;
+    void HerunterfahrenAbbrechen();
+    void ti_herunterfahrenTimer();
+    // What the last unattended run reported, shown once at the next opening of the till.
+    void AutomatisationsberichtZeigen();
     // A stored receipt again, on the screen or on the printer: one copy, on the A4 printer when a receipt with
     // a customer is asked for in A4.
     void BonNachdruck(int periode, int nummer, bool vorschau, int kunde = 0);
@@ -352,6 +378,10 @@ private:
     bool m_laden = false;      // settings are being put into the controls: no change is confirmed
     int m_letzteSeite = 0;
     QString m_stoppgrund;
+    void AutomatisationVerbinden();
+    void AutomatisationAusfuehren();
+    QDate m_autoTag;        // the day of the alarm being run
+    int m_autoVersuche = 0; // the open sale waited for so far
     TKassenEinstellungen m_gespeichert;  // as last kept (the secrets that are already in the secret store)
     std::optional<TFiskalIdentitaet> m_gespiegelt;
 

@@ -128,10 +128,11 @@ void Tfrm_barverkauf::btn_kassa_abrechnenClick() {
     }
 }
 
-void Tfrm_barverkauf::RunAutoTagesabrechnung() {
+std::optional<TTagesabrechnung> Tfrm_barverkauf::RunAutoTagesabrechnung() {
     const TKassenEinstellungen e = Einstellungen();
     if (const std::optional<TAbschluss> a = Abschluss(e))
-        Abrechnen(e, Now(), *a);
+        return Abrechnen(e, Now(), *a);
+    return std::nullopt;
 }
 
 void Tfrm_barverkauf::btn_sichernClick() {

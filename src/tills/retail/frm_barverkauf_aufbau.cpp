@@ -112,6 +112,7 @@ void Tfrm_barverkauf::Verbinden() {
 
     // The commands whose work the program does not offer yet say so instead of doing nothing.
     new TRksvBedienung(*this);
+    AutomatisationVerbinden();
 
     // F8 (backup) and F3 (the closings' renumbering) come through the till's key handling with the service PIN.
     QPushButton* nummern = Einstellungen3().btn_TagesabrechnungenNummernVergabe;

@@ -42,7 +42,7 @@ void RegisterKassenGeraete(const TKassenGeraete& geraete);
 const TKassenGeraete& KassenGeraete();
 
 // The till's automation clock (`cl_automatisation`): raises Alarm once a day at the set time while it is
-// armed. The clock of the program drives it (a fixed time in tests), checked every few seconds.
+// armed. A timer runs to the next alarm time as the program's clock (a fixed time in tests) tells it.
 class TAlarmUhr : public QObject {
     Q_OBJECT
 public:
@@ -53,11 +53,14 @@ public:
     QTime Alarmzeit() const { return m_zeit; }
     // Checks the time now; the timer calls it, tests may too.
     void Pruefen();
+    // The timer to the next alarm (at most an hour, then it looks again).
+    QTimer* Zeitgeber() const { return m_timer; }
 
 Q_SIGNALS:
     void Alarm();
 
 private:
+    void Planen();
     QTimer* m_timer = nullptr;
     bool m_scharf = false;
     QTime m_zeit;

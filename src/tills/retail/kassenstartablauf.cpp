@@ -32,6 +32,7 @@
 #include "tills/retail/panel_zahlung.h"
 #include "tills/retail/seite_artikeljournal.h"
 #include "tills/retail/seite_automatisation.h"
+#include "tills/fiscal/automatisation.h"
 #include "tills/retail/seite_barverkauf.h"
 #include "tills/retail/seite_einstellungen.h"
 #include "tills/retail/seite_kassenbuch.h"
@@ -259,9 +260,7 @@ std::optional<QString> TKassenStartAblauf::Schritt17_Seiten() {
 
 std::optional<QString> TKassenStartAblauf::Schritt18_Automatisation() {
     const auto& a = m_e.Automatisation;
-    // The daily journal alone does not arm the clock.
-    const bool scharf = a.cb_tagesabrechnungstarten || a.cb_monatsabrechnungstarten || a.cb_artikeljournalmonatstarten;
-    m_k.cl_automatisation->Scharf(scharf, QTime(a.ed_stunden, a.ed_minuten, a.ed_sekunden));
+    m_k.cl_automatisation->Scharf(AutomatisationScharf(AutomatisationsOptionen(m_e)), QTime(a.ed_stunden, a.ed_minuten, a.ed_sekunden));
     return std::nullopt;
 }
 

@@ -105,6 +105,45 @@ TZurueck<F> Zurueck(F f) {
 }
 } // namespace
 
+bool TRksvBedienung::SonderbelegSpeichern(const TSonderbeleg& beleg, QObject* knopf, QString* fehler) {
+    if (!SonderartikelAnlegen(beleg, Session().KleinunternehmerMode)) {
+        if (fehler)
+            *fehler = QStringLiteral("Artikel für ") + beleg.Name + QStringLiteral(" nicht gefunden!");
+        return false;
+    }
+    TDataSet* bon = dm_barverkaeufe ? dm_barverkaeufe->tbl_barverkauferfassen : nullptr;
+    if (!bon || !bon->Active())
+        return false;
+    // The payment procedure must take the price 0: the check of zero prices is off while the receipt is
+    // stored, without keeping that as a setting.
+    QCheckBox* nullpreise = m_k.Einstellungen1().cb_nullpreise;
+    const bool nullpreiseVorher = nullpreise->isChecked();
+    const auto nullpreiseZurueck = Zurueck([nullpreise, nullpreiseVorher] {
+        const QSignalBlocker b(nullpreise);
+        nullpreise->setChecked(nullpreiseVorher);
+    });
+    TBonPanel& b = m_k.Bon();
+    // The receipt is the special line alone: a new sale first.
+    m_k.btn_neuerbarverkaufClick(b.btn_neuerbarverkauf);
+    b.ed_kunde_bv->setText(QStringLiteral("0"));
+    b.ed_kunde_bv_name->setText(QStringLiteral("Einmalkunde"));
+    {
+        const QSignalBlocker sperre(nullpreise);
+        nullpreise->setChecked(false);
+    }
+    bon->Append();
+    bon->SetValue(QStringLiteral("Artikel"), beleg.Artikel);
+    bon->SetValue(QStringLiteral("Menge"), 1);
+    bon->SetValue(QStringLiteral("ArtikelName"), beleg.Name_AR);
+    bon->SetValue(QStringLiteral("Einheit"), QString());
+    for (const char* feld : {"Preis", "Rabatt", "Einkaufspreis", "Gesamt"})
+        bon->SetValue(QString::fromLatin1(feld), 0.0);
+    bon->Post();
+    m_k.LetzterBonFirma = m_k.LetzterBonPeriode = m_k.LetzterBonNummer = 0;
+    m_k.btn_speichernClick(knopf);
+    return m_k.LetzterBonNummer != 0;
+}
+
 void TRksvBedienung::btn_nullbelegeClick() {
     TEinstellungenRksv& r = m_k.Rksv();
     const QString fehler = PruefeKassenID(r.ed_kassenID->text());
@@ -125,14 +164,6 @@ void TRksvBedienung::btn_nullbelegeClick() {
     const TSonderbeleg* beleg = Sonderbeleg(wahl);
     if (!beleg)
         return;
-    // The payment procedure must take the price 0: the check of zero prices is off while the receipt is
-    // stored, without keeping that as a setting.
-    QCheckBox* nullpreise = m_k.Einstellungen1().cb_nullpreise;
-    const bool nullpreiseVorher = nullpreise->isChecked();
-    const auto nullpreiseZurueck = Zurueck([nullpreise, nullpreiseVorher] {
-        const QSignalBlocker b(nullpreise);
-        nullpreise->setChecked(nullpreiseVorher);
-    });
     if (!AskYesNo(QStringLiteral("Wirklich einen ") + beleg->Name + QStringLiteral(" erstellen?")))
         return;
     const int firma = Session().CurrentFirma;
@@ -141,38 +172,16 @@ void TRksvBedienung::btn_nullbelegeClick() {
         ShowMessage(kStartbelegVorhanden);
         return;
     }
-    if (!SonderartikelAnlegen(*beleg, Session().KleinunternehmerMode)) {
-        ShowMessage(QStringLiteral("Artikel für ") + beleg->Name + QStringLiteral(" nicht gefunden!"));
-        return;
-    }
-    TDataSet* bon = dm_barverkaeufe ? dm_barverkaeufe->tbl_barverkauferfassen : nullptr;
-    if (!bon || !bon->Active())
-        return;
-    TBonPanel& b = m_k.Bon();
-    m_k.btn_neuerbarverkaufClick(b.btn_neuerbarverkauf);
-    b.ed_kunde_bv->setText(QStringLiteral("0"));
-    b.ed_kunde_bv_name->setText(QStringLiteral("Einmalkunde"));
-    {
-        const QSignalBlocker sperre(nullpreise);
-        nullpreise->setChecked(false);
-    }
-    bon->Append();
-    bon->SetValue(QStringLiteral("Artikel"), beleg->Artikel);
-    bon->SetValue(QStringLiteral("Menge"), 1);
-    bon->SetValue(QStringLiteral("ArtikelName"), beleg->Name_AR);
-    bon->SetValue(QStringLiteral("Einheit"), QString());
-    for (const char* feld : {"Preis", "Rabatt", "Einkaufspreis", "Gesamt"})
-        bon->SetValue(QString::fromLatin1(feld), 0.0);
-    bon->Post();
-
     QPushButton* bargeld = m_k.Zahlung().btn_bargeld;
     const auto tagZurueck = Zurueck([bargeld] { bargeld->setProperty("Tag", 0); });
     bargeld->setProperty("Tag", beleg->Art == sbStart ? 1 : 0);
-    m_k.LetzterBonFirma = m_k.LetzterBonPeriode = m_k.LetzterBonNummer = 0;
-    m_k.btn_speichernClick(bargeld);
-    // The payment procedure shows its own errors; nothing was stored then, and nothing more is said.
-    if (m_k.LetzterBonNummer == 0)
+    QString artikelFehlt;
+    if (!SonderbelegSpeichern(*beleg, bargeld, &artikelFehlt)) {
+        // The payment procedure shows its own errors; nothing was stored then, and nothing more is said.
+        if (!artikelFehlt.isEmpty())
+            ShowMessage(artikelFehlt);
         return;
+    }
     WriteProtokoll(ProtokollText(QStringLiteral("RKSV ") + beleg->Name + QStringLiteral(" Nr. %1-%2 gespeichert")
                                      .arg(m_k.LetzterBonPeriode)
                                      .arg(m_k.LetzterBonNummer)));

@@ -4,6 +4,7 @@
 #include <functional>
 
 class Tfrm_barverkauf;
+struct TSonderbeleg;
 
 // The RKSV commands of the retail till: the switch, "neue Karte", the files for the tax advisor and the DEP
 // export ("FA"). One object per till, a child of its frame, wired to the controls of the pages.
@@ -25,6 +26,11 @@ public:
     // payment procedure with the cash button (the start receipt as the chain's start). The result is shown
     // only after the receipt was stored; a stored start receipt locks the cash register id for good.
     void btn_nullbelegeClick();
+    // One zero line of the special receipt's article (created when missing), keyed as a new sale and stored
+    // through the payment procedure with `knopf`; the zero-price check is off meanwhile. False when the
+    // article is missing ("Artikel für <Name> nicht gefunden!" in `fehler`) or nothing was stored (the payment
+    // procedure has said why); LetzterBon* of the till name the stored receipt.
+    bool SonderbelegSpeichern(const TSonderbeleg& beleg, QObject* knopf, QString* fehler = nullptr);
     // "RKSV füllen": the receipts of the cash box after a row number signed again, in one transaction.
     void btn_rksvfuellenClick();
 

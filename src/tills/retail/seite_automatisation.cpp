@@ -4,7 +4,9 @@
 #include "tills/retail/kassenfelder.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -34,4 +36,13 @@ TSeiteAutomatisation::TSeiteAutomatisation(Tfrm_barverkauf& kasse, QWidget* pare
     cb_rechnungenverschieben = a.Check("cb_rechnungenverschieben",
                                        QStringLiteral("Rechnungen älter als ein Jahr auslagern damit die Kasse schnell bleibt."));
     cb_autoshutdown = a.Check("cb_autoshutdown", QStringLiteral("abschließend danach PC herunterfahren"));
+    auto* hinweis = new QLabel(QStringLiteral("Der PC muß zur eingestellten Zeit eingeschaltet sein. Nach einer Änderung dieser "
+                                              "Einstellungen muß das Programm neu gestartet werden."),
+                               ts_autotagesabrechnung);
+    hinweis->setObjectName(QStringLiteral("lbl_automatisationhinweis"));
+    hinweis->setWordWrap(true);
+    v->addWidget(hinweis);
+    btn_herunterfahrenabbrechen = MakeButton(this, "btn_herunterfahrenabbrechen", QStringLiteral("Herunterfahren abbrechen"));
+    btn_herunterfahrenabbrechen->setVisible(false);
+    v->addWidget(btn_herunterfahrenabbrechen);
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "tills/fiscal/automatisation.h"
+#include "tills/retail/kasseneinstellungen.h"
+
 #include <QWidget>
 
 class QCheckBox;
+class QPushButton;
 class QLineEdit;
 class QSpinBox;
 class QTabWidget;
@@ -29,4 +33,9 @@ public:
     QLineEdit* ed_datenbanksichern = nullptr;
     QCheckBox* cb_rechnungenverschieben = nullptr;
     QCheckBox* cb_autoshutdown = nullptr;
+    // Shown while the switch-off after a run waits.
+    QPushButton* btn_herunterfahrenabbrechen = nullptr;
 };
+
+// The ticks of the page as the settings hold them.
+TAutomatisationsOptionen AutomatisationsOptionen(const TKassenEinstellungen& e);

@@ -5,6 +5,7 @@
 #include "werkzeugtest.h"
 
 #include "core/data/query.h"
+#include "core/data/schema.h"
 #include "core/exceptions.h"
 #include "core/paths.h"
 #include "support/rulesdb.h"
@@ -182,6 +183,32 @@ TEST_P(DepExportTest, TheExportReadsThroughAnIndex) {
     for (const QString& zeile : plan)
         EXPECT_FALSE(zeile.startsWith(QStringLiteral("SCAN Barverkaeufe")) && !zeile.contains(QStringLiteral("INDEX")))
             << zeile.toStdString();
+}
+
+// Receipts that the till's automation moved into the archive stay in the export, in their groups and order.
+TEST_P(DepExportTest, ArchivedReceiptsStayInTheExport) {
+    TSignierKasse k(Db(), 1, QStringLiteral("KASSE1"), aes);
+    k.Beleg(0, Zeit(1, 8), TSignierKasse::Start);
+    k.Beleg(10, Zeit(1, 9));
+    tool->Schalter(QStringLiteral("KartenNummer"), QStringLiteral("2"));
+    k.KarteLesen();
+    k.Beleg(20, Zeit(2, 9));
+    k.Beleg(-20, Zeit(2, 11), TSignierKasse::Storno);
+    const QByteArray vorher = Lesen(Export(QDate(2024, 3, 1), QDate(2024, 3, 2)).Datei);
+
+    // Day 1 and the first receipt of day 2 into the archive.
+    const QString wo = QStringLiteral(" where Erfassung < :pbis");
+    const QString spalten = SchemaColumns(QStringLiteral("Barverkaeufe")).join(QStringLiteral(", "));
+    TQuery kopie(Db(), QStringLiteral("insert into BarverkaeufeShopVerschieben (") + spalten + QStringLiteral(") select ") + spalten +
+                           QStringLiteral(" from Barverkaeufe") + wo);
+    EXPECT_GT(kopie.Param(QStringLiteral("pbis"), Zeit(2, 10)).ExecSQL(), 0);
+    TQuery(Db(), QStringLiteral("delete from Barverkaeufe") + wo).Param(QStringLiteral("pbis"), Zeit(2, 10)).ExecSQL();
+
+    const TDepExport e = Export(QDate(2024, 3, 1), QDate(2024, 3, 2));
+    EXPECT_EQ(e.Belege, 4);
+    EXPECT_EQ(e.Gruppen, 2);
+    EXPECT_EQ(Lesen(e.Datei), vorher);
+    EXPECT_TRUE(PruefeDep(vorher, QStringLiteral("KASSE1"), QByteArray::fromBase64(aes.toLatin1())).Fehler.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, DepExportTest, AllDialects(), DialectParamName);

@@ -4,6 +4,8 @@
 
 #include "werkzeugtest.h"
 
+#include "core/data/query.h"
+#include "core/data/schema.h"
 #include "core/exceptions.h"
 #include "core/rules/prices.h"
 #include "support/rulesdb.h"
@@ -736,6 +738,28 @@ TEST(DsfinvkWerte, AmountsAndFields) {
     EXPECT_EQ(DsfinvDateien().size(), 19);
     EXPECT_EQ(DsfinvDateien().first(), "lines.csv");
     EXPECT_EQ(DsfinvDateien().last(), "cash_per_currency.csv");
+}
+
+// Closings that the till's automation moved into the archive stay in the export: the files are the same as
+// before the move.
+TEST_P(DsfinvkTest, ArchivedClosingsStayInTheExport) {
+    ZweiAbschluesse();
+    SchreibeDsfinvExport(Auftrag(), Db());
+    QMap<QString, QByteArray> vorher;
+    for (const QString& datei : Kopfzeilen().keys())
+        vorher.insert(datei, LiesDatei(QDir(ordner.path()).filePath(datei)));
+    const QString wo = QStringLiteral(" where TagesabrechnungNummer = 1");
+    const QString spalten = SchemaColumns(QStringLiteral("Barverkaeufe")).join(QStringLiteral(", "));
+    EXPECT_GT(TQuery(Db(), QStringLiteral("insert into BarverkaeufeShopVerschieben (") + spalten + QStringLiteral(") select ") + spalten +
+                               QStringLiteral(" from Barverkaeufe") + wo)
+                  .ExecSQL(),
+              0);
+    TQuery(Db(), QStringLiteral("delete from Barverkaeufe") + wo).ExecSQL();
+
+    SchreibeDsfinvExport(Auftrag(), Db());
+    for (auto it = vorher.cbegin(); it != vorher.cend(); ++it)
+        EXPECT_EQ(LiesDatei(QDir(ordner.path()).filePath(it.key())), it.value()) << it.key().toStdString();
+    EXPECT_TRUE(PruefeDsfinv(ordner.path(), qr).Fehler.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, DsfinvkTest, AllDialects(), DialectParamName);

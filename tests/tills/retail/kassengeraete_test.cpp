@@ -13,12 +13,20 @@ TEST(AlarmUhr, RingsOnceADayAtItsTimeWhileArmed) {
     TAlarmUhr wecker;
     QSignalSpy alarm(&wecker, &TAlarmUhr::Alarm);
     wecker.Scharf(true, QTime(23, 59, 59));
+    // The timer runs to the set time, an hour at most at a time.
+    EXPECT_TRUE(wecker.Zeitgeber()->isActive());
+    EXPECT_EQ(wecker.Zeitgeber()->interval(), 3600 * 1000);
     wecker.Pruefen();
     EXPECT_EQ(alarm.count(), 0);
+    uhr.Set(QDateTime(QDate(2024, 3, 15), QTime(23, 50)));
+    wecker.Pruefen();
+    EXPECT_EQ(wecker.Zeitgeber()->interval(), 599 * 1000);
     uhr.Set(QDateTime(QDate(2024, 3, 15), QTime(23, 59, 59)));
     wecker.Pruefen();
     wecker.Pruefen();
     EXPECT_EQ(alarm.count(), 1);
+    // Rung today: the next is tomorrow's.
+    EXPECT_EQ(wecker.Zeitgeber()->interval(), 3600 * 1000);
     uhr.Set(QDateTime(QDate(2024, 3, 16), QTime(23, 59, 59, 500)));
     wecker.Pruefen();
     EXPECT_EQ(alarm.count(), 2);
@@ -30,16 +38,18 @@ TEST(AlarmUhr, RingsOnceADayAtItsTimeWhileArmed) {
     wecker.Scharf(false);
     wecker.Pruefen();
     EXPECT_EQ(alarm.count(), 2);
+    EXPECT_FALSE(wecker.Zeitgeber()->isActive());
 }
 
 class KassengeraeteTest : public KassenTest {};
 
-TEST_P(KassengeraeteTest, TheAutomationClockIsArmedByTheDailyTasksButNotByTheDailyJournalAlone) {
-    Speichere(QStringLiteral("cb_artikeljournaltaeglich.checked"), true);
+TEST_P(KassengeraeteTest, TheAutomationClockIsArmedByEveryTaskButNotByTheSwitchOffAlone) {
+    Speichere(QStringLiteral("cb_autoshutdown.checked"), true);
     Zeige();
     EXPECT_FALSE(kasse->cl_automatisation->IstScharf());
     Schliesse();
-    for (const char* option : {"cb_tagesabrechnungstarten", "cb_monatsabrechnungstarten", "cb_artikeljournalmonatstarten"}) {
+    for (const char* option : {"cb_tagesabrechnungstarten", "cb_monatsabrechnungstarten", "cb_artikeljournalmonatstarten",
+                               "cb_artikeljournaltaeglich", "cb_datenabanksichern", "cb_rechnungenverschieben"}) {
         VergissEinstellungen();
         Speichere(QLatin1String(option) + QStringLiteral(".checked"), true);
         Speichere(QStringLiteral("ed_stunden.value"), 21);
