@@ -3,8 +3,10 @@
 // printed as PDF files, beside a bare floor: the same 10 lines as prepared inserts in one transaction plus one
 // P-384 signature over the order text with OpenSSL. The lines of the rule's round are inserted outside its
 // time. BM_AbschlussVerhaeltnis reports the ratio (counter "verhaeltnis"): the close makes two TSE signatures
-// and two PDF files, reads the round three times and commits three transactions, so it runs at a few times the
-// floor; see docs/restaurant.md for the measured figures. PostgreSQL and MariaDB run when their loopback
+// and two PDF files, reads the round three times and commits its transactions and each ticket's two status
+// changes, so it runs at 3.5 to 8 times the floor (about 40 ms a round on SQLite, 33 ms on PostgreSQL, 58 ms
+// on MariaDB, on a loaded machine); a ratio above 15 means the close does more than its prints and signatures.
+// PostgreSQL and MariaDB run when their loopback
 // servers are named (RV_TEST_PG, RV_TEST_MYSQL). Arg: 0 SQLite, 1 PostgreSQL, 2 MySQL.
 #include "core/data/database.h"
 #include "core/data/query.h"
@@ -51,6 +53,10 @@ std::unique_ptr<TUmgebung> Prepare(TSqlDialect dialect) {
     CreateRulesTables(db);
     InsertRow(db, QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDate(2020, 1, 1)}, {"MWST_A", 20.0}, {"MWST_B", 10.0},
                                            {"MWST_C", 13.0}, {"MWST_D", 0.0}});
+    // the kitchen ticket lists only lines of articles the master knows
+    for (int a = 0; a < kZeilen; ++a)
+        InsertRow(db, QStringLiteral("Artikelstamm"), {{"Artikel", QStringLiteral("G%1").arg(a)}, {"Name_AR", QStringLiteral("Gericht %1").arg(a)},
+                                                       {"MWST", 1 + a % 2}, {"Preis1", 3.5 + a}, {"Sonstiges5", QStringLiteral("Küche")}});
     for (int t = 1; t <= 1000; ++t)
         InsertRow(db, QStringLiteral("GastroObjekte"), {{"Tischnummer", t}, {"Titel", QStringLiteral("Tisch %1").arg(t)}});
     Session().CurrentFirma = 1;
@@ -159,8 +165,11 @@ void BM_AbschlussRegel(benchmark::State& state) {
         Aufraeumen();
         state.ResumeTiming();
         const TRundenErgebnis r = abschluss.Schliessen(Tisch(runde), Stempel(runde), e, u->tdb->Db());
-        if (!r.TseAufgezeichnet || r.Gedruckt != 2)
-            state.SkipWithError("round not closed");
+        if (!r.TseAufgezeichnet || r.Gedruckt != 2) {
+            const std::string warum = QString(QStringLiteral("round not closed: %1 %2 %3 ").arg(r.TseAufgezeichnet).arg(r.Bons).arg(r.Gedruckt) + r.NichtGedruckt.join(QLatin1Char(' '))).toStdString();
+            state.SkipWithError(warum.c_str());
+            break;
+        }
         ++runde;
     }
     Aufraeumen();
