@@ -442,10 +442,17 @@ TEST_P(GastroRundeSqliteTest, BillSplittingTicksLinesAndTheSettlementKeepsTheRes
     EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("Position_X = 3 and MengeAbrechnen = 0")), 1);
     kasse->Teilung()->btn_allesabrechnen->click();
     EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("MengeAbrechnen = Menge")), 2);
+    // a line another till removed meanwhile: the tick says so instead of failing silently
+    TQuery(Db(), QStringLiteral("delete from GastroPositionen where Position_X = 1")).ExecSQL();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    prompts->Expect(QStringLiteral("inzwischen geändert oder gelöscht"));
+    kasse->Teilung()->btn_abrplus->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
     // the close ticks the lines left unpaid again for the next guest
     kasse->Teilung()->btn_uebernehmen->click();
     kasse->btn_schliessen->click();
-    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("MengeAbrechnen = Menge")), 2);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("MengeAbrechnen = Menge")), 1);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen")), 1);
 }
 
 TEST_P(GastroRundeSqliteTest, TheGridSortsByAColumnTitle) {
