@@ -213,6 +213,11 @@ TRundenErgebnis TRundenAbschluss::Schliessen(int tisch, const QString& runde, co
     // The order start and the round's tickets, in one transaction; the tickets wait for the TSE.
     {
         TTransaktion tr(db);
+        // the table's row first: the order start and the tickets already recorded are read under its lock, so
+        // two closers of one table (a till and the print-job server) wait for each other
+        TQuery(db, QStringLiteral("update GastroObjekte set Tischnummer = Tischnummer where Tischnummer = :ptisch"))
+            .Param(QStringLiteral("ptisch"), tisch)
+            .ExecSQL();
         if (mitTse && IsTischStartMissing(tischText, db)) {
             r.StartZeitUnix = Now().toSecsSinceEpoch();
             SetTischStart(tischText, 0, r.StartZeitUnix, db);

@@ -116,8 +116,10 @@ TEST_P(GastroRundeTest, TheOrderTextOfTheRoundGoesToTheTse) {
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
         TQuery(Db(), QStringLiteral("delete from GastroPositionen")).ExecSQL();
+        TQuery(Db(), QStringLiteral("delete from GastroBonDrucke")).ExecSQL();
         TQuery(Db(), QStringLiteral("update GastroObjekte set StartZeitUnix = 0, Transaktionsnummer = 0")).ExecSQL();
         tse.Aufrufe.clear();
+        gedruckt.clear();
         int pos = 0;
         for (const auto& [name, menge, preis, runde] : f.zeilen)
             Zeile(++pos, QStringLiteral("COLA"), name, menge, preis, Schank, runde);
@@ -134,13 +136,13 @@ TEST_P(GastroRundeTest, TheOrderTextOfTheRoundGoesToTheTse) {
             EXPECT_TRUE(tse.Aufrufe[0].Daten.isEmpty());
             EXPECT_EQ(tse.Abschluesse(), QStringList{QStringLiteral("Bestellung-V1|") + text});
         }
+        // a round without ordered lines prints no ticket either
+        EXPECT_EQ(GedrucktAuf(QStringLiteral("Drucker2")).size(), text.isEmpty() ? 0 : 1);
         // the table's order start is recorded whenever the table has lines, as true UTC seconds: 11:00 UTC
         TGastroObjektDaten t;
         ReadGastroObjektDaten(5, t, Db());
         EXPECT_EQ(t.StartZeitUnix, QDateTime(QDate(2025, 3, 1), QTime(11, 0), QTimeZone::utc()).toSecsSinceEpoch());
     }
-    // a storno line alone prints no ticket either
-    EXPECT_EQ(GedrucktAuf(QStringLiteral("Drucker2")).size(), 1);  // the earlier cases' bar tickets: two lines, quotes
 }
 
 TEST_P(GastroRundeTest, ATseThatRefusesStopsTheCloseAndTheRetryFinishesTheStartedTransaction) {
