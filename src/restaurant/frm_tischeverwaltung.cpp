@@ -17,6 +17,7 @@
 #include "tills/fiscal/gastrotisch.h"
 #include "tills/fiscal/tischplan.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
+#include "tills/restaurant/gastrorunde.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -196,6 +197,12 @@ void Tfrm_tischeverwaltung::FormShow() {
         ed_tischreservierungen->setDate(Now().date());
     }
     ShowReservierungen();
+    // Tickets a printer refused, or a close cut off while printing, come out now, before the first new round
+    // of the day; the waiter learns which still did not print.
+    QStringList nichtGedruckt;
+    DruckeOffeneBons(frm_barverkauf_g ? &frm_barverkauf_g->Drucker : nullptr, &nichtGedruckt);
+    if (!nichtGedruckt.isEmpty())
+        ShowMessage(nichtGedruckt.join(QStringLiteral("\r")));
 }
 
 void Tfrm_tischeverwaltung::SetOrtsnamen() {

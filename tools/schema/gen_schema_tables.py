@@ -50,6 +50,7 @@ KEYS = {
     'BestellungenVorschau': ['ID_Bestellpositionen'],
     'DruckAuftraege': ['ID'],
     'Firmenstamm': ['Firma'],
+    'GastroBonDrucke': ['ID'],
     'GastroObjekte': ['Tischnummer'],
     'GastroObjektTypen': ['ID_TypNr'],
     'Groessenschemas': ['ID_GS'],
@@ -116,6 +117,8 @@ INDEXES = {
     'Hilfstabelle': [['BenutzerSession']],
     # a line number exists once per table: two writers drawing the same MAX+1 cannot both insert
     'GastroPositionen': [['UNIQUE', 'Tischnummer', 'Position_X']],
+    # the tickets of a round (which lines are on a ticket already) and the tickets still to print
+    'GastroBonDrucke': [['Tischnummer', 'Runde', 'Bonart'], ['Status']],
     'KassenbuchGastro': [['Datum']],
     'KassenbuchShop': [['Datum']],
     # the customer grid of a firm by name and its match-code search (by number: the key)
@@ -666,6 +669,16 @@ ADDED_TABLES = [
      [('Preiskalkulation', 'Long', None), ('Name_PK', 'Text(50)', "''")] +
      [(f'Prozent{n}', 'Double', '0') for n in range(1, 7)] +
      [('Benutzer', 'Text(50)', None), ('Benutzerdatum', 'Date/Time', None)]),
+    # Every kitchen, bar and pastry ticket of a restaurant round, written in the transaction that closes the
+    # round, with the lines it shows (Inhalt, JSON), so a ticket a dead printer did not take is printed
+    # later as it was. Status -1: the round's TSE order is not finished yet; 0: to print; 2: printing
+    # (Arbeitsplatz prints it); 1: printed (Gedruckt). Bonart 2 kitchen, 3 bar, 4 pastry.
+    ('GastroBonDrucke', 'main',
+     [('ID', 'Counter', None), ('Tischnummer', 'Long', None), ('Runde', 'Text(50)', None), ('Bonart', 'smallInt', None),
+      ('Gruppe', 'Text(255)', None), ('Position_X', 'Long', '0'), ('Titel', 'Text(255)', None), ('Inhalt', 'Memo', None),
+      ('Drucker', 'Text(255)', None), ('Papier', 'Text(255)', None), ('Zufuhr', 'Text(255)', None), ('Kopien', 'Long', '1'),
+      ('Status', 'smallInt', '0'), ('Arbeitsplatz', 'Text(100)', None), ('Erstellt', 'Date/Time', None),
+      ('Gedruckt', 'Date/Time', None), ('Fehler', 'Text(255)', None)]),
 ]
 
 # Columns of this program in tables the index lists: table, then (name, Access type, default) each, after the

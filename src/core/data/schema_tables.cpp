@@ -2161,6 +2161,28 @@ static const TSpaltenDef kPreiskalkulationen_main[] = {
 static const char* const kKey_Preiskalkulationen_main[] = {"Preiskalkulation", nullptr};
 static const char* const kIdx_Preiskalkulationen_main[] = {nullptr};
 
+static const TSpaltenDef kGastroBonDrucke_main[] = {
+    {"ID", "Counter", nullptr},
+    {"Tischnummer", "Long", nullptr},
+    {"Runde", "Text(50)", nullptr},
+    {"Bonart", "smallInt", nullptr},
+    {"Gruppe", "Text(255)", nullptr},
+    {"Position_X", "Long", "0"},
+    {"Titel", "Text(255)", nullptr},
+    {"Inhalt", "Memo", nullptr},
+    {"Drucker", "Text(255)", nullptr},
+    {"Papier", "Text(255)", nullptr},
+    {"Zufuhr", "Text(255)", nullptr},
+    {"Kopien", "Long", "1"},
+    {"Status", "smallInt", "0"},
+    {"Arbeitsplatz", "Text(100)", nullptr},
+    {"Erstellt", "Date/Time", nullptr},
+    {"Gedruckt", "Date/Time", nullptr},
+    {"Fehler", "Text(255)", nullptr},
+};
+static const char* const kKey_GastroBonDrucke_main[] = {"ID", nullptr};
+static const char* const kIdx_GastroBonDrucke_main[] = {"Tischnummer,Runde,Bonart", "Status", nullptr};
+
 const TTabellenDef kTabellen[] = {
     {"Aenderungen", TDatenbankTeil::Haupt, kAenderungen_main, 3, kKey_Aenderungen_main, kIdx_Aenderungen_main, nullptr, nullptr},
     {"AngeboteVorlagen", TDatenbankTeil::Haupt, kAngeboteVorlagen_main, 48, kKey_AngeboteVorlagen_main, kIdx_AngeboteVorlagen_main, nullptr, nullptr},
@@ -2227,6 +2249,7 @@ const TTabellenDef kTabellen[] = {
     {"Versandarten", TDatenbankTeil::Haupt, kVersandarten_main, 2, kKey_Versandarten_main, kIdx_Versandarten_main, nullptr, nullptr},
     {"Zahlungsarten", TDatenbankTeil::Haupt, kZahlungsarten_main, 2, kKey_Zahlungsarten_main, kIdx_Zahlungsarten_main, nullptr, nullptr},
     {"Preiskalkulationen", TDatenbankTeil::Haupt, kPreiskalkulationen_main, 10, kKey_Preiskalkulationen_main, kIdx_Preiskalkulationen_main, nullptr, nullptr},
+    {"GastroBonDrucke", TDatenbankTeil::Haupt, kGastroBonDrucke_main, 17, kKey_GastroBonDrucke_main, kIdx_GastroBonDrucke_main, nullptr, nullptr},
 };
 
 const int kTabellenAnzahl = sizeof(kTabellen) / sizeof(kTabellen[0]);

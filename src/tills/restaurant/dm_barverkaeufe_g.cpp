@@ -7,6 +7,7 @@
 #include "core/report/report.h"
 #include "core/rules/report_format.h"
 #include "tills/fiscal/gastrotisch.h"
+#include "tills/restaurant/gastroteilung.h"
 
 RV_INSTANZ(Tdm_barverkaeufe_g, dm_barverkaeufe_g);
 
@@ -46,7 +47,8 @@ void TGastroPositionenModell::Laden(int tischnummer, int rappenRundung, const QS
     m_zeilen.clear();
     m_tisch = tischnummer;
     TQuery q(db, QStringLiteral("select Position_X, Artikel, ArtikelName, Einheit, KuechenInfo, Markierung, Menge, MengeAbrechnen, "
-                                "Preis, Rabatt, ZeitStempel from GastroPositionen where Tischnummer = :ptischnummer order by Position_X"));
+                                "Preis, Rabatt, ZeitStempel from GastroPositionen where Tischnummer = :ptischnummer") +
+                     GastroSortierungSql(Sort));
     q.Param(QStringLiteral("ptischnummer"), tischnummer);
     for (q.Open(); !q.Eof(); q.Next()) {
         TZeile z;

@@ -42,6 +42,8 @@ public:
     bool Offen() const { return m_tisch > 0; }
     int Tischnummer() const { return m_tisch; }
     const TZeile& Zeile(int row) const { return m_zeilen.at(row); }
+    // bill splitting: the grid's sort text ("Preis  ASC", "MengeAbrechnen DESC"); empty: by Position_X
+    QString Sort;
 
 private:
     QVector<TZeile> m_zeilen;

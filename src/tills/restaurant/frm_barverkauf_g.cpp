@@ -59,6 +59,7 @@ Tfrm_barverkauf_g::Tfrm_barverkauf_g(QWidget* parent) : QDialog(parent) {
     links->addWidget(m_kellner);
     m_positionen = new TGastroPositionenPanel(Dm().tbl_barverkauferfassen, this);
     links->addWidget(m_positionen, 1);
+    links->addWidget(RundeVerbinden());
     m_kopf = new TGastroKopfPanel(this);
     links->addWidget(m_kopf);
     btn_schliessen = MakeButton(this, "btn_schliessen", QStringLiteral("Ende Bonieren"));
@@ -315,7 +316,4 @@ void Tfrm_barverkauf_g::ed_kunde_bvExit() {
     m_kopf->ed_kunde_bv_name->setText(k.Gefunden ? k.Name_KU : QStringLiteral("kein Kunde angeführt"));
 }
 
-void Tfrm_barverkauf_g::btn_schliessenClick() {
-    Dm().Schliessen();
-    accept();
-}
+void Tfrm_barverkauf_g::btn_schliessenClick() { accept(); }

@@ -3,6 +3,7 @@
 #include "tills/fiscal/gastrotisch.h"
 #include "tills/restaurant/gastrogeraete.h"
 #include "tills/restaurant/gastrozugang.h"
+#include "tills/restaurant/gastrorunde.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -23,6 +24,7 @@ class TGastroEingabePanel;
 class TGastroKellnerPanel;
 class TGastroKopfPanel;
 class TGastroPositionenPanel;
+class TGastroTeilungPanel;
 class TGlasKnopf;
 
 // The switches of the restaurant till that its settings pages keep (until those pages exist, their
@@ -165,6 +167,23 @@ public:
     void ShowKundendisplay(const QString& links1, const QString& rechts1, const QString& links2, const QString& rechts2, bool seriell,
                            int port);
 
+    // leaving the table and bill splitting (frm_barverkauf_g_runde.cpp)
+    TRundenEinstellungen RundenOptionen;  // the ticket switches and the TSE; printers and sums come from the till
+    TRundenAbschluss Rundenabschluss;
+    TRundenErgebnis LetzteRunde;
+    QString RundenZeitStempelString() const;
+    // Closes the order round (TSE order, tile, tickets); false when the TSE refused: the till stays open.
+    bool FormClose();
+    void done(int r) override;
+    TGastroTeilungPanel* Teilung() const { return m_teilung; }
+    void btn_allesabrechnenClick();
+    void btn_uebernehmenClick();
+    void btn_abrplusClick();
+    void btn_abrminusClick();
+    void gr_barverkaufDblClick();
+    void gr_barverkaufTitleBtnClick(int spalte);
+    void ReduceBestellmengen(int tischnummer);
+
 private:
     void EingabeAufbauen();
     TGastroEingabePanel* m_eingabe = nullptr;
@@ -178,6 +197,8 @@ private:
     TGastroAngestelltenEinstellungen* m_angestelltenwahl = nullptr;
     void VerbindeKern();
     bool m_displayVorlageGeladen = false;
+    QWidget* RundeVerbinden();
+    TGastroTeilungPanel* m_teilung = nullptr;
 
     TTischSummenArt SummenArt() const;
     void SendeSchank(int plu, int menge, bool mitMenge);
