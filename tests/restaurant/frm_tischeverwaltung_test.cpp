@@ -2,6 +2,9 @@
 // the opening of a table with its lock, and the shell's "Gastro-Kasse" opening it.
 
 #include "core/clock.h"
+#include "core/paths.h"
+#include "core/report/report.h"
+#include "core/report/report_files.h"
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/ui/ttisch.h"
@@ -15,8 +18,12 @@
 #include "tills/fiscal/tischplan.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
+#include "tills/restaurant/gastrorunde.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
@@ -312,6 +319,40 @@ TEST_P(TischplanTest, TheTillReopensOnlyAfterASettlementWhenAsked) {
     }
     EXPECT_EQ(gezeigt, 0);
     EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+TEST_P(TischplanTest, OpeningThePlanPrintsTheTicketsAPrinterRefused) {
+    const QString runde = QStringLiteral("20250301110000000");
+    InsertRow(Db(), QStringLiteral("GastroPositionen"),
+              {{"Tischnummer", 5}, {"Position_X", 2}, {"Artikel", "SUPPE"}, {"ArtikelName", "Suppe"}, {"Preis", 4.5},
+               {"Menge", 1.0}, {"MengeAbrechnen", 1.0}, {"Rabatt", 0.0}, {"Gesamt", 4.5}, {"IstKuechenArtikel", 1},
+               {"ZeitStempel", QDateTime(kHeute, QTime(11, 0))}, {"ZeitStempelString", runde}});
+    QDir().mkpath(QFileInfo(ReportTemplatePath(QStringLiteral("EpsonKuechenBon.rtm"))).absolutePath());
+    QFile::copy(QStringLiteral(RV_SOURCE_DIR "/Reports/EpsonKuechenBon.rtm"), ReportTemplatePath(QStringLiteral("EpsonKuechenBon.rtm")));
+    QStringList gedruckt;
+    const TDruckerAusgabe vorher = SetDruckerAusgabe([&gedruckt](const TReportDocument& doc, const TReport& r) {
+        if (r.PrinterName == QLatin1String("Tot"))
+            throw EReportFehler(QStringLiteral("Der Drucker hat den Auftrag abgelehnt."));
+        QStringList texte;
+        for (int p = 0; p < doc.pages.size(); ++p)
+            texte << doc.Texts(p);
+        gedruckt << r.PrinterName + QLatin1Char('|') + texte.join(QLatin1Char(' '));
+    });
+    // the round was closed while the kitchen printer refused the job: its ticket stays recorded, unprinted
+    TRundenEinstellungen e;
+    e.Drucker.Slots[0].Drucker = QStringLiteral("Tot");
+    TRundenAbschluss abschluss;
+    ASSERT_EQ(abschluss.Schliessen(5, runde, e, Db()).NichtGedruckt.size(), 1);
+    ASSERT_EQ(OffeneBons(Db()).size(), 1);
+    // the kitchen has its printer back when the floor plan opens: the ticket comes out there, once
+    frm_barverkauf_g = new Tfrm_barverkauf_g;
+    frm_barverkauf_g->Drucker.Slots[0].Drucker = QStringLiteral("Kueche");
+    Plan();
+    SetDruckerAusgabe(vorher);
+    ASSERT_EQ(gedruckt.size(), 1);
+    EXPECT_TRUE(gedruckt[0].startsWith(QStringLiteral("Kueche|")));
+    EXPECT_TRUE(gedruckt[0].contains(QLatin1String("Suppe"))) << gedruckt[0].toStdString();
+    EXPECT_TRUE(OffeneBons(Db()).isEmpty());
 }
 
 TEST_P(TischplanTest, TheGastroTillCommandOpensTheFloorPlan) {
