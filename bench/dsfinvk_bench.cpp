@@ -1,8 +1,10 @@
 // The DSFinV-K export of 1,000,000 receipt lines (250,000 receipts of four lines in 100 closings, each
-// receipt with its TSE QR text) in an embedded database the benchmark makes, beside the floor of the same
-// reading: the sqlite3 command line dumping the columns the export reads of the same rows as CSV into a
-// file. The export writes nineteen files (lines, receipts, VAT lines, payments, TSE data, closings and their
-// sums), the index and the DTD, and moves them into place; the dump copies one table once.
+// receipt with its TSE QR text) beside the floor of the same reading: the database's own command-line
+// client dumping the columns the export reads of the same rows into a file (sqlite3 -csv, psql --csv,
+// mysql --batch). The export writes nineteen files (lines, receipts, VAT lines, payments, TSE data, closings
+// and their sums), the index and the DTD, and moves them into place; the dump copies one table once.
+// Arg: 0 SQLite (a file the benchmark makes), 1 PostgreSQL (RV_TEST_PG), 2 MySQL (RV_TEST_MYSQL); a server
+// that is not configured skips its run. The data and the files written are removed after each run.
 // Counters: "s_export" and "s_csv" the two runs, "Faktor" the export over the dump, "MB" the files written.
 // Goal: the export stays within three times the dump.
 #include "core/data/database.h"
@@ -10,103 +12,158 @@
 #include "core/data/schema.h"
 #include "tills/fiscal/dsfinvk.h"
 #include "tills/fiscal/tse_prozessdaten.h"
+#include "bench_daten.h"
+#include "support/testdb.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <memory>
 
 namespace {
 constexpr int kBelege = 250000;
 constexpr int kZeilenJeBeleg = 4;
 constexpr int kAbschluesse = 100;
 
-struct TDsfinvDb {
-    QTemporaryDir dir;
-    QSqlDatabase db;
-    bool ok = false;
-    TDsfinvDb() {
-        qputenv("RUDADAVIDEZAD_HOME", dir.path().toUtf8());
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dsfinvk_bench"));
-        db.setDatabaseName(Datei());
-        if (!db.open())
-            return;
-        CreateSchema(db, TDatenbankTeil::Haupt);
-        QSqlQuery(db).exec(QStringLiteral("BEGIN"));
-        QSqlQuery a(db);
-        a.prepare(QStringLiteral("insert into Artikelstamm (Artikel, Name_AR, Einheit, Artikelgruppe) values (?, ?, 'Stk', ?)"));
-        for (int i = 0; i < 50; ++i) {
-            a.addBindValue(QStringLiteral("A%1").arg(i));
-            a.addBindValue(QStringLiteral("Artikel Nummer %1").arg(i));
-            a.addBindValue(i % 5 + 1);
-            if (!a.exec())
-                return;
-        }
-        for (int g = 1; g <= 5; ++g)
-            QSqlQuery(db).exec(QStringLiteral("insert into Artikelgruppen (Artikelgruppe, Name_AG) values (%1, 'Gruppe %1')").arg(g));
-        QSqlQuery p(db);
-        p.prepare(QStringLiteral(
-            "insert into Barverkaeufe (ID_Barverkaufspositionen, Firma, Kassa, Periode_bv, Barverkauf_nr, Position_X, Artikel, Menge, Preis, "
-            "BarBetrag, Zahlungsart, Status, Erfassung, Tagesabrechnung, TagesabrechnungNummer, SeqNoTransaction, SteuerIDNr, SteuerID, "
-            "NettoABetrag, MWSTABetrag, NettoBBetrag, MWSTBBetrag, NettoCBetrag, MWSTCBetrag, NettoDBetrag, MWSTDBetrag, MwStProzent, "
-            "JWSString, Hinweis, hashTransactionItems, sig) "
-            "values (?, 1, 1, 2024, ?, ?, ?, 2, 3.5, 14, ?, 1, ?, ?, ?, ?, ?, ?, 5.88, 1.12, 6.54, 0.46, 0, 0, 0, 0, ?, ?, '', '', '')"));
-        const QDateTime beginn(QDate(2024, 1, 1), QTime(8, 0));
-        const int jeAbschluss = kBelege / kAbschluesse;
-        qint64 id = 0;
-        for (int b = 1; b <= kBelege; ++b) {
-            const int z = (b - 1) / jeAbschluss;
-            const QDateTime abschluss = beginn.addDays(z).addSecs(12 * 3600);
-            TTseQrDaten qr;
-            qr.ClientID = QStringLiteral("KASSE1");
-            qr.Prozessdaten = QStringLiteral("Beleg^7.00_7.00_0.00_0.00_0.00^14.00:Bar");
-            qr.Transaktion = b;
-            qr.Signaturzaehler = 2 * b;
-            qr.Startzeit = abschluss.toSecsSinceEpoch() - 3600;
-            qr.Logzeit = qr.Startzeit + 1;
-            qr.Algorithmus = QStringLiteral("ecdsa-plain-SHA384");
-            qr.Signatur = QString::fromLatin1(QByteArray(96, char('a' + b % 26)).toBase64());
-            qr.PublicKey = QString::fromLatin1(QByteArray(97, 'k').toBase64());
-            const QString qrText = TseQrText(qr);
-            for (int pos = 1; pos <= kZeilenJeBeleg; ++pos) {
-                p.addBindValue(++id);
-                p.addBindValue(b);
-                p.addBindValue(pos);
-                p.addBindValue(QStringLiteral("A%1").arg((b + pos) % 50));
-                p.addBindValue(b % 3);
-                p.addBindValue(SqliteDateTimeText(abschluss.addSecs(-3600)));
-                p.addBindValue(SqliteDateTimeText(abschluss));
-                p.addBindValue(z + 1);
-                p.addBindValue(z * jeAbschluss + 1);
-                p.addBindValue((z + 1) * jeAbschluss);
-                p.addBindValue(QStringLiteral("Muster GmbH;Hauptstr. 1;;10115 Berlin;DE;12345;KASSE1;"));
-                p.addBindValue(pos % 2 ? 19.0 : 7.0);
-                p.addBindValue(qrText);
-                if (!p.exec())
-                    return;
+const QString kDumpSpalten = QStringLiteral(
+    "select Kassa, Tagesabrechnung, TagesabrechnungNummer, Periode_bv, Barverkauf_nr, Position_X, Artikel, Menge, Preis, BarBetrag, "
+    "Zahlungsart, NettoABetrag, MWSTABetrag, NettoBBetrag, MWSTBBetrag, MwStProzent, JWSString from Barverkaeufe");
+
+// The receipts of the benchmark in the database of a dialect.
+void Fuellen(const QSqlDatabase& db) {
+    CreateSchema(db, TDatenbankTeil::Haupt);
+    bench_daten::Schreiben(db, QStringLiteral("Artikelgruppen"), {QStringLiteral("Artikelgruppe"), QStringLiteral("Name_AG")}, 5,
+                           [](int i, int s) -> QVariant { return s == 0 ? QVariant(i + 1) : QVariant(QStringLiteral("Gruppe %1").arg(i + 1)); });
+    bench_daten::Schreiben(db, QStringLiteral("Artikelstamm"),
+                           {QStringLiteral("Artikel"), QStringLiteral("Name_AR"), QStringLiteral("Einheit"), QStringLiteral("Artikelgruppe")}, 50,
+                           [](int i, int s) -> QVariant {
+                               switch (s) {
+                               case 0: return QStringLiteral("A%1").arg(i);
+                               case 1: return QStringLiteral("Artikel Nummer %1").arg(i);
+                               case 2: return QStringLiteral("Stk");
+                               default: return i % 5 + 1;
+                               }
+                           });
+    const QDateTime beginn(QDate(2024, 1, 1), QTime(8, 0));
+    const int jeAbschluss = kBelege / kAbschluesse;
+    int qrBeleg = 0;
+    QString qrText;
+    const bool sqlite = DialectOf(db) == TSqlDialect::SQLite;
+    const auto zeit = [&](const QDateTime& t) { return sqlite ? SqliteValue(t) : QVariant(t); };
+    const QStringList spalten{
+        QStringLiteral("ID_Barverkaufspositionen"), QStringLiteral("Firma"), QStringLiteral("Kassa"), QStringLiteral("Periode_bv"),
+        QStringLiteral("Barverkauf_nr"), QStringLiteral("Position_X"), QStringLiteral("Artikel"), QStringLiteral("Menge"),
+        QStringLiteral("Preis"), QStringLiteral("BarBetrag"), QStringLiteral("Zahlungsart"), QStringLiteral("Status"),
+        QStringLiteral("Erfassung"), QStringLiteral("Tagesabrechnung"), QStringLiteral("TagesabrechnungNummer"),
+        QStringLiteral("SeqNoTransaction"), QStringLiteral("SteuerIDNr"), QStringLiteral("SteuerID"), QStringLiteral("NettoABetrag"),
+        QStringLiteral("MWSTABetrag"), QStringLiteral("NettoBBetrag"), QStringLiteral("MWSTBBetrag"), QStringLiteral("NettoCBetrag"),
+        QStringLiteral("MWSTCBetrag"), QStringLiteral("NettoDBetrag"), QStringLiteral("MWSTDBetrag"), QStringLiteral("MwStProzent"),
+        QStringLiteral("JWSString"), QStringLiteral("Hinweis"), QStringLiteral("hashTransactionItems"), QStringLiteral("sig")};
+    bench_daten::Schreiben(db, QStringLiteral("Barverkaeufe"), spalten, kBelege * kZeilenJeBeleg, [&](int i, int s) -> QVariant {
+        const int b = i / kZeilenJeBeleg + 1;
+        const int pos = i % kZeilenJeBeleg + 1;
+        const int z = (b - 1) / jeAbschluss;
+        const QDateTime abschluss = beginn.addDays(z).addSecs(12 * 3600);
+        switch (s) {
+        case 0: return i + 1;
+        case 1: case 2: case 11: return 1;
+        case 3: return 2024;
+        case 4: return b;
+        case 5: return pos;
+        case 6: return QStringLiteral("A%1").arg((b + pos) % 50);
+        case 7: return 2.0;
+        case 8: return 3.5;
+        case 9: return 14.0;
+        case 10: return b % 3;
+        case 12: return zeit(abschluss.addSecs(-3600));
+        case 13: return zeit(abschluss);
+        case 14: return z + 1;
+        case 15: return z * jeAbschluss + 1;
+        case 16: return (z + 1) * jeAbschluss;
+        case 17: return QStringLiteral("Muster GmbH;Hauptstr. 1;;10115 Berlin;DE;12345;KASSE1;");
+        case 18: return 5.88;
+        case 19: return 1.12;
+        case 20: return 6.54;
+        case 21: return 0.46;
+        case 22: case 23: case 24: case 25: return 0.0;
+        case 26: return pos % 2 ? 19.0 : 7.0;
+        case 27:
+            if (qrBeleg != b) {
+                TTseQrDaten qr;
+                qr.ClientID = QStringLiteral("KASSE1");
+                qr.Prozessdaten = QStringLiteral("Beleg^7.00_7.00_0.00_0.00_0.00^14.00:Bar");
+                qr.Transaktion = b;
+                qr.Signaturzaehler = 2 * b;
+                qr.Startzeit = abschluss.toSecsSinceEpoch() - 3600;
+                qr.Logzeit = qr.Startzeit + 1;
+                qr.Algorithmus = QStringLiteral("ecdsa-plain-SHA384");
+                qr.Signatur = QString::fromLatin1(QByteArray(96, char('a' + b % 26)).toBase64());
+                qr.PublicKey = QString::fromLatin1(QByteArray(97, 'k').toBase64());
+                qrText = TseQrText(qr);
+                qrBeleg = b;
             }
+            return qrText;
+        default: return QString();
         }
-        QSqlQuery(db).exec(QStringLiteral("COMMIT"));
-        ok = true;
+    });
+}
+
+// The dump of the floor: the dialect's command-line client writing the columns as text into `datei`. The
+// login goes through the environment, never the command line.
+bool Dump(TTestDatabase& tdb, const QString& datei) {
+    QProcess p;
+    p.setStandardOutputFile(datei);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QStringList args = tdb.ProcessArguments();
+    switch (tdb.Dialect()) {
+    case TSqlDialect::SQLite:
+        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), args.value(1), kDumpSpalten});
+        break;
+    case TSqlDialect::PostgreSQL: {
+        const auto s = TTestDatabase::ParseSettings(qEnvironmentVariable("RV_TEST_PG"));
+        env.insert(QStringLiteral("PGHOST"), s.value(QStringLiteral("host")));
+        env.insert(QStringLiteral("PGPORT"), s.value(QStringLiteral("port"), QStringLiteral("5432")));
+        env.insert(QStringLiteral("PGDATABASE"), s.value(QStringLiteral("dbname")));
+        env.insert(QStringLiteral("PGUSER"), s.value(QStringLiteral("user")));
+        env.insert(QStringLiteral("PGPASSWORD"), s.value(QStringLiteral("password")));
+        env.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c search_path=") + args.value(1));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("psql"), {QStringLiteral("--csv"), QStringLiteral("-q"), QStringLiteral("-c"), kDumpSpalten});
+        break;
     }
-    QString Datei() const { return dir.filePath(QStringLiteral("RudadaVidezad.db")); }
-};
+    case TSqlDialect::MySQL: {
+        const auto s = TTestDatabase::ParseSettings(qEnvironmentVariable("RV_TEST_MYSQL"));
+        env.insert(QStringLiteral("MYSQL_PWD"), s.value(QStringLiteral("password")));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("mysql"), {QStringLiteral("--batch"), QStringLiteral("-h"), s.value(QStringLiteral("host")), QStringLiteral("-P"),
+                                          s.value(QStringLiteral("port"), QStringLiteral("3306")), QStringLiteral("-u"),
+                                          s.value(QStringLiteral("user")), args.value(1), QStringLiteral("-e"), kDumpSpalten});
+        break;
+    }
+    }
+    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
 
 void BM_DsfinvExport1MillionLines(benchmark::State& state) {
-    static TDsfinvDb d;
-    if (!d.ok) {
-        state.SkipWithError("the database could not be made");
+    const auto dialekt = static_cast<TSqlDialect>(state.range(0));
+    QTemporaryDir dir;
+    qputenv("RUDADAVIDEZAD_HOME", dir.path().toUtf8());
+    auto tdb = std::make_unique<TTestDatabase>(dialekt, dir.filePath(QStringLiteral("RudadaVidezad.db")));
+    if (!tdb->Available()) {
+        state.SkipWithError(qPrintable(tdb->Unavailable()));
         return;
     }
-    const QString ziel = d.dir.filePath(QStringLiteral("export"));
+    Fuellen(tdb->Db());
+    const QString ziel = dir.filePath(QStringLiteral("export"));
     QDir().mkpath(ziel);
-    const QString csv = d.dir.filePath(QStringLiteral("dump.csv"));
+    const QString csv = dir.filePath(QStringLiteral("dump.csv"));
     TDsfinvAuftrag a;
     a.Ordner = ziel;
     a.Von = QDate(2024, 1, 1);
@@ -118,24 +175,16 @@ void BM_DsfinvExport1MillionLines(benchmark::State& state) {
     a.KassenID = QStringLiteral("KASSE1");
     double export_s = 0, csv_s = 0;
     int zeilen = 0;
+    bool dumpOk = true;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        zeilen = SchreibeDsfinvExport(a, d.db).Zeilen.value(0);
+        zeilen = SchreibeDsfinvExport(a, tdb->Db()).Zeilen.value(0);
         export_s += t.nsecsElapsed() / 1e9;
         state.PauseTiming();
-        QProcess p;
-        p.setStandardOutputFile(csv);
         t.start();
-        p.start(QStringLiteral("sqlite3"),
-                {QStringLiteral("-csv"), d.Datei(),
-                 QStringLiteral("select Kassa, Tagesabrechnung, TagesabrechnungNummer, Periode_bv, Barverkauf_nr, Position_X, Artikel, Menge, "
-                                "Preis, BarBetrag, Zahlungsart, NettoABetrag, MWSTABetrag, NettoBBetrag, MWSTBBetrag, MwStProzent, "
-                                "JWSString from Barverkaeufe")});
-        p.waitForFinished(-1);
+        dumpOk = Dump(*tdb, csv) && dumpOk;
         csv_s += t.nsecsElapsed() / 1e9;
-        if (p.exitCode() != 0)
-            state.SkipWithError("sqlite3 failed");
         state.ResumeTiming();
     }
     const double n = static_cast<double>(state.iterations());
@@ -148,13 +197,16 @@ void BM_DsfinvExport1MillionLines(benchmark::State& state) {
     state.counters["MB"] = bytes / 1e6;
     state.counters["Zeilen"] = zeilen;
     // A run that misses its goal shows no counters: the figures go to the log as well.
-    std::fprintf(stderr, "s_export %.1f  s_csv %.1f  Faktor %.1f\n", export_s / n, csv_s / n, export_s / csv_s);
-    if (zeilen != kBelege * kZeilenJeBeleg)
+    std::fprintf(stderr, "%s: s_export %.1f  s_csv %.1f  Faktor %.2f\n", DialectName(dialekt), export_s / n, csv_s / n, export_s / csv_s);
+    tdb.reset();  // the server's schema, or the file, goes now
+    if (!dumpOk)
+        state.SkipWithError("the dump failed");
+    else if (zeilen != kBelege * kZeilenJeBeleg)
         state.SkipWithError("not every receipt line was exported");
     else if (export_s / csv_s > 3.0)
         state.SkipWithError("the export takes more than three times the dump");
 }
-BENCHMARK(BM_DsfinvExport1MillionLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DsfinvExport1MillionLines)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

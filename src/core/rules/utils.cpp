@@ -120,7 +120,7 @@ QString FindDriveWithFile(const QString& relativePath, const QStringList& roots)
     return {};
 }
 
-QByteArray ToWindows1252(const QString& text, int* ersetzt) {
+int AppendWindows1252(QByteArray& out, QStringView text) {
     // The 27 characters Windows-1252 keeps in 0x80..0x9F; the five places it leaves empty there (0x81,
     // 0x8D, 0x8F, 0x90, 0x9D) stand for the control characters of the same number, as in the code page
     // table of Windows. Everything else above 0xFF has no byte.
@@ -128,8 +128,6 @@ QByteArray ToWindows1252(const QString& text, int* ersetzt) {
         0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
         0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
         0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    QByteArray out;
-    out.reserve(text.size());
     int fehlt = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
@@ -150,6 +148,13 @@ QByteArray ToWindows1252(const QString& text, int* ersetzt) {
         }
         out.append(char(byte));
     }
+    return fehlt;
+}
+
+QByteArray ToWindows1252(const QString& text, int* ersetzt) {
+    QByteArray out;
+    out.reserve(text.size());
+    const int fehlt = AppendWindows1252(out, text);
     if (ersetzt)
         *ersetzt = fehlt;
     return out;

@@ -36,6 +36,9 @@ int WriteMergePortLog(const QString& text);
 // The bytes of `text` in Windows-1252, the code page of the program's text files. A character the code page
 // cannot hold becomes "?" (never the substitute byte 0x1A); `ersetzt` receives how many did.
 QByteArray ToWindows1252(const QString& text, int* ersetzt = nullptr);
+// The same bytes appended to `out`, for writers that build a file's lines in one buffer; returns how many
+// characters became "?".
+int AppendWindows1252(QByteArray& out, QStringView text);
 
 // The operating system's text for an error code returned by the routines here.
 QString SystemErrorText(int code);

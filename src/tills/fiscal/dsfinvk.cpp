@@ -18,6 +18,9 @@
 #include <cstdio>
 #include <algorithm>
 #include <array>
+#include <bitset>
+#include <charconv>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -26,12 +29,51 @@ namespace {
 
 // ---- Values ---------------------------------------------------------------------------------------------------
 
+// The text of an amount with `stellen` decimals and a point, into `puffer` (64 bytes); returns its length. A
+// value that rounds to zero is written without a sign.
+int Zahl(char* puffer, double wert, int stellen) {
+    constexpr int kGroesse = 64;
+    auto [ende, fehler] = std::to_chars(puffer, puffer + kGroesse, wert, std::chars_format::fixed, stellen);
+    if (fehler != std::errc()) {
+        const QByteArray s = QByteArray::number(wert, 'f', stellen).left(kGroesse);
+        std::memcpy(puffer, s.constData(), static_cast<size_t>(s.size()));
+        ende = puffer + s.size();
+    }
+    int n = static_cast<int>(ende - puffer);
+    if (n > 1 && puffer[0] == '-' && std::all_of(puffer + 1, ende, [](char c) { return c == '0' || c == '.'; })) {
+        std::memmove(puffer, puffer + 1, static_cast<size_t>(n - 1));
+        --n;
+    }
+    return n;
+}
+
 QString Zahl(double wert, int stellen) {
-    QString s = QString::number(wert, 'f', stellen);
-    // A value that rounds to zero is written without a sign.
-    if (s.startsWith(QLatin1Char('-')) && s.mid(1).count(QLatin1Char('0')) == s.size() - 2)
-        s.remove(0, 1);
-    return s;
+    char puffer[64];
+    return QString::fromLatin1(puffer, Zahl(puffer, wert, stellen));
+}
+
+// A text field as the files write it, appended in Windows-1252: quoted, its quotes doubled, when it holds ";",
+// a quote or a line break.
+void FeldAnhaengen(QByteArray& out, QStringView text) {
+    const auto besonders = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u';' || u == u'"' || u == u'\r' || u == u'\n';
+    };
+    if (std::none_of(text.begin(), text.end(), besonders)) {
+        AppendWindows1252(out, text);
+        return;
+    }
+    out += '"';
+    qsizetype von = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'"')
+            continue;
+        AppendWindows1252(out, text.sliced(von, i + 1 - von));
+        out += '"';
+        von = i + 1;
+    }
+    AppendWindows1252(out, text.sliced(von));
+    out += '"';
 }
 
 
@@ -132,34 +174,46 @@ enum TSpalte {
 const char* const kSpaltenNamen[kSpalten] = {"Firma", "Kassa", "Tagesabrechnung", "TagesabrechnungNummer", "Periode_bv", "Barverkauf_nr", "Position_X", "Artikel", "Menge", "Preis", "BarBetrag", "Zahlungsart", "hashTransactionItems", "sig", "Hinweis", "JWSString", "NettoABetrag", "NettoBBetrag", "NettoCBetrag", "NettoDBetrag", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag", "MwStProzent", "SeqNoTransaction", "SteuerIDNr", "SteuerID", "Name_AR", "Einheit", "Warengruppe", "Name_AG"};
 
 struct TZeile {
-    std::array<QVariant, kSpalten> Wert;
-    QDateTime Tagesabrechnung;
-    QString Erstellung;  // DsfinvErstellung of Tagesabrechnung
-
     // Checks once that the reading returns the columns in the order of TSpalte.
-    static void PruefeSpalten(TQuery& q) {
-        const QSqlRecord r = q.Raw().record();
+    static void PruefeSpalten(const QSqlQuery& q) {
+        const QSqlRecord r = q.record();
         for (int i = 0; i < kSpalten; ++i)
             if (r.fieldName(i).compare(QLatin1String(kSpaltenNamen[i]), Qt::CaseInsensitive) != 0)
                 throw EDatenbankFehler(QStringLiteral("Feld '%1' nicht gefunden").arg(QLatin1String(kSpaltenNamen[i])));
     }
-    void Lesen(TQuery& q) {
-        const QVariant bisher = Wert[sTagesabrechnung];
-        for (int i = 0; i < kSpalten; ++i)
-            Wert[static_cast<size_t>(i)] = q.Raw().value(i);
+    explicit TZeile(const QSqlQuery& q) : m_q(q) {}
+    // Takes over the line the reading stands on. Its columns are fetched when first asked for: most of them
+    // are needed only on the first line of a receipt or a closing.
+    void Lesen() {
+        m_gelesen.reset();
         // The lines of a closing share its date: it is converted once per closing.
-        if (Tagesabrechnung.isNull() || Wert[sTagesabrechnung] != bisher) {
-            Tagesabrechnung = q.AsDateTime(QStringLiteral("Tagesabrechnung"));
+        const QVariant& datum = W(sTagesabrechnung);
+        if (Tagesabrechnung.isNull() || datum != m_datumBisher) {
+            m_datumBisher = datum;
+            Tagesabrechnung = DateTimeFromVariant(datum);
             Erstellung = DsfinvErstellung(Tagesabrechnung);
         }
     }
-    const QVariant& W(TSpalte s) const { return Wert[static_cast<size_t>(s)]; }
+    const QVariant& W(TSpalte s) const {
+        const auto i = static_cast<size_t>(s);
+        if (!m_gelesen[i]) {
+            m_wert[i] = m_q.value(static_cast<int>(s));
+            m_gelesen.set(i);
+        }
+        return m_wert[i];
+    }
     QString S(TSpalte s) const { return W(s).toString(); }
-    // A column of the left-joined article or group: empty when the article was deleted since. The servers
-    // hand a missing number over as a null integer, which reads as "0".
-    QString Text(TSpalte s) const { return W(s).isNull() ? QString() : W(s).toString(); }
     double F(TSpalte s) const { return W(s).toDouble(); }
-    int I(TSpalte s) const { return static_cast<int>(W(s).toLongLong()); }
+    qint64 I(TSpalte s) const { return W(s).toLongLong(); }
+
+    QDateTime Tagesabrechnung;
+    QString Erstellung;  // DsfinvErstellung of Tagesabrechnung
+
+private:
+    const QSqlQuery& m_q;
+    mutable std::array<QVariant, kSpalten> m_wert;
+    mutable std::bitset<kSpalten> m_gelesen;
+    QVariant m_datumBisher;
 };
 
 // A day closing as its rows give it: firm, till, date and number, the first and last receipt, the firm line,
@@ -169,6 +223,7 @@ struct TAbschluss {
     int Kassa = 0;
     QDateTime Tagesabrechnung;
     int Nummer = 0;
+    QByteArray Kopf;  // Z_KASSE_ID, Z_ERSTELLUNG and Z_NR, encoded
     QString SeqNoTransaction;
     QString SteuerIDNr;
     QString SteuerID;
@@ -240,99 +295,279 @@ void Runden(TAbrechnungSummen& s) {
         *w = RoundToCents(*w);
 }
 
-// ---- Row writers ------------------------------------------------------------------------------------------------
+// ---- Writing ---------------------------------------------------------------------------------------------------
 
-QString Zeile(const QStringList& felder) {
-    QString s;
-    for (qsizetype i = 0; i < felder.size(); ++i) {
-        if (i)
-            s += QLatin1Char(';');
-        s += DsfinvFeld(felder.at(i));
+// A file of the export. Its lines are built field by field straight into the Windows-1252 bytes of a large
+// buffer: a million lines would otherwise each pass through a list of texts, a joined text and a converted
+// copy of it.
+class TDateiSchreiber {
+public:
+    explicit TDateiSchreiber(const QString& pfad) : m_datei(pfad) {
+        if (!m_datei.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            Fehler();
+        m_puffer.reserve(kPuffer + (1 << 16));
     }
-    return s;
+    // A whole line of known text (the header).
+    void Zeile(const QString& text) {
+        AppendWindows1252(m_puffer, text);
+        Ende();
+    }
+    void Feld(QStringView text) {
+        Trenner();
+        FeldAnhaengen(m_puffer, text);
+    }
+    // Text the program itself writes, ASCII without separators or quotes.
+    void Ascii(QLatin1StringView text) {
+        Trenner();
+        m_puffer.append(text.data(), text.size());
+    }
+    // A value as its text (QVariant::toString), so a missing number reads "0".
+    void Wert(const QVariant& wert) {
+        if (wert.isNull()) {
+            Feld(wert.toString());
+            return;
+        }
+        WertOhneNull(wert);
+    }
+    // A column that may be missing (a left-joined article): empty when it is.
+    void WertOderLeer(const QVariant& wert) {
+        if (wert.isNull()) {
+            Trenner();
+            return;
+        }
+        WertOhneNull(wert);
+    }
+    void Ganz(qint64 wert) {
+        Trenner();
+        char puffer[24];
+        const auto ende = std::to_chars(puffer, puffer + sizeof puffer, wert).ptr;
+        m_puffer.append(puffer, ende - puffer);
+    }
+    // DsfinvBetrag2/3/5.
+    void Betrag2(double wert) { Betrag(RoundToCents(wert), 2); }
+    void Betrag3(double wert) { Betrag(RoundToCents(wert), 3); }
+    void Betrag5(double wert) { Betrag(wert, 5); }
+    void Leer(int n) {
+        for (int i = 0; i < n; ++i)
+            Trenner();
+    }
+    // Fields encoded before (the columns every line of a closing starts with).
+    void Felder(const QByteArray& bytes) {
+        Trenner();
+        m_puffer += bytes;
+    }
+    void Ende() {
+        m_puffer += "\r\n";
+        m_neu = true;
+        if (m_puffer.size() >= kPuffer)
+            Leeren();
+    }
+    void Roh(const QByteArray& bytes) { m_puffer += bytes; }
+    void Schliessen() {
+        Leeren();
+        if (!m_datei.flush())
+            Fehler();
+        m_datei.close();
+        if (m_datei.error() != QFileDevice::NoError)
+            Fehler();
+    }
+
+private:
+    static constexpr qsizetype kPuffer = 4 << 20;
+
+    void Trenner() {
+        if (!m_neu)
+            m_puffer += ';';
+        m_neu = false;
+    }
+    void Betrag(double wert, int stellen) {
+        Trenner();
+        char puffer[64];
+        m_puffer.append(puffer, Zahl(puffer, wert, stellen));
+    }
+    void WertOhneNull(const QVariant& wert) {
+        switch (wert.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+            Ganz(wert.toLongLong());
+            return;
+        case QMetaType::QString:
+            Feld(*static_cast<const QString*>(wert.constData()));
+            return;
+        default:
+            Feld(wert.toString());
+        }
+    }
+    void Leeren() {
+        if (m_datei.write(m_puffer) != m_puffer.size())
+            Fehler();
+        m_puffer.resize(0);  // keeps its room
+    }
+    [[noreturn]] void Fehler() {
+        throw EDatencheck(QStringLiteral("Die Datei ") + QFileInfo(m_datei.fileName()).fileName() +
+                          QStringLiteral(" kann nicht geschrieben werden: ") + m_datei.errorString());
+    }
+    QFile m_datei;
+    QByteArray m_puffer;
+    bool m_neu = true;  // no field on the current line yet
+};
+
+// The fields given, encoded as a line of the files holds them, for the start of many lines.
+QByteArray Felder(std::initializer_list<QStringView> felder) {
+    QByteArray out;
+    bool erstes = true;
+    for (const QStringView f : felder) {
+        if (!erstes)
+            out += ';';
+        erstes = false;
+        FeldAnhaengen(out, f);
+    }
+    return out;
 }
 
-QStringList Leer(int n) { return QStringList(n, QString()); }
+// ---- Row writers ------------------------------------------------------------------------------------------------
 
 class TZeilenschreiber {
 public:
     TZeilenschreiber(const TDsfinvAuftrag& a, const QString& firmaUid)
-        : m_a(a), m_kasse(a.KassenID.trimmed()), m_uid(firmaUid.trimmed()) {}
+        : m_a(a), m_kasse(a.KassenID.trimmed()), m_uid(firmaUid.trimmed()), m_marke(DsfinvMarke(a.Kasse)) {}
 
-    // ---- The files of the lines and receipts: the query positioned on a line (the first of its receipt).
-
-    QString Position(const TZeile& r) const {
-        return Zeile(Kopf(r) + QStringList{r.S(sBarverkauf_nr), r.S(sPosition_X), QString(),
-                                           r.Text(sName_AR), QStringLiteral("1"), QStringLiteral("Umsatz"), QString(),
-                                           QString(), QStringLiteral("0"), QStringLiteral("0"), r.S(sArtikel),
-                                           QString(), r.Text(sWarengruppe), r.Text(sName_AG),
-                                           DsfinvBetrag3(r.F(sMenge)), QString(),
-                                           r.Text(sEinheit), DsfinvBetrag3(r.F(sPreis))});
+    // The fields every line of a closing starts with: Z_KASSE_ID, Z_ERSTELLUNG, Z_NR.
+    QByteArray Kopf(const QString& erstellung, qint64 nummer) const {
+        return Felder({m_kasse, erstellung, QString::number(nummer)});
     }
-    QString Transaktion(const TZeile& r) const {
+
+    // ---- The files of the lines and receipts: the reading positioned on a line (the first of its receipt).
+
+    void Position(TDateiSchreiber& d, const TZeile& r, const QByteArray& kopf) const {
+        d.Felder(kopf);
+        d.Wert(r.W(sBarverkauf_nr));
+        d.Wert(r.W(sPosition_X));
+        d.Leer(1);
+        d.WertOderLeer(r.W(sName_AR));
+        d.Ascii(QLatin1StringView("1"));
+        d.Ascii(QLatin1StringView("Umsatz"));
+        d.Leer(2);
+        d.Ascii(QLatin1StringView("0"));
+        d.Ascii(QLatin1StringView("0"));
+        d.Wert(r.W(sArtikel));
+        d.Leer(1);
+        d.WertOderLeer(r.W(sWarengruppe));
+        d.WertOderLeer(r.W(sName_AG));
+        d.Betrag3(r.F(sMenge));
+        d.Leer(1);
+        d.WertOderLeer(r.W(sEinheit));
+        d.Betrag3(r.F(sPreis));
+        d.Ende();
+    }
+    void Transaktion(TDateiSchreiber& d, const TZeile& r, const QByteArray& kopf) const {
         // The storno writes this note into every row of its receipt.
-        const bool storno = r.S(sHinweis).startsWith(QLatin1String("Storno von Barverkauf Nr. "));
-        return Zeile(Kopf(r) + QStringList{r.S(sBarverkauf_nr), QStringLiteral("Beleg"), QString(), QStringLiteral("1"),
-                                           storno ? QStringLiteral("1") : QStringLiteral("0"),
-                                           r.S(shashTransactionItems), r.S(ssig), QString(),
-                                           QString(), DsfinvBetrag2(r.F(sBarBetrag))} +
-                     Leer(9));
+        const QVariant& hinweis = r.W(sHinweis);
+        const bool storno = hinweis.typeId() == QMetaType::QString
+                                ? static_cast<const QString*>(hinweis.constData())->startsWith(kStornoHinweis)
+                                : hinweis.toString().startsWith(kStornoHinweis);
+        d.Felder(kopf);
+        d.Wert(r.W(sBarverkauf_nr));
+        d.Ascii(QLatin1StringView("Beleg"));
+        d.Leer(1);
+        d.Ascii(QLatin1StringView("1"));
+        d.Ascii(storno ? QLatin1StringView("1") : QLatin1StringView("0"));
+        d.Wert(r.W(shashTransactionItems));
+        d.Wert(r.W(ssig));
+        d.Leer(2);
+        d.Betrag2(r.F(sBarBetrag));
+        d.Leer(9);
+        d.Ende();
     }
-    // One line per VAT class with a net amount, A to D.
-    QStringList TransaktionUst(const TZeile& r) const {
-        QStringList out;
+    // One line per VAT class with a net amount, A to D; returns how many.
+    int TransaktionUst(TDateiSchreiber& d, const TZeile& r, const QByteArray& kopf) const {
+        int n = 0;
         for (int k = 0; k < 4; ++k) {
             const double netto = r.F(static_cast<TSpalte>(sNettoABetrag + k));
+            if (netto == 0)
+                continue;
             const double ust = r.F(static_cast<TSpalte>(sMWSTABetrag + k));
-            if (netto != 0)
-                out << Zeile(Kopf(r) + QStringList{r.S(sBarverkauf_nr), DsfinvKlassenSchluessel(k),
-                                                   DsfinvBetrag5(netto + ust), DsfinvBetrag5(netto), DsfinvBetrag5(ust)});
+            d.Felder(kopf);
+            d.Wert(r.W(sBarverkauf_nr));
+            d.Feld(DsfinvKlassenSchluessel(k));
+            d.Betrag5(netto + ust);
+            d.Betrag5(netto);
+            d.Betrag5(ust);
+            d.Ende();
+            ++n;
         }
-        return out;
+        return n;
     }
-    QString Zahlung(const TZeile& r) const {
-        const int art = r.I(sZahlungsart);
-        const QString betrag = DsfinvBetrag2(r.F(sBarBetrag));
-        return Zeile(Kopf(r) + QStringList{r.S(sBarverkauf_nr), DsfinvZahlartTyp(art), DsfinvZahlartName(art),
-                                           QStringLiteral("EUR"), betrag, betrag});
+    void Zahlung(TDateiSchreiber& d, const TZeile& r, const QByteArray& kopf) const {
+        const int art = static_cast<int>(r.I(sZahlungsart));
+        const double betrag = r.F(sBarBetrag);
+        d.Felder(kopf);
+        d.Wert(r.W(sBarverkauf_nr));
+        d.Feld(DsfinvZahlartTyp(art));
+        d.Feld(DsfinvZahlartName(art));
+        d.Ascii(QLatin1StringView("EUR"));
+        d.Betrag2(betrag);
+        d.Betrag2(betrag);
+        d.Ende();
     }
     // The TSE fields of the receipt's QR text "V0;client;type;data;transaction;counter;start;end;…;signature;…".
-    QString TransaktionTse(const TZeile& r) const {
-        QStringList w = Kopf(r) + QStringList{r.S(sBarverkauf_nr)};
+    void TransaktionTse(TDateiSchreiber& d, const TZeile& r, const QByteArray& kopf) const {
+        d.Felder(kopf);
+        d.Wert(r.W(sBarverkauf_nr));
         const QString qr = r.S(sJWSString);
         if (qr.size() > 20) {
-            const QStringList t = qr.trimmed().split(QLatin1Char(';'));
-            for (int i : {1, 4, 6, 7, 2, 5, 10})
-                w << t.value(i).trimmed();
-            w << QString();
+            const QStringView text = QStringView(qr).trimmed();
+            std::array<QStringView, 11> t{};
+            qsizetype n = 0;
+            for (const QStringView teil : text.tokenize(u';')) {
+                if (n >= static_cast<qsizetype>(t.size()))
+                    break;
+                t[static_cast<size_t>(n++)] = teil;
+            }
+            for (size_t i : {1, 4, 6, 7, 2, 5, 10})
+                d.Feld(t[i].trimmed());
+            d.Leer(1);
         } else {
-            w << Leer(7) << QStringLiteral("ohne TSE");
+            d.Leer(7);
+            d.Ascii(QLatin1StringView("ohne TSE"));
         }
-        return Zeile(w << QString());
+        d.Leer(1);
+        d.Ende();
     }
 
     // ---- The files of the closings.
 
-    QString Kassenabschluss(const TAbschluss& z) {
+    void Kassenabschluss(TDateiSchreiber& d, const TAbschluss& z) const {
         const QStringList f = Firmenfelder(z);
-        return Zeile(Kopf(z) + QStringList{z.Tagesabrechnung.toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("2.0"),
-                                           z.SeqNoTransaction, z.SteuerIDNr, f.value(0), f.value(1), QString(), f.value(3), f.value(4),
-                                           QString(), m_uid, DsfinvBetrag2(Summe(z, -1).Gesamtbetrag),
-                                           DsfinvBetrag2(Summe(z, 0).Gesamtbetrag)});
+        d.Felder(z.Kopf);
+        d.Feld(z.Tagesabrechnung.toString(QStringLiteral("yyyy-MM-dd")));
+        d.Ascii(QLatin1StringView("2.0"));
+        for (const QString& s : {z.SeqNoTransaction, z.SteuerIDNr, f.value(0), f.value(1), QString(), f.value(3), f.value(4), QString(), m_uid})
+            d.Feld(s);
+        d.Betrag2(Summe(z, -1).Gesamtbetrag);
+        d.Betrag2(Summe(z, 0).Gesamtbetrag);
+        d.Ende();
     }
-    QString Standort(const TAbschluss& z) const {
+    void Standort(TDateiSchreiber& d, const TAbschluss& z) const {
         const QStringList f = Firmenfelder(z);
-        return Zeile(Kopf(z) + QStringList{f.value(0), f.value(1), QString(), f.value(3), f.value(4), QString()});
+        d.Felder(z.Kopf);
+        for (const QString& s : {f.value(0), f.value(1), QString(), f.value(3), f.value(4), QString()})
+            d.Feld(s);
+        d.Ende();
     }
-    QString Kasse(const TAbschluss& z) const {
+    void Kasse(TDateiSchreiber& d, const TAbschluss& z) const {
         const QStringList f = Firmenfelder(z);
-        if (f.isEmpty())
-            return Zeile(Kopf(z) + Leer(7));
-        return Zeile(Kopf(z) + QStringList{m_a.Marke, QStringLiteral("KASSE"), f.value(6), m_a.Marke, m_a.KassenText, QStringLiteral("EUR"),
-                                           QString()});
+        d.Felder(z.Kopf);
+        if (f.isEmpty()) {
+            d.Leer(7);
+        } else {
+            for (const QString& s : {m_marke, QStringLiteral("KASSE"), f.value(6), m_marke, m_a.KassenText, QStringLiteral("EUR"), QString()})
+                d.Feld(s);
+        }
+        d.Ende();
     }
-    QStringList Steuersaetze(const TAbschluss& z) const {
-        QStringList out;
+    int Steuersaetze(TDateiSchreiber& d, const TAbschluss& z) const {
         for (const double satz : z.Saetze) {
             const qint64 zehntel = std::llround(satz * 10);
             QString schluessel, text;
@@ -354,45 +589,68 @@ public:
             }
             // A rate without a key keeps its columns: key and description stay empty, the rate stands under
             // UST_SATZ.
-            out << Zeile(Kopf(z) + QStringList{schluessel, DsfinvBetrag2(satz), text});
+            d.Felder(z.Kopf);
+            d.Feld(schluessel);
+            d.Betrag2(satz);
+            d.Feld(text);
+            d.Ende();
         }
-        return out;
+        return static_cast<int>(z.Saetze.size());
     }
-    QString Tse(const TAbschluss& z) const {
+    void Tse(TDateiSchreiber& d, const TAbschluss& z) const {
         // Key and certificate are Base64 texts: their line breaks belong to no value, and inside a field they
         // would break the line.
         QString zertifikat = m_a.Zertifikat;
         zertifikat.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
         QString schluessel = m_a.PublicKey;
         schluessel.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-        return Zeile(Kopf(z) + QStringList{QStringLiteral("1"), m_a.Seriennummer.trimmed(), m_a.Algorithmus.trimmed(),
-                                           QStringLiteral("unixTime"), QStringLiteral("UTF-8"), schluessel.trimmed(),
-                                           zertifikat.left(1000).trimmed(), zertifikat.mid(1000, 1000).trimmed()});
+        d.Felder(z.Kopf);
+        for (const QString& s : {QStringLiteral("1"), m_a.Seriennummer.trimmed(), m_a.Algorithmus.trimmed(), QStringLiteral("unixTime"),
+                                 QStringLiteral("UTF-8"), schluessel.trimmed(), zertifikat.left(1000).trimmed(),
+                                 zertifikat.mid(1000, 1000).trimmed()})
+            d.Feld(s);
+        d.Ende();
     }
-    QStringList Geschaeftsvorfaelle(const TAbschluss& z) {
-        const TAbrechnungSummen s = Summe(z, -1);
+    int Geschaeftsvorfaelle(TDateiSchreiber& d, const TAbschluss& z) const {
+        const TAbrechnungSummen& s = Summe(z, -1);
         const double netto[4] = {s.NettoA, s.NettoB, s.NettoC, s.NettoD};
         const double ust[4] = {s.MwstA, s.MwstB, s.MwstC, s.MwstD};
-        QStringList out;
-        for (int k = 0; k < 4; ++k)
-            if (netto[k] != 0)
-                out << Zeile(Kopf(z) + QStringList{QStringLiteral("Umsatz"), QString(), QString(), DsfinvKlassenSchluessel(k),
-                                                   DsfinvBetrag5(netto[k] + ust[k]), DsfinvBetrag5(netto[k]), DsfinvBetrag5(ust[k])});
-        return out;
+        int n = 0;
+        for (int k = 0; k < 4; ++k) {
+            if (netto[k] == 0)
+                continue;
+            d.Felder(z.Kopf);
+            d.Ascii(QLatin1StringView("Umsatz"));
+            d.Leer(2);
+            d.Feld(DsfinvKlassenSchluessel(k));
+            d.Betrag5(netto[k] + ust[k]);
+            d.Betrag5(netto[k]);
+            d.Betrag5(ust[k]);
+            d.Ende();
+            ++n;
+        }
+        return n;
     }
-    QStringList Zahlarten(const TAbschluss& z) {
-        QStringList out;
-        for (const int art : z.Zahlarten)
-            out << Zeile(Kopf(z) + QStringList{DsfinvZahlartTyp(art), DsfinvZahlartName(art), DsfinvBetrag2(Summe(z, art).Gesamtbetrag)});
-        return out;
+    int Zahlarten(TDateiSchreiber& d, const TAbschluss& z) const {
+        for (const int art : z.Zahlarten) {
+            d.Felder(z.Kopf);
+            d.Feld(DsfinvZahlartTyp(art));
+            d.Feld(DsfinvZahlartName(art));
+            d.Betrag2(Summe(z, art).Gesamtbetrag);
+            d.Ende();
+        }
+        return static_cast<int>(z.Zahlarten.size());
     }
-    QString Waehrung(const TAbschluss& z) { return Zeile(Kopf(z) + QStringList{QStringLiteral("EUR"), DsfinvBetrag2(Summe(z, -1).Gesamtbetrag)}); }
+    void Waehrung(TDateiSchreiber& d, const TAbschluss& z) const {
+        d.Felder(z.Kopf);
+        d.Ascii(QLatin1StringView("EUR"));
+        d.Betrag2(Summe(z, -1).Gesamtbetrag);
+        d.Ende();
+    }
 
 private:
-    QStringList Kopf(const TZeile& r) const {
-        return {m_kasse, r.Erstellung, r.S(sTagesabrechnungNummer)};
-    }
-    QStringList Kopf(const TAbschluss& z) const { return {m_kasse, DsfinvErstellung(z.Tagesabrechnung), QString::number(z.Nummer)}; }
+    inline static const QString kStornoHinweis = QStringLiteral("Storno von Barverkauf Nr. ");
+
     // The closing's firm line, split: name, street, postcode (empty), town, "DE", firm number, client id.
     static QStringList Firmenfelder(const TAbschluss& z) {
         const QString t = z.SteuerID.trimmed();
@@ -415,6 +673,7 @@ private:
     const TDsfinvAuftrag& m_a;
     const QString m_kasse;
     const QString m_uid;
+    const QString m_marke;
 };
 
 // ---- The index ---------------------------------------------------------------------------------------------------
@@ -485,44 +744,6 @@ QByteArray IndexXml() {
     return out;
 }
 
-// ---- Writing ---------------------------------------------------------------------------------------------------
-
-class TDateiSchreiber {
-public:
-    explicit TDateiSchreiber(const QString& pfad) : m_datei(pfad) {
-        if (!m_datei.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            Fehler();
-    }
-    void Zeile(const QString& text) {
-        m_puffer += ToWindows1252(text);
-        m_puffer += "\r\n";
-        if (m_puffer.size() >= (1 << 20))
-            Leeren();
-    }
-    void Roh(const QByteArray& bytes) { m_puffer += bytes; }
-    void Schliessen() {
-        Leeren();
-        if (!m_datei.flush())
-            Fehler();
-        m_datei.close();
-        if (m_datei.error() != QFileDevice::NoError)
-            Fehler();
-    }
-
-private:
-    void Leeren() {
-        if (m_datei.write(m_puffer) != m_puffer.size())
-            Fehler();
-        m_puffer.clear();
-    }
-    [[noreturn]] void Fehler() {
-        throw EDatencheck(QStringLiteral("Die Datei ") + QFileInfo(m_datei.fileName()).fileName() +
-                          QStringLiteral(" kann nicht geschrieben werden: ") + m_datei.errorString());
-    }
-    QFile m_datei;
-    QByteArray m_puffer;
-};
-
 QString OhneAnfuehrungszeichen(QString s) {
     s = s.trimmed();
     if (s.startsWith(QLatin1Char('"')))
@@ -556,6 +777,10 @@ QString DsfinvFeld(const QString& text) {
     QString s = text;
     s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+QString DsfinvMarke(TAbrechnungsKasse kasse) {
+    return kasse == TAbrechnungsKasse::Gastro ? QStringLiteral("Corvel-Gastro") : QStringLiteral("Brontel");
 }
 
 QString DsfinvKlassenSchluessel(int klasse) {
@@ -671,59 +896,71 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
         dateien.back()->Zeile(d.Kopf);
     }
     int aktuell = dLines;  // the file being written, for the message of a failure
-    const auto schreiben = [&](int nr, const QString& zeile) {
+    // Lets a row writer write `nr`'s lines and counts them (the writer returns how many, or none for one).
+    const auto datei = [&](int nr) -> TDateiSchreiber& {
         aktuell = nr;
-        dateien[static_cast<size_t>(nr)]->Zeile(zeile);
-        ++ergebnis.Zeilen[nr];
+        return *dateien[static_cast<size_t>(nr)];
     };
-    const auto alle = [&](int nr, const QStringList& zeilen) {
-        for (const QString& z : zeilen)
-            schreiben(nr, z);
-    };
+    const auto gezaehlt = [&](int nr, int zeilen = 1) { ergebnis.Zeilen[nr] += zeilen; };
     if (a.Fortschritt) {
         a.Fortschritt->Start(Dateien().at(dLines).Name);
         a.Fortschritt->Total(0);
     }
     try {
-        TZeilenschreiber w(a, firmaUid);
+        const TZeilenschreiber w(a, firmaUid);
         QList<TAbschluss> abschluesse;
         {
-            TQuery q(db, DsfinvAbfrage(DsfinvQuelle(a, db)));
-            q.Param(QStringLiteral("pfirma"), a.Firma)
-                .Param(QStringLiteral("pvonkassa"), a.KassenFilter)
-                .Param(QStringLiteral("pbiskassa"), a.KassenFilter)
-                .Param(QStringLiteral("pvondatum"), QDateTime(a.Von, QTime(0, 0)))
-                .Param(QStringLiteral("pbisdatum"), QDateTime(a.Bis.addDays(1), QTime(0, 0)))
-                .Open();
-            QString beleg;  // the receipt of the previous line
+            // The one reading of the run, with no other statement on the connection until it ends: its rows are
+            // taken as they come, also from PostgreSQL, which would otherwise hold the whole result in memory.
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.prepare(DsfinvAbfrage(DsfinvQuelle(a, db))))
+                ThrowDatenbankFehler(q.lastError(), QStringLiteral("Abfrage konnte nicht vorbereitet werden"));
+            const bool sqlite = DialectOf(db) == TSqlDialect::SQLite;
+            const auto binden = [&](const char* name, const QVariant& wert) {
+                q.bindValue(QLatin1Char(':') + QLatin1String(name), sqlite ? SqliteValue(wert) : wert);
+            };
+            binden("pfirma", a.Firma);
+            binden("pvonkassa", a.KassenFilter);
+            binden("pbiskassa", a.KassenFilter);
+            binden("pvondatum", QDateTime(a.Von, QTime(0, 0)));
+            binden("pbisdatum", QDateTime(a.Bis.addDays(1), QTime(0, 0)));
+            if (!q.exec())
+                ThrowDatenbankFehler(q.lastError(), QStringLiteral("Abfrage fehlgeschlagen"));
+            // The receipt of the previous line: till, closing number, period and number.
+            std::array<qint64, 4> beleg{};
+            bool belegDa = false;
             TBelegBetraege betraege;
             const int arten = a.Kasse == TAbrechnungsKasse::Shop ? 7 : 6;
             // The receipt read so far goes into its closing's sums before the next receipt or closing starts.
             const auto belegBuchen = [&] {
-                if (!beleg.isEmpty())
+                if (belegDa)
                     betraege.Buchen(abschluesse.last());
                 betraege.Neu();
             };
-            if (!q.Eof())
-                TZeile::PruefeSpalten(q);
-            TZeile r;
-            for (; !q.Eof(); q.Next()) {
-                r.Lesen(q);
+            TZeile r(q);
+            bool erste = true;
+            while (q.next()) {
+                if (erste)
+                    TZeile::PruefeSpalten(q);
+                erste = false;
+                r.Lesen();
                 aktuell = dLines;
-                const int kassa = r.I(sKassa), nummer = r.I(sTagesabrechnungNummer);
+                const qint64 kassa = r.I(sKassa), nummer = r.I(sTagesabrechnungNummer);
                 const QDateTime& datum = r.Tagesabrechnung;
                 if (abschluesse.isEmpty() || abschluesse.last().Kassa != kassa || abschluesse.last().Nummer != nummer ||
                     abschluesse.last().Tagesabrechnung != datum) {
                     belegBuchen();
-                    beleg.clear();
+                    belegDa = false;
                     TAbschluss z;
-                    z.Firma = r.I(sFirma);
-                    z.Kassa = kassa;
+                    z.Firma = static_cast<int>(r.I(sFirma));
+                    z.Kassa = static_cast<int>(kassa);
                     z.Tagesabrechnung = datum;
-                    z.Nummer = nummer;
+                    z.Nummer = static_cast<int>(nummer);
                     z.SeqNoTransaction = r.S(sSeqNoTransaction);
                     z.SteuerIDNr = r.S(sSteuerIDNr);
                     z.SteuerID = r.S(sSteuerID);
+                    z.Kopf = w.Kopf(r.Erstellung, nummer);
                     abschluesse << z;
                 }
                 TAbschluss& z = abschluesse.last();
@@ -731,28 +968,35 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                 const auto s = std::lower_bound(z.Saetze.begin(), z.Saetze.end(), satz);
                 if (s == z.Saetze.end() || *s != satz)
                     z.Saetze.insert(s, satz);
-                const int art = r.I(sZahlungsart);
+                const int art = static_cast<int>(r.I(sZahlungsart));
                 const auto k = std::lower_bound(z.Zahlarten.begin(), z.Zahlarten.end(), art);
                 if (k == z.Zahlarten.end() || *k != art)
                     z.Zahlarten.insert(k, art);
 
-                schreiben(dLines, w.Position(r));
+                w.Position(datei(dLines), r, z.Kopf);
+                gezaehlt(dLines);
                 // The first line of a receipt gives the receipt's files: its amounts, VAT split, payment and
                 // TSE data stand in every line of it.
-                const QString dieser = QString::number(kassa) + QLatin1Char('/') + QString::number(nummer) + QLatin1Char('/') +
-                                       r.S(sPeriode_bv) + QLatin1Char('/') + r.S(sBarverkauf_nr);
-                if (dieser != beleg) {
+                const std::array<qint64, 4> dieser{kassa, nummer, r.I(sPeriode_bv), r.I(sBarverkauf_nr)};
+                if (!belegDa || dieser != beleg) {
                     belegBuchen();
                     beleg = dieser;
-                    schreiben(dTransactions, w.Transaktion(r));
-                    alle(dTransactionsVat, w.TransaktionUst(r));
-                    schreiben(dDatapayment, w.Zahlung(r));
-                    schreiben(dTransactionsTse, w.TransaktionTse(r));
+                    belegDa = true;
+                    w.Transaktion(datei(dTransactions), r, z.Kopf);
+                    gezaehlt(dTransactions);
+                    gezaehlt(dTransactionsVat, w.TransaktionUst(datei(dTransactionsVat), r, z.Kopf));
+                    w.Zahlung(datei(dDatapayment), r, z.Kopf);
+                    gezaehlt(dDatapayment);
+                    w.TransaktionTse(datei(dTransactionsTse), r, z.Kopf);
+                    gezaehlt(dTransactionsTse);
                 }
                 betraege.Zeile(r, art, arten);
                 if (a.Fortschritt && ergebnis.Zeilen[dLines] % 1000 == 0)
                     a.Fortschritt->Step(ergebnis.Zeilen[dLines]);
             }
+            // A reading broken off by the server ends like the last row.
+            if (q.lastError().isValid())
+                ThrowDatenbankFehler(q.lastError(), QStringLiteral("Abfrage fehlgeschlagen"));
             belegBuchen();
         }
         for (TAbschluss& z : abschluesse) {
@@ -761,19 +1005,22 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                 Runden(s);
         }
         for (const TAbschluss& z : abschluesse) {
-            schreiben(dCashpointclosing, w.Kassenabschluss(z));
-            schreiben(dLocation, w.Standort(z));
-            schreiben(dCashregister, w.Kasse(z));
-            alle(dVat, w.Steuersaetze(z));
-            schreiben(dTse, w.Tse(z));
-            alle(dBusinesscases, w.Geschaeftsvorfaelle(z));
-            alle(dPayment, w.Zahlarten(z));
-            schreiben(dCashPerCurrency, w.Waehrung(z));
+            w.Kassenabschluss(datei(dCashpointclosing), z);
+            gezaehlt(dCashpointclosing);
+            w.Standort(datei(dLocation), z);
+            gezaehlt(dLocation);
+            w.Kasse(datei(dCashregister), z);
+            gezaehlt(dCashregister);
+            gezaehlt(dVat, w.Steuersaetze(datei(dVat), z));
+            w.Tse(datei(dTse), z);
+            gezaehlt(dTse);
+            gezaehlt(dBusinesscases, w.Geschaeftsvorfaelle(datei(dBusinesscases), z));
+            gezaehlt(dPayment, w.Zahlarten(datei(dPayment), z));
+            w.Waehrung(datei(dCashPerCurrency), z);
+            gezaehlt(dCashPerCurrency);
         }
-        for (int nr = 0; nr < kDateienAnzahl; ++nr) {
-            aktuell = nr;
-            dateien[static_cast<size_t>(nr)]->Schliessen();
-        }
+        for (int nr = 0; nr < kDateienAnzahl; ++nr)
+            datei(nr).Schliessen();
     } catch (const EDatencheck&) {
         throw;
     } catch (const std::exception& e) {

@@ -39,8 +39,7 @@ struct TDsfinvAuftrag {
     QString PublicKey;         // me_publickey
     QString Zertifikat;        // me_zertifikat
     QString KassenText;        // the till form's caption, "KASSE NR.: " + the till number
-    QString Marke = QStringLiteral("Brontel");  // KASSE_BRAND and KASSE_SW_BRAND
-    TAbrechnungsKasse Kasse = TAbrechnungsKasse::Shop;
+    TAbrechnungsKasse Kasse = TAbrechnungsKasse::Shop;  // the till whose receipts (and brand) are exported
     TFortschritt* Fortschritt = nullptr;  // rows of the file being written (not owned)
 };
 
@@ -85,6 +84,8 @@ QString DsfinvErstellung(const QDateTime& tagesabrechnung);
 QString DsfinvFeld(const QString& text);
 // The UST_SCHLUESSEL of a receipt's VAT class 0..3 (A..D): "1", "2", "3", "6".
 QString DsfinvKlassenSchluessel(int klasse);
+// KASSE_BRAND and KASSE_SW_BRAND of a till kind.
+QString DsfinvMarke(TAbrechnungsKasse kasse);
 // The payment type (ZAHLART_TYP) and name (ZAHLART_NAME) of a payment kind 0..6.
 QString DsfinvZahlartTyp(int zahlungsart);
 QString DsfinvZahlartName(int zahlungsart);

@@ -199,6 +199,10 @@ public:
     // the target dialog; a test puts its answers here.
     std::function<std::optional<QDate>()> Abrechnungsdatumwahl;
     std::function<TReportZiel()> Reportzielwahl;
+    // The printer of a closing print on the printer when "Druckerauswahl bei Tagesabrechnungen und
+    // Artikeljournal" is ticked: the printer dialog (preset to the till's printer), nullopt when it was
+    // cancelled; a test puts its answer here.
+    std::function<std::optional<QString>(const QString& drucker)> Druckerwahl;
     // A button whose work this version of the till does not have says so.
     void NichtVerfuegbar();
 

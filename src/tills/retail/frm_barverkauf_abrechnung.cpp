@@ -24,11 +24,15 @@
 #include "tills/retail/tagesabrechnungsdruck.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -180,6 +184,32 @@ TReportZiel ZielDialog(QWidget* parent) {
     return Session().ReportZielWahl;
 }
 
+// The printer dialog of the closing prints: the printers of this system (and the "PDF-Datei" target), preset
+// to the till's printer; nullopt when cancelled.
+std::optional<QString> DruckerDialog(QWidget* parent, const QString& drucker) {
+    QDialog d(parent);
+    d.setObjectName(QStringLiteral("frm_druckerauswahl"));
+    d.setWindowTitle(QStringLiteral("Drucken"));
+    auto* layout = new QVBoxLayout(&d);
+    layout->addWidget(new QLabel(QStringLiteral("Drucker:"), &d));
+    auto* liste = new QComboBox(&d);
+    liste->setObjectName(QStringLiteral("cb_druckerwahl"));
+    liste->addItems(ReportPrinterNames());
+    const int vorschlag = liste->findText(drucker);
+    if (vorschlag >= 0)
+        liste->setCurrentIndex(vorschlag);
+    layout->addWidget(liste);
+    auto* knoepfe = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    knoepfe->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Drucken"));
+    knoepfe->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    QObject::connect(knoepfe, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(knoepfe, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    layout->addWidget(knoepfe);
+    if (d.exec() != QDialog::Accepted || liste->currentText().isEmpty())
+        return std::nullopt;
+    return liste->currentText();
+}
+
 } // namespace
 
 bool Tfrm_barverkauf::AbrechnungsdruckAusgeben(TAbrechnungsdruck d, bool direkt, const std::function<QString(const QString& ordner)>& datei,
@@ -205,6 +235,12 @@ bool Tfrm_barverkauf::AbrechnungsdruckAusgeben(TAbrechnungsdruck d, bool direkt,
     // An A4 print asks for the printer from now on.
     if (!d.E.Einstellungen3.cb_bondrucktagesabrechnungen)
         BonDrucker().cb_druckerauswahl->setChecked(true);
+    if (ziel == rzDrucken && BonDrucker().cb_druckerauswahl->isChecked()) {
+        const std::optional<QString> gewaehlt = Druckerwahl ? Druckerwahl(d.Ziel.Drucker) : DruckerDialog(this, d.Ziel.Drucker);
+        if (!gewaehlt)
+            return false;
+        d.Ziel.Drucker = *gewaehlt;
+    }
     d.Ziel.Ziel = ziel == rzDatei ? TKassenDruck::TZiel::Pdf : ziel == rzVorschau ? TKassenDruck::TZiel::Vorschau : TKassenDruck::TZiel::Drucker;
     if (ziel == rzDatei)
         d.Ziel.PdfDatei = datei(ordner);

@@ -367,7 +367,7 @@ protected:
             z["Menge"] = p.Menge;
             z["Preis"] = p.Preis;
             z["MwStProzent"] = kSaetze[p.Klasse];
-            InsertRow(Db(), "Barverkaeufe", z);
+            InsertRow(Db(), tabelle, z);
         }
     }
 
@@ -429,6 +429,7 @@ protected:
     QTemporaryDir ordner;
     QMap<QString, QString> qr;  // BON_ID -> stored QR text
     int id = 0;
+    QString tabelle = QStringLiteral("Barverkaeufe");  // where Bon stores its rows
 };
 
 // Two closings read back by the checker: the files agree on closings and receipts, their sums add up, and
@@ -566,6 +567,65 @@ TEST_P(DsfinvkTest, TheCheckerFindsBrokenFiles) {
     EXPECT_NE(aendern("vat.csv", "UST_BESCHR", "UST_TEXT"), "");
     EXPECT_NE(aendern("location.csv", "\r\nKASSE1;", "\r\nKASSE1;;"), "");
     EXPECT_NE(aendern("transactions_tse.csv", ";Kassenbeleg-V1;", ";Bestellung-V1;"), "");
+}
+
+// The restaurant's copy reads the restaurant's receipts only, with the same file rules: its closings add up in
+// the checker, the shop's receipts and open rows play no part, the brand is the restaurant's and its receipts
+// carry the times of their TSE transactions as start and end.
+TEST_P(DsfinvkTest, TheRestaurantExportsItsOwnReceipts) {
+    ZweiAbschluesse();  // the shop's receipts, with an open one at till 2
+    Bon(30, 0, {{"A1", 1, 100, 0}}, QDateTime(QDate(2024, 3, 2), QTime(9, 0)), 0, 1, 1, {}, {}, 0);  // open at the shop's till 1
+    tabelle = QStringLiteral("BarverkaeufeGastro");
+    const QDateTime abend(QDate(2024, 3, 1), QTime(23, 30));
+    const QString qr41 = Qr(41);
+    Bon(41, 0, {{"A1", 4, 3.5, 0}, {"A3", 2, 10.7, 2}}, abend, 5, 1, 1, {}, qr41, 1, 41, 43);
+    Bon(42, 1, {{"A2", 1, 2.14, 1}}, abend, 5, 1, 1, {}, {}, 1, 41, 43);
+    Bon(43, 5, {{"A1", 2, 3.5, 0}, {"X9", 1, 4, 3}}, abend, 5, 1, 1, {}, {}, 1, 41, 43);
+    Bon(44, 0, {{"A1", 1, 100, 0}}, abend, 6, 2);  // another till of the restaurant
+    const QString start = QStringLiteral("2024-03-01T21:10:05.000Z"), ende = QStringLiteral("2024-03-01T21:10:06.000Z");
+    TQuery zeiten(Db(), "update BarverkaeufeGastro set hashTransactionItems = :pstart, sig = :pende where Barverkauf_nr = 41");
+    zeiten.Param("pstart", start).Param("pende", ende).ExecSQL();
+
+    TDsfinvAuftrag a = Auftrag();
+    a.Kasse = TAbrechnungsKasse::Gastro;
+    const TDsfinvErgebnis e = SchreibeDsfinvExport(a, Db());
+    const TBefund b = PruefeDsfinv(ordner.path(), {{"41", qr41}});
+    ASSERT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join('\n').toStdString();
+
+    const QList<TSatz> kassen = b.Dateien.value("cashpointclosing.csv");
+    ASSERT_EQ(kassen.size(), 1);
+    EXPECT_EQ(kassen.at(0).value("Z_NR"), "5");
+    EXPECT_EQ(kassen.at(0).value("Z_ERSTELLUNG"), "2024-03-01T23:30:00");
+    EXPECT_EQ(kassen.at(0).value("Z_START_ID"), "41");
+    EXPECT_EQ(kassen.at(0).value("Z_ENDE_ID"), "43");
+    // 14.00 + 21.40 + 2.14 + 7.00 + 4.00, of which cash 35.40
+    EXPECT_EQ(kassen.at(0).value("Z_SE_ZAHLUNGEN"), "48.54");
+    EXPECT_EQ(kassen.at(0).value("Z_SE_BARZAHLUNGEN"), "35.40");
+    QStringList bons;
+    for (const TSatz& s : b.Dateien.value("transactions.csv"))
+        bons << s.value("BON_ID");
+    EXPECT_EQ(bons, (QStringList{"41", "42", "43"}));
+    EXPECT_EQ(b.Dateien.value("lines.csv").size(), 5);
+    EXPECT_EQ(e.Zeilen.value(0), 5);
+    const TSatz bon41 = Wo(b.Dateien.value("transactions.csv"), "BON_ID", "41").value(0);
+    EXPECT_EQ(bon41.value("BON_START"), start);
+    EXPECT_EQ(bon41.value("BON_ENDE"), ende);
+    QStringList zahlarten;
+    for (const TSatz& s : b.Dateien.value("payment.csv"))
+        zahlarten << s.value("ZAHLART_NAME") + '=' + s.value("Z_ZAHLART_BETRAG");
+    EXPECT_EQ(zahlarten, (QStringList{"Bar=35.40", "ECKARTE=2.14", "SONSTIGES=11.00"}));
+    const TSatz kasse = b.Dateien.value("cashregister.csv").value(0);
+    EXPECT_EQ(kasse.value("KASSE_BRAND"), "Corvel-Gastro");
+    EXPECT_EQ(kasse.value("KASSE_SW_BRAND"), "Corvel-Gastro");
+
+    // An open receipt of the restaurant's till stops its export; the shop's open receipts did not.
+    Bon(45, 0, {{"A1", 1, 3.5, 0}}, abend, 0, 1, 1, {}, {}, 0);
+    try {
+        SchreibeDsfinvExport(a, Db());
+        ADD_FAILURE() << "an open restaurant receipt did not stop the export";
+    } catch (const ETestException& f) {
+        EXPECT_EQ(f.Message(), kDsfinvOffeneBons);
+    }
 }
 
 // A range without closings gives every file with its header line only; a closing at 23:59:59 of the last day

@@ -8,6 +8,7 @@
 #include "tills/fiscal/kassenbuch.h"
 #include "tills/fiscal/tagesabrechnung.h"
 
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 
@@ -176,6 +177,37 @@ TEST_P(TagesabrechnungTest, TwoWorkstationsClosingAtOnceNeverShareANumber) {
                     jeKasse << x.Abrechnung;
                 EXPECT_EQ(jeKasse.size(), 1) << kassa;
             }
+        }
+    }
+}
+
+// A receipt saved by the other workstation while this one closes the till is in the closing with all its
+// rows or stays open with all of them, whichever way the two interleave.
+TEST_P(TagesabrechnungTest, AReceiptSavedDuringAClosingIsInItOrOpenWhole) {
+    for (int n = 1; n <= 20; ++n)
+        Beleg(n, kMorgens.addSecs(n), 1, 3);
+    const QStringList fehler = RunOnTwoWorkstations(*tdb, [&](QSqlDatabase& db, int platz) {
+        if (platz == 1) {
+            SchreibeTagesabrechnung(Auftrag(), db);
+            return;
+        }
+        for (int n = 21; n <= 60; ++n) {
+            TTransaktion t(db);
+            Beleg(n, kMorgens.addSecs(n), 1, 3, 1, &db);
+            t.Commit();
+        }
+    });
+    ASSERT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
+    QMap<int, QSet<int>> zustand;  // receipt -> the closing numbers of its rows
+    for (const TZeile& x : Zeilen(1)) {
+        EXPECT_EQ(x.Status != 0, x.Abrechnung != 0) << x.Nummer;
+        zustand[x.Nummer] << x.Abrechnung;
+    }
+    ASSERT_EQ(zustand.size(), 60);
+    for (auto it = zustand.cbegin(); it != zustand.cend(); ++it) {
+        EXPECT_EQ(it.value().size(), 1) << "receipt " << it.key() << " is half closed";
+        if (it.key() <= 20) {
+            EXPECT_EQ(it.value(), QSet<int>{1}) << it.key();
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "tills/retail/seite_barverkauf.h"
 #include "tills/retail/seite_einstellungen.h"
 #include "tills/retail/seite_kassenbuch.h"
+#include "tills/retail/seite_tagesabrechnung.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -253,6 +254,8 @@ TEST_P(KasseEingabeTest, TheServiceKeysAskAnEntitledPin) {
         Taste(Qt::Key_F9, Qt::ShiftModifier);
         EXPECT_EQ(kasse->Ansicht(), erwartet);
         EXPECT_EQ(pc->isTabEnabled(pc->indexOf(kasse->ts_einstellungen)), erwartet == TKassenAnsicht::Voll);
+        // The right panel of the day-closing page (closings, their prints, storno, tax export) is full access only.
+        EXPECT_EQ(kasse->ts_tagesabrechnung->pnl_rechtsaussen->isHidden(), erwartet != TKassenAnsicht::Voll);
     }
     // F10 opens the drawer by its signal only with its option; it asks no PIN.
     int signale = 0;

@@ -71,6 +71,7 @@ protected:
         return ordner;
     }
     QStringList Dateien(const QString& ordner) { return QDir(ordner).entryList(QDir::Files); }
+    void BonDruckerSetzen(bool druckerauswahl) { kasse->findChild<QCheckBox*>(QStringLiteral("cb_druckerauswahl"))->setChecked(druckerauswahl); }
 
     int m_id = 1000;
     int m_kb = 0;
@@ -209,14 +210,77 @@ TEST_P(KasseTagesabrechnungTest, TheClosingPrintsItselfOnceCommitted) {
         // Printed after the commit: the rows are closed already.
         EXPECT_EQ(CountRows(Db(), QStringLiteral("Barverkaeufe"), QStringLiteral("Status = 0")), 0);
     });
+    // The A4 layout asks for the printer, also here.
+    QStringList gefragt;
+    kasse->Druckerwahl = [&](const QString& drucker) {
+        gefragt << drucker;
+        return std::optional<QString>(drucker);
+    };
     prompts->Expect(QStringLiteral("Tagesabrechnung starten?"), mrYes);
     T().btn_kassa_abrechnen->click();
     SetDruckerAusgabe(vorher);
     EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(gefragt.size(), 1);
     ASSERT_EQ(gedruckt.size(), 1);
     const QString text = gedruckt.first().simplified();
     for (const char* teil : {"Tagesabrechnung", "Nr.:", "BARZAHLUNG", "11,90", "Anfangsbestand:", "100,00", "Kassensoll:", "111,90"})
         EXPECT_TRUE(text.contains(QLatin1String(teil))) << teil << "\n" << text.toStdString();
+}
+
+// "Druckerauswahl bei Tagesabrechnungen und Artikeljournal": a closing print on the printer asks for the
+// printer (preset to the till's) and goes to the one chosen, or nowhere when the choice is cancelled; an A4
+// print always asks and leaves the setting ticked; without the setting the till's printer is used unasked.
+TEST_P(KasseTagesabrechnungTest, APrintOnThePrinterAsksForThePrinterWhenTheSettingSaysSo) {
+    Vorlagen();
+    Beleg(17, Am(15, 9), 11.9);
+    Oeffne();
+    QStringList drucker;  // the printer of each page printed
+    const TDruckerAusgabe vorher = SetDruckerAusgabe([&](const TReportDocument&, const TReport& r) { drucker << r.PrinterName; });
+    kasse->Reportzielwahl = [] { return rzDrucken; };
+    const QString eigener = kasse->Einstellungen().BonDrucker.cb_drucker;
+    struct TFall {
+        const char* name;
+        bool auswahl;   // cb_druckerauswahl before the print
+        bool bonformat; // cb_bondrucktagesabrechnungen
+        std::optional<QString> antwort;
+        bool gefragt;
+        QStringList gedruckt;
+    };
+    const QList<TFall> faelle{
+        {"not asked", false, true, QStringLiteral("Kuechendrucker"), false, {eigener}},
+        {"asked, a printer chosen", true, true, QStringLiteral("Kuechendrucker"), true, {QStringLiteral("Kuechendrucker")}},
+        {"asked, cancelled", true, true, std::nullopt, true, {}},
+        {"A4 asks even when unticked", false, false, QStringLiteral("Buerodrucker"), true, {QStringLiteral("Buerodrucker")}},
+    };
+    for (const TFall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        drucker.clear();
+        BonDruckerSetzen(f.auswahl);
+        kasse->Einstellungen3().cb_bondrucktagesabrechnungen->setChecked(f.bonformat);
+        QStringList vorschlaege;
+        kasse->Druckerwahl = [&](const QString& vorschlag) {
+            vorschlaege << vorschlag;
+            return f.antwort;
+        };
+        T().btn_tagesabrechnung->click();
+        EXPECT_EQ(vorschlaege, f.gefragt ? QStringList{eigener} : QStringList());
+        EXPECT_EQ(drucker, f.gedruckt);
+        EXPECT_EQ(kasse->findChild<QCheckBox*>(QStringLiteral("cb_druckerauswahl"))->isChecked(), f.auswahl || !f.bonformat);
+    }
+    SetDruckerAusgabe(vorher);
+    // A print into a file asks for no printer.
+    BonDruckerSetzen(true);
+    kasse->Einstellungen3().cb_bondrucktagesabrechnungen->setChecked(true);
+    Ablage();
+    bool gefragt = false;
+    kasse->Druckerwahl = [&](const QString&) {
+        gefragt = true;
+        return std::optional<QString>();
+    };
+    prompts->Expect(QStringLiteral("PDF wurde in"));
+    T().btn_tagesabrechnung->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_FALSE(gefragt);
 }
 
 TEST_P(KasseTagesabrechnungTest, TheDayClosingPrintsAreReadBack) {
