@@ -52,6 +52,7 @@ struct TGastroAbrechnungsOptionen {
     bool sw_kassenbuchg = false;
     bool cb_kassenladeoeffnen = false;
     bool cb_kellnerzettelnichtzulassen = false;
+    bool cb_trinkgeld = false;  // the tip button "TG" is shown
     bool cb_ausserhausverkauf = false;
     int cb_mwstausserhaus = 1;  // 0..3 = A..D, B by default
     int rg_positionssortierung = 0;
