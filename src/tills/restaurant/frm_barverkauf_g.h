@@ -180,6 +180,8 @@ public:
     void btn_speichernClick(QPushButton* sender);
     void btn_trinkgeldClick();
     void cb_trinkgeldClick();
+    QAction* mi_duplizieren = nullptr;  // "duplizieren" of the grid's context menu
+    void mi_duplizierenClick();
 
 private:
     void ZahlungAufbauen(QBoxLayout* ziel);

@@ -11,14 +11,17 @@
 #include "tills/restaurant/panel_g_eingabe.h"
 #include "tills/restaurant/panel_g_kellner.h"
 #include "tills/restaurant/panel_g_kopf.h"
+#include "tills/restaurant/panel_g_positionen.h"
 #include "tills/restaurant/panel_g_zahlung.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 
 namespace {
 constexpr double kKeinTrinkgeld = -99999999;
@@ -30,6 +33,12 @@ void Tfrm_barverkauf_g::ZahlungAufbauen(QBoxLayout* ziel) {
     connect(m_zahlung, &TGastroZahlungPanel::Bezahlen, this, &Tfrm_barverkauf_g::btn_speichernClick);
     connect(m_zahlung, &TGastroZahlungPanel::Trinkgeld, this, &Tfrm_barverkauf_g::btn_trinkgeldClick);
     m_zahlung->btn_trinkgeld->setVisible(AbrechnungsOptionen.cb_trinkgeld);
+    // the grid's context menu pm_bonierungen
+    mi_duplizieren = new QAction(QStringLiteral("duplizieren"), this);
+    mi_duplizieren->setObjectName(QStringLiteral("mi_duplizieren"));
+    m_positionen->gr_barverkauf->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_positionen->gr_barverkauf->addAction(mi_duplizieren);
+    connect(mi_duplizieren, &QAction::triggered, this, &Tfrm_barverkauf_g::mi_duplizierenClick);
     Trinkgelddialog = [this] {
         auto* dialog = new Tfrm_trinkgeld(this);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -104,6 +113,15 @@ void Tfrm_barverkauf_g::btn_trinkgeldClick() {
     Trinkgelddialog();
     if (Session().EnteredAmount != kKeinTrinkgeld)
         AddTrinkgeldPosition(tisch, s.Gesamtbetrag, Session().EnteredAmount);
+}
+
+void Tfrm_barverkauf_g::mi_duplizierenClick() {
+    const int tisch = Tischnummer();
+    const int position = m_positionen->AktuellePosition();
+    if (tisch <= 0 || position <= 0 || !dm_barverkaeufe_g)
+        return;
+    if (DupliziereGastroZeile(tisch, position))
+        dm_barverkaeufe_g->Aktualisieren();
 }
 
 void Tfrm_barverkauf_g::cb_trinkgeldClick() { m_zahlung->btn_trinkgeld->setVisible(AbrechnungsOptionen.cb_trinkgeld); }

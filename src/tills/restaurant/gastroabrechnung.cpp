@@ -499,6 +499,39 @@ void RemoveKartenAufschlag(int tischnummer, int position, bool kreditkarte, cons
         .ExecSQL();
 }
 
+bool DupliziereGastroZeile(int tischnummer, int position, const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("select * from GastroPositionen where Tischnummer = :ptisch and Position_X = :ppos"));
+    q.Param(QStringLiteral("ptisch"), tischnummer).Param(QStringLiteral("ppos"), position).Open();
+    if (q.IsEmpty())
+        return false;
+    TGastroZeile z;
+    z.Tischnummer = tischnummer;
+    for (auto [feld, spalte] : {std::pair{&z.Artikel, "Artikel"}, {&z.ArtikelName, "ArtikelName"}, {&z.Einheit, "Einheit"}, {&z.Info, "Info"},
+                                {&z.KuechenInfo, "KuechenInfo"}, {&z.Markierung, "Markierung"}, {&z.Angestellter, "Angestellter"},
+                                {&z.ZeitStempelString, "ZeitStempelString"}})
+        *feld = q.AsString(QLatin1String(spalte));
+    for (auto [feld, spalte] : {std::pair{&z.Menge, "Menge"}, {&z.MengeAbrechnen, "MengeAbrechnen"}, {&z.Preis, "Preis"},
+                                {&z.PreisOriginal, "PreisOriginal"}, {&z.Einkaufspreis, "Einkaufspreis"}, {&z.Rabatt, "Rabatt"},
+                                {&z.RabattFuerAnzeige, "RabattFuerAnzeige"}, {&z.Gesamt, "Gesamt"}, {&z.BonBetrag, "BonBetrag"}})
+        *feld = q.AsFloat(QLatin1String(spalte));
+    for (auto [feld, spalte] : {std::pair{&z.IstKuechenArtikel, "IstKuechenArtikel"}, {&z.IstSchankArtikel, "IstSchankArtikel"},
+                                {&z.IstGebaeckArtikel, "IstGebaeckArtikel"}, {&z.MWSTSatz, "MwStSatz"}, {&z.Lagerfuehrung, "Lagerfuehrung"},
+                                {&z.Abrechnen, "Abrechnen"}, {&z.Erledigt, "Erledigt"}})
+        *feld = q.AsInteger(QLatin1String(spalte));
+    z.ZeitStempel = q.AsDateTime(QStringLiteral("ZeitStempel"));
+    q.Close();
+    QList<TGastroZeile> zeilen{z};
+    InsertGastroZeilen(zeilen, db);
+    const QDateTime jetzt = Now();
+    if (z.IstKuechenArtikel == 1)
+        SetZeitStempelKueche(jetzt, db);
+    if (z.IstSchankArtikel == 1)
+        SetZeitStempelSchank(jetzt, db);
+    if (z.IstGebaeckArtikel == 1)
+        SetZeitStempelGebaeck(jetzt, db);
+    return true;
+}
+
 void DeleteRksvAustauschdateien(const QString& ordner) {
     for (const char* datei : {"ATrustUmsatzZaehlerEncoded.txt", "ATrustUmsatzZaehlerDecoded.txt", "ATrustOCRText.txt",
                               "ATrustVorigerBeleg.txt", "ATrustBase64Url.txt", "ATrustSignJWS.txt"})

@@ -149,6 +149,11 @@ int AddKartenAufschlag(int tischnummer, bool kreditkarte, double prozent, double
 // Removes a surcharge line again (a refused payment), by its position and article.
 void RemoveKartenAufschlag(int tischnummer, int position, bool kreditkarte, const QSqlDatabase& db = MainDb());
 
+// Duplicates an order line ("duplizieren" of the grid's menu): a copy of every value under the table's next
+// line number, then the kitchen, bar or pastry change stamp when the line is one of theirs. False when the
+// line is gone.
+bool DupliziereGastroZeile(int tischnummer, int position, const QSqlDatabase& db = MainDb());
+
 // The exchange files of the RKSV signing tool in `ordner` ("Sicherungen" beside the program).
 void DeleteRksvAustauschdateien(const QString& ordner);
 

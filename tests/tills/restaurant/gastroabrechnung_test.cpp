@@ -422,6 +422,25 @@ TEST_P(GastroAbrechnungTest, TwoTillsSettlingOneTableNeverBillALineTwice) {
     EXPECT_EQ(Tischzeilen(), 0);
 }
 
+TEST_P(GastroAbrechnungTest, ADuplicatedLineIsACopyUnderTheNextNumberAndStampsItsMonitor) {
+    Zeile(1, QStringLiteral("BIER"), 4.00, 2, 1);
+    Zeile(2, QStringLiteral("SUPPE"), 6.50);
+    Exec(Db(), QStringLiteral("update GastroPositionen set IstSchankArtikel = 1, KuechenInfo = 'ohne Schaum' where Position_X = 1"));
+    ASSERT_TRUE(DupliziereGastroZeile(kTisch, 1, Db()));
+    TQuery q(Db(), QStringLiteral("select * from GastroPositionen where Tischnummer = 12 and Position_X = 3"));
+    q.Open();
+    ASSERT_FALSE(q.IsEmpty());
+    EXPECT_EQ(q.AsString(QStringLiteral("Artikel")), QStringLiteral("BIER"));
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Menge")), 2.0);
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("MengeAbrechnen")), 1.0);
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Preis")), 4.00);
+    EXPECT_EQ(q.AsString(QStringLiteral("KuechenInfo")), QStringLiteral("ohne Schaum"));
+    EXPECT_EQ(GetZeitStempelSchank(Db()).toString(Qt::ISODate), kJetzt.toString(Qt::ISODate));
+    EXPECT_EQ(GetZeitStempelKueche(Db()).date(), QDate(2025, 1, 1)) << "not a kitchen line";
+    EXPECT_FALSE(DupliziereGastroZeile(kTisch, 9, Db()));
+    EXPECT_EQ(Tischzeilen(), 3);
+}
+
 TEST(GastroAbrechnungKnoepfe, EachButtonHasItsKindAndDuties) {
     const struct {
         TGastroZahlknopf knopf;
