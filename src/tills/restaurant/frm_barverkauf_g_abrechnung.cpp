@@ -1,6 +1,8 @@
 // The restaurant till's payment buttons and tip: the frame hands the table and its header to the settlement
 // rule (gastroabrechnung.h) and closes after a stored receipt.
 
+#include "core/data/protokoll.h"
+#include "core/exceptions.h"
 #include "core/rules/numbering.h"
 #include "core/session.h"
 #include "core/ui/controls.h"
@@ -83,7 +85,14 @@ void Tfrm_barverkauf_g::btn_speichernClick(QPushButton* sender) {
     if (!hooks.KassenladeSignal)
         hooks.KassenladeSignal = [this] { OpenKassenladeSignal(); };
     if (!hooks.KassenladeDrucker)
-        hooks.KassenladeDrucker = [this] { OpenKassenladeDrucker(); };
+        hooks.KassenladeDrucker = [this] {
+            // a drawer that does not open stops no settlement; the waiter opens it by hand
+            try {
+                OpenKassenladeDrucker(Drucker.GetDruckerRechnung(), Drucker.GetPapierRechnung(), Drucker.GetZufuhrRechnung(), 1);
+            } catch (const std::exception& e) {
+                WriteProtokoll(ProtokollText(QStringLiteral("Kassenlade nicht geöffnet: ") + ExceptionMessage(e)));
+            }
+        };
     TGastroFiskal fiskal;
     fiskal.KartenleserTrust = KartenleserTrust;
     fiskal.Tse = GastroTSE;

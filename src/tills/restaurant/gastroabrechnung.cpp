@@ -756,7 +756,7 @@ TGastroAbrechnungsErgebnis AbrechneTisch(const TGastroAbrechnung& a, const TGast
     try {
         if (art.Drucken && hooks.DruckeBon)
             hooks.DruckeBon({firma, v.Periode, r.Nummer, format, o.rg_positionssortierung, false});
-        if (hooks.DruckeTickets)
+        if (o.cb_schankkuechengebaeckbeiabrechnung && hooks.DruckeTickets)
             hooks.DruckeTickets({a.Tischnummer, o.cb_einzelkuechenbon, o.cb_einzelschankbon, o.cb_einzelgebaeckbon});
     } catch (const std::exception& e) {
         Melde(QStringLiteral("Der Beleg Nr. %1 wurde gespeichert, aber nicht gedruckt!\r").arg(r.Nummer) + ExceptionMessage(e) +

@@ -73,6 +73,7 @@ struct TGastroAbrechnungsOptionen {
     bool sw_kassensichv = false;
     QString ed_kassenID2;
     // tickets at settlement (for the ticket hook) and the festival counter mode of the floor plan
+    bool cb_schankkuechengebaeckbeiabrechnung = false;
     bool cb_einzelkuechenbon = false, cb_einzelschankbon = false, cb_einzelgebaeckbon = false;
     bool cb_sofortwiederoeffnen = false;
     bool sw_android = false;
