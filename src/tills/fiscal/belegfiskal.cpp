@@ -38,8 +38,9 @@ void RegisterRksvCodes(const TRksvCodes& codes) { Codes() = codes; }
 QString RksvQrText(const QString& jws) { return Codes().QrText ? Codes().QrText(jws) : QString(); }
 QString RksvOcrText(const QString& jws) { return Codes().OcrText ? Codes().OcrText(jws) : QString(); }
 
-void UpdateRksvDaten(int firma, int periode, int nummer, const TFiskalSpalten& s, const QSqlDatabase& db) {
-    TQuery q(db, QStringLiteral("update Barverkaeufe set Signaturzertifikat = :pzertifikat, Zertifizierungsstellen = :pstellen, "
+void UpdateRksvDaten(int firma, int periode, int nummer, const TFiskalSpalten& s, const QSqlDatabase& db, TBonTabelle tabelle) {
+    // the table is one of the program's two receipt tables, never input
+    TQuery q(db, QStringLiteral("update ") + Tabellenname(tabelle) + QStringLiteral(" set Signaturzertifikat = :pzertifikat, Zertifizierungsstellen = :pstellen, "
                                 "JWSSignatur = :psignatur, JWSString = :pstring, Umsatzzaehler = :pzaehler "
                                 "where Firma = :pfirma and Periode_bv = :pperiode and Barverkauf_nr = :pnummer"));
     q.Param(QStringLiteral("pzertifikat"), s.Signaturzertifikat)
@@ -58,29 +59,29 @@ void UpdateRksvDaten(int firma, int periode, int nummer, const TFiskalSpalten& s
 double KlassenBrutto(double mwst, double netto) { return RoundToCents(mwst) + netto; }
 
 qint64 PruefeRksvKette(int firma, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher, double gesamtbetrag,
-                       const QSqlDatabase& db, bool zweiterStart) {
+                       const QSqlDatabase& db, bool zweiterStart, TBonTabelle tabelle) {
     const QString kassenId = rksv.KassenID.trimmed();
     const QString idFehler = PruefeKassenID(kassenId);
     if (!idFehler.isEmpty())
         throw ETestException(idFehler);
     if (rksv.Startbeleg) {
         // A second start receipt would fork the chain.
-        if (zweiterStart && HatSignierteBelege(firma, kassenId, TBonTabelle::Barverkaeufe, db))
+        if (zweiterStart && HatSignierteBelege(firma, kassenId, tabelle, db))
             throw ETestException(kStartbelegVorhanden);
     } else if (!(vorher.Gefunden && IstRksvSigniert(vorher.JWSString))) {
         throw ETestException(kKeinVorherigerBeleg);
     }
     const auto zaehler = NaechsterUmsatzzaehler(rksv.Startbeleg ? 0 : vorher.Umsatzzaehler, gesamtbetrag);
-    if (!zaehler || *zaehler > GroessterUmsatzzaehler(TBonTabelle::Barverkaeufe, db) ||
-        *zaehler < -GroessterUmsatzzaehler(TBonTabelle::Barverkaeufe, db))
+    if (!zaehler || *zaehler > GroessterUmsatzzaehler(tabelle, db) ||
+        *zaehler < -GroessterUmsatzzaehler(tabelle, db))
         throw ETestException(kUmsatzzaehlerVoll);
     return *zaehler;
 }
 
 void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
-                       const QSqlDatabase& db, bool zweiterStart) {
+                       const QSqlDatabase& db, bool zweiterStart, TBonTabelle tabelle) {
     TRksvSignierAuftrag a;
-    a.Umsatzzaehler = PruefeRksvKette(beleg.Firma, rksv, vorher, beleg.Gesamtbetrag, db, zweiterStart);
+    a.Umsatzzaehler = PruefeRksvKette(beleg.Firma, rksv, vorher, beleg.Gesamtbetrag, db, zweiterStart, tabelle);
     a.KarteAktiv = rksv.KarteAktiv;
     a.AesSchluessel = rksv.AesSchluessel.trimmed();
     a.ZdaID = rksv.ZdaID.trimmed();
@@ -97,7 +98,7 @@ void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, c
     if (!r.Ok)
         throw ETestException(kSignierungFehlgeschlagen);
     UpdateRksvDaten(beleg.Firma, beleg.Periode, beleg.Nummer,
-                    {rksv.Signaturzertifikat, rksv.Zertifizierungsstellen, r.JWSSignatur, r.JWSString, a.Umsatzzaehler}, db);
+                    {rksv.Signaturzertifikat, rksv.Zertifizierungsstellen, r.JWSSignatur, r.JWSString, a.Umsatzzaehler}, db, tabelle);
 }
 
 QString TseProzessdaten(const TTischSummen& s, const TMwstSaetze& saetze, double gesamtbetrag, int zahlungsart) {

@@ -13,6 +13,9 @@
 
 class TKassenTse;
 
+// The till tables that keep RKSV receipts: the retail till's and the restaurant till's.
+enum class TBonTabelle { Barverkaeufe, BarverkaeufeGastro };
+
 // The fiscal step of a till receipt: the RKSV signature (Austria) or the finished TSE transaction
 // (Germany). It is the one outside call made inside the receipt's write transaction, just before the
 // commit, because no receipt may be stored without it; everything it needs is read under the save's lock.
@@ -81,7 +84,8 @@ struct TFiskalSpalten {
     qint64 Umsatzzaehler = 0;
 };
 // UpdateRksvDaten: sets the fiscal columns of every row of the receipt; throws when the receipt has no row.
-void UpdateRksvDaten(int firma, int periode, int nummer, const TFiskalSpalten& spalten, const QSqlDatabase& db = MainDb());
+void UpdateRksvDaten(int firma, int periode, int nummer, const TFiskalSpalten& spalten, const QSqlDatabase& db = MainDb(),
+                     TBonTabelle tabelle = TBonTabelle::Barverkaeufe);
 
 // ---- The step of one receipt --------------------------------------------------------------------------------
 
@@ -119,13 +123,13 @@ double KlassenBrutto(double mwst, double netto);
 // that the column keeps, never wrapped. Returns that counter; throws ETestException with the tills' messages.
 // `zweiterStart`: refuse a start receipt of a cash box with signed receipts (not when a start receipt is signed anew).
 qint64 PruefeRksvKette(int firma, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher, double gesamtbetrag,
-                       const QSqlDatabase& db = MainDb(), bool zweiterStart = true);
+                       const QSqlDatabase& db = MainDb(), bool zweiterStart = true, TBonTabelle tabelle = TBonTabelle::Barverkaeufe);
 
 // Signs the receipt for RKSV and stores the signature in its rows (after PruefeRksvKette's checks). The previous
 // receipt is the newest one of the cash box before this receipt's rows were written, read under the chain's
 // lock. Throws ETestException with the messages of the tills.
 void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
-                       const QSqlDatabase& db = MainDb(), bool zweiterStart = true);
+                       const QSqlDatabase& db = MainDb(), bool zweiterStart = true, TBonTabelle tabelle = TBonTabelle::Barverkaeufe);
 
 // The process data of a receipt for the TSE: "Beleg^" the five amounts "_"-joined "^" the total ":" "Bar" or
 // "Unbar". `gesamtbetrag` is the total on screen.

@@ -12,8 +12,6 @@
 // their row keys, drawn under the save's lock). Two tills or two firms keep two chains; two workstations of one
 // cash box take the chain's lock before they read its end, so they cannot sign after the same receipt.
 
-// The till tables that keep RKSV receipts: the retail till's and the restaurant till's.
-enum class TBonTabelle { Barverkaeufe, BarverkaeufeGastro };
 QString Tabellenname(TBonTabelle tabelle);
 
 // The signed text of an RKSV receipt begins "_R1-"; anything else (the default "A", empty, a TSE code) is no

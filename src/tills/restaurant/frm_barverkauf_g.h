@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tills/fiscal/gastrotisch.h"
+#include "tills/restaurant/gastroabrechnung.h"
 #include "tills/restaurant/gastrogeraete.h"
 #include "tills/restaurant/gastrozugang.h"
 #include "tills/restaurant/gastrorunde.h"
@@ -14,6 +15,7 @@
 #include <memory>
 
 class QAction;
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,6 +27,7 @@ class TGastroKellnerPanel;
 class TGastroKopfPanel;
 class TGastroPositionenPanel;
 class TGastroTeilungPanel;
+class TGastroZahlungPanel;
 class TGlasKnopf;
 
 // The switches of the restaurant till that its settings pages keep (until those pages exist, their
@@ -184,7 +187,24 @@ public:
     void gr_barverkaufTitleBtnClick(int spalte);
     void ReduceBestellmengen(int tischnummer);
 
+    // ---- settlement: payment buttons and tip (frm_barverkauf_g_abrechnung.cpp)
+    TGastroZahlungPanel* Zahlung() const { return m_zahlung; }
+    TGastroAbrechnungsOptionen AbrechnungsOptionen;
+    TGastroAbrechnungsHooks AbrechnungsHooks;
+    TKassenTse* GastroTSE = nullptr;
+    int KartenleserTrust = 0;  // lbl_kartenleseratrust.Tag
+    QString PeriodeBv;         // ed_periode_bv; empty: the current period of the restaurant receipts
+    int Zaehlerticket = 1;     // the floor plan's ed_zaehlerticket
+    std::function<void()> Trinkgelddialog;  // Tfrm_trinkgeld, modal; tests replace it
+    void btn_speichernClick(QPushButton* sender);
+    void btn_trinkgeldClick();
+    void cb_trinkgeldClick();
+    QAction* mi_duplizieren = nullptr;  // "duplizieren" of the grid's context menu
+    void mi_duplizierenClick();
+
 private:
+    void ZahlungAufbauen(QBoxLayout* ziel);
+    TGastroZahlungPanel* m_zahlung = nullptr;
     void EingabeAufbauen();
     TGastroEingabePanel* m_eingabe = nullptr;
     // ---- waiters (frm_barverkauf_g_kellner.cpp)

@@ -75,6 +75,7 @@ TGastroKopfPanel::TGastroKopfPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void TGastroKopfPanel::ZeigeSummen(double gesamt, double a, double b, double c, double d) {
+    Gesamtbetrag = gesamt;
     ed_gesamtbetrag->setText(Betrag(gesamt));
     ed_mwsta->setText(Betrag(a));
     ed_mwstb->setText(Betrag(b));

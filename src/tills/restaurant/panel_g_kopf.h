@@ -35,6 +35,8 @@ public:
     QPushButton* P2 = nullptr;
     QPushButton* P3 = nullptr;
 
+    // settlement: the total shown, as the settlement compares it with the table's sums
+    double Gesamtbetrag = 0;
     // The totals shown, formatted as amounts.
     void ZeigeSummen(double gesamt, double a, double b, double c, double d);
     // 0: new sale (customer, out of house, VAT choice and all amounts back); 1: only the total; 2: all but the

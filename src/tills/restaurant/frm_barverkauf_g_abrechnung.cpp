@@ -1,0 +1,136 @@
+// The restaurant till's payment buttons and tip: the frame hands the table and its header to the settlement
+// rule (gastroabrechnung.h) and closes after a stored receipt.
+
+#include "core/data/protokoll.h"
+#include "core/exceptions.h"
+#include "core/rules/numbering.h"
+#include "core/session.h"
+#include "core/ui/controls.h"
+#include "tills/fiscal/gastrotisch.h"
+#include "tills/restaurant/dm_barverkaeufe_g.h"
+#include "tills/restaurant/frm_barverkauf_g.h"
+#include "tills/restaurant/frm_trinkgeld.h"
+#include "tills/restaurant/panel_g_eingabe.h"
+#include "tills/restaurant/panel_g_kellner.h"
+#include "tills/restaurant/panel_g_kopf.h"
+#include "tills/restaurant/panel_g_positionen.h"
+#include "tills/restaurant/panel_g_zahlung.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace {
+constexpr double kKeinTrinkgeld = -99999999;
+}
+
+void Tfrm_barverkauf_g::ZahlungAufbauen(QBoxLayout* ziel) {
+    m_zahlung = new TGastroZahlungPanel(this);
+    ziel->addWidget(m_zahlung);
+    connect(m_zahlung, &TGastroZahlungPanel::Bezahlen, this, &Tfrm_barverkauf_g::btn_speichernClick);
+    connect(m_zahlung, &TGastroZahlungPanel::Trinkgeld, this, &Tfrm_barverkauf_g::btn_trinkgeldClick);
+    m_zahlung->btn_trinkgeld->setVisible(AbrechnungsOptionen.cb_trinkgeld);
+    // the grid's context menu pm_bonierungen
+    mi_duplizieren = new QAction(QStringLiteral("duplizieren"), this);
+    mi_duplizieren->setObjectName(QStringLiteral("mi_duplizieren"));
+    m_positionen->gr_barverkauf->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_positionen->gr_barverkauf->addAction(mi_duplizieren);
+    connect(mi_duplizieren, &QAction::triggered, this, &Tfrm_barverkauf_g::mi_duplizierenClick);
+    Trinkgelddialog = [this] {
+        auto* dialog = new Tfrm_trinkgeld(this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->exec();
+    };
+}
+
+void Tfrm_barverkauf_g::btn_speichernClick(QPushButton* sender) {
+    const std::optional<TGastroZahlknopf> knopf = m_zahlung->Knopf(sender);
+    const int tisch = Tischnummer();
+    if (!knopf || tisch <= 0)
+        return;
+    // A second press or a scan while the terminal program or a printer dialog runs starts no second settlement.
+    m_zahlung->SetzeBereit(false, false);
+    pc_main->setEnabled(false);
+    m_eingabe->ed_barcode->setEnabled(false);
+
+    TGastroAbrechnung a;
+    a.Knopf = *knopf;
+    a.Startbeleg = sender == m_zahlung->btn_speichern_bon && sender->property("Tag").toInt() == 1;
+    a.Tischnummer = tisch;
+    a.Tischbezeichnung = lbl_tischbez->text();
+    a.Periode = PeriodeBv.trimmed().isEmpty() ? QString::number(GetAktuellePeriode(baBarverkaufGastro, Session().CurrentFirma)) : PeriodeBv;
+    a.Kunde = m_kopf->ed_kunde_bv->text();
+    a.KundeSichtbar = !m_kopf->ed_kunde_bv->isHidden();
+    a.KundeBruttoNetto = m_kopf->rg_bruttonetto->ItemIndex();
+    a.Ausserhaus = m_kopf->sw_ausserhaus->isChecked();
+    a.AngestellterNr = m_kellner->lbl_angestelltenummer->text();
+    a.Angestellter = m_kellner->lbl_angestelltename->text();
+    a.Gesamtbetrag = m_kopf->Gesamtbetrag;
+    a.Zaehlerticket = Zaehlerticket;
+
+    TGastroAbrechnungsOptionen o = AbrechnungsOptionen;
+    o.cb_angestellteerzwingen = Optionen.cb_angestellteerzwingen;
+    o.cb_ausserhausverkauf = Optionen.cb_ausserhausverkauf;
+    o.cb_mwstausserhaus = Optionen.cb_mwstausserhaus;
+    o.cb_kassenladeoeffnen = Optionen.cb_kassenladeoeffnen;
+    const TTischSummenArt art = SummenArt();
+    o.RappenRundung = art.RappenRundung;
+    o.Bruttopreise = art.Bruttopreise;
+    TGastroAbrechnungsHooks hooks = AbrechnungsHooks;
+    if (!hooks.KassenladeSignal)
+        hooks.KassenladeSignal = [this] { OpenKassenladeSignal(); };
+    if (!hooks.KassenladeDrucker)
+        hooks.KassenladeDrucker = [this] {
+            // a drawer that does not open stops no settlement; the waiter opens it by hand
+            try {
+                OpenKassenladeDrucker(Drucker.GetDruckerRechnung(), Drucker.GetPapierRechnung(), Drucker.GetZufuhrRechnung(), 1);
+            } catch (const std::exception& e) {
+                WriteProtokoll(ProtokollText(QStringLiteral("Kassenlade nicht geöffnet: ") + ExceptionMessage(e)));
+            }
+        };
+    TGastroFiskal fiskal;
+    fiskal.KartenleserTrust = KartenleserTrust;
+    fiskal.Tse = GastroTSE;
+
+    const TGastroAbrechnungsErgebnis e = AbrechneTisch(a, o, fiskal, hooks);
+
+    m_zahlung->SetzeBereit(true, !AbrechnungsOptionen.cb_kellnerzettelnichtzulassen);
+    pc_main->setEnabled(true);
+    m_eingabe->ed_barcode->setEnabled(true);
+    if (e.Gespeichert) {
+        Zaehlerticket = e.Zaehlerticket;
+        btn_schliessenClick();
+        return;
+    }
+    // a surcharge line that stays (a card charged for a failed settlement) shows in the grid and the total
+    if (dm_barverkaeufe_g)
+        dm_barverkaeufe_g->Aktualisieren();
+}
+
+void Tfrm_barverkauf_g::btn_trinkgeldClick() {
+    const int tisch = Tischnummer();
+    if (tisch <= 0)
+        return;
+    TTischSummen s;
+    ComputeTischSummen(tisch, SummenArt(), s);
+    Session().EnteredAmount = kKeinTrinkgeld;
+    Trinkgelddialog();
+    if (Session().EnteredAmount != kKeinTrinkgeld)
+        AddTrinkgeldPosition(tisch, s.Gesamtbetrag, Session().EnteredAmount);
+}
+
+void Tfrm_barverkauf_g::mi_duplizierenClick() {
+    const int tisch = Tischnummer();
+    const int position = m_positionen->AktuellePosition();
+    if (tisch <= 0 || position <= 0 || !dm_barverkaeufe_g)
+        return;
+    if (DupliziereGastroZeile(tisch, position))
+        dm_barverkaeufe_g->Aktualisieren();
+}
+
+void Tfrm_barverkauf_g::cb_trinkgeldClick() { m_zahlung->btn_trinkgeld->setVisible(AbrechnungsOptionen.cb_trinkgeld); }

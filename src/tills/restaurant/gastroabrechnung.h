@@ -1,0 +1,165 @@
+#pragma once
+
+#include "core/data/database.h"
+#include "core/session.h"
+#include "tills/fiscal/kartenterminal.h"
+#include "tills/fiscal/tischsummen.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class TKassenTse;
+
+// The settlement of a restaurant table (the till's btn_speichernClick without the form): the billed part of
+// the table's open lines (MengeAbrechnen) becomes one numbered, signed receipt in BarverkaeufeGastro. Order:
+//   1. the checks, nothing written; a refusal shows its message and leaves the table as it was;
+//   2. the card surcharge line and the card payment, before any write transaction (no card is charged
+//      while the database is locked);
+//   3. one write transaction: the number (kind 9), the festival counter, the rows, stock, statistics, the
+//      RKSV signature or the finished TSE transaction "Kassenbeleg-V1", the receipt print, the reduction of
+//      the table's quantities, the change stamps, the credit and the cash book; then the commit;
+//   4. after the commit the drawer; with RKSV, always, the removal of the signing tool's exchange files.
+// The table's lines are read again under the transaction's lock and must be those the checks summed: two
+// tills settling one table never bill a line twice.
+
+// The payment buttons of the till, all bound to btn_speichernClick.
+enum class TGastroZahlknopf { Bar, Abrechnen, Beleg, NurSpeichern, Bankomat, Kreditkarte, Scheck, Rechnung, Sonstiges, Rfid, Hilfszettel };
+
+// What a button means for the settlement.
+struct TGastroKnopfArt {
+    QString Name;        // btn_speichern_bon ..
+    QString Caption;     // "BAR" ..
+    int Zahlungsart = 0;
+    int SatzTyp = 0;     // 1 for "Beleg"
+    bool Drucken = true; // all but "SPEICH." print the receipt
+    bool Hilfszettel = false;
+    bool Karte = false;
+};
+const TGastroKnopfArt& GastroKnopfArt(TGastroZahlknopf knopf);
+
+// The till's settings the settlement reads (its settings pages and the floor plan's).
+struct TGastroAbrechnungsOptionen {
+    QString ed_kassanummer = QStringLiteral("1");
+    QString ed_lagerort = QStringLiteral("-17");
+    bool cb_abfragen = false;
+    bool cb_angestellteerzwingen = false;
+    bool cb_leerdruck = false;
+    bool cb_statistik = false;
+    bool cb_guthaben = false;
+    bool sw_kassenbuchg = false;
+    bool cb_kassenladeoeffnen = false;
+    bool cb_kellnerzettelnichtzulassen = false;
+    bool cb_trinkgeld = false;  // the tip button "TG" is shown
+    bool cb_ausserhausverkauf = false;
+    int cb_mwstausserhaus = 1;  // 0..3 = A..D, B by default
+    int rg_positionssortierung = 0;
+    double ed_AufschlagBankomatkarte = 0;
+    double ed_AufschlagKreditkarte = 0;
+    // card terminal
+    bool sw_terminal_zvt = false;
+    int rg_zahlterminalsetting = 0;  // 0 "LAN", 1 "SERIAL"
+    QString ed_IPTerminal = QStringLiteral("192.168.0.200");
+    QString ed_PortTerminal = QStringLiteral("22000");
+    int cb_zahlterminalcom = 0;  // COM1 ..
+    bool cb_zusaetzlicherTerminaldruck = false;
+    // RKSV
+    bool sw_rksv2017 = false;
+    QString ed_kassenID, ed_zda, ed_benutzerschluessel, ed_zertifikatseriennummerhex;
+    QString me_Signaturzertifikat = QStringLiteral("A"), me_Zertifizierungsstellen = QStringLiteral("A");
+    // TSE
+    bool sw_kassensichv = false;
+    QString ed_kassenID2;
+    // tickets at settlement (for the ticket hook) and the festival counter mode of the floor plan
+    bool cb_schankkuechengebaeckbeiabrechnung = false;
+    bool cb_einzelkuechenbon = false, cb_einzelschankbon = false, cb_einzelgebaeckbon = false;
+    bool cb_sofortwiederoeffnen = false;
+    bool sw_android = false;
+    // how the table is summed
+    int RappenRundung = 0;
+    bool Bruttopreise = true;
+};
+
+// The table and the sale header as the till shows them when the button is pressed.
+struct TGastroAbrechnung {
+    TGastroZahlknopf Knopf = TGastroZahlknopf::Bar;
+    bool Startbeleg = false;       // btn_speichern_bon.Tag = 1: the RKSV start receipt
+    int Tischnummer = 0;           // ed_tischnummer
+    QString Tischbezeichnung;      // lbl_tischbez
+    QString Periode;               // ed_periode_bv
+    QString Kunde = QStringLiteral("0");  // ed_kunde_bv
+    bool KundeSichtbar = true;     // ed_kunde_bv visible
+    int KundeBruttoNetto = 0;      // rg_bruttonetto
+    bool Ausserhaus = false;       // sw_ausserhaus
+    QString AngestellterNr;        // lbl_angestelltenummer
+    QString Angestellter;          // lbl_angestelltename
+    double Gesamtbetrag = 0;       // ed_gesamtbetrag, the total on screen
+    int Zaehlerticket = 1;         // ed_zaehlerticket of the floor plan; the settlement hands back the next one
+};
+
+// The signing devices at the time of the press.
+struct TGastroFiskal {
+    int KartenleserTrust = 0;  // lbl_kartenleseratrust.Tag: 0 card not ready, 1 ready
+    TKassenTse* Tse = nullptr; // GastroTSE
+};
+
+// What is printed after the rows are written (inside the transaction: the print reads them there).
+struct TGastroBonDruck {
+    int Firma = 0, Periode = 0, Nummer = 0;
+    QString Format;  // "BON" or "A4"
+    int Sortierung = 0;
+    bool Hilfszettel = false;
+};
+struct TGastroTicketDruck {
+    int Tischnummer = 0;
+    bool EinzelKueche = false, EinzelSchank = false, EinzelGebaeck = false;
+};
+
+// The outside calls of the settlement; each defaults to nothing. A print that throws rolls the settlement
+// back (the print finds no receipt data).
+struct TGastroAbrechnungsHooks {
+    std::function<void(const TGastroBonDruck&)> DruckeBon;           // PrintGastroBon, the copies of the receipt role
+    std::function<void(const TGastroTicketDruck&)> DruckeTickets;    // kitchen, bar and pastry tickets of the round
+    std::function<void()> KassenladeDrucker;                         // "SPEICH." with cb_leerdruck, before the transaction
+    std::function<void()> KassenladeSignal;                          // cb_kassenladeoeffnen, after the commit
+    std::function<void(int tischnummer, double guthaben)> Guthaben;  // the new credit for the table's tile
+    // Offers the reversal of a card payment taken for a settlement that failed; true when reversed.
+    std::function<bool(const TKartenzahlung& verbindung, qint64 betragCent, const QString& ergebnistext)> KartenStorno;
+};
+
+struct TGastroAbrechnungsErgebnis {
+    bool Gespeichert = false;
+    int Periode = 0;
+    int Nummer = 0;       // minus the till for an interim bill
+    int Zaehlerticket = 1;  // the festival counter after the settlement
+    QString Zahlterminal;   // the card receipt text stored
+};
+
+// The whole settlement. Messages and the activity log as the till shows them; never throws.
+TGastroAbrechnungsErgebnis AbrechneTisch(const TGastroAbrechnung& a, const TGastroAbrechnungsOptionen& o, const TGastroFiskal& fiskal,
+                                         const TGastroAbrechnungsHooks& hooks = {}, const QSqlDatabase& db = MainDb(),
+                                         int firma = Session().CurrentFirma);
+
+// The card surcharge line: the article "BANKOMATKARTE" or "KREDITKARTE" (created when missing) at percent x
+// total / 100, appended to the table. A table that already holds the line gets no second one. The position
+// of the line, 0 when none was added.
+int AddKartenAufschlag(int tischnummer, bool kreditkarte, double prozent, double gesamtbetrag, const QDateTime& runde,
+                       const QSqlDatabase& db = MainDb());
+// Removes a surcharge line again (a refused payment), by its position and article.
+void RemoveKartenAufschlag(int tischnummer, int position, bool kreditkarte, const QSqlDatabase& db = MainDb());
+
+// Duplicates an order line ("duplizieren" of the grid's menu): a copy of every value under the table's next
+// line number, then the kitchen, bar or pastry change stamp when the line is one of theirs. False when the
+// line is gone.
+bool DupliziereGastroZeile(int tischnummer, int position, const QSqlDatabase& db = MainDb());
+
+// The exchange files of the RKSV signing tool in `ordner` ("Sicherungen" beside the program).
+void DeleteRksvAustauschdateien(const QString& ordner);
+
+inline const QString kDifferenzKalkulation = QStringLiteral("Differenz in der Kalkulation!");
+inline const QString kKeinePositionenAngehakt = QStringLiteral("Keine Positionen zum Abrechnen angehakt!");
+inline const QString kTischGeaendert =
+    QStringLiteral("Die Positionen des Tisches wurden inzwischen an einem anderen Platz geändert! Bitte den Tisch neu öffnen.");
+inline const QString kTerminalFehler = QStringLiteral("Fehler bei Terminalbezahlung!\r");

@@ -1,0 +1,70 @@
+#include "tills/restaurant/panel_g_zahlung.h"
+
+#include "core/ui/controls.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+
+TGastroZahlungPanel::TGastroZahlungPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("pnl_zahlung"));
+    auto* raster = new QGridLayout(this);
+    const struct {
+        QPushButton** knopf;
+        const char* name;
+        TGastroZahlknopf art;
+    } knoepfe[] = {
+        {&btn_speichern_bon, "btn_speichern_bon", TGastroZahlknopf::Bar},
+        {&btn_speichern, "btn_speichern", TGastroZahlknopf::Abrechnen},
+        {&btn_speichern_beleg, "btn_speichern_beleg", TGastroZahlknopf::Beleg},
+        {&btn_nurspeichern, "btn_nurspeichern", TGastroZahlknopf::NurSpeichern},
+        {&btn_bankomat, "btn_bankomat", TGastroZahlknopf::Bankomat},
+        {&btn_kreditkarte, "btn_kreditkarte", TGastroZahlknopf::Kreditkarte},
+        {&btn_scheck, "btn_scheck", TGastroZahlknopf::Scheck},
+        {&btn_rechnung, "btn_rechnung", TGastroZahlknopf::Rechnung},
+        {&btn_sonstiges, "btn_sonstiges", TGastroZahlknopf::Sonstiges},
+        {&btn_rfid, "btn_rfid", TGastroZahlknopf::Rfid},
+        {&btn_kellnerzettel, "btn_kellnerzettel", TGastroZahlknopf::Hilfszettel},
+    };
+    int i = 0;
+    for (const auto& k : knoepfe) {
+        *k.knopf = MakeButton(this, k.name, GastroKnopfArt(k.art).Caption);
+        raster->addWidget(*k.knopf, i / 4, i % 4);
+        ++i;
+        QPushButton* b = *k.knopf;
+        connect(b, &QPushButton::clicked, this, [this, b] { Q_EMIT Bezahlen(b); });
+    }
+    btn_trinkgeld = MakeButton(this, "btn_trinkgeld", QStringLiteral("TG"));
+    raster->addWidget(btn_trinkgeld, i / 4, i % 4);
+    connect(btn_trinkgeld, &QPushButton::clicked, this, &TGastroZahlungPanel::Trinkgeld);
+    btn_speichern->hide();
+    btn_speichern_beleg->hide();
+    rg_schaltknopfwahlClick(4);
+}
+
+void TGastroZahlungPanel::rg_schaltknopfwahlClick(int index) {
+    QPushButton* const wahl[] = {btn_nurspeichern, btn_scheck, btn_rechnung, btn_rfid, btn_sonstiges};
+    for (int k = 0; k < 5; ++k)
+        wahl[k]->setVisible(k == index);
+}
+
+std::optional<TGastroZahlknopf> TGastroZahlungPanel::Knopf(const QObject* sender) const {
+    const std::pair<const QPushButton*, TGastroZahlknopf> paare[] = {
+        {btn_speichern_bon, TGastroZahlknopf::Bar},          {btn_speichern, TGastroZahlknopf::Abrechnen},
+        {btn_speichern_beleg, TGastroZahlknopf::Beleg},      {btn_nurspeichern, TGastroZahlknopf::NurSpeichern},
+        {btn_bankomat, TGastroZahlknopf::Bankomat},          {btn_kreditkarte, TGastroZahlknopf::Kreditkarte},
+        {btn_scheck, TGastroZahlknopf::Scheck},              {btn_rechnung, TGastroZahlknopf::Rechnung},
+        {btn_sonstiges, TGastroZahlknopf::Sonstiges},        {btn_rfid, TGastroZahlknopf::Rfid},
+        {btn_kellnerzettel, TGastroZahlknopf::Hilfszettel},
+    };
+    for (const auto& [knopf, art] : paare)
+        if (knopf == sender)
+            return art;
+    return std::nullopt;
+}
+
+void TGastroZahlungPanel::SetzeBereit(bool bereit, bool hilfszettelErlaubt) {
+    for (QPushButton* b : {btn_speichern_bon, btn_speichern, btn_speichern_beleg, btn_nurspeichern, btn_bankomat, btn_kreditkarte,
+                           btn_scheck, btn_rechnung, btn_sonstiges, btn_rfid})
+        b->setEnabled(bereit);
+    btn_kellnerzettel->setEnabled(bereit && hilfszettelErlaubt);
+}

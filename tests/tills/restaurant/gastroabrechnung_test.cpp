@@ -1,0 +1,489 @@
+// The settlement of a restaurant table without its form: the receipt rows, the refusals before anything is
+// written, a failure inside the transaction, the TSE receipt, the card surcharge and the card terminal, the
+// interim bill and two tills settling one table at once.
+
+#include "core/clock.h"
+#include "core/data/protokoll.h"
+#include "core/data/query.h"
+#include "core/exceptions.h"
+#include "support/rulesdb.h"
+#include "tills/fiscal/gastrotisch.h"
+#include "tills/fiscal/kartenterminal.h"
+#include "tills/fiscal/kassentse.h"
+#include "tills/fiscal/tse_prozessdaten.h"
+#include "tills/restaurant/gastroabrechnung.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <mutex>
+
+namespace {
+
+void Exec(const QSqlDatabase& db, const QString& sql) { TQuery(db, sql).ExecSQL(); }
+
+// A TSE that records what it is asked and answers fixed times: start 09:30:00 UTC, finish two seconds later.
+class TTestTse : public TKassenTse {
+public:
+    void SetTime(const QDateTime&) override {}
+    TTseStartErgebnis Starten(const TTseStartDaten&) override { return {}; }
+    TTransaktionStart StartTransaction(const QString& clientId, const QByteArray&, const QString& typ) override {
+        StartTyp = typ;
+        Client = clientId;
+        return {++Nummer, kStart, 0};
+    }
+    TTransaktionEnde FinishTransaction(const QString&, qint64, const QByteArray& daten, const QString& typ) override {
+        EndTyp = typ;
+        Daten = QString::fromUtf8(daten);
+        return {FinishCode, 7, QStringLiteral("U0lH"), kStart + 2};
+    }
+    static constexpr qint64 kStart = 1710495000;  // 2024-03-15 09:30:00 UTC
+    qint64 Nummer = 40;
+    int FinishCode = 0;
+    QString StartTyp, EndTyp, Daten, Client;
+};
+
+class GastroAbrechnungTest : public RulesDbTest {
+protected:
+    const QDateTime kJetzt{QDate(2025, 3, 1), QTime(12, 0, 0)};
+    static constexpr int kTisch = 12;
+    static constexpr int kPeriode = 20250101;
+
+    void SetUp() override {
+        RulesDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        uhr = std::make_unique<FixedClock>(kJetzt);
+        InsertRow(Db(), QStringLiteral("Firmenstamm"), {{"Firma", 1}, {"Name_FI", "Gasthaus"}});
+        InsertRow(Db(), QStringLiteral("Kundenstamm"), {{"Firma", 1}, {"Kunde", 0}, {"Name_KU", "Barverkauf"}});
+        InsertRow(Db(), QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDate(2000, 1, 1)}, {"MWST_A", 20.0}, {"MWST_B", 10.0},
+                                                 {"MWST_C", 13.0}, {"MWST_D", 0.0}});
+        InsertRow(Db(), QStringLiteral("BarverkaufNummernGastro"), {{"Firma", 1}, {"Periode", kPeriode}, {"Letzte_BV_Nummer", 16}});
+        InsertRow(Db(), QStringLiteral("Aenderungen"), {{"ZeitStempelKueche", QDateTime(QDate(2025, 1, 1), QTime(8, 0))},
+                                                        {"ZeitStempelSchank", QDateTime(QDate(2025, 1, 1), QTime(8, 0))},
+                                                        {"ZeitStempelGebaeck", QDateTime(QDate(2025, 1, 1), QTime(8, 0))}});
+        InsertRow(Db(), QStringLiteral("GastroObjekte"), {{"Tischnummer", kTisch}, {"Ort", 1}, {"Titel", "Fenster"}, {"Gesperrt", 0},
+                                                          {"Guthaben", 0.0}, {"GuthabenAktiv", 0}});
+        Artikel(QStringLiteral("BIER"), 1);
+        Artikel(QStringLiteral("SUPPE"), 2);
+        optionen.sw_kassenbuchg = true;
+        RegisterKartenbruecke({});
+    }
+    void TearDown() override {
+        RegisterKartenbruecke({});
+        uhr.reset();
+        RulesDbTest::TearDown();
+    }
+
+    void Artikel(const QString& artikel, int mwst) {
+        InsertRow(Db(), QStringLiteral("Artikelstamm"), {{"Artikel", artikel}, {"Name_AR", QString(QStringLiteral("Name ") + artikel)},
+                                                         {"MWST", mwst}});
+    }
+    void Zeile(int pos, const QString& artikel, double preis, double menge = 1, double abrechnen = -1, int tisch = kTisch) {
+        InsertRow(Db(), QStringLiteral("GastroPositionen"), {{"Tischnummer", tisch}, {"Position_X", pos}, {"Artikel", artikel},
+                                                             {"Preis", preis}, {"PreisOriginal", preis}, {"Menge", menge},
+                                                             {"MengeAbrechnen", abrechnen < 0 ? menge : abrechnen}, {"Rabatt", 0.0},
+                                                             {"Gesamt", preis * menge}, {"ZeitStempel", kJetzt}});
+    }
+    TGastroAbrechnung Beleg(TGastroZahlknopf knopf, double gesamt) const {
+        TGastroAbrechnung a;
+        a.Knopf = knopf;
+        a.Tischnummer = kTisch;
+        a.Tischbezeichnung = QStringLiteral(" Fenster ");
+        a.Periode = QString::number(kPeriode);
+        a.AngestellterNr = QStringLiteral("3");
+        a.Angestellter = QStringLiteral("Anna");
+        a.Gesamtbetrag = gesamt;
+        return a;
+    }
+    TGastroAbrechnungsErgebnis Abrechnen(const TGastroAbrechnung& a, TKassenTse* tse = nullptr, const TGastroAbrechnungsHooks& h = {}) {
+        TGastroFiskal f;
+        f.Tse = tse;
+        return AbrechneTisch(a, optionen, f, h, Db(), 1);
+    }
+    int LetzteNummer() {
+        TQuery q(Db(), QStringLiteral("select Letzte_BV_Nummer from BarverkaufNummernGastro where Firma = 1"));
+        q.Open();
+        return q.AsInteger(QStringLiteral("Letzte_BV_Nummer"));
+    }
+    int Bonzeilen(const QString& where = QStringLiteral("1 = 1")) { return CountRows(Db(), QStringLiteral("BarverkaeufeGastro"), where); }
+    int Tischzeilen() { return CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = %1").arg(kTisch)); }
+    // Nothing of a settlement was written.
+    void NichtsGeschrieben() {
+        EXPECT_EQ(Bonzeilen(), 0);
+        EXPECT_EQ(LetzteNummer(), 16);
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("KassenbuchGastro")), 0);
+    }
+
+    TGastroAbrechnungsOptionen optionen;
+    std::unique_ptr<FixedClock> uhr;
+};
+
+TEST_P(GastroAbrechnungTest, CashOnTwoLinesIsOneReceiptAndEmptiesTheTable) {
+    Zeile(1, QStringLiteral("BIER"), 4.00);
+    Zeile(2, QStringLiteral("SUPPE"), 6.50);
+    prompts->AllowMessages();
+    const TGastroAbrechnungsErgebnis e = Abrechnen(Beleg(TGastroZahlknopf::Bar, 10.50));
+    ASSERT_TRUE(e.Gespeichert) << (prompts->seen.isEmpty() ? std::string() : prompts->seen.last().text.toStdString());
+    EXPECT_EQ(e.Nummer, 17);
+    EXPECT_EQ(LetzteNummer(), 17);
+
+    TQuery q(Db(), QStringLiteral("select * from BarverkaeufeGastro order by Position_X"));
+    q.Open();
+    QList<int> positionen;
+    QSet<QString> kopf;
+    QSet<qint64> ids;
+    for (; !q.Eof(); q.Next()) {
+        positionen << q.AsInteger(QStringLiteral("Position_X"));
+        ids << q.AsInteger(QStringLiteral("ID_Barverkaufspositionen"));
+        kopf << q.AsDateTime(QStringLiteral("Erfassung")).toString(Qt::ISODate) + QLatin1Char('/') +
+                    QString::number(q.AsFloat(QStringLiteral("BarBetrag")));
+        EXPECT_EQ(q.AsInteger(QStringLiteral("Barverkauf_nr")), 17);
+        EXPECT_EQ(q.AsInteger(QStringLiteral("Status")), 0);
+        EXPECT_EQ(q.AsInteger(QStringLiteral("Zahlungsart")), 0);
+        EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("BarBetrag")), 10.50);
+        EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("BarBetrag2")), 10.50);
+        EXPECT_EQ(q.AsInteger(QStringLiteral("Tischnummer")), kTisch);
+        EXPECT_EQ(q.AsString(QStringLiteral("Tischbezeichnung")), QStringLiteral("Fenster"));
+        EXPECT_EQ(q.AsInteger(QStringLiteral("AngNr")), 3);
+        EXPECT_EQ(q.AsString(QStringLiteral("Angestellte")), QStringLiteral("Anna"));
+    }
+    EXPECT_EQ(positionen, (QList<int>{1, 2}));
+    EXPECT_EQ(ids.size(), 2);
+    EXPECT_EQ(kopf.size(), 1) << "one Erfassung and one BarBetrag";
+    EXPECT_EQ(Tischzeilen(), 0);
+    // one cash-book row per VAT class the receipt holds
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("KassenbuchGastro"), QStringLiteral("Vorgang = 'Kassenverkauf'")), 2);
+}
+
+TEST_P(GastroAbrechnungTest, APartialBillLeavesTheRestAndSkipsUnbilledLinesInTheNumbering) {
+    Zeile(1, QStringLiteral("BIER"), 4.00, 3, 1);
+    Zeile(2, QStringLiteral("SUPPE"), 6.50, 1, 0);
+    Zeile(3, QStringLiteral("SUPPE"), 6.50);
+    prompts->AllowMessages();
+    ASSERT_TRUE(Abrechnen(Beleg(TGastroZahlknopf::Bar, 10.50)).Gespeichert);
+    TQuery q(Db(), QStringLiteral("select Position_X, Menge from BarverkaeufeGastro order by Position_X"));
+    q.Open();
+    EXPECT_EQ(q.AsInteger(QStringLiteral("Position_X")), 1);
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Menge")), 1.0);
+    q.Next();
+    EXPECT_EQ(q.AsInteger(QStringLiteral("Position_X")), 3);
+    TQuery t(Db(), QStringLiteral("select Position_X, Menge from GastroPositionen where Tischnummer = 12 order by Position_X"));
+    t.Open();
+    EXPECT_EQ(t.AsInteger(QStringLiteral("Position_X")), 1);
+    EXPECT_DOUBLE_EQ(t.AsFloat(QStringLiteral("Menge")), 2.0);
+    t.Next();
+    EXPECT_EQ(t.AsInteger(QStringLiteral("Position_X")), 2);
+    t.Next();
+    EXPECT_TRUE(t.Eof());
+}
+
+TEST_P(GastroAbrechnungTest, RefusalsBeforeTheTransactionWriteNothing) {
+    const struct {
+        const char* name;
+        std::function<void(TGastroAbrechnung&)> vorher;
+        const char* meldung;
+    } faelle[] = {
+        {"shown total off by more than a cent", [](TGastroAbrechnung& a) { a.Gesamtbetrag = 10.52; },
+         "Differenz in der Kalkulation!"},
+        {"no line ticked",
+         [this](TGastroAbrechnung&) { Exec(Db(), QStringLiteral("update GastroPositionen set MengeAbrechnen = 0")); },
+         "Keine Positionen zum Abrechnen angehakt!"},
+        {"RKSV and TSE together",
+         [this](TGastroAbrechnung&) { optionen.sw_rksv2017 = optionen.sw_kassensichv = true; },
+         "Es kann nicht RKSV und KassenSichV"},
+        {"period not a number", [](TGastroAbrechnung& a) { a.Periode = QStringLiteral("x"); }, "Periode muß Zahl sein!"},
+        {"period without numbers", [](TGastroAbrechnung& a) { a.Periode = QStringLiteral("20240101"); },
+         "Periode existiert nicht!"},
+        {"unknown customer", [](TGastroAbrechnung& a) { a.Kunde = QStringLiteral("77"); },
+         "eingegebener Kunde wurde nicht gefunden"},
+        {"employee required", [this](TGastroAbrechnung& a) {
+             optionen.cb_angestellteerzwingen = true;
+             a.AngestellterNr = QStringLiteral("x");
+         },
+         "kein(e) gültige Angestellte(r) ausgewählt!"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Exec(Db(), QStringLiteral("delete from GastroPositionen"));
+        Zeile(1, QStringLiteral("BIER"), 4.00);
+        Zeile(2, QStringLiteral("SUPPE"), 6.50);
+        optionen = {};
+        optionen.sw_kassenbuchg = true;
+        TGastroAbrechnung a = Beleg(TGastroZahlknopf::Bar, 10.50);
+        f.vorher(a);
+        prompts->AllowMessages();
+        prompts->seen.clear();
+        EXPECT_FALSE(Abrechnen(a).Gespeichert);
+        EXPECT_TRUE(prompts->SawText(QString::fromUtf8(f.meldung)));
+        NichtsGeschrieben();
+        EXPECT_EQ(Tischzeilen(), 2);
+    }
+}
+
+TEST_P(GastroAbrechnungTest, AFailureInsideTheTransactionRollsEverythingBack) {
+    Zeile(1, QStringLiteral("BIER"), 4.00);
+    Zeile(2, QStringLiteral("SUPPE"), 6.50);
+    prompts->AllowMessages();
+    // the cash book cannot take the posting
+    Exec(Db(), QStringLiteral("drop table KassenbuchGastro"));
+    EXPECT_FALSE(Abrechnen(Beleg(TGastroZahlknopf::Bar, 10.50)).Gespeichert);
+    ASSERT_FALSE(prompts->seen.isEmpty());
+    const QString text = prompts->seen.last().text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Ein Fehler ist aufgetreten!\r\rFehler: "))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\rTransaktion wurde zurückgesetzt."))) << text.toStdString();
+    EXPECT_EQ(Bonzeilen(), 0);
+    EXPECT_EQ(LetzteNummer(), 16);
+    EXPECT_EQ(Tischzeilen(), 2);
+    TQuery p(Db(), QStringLiteral("select Aufzeichnung from Protokoll where Aufzeichnung like 'Fehler Gastrobarverkaufspeicherung: %'"));
+    p.Open();
+    ASSERT_FALSE(p.IsEmpty());
+    EXPECT_LE(p.AsString(QStringLiteral("Aufzeichnung")).size(), 150);
+}
+
+TEST_P(GastroAbrechnungTest, ATseReceiptCarriesItsProcessDataCodeAndTimes) {
+    Artikel(QStringLiteral("WEIN"), 1);
+    Zeile(1, QStringLiteral("WEIN"), 10.00);
+    optionen.sw_kassensichv = true;
+    optionen.ed_kassenID2 = QStringLiteral(" KASSE1 ");
+    TTestTse tse;
+    prompts->AllowMessages();
+    ASSERT_TRUE(Abrechnen(Beleg(TGastroZahlknopf::Bar, 10.00), &tse).Gespeichert);
+    EXPECT_EQ(tse.StartTyp, QStringLiteral("Kassenbeleg-V1"));
+    EXPECT_EQ(tse.EndTyp, QStringLiteral("Kassenbeleg-V1"));
+    EXPECT_EQ(tse.Client, QStringLiteral("KASSE1"));
+    EXPECT_EQ(tse.Daten, QStringLiteral("Beleg^10.00_0.00_0.00_0.00_0.00^10.00:Bar"));
+    TQuery q(Db(), QStringLiteral("select * from BarverkaeufeGastro"));
+    q.Open();
+    ASSERT_FALSE(q.IsEmpty());
+    const QString qr = q.AsString(QStringLiteral("JWSString"));
+    EXPECT_TRUE(qr.startsWith(QStringLiteral("V0;KASSE1;Kassenbeleg-V1;Beleg^10.00_0.00_0.00_0.00_0.00^10.00:Bar;41;7;"
+                                             "2024-03-15T09:30:00.000Z;2024-03-15T09:30:02.000Z;")))
+        << qr.toStdString();
+    EXPECT_EQ(q.AsString(QStringLiteral("JWSSignatur")), qr);
+    EXPECT_EQ(q.AsString(QStringLiteral("hashTransactionItems")), QStringLiteral("2024-03-15T09:30:00.000Z"));
+    EXPECT_EQ(q.AsString(QStringLiteral("sig")), QStringLiteral("2024-03-15T09:30:02.000Z"));
+    EXPECT_EQ(q.AsString(QStringLiteral("KassenID")), QStringLiteral("KASSE1"));
+}
+
+TEST_P(GastroAbrechnungTest, CardKindsAreUnbarAndAFailedTseFinishStoresNothing) {
+    Artikel(QStringLiteral("WEIN"), 1);
+    optionen.sw_kassensichv = true;
+    optionen.ed_kassenID2 = QStringLiteral("KASSE1");
+    prompts->AllowMessages();
+    for (TGastroZahlknopf k : {TGastroZahlknopf::Kreditkarte, TGastroZahlknopf::Rechnung}) {
+        Exec(Db(), QStringLiteral("delete from GastroPositionen"));
+        Zeile(1, QStringLiteral("WEIN"), 10.00);
+        TTestTse tse;
+        ASSERT_TRUE(Abrechnen(Beleg(k, 10.00), &tse).Gespeichert);
+        EXPECT_TRUE(tse.Daten.endsWith(QStringLiteral("^10.00:Unbar"))) << tse.Daten.toStdString();
+    }
+    Zeile(1, QStringLiteral("WEIN"), 10.00);
+    const int vorher = Bonzeilen();
+    TTestTse kaputt;
+    kaputt.FinishCode = 3;
+    EXPECT_FALSE(Abrechnen(Beleg(TGastroZahlknopf::Bar, 10.00), &kaputt).Gespeichert);
+    EXPECT_TRUE(prompts->SawText(QStringLiteral("TSE-Transaktion abschließen fehlgeschlagen!")));
+    EXPECT_EQ(Bonzeilen(), vorher);
+    EXPECT_EQ(Tischzeilen(), 1);
+}
+
+TEST_P(GastroAbrechnungTest, TheDebitCardSurchargeIsChargedAndARefusalRemovesIt) {
+    Zeile(1, QStringLiteral("SUPPE"), 50.00);
+    optionen.ed_AufschlagBankomatkarte = 2;
+    optionen.sw_terminal_zvt = true;
+    QList<qint64> angefragt;
+    int exitcode = 1;
+    RegisterKartenbruecke([&](const TKartenzahlung& z) {
+        angefragt << z.BetragCent;
+        TKartenErgebnis e;
+        e.Art = exitcode == 0 ? TKartenErgebnis::TArt::Bezahlt : TKartenErgebnis::TArt::Abgelehnt;
+        e.Exitcode = exitcode;
+        e.Ergebnistext = QStringLiteral("Karte gesperrt");
+        e.Drucktext = QStringLiteral("BELEG 0815");
+        return e;
+    });
+    prompts->AllowMessages();
+    // refused: a code above 0 and every negative one
+    for (int code : {1, -1, -5}) {
+        SCOPED_TRACE(code);
+        exitcode = code;
+        prompts->seen.clear();
+        EXPECT_FALSE(Abrechnen(Beleg(TGastroZahlknopf::Bankomat, 50.00)).Gespeichert);
+        ASSERT_FALSE(angefragt.isEmpty());
+        EXPECT_EQ(angefragt.last(), 5100);
+        EXPECT_TRUE(prompts->SawText(QStringLiteral("Fehler bei Terminalbezahlung!\rKarte gesperrt")));
+        NichtsGeschrieben();
+        EXPECT_EQ(Tischzeilen(), 1) << "the surcharge line is gone";
+    }
+    exitcode = 0;
+    ASSERT_TRUE(Abrechnen(Beleg(TGastroZahlknopf::Bankomat, 50.00)).Gespeichert);
+    TQuery q(Db(), QStringLiteral("select * from BarverkaeufeGastro where Artikel = 'BANKOMATKARTE'"));
+    q.Open();
+    ASSERT_FALSE(q.IsEmpty());
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Preis")), 1.00);
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("BarBetrag")), 51.00);
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("BarBetrag2")), 0.0);
+    EXPECT_EQ(q.AsInteger(QStringLiteral("Zahlungsart")), 1);
+    EXPECT_EQ(q.AsString(QStringLiteral("Zahlterminal")), QStringLiteral("BELEG 0815"));
+    EXPECT_EQ(Bonzeilen(), 2);
+}
+
+TEST_P(GastroAbrechnungTest, ARetryNeverAddsASecondSurchargeLine) {
+    Zeile(1, QStringLiteral("SUPPE"), 50.00);
+    optionen.ed_AufschlagKreditkarte = 2;
+    prompts->AllowMessages();
+    // a surcharge line left on the table (the till died after adding it): the total shown includes it
+    ASSERT_GT(AddKartenAufschlag(kTisch, true, 2, 50.00, kJetzt, Db()), 0);
+    EXPECT_EQ(AddKartenAufschlag(kTisch, true, 2, 51.00, kJetzt, Db()), 0);
+    ASSERT_TRUE(Abrechnen(Beleg(TGastroZahlknopf::Kreditkarte, 51.00)).Gespeichert);
+    EXPECT_EQ(Bonzeilen(QStringLiteral("Artikel = 'KREDITKARTE'")), 1);
+    EXPECT_EQ(Bonzeilen(), 2);
+}
+
+TEST_P(GastroAbrechnungTest, ACardTakenForAFailedSettlementIsReportedAndItsReversalOffered) {
+    Zeile(1, QStringLiteral("SUPPE"), 20.00);
+    optionen.sw_terminal_zvt = true;
+    RegisterKartenbruecke([](const TKartenzahlung&) {
+        TKartenErgebnis e;
+        e.Art = TKartenErgebnis::TArt::Bezahlt;
+        e.Exitcode = 0;
+        e.Ergebnistext = QStringLiteral("Zahlung erfolgt");
+        return e;
+    });
+    Exec(Db(), QStringLiteral("drop table KassenbuchGastro"));
+    qint64 storniert = 0;
+    TGastroAbrechnungsHooks h;
+    h.KartenStorno = [&](const TKartenzahlung&, qint64 cent, const QString&) {
+        storniert = cent;
+        return true;
+    };
+    prompts->AllowMessages();
+    prompts->Expect(QStringLiteral("Soll die Zahlung am Terminal storniert werden?"), mrYes);
+    EXPECT_FALSE(Abrechnen(Beleg(TGastroZahlknopf::Bankomat, 20.00), nullptr, h).Gespeichert);
+    // the amount in the system's number format
+    EXPECT_TRUE(prompts->SawText(QStringLiteral("20,00")) || prompts->SawText(QStringLiteral("20.00")));
+    EXPECT_TRUE(prompts->SawText(QStringLiteral("Zahlung erfolgt")));
+    EXPECT_EQ(storniert, 2000);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung like 'Kartenzahlung ohne gespeicherten Gastrobeleg%'")), 1);
+    EXPECT_EQ(Bonzeilen(), 0);
+}
+
+TEST_P(GastroAbrechnungTest, TheInterimBillIsPrintedUnderMinusTheTillAndLeavesNoRows) {
+    Zeile(1, QStringLiteral("BIER"), 4.00);
+    optionen.ed_kassanummer = QStringLiteral("3");
+    // the previous interim bill of this till
+    InsertRow(Db(), QStringLiteral("BarverkaeufeGastro"), {{"ID_Barverkaufspositionen", 900}, {"Firma", 1}, {"Periode_bv", kPeriode},
+                                                           {"Barverkauf_nr", -3}, {"Kassa", 3}, {"Artikel", "BIER"}});
+    QList<int> gedruckt;
+    int zeilenBeimDruck = 0;
+    TGastroAbrechnungsHooks h;
+    h.DruckeBon = [&](const TGastroBonDruck& d) {
+        gedruckt << d.Nummer;
+        zeilenBeimDruck = Bonzeilen(QStringLiteral("Barverkauf_nr = -3"));
+    };
+    prompts->AllowMessages();
+    ASSERT_TRUE(Abrechnen(Beleg(TGastroZahlknopf::Hilfszettel, 4.00), nullptr, h).Gespeichert);
+    EXPECT_EQ(gedruckt, QList<int>{-3});
+    EXPECT_EQ(zeilenBeimDruck, 1);
+    EXPECT_EQ(Bonzeilen(), 0);
+    EXPECT_EQ(LetzteNummer(), 16);
+    EXPECT_EQ(Tischzeilen(), 1);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("KassenbuchGastro")), 0);
+}
+
+TEST_P(GastroAbrechnungTest, APrinterThatFailsLeavesTheReceiptStored) {
+    Zeile(1, QStringLiteral("BIER"), 4.00);
+    TGastroAbrechnungsHooks h;
+    h.DruckeBon = [](const TGastroBonDruck&) { throw ETestException(QStringLiteral("Drucker nicht bereit")); };
+    prompts->AllowMessages();
+    EXPECT_TRUE(Abrechnen(Beleg(TGastroZahlknopf::Bar, 4.00), nullptr, h).Gespeichert);
+    EXPECT_TRUE(prompts->SawText(QStringLiteral("nicht gedruckt")));
+    EXPECT_EQ(Bonzeilen(), 1);
+    EXPECT_EQ(Tischzeilen(), 0);
+}
+
+TEST_P(GastroAbrechnungTest, TwoTillsSettlingOneTableNeverBillALineTwice) {
+    Zeile(1, QStringLiteral("BIER"), 4.00, 2);
+    Zeile(2, QStringLiteral("SUPPE"), 6.50);
+    prompts->AllowMessages();
+    QList<bool> gespeichert;
+    std::mutex m;
+    const QStringList fehler = RunOnTwoWorkstations(*tdb, [&](QSqlDatabase& db, int) {
+        TGastroFiskal f;
+        const bool ok = AbrechneTisch(Beleg(TGastroZahlknopf::Bar, 14.50), optionen, f, {}, db, 1).Gespeichert;
+        std::lock_guard<std::mutex> l(m);
+        gespeichert << ok;
+    });
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(gespeichert.count(true), 1);
+    EXPECT_EQ(Bonzeilen(), 2);
+    EXPECT_EQ(LetzteNummer(), 17);
+    EXPECT_EQ(Tischzeilen(), 0);
+}
+
+TEST_P(GastroAbrechnungTest, ADuplicatedLineIsACopyUnderTheNextNumberAndStampsItsMonitor) {
+    Zeile(1, QStringLiteral("BIER"), 4.00, 2, 1);
+    Zeile(2, QStringLiteral("SUPPE"), 6.50);
+    Exec(Db(), QStringLiteral("update GastroPositionen set IstSchankArtikel = 1, KuechenInfo = 'ohne Schaum' where Position_X = 1"));
+    ASSERT_TRUE(DupliziereGastroZeile(kTisch, 1, Db()));
+    TQuery q(Db(), QStringLiteral("select * from GastroPositionen where Tischnummer = 12 and Position_X = 3"));
+    q.Open();
+    ASSERT_FALSE(q.IsEmpty());
+    EXPECT_EQ(q.AsString(QStringLiteral("Artikel")), QStringLiteral("BIER"));
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Menge")), 2.0);
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("MengeAbrechnen")), 1.0);
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Preis")), 4.00);
+    EXPECT_EQ(q.AsString(QStringLiteral("KuechenInfo")), QStringLiteral("ohne Schaum"));
+    EXPECT_EQ(GetZeitStempelSchank(Db()).toString(Qt::ISODate), kJetzt.toString(Qt::ISODate));
+    EXPECT_EQ(GetZeitStempelKueche(Db()).date(), QDate(2025, 1, 1)) << "not a kitchen line";
+    EXPECT_FALSE(DupliziereGastroZeile(kTisch, 9, Db()));
+    EXPECT_EQ(Tischzeilen(), 3);
+}
+
+TEST(GastroAbrechnungKnoepfe, EachButtonHasItsKindAndDuties) {
+    const struct {
+        TGastroZahlknopf knopf;
+        const char* caption;
+        int zahlungsart, satzTyp;
+        bool drucken, hilfszettel, karte;
+    } faelle[] = {
+        {TGastroZahlknopf::Bar, "BAR", 0, 0, true, false, false},
+        {TGastroZahlknopf::Beleg, "Beleg", 0, 1, true, false, false},
+        {TGastroZahlknopf::NurSpeichern, "SPEICH.", 0, 0, false, false, false},
+        {TGastroZahlknopf::Bankomat, "BANKOM.", 1, 0, true, false, true},
+        {TGastroZahlknopf::Kreditkarte, "KREDIT", 2, 0, true, false, true},
+        {TGastroZahlknopf::Scheck, "SCHECK", 3, 0, true, false, false},
+        {TGastroZahlknopf::Rechnung, "RECH.", 4, 0, true, false, false},
+        {TGastroZahlknopf::Sonstiges, "SONST", 5, 0, true, false, false},
+        {TGastroZahlknopf::Rfid, "RFID", 6, 0, true, false, false},
+        {TGastroZahlknopf::Hilfszettel, "Hilfszettel drucken", 0, 0, true, true, false},
+    };
+    for (const auto& f : faelle) {
+        const TGastroKnopfArt& a = GastroKnopfArt(f.knopf);
+        SCOPED_TRACE(f.caption);
+        EXPECT_EQ(a.Caption, QString::fromUtf8(f.caption));
+        EXPECT_EQ(a.Zahlungsart, f.zahlungsart);
+        EXPECT_EQ(a.SatzTyp, f.satzTyp);
+        EXPECT_EQ(a.Drucken, f.drucken);
+        EXPECT_EQ(a.Hilfszettel, f.hilfszettel);
+        EXPECT_EQ(a.Karte, f.karte);
+    }
+}
+
+TEST(GastroAbrechnungDateien, TheSigningToolsExchangeFilesAreRemoved) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* n : {"ATrustUmsatzZaehlerEncoded.txt", "ATrustSignJWS.txt", "andere.txt"}) {
+        QFile f(dir.filePath(QLatin1String(n)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    DeleteRksvAustauschdateien(dir.path());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("ATrustSignJWS.txt"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("ATrustUmsatzZaehlerEncoded.txt"))));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("andere.txt"))));
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, GastroAbrechnungTest, AllDialects(), DialectParamName);
