@@ -125,6 +125,7 @@ public:
         const bool vorhanden = !q.IsEmpty();
 
         if (z.Art == TArtikelimportZeile::DatanormB) {
+            q.Close();
             if (!vorhanden)
                 return;
             QVariantMap w{{QStringLiteral("Suchbegriff"), z.Suchbegriff}, {QStringLiteral("Sonstiges5"), z.Sonstiges5}};

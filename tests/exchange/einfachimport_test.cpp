@@ -1,11 +1,24 @@
 #include "exchange/einfachimport.h"
 
+#include "core/startup.h"
+#include "exchange/exchange_instances.h"
+#include "exchange/frm_importeinfach.h"
+
 #include "core/clock.h"
 #include "core/exceptions.h"
 #include "core/session.h"
 #include "support/rulesdb.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
 
 namespace {
 
@@ -404,6 +417,49 @@ TEST_P(EinfachimportDb, CustomerImportsThatMustNotStart) {
     EXPECT_FALSE(KundenimportEinfach(a, Db()).Ausgefuehrt);
     EXPECT_TRUE(prompts->SawText(QStringLiteral("Sie haben nicht die Berechtigung um Kundendaten zu ändern!")));
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Kundenstamm")), 0);
+}
+
+TEST_P(EinfachimportDb, TheMenuOpensTheFormsWhichImportWhatTheirControlsSay) {
+    RegisterExchangeInstances();
+    ASSERT_TRUE(OpenRegisteredForm(QStringLiteral("Tfrm_artikelimporteinfach")));
+    ASSERT_TRUE(frm_artikelimporteinfach);
+    Tfrm_artikelimporteinfach& f = *frm_artikelimporteinfach;
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("einfacher CSV Artikelimport"));
+    // F2 shows and hides the shelf-group box with its prefix and group grid.
+    EXPECT_TRUE(f.gb_regalfunktion->isHidden());
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QCoreApplication::sendEvent(&f, &f2);
+    EXPECT_FALSE(f.gb_regalfunktion->isHidden());
+    EXPECT_FALSE(f.ed_prefix->isHidden());
+    EXPECT_EQ(f.gr_gruppen->rowCount(), 2);
+    QCoreApplication::sendEvent(&f, &f2);
+    EXPECT_TRUE(f.gr_gruppen->isHidden());
+
+    // The same file through a UTF-8 editor: its mark is no part of the first number.
+    f.ed_artikeldatei->setText(QLatin1Char('"') + Datei("\xEF\xBB\xBF" "12;Größe;;5\r\n") + QLatin1Char('"'));
+    f.findChild<QComboBox*>(QStringLiteral("cb_artikelnummer"))->setCurrentIndex(1);
+    f.findChild<QComboBox*>(QStringLiteral("cb_artikelname1"))->setCurrentIndex(2);
+    f.findChild<QComboBox*>(QStringLiteral("cb_lagerbestand"))->setCurrentIndex(4);
+    f.btn_uebergeben->click();
+    EXPECT_EQ(Wert("12", "Name_AR").toString(), QStringLiteral("Größe"));
+    EXPECT_DOUBLE_EQ(Wert("12", "Lagerbestand").toDouble(), 5);
+    f.btn_uebergeben->click();
+    EXPECT_EQ(f.me_protokoll->toPlainText(), QStringLiteral("Artikel 12 bereits vorhanden!"));
+    f.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_TRUE(OpenRegisteredForm(QStringLiteral("Tfrm_kundenimporteinfach")));
+    ASSERT_TRUE(frm_kundenimporteinfach);
+    Tfrm_kundenimporteinfach& k = *frm_kundenimporteinfach;
+    EXPECT_EQ(k.windowTitle(), QStringLiteral("einfacher CSV Kundenimport"));
+    k.ed_kundendatei->setText(Datei("Huber\r\n"));
+    k.cb_kundeauto->setChecked(true);
+    k.findChild<QComboBox*>(QStringLiteral("cb_kundenname1"))->setCurrentIndex(1);
+    k.btn_uebergeben->click();
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Kundenstamm"), QStringLiteral("Kunde = 1 and Name_KU = 'Huber'")), 1);
+    k.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frm_kundenimporteinfach);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, EinfachimportDb, AllDialects(), DialectParamName);
