@@ -59,10 +59,6 @@ QLineEdit* Zeichen(QWidget* parent, const char* name, const QString& vorgabe) {
     return e;
 }
 
-QString Datei(QWidget* parent, const QString& filter) {
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
-}
-
 void Protokoll(QPlainTextEdit* memo, const QStringList& hinweise) {
     for (const QString& h : hinweise)
         memo->appendPlainText(h);
@@ -88,6 +84,73 @@ const char* const kKundenLabels[kKundenimportFelder] = {
 // hidden, which is when the storage saves.
 constexpr const char* kRegalZustand = "cb_regalfunktionsichtbar";
 
+// The file row, the notes with the hint and the row of progress and buttons both imports share; the
+// backup, help and close buttons work alike in both.
+struct TImportRahmen {
+    QLineEdit* Datei = nullptr;
+    QPushButton* Durchsuchen = nullptr;
+    QPlainTextEdit* Protokoll = nullptr;
+    QProgressBar* Fortschritt = nullptr;
+    QLabel* Satz = nullptr;
+    QLabel* Satzanzahl = nullptr;
+    QPushButton* Sichern = nullptr;
+    QPushButton* Starten = nullptr;
+    QPushButton* Hilfe = nullptr;
+    QPushButton* Schliessen = nullptr;
+};
+
+void Dateizeile(QDialog* f, QVBoxLayout* haupt, const QString& titel, const char* name, const QString& filter, TImportRahmen& r) {
+    auto* zeile = new QHBoxLayout;
+    zeile->addWidget(new QLabel(titel, f));
+    r.Datei = MakeEdit(f, name);
+    zeile->addWidget(r.Datei, 1);
+    r.Durchsuchen = MakeButton(f, "btn_datei", QStringLiteral("..."));
+    zeile->addWidget(r.Durchsuchen);
+    haupt->addLayout(zeile);
+    QLineEdit* datei = r.Datei;
+    QObject::connect(r.Durchsuchen, &QPushButton::clicked, f, [f, datei, filter] {
+        const QString d = QFileDialog::getOpenFileName(f, QString(), QString(), filter);
+        if (!d.isEmpty())
+            datei->setText(d);
+    });
+}
+
+void Fussleiste(QDialog* f, QVBoxLayout* haupt, const QString& daten, const QString& starten, TImportRahmen& r) {
+    haupt->addWidget(new QLabel(QStringLiteral("Import-Protokoll"), f));
+    r.Protokoll = Named<QPlainTextEdit>(f, "me_protokoll");
+    r.Protokoll->setReadOnly(true);
+    haupt->addWidget(r.Protokoll, 1);
+    haupt->addWidget(MakeInfo(f, QStringLiteral(" Falls sie ihre ") + daten +
+                                     QStringLiteral(" in einer Tabellenkalkulation haben,\n"
+                                                    " speichern sie die Tabelle als CSV-Datei (Trennzeichen Strichpunkt)\n"
+                                                    " und wählen sie hier die Felder der Spalten.")));
+    auto* fuss = new QHBoxLayout;
+    r.Fortschritt = Named<QProgressBar>(f, "pb_fortschritt");
+    r.Satz = MakeLabel(f, "lbl_satz", QString());
+    r.Satzanzahl = MakeLabel(f, "lbl_satzanzahl", QString());
+    fuss->addWidget(r.Fortschritt, 1);
+    fuss->addWidget(r.Satz);
+    fuss->addWidget(r.Satzanzahl);
+    fuss->addWidget(new QLabel(QStringLiteral("Wichtig: Vorher Datenbank sichern!"), f));
+    r.Sichern = MakeButton(f, "btn_sichern", QStringLiteral("Datenbank sichern"));
+    fuss->addWidget(r.Sichern);
+    r.Starten = MakeButton(f, "btn_uebergeben", starten);
+    fuss->addWidget(r.Starten);
+    r.Hilfe = MakeButton(f, "btn_help", QStringLiteral("Hilfe"));
+    fuss->addWidget(r.Hilfe);
+    r.Schliessen = MakeButton(f, "BitBtn1", QStringLiteral("Schliessen"));
+    fuss->addWidget(r.Schliessen);
+    haupt->addLayout(fuss);
+    QObject::connect(r.Sichern, &QPushButton::clicked, f, [] {
+        RunGuarded([] {
+            SammelfakturaSichern();
+            ShowMessage(QStringLiteral("Datenbank wurde gesichert."));
+        });
+    });
+    QObject::connect(r.Hilfe, &QPushButton::clicked, f, [] { OpenHelpContext(580); });
+    QObject::connect(r.Schliessen, &QPushButton::clicked, f, &QDialog::close);
+}
+
 }  // namespace
 
 // ---- Articles ----
@@ -99,13 +162,11 @@ Tfrm_artikelimporteinfach::Tfrm_artikelimporteinfach(QWidget* parent) : QDialog(
     frm_artikelimporteinfach = this;
 
     auto* haupt = new QVBoxLayout(this);
-    auto* datei = new QHBoxLayout;
-    datei->addWidget(new QLabel(QStringLiteral("Artikeldatei (CSV)"), this));
-    ed_artikeldatei = MakeEdit(this, "ed_artikeldatei");
-    datei->addWidget(ed_artikeldatei, 1);
-    btn_datei = MakeButton(this, "btn_datei", QStringLiteral("..."));
-    datei->addWidget(btn_datei);
-    haupt->addLayout(datei);
+    TImportRahmen r;
+    Dateizeile(this, haupt, QStringLiteral("Artikeldatei (CSV)"), "ed_artikeldatei",
+               QStringLiteral("Alle Dateien (*.*);;CSV Dateien (*.csv)"), r);
+    ed_artikeldatei = r.Datei;
+    btn_datei = r.Durchsuchen;
 
     auto* oben = new QHBoxLayout;
     auto* einstellungen = new QFormLayout;
@@ -177,46 +238,21 @@ Tfrm_artikelimporteinfach::Tfrm_artikelimporteinfach(QWidget* parent) : QDialog(
     auto* zustand = MakeCheck(this, kRegalZustand, QString());
     zustand->hide();
 
-    me_protokoll = Named<QPlainTextEdit>(this, "me_protokoll");
-    me_protokoll->setReadOnly(true);
-    haupt->addWidget(new QLabel(QStringLiteral("Import-Protokoll"), this));
-    haupt->addWidget(me_protokoll, 1);
-    haupt->addWidget(MakeInfo(this, QStringLiteral(
-                                        " Falls sie ihre Artikeldaten in einer Tabellenkalkulation haben,\n"
-                                        " speichern sie die Tabelle als CSV-Datei (Trennzeichen Strichpunkt)\n"
-                                        " und wählen sie hier die Felder der Spalten.")));
+    Fussleiste(this, haupt, QStringLiteral("Artikeldaten"), QStringLiteral("Artikelimport starten"), r);
     haupt->addWidget(MakeLabel(this, "Label22", QStringLiteral("Artikelgruppe muß Zahl (Nummer) sein!")));
+    me_protokoll = r.Protokoll;
+    pb_fortschritt = r.Fortschritt;
+    lbl_satz = r.Satz;
+    lbl_satzanzahl = r.Satzanzahl;
+    btn_sichern = r.Sichern;
+    btn_uebergeben = r.Starten;
+    btn_help = r.Hilfe;
+    BitBtn1 = r.Schliessen;
 
-    auto* fuss = new QHBoxLayout;
-    pb_fortschritt = Named<QProgressBar>(this, "pb_fortschritt");
-    lbl_satz = MakeLabel(this, "lbl_satz", QString());
-    lbl_satzanzahl = MakeLabel(this, "lbl_satzanzahl", QString());
-    fuss->addWidget(pb_fortschritt, 1);
-    fuss->addWidget(lbl_satz);
-    fuss->addWidget(lbl_satzanzahl);
-    btn_sichern = MakeButton(this, "btn_sichern", QStringLiteral("Datenbank sichern"));
-    fuss->addWidget(new QLabel(QStringLiteral("Wichtig: Vorher Datenbank sichern!"), this));
-    fuss->addWidget(btn_sichern);
-    btn_uebergeben = MakeButton(this, "btn_uebergeben", QStringLiteral("Artikelimport starten"));
-    fuss->addWidget(btn_uebergeben);
-    btn_help = MakeButton(this, "btn_help", QStringLiteral("Hilfe"));
-    fuss->addWidget(btn_help);
-    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("Schliessen"));
-    fuss->addWidget(BitBtn1);
-    haupt->addLayout(fuss);
-
-    connect(btn_datei, &QPushButton::clicked, this, [this] {
-        const QString d = Datei(this, QStringLiteral("Alle Dateien (*.*);;CSV Dateien (*.csv)"));
-        if (!d.isEmpty())
-            ed_artikeldatei->setText(d);
-    });
     connect(btn_uebergeben, &QPushButton::clicked, this, [this] { RunGuarded([this] { btn_uebergebenClick(); }); });
     connect(btn_prefix, &QPushButton::clicked, this, [this] { RunGuarded([this] { btn_prefixClick(); }); });
     // The list shows the supplier's second name too; the prefix is the name alone.
     connect(ed_prefix, &QComboBox::activated, this, [this](int i) { ed_prefix->setEditText(ed_prefix->itemData(i).toString()); });
-    connect(btn_sichern, &QPushButton::clicked, this, [this] { RunGuarded([this] { btn_sichernClick(); }); });
-    connect(btn_help, &QPushButton::clicked, this, [] { OpenHelpContext(580); });
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::close);
 
     auto* fs = new TFormStorage(this, QStringLiteral("fs_artikelimporteinfach"));
     fs->StoredProps = {QStringLiteral("ed_artikeldatei.text"), QStringLiteral("ed_datensatzab.value"),
@@ -328,11 +364,6 @@ void Tfrm_artikelimporteinfach::btn_prefixClick() {
     ed_prefix->showPopup();
 }
 
-void Tfrm_artikelimporteinfach::btn_sichernClick() {
-    SammelfakturaSichern();
-    ShowMessage(QStringLiteral("Datenbank wurde gesichert."));
-}
-
 // ---- Customers ----
 
 Tfrm_kundenimporteinfach::Tfrm_kundenimporteinfach(QWidget* parent) : QDialog(parent) {
@@ -342,13 +373,11 @@ Tfrm_kundenimporteinfach::Tfrm_kundenimporteinfach(QWidget* parent) : QDialog(pa
     frm_kundenimporteinfach = this;
 
     auto* haupt = new QVBoxLayout(this);
-    auto* datei = new QHBoxLayout;
-    datei->addWidget(new QLabel(QStringLiteral("Kundendatei (CSV)"), this));
-    ed_kundendatei = MakeEdit(this, "ed_kundendatei");
-    datei->addWidget(ed_kundendatei, 1);
-    btn_datei = MakeButton(this, "btn_datei", QStringLiteral("..."));
-    datei->addWidget(btn_datei);
-    haupt->addLayout(datei);
+    TImportRahmen r;
+    Dateizeile(this, haupt, QStringLiteral("Kundendatei (CSV)"), "ed_kundendatei",
+               QStringLiteral("CSV Dateien (*.csv);;Alle Dateien (*.*)"), r);
+    ed_kundendatei = r.Datei;
+    btn_datei = r.Durchsuchen;
 
     auto* oben = new QHBoxLayout;
     auto* einstellungen = new QFormLayout;
@@ -369,42 +398,17 @@ Tfrm_kundenimporteinfach::Tfrm_kundenimporteinfach(QWidget* parent) : QDialog(pa
     oben->addLayout(felder);
     haupt->addLayout(oben);
 
-    haupt->addWidget(new QLabel(QStringLiteral("Import-Protokoll"), this));
-    me_protokoll = Named<QPlainTextEdit>(this, "me_protokoll");
-    me_protokoll->setReadOnly(true);
-    haupt->addWidget(me_protokoll, 1);
-    haupt->addWidget(MakeInfo(this, QStringLiteral(
-                                        " Falls sie ihre Kundendaten in einer Tabellenkalkulation haben,\n"
-                                        " speichern sie die Tabelle als CSV-Datei (Trennzeichen Strichpunkt)\n"
-                                        " und wählen sie hier die Felder der Spalten.")));
+    Fussleiste(this, haupt, QStringLiteral("Kundendaten"), QStringLiteral("Kundenimport starten"), r);
+    me_protokoll = r.Protokoll;
+    pb_fortschritt = r.Fortschritt;
+    lbl_satz = r.Satz;
+    lbl_satzanzahl = r.Satzanzahl;
+    btn_sichern = r.Sichern;
+    btn_uebergeben = r.Starten;
+    btn_help = r.Hilfe;
+    BitBtn1 = r.Schliessen;
 
-    auto* fuss = new QHBoxLayout;
-    pb_fortschritt = Named<QProgressBar>(this, "pb_fortschritt");
-    lbl_satz = MakeLabel(this, "lbl_satz", QString());
-    lbl_satzanzahl = MakeLabel(this, "lbl_satzanzahl", QString());
-    fuss->addWidget(pb_fortschritt, 1);
-    fuss->addWidget(lbl_satz);
-    fuss->addWidget(lbl_satzanzahl);
-    fuss->addWidget(new QLabel(QStringLiteral("Wichtig: Vorher Datenbank sichern!"), this));
-    btn_sichern = MakeButton(this, "btn_sichern", QStringLiteral("Datenbank sichern"));
-    fuss->addWidget(btn_sichern);
-    btn_uebergeben = MakeButton(this, "btn_uebergeben", QStringLiteral("Kundenimport starten"));
-    fuss->addWidget(btn_uebergeben);
-    btn_help = MakeButton(this, "btn_help", QStringLiteral("Hilfe"));
-    fuss->addWidget(btn_help);
-    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("Schliessen"));
-    fuss->addWidget(BitBtn1);
-    haupt->addLayout(fuss);
-
-    connect(btn_datei, &QPushButton::clicked, this, [this] {
-        const QString d = Datei(this, QStringLiteral("CSV Dateien (*.csv);;Alle Dateien (*.*)"));
-        if (!d.isEmpty())
-            ed_kundendatei->setText(d);
-    });
     connect(btn_uebergeben, &QPushButton::clicked, this, [this] { RunGuarded([this] { btn_uebergebenClick(); }); });
-    connect(btn_sichern, &QPushButton::clicked, this, [this] { RunGuarded([this] { btn_sichernClick(); }); });
-    connect(btn_help, &QPushButton::clicked, this, [] { OpenHelpContext(580); });
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::close);
 
     auto* fs = new TFormStorage(this, QStringLiteral("fs_kundenimporteinfach"));
     fs->StoredProps = {QStringLiteral("ed_kundendatei.text"), QStringLiteral("cb_kundeauto.checked"),
@@ -437,11 +441,6 @@ void Tfrm_kundenimporteinfach::btn_uebergebenClick() {
     a.Fortschritt = &anzeige;
     const TImportErgebnis e = KundenimportEinfach(a);
     Protokoll(me_protokoll, e.Hinweise);
-}
-
-void Tfrm_kundenimporteinfach::btn_sichernClick() {
-    SammelfakturaSichern();
-    ShowMessage(QStringLiteral("Datenbank wurde gesichert."));
 }
 
 void RegisterEinfachImportFormulare() {

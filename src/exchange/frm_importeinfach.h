@@ -63,7 +63,6 @@ public:
 public Q_SLOTS:
     void btn_uebergebenClick();
     void btn_prefixClick();
-    void btn_sichernClick();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -102,7 +101,6 @@ public:
 
 public Q_SLOTS:
     void btn_uebergebenClick();
-    void btn_sichernClick();
 };
 
 extern QPointer<Tfrm_artikelimporteinfach> frm_artikelimporteinfach;

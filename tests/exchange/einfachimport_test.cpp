@@ -100,6 +100,16 @@ TEST_F(EinfachimportZeilen, RefusesABadNumberOrAMissingFieldNamingLineAndField) 
     }
 }
 
+TEST_F(EinfachimportZeilen, ALineOfTenThousandFieldsIsReadByTheFieldsMapped) {
+    QStringList felder{QStringLiteral("12"), QStringLiteral("Schraube"), QString(), QStringLiteral("5"), QStringLiteral("1,5")};
+    while (felder.size() < 10000)
+        felder << QStringLiteral("x");
+    const auto z = LiesArtikelimportZeile(felder.join(QLatin1Char(';')), 1, Format());
+    ASSERT_EQ(z.Art, TArtikelimportZeile::Artikel);
+    EXPECT_DOUBLE_EQ(z.Werte[afLagerbestand].toDouble(), 5);
+    EXPECT_DOUBLE_EQ(z.Werte[afPreis1].toDouble(), 1.5);
+}
+
 TEST_F(EinfachimportZeilen, BlankNumberOrNameIsANoteNotAnError) {
     EXPECT_EQ(LiesArtikelimportZeile(QStringLiteral(" ;Schraube;;5;1"), 3, Format()).Hinweistext,
               QStringLiteral("Artikelnummer in Zeile 3 darf nicht leer sein!"));
