@@ -37,6 +37,10 @@ extern const TFuzzZiel kFuzzRichText;
 extern const TFuzzZiel kFuzzFormel;
 // Import files read line by line and cut into fields.
 extern const TFuzzZiel kFuzzImport;
+// The simple imports' readers: delimited articles, DATANORM records, delimited customers.
+extern const TFuzzZiel kFuzzImportArtikel;
+extern const TFuzzZiel kFuzzImportDatanorm;
+extern const TFuzzZiel kFuzzImportKunden;
 
 // What a target tells the fuzzer beyond the coverage of our own code: the readers hand much of their work to
 // Qt, whose code is not instrumented, so a target reports what Qt made of an input (kinds of formats, their

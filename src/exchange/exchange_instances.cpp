@@ -6,6 +6,7 @@
 #include "documents/output/faktura.h"
 #include "exchange/ebinterface.h"
 #include "exchange/fatturapa.h"
+#include "exchange/frm_importeinfach.h"
 #include "exchange/rechnungsliste.h"
 #include "exchange/rzlexport.h"
 
@@ -22,4 +23,5 @@ void RegisterExchangeInstances() {
     e.RechnungslisteOptionen = RechnungslisteOptionen;
     e.RechnungslisteMeldung = RechnungslisteMeldung;
     RegisterRechnungsexporte(std::move(e));
+    RegisterEinfachImportFormulare();
 }

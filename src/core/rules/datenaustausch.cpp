@@ -182,13 +182,12 @@ QByteArray ReadImportLine(QFile& file, QByteArray& buffer, int number) {
 }
 
 // One line of a file without its end (CR LF or LF).
-QString CutLineEnd(QByteArray line) {
+QString CutLineEnd(QByteArray line, bool utf8) {
     if (line.endsWith('\n'))
         line.chop(1);
     if (line.endsWith('\r'))
         line.chop(1);
-    QStringDecoder decoder("windows-1252");
-    return decoder.decode(line);
+    return DecodeImportLine(line, utf8);
 }
 
 // Record count of an open query: the driver's when it knows it, else counted in a first pass.
@@ -204,6 +203,15 @@ int RecordCount(TQuery& query) {
 }
 
 } // namespace
+
+bool HasUtf8Bom(const QByteArray& start) { return start.startsWith("\xEF\xBB\xBF"); }
+
+QString DecodeImportLine(const QByteArray& line, bool utf8) {
+    if (utf8)
+        return QString::fromUtf8(line);
+    QStringDecoder decoder("windows-1252");
+    return decoder.decode(line);
+}
 
 // ---- TImport ----
 
@@ -227,6 +235,12 @@ bool TImport::Execute() {
     if (!file.open(QIODevice::ReadOnly))
         throw EDatencheck(QStringLiteral("Importdatei kann nicht geöffnet werden: ") + FileName + QStringLiteral(" (") +
                           file.errorString() + QLatin1Char(')'));
+    // A file saved as UTF-8 by an editor announces it by its byte order mark; every other file is read in
+    // the program's code page.
+    const bool utf8 = HasUtf8Bom(file.peek(3));
+    const qint64 start = utf8 ? 3 : 0;
+    if (!file.seek(start))
+        throw EDatencheck(QStringLiteral("Fehler beim Lesen der Importdatei: ") + file.errorString());
     // Counting reads every line once: a line too long is refused here, before the run, as a file that
     // cannot be read is.
     QByteArray buffer;
@@ -238,7 +252,7 @@ bool TImport::Execute() {
             ++dataLines;
     }
     anzeige.Total(dataLines);
-    if (!file.seek(0))
+    if (!file.seek(start))
         throw EDatencheck(QStringLiteral("Fehler beim Lesen der Importdatei: ") + file.errorString());
 
     std::unique_ptr<TJobTransaktion> transaktion;
@@ -255,7 +269,7 @@ bool TImport::Execute() {
             ++data;
             if (!OnZeile)
                 throw EDatencheck(QStringLiteral("Keine Verarbeitung für die Importzeilen festgelegt."));
-            OnZeile(CutLineEnd(raw), data);
+            OnZeile(CutLineEnd(raw, utf8), data);
             anzeige.Step(data);
         }
         if (transaktion)

@@ -53,7 +53,13 @@ TFortschrittsfenster SetFortschrittsfenster(TFortschrittsfenster fenster);
 // text without line ends) is refused before it fills the memory.
 constexpr qint64 kImportMaxZeile = 1024 * 1024;
 
-// Reads a text file line by line and hands every data line to OnZeile.
+// True when `start` (the first bytes of a file) is the UTF-8 byte order mark.
+bool HasUtf8Bom(const QByteArray& start);
+// The text of one line of an import file, without its end: UTF-8, or Windows-1252.
+QString DecodeImportLine(const QByteArray& line, bool utf8);
+
+// Reads a text file line by line and hands every data line to OnZeile. A file that starts with the UTF-8
+// byte order mark is read as UTF-8 (the mark is no part of the first line), every other one as Windows-1252.
 class TImport {
 public:
     TImport();
