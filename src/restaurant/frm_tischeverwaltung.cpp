@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -172,6 +173,19 @@ void Tfrm_tischeverwaltung::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!m_gestartet)
         FormShow();
+}
+
+void Tfrm_tischeverwaltung::keyReleaseEvent(QKeyEvent* event) {
+    FormKeyUp(event->key(), event->modifiers());
+    QDialog::keyReleaseEvent(event);
+}
+
+void Tfrm_tischeverwaltung::FormKeyUp(int key, Qt::KeyboardModifiers modifiers) {
+    if (!(modifiers & Qt::ShiftModifier))
+        return;
+    // the close button can be taken away where the floor plan must stay the till's only screen
+    if (key == Qt::Key_F12)
+        btn_schliessen->setVisible(!btn_schliessen->isVisible());
 }
 
 void Tfrm_tischeverwaltung::FormShow() {
@@ -359,6 +373,15 @@ void Tfrm_tischeverwaltung::Panel4Click() {
         {
             const TTischFreigabe freigabe(sperren ? n : 0);
             const ttisch* k = TischKacheln[n];
+            // the tile remembers the waiter of the table's last round ("Angestellten pro Tisch merken")
+            kasse->TischAngestellter = [](int tisch) {
+                const ttisch* t = tisch >= 1 && tisch <= 1000 ? TischKacheln[tisch].data() : nullptr;
+                return t ? t->lbl_info1->text().trimmed() : QString();
+            };
+            kasse->SetTischKachelAngestellter = [](int tisch, const QString& angestellter) {
+                if (ttisch* t = tisch >= 1 && tisch <= 1000 ? TischKacheln[tisch].data() : nullptr)
+                    t->lbl_info1->setText(angestellter);
+            };
             kasse->OeffneTisch(n, k ? k->lbl_tischconst->text() : QString());
             KasseZeigen(kasse);
         }

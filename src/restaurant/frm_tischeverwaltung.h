@@ -79,8 +79,11 @@ public:
     void ed_tischreservierungenChange();
     void lbl_tischnr2Click();
     void btn_helpClick();
+    // The service key combinations (Shift with a function key): Shift+F12 shows or hides "Schliessen".
+    void FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
 
 protected:
+    void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -19,6 +19,7 @@
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrorunde.h"
+#include "tills/restaurant/panel_g_kellner.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -32,6 +33,7 @@
 #include <QLocale>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -319,6 +321,35 @@ TEST_P(TischplanTest, TheTillReopensOnlyAfterASettlementWhenAsked) {
     }
     EXPECT_EQ(gezeigt, 0);
     EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+TEST_P(TischplanTest, ShiftF12ShowsOrHidesTheCloseButton) {
+    Tfrm_tischeverwaltung* p = Plan();
+    p->show();
+    ASSERT_TRUE(p->btn_schliessen->isVisible());
+    QTest::keyRelease(p, Qt::Key_F12);  // without Shift nothing happens
+    EXPECT_TRUE(p->btn_schliessen->isVisible());
+    QTest::keyRelease(p, Qt::Key_F12, Qt::ShiftModifier);
+    EXPECT_FALSE(p->btn_schliessen->isVisible());
+    QTest::keyRelease(p, Qt::Key_F12, Qt::ShiftModifier);
+    EXPECT_TRUE(p->btn_schliessen->isVisible());
+}
+
+TEST_P(TischplanTest, TheTileRemembersTheWaiterOfTheTablesLastRound) {
+    Tfrm_tischeverwaltung* p = Plan();
+    QString vorher;
+    p->KasseZeigen = [&](Tfrm_barverkauf_g* kasse) {
+        vorher = kasse->TischAngestellter(5);
+        kasse->Kellner()->lbl_angestelltenummer->setText(QStringLiteral(" 7 "));
+        ASSERT_TRUE(kasse->FormClose());
+    };
+    p->ed_tablenummer->setText(QStringLiteral("5"));
+    p->Panel4Click();
+    EXPECT_EQ(vorher, QString());
+    EXPECT_EQ(TischKacheln[5]->lbl_info1->text(), QStringLiteral("7"));
+    // the next opening of the table hands the remembered waiter to the till
+    p->Panel4Click();
+    EXPECT_EQ(vorher, QStringLiteral("7"));
 }
 
 TEST_P(TischplanTest, OpeningThePlanPrintsTheTicketsAPrinterRefused) {

@@ -134,6 +134,8 @@ public:
     std::function<bool(const QString& benutzerLogin)> PinEingabe;
     // The employee number the floor plan remembers on a table's tile (its `lbl_info1`); empty without one.
     std::function<QString(int tischnummer)> TischAngestellter;
+    // Tells the floor plan the waiter of the round just closed, whose tile remembers him for the next opening.
+    std::function<void(int tischnummer, const QString& angestellter)> SetTischKachelAngestellter;
     void ApplyKassaVoll();
     void ApplyKassaGesperrt();
     void ApplyKassaEingeschraenkt();

@@ -63,6 +63,7 @@ QWidget* Tfrm_barverkauf_g::BaueSeiten() {
         return Session().EmployeeLoggedIn;
     };
     TischAngestellter = [](int) { return QString(); };
+    SetTischKachelAngestellter = [](int, const QString&) {};
     return ts_barverkauf;
 }
 

@@ -3,15 +3,18 @@
 #include "core/exceptions.h"
 #include "core/prompts.h"
 #include "core/ui/controls.h"
+#include "core/ui/formstorage.h"
 #include "tills/fiscal/gastrobuchung.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastroteilung.h"
+#include "tills/restaurant/panel_g_kellner.h"
 #include "tills/restaurant/panel_g_kopf.h"
 #include "tills/restaurant/panel_g_positionen.h"
 #include "tills/restaurant/panel_g_teilung.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 
@@ -36,6 +39,8 @@ QString SortierFeld(int spalte) {
 }  // namespace
 
 QWidget* Tfrm_barverkauf_g::RundeVerbinden() {
+    // the till comes back where it was left, maximised if it was maximised when the round was closed
+    new TFormPlacement(this);
     m_teilung = new TGastroTeilungPanel(this);
     connect(m_teilung->btn_allesabrechnen, &QPushButton::clicked, this, &Tfrm_barverkauf_g::btn_allesabrechnenClick);
     connect(m_teilung->btn_uebernehmen, &QPushButton::clicked, this, &Tfrm_barverkauf_g::btn_uebernehmenClick);
@@ -71,6 +76,7 @@ bool Tfrm_barverkauf_g::FormClose() {
         ShowMessage(ExceptionMessage(x));
         return false;
     }
+    SetTischKachelAngestellter(tisch, m_kellner->lbl_angestelltenummer->text().trimmed());
     if (m_kopf->rg_bruttonetto->isEnabled()) {
         m_kopf->rg_bruttonetto->SetItemIndex(0);
         RefreshSummen();
