@@ -1,10 +1,12 @@
 #include "reports/reports_instances.h"
 
+#include "reports/frm_artikel_report_lager.h"
 #include "reports/frm_emailversenden.h"
 #include "reports/frm_finanzuebersicht.h"
 #include "reports/frm_kundenbriefe.h"
 
 void RegisterReportsInstances() {
+    RegisterArtikelReports();
     RegisterEmailDialog();
     RegisterFinanzuebersicht();
     RegisterKundenbriefe();
