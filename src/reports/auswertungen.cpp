@@ -1,6 +1,8 @@
 #include "reports/auswertungen.h"
 
 #include "core/data/query.h"
+#include "core/exceptions.h"
+#include "core/session.h"
 #include "core/rules/prices.h"
 
 #include <QHash>
@@ -141,6 +143,10 @@ TAuswertungsListe Lagerchronologie(const QString& artikel, const TTagesbereich& 
 }
 
 TAuswertungsListe EinnahmenAngestellte(int firma, const TTagesbereich& tage, const QSqlDatabase& db) {
+    const TSession& s = Session();
+    if (s.CurrentAngestellter.KassaEingeschraenkt || s.CurrentAngestellter.KassaEingeschraenktPlus ||
+        !s.UserRights[brKassenTagesabrechnungen])
+        throw ETestException(kMeldungEinnahmenAngestellte);
     const QString sql = QStringLiteral("select Angestellte, AngNr, sum(BarBetrag) as Eingenommen from ") +
                         JeBeleg(QStringLiteral("Firma = :pfirma and ") + kErfassungTage, QStringLiteral(", Angestellte, AngNr")) +
                         QStringLiteral(" group by Angestellte, AngNr order by Angestellte, AngNr");

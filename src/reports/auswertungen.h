@@ -42,8 +42,13 @@ TAuswertungsListe KundenZuArtikel(const QString& artikel, const TTagesbereich& t
 // 0 where that is below 0.
 TAuswertungsListe Lagerchronologie(const QString& artikel, const TTagesbereich& tage, const QSqlDatabase& db = MainDb());
 
+inline const QString kMeldungEinnahmenAngestellte =
+    QStringLiteral("Einnahmen der Angestellten darf nur jemand mit Administratorrechte einsehen!");
+
 // Takings of each till employee of the firm in the days (receipts of every status): Angestellte, AngNr,
-// Eingenommen, each receipt counted once by its key.
+// Eingenommen, each receipt counted once by its key. Only for a user with the right to the till's day
+// closings, and never for a till employee with a restricted till: else ETestException
+// (kMeldungEinnahmenAngestellte) and nothing is read.
 TAuswertungsListe EinnahmenAngestellte(int firma, const TTagesbereich& tage, const QSqlDatabase& db = MainDb());
 
 // Day closings of the retail till in the days, newest first: Kassa, Tagesabrechnung, TagesabrechnungNummer,

@@ -1,5 +1,6 @@
 #include "reports/auswertungen.h"
 
+#include "core/exceptions.h"
 #include "support/rulesdb.h"
 
 namespace {
@@ -12,6 +13,7 @@ protected:
         RulesDbTest::SetUp();
         if (!tdb->Available())
             return;
+        Session().UserRights[brKassenTagesabrechnungen] = true;
         for (int firma : {1, 2})
             InsertRow(Db(), QStringLiteral("Kundenstamm"), {{QStringLiteral("Firma"), firma}, {QStringLiteral("Kunde"), 5},
                                                              {QStringLiteral("Name_KU"), QStringLiteral("Kunde %1").arg(firma)},
@@ -122,6 +124,30 @@ TEST_P(AuswertungenTest, TakingsAndDayClosingsCountEachReceiptOnce) {
     EXPECT_EQ(tage.Wert(1, QStringLiteral("ErsterBeleg")).toString(), QStringLiteral("09:15"));
     EXPECT_EQ(tage.Wert(1, QStringLiteral("LetzterBeleg")).toString(), QStringLiteral("17:40"));
     EXPECT_EQ(Tagesabrechnungen(1, Tage(13, 31), Db()).Zeilen.size(), 0);
+}
+
+// A restricted till employee, or a user without the right to the day closings, sees no takings.
+TEST_P(AuswertungenTest, TakingsNeedTheRightAndAnUnrestrictedTill) {
+    RV_REQUIRE_DB(*tdb);
+    Bon(1, Am(11, 9), 1, 10);
+    const auto verweigert = [&] {
+        try {
+            EinnahmenAngestellte(1, Tage(11, 11), Db());
+        } catch (const ETestException& e) {
+            return e.Message() == kMeldungEinnahmenAngestellte;
+        }
+        return false;
+    };
+    Session().CurrentAngestellter.KassaEingeschraenkt = true;
+    EXPECT_TRUE(verweigert());
+    Session().CurrentAngestellter.KassaEingeschraenkt = false;
+    Session().CurrentAngestellter.KassaEingeschraenktPlus = true;
+    EXPECT_TRUE(verweigert());
+    Session().CurrentAngestellter.KassaEingeschraenktPlus = false;
+    Session().UserRights[brKassenTagesabrechnungen] = false;
+    EXPECT_TRUE(verweigert());
+    Session().UserRights[brKassenTagesabrechnungen] = true;
+    EXPECT_FALSE(verweigert());
 }
 
 TEST_P(AuswertungenTest, StockHistoryNeverShowsANegativeNewStock) {
