@@ -4,6 +4,7 @@
 #include "core/exceptions.h"
 #include "core/session.h"
 #include "core/rules/prices.h"
+#include "core/rules/tabellenexport.h"
 
 #include <QHash>
 #include <QSqlRecord>
@@ -220,4 +221,23 @@ TAuswertungsListe KundenJahresumsaetze(int erstesJahr, const QSqlDatabase& db) {
         z[gesamt] = z[gesamt].toDouble() + betrag;
     }
     return l;
+}
+
+QList<TExportSpalte> TagesabrechnungsSpalten() {
+    return {{QStringLiteral("Kassa"), QStringLiteral("Kasse"), TSpaltenart::Ganzzahl},
+            {QStringLiteral("Tagesabrechnung"), QStringLiteral("Tagesabrechnung"), TSpaltenart::DatumZeit},
+            {QStringLiteral("TagesabrechnungGesamtbetrag"), QStringLiteral("Umsatz"), TSpaltenart::Betrag},
+            {QStringLiteral("ErsterBeleg"), QStringLiteral("Erster Beleg"), TSpaltenart::Text},
+            {QStringLiteral("LetzterBeleg"), QStringLiteral("Letzter Beleg"), TSpaltenart::Text}};
+}
+
+TExportQuelle AuswertungsQuelle(const TAuswertungsListe& liste) {
+    return {[&liste] { return int(liste.Zeilen.size()); }, [&liste](int zeile, const QString& feld) { return liste.Wert(zeile, feld); }};
+}
+
+QString ExportiereTagesabrechnungen(const TAuswertungsListe& liste, const QString& datei) {
+    TExportOptionen o;
+    o.Format = TExportFormat::Excel;
+    o.Datei = datei;
+    return ExportiereTabelle(TagesabrechnungsSpalten(), AuswertungsQuelle(liste), o).Datei;
 }

@@ -59,3 +59,12 @@ TAuswertungsListe Tagesabrechnungen(int firma, const TTagesbereich& tage, const 
 // Yearly till turnover of every active customer with till receipts, the ten years from `erstesJahr`:
 // the customer columns, Jahr1..Jahr10 and Gesamt.
 TAuswertungsListe KundenJahresumsaetze(int erstesJahr, const QSqlDatabase& db = MainDb());
+
+// The columns of the day-closing grid as the exports write them ("Kasse", "Tagesabrechnung", "Umsatz",
+// "Erster Beleg", "Letzter Beleg"); the amount as a number.
+QList<struct TExportSpalte> TagesabrechnungsSpalten();
+// The rows of a list for the export writers.
+struct TExportQuelle AuswertungsQuelle(const TAuswertungsListe& liste);
+// The day closings into an Excel workbook ("Tagesumsaetze.xlsx" as the save dialog proposes), with a title
+// row; returns the file written. Throws EDatencheck with a German message.
+QString ExportiereTagesabrechnungen(const TAuswertungsListe& liste, const QString& datei);

@@ -1,7 +1,10 @@
 #include "reports/auswertungen.h"
 
+#include "../core/report/report_test_util.h"
 #include "core/exceptions.h"
 #include "support/rulesdb.h"
+
+#include <QTemporaryDir>
 
 namespace {
 
@@ -148,6 +151,34 @@ TEST_P(AuswertungenTest, TakingsNeedTheRightAndAnUnrestrictedTill) {
     EXPECT_TRUE(verweigert());
     Session().UserRights[brKassenTagesabrechnungen] = true;
     EXPECT_FALSE(verweigert());
+}
+
+// The workbook of the day closings, read back with xlsx2csv, holds the grid's rows with the amounts as numbers.
+TEST_P(AuswertungenTest, DayClosingWorkbookHoldsTheGridsRows) {
+    RV_REQUIRE_DB(*tdb);
+    RV_REQUIRE_TOOL("xlsx2csv");
+    Bon(1, Am(11, 9, 15), 1, 1234.5);
+    Bon(2, Am(11, 17, 40), 1, 0.25);
+    Bon(3, Am(12, 8, 5), 1, 7, 4, 2, Am(12, 20));
+    const TAuswertungsListe tage = Tagesabrechnungen(1, Tage(11, 12), Db());
+    QTemporaryDir dir;
+    const QString datei = ExportiereTagesabrechnungen(tage, dir.path() + QStringLiteral("/Tagesumsaetze.xls"));
+    EXPECT_TRUE(datei.endsWith(QStringLiteral("Tagesumsaetze.xlsx")));
+    const QStringList zeilen = RunTool(QStringLiteral("xlsx2csv"), {datei}).trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(zeilen.size(), 3) << zeilen.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(zeilen[0].trimmed(), QStringLiteral("Kasse,Tagesabrechnung,Umsatz,Erster Beleg,Letzter Beleg"));
+    const QStringList erste = zeilen[1].trimmed().split(QLatin1Char(','));
+    const QStringList zweite = zeilen[2].trimmed().split(QLatin1Char(','));
+    ASSERT_EQ(erste.size(), 5);
+    ASSERT_EQ(zweite.size(), 5);
+    EXPECT_EQ(erste[0], QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(erste[2].toDouble(), 7);  // a number, not a formatted text
+    EXPECT_EQ(erste[3], QStringLiteral("08:05"));
+    bool zahl = false;
+    EXPECT_DOUBLE_EQ(zweite[2].toDouble(&zahl), 1234.75);
+    EXPECT_TRUE(zahl) << zweite[2].toStdString();
+    EXPECT_EQ(zweite[3], QStringLiteral("09:15"));
+    EXPECT_EQ(zweite[4], QStringLiteral("17:40"));
 }
 
 TEST_P(AuswertungenTest, StockHistoryNeverShowsANegativeNewStock) {
