@@ -94,10 +94,11 @@ INDEXES = {
     # barcode and short-number lookups of the tills; the article grid: by name, by group and name, the
     # match-code search; the till's article and favourite buttons, one page of positions at a time
     # the order proposals: the articles of a supplier, as first or second supplier; the stock forms' article
-    # grid by group and number
+    # grid by group and number; the price and stock lists by group and search term
     'Artikelstamm': [['EANCode'], ['PLU'], ['Name_AR', 'Artikel'], ['Artikelgruppe', 'Name_AR', 'Artikel'],
                      ['Suchbegriff:ci'], ['Artikelgruppe', 'ReihenfolgeInGruppe'], ['IstFavorit', 'Favoritenreihenfolge'],
-                     ['Lieferant1'], ['Lieferant2'], ['Artikelgruppe', 'Artikel']],
+                     ['Lieferant1'], ['Lieferant2'], ['Artikelgruppe', 'Artikel'],
+                     ['Artikelgruppe', 'Suchbegriff', 'Artikel']],
     # the till's group buttons, one page of positions at a time
     'Artikelgruppen': [['IstKassaGruppe', 'Reihenfolge']],
     # the RKSV chain of a cash box: its newest receipt, its receipts in signing order; the rows of one day

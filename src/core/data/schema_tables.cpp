@@ -670,7 +670,7 @@ static const TSpaltenDef kArtikelstamm_main[] = {
     {"MinutenFuerPreis", "Long", "0"},
 };
 static const char* const kKey_Artikelstamm_main[] = {"Artikel", nullptr};
-static const char* const kIdx_Artikelstamm_main[] = {"EANCode", "PLU", "Name_AR,Artikel", "Artikelgruppe,Name_AR,Artikel", "Suchbegriff:ci", "Artikelgruppe,ReihenfolgeInGruppe", "IstFavorit,Favoritenreihenfolge", "Lieferant1", "Lieferant2", "Artikelgruppe,Artikel", nullptr};
+static const char* const kIdx_Artikelstamm_main[] = {"EANCode", "PLU", "Name_AR,Artikel", "Artikelgruppe,Name_AR,Artikel", "Suchbegriff:ci", "Artikelgruppe,ReihenfolgeInGruppe", "IstFavorit,Favoritenreihenfolge", "Lieferant1", "Lieferant2", "Artikelgruppe,Artikel", "Artikelgruppe,Suchbegriff,Artikel", nullptr};
 
 static const TSpaltenDef kArtikelstatistik_main[] = {
     {"Firma", "Long", nullptr},

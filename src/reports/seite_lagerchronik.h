@@ -1,0 +1,26 @@
+#pragma once
+
+#include "reports/auswertungsseite.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class TRadioGroup;
+
+// The evaluations' page "Lagerchronik".
+class TSeiteLagerchronik : public TAuswertungsSeite {
+    Q_OBJECT
+public:
+    explicit TSeiteLagerchronik(QWidget* parent = nullptr);
+
+    TRadioGroup* rg_lagerchronologie = nullptr;
+    QLineEdit* ed_artikel2 = nullptr;
+    QDateEdit* ed_vondatum3 = nullptr;
+    QDateEdit* ed_bisdatum3 = nullptr;
+    QPushButton* btn_lagerchronologie = nullptr;
+    QPushButton* btn_export_lagerchronologie = nullptr;
+    QTableView* gr_lagerchronologie = nullptr;
+
+public Q_SLOTS:
+    void btn_lagerchronologieClick();
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "reports/auswertungsseite.h"
+
+// The evaluations' page "Tagesumsätze": the day closings of the retail till and their export.
+class TSeiteTagesumsaetze : public TAuswertungsSeite {
+    Q_OBJECT
+    // Whether "Export nach Wahl" shows; kept with the form across restarts.
+    Q_PROPERTY(bool exportNachWahl READ ExportNachWahl WRITE SetExportNachWahl)
+public:
+    explicit TSeiteTagesumsaetze(QWidget* parent = nullptr);
+
+    QDateEdit* ed_vondatum5 = nullptr;
+    QDateEdit* ed_bisdatum5 = nullptr;
+    QPushButton* btn_tagesabrechnungen = nullptr;
+    QPushButton* btn_tagesabrechnungenexportieren = nullptr;
+    QPushButton* btn_tagesabrechnungenexportieren_csv = nullptr;
+    QTableView* gr_tagesabrechnungen = nullptr;
+
+    bool ExportNachWahl() const;
+    void SetExportNachWahl(bool sichtbar);
+
+    // The save dialog (proposed name, its answer or empty) and the opening of the written file; tests
+    // replace both.
+    static std::function<QString(QWidget*, const QString&)> DateiWahl;
+    static std::function<void(const QString&)> DateiOeffnen;
+
+public Q_SLOTS:
+    void btn_tagesabrechnungenClick();
+    void btn_tagesabrechnungenexportierenClick();
+    void btn_tagesabrechnungenexportieren_csvClick();
+};
