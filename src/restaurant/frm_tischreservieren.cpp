@@ -58,9 +58,9 @@ Tfrm_tischreservieren::Tfrm_tischreservieren(QWidget* parent) : QDialog(parent) 
                                 QComboBox*& cbStunde, QComboBox*& cbViertel, QLineEdit*& edName, QPushButton*& btnTaste) {
         auto* box = new QGroupBox(titel, this);
         auto* g = new QGridLayout(box);
-        cbStunde = MakeCombo(box, stunde);
+        cbStunde = Named<QComboBox>(box, stunde);  // pick lists: only their items
         cbStunde->addItems(ReservierungsStunden());
-        cbViertel = MakeCombo(box, viertel);
+        cbViertel = Named<QComboBox>(box, viertel);
         cbViertel->addItems(ReservierungsViertel());
         edName = MakeEdit(box, name);
         btnTaste = MakeButton(box, taste, QStringLiteral("Tastatur"));

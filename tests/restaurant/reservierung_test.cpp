@@ -186,6 +186,8 @@ TEST_P(ReservierungDialogTest, TheDialogShowsTheStoredChoicesAndOkSavesThem) {
     EXPECT_EQ(d.ed_name2->text(), QStringLiteral("Gruber"));
     d.cb_stunde2->setCurrentText(QStringLiteral("01"));
     d.cb_viertelstunde2->setCurrentText(QStringLiteral("1/4 vor"));
+    EXPECT_EQ(d.cb_stunde2->currentIndex(), 17);
+    EXPECT_EQ(d.cb_viertelstunde2->currentIndex(), 3);
     d.btn_closeClick();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(Zeilen(), 1);
@@ -225,17 +227,21 @@ TEST_P(ReservierungDialogTest, ThePlanOpensItForTheTableAndDayAndShowsTheMarkers
     EXPECT_FALSE(k->pnl_abend->isHidden());
     EXPECT_TRUE(k->pnl_mittag->isHidden());
 
-    // the title tap opens it only with the touch option
+    // a tap on the title opens the reservations only with the touch option, else the till as any tap on the tile
+    int kasse = 0;
+    plan->KasseZeigen = [&](Tfrm_barverkauf_g*) { ++kasse; };
     const auto tippe = [&] {
+        plan->ed_tablenummer->setText(QStringLiteral("5"));
         QMouseEvent los(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(k->lbl_tischconst, &los);
     };
-    plan->ed_tablenummer->clear();
     tippe();
     EXPECT_EQ(gezeigt, 1);
+    EXPECT_EQ(kasse, 1);
     plan->ts_einstellungen->cb_reservierung->setChecked(true);
     tippe();
     EXPECT_EQ(gezeigt, 2);
+    EXPECT_EQ(kasse, 1);
 
     plan->ed_tablenummer->setText(QStringLiteral("fünf"));
     prompts->Expect(kKeineGueltigeTischnummer);
