@@ -15,11 +15,14 @@
 #include "restaurant/seite_tischeinstellungen.h"
 #include "tills/fiscal/gastrobuchung.h"
 #include "tills/fiscal/gastrotisch.h"
+#include "tills/fiscal/tischguthaben.h"
 #include "tills/fiscal/tischplan.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrorunde.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -162,6 +165,7 @@ Tfrm_tischeverwaltung::Tfrm_tischeverwaltung(QWidget* parent) : QDialog(parent) 
     // the tiles find their room's panel here, and nowhere else while the plan is open
     SetTischSeitenFinderPlan([this](int raum) -> QWidget* { return raum >= 1 && raum <= 9 ? ts[raum - 1]->p : nullptr; });
     KasseZeigen = [](Tfrm_barverkauf_g* kasse) { kasse->exec(); };
+    BaueTischmenue();
 }
 
 Tfrm_tischeverwaltung::~Tfrm_tischeverwaltung() {
@@ -282,7 +286,7 @@ ttisch* Tfrm_tischeverwaltung::BaueKachel(const TGastroObjektZeile& zeile, const
     m_geladen.insert(n, k->pos());
     k->lbl_guthaben->setVisible(zeile.GuthabenAktiv);
     if (zeile.GuthabenAktiv) {
-        k->lbl_guthaben->setText(QLocale().toString(zeile.Guthaben, 'f', 1));
+        k->lbl_guthaben->setText(GuthabenAnzeige(zeile.Guthaben));
         k->lbl_guthaben->adjustSize();
     }
     try {
@@ -345,6 +349,9 @@ void Tfrm_tischeverwaltung::Eingeschraenkt() {
     pc_orte->setTabEnabled(pc_orte->indexOf(ts_einstellungen), false);
     sw_fix->setEnabled(false);
     btn_erzeugen->setEnabled(false);
+    mnu_loeschen->setEnabled(false);
+    mnu_bezeichnungaendern->setEnabled(false);
+    mnu_Guthabensetzen->setEnabled(false);
 }
 
 void Tfrm_tischeverwaltung::Panel4Click() {
@@ -448,13 +455,21 @@ void Tfrm_tischeverwaltung::NeuesObjekt(int tischnummer, int ort, const TGastroO
 void Tfrm_tischeverwaltung::ed_tischreservierungenChange() { ShowReservierungen(); }
 
 void Tfrm_tischeverwaltung::lbl_tischnr2Click() {
-    // the reservation dialog is not part of this program yet: the title tap does nothing
+    if (ts_einstellungen->cb_reservierung->isChecked())
+        mnu_reservierungClick();
 }
 
 void Tfrm_tischeverwaltung::btn_helpClick() { OpenHelpContext(540); }
 
 bool Tfrm_tischeverwaltung::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type art = event->type();
+    if (art == QEvent::ContextMenu) {
+        if (auto* kachel = qobject_cast<ttisch*>(watched)) {
+            ed_tablenummer->setText(QString::number(kachel->property("Tag").toInt()));
+            pm_popup->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+    }
     if (art != QEvent::MouseButtonPress && art != QEvent::MouseMove && art != QEvent::MouseButtonRelease)
         return QDialog::eventFilter(watched, event);
     auto* maus = static_cast<QMouseEvent*>(event);
@@ -472,6 +487,9 @@ bool Tfrm_tischeverwaltung::eventFilter(QObject* watched, QEvent* event) {
     auto* label = qobject_cast<QLabel*>(watched);
     if (label && label->objectName() == QLatin1String("lbl_tischconst")) {
         if (art == QEvent::MouseButtonRelease && ts_einstellungen->cb_reservierung->isChecked()) {
+            // the title's own tile is the table, whichever widget the mouse passed last
+            if (const auto* kachel = qobject_cast<ttisch*>(label->parentWidget()))
+                ed_tablenummer->setText(QString::number(kachel->property("Tag").toInt()));
             lbl_tischnr2Click();
             return true;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tills/fiscal/dm_tischeverwaltung.h"
+#include "restaurant/tastatureingabe.h"
 #include "tills/fiscal/gastrotisch.h"
 
 #include <QDialog>
@@ -16,10 +17,12 @@ class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class TFormStorage;
 class Tfrm_barverkauf_g;
+class Tfrm_tischreservieren;
 class TTischEinstellungenSeite;
 class TTischRaumSeite;
 class ttisch;
@@ -82,6 +85,25 @@ public:
     // The service key combinations (Shift with a function key): Shift+F12 shows or hides "Schliessen".
     void FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
 
+    // ---- the tiles' context menu: reservations, orders, label, deleting a table, the prepaid credit
+    QMenu* pm_popup = nullptr;
+    QAction* mnu_reservierung = nullptr;
+    QAction* mnu_bestellungenloeschen = nullptr;
+    QMenu* mnu_Diverses = nullptr;  // never shown
+    QAction* mnu_bezeichnungaendern = nullptr;
+    QAction* mnu_loeschen = nullptr;
+    QAction* mnu_Guthabensetzen = nullptr;
+    // How the reservation dialog is shown (modally by default), the on-screen keyboard asked, and the credit
+    // dialog of a table opened. Tests put their own in; the credit dialog is plugged in where it is built.
+    std::function<void(Tfrm_tischreservieren* dialog)> ReservierungZeigen;
+    TTastaturAufruf Tastatur = ZeigeTastatur;
+    std::function<void(int tischnummer)> GuthabenDialog;
+    void mnu_reservierungClick();
+    void mnu_bestellungenloeschenClick();
+    void mnu_bezeichnungaendernClick();
+    void mnu_loeschenClick();
+    void mnu_GuthabensetzenClick();
+
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,6 +116,10 @@ private:
     ttisch* NeueKachel(int tischnummer, int ort, const TGastroObjektTyp& typ, const QString& titel);
     void ZeigeKachelStand(ttisch* kachel, const QString& text, int farbe);
     void SpeicherePositionen();
+    void BaueTischmenue();
+    // The table of the menu's action when the employee at the plan may use the table menu; 0 after the
+    // message otherwise.
+    int TischFuerMenue(bool rechtNoetig);
 
     TFormStorage* m_ablage = nullptr;
     bool m_gestartet = false;
