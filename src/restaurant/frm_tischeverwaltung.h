@@ -20,6 +20,7 @@ class QPushButton;
 class QTabWidget;
 class TFormStorage;
 class Tfrm_barverkauf_g;
+class TMonitorEinstellungenSeite;
 class TTischEinstellungenSeite;
 class TTischRaumSeite;
 class ttisch;
@@ -80,6 +81,20 @@ public:
     void lbl_tischnr2Click();
     void btn_helpClick();
 
+    // ---- kitchen and bar monitors (frm_tischeverwaltung_monitore.cpp)
+    QFrame* pnl_rechts0 = nullptr;
+    QPushButton* btn_speisen = nullptr;    // opens the kitchen monitor, shown with sw_kuechmonitor
+    QPushButton* btn_getraenke = nullptr;  // opens the bar monitor, shown with sw_schankmonitor
+    TMonitorEinstellungenSeite* ts_sonstiges_2 = nullptr;
+    void btn_speisenClick();
+    void btn_getraenkeClick();
+    void sw_kuechmonitorOn();
+    void sw_kuechmonitorOff();
+    void sw_schankmonitorOn();
+    void sw_schankmonitorOff();
+    // The buttons' visibility and the till's ticket switches from the stored monitor settings.
+    void MonitorEinstellungenAnwenden();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -91,6 +106,7 @@ private:
     ttisch* NeueKachel(int tischnummer, int ort, const TGastroObjektTyp& typ, const QString& titel);
     void ZeigeKachelStand(ttisch* kachel, const QString& text, int farbe);
     void SpeicherePositionen();
+    void BaueMonitore();  // kitchen and bar monitors
 
     TFormStorage* m_ablage = nullptr;
     bool m_gestartet = false;
