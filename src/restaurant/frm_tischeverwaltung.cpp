@@ -153,6 +153,7 @@ Tfrm_tischeverwaltung::Tfrm_tischeverwaltung(QWidget* parent) : QDialog(parent) 
 
     m_ablage = new TFormStorage(this);
     m_ablage->StoredProps = ts_einstellungen->GespeicherteWerte();
+    BaueMonitore();
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
 
@@ -197,6 +198,7 @@ void Tfrm_tischeverwaltung::FormShow() {
         return;
     m_gestartet = true;
     m_ablage->Load();
+    MonitorEinstellungenAnwenden();
     // a fresh start: this workstation holds no table, and no phone job is pending any more
     UnlockEigeneTische();
     UnblockAlleTische();

@@ -23,6 +23,7 @@ class QTabWidget;
 class TFormStorage;
 class Tfrm_barverkauf_g;
 class Tfrm_tischreservieren;
+class TMonitorEinstellungenSeite;
 class TTischEinstellungenSeite;
 class TTischRaumSeite;
 class ttisch;
@@ -104,6 +105,20 @@ public:
     void mnu_loeschenClick();
     void mnu_GuthabensetzenClick();
 
+    // ---- kitchen and bar monitors (frm_tischeverwaltung_monitore.cpp)
+    QFrame* pnl_rechts0 = nullptr;
+    QPushButton* btn_speisen = nullptr;    // opens the kitchen monitor, shown with sw_kuechmonitor
+    QPushButton* btn_getraenke = nullptr;  // opens the bar monitor, shown with sw_schankmonitor
+    TMonitorEinstellungenSeite* ts_sonstiges_2 = nullptr;
+    void btn_speisenClick();
+    void btn_getraenkeClick();
+    void sw_kuechmonitorOn();
+    void sw_kuechmonitorOff();
+    void sw_schankmonitorOn();
+    void sw_schankmonitorOff();
+    // The buttons' visibility and the till's ticket switches from the stored monitor settings.
+    void MonitorEinstellungenAnwenden();
+
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -120,6 +135,7 @@ private:
     // The table of the menu's action when the employee at the plan may use the table menu; 0 after the
     // message otherwise.
     int TischFuerMenue(bool rechtNoetig);
+    void BaueMonitore();  // kitchen and bar monitors
 
     TFormStorage* m_ablage = nullptr;
     bool m_gestartet = false;
