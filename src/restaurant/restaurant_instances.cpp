@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "core/startup.h"
+#include "restaurant/frm_artikeltransfer.h"
 #include "restaurant/frm_tischeverwaltung.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 
@@ -22,4 +23,7 @@ void OeffneTischplan(const TKassenAufruf&) {
     delete plan;
 }
 
-void RegisterRestaurantInstances() { RegisterKassenStarter(TKasse::Gastro, OeffneTischplan); }
+void RegisterRestaurantInstances() {
+    RegisterKassenStarter(TKasse::Gastro, OeffneTischplan);
+    RegisterArtikeltransfer();
+}

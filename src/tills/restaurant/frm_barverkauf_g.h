@@ -58,6 +58,8 @@ struct TGastroOptionen {
     QString cb_drucker_kd = QStringLiteral("Default");
     QString cb_papier_kd = QStringLiteral("Custom");
     QString cb_zufuhr_kd = QStringLiteral("Default");
+    // moving lines to another table: "Artikeltransfer auf einen anderen Tisch erlauben"
+    bool cb_artikelverschieben = true;
 };
 
 // "Gastro-Kasse": the restaurant till, a thin frame over its panels (articles, lines, sale header, waiter).
@@ -184,7 +186,12 @@ public:
     void gr_barverkaufTitleBtnClick(int spalte);
     void ReduceBestellmengen(int tischnummer);
 
+    // ---- moving lines to another table (frm_barverkauf_g_transfer.cpp)
+    QPushButton* btn_transfer = nullptr;  // "Transfer"
+    void btn_transferClick();
+
 private:
+    void TransferVerbinden();
     void EingabeAufbauen();
     TGastroEingabePanel* m_eingabe = nullptr;
     // ---- waiters (frm_barverkauf_g_kellner.cpp)
