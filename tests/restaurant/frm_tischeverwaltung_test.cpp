@@ -323,10 +323,12 @@ TEST_P(TischplanTest, TheTillReopensOnlyAfterASettlementWhenAsked) {
 
 TEST_P(TischplanTest, OpeningThePlanPrintsTheTicketsAPrinterRefused) {
     const QString runde = QStringLiteral("20250301110000000");
+    InsertRow(Db(), QStringLiteral("Artikelstamm"),
+              {{"Artikel", "SUPPE"}, {"Name_AR", "Suppe"}, {"Preis1", 4.5}, {"MWST", 1}, {"Sonstiges5", "Vorspeise"}});
     InsertRow(Db(), QStringLiteral("GastroPositionen"),
               {{"Tischnummer", 5}, {"Position_X", 2}, {"Artikel", "SUPPE"}, {"ArtikelName", "Suppe"}, {"Preis", 4.5},
                {"Menge", 1.0}, {"MengeAbrechnen", 1.0}, {"Rabatt", 0.0}, {"Gesamt", 4.5}, {"IstKuechenArtikel", 1},
-               {"ZeitStempel", QDateTime(kHeute, QTime(11, 0))}, {"ZeitStempelString", runde}});
+               {"ZeitStempel", QDateTime(kHeute, QTime(11, 0))}, {"ZeitStempelString", runde}, {"KuechenInfo", QString()}});
     QDir().mkpath(QFileInfo(ReportTemplatePath(QStringLiteral("EpsonKuechenBon.rtm"))).absolutePath());
     QFile::copy(QStringLiteral(RV_SOURCE_DIR "/Reports/EpsonKuechenBon.rtm"), ReportTemplatePath(QStringLiteral("EpsonKuechenBon.rtm")));
     QStringList gedruckt;
