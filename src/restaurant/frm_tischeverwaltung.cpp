@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 
 std::array<QPointer<ttisch>, 1001> TischKacheln;
+QPointer<Tfrm_tischeverwaltung> frm_tischeverwaltung;
 
 namespace {
 
@@ -166,6 +167,7 @@ Tfrm_tischeverwaltung::Tfrm_tischeverwaltung(QWidget* parent) : QDialog(parent) 
     // the tiles find their room's panel here, and nowhere else while the plan is open
     SetTischSeitenFinderPlan([this](int raum) -> QWidget* { return raum >= 1 && raum <= 9 ? ts[raum - 1]->p : nullptr; });
     KasseZeigen = [](Tfrm_barverkauf_g* kasse) { kasse->exec(); };
+    frm_tischeverwaltung = this;
     BaueTischmenue();
 }
 

@@ -144,3 +144,6 @@ private:
     QHash<int, QPoint> m_geladen;
     std::optional<TTischSummenArt> m_summenArt;  // the places read at the start, so only moved tiles are written back
 };
+
+// The open floor plan, for the dialogs the till shows over it (moving lines: rooms, sizes, tiles).
+extern QPointer<Tfrm_tischeverwaltung> frm_tischeverwaltung;

@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "core/startup.h"
+#include "restaurant/frm_artikeltransfer.h"
 #include "restaurant/frm_monitorliste.h"
 #include "restaurant/frm_tischeverwaltung.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
@@ -26,4 +27,5 @@ void OeffneTischplan(const TKassenAufruf&) {
 void RegisterRestaurantInstances() {
     RegisterKassenStarter(TKasse::Gastro, OeffneTischplan);
     RegisterMonitore();
+    RegisterArtikeltransfer();
 }

@@ -48,6 +48,27 @@ void RulesDbTest::TearDown() {
     RvTest::TearDown();
 }
 
+void PhoneKeysLine(const QSqlDatabase& db, int tisch) {
+    for (;;) {
+        try {
+            TQuery m(db, QStringLiteral("select max(Position_X) as M from GastroPositionen where Tischnummer = :t"));
+            m.Param(QStringLiteral("t"), tisch).Open();
+            const int naechste = m.AsInteger(QStringLiteral("M")) + 1;
+            m.Close();
+            TQuery(db, QStringLiteral("insert into GastroPositionen (Tischnummer, Position_X, Artikel, Menge, MengeAbrechnen, Preis) "
+                                      "values (:t, :p, 'PHONE', 1, 1, 1)"))
+                .Param(QStringLiteral("t"), tisch)
+                .Param(QStringLiteral("p"), naechste)
+                .ExecSQL();
+            return;
+        } catch (const EDoppelterSchluessel&) {
+            // the phone's own statement fails and it sends the line again
+        } catch (const EDatenbankGesperrt&) {
+            // so does a phone that found the database busy
+        }
+    }
+}
+
 QStringList RunOnTwoWorkstations(TTestDatabase& tdb, const std::function<void(QSqlDatabase& db, int workstation)>& work) {
     QStringList errors;
     std::mutex mutex;

@@ -26,6 +26,10 @@ int CountRows(const QSqlDatabase& db, const QString& table, const QString& where
 // workstations would. Returns the error messages of both (empty when both ran through).
 QStringList RunOnTwoWorkstations(TTestDatabase& tdb, const std::function<void(QSqlDatabase& db, int workstation)>& work);
 
+// A line keyed by a waiter's phone onto the table: its own MAX+1 read and insert, outside this program's
+// drawing lock, sent again until the database takes it (a number taken meanwhile, a busy database).
+void PhoneKeysLine(const QSqlDatabase& db, int tisch);
+
 // A test on a fresh main database of the parameter's dialect with the rule tables, firm 1 current.
 class RulesDbTest : public RvTest, public ::testing::WithParamInterface<TSqlDialect> {
 protected:

@@ -93,6 +93,7 @@ Tfrm_barverkauf_g::Tfrm_barverkauf_g(QWidget* parent) : QDialog(parent) {
         return Session().EnteredAmount == kKeineEingabe ? 0 : int(Session().EnteredAmount);
     };
     EingabeAufbauen();
+    TransferVerbinden();
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
     VerbindeKern();
@@ -127,6 +128,7 @@ void Tfrm_barverkauf_g::FormShow() {
     m_kopf->M1->setChecked(true);
     m_kopf->P1->setChecked(true);
     FormShowKellner();
+    btn_transfer->setEnabled(Optionen.cb_artikelverschieben);
     const int tisch = Tischnummer();
     if (tisch <= 0)
         return;

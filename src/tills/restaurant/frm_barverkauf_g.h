@@ -61,6 +61,8 @@ struct TGastroOptionen {
     QString cb_drucker_kd = QStringLiteral("Default");
     QString cb_papier_kd = QStringLiteral("Custom");
     QString cb_zufuhr_kd = QStringLiteral("Default");
+    // moving lines to another table: "Artikeltransfer auf einen anderen Tisch erlauben"
+    bool cb_artikelverschieben = true;
 };
 
 // "Gastro-Kasse": the restaurant till, a thin frame over its panels (articles, lines, sale header, waiter).
@@ -204,9 +206,14 @@ public:
     QAction* mi_duplizieren = nullptr;  // "duplizieren" of the grid's context menu
     void mi_duplizierenClick();
 
+    // ---- moving lines to another table (frm_barverkauf_g_transfer.cpp)
+    QPushButton* btn_transfer = nullptr;  // "Transfer"
+    void btn_transferClick();
+
 private:
     void ZahlungAufbauen(QBoxLayout* ziel);
     TGastroZahlungPanel* m_zahlung = nullptr;
+    void TransferVerbinden();
     void EingabeAufbauen();
     TGastroEingabePanel* m_eingabe = nullptr;
     // ---- waiters (frm_barverkauf_g_kellner.cpp)

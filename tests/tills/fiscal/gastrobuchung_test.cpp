@@ -523,23 +523,7 @@ TEST_P(GastroBuchungTest, ATillAndAPhoneWritingOneTableLoseNoLine) {
                 BucheArtikelTipp(t, db);
                 continue;
             }
-            for (;;) {
-                try {
-                    TQuery m(db, QStringLiteral("select max(Position_X) as M from GastroPositionen where Tischnummer = 12"));
-                    m.Open();
-                    const int naechste = m.AsInteger(QStringLiteral("M")) + 1;
-                    m.Close();
-                    TQuery(db, QStringLiteral("insert into GastroPositionen (Tischnummer, Position_X, Artikel, Menge, MengeAbrechnen, "
-                                              "Preis) values (12, :p, 'PHONE', 1, 1, 1)"))
-                        .Param(QStringLiteral("p"), naechste)
-                        .ExecSQL();
-                    break;
-                } catch (const EDoppelterSchluessel&) {
-                    // the phone's own statement fails and it sends the line again
-                } catch (const EDatenbankGesperrt&) {
-                    // so does a phone that found the database busy
-                }
-            }
+            PhoneKeysLine(db, 12);
         }
     });
     ASSERT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
