@@ -50,7 +50,8 @@ public:
     QPushButton* SpeedButton1 = nullptr;  // help
     TFormStorage* FormStorage1 = nullptr;
 
-    // The line's name, original and current price and note, as the opener hands them in.
+    // The line's name, its price before any side dish, its current price and its note, as the opener hands
+    // them in; "neu beginnen" goes back to the price before any side dish.
     void SetzeZeile(const QString& artikelName, double preisOriginal, double preis, const QString& kuechenInfo);
     // The captions of b_5 .. b_16 that the till's settings keep (fewer leave the rest as they are).
     void SetzeKnopftexte(const QStringList& texte);

@@ -117,7 +117,7 @@ TEST_P(KuechenInfoRegelTest, TheNoteAndPriceGoIntoTheLineAsItWasRead) {
     EXPECT_EQ(q.AsString(QStringLiteral("Text")), info.left(50));
     EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Preis")), 14.5);
     EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Gesamt")), 14.5);
-    // the original price stays for "neu beginnen"
+    // the price before any side dish stays stored, so that "neu beginnen" can go back to it
     EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("PreisOriginal")), 10.0);
     // writing again from the same reading finds the line changed
     EXPECT_THROW(SetzeKuechenInfo(z, QStringLiteral("ohne"), 9.0, 0, Db()), ETestException);
