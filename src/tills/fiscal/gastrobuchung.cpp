@@ -65,8 +65,10 @@ const QString kInsertSql = QStringLiteral(
     ":Einkaufspreis, :Rabatt, :RabattFuerAnzeige, :Gesamt, :BonBetrag, :IstKuechenArtikel, :IstSchankArtikel, "
     ":IstGebaeckArtikel, :MwStSatz, :Lagerfuehrung, :Abrechnen, :Erledigt, :ZeitStempel, :ZeitStempelString)");
 
-// How often a batch is drawn again after a phone took one of its numbers.
-constexpr int kVersuche = 25;
+// How often a batch is drawn again after a phone took one of its numbers. A phone storing a long order
+// line by line on a busy database server can take the drawn number dozens of times in a row; 25 draws were
+// seen to run out while the phone was still writing, and the waiter's tap was lost with a key error.
+constexpr int kVersuche = 200;
 
 // Before drawing again: a pause of 1 to 8 ms drawn at random. A writer that reads and inserts in a tight loop
 // would otherwise meet every new draw at the same moment again and take the number each time.

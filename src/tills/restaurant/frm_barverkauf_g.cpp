@@ -47,6 +47,7 @@ Tfrm_barverkauf_g::Tfrm_barverkauf_g(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Gastro-Kasse"));
     auto* layout = new QHBoxLayout(BaueSeiten());
     auto* links = new QVBoxLayout;
+    links->setSpacing(4);  // the column of panels must fit a laptop's screen
     auto* tisch = new QHBoxLayout;
     ed_tischnummer = MakeEdit(this, "ed_tischnummer");
     ed_tischnummer->setReadOnly(true);

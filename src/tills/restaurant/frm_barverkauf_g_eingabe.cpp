@@ -95,7 +95,8 @@ TMengenTaste MengenTaste(const TGastroKopfPanel& k) {
 
 void Tfrm_barverkauf_g::EingabeAufbauen() {
     m_eingabe = new TGastroEingabePanel(this);
-    if (auto* haupt = qobject_cast<QBoxLayout*>(layout()))
+    // the left column lives on the sales page, not on the dialog itself
+    if (auto* haupt = qobject_cast<QBoxLayout*>(btn_schliessen->parentWidget()->layout()))
         if (auto* links = qobject_cast<QBoxLayout*>(haupt->itemAt(0)->layout()))
             links->insertWidget(links->indexOf(btn_schliessen), m_eingabe);
     connect(m_eingabe, &TGastroEingabePanel::PluTaste, this, &Tfrm_barverkauf_g::btn_0Click);

@@ -22,7 +22,7 @@ TGastroArtikelPanel::TGastroArtikelPanel(QWidget* parent) : QWidget(parent) {
     gruppen->addWidget(btn_artikelgruppe_up);
     for (int i = 1; i <= kGruppenKnoepfe; ++i) {
         auto* k = new TGlasKnopf(this, QStringLiteral("bg_%1").arg(i).toLatin1().constData());
-        k->setMinimumHeight(48);
+        k->setMinimumSize(48, 48);
         bg << k;
         gruppen->addWidget(k);
         connect(k, &QPushButton::clicked, this, [this, i] { bg_1Click(i); });
@@ -39,7 +39,7 @@ TGastroArtikelPanel::TGastroArtikelPanel(QWidget* parent) : QWidget(parent) {
     auto* raster = new QGridLayout;
     for (int i = 1; i <= kArtikelKnoepfe; ++i) {
         auto* k = new TGlasKnopf(this, QStringLiteral("b_%1").arg(i).toLatin1().constData());
-        k->setMinimumSize(96, 56);
+        k->setMinimumSize(64, 56);
         b << k;
         raster->addWidget(k, (i - 1) / 7, (i - 1) % 7);
         connect(k, &QPushButton::clicked, this, [this, k] { Q_EMIT ArtikelGetippt(k); });
@@ -62,14 +62,16 @@ void TGastroArtikelPanel::ClearGruppenButtons() {
     for (TGlasKnopf* k : bg) {
         k->setText(QString());
         k->Hint = QStringLiteral("-1");
+        k->SetBackColor(kGruppenFarbe);
     }
+    bg_alle->SetBackColor(kFavoritenFarbe);
 }
 
 void TGastroArtikelPanel::ClearArtikelButtons() {
     for (TGlasKnopf* k : b) {
         k->setText(QString());
         k->Hint = QStringLiteral("-1");
-        k->SetBackColor(QColor());
+        k->SetBackColor(kGruppenFarbe);  // an empty button is silver like an empty group
         k->ClearPicture();
     }
 }

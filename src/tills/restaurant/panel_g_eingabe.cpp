@@ -35,6 +35,7 @@ TGastroEingabePanel::TGastroEingabePanel(QWidget* parent) : QWidget(parent) {
     ed_barcode = MakeEdit(this, "ed_barcode");
     zeile->addWidget(ed_barcode, 1);
     btn_preismanuell = PadTaste(this, QStringLiteral("btn_preismanuell"), QStringLiteral("Preis manuell"));
+    btn_preismanuell->setMinimumHeight(0);  // as high as the barcode field beside it
     zeile->addWidget(btn_preismanuell);
     btn_TagesabrechnungenNummernVergabe =
         PadTaste(this, QStringLiteral("btn_TagesabrechnungenNummernVergabe"), QStringLiteral("Tagesabrechnungen Folgenummer vergeben F3"));

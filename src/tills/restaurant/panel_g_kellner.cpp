@@ -37,7 +37,7 @@ TGastroKellnerPanel::TGastroKellnerPanel(QWidget* parent) : QWidget(parent) {
         const QByteArray name = "A" + QByteArray::number(n);
         auto* b = MakeButton(bar, name.constData(), QString::fromLatin1(name));
         b->setCheckable(true);
-        b->setMinimumHeight(40);
+        b->setMinimumSize(44, 40);
         (n <= 10 ? leiste : leiste2)->addWidget(b);
         A << b;
         connect(b, &QPushButton::clicked, this, [this, n] {

@@ -15,7 +15,7 @@ namespace {
 QPushButton* Taste(QWidget* p, const char* name, const QString& text, QButtonGroup* gruppe) {
     auto* b = MakeButton(p, name, text);
     b->setCheckable(true);
-    b->setMinimumHeight(44);
+    b->setMinimumHeight(36);  // a finger's width, and the column still fits a laptop's screen
     gruppe->addButton(b);
     return b;
 }
