@@ -71,8 +71,9 @@ QString GastroFirmenzeile(int firma, const QString& kassenId, const QSqlDatabase
 }
 
 std::optional<TTagesabrechnung> GastroAutoTagesabrechnung(int firma, int kassa, const QString& steuerId, const QDateTime& jetzt,
-                                                          const QSqlDatabase& db) {
+                                                          const QSqlDatabase& db, const std::function<void(int zeilen)>& fortschritt) {
     TTagesabrechnungAuftrag auftrag;
+    auftrag.Fortschritt = fortschritt;
     auftrag.Firma = firma;
     auftrag.Kassa = kassa;
     auftrag.Datum = jetzt;
@@ -113,7 +114,12 @@ TGastroAutomatikLauf RunGastroAutomatik(const TGastroAutomatikOptionen& o, const
     a.Monatsbeleg = o.Monatsbeleg;
     a.Herunterfahren = o.Herunterfahren;
     // A step that returned is recorded; one recorded before is left, so a second run of the day repeats nothing.
-    auto einmal = [&](const QString& schritt, const std::function<void()>& arbeit) {
+    // A ticked step this program cannot do yet is said in the log instead of passing for done.
+    auto einmal = [&](const QString& schritt, bool vorhanden, const std::function<void()>& arbeit) {
+        if (!vorhanden) {
+            Protokoll(QStringLiteral("Automatisation: %1 ist nicht verfügbar").arg(schritt));
+            return;
+        }
         if (AutomatikSchrittErledigt(firma, kassa, schritt, tag, db))
             return;
         arbeit();
@@ -126,22 +132,22 @@ TGastroAutomatikLauf RunGastroAutomatik(const TGastroAutomatikOptionen& o, const
                 // claims its day in its own transaction and reports its own errors
                 if (s.Tagesabrechnung)
                     s.Tagesabrechnung();
+                else
+                    Protokoll(QStringLiteral("Automatisation: %1 ist nicht verfügbar").arg(kSchrittTagesabrechnung));
                 break;
             case TAutoAufgabe::JournalTag:
-                if (s.JournalTag)
-                    einmal(kSchrittJournalTag, [&] { s.JournalTag(o.PdfArtikeljournal, tag); });
+                einmal(kSchrittJournalTag, bool(s.JournalTag), [&] { s.JournalTag(o.PdfArtikeljournal, tag); });
                 break;
             case TAutoAufgabe::JournalMonat:
-                if (s.JournalMonat)
-                    einmal(kSchrittJournalMonat, [&] { s.JournalMonat(o.PdfArtikeljournal, tag); });
+                einmal(kSchrittJournalMonat, bool(s.JournalMonat), [&] { s.JournalMonat(o.PdfArtikeljournal, tag); });
                 break;
             case TAutoAufgabe::Monatsbeleg:
                 if (const int offen = OffenePositionen(o.TischRksv, db); offen > 0) {
                     const QString text = kMonatsbelegTischBelegt.arg(o.TischRksv.trimmed());
                     Protokoll(text);
                     lauf.Hinweise << text;
-                } else if (s.Monatsbeleg) {
-                    einmal(kSchrittMonatsbeleg, [&] { s.Monatsbeleg(o.PdfMonatsbeleg, o.TischRksv, tag); });
+                } else {
+                    einmal(kSchrittMonatsbeleg, bool(s.Monatsbeleg), [&] { s.Monatsbeleg(o.PdfMonatsbeleg, o.TischRksv, tag); });
                 }
                 break;
             case TAutoAufgabe::Herunterfahren:

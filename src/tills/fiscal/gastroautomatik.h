@@ -68,9 +68,11 @@ bool AutomatikSchrittErledigt(int firma, int kassa, const QString& schritt, cons
 
 // The restaurant's day closing without a dialog, at `jetzt`, claimed for its day in the same transaction: a
 // closing that committed is recorded, one cut off is neither written nor recorded. Nothing when the day was
-// closed by an earlier run, or on an error (shown and logged, rolled back).
+// closed by an earlier run, or on an error (shown and logged, rolled back). `fortschritt` sees the rows closed
+// so far, before the commit.
 std::optional<TTagesabrechnung> GastroAutoTagesabrechnung(int firma, int kassa, const QString& steuerId, const QDateTime& jetzt,
-                                                          const QSqlDatabase& db = MainDb());
+                                                          const QSqlDatabase& db = MainDb(),
+                                                          const std::function<void(int zeilen)>& fortschritt = {});
 // The firm line of a restaurant closing from the firm's master row and the TSE client id.
 QString GastroFirmenzeile(int firma, const QString& kassenId, const QSqlDatabase& db = MainDb());
 

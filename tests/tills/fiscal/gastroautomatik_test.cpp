@@ -3,11 +3,15 @@
 // claimed in its own transaction, and the month receipt's table that holds guests' lines.
 
 #include "core/clock.h"
+#include "core/data/dm_datenbank.h"
 #include "core/data/query.h"
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
 #include "support/rulesdb.h"
 #include "tills/fiscal/gastroautomatik.h"
+
+#include <QMutex>
+#include <QProcess>
 
 namespace {
 
@@ -145,6 +149,17 @@ TEST_P(GastroAutomatikTest, ASecondRunOfTheDayRepeatsNoStep) {
     EXPECT_EQ(lauf.size(), 4);
 }
 
+TEST_P(GastroAutomatikTest, AStepWithoutAJobIsLoggedAndNotTakenForDone) {
+    TGastroAutomatikSchritte s = Schritte();
+    s.JournalTag = nullptr;
+    const TGastroAutomatikLauf r = RunGastroAutomatik(Alles(), QDate(2025, 1, 31), 1, 1, s, Db());
+    EXPECT_FALSE(lauf.join(QLatin1Char('|')).contains(QLatin1String("JournalTag")));
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung like 'Automatisation: JournalTag ist nicht verf%'")),
+              1);
+    EXPECT_FALSE(AutomatikSchrittErledigt(1, 1, kSchrittJournalTag, QDate(2025, 1, 31), Db()));
+    EXPECT_TRUE(r.Herunterfahren);
+}
+
 TEST_P(GastroAutomatikTest, TheMonthReceiptLeavesATableWithGuestsLinesAlone) {
     InsertRow(Db(), QStringLiteral("GastroPositionen"), {{"Tischnummer", 999}, {"Position_X", 1}, {"Artikel", "COLA"}, {"Preis", 3.5},
                                                          {"Menge", 1.0}, {"MengeAbrechnen", 1.0}, {"Rabatt", 0.0}});
@@ -210,5 +225,43 @@ TEST_P(GastroAutomatikTest, TwoWorkstationsClaimingADayGetItOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, GastroAutomatikTest, AllDialects(), DialectParamName);
+
+class GastroAutomatikAbbruchTest : public RvTest {};
+
+// A workstation killed (SIGKILL) in the automatic day closing after it claimed the day and wrote the first
+// rows: after the restart the day is neither closed nor recorded, and the next run closes it once.
+TEST_F(GastroAutomatikAbbruchTest, AKilledClosingIsRunAgainOnce) {
+    TTestDatabase tdb(TSqlDialect::SQLite);
+    RV_REQUIRE_DB(tdb);
+    QSqlDatabase& db = tdb.Db();
+    CreateRulesTables(db);
+    const QDateTime abends(QDate(2025, 1, 31), QTime(23, 59, 59));
+    for (int n = 1; n <= 300; ++n)
+        InsertRow(db, QStringLiteral("BarverkaeufeGastro"),
+                  {{"ID_Barverkaufspositionen", n}, {"Firma", 1}, {"Periode_bv", 2025}, {"Barverkauf_nr", n}, {"Kassa", 1},
+                   {"Erfassung", abends.addSecs(-4000 + n)}, {"Status", 0}, {"TagesabrechnungNummer", 0}});
+    const QString datei = db.databaseName();
+    db.close();
+
+    QProcess helfer;
+    helfer.start(QStringLiteral(RV_GASTROAUTOMATIK_ABBRUCH), {datei});
+    ASSERT_TRUE(helfer.waitForStarted(10000));
+    ASSERT_TRUE(helfer.waitForReadyRead(30000));
+    EXPECT_EQ(helfer.readLine().trimmed(), QByteArray("Block"));
+    helfer.kill();
+    helfer.waitForFinished(10000);
+
+    ASSERT_TRUE(db.open());
+    PrepareSqliteConnection(db);
+    EXPECT_EQ(CountRows(db, QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Status = 0")), 300);
+    EXPECT_FALSE(AutomatikSchrittErledigt(1, 1, kSchrittTagesabrechnung, abends.date(), db));
+    const std::optional<TTagesabrechnung> r = GastroAutoTagesabrechnung(1, 1, QStringLiteral("Gasthaus;"), abends, db);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Nummer, 1);
+    EXPECT_EQ(r->Zeilen, 300);
+    EXPECT_TRUE(AutomatikSchrittErledigt(1, 1, kSchrittTagesabrechnung, abends.date(), db));
+    EXPECT_FALSE(GastroAutoTagesabrechnung(1, 1, QStringLiteral("Gasthaus;"), abends, db));
+    EXPECT_EQ(CountRows(db, QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Status = 1 and TagesabrechnungNummer = 1")), 300);
+}
 
 } // namespace
