@@ -19,6 +19,7 @@
 #include "tills/fiscal/tischplan.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrorunde.h"
+#include "tills/restaurant/panel_g_kellner.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -155,6 +156,8 @@ Tfrm_tischeverwaltung::Tfrm_tischeverwaltung(QWidget* parent) : QDialog(parent) 
     m_ablage = new TFormStorage(this);
     m_ablage->StoredProps = ts_einstellungen->GespeicherteWerte();
     BaueMonitore();
+    BaueKellnerschloss();
+    BaueAutomatik();
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
 
@@ -193,6 +196,8 @@ void Tfrm_tischeverwaltung::FormKeyUp(int key, Qt::KeyboardModifiers modifiers) 
     // the close button can be taken away where the floor plan must stay the till's only screen
     if (key == Qt::Key_F12)
         btn_schliessen->setVisible(!btn_schliessen->isVisible());
+    else if (key == Qt::Key_F11)
+        KellnerschlossDienst();
 }
 
 void Tfrm_tischeverwaltung::FormShow() {
@@ -213,6 +218,8 @@ void Tfrm_tischeverwaltung::FormShow() {
     m_summenArt = KachelSummenArt();  // one reading of the rounding mode for all tiles
     for (const TGastroObjektZeile& z : dm.tbl_tische())
         BaueKachel(z, typen);
+    KellnerschlossStarten();
+    AutomatikStarten();
     sw_fix->setChecked(true);
     {
         const QSignalBlocker ruhe(ed_tischreservierungen);
@@ -394,6 +401,7 @@ void Tfrm_tischeverwaltung::Panel4Click() {
                     t->lbl_info1->setText(angestellter);
             };
             kasse->OeffneTisch(n, k ? k->lbl_tischconst->text() : QString());
+            kasse->Kellner()->ed_angestellter->setText(ed_angestellter->text());
             KasseZeigen(kasse);
         }
         UpdateTischbetrag(n);
@@ -524,6 +532,7 @@ void Tfrm_tischeverwaltung::SpeicherePositionen() {
 }
 
 void Tfrm_tischeverwaltung::done(int r) {
+    KellnerschlossBeenden();
     if (m_gestartet) {
         try {
             SpeicherePositionen();

@@ -2,7 +2,9 @@
 
 #include "tills/fiscal/dm_tischeverwaltung.h"
 #include "restaurant/tastatureingabe.h"
+#include "tills/fiscal/gastroautomatik.h"
 #include "tills/fiscal/gastrotisch.h"
+#include "tills/fiscal/kellnerschloss.h"
 
 #include <QDialog>
 #include <QHash>
@@ -23,7 +25,12 @@ class QTabWidget;
 class TFormStorage;
 class Tfrm_barverkauf_g;
 class Tfrm_tischreservieren;
+class QTimer;
+class TAlarmUhr;
+class TAutomatikSeite;
+class TKellnerschlossSeite;
 class TMonitorEinstellungenSeite;
+class TTastaturWache;
 class TTischEinstellungenSeite;
 class TTischRaumSeite;
 class ttisch;
@@ -119,6 +126,45 @@ public:
     // The buttons' visibility and the till's ticket switches from the stored monitor settings.
     void MonitorEinstellungenAnwenden();
 
+    // ---- waiter key lock (frm_tischeverwaltung_sperre.cpp)
+    TKellnerschlossSeite* ts_kellnerschloss = nullptr;
+    QLineEdit* ed_addimatlesen = nullptr;  // hidden: the reader's window
+    TTastaturWache* wa_tastatur = nullptr;
+    void wa_tastaturKeyNative(const QString& taste, bool gedrueckt);
+    void LockBildschirm();
+    void UnlockBildschirm();
+    void rg_kellnerschlossClick();
+    // The start: the mode from the setting, the numbers masked, and with a reader the watch on and the plan
+    // locked until a key is put in. The end: the watch off.
+    void KellnerschlossStarten();
+    void KellnerschlossBeenden();
+    // The service key combination: the lock off, its numbers and window shown, the plan unlocked; only for an
+    // employee with full rights.
+    void KellnerschlossDienst();
+
+    // ---- automation clock, TSE timers and drawer button (frm_tischeverwaltung_automatik.cpp)
+    TAutomatikSeite* ts_automatisation = nullptr;
+    TAlarmUhr* cl_automatisation = nullptr;
+    QTimer* ti_zeitaktualisieren = nullptr;
+    QTimer* ti_SelfTest = nullptr;
+    QTimer* ti_automatisationwarten = nullptr;  // the alarm came during a write: looked at again shortly
+    QTimer* ti_herunterfahren = nullptr;        // the five minutes between a run and the switch-off
+    QPushButton* btn_kassenlade = nullptr;
+    // The restaurant till's jobs the clock runs; tests put their own in.
+    TGastroAutomatikSchritte AutomatikSchritte;
+    // The switch-off after a run: the shut-down requested and the plan closed. Tests put their own in.
+    std::function<void()> Herunterfahren;
+    void cl_automatisationAlarm();
+    void AutomatisationNachholen();
+    void ti_herunterfahrenTimer();
+    void ti_zeitaktualisierenTimer();
+    void ti_SelfTestTimer();
+    void btn_kassenladeClick();
+    // The start: the clock armed by the ticks and the report of the last run shown. The TSE timers run
+    // when the till's TSE is on and started.
+    void AutomatikStarten();
+    void TseTimerStarten();
+
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -136,6 +182,10 @@ private:
     // message otherwise.
     int TischFuerMenue(bool rechtNoetig);
     void BaueMonitore();  // kitchen and bar monitors
+    void BaueKellnerschloss();  // waiter key lock
+    void BaueAutomatik();       // automation clock and TSE timers
+    QDate m_autoTag;            // the day of an alarm still to run
+    TKellnerschlossLeser m_schlossleser;
 
     TFormStorage* m_ablage = nullptr;
     bool m_gestartet = false;

@@ -51,6 +51,7 @@ KEYS = {
     'DruckAuftraege': ['ID'],
     'Firmenstamm': ['Firma'],
     'GastroBonDrucke': ['ID'],
+    'GastroAutomatik': ['Firma', 'Kassa', 'Aufgabe', 'Tag'],
     'GastroObjekte': ['Tischnummer'],
     'GastroObjektTypen': ['ID_TypNr'],
     'Groessenschemas': ['ID_GS'],
@@ -680,6 +681,12 @@ ADDED_TABLES = [
       ('Drucker', 'Text(255)', None), ('Papier', 'Text(255)', None), ('Zufuhr', 'Text(255)', None), ('Kopien', 'Long', '1'),
       ('Status', 'smallInt', '0'), ('Arbeitsplatz', 'Text(100)', None), ('Erstellt', 'Date/Time', None),
       ('Gedruckt', 'Date/Time', None), ('Fehler', 'Text(255)', None)]),
+    # The steps the restaurant's automation clock completed, one row per firm, till, step and day ("yyyy-MM-dd"),
+    # written in the transaction of the step: a restart, a second opening of the floor plan or a second
+    # workstation with the same till never runs a day closing or a month receipt twice.
+    ('GastroAutomatik', 'main',
+     [('Firma', 'Long', None), ('Kassa', 'Long', None), ('Aufgabe', 'Text(30)', None), ('Tag', 'Text(10)', None),
+      ('Erledigt', 'Date/Time', None), ('Arbeitsplatz', 'Text(100)', None)]),
 ]
 
 # Columns of this program in tables the index lists: table, then (name, Access type, default) each, after the

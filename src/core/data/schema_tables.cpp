@@ -2183,6 +2183,17 @@ static const TSpaltenDef kGastroBonDrucke_main[] = {
 static const char* const kKey_GastroBonDrucke_main[] = {"ID", nullptr};
 static const char* const kIdx_GastroBonDrucke_main[] = {"Tischnummer,Runde,Bonart", "Status", nullptr};
 
+static const TSpaltenDef kGastroAutomatik_main[] = {
+    {"Firma", "Long", nullptr},
+    {"Kassa", "Long", nullptr},
+    {"Aufgabe", "Text(30)", nullptr},
+    {"Tag", "Text(10)", nullptr},
+    {"Erledigt", "Date/Time", nullptr},
+    {"Arbeitsplatz", "Text(100)", nullptr},
+};
+static const char* const kKey_GastroAutomatik_main[] = {"Firma", "Kassa", "Aufgabe", "Tag", nullptr};
+static const char* const kIdx_GastroAutomatik_main[] = {nullptr};
+
 const TTabellenDef kTabellen[] = {
     {"Aenderungen", TDatenbankTeil::Haupt, kAenderungen_main, 3, kKey_Aenderungen_main, kIdx_Aenderungen_main, nullptr, nullptr},
     {"AngeboteVorlagen", TDatenbankTeil::Haupt, kAngeboteVorlagen_main, 48, kKey_AngeboteVorlagen_main, kIdx_AngeboteVorlagen_main, nullptr, nullptr},
@@ -2250,6 +2261,7 @@ const TTabellenDef kTabellen[] = {
     {"Zahlungsarten", TDatenbankTeil::Haupt, kZahlungsarten_main, 2, kKey_Zahlungsarten_main, kIdx_Zahlungsarten_main, nullptr, nullptr},
     {"Preiskalkulationen", TDatenbankTeil::Haupt, kPreiskalkulationen_main, 10, kKey_Preiskalkulationen_main, kIdx_Preiskalkulationen_main, nullptr, nullptr},
     {"GastroBonDrucke", TDatenbankTeil::Haupt, kGastroBonDrucke_main, 17, kKey_GastroBonDrucke_main, kIdx_GastroBonDrucke_main, nullptr, nullptr},
+    {"GastroAutomatik", TDatenbankTeil::Haupt, kGastroAutomatik_main, 6, kKey_GastroAutomatik_main, kIdx_GastroAutomatik_main, nullptr, nullptr},
 };
 
 const int kTabellenAnzahl = sizeof(kTabellen) / sizeof(kTabellen[0]);

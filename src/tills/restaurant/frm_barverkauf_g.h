@@ -63,6 +63,9 @@ struct TGastroOptionen {
     QString cb_zufuhr_kd = QStringLiteral("Default");
     // moving lines to another table: "Artikeltransfer auf einen anderen Tisch erlauben"
     bool cb_artikelverschieben = true;
+    // the floor plan's TSE timers: the time update's interval in ms ("Zeit aktualisieren") and whether it runs
+    int ed_zeitaktualisieren = 3600000;
+    bool cb_zeitaktualisieren = true;
 };
 
 // "Gastro-Kasse": the restaurant till, a thin frame over its panels (articles, lines, sale header, waiter).
