@@ -95,6 +95,21 @@ TEST_P(KellnerEinnahmenTest, AWaiterSeesHisOpenReceiptsAfterTheLogin) {
     EXPECT_EQ(f.ed_einkommen->text(), QStringLiteral("19,80"));
 }
 
+TEST_P(KellnerEinnahmenTest, TheViewKeepsTheLastLoginAndTheKeySwitch) {
+    {
+        Tfrm_kellnereinnahmen f(k);
+        f.show();
+        f.ed_benutzer->setCurrentText(QStringLiteral("max"));
+        f.cb_kellnerschlossverwenden->setChecked(true);
+        f.close();
+    }
+    Tfrm_kellnereinnahmen f(k);
+    f.show();
+    EXPECT_EQ(f.ed_benutzer->currentText(), QStringLiteral("max"));
+    EXPECT_TRUE(f.cb_kellnerschlossverwenden->isChecked());
+    EXPECT_TRUE(f.ed_kellnerschloss->text().isEmpty());
+}
+
 TEST_P(KellnerEinnahmenTest, TheWaiterKeyLogsInWithoutAPin) {
     QStringList schloesser(20);
     schloesser[2] = QStringLiteral("0123456789ABCDEFOUT");
