@@ -4,6 +4,7 @@
 #include "core/startup.h"
 #include "restaurant/frm_artikeltransfer.h"
 #include "restaurant/frm_monitorliste.h"
+#include "restaurant/frm_tageseinnahmenangestellte.h"
 #include "restaurant/frm_tischeverwaltung.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 
@@ -28,4 +29,5 @@ void RegisterRestaurantInstances() {
     RegisterKassenStarter(TKasse::Gastro, OeffneTischplan);
     RegisterMonitore();
     RegisterArtikeltransfer();
+    RegisterAngestelltenEinnahmen();  // employee and waiter takings
 }

@@ -691,7 +691,7 @@ const QList<TReportVorlage>& ReportVorlagen() {
             {"Küchenbon", "EpsonKuechenBon.rtm"},
             {"Schankbon", "EpsonSchankBon.rtm"},
             {"Artikeljournal Shopkasse", "Artikeljournal.rtm"},
-            {"Artikeljournal Angestellte Gastronomie", "ArtikeljournalAngestellter.rtm"},
+            {"Artikeljournal Angestellte Gastronomie", "Artikeljournalangestellter.rtm"},
             {"Tagesabrechnung_Gastro", "Tagesabrechnung_gastro_bonformat.rtm"},
             {"TagesabrechnungWiederholung_Gastro", "Tagesabrechnung_w_gastro_bonformat.rtm"},
             {"Artikeljournal Gastronomie", "ArtikeljournalGastro.rtm"},

@@ -42,7 +42,7 @@ QString GastroArtZahlungText(int zahlungsart) {
 
 QList<TAngestelltenUmsatz> AngestellteHeute(int firma, int kassa, const QSqlDatabase& db) {
     TQuery q(db, QStringLiteral("select Firma, Kassa, AngNr, Angestellte, Zahlungsart, Periode_bv, Barverkauf_nr, max(BarBetrag) as BarBetrag "
-                                "from BarverkaeufeGastro where Firma = :pfirma and Kassa = :pkassa and Status = 0 "
+                                "from BarverkaeufeGastro where Firma = :pfirma and Kassa = :pkassa and Status = 0 and Barverkauf_nr > 0 "
                                 "group by Firma, Kassa, AngNr, Angestellte, Zahlungsart, Periode_bv, Barverkauf_nr "
                                 "order by Firma, Kassa, AngNr, Angestellte, Zahlungsart, Periode_bv, Barverkauf_nr"));
     q.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pkassa"), kassa);

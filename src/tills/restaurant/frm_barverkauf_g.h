@@ -2,6 +2,7 @@
 
 #include "tills/fiscal/gastrotisch.h"
 #include "tills/restaurant/gastroabrechnung.h"
+#include "tills/restaurant/gastroberichtsdruck.h"
 #include "tills/restaurant/gastrogeraete.h"
 #include "tills/restaurant/gastrozugang.h"
 #include "tills/restaurant/gastrorunde.h"
@@ -213,7 +214,25 @@ public:
     QPushButton* btn_transfer = nullptr;  // "Transfer"
     void btn_transferClick();
 
+    // ---- closing and journal reports, employee takings (frm_barverkauf_g_berichte.cpp)
+    TGastroBerichtsOptionen BerichtsOptionen;
+    TZahlartFilter BerichtsZahlarten;  // the payment boxes cbs_bar .. cbs_sonstiges of the closing page
+    // The X report of the open receipts, the Z report of one closing, the Z report and the list of the
+    // closings of a range, the article journal; each on the day-closing role's printer, the screen or a PDF
+    // file in ed_tagesabrechnungen_pdf. False when nothing was printed.
+    bool DruckeXBon(TKassenDruck::TZiel ziel);
+    bool DruckeZBon(int kassa, int tagesabrechnungNummer, TKassenDruck::TZiel ziel);
+    bool DruckeZBonBereich(const TAbrechnungsListenFilter& filter, TKassenDruck::TZiel ziel);
+    bool DruckeTagesabrechnungsliste(const TAbrechnungsListenFilter& filter, TKassenDruck::TZiel ziel);
+    bool DruckeArtikeljournal(const TGastroJournalFilter& filter, const QString& kundenwahl, TKassenDruck::TZiel ziel);
+    // "Einnah.", "Ein. Ang." and the takings of the chosen closing (none: "keine Tagesabrechnung!").
+    void btn_einnahmenClick();
+    void btn_umsatzangestellteClick();
+    void btn_umsatzangestelltetagesabrechnungClick(std::optional<int> kassa, std::optional<int> tagesabrechnungNummer);
+
 private:
+    bool DruckeBericht(TGastroAktion recht, const std::function<bool(TReport&, const TKassenDruck&)>& drucke, const QString& name,
+                       TKassenDruck::TZiel ziel);
     void ZahlungAufbauen(QBoxLayout* ziel);
     TGastroZahlungPanel* m_zahlung = nullptr;
     void TransferVerbinden();

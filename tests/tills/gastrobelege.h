@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/rules/prices.h"
+#include "support/rulesdb.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+// Restaurant receipts for the report tests, stored as the settlement leaves them: one row per position with
+// the receipt's header (total, VAT and net of class A at 19 %, the cash block of a closing) in every row.
+
+struct TGastroTestPosten {
+    QString Artikel;
+    double Menge = 1;
+    double Preis = 0;
+};
+
+struct TGastroTestBeleg {
+    int Nummer = 1;
+    QDateTime Erfassung;
+    int Zahlungsart = 0;
+    QList<TGastroTestPosten> Posten;
+    int Kassa = 1;
+    int Status = 0;
+    int Abrechnung = 0;
+    QDateTime Abgerechnet;  // the closing's time; none while open
+    int AngNr = 5;
+    QString Angestellte = QStringLiteral("Kellner 5");
+    QString Hinweis;
+    int KundeBruttoNetto = 0;
+};
+
+inline void SpeichereGastroBeleg(const QSqlDatabase& db, int& id, const TGastroTestBeleg& b) {
+    double betrag = 0;
+    for (const TGastroTestPosten& p : b.Posten)
+        betrag += p.Menge * p.Preis;
+    betrag = RoundToCents(betrag);
+    const double netto = RoundToCents(betrag / 1.19);
+    int pos = 0;
+    for (const TGastroTestPosten& p : b.Posten) {
+        QVariantMap z{{"ID_Barverkaufspositionen", ++id}, {"Firma", 1}, {"Periode_bv", 20240101}, {"Barverkauf_nr", b.Nummer},
+                      {"Position_X", ++pos}, {"Kassa", b.Kassa}, {"Erfassung", b.Erfassung}, {"Status", b.Status},
+                      {"TagesabrechnungNummer", b.Abrechnung}, {"Zahlungsart", b.Zahlungsart}, {"BarBetrag", betrag},
+                      {"MWSTABetrag", RoundToCents(betrag - netto)}, {"NettoABetrag", netto}, {"Artikel", p.Artikel}, {"Menge", p.Menge},
+                      {"Preis", p.Preis}, {"Rabatt", 0.0}, {"MwStProzent", 19.0}, {"AusserhausMwSt", -1.0}, {"AngNr", b.AngNr},
+                      {"Angestellte", b.Angestellte}, {"Hinweis", b.Hinweis}, {"KundeBruttoNetto", b.KundeBruttoNetto}, {"Kunde", 0},
+                      {"Tischnummer", 7}, {"Anfangsbestand", 100.0}, {"Entnahme1", 5.0}, {"Einlage1", 30.0}};
+        if (b.Abgerechnet.isValid())
+            z.insert(QStringLiteral("Tagesabrechnung"), b.Abgerechnet);
+        InsertRow(db, QStringLiteral("BarverkaeufeGastro"), z);
+    }
+}

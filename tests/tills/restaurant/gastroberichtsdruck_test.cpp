@@ -1,0 +1,251 @@
+// The restaurant till's closing and journal prints, written to PDF with the shipped templates and read back
+// with pdftotext: the X report of the open day, the Z report of a closing and of a range, the list of
+// closings, the article journal and the journal of one employee.
+
+#include "../../core/report/report_test_util.h"
+
+#include "core/clock.h"
+#include "core/report/report.h"
+#include "core/report/report_files.h"
+#include "core/rules/prices.h"
+#include "core/session.h"
+#include "support/rulesdb.h"
+#include "tills/gastrobelege.h"
+#include "tills/restaurant/gastroberichtsdruck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+namespace {
+
+using TPosten = TGastroTestPosten;
+
+class GastroBerichtsdruckTest : public RulesDbTest {
+protected:
+    void SetUp() override {
+        RulesDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (!HaveTool("pdftotext"))
+            GTEST_SKIP() << "pdftotext is missing";
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        uhr = std::make_unique<FixedClock>(QDateTime(QDate(2025, 1, 2), QTime(9, 0)));
+        Session().CurrentFirmaName = QStringLiteral("Gasthaus Linde");
+        Session().CurrentWaehrungskuerzel = QStringLiteral("EUR");
+        Session().MwstLabel = QStringLiteral("MwSt");
+        InsertRow(Db(), QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDate(2000, 1, 1)}, {"MWST_A", 19.0}, {"MWST_B", 7.0},
+                                                 {"MWST_C", 0.0}, {"MWST_D", 0.0}});
+        InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 1}, {"Name_AG", "Getraenke"}});
+        InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 2}, {"Name_AG", "Speisen"}});
+        for (const auto& [artikel, gruppe] : {std::pair{"BIER", 1}, {"WEIN", 1}, {"STEAK", 2}, {"SALAT", 2}})
+            InsertRow(Db(), QStringLiteral("Artikelstamm"),
+                      {{"Artikel", artikel}, {"Name_AR", QString::fromLatin1(artikel).toLower()}, {"Artikelgruppe", gruppe}, {"Einheit", "Stk"}});
+        QDir().mkpath(home->file(QStringLiteral("Reports")));
+        for (const char* v : {"Tagesabrechnung_gastro_bonformat.rtm", "Tagesabrechnung_w_gastro_bonformat.rtm", "Tagesabrechnung_gastro.rtm",
+                              "Tagesabrechnungen_gastro.rtm", "ArtikeljournalGastro.rtm", "Artikeljournalangestellter.rtm"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(RV_SOURCE_DIR "/Reports/") + QLatin1String(v), ReportTemplatePath(QLatin1String(v)))) << v;
+        o.ed_firma = QStringLiteral("Linde am Platz");
+    }
+    void TearDown() override {
+        uhr.reset();
+        RulesDbTest::TearDown();
+    }
+
+    void Speichere(int nummer, const QDateTime& erfassung, int zahlungsart, const QList<TPosten>& posten, int status = 0, int abrechnung = 0,
+                   const QDateTime& abgerechnet = {}, const QString& hinweis = {}) {
+        SpeichereGastroBeleg(Db(), m_id, {nummer, erfassung, zahlungsart, posten, 1, status, abrechnung, abgerechnet, 5,
+                                          QStringLiteral("Maria/Huber"), hinweis, 0});
+    }
+    TKassenDruck Pdf(const QString& name) {
+        TKassenDruck d;
+        d.Ziel = TKassenDruck::TZiel::Pdf;
+        d.PdfDatei = home->file(name + QStringLiteral(".pdf"));
+        return d;
+    }
+    // The printed text with every run of blanks made one blank.
+    static QString Text(const QString& pdf) { return PdfText(pdf).simplified(); }
+
+    std::unique_ptr<FixedClock> uhr;
+    TGastroBerichtsOptionen o;
+    int m_id = 0;
+};
+
+TEST_P(GastroBerichtsdruckTest, TheXReportSumsTheOpenDayByGroupKindAndClass) {
+    const QDateTime t(QDate(2025, 1, 1), QTime(12, 0));
+    Speichere(1, t, 0, {{"BIER", 2, 4.0}, {"STEAK", 1, 18.5}});
+    Speichere(2, t.addSecs(60), 0, {{"BIER", -2, 4.0}, {"STEAK", -1, 18.5}}, 0, 0, {}, QStringLiteral("Storno von Barverkauf Nr. 1"));
+    Speichere(-1, t.addSecs(90), 0, {{"WEIN", 10, 9.9}});  // interim bill
+    Speichere(3, t.addSecs(120), 1, {{"WEIN", 2, 4.0}});
+    Speichere(4, t.addSecs(180), 6, {{"SALAT", 1, 5.0}});
+    Speichere(5, t.addSecs(240), 0, {{"BIER", 1, 3.0}});
+    Speichere(6, t.addSecs(240), 0, {{"BIER", 1, 3.0}});
+    TGastroAbrechnungsdruck d;
+    d.O = o;
+    d.Auswahl.Firma = 1, d.Auswahl.Kassa = 1;
+    d.Ziel = Pdf(QStringLiteral("x"));
+    TReport r(QStringLiteral("rp_tagesabrechnung"));
+    ASSERT_TRUE(DruckeGastroTagesabrechnung(r, d, Db()));
+    const QString text = Text(d.Ziel.PdfDatei);
+    EXPECT_TRUE(text.contains(QLatin1String("Tagesabrechnung X-BON"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("Angestellte: Maria/Huber")));
+    // Articles by group: drinks 8 + 6, food 5; the steak sold and cancelled adds nothing.
+    EXPECT_TRUE(text.contains(QLatin1String("Getraenke 14,00")));
+    EXPECT_TRUE(text.contains(QLatin1String("Speisen 5,00")));
+    EXPECT_TRUE(text.contains(QLatin1String("Summe Gesamt 19,00")));
+    EXPECT_FALSE(text.contains(QLatin1String("99,00")));  // the interim bill is no sale
+    // One group per payment kind under its short text, the chip payment on a line of its own.
+    EXPECT_TRUE(text.contains(QLatin1String("BAR ")));
+    EXPECT_TRUE(text.contains(QLatin1String("EC-CARD")));
+    EXPECT_TRUE(text.contains(QLatin1String("CHIP-ZAHLUNG")));
+    EXPECT_TRUE(text.contains(QLatin1String("19,00%")));  // the class A row with its rate
+    EXPECT_TRUE(text.contains(QLatin1String("Summen Verkauf: 15,96 3,04 19,00"))) << text.toStdString();
+    // Without the cash book the cash block is not printed.
+    EXPECT_FALSE(text.contains(QLatin1String("Kassensoll:")));
+}
+
+TEST_P(GastroBerichtsdruckTest, TheZReportCountsTheClosingsCashBlockWithAndWithoutCashSales) {
+    const QDateTime tag(QDate(2024, 12, 31), QTime(23, 59, 59));
+    Speichere(11, tag.addSecs(-7200), 1, {{"WEIN", 1, 20.0}}, 1, 3, tag);  // a day without cash
+    Speichere(12, tag.addSecs(-3600), 0, {{"BIER", 5, 4.0}}, 1, 4, tag.addSecs(1));  // cash, closed at midnight
+    struct {
+        const char* fall;
+        bool kassenbuch;
+        int nummer;
+        const char* erwartet;
+    } const faelle[] = {
+        {"no cash, no cash book", false, 3, "Anfangsbestand: 100,00 Entnahmen: 5,00 Einlagen: 30,00 Barverkauf: 0,00 Kassensoll: 125,00"},
+        {"no cash, cash book", true, 3, "Anfangsbestand: 100,00 Entnahmen: 5,00 Einlagen: 30,00 Barverkauf: 0,00 Kassensoll: 125,00"},
+        // the cash book's deposits hold the cash sales: the balance is opening − withdrawals + deposits
+        {"cash, cash book", true, 4, "Anfangsbestand: 100,00 Entnahmen: 5,00 Einlagen: 10,00 Barverkauf: 20,00 Kassensoll: 125,00"},
+        {"cash, no cash book", false, 4, "Anfangsbestand: 100,00 Entnahmen: 5,00 Einlagen: 30,00 Barverkauf: 20,00 Kassensoll: 145,00"},
+    };
+    for (const auto& f : faelle) {
+        TGastroAbrechnungsdruck d;
+        d.O = o;
+        d.O.sw_kassenbuchg = f.kassenbuch;
+        d.Auswahl.Art = TBerichtsauswahl::TArt::Abrechnung;
+        d.Auswahl.Firma = 1, d.Auswahl.Kassa = 1, d.Auswahl.Nummer = f.nummer;
+        d.Ziel = Pdf(QStringLiteral("z"));
+        TReport r(QStringLiteral("rp_tagesabrechnung_w"));
+        ASSERT_TRUE(DruckeGastroTagesabrechnung(r, d, Db())) << f.fall;
+        const QString text = Text(d.Ziel.PdfDatei);
+        EXPECT_TRUE(text.contains(QLatin1String("Tagesabrechnung Z-BON"))) << f.fall;
+        EXPECT_TRUE(text.contains(QLatin1String("Firma: Linde am Platz"))) << f.fall;
+        EXPECT_TRUE(text.contains(QStringLiteral("Nr.: %1").arg(f.nummer))) << f.fall;
+        EXPECT_TRUE(text.contains(QLatin1String(f.erwartet))) << f.fall << "\n" << text.toStdString();
+    }
+
+    // The range up to the 31st takes the closing of its last second, not the one of the following midnight.
+    TGastroAbrechnungsdruck d;
+    d.O = o;
+    d.Auswahl.Art = TBerichtsauswahl::TArt::Bereich;
+    d.Auswahl.Firma = 1;
+    d.Auswahl.Bereich.Firma = 1, d.Auswahl.Bereich.Von = QDate(2024, 12, 1), d.Auswahl.Bereich.Bis = QDate(2024, 12, 31);
+    d.Ziel = Pdf(QStringLiteral("bereich"));
+    TReport r(QStringLiteral("rp_tagesabrechnung_w"));
+    ASSERT_TRUE(DruckeGastroTagesabrechnung(r, d, Db()));
+    const QString text = Text(d.Ziel.PdfDatei);
+    EXPECT_TRUE(text.contains(QLatin1String("Summe Gesamt 20,00")));
+    EXPECT_TRUE(text.contains(QLatin1String("EC-CARD")));
+    EXPECT_FALSE(text.contains(QLatin1String("BAR ")));
+}
+
+TEST_P(GastroBerichtsdruckTest, TheListOfClosingsShowsEachClosingWithItsSums) {
+    const QDateTime tag(QDate(2024, 12, 31), QTime(23, 59, 59));
+    // two receipts of one instant and one amount are two receipts
+    Speichere(11, tag.addSecs(-60), 0, {{"BIER", 1, 11.9}}, 1, 3, tag);
+    Speichere(12, tag.addSecs(-60), 0, {{"BIER", 1, 11.9}}, 1, 3, tag);
+    Speichere(13, tag.addSecs(-60), 6, {{"BIER", 1, 1.19}}, 1, 3, tag);
+    Speichere(14, tag, 0, {{"BIER", 1, 50.0}}, 1, 4, tag.addSecs(1));
+    TGastroAbrechnungsdruck d;
+    d.O = o;
+    d.Auswahl.Bereich.Firma = 1, d.Auswahl.Bereich.Von = QDate(2024, 12, 1), d.Auswahl.Bereich.Bis = QDate(2024, 12, 31);
+    d.Ziel = Pdf(QStringLiteral("liste"));
+    TReport r(QStringLiteral("rp_tagesabrechnungen"));
+    ASSERT_TRUE(DruckeGastroTagesabrechnungen(r, d, Db()));
+    const QString text = Text(d.Ziel.PdfDatei);
+    EXPECT_TRUE(text.contains(QLatin1String("Tagesabrechnungen"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("Firma: 1 Gasthaus Linde")));
+    EXPECT_TRUE(text.contains(QLatin1String("Zeitraum: 01.12.2024 - 31.12.2024")));
+    EXPECT_TRUE(text.contains(QLatin1String("1 3 31.12.2024 23:59 24,99 3,99"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("50,00")));
+    EXPECT_TRUE(text.contains(QLatin1String("Summen 24,99")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Nettobeträge")));
+    EXPECT_TRUE(text.contains(QLatin1String("Seite 1")));
+}
+
+TEST_P(GastroBerichtsdruckTest, TheArticleJournalPrintsArticlesOrGroupSumsOnly) {
+    const QDateTime von(QDate(2024, 12, 1), QTime(0, 0)), bis(QDate(2024, 12, 31), QTime(23, 59, 59));
+    Speichere(1, von, 0, {{"BIER", 2, 4.0}, {"STEAK", 1, 18.5}, {"SALAT", 1, 5.0}});
+    Speichere(2, von.addSecs(60), 0, {{"STEAK", -1, 18.5}}, 0, 0, {}, QStringLiteral("Storno von Barverkauf Nr. 1"));
+    Speichere(3, bis, 0, {{"WEIN", 1, 77.0}});  // at the end of the range: left out
+    Speichere(4, von.addDays(3), 6, {{"WEIN", 1, 6.0}}, 1, 2, von.addDays(4));
+    TGastroJournaldruck d;
+    d.O = o;
+    d.Filter.Firma = 1, d.Filter.Kassa = 1, d.Filter.Von = von, d.Filter.Bis = bis;
+    d.Ziel = Pdf(QStringLiteral("journal"));
+    TReport r(QStringLiteral("rp_journal"));
+    ASSERT_TRUE(DruckeGastroJournal(r, d, Db()));
+    QString text = Text(d.Ziel.PdfDatei);
+    EXPECT_TRUE(text.contains(QLatin1String("Artikeljournal"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("von Datum: 01.12.2024 00:00:00")));
+    EXPECT_TRUE(text.contains(QLatin1String("bis Datum: 31.12.2024 23:59:59")));
+    EXPECT_TRUE(text.contains(QLatin1String("Abgerechnet mit MwSt % 19,00")));
+    EXPECT_TRUE(text.contains(QLatin1String("Gruppe: Getraenke")));
+    EXPECT_TRUE(text.contains(QLatin1String("bier 2,00 Stk 8,00")));
+    EXPECT_TRUE(text.contains(QLatin1String("wein 1,00 Stk 6,00")));
+    // the steak sold and cancelled prints no line, the group sums what is left
+    EXPECT_FALSE(text.contains(QLatin1String("steak")));
+    EXPECT_TRUE(text.contains(QLatin1String("Summe: Speisen 5,00")));
+    EXPECT_FALSE(text.contains(QLatin1String("77,00")));
+    EXPECT_TRUE(text.contains(QLatin1String("Gesamt mit MwSt % 19,00 19,00")));
+    EXPECT_TRUE(text.contains(QLatin1String("Summe Gesamt EUR 19,00")));
+    EXPECT_FALSE(text.contains(QLatin1String("Name_KU")));
+
+    d.O.cb_artikeljournalnurgruppensumme = true;
+    TReport nur(QStringLiteral("rp_journal"));
+    ASSERT_TRUE(DruckeGastroJournal(nur, d, Db()));
+    text = Text(d.Ziel.PdfDatei);
+    EXPECT_FALSE(text.contains(QLatin1String("Gruppe:")));
+    EXPECT_FALSE(text.contains(QLatin1String("bier")));
+    EXPECT_TRUE(text.contains(QLatin1String("Summe: Getraenke 14,00")));
+    EXPECT_TRUE(text.contains(QLatin1String("Summe: Speisen 5,00")));
+    EXPECT_TRUE(text.contains(QLatin1String("Abgerechnet mit MwSt % 19,00")));
+    EXPECT_TRUE(text.contains(QLatin1String("Summe Gesamt EUR 19,00")));
+}
+
+TEST_P(GastroBerichtsdruckTest, TheEmployeeJournalGoesByPaymentKindIntoAFileOfItsFolder) {
+    const QDateTime t(QDate(2025, 1, 1), QTime(20, 0));
+    Speichere(1, t, 0, {{"BIER", 1, 4.5}, {"WEIN", 1, 8.0}});
+    Speichere(2, t.addSecs(60), 1, {{"WEIN", 1, 7.3}});
+    TGastroAngestelltenJournaldruck d;
+    d.O = o;
+    d.Firma = 1, d.Kassa = 1, d.AngNr = 5, d.Angestellte = QStringLiteral("Maria/Huber");
+    const QString ordner = home->file(QStringLiteral("Ablage"));
+    QDir().mkpath(ordner);
+    d.Ziel.Ziel = TKassenDruck::TZiel::Pdf;
+    d.Ziel.PdfDatei = AngestelltenJournalDatei(ordner, d.Angestellte + QStringLiteral("\n/../x"), Now());
+    EXPECT_EQ(QFileInfo(d.Ziel.PdfDatei).absolutePath(), QDir(ordner).absolutePath());
+    EXPECT_EQ(QFileInfo(d.Ziel.PdfDatei).fileName(), QStringLiteral("Artikeljournal MariaHuber..x2025_01_02 090000 .pdf"));
+    TReport r(QStringLiteral("rp_journalangestellter"));
+    ASSERT_TRUE(DruckeGastroAngestelltenJournal(r, d, Db()));
+    const QString text = Text(d.Ziel.PdfDatei);
+    EXPECT_TRUE(text.contains(QLatin1String("Angestellter: Maria/Huber"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("Firma: Linde am Platz")));
+    EXPECT_TRUE(text.contains(QLatin1String("Zahlungsart: BARZAHLUNG")));
+    EXPECT_TRUE(text.contains(QLatin1String("Summe BARZAHLUNG 12,50")));
+    EXPECT_TRUE(text.contains(QLatin1String("Summe EC-CARD 7,30")));
+    EXPECT_TRUE(text.contains(QLatin1String("Summe Gesamt EUR 19,80")));
+
+    // A closing of another employee has nothing for him.
+    d.TagesabrechnungNummer = 9;
+    prompts->AllowMessages();
+    TReport leer(QStringLiteral("rp_journalangestellter"));
+    EXPECT_FALSE(DruckeGastroAngestelltenJournal(leer, d, Db()));
+    EXPECT_TRUE(prompts->SawText(kGastroKeineDruckdaten));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, GastroBerichtsdruckTest, AllDialects(), DialectParamName);
+
+} // namespace
