@@ -5,6 +5,7 @@
 #include "core/prompts.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
+#include "restaurant/frm_kellnereinnahmen.h"
 #include "restaurant/frm_tischeverwaltung.h"
 #include "restaurant/seite_kellnerschloss.h"
 #include "restaurant/seite_tischeinstellungen.h"
@@ -17,6 +18,7 @@
 #include <QFrame>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -37,6 +39,21 @@ void Tfrm_tischeverwaltung::BaueKellnerschloss() {
     wa_tastatur = new TTastaturWache([this](const QString& taste, bool gedrueckt) { wa_tastaturKeyNative(taste, gedrueckt); }, this);
     wa_tastatur->setObjectName(QStringLiteral("wa_tastatur"));
     connect(ts_kellnerschloss->rg_kellnerschloss, &TRadioGroup::Click, this, &Tfrm_tischeverwaltung::rg_kellnerschlossClick);
+
+    // The waiters' takings know a key by the numbers and lists set here, so one key names one waiter at the
+    // lock and at the takings alike.
+    const QPointer<TKellnerschlossSeite> seite = ts_kellnerschloss;
+    SetKellnerschlossNummern([seite] {
+        QStringList nummern;
+        if (seite)
+            for (const TKellnerschluessel& k : seite->Schluessel())
+                nummern << k.Nummer;
+        return nummern;
+    });
+    SetKellnerschlossKnoepfe([seite](int schloss) {
+        const QList<TKellnerschluessel> liste = seite ? seite->Schluessel() : QList<TKellnerschluessel>();
+        return schloss >= 1 && schloss <= liste.size() ? liste.at(schloss - 1).Angestellter : 0;
+    });
 }
 
 void Tfrm_tischeverwaltung::KellnerschlossStarten() {

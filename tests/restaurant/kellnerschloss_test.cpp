@@ -7,6 +7,7 @@
 
 #include <QSettings>
 #include "core/ui/controls.h"
+#include "restaurant/frm_kellnereinnahmen.h"
 #include "restaurant/frm_tischeverwaltung.h"
 #include "restaurant/seite_kellnerschloss.h"
 #include "restaurant/seite_tischeinstellungen.h"
@@ -238,6 +239,27 @@ TEST_P(KellnerschlossPlanTest, TheCardReaderUnlocksOnlyWithItsWholeMessage) {
     Taste(QStringLiteral("12345678901234560UT"));
     EXPECT_TRUE(Gesperrt());
     EXPECT_EQ(p->ed_angestellter->text(), QStringLiteral("0"));
+}
+
+// The waiters' takings read a key with the plan's own lock numbers and lists: the card of lock 10 names
+// button A3 at the plan and at the takings alike. Without the plan no key is known there.
+TEST_P(KellnerschlossPlanTest, TheTakingsKnowAKeyByThePlansLocks) {
+    Tfrm_tischeverwaltung* p = Plan(ksAddimat);
+    p->ts_kellnerschloss->ed_schloss[9]->setText(QStringLiteral("1234567890123456OUT"));
+    p->ts_kellnerschloss->ed_a[9]->setCurrentIndex(3);
+    prompts->AllowMessages();
+    {
+        Tfrm_kellnereinnahmen einnahmen(TAngestelltenAnsichtKontext{});
+        ASSERT_EQ(einnahmen.Schlossnummern.size(), 20);
+        EXPECT_EQ(einnahmen.Schlossnummern.at(9), QStringLiteral("1234567890123456OUT"));
+        einnahmen.KnopfAngestellte = QStringList(20, QStringLiteral("-1"));
+        einnahmen.cb_kellnerschlossverwenden->setChecked(true);
+        einnahmen.ed_kellnerschloss->setText(QStringLiteral("1234567890123456OUT"));
+        EXPECT_EQ(einnahmen.ed_angestellter->text(), QStringLiteral("3"));
+    }
+    delete p;
+    Tfrm_kellnereinnahmen ohnePlan(TAngestelltenAnsichtKontext{});
+    EXPECT_TRUE(ohnePlan.Schlossnummern.join(QString()).isEmpty());
 }
 
 TEST_P(KellnerschlossPlanTest, WithoutAReaderTheWatchStaysOffAndThePlanOpen) {
