@@ -7,7 +7,9 @@
 
 namespace {
 
-int AnzahlZahlarten(TAbrechnungsKasse kasse) { return kasse == TAbrechnungsKasse::Shop ? 7 : 6; }
+// The restaurant has no filter box for the chip payments (kind 6), but its "RFID" button takes them: a
+// closing that left them out would lose real takings, so both tills count all seven kinds.
+int AnzahlZahlarten(TAbrechnungsKasse) { return 7; }
 
 QString Pz(int nr) { return QStringLiteral("pz") + QString::number(nr); }
 

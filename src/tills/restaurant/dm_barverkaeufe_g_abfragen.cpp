@@ -107,7 +107,7 @@ void Tdm_barverkaeufe_g::AbfragenVerbinden(const QSqlDatabase& db) {
 }
 
 void Tdm_barverkaeufe_g::SetzeZahlarten(TDataSet& q, const TZahlartFilter& filter) {
-    for (int nr = 1; nr <= 6; ++nr)
+    for (int nr = 1; nr <= 7; ++nr)
         q.Param(QStringLiteral("pz") + QString::number(nr), filter.Parameter(nr, TAbrechnungsKasse::Gastro));
 }
 

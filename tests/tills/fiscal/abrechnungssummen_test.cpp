@@ -159,13 +159,15 @@ TEST_P(AbrechnungssummenTest, ClassSumsAreRoundedToCents) {
         EXPECT_EQ(ist[i], erwartet[i]) << i;  // exactly the cent value, not 0.30000000000000004
 }
 
-TEST_P(AbrechnungssummenTest, TheRestaurantHasNoSeventhPaymentKind) {
+// The restaurant's "RFID" button books kind 6; its takings belong in the closing although the restaurant
+// shows no filter box for them.
+TEST_P(AbrechnungssummenTest, TheRestaurantCountsItsChipPayments) {
     for (int art : {0, 6}) {
         TBeleg b;
         b.Nummer = art + 1, b.Zahlungsart = art, b.Betrag = 5;
         Speichere(b, TAbrechnungsKasse::Gastro);
     }
-    EXPECT_DOUBLE_EQ(SumOffeneBons(1, 1, TZahlartFilter::Alle(), TAbrechnungsKasse::Gastro, Db()), 5);
+    EXPECT_DOUBLE_EQ(SumOffeneBons(1, 1, TZahlartFilter::Alle(), TAbrechnungsKasse::Gastro, Db()), 10);
     EXPECT_DOUBLE_EQ(SumOffeneBons(1, 1, TZahlartFilter::Alle(), TAbrechnungsKasse::Shop, Db()), 0);
 }
 

@@ -360,7 +360,8 @@ protected:
 };
 
 // Two receipts settled in the same second for the same amount are two receipts; the rows of one receipt count
-// once; closed receipts, other tills and unticked payment kinds stay out.
+// once; closed receipts, other tills and unticked payment kinds stay out. The chip payment of the "RFID"
+// button counts although the restaurant shows no box for it.
 TEST_P(GastroModulTest, ReceiptSumsCountEveryReceiptOnce) {
     TBonzeile a;
     Bon(a);
@@ -374,7 +375,7 @@ TEST_P(GastroModulTest, ReceiptSumsCountEveryReceiptOnce) {
     Bon(karte);
     TBonzeile chip = karte;
     chip.Nummer = 4, chip.Zahlungsart = 6;
-    Bon(chip);  // kind 6 has no check box in the restaurant
+    Bon(chip);  // kind 6 has no check box in the restaurant, and is always counted
     TBonzeile andere = a;
     andere.Nummer = 5, andere.Kassa = 2;
     Bon(andere);
@@ -390,13 +391,13 @@ TEST_P(GastroModulTest, ReceiptSumsCountEveryReceiptOnce) {
     TDataSet& offen = *Modul().qry_summe_bonbetraege;
     offen.Param(QStringLiteral("pfirma"), 1).Param(QStringLiteral("pkassa"), 1);
     Tdm_barverkaeufe_g::SetzeZahlarten(offen, TZahlartFilter::Alle());
-    EXPECT_EQ(Belege(offen), std::make_pair(3, 27.0));
+    EXPECT_EQ(Belege(offen), std::make_pair(4, 34.0));
     TZahlartFilter nurBar = TZahlartFilter::Keine();
     nurBar.Angehakt[0] = true;
     Tdm_barverkaeufe_g::SetzeZahlarten(offen, nurBar);
     EXPECT_EQ(Belege(offen), std::make_pair(2, 20.0));
     // the fiscal sum the day-closing page shows agrees with the rows
-    EXPECT_DOUBLE_EQ(SumOffeneBons(1, 1, TZahlartFilter::Alle(), TAbrechnungsKasse::Gastro, Db()), 27.0);
+    EXPECT_DOUBLE_EQ(SumOffeneBons(1, 1, TZahlartFilter::Alle(), TAbrechnungsKasse::Gastro, Db()), 34.0);
 
     TDataSet& abschluss = *Modul().qry_summe_tagesabrechnung;
     abschluss.Param(QStringLiteral("pfirma"), 1).Param(QStringLiteral("pkassa"), 1).Param(QStringLiteral("ptagesabrechnungnummer"), 3);
