@@ -78,8 +78,6 @@ QList<TChartPunkt> Punkte(const TMonatsbereich& monate, const QHash<int, TStatis
     return punkte;
 }
 
-// The months the chart needs: the range and the year before it.
-TMonatsbereich MitVorjahr(const TMonatsbereich& m) { return {m.Von - 12, m.Bis}; }
 
 int Vergleiche(TStatistikArt art, const TStatistikZeile& a, const TStatistikZeile& b) {
     if (art == TStatistikArt::Kunde)
@@ -88,6 +86,8 @@ int Vergleiche(TStatistikArt art, const TStatistikZeile& a, const TStatistikZeil
 }
 
 }  // namespace
+
+TMonatsbereich MitVorjahr(const TMonatsbereich& m) { return {m.Von - 12, m.Bis}; }
 
 int TMonatsbereich::VonJahr() const { return JahrAusSchluessel(Von); }
 int TMonatsbereich::BisJahr() const { return JahrAusSchluessel(Bis); }
@@ -249,6 +249,19 @@ TStatistikWerte ReadGesamtBetraege(TStatistikArt art, int firma, const TMonatsbe
     return Summen(art, firma, monate, gruppen, db);
 }
 
+QString ChartEinzelnSql(TStatistikArt art) {
+    const TNamen& n = Namen(art);
+    return QStringLiteral("select S.Jahr, S.Monat, S.Nettoerloes, S.VariableKosten, S.Menge from ") + n.Statistik +
+           QStringLiteral(" S where S.Firma = :pfirma and S.") + n.Schluessel + QStringLiteral(" = :pnummer and ") + kMonate;
+}
+
+void SetzeChartEinzelnParameter(TQuery& q, TStatistikArt art, int firma, const QString& nummer, const TMonatsbereich& monate) {
+    q.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pnummer"), NummerParameter(art, nummer));
+    SetzeMonate(q, MitVorjahr(monate));
+}
+
+QString ChartGesamtSql(TStatistikArt art) { return GesamtSql(art, QStringLiteral("S.Jahr, S.Monat, "), QStringLiteral(" group by S.Jahr, S.Monat")); }
+
 QString MonatsLabel(int monat) {
     static const char* const labels[] = {"Jä", "Fe", "Mä", "Ap", "Ma", "Ju", "Jl", "Au", "Se", "Ok", "No", "De"};
     return monat >= 1 && monat <= 12 ? QString::fromUtf8(labels[monat - 1]) : QString::number(monat);
@@ -282,12 +295,8 @@ TChartDaten ChartEinzeln(TStatistikArt art, int firma, const QString& nummer, TS
     if (monate.Leer())
         return c;
     // The months of the curve and of the year before in one read along the key of the statistics rows.
-    const TNamen& n = Namen(art);
-    const TMonatsbereich bereich = MitVorjahr(monate);
-    TQuery q(db, QStringLiteral("select S.Jahr, S.Monat, S.Nettoerloes, S.VariableKosten, S.Menge from ") + n.Statistik +
-                     QStringLiteral(" S where S.Firma = :pfirma and S.") + n.Schluessel + QStringLiteral(" = :pnummer and ") + kMonate);
-    q.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pnummer"), NummerParameter(art, nummer));
-    SetzeMonate(q, bereich);
+    TQuery q(db, ChartEinzelnSql(art));
+    SetzeChartEinzelnParameter(q, art, firma, nummer, monate);
     QHash<int, TStatistikWerte> werte;
     for (q.Open(); !q.Eof(); q.Next())
         werte.insert(q.AsInteger(QStringLiteral("Jahr")) * 12 + q.AsInteger(QStringLiteral("Monat")), Werte(q));
@@ -304,7 +313,7 @@ TChartDaten ChartGesamt(TStatistikArt art, int firma, TStatistikWert wert, const
     c.SerieVorjahr = c.Serie + QStringLiteral(" Vorjahr");
     QHash<int, TStatistikWerte> werte;
     if (!monate.Leer()) {
-        TQuery q(db, GesamtSql(art, QStringLiteral("S.Jahr, S.Monat, "), QStringLiteral(" group by S.Jahr, S.Monat")));
+        TQuery q(db, ChartGesamtSql(art));
         SetzeListenParameter(q, art, firma, MitVorjahr(monate), gruppen);
         for (q.Open(); !q.Eof(); q.Next())
             werte.insert(q.AsInteger(QStringLiteral("Jahr")) * 12 + q.AsInteger(QStringLiteral("Monat")), Werte(q, QStringLiteral("S")));

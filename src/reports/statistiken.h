@@ -114,6 +114,14 @@ QString MonatsName(int monat);
 // The series names of a value kind: "Deck.Beitr." / "Umsatz" / "Menge" and the same + " Vorjahr".
 QString SerienName(TStatistikWert art);
 
+// The statements of the two charts: one article's (customer's) months of the range and the year before,
+// and the months of all of a group range, grouped (parameters as SetzeListenParameter with the range
+// widened by the year before); exposed for the index check and the benchmark.
+QString ChartEinzelnSql(TStatistikArt art);
+void SetzeChartEinzelnParameter(TQuery& q, TStatistikArt art, int firma, const QString& nummer, const TMonatsbereich& monate);
+QString ChartGesamtSql(TStatistikArt art);
+TMonatsbereich MitVorjahr(const TMonatsbereich& monate);
+
 // The month curve of one article (customer) against the year before. A reversed range gives no points.
 TChartDaten ChartEinzeln(TStatistikArt art, int firma, const QString& nummer, TStatistikWert wert, const TMonatsbereich& monate,
                          const QSqlDatabase& db = MainDb());

@@ -253,15 +253,25 @@ TEST_P(StatistikTest, RankingAndTotalsReadThroughTheMonthIndex) {
     RV_REQUIRE_DB(*tdb);
     if (GetParam() != TSqlDialect::SQLite)
         GTEST_SKIP() << "EXPLAIN QUERY PLAN is SQLite's";
-    for (TStatistikArt art : {TStatistikArt::Artikel, TStatistikArt::Kunde}) {
-        TQuery q(Db(), QStringLiteral("explain query plan ") + StatistikListeSql(art, srUmsatz));
-        SetzeListenParameter(q, art, 1, Bereich(), {});
-        QStringList plan;
+    const auto plan = [&](TQuery& q) {
+        QStringList zeilen;
         for (q.Open(); !q.Eof(); q.Next())
-            plan << q.AsString(QStringLiteral("detail"));
-        const QString alles = plan.join(QLatin1Char('\n'));
-        EXPECT_TRUE(alles.contains(QStringLiteral("SEARCH S USING INDEX"))) << alles.toStdString();
-        EXPECT_TRUE(alles.contains(QStringLiteral("Jahr>? AND Jahr<?"))) << alles.toStdString();
+            zeilen << q.AsString(QStringLiteral("detail"));
+        return zeilen.join(QLatin1Char('\n'));
+    };
+    for (TStatistikArt art : {TStatistikArt::Artikel, TStatistikArt::Kunde}) {
+        for (const QString& sql : {StatistikListeSql(art, srUmsatz), ChartGesamtSql(art)}) {
+            TQuery q(Db(), QStringLiteral("explain query plan ") + sql);
+            SetzeListenParameter(q, art, 1, Bereich(), {});
+            const QString alles = plan(q);
+            EXPECT_TRUE(alles.contains(QStringLiteral("SEARCH S USING INDEX"))) << alles.toStdString();
+            EXPECT_TRUE(alles.contains(QStringLiteral("Jahr>? AND Jahr<?"))) << alles.toStdString();
+        }
+        // one article's (customer's) months along the key of the statistics rows
+        TQuery q(Db(), QStringLiteral("explain query plan ") + ChartEinzelnSql(art));
+        SetzeChartEinzelnParameter(q, art, 1, QStringLiteral("1"), Bereich());
+        const QString alles = plan(q);
+        EXPECT_TRUE(alles.contains(QRegularExpression(QStringLiteral("SEARCH S USING (INDEX|PRIMARY KEY).*Jahr>\\? AND Jahr<\\?")))) << alles.toStdString();
     }
 }
 
