@@ -6,7 +6,9 @@
 #include "core/session.h"
 #include "core/ui/controls.h"
 #include "reports/seite_artikelstatistik.h"
+#include "reports/reports_instances.h"
 #include "reports/seite_kundenstatistik.h"
+#include "core/startup.h"
 #include "support/rulesdb.h"
 
 #include <QCategoryAxis>
@@ -22,6 +24,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -283,6 +286,29 @@ TEST_P(FrmStatistikenTest, CustomerPage) {
     EXPECT_EQ(k->DatenGesamt().Titel, QStringLiteral("Umsatzverlauf Gesamt 2025-2026\nUmsatz = 40,00€"));
     EXPECT_DOUBLE_EQ(Punkte(k->ch_kunde, 0)[6].y(), 40);
     delete f.data();
+}
+
+// The main menu's "Artikelstatistik" and "Kundenstatistik" open the form modally on their page; it is freed
+// when it closes.
+TEST_P(FrmStatistikenTest, MenuOpensTheFormModallyOnItsPage) {
+    RV_REQUIRE_DB(*tdb);
+    RegisterReportsInstances();
+    for (const char* seite : {"ts_artikelstatistik", "ts_kundenstatistik"}) {
+        SCOPED_TRACE(seite);
+        bool modal = false;
+        QString gezeigt;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(frm_statistiken);
+            modal = frm_statistiken->isModal();
+            gezeigt = frm_statistiken->pc_statistiken->currentWidget()->objectName();
+            frm_statistiken->BitBtn1Click();
+        });
+        EXPECT_TRUE(OpenRegisteredForm(QStringLiteral("Tfrm_statistiken"), QString::fromLatin1(seite)));
+        EXPECT_TRUE(modal);
+        EXPECT_EQ(gezeigt, QString::fromLatin1(seite));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(frm_statistiken);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, FrmStatistikenTest, AllDialects(), DialectParamName);
