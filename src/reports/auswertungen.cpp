@@ -235,9 +235,30 @@ TExportQuelle AuswertungsQuelle(const TAuswertungsListe& liste) {
     return {[&liste] { return int(liste.Zeilen.size()); }, [&liste](int zeile, const QString& feld) { return liste.Wert(zeile, feld); }};
 }
 
-QString ExportiereTagesabrechnungen(const TAuswertungsListe& liste, const QString& datei) {
+QString ExportiereTagesabrechnungen(const TAuswertungsListe& liste, const QString& datei, const TExportFortschritt& fortschritt) {
     TExportOptionen o;
     o.Format = TExportFormat::Excel;
     o.Datei = datei;
-    return ExportiereTabelle(TagesabrechnungsSpalten(), AuswertungsQuelle(liste), o).Datei;
+    TExportQuelle quelle = AuswertungsQuelle(liste);
+    const int zeilen = int(liste.Zeilen.size());
+    if (fortschritt) {
+        // a row is reported when the writer reads its first field
+        quelle.Wert = [&liste, &fortschritt, zeilen, letzte = -1](int zeile, const QString& feld) mutable {
+            if (zeile != letzte) {
+                letzte = zeile;
+                fortschritt(zeile, zeilen);
+            }
+            return liste.Wert(zeile, feld);
+        };
+    }
+    const QString geschrieben = ExportiereTabelle(TagesabrechnungsSpalten(), quelle, o).Datei;
+    if (fortschritt)
+        fortschritt(zeilen, zeilen);
+    return geschrieben;
+}
+
+QString ExportFortschrittText(int position, int maximum) {
+    if (maximum == 0)
+        return QString();
+    return QStringLiteral("Exporting (%1% finished)").arg(qRound(100.0 * position / maximum));
 }

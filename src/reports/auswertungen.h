@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 class TQuery;
 
@@ -67,4 +68,8 @@ QList<struct TExportSpalte> TagesabrechnungsSpalten();
 struct TExportQuelle AuswertungsQuelle(const TAuswertungsListe& liste);
 // The day closings into an Excel workbook ("Tagesumsaetze.xlsx" as the save dialog proposes), with a title
 // row; returns the file written. Throws EDatencheck with a German message.
-QString ExportiereTagesabrechnungen(const TAuswertungsListe& liste, const QString& datei);
+// `fortschritt` hears the rows as they are written (position, maximum) and once more at the end.
+using TExportFortschritt = std::function<void(int position, int maximum)>;
+QString ExportiereTagesabrechnungen(const TAuswertungsListe& liste, const QString& datei, const TExportFortschritt& fortschritt = {});
+// The progress dialog's text: "Exporting (<percent>% finished)", the percent rounded; empty without a maximum.
+QString ExportFortschrittText(int position, int maximum);

@@ -8,6 +8,7 @@
 
 class QDateEdit;
 class QGridLayout;
+class QLineEdit;
 class QPushButton;
 class QTableView;
 struct TExportSpalte;
@@ -25,9 +26,16 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
 
+    // Sorts the rows by the column's field: the first click ascending, the next on the same column
+    // descending, then ascending again; another column starts ascending. The sort text ("Feld  ASC",
+    // "Feld DESC") starts empty with every new list.
+    void TitelKlick(int spalte);
+    const QString& Sortierung() const { return m_sortierung; }
+
 private:
     TAuswertungsListe m_liste;
     QStringList m_felder, m_titel;
+    QString m_sortierung;
 };
 
 // What every page of the evaluations has: a from-date and a to-date (whole days), a grid and the export of
@@ -50,6 +58,10 @@ public:
 
 protected:
     QDateEdit* Datum(const char* name, const QString& label);
+    // A number field with its look-up button beside it; F5 in the field acts as the button.
+    QLineEdit* Auswahlfeld(const char* name, const QString& label, QWidget* daneben, const std::function<void()>& knopf);
+    // The grid sorts by the column of a title click.
+    void MitTitelSortierung();
     QPushButton* Knopf(const char* name, const QString& caption);
     void MitGrid(const char* name);
     QGridLayout* m_felder = nullptr;

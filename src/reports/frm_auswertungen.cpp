@@ -6,6 +6,7 @@
 #include "core/startup.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
+#include "core/uebergabe.h"
 #include "reports/seite_angestellte.h"
 #include "reports/seite_kundenartikel.h"
 #include "reports/seite_kundenumsatz.h"
@@ -57,7 +58,8 @@ Tfrm_auswertungen::Tfrm_auswertungen(QWidget* parent) : QDialog(parent) {
 
     fs_auswertungen = new TFormStorage(this, QStringLiteral("fs_auswertungen"));
     fs_auswertungen->StoredProps = {QStringLiteral("cb_mengensummieren1.checked"), QStringLiteral("cb_mengensummieren2.checked"),
-                                    QStringLiteral("rg_lagerchronologie.itemIndex"), QStringLiteral("ts_tagesumsaetze.exportNachWahl")};
+                                    QStringLiteral("rg_lagerchronologie.itemIndex"), QStringLiteral("ts_tagesumsaetze.exportNachWahl"),
+                                    QStringLiteral("ts_tagesumsaetze.speicherDatei")};
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
     connect(btn_close, &QPushButton::clicked, this, &Tfrm_auswertungen::btn_closeClick);
@@ -106,4 +108,11 @@ Tfrm_auswertungen* OeffneAuswertungen() {
 
 void RegisterAuswertungen() {
     RegisterFormOpener(QStringLiteral("Tfrm_auswertungen"), [](const QString&) { OeffneAuswertungen(); });
+    // The master forms opened from the pages' look-ups hand their choice back to the open form.
+    RegisterKundeZiel(akAuswertungKunde,
+                      [](const TKundeUebergabe& k) { return frm_auswertungen && frm_auswertungen->ts_kundenartikel->UebernimmKunde(k); });
+    RegisterArtikelZiel(akAuswertungArtikel,
+                        [](const TArtikelUebergabe& a) { return frm_auswertungen && frm_auswertungen->ts_kundenzuartikel->UebernimmArtikel(a); });
+    RegisterArtikelZiel(akAuswertungArtikel2,
+                        [](const TArtikelUebergabe& a) { return frm_auswertungen && frm_auswertungen->ts_lagerchronik->UebernimmArtikel(a); });
 }

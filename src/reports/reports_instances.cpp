@@ -5,6 +5,7 @@
 #include "reports/frm_emailversenden.h"
 #include "reports/frm_finanzuebersicht.h"
 #include "reports/frm_kundenbriefe.h"
+#include "reports/frm_statistiken.h"
 
 void RegisterReportsInstances() {
     RegisterArtikelReports();
@@ -12,4 +13,5 @@ void RegisterReportsInstances() {
     RegisterEmailDialog();
     RegisterFinanzuebersicht();
     RegisterKundenbriefe();
+    RegisterStatistiken();
 }

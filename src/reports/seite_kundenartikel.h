@@ -6,6 +6,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class TRadioGroup;
+struct TKundeUebergabe;
 
 // The evaluations' page "Kunde hat diese Artikel gekauft".
 class TSeiteKundenartikel : public TAuswertungsSeite {
@@ -22,6 +23,11 @@ public:
     QPushButton* btn_artikelexportieren = nullptr;
     QTableView* gr_kundenartikel = nullptr;
 
+    // The customer master's hand-over: number and name.
+    bool UebernimmKunde(const TKundeUebergabe& kunde);
+
 public Q_SLOTS:
     void btn_artikelanzeigenClick();
+    // Opens the customer master as a picker on the customer of the field.
+    void ed_kunde_kaButtonClick();
 };

@@ -28,6 +28,7 @@ TSeiteKundenumsatz::TSeiteKundenumsatz(QWidget* parent)
     BitBtn2 = Knopf("BitBtn2", QStringLiteral("Liste exportieren"));
     MitGrid("gr_kundenjahresumsaetze");
     gr_kundenjahresumsaetze = Grid;
+    MitTitelSortierung();
     connect(btn_zurueck, &QPushButton::clicked, this, &TSeiteKundenumsatz::btn_zurueckClick);
     connect(btn_vor, &QPushButton::clicked, this, &TSeiteKundenumsatz::btn_vorClick);
     connect(btn_kundenjahresumsatz, &QPushButton::clicked, this, [this] { RunGuarded([this] { btn_kundenjahresumsatzClick(); }); });

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/ui/controls.h"
+#include "core/uebergabe.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -13,11 +14,8 @@
 #include <QTableView>
 
 TSeiteKundenzuartikel::TSeiteKundenzuartikel(QWidget* parent) : TAuswertungsSeite("ts_kundenzuartikel", QStringLiteral("Wer hat diesen Artikel gekauft"), parent) {
-    ed_artikel = Named<QLineEdit>(this, "ed_artikel");
     lbl_artikel_name = MakeLabel(this, "lbl_artikel_name", QStringLiteral("kein Artikel gewählt"));
-    m_felder->addWidget(new QLabel(QStringLiteral("Artikel"), this), m_zeile, 0);
-    m_felder->addWidget(ed_artikel, m_zeile, 1);
-    m_felder->addWidget(lbl_artikel_name, m_zeile++, 2);
+    ed_artikel = Auswahlfeld("ed_artikel", QStringLiteral("Artikel"), lbl_artikel_name, [this] { ed_artikelButtonClick(); });
     Vondatum = ed_vondatum2 = Datum("ed_vondatum2", QStringLiteral("von Datum"));
     Bisdatum = ed_bisdatum2 = Datum("ed_bisdatum2", QStringLiteral("bis Datum"));
     cb_mengensummieren2 = MakeCheck(this, "cb_mengensummieren2", QStringLiteral("Mengen summieren"));
@@ -26,10 +24,22 @@ TSeiteKundenzuartikel::TSeiteKundenzuartikel(QWidget* parent) : TAuswertungsSeit
     btn_kundenexportieren = Knopf("btn_kundenexportieren", QStringLiteral("Liste exportieren"));
     MitGrid("gr_artikelkunden");
     gr_artikelkunden = Grid;
+    MitTitelSortierung();
     connect(btn_kundenanzeigen, &QPushButton::clicked, this, [this] { RunGuarded([this] { btn_kundenanzeigenClick(); }); });
     connect(btn_kundenexportieren, &QPushButton::clicked, this, &TAuswertungsSeite::Exportieren);
 }
 
 void TSeiteKundenzuartikel::btn_kundenanzeigenClick() {
     Zeigen(KundenZuArtikel(ed_artikel->text(), Tage(), cb_mengensummieren2->isChecked()));
+}
+
+void TSeiteKundenzuartikel::ed_artikelButtonClick() {
+    OpenAuswahl(QStringLiteral("Tfrm_artikelstammdaten"), akAuswertungArtikel, ed_artikel->text().trimmed());
+}
+
+bool TSeiteKundenzuartikel::UebernimmArtikel(const TArtikelUebergabe& artikel) {
+    ed_artikel->setText(artikel.Artikel);
+    lbl_artikel_name->setText(artikel.Name);
+    ed_artikel->setFocus();
+    return true;
 }

@@ -6,6 +6,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class TRadioGroup;
+struct TArtikelUebergabe;
 
 // The evaluations' page "Wer hat diesen Artikel gekauft".
 class TSeiteKundenzuartikel : public TAuswertungsSeite {
@@ -22,6 +23,11 @@ public:
     QPushButton* btn_kundenexportieren = nullptr;
     QTableView* gr_artikelkunden = nullptr;
 
+    // The article master's hand-over: number and name.
+    bool UebernimmArtikel(const TArtikelUebergabe& artikel);
+
 public Q_SLOTS:
     void btn_kundenanzeigenClick();
+    // Opens the article master as a picker on the article of the field.
+    void ed_artikelButtonClick();
 };

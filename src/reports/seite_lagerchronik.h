@@ -6,6 +6,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class TRadioGroup;
+struct TArtikelUebergabe;
 
 // The evaluations' page "Lagerchronik".
 class TSeiteLagerchronik : public TAuswertungsSeite {
@@ -21,6 +22,11 @@ public:
     QPushButton* btn_export_lagerchronologie = nullptr;
     QTableView* gr_lagerchronologie = nullptr;
 
+    // The article master's hand-over: the number only.
+    bool UebernimmArtikel(const TArtikelUebergabe& artikel);
+
 public Q_SLOTS:
     void btn_lagerchronologieClick();
+    // Opens the article master as a picker on the article of the field.
+    void ed_artikel2ButtonClick();
 };

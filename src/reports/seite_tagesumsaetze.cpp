@@ -10,12 +10,14 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QUrl>
 
 std::function<QString(QWidget*, const QString&)> TSeiteTagesumsaetze::DateiWahl;
 std::function<void(const QString&)> TSeiteTagesumsaetze::DateiOeffnen;
+std::function<void(int, int, const QString&)> TSeiteTagesumsaetze::FortschrittBeobachter;
 
 namespace {
 QString Waehlen(QWidget* parent, const QString& vorschlag) {
@@ -65,13 +67,32 @@ void TSeiteTagesumsaetze::btn_tagesabrechnungenexportierenClick() {
     if (ExportNachWahl()) {
         // the direct export into the program's export folder
         QDir().mkpath(ProgramPath(QStringLiteral("Export")));
-        Oeffnen(ExportiereTagesabrechnungen(Modell->Liste(), ProgramPath(QStringLiteral("Export/Tagesabrechnungen.xlsx"))));
+        Oeffnen(ExportGridToFile(ProgramPath(QStringLiteral("Export/Tagesabrechnungen.xlsx"))));
         return;
     }
-    const QString datei = Waehlen(this, QStringLiteral("Tagesumsaetze.xlsx"));
+    const QString datei = Waehlen(this, m_speicherDatei.isEmpty() ? QStringLiteral("Tagesumsaetze.xlsx") : m_speicherDatei);
     if (datei.isEmpty())
         return;
-    Oeffnen(ExportiereTagesabrechnungen(Modell->Liste(), datei));
+    m_speicherDatei = datei;
+    Oeffnen(ExportGridToFile(datei));
+}
+
+QString TSeiteTagesumsaetze::ExportGridToFile(const QString& datei) {
+    QProgressDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Export nach Excel"));
+    dialog.setCancelButton(nullptr);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(0);
+    dialog.setAutoClose(true);
+    return ExportiereTagesabrechnungen(Modell->Liste(), datei, [&dialog](int position, int maximum) {
+        const QString text = ExportFortschrittText(position, maximum);
+        dialog.setMaximum(maximum);
+        if (!text.isEmpty())
+            dialog.setLabelText(text);
+        dialog.setValue(position);
+        if (FortschrittBeobachter)
+            FortschrittBeobachter(position, maximum, text);
+    });
 }
 
 void TSeiteTagesumsaetze::btn_tagesabrechnungenexportieren_csvClick() { Exportieren(); }

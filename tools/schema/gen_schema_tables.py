@@ -100,6 +100,8 @@ INDEXES = {
                      ['Suchbegriff:ci'], ['Artikelgruppe', 'ReihenfolgeInGruppe'], ['IstFavorit', 'Favoritenreihenfolge'],
                      ['Lieferant1'], ['Lieferant2'], ['Artikelgruppe', 'Artikel'],
                      ['Artikelgruppe', 'Suchbegriff', 'Artikel']],
+    # the statistics of a firm's months over all articles (customers): rankings and total charts
+    'Artikelstatistik': [['Firma', 'Jahr', 'Monat']],
     # the till's group buttons, one page of positions at a time
     'Artikelgruppen': [['IstKassaGruppe', 'Reihenfolge']],
     # the RKSV chain of a cash box: its newest receipt, its receipts in signing order; the rows of one day
@@ -123,6 +125,7 @@ INDEXES = {
     'GastroBonDrucke': [['Tischnummer', 'Runde', 'Bonart'], ['Status']],
     'KassenbuchGastro': [['Datum']],
     'KassenbuchShop': [['Datum']],
+    'Kundenstatistik': [['Firma', 'Jahr', 'Monat']],
     # the customer grid of a firm by name and its match-code search (by number: the key)
     'Kundenstamm': [['Firma', 'Name_KU', 'Kunde'], ['Firma', 'Suchbegriff:ci']],
     'LagerChronologie': [['Artikel'], ['ZeitStempel']],

@@ -682,7 +682,7 @@ static const TSpaltenDef kArtikelstatistik_main[] = {
     {"VariableKosten", "Double", nullptr},
 };
 static const char* const kKey_Artikelstatistik_main[] = {"Firma", "Artikel", "Jahr", "Monat", nullptr};
-static const char* const kIdx_Artikelstatistik_main[] = {nullptr};
+static const char* const kIdx_Artikelstatistik_main[] = {"Firma,Jahr,Monat", nullptr};
 
 static const TSpaltenDef kAuftragsNummern_main[] = {
     {"Firma", "Long", nullptr},
@@ -1838,7 +1838,7 @@ static const TSpaltenDef kKundenstatistik_main[] = {
     {"VariableKosten", "Double", nullptr},
 };
 static const char* const kKey_Kundenstatistik_main[] = {"Firma", "Kunde", "Jahr", "Monat", nullptr};
-static const char* const kIdx_Kundenstatistik_main[] = {nullptr};
+static const char* const kIdx_Kundenstatistik_main[] = {"Firma,Jahr,Monat", nullptr};
 
 static const TSpaltenDef kLaender_main[] = {
     {"Land", "Long", nullptr},

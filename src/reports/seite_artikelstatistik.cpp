@@ -1,0 +1,3 @@
+#include "reports/seite_artikelstatistik.h"
+
+TSeiteArtikelstatistik::TSeiteArtikelstatistik(QWidget* parent) : TStatistikSeite(TStatistikArt::Artikel, parent) {}

@@ -1,0 +1,3 @@
+#include "reports/seite_kundenstatistik.h"
+
+TSeiteKundenstatistik::TSeiteKundenstatistik(QWidget* parent) : TStatistikSeite(TStatistikArt::Kunde, parent) {}
