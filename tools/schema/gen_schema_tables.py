@@ -51,6 +51,7 @@ KEYS = {
     'DruckAuftraege': ['ID'],
     'Firmenstamm': ['Firma'],
     'GastroBonDrucke': ['ID'],
+    'GastroTseOffen': ['ID'],
     'GastroObjekte': ['Tischnummer'],
     'GastroObjektTypen': ['ID_TypNr'],
     'Groessenschemas': ['ID_GS'],
@@ -120,6 +121,8 @@ INDEXES = {
     'GastroPositionen': [['UNIQUE', 'Tischnummer', 'Position_X']],
     # the tickets of a round (which lines are on a ticket already) and the tickets still to print
     'GastroBonDrucke': [['Tischnummer', 'Runde', 'Bonart'], ['Status']],
+    # a TSE transaction is noted once
+    'GastroTseOffen': [['UNIQUE', 'ClientID', 'Transaktion']],
     'KassenbuchGastro': [['Datum']],
     'KassenbuchShop': [['Datum']],
     # the customer grid of a firm by name and its match-code search (by number: the key)
@@ -680,6 +683,13 @@ ADDED_TABLES = [
       ('Drucker', 'Text(255)', None), ('Papier', 'Text(255)', None), ('Zufuhr', 'Text(255)', None), ('Kopien', 'Long', '1'),
       ('Status', 'smallInt', '0'), ('Arbeitsplatz', 'Text(100)', None), ('Erstellt', 'Date/Time', None),
       ('Gedruckt', 'Date/Time', None), ('Fehler', 'Text(255)', None)]),
+    # The TSE transactions of the restaurant's order rounds that were started and are not finished yet,
+    # written in a transaction of its own right after the start and deleted after the finish. What a till
+    # killed in between leaves here is finished by the next start of the floor plan on that workstation.
+    ('GastroTseOffen', 'main',
+     [('ID', 'Counter', None), ('ClientID', 'Text(100)', None), ('Transaktion', 'BigInt', None),
+      ('Prozesstyp', 'Text(100)', None), ('Prozessdaten', 'Memo', None), ('Arbeitsplatz', 'Text(100)', None),
+      ('Tischnummer', 'Long', '0'), ('Gestartet', 'Date/Time', None)]),
 ]
 
 # Columns of this program in tables the index lists: table, then (name, Access type, default) each, after the
