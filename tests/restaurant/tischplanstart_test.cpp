@@ -705,6 +705,29 @@ TEST_P(TischplanStartPlanTest, RksvErrorsStopTheStartUpAndUndoWhatItStarted) {
     qunsetenv("RV_ATRUST_KARTE");
 }
 
+TEST_P(TischplanStartPlanTest, AReadyCardMakesTheReaderReadyAndShowsItsValidity) {
+    QString gueltig;
+    anpassen = [&gueltig](TTischplanStartDaten& d) {
+        d.sw_rksv2017 = true;
+        d.Kartenpruefung = [](const TRksvKartendaten& bisher) {
+            TRksvKartenpruefung p;
+            p.Bereit = true;
+            p.Karte = bisher;
+            p.Karte.ZdaID = QStringLiteral("AT1");
+            p.Gueltigkeit = QDate(2027, 3, 31);
+            return p;
+        };
+        d.KarteBereit = [&gueltig](const TRksvKartenpruefung&, const QString& bis) { gueltig = bis; };
+    };
+    plan->FormShow();
+    EXPECT_EQ(gueltig, QStringLiteral("31.03.2027"));
+    ASSERT_TRUE(frm_barverkauf_g);
+    EXPECT_EQ(frm_barverkauf_g->KartenleserTrust, 1);
+    EXPECT_EQ(frm_barverkauf_g->RundenOptionen.lbl_kartenleseratrust, QStringLiteral("Kartenleser betriebsbereit"));
+    EXPECT_EQ(frm_barverkauf_g->AbrechnungsOptionen.ed_zda, QStringLiteral("AT1"));
+    EXPECT_EQ(tseLebend, 0);  // KassenSichV is off
+}
+
 TEST_P(TischplanStartPlanTest, AReadyCardAndTseStartTheTillsTseItsTimersAndEndALeftOpenOrder) {
     QString gueltig;
     TZaehlendeTse* tse = nullptr;

@@ -274,6 +274,8 @@ TRundenErgebnis TRundenAbschluss::Schliessen(int tisch, const QString& runde, co
                 m_offen = {tisch, runde, client, r.Bestelltext, r.Tse.Start.TransactionNumber};
                 MerkeTse(client, m_offen.Nummer, typ, r.Bestelltext, tisch, db);
             }
+            if (Abbruchpunkt)
+                Abbruchpunkt(QStringLiteral("nach_tse_start"));
             m_offen.Text = r.Bestelltext;  // lines another till added meanwhile belong to the retried order
             r.Tse.Ende = e.GastroTSE->FinishTransaction(client, m_offen.Nummer, r.Bestelltext.toUtf8(), typ);
             if (r.Tse.Ende.ResultCode != 0)
