@@ -10,6 +10,7 @@
 #include "core/paths.h"
 #include "core/prompts.h"
 #include "core/rules/handyabfragen.h"
+#include "core/rules/utils.h"
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/ui/controls.h"
@@ -214,6 +215,12 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                        }
                                    }
                                }, {}, false};
+    schritte << TAblaufSchritt{QStringLiteral("Menü"), [this] { mnu_Guthabensetzen->setEnabled(mnu_loeschen->isEnabled()); }, {}, false};
+    schritte << TAblaufSchritt{QStringLiteral("Faxbilder"), [d] {
+                                   // the pictures phones and online orders sent for tickets, after a week
+                                   for (const char* maske : {"*.bmp", "*.jpeg", "*.jpg"})
+                                       DeleteOldFiles(d.Programmordner + QStringLiteral("GastroFaxe/"), QLatin1String(maske));
+                               }, {}, true};
     schritte << TAblaufSchritt{QStringLiteral("Kasse"), [] {
                                    if (!frm_barverkauf_g)
                                        CreateRegisteredInstance(QStringLiteral("frm_barverkauf_g"));

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/exceptions.h"
+#include "core/paths.h"
 #include "core/rules/handyabfragen.h"
 #include "core/session.h"
 #include "support/rulesdb.h"
@@ -810,6 +811,38 @@ TEST_P(TischplanStartPlanTest, UnlockingAllTablesAsksAndNeedsFullAccess) {
     plan->btn_shutdownClick();
     EXPECT_TRUE(Session().ShutdownRequested);
     EXPECT_EQ(plan->result(), int(QDialog::Accepted));
+}
+
+TEST_P(TischplanStartPlanTest, OpeningThePlanFreesOnlyThisWorkstationsTables) {
+    TQuery(Db(), QStringLiteral("update GastroObjekte set Gesperrt = 1, GesperrtVon = :pvon where Tischnummer = 5"))
+        .Param(QStringLiteral("pvon"), QStringLiteral("Kasse-A"))
+        .ExecSQL();
+    TQuery(Db(), QStringLiteral("update GastroObjekte set Gesperrt = 1, GesperrtVon = :pvon where Tischnummer = 6"))
+        .Param(QStringLiteral("pvon"), GastroArbeitsplatz())
+        .ExecSQL();
+    plan->FormShow();
+    EXPECT_EQ(Rows("GastroObjekte", QStringLiteral("Tischnummer = 5 and Gesperrt = 1")), 1);  // A keeps table 5
+    EXPECT_EQ(Rows("GastroObjekte", QStringLiteral("Tischnummer = 6 and Gesperrt = 0")), 1);
+}
+
+TEST_P(TischplanStartPlanTest, TheTicketPicturesOfMoreThanAWeekGo) {
+    QDir().mkpath(ProgramPath(QStringLiteral("GastroFaxe")));
+    struct Fall {
+        const char* name;
+        int tageAlt;
+        bool bleibt;
+    };
+    const Fall faelle[] = {{"alt.jpg", 8, false}, {"alt.jpeg", 8, false}, {"alt.bmp", 30, false}, {"neu.jpg", 6, true}, {"alt.png", 30, true}};
+    for (const Fall& f : faelle) {
+        QFile datei(ProgramPath(QStringLiteral("GastroFaxe/") + QLatin1String(f.name)));
+        ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+        datei.write("x");
+        datei.flush();  // a later flush would stamp the file anew
+        ASSERT_TRUE(datei.setFileTime(Now().addDays(-f.tageAlt), QFileDevice::FileModificationTime));
+    }
+    plan->FormShow();
+    for (const Fall& f : faelle)
+        EXPECT_EQ(QFile::exists(ProgramPath(QStringLiteral("GastroFaxe/") + QLatin1String(f.name))), f.bleibt) << f.name;
 }
 
 TEST_P(TischplanStartPlanTest, SwitchingThePhonesOnTicksThePrintJobServer) {
