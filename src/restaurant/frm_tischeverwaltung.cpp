@@ -528,7 +528,7 @@ void Tfrm_tischeverwaltung::SpeicherePositionen() {
 }
 
 void Tfrm_tischeverwaltung::done(int r) {
-    if (m_gestartet) {
+    if (m_gestartet || m_startGelaufen) {
         const QStringList fehler = EndeAblauf();
         if (!fehler.isEmpty())
             ShowMessage(fehler.join(QStringLiteral("\r")));

@@ -177,9 +177,16 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                        z.Passwort = d.Passwort;
                                        z.Port = m->ed_port->text();
                                        z.Firma = Session().CurrentFirma;
-                                       WriteConfigProperties(z, d.Abfragestrings, d.Programmordner);
+                                       try {
+                                           WriteConfigProperties(z, d.Abfragestrings, d.Programmordner);
+                                       } catch (const std::exception& e) {
+                                           // no bridge on settings it cannot read; the plan goes on without the phones
+                                           ProtokolliereErsteZeile(ExceptionMessage(e));
+                                           ShowMessage(ExceptionMessage(e));
+                                           return;
+                                       }
                                        btn_WebServerStartenClick();
-                                   }, [] { HandyBruecke().Beenden(); }, true};
+                                   }, [] { HandyBruecke().Beenden(); }, false};
     if (m->cb_druckserver->isChecked())
         schritte << TAblaufSchritt{QStringLiteral("Druck-Server"), [d] {
                                        EnableServerFuerMobileKasse();

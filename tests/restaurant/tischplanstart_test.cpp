@@ -563,6 +563,8 @@ protected:
                                                           {"YPosition", 30}, {"Gesperrt", 0}, {"Geblockt", 0}});
         TQuery(Db(), QStringLiteral("update GastroObjekte set XPositionMobile = 201, YPositionMobile = 1000 where Tischnummer = 5")).ExecSQL();
         TQuery(Db(), QStringLiteral("update GastroObjekte set XPositionMobile = 0, YPositionMobile = 40 where Tischnummer = 6")).ExecSQL();
+        // the plans of earlier tests stored their settings in the run's store
+        OpenSettingsStore(true, QString())->remove(QStringLiteral("Tfrm_tischeverwaltung"));
         plan = new Tfrm_tischeverwaltung;
         plan->StartDatenAnpassen = [this](TTischplanStartDaten& d) {
             d.TseFabrik = [this]() -> std::unique_ptr<TKassenTse> { return std::make_unique<TStartTse>(&tseLebend); };
@@ -576,6 +578,8 @@ protected:
     }
     void TearDown() override {
         delete plan;
+        HandyBruecke().Beenden();
+        OpenSettingsStore(true, QString())->remove(QStringLiteral("Tfrm_tischeverwaltung"));
         GastroTSE.reset();
         delete frm_barverkauf_g;
         delete dm_barverkaeufe_g;
@@ -843,6 +847,71 @@ TEST_P(TischplanStartPlanTest, TheTicketPicturesOfMoreThanAWeekGo) {
     plan->FormShow();
     for (const Fall& f : faelle)
         EXPECT_EQ(QFile::exists(ProgramPath(QStringLiteral("GastroFaxe/") + QLatin1String(f.name))), f.bleibt) << f.name;
+}
+
+TEST_P(TischplanStartPlanTest, WithThePhonesTheStartWritesTheBridgesSettingsStartsItAndTheCloseEndsIt) {
+    QTemporaryDir prog;
+    TBrueckenZugang zugang = Zugang(1);
+    anpassen = [&](TTischplanStartDaten& d) {
+        d.ServerDatenbank = true;
+        d.Servertyp = zugang.Servertyp;
+        d.Servername = zugang.Servername;
+        d.Datenbank = zugang.Datenbank;
+        d.Benutzer = zugang.Benutzer;
+        d.Passwort = zugang.Passwort;
+        d.Programmordner = prog.path() + QLatin1Char('/');
+    };
+    TMobilEinstellungenSeite* m = plan->ts_mobiletischpositionen;
+    m->ed_javapfad->setText(QStringLiteral(RV_WERKZEUG_ORDNER "/handybruecke"));
+    m->sw_android->setChecked(true);
+    EXPECT_TRUE(m->cb_druckserver->isChecked());
+    EXPECT_TRUE(plan->StartAblauf());  // the steps after the stored settings were restored
+    EXPECT_EQ(druckserver, 1);
+    EXPECT_FALSE(plan->btnWebserver2->isHidden());
+    QFile einstellungen(prog.filePath(QStringLiteral("config.properties")));
+    ASSERT_TRUE(einstellungen.open(QIODevice::ReadOnly));
+    EXPECT_EQ(einstellungen.readAll(), ConfigPropertiesText(zugang, HandyAbfragen()));
+    ASSERT_TRUE(HandyBruecke().Laeuft());
+    const qint64 bruecke = HandyBruecke().ProzessId();
+    // the stand-in read the settings file the plan wrote before starting it
+    QFile aufruf(prog.filePath(QStringLiteral("bruecke_aufruf.txt")));
+    QElapsedTimer uhr;
+    uhr.start();
+    QByteArray text;
+    while (!text.contains("config: ") && uhr.elapsed() < 10000) {
+        if (aufruf.open(QIODevice::ReadOnly)) {
+            text = aufruf.readAll();
+            aufruf.close();
+        }
+        QThread::yieldCurrentThread();
+    }
+    EXPECT_TRUE(text.contains("config: ok")) << text.constData();
+    plan->accept();
+    EXPECT_FALSE(HandyBruecke().Laeuft());
+    EXPECT_EQ(::kill(pid_t(bruecke), 0), -1);
+    EXPECT_EQ(druckserver, 0);
+    EXPECT_EQ(Rows("Einstellungen", QStringLiteral("ServerFuerMobileKasseAktiv = 0")), 1);
+
+    // a server text that would change the URL: said, no bridge, the plan opens all the same
+    zugang.Servername = QStringLiteral("srv;x=1");
+    auto* zweiter = new Tfrm_tischeverwaltung;
+    zweiter->StartDatenAnpassen = plan->StartDatenAnpassen;
+    zweiter->ts_mobiletischpositionen->ed_javapfad->setText(QStringLiteral(RV_WERKZEUG_ORDNER "/handybruecke"));
+    zweiter->ts_mobiletischpositionen->sw_android->setChecked(true);
+    prompts->Expect(kBrueckeZugangUngueltig);
+    EXPECT_TRUE(zweiter->StartAblauf());
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_FALSE(HandyBruecke().Laeuft());
+    delete zweiter;
+}
+
+TEST_P(TischplanStartPlanTest, OnTheEmbeddedDatabaseThePhonesGetNoBridge) {
+    plan->ts_mobiletischpositionen->sw_android->setChecked(true);
+    prompts->Expect(QStringLiteral("Die mobilen Kellnerkassen brauchen eine Server-Datenbank"));
+    plan->StartAblauf();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_FALSE(HandyBruecke().Laeuft());
+    EXPECT_FALSE(QFile::exists(ProgramPath(QStringLiteral("config.properties"))));
 }
 
 TEST_P(TischplanStartPlanTest, SwitchingThePhonesOnTicksThePrintJobServer) {
