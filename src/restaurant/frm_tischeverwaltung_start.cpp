@@ -310,9 +310,14 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                            Abbruch(start.Meldung.isEmpty() ? TseStatusText(TTseStatus::NichtOk) : start.Meldung);
                                        if (d.TseGestartet)
                                            d.TseGestartet(*GastroTSE);
-                                       // what a till killed between the start and the finish of an order left open
-                                       for (const QString& zeile : BeendeOffeneTseTransaktionen(*GastroTSE, d.ed_kassenID2).Protokoll)
-                                           ProtokolliereErsteZeile(zeile);
+                                       // what a till killed between the start and the finish of an order left open; the
+                                       // notes that cannot be read now stay for the next start
+                                       try {
+                                           for (const QString& zeile : BeendeOffeneTseTransaktionen(*GastroTSE, d.ed_kassenID2).Protokoll)
+                                               ProtokolliereErsteZeile(zeile);
+                                       } catch (const std::exception& e) {
+                                           ProtokolliereErsteZeile(QStringLiteral("Offene TSE-Transaktionen nicht abgeschlossen: ") + ExceptionMessage(e));
+                                       }
                                        if (d.TseTimerStarten)
                                            d.TseTimerStarten(ZeitAktualisierenIntervall(d.ed_zeitaktualisieren), d.cb_zeitaktualisieren);
                                    },
