@@ -24,12 +24,15 @@
 #include "tills/fiscal/tischplan.h"
 #include "tills/fiscal/tischplanstart.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
+#include "tills/restaurant/panel_g_zahlung.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -51,6 +54,27 @@ const char* const kMarkenArt = "rv_marke";
 
 // An ETestException whose first line goes to the activity log when the start-up stops on it.
 [[noreturn]] void Abbruch(const QString& meldung) { throw ETestException(meldung); }
+
+// The pictures of the buttons from "BilderArchiv" of the program folder, each where the form has the button and
+// the folder the picture; a missing one leaves its button as it is.
+void LadeSchaltflaechenbilder(QWidget* form, const QString& programmordner) {
+    static const char* const kBilder[][2] = {
+        {"btn_transfer", "pfeilrechtsorange24.png"}, {"btn_loeschen", "loeschen24.png"}, {"btn_hilfe", "hilfe36.png"},
+        {"btn_abrminus", "minus24.png"},              {"btn_abrplus", "plus24.png"},     {"btn_uebernehmen", "minus24.png"},
+        {"btn_allesabrechnen", "plus24.png"},        {"btn_kuecheninfo", "kuecheninfo36.png"}, {"btn_artikel", "weizen.png"},
+        {"btn_nurspeichern", "speichern.png"},       {"btn_kreditkarte", "creditcard.png"}, {"btn_bankomat", "bankomat.png"},
+        {"btn_speichern_bon", "money.png"},          {"btn_rfid", "rfid.png"},          {"btn_rechnung", "invoice.png"},
+        {"btn_sonstiges", "sonstiges.png"},          {"btn_kellnerzettel", "hilfszettel.png"}, {"btn_schliessen", "loeschen24.png"},
+        {"btn_help", "hilfe36.png"},                 {"btnWebserver2", "refresh.png"},  {"btn_shutdown", "shutdown.png"},
+        {"btn_erzeugen", "plus24.png"},
+    };
+    for (const auto& b : kBilder) {
+        auto* knopf = form->findChild<QPushButton*>(QLatin1String(b[0]));
+        const QString datei = programmordner + QStringLiteral("BilderArchiv/") + QLatin1String(b[1]);
+        if (knopf && QFileInfo::exists(datei))
+            knopf->setIcon(QIcon(datei));
+    }
+}
 
 // Whether the employee at the plan has full access; says so when not.
 bool VollerZugang(const QString& angestellter) {
@@ -222,6 +246,13 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                        }
                                    }
                                }, {}, false};
+    schritte << TAblaufSchritt{QStringLiteral("Schaltflächenbilder"), [this, d] { LadeSchaltflaechenbilder(this, d.Programmordner); }, {}, true};
+    if (android)
+        schritte << TAblaufSchritt{QStringLiteral("IP-Adresse"), [this] {
+                                       const QString ip = ComputerIpAdresse();
+                                       if (!ip.isEmpty())
+                                           setWindowTitle(QStringLiteral("Gastronomiebereiche Computer IP Adresse = ") + ip);
+                                   }, {}, true};
     schritte << TAblaufSchritt{QStringLiteral("Menü"), [this] { mnu_Guthabensetzen->setEnabled(mnu_loeschen->isEnabled()); }, {}, false};
     schritte << TAblaufSchritt{QStringLiteral("Faxbilder"), [d] {
                                    // the pictures phones and online orders sent for tickets, after a week
@@ -232,6 +263,10 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                    if (!frm_barverkauf_g)
                                        CreateRegisteredInstance(QStringLiteral("frm_barverkauf_g"));
                                }, {}, false};
+    schritte << TAblaufSchritt{QStringLiteral("Kassenbilder"), [d] {
+                                   if (frm_barverkauf_g)
+                                       LadeSchaltflaechenbilder(frm_barverkauf_g, d.Programmordner);
+                               }, {}, true};
     if (d.cb_schankverwenden)
         schritte << TAblaufSchritt{QStringLiteral("Schankanlage"), [this, d] {
                                        Tfrm_barverkauf_g* kasse = frm_barverkauf_g;
@@ -251,11 +286,24 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                            frm_barverkauf_g->Schankanlage.Schliessen();
                                    },
                                    false};
+    schritte << TAblaufSchritt{QStringLiteral("Zahlknopf"), [d] {
+                                   if (frm_barverkauf_g && frm_barverkauf_g->Zahlung())
+                                       frm_barverkauf_g->Zahlung()->rg_schaltknopfwahlClick(d.rg_schaltknopfwahl);
+                               }, {}, false};
     if (d.rg_mergeport != 0)
         schritte << TAblaufSchritt{QStringLiteral("Hilfsartikel"), [d] { ErzeugeHilfsartikel(d.rg_mergeport); }, {}, false};
     schritte << TAblaufSchritt{QStringLiteral("KASSENSTART"), [] { WriteProtokoll(QStringLiteral("KASSENSTART")); }, {}, true};
     if (d.rg_mergeport != 0)
         schritte << TAblaufSchritt{QStringLiteral("Online-Bestellungen"), d.OnlineVerbinden, d.OnlineTrennen, true};
+    schritte << TAblaufSchritt{QStringLiteral("Kartenleser"), [] {
+                                   // nothing signs until the card or the TSE has answered below
+                                   if (Tfrm_barverkauf_g* kasse = frm_barverkauf_g) {
+                                       kasse->AbrechnungsOptionen.me_Signaturzertifikat = QStringLiteral("A");
+                                       kasse->AbrechnungsOptionen.me_Zertifizierungsstellen = QStringLiteral("A");
+                                       kasse->KartenleserTrust = 0;
+                                       kasse->RundenOptionen.lbl_kartenleseratrust = TseStatusText(TTseStatus::Warten);
+                                   }
+                               }, {}, false};
     if (d.sw_rksv2017) {
         schritte << TAblaufSchritt{QStringLiteral("RKSV"), [] {
                                        if (const auto falsch = PruefeRksvStart(Session().CurrentFirma, Now()))

@@ -24,6 +24,8 @@ struct TTischplanStartDaten {
     bool cb_zeitaktualisieren = true;
     // the till's devices
     bool cb_schankverwenden = false;
+    // the one optional payment button shown: 0 "nur speichern", 1 Scheck, 2 Rechnung, 3 RFID, 4 Sonstiges
+    int rg_schaltknopfwahl = 4;
     TSerielleEinstellung Schank;
     // the online orders: 0 off, 1 delivery platform, 2 in-house app
     int rg_mergeport = 0;

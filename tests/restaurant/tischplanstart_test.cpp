@@ -21,6 +21,7 @@
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrorunde.h"
+#include "tills/restaurant/panel_g_zahlung.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,6 +34,7 @@
 #include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QFile>
+#include <QImage>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
@@ -550,6 +552,20 @@ private:
     int* m_lebend;
 };
 
+// A dotted IPv4 address.
+bool QHostAddressText(const QString& text) {
+    const QStringList teile = text.split(QLatin1Char('.'));
+    if (teile.size() != 4)
+        return false;
+    for (const QString& t : teile) {
+        bool ok = false;
+        const int n = t.toInt(&ok);
+        if (!ok || n < 0 || n > 255)
+            return false;
+    }
+    return true;
+}
+
 class TischplanStartPlanTest : public TischplanStartDbTest {
 protected:
     void SetUp() override {
@@ -703,6 +719,9 @@ TEST_P(TischplanStartPlanTest, RksvErrorsStopTheStartUpAndUndoWhatItStarted) {
         EXPECT_EQ(druckserver, 0) << f.name;
         EXPECT_EQ(Rows("Einstellungen", QStringLiteral("ServerFuerMobileKasseAktiv = 0")), 1) << f.name;
         EXPECT_EQ(tseLebend, 0) << f.name;
+        ASSERT_TRUE(frm_barverkauf_g);
+        EXPECT_EQ(frm_barverkauf_g->KartenleserTrust, 0) << f.name;
+        EXPECT_EQ(frm_barverkauf_g->RundenOptionen.lbl_kartenleseratrust, QStringLiteral("auf Kartenleser warten")) << f.name;
         EXPECT_EQ(Rows("Protokoll", QStringLiteral("Aufzeichnung = '%1'").arg(QString::fromUtf8(f.meldung))), 1) << f.name;
         TQuery(Db(), QStringLiteral("delete from Protokoll")).ExecSQL();
         delete p;
@@ -912,6 +931,24 @@ TEST_P(TischplanStartPlanTest, OnTheEmbeddedDatabaseThePhonesGetNoBridge) {
     EXPECT_EQ(prompts->Remaining(), 0);
     EXPECT_FALSE(HandyBruecke().Laeuft());
     EXPECT_FALSE(QFile::exists(ProgramPath(QStringLiteral("config.properties"))));
+}
+
+TEST_P(TischplanStartPlanTest, TheStartShowsTheChosenPaymentButtonAndTheButtonPictures) {
+    QDir().mkpath(ProgramPath(QStringLiteral("BilderArchiv")));
+    QImage bild(8, 8, QImage::Format_RGB32);
+    bild.fill(Qt::red);
+    ASSERT_TRUE(bild.save(ProgramPath(QStringLiteral("BilderArchiv/hilfe36.png"))));
+    anpassen = [](TTischplanStartDaten& d) { d.rg_schaltknopfwahl = 1; };
+    plan->FormShow();
+    ASSERT_TRUE(frm_barverkauf_g);
+    TGastroZahlungPanel* z = frm_barverkauf_g->Zahlung();
+    EXPECT_FALSE(z->btn_scheck->isHidden());
+    for (QPushButton* b : {z->btn_nurspeichern, z->btn_rechnung, z->btn_rfid, z->btn_sonstiges})
+        EXPECT_TRUE(b->isHidden()) << b->objectName().toStdString();
+    EXPECT_FALSE(plan->btn_help->icon().isNull());
+    EXPECT_TRUE(plan->btn_erzeugen->icon().isNull());  // its picture is not in the folder
+    const QString ip = ComputerIpAdresse();
+    EXPECT_TRUE(ip.isEmpty() || (QHostAddressText(ip) && !ip.startsWith(QLatin1String("127.")))) << ip.toStdString();
 }
 
 TEST_P(TischplanStartPlanTest, SwitchingThePhonesOnTicksThePrintJobServer) {

@@ -10,7 +10,10 @@
 #include "core/session.h"
 #include "tills/fiscal/fiskalpruefung.h"
 
+#include <arpa/inet.h>
 #include <exception>
+#include <ifaddrs.h>
+#include <netinet/in.h>
 
 namespace {
 
@@ -108,6 +111,25 @@ void SpeichereMobilPosition(int tischnummer, int x, int y, const QSqlDatabase& d
         .Param(QStringLiteral("py"), y)
         .Param(QStringLiteral("ptisch"), tischnummer)
         .ExecSQL();
+}
+
+QString ComputerIpAdresse() {
+    ifaddrs* liste = nullptr;
+    if (::getifaddrs(&liste) != 0)
+        return {};
+    QString adresse;
+    for (const ifaddrs* a = liste; a && adresse.isEmpty(); a = a->ifa_next) {
+        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET)
+            continue;
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+        if ((ntohl(v4->sin_addr.s_addr) >> 24) == 127)
+            continue;
+        char text[INET_ADDRSTRLEN] = {};
+        if (::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text))
+            adresse = QString::fromLatin1(text);
+    }
+    ::freeifaddrs(liste);
+    return adresse;
 }
 
 void EntsperreAlleTische(const QSqlDatabase& db) {

@@ -62,6 +62,9 @@ void SpeichereTischPosition(int tischnummer, int links, int oben, const QSqlData
 // The markers' places on the phones' screens (XPositionMobile, YPositionMobile) of one table.
 void SpeichereMobilPosition(int tischnummer, int x, int y, const QSqlDatabase& db = MainDb());
 
+// The first IPv4 address of this computer that is not the loopback, for the phones' set-up; empty without one.
+QString ComputerIpAdresse();
+
 // "Tische entsperren": every table's lock and every phone block freed, whoever holds them.
 void EntsperreAlleTische(const QSqlDatabase& db = MainDb());
 
