@@ -17,6 +17,7 @@
 #include "tills/fiscal/gastrotisch.h"
 #include "tills/fiscal/tischguthaben.h"
 #include "tills/fiscal/tischplan.h"
+#include "tills/fiscal/tischplanstart.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrorunde.h"
 #include "tills/restaurant/panel_g_kellner.h"
@@ -158,6 +159,7 @@ Tfrm_tischeverwaltung::Tfrm_tischeverwaltung(QWidget* parent) : QDialog(parent) 
     BaueMonitore();
     BaueKellnerschloss();
     BaueAutomatik();
+    BaueStart();
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
 
@@ -232,6 +234,7 @@ void Tfrm_tischeverwaltung::FormShow() {
     DruckeOffeneBons(frm_barverkauf_g ? &frm_barverkauf_g->Drucker : nullptr, &nichtGedruckt);
     if (!nichtGedruckt.isEmpty())
         ShowMessage(nichtGedruckt.join(QStringLiteral("\r")));
+    StartAblauf();
 }
 
 void Tfrm_tischeverwaltung::SetOrtsnamen() {
@@ -474,6 +477,8 @@ void Tfrm_tischeverwaltung::lbl_tischnr2Click() {
 void Tfrm_tischeverwaltung::btn_helpClick() { OpenHelpContext(540); }
 
 bool Tfrm_tischeverwaltung::eventFilter(QObject* watched, QEvent* event) {
+    if (MarkenEreignis(watched, event))
+        return true;
     const QEvent::Type art = event->type();
     if (art == QEvent::ContextMenu) {
         if (auto* kachel = qobject_cast<ttisch*>(watched)) {
@@ -523,22 +528,19 @@ void Tfrm_tischeverwaltung::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void Tfrm_tischeverwaltung::SpeicherePositionen() {
-    const Tdm_tischeverwaltung dm;
     for (auto it = m_geladen.cbegin(); it != m_geladen.cend(); ++it) {
         const ttisch* k = TischKacheln[it.key()];
         if (k && k->pos() != it.value())
-            dm.SaveTischPosition(it.key(), k->x(), k->y());
+            SpeichereTischPosition(it.key(), k->x(), k->y());
     }
 }
 
 void Tfrm_tischeverwaltung::done(int r) {
     KellnerschlossBeenden();
-    if (m_gestartet) {
-        try {
-            SpeicherePositionen();
-        } catch (const std::exception& e) {
-            ShowMessage(QString::fromUtf8(e.what()));
-        }
+    if (m_gestartet || m_startGelaufen) {
+        const QStringList fehler = EndeAblauf();
+        if (!fehler.isEmpty())
+            ShowMessage(fehler.join(QStringLiteral("\r")));
         m_ablage->Save();
     }
     QDialog::done(r);

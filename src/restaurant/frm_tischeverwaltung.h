@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tills/fiscal/dm_tischeverwaltung.h"
+#include "restaurant/frm_tischeverwaltung_start.h"
 #include "restaurant/tastatureingabe.h"
 #include "tills/fiscal/gastroautomatik.h"
 #include "tills/fiscal/gastrotisch.h"
@@ -29,6 +30,7 @@ class QTimer;
 class TAlarmUhr;
 class TAutomatikSeite;
 class TKellnerschlossSeite;
+class TMobilEinstellungenSeite;
 class TMonitorEinstellungenSeite;
 class TTastaturWache;
 class TTischEinstellungenSeite;
@@ -38,6 +40,9 @@ class ttisch;
 // The tiles of the open floor plan by table number (1..1000); empty entries for numbers without an object,
 // and all of them empty once the plan is closed.
 extern std::array<QPointer<ttisch>, 1001> TischKacheln;
+// The markers of the tables on the handhelds' and the phones' screens, by table number, while the plan is open.
+extern std::array<QPointer<QWidget>, 1001> MobilMarken;
+extern std::array<QPointer<QWidget>, 1001> AndroidMarken;
 
 // "Gastro und Zimmer Bereich": the restaurant's floor plan, a frame over nine room pages and the settings
 // page. Each floor object of GastroObjekte is a tile on its room; a tile opens the restaurant till for its
@@ -164,6 +169,31 @@ public:
     // when the till's TSE is on and started.
     void AutomatikStarten();
     void TseTimerStarten();
+    // ---- start-up and shut-down, mobile markers and the phones' bridge (frm_tischeverwaltung_start.cpp)
+    TMobilEinstellungenSeite* ts_mobiletischpositionen = nullptr;
+    QPushButton* btn_TischeEntsperren2 = nullptr;
+    QPushButton* btnWebserver2 = nullptr;
+    QPushButton* btn_shutdown = nullptr;
+    // The till's fiscal and device settings the start-up reads, and the hooks of the parts started beside it
+    // (print-job server, online orders, automation, key lock, TSE timers); filled by LiesStartDaten.
+    std::function<void(TTischplanStartDaten&)> StartDatenAnpassen;
+    TTischplanStartDaten LiesStartDaten();
+    QWidget* CreateMobilMarke(QWidget* owner, int raum);
+    QWidget* CreateAndroidMarke(QWidget* owner, int raum);
+    void FreeMobilMarken(int tischnummer);
+    void btn_VorlageMouseDown(QWidget* marke, const QPoint& pos);
+    void btn_VorlageMouseMove(QWidget* marke, const QPoint& pos, Qt::MouseButtons knoepfe, Qt::KeyboardModifiers tasten);
+    void btn_PositionSpeichernClick();
+    void btn_PositionenSpeichernAndroidClick();
+    void btn_WebServerStartenClick();
+    void sw_androidOn();
+    void btn_TischeEntsperrenClick();
+    void btn_shutdownClick();
+    void cb_shutdownClick();
+    // The start-up's steps after the plan is built; false when a step stopped it.
+    bool StartAblauf();
+    // The shut-down's steps before the plan frees itself; the failures, each named.
+    QStringList EndeAblauf();
 
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -186,6 +216,11 @@ private:
     void BaueAutomatik();       // automation clock and TSE timers
     QDate m_autoTag;            // the day of an alarm still to run
     TKellnerschlossLeser m_schlossleser;
+
+    void BaueStart();     // start-up, shut-down and the mobile markers
+    bool MarkenEreignis(QObject* watched, QEvent* event);
+    QPoint m_markenAnker;
+    bool m_startGelaufen = false;  // the start-up's steps ran; later switches act at once
 
     TFormStorage* m_ablage = nullptr;
     bool m_gestartet = false;

@@ -23,10 +23,6 @@
 #include <QLineEdit>
 #include <QMenu>
 
-namespace {
-
-// The access level of the employee at the plan. Without an employee login nobody is restricted; an
-// employee who is no longer on file may do nothing privileged.
 TGastroZugang PlanZugang(const QString& angestellter) {
     bool ok = false;
     const int id = angestellter.trimmed().toInt(&ok);
@@ -36,6 +32,8 @@ TGastroZugang PlanZugang(const QString& angestellter) {
     ReadAngestellteDaten(id, a);
     return a.Gefunden ? GastroZugangFuer(a) : TGastroZugang::Gesperrt;
 }
+
+namespace {
 
 void Leer(QMenu* m) { m->addAction(QStringLiteral(" "))->setEnabled(false); }
 
@@ -181,6 +179,7 @@ void Tfrm_tischeverwaltung::mnu_loeschenClick() {
         m_geladen.remove(n);
         delete TischKacheln[n].data();
         TischKacheln[n] = nullptr;
+        FreeMobilMarken(n);
     } catch (const std::exception& e) {
         ShowMessage(ExceptionMessage(e));
     }

@@ -52,6 +52,7 @@ KEYS = {
     'Firmenstamm': ['Firma'],
     'GastroBonDrucke': ['ID'],
     'GastroAutomatik': ['Firma', 'Kassa', 'Aufgabe', 'Tag'],
+    'GastroTseOffen': ['ID'],
     'GastroObjekte': ['Tischnummer'],
     'GastroObjektTypen': ['ID_TypNr'],
     'Groessenschemas': ['ID_GS'],
@@ -123,6 +124,8 @@ INDEXES = {
     'GastroPositionen': [['UNIQUE', 'Tischnummer', 'Position_X']],
     # the tickets of a round (which lines are on a ticket already) and the tickets still to print
     'GastroBonDrucke': [['Tischnummer', 'Runde', 'Bonart'], ['Status']],
+    # a TSE transaction is noted once
+    'GastroTseOffen': [['UNIQUE', 'ClientID', 'Transaktion']],
     'KassenbuchGastro': [['Datum']],
     'KassenbuchShop': [['Datum']],
     'Kundenstatistik': [['Firma', 'Jahr', 'Monat']],
@@ -690,6 +693,13 @@ ADDED_TABLES = [
     ('GastroAutomatik', 'main',
      [('Firma', 'Long', None), ('Kassa', 'Long', None), ('Aufgabe', 'Text(30)', None), ('Tag', 'Text(10)', None),
       ('Erledigt', 'Date/Time', None), ('Arbeitsplatz', 'Text(100)', None)]),
+    # The TSE transactions of the restaurant's order rounds that were started and are not finished yet,
+    # written in a transaction of its own right after the start and deleted after the finish. What a till
+    # killed in between leaves here is finished by the next start of the floor plan on that workstation.
+    ('GastroTseOffen', 'main',
+     [('ID', 'Counter', None), ('ClientID', 'Text(100)', None), ('Transaktion', 'BigInt', None),
+      ('Prozesstyp', 'Text(100)', None), ('Prozessdaten', 'Memo', None), ('Arbeitsplatz', 'Text(100)', None),
+      ('Tischnummer', 'Long', '0'), ('Gestartet', 'Date/Time', None)]),
 ]
 
 # Columns of this program in tables the index lists: table, then (name, Access type, default) each, after the

@@ -2194,6 +2194,19 @@ static const TSpaltenDef kGastroAutomatik_main[] = {
 static const char* const kKey_GastroAutomatik_main[] = {"Firma", "Kassa", "Aufgabe", "Tag", nullptr};
 static const char* const kIdx_GastroAutomatik_main[] = {nullptr};
 
+static const TSpaltenDef kGastroTseOffen_main[] = {
+    {"ID", "Counter", nullptr},
+    {"ClientID", "Text(100)", nullptr},
+    {"Transaktion", "BigInt", nullptr},
+    {"Prozesstyp", "Text(100)", nullptr},
+    {"Prozessdaten", "Memo", nullptr},
+    {"Arbeitsplatz", "Text(100)", nullptr},
+    {"Tischnummer", "Long", "0"},
+    {"Gestartet", "Date/Time", nullptr},
+};
+static const char* const kKey_GastroTseOffen_main[] = {"ID", nullptr};
+static const char* const kIdx_GastroTseOffen_main[] = {"UNIQUE,ClientID,Transaktion", nullptr};
+
 const TTabellenDef kTabellen[] = {
     {"Aenderungen", TDatenbankTeil::Haupt, kAenderungen_main, 3, kKey_Aenderungen_main, kIdx_Aenderungen_main, nullptr, nullptr},
     {"AngeboteVorlagen", TDatenbankTeil::Haupt, kAngeboteVorlagen_main, 48, kKey_AngeboteVorlagen_main, kIdx_AngeboteVorlagen_main, nullptr, nullptr},
@@ -2262,6 +2275,7 @@ const TTabellenDef kTabellen[] = {
     {"Preiskalkulationen", TDatenbankTeil::Haupt, kPreiskalkulationen_main, 10, kKey_Preiskalkulationen_main, kIdx_Preiskalkulationen_main, nullptr, nullptr},
     {"GastroBonDrucke", TDatenbankTeil::Haupt, kGastroBonDrucke_main, 17, kKey_GastroBonDrucke_main, kIdx_GastroBonDrucke_main, nullptr, nullptr},
     {"GastroAutomatik", TDatenbankTeil::Haupt, kGastroAutomatik_main, 6, kKey_GastroAutomatik_main, kIdx_GastroAutomatik_main, nullptr, nullptr},
+    {"GastroTseOffen", TDatenbankTeil::Haupt, kGastroTseOffen_main, 8, kKey_GastroTseOffen_main, kIdx_GastroTseOffen_main, nullptr, nullptr},
 };
 
 const int kTabellenAnzahl = sizeof(kTabellen) / sizeof(kTabellen[0]);

@@ -6,6 +6,7 @@
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
 #include "tills/fiscal/belegfiskal.h"
+#include "tills/fiscal/tischplanstart.h"
 #include "tills/fiscal/tse_prozessdaten.h"
 
 #include <QJsonArray>
@@ -165,7 +166,25 @@ TDruckAusgang Drucken(const TBonSatz& s, const QString& platz, const std::functi
                                      QString::number(s.Bon.Tischnummer) + QStringLiteral(": ") + fehler));
     return fehler.isEmpty() ? TDruckAusgang::Gedruckt : TDruckAusgang::Fehler;
 }
-}  // namespace
+
+// The note of a started order transaction, so a till killed before the finish leaves it for the next start of
+// the floor plan (tischplanstart.h). A note that cannot be written or removed costs one log line, not the round.
+void MerkeTse(const QString& client, qint64 nummer, const QString& typ, const QString& text, int tisch, const QSqlDatabase& db) {
+    try {
+        MerkeOffeneTseTransaktion(client, nummer, typ, text, tisch, db);
+    } catch (const std::exception& x) {
+        WriteProtokoll(ProtokollText(QStringLiteral("TSE-Transaktion %1 nicht vermerkt: %2").arg(nummer).arg(QString::fromUtf8(x.what()))));
+    }
+}
+void VergissTse(const QString& client, qint64 nummer, const QSqlDatabase& db) {
+    try {
+        VergissOffeneTseTransaktion(client, nummer, db);
+    } catch (const std::exception& x) {
+        WriteProtokoll(ProtokollText(QStringLiteral("Vermerk der TSE-Transaktion %1 bleibt: %2").arg(nummer).arg(QString::fromUtf8(x.what()))));
+    }
+}
+
+} // namespace
 
 QString BestellText(int tisch, const QString& runde, const QSqlDatabase& db) {
     TQuery q(db, QStringLiteral("select Menge, ArtikelName, Preis from GastroPositionen where Tischnummer = :ptischnummer and "
@@ -241,7 +260,8 @@ TRundenErgebnis TRundenAbschluss::Schliessen(int tisch, const QString& runde, co
         try {
             if (m_offen.Nummer >= 0 && (m_offen.Tisch != tisch || m_offen.Runde != runde)) {
                 // a transaction left by another round: it is ended with what it was started for
-                e.GastroTSE->FinishTransaction(m_offen.ClientID, m_offen.Nummer, m_offen.Text.toUtf8(), typ);
+                if (e.GastroTSE->FinishTransaction(m_offen.ClientID, m_offen.Nummer, m_offen.Text.toUtf8(), typ).ResultCode == 0)
+                    VergissTse(m_offen.ClientID, m_offen.Nummer, db);
                 m_offen = {};
             }
             if (m_offen.Nummer >= 0) {
@@ -252,11 +272,15 @@ TRundenErgebnis TRundenAbschluss::Schliessen(int tisch, const QString& runde, co
                 if (r.Tse.Start.ResultCode != 0 || r.Tse.Start.TransactionNumber < 0)
                     throw ETestException(kTseStartFehlgeschlagen + QString::number(r.Tse.Start.ResultCode));
                 m_offen = {tisch, runde, client, r.Bestelltext, r.Tse.Start.TransactionNumber};
+                MerkeTse(client, m_offen.Nummer, typ, r.Bestelltext, tisch, db);
             }
+            if (Abbruchpunkt)
+                Abbruchpunkt(QStringLiteral("nach_tse_start"));
             m_offen.Text = r.Bestelltext;  // lines another till added meanwhile belong to the retried order
             r.Tse.Ende = e.GastroTSE->FinishTransaction(client, m_offen.Nummer, r.Bestelltext.toUtf8(), typ);
             if (r.Tse.Ende.ResultCode != 0)
                 throw ETestException(kTseAbschlussFehlgeschlagen + QString::number(r.Tse.Ende.ResultCode));
+            VergissTse(client, m_offen.Nummer, db);
             m_offen = {};
         } catch (...) {
             VorgemerkteAbschliessen(tisch, runde, false, db);

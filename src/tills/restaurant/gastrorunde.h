@@ -75,7 +75,7 @@ public:
     TRundenErgebnis Schliessen(int tischnummer, const QString& runde, const TRundenEinstellungen& e,
                                const QSqlDatabase& db = MainDb());
 
-    // Called at the points where a crash hurts most ("nach_tse", "nach_commit", "beim_druck"); the crash
+    // Called at the points where a crash hurts most ("nach_tse_start", "nach_tse", "nach_commit", "beim_druck"); the crash
     // tests stop the process there.
     std::function<void(const QString&)> Abbruchpunkt;
 

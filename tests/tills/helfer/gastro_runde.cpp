@@ -1,7 +1,7 @@
 // A restaurant till that closes the order round "20250301120000000" of table 5 on the test database named by
 // its arguments, with a TSE that always answers and the kitchen role on "Drucker1". Each ticket it prints is
 // a line in "gedruckt.txt" of the program folder. The last argument names the point where it stops, says
-// "HALT <point>" and waits to be killed ("nach_tse", "nach_commit", "beim_druck"), or "durch": it closes the
+// "HALT <point>" and waits to be killed ("nach_tse_start", "nach_tse", "nach_commit", "beim_druck"), or "durch": it closes the
 // round and says "OK".
 #include "core/data/database.h"
 #include "core/paths.h"

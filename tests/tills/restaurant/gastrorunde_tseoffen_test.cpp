@@ -1,0 +1,71 @@
+// A till killed between the TSE's start and finish of an order round leaves the started transaction noted;
+// the floor plan's next start on that workstation finishes it with the round's order text, once.
+
+#include "core/clock.h"
+#include "support/rulesdb.h"
+#include "tills/fiscal/tischplanstart.h"
+#include "tills/restaurant/gastrorunde.h"
+
+#include <QProcess>
+#include <map>
+
+namespace {
+
+// The TSE the floor plan starts with: every transaction the killed till started is still open in it.
+class TOffeneTse : public TKassenTse {
+public:
+    void SetTime(const QDateTime&) override {}
+    TTseStartErgebnis Starten(const TTseStartDaten&) override { return {}; }
+    TTransaktionEnde FinishTransaction(const QString& client, qint64 nummer, const QByteArray& daten, const QString& typ) override {
+        Abschluesse[nummer] += 1;
+        Text = QString::fromUtf8(daten);
+        Typ = typ;
+        Client = client;
+        TTransaktionEnde e;
+        e.ResultCode = Abschluesse[nummer] == 1 ? 0 : 18;
+        return e;
+    }
+    std::map<qint64, int> Abschluesse;
+    QString Text, Typ, Client;
+};
+
+class GastroRundeTseOffenTest : public RulesDbTest {};
+
+#ifdef RV_GASTRO_RUNDE
+TEST_P(GastroRundeTseOffenTest, AnOrderLeftOpenByAKilledTillIsFinishedAtTheNextStart) {
+    InsertRow(Db(), QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDate(2000, 1, 1)}, {"MWST_A", 19.0}, {"MWST_B", 7.0},
+                                             {"MWST_C", 0.0}, {"MWST_D", 0.0}});
+    InsertRow(Db(), QStringLiteral("GastroObjekte"), {{"Tischnummer", 5}, {"Titel", "Tisch 5"}, {"StartZeitUnix", 0}});
+    InsertRow(Db(), QStringLiteral("GastroPositionen"),
+              {{"Tischnummer", 5}, {"Position_X", 1}, {"Artikel", "COLA"}, {"ArtikelName", "Cola"}, {"Menge", 2.0}, {"MengeAbrechnen", 2.0},
+               {"Preis", 3.5}, {"Rabatt", 0.0}, {"Gesamt", 7.0}, {"IstKuechenArtikel", 0}, {"IstSchankArtikel", 0}, {"IstGebaeckArtikel", 0},
+               {"ZeitStempel", Now()}, {"ZeitStempelString", "20250301120000000"}});
+    QProcess helfer;
+    helfer.start(QStringLiteral(RV_GASTRO_RUNDE), tdb->ProcessArguments() << QStringLiteral("nach_tse_start"));
+    ASSERT_TRUE(helfer.waitForStarted(10000));
+    QByteArray gelesen;
+    while (!gelesen.contains('\n') && helfer.waitForReadyRead(60000))
+        gelesen += helfer.readAll();
+    ASSERT_EQ(gelesen.trimmed(), QByteArray("HALT nach_tse_start")) << helfer.readAllStandardError().toStdString();
+    helfer.kill();
+    ASSERT_TRUE(helfer.waitForFinished(30000));
+    ASSERT_EQ(CountRows(Db(), QStringLiteral("GastroTseOffen"), QStringLiteral("Tischnummer = 5 and Prozesstyp = 'Bestellung-V1'")), 1);
+
+    TOffeneTse tse;
+    const TOffeneTseErgebnis r = BeendeOffeneTseTransaktionen(tse, QStringLiteral("KASSE1"), Db());
+    EXPECT_EQ(r.Beendet, 1);
+    ASSERT_EQ(tse.Abschluesse.size(), 1u);
+    EXPECT_EQ(tse.Abschluesse.begin()->second, 1);
+    EXPECT_EQ(tse.Typ, QStringLiteral("Bestellung-V1"));
+    EXPECT_EQ(tse.Client, QStringLiteral("KASSE1"));
+    EXPECT_EQ(tse.Text, BestellText(5, QStringLiteral("20250301120000000"), Db()));
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroTseOffen")), 0);
+    // a second start finds nothing left to finish
+    EXPECT_EQ(BeendeOffeneTseTransaktionen(tse, QStringLiteral("KASSE1"), Db()).Beendet, 0);
+    EXPECT_EQ(tse.Abschluesse.begin()->second, 1);
+}
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, GastroRundeTseOffenTest, AllDialects(), DialectParamName);
+
+} // namespace
