@@ -222,6 +222,18 @@ TEST_P(GastroBondruckTest, AReceiptPrintsItsHeaderItsLinesAndItsVatRows) {
     EXPECT_TRUE(Text(17, 0, QStringLiteral("A4")).contains(QStringLiteral("Beleg Nr.: 17")));
 }
 
+// A receipt printed again after the rates changed shows the rates it was made with.
+TEST_P(GastroBondruckTest, AReprintKeepsTheRatesOfItsDay) {
+    RV_REQUIRE_TOOL("pdftotext");
+    Bonzeile(17, 1, QStringLiteral("SUPPE"), 1, 12.00);
+    InsertRow(Db(), QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDate(2025, 3, 2)}, {"MWST_A", 19.0}, {"MWST_B", 7.0},
+                                             {"MWST_C", 13.0}, {"MWST_D", 0.0}});
+    uhr->Set(QDateTime(QDate(2025, 3, 10), QTime(9, 0)));
+    const QString text = Text(17);
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Netto\\s+10,00\\s+MWST 20,00%\\s+2,00")))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("19,00%")));
+}
+
 TEST_P(GastroBondruckTest, VoucherInterimBillAndThePeriodBeforeTheNumber) {
     RV_REQUIRE_TOOL("pdftotext");
     const struct {
