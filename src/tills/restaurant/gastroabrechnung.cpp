@@ -1,8 +1,5 @@
 #include "tills/restaurant/gastroabrechnung.h"
 
-#include "tills/restaurant/gastrobondruck.h"
-#include "tills/retail/bonzeilen.h"
-
 #include "core/clock.h"
 #include "core/data/protokoll.h"
 #include "core/data/query.h"
@@ -26,6 +23,7 @@
 #include "tills/fiscal/tischplan.h"
 #include "tills/fiscal/tse_dienst.h"
 #include "tills/fiscal/tse_prozessdaten.h"
+#include "tills/restaurant/gastrobondruck.h"
 #include "tills/retail/bonzeilen.h"
 
 #include <QDir>
