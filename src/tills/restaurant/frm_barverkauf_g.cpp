@@ -66,6 +66,7 @@ Tfrm_barverkauf_g::Tfrm_barverkauf_g(QWidget* parent) : QDialog(parent) {
     btn_schliessen = MakeButton(this, "btn_schliessen", QStringLiteral("Ende Bonieren"));
     links->addWidget(btn_schliessen);
     ZahlungAufbauen(links);  // settlement
+    BondruckVerbinden();     // receipt and ticket prints of the settlement
     layout->addLayout(links, 2);
     m_artikel = new TGastroArtikelPanel(this);
     layout->addWidget(m_artikel, 3);

@@ -210,6 +210,12 @@ public:
     QAction* mi_duplizieren = nullptr;  // "duplizieren" of the grid's context menu
     void mi_duplizierenClick();
 
+    // ---- receipt and ticket prints of the settlement (frm_barverkauf_g_bondruck.cpp)
+    void BondruckVerbinden();
+    // PrintGastroBon on the receipt role's printer (the A4 printer for "A4"), the role's copies times; throws
+    // when the role has no printer or the receipt has no rows
+    void DruckeGastroBeleg(const TGastroBonDruck& beleg);
+
     // ---- moving lines to another table (frm_barverkauf_g_transfer.cpp)
     QPushButton* btn_transfer = nullptr;  // "Transfer"
     void btn_transferClick();

@@ -23,6 +23,8 @@
 #include "tills/fiscal/tischplan.h"
 #include "tills/fiscal/tse_dienst.h"
 #include "tills/fiscal/tse_prozessdaten.h"
+#include "tills/restaurant/gastrobondruck.h"
+#include "tills/retail/bonzeilen.h"
 
 #include <QDir>
 #include <QFile>
@@ -387,6 +389,10 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
     f.Zahlungsart = art.Zahlungsart;
     if (rksv) {
         SigniereRksvBeleg(f, rksvDaten, vorher, db, true, TBonTabelle::BarverkaeufeGastro);
+        TQuery jws(db, QStringLiteral("select JWSSignatur from BarverkaeufeGastro where Firma = :pfirma and Periode_bv = :pperiode and "
+                                      "Barverkauf_nr = :pnummer"));
+        jws.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pperiode"), v.Periode).Param(QStringLiteral("pnummer"), nummer).Open();
+        UpdateGastroHandyCodes(firma, v.Periode, nummer, o.sw_android, true, jws.AsString(QStringLiteral("JWSSignatur")), db);
     } else if (tse) {
         TTseQrDaten qr;
         qr.ClientID = o.ed_kassenID2.trimmed();
@@ -415,6 +421,7 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
             .Param(QStringLiteral("pnummer"), nummer);
         if (upd.ExecSQL() == 0)
             throw ETestException(QStringLiteral("keine Daten für Barverkauf gefunden"));
+        UpdateGastroHandyCodes(firma, v.Periode, nummer, o.sw_android, false, text, db);
         if (alleAbgerechnet)
             SetTischStart(QString::number(a.Tischnummer), 0, 0, db);
     }
@@ -426,6 +433,8 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
         DeleteProformaGastro(v.Kassa, db);
         return r;
     }
+    if (o.cb_schankkuechengebaeckbeiabrechnung && hooks.ErfasseTickets)
+        hooks.ErfasseTickets({a.Tischnummer, o.cb_einzelkuechenbon, o.cb_einzelschankbon, o.cb_einzelgebaeckbon});
     ReduceBestellmengen(a.Tischnummer, v.Zeilen, db);
     const QDateTime jetzt = Now();
     SetZeitStempelKueche(jetzt, db);
@@ -459,11 +468,13 @@ int AddKartenAufschlag(int tischnummer, bool kreditkarte, double prozent, double
     ReadArtikelDaten(code, a, db);
     if (!a.Gefunden) {
         try {
-            TQuery(db, QStringLiteral("insert into Artikelstamm (Artikel, Name_AR, Suchbegriff) values (:partikel, :pname, :psuch)"))
-                .Param(QStringLiteral("partikel"), code)
-                .Param(QStringLiteral("pname"), kreditkarte ? QStringLiteral("für Kreditkartenzahlung") : QStringLiteral("für Bankomatkartenzahlung"))
-                .Param(QStringLiteral("psuch"), code)
-                .ExecSQL();
+            // the till's defaults for new articles: class A (D for a small business), so the surcharge is taxed
+            // in the class the table's sums count it in
+            InsertKassenArtikel({{QStringLiteral("Artikel"), code},
+                                 {QStringLiteral("Name_AR"), kreditkarte ? QStringLiteral("für Kreditkartenzahlung")
+                                                                         : QStringLiteral("für Bankomatkartenzahlung")},
+                                 {QStringLiteral("Suchbegriff"), code}},
+                                Session().KleinunternehmerMode, Now(), db);
         } catch (const EDoppelterSchluessel&) {
             // another workstation created it at the same moment
         }

@@ -122,6 +122,9 @@ struct TGastroTicketDruck {
 struct TGastroAbrechnungsHooks {
     std::function<void(const TGastroBonDruck&)> DruckeBon;           // PrintGastroBon, the copies of the receipt role
     std::function<void(const TGastroTicketDruck&)> DruckeTickets;    // kitchen, bar and pastry tickets of the round
+    // tickets at settlement: the round's tickets recorded inside the transaction, before the billed lines
+    // leave the table; DruckeTickets prints them after the commit
+    std::function<void(const TGastroTicketDruck&)> ErfasseTickets;
     std::function<void()> KassenladeDrucker;                         // "SPEICH." with cb_leerdruck, before the transaction
     std::function<void()> KassenladeSignal;                          // cb_kassenladeoeffnen, after the commit
     std::function<void(int tischnummer, double guthaben)> Guthaben;  // the new credit for the table's tile

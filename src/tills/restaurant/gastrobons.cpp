@@ -4,6 +4,8 @@
 #include "core/report/report.h"
 #include "core/report/report_files.h"
 #include "core/report/report_pipeline.h"
+#include "tills/restaurant/gastrobilder.h"
+#include "tills/restaurant/gastrobondruck.h"
 
 bool KuechenBonBusy = false;
 bool SchankBonBusy = false;
@@ -12,7 +14,7 @@ bool GebaeckBonBusy = false;
 namespace {
 const QString kSpalten = QStringLiteral(
     "p.Tischnummer, p.Position_X, p.Menge, p.Artikel, p.ArtikelName, p.Einheit, p.KuechenInfo, p.BildDatei as Bilddatei, "
-    "p.Bildnummer, p.ZeitStempel, o.Titel");
+    "p.Bildnummer, p.ZeitStempel, p.Angestellter, o.Titel");
 const QString kNachArtikel = QStringLiteral(" order by p.Artikel, p.KuechenInfo, p.BildDatei, p.Position_X");
 const QString kNachPosition = QStringLiteral(" order by p.Position_X");
 
@@ -85,13 +87,49 @@ const QStringList kBonFelder{QStringLiteral("Tischnummer"), QStringLiteral("Tite
                              QStringLiteral("Menge"),       QStringLiteral("Artikel"), QStringLiteral("ArtikelName"),
                              QStringLiteral("Einheit"),     QStringLiteral("KuechenInfo"), QStringLiteral("Bilddatei"),
                              QStringLiteral("Bildnummer"),  QStringLiteral("Sonstiges5"), QStringLiteral("Gruppe"),
-                             QStringLiteral("Runde")};
+                             QStringLiteral("Runde"),       QStringLiteral("ZeitStempel"), QStringLiteral("Angestellter")};
 
 QVariantMap Normiert(const QVariantMap& z) {
     QVariantMap n;
     for (const QString& f : kBonFelder)
         n.insert(f, Feld(z, f));
     return n;
+}
+
+// The handlers of a ticket layout: the cut, the ticket number of the festival counter mode, the kitchen
+// note and the picture of each printed line.
+void BindeBon(TReport& r, TBonArt art, const TGastroBonOptionen& o) {
+    struct TNamen {
+        const char* Bericht;
+        const char* Zeile;
+        const char* Info;
+        const char* Bildregion;
+        const char* Bild;
+        const char* Schnitt;
+        const char* Ticket;
+    };
+    static const TNamen kueche{"rp_kuechenbon", "ppGroupFooterBand4", "reg_kuecheninfo", "reg_bildinfo", "im_fax", "reg_cutter_e_kueche",
+                               "lbl_ticketkueche"};
+    static const TNamen schank{"rp_schankbon", "ppGroupFooterBand7", "reg_schankinfo", "reg_bildinfoschank", "im_faxschank",
+                               "reg_cutter_e_schank", "lbl_ticketschank"};
+    static const TNamen gebaeck{"rp_gebaeckbon", "ppGroupFooterBand23", "reg_gebaeckinfo", "reg_bildinfogebaeck", "im_faxgebaeck",
+                                "reg_cutter_e_gebaeck", "lbl_ticketgebaeck"};
+    const TNamen& n = art == TBonArt::Kueche ? kueche : art == TBonArt::Schank ? schank : gebaeck;
+    r.OnEvent(QLatin1String(n.Bericht) + QStringLiteral("BeforePrint"), [n, o](TReport& r) {
+        r.Element(QLatin1String(n.Schnitt)).SetVisible(o.cb_abschneiden);
+        r.Element(QLatin1String(n.Ticket)).Hide();
+        if (o.cb_sofortwiederoeffnen)
+            r.Element(QLatin1String(n.Ticket)).Show();
+    });
+    r.OnEvent(QLatin1String(n.Zeile) + QStringLiteral("BeforePrint"), [n](TReport& r) {
+        r.Element(QLatin1String(n.Info)).SetVisible(!r.FieldText(QStringLiteral("KuechenInfo")).isEmpty());
+        const QString bild = r.FieldText(QStringLiteral("Bilddatei")).trimmed();
+        r.Element(QLatin1String(n.Bildregion)).SetVisible(!bild.isEmpty());
+        if (!bild.isEmpty())
+            LoadReportPictureScaled(bild, r.Element(QLatin1String(n.Bild)), 62, 47);
+    });
+    const QString text = o.lbl_tickettextmerken;
+    r.OnGetText(QLatin1String(n.Ticket) + QStringLiteral("GetText"), [text](TReport&, QString& t) { t = GastroTicketText(text, t); });
 }
 
 bool DruckeArt(TBonArt art, int tisch, const QString& runde, const QString& drucker, const QString& papier, const QString& zufuhr,
@@ -235,6 +273,7 @@ bool DruckeGastroBon(const TGastroBon& bon, const TKassenDruck& druck) {
         pipeline->AddRow(werte);
     }
     r.SetDataPipeline(QStringLiteral("pl_gastrobon"), pipeline);
+    BindeBon(r, bon.Art, GastroDruckOptionen);
     TKassenDruck d = druck;
     if (d.Dokumentname.isEmpty())
         d.Dokumentname = GastroBonName(bon.Art);

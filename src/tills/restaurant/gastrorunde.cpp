@@ -184,7 +184,54 @@ void VergissTse(const QString& client, qint64 nummer, const QSqlDatabase& db) {
     }
 }
 
-} // namespace
+// The round's tickets of the kinds the settings print (a kind a monitor shows instead is left off), without
+// the lines a ticket of the round shows already; recorded with `status`. The tickets recorded.
+int Erfasse(int tisch, const QString& runde, const TRundenEinstellungen& e, int status, const QSqlDatabase& db) {
+    struct TArtWahl {
+        TBonArt Art;
+        bool An;
+        TBonModus Modus;
+    };
+    const QList<TArtWahl> arten{
+        {TBonArt::Kueche, e.cb_kuechenbon && !(e.sw_kuechmonitor && !e.cb_bonsdrotzdemdrucken),
+         e.cb_fuerjedegruppeeineneigenenkuechenbon ? TBonModus::bmGruppenbon
+         : e.cb_einzelkuechenbon                   ? TBonModus::bmEinzelbon
+                                                   : TBonModus::bmSammelbon},
+        {TBonArt::Schank, e.cb_schankbon && !(e.sw_schankmonitor && !e.cb_bonsdrotzdemdrucken),
+         e.cb_einzelschankbon ? TBonModus::bmEinzelbon : TBonModus::bmSammelbon},
+        {TBonArt::Gebaeck, e.cb_gebaeckbon, e.cb_einzelgebaeckbon ? TBonModus::bmEinzelbon : TBonModus::bmSammelbon},
+    };
+    int anzahl = 0;
+    for (const TArtWahl& a : arten) {
+        if (!a.An)
+            continue;
+        const TDruckerSlot slot = e.Drucker.FuerRolle(Rolle(a.Art));
+        const QList<TGastroBon> bons =
+            BaueGastroBons(a.Art, tisch, runde, a.Modus, e.rg_sortkuechenschankbon, SchonAufBons(tisch, runde, a.Art, db), db);
+        for (const TGastroBon& b : bons)
+            Erfassen(b, slot, status, db);
+        anzahl += int(bons.size());
+    }
+    return anzahl;
+}
+
+// Prints the round's recorded tickets that wait for the printer; the tickets printed.
+int DruckeRunde(int tisch, const QString& runde, QStringList& nichtGedruckt, const std::function<void(const QString&)>& abbruch,
+                const QSqlDatabase& db) {
+    const QString platz = GastroArbeitsplatz();
+    int gedruckt = 0;
+    for (const TBonSatz& s : LiesBons(QStringLiteral("Tischnummer = :ptisch and Runde = :prunde and Status = 0"),
+                                      {{QStringLiteral("ptisch"), tisch}, {QStringLiteral("prunde"), runde}}, db)) {
+        QString fehler;
+        const TDruckAusgang a = Drucken(s, platz, abbruch, fehler, db);
+        if (a == TDruckAusgang::Gedruckt)
+            ++gedruckt;
+        else if (a == TDruckAusgang::Fehler)
+            nichtGedruckt << GastroBonName(s.Art) + kBonNichtGedruckt + QStringLiteral(": ") + fehler;
+    }
+    return gedruckt;
+}
+}  // namespace
 
 QString BestellText(int tisch, const QString& runde, const QSqlDatabase& db) {
     TQuery q(db, QStringLiteral("select Menge, ArtikelName, Preis from GastroPositionen where Tischnummer = :ptischnummer and "
@@ -214,21 +261,6 @@ TRundenErgebnis TRundenAbschluss::Schliessen(int tisch, const QString& runde, co
         r.Bestelltext = BestellText(tisch, runde, db);
     const bool tseNoetig = !r.Bestelltext.isEmpty();
 
-    struct TArtWahl {
-        TBonArt Art;
-        bool An;
-        TBonModus Modus;
-    };
-    const QList<TArtWahl> arten{
-        {TBonArt::Kueche, e.cb_kuechenbon && !(e.sw_kuechmonitor && !e.cb_bonsdrotzdemdrucken),
-         e.cb_fuerjedegruppeeineneigenenkuechenbon ? TBonModus::bmGruppenbon
-         : e.cb_einzelkuechenbon                   ? TBonModus::bmEinzelbon
-                                                   : TBonModus::bmSammelbon},
-        {TBonArt::Schank, e.cb_schankbon && !(e.sw_schankmonitor && !e.cb_bonsdrotzdemdrucken),
-         e.cb_einzelschankbon ? TBonModus::bmEinzelbon : TBonModus::bmSammelbon},
-        {TBonArt::Gebaeck, e.cb_gebaeckbon, e.cb_einzelgebaeckbon ? TBonModus::bmEinzelbon : TBonModus::bmSammelbon},
-    };
-
     // The order start and the round's tickets, in one transaction; the tickets wait for the TSE.
     {
         TTransaktion tr(db);
@@ -241,16 +273,7 @@ TRundenErgebnis TRundenAbschluss::Schliessen(int tisch, const QString& runde, co
             r.StartZeitUnix = Now().toSecsSinceEpoch();
             SetTischStart(tischText, 0, r.StartZeitUnix, db);
         }
-        for (const TArtWahl& a : arten) {
-            if (!a.An)
-                continue;
-            const TDruckerSlot slot = e.Drucker.FuerRolle(Rolle(a.Art));
-            const QList<TGastroBon> bons =
-                BaueGastroBons(a.Art, tisch, runde, a.Modus, e.rg_sortkuechenschankbon, SchonAufBons(tisch, runde, a.Art, db), db);
-            for (const TGastroBon& b : bons)
-                Erfassen(b, slot, tseNoetig ? bsVorgemerkt : bsOffen, db);
-            r.Bons += int(bons.size());
-        }
+        r.Bons = Erfasse(tisch, runde, e, tseNoetig ? bsVorgemerkt : bsOffen, db);
         tr.Commit();
     }
 
@@ -296,17 +319,24 @@ TRundenErgebnis TRundenAbschluss::Schliessen(int tisch, const QString& runde, co
 
     r.Kachel = RefreshTischKachelStand(tisch, e.SummenArt, e.Waehrung, db);
 
-    const QString platz = GastroArbeitsplatz();
-    for (const TBonSatz& s : LiesBons(QStringLiteral("Tischnummer = :ptisch and Runde = :prunde and Status = 0"),
-                                      {{QStringLiteral("ptisch"), tisch}, {QStringLiteral("prunde"), runde}}, db)) {
-        QString fehler;
-        const TDruckAusgang a = Drucken(s, platz, Abbruchpunkt, fehler, db);
-        if (a == TDruckAusgang::Gedruckt)
-            ++r.Gedruckt;
-        else if (a == TDruckAusgang::Fehler)
-            r.NichtGedruckt << GastroBonName(s.Art) + kBonNichtGedruckt + QStringLiteral(": ") + fehler;
-    }
+    r.Gedruckt = DruckeRunde(tisch, runde, r.NichtGedruckt, Abbruchpunkt, db);
     return r;
+}
+
+int ErfasseRundenBons(int tischnummer, const QString& runde, const TRundenEinstellungen& e, const QSqlDatabase& db) {
+    // the table's row first, as the close takes it: a close of the same round waits for these records
+    TQuery(db, QStringLiteral("update GastroObjekte set Tischnummer = Tischnummer where Tischnummer = :ptisch"))
+        .Param(QStringLiteral("ptisch"), tischnummer)
+        .ExecSQL();
+    return Erfasse(tischnummer, runde, e, bsOffen, db);
+}
+
+int DruckeRundenBons(int tischnummer, const QString& runde, QStringList* nichtGedruckt, const QSqlDatabase& db) {
+    QStringList fehler;
+    const int n = DruckeRunde(tischnummer, runde, fehler, {}, db);
+    if (nichtGedruckt)
+        *nichtGedruckt << fehler;
+    return n;
 }
 
 QList<TOffenerBon> OffeneBons(const QSqlDatabase& db) {

@@ -89,6 +89,14 @@ private:
     } m_offen;
 };
 
+// The tickets of a round printed outside its close (the settlement's "tickets at settlement"): recorded in the
+// caller's transaction while the round's lines are still on the table, printed after its commit. The close of
+// the same round then prints none of these lines again. ErfasseRundenBons returns the tickets recorded,
+// DruckeRundenBons those printed; `nichtGedruckt` gets "Küchenbon nicht gedruckt: …" for each that failed (it
+// stays recorded for DruckeOffeneBons).
+int ErfasseRundenBons(int tischnummer, const QString& runde, const TRundenEinstellungen& e, const QSqlDatabase& db = MainDb());
+int DruckeRundenBons(int tischnummer, const QString& runde, QStringList* nichtGedruckt = nullptr, const QSqlDatabase& db = MainDb());
+
 // One recorded ticket that is not printed.
 struct TOffenerBon {
     qint64 ID = 0;

@@ -25,27 +25,10 @@ const char* const kKlassen = "ABCD";
 const QStringList kArtikelSpalten = {QStringLiteral("Name_AR"), QStringLiteral("Suchbegriff"), QStringLiteral("Einheit"),
                                      QStringLiteral("Beschreibung_AR"), QStringLiteral("MWST"), QStringLiteral("EANCode"),
                                      QStringLiteral("Buttontext1"), QStringLiteral("Buttontext2")};
-const QStringList kKundenSpalten = {QStringLiteral("Name_KU"), QStringLiteral("Zusatzname_KU"),
-                                    QStringLiteral("Strasse_Hnr as Kunden_Strasse"), QStringLiteral("PLZ as Kunden_PLZ"),
-                                    QStringLiteral("Ort as Kunden_Ort"), QStringLiteral("Land as Kunden_Land"),
-                                    QStringLiteral("TelefonPrivat"), QStringLiteral("EMail1"), QStringLiteral("UIDNummer"),
-                                    QStringLiteral("Lieferadresse as Kunden_Lieferadresse"), QStringLiteral("MWST as MWST_Faehig")};
-const QStringList kFirmenSpalten = {QStringLiteral("Anschrift_FI"), QStringLiteral("Fusstext1"), QStringLiteral("Fusstext2"),
-                                    QStringLiteral("Fusstext3"), QStringLiteral("Fusstext4"), QStringLiteral("Name_FI"),
-                                    QStringLiteral("Strasse_FI"), QStringLiteral("PLZ_FI"), QStringLiteral("Ort_FI")};
-const QStringList kLaenderSpalten = {QStringLiteral("Name_LA"), QStringLiteral("Umrechnung"), QStringLiteral("Waehrung")};
-
-QString Liste(const QString& tabelle, const QStringList& spalten) {
-    QStringList s;
-    for (const QString& c : spalten)
-        s << tabelle + QLatin1Char('.') + c;
-    return s.join(QStringLiteral(", "));
-}
-
 QString DruckSql(bool ticket) {
-    return QStringLiteral("select Barverkaeufe.*, ") + Liste(QStringLiteral("Artikelstamm"), kArtikelSpalten) + QStringLiteral(", ") +
-           Liste(QStringLiteral("Kundenstamm"), kKundenSpalten) + QStringLiteral(", ") + Liste(QStringLiteral("Firmenstamm"), kFirmenSpalten) +
-           QStringLiteral(", ") + Liste(QStringLiteral("Laender"), kLaenderSpalten) +
+    return QStringLiteral("select Barverkaeufe.*, ") + BonSpaltenListe(QStringLiteral("Artikelstamm"), kArtikelSpalten) + QStringLiteral(", ") +
+           BonSpaltenListe(QStringLiteral("Kundenstamm"), BonKundenSpalten()) + QStringLiteral(", ") + BonSpaltenListe(QStringLiteral("Firmenstamm"), BonFirmenSpalten()) +
+           QStringLiteral(", ") + BonSpaltenListe(QStringLiteral("Laender"), BonLaenderSpalten()) +
            QStringLiteral(" from Barverkaeufe"
                           " left join Firmenstamm on Firmenstamm.Firma = Barverkaeufe.Firma"
                           " left join Artikelstamm on Artikelstamm.Artikel = Barverkaeufe.Artikel"
@@ -73,18 +56,6 @@ TZeile Klein(const QVariantMap& m) {
     return z;
 }
 
-QList<TZeile> Lesen(TQuery& q) {
-    QList<TZeile> zeilen;
-    for (q.Open(); !q.Eof(); q.Next()) {
-        const QSqlRecord r = q.Raw().record();
-        TZeile z;
-        for (int i = 0; i < r.count(); ++i)
-            z.insert(r.fieldName(i).toLower(), r.value(i));
-        zeilen << z;
-    }
-    return zeilen;
-}
-
 // The article, customer, firm and country columns of a row that is not stored.
 void Ergaenzen(TZeile& z, const QSqlDatabase& db) {
     auto lies = [&](const QString& tabelle, const QStringList& spalten, const QString& wo, const QVariantMap& werte) {
@@ -98,10 +69,10 @@ void Ergaenzen(TZeile& z, const QSqlDatabase& db) {
             z.insert(r.fieldName(i).toLower(), q.IsEmpty() ? QVariant() : r.value(i));
     };
     lies(QStringLiteral("Artikelstamm"), kArtikelSpalten, QStringLiteral("Artikel = :partikel"), {{QStringLiteral("partikel"), Wert(z, "Artikel")}});
-    lies(QStringLiteral("Kundenstamm"), kKundenSpalten, QStringLiteral("Firma = :pfirma and Kunde = :pkunde"),
+    lies(QStringLiteral("Kundenstamm"), BonKundenSpalten(), QStringLiteral("Firma = :pfirma and Kunde = :pkunde"),
          {{QStringLiteral("pfirma"), Wert(z, "Firma")}, {QStringLiteral("pkunde"), Wert(z, "Kunde")}});
-    lies(QStringLiteral("Firmenstamm"), kFirmenSpalten, QStringLiteral("Firma = :pfirma"), {{QStringLiteral("pfirma"), Wert(z, "Firma")}});
-    lies(QStringLiteral("Laender"), kLaenderSpalten, QStringLiteral("Land = :pland"), {{QStringLiteral("pland"), Wert(z, "Kunden_Land")}});
+    lies(QStringLiteral("Firmenstamm"), BonFirmenSpalten(), QStringLiteral("Firma = :pfirma"), {{QStringLiteral("pfirma"), Wert(z, "Firma")}});
+    lies(QStringLiteral("Laender"), BonLaenderSpalten(), QStringLiteral("Land = :pland"), {{QStringLiteral("pland"), Wert(z, "Kunden_Land")}});
 }
 
 // What the calculated fields of a receipt depend on: the rates in force on its day and the rounding of its
@@ -119,39 +90,11 @@ TBonKontext DruckKontext(const TZeile& erste, const TKassenEinstellungen& e, con
 
 // The rows with the calculated fields of the layouts.
 std::shared_ptr<TMemoryPipeline> Pipeline(const QList<TZeile>& zeilen, const TBonKontext& k, const TKassenEinstellungen& e) {
-    QStringList felder = zeilen.first().keys();
-    const QStringList dazu = {QStringLiteral("barbetraggesamt"), QStringLiteral("preisu"), QStringLiteral("nameundgroesse"),
-                              QStringLiteral("buttontext"), QStringLiteral("betrag"), QStringLiteral("betrag_a"), QStringLiteral("betrag_b"),
-                              QStringLiteral("betrag_c"), QStringLiteral("betrag_d"), QStringLiteral("mwst_a"), QStringLiteral("mwst_b"),
-                              QStringLiteral("mwst_c"), QStringLiteral("mwst_d"), QStringLiteral("barbetraggesamtzw")};
-    for (const QString& f : dazu)
-        felder.removeAll(f);
-    felder << dazu;
-    auto p = std::make_shared<TMemoryPipeline>(felder);
-    for (TZeile z : zeilen) {
-        TArtikelSteuer a;
-        a.Klasse = Wert(z, "MWST").isNull() ? -1 : Wert(z, "MWST").toInt();
-        a.NichtSteuerpflichtig = Wert(z, "NichtSteuerpflichtig").toInt() == 1;
-        const TBonZeilenSplit s = SplitGespeicherteZeile(Zahl(z, "Preis"), Zahl(z, "Menge"), Zahl(z, "Rabatt"),
-                                                         Wert(z, "KundeBruttoNetto").toInt(), Zahl(z, "AusserhausMwSt"), a, true, k);
-        const double gesamt = Zahl(z, "BarBetrag");
-        z.insert(QStringLiteral("barbetraggesamt"), gesamt);
-        z.insert(QStringLiteral("preisu"), Zahl(z, "Preis") * Zahl(z, "Umrechnung"));
-        z.insert(QStringLiteral("nameundgroesse"), QString(Text(z, "Name_AR") + QLatin1Char(' ') + Text(z, "Groessenbezeichnung")));
-        z.insert(QStringLiteral("buttontext"), QString(Text(z, "Buttontext1") + QLatin1Char(' ') + Text(z, "Buttontext2")));
-        z.insert(QStringLiteral("betrag"), s.Betrag);
-        for (int i = 0; i < 4; ++i) {
-            z.insert(QStringLiteral("betrag_") + QLatin1Char(kKlassen[i] + 32), s.Klassen[i]);
-            z.insert(QStringLiteral("mwst_") + QLatin1Char(kKlassen[i] + 32), SatzDerKlasse(k.Saetze, i + 1));
-        }
-        const std::optional<double> zw = BarBetragGesamtZW(gesamt, e.BonDrucker.cb_zweitwaehrung, e.BonDrucker.ed_umrechnungzw);
-        z.insert(QStringLiteral("barbetraggesamtzw"), zw ? QVariant(*zw) : QVariant());
-        QVariantList werte;
-        for (const QString& f : felder)
-            werte << z.value(f);
-        p->AddRow(werte);
-    }
-    return p;
+    return BonDruckPipeline(zeilen, k, e.BonDrucker.cb_zweitwaehrung, e.BonDrucker.ed_umrechnungzw,
+                            {QStringLiteral("nameundgroesse"), QStringLiteral("buttontext")}, [](TZeile& z) {
+                                z.insert(QStringLiteral("nameundgroesse"), QString(Text(z, "Name_AR") + QLatin1Char(' ') + Text(z, "Groessenbezeichnung")));
+                                z.insert(QStringLiteral("buttontext"), QString(Text(z, "Buttontext1") + QLatin1Char(' ') + Text(z, "Buttontext2")));
+                            });
 }
 
 void Sichtbar(TReport& r, const QString& element, bool sichtbar) { r.Element(element).SetVisible(sichtbar); }
@@ -160,8 +103,6 @@ void SichtbarWennDa(TReport& r, const QString& element, bool sichtbar) {
     if (TReportElement* e = r.FindElement(element))
         e->SetVisible(sichtbar);
 }
-
-QString Waehrungsformat(const QString& symbol) { return symbol + QStringLiteral(" ,0.00;-") + symbol + QStringLiteral(" ,0.00"); }
 
 bool Signiert(const QString& jws) { return !IstUnsigniert(jws); }
 
@@ -192,7 +133,7 @@ void BindeBon(TReport& r, const TBonDruckOptionen& o, const TBonKontext& k) {
             ausfall = e.KassenSichV.cb_fehlfunktionaufrechnung;
         Sichtbar(r, QStringLiteral("reg_ausfall"), ausfall);
         if (d.cb_zweitwaehrung)
-            r.Element(QStringLiteral("lbl_gesamtbetragzw")).SetFormat(Waehrungsformat(d.ed_kuerzelzw.trimmed()));
+            r.Element(QStringLiteral("lbl_gesamtbetragzw")).SetFormat(BonWaehrungsformat(d.ed_kuerzelzw.trimmed()));
         r.Element(QStringLiteral("lbl_firma_p_e")).SetText(d.ed_firma);
         r.Element(QStringLiteral("lbl_strasse_p_e")).SetText(d.ed_strasse);
         r.Element(QStringLiteral("lbl_ort_p_e")).SetText(d.ed_ort);
@@ -201,10 +142,10 @@ void BindeBon(TReport& r, const TBonDruckOptionen& o, const TBonKontext& k) {
         r.Element(QStringLiteral("lbl_floskel1_e")).SetText(d.ed_floskel1);
         r.Element(QStringLiteral("lbl_floskel2_e")).SetText(d.ed_floskel2);
         const QString symbol = Session().CurrentWaehrungskuerzel.isEmpty() ? QStringLiteral("€") : Session().CurrentWaehrungskuerzel;
-        r.Element(QStringLiteral("lbl_gesamtbetrag")).SetFormat(Waehrungsformat(symbol));
+        r.Element(QStringLiteral("lbl_gesamtbetrag")).SetFormat(BonWaehrungsformat(symbol));
         for (const char* n : {"lbl_zahlgeldreport", "lbl_wechselgeldreport"})
             if (TReportElement* el = r.FindElement(QString::fromLatin1(n)))
-                el->SetFormat(Waehrungsformat(symbol));
+                el->SetFormat(BonWaehrungsformat(symbol));
     });
     r.OnEvent(QStringLiteral("rp_bill_epsonAfterPrint"), [](TReport&) {});
     r.OnEvent(QStringLiteral("rp_bill_epsonPreviewFormCreate"), [](TReport& r) { r.PreviewPrintVisible = false; });
@@ -224,11 +165,7 @@ void BindeBon(TReport& r, const TBonDruckOptionen& o, const TBonKontext& k) {
     r.OnGetText(QStringLiteral("ppDBText35GetText"), ort);
     r.OnGetText(QStringLiteral("ppDBText3GetText"), [](TReport&, QString& t) { t = QStringLiteral("Verkäufer: ") + t; });
     r.OnGetText(QStringLiteral("ppDBText36GetText"), [](TReport&, QString& t) { t = QStringLiteral("Datum: ") + t; });
-    r.OnGetText(QStringLiteral("lbl_mwst2GetText"), [](TReport&, QString& t) {
-        static const QHash<QString, QString> buchstaben = {{QStringLiteral("1"), QStringLiteral("A")}, {QStringLiteral("2"), QStringLiteral("B")},
-                                                           {QStringLiteral("3"), QStringLiteral("C")}, {QStringLiteral("4"), QStringLiteral("D")}};
-        t = buchstaben.value(t, t);
-    });
+    r.OnGetText(QStringLiteral("lbl_mwst2GetText"), [](TReport&, QString& t) { t = MwstKlassenBuchstabe(t); });
     r.OnGetText(QStringLiteral("ppDBText9GetText"), [rksv, tse](TReport& r, QString& t) {
         t = rksv || tse ? QStringLiteral("Kassen ID: ") + r.FieldText(QStringLiteral("KassenID"))
                         : QStringLiteral("Kasse Nr.: ") + r.FieldText(QStringLiteral("Kassa"));
@@ -236,12 +173,7 @@ void BindeBon(TReport& r, const TBonDruckOptionen& o, const TBonKontext& k) {
     r.OnGetText(QStringLiteral("ppDBText8GetText"), [](TReport& r, QString& t) {
         t = r.FieldValue(QStringLiteral("AngNr")).toInt() == -1 ? QString() : QStringLiteral("Bedienung: ") + r.FieldText(QStringLiteral("Angestellte"));
     });
-    // The VAT rows print the split stored with the receipt: its net amounts, not a sum made anew.
-    for (int i = 0; i < 4; ++i) {
-        const QString netto = QStringLiteral("Netto") + QLatin1Char(kKlassen[i]) + QStringLiteral("Betrag");
-        r.OnGetText(QStringLiteral("sum_betrag_") + QLatin1Char(kKlassen[i] + 32) + QStringLiteral("GetText"),
-                    [netto](TReport& r, QString& t) { t = FormatFloat(kBetrag, r.FieldValue(netto).toDouble()); });
-    }
+    BindeMwstNetto(r);
     r.OnEvent(QStringLiteral("ppDetailBand6BeforePrint"), [](TReport&) {});
     r.OnEvent(QStringLiteral("ppSummaryBand5BeforePrint"), [](TReport&) {});
 
@@ -262,18 +194,7 @@ void BindeBon(TReport& r, const TBonDruckOptionen& o, const TBonKontext& k) {
 
     r.OnEvent(QStringLiteral("ppSummaryBand6BeforePrint"), [o, k, rksv, tse](TReport& r) {
         const TKassenEinstellungen& e = o.E;
-        const TSession& s = Session();
-        const QString symbole[4] = {s.MwstSymbolA, s.MwstSymbolB, s.MwstSymbolC, s.MwstSymbolD};
-        bool klassen = false;
-        for (int i = 0; i < 4; ++i) {
-            const QString x = QString(QLatin1Char(kKlassen[i] + 32));
-            r.Element(QStringLiteral("lbl_mwst_") + x)
-                .SetText(s.MwstLabel + QLatin1Char(' ') + FormatFloat(QStringLiteral(",0.00%;-,0.00%"), SatzDerKlasse(k.Saetze, i + 1)) + symbole[i]);
-            const bool da = r.FieldValue(QStringLiteral("Netto") + QLatin1Char(kKlassen[i]) + QStringLiteral("Betrag")).toDouble() != 0;
-            Sichtbar(r, QStringLiteral("reg_mwst_") + x, da);
-            klassen = klassen || da;
-        }
-        Sichtbar(r, QStringLiteral("reg_line1"), klassen);
+        Sichtbar(r, QStringLiteral("reg_line1"), SetzeMwstZeilen(r, k.Saetze));
         SichtbarWennDa(r, QStringLiteral("reg_zahlgeld"), r.FieldValue(QStringLiteral("Zahlgeld")).toDouble() != 0);
         SichtbarWennDa(r, QStringLiteral("reg_kassensichv"), false);
 
@@ -301,16 +222,7 @@ void BindeBon(TReport& r, const TBonDruckOptionen& o, const TBonKontext& k) {
             const int stufe = std::clamp(e.KassenSichV.cb_errorlevel, 0, 3);
             Sichtbar(r, QStringLiteral("reg_qrcode"), RenderQrCode(jws, qr, QString::fromLatin1(stufen[stufe])));
             SichtbarWennDa(r, QStringLiteral("reg_kassensichv"), true);
-            auto setze = [&r](const char* name, const QString& text) {
-                if (TReportElement* el = r.FindElement(QString::fromLatin1(name)))
-                    el->SetText(text);
-            };
-            setze("lbl_transaktion", GetCsvField(false, 5, jws, QLatin1Char(';')));
-            setze("lbl_snkasse", o.TseSeriennummer.trimmed());
-            setze("me_pruefwert", GetCsvField(false, 11, jws, QLatin1Char(';')));
-            setze("lbl_signaturzaehler", GetCsvField(false, 6, jws, QLatin1Char(';')));
-            setze("lbl_transvon", GetCsvField(false, 7, jws, QLatin1Char(';')));
-            setze("lbl_transbis", GetCsvField(false, 8, jws, QLatin1Char(';')));
+            SetzeTseFelder(r, jws, o.TseSeriennummer);
         }
         const bool ocr = rksv && e.Rksv.rg_qrcodetext == 1 && signiert;
         const QString ocrText = ocr ? RksvOcrText(jws) : QString();
@@ -374,7 +286,7 @@ QList<TZeile> GespeicherteZeilen(const QString& sql, int firma, int periode, int
     q.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pPeriode"), periode).Param(QStringLiteral("pnummer"), nummer);
     if (position)
         q.Param(QStringLiteral("pposition"), *position);
-    return Lesen(q);
+    return BonDruckZeilen(q);
 }
 
 QList<TZeile> Ergaenzt(const QList<QVariantMap>& zeilen, const QSqlDatabase& db) {
@@ -459,4 +371,122 @@ QString GesamtbetragEan(const QString& prefix1, const QString& prefix2, double b
     if (code.size() == 7)
         return code + QString(QStringLiteral("00000") + cent).right(5) + QLatin1Char('0');
     return QString();
+}
+
+const QStringList& BonKundenSpalten() {
+    static const QStringList s = {QStringLiteral("Name_KU"), QStringLiteral("Zusatzname_KU"), QStringLiteral("Strasse_Hnr as Kunden_Strasse"),
+                                  QStringLiteral("PLZ as Kunden_PLZ"), QStringLiteral("Ort as Kunden_Ort"), QStringLiteral("Land as Kunden_Land"),
+                                  QStringLiteral("TelefonPrivat"), QStringLiteral("EMail1"), QStringLiteral("UIDNummer"),
+                                  QStringLiteral("Lieferadresse as Kunden_Lieferadresse"), QStringLiteral("MWST as MWST_Faehig")};
+    return s;
+}
+const QStringList& BonFirmenSpalten() {
+    static const QStringList s = {QStringLiteral("Anschrift_FI"), QStringLiteral("Fusstext1"), QStringLiteral("Fusstext2"),
+                                  QStringLiteral("Fusstext3"),    QStringLiteral("Fusstext4"), QStringLiteral("Name_FI"),
+                                  QStringLiteral("Strasse_FI"),   QStringLiteral("PLZ_FI"),    QStringLiteral("Ort_FI")};
+    return s;
+}
+const QStringList& BonLaenderSpalten() {
+    static const QStringList s = {QStringLiteral("Name_LA"), QStringLiteral("Umrechnung"), QStringLiteral("Waehrung")};
+    return s;
+}
+
+QString BonSpaltenListe(const QString& tabelle, const QStringList& spalten) {
+    QStringList s;
+    for (const QString& c : spalten)
+        s << tabelle + QLatin1Char('.') + c;
+    return s.join(QStringLiteral(", "));
+}
+
+QList<QVariantMap> BonDruckZeilen(TQuery& q) {
+    QList<QVariantMap> zeilen;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const QSqlRecord r = q.Raw().record();
+        QVariantMap z;
+        for (int i = 0; i < r.count(); ++i)
+            z.insert(r.fieldName(i).toLower(), r.value(i));
+        zeilen << z;
+    }
+    return zeilen;
+}
+
+std::shared_ptr<TMemoryPipeline> BonDruckPipeline(const QList<QVariantMap>& zeilen, const TBonKontext& k, bool zweitwaehrung, double kurs,
+                                                  const QStringList& dazu, const std::function<void(QVariantMap&)>& ergaenzen) {
+    QStringList felder = zeilen.first().keys();
+    QStringList berechnet = dazu;
+    berechnet << QStringLiteral("barbetraggesamt") << QStringLiteral("preisu") << QStringLiteral("betrag") << QStringLiteral("betrag_a")
+              << QStringLiteral("betrag_b") << QStringLiteral("betrag_c") << QStringLiteral("betrag_d") << QStringLiteral("mwst_a")
+              << QStringLiteral("mwst_b") << QStringLiteral("mwst_c") << QStringLiteral("mwst_d") << QStringLiteral("barbetraggesamtzw");
+    for (const QString& f : berechnet)
+        felder.removeAll(f);
+    felder << berechnet;
+    auto p = std::make_shared<TMemoryPipeline>(felder);
+    for (TZeile z : zeilen) {
+        if (ergaenzen)
+            ergaenzen(z);
+        TArtikelSteuer a;
+        a.Klasse = Wert(z, "MWST").isNull() ? -1 : Wert(z, "MWST").toInt();
+        a.NichtSteuerpflichtig = Wert(z, "NichtSteuerpflichtig").toInt() == 1;
+        const TBonZeilenSplit s = SplitGespeicherteZeile(Zahl(z, "Preis"), Zahl(z, "Menge"), Zahl(z, "Rabatt"),
+                                                         Wert(z, "KundeBruttoNetto").toInt(), Zahl(z, "AusserhausMwSt"), a, true, k);
+        const double gesamt = Zahl(z, "BarBetrag");
+        z.insert(QStringLiteral("barbetraggesamt"), gesamt);
+        z.insert(QStringLiteral("preisu"), Zahl(z, "Preis") * Zahl(z, "Umrechnung"));
+        z.insert(QStringLiteral("betrag"), s.Betrag);
+        for (int i = 0; i < 4; ++i) {
+            z.insert(QStringLiteral("betrag_") + QLatin1Char(kKlassen[i] + 32), s.Klassen[i]);
+            z.insert(QStringLiteral("mwst_") + QLatin1Char(kKlassen[i] + 32), SatzDerKlasse(k.Saetze, i + 1));
+        }
+        const std::optional<double> zw = BarBetragGesamtZW(gesamt, zweitwaehrung, kurs);
+        z.insert(QStringLiteral("barbetraggesamtzw"), zw ? QVariant(*zw) : QVariant());
+        QVariantList werte;
+        for (const QString& f : felder)
+            werte << z.value(f);
+        p->AddRow(werte);
+    }
+    return p;
+}
+
+QString BonWaehrungsformat(const QString& symbol) { return symbol + QStringLiteral(" ,0.00;-") + symbol + QStringLiteral(" ,0.00"); }
+
+QString MwstKlassenBuchstabe(const QString& schluessel) {
+    static const QHash<QString, QString> buchstaben = {{QStringLiteral("1"), QStringLiteral("A")}, {QStringLiteral("2"), QStringLiteral("B")},
+                                                       {QStringLiteral("3"), QStringLiteral("C")}, {QStringLiteral("4"), QStringLiteral("D")}};
+    return buchstaben.value(schluessel, schluessel);
+}
+
+bool SetzeMwstZeilen(TReport& r, const TMwstSaetze& saetze) {
+    const TSession& s = Session();
+    const QString symbole[4] = {s.MwstSymbolA, s.MwstSymbolB, s.MwstSymbolC, s.MwstSymbolD};
+    bool klassen = false;
+    for (int i = 0; i < 4; ++i) {
+        const QString x = QString(QLatin1Char(kKlassen[i] + 32));
+        r.Element(QStringLiteral("lbl_mwst_") + x)
+            .SetText(s.MwstLabel + QLatin1Char(' ') + FormatFloat(QStringLiteral(",0.00%;-,0.00%"), SatzDerKlasse(saetze, i + 1)) + symbole[i]);
+        const bool da = r.FieldValue(QStringLiteral("Netto") + QLatin1Char(kKlassen[i]) + QStringLiteral("Betrag")).toDouble() != 0;
+        r.Element(QStringLiteral("reg_mwst_") + x).SetVisible(da);
+        klassen = klassen || da;
+    }
+    return klassen;
+}
+
+void SetzeTseFelder(TReport& r, const QString& qrText, const QString& seriennummer) {
+    auto setze = [&r](const char* name, const QString& text) {
+        if (TReportElement* el = r.FindElement(QString::fromLatin1(name)))
+            el->SetText(text);
+    };
+    setze("lbl_transaktion", GetCsvField(false, 5, qrText, QLatin1Char(';')));
+    setze("lbl_snkasse", seriennummer.trimmed());
+    setze("me_pruefwert", GetCsvField(false, 11, qrText, QLatin1Char(';')));
+    setze("lbl_signaturzaehler", GetCsvField(false, 6, qrText, QLatin1Char(';')));
+    setze("lbl_transvon", GetCsvField(false, 7, qrText, QLatin1Char(';')));
+    setze("lbl_transbis", GetCsvField(false, 8, qrText, QLatin1Char(';')));
+}
+
+void BindeMwstNetto(TReport& r) {
+    for (int i = 0; i < 4; ++i) {
+        const QString netto = QStringLiteral("Netto") + QLatin1Char(kKlassen[i]) + QStringLiteral("Betrag");
+        r.OnGetText(QStringLiteral("sum_betrag_") + QLatin1Char(kKlassen[i] + 32) + QStringLiteral("GetText"),
+                    [netto](TReport& r, QString& t) { t = FormatFloat(kBetrag, r.FieldValue(netto).toDouble()); });
+    }
 }

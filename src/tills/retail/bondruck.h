@@ -2,13 +2,18 @@
 
 #include "core/data/database.h"
 #include "core/session.h"
+#include "core/report/report_pipeline.h"
+#include "tills/retail/bonsummen.h"
 #include "tills/retail/kasseneinstellungen.h"
 
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
+#include <memory>
 
+class TQuery;
 class TReport;
 
 // Printing at the tills: the printing helper every till report goes through (receipts, tickets and, later,
@@ -75,3 +80,33 @@ QString ZahlungsartText(int zahlungsart, const QString& zusatztext2, const QStri
 // prefix, by the cents in 7 digits and, for a 7-digit prefix, by the cents in 5 digits and "0"; empty for
 // any other prefix. The symbol carries the first 12 digits and its own check digit (the 13th place).
 QString GesamtbetragEan(const QString& prefix1, const QString& prefix2, double betrag);
+
+// ---- Building blocks of the till receipts (the restaurant's receipt uses them too) ----------------------
+
+// The customer, firm and country columns the receipt layouts read ("Spalte" or "Spalte as Name"), and the
+// select list "Tabelle.Spalte, ..." of such columns.
+const QStringList& BonKundenSpalten();
+const QStringList& BonFirmenSpalten();
+const QStringList& BonLaenderSpalten();
+QString BonSpaltenListe(const QString& tabelle, const QStringList& spalten);
+// The rows of the statement (opened here), every name in lower case: the servers fold names, the pipeline
+// finds them without case.
+QList<QVariantMap> BonDruckZeilen(TQuery& q);
+// The rows with the calculated fields of the receipt layouts: BarBetragGesamt, PreisU, Betrag, Betrag_A ..
+// Betrag_D (the split of a stored line), MWST_A .. MWST_D (the rates of `k`), BarBetragGesamtZW (the second
+// currency), and the fields `dazu` that `ergaenzen` sets on each row first.
+std::shared_ptr<TMemoryPipeline> BonDruckPipeline(const QList<QVariantMap>& zeilen, const TBonKontext& k, bool zweitwaehrung, double kurs,
+                                                  const QStringList& dazu, const std::function<void(QVariantMap&)>& ergaenzen);
+// The display format of an amount after a currency symbol: "€ ,0.00;-€ ,0.00".
+QString BonWaehrungsformat(const QString& symbol);
+// The VAT class letter of an article's VAT key: "1" .. "4" -> "A" .. "D", other values unchanged.
+QString MwstKlassenBuchstabe(const QString& schluessel);
+// The VAT rows of a receipt's summary: each label MwstLabel + the class's rate + its symbol, each row
+// `reg_mwst_a` .. `reg_mwst_d` visible when the receipt's stored net of the class is not 0; true when one is.
+bool SetzeMwstZeilen(TReport& r, const TMwstSaetze& saetze);
+// The net column of the VAT rows (`sum_betrag_a` .. `sum_betrag_d`) prints the split stored with the receipt:
+// its net amounts, beside the VAT they were taxed with, not a sum made anew.
+void BindeMwstNetto(TReport& r);
+// The TSE block of a receipt from its QR text ("V0;..."): transaction (field 5), signature counter (6),
+// start (7), finish (8), check value (11) and the TSE's serial number; missing labels are left out.
+void SetzeTseFelder(TReport& r, const QString& qrText, const QString& seriennummer);

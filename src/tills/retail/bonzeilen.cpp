@@ -200,3 +200,22 @@ QVariantMap KassenArtikelNeuWerte(int artikelgruppe, bool kleinunternehmer, cons
     w.insert(QStringLiteral("Anlagedatum"), jetzt);
     return w;
 }
+
+void InsertKassenArtikel(QVariantMap werte, bool kleinunternehmer, const QDateTime& jetzt, const QSqlDatabase& db) {
+    TQuery g(db, QStringLiteral("select min(Artikelgruppe) as G from Artikelgruppen"));
+    g.Open();
+    QVariantMap alle = KassenArtikelNeuWerte(g.IsNull(QStringLiteral("G")) ? 0 : g.AsInteger(QStringLiteral("G")), kleinunternehmer, jetzt);
+    g.Close();
+    for (auto it = werte.cbegin(); it != werte.cend(); ++it)
+        alle.insert(it.key(), it.value());
+    // The column names are our own; only the values are bound.
+    QStringList spalten, parameter;
+    for (auto it = alle.cbegin(); it != alle.cend(); ++it) {
+        spalten << it.key();
+        parameter << QString(QLatin1Char(':') + it.key());
+    }
+    TQuery q(db, QStringLiteral("insert into Artikelstamm (%1) values (%2)").arg(spalten.join(QLatin1Char(',')), parameter.join(QLatin1Char(','))));
+    for (auto it = alle.cbegin(); it != alle.cend(); ++it)
+        q.Param(it.key(), it.value());
+    q.ExecSQL();
+}

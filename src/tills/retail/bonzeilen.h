@@ -52,3 +52,6 @@ void BonNeuBepreisen(TDataSet& bon, const QString& kundenfeld, int preisstufe, i
 // The defaults of an article row the till creates itself (tbl_artikelnNewRecord), as column values; every
 // other column keeps the database default.
 QVariantMap KassenArtikelNeuWerte(int artikelgruppe, bool kleinunternehmer, const QDateTime& jetzt);
+// Creates an article the till needs itself (a special receipt's, a card surcharge's) with these defaults, in
+// the first article group; every other column is given by the caller in `werte` (Artikel, Name_AR, ...).
+void InsertKassenArtikel(QVariantMap werte, bool kleinunternehmer, const QDateTime& jetzt, const QSqlDatabase& db);

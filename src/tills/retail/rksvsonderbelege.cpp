@@ -32,24 +32,9 @@ bool SonderartikelAnlegen(const TSonderbeleg& b, bool kleinunternehmer, const QS
         // Two tills creating it at once: the second finds the first one's under the write lock.
         if (Vorhanden(b.Artikel, db))
             return;
-        TQuery g(db, QStringLiteral("select min(Artikelgruppe) as G from Artikelgruppen"));
-        g.Open();
-        QVariantMap werte = KassenArtikelNeuWerte(g.IsNull(QStringLiteral("G")) ? 0 : g.AsInteger(QStringLiteral("G")),
-                                                  kleinunternehmer, Now());
-        werte.insert(QStringLiteral("Artikel"), b.Artikel);
-        werte.insert(QStringLiteral("Name_AR"), b.Name_AR);
-        werte.insert(QStringLiteral("Suchbegriff"), b.Suchbegriff);
-        // The column names are our own; only the values are bound.
-        QStringList spalten, parameter;
-        for (auto it = werte.cbegin(); it != werte.cend(); ++it) {
-            spalten << it.key();
-            parameter << QString(QLatin1Char(':') + it.key());
-        }
-        TQuery q(db, QStringLiteral("insert into Artikelstamm (%1) values (%2)").arg(spalten.join(QLatin1Char(',')),
-                                                                                    parameter.join(QLatin1Char(','))));
-        for (auto it = werte.cbegin(); it != werte.cend(); ++it)
-            q.Param(it.key(), it.value());
-        q.ExecSQL();
+        InsertKassenArtikel({{QStringLiteral("Artikel"), b.Artikel}, {QStringLiteral("Name_AR"), b.Name_AR},
+                             {QStringLiteral("Suchbegriff"), b.Suchbegriff}},
+                            kleinunternehmer, Now(), db);
     });
     return Vorhanden(b.Artikel, db);
 }

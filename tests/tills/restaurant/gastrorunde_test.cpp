@@ -377,7 +377,7 @@ TEST_P(GastroRundeSqliteTest, TheSoftwareTseSignsTheOrderAndTheTicketIsAPdf) {
     const QStringList pdfs = TakeReportPdfDrucke();
     ASSERT_EQ(pdfs.size(), 1);
     const QString text = PdfText(pdfs[0]);
-    EXPECT_TRUE(text.contains(QStringLiteral("KÜCHE")) && text.contains(QLatin1String("Tisch 5")) && text.contains(QLatin1String("Gulaschsuppe")))
+    EXPECT_TRUE(text.contains(QStringLiteral("Bestellung für Küche")) && text.contains(QLatin1String("Tisch 5")) && text.contains(QLatin1String("Gulaschsuppe")))
         << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("Cola")));
     // the bar ticket for the printer CUPS does not know stays to print
