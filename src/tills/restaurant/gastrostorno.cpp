@@ -182,14 +182,7 @@ TBarverkaufNummer SchreibeGastroStorno(const TStornoQuelle& quelle, const QDateT
         PostKassenbuchGastroEinnahme({firma, quelle.Periode, nummer, zahlungsart, zeit, summen, kKassenverkaufStorno}, db);
 
     // The fiscal step last.
-    TFiskalBeleg f;
-    f.Firma = firma;
-    f.Periode = quelle.Periode;
-    f.Nummer = nummer;
-    f.Erfassung = zeit;
-    f.Summen = summen;
-    f.Gesamtbetrag = RoundToCents(summen.Gesamtbetrag);
-    f.Zahlungsart = zahlungsart;
+    const TFiskalBeleg f = BelegKopieFiskal({firma, quelle.Periode, nummer}, zeit, summen, zahlungsart);
     if (rksv)
         SigniereRksvBeleg(f, r, vorher, db, true, TBonTabelle::BarverkaeufeGastro);
     else if (tse)

@@ -162,6 +162,18 @@ void BucheBelegZeile(const QVariantMap& z, const TBelegZeilenBuchung& b, const Q
     }
 }
 
+TFiskalBeleg BelegKopieFiskal(const TStornoQuelle& beleg, const QDateTime& zeit, const TTischSummen& summen, int zahlungsart) {
+    TFiskalBeleg f;
+    f.Firma = beleg.Firma;
+    f.Periode = beleg.Periode;
+    f.Nummer = beleg.Nummer;
+    f.Erfassung = zeit;
+    f.Summen = summen;
+    f.Gesamtbetrag = RoundToCents(summen.Gesamtbetrag);
+    f.Zahlungsart = zahlungsart;
+    return f;
+}
+
 TMwstSaetze SaetzeDesBelegs(const QList<QVariantMap>& zeilen, int firma, const QSqlDatabase& db) {
     TMwstSaetze s;
     if (zeilen.isEmpty())
@@ -275,14 +287,7 @@ TBarverkaufNummer SchreibeBelegKopie(const TStornoQuelle& quelle, const QDateTim
                                    db);
 
     // The fiscal step last.
-    TFiskalBeleg f;
-    f.Firma = firma;
-    f.Periode = quelle.Periode;
-    f.Nummer = nummer;
-    f.Erfassung = zeit;
-    f.Summen = summen;
-    f.Gesamtbetrag = RoundToCents(summen.Gesamtbetrag);
-    f.Zahlungsart = zahlungsart;
+    const TFiskalBeleg f = BelegKopieFiskal({firma, quelle.Periode, nummer}, zeit, summen, zahlungsart);
     if (rksv)
         SigniereRksvBeleg(f, r, vorher, db);
     else if (tse)

@@ -61,6 +61,10 @@ QString BelegEinfuegeSql(TBonTabelle tabelle, const QStringList& spalten);
 // The receipt's header amounts (total, VAT and net per class) as one row carries them.
 TTischSummen BelegSummen(const QVariantMap& zeile);
 
+// The fiscal step's view of a copied receipt (firm, period and the copy's number in `beleg`): its total is the
+// stored total to the cent.
+TFiskalBeleg BelegKopieFiskal(const TStornoQuelle& beleg, const QDateTime& zeit, const TTischSummen& summen, int zahlungsart);
+
 // What a copied row books besides itself: its stock (with the stock history's note) when the article keeps
 // stock, and with `Statistik` the article and customer statistics at the row's own rate.
 struct TBelegZeilenBuchung {

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/data/query.h"
 #include "core/settingsstore.h"
+#include "gasthaus_testdaten.h"
 #include "support/rulesdb.h"
 #include "tills/fiscal/zvtbruecke.h"
 #include "tills/restaurant/gastroabrechnung.h"
@@ -22,13 +23,7 @@ protected:
         RulesDbTest::SetUp();
         if (IsSkipped())
             return;
-        InsertRow(Db(), QStringLiteral("Firmenstamm"), {{"Firma", 1}, {"Name_FI", "Gasthaus"}});
-        InsertRow(Db(), QStringLiteral("Kundenstamm"), {{"Firma", 1}, {"Kunde", 0}, {"Name_KU", "Barverkauf"}});
-        InsertRow(Db(), QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDate(2000, 1, 1)}, {"MWST_A", 20.0}, {"MWST_B", 10.0},
-                                                 {"MWST_C", 13.0}, {"MWST_D", 0.0}});
-        InsertRow(Db(), QStringLiteral("BarverkaufNummernGastro"), {{"Firma", 1}, {"Periode", 20250101}, {"Letzte_BV_Nummer", 16}});
-        InsertRow(Db(), QStringLiteral("Aenderungen"), {{"ZeitStempelKueche", QDateTime(QDate(2025, 1, 1), QTime(8, 0))}});
-        InsertRow(Db(), QStringLiteral("GastroObjekte"), {{"Tischnummer", kTisch}, {"Ort", 1}, {"Titel", "Fenster"}, {"Gesperrt", 0}});
+        LegeGasthausAn(Db(), 16);
         InsertRow(Db(), QStringLiteral("Artikelstamm"), {{"Artikel", "BIER"}, {"Name_AR", "Bier"}, {"MWST", 1}});
         InsertRow(Db(), QStringLiteral("Artikelstamm"), {{"Artikel", "SUPPE"}, {"Name_AR", "Suppe"}, {"MWST", 2}});
         Zeilen();
