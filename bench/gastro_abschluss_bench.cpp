@@ -15,6 +15,7 @@
 #include "core/session.h"
 #include "support/rulesdb.h"
 #include "tills/restaurant/gastrorunde.h"
+#include "p384signatur.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,9 +27,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
-#include <openssl/ec.h>
-#include <openssl/evp.h>
-#include <openssl/obj_mac.h>
 
 namespace {
 constexpr int kZeilen = 10;
@@ -112,28 +110,6 @@ struct TBoden {
     QSqlQuery q;
 };
 
-// One ECDSA P-384 signature over SHA-384 of the text, as the TSE makes one per message.
-struct TSignatur {
-    TSignatur() {
-        EVP_PKEY_CTX* k = EVP_PKEY_CTX_new_id(EVP_PKEY_EC, nullptr);
-        EVP_PKEY_keygen_init(k);
-        EVP_PKEY_CTX_set_ec_paramgen_curve_nid(k, NID_secp384r1);
-        EVP_PKEY_keygen(k, &schluessel);
-        EVP_PKEY_CTX_free(k);
-    }
-    ~TSignatur() { EVP_PKEY_free(schluessel); }
-    size_t Signieren(const QByteArray& text) {
-        EVP_MD_CTX* c = EVP_MD_CTX_new();
-        unsigned char sig[256];
-        size_t laenge = sizeof sig;
-        EVP_DigestSignInit(c, nullptr, EVP_sha384(), nullptr, schluessel);
-        EVP_DigestSign(c, sig, &laenge, reinterpret_cast<const unsigned char*>(text.constData()), size_t(text.size()));
-        EVP_MD_CTX_free(c);
-        return laenge;
-    }
-    EVP_PKEY* schluessel = nullptr;
-};
-
 TRundenEinstellungen Einstellungen(TKassenTse* tse) {
     TRundenEinstellungen e;
     e.sw_kassensichv = true;
@@ -182,7 +158,7 @@ void BM_AbschlussBoden(benchmark::State& state) {
         return;
     }
     TBoden boden(u->tdb->Db());
-    TSignatur signatur;
+    TP384Signatur signatur;
     int runde = 0;
     for (auto _ : state) {
         if (!boden.Runde(runde))
@@ -200,7 +176,7 @@ void BM_AbschlussVerhaeltnis(benchmark::State& state) {
         return;
     }
     TBoden boden(u->tdb->Db());
-    TSignatur signatur;
+    TP384Signatur signatur;
     const TRundenEinstellungen e = Einstellungen(u->tse.get());
     TRundenAbschluss abschluss;
     qint64 regelNs = 0, bodenNs = 0;

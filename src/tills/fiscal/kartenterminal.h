@@ -9,6 +9,11 @@
 // of the program; without one there is no terminal, and a card payment is refused before anything is
 // charged or stored.
 
+// How long a till waits for the card-terminal program before it gives the payment up as refused: time for the
+// guest to insert the card and type the PIN, but no till stays blocked by a program that never answers.
+inline constexpr int kKartenzahlungZeitlimitMs = 300000;
+inline const QString kTerminalZeitueberschreitung = QStringLiteral("Das Zahlungsterminal hat nicht rechtzeitig geantwortet.");
+
 // A payment request.
 struct TKartenzahlung {
     qint64 BetragCent = 0;   // the receipt total in cents
@@ -17,6 +22,7 @@ struct TKartenzahlung {
     int Port = 0;            // LAN only
     bool KasseDruckt = false;  // cb_zusaetzlicherTerminaldruck: the terminal prints no receipt
     int KasseNr = 0;
+    int ZeitlimitMs = kKartenzahlungZeitlimitMs;  // the program is stopped after it: refused, nothing booked
 };
 
 // What became of it.

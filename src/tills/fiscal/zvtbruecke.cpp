@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/settingsstore.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QSettings>
@@ -44,11 +45,15 @@ struct TLauf {
     QString fehler;  // why the program did not run; empty when it ran
 };
 
-TLauf StarteTerminalprogramm() {
+TLauf StarteTerminalprogramm(int zeitlimitMs) {
     const QString programm = ReadZvtStartProgram();
     if (const QString grund = PruefeZvtStartProgramm(programm); !grund.isEmpty())
         return {-1, grund};
-    const int code = ExecuteAndWait(programm, {}, ProgrammUmgebung(), QString(), 1);
+    QElapsedTimer laufzeit;
+    laufzeit.start();
+    const int code = ExecuteAndWait(programm, {}, ProgrammUmgebung(), QString(), 1, zeitlimitMs);
+    if (code < 0 && zeitlimitMs > 0 && laufzeit.elapsed() >= zeitlimitMs)
+        return {code, kTerminalZeitueberschreitung};
     if (code < 0)
         return {code, QStringLiteral("Das Zahlungsterminal-Programm konnte nicht gestartet werden oder wurde abgebrochen.")};
     return {code, QString()};
@@ -123,7 +128,7 @@ TKartenErgebnis ZvtKartenzahlung(const TKartenzahlung& zahlung) {
         return Fehlgeschlagen(-1, QStringLiteral("Ein negativer Betrag kann nicht mit Karte bezahlt werden."));
     if (!WriteZvtZahlung(zahlung.BetragCent, zahlung.Com, zahlung.IpAdresse, zahlung.KasseDruckt, zahlung.KasseNr, zahlung.Port))
         return Fehlgeschlagen(-1, kNichtGespeichert);
-    const TLauf lauf = StarteTerminalprogramm();
+    const TLauf lauf = StarteTerminalprogramm(zahlung.ZeitlimitMs);
     if (!lauf.fehler.isEmpty())
         return Fehlgeschlagen(lauf.code, lauf.fehler);
     if (lauf.code > 0)
@@ -144,7 +149,7 @@ std::optional<QString> ZvtKassenschnitt(const TKartenzahlung& verbindung) {
     const QString fehler = QStringLiteral("Fehler bei Kassenschnitt!\r");
     if (!WriteZvtKassenschnitt(verbindung.Com, verbindung.IpAdresse, verbindung.Port, verbindung.KasseNr))
         return fehler + kNichtGespeichert;
-    const TLauf lauf = StarteTerminalprogramm();
+    const TLauf lauf = StarteTerminalprogramm(verbindung.ZeitlimitMs);
     if (!lauf.fehler.isEmpty())
         return fehler + lauf.fehler;
     if (lauf.code > 0)

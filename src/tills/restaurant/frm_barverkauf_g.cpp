@@ -75,7 +75,7 @@ Tfrm_barverkauf_g::Tfrm_barverkauf_g(QWidget* parent) : QDialog(parent) {
     connect(m_positionen->btn_loeschen, &QPushButton::clicked, this, &Tfrm_barverkauf_g::btn_loeschenClick);
     connect(m_kopf->ed_rabatt, &QLineEdit::textEdited, this, &Tfrm_barverkauf_g::ed_rabattChange);
     connect(m_kopf->ed_kunde_bv, &QLineEdit::editingFinished, this, &Tfrm_barverkauf_g::ed_kunde_bvExit);
-    connect(m_kopf->rg_bruttonetto, &TRadioGroup::Click, this, &Tfrm_barverkauf_g::RefreshSummen);
+    connect(m_kopf->rg_bruttonetto, &TRadioGroup::Click, this, &Tfrm_barverkauf_g::rg_bruttonettoClick);
     connect(m_kopf->sw_ausserhaus, &QCheckBox::toggled, this, &Tfrm_barverkauf_g::RefreshSummen);
     connect(btn_schliessen, &QPushButton::clicked, this, &Tfrm_barverkauf_g::btn_schliessenClick);
     connect(&Dm(), &Tdm_barverkaeufe_g::Geaendert, this, &Tfrm_barverkauf_g::RefreshSummen);
@@ -96,6 +96,7 @@ Tfrm_barverkauf_g::Tfrm_barverkauf_g(QWidget* parent) : QDialog(parent) {
     };
     EingabeAufbauen();
     TransferVerbinden();
+    StornoAufbauen();  // cancelling receipts
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
     VerbindeKern();

@@ -6,6 +6,7 @@
 #include "tills/restaurant/gastrogeraete.h"
 #include "tills/restaurant/gastrozugang.h"
 #include "tills/restaurant/gastrorunde.h"
+#include "tills/restaurant/gastrostorno.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -27,6 +28,7 @@ class TGastroEingabePanel;
 class TGastroKellnerPanel;
 class TGastroKopfPanel;
 class TGastroPositionenPanel;
+class TGastroTagesbonsPanel;
 class TGastroTeilungPanel;
 class TGastroZahlungPanel;
 class TGlasKnopf;
@@ -216,6 +218,17 @@ public:
     // when the role has no printer or the receipt has no rows
     void DruckeGastroBeleg(const TGastroBonDruck& beleg);
 
+    // ---- cancelling receipts, customer VAT switch, help (frm_barverkauf_g_storno.cpp)
+    TGastroTagesbonsPanel* Tagesbons() const { return m_tagesbons; }
+    QPushButton* btn_hilfe = nullptr;
+    TGastroStornoLage StornoLage() const;
+    void TagesbonsOeffnen();
+    void btn_storno_bon_heuteClick();
+    // The storno a waiter's phone asks for; Meldung is "OK" or the reason.
+    void CancelBarverkaufByTransactionID(const QString& TransactionID, QString& Meldung);
+    void rg_bruttonettoClick();
+    void btn_hilfeClick();
+
     // ---- moving lines to another table (frm_barverkauf_g_transfer.cpp)
     QPushButton* btn_transfer = nullptr;  // "Transfer"
     void btn_transferClick();
@@ -239,6 +252,9 @@ public:
 private:
     bool DruckeBericht(TGastroAktion recht, const std::function<bool(TReport&, const TKassenDruck&)>& drucke, const QString& name,
                        TKassenDruck::TZiel ziel);
+
+    void StornoAufbauen();
+    TGastroTagesbonsPanel* m_tagesbons = nullptr;
     void ZahlungAufbauen(QBoxLayout* ziel);
     TGastroZahlungPanel* m_zahlung = nullptr;
     void TransferVerbinden();

@@ -3,6 +3,7 @@
 #include "core/paths.h"
 #include "core/session.h"
 #include "core/ui/controls.h"
+#include "core/ui/formstorage.h"
 
 #include <QGridLayout>
 #include <QIcon>
@@ -30,6 +31,13 @@ Tfrm_trinkgeld::Tfrm_trinkgeld(QWidget* parent) : QDialog(parent) {
     btn_schliessen->setIcon(QIcon(ProgramPath(QStringLiteral("BilderArchiv/loeschen24.png"))));
     raster->addWidget(btn_schliessen, 4, 0, 1, 2);
     connect(btn_schliessen, &QPushButton::clicked, this, &QDialog::reject);
+    // The house's own percentages, once set through the service key, come back at every opening, and the
+    // dialog where the staff moved it.
+    FormStorage1 = new TFormStorage(this, QStringLiteral("FormStorage1"));
+    for (int i = 1; i <= 4; ++i)
+        FormStorage1->StoredProps << QStringLiteral("ed_prozent%1.text").arg(i);
+    if (Session().CommandLineIniMode)
+        ApplyIniPlacement(this);
 }
 
 void Tfrm_trinkgeld::btn_prozentClick(int n) {

@@ -121,6 +121,7 @@ TKartenzahlung Verbindung(const TGastroAbrechnungsOptionen& o, int kassa) {
             throw ETestException(QStringLiteral("Der Port des Zahlungsterminals muß eine Zahl sein!"));
     }
     z.KasseDruckt = o.cb_zusaetzlicherTerminaldruck;
+    z.ZeitlimitMs = o.KartenZeitlimitMs;
     return z;
 }
 
@@ -394,33 +395,7 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
         jws.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pperiode"), v.Periode).Param(QStringLiteral("pnummer"), nummer).Open();
         UpdateGastroHandyCodes(firma, v.Periode, nummer, o.sw_android, true, jws.AsString(QStringLiteral("JWSSignatur")), db);
     } else if (tse) {
-        TTseQrDaten qr;
-        qr.ClientID = o.ed_kassenID2.trimmed();
-        qr.Prozessdaten = TseProzessdaten(v.Summen, v.Saetze, f.Gesamtbetrag, art.Zahlungsart);
-        const QString typ = TseProzesstyp(ptKassenbeleg);
-        const TTseAufzeichnung t = ZeichneTseAuf(*fiskal.Tse, qr.ClientID, typ, typ, qr.Prozessdaten);
-        tseNummer = t.Start.TransactionNumber;
-        qr.Transaktion = t.Start.TransactionNumber;
-        qr.Signaturzaehler = t.Ende.SignatureCounter;
-        qr.Startzeit = t.Start.LogTime;
-        qr.Logzeit = t.Ende.LogTime;
-        qr.Algorithmus = fiskal.Tse->Zustand().Algorithmus;
-        qr.Signatur = t.Ende.Signature;
-        qr.PublicKey = fiskal.Tse->PublicKey();
-        const QString text = TseQrText(qr);
-        // The start and finish times stay beside the code: the DSFinV-K export reads them as BON_START and BON_ENDE.
-        TQuery upd(db, QStringLiteral("update BarverkaeufeGastro set hashTransactionItems = :pstart, sig = :pende, JWSSignatur = :pqr, "
-                                      "JWSString = :pqr2, Umsatzzaehler = 0 where Firma = :pfirma and Periode_bv = :pperiode and "
-                                      "Barverkauf_nr = :pnummer"));
-        upd.Param(QStringLiteral("pstart"), TseZeitText(t.Start.LogTime))
-            .Param(QStringLiteral("pende"), TseZeitText(t.Ende.LogTime))
-            .Param(QStringLiteral("pqr"), text)
-            .Param(QStringLiteral("pqr2"), text)
-            .Param(QStringLiteral("pfirma"), firma)
-            .Param(QStringLiteral("pperiode"), v.Periode)
-            .Param(QStringLiteral("pnummer"), nummer);
-        if (upd.ExecSQL() == 0)
-            throw ETestException(QStringLiteral("keine Daten für Barverkauf gefunden"));
+        const QString text = SigniereTseGastroBeleg(f, v.Saetze, *fiskal.Tse, o.ed_kassenID2, db, tseNummer);
         UpdateGastroHandyCodes(firma, v.Periode, nummer, o.sw_android, false, text, db);
         if (alleAbgerechnet)
             SetTischStart(QString::number(a.Tischnummer), 0, 0, db);
@@ -456,6 +431,38 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
 } // namespace
 
 const TGastroKnopfArt& GastroKnopfArt(TGastroZahlknopf knopf) { return kKnoepfe[static_cast<int>(knopf)]; }
+
+QString SigniereTseGastroBeleg(const TFiskalBeleg& f, const TMwstSaetze& saetze, TKassenTse& tse, const QString& clientId,
+                               const QSqlDatabase& db, qint64& tseNummer) {
+    TTseQrDaten qr;
+    qr.ClientID = clientId.trimmed();
+    qr.Prozessdaten = TseProzessdaten(f.Summen, saetze, f.Gesamtbetrag, f.Zahlungsart);
+    const QString typ = TseProzesstyp(ptKassenbeleg);
+    const TTseAufzeichnung t = ZeichneTseAuf(tse, qr.ClientID, typ, typ, qr.Prozessdaten);
+    tseNummer = t.Start.TransactionNumber;
+    qr.Transaktion = t.Start.TransactionNumber;
+    qr.Signaturzaehler = t.Ende.SignatureCounter;
+    qr.Startzeit = t.Start.LogTime;
+    qr.Logzeit = t.Ende.LogTime;
+    qr.Algorithmus = tse.Zustand().Algorithmus;
+    qr.Signatur = t.Ende.Signature;
+    qr.PublicKey = tse.PublicKey();
+    const QString text = TseQrText(qr);
+    // The start and finish times stay beside the code: the DSFinV-K export reads them as BON_START and BON_ENDE.
+    TQuery upd(db, QStringLiteral("update BarverkaeufeGastro set hashTransactionItems = :pstart, sig = :pende, JWSSignatur = :pqr, "
+                                  "JWSString = :pqr2, Umsatzzaehler = 0 where Firma = :pfirma and Periode_bv = :pperiode and "
+                                  "Barverkauf_nr = :pnummer"));
+    upd.Param(QStringLiteral("pstart"), TseZeitText(t.Start.LogTime))
+        .Param(QStringLiteral("pende"), TseZeitText(t.Ende.LogTime))
+        .Param(QStringLiteral("pqr"), text)
+        .Param(QStringLiteral("pqr2"), text)
+        .Param(QStringLiteral("pfirma"), f.Firma)
+        .Param(QStringLiteral("pperiode"), f.Periode)
+        .Param(QStringLiteral("pnummer"), f.Nummer);
+    if (upd.ExecSQL() == 0)
+        throw ETestException(QStringLiteral("keine Daten für Barverkauf gefunden"));
+    return text;
+}
 
 int AddKartenAufschlag(int tischnummer, bool kreditkarte, double prozent, double gesamtbetrag, const QDateTime& runde,
                        const QSqlDatabase& db) {

@@ -2,6 +2,7 @@
 
 #include "core/data/database.h"
 #include "core/session.h"
+#include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/kartenterminal.h"
 #include "tills/fiscal/tischsummen.h"
 
@@ -65,6 +66,7 @@ struct TGastroAbrechnungsOptionen {
     QString ed_PortTerminal = QStringLiteral("22000");
     int cb_zahlterminalcom = 0;  // COM1 ..
     bool cb_zusaetzlicherTerminaldruck = false;
+    int KartenZeitlimitMs = kKartenzahlungZeitlimitMs;  // a terminal program still running then is stopped: refused
     // RKSV
     bool sw_rksv2017 = false;
     QString ed_kassenID, ed_zda, ed_benutzerschluessel, ed_zertifikatseriennummerhex;
@@ -144,6 +146,13 @@ struct TGastroAbrechnungsErgebnis {
 TGastroAbrechnungsErgebnis AbrechneTisch(const TGastroAbrechnung& a, const TGastroAbrechnungsOptionen& o, const TGastroFiskal& fiskal,
                                          const TGastroAbrechnungsHooks& hooks = {}, const QSqlDatabase& db = MainDb(),
                                          int firma = Session().CurrentFirma);
+
+// Records a stored restaurant receipt in the TSE: one transaction started and finished as "Kassenbeleg-V1" with
+// the receipt's process data, its QR text in both JWS columns of every row, the start and finish times beside it
+// (hashTransactionItems, sig). The transaction's number goes into `tseNummer` as soon as it exists, so a save
+// that fails later can name it in the activity log. Throws ETestException when the TSE refuses.
+QString SigniereTseGastroBeleg(const TFiskalBeleg& beleg, const TMwstSaetze& saetze, TKassenTse& tse, const QString& clientId,
+                               const QSqlDatabase& db, qint64& tseNummer);
 
 // The card surcharge line: the article "BANKOMATKARTE" or "KREDITKARTE" (created when missing) at percent x
 // total / 100, appended to the table. A table that already holds the line gets no second one. The position

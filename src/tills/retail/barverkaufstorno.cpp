@@ -34,45 +34,8 @@ const QString kNeuAbbuchung = QStringLiteral("Lagerabbuchung Shopkasse");
 
 QString MengeN(int i) { return QStringLiteral("Menge%1").arg(i + 1); }
 
-// The rows of a stored receipt with every column the table has, in the order they were stored.
-QList<QVariantMap> BelegZeilen(const TStornoQuelle& q, QStringList& spalten, const QSqlDatabase& db) {
-    TQuery z(db, QStringLiteral("select * from Barverkaeufe where Firma = :pfirma and Periode_bv = :pperiode and "
-                                "Barverkauf_nr = :pbarverkauf order by ID_Barverkaufspositionen"));
-    z.Param(QStringLiteral("pfirma"), q.Firma).Param(QStringLiteral("pperiode"), q.Periode).Param(QStringLiteral("pbarverkauf"), q.Nummer).Open();
-    const QSqlRecord satz = z.Raw().record();
-    spalten.clear();
-    for (int i = 0; i < satz.count(); ++i)
-        spalten << satz.fieldName(i);
-    QList<QVariantMap> zeilen;
-    for (; !z.Eof(); z.Next()) {
-        QVariantMap r;
-        for (const QString& s : spalten)
-            r.insert(s, z.Field(s));
-        zeilen << r;
-    }
-    return zeilen;
-}
-
-QVariant Wert(const QVariantMap& r, const char* spalte) {
-    // The database's spelling of a column may differ in case (a server folds names).
-    for (auto it = r.cbegin(); it != r.cend(); ++it)
-        if (it.key().compare(QLatin1String(spalte), Qt::CaseInsensitive) == 0)
-            return it.value();
-    return QVariant();
-}
-
-void Setze(QVariantMap& r, const char* spalte, const QVariant& wert) {
-    for (auto it = r.begin(); it != r.end(); ++it)
-        if (it.key().compare(QLatin1String(spalte), Qt::CaseInsensitive) == 0) {
-            it.value() = wert;
-            return;
-        }
-}
-
-double Negiert(const QVariant& v) {
-    const double d = -v.toDouble();
-    return d == 0 ? 0.0 : d;
-}
+QVariant Wert(const QVariantMap& r, const char* spalte) { return BelegWert(r, spalte); }
+void Setze(QVariantMap& r, const char* spalte, const QVariant& wert) { SetzeBelegWert(r, spalte, wert); }
 
 bool Lagerfuehrung(const QString& artikel, const QSqlDatabase& db) {
     TQuery q(db, QStringLiteral("select Lagerfuehrung from Artikelstamm where Artikel = :partikel"));
@@ -92,6 +55,124 @@ int Lagerort(const TKassenEinstellungen& e) {
 }
 
 } // namespace
+
+QList<QVariantMap> LiesBelegZeilen(TBonTabelle tabelle, const TStornoQuelle& q, QStringList& spalten, const QSqlDatabase& db, bool sperren) {
+    // the table is one of the program's two receipt tables, never input
+    QString sql = QStringLiteral("select * from ") + Tabellenname(tabelle) +
+                  QStringLiteral(" where Firma = :pfirma and Periode_bv = :pperiode and Barverkauf_nr = :pbarverkauf order by ID_Barverkaufspositionen");
+    if (sperren && DialectOf(db) != TSqlDialect::SQLite)
+        sql += QStringLiteral(" for update");
+    TQuery z(db, sql);
+    z.Param(QStringLiteral("pfirma"), q.Firma).Param(QStringLiteral("pperiode"), q.Periode).Param(QStringLiteral("pbarverkauf"), q.Nummer).Open();
+    const QSqlRecord satz = z.Raw().record();
+    spalten.clear();
+    for (int i = 0; i < satz.count(); ++i)
+        spalten << satz.fieldName(i);
+    QList<QVariantMap> zeilen;
+    for (; !z.Eof(); z.Next()) {
+        QVariantMap r;
+        for (const QString& s : spalten)
+            r.insert(s, z.Field(s));
+        zeilen << r;
+    }
+    return zeilen;
+}
+
+QVariant BelegWert(const QVariantMap& r, const char* spalte) {
+    // The database's spelling of a column may differ in case (a server folds names).
+    for (auto it = r.cbegin(); it != r.cend(); ++it)
+        if (it.key().compare(QLatin1String(spalte), Qt::CaseInsensitive) == 0)
+            return it.value();
+    return QVariant();
+}
+
+void SetzeBelegWert(QVariantMap& r, const char* spalte, const QVariant& wert) {
+    for (auto it = r.begin(); it != r.end(); ++it)
+        if (it.key().compare(QLatin1String(spalte), Qt::CaseInsensitive) == 0) {
+            it.value() = wert;
+            return;
+        }
+}
+
+void NegiereBelegZeile(QVariantMap& r) {
+    auto negiert = [&r](const char* spalte) {
+        const double d = -BelegWert(r, spalte).toDouble();
+        SetzeBelegWert(r, spalte, d == 0 ? 0.0 : d);
+    };
+    for (const char* spalte : {"Menge", "BarBetrag", "BarBetrag2", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag",
+                               "NettoABetrag", "NettoBBetrag", "NettoCBetrag", "NettoDBetrag"})
+        negiert(spalte);
+    for (int i = 0; i < kGroessen; ++i)
+        negiert(MengeN(i).toLatin1().constData());
+}
+
+QString BelegEinfuegeSql(TBonTabelle tabelle, const QStringList& spalten) {
+    QStringList marken;
+    for (const QString& s : spalten)
+        marken << QStringLiteral(":p") + s.toLower();
+    return QStringLiteral("insert into ") + Tabellenname(tabelle) + QStringLiteral(" (") + spalten.join(QStringLiteral(", ")) +
+           QStringLiteral(") values (") + marken.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+TTischSummen BelegSummen(const QVariantMap& r) {
+    TTischSummen s;
+    s.Gesamtbetrag = BelegWert(r, "BarBetrag").toDouble();
+    s.MwstA = BelegWert(r, "MWSTABetrag").toDouble();
+    s.MwstB = BelegWert(r, "MWSTBBetrag").toDouble();
+    s.MwstC = BelegWert(r, "MWSTCBetrag").toDouble();
+    s.MwstD = BelegWert(r, "MWSTDBetrag").toDouble();
+    s.NettoA = BelegWert(r, "NettoABetrag").toDouble();
+    s.NettoB = BelegWert(r, "NettoBBetrag").toDouble();
+    s.NettoC = BelegWert(r, "NettoCBetrag").toDouble();
+    s.NettoD = BelegWert(r, "NettoDBetrag").toDouble();
+    return s;
+}
+
+void BucheBelegZeile(const QVariantMap& z, const TBelegZeilenBuchung& b, const QSqlDatabase& db) {
+    const QString artikel = BelegWert(z, "Artikel").toString();
+    const double menge = BelegWert(z, "Menge").toDouble();
+    if (Lagerfuehrung(artikel, db)) {
+        TGroessenArray groessen{};
+        for (int i = 0; i < kGroessen; ++i)
+            groessen[i] = BelegWert(z, MengeN(i).toLatin1().constData()).toDouble();
+        TLagerChronologieZeile chronik;
+        chronik.LagerortID = b.Lagerort;
+        chronik.Angestellter = Session().CurrentUser;
+        chronik.ZeitStempel = Now();
+        chronik.Firma = b.Firma;
+        chronik.Periode_bv = b.Periode;
+        chronik.Barverkauf_nr = b.Nummer;
+        chronik.Anmerkung = b.Anmerkung;
+        BookLagerbestandMitChronologie(artikel, groessen, b.Lagerort, menge, chronik, db);
+    }
+    if (b.Statistik) {
+        const TKundenNr kunde(BelegWert(z, "Kunde").toInt());
+        TStatistikPosten p;
+        p.Datum = b.Datum;
+        p.Menge = menge;
+        p.Preis = BelegWert(z, "Preis").toDouble();
+        p.Einkaufspreis = BelegWert(z, "Einkaufspreis").toDouble();
+        p.Rabatt = BelegWert(z, "Rabatt").toDouble();
+        // The rate the sale was booked with, so the storno takes back exactly its net revenue.
+        const QVariant satz = BelegWert(z, "ArtikelMwSt");
+        if (!satz.isNull())
+            p.Steuersatz = satz.toDouble();
+        UpdateArtikelstatistik(b.Firma, TArtikelNr(artikel), kunde, p, kunde, db);
+        UpdateKundenstatistik(b.Firma, kunde, TArtikelNr(artikel), p, kunde, db);
+    }
+}
+
+TFiskalBeleg BelegKopieFiskal(const TStornoQuelle& beleg, const QDateTime& zeit, const TTischSummen& summen, int zahlungsart) {
+    TFiskalBeleg f;
+    f.Firma = beleg.Firma;
+    f.Periode = beleg.Periode;
+    f.Nummer = beleg.Nummer;
+    f.Erfassung = zeit;
+    f.Summen = summen;
+    f.Gesamtbetrag = RoundToCents(summen.Gesamtbetrag);
+    f.Zahlungsart = zahlungsart;
+    return f;
+}
 
 TMwstSaetze SaetzeDesBelegs(const QList<QVariantMap>& zeilen, int firma, const QSqlDatabase& db) {
     TMwstSaetze s;
@@ -126,7 +207,7 @@ TBarverkaufNummer SchreibeBelegKopie(const TStornoQuelle& quelle, const QDateTim
         throw ETestException(kStornoWegenTse);
     const bool tse = e.KassenSichV.sw_kassensichv && lage.TseBereit && lage.Fiskal.Tse;
     QStringList spalten;
-    const QList<QVariantMap> alt = BelegZeilen(quelle, spalten, db);
+    const QList<QVariantMap> alt = LiesBelegZeilen(TBonTabelle::Barverkaeufe, quelle, spalten, db);
     if (alt.isEmpty())
         throw ETestException(QStringLiteral("Der Beleg %1 wurde nicht gefunden!").arg(quelle.Nummer));
     const double gesamt = Wert(alt.first(), "BarBetrag").toDouble();
@@ -170,11 +251,7 @@ TBarverkaufNummer SchreibeBelegKopie(const TStornoQuelle& quelle, const QDateTim
     if (!StoreLetzteBelegNummer(baBarverkauf, firma, quelle.Periode, nummer, db))
         throw ETestException(QStringLiteral("Neue Barverkaufssnummer konnte nicht abgespeichert werden!"));
 
-    QStringList marken;
-    for (const QString& s : spalten)
-        marken << QStringLiteral(":p") + s.toLower();
-    TQuery ins(db, QStringLiteral("insert into Barverkaeufe (") + spalten.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
-                       marken.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    TQuery ins(db, BelegEinfuegeSql(TBonTabelle::Barverkaeufe, spalten));
     // A signed storno belongs to the cash box whose chain signs it; unsigned, it keeps the cancelled row's.
     const QString kassenId = rksv ? r.KassenID : e.KassenSichV.sw_kassensichv ? e.KassenSichV.ed_kassenID2.trimmed() : QString();
     QVariantMap letzte;
@@ -182,11 +259,7 @@ TBarverkaufNummer SchreibeBelegKopie(const TStornoQuelle& quelle, const QDateTim
     for (QVariantMap z : alt) {
         Setze(z, "Erfassung", zeit);
         if (storno) {
-            for (const char* spalte : {"Menge", "BarBetrag", "BarBetrag2", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag",
-                                       "NettoABetrag", "NettoBBetrag", "NettoCBetrag", "NettoDBetrag"})
-                Setze(z, spalte, Negiert(Wert(z, spalte)));
-            for (int i = 0; i < kGroessen; ++i)
-                Setze(z, MengeN(i).toLatin1().constData(), Negiert(Wert(z, MengeN(i).toLatin1().constData())));
+            NegiereBelegZeile(z);
             Setze(z, "Hinweis", QString(kStornoHinweis + QString::number(quelle.Nummer)));
         } else {
             Setze(z, "Zahlungsart", zahlungsart);
@@ -203,62 +276,18 @@ TBarverkaufNummer SchreibeBelegKopie(const TStornoQuelle& quelle, const QDateTim
         ins.ExecSQL();
         letzte = z;
 
-        const QString artikel = Wert(z, "Artikel").toString();
-        const double menge = Wert(z, "Menge").toDouble();
-        if (Lagerfuehrung(artikel, db)) {
-            TGroessenArray groessen{};
-            for (int i = 0; i < kGroessen; ++i)
-                groessen[i] = Wert(z, MengeN(i).toLatin1().constData()).toDouble();
-            TLagerChronologieZeile chronik;
-            chronik.LagerortID = Lagerort(e);
-            chronik.Angestellter = Session().CurrentUser;
-            chronik.ZeitStempel = Now();
-            chronik.Firma = firma;
-            chronik.Periode_bv = quelle.Periode;
-            chronik.Barverkauf_nr = nummer;
-            chronik.Anmerkung = storno ? kZubuchung : kNeuAbbuchung;
-            BookLagerbestandMitChronologie(artikel, groessen, Lagerort(e), menge, chronik, db);
-        }
-        if (e.Einstellungen1.cb_statistik) {
-            const TKundenNr kunde(Wert(z, "Kunde").toInt());
-            TStatistikPosten p;
-            p.Datum = zeit.date();
-            p.Menge = menge;
-            p.Preis = Wert(z, "Preis").toDouble();
-            p.Einkaufspreis = Wert(z, "Einkaufspreis").toDouble();
-            p.Rabatt = Wert(z, "Rabatt").toDouble();
-            // The rate the sale was booked with, so the storno takes back exactly its net revenue.
-            const QVariant satz = Wert(z, "ArtikelMwSt");
-            if (!satz.isNull())
-                p.Steuersatz = satz.toDouble();
-            UpdateArtikelstatistik(firma, TArtikelNr(artikel), kunde, p, kunde, db);
-            UpdateKundenstatistik(firma, kunde, TArtikelNr(artikel), p, kunde, db);
-        }
+        BucheBelegZeile(z, {firma, quelle.Periode, nummer, Lagerort(e), storno ? kZubuchung : kNeuAbbuchung,
+                            e.Einstellungen1.cb_statistik, zeit.date()},
+                        db);
     }
 
-    TTischSummen summen;
-    summen.Gesamtbetrag = Wert(letzte, "BarBetrag").toDouble();
-    summen.MwstA = Wert(letzte, "MWSTABetrag").toDouble();
-    summen.MwstB = Wert(letzte, "MWSTBBetrag").toDouble();
-    summen.MwstC = Wert(letzte, "MWSTCBetrag").toDouble();
-    summen.MwstD = Wert(letzte, "MWSTDBetrag").toDouble();
-    summen.NettoA = Wert(letzte, "NettoABetrag").toDouble();
-    summen.NettoB = Wert(letzte, "NettoBBetrag").toDouble();
-    summen.NettoC = Wert(letzte, "NettoCBetrag").toDouble();
-    summen.NettoD = Wert(letzte, "NettoDBetrag").toDouble();
+    const TTischSummen summen = BelegSummen(letzte);
     if (e.Kassenbuch.sw_kassenbuch)
         PostKassenbuchShopEinnahme({firma, quelle.Periode, nummer, zahlungsart, zeit, summen, storno ? kKassenverkaufStorno : kKassenverkauf},
                                    db);
 
     // The fiscal step last.
-    TFiskalBeleg f;
-    f.Firma = firma;
-    f.Periode = quelle.Periode;
-    f.Nummer = nummer;
-    f.Erfassung = zeit;
-    f.Summen = summen;
-    f.Gesamtbetrag = RoundToCents(summen.Gesamtbetrag);
-    f.Zahlungsart = zahlungsart;
+    const TFiskalBeleg f = BelegKopieFiskal({firma, quelle.Periode, nummer}, zeit, summen, zahlungsart);
     if (rksv)
         SigniereRksvBeleg(f, r, vorher, db);
     else if (tse)

@@ -2,7 +2,9 @@
 
 #include "core/data/database.h"
 #include "core/rules/prices.h"
+#include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/kassenbuch.h"
+#include "tills/fiscal/tischsummen.h"
 #include "tills/retail/barverkaufspeichern.h"
 #include "tills/retail/kasseneinstellungen.h"
 
@@ -41,6 +43,38 @@ inline const QString kBereitsStorniert = QStringLiteral("Dieser Beleg wurde bere
 inline const QString kStornoNichtStornierbar = QStringLiteral("Ein Stornobeleg kann nicht storniert werden!");
 inline const QString kStornoFertig = QStringLiteral("Stornogenerierung abgeschlossen.");
 inline const QString kStornoWegenTse = QStringLiteral("Storno kann nicht durchgeführt werden wegen TSE!");
+
+// ---- The rows of a stored receipt, as both tills copy them into a storno
+
+// Every row of the receipt with every column its table has, in the order they were stored (`spalten`: the
+// table's columns as the database names them). `sperren`: on a server the rows stay locked until the caller's
+// transaction ends, so a second workstation cancelling the same receipt waits and then sees this storno.
+QList<QVariantMap> LiesBelegZeilen(TBonTabelle tabelle, const TStornoQuelle& quelle, QStringList& spalten,
+                                   const QSqlDatabase& db = MainDb(), bool sperren = false);
+// A column of such a row, whatever case the database spells its name in; setting a column it lacks does nothing.
+QVariant BelegWert(const QVariantMap& zeile, const char* spalte);
+void SetzeBelegWert(QVariantMap& zeile, const char* spalte, const QVariant& wert);
+// A storno row: the quantities (also per size) and the amounts negated.
+void NegiereBelegZeile(QVariantMap& zeile);
+// The insert of one row with the given columns (parameters ":p" + the column in lower case).
+QString BelegEinfuegeSql(TBonTabelle tabelle, const QStringList& spalten);
+// The receipt's header amounts (total, VAT and net per class) as one row carries them.
+TTischSummen BelegSummen(const QVariantMap& zeile);
+
+// The fiscal step's view of a copied receipt (firm, period and the copy's number in `beleg`): its total is the
+// stored total to the cent.
+TFiskalBeleg BelegKopieFiskal(const TStornoQuelle& beleg, const QDateTime& zeit, const TTischSummen& summen, int zahlungsart);
+
+// What a copied row books besides itself: its stock (with the stock history's note) when the article keeps
+// stock, and with `Statistik` the article and customer statistics at the row's own rate.
+struct TBelegZeilenBuchung {
+    int Firma = 0, Periode = 0, Nummer = 0;
+    int Lagerort = -17;
+    QString Anmerkung;
+    bool Statistik = false;
+    QDate Datum;
+};
+void BucheBelegZeile(const QVariantMap& zeile, const TBelegZeilenBuchung& buchung, const QSqlDatabase& db = MainDb());
 
 // The VAT rates the cancelled receipt was sold with, as its process data need them: the rates in force when it
 // was stored, each class overridden by the rate its rows carry (ArtikelMwSt), so a rate changed since then

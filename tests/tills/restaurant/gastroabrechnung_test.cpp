@@ -6,6 +6,7 @@
 #include "core/data/protokoll.h"
 #include "core/data/query.h"
 #include "core/exceptions.h"
+#include "gasthaus_testdaten.h"
 #include "support/rulesdb.h"
 #include "tills/fiscal/gastrotisch.h"
 #include "tills/fiscal/kartenterminal.h"
@@ -54,16 +55,7 @@ protected:
         if (IsSkipped())
             return;
         uhr = std::make_unique<FixedClock>(kJetzt);
-        InsertRow(Db(), QStringLiteral("Firmenstamm"), {{"Firma", 1}, {"Name_FI", "Gasthaus"}});
-        InsertRow(Db(), QStringLiteral("Kundenstamm"), {{"Firma", 1}, {"Kunde", 0}, {"Name_KU", "Barverkauf"}});
-        InsertRow(Db(), QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDate(2000, 1, 1)}, {"MWST_A", 20.0}, {"MWST_B", 10.0},
-                                                 {"MWST_C", 13.0}, {"MWST_D", 0.0}});
-        InsertRow(Db(), QStringLiteral("BarverkaufNummernGastro"), {{"Firma", 1}, {"Periode", kPeriode}, {"Letzte_BV_Nummer", 16}});
-        InsertRow(Db(), QStringLiteral("Aenderungen"), {{"ZeitStempelKueche", QDateTime(QDate(2025, 1, 1), QTime(8, 0))},
-                                                        {"ZeitStempelSchank", QDateTime(QDate(2025, 1, 1), QTime(8, 0))},
-                                                        {"ZeitStempelGebaeck", QDateTime(QDate(2025, 1, 1), QTime(8, 0))}});
-        InsertRow(Db(), QStringLiteral("GastroObjekte"), {{"Tischnummer", kTisch}, {"Ort", 1}, {"Titel", "Fenster"}, {"Gesperrt", 0},
-                                                          {"Guthaben", 0.0}, {"GuthabenAktiv", 0}});
+        LegeGasthausAn(Db(), 16);
         Artikel(QStringLiteral("BIER"), 1);
         Artikel(QStringLiteral("SUPPE"), 2);
         optionen.sw_kassenbuchg = true;

@@ -1,0 +1,84 @@
+// Cancelling receipts at the restaurant till: the "Storno" under today's receipts, the storno a waiter's phone
+// asks for by its transaction id, the customer VAT switch and the help button. The rule is gastrostorno.h.
+
+#include "core/session.h"
+#include "core/ui/controls.h"
+#include "core/ui/hilfe.h"
+#include "core/rules/lookups.h"
+#include "tills/restaurant/frm_barverkauf_g.h"
+#include "tills/restaurant/gastrostorno.h"
+#include "tills/restaurant/panel_g_kopf.h"
+#include "tills/restaurant/panel_g_tagesbons.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+void Tfrm_barverkauf_g::StornoAufbauen() {
+    m_tagesbons = new TGastroTagesbonsPanel(ts_tagesabrechnungen);
+    auto* seite = qobject_cast<QVBoxLayout*>(ts_tagesabrechnungen->layout());
+    if (!seite)
+        seite = new QVBoxLayout(ts_tagesabrechnungen);
+    seite->addWidget(m_tagesbons);
+    btn_hilfe = MakeButton(this, "btn_hilfe", QStringLiteral("Hilfe"));
+    pc_main->setCornerWidget(btn_hilfe);
+    connect(m_tagesbons->btn_storno_bon_heute, &QPushButton::clicked, this, &Tfrm_barverkauf_g::btn_storno_bon_heuteClick);
+    connect(btn_hilfe, &QPushButton::clicked, this, &Tfrm_barverkauf_g::btn_hilfeClick);
+    connect(pc_main, &QTabWidget::currentChanged, this, [this] {
+        if (pc_main->currentWidget() == ts_tagesabrechnungen)
+            TagesbonsOeffnen();
+    });
+}
+
+void Tfrm_barverkauf_g::TagesbonsOeffnen() {
+    int kassa = 0;
+    if (!ToInteger(AbrechnungsOptionen.ed_kassanummer.trimmed(), kassa))
+        return;
+    m_tagesbons->Oeffnen(Session().CurrentFirma, kassa, MainDb());
+}
+
+TGastroStornoLage Tfrm_barverkauf_g::StornoLage() const {
+    TGastroStornoLage l;
+    l.O = AbrechnungsOptionen;
+    l.Fiskal.KartenleserTrust = KartenleserTrust;
+    l.Fiskal.Tse = GastroTSE;
+    l.TseOk = RundenOptionen.lbl_kartenleseratrust.trimmed() == QLatin1String("TSE OK");
+    l.RundenZeitStempel = RundenZeitStempel;
+    return l;
+}
+
+void Tfrm_barverkauf_g::btn_storno_bon_heuteClick() {
+    if (!Darf(TGastroAktion::Storno))
+        return;
+    const std::optional<TStornoQuelle> bon = m_tagesbons->GewaehlterBon();
+    if (!bon)
+        return;
+    StorniereGastroBon(*bon, StornoLage(), MainDb());
+    // Stored or not, the list shows what is open now: both receipts after a storno.
+    TagesbonsOeffnen();
+}
+
+void Tfrm_barverkauf_g::CancelBarverkaufByTransactionID(const QString& TransactionID, QString& Meldung) {
+    Meldung = StorniereGastroBonNachTransactionID(TransactionID, StornoLage(), MainDb());
+    if (Meldung == kStornoOk && m_tagesbons->IstOffen())
+        TagesbonsOeffnen();
+}
+
+void Tfrm_barverkauf_g::rg_bruttonettoClick() {
+    // "Kunde ohne USt." buys nothing to take away at a reduced rate.
+    if (m_kopf->rg_bruttonetto->ItemIndex() == 1 && m_kopf->sw_ausserhaus->isVisible())
+        m_kopf->sw_ausserhaus->setChecked(false);
+    RefreshSummen();
+    ShowGesamtAufDisplay();
+}
+
+void Tfrm_barverkauf_g::btn_hilfeClick() {
+    const QWidget* seite = pc_main->currentWidget();
+    if (seite == ts_barverkauf)
+        OpenHelpContext(500);
+    else if (seite == ts_tagesabrechnungen)
+        OpenHelpContext(510);
+    else if (seite == ts_einstellungen)
+        OpenHelpContext(520);
+}

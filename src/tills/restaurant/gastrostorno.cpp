@@ -1,0 +1,271 @@
+#include "tills/restaurant/gastrostorno.h"
+
+#include "core/clock.h"
+#include "core/data/protokoll.h"
+#include "core/data/query.h"
+#include "core/data/transaction.h"
+#include "core/exceptions.h"
+#include "core/paths.h"
+#include "core/prompts.h"
+#include "core/rules/identifiers.h"
+#include "core/rules/lookups.h"
+#include "core/rules/numbering.h"
+#include "core/rules/prices.h"
+#include "tills/fiscal/belegfiskal.h"
+#include "tills/fiscal/gastrobuchung.h"
+#include "tills/fiscal/kassenbuch.h"
+#include "tills/fiscal/rksvkette.h"
+#include "tills/fiscal/tse_dienst.h"
+
+#include <QHash>
+
+namespace {
+
+const QString kOperation = QStringLiteral("Barverkaufstorno");
+// The day closing's empty date, as a settlement writes it.
+const QDateTime kLeeresDatum(QDate(1899, 12, 30), QTime(0, 0));
+
+bool TseFehlt(const TGastroStornoLage& lage) {
+    return lage.O.sw_kassensichv && !lage.O.sw_rksv2017 && !(lage.TseOk && lage.Fiskal.Tse);
+}
+
+int Lagerort(const TGastroAbrechnungsOptionen& o) {
+    int ort = -17;
+    return ToInteger(o.ed_lagerort.trimmed(), ort) ? ort : -17;
+}
+
+// The columns a copied row must not take over from the cancelled receipt.
+void SetzeStornoKopf(QVariantMap& z, const QDateTime& zeit, int nummer, qint64 id, const QString& hinweis, const QString& kassenId) {
+    NegiereBelegZeile(z);
+    SetzeBelegWert(z, "Erfassung", zeit);
+    SetzeBelegWert(z, "Barverkauf_nr", nummer);
+    SetzeBelegWert(z, "ID_Barverkaufspositionen", id);
+    SetzeBelegWert(z, "Hinweis", hinweis);
+    // Open, whatever the cancelled receipt is: a storno born closed would be counted by no day closing.
+    SetzeBelegWert(z, "Status", 0);
+    SetzeBelegWert(z, "Tagesabrechnung", kLeeresDatum);
+    SetzeBelegWert(z, "TagesabrechnungNummer", 0);
+    SetzeBelegWert(z, "Anfangsbestand", 0.0);
+    for (int i = 1; i <= 10; ++i) {
+        SetzeBelegWert(z, QStringLiteral("Entnahme%1").arg(i).toLatin1().constData(), 0.0);
+        SetzeBelegWert(z, QStringLiteral("Einlage%1").arg(i).toLatin1().constData(), 0.0);
+    }
+    // A repeated request by the phone's transaction id must find the cancelled receipt, never its storno.
+    SetzeBelegWert(z, "TransactionID", QVariant(QMetaType(QMetaType::QString)));
+    // The storno carries its own signature or none: a copied one would sign another receipt's data.
+    for (const char* spalte : {"Signaturzertifikat", "Zertifizierungsstellen", "JWSSignatur", "JWSString", "OCRText", "QRData"})
+        SetzeBelegWert(z, spalte, QStringLiteral("A"));
+    for (const char* spalte : {"OCRText1", "OCRText2", "OCRText3", "QRData1", "QRData2", "QRData3", "hashTransactionItems", "sig"})
+        SetzeBelegWert(z, spalte, QVariant(QMetaType(QMetaType::QString)));
+    SetzeBelegWert(z, "Umsatzzaehler", 0);
+    if (!kassenId.isEmpty())
+        SetzeBelegWert(z, "KassenID", kassenId);
+}
+
+// The cancelled line as a new open line of its table.
+TGastroZeile ZurueckAufDenTisch(const QVariantMap& quelle, const TArtikelDaten& a, const QDateTime& runde) {
+    TGastroZeile l;
+    l.Tischnummer = BelegWert(quelle, "Tischnummer").toInt();
+    l.Artikel = BelegWert(quelle, "Artikel").toString();
+    l.ArtikelName = a.Name_AR;
+    l.Menge = l.MengeAbrechnen = BelegWert(quelle, "Menge").toDouble();
+    l.Preis = BelegWert(quelle, "Preis").toDouble();
+    l.Rabatt = BelegWert(quelle, "Rabatt").toDouble();
+    l.RabattFuerAnzeige = BelegWert(quelle, "RabattFuerAnzeige").toDouble();
+    l.KuechenInfo = BelegWert(quelle, "KuechenInfo").toString();
+    l.PreisOriginal = BelegWert(quelle, "PreisOriginal").toDouble();
+    l.Gesamt = RoundToCents((100 - l.Rabatt) * l.Menge * l.Preis / 100);
+    l.ZeitStempel = Now();
+    l.ZeitStempelString = RundenZeitStempelText(runde);
+    l.IstKuechenArtikel = a.IstKuechenArtikel;
+    l.IstSchankArtikel = a.IstSchankArtikel;
+    l.IstGebaeckArtikel = a.IstGebaeckArtikel;
+    l.MWSTSatz = a.MWST;
+    l.Lagerfuehrung = a.Lagerfuehrung ? 1 : 0;
+    l.Markierung = QStringLiteral("N");  // added from outside the till
+    return l;
+}
+
+void RaeumeRksvAuf(const TGastroStornoLage& lage) {
+    if (lage.O.sw_rksv2017)
+        DeleteRksvAustauschdateien(ProgramPath(QStringLiteral("Sicherungen")));
+}
+
+void MeldeTseFehlt(const TGastroStornoLage& lage) {
+    WriteProtokoll(ProtokollText(kStornoWegenTse + (lage.TseOk ? QString() : QStringLiteral(" TSE nicht bereit"))));
+}
+
+} // namespace
+
+TBarverkaufNummer SchreibeGastroStorno(const TStornoQuelle& quelle, const QDateTime& zeit, const TGastroStornoLage& lage,
+                                       bool zeilenZurueck, const QSqlDatabase& db, qint64& tseNummer) {
+    const TGastroAbrechnungsOptionen& o = lage.O;
+    const int firma = quelle.Firma;
+    const bool rksv = o.sw_rksv2017;
+    if (TseFehlt(lage))
+        throw ETestException(kStornoWegenTse);
+    const bool tse = o.sw_kassensichv && !rksv;
+    TTransaktion t(db);
+
+    // The chain first, then the number row, then the receipt: every writer of receipts takes them in this order.
+    TRksvBelegDaten r;
+    TVorherigerBeleg vorher;
+    if (rksv) {
+        r.KarteAktiv = lage.Fiskal.KartenleserTrust == 1;
+        r.Startbeleg = lage.Startbeleg;
+        r.Storno = true;
+        r.AesSchluessel = o.ed_benutzerschluessel;
+        r.ZdaID = o.ed_zda;
+        r.KassenID = o.ed_kassenID.trimmed();
+        r.ZertifikatSeriennummerHex = o.ed_zertifikatseriennummerhex;
+        r.Signaturzertifikat = o.me_Signaturzertifikat;
+        r.Zertifizierungsstellen = o.me_Zertifizierungsstellen;
+        SperreRksvKette(firma, db);
+        vorher = ReadVorherigerBelegGastro(firma, r.KassenID, db);
+    }
+    // The number row of the cancelled receipt's period, even when a new period has begun since.
+    const int nummer = NextBelegNummer(baBarverkaufGastro, firma, quelle.Periode, db);
+    if (nummer == -1)
+        throw ETestException(QStringLiteral("Barverkaufsnummer ermitteln gescheitert!"));
+
+    // Read after the number row's lock: a second till cancelling the same receipt waited there and now finds
+    // this storno.
+    QStringList spalten;
+    const QList<QVariantMap> alt = LiesBelegZeilen(TBonTabelle::BarverkaeufeGastro, quelle, spalten, db, true);
+    if (alt.isEmpty())
+        throw ETestException(QStringLiteral("Der Beleg %1 wurde nicht gefunden!").arg(quelle.Nummer));
+    if (BelegWert(alt.first(), "Hinweis").toString().startsWith(kStornoHinweis))
+        throw ETestException(kStornoNichtStornierbar);
+    const QString hinweis = kStornoHinweis + QString::number(quelle.Nummer);
+    {
+        TQuery s(db, QStringLiteral("select count(*) as N from BarverkaeufeGastro where Firma = :pfirma and Periode_bv = :pperiode and "
+                                    "Hinweis = :phinweis"));
+        s.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pperiode"), quelle.Periode).Param(QStringLiteral("phinweis"), hinweis).Open();
+        if (s.AsInteger(QStringLiteral("N")) > 0)
+            throw ETestException(kBereitsStorniert);
+    }
+    if (!StoreLetzteBelegNummer(baBarverkaufGastro, firma, quelle.Periode, nummer, db))
+        throw ETestException(QStringLiteral("Neue Barverkaufssnummer konnte nicht abgespeichert werden!"));
+
+    // A signed storno belongs to the cash box whose chain or TSE client signs it.
+    const QString kassenId = rksv ? r.KassenID : tse ? o.ed_kassenID2.trimmed() : QString();
+    const int zahlungsart = BelegWert(alt.first(), "Zahlungsart").toInt();
+    TQuery ins(db, BelegEinfuegeSql(TBonTabelle::BarverkaeufeGastro, spalten));
+    QHash<QString, TArtikelDaten> artikel;
+    QList<TGastroZeile> zurueck;
+    QVariantMap letzte;
+    qint64 id = NextPositionId(baBarverkaufGastro, db);  // under the number row's lock
+    for (const QVariantMap& quellZeile : alt) {
+        QVariantMap z = quellZeile;
+        SetzeStornoKopf(z, zeit, nummer, id++, hinweis, kassenId);
+        for (const QString& s : spalten)
+            ins.Param(QStringLiteral("p") + s.toLower(), z.value(s));
+        ins.ExecSQL();
+        letzte = z;
+        BucheBelegZeile(z, {firma, quelle.Periode, nummer, Lagerort(o), kStornoLagerzubuchung, o.cb_statistik, zeit.date()}, db);
+        if (zeilenZurueck) {
+            const QString code = BelegWert(z, "Artikel").toString();
+            auto it = artikel.find(code);
+            if (it == artikel.end()) {
+                TArtikelDaten a;
+                ReadArtikelDaten(code, a, db);
+                it = artikel.insert(code, a);
+            }
+            zurueck << ZurueckAufDenTisch(quellZeile, it.value(), lage.RundenZeitStempel);
+        }
+    }
+    if (!zurueck.isEmpty())
+        InsertGastroZeilen(zurueck, db);
+
+    const TTischSummen summen = BelegSummen(letzte);
+    if (o.sw_kassenbuchg)
+        PostKassenbuchGastroEinnahme({firma, quelle.Periode, nummer, zahlungsart, zeit, summen, kKassenverkaufStorno}, db);
+
+    // The fiscal step last.
+    const TFiskalBeleg f = BelegKopieFiskal({firma, quelle.Periode, nummer}, zeit, summen, zahlungsart);
+    if (rksv)
+        SigniereRksvBeleg(f, r, vorher, db, true, TBonTabelle::BarverkaeufeGastro);
+    else if (tse)
+        SigniereTseGastroBeleg(f, SaetzeDesBelegs(alt, firma, db), *lage.Fiskal.Tse, o.ed_kassenID2, db, tseNummer);
+    t.Commit();
+    return {quelle.Periode, nummer};
+}
+
+bool StorniereGastroBon(const TStornoQuelle& quelle, const TGastroStornoLage& lage, const QSqlDatabase& db) {
+    const QDateTime zeit = Now();
+    if (lage.O.sw_rksv2017 && lage.Fiskal.KartenleserTrust == 0) {
+        ShowMessage(kKarteFehlerhaft);
+        WriteProtokoll(ProtokollText(kKarteFehlerhaft));
+        return false;
+    }
+    if (TseFehlt(lage)) {
+        MeldeTseFehlt(lage);
+        ShowMessage(kStornoWegenTse);
+        return false;
+    }
+    PromptRequest frage;
+    frage.kind = PromptRequest::Question;
+    frage.text = kStornoFrage;
+    frage.type = mtConfirmation;
+    frage.buttons = mbYesNo;
+    if (Prompts().Ask(frage).result != mrYes)
+        return false;
+    TBarverkaufNummer storno;
+    const bool ok = SpeichereMitTse(db, kOperation, [&](qint64& tseNummer) {
+        storno = SchreibeGastroStorno(quelle, zeit, lage, false, db, tseNummer);
+    });
+    RaeumeRksvAuf(lage);
+    if (!ok)
+        return false;
+    WriteProtokoll(ProtokollText(QStringLiteral("Barverkaufstorno: Nr. %1 storniert mit Nr. %2").arg(quelle.Nummer).arg(storno.Nummer)));
+    ShowMessage(kStornoFertig);
+    return true;
+}
+
+QString StorniereGastroBonNachTransactionID(const QString& transactionId, const TGastroStornoLage& lage, const QSqlDatabase& db) {
+    const QDateTime zeit = Now();
+    if (lage.O.sw_rksv2017 && lage.Fiskal.KartenleserTrust == 0) {
+        WriteProtokoll(ProtokollText(kKarteFehlerhaft));
+        return kKarteFehlerhaft;
+    }
+    // Joining would hand this storno's commit or rollback to a settlement that is still waiting for its device.
+    if (TTransaktion::InTransaction(db))
+        return kStornoSpaeter;
+    if (TseFehlt(lage)) {
+        MeldeTseFehlt(lage);
+        return kStornoWegenTse;
+    }
+    TStornoQuelle quelle;
+    {
+        // A blank id would find every receipt without one.
+        TQuery q(db, QStringLiteral("select Firma, Periode_bv, Barverkauf_nr from BarverkaeufeGastro where TransactionID = :pTransactionID "
+                                    "order by ID_Barverkaufspositionen"));
+        if (!transactionId.trimmed().isEmpty())
+            q.Param(QStringLiteral("pTransactionID"), transactionId).Open();
+        if (transactionId.trimmed().isEmpty() || q.IsEmpty()) {
+            WriteProtokoll(ProtokollText(kKeineRechnungZurTransactionID + QLatin1Char('!')));
+            return kKeineRechnungZurTransactionID;
+        }
+        quelle = {q.AsInteger(QStringLiteral("Firma")), q.AsInteger(QStringLiteral("Periode_bv")), q.AsInteger(QStringLiteral("Barverkauf_nr"))};
+    }
+    QString meldung;
+    qint64 tseNummer = -1;
+    try {
+        SchreibeGastroStorno(quelle, zeit, lage, true, db, tseNummer);
+        meldung = kStornoOk;
+    } catch (const ETestException& e) {
+        // The storno's own refusals answer as they stand; the missing chain in its short form.
+        meldung = ExceptionMessage(e);
+        if (meldung == kKeinVorherigerBeleg)
+            meldung = meldung.section(QLatin1Char('\r'), 0, 0);
+        WriteProtokoll(ProtokollText(QStringLiteral("Fehler ") + kOperation + QStringLiteral(": ") + meldung));
+    } catch (const std::exception& e) {
+        const QString fehler = ExceptionMessage(e);
+        meldung = QStringLiteral("Ein Fehler ist aufgetreten!\r\rFehler: ") + fehler + QStringLiteral("\r\rTransaktion wurde zurückgesetzt.");
+        WriteProtokoll(ProtokollText(QStringLiteral("Fehler ") + kOperation + QStringLiteral(": ") + fehler));
+    }
+    if (meldung != kStornoOk && tseNummer >= 0)
+        WriteProtokoll(ProtokollText(QStringLiteral("TSE-Transaktion %1 abgeschlossen, aber nicht gespeichert: %2").arg(tseNummer).arg(kOperation)));
+    RaeumeRksvAuf(lage);
+    return meldung;
+}

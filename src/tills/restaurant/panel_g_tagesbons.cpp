@@ -1,0 +1,76 @@
+#include "tills/restaurant/panel_g_tagesbons.h"
+
+#include "core/data/sqlwindowmodel.h"
+#include "core/rules/report_format.h"
+#include "core/ui/controls.h"
+#include "core/ui/fenstergrid.h"
+#include "masterdata/kundenhistorie.h"
+#include "tills/fiscal/abrechnungslisten.h"
+#include "tills/fiscal/abrechnungssummen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QStringList kBelegSchluessel = {QStringLiteral("Firma"), QStringLiteral("Kassa"), QStringLiteral("Periode_bv"),
+                                      QStringLiteral("Barverkauf_nr")};
+}
+
+TGastroTagesbonsPanel::TGastroTagesbonsPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("pnl_tagesbons"));
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(new QLabel(QStringLiteral("BON's heute"), this));
+    gr_tagesbons = new TFensterGrid(this);
+    gr_tagesbons->setObjectName(QStringLiteral("gr_tagesbons"));
+    v->addWidget(gr_tagesbons, 1);
+    qry_tagesbons = new TSqlWindowModel(QSqlDatabase(), this);
+    qry_tagesbons->setObjectName(QStringLiteral("qry_tagesbons"));
+    // A closed list still names its parameters: the values of no firm and no payment kind.
+    const TAbrechnungsListe leer = OffeneBonsListe(0, 0, TZahlartFilter::Keine(), TAbrechnungsKasse::Gastro);
+    qry_tagesbons->SetTable(leer.Tabelle, kBelegSchluessel);
+    qry_tagesbons->SetSpalten({{QStringLiteral("Barverkauf_nr"), QStringLiteral("BON-Nr.")},
+                               {QStringLiteral("Erfassung"), QString()},
+                               {QStringLiteral("Zahlungsart"), QStringLiteral("Zahlungsart")},
+                               {QStringLiteral("BarBetragGesamt"), QStringLiteral("Betrag")}});
+    qry_tagesbons->SetZusatzfelder({QStringLiteral("Periode_bv")});
+    qry_tagesbons->Rollen = [](const TSqlWindowModel& model, int row, int column, int role) -> QVariant {
+        if (role == Qt::DisplayRole && column == 2)
+            return ArtZahlungText(model.Value(row, QStringLiteral("Zahlungsart")).toInt());
+        return {};
+    };
+    auto* unten = new QHBoxLayout;
+    unten->addWidget(new QLabel(QStringLiteral("Gesamt"), this));
+    ed_gesamt_heute = MakeEdit(this, "ed_gesamt_heute", QString());
+    ed_gesamt_heute->setReadOnly(true);
+    unten->addWidget(ed_gesamt_heute);
+    btn_storno_bon_heute = MakeButton(this, "btn_storno_bon_heute", QStringLiteral("Storno"));
+    unten->addWidget(btn_storno_bon_heute);
+    btn_storno_bon = MakeButton(this, "btn_storno_bon", QStringLiteral("Storno"));
+    btn_storno_bon->setEnabled(false);
+    unten->addWidget(btn_storno_bon);
+    v->addLayout(unten);
+}
+
+void TGastroTagesbonsPanel::Oeffnen(int firma, int kassa, const QSqlDatabase& db) {
+    const TAbrechnungsListe l = OffeneBonsListe(firma, kassa, TZahlartFilter::Alle(), TAbrechnungsKasse::Gastro);
+    qry_tagesbons->SetTable(l.Tabelle, kBelegSchluessel);
+    qry_tagesbons->SetFilter(QString(), l.Parameter);
+    qry_tagesbons->SetDatabase(db);
+    qry_tagesbons->SetSort(QStringLiteral("Zahlungsart  ASC,Erfassung DESC"));
+    gr_tagesbons->SetFenster(qry_tagesbons);
+    gr_tagesbons->Aktualisieren({}, 0);
+    m_offen = true;
+    ed_gesamt_heute->setText(FormatFloat(QStringLiteral(",0.00"),
+                                         SumOffeneBons(firma, kassa, TZahlartFilter::Alle(), TAbrechnungsKasse::Gastro, db)));
+}
+
+std::optional<TStornoQuelle> TGastroTagesbonsPanel::GewaehlterBon() const {
+    const int row = gr_tagesbons->CurrentRow();
+    if (!m_offen || row < 0 || row >= qry_tagesbons->RowCount())
+        return std::nullopt;
+    return TStornoQuelle{qry_tagesbons->Value(row, QStringLiteral("Firma")).toInt(), qry_tagesbons->Value(row, QStringLiteral("Periode_bv")).toInt(),
+                         qry_tagesbons->Value(row, QStringLiteral("Barverkauf_nr")).toInt()};
+}

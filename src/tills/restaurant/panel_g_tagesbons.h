@@ -1,0 +1,36 @@
+#pragma once
+
+#include "tills/retail/barverkaufstorno.h"
+
+#include <QSqlDatabase>
+#include <QWidget>
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+class TFensterGrid;
+class TSqlWindowModel;
+
+// "BON's heute" on the page "Tagesabrechnungen" of the restaurant till: the till's receipts not yet closed,
+// one line per receipt, their total, and the "Storno" of the selected one. The storno of a receipt of a closed
+// day (`btn_storno_bon`) is shown but never enabled: such a receipt is not cancelled from the till.
+class TGastroTagesbonsPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TGastroTagesbonsPanel(QWidget* parent = nullptr);
+
+    TFensterGrid* gr_tagesbons = nullptr;
+    TSqlWindowModel* qry_tagesbons = nullptr;
+    QLineEdit* ed_gesamt_heute = nullptr;
+    QPushButton* btn_storno_bon_heute = nullptr;  // "Storno"
+    QPushButton* btn_storno_bon = nullptr;        // "Storno", disabled
+
+    // Lists the open receipts of the firm and till (all payment kinds of the restaurant) and shows their total.
+    void Oeffnen(int firma, int kassa, const QSqlDatabase& db);
+    bool IstOffen() const { return m_offen; }
+    // The receipt under the cursor; none while the list is closed or empty.
+    std::optional<TStornoQuelle> GewaehlterBon() const;
+
+private:
+    bool m_offen = false;
+};
