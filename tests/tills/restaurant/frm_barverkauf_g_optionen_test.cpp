@@ -91,6 +91,10 @@ protected:
         delete dm_barverkaeufe_g;
         for (const QString& k : kGeheimnisse)
             DeleteSecret(k);
+        // the user's store lives as long as the test program: the next test starts from the defaults
+        auto s = OpenSettingsStore(true, QString());
+        s->remove(kSektion);
+        s->sync();
         uhr.reset();
         QLocale::setDefault(QLocale::c());
         RulesDbTest::TearDown();
