@@ -8,6 +8,7 @@
 #include "core/rules/report_format.h"
 #include "tills/fiscal/gastrotisch.h"
 #include "tills/restaurant/gastroteilung.h"
+#include <QFont>
 
 RV_INSTANZ(Tdm_barverkaeufe_g, dm_barverkaeufe_g);
 
@@ -17,6 +18,12 @@ QVariant TGastroPositionenModell::data(const QModelIndex& index, int role) const
     const TZeile& z = m_zeilen.at(index.row());
     if (role == Qt::CheckStateRole && index.column() == Abr)
         return z.WirdAbgerechnet() ? Qt::Checked : Qt::Unchecked;
+    // the lines of this round, whose tickets are not printed yet, stand out
+    if (role == Qt::FontRole && index.column() == ArtikelName && z.Markierung.trimmed() == QLatin1String("N")) {
+        QFont f;
+        f.setBold(true);
+        return f;
+    }
     if (role == Qt::TextAlignmentRole && (index.column() == Preis || index.column() == M || index.column() == Rab))
         return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)

@@ -14,6 +14,7 @@
 #include "tills/fiscal/gastrobuchung.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/einstellungen_g_angestellte.h"
+#include "tills/restaurant/gastroformstorage.h"
 #include "tills/restaurant/panel_g_artikel.h"
 #include "tills/restaurant/panel_g_kellner.h"
 #include "tills/restaurant/panel_g_kopf.h"
@@ -97,9 +98,11 @@ Tfrm_barverkauf_g::Tfrm_barverkauf_g(QWidget* parent) : QDialog(parent) {
     EingabeAufbauen();
     TransferVerbinden();
     StornoAufbauen();  // cancelling receipts
+    OptionenAufbauen();  // option pages and their storage
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
     VerbindeKern();
+    FormStorage1->Load();
 }
 
 Tfrm_barverkauf_g::~Tfrm_barverkauf_g() = default;
@@ -131,6 +134,7 @@ void Tfrm_barverkauf_g::FormShow() {
     m_kopf->M1->setChecked(true);
     m_kopf->P1->setChecked(true);
     FormShowKellner();
+    FormShowOptionen();
     btn_transfer->setEnabled(Optionen.cb_artikelverschieben);
     const int tisch = Tischnummer();
     if (tisch <= 0)

@@ -7,6 +7,7 @@
 #include "tills/restaurant/gastrozugang.h"
 #include "tills/restaurant/gastrorunde.h"
 #include "tills/restaurant/gastrostorno.h"
+#include "core/report/druckerwahl.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -32,6 +33,10 @@ class TGastroTagesbonsPanel;
 class TGastroTeilungPanel;
 class TGastroZahlungPanel;
 class TGlasKnopf;
+class TGastroFormStorage;
+class TGastroSeiteBonDrucker;
+class TGastroSeiteEinstellungen1;
+class TGastroSeiteHappyhour;
 
 // The switches of the restaurant till that its settings pages keep (until those pages exist, their
 // defaults).
@@ -249,12 +254,66 @@ public:
     void btn_umsatzangestellteClick();
     void btn_umsatzangestelltetagesabrechnungClick(std::optional<int> kassa, std::optional<int> tagesabrechnungNummer);
 
+    // ---- option pages and their storage, the service keys, the function barcode (frm_barverkauf_g_optionen.cpp)
+    QTabWidget* pc_einstellungen = nullptr;  // the thirteen option pages on "Einstellungen"
+    TGastroFormStorage* FormStorage1 = nullptr;
+    TGastroSeiteEinstellungen1* Einstellungen1() const { return m_einstellungen1; }
+    TGastroSeiteBonDrucker* BonDrucker() const { return m_bondrucker; }
+    TGastroSeiteHappyhour* Happyhour() const { return m_happyhour; }
+    QPushButton* btn_kuecheninfo = nullptr;  // the kitchen note of the selected line, beside the grid
+    QPushButton* btn_artikel = nullptr;      // "Artikel anlegen"
+    TDruckerKatalog Druckerkatalog = TDruckerKatalog::System();
+    // The on-screen keyboard for a table's title: the text, or "-1" when cancelled. Tests replace it.
+    std::function<QString()> Titeleingabe;
+    // The floor plan's tile shows a table's new title (set by the floor plan while it is open).
+    std::function<void(int tischnummer, const QString& titel)> TischTitelGeaendert;
+    // The kitchen-note dialog for a line, with the twelve button texts. Tests replace it.
+    std::function<void(int tischnummer, int position, const QStringList& knopftexte)> Kuecheninfo;
+    // The controls' values into the till's option records (every change and every restore does this).
+    void UebernimmOptionen();
+    // The effects of all options at once, after a restore.
+    void ApplyOptionen();
+    // The options part of the showing: the stored window state, the quantity keys, the interim-bill button,
+    // the storage location's controls.
+    void FormShowOptionen();
+    void cb_druckerChange(int slot);  // slot 1 .. 5 (cb_drucker1Change ..), 0 the A4 printer
+    void cb_drucker_kdChange();
+    void cb_lagerortButtonClick();
+    void cb_lagerortCloseUp();
+    void cb_ausserhausverkaufClick();
+    void sw_ausserhausOn();
+    void lbl_tischbezClick();
+    void cb_fuerjedegruppeeineneigenenkuechenbonClick();
+    void cb_einzelkuechenbonClick();
+    void btn_artikelClick();
+    void FormStorage1SavePlacement();
+    void cb_schankverwendenMouseUp();
+    void btn_kuecheninfoClick();
+    void cb_pluClick();
+    void cb_menge_waehlbarClick();
+    void cb_keinkellnerzettelClick();
+    // The three service key combinations (1 .. 3) on key down and key up; true when the key was one of them.
+    bool Servicetaste(int key, Qt::KeyboardModifiers modifiers, bool gedrueckt);
+    // The barcode field holds the function barcode that settles the table in cash.
+    bool IstFunktionsbarcode() const;
+    // Settles the table as the cash button "BAR" does, once; the field is emptied first.
+    void FunktionsbarcodeAbrechnen();
+    // The values of a new article row the till creates (tip, card surcharge and the other helper articles).
+    QVariantMap tbl_artikelnNewRecord() const;
+
 private:
     bool DruckeBericht(TGastroAktion recht, const std::function<bool(TReport&, const TKassenDruck&)>& drucke, const QString& name,
                        TKassenDruck::TZiel ziel);
 
     void StornoAufbauen();
     TGastroTagesbonsPanel* m_tagesbons = nullptr;
+
+    void OptionenAufbauen();
+    TGastroSeiteEinstellungen1* m_einstellungen1 = nullptr;
+    TGastroSeiteBonDrucker* m_bondrucker = nullptr;
+    TGastroSeiteHappyhour* m_happyhour = nullptr;
+    bool m_optionenLaden = false;
+    int m_servicetaste = 0;  // the combination whose key down was approved, for its key up
     void ZahlungAufbauen(QBoxLayout* ziel);
     TGastroZahlungPanel* m_zahlung = nullptr;
     void TransferVerbinden();

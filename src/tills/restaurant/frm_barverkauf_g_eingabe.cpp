@@ -150,6 +150,10 @@ void Tfrm_barverkauf_g::btn_0Click(int tag) {
 void Tfrm_barverkauf_g::ed_barcodeKeyDown(int key) {
     QLineEdit* feld = m_eingabe->ed_barcode;
     const int tisch = Tischnummer();
+    if (tisch > 0 && IstFunktionsbarcode()) {
+        FunktionsbarcodeAbrechnen();
+        return;
+    }
     if (tisch <= 0 || (key != Qt::Key_Return && key != Qt::Key_Enter))
         return;
     const QString code = feld->text().trimmed();

@@ -81,9 +81,6 @@ TGastroEingabePanel::TGastroEingabePanel(QWidget* parent) : QWidget(parent) {
 
     btn_virtuell = new TGlasKnopf(this, "btn_virtuell");
     btn_virtuell->hide();
-    cb_plu = MakeCheck(this, "cb_plu", QStringLiteral("PLU Eingabe für Bonierungen ermöglichen"));
-    cb_plu->hide();
-    connect(cb_plu, &QCheckBox::toggled, pnl_plu, &QWidget::setVisible);
 }
 
 int TGastroEingabePanel::PluAnzahl() const {

@@ -30,7 +30,7 @@ public:
     QLineEdit* ed_barcode = nullptr;
     QPushButton* btn_preismanuell = nullptr;
     QPushButton* btn_TagesabrechnungenNummernVergabe = nullptr;
-    QCheckBox* cb_plu = nullptr;       // "PLU Eingabe für Bonierungen ermöglichen"
+    QCheckBox* cb_plu = nullptr;  // "PLU Eingabe für Bonierungen ermöglichen", on the till's page "Einstellungen 3"
 
     // The lines of one PLU entry: 1..4 by M1P..M4P, 1 when none is down.
     int PluAnzahl() const;

@@ -1,0 +1,35 @@
+#include "tills/restaurant/einstellungen_g_kassensichv.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QVBoxLayout>
+
+namespace {
+QStringList Panel() {
+    QStringList l;
+    for (const TGastroOption& o : GastroOptionenDerSeite(QStringLiteral("ts_kassensichv")))
+        if (o.Name != QLatin1String("sw_kassensichv"))
+            l << o.Name;
+    return l;
+}
+} // namespace
+
+TGastroSeiteKassenSichV::TGastroSeiteKassenSichV(QWidget* parent) : TGastroOptionenSeite(QStringLiteral("ts_kassensichv"), parent, Panel()) {
+    pnl_tseeinstellungen = new QGroupBox(QStringLiteral("TSE-Einstellungen"), Spalte()->parentWidget());
+    pnl_tseeinstellungen->setObjectName(QStringLiteral("pnl_tseeinstellungen"));
+    auto* form = new QFormLayout(pnl_tseeinstellungen);
+    for (const TGastroOption& o : GastroOptionenDerSeite(QStringLiteral("ts_kassensichv"))) {
+        if (o.Name == QLatin1String("sw_kassensichv"))
+            continue;
+        QWidget* w = BaueSteuerelement(o, pnl_tseeinstellungen);
+        // the hidden ones are shown by a service key: they keep a row and only the control is hidden
+        if (o.Art == TGastroOptionArt::Haken)
+            form->addRow(w);
+        else
+            form->addRow(o.Beschriftung, w);
+        if (!o.Sichtbar)
+            w->hide();
+    }
+    pnl_tseeinstellungen->setEnabled(false);
+    Spalte()->insertWidget(1, pnl_tseeinstellungen);
+}

@@ -1,0 +1,3 @@
+#include "tills/restaurant/einstellungen_g_scanner.h"
+
+TGastroSeiteScanner::TGastroSeiteScanner(QWidget* parent) : TGastroOptionenSeite(QStringLiteral("ts_scanner"), parent) {}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "tills/restaurant/seite_g_optionen.h"
+
+// "Scanner": the scanner switch.
+class TGastroSeiteScanner : public TGastroOptionenSeite {
+    Q_OBJECT
+public:
+    explicit TGastroSeiteScanner(QWidget* parent = nullptr);
+};

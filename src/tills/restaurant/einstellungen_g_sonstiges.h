@@ -1,0 +1,10 @@
+#pragma once
+
+#include "tills/restaurant/seite_g_optionen.h"
+
+// "Sonstiges": stored states without a place of their own (the window state, the kitchen-note dialog's price options).
+class TGastroSeiteSonstiges : public TGastroOptionenSeite {
+    Q_OBJECT
+public:
+    explicit TGastroSeiteSonstiges(QWidget* parent = nullptr);
+};
