@@ -39,7 +39,7 @@ TFuzzAusgang Xlsx(const QByteArray& bytes) { return Lesen(bytes, TImportQuellfor
 // A refusal names the line and field, or what is broken in the file.
 constexpr const char* kMuster =
     "^(Zeile \\d+, Feld \\d+|Die XML-Datei ist in Zeile \\d+|Die Excel-Arbeitsmappe|Die Datei ist keine lesbare Excel-Arbeitsmappe|"
-    "Das erste Tabellenblatt der Excel-Arbeitsmappe|Die Importdatei ist zu groß|Die Excel-Datei kann nicht zwischengespeichert)";
+    "Das erste Tabellenblatt der Excel-Arbeitsmappe|Die Importdatei ist zu groß|Die Excel-Datei kann nicht)";
 
 }  // namespace
 

@@ -22,10 +22,8 @@ const QString kKeinRechtKunde = QStringLiteral("Sie haben nicht die Berechtigung
 
 QString Sperre(const QSqlDatabase& db) { return DialectOf(db) == TSqlDialect::SQLite ? QString() : QStringLiteral(" for update"); }
 
-}  // namespace
-
 // Column names are the program's own; the values are bound.
-void ImportEinfuegen(const QSqlDatabase& db, const QString& tabelle, const QVariantMap& werte) {
+void Einfuegen(const QSqlDatabase& db, const QString& tabelle, const QVariantMap& werte) {
     QStringList spalten, parameter;
     for (auto it = werte.cbegin(); it != werte.cend(); ++it) {
         spalten << it.key();
@@ -37,10 +35,6 @@ void ImportEinfuegen(const QSqlDatabase& db, const QString& tabelle, const QVari
         q.Param(it.key(), it.value());
     q.ExecSQL();
 }
-
-namespace {
-
-void Einfuegen(const QSqlDatabase& db, const QString& tabelle, const QVariantMap& werte) { ImportEinfuegen(db, tabelle, werte); }
 
 void ArtikelAendern(const QSqlDatabase& db, const QString& artikel, const QVariantMap& werte) {
     QStringList zuweisungen;

@@ -20,8 +20,6 @@ class TFortschritt;
 QVariantMap ArtikelNeuVorgaben(bool kleinunternehmer, int gruppe, const QDateTime& jetzt);
 // The values of a new customer of the firm (number and invoice recipient 0) before a file's values.
 QVariantMap KundeNeuVorgaben(int firma, int kundengruppe, int land, bool kleinunternehmer, const QDateTime& jetzt);
-// Inserts one row of the program's own column names with the values bound.
-void ImportEinfuegen(const QSqlDatabase& db, const QString& tabelle, const QVariantMap& werte);
 
 inline const QString kMeldungArtikelimportFertig = QStringLiteral("Import fertig");
 

@@ -54,6 +54,69 @@ bool Zugeordnet(const QList<TImportZuordnung>& zuordnung, const QString& spalte)
     return false;
 }
 
+// The insert of a run's new rows. The defaults that are the program's own constants (0, 1, -1, "", "0", the
+// colour) stand in the statement as literals; every value from the file, the template or the session is
+// bound. A new article has some 150 columns, and binding all of them by name for every line would cost more
+// than the insert itself.
+class TNeueZeilen {
+public:
+    TNeueZeilen(const QString& tabelle, const QVariantMap& vorgaben, const QStringList& variabel) {
+        QStringList spalten, werte;
+        for (auto it = vorgaben.cbegin(); it != vorgaben.cend(); ++it) {
+            if (variabel.contains(it.key()))
+                continue;
+            spalten << it.key();
+            werte << Literal(it.value());
+        }
+        for (const QString& v : variabel) {
+            if (spalten.contains(v) || m_parameter.contains(v))
+                continue;
+            spalten << v;
+            werte << QLatin1Char(':') + v;
+            m_parameter << v;
+            if (vorgaben.contains(v))
+                Basis.insert(v, vorgaben.value(v));
+        }
+        m_sql = QStringLiteral("insert into ") + tabelle + QStringLiteral(" (") + spalten.join(QStringLiteral(", ")) +
+                QStringLiteral(") values (") + werte.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+
+    // The defaults of the bound columns: a row starts from them.
+    QVariantMap Basis;
+
+    void Einfuegen(const QSqlDatabase& db, const QVariantMap& zeile) const {
+        TQuery q(db, m_sql);
+        for (const QString& p : m_parameter)
+            q.Param(p, zeile.value(p));
+        q.ExecSQL();
+    }
+
+private:
+    static QString Literal(const QVariant& v) {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong: return QString::number(v.toLongLong());
+        case QMetaType::Double: return QString::number(v.toDouble(), 'g', 17);
+        case QMetaType::QString: {
+            QString t = v.toString();
+            return QLatin1Char('\'') + t.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+        }
+        default: throw EDatencheck(QStringLiteral("Der Vorgabewert %1 kann nicht eingesetzt werden.").arg(v.toString()));
+        }
+    }
+
+    QString m_sql;
+    QStringList m_parameter;
+};
+
+QStringList Zugeordnete(const QList<TImportZuordnung>& zuordnung) {
+    QStringList s;
+    for (const TImportZuordnung& z : zuordnung)
+        if (z.Quelle >= 0)
+            s << z.Ziel;
+    return s;
+}
+
 struct TLauf {
     int Zeile = 0;  // the source row being written
     int Angefuegt = 0;
@@ -163,6 +226,14 @@ TImportassistentErgebnis ArtikelimportAssistent(const TImportassistentAuftrag& a
     vorgaben.insert(QStringLiteral("BenutzerSession"), a.SessionId.left(15));
     vorgaben.insert(QStringLiteral("Benutzer"), a.Benutzer.left(50));
     vorgaben.insert(QStringLiteral("Benutzerdatum"), a.Jetzt);
+    // Bound: what the file, the template, the session and the save's rules give.
+    const TNeueZeilen neu(QStringLiteral("Artikelstamm"), vorgaben,
+                          Zugeordnete(a.Zuordnung) + QStringList{"Artikel", "Name_AR", "Suchbegriff", "Artikelgruppe", "Lagerbestand",
+                                                                 "ErloesKontoInland", "ErloesKontoAusland", "ErloesKontoEU",
+                                                                 "BenutzerSession", "Benutzer", "Benutzerdatum", "Anlagedatum"});
+    // A wholesaler's file names a few groups on many lines: each is looked up (or made) once per run, under
+    // the run's lock, and keeps its number to the end of the run.
+    QHash<QString, int> gruppen;
 
     TImportassistentErgebnis e = Laufen(a, db, QStringLiteral("Artikelstamm"), [&](const TImportQuellzeile& z, const QHash<QString, TImportZieltyp>& typen, TLauf& lauf) {
         const QVariantMap werte = ImportWerte(z, a.Zuordnung, typen);
@@ -175,19 +246,23 @@ TImportassistentErgebnis ArtikelimportAssistent(const TImportassistentAuftrag& a
             return;
         }
         q.Close();
-        QVariantMap zeile = vorgaben;
+        QVariantMap zeile = neu.Basis;
         for (auto it = werte.cbegin(); it != werte.cend(); ++it)
             zeile.insert(it.key(), it.value());
         // The save's rules.
         if (zeile.value(QStringLiteral("Suchbegriff")).toString().trimmed().isEmpty())
             zeile.insert(QStringLiteral("Suchbegriff"), zeile.value(QStringLiteral("Name_AR")).toString().left(20));
         const QString gruppenname = zeile.value(QStringLiteral("HilfString1")).toString();
-        if (!gruppenname.isEmpty())
-            zeile.insert(QStringLiteral("Artikelgruppe"), FindOrCreateArtikelgruppe(gruppenname, db));
+        if (!gruppenname.isEmpty()) {
+            auto it = gruppen.constFind(gruppenname);
+            if (it == gruppen.cend())
+                it = gruppen.insert(gruppenname, FindOrCreateArtikelgruppe(gruppenname, db));
+            zeile.insert(QStringLiteral("Artikelgruppe"), *it);
+        }
         const double zugang = zeile.value(QStringLiteral("HilfDouble1")).toDouble();
         if (zugang != 0)
             zeile.insert(QStringLiteral("Lagerbestand"), zeile.value(QStringLiteral("Lagerbestand")).toDouble() + zugang);
-        ImportEinfuegen(db, QStringLiteral("Artikelstamm"), zeile);
+        neu.Einfuegen(db, zeile);
         ++lauf.Angefuegt;
     });
     if (e.Ausgefuehrt) {
@@ -218,6 +293,10 @@ TImportassistentErgebnis KundenimportAssistent(const TImportassistentAuftrag& a,
     vorgaben.insert(QStringLiteral("BenutzerSession"), a.SessionId.left(15));
     vorgaben.insert(QStringLiteral("Benutzer"), a.Benutzer.left(50));
     vorgaben.insert(QStringLiteral("Benutzerdatum"), a.Jetzt);
+    const TNeueZeilen neu(QStringLiteral("Kundenstamm"), vorgaben,
+                          Zugeordnete(a.Zuordnung) + QStringList{"Firma", "Kunde", "Rechnungsempfaenger", "Name_KU", "Suchbegriff",
+                                                                 "Kundengruppe", "Land", "BenutzerSession", "Benutzer", "Benutzerdatum",
+                                                                 "Anlagedatum"});
     int letzter = -1;
 
     TImportassistentErgebnis e = Laufen(a, db, QStringLiteral("Kundenstamm"), [&](const TImportQuellzeile& z, const QHash<QString, TImportZieltyp>& typen, TLauf& lauf) {
@@ -241,7 +320,7 @@ TImportassistentErgebnis KundenimportAssistent(const TImportassistentAuftrag& a,
                 return;
             }
         }
-        QVariantMap zeile = vorgaben;
+        QVariantMap zeile = neu.Basis;
         for (auto it = werte.cbegin(); it != werte.cend(); ++it)
             zeile.insert(it.key(), it.value());
         zeile.insert(QStringLiteral("Firma"), a.Firma);
@@ -249,7 +328,7 @@ TImportassistentErgebnis KundenimportAssistent(const TImportassistentAuftrag& a,
         zeile.insert(QStringLiteral("Rechnungsempfaenger"), kunde);
         if (zeile.value(QStringLiteral("Suchbegriff")).toString().trimmed().isEmpty())
             zeile.insert(QStringLiteral("Suchbegriff"), zeile.value(QStringLiteral("Name_KU")).toString().left(20));
-        ImportEinfuegen(db, QStringLiteral("Kundenstamm"), zeile);
+        neu.Einfuegen(db, zeile);
         ++lauf.Angefuegt;
     });
     if (e.Ausgefuehrt) {

@@ -10,9 +10,15 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QXmlStreamReader>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <freexl.h>
 #include <memory>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -252,57 +258,238 @@ void LiesXml(const QByteArray& bytes, const TImportSpaltenEmpfaenger& spaltenEmp
 
 // ---- Workbooks of the old format ----
 
+// libfreexl reads untrusted workbooks with faults of its own (a crafted file makes it read outside its
+// buffers), so it runs in a child process of its own: the child hands the cells over a pipe, and a child that
+// crashes, hangs or ends early refuses the file instead of taking the program with it.
+enum TXlsSatz : char { xsZeile = 'R', xsGanz = 'I', xsZahl = 'D', xsText = 'T', xsDatum = 'A', xsLeer = 'N', xsFehler = 'X', xsEnde = 'E' };
+enum TXlsFehler : quint8 { xfOeffnen, xfBlatt, xfKennwort, xfDimension, xfZelle };
+constexpr int kXlsSekunden = 30;
+
+void XlsSchreiben(int fd, const QByteArray& b) {
+    const char* p = b.constData();
+    qsizetype rest = b.size();
+    while (rest > 0) {
+        const ssize_t n = ::write(fd, p, size_t(rest));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ::_exit(3);
+        p += n;
+        rest -= n;
+    }
+}
+
+template <typename T>
+void XlsWert(QByteArray& b, T wert) {
+    b.append(reinterpret_cast<const char*>(&wert), sizeof wert);
+}
+
+// The child: reads the workbook file and writes its cells; never returns.
+[[noreturn]] void XlsKind(const QByteArray& pfad, int fd) {
+    ::alarm(kXlsSekunden);
+    // What the library (or a checker watching it) says on a broken file is the parent's refusal, not output.
+    const int still = ::open("/dev/null", O_WRONLY);
+    if (still >= 0) {
+        ::dup2(still, STDOUT_FILENO);
+        ::dup2(still, STDERR_FILENO);
+    }
+    auto fehler = [fd](TXlsFehler art, quint32 a, quint32 b) {
+        QByteArray x(1, xsFehler);
+        XlsWert(x, quint8(art));
+        XlsWert(x, a);
+        XlsWert(x, b);
+        XlsSchreiben(fd, x);
+        ::_exit(0);
+    };
+    const void* mappe = nullptr;
+    const int rc = freexl_open(pfad.constData(), &mappe);
+    if (rc != FREEXL_OK || !mappe)
+        fehler(xfOeffnen, quint32(-rc), 0);
+    unsigned int blaetter = 0;
+    if (freexl_get_info(mappe, FREEXL_BIFF_SHEET_COUNT, &blaetter) != FREEXL_OK || blaetter == 0)
+        fehler(xfBlatt, 0, 0);
+    unsigned int passwort = 0;
+    if (freexl_get_info(mappe, FREEXL_BIFF_PASSWORD, &passwort) == FREEXL_OK && passwort == FREEXL_BIFF_OBFUSCATED)
+        fehler(xfKennwort, 0, 0);
+    unsigned int zeilen = 0;
+    unsigned short spalten = 0;
+    if (freexl_select_active_worksheet(mappe, 0) != FREEXL_OK || freexl_worksheet_dimensions(mappe, &zeilen, &spalten) != FREEXL_OK)
+        fehler(xfDimension, 0, 0);
+    QByteArray b;
+    for (unsigned int r = 0; r < zeilen; ++r) {
+        b.append(xsZeile);
+        XlsWert(b, quint32(r + 1));
+        for (unsigned short c = 0; c < spalten; ++c) {
+            FreeXL_CellValue v{};
+            if (freexl_get_cell_value(mappe, r, c, &v) != FREEXL_OK) {
+                XlsSchreiben(fd, b);
+                fehler(xfZelle, r + 1, quint32(c) + 1);
+            }
+            switch (v.type) {
+            case FREEXL_CELL_INT:
+                b.append(xsGanz);
+                XlsWert(b, qint64(v.value.int_value));
+                break;
+            case FREEXL_CELL_DOUBLE:
+                b.append(xsZahl);
+                XlsWert(b, v.value.double_value);
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME: {
+                const QByteArray t = v.value.text_value ? QByteArray(v.value.text_value) : QByteArray();
+                b.append(v.type == FREEXL_CELL_DATE || v.type == FREEXL_CELL_DATETIME ? xsDatum : xsText);
+                XlsWert(b, quint32(t.size()));
+                b.append(t);
+                break;
+            }
+            default: b.append(xsLeer); break;
+            }
+        }
+        if (b.size() > 65536) {
+            XlsSchreiben(fd, b);
+            b.clear();
+        }
+    }
+    b.append(xsEnde);
+    XlsSchreiben(fd, b);
+    freexl_close(mappe);
+    ::_exit(0);
+}
+
+// The cells the child handed over, read back into rows.
+class TXlsLeser {
+public:
+    explicit TXlsLeser(const QByteArray& daten) : m_d(daten) {}
+    void Lesen(TZeilensammler& sammler) {
+        int nummer = 0;
+        QVariantList zellen;
+        bool ende = false;
+        while (!ende) {
+            const char art = Byte();
+            if (art != xsZeile && art != xsEnde && art != xsFehler && nummer == 0)
+                Kaputt();
+            switch (art) {
+            case xsZeile:
+                if (nummer > 0)
+                    sammler.Zeile(nummer, zellen);
+                zellen.clear();
+                nummer = int(Wert<quint32>());
+                break;
+            case xsGanz: Zelle(nummer, zellen, qlonglong(Wert<qint64>())); break;
+            case xsZahl: Zelle(nummer, zellen, Wert<double>()); break;
+            case xsText: Zelle(nummer, zellen, QString::fromUtf8(Text())); break;
+            case xsDatum: {
+                const QString t = QString::fromUtf8(Text());
+                QDateTime d = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                if (!d.isValid())
+                    d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd")).startOfDay();
+                Zelle(nummer, zellen, d.isValid() ? QVariant(d) : QVariant(t));
+                break;
+            }
+            case xsLeer: Zelle(nummer, zellen, QVariant()); break;
+            case xsFehler: {
+                const quint8 f = Wert<quint8>();
+                const quint32 a = Wert<quint32>();
+                const quint32 b = Wert<quint32>();
+                switch (f) {
+                case xfOeffnen: throw EDatencheck(QStringLiteral("Die Datei ist keine lesbare Excel-Arbeitsmappe (.xls, Fehler -%1).").arg(a));
+                case xfBlatt: throw EDatencheck(QStringLiteral("Die Excel-Arbeitsmappe hat kein Tabellenblatt."));
+                case xfKennwort: throw EDatencheck(QStringLiteral("Die Excel-Arbeitsmappe ist mit einem Kennwort geschützt."));
+                case xfZelle:
+                    throw EDatencheck(QStringLiteral("Zeile %1, Feld %2: die Zelle der Excel-Arbeitsmappe ist nicht lesbar").arg(a).arg(b));
+                default: throw EDatencheck(QStringLiteral("Das erste Tabellenblatt der Excel-Arbeitsmappe kann nicht gelesen werden."));
+                }
+            }
+            case xsEnde:
+                if (nummer > 0)
+                    sammler.Zeile(nummer, zellen);
+                ende = true;
+                break;
+            default: Kaputt();
+            }
+        }
+    }
+
+private:
+    [[noreturn]] static void Kaputt() { throw EDatencheck(QStringLiteral("Die Datei ist keine lesbare Excel-Arbeitsmappe (.xls).")); }
+    static void Zelle(int nummer, QVariantList& zellen, const QVariant& v) {
+        SpaltenPruefen(nummer, int(zellen.size()));
+        zellen << v;
+    }
+    char Byte() {
+        if (m_pos >= m_d.size())
+            Kaputt();
+        return m_d.at(m_pos++);
+    }
+    template <typename T>
+    T Wert() {
+        if (m_d.size() - m_pos < qsizetype(sizeof(T)))
+            Kaputt();
+        T w;
+        std::memcpy(&w, m_d.constData() + m_pos, sizeof w);
+        m_pos += qsizetype(sizeof w);
+        return w;
+    }
+    QByteArray Text() {
+        const quint32 n = Wert<quint32>();
+        if (m_d.size() - m_pos < qsizetype(n))
+            Kaputt();
+        const QByteArray t = m_d.mid(m_pos, n);
+        m_pos += n;
+        return t;
+    }
+    const QByteArray& m_d;
+    qsizetype m_pos = 0;
+};
+
 void LiesXls(const QByteArray& bytes, TZeilensammler& sammler) {
     // libfreexl reads files only.
     QTemporaryFile datei;
     if (!datei.open() || datei.write(bytes) != bytes.size() || !datei.flush())
         throw EDatencheck(QStringLiteral("Die Excel-Datei kann nicht zwischengespeichert werden: ") + datei.errorString());
-    const void* mappe = nullptr;
     const QByteArray pfad = QFile::encodeName(datei.fileName());
-    const int rc = freexl_open(pfad.constData(), &mappe);
-    std::unique_ptr<const void, void (*)(const void*)> schliessen(mappe, [](const void* m) {
-        if (m)
-            freexl_close(m);
-    });
-    if (rc != FREEXL_OK || !mappe)
-        throw EDatencheck(QStringLiteral("Die Datei ist keine lesbare Excel-Arbeitsmappe (.xls, Fehler %1).").arg(rc));
-    unsigned int blaetter = 0;
-    if (freexl_get_info(mappe, FREEXL_BIFF_SHEET_COUNT, &blaetter) != FREEXL_OK || blaetter == 0)
-        throw EDatencheck(QStringLiteral("Die Excel-Arbeitsmappe hat kein Tabellenblatt."));
-    unsigned int passwort = 0;
-    if (freexl_get_info(mappe, FREEXL_BIFF_PASSWORD, &passwort) == FREEXL_OK && passwort == FREEXL_BIFF_OBFUSCATED)
-        throw EDatencheck(QStringLiteral("Die Excel-Arbeitsmappe ist mit einem Kennwort geschützt."));
-    unsigned int zeilen = 0;
-    unsigned short spalten = 0;
-    if (freexl_select_active_worksheet(mappe, 0) != FREEXL_OK || freexl_worksheet_dimensions(mappe, &zeilen, &spalten) != FREEXL_OK)
-        throw EDatencheck(QStringLiteral("Das erste Tabellenblatt der Excel-Arbeitsmappe kann nicht gelesen werden."));
-    for (unsigned int r = 0; r < zeilen; ++r) {
-        QVariantList zellen;
-        for (unsigned short c = 0; c < spalten; ++c) {
-            FreeXL_CellValue v{};
-            if (freexl_get_cell_value(mappe, r, c, &v) != FREEXL_OK)
-                throw EDatencheck(QStringLiteral("Zeile %1, Feld %2: die Zelle der Excel-Arbeitsmappe ist nicht lesbar").arg(r + 1).arg(c + 1));
-            SpaltenPruefen(int(r + 1), c);
-            switch (v.type) {
-            case FREEXL_CELL_INT: zellen << QVariant(qlonglong(v.value.int_value)); break;
-            case FREEXL_CELL_DOUBLE: zellen << QVariant(v.value.double_value); break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT: zellen << QVariant(QString::fromUtf8(v.value.text_value)); break;
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME: {
-                const QString t = QString::fromUtf8(v.value.text_value);
-                QDateTime d = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                if (!d.isValid())
-                    d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd")).startOfDay();
-                zellen << (d.isValid() ? QVariant(d) : QVariant(t));
-                break;
-            }
-            case FREEXL_CELL_TIME: zellen << QVariant(QString::fromUtf8(v.value.text_value)); break;
-            default: zellen << QVariant(); break;
-            }
-        }
-        sammler.Zeile(int(r + 1), zellen);
+    int rohr[2];
+    if (::pipe(rohr) != 0)
+        throw EDatencheck(QStringLiteral("Die Excel-Datei kann nicht gelesen werden: kein Prozess frei."));
+    const pid_t kind = ::fork();
+    if (kind < 0) {
+        ::close(rohr[0]);
+        ::close(rohr[1]);
+        throw EDatencheck(QStringLiteral("Die Excel-Datei kann nicht gelesen werden: kein Prozess frei."));
     }
+    if (kind == 0) {
+        ::close(rohr[0]);
+        XlsKind(pfad, rohr[1]);
+    }
+    ::close(rohr[1]);
+    QByteArray daten;
+    bool zuViel = false;
+    char puffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(rohr[0], puffer, sizeof puffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        if (daten.size() + n > kImportassistentMaxEntpackt) {
+            zuViel = true;
+            ::kill(kind, SIGKILL);
+            break;
+        }
+        daten.append(puffer, qsizetype(n));
+    }
+    ::close(rohr[0]);
+    int status = 0;
+    while (::waitpid(kind, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (zuViel)
+        throw EDatencheck(QStringLiteral("Die Excel-Arbeitsmappe (.xls) ist zu groß."));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw EDatencheck(QStringLiteral("Die Datei ist keine lesbare Excel-Arbeitsmappe (.xls)."));
+    TXlsLeser(daten).Lesen(sammler);
 }
 
 // ---- Office Open XML workbooks ----
