@@ -261,6 +261,13 @@ void LiesXml(const QByteArray& bytes, const TImportSpaltenEmpfaenger& spaltenEmp
 // libfreexl reads untrusted workbooks with faults of its own (a crafted file makes it read outside its
 // buffers), so it runs in a child process of its own: the child hands the cells over a pipe, and a child that
 // crashes, hangs or ends early refuses the file instead of taking the program with it.
+}  // namespace
+
+// Present only in builds with a sanitizer (the fuzz targets); null otherwise.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+
+namespace {
+
 enum TXlsSatz : char { xsZeile = 'R', xsGanz = 'I', xsZahl = 'D', xsText = 'T', xsDatum = 'A', xsLeer = 'N', xsFehler = 'X', xsEnde = 'E' };
 enum TXlsFehler : quint8 { xfOeffnen, xfBlatt, xfKennwort, xfDimension, xfZelle };
 constexpr int kXlsSekunden = 30;
@@ -284,8 +291,14 @@ void XlsWert(QByteArray& b, T wert) {
     b.append(reinterpret_cast<const char*>(&wert), sizeof wert);
 }
 
-// The child: reads the workbook file and writes its cells; never returns.
+// The child: reads the workbook file and writes its cells; never returns. The handlers it inherits (a
+// checking build's crash reports and its record of the input) belong to the parent: in the child a crash is
+// only the end of the child.
 [[noreturn]] void XlsKind(const QByteArray& pfad, int fd) {
+    if (__sanitizer_set_death_callback)
+        __sanitizer_set_death_callback(nullptr);
+    for (int signal : {SIGALRM, SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE})
+        ::signal(signal, SIG_DFL);
     ::alarm(kXlsSekunden);
     // What the library (or a checker watching it) says on a broken file is the parent's refusal, not output.
     const int still = ::open("/dev/null", O_WRONLY);
