@@ -41,6 +41,11 @@ extern const TFuzzZiel kFuzzImport;
 extern const TFuzzZiel kFuzzImportArtikel;
 extern const TFuzzZiel kFuzzImportDatanorm;
 extern const TFuzzZiel kFuzzImportKunden;
+// The import wizards' sources: delimited text, the export wizard's XML, Excel workbooks (.xls, .xlsx).
+extern const TFuzzZiel kFuzzImportCsv;
+extern const TFuzzZiel kFuzzImportXml;
+extern const TFuzzZiel kFuzzImportXls;
+extern const TFuzzZiel kFuzzImportXlsx;
 
 // What a target tells the fuzzer beyond the coverage of our own code: the readers hand much of their work to
 // Qt, whose code is not instrumented, so a target reports what Qt made of an input (kinds of formats, their

@@ -50,8 +50,9 @@ void ArtikelAendern(const QSqlDatabase& db, const QString& artikel, const QVaria
         throw EDatencheck(QStringLiteral("Artikel ") + artikel + QStringLiteral(" konnte nicht geändert werden!"));
 }
 
-// The new-row values of an imported article before the line's values.
-QVariantMap ArtikelVorgaben(const TArtikelimportAuftrag& a, int gruppe) {
+}  // namespace
+
+QVariantMap ArtikelNeuVorgaben(bool kleinunternehmer, int gruppe, const QDateTime& jetzt) {
     QVariantMap m;
     const QString leer;
     for (const char* f : {"Suchbegriff", "BenutzerSession", "ErloesKontoInland", "ErloesKontoAusland", "ErloesKontoEU", "EANCode",
@@ -71,7 +72,7 @@ QVariantMap ArtikelVorgaben(const TArtikelimportAuftrag& a, int gruppe) {
     for (int i = 1; i <= 30; ++i)
         m.insert(QStringLiteral("Lager%1").arg(i), 0.0);
     m.insert(QStringLiteral("Artikelgruppe"), gruppe);
-    m.insert(QStringLiteral("MWST"), a.Kleinunternehmer ? 4 : 1);
+    m.insert(QStringLiteral("MWST"), kleinunternehmer ? 4 : 1);
     for (const char* f : {"Markierung", "BildAufRechnung", "BildAufLieferschein", "BildAufAuftrag", "BildAufAngebot",
                           "BildAufBestellung", "Lieferant1", "Lieferant2", "IstKuechenArtikel", "IstSchankArtikel",
                           "IstGebaeckArtikel", "IstFavorit", "IstBeilage", "NichtSteuerpflichtig", "OrderManFarbe",
@@ -86,9 +87,35 @@ QVariantMap ArtikelVorgaben(const TArtikelimportAuftrag& a, int gruppe) {
     m.insert(QStringLiteral("Seriennummer"), QStringLiteral("0"));
     m.insert(QStringLiteral("Subnummer"), QStringLiteral("1"));
     m.insert(QStringLiteral("ButtonFarbe"), 0xC0C0C0);  // silver
-    m.insert(QStringLiteral("Anlagedatum"), a.Jetzt);
+    m.insert(QStringLiteral("Anlagedatum"), jetzt);
     return m;
 }
+
+QVariantMap KundeNeuVorgaben(int firma, int kundengruppe, int land, bool kleinunternehmer, const QDateTime& jetzt) {
+    QVariantMap w{{QStringLiteral("Firma"), firma},
+                  {QStringLiteral("Kunde"), 0},
+                  {QStringLiteral("Rechnungsempfaenger"), 0},
+                  {QStringLiteral("Kundengruppe"), kundengruppe},
+                  {QStringLiteral("Land"), land},
+                  {QStringLiteral("Preisliste"), 1},
+                  {QStringLiteral("Skonto"), 1},
+                  {QStringLiteral("Aktiv"), 1},
+                  {QStringLiteral("MWST"), kleinunternehmer ? 0 : 1},
+                  {QStringLiteral("Rabatt"), 0.0},
+                  {QStringLiteral("Anlagedatum"), jetzt}};
+    for (const char* f : {"Zahlschein", "Mahnung", "InnerGemLieferung", "Skontotage", "Skontoprozent", "Nettotage", "Markierung",
+                          "Uebersetzung", "Bruttobetraganzeigen"})
+        w.insert(QLatin1String(f), 0);
+    for (const char* f : {"Suchbegriff", "Zusatzname_KU", "BenutzerSession", "Sonstiges1", "Sonstiges2", "Sonstiges3", "Sonstiges4",
+                          "Sonstiges5", "Homepage", "EMail1", "EMail2", "Bildpfad"})
+        w.insert(QLatin1String(f), QString());
+    return w;
+}
+
+namespace {
+
+// The new-row values of an imported article before the line's values.
+QVariantMap ArtikelVorgaben(const TArtikelimportAuftrag& a, int gruppe) { return ArtikelNeuVorgaben(a.Kleinunternehmer, gruppe, a.Jetzt); }
 
 int KleinsteNummer(const QSqlDatabase& db, const QString& sql) {
     TQuery q(db, sql);
@@ -461,25 +488,11 @@ TImportErgebnis KundenimportEinfach(const TKundenimportAuftrag& a, const QSqlDat
                 return;
             }
         }
-        QVariantMap w{{QStringLiteral("Firma"), a.Firma},
-                      {QStringLiteral("Kunde"), kunde},
-                      {QStringLiteral("Rechnungsempfaenger"), kunde},
-                      {QStringLiteral("Kundengruppe"), kundengruppe},
-                      {QStringLiteral("Land"), land},
-                      {QStringLiteral("Preisliste"), 1},
-                      {QStringLiteral("Skonto"), 1},
-                      {QStringLiteral("Aktiv"), 1},
-                      {QStringLiteral("MWST"), a.Kleinunternehmer ? 0 : 1},
-                      {QStringLiteral("Rabatt"), 0.0},
-                      {QStringLiteral("Anlagedatum"), a.Jetzt},
-                      {QStringLiteral("Benutzer"), a.Benutzer.left(50)},
-                      {QStringLiteral("Benutzerdatum"), a.Jetzt}};
-        for (const char* f : {"Zahlschein", "Mahnung", "InnerGemLieferung", "Skontotage", "Skontoprozent", "Nettotage", "Markierung",
-                              "Uebersetzung", "Bruttobetraganzeigen"})
-            w.insert(QLatin1String(f), 0);
-        for (const char* f : {"Suchbegriff", "Zusatzname_KU", "BenutzerSession", "Sonstiges1", "Sonstiges2", "Sonstiges3", "Sonstiges4",
-                              "Sonstiges5", "Homepage", "EMail1", "EMail2", "Bildpfad"})
-            w.insert(QLatin1String(f), QString());
+        QVariantMap w = KundeNeuVorgaben(a.Firma, kundengruppe, land, a.Kleinunternehmer, a.Jetzt);
+        w.insert(QStringLiteral("Kunde"), kunde);
+        w.insert(QStringLiteral("Rechnungsempfaenger"), kunde);
+        w.insert(QStringLiteral("Benutzer"), a.Benutzer.left(50));
+        w.insert(QStringLiteral("Benutzerdatum"), a.Jetzt);
         auto gewaehlt = [&](TKundenimportFeld f) { return Gewaehlt(a.Format.Feld[f]); };
         auto setze = [&](const char* spalte, const QString& wert) { w.insert(QLatin1String(spalte), wert); };
         QString name = w.value(QStringLiteral("Name_KU")).toString();

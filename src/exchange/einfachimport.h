@@ -15,6 +15,12 @@ class TFortschritt;
 // ends the run: TImport shows the error with the line, and no row of the file remains. Lines the rules
 // only skip (blank number, existing row) leave a note and the run goes on.
 
+// The values of a new article before a file's values: the group given, every other column as the
+// article master's new row has it; VAT class 4 in small-business mode, else 1.
+QVariantMap ArtikelNeuVorgaben(bool kleinunternehmer, int gruppe, const QDateTime& jetzt);
+// The values of a new customer of the firm (number and invoice recipient 0) before a file's values.
+QVariantMap KundeNeuVorgaben(int firma, int kundengruppe, int land, bool kleinunternehmer, const QDateTime& jetzt);
+
 inline const QString kMeldungArtikelimportFertig = QStringLiteral("Import fertig");
 
 struct TArtikelimportAuftrag {

@@ -6,6 +6,9 @@
 #include "documents/output/faktura.h"
 #include "exchange/ebinterface.h"
 #include "exchange/fatturapa.h"
+#include "exchange/frm_artikelverteilung.h"
+#include "exchange/frm_exportweinbau.h"
+#include "exchange/frm_importassistent.h"
 #include "exchange/frm_importeinfach.h"
 #include "exchange/rechnungsliste.h"
 #include "exchange/rzlexport.h"
@@ -24,4 +27,7 @@ void RegisterExchangeInstances() {
     e.RechnungslisteMeldung = RechnungslisteMeldung;
     RegisterRechnungsexporte(std::move(e));
     RegisterEinfachImportFormulare();
+    RegisterImportassistentFormulare();
+    RegisterExportweinbauFormular();
+    RegisterArtikelverteilungFormulare();
 }

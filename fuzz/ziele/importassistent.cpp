@@ -1,0 +1,49 @@
+#include "ziele/fuzzziele.h"
+
+#include "exchange/importassistent_quellen.h"
+
+namespace {
+
+// Every column of a source mapped onto a text, a whole number, a number and a date column in turn, so each
+// cell reaches every conversion the wizards' writers ask for.
+void Umwandeln(const TImportQuellzeile& z) {
+    static const TImportZieltyp typen[] = {{TImportZieltyp::Text, 50}, {TImportZieltyp::Ganzzahl, 0}, {TImportZieltyp::Zahl, 0},
+                                           {TImportZieltyp::Datum, 0}};
+    FuzzMerkmal(1, double(z.Zellen.size()));
+    for (int k = 0; k < z.Zellen.size(); ++k) {
+        const TImportZieltyp& t = typen[k % 4];
+        const QString ziel = QStringLiteral("Spalte%1").arg(k);
+        try {
+            const QVariantMap w = ImportWerte(z, {{ziel, k}}, {{ziel, t}});
+            FuzzMerkmal(2 + quint32(t.Art), w.value(ziel).toDouble());
+        } catch (const EFehler&) {
+            // A cell that does not fit its column is refused with its message; the rest of the row still is read.
+            FuzzMerkmal(7 + quint32(t.Art));
+        }
+    }
+}
+
+TFuzzAusgang Lesen(const QByteArray& bytes, TImportQuellformat format) {
+    return FuzzLauf([&] {
+        TImportQuellOptionen o;
+        o.Textbegrenzer = QLatin1Char('"');
+        LiesImportquelle(bytes, format, o, [](const QStringList& s) { FuzzMerkmal(6, double(s.size())); }, Umwandeln);
+    });
+}
+
+TFuzzAusgang Csv(const QByteArray& bytes) { return Lesen(bytes, TImportQuellformat::Csv); }
+TFuzzAusgang Xml(const QByteArray& bytes) { return Lesen(bytes, TImportQuellformat::Xml); }
+TFuzzAusgang Xls(const QByteArray& bytes) { return Lesen(bytes, TImportQuellformat::Xls); }
+TFuzzAusgang Xlsx(const QByteArray& bytes) { return Lesen(bytes, TImportQuellformat::Xlsx); }
+
+// A refusal names the line and field, or what is broken in the file.
+constexpr const char* kMuster =
+    "^(Zeile \\d+, Feld \\d+|Die XML-Datei ist in Zeile \\d+|Die Excel-Arbeitsmappe|Die Datei ist keine lesbare Excel-Arbeitsmappe|"
+    "Das erste Tabellenblatt der Excel-Arbeitsmappe|Die Importdatei ist zu groß|Die Excel-Datei kann nicht)";
+
+}  // namespace
+
+const TFuzzZiel kFuzzImportCsv{"import_csv", Csv, kMuster};
+const TFuzzZiel kFuzzImportXml{"import_xml", Xml, kMuster};
+const TFuzzZiel kFuzzImportXls{"import_xls", Xls, kMuster};
+const TFuzzZiel kFuzzImportXlsx{"import_xlsx", Xlsx, kMuster};

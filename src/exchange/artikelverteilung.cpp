@@ -1,0 +1,285 @@
+#include "exchange/artikelverteilung.h"
+
+#include "core/exceptions.h"
+#include "core/paths.h"
+#include "core/data/query.h"
+#include "core/data/schema.h"
+#include "core/data/transaction.h"
+#include "core/rules/datenaustausch.h"
+#include "core/rules/identifiers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <functional>
+
+namespace {
+
+const QString kGruppen = QStringLiteral("Artikelgruppen");
+const QString kArtikel = QStringLiteral("Artikelstamm");
+
+QString Sperre(const QSqlDatabase& db) { return DialectOf(db) == TSqlDialect::SQLite ? QString() : QStringLiteral(" for update"); }
+
+// The columns a table has on a connection, lower case (the servers fold unquoted names).
+QSet<QString> VorhandeneSpalten(const QSqlDatabase& db, const QString& tabelle) {
+    TQuery q(db, QStringLiteral("select * from ") + tabelle + QStringLiteral(" where 1 = 0"));
+    q.Open();
+    QSet<QString> s;
+    const QSqlRecord r = q.Raw().record();
+    for (int i = 0; i < r.count(); ++i)
+        s.insert(r.fieldName(i).toLower());
+    return s;
+}
+
+// The group columns both sides have; a column missing on one side is left out.
+QStringList GruppenSpalten(const QSqlDatabase& quelle, const QSqlDatabase& ziel) {
+    const QSet<QString> q = VorhandeneSpalten(quelle, kGruppen);
+    const QSet<QString> z = VorhandeneSpalten(ziel, kGruppen);
+    QStringList spalten;
+    for (const QString& s : SchemaColumns(kGruppen))
+        if (q.contains(s.toLower()) && z.contains(s.toLower()))
+            spalten << s;
+    return spalten;
+}
+
+void ArtikelspaltenPruefen(const QSqlDatabase& db, const QString& seite) {
+    const QSet<QString> vorhanden = VorhandeneSpalten(db, kArtikel);
+    for (const QString& s : ArtikelverteilungSpalten())
+        if (!vorhanden.contains(s.toLower()))
+            throw EDatencheck(QStringLiteral("In der Tabelle Artikelstamm %1 fehlt die Spalte %2.").arg(seite, s));
+}
+
+struct TKopie {
+    QString Tabelle;
+    QString Schluessel;
+    QStringList Spalten;
+    QString Bedingung;         // on the source, e.g. "Exportiert = 0"; empty: every row
+    bool SperreQuelle = false;  // the source rows decide a write of their own: read them under lock
+    bool NurEinfuegen = false;  // the target is empty
+};
+
+// Copies the source rows into the target; returns the keys copied.
+QStringList Kopieren(const QSqlDatabase& quelle, const QSqlDatabase& ziel, const TKopie& k, TFortschritt* fortschritt) {
+    QHash<QString, bool> datum;
+    for (const QString& s : k.Spalten)
+        datum.insert(s, SchemaColumnType(k.Tabelle, s).compare(QLatin1String("Date/Time"), Qt::CaseInsensitive) == 0);
+    QStringList parameter, zuweisungen;
+    for (const QString& s : k.Spalten) {
+        parameter << QLatin1Char(':') + s;
+        if (s != k.Schluessel)
+            zuweisungen << s + QStringLiteral(" = :") + s;
+    }
+    const QString einfuegen = QStringLiteral("insert into ") + k.Tabelle + QStringLiteral(" (") + k.Spalten.join(QStringLiteral(", ")) +
+                              QStringLiteral(") values (") + parameter.join(QStringLiteral(", ")) + QLatin1Char(')');
+    const QString aendern = QStringLiteral("update ") + k.Tabelle + QStringLiteral(" set ") + zuweisungen.join(QStringLiteral(", ")) +
+                            QStringLiteral(" where ") + k.Schluessel + QStringLiteral(" = :pSchluessel");
+    const QString suchen = QStringLiteral("select ") + k.Schluessel + QStringLiteral(" from ") + k.Tabelle + QStringLiteral(" where ") +
+                           k.Schluessel + QStringLiteral(" = :pSchluessel") + Sperre(ziel);
+
+    TQuery q(quelle, QStringLiteral("select ") + k.Spalten.join(QStringLiteral(", ")) + QStringLiteral(" from ") + k.Tabelle +
+                         (k.Bedingung.isEmpty() ? QString() : QStringLiteral(" where ") + k.Bedingung) + QStringLiteral(" order by ") +
+                         k.Schluessel + (k.SperreQuelle ? Sperre(quelle) : QString()));
+    q.Open();
+    QStringList kopiert;
+    if (fortschritt) {
+        TQuery n(quelle, QStringLiteral("select count(*) as Anzahl from ") + k.Tabelle +
+                             (k.Bedingung.isEmpty() ? QString() : QStringLiteral(" where ") + k.Bedingung));
+        fortschritt->Start(k.Tabelle);
+        fortschritt->Total(n.Open().AsInteger(QStringLiteral("Anzahl")));
+    }
+    for (; !q.Eof(); q.Next()) {
+        const QVariant schluessel = q.Field(k.Schluessel);
+        bool vorhanden = false;
+        if (!k.NurEinfuegen) {
+            TQuery s(ziel, suchen);
+            vorhanden = !s.Param(QStringLiteral("pSchluessel"), schluessel).Open().IsEmpty();
+        }
+        TQuery w(ziel, vorhanden ? aendern : einfuegen);
+        for (const QString& s : k.Spalten) {
+            if (vorhanden && s == k.Schluessel)
+                continue;
+            const QVariant v = q.Field(s);
+            w.Param(s, datum.value(s) && !v.isNull() ? QVariant(DateTimeFromVariant(v)) : v);
+        }
+        if (vorhanden)
+            w.Param(QStringLiteral("pSchluessel"), schluessel);
+        // The row was found under its lock a moment ago; any other count is a fault, not a skip.
+        if (w.ExecSQL() != 1)
+            throw EDatencheck(QStringLiteral("%1 %2 konnte nicht geschrieben werden.").arg(k.Tabelle, schluessel.toString()));
+        kopiert << schluessel.toString();
+        if (fortschritt)
+            fortschritt->Step(int(kopiert.size()));
+    }
+    if (fortschritt)
+        fortschritt->Finish();
+    return kopiert;
+}
+
+TVerteilungsErgebnis Laufen(const std::function<void(TVerteilungsErgebnis&)>& lauf) {
+    TVerteilungsErgebnis e;
+    try {
+        lauf(e);
+        e.Ausgefuehrt = true;
+    } catch (const EFehler& x) {
+        e.Fehler = x.Message();
+    } catch (const std::exception& x) {
+        e.Fehler = QString::fromLocal8Bit(x.what());
+    }
+    if (!e.Ausgefuehrt)
+        e.Gruppen = e.Artikel = 0;
+    return e;
+}
+
+// Groups, then articles, from `quelle` into `ziel`, inserting or overwriting; one transaction on the target.
+void Verteilen(const QSqlDatabase& quelle, const QSqlDatabase& ziel, TFortschritt* fortschritt, TVerteilungsErgebnis& e) {
+    const QStringList gruppenspalten = GruppenSpalten(quelle, ziel);
+    TTransaktion t(ziel);
+    // Whether a row exists decides insert or update: a second run into the same database waits here.
+    LockKeyTable(ziel, kGruppen);
+    LockKeyTable(ziel, kArtikel);
+    TAnweisungsVorrat vorrat(ziel);
+    e.Gruppen = int(Kopieren(quelle, ziel, {kGruppen, QStringLiteral("Artikelgruppe"), gruppenspalten, {}, false, false}, fortschritt).size());
+    e.Artikel = int(Kopieren(quelle, ziel, {kArtikel, QStringLiteral("Artikel"), ArtikelverteilungSpalten(), {}, false, false}, fortschritt).size());
+    t.Commit();
+}
+
+}  // namespace
+
+const QStringList& ArtikelverteilungSpalten() {
+    static const QStringList s{
+        QStringLiteral("Artikel"), QStringLiteral("Name_AR"), QStringLiteral("Beschreibung_AR"), QStringLiteral("Artikelgruppe"),
+        QStringLiteral("Preis1"), QStringLiteral("Preis2"), QStringLiteral("Preis3"), QStringLiteral("Preis4"), QStringLiteral("Preis5"),
+        QStringLiteral("Preis6"), QStringLiteral("Einkaufspreis"), QStringLiteral("MWST"), QStringLiteral("Markierung"),
+        QStringLiteral("Suchbegriff"), QStringLiteral("Skontofaehig"), QStringLiteral("Rabattfaehig"),
+        QStringLiteral("Betrag_Verminderung_1"), QStringLiteral("Menge_Verminderung_1"), QStringLiteral("Betrag_Verminderung_2"),
+        QStringLiteral("Menge_Verminderung_2"), QStringLiteral("Betrag_Verminderung_3"), QStringLiteral("Menge_Verminderung_3"),
+        QStringLiteral("Lagerbestand"), QStringLiteral("BenutzerSession"), QStringLiteral("ErloesKontoInland"),
+        QStringLiteral("ErloesKontoAusland"), QStringLiteral("ErloesKontoEU"), QStringLiteral("Seriennummer"), QStringLiteral("EANCode"),
+        QStringLiteral("Bildpfad"), QStringLiteral("BildAufRechnung"), QStringLiteral("BildAufLieferschein"),
+        QStringLiteral("BildAufAuftrag"), QStringLiteral("BildAufAngebot"), QStringLiteral("BildAufBestellung"), QStringLiteral("Lagerort"),
+        QStringLiteral("Mindestbestand"), QStringLiteral("Lagerfuehrung"), QStringLiteral("Lieferant1"), QStringLiteral("Lieferant1Name"),
+        QStringLiteral("FremdartikelnummerLieferant1"), QStringLiteral("Lieferant1Einkaufspreis"), QStringLiteral("Lieferant2"),
+        QStringLiteral("Lieferant2Name"), QStringLiteral("FremdartikelnummerLieferant2"), QStringLiteral("Lieferant2Einkaufspreis"),
+        QStringLiteral("Name_AR_e"), QStringLiteral("Name_AR_f"), QStringLiteral("Name_AR_s"), QStringLiteral("Name_AR_n"),
+        QStringLiteral("Beschreibung_AR_e"), QStringLiteral("Beschreibung_AR_f"), QStringLiteral("Beschreibung_AR_s"),
+        QStringLiteral("Beschreibung_AR_n"), QStringLiteral("Anlagedatum"), QStringLiteral("Sonstiges1"), QStringLiteral("Sonstiges2"),
+        QStringLiteral("Sonstiges3"), QStringLiteral("Sonstiges4"), QStringLiteral("Sonstiges5"), QStringLiteral("Hauptnummer"),
+        QStringLiteral("Subnummer"), QStringLiteral("ID_GS"), QStringLiteral("IstKuechenArtikel"), QStringLiteral("IstSchankArtikel"),
+        QStringLiteral("IstGebaeckArtikel"), QStringLiteral("IstFavorit"), QStringLiteral("Favoritenreihenfolge"),
+        QStringLiteral("ButtonFarbe"), QStringLiteral("Aktiv"), QStringLiteral("IstKassaArtikel"), QStringLiteral("ReihenfolgeInGruppe"),
+        QStringLiteral("Buttontext1"), QStringLiteral("Buttontext2"), QStringLiteral("IstBeilage"), QStringLiteral("NichtSteuerpflichtig"),
+        QStringLiteral("OrderManFarbe"), QStringLiteral("Einheit"), QStringLiteral("HatSeriennummern"), QStringLiteral("PLU"),
+        QStringLiteral("PreisAenderbar"), QStringLiteral("AnzahlTickets"), QStringLiteral("Preiskalkulation"),
+        QStringLiteral("UmrechnungAEHinWEH"), QStringLiteral("BildAufKasse"), QStringLiteral("Pfandartikel"),
+        QStringLiteral("HandyButtontext1"), QStringLiteral("HandyButtontext2"), QStringLiteral("Gebraucht"), QStringLiteral("Exportiert")};
+    return s;
+}
+
+QString ArtikelverteilungDatei() { return QDir(ProgramFolder()).filePath(QStringLiteral("Artikelverteilen.db")); }
+
+QSqlDatabase OeffneArtikelverteilungDatei(const QString& datei, const QString& name, bool anlegen) {
+    const bool neu = !QFileInfo::exists(datei);
+    if (neu && !anlegen)
+        throw EDatencheck(QStringLiteral("Die Übertragungsdatei ") + datei + QStringLiteral(" existiert nicht."));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(datei);
+    if (!db.open())
+        throw EDatencheck(QStringLiteral("Die Übertragungsdatei ") + datei + QStringLiteral(" kann nicht geöffnet werden: ") +
+                          db.lastError().text());
+    PrepareSqliteSession(db, SperrWartezeit());
+    if (neu) {
+        TTransaktion t(db);
+        for (const QString& tabelle : {kGruppen, kArtikel})
+            for (const QString& sql : CreateTableStatements(TSqlDialect::SQLite, tabelle))
+                TQuery(db, sql).ExecSQL();
+        t.Commit();
+    }
+    return db;
+}
+
+TVerteilungsErgebnis ArtikelverteilungExportieren(TVerteilungsumfang umfang, const QSqlDatabase& haupt, const QSqlDatabase& datei,
+                                                  TFortschritt* fortschritt) {
+    return Laufen([&](TVerteilungsErgebnis& e) {
+        ArtikelspaltenPruefen(haupt, QStringLiteral("der Datenbank"));
+        ArtikelspaltenPruefen(datei, QStringLiteral("der Übertragungsdatei"));
+        const QStringList gruppenspalten = GruppenSpalten(haupt, datei);
+        const bool geaendert = umfang == vuGeaenderte;
+        const QString bedingung = geaendert ? QStringLiteral("Exportiert = 0") : QString();
+        // The flags are read under lock and set on exactly the rows written, once the file holds them: a row
+        // saved meanwhile on another workstation waits, and is sent again next time.
+        TTransaktion th(haupt);
+        TTransaktion td(datei);
+        TQuery(datei, QStringLiteral("delete from Artikelgruppen")).ExecSQL();
+        TQuery(datei, QStringLiteral("delete from Artikelstamm")).ExecSQL();
+        QStringList gruppen, artikel;
+        {
+            TAnweisungsVorrat vorrat(datei);
+            gruppen = Kopieren(haupt, datei, {kGruppen, QStringLiteral("Artikelgruppe"), gruppenspalten, bedingung, geaendert, true}, fortschritt);
+            artikel = Kopieren(haupt, datei, {kArtikel, QStringLiteral("Artikel"), ArtikelverteilungSpalten(), bedingung, geaendert, true},
+                               fortschritt);
+        }
+        if (geaendert) {
+            for (const QString& g : gruppen) {
+                TQuery u(haupt, QStringLiteral("update Artikelgruppen set Exportiert = 1 where Artikelgruppe = :pGruppe and Exportiert = 0"));
+                if (u.Param(QStringLiteral("pGruppe"), g.toInt()).ExecSQL() != 1)
+                    throw EDatencheck(QStringLiteral("Artikelgruppe %1 wurde während der Verteilung geändert.").arg(g));
+            }
+            for (const QString& a : artikel) {
+                TQuery u(haupt, QStringLiteral("update Artikelstamm set Exportiert = 1 where Artikel = :pArtikel and Exportiert = 0"));
+                if (u.Param(QStringLiteral("pArtikel"), a).ExecSQL() != 1)
+                    throw EDatencheck(QStringLiteral("Artikel %1 wurde während der Verteilung geändert.").arg(a));
+            }
+        }
+        td.Commit();
+        th.Commit();
+        e.Gruppen = int(gruppen.size());
+        e.Artikel = int(artikel.size());
+    });
+}
+
+TVerteilungsErgebnis ArtikelverteilungImportieren(const QSqlDatabase& datei, const QSqlDatabase& haupt, TFortschritt* fortschritt) {
+    return Laufen([&](TVerteilungsErgebnis& e) {
+        ArtikelspaltenPruefen(datei, QStringLiteral("der Übertragungsdatei"));
+        ArtikelspaltenPruefen(haupt, QStringLiteral("der Datenbank"));
+        Verteilen(datei, haupt, fortschritt, e);
+    });
+}
+
+QString PruefeVerteilungsziel(const TVerteilungsziel& ziel, bool clientServerMode, const QString& sqlDatabaseName) {
+    if (!clientServerMode)
+        return QStringLiteral("Diese Modul ist nur für SQL Server Datenbanken!");
+    if (ziel.Servername.trimmed().isEmpty())
+        return QStringLiteral("Sie müssen einen Servernamen hinterlegen!");
+    if (ziel.Datenbank.trimmed().isEmpty())
+        return QStringLiteral("Sie müssen eine Zieldatenbank hinterlegen!");
+    if (ziel.Datenbank.trimmed() == sqlDatabaseName.trimmed())
+        return QStringLiteral("Die Zieldatenbank darf nicht die Quelldatenbank sein!");
+    return {};
+}
+
+QSqlDatabase VerteilungszielVerbindung(const TVerteilungsziel& ziel, const QSqlDatabase& haupt, const QString& name) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(haupt.driverName(), name);
+    const QString server = ziel.Servername.trimmed();
+    const int doppelpunkt = server.lastIndexOf(QLatin1Char(':'));
+    bool portOk = false;
+    const int port = doppelpunkt > 0 ? server.mid(doppelpunkt + 1).toInt(&portOk) : 0;
+    db.setHostName(portOk ? server.left(doppelpunkt) : server);
+    db.setPort(portOk ? port : haupt.port());
+    db.setDatabaseName(ziel.Datenbank.trimmed());
+    db.setUserName(ziel.Benutzer.trimmed());
+    db.setPassword(ziel.Passwort.trimmed());
+    // The main connection's own options (time-outs, and on MariaDB the count of rows found by an update).
+    db.setConnectOptions(haupt.connectOptions());
+    return db;
+}
+
+TVerteilungsErgebnis ArtikelverteilungAnServer(const QSqlDatabase& haupt, const QSqlDatabase& ziel, TFortschritt* fortschritt) {
+    return Laufen([&](TVerteilungsErgebnis& e) {
+        ArtikelspaltenPruefen(haupt, QStringLiteral("der Datenbank"));
+        ArtikelspaltenPruefen(ziel, QStringLiteral("der Zieldatenbank"));
+        Verteilen(haupt, ziel, fortschritt, e);
+    });
+}

@@ -1,0 +1,322 @@
+#include "exchange/frm_importassistent.h"
+
+#include "core/data/database.h"
+#include "core/data/query.h"
+#include "core/errors.h"
+#include "core/exceptions.h"
+#include "core/prompts.h"
+#include "core/rules/checks.h"
+#include "core/rules/lookups.h"
+#include "core/rules/stock.h"
+#include "core/session.h"
+#include "core/startup.h"
+#include "core/uebergabe.h"
+#include "core/ui/controls.h"
+#include "core/ui/formstorage.h"
+#include "core/ui/fortschritt.h"
+#include "core/ui/hilfe.h"
+#include "documents/rules/sammelfakturalauf.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+QPointer<Tfrm_artikelimport> frm_artikelimport;
+QPointer<Tfrm_kundenimport> frm_kundenimport;
+
+namespace {
+
+const QString kKeineZuordnung = QStringLiteral("(nicht importieren)");
+
+void GridFuellen(QTableWidget* grid, TQuery& q, const QList<QPair<QString, QString>>& spalten) {
+    grid->clear();
+    grid->setColumnCount(int(spalten.size()));
+    QStringList titel;
+    for (const auto& s : spalten)
+        titel << s.second;
+    grid->setHorizontalHeaderLabels(titel);
+    grid->setRowCount(0);
+    for (; !q.Eof(); q.Next()) {
+        const int r = grid->rowCount();
+        grid->insertRow(r);
+        for (int c = 0; c < spalten.size(); ++c)
+            grid->setItem(r, c, new QTableWidgetItem(q.AsString(spalten.at(c).first)));
+    }
+}
+
+}  // namespace
+
+TImportassistentFormular::TImportassistentFormular(bool kunden, QWidget* parent) : QDialog(parent), m_kunden(kunden) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* haupt = new QVBoxLayout(this);
+    auto* kopf = new QHBoxLayout;
+    Kopfzeile = kopf;
+    haupt->addLayout(kopf);
+
+    auto* quelle = new QFormLayout;
+    auto* dateizeile = new QHBoxLayout;
+    ed_datei = MakeEdit(this, "ed_datei");
+    btn_datei = MakeButton(this, "btn_datei", QStringLiteral("..."));
+    dateizeile->addWidget(ed_datei, 1);
+    dateizeile->addWidget(btn_datei);
+    quelle->addRow(QStringLiteral("Quelldatei"), dateizeile);
+    cb_format = Named<QComboBox>(this, "cb_format");
+    cb_format->addItems({QStringLiteral("Text (CSV)"), QStringLiteral("XML"), QStringLiteral("Excel (.xls)"), QStringLiteral("Excel (.xlsx)")});
+    quelle->addRow(QStringLiteral("Format"), cb_format);
+    ed_trennzeichen = MakeEdit(this, "ed_trennzeichen", QStringLiteral(";"));
+    ed_trennzeichen->setMaxLength(1);
+    ed_trennzeichen->setMaximumWidth(40);
+    quelle->addRow(QStringLiteral("Feldtrennung"), ed_trennzeichen);
+    cb_textbegrenzer = Named<QCheckBox>(this, "cb_textbegrenzer");
+    cb_textbegrenzer->setText(QStringLiteral("Texte in Anführungszeichen"));
+    quelle->addRow(QString(), cb_textbegrenzer);
+    cb_titelzeile = Named<QCheckBox>(this, "cb_titelzeile");
+    cb_titelzeile->setText(QStringLiteral("erste Zeile enthält die Spaltennamen"));
+    cb_titelzeile->setChecked(true);
+    quelle->addRow(QString(), cb_titelzeile);
+    btn_spalten = MakeButton(this, "btn_spalten", QStringLiteral("Spalten lesen"));
+    quelle->addRow(QString(), btn_spalten);
+    haupt->addLayout(quelle);
+
+    gr_zuordnung = Named<QTableWidget>(this, "gr_zuordnung");
+    gr_zuordnung->setColumnCount(2);
+    gr_zuordnung->setHorizontalHeaderLabels({QStringLiteral("Spalte der Datei"), QStringLiteral("Feld")});
+    gr_zuordnung->horizontalHeader()->setStretchLastSection(true);
+    haupt->addWidget(gr_zuordnung, 1);
+
+    auto* knoepfe = new QHBoxLayout;
+    btn_sichern = MakeButton(this, "btn_sichern", QStringLiteral("Datenbank vorher sichern"));
+    btn_calculate = MakeButton(this, "btn_calculate", QStringLiteral("Import starten"));
+    btn_help = MakeButton(this, "btn_help", QStringLiteral("Hilfe"));
+    btn_close = MakeButton(this, "btn_close", QStringLiteral("Schliessen"));
+    pb_fortschritt = Named<QProgressBar>(this, "pb_fortschritt");
+    knoepfe->addWidget(pb_fortschritt, 1);
+    for (QPushButton* b : {btn_sichern, btn_calculate, btn_help, btn_close})
+        knoepfe->addWidget(b);
+    haupt->addLayout(knoepfe);
+    me_errors = Named<QListWidget>(this, "me_errors");
+    me_errors->setMaximumHeight(80);
+    haupt->addWidget(me_errors);
+    gr_kunden = Named<QTableWidget>(this, "gr_kunden");
+    gr_kunden->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    haupt->addWidget(gr_kunden, 1);
+
+    connect(btn_datei, &QPushButton::clicked, this, [this] {
+        const QString d = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                       QStringLiteral("Importdateien (*.csv *.txt *.xml *.xls *.xlsx);;Alle Dateien (*.*)"));
+        if (d.isEmpty())
+            return;
+        ed_datei->setText(d);
+        cb_format->setCurrentIndex(int(ImportQuellformatVonDatei(d)));
+    });
+    connect(btn_spalten, &QPushButton::clicked, this, [this] { RunGuarded([this] { btn_spaltenClick(); }); });
+    connect(btn_calculate, &QPushButton::clicked, this, [this] { RunGuarded([this] { btn_calculateClick(); }); });
+    connect(btn_sichern, &QPushButton::clicked, this, [] {
+        RunGuarded([] {
+            SammelfakturaSichern();
+            ShowMessage(QStringLiteral("Datenbank wurde gesichert."));
+        });
+    });
+    connect(btn_help, &QPushButton::clicked, this, [] { OpenHelpContext(350); });
+    connect(btn_close, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void TImportassistentFormular::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    RunGuarded([this] { ImportierteLaden(); });
+}
+
+void TImportassistentFormular::btn_spaltenClick() {
+    const QString pfad = StripQuotes(ed_datei->text().trimmed());
+    QFile datei(pfad);
+    if (!datei.open(QIODevice::ReadOnly))
+        throw EDatencheck(QStringLiteral("Importdatei existiert nicht !"));
+    if (datei.size() > kImportassistentMaxDatei)
+        throw EDatencheck(QStringLiteral("Die Importdatei ist zu groß: höchstens %1 MB werden gelesen.").arg(kImportassistentMaxDatei / (1024 * 1024)));
+    const TImportassistentAuftrag a = Auftrag();
+    const QStringList spalten = ImportquelleSpalten(datei.readAll(), a.Format, a.Optionen);
+    const QStringList ziele = ImportassistentZielspalten(m_kunden);
+    gr_zuordnung->setRowCount(0);
+    for (int i = 0; i < spalten.size(); ++i) {
+        gr_zuordnung->insertRow(i);
+        auto* name = new QTableWidgetItem(spalten.at(i));
+        name->setFlags(name->flags() & ~Qt::ItemIsEditable);
+        gr_zuordnung->setItem(i, 0, name);
+        auto* ziel = new QComboBox(gr_zuordnung);
+        ziel->addItem(kKeineZuordnung);
+        ziel->addItems(ziele);
+        // A column named like a field of the master is mapped onto it at once.
+        for (int k = 0; k < ziele.size(); ++k)
+            if (ziele.at(k).compare(spalten.at(i), Qt::CaseInsensitive) == 0)
+                ziel->setCurrentIndex(k + 1);
+        gr_zuordnung->setCellWidget(i, 1, ziel);
+    }
+}
+
+TImportassistentAuftrag TImportassistentFormular::Auftrag() const {
+    TImportassistentAuftrag a = ImportassistentAusSession(m_kunden);
+    a.Datei = ed_datei->text();
+    a.Format = static_cast<TImportQuellformat>(qMax(0, cb_format->currentIndex()));
+    const QString t = ed_trennzeichen->text();
+    a.Optionen.Trennzeichen = t.isEmpty() ? QChar() : t.at(0);
+    a.Optionen.Textbegrenzer = cb_textbegrenzer->isChecked() ? QChar(QLatin1Char('"')) : QChar();
+    a.Optionen.Titelzeile = cb_titelzeile->isChecked();
+    for (int i = 0; i < gr_zuordnung->rowCount(); ++i) {
+        const auto* ziel = qobject_cast<QComboBox*>(gr_zuordnung->cellWidget(i, 1));
+        if (ziel && ziel->currentIndex() > 0)
+            a.Zuordnung.append({ziel->currentText(), i});
+    }
+    return a;
+}
+
+void TImportassistentFormular::btn_calculateClick() {
+    me_errors->clear();
+    pb_fortschritt->setValue(0);
+    TImportassistentAuftrag a = Auftrag();
+    TFortschrittsAnzeige anzeige(pb_fortschritt);
+    a.Fortschritt = &anzeige;
+    const TImportassistentErgebnis e = Importieren(a);
+    me_errors->addItems(e.Fehler);
+    ImportierteLaden();
+}
+
+// ---- Articles ----
+
+Tfrm_artikelimport::Tfrm_artikelimport(QWidget* parent) : TImportassistentFormular(false, parent) {
+    setObjectName(QStringLiteral("frm_artikelimport"));
+    setWindowTitle(QStringLiteral("Artikel Import"));
+    frm_artikelimport = this;
+    auto* kopf = static_cast<QHBoxLayout*>(Kopfzeile);
+    kopf->addWidget(new QLabel(QStringLiteral("Artikel importieren"), this));
+    kopf->addStretch(1);
+    kopf->addWidget(new QLabel(QStringLiteral("Vorlageartikel"), this));
+    ed_artikel = MakeEdit(this, "ed_artikel");
+    kopf->addWidget(ed_artikel);
+    btn_artikel = MakeButton(this, "btn_artikel", QStringLiteral("..."));
+    kopf->addWidget(btn_artikel);
+    lbl_artikelbez = MakeLabel(this, "lbl_artikelbez", QStringLiteral("kein Vorlageartikel"));
+    kopf->addWidget(lbl_artikelbez);
+    gr_kunden->setColumnCount(3);
+
+    connect(ed_artikel, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { ed_artikelExit(); }); });
+    connect(btn_artikel, &QPushButton::clicked, this, [this] {
+        RunGuarded([this] { OpenAuswahl(QStringLiteral("Tfrm_artikelstammdaten"), akArtikelimport, ed_artikel->text().trimmed()); });
+    });
+    auto* fs = new TFormStorage(this, QStringLiteral("fs_artikelimport"));
+    fs->StoredProps = {QStringLiteral("ed_artikel.text"), QStringLiteral("lbl_artikelbez.text"), QStringLiteral("ed_datei.text"),
+                       QStringLiteral("cb_format.currentIndex"), QStringLiteral("ed_trennzeichen.text"),
+                       QStringLiteral("cb_textbegrenzer.checked"), QStringLiteral("cb_titelzeile.checked")};
+    if (Session().CommandLineIniMode)
+        ApplyIniPlacement(this);
+}
+
+Tfrm_artikelimport::~Tfrm_artikelimport() = default;
+
+void Tfrm_artikelimport::ed_artikelExit() {
+    const QString text = ed_artikel->text().trimmed();
+    if (text.isEmpty())
+        return;
+    const QString nummer = SearchMatchcode(mcArtikel, text, QString::number(Session().CurrentFirma), QString(),
+                                           QStringLiteral("%"), false);
+    ed_artikel->setText(nummer);
+    TArtikelDaten d;
+    ReadArtikelDaten(nummer, d);
+    if (d.Gefunden) {
+        lbl_artikelbez->setText(d.Name_AR);
+    } else {
+        lbl_artikelbez->setText(QStringLiteral("kein Vorlageartikel"));
+        ShowMessage(QStringLiteral("Artikel im Artikelstamm nicht vorhanden!"));
+    }
+}
+
+TImportassistentErgebnis Tfrm_artikelimport::Importieren(TImportassistentAuftrag& a) {
+    a.Vorlageartikel = ed_artikel->text();
+    TArtikelDaten d;
+    if (!a.Vorlageartikel.trimmed().isEmpty())
+        ReadArtikelDaten(a.Vorlageartikel.trimmed(), d);
+    if (!d.Gefunden)
+        lbl_artikelbez->setText(QStringLiteral("kein Vorlageartikel"));
+    return ArtikelimportAssistent(a);
+}
+
+void Tfrm_artikelimport::ImportierteLaden() {
+    TQuery q(MainDb(), QStringLiteral("select Artikel, Name_AR, Preis1 from Artikelstamm where BenutzerSession = :psession order by Artikel"));
+    q.Param(QStringLiteral("psession"), Session().CurrentSessionId.left(15)).Open();
+    GridFuellen(gr_kunden, q, {{QStringLiteral("Artikel"), QStringLiteral("Artikel")}, {QStringLiteral("Name_AR"), QStringLiteral("Name")},
+                               {QStringLiteral("Preis1"), QStringLiteral("Preis1")}});
+}
+
+void Tfrm_artikelimport::closeEvent(QCloseEvent* event) {
+    // Imported articles get their store rows when stores are in use.
+    RunGuarded([] { CleanupLagerstamm(); });
+    QDialog::closeEvent(event);
+}
+
+// ---- Customers ----
+
+Tfrm_kundenimport::Tfrm_kundenimport(QWidget* parent) : TImportassistentFormular(true, parent) {
+    setObjectName(QStringLiteral("frm_kundenimport"));
+    setWindowTitle(QStringLiteral("Kunden Import"));
+    frm_kundenimport = this;
+    auto* kopf = static_cast<QHBoxLayout*>(Kopfzeile);
+    kopf->addWidget(new QLabel(QStringLiteral("Kunden importieren"), this));
+    kopf->addStretch(1);
+    cb_kundeauto = Named<QCheckBox>(this, "cb_kundeauto");
+    cb_kundeauto->setText(QStringLiteral("Kundennummer automatisch vergeben"));
+    cb_kundeauto->setChecked(true);
+    kopf->addWidget(cb_kundeauto);
+    auto* fs = new TFormStorage(this, QStringLiteral("fs_kundenimport"));
+    fs->StoredProps = {QStringLiteral("cb_kundeauto.checked"), QStringLiteral("ed_datei.text"), QStringLiteral("cb_format.currentIndex"),
+                       QStringLiteral("ed_trennzeichen.text"), QStringLiteral("cb_textbegrenzer.checked"),
+                       QStringLiteral("cb_titelzeile.checked")};
+    if (Session().CommandLineIniMode)
+        ApplyIniPlacement(this);
+}
+
+Tfrm_kundenimport::~Tfrm_kundenimport() = default;
+
+TImportassistentErgebnis Tfrm_kundenimport::Importieren(TImportassistentAuftrag& a) {
+    a.KundeAuto = cb_kundeauto->isChecked();
+    return KundenimportAssistent(a);
+}
+
+void Tfrm_kundenimport::ImportierteLaden() {
+    TQuery q(MainDb(), QStringLiteral("select Kunde, Name_KU, Strasse_Hnr, PLZ, Ort from Kundenstamm where Firma = :pfirma and "
+                                      "BenutzerSession = :psession order by Kunde"));
+    q.Param(QStringLiteral("pfirma"), Session().CurrentFirma).Param(QStringLiteral("psession"), Session().CurrentSessionId.left(15)).Open();
+    GridFuellen(gr_kunden, q, {{QStringLiteral("Kunde"), QStringLiteral("Kunde")}, {QStringLiteral("Name_KU"), QStringLiteral("Name")},
+                               {QStringLiteral("Strasse_Hnr"), QStringLiteral("Strasse_Hnr")}, {QStringLiteral("PLZ"), QStringLiteral("PLZ")},
+                               {QStringLiteral("Ort"), QStringLiteral("Ort")}});
+}
+
+void RegisterImportassistentFormulare() {
+    RegisterFormOpener(QStringLiteral("Tfrm_artikelimport"), [](const QString&) {
+        auto* f = frm_artikelimport ? frm_artikelimport.data() : new Tfrm_artikelimport;
+        f->show();
+        f->raise();
+    });
+    RegisterFormOpener(QStringLiteral("Tfrm_kundenimport"), [](const QString&) {
+        auto* f = frm_kundenimport ? frm_kundenimport.data() : new Tfrm_kundenimport;
+        f->show();
+        f->raise();
+    });
+    RegisterArtikelZiel(akArtikelimport, [](const TArtikelUebergabe& artikel) {
+        if (!frm_artikelimport)
+            return false;
+        frm_artikelimport->ed_artikel->setText(artikel.Artikel);
+        frm_artikelimport->lbl_artikelbez->setText(artikel.Name);
+        return true;
+    });
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "exchange/importassistent.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+// The frame both import wizards share: the source (file, format, separator, text qualifier, title row),
+// the grid that maps the source's columns onto the master's columns, the run's buttons, the problems of a
+// refused run (`me_errors`) and the rows this program run has imported (`gr_kunden`). Rules in
+// exchange/importassistent.h.
+class TImportassistentFormular : public QDialog {
+    Q_OBJECT
+public:
+    QLineEdit* ed_datei = nullptr;
+    QPushButton* btn_datei = nullptr;
+    QComboBox* cb_format = nullptr;          // items in the order of TImportQuellformat
+    QLineEdit* ed_trennzeichen = nullptr;
+    QCheckBox* cb_textbegrenzer = nullptr;   // "Texte in Anführungszeichen"
+    QCheckBox* cb_titelzeile = nullptr;      // "erste Zeile enthält die Spaltennamen"
+    QPushButton* btn_spalten = nullptr;      // reads the source's columns into the grid
+    QTableWidget* gr_zuordnung = nullptr;    // source column, target column (combo; first item: none)
+    QPushButton* btn_calculate = nullptr;
+    QPushButton* btn_sichern = nullptr;
+    QPushButton* btn_close = nullptr;
+    QPushButton* btn_help = nullptr;
+    QProgressBar* pb_fortschritt = nullptr;
+    QListWidget* me_errors = nullptr;
+    QTableWidget* gr_kunden = nullptr;
+
+    // The wizard's settings and mapping as the controls hold them.
+    TImportassistentAuftrag Auftrag() const;
+
+public Q_SLOTS:
+    void btn_spaltenClick();
+    void btn_calculateClick();
+
+protected:
+    TImportassistentFormular(bool kunden, QWidget* parent);
+    void showEvent(QShowEvent* event) override;
+    // Runs the import of the form's master.
+    virtual TImportassistentErgebnis Importieren(TImportassistentAuftrag& auftrag) = 0;
+    // Fills `gr_kunden` with the rows of this program run.
+    virtual void ImportierteLaden() = 0;
+    QLayout* Kopfzeile = nullptr;  // where a form puts its own controls
+
+private:
+    bool m_kunden;
+};
+
+// "Artikel Import": new articles from a file, with the defaults of the template article `ed_artikel`.
+class Tfrm_artikelimport : public TImportassistentFormular {
+    Q_OBJECT
+public:
+    explicit Tfrm_artikelimport(QWidget* parent = nullptr);
+    ~Tfrm_artikelimport() override;
+
+    QLineEdit* ed_artikel = nullptr;
+    QPushButton* btn_artikel = nullptr;
+    QLabel* lbl_artikelbez = nullptr;
+
+public Q_SLOTS:
+    void ed_artikelExit();
+
+protected:
+    TImportassistentErgebnis Importieren(TImportassistentAuftrag& auftrag) override;
+    void ImportierteLaden() override;
+    void closeEvent(QCloseEvent* event) override;
+};
+
+// "Kunden Import": new customers of the current firm, with the defaults of its customer 0.
+class Tfrm_kundenimport : public TImportassistentFormular {
+    Q_OBJECT
+public:
+    explicit Tfrm_kundenimport(QWidget* parent = nullptr);
+    ~Tfrm_kundenimport() override;
+
+    QCheckBox* cb_kundeauto = nullptr;
+
+protected:
+    TImportassistentErgebnis Importieren(TImportassistentAuftrag& auftrag) override;
+    void ImportierteLaden() override;
+};
+
+extern QPointer<Tfrm_artikelimport> frm_artikelimport;
+extern QPointer<Tfrm_kundenimport> frm_kundenimport;
+
+// The openers of the main menu's hidden "Artikelimport" and "Kundenimport" (modeless, one window each).
+void RegisterImportassistentFormulare();

@@ -1,0 +1,339 @@
+#include "exchange/importassistent.h"
+
+#include "core/clock.h"
+#include "core/exceptions.h"
+#include "core/prompts.h"
+#include "core/session.h"
+#include "core/data/protokoll.h"
+#include "core/data/query.h"
+#include "core/data/schema.h"
+#include "core/data/transaction.h"
+#include "core/rules/datenaustausch.h"
+#include "core/rules/identifiers.h"
+#include "core/rules/lookups.h"
+#include "core/rules/checks.h"
+#include "exchange/einfachimport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <limits>
+
+namespace {
+
+const QString kKeinRechtArtikel = QStringLiteral("Sie haben nicht die Berechtigung um Artikeldaten zu ändern!");
+const QString kKeinRechtKunde = QStringLiteral("Sie haben nicht die Berechtigung um Kundendaten zu ändern!");
+
+// Set by the save itself, never by the source.
+const QSet<QString>& Stempelspalten() {
+    static const QSet<QString> s{QStringLiteral("Benutzer"), QStringLiteral("Benutzerdatum"), QStringLiteral("BenutzerSession"),
+                                 QStringLiteral("Exportiert")};
+    return s;
+}
+
+QString Sperre(const QSqlDatabase& db) { return DialectOf(db) == TSqlDialect::SQLite ? QString() : QStringLiteral(" for update"); }
+
+// The kinds of the mapped columns; a column the table does not have is refused before anything is read.
+QHash<QString, TImportZieltyp> Zieltypen(const QString& tabelle, const QList<TImportZuordnung>& zuordnung) {
+    const QStringList spalten = SchemaColumns(tabelle);
+    QHash<QString, TImportZieltyp> typen;
+    for (const TImportZuordnung& z : zuordnung) {
+        if (z.Quelle < 0)
+            continue;
+        if (!spalten.contains(z.Ziel) || Stempelspalten().contains(z.Ziel))
+            throw EDatencheck(QStringLiteral("Die Spalte %1 kann nicht importiert werden.").arg(z.Ziel));
+        typen.insert(z.Ziel, ImportZieltypAusAccess(SchemaColumnType(tabelle, z.Ziel)));
+    }
+    return typen;
+}
+
+bool Zugeordnet(const QList<TImportZuordnung>& zuordnung, const QString& spalte) {
+    for (const TImportZuordnung& z : zuordnung)
+        if (z.Ziel == spalte && z.Quelle >= 0)
+            return true;
+    return false;
+}
+
+// The insert of a run's new rows. The defaults that are the program's own constants (0, 1, -1, "", "0", the
+// colour) stand in the statement as literals; every value from the file, the template or the session is
+// bound. A new article has some 150 columns, and binding all of them by name for every line would cost more
+// than the insert itself.
+class TNeueZeilen {
+public:
+    TNeueZeilen(const QString& tabelle, const QVariantMap& vorgaben, const QStringList& variabel) {
+        QStringList spalten, werte;
+        for (auto it = vorgaben.cbegin(); it != vorgaben.cend(); ++it) {
+            if (variabel.contains(it.key()))
+                continue;
+            spalten << it.key();
+            werte << Literal(it.value());
+        }
+        for (const QString& v : variabel) {
+            if (spalten.contains(v) || m_parameter.contains(v))
+                continue;
+            spalten << v;
+            werte << QLatin1Char(':') + v;
+            m_parameter << v;
+            if (vorgaben.contains(v))
+                Basis.insert(v, vorgaben.value(v));
+        }
+        m_sql = QStringLiteral("insert into ") + tabelle + QStringLiteral(" (") + spalten.join(QStringLiteral(", ")) +
+                QStringLiteral(") values (") + werte.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+
+    // The defaults of the bound columns: a row starts from them.
+    QVariantMap Basis;
+
+    void Einfuegen(const QSqlDatabase& db, const QVariantMap& zeile) const {
+        TQuery q(db, m_sql);
+        for (const QString& p : m_parameter)
+            q.Param(p, zeile.value(p));
+        q.ExecSQL();
+    }
+
+private:
+    static QString Literal(const QVariant& v) {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong: return QString::number(v.toLongLong());
+        case QMetaType::Double: return QString::number(v.toDouble(), 'g', 17);
+        case QMetaType::QString: {
+            QString t = v.toString();
+            return QLatin1Char('\'') + t.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+        }
+        default: throw EDatencheck(QStringLiteral("Der Vorgabewert %1 kann nicht eingesetzt werden.").arg(v.toString()));
+        }
+    }
+
+    QString m_sql;
+    QStringList m_parameter;
+};
+
+QStringList Zugeordnete(const QList<TImportZuordnung>& zuordnung) {
+    QStringList s;
+    for (const TImportZuordnung& z : zuordnung)
+        if (z.Quelle >= 0)
+            s << z.Ziel;
+    return s;
+}
+
+struct TLauf {
+    int Zeile = 0;  // the source row being written
+    int Angefuegt = 0;
+    int Vorhanden = 0;
+};
+
+// Reads the file and writes its rows in one transaction; the first problem is shown in the runner's frame
+// after the rollback and kept for `me_errors`.
+TImportassistentErgebnis Laufen(const TImportassistentAuftrag& a, const QSqlDatabase& db, const QString& tabelle,
+                                const std::function<void(const TImportQuellzeile&, const QHash<QString, TImportZieltyp>&, TLauf&)>& zeile) {
+    TImportassistentErgebnis e;
+    TLauf lauf;
+    QString fehler;
+    try {
+        const QString pfad = StripQuotes(a.Datei.trimmed());
+        QFile datei(pfad);
+        if (!QFileInfo(pfad).isFile() || !datei.open(QIODevice::ReadOnly))
+            throw EDatencheck(QStringLiteral("Importdatei existiert nicht !"));
+        if (datei.size() > kImportassistentMaxDatei)
+            throw EDatencheck(QStringLiteral("Die Importdatei ist zu groß: höchstens %1 MB werden gelesen.").arg(kImportassistentMaxDatei / (1024 * 1024)));
+        const QByteArray bytes = datei.readAll();
+        datei.close();
+        const QHash<QString, TImportZieltyp> typen = Zieltypen(tabelle, a.Zuordnung);
+        if (a.Fortschritt) {
+            a.Fortschritt->Start(QStringLiteral("Importiere"));
+            a.Fortschritt->Total(0);
+        }
+        TTransaktion t(db);
+        // Whether a key is new decides every insert: a second workstation importing waits here.
+        LockKeyTable(db, tabelle);
+        TAnweisungsVorrat vorrat(db);
+        LiesImportquelle(bytes, a.Format, a.Optionen, {}, [&](const TImportQuellzeile& z) {
+            lauf.Zeile = z.Nummer;
+            zeile(z, typen, lauf);
+            if (a.Fortschritt)
+                a.Fortschritt->Step(lauf.Angefuegt + lauf.Vorhanden);
+        });
+        t.Commit();
+        e.Ausgefuehrt = true;
+    } catch (const EFehler& x) {
+        fehler = x.Message();
+    } catch (const std::exception& x) {
+        fehler = QString::fromLocal8Bit(x.what());
+    }
+    if (a.Fortschritt)
+        a.Fortschritt->Finish();
+    if (!e.Ausgefuehrt) {
+        // The transaction is rolled back by now; nobody waits on a message with the tables locked.
+        e.Fehler << fehler;
+        if (lauf.Zeile > 0)
+            e.Fehler << QStringLiteral("Bei Zeile : %1").arg(lauf.Zeile);
+        MessageDlg(QStringLiteral("Ein Fehler ist aufgetreten .Daten werden zurückgesetzt.") + QStringLiteral("\r\rFehler : ") + fehler +
+                       (lauf.Zeile > 0 ? QStringLiteral("\r\rBei Zeile : %1").arg(lauf.Zeile) : QString()),
+                   mtError, mbOK);
+        return e;
+    }
+    if (lauf.Angefuegt + lauf.Vorhanden >= kStatistikAb)
+        RefreshPlannerStatistics(db);
+    e.Angefuegt = lauf.Angefuegt;
+    e.Vorhanden = lauf.Vorhanden;
+    return e;
+}
+
+}  // namespace
+
+TImportassistentAuftrag ImportassistentAusSession(bool kunden) {
+    TImportassistentAuftrag a;
+    a.Firma = Session().CurrentFirma;
+    a.Recht = Session().UserRights[kunden ? brKundendaten : brArtikeldaten];
+    a.Benutzer = Session().CurrentUser;
+    a.SessionId = Session().CurrentSessionId;
+    a.Jetzt = Now();
+    return a;
+}
+
+QStringList ImportassistentZielspalten(bool kunden) {
+    QStringList spalten = SchemaColumns(kunden ? QStringLiteral("Kundenstamm") : QStringLiteral("Artikelstamm"));
+    spalten.removeIf([](const QString& s) { return Stempelspalten().contains(s); });
+    if (kunden)
+        spalten.removeAll(QStringLiteral("Firma"));
+    return spalten;
+}
+
+TImportassistentErgebnis ArtikelimportAssistent(const TImportassistentAuftrag& a, const QSqlDatabase& db) {
+    TArtikelDaten vorlage;
+    if (!a.Vorlageartikel.trimmed().isEmpty())
+        ReadArtikelDaten(a.Vorlageartikel.trimmed(), vorlage, db);
+    if (!vorlage.Gefunden) {
+        ShowMessage(QStringLiteral("Sie haben keinen Vorlageartikel angegeben!"));
+        return {};
+    }
+    // Every save of the run would be refused, and the run stops at the first problem: nothing starts.
+    if (!a.Recht) {
+        ShowMessage(kKeinRechtArtikel);
+        return {};
+    }
+    if (!Zugeordnet(a.Zuordnung, QStringLiteral("Artikel"))) {
+        ShowMessage(QStringLiteral("Die Spalte Artikel muss einer Spalte der Datei zugeordnet sein!"));
+        return {};
+    }
+    QVariantMap vorgaben = ArtikelNeuVorgaben(false, vorlage.Artikelgruppe, a.Jetzt);
+    vorgaben.insert(QStringLiteral("ErloesKontoInland"), vorlage.ErloesKontoInland);
+    vorgaben.insert(QStringLiteral("ErloesKontoAusland"), vorlage.ErloesKontoAusland);
+    vorgaben.insert(QStringLiteral("ErloesKontoEU"), vorlage.ErloesKontoEU);
+    vorgaben.insert(QStringLiteral("Name_AR"), QString());
+    vorgaben.insert(QStringLiteral("Subnummer"), QString());
+    vorgaben.insert(QStringLiteral("BenutzerSession"), a.SessionId.left(15));
+    vorgaben.insert(QStringLiteral("Benutzer"), a.Benutzer.left(50));
+    vorgaben.insert(QStringLiteral("Benutzerdatum"), a.Jetzt);
+    // Bound: what the file, the template, the session and the save's rules give.
+    const TNeueZeilen neu(QStringLiteral("Artikelstamm"), vorgaben,
+                          Zugeordnete(a.Zuordnung) + QStringList{"Artikel", "Name_AR", "Suchbegriff", "Artikelgruppe", "Lagerbestand",
+                                                                 "ErloesKontoInland", "ErloesKontoAusland", "ErloesKontoEU",
+                                                                 "BenutzerSession", "Benutzer", "Benutzerdatum", "Anlagedatum"});
+    // A wholesaler's file names a few groups on many lines: each is looked up (or made) once per run, under
+    // the run's lock, and keeps its number to the end of the run.
+    QHash<QString, int> gruppen;
+
+    TImportassistentErgebnis e = Laufen(a, db, QStringLiteral("Artikelstamm"), [&](const TImportQuellzeile& z, const QHash<QString, TImportZieltyp>& typen, TLauf& lauf) {
+        const QVariantMap werte = ImportWerte(z, a.Zuordnung, typen);
+        const QString artikel = werte.value(QStringLiteral("Artikel")).toString();
+        if (artikel.isEmpty())
+            throw EDatencheck(QStringLiteral("Zeile %1: die Artikelnummer ist leer").arg(z.Nummer));
+        TQuery q(db, QStringLiteral("select Artikel from Artikelstamm where Artikel = :pArtikel") + Sperre(db));
+        if (!q.Param(QStringLiteral("pArtikel"), artikel).Open().IsEmpty()) {
+            ++lauf.Vorhanden;  // only new keys are appended
+            return;
+        }
+        q.Close();
+        QVariantMap zeile = neu.Basis;
+        for (auto it = werte.cbegin(); it != werte.cend(); ++it)
+            zeile.insert(it.key(), it.value());
+        // The save's rules.
+        if (zeile.value(QStringLiteral("Suchbegriff")).toString().trimmed().isEmpty())
+            zeile.insert(QStringLiteral("Suchbegriff"), zeile.value(QStringLiteral("Name_AR")).toString().left(20));
+        const QString gruppenname = zeile.value(QStringLiteral("HilfString1")).toString();
+        if (!gruppenname.isEmpty()) {
+            auto it = gruppen.constFind(gruppenname);
+            if (it == gruppen.cend())
+                it = gruppen.insert(gruppenname, FindOrCreateArtikelgruppe(gruppenname, db));
+            zeile.insert(QStringLiteral("Artikelgruppe"), *it);
+        }
+        const double zugang = zeile.value(QStringLiteral("HilfDouble1")).toDouble();
+        if (zugang != 0)
+            zeile.insert(QStringLiteral("Lagerbestand"), zeile.value(QStringLiteral("Lagerbestand")).toDouble() + zugang);
+        neu.Einfuegen(db, zeile);
+        ++lauf.Angefuegt;
+    });
+    if (e.Ausgefuehrt) {
+        WriteProtokoll(a.Benutzer, QStringLiteral("Artikelimport ausgeführt"), a.Jetzt);
+        ShowMessage(kMeldungImportBeendet);
+    }
+    return e;
+}
+
+TImportassistentErgebnis KundenimportAssistent(const TImportassistentAuftrag& a, const QSqlDatabase& db) {
+    TKundenDaten vorlage;
+    ReadKundenDaten(QString::number(a.Firma), QStringLiteral("0"), vorlage, db);
+    if (!vorlage.Gefunden) {
+        ShowMessage(QStringLiteral("Nullerkunde als Vorlage nicht vorhanden!\r\rLegen sie in den Kundenstammdaten einen Kunden mit Nummer 0 an."));
+        return {};
+    }
+    if (!a.Recht) {
+        ShowMessage(kKeinRechtKunde);
+        return {};
+    }
+    // Without a number from the file every customer would get the same one.
+    if (!a.KundeAuto && !Zugeordnet(a.Zuordnung, QStringLiteral("Kunde"))) {
+        ShowMessage(QStringLiteral("Bitte ein Feld für die Kundennummer wählen oder die Kundennummer automatisch vergeben lassen!"));
+        return {};
+    }
+    QVariantMap vorgaben = KundeNeuVorgaben(a.Firma, vorlage.Kundengruppe, vorlage.Land, false, a.Jetzt);
+    vorgaben.insert(QStringLiteral("Name_KU"), QString());
+    vorgaben.insert(QStringLiteral("BenutzerSession"), a.SessionId.left(15));
+    vorgaben.insert(QStringLiteral("Benutzer"), a.Benutzer.left(50));
+    vorgaben.insert(QStringLiteral("Benutzerdatum"), a.Jetzt);
+    const TNeueZeilen neu(QStringLiteral("Kundenstamm"), vorgaben,
+                          Zugeordnete(a.Zuordnung) + QStringList{"Firma", "Kunde", "Rechnungsempfaenger", "Name_KU", "Suchbegriff",
+                                                                 "Kundengruppe", "Land", "BenutzerSession", "Benutzer", "Benutzerdatum",
+                                                                 "Anlagedatum"});
+    int letzter = -1;
+
+    TImportassistentErgebnis e = Laufen(a, db, QStringLiteral("Kundenstamm"), [&](const TImportQuellzeile& z, const QHash<QString, TImportZieltyp>& typen, TLauf& lauf) {
+        QVariantMap werte = ImportWerte(z, a.Zuordnung, typen);
+        int kunde = 0;
+        if (a.KundeAuto) {
+            // Drawn under the key table's lock the run holds.
+            if (letzter < 0)
+                letzter = LastKundennummer(a.Firma, db);
+            kunde = ++letzter;
+        } else {
+            const QVariant nr = werte.value(QStringLiteral("Kunde"));
+            if (nr.isNull())
+                throw EDatencheck(QStringLiteral("Zeile %1: die Kundennummer ist leer").arg(z.Nummer));
+            if (nr.toLongLong() < 0 || nr.toLongLong() > std::numeric_limits<int>::max())
+                throw EDatencheck(QStringLiteral("Zeile %1: die Kundennummer %2 ist ungültig").arg(z.Nummer).arg(nr.toLongLong()));
+            kunde = int(nr.toLongLong());
+            TQuery q(db, QStringLiteral("select Kunde from Kundenstamm where Firma = :pfirma and Kunde = :pkunde") + Sperre(db));
+            if (!q.Param(QStringLiteral("pfirma"), a.Firma).Param(QStringLiteral("pkunde"), kunde).Open().IsEmpty()) {
+                ++lauf.Vorhanden;
+                return;
+            }
+        }
+        QVariantMap zeile = neu.Basis;
+        for (auto it = werte.cbegin(); it != werte.cend(); ++it)
+            zeile.insert(it.key(), it.value());
+        zeile.insert(QStringLiteral("Firma"), a.Firma);
+        zeile.insert(QStringLiteral("Kunde"), kunde);
+        zeile.insert(QStringLiteral("Rechnungsempfaenger"), kunde);
+        if (zeile.value(QStringLiteral("Suchbegriff")).toString().trimmed().isEmpty())
+            zeile.insert(QStringLiteral("Suchbegriff"), zeile.value(QStringLiteral("Name_KU")).toString().left(20));
+        neu.Einfuegen(db, zeile);
+        ++lauf.Angefuegt;
+    });
+    if (e.Ausgefuehrt) {
+        WriteProtokoll(a.Benutzer, QStringLiteral("Kundenimport ausgeführt"), a.Jetzt);
+        ShowMessage(kMeldungImportBeendet);
+    }
+    return e;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/data/database.h"
+#include "exchange/importassistent_quellen.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QStringList>
+
+class TFortschritt;
+
+// The import wizards in front of the article and the customer master: a source read by the wizard's
+// readers, its columns mapped onto table columns, only rows with new keys appended, each new row filled
+// first with the defaults of a template (an article, or customer 0 of the firm) and checked and stamped as
+// the masters' saves do.
+//
+// A file goes in whole or not at all: every row is written in one transaction, taken with the key table's
+// lock before the first key is looked up, and the first problem (a value that does not convert, a row the
+// database refuses) rolls the run back and is shown with the row it happened in.
+
+inline const QString kMeldungImportBeendet = QStringLiteral("Import beendet");
+
+struct TImportassistentAuftrag {
+    QString Datei;
+    TImportQuellformat Format = TImportQuellformat::Csv;
+    TImportQuellOptionen Optionen;
+    QList<TImportZuordnung> Zuordnung;
+    QString Vorlageartikel;  // articles: `ed_artikel`
+    bool KundeAuto = true;   // customers: `cb_kundeauto`
+    // The session's values.
+    int Firma = 0;
+    bool Recht = false;  // brArtikeldaten or brKundendaten
+    QString Benutzer;
+    QString SessionId;
+    QDateTime Jetzt;
+    TFortschritt* Fortschritt = nullptr;
+};
+TImportassistentAuftrag ImportassistentAusSession(bool kunden);
+
+struct TImportassistentErgebnis {
+    bool Ausgefuehrt = false;  // committed
+    int Angefuegt = 0;
+    int Vorhanden = 0;         // rows whose key exists, not written
+    QStringList Fehler;        // the lines of the refusal (for `me_errors`)
+};
+
+// "Import starten" of `Tfrm_artikelimport`: template `Vorlageartikel`, key `Artikel`.
+TImportassistentErgebnis ArtikelimportAssistent(const TImportassistentAuftrag& auftrag, const QSqlDatabase& db = MainDb());
+// "Import starten" of `Tfrm_kundenimport`: template customer 0 of the firm, keys `Firma`, `Kunde`.
+TImportassistentErgebnis KundenimportAssistent(const TImportassistentAuftrag& auftrag, const QSqlDatabase& db = MainDb());
+
+// The columns of the article or customer master a source column can be mapped onto, in the table's order
+// (the auxiliary columns `HilfString1` and `HilfDouble1` included; the stamps the save sets left out).
+QStringList ImportassistentZielspalten(bool kunden);

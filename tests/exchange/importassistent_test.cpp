@@ -1,0 +1,417 @@
+#include "exchange/importassistent.h"
+
+#include "exchange/exchange_instances.h"
+#include "exchange/frm_importassistent.h"
+
+#include "core/clock.h"
+#include "core/exceptions.h"
+#include "core/session.h"
+#include "core/startup.h"
+#include "support/rulesdb.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+
+namespace {
+
+QByteArray Fixture(const char* name) {
+    QFile f(QStringLiteral(RV_IMPORTASSISTENT_DIR "/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+struct TGelesen {
+    QStringList Spalten;
+    QList<TImportQuellzeile> Zeilen;
+};
+
+TGelesen Lies(const QByteArray& bytes, TImportQuellformat format, const TImportQuellOptionen& o = {}) {
+    TGelesen g;
+    LiesImportquelle(bytes, format, o, [&](const QStringList& s) { g.Spalten = s; }, [&](const TImportQuellzeile& z) { g.Zeilen << z; });
+    return g;
+}
+
+QString Refusal(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const EDatencheck& e) {
+        return e.Message();
+    }
+    return QStringLiteral("<accepted>");
+}
+
+// The article fixture's columns mapped onto the article master by their names.
+QList<TImportZuordnung> NachNamen(const QStringList& spalten) {
+    QList<TImportZuordnung> z;
+    for (int i = 0; i < spalten.size(); ++i)
+        z.append({spalten.at(i), i});
+    return z;
+}
+
+QHash<QString, TImportZieltyp> Artikeltypen() {
+    return {{QStringLiteral("Artikel"), ImportZieltypAusAccess(QStringLiteral("Text(15)"))},
+            {QStringLiteral("Name_AR"), ImportZieltypAusAccess(QStringLiteral("Text(50)"))},
+            {QStringLiteral("Preis1"), ImportZieltypAusAccess(QStringLiteral("Double"))},
+            {QStringLiteral("Lagerbestand"), ImportZieltypAusAccess(QStringLiteral("Double"))},
+            {QStringLiteral("HilfString1"), ImportZieltypAusAccess(QStringLiteral("Text(100)"))},
+            {QStringLiteral("HilfDouble1"), ImportZieltypAusAccess(QStringLiteral("Double"))},
+            {QStringLiteral("Anlagedatum"), ImportZieltypAusAccess(QStringLiteral("Date/Time"))}};
+}
+
+// ---- Reading sources ----
+
+TEST(ImportassistentQuellen, DelimitedTextWithQuotesTitleRowAndCodePages) {
+    TImportQuellOptionen o;
+    o.Textbegrenzer = QLatin1Char('"');
+    const TGelesen g = Lies("Nr;Name;Text\r\n"
+                            "1;\"Schraube; verzinkt\";\"zwei\r\nZeilen mit \"\"Zitat\"\"\"\r\n"
+                            "\r\n"
+                            ";;\r\n"
+                            "2;D\xfc"
+                            "bel;\r\n",
+                            TImportQuellformat::Csv, o);
+    EXPECT_EQ(g.Spalten, (QStringList{"Nr", "Name", "Text"}));
+    ASSERT_EQ(g.Zeilen.size(), 2);  // blank rows are left out
+    EXPECT_EQ(g.Zeilen[0].Nummer, 2);
+    // A line break inside a quoted text is kept as the file has it.
+    EXPECT_EQ(g.Zeilen[0].Zellen, (QVariantList{"1", "Schraube; verzinkt", "zwei\r\nZeilen mit \"Zitat\""}));
+    // The row after a quoted line break is numbered by the line it starts on.
+    EXPECT_EQ(g.Zeilen[1].Nummer, 6);
+    EXPECT_EQ(g.Zeilen[1].Zellen.at(1).toString(), QStringLiteral("Dübel"));
+
+    // Without a text qualifier a quote is a character; without a title row the columns are numbered.
+    o.Textbegrenzer = QChar();
+    o.Titelzeile = false;
+    const TGelesen roh = Lies("\xef\xbb\xbf\"a;b\";D\xc3\xbc\n", TImportQuellformat::Csv, o);
+    EXPECT_EQ(roh.Spalten, (QStringList{"Feld1", "Feld2", "Feld3"}));
+    ASSERT_EQ(roh.Zeilen.size(), 1);
+    EXPECT_EQ(roh.Zeilen[0].Zellen, (QVariantList{"\"a", "b\"", "Dü"}));
+    // A tab separates as any other character.
+    o.Trennzeichen = QLatin1Char('\t');
+    EXPECT_EQ(Lies("a b\tc\n", TImportQuellformat::Csv, o).Zeilen[0].Zellen, (QVariantList{"a b", "c"}));
+}
+
+TEST(ImportassistentQuellen, TheFourFormatsOfOneFileGiveTheSameValues) {
+    struct Fall {
+        const char* datei;
+        TImportQuellformat format;
+    } faelle[] = {{"artikel.csv", TImportQuellformat::Csv},
+                  {"artikel.xml", TImportQuellformat::Xml},
+                  {"artikel.xls", TImportQuellformat::Xls},
+                  {"artikel.xlsx", TImportQuellformat::Xlsx}};
+    QList<QVariantMap> erwartet;
+    for (const Fall& f : faelle) {
+        const TGelesen g = Lies(Fixture(f.datei), f.format);
+        ASSERT_EQ(g.Spalten, (QStringList{"Artikel", "Name_AR", "Preis1", "Lagerbestand", "HilfString1", "HilfDouble1", "Anlagedatum"}))
+            << f.datei;
+        QList<QVariantMap> werte;
+        for (const TImportQuellzeile& z : g.Zeilen)
+            werte << ImportWerte(z, NachNamen(g.Spalten), Artikeltypen());
+        ASSERT_EQ(werte.size(), 3) << f.datei;
+        EXPECT_EQ(werte[2].value("Name_AR").toString(), QStringLiteral("Dübel 8 mm")) << f.datei;
+        EXPECT_DOUBLE_EQ(werte[2].value("Preis1").toDouble(), 1234.5) << f.datei;
+        EXPECT_EQ(werte[2].value("Anlagedatum").toDateTime(), QDateTime(QDate(2024, 3, 15), QTime(10, 30))) << f.datei;
+        EXPECT_TRUE(werte[1].value("Anlagedatum").isNull()) << f.datei;
+        if (erwartet.isEmpty())
+            erwartet = werte;
+        else
+            EXPECT_EQ(werte, erwartet) << f.datei;
+    }
+}
+
+TEST(ImportassistentQuellen, ValuesThatDoNotFitTheirColumnAreRefusedNamingLineFieldAndColumn) {
+    struct Fall {
+        const char* access;
+        const char* zelle;
+        QVariant wert;            // accepted: the value
+        const char* meldung;      // refused: the message
+    } faelle[] = {
+        {"Double", "1.234,50", 1234.5, nullptr},
+        {"Double", "-3,25 €", -3.25, nullptr},
+        {"Double", "12,x", {}, "Zeile 7, Feld 4 (Spalte): „12,x“ ist keine Zahl"},
+        {"Long", "42", 42LL, nullptr},
+        {"Long", "True", 1LL, nullptr},
+        {"Long", "1,5", {}, "Zeile 7, Feld 4 (Spalte): „1,5“ ist keine ganze Zahl"},
+        {"Date/Time", "15.03.2024 10:30", QDateTime(QDate(2024, 3, 15), QTime(10, 30)), nullptr},
+        {"Date/Time", "31.02.2024", {}, "Zeile 7, Feld 4 (Spalte): „31.02.2024“ ist kein Datum"},
+        {"Text(5)", "  kurz  ", QStringLiteral("kurz"), nullptr},
+        {"Text(5)", "zu lang", {}, "Zeile 7, Feld 4 (Spalte): „zu lang“ ist länger als 5 Zeichen"},
+    };
+    for (const Fall& f : faelle) {
+        const TImportQuellzeile z{7, {QVariant(), QVariant(), QVariant(), QString::fromUtf8(f.zelle)}};
+        const QList<TImportZuordnung> zuordnung{{QStringLiteral("Spalte"), 3}};
+        const QHash<QString, TImportZieltyp> typen{{QStringLiteral("Spalte"), ImportZieltypAusAccess(QLatin1String(f.access))}};
+        if (f.meldung) {
+            EXPECT_EQ(Refusal([&] { ImportWerte(z, zuordnung, typen); }), QString::fromUtf8(f.meldung)) << f.zelle;
+        } else {
+            EXPECT_EQ(ImportWerte(z, zuordnung, typen).value(QStringLiteral("Spalte")), f.wert) << f.zelle;
+        }
+    }
+    // A workbook's serial date in a date column.
+    const TImportQuellzeile serie{2, {45366.4375}};
+    EXPECT_EQ(ImportWerte(serie, {{QStringLiteral("D"), 0}}, {{QStringLiteral("D"), ImportZieltypAusAccess(QStringLiteral("Date/Time"))}})
+                  .value(QStringLiteral("D")),
+              QVariant(QDateTime(QDate(2024, 3, 15), QTime(10, 30))));
+}
+
+TEST(ImportassistentQuellen, BrokenAndOversizedFilesAreRefusedWithAGermanMessage) {
+    QByteArray xlsx = Fixture("artikel.xlsx");
+    QByteArray xls = Fixture("artikel.xls");
+    QByteArray felder = "a";
+    for (int i = 0; i < 10000; ++i)
+        felder += ";x";
+    struct Fall {
+        const char* name;
+        QByteArray bytes;
+        TImportQuellformat format;
+        const char* anfang;
+    } faelle[] = {
+        {"truncated xlsx", xlsx.left(xlsx.size() / 2), TImportQuellformat::Xlsx, "Die Datei ist keine lesbare Excel-Arbeitsmappe (.xlsx)."},
+        {"text as xlsx", "Artikel;Name\r\n", TImportQuellformat::Xlsx, "Die Datei ist keine lesbare Excel-Arbeitsmappe (.xlsx)."},
+        {"truncated xls", xls.left(1500), TImportQuellformat::Xls, "Die Datei ist keine lesbare Excel-Arbeitsmappe (.xls"},
+        {"binary as xls", QByteArray(4096, '\xff'), TImportQuellformat::Xls, "Die Datei ist keine lesbare Excel-Arbeitsmappe (.xls"},
+        {"broken xml", "<Export><Spalten><Spalte Feld=\"A\"/></Spalten>\n<Zeile><Wert Feld=\"A\">1</Zeile>", TImportQuellformat::Xml,
+         "Die XML-Datei ist in Zeile 2"},
+        {"xml of another column", "<Export><Spalten><Spalte Feld=\"A\"/></Spalten><Zeile><Wert Feld=\"B\">1</Wert></Zeile></Export>",
+         TImportQuellformat::Xml, "Die XML-Datei ist in Zeile 1, Spalte"},
+        {"unclosed quote", "a;b\r\n1;\"offen\r\n2;3\r\n", TImportQuellformat::Csv, "Zeile 2, Feld 2: der Text wird bis zum Ende der Datei nicht geschlossen"},
+        {"10,000 fields", felder, TImportQuellformat::Csv, "Zeile 1, Feld 1001: eine Zeile hat höchstens 1000 Felder"},
+    };
+    for (Fall& f : faelle) {
+        TImportQuellOptionen o;
+        o.Textbegrenzer = QLatin1Char('"');
+        EXPECT_TRUE(Refusal([&] { Lies(f.bytes, f.format, o); }).startsWith(QString::fromUtf8(f.anfang))) << f.name << ": "
+                                                                                                           << Refusal([&] { Lies(f.bytes, f.format, o); }).toStdString();
+    }
+    const QByteArray gross(kImportassistentMaxDatei + 1, 'a');
+    EXPECT_EQ(Refusal([&] { Lies(gross, TImportQuellformat::Csv); }), QStringLiteral("Die Importdatei ist zu groß: höchstens 64 MB werden gelesen."));
+}
+
+// ---- Writing, on every database ----
+
+class ImportassistentDb : public RulesDbTest {
+protected:
+    void SetUp() override {
+        RulesDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        uhr = std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
+        Session().UserRights[brArtikeldaten] = true;
+        Session().UserRights[brKundendaten] = true;
+        Session().CurrentSessionId = QStringLiteral("SITZUNG42");
+        prompts->AllowMessages();
+        InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 7}, {"Name_AG", "Vorlagen"}});
+        InsertRow(Db(), QStringLiteral("Artikelstamm"), {{"Artikel", "VORLAGE"}, {"Name_AR", "Vorlage"}, {"Artikelgruppe", 7},
+                                                         {"ErloesKontoInland", "4000"}, {"ErloesKontoAusland", "4100"}, {"ErloesKontoEU", "4200"}});
+    }
+    void TearDown() override {
+        uhr.reset();
+        RulesDbTest::TearDown();
+    }
+
+    TImportassistentAuftrag Artikelauftrag(const char* fixture, TImportQuellformat format) {
+        const QString d = home->file(QLatin1String(fixture));
+        SchreibeDatei(d, Fixture(fixture));
+        TImportassistentAuftrag a = ImportassistentAusSession(false);
+        a.Datei = d;
+        a.Format = format;
+        a.Vorlageartikel = QStringLiteral("VORLAGE");
+        a.Zuordnung = NachNamen({"Artikel", "Name_AR", "Preis1", "Lagerbestand", "HilfString1", "HilfDouble1", "Anlagedatum"});
+        return a;
+    }
+    QVariant Wert(const QString& artikel, const QString& spalte) {
+        TQuery q(Db(), QStringLiteral("select * from Artikelstamm where Artikel = :p"));
+        q.Param(QStringLiteral("p"), artikel).Open();
+        return q.IsEmpty() ? QVariant() : q.Field(spalte);
+    }
+    int Gruppe(const QString& name) {
+        TQuery q(Db(), QStringLiteral("select Artikelgruppe from Artikelgruppen where Name_AG = :p"));
+        q.Param(QStringLiteral("p"), name).Open();
+        return q.IsEmpty() ? -1 : q.AsInteger(QStringLiteral("Artikelgruppe"));
+    }
+
+    std::unique_ptr<FixedClock> uhr;
+};
+
+TEST_P(ImportassistentDb, ArticlesFromEveryFormatGetTheTemplatesDefaultsAndTheSaveRules) {
+    struct Fall {
+        const char* datei;
+        TImportQuellformat format;
+    } faelle[] = {{"artikel.csv", TImportQuellformat::Csv},
+                  {"artikel.xml", TImportQuellformat::Xml},
+                  {"artikel.xls", TImportQuellformat::Xls},
+                  {"artikel.xlsx", TImportQuellformat::Xlsx}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.datei);
+        TQuery(Db(), QStringLiteral("delete from Artikelstamm where Artikel <> 'VORLAGE'")).ExecSQL();
+        TQuery(Db(), QStringLiteral("delete from Artikelgruppen where Artikelgruppe <> 7")).ExecSQL();
+        // An article of the file that exists already is not written.
+        InsertRow(Db(), QStringLiteral("Artikelstamm"), {{"Artikel", "A101"}, {"Name_AR", "Alt"}, {"Artikelgruppe", 7}});
+        const TImportassistentErgebnis e = ArtikelimportAssistent(Artikelauftrag(f.datei, f.format), Db());
+        ASSERT_TRUE(e.Ausgefuehrt);
+        EXPECT_EQ(e.Angefuegt, 2);
+        EXPECT_EQ(e.Vorhanden, 1);
+        EXPECT_EQ(Wert("A101", "Name_AR").toString(), QStringLiteral("Alt"));
+        // A new group name creates the group once, the next free number, and files its articles under it.
+        const int eisen = Gruppe(QStringLiteral("Eisenwaren"));
+        EXPECT_EQ(eisen, 8);
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelgruppen")), 2);
+        EXPECT_EQ(Wert("A100", "Artikelgruppe").toInt(), eisen);
+        EXPECT_EQ(Wert("A102", "Artikelgruppe").toInt(), 7);  // the template's group
+        // HilfDouble1 is added to the stock.
+        EXPECT_DOUBLE_EQ(Wert("A100", "Lagerbestand").toDouble(), 15);
+        EXPECT_DOUBLE_EQ(Wert("A102", "Lagerbestand").toDouble(), 5);
+        EXPECT_DOUBLE_EQ(Wert("A102", "Preis1").toDouble(), 1234.5);
+        EXPECT_EQ(Wert("A102", "Name_AR").toString(), QStringLiteral("Dübel 8 mm"));
+        EXPECT_EQ(DateTimeFromVariant(Wert("A102", "Anlagedatum")), QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
+        EXPECT_EQ(Wert("A102", "ErloesKontoAusland").toString(), QStringLiteral("4100"));
+        EXPECT_EQ(Wert("A102", "MWST").toInt(), 1);
+        EXPECT_EQ(Wert("A102", "Subnummer").toString(), QString());
+        EXPECT_EQ(Wert("A102", "Suchbegriff").toString(), QStringLiteral("Dübel 8 mm"));
+        EXPECT_EQ(Wert("A102", "BenutzerSession").toString(), QStringLiteral("SITZUNG42"));
+        EXPECT_EQ(Wert("A102", "Benutzer").toString(), QStringLiteral("tester"));
+        EXPECT_EQ(Wert("A102", "Exportiert").toInt(), 0);
+    }
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung = 'Artikelimport ausgeführt'")), 4);
+    EXPECT_TRUE(prompts->SawText(kMeldungImportBeendet));
+}
+
+TEST_P(ImportassistentDb, ABadValueRollsTheWholeFileBack) {
+    QByteArray datei = "Artikel;Name_AR;HilfString1;Lagerbestand\r\n";
+    for (int i = 1; i <= 9; ++i)
+        datei += "B" + QByteArray::number(i) + ";Artikel;Neue Gruppe;" + (i == 6 ? "12,x" : "1") + "\r\n";
+    const QString d = home->file(QStringLiteral("fehler.csv"));
+    SchreibeDatei(d, datei);
+    TImportassistentAuftrag a = ImportassistentAusSession(false);
+    a.Datei = d;
+    a.Vorlageartikel = QStringLiteral("VORLAGE");
+    a.Zuordnung = NachNamen({"Artikel", "Name_AR", "HilfString1", "Lagerbestand"});
+    const TImportassistentErgebnis e = ArtikelimportAssistent(a, Db());
+    EXPECT_FALSE(e.Ausgefuehrt);
+    // The title row is line 1: the sixth article stands in line 7.
+    EXPECT_EQ(e.Fehler, (QStringList{QStringLiteral("Zeile 7, Feld 4 (Lagerbestand): „12,x“ ist keine Zahl"), QStringLiteral("Bei Zeile : 7")}));
+    EXPECT_TRUE(prompts->SawText(QStringLiteral("Ein Fehler ist aufgetreten .Daten werden zurückgesetzt.")));
+    EXPECT_TRUE(prompts->SawText(QStringLiteral("Zeile 7, Feld 4 (Lagerbestand): „12,x“ ist keine Zahl")));
+    EXPECT_FALSE(prompts->SawText(kMeldungImportBeendet));
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelstamm")), 1);
+    EXPECT_EQ(Gruppe(QStringLiteral("Neue Gruppe")), -1);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung = 'Artikelimport ausgeführt'")), 0);
+}
+
+TEST_P(ImportassistentDb, ImportsThatMustNotStart) {
+    struct Fall {
+        const char* name;
+        std::function<void(TImportassistentAuftrag&)> setze;
+        bool kunden;
+        const char* meldung;
+    } faelle[] = {
+        {"no template", [](TImportassistentAuftrag& a) { a.Vorlageartikel = QStringLiteral("FEHLT"); }, false,
+         "Sie haben keinen Vorlageartikel angegeben!"},
+        {"no article right", [](TImportassistentAuftrag& a) { a.Recht = false; }, false,
+         "Sie haben nicht die Berechtigung um Artikeldaten zu ändern!"},
+        {"no customer 0", [](TImportassistentAuftrag&) {}, true, "Nullerkunde als Vorlage nicht vorhanden!"},
+    };
+    for (const Fall& f : faelle) {
+        prompts->seen.clear();
+        TImportassistentAuftrag a = Artikelauftrag("artikel.csv", TImportQuellformat::Csv);
+        f.setze(a);
+        const TImportassistentErgebnis e = f.kunden ? KundenimportAssistent(a, Db()) : ArtikelimportAssistent(a, Db());
+        EXPECT_FALSE(e.Ausgefuehrt) << f.name;
+        EXPECT_TRUE(prompts->SawText(QString::fromUtf8(f.meldung))) << f.name;
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelstamm")), 1) << f.name;
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("Kundenstamm")), 0) << f.name;
+    }
+}
+
+TEST_P(ImportassistentDb, CustomersAreNumberedAfterTheHighestAndAreTheirOwnRecipients) {
+    InsertRow(Db(), QStringLiteral("Kundenstamm"), {{"Firma", 1}, {"Kunde", 0}, {"Name_KU", "Vorlage"}, {"Kundengruppe", 3}, {"Land", 40}});
+    InsertRow(Db(), QStringLiteral("Kundenstamm"), {{"Firma", 1}, {"Kunde", 1000}, {"Name_KU", "Bestand"}});
+    InsertRow(Db(), QStringLiteral("Kundenstamm"), {{"Firma", 2}, {"Kunde", 5000}, {"Name_KU", "Andere Firma"}});
+    const QString d = home->file(QStringLiteral("kunden.csv"));
+    SchreibeDatei(d, "Name;Strasse;PLZ;Ort\r\nHuber Anna;Hauptstra\xdf" "e 1;1010;Wien\r\nMaier Karl;Ring 2;8010;Graz\r\n");
+    TImportassistentAuftrag a = ImportassistentAusSession(true);
+    a.Datei = d;
+    a.Zuordnung = {{"Name_KU", 0}, {"Strasse_Hnr", 1}, {"PLZ", 2}, {"Ort", 3}};
+    a.KundeAuto = true;
+
+    a.Recht = false;
+    EXPECT_FALSE(KundenimportAssistent(a, Db()).Ausgefuehrt);
+    EXPECT_TRUE(prompts->SawText(QStringLiteral("Sie haben nicht die Berechtigung um Kundendaten zu ändern!")));
+    // Neither drawn nor taken from the file: every customer would get one number.
+    a.Recht = true;
+    a.KundeAuto = false;
+    EXPECT_FALSE(KundenimportAssistent(a, Db()).Ausgefuehrt);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Kundenstamm")), 3);
+
+    a.KundeAuto = true;
+    const TImportassistentErgebnis e = KundenimportAssistent(a, Db());
+    ASSERT_TRUE(e.Ausgefuehrt);
+    TQuery q(Db(), QStringLiteral("select * from Kundenstamm where Firma = 1 and Kunde > 1000 order by Kunde"));
+    q.Open();
+    QStringList namen;
+    for (; !q.Eof(); q.Next()) {
+        namen << q.AsString(QStringLiteral("Name_KU"));
+        EXPECT_EQ(q.AsInteger(QStringLiteral("Rechnungsempfaenger")), q.AsInteger(QStringLiteral("Kunde")));
+        EXPECT_EQ(q.AsInteger(QStringLiteral("Kundengruppe")), 3);
+        EXPECT_EQ(q.AsInteger(QStringLiteral("Land")), 40);
+        EXPECT_EQ(q.AsString(QStringLiteral("BenutzerSession")), QStringLiteral("SITZUNG42"));
+        EXPECT_EQ(q.AsString(QStringLiteral("Suchbegriff")), q.AsString(QStringLiteral("Name_KU")).left(20));
+    }
+    EXPECT_EQ(namen, (QStringList{"Huber Anna", "Maier Karl"}));
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Kundenstamm"), QStringLiteral("Kunde in (1001, 1002)")), 2);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung = 'Kundenimport ausgeführt'")), 1);
+
+    // Numbers from the file: a number the firm has is not written again.
+    SchreibeDatei(d, "Kunde;Name\r\n1001;Doppelt\r\n77;Neu\r\n");
+    a.KundeAuto = false;
+    a.Zuordnung = {{"Kunde", 0}, {"Name_KU", 1}};
+    const TImportassistentErgebnis n = KundenimportAssistent(a, Db());
+    ASSERT_TRUE(n.Ausgefuehrt);
+    EXPECT_EQ(n.Angefuegt, 1);
+    EXPECT_EQ(n.Vorhanden, 1);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Kundenstamm"), QStringLiteral("Firma = 1 and Kunde = 77 and Rechnungsempfaenger = 77")), 1);
+}
+
+TEST_P(ImportassistentDb, TheFormMapsColumnsByNameAndListsThisRunsArticles) {
+    RegisterExchangeInstances();
+    ASSERT_TRUE(OpenRegisteredForm(QStringLiteral("Tfrm_artikelimport")));
+    ASSERT_TRUE(frm_artikelimport);
+    Tfrm_artikelimport& f = *frm_artikelimport;
+    const QString d = home->file(QStringLiteral("artikel.xlsx"));
+    SchreibeDatei(d, Fixture("artikel.xlsx"));
+    f.ed_datei->setText(d);
+    f.cb_format->setCurrentIndex(int(TImportQuellformat::Xlsx));
+    f.btn_spaltenClick();
+    ASSERT_EQ(f.gr_zuordnung->rowCount(), 7);
+    EXPECT_EQ(qobject_cast<QComboBox*>(f.gr_zuordnung->cellWidget(4, 1))->currentText(), QStringLiteral("HilfString1"));
+    f.ed_artikel->setText(QStringLiteral("VORLAGE"));
+    f.btn_calculateClick();
+    EXPECT_EQ(f.me_errors->count(), 0);
+    EXPECT_EQ(f.gr_kunden->rowCount(), 3);
+
+    // A refused run lists its problem.
+    SchreibeDatei(d, Fixture("artikel.xlsx").left(300));
+    f.btn_calculateClick();
+    ASSERT_GE(f.me_errors->count(), 1);
+    EXPECT_EQ(f.me_errors->item(0)->text(), QStringLiteral("Die Datei ist keine lesbare Excel-Arbeitsmappe (.xlsx)."));
+    f.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frm_artikelimport);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, ImportassistentDb, AllDialects(), DialectParamName);
+
+}  // namespace
+
+#include "ziele/korpus_test.h"
+
+TEST(FuzzKorpus, ImportWizardSourcesAreReadOrRefusedWithTheirMessage) {
+    SpieleKorpusAb(kFuzzImportCsv);
+    SpieleKorpusAb(kFuzzImportXml);
+    SpieleKorpusAb(kFuzzImportXls);
+    SpieleKorpusAb(kFuzzImportXlsx);
+}
