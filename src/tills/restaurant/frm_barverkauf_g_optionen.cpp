@@ -29,6 +29,7 @@
 #include "tills/restaurant/einstellungen_g_sonstiges.h"
 #include "tills/restaurant/einstellungen_g_zahlungsterminal.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
+#include "tills/restaurant/gastrobondruck.h"
 #include "tills/restaurant/frm_beilageninfo.h"
 #include "tills/restaurant/gastroformstorage.h"
 #include "tills/restaurant/gastrooptionen.h"
@@ -369,6 +370,52 @@ void Tfrm_barverkauf_g::UebernimmOptionen() {
     for (int i = 0; i < 5; ++i)
         Drucker.Rollen[i] = Index(f, rollen[i]);
     m_artikel->cb_artikelbilder = Haken(f, "cb_artikelbilder");
+
+    // What the receipt, the tickets and the closing prints read of these pages. The card's state, the TSE's
+    // serial number, the phones' switch and the festival counter mode come from the floor plan and the
+    // fiscal start, not from here, and stay as they are.
+    TGastroBonOptionen& b = GastroDruckOptionen;
+    b.cb_firma = Haken(f, "cb_firma");
+    b.cb_strasse = Haken(f, "cb_strasse");
+    b.cb_ort = Haken(f, "cb_ort");
+    b.cb_telefon = Haken(f, "cb_telefon");
+    b.cb_firmennummer = Haken(f, "cb_firmennummer");
+    b.ed_firma = Text(f, "ed_firma");
+    b.ed_strasse = Text(f, "ed_strasse");
+    b.ed_ort = Text(f, "ed_ort");
+    b.ed_telefon = Text(f, "ed_telefon");
+    b.ed_firmennummer = Text(f, "ed_firmennummer");
+    b.cb_floskel = Haken(f, "cb_floskel");
+    b.ed_floskel1 = Text(f, "ed_floskel1");
+    b.ed_floskel2 = Text(f, "ed_floskel2");
+    b.cb_abschneiden = Haken(f, "cb_abschneiden");
+    b.cb_registrierkassa = Haken(f, "cb_registrierkassa");
+    b.cb_zweitwaehrung = Haken(f, "cb_zweitwaehrung");
+    b.ed_umrechnungzw = Dezimal(f, "ed_umrechnungzw");
+    b.ed_kuerzelzw = Text(f, "ed_kuerzelzw");
+    b.cb_kundeunterschrift = Haken(f, "cb_kundeunterschrift");
+    b.cb_belegkeinefirmendaten = Haken(f, "cb_belegkeinefirmendaten");
+    b.cb_kuecheninfo = Haken(f, "cb_kuecheninfo");
+    b.cb_druckera4 = Text(f, "cb_druckera4");
+    b.cb_papiera4 = Text(f, "cb_papiera4");
+    b.cb_zufuhra4 = Text(f, "cb_zufuhra4");
+    b.sw_rksv2017 = a.sw_rksv2017;
+    b.rg_qrcodetext = Index(f, "rg_qrcodetext");
+    b.tb_qrcode = Index(f, "tb_qrcode");
+    b.ed_kassenID = a.ed_kassenID;
+    b.ed_zertifikatseriennummer = Text(f, "ed_zertifikatseriennummer");
+    b.ed_benutzerschluessel = a.ed_benutzerschluessel;
+    b.sw_kassensichv = a.sw_kassensichv;
+    b.cb_fehlfunktionaufrechnung = Haken(f, "cb_fehlfunktionaufrechnung");
+    b.cb_errorlevel = Index(f, "cb_errorlevel");
+    b.lbl_tickettextmerken = Text(f, "lbl_tickettextmerken");
+
+    TGastroBerichtsOptionen& bo = BerichtsOptionen;
+    bo.ed_firma = b.ed_firma;
+    bo.sw_kassenbuchg = a.sw_kassenbuchg;
+    bo.cb_bondrucktagesabrechnungen = Haken(f, "cb_bondrucktagesabrechnungen");
+    bo.cb_artikeljournalnurgruppensumme = Haken(f, "cb_artikeljournalnurgruppensumme");
+    bo.ed_tagesabrechnungen_pdf = Text(f, "ed_tagesabrechnungen_pdf");
 }
 
 void Tfrm_barverkauf_g::ApplyOptionen() {

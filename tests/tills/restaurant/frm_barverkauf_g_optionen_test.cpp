@@ -15,6 +15,7 @@
 #include "tills/restaurant/einstellungen_g_drucker.h"
 #include "tills/restaurant/einstellungen_g_seite1.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
+#include "tills/restaurant/gastrobondruck.h"
 #include "tills/restaurant/gastroformstorage.h"
 #include "tills/restaurant/gastrooptionen.h"
 #include "tills/restaurant/panel_g_eingabe.h"
@@ -394,6 +395,26 @@ TEST_P(GastroOptionenTest, OptionsTakeEffectInTheTill) {
     Q_EMIT kasse->Angestelltenwahl()->CloseUp(3);
     EXPECT_EQ(K<QLineEdit>("ed_nra3")->text(), QStringLiteral("7"));
     EXPECT_EQ(kasse->Optionen.ed_nra.at(2), QStringLiteral("7"));
+}
+
+// The receipt, the tickets and the closing prints read what the pages hold, as soon as it changes.
+TEST_P(GastroOptionenTest, ThePrintSettingsReachTheReceiptAndTheClosingPrints) {
+    Neu();
+    K<QLineEdit>("ed_floskel1")->setText(QStringLiteral("Servus und bis bald"));
+    K<QLineEdit>("ed_firma")->setText(QStringLiteral("Gasthaus Linde"));
+    K<QCheckBox>("cb_abschneiden")->setChecked(!K<QCheckBox>("cb_abschneiden")->isChecked());
+    const bool abschneiden = K<QCheckBox>("cb_abschneiden")->isChecked();
+    K<QCheckBox>("cb_artikeljournalnurgruppensumme")->setChecked(!K<QCheckBox>("cb_artikeljournalnurgruppensumme")->isChecked());
+    K<QLineEdit>("ed_tagesabrechnungen_pdf")->setText(QStringLiteral("/tmp/abschluesse"));
+    K<QLineEdit>("lbl_tickettextmerken")->setText(QStringLiteral("Abholnummer"));
+    EXPECT_EQ(GastroDruckOptionen.ed_floskel1, QStringLiteral("Servus und bis bald"));
+    EXPECT_EQ(GastroDruckOptionen.ed_firma, QStringLiteral("Gasthaus Linde"));
+    EXPECT_EQ(GastroDruckOptionen.cb_abschneiden, abschneiden);
+    EXPECT_EQ(GastroDruckOptionen.lbl_tickettextmerken, QStringLiteral("Abholnummer"));
+    EXPECT_EQ(kasse->BerichtsOptionen.ed_firma, QStringLiteral("Gasthaus Linde"));
+    EXPECT_EQ(kasse->BerichtsOptionen.cb_artikeljournalnurgruppensumme, K<QCheckBox>("cb_artikeljournalnurgruppensumme")->isChecked());
+    EXPECT_EQ(kasse->BerichtsOptionen.ed_tagesabrechnungen_pdf, QStringLiteral("/tmp/abschluesse"));
+    GastroDruckOptionen = TGastroBonOptionen();
 }
 
 TEST_P(GastroOptionenTest, OnlyAMouseClickOnTheDispenserSwitchIsLogged) {
