@@ -179,7 +179,7 @@ void Tfrm_barverkauf_g::OptionenAufbauen() {
         l->insertWidget(0, pc_einstellungen, 1);
 
     // the sale page's buttons of the options
-    btn_kuecheninfo = MakeButton(this, "btn_kuecheninfo", QStringLiteral("Küchen-\ninfo"));
+    btn_kuecheninfo = MakeButton(this, "btn_kuecheninfo", QStringLiteral("Kücheninfo"));
     btn_artikel = MakeButton(ts_einstellungen, "btn_artikel", QStringLiteral("Artikel anlegen"));
     if (auto* l = qobject_cast<QBoxLayout*>(ts_einstellungen->layout()))
         l->insertWidget(1, btn_artikel, 0, Qt::AlignLeft);

@@ -260,7 +260,8 @@ TEST_F(KassenLayoutSqliteTest, KilledCommandsLeaveTheLayoutBeforeOrAfter) {
     lauf.Zaehlen = [&] {
         db.open();
         const int n = CountRows(db, QStringLiteral("Protokoll"));
-        // Between two commands the first group may be off the layout; never a gap or a double.
+        // Between two commands the first group may be off the layout (the next run puts it back first); never a
+        // gap or a double.
         QList<int> slots;
         TQuery q(db, QStringLiteral("select Reihenfolge from Artikelgruppen where Reihenfolge > 0 order by Reihenfolge"));
         for (q.Open(); !q.Eof(); q.Next())

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QList>
 #include <QSqlDatabase>
 #include <cstdio>
 
@@ -25,6 +26,21 @@ int main(int argc, char** argv) {
     SetMainDb(db);
     TKassenLayout layout(db);
     const int anzahl = QString::fromLocal8Bit(argv[2]).toInt();
+    // A run killed between its two commands left its group off the layout: this run ends that move first,
+    // as the user would, so at most the group of the move under way is ever off the layout.
+    {
+        TQuery weg(db, QStringLiteral("select Artikelgruppe from Artikelgruppen where Reihenfolge <= 0 or Reihenfolge is null"));
+        QList<int> gruppen;
+        for (weg.Open(); !weg.Eof(); weg.Next())
+            gruppen << weg.AsInteger(QStringLiteral("Artikelgruppe"));
+        weg.Close();
+        for (const int gruppe : gruppen) {
+            TQuery letzte(db, QStringLiteral("select max(Reihenfolge) as Letzte from Artikelgruppen"));
+            const int ende = letzte.Open().AsInteger(QStringLiteral("Letzte")) + 1;
+            letzte.Close();
+            layout.GruppeAufSlot(gruppe, ende);
+        }
+    }
     for (int i = 0; i < anzahl; ++i) {
         TQuery q(db, QStringLiteral("select Artikelgruppe from Artikelgruppen where Reihenfolge = 1"));
         q.Open();
