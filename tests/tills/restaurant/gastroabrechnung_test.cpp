@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -412,6 +413,37 @@ TEST_P(GastroAbrechnungTest, TwoTillsSettlingOneTableNeverBillALineTwice) {
     EXPECT_EQ(Bonzeilen(), 2);
     EXPECT_EQ(LetzteNummer(), 17);
     EXPECT_EQ(Tischzeilen(), 0);
+}
+
+// Two tills settle fifty tables each at the same moment: every receipt gets its own number, every row its own
+// id, and no table keeps a line.
+TEST_P(GastroAbrechnungTest, TwoTillsSettlingAHundredTablesDrawNoNumberOrRowIdTwice) {
+    constexpr int kTische = 100;
+    for (int t = 1; t <= kTische; ++t) {
+        Zeile(1, QStringLiteral("BIER"), 4.00, 1, -1, t);
+        Zeile(2, QStringLiteral("SUPPE"), 6.50, 1, -1, t);
+    }
+    prompts->AllowMessages();
+    std::atomic<int> gespeichert{0};
+    const QStringList fehler = RunOnTwoWorkstations(*tdb, [&](QSqlDatabase& db, int platz) {
+        for (int t = platz; t <= kTische; t += 2) {
+            TGastroAbrechnung a = Beleg(TGastroZahlknopf::Bar, 10.50);
+            a.Tischnummer = t;
+            TGastroFiskal f;
+            if (AbrechneTisch(a, optionen, f, {}, db, 1).Gespeichert)
+                ++gespeichert;
+        }
+    });
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(gespeichert.load(), kTische);
+    EXPECT_EQ(Bonzeilen(), 2 * kTische);
+    EXPECT_EQ(LetzteNummer(), 16 + kTische);
+    TQuery q(Db(), QStringLiteral("select count(distinct Barverkauf_nr) as Nummern, count(distinct ID_Barverkaufspositionen) as Ids "
+                                  "from BarverkaeufeGastro"));
+    q.Open();
+    EXPECT_EQ(q.AsInteger(QStringLiteral("Nummern")), kTische);
+    EXPECT_EQ(q.AsInteger(QStringLiteral("Ids")), 2 * kTische);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen")), 0);
 }
 
 TEST_P(GastroAbrechnungTest, ADuplicatedLineIsACopyUnderTheNextNumberAndStampsItsMonitor) {
