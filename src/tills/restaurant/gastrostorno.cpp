@@ -16,6 +16,7 @@
 #include "tills/fiscal/kassenbuch.h"
 #include "tills/fiscal/rksvkette.h"
 #include "tills/fiscal/tse_dienst.h"
+#include "tills/restaurant/gastrobondruck.h"
 
 #include <QHash>
 
@@ -183,10 +184,17 @@ TBarverkaufNummer SchreibeGastroStorno(const TStornoQuelle& quelle, const QDateT
 
     // The fiscal step last.
     const TFiskalBeleg f = BelegKopieFiskal({firma, quelle.Periode, nummer}, zeit, summen, zahlungsart);
-    if (rksv)
+    // The waiter phones print a storno from its code columns as they print a receipt.
+    if (rksv) {
         SigniereRksvBeleg(f, r, vorher, db, true, TBonTabelle::BarverkaeufeGastro);
-    else if (tse)
-        SigniereTseGastroBeleg(f, SaetzeDesBelegs(alt, firma, db), *lage.Fiskal.Tse, o.ed_kassenID2, db, tseNummer);
+        TQuery jws(db, QStringLiteral("select JWSSignatur from BarverkaeufeGastro where Firma = :pfirma and Periode_bv = :pperiode and "
+                                      "Barverkauf_nr = :pnummer"));
+        jws.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pperiode"), quelle.Periode).Param(QStringLiteral("pnummer"), nummer).Open();
+        UpdateGastroHandyCodes(firma, quelle.Periode, nummer, o.sw_android, true, jws.AsString(QStringLiteral("JWSSignatur")), db);
+    } else if (tse) {
+        const QString text = SigniereTseGastroBeleg(f, SaetzeDesBelegs(alt, firma, db), *lage.Fiskal.Tse, o.ed_kassenID2, db, tseNummer);
+        UpdateGastroHandyCodes(firma, quelle.Periode, nummer, o.sw_android, false, text, db);
+    }
     t.Commit();
     return {quelle.Periode, nummer};
 }

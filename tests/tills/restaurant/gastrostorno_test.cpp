@@ -398,6 +398,7 @@ TEST_P(GastroStornoTest, TheTseRecordsTheStornoWithNegativeAmounts) {
     EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen")), 0);
 
     tse.FinishCode = 0;
+    lage.O.sw_android = true;  // the waiter phones print the storno from its code columns
     prompts->Expect(kStornoFrage, mrYes);
     ASSERT_TRUE(StorniereGastroBon({1, kPeriode, 17}, lage, Db()));
     EXPECT_EQ(tse.StartTyp, QStringLiteral("Kassenbeleg-V1"));
@@ -410,6 +411,8 @@ TEST_P(GastroStornoTest, TheTseRecordsTheStornoWithNegativeAmounts) {
     EXPECT_EQ(q.AsString(QStringLiteral("hashTransactionItems")), QStringLiteral("2024-03-15T09:30:00.000Z"));
     EXPECT_EQ(q.AsString(QStringLiteral("sig")), QStringLiteral("2024-03-15T09:30:03.000Z"));
     EXPECT_EQ(q.AsString(QStringLiteral("KassenID")), QStringLiteral("KASSE1"));
+    EXPECT_EQ(q.AsString(QStringLiteral("QRData1")), q.AsString(QStringLiteral("JWSString")).left(255));
+    EXPECT_EQ(q.AsString(QStringLiteral("OCRText1")), QStringLiteral("Falsch eingestellt!"));
 }
 
 TEST_P(GastroStornoTest, WithoutASigningMethodTheStornoCarriesNoCopiedSignature) {
