@@ -75,7 +75,7 @@ TTischmenueErgebnis PruefeTischLoeschen(int tischnummer, const QSqlDatabase& db,
 }
 
 TTischmenueErgebnis LoescheTisch(int tischnummer, const QSqlDatabase& db, const QString& arbeitsplatz,
-                                 const std::function<void()>& nachDemSperren) {
+                                 const std::function<void()>& nachDemSperren, const std::function<void()>& vorDemCommit) {
     TTransaktion t(db);
     const TTischZeile z = LeseTischZeile(tischnummer, db, true);
     if (!z.Gefunden)
@@ -94,6 +94,8 @@ TTischmenueErgebnis LoescheTisch(int tischnummer, const QSqlDatabase& db, const 
     if (weg.ExecSQL() != 1)
         return TTischmenueErgebnis::Gesperrt;
     WriteProtokoll(ProtokollText(QStringLiteral("Gastroobjekt: %1 wurde gelöscht").arg(tischnummer)));
+    if (vorDemCommit)
+        vorDemCommit();
     t.Commit();
     return TTischmenueErgebnis::Erledigt;
 }

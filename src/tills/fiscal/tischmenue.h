@@ -43,9 +43,10 @@ TTischmenueErgebnis PruefeTischLoeschen(int tischnummer, const QSqlDatabase& db 
                                         const QString& arbeitsplatz = GastroArbeitsplatz());
 // Deletes the table's row with its reservations, in one transaction, and logs "Gastroobjekt: <n> wurde
 // gelöscht". Refused (nothing changed) when the row is missing, when another device holds the table or when
-// the table has order lines. `nachDemSperren` runs once the row is locked (tests meet there).
+// the table has order lines. `nachDemSperren` runs once the row is locked, `vorDemCommit` after the deletes
+// (tests meet there).
 TTischmenueErgebnis LoescheTisch(int tischnummer, const QSqlDatabase& db = MainDb(), const QString& arbeitsplatz = GastroArbeitsplatz(),
-                                 const std::function<void()>& nachDemSperren = {});
+                                 const std::function<void()>& nachDemSperren = {}, const std::function<void()>& vorDemCommit = {});
 
 // "alle Bestellungen löschen": every order line of the table goes, each logged, then "Bestellungen <n>
 // wurden gelöscht"; the kitchen, bar and pastry stamps take `jetzt` so the monitors reload. No receipt,
