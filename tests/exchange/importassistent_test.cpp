@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QTableWidget>
 
 namespace {
@@ -301,6 +302,32 @@ TEST_P(ImportassistentDb, ABadValueRollsTheWholeFileBack) {
     EXPECT_EQ(Gruppe(QStringLiteral("Neue Gruppe")), -1);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung = 'Artikelimport ausgeführt'")), 0);
 }
+
+#ifdef RV_IMPORT_HELFER
+// An import killed (SIGKILL) after five of its ten rows, inside its transaction, leaves none of them; one left
+// to finish leaves all ten.
+TEST_P(ImportassistentDb, AKilledImportLeavesNoneOfItsRowsAndAFinishedOneAll) {
+    QByteArray inhalt = "Artikel;Name_AR;Lagerbestand\r\n";
+    for (int i = 1; i <= 10; ++i)
+        inhalt += "K" + QByteArray::number(i) + ";Kaffee;" + QByteArray::number(i) + "\r\n";
+    const QString d = home->file(QStringLiteral("abbruch.csv"));
+    SchreibeDatei(d, inhalt);
+    for (const bool halten : {true, false}) {
+        SCOPED_TRACE(halten);
+        QProcess helfer;
+        helfer.start(QStringLiteral(RV_IMPORT_HELFER), tdb->ProcessArguments() << d << (halten ? QStringLiteral("halten") : QStringLiteral("durch")));
+        ASSERT_TRUE(helfer.waitForStarted(10000));
+        QByteArray gelesen;
+        while (!gelesen.contains('\n') && helfer.waitForReadyRead(30000))
+            gelesen += helfer.readAll();
+        ASSERT_EQ(gelesen.trimmed(), halten ? QByteArray("HALT") : QByteArray("OK")) << helfer.readAllStandardError().toStdString();
+        if (halten)
+            helfer.kill();
+        ASSERT_TRUE(helfer.waitForFinished(30000));
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelstamm"), QStringLiteral("Artikel like 'K%'")), halten ? 0 : 10);
+    }
+}
+#endif
 
 TEST_P(ImportassistentDb, ImportsThatMustNotStart) {
     struct Fall {
