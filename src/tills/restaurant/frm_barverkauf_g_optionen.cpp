@@ -715,7 +715,9 @@ bool Tfrm_barverkauf_g::Servicetaste(int key, Qt::KeyboardModifiers modifiers, b
 
 // ---- Function barcode
 
-bool Tfrm_barverkauf_g::IstFunktionsbarcode() const { return m_eingabe->ed_barcode->text().trimmed() == kFunktionsbarcodeBar; }
+bool Tfrm_barverkauf_g::IstFunktionsbarcode() const {
+    return Haken(this, "cb_funktionsbarcode") && m_eingabe->ed_barcode->text().trimmed() == kFunktionsbarcodeBar;
+}
 
 void Tfrm_barverkauf_g::FunktionsbarcodeAbrechnen() {
     // emptied first: whatever the settlement does, a second key finds nothing to settle

@@ -589,6 +589,7 @@ protected:
         Neu();
         kasse->Kellner()->SetzeKellner(3, QStringLiteral("Anna"));
         kasse->OeffneTisch(12, QStringLiteral("Fenster"));
+        K<QCheckBox>("cb_funktionsbarcode")->setChecked(true);
     }
     int Belege() { return CountRows(Db(), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Zahlungsart = 0")); }
 };
@@ -609,6 +610,7 @@ TEST_P(GastroFunktionsbarcodeTest, TheCodeSettlesTheTableInCashOnTheNextKeyAndBo
                                                                  {"Menge", 1.0}, {"MengeAbrechnen", 1.0}, {"Rabatt", 0.0},
                                                                  {"Gesamt", 45.50}, {"ZeitStempel", QDateTime(QDate(2025, 3, 4), QTime(18, 0))}});
         Neu();
+        K<QCheckBox>("cb_funktionsbarcode")->setChecked(true);
         kasse->OeffneTisch(12, QStringLiteral("Fenster"));
         Aktiv();
         QLineEdit* feld = kasse->Eingabe()->ed_barcode;
@@ -624,6 +626,17 @@ TEST_P(GastroFunktionsbarcodeTest, TheCodeSettlesTheTableInCashOnTheNextKeyAndBo
         QTest::keyClick(feld, Qt::Key_Return);
         EXPECT_EQ(Belege(), 1);
     }
+}
+
+// Without its option the code is a barcode like any other: it settles nothing, and an article carrying it
+// as its EAN is booked.
+TEST_P(GastroFunktionsbarcodeTest, WithItsOptionOffTheCodeIsAnOrdinaryBarcode) {
+    K<QCheckBox>("cb_funktionsbarcode")->setChecked(false);
+    kasse->Eingabe()->ed_barcode->setText(kFunktionsbarcodeBar);
+    EXPECT_FALSE(kasse->IstFunktionsbarcode());
+    kasse->ed_barcodeKeyDown(Qt::Key_Return);
+    EXPECT_EQ(Belege(), 0);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("Artikel = 'SUPPE'")), 2);
 }
 
 TEST_P(GastroFunktionsbarcodeTest, NothingWhereTheCashButtonCannotBePressed) {
