@@ -111,14 +111,9 @@ TAuswertungsAbfrage KundenArtikelAbfrage(int firma, int kunde, const TTagesberei
     a.Parameter.insert(QStringLiteral("pfirma2"), firma);
     a.Parameter.insert(QStringLiteral("pkunde1"), kunde);
     a.Parameter.insert(QStringLiteral("pkunde2"), kunde);
-    // the till's to-parameters end in 2 as the invoice's end in 1; the second "not midnight" one gets its own name
-    const QDateTime von(tage.Von, QTime(0, 0)), bis(tage.Bis.addDays(1), QTime(0, 0));
-    a.Parameter.insert(QStringLiteral("pvondatum1"), von);
-    a.Parameter.insert(QStringLiteral("pbisdatum1"), bis);
-    a.Parameter.insert(QStringLiteral("pbisdatum21"), bis);
-    a.Parameter.insert(QStringLiteral("pvondatum2"), von);
-    a.Parameter.insert(QStringLiteral("pbisdatum2"), bis);
-    a.Parameter.insert(QStringLiteral("pbisdatum22"), bis);
+    // the till's day parameters end in 2 as the invoice's end in 1 (the second "not midnight" ones in 21 and 22)
+    tage.Setze(a.Parameter, QStringLiteral("1"));
+    tage.Setze(a.Parameter, QStringLiteral("2"));
     return a;
 }
 
