@@ -2,13 +2,15 @@
 // the monthly statistics of two years (each article sold in 6 of 25 months: 600,000 article rows; every
 // customer every month: 125,000 customer rows) and 1,000,000 sale rows (500,000 invoice positions, 500,000
 // till positions). Measured: the article ranking over 13 months, the total chart, one article's chart,
-// "articles of a customer" and "customers of an article". The three statistics reads run beside a floor:
-// the same statements bare (prepared once, bound, stepped through, nothing kept). Goal: at most 1.5 times the
-// floor. The evaluations have no floor here (their statements are built inside the rules) and report their
-// time alone.
+// "articles of a customer" and "customers of an article", each beside a floor: the statement the rule runs,
+// prepared once, bound with the rule's values, every row stepped through and its columns read, nothing kept.
+// On SQLite the floor is the SQLite C API on a read-only connection to the same file; PostgreSQL and MariaDB
+// have no such library here, so their floor is a bare forward-only QSqlQuery. Goal: at most 1.5 times the
+// floor.
 //
 // Counters: "ms" (one run of the rules), "ms_sql" (the bare statement), "Faktor", "Zeilen".
 // Arg: 0 SQLite, 1 PostgreSQL (RV_TEST_PG), 2 MySQL (RV_TEST_MYSQL).
+#include "core/data/query.h"
 #include "core/session.h"
 #include "reports/auswertungen.h"
 #include "reports/statistiken.h"
@@ -21,6 +23,7 @@
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 using bench_daten::Schreiben;
@@ -129,26 +132,93 @@ std::unique_ptr<TTestDatabase> Prepare(TSqlDialect dialect) {
     QSqlQuery(db).exec(DialectOf(db) == TSqlDialect::MySQL ? QStringLiteral("ANALYZE TABLE Artikelstatistik, Kundenstatistik, Artikelstamm, "
                                                                              "Artikelpositionen, Barverkaeufe")
                        : DialectOf(db) == TSqlDialect::SQLite ? QStringLiteral("PRAGMA optimize")
-                                                              : QStringLiteral("VACUUM ANALYZE"));
+                                                              : QStringLiteral("VACUUM ANALYZE Artikelstatistik, Kundenstatistik, Artikelstamm, "
+                                                                               "Artikelpositionen, Barverkaeufe"));
     SetMainDb(db);
     Session().CurrentFirma = 1;
     return tdb;
 }
 
-// The statement bare: prepared, bound by name with the values the rules bind, every row stepped through.
-int Bar(const QSqlDatabase& db, const QString& sql, const QVariantMap& parameter) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (auto it = parameter.cbegin(); it != parameter.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!q.exec())
-        qFatal("%s", qPrintable(q.lastError().text()));
-    int n = 0;
-    while (q.next())
-        ++n;
-    return n;
-}
+// The statement bare: prepared once; each run binds the values by name, steps through every row and reads
+// its columns without keeping them.
+class TBar {
+public:
+    TBar(const QSqlDatabase& db, sqlite3* lite, const QString& sql, const QVariantMap& parameter)
+        : m_lite(lite), m_parameter(parameter), m_query(db) {
+        if (m_lite) {
+            const QByteArray text = sql.toUtf8();
+            if (sqlite3_prepare_v2(m_lite, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
+                qFatal("%s", sqlite3_errmsg(m_lite));
+            return;
+        }
+        m_query.setForwardOnly(true);
+        if (!m_query.prepare(sql))
+            qFatal("%s", qPrintable(m_query.lastError().text()));
+    }
+    ~TBar() { sqlite3_finalize(m_stmt); }
+    TBar(const TBar&) = delete;
+    TBar& operator=(const TBar&) = delete;
+
+    int Lauf() { return m_lite ? LaufSqlite() : LaufQt(); }
+
+private:
+    int LaufSqlite() {
+        sqlite3_reset(m_stmt);
+        for (auto it = m_parameter.cbegin(); it != m_parameter.cend(); ++it) {
+            const int i = sqlite3_bind_parameter_index(m_stmt, (QLatin1Char(':') + it.key()).toUtf8().constData());
+            if (i == 0)
+                continue;
+            // the values in the form the query helper gives SQLite (date-times as canonical text)
+            const QVariant v = SqliteValue(it.value());
+            if (v.isNull()) {
+                sqlite3_bind_null(m_stmt, i);
+            } else if (v.typeId() == QMetaType::Double) {
+                sqlite3_bind_double(m_stmt, i, v.toDouble());
+            } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Bool) {
+                sqlite3_bind_int64(m_stmt, i, v.toLongLong());
+            } else {
+                const QByteArray text = v.toString().toUtf8();
+                sqlite3_bind_text(m_stmt, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+        }
+        int n = 0, rc;
+        while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+            for (int c = 0, spalten = sqlite3_column_count(m_stmt); c < spalten; ++c) {
+                switch (sqlite3_column_type(m_stmt, c)) {
+                case SQLITE_INTEGER: m_senke += double(sqlite3_column_int64(m_stmt, c)); break;
+                case SQLITE_FLOAT: m_senke += sqlite3_column_double(m_stmt, c); break;
+                case SQLITE_TEXT: m_senke += double(sqlite3_column_bytes(m_stmt, c)) + (sqlite3_column_text(m_stmt, c) ? 0 : 1); break;
+                default: break;
+                }
+            }
+            ++n;
+        }
+        if (rc != SQLITE_DONE)
+            qFatal("%s", sqlite3_errmsg(m_lite));
+        return n;
+    }
+
+    int LaufQt() {
+        for (auto it = m_parameter.cbegin(); it != m_parameter.cend(); ++it)
+            m_query.bindValue(QLatin1Char(':') + it.key(), it.value());
+        if (!m_query.exec())
+            qFatal("%s", qPrintable(m_query.lastError().text()));
+        int n = 0;
+        while (m_query.next()) {
+            for (int c = 0, spalten = m_query.record().count(); c < spalten; ++c)
+                benchmark::DoNotOptimize(m_query.value(c));
+            ++n;
+        }
+        m_query.finish();
+        return n;
+    }
+
+    sqlite3* m_lite = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+    QVariantMap m_parameter;
+    QSqlQuery m_query;
+    double m_senke = 0;
+};
 
 QVariantMap Monate(const TMonatsbereich& m) {
     return {{QStringLiteral("pfirma"), 1}, {QStringLiteral("pvonjahr"), m.VonJahr()}, {QStringLiteral("pbisjahr"), m.BisJahr()},
@@ -163,13 +233,23 @@ QVariantMap AlleGruppen(const TMonatsbereich& m) {
 }
 
 std::unique_ptr<TTestDatabase> tdb;
+sqlite3* lite = nullptr;  // the floor's own read-only connection to the SQLite file
+
+void Schliessen() {
+    sqlite3_close(lite);
+    lite = nullptr;
+    tdb.reset();
+}
 
 bool Bereit(benchmark::State& state) {
     static int dialekt = -1;
     if (dialekt != state.range(0)) {
-        tdb.reset();
+        Schliessen();
         tdb = Prepare(static_cast<TSqlDialect>(state.range(0)));
         dialekt = int(state.range(0));
+        if (tdb->Available() && DialectOf(tdb->Db()) == TSqlDialect::SQLite &&
+            sqlite3_open_v2(tdb->Db().databaseName().toUtf8().constData(), &lite, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            qFatal("%s", sqlite3_errmsg(lite));
     }
     if (!tdb->Available()) {
         state.SkipWithError(tdb->Unavailable().toStdString().c_str());
@@ -180,23 +260,22 @@ bool Bereit(benchmark::State& state) {
 
 // One read of the rules against its bare statement, alternately, so both see the same load.
 void Messen(benchmark::State& state, const std::function<int()>& regel, const QString& sql, const QVariantMap& parameter) {
-    qint64 regeln = 0, bar = 0;
+    TBar bar(tdb->Db(), lite, sql, parameter);
+    qint64 regeln = 0, bare = 0;
     int n = 0, laeufe = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         n = regel();
         regeln += t.nsecsElapsed();
-        if (!sql.isEmpty()) {
-            t.restart();
-            Bar(tdb->Db(), sql, parameter);
-            bar += t.nsecsElapsed();
-        }
+        t.restart();
+        benchmark::DoNotOptimize(bar.Lauf());
+        bare += t.nsecsElapsed();
         ++laeufe;
     }
     state.counters["ms"] = double(regeln) / laeufe / 1e6;
-    state.counters["ms_sql"] = double(bar) / laeufe / 1e6;
-    state.counters["Faktor"] = bar > 0 ? double(regeln) / double(bar) : 0;
+    state.counters["ms_sql"] = double(bare) / laeufe / 1e6;
+    state.counters["Faktor"] = double(regeln) / double(bare);
     state.counters["Zeilen"] = n;
 }
 
@@ -220,6 +299,8 @@ void BM_Artikelchart(benchmark::State& state) {
     const QString artikel = ArtikelNr(4711);
     QVariantMap parameter = Monate(MitVorjahr(kBereich));
     parameter.insert(QStringLiteral("pnummer"), artikel);
+    // as the statistics form keeps its statements while it is open and the user walks the list
+    TAnweisungsVorrat anweisungen(tdb->Db());
     Messen(state, [&] { return int(ChartEinzeln(TStatistikArt::Artikel, 1, artikel, swUmsatz, kBereich, tdb->Db()).Punkte.size()); },
            ChartEinzelnSql(TStatistikArt::Artikel), parameter);
 }
@@ -228,14 +309,16 @@ void BM_KundeArtikel(benchmark::State& state) {
     if (!Bereit(state))
         return;
     const TTagesbereich jahr{QDate(2025, 1, 1), QDate(2025, 12, 31)};
-    Messen(state, [&] { return int(KundenArtikel(1, 42, jahr, false, tdb->Db()).Zeilen.size()); }, QString(), QVariantMap());
+    const TAuswertungsAbfrage a = KundenArtikelAbfrage(1, 42, jahr, false);
+    Messen(state, [&] { return int(KundenArtikel(1, 42, jahr, false, tdb->Db()).Zeilen.size()); }, a.Sql, a.Parameter);
 }
 
 void BM_ArtikelKunden(benchmark::State& state) {
     if (!Bereit(state))
         return;
     const TTagesbereich jahr{QDate(2025, 1, 1), QDate(2025, 12, 31)};
-    Messen(state, [&] { return int(KundenZuArtikel(ArtikelNr(4711), jahr, false, tdb->Db()).Zeilen.size()); }, QString(), QVariantMap());
+    const TAuswertungsAbfrage a = KundenZuArtikelAbfrage(ArtikelNr(4711), jahr, false);
+    Messen(state, [&] { return int(KundenZuArtikel(ArtikelNr(4711), jahr, false, tdb->Db()).Zeilen.size()); }, a.Sql, a.Parameter);
 }
 } // namespace
 
@@ -249,10 +332,10 @@ int main(int argc, char** argv) {
                                                                             {"BM_ArtikelKunden", BM_ArtikelKunden}};
     for (int dialekt = 0; dialekt < 3; ++dialekt)
         for (const auto& [name, f] : messungen)
-            benchmark::RegisterBenchmark(name, f)->Arg(dialekt)->Iterations(f == BM_Artikelchart ? 20 : 3)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(name, f)->Arg(dialekt)->Iterations(f == BM_Artikelchart ? 2000 : 3)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    tdb.reset();
+    Schliessen();
     benchmark::Shutdown();
     return 0;
 }

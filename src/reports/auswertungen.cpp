@@ -26,6 +26,14 @@ TAuswertungsListe Lesen(TQuery& q) {
     return l;
 }
 
+TAuswertungsListe Lesen(const QSqlDatabase& db, const TAuswertungsAbfrage& abfrage) {
+    TQuery q(db, abfrage.Sql);
+    for (auto it = abfrage.Parameter.cbegin(); it != abfrage.Parameter.cend(); ++it)
+        q.Param(it.key(), it.value());
+    q.Open();
+    return Lesen(q);
+}
+
 void Anhaengen(TAuswertungsListe& l, const QString& feld) {
     l.Felder << feld;
     for (QVariantList& z : l.Zeilen)
@@ -58,13 +66,20 @@ QVariant TAuswertungsListe::Wert(int zeile, const QString& feld) const {
 }
 
 void TTagesbereich::Setze(TQuery& q, const QString& suffix) const {
-    const QDateTime bis(Bis.addDays(1), QTime(0, 0));
-    q.Param(QStringLiteral("pvondatum") + suffix, QDateTime(Von, QTime(0, 0)))
-        .Param(QStringLiteral("pbisdatum") + suffix, bis)
-        .Param(QStringLiteral("pbisdatum2") + suffix, bis);
+    QVariantMap parameter;
+    Setze(parameter, suffix);
+    for (auto it = parameter.cbegin(); it != parameter.cend(); ++it)
+        q.Param(it.key(), it.value());
 }
 
-TAuswertungsListe KundenArtikel(int firma, int kunde, const TTagesbereich& tage, bool summieren, const QSqlDatabase& db) {
+void TTagesbereich::Setze(QVariantMap& parameter, const QString& suffix) const {
+    const QDateTime bis(Bis.addDays(1), QTime(0, 0));
+    parameter.insert(QStringLiteral("pvondatum") + suffix, QDateTime(Von, QTime(0, 0)));
+    parameter.insert(QStringLiteral("pbisdatum") + suffix, bis);
+    parameter.insert(QStringLiteral("pbisdatum2") + suffix, bis);
+}
+
+TAuswertungsAbfrage KundenArtikelAbfrage(int firma, int kunde, const TTagesbereich& tage, bool summieren) {
     const QString rechnungen = QStringLiteral(
         "from Artikelpositionen inner join Kundenstamm on Kundenstamm.Firma = Artikelpositionen.Firma and Kundenstamm.Kunde = Artikelpositionen.Kunde "
         "inner join Artikelstamm on Artikelstamm.Artikel = Artikelpositionen.Artikel "
@@ -91,18 +106,22 @@ TAuswertungsListe KundenArtikel(int firma, int kunde, const TTagesbereich& tage,
               QStringLiteral("union all select Artikelstamm.Artikel, Artikelstamm.Name_AR, Barverkaeufe.Periode_bv, Barverkaeufe.Barverkauf_nr, "
                              "Barverkaeufe.Erfassung, Barverkaeufe.Menge ") +
               kasse.arg(QStringLiteral("<>")) + QStringLiteral(") t order by Artikelbezeichnung, Periode, Rechnung, Rechnungsdatum");
-    TQuery q(db, sql);
-    q.Param(QStringLiteral("pfirma1"), firma).Param(QStringLiteral("pfirma2"), firma);
-    q.Param(QStringLiteral("pkunde1"), kunde).Param(QStringLiteral("pkunde2"), kunde);
-    // the till's to-parameters end in 2 as the invoice's end in 1; the second "not midnight" one gets its own name
-    const QDateTime von(tage.Von, QTime(0, 0)), bis(tage.Bis.addDays(1), QTime(0, 0));
-    q.Param(QStringLiteral("pvondatum1"), von).Param(QStringLiteral("pbisdatum1"), bis).Param(QStringLiteral("pbisdatum21"), bis);
-    q.Param(QStringLiteral("pvondatum2"), von).Param(QStringLiteral("pbisdatum2"), bis).Param(QStringLiteral("pbisdatum22"), bis);
-    q.Open();
-    return Lesen(q);
+    TAuswertungsAbfrage a{sql, {}};
+    a.Parameter.insert(QStringLiteral("pfirma1"), firma);
+    a.Parameter.insert(QStringLiteral("pfirma2"), firma);
+    a.Parameter.insert(QStringLiteral("pkunde1"), kunde);
+    a.Parameter.insert(QStringLiteral("pkunde2"), kunde);
+    // the till's day parameters end in 2 as the invoice's end in 1 (the second "not midnight" ones in 21 and 22)
+    tage.Setze(a.Parameter, QStringLiteral("1"));
+    tage.Setze(a.Parameter, QStringLiteral("2"));
+    return a;
 }
 
-TAuswertungsListe KundenZuArtikel(const QString& artikel, const TTagesbereich& tage, bool summieren, const QSqlDatabase& db) {
+TAuswertungsListe KundenArtikel(int firma, int kunde, const TTagesbereich& tage, bool summieren, const QSqlDatabase& db) {
+    return Lesen(db, KundenArtikelAbfrage(firma, kunde, tage, summieren));
+}
+
+TAuswertungsAbfrage KundenZuArtikelAbfrage(const QString& artikel, const TTagesbereich& tage, bool summieren) {
     const QString von = QStringLiteral(
         "from Artikelpositionen inner join Kundenstamm on Kundenstamm.Firma = Artikelpositionen.Firma and Kundenstamm.Kunde = Artikelpositionen.Kunde "
         "where Artikelpositionen.Artikel = :partikel and Artikelpositionen.Rechnung_nr <> 0 and "
@@ -119,11 +138,13 @@ TAuswertungsListe KundenZuArtikel(const QString& artikel, const TTagesbereich& t
                         von +
                         QStringLiteral("order by Kundenstamm.Name_KU, Artikelpositionen.Periode_re, Artikelpositionen.Rechnung_nr, "
                                        "Artikelpositionen.Rechnungsdatum"));
-    TQuery q(db, sql);
-    q.Param(QStringLiteral("partikel"), artikel);
-    tage.Setze(q);
-    q.Open();
-    return Lesen(q);
+    TAuswertungsAbfrage a{sql, {{QStringLiteral("partikel"), artikel}}};
+    tage.Setze(a.Parameter);
+    return a;
+}
+
+TAuswertungsListe KundenZuArtikel(const QString& artikel, const TTagesbereich& tage, bool summieren, const QSqlDatabase& db) {
+    return Lesen(db, KundenZuArtikelAbfrage(artikel, tage, summieren));
 }
 
 TAuswertungsListe Lagerchronologie(const QString& artikel, const TTagesbereich& tage, const QSqlDatabase& db) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <QVector>
 #include <functional>
 
@@ -30,14 +31,24 @@ struct TAuswertungsListe {
 struct TTagesbereich {
     QDate Von, Bis;
     void Setze(TQuery& q, const QString& suffix = QString()) const;
+    void Setze(QVariantMap& parameter, const QString& suffix = QString()) const;
+};
+
+// A list's statement and the values it binds by name (without the colon); the rule runs exactly this, so a
+// benchmark can run it bare beside the rule.
+struct TAuswertungsAbfrage {
+    QString Sql;
+    QVariantMap Parameter;
 };
 
 // Articles a customer bought: invoice positions (Rechnung_nr <> 0) and till positions of the firm in the days,
 // one row per position; with `summieren` one row per article with Gesamtmenge over both sources.
 TAuswertungsListe KundenArtikel(int firma, int kunde, const TTagesbereich& tage, bool summieren, const QSqlDatabase& db = MainDb());
+TAuswertungsAbfrage KundenArtikelAbfrage(int firma, int kunde, const TTagesbereich& tage, bool summieren);
 
 // Customers of an article by invoice of every firm; with `summieren` one row per customer.
 TAuswertungsListe KundenZuArtikel(const QString& artikel, const TTagesbereich& tage, bool summieren, const QSqlDatabase& db = MainDb());
+TAuswertungsAbfrage KundenZuArtikelAbfrage(const QString& artikel, const TTagesbereich& tage, bool summieren);
 
 // Stock history of all articles (empty `artikel`) or one, newest first; NeuerBestand = AlterBestand + Menge,
 // 0 where that is below 0.

@@ -1,6 +1,8 @@
 #include "reports/frm_statistiken.h"
 
 #include "core/clock.h"
+#include "core/data/database.h"
+#include "core/data/query.h"
 #include "core/errors.h"
 #include "core/rules/lookups.h"
 #include "core/session.h"
@@ -25,6 +27,7 @@ Tfrm_statistiken::Tfrm_statistiken(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Statistiken"));
     setAttribute(Qt::WA_DeleteOnClose);
     frm_statistiken = this;
+    m_anweisungen = std::make_unique<TAnweisungsVorrat>(MainDb());
 
     pc_statistiken = Named<QTabWidget>(this, "pc_statistiken");
     ts_statistiken = Named<QWidget>(pc_statistiken, "ts_statistiken");

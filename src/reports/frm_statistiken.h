@@ -2,10 +2,12 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <memory>
 
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class TAnweisungsVorrat;
 class TFormStorage;
 class TSeiteArtikelstatistik;
 class TSeiteKundenstatistik;
@@ -41,6 +43,9 @@ protected:
 
 private:
     bool m_gezeigt = false;
+    // Walking the list charts the current row at every step: its statement is prepared once while the form
+    // is open, not at every row.
+    std::unique_ptr<TAnweisungsVorrat> m_anweisungen;
 };
 
 extern QPointer<Tfrm_statistiken> frm_statistiken;
