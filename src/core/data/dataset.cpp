@@ -431,10 +431,12 @@ void TDataSet::Cancel() {
         beginRemoveRows(QModelIndex(), row, row);
         m_rows.erase(m_rows.begin() + row);
         endRemoveRows();
-        Q_EMIT stateChanged(dsBrowse);
+        // The current row is set before anyone hears of the state: a listener reading the fields would
+        // otherwise read past the row just removed.
         m_current = -2;  // force the scroll notification
         SetCurrent(m_rows.empty() ? -1 : std::min(row, RecordCount() - 1));
         m_eof = m_rows.empty();
+        Q_EMIT stateChanged(dsBrowse);
         return;
     }
     if (m_state == dsEdit) {

@@ -179,6 +179,25 @@ TEST_P(DataSetTest, CancelledNewRowIsNotStoredByAViewMovingAway) {
     EXPECT_EQ(zustaende, (QList<int>{dsInsert, dsBrowse}));
 }
 
+// A form refreshing its fields when a cancelled new last row goes away reads the row that is now current,
+// never the one removed.
+TEST_P(DataSetTest, ListenersOfACancelledNewLastRowReadTheRowThatIsNowCurrent) {
+    RV_REQUIRE_DB(*t);
+    auto ds = Kunden();
+    ds->Open();
+    QStringList gelesen;
+    QObject::connect(ds.get(), &TDataSet::stateChanged, ds.get(), [&](int s) {
+        if (s == dsBrowse)
+            gelesen << ds->AsString(QStringLiteral("Name"));
+    });
+    ds->Last();
+    ds->Append();
+    ds->SetValue(QStringLiteral("Name"), QStringLiteral("verworfen"));
+    ds->Cancel();
+    EXPECT_EQ(gelesen, QStringList{QStringLiteral("Zach")});
+    EXPECT_EQ(ds->AsString(QStringLiteral("Name")), QStringLiteral("Zach"));
+}
+
 TEST_P(DataSetTest, DeleteByKeyAfterItsHandlerAndVanishedRowsAreNotSilentlyLost) {
     RV_REQUIRE_DB(*t);
     auto ds = Kunden();
