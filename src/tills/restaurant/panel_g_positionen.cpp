@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -62,7 +63,10 @@ bool TGastroPositionenPanel::Gebunden() const { return gr_barverkauf->model() ==
 void TGastroPositionenPanel::Binden(bool binden) {
     if (binden == Gebunden())
         return;
+    // the view makes a new selection model for every model and leaves the old one to its owner
+    QItemSelectionModel* alt = gr_barverkauf->selectionModel();
     gr_barverkauf->setModel(binden ? m_modell : nullptr);
+    delete alt;
     // a new model gives the header new sections: the hidden columns are hidden again
     if (binden)
         Spalten();
