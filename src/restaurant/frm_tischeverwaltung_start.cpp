@@ -141,6 +141,7 @@ TTischplanStartDaten Tfrm_tischeverwaltung::LiesStartDaten() {
         if (!kasse->AbrechnungsOptionen.ed_kassenID2.trimmed().isEmpty())
             d.ed_kassenID2 = kasse->AbrechnungsOptionen.ed_kassenID2.trimmed();
         d.cb_schankverwenden = kasse->Optionen.cb_schankverwenden;
+        d.Schank = kasse->Optionen.Schank;
         d.Karte.ZdaID = kasse->AbrechnungsOptionen.ed_zda;
         d.Karte.Benutzerschluessel = kasse->AbrechnungsOptionen.ed_benutzerschluessel;
         d.Karte.ZertifikatSeriennummerHex = kasse->AbrechnungsOptionen.ed_zertifikatseriennummerhex;

@@ -11,6 +11,7 @@
 #include "tills/fiscal/handybruecke.h"
 #include "tills/fiscal/tischplanstart.h"
 #include "core/settingsstore.h"
+#include "core/startup.h"
 #include "core/ui/controls.h"
 #include "core/ui/ttisch.h"
 #include "restaurant/frm_tischeverwaltung.h"
@@ -31,6 +32,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QFile>
@@ -958,6 +960,26 @@ TEST_P(TischplanStartPlanTest, SwitchingThePhonesOnTicksThePrintJobServer) {
     EXPECT_TRUE(plan->ts_mobiletischpositionen->cb_druckserver->isChecked());
     EXPECT_EQ(druckserver, 1);
     EXPECT_EQ(Rows("Einstellungen", QStringLiteral("ServerFuerMobileKasseAktiv = 1")), 1);
+}
+
+// The dispenser's line is the one set on the till's page "Schankanlage": its port and its speed reach the device.
+TEST_P(TischplanStartPlanTest, TheDispenserOpensOnTheLineOfTheTillsPage) {
+    TPseudoterminal pty;
+    ASSERT_FALSE(pty.Pfad().isEmpty());
+    OpenProgramSettings()->setValue(QStringLiteral("Schnittstellen/COM3"), pty.Pfad());
+    CreateRegisteredInstance(QStringLiteral("frm_barverkauf_g"));
+    ASSERT_TRUE(frm_barverkauf_g);
+    frm_barverkauf_g->findChild<QCheckBox*>(QStringLiteral("cb_schankverwenden"))->setChecked(true);
+    frm_barverkauf_g->findChild<QComboBox*>(QStringLiteral("ed_com"))->setCurrentIndex(2);    // "COM 3"
+    frm_barverkauf_g->findChild<QComboBox*>(QStringLiteral("ed_baude"))->setCurrentIndex(8);  // "19200"
+    prompts->Expect(QStringLiteral("Keine Rückmeldung von der Schankanlage!"));
+    plan->FormShow();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(pty.Lesen(9), QByteArray("K00000001"));
+    termios t{};
+    ASSERT_EQ(::tcgetattr(pty.Master(), &t), 0);
+    EXPECT_EQ(::cfgetospeed(&t), speed_t(B19200));
+    OpenProgramSettings()->remove(QStringLiteral("Schnittstellen"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, TischplanStartPlanTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);

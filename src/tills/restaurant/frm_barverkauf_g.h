@@ -37,6 +37,7 @@ class TGastroFormStorage;
 class TGastroSeiteBonDrucker;
 class TGastroSeiteEinstellungen1;
 class TGastroSeiteHappyhour;
+class TGastroScannerWatch;
 
 // The switches of the restaurant till that its settings pages keep (until those pages exist, their
 // defaults).
@@ -74,6 +75,15 @@ struct TGastroOptionen {
     // the floor plan's TSE timers: the time update's interval in ms ("Zeit aktualisieren") and whether it runs
     int ed_zeitaktualisieren = 3600000;
     bool cb_zeitaktualisieren = true;
+    // the sale page and the settlement: the scanner's watch, the long table title, the waiter's takings
+    // button, the customer field, the grid let go while a settlement writes
+    bool sw_scanner = false;
+    bool cb_tischbezlang = false;
+    bool cb_kellnereinkommen = false;
+    bool cb_kundeneingabe = false;
+    bool cb_datennichtangridbinden = false;
+    // the dispenser's line ("Schankanlage": ed_com, ed_baude, ed_stopbits, ed_databits, ed_parity, ed_flowcontrol)
+    TSerielleEinstellung Schank;
 };
 
 // "Gastro-Kasse": the restaurant till, a thin frame over its panels (articles, lines, sale header, waiter).
@@ -301,7 +311,22 @@ public:
     // The values of a new article row the till creates (tip, card surcharge and the other helper articles).
     QVariantMap tbl_artikelnNewRecord() const;
 
+    // ---- the options' effects on the sale page and the settlement (frm_barverkauf_g_optionswirkung.cpp)
+    QLabel* lbl_tischbez2 = nullptr;               // the table's title in full, with cb_tischbezlang
+    QPushButton* btn_kellnereinnahmen = nullptr;  // the waiter's takings, with cb_kellnereinkommen
+    void btn_kellnereinnahmenClick();
+    // Shows the long or the short title, the takings button and the customer field as the options say.
+    void ApplyVerkaufsOptionen();
+    // The scanner's watch reported a key: F4 empties the barcode field and brings the focus there.
+    void wa_tastatur2KeyNative(const QString& tastenname);
+    bool ScannerAktiv() const;
+
 private:
+    void OptionswirkungAufbauen();
+    void FormShowVerkaufsOptionen();
+    void GridBinden(bool binden);
+    TGastroScannerWatch* wa_tastatur2 = nullptr;
+
     bool DruckeBericht(TGastroAktion recht, const std::function<bool(TReport&, const TKassenDruck&)>& drucke, const QString& name,
                        TKassenDruck::TZiel ziel);
 

@@ -84,7 +84,7 @@ public:
 protected:
     bool eventFilter(QObject* ziel, QEvent* e) override {
         const QEvent::Type t = e->type();
-        if (t == QEvent::MouseButtonRelease && ziel == m_kasse->lbl_tischbez) {
+        if (t == QEvent::MouseButtonRelease && (ziel == m_kasse->lbl_tischbez || ziel == m_kasse->lbl_tischbez2)) {
             m_kasse->lbl_tischbezClick();
             return false;
         }
@@ -187,6 +187,7 @@ void Tfrm_barverkauf_g::OptionenAufbauen() {
         l->addWidget(btn_kuecheninfo);
     connect(btn_kuecheninfo, &QPushButton::clicked, this, &Tfrm_barverkauf_g::btn_kuecheninfoClick);
     connect(btn_artikel, &QPushButton::clicked, this, &Tfrm_barverkauf_g::btn_artikelClick);
+    OptionswirkungAufbauen();  // the options' effects on the sale page and the settlement
 
     // the printer lists: the installed printers, each slot keeping its stored choice
     auto druckerliste = [this](QComboBox* c) {
@@ -241,6 +242,8 @@ void Tfrm_barverkauf_g::OptionenAufbauen() {
     klick("cb_menge_waehlbar", &Tfrm_barverkauf_g::cb_menge_waehlbarClick);
     klick("cb_keinkellnerzettel", &Tfrm_barverkauf_g::cb_keinkellnerzettelClick);
     klick("cb_trinkgeld", &Tfrm_barverkauf_g::cb_trinkgeldClick);
+    for (const char* name : {"cb_tischbezlang", "cb_kellnereinkommen", "cb_kundeneingabe"})
+        klick(name, &Tfrm_barverkauf_g::ApplyVerkaufsOptionen);
     if (auto* b = findChild<QCheckBox*>(QStringLiteral("cb_schankverwenden")))
         connect(b, &QCheckBox::clicked, this, &Tfrm_barverkauf_g::cb_schankverwendenMouseUp);
     if (auto* g = findChild<TRadioGroup*>(QStringLiteral("rg_schaltknopfwahl")))
@@ -273,7 +276,14 @@ void Tfrm_barverkauf_g::OptionenAufbauen() {
     Kuecheninfo = [this](int tisch, int position, const QStringList& texte) { ZeigeKuechenInfo(this, tisch, position, texte); };
 
     FormStorage1 = new TGastroFormStorage(this);
-    FormStorage1->Geladen = [this] { ApplyOptionen(); };
+    FormStorage1->Geladen = [this] {
+        // a German house gets the hospitality form on its receipts, in the run that set the country
+        if (auto* b = findChild<QCheckBox*>(QStringLiteral("cb_kundeunterschrift")); b && Session().ErststartDeutschland) {
+            const QSignalBlocker still(b);
+            b->setChecked(true);
+        }
+        ApplyOptionen();
+    };
     FormStorage1->VorSpeichern = [this] {
         if (auto* f = findChild<QCheckBox*>(QStringLiteral("cb_fenster")))
             f->setChecked(isMaximized());
@@ -311,6 +321,17 @@ void Tfrm_barverkauf_g::UebernimmOptionen() {
     o.cb_papier_kd = Text(f, "cb_papier_kd");
     o.cb_zufuhr_kd = Text(f, "cb_zufuhr_kd");
     o.cb_artikelverschieben = Haken(f, "cb_artikelverschieben");
+    o.sw_scanner = Haken(f, "sw_scanner");
+    o.cb_tischbezlang = Haken(f, "cb_tischbezlang");
+    o.cb_kellnereinkommen = Haken(f, "cb_kellnereinkommen");
+    o.cb_kundeneingabe = Haken(f, "cb_kundeneingabe");
+    o.cb_datennichtangridbinden = Haken(f, "cb_datennichtangridbinden");
+    o.Schank.Port = Index(f, "ed_com");
+    o.Schank.Baud = Index(f, "ed_baude");
+    o.Schank.Stopbits = Index(f, "ed_stopbits");
+    o.Schank.Datenbits = Index(f, "ed_databits");  // the items are the numbers 0 .. 8
+    o.Schank.Paritaet = Index(f, "ed_parity");
+    o.Schank.Fluss = Index(f, "ed_flowcontrol");
 
     TGastroAbrechnungsOptionen& a = AbrechnungsOptionen;
     a.ed_kassanummer = Text(f, "ed_kassanummer");
@@ -429,6 +450,7 @@ void Tfrm_barverkauf_g::ApplyOptionen() {
         m_zahlung->rg_schaltknopfwahlClick(g->ItemIndex());
     m_einstellungen1->KopiereButtonTexte();
     btn_transfer->setEnabled(Optionen.cb_artikelverschieben);
+    ApplyVerkaufsOptionen();
 }
 
 void Tfrm_barverkauf_g::FormShowOptionen() {
@@ -440,6 +462,7 @@ void Tfrm_barverkauf_g::FormShowOptionen() {
     for (QWidget* w : {static_cast<QWidget*>(m_einstellungen1->lbl_lo), static_cast<QWidget*>(m_einstellungen1->cb_lagerort),
                        static_cast<QWidget*>(m_einstellungen1->btn_lagerort), static_cast<QWidget*>(m_einstellungen1->ed_lagerort)})
         w->setVisible(lager);
+    FormShowVerkaufsOptionen();
 }
 
 // ---- Printer slots

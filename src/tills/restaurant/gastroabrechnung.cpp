@@ -729,9 +729,24 @@ TGastroAbrechnungsErgebnis AbrechneTisch(const TGastroAbrechnung& a, const TGast
     }
 
     TTransaktionsErgebnis r;
-    const bool ok = SpeichereMitTse(db, kOperation, [&](qint64& tseNummer) {
-        r = SchreibeAbrechnung(a, o, fiskal, v, hooks, db, firma, tseNummer);
-    });
+    bool ok = false;
+    {
+        // told of the end on every way out, so a till that let go of its grid takes it up again
+        struct TSchreibklammer {
+            const std::function<void(bool)>& Schreiben;
+            explicit TSchreibklammer(const std::function<void(bool)>& f) : Schreiben(f) {
+                if (Schreiben)
+                    Schreiben(true);
+            }
+            ~TSchreibklammer() {
+                if (Schreiben)
+                    Schreiben(false);
+            }
+        } klammer(hooks.Schreiben);
+        ok = SpeichereMitTse(db, kOperation, [&](qint64& tseNummer) {
+            r = SchreibeAbrechnung(a, o, fiskal, v, hooks, db, firma, tseNummer);
+        });
+    }
     if (o.sw_rksv2017)
         DeleteRksvAustauschdateien(ProgramPath(QStringLiteral("Sicherungen")));
     if (!ok) {

@@ -132,6 +132,8 @@ struct TGastroAbrechnungsHooks {
     std::function<void(int tischnummer, double guthaben)> Guthaben;  // the new credit for the table's tile
     // Offers the reversal of a card payment taken for a settlement that failed; true when reversed.
     std::function<bool(const TKartenzahlung& verbindung, qint64 betragCent, const QString& ergebnistext)> KartenStorno;
+    // The write transaction begins (true) and has ended, committed or rolled back (false).
+    std::function<void(bool schreibt)> Schreiben;
 };
 
 struct TGastroAbrechnungsErgebnis {

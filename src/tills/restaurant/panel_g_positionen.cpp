@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -18,9 +19,7 @@ TGastroPositionenPanel::TGastroPositionenPanel(TGastroPositionenModell* modell, 
     gr_barverkauf->setSelectionMode(QAbstractItemView::SingleSelection);
     gr_barverkauf->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gr_barverkauf->verticalHeader()->hide();
-    for (int c : {TGastroPositionenModell::M, TGastroPositionenModell::EH, TGastroPositionenModell::Rab, TGastroPositionenModell::Artikel})
-        gr_barverkauf->setColumnHidden(c, true);
-    gr_barverkauf->horizontalHeader()->setSectionResizeMode(TGastroPositionenModell::ArtikelName, QHeaderView::Stretch);
+    Spalten();
     layout->addWidget(gr_barverkauf, 1);
     auto* knoepfe = new QHBoxLayout;
     btn_positionen_up = MakeButton(this, "btn_positionen_up", QStringLiteral("▲"));
@@ -51,4 +50,24 @@ void TGastroPositionenPanel::btn_positionen_downClick() {
     const int row = gr_barverkauf->currentIndex().row();
     if (row + 1 < m_modell->rowCount())
         gr_barverkauf->selectRow(row + 1);
+}
+
+void TGastroPositionenPanel::Spalten() {
+    for (int c : {TGastroPositionenModell::M, TGastroPositionenModell::EH, TGastroPositionenModell::Rab, TGastroPositionenModell::Artikel})
+        gr_barverkauf->setColumnHidden(c, true);
+    gr_barverkauf->horizontalHeader()->setSectionResizeMode(TGastroPositionenModell::ArtikelName, QHeaderView::Stretch);
+}
+
+bool TGastroPositionenPanel::Gebunden() const { return gr_barverkauf->model() == m_modell; }
+
+void TGastroPositionenPanel::Binden(bool binden) {
+    if (binden == Gebunden())
+        return;
+    // the view makes a new selection model for every model and leaves the old one to its owner
+    QItemSelectionModel* alt = gr_barverkauf->selectionModel();
+    gr_barverkauf->setModel(binden ? m_modell : nullptr);
+    delete alt;
+    // a new model gives the header new sections: the hidden columns are hidden again
+    if (binden)
+        Spalten();
 }

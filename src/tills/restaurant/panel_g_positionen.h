@@ -22,7 +22,11 @@ public:
     int AktuellePosition() const;
     void btn_positionen_upClick();
     void btn_positionen_downClick();
+    // Lets go of the lines (false) and takes them up again (true): a grid let go follows no change.
+    void Binden(bool binden);
+    bool Gebunden() const;
 
 private:
+    void Spalten();
     TGastroPositionenModell* m_modell;
 };
