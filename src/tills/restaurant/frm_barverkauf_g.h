@@ -37,6 +37,8 @@ class TGastroFormStorage;
 class TGastroSeiteBonDrucker;
 class TGastroSeiteEinstellungen1;
 class TGastroSeiteHappyhour;
+class TGastroSeiteKassenbuch;
+class TGastroExporte;
 
 // The switches of the restaurant till that its settings pages keep (until those pages exist, their
 // defaults).
@@ -301,6 +303,10 @@ public:
     // The values of a new article row the till creates (tip, card surcharge and the other helper articles).
     QVariantMap tbl_artikelnNewRecord() const;
 
+    // ---- cash-book lists and export pages that the floor plan's start-up fills (frm_barverkauf_g_kassenbuch.cpp)
+    TGastroSeiteKassenbuch* Kassenbuch() const { return m_kassenbuch; }
+    TGastroExporte* pc_exporte = nullptr;  // on the TSE settings page
+
 private:
     bool DruckeBericht(TGastroAktion recht, const std::function<bool(TReport&, const TKassenDruck&)>& drucke, const QString& name,
                        TKassenDruck::TZiel ziel);
@@ -308,6 +314,8 @@ private:
     void StornoAufbauen();
     TGastroTagesbonsPanel* m_tagesbons = nullptr;
 
+    void KassenbuchAufbauen();
+    TGastroSeiteKassenbuch* m_kassenbuch = nullptr;
     void OptionenAufbauen();
     TGastroSeiteEinstellungen1* m_einstellungen1 = nullptr;
     TGastroSeiteBonDrucker* m_bondrucker = nullptr;
