@@ -174,6 +174,7 @@ public:
     QPushButton* btn_TischeEntsperren2 = nullptr;
     QPushButton* btnWebserver2 = nullptr;
     QPushButton* btn_shutdown = nullptr;
+    QLabel* lbl_rksv = nullptr;  // red on room 1 while the start-up reads the signing card
     // The till's fiscal and device settings the start-up reads, and the hooks of the parts started beside it
     // (print-job server, online orders, automation, key lock, TSE timers); filled by LiesStartDaten.
     std::function<void(TTischplanStartDaten&)> StartDatenAnpassen;

@@ -18,6 +18,7 @@
 #include "restaurant/frm_tischeverwaltung.h"
 #include "restaurant/seite_mobil.h"
 #include "restaurant/seite_tischeinstellungen.h"
+#include "restaurant/tischplanstart_kasse.h"
 #include "tills/fiscal/dm_tischeverwaltung.h"
 #include "tills/fiscal/handybruecke.h"
 #include "tills/fiscal/rksvkarte.h"
@@ -108,6 +109,11 @@ void Tfrm_tischeverwaltung::BaueStart() {
     btn_TischeEntsperren2->hide();
     if (auto* fuss = qobject_cast<QBoxLayout*>(pnl_fuss->layout()))
         fuss->insertWidget(fuss->count() - 1, btn_TischeEntsperren2);
+    lbl_rksv = Named<QLabel>(pc_orte->widget(0), "lbl_rksv");  // room 1
+    lbl_rksv->setText(QStringLiteral("RKSV Daten werden von der Karte gelesen.\nBitte warten und noch nicht bonieren!"));
+    lbl_rksv->setStyleSheet(QStringLiteral("color: red; font-size: 28pt; font-weight: bold;"));
+    lbl_rksv->adjustSize();
+    lbl_rksv->hide();
     btnWebserver2 = MakeButton(pnl_rechts0, "btnWebserver2", QStringLiteral("Webserver"));
     btn_shutdown = MakeButton(pnl_rechts0, "btn_shutdown", QStringLiteral("Shutdown"));
     if (auto* rechts = qobject_cast<QBoxLayout*>(pnl_rechts0->layout()))
@@ -272,6 +278,7 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                    if (!frm_barverkauf_g)
                                        CreateRegisteredInstance(QStringLiteral("frm_barverkauf_g"));
                                }, {}, false};
+    schritte << KassenbuchlistenSchritt();
     schritte << TAblaufSchritt{QStringLiteral("Kassenbilder"), [d] {
                                    if (frm_barverkauf_g)
                                        LadeSchaltflaechenbilder(frm_barverkauf_g, d.Programmordner);
@@ -313,12 +320,16 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                        kasse->RundenOptionen.lbl_kartenleseratrust = TseStatusText(TTseStatus::Warten);
                                    }
                                }, {}, false};
+    // what the card check found, for the storing of the till's settings after it
+    const auto karte = std::make_shared<TRksvKartenpruefung>();
     if (d.sw_rksv2017) {
-        schritte << TAblaufSchritt{QStringLiteral("RKSV"), [] {
+        schritte << TAblaufSchritt{QStringLiteral("RKSV"), [this] {
+                                       lbl_rksv->raise();
+                                       lbl_rksv->show();
                                        if (const auto falsch = PruefeRksvStart(Session().CurrentFirma, Now()))
                                            Abbruch(*falsch);
                                    }, {}, false};
-        schritte << TAblaufSchritt{QStringLiteral("Signaturkarte"), [d, protokoll] {
+        schritte << TAblaufSchritt{QStringLiteral("Signaturkarte"), [d, protokoll, karte] {
                                        Tfrm_barverkauf_g* kasse = frm_barverkauf_g;
                                        if (kasse)
                                            kasse->KartenleserTrust = 0;
@@ -327,6 +338,7 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                            *protokoll = p.Protokoll;
                                            throw ETestException(p.Meldung);
                                        }
+                                       *karte = p;
                                        if (d.KarteBereit)
                                            d.KarteBereit(p, p.Gueltigkeit.toString(QStringLiteral("dd.MM.yyyy")));
                                        if (kasse) {
@@ -339,6 +351,7 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                            kasse->AbrechnungsOptionen.me_Zertifizierungsstellen = p.Zertifizierungsstellen;
                                        }
                                    }, {}, false};
+        schritte << KarteGespeichertSchritt(karte, lbl_rksv);
     }
     if (d.sw_kassensichv)
         schritte << TAblaufSchritt{QStringLiteral("TSE"), [d] {
@@ -388,6 +401,7 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                        GastroTSE.reset();
                                    },
                                    false};
+    schritte << ExportseiteSchritt();
 
     const TAblaufErgebnis r = FuehreStartAus(schritte);
     m_startGelaufen = true;

@@ -1,5 +1,7 @@
 #include "shell/frm_angestellte.h"
 
+#include "core/rules/angestelltenpin.h"
+
 #include "core/rules/mail.h"
 #include "core/clock.h"
 #include "core/data/dataset.h"
@@ -52,8 +54,13 @@ void Tfrm_angestellte::SetupTabelle() {
             throw EAbort();
         }
         BankdatenVorDemSpeichern(row, QStringLiteral("IBAN"), QStringLiteral("SWIFT"));
-        if (!ed_pin->text().isEmpty())
+        if (!ed_pin->text().isEmpty()) {
             row.SetValue(QStringLiteral("PIN"), NeuerPinWert(ed_pin->text(), row.AsInteger(QStringLiteral("ID_Ang"))));
+            // the phones' form of the same PIN, which their bridge compares in SQL
+            const THandyPin handy = HandyPinPaar(ed_pin->text());
+            row.SetValue(QStringLiteral("PinHandySalz"), handy.Salz);
+            row.SetValue(QStringLiteral("PinHandyHash"), handy.Hash);
+        }
         try {
             StampBenutzer(row, Session().CurrentUser, Now());
         } catch (const std::exception&) {

@@ -427,8 +427,16 @@ struct TKopie {
             if (PasstInSpalte(quelle.Raw().value(z.index), z.typ, wert))
                 zeile.insert(z.spalte, wert);
         }
-        if (tabelle == QLatin1String("Angestellte") && zeile.contains(QStringLiteral("PIN")))
-            zeile.insert(QStringLiteral("PIN"), MigrierterPin(zeile.value(QStringLiteral("PIN"))));
+        if (tabelle == QLatin1String("Angestellte") && zeile.contains(QStringLiteral("PIN"))) {
+            // a PIN still kept as a number is known here in clear once: the phones' form is made with its hash
+            const QString alt = zeile.value(QStringLiteral("PIN")).toString().trimmed();
+            zeile.insert(QStringLiteral("PIN"), MigrierterPin(alt));
+            if (!IsPasswordHash(alt) && zielSpalten.contains(QStringLiteral("PinHandyHash")) && !zeile.value(QStringLiteral("PIN")).toString().isEmpty()) {
+                const THandyPin handy = HandyPinPaar(QString::number(alt.toLongLong()));
+                zeile.insert(QStringLiteral("PinHandySalz"), handy.Salz);
+                zeile.insert(QStringLiteral("PinHandyHash"), handy.Hash);
+            }
+        }
         // The migrated database carries this program's version, so it passes the check at the next start.
         if (tabelle == QLatin1String("Einstellungen") && zielSpalten.contains(QStringLiteral("WebShopServerName")))
             zeile.insert(QStringLiteral("WebShopServerName"), kVersionsdatum);

@@ -718,7 +718,11 @@ ADDED_TABLES = [
 #
 # Restaurant tables: a locked table names the workstation that holds the lock and since when, so the
 # start-up of one workstation frees only its own locks, never a table another till or a phone has open.
+#
+# Employees: the waiter phones' bridge checks a PIN inside its SQL, so beside the PIN's slow hash each
+# employee with a PIN keeps a salt and the SHA-256 (hex) of salt and PIN that the database server can compute.
 ADDED_COLUMNS = {
+    'Angestellte': [('PinHandySalz', 'Text(32)', None), ('PinHandyHash', 'Text(64)', None)],
     'GastroObjekte': [('GesperrtVon', 'Text(100)', None), ('GesperrtSeit', 'Date/Time', None)],
     'Hilfstabelle': [('BenutzerSession', 'Text(15)', None)],
     'Einstellungen': [('KassenSichVS', 'smallInt', None), ('TseClientIDS', 'Text(100)', None),

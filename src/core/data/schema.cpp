@@ -554,6 +554,9 @@ QList<TSpaltenErgaenzung> SpaltenErgaenzungen() {
         // Restaurant tables: who holds a table's lock and since when.
         {"GastroObjekte", "GesperrtVon", "Text(100)"},
         {"GastroObjekte", "GesperrtSeit", "Date/Time"},
+        // Employees: the salted SHA-256 of the PIN that the phones' bridge compares in its SQL.
+        {"Angestellte", "PinHandySalz", "Text(32)"},
+        {"Angestellte", "PinHandyHash", "Text(64)"},
     };
     QList<TSpaltenErgaenzung> out;
     int nr = 0;

@@ -3,6 +3,23 @@
 #include "core/data/query.h"
 #include "core/passwords.h"
 
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+
+namespace {
+// The PIN as the phones' hash takes it: the digits without leading zeros, as the bridge's statement trims them.
+QString HandyPinText(const QString& pin) {
+    QString t = pin.trimmed();
+    while (t.startsWith(QLatin1Char('0')))
+        t.remove(0, 1);
+    return t;
+}
+
+QString HandyHash(const QString& salz, const QString& pinText) {
+    return QString::fromLatin1(QCryptographicHash::hash((salz + pinText).toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+} // namespace
+
 QString NormalisierteAngestelltenPin(const QString& pin) {
     bool ok = false;
     const qlonglong n = pin.trimmed().toLongLong(&ok);
@@ -21,13 +38,40 @@ bool AngestelltenPinPasst(const QString& pin, const QString& gespeichert) {
 
 QString HashAngestelltenPin(const QString& pin) { return HashPassword(NormalisierteAngestelltenPin(pin), kPinHashIterationen); }
 
+THandyPin HandyPinPaar(const QString& pin) {
+    const QString text = HandyPinText(pin);
+    if (text.isEmpty())
+        return {};
+    quint32 zufall[4];
+    QRandomGenerator::system()->fillRange(zufall);
+    THandyPin p;
+    p.Salz = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(zufall), sizeof zufall).toHex());
+    p.Hash = HandyHash(p.Salz, text);
+    return p;
+}
+
+bool HandyPinPasst(const QString& pin, const THandyPin& paar) {
+    const QString text = HandyPinText(pin);
+    return !text.isEmpty() && !paar.Hash.isEmpty() && HandyHash(paar.Salz, text) == paar.Hash;
+}
+
+void SchreibeHandyPin(int idAng, const QString& pin, const QSqlDatabase& db) {
+    const THandyPin p = HandyPinPaar(pin);
+    TQuery(db, QStringLiteral("update Angestellte set PinHandySalz = :psalz, PinHandyHash = :phash where ID_Ang = :pid"))
+        .Param(QStringLiteral("psalz"), p.Salz)
+        .Param(QStringLiteral("phash"), p.Hash)
+        .Param(QStringLiteral("pid"), idAng)
+        .ExecSQL();
+}
+
 int PruefeAngestelltenPin(const QString& benutzerLogin, const QString& pin, const QSqlDatabase& db) {
     if (pin.isEmpty())
         return -1;
-    TQuery q(db, QStringLiteral("select ID_Ang, BenutzerLogin, PIN from Angestellte where BenutzerLogin = :plogin order by ID_Ang"));
+    TQuery q(db, QStringLiteral("select ID_Ang, BenutzerLogin, PIN, PinHandyHash from Angestellte where BenutzerLogin = :plogin order by ID_Ang"));
     q.Param(QStringLiteral("plogin"), benutzerLogin);
     int gefunden = -1;
     QString gespeichert;
+    bool ohneHandyPin = false;
     for (q.Open(); !q.Eof(); q.Next()) {
         // The database compares text by its own rules (letter case on some); the login must match exactly.
         if (q.AsString(QStringLiteral("BenutzerLogin")) != benutzerLogin || q.AsString(QStringLiteral("PIN")).isEmpty())
@@ -35,6 +79,7 @@ int PruefeAngestelltenPin(const QString& benutzerLogin, const QString& pin, cons
         gespeichert = q.AsString(QStringLiteral("PIN"));
         if (AngestelltenPinPasst(pin, gespeichert)) {
             gefunden = q.AsInteger(QStringLiteral("ID_Ang"));
+            ohneHandyPin = q.AsString(QStringLiteral("PinHandyHash")).isEmpty();
             break;
         }
     }
@@ -46,6 +91,17 @@ int PruefeAngestelltenPin(const QString& benutzerLogin, const QString& pin, cons
             .Param(QStringLiteral("pid"), gefunden)
             .Param(QStringLiteral("palt"), gespeichert)
             .ExecSQL();
+    }
+    if (gefunden >= 0 && ohneHandyPin) {
+        // the PIN was set before the phones' form existed; only a row still without one gets it
+        const THandyPin p = HandyPinPaar(pin);
+        if (!p.Hash.isEmpty())
+            TQuery(db, QStringLiteral("update Angestellte set PinHandySalz = :psalz, PinHandyHash = :phash "
+                                      "where ID_Ang = :pid and (PinHandyHash is null or PinHandyHash = '')"))
+                .Param(QStringLiteral("psalz"), p.Salz)
+                .Param(QStringLiteral("phash"), p.Hash)
+                .Param(QStringLiteral("pid"), gefunden)
+                .ExecSQL();
     }
     return gefunden;
 }

@@ -99,6 +99,7 @@ Tfrm_barverkauf_g::Tfrm_barverkauf_g(QWidget* parent) : QDialog(parent) {
     TransferVerbinden();
     StornoAufbauen();  // cancelling receipts
     OptionenAufbauen();  // option pages and their storage
+    KassenbuchAufbauen();  // cash-book lists and export pages, before the storage restores them
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
     VerbindeKern();

@@ -38,6 +38,8 @@ class TGastroSeiteBonDrucker;
 class TGastroSeiteEinstellungen1;
 class TGastroSeiteHappyhour;
 class TGastroScannerWatch;
+class TGastroSeiteKassenbuch;
+class TGastroExporte;
 
 // The switches of the restaurant till that its settings pages keep (until those pages exist, their
 // defaults).
@@ -320,6 +322,9 @@ public:
     // The scanner's watch reported a key: F4 empties the barcode field and brings the focus there.
     void wa_tastatur2KeyNative(const QString& tastenname);
     bool ScannerAktiv() const;
+    // ---- cash-book lists and export pages that the floor plan's start-up fills (frm_barverkauf_g_kassenbuch.cpp)
+    TGastroSeiteKassenbuch* Kassenbuch() const { return m_kassenbuch; }
+    TGastroExporte* pc_exporte = nullptr;  // on the TSE settings page
 
 private:
     void OptionswirkungAufbauen();
@@ -333,6 +338,8 @@ private:
     void StornoAufbauen();
     TGastroTagesbonsPanel* m_tagesbons = nullptr;
 
+    void KassenbuchAufbauen();
+    TGastroSeiteKassenbuch* m_kassenbuch = nullptr;
     void OptionenAufbauen();
     TGastroSeiteEinstellungen1* m_einstellungen1 = nullptr;
     TGastroSeiteBonDrucker* m_bondrucker = nullptr;

@@ -137,6 +137,9 @@ protected:
 class GastroOptionenSpeicherTest : public GastroOptionenTest {};
 
 TEST_P(GastroOptionenSpeicherTest, EveryOptionSurvivesARestart) {
+    // options without a settings page whose page is built: the cash book's preset texts
+    const QStringList andereSeiten{QStringLiteral("me_vorgangeinlagen"), QStringLiteral("me_vorgangentnahmen")};
+    const auto ohneSteuerelement = [&andereSeiten](const TGastroOption& o) { return o.Seite.isEmpty() && !andereSeiten.contains(o.Name); };
     for (const bool portabel : {false, true}) {
         SCOPED_TRACE(portabel ? "Einstellungen.ini" : "user's store");
         Session().CommandLineIniMode = portabel;
@@ -147,7 +150,7 @@ TEST_P(GastroOptionenSpeicherTest, EveryOptionSurvivesARestart) {
         QMap<QString, QVariant> gesetzt;
         for (const TGastroOption& o : GastroOptionen()) {
             QWidget* w = kasse->findChild<QWidget*>(o.Name);
-            if (o.Seite.isEmpty()) {
+            if (ohneSteuerelement(o)) {
                 EXPECT_FALSE(w) << "a control of another page: " << o.Name.toStdString();
                 continue;
             }
@@ -170,7 +173,7 @@ TEST_P(GastroOptionenSpeicherTest, EveryOptionSurvivesARestart) {
 
         Neu();
         for (const TGastroOption& o : GastroOptionen()) {
-            if (o.Seite.isEmpty() || o.Name == QLatin1String("cb_fenster"))
+            if (ohneSteuerelement(o) || o.Name == QLatin1String("cb_fenster"))
                 continue;
             const QWidget* w = kasse->findChild<QWidget*>(o.Name);
             EXPECT_EQ(Wert(w, o), gesetzt.value(o.Name)) << "read back: " << o.Name.toStdString();

@@ -1,0 +1,23 @@
+// The restaurant till's cash-book lists and the export pages of its TSE settings, which the floor plan's
+// start-up fills and opens.
+#include "tills/restaurant/frm_barverkauf_g.h"
+
+#include "tills/restaurant/einstellungen_g_kassensichv.h"
+#include "tills/restaurant/seite_g_exporte.h"
+#include "tills/restaurant/seite_g_kassenbuch.h"
+
+#include <QLayout>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+void Tfrm_barverkauf_g::KassenbuchAufbauen() {
+    auto* seite = qobject_cast<QVBoxLayout*>(ts_kassenjournal->layout());
+    if (!seite)
+        seite = new QVBoxLayout(ts_kassenjournal);
+    m_kassenbuch = new TGastroSeiteKassenbuch(ts_kassenjournal);
+    seite->addWidget(m_kassenbuch);
+    auto* tse = pc_einstellungen ? pc_einstellungen->findChild<TGastroSeiteKassenSichV*>() : nullptr;
+    pc_exporte = new TGastroExporte(tse ? static_cast<QWidget*>(tse) : ts_einstellungen);
+    if (tse && tse->layout())
+        tse->layout()->addWidget(pc_exporte);
+}

@@ -1,0 +1,169 @@
+// The waiter phones' PIN login: the employee master writes the phones' form of a PIN beside its slow hash, and
+// the login statement the bridge's settings file carries finds the employee on the database server for the
+// right PIN only. The statement is taken from the written file and run with its "?" bound in order, as the
+// bridge's JDBC driver binds them.
+
+#include "core/data/dataset.h"
+#include "core/data/query.h"
+#include "core/passwords.h"
+#include "core/rules/angestelltenpin.h"
+#include "core/rules/handyabfragen.h"
+#include "shell/frm_angestellte.h"
+#include "support/rulesdb.h"
+#include "tills/fiscal/handybruecke.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+TEST(HandyPin, ThePhonesFormIsASaltedSha256OfThePinWithoutLeadingZeros) {
+    const THandyPin a = HandyPinPaar(QStringLiteral("0815"));
+    const THandyPin b = HandyPinPaar(QStringLiteral("0815"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(a.Salz).hasMatch()) << a.Salz.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(a.Hash).hasMatch()) << a.Hash.toStdString();
+    // every PIN its own salt: equal PINs do not show as equal hashes
+    EXPECT_NE(a.Salz, b.Salz);
+    EXPECT_NE(a.Hash, b.Hash);
+    struct Fall {
+        const char* pin;
+        bool passt;
+    };
+    for (const Fall f : {Fall{"0815", true}, Fall{"815", true}, Fall{"00815", true}, Fall{"816", false}, Fall{"8150", false}, Fall{"", false}}) {
+        SCOPED_TRACE(f.pin);
+        EXPECT_EQ(HandyPinPasst(QString::fromLatin1(f.pin), a), f.passt);
+    }
+    // a PIN of zeros only has no phone form: an empty PIN from a phone must never match it
+    for (const char* pin : {"0", "000", ""})
+        EXPECT_TRUE(HandyPinPaar(QString::fromLatin1(pin)).Hash.isEmpty()) << pin;
+}
+
+class HandyPinTest : public RulesDbTest {
+protected:
+    void SetUp() override {
+        RulesDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        GrantAllRights();
+        Session().CommandLineIniMode = true;
+        InsertRow(Db(), QStringLiteral("Laender"), {{QStringLiteral("Land"), 1}, {QStringLiteral("Name_LA"), QStringLiteral("AT")}});
+        // an employee without a PIN and one whose PIN was set before the phones' form existed
+        InsertRow(Db(), QStringLiteral("Angestellte"),
+                  {{QStringLiteral("ID_Ang"), 5}, {QStringLiteral("Name"), QStringLiteral("Bert")}, {QStringLiteral("BenutzerLogin"), QStringLiteral("bert")},
+                   {QStringLiteral("PIN"), QString(QLatin1String(""))}});
+        InsertRow(Db(), QStringLiteral("Angestellte"),
+                  {{QStringLiteral("ID_Ang"), 6}, {QStringLiteral("Name"), QStringLiteral("Cora")}, {QStringLiteral("BenutzerLogin"), QStringLiteral("cora")},
+                   {QStringLiteral("PIN"), HashAngestelltenPin(QStringLiteral("2468"))}});
+    }
+
+    // The login statement as the bridge's settings file for this server carries it.
+    QString Anmeldeabfrage() {
+        TBrueckenZugang z;
+        z.Servertyp = DialectOf(Db()) == TSqlDialect::MySQL ? 0 : 1;
+        z.Servername = QStringLiteral("srv");
+        z.Datenbank = QStringLiteral("RV");
+        z.Benutzer = QStringLiteral("kellner");
+        z.Passwort = QStringLiteral("pw");
+        z.Port = QStringLiteral("17178");
+        z.Firma = 1;
+        QTemporaryDir ordner;
+        WriteConfigProperties(z, HandyAbfragen(), ordner.path());
+        QFile datei(ordner.filePath(QStringLiteral("config.properties")));
+        EXPECT_TRUE(datei.open(QIODevice::ReadOnly));
+        const QString kopf = QStringLiteral("sql.select_anmeldungpruefen=");
+        for (const QString& zeile : QString::fromUtf8(datei.readAll()).split(QStringLiteral("\r\n")))
+            if (zeile.startsWith(kopf))
+                return zeile.mid(kopf.size());
+        ADD_FAILURE() << "no login statement in the file";
+        return {};
+    }
+
+    // The employees the statement returns for a login and a PIN, bound in order as the bridge binds them.
+    QList<int> Anmeldung(const QString& sql, const QString& login, const QString& pin) {
+        QSqlQuery q(Db());
+        EXPECT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+        q.addBindValue(login);
+        q.addBindValue(pin);
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        QList<int> ids;
+        while (q.next())
+            ids << q.value(1).toInt();
+        return ids;
+    }
+
+    QVariantMap Zeile(int id) {
+        TQuery q(Db(), QStringLiteral("select * from Angestellte where ID_Ang = :p"));
+        q.Param(QStringLiteral("p"), id).Open();
+        QVariantMap m;
+        const QSqlRecord r = q.Raw().record();
+        for (int i = 0; i < r.count(); ++i)
+            m.insert(r.fieldName(i).toLower(), r.value(i));
+        return m;
+    }
+};
+
+TEST_P(HandyPinTest, TheMasterWritesThePhonesFormAndTheBridgesStatementFindsOnlyTheRightPin) {
+    Tfrm_angestellte form;
+    form.show();
+    form.btn_neuClick();
+    QTest::keyClicks(form.ed_nummer, QStringLiteral("8"));
+    QTest::keyClicks(form.ed_name, QStringLiteral("Anna"));
+    form.ed_nameExit();
+    QTest::keyClicks(form.ed_pin, QStringLiteral("0815"));
+    form.btn_uebernehmenClick();
+    ASSERT_EQ(form.tbl_angestellte->State(), dsBrowse);
+
+    const QVariantMap anna = Zeile(8);
+    EXPECT_TRUE(IsPasswordHash(anna.value(QStringLiteral("pin")).toString()));
+    EXPECT_EQ(anna.value(QStringLiteral("pinhandysalz")).toString().size(), 32);
+    EXPECT_EQ(anna.value(QStringLiteral("pinhandyhash")).toString().size(), 64);
+    // the PIN in clear is in no column
+    for (auto it = anna.cbegin(); it != anna.cend(); ++it)
+        for (const char* klar : {"0815", "815"})
+            EXPECT_NE(it.value().toString(), QLatin1String(klar)) << it.key().toStdString();
+
+    const QString sql = Anmeldeabfrage();
+    struct Fall {
+        const char* login;
+        const char* pin;
+        QList<int> ids;
+    };
+    const Fall faelle[] = {
+        {"Anna", "0815", {8}},  // as set
+        {"Anna", "815", {8}},   // the tills' PIN without its leading zero
+        {"Anna", "0816", {}},   // wrong
+        {"Anna", "", {}},
+        {"bert", "", {}},  // no PIN: no phone login, whatever is sent
+        {"bert", "0", {}},
+        {"cora", "2468", {}},  // set before the phones' form: not yet
+        {"Niemand", "0815", {}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.login) + "/" + f.pin);
+        EXPECT_EQ(Anmeldung(sql, QString::fromLatin1(f.login), QString::fromLatin1(f.pin)), f.ids);
+    }
+
+    // Cora's first login at a till makes her phone form; from then on her phone logs in too.
+    EXPECT_EQ(PruefeAngestelltenPin(QStringLiteral("cora"), QStringLiteral("2468")), 6);
+    EXPECT_EQ(Anmeldung(sql, QStringLiteral("cora"), QStringLiteral("2468")), QList<int>{6});
+    EXPECT_EQ(Anmeldung(sql, QStringLiteral("cora"), QStringLiteral("2469")), QList<int>{});
+
+    // A changed PIN changes the phone form: the old PIN no longer logs in.
+    ASSERT_TRUE(form.tbl_angestellte->Locate(QStringLiteral("ID_Ang"), 8));
+    form.tbl_angestellte->Edit();
+    QTest::keyClicks(form.ed_pin, QStringLiteral("4711"));
+    form.btn_uebernehmenClick();
+    EXPECT_EQ(Anmeldung(sql, QStringLiteral("Anna"), QStringLiteral("4711")), QList<int>{8});
+    EXPECT_EQ(Anmeldung(sql, QStringLiteral("Anna"), QStringLiteral("0815")), QList<int>{});
+}
+
+// the phones' bridge works on a database server only
+INSTANTIATE_TEST_SUITE_P(Dialekte, HandyPinTest, ::testing::Values(TSqlDialect::PostgreSQL, TSqlDialect::MySQL), DialectParamName);
+
+} // namespace
