@@ -1,0 +1,42 @@
+// The restaurant till's share of the floor plan's nightly run: the article journals as PDF files.
+
+#include "core/data/protokoll.h"
+#include "core/exceptions.h"
+#include "core/rules/lookups.h"
+#include "core/session.h"
+#include "tills/restaurant/frm_barverkauf_g.h"
+#include "tills/restaurant/gastroautomatikdruck.h"
+
+#include <QFileInfo>
+
+namespace {
+
+TGastroAutoJournal AutoJournal(const Tfrm_barverkauf_g& kasse) {
+    TGastroAutoJournal j;
+    if (!ToInteger(kasse.AbrechnungsOptionen.ed_kassanummer.trimmed(), j.Kassa))
+        throw ETestException(QStringLiteral("Kassennummer muß eine Zahl sein!"));
+    j.O = kasse.BerichtsOptionen;
+    j.Drucker = kasse.Drucker.FuerRolle(TDruckerRolle::Journal);
+    j.Firma = Session().CurrentFirma;
+    j.BruttoPreise = Session().CurrentPreisart == 1;
+    return j;
+}
+
+void Erstellt(const QString& datei) {
+    if (datei.isEmpty())
+        return;
+    try {
+        WriteProtokoll(ProtokollText(QStringLiteral("Automatisation: ") + QFileInfo(datei).fileName() + QStringLiteral(" wurde erstellt.")));
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
+void Tfrm_barverkauf_g::ExportArtikeljournalTagPdf(const QString& ordner, const QDate& tag) {
+    Erstellt(GastroArtikeljournalTagPdf(AutoJournal(*this), ordner, tag));
+}
+
+void Tfrm_barverkauf_g::ExportArtikeljournalMonatPdf(const QString& ordner, const QDate& tag) {
+    Erstellt(GastroArtikeljournalMonatPdf(AutoJournal(*this), ordner, tag));
+}
