@@ -97,6 +97,9 @@ void Tfrm_tischeverwaltung::BaueAutomatik() {
     AutomatikSchritte.Tagesabrechnung = Tagesabrechnung;
     AutomatikSchritte.JournalTag = [](const QString& ordner, const QDate& tag) { Kasse().ExportArtikeljournalTagPdf(ordner, tag); };
     AutomatikSchritte.JournalMonat = [](const QString& ordner, const QDate& tag) { Kasse().ExportArtikeljournalMonatPdf(ordner, tag); };
+    AutomatikSchritte.Monatsbeleg = [](const QString& ordner, const QString& tisch, const QDate& tag) {
+        Kasse().CreateAutoMonatsbeleg(ordner, tisch, tag);
+    };
     Herunterfahren = [this] {
         Session().ShutdownRequested = true;
         accept();

@@ -1,9 +1,11 @@
 // The floor plan's clock running the restaurant till's own steps, as wired at the plan's opening: the
-// article journals written as PDF files, and a folder that does not exist ending the run with its log row.
+// article journals written as PDF files, a folder that does not exist ending the run with its log row, and the
+// month receipt settled on its table after the day's journal.
 
 #include "../core/report/report_test_util.h"
 
 #include "core/clock.h"
+#include "core/data/query.h"
 #include "core/report/report_files.h"
 #include "core/session.h"
 #include "core/settingsstore.h"
@@ -12,6 +14,7 @@
 #include "support/rulesdb.h"
 #include "tills/fiscal/gastroautomatik.h"
 #include "tills/gastrobelege.h"
+#include "tills/restaurant/gasthaus_testdaten.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/retail/kassengeraete.h"
@@ -97,6 +100,29 @@ TEST_P(PlanSchritteTest, AMissingFolderEndsTheRunWithTheClocksLogRow) {
                         QStringLiteral("Aufzeichnung like 'Fehler Automatisation GastrokasseAblageort existiert nicht%'")),
               1);
     EXPECT_FALSE(AutomatikSchrittErledigt(1, 1, kSchrittJournalTag, kAlarm.date(), Db()));
+}
+
+TEST_P(PlanSchritteTest, OnTheMonthsLastDayTheMonthReceiptFollowsTheJournals) {
+    // the settlement's firm, numbers and rates in place of the journal's; the plan draws no table without a type
+    TQuery(Db(), QStringLiteral("delete from MWST")).ExecSQL();
+    LegeGasthausAn(Db(), 16);
+    TQuery(Db(), QStringLiteral("delete from GastroObjekte")).ExecSQL();
+    KopiereGastroVorlagen();
+    plan = new Tfrm_tischeverwaltung;
+    TAutomatikSeite& s = *plan->ts_automatisation;
+    s.cb_artikeljournaltaeglich->setChecked(true);
+    s.cb_monatsabrechnungstarten->setChecked(true);
+    s.ed_pdf_artikeljournal->setText(ordner);
+    s.ed_pdf_monatsabrechnung->setText(ordner);
+    s.ed_tisch_rksv->setText(QStringLiteral("998"));
+    plan->FormShow();
+    uhr->Set(kAlarm);
+    plan->cl_automatisation->Pruefen();
+    EXPECT_EQ(Dateien(), (QStringList{QStringLiteral("Artikeljournal_31.01.2025.pdf"), QStringLiteral("Monatsbeleg_Januar.pdf")}));
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("BarverkaeufeGastro"),
+                        QStringLiteral("Tischnummer = 998 and Artikel = 'MONATSBELEG' and Angestellte = 'Automatisation' and BarBetrag = 0")),
+              1);
+    EXPECT_TRUE(AutomatikSchrittErledigt(1, 1, kSchrittMonatsbeleg, kAlarm.date(), Db()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, PlanSchritteTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);

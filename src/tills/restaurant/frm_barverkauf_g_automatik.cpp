@@ -1,4 +1,5 @@
-// The restaurant till's share of the floor plan's nightly run: the article journals as PDF files.
+// The restaurant till's share of the floor plan's nightly run: the article journals as PDF files and the month
+// receipt.
 
 #include "core/data/protokoll.h"
 #include "core/exceptions.h"
@@ -6,6 +7,7 @@
 #include "core/session.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastroautomatikdruck.h"
+#include "tills/restaurant/gastromonatsbeleg.h"
 
 #include <QFileInfo>
 
@@ -39,4 +41,20 @@ void Tfrm_barverkauf_g::ExportArtikeljournalTagPdf(const QString& ordner, const 
 
 void Tfrm_barverkauf_g::ExportArtikeljournalMonatPdf(const QString& ordner, const QDate& tag) {
     Erstellt(GastroArtikeljournalMonatPdf(AutoJournal(*this), ordner, tag));
+}
+
+void Tfrm_barverkauf_g::CreateAutoMonatsbeleg(const QString& ordner, const QString& tisch, const QDate& tag) {
+    const TGastroAbrechnungsOptionen& o = AbrechnungsOptionen;
+    TGastroMonatsbelegAuftrag a;
+    a.Firma = Session().CurrentFirma;
+    a.Kassa = AutoJournal(*this).Kassa;
+    a.Tisch = tisch;
+    a.Bon = Drucker.FuerRolle(TDruckerRolle::Rechnung);
+    if (!ToInteger(o.ed_lagerort.trimmed(), a.Lagerort))
+        throw ETestException(QStringLiteral("Lagerort muß eine Zahl sein!"));
+    a.Sortierung = o.rg_positionssortierung;
+    a.KassenID = (o.sw_kassensichv ? o.ed_kassenID2 : o.ed_kassenID).trimmed();
+    a.RksvMobil = o.sw_android && o.sw_rksv2017;
+    a.Kleinunternehmer = Session().KleinunternehmerMode;
+    GastroAutoMonatsbeleg(a, ordner, tag);
 }
