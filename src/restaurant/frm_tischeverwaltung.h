@@ -33,6 +33,7 @@ class TKellnerschlossSeite;
 class TMobilEinstellungenSeite;
 class TMonitorEinstellungenSeite;
 class TTastaturWache;
+class TSchlossGeraet;
 class TTischEinstellungenSeite;
 class TTischRaumSeite;
 class ttisch;
@@ -146,6 +147,9 @@ public:
     // The service key combination: the lock off, its numbers and window shown, the plan unlocked; only for an
     // employee with full rights.
     void KellnerschlossDienst();
+    // The reader on its own input device (the page's `ed_schlossgeraet`): read instead of the watch, so the key
+    // works while another program has the focus; a device that cannot be read leaves it to the watch.
+    TSchlossGeraet* ge_schlossleser = nullptr;
 
     // ---- automation clock, TSE timers and drawer button (frm_tischeverwaltung_automatik.cpp)
     TAutomatikSeite* ts_automatisation = nullptr;

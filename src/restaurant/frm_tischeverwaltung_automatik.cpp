@@ -57,11 +57,16 @@ QTimer* Zeitgeber(QObject* eltern, const char* name, int ms, bool einmal) {
     return t;
 }
 
-// The restaurant till's day closing for the current firm and its till number.
-void Tagesabrechnung() {
+Tfrm_barverkauf_g& Kasse() {
     Tfrm_barverkauf_g* kasse = frm_barverkauf_g;
     if (!kasse)
         throw ETestException(QStringLiteral("Gastro-Kasse ist nicht geöffnet."));
+    return *kasse;
+}
+
+// The restaurant till's day closing for the current firm and its till number.
+void Tagesabrechnung() {
+    Tfrm_barverkauf_g* kasse = &Kasse();
     int kassa = 0;
     if (!ToInteger(kasse->AbrechnungsOptionen.ed_kassanummer.trimmed(), kassa))
         throw ETestException(QStringLiteral("Kassennummer muß eine Zahl sein!"));
@@ -90,6 +95,11 @@ void Tfrm_tischeverwaltung::BaueAutomatik() {
     ti_herunterfahren = Zeitgeber(this, "ti_herunterfahren", kHerunterfahrenMs, true);
 
     AutomatikSchritte.Tagesabrechnung = Tagesabrechnung;
+    AutomatikSchritte.JournalTag = [](const QString& ordner, const QDate& tag) { Kasse().ExportArtikeljournalTagPdf(ordner, tag); };
+    AutomatikSchritte.JournalMonat = [](const QString& ordner, const QDate& tag) { Kasse().ExportArtikeljournalMonatPdf(ordner, tag); };
+    AutomatikSchritte.Monatsbeleg = [](const QString& ordner, const QString& tisch, const QDate& tag) {
+        Kasse().CreateAutoMonatsbeleg(ordner, tisch, tag);
+    };
     Herunterfahren = [this] {
         Session().ShutdownRequested = true;
         accept();

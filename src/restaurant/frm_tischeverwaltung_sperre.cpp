@@ -2,11 +2,13 @@
 // locking and unlocking of the plan by the keys put in and pulled out.
 
 #include "core/clock.h"
+#include "core/data/protokoll.h"
 #include "core/prompts.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
 #include "restaurant/frm_kellnereinnahmen.h"
 #include "restaurant/frm_tischeverwaltung.h"
+#include "restaurant/schlossgeraet.h"
 #include "restaurant/seite_kellnerschloss.h"
 #include "restaurant/seite_tischeinstellungen.h"
 #include "restaurant/tastaturwache.h"
@@ -23,6 +25,18 @@
 #include <QScrollArea>
 #include <QTabWidget>
 
+namespace {
+
+// A log that cannot be written keeps the reader going all the same.
+void SchlossgeraetProtokoll(const QString& text) {
+    try {
+        WriteProtokoll(ProtokollText(text));
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
 void Tfrm_tischeverwaltung::BaueKellnerschloss() {
     ts_kellnerschloss = new TKellnerschlossSeite;
     if (auto* rollbar = ts_einstellungen->findChild<QScrollArea*>(); rollbar && rollbar->widget() && rollbar->widget()->layout())
@@ -38,6 +52,13 @@ void Tfrm_tischeverwaltung::BaueKellnerschloss() {
 
     wa_tastatur = new TTastaturWache([this](const QString& taste, bool gedrueckt) { wa_tastaturKeyNative(taste, gedrueckt); }, this);
     wa_tastatur->setObjectName(QStringLiteral("wa_tastatur"));
+    ge_schlossleser = new TSchlossGeraet([this](const QString& taste, bool gedrueckt) { wa_tastaturKeyNative(taste, gedrueckt); }, this);
+    ge_schlossleser->setObjectName(QStringLiteral("ge_schlossleser"));
+    connect(ge_schlossleser, &TSchlossGeraet::Verloren, this, [this](const QString& grund) {
+        SchlossgeraetProtokoll(QStringLiteral("Kellnerschloss: Eingabegerät %1 verloren (%2), weiter über die Tastatur").arg(ge_schlossleser->Pfad(), grund));
+        if (KellnerschlossModus != ksKeines)
+            wa_tastatur->Start();
+    });
     connect(ts_kellnerschloss->rg_kellnerschloss, &TRadioGroup::Click, this, &Tfrm_tischeverwaltung::rg_kellnerschlossClick);
 
     // The waiters' takings know a key by the numbers and lists set here, so one key names one waiter at the
@@ -63,13 +84,21 @@ void Tfrm_tischeverwaltung::KellnerschlossStarten() {
     m_schlossleser.Leeren();
     if (KellnerschlossModus == ksKeines)
         return;
-    wa_tastatur->Start();
+    const QString geraet = ts_kellnerschloss->ed_schlossgeraet->text().trimmed();
+    QString fehler;
+    if (geraet.isEmpty() || !ge_schlossleser->Oeffnen(geraet, &fehler)) {
+        if (!geraet.isEmpty())
+            SchlossgeraetProtokoll(QStringLiteral("Kellnerschloss: Eingabegerät %1 kann nicht gelesen werden (%2), weiter über die Tastatur").arg(geraet, fehler));
+        wa_tastatur->Start();
+    }
     LockBildschirm();
 }
 
 void Tfrm_tischeverwaltung::KellnerschlossBeenden() {
     if (wa_tastatur)
         wa_tastatur->Stop();
+    if (ge_schlossleser)
+        ge_schlossleser->Schliessen();
 }
 
 void Tfrm_tischeverwaltung::wa_tastaturKeyNative(const QString& taste, bool gedrueckt) {

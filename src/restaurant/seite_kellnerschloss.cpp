@@ -42,6 +42,10 @@ TKellnerschlossSeite::TKellnerschlossSeite(QWidget* parent) : QWidget(parent) {
     cb_schliessenbeuabzug = MakeCheck(this, "cb_schliessenbeuabzug",
                                       QStringLiteral("wenn Kellnerschluessel bei der Kasse abgezogen wird dann automatisch diese schließen"));
     g->addWidget(cb_schliessenbeuabzug, 12, 0, 1, 4);
+    g->addWidget(MakeLabel(this, nullptr, QStringLiteral("Eingabegerät des Lesers (leer: über die Tastatur)")), 13, 0, 1, 2);
+    ed_schlossgeraet = MakeEdit(this, "ed_schlossgeraet");
+    ed_schlossgeraet->setPlaceholderText(QStringLiteral("/dev/input/event…"));
+    g->addWidget(ed_schlossgeraet, 13, 2, 1, 2);
     Maskieren(true);
 }
 
@@ -58,7 +62,8 @@ void TKellnerschlossSeite::Maskieren(bool maskiert) {
 }
 
 QStringList TKellnerschlossSeite::GespeicherteWerte() {
-    QStringList out{QStringLiteral("rg_kellnerschloss.itemIndex"), QStringLiteral("cb_schliessenbeuabzug.checked")};
+    QStringList out{QStringLiteral("rg_kellnerschloss.itemIndex"), QStringLiteral("cb_schliessenbeuabzug.checked"),
+                    QStringLiteral("ed_schlossgeraet.text")};
     for (int n = 1; n <= kKellnerschloesser; ++n)
         out << QStringLiteral("ed_schloss%1.text").arg(n) << QStringLiteral("ed_a%1.currentIndex").arg(n);
     return out;

@@ -24,6 +24,8 @@ public:
     std::array<QLineEdit*, kKellnerschloesser> ed_schloss{};  // ed_schloss1 .. ed_schloss20
     std::array<QComboBox*, kKellnerschloesser> ed_a{};        // ed_a1 .. ed_a20: "KE", "A1" .. "A20"
     QCheckBox* cb_schliessenbeuabzug = nullptr;
+    // The reader's own input device ("/dev/input/event…"); empty: the reader is read as a keyboard.
+    QLineEdit* ed_schlossgeraet = nullptr;
 
     // The keys as the reading compares them.
     QList<TKellnerschluessel> Schluessel() const;

@@ -52,3 +52,19 @@ inline void SpeichereGastroBeleg(const QSqlDatabase& db, int& id, const TGastroT
         InsertRow(db, QStringLiteral("BarverkaeufeGastro"), z);
     }
 }
+
+// What the report tests print with: the firm's rates (A 19 %, B 7 %), the groups "Getraenke" (1) and "Speisen"
+// (2) with the articles BIER, WEIN and STEAK, SALAT, SUPPE (named in lower case, unit "Stk"), and the session's
+// firm texts.
+inline void LegeGastroBerichtsstammAn(const QSqlDatabase& db) {
+    Session().CurrentFirmaName = QStringLiteral("Gasthaus Linde");
+    Session().CurrentWaehrungskuerzel = QStringLiteral("EUR");
+    Session().MwstLabel = QStringLiteral("MwSt");
+    InsertRow(db, QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDate(2000, 1, 1)}, {"MWST_A", 19.0}, {"MWST_B", 7.0},
+                                           {"MWST_C", 0.0}, {"MWST_D", 0.0}});
+    InsertRow(db, QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 1}, {"Name_AG", "Getraenke"}});
+    InsertRow(db, QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 2}, {"Name_AG", "Speisen"}});
+    for (const auto& [artikel, gruppe] : {std::pair{"BIER", 1}, {"WEIN", 1}, {"STEAK", 2}, {"SALAT", 2}, {"SUPPE", 2}})
+        InsertRow(db, QStringLiteral("Artikelstamm"),
+                  {{"Artikel", artikel}, {"Name_AR", QString::fromLatin1(artikel).toLower()}, {"Artikelgruppe", gruppe}, {"Einheit", "Stk"}});
+}

@@ -8,7 +8,10 @@
 #include "core/rules/identifiers.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QUuid>
 
 bool AutomatisationScharf(const TAutomatisationsOptionen& o) {
     // The daily journal arms the clock on its own too: a user who ticks only it expects its file.
@@ -63,6 +66,33 @@ QString JournalMonatDatei(const QString& ordner, const QDate& tag) {
 QString MonatsbelegDatei(const QString& ordner, const QDate& tag) {
     return InOrdner(ordner, QStringLiteral("Monatsbeleg_") + MonatsName(tag) + QStringLiteral(".pdf"));
 }
+
+void PdfAusgeben(const QString& datei, const std::function<bool(const QString& scratch)>& schreiben) {
+    const QFileInfo ziel(datei);
+    if (!ziel.absoluteDir().exists())
+        throw ETestException(QStringLiteral("Ablageort existiert nicht: ") + QDir::toNativeSeparators(ziel.absolutePath()));
+    const QString scratch = ziel.absoluteDir().filePath(QStringLiteral(".") + ziel.fileName() + QLatin1Char('.') +
+                                                        QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".tmp"));
+    struct TWeg {
+        QString f;
+        ~TWeg() { QFile::remove(f); }
+    } weg{scratch};
+    if (!schreiben(scratch))
+        return;
+    QFile f(scratch);
+    QByteArray ende;
+    if (f.open(QIODevice::ReadOnly) && f.size() > 16) {
+        f.seek(f.size() - 16);
+        ende = f.readAll();
+    }
+    f.close();
+    if (!ende.contains("%%EOF"))
+        throw ETestException(QStringLiteral("Die Datei ") + datei + QStringLiteral(" konnte nicht vollständig geschrieben werden."));
+    QFile::remove(datei);
+    if (!QFile::rename(scratch, datei))
+        throw ETestException(QStringLiteral("Die Datei ") + datei + QStringLiteral(" konnte nicht geschrieben werden."));
+}
+
 
 // ---- Archive ----------------------------------------------------------------------------------------------
 

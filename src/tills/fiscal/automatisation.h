@@ -52,6 +52,11 @@ QString JournalTagDatei(const QString& ordner, const QDate& tag);
 QString JournalMonatDatei(const QString& ordner, const QDate& tag);
 QString MonatsbelegDatei(const QString& ordner, const QDate& tag);
 
+// Writes a task's PDF: `schreiben` prints to the scratch name it is given (false: nothing to write, no file).
+// The scratch file lies beside `datei` and takes its name only once it is whole, so a full disk leaves the
+// previous file of that name as it was. A folder that does not exist, or a file not written whole, raises.
+void PdfAusgeben(const QString& datei, const std::function<bool(const QString& scratch)>& schreiben);
+
 // ---- Archive ("Kasse beschleunigen") -------------------------------------------------------------------------
 
 // Closings older than this many days may move into the archive.

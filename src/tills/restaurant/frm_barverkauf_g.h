@@ -266,6 +266,13 @@ public:
     void btn_umsatzangestellteClick();
     void btn_umsatzangestelltetagesabrechnungClick(std::optional<int> kassa, std::optional<int> tagesabrechnungNummer);
 
+    // ---- unattended work of the floor plan's clock: journal PDFs and the month receipt (frm_barverkauf_g_automatik.cpp)
+    // Errors are raised to the clock, which logs them and ends its run.
+    void ExportArtikeljournalTagPdf(const QString& ordner, const QDate& tag);
+    void ExportArtikeljournalMonatPdf(const QString& ordner, const QDate& tag);
+    // The month receipt on table `tisch`, settled without the till on screen (GastroAutoMonatsbeleg).
+    void CreateAutoMonatsbeleg(const QString& ordner, const QString& tisch, const QDate& tag);
+
     // ---- option pages and their storage, the service keys, the function barcode (frm_barverkauf_g_optionen.cpp)
     QTabWidget* pc_einstellungen = nullptr;  // the thirteen option pages on "Einstellungen"
     TGastroFormStorage* FormStorage1 = nullptr;

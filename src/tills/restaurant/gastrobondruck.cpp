@@ -355,8 +355,8 @@ QString GastroBonPdfDatei(int nummer) {
     return ProgramFolder() + QStringLiteral("EMAILS/RechNr_") + QString::number(nummer) + QStringLiteral(".pdf");
 }
 
-bool PrintGastroBon(int firma, int periode, int nummer, const QString& drucker, const QString& papier, const QString& zufuhr, int kopien,
-                    bool vorschau, bool aufDrucker, bool alsPdf, int sortierung, const QString& format, const QSqlDatabase& db) {
+bool PrintGastroBonNach(int firma, int periode, int nummer, const TKassenDruck& ziel, int sortierung, const QString& format,
+                        const QSqlDatabase& db) {
     const QList<TZeile> zeilen = Lesen(firma, periode, nummer, sortierung, db);
     if (zeilen.isEmpty())
         return false;
@@ -367,6 +367,15 @@ bool PrintGastroBon(int firma, int periode, int nummer, const QString& drucker, 
                                                                      : QStringLiteral("EpsonBonGastro.rtm")));
     r.SetDataPipeline(QStringLiteral("pl_barverkauf"), Pipeline(zeilen, k, o));
     BindeBon(r, o, k, sortierung, db);
+    TKassenDruck d = ziel;
+    if (d.Dokumentname.isEmpty())
+        d.Dokumentname = QStringLiteral("BON");
+    KassenberichtAusgeben(r, d);
+    return true;
+}
+
+bool PrintGastroBon(int firma, int periode, int nummer, const QString& drucker, const QString& papier, const QString& zufuhr, int kopien,
+                    bool vorschau, bool aufDrucker, bool alsPdf, int sortierung, const QString& format, const QSqlDatabase& db) {
     TKassenDruck d;
     d.Drucker = drucker;
     d.Papier = papier;
@@ -380,8 +389,7 @@ bool PrintGastroBon(int firma, int periode, int nummer, const QString& drucker, 
     } else if (vorschau || !aufDrucker) {
         d.Ziel = TKassenDruck::TZiel::Vorschau;
     }
-    KassenberichtAusgeben(r, d);
-    return true;
+    return PrintGastroBonNach(firma, periode, nummer, d, sortierung, format, db);
 }
 
 QString GastroBonNummerText(int nummer, const QString& periode, bool periodeVorNummer) {

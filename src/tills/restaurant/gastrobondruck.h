@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+struct TKassenDruck;
+
 // The restaurant receipt: PrintGastroBon prints a stored receipt of BarverkaeufeGastro on
 // "Reports/EpsonBonGastro.rtm" (80 mm roll) or "Reports/EpsonBonGastroA4.rtm", with the handlers of its layout
 // (header options, "Beleg" and "HILFSZETTEL", the printed lines, VAT rows, the RKSV and TSE codes).
@@ -66,6 +68,9 @@ QString GastroBarverkaufSql(int sortierung);
 bool PrintGastroBon(int firma, int periode, int nummer, const QString& drucker, const QString& papier, const QString& zufuhr,
                     int kopien, bool vorschau, bool aufDrucker, bool alsPdf, int sortierung, const QString& format,
                     const QSqlDatabase& db = MainDb());
+// The same receipt to an output of the caller's choice (a PDF file of its own name, for one).
+bool PrintGastroBonNach(int firma, int periode, int nummer, const TKassenDruck& ziel, int sortierung, const QString& format,
+                        const QSqlDatabase& db = MainDb());
 
 // The code columns the waiter phones print a signed receipt from. RKSV: OCRText and QRData (the OCR text and
 // the QR code's text) with their pieces of 255 characters OCRText1..3 and QRData1..3; TSE: OCRText1 "Falsch

@@ -31,7 +31,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
-#include <QUuid>
 
 namespace {
 
@@ -100,34 +99,6 @@ void BerichtAblegen(const QStringList& bericht) {
     alles << bericht;
     s->setValue(kBerichtSchluessel, alles);
     s->sync();
-}
-
-// A PDF is written under a scratch name beside its place and takes its name only once it is whole: a full
-// disk leaves the previous file of that name as it was.
-void PdfAusgeben(const QString& datei, const std::function<bool(const QString& scratch)>& schreiben) {
-    const QFileInfo ziel(datei);
-    if (!ziel.absoluteDir().exists())
-        throw ETestException(QStringLiteral("Ablageort existiert nicht: ") + QDir::toNativeSeparators(ziel.absolutePath()));
-    const QString scratch = ziel.absoluteDir().filePath(QStringLiteral(".") + ziel.fileName() + QLatin1Char('.') +
-                                                        QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".tmp"));
-    struct TWeg {
-        QString f;
-        ~TWeg() { QFile::remove(f); }
-    } weg{scratch};
-    if (!schreiben(scratch))
-        return;
-    QFile f(scratch);
-    QByteArray ende;
-    if (f.open(QIODevice::ReadOnly) && f.size() > 16) {
-        f.seek(f.size() - 16);
-        ende = f.readAll();
-    }
-    f.close();
-    if (!ende.contains("%%EOF"))
-        throw ETestException(QStringLiteral("Die Datei ") + datei + QStringLiteral(" konnte nicht vollständig geschrieben werden."));
-    QFile::remove(datei);
-    if (!QFile::rename(scratch, datei))
-        throw ETestException(QStringLiteral("Die Datei ") + datei + QStringLiteral(" konnte nicht geschrieben werden."));
 }
 
 bool JournalPdf(const TKassenEinstellungen& e, int kassa, const QDate& von, const QDate& bis, const QString& datei) {

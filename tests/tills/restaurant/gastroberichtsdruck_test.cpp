@@ -31,16 +31,7 @@ protected:
             GTEST_SKIP() << "pdftotext is missing";
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         uhr = std::make_unique<FixedClock>(QDateTime(QDate(2025, 1, 2), QTime(9, 0)));
-        Session().CurrentFirmaName = QStringLiteral("Gasthaus Linde");
-        Session().CurrentWaehrungskuerzel = QStringLiteral("EUR");
-        Session().MwstLabel = QStringLiteral("MwSt");
-        InsertRow(Db(), QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDate(2000, 1, 1)}, {"MWST_A", 19.0}, {"MWST_B", 7.0},
-                                                 {"MWST_C", 0.0}, {"MWST_D", 0.0}});
-        InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 1}, {"Name_AG", "Getraenke"}});
-        InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 2}, {"Name_AG", "Speisen"}});
-        for (const auto& [artikel, gruppe] : {std::pair{"BIER", 1}, {"WEIN", 1}, {"STEAK", 2}, {"SALAT", 2}})
-            InsertRow(Db(), QStringLiteral("Artikelstamm"),
-                      {{"Artikel", artikel}, {"Name_AR", QString::fromLatin1(artikel).toLower()}, {"Artikelgruppe", gruppe}, {"Einheit", "Stk"}});
+        LegeGastroBerichtsstammAn(Db());
         QDir().mkpath(home->file(QStringLiteral("Reports")));
         for (const char* v : {"Tagesabrechnung_gastro_bonformat.rtm", "Tagesabrechnung_w_gastro_bonformat.rtm", "Tagesabrechnung_gastro.rtm",
                               "Tagesabrechnungen_gastro.rtm", "ArtikeljournalGastro.rtm", "Artikeljournalangestellter.rtm"})
