@@ -11,6 +11,7 @@
 #include "restaurant/frm_lieferando.h"
 #include "restaurant/frm_tischeverwaltung.h"
 #include "restaurant/seite_lieferservice.h"
+#include "support/handysimulator.h"
 #include "support/hubstub.h"
 #include "support/rulesdb.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
@@ -507,6 +508,36 @@ TEST_P(OnlineBuchungTest, AKilledBookingLeavesNoneOrAllOfItsLines) {
     EXPECT_EQ(Zeilen(12), 10);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("OnlineBestellungen"), QStringLiteral("OrderID = 'A-10' and Zeilen = 10")), 1);
 #endif
+}
+
+// A phone keys lines onto table 12 through its statements while app orders are booked onto it: every line of
+// both is stored once under its own number, and each order is booked whole.
+TEST_P(OnlineBuchungTest, APhoneBookingBesideTheIntakeLosesNothing) {
+    constexpr int kHandyZeilen = 30;
+    constexpr int kBestellungen = 10;
+    const QStringList fehler = RunOnTwoWorkstations(*tdb, [&](QSqlDatabase& db, int platz) {
+        if (platz == 1) {
+            THandySimulator handy(db);
+            for (int i = 0; i < kHandyZeilen; ++i)
+                handy.BucheZeile(12, QStringLiteral("COLA"), QStringLiteral("Cola 0,5"), 3.0, QStringLiteral("20261215190000000"),
+                                 QDateTime(QDate(2026, 12, 15), QTime(19, 0)));
+            return;
+        }
+        for (int i = 0; i < kBestellungen; ++i) {
+            const TOnlineBestellung b = Lese(AppBestellung(QStringLiteral("P-%1").arg(i), "CASH", false), anAppatini);
+            const TOnlineBuchung e = BucheOnlineBestellung(b, anAppatini, QString(), QDateTime(QDate(2026, 12, 15), QTime(19, 1, i)), db);
+            if (!e.Gebucht)
+                throw EDatenbankFehler(QStringLiteral("nicht gebucht"));
+        }
+    });
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Zeilen(12), kHandyZeilen + 3 * kBestellungen);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = 12 and Angestellter = 'Handy'")), kHandyZeilen);
+    TQuery q(Db(), QStringLiteral("select count(distinct Position_X) as n, max(Position_X) as m from GastroPositionen where Tischnummer = 12"));
+    q.Open();
+    EXPECT_EQ(q.AsInteger("n"), kHandyZeilen + 3 * kBestellungen);
+    EXPECT_EQ(q.AsInteger("m"), kHandyZeilen + 3 * kBestellungen);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("OnlineBestellungen"), QStringLiteral("Zeilen = 3")), kBestellungen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, OnlineBuchungTest, AllDialects(), DialectParamName);
