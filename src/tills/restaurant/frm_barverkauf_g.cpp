@@ -15,6 +15,7 @@
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/einstellungen_g_angestellte.h"
 #include "tills/restaurant/gastroformstorage.h"
+#include "tills/restaurant/gastrorechnung.h"
 #include "tills/restaurant/panel_g_artikel.h"
 #include "tills/restaurant/panel_g_kellner.h"
 #include "tills/restaurant/panel_g_kopf.h"
@@ -27,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -98,6 +100,8 @@ Tfrm_barverkauf_g::Tfrm_barverkauf_g(QWidget* parent) : QDialog(parent) {
     EingabeAufbauen();
     TransferVerbinden();
     StornoAufbauen();  // cancelling receipts
+    // headless checkout: it reads this till's settings and signing devices, also while the till is hidden
+    GastroRechnungLage = [till = QPointer<Tfrm_barverkauf_g>(this)] { return till ? till->StornoLage() : TGastroStornoLage{}; };
     OptionenAufbauen();  // option pages and their storage
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);

@@ -34,7 +34,9 @@
 
 namespace {
 const QString kAbbuchung = QStringLiteral("Lagerabbuchung Gastrobon");
+const QString kAbbuchungKopflos = QStringLiteral("Lagerabbuchung Gastrokasse Mobile");
 const QString kOperation = QStringLiteral("Gastrobarverkaufspeicherung");
+const QString kOperationKopflos = QStringLiteral("Gastrorechnungspeicherung");
 
 const TGastroKnopfArt kKnoepfe[] = {
     {QStringLiteral("btn_speichern_bon"), QStringLiteral("BAR"), 0, 0, true, false, false},
@@ -58,6 +60,7 @@ QString SperrZusatz(const QSqlDatabase& db) {
 struct TOffeneZeile {
     int Position = 0;
     QString Artikel, KuechenInfo;
+    QString Lieferservice, TransactionID;  // a phone's card payment writes them onto the line
     double Menge = 0, MengeAbrechnen = 0, Preis = 0, PreisOriginal = 0, Rabatt = 0, Einkaufspreis = 0, RabattFuerAnzeige = 0;
     int Lagerfuehrung = 0;
     bool operator==(const TOffeneZeile&) const = default;
@@ -66,7 +69,7 @@ struct TOffeneZeile {
 // The table's lines in the order of the till's grid; under the transaction's lock when `sperren`.
 QList<TOffeneZeile> LiesZeilen(int tisch, const QSqlDatabase& db, bool sperren) {
     TQuery q(db, QStringLiteral("select Position_X, Artikel, KuechenInfo, Menge, MengeAbrechnen, Preis, PreisOriginal, Rabatt, "
-                                "Einkaufspreis, RabattFuerAnzeige, Lagerfuehrung from GastroPositionen where Tischnummer = :ptisch "
+                                "Einkaufspreis, RabattFuerAnzeige, Lagerfuehrung, Lieferservice, TransactionID from GastroPositionen where Tischnummer = :ptisch "
                                 "order by Position_X") +
                      (sperren ? SperrZusatz(db) : QString()));
     QList<TOffeneZeile> zeilen;
@@ -75,6 +78,8 @@ QList<TOffeneZeile> LiesZeilen(int tisch, const QSqlDatabase& db, bool sperren) 
         z.Position = q.AsInteger(QStringLiteral("Position_X"));
         z.Artikel = q.AsString(QStringLiteral("Artikel"));
         z.KuechenInfo = q.AsString(QStringLiteral("KuechenInfo"));
+        z.Lieferservice = q.AsString(QStringLiteral("Lieferservice"));
+        z.TransactionID = q.AsString(QStringLiteral("TransactionID"));
         z.Menge = q.AsFloat(QStringLiteral("Menge"));
         z.MengeAbrechnen = q.AsFloat(QStringLiteral("MengeAbrechnen"));
         z.Preis = q.AsFloat(QStringLiteral("Preis"));
@@ -126,8 +131,9 @@ TKartenzahlung Verbindung(const TGastroAbrechnungsOptionen& o, int kassa) {
 }
 
 // The columns of a receipt row in the order of the insert: every column is named, so the row does not depend
-// on the database's defaults.
-const QStringList& Spalten() {
+// on the database's defaults. The headless checkout also stores the order's time stamp and what a phone's card
+// payment left on the line; the till leaves those columns empty.
+const QStringList& Spalten(bool kopflos = false) {
     static const QStringList s = [] {
         QStringList l;
         for (const char* n :
@@ -145,14 +151,15 @@ const QStringList& Spalten() {
             l << QStringLiteral("Entnahme%1").arg(i) << QStringLiteral("Einlage%1").arg(i);
         return l;
     }();
-    return s;
+    static const QStringList k = s + QStringList{QStringLiteral("DatumUhrzeitString"), QStringLiteral("Lieferservice"), QStringLiteral("TransactionID")};
+    return kopflos ? k : s;
 }
 
-QString EinfuegeSql() {
+QString EinfuegeSql(bool kopflos) {
     QStringList marken;
-    for (const QString& s : Spalten())
+    for (const QString& s : Spalten(kopflos))
         marken << QStringLiteral(":p") + s.toLower();
-    return QStringLiteral("insert into BarverkaeufeGastro (") + Spalten().join(QStringLiteral(", ")) + QStringLiteral(") values (") +
+    return QStringLiteral("insert into BarverkaeufeGastro (") + Spalten(kopflos).join(QStringLiteral(", ")) + QStringLiteral(") values (") +
            marken.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
@@ -212,11 +219,20 @@ struct TTransaktionsErgebnis {
     std::optional<double> Guthaben;
 };
 
+// The transaction's steps, for the till's press and for the headless checkout (`k` set: its values replace
+// what the till reads off its screen; `gezogen` gets the number as soon as it is drawn).
 TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGastroAbrechnungsOptionen& o, const TGastroFiskal& fiskal,
                                          const TVorbereitet& v, const TGastroAbrechnungsHooks& hooks, const QSqlDatabase& db,
-                                         int firma, qint64& tseNummer) {
-    const TGastroKnopfArt& art = GastroKnopfArt(a.Knopf);
+                                         int firma, qint64& tseNummer, const TGastroKopflos* k = nullptr, int* gezogen = nullptr) {
+    TGastroKnopfArt art = GastroKnopfArt(a.Knopf);
+    if (k) {
+        art.Zahlungsart = k->Zahlungsart;
+        art.SatzTyp = k->SatzTyp ? 1 : 0;
+        art.Hilfszettel = k->Hilfszettel;
+        art.Drucken = k->Kopien > 0;
+    }
     const bool hilfszettel = art.Hilfszettel;
+    const int hilfszettelKassa = k ? k->HilfszettelKassa : v.Kassa;
     const bool rksv = o.sw_rksv2017 && !hilfszettel;
     const bool tse = o.sw_kassensichv && !hilfszettel;
     if (tse && !fiskal.Tse)
@@ -242,12 +258,16 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
     TAnweisungsVorrat anweisungen(db);
     int nummer = 0;
     if (hilfszettel) {
-        nummer = -v.Kassa;
-        DeleteProformaGastro(v.Kassa, db);
+        nummer = -hilfszettelKassa;
+        DeleteProformaGastro(hilfszettelKassa, db);
+        if (gezogen)
+            *gezogen = nummer;
     } else {
         nummer = NextBelegNummer(baBarverkaufGastro, firma, v.Periode, db);
         if (nummer == -1)
             throw ETestException(QStringLiteral("Barverkaufsnummer ermitteln gescheitert!"));
+        if (gezogen)
+            *gezogen = nummer;
         if (!StoreLetzteBelegNummer(baBarverkaufGastro, firma, v.Periode, nummer, db))
             throw ETestException(QStringLiteral("Neue Barverkaufsnummer konnte nicht abgespeichert werden!"));
     }
@@ -259,7 +279,7 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
         throw ETestException(kTischGeaendert);
 
     const bool einzelAlle = o.cb_einzelkuechenbon && o.cb_einzelschankbon && o.cb_einzelgebaeckbon;
-    const bool festival = o.cb_sofortwiederoeffnen && !hilfszettel;
+    const bool festival = o.cb_sofortwiederoeffnen && !hilfszettel && !k;
     if (festival)
         r.Zaehler = SetzeBildnummern(a.Tischnummer, a.Zaehlerticket, einzelAlle, db);
 
@@ -310,6 +330,15 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
         kopf[QStringLiteral("Entnahme%1").arg(i)] = 0.0;
         kopf[QStringLiteral("Einlage%1").arg(i)] = 0.0;
     }
+    if (k) {
+        // the employee who sent the job stands in the rows and in their user stamp; no cash counted, no terminal
+        kopf[QStringLiteral("Angestellte")] = k->Angestellte.trimmed().left(50);
+        kopf[QStringLiteral("Benutzer")] = k->Angestellte.trimmed().left(50);
+        kopf[QStringLiteral("BarBetrag2")] = 0.0;
+        kopf[QStringLiteral("KassenID")] = k->KassenID.trimmed();
+        kopf[QStringLiteral("Zahlterminal")] = QString();
+        kopf[QStringLiteral("DatumUhrzeitString")] = k->DatumUhrzeitString;
+    }
 
     const bool ausserhausVerkauf = o.cb_ausserhausverkauf && a.Ausserhaus;
     const double ausserhausSatz = Satz(v.Saetze, o.cb_mwstausserhaus + 1);
@@ -318,7 +347,7 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
     posten.Datum = v.Erfassung.date();
     if (buchen && o.cb_statistik)
         posten.RappenRundung = StatistikRappenRundung(firma, TKundenNr(v.Kunde), db);
-    TQuery ins(db, EinfuegeSql());
+    TQuery ins(db, EinfuegeSql(k != nullptr));
     QHash<QString, TArtikelDaten> artikel;
     int id = -1;
     bool alleAbgerechnet = true;
@@ -354,19 +383,25 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
         zeile[QStringLiteral("ArtikelMwSt")] = artikelMwSt;
         zeile[QStringLiteral("AusserhausMwSt")] = a.Ausserhaus && ad.Hauptnummer ? ausserhausSatz : -1.0;
         zeile[QStringLiteral("MwStProzent")] = mwstProzent;
-        for (const QString& s : Spalten())
+        if (k) {
+            zeile[QStringLiteral("AusserhausMwSt")] = -1.0;
+            zeile[QStringLiteral("MwStProzent")] = artikelMwSt;
+            zeile[QStringLiteral("Lieferservice")] = z.Lieferservice;
+            zeile[QStringLiteral("TransactionID")] = z.TransactionID;
+        }
+        for (const QString& s : Spalten(k != nullptr))
             ins.Param(QStringLiteral("p") + s.toLower(), zeile.value(s));
         ins.ExecSQL();
 
         if (buchen && z.Lagerfuehrung == 1) {
             TLagerChronologieZeile chronik;
             chronik.LagerortID = v.Lagerort;
-            chronik.Angestellter = Session().CurrentUser;
+            chronik.Angestellter = k ? k->Angestellte.trimmed() : Session().CurrentUser;
             chronik.ZeitStempel = Now();
             chronik.Firma = firma;
             chronik.Periode_bv = v.Periode;
             chronik.Barverkauf_nr = nummer;
-            chronik.Anmerkung = kAbbuchung;
+            chronik.Anmerkung = k ? kAbbuchungKopflos : kAbbuchung;
             BookLagerbestandMitChronologie(z.Artikel, TGroessenArray{}, v.Lagerort, z.MengeAbrechnen, chronik, db);
         }
         if (buchen && o.cb_statistik) {
@@ -393,7 +428,8 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
         TQuery jws(db, QStringLiteral("select JWSSignatur from BarverkaeufeGastro where Firma = :pfirma and Periode_bv = :pperiode and "
                                       "Barverkauf_nr = :pnummer"));
         jws.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pperiode"), v.Periode).Param(QStringLiteral("pnummer"), nummer).Open();
-        UpdateGastroHandyCodes(firma, v.Periode, nummer, o.sw_android, true, jws.AsString(QStringLiteral("JWSSignatur")), db);
+        UpdateGastroHandyCodes(firma, v.Periode, nummer, k ? k->RksvMobil : o.sw_android, true, jws.AsString(QStringLiteral("JWSSignatur")),
+                               db);
     } else if (tse) {
         const QString text = SigniereTseGastroBeleg(f, v.Saetze, *fiskal.Tse, o.ed_kassenID2, db, tseNummer);
         UpdateGastroHandyCodes(firma, v.Periode, nummer, o.sw_android, false, text, db);
@@ -404,8 +440,8 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
     if (hilfszettel) {
         // The interim bill's rows live only long enough to be printed.
         if (art.Drucken && hooks.DruckeBon)
-            hooks.DruckeBon({firma, v.Periode, nummer, QStringLiteral("BON"), o.rg_positionssortierung, true});
-        DeleteProformaGastro(v.Kassa, db);
+            hooks.DruckeBon({firma, v.Periode, nummer, QStringLiteral("BON"), k ? k->Sortierung : o.rg_positionssortierung, true});
+        DeleteProformaGastro(hilfszettelKassa, db);
         return r;
     }
     if (o.cb_schankkuechengebaeckbeiabrechnung && hooks.ErfasseTickets)
@@ -782,4 +818,148 @@ TGastroAbrechnungsErgebnis AbrechneTisch(const TGastroAbrechnung& a, const TGast
               true);
     }
     return ergebnis;
+}
+
+TGastroKopflosErgebnis RechneKopflosAb(const TGastroKopflos& k, TGastroAbrechnungsOptionen o, const TGastroFiskal& fiskal,
+                                       const QSqlDatabase& db) {
+    TGastroKopflosErgebnis e;
+    const bool kredit = k.Zahlungsart == 2;
+    int aufschlag = 0;
+    auto entferneAufschlag = [&] {
+        try {
+            RemoveKartenAufschlag(k.Tischnummer, aufschlag, kredit, db);
+        } catch (const std::exception& ex) {
+            WriteProtokoll(ProtokollText(QStringLiteral("Aufschlagszeile nicht entfernt: ") + ExceptionMessage(ex)));
+        }
+    };
+    auto fehler = [&](const QString& meldung) {
+        e.Fehler = QStringLiteral("Ein Fehler ist aufgetreten!\rFehler: ") + meldung + QStringLiteral("\rTransaktion wurde zurückgesetzt.");
+        WriteProtokoll(ProtokollText(QStringLiteral("Fehler ") + kOperationKopflos + QStringLiteral(": ") + meldung));
+    };
+    if (TTransaktion::InTransaction(db)) {
+        e.Fehler = kKasseBuchtGerade;
+        return e;
+    }
+    TVorbereitet v;
+    try {
+        TKundenDaten kunde;
+        ReadKundenDaten(QString::number(k.Firma), QString::number(k.Kunde), kunde, db);
+        if (!kunde.Gefunden) {
+            e.Fehler = QStringLiteral("eingegebener Kunde wurde nicht gefunden");
+            return e;
+        }
+        v.Zeilen = LiesZeilen(k.Tischnummer, db, false);
+        if (v.Zeilen.isEmpty()) {
+            e.Fehler = QStringLiteral("keine Artikelpositionen zu speichern!");
+            return e;
+        }
+        // Nothing ticked would draw a number and sign a receipt of 0.00.
+        if (std::none_of(v.Zeilen.begin(), v.Zeilen.end(), [](const TOffeneZeile& z) { return z.MengeAbrechnen != 0 && !z.Artikel.trimmed().isEmpty(); })) {
+            e.Fehler = kKeinePositionenAngehakt;
+            return e;
+        }
+        TFirmenDaten fd;
+        ReadFirmenDaten(k.Firma, fd, db);
+        if (!fd.Gefunden) {
+            e.Fehler = QStringLiteral("Firma nicht gefunden!\rüberprüfen sie die Firmeneingabe.");
+            return e;
+        }
+        v.Periode = GetAktuellePeriode(baBarverkaufGastro, k.Firma, db);
+        if (!PeriodeExists(baBarverkaufGastro, k.Firma, v.Periode, db)) {
+            e.Fehler = QStringLiteral("Periode existiert nicht!");
+            return e;
+        }
+        ReadMwstSaetze(k.Firma, Now(), v.Saetze, db);
+        if (!v.Saetze.Gefunden) {
+            e.Fehler = QStringLiteral("MWST existiert nicht!");
+            return e;
+        }
+        v.Kassa = k.Kassa;
+        v.Kunde = k.Kunde;
+        v.AngNr = k.AngNr;
+        v.Lagerort = k.Lagerort;
+        v.Erfassung = Now();
+        TTischSummenArt art;
+        art.MitMwst = k.MitMwst;
+        art.RappenRundung = o.RappenRundung;
+        art.Bruttopreise = o.Bruttopreise;
+        ComputeTischSummen(k.Tischnummer, art, v.Summen, db, k.Firma);
+        const double prozent = kredit ? o.ed_AufschlagKreditkarte : k.Zahlungsart == 1 ? o.ed_AufschlagBankomatkarte : 0;
+        if (prozent > 0) {
+            // the line carries the time of the checkout as its round; no terminal is asked, no drawer opened
+            aufschlag = AddKartenAufschlag(k.Tischnummer, kredit, prozent, v.Summen.Gesamtbetrag, Now(), db);
+            ComputeTischSummen(k.Tischnummer, art, v.Summen, db, k.Firma);
+            v.Zeilen = LiesZeilen(k.Tischnummer, db, false);
+        }
+        v.Gesamt = v.Summen.Gesamtbetrag;
+    } catch (const std::exception& ex) {
+        fehler(ExceptionMessage(ex));
+        entferneAufschlag();
+        return e;
+    }
+
+    TGastroAbrechnung a;
+    a.Tischnummer = k.Tischnummer;
+    a.Tischbezeichnung = k.Tischbezeichnung;
+    a.KundeBruttoNetto = k.MitMwst ? 0 : 1;
+    a.Angestellter = k.Angestellte;
+    o.cb_statistik = k.Statistik;
+    o.cb_guthaben = false;
+    o.cb_schankkuechengebaeckbeiabrechnung = false;
+    o.cb_sofortwiederoeffnen = false;
+    o.cb_ausserhausverkauf = false;
+    o.rg_positionssortierung = k.Sortierung;
+    TGastroAbrechnungsHooks hooks;
+    hooks.DruckeBon = [&](const TGastroBonDruck& d) {
+        for (int i = 0; i < k.Kopien; ++i)
+            if (!PrintGastroBon(d.Firma, d.Periode, d.Nummer, k.Drucker, k.Papier, k.Zufuhr, 1, false, true, false, k.Sortierung,
+                                QStringLiteral("BON"), db))
+                throw ETestException(QStringLiteral("keine Daten für Rechnung gefunden"));
+    };
+
+    qint64 tseNummer = -1;
+    int gezogen = 0;
+    TTransaktionsErgebnis r;
+    QString meldung;
+    try {
+        TTransaktion t(db);
+        try {
+            r = SchreibeAbrechnung(a, o, fiskal, v, hooks, db, k.Firma, tseNummer, &k, &gezogen);
+            t.Commit();
+        } catch (const std::exception& ex) {
+            meldung = ExceptionMessage(ex);
+            try {
+                t.Rollback();
+            } catch (...) {
+            }
+        }
+    } catch (const std::exception& ex) {
+        if (meldung.isEmpty())
+            meldung = ExceptionMessage(ex);  // the transaction could not begin or commit
+    }
+    if (gezogen != 0) {
+        e.Gezogen = true;
+        e.Nummer = gezogen;
+        e.Periode = v.Periode;
+    }
+    if (!meldung.isEmpty()) {
+        fehler(meldung);
+        if (tseNummer >= 0)
+            WriteProtokoll(ProtokollText(QStringLiteral("TSE-Transaktion %1 abgeschlossen, aber nicht gespeichert: %2").arg(tseNummer).arg(kOperationKopflos)));
+        entferneAufschlag();
+        return e;
+    }
+    e.Nummer = r.Nummer;
+    e.Periode = v.Periode;
+    e.Gezogen = true;
+    if (k.Hilfszettel || k.Kopien <= 0)
+        return e;
+    // Printing follows the commit, as at the till: a printer that fails leaves the stored receipt for the reprint.
+    try {
+        hooks.DruckeBon({k.Firma, v.Periode, r.Nummer, QStringLiteral("BON"), k.Sortierung, false});
+    } catch (const std::exception& ex) {
+        e.Hinweis = QStringLiteral("Der Beleg Nr. %1 wurde gespeichert, aber nicht gedruckt!\r").arg(r.Nummer) + ExceptionMessage(ex);
+        WriteProtokoll(ProtokollText(QStringLiteral("Beleg Nr. %1 nicht gedruckt: ").arg(r.Nummer) + ExceptionMessage(ex)));
+    }
+    return e;
 }

@@ -147,6 +147,46 @@ TGastroAbrechnungsErgebnis AbrechneTisch(const TGastroAbrechnung& a, const TGast
                                          const TGastroAbrechnungsHooks& hooks = {}, const QSqlDatabase& db = MainDb(),
                                          int firma = Session().CurrentFirma);
 
+// The settlement without the till's screen (SaveGastroRechnung, gastrorechnung.h): what the till reads off its
+// screen comes as values. The transaction's steps are the till's, with these differences: the interim bill
+// takes the number of `HilfszettelKassa`; no festival counter, tickets, credit or drawer; the rows carry the
+// values below, `AusserhausMwSt` -1, the article rate as `MwStProzent` whoever pays, the order's time stamp and
+// the line's `Lieferservice` and `TransactionID`; stock is booked as "Lagerabbuchung Gastrokasse Mobile".
+struct TGastroKopflos {
+    int AngNr = -1;
+    int Kunde = 0;
+    int Firma = 0;
+    int Tischnummer = 0;
+    int Kassa = 1;
+    int HilfszettelKassa = 1;
+    int Zahlungsart = 0;
+    QString Tischbezeichnung;
+    QString Angestellte;  // also the user of the rows' stamp
+    bool MitMwst = true;
+    int Kopien = 0;
+    QString Drucker, Papier, Zufuhr;
+    bool Hilfszettel = false;
+    bool Statistik = false;
+    int Lagerort = -17;
+    int Sortierung = 0;
+    bool SatzTyp = false;
+    QString DatumUhrzeitString;
+    QString KassenID;
+    bool RksvMobil = false;
+};
+struct TGastroKopflosErgebnis {
+    QString Fehler;      // empty on success
+    QString Hinweis;     // the receipt is stored, but its print failed
+    int Periode = 0;
+    int Nummer = 0;      // set as soon as drawn, also when the transaction then fails
+    bool Gezogen = false;
+};
+// The whole headless settlement: refusals and failures come back as text, never as a message box. A
+// transaction already open on `db` (another write waiting for its device) is not joined: kKasseBuchtGerade.
+// `o` holds the till's settings with the sums' rounding (RappenRundung, Bruttopreise) filled in.
+TGastroKopflosErgebnis RechneKopflosAb(const TGastroKopflos& k, TGastroAbrechnungsOptionen o, const TGastroFiskal& fiskal,
+                                       const QSqlDatabase& db = MainDb());
+
 // Records a stored restaurant receipt in the TSE: one transaction started and finished as "Kassenbeleg-V1" with
 // the receipt's process data, its QR text in both JWS columns of every row, the start and finish times beside it
 // (hashTransactionItems, sig). The transaction's number goes into `tseNummer` as soon as it exists, so a save
@@ -175,3 +215,4 @@ inline const QString kKeinePositionenAngehakt = QStringLiteral("Keine Positionen
 inline const QString kTischGeaendert =
     QStringLiteral("Die Positionen des Tisches wurden inzwischen an einem anderen Platz geändert! Bitte den Tisch neu öffnen.");
 inline const QString kTerminalFehler = QStringLiteral("Fehler bei Terminalbezahlung!\r");
+inline const QString kKasseBuchtGerade = QStringLiteral("Die Kasse speichert gerade, die Rechnung wird später gespeichert.");

@@ -1,10 +1,14 @@
 // The rows the restaurant's settlement and storno tests begin with.
 #pragma once
 
+#include "core/report/report_files.h"
 #include "support/rulesdb.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 
 // Firm 1 "Gasthaus" with its cash customer 0, the rates A 20, B 10, C 13 and D 0 %, the receipt numbers of period
@@ -21,3 +25,12 @@ inline void LegeGasthausAn(const QSqlDatabase& db, int letzteNummer) {
     InsertRow(db, QStringLiteral("GastroObjekte"), {{"Tischnummer", 12}, {"Ort", 1}, {"Titel", "Fenster"}, {"Gesperrt", 0},
                                                     {"Guthaben", 0.0}, {"GuthabenAktiv", 0}});
 }
+
+#ifdef RV_SOURCE_DIR
+// The receipt and ticket templates in the program folder of the test, so prints come out.
+inline void KopiereGastroVorlagen() {
+    QDir().mkpath(QFileInfo(ReportTemplatePath(QStringLiteral("EpsonBonGastro.rtm"))).path());
+    for (const char* v : {"EpsonBonGastro.rtm", "EpsonBonGastroA4.rtm", "EpsonKuechenBon.rtm", "EpsonSchankBon.rtm", "EpsonGebaeckBon.rtm"})
+        QFile::copy(QStringLiteral(RV_SOURCE_DIR "/Reports/") + QLatin1String(v), ReportTemplatePath(QLatin1String(v)));
+}
+#endif
