@@ -212,8 +212,10 @@ public:
     QPushButton* btn_artikeldeaktivieren = nullptr;
     QLineEdit* ed_posartikel = nullptr;       // hidden: the till article the two buttons send
     TMergePortEingang MergePortInputBuffer;
-    // The settlement of an accepted order (the headless checkout by default); tests put their own in.
+    // The checkout of an accepted order (SaveGastroRechnung with the till's settings by default); tests put
+    // their own in. OnlineAbrechnung runs it once no other checkout runs.
     std::function<void(const TOnlineAbrechnung&)> OnlineAbrechnen;
+    void OnlineAbrechnung(const TOnlineAbrechnung& abrechnung);
     // How a delivery dialog is shown (not modal by default); tests put their own in.
     std::function<void(Tfrm_lieferando* dialog)> LieferandoZeigen;
     int Anbindung() const;

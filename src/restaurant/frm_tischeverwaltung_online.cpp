@@ -17,6 +17,7 @@
 #include "restaurant/seite_tischeinstellungen.h"
 #include "tills/fiscal/gastrotisch.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
+#include "tills/restaurant/gastrorechnung.h"
 #include "tills/restaurant/gastrorunde.h"
 
 #include <QCheckBox>
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QSslConfiguration>
 #include <QTimer>
 #include <QUrlQuery>
@@ -118,6 +120,22 @@ void Tfrm_tischeverwaltung::BaueOnline() {
     connect(btn_artikelaktualisieren, &QPushButton::clicked, this, &Tfrm_tischeverwaltung::btn_artikelaktualisierenClick);
     connect(btn_artikeldeaktivieren, &QPushButton::clicked, this, &Tfrm_tischeverwaltung::btn_artikeldeaktivierenClick);
 
+    OnlineAbrechnen = [this](const TOnlineAbrechnung& a) {
+        TGastroAbrechnungsOptionen o;
+        TGastroDruckerRollen drucker;
+        if (Tfrm_barverkauf_g* kasse = frm_barverkauf_g) {
+            o = kasse->AbrechnungsOptionen;
+            drucker = kasse->Drucker;
+        }
+        TResult r;
+        SaveGastroRechnung(0, 0, Session().CurrentFirma, a.Tischnummer, 1, 1, a.Zahlungsart, a.Tischbezeichnung, Session().CurrentUser, true,
+                           ts_lieferservice->ed_anzahl_lieferando->value(), drucker.GetDruckerRechnung(), drucker.GetPapierRechnung(),
+                           drucker.GetZufuhrRechnung(), false, o.cb_statistik, o.ed_lagerort.trimmed().toInt(), false, 2, false,
+                           RundenZeitStempelText(Now()), o.sw_kassensichv ? o.ed_kassenID2 : o.ed_kassenID, false, r);
+        // the checkout records its own errors; the log names the table
+        if (!r.Ok)
+            Log(QStringLiteral(" Rechnung Tisch %1: ").arg(a.Tischnummer) + r.Fehlertext);
+    };
     LieferandoZeigen = [this](Tfrm_lieferando* dialog) {
         dialog->FormShow(ts_lieferservice->cb_soundabspielen->isChecked());
     };
@@ -281,9 +299,27 @@ QString Tfrm_tischeverwaltung::LieferandoAnnehmen(const TOnlineBestellung& b, co
     } catch (const std::exception& x) {
         WriteProtokoll(ProtokollText(QStringLiteral("Lieferando Bestellung ") + b.Referenz + QStringLiteral(": ") + ExceptionMessage(x)));
     }
-    if (OnlineAbrechnen)
-        OnlineAbrechnen(TOnlineAbrechnung{LieferTischnummer, OnlineZahlungsart(b), QStringLiteral("Lieferservice")});
+    OnlineAbrechnung(TOnlineAbrechnung{LieferTischnummer, OnlineZahlungsart(b), QStringLiteral("Lieferservice"), QString()});
     return QString();
+}
+
+void Tfrm_tischeverwaltung::OnlineAbrechnung(const TOnlineAbrechnung& a) {
+    const QString gescheitert = a.Tischnummer == LieferTischnummer ? QStringLiteral("Rechnungsdruck Lieferando gescheitert")
+                                                                   : QStringLiteral("Rechnungsdruck Appatini gescheitert");
+    const auto abrechnen = OnlineAbrechnen;
+    const QPointer<Tfrm_tischeverwaltung> plan = this;
+    // a checkout running for another table is waited for from the event loop, never in a loop here
+    NachGastroRechnung(gescheitert, [a, abrechnen, plan] {
+        if (!a.Runde.isEmpty())
+            NurRundeZurAbrechnung(a.Tischnummer, a.Runde);
+        if (abrechnen)
+            abrechnen(a);
+        // the tile shows what is left, every line ticked again
+        if (plan)
+            plan->UpdateTischbetrag(a.Tischnummer);
+        else if (!a.Runde.isEmpty())
+            UpdateAbrechnungsmenge(a.Tischnummer);
+    });
 }
 
 void Tfrm_tischeverwaltung::AppatiniAktion(const TMergePortNachricht& n) {
@@ -329,13 +365,13 @@ void Tfrm_tischeverwaltung::AppatiniAktion(const TMergePortNachricht& n) {
     } catch (const std::exception& x) {
         WriteProtokoll(ProtokollText(QStringLiteral("Appatini Tisch %1: ").arg(tisch) + ExceptionMessage(x)));
     }
-    if (AppBestellungSofortAbrechnen(b) && OnlineAbrechnen) {
+    if (AppBestellungSofortAbrechnen(b)) {
         TGastroObjektDaten d;
         ReadGastroObjektDaten(tisch, d);
-        NurRundeZurAbrechnung(tisch, buchung.Runde);
-        OnlineAbrechnen(TOnlineAbrechnung{tisch, 1, d.Titel + QStringLiteral(" (Appatini)")});
+        OnlineAbrechnung(TOnlineAbrechnung{tisch, 1, d.Titel + QStringLiteral(" (Appatini)"), buchung.Runde});
+    } else {
+        UpdateTischbetrag(tisch);
     }
-    UpdateTischbetrag(tisch);
 }
 
 void Tfrm_tischeverwaltung::btn_appatiniClick() {

@@ -30,6 +30,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -564,13 +565,14 @@ protected:
         OnlineBuchungTest::TearDown();
     }
     // The plan connected to the stub with `anbindung`; the settlements it asks for are kept.
-    Tfrm_tischeverwaltung* Plan(int anbindung) {
+    Tfrm_tischeverwaltung* Plan(int anbindung, bool eigeneAbrechnung = true) {
         plan = new Tfrm_tischeverwaltung;
         plan->ts_lieferservice->rg_mergeport->SetItemIndex(anbindung);
         plan->ts_lieferservice->ed_mergeporthost->setText(hub.Host());
         plan->ts_lieferservice->ed_mergeportca->setText(hub.CaDatei());
         plan->ts_lieferservice->LadeToken();
-        plan->OnlineAbrechnen = [this](const TOnlineAbrechnung& a) {
+        if (eigeneAbrechnung)
+            plan->OnlineAbrechnen = [this](const TOnlineAbrechnung& a) {
             abrechnungen << a;
             // what the settlement would bill now
             offenZurAbrechnung = CountRows(Db(), QStringLiteral("GastroPositionen"),
@@ -780,6 +782,32 @@ TEST_P(OnlineHubTest, AnAcceptedDeliveryIsBookedSettledInCashAndAnswered) {
     EXPECT_EQ(Protokolle(QStringLiteral("Bestellung R-4711 wurde abgelehnt!")), 1);
     EXPECT_EQ(Zeilen(987), 4);
     EXPECT_EQ(abrechnungen.size(), 1);
+}
+
+// The checkout itself: the delivery becomes one receipt paid in cash and table 987 is empty again.
+TEST_P(OnlineHubTest, AnAcceptedDeliveryBecomesOneCashReceipt) {
+    InsertRow(Db(), QStringLiteral("Firmenstamm"), {{"Firma", 1}, {"Name_FI", "Gasthaus"}});
+    InsertRow(Db(), QStringLiteral("Kundenstamm"), {{"Firma", 1}, {"Kunde", 0}, {"Name_KU", "Barverkauf"}});
+    InsertRow(Db(), QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDate(2000, 1, 1)}, {"MWST_A", 20.0}, {"MWST_B", 10.0},
+                                             {"MWST_C", 13.0}, {"MWST_D", 0.0}});
+    InsertRow(Db(), QStringLiteral("BarverkaufNummernGastro"), {{"Firma", 1}, {"Periode", 20260101}, {"Letzte_BV_Nummer", 41}});
+    Tfrm_tischeverwaltung* p = Plan(anLieferando, false);
+    p->ts_lieferservice->ed_anzahl_lieferando->setValue(0);  // no print
+    Sende(Nachricht(Lieferung()));
+    ASSERT_EQ(dialoge.size(), 1);
+    dialoge.first()->btn_10Click();
+    ASSERT_TRUE(hub.WarteAufEmpfangen(1));
+    EXPECT_EQ(hub.Empfangen.last(), SetOrderStateNachricht(QStringLiteral("L-100"), true));
+    EXPECT_EQ(Zeilen(987), 0) << Log().toStdString();
+    TQuery q(Db(), QStringLiteral("select count(distinct Barverkauf_nr) as belege, count(*) as zeilen, min(Zahlungsart) as z0, "
+                                  "max(Zahlungsart) as z1, min(Tischbezeichnung) as t from BarverkaeufeGastro where Tischnummer = 987"));
+    q.Open();
+    EXPECT_EQ(q.AsInteger("belege"), 1);
+    EXPECT_EQ(q.AsInteger("zeilen"), 3);
+    EXPECT_EQ(q.AsInteger("z0"), 0);
+    EXPECT_EQ(q.AsInteger("z1"), 0);
+    EXPECT_EQ(q.AsString("t"), QStringLiteral("Lieferservice"));
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Barverkauf_nr = 42")), 3);
 }
 
 TEST_P(OnlineHubTest, AnUnknownArticleKeepsTheDeliveryDialogOpen) {

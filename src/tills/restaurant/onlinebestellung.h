@@ -166,10 +166,12 @@ QString AppatiniNotiz(const TOnlineBestellung& b);
 // The line of "LogMergePort.log" for a message: action, order id and size, never the order's people.
 QString MergePortLogText(const TMergePortNachricht& n);
 
-// What the settlement of an online order is told: the table (987 for a delivery), the payment kind and the
-// receipt's table label ("Lieferservice", or the table's title with " (Appatini)").
+// What the settlement of an online order is told: the table (987 for a delivery), the payment kind, the
+// receipt's table label ("Lieferservice", or the table's title with " (Appatini)") and, for an app order, the
+// round whose lines alone are billed.
 struct TOnlineAbrechnung {
     int Tischnummer = 0;
     int Zahlungsart = 0;
     QString Tischbezeichnung;
+    QString Runde;
 };
