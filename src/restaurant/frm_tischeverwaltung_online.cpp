@@ -368,7 +368,7 @@ void Tfrm_tischeverwaltung::AppatiniAktion(const TMergePortNachricht& n) {
     if (AppBestellungSofortAbrechnen(b)) {
         TGastroObjektDaten d;
         ReadGastroObjektDaten(tisch, d);
-        OnlineAbrechnung(TOnlineAbrechnung{tisch, 1, d.Titel + QStringLiteral(" (Appatini)"), buchung.Runde});
+        OnlineAbrechnung(TOnlineAbrechnung{tisch, 1, QString(d.Titel + QStringLiteral(" (Appatini)")).left(50), buchung.Runde});
     } else {
         UpdateTischbetrag(tisch);
     }

@@ -418,6 +418,7 @@ TEST_P(OnlineBuchungTest, AnOrderIsCheckedWholeBeforeAnythingIsBooked) {
          },
          kKeineGueltigeTischnummer},
         {"ohne id", anLieferando, [](QJsonObject& o) { o.remove("id"); }, QString()},
+        {"id zu lang", anLieferando, [](QJsonObject& o) { o["id"] = QString(101, QLatin1Char('i')); }, QString()},
     };
     for (const Fall& f : faelle) {
         QJsonObject o = Lieferung();
@@ -583,6 +584,14 @@ protected:
         EXPECT_TRUE(hub.WarteAufVerbindungen(1)) << LiesDatei(ProgramPath("LogMergePort.log")).toStdString();
         EXPECT_TRUE(Bis([this] { return plan->sc_mergeport->state() == QAbstractSocket::ConnectedState; }));
         return plan;
+    }
+    // Firm 1 with its cash customer, rates and receipt numbers up to 41, for the real checkout.
+    void Gasthaus() {
+        InsertRow(Db(), QStringLiteral("Firmenstamm"), {{"Firma", 1}, {"Name_FI", "Gasthaus"}});
+        InsertRow(Db(), QStringLiteral("Kundenstamm"), {{"Firma", 1}, {"Kunde", 0}, {"Name_KU", "Barverkauf"}});
+        InsertRow(Db(), QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDate(2000, 1, 1)}, {"MWST_A", 20.0}, {"MWST_B", 10.0},
+                                                 {"MWST_C", 13.0}, {"MWST_D", 0.0}});
+        InsertRow(Db(), QStringLiteral("BarverkaufNummernGastro"), {{"Firma", 1}, {"Periode", 20260101}, {"Letzte_BV_Nummer", 41}});
     }
     QString Log() const { return QString::fromLatin1(LiesDatei(ProgramPath(QStringLiteral("LogMergePort.log")))); }
     int Protokolle(const QString& teil) {
@@ -786,11 +795,7 @@ TEST_P(OnlineHubTest, AnAcceptedDeliveryIsBookedSettledInCashAndAnswered) {
 
 // The checkout itself: the delivery becomes one receipt paid in cash and table 987 is empty again.
 TEST_P(OnlineHubTest, AnAcceptedDeliveryBecomesOneCashReceipt) {
-    InsertRow(Db(), QStringLiteral("Firmenstamm"), {{"Firma", 1}, {"Name_FI", "Gasthaus"}});
-    InsertRow(Db(), QStringLiteral("Kundenstamm"), {{"Firma", 1}, {"Kunde", 0}, {"Name_KU", "Barverkauf"}});
-    InsertRow(Db(), QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDate(2000, 1, 1)}, {"MWST_A", 20.0}, {"MWST_B", 10.0},
-                                             {"MWST_C", 13.0}, {"MWST_D", 0.0}});
-    InsertRow(Db(), QStringLiteral("BarverkaufNummernGastro"), {{"Firma", 1}, {"Periode", 20260101}, {"Letzte_BV_Nummer", 41}});
+    Gasthaus();
     Tfrm_tischeverwaltung* p = Plan(anLieferando, false);
     p->ts_lieferservice->ed_anzahl_lieferando->setValue(0);  // no print
     Sende(Nachricht(Lieferung()));
@@ -808,6 +813,23 @@ TEST_P(OnlineHubTest, AnAcceptedDeliveryBecomesOneCashReceipt) {
     EXPECT_EQ(q.AsInteger("z1"), 0);
     EXPECT_EQ(q.AsString("t"), QStringLiteral("Lieferservice"));
     EXPECT_EQ(CountRows(Db(), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Barverkauf_nr = 42")), 3);
+}
+
+// The checkout itself: an app order paid by card becomes a receipt of its own lines, the table's other line
+// stays open and ticked for its own settlement.
+TEST_P(OnlineHubTest, AnAppOrderPaidByCardBecomesAReceiptOfItsOwnLines) {
+    Gasthaus();
+    OffeneZeile(12, 1);
+    Tfrm_tischeverwaltung* p = Plan(anAppatini, false);
+    p->ts_lieferservice->ed_anzahl_lieferando->setValue(0);
+    Sende(Nachricht(AppBestellung("A-1", "CARD", false)));
+    ASSERT_TRUE(hub.WarteAufEmpfangen(1));
+    EXPECT_EQ(hub.Empfangen.last(), SetOrderStateNachricht(QStringLiteral("A-1"), true));
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Tischnummer = 12 and Zahlungsart = 1 and Barverkauf_nr = 42")), 3)
+        << Log().toStdString();
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Tischbezeichnung = 'Tisch 12 (Appatini)'")), 3);
+    EXPECT_EQ(Zeilen(12), 1);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = 12 and Artikel = 'COLA' and MengeAbrechnen = Menge")), 1);
 }
 
 TEST_P(OnlineHubTest, AnUnknownArticleKeepsTheDeliveryDialogOpen) {

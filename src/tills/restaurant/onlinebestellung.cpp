@@ -431,6 +431,9 @@ QString PruefeOnlineBestellung(const TOnlineBestellung& b, TBestellAnbindung art
         return QStringLiteral("Bestellung fehlerhaft: ") + b.Fehler;
     if (b.Id.trimmed().isEmpty())
         return QStringLiteral("Bestellung ohne id");
+    // the id is kept with the booking, which keeps 100 characters
+    if (b.Id.size() > 100)
+        return QStringLiteral("Bestellung mit zu langer id");
     if (art == anAppatini && (!b.HatTisch || AppTisch(b, db) == 0))
         return kKeineGueltigeTischnummer;
     if (b.Positionen == 0)
