@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWebSocket>
 
 std::array<QPointer<ttisch>, 1001> TischKacheln;
 QPointer<Tfrm_tischeverwaltung> frm_tischeverwaltung;
@@ -160,6 +161,7 @@ Tfrm_tischeverwaltung::Tfrm_tischeverwaltung(QWidget* parent) : QDialog(parent) 
     BaueKellnerschloss();
     BaueAutomatik();
     BaueStart();
+    BaueOnline();  // online orders
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
 
@@ -179,6 +181,9 @@ Tfrm_tischeverwaltung::Tfrm_tischeverwaltung(QWidget* parent) : QDialog(parent) 
 Tfrm_tischeverwaltung::~Tfrm_tischeverwaltung() {
     SetTischSeitenFinderPlan(nullptr);
     TischKacheln.fill(nullptr);
+    // online orders: the hub's last events no longer reach a plan that is going
+    if (sc_mergeport)
+        sc_mergeport->disconnect(this);
 }
 
 void Tfrm_tischeverwaltung::showEvent(QShowEvent* event) {

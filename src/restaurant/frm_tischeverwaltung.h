@@ -6,11 +6,13 @@
 #include "tills/fiscal/gastroautomatik.h"
 #include "tills/fiscal/gastrotisch.h"
 #include "tills/fiscal/kellnerschloss.h"
+#include "tills/restaurant/onlinebestellung.h"
 
 #include <QDialog>
 #include <QHash>
 #include <QPoint>
 #include <QPointer>
+#include <QUrl>
 #include <array>
 #include <functional>
 #include <optional>
@@ -20,6 +22,10 @@ class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
+class QWebSocket;
+class TLieferserviceSeite;
+class Tfrm_lieferando;
 class QMenu;
 class QPushButton;
 class QTabWidget;
@@ -200,6 +206,41 @@ public:
     // The shut-down's steps before the plan frees itself; the failures, each named.
     QStringList EndeAblauf();
 
+    // ---- online orders: the hub's connection, delivery and app orders (frm_tischeverwaltung_online.cpp)
+    TLieferserviceSeite* ts_lieferservice = nullptr;
+    QWebSocket* sc_mergeport = nullptr;
+    QTimer* ti_lieferando = nullptr;          // keep-alive and reconnect, 60 s
+    QPushButton* btn_lieferando = nullptr;    // the connection indicator
+    QPlainTextEdit* me_test = nullptr;        // hidden: the last message of interest
+    QPushButton* btn_appatini = nullptr;      // hidden: the test import of "AppatiniOrderX.json"
+    QPushButton* btn_artikelaktualisieren = nullptr;  // hidden, as nothing shows the article list
+    QPushButton* btn_artikeldeaktivieren = nullptr;
+    QLineEdit* ed_posartikel = nullptr;       // hidden: the till article the two buttons send
+    TMergePortEingang MergePortInputBuffer;
+    // The checkout of an accepted order (SaveGastroRechnung with the till's settings by default); tests put
+    // their own in. OnlineAbrechnung runs it once no other checkout runs.
+    std::function<void(const TOnlineAbrechnung&)> OnlineAbrechnen;
+    void OnlineAbrechnung(const TOnlineAbrechnung& abrechnung);
+    // How a delivery dialog is shown (not modal by default); tests put their own in.
+    std::function<void(Tfrm_lieferando* dialog)> LieferandoZeigen;
+    int Anbindung() const;
+    QUrl MergePortUrl() const;
+    void OnlineVerbinden();
+    void OnlineTrennen();
+    void MergePortSenden(const QString& text);
+    void sc_mergeportConnected();
+    void sc_mergeportDisconnected();
+    void sc_mergeportError(const QString& fehler);
+    void sc_mergeportDataIn(const QString& text, bool letztes);
+    void ti_lieferandoTimer();
+    void LieferandoAktion(const TMergePortNachricht& nachricht);
+    void AppatiniAktion(const TMergePortNachricht& nachricht);
+    // Books, answers and settles an accepted delivery order; the message to show when it cannot be booked.
+    QString LieferandoAnnehmen(const TOnlineBestellung& bestellung, const QString& kopftext);
+    void btn_appatiniClick();
+    void btn_artikelaktualisierenClick();
+    void btn_artikeldeaktivierenClick();
+
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -222,6 +263,7 @@ private:
     QDate m_autoTag;            // the day of an alarm still to run
     TKellnerschlossLeser m_schlossleser;
 
+    void BaueOnline();    // online orders
     void BaueStart();     // start-up, shut-down and the mobile markers
     bool MarkenEreignis(QObject* watched, QEvent* event);
     QPoint m_markenAnker;

@@ -176,6 +176,10 @@ TTischplanStartDaten Tfrm_tischeverwaltung::LiesStartDaten() {
         ti_zeitaktualisieren->stop();
         ti_SelfTest->stop();
     };
+    // online orders
+    d.rg_mergeport = Anbindung();
+    d.OnlineVerbinden = [this] { OnlineVerbinden(); };
+    d.OnlineTrennen = [this] { OnlineTrennen(); };
     if (StartDatenAnpassen)
         StartDatenAnpassen(d);
     return d;

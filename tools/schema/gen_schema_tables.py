@@ -53,6 +53,7 @@ KEYS = {
     'GastroBonDrucke': ['ID'],
     'GastroAutomatik': ['Firma', 'Kassa', 'Aufgabe', 'Tag'],
     'GastroTseOffen': ['ID'],
+    'OnlineBestellungen': ['ID'],
     'GastroObjekte': ['Tischnummer'],
     'GastroObjektTypen': ['ID_TypNr'],
     'Groessenschemas': ['ID_GS'],
@@ -126,6 +127,8 @@ INDEXES = {
     'GastroBonDrucke': [['Tischnummer', 'Runde', 'Bonart'], ['Status']],
     # a TSE transaction is noted once
     'GastroTseOffen': [['UNIQUE', 'ClientID', 'Transaktion']],
+    # an online order is booked once, however often the hub sends it
+    'OnlineBestellungen': [['UNIQUE', 'Anbindung', 'OrderID']],
     'KassenbuchGastro': [['Datum']],
     'KassenbuchShop': [['Datum']],
     'Kundenstatistik': [['Firma', 'Jahr', 'Monat']],
@@ -700,6 +703,13 @@ ADDED_TABLES = [
      [('ID', 'Counter', None), ('ClientID', 'Text(100)', None), ('Transaktion', 'BigInt', None),
       ('Prozesstyp', 'Text(100)', None), ('Prozessdaten', 'Memo', None), ('Arbeitsplatz', 'Text(100)', None),
       ('Tischnummer', 'Long', '0'), ('Gestartet', 'Date/Time', None)]),
+    # The online orders booked onto the tables, one row per order of the hub, written in the transaction of
+    # its lines: an order the hub sends again is answered without booking it twice, and an order whose
+    # booking died with the program has neither lines nor row.
+    ('OnlineBestellungen', 'main',
+     [('ID', 'Counter', None), ('Anbindung', 'Long', '0'), ('OrderID', 'Text(100)', None),
+      ('Tischnummer', 'Long', '0'), ('Runde', 'Text(17)', None), ('Zeilen', 'Long', '0'),
+      ('Gebucht', 'Date/Time', None), ('Arbeitsplatz', 'Text(100)', None)]),
 ]
 
 # Columns of this program in tables the index lists: table, then (name, Access type, default) each, after the

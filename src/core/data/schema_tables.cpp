@@ -2209,6 +2209,19 @@ static const TSpaltenDef kGastroTseOffen_main[] = {
 static const char* const kKey_GastroTseOffen_main[] = {"ID", nullptr};
 static const char* const kIdx_GastroTseOffen_main[] = {"UNIQUE,ClientID,Transaktion", nullptr};
 
+static const TSpaltenDef kOnlineBestellungen_main[] = {
+    {"ID", "Counter", nullptr},
+    {"Anbindung", "Long", "0"},
+    {"OrderID", "Text(100)", nullptr},
+    {"Tischnummer", "Long", "0"},
+    {"Runde", "Text(17)", nullptr},
+    {"Zeilen", "Long", "0"},
+    {"Gebucht", "Date/Time", nullptr},
+    {"Arbeitsplatz", "Text(100)", nullptr},
+};
+static const char* const kKey_OnlineBestellungen_main[] = {"ID", nullptr};
+static const char* const kIdx_OnlineBestellungen_main[] = {"UNIQUE,Anbindung,OrderID", nullptr};
+
 const TTabellenDef kTabellen[] = {
     {"Aenderungen", TDatenbankTeil::Haupt, kAenderungen_main, 3, kKey_Aenderungen_main, kIdx_Aenderungen_main, nullptr, nullptr},
     {"AngeboteVorlagen", TDatenbankTeil::Haupt, kAngeboteVorlagen_main, 48, kKey_AngeboteVorlagen_main, kIdx_AngeboteVorlagen_main, nullptr, nullptr},
@@ -2278,6 +2291,7 @@ const TTabellenDef kTabellen[] = {
     {"GastroBonDrucke", TDatenbankTeil::Haupt, kGastroBonDrucke_main, 17, kKey_GastroBonDrucke_main, kIdx_GastroBonDrucke_main, nullptr, nullptr},
     {"GastroAutomatik", TDatenbankTeil::Haupt, kGastroAutomatik_main, 6, kKey_GastroAutomatik_main, kIdx_GastroAutomatik_main, nullptr, nullptr},
     {"GastroTseOffen", TDatenbankTeil::Haupt, kGastroTseOffen_main, 8, kKey_GastroTseOffen_main, kIdx_GastroTseOffen_main, nullptr, nullptr},
+    {"OnlineBestellungen", TDatenbankTeil::Haupt, kOnlineBestellungen_main, 8, kKey_OnlineBestellungen_main, kIdx_OnlineBestellungen_main, nullptr, nullptr},
 };
 
 const int kTabellenAnzahl = sizeof(kTabellen) / sizeof(kTabellen[0]);
