@@ -160,6 +160,7 @@ Tfrm_tischeverwaltung::Tfrm_tischeverwaltung(QWidget* parent) : QDialog(parent) 
     BaueKellnerschloss();
     BaueAutomatik();
     BaueStart();
+    BaueDruckserver();  // print-job server of the mobile tills
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
 

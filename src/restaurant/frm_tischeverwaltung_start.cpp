@@ -169,6 +169,8 @@ TTischplanStartDaten Tfrm_tischeverwaltung::LiesStartDaten() {
         ti_zeitaktualisieren->stop();
         ti_SelfTest->stop();
     };
+    d.DruckserverStarten = [this] { DruckserverStarten(); };  // print-job server of the mobile tills
+    d.DruckserverStoppen = [this] { DruckserverStoppen(); };
     if (StartDatenAnpassen)
         StartDatenAnpassen(d);
     return d;

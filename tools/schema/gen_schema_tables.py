@@ -718,6 +718,10 @@ ADDED_TABLES = [
 #
 # Restaurant tables: a locked table names the workstation that holds the lock and since when, so the
 # start-up of one workstation frees only its own locks, never a table another till or a phone has open.
+#
+# Print jobs of the mobile tills: the server that took a job names itself until the job is done, so after a
+# crash it takes back only its own unfinished jobs; a failed job keeps its reason (Fertig 2) until it is run
+# again.
 ADDED_COLUMNS = {
     'GastroObjekte': [('GesperrtVon', 'Text(100)', None), ('GesperrtSeit', 'Date/Time', None)],
     'Hilfstabelle': [('BenutzerSession', 'Text(15)', None)],
@@ -726,6 +730,7 @@ ADDED_COLUMNS = {
                       ('ZdaIDS', 'Text(100)', None), ('RechnungssummenErgaenzt', 'smallInt', None)],
     ('Artikelpositionen', 'main'): [('ID_Auftragsposition_merken', 'Long', '0'), ('Empfaenger_MWST', 'smallInt', None),
                                     ('Empfaenger_Land', 'Long', None)],
+    'DruckAuftraege': [('Arbeitsplatz', 'Text(100)', None), ('Fehler', 'Text(255)', None)],
 }
 
 # --- parsing --------------------------------------------------------------------------------------

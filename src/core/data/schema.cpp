@@ -554,6 +554,9 @@ QList<TSpaltenErgaenzung> SpaltenErgaenzungen() {
         // Restaurant tables: who holds a table's lock and since when.
         {"GastroObjekte", "GesperrtVon", "Text(100)"},
         {"GastroObjekte", "GesperrtSeit", "Date/Time"},
+        // Print jobs of the mobile tills: the server working on a job, and why a job failed.
+        {"DruckAuftraege", "Arbeitsplatz", "Text(100)"},
+        {"DruckAuftraege", "Fehler", "Text(255)"},
     };
     QList<TSpaltenErgaenzung> out;
     int nr = 0;
