@@ -49,6 +49,7 @@ void CreateOldDatabase(QSqlDatabase& db) {
     Exec(db, QStringLiteral("insert into Barverkaeufe (ID_Barverkaufspositionen) values (7)"));
     Exec(db, QStringLiteral("insert into BarverkaeufeGastro (ID_Barverkaufspositionen) values (8)"));
     Exec(db, QStringLiteral("create table GastroObjekte (Tischnummer integer)"));
+    Exec(db, QStringLiteral("create table DruckAuftraege (ID integer)"));
 }
 
 } // namespace
@@ -336,7 +337,7 @@ TEST_P(SchemaTest, AddMissingColumnsBringsAnOldDatabaseUpToDate) {
     Exec(db, QStringLiteral("insert into Einstellungen (ArtikelPreisart) values (1)"));
 
     QList<int> all;
-    for (int i = 1; i <= 37; ++i)
+    for (int i = 1; i <= 39; ++i)
         all << i;
     EXPECT_EQ(AddMissingColumns(db), all);
     // An older file is not yet marked as having its invoice sums complete: the upkeep looks through it once.
@@ -616,7 +617,9 @@ TEST(SchemaIndexTest, EveryIndexedTableAndColumnIsInTheSchema) {
                                            // the holder of a restaurant table's lock
                                            QStringLiteral("GastroObjekte.GesperrtVon"), QStringLiteral("GastroObjekte.GesperrtSeit"),
                                            // the session whose scratch row it is
-                                           QStringLiteral("Hilfstabelle.BenutzerSession")};
+                                           QStringLiteral("Hilfstabelle.BenutzerSession"),
+                                           // the print-job server working on a job, and why a job failed
+                                           QStringLiteral("DruckAuftraege.Arbeitsplatz"), QStringLiteral("DruckAuftraege.Fehler")};
         const QStringList schema = SchemaColumns(table, teil);
         for (const QString& c : schema) {
             if (c == QLatin1String("ID") && schema.size() == 1)
