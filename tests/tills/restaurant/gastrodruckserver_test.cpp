@@ -465,6 +465,70 @@ TEST_P(GastroDruckserverTest, ATillAndABillJobOnOneTableBillItOnce) {
     EXPECT_EQ(vomServer + vonDerKasse, kRunden);
 }
 
+TEST_P(GastroDruckserverTest, TheReprintPrintsTheStoredBillOrTheRoundAndChangesNothing) {
+    Zeile(1, QStringLiteral("SUPPE"), QStringLiteral("Suppe"), 6.50);
+    QVariantMap r = Auftrag(dfRechnung, diRechnung);
+    r[QStringLiteral("DruckAnzahl")] = 0;
+    const qint64 id = Schreibe(r);
+    ASSERT_TRUE(Tick().isEmpty());
+    TDruckAuftrag rechnung = Job(id);
+    ASSERT_EQ(rechnung.Nummer, 17);
+    rechnung.DruckAnzahl = 2;
+    TDruckserver s(Db(), QStringLiteral("Server1"));
+    QStringList protokoll, meldungen;
+    s.Nachdrucken(rechnung, lage, false, protokoll, meldungen);
+    EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(gedruckt.size(), 2);
+    EXPECT_TRUE(gedruckt[0].startsWith(QStringLiteral("Slot1|")));
+    EXPECT_EQ(Bonzeilen(), 1);
+    EXPECT_EQ(LetzteNummerGastro(Db()), 17) << "nothing settled again";
+
+    // a receipt that is not there; a ticket job's round prints whatever the switches say; a refresh prints nothing
+    gedruckt.clear();
+    rechnung.Nummer = 99;
+    s.Nachdrucken(rechnung, lage, false, protokoll, meldungen);
+    EXPECT_EQ(meldungen, QStringList{QStringLiteral("Rechnung:1\\20250101\\99 keine Daten!")});
+    Zeile(2, QStringLiteral("SUPPE"), QStringLiteral("Suppe"), 6.50);
+    TDruckAuftrag bon = LiesDruckAuftrag(Schreibe(Auftrag(dfKuechenbon, diKuechenbon)), Db()).value();
+    lage.Runde.cb_kuechenbon = false;
+    meldungen.clear();
+    s.Nachdrucken(bon, lage, false, protokoll, meldungen);
+    EXPECT_TRUE(meldungen.isEmpty());
+    ASSERT_EQ(gedruckt.size(), 1) << "DruckAnzahl copies, the switch ignored";
+    EXPECT_TRUE(gedruckt[0].startsWith(QStringLiteral("Slot2|")));
+    EXPECT_EQ(Job(bon.ID).Fertig, kAuftragOffen);
+    gedruckt.clear();
+    TDruckAuftrag tisch = bon;
+    tisch.DruckFormular = dfTischAktualisieren;
+    s.Nachdrucken(tisch, lage, false, protokoll, meldungen);
+    EXPECT_TRUE(gedruckt.isEmpty());
+    tisch.DruckerID = 11;
+    s.Nachdrucken(tisch, lage, false, protokoll, meldungen);
+    EXPECT_EQ(protokoll, QStringList{QStringLiteral("Druckauftrag: 11 falsche DruckerID")});
+}
+
+TEST(GastroDruckserverDrucker, EachSelectorNamesItsSlotOrRole) {
+    TGastroDruckerRollen r;
+    for (int i = 0; i < 5; ++i)
+        r.Slots[size_t(i)] = {QStringLiteral("D%1").arg(i + 1), QStringLiteral("P%1").arg(i + 1), QStringLiteral("Z%1").arg(i + 1), 1};
+    r.Rollen = {4, 0, 1, 2, 3};  // receipt on slot 5, kitchen 1, bar 2, pastry 3
+    const struct {
+        int id;
+        const char* drucker;  // nullptr: a wrong selector
+    } faelle[] = {{-1, ""}, {1, "D1"}, {2, "D2"}, {3, "D3"}, {4, "D4"}, {5, "D5"}, {10, "D5"}, {12, "D1"}, {13, "D2"}, {14, "D3"},
+                  {0, nullptr}, {6, nullptr}, {7, nullptr}, {11, nullptr}, {15, nullptr}, {-2, nullptr}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.id);
+        const std::optional<TDruckerSlot> d = DruckerFuerAuftrag(f.id, r);
+        ASSERT_EQ(d.has_value(), f.drucker != nullptr);
+        if (!d)
+            continue;
+        EXPECT_EQ(d->Drucker, QString::fromLatin1(f.drucker));
+        EXPECT_EQ(d->Papier, f.id == -1 ? QString() : QStringLiteral("P") + d->Drucker.mid(1));
+        EXPECT_EQ(d->Zufuhr, f.id == -1 ? QString() : QStringLiteral("Z") + d->Drucker.mid(1));
+    }
+}
+
 #ifdef RV_GASTRO_DRUCKSERVER
 // kill -9 of the server in the middle of a bill: after its restart the receipt exists once and the job names it.
 TEST_P(GastroDruckserverTest, AServerKilledDuringABillStoresItOnceAfterItsRestart) {
