@@ -162,6 +162,7 @@ Tfrm_tischeverwaltung::Tfrm_tischeverwaltung(QWidget* parent) : QDialog(parent) 
     BaueAutomatik();
     BaueStart();
     BaueOnline();  // online orders
+    BaueDruckserver();  // print-job server of the mobile tills
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
 

@@ -2,6 +2,7 @@
 
 #include "tills/fiscal/dm_tischeverwaltung.h"
 #include "restaurant/frm_tischeverwaltung_start.h"
+#include "restaurant/seite_druckserver.h"
 #include "restaurant/tastatureingabe.h"
 #include "tills/fiscal/gastroautomatik.h"
 #include "tills/fiscal/gastrotisch.h"
@@ -15,6 +16,7 @@
 #include <QUrl>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -201,6 +203,23 @@ public:
     void btn_TischeEntsperrenClick();
     void btn_shutdownClick();
     void cb_shutdownClick();
+    // ---- print-job server of the mobile tills (frm_tischeverwaltung_druckserver.cpp)
+    TDruckserverPanel* pnl_druckserver = nullptr;  // the job list on the page "Druck-Server"
+    QTimer* ti_druckserver = nullptr;
+    // The outside calls of the jobs (tile refresh, storno, X-bon); tests put their own in.
+    TDruckserverHooks DruckserverHooks;
+    void ti_druckserverTimer();
+    void cb_druckserverClick();
+    void btn_druckauftrag_vorschauClick(bool vorschau);
+    void btn_loeschenClick();
+    void btn_alleloeschenClick();
+    void btn_aktualisierenClick();
+    void btn_wiederholenClick();
+    void btn_protokollClick();
+    // The hooks of the start-up: the interrupted bills taken back, the list opened, the timer on; and off.
+    void DruckserverStarten();
+    void DruckserverStoppen();
+    TDruckserverLage DruckserverLage() const;
     // The start-up's steps after the plan is built; false when a step stopped it.
     bool StartAblauf();
     // The shut-down's steps before the plan frees itself; the failures, each named.
@@ -265,6 +284,8 @@ private:
 
     void BaueOnline();    // online orders
     void BaueStart();     // start-up, shut-down and the mobile markers
+    void BaueDruckserver();  // print-job server of the mobile tills
+    std::unique_ptr<TDruckserver> m_druckserver;
     bool MarkenEreignis(QObject* watched, QEvent* event);
     QPoint m_markenAnker;
     bool m_startGelaufen = false;  // the start-up's steps ran; later switches act at once

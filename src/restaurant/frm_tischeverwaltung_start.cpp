@@ -180,6 +180,8 @@ TTischplanStartDaten Tfrm_tischeverwaltung::LiesStartDaten() {
     d.rg_mergeport = Anbindung();
     d.OnlineVerbinden = [this] { OnlineVerbinden(); };
     d.OnlineTrennen = [this] { OnlineTrennen(); };
+    d.DruckserverStarten = [this] { DruckserverStarten(); };  // print-job server of the mobile tills
+    d.DruckserverStoppen = [this] { DruckserverStoppen(); };
     if (StartDatenAnpassen)
         StartDatenAnpassen(d);
     return d;

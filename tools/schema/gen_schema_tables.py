@@ -731,6 +731,10 @@ ADDED_TABLES = [
 #
 # Employees: the waiter phones' bridge checks a PIN inside its SQL, so beside the PIN's slow hash each
 # employee with a PIN keeps a salt and the SHA-256 (hex) of salt and PIN that the database server can compute.
+#
+# Print jobs of the mobile tills: the server that took a job names itself until the job is done, so after a
+# crash it takes back only its own unfinished jobs; a failed job keeps its reason (Fertig 2) until it is run
+# again.
 ADDED_COLUMNS = {
     'Angestellte': [('PinHandySalz', 'Text(32)', None), ('PinHandyHash', 'Text(64)', None)],
     'GastroObjekte': [('GesperrtVon', 'Text(100)', None), ('GesperrtSeit', 'Date/Time', None)],
@@ -740,6 +744,7 @@ ADDED_COLUMNS = {
                       ('ZdaIDS', 'Text(100)', None), ('RechnungssummenErgaenzt', 'smallInt', None)],
     ('Artikelpositionen', 'main'): [('ID_Auftragsposition_merken', 'Long', '0'), ('Empfaenger_MWST', 'smallInt', None),
                                     ('Empfaenger_Land', 'Long', None)],
+    'DruckAuftraege': [('Arbeitsplatz', 'Text(100)', None), ('Fehler', 'Text(255)', None)],
 }
 
 # --- parsing --------------------------------------------------------------------------------------

@@ -557,6 +557,9 @@ QList<TSpaltenErgaenzung> SpaltenErgaenzungen() {
         // Employees: the salted SHA-256 of the PIN that the phones' bridge compares in its SQL.
         {"Angestellte", "PinHandySalz", "Text(32)"},
         {"Angestellte", "PinHandyHash", "Text(64)"},
+        // Print jobs of the mobile tills: the server working on a job, and why a job failed.
+        {"DruckAuftraege", "Arbeitsplatz", "Text(100)"},
+        {"DruckAuftraege", "Fehler", "Text(255)"},
     };
     QList<TSpaltenErgaenzung> out;
     int nr = 0;

@@ -1401,6 +1401,8 @@ static const TSpaltenDef kDruckAuftraege_main[] = {
     {"ID", "Counter", nullptr},
     {"Periode", "Long", nullptr},
     {"Nummer", "Long", nullptr},
+    {"Arbeitsplatz", "Text(100)", nullptr},
+    {"Fehler", "Text(255)", nullptr},
 };
 static const char* const kKey_DruckAuftraege_main[] = {"ID", nullptr};
 static const char* const kIdx_DruckAuftraege_main[] = {"Datum", nullptr};
@@ -2247,7 +2249,7 @@ const TTabellenDef kTabellen[] = {
     {"Bestellungen", TDatenbankTeil::Haupt, kBestellungen_main, 66, kKey_Bestellungen_main, kIdx_Bestellungen_main, nullptr, nullptr},
     {"BestellungenVorschau", TDatenbankTeil::Haupt, kBestellungenVorschau_main, 66, kKey_BestellungenVorschau_main, kIdx_BestellungenVorschau_main, nullptr, nullptr},
     {"Bilder", TDatenbankTeil::Haupt, kBilder_main, 2, kKey_Bilder_main, kIdx_Bilder_main, nullptr, nullptr},
-    {"DruckAuftraege", TDatenbankTeil::Haupt, kDruckAuftraege_main, 21, kKey_DruckAuftraege_main, kIdx_DruckAuftraege_main, nullptr, nullptr},
+    {"DruckAuftraege", TDatenbankTeil::Haupt, kDruckAuftraege_main, 23, kKey_DruckAuftraege_main, kIdx_DruckAuftraege_main, nullptr, nullptr},
     {"Einstellungen", TDatenbankTeil::Haupt, kEinstellungen_main, 42, kKey_Einstellungen_main, kIdx_Einstellungen_main, nullptr, nullptr},
     {"ElPayDrucktext", TDatenbankTeil::Lokal, kElPayDrucktext_local, 1, kKey_ElPayDrucktext_local, kIdx_ElPayDrucktext_local, nullptr, nullptr},
     {"Firmenstamm", TDatenbankTeil::Haupt, kFirmenstamm_main, 39, kKey_Firmenstamm_main, kIdx_Firmenstamm_main, nullptr, nullptr},

@@ -50,6 +50,7 @@ void CreateOldDatabase(QSqlDatabase& db) {
     Exec(db, QStringLiteral("insert into BarverkaeufeGastro (ID_Barverkaufspositionen) values (8)"));
     Exec(db, QStringLiteral("create table GastroObjekte (Tischnummer integer)"));
     Exec(db, QStringLiteral("create table Angestellte (ID_Ang integer)"));
+    Exec(db, QStringLiteral("create table DruckAuftraege (ID integer)"));
 }
 
 } // namespace
@@ -337,7 +338,7 @@ TEST_P(SchemaTest, AddMissingColumnsBringsAnOldDatabaseUpToDate) {
     Exec(db, QStringLiteral("insert into Einstellungen (ArtikelPreisart) values (1)"));
 
     QList<int> all;
-    for (int i = 1; i <= 39; ++i)
+    for (int i = 1; i <= 41; ++i)
         all << i;
     EXPECT_EQ(AddMissingColumns(db), all);
     // An older file is not yet marked as having its invoice sums complete: the upkeep looks through it once.
@@ -619,7 +620,9 @@ TEST(SchemaIndexTest, EveryIndexedTableAndColumnIsInTheSchema) {
                                            // the session whose scratch row it is
                                            QStringLiteral("Hilfstabelle.BenutzerSession"),
                                            // the phones' form of an employee's PIN
-                                           QStringLiteral("Angestellte.PinHandySalz"), QStringLiteral("Angestellte.PinHandyHash")};
+                                           QStringLiteral("Angestellte.PinHandySalz"), QStringLiteral("Angestellte.PinHandyHash"),
+                                           // the print-job server working on a job, and why a job failed
+                                           QStringLiteral("DruckAuftraege.Arbeitsplatz"), QStringLiteral("DruckAuftraege.Fehler")};
         const QStringList schema = SchemaColumns(table, teil);
         for (const QString& c : schema) {
             if (c == QLatin1String("ID") && schema.size() == 1)

@@ -1,6 +1,7 @@
 // The rows the restaurant's settlement and storno tests begin with.
 #pragma once
 
+#include "core/data/query.h"
 #include "core/report/report_files.h"
 #include "support/rulesdb.h"
 
@@ -24,6 +25,13 @@ inline void LegeGasthausAn(const QSqlDatabase& db, int letzteNummer) {
     InsertRow(db, QStringLiteral("Aenderungen"), {{"ZeitStempelKueche", frueh}, {"ZeitStempelSchank", frueh}, {"ZeitStempelGebaeck", frueh}});
     InsertRow(db, QStringLiteral("GastroObjekte"), {{"Tischnummer", 12}, {"Ort", 1}, {"Titel", "Fenster"}, {"Gesperrt", 0},
                                                     {"Guthaben", 0.0}, {"GuthabenAktiv", 0}});
+}
+
+// The last receipt number of firm 1's restaurant numbering.
+inline int LetzteNummerGastro(const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("select Letzte_BV_Nummer from BarverkaufNummernGastro where Firma = 1"));
+    q.Open();
+    return q.AsInteger(QStringLiteral("Letzte_BV_Nummer"));
 }
 
 #ifdef RV_SOURCE_DIR

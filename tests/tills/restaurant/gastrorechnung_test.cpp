@@ -89,11 +89,7 @@ protected:
                            a.Sortierung, a.SatzTyp, a.Stempel, a.KassenID, a.RksvMobil, r, Db());
         return r;
     }
-    int LetzteNummer() {
-        TQuery q(Db(), QStringLiteral("select Letzte_BV_Nummer from BarverkaufNummernGastro where Firma = 1"));
-        q.Open();
-        return q.AsInteger(QStringLiteral("Letzte_BV_Nummer"));
-    }
+    int LetzteNummer() { return LetzteNummerGastro(Db()); }
     int Bonzeilen(const QString& where = QStringLiteral("1 = 1")) { return CountRows(Db(), QStringLiteral("BarverkaeufeGastro"), where); }
     int Tischzeilen() { return CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = %1").arg(kTisch)); }
     bool Geblockt() { return CountRows(Db(), QStringLiteral("GastroObjekte"), QStringLiteral("Tischnummer = 12 and Geblockt = 1")) == 1; }

@@ -1,0 +1,523 @@
+#include "tills/restaurant/gastrodruckserver.h"
+
+#include "core/clock.h"
+#include "core/data/protokoll.h"
+#include "core/data/query.h"
+#include "core/data/transaction.h"
+#include "core/exceptions.h"
+#include "core/report/report.h"
+#include "core/rules/lookups.h"
+#include "core/rules/utils.h"
+#include "core/session.h"
+#include "tills/fiscal/gastroberichtsdaten.h"
+#include "tills/fiscal/gastrotisch.h"
+#include "tills/fiscal/tse_dienst.h"
+#include "tills/fiscal/tse_prozessdaten.h"
+#include "tills/restaurant/gastrobondruck.h"
+#include "tills/restaurant/gastrobons.h"
+#include "tills/restaurant/gastrorechnung.h"
+#include "tills/restaurant/gastrozugang.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int kMaxKopien = 20;
+constexpr int kWarteSekunden = 10;
+constexpr int kOffeneBonsSekunden = 60;
+
+TDruckAuftrag LiesZeile(const TQuery& q) {
+    TDruckAuftrag a;
+    a.ID = q.AsLargeInt(QStringLiteral("ID"));
+    a.DruckerID = q.AsInteger(QStringLiteral("DruckerID"));
+    a.DruckFormular = q.AsInteger(QStringLiteral("DruckFormular"));
+    a.Datum = q.AsDateTime(QStringLiteral("Datum"));
+    a.Fertig = q.AsInteger(QStringLiteral("Fertig"));
+    a.DruckAnzahl = q.AsInteger(QStringLiteral("DruckAnzahl"));
+    a.Info = q.AsString(QStringLiteral("Info"));
+    a.Tischnummer = q.AsInteger(QStringLiteral("Tischnummer"));
+    a.AngestelltenID = q.AsInteger(QStringLiteral("AngestelltenID"));
+    a.Kunde = q.AsInteger(QStringLiteral("Kunde"));
+    a.Firma = q.AsInteger(QStringLiteral("Firma"));
+    a.Kassanummer = q.AsInteger(QStringLiteral("Kassanummer"));
+    a.MobileKassanummer = q.AsInteger(QStringLiteral("MobileKassanummer"));
+    a.Zahlungsart = q.AsInteger(QStringLiteral("Zahlungsart"));
+    a.MitUmsatzsteuer = q.AsInteger(QStringLiteral("MitUmsatzsteuer"));
+    a.Kellnerzettel = q.AsInteger(QStringLiteral("Kellnerzettel"));
+    a.Benutzer = q.AsString(QStringLiteral("Benutzer"));
+    a.ZeitStempelString = q.AsString(QStringLiteral("ZeitStempelString"));
+    a.TransactionID = q.AsString(QStringLiteral("TransactionID"));
+    a.Periode = q.AsInteger(QStringLiteral("Periode"));
+    a.Nummer = q.AsInteger(QStringLiteral("Nummer"));
+    a.Arbeitsplatz = q.AsString(QStringLiteral("Arbeitsplatz"));
+    a.Fehler = q.AsString(QStringLiteral("Fehler"));
+    return a;
+}
+
+QList<TDruckAuftrag> Lies(const QSqlDatabase& db, const QString& sql) {
+    QList<TDruckAuftrag> l;
+    TQuery q(db, sql);
+    for (q.Open(); !q.Eof(); q.Next())
+        l << LiesZeile(q);
+    return l;
+}
+
+bool BekannteArt(int art) {
+    switch (art) {
+    case dfRechnung:
+    case dfKuechenbon:
+    case dfSchankbon:
+    case dfGebaeckbon:
+    case dfKellnerXBon:
+    case dfStornoMobile:
+    case dfTischAktualisieren:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString BonZeilenAnfang(int art) {
+    return art == dfSchankbon ? QStringLiteral("Schankbon:") : art == dfGebaeckbon ? QStringLiteral("Gebäckbon:") : QStringLiteral("Küchenbon:");
+}
+
+bool Zeitstempel(const QString& s) {
+    static const QRegularExpression re(QStringLiteral("^[0-9]{17}$"));
+    return re.match(s).hasMatch();
+}
+
+bool TischDa(int tisch, const QSqlDatabase& db) {
+    if (tisch < 1 || tisch > 1000)
+        return false;
+    TGastroObjektDaten t;
+    ReadGastroObjektDaten(tisch, t, db);
+    return t.Gefunden;
+}
+
+// The employee the job names by id and name, and his right for the job's kind.
+QString PruefeAngestellten(const TDruckAuftrag& a, std::optional<TGastroAktion> recht, const QSqlDatabase& db) {
+    TAngestellteDaten ang;
+    ReadAngestellteDaten(a.AngestelltenID, ang, db);
+    if (!ang.Gefunden || ang.Name.trimmed().isEmpty() || ang.Name.trimmed() != a.Benutzer.trimmed())
+        return QStringLiteral("Angestellte(r) wurde nicht gefunden!");
+    if (recht && !GastroDarf(GastroZugangFuer(ang), *recht))
+        return kGastroKeinRecht;
+    return QString();
+}
+
+QString PruefeAngestelltenNamen(const QString& name, const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("select count(*) as Anzahl from Angestellte where Name = :pname"));
+    q.Param(QStringLiteral("pname"), name.trimmed()).Open();
+    if (name.trimmed().isEmpty() || q.AsInteger(QStringLiteral("Anzahl")) == 0)
+        return QStringLiteral("Angestellte(r) wurde nicht gefunden!");
+    return QString();
+}
+
+void MergePortLog(const QString& text) {
+    WriteMergePortLog(Now().toString(QStringLiteral("dd-MM-yyyy hh:mm:ss")) + QLatin1Char(':') + text);
+}
+
+} // namespace
+
+QString DruckAuftragDatum(const QDateTime& datum) { return datum.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")); }
+
+QList<TDruckAuftrag> OffeneDruckAuftraege(const QSqlDatabase& db) {
+    return Lies(db, QStringLiteral("select * from DruckAuftraege where Fertig < 1 order by ID"));
+}
+
+QList<TDruckAuftrag> AlleDruckAuftraege(const QSqlDatabase& db) {
+    return Lies(db, QStringLiteral("select * from DruckAuftraege order by ID desc"));
+}
+
+std::optional<TDruckAuftrag> LiesDruckAuftrag(qint64 id, const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("select * from DruckAuftraege where ID = :pID"));
+    q.Param(QStringLiteral("pID"), id).Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    return LiesZeile(q);
+}
+
+void DeleteDruckAuftrag(qint64 id, const QSqlDatabase& db) {
+    TQuery(db, QStringLiteral("delete from DruckAuftraege where ID = :pID")).Param(QStringLiteral("pID"), id).ExecSQL();
+}
+
+void DeleteAlleDruckAuftraege(const QSqlDatabase& db) { TQuery(db, QStringLiteral("delete from DruckAuftraege")).ExecSQL(); }
+
+bool DruckAuftragWiederholen(qint64 id, const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("update DruckAuftraege set Fertig = 0, Fehler = NULL, Arbeitsplatz = NULL where ID = :pID and Fertig = 2"));
+    return q.Param(QStringLiteral("pID"), id).ExecSQL() == 1;
+}
+
+int NimmUnterbrocheneAuftraegeZurueck(const QSqlDatabase& db, const QString& arbeitsplatz) {
+    TQuery rechnungen(db, QStringLiteral("update DruckAuftraege set Fertig = 0, Arbeitsplatz = NULL where Fertig = 1 and Arbeitsplatz = :pplatz "
+                                         "and DruckFormular = 1"));
+    int n = rechnungen.Param(QStringLiteral("pplatz"), arbeitsplatz.left(100)).ExecSQL();
+    TQuery andere(db, QStringLiteral("update DruckAuftraege set Fertig = 2, Fehler = :pfehler, Arbeitsplatz = NULL where Fertig = 1 and "
+                                     "Arbeitsplatz = :pplatz"));
+    n += andere.Param(QStringLiteral("pfehler"), kAuftragAbgebrochen).Param(QStringLiteral("pplatz"), arbeitsplatz.left(100)).ExecSQL();
+    if (n > 0)
+        WriteProtokoll(ProtokollText(QStringLiteral("Druckserver: %1 unterbrochene Druckaufträge zurückgenommen").arg(n)));
+    return n;
+}
+
+std::optional<TDruckerSlot> DruckerFuerAuftrag(int druckerID, const TGastroDruckerRollen& rollen) {
+    switch (druckerID) {
+    case diKeiner:
+        return TDruckerSlot{QString(), QString(), QString(), 1};
+    case diDrucker1:
+    case diDrucker2:
+    case diDrucker3:
+    case diDrucker4:
+    case diDrucker5:
+        return rollen.Slots[size_t(druckerID - 1)];
+    case diRechnung:
+        return rollen.FuerRolle(TDruckerRolle::Rechnung);
+    case diKuechenbon:
+        return rollen.FuerRolle(TDruckerRolle::Kuechenbon);
+    case diSchankbon:
+        return rollen.FuerRolle(TDruckerRolle::Schankbon);
+    case diGebaeckbon:
+        return rollen.FuerRolle(TDruckerRolle::Gebaeckbon);
+    default:
+        return std::nullopt;
+    }
+}
+
+QString PruefeDruckAuftrag(const TDruckAuftrag& a, int firma, const QSqlDatabase& db) {
+    if (a.DruckAnzahl < 0 || a.DruckAnzahl > kMaxKopien)
+        return QStringLiteral("falsche Anzahl %1").arg(a.DruckAnzahl);
+    if (a.Benutzer.size() > 50 || a.Info.size() > 255 || a.TransactionID.size() > 255)
+        return QStringLiteral("Text zu lang");
+    const bool tischNoetig = a.DruckFormular != dfKellnerXBon && a.DruckFormular != dfStornoMobile;
+    if (tischNoetig && !TischDa(a.Tischnummer, db))
+        return QStringLiteral("Tisch %1 existiert nicht!").arg(a.Tischnummer);
+    switch (a.DruckFormular) {
+    case dfRechnung: {
+        if (a.Firma != firma)
+            return QStringLiteral("falsche Firma %1").arg(a.Firma);
+        if (a.Zahlungsart < 0 || a.Zahlungsart > 6)
+            return QStringLiteral("falsche Zahlungsart %1").arg(a.Zahlungsart);
+        if (a.Kassanummer < 1 || a.Kassanummer > 9999 || (a.Kellnerzettel == 1 && (a.MobileKassanummer < 1 || a.MobileKassanummer > 9999)))
+            return QStringLiteral("falsche Kassennummer");
+        if (a.Kunde < 0)
+            return QStringLiteral("eingegebener Kunde wurde nicht gefunden");
+        if (!Zeitstempel(a.ZeitStempelString))
+            return QStringLiteral("falscher Zeitstempel");
+        return PruefeAngestellten(a, std::nullopt, db);
+    }
+    case dfKuechenbon:
+    case dfSchankbon:
+    case dfGebaeckbon:
+        // the phones' ticket statement names the waiter only by name
+        if (!Zeitstempel(a.ZeitStempelString))
+            return QStringLiteral("falscher Zeitstempel");
+        return PruefeAngestelltenNamen(a.Benutzer, db);
+    case dfKellnerXBon:
+        if (a.Firma != firma)
+            return QStringLiteral("falsche Firma %1").arg(a.Firma);
+        return PruefeAngestellten(a, TGastroAktion::Zwischenbericht, db);
+    case dfStornoMobile:
+        if (a.TransactionID.trimmed().isEmpty())
+            return kKeineRechnungZurTransactionID;
+        return PruefeAngestellten(a, TGastroAktion::Storno, db);
+    case dfTischAktualisieren:
+        return PruefeAngestellten(a, std::nullopt, db);
+    default:
+        return QString();
+    }
+}
+
+TDruckserver::TDruckserver(const QSqlDatabase& db, const QString& arbeitsplatz) : m_db(db), m_arbeitsplatz(arbeitsplatz.left(100)) {}
+
+bool TDruckserver::Nimm(const TDruckAuftrag& a) {
+    TQuery q(m_db, QStringLiteral("update DruckAuftraege set Fertig = 1, Arbeitsplatz = :pplatz where ID = :pID and Fertig < 1"));
+    return q.Param(QStringLiteral("pplatz"), m_arbeitsplatz).Param(QStringLiteral("pID"), a.ID).ExecSQL() == 1;
+}
+
+void TDruckserver::Fertig(const TDruckAuftrag& a, const QString& fehler, QStringList& protokoll, const QString& zeile) {
+    if (fehler.isEmpty()) {
+        TQuery(m_db, QStringLiteral("update DruckAuftraege set Arbeitsplatz = NULL where ID = :pID and Fertig = 1 and Arbeitsplatz = :pplatz"))
+            .Param(QStringLiteral("pID"), a.ID)
+            .Param(QStringLiteral("pplatz"), m_arbeitsplatz)
+            .ExecSQL();
+        return;
+    }
+    TQuery(m_db, QStringLiteral("update DruckAuftraege set Fertig = 2, Fehler = :pfehler, Arbeitsplatz = NULL where ID = :pID and Fertig = 1 "
+                                "and Arbeitsplatz = :pplatz"))
+        .Param(QStringLiteral("pfehler"), fehler.left(255))
+        .Param(QStringLiteral("pID"), a.ID)
+        .Param(QStringLiteral("pplatz"), m_arbeitsplatz)
+        .ExecSQL();
+    protokoll << zeile;
+    WriteProtokoll(ProtokollText(zeile));
+}
+
+bool TDruckserver::RechnungKannStarten(const TDruckAuftrag& a) {
+    if (!SaveGastroRechnungBusy) {
+        m_wartetSeit.remove(a.ID);
+        return true;
+    }
+    // A running checkout (waiting for a printer or the signing device): the job stays open for the next tick.
+    auto it = m_wartetSeit.find(a.ID);
+    if (it == m_wartetSeit.end()) {
+        m_wartetSeit.insert(a.ID, Now());
+    } else if (it->isValid() && it->secsTo(Now()) >= kWarteSekunden) {
+        WriteProtokoll(ProtokollText(kRechnungsdruckGescheitert));
+        MergePortLog(kRechnungsdruckGescheitert);
+        *it = QDateTime();  // said once; the job still runs when the checkout is free
+    }
+    return false;
+}
+
+void TDruckserver::Tick(const TDruckserverLage& lage, const TDruckserverHooks& hooks, QStringList& protokoll) {
+    // A write of the till open on this connection (a settlement waiting for its device): nothing is taken
+    // now, a take would join its transaction.
+    if (TTransaktion::InTransaction(m_db))
+        return;
+    for (const TDruckAuftrag& a : OffeneDruckAuftraege(m_db)) {
+        bool gesperrt = false;
+        if (a.DruckFormular == dfRechnung) {
+            if (!RechnungKannStarten(a))
+                continue;
+            // a till on the table: the bill waits for it
+            if (TischDa(a.Tischnummer, m_db)) {
+                if (!LockTisch(a.Tischnummer, m_db, m_arbeitsplatz))
+                    continue;
+                gesperrt = true;
+            }
+        }
+        if (!Nimm(a)) {
+            if (gesperrt)
+                UnlockTisch(a.Tischnummer, m_db);
+            continue;  // another server has it
+        }
+        if (hooks.Abbruchpunkt)
+            hooks.Abbruchpunkt(QStringLiteral("nach_uebernahme"));
+        try {
+            FuehreAus(a, lage, hooks, protokoll);
+        } catch (const std::exception& e) {
+            const QString text = ExceptionMessage(e);
+            try {
+                Fertig(a, text, protokoll, QStringLiteral("Druckauftrag %1: ").arg(a.ID) + text);
+            } catch (const std::exception& e2) {
+                WriteProtokoll(ProtokollText(QStringLiteral("Druckauftrag %1: ").arg(a.ID) + ExceptionMessage(e2)));
+            }
+        }
+        if (gesperrt) {
+            try {
+                UnlockTisch(a.Tischnummer, m_db);
+            } catch (const std::exception& e) {
+                WriteProtokoll(ProtokollText(QStringLiteral("Tisch %1 nicht entsperrt: ").arg(a.Tischnummer) + ExceptionMessage(e)));
+            }
+        }
+    }
+    // The tickets the till recorded and could not print yet, at most once a minute: a dead printer is not
+    // asked every second.
+    const QDateTime jetzt = Now();
+    if (!m_offeneBonsZuletzt.isValid() || m_offeneBonsZuletzt.secsTo(jetzt) >= kOffeneBonsSekunden || jetzt < m_offeneBonsZuletzt) {
+        m_offeneBonsZuletzt = jetzt;
+        QStringList nicht;
+        DruckeOffeneBons(&lage.Runde.Drucker, &nicht, m_db, m_arbeitsplatz);
+        protokoll << nicht;
+    }
+}
+
+void TDruckserver::FuehreAus(const TDruckAuftrag& a, const TDruckserverLage& lage, const TDruckserverHooks& hooks, QStringList& protokoll) {
+    if (!BekannteArt(a.DruckFormular)) {
+        Fertig(a, QString(), protokoll, QString());  // taken and otherwise ignored
+        return;
+    }
+    const std::optional<TDruckerSlot> drucker = DruckerFuerAuftrag(a.DruckerID, lage.Runde.Drucker);
+    if (!drucker) {
+        const QString text = QStringLiteral("Druckauftrag: %1 falsche DruckerID").arg(a.DruckerID);
+        Fertig(a, text, protokoll, text);
+        return;
+    }
+    const QString grund = PruefeDruckAuftrag(a, lage.Firma, m_db);
+    if (!grund.isEmpty()) {
+        Fertig(a, grund, protokoll, QStringLiteral("Druckauftrag %1 abgelehnt: ").arg(a.ID) + grund);
+        return;
+    }
+    const QString datum = DruckAuftragDatum(a.Datum);
+    switch (a.DruckFormular) {
+    case dfRechnung: {
+        const QString fehler = Rechnung(a, *drucker, lage, hooks);
+        if (!fehler.isEmpty())
+            Fertig(a, fehler, protokoll, QStringLiteral("Rechnung:%1\\%2 ").arg(a.Tischnummer).arg(datum) + fehler);
+        return;
+    }
+    case dfKuechenbon:
+    case dfSchankbon:
+    case dfGebaeckbon: {
+        const QString fehler = Bons(a, *drucker, lage, false, false);
+        Fertig(a, fehler, protokoll, BonZeilenAnfang(a.DruckFormular) + QStringLiteral("%1\\%2 ").arg(a.Tischnummer).arg(datum) + fehler);
+        return;
+    }
+    case dfKellnerXBon: {
+        bool gedruckt = false;
+        if (hooks.KellnerXBon) {
+            gedruckt = hooks.KellnerXBon(a, *drucker);
+        } else {
+            const bool brutto = Session().CurrentPreisart == 1;
+            if (GastroAngestelltenJournal(a.Firma, a.Kassanummer, a.AngestelltenID, std::nullopt, TGastroBetragsregel{brutto, 0}, m_db).Anzahl() > 0) {
+                TReport r;
+                TGastroAngestelltenJournaldruck d;
+                d.O = lage.Berichte;
+                d.Firma = a.Firma;
+                d.Kassa = a.Kassanummer;
+                d.AngNr = a.AngestelltenID;
+                d.Angestellte = a.Benutzer;
+                d.Ziel = TKassenDruck{drucker->Drucker, drucker->Papier, drucker->Zufuhr, 1, TKassenDruck::TZiel::Drucker, QString(), QString()};
+                d.BruttoPreise = brutto;
+                gedruckt = DruckeGastroAngestelltenJournal(r, d, m_db);
+            }
+        }
+        const QString fehler = gedruckt ? QString() : QStringLiteral("keine Daten!");
+        Fertig(a, fehler, protokoll, QStringLiteral("Kellner X-BON:%1\\%2 ").arg(a.Benutzer, datum) + fehler);
+        return;
+    }
+    case dfStornoMobile: {
+        const QString meldung =
+            hooks.Storno ? hooks.Storno(a.TransactionID) : StorniereGastroBonNachTransactionID(a.TransactionID, lage.Kasse, m_db);
+        const QString fehler = meldung == kStornoOk ? QString() : meldung;
+        Fertig(a, fehler, protokoll, QStringLiteral("Storno:%1\\%2 ").arg(a.TransactionID, datum) + fehler);
+        return;
+    }
+    case dfTischAktualisieren:
+        if (hooks.TischAktualisieren)
+            hooks.TischAktualisieren(a.Tischnummer);
+        Fertig(a, QString(), protokoll, QString());
+        return;
+    default:
+        return;
+    }
+}
+
+QString TDruckserver::Rechnung(const TDruckAuftrag& a, const TDruckerSlot& drucker, const TDruckserverLage& lage,
+                               const TDruckserverHooks& hooks) {
+    int periode = 0, nummer = 0, firma = a.Firma;
+    // The job's round stamp names its bill: one stored already (a server that stopped before it wrote the job
+    // back) is not stored again.
+    TQuery da(m_db, QStringLiteral("select Firma, Periode_bv, Barverkauf_nr from BarverkaeufeGastro where DatumUhrzeitString = :pstempel "
+                                   "and Tischnummer = :ptisch and Barverkauf_nr > 0 order by ID_Barverkaufspositionen"));
+    da.Param(QStringLiteral("pstempel"), a.ZeitStempelString).Param(QStringLiteral("ptisch"), a.Tischnummer).Open();
+    if (!da.IsEmpty() && a.Kellnerzettel != 1) {
+        firma = da.AsInteger(QStringLiteral("Firma"));
+        periode = da.AsInteger(QStringLiteral("Periode_bv"));
+        nummer = da.AsInteger(QStringLiteral("Barverkauf_nr"));
+        da.Close();
+    } else {
+        da.Close();
+        TGastroObjektDaten t;
+        ReadGastroObjektDaten(a.Tischnummer, t, m_db);
+        const bool sofort = a.Info == QLatin1String("Sofortbeleg") || a.Info == QLatin1String("Teilbeleg");
+        TResult r;
+        SaveGastroRechnung(a.AngestelltenID, a.Kunde, a.Firma, a.Tischnummer, a.Kassanummer, a.MobileKassanummer, a.Zahlungsart, t.Titel,
+                           a.Benutzer.trimmed(), a.MitUmsatzsteuer == 1, a.DruckAnzahl, drucker.Drucker, drucker.Papier, drucker.Zufuhr,
+                           a.Kellnerzettel == 1, lage.cb_statistik, lage.ed_lagerort, true, lage.rg_positionssortierung, sofort,
+                           a.ZeitStempelString, lage.KassenID, lage.sw_android, r, m_db);
+        if (!r.Fehlertext.isEmpty())
+            return r.Fehlertext;
+        if (!r.Hinweis.isEmpty())
+            WriteProtokoll(ProtokollText(QStringLiteral("Rechnung:%1\\%2 ").arg(a.Tischnummer).arg(DruckAuftragDatum(a.Datum)) + r.Hinweis));
+        firma = r.Firma;
+        periode = r.Periode;
+        nummer = r.Nummer;
+    }
+    if (hooks.Abbruchpunkt)
+        hooks.Abbruchpunkt(QStringLiteral("nach_rechnung"));
+    TQuery upd(m_db, QStringLiteral("update DruckAuftraege set Firma = :pfirma, Periode = :pperiode, Nummer = :pnummer, Arbeitsplatz = NULL "
+                                    "where ID = :pID and Fertig = 1 and Arbeitsplatz = :pplatz"));
+    upd.Param(QStringLiteral("pfirma"), firma)
+        .Param(QStringLiteral("pperiode"), periode)
+        .Param(QStringLiteral("pnummer"), nummer)
+        .Param(QStringLiteral("pID"), a.ID)
+        .Param(QStringLiteral("pplatz"), m_arbeitsplatz);
+    if (upd.ExecSQL() != 1)
+        WriteProtokoll(ProtokollText(QStringLiteral("Druckauftrag %1 nicht mehr vorhanden, Beleg Nr. %2 gespeichert").arg(a.ID).arg(nummer)));
+    return QString();
+}
+
+QString TDruckserver::Bons(const TDruckAuftrag& a, const TDruckerSlot& drucker, const TDruckserverLage& lage, bool vorschau, bool nachdruck) {
+    const TRundenEinstellungen& e = lage.Runde;
+    bool rolle = false, schalter = false;
+    int rollenAnzahl = 0;
+    bool nurMonitor = false;
+    TBonModus modus = TBonModus::bmSammelbon;
+    switch (a.DruckFormular) {
+    case dfKuechenbon:
+        rolle = a.DruckerID == diKuechenbon;
+        schalter = e.cb_kuechenbon;
+        rollenAnzahl = e.Drucker.GetAnzahlKuechenbon();
+        nurMonitor = e.sw_kuechmonitor && !e.cb_bonsdrotzdemdrucken;
+        modus = e.cb_fuerjedegruppeeineneigenenkuechenbon ? TBonModus::bmGruppenbon
+                : e.cb_einzelkuechenbon                   ? TBonModus::bmEinzelbon
+                                                          : TBonModus::bmSammelbon;
+        break;
+    case dfSchankbon:
+        rolle = a.DruckerID == diSchankbon || a.DruckerID == diGebaeckbon;
+        schalter = e.cb_schankbon;
+        rollenAnzahl = e.Drucker.GetAnzahlSchankbon();
+        nurMonitor = e.sw_schankmonitor && !e.cb_bonsdrotzdemdrucken;
+        modus = e.cb_einzelschankbon ? TBonModus::bmEinzelbon : TBonModus::bmSammelbon;
+        break;
+    default:
+        rolle = a.DruckerID == diGebaeckbon;
+        schalter = e.cb_gebaeckbon;
+        rollenAnzahl = e.Drucker.GetAnzahlGebaeckbon();
+        modus = e.cb_einzelgebaeckbon ? TBonModus::bmEinzelbon : TBonModus::bmSammelbon;
+        break;
+    }
+    const int anzahl = nachdruck || !rolle ? a.DruckAnzahl : (schalter ? rollenAnzahl : 0);
+    bool alle = true;
+    for (int i = 0; i < anzahl; ++i) {
+        bool ok = false;
+        if (a.DruckFormular == dfKuechenbon)
+            ok = PrintKuechenBon(a.Tischnummer, a.ZeitStempelString, drucker.Drucker, drucker.Papier, drucker.Zufuhr, 1, vorschau, modus,
+                                 e.rg_sortkuechenschankbon, nurMonitor);
+        else if (a.DruckFormular == dfSchankbon)
+            ok = PrintSchankBon(a.Tischnummer, a.ZeitStempelString, drucker.Drucker, drucker.Papier, drucker.Zufuhr, 1, vorschau, modus,
+                                e.rg_sortkuechenschankbon, nurMonitor);
+        else
+            ok = PrintGebaeckBon(a.Tischnummer, a.ZeitStempelString, drucker.Drucker, drucker.Papier, drucker.Zufuhr, 1, vorschau, modus,
+                                 e.rg_sortkuechenschankbon);
+        alle = alle && ok;
+    }
+    if (!alle)
+        return QStringLiteral("keine Daten!");
+    if (nachdruck || !rolle)
+        return QString();
+    // The round is recorded with the TSE as the till records it when the table is left.
+    if (!e.sw_kassensichv || e.lbl_kartenleseratrust.trimmed() != QLatin1String("TSE OK") || !e.GastroTSE)
+        return QString();
+    const QString tisch = QString::number(a.Tischnummer);
+    if (IsTischStartMissing(tisch, m_db))
+        SetTischStart(tisch, 0, Now().toSecsSinceEpoch(), m_db);  // UTC seconds of the core clock, as the till writes it
+    const QString text = BestellText(a.Tischnummer, a.ZeitStempelString, m_db);
+    if (!text.isEmpty()) {
+        const QString typ = TseProzesstyp(ptBestellung);
+        ZeichneTseAuf(*e.GastroTSE, e.ed_kassenID2.trimmed(), typ, typ, text);
+    }
+    return QString();
+}
+
+void TDruckserver::Nachdrucken(const TDruckAuftrag& a, const TDruckserverLage& lage, bool vorschau, QStringList& protokoll,
+                               QStringList& meldungen) {
+    const std::optional<TDruckerSlot> drucker = DruckerFuerAuftrag(a.DruckerID, lage.Runde.Drucker);
+    if (!drucker) {
+        protokoll << QStringLiteral("Druckauftrag: %1 falsche DruckerID").arg(a.DruckerID);
+        return;
+    }
+    if (a.DruckFormular == dfRechnung) {
+        bool alle = true;
+        for (int i = 0; i < a.DruckAnzahl; ++i)
+            alle = PrintGastroBon(a.Firma, a.Periode, a.Nummer, drucker->Drucker, drucker->Papier, drucker->Zufuhr, 1, vorschau, !vorschau,
+                                  false, lage.rg_positionssortierung, QStringLiteral("BON"), m_db) &&
+                   alle;
+        if (!alle)
+            meldungen << QStringLiteral("Rechnung:%1\\%2\\%3 keine Daten!").arg(a.Firma).arg(a.Periode).arg(a.Nummer);
+    } else if (a.DruckFormular == dfKuechenbon || a.DruckFormular == dfSchankbon || a.DruckFormular == dfGebaeckbon) {
+        if (!Bons(a, *drucker, lage, vorschau, true).isEmpty())
+            meldungen << BonZeilenAnfang(a.DruckFormular) + QStringLiteral("%1\\%2 keine Daten!").arg(a.Tischnummer).arg(DruckAuftragDatum(a.Datum));
+    }
+}
