@@ -10,6 +10,7 @@
 #include "core/rules/lookups.h"
 #include "core/rules/report_format.h"
 #include "core/ui/controls.h"
+#include "core/ui/formresizer.h"
 #include "core/ui/formstorage.h"
 #include "tills/fiscal/gastrobuchung.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
@@ -98,11 +99,14 @@ Tfrm_barverkauf_g::Tfrm_barverkauf_g(QWidget* parent) : QDialog(parent) {
     EingabeAufbauen();
     TransferVerbinden();
     StornoAufbauen();  // cancelling receipts
+    TagesabrechnungAufbauen();  // the page "Tagesabrechnungen", before the storage restores its payment boxes
     OptionenAufbauen();  // option pages and their storage
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
     VerbindeKern();
     FormStorage1->Load();
+    // the design layout, once every control and stored font is in place
+    fr_kasse = new TFormResizer(this);
 }
 
 Tfrm_barverkauf_g::~Tfrm_barverkauf_g() = default;

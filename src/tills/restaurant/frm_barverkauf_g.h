@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QBoxLayout;
@@ -37,6 +38,8 @@ class TGastroFormStorage;
 class TGastroSeiteBonDrucker;
 class TGastroSeiteEinstellungen1;
 class TGastroSeiteHappyhour;
+class TGastroSeiteTagesabrechnung;
+class TFormResizer;
 
 // The switches of the restaurant till that its settings pages keep (until those pages exist, their
 // defaults).
@@ -301,7 +304,19 @@ public:
     // The values of a new article row the till creates (tip, card surcharge and the other helper articles).
     QVariantMap tbl_artikelnNewRecord() const;
 
+    // ---- the page "Tagesabrechnungen" and the day closing (frm_barverkauf_g_tagesabrechnung.cpp)
+    TGastroSeiteTagesabrechnung* SeiteTagesabrechnung() const { return m_seiteTagesabrechnung; }
+    void btn_kassa_abrechnenClick();
+    // The day of a closing with "Datum wählbar"; nothing keeps now. Tests replace the date dialog with it.
+    std::function<std::optional<QDate>()> Abrechnungsdatumwahl;
+
+    // ---- the fonts follow the window's size (the form resizer)
+    TFormResizer* fr_kasse = nullptr;
+
 private:
+    void TagesabrechnungAufbauen();
+    TGastroSeiteTagesabrechnung* m_seiteTagesabrechnung = nullptr;
+
     bool DruckeBericht(TGastroAktion recht, const std::function<bool(TReport&, const TKassenDruck&)>& drucke, const QString& name,
                        TKassenDruck::TZiel ziel);
 

@@ -147,10 +147,9 @@ TEST_P(GastroOptionenSpeicherTest, EveryOptionSurvivesARestart) {
         QMap<QString, QVariant> gesetzt;
         for (const TGastroOption& o : GastroOptionen()) {
             QWidget* w = kasse->findChild<QWidget*>(o.Name);
-            if (o.Seite.isEmpty()) {
-                EXPECT_FALSE(w) << "a control of another page: " << o.Name.toStdString();
+            // a control of another page is kept once that page is built (the day closing's payment boxes)
+            if (o.Seite.isEmpty() && !w)
                 continue;
-            }
             ASSERT_TRUE(w) << o.Name.toStdString();
             if (o.Art != TGastroOptionArt::Datum) {  // a date field has no empty date to start with
                 EXPECT_EQ(Wert(w, o), o.Standard) << "default of " << o.Name.toStdString();
@@ -170,9 +169,9 @@ TEST_P(GastroOptionenSpeicherTest, EveryOptionSurvivesARestart) {
 
         Neu();
         for (const TGastroOption& o : GastroOptionen()) {
-            if (o.Seite.isEmpty() || o.Name == QLatin1String("cb_fenster"))
-                continue;
             const QWidget* w = kasse->findChild<QWidget*>(o.Name);
+            if ((o.Seite.isEmpty() && !w) || o.Name == QLatin1String("cb_fenster"))
+                continue;
             EXPECT_EQ(Wert(w, o), gesetzt.value(o.Name)) << "read back: " << o.Name.toStdString();
         }
         EXPECT_TRUE(K<QWidget>("sw_kassenbuchg")->isEnabled());
