@@ -7,11 +7,11 @@
 #include "core/rules/lookups.h"
 #include "core/session.h"
 #include "core/ui/controls.h"
-#include "core/ui/frm_datumsuebergabe.h"
 #include "tills/fiscal/tagesabrechnung.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrobondruck.h"
 #include "tills/restaurant/seite_g_tagesabrechnung.h"
+#include "tills/retail/panel_abrechnungen.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -46,18 +46,8 @@ void Tfrm_barverkauf_g::btn_kassa_abrechnenClick() {
     }
     const auto* datumsart = findChild<TRadioGroup*>(QStringLiteral("rg_tagesabrechnungsdatum"));
     const auto art = static_cast<TAbrechnungsDatumArt>(datumsart ? datumsart->ItemIndex() : 0);
-    std::optional<QDate> gewaehlt;
-    if (art == TAbrechnungsDatumArt::Waehlbar) {
-        if (Abrechnungsdatumwahl) {
-            gewaehlt = Abrechnungsdatumwahl();
-        } else {
-            Session().SelectedDate = QDate();
-            auto* dialog = new Tfrm_datumsuebergabe(this);
-            dialog->exec();
-            if (Session().SelectedDate.isValid())
-                gewaehlt = Session().SelectedDate;
-        }
-    }
+    const std::optional<QDate> gewaehlt =
+        art == TAbrechnungsDatumArt::Waehlbar ? AbrechnungsdatumWaehlen(this, Abrechnungsdatumwahl) : std::nullopt;
     auftrag.Datum = TagesabrechnungsDatum(art, Now(), gewaehlt);
     const TGastroBonOptionen& o = GastroDruckOptionen;
     auftrag.SteuerID = TagesabrechnungFirmenzeile(o.ed_firma, o.ed_strasse, o.ed_ort, o.ed_firmennummer, RundenOptionen.ed_kassenID2);

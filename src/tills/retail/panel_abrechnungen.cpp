@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
+#include "core/ui/frm_datumsuebergabe.h"
 #include "tills/fiscal/abrechnungslisten.h"
 #include "tills/retail/kassenfelder.h"
 
@@ -28,6 +29,17 @@ const QString kBelegSortierung = QStringLiteral("Zahlungsart  ASC,Erfassung DESC
 const QString kGeschlossen = QStringLiteral("1 = 2");
 
 } // namespace
+
+std::optional<QDate> AbrechnungsdatumWaehlen(QWidget* parent, const std::function<std::optional<QDate>()>& wahl) {
+    if (wahl)
+        return wahl();
+    Session().SelectedDate = QDate();
+    auto* dialog = new Tfrm_datumsuebergabe(parent);
+    dialog->exec();
+    if (Session().SelectedDate.isValid())
+        return Session().SelectedDate;
+    return std::nullopt;
+}
 
 TAbrechnungenPanel::TAbrechnungenPanel(TAbrechnungsKasse kasse, const std::function<void(TSqlWindowModel*, TFensterGrid*)>& belegliste,
                                        QWidget* parent)

@@ -18,6 +18,10 @@ class TFensterGrid;
 class TRadioGroup;
 class TSqlWindowModel;
 
+// The day of a closing with "Datum wählbar": what `wahl` gives (tests) or else the date dialog; nothing when the
+// dialog was closed without a date, which keeps now.
+std::optional<QDate> AbrechnungsdatumWaehlen(QWidget* parent, const std::function<std::optional<QDate>()>& wahl);
+
 // The closing selected in a list of closings.
 struct TGewaehlteAbrechnung {
     int Firma = 0, Kassa = 0, Nummer = 0;
