@@ -1,5 +1,6 @@
 // The restaurant till's page "Tagesabrechnungen" in the frame, and its day closing "KASSE ABRECHNEN". The
-// closing proper is the fiscal rule SchreibeTagesabrechnung on the restaurant's receipts and cash book.
+// closing proper is the fiscal rule SchreibeTagesabrechnung on the restaurant's receipts and cash book; the
+// card terminal's end of day follows it.
 
 #include "core/clock.h"
 #include "core/exceptions.h"
@@ -7,12 +8,14 @@
 #include "core/rules/lookups.h"
 #include "core/session.h"
 #include "core/ui/controls.h"
+#include "tills/fiscal/kartenterminal.h"
 #include "tills/fiscal/tagesabrechnung.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrobondruck.h"
 #include "tills/restaurant/seite_g_tagesabrechnung.h"
 #include "tills/retail/panel_abrechnungen.h"
 
+#include <QCheckBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -60,4 +63,16 @@ void Tfrm_barverkauf_g::btn_kassa_abrechnenClick() {
         return;
     }
     m_seiteTagesabrechnung->NachAbrechnung();
+    // The card terminal's end of day comes after the commit: its failure is said and the closing stays.
+    const auto* kassenschnitt = findChild<QCheckBox*>(QStringLiteral("cb_kassenschnitt"));
+    if (AbrechnungsOptionen.sw_terminal_zvt && kassenschnitt && kassenschnitt->isChecked()) {
+        std::optional<QString> fehler;
+        try {
+            fehler = KartenKassenschnitt(GastroKartenVerbindung(AbrechnungsOptionen, auftrag.Kassa));
+        } catch (const std::exception& ex) {
+            fehler = ExceptionMessage(ex);
+        }
+        if (fehler)
+            MeldeTagesabrechnungsFehler(auftrag.Firma, kassaText, *fehler);
+    }
 }

@@ -783,3 +783,5 @@ TGastroAbrechnungsErgebnis AbrechneTisch(const TGastroAbrechnung& a, const TGast
     }
     return ergebnis;
 }
+
+TKartenzahlung GastroKartenVerbindung(const TGastroAbrechnungsOptionen& o, int kassa) { return Verbindung(o, kassa); }

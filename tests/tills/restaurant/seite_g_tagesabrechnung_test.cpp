@@ -14,6 +14,7 @@
 #include "support/cupsserver.h"
 #include "support/rulesdb.h"
 #include "tills/fiscal/abrechnungslisten.h"
+#include "tills/fiscal/kartenterminal.h"
 #include "tills/gastrobelege.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
@@ -295,6 +296,36 @@ TEST_P(GastroSeiteTagesabrechnungTest, ARestrictedWaiterCannotCloseTheDayAFullAc
     seite->pnl_rechtsaussen->btn_neuanzeigen->click();
     EXPECT_EQ(seite->pnl_rechtsaussen->qry_tagesabrechnungen->Value(0, QStringLiteral("TagesabrechnungNummer")).toInt(), 4);
     EXPECT_DOUBLE_EQ(seite->pnl_rechtsaussen->ed_gesamt_tagesabrechnung->Wert(), 16.0);
+}
+
+TEST_P(GastroSeiteTagesabrechnungTest, TheCardTerminalsEndOfDayFollowsTheClosingAndItsFailureLeavesTheClosing) {
+    QList<TKartenzahlung> aufrufe;
+    RegisterKartenKassenschnitt([&](const TKartenzahlung& v) {
+        aufrufe << v;
+        return std::optional<QString>(kKassenschnittFehler + QStringLiteral("\rTerminal aus"));
+    });
+    struct TZurueck {
+        ~TZurueck() { RegisterKartenKassenschnitt({}); }
+    } zurueck;
+    Zeigen();
+    // without "Kassenschnitt bei Tagesabrechnung" the terminal is left alone
+    prompts->Expect(QStringLiteral("Tagesabrechnung starten?"), mrYes);
+    kasse->btn_kassa_abrechnenClick();
+    EXPECT_TRUE(aufrufe.isEmpty());
+
+    Beleg(9, 0, 2.0);
+    auto* zvt = kasse->findChild<QCheckBox*>(QStringLiteral("sw_terminal_zvt"));
+    auto* schnitt = kasse->findChild<QCheckBox*>(QStringLiteral("cb_kassenschnitt"));
+    ASSERT_TRUE(zvt && schnitt);
+    zvt->setChecked(true);
+    schnitt->setChecked(true);
+    kasse->UebernimmOptionen();
+    prompts->Expect(QStringLiteral("Tagesabrechnung starten?"), mrYes);
+    kasse->btn_kassa_abrechnenClick();
+    ASSERT_EQ(aufrufe.size(), 1);
+    EXPECT_EQ(aufrufe[0].KasseNr, 1);
+    EXPECT_TRUE(prompts->SawText(QStringLiteral("Terminal aus")));
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Barverkauf_nr = 9 and Status = 1 and TagesabrechnungNummer = 5")), 1);
 }
 
 TEST_P(GastroSeiteTagesabrechnungTest, TheBelegButtonsFollowThePlainVoucherUnderTheCursor) {
