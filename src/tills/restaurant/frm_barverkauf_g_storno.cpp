@@ -29,15 +29,11 @@ void Tfrm_barverkauf_g::StornoAufbauen() {
 }
 
 void Tfrm_barverkauf_g::TagesbonsOeffnen() {
-    // the page lists with its payment boxes, and its closings follow a storno of a closed receipt
-    if (m_seiteTagesabrechnung) {
-        m_seiteTagesabrechnung->NachAbrechnung();
-        return;
-    }
     int kassa = 0;
     if (!ToInteger(AbrechnungsOptionen.ed_kassanummer.trimmed(), kassa))
         return;
-    m_tagesbons->Oeffnen(Session().CurrentFirma, kassa, MainDb());
+    // the page lists with its payment boxes, and its closings follow a storno of a closed receipt
+    m_seiteTagesabrechnung->NachAbrechnung();
 }
 
 TGastroStornoLage Tfrm_barverkauf_g::StornoLage() const {
