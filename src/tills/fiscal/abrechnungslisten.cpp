@@ -20,14 +20,18 @@ QString Belegspalten(TAbrechnungsKasse kasse) {
                                "max(KundeBruttoNetto) as KundeBruttoNetto");
     if (kasse == TAbrechnungsKasse::Shop)
         s += QStringLiteral(", max(KartenBelegNr) as KartenBelegNr");
+    else
+        s += QStringLiteral(", max(Tischnummer) as Tischnummer, max(SatzTyp) as SatzTyp");
     return s;
 }
 
 QString Gruppe() { return QStringLiteral(" group by Firma, Kassa, Periode_bv, Barverkauf_nr) b"); }
 
+// Every parameter the payment condition names: the restaurant's chip payments (pz7) have no box but are
+// listed like the rest, as the sums count them.
 QVariantMap Zahlarten(const TZahlartFilter& f, TAbrechnungsKasse kasse) {
     QVariantMap p;
-    for (int nr = 1; nr <= (kasse == TAbrechnungsKasse::Shop ? 7 : 6); ++nr)
+    for (int nr = 1; nr <= 7; ++nr)
         p.insert(QStringLiteral("pz%1").arg(nr), f.Parameter(nr, kasse));
     return p;
 }

@@ -18,7 +18,8 @@ struct TAbrechnungsListe {
 };
 
 // "BON's heute": the receipts of the till not yet closed. Columns: Firma, Kassa, Periode_bv, Barverkauf_nr,
-// Angestellte, Kunde, Erfassung, Zahlungsart, BarBetragGesamt, KundeBruttoNetto, KartenBelegNr.
+// Angestellte, Kunde, Erfassung, Zahlungsart, BarBetragGesamt, KundeBruttoNetto, KartenBelegNr (the restaurant's
+// lists: Tischnummer and SatzTyp in its place).
 TAbrechnungsListe OffeneBonsListe(int firma, int kassa, const TZahlartFilter& zahlarten, TAbrechnungsKasse kasse = TAbrechnungsKasse::Shop);
 // The closings of the list filter, one line per till and closing: Firma, Kassa, Tagesabrechnung,
 // TagesabrechnungNummer.

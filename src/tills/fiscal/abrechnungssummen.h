@@ -35,7 +35,7 @@ QString BelegArchivTabelle(TAbrechnungsKasse kasse);
 QString BelegeMitArchiv(const QString& tabelle, const QString& archiv, const QStringList& spalten);
 
 // The payment kinds a sum or list covers: the check boxes of the page, kind 0 (cash) .. 6 (chip). The
-// restaurant has six boxes; its seventh kind is never covered there.
+// restaurant has six boxes; its seventh kind has none there and stays covered.
 struct TZahlartFilter {
     std::array<bool, 7> Angehakt{true, true, true, true, true, true, true};
 

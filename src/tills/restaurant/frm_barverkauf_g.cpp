@@ -10,6 +10,7 @@
 #include "core/rules/lookups.h"
 #include "core/rules/report_format.h"
 #include "core/ui/controls.h"
+#include "core/ui/formresizer.h"
 #include "core/ui/formstorage.h"
 #include "tills/fiscal/gastrobuchung.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
@@ -102,12 +103,15 @@ Tfrm_barverkauf_g::Tfrm_barverkauf_g(QWidget* parent) : QDialog(parent) {
     StornoAufbauen();  // cancelling receipts
     // headless checkout: it reads this till's settings and signing devices, also while the till is hidden
     GastroRechnungLage = [till = QPointer<Tfrm_barverkauf_g>(this)] { return till ? till->StornoLage() : TGastroStornoLage{}; };
+    TagesabrechnungAufbauen();  // the page "Tagesabrechnungen", before the storage restores its payment boxes
     OptionenAufbauen();  // option pages and their storage
     KassenbuchAufbauen();  // cash-book lists and export pages, before the storage restores them
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
     VerbindeKern();
     FormStorage1->Load();
+    // the design layout, once every control and stored font is in place
+    fr_kasse = new TFormResizer(this);
 }
 
 Tfrm_barverkauf_g::~Tfrm_barverkauf_g() = default;

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QBoxLayout;
@@ -40,6 +41,8 @@ class TGastroSeiteHappyhour;
 class TGastroScannerWatch;
 class TGastroSeiteKassenbuch;
 class TGastroExporte;
+class TGastroSeiteTagesabrechnung;
+class TFormResizer;
 
 // The switches of the restaurant till that its settings pages keep (until those pages exist, their
 // defaults).
@@ -333,11 +336,22 @@ public:
     TGastroSeiteKassenbuch* Kassenbuch() const { return m_kassenbuch; }
     TGastroExporte* pc_exporte = nullptr;  // on the TSE settings page
 
+    // ---- the page "Tagesabrechnungen" and the day closing (frm_barverkauf_g_tagesabrechnung.cpp)
+    TGastroSeiteTagesabrechnung* SeiteTagesabrechnung() const { return m_seiteTagesabrechnung; }
+    void btn_kassa_abrechnenClick();
+    // The day of a closing with "Datum wählbar"; nothing keeps now. Tests replace the date dialog with it.
+    std::function<std::optional<QDate>()> Abrechnungsdatumwahl;
+
+    // ---- the fonts follow the window's size (the form resizer)
+    TFormResizer* fr_kasse = nullptr;
+
 private:
     void OptionswirkungAufbauen();
     void FormShowVerkaufsOptionen();
     void GridBinden(bool binden);
     TGastroScannerWatch* wa_tastatur2 = nullptr;
+    void TagesabrechnungAufbauen();
+    TGastroSeiteTagesabrechnung* m_seiteTagesabrechnung = nullptr;
 
     bool DruckeBericht(TGastroAktion recht, const std::function<bool(TReport&, const TKassenDruck&)>& drucke, const QString& name,
                        TKassenDruck::TZiel ziel);

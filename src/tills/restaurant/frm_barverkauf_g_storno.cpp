@@ -9,6 +9,7 @@
 #include "tills/restaurant/gastrostorno.h"
 #include "tills/restaurant/panel_g_kopf.h"
 #include "tills/restaurant/panel_g_tagesbons.h"
+#include "tills/restaurant/seite_g_tagesabrechnung.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -25,17 +26,14 @@ void Tfrm_barverkauf_g::StornoAufbauen() {
     pc_main->setCornerWidget(btn_hilfe);
     connect(m_tagesbons->btn_storno_bon_heute, &QPushButton::clicked, this, &Tfrm_barverkauf_g::btn_storno_bon_heuteClick);
     connect(btn_hilfe, &QPushButton::clicked, this, &Tfrm_barverkauf_g::btn_hilfeClick);
-    connect(pc_main, &QTabWidget::currentChanged, this, [this] {
-        if (pc_main->currentWidget() == ts_tagesabrechnungen)
-            TagesbonsOeffnen();
-    });
 }
 
 void Tfrm_barverkauf_g::TagesbonsOeffnen() {
     int kassa = 0;
     if (!ToInteger(AbrechnungsOptionen.ed_kassanummer.trimmed(), kassa))
         return;
-    m_tagesbons->Oeffnen(Session().CurrentFirma, kassa, MainDb());
+    // the page lists with its payment boxes, and its closings follow a storno of a closed receipt
+    m_seiteTagesabrechnung->NachAbrechnung();
 }
 
 TGastroStornoLage Tfrm_barverkauf_g::StornoLage() const {

@@ -978,3 +978,4 @@ TGastroKopflosErgebnis RechneKopflosAb(const TGastroKopflos& k, TGastroAbrechnun
     }
     return e;
 }
+TKartenzahlung GastroKartenVerbindung(const TGastroAbrechnungsOptionen& o, int kassa) { return Verbindung(o, kassa); }

@@ -218,3 +218,8 @@ inline const QString kTischGeaendert =
     QStringLiteral("Die Positionen des Tisches wurden inzwischen an einem anderen Platz geändert! Bitte den Tisch neu öffnen.");
 inline const QString kTerminalFehler = QStringLiteral("Fehler bei Terminalbezahlung!\r");
 inline const QString kKasseBuchtGerade = QStringLiteral("Die Kasse speichert gerade, die Rechnung wird später gespeichert.");
+
+// The card terminal's connection of the till (LAN address and port, or its serial port, and the till's
+// number), as the card payment reaches it; the day closing's end of day uses it too. A port that is no number
+// is an ETestException.
+TKartenzahlung GastroKartenVerbindung(const TGastroAbrechnungsOptionen& o, int kassa);

@@ -1,6 +1,7 @@
 #include "tills/restaurant/panel_g_tagesbons.h"
 
 #include "core/data/sqlwindowmodel.h"
+#include "core/prompts.h"
 #include "core/rules/report_format.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
@@ -8,6 +9,7 @@
 #include "tills/fiscal/abrechnungslisten.h"
 #include "tills/fiscal/abrechnungssummen.h"
 
+#include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +19,33 @@
 namespace {
 const QStringList kBelegSchluessel = {QStringLiteral("Firma"), QStringLiteral("Kassa"), QStringLiteral("Periode_bv"),
                                       QStringLiteral("Barverkauf_nr")};
+// The column of the payment text: computed from the kind, so it cannot be sorted.
+constexpr int kZahlungsartSpalte = 4;
+} // namespace
+
+void GastroBelegliste(TSqlWindowModel* model, TFensterGrid* grid) {
+    model->SetSpalten({{QStringLiteral("Barverkauf_nr"), QStringLiteral("BON-Nr.")},
+                       {QStringLiteral("Tischnummer"), QStringLiteral("TNr")},
+                       {QStringLiteral("Erfassung"), QString()},
+                       {QStringLiteral("Kunde"), QString()},
+                       {QStringLiteral("Zahlungsart"), QStringLiteral("Zahlungsart")},
+                       {QStringLiteral("BarBetragGesamt"), QStringLiteral("Betrag")}});
+    model->SetZusatzfelder({QStringLiteral("Periode_bv"), QStringLiteral("KundeBruttoNetto"), QStringLiteral("SatzTyp")});
+    model->Rollen = [](const TSqlWindowModel& m, int row, int column, int role) -> QVariant {
+        if (role == Qt::DisplayRole && column == kZahlungsartSpalte)
+            return ArtZahlungText(m.Value(row, QStringLiteral("Zahlungsart")).toInt());
+        if (role == Qt::BackgroundRole && m.Value(row, QStringLiteral("KundeBruttoNetto")).toInt() == 1)
+            return QColor(Qt::yellow);
+        return {};
+    };
+    grid->SetFenster(model);
+    grid->setColumnHidden(3, true);
+    grid->SortierenErlaubt = [](int column) {
+        if (column != kZahlungsartSpalte)
+            return true;
+        ShowMessage(kNichtSortierbar);
+        return false;
+    };
 }
 
 TGastroTagesbonsPanel::TGastroTagesbonsPanel(QWidget* parent) : QWidget(parent) {
@@ -31,16 +60,7 @@ TGastroTagesbonsPanel::TGastroTagesbonsPanel(QWidget* parent) : QWidget(parent) 
     // A closed list still names its parameters: the values of no firm and no payment kind.
     const TAbrechnungsListe leer = OffeneBonsListe(0, 0, TZahlartFilter::Keine(), TAbrechnungsKasse::Gastro);
     qry_tagesbons->SetTable(leer.Tabelle, kBelegSchluessel);
-    qry_tagesbons->SetSpalten({{QStringLiteral("Barverkauf_nr"), QStringLiteral("BON-Nr.")},
-                               {QStringLiteral("Erfassung"), QString()},
-                               {QStringLiteral("Zahlungsart"), QStringLiteral("Zahlungsart")},
-                               {QStringLiteral("BarBetragGesamt"), QStringLiteral("Betrag")}});
-    qry_tagesbons->SetZusatzfelder({QStringLiteral("Periode_bv")});
-    qry_tagesbons->Rollen = [](const TSqlWindowModel& model, int row, int column, int role) -> QVariant {
-        if (role == Qt::DisplayRole && column == 2)
-            return ArtZahlungText(model.Value(row, QStringLiteral("Zahlungsart")).toInt());
-        return {};
-    };
+    GastroBelegliste(qry_tagesbons, gr_tagesbons);
     auto* unten = new QHBoxLayout;
     unten->addWidget(new QLabel(QStringLiteral("Gesamt"), this));
     ed_gesamt_heute = MakeEdit(this, "ed_gesamt_heute", QString());
@@ -54,17 +74,23 @@ TGastroTagesbonsPanel::TGastroTagesbonsPanel(QWidget* parent) : QWidget(parent) 
     v->addLayout(unten);
 }
 
-void TGastroTagesbonsPanel::Oeffnen(int firma, int kassa, const QSqlDatabase& db) {
-    const TAbrechnungsListe l = OffeneBonsListe(firma, kassa, TZahlartFilter::Alle(), TAbrechnungsKasse::Gastro);
+void TGastroTagesbonsPanel::Oeffnen(int firma, int kassa, const QSqlDatabase& db, const TZahlartFilter& zahlarten) {
+    const TAbrechnungsListe l = OffeneBonsListe(firma, kassa, zahlarten, TAbrechnungsKasse::Gastro);
     qry_tagesbons->SetTable(l.Tabelle, kBelegSchluessel);
     qry_tagesbons->SetFilter(QString(), l.Parameter);
     qry_tagesbons->SetDatabase(db);
     qry_tagesbons->SetSort(QStringLiteral("Zahlungsart  ASC,Erfassung DESC"));
-    gr_tagesbons->SetFenster(qry_tagesbons);
     gr_tagesbons->Aktualisieren({}, 0);
     m_offen = true;
-    ed_gesamt_heute->setText(FormatFloat(QStringLiteral(",0.00"),
-                                         SumOffeneBons(firma, kassa, TZahlartFilter::Alle(), TAbrechnungsKasse::Gastro, db)));
+    ed_gesamt_heute->setText(FormatFloat(QStringLiteral(",0.00"), SumOffeneBons(firma, kassa, zahlarten, TAbrechnungsKasse::Gastro, db)));
+}
+
+void TGastroTagesbonsPanel::Schliessen() {
+    const TAbrechnungsListe leer = OffeneBonsListe(0, 0, TZahlartFilter::Keine(), TAbrechnungsKasse::Gastro);
+    qry_tagesbons->SetFilter(QStringLiteral("1 = 2"), leer.Parameter);
+    if (m_offen)
+        qry_tagesbons->Refresh();
+    m_offen = false;
 }
 
 std::optional<TStornoQuelle> TGastroTagesbonsPanel::GewaehlterBon() const {

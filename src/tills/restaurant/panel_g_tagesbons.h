@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tills/fiscal/abrechnungssummen.h"
 #include "tills/retail/barverkaufstorno.h"
 
 #include <QSqlDatabase>
@@ -25,8 +26,10 @@ public:
     QPushButton* btn_storno_bon_heute = nullptr;  // "Storno"
     QPushButton* btn_storno_bon = nullptr;        // "Storno", disabled
 
-    // Lists the open receipts of the firm and till (all payment kinds of the restaurant) and shows their total.
-    void Oeffnen(int firma, int kassa, const QSqlDatabase& db);
+    // Lists the open receipts of the firm and till of the payment kinds given and shows their total.
+    void Oeffnen(int firma, int kassa, const QSqlDatabase& db, const TZahlartFilter& zahlarten = TZahlartFilter::Alle());
+    // Another page is shown: the list holds no row until it is opened again.
+    void Schliessen();
     bool IstOffen() const { return m_offen; }
     // The receipt under the cursor; none while the list is closed or empty.
     std::optional<TStornoQuelle> GewaehlterBon() const;
@@ -34,3 +37,7 @@ public:
 private:
     bool m_offen = false;
 };
+
+// A list of restaurant receipts: "BON-Nr.", "TNr", Erfassung, Kunde (hidden), "Zahlungsart" (the payment
+// text, which cannot be sorted) and "Betrag"; rows sold with net prices are yellow. A title click sorts.
+void GastroBelegliste(TSqlWindowModel* model, TFensterGrid* grid);

@@ -10,7 +10,7 @@
 #include "core/rules/backup.h"
 #include "core/rules/lookups.h"
 #include "core/session.h"
-#include "core/ui/frm_datumsuebergabe.h"
+#include "tills/retail/panel_abrechnungen.h"
 #include "core/ui/frm_wartefenster.h"
 #include "tills/fiscal/kartenterminal.h"
 #include "tills/fiscal/tagesabrechnung.h"
@@ -85,18 +85,8 @@ void Tfrm_barverkauf::btn_kassa_abrechnenClick() {
     if (!a)
         return;
     const auto art = static_cast<TAbrechnungsDatumArt>(e.Einstellungen3.rg_tagesabrechnungsdatum);
-    std::optional<QDate> gewaehlt;
-    if (art == TAbrechnungsDatumArt::Waehlbar) {
-        if (Abrechnungsdatumwahl) {
-            gewaehlt = Abrechnungsdatumwahl();
-        } else {
-            Session().SelectedDate = QDate();
-            auto* dialog = new Tfrm_datumsuebergabe(this);
-            dialog->exec();
-            if (Session().SelectedDate.isValid())
-                gewaehlt = Session().SelectedDate;
-        }
-    }
+    const std::optional<QDate> gewaehlt =
+        art == TAbrechnungsDatumArt::Waehlbar ? AbrechnungsdatumWaehlen(this, Abrechnungsdatumwahl) : std::nullopt;
     const QDateTime datum = TagesabrechnungsDatum(art, Now(), gewaehlt);
     const std::optional<TTagesabrechnung> abrechnung = Abrechnen(e, datum, *a);
     if (!abrechnung)

@@ -123,84 +123,36 @@ TSeiteTagesabrechnung::TSeiteTagesabrechnung(Tfrm_barverkauf& kasse, QWidget* pa
     listen->addWidget(heute, 1);
 
     // The closings and the receipts of the selected one: for full access only.
-    pnl_rechtsaussen = Named<QWidget>(this, "pnl_rechtsaussen");
-    auto* rv = new QVBoxLayout(pnl_rechtsaussen);
-    rv->setContentsMargins(0, 0, 0, 0);
-    auto* filter = new QHBoxLayout;
-    ed_vondatum = Named<QDateEdit>(pnl_rechtsaussen, "ed_vondatum");
-    ed_bisdatum = Named<QDateEdit>(pnl_rechtsaussen, "ed_bisdatum");
-    for (QDateEdit* d : {ed_vondatum, ed_bisdatum}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    }
-    rg_kassa = new TRadioGroup(QStringLiteral("Kasse"), {QStringLiteral("alle Kassen"), QStringLiteral("Kassa Nr.")}, pnl_rechtsaussen);
-    rg_kassa->setObjectName(QStringLiteral("rg_kassa"));
-    ed_kassafilter = MakeEdit(pnl_rechtsaussen, "ed_kassafilter");
-    ed_kassafilter->setMaximumWidth(60);
-    btn_neuanzeigen = MakeButton(pnl_rechtsaussen, "btn_neuanzeigen", QStringLiteral("anzeigen"));
-    filter->addWidget(new QLabel(QStringLiteral("Zeitraum von:"), pnl_rechtsaussen));
-    filter->addWidget(ed_vondatum);
-    filter->addWidget(new QLabel(QStringLiteral("bis:"), pnl_rechtsaussen));
-    filter->addWidget(ed_bisdatum);
-    filter->addWidget(rg_kassa);
-    filter->addWidget(ed_kassafilter);
-    filter->addWidget(btn_neuanzeigen);
-    filter->addStretch(1);
-    rv->addLayout(filter);
-
-    auto* unten = new QHBoxLayout;
-    rv->addLayout(unten, 1);
-    auto* abrechnungen = new QVBoxLayout;
-    unten->addLayout(abrechnungen, 1);
-    qry_tagesabrechnungen = new TSqlWindowModel(MainDb(), this);
-    qry_tagesabrechnungen->setObjectName(QStringLiteral("qry_tagesabrechnungen"));
-    qry_tagesabrechnungen->SetSpalten({{QStringLiteral("Kassa"), QStringLiteral("Kasse")},
-                                       {QStringLiteral("TagesabrechnungNummer"), QStringLiteral("Nr")},
-                                       {QStringLiteral("Tagesabrechnung"), QString()}});
-    gr_tagesabrechnungen = Named<TFensterGrid>(pnl_rechtsaussen, "gr_tagesabrechnungen");
-    gr_tagesabrechnungen->SetFenster(qry_tagesabrechnungen);
-    abrechnungen->addWidget(gr_tagesabrechnungen, 1);
-    auto* summen = new QFormLayout;
-    ed_gesamt_tagesabrechnungen = new TBetragsFeld(pnl_rechtsaussen, "ed_gesamt_tagesabrechnungen");
-    ed_mwsta_ue = new TBetragsFeld(pnl_rechtsaussen, "ed_mwsta_ue");
-    ed_mwstb_ue = new TBetragsFeld(pnl_rechtsaussen, "ed_mwstb_ue");
-    ed_mwstc_ue = new TBetragsFeld(pnl_rechtsaussen, "ed_mwstc_ue");
-    ed_mwstd_ue = new TBetragsFeld(pnl_rechtsaussen, "ed_mwstd_ue");
-    summen->addRow(QStringLiteral("Gesamt"), ed_gesamt_tagesabrechnungen);
-    summen->addRow(QStringLiteral("USt A"), ed_mwsta_ue);
-    summen->addRow(QStringLiteral("USt B"), ed_mwstb_ue);
-    summen->addRow(QStringLiteral("USt C"), ed_mwstc_ue);
-    summen->addRow(QStringLiteral("USt D"), ed_mwstd_ue);
-    abrechnungen->addLayout(summen);
-    auto* ak = new QHBoxLayout;
+    pnl_rechtsaussen = new TAbrechnungenPanel(TAbrechnungsKasse::Shop, [this](TSqlWindowModel* m, TFensterGrid* g) { Belegliste(m, g, this); },
+                                              this);
+    pnl_rechtsaussen->Zahlarten = [this] { return Zahlarten(); };
+    ed_vondatum = pnl_rechtsaussen->ed_vondatum;
+    ed_bisdatum = pnl_rechtsaussen->ed_bisdatum;
+    rg_kassa = pnl_rechtsaussen->rg_kassa;
+    ed_kassafilter = pnl_rechtsaussen->ed_kassafilter;
+    btn_neuanzeigen = pnl_rechtsaussen->btn_neuanzeigen;
+    gr_tagesabrechnungen = pnl_rechtsaussen->gr_tagesabrechnungen;
+    qry_tagesabrechnungen = pnl_rechtsaussen->qry_tagesabrechnungen;
+    ed_gesamt_tagesabrechnungen = pnl_rechtsaussen->ed_gesamt_tagesabrechnungen;
+    ed_mwsta_ue = pnl_rechtsaussen->ed_mwsta_ue;
+    ed_mwstb_ue = pnl_rechtsaussen->ed_mwstb_ue;
+    ed_mwstc_ue = pnl_rechtsaussen->ed_mwstc_ue;
+    ed_mwstd_ue = pnl_rechtsaussen->ed_mwstd_ue;
+    gr_tagesabrechnung_details = pnl_rechtsaussen->gr_tagesabrechnung_details;
+    qry_tagesabrechnung_details = pnl_rechtsaussen->qry_tagesabrechnung_details;
+    ed_gesamt_tagesabrechnung = pnl_rechtsaussen->ed_gesamt_tagesabrechnung;
     btn_tagesabrechnungen = MakeButton(pnl_rechtsaussen, "btn_tagesabrechnungen", QStringLiteral("Tagesabrechnungen drucken"));
     btn_finanzamt = MakeButton(pnl_rechtsaussen, "btn_finanzamt", QStringLiteral("FA"));
     btn_storno_bon = MakeButton(pnl_rechtsaussen, "btn_storno_bon", QStringLiteral("BON-Storno"));
     btn_storno_bon->setVisible(false);
     btn_storno_bon->setEnabled(false);
-    ak->addWidget(btn_tagesabrechnungen);
-    ak->addWidget(btn_finanzamt);
-    ak->addWidget(btn_storno_bon);
-    abrechnungen->addLayout(ak);
-
-    auto* details = Named<QGroupBox>(pnl_rechtsaussen, "gb_tagesabrechnung_details", QStringLiteral("BON's zu Tagesabrechnung"));
-    auto* dv = new QVBoxLayout(details);
-    qry_tagesabrechnung_details = new TSqlWindowModel(MainDb(), this);
-    qry_tagesabrechnung_details->setObjectName(QStringLiteral("qry_tagesabrechnung_details"));
-    gr_tagesabrechnung_details = Named<TFensterGrid>(details, "gr_tagesabrechnung_details");
-    dv->addWidget(gr_tagesabrechnung_details, 1);
-    ed_gesamt_tagesabrechnung = new TBetragsFeld(details, "ed_gesamt_tagesabrechnung");
-    auto* ds = new QFormLayout;
-    ds->addRow(QStringLiteral("Gesamt"), ed_gesamt_tagesabrechnung);
-    dv->addLayout(ds);
-    auto* dk = new QHBoxLayout;
-    btn_tagesabrechnung_w = MakeButton(details, "btn_tagesabrechnung_w", QStringLiteral("Tagesabrechnung drucken"));
-    btn_vorschau_bon = MakeButton(details, "btn_vorschau_bon", QStringLiteral("BON Vorschau"));
-    btn_drucken_bon = MakeButton(details, "btn_drucken_bon", QStringLiteral("BON druck"));
+    for (QPushButton* b : {btn_tagesabrechnungen, btn_finanzamt, btn_storno_bon})
+        pnl_rechtsaussen->AbrechnungsKnoepfe->addWidget(b);
+    btn_tagesabrechnung_w = MakeButton(pnl_rechtsaussen, "btn_tagesabrechnung_w", QStringLiteral("Tagesabrechnung drucken"));
+    btn_vorschau_bon = MakeButton(pnl_rechtsaussen, "btn_vorschau_bon", QStringLiteral("BON Vorschau"));
+    btn_drucken_bon = MakeButton(pnl_rechtsaussen, "btn_drucken_bon", QStringLiteral("BON druck"));
     for (QPushButton* b : {btn_tagesabrechnung_w, btn_vorschau_bon, btn_drucken_bon})
-        dk->addWidget(b);
-    dv->addLayout(dk);
-    unten->addWidget(details, 1);
+        pnl_rechtsaussen->DetailKnoepfe->addWidget(b);
     listen->addWidget(pnl_rechtsaussen, 2);
 
     pnl_sollist = Named<QGroupBox>(this, "pnl_sollist", QStringLiteral("Soll/Ist Abgleich"));
@@ -211,24 +163,12 @@ TSeiteTagesabrechnung::TSeiteTagesabrechnung(Tfrm_barverkauf& kasse, QWidget* pa
     // A closed list still names its parameters: the values of no firm and no payment kind.
     const TAbrechnungsListe offen = OffeneBonsListe(0, 0, TZahlartFilter::Keine());
     qry_tagesbons->SetTable(offen.Tabelle, kBelegSchluessel);
-    m_leer.insert(qry_tagesbons, offen.Parameter);
+    m_leer = offen.Parameter;
     Belegliste(qry_tagesbons, gr_tagesbons, this);
-    const TAbrechnungsListe bons = AbrechnungsBonsListe(0, 0, 0, TZahlartFilter::Keine());
-    qry_tagesabrechnung_details->SetTable(bons.Tabelle, kBelegSchluessel);
-    m_leer.insert(qry_tagesabrechnung_details, bons.Parameter);
-    Belegliste(qry_tagesabrechnung_details, gr_tagesabrechnung_details, this);
-    TAbrechnungsListenFilter keine;
-    keine.Von = keine.Bis = QDate(2000, 1, 1);
-    keine.Zahlarten = TZahlartFilter::Keine();
-    const TAbrechnungsListe liste = AbrechnungenListe(keine);
-    qry_tagesabrechnungen->SetTable(liste.Tabelle, {QStringLiteral("Firma"), QStringLiteral("Kassa"),
-                                                           QStringLiteral("TagesabrechnungNummer"), QStringLiteral("Tagesabrechnung")});
-    m_leer.insert(qry_tagesabrechnungen, liste.Parameter);
     Schliessen();
 
     connect(btn_zaehlhilfe, &QPushButton::clicked, &kasse, &Tfrm_barverkauf::btn_zaehlhilfeClick);
     connect(btn_neuanzeigen, &QPushButton::clicked, this, &TSeiteTagesabrechnung::btn_neuanzeigenClick);
-    connect(gr_tagesabrechnungen, &TFensterGrid::ZeileGewechselt, this, [this](int) { DetailsOeffnen(); });
     connect(btn_kassa_abrechnen, &QPushButton::clicked, &kasse, &Tfrm_barverkauf::btn_kassa_abrechnenClick);
     connect(btn_tagesabrechnung, &QPushButton::clicked, &kasse, [&kasse] { kasse.btn_tagesabrechnungClick(false); });
     connect(btn_tagesabrechnungen, &QPushButton::clicked, &kasse, &Tfrm_barverkauf::btn_tagesabrechnungenClick);
@@ -270,26 +210,6 @@ int TSeiteTagesabrechnung::Kassennummer() const {
     return kassa;
 }
 
-TAbrechnungsListenFilter TSeiteTagesabrechnung::ListenFilter() {
-    if (rg_kassa->ItemIndex() == 0) {
-        m_vonKassa = 0;
-        m_bisKassa = 32767;
-    } else if (rg_kassa->ItemIndex() == 1) {
-        int kassa = 0;
-        if (!ToInteger(ed_kassafilter->text(), kassa))
-            throw ETestException(QStringLiteral("'%1' ist keine gültige Kassennummer!").arg(ed_kassafilter->text()));
-        m_vonKassa = m_bisKassa = kassa;
-    }
-    TAbrechnungsListenFilter f;
-    f.Firma = Session().CurrentFirma;
-    f.VonKassa = m_vonKassa;
-    f.BisKassa = m_bisKassa;
-    f.Von = ed_vondatum->date();
-    f.Bis = ed_bisdatum->date();
-    f.Zahlarten = Zahlarten();
-    return f;
-}
-
 void TSeiteTagesabrechnung::OffeneBonsOeffnen() {
     const TAbrechnungsListe l = OffeneBonsListe(Session().CurrentFirma, Kassennummer(), Zahlarten());
     qry_tagesbons->SetFilter(QString(), l.Parameter);
@@ -303,78 +223,40 @@ void TSeiteTagesabrechnung::SummenOffen() {
     ed_gesamt_heute->SetWert(SumOffeneBons(Session().CurrentFirma, Kassennummer(), Zahlarten()));
 }
 
-void TSeiteTagesabrechnung::AbrechnungenOeffnen() {
-    const TAbrechnungsListenFilter f = ListenFilter();
-    qry_tagesabrechnungen->SetFilter(QString(), AbrechnungenListe(f).Parameter);
-    qry_tagesabrechnungen->SetSort(QStringLiteral("Tagesabrechnung DESC,Kassa  ASC"));
-    m_abrechnungenOffen = true;
-    gr_tagesabrechnungen->Aktualisieren({}, 0);
-    DetailsOeffnen();
-    const TAbrechnungSummen s = SumTagesabrechnungen(f);
-    ed_gesamt_tagesabrechnungen->SetWert(s.Gesamtbetrag);
-    ed_mwsta_ue->SetWert(s.MwstA);
-    ed_mwstb_ue->SetWert(s.MwstB);
-    ed_mwstc_ue->SetWert(s.MwstC);
-    ed_mwstd_ue->SetWert(s.MwstD);
-}
-
-void TSeiteTagesabrechnung::DetailsOeffnen() {
-    const std::optional<TGewaehlteAbrechnung> a = GewaehlteAbrechnung();
-    if (!a) {
-        qry_tagesabrechnung_details->SetFilter(kGeschlossen, m_leer.value(qry_tagesabrechnung_details));
-        qry_tagesabrechnung_details->Refresh();
-        ed_gesamt_tagesabrechnung->SetWert(0);
-        return;
-    }
-    const TAbrechnungsListe l = AbrechnungsBonsListe(a->Firma, a->Kassa, a->Nummer, Zahlarten());
-    qry_tagesabrechnung_details->SetFilter(QString(), l.Parameter);
-    qry_tagesabrechnung_details->SetSort(kBelegSortierung);
-    gr_tagesabrechnung_details->Aktualisieren({}, 0);
-    ed_gesamt_tagesabrechnung->SetWert(SumTagesabrechnung(a->Firma, a->Kassa, a->Nummer, Zahlarten()).Gesamtbetrag);
-}
-
 void TSeiteTagesabrechnung::Aktivieren() {
-    for (TBetragsFeld* f : {ed_gesamt_heute, ed_gesamt_tagesabrechnungen, ed_gesamt_tagesabrechnung, ed_mwsta_ue, ed_mwstb_ue,
-                            ed_mwstc_ue, ed_mwstd_ue})
-        f->SetWert(0);
-    const QDate heute = Now().date();
-    ed_vondatum->setDate(heute.addDays(-30));
-    ed_bisdatum->setDate(heute);
-    rg_kassa->SetItemIndex(1);
-    ed_kassafilter->setText(m_k.Einstellungen1().ed_kassanummer->text());
+    ed_gesamt_heute->SetWert(0);
+    pnl_rechtsaussen->Nullen();
+    pnl_rechtsaussen->Setzen(Now().date(), m_k.Einstellungen1().ed_kassanummer->text());
     OffeneBonsOeffnen();
     if (m_k.Einstellungen3().cb_alletagesabrechnungenanzeigen->isChecked())
-        AbrechnungenOeffnen();
+        pnl_rechtsaussen->Oeffnen();
 }
 
 void TSeiteTagesabrechnung::Schliessen() {
-    for (TSqlWindowModel* m : {qry_tagesbons, qry_tagesabrechnungen, qry_tagesabrechnung_details}) {
-        m->SetFilter(kGeschlossen, m_leer.value(m));
-        m->Refresh();
-    }
+    qry_tagesbons->SetFilter(kGeschlossen, m_leer);
+    qry_tagesbons->Refresh();
+    pnl_rechtsaussen->Schliessen();
     m_offen = false;
-    m_abrechnungenOffen = false;
 }
 
 void TSeiteTagesabrechnung::btn_neuanzeigenClick() {
     ed_gesamt_tagesabrechnung->SetWert(0);
-    AbrechnungenOeffnen();
+    pnl_rechtsaussen->Oeffnen();
 }
 
 void TSeiteTagesabrechnung::cbs_barClick() {
-    for (TBetragsFeld* f : {ed_gesamt_heute, ed_gesamt_tagesabrechnungen, ed_gesamt_tagesabrechnung, ed_mwsta_ue, ed_mwstb_ue,
-                            ed_mwstc_ue, ed_mwstd_ue})
-        f->SetWert(0);
+    ed_gesamt_heute->SetWert(0);
+    pnl_rechtsaussen->Nullen();
     OffeneBonsOeffnen();
-    AbrechnungenOeffnen();
+    pnl_rechtsaussen->Oeffnen();
 }
 
 void TSeiteTagesabrechnung::NachAbrechnung() {
     if (!m_offen)
         return;
     OffeneBonsOeffnen();
-    if (m_abrechnungenOffen)
-        AbrechnungenOeffnen();
+    if (pnl_rechtsaussen->IstOffen())
+        pnl_rechtsaussen->Oeffnen();
 }
 
 void TSeiteTagesabrechnung::btn_TagesabrechnungenNummernVergabeClick() {
@@ -398,25 +280,6 @@ std::optional<TStornoQuelle> TSeiteTagesabrechnung::GewaehlterOffenerBon() const
                          qry_tagesbons->Value(row, QStringLiteral("Barverkauf_nr")).toInt()};
 }
 
-std::optional<TSeiteTagesabrechnung::TGewaehlteAbrechnung> TSeiteTagesabrechnung::GewaehlteAbrechnung() const {
-    const int row = gr_tagesabrechnungen->CurrentRow();
-    if (!m_abrechnungenOffen || row < 0)
-        return std::nullopt;
-    const TSqlWindowModel& m = *qry_tagesabrechnungen;
-    return TGewaehlteAbrechnung{m.Value(row, QStringLiteral("Firma")).toInt(), m.Value(row, QStringLiteral("Kassa")).toInt(),
-                                m.Value(row, QStringLiteral("TagesabrechnungNummer")).toInt(),
-                                DateTimeFromVariant(m.Value(row, QStringLiteral("Tagesabrechnung")))};
-}
-
-std::optional<TStornoQuelle> TSeiteTagesabrechnung::GewaehlterAbrechnungsBon() const {
-    const int row = gr_tagesabrechnung_details->CurrentRow();
-    if (!m_abrechnungenOffen || row < 0)
-        return std::nullopt;
-    const TSqlWindowModel& m = *qry_tagesabrechnung_details;
-    return TStornoQuelle{m.Value(row, QStringLiteral("Firma")).toInt(), m.Value(row, QStringLiteral("Periode_bv")).toInt(),
-                         m.Value(row, QStringLiteral("Barverkauf_nr")).toInt()};
-}
-
 void TSeiteTagesabrechnung::btn_storno_bon_heuteClick() {
     const std::optional<TStornoQuelle> q = GewaehlterOffenerBon();
     if (!q)
@@ -427,7 +290,7 @@ void TSeiteTagesabrechnung::btn_storno_bon_heuteClick() {
 }
 
 void TSeiteTagesabrechnung::btn_finanzamtClick() {
-    if (!m_abrechnungenOffen)
+    if (!pnl_rechtsaussen->IstOffen())
         return;
     DepExportAusfuehren(Session().CurrentFirma, m_k.Einstellungen().Rksv.ed_kassenID.trimmed(), ed_vondatum->date(), ed_bisdatum->date());
 }

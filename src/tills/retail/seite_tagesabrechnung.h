@@ -2,8 +2,8 @@
 
 #include "tills/fiscal/abrechnungssummen.h"
 #include "tills/retail/barverkaufstorno.h"
+#include "tills/retail/panel_abrechnungen.h"
 
-#include <QHash>
 #include <QVariantMap>
 #include <QWidget>
 #include <optional>
@@ -70,7 +70,7 @@ public:
     QPushButton* btn_zahlungsartaendern = nullptr;   // "ZAÄ"
     QPushButton* btn_sichern = nullptr;              // "Datenbank sichern [F8]"
     QPushButton* btn_finanzamt = nullptr;            // "FA": the DEP export of the listed closings
-    QWidget* pnl_rechtsaussen = nullptr;
+    TAbrechnungenPanel* pnl_rechtsaussen = nullptr;
     QWidget* pnl_sollist = nullptr;  // target and actual with the counting aid
     QPushButton* btn_zaehlhilfe = nullptr;
 
@@ -78,7 +78,7 @@ public:
     TZahlartFilter Zahlarten() const;
     // The filter of the closings: the firm, the till range of rg_kassa (no item: the range used last), the
     // days of the two date edits.
-    TAbrechnungsListenFilter ListenFilter();
+    TAbrechnungsListenFilter ListenFilter() { return pnl_rechtsaussen->ListenFilter(); }
 
     // The page became active: totals 0, the last 30 days and this till, the open receipts, and the closings
     // when "alle Tagesabrechnungen automatisch anzeigen" is ticked.
@@ -94,21 +94,15 @@ public:
 
     // The open receipt under the cursor, the closing selected in the list, the receipt selected in its list.
     std::optional<TStornoQuelle> GewaehlterOffenerBon() const;
-    struct TGewaehlteAbrechnung {
-        int Firma = 0, Kassa = 0, Nummer = 0;
-        QDateTime Datum;
-    };
-    std::optional<TGewaehlteAbrechnung> GewaehlteAbrechnung() const;
-    std::optional<TStornoQuelle> GewaehlterAbrechnungsBon() const;
+    using TGewaehlteAbrechnung = ::TGewaehlteAbrechnung;
+    std::optional<TGewaehlteAbrechnung> GewaehlteAbrechnung() const { return pnl_rechtsaussen->GewaehlteAbrechnung(); }
+    std::optional<TStornoQuelle> GewaehlterAbrechnungsBon() const { return pnl_rechtsaussen->GewaehlterAbrechnungsBon(); }
     bool ListenOffen() const { return m_offen; }
-    bool AbrechnungenOffen() const { return m_abrechnungenOffen; }
+    bool AbrechnungenOffen() const { return pnl_rechtsaussen->IstOffen(); }
 
 private:
     void OffeneBonsOeffnen();
-    void AbrechnungenOeffnen();
-    void DetailsOeffnen();
     void SummenOffen();
-    void SummenAbrechnungen();
     int Kassennummer() const;
     void btn_storno_bon_heuteClick();
     void btn_finanzamtClick();
@@ -116,7 +110,5 @@ private:
 
     Tfrm_barverkauf& m_k;
     bool m_offen = false;
-    bool m_abrechnungenOffen = false;
-    int m_vonKassa = 0, m_bisKassa = 32767;
-    QHash<const TSqlWindowModel*, QVariantMap> m_leer;
+    QVariantMap m_leer;  // the parameters of the closed list of open receipts
 };

@@ -137,9 +137,6 @@ protected:
 class GastroOptionenSpeicherTest : public GastroOptionenTest {};
 
 TEST_P(GastroOptionenSpeicherTest, EveryOptionSurvivesARestart) {
-    // options without a settings page whose page is built: the cash book's preset texts
-    const QStringList andereSeiten{QStringLiteral("me_vorgangeinlagen"), QStringLiteral("me_vorgangentnahmen")};
-    const auto ohneSteuerelement = [&andereSeiten](const TGastroOption& o) { return o.Seite.isEmpty() && !andereSeiten.contains(o.Name); };
     for (const bool portabel : {false, true}) {
         SCOPED_TRACE(portabel ? "Einstellungen.ini" : "user's store");
         Session().CommandLineIniMode = portabel;
@@ -150,10 +147,9 @@ TEST_P(GastroOptionenSpeicherTest, EveryOptionSurvivesARestart) {
         QMap<QString, QVariant> gesetzt;
         for (const TGastroOption& o : GastroOptionen()) {
             QWidget* w = kasse->findChild<QWidget*>(o.Name);
-            if (ohneSteuerelement(o)) {
-                EXPECT_FALSE(w) << "a control of another page: " << o.Name.toStdString();
+            // a control of another page is kept once that page is built (the day closing's payment boxes)
+            if (o.Seite.isEmpty() && !w)
                 continue;
-            }
             ASSERT_TRUE(w) << o.Name.toStdString();
             if (o.Art != TGastroOptionArt::Datum) {  // a date field has no empty date to start with
                 EXPECT_EQ(Wert(w, o), o.Standard) << "default of " << o.Name.toStdString();
@@ -173,9 +169,9 @@ TEST_P(GastroOptionenSpeicherTest, EveryOptionSurvivesARestart) {
 
         Neu();
         for (const TGastroOption& o : GastroOptionen()) {
-            if (ohneSteuerelement(o) || o.Name == QLatin1String("cb_fenster"))
-                continue;
             const QWidget* w = kasse->findChild<QWidget*>(o.Name);
+            if ((o.Seite.isEmpty() && !w) || o.Name == QLatin1String("cb_fenster"))
+                continue;
             EXPECT_EQ(Wert(w, o), gesetzt.value(o.Name)) << "read back: " << o.Name.toStdString();
         }
         EXPECT_TRUE(K<QWidget>("sw_kassenbuchg")->isEnabled());
