@@ -1,5 +1,7 @@
 #include "core/data/database.h"
 
+#include <algorithm>
+
 #include "core/secrets.h"
 
 #include <QCoreApplication>
@@ -7,6 +9,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QVariant>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <sqlite3.h>
@@ -131,9 +134,15 @@ bool IstSperrFehler(const QSqlError& e) {
 }
 
 QString VerbindungsGrund(const QSqlError& error, const QSqlDatabase& db) {
-    const QString text = error.databaseText() + QLatin1Char(' ') + error.driverText() + QLatin1Char(' ') +
-                         error.nativeErrorCode();
-    auto has = [&](const char* s) { return text.contains(QLatin1String(s), Qt::CaseInsensitive); };
+    const QString text = error.databaseText() + QLatin1Char(' ') + error.driverText();
+    // MariaDB's error numbers are compared whole: inside the text a port such as 41045 would read as 1045.
+    const QString code = error.nativeErrorCode().trimmed();
+    auto has = [&](const char* s) {
+        const QLatin1String teil(s);
+        if (!teil.isEmpty() && std::all_of(teil.begin(), teil.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return code == teil;
+        return text.contains(teil, Qt::CaseInsensitive);
+    };
     const bool sqlite = db.driverName() == QLatin1String("QSQLITE");
     QString grund;
     if (sqlite) {

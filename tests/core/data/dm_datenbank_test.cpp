@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <iostream>
@@ -124,6 +125,37 @@ TEST_F(ScratchFileTest, TheScratchFileStaysWithTheWorkstationWhenTheProgramFolde
     EXPECT_EQ(LocalDbPath(true, false), imNetz);
     EXPECT_EQ(LocalDbPath(false, false), ProgramFolder() + QStringLiteral("RudadaVidezad_Lokal.db"));
     qunsetenv("XDG_DATA_HOME");
+}
+
+// The reason of a failed connection: MariaDB's error numbers count only as the error's own number, never as
+// digits inside the text, where a port such as 41045 would read as "access denied" (1045).
+TEST(VerbindungsGrundTest, ErrorNumbersCountOnlyAsTheErrorsOwnNumber) {
+    struct Fall {
+        const char* treiber;
+        QString text, nummer, erwartet;
+    };
+    const Fall faelle[] = {
+        {"QPSQL", QStringLiteral("connection to server at \"127.0.0.1\", port 41045 failed: Connection refused"), QString(),
+         QStringLiteral("ist nicht erreichbar")},
+        {"QMYSQL", QStringLiteral("Can't connect to server on '127.0.0.1' (111) port 41045"), QStringLiteral("2002"),
+         QStringLiteral("ist nicht erreichbar")},
+        {"QMYSQL", QStringLiteral("Access denied for user 'rv'"), QStringLiteral("1045"), QStringLiteral("hat die Anmeldung")},
+        {"QMYSQL", QStringLiteral("the server closed the link"), QStringLiteral("1045"), QStringLiteral("hat die Anmeldung")},
+        {"QMYSQL", QStringLiteral("Unknown database 'rv_1049'"), QStringLiteral("1049"), QStringLiteral("gibt es auf dem Server")},
+        {"QMYSQL", QStringLiteral("error 10490 at port 1049"), QStringLiteral("9999"), QStringLiteral("meldet einen Fehler")},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.text.toStdString());
+        const QString name = QStringLiteral("grund_%1").arg(QLatin1String(f.treiber));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(f.treiber), name);
+            db.setHostName(QStringLiteral("127.0.0.1"));
+            db.setPort(41045);
+            const QSqlError e(f.text, QString(), QSqlError::ConnectionError, f.nummer);
+            EXPECT_TRUE(VerbindungsGrund(e, db).contains(f.erwartet)) << VerbindungsGrund(e, db).toStdString();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
 }
 
 class DmDatenbankTest : public RvTest {
