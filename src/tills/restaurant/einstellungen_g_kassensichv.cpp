@@ -1,5 +1,7 @@
 #include "tills/restaurant/einstellungen_g_kassensichv.h"
 
+#include "tills/restaurant/seite_g_exporte.h"
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QVBoxLayout>
@@ -19,7 +21,8 @@ TGastroSeiteKassenSichV::TGastroSeiteKassenSichV(QWidget* parent) : TGastroOptio
     pnl_tseeinstellungen->setObjectName(QStringLiteral("pnl_tseeinstellungen"));
     auto* form = new QFormLayout(pnl_tseeinstellungen);
     for (const TGastroOption& o : GastroOptionenDerSeite(QStringLiteral("ts_kassensichv"))) {
-        if (o.Name == QLatin1String("sw_kassensichv"))
+        // the export folders and range live on the export pages, usable while this panel is locked
+        if (o.Name == QLatin1String("sw_kassensichv") || GastroExportOptionen().contains(o.Name))
             continue;
         QWidget* w = BaueSteuerelement(o, pnl_tseeinstellungen);
         // the hidden ones are shown by a service key: they keep a row and only the control is hidden

@@ -17,7 +17,7 @@ void Tfrm_barverkauf_g::KassenbuchAufbauen() {
     m_kassenbuch = new TGastroSeiteKassenbuch(ts_kassenjournal);
     seite->addWidget(m_kassenbuch);
     auto* tse = pc_einstellungen ? pc_einstellungen->findChild<TGastroSeiteKassenSichV*>() : nullptr;
-    pc_exporte = new TGastroExporte(tse ? static_cast<QWidget*>(tse) : ts_einstellungen);
+    pc_exporte = new TGastroExporte(*this, tse ? static_cast<QWidget*>(tse) : ts_einstellungen);
     if (tse && tse->layout())
         tse->layout()->addWidget(pc_exporte);
 }

@@ -1,22 +1,18 @@
 #include "tills/retail/einstellungen_kassensichv.h"
 
-#include "core/clock.h"
-#include "core/prompts.h"
 #include "core/session.h"
 #include "core/ui/controls.h"
-#include "core/ui/fortschritt.h"
 #include "tills/fiscal/dsfinvk.h"
 #include "tills/fiscal/kassentse.h"
 #include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/einstellungen_tseexport.h"
 #include "tills/retail/frm_barverkauf.h"
+#include "tills/retail/seite_dsfinvexport.h"
 #include "tills/retail/kassenfelder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDateTimeEdit>
-#include <QDir>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -73,25 +69,20 @@ TEinstellungenKassenSichV::TEinstellungenKassenSichV(Tfrm_barverkauf& kasse, QWi
     btn_neuekarte2->hide();
     t->addStretch(1);
 
-    ts_export_tse = new TEinstellungenTseExport(kasse, pc_kassensichv);
+    TTseExportKasse kassenTse;
+    kassenTse.Tse = [this] { return sw_kassensichv->isChecked() ? m_kasse.ShopTSE.get() : nullptr; };
+    kassenTse.ClientID = [this] { return ed_kassenID2->text(); };
+    ts_export_tse = new TEinstellungenTseExport(std::move(kassenTse), pc_kassensichv);
     pc_kassensichv->addTab(ts_export_tse, QStringLiteral("Export TSE"));
 
-    ts_export_dsfinv = Named<QWidget>(pc_kassensichv, "ts_export_dsfinv");
+    ts_export_dsfinv = new TDsfinvExportSeite([this] { return DsfinvAuftrag(); }, pc_kassensichv);
     pc_kassensichv->addTab(ts_export_dsfinv, QStringLiteral("Export DSFinV-K"));
-    TSeitenAufbau d(ts_export_dsfinv);
-    ed_dsfinv = d.Edit("ed_dsfinv", QStringLiteral("Ablageort DSFinV-K Dateien"));
-    ed_dsfinv_von = d.Datum("ed_dsfinv_von", QStringLiteral("Zeitraum von:"));
-    ed_dsfinv_bis = d.Datum("ed_dsfinv_bis", QStringLiteral("bis:"));
-    // Today until a range is kept with the settings.
-    ed_dsfinv_von->setDate(Now().date());
-    ed_dsfinv_bis->setDate(Now().date());
-    pb_dsfinv_export = Named<QProgressBar>(ts_export_dsfinv, "pb_dsfinv_export");
-    pb_dsfinv_export->setRange(0, 100);
-    pb_dsfinv_export->setValue(0);
-    d.Layout()->addRow(QString(), pb_dsfinv_export);
-    btn_dsfinv_export = d.Knopf("btn_dsfinv_export", QStringLiteral("Export"));
+    ed_dsfinv = ts_export_dsfinv->ed_dsfinv;
+    ed_dsfinv_von = ts_export_dsfinv->ed_dsfinv_von;
+    ed_dsfinv_bis = ts_export_dsfinv->ed_dsfinv_bis;
+    pb_dsfinv_export = ts_export_dsfinv->pb_dsfinv_export;
+    btn_dsfinv_export = ts_export_dsfinv->btn_dsfinv_export;
 
-    connect(btn_dsfinv_export, &QPushButton::clicked, this, &TEinstellungenKassenSichV::btn_dsfinv_exportClick);
     connect(sw_kassensichv, &QCheckBox::clicked, this, [this](bool an) {
         if (an)
             sw_kassensichvOn();
@@ -114,11 +105,10 @@ void TEinstellungenKassenSichV::ZeigeTseZustand(const TTseZustand& z) {
 
 void TEinstellungenKassenSichV::sw_kassensichvOn() { m_kasse.KassenbuchEinschalten(); }
 
-void TEinstellungenKassenSichV::btn_dsfinv_exportClick() {
+void TEinstellungenKassenSichV::btn_dsfinv_exportClick() { ts_export_dsfinv->btn_dsfinv_exportClick(); }
+
+TDsfinvAuftrag TEinstellungenKassenSichV::DsfinvAuftrag() const {
     TDsfinvAuftrag a;
-    a.Ordner = ed_dsfinv->text();
-    a.Von = ed_dsfinv_von->date();
-    a.Bis = ed_dsfinv_bis->date();
     a.Firma = Session().CurrentFirma;
     a.Kassa = m_kasse.Einstellungen1().ed_kassanummer->text().toInt();
     // The till filter of the day-closing page; without that page, this till.
@@ -131,13 +121,5 @@ void TEinstellungenKassenSichV::btn_dsfinv_exportClick() {
     a.PublicKey = me_publickey->toPlainText();
     a.Zertifikat = me_zertifikat->toPlainText();
     a.KassenText = m_kasse.windowTitle();
-    TFortschrittsAnzeige fortschritt(pb_dsfinv_export);
-    a.Fortschritt = &fortschritt;
-    btn_dsfinv_export->setEnabled(false);
-    struct TFreigabe {
-        QPushButton* k;
-        ~TFreigabe() { k->setEnabled(true); }
-    } freigabe{btn_dsfinv_export};
-    const TDsfinvErgebnis e = SchreibeDsfinvExport(a);
-    ShowMessage(kDsfinvFertig + QDir::toNativeSeparators(e.Ordner));
+    return a;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tills/retail/seite_dsfinvexport.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -46,7 +48,7 @@ public:
     QPlainTextEdit* me_zertifikat = nullptr;    // hidden
     QPushButton* btn_neuekarte2 = nullptr;      // hidden: "TSE initialisieren"
     TEinstellungenTseExport* ts_export_tse = nullptr;
-    QWidget* ts_export_dsfinv = nullptr;
+    TDsfinvExportSeite* ts_export_dsfinv = nullptr;
     QLineEdit* ed_dsfinv = nullptr;
     QDateEdit* ed_dsfinv_von = nullptr;
     QDateEdit* ed_dsfinv_bis = nullptr;
@@ -61,5 +63,8 @@ public:
     void btn_dsfinv_exportClick();
 
 private:
+    // What the DSFinV-K run needs of this till: firm, till numbers, its TSE and the form's caption.
+    TDsfinvAuftrag DsfinvAuftrag() const;
+
     Tfrm_barverkauf& m_kasse;
 };

@@ -2,8 +2,6 @@
 
 #include "core/prompts.h"
 #include "core/ui/controls.h"
-#include "tills/retail/einstellungen_kassensichv.h"
-#include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kassenfelder.h"
 
 #include <QCheckBox>
@@ -18,17 +16,28 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TEinstellungenTseExport::TEinstellungenTseExport(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent), m_kasse(kasse) {
+TEinstellungenTseExport::TEinstellungenTseExport(TTseExportKasse kasse, QWidget* parent, QLineEdit* tar, bool einzelexporte)
+    : QWidget(parent), m_kasse(std::move(kasse)) {
     setObjectName(QStringLiteral("ts_export_tse"));
     auto* v = new QVBoxLayout(this);
     auto* kopf = new QWidget(this);
     v->addWidget(kopf);
     TSeitenAufbau a(kopf);
-    ed_tar = a.Edit("ed_tar", QStringLiteral("Ablageort .tar Dateien"));
+    if (tar) {
+        ed_tar = tar;
+        a.Layout()->addRow(QStringLiteral("Ablageort .tar Dateien"), ed_tar);
+    } else {
+        ed_tar = a.Edit("ed_tar", QStringLiteral("Ablageort .tar Dateien"));
+    }
     cb_tse_leeren = a.Check("cb_tse_leeren", QStringLiteral("löschen der TSE Daten nach dem Export"));
     a.Anzeige("lbl_tse_leeren", QString(),
               QStringLiteral("Achtung: die Exportdatei muss dann 10 Jahre für das Finanzamt aufbewahrt werden!"));
     btn_tse_export = a.Knopf("btn_tse_export", QStringLiteral("Export"));
+    connect(btn_tse_export, &QPushButton::clicked, this, &TEinstellungenTseExport::btn_tse_exportClick);
+    if (!einzelexporte) {
+        v->addStretch(1);
+        return;
+    }
 
     pc_export = Named<QTabWidget>(this, "pc_export");
     v->addWidget(pc_export);
@@ -52,18 +61,18 @@ TEinstellungenTseExport::TEinstellungenTseExport(Tfrm_barverkauf& kasse, QWidget
     pc_export->hide();
     v->addStretch(1);
 
-    connect(btn_tse_export, &QPushButton::clicked, this, &TEinstellungenTseExport::btn_tse_exportClick);
     connect(btn_export_alles, &QPushButton::clicked, this, &TEinstellungenTseExport::btn_export_allesClick);
     connect(btn_export_datum, &QPushButton::clicked, this, &TEinstellungenTseExport::btn_export_datumClick);
     connect(btn_export_nummern, &QPushButton::clicked, this, &TEinstellungenTseExport::btn_export_nummernClick);
 }
 
 bool TEinstellungenTseExport::Exportiere(const TTseExportAuftrag& auftrag, TTseExportErgebnis& ergebnis) {
-    if (!m_kasse.KassenSichV().sw_kassensichv->isChecked() || !m_kasse.ShopTSE) {
+    TKassenTse* tse = m_kasse.Tse ? m_kasse.Tse() : nullptr;
+    if (!tse) {
         ShowMessage(kTseZuerstAktivieren);
         return false;
     }
-    ergebnis = m_kasse.ShopTSE->Exportieren(auftrag);
+    ergebnis = tse->Exportieren(auftrag);
     if (!ergebnis.Ok) {
         ShowMessage(ergebnis.Meldung);
         return false;
@@ -84,7 +93,8 @@ void TEinstellungenTseExport::Loeschen(const TTseExportErgebnis& e) {
                   QStringLiteral(" gesichert.\rSollen sie jetzt auf der TSE gelöscht werden?\r"
                                  "Die Exportdatei muss dann 10 Jahre für das Finanzamt aufbewahrt werden!")))
         return;
-    const int code = m_kasse.ShopTSE->DeleteStoredData();
+    TKassenTse* tse = m_kasse.Tse ? m_kasse.Tse() : nullptr;
+    const int code = tse ? tse->DeleteStoredData() : -1;
     if (code != 0)
         ShowMessage(QStringLiteral("Löschung der TSE-Daten fehlgeschalgen! Fehler:") + QString::number(code));
 }
@@ -114,7 +124,7 @@ void TEinstellungenTseExport::btn_export_datumClick() {
     TTseExportAuftrag a;
     a.Art = TTseExportAuftrag::NachZeit;
     a.Ordner = ed_tar->text();
-    a.ClientID = m_kasse.KassenSichV().ed_kassenID2->text().trimmed();
+    a.ClientID = m_kasse.ClientID ? m_kasse.ClientID().trimmed() : QString();
     a.Von = QDateTime(ed_vondatum_tar->date(), QTime(0, 0));
     a.Bis = QDateTime(ed_bisdatum_tar->date(), QTime(0, 0));
     TTseExportErgebnis e;
@@ -126,7 +136,7 @@ void TEinstellungenTseExport::btn_export_nummernClick() {
     TTseExportAuftrag a;
     a.Art = TTseExportAuftrag::NachNummern;
     a.Ordner = ed_tar->text();
-    a.ClientID = m_kasse.KassenSichV().ed_kassenID2->text().trimmed();
+    a.ClientID = m_kasse.ClientID ? m_kasse.ClientID().trimmed() : QString();
     a.VonNummer = ed_vonnummer->value();
     a.BisNummer = ed_bisnummer->value();
     TTseExportErgebnis e;

@@ -3,6 +3,7 @@
 #include "tills/fiscal/kassentse.h"
 
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QDateEdit;
@@ -10,19 +11,27 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
-class Tfrm_barverkauf;
+
+// What the export page needs of its till (retail or restaurant): the till's TSE while KassenSichV is on and
+// the TSE started (nullptr otherwise), and the TSE client id of the till.
+struct TTseExportKasse {
+    std::function<TKassenTse*()> Tse;
+    std::function<QString()> ClientID;
+};
 
 // "Export TSE": the TSE's data as a TAR file into a folder, optionally followed by the deletion of the data on
 // the TSE; the hidden pages export by date and by transaction number.
 class TEinstellungenTseExport : public QWidget {
     Q_OBJECT
 public:
-    TEinstellungenTseExport(Tfrm_barverkauf& kasse, QWidget* parent);
+    // `tar`: the till's own stored folder field, placed on the page (nullptr: the page makes one).
+    // `einzelexporte`: with the hidden pages of the exports by date and by number.
+    TEinstellungenTseExport(TTseExportKasse kasse, QWidget* parent, QLineEdit* tar = nullptr, bool einzelexporte = true);
 
     QLineEdit* ed_tar = nullptr;  // "Ablageort .tar Dateien"
     QCheckBox* cb_tse_leeren = nullptr;
     QPushButton* btn_tse_export = nullptr;
-    QTabWidget* pc_export = nullptr;  // hidden: "Export alles", "Export nach Datum", "Export nach Nummern"
+    QTabWidget* pc_export = nullptr;  // hidden (nullptr without them): "Export alles", "Export nach Datum", "Export nach Nummern"
     QPushButton* btn_export_alles = nullptr;
     QDateEdit* ed_vondatum_tar = nullptr;
     QDateEdit* ed_bisdatum_tar = nullptr;
@@ -43,7 +52,7 @@ private:
     bool Exportiere(const TTseExportAuftrag& auftrag, TTseExportErgebnis& ergebnis);
     void Loeschen(const TTseExportErgebnis& ergebnis);
 
-    Tfrm_barverkauf& m_kasse;
+    TTseExportKasse m_kasse;
 };
 
 inline const QString kTseZuerstAktivieren = QStringLiteral("TSE muß zuerst aktiviert werden!");

@@ -1,0 +1,59 @@
+#include "tills/retail/seite_dsfinvexport.h"
+
+#include "core/clock.h"
+#include "core/prompts.h"
+#include "core/ui/controls.h"
+#include "core/ui/fortschritt.h"
+#include "tills/retail/kassenfelder.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+template <class W>
+W* Zeile(TSeitenAufbau& d, W* feld, const QString& titel) {
+    d.Layout()->addRow(titel, feld);
+    return feld;
+}
+} // namespace
+
+TDsfinvExportSeite::TDsfinvExportSeite(std::function<TDsfinvAuftrag()> kasse, QWidget* parent, const TDsfinvExportFelder& felder)
+    : QWidget(parent), m_kasse(std::move(kasse)) {
+    setObjectName(QStringLiteral("ts_export_dsfinv"));
+    TSeitenAufbau d(this);
+    const QString ordner = QStringLiteral("Ablageort DSFinV-K Dateien");
+    const QString von = QStringLiteral("Zeitraum von:");
+    const QString bis = QStringLiteral("bis:");
+    ed_dsfinv = felder.ed_dsfinv ? Zeile(d, felder.ed_dsfinv, ordner) : d.Edit("ed_dsfinv", ordner);
+    ed_dsfinv_von = felder.ed_dsfinv_von ? Zeile(d, felder.ed_dsfinv_von, von) : d.Datum("ed_dsfinv_von", von);
+    ed_dsfinv_bis = felder.ed_dsfinv_bis ? Zeile(d, felder.ed_dsfinv_bis, bis) : d.Datum("ed_dsfinv_bis", bis);
+    // Today until a range is kept with the settings.
+    ed_dsfinv_von->setDate(Now().date());
+    ed_dsfinv_bis->setDate(Now().date());
+    pb_dsfinv_export = Named<QProgressBar>(this, "pb_dsfinv_export");
+    pb_dsfinv_export->setRange(0, 100);
+    pb_dsfinv_export->setValue(0);
+    d.Layout()->addRow(QString(), pb_dsfinv_export);
+    btn_dsfinv_export = d.Knopf("btn_dsfinv_export", QStringLiteral("Export"));
+    connect(btn_dsfinv_export, &QPushButton::clicked, this, &TDsfinvExportSeite::btn_dsfinv_exportClick);
+}
+
+void TDsfinvExportSeite::btn_dsfinv_exportClick() {
+    TDsfinvAuftrag a = m_kasse();
+    a.Ordner = ed_dsfinv->text();
+    a.Von = ed_dsfinv_von->date();
+    a.Bis = ed_dsfinv_bis->date();
+    TFortschrittsAnzeige fortschritt(pb_dsfinv_export);
+    a.Fortschritt = &fortschritt;
+    btn_dsfinv_export->setEnabled(false);
+    struct TFreigabe {
+        QPushButton* k;
+        ~TFreigabe() { k->setEnabled(true); }
+    } freigabe{btn_dsfinv_export};
+    const TDsfinvErgebnis e = SchreibeDsfinvExport(a);
+    ShowMessage(kDsfinvFertig + QDir::toNativeSeparators(e.Ordner));
+}
