@@ -381,6 +381,12 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                            kasse->RundenOptionen.sw_kassensichv = true;
                                            kasse->RundenOptionen.ed_kassenID2 = d.ed_kassenID2;
                                            kasse->RundenOptionen.lbl_kartenleseratrust = TseStatusText(start.Bereit ? TTseStatus::Ok : TTseStatus::NichtOk);
+                                           // the exports need a folder: empty ones get the program's own
+                                           for (const auto& [feld, ordner] : {std::pair{"ed_tar", "Sicherungen"}, std::pair{"ed_dsfinv", "Finanzpruefung"}}) {
+                                               auto* e = kasse->findChild<QLineEdit*>(QLatin1String(feld));
+                                               if (e && e->text().trimmed().isEmpty())
+                                                   e->setText(ProgramFolder() + QLatin1String(ordner));
+                                           }
                                        }
                                        if (!start.Bereit)
                                            Abbruch(start.Meldung.isEmpty() ? TseStatusText(TTseStatus::NichtOk) : start.Meldung);

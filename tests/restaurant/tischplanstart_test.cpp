@@ -789,6 +789,9 @@ TEST_P(TischplanStartPlanTest, AReadyCardAndTseStartTheTillsTseItsTimersAndEndAL
     ASSERT_TRUE(tse);
     EXPECT_EQ(tse->Abschluesse[7], 1);
     EXPECT_EQ(Rows("GastroTseOffen"), 0);
+    // the export folders left empty get the program's folders
+    EXPECT_EQ(frm_barverkauf_g->findChild<QLineEdit*>(QStringLiteral("ed_tar"))->text(), ProgramFolder() + QStringLiteral("Sicherungen"));
+    EXPECT_EQ(frm_barverkauf_g->findChild<QLineEdit*>(QStringLiteral("ed_dsfinv"))->text(), ProgramFolder() + QStringLiteral("Finanzpruefung"));
     plan->accept();
     EXPECT_EQ(tseLebend, 0);  // the shut-down frees the TSE
     EXPECT_EQ(tseTimer, 0);

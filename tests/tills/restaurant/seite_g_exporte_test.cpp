@@ -138,6 +138,10 @@ TEST_P(GastroExporteTest, TheDsfinvExportWritesTheRestaurantsClosedReceipts) {
     Bon(QStringLiteral("Barverkaeufe"), 78, 3, 5.00, false);
     const QString ordner = Ordner(QStringLiteral("Finanzpruefung"));
     Dsfinv().ed_dsfinv->setText(ordner);
+    // the export reads the till filter of the day-closing page
+    auto* filter = kasse->findChild<QLineEdit*>(QStringLiteral("ed_kassafilter"));
+    ASSERT_TRUE(filter);
+    filter->setText(QStringLiteral("3"));
     prompts->Expect(kDsfinvFertig + QDir::toNativeSeparators(ordner));
     EXPECT_TRUE(RunGuarded([&] { Dsfinv().btn_dsfinv_exportClick(); }));
     EXPECT_EQ(prompts->Remaining(), 0);
