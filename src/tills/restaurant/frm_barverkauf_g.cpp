@@ -104,6 +104,7 @@ Tfrm_barverkauf_g::Tfrm_barverkauf_g(QWidget* parent) : QDialog(parent) {
     // headless checkout: it reads this till's settings and signing devices, also while the till is hidden
     GastroRechnungLage = [till = QPointer<Tfrm_barverkauf_g>(this)] { return till ? till->StornoLage() : TGastroStornoLage{}; };
     TagesabrechnungAufbauen();  // the page "Tagesabrechnungen", before the storage restores its payment boxes
+    JournalAufbauen();  // the page "Artikeljournal"
     OptionenAufbauen();  // option pages and their storage
     KassenbuchAufbauen();  // cash-book lists and export pages, before the storage restores them
     if (Session().CommandLineIniMode)

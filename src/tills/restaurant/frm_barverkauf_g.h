@@ -42,6 +42,7 @@ class TGastroScannerWatch;
 class TGastroSeiteKassenbuch;
 class TGastroExporte;
 class TGastroSeiteTagesabrechnung;
+class TSeiteArtikeljournal;
 class TFormResizer;
 
 // The switches of the restaurant till that its settings pages keep (until those pages exist, their
@@ -342,6 +343,11 @@ public:
     // The day of a closing with "Datum wählbar"; nothing keeps now. Tests replace the date dialog with it.
     std::function<std::optional<QDate>()> Abrechnungsdatumwahl;
 
+    // ---- the page "Artikeljournal" (frm_barverkauf_g_journal.cpp)
+    TSeiteArtikeljournal* SeiteJournal() const { return m_seiteJournal; }
+    // Where "Drucken" sends the journal: the journal's printer slot; tests send it to the PDF folder.
+    TKassenDruck::TZiel JournalDruckziel = TKassenDruck::TZiel::Drucker;
+
     // ---- the fonts follow the window's size (the form resizer)
     TFormResizer* fr_kasse = nullptr;
 
@@ -352,6 +358,8 @@ private:
     TGastroScannerWatch* wa_tastatur2 = nullptr;
     void TagesabrechnungAufbauen();
     TGastroSeiteTagesabrechnung* m_seiteTagesabrechnung = nullptr;
+    void JournalAufbauen();  // the page "Artikeljournal"
+    TSeiteArtikeljournal* m_seiteJournal = nullptr;
 
     bool DruckeBericht(TGastroAktion recht, const std::function<bool(TReport&, const TKassenDruck&)>& drucke, const QString& name,
                        TKassenDruck::TZiel ziel);

@@ -44,10 +44,15 @@ QString SteuerBedingung(int steuer) {
 
 // Positions of the filter joined to their article, group, firm and (loosely) customer.
 QString JournalQuelle(const TJournalFilter& f, const QString& gruppenBedingung) {
-    return Positionen(QStringLiteral("ID_Barverkaufspositionen, Firma, Kassa, Kunde, Artikel, Menge, Preis, Rabatt, Erfassung, KundeBruttoNetto, "
+    const QString quelle =
+        f.Gastro ? QStringLiteral("(select ID_Barverkaufspositionen, Firma, Kassa, Kunde, Artikel, Menge, Preis, Rabatt, Erfassung, KundeBruttoNetto, "
+                                  "'' as GroessenBezeichnung, AusserhausMwSt, ArtikelMwSt, MwStProzent, Barverkauf_nr "
+                                  "from BarverkaeufeGastro where ") +
+                       kJournalBedingung + QStringLiteral(" and Barverkauf_nr > 0) B")
+                 : Positionen(QStringLiteral("ID_Barverkaufspositionen, Firma, Kassa, Kunde, Artikel, Menge, Preis, Rabatt, Erfassung, KundeBruttoNetto, "
                                      "GroessenBezeichnung, AusserhausMwSt, ArtikelMwSt, MwStProzent, Barverkauf_nr"),
-                      kJournalBedingung) +
-           QStringLiteral(" join Artikelstamm A on A.Artikel = B.Artikel join Artikelgruppen G on G.Artikelgruppe = A.Artikelgruppe "
+                      kJournalBedingung);
+    return quelle + QStringLiteral(" join Artikelstamm A on A.Artikel = B.Artikel join Artikelgruppen G on G.Artikelgruppe = A.Artikelgruppe "
                           "join Firmenstamm F on F.Firma = B.Firma left join Kundenstamm K on K.Firma = B.Firma and K.Kunde = B.Kunde where ") +
            gruppenBedingung + SteuerBedingung(f.Steuer);
 }
@@ -60,6 +65,11 @@ QVariantMap JournalParameter(const TJournalFilter& f) {
     Binden(p, QStringLiteral("pbisdatum"), f.Bis);
     Binden(p, QStringLiteral("pvonkunde"), f.VonKunde);
     Binden(p, QStringLiteral("pbiskunde"), f.BisKunde);
+    if (f.Gastro) {  // no archive part in the statement: its names stay unbound
+        for (const QString& n : p.keys())
+            if (n.endsWith(QStringLiteral("_a")))
+                p.remove(n);
+    }
     return p;
 }
 

@@ -27,6 +27,9 @@ struct TJournalFilter {
     // rg_steuerpflichtige: 0 every article, 1 taxable articles (NichtSteuerpflichtig 0 or empty), 2 only
     // the articles that are not taxable.
     int Steuer = 0;
+    // The restaurant till's positions (BarverkaeufeGastro): no archive table and no sizes, and its interim
+    // bills (negative receipt numbers) are no sales.
+    bool Gastro = false;
 };
 
 // The journal range of the page's controls: the dates with the times of day added.

@@ -49,7 +49,37 @@ int Gewaehlt(const QComboBox* c) {
 }
 } // namespace
 
-TSeiteArtikeljournal::TSeiteArtikeljournal(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent), m_k(kasse) {
+namespace {
+TJournalKasse Laden(Tfrm_barverkauf& k) {
+    TJournalKasse j;
+    j.Kassa = [&k] {
+        int kassa = 0;
+        if (!ToInteger(k.Einstellungen1().ed_kassanummer->text(), kassa))
+            throw ETestException(QStringLiteral("Kassennummer muß eine Zahl sein!"));
+        return kassa;
+    };
+    j.SteuerbefreiteKlasseD = [&k] { return k.Einstellungen3().cb_steuerbefreiteArtikelBeruecksichtigen->isChecked(); };
+    j.Drucke = [&k](const TJournalFilter& f, int kunde, bool vorschau) {
+        TJournaldruck d;
+        d.E = k.Einstellungen();
+        d.Filter = f;
+        d.KundeGewaehlt = kunde != -1;
+        const auto& b = d.E.BonDrucker;
+        d.Ziel.Drucker = b.cb_drucker;
+        d.Ziel.Papier = b.cb_papier;
+        d.Ziel.Zufuhr = b.cb_zufuhr;
+        d.Ziel.Kopien = 1;
+        d.Ziel.Ziel = vorschau ? TKassenDruck::TZiel::Vorschau : TKassenDruck::TZiel::Drucker;
+        TReport rp_journal;
+        DruckeArtikeljournal(rp_journal, d);
+    };
+    return j;
+}
+} // namespace
+
+TSeiteArtikeljournal::TSeiteArtikeljournal(Tfrm_barverkauf& kasse, QWidget* parent) : TSeiteArtikeljournal(Laden(kasse), parent) {}
+
+TSeiteArtikeljournal::TSeiteArtikeljournal(TJournalKasse kasse, QWidget* parent) : QWidget(parent), m_k(std::move(kasse)) {
     setObjectName(QStringLiteral("ts_journal"));
     auto* v = new QVBoxLayout(this);
     auto* kopf = new QHBoxLayout;
@@ -114,7 +144,9 @@ TSeiteArtikeljournal::TSeiteArtikeljournal(Tfrm_barverkauf& kasse, QWidget* pare
     v->addLayout(fuss);
 
     // A closed journal still names its parameters.
-    const TAbrechnungsListe leer = JournalListe(TJournalFilter());
+    TJournalFilter geschlossen;
+    geschlossen.Gastro = m_k.Gastro;
+    const TAbrechnungsListe leer = JournalListe(geschlossen);
     qry_journal->SetTable(leer.Tabelle, {QStringLiteral("Zeile")});
     m_leer = leer.Parameter;
     qry_journal->SetSpalten({{QStringLiteral("Barverkauf_nr"), QStringLiteral("Re.Nr.")},
@@ -173,8 +205,8 @@ void TSeiteArtikeljournal::GroessenspalteAnwenden() {
 TJournalFilter TSeiteArtikeljournal::Filter() const {
     TJournalFilter f = JournalZeitraum(ed_vondatumj->date(), ed_vonzeit->time(), ed_bisdatumj->date(), ed_biszeit->time());
     f.Firma = Session().CurrentFirma;
-    if (!ToInteger(m_k.Einstellungen1().ed_kassanummer->text(), f.Kassa))
-        throw ETestException(QStringLiteral("Kassennummer muß eine Zahl sein!"));
+    f.Kassa = m_k.Kassa();
+    f.Gastro = m_k.Gastro;
     const bool filterbar = !pnl_kundenfilter->isHidden();
     if (filterbar && Gewaehlt(ed_gruppenwahl) != -1)
         f.VonGruppe = f.BisGruppe = Gewaehlt(ed_gruppenwahl);
@@ -186,7 +218,7 @@ TJournalFilter TSeiteArtikeljournal::Filter() const {
 }
 
 TBonKontext TSeiteArtikeljournal::Kontext() const {
-    return JournalKontext(Session().CurrentFirma, m_k.Einstellungen3().cb_steuerbefreiteArtikelBeruecksichtigen->isChecked());
+    return JournalKontext(Session().CurrentFirma, m_k.SteuerbefreiteKlasseD());
 }
 
 double TSeiteArtikeljournal::Betrag(int row) const {
@@ -260,18 +292,7 @@ void TSeiteArtikeljournal::cb_steuerbefreiteArtikelBeruecksichtigenClick(bool an
 void TSeiteArtikeljournal::btn_kassajournalvorschauClick(bool vorschau) {
     if (!m_offen)
         return;
-    TJournaldruck d;
-    d.E = m_k.Einstellungen();
-    d.Filter = Filter();
-    d.KundeGewaehlt = Gewaehlt(ed_kundenwahl) != -1;
-    const auto& b = d.E.BonDrucker;
-    d.Ziel.Drucker = b.cb_drucker;
-    d.Ziel.Papier = b.cb_papier;
-    d.Ziel.Zufuhr = b.cb_zufuhr;
-    d.Ziel.Kopien = 1;
-    d.Ziel.Ziel = vorschau ? TKassenDruck::TZiel::Vorschau : TKassenDruck::TZiel::Drucker;
-    TReport rp_journal;
-    DruckeArtikeljournal(rp_journal, d);
+    m_k.Drucke(Filter(), Gewaehlt(ed_kundenwahl), vorschau);
 }
 
 void TSeiteArtikeljournal::btn_exportClick() {

@@ -5,6 +5,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <functional>
+
 class QComboBox;
 class QDateEdit;
 class QPushButton;
@@ -15,6 +17,15 @@ class TRadioGroup;
 class TSqlWindowModel;
 class Tfrm_barverkauf;
 
+// What the journal page asks of the till it sits in, so one page serves the shop and the restaurant.
+struct TJournalKasse {
+    bool Gastro = false;                                  // the restaurant's positions
+    std::function<int()> Kassa;                           // this till's number; throws when it is none
+    std::function<bool()> SteuerbefreiteKlasseD;           // "steuerbefreite Artikel berücksichtigen"
+    // The print of the journal of the filter; kunde is the chosen customer (-1: none).
+    std::function<void(const TJournalFilter&, int kunde, bool vorschau)> Drucke;
+};
+
 // "Artikeljournal": the articles sold at this till in a range of days and times, with a subtotal on the
 // first row of each article group and the total; preview, print and export. The list reads a window of
 // rows and is open only while the page is; reloading writes nothing.
@@ -22,6 +33,7 @@ class TSeiteArtikeljournal : public QWidget {
     Q_OBJECT
 public:
     TSeiteArtikeljournal(Tfrm_barverkauf& kasse, QWidget* parent);
+    TSeiteArtikeljournal(TJournalKasse kasse, QWidget* parent);
 
     QDateEdit* ed_vondatumj = nullptr;
     QDateEdit* ed_bisdatumj = nullptr;
@@ -69,7 +81,7 @@ private:
     void GroessenspalteAnwenden();
     TBonKontext Kontext() const;
 
-    Tfrm_barverkauf& m_k;
+    TJournalKasse m_k;
     bool m_groesse = false;
     bool m_offen = false;
     TJournalSummen m_summen;
