@@ -6,7 +6,6 @@
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/retail/seite_artikeljournal.h"
 
-#include <QCheckBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -34,16 +33,11 @@ void Tfrm_barverkauf_g::JournalAufbauen() {
     auto* seite = new QVBoxLayout(ts_journal);
     m_seiteJournal = new TSeiteArtikeljournal(std::move(k), ts_journal);
     seite->addWidget(m_seiteJournal);
-    // The filter panel follows the option "bei Artikeljournal Daten nach Kunde/Artikelgruppe filterbar" where
-    // the option pages hold it.
-    auto filterbar = [this] {
-        const auto* cb = findChild<QCheckBox*>(QStringLiteral("cb_kundenfilterartikeljournal"));
-        m_seiteJournal->pnl_kundenfilter->setVisible(cb && cb->isChecked());
-    };
+    // The restaurant's options have no customer and group filter for the journal: its panel stays hidden.
+    m_seiteJournal->pnl_kundenfilter->hide();
     // The journal is open only while its page is shown.
-    connect(pc_main, &QTabWidget::currentChanged, this, [this, filterbar] {
+    connect(pc_main, &QTabWidget::currentChanged, this, [this] {
         if (pc_main->currentWidget() == ts_journal) {
-            filterbar();
             m_seiteJournal->Aktivieren(GastroDarf(m_zugang, TGastroAktion::Journal));
         } else if (m_seiteJournal->JournalOffen()) {
             m_seiteJournal->Schliessen();

@@ -148,26 +148,12 @@ TEST_P(GastroSeiteArtikeljournalTest, TheRangeEndsBeforeItsLastInstant) {
     EXPECT_EQ(Artikel(), (QStringList{"BIER", "WEIN", "STEAK"}));
 }
 
-TEST_P(GastroSeiteArtikeljournalTest, CustomerAndGroupFilterOnlyWithTheOption) {
-    auto* option = kasse->findChild<QCheckBox*>(QStringLiteral("cb_kundenfilterartikeljournal"));
-    if (option)
-        option->setChecked(false);
+// The restaurant's options hold no customer and group filter for the journal, so its panel never shows.
+TEST_P(GastroSeiteArtikeljournalTest, TheRestaurantShowsNoCustomerAndGroupFilter) {
+    EXPECT_FALSE(kasse->findChild<QCheckBox*>(QStringLiteral("cb_kundenfilterartikeljournal")));
     Zeigen();
     EXPECT_FALSE(seite->pnl_kundenfilter->isVisibleTo(kasse));
-    if (!option)
-        GTEST_SKIP() << "the restaurant's options hold no customer filter option";
-    option->setChecked(true);
-    kasse->pc_main->setCurrentWidget(kasse->ts_barverkauf);
-    Zeigen();
-    ASSERT_TRUE(seite->pnl_kundenfilter->isVisibleTo(kasse));
-    seite->ed_kundenwahl->setCurrentIndex(seite->ed_kundenwahl->findData(7));
-    seite->ed_kundenwahlCloseUp();
-    EXPECT_EQ(Artikel(), (QStringList{"WEIN"}));
-    seite->ed_kundenwahl->setCurrentIndex(0);
-    seite->ed_gruppenwahl->setCurrentIndex(seite->ed_gruppenwahl->findData(2));
-    seite->ed_gruppenwahlCloseUp();
-    EXPECT_EQ(Artikel(), (QStringList{"STEAK"}));
-    EXPECT_DOUBLE_EQ(seite->ed_gesamt_journal->Wert(), 18.5);
+    EXPECT_EQ(Artikel(), (QStringList{"BIER", "WEIN", "STEAK"}));
 }
 
 TEST_P(GastroSeiteArtikeljournalTest, PrintGoesThroughTheRestaurantJournalPrint) {
