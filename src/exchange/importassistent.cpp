@@ -276,9 +276,15 @@ TImportassistentErgebnis ArtikelimportAssistent(const TImportassistentAuftrag& a
             if (zeile.contains(slot))
                 zeile.insert(slot, 0.0);
         }
-        zeile.insert(QStringLiteral("Lagerbestand"), 0.0);
+        bool sammelartikel = false;
+        for (const QString& s : {QStringLiteral("BestandSammelArtikel"), QStringLiteral("BestandSammelArtikel2"), QStringLiteral("BestandSammelArtikel3"),
+                                 QStringLiteral("BestandSammelArtikel4"), QStringLiteral("BestandSammelArtikel5")})
+            sammelartikel = sammelartikel || !zeile.value(s).toString().trimmed().isEmpty();
+        const bool mitZeile = ImportBestandMitNeuerZeile(zugang, groessen, sammelartikel);
+        zeile.insert(QStringLiteral("Lagerbestand"), mitZeile ? zugang : 0.0);
         neu.Einfuegen(db, zeile);
-        BucheImportBestand(artikel, zugang, groessen, bestand, db);
+        if (!mitZeile)
+            BucheImportBestand(artikel, zugang, groessen, bestand, db);
         ++lauf.Angefuegt;
     });
     if (e.Ausgefuehrt) {

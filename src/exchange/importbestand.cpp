@@ -53,6 +53,13 @@ void BucheImportBestand(const QString& artikel, double zugang, const TGroessenAr
         throw EDatencheck(QStringLiteral("Der Lagerbestand von Artikel %1 konnte nicht gebucht werden.").arg(artikel));
 }
 
+bool ImportBestandMitNeuerZeile(double zugang, const TGroessenArray& groessen, bool sammelartikel) {
+    for (double g : groessen)
+        if (g != 0)
+            return false;
+    return zugang >= 0 && !sammelartikel && !Session().LagerorteAktiv && !Session().LagerchronologieEnabled;
+}
+
 void LagerortWahlFuellen(QComboBox* wahl, const QSqlDatabase& db) {
     wahl->clear();
     if (Session().LagerorteAktiv) {

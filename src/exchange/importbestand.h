@@ -32,6 +32,12 @@ inline const QString kAnmerkungArtikelverteilung = QStringLiteral("Artikelvertei
 void BucheImportBestand(const QString& artikel, double zugang, const TGroessenArray& groessen, const TImportBestand& bestand,
                         const QSqlDatabase& db = MainDb());
 
+// True when booking `zugang` into an article just inserted would do nothing but set its figure: no stores
+// and no history in use, stock that comes in (nothing to cut), no sizes, no collective articles to move. The
+// wizard then writes the figure with the new row, which spares a file of 100,000 lines a read and an update
+// per line; every other case goes through BucheImportBestand.
+bool ImportBestandMitNeuerZeile(double zugang, const TGroessenArray& groessen, bool sammelartikel);
+
 class QComboBox;
 // The store choice of the import and distribution forms: the stores by number (the first proposed), shown
 // only with stores active; -1 without stores.

@@ -162,6 +162,25 @@ TEST_P(ImportbestandDb, WithoutStoresTheArticleTakesTheStockAndAnArticleWithoutS
     EXPECT_TRUE(Chronik("DL").isEmpty());  // no history for an article without stock keeping
 }
 
+class ImportbestandRegel : public RvTest {};
+
+// The wizard writes the stock with a new row only where the booking would do no more than set it.
+TEST_F(ImportbestandRegel, OnlyAPlainReceiptIntoANewArticleGoesWithItsRow) {
+    TGroessenArray groessen{};
+    EXPECT_TRUE(ImportBestandMitNeuerZeile(5, groessen, false));
+    EXPECT_TRUE(ImportBestandMitNeuerZeile(0, groessen, false));
+    EXPECT_FALSE(ImportBestandMitNeuerZeile(-2, groessen, false));  // the booking decides what may go below 0
+    EXPECT_FALSE(ImportBestandMitNeuerZeile(5, groessen, true));    // collective articles move with it
+    groessen[3] = 1;
+    EXPECT_FALSE(ImportBestandMitNeuerZeile(5, groessen, false));
+    groessen[3] = 0;
+    Session().LagerorteAktiv = true;
+    EXPECT_FALSE(ImportBestandMitNeuerZeile(5, groessen, false));
+    Session().LagerorteAktiv = false;
+    Session().LagerchronologieEnabled = true;
+    EXPECT_FALSE(ImportBestandMitNeuerZeile(5, groessen, false));
+}
+
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, ImportbestandDb, AllDialects(), DialectParamName);
