@@ -149,7 +149,6 @@ TEST_P(EbInterfaceDialekteTest, FixtureInvoicesMatchTheirGoldenFilesTheOfficialS
         }
         EXPECT_NEAR(summe, gesamt, 0.001) << "the tax items add up to the total";
 
-        RV_REQUIRE_SHARED();
         const QString datei = EbInterfaceDatei(Ordner(QStringLiteral("xml")), kPeriode, nummer);
         const TSchemaPruefung p60 = Xmllint(datei, QString::fromLatin1(kEbInterface60));
         EXPECT_TRUE(p60.gueltig) << p60.ausgabe.toStdString();
@@ -243,7 +242,6 @@ TEST_P(EbInterfaceTest, EuroSignsControlCharactersAndLongNamesGiveAValidFile) {
     EXPECT_EQ(w.value(QStringLiteral("Invoice/InvoiceRecipient/Address/Name")), QStringLiteral("Preis € Partner"));
     EXPECT_EQ(w.value(QStringLiteral("Invoice/Details/ItemList/ListLineItem/Description")), lang + QStringLiteral("\r\r5 € je Stueck"));
     EXPECT_EQ(w.value(QStringLiteral("Invoice/Details/HeaderDescription")).trimmed(), QStringLiteral("Danke"));
-    RV_REQUIRE_SHARED();
     const TSchemaPruefung p = Xmllint(EbInterfaceDatei(Ordner(QStringLiteral("xml")), kPeriode, 1), QString::fromLatin1(kEbInterface60));
     EXPECT_TRUE(p.gueltig) << p.ausgabe.toStdString();
 }
@@ -373,11 +371,10 @@ TEST_P(EbInterfaceTest, AWriterThatFailsHalfWayLeavesThePreviousFileWholeAndNoTe
 }
 
 TEST(EbInterfaceSchema, TheOfficialInvalidSampleFailsTheSchemaCheck) {
-    RV_REQUIRE_SHARED();
-    const TSchemaPruefung p = Xmllint(SharedDir() + QStringLiteral("/schemas/ebinterface-6.0/samples/ebinterface_6p0_sample_ecosio_invalid.xml"),
+    const TSchemaPruefung p = Xmllint(SchemaPfad(QStringLiteral("ebinterface-6.0/samples/ebinterface_6p0_sample_ecosio_invalid.xml")),
                                 QString::fromLatin1(kEbInterface60));
     EXPECT_FALSE(p.gueltig);
-    const TSchemaPruefung gut = Xmllint(SharedDir() + QStringLiteral("/schemas/ebinterface-6.0/samples/ebinterface_6p0_sample_ecosio.xml"),
+    const TSchemaPruefung gut = Xmllint(SchemaPfad(QStringLiteral("ebinterface-6.0/samples/ebinterface_6p0_sample_ecosio.xml")),
                                   QString::fromLatin1(kEbInterface60));
     EXPECT_TRUE(gut.gueltig) << gut.ausgabe.toStdString();
 }

@@ -139,7 +139,6 @@ TEST_P(FatturaPADialekteTest, FixtureInvoicesMatchTheirGoldenFilesTheOfficialSch
             EXPECT_EQ(w.value(body + QStringLiteral("Allegati/NomeAttachment")), QStringLiteral("20240101_RechnungNr_1.pdf"));
         }
 
-        RV_REQUIRE_SHARED();
         const TSchemaPruefung p = Xmllint(Datei(nummer), QString::fromLatin1(kFatturaPA));
         EXPECT_TRUE(p.gueltig) << p.ausgabe.toStdString();
     }
@@ -179,7 +178,6 @@ TEST_P(FatturaPATest, LinePricesDueDateAndCountryCodes) {
     EXPECT_FALSE(ohne.contains(kunde + QStringLiteral("DatiAnagrafici/IdFiscaleIVA")));
     EXPECT_FALSE(ohne.contains(kunde + QStringLiteral("DatiAnagrafici/CodiceFiscale")));
     EXPECT_EQ(ohne.value(kunde + QStringLiteral("DatiAnagrafici/Anagrafica/Denominazione")), QStringLiteral("Cliente Beta Srl"));
-    RV_REQUIRE_SHARED();
     const TSchemaPruefung p = Xmllint(Datei(1), QString::fromLatin1(kFatturaPA));
     EXPECT_TRUE(p.gueltig) << p.ausgabe.toStdString();
 }
@@ -189,7 +187,7 @@ TEST_P(FatturaPATest, TheAttachmentIsThisInvoicesPdfAndAnEmptyPdfGivesAnEmptyAtt
     Rechnung(2, 1, 20, {{"A1", 1, 10}});
     const QByteArray xml = Schreiben(1, Pdf(1, 0, QStringLiteral("_w.pdf")));
     EXPECT_TRUE(xml.contains("<Attachment></Attachment>")) << xml.constData();
-    if (!SharedDir().isEmpty()) {
+    {
         const TSchemaPruefung p = Xmllint(Datei(1), QString::fromLatin1(kFatturaPA));
         EXPECT_TRUE(p.gueltig) << p.ausgabe.toStdString();
     }
@@ -318,8 +316,7 @@ TEST_P(FatturaPATest, TheInvoiceSaveWritesTheFileWithItsPdfOrRollsBackWhenThePdf
 }
 
 TEST(FatturaPASchema, TheOfficialInvalidSampleFailsTheSchemaCheck) {
-    RV_REQUIRE_SHARED();
-    const QString proben = SharedDir() + QStringLiteral("/schemas/fatturapa-1.2.2/samples/");
+    const QString proben = SchemaPfad(QStringLiteral("fatturapa-1.2.2/samples/"));
     EXPECT_FALSE(Xmllint(proben + QStringLiteral("IT01234567890_FPR02.xml"), QString::fromLatin1(kFatturaPA)).gueltig);
     const TSchemaPruefung gut = Xmllint(proben + QStringLiteral("IT01234567890_FPR01.xml"), QString::fromLatin1(kFatturaPA));
     EXPECT_TRUE(gut.gueltig) << gut.ausgabe.toStdString();

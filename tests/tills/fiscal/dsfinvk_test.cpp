@@ -11,6 +11,7 @@
 #include "support/rulesdb.h"
 #include "tills/fiscal/dsfinvk.h"
 #include "tills/fiscal/tse_prozessdaten.h"
+#include "support/schemas.h"
 
 #include <QDir>
 #include <QFile>
@@ -727,12 +728,11 @@ TEST_P(DsfinvkTest, AFileThatCannotTakeItsPlaceLeavesNoIndex) {
 // What the inspector's tools read: index.xml is valid against the GDPdU DTD, the DTD beside it is the
 // published one byte for byte, and iconv reads every file as Windows-1252.
 TEST_P(DsfinvkTest, TheInspectorsToolsReadTheExport) {
-    RV_REQUIRE_SHARED();
     if (!ProgrammDa("xmllint") || !ProgrammDa("iconv"))
         GTEST_SKIP() << "xmllint or iconv missing";
     ZweiAbschluesse();
     SchreibeDsfinvExport(Auftrag(), Db());
-    const QString dtd = SharedDir() + "/schemas/dsfinvk/gdpdu-01-09-2004.dtd";
+    const QString dtd = SchemaPfad("dsfinvk/gdpdu-01-09-2004.dtd");
     const QString index = QDir(ordner.path()).filePath("index.xml");
     const TLauf x = Starten("xmllint", {"--noout", "--nonet", "--dtdvalid", dtd, index});
     EXPECT_EQ(x.code, 0) << x.fehler.toStdString();

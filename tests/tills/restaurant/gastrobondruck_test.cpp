@@ -564,6 +564,36 @@ TEST_P(GastroTicketTest, GroupModePrintsOneKitchenTicketPerGroup) {
     EXPECT_TRUE(Auftraege.isEmpty());
 }
 
+TEST_P(GastroTicketTest, AKitchenLineWhoseArticleWasDeletedStillPrintsUnderItsStoredName) {
+    TQuery(Db(), QStringLiteral("update Artikelstamm set Sonstiges5 = 'Vorspeise' where Artikel = 'SUPPE'")).ExecSQL();
+    Artikel(QStringLiteral("WILD"), QStringLiteral("Hirschragout"), 1, {{"IstKuechenArtikel", 1}, {"Sonstiges5", "Hauptspeise"}});
+    Zeile(1, QStringLiteral("SUPPE"), QStringLiteral("Gulaschsuppe"), 1, 1);
+    Zeile(2, QStringLiteral("WILD"), QStringLiteral("Hirschragout"), 2, 2);
+    // the article leaves the master after it was ordered
+    TQuery(Db(), QStringLiteral("delete from Artikelstamm where Artikel = 'WILD'")).ExecSQL();
+    struct Case {
+        TBonModus modus;
+        int sortierung;
+        int tickets;
+    } cases[] = {{TBonModus::bmSammelbon, 0, 1}, {TBonModus::bmSammelbon, 1, 1}, {TBonModus::bmEinzelbon, 0, 2},
+                 {TBonModus::bmEinzelbon, 1, 2}, {TBonModus::bmGruppenbon, 0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.modus) << "/" << c.sortierung);
+        Auftraege.clear();
+        ASSERT_TRUE(PrintKuechenBon(12, kRunde, QStringLiteral("Kueche"), QString(), QString(), 1, false, c.modus, c.sortierung, false));
+        ASSERT_EQ(Auftraege.size(), c.tickets);
+        const QString alles = Auftraege.first().Text + QLatin1Char(' ') + Auftraege.last().Text;
+        EXPECT_TRUE(alles.contains(QStringLiteral("2 Hirschragout"))) << alles.toStdString();
+        EXPECT_TRUE(alles.contains(QStringLiteral("1 Gulaschsuppe"))) << alles.toStdString();
+    }
+    // in group mode the deleted article's line has its own ticket, the group without a name, printed once
+    Auftraege.clear();
+    PrintKuechenBon(12, kRunde, QStringLiteral("Kueche"), QString(), QString(), 1, false, TBonModus::bmGruppenbon, 0, false);
+    ASSERT_EQ(Auftraege.size(), 2);
+    EXPECT_TRUE(Auftraege[0].Text.contains(QStringLiteral("Hirschragout")) && !Auftraege[0].Text.contains(QStringLiteral("Gulaschsuppe")));
+    EXPECT_TRUE(Auftraege[1].Text.contains(QStringLiteral("Vorspeise")) && !Auftraege[1].Text.contains(QStringLiteral("Hirschragout")));
+}
+
 // The settlement and the close of its round: tickets at settlement come out once.
 class GastroAbrechnungsdruckTest : public GastroTicketTest {
 protected:

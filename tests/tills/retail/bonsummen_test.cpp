@@ -134,6 +134,8 @@ class BonsummenDbTest : public RulesDbTest {
 protected:
     void SetUp() override {
         RulesDbTest::SetUp();
+        if (IsSkipped())
+            return;
         uhr = std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
         lokal = std::make_unique<TTestDatabase>(TSqlDialect::SQLite);
         CreateLocalRulesTables(lokal->Db());
