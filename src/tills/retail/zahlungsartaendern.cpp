@@ -9,6 +9,7 @@
 #include "core/session.h"
 #include "masterdata/kundenhistorie.h"
 #include "tills/fiscal/belegfiskal.h"
+#include "tills/fiscal/tse_dienst.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ QString NachdruckFormat(int kunde, bool abfragen) {
 }
 
 TZahlungsartWechsel AendereZahlungsart(const TStornoQuelle& quelle, int alt, int neu, const TStornoLage& lage, const QDateTime& zeit,
-                                       const QSqlDatabase& db) {
+                                       const QSqlDatabase& db, std::array<qint64, 2>* tseTransaktionen) {
     if (neu < 0 || neu > 6)
         throw ETestException(QStringLiteral("Ungültige Zahlungsart %1!").arg(neu));
     TZahlungsartWechsel w;
@@ -134,8 +135,8 @@ TZahlungsartWechsel AendereZahlungsart(const TStornoQuelle& quelle, int alt, int
         if (lage.E.Rksv.sw_rksv2017 && !lage.Fiskal.KarteAktiv)
             throw ETestException(QStringLiteral("Fehlerhafter Kartenleser oder Karte!"));
         w.Signiert = true;
-        w.Storno = SchreibeBarverkaufStorno(quelle, zeit, lage, db);
-        w.Neu = SchreibeBarverkaufNeu(quelle, neu, zeit, lage, db);
+        w.Storno = SchreibeBarverkaufStorno(quelle, zeit, lage, db, tseTransaktionen ? &(*tseTransaktionen)[0] : nullptr);
+        w.Neu = SchreibeBarverkaufNeu(quelle, neu, zeit, lage, db, tseTransaktionen ? &(*tseTransaktionen)[1] : nullptr);
     } else {
         AendereUnsigniert(quelle, alt, neu, s.Zeilen, lage.E.Kassenbuch.sw_kassenbuch, w, db);
     }
@@ -155,8 +156,12 @@ bool ZahlungsartAendern(const TStornoQuelle& quelle, int alt, const TStornoLage&
     if (neu == alt)
         return false;
     TZahlungsartWechsel w;
-    if (!RunInTransaction(db, QStringLiteral("Zahlungsart ändern"), [&] { w = AendereZahlungsart(quelle, alt, neu, lage, Now(), db); }))
+    std::array<qint64, 2> tse{-1, -1};
+    if (!RunInTransaction(db, QStringLiteral("Zahlungsart ändern"), [&] { w = AendereZahlungsart(quelle, alt, neu, lage, Now(), db, &tse); })) {
+        for (const qint64 nummer : tse)
+            ProtokolliereTseOhneBeleg(nummer, QStringLiteral("Zahlungsart ändern"));
         return false;
+    }
     const QString von = ArtZahlungText(alt), nach = ArtZahlungText(neu);
     if (w.Signiert)
         WriteProtokoll(ProtokollText(QStringLiteral("Zahlungsart BON Nr. %1 %2 -> %3: Storno Nr. %4, neuer BON Nr. %5")

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <array>
 #include <functional>
 
 // The reprint of a stored receipt and the change of the payment kind of a receipt not yet in a day closing,
@@ -42,9 +43,10 @@ struct TZahlungsartWechsel {
 // The change in one write transaction of its own (or the caller's). `alt` is the kind the list showed: when
 // the rows hold another, or the receipt was closed, cancelled or is a storno, it is refused
 // (ETestException) and nothing is written. The cash-book rows change only with the cash book on (a credit
-// note is kept there as cash, as it was posted).
+// note is kept there as cash, as it was posted). The TSE transactions finished for the storno and the new
+// receipt go into `tseTransaktionen` (when given) as soon as each is finished.
 TZahlungsartWechsel AendereZahlungsart(const TStornoQuelle& quelle, int alt, int neu, const TStornoLage& lage, const QDateTime& zeit,
-                                       const QSqlDatabase& db = MainDb());
+                                       const QSqlDatabase& db = MainDb(), std::array<qint64, 2>* tseTransaktionen = nullptr);
 
 // btn_zahlungsartaendernClick as the till runs it: the right, the question, the payment-kind dialog (`wahl`
 // gets the receipt's kind and returns DialogChoice; unchanged is a cancel), then the change; the result is
