@@ -189,7 +189,7 @@ TGastroTippErgebnis BucheArtikelTipp(const TGastroTipp& tipp, const QSqlDatabase
     z.Lagerfuehrung = k.Lagerfuehrung ? 1 : 0;
     z.Preis = z.PreisOriginal = preise.PreisVermindert[static_cast<size_t>(stufe - 1)];
     z.Einkaufspreis = preise.Einkaufspreis;
-    z.Gesamt = tipp.RappenRundung == 2 ? RoundToFiveCents(RoundToCents(z.Preis * z.Menge)) : RoundToCents(z.Preis * z.Menge);
+    z.Gesamt = GastroZeilenBetrag(z.Preis, z.Menge, 0, tipp.RappenRundung);
     z.ZeitStempel = tipp.Runde;
     z.ZeitStempelString = RundenZeitStempelText(tipp.Runde);
     z.Markierung = QStringLiteral("N");
@@ -240,7 +240,7 @@ void ApplyTischRabatt(int tischnummer, double rabatt, const QSqlDatabase& db) {
         const double preis = zeilen.AsFloat(QStringLiteral("Preis"));
         const double menge = zeilen.AsFloat(QStringLiteral("Menge"));
         const double r = zeilen.AsFloat(QStringLiteral("Rabatt"));
-        const double gesamt = RoundToCents(preis * menge * (100.0 - r) / 100.0);
+        const double gesamt = GastroZeilenBetrag(preis, menge, r, 0);
         if (!zeilen.IsNull(QStringLiteral("Gesamt")) && zeilen.AsFloat(QStringLiteral("Gesamt")) == gesamt)
             continue;
         upd.Param(QStringLiteral("pgesamt"), gesamt)

@@ -31,8 +31,7 @@ void ReadGastroObjektDaten(int tischnummer, TGastroObjektDaten& daten, const QSq
 int GastroRappenRundung(int firma, const QSqlDatabase& db) { return StatistikRappenRundung(firma, TKundenNr(0), db); }
 
 double GastroZeilenBetrag(double preis, double menge, double rabatt, int rappenRundung) {
-    const double roh = preis * menge * (100.0 - rabatt) / 100.0;
-    return rappenRundung == 2 ? RoundToFiveCents(RoundToCents(roh)) : RoundToCents(roh);
+    return KassenZeilenbetrag(preis, menge, rabatt, rappenRundung);
 }
 
 namespace {
@@ -115,7 +114,7 @@ void ComputeTischSummen(int tischnummer, const TTischSummenArt& art, TTischSumme
         if (art.Bruttopreise) {
             if (!art.MitMwst) {
                 // the guest without VAT pays the line's net amount at the article's own rate
-                const double roh = preis * menge * (100.0 - rabatt) / 100.0;
+                const double roh = Zeilenwert(preis, menge, rabatt);
                 betrag = (eigene >= 1 && eigene <= 4) ? GastroZeilenBetrag(NetFromGross(roh, Satz(satz, eigene)), 1, 0, rr) : 0;
             }
             if (art.Ausserhaus && q.AsString(QStringLiteral("Hauptnummer")) == QLatin1String("1"))

@@ -31,8 +31,8 @@ void ReadGastroObjektDaten(int tischnummer, TGastroObjektDaten& daten, const QSq
 // "0"; 0 when customer or country is missing.
 int GastroRappenRundung(int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
 
-// The amount of one order line: Preis x Menge x (100 - Rabatt) / 100 to the cent, then to five cents with
-// RappenRundung 2. Any other mode rounds to the cent, so a line never lacks its amount.
+// The amount of one order line: the till's line total (KassenZeilenbetrag), so a line is shown, summed, stored
+// and signed alike in both tills. Any mode but 2 rounds to the cent, so a line never lacks its amount.
 double GastroZeilenBetrag(double preis, double menge, double rabatt, int rappenRundung);
 
 // How a table is summed: who pays (customer with or without VAT), whether it is an out-of-house sale and

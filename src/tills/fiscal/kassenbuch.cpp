@@ -210,8 +210,7 @@ bool BucheKassenbuchHandeintrag(const TKassenbuchHandeintrag& e, const TKassenTs
         ReadMwstSaetze(firma, e.Datum, saetze, db);
         const std::optional<TTseSlot> slot = TseSlotDerKlasse(e.Klasse, saetze);
         if (!slot)
-            throw ETestException(QStringLiteral("Ein Betrag zum Steuersatz %1 % kann in der TSE nicht aufgezeichnet werden!")
-                                     .arg(QLocale(QLocale::German).toString(e.Satz)));
+            throw ETestException(TseOhnePlatz(e.Satz));
         const double betrag = e.Einlage ? RoundToCents(e.Brutto) : -RoundToCents(e.Brutto);
         TTseBetraege betraege{};
         betraege[*slot] = betrag;

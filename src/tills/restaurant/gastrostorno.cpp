@@ -85,7 +85,7 @@ TGastroZeile ZurueckAufDenTisch(const QVariantMap& quelle, const TArtikelDaten& 
     l.RabattFuerAnzeige = BelegWert(quelle, "RabattFuerAnzeige").toDouble();
     l.KuechenInfo = BelegWert(quelle, "KuechenInfo").toString();
     l.PreisOriginal = BelegWert(quelle, "PreisOriginal").toDouble();
-    l.Gesamt = RoundToCents((100 - l.Rabatt) * l.Menge * l.Preis / 100);
+    l.Gesamt = KassenZeilenbetrag(l.Preis, l.Menge, l.Rabatt, 0);
     l.ZeitStempel = Now();
     l.ZeitStempelString = RundenZeitStempelText(runde);
     l.IstKuechenArtikel = a.IstKuechenArtikel;

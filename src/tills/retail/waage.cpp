@@ -61,8 +61,8 @@ QString WaageStatusMeldung(int protokoll, double wert) {
     return QStringLiteral("negatives ungültiges Gewicht von der Waage!");
 }
 
-double WaagePositionsGesamt(double preis, double menge, double rabatt) {
-    return RoundToCents((100 - rabatt) * (preis * menge) / 100);
+double WaagePositionsGesamt(double preis, double menge, double rabatt, int rappenRundung) {
+    return KassenZeilenbetrag(preis, menge, rabatt, rappenRundung);
 }
 
 std::optional<qint64> TWaageReferenz::Referenz() const { return Gespeichert(kReferenzSchluessel); }

@@ -152,7 +152,18 @@ TZahlungsartWechsel AendereZahlungsart(const TStornoQuelle& quelle, int alt, int
             throw ETestException(QStringLiteral("Fehlerhafter Kartenleser oder Karte!"));
         w.Signiert = true;
         w.Storno = kasse.Storno(quelle, zeit, db, tseNummer);
-        w.Neu = kasse.Neu(quelle, neu, zeit, db, tseNummer);
+        // The caller logs the last finished TSE transaction when the change fails; the storno's own, finished
+        // before the new receipt's, is logged here so that neither is left without a word.
+        const qint64 stornoTse = tseNummer;
+        try {
+            w.Neu = kasse.Neu(quelle, neu, zeit, db, tseNummer);
+            t.Commit();
+        } catch (...) {
+            if (stornoTse >= 0 && stornoTse != tseNummer)
+                ProtokolliereTseOhneBeleg(stornoTse, QStringLiteral("Zahlungsart ändern"));
+            throw;
+        }
+        return w;
     } else {
         AendereUnsigniert(quelle, alt, neu, s, kasse, w, db);
     }
@@ -173,11 +184,11 @@ TZahlungsartKasse ShopZahlungsartKasse(const TStornoLage& lage) {
     k.Kassenbuch = lage.E.Kassenbuch.sw_kassenbuch;
     k.Rksv = lage.E.Rksv.sw_rksv2017;
     k.KarteBereit = lage.Fiskal.KarteAktiv;
-    k.Storno = [lage](const TStornoQuelle& q, const QDateTime& zeit, const QSqlDatabase& db, qint64&) {
-        return SchreibeBarverkaufStorno(q, zeit, lage, db);
+    k.Storno = [lage](const TStornoQuelle& q, const QDateTime& zeit, const QSqlDatabase& db, qint64& tseNummer) {
+        return SchreibeBarverkaufStorno(q, zeit, lage, db, &tseNummer);
     };
-    k.Neu = [lage](const TStornoQuelle& q, int neu, const QDateTime& zeit, const QSqlDatabase& db, qint64&) {
-        return SchreibeBarverkaufNeu(q, neu, zeit, lage, db);
+    k.Neu = [lage](const TStornoQuelle& q, int neu, const QDateTime& zeit, const QSqlDatabase& db, qint64& tseNummer) {
+        return SchreibeBarverkaufNeu(q, neu, zeit, lage, db, &tseNummer);
     };
     return k;
 }
