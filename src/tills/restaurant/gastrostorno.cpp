@@ -23,8 +23,6 @@
 namespace {
 
 const QString kOperation = QStringLiteral("Barverkaufstorno");
-// The day closing's empty date, as a settlement writes it.
-const QDateTime kLeeresDatum(QDate(1899, 12, 30), QTime(0, 0));
 
 bool TseFehlt(const TGastroStornoLage& lage) {
     return lage.O.sw_kassensichv && !lage.O.sw_rksv2017 && !(lage.TseOk && lage.Fiskal.Tse);
@@ -42,15 +40,7 @@ void SetzeStornoKopf(QVariantMap& z, const QDateTime& zeit, int nummer, qint64 i
     SetzeBelegWert(z, "Barverkauf_nr", nummer);
     SetzeBelegWert(z, "ID_Barverkaufspositionen", id);
     SetzeBelegWert(z, "Hinweis", hinweis);
-    // Open, whatever the cancelled receipt is: a storno born closed would be counted by no day closing.
-    SetzeBelegWert(z, "Status", 0);
-    SetzeBelegWert(z, "Tagesabrechnung", kLeeresDatum);
-    SetzeBelegWert(z, "TagesabrechnungNummer", 0);
-    SetzeBelegWert(z, "Anfangsbestand", 0.0);
-    for (int i = 1; i <= 10; ++i) {
-        SetzeBelegWert(z, QStringLiteral("Entnahme%1").arg(i).toLatin1().constData(), 0.0);
-        SetzeBelegWert(z, QStringLiteral("Einlage%1").arg(i).toLatin1().constData(), 0.0);
-    }
+    OeffneBelegZeile(z);
     // A repeated request by the phone's transaction id must find the cancelled receipt, never its storno.
     SetzeBelegWert(z, "TransactionID", QVariant(QMetaType(QMetaType::QString)));
     // The storno carries its own signature or none: a copied one would sign another receipt's data.
