@@ -139,4 +139,21 @@ void SigniereTseBeleg(const TFiskalBeleg& beleg, const TMwstSaetze& saetze, TKas
     qr.PublicKey = tse.PublicKey();
     const QString text = TseQrText(qr);
     UpdateRksvDaten(beleg.Firma, beleg.Periode, beleg.Nummer, {QString(), QString(), text, text, 0}, db);
+    SpeichereTseZeiten(beleg, a.Start.LogTime, a.Ende.LogTime, db);
+}
+
+void SpeichereTseZeiten(const TFiskalBeleg& beleg, qint64 start, qint64 ende, const QSqlDatabase& db, TBonTabelle tabelle) {
+    // the table is one of the program's two receipt tables, never input
+    TQuery q(db, QStringLiteral("update ") + Tabellenname(tabelle) +
+                     QStringLiteral(" set hashTransactionItems = :pstart, sig = :pende where Firma = :pfirma and Periode_bv = :pperiode "
+                                    "and Barverkauf_nr = :pnummer"));
+    q.Param(QStringLiteral("pstart"), TseZeitText(start))
+        .Param(QStringLiteral("pende"), TseZeitText(ende))
+        .Param(QStringLiteral("pfirma"), beleg.Firma)
+        .Param(QStringLiteral("pperiode"), beleg.Periode)
+        .Param(QStringLiteral("pnummer"), beleg.Nummer);
+    if (q.ExecSQL() == 0)
+        throw ETestException(QStringLiteral("Die TSE-Zeiten konnten nicht gespeichert werden: Beleg %1-%2 nicht gefunden!")
+                                 .arg(beleg.Periode)
+                                 .arg(beleg.Nummer));
 }

@@ -143,6 +143,13 @@ QString TseProzessdaten(const TTischSummen& summen, const TMwstSaetze& saetze, d
 // failed finish throws "TSE-Transaktion abschließen fehlgeschlagen!" with the code. The number of the finished
 // transaction goes into `tseTransaktion` (when given) before anything else can fail, so a save that fails
 // later can name it in the activity log.
+// The start and finish times of the transaction go into `hashTransactionItems` and `sig` (SpeichereTseZeiten).
 void SigniereTseBeleg(const TFiskalBeleg& beleg, const TMwstSaetze& saetze, TKassenTse& tse, const QString& clientId,
                       const QSqlDatabase& db = MainDb(), qint64* tseTransaktion = nullptr,
                       TTseProcessType starttyp = ptBestellung);
+
+// Stores the start and finish times (Unix seconds) of a receipt's TSE transaction in every row of the receipt,
+// as the QR text writes them: the DSFinV-K export reads them as BON_START and BON_ENDE. Throws when the
+// receipt has no row.
+void SpeichereTseZeiten(const TFiskalBeleg& beleg, qint64 start, qint64 ende, const QSqlDatabase& db = MainDb(),
+                        TBonTabelle tabelle = TBonTabelle::Barverkaeufe);

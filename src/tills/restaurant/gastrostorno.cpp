@@ -26,8 +26,6 @@ namespace {
 
 const QString kOperation = QStringLiteral("Barverkaufstorno");
 const QString kNeuAbbuchung = QStringLiteral("Lagerabbuchung Gastrobon");
-// The day closing's empty date, as a settlement writes it.
-const QDateTime kLeeresDatum(QDate(1899, 12, 30), QTime(0, 0));
 
 bool TseFehlt(const TGastroStornoLage& lage) {
     return lage.O.sw_kassensichv && !lage.O.sw_rksv2017 && !(lage.TseOk && lage.Fiskal.Tse);
@@ -52,15 +50,7 @@ void SetzeKopieKopf(QVariantMap& z, const QDateTime& zeit, int nummer, qint64 id
     SetzeBelegWert(z, "Erfassung", zeit);
     SetzeBelegWert(z, "Barverkauf_nr", nummer);
     SetzeBelegWert(z, "ID_Barverkaufspositionen", id);
-    // Open, whatever the copied receipt is: a copy born closed would be counted by no day closing.
-    SetzeBelegWert(z, "Status", 0);
-    SetzeBelegWert(z, "Tagesabrechnung", kLeeresDatum);
-    SetzeBelegWert(z, "TagesabrechnungNummer", 0);
-    SetzeBelegWert(z, "Anfangsbestand", 0.0);
-    for (int i = 1; i <= 10; ++i) {
-        SetzeBelegWert(z, QStringLiteral("Entnahme%1").arg(i).toLatin1().constData(), 0.0);
-        SetzeBelegWert(z, QStringLiteral("Einlage%1").arg(i).toLatin1().constData(), 0.0);
-    }
+    OeffneBelegZeile(z);
     // A repeated request by the phone's transaction id must find the cancelled receipt, never a copy.
     SetzeBelegWert(z, "TransactionID", QVariant(QMetaType(QMetaType::QString)));
     // The copy carries its own signature or none: a copied one would sign another receipt's data.

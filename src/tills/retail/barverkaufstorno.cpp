@@ -107,6 +107,17 @@ void NegiereBelegZeile(QVariantMap& r) {
         negiert(MengeN(i).toLatin1().constData());
 }
 
+void OeffneBelegZeile(QVariantMap& r) {
+    SetzeBelegWert(r, "Status", 0);
+    SetzeBelegWert(r, "Tagesabrechnung", QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    SetzeBelegWert(r, "TagesabrechnungNummer", 0);
+    SetzeBelegWert(r, "Anfangsbestand", 0.0);
+    for (int i = 1; i <= 10; ++i) {
+        SetzeBelegWert(r, QStringLiteral("Entnahme%1").arg(i).toLatin1().constData(), 0.0);
+        SetzeBelegWert(r, QStringLiteral("Einlage%1").arg(i).toLatin1().constData(), 0.0);
+    }
+}
+
 QString BelegEinfuegeSql(TBonTabelle tabelle, const QStringList& spalten) {
     QStringList marken;
     for (const QString& s : spalten)
@@ -259,6 +270,7 @@ TBarverkaufNummer SchreibeBelegKopie(const TStornoQuelle& quelle, const QDateTim
     int id = NextPositionId(baBarverkauf, db);
     for (QVariantMap z : alt) {
         Setze(z, "Erfassung", zeit);
+        OeffneBelegZeile(z);
         if (storno) {
             NegiereBelegZeile(z);
             Setze(z, "Hinweis", QString(kStornoHinweis + QString::number(quelle.Nummer)));

@@ -56,6 +56,10 @@ QVariant BelegWert(const QVariantMap& zeile, const char* spalte);
 void SetzeBelegWert(QVariantMap& zeile, const char* spalte, const QVariant& wert);
 // A storno row: the quantities (also per size) and the amounts negated.
 void NegiereBelegZeile(QVariantMap& zeile);
+// A copied row made open, whatever the receipt it was copied from is: no day closing, no closing's cash
+// columns. A storno born closed would land in the cancelled receipt's closing (a closed day changed
+// afterwards, its DSFinV-K and sums no longer what was closed) and be counted by no day closing.
+void OeffneBelegZeile(QVariantMap& zeile);
 // The insert of one row with the given columns (parameters ":p" + the column in lower case).
 QString BelegEinfuegeSql(TBonTabelle tabelle, const QStringList& spalten);
 // The receipt's header amounts (total, VAT and net per class) as one row carries them.

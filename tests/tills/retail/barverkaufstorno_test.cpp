@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/depexport.h"
+#include "tills/fiscal/tagesabrechnung.h"
 #include "tills/fiscal/rksvsignatur.h"
 #include "core/data/sqlwindowmodel.h"
 #include "core/ui/fenstergrid.h"
@@ -167,6 +168,41 @@ TEST_P(BarverkaufStornoTest, TheStornoMirrorsEveryRowAndGivesEverythingBack) {
     }
     EXPECT_EQ(brutto, (QList<double>{-32.50, -5.00}));
     EXPECT_EQ(kassenbuchImOffenen, (QList<bool>{true, true}));
+}
+
+// A receipt of a closed day is cancelled by an open storno and replaced by an open receipt: both wait for the
+// next day closing, and the closed day keeps exactly what was closed.
+TEST_P(BarverkaufStornoTest, TheStornoOfAClosedReceiptIsOpenForTheNextClosing) {
+    const TKassenEinstellungen e = Mit();
+    ASSERT_EQ(Verkaufe17(e).Nummer, 17);
+    TTagesabrechnungAuftrag a;
+    a.Firma = 1;
+    a.Kassa = 1;
+    a.Datum = QDateTime(QDate(2024, 3, 15), QTime(20, 0));
+    a.SteuerID = QStringLiteral("Muster;Gasse 1;;1010 Wien;DE;1;KASSE1;");
+    const int tag = SchreibeTagesabrechnung(a, Db()).Nummer;
+    ASSERT_GT(tag, 0);
+    const QDateTime zeit(QDate(2024, 3, 16), QTime(9, 0));
+    const TBarverkaufNummer storno = SchreibeBarverkaufStorno(Quelle(17), zeit, Lage(e), Db());
+    const TBarverkaufNummer neu = SchreibeBarverkaufNeu(Quelle(17), 1, zeit, Lage(e), Db());
+    TQuery q(Db(), QStringLiteral("select Barverkauf_nr, Status, TagesabrechnungNummer, Anfangsbestand from Barverkaeufe order by "
+                                  "ID_Barverkaufspositionen"));
+    int zeilen = 0;
+    for (q.Open(); !q.Eof(); q.Next(), ++zeilen) {
+        const int nr = q.AsInteger(QStringLiteral("Barverkauf_nr"));
+        SCOPED_TRACE(nr);
+        const bool alt = nr == 17;
+        EXPECT_TRUE(alt || nr == storno.Nummer || nr == neu.Nummer);
+        EXPECT_EQ(q.AsInteger(QStringLiteral("Status")), alt ? 1 : 0);
+        EXPECT_EQ(q.AsInteger(QStringLiteral("TagesabrechnungNummer")), alt ? tag : 0);
+        if (!alt) {
+            EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Anfangsbestand")), 0.0);
+        }
+    }
+    EXPECT_EQ(zeilen, 9);
+    // The next closing takes the storno and the new receipt.
+    a.Datum = QDateTime(QDate(2024, 3, 16), QTime(20, 0));
+    EXPECT_EQ(SchreibeTagesabrechnung(a, Db()).Zeilen, 6);
 }
 
 // A cancelled receipt cannot be cancelled again, a storno never, a card receipt with a negative total not at
