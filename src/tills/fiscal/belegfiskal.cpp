@@ -7,6 +7,7 @@
 #include "tills/fiscal/rksvkette.h"
 #include "tills/fiscal/tse_dienst.h"
 
+#include <QLocale>
 #include <QTimeZone>
 #include <cmath>
 
@@ -117,6 +118,25 @@ QString TseProzessdaten(const TTischSummen& s, const TMwstSaetze& saetze, double
         if (!slot)
             throw ETestException(TseOhnePlatz(satz[klasse]));
         betraege[*slot] = RoundToCents(betraege[*slot] + klassen[klasse]);
+    }
+    return TseBelegProzessdaten(betraege, gesamtbetrag, zahlungsart == 0);
+}
+
+QString TseProzessdaten(const QList<TSteuerTeil>& teile, double gesamtbetrag, int zahlungsart) {
+    TTseBetraege betraege{};
+    for (const TSteuerTeil& t : teile) {
+        const double brutto = KlassenBrutto(t.Mwst, t.Netto);
+        if (brutto == 0)
+            continue;
+        // the slot of a class C or D follows its rate: the rate of this part, not today's
+        TMwstSaetze satz;
+        satz.Gefunden = true;
+        satz.MWST_A = satz.MWST_B = satz.MWST_C = satz.MWST_D = t.Satz;
+        const std::optional<TTseSlot> slot = TseSlotDerKlasse(t.Klasse - 1, satz);
+        if (!slot)
+            throw ETestException(QStringLiteral("Der Steuersatz %1 % hat keinen Platz in den Prozessdaten der TSE!")
+                                     .arg(QLocale(QLocale::German).toString(t.Satz, 'f', 2)));
+        betraege[*slot] += brutto;
     }
     return TseBelegProzessdaten(betraege, gesamtbetrag, zahlungsart == 0);
 }

@@ -136,6 +136,10 @@ void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, c
 // The process data of a receipt for the TSE: "Beleg^" the five amounts "_"-joined "^" the total ":" "Bar" or
 // "Unbar". `gesamtbetrag` is the receipt total as stored.
 QString TseProzessdaten(const TTischSummen& summen, const TMwstSaetze& saetze, double gesamtbetrag, int zahlungsart);
+// The same from the split by class and rate (TTischSummen::Teile of a restaurant table keyed across a change of
+// the rates): each part goes to the slot of its class at its own rate, and parts of one slot add up. A part
+// whose rate has no slot throws ETestException: no amount is signed where it does not belong, or left out.
+QString TseProzessdaten(const QList<TSteuerTeil>& teile, double gesamtbetrag, int zahlungsart);
 
 // Records the receipt in the TSE (started as `starttyp`: "Bestellung-V1" for a sale, "Kassenbeleg-V1" for a
 // storno; finished as "Kassenbeleg-V1" with the process data) and stores its QR text (tse_prozessdaten.h: the algorithm the TSE reports, times in UTC) in both JWS

@@ -46,27 +46,6 @@ double Satz(const TMwstSaetze& s, int klasse) {
     }
 }
 
-// The firm's rates by day: a table's lines mostly share one or two days.
-class TSatzVorrat {
-public:
-    TSatzVorrat(int firma, const QSqlDatabase& db) : m_firma(firma), m_db(db) {}
-    const TMwstSaetze& Am(const QDateTime& wann) {
-        const QDate tag = wann.isValid() ? wann.date() : Now().date();
-        auto it = m_saetze.find(tag);
-        if (it == m_saetze.end()) {
-            TMwstSaetze s;
-            ReadMwstSaetze(m_firma, QDateTime(tag, QTime(12, 0)), s, m_db);
-            it = m_saetze.insert(tag, s);
-        }
-        return *it;
-    }
-
-private:
-    int m_firma;
-    QSqlDatabase m_db;
-    QHash<QDate, TMwstSaetze> m_saetze;
-};
-
 double Fuenfer(double betrag, int rappenRundung) { return rappenRundung == 2 ? RoundToFiveCents(betrag) : betrag; }
 
 double& MwstFeld(TTischSummen& s, int klasse) {
@@ -80,16 +59,28 @@ double& NettoFeld(TTischSummen& s, int klasse) {
 
 // The article's own VAT class decides; a line whose article is gone keeps the class it was keyed with.
 const QString kZeilenSql = QStringLiteral(
-    "select g.Preis, g.MengeAbrechnen, g.Rabatt, g.ZeitStempel, g.MwStSatz, a.Artikel as ArtikelDa, a.MWST as ArtikelMwst, "
+    "select g.Preis, g.Menge, g.MengeAbrechnen, g.Rabatt, g.ZeitStempel, g.MwStSatz, a.Artikel as ArtikelDa, a.MWST as ArtikelMwst, "
     "a.Hauptnummer from GastroPositionen g left join Artikelstamm a on a.Artikel = g.Artikel where g.Tischnummer = :ptischnummer");
 
 }  // namespace
+
+const TMwstSaetze& TSatzVorrat::Am(const QDateTime& wann) {
+    const QDate tag = wann.isValid() ? wann.date() : Now().date();
+    auto it = m_saetze.find(tag);
+    if (it == m_saetze.end()) {
+        TMwstSaetze s;
+        ReadMwstSaetze(m_firma, QDateTime(tag, QTime(12, 0)), s, m_db);
+        it = m_saetze.insert(tag, s);
+    }
+    return *it;
+}
 
 void ComputeTischSummen(int tischnummer, const TTischSummenArt& art, TTischSummen& summen, const QSqlDatabase& db, int firma) {
     summen.Gesamtbetrag = 0;
     for (int k = 1; k <= 4; ++k)
         MwstFeld(summen, k) = NettoFeld(summen, k) = 0;
     summen.HatPositionen = false;
+    summen.Teile.clear();
 
     TQuery q(db, kZeilenSql);
     q.Param(QStringLiteral("ptischnummer"), tischnummer).Open();
@@ -107,7 +98,7 @@ void ComputeTischSummen(int tischnummer, const TTischSummenArt& art, TTischSumme
                                                                    : q.AsInteger(QStringLiteral("ArtikelMwst"));
         const TMwstSaetze& satz = saetze.Am(q.AsDateTime(QStringLiteral("ZeitStempel")));
         const double preis = q.AsFloat(QStringLiteral("Preis"));
-        const double menge = q.AsFloat(QStringLiteral("MengeAbrechnen"));
+        const double menge = q.AsFloat(art.GanzeMenge ? QStringLiteral("Menge") : QStringLiteral("MengeAbrechnen"));
         const double rabatt = q.AsFloat(QStringLiteral("Rabatt"));
         double betrag = GastroZeilenBetrag(preis, menge, rabatt, rr);
         int klasse = eigene;
@@ -131,29 +122,33 @@ void ComputeTischSummen(int tischnummer, const TTischSummenArt& art, TTischSumme
         double mwst = 0;
         if (art.MitMwst)
             mwst = Fuenfer(RoundToCents(art.Bruttopreise ? r / 100.0 * NetFromGross(sx, r) : r / 100.0 * sx), rr);
+        const double netto = (art.Bruttopreise && art.MitMwst) ? sx - mwst : sx;
         MwstFeld(summen, klasse) += mwst;
-        NettoFeld(summen, klasse) += (art.Bruttopreise && art.MitMwst) ? sx - mwst : sx;
+        NettoFeld(summen, klasse) += netto;
+        summen.Teile.append({klasse, r, mwst, netto});
         netGesamt += sx + mwst;
     }
     const double gesamt = (!art.Bruttopreise && art.MitMwst) ? netGesamt : s;
     summen.Gesamtbetrag = (rr == 1 || rr == 2) ? RoundToFiveCents(gesamt) : gesamt;
 }
 
-bool ComputeTischSummeFast(int tischnummer, int rappenRundung, bool bruttopreise, TTischSummen& summen, const QSqlDatabase& db) {
+bool ComputeTischSummeFast(int tischnummer, int rappenRundung, bool bruttopreise, TTischSummen& summen, const QSqlDatabase& db,
+                           bool ganzeMenge) {
     if (!bruttopreise)
         return false;
     summen.Gesamtbetrag = 0;
     for (int k = 1; k <= 4; ++k)
         MwstFeld(summen, k) = 0;
     summen.HatPositionen = false;
-    TQuery q(db, QStringLiteral("select Preis, MengeAbrechnen, Rabatt from GastroPositionen where Tischnummer = :ptischnummer"));
+    const QString menge = ganzeMenge ? QStringLiteral("Menge") : QStringLiteral("MengeAbrechnen");
+    TQuery q(db, QStringLiteral("select Preis, %1 as Menge, Rabatt from GastroPositionen where Tischnummer = :ptischnummer").arg(menge));
     q.Param(QStringLiteral("ptischnummer"), tischnummer).Open();
     if (q.IsEmpty())
         return true;
     summen.HatPositionen = true;
     double s = 0;
     for (; !q.Eof(); q.Next())
-        s += GastroZeilenBetrag(q.AsFloat(QStringLiteral("Preis")), q.AsFloat(QStringLiteral("MengeAbrechnen")),
+        s += GastroZeilenBetrag(q.AsFloat(QStringLiteral("Preis")), q.AsFloat(QStringLiteral("Menge")),
                                 q.AsFloat(QStringLiteral("Rabatt")), rappenRundung);
     summen.Gesamtbetrag = (rappenRundung == 1 || rappenRundung == 2) ? RoundToFiveCents(s) : s;
     return true;
