@@ -129,7 +129,7 @@ QString NachdruckFormat(int kunde, bool abfragen) {
 }
 
 TZahlungsartWechsel AendereZahlungsart(const TStornoQuelle& quelle, int alt, int neu, const TZahlungsartKasse& kasse,
-                                       const QDateTime& zeit, const QSqlDatabase& db, qint64& tseNummer) {
+                                       const QDateTime& zeit, const QSqlDatabase& db, qint64& tseNummer, qint64* stornoTse) {
     if (neu < 0 || neu > 6)
         throw ETestException(QStringLiteral("Ungültige Zahlungsart %1!").arg(neu));
     TZahlungsartWechsel w;
@@ -152,18 +152,9 @@ TZahlungsartWechsel AendereZahlungsart(const TStornoQuelle& quelle, int alt, int
             throw ETestException(QStringLiteral("Fehlerhafter Kartenleser oder Karte!"));
         w.Signiert = true;
         w.Storno = kasse.Storno(quelle, zeit, db, tseNummer);
-        // The caller logs the last finished TSE transaction when the change fails; the storno's own, finished
-        // before the new receipt's, is logged here so that neither is left without a word.
-        const qint64 stornoTse = tseNummer;
-        try {
-            w.Neu = kasse.Neu(quelle, neu, zeit, db, tseNummer);
-            t.Commit();
-        } catch (...) {
-            if (stornoTse >= 0 && stornoTse != tseNummer)
-                ProtokolliereTseOhneBeleg(stornoTse, QStringLiteral("Zahlungsart ändern"));
-            throw;
-        }
-        return w;
+        if (stornoTse)
+            *stornoTse = tseNummer;
+        w.Neu = kasse.Neu(quelle, neu, zeit, db, tseNummer);
     } else {
         AendereUnsigniert(quelle, alt, neu, s, kasse, w, db);
     }
@@ -201,9 +192,20 @@ bool ZahlungsartAendern(const TStornoQuelle& quelle, int alt, const TZahlungsart
     if (neu == alt)
         return false;
     TZahlungsartWechsel w;
+    // A signed change finishes two TSE transactions, the storno's and the new receipt's. The write logs the
+    // last one finished when the change fails; the storno's, when another followed it, is logged here, after
+    // the rollback, so that neither is left without a word.
+    qint64 stornoTse = -1, letzteTse = -1;
     const bool ok = SpeichereMitTse(db, QStringLiteral("Zahlungsart ändern"), [&](qint64& tseNummer) {
-        w = AendereZahlungsart(quelle, alt, neu, kasse, Now(), db, tseNummer);
+        try {
+            w = AendereZahlungsart(quelle, alt, neu, kasse, Now(), db, tseNummer, &stornoTse);
+        } catch (...) {
+            letzteTse = tseNummer;
+            throw;
+        }
     });
+    if (!ok && stornoTse >= 0 && stornoTse != letzteTse)
+        ProtokolliereTseOhneBeleg(stornoTse, QStringLiteral("Zahlungsart ändern"));
     if (kasse.Nachher)
         kasse.Nachher();
     if (!ok)

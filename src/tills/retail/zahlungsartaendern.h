@@ -60,8 +60,10 @@ TZahlungsartKasse ShopZahlungsartKasse(const TStornoLage& lage);
 // The change in one write transaction of its own (or the caller's). `alt` is the kind the list showed: when
 // the rows hold another, or the receipt was closed, cancelled or is a storno, it is refused
 // (ETestException) and nothing is written. The cash-book rows change only with the cash book on.
+// `stornoTse` (when given) gets the storno's finished TSE transaction, `tseNummer` the last one finished.
 TZahlungsartWechsel AendereZahlungsart(const TStornoQuelle& quelle, int alt, int neu, const TZahlungsartKasse& kasse,
-                                       const QDateTime& zeit, const QSqlDatabase& db, qint64& tseNummer);
+                                       const QDateTime& zeit, const QSqlDatabase& db, qint64& tseNummer,
+                                       qint64* stornoTse = nullptr);
 TZahlungsartWechsel AendereZahlungsart(const TStornoQuelle& quelle, int alt, int neu, const TStornoLage& lage, const QDateTime& zeit,
                                        const QSqlDatabase& db = MainDb());
 
