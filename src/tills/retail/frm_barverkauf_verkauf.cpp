@@ -246,6 +246,17 @@ void Tfrm_barverkauf::btn_speichernClick(QObject* sender) {
         stoppe(*s);
         return;
     }
+    // A total within the cent the check lets pass is replaced by the split's: what the screen shows is what
+    // is charged, stored and signed, and the change follows it.
+    if (z.ed_gesamtbetrag->Wert() != split.Gesamtbetrag) {
+        SummenAnzeigen(split);
+        ShowWechselgeld();
+    } else {
+        z.ed_mwsta->SetWert(split.MwstA);
+        z.ed_mwstb->SetWert(split.MwstB);
+        z.ed_mwstc->SetWert(split.MwstC);
+        z.ed_mwstd->SetWert(split.MwstD);
+    }
     // A receipt whose card was charged before is stored with that payment, whichever button was pressed.
     const bool unbar = ZahlungsartVon(knopf) != 0 || OffeneKartenzahlung.has_value();
     if (const auto s = unbar ? std::nullopt : PruefeZahlgeld(z.ed_baranzeige->Wert(), z.ed_gesamtbetrag->Wert(), knopf)) {
@@ -260,10 +271,6 @@ void Tfrm_barverkauf::btn_speichernClick(QObject* sender) {
         if (e.Kundenmonitor.sw_kundenmonitor)
             KundenmonitorBetraege();
     }
-    z.ed_mwsta->SetWert(split.MwstA);
-    z.ed_mwstb->SetWert(split.MwstB);
-    z.ed_mwstc->SetWert(split.MwstC);
-    z.ed_mwstd->SetWert(split.MwstD);
 
     TBarverkaufBeleg beleg;
     beleg.Knopf = knopf;
@@ -275,7 +282,7 @@ void Tfrm_barverkauf::btn_speichernClick(QObject* sender) {
     beleg.Angestellter = b.lbl_angestellter->text();
     beleg.Zahlgeld = z.ed_baranzeige->Wert();
     beleg.Wechselgeld = z.ed_wechselgeld->Wert();
-    beleg.Gesamtbetrag = z.ed_gesamtbetrag->Wert();
+    beleg.Gesamtbetrag = split.Gesamtbetrag;
     beleg.PeriodeAuMerken = b.ed_Periode_au_merken->text().trimmed().toInt();
     beleg.AuftragNrMerken = b.ed_Auftrag_nr_merken->text().trimmed().toInt();
     beleg.AusserhausSchalter = b.sw_ausserhaus->isChecked();

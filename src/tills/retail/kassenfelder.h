@@ -39,8 +39,8 @@ private:
     QString m_format = QStringLiteral(",0.00;-,0.00");
 };
 
-// The display formats of a grid's numeric columns (by column), with the locale's separators; the other
-// columns as every grid of the program shows them (dates "dd.MM.yyyy").
+// The display formats of a grid's numeric columns (by column), with the locale's separators; every other
+// cell as the program writes it (dates "dd.MM.yyyy hh:mm").
 class TSpaltenFormate : public TZellenFormat {
     Q_OBJECT
 public:
