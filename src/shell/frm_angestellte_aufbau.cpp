@@ -119,6 +119,9 @@ QWidget* Tfrm_angestellte::BuildListe() {
     suche->addStretch(1);
     zeile->addLayout(suche);
 
+    // Nine letters a row: a tall block of letters would push the employee's login below the fold of a
+    // laptop's screen.
+    constexpr int kBuchstabenJeZeile = 9;
     auto* buchstaben = new QGridLayout;
     int i = 0;
     for (char c = 'A'; c <= 'Z'; ++c, ++i) {
@@ -127,11 +130,12 @@ QWidget* Tfrm_angestellte::BuildListe() {
         b->setObjectName(QStringLiteral("btn_buchstabe_") + text);
         b->setMaximumWidth(32);
         btn_buchstaben << b;
-        buchstaben->addWidget(b, i / 3, i % 3);
+        buchstaben->addWidget(b, i / kBuchstabenJeZeile, i % kBuchstabenJeZeile);
     }
     auto* alle = MakeButton(box, "btn_buchstabe_alle", QStringLiteral("Alle"));
     btn_buchstaben << alle;
-    buchstaben->addWidget(alle, i / 3 + 1, 0, 1, 3);
+    buchstaben->addWidget(alle, (i - 1) / kBuchstabenJeZeile + 1, 0, 1, kBuchstabenJeZeile);
+    buchstaben->setRowStretch((i - 1) / kBuchstabenJeZeile + 2, 1);
     zeile->addLayout(buchstaben);
     return box;
 }

@@ -12,6 +12,7 @@
 #include "core/ui/datensteuerung.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -114,6 +115,7 @@ void Tfrm_firmendaten::showEvent(QShowEvent* event) {
 void Tfrm_firmendaten::FormShow() {
     tbl_firmen->SetDatabase(MainDb());
     tbl_mwst->SetDatabase(MainDb());
+    LaenderLaden();
     tbl_firmen->Open();  // scrolls to the first firm, which opens its rates
     SpracheWaehlen(0);
     HinweisMusterfirma();
@@ -121,6 +123,13 @@ void Tfrm_firmendaten::FormShow() {
     btn_abbrechen->setEnabled(false);
     if (!tbl_firmen->IsEmpty() && tbl_mwst->Active() && tbl_mwst->IsEmpty())
         ShowMessage(kMwstFehlt);
+}
+
+void Tfrm_firmendaten::LaenderLaden() {
+    ed_land->clear();
+    TQuery q(MainDb(), QStringLiteral("select Land, Name_LA from Laender order by Name_LA"));
+    for (q.Open(); !q.Eof(); q.Next())
+        ed_land->addItem(q.AsString(QStringLiteral("Name_LA")), q.AsInteger(QStringLiteral("Land")));
 }
 
 void Tfrm_firmendaten::OeffneMwst() {

@@ -8,6 +8,7 @@
 
 class QButtonGroup;
 class QLabel;
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -48,7 +49,7 @@ public:
     QLineEdit* ed_strasse = nullptr;
     QLineEdit* ed_plz = nullptr;
     QLineEdit* ed_ort = nullptr;
-    QLineEdit* ed_land = nullptr;
+    QComboBox* ed_land = nullptr;  // the country by its name; the firm keeps its number in Laender
     QLineEdit* ed_telefon = nullptr;
     QLineEdit* ed_email = nullptr;
     QLineEdit* ed_uid = nullptr;
@@ -116,6 +117,8 @@ private:
     void SetupMwst();
     // The VAT rates of the firm row shown.
     void OeffneMwst();
+    // The countries of the "Land" choice, by name.
+    void LaenderLaden();
     void HinweisMusterfirma();
 
     TDatenFelder* m_felder = nullptr;

@@ -135,7 +135,7 @@ QWidget* Tfrm_firmendaten::BuildFirma() {
     ed_strasse = edit("ed_strasse");
     ed_plz = edit("ed_plz");
     ed_ort = edit("ed_ort");
-    ed_land = edit("ed_land");
+    ed_land = Named<QComboBox>(box, "ed_land");
     ed_telefon = edit("ed_telefon");
     ed_email = edit("ed_email");
     ed_uid = edit("ed_uid");
@@ -255,8 +255,8 @@ void Tfrm_firmendaten::BindFields() {
         {ed_file, "LogoPfad"}};
     for (auto [edit, feld] : texte)
         m_felder->Text(edit, QString::fromLatin1(feld));
-    // The country is kept as the number of its row in Laender.
-    m_felder->Zahl(ed_land, QStringLiteral("Land"));
+    // The country is kept as the number of its row in Laender and chosen by its name.
+    m_felder->Auswahl(ed_land, QStringLiteral("Land"));
     for (int sprache = 0; sprache < 5; ++sprache)
         for (int block = 0; block < 4; ++block)
             m_felder->Text(ed_fuss[sprache][block],

@@ -8,6 +8,7 @@
 #include "shell/frm_angestellte.h"
 #include "support/rulesdb.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -181,6 +182,28 @@ TEST_P(FrmAngestellteTest, DeleteAsksAndLogs) {
 
 // The mail button builds its link as the customer's does: the address is the only recipient, nothing in the
 // field becomes a header, a further recipient or a body.
+// The login of an employee is in sight as the form opens on a laptop's screen: the login, the PIN and both
+// switches stand whole inside every control that holds them, none below the fold of the scrolling area, and
+// each switch has the room its caption needs.
+TEST_P(FrmAngestellteTest, TheLoginSwitchesAreInSightAsTheFormOpens) {
+    QApplication::processEvents();
+    for (QWidget* w : std::initializer_list<QWidget*>{form->ed_login, form->ed_pin, form->cb_eingeschraenkt, form->cb_eingeschraenktplus}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        ASSERT_TRUE(w->isVisible());
+        for (QWidget* halter = w->parentWidget(); halter; halter = halter->parentWidget()) {
+            const QRect stelle(w->mapTo(halter, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(halter->rect().contains(stelle)) << halter->metaObject()->className() << " "
+                                                         << halter->objectName().toStdString();
+            if (halter->isWindow())
+                break;
+        }
+        EXPECT_GE(w->width(), w->minimumSizeHint().width());
+        EXPECT_GE(w->height(), w->minimumSizeHint().height());
+    }
+    for (QCheckBox* c : {form->cb_eingeschraenkt, form->cb_eingeschraenktplus})
+        EXPECT_GE(c->width(), c->sizeHint().width()) << c->objectName().toStdString();
+}
+
 TEST_P(FrmAngestellteTest, TheMailButtonNamesTheAddressOnly) {
     QList<QUrl> geoeffnet;
     form->MailOeffnen = [&](const QUrl& link) { geoeffnet << link; };

@@ -9,6 +9,7 @@
 #include "support/rulesdb.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -243,6 +244,28 @@ TEST_F(FrmFirmendatenTest, BankDetailsAreCheckedBeforeTheyAreStoredAndTheMainWin
     EXPECT_EQ(hauptfenster.lbl_firma2->text(), QStringLiteral("Gruber und Soehne Wien"));
     EXPECT_EQ(Session().CurrentFirmaName, QStringLiteral("Gruber und Soehne Wien"));
     EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+// "Land" shows the country's name and stores its number.
+TEST_P(FrmFirmendatenDialektTest, TheCountryIsShownAndChosenByItsName) {
+    RV_REQUIRE_DB(*t);
+    Firma(1, QStringLiteral("Gruber Wien"));
+    TQuery(Db(), QStringLiteral("delete from Laender")).ExecSQL();
+    InsertRow(Db(), QStringLiteral("Laender"), {{QStringLiteral("Land"), 1}, {QStringLiteral("Name_LA"), QStringLiteral("Österreich")}});
+    InsertRow(Db(), QStringLiteral("Laender"), {{QStringLiteral("Land"), 2}, {QStringLiteral("Name_LA"), QStringLiteral("Deutschland")}});
+    TQuery(Db(), QStringLiteral("update Firmenstamm set Land = 1 where Firma = 1")).ExecSQL();
+    Tfrm_firmendaten* f = Oeffnen();
+    EXPECT_EQ(f->ed_land->currentText(), QStringLiteral("Österreich"));
+    const int deutschland = f->ed_land->findText(QStringLiteral("Deutschland"));
+    ASSERT_GE(deutschland, 0);
+    f->ed_land->setCurrentIndex(deutschland);
+    f->ed_land->activated(deutschland);
+    QTest::mouseClick(f->btn_uebernehmen, Qt::LeftButton);
+    TQuery q(Db(), QStringLiteral("select Land from Firmenstamm where Firma = 1"));
+    q.Open();
+    EXPECT_EQ(q.AsInteger(QStringLiteral("Land")), 2);
+    form.reset();
+    EXPECT_EQ(Oeffnen()->ed_land->currentText(), QStringLiteral("Deutschland"));
 }
 
 TEST_P(FrmFirmendatenDialektTest, VatRowChangeAndDeleteAreWrittenLoggedAndNeedTheRight) {

@@ -37,6 +37,12 @@ QString DruckerFehltText(const QString& drucker) {
            kDruckerEinrichten;
 }
 
+QString DruckerVorschlag(const QString& gewaehlt) {
+    if (ReportDruckerVorhanden(gewaehlt) || !QPrinterInfo::availablePrinterNames().isEmpty())
+        return gewaehlt;
+    return kPdfDateiDrucker;
+}
+
 TDruckerKatalog TDruckerKatalog::System() {
     TDruckerKatalog k;
     k.Drucker = [] { return ReportPrinterNames(); };

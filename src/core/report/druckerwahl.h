@@ -24,6 +24,11 @@ inline const QString kKeinDruckerHinweis = QStringLiteral("Es ist kein Standardd
 // that says so before a document is stored, with the ways out: the "PDF-Datei" target, mail or a CUPS printer.
 QString DruckerFehltText(const QString& drucker);
 
+// The printer a page proposes for its choice `gewaehlt`: on a system without any printer, a choice that
+// cannot print (empty, "Default" or a printer that is not there) becomes the "PDF-Datei" target, so that a
+// document is stored and output without a trip to the settings; otherwise the choice stands.
+QString DruckerVorschlag(const QString& gewaehlt);
+
 // Printer, paper and bin as a page chose them.
 struct TDruckerwahl {
     QString Drucker, Papier, Zufuhr;

@@ -53,6 +53,12 @@ void TRtfSchreiber::Tabstopps(const QList<double>& mm) {
         m_tabs += "\\tx" + QByteArray::number(qRound(m * kTwipsJeMm));
 }
 
+void TRtfSchreiber::Tabstopps(const QList<TTabstopp>& stopps) {
+    m_tabs.clear();
+    for (const TTabstopp& s : stopps)
+        m_tabs += QByteArray(s.Rechts ? "\\tqr" : "") + "\\tx" + QByteArray::number(qRound(s.Mm * kTwipsJeMm));
+}
+
 void TRtfSchreiber::Ueberschrift(const QString& text) { m_inhalt += "{\\pard\\sb120\\sa120\\b\\fs28 " + Text(text) + "\\par}\r\n"; }
 
 void TRtfSchreiber::Absatz(const QString& text) { m_inhalt += "{\\pard " + Text(text) + "\\par}\r\n"; }

@@ -13,6 +13,12 @@ class TRtfSchreiber {
 public:
     // Tab stops of the following rows, in millimetres from the left margin.
     void Tabstopps(const QList<double>& mm);
+    // A stop at which a column of amounts ends rather than begins.
+    struct TTabstopp {
+        double Mm = 0;
+        bool Rechts = false;
+    };
+    void Tabstopps(const QList<TTabstopp>& stopps);
     void Ueberschrift(const QString& text);
     void Absatz(const QString& text);
     // One row: the fields separated by tabs; `fett` for a title row.

@@ -1,4 +1,5 @@
 #include "core/ui/datenbindung.h"
+#include "core/ui/zellenformat.h"
 
 #include "core/data/dataset.h"
 #include "core/exceptions.h"
@@ -187,7 +188,7 @@ void TFeldBindung::LeseEintrag(const TEintrag& e) {
         break;
     case Zahlfeld:
         SetzeText(static_cast<QLineEdit*>(e.widget.data()),
-                  v.isNull() ? QString() : QLocale().toString(v.toDouble(), 'f', QLocale::FloatingPointShortest));
+                  v.isNull() ? QString() : ZahlText(v.toDouble(), QLocale()));
         break;
     case Ganzzahlfeld:
         SetzeText(static_cast<QLineEdit*>(e.widget.data()), v.isNull() ? QString() : QString::number(v.toLongLong()));

@@ -25,8 +25,8 @@ public:
     explicit TFeldBindung(TDataSet* ds, QObject* parent = nullptr);
 
     void Text(QLineEdit* edit, const QString& field);
-    // A float in the locale's form; text that is no number is not taken and the field shows the stored
-    // value again when left. An empty field stores 0.
+    // A float in the locale's form, shown with at least two places (ZahlText); text that is no number is not
+    // taken and the field shows the stored value again when left. An empty field stores 0.
     void Zahl(QLineEdit* edit, const QString& field);
     void Ganzzahl(QLineEdit* edit, const QString& field);
     // A flag stored as the given values (0/1, or "1"/"0" in a text column).

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QItemSelectionModel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -141,6 +142,11 @@ void TDatenFelder::RichText(QTextEdit* edit, const QString& feld) {
     });
 }
 
+void TDatenFelder::Auswahl(QComboBox* box, const QString& feld) {
+    m_felder.append({box, feld, Liste});
+    connect(box, &QComboBox::activated, this, [this, box, feld](int index) { Schreiben(feld, box->itemData(index)); });
+}
+
 void TDatenFelder::Anzeigen() {
     if (!m_ds)
         return;
@@ -169,6 +175,11 @@ void TDatenFelder::Anzeigen() {
         }
         case Formatiert: {
             ZeigeRichText(static_cast<QTextEdit*>(f.widget.data()), text);
+            break;
+        }
+        case Liste: {
+            auto* c = static_cast<QComboBox*>(f.widget.data());
+            c->setCurrentIndex(wert.isNull() ? -1 : c->findData(wert.toInt()));
             break;
         }
         }

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QWidget>
 
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -54,12 +55,15 @@ public:
     void Text(QPlainTextEdit* edit, const QString& feld);
     // A formatted text column, kept as Qt rich text (HTML); a stored plain text shows as it is.
     void RichText(QTextEdit* edit, const QString& feld);
+    // A key column chosen from a list: the items carry the keys as item data and show what the key stands
+    // for (a country's name for its number); a key the list lacks shows nothing chosen.
+    void Auswahl(QComboBox* box, const QString& feld);
 
     // Shows the current row in every field.
     void Anzeigen();
 
 private:
-    enum TArt { Zeile, Ganzzahl, Mehrzeilig, Formatiert };
+    enum TArt { Zeile, Ganzzahl, Mehrzeilig, Formatiert, Liste };
     struct TFeld {
         QPointer<QWidget> widget;
         QString feld;

@@ -62,7 +62,7 @@ QString ZellenText(const QVariant& wert, const QLocale& locale) {
         return DatumZeitText(wert.toDateTime());
     case QMetaType::Double:
     case QMetaType::Float:
-        return locale.toString(wert.toDouble(), 'f', QLocale::FloatingPointShortest);
+        return ZahlText(wert.toDouble(), locale);
     case QMetaType::QString: {
         const QDateTime t = IsoDatumZeit(wert.toString());
         if (t.isValid())
@@ -72,6 +72,15 @@ QString ZellenText(const QVariant& wert, const QLocale& locale) {
     default:
         return {};
     }
+}
+
+QString ZahlText(double wert, const QLocale& locale) {
+    // Amounts with their cents ("8,30", not "8,3"); a value with more places (a weight, a rate) keeps them.
+    const QString kurz = locale.toString(wert, 'f', QLocale::FloatingPointShortest);
+    const int komma = kurz.indexOf(locale.decimalPoint());
+    if (komma >= 0 && kurz.size() - komma - 1 > 2)
+        return kurz;
+    return locale.toString(wert, 'f', 2);
 }
 
 QString TZellenFormat::displayText(const QVariant& value, const QLocale& locale) const {

@@ -6,8 +6,12 @@
 
 // How the program writes a value in a grid cell: a date "dd.MM.yyyy", a date-time "dd.MM.yyyy hh:mm" (at
 // midnight, which is how days are stored, the date alone; SQLite hands date-times over as ISO text), a
-// number with the locale's decimal comma and without an exponent. Any other value as Qt writes it.
+// fractional number with the locale's decimal comma, without an exponent and with at least two places (an
+// amount shows its cents; more places only where the value has them). Any other value as Qt writes it.
 QString ZellenText(const QVariant& wert, const QLocale& locale);
+// A fractional number as cells and number fields show it: the locale's decimal comma, no exponent, at least
+// two places.
+QString ZahlText(double wert, const QLocale& locale);
 
 // The cell look of the program's grids: ZellenText for what cells show, date editors in "dd.MM.yyyy".
 class TZellenFormat : public QStyledItemDelegate {

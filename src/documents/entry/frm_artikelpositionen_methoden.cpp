@@ -21,6 +21,7 @@
 #include "core/data/database.h"
 #include "core/data/dataset.h"
 #include "core/data/query.h"
+#include "core/report/druckerwahl.h"
 #include "core/report/report.h"
 #include "core/rules/report_format.h"
 #include "core/rules/prices.h"
@@ -119,6 +120,8 @@ void Tfrm_artikelpositionen::FillDruckerListen(TBelegArt kind) {
         c->setEditText(text);
     };
     fuellen(drucker, ReportPrinterNames());
+    // Without any printer the page proposes the "PDF-Datei" target itself.
+    drucker->setEditText(DruckerVorschlag(drucker->currentText()));
     fuellen(papier, ReportPaperNames(drucker->currentText()));
     fuellen(zufuhr, ReportBinNames(drucker->currentText()));
 }

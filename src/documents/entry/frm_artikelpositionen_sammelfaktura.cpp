@@ -67,8 +67,12 @@ public:
         m_dialog->setWindowModality(Qt::ApplicationModal);
         m_dialog->setAutoClose(false);
         m_dialog->setAutoReset(false);
-        // Shown by the run itself, never by the dialog's own timer.
+        // Shown by the run itself, never by the dialog's own timer. The constructor starts that timer (four
+        // seconds) and setMinimumDuration restarts it only when the value equals the minimum, which a new
+        // dialog's is not: reset() stops it. Else the window comes up over the start question, modal, and
+        // takes its buttons.
         m_dialog->setMinimumDuration(std::numeric_limits<int>::max());
+        m_dialog->reset();
         m_dialog->hide();
         if (m_bar)
             m_bar->setValue(0);

@@ -24,6 +24,11 @@
 #include <algorithm>
 #include <cmath>
 
+QString Geldbetrag(double betrag) {
+    const QString s = Session().CurrentWaehrungskuerzel.isEmpty() ? QStringLiteral("€") : Session().CurrentWaehrungskuerzel;
+    return FormatFloat(s + QStringLiteral(" ,0.00;-") + s + QStringLiteral(" ,0.00"), betrag);
+}
+
 namespace {
 constexpr int kGroessen = 30;
 // The receipt's own amounts: those whose cents a double still holds exactly; RoundToCents leaves larger
@@ -101,11 +106,6 @@ void MeldeSpeicherfehler(const QString& fehler) {
     MessageDlg(QStringLiteral("Ein Fehler ist aufgetreten!\r\rFehler: ") + fehler + QStringLiteral("\r\rTransaktion wurde zurückgesetzt."),
                mtError, mbOK);
     WriteProtokoll(ProtokollText(QStringLiteral("Fehler Barverkaufspeicherung: ") + fehler));
-}
-
-QString Geldbetrag(double betrag) {
-    const QString s = Session().CurrentWaehrungskuerzel.isEmpty() ? QStringLiteral("€") : Session().CurrentWaehrungskuerzel;
-    return FormatFloat(s + QStringLiteral(" ,0.00;-") + s + QStringLiteral(" ,0.00"), betrag);
 }
 
 // What the rows need of an article: its class and tax flags, and whether it keeps stock.

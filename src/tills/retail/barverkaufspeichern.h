@@ -84,6 +84,9 @@ struct TFiskalLaufzeit {
     qint64* TseTransaktion = nullptr;  // receives the number of the TSE transaction the save finished
 };
 
+// An amount as the till's messages show it: the firm's currency symbol (€ without one), two decimals.
+QString Geldbetrag(double betrag);
+
 // A card charged for a receipt.
 struct TKartenbeleg {
     qint64 BetragCent = 0;
@@ -141,6 +144,16 @@ TBarverkaufErgebnis SpeichereBarverkauf(const TBarverkaufBeleg& beleg, const TTi
                                         const QSqlDatabase& db = MainDb(), int firma = Session().CurrentFirma);
 
 inline const QString kNullpreis = QStringLiteral("Eine Position mit Preis 0 ist vorhanden!Abrechnung nicht möglich!");
+// A receipt whose card was charged is given up only once the charge was reversed at the terminal.
+inline const QString kKarteOffenNeu = QStringLiteral(
+    "Für diesen Beleg wurde bereits eine Kartenzahlung über %1 durchgeführt!\r"
+    "Der Beleg kann nur verworfen werden, wenn die Zahlung am Terminal storniert wurde.\r\r"
+    "Wurde die Zahlung am Terminal storniert?");
+inline const QString kKarteOffen = QStringLiteral(
+    "Für den offenen Beleg wurde bereits eine Kartenzahlung über %1 durchgeführt!\rZuerst den Beleg speichern.");
+inline const QString kParkKarteBezahlt = QStringLiteral(
+    "Für den geparkten Beleg wurde bereits eine Kartenzahlung über %1 durchgeführt!\r"
+    "Zuerst den geparkten Beleg holen und speichern.");
 inline const QString kKarteOhneBeleg = QStringLiteral(
     "Die Kartenzahlung über %1 wurde durchgeführt, der Beleg ist aber nicht gespeichert!\r"
     "Beim nächsten Speichern dieses Belegs wird die Karte nicht noch einmal belastet.");

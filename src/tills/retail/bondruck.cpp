@@ -3,6 +3,7 @@
 #include "core/data/query.h"
 #include "core/exceptions.h"
 #include "core/report/report.h"
+#include "core/report/rtfbericht.h"
 #include "core/report/report_files.h"
 #include "core/report/report_images.h"
 #include "core/rules/datenaustausch.h"
@@ -309,6 +310,14 @@ bool KassenberichtAusgeben(TReport& r, const TKassenDruck& d) {
     case TKassenDruck::TZiel::Drucker: r.DeviceType = TReportDevice::Printer; break;
     case TKassenDruck::TZiel::Vorschau: r.DeviceType = TReportDevice::Screen; break;
     case TKassenDruck::TZiel::Pdf: r.DeviceType = TReportDevice::PdfFile; break;
+    case TKassenDruck::TZiel::Rtf: {
+        // Laid out on the template's page, then written as text a word processor opens.
+        const std::optional<TReportDocument> doc = r.Prepare();
+        if (!doc)
+            return false;
+        WriteReportRtf(*doc, d.PdfDatei);
+        return true;
+    }
     }
     r.PrinterName = d.Drucker;
     r.PaperName = d.Papier;

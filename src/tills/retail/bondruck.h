@@ -24,13 +24,13 @@ class TReport;
 // Where a till report goes: printer, paper, bin and copies as the till's printer settings name them, on the
 // printer, in the screen preview (without its print button) or into a PDF file (written once).
 struct TKassenDruck {
-    enum class TZiel { Drucker, Vorschau, Pdf };
+    enum class TZiel { Drucker, Vorschau, Pdf, Rtf };
     QString Drucker;
     QString Papier;
     QString Zufuhr;
     int Kopien = 1;
     TZiel Ziel = TZiel::Drucker;
-    QString PdfDatei;
+    QString PdfDatei;  // the file of the targets Pdf and Rtf
     QString Dokumentname;
 };
 

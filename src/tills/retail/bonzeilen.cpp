@@ -135,8 +135,7 @@ void BonNeuBepreisen(TDataSet& bon, const QString& kundenfeld, int preisstufe, i
         bon.MoveTo(i);
         preise[i] = bon.AsFloat(kPreis);
         const QString info = bon.AsString(kInfo);
-        const bool vonHand = info.contains(QLatin1String("PM")) || info.contains(QLatin1String("RM")) ||
-                             info.contains(QLatin1String("PW"));
+        const bool vonHand = PreisFestgelegt(info) || info.contains(QLatin1String("RM")) || info.contains(QLatin1String("PW"));
         if (vonHand || rollen[i].Pfand)
             continue;
         const QString artikel = bon.AsString(kArtikel).trimmed();

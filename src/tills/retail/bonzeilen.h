@@ -43,8 +43,8 @@ QList<int> MitgekommeneZeilen(TDataSet& bon, int zeile, const QSqlDatabase& db =
 QString LoescheBonZeile(TDataSet& bon, const QSqlDatabase& db = MainDb());
 
 // Prices the keyed rows anew for the customer of `kundenfeld` ("0": the walk-in customer at list price
-// `preisstufe`). Rows whose price, discount or quantity was set by hand or by the scale ("PM", "RM",
-// "PW") keep their values, deposit rows keep their list price, and a component with a share of its
+// `preisstufe`). Rows whose price, discount or quantity was set by hand, by a price barcode or by the scale
+// ("PM", "PB", "RM", "PW") keep their values, deposit rows keep their list price, and a component with a share of its
 // bill of materials' price follows the new price of its parent. The cursor stays where it was.
 void BonNeuBepreisen(TDataSet& bon, const QString& kundenfeld, int preisstufe, int rappenRundung, const QDate& heute,
                      int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());

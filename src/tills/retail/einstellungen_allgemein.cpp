@@ -63,7 +63,8 @@ TEinstellungen1::TEinstellungen1(Tfrm_barverkauf& kasse, QWidget* parent) : QWid
     ed_prefixbarcode1 = a.Edit("ed_prefixbarcode1", QStringLiteral("Preisbarcode Präfix 1"), 7);
     ed_prefixbarcode2 = a.Edit("ed_prefixbarcode2", QStringLiteral("Preisbarcode Präfix 2"), 7);
     ed_prefixbarcode3 = a.Edit("ed_prefixbarcode3", QStringLiteral("Preisbarcode Präfix 3"), 7);
-    cb_nullpreise = a.Check("cb_nullpreise", QStringLiteral("Artikel mit Preis 0 erlauben"));
+    cb_nullpreise = a.Check("cb_nullpreise", QStringLiteral("Nullpreise checken"));
+    cb_nullpreise->setToolTip(QStringLiteral("Angehakt: ein Beleg mit einer Position zum Preis 0 wird nicht gespeichert."));
     cb_ean13gesamtbetragandrucken = a.Check("cb_ean13gesamtbetragandrucken", QStringLiteral("Gesamtbetrag als EAN13 am BON drucken"));
 
     connect(cb_kundeneingabe, &QCheckBox::clicked, this, [&kasse] { kasse.cb_kundeneingabeClick(); });

@@ -648,16 +648,19 @@ void Tfrm_barverkauf::ti_displayTimer() {
 void Tfrm_barverkauf::btn_neuerbarverkaufClick(QObject* sender) {
     TBonPanel& b = Bon();
     TZahlungPanel& z = Zahlung();
+    // A receipt whose card was charged stays until it is stored, or until the charge was reversed at the
+    // terminal: the next customer's receipt never takes that charge, and the card is never charged twice.
+    if (sender == b.btn_neuerbarverkauf && OffeneKartenzahlung) {
+        const QString betrag = Geldbetrag(OffeneKartenzahlung->BetragCent / 100.0);
+        if (MessageDlg(kKarteOffenNeu.arg(betrag), mtWarning, mbYes | mbNo) != mrYes)
+            return;
+        WriteProtokoll(ProtokollText(QStringLiteral("Kartenzahlung am Terminal storniert, Beleg verworfen: ") + betrag));
+        OffeneKartenzahlung.reset();
+    }
     b.ed_Periode_au_merken->setText(QStringLiteral("0"));
     b.ed_Auftrag_nr_merken->setText(QStringLiteral("0"));
     if (dm_barverkaeufe)
         dm_barverkaeufe->BonLoeschen();
-    // The receipt a card was charged for is given up: its charge is not taken by the next customer's receipt.
-    if (sender == b.btn_neuerbarverkauf && OffeneKartenzahlung) {
-        WriteProtokoll(ProtokollText(QStringLiteral("Kartenzahlung ohne gespeicherten Beleg verworfen: %1 Cent")
-                                         .arg(OffeneKartenzahlung->BetragCent)));
-        OffeneKartenzahlung.reset();
-    }
     if (sender == b.btn_neuerbarverkauf)
         ResetVerkauf(0);
     else if (sender == z.btn_speichern || sender == z.btn_bargeld || sender == z.btn_rfid || sender == z.btn_rechnung ||
@@ -759,13 +762,22 @@ void Tfrm_barverkauf::btn_parkenClick() {
     TDataSet* bon = dm_barverkaeufe->tbl_barverkauferfassen;
     if (bon->State() == dsEdit || bon->State() == dsInsert)
         bon->Post();
+    const auto store = FormStorage1->Speicher();
+    // Parking replaces the parked receipt: one paid by card is not thrown away with it.
+    if (const auto bezahlt = GemerkteParkKarte(*store, ParkKennung()); bezahlt && AnzahlBonZeilen() > 0) {
+        ShowMessage(kParkKarteBezahlt.arg(Geldbetrag(bezahlt->BetragCent / 100.0)));
+        return;
+    }
     // An empty receipt parks nothing: the receipt parked before stays.
     if (ParkeBon() > 0) {
         TBonPanel& b = Bon();
         b.ed_kunde_bv_p->setText(b.ed_kunde_bv->text());
         b.ed_kunde_bv_name_p->setText(b.ed_kunde_bv_name->text());
-        const auto store = FormStorage1->Speicher();
-        MerkeParkKunde(*store, {b.ed_kunde_bv->text(), b.ed_kunde_bv_name->text()}, ParkKennung());
+        const QString kennung = ParkKennung();
+        MerkeParkKunde(*store, {b.ed_kunde_bv->text(), b.ed_kunde_bv_name->text()}, kennung);
+        // The card charged for the receipt is parked with it.
+        MerkeParkKarte(*store, OffeneKartenzahlung, kennung);
+        OffeneKartenzahlung.reset();
         WriteProtokoll(QStringLiteral("Bonierungen Parken: "));
     }
     btn_neuerbarverkaufClick(Bon().btn_neuerbarverkauf);
@@ -779,6 +791,16 @@ void Tfrm_barverkauf::btn_holenClick() {
         ShowMessage(kZuerstAbspeichern);
         return;
     }
+    if (OffeneKartenzahlung) {
+        ShowMessage(kKarteOffen.arg(Geldbetrag(OffeneKartenzahlung->BetragCent / 100.0)));
+        return;
+    }
+    // The card charged for the parked receipt comes back with its lines, once.
+    const auto store = FormStorage1->Speicher();
+    const QString kennung = ParkKennung();
+    OffeneKartenzahlung = GemerkteParkKarte(*store, kennung);
+    if (OffeneKartenzahlung)
+        MerkeParkKarte(*store, std::nullopt, kennung);
     TBonPanel& b = Bon();
     b.ed_kunde_bv->setText(b.ed_kunde_bv_p->text());
     b.ed_kunde_bv_name->setText(b.ed_kunde_bv_name_p->text());
@@ -799,7 +821,7 @@ bool Tfrm_barverkauf::UebernimmBarverkauf(const TBarverkaufAusAuftrag& v) {
     TDataSet* bon = dm_barverkaeufe->tbl_barverkauferfassen;
     if (!bon->Active())
         dm_barverkaeufe->BonOeffnen();
-    if (!bon->IsEmpty())
+    if (!bon->IsEmpty() || OffeneKartenzahlung)
         return false;
     btn_neuerbarverkaufClick(Bon().btn_neuerbarverkauf);
     TBonPanel& b = Bon();

@@ -361,9 +361,10 @@ private:
     // A closing print: the till's settings, this till, the page's payment kinds and dates.
     TAbrechnungsdruck Abrechnungsdruck() const;
     // The target (the dialog unless `direkt`: the printer), the file folder, the receipt printer's settings,
-    // then `drucken`; "PDF wurde in …" after a file. False when nothing was output.
+    // then `drucken`; a file is RTF ("RTF wurde in …"), with `pdf` a PDF ("PDF wurde in …"). False when
+    // nothing was output.
     bool AbrechnungsdruckAusgeben(TAbrechnungsdruck d, bool direkt, const std::function<QString(const QString& ordner)>& datei,
-                                  const std::function<bool(const TAbrechnungsdruck& d)>& drucken);
+                                  const std::function<bool(const TAbrechnungsdruck& d)>& drucken, bool pdf = false);
 
     void ApplyAnsicht(TKassenAnsicht ansicht);
     // The employees of the quick-login choices: read while the settings page is shown.
@@ -372,7 +373,10 @@ private:
     bool Dienstfreigabe(const QString& anlass);
     // Puts an article onto the receipt: its size (unless a size barcode gave it; `ohneGroesse` says why a
     // cancelled choice adds nothing, empty: silently), its serial number, then the lines of the sale.
-    void VerkaufeArtikel(TVerkaufsArtikel& a, const QString& ohneGroesse);
+    // True when the article went onto the receipt.
+    bool VerkaufeArtikel(TVerkaufsArtikel& a, const QString& ohneGroesse);
+    // After a scan: the barcode field has the focus, emptied after a sale, its code selected otherwise.
+    void ScanfeldBereit(bool leeren);
 
     void VerbindeBonZeilen();  // the customer field and the line commands
     QString m_kundeBepreist;   // the customer of the field when it was entered

@@ -165,7 +165,7 @@ void Tfrm_barverkauf::btn_sichernClick() {
 
 namespace {
 
-// "Ausdrucken", "Vorschau", "als RTF" (a PDF file) or cancel; "als PDF" stays hidden for the closing prints.
+// "Ausdrucken", "Vorschau", "als RTF" or cancel; "als PDF" stays hidden for the closing prints.
 TReportZiel ZielDialog(QWidget* parent) {
     auto* d = new Tfrm_reportzielauswahl(parent);
     d->btn_pdf->setVisible(false);
@@ -203,7 +203,7 @@ std::optional<QString> DruckerDialog(QWidget* parent, const QString& drucker) {
 } // namespace
 
 bool Tfrm_barverkauf::AbrechnungsdruckAusgeben(TAbrechnungsdruck d, bool direkt, const std::function<QString(const QString& ordner)>& datei,
-                                               const std::function<bool(const TAbrechnungsdruck& d)>& drucken) {
+                                               const std::function<bool(const TAbrechnungsdruck& d)>& drucken, bool pdf) {
     Session().ReportZielWahl = rzAbbrechen;
     Session().ReportZielWahl = direkt ? rzDrucken : Reportzielwahl ? Reportzielwahl() : ZielDialog(this);
     const TReportZiel ziel = Session().ReportZielWahl;
@@ -231,7 +231,8 @@ bool Tfrm_barverkauf::AbrechnungsdruckAusgeben(TAbrechnungsdruck d, bool direkt,
             return false;
         d.Ziel.Drucker = *gewaehlt;
     }
-    d.Ziel.Ziel = ziel == rzDatei ? TKassenDruck::TZiel::Pdf : ziel == rzVorschau ? TKassenDruck::TZiel::Vorschau : TKassenDruck::TZiel::Drucker;
+    const TKassenDruck::TZiel datei_ziel = pdf ? TKassenDruck::TZiel::Pdf : TKassenDruck::TZiel::Rtf;
+    d.Ziel.Ziel = ziel == rzDatei ? datei_ziel : ziel == rzVorschau ? TKassenDruck::TZiel::Vorschau : TKassenDruck::TZiel::Drucker;
     if (ziel == rzDatei)
         d.Ziel.PdfDatei = datei(ordner);
     bool gedruckt = false;
@@ -242,7 +243,8 @@ bool Tfrm_barverkauf::AbrechnungsdruckAusgeben(TAbrechnungsdruck d, bool direkt,
         return false;
     }
     if (gedruckt && ziel == rzDatei)
-        ShowMessage(QStringLiteral("PDF wurde in \r") + QDir::toNativeSeparators(ordner) + QStringLiteral("\rerstellt"));
+        ShowMessage((pdf ? QStringLiteral("PDF wurde in \r") : QStringLiteral("RTF wurde in \r")) + QDir::toNativeSeparators(ordner) +
+                    QStringLiteral("\rerstellt"));
     return gedruckt;
 }
 
@@ -280,12 +282,14 @@ void Tfrm_barverkauf::btn_tagesabrechnungenClick() {
     d.Auswahl.Bereich = s.ListenFilter();
     std::unique_ptr<TReport> eigener;
     const bool bon = d.E.Einstellungen3.cb_bondrucktagesabrechnungen;
+    // The A4 list of closings is the one print to a file that writes a PDF.
     AbrechnungsdruckAusgeben(
-        d, false, [&d](const QString& ordner) { return TagesabrechnungenDatei(ordner, d.Von, d.Bis); },
+        d, false, [&d, bon](const QString& ordner) { return TagesabrechnungenDatei(ordner, d.Von, d.Bis, !bon); },
         [&](const TAbrechnungsdruck& x) {
             return DruckeTagesabrechnungen(
                 KassenBericht(bon ? &Tdm_barverkaeufe::rp_tagesabrechnung_w : &Tdm_barverkaeufe::rp_tagesabrechnungen, eigener), x);
-        });
+        },
+        !bon);
 }
 
 void Tfrm_barverkauf::btn_tagesabrechnung_wClick() {

@@ -58,6 +58,7 @@ void Tfrm_barverkauf::ed_barcodeKeyDown(int key) {
     // article mode is looked up, and a stray key never takes a payment.
     if (code == kBargeldBarcode && barcodeModus) {
         btn_speichernClick(Zahlung().btn_bargeld);
+        ScanfeldBereit(true);
         return;
     }
     const TBarcodeTreffer t = SucheBarcode(code, barcodeModus, Praefixe(Einstellungen1()));
@@ -65,10 +66,12 @@ void Tfrm_barverkauf::ed_barcodeKeyDown(int key) {
         Fehlerton();
         if (AskYesNo(kBarcodeUnbekannt) && !OpenRegisteredForm(QStringLiteral("Tfrm_barcodezuweisen"), code))
             NichtVerfuegbar();
+        ScanfeldBereit(false);
         return;
     }
     if (!t.Meldung.isEmpty()) {
         ShowMessage(t.Meldung);
+        ScanfeldBereit(false);
         return;
     }
     TVerkaufsArtikel a;
@@ -76,9 +79,20 @@ void Tfrm_barverkauf::ed_barcodeKeyDown(int key) {
     a.Daten = t.Daten;
     a.Groesse = t.Groesse;
     a.Barcodepreis = t.Barcodepreis;
-    VerkaufeArtikel(a, kBarcodeGroesseFehlt);
+    ScanfeldBereit(VerkaufeArtikel(a, kBarcodeGroesseFehlt));
 }
 
+void Tfrm_barverkauf::ScanfeldBereit(bool leeren) {
+    // Scanners send the code and Enter, nothing before it: the next code must land in this field, on its
+    // own. A code that sold nothing stays readable, selected, so the next scan replaces it.
+    QLineEdit* feld = Bon().ed_barcode;
+    if (leeren)
+        feld->clear();
+    if (!feld->isVisible() || !feld->isEnabled())
+        return;
+    feld->setFocus();
+    feld->selectAll();
+}
 
 void Tfrm_barverkauf::wa_tastatur2KeyNative(int key) {
     if (key == Qt::Key_F4 && Einstellungen().BarcodeScanner.sw_scanner)
@@ -171,7 +185,11 @@ bool Tfrm_barverkauf::eventFilter(QObject* objekt, QEvent* ereignis) {
         FormKeyDown(key, taste->modifiers());
         return true;
     }
-    if (objekt == Bon().ed_barcode)
+    if (objekt == Bon().ed_barcode) {
         ed_barcodeKeyDown(key);
+        // A scanner's Enter is the barcode field's: it never goes on to press a button of the till.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
     return QDialog::eventFilter(objekt, ereignis);
 }

@@ -122,21 +122,21 @@ void Tfrm_barverkauf::b_1Click(TGlasKnopf* knopf) {
     VerkaufeArtikel(a, QString());
 }
 
-void Tfrm_barverkauf::VerkaufeArtikel(TVerkaufsArtikel& a, const QString& ohneGroesse) {
+bool Tfrm_barverkauf::VerkaufeArtikel(TVerkaufsArtikel& a, const QString& ohneGroesse) {
     const int stufe = Tastatur().P3->isChecked() ? 3 : Tastatur().P2->isChecked() ? 2 : 1;
     if (a.Daten.ID_GS >= 0 && a.Groesse == -17) {
         a.Groesse = Groessenwahl(a.Artikel);
         if (a.Groesse == -17) {
             if (!ohneGroesse.isEmpty())
                 ShowMessage(ohneGroesse);
-            return;
+            return false;
         }
     }
     if (a.Daten.HatSeriennummern)
         a.Seriennummer = Seriennummernwahl(a.Artikel, a.Daten.Name_AR);
     TDataSet* bon = dm_barverkaeufe ? dm_barverkaeufe->tbl_barverkauferfassen : nullptr;
     if (!bon || !bon->Active())
-        return;
+        return false;
     if (bon->IsEmpty())
         ResetVerkauf(1);
     const TKassenEinstellungen e = Einstellungen();
@@ -155,11 +155,12 @@ void Tfrm_barverkauf::VerkaufeArtikel(TVerkaufsArtikel& a, const QString& ohneGr
     const QString fehler = verkauf.Verkaufe(Bon().ed_kunde_bv->text(), a);
     if (!fehler.isEmpty()) {
         ShowMessage(fehler);
-        return;
+        return false;
     }
     if (e.Kundendisplay.sw_display)
         ShowKundendisplay(QStringLiteral("+ ") + bon->AsString(QStringLiteral("ArtikelName")).trimmed().left(18), QString(),
                           QStringLiteral("Gesamt:"), FormatFloat(kBetragsformat, Zahlung().ed_gesamtbetrag->Wert()));
+    return true;
 }
 
 // ---- The payment buttons ----------------------------------------------------------------------------------
@@ -255,6 +256,20 @@ void Tfrm_barverkauf::btn_speichernClick(QObject* sender) {
         z.ed_mwstb->SetWert(split.MwstB);
         z.ed_mwstc->SetWert(split.MwstC);
         z.ed_mwstd->SetWert(split.MwstD);
+    }
+    // A receipt whose card was charged before is stored with that payment, whichever button was pressed.
+    const bool unbar = ZahlungsartVon(knopf) != 0 || OffeneKartenzahlung.has_value();
+    if (const auto s = unbar ? std::nullopt : PruefeZahlgeld(z.ed_baranzeige->Wert(), z.ed_gesamtbetrag->Wert(), knopf)) {
+        stoppe(*s);
+        return;
+    }
+    // Cash typed before a payment that is no cash is no part of it: the card is charged the total, and the
+    // receipt shows no cash handed over and no change.
+    if (unbar && knopf != TZahlknopf::Proforma && (z.ed_baranzeige->Wert() != 0 || z.ed_wechselgeld->Wert() != 0)) {
+        z.ed_baranzeige->SetWert(0);
+        z.ed_wechselgeld->SetWert(0);
+        if (e.Kundenmonitor.sw_kundenmonitor)
+            KundenmonitorBetraege();
     }
 
     TBarverkaufBeleg beleg;

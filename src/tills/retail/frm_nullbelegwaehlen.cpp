@@ -15,6 +15,8 @@ Tfrm_nullbelegwaehlen::Tfrm_nullbelegwaehlen(QWidget* parent) : QDialog(parent) 
     setWindowTitle(QStringLiteral("Art des Nullbeleg wählen"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* g = new QGridLayout(this);
+    g->setSizeConstraint(QLayout::SetMinimumSize);
+    g->setColumnStretch(1, 1);
     const struct {
         QPushButton** knopf;
         const char* name;
@@ -40,8 +42,9 @@ Tfrm_nullbelegwaehlen::Tfrm_nullbelegwaehlen(QWidget* parent) : QDialog(parent) 
         *k.knopf = MakeButton(this, k.name, k.text);
         g->addWidget(*k.knopf, zeile, 0);
         if (!k.erklaerung.isEmpty()) {
+            // One line each: a wrapped label in a grid gets the height of one line and is cut off.
             auto* l = new QLabel(k.erklaerung, this);
-            l->setWordWrap(true);
+            l->setObjectName(QLatin1String(k.name) + QStringLiteral("_erklaerung"));
             g->addWidget(l, zeile, 1);
         }
         connect(*k.knopf, &QPushButton::clicked, this, k.klick);

@@ -1,4 +1,5 @@
 #include "tills/retail/kassenstartablauf.h"
+#include "tills/retail/tagesabrechnungsdruck.h"
 
 #include "core/clock.h"
 #include "core/data/protokoll.h"
@@ -194,7 +195,7 @@ std::optional<QString> TKassenStartAblauf::Schritt09_OrdnerTagesabrechnungen() {
     Still([&] {
         QLineEdit* ordner = m_k.Einstellungen2().ed_tagesabrechnungen_pdf;
         if (ordner->text().trimmed().isEmpty())
-            ordner->setText(ProgramFolder() + QStringLiteral("Tagesabrechnungen"));
+            ordner->setText(TagesabrechnungVorschlagsordner());
     });
     return std::nullopt;
 }
@@ -234,7 +235,8 @@ std::optional<QString> TKassenStartAblauf::Schritt14_Herunterfahren() {
 }
 
 std::optional<QString> TKassenStartAblauf::Schritt15_Displayvorlage() {
-    if (!m_e.Kundendisplay.sw_display || !dm_barverkaeufe)
+    // The serial display is written directly; only the display driven as a printer prints a report.
+    if (!m_e.Kundendisplay.sw_display || m_e.Kundendisplay.cb_glancetronkundendisplayverwenden || !dm_barverkaeufe)
         return std::nullopt;
     TReport& rp = *dm_barverkaeufe->rp_display;
     rp.LoadFromFile(ProgramPath(QStringLiteral("Reports/Kundendisplay.rtm")));

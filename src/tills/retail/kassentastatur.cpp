@@ -101,7 +101,7 @@ TTastaturErgebnis TTastaturRegel::Menge(const QString& anzeige) {
             m_bon.SetValue(QStringLiteral("Menge%1").arg(groesse), *menge);
         TPreisDaten p;
         DetermineKassenPreisDaten(m_k.Kunde, artikel, *menge, m_k.Heute, p, m_firma, m_db);
-        if (!m_bon.AsString(kInfo).contains(QLatin1String("PM")) && m_k.PreisstufeEins)
+        if (!PreisFestgelegt(m_bon.AsString(kInfo)) && m_k.PreisstufeEins)
             m_bon.SetValue(QStringLiteral("Preis"), m_k.Kunde != -1 ? p.KundenPreisVermindert : p.PreisVermindert[0]);
         Summieren();
         m_bon.Post();
@@ -139,6 +139,9 @@ TTastaturErgebnis TTastaturRegel::Preis(const QString& anzeige) {
     const std::optional<double> preis = TastaturZahl(anzeige);
     if (!preis)
         return {false, kPreisFalsch};
+    // A 0 is most often a slip of the keypad ("0,0" for "0,90"): it gives the article away.
+    if (*preis == 0 && m_k.NullpreisBestaetigen && !m_k.NullpreisBestaetigen(m_bon.AsString(QStringLiteral("ArtikelName")).trimmed()))
+        return {};
     if (const auto f = Freigeben(QStringLiteral("Preis von Hand")))
         return *f;
     try {

@@ -38,6 +38,8 @@ inline const QString kPreisFest = QStringLiteral("Preis darf nicht geändert wer
 inline const QString kPreisFalsch = QStringLiteral("überprüfen sie den Preis auf Korrektheit!");
 inline const QString kNichtRabattfaehig = QStringLiteral("Artikel nicht rabattfähig oder Artikel existiert nicht!");
 inline const QString kRabattFalsch = QStringLiteral("überprüfen sie den Rabatt auf Korrektheit!");
+// The question before a price of 0 is keyed by hand; %1 the article's name.
+inline const QString kNullpreisFrage = QStringLiteral("Soll \"%1\" wirklich zum Preis 0,00 verkauft werden?");
 
 struct TTastaturKontext {
     int Kunde = -1;         // the receipt's customer, -1 the walk-in customer
@@ -46,6 +48,9 @@ struct TTastaturKontext {
     QDate Heute;            // invalid: today
     // The approval of a hand price or discount (KassenFreigabe); none: the caller has approved already.
     std::function<TFreigabe(const QString& anlass)> Freigabe;
+    // Asked before a price of 0 is keyed for the line of this article name; false leaves the line as it
+    // was. None: no question.
+    std::function<bool(const QString& artikelname)> NullpreisBestaetigen;
 };
 
 // What became of a function key: applied (the display goes back to "0"), refused with a message (the
@@ -63,7 +68,7 @@ public:
     // "Menge": the quantity of the current line (and of its size), repriced at its break unless the price
     // was set by hand or another price level is chosen; the deposit line right after it follows.
     TTastaturErgebnis Menge(const QString& anzeige);
-    // "Preis": the unit price of the current line, marked "PM".
+    // "Preis": the unit price of the current line, marked "PM"; a price of 0 only once confirmed.
     TTastaturErgebnis Preis(const QString& anzeige);
     // "Rab.": the discount of the current line or of every line, 0 to 100 %, marked "RM".
     TTastaturErgebnis Rabatt(const QString& anzeige, bool alleZeilen);

@@ -153,6 +153,7 @@ void TTastaturPanel::btn_0Click(QPushButton* taste) {
     k.RappenRundung = Session().CurrentRappenRundung;
     // A hand price or discount needs the right, or an entitled employee's PIN.
     k.Freigabe = [](const QString& anlass) { return KassenFreigabe(anlass, false); };
+    k.NullpreisBestaetigen = [](const QString& name) { return AskYesNo(kNullpreisFrage.arg(name)); };
     TTastaturRegel regel(*dm_barverkaeufe->tbl_barverkauferfassen, k);
     TTastaturErgebnis r;
     if (taste == btn_menge) {

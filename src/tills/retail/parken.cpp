@@ -86,6 +86,33 @@ TParkKunde GemerkterParkKunde(QSettings& store, const QString& kennung) {
     return k;
 }
 
+void MerkeParkKarte(QSettings& store, const std::optional<TKartenbeleg>& karte, const QString& kennung) {
+    store.beginGroup(kKassenSektion);
+    store.remove(QStringLiteral("Parken/Karte"));
+    if (karte) {
+        store.setValue(QStringLiteral("Parken/Karte/Kennung"), kennung);
+        store.setValue(QStringLiteral("Parken/Karte/BetragCent"), karte->BetragCent);
+        store.setValue(QStringLiteral("Parken/Karte/Zahlungsart"), karte->Zahlungsart);
+        store.setValue(QStringLiteral("Parken/Karte/Ergebnistext"), karte->Ergebnistext);
+        store.setValue(QStringLiteral("Parken/Karte/Drucktext"), karte->Drucktext);
+    }
+    store.endGroup();
+    store.sync();
+}
+
+std::optional<TKartenbeleg> GemerkteParkKarte(QSettings& store, const QString& kennung) {
+    std::optional<TKartenbeleg> k;
+    store.beginGroup(kKassenSektion);
+    if (store.contains(QStringLiteral("Parken/Karte/BetragCent")) && store.value(QStringLiteral("Parken/Karte/Kennung")).toString() == kennung) {
+        k = TKartenbeleg{store.value(QStringLiteral("Parken/Karte/BetragCent")).toLongLong(),
+                         store.value(QStringLiteral("Parken/Karte/Zahlungsart")).toInt(),
+                         store.value(QStringLiteral("Parken/Karte/Ergebnistext")).toString(),
+                         store.value(QStringLiteral("Parken/Karte/Drucktext")).toString()};
+    }
+    store.endGroup();
+    return k;
+}
+
 int DeleteProformaShop(int kassa, int firma, const QSqlDatabase& db) {
     TQuery q(db, QStringLiteral("delete from Barverkaeufe where Firma = :pfirma and Kassa = :pkassa and Barverkauf_nr = :pnummer"));
     return q.Param(QStringLiteral("pfirma"), firma)

@@ -2,6 +2,7 @@
 
 #include "core/data/database.h"
 #include "core/session.h"
+#include "tills/retail/barverkaufspeichern.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -39,6 +40,12 @@ struct TParkKunde {
 void MerkeParkKunde(QSettings& store, const TParkKunde& kunde, const QString& kennung);
 // The kept customer when it belongs to the parked lines of `kennung`, else the walk-in customer.
 TParkKunde GemerkterParkKunde(QSettings& store, const QString& kennung);
+
+// The card charged for the parked receipt, kept beside its customer: it belongs to exactly those lines and
+// comes back with them, so the receipt is stored with that payment and the card is never charged twice.
+// MerkeParkKarte with nothing forgets it.
+void MerkeParkKarte(QSettings& store, const std::optional<TKartenbeleg>& karte, const QString& kennung);
+std::optional<TKartenbeleg> GemerkteParkKarte(QSettings& store, const QString& kennung);
 
 // Removes the test receipt of one till ("Testrechn.": stored under the negative till number) of the firm;
 // the caller's save transaction runs it. Returns the number of rows removed.

@@ -1,5 +1,7 @@
 #include "tills/retail/retail_instances.h"
 
+#include "core/exceptions.h"
+#include "core/paths.h"
 #include "core/session.h"
 #include "core/startup.h"
 #include "documents/rules/auftragserfuellung.h"
@@ -33,6 +35,15 @@ void DisplayBericht(const QString& zeile1, const QString& zeile2, const TKassenE
     if (!dm_barverkaeufe)
         return;
     TReport& rp = *dm_barverkaeufe->rp_display;
+    // Switched from the serial display to the printer while the till is open: the start loaded no report.
+    if (!rp.Loaded()) {
+        try {
+            rp.LoadFromFile(ProgramPath(QStringLiteral("Reports/Kundendisplay.rtm")));
+        } catch (const std::exception& ex) {
+            WriteProtokoll(ProtokollText(QStringLiteral("Fehler Kundendisplay Drucker: ") + ExceptionMessage(ex)));
+            return;
+        }
+    }
     for (const auto& [name, zeile] : {std::pair{QStringLiteral("lbl_line1"), zeile1}, std::pair{QStringLiteral("lbl_line2"), zeile2}})
         if (TReportElement* l = rp.FindElement(name))
             l->SetText(zeile);

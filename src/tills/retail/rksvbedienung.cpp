@@ -21,6 +21,7 @@
 #include "tills/retail/frm_nullbelegwaehlen.h"
 #include "tills/retail/panel_bon.h"
 #include "tills/retail/panel_zahlung.h"
+#include "tills/retail/kassenzugang.h"
 #include "tills/retail/rksvbild.h"
 #include "tills/retail/rksvsonderbelege.h"
 #include "tills/retail/seite_barverkauf.h"
@@ -114,6 +115,11 @@ bool TRksvBedienung::SonderbelegSpeichern(const TSonderbeleg& beleg, QObject* kn
     TDataSet* bon = dm_barverkaeufe ? dm_barverkaeufe->tbl_barverkauferfassen : nullptr;
     if (!bon || !bon->Active())
         return false;
+    // The keyed receipt was paid by card: it is stored first, it is not replaced by the special receipt.
+    if (m_k.OffeneKartenzahlung) {
+        ShowMessage(kKarteOffen.arg(Geldbetrag(m_k.OffeneKartenzahlung->BetragCent / 100.0)));
+        return false;
+    }
     // The payment procedure must take the price 0: the check of zero prices is off while the receipt is
     // stored, without keeping that as a setting.
     QCheckBox* nullpreise = m_k.Einstellungen1().cb_nullpreise;
@@ -164,6 +170,16 @@ void TRksvBedienung::btn_nullbelegeClick() {
     const TSonderbeleg* beleg = Sonderbeleg(wahl);
     if (!beleg)
         return;
+    // Taking the cash box into or out of service is not the sale's business: the right to the till's
+    // settings, or an entitled employee's PIN, whoever pressed the button.
+    if (AendertKassenzustand(beleg->Art)) {
+        const TFreigabe f = KassenFreigabe(beleg->Name, false);
+        if (!f.Erteilt) {
+            if (!f.Meldung.isEmpty())
+                ShowMessage(kSonderbelegOhneRecht.arg(beleg->Name) + QStringLiteral("\r\r") + f.Meldung);
+            return;
+        }
+    }
     if (!AskYesNo(QStringLiteral("Wirklich einen ") + beleg->Name + QStringLiteral(" erstellen?")))
         return;
     const int firma = Session().CurrentFirma;

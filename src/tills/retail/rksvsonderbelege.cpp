@@ -5,6 +5,8 @@
 #include "core/data/transaction.h"
 #include "tills/retail/bonzeilen.h"
 
+bool AendertKassenzustand(TSonderbelegArt art) { return art == sbStart || art == sbSchluss || art == sbNeu; }
+
 const TSonderbeleg* Sonderbeleg(int art) {
     static const TSonderbeleg belege[] = {
         {sbStart, QStringLiteral("Startbeleg"), QStringLiteral("STARTBELEG"), QStringLiteral("für Kassenstart"), QStringLiteral("Startbeleg")},

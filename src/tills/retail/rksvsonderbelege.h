@@ -17,6 +17,12 @@ struct TSonderbeleg {
     QString Name_AR;      // "für Kassenstart"
     QString Suchbegriff;  // "Startbeleg"
 };
+// Whether the kind changes the state of the cash box (into service, out of service for good, back into
+// service): only one entitled to the till's settings may store it.
+bool AendertKassenzustand(TSonderbelegArt art);
+inline const QString kSonderbelegOhneRecht =
+    QStringLiteral("Einen %1 darf nur erstellen, wer die Einstellungen der Kasse ändern darf!");
+
 // The kind of a dialog value 1 to 5; nullptr for any other.
 const TSonderbeleg* Sonderbeleg(int art);
 

@@ -1,6 +1,7 @@
 #include "tills/retail/tagesabrechnungsdruck.h"
 
 #include "core/data/query.h"
+#include "core/paths.h"
 #include "core/prompts.h"
 #include "core/report/report.h"
 #include "core/report/report_files.h"
@@ -250,15 +251,23 @@ bool DruckeTagesabrechnungen(TReport& r, const TAbrechnungsdruck& d, const QSqlD
 }
 
 QString TagesabrechnungDatei(const QString& ordner, const QDateTime& jetzt) {
-    return QDir(ordner).filePath(QStringLiteral("Tagesabrechnung ") + jetzt.toString(QStringLiteral("yyyy_MM_dd hhmmss ")) + QStringLiteral(".pdf"));
+    return QDir(ordner).filePath(QStringLiteral("Tagesabrechnung ") + jetzt.toString(QStringLiteral("yyyy_MM_dd hhmmss ")) + QStringLiteral(".rtf"));
 }
 
-QString TagesabrechnungenDatei(const QString& ordner, const QDate& von, const QDate& bis) {
+QString TagesabrechnungenDatei(const QString& ordner, const QDate& von, const QDate& bis, bool pdf) {
     return QDir(ordner).filePath(QStringLiteral("Tagesabrechnungen von ") + von.toString(QStringLiteral("yyyy_MM_dd ")) + QStringLiteral(" bis ") +
-                                 bis.toString(QStringLiteral("yyyy_MM_dd ")) + QStringLiteral(".pdf"));
+                                 bis.toString(QStringLiteral("yyyy_MM_dd ")) + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".rtf")));
 }
+
+QString TagesabrechnungVorschlagsordner() { return ProgramFolder() + QStringLiteral("Tagesabrechnungen"); }
 
 QString TagesabrechnungOrdner(const TKassenEinstellungen& e) {
     const QString ordner = StripQuotes(e.Einstellungen2.ed_tagesabrechnungen_pdf.trimmed());
-    return !ordner.isEmpty() && QDir(ordner).exists() ? ordner : QString();
+    if (ordner.isEmpty())
+        return QString();
+    // A folder the user typed and that is gone (a drive not plugged in) is not made up here; the proposed
+    // one is the program's own.
+    if (!QDir(ordner).exists() && QDir::cleanPath(ordner) == QDir::cleanPath(TagesabrechnungVorschlagsordner()))
+        QDir().mkpath(ordner);
+    return QDir(ordner).exists() ? ordner : QString();
 }

@@ -33,13 +33,14 @@ bool DruckeTagesabrechnung(TReport& r, const TAbrechnungsdruck& d, const QSqlDat
 // The closings of the list filter (Auswahl Bereich): receipt format or A4 by cb_bondrucktagesabrechnungen.
 bool DruckeTagesabrechnungen(TReport& r, const TAbrechnungsdruck& d, const QSqlDatabase& db = MainDb());
 
-// The file a print to a file writes into the folder: "Tagesabrechnung yyyy_mm_dd hhmmss .pdf" for a day,
-// "Tagesabrechnungen von yyyy_mm_dd  bis yyyy_mm_dd .pdf" for the listed closings. Formatted text has no
-// writer here, so every file is a PDF under a ".pdf" name.
+// The file a print to a file writes into the folder: "Tagesabrechnung yyyy_mm_dd hhmmss .rtf" for a day,
+// "Tagesabrechnungen von yyyy_mm_dd  bis yyyy_mm_dd .rtf" for the listed closings in receipt format and
+// ".pdf" for their A4 list (the one print to a file that writes a PDF).
 QString TagesabrechnungDatei(const QString& ordner, const QDateTime& jetzt);
-QString TagesabrechnungenDatei(const QString& ordner, const QDate& von, const QDate& bis);
+QString TagesabrechnungenDatei(const QString& ordner, const QDate& von, const QDate& bis, bool pdf);
 // The folder of the files from ed_tagesabrechnungen_pdf (trimmed, without quotes); empty when it does not
-// exist.
+// exist. The folder the till proposes (the program folder's "Tagesabrechnungen") is made on first use.
 inline const QString kAblageortFehlt =
     QStringLiteral("Ablageort für die RTF Datei existiert nicht!\r\rÜberprüfen sie den Ordnerpfad in den Einstellungen 2");
+QString TagesabrechnungVorschlagsordner();
 QString TagesabrechnungOrdner(const TKassenEinstellungen& e);

@@ -40,6 +40,8 @@ std::optional<double> BonZeilenGesamt(double preis, double menge, double rabatt,
     return KassenZeilenbetrag(preis, menge, rabatt, rappenRundung);
 }
 
+bool PreisFestgelegt(const QString& info) { return info.contains(kInfoPreisVonHand) || info.contains(kInfoPreisAusBarcode); }
+
 struct TBonVerkauf::TKomponente {
     QString Artikel;
     double Menge = 0;
@@ -64,7 +66,7 @@ void TBonVerkauf::Bepreisen(int kunde, const QString& artikel, double menge, boo
     TPreisDaten p;
     DetermineKassenPreisDaten(kunde, artikel, menge, m_o.Heute, p, m_firma, m_db);
     const QString info = m_bon.AsString(kInfo);
-    if (!info.contains(QLatin1String("PM"))) {
+    if (!PreisFestgelegt(info)) {
         m_bon.SetValue(kPreis, kunde != -1 ? p.KundenPreisVermindert : p.PreisVermindert[m_o.Preisstufe - 1]);
         if (!nurPreis)
             m_bon.SetValue(QStringLiteral("Einkaufspreis"), p.Einkaufspreis);
@@ -75,9 +77,12 @@ void TBonVerkauf::Bepreisen(int kunde, const QString& artikel, double menge, boo
 }
 
 void TBonVerkauf::Barcodepreis(const TVerkaufsArtikel& a) {
-    if (!a.Barcodepreis || m_bon.AsString(kInfo).contains(QLatin1String("PM")))
+    const QString info = m_bon.AsString(kInfo);
+    if (!a.Barcodepreis || info.contains(kInfoPreisVonHand))
         return;
     m_bon.SetValue(kPreis, a.Daten.PLU == -1 ? -*a.Barcodepreis : *a.Barcodepreis);
+    if (!info.contains(kInfoPreisAusBarcode))
+        m_bon.SetValue(kInfo, QString(info + kInfoPreisAusBarcode));
     Summieren();
 }
 

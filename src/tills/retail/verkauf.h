@@ -37,6 +37,14 @@ struct TVerkaufsArtikel {
     std::optional<double> Barcodepreis;
 };
 
+// Markers in a keyed line's Info: what they mark was not looked up and no repricing (another customer, a
+// new quantity, a merged press) takes it back. "PM" a price keyed by hand, "PB" the price a price barcode
+// carries (its label price and sign), "RM" a discount keyed by hand, "PW" a quantity from the scale.
+inline const QString kInfoPreisVonHand = QStringLiteral("PM");
+inline const QString kInfoPreisAusBarcode = QStringLiteral("PB");
+// Whether the line's price stays as it is: set by hand or by a price barcode.
+bool PreisFestgelegt(const QString& info);
+
 // The line total of the till (KassenZeilenbetrag, the computation the save and the fiscal records use);
 // nothing (the line keeps its total) for a rounding the till does not know.
 std::optional<double> BonZeilenGesamt(double preis, double menge, double rabatt, int rappenRundung);

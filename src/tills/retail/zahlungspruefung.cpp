@@ -88,3 +88,13 @@ std::optional<TZahlungsStopp> PruefeSumme(double anzeige, double berechnet, TZah
         return Stopp(kNegativeKarte);
     return std::nullopt;
 }
+
+std::optional<TZahlungsStopp> PruefeZahlgeld(double gegeben, double gesamt, TZahlknopf knopf) {
+    if (ZahlungsartVon(knopf) != 0 || knopf == TZahlknopf::Proforma)
+        return std::nullopt;
+    // No cash typed is the exact amount; typed cash that does not reach the total is no payment of it.
+    const double g = RoundToCents(gegeben), t = RoundToCents(gesamt);
+    if (g > 0 && t > 0 && g < t)
+        return Stopp(kZahlgeldZuKlein.arg(Geldbetrag(g), Geldbetrag(t)));
+    return std::nullopt;
+}

@@ -53,6 +53,13 @@ void NegiereBonZeilen(int rappenRundung, const QSqlDatabase& lokal = LocalDb());
 // and a negative total paid by card.
 std::optional<TZahlungsStopp> PruefeSumme(double anzeige, double berechnet, TZahlknopf knopf);
 
+// Cash handed over below the total, at a button that stores cash: refused. No cash typed (0) pays the exact
+// total; the other payment kinds take no cash.
+std::optional<TZahlungsStopp> PruefeZahlgeld(double gegeben, double gesamt, TZahlknopf knopf);
+
+inline const QString kZahlgeldZuKlein = QStringLiteral(
+    "Der gegebene Betrag von %1 ist kleiner als der Gesamtbetrag von %2!\r"
+    "Bitte den gegebenen Betrag korrigieren oder eine andere Zahlungsart wählen.");
 inline const QString kRksvUndTse =
     QStringLiteral("Es kann nicht RKSV und KassenSichV (Österreich und Deutschland) gemeinsam betrieben werde!");
 inline const QString kWegenTse = QStringLiteral("Abrechnung kann nicht durchgeführt werde wegen TSE!");

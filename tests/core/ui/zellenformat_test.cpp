@@ -20,10 +20,14 @@ TEST_F(ZellenformatTest, CellsShowDatesAsDayMonthYearAndNumbersWithTheDecimalCom
         {QStringLiteral("2024-03-05 00:00:00"), "05.03.2024"},
         {QStringLiteral("2024-03-05"), "05.03.2024"},
         {QStringLiteral("2024-03-05 ist ein Dienstag"), "2024-03-05 ist ein Dienstag"},
-        {12.5, "12,5"},
+        // Amounts show their cents; a weight or rate with more places keeps them.
+        {12.5, "12,50"},
+        {8.3, "8,30"},
         {1234567.25, "1.234.567,25"},
-        {0.1, "0,1"},
-        {-3.0, "-3"},
+        {0.1, "0,10"},
+        {-3.0, "-3,00"},
+        {0.125, "0,125"},
+        {-1234.5678, "-1.234,5678"},
         {QStringLiteral("Lagerzugang"), "Lagerzugang"},
     };
     for (const auto& f : faelle)

@@ -213,6 +213,33 @@ TEST_P(AusgabeOhneDruckerTest, AnInvoiceGoesOutByMailOrAsPdfFileAndIsStored) {
     DreiZeilen(mails[0]);
 }
 
+// Without any printer the document pages propose the "PDF-Datei" target themselves: a new invoice is
+// stored and output with "Drucken" at once, and the page keeps the choice.
+TEST_P(AusgabeOhneDruckerTest, WithoutAPrinterThePagesProposeThePdfFileTarget) {
+    RV_REQUIRE_DB(*tdb);
+    RV_REQUIRE_TOOL("pdftotext");
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    Tdm_rechnungen dm;
+    Zeige();
+    for (TBelegArt art : {baLieferschein, baRechnung})
+        EXPECT_EQ(form->Seite(art).cb_drucker->currentText(), QStringLiteral("PDF-Datei")) << art;
+    form->btn_rechnungClick();
+    auto* re = form->findChild<TRechnungsSeite*>();
+    ASSERT_TRUE(re);
+    TBelegSeite& s = form->Seite(baRechnung);
+    s.ed_kunde->setText(QStringLiteral("10"));
+    re->ed_kunde_reExit();
+    re->btn_kopfok_stammkunde_reClick();
+    DreiPositionen(s, re, &TRechnungsSeite::ed_artikel_reExit, &TRechnungsSeite::ed_menge_reExit, &TRechnungsSeite::btn_plus_reClick);
+    re->btn_rechnungdruckenClick(s.btn_drucken);
+    EXPECT_EQ(Gespeichert("Rechnung_nr", 1), 3);
+    const QString pdf = PdfDerStatuszeile();
+    ASSERT_TRUE(QFile::exists(pdf)) << form->Status(1).toStdString();
+    DreiZeilen(PdfText(pdf));
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialekte, AusgabeOhneDruckerTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
 
 } // namespace

@@ -22,6 +22,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
+#include <QEventLoop>
+#include <QTest>
 #include <QTimer>
 #include <climits>
 
@@ -101,6 +103,25 @@ protected:
         e.PdfOrdner = home->file(QStringLiteral("archiv"));
         QDir().mkpath(e.PdfOrdner);
         return e;
+    }
+    // The editor's collective-invoicing tab filled for a run over every customer and date, the invoices
+    // printed rather than archived.
+    TSammelfakturaSeite* Starttab(Tfrm_artikelpositionen& form) {
+        form.show();
+        form.btn_rechnungClick();
+        auto* re = form.findChild<TRechnungsSeite*>();
+        auto* sf = form.findChild<TSammelfakturaSeite*>();
+        if (!re || !sf)
+            return nullptr;
+        re->cb_rechnung_als_pdf_sa->setChecked(false);
+        sf->pc_faktura_entscheid->setCurrentWidget(sf->ts_faktura_starten);
+        sf->ed_periode_re_sa->setEditText(QString::number(kPeriode));
+        sf->ed_datum_re_sa->setText(QStringLiteral("31.03.2024"));
+        sf->ed_datum_valuta_sa->setText(QStringLiteral("31.03.2024"));
+        sf->rg_datumsfilter_sa->SetItemIndex(0);
+        sf->rg_kundenauswahl_sa->SetItemIndex(0);
+        sf->sw_sicherung_sa->setChecked(false);
+        return sf;
     }
     QStringList Rechnung(int ls) {
         QStringList r;
@@ -292,19 +313,8 @@ TEST_P(SammelfakturaLaufTest, ARunStartedOnTheTabAndAnsweredLateCompletesWithIts
         Lieferschein(ls, kunden[ls - 1], "A1", ls, 10);
     Tdm_lieferscheine dm;
     Tfrm_artikelpositionen form;
-    form.show();
-    form.btn_rechnungClick();
-    auto* re = form.findChild<TRechnungsSeite*>();
-    auto* sf = form.findChild<TSammelfakturaSeite*>();
-    ASSERT_TRUE(re && sf);
-    re->cb_rechnung_als_pdf_sa->setChecked(false);
-    sf->pc_faktura_entscheid->setCurrentWidget(sf->ts_faktura_starten);
-    sf->ed_periode_re_sa->setEditText(QString::number(kPeriode));
-    sf->ed_datum_re_sa->setText(QStringLiteral("31.03.2024"));
-    sf->ed_datum_valuta_sa->setText(QStringLiteral("31.03.2024"));
-    sf->rg_datumsfilter_sa->SetItemIndex(0);
-    sf->rg_kundenauswahl_sa->SetItemIndex(0);
-    sf->sw_sicherung_sa->setChecked(false);
+    TSammelfakturaSeite* sf = Starttab(form);
+    ASSERT_TRUE(sf);
 
     // The output takes long: its window is up when the second invoice's print fails.
     druckfehler = QStringLiteral("RechnungNr_2");
@@ -337,6 +347,66 @@ TEST_P(SammelfakturaLaufTest, ARunStartedOnTheTabAndAnsweredLateCompletesWithIts
     QCoreApplication::processEvents();
     EXPECT_TRUE(timerLief);
     EXPECT_TRUE(form.isEnabled());
+}
+
+// Answers the start question as a user does who reads it for five seconds: meanwhile the program's event
+// loop runs as under a real message box (its timers fire, real time passes), and every 50 ms it looks
+// whether a progress window is up. Then "Ja"; messages "OK".
+class TLeser : public PromptService {
+public:
+    TLeser() { m_vorher = SetPromptService(this); }
+    ~TLeser() override { SetPromptService(m_vorher); }
+    PromptAnswer Ask(const PromptRequest& r) override {
+        if (r.kind != PromptRequest::Question)
+            return {mrOk, QString()};
+        if (!r.text.startsWith(QStringLiteral("Faktura mit folgender Auswahl starten?")))
+            return {mrNo, QString()};
+        QEventLoop lesen;
+        QTimer blick;
+        QObject::connect(&blick, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<QProgressDialog*>(w) && w->isVisible())
+                    fensterWaehrendDerFrage = true;
+            if (QApplication::activeModalWidget())
+                modalWaehrendDerFrage = true;
+        });
+        blick.start(50);
+        QTimer::singleShot(5000, &lesen, &QEventLoop::quit);
+        lesen.exec();
+        ++gefragt;
+        return {mrYes, QString()};
+    }
+    int gefragt = 0;
+    bool fensterWaehrendDerFrage = false;
+    bool modalWaehrendDerFrage = false;
+
+private:
+    PromptService* m_vorher = nullptr;
+};
+
+// "Faktura starten", and the question stays open for five seconds of real time: the progress window (whose
+// own four-second timer runs from its construction) never comes up over it, and "Ja" still starts the run.
+TEST_P(SammelfakturaLaufTest, TheProgressWindowWaitsForTheAnswerOnTheRealEventLoop) {
+    RV_REQUIRE_DB(*tdb);
+    GrantAllRights();
+    for (int ls = 1; ls <= 3; ++ls)
+        Lieferschein(ls, ls == 2 ? 10 : 7, "A1", ls, 10);
+    Tdm_lieferscheine dm;
+    Tfrm_artikelpositionen form;
+    TSammelfakturaSeite* sf = Starttab(form);
+    ASSERT_TRUE(sf);
+    TLeser leser;
+    sf->btn_faktura_starten->click();
+    EXPECT_EQ(leser.gefragt, 1);
+    EXPECT_FALSE(leser.fensterWaehrendDerFrage);
+    EXPECT_FALSE(leser.modalWaehrendDerFrage);
+    for (int ls = 1; ls <= 3; ++ls)
+        EXPECT_TRUE(Rechnung(ls).value(0).endsWith(QStringLiteral("/55"))) << ls;
+    // Afterwards nothing stays up, not even after the window's own timer would have run out.
+    QTest::qWait(200);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QProgressDialog*>(w) && w->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_P(SammelfakturaLaufTest, AFailedPrintIsReportedPerInvoiceTheInvoicesStayAndARunOfNothingSaysSo) {

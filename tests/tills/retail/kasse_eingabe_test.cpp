@@ -13,11 +13,14 @@
 #include "tills/retail/panel_bon.h"
 #include "tills/retail/panel_knoepfe.h"
 #include "tills/retail/panel_zahlung.h"
+#include "tills/retail/kassenfelder.h"
+#include "tills/retail/panel_tastatur.h"
 #include "tills/retail/seite_barverkauf.h"
 #include "tills/retail/seite_einstellungen.h"
 #include "tills/retail/seite_kassenbuch.h"
 #include "tills/retail/seite_tagesabrechnung.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,6 +191,105 @@ TEST_P(KasseEingabeTest, TheCashCodeStoresTheReceiptOnEnter) {
     EXPECT_EQ(q.AsInteger(QStringLiteral("Zahlungsart")), 0) << "cash";
     EXPECT_EQ(q.AsString(QStringLiteral("Artikel")), QStringLiteral("E"));
     EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Preis")), 3.0);
+}
+
+// A scanner sends its code and Enter into whatever has the keys, nothing before it: after each scan the
+// barcode field is empty and has the focus, so scans follow each other; an unknown code says so and stays
+// selected, and the next scan replaces it.
+TEST_P(KasseEingabeTest, ScansFollowEachOtherWithoutF4) {
+    Zeige();
+    kasse->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kasse));
+    B().ed_barcode->setFocus();
+    auto scanner = [](const QString& code) {
+        QWidget* ziel = QApplication::focusWidget();
+        ASSERT_NE(ziel, nullptr);
+        QTest::keyClicks(ziel, code);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    scanner(QStringLiteral("4001234567890"));
+    scanner(QStringLiteral("4001234567890"));
+    EXPECT_EQ(Bonzeilen(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), B().ed_barcode);
+    EXPECT_TRUE(B().ed_barcode->text().isEmpty());
+    EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 0);  // Enter pressed no button of the till
+
+    prompts->Expect(kBarcodeUnbekannt, mrNo);
+    scanner(QStringLiteral("0000000000017"));
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(B().ed_barcode->text(), QStringLiteral("0000000000017"));  // kept for the cashier to see
+    EXPECT_EQ(QApplication::focusWidget(), B().ed_barcode);
+    scanner(QStringLiteral("4001234567890"));
+    EXPECT_EQ(Bonzeilen(), 3);
+    EXPECT_TRUE(B().ed_barcode->text().isEmpty());
+}
+
+// The price a price barcode carries is the label's: a new customer, a new quantity or a merged press do not
+// look it up again, and a prefix-3 line stays negative. A line priced from the list follows the customer.
+TEST_P(KasseEingabeTest, APriceBarcodeLineKeepsItsPriceAndSignWhenTheCustomerChanges) {
+    InsertRow(Db(), QStringLiteral("Kundenstamm"), {{"Firma", 1}, {"Kunde", 5}, {"Name_KU", "Meier GmbH"}, {"Preisliste", 2}, {"Rabatt", 0.0}});
+    TQuery(Db(), QStringLiteral("update Artikelstamm set Preis2 = 2.5 where Artikel = 'E'")).ExecSQL();
+    Zeige();
+    kasse->Einstellungen1().ed_prefixbarcode1->setText(QStringLiteral("21"));
+    kasse->Einstellungen1().ed_prefixbarcode3->setText(QStringLiteral("22"));
+    Scanne(QStringLiteral("2112345034991"));
+    Scanne(QStringLiteral("2212345004991"));
+    Scanne(QStringLiteral("4001234567890"));
+    ASSERT_EQ(Bonzeilen(), 3);
+    auto preise = [this] {
+        QList<double> p;
+        for (int i = 0; i < Bon().RecordCount(); ++i) {
+            Bon().MoveTo(i);
+            p << Bon().AsFloat(QStringLiteral("Preis"));
+        }
+        return p;
+    };
+    EXPECT_EQ(preise(), (QList<double>{34.99, -4.99, 3.0}));
+    kasse->ed_kunde_bvEnter();
+    B().ed_kunde_bv->setText(QStringLiteral("5"));
+    kasse->ed_kunde_bvExit();
+    EXPECT_EQ(B().ed_kunde_bv_name->text(), QStringLiteral("Meier GmbH"));
+    EXPECT_EQ(preise(), (QList<double>{34.99, -4.99, 2.5}));
+    // A quantity on the label's line keeps the label's price.
+    Bon().MoveTo(0);
+    TTastaturKontext k;
+    k.Kunde = 5;
+    EXPECT_TRUE(TTastaturRegel(Bon(), k, 1, Db()).Menge(QStringLiteral("2")).Angewandt);
+    Bon().MoveTo(0);
+    EXPECT_DOUBLE_EQ(Bon().AsFloat(QStringLiteral("Preis")), 34.99);
+    EXPECT_DOUBLE_EQ(Bon().AsFloat(QStringLiteral("Gesamt")), 69.98);
+    // Back to the walk-in customer: the list line follows, the label lines stay.
+    kasse->ed_kunde_bvEnter();
+    B().ed_kunde_bv->setText(QStringLiteral("0"));
+    kasse->ed_kunde_bvExit();
+    EXPECT_EQ(preise(), (QList<double>{34.99, -4.99, 3.0}));
+    EXPECT_NEAR(kasse->Zahlung().ed_gesamtbetrag->Wert(), 67.99, 1e-9);
+}
+
+// "Nullpreise checken" refuses a receipt with a price of 0 when ticked; a 0 keyed by hand is asked first.
+TEST_P(KasseEingabeTest, AZeroPriceKeyedByHandIsAskedFirst) {
+    Zeige();
+    EXPECT_EQ(kasse->Einstellungen1().cb_nullpreise->text(), QStringLiteral("Nullpreise checken"));
+    Scanne(QStringLiteral("4001234567890"));
+    TTastaturPanel& t = kasse->Tastatur();
+    auto tippe = [&](const QList<QPushButton*>& tasten) {
+        for (QPushButton* taste : tasten)
+            QTest::mouseClick(taste, Qt::LeftButton);
+    };
+    tippe({t.Ziffern[0], t.btn_10, t.Ziffern[0]});
+    EXPECT_EQ(t.ed_bar->text(), QStringLiteral("0,0"));
+    prompts->Expect(QStringLiteral("wirklich zum Preis 0,00 verkauft werden?"), mrNo);
+    tippe({t.btn_preis});
+    EXPECT_DOUBLE_EQ(Bon().AsFloat(QStringLiteral("Preis")), 3.0);
+    EXPECT_EQ(t.ed_bar->text(), QStringLiteral("0,0"));  // kept for a correction
+    prompts->Expect(QStringLiteral("Soll \"E\" wirklich zum Preis 0,00 verkauft werden?"), mrYes);
+    tippe({t.btn_preis});
+    EXPECT_DOUBLE_EQ(Bon().AsFloat(QStringLiteral("Preis")), 0.0);
+    // A price other than 0 asks nothing.
+    tippe({t.Ziffern[1], t.btn_10, t.Ziffern[5]});
+    tippe({t.btn_preis});
+    EXPECT_DOUBLE_EQ(Bon().AsFloat(QStringLiteral("Preis")), 1.5);
+    EXPECT_EQ(prompts->Remaining(), 0);
 }
 
 TEST_P(KasseEingabeTest, HandPricesAndDiscountsNeedTheRightOrAnEntitledPin) {

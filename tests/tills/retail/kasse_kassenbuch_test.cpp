@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 
 class KasseKassenbuchTest : public KassenTest {
@@ -74,6 +75,14 @@ TEST_P(KasseKassenbuchTest, ThePageListsTheDaysWithCarryOverAndCashLevel) {
     EXPECT_DOUBLE_EQ(Feld("ed_kassenstand"), 125);
     // Newest first.
     EXPECT_EQ(K().qry_kassenbuch->Value(0, QStringLiteral("Belegnummer")).toString(), QStringLiteral("3"));
+    // The grid shows German dates and amounts with their cents, whatever the database hands over.
+    auto zelle = [this](int spalte) {
+        const QModelIndex i = K().qry_kassenbuch->index(0, spalte);
+        return qobject_cast<QStyledItemDelegate*>(K().gr_kassenbuch->itemDelegateForIndex(i))
+            ->displayText(i.data(Qt::DisplayRole), QLocale(QLocale::German, QLocale::Germany));
+    };
+    EXPECT_EQ(zelle(1), QStringLiteral("15.03.2024 09:30"));
+    EXPECT_EQ(zelle(6), QStringLiteral("15,00"));
     K().cb_barverkaeufe->click();
     EXPECT_EQ(K().qry_kassenbuch->RowCount(), 3);
     EXPECT_DOUBLE_EQ(Feld("ed_kassenstand"), 125);

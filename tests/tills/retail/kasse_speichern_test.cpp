@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -237,12 +238,6 @@ TEST_P(KasseSpeichernTest, ACardChargedForAFailedSaveIsTakenByTheNextPressNotCha
     TQuery q(Db(), QStringLiteral("select distinct Zahlungsart from Barverkaeufe"));
     q.Open();
     EXPECT_EQ(q.AsInteger(QStringLiteral("Zahlungsart")), 1);
-
-    // A receipt given up gives up its charge, with a line in the log.
-    kasse->OffeneKartenzahlung = TKartenbeleg{1000, 1, QString(), QString()};
-    kasse->btn_neuerbarverkaufClick(kasse->Bon().btn_neuerbarverkauf);
-    EXPECT_FALSE(kasse->OffeneKartenzahlung.has_value());
-    EXPECT_TRUE(Protokolliert(QStringLiteral("Kartenzahlung ohne gespeicherten Beleg verworfen: 1000 Cent")));
     RegisterKartenbruecke({});
     EXPECT_EQ(prompts->Remaining(), 0);
 }
@@ -307,5 +302,141 @@ TEST_P(KasseSpeichernTest, TheSerialDialogListsTheNewestFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, KasseSpeichernTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
+
+// The payment of a receipt through the till's keys and buttons, on every database: the cash handed over,
+// and a card charged for a receipt that is not stored yet.
+class KasseZahlungTest : public KasseSpeichernTest {
+protected:
+    void SetUp() override {
+        KasseSpeichernTest::SetUp();
+        RegisterKartenbruecke([this](const TKartenzahlung& z) {
+            belastet << z.BetragCent;
+            TKartenErgebnis r;
+            r.Art = TKartenErgebnis::TArt::Bezahlt;
+            r.Exitcode = 0;
+            return r;
+        });
+    }
+    void TearDown() override {
+        RegisterKartenbruecke({});
+        KasseSpeichernTest::TearDown();
+    }
+    // Keys of the keypad, as the cashier presses them.
+    void Tippe(const QString& text, QPushButton* funktion) {
+        TTastaturPanel& t = kasse->Tastatur();
+        for (const QChar c : text)
+            QTest::mouseClick(c == QLatin1Char(',') ? t.btn_10 : t.Ziffern[c.digitValue()], Qt::LeftButton);
+        QTest::mouseClick(funktion, Qt::LeftButton);
+    }
+    QVariantMap Gespeichert(int nummer) {
+        TQuery q(Db(), QStringLiteral("select Zahlungsart, Zahlgeld, Wechselgeld, BarBetrag from Barverkaeufe where Barverkauf_nr = :n"));
+        q.Param(QStringLiteral("n"), nummer).Open();
+        QVariantMap m;
+        for (const char* f : {"Zahlungsart", "Zahlgeld", "Wechselgeld", "BarBetrag"})
+            m.insert(QLatin1String(f), q.Eof() ? QVariant() : q.Field(QLatin1String(f)));
+        return m;
+    }
+    QList<qint64> belastet;
+};
+
+// Cash that does not reach the total is no cash payment of it; no cash typed pays the exact total.
+TEST_P(KasseZahlungTest, CashBelowTheTotalIsRefusedAndCashBeforeACardIsCleared) {
+    Zeige();
+    Druecke(1);  // 10,00
+    Tippe(QStringLiteral("8"), kasse->Tastatur().btn_bar);
+    EXPECT_DOUBLE_EQ(Z().ed_baranzeige->Wert(), 8.0);
+    prompts->Expect(QStringLiteral("Der gegebene Betrag von € 8,00 ist kleiner als der Gesamtbetrag von € 10,00!"));
+    Z().btn_bargeld->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 0);
+    EXPECT_EQ(Bonzeilen(), 1);  // the receipt waits for the right amount
+    Tippe(QStringLiteral("20"), kasse->Tastatur().btn_bar);
+    Z().btn_bargeld->click();
+    const int bar = kasse->LetzterBonNummer;
+    EXPECT_EQ(Gespeichert(bar).value(QStringLiteral("Zahlgeld")).toDouble(), 20.0);
+    EXPECT_EQ(Gespeichert(bar).value(QStringLiteral("Wechselgeld")).toDouble(), 10.0);
+
+    // No cash typed: the exact total.
+    Druecke(2);
+    Z().btn_bargeld->click();
+    EXPECT_EQ(Gespeichert(kasse->LetzterBonNummer).value(QStringLiteral("Zahlungsart")).toInt(), 0);
+
+    // Cash typed, then the card: the card is charged the total, the receipt carries no cash.
+    kasse->findChild<QCheckBox*>(QStringLiteral("sw_terminal_zvt"))->setChecked(true);
+    Druecke(1);
+    Druecke(2);
+    Tippe(QStringLiteral("5"), kasse->Tastatur().btn_bar);
+    Z().btn_bankomat->click();
+    EXPECT_EQ(belastet, QList<qint64>{1500});
+    const QVariantMap karte = Gespeichert(kasse->LetzterBonNummer);
+    EXPECT_EQ(karte.value(QStringLiteral("Zahlungsart")).toInt(), 1);
+    EXPECT_DOUBLE_EQ(karte.value(QStringLiteral("Zahlgeld")).toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(karte.value(QStringLiteral("Wechselgeld")).toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(karte.value(QStringLiteral("BarBetrag")).toDouble(), 15.0);
+    EXPECT_DOUBLE_EQ(Z().ed_baranzeige->Wert(), 0.0);
+}
+
+// A card charged for a receipt whose save failed stays with that receipt: "Neu" keeps it unless the charge
+// was reversed at the terminal, parking takes it along and fetching brings it back, and its save charges
+// the card no second time.
+TEST_P(KasseZahlungTest, ACardChargeStaysWithItsReceiptAcrossParkRecallAndNeu) {
+    Zeige();
+    kasse->findChild<QCheckBox*>(QStringLiteral("sw_terminal_zvt"))->setChecked(true);
+    kasse->Einstellungen1().cb_nullpreise->setChecked(true);
+    Druecke(1);
+    Bonzeile(QStringLiteral("C"), 1, 0);  // refused inside the save's transaction
+    dm->tbl_barverkauferfassen->Refresh();
+    prompts->Expect(QStringLiteral("Eine Position mit Preis 0 ist vorhanden!"));
+    prompts->Expect(QStringLiteral("Die Kartenzahlung über € 10,00 wurde durchgeführt"));
+    Z().btn_bankomat->click();
+    ASSERT_EQ(belastet, QList<qint64>{1000});
+    ASSERT_TRUE(kasse->OffeneKartenzahlung.has_value());
+
+    // "Neu": not without the charge reversed.
+    prompts->Expect(QStringLiteral("Wurde die Zahlung am Terminal storniert?"), mrNo);
+    kasse->Bon().btn_neuerbarverkauf->click();
+    EXPECT_EQ(Bonzeilen(), 2);
+    EXPECT_TRUE(kasse->OffeneKartenzahlung.has_value());
+    TQuery(lokal->Db(), QStringLiteral("delete from Artikelpositionen where Artikel = 'C'")).ExecSQL();
+    dm->tbl_barverkauferfassen->Refresh();
+
+    // Parked with its charge; the next customer pays cash and takes nothing of it.
+    kasse->Bon().btn_parken->click();
+    EXPECT_EQ(Bonzeilen(), 0);
+    EXPECT_FALSE(kasse->OffeneKartenzahlung.has_value());
+    Druecke(2);
+    Z().btn_bargeld->click();
+    EXPECT_EQ(Gespeichert(kasse->LetzterBonNummer).value(QStringLiteral("Zahlungsart")).toInt(), 0);
+    // A receipt parked over the paid one would throw the paid one away.
+    Druecke(3);
+    prompts->Expect(QStringLiteral("Für den geparkten Beleg wurde bereits eine Kartenzahlung über € 10,00 durchgeführt!"));
+    kasse->Bon().btn_parken->click();
+    EXPECT_EQ(Bonzeilen(), 1);
+    Z().btn_bargeld->click();
+
+    // Fetched, it is stored with the card charged before, whichever button, and the card is not charged again.
+    kasse->Bon().btn_holen->click();
+    EXPECT_EQ(Bonzeilen(), 1);
+    ASSERT_TRUE(kasse->OffeneKartenzahlung.has_value());
+    EXPECT_EQ(kasse->OffeneKartenzahlung->BetragCent, 1000);
+    Z().btn_bargeld->click();
+    EXPECT_EQ(belastet, QList<qint64>{1000});
+    EXPECT_EQ(Gespeichert(kasse->LetzterBonNummer).value(QStringLiteral("Zahlungsart")).toInt(), 1);
+    EXPECT_FALSE(kasse->OffeneKartenzahlung.has_value());
+    // Fetched once more, the parked lines are a sale of their own: no charge comes with them.
+    kasse->Bon().btn_holen->click();
+    EXPECT_FALSE(kasse->OffeneKartenzahlung.has_value());
+
+    // Reversed at the terminal: the receipt may go.
+    kasse->OffeneKartenzahlung = TKartenbeleg{1000, 1, QString(), QString()};
+    prompts->Expect(QStringLiteral("Wurde die Zahlung am Terminal storniert?"), mrYes);
+    kasse->Bon().btn_neuerbarverkauf->click();
+    EXPECT_EQ(Bonzeilen(), 0);
+    EXPECT_FALSE(kasse->OffeneKartenzahlung.has_value());
+    EXPECT_TRUE(Protokolliert(QStringLiteral("Kartenzahlung am Terminal storniert, Beleg verworfen: € 10,00")));
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, KasseZahlungTest, AllDialects(), DialectParamName);
 
 } // namespace

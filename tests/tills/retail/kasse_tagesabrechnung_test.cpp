@@ -3,8 +3,11 @@
 
 #include "barverkaufstest.h"
 #include "../../core/report/report_test_util.h"
+#include "../../core/report/rtf_lesen.h"
 
 #include "core/data/sqlwindowmodel.h"
+#include "core/report/report.h"
+#include "core/report/report_template.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
 #include "tills/fiscal/kartenterminal.h"
@@ -277,7 +280,7 @@ TEST_P(KasseTagesabrechnungTest, APrintOnThePrinterAsksForThePrinterWhenTheSetti
         gefragt = true;
         return std::optional<QString>();
     };
-    prompts->Expect(QStringLiteral("PDF wurde in"));
+    prompts->Expect(QStringLiteral("RTF wurde in"));
     T().btn_tagesabrechnung->click();
     EXPECT_EQ(prompts->Remaining(), 0);
     EXPECT_FALSE(gefragt);
@@ -285,6 +288,7 @@ TEST_P(KasseTagesabrechnungTest, APrintOnThePrinterAsksForThePrinterWhenTheSetti
 
 TEST_P(KasseTagesabrechnungTest, TheDayClosingPrintsAreReadBack) {
     RV_REQUIRE_TOOL("pdftotext");
+    RV_REQUIRE_UNRTF();
     Vorlagen();
     Speichere(QStringLiteral("sw_kassenbuch.checked"), true);
     Oeffne();
@@ -316,13 +320,13 @@ TEST_P(KasseTagesabrechnungTest, TheDayClosingPrintsAreReadBack) {
         QDir(ordner).removeRecursively();
         Ablage();
         kasse->Einstellungen3().cb_bondrucktagesabrechnungen->setChecked(bonformat);
-        prompts->Expect(QStringLiteral("PDF wurde in"));
+        prompts->Expect(QStringLiteral("RTF wurde in"));
         T().btn_tagesabrechnung->click();
         EXPECT_EQ(prompts->Remaining(), 0);
         const QStringList dateien = Dateien(ordner);
         ASSERT_EQ(dateien.size(), 1);
-        EXPECT_EQ(dateien.first(), QStringLiteral("Tagesabrechnung 2024_03_15 103000 .pdf"));
-        const QString text = PdfText(QDir(ordner).filePath(dateien.first())).simplified();
+        EXPECT_EQ(dateien.first(), QStringLiteral("Tagesabrechnung 2024_03_15 103000 .rtf"));
+        const QString text = RtfText(QDir(ordner).filePath(dateien.first())).simplified();
         for (const char* teil : {"Tagesabrechnung", "Mayr Feinkost", "Verkauf nach Warengruppen", "Summe Gesamt 29,75", "Verkauf nach Zahlungsarten",
                                  "BARZAHLUNG",
                                  "EC-CARD", "Summen Verkauf:", "29,75", "Anfangsbestand: 100,00", "Entnahmen: 4,00", "Einlagen: 0,00",
@@ -340,10 +344,11 @@ TEST_P(KasseTagesabrechnungTest, TheDayClosingPrintsAreReadBack) {
     QDir(ordner).removeRecursively();
     Ablage();
     kasse->Einstellungen3().cb_bondrucktagesabrechnungen->setChecked(true);
-    prompts->Expect(QStringLiteral("PDF wurde in"));
+    prompts->Expect(QStringLiteral("RTF wurde in"));
     T().btn_tagesabrechnung_w->click();
     ASSERT_EQ(Dateien(ordner).size(), 1);
-    QString text = PdfText(QDir(ordner).filePath(Dateien(ordner).first())).simplified();
+    EXPECT_TRUE(Dateien(ordner).first().endsWith(QStringLiteral(".rtf")));
+    QString text = RtfText(QDir(ordner).filePath(Dateien(ordner).first())).simplified();
     for (const char* teil : {"Tagesabrechnung", "Nr.: 1", "15.03.2024 18:00", "29,75", "Kassensoll: 119,80"})
         EXPECT_TRUE(text.contains(QLatin1String(teil))) << teil << "\n" << text.toStdString();
 
@@ -356,6 +361,67 @@ TEST_P(KasseTagesabrechnungTest, TheDayClosingPrintsAreReadBack) {
     text = PdfText(QDir(ordner).filePath(Dateien(ordner).first())).simplified();
     for (const char* teil : {"Tagesabrechnungen", "Mayr Feinkost", "14.02.2024 - 15.03.2024", "15.03.2024 18:00", "29,75", "19,00%"})
         EXPECT_TRUE(text.contains(QLatin1String(teil))) << teil << "\n" << text.toStdString();
+    // The same list in receipt format is a text file.
+    QDir(ordner).removeRecursively();
+    Ablage();
+    kasse->Einstellungen3().cb_bondrucktagesabrechnungen->setChecked(true);
+    prompts->Expect(QStringLiteral("RTF wurde in"));
+    T().btn_tagesabrechnungen->click();
+    ASSERT_EQ(Dateien(ordner), QStringList{QStringLiteral("Tagesabrechnungen von 2024_02_14  bis 2024_03_15 .rtf")});
+    text = RtfText(QDir(ordner).filePath(Dateien(ordner).first())).simplified();
+    for (const char* teil : {"Abrechnungen", "Von-Bis:14.02.2024 - 15.03.2024", "29,75"})
+        EXPECT_TRUE(text.contains(QLatin1String(teil))) << teil << "\n" << text.toStdString();
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+// The A4 list of closings fits its landscape page, and "MwSt" and "Netto" stand over their four columns.
+TEST(TagesabrechnungenVorlage, ColumnsFitThePageAndTheCaptionsStandOverTheirColumns) {
+    for (const char* ordner : {"Reports", "Reports_Original"}) {
+        SCOPED_TRACE(ordner);
+        TReport r;
+        r.LoadFromFile(QStringLiteral(RV_SOURCE_DIR "/") + QLatin1String(ordner) + QStringLiteral("/Tagesabrechnungen.rtm"));
+        const auto& seite = r.Template().page;
+        ASSERT_TRUE(seite.landscape);
+        const double druckbar = seite.width - seite.marginLeft - seite.marginRight;
+        for (const QString& name : r.ElementNames()) {
+            const TReportElement& e = r.Element(name);
+            EXPECT_LE(e.Left() + e.Width(), druckbar + 0.01) << name.toStdString();
+        }
+        auto ueber = [&r](const char* kopf, const char* erste, const char* letzte) {
+            EXPECT_DOUBLE_EQ(r.Element(QLatin1String(kopf)).Left(), r.Element(QLatin1String(erste)).Left()) << kopf;
+            EXPECT_DOUBLE_EQ(r.Element(QLatin1String(kopf)).Left() + r.Element(QLatin1String(kopf)).Width(),
+                             r.Element(QLatin1String(letzte)).Left() + r.Element(QLatin1String(letzte)).Width())
+                << kopf;
+        };
+        ueber("lbl_mwsta", "ppDBTextMwstA", "ppDBTextMwstD");
+        ueber("lbl_k_netto", "ppDBTextNettoA", "ppDBTextNettoD");
+        for (const QString& spalte : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}) {
+            EXPECT_EQ(r.Element(QStringLiteral("lbl_%1_a").arg(spalte.toLower())).Left(), r.Element(QStringLiteral("ppDBTextMwst") + spalte).Left());
+            EXPECT_EQ(r.Element(QStringLiteral("lbl_k_netto_") + spalte.toLower()).Left(), r.Element(QStringLiteral("ppDBTextNetto") + spalte).Left());
+        }
+    }
+}
+
+// On a new installation the till proposes its folder for the files, and the first file makes it.
+TEST_P(KasseTagesabrechnungTest, TheProposedFolderIsMadeByTheFirstFile) {
+    RV_REQUIRE_UNRTF();
+    Vorlagen();
+    Beleg(17, Am(15, 9), 11.9);
+    Oeffne();
+    const QString ordner = kasse->Einstellungen2().ed_tagesabrechnungen_pdf->text();
+    EXPECT_EQ(QDir::cleanPath(ordner), QDir::cleanPath(home->file(QStringLiteral("Tagesabrechnungen"))));
+    ASSERT_FALSE(QDir(ordner).exists());
+    kasse->Reportzielwahl = [] { return rzDatei; };
+    prompts->Expect(QStringLiteral("RTF wurde in"));
+    T().btn_tagesabrechnung->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    ASSERT_EQ(Dateien(ordner).size(), 1);
+    EXPECT_TRUE(RtfText(QDir(ordner).filePath(Dateien(ordner).first())).contains(QStringLiteral("11,90")));
+    // A folder the user named that is not there is not made up.
+    kasse->Einstellungen2().ed_tagesabrechnungen_pdf->setText(home->file(QStringLiteral("USB-Stick")));
+    prompts->Expect(kAblageortFehlt);
+    T().btn_tagesabrechnung->click();
+    EXPECT_FALSE(QDir(home->file(QStringLiteral("USB-Stick"))).exists());
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 

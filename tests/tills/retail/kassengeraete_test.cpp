@@ -1,11 +1,20 @@
 #include "kassentest.h"
 
 #include "tills/retail/seite_automatisation.h"
+#include "tills/retail/kassenfelder.h"
+#include "tills/retail/panel_bon.h"
+#include "tills/retail/panel_zahlung.h"
+#include "tills/retail/retail_instances.h"
+#include "core/report/report_files.h"
+#include "core/report/report.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 TEST(AlarmUhr, RingsOnceADayAtItsTimeWhileArmed) {
@@ -81,8 +90,8 @@ TEST_P(KassengeraeteTest, TheDevicesAreDrivenOnlyBehindTheirSwitches) {
     Speichere(QStringLiteral("sw_scanner.checked"), true);
     Speichere(QStringLiteral("sw_kundenmonitor.checked"), true);
     Speichere(QStringLiteral("ed_monitor.value"), 1);
-    QDir().mkpath(home->file(QStringLiteral("Reports")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(RV_SOURCE_DIR "/Reports/Adressetikette.rtm"), home->file(QStringLiteral("Reports/Kundendisplay.rtm"))));
+    // The templates the program gives a new program folder at its start.
+    ASSERT_GT(InstallShippedReports(QStringLiteral(RV_SOURCE_DIR)), 0);
     Zeige();
     EXPECT_TRUE(kasse->Stoppgrund().isEmpty()) << kasse->Stoppgrund().toStdString();
     EXPECT_EQ(scanner, QList<bool>{true});
@@ -98,6 +107,41 @@ TEST_P(KassengeraeteTest, TheDevicesAreDrivenOnlyBehindTheirSwitches) {
     prompts->Expect(QStringLiteral("Fehler beim Kassenstart"));
     Zeige();
     EXPECT_TRUE(kasse->Stoppgrund().startsWith(QStringLiteral("Fehler beim Kassenstart: ")));
+}
+
+// Every device switch of the till on, in a program folder that holds only what the program ships: the till
+// opens ready, sells, stores, prints the receipt, the tickets and the display through its own templates, and
+// closes. The serial display needs no template at all.
+TEST_P(KassengeraeteTest, EveryDeviceSwitchOnOpensWithTheShippedTemplatesAlone) {
+    ASSERT_GT(InstallShippedReports(QStringLiteral(RV_SOURCE_DIR)), 0);
+    QStringList gedruckt;
+    const TDruckerAusgabe vorher = SetDruckerAusgabe([&](const TReportDocument&, const TReport& r) { gedruckt << r.Name(); });
+    RegisterKassenperipherie();
+    for (const char* schalter : {"sw_display", "cb_displaywelcome", "sw_scanner", "sw_kundenmonitor", "cb_bildershowverwenden",
+                                 "sw_terminal_zvt", "cb_kassenladeoeffnen", "cb_kassaoeffnen_esc", "cb_waageverwenden", "cb_ticketdruck",
+                                 "cb_tagesabrechnungdruckenauto", "cb_ean13gesamtbetragandrucken", "cb_barcode", "sw_kassenbuch"})
+        Speichere(QLatin1String(schalter) + QStringLiteral(".checked"), true);
+    Speichere(QStringLiteral("ed_monitor.value"), 1);
+    InsertRow(Db(), QStringLiteral("Artikelstamm"), {{"Artikel", "T"}, {"Name_AR", "Eintritt"}, {"MWST", 1}, {"Artikelgruppe", 1},
+                                                     {"Preis1", 12.0}, {"AnzahlTickets", 1}, {"EANCode", "9001234000017"}});
+    Zeige();
+    EXPECT_TRUE(kasse->Stoppgrund().isEmpty()) << kasse->Stoppgrund().toStdString();
+    kasse->Bon().ed_barcode->setText(QStringLiteral("9001234000017"));
+    QTest::keyClick(kasse->Bon().ed_barcode, Qt::Key_Return);
+    EXPECT_EQ(Lokal(QStringLiteral("Artikelpositionen")), 1);
+    kasse->Zahlung().btn_bargeld->click();
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Barverkaeufe")), 1);
+    EXPECT_TRUE(gedruckt.contains(QStringLiteral("rp_display"))) << gedruckt.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(gedruckt.contains(QStringLiteral("rp_bill_epson"))) << gedruckt.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(gedruckt.contains(QStringLiteral("rp_ticket"))) << gedruckt.join(QLatin1Char(',')).toStdString();
+    Schliesse();
+
+    Speichere(QStringLiteral("cb_glancetronkundendisplayverwenden.checked"), true);
+    QFile::remove(home->file(QStringLiteral("Reports/Kundendisplay.rtm")));
+    Zeige();
+    EXPECT_TRUE(kasse->Stoppgrund().isEmpty()) << kasse->Stoppgrund().toStdString();
+    Schliesse();
+    SetDruckerAusgabe(vorher);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, KassengeraeteTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);

@@ -179,8 +179,8 @@ TEST_P(KassenperipherieTest, TheSerialDisplayShowsTheWelcomeAfterItsTimeAndTheCl
     Speichere(QStringLiteral("cb_glancetronkundendisplayverwenden.checked"), true);
     Speichere(QStringLiteral("cb_glancetroncomport.currentIndex"), 1);
     Speichere(QStringLiteral("ed_display1.text"), QStringLiteral("Grüß Gott"));
-    QDir().mkpath(home->file(QStringLiteral("Reports")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(RV_SOURCE_DIR "/Reports/Adressetikette.rtm"), home->file(QStringLiteral("Reports/Kundendisplay.rtm"))));
+    // The serial display prints no report: a program folder without templates opens the till.
+    ASSERT_FALSE(QFile::exists(home->file(QStringLiteral("Reports/Kundendisplay.rtm"))));
     Zeige();
     ASSERT_TRUE(kasse->Stoppgrund().isEmpty()) << kasse->Stoppgrund().toStdString();
     pty.Vorhanden();  // what the start showed

@@ -103,7 +103,17 @@ TEST_P(RksvKasseTest, TheChoiceOfASpecialReceiptReturnsItsKind) {
         auto* d = new Tfrm_nullbelegwaehlen();
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Art des Nullbeleg wählen"));
         QPushButton* knopf = d->*f.knopf;
-        QTimer::singleShot(0, knopf, &QPushButton::click);
+        QTimer::singleShot(0, knopf, [d, knopf] {
+            // Shown, every button and explanation has the room its text needs: nothing is cut off.
+            for (QWidget* w : d->findChildren<QWidget*>())
+                if ((qobject_cast<QLabel*>(w) || qobject_cast<QPushButton*>(w)) && w->isVisible()) {
+                    EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+                    EXPECT_GE(w->height(), w->sizeHint().height()) << w->objectName().toStdString();
+                    EXPECT_TRUE(d->rect().contains(QRect(w->mapTo(d, QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
+                }
+            EXPECT_LE(d->frameGeometry().width(), 1024);
+            knopf->click();
+        });
         d->exec();
         EXPECT_EQ(Session().DialogChoice, f.wert);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -6,6 +6,7 @@
 #include "dep_pruefer.h"
 #include "rksvtest.h"
 
+#include "core/passwords.h"
 #include "core/paths.h"
 #include "core/report/report.h"
 #include "tills/fiscal/depexport.h"
@@ -17,6 +18,7 @@
 #include "tills/fiscal/rksvsignatur.h"
 #include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/einstellungen_fiskal.h"
+#include "tills/retail/kassenzugang.h"
 #include "tills/retail/panel_zahlung.h"
 #include "tills/retail/rksvbedienung.h"
 #include "tills/retail/barverkaufstorno.h"
@@ -151,6 +153,52 @@ TEST_P(RksvSonderbelegTest, TheStartReceiptBeginsTheChainAndTheOthersFollowIt) {
     EXPECT_EQ(b.Belege, 5);
     EXPECT_EQ(b.Start, 1);
     EXPECT_EQ(b.Null, 4);
+}
+
+// Taking the cash box into or out of service needs the right to the till's settings, checked when the
+// receipt is chosen: a restricted employee gets the closing, restart and start receipts only with an entitled
+// employee's PIN. The month receipt is routine.
+TEST_P(RksvSonderbelegTest, ReceiptsThatChangeTheCashBoxNeedTheSettingsRight) {
+    Zeige();
+    prompts->Expect(QStringLiteral("Wirklich einen Startbeleg erstellen?"), mrYes);
+    prompts->Expect(QStringLiteral("Startbeleg wurde erstellt!"), mrNo);
+    Sonderbeleg(1);
+    ASSERT_EQ(Jws().size(), 1);
+
+    Session().UserRights[brBarverkauf_Einstellungen] = false;
+    TAngestellteDaten aushilfe;
+    aushilfe.Gefunden = true;
+    aushilfe.ID_Ang = 2;
+    aushilfe.Name = QStringLiteral("Aushilfe");
+    aushilfe.KassaEingeschraenkt = true;
+    Session().EmployeeLoggedIn = true;
+    Session().CurrentAngestellter = aushilfe;
+    for (int wahl : {4, 5, 1}) {
+        SCOPED_TRACE(wahl);
+        prompts->seen.clear();
+        prompts->Expect(QStringLiteral("darf nur erstellen, wer die Einstellungen der Kasse ändern darf!"));
+        Sonderbeleg(wahl);
+        EXPECT_EQ(prompts->Remaining(), 0);
+        EXPECT_FALSE(prompts->SawText(QStringLiteral("Wirklich einen")));
+    }
+    EXPECT_EQ(Jws().size(), 1);
+    prompts->Expect(QStringLiteral("Wirklich einen Monatsbeleg erstellen?"), mrYes);
+    prompts->Expect(QStringLiteral("Monatsbeleg wurde erstellt."));
+    Sonderbeleg(2);
+    EXPECT_EQ(Jws().size(), 2);
+
+    InsertRow(Db(), QStringLiteral("Angestellte"), {{"ID_Ang", 1}, {"Name", "Chefin"}, {"PIN", HashPassword(QStringLiteral("1234"), 1000)}});
+    prompts->Expect(kFreigabePin, mrOk, QStringLiteral("5555"));
+    prompts->Expect(QStringLiteral("Die PIN gehört keinem berechtigten Angestellten!"));
+    Sonderbeleg(4);
+    EXPECT_EQ(Jws().size(), 2);
+    prompts->Expect(kFreigabePin, mrOk, QStringLiteral("1234"));
+    prompts->Expect(QStringLiteral("Wirklich einen Schlussbeleg erstellen?"), mrYes);
+    prompts->Expect(QStringLiteral("Schlussbeleg wurde erstellt."));
+    Sonderbeleg(4);
+    EXPECT_EQ(Jws().size(), 3);
+    EXPECT_TRUE(Protokolliert(QStringLiteral("Kasse Freigabe Schlussbeleg: Chefin")));
+    EXPECT_EQ(prompts->Remaining(), 0);
 }
 
 // Before a start receipt no other receipt can be signed: the payment procedure says so, no result message
