@@ -134,6 +134,7 @@ Tfrm_tischeverwaltung::Tfrm_tischeverwaltung(QWidget* parent) : QDialog(parent) 
     pal.setColor(QPalette::WindowText, Qt::white);
     pnl_fuss->setPalette(pal);
     auto* f = new QHBoxLayout(pnl_fuss);
+    f->setContentsMargins(6, 2, 6, 2);  // the three lines of the right-click hint in the footer's height
     btn_help = MakeButton(pnl_fuss, "btn_help", QStringLiteral("Hilfe"));
     btn_erzeugen = MakeButton(pnl_fuss, "btn_erzeugen", QStringLiteral("Tische usw. anlegen"));
     sw_fix = MakeCheck(pnl_fuss, "sw_fix", QStringLiteral("Tischposition fixieren"));

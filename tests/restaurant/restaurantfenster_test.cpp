@@ -9,6 +9,8 @@
 #include "restaurant/frm_tischerzeugen.h"
 #include "restaurant/frm_tischeverwaltung.h"
 #include "restaurant/frm_tischreservieren.h"
+#include "restaurant/seite_raum.h"
+#include "support/fenstergeometrie.h"
 #include "support/rulesdb.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
@@ -26,6 +28,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -177,6 +180,31 @@ TEST_P(RestaurantFensterTest, EveryWindowFitsALaptopScreenWithItsButtonsInReach)
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The floor plan at each size: every page (the nine rooms and each settings page) keeps each button and field
+// inside the window, none over another, every caption whole.
+TEST_P(RestaurantFensterTest, TheFloorPlansPagesFitEachScreenWithNothingOverlappingOrCut) {
+    Plan()->show();
+    QApplication::processEvents();
+    const QSize erste = plan->size();
+    EXPECT_LE(erste.width(), 1024);
+    EXPECT_LE(erste.height(), kBildschirmHoehe);
+    // the tiles and pictures of a room, and the tables' markers on the handhelds' screens, stand where the
+    // owner put them
+    fenstergeometrie::TPruefung pruefung;
+    pruefung.Frei = [this](const QWidget* w) {
+        for (const TTischRaumSeite* raum : plan->ts)
+            if (raum->p->isAncestorOf(w))
+                return true;
+        for (const QWidget* k = w; k; k = k->parentWidget())
+            for (const auto* marken : {&MobilMarken, &AndroidMarken})
+                if (k && std::find(marken->begin(), marken->end(), k) != marken->end())
+                    return true;
+        return false;
+    };
+    const QStringList fehler = fenstergeometrie::JedeGroesse(plan, QStringLiteral("Tfrm_tischeverwaltung"), pruefung);
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
 }
 
 // Sizes and texts of the windows do not depend on the kind of database.

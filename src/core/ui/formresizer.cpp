@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QLayout>
+#include <QPushButton>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -28,6 +30,49 @@ void Sammle(QWidget* w, QList<QWidget*>& liste) {
             Sammle(kind, liste);
 }
 
+// A size the design gave the control: a least width or height, or a fixed or greatest one.
+bool HatMass(const QWidget* w) {
+    return w->minimumWidth() > 0 || w->minimumHeight() > 0 || w->maximumWidth() < QWIDGETSIZE_MAX || w->maximumHeight() < QWIDGETSIZE_MAX;
+}
+
+// A design size at a scale; none (0) and open (the widget's greatest) stay as they are.
+int Mal(int entwurf, double faktor) {
+    if (entwurf <= 0 || entwurf >= QWIDGETSIZE_MAX)
+        return entwurf;
+    return std::max(1, int(std::lround(entwurf * faktor)));
+}
+
+QSize Mal(const QSize& entwurf, double faktor) { return QSize(Mal(entwurf.width(), faktor), Mal(entwurf.height(), faktor)); }
+
+// The smallest window, as a share of the design's, in which the shrunk controls still show whole.
+constexpr double kKleinsterFaktor = 0.8;
+
+// A layout, its inner layouts and their items forget the sizes they kept.
+void Vergessen(QLayout* l) {
+    for (int i = 0; i < l->count(); ++i)
+        if (QLayoutItem* item = l->itemAt(i)) {
+            if (QLayout* innen = item->layout())
+                Vergessen(innen);
+            else
+                item->invalidate();
+        }
+    l->invalidate();
+}
+
+// The width a push button's caption (and picture) needs inside the button's frame and margins.
+int Beschriftungsbreite(const QPushButton* b) {
+    const QFontMetrics fm(b->font());
+    QString text = b->text();
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    int breite = 0;
+    for (const QString& zeile : text.split(QLatin1Char('\n')))
+        breite = std::max(breite, fm.horizontalAdvance(zeile));
+    if (!b->icon().isNull())
+        breite += b->iconSize().width() + 4;
+    const QStyle* s = b->style();
+    return breite + 2 * s->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) + 2 * s->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b) + 2;
+}
+
 // A few rounds of taking the scale back cover text that grows a little faster than its font.
 constexpr int kVersuche = 4;
 
@@ -37,8 +82,26 @@ TFormResizer::TFormResizer(QWidget* form, double kleinste, double groesste)
     : QObject(form), m_form(form), m_kleinste(kleinste), m_groesste(groesste) {
     setObjectName(QStringLiteral("fr_kasse"));
     form->installEventFilter(this);
-    if (form->isVisible())
+    if (form->isVisible()) {
         Aufzeichnen();
+    } else {
+        // the buttons' widths before the first showing, so the window opens at the size the form gave it
+        QList<QWidget*> alle;
+        Sammle(form, alle);
+        KnopfBreiten(alle);
+        // a control not yet shown tells no layout of its new size: each one forgets the sizes it kept
+        for (QWidget* w : alle) {
+            w->updateGeometry();
+            if (QLayout* l = w->layout())
+                Vergessen(l);
+        }
+    }
+}
+
+TFormResizer::TFormResizer(QWidget* form, const QSize& entwurf) : TFormResizer(form) {
+    m_vorgabe = entwurf;
+    if (!m_entwurf.isEmpty())
+        m_entwurf = entwurf;
 }
 
 double TFormResizer::Schriftgroesse(double entwurf, double faktor, double kleinste, double groesste) {
@@ -48,27 +111,35 @@ double TFormResizer::Schriftgroesse(double entwurf, double faktor, double kleins
 void TFormResizer::Aufzeichnen() {
     if (!m_form)
         return;
-    m_entwurf = m_form->size();
+    m_entwurf = m_vorgabe.isEmpty() ? m_form->size() : m_vorgabe;
     // The window's minimum stays the design's: a layout would otherwise raise it with every bigger font, and
     // a window that grew could never be made small again.
     const QSize inhalt = m_form->minimumSizeHint();
     m_ueberhang = std::max({1.0, double(inhalt.width()) / std::max(1, m_entwurf.width()),
                             double(inhalt.height()) / std::max(1, m_entwurf.height())});
-    m_minimum = inhalt.expandedTo(m_form->minimumSize()).boundedTo(m_entwurf);
+    // Smaller than the design, every control and font shrinks with the window, down to the smallest scale.
+    m_minimum = inhalt.expandedTo(m_form->minimumSize()).boundedTo(m_entwurf) * kKleinsterFaktor;
     if (QLayout* l = m_form->layout(); l && !m_haeltMinimum) {
         m_beschraenkung = l->sizeConstraint();
         m_haeltMinimum = true;
     }
     MinimumHalten();
     m_schriften.clear();
+    m_masse.clear();
     m_faktor = 1;
     QList<QWidget*> alle;
     Sammle(m_form, alle);
-    for (const QWidget* w : alle)
+    for (const QWidget* w : alle) {
         if (w == m_form || w->testAttribute(Qt::WA_SetFont)) {
             const double g = Groesse(w->font());
             m_schriften.insert(w, {g, g});
         }
+        if (w != m_form && HatMass(w) && !m_knoepfe.contains(w))
+            m_masse.insert(w, {w->minimumSize(), w->maximumSize(), w->minimumSize(), w->maximumSize()});
+        else if (w != m_form && HatMass(w))
+            m_masse.insert(w, {QSize(0, w->minimumHeight()), w->maximumSize(), w->minimumSize(), w->maximumSize()});
+    }
+    KnopfBreiten(alle);
 }
 
 double TFormResizer::EntwurfDesElternteils(const QWidget* w) const {
@@ -105,7 +176,57 @@ void TFormResizer::Skalieren(double faktor) {
             w->setFont(MitGroesse(w->font(), groesse));
         m_schriften[w].Gesetzt = Groesse(w->font());
     }
+    MasseSkalieren(alle, faktor);
+    KnopfBreiten(alle);
     m_faktor = faktor;
+}
+
+void TFormResizer::MasseSkalieren(const QList<QWidget*>& alle, double faktor) {
+    for (QWidget* w : alle) {
+        auto it = m_masse.find(w);
+        if (it == m_masse.end())
+            continue;
+        // a size the form's code set since is the design's from now on; a least width the design left open
+        // is the layout's (or the button's caption's)
+        if (it->EntwurfMin.width() > 0 && w->minimumWidth() != it->GesetztMin.width())
+            it->EntwurfMin.setWidth(w->minimumWidth());
+        if (w->minimumHeight() != it->GesetztMin.height())
+            it->EntwurfMin.setHeight(w->minimumHeight());
+        if (w->maximumSize() != it->GesetztMax)
+            it->EntwurfMax = w->maximumSize();
+        QSize min = Mal(it->EntwurfMin, faktor);
+        if (it->EntwurfMin.width() <= 0)
+            min.setWidth(w->minimumWidth());
+        const QSize max = Mal(it->EntwurfMax, faktor).expandedTo(min);
+        if (w->minimumSize() != min)
+            w->setMinimumSize(min);
+        if (w->maximumSize() != max)
+            w->setMaximumSize(max);
+        it->GesetztMin = w->minimumSize();
+        it->GesetztMax = w->maximumSize();
+    }
+}
+
+void TFormResizer::KnopfBreiten(const QList<QWidget*>& alle) {
+    for (QWidget* w : alle) {
+        auto* b = qobject_cast<QPushButton*>(w);
+        if (!b)
+            continue;
+        auto it = m_knoepfe.find(b);
+        if (it == m_knoepfe.end()) {
+            if (b->minimumWidth() > 0)
+                continue;  // the form's own width
+            it = m_knoepfe.insert(b, 0);
+        } else if (b->minimumWidth() != *it) {
+            m_knoepfe.erase(it);  // the form's code gave it a width since
+            continue;
+        }
+        const int noetig = b->text().isEmpty() ? 0 : Beschriftungsbreite(b);
+        const int breite = noetig > 0 && noetig < b->minimumSizeHint().width() ? noetig : 0;
+        if (b->minimumWidth() != breite)
+            b->setMinimumWidth(breite);
+        *it = b->minimumWidth();
+    }
 }
 
 void TFormResizer::Anwenden() {

@@ -18,10 +18,19 @@ class QWidget;
 // and when the scaled fonts need more room than the window has, the scale is taken back until they fit.
 // A font set by the form's own code after recording (a button font option, a bold line) counts as that
 // control's design size from then on.
+//
+// The sizes the design gave controls (a key's least height, a footer's fixed height) scale with the fonts, so
+// a smaller window keeps every control in its place at a smaller size and a larger one makes keys larger; a
+// size the form's code sets after recording is that control's design size from then on, as with fonts.
+// A push button is as wide as its caption needs at the scaled font: the style's least button width (80 pixels
+// in Fusion) is no design size, and a row of short captions must fit a small window. A least width the form
+// gives a button itself stays the button's.
 class TFormResizer : public QObject {
     Q_OBJECT
 public:
     explicit TFormResizer(QWidget* form, double kleinste = 8, double groesste = 48);
+    // A form designed at a size of its own: the scale is taken against it whatever size the window is shown at.
+    TFormResizer(QWidget* form, const QSize& entwurf);
 
     // Off: every font goes back to its design size and resizes leave them alone.
     bool Aktiv() const { return m_aktiv; }
@@ -45,6 +54,12 @@ private:
         double Entwurf = 0;
         double Gesetzt = 0;
     };
+    struct TMass {
+        QSize EntwurfMin, EntwurfMax;
+        QSize GesetztMin, GesetztMax;
+    };
+    void MasseSkalieren(const QList<QWidget*>& alle, double faktor);
+    void KnopfBreiten(const QList<QWidget*>& alle);
     void Skalieren(double faktor);
     double EntwurfDesElternteils(const QWidget* w) const;
     void MinimumHalten();
@@ -60,4 +75,7 @@ private:
     QLayout::SizeConstraint m_beschraenkung = QLayout::SetDefaultConstraint;
     double m_faktor = 1;
     QHash<const QWidget*, TSchrift> m_schriften;
+    QHash<const QWidget*, TMass> m_masse;
+    QHash<const QWidget*, int> m_knoepfe;  // the least width last given to each caption's button
+    QSize m_vorgabe;                       // the design size the form named, if any
 };

@@ -39,6 +39,7 @@ RV_INSTANZ(Tfrm_barverkauf_g, frm_barverkauf_g);
 
 namespace {
 constexpr double kKeineEingabe = -99999999;
+const QSize kEntwurf(1024, 700);
 Tdm_barverkaeufe_g& Dm() {
     if (!dm_barverkaeufe_g)
         dm_barverkaeufe_g = new Tdm_barverkaeufe_g(QCoreApplication::instance());
@@ -64,7 +65,8 @@ Tfrm_barverkauf_g::Tfrm_barverkauf_g(QWidget* parent) : QDialog(parent) {
     links->addWidget(m_kellner);
     m_positionen = new TGastroPositionenPanel(Dm().tbl_barverkauferfassen, this);
     links->addWidget(m_positionen, 1);
-    links->addWidget(RundeVerbinden());
+    // the bill's split keys in the row of the grid's buttons, so the grid keeps its room
+    m_positionen->Knopfzeile()->addWidget(RundeVerbinden(), 1);
     m_kopf = new TGastroKopfPanel(this);
     links->addWidget(m_kopf);
     btn_schliessen = MakeButton(this, "btn_schliessen", QStringLiteral("Ende Bonieren"));
@@ -111,8 +113,9 @@ Tfrm_barverkauf_g::Tfrm_barverkauf_g(QWidget* parent) : QDialog(parent) {
         ApplyIniPlacement(this);
     VerbindeKern();
     FormStorage1->Load();
-    // the design layout, once every control and stored font is in place
-    fr_kasse = new TFormResizer(this);
+    // the design layout, once every control and stored font is in place: a 1024 x 768 screen's work area
+    resize(kEntwurf);
+    fr_kasse = new TFormResizer(this, kEntwurf);
 }
 
 Tfrm_barverkauf_g::~Tfrm_barverkauf_g() = default;

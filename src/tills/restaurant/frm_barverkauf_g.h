@@ -147,6 +147,9 @@ public:
     void btn_preismanuellClick();
     // F3, F4 and F10 as the till sees every key first; true when the key was the till's.
     bool FormKeyDown(int key);
+    // A key typed while the PLU pad shows and the focus is in no field that takes text (`fokus`): digits go
+    // to the PLU field, Backspace takes its last digit back, Enter books the typed PLU; true when it was one.
+    bool PluTastatur(QWidget* fokus, int key);
     // The amount keypad of the manual price (tests replace it and set EnteredAmount) and the error beep.
     std::function<void()> Preiseingabe;
     std::function<void()> Piep;

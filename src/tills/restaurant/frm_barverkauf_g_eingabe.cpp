@@ -8,6 +8,7 @@
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrogeraete.h"
+#include "tills/restaurant/panel_g_artikel.h"
 #include "tills/restaurant/panel_g_eingabe.h"
 #include "tills/restaurant/panel_g_kellner.h"
 #include "tills/restaurant/panel_g_kopf.h"
@@ -15,13 +16,17 @@
 #include "tills/retail/frm_preismanuell.h"
 #include "tills/retail/glasknopf.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 
 namespace {
 
@@ -51,6 +56,8 @@ protected:
             return false;
         const int key = static_cast<QKeyEvent*>(ereignis)->key();
         if (m_kasse->FormKeyDown(key))
+            return true;
+        if (m_kasse->PluTastatur(w, key))
             return true;
         if (w == m_barcode && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             m_kasse->ed_barcodeKeyDown(key);
@@ -83,6 +90,19 @@ TGastroEingabe EingabeDerKasse(const Tfrm_barverkauf_g& kasse) {
     return e;
 }
 
+// A control the user types text into: the keys are its own.
+bool NimmtText(const QWidget* w) {
+    if (const auto* e = qobject_cast<const QLineEdit*>(w))
+        return !e->isReadOnly();
+    if (const auto* c = qobject_cast<const QComboBox*>(w))
+        return c->isEditable();
+    if (const auto* t = qobject_cast<const QTextEdit*>(w))
+        return !t->isReadOnly();
+    if (const auto* t = qobject_cast<const QPlainTextEdit*>(w))
+        return !t->isReadOnly();
+    return qobject_cast<const QAbstractSpinBox*>(w) != nullptr;
+}
+
 TMengenTaste MengenTaste(const TGastroKopfPanel& k) {
     return k.MMinus->isChecked() ? TMengenTaste::MMinus
            : k.M4->isChecked()   ? TMengenTaste::M4
@@ -95,10 +115,9 @@ TMengenTaste MengenTaste(const TGastroKopfPanel& k) {
 
 void Tfrm_barverkauf_g::EingabeAufbauen() {
     m_eingabe = new TGastroEingabePanel(this);
-    // the left column lives on the sales page, not on the dialog itself
-    if (auto* haupt = qobject_cast<QBoxLayout*>(btn_schliessen->parentWidget()->layout()))
-        if (auto* links = qobject_cast<QBoxLayout*>(haupt->itemAt(0)->layout()))
-            links->insertWidget(links->indexOf(btn_schliessen), m_eingabe);
+    // under the article buttons: the column of the order keeps its room for the order grid
+    if (auto* rechts = qobject_cast<QBoxLayout*>(m_artikel->layout()))
+        rechts->addWidget(m_eingabe);
     connect(m_eingabe, &TGastroEingabePanel::PluTaste, this, &Tfrm_barverkauf_g::btn_0Click);
     connect(m_eingabe->btn_preismanuell, &QPushButton::clicked, this, &Tfrm_barverkauf_g::btn_preismanuellClick);
     qApp->installEventFilter(new TGastroTastenfilter(this, m_eingabe->ed_barcode));
@@ -220,6 +239,29 @@ void Tfrm_barverkauf_g::btn_preismanuellClick() {
     }
     ZeilenNeuLesen();
     ShowGesamtAufDisplay();
+}
+
+bool Tfrm_barverkauf_g::PluTastatur(QWidget* fokus, int key) {
+    if (!m_eingabe->pnl_plu->isVisible() || NimmtText(fokus))
+        return false;
+    QLineEdit* anzeige = m_eingabe->ed_plu;
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        btn_0Click(key - Qt::Key_0);
+        return true;
+    }
+    if (key == Qt::Key_Backspace) {
+        QString text = anzeige->text().trimmed();
+        text.chop(1);
+        anzeige->setText(text.isEmpty() ? QStringLiteral("0") : text);
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Enter books what was typed; it never presses the button that has the focus
+        if (anzeige->text().trimmed() != QLatin1String("0"))
+            btn_0Click(kPluTastePlus);
+        return true;
+    }
+    return false;
 }
 
 bool Tfrm_barverkauf_g::FormKeyDown(int key) {

@@ -6,14 +6,16 @@
 #include "tills/fiscal/gastrotransfer.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
+#include "tills/restaurant/panel_g_artikel.h"
 #include "tills/restaurant/panel_g_teilung.h"
 
 #include <QBoxLayout>
 #include <QPushButton>
 
 void Tfrm_barverkauf_g::TransferVerbinden() {
-    btn_transfer = MakeButton(m_teilung, "btn_transfer", QStringLiteral("Transfer"));
-    if (auto* l = qobject_cast<QBoxLayout*>(m_teilung->layout()))
+    // beside the page arrows, where the row of the bill's split keys has no room left
+    btn_transfer = MakeButton(m_artikel->pnl_pfeile, "btn_transfer", QStringLiteral("Transfer"));
+    if (auto* l = qobject_cast<QBoxLayout*>(m_artikel->pnl_pfeile->layout()))
         l->addWidget(btn_transfer);
     connect(btn_transfer, &QPushButton::clicked, this, &Tfrm_barverkauf_g::btn_transferClick);
 }

@@ -30,6 +30,8 @@ TGastroArtikelPanel::TGastroArtikelPanel(QWidget* parent) : QWidget(parent) {
     bg_alle = new TGlasKnopf(this, "bg_alle");
     bg_alle->setText(QStringLiteral("Favoriten"));
     bg_alle->Hint = QStringLiteral("-17");
+    // its caption on one line
+    bg_alle->setMinimumWidth(bg_alle->fontMetrics().horizontalAdvance(bg_alle->text()) + 16);
     gruppen->addWidget(bg_alle);
     btn_artikelgruppe_down = MakeButton(this, "btn_artikelgruppe_down", QStringLiteral(">"));
     gruppen->addWidget(btn_artikelgruppe_down);
@@ -45,12 +47,14 @@ TGastroArtikelPanel::TGastroArtikelPanel(QWidget* parent) : QWidget(parent) {
         connect(k, &QPushButton::clicked, this, [this, k] { Q_EMIT ArtikelGetippt(k); });
     }
     layout->addLayout(raster, 1);
-    auto* pfeile = new QHBoxLayout;
-    btn_artikel_up = MakeButton(this, "btn_artikel_up", QStringLiteral("▲"));
-    btn_artikel_down = MakeButton(this, "btn_artikel_down", QStringLiteral("▼"));
+    pnl_pfeile = Named<QWidget>(this, "pnl_pfeile");
+    auto* pfeile = new QHBoxLayout(pnl_pfeile);
+    pfeile->setContentsMargins(0, 0, 0, 0);
+    btn_artikel_up = MakeButton(pnl_pfeile, "btn_artikel_up", QStringLiteral("▲"));
+    btn_artikel_down = MakeButton(pnl_pfeile, "btn_artikel_down", QStringLiteral("▼"));
     pfeile->addWidget(btn_artikel_up);
     pfeile->addWidget(btn_artikel_down);
-    layout->addLayout(pfeile);
+    layout->addWidget(pnl_pfeile);
     connect(bg_alle, &QPushButton::clicked, this, &TGastroArtikelPanel::bg_alleClick);
     connect(btn_artikelgruppe_up, &QPushButton::clicked, this, &TGastroArtikelPanel::btn_artikelgruppe_upClick);
     connect(btn_artikelgruppe_down, &QPushButton::clicked, this, &TGastroArtikelPanel::btn_artikelgruppe_downClick);

@@ -23,6 +23,8 @@ public:
     QPushButton* btn_artikel_up = nullptr;
     QPushButton* btn_artikel_down = nullptr;
     QLabel* l_bar_artikel = nullptr;
+    // the row of the page arrows; the till puts its table commands (transfer, kitchen info, takings) there
+    QWidget* pnl_pfeile = nullptr;
 
     // paging state: first group and article slot shown, group range of the article page (-17: favourites)
     int ed_gruppeposition = 1;

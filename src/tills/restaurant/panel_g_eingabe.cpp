@@ -48,7 +48,8 @@ TGastroEingabePanel::TGastroEingabePanel(QWidget* parent) : QWidget(parent) {
     auto* g = new QGridLayout(pnl_plu);
     ed_plu = MakeEdit(pnl_plu, "ed_plu", QStringLiteral("0"));
     ed_plu->setReadOnly(true);
-    ed_plu->setFocusPolicy(Qt::NoFocus);
+    // a click on the field takes the focus out of the barcode field, so typed digits go to the PLU
+    ed_plu->setFocusPolicy(Qt::ClickFocus);
     ed_plu->setAlignment(Qt::AlignRight);
     g->addWidget(ed_plu, 0, 0, 1, 4);
     for (int i = 0; i <= 9; ++i) {

@@ -32,12 +32,16 @@ TGastroKellnerPanel::TGastroKellnerPanel(QWidget* parent) : QWidget(parent) {
     auto* leiste = new QHBoxLayout(pnl_toolbar);
     auto* leiste2 = new QHBoxLayout(pnl_toolbar2);
     leiste->setContentsMargins(0, 0, 0, 0);
+    for (QHBoxLayout* l : {leiste, leiste2}) {
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(2);  // ten keys in the order column of a 1024 pixel wide till
+    }
     for (int n = 1; n <= 20; ++n) {
         QWidget* bar = n <= 10 ? pnl_toolbar : pnl_toolbar2;
         const QByteArray name = "A" + QByteArray::number(n);
         auto* b = MakeButton(bar, name.constData(), QString::fromLatin1(name));
         b->setCheckable(true);
-        b->setMinimumSize(44, 40);
+        b->setMinimumSize(36, 40);
         (n <= 10 ? leiste : leiste2)->addWidget(b);
         A << b;
         connect(b, &QPushButton::clicked, this, [this, n] {

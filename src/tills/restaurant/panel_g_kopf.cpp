@@ -25,6 +25,8 @@ QString Betrag(double v) { return FormatFloat(QStringLiteral(",0.00;-,0.00"), v)
 TGastroKopfPanel::TGastroKopfPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("pnl_kopf"));
     auto* g = new QGridLayout(this);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setVerticalSpacing(2);
     g->addWidget(MakeLabel(this, "lbl_kunde", QStringLiteral("Kunde")), 0, 0);
     ed_kunde_bv = MakeEdit(this, "ed_kunde_bv", QStringLiteral("0"));
     ed_kunde_bv_name = MakeEdit(this, "ed_kunde_bv_name", QStringLiteral("Einmalkunde"));
@@ -34,6 +36,7 @@ TGastroKopfPanel::TGastroKopfPanel(QWidget* parent) : QWidget(parent) {
     rg_bruttonetto = new TRadioGroup(QString(), {QStringLiteral("Kunde mit USt."), QStringLiteral("Kunde ohne USt.")}, this);
     rg_bruttonetto->setObjectName(QStringLiteral("rg_bruttonetto"));
     rg_bruttonetto->SetItemIndex(0);
+    rg_bruttonetto->layout()->setContentsMargins(4, 2, 4, 2);
     g->addWidget(rg_bruttonetto, 1, 0, 1, 2);
     sw_ausserhaus = MakeCheck(this, "sw_ausserhaus", QStringLiteral("Außer Haus"));
     g->addWidget(sw_ausserhaus, 1, 2);
@@ -66,9 +69,9 @@ TGastroKopfPanel::TGastroKopfPanel(QWidget* parent) : QWidget(parent) {
     spalte = 0;
     for (QPushButton* b : {M1, M2, M3, M4, MMinus})
         g->addWidget(b, 4, spalte++);
-    spalte = 0;
+    // the price levels in the same row, so the order grid above keeps its room
     for (QPushButton* b : {P1, P2, P3})
-        g->addWidget(b, 5, spalte++);
+        g->addWidget(b, 4, spalte++);
     M1->setChecked(true);
     P1->setChecked(true);
     ResetVerkaufskopf(0);

@@ -13,6 +13,8 @@
 TGastroPositionenPanel::TGastroPositionenPanel(TGastroPositionenModell* modell, QWidget* parent) : QWidget(parent), m_modell(modell) {
     setObjectName(QStringLiteral("pnl_positionen"));
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
     gr_barverkauf = Named<QTableView>(this, "gr_barverkauf");
     gr_barverkauf->setModel(modell);
     gr_barverkauf->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -22,6 +24,7 @@ TGastroPositionenPanel::TGastroPositionenPanel(TGastroPositionenModell* modell, 
     Spalten();
     layout->addWidget(gr_barverkauf, 1);
     auto* knoepfe = new QHBoxLayout;
+    m_knoepfe = knoepfe;
     btn_positionen_up = MakeButton(this, "btn_positionen_up", QStringLiteral("▲"));
     btn_positionen_down = MakeButton(this, "btn_positionen_down", QStringLiteral("▼"));
     btn_loeschen = MakeButton(this, "btn_loeschen", QStringLiteral("Löschen"));
@@ -55,6 +58,8 @@ void TGastroPositionenPanel::btn_positionen_downClick() {
 void TGastroPositionenPanel::Spalten() {
     for (int c : {TGastroPositionenModell::M, TGastroPositionenModell::EH, TGastroPositionenModell::Rab, TGastroPositionenModell::Artikel})
         gr_barverkauf->setColumnHidden(c, true);
+    // every column in view: the article's name takes the room the others leave
+    gr_barverkauf->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     gr_barverkauf->horizontalHeader()->setSectionResizeMode(TGastroPositionenModell::ArtikelName, QHeaderView::Stretch);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QBoxLayout;
 class QPushButton;
 class QTableView;
 class TGastroPositionenModell;
@@ -17,6 +18,8 @@ public:
     QPushButton* btn_loeschen = nullptr;
     QPushButton* btn_positionen_up = nullptr;
     QPushButton* btn_positionen_down = nullptr;
+    // the row of the grid's buttons; the till adds the bill's split keys to it
+    QBoxLayout* Knopfzeile() const { return m_knoepfe; }
 
     // The Position_X of the current line; 0 without one.
     int AktuellePosition() const;
@@ -29,4 +32,5 @@ public:
 private:
     void Spalten();
     TGastroPositionenModell* m_modell;
+    QBoxLayout* m_knoepfe = nullptr;
 };

@@ -9,6 +9,7 @@ TGastroTeilungPanel::TGastroTeilungPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("pnl_teilung"));
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(2);
     btn_allesabrechnen = MakeButton(this, "btn_allesabrechnen", QStringLiteral("Alles anhaken"));
     btn_uebernehmen = MakeButton(this, "btn_uebernehmen", QStringLiteral("Nichts anhak."));
     btn_abrplus = MakeButton(this, "btn_abrplus", QStringLiteral("+"));

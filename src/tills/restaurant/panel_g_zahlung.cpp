@@ -5,9 +5,16 @@
 #include <QGridLayout>
 #include <QPushButton>
 
+namespace {
+// Two rows of six: of each row only the kinds the till's options show take room.
+constexpr int kSpalten = 6;
+}  // namespace
+
 TGastroZahlungPanel::TGastroZahlungPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("pnl_zahlung"));
     auto* raster = new QGridLayout(this);
+    raster->setContentsMargins(0, 0, 0, 0);
+    raster->setSpacing(2);
     const struct {
         QPushButton** knopf;
         const char* name;
@@ -28,13 +35,13 @@ TGastroZahlungPanel::TGastroZahlungPanel(QWidget* parent) : QWidget(parent) {
     int i = 0;
     for (const auto& k : knoepfe) {
         *k.knopf = MakeButton(this, k.name, GastroKnopfArt(k.art).Caption);
-        raster->addWidget(*k.knopf, i / 4, i % 4);
+        raster->addWidget(*k.knopf, i / kSpalten, i % kSpalten);
         ++i;
         QPushButton* b = *k.knopf;
         connect(b, &QPushButton::clicked, this, [this, b] { Q_EMIT Bezahlen(b); });
     }
     btn_trinkgeld = MakeButton(this, "btn_trinkgeld", QStringLiteral("TG"));
-    raster->addWidget(btn_trinkgeld, i / 4, i % 4);
+    raster->addWidget(btn_trinkgeld, i / kSpalten, i % kSpalten);
     connect(btn_trinkgeld, &QPushButton::clicked, this, &TGastroZahlungPanel::Trinkgeld);
     btn_speichern->hide();
     btn_speichern_beleg->hide();

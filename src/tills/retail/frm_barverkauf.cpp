@@ -15,6 +15,7 @@
 #include "core/startup.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
+#include "core/ui/formresizer.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/hilfe.h"
 #include "documents/rules/auftragserfuellung.h"
@@ -107,6 +108,8 @@ Tfrm_barverkauf::~Tfrm_barverkauf() = default;
 void Tfrm_barverkauf::FormCreate() {
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
+    // The design layout is taken when the till first shows, with every control and stored font in place.
+    fr_kasse = new TFormResizer(this, QSize(1002, 729));
     // The scale's exchange file lies in the program folder in every mode.
     fs_comport->Dateiname = ProgramPath(QStringLiteral("Waage.txt"));
 }

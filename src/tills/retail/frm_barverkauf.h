@@ -41,6 +41,7 @@ class TZahlungPanel;
 class QTabWidget;
 class QTimer;
 class TAlarmUhr;
+class TFormResizer;
 class TKassenspeicher;
 class TSeiteArtikeljournal;
 class TSeiteAutomatisation;
@@ -80,6 +81,8 @@ public:
     // ---- Stores, timers, devices ---------------------------------------------------------------------------
     TKassenspeicher* FormStorage1 = nullptr;
     TWaageDatei* fs_comport = nullptr;
+    // scales every control's font with the window (design size 1002 x 729, 8 to 48 points)
+    TFormResizer* fr_kasse = nullptr;
     QTimer* ti_display = nullptr;
     QTimer* ti_kundenmonitor = nullptr;
     QTimer* ti_zeitaktualisieren = nullptr;

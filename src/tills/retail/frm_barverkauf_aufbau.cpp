@@ -47,6 +47,8 @@ void Tfrm_barverkauf::Aufbau() {
     setSizeGripEnabled(true);
 
     auto* v = new QVBoxLayout(this);
+    // the pages use the whole window of a small till screen
+    v->setContentsMargins(2, 2, 2, 2);
     pc_main = Named<QTabWidget>(this, "pc_main");
     pc_main->setDocumentMode(true);
     v->addWidget(pc_main);

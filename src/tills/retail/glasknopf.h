@@ -9,6 +9,9 @@
 // A touch button of the tills' button panels: its caption, its Hint (the group or article number it stands
 // for, "-1" when empty), its colour, an optional picture and the article snapshot of its article.
 // Emptying a button keeps the snapshot; an empty button is known by its Hint.
+// Its caption is an article's or group's name of any length: it wraps onto as many lines as the button holds
+// (a word longer than the button breaks where it must), so the button's size never follows its caption and a
+// panel of buttons keeps the size its layout gives it.
 class TGlasKnopf : public QPushButton {
     Q_OBJECT
 public:
@@ -24,6 +27,12 @@ public:
     void SetPicture(const QString& datei);
     void ClearPicture();
     bool HasPicture() const { return !icon().isNull(); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QColor m_farbe;

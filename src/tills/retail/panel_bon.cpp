@@ -18,6 +18,7 @@
 
 namespace {
 constexpr int kMengenspalte = 0;
+constexpr int kArtikelspalte = 1;
 constexpr int kGroessenspalte = 2;
 } // namespace
 
@@ -33,6 +34,7 @@ TBonPanel::TBonPanel(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent),
     g->addWidget(lk1, 0, 0);
     ed_kunde_bvButton = ed_kunde_bv->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     ed_kunde_bvButton->setObjectName(QStringLiteral("ed_kunde_bvButton"));
+    ed_kunde_bv->setMaximumWidth(110);  // a customer number; the name beside it takes the room
     g->addWidget(ed_kunde_bv, 0, 1);
     g->addWidget(ed_kunde_bv_name, 0, 2, 1, 3);
 
@@ -55,7 +57,7 @@ TBonPanel::TBonPanel(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent),
     connect(rb_barcode, &QRadioButton::clicked, this, [this] { rb_artikel->setChecked(!rb_barcode->isChecked()); });
     connect(rb_artikel, &QRadioButton::clicked, this, [this] { rb_barcode->setChecked(!rb_artikel->isChecked()); });
     g->addWidget(rb_barcode, 2, 0);
-    g->addWidget(rb_artikel, 2, 1);
+    g->addWidget(rb_artikel, 2, 1, 1, 2);
     g->addWidget(l1, 1, 2);
     g->addWidget(sw_ausserhaus, 1, 3);
     g->addWidget(l2, 1, 4);
@@ -76,14 +78,20 @@ TBonPanel::TBonPanel(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent),
         gr_barverkauf_formate->Setze(spalte, QStringLiteral("0.00;-0.00"));
     gr_barverkauf->setItemDelegate(gr_barverkauf_formate);
     gr_barverkauf->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gr_barverkauf->horizontalHeader()->setStretchLastSection(true);
-    g->addWidget(gr_barverkauf, 2, 0, 1, 5);
+    // every column in view at the till's smallest size: the article's name takes the room the amounts leave
+    QHeaderView* kopf = gr_barverkauf->horizontalHeader();
+    kopf->setSectionResizeMode(QHeaderView::ResizeToContents);
+    if (kopf->count() > kGroessenspalte) {
+        kopf->setSectionResizeMode(kArtikelspalte, QHeaderView::Stretch);
+        kopf->setSectionResizeMode(kGroessenspalte, QHeaderView::Interactive);
+    }
+    g->addWidget(gr_barverkauf, 3, 0, 1, 5);
 
     rg_bruttonetto = new TRadioGroup(QString(), {QStringLiteral("mit USt."), QStringLiteral("ohne USt.")}, this);
     rg_bruttonetto->setObjectName(QStringLiteral("rg_bruttonetto"));
     rg_bruttonetto->SetItemIndex(0);
     rg_bruttonetto->hide();
-    g->addWidget(rg_bruttonetto, 3, 0, 1, 2);
+    g->addWidget(rg_bruttonetto, 4, 0, 1, 2);
 
     btn_parken = MakeButton(this, "btn_parken", QStringLiteral("P"));
     btn_holen = MakeButton(this, "btn_holen", QStringLiteral("H"));
@@ -99,7 +107,7 @@ TBonPanel::TBonPanel(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent),
     for (QPushButton* b : {btn_parken, btn_holen, btn_loeschen, btn_text, btn_artikelliste, btn_gewichtholen, btn_positionen_up,
                            btn_positionen_down})
         h->addWidget(b);
-    g->addWidget(knoepfe, 4, 0, 1, 5);
+    g->addWidget(knoepfe, 5, 0, 1, 5);
 
     btn_neuerbarverkauf = MakeButton(this, "btn_neuerbarverkauf", QStringLiteral("Neu"));
     btn_barverkauf_abbrechen = MakeButton(this, "btn_barverkauf_abbrechen", QStringLiteral("Abbrechen"));
@@ -113,9 +121,11 @@ TBonPanel::TBonPanel(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent),
                                                        ed_Periode_au_merken, ed_Auftrag_nr_merken, ed_periode_bv, ed_angestellter})
         w->hide();
     lbl_angestellter = MakeLabel(this, "lbl_angestellter", QString());
-    g->addWidget(MakeLabel(this, nullptr, QStringLiteral("Ang.:")), 5, 0);
-    g->addWidget(lbl_angestellter, 5, 1, 1, 4);
-    g->setRowStretch(2, 1);
+    g->addWidget(MakeLabel(this, nullptr, QStringLiteral("Ang.:")), 6, 0);
+    g->addWidget(lbl_angestellter, 6, 1, 1, 4);
+    g->setRowStretch(3, 1);
+    // the customer's name and the barcode take the room the captions leave
+    g->setColumnStretch(2, 1);
 
     connect(btn_parken, &QPushButton::clicked, this, [this] { m_kasse.btn_parkenClick(); });
     connect(btn_holen, &QPushButton::clicked, this, [this] { m_kasse.btn_holenClick(); });

@@ -23,6 +23,7 @@ TKnopfPanel::TKnopfPanel(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(pare
     pnl_gruppen = Named<QWidget>(this, "pnl_gruppen");
     auto* gruppen = new QHBoxLayout(pnl_gruppen);
     gruppen->setContentsMargins(0, 0, 0, 0);
+    gruppen->setSpacing(2);
     btn_artikelgruppe_up = MakeButton(pnl_gruppen, "btn_artikelgruppe_up", QStringLiteral("▲"));
     gruppen->addWidget(btn_artikelgruppe_up);
     for (int i = 1; i <= kGruppenKnoepfe; ++i) {

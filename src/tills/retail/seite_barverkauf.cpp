@@ -17,6 +17,8 @@
 TSeiteBarverkauf::TSeiteBarverkauf(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ts_barverkauf"));
     auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(4, 4, 4, 4);
+    v->setSpacing(4);
 
     auto* kopf = new QHBoxLayout;
     lbl_kartenleseratrust = MakeLabel(this, "lbl_kartenleseratrust", QStringLiteral("auf Kartenleser warten"));
@@ -44,6 +46,7 @@ TSeiteBarverkauf::TSeiteBarverkauf(Tfrm_barverkauf& kasse, QWidget* parent) : QW
     mitte->setColumnStretch(0, 3);
     mitte->setColumnStretch(1, 3);
     mitte->setColumnStretch(2, 2);
+    mitte->setSpacing(4);
     v->addLayout(mitte, 1);
 
     cb_gesperrt = MakeCheck(this, "cb_gesperrt", QString());

@@ -121,6 +121,84 @@ TEST(FormResizer, FontsNeverGrowTheWindowBeyondItsSize) {
     EXPECT_DOUBLE_EQ(resizer.Faktor(), 1.0);
 }
 
+// The sizes the design gave controls follow the window as the fonts do; a control without one is left to its
+// layout, and a size the form's code sets later is that control's design size.
+TEST(FormResizer, DesignSizesOfControlsFollowTheWindow) {
+    QWidget form;
+    auto* v = new QVBoxLayout(&form);
+    auto* taste = new QPushButton(QStringLiteral("7"), &form);
+    taste->setMinimumHeight(56);
+    auto* fuss = new QWidget(&form);
+    fuss->setFixedHeight(40);
+    auto* text = new QLabel(QStringLiteral("Gesamt"), &form);
+    v->addWidget(taste);
+    v->addWidget(fuss);
+    v->addWidget(text);
+    form.resize(400, 300);
+    form.show();
+    QApplication::processEvents();
+    TFormResizer resizer(&form);
+    resizer.Aufzeichnen();
+    struct Fall {
+        QSize groesse;
+        int taste, fuss;
+    } faelle[] = {{{800, 600}, 112, 80}, {{400, 300}, 56, 40}, {{360, 270}, 50, 36}, {{800, 300}, 56, 40}};
+    for (const Fall& f : faelle) {
+        form.resize(f.groesse);
+        QApplication::processEvents();
+        EXPECT_EQ(taste->minimumHeight(), f.taste) << f.groesse.width() << "x" << f.groesse.height();
+        EXPECT_EQ(fuss->minimumHeight(), f.fuss) << f.groesse.width() << "x" << f.groesse.height();
+        EXPECT_EQ(fuss->maximumHeight(), f.fuss) << f.groesse.width() << "x" << f.groesse.height();
+        EXPECT_EQ(text->minimumSize(), QSize(0, 0));
+    }
+    // the window may be smaller than the design: everything shrinks with it
+    EXPECT_LT(form.minimumHeight(), 300);
+    form.resize(800, 600);
+    QApplication::processEvents();
+    taste->setMinimumHeight(60);
+    form.resize(800, 601);
+    QApplication::processEvents();
+    EXPECT_EQ(taste->minimumHeight(), 120);
+    form.resize(400, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(taste->minimumHeight(), 60);
+    form.resize(800, 600);
+    QApplication::processEvents();
+    resizer.SetAktiv(false);
+    EXPECT_EQ(taste->minimumHeight(), 60);
+    EXPECT_EQ(fuss->maximumHeight(), 40);
+}
+
+// A short caption's button is as wide as its caption at the scaled font, not the style's least button width, so a
+// row of them fits a small window; a width the form gave a button is a design size and scales.
+TEST(FormResizer, AButtonIsAsWideAsItsCaptionNeeds) {
+    QWidget form;
+    auto* h = new QHBoxLayout(&form);
+    QList<QPushButton*> kurz;
+    for (const char* text : {"P", "H", "Text", "+"}) {
+        kurz << new QPushButton(QString::fromUtf8(text), &form);
+        h->addWidget(kurz.last());
+    }
+    auto* breit = new QPushButton(QStringLiteral("OK"), &form);
+    breit->setMinimumWidth(120);
+    h->addWidget(breit);
+    const int vorher = form.minimumSizeHint().width();
+    TFormResizer resizer(&form);
+    form.resize(400, 60);
+    form.show();
+    QApplication::processEvents();
+    EXPECT_LT(form.minimumSizeHint().width(), vorher) << "the row no longer needs the style's 80 pixels a key";
+    for (const QSize groesse : {QSize(400, 60), QSize(800, 120)}) {
+        form.resize(groesse);
+        QApplication::processEvents();
+        for (QPushButton* b : kurz) {
+            EXPECT_GE(b->width(), QFontMetrics(b->font()).horizontalAdvance(b->text())) << b->text().toStdString() << " at " << groesse.width();
+            EXPECT_LT(b->minimumWidth(), b->sizeHint().width()) << b->text().toStdString() << " at " << groesse.width();
+        }
+        EXPECT_EQ(breit->minimumWidth(), 120 * groesse.width() / 400);
+    }
+}
+
 TEST(FormResizer, SizesAreHeldToTheRange) {
     struct Fall {
         double entwurf, faktor, erwartet;

@@ -7,6 +7,7 @@
 #include "tills/fiscal/gastroeingabe.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
+#include "tills/restaurant/panel_g_artikel.h"
 #include "tills/restaurant/panel_g_eingabe.h"
 #include "tills/restaurant/panel_g_kellner.h"
 #include "tills/restaurant/panel_g_kopf.h"
@@ -200,6 +201,56 @@ TEST_P(GastroEingabeTest, AScannerTypingAtFullSpeedBooksOnceAndOnlyInTheTill) {
     QCoreApplication::processEvents();
     EXPECT_EQ(Zeilen(), 1);
     EXPECT_EQ(anderes.text(), QStringLiteral("9001"));
+}
+
+// With the PLU pad shown, digits typed outside a text field go to the PLU field and Enter books them; Enter
+// never presses the article key tapped last, and in the barcode field the keys stay the field's own.
+TEST_P(GastroEingabeTest, TypedDigitsGoToThePluFieldAndEnterBooksThem) {
+    e->cb_plu->setChecked(true);
+    Aktiv();
+    auto tippe = [](const QString& ziffern) {
+        for (const QChar c : ziffern)
+            QCoreApplication::postEvent(QApplication::focusWidget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + c.digitValue(), Qt::NoModifier, QString(c)));
+        QCoreApplication::processEvents();
+    };
+    // an article key tapped leaves the focus where it was
+    for (TGlasKnopf* k : kasse->Artikel()->b)
+        EXPECT_EQ(k->focusPolicy(), Qt::NoFocus) << k->objectName().toStdString();
+    QTest::mouseClick(e->ed_plu, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), e->ed_plu);
+    tippe(QStringLiteral("057"));
+    EXPECT_EQ(e->ed_plu->text(), QStringLiteral("57"));
+    Poste({Qt::Key_Backspace});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(e->ed_plu->text(), QStringLiteral("5"));
+    Poste({Qt::Key_Return});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Zeilen(QStringLiteral("Artikel = 'SUPPE'")), 1);
+    EXPECT_EQ(e->ed_plu->text(), QStringLiteral("0"));
+    // Enter on the empty field books nothing, says nothing and presses nothing
+    Poste({Qt::Key_Enter});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Zeilen(), 1);
+    EXPECT_TRUE(kasse->isVisible());
+
+    // the scanner's digits stay in the barcode field
+    Poste({Qt::Key_F4});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), e->ed_barcode);
+    tippe(QStringLiteral("4001"));
+    EXPECT_EQ(e->ed_barcode->text(), QStringLiteral("4001"));
+    EXPECT_EQ(e->ed_plu->text(), QStringLiteral("0"));
+    Poste({Qt::Key_Return});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Zeilen(QStringLiteral("Artikel = 'BROT'")), 1);
+
+    // without the pad the digits are nobody's: nothing books
+    e->cb_plu->setChecked(false);
+    QTest::mouseClick(kasse->Kopf()->ed_gesamtbetrag, Qt::LeftButton);
+    tippe(QStringLiteral("5"));
+    Poste({Qt::Key_Return});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Zeilen(), 2);
 }
 
 TEST_P(GastroEingabeTest, FunctionKeysOfTheTill) {

@@ -1,0 +1,360 @@
+#pragma once
+
+// What a user sees of a window, walked page by page: every visible control (button, field, list, grid,
+// caption) lies inside the window and inside each panel that holds it, overlaps no other control, and shows
+// its caption in full. Widgets only; the tills', the floor plan's and other touch windows' geometry tests use it.
+
+#include "core/ui/controls.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDir>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QTextOption>
+#include <cmath>
+#include <QToolButton>
+#include <functional>
+
+namespace fenstergeometrie {
+
+inline QString Name(const QWidget* w) {
+    QString n = w->objectName();
+    if (n.isEmpty())
+        n = QString::fromLatin1(w->metaObject()->className());
+    // an unnamed control is found by its nearest named panel
+    for (const QWidget* p = w->parentWidget(); p && n.count(QLatin1Char('/')) < 2; p = p->parentWidget())
+        if (!p->objectName().isEmpty() && w->objectName().isEmpty()) {
+            n = p->objectName() + QLatin1Char('/') + n;
+            break;
+        }
+    return n;
+}
+
+// A control whose children are parts of it (a combo box's edit, a grid's header and scroll bars, a tab bar's
+// arrows): the walk counts it once and goes no deeper.
+inline bool HatEigeneTeile(const QWidget* w) {
+    return (qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QScrollArea*>(w)) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QTabBar*>(w) ||
+           qobject_cast<const QCalendarWidget*>(w) || qobject_cast<const QSlider*>(w) || qobject_cast<const QProgressBar*>(w) ||
+           qobject_cast<const QLineEdit*>(w);
+}
+
+// What the user reads or uses: buttons, fields, lists and grids, tab bars, and captions that show something.
+inline bool IstSteuerelement(const QWidget* w) {
+    if (HatEigeneTeile(w))
+        return true;
+    if (qobject_cast<const QAbstractButton*>(w))
+        return true;
+    if (const auto* l = qobject_cast<const QLabel*>(w))
+        return !l->text().trimmed().isEmpty() || (!l->pixmap().isNull());
+    return false;
+}
+
+// The scroll area's viewport that shows `w`, or null when nothing scrolls it.
+inline const QWidget* Sichtfenster(const QWidget* w, const QWidget* fenster) {
+    for (const QWidget* p = w->parentWidget(); p && p != fenster; p = p->parentWidget())
+        if (p->parentWidget() && qobject_cast<const QScrollArea*>(p->parentWidget()) &&
+            static_cast<const QScrollArea*>(p->parentWidget())->viewport() == p)
+            return p;
+    return nullptr;
+}
+
+inline QRect ImFenster(const QWidget* w, const QWidget* fenster) { return QRect(w->mapTo(fenster, QPoint(0, 0)), w->size()); }
+
+// Every control shown now, in the order of the widget tree.
+inline QList<QWidget*> SichtbareSteuerelemente(QWidget* fenster) {
+    QList<QWidget*> liste;
+    std::function<void(QWidget*)> sammle = [&](QWidget* w) {
+        for (QObject* o : w->children()) {
+            auto* k = qobject_cast<QWidget*>(o);
+            if (!k || k->isWindow() || !k->isVisible())
+                continue;
+            if (IstSteuerelement(k))
+                liste.append(k);
+            if (!HatEigeneTeile(k))
+                sammle(k);
+        }
+    };
+    sammle(fenster);
+    return liste;
+}
+
+// `w` lies whole inside each panel that holds it up to the window; inside a scroll area it lies inside the
+// scrolled content, and the scroll area inside the window.
+inline QString Ausserhalb(const QWidget* w, const QWidget* fenster) {
+    QRect r(QPoint(0, 0), w->size());
+    const QWidget* kind = w;
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        r.translate(kind->pos());
+        if (qobject_cast<const QScrollArea*>(p->parentWidget()) && static_cast<const QScrollArea*>(p->parentWidget())->viewport() == p) {
+            // the content scrolls: the scroll area itself must be inside
+            r = QRect(QPoint(0, 0), p->parentWidget()->size());
+            kind = p->parentWidget();
+            p = kind;
+            if (p == fenster)
+                break;
+            continue;
+        }
+        if (!QRect(QPoint(0, 0), p->size()).contains(r))
+            return QStringLiteral("%1 (%2,%3 %4x%5) outside %6 (%7x%8)")
+                .arg(Name(w))
+                .arg(r.x())
+                .arg(r.y())
+                .arg(r.width())
+                .arg(r.height())
+                .arg(p == fenster ? QStringLiteral("the window") : Name(p))
+                .arg(p->width())
+                .arg(p->height());
+        if (p == fenster)
+            break;
+        kind = p;
+    }
+    if (w->width() <= 0 || w->height() <= 0)
+        return Name(w) + QStringLiteral(" squeezed to nothing");
+    return QString();
+}
+
+inline bool IstVorfahr(const QWidget* a, const QWidget* b) {
+    for (const QWidget* p = b->parentWidget(); p; p = p->parentWidget())
+        if (p == a)
+            return true;
+    return false;
+}
+
+inline QString OhneKuerzel(QString t) {
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    t.remove(QLatin1Char('&'));
+    t.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return t;
+}
+
+// The height a caption takes wrapped into `breite`, as a button whose captions wrap lays it out.
+inline int UmbruchHoehe(const QFont& schrift, const QString& text, int breite) {
+    QTextLayout l(text, schrift);
+    QTextOption o;
+    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    l.setTextOption(o);
+    l.beginLayout();
+    qreal hoehe = 0;
+    for (QTextLine z = l.createLine(); z.isValid(); z = l.createLine()) {
+        z.setLineWidth(breite);
+        hoehe += z.height();
+    }
+    l.endLayout();
+    return int(std::ceil(hoehe));
+}
+
+// A one-line caption or a field's value read in full. Several lines, rich text and wrapped labels lay out
+// their own text; an editable field with a long text scrolls it as the user types.
+inline QString Abgeschnitten(const QWidget* w) {
+    const QFontMetrics fm(w->font());
+    auto zuBreit = [&](const QString& text, int platz) {
+        return text.contains(QLatin1Char('\n')) ? false : fm.horizontalAdvance(text) > platz;
+    };
+    auto meldung = [&](const QString& text, int platz) {
+        return QStringLiteral("%1 \"%2\" cut: needs %3 px, has %4").arg(Name(w), text).arg(fm.horizontalAdvance(text)).arg(platz);
+    };
+    if (const auto* c = qobject_cast<const QCheckBox*>(w); c && !c->text().isEmpty()) {
+        if (c->sizeHint().width() > c->width() || fm.height() > c->height())
+            return meldung(OhneKuerzel(c->text()), c->width());
+    } else if (const auto* r = qobject_cast<const QRadioButton*>(w); r && !r->text().isEmpty()) {
+        if (r->sizeHint().width() > r->width() || fm.height() > r->height())
+            return meldung(OhneKuerzel(r->text()), r->width());
+    } else if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty() && b->property("Zeilenumbruch").toBool()) {
+        // a caption that wraps: its lines must fit the button's height
+        const QString text = QString(b->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
+        const int bild = b->icon().isNull() ? 0 : b->iconSize().width() + 3;
+        const int hoehe = UmbruchHoehe(b->font(), text, b->width() - bild - 10);
+        if (hoehe > b->height() - 4)
+            return QStringLiteral("%1 \"%2\" cut: its lines need %3 px, it has %4").arg(Name(w), text).arg(hoehe).arg(b->height() - 4);
+    } else if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty()) {
+        const QString text = OhneKuerzel(b->text());
+        const int bild = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+        const int platz = b->width() - bild - 2;
+        if (zuBreit(text, platz) || fm.height() > b->height())
+            return meldung(text, platz);
+    } else if (const auto* l = qobject_cast<const QLabel*>(w)) {
+        if (l->wordWrap() || l->textFormat() == Qt::RichText ||
+            (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())) || l->text().isEmpty())
+            return QString();
+        // every line of the caption in the label's height
+        const int hoehe = fm.boundingRect(QRect(0, 0, 100000, 100000), int(l->alignment()), l->text()).height();
+        if (hoehe > l->contentsRect().height())
+            return QStringLiteral("%1 \"%2\" cut: its lines need %3 px, it has %4")
+                .arg(Name(w), QString(l->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')))
+                .arg(hoehe)
+                .arg(l->contentsRect().height());
+        const int platz = l->contentsRect().width() - 2 * l->margin() - l->indent() * (l->indent() > 0);
+        if (zuBreit(OhneKuerzel(l->text()), platz))
+            return meldung(l->text(), platz);
+    } else if (const auto* e = qobject_cast<const QLineEdit*>(w)) {
+        const QString text = e->displayText();
+        if (text.isEmpty() || (!e->isReadOnly() && text.size() > 12))
+            return QString();
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+        const QRect feld = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+        const QMargins m = e->textMargins();
+        const int platz = feld.width() - m.left() - m.right() - 4;  // the edit's own margin of two pixels each side
+        if (zuBreit(text, platz))
+            return meldung(text, platz);
+    }
+    return QString();
+}
+
+struct TPruefung {
+    bool Ueberlappung = true;
+    bool Beschriftung = true;
+    // controls whose placement the user chose (the floor plan's tiles): neither overlap nor caption counts
+    std::function<bool(const QWidget*)> Frei;
+};
+
+// The faults of the window as it shows now, each with the names of the controls.
+inline QStringList Fehler(QWidget* fenster, const TPruefung& p = {}) {
+    QStringList fehler;
+    const QList<QWidget*> liste = SichtbareSteuerelemente(fenster);
+    QList<QRect> rechtecke;
+    QList<const QWidget*> sicht;
+    for (QWidget* w : liste) {
+        rechtecke.append(ImFenster(w, fenster));
+        sicht.append(Sichtfenster(w, fenster));
+        if (const QString a = Ausserhalb(w, fenster); !a.isEmpty())
+            fehler << a;
+        if (p.Beschriftung && !(p.Frei && p.Frei(w)))
+            if (const QString a = Abgeschnitten(w); !a.isEmpty())
+                fehler << a;
+    }
+    if (p.Ueberlappung)
+        for (int i = 0; i < liste.size(); ++i)
+            for (int j = i + 1; j < liste.size(); ++j) {
+                if (sicht[i] != sicht[j] || !rechtecke[i].intersects(rechtecke[j]))
+                    continue;
+                if (IstVorfahr(liste[i], liste[j]) || IstVorfahr(liste[j], liste[i]))
+                    continue;
+                if (p.Frei && (p.Frei(liste[i]) || p.Frei(liste[j])))
+                    continue;
+                const QRect s = rechtecke[i].intersected(rechtecke[j]);
+                fehler << QStringLiteral("%1 overlaps %2 (%3x%4 at %5,%6)")
+                              .arg(Name(liste[i]), Name(liste[j]))
+                              .arg(s.width())
+                              .arg(s.height())
+                              .arg(s.x())
+                              .arg(s.y());
+            }
+    return fehler;
+}
+
+// The page of each tab widget and stacked page that holds `w` is made the current one.
+inline void Vorholen(QWidget* w, QWidget* fenster) {
+    for (QWidget* k = w; k && k != fenster; k = k->parentWidget())
+        if (auto* s = qobject_cast<QStackedWidget*>(k->parentWidget())) {
+            if (auto* t = qobject_cast<QTabWidget*>(s->parentWidget()))
+                t->setCurrentWidget(k);
+            else
+                s->setCurrentWidget(k);
+        }
+}
+
+// Calls `pruefe(seite)` once for each page of every tab widget of the window (pages of a tab widget that
+// does not show under any page, such as one on a hidden panel, are passed over), with the path of page
+// captions; then the pages that were current are current again.
+inline void JedeSeite(QWidget* fenster, const std::function<void(const QString&)>& pruefe) {
+    const QList<QTabWidget*> reiter = fenster->findChildren<QTabWidget*>();
+    QList<QPair<QTabWidget*, int>> vorher;
+    for (QTabWidget* t : reiter)
+        vorher.append({t, t->currentIndex()});
+    pruefe(QStringLiteral("(as opened)"));
+    for (QTabWidget* t : reiter) {
+        for (int i = 0; i < t->count(); ++i) {
+            if (!t->isTabEnabled(i) || !t->isTabVisible(i))
+                continue;
+            Vorholen(t->widget(i), fenster);
+            t->setCurrentIndex(i);
+            QApplication::processEvents();
+            if (!t->widget(i)->isVisible())
+                continue;
+            QString pfad = t->tabText(i);
+            for (QWidget* k = t->parentWidget(); k && k != fenster; k = k->parentWidget())
+                if (auto* s = qobject_cast<QStackedWidget*>(k->parentWidget()))
+                    if (auto* o = qobject_cast<QTabWidget*>(s->parentWidget()))
+                        pfad = o->tabText(o->indexOf(k)) + QStringLiteral(" > ") + pfad;
+            pruefe(pfad);
+        }
+    }
+    for (const auto& [t, i] : vorher)
+        t->setCurrentIndex(i);
+    QApplication::processEvents();
+}
+
+struct TFenstergroesse {
+    const char* name;
+    QSize groesse;  // invalid: as the window first opens
+};
+
+// As the window first opens, and maximised on a 1024 x 768 and a 1366 x 768 screen, with panel and title bar
+// (the work area `kBildschirmHoehe` high) and without them as under a bare X server.
+inline const TFenstergroesse kFenstergroessen[] = {
+    {"as opened", QSize()},
+    {"1024x700, maximised on a 1024x768 screen", QSize(1024, kBildschirmHoehe)},
+    {"1024x768, maximised without panel and title bar", QSize(1024, 768)},
+    {"1366x700, maximised on a 1366x768 screen", QSize(kBildschirmBreite, kBildschirmHoehe)},
+    {"1366x768, maximised without panel and title bar", QSize(1366, 768)},
+};
+
+// The window at each size and each of its pages; the faults by size and page, with those `zusatz` finds at
+// each size. With RV_BILDSCHIRMFOTOS naming a folder the window as it shows maximised on the two screens is
+// saved there as "<bild>_1024x768.png" and "<bild>_1366x768.png".
+inline QStringList JedeGroesse(QWidget* fenster, const QString& bild, const TPruefung& p = {},
+                               const std::function<void(QStringList&)>& zusatz = {}) {
+    QStringList fehler;
+    const QSize erste = fenster->size();
+    const QString fotos = qEnvironmentVariable("RV_BILDSCHIRMFOTOS");
+    for (const TFenstergroesse& g : kFenstergroessen) {
+        const QSize soll = g.groesse.isValid() ? g.groesse : erste;
+        fenster->resize(soll);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const QString groesse = QString::fromLatin1(g.name);
+        if (fenster->size() != soll)
+            fehler << QStringLiteral("%1: the window is %2x%3").arg(groesse).arg(fenster->width()).arg(fenster->height());
+        JedeSeite(fenster, [&](const QString& seite) {
+            for (const QString& f : Fehler(fenster, p))
+                fehler << QStringLiteral("%1, %2: %3").arg(groesse, seite, f);
+        });
+        if (zusatz) {
+            QStringList mehr;
+            zusatz(mehr);
+            for (const QString& f : mehr)
+                fehler << groesse + QStringLiteral(": ") + f;
+        }
+        if (!fotos.isEmpty() && g.groesse.height() == kBildschirmHoehe) {
+            QDir().mkpath(fotos);
+            fenster->grab().save(QDir(fotos).filePath(QStringLiteral("%1_%2x768.png").arg(bild).arg(g.groesse.width())));
+        }
+    }
+    return fehler;
+}
+
+} // namespace fenstergeometrie

@@ -1,0 +1,109 @@
+// The till on a laptop's and on a small screen: opened at its design size of 1002 x 729 and scaled with its
+// window, every page keeps each button and field inside the window, none over another, every caption whole.
+
+#include "kassentest.h"
+
+#include "core/ui/controls.h"
+#include "core/ui/fenstergrid.h"
+#include "core/ui/formresizer.h"
+#include "support/fenstergeometrie.h"
+#include "tills/retail/kassenfelder.h"
+#include "tills/retail/panel_bon.h"
+#include "tills/retail/panel_tastatur.h"
+#include "tills/retail/panel_zahlung.h"
+#include "tills/retail/seite_barverkauf.h"
+#include "tills/retail/seite_kassenbuch.h"
+#include "tills/retail/seite_tagesabrechnung.h"
+
+#include <QHeaderView>
+#include <QTableView>
+#include <QTabWidget>
+
+namespace {
+
+class KasseGeometrieTest : public KassenTest {
+protected:
+    // Every switch that puts more controls on the pages: the quick login bar, the shutdown and lock buttons,
+    // the customer and take-away fields, the net prices, the journal's filters, the target/actual panel, the
+    // size column; with RKSV the null receipts, the tax office button and the signature status.
+    void AllesAn() {
+        Saetze(20, 10, 13, 0);
+        for (const char* schalter : {"sw_rksv2017", "cb_schnellanmeldung", "cb_shutdown", "cb_sperre", "cb_kundeneingabe",
+                                     "cb_ausserhausverkauf", "cb_nettorechnungwahl", "cb_kundenfilterartikeljournal",
+                                     "cb_steuerbefreiteArtikelBeruecksichtigen", "cb_sollistabgleich", "cb_groesseanzeigen"})
+            Speichere(QString::fromLatin1(schalter) + QStringLiteral(".checked"), true);
+        Session().LagerorteAktiv = true;
+        RegisterRksvKartenpruefung([](const TRksvKartendaten& bisher) {
+            TRksvKartenpruefung p;
+            p.Bereit = true;
+            p.Gueltigkeit = QDate(2027, 3, 31);
+            p.Karte = bisher;
+            return p;
+        });
+    }
+
+    // Each page at each size; the faults by size and page.
+    QStringList Pruefe() {
+        Zeige();
+        QApplication::processEvents();
+        return fenstergeometrie::JedeGroesse(kasse, QStringLiteral("Tfrm_barverkauf"), {}, [this](QStringList& fehler) {
+            // the receipt's columns, amounts included, are all in view
+            QTableView* bon = kasse->Bon().gr_barverkauf;
+            if (bon->horizontalHeader()->length() > bon->viewport()->width())
+                fehler << QStringLiteral("the receipt's columns need %1 px, the grid shows %2")
+                              .arg(bon->horizontalHeader()->length())
+                              .arg(bon->viewport()->width());
+        });
+    }
+};
+
+TEST_P(KasseGeometrieTest, OpensAtItsDesignSizeAndScalesItsFontsWithTheWindow) {
+    Zeige();
+    QApplication::processEvents();
+    EXPECT_EQ(kasse->size(), QSize(1002, 729));
+    ASSERT_TRUE(kasse->fr_kasse);
+    EXPECT_EQ(kasse->fr_kasse->Entwurfsgroesse(), QSize(1002, 729));
+    // the window can be made as small as a small screen's work area
+    EXPECT_LE(kasse->minimumWidth(), 1002);
+    EXPECT_LE(kasse->minimumHeight(), kBildschirmHoehe);
+    const double entwurf = kasse->font().pointSizeF();
+    kasse->resize(2004, 1458);
+    QApplication::processEvents();
+    EXPECT_NEAR(kasse->font().pointSizeF(), std::min(48.0, 2 * entwurf), 0.01);
+    kasse->resize(1002, 729);
+    QApplication::processEvents();
+    EXPECT_NEAR(kasse->font().pointSizeF(), entwurf, 0.01);
+
+    // kept maximised, it opens maximised and scales against the same design
+    kasse->showMaximized();
+    QApplication::processEvents();
+    Schliesse();
+    Zeige();
+    QApplication::processEvents();
+    EXPECT_TRUE(kasse->isMaximized());
+    EXPECT_EQ(kasse->fr_kasse->Entwurfsgroesse(), QSize(1002, 729));
+}
+
+TEST_P(KasseGeometrieTest, EveryPageFitsEachScreenWithNothingOverlappingOrCut) {
+    const QStringList fehler = Pruefe();
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(KasseGeometrieTest, EveryPageFitsEachScreenWithEveryOptionalControlShown) {
+    AllesAn();
+    const QStringList fehler = Pruefe();
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
+    // what the cashier needs on the sale page is there at every size
+    const TZahlungPanel& z = kasse->Zahlung();
+    const QList<QWidget*> noetig = {z.ed_gesamtbetrag, z.ed_baranzeige, z.ed_wechselgeld, z.btn_bargeld, z.btn_bankomat,
+                                    z.btn_kreditkarte, z.btn_nullbelege, kasse->Tastatur().ed_bar};
+    for (QWidget* w : noetig)
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    for (QWidget* w : kasse->Tastatur().Ziffern)
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+}
+
+// The geometry does not depend on the kind of database.
+INSTANTIATE_TEST_SUITE_P(Eingebettet, KasseGeometrieTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
+
+} // namespace
