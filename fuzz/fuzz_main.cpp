@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLocale>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +27,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt's warnings about odd fonts and sizes would fill the log at every execution.
     qInstallMessageHandler(Still);
+    // The registry of database connections must outlive the application object, as in the program, whose
+    // application object ends with main: here it is a static too, and its end would reach a registry already
+    // gone. Touched first, the registry is destroyed last.
+    QSqlDatabase::connectionNames();
     static int argc = 1;
     static char name[] = "rv_fuzz";
     static char* argv[] = {name, nullptr};

@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "core/startup.h"
 #include "support/rulesdb.h"
+#include "ziele/korpus_test.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -251,3 +252,10 @@ TEST(Artikelverteilung, APasswordWithASemicolonStillConnects) {
 }
 
 }  // namespace
+
+// Transfer files over the fuzz target: the seeds (files of the program's own export) are imported, every input
+// that once broke the reader is imported or refused with nothing booked.
+TEST(FuzzKorpus, TransferFilesAreImportedOrRefusedWithNothingBooked) {
+    TempProgramFolder ordner;
+    SpieleKorpusAb(kFuzzArtikelverteilung);
+}

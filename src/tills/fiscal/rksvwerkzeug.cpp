@@ -32,7 +32,18 @@ TRksvAntwort TRksvWerkzeug::Schritt(const QStringList& argumente, const QString&
         antwort.Code = 2;
         return antwort;
     }
-    const QString text = QString::fromUtf8(f.readAll());
+    // One byte past the limit is enough to refuse an answer that is too long.
+    return LiesRksvAntwort(f.read(kMaxRksvAntwortBytes + 1), ganzerText);
+}
+
+TRksvAntwort LiesRksvAntwort(const QByteArray& inhalt, bool ganzerText) {
+    TRksvAntwort antwort;
+    antwort.Code = 0;
+    if (inhalt.size() > kMaxRksvAntwortBytes) {
+        antwort.Code = 2;
+        return antwort;
+    }
+    const QString text = QString::fromUtf8(inhalt);
     QStringList zeilen = text.split(QLatin1Char('\n'));
     for (QString& z : zeilen)
         if (z.endsWith(QLatin1Char('\r')))

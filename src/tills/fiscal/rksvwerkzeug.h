@@ -19,6 +19,12 @@ struct TRksvAntwort {
     bool Ok() const { return Code == 0; }
 };
 
+// The content of an answer file as a step reads it: code 0 with the first line (or the whole text), code 2
+// for an answer without a first line or longer than any answer of the tool (a certificate chain is a few KB):
+// such a file is no answer, and it is not read whole into memory.
+inline constexpr qsizetype kMaxRksvAntwortBytes = 1024 * 1024;
+TRksvAntwort LiesRksvAntwort(const QByteArray& inhalt, bool ganzerText);
+
 class TRksvWerkzeug {
 public:
     static constexpr int kZeitlimitMs = 20000;

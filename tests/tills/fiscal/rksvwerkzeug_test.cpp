@@ -68,6 +68,22 @@ TEST_F(RksvWerkzeugTest, AMissingFailingOrHangingToolIsAFailedStep) {
     EXPECT_LT(uhr.elapsed(), 10000);
 }
 
+// An answer file longer than any the tool writes is no answer: it is refused, not read whole into memory.
+TEST_F(RksvWerkzeugTest, AnAnswerBeyondTheLimitIsAFailedStep) {
+    struct Fall {
+        qsizetype zeichen;
+        int code;
+    };
+    for (const Fall f : {Fall{kMaxRksvAntwortBytes - 2, 0}, Fall{kMaxRksvAntwortBytes, 2}, Fall{64 * 1024 * 1024, 2}}) {
+        // One line of the given length and its CR LF.
+        ErsetzeSchritt(QStringLiteral("--zdaid"),
+                       QStringLiteral("{ head -c %1 /dev/zero | tr '\\0' 'A'; printf '\\r\\n'; } > \"$OUT\"").arg(f.zeichen));
+        const TRksvAntwort a = TRksvWerkzeug().ZdaID();
+        EXPECT_EQ(a.Code, f.code) << f.zeichen;
+        EXPECT_EQ(a.Text.size(), f.code == 0 ? f.zeichen : 0) << f.zeichen;
+    }
+}
+
 // With the card the receipt data are signed ES256; the signature verifies with the openssl command line
 // against the card's certificate. Without the card the JWS takes the failed-device form.
 TEST_F(RksvWerkzeugTest, ReceiptDataAreSignedWithTheCardOrInTheFailedDeviceForm) {
