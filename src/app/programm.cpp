@@ -1,6 +1,7 @@
 #include "app/programm.h"
 
 #include "app/frm_intro.h"
+#include "core/dateischutz.h"
 #include "core/exceptions.h"
 #include "core/ui/formstorage.h"
 #include "core/prompts.h"
@@ -117,6 +118,7 @@ void ConfigureApplication() {
 }
 
 int RunProgram(int argc, char** argv) {
+    SchuetzeNeueDateien();
     TApplication app(argc, argv);
     ConfigureApplication();
 

@@ -241,6 +241,11 @@ void RegisterSecretValue(const QString& value) {
         KnownSecrets().insert(value);
 }
 
+namespace {
+// From this length on a secret is blanked wherever its text appears.
+constexpr int kGanzerWertAb = 8;
+} // namespace
+
 QString RedactSecrets(const QString& text) {
     QString out = text;
     // key=value pairs of connection strings and driver messages
@@ -252,8 +257,20 @@ QString RedactSecrets(const QString& text) {
     // the rest of the longer one readable.
     QStringList known = KnownSecrets().values();
     std::sort(known.begin(), known.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    for (const QString& s : known)
-        out.replace(s, QStringLiteral("***"));
+    for (const QString& s : known) {
+        if (s.size() >= kGanzerWertAb) {
+            out.replace(s, QStringLiteral("***"));
+            continue;
+        }
+        // A short secret ("48213") is too likely to turn up inside an order number or an amount: blanking it
+        // there would falsify the log and show by the stars where the digits stand. It is blanked only where it
+        // stands as a value of its own, after a word that names a secret or after "=" / ":".
+        const QRegularExpression alsWert(
+            QStringLiteral("(\\b(?:password|passwort|pwd|kennwort|pin|secret|geheimnis)\\b\\s*[=:]?\\s*|[=:]\\s*)") +
+                QRegularExpression::escape(s) + QStringLiteral("(?![\\w])"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+        out.replace(alsWert, QStringLiteral("\\1***"));
+    }
     return out;
 }
 

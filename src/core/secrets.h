@@ -23,7 +23,8 @@ QString SecretFilePath();
 
 // Every secret value read or written in this run, and any that callers add (a server password typed into
 // a form), is blanked out of texts bound for a log. Values shorter than 4 characters are not matched as
-// text, only "password=..." style pairs are.
+// text, only "password=..." style pairs are. Values shorter than 8 characters are blanked only where they
+// stand as a whole value (after "PIN", "Passwort", "=", ":" ...), never inside other numbers or words.
 void RegisterSecretValue(const QString& value);
 QString RedactSecrets(const QString& text);
 // Keys of secrets that modules keep; RegisterStoredSecrets reads them from the keyring.

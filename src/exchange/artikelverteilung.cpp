@@ -11,13 +11,20 @@
 #include "core/rules/identifiers.h"
 #include "exchange/importbestand.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
+#include <chrono>
 #include <functional>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -269,13 +276,93 @@ TImportBestand VerteilungsBestand(int lagerort) {
 }
 } // namespace
 
+namespace {
+
+// A time limit on every statement of an SQLite connection while the object lives: the library asks the
+// handler every few thousand steps and breaks the statement off once it answers "stop".
+class TZeitlimit {
+public:
+    TZeitlimit(const QSqlDatabase& db, int sekunden) : m_frist(std::chrono::seconds(std::max(0, sekunden))) {
+        const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+            m_db = *static_cast<sqlite3* const*>(h.constData());
+        if (m_db)
+            sqlite3_progress_handler(m_db, 100, &TZeitlimit::Abgelaufen, this);
+    }
+    ~TZeitlimit() {
+        if (m_db)
+            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    }
+    TZeitlimit(const TZeitlimit&) = delete;
+    TZeitlimit& operator=(const TZeitlimit&) = delete;
+    bool Ueberschritten() const { return m_ueberschritten || m_frist.hasExpired(); }
+
+private:
+    static int Abgelaufen(void* selbst) {
+        auto* z = static_cast<TZeitlimit*>(selbst);
+        z->m_ueberschritten = z->m_ueberschritten || z->m_frist.hasExpired();
+        return z->m_ueberschritten ? 1 : 0;
+    }
+    sqlite3* m_db = nullptr;
+    QDeadlineTimer m_frist;
+    bool m_ueberschritten = false;
+};
+
+QString Zeitueberschreitung(int sekunden) {
+    return QStringLiteral("Die Übertragungsdatei konnte nicht in %1 Sekunden gelesen werden; der Import wurde abgebrochen.").arg(sekunden);
+}
+
+} // namespace
+
+void PruefeUebertragungsdatei(const QSqlDatabase& datei) {
+    try {
+        QSqlQuery pruefung(datei);
+        if (!pruefung.exec(QStringLiteral("PRAGMA integrity_check")))
+            throw EDatencheck(pruefung.lastError().text());
+        QStringList fehler;
+        while (pruefung.next())
+            if (pruefung.value(0).toString() != QLatin1String("ok"))
+                fehler << pruefung.value(0).toString();
+        if (fehler.isEmpty() && !pruefung.isActive())
+            fehler << pruefung.lastError().text();
+        if (!fehler.isEmpty())
+            throw EDatencheck(fehler.first());
+    } catch (const EDatencheck& e) {
+        throw EDatencheck(QStringLiteral("Die Übertragungsdatei ist beschädigt: ") + e.Message());
+    }
+    QSqlQuery schema(datei);
+    if (!schema.exec(QStringLiteral("select type, name, coalesce(sql, '') from sqlite_master")))
+        throw EDatencheck(QStringLiteral("Die Übertragungsdatei ist beschädigt: ") + schema.lastError().text());
+    QHash<QString, QString> tabellen;  // lower-case name -> type
+    while (schema.next()) {
+        const QString typ = schema.value(0).toString();
+        const QString name = schema.value(1).toString();
+        if (typ == QLatin1String("view") || typ == QLatin1String("trigger"))
+            throw EDatencheck(QStringLiteral("Die Übertragungsdatei enthält %1 \"%2\" und wird nicht gelesen.")
+                                  .arg(typ == QLatin1String("view") ? QStringLiteral("die Sicht") : QStringLiteral("den Trigger"), name));
+        const bool virtuell = schema.value(2).toString().simplified().startsWith(QLatin1String("create virtual"), Qt::CaseInsensitive);
+        tabellen.insert(name.toLower(), virtuell ? QStringLiteral("virtual") : typ);
+    }
+    for (const QString& t : {kGruppen, kArtikel})
+        if (tabellen.value(t.toLower()) != QLatin1String("table"))
+            throw EDatencheck(QStringLiteral("In der Übertragungsdatei ist %1 keine Tabelle.").arg(t));
+}
+
 TVerteilungsErgebnis ArtikelverteilungImportieren(const QSqlDatabase& datei, const QSqlDatabase& haupt, int lagerort,
-                                                  TFortschritt* fortschritt) {
-    return Laufen([&](TVerteilungsErgebnis& e) {
+                                                  TFortschritt* fortschritt, int sekunden) {
+    TZeitlimit limit(datei, sekunden);
+    TVerteilungsErgebnis e = Laufen([&](TVerteilungsErgebnis& e) {
+        // checked before the shop's transaction begins: a bad file holds no lock on the shop's database
+        PruefeUebertragungsdatei(datei);
         ArtikelspaltenPruefen(datei, QStringLiteral("der Übertragungsdatei"));
         ArtikelspaltenPruefen(haupt, QStringLiteral("der Datenbank"));
+        if (limit.Ueberschritten())
+            throw EDatencheck(Zeitueberschreitung(sekunden));
         Verteilen(datei, haupt, VerteilungsBestand(lagerort), fortschritt, e);
     });
+    if (limit.Ueberschritten())
+        e.Fehler = Zeitueberschreitung(sekunden);
+    return e;
 }
 
 QString PruefeVerteilungsziel(const TVerteilungsziel& ziel, bool clientServerMode, const QString& sqlDatabaseName) {

@@ -30,6 +30,15 @@ QString ArtikelverteilungDatei();
 // `anlegen` is set and it is missing). Throws EDatencheck when it cannot be opened.
 QSqlDatabase OeffneArtikelverteilungDatei(const QString& datei, const QString& name, bool anlegen);
 
+// A transfer file comes from another installation and is read into the shop's database: before that it
+// must pass the database's own integrity check, hold `Artikelgruppen` and `Artikelstamm` as plain tables and
+// no view or trigger at all (a view in a table's place can run without end, a trigger can write while it is
+// read). The check runs before the import's transaction starts; the import gives the check and the reading of
+// the file together `sekunden` seconds, beyond them the file's statement is broken off and nothing is written.
+// Throws EDatencheck naming the fault.
+inline constexpr int kUebertragungsdateiSekunden = 120;
+void PruefeUebertragungsdatei(const QSqlDatabase& datei);
+
 enum TVerteilungsumfang { vuGeaenderte = 0, vuAlle = 1 };
 
 struct TVerteilungsErgebnis {
@@ -49,7 +58,7 @@ TVerteilungsErgebnis ArtikelverteilungExportieren(TVerteilungsumfang umfang, con
 // the `Exportiert` value of the file. An article's stock becomes the file's by booking the difference as
 // stock that comes in (exchange/importbestand.h), with stores active into the store `lagerort`.
 TVerteilungsErgebnis ArtikelverteilungImportieren(const QSqlDatabase& datei, const QSqlDatabase& haupt, int lagerort = -1,
-                                                  TFortschritt* fortschritt = nullptr);
+                                                  TFortschritt* fortschritt = nullptr, int sekunden = kUebertragungsdateiSekunden);
 
 // The target of the server distribution as the form's edits give it.
 struct TVerteilungsziel {

@@ -7,6 +7,7 @@
 #include "core/rules/angestelltenpin.h"
 #include "core/session.h"
 
+#include <QMap>
 #include <QRegularExpression>
 
 QString StandardLogin(const QString& name) { return name.left(20); }
@@ -37,6 +38,53 @@ QString NeuerPinWert(const QString& pin, int idAng, const QSqlDatabase& db) {
     if (PinVergebenAn(pin, idAng, db))
         throw ETestException(kPinVergeben);
     return HashAngestelltenPin(pin);
+}
+
+namespace {
+QString LoginSchluessel(const QString& login) { return login.trimmed().toLower(); }
+} // namespace
+
+void PruefeBenutzerLogin(const QString& login, int idAng, bool hatPin, const QSqlDatabase& db) {
+    const QString schluessel = LoginSchluessel(login);
+    if (schluessel.isEmpty()) {
+        if (hatPin)
+            throw ETestException(kLoginFehlt);
+        return;
+    }
+    // compared here, not by the database, whose text comparison differs from server to server
+    TQuery q(db, QStringLiteral("select ID_Ang, BenutzerLogin from Angestellte where ID_Ang <> :pid"));
+    q.Param(QStringLiteral("pid"), idAng);
+    for (q.Open(); !q.Eof(); q.Next())
+        if (LoginSchluessel(q.AsString(QStringLiteral("BenutzerLogin"))) == schluessel)
+            throw ETestException(kLoginVergeben);
+}
+
+QStringList LoginMaengel(const QSqlDatabase& db) {
+    QStringList maengel;
+    QMap<QString, QList<int>> nachLogin;
+    QMap<QString, QString> geschrieben;
+    TQuery q(db, QStringLiteral("select ID_Ang, Name, BenutzerLogin from Angestellte order by ID_Ang"));
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const int id = q.AsInteger(QStringLiteral("ID_Ang"));
+        const QString login = q.AsString(QStringLiteral("BenutzerLogin"));
+        const QString schluessel = LoginSchluessel(login);
+        if (schluessel.isEmpty()) {
+            maengel << QStringLiteral("Angestellter %1 (%2) hat keinen Benutzer-Login.").arg(id).arg(q.AsString(QStringLiteral("Name")).trimmed());
+            continue;
+        }
+        nachLogin[schluessel] << id;
+        if (!geschrieben.contains(schluessel))
+            geschrieben.insert(schluessel, login.trimmed());
+    }
+    for (auto it = nachLogin.cbegin(); it != nachLogin.cend(); ++it) {
+        if (it.value().size() < 2)
+            continue;
+        QStringList ids;
+        for (const int id : it.value())
+            ids << QString::number(id);
+        maengel << QStringLiteral("Benutzer-Login \"%1\" mehrfach vergeben: Angestellte %2").arg(geschrieben.value(it.key()), ids.join(QStringLiteral(", ")));
+    }
+    return maengel;
 }
 
 void LoescheAngestellten(int idAng, const QString& name, const QSqlDatabase& db) {

@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 // The rules of the employees (table Angestellte) behind the employee form, and the PIN check of the tills.
 //
@@ -29,6 +30,18 @@ bool PinVergebenAn(const QString& pin, int ausserIdAng, const QSqlDatabase& db =
 // Checks a typed PIN for the employee `idAng` and returns the value to store: throws ETestException with
 // kPinKeineZahl or kPinVergeben.
 QString NeuerPinWert(const QString& pin, int idAng, const QSqlDatabase& db = MainDb());
+
+// The till login names an employee at the PIN pad and the waiter login, so it belongs to one employee of
+// the database (the firms share the employees): letter case and surrounding blanks do not make another
+// login. An employee with a PIN needs one.
+inline const QString kLoginVergeben = QStringLiteral("Dieser Benutzer-Login ist bereits einem anderen Angestellten zugeordnet!");
+inline const QString kLoginFehlt = QStringLiteral("Ein Angestellter mit PIN braucht einen Benutzer-Login!");
+// Throws ETestException with kLoginFehlt (empty login, `hatPin`) or kLoginVergeben (another employee than
+// `idAng` has it).
+void PruefeBenutzerLogin(const QString& login, int idAng, bool hatPin, const QSqlDatabase& db = MainDb());
+// What an older database brings along and the program does not guess at: one line per employee without a
+// login and per login that several employees share ("Benutzer-Login \"team\" mehrfach vergeben: Angestellte 1, 4").
+QStringList LoginMaengel(const QSqlDatabase& db = MainDb());
 
 // "Angest. löschen": needs brAngestelltendaten (else ETestException kKeinRechtAngestellte), logs
 // "Angestellte: <name> wurde gelöscht" and deletes the row.

@@ -54,6 +54,8 @@ void Tfrm_angestellte::SetupTabelle() {
             throw EAbort();
         }
         BankdatenVorDemSpeichern(row, QStringLiteral("IBAN"), QStringLiteral("SWIFT"));
+        PruefeBenutzerLogin(row.AsString(QStringLiteral("BenutzerLogin")), row.AsInteger(QStringLiteral("ID_Ang")),
+                            !ed_pin->text().isEmpty() || !row.AsString(QStringLiteral("PIN")).isEmpty());
         if (!ed_pin->text().isEmpty()) {
             row.SetValue(QStringLiteral("PIN"), NeuerPinWert(ed_pin->text(), row.AsInteger(QStringLiteral("ID_Ang"))));
             // the phones' form of the same PIN, which their bridge compares in SQL

@@ -184,7 +184,12 @@ void Tfrm_datenbankupgrade::btn_alleClick() {
                                                        cb_ohnetransaktion->isChecked(), [] { SichereVorUpgrade(); });
     for (const QString& zeile : ergebnis.Protokoll)
         me_protokoll->appendPlainText(zeile);
-    if (ergebnis.Erfolgreich)
+    for (const QString& zeile : ergebnis.LoginMaengel)
+        me_protokoll->appendPlainText(zeile);
+    if (ergebnis.Erfolgreich && !ergebnis.LoginMaengel.isEmpty())
+        ShowMessage(QStringLiteral("Datenbank-Upgrade wurde durchgeführt.\r\rBitte die Benutzer-Logins der Angestellten in den "
+                                   "Angestelltendaten eintragen bzw. eindeutig machen:\r") + ergebnis.LoginMaengel.join(QLatin1Char('\r')));
+    else if (ergebnis.Erfolgreich)
         ShowMessage(QStringLiteral("Datenbank-Upgrade wurde durchgeführt."));
     else
         ShowMessage(QStringLiteral("Datenbank-Upgrade ist gescheitert!\rDie Datenbank wurde nicht verändert.\r\r") +

@@ -5,8 +5,12 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <algorithm>
+#include <span>
 
 #include <libpq-fe.h>
 #include <mysql.h>
@@ -133,6 +137,159 @@ qsizetype EineAnweisung(const QString& s, TSqlDialect d) {
         ++i;
     }
     return ende >= 0 ? ende : s.size();
+}
+
+// ---- What the console refuses ----
+
+namespace {
+
+// PostgreSQL's U&"…" names: \XXXX and \+XXXXXX stand for characters.
+QString UnicodeName(const QString& roh) {
+    QString out;
+    for (qsizetype i = 0; i < roh.size(); ++i) {
+        if (roh[i] != QLatin1Char('\\') || i + 1 >= roh.size()) {
+            out += roh[i];
+            continue;
+        }
+        const bool lang = roh[i + 1] == QLatin1Char('+');
+        const qsizetype stellen = lang ? 6 : 4;
+        bool ok = false;
+        const uint code = roh.mid(i + 1 + (lang ? 1 : 0), stellen).toUInt(&ok, 16);
+        if (!ok) {
+            out += roh[i];
+            continue;
+        }
+        out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        i += stellen + (lang ? 1 : 0);
+    }
+    return out;
+}
+
+// The statement as the server reads its words: comments and text literals become blanks; quoted names,
+// dollar-quoted bodies and MariaDB's executable comments ("/*! … */") count as code. Lower case.
+QString KonsolenCode(const QString& s, TSqlDialect d) {
+    const bool mysql = d == TSqlDialect::MySQL;
+    QString out;
+    bool inAusfuehrbar = false;
+    for (qsizetype i = 0; i < s.size();) {
+        const QChar c = s[i];
+        const QChar n = i + 1 < s.size() ? s[i + 1] : QChar();
+        if ((c == QLatin1Char('-') && n == QLatin1Char('-') && (!mysql || i + 2 >= s.size() || s[i + 2].isSpace())) ||
+            (mysql && c == QLatin1Char('#'))) {
+            const qsizetype zeilenende = s.indexOf(QLatin1Char('\n'), i);
+            i = zeilenende < 0 ? s.size() : zeilenende + 1;
+            out += QLatin1Char(' ');
+            continue;
+        }
+        if (c == QLatin1Char('/') && n == QLatin1Char('*')) {
+            if (mysql && (s.mid(i, 3) == QLatin1String("/*!") || s.mid(i, 4) == QLatin1String("/*M!"))) {
+                i += s[i + 2] == QLatin1Char('M') ? 4 : 3;
+                while (i < s.size() && s[i].isDigit())
+                    ++i;
+                inAusfuehrbar = true;
+                out += QLatin1Char(' ');
+                continue;
+            }
+            i = NachBlockkommentar(s, i, d == TSqlDialect::PostgreSQL);
+            out += QLatin1Char(' ');
+            continue;
+        }
+        if (inAusfuehrbar && c == QLatin1Char('*') && n == QLatin1Char('/')) {
+            inAusfuehrbar = false;
+            i += 2;
+            out += QLatin1Char(' ');
+            continue;
+        }
+        if (c == QLatin1Char('\'') || (c == QLatin1Char('"') && mysql)) {
+            const bool eString = d == TSqlDialect::PostgreSQL && i > 0 && (s[i - 1] == QLatin1Char('E') || s[i - 1] == QLatin1Char('e')) &&
+                                 (i < 2 || !IstNamenszeichen(s[i - 2]));
+            i = NachZitat(s, i, c, mysql || eString);
+            out += QLatin1Char(' ');
+            continue;
+        }
+        if ((c == QLatin1Char('"') && !mysql) || (c == QLatin1Char('`') && d != TSqlDialect::PostgreSQL) ||
+            (c == QLatin1Char('[') && d == TSqlDialect::SQLite)) {
+            const QChar schluss = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            const qsizetype nach = c == QLatin1Char('[') ? (s.indexOf(schluss, i + 1) < 0 ? s.size() : s.indexOf(schluss, i + 1) + 1)
+                                                         : NachZitat(s, i, schluss, false);
+            QString name = s.mid(i + 1, std::max<qsizetype>(0, nach - i - 2));
+            name.replace(QString(2, schluss), QString(schluss));
+            const bool unicode = d == TSqlDialect::PostgreSQL && i >= 2 && s[i - 1] == QLatin1Char('&') &&
+                                 (s[i - 2] == QLatin1Char('U') || s[i - 2] == QLatin1Char('u'));
+            if (unicode)
+                out.chop(2);  // the "U&" belongs to the name
+            out += QLatin1Char(' ') + (unicode ? UnicodeName(name) : name) + QLatin1Char(' ');
+            i = nach;
+            continue;
+        }
+        if (c == QLatin1Char('$') && d == TSqlDialect::PostgreSQL && (i == 0 || !IstNamenszeichen(s[i - 1]))) {
+            const qsizetype nach = NachDollarZitat(s, i);
+            if (nach >= 0) {
+                // a body may be code (DO, a function): its words count
+                const qsizetype markeEnde = s.indexOf(QLatin1Char('$'), i + 1);
+                const qsizetype markeLaenge = markeEnde - i + 1;
+                out += QLatin1Char(' ') + s.mid(markeEnde + 1, std::max<qsizetype>(0, nach - markeEnde - 1 - markeLaenge)) + QLatin1Char(' ');
+                i = nach;
+                continue;
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out.toLower();
+}
+
+struct TVerbot {
+    const char* Muster;  // a regular expression on the lower-case code
+    const char* Name;    // what the message names
+};
+
+// Statements by their first word, and functions and clauses wherever they stand.
+constexpr TVerbot kPostgresVerbote[] = {
+    {"^\\s*\\(*\\s*copy\\b", "COPY"},
+    {"^\\s*do\\b", "DO"},
+    {"^\\s*load\\b", "LOAD"},
+    {"^\\s*set\\b", "SET"},
+    {"^\\s*alter\\s+system\\b", "ALTER SYSTEM"},
+    {"\\bpg_read_file\\b", "pg_read_file"},
+    {"\\bpg_read_binary_file\\b", "pg_read_binary_file"},
+    {"\\bpg_stat_file\\b", "pg_stat_file"},
+    {"\\bpg_ls_\\w*", "pg_ls_…"},
+    {"\\bpg_file_\\w*", "pg_file_…"},
+    {"\\bpg_logdir_ls\\b", "pg_logdir_ls"},
+    {"\\blo_\\w+", "Large Objects (lo_…)"},
+    {"\\blo(read|write)\\b", "Large Objects (loread/lowrite)"},
+    {"\\bdblink\\w*", "dblink"},
+    // these run a text as a statement, which this check cannot read
+    {"\\b(query|cursor)_to_xml\\w*", "query_to_xml"},
+    {"\\bset_config\\b", "set_config"},
+};
+constexpr TVerbot kMysqlVerbote[] = {
+    {"\\binto\\s+outfile\\b", "INTO OUTFILE"},
+    {"\\binto\\s+dumpfile\\b", "INTO DUMPFILE"},
+    {"\\bload_file\\b", "LOAD_FILE"},
+    {"^\\s*load\\s+data\\b", "LOAD DATA"},
+    {"^\\s*load\\s+xml\\b", "LOAD XML"},
+    {"^\\s*load\\b", "LOAD"},
+    {"^\\s*(un)?install\\b", "INSTALL"},
+    {"^\\s*set\\b", "SET"},
+    {"\\bsys_(exec|eval)\\b", "sys_exec"},
+};
+
+
+} // namespace
+
+std::optional<QString> KonsolenVerbot(const QString& sql, TSqlDialect d) {
+    const QString code = KonsolenCode(sql, d);
+    std::span<const TVerbot> verbote = d == TSqlDialect::PostgreSQL ? std::span<const TVerbot>(kPostgresVerbote)
+                                       : d == TSqlDialect::MySQL    ? std::span<const TVerbot>(kMysqlVerbote)
+                                                                    : std::span<const TVerbot>();
+    for (const TVerbot& v : verbote) {
+        const QRegularExpression muster(QString::fromLatin1(v.Muster), QRegularExpression::UseUnicodePropertiesOption);
+        if (muster.match(code).hasMatch())
+            return QString::fromUtf8(v.Name);
+    }
+    return std::nullopt;
 }
 
 // ---- The read-only connection ----

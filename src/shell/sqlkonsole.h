@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 class TDataSet;
 
@@ -21,6 +22,18 @@ inline const QString kNurEineAnweisung =
     QStringLiteral("\"Select ausführen\" führt nur eine einzige SQL-Anweisung aus!\r\rNach einem Strichpunkt außerhalb "
                    "von Anführungszeichen und Kommentaren folgt eine weitere Anweisung. Bitte die Anweisungen einzeln "
                    "ausführen.");
+
+// The console reads data. A server login with the rights (a superuser on PostgreSQL, root on MariaDB, which
+// small shops often use) could also reach the server's files and start programs from a select, which a
+// read-only session does not stop: those functions and statements are refused before the text is sent.
+// The message names what was refused.
+inline const QString kKonsoleNurDaten =
+    QStringLiteral("Die SQL-Konsole liest nur Daten!\r\r%1 greift auf Dateien oder Programme des Datenbankservers zu "
+                   "und wird nicht ausgeführt.");
+// What of `sql` reaches the server's files or programs, in the words of the message ("COPY", "pg_read_file",
+// "INTO OUTFILE" ...); nothing for a text that only reads data. Names are found in code, in quoted names
+// and in PostgreSQL's dollar-quoted bodies, never inside text literals.
+std::optional<QString> KonsolenVerbot(const QString& sql, TSqlDialect dialekt);
 
 // Whether `sql` is at most one statement in the dialect's words: nothing but blanks and comments may follow
 // a ";" that stands outside quotes, quoted names and comments.

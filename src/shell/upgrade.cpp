@@ -722,8 +722,11 @@ TUpgradeErgebnis FuehreUpgradeAus(const QSqlDatabase& quelle, const QSqlDatabase
     }
     ergebnis.Erfolgreich = !fehler;
     // Every table was filled anew: the planner learns what they hold now.
-    if (ergebnis.Erfolgreich)
+    if (ergebnis.Erfolgreich) {
         RefreshPlannerStatistics(ziel);
+        // logins are not made up or changed here: the user decides who is who
+        ergebnis.LoginMaengel = LoginMaengel(ziel);
+    }
     WriteProtokoll(ergebnis.Erfolgreich ? QStringLiteral("Datenbankupgrade wurde ausgeführt")
                                         : QStringLiteral("Datenbankupgrade gescheitert, die Datenbank wurde nicht verändert"));
     return ergebnis;

@@ -76,6 +76,8 @@ struct TUpgradeErgebnis {
     bool Erfolgreich = false;
     // One "XXXXXX" line per table that did not come over or is missing, or the reason the run was refused.
     QStringList Protokoll;
+    // After a successful run: the employees' logins that need a look (none, duplicates), one line each.
+    QStringList LoginMaengel;
 };
 
 // The tables without which a database is none of this program's.

@@ -530,6 +530,10 @@ void SqlAbfrageOeffnen(TDataSet& ds, const QString& sql, const QSqlDatabase& db)
     const qsizetype ende = EineAnweisung(sql, DialectOf(db));
     if (ende < 0)
         throw ETestException(kNurEineAnweisung);
+    if (const auto verbot = KonsolenVerbot(sql.left(ende), DialectOf(db))) {
+        Protokolliere(QStringLiteral("SQL Abfrage verweigert (%1): ").arg(*verbot), sql);
+        throw ETestException(kKonsoleNurDaten.arg(*verbot));
+    }
     Protokolliere(QStringLiteral("SQL Abfrage: "), sql);
     const QString anweisung = sql.left(ende);
     ds.SetUpdateTable(SqlTabelle(anweisung));

@@ -61,10 +61,30 @@ TEST_F(SecretsTest, RedactionBlanksPasswordPairsAndKnownSecrets) {
         EXPECT_EQ(RedactSecrets(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 
     // One secret inside another: neither leaves a readable rest, whichever was registered first.
-    RegisterSecretValue(QStringLiteral("Kopf"));
-    RegisterSecretValue(QStringLiteral("KopfStueck99"));
+    RegisterSecretValue(QStringLiteral("KopfTeil"));
+    RegisterSecretValue(QStringLiteral("KopfTeilStueck99"));
     RegisterSecretValue(QStringLiteral("Stueck99"));
-    EXPECT_EQ(RedactSecrets(QStringLiteral("Anmeldung KopfStueck99 / Kopf")), QStringLiteral("Anmeldung *** / ***"));
+    EXPECT_EQ(RedactSecrets(QStringLiteral("Anmeldung KopfTeilStueck99 / KopfTeil")), QStringLiteral("Anmeldung *** / ***"));
+}
+
+// A short secret (a TSE PIN of five digits) is blanked where it stands as a value, never inside an order
+// number or an amount: the log stays true and the stars do not show where the PIN's digits are.
+TEST_F(SecretsTest, ShortSecretsAreBlankedOnlyAsWholeValues) {
+    RegisterSecretValue(QStringLiteral("48213"));
+    const struct { const char* in; const char* out; } cases[] = {
+        {"Druckauftrag 48213", "Druckauftrag 48213"},
+        {"Beleg 1482130 über 48213,00", "Beleg 1482130 über 48213,00"},
+        {"Bestellung 48213-A", "Bestellung 48213-A"},
+        {"TSE-PIN 48213 abgelehnt", "TSE-PIN *** abgelehnt"},
+        {"PIN: 48213", "PIN: ***"},
+        {"Passwort 48213", "Passwort ***"},
+        {"pin=48213;puk=1", "pin=***;puk=1"},
+        {"Anmeldung: 48213", "Anmeldung: ***"},
+        {"Wert=48213", "Wert=***"},
+        {"Wert=482139", "Wert=482139"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RedactSecrets(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 // A secret file cut by one byte: reading reports it once; writing a new secret first keeps the damaged file

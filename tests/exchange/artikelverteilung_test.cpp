@@ -154,6 +154,88 @@ TEST_P(ArtikelverteilungDb, AFileLackingAnArticleColumnIsRefusedBeforeAnythingIs
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelstamm")), 3);
 }
 
+// A transfer file from elsewhere is checked before it is read: a view in the place of a table (here one that
+// never ends), a trigger or a damaged file is refused with its reason, within the time limit and before the
+// shop's database is touched.
+TEST_P(ArtikelverteilungDb, ATransferFileWithViewsTriggersOrDamageIsRefusedBeforeItIsRead) {
+    QStringList spalten;
+    for (const QString& s : ArtikelverteilungSpalten())
+        spalten << (s == QLatin1String("Artikel") ? QStringLiteral("n as Artikel") : QStringLiteral("null as ") + s);
+    QStringList gruppen = SchemaColumns(QStringLiteral("Artikelgruppen"));
+    struct TFall {
+        const char* name;
+        QStringList sql;
+        QString meldung;
+    };
+    const TFall faelle[] = {
+        {"endlose Sicht",
+         {QStringLiteral("create table Artikelgruppen (") + gruppen.join(QStringLiteral(", ")) + QLatin1Char(')'),
+          QStringLiteral("create view Artikelstamm as with recursive r(n) as (select 1 union all select n + 1 from r) select ") +
+              spalten.join(QStringLiteral(", ")) + QStringLiteral(" from r")},
+         QStringLiteral("Die Übertragungsdatei enthält die Sicht \"Artikelstamm\" und wird nicht gelesen.")},
+        {"Trigger",
+         {QStringLiteral("create table Artikelgruppen (") + gruppen.join(QStringLiteral(", ")) + QLatin1Char(')'),
+          QStringLiteral("create table Artikelstamm (") + ArtikelverteilungSpalten().join(QStringLiteral(", ")) + QLatin1Char(')'),
+          QStringLiteral("create trigger t after update on Artikelgruppen begin delete from Artikelstamm; end")},
+         QStringLiteral("Die Übertragungsdatei enthält den Trigger \"t\" und wird nicht gelesen.")},
+        {"fehlende Tabelle",
+         {QStringLiteral("create table Artikelgruppen (") + gruppen.join(QStringLiteral(", ")) + QLatin1Char(')')},
+         QStringLiteral("In der Übertragungsdatei ist Artikelstamm keine Tabelle.")},
+    };
+    for (const TFall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QFile::remove(datei);
+        {
+            QSqlDatabase roh = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("verteiler_roh"));
+            roh.setDatabaseName(datei);
+            ASSERT_TRUE(roh.open());
+            for (const QString& sql : f.sql)
+                TQuery(roh, sql).ExecSQL();
+            roh.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("verteiler_roh"));
+        TVerteiler v(datei, false);
+        const TVerteilungsErgebnis e = ArtikelverteilungImportieren(v.db, Db(), -1, nullptr, 20);
+        EXPECT_FALSE(e.Ausgefuehrt);
+        EXPECT_EQ(e.Fehler, f.meldung);
+    }
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelstamm")), 3);
+
+    // A file overwritten in its middle fails the integrity check.
+    QFile::remove(datei);
+    {
+        TVerteiler v(datei, true);
+        ASSERT_TRUE(ArtikelverteilungExportieren(vuAlle, Db(), v.db).Ausgefuehrt);
+    }
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_GT(f.size(), 8192);
+        f.seek(4096);  // the second page's header
+        f.write(QByteArray(600, '\x5a'));
+    }
+    {
+        TVerteiler v(datei, false);
+        const TVerteilungsErgebnis e = ArtikelverteilungImportieren(v.db, Db());
+        EXPECT_FALSE(e.Ausgefuehrt);
+        EXPECT_TRUE(e.Fehler.startsWith(QStringLiteral("Die Übertragungsdatei ist beschädigt"))) << e.Fehler.toStdString();
+    }
+
+    // A sound file beyond the time limit is broken off, and nothing of it is written.
+    QFile::remove(datei);
+    {
+        TVerteiler v(datei, true);
+        ASSERT_TRUE(ArtikelverteilungExportieren(vuAlle, Db(), v.db).Ausgefuehrt);
+        TQuery(Db(), QStringLiteral("update Artikelstamm set Name_AR = 'vorher'")).ExecSQL();
+        const TVerteilungsErgebnis e = ArtikelverteilungImportieren(v.db, Db(), -1, nullptr, 0);
+        EXPECT_FALSE(e.Ausgefuehrt);
+        EXPECT_EQ(e.Fehler, QStringLiteral("Die Übertragungsdatei konnte nicht in 0 Sekunden gelesen werden; der Import wurde abgebrochen."));
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelstamm"), QStringLiteral("Name_AR = 'vorher'")), 3);
+        // the limit ends with the import: the file reads again
+        EXPECT_TRUE(ArtikelverteilungImportieren(v.db, Db()).Ausgefuehrt);
+    }
+}
+
 TEST_P(ArtikelverteilungDb, TheFormImportsOnlyWithTheRightAndReportsNoSuccessAfterAFailure) {
     RegisterExchangeInstances();
     ASSERT_TRUE(OpenRegisteredForm(QStringLiteral("Tfrm_artikelverteilung")));

@@ -72,6 +72,42 @@ TEST_P(AngestellteTest, APinBelongsToOneEmployeeOnlyAndMustBeDigits) {
     EXPECT_FALSE(wert.contains(QStringLiteral("9876")));
 }
 
+// A login names one employee: another's login, also in other letter case or with blanks around, is refused;
+// an employee with a PIN needs a login. The check of an older database lists what is missing or shared
+// without changing anything.
+TEST_P(AngestellteTest, ALoginBelongsToOneEmployeeAndOlderDatabasesAreReported) {
+    Angestellter(1, QStringLiteral("Chef"), QStringLiteral("team"), HashAngestelltenPin(QStringLiteral("42")));
+    Angestellter(2, QStringLiteral("Anna"), QStringLiteral("Anna"), QString());
+    struct Fall {
+        const char* login;
+        int id;
+        bool hatPin;
+        QString meldung;  // empty: accepted
+    };
+    const Fall faelle[] = {
+        {"team", 2, false, kLoginVergeben}, {"TEAM", 2, true, kLoginVergeben}, {" team ", 3, false, kLoginVergeben},
+        {"team", 1, true, QString()},       {"team2", 2, true, QString()},     {"", 3, false, QString()},
+        {"  ", 3, true, kLoginFehlt},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.login);
+        try {
+            PruefeBenutzerLogin(QString::fromLatin1(f.login), f.id, f.hatPin, Db());
+            EXPECT_TRUE(f.meldung.isEmpty());
+        } catch (const ETestException& e) {
+            EXPECT_EQ(e.Message(), f.meldung);
+        }
+    }
+
+    EXPECT_TRUE(LoginMaengel(Db()).isEmpty());
+    Angestellter(3, QStringLiteral("Tina"), QStringLiteral("Team"), HashAngestelltenPin(QStringLiteral("55")));
+    Angestellter(4, QStringLiteral("Otto"), QString(), QString());
+    EXPECT_EQ(LoginMaengel(Db()), (QStringList{QStringLiteral("Angestellter 4 (Otto) hat keinen Benutzer-Login."),
+                                               QStringLiteral("Benutzer-Login \"team\" mehrfach vergeben: Angestellte 1, 3")}));
+    // nothing guessed: the logins stay as they were
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Angestellte"), QStringLiteral("ID_Ang = 3 and BenutzerLogin = 'Team'")), 1);
+}
+
 TEST_P(AngestellteTest, DeletingNeedsTheRightAndLogsTheName) {
     Angestellter(1, QString(), QStringLiteral("x"), QString());
     Session().UserRights[brAngestelltendaten] = false;
@@ -150,6 +186,27 @@ TEST_P(FrmAngestellteTest, ANewEmployeeGetsDefaultsLoginFromTheNameAndAHashedPin
     EXPECT_THROW(form->btn_uebernehmenClick(), EAbort);  // silent once it leaves the button's slot
     EXPECT_EQ(form->tbl_angestellte->State(), dsEdit);
     EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+TEST_P(FrmAngestellteTest, SavingAnotherEmployeesLoginIsRefused) {
+    form->btn_neuClick();
+    QTest::keyClicks(form->ed_nummer, QStringLiteral("9"));
+    QTest::keyClicks(form->ed_name, QStringLiteral("Maximilian"));
+    form->ed_nameExit();
+    form->ed_login->clear();
+    QTest::keyClicks(form->ed_login, QStringLiteral("Max"));
+    try {
+        form->btn_uebernehmenClick();
+        ADD_FAILURE() << "a second employee got the login max";
+    } catch (const ETestException& e) {
+        EXPECT_EQ(e.Message(), kLoginVergeben);
+    }
+    EXPECT_EQ(form->tbl_angestellte->State(), dsInsert);
+    form->ed_login->clear();
+    QTest::keyClicks(form->ed_login, QStringLiteral("maxi"));
+    form->btn_uebernehmenClick();
+    EXPECT_EQ(form->tbl_angestellte->State(), dsBrowse);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Angestellte"), QStringLiteral("ID_Ang = 9")), 1);
 }
 
 TEST_P(FrmAngestellteTest, SearchAndLetterButtonsListNamesThatBeginWithTheText) {

@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <vector>
 
 namespace {
 QDateTime Tag(int y, int m, int d, int h = 0) { return QDateTime(QDate(y, m, d), QTime(h, 0)); }
@@ -244,6 +245,72 @@ TEST_P(WartungTest, TheConsoleSelectRunsOneStatementOnAConnectionThatCannotWrite
     SqlAbfrageOeffnen(ds, QStringLiteral("select ';' as x -- ; delete from Laender\n ; /* fertig; */"));
     ASSERT_EQ(ds.RecordCount(), 1);
     EXPECT_EQ(ds.AsString(QStringLiteral("x")), QStringLiteral(";"));
+    ds.SetDatabase(Db());
+    SchliesseKonsolenVerbindung(Db());
+}
+
+// The console reads data only: what would reach the server's files or start a program is refused before it
+// is sent, also with a login that has the rights (the test server's MariaDB login holds FILE), and the
+// message names it. Words inside text literals are data and stay readable.
+TEST_P(WartungTest, TheConsoleRefusesTheServersFileAndProgramFunctions) {
+    if (GetParam() == TSqlDialect::SQLite)
+        GTEST_SKIP() << "the embedded database has no server files or programs";
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    QFile::setPermissions(ordner.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    const QString spur = ordner.filePath(QStringLiteral("spur.txt"));
+    struct TFall {
+        QString Sql;
+        QString Genannt;
+    };
+    std::vector<TFall> faelle;
+    if (GetParam() == TSqlDialect::PostgreSQL)
+        faelle = {
+            {QStringLiteral("copy (select 1) to program 'touch %1'").arg(spur), QStringLiteral("COPY")},
+            {QStringLiteral("COPY Laender TO '%1'").arg(spur), QStringLiteral("COPY")},
+            {QStringLiteral("/* x */ copy Laender from '/etc/hostname'"), QStringLiteral("COPY")},
+            {QStringLiteral("select pg_read_file('/etc/hostname') as x"), QStringLiteral("pg_read_file")},
+            {QStringLiteral("select \"pg_read_file\"('/etc/hostname')"), QStringLiteral("pg_read_file")},
+            {QStringLiteral("select U&\"\\0070g_read_file\"('/etc/hostname')"), QStringLiteral("pg_read_file")},
+            {QStringLiteral("select pg_catalog.pg_ls_dir('.')"), QStringLiteral("pg_ls_")},
+            {QStringLiteral("select lo_import('/etc/hostname')"), QStringLiteral("lo_")},
+            {QStringLiteral("select lo_export(1, '%1')").arg(spur), QStringLiteral("lo_")},
+            {QStringLiteral("do $$ begin execute 'copy (select 1) to program ''touch %1'''; end $$").arg(spur), QStringLiteral("DO")},
+            {QStringLiteral("select query_to_xml('select pg_read_file(''/etc/hostname'')', true, false, '')"), QStringLiteral("query_to_xml")},
+        };
+    else
+        faelle = {
+            {QStringLiteral("select 'x' into outfile '%1'").arg(spur), QStringLiteral("INTO OUTFILE")},
+            {QStringLiteral("select 'x' /*!50000 into */ outfile '%1'").arg(spur), QStringLiteral("INTO OUTFILE")},
+            {QStringLiteral("select 'x' INTO\n DUMPFILE '%1'").arg(spur), QStringLiteral("INTO DUMPFILE")},
+            {QStringLiteral("select load_file('/etc/hostname') as x"), QStringLiteral("LOAD_FILE")},
+            {QStringLiteral("select LOAD_FILE /* */ ('/etc/hostname') as x"), QStringLiteral("LOAD_FILE")},
+            {QStringLiteral("load data infile '/etc/hostname' into table Laender"), QStringLiteral("LOAD DATA")},
+            {QStringLiteral("set global general_log_file = '%1'").arg(spur), QStringLiteral("SET")},
+        };
+    TDataSet ds(Db());
+    for (const TFall& f : faelle) {
+        SCOPED_TRACE(f.Sql.toStdString());
+        try {
+            SqlAbfrageOeffnen(ds, f.Sql);
+            ADD_FAILURE() << "was run";
+        } catch (const ETestException& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Die SQL-Konsole liest nur Daten!"))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(f.Genannt)) << e.Message().toStdString();
+        } catch (const EDatenbankFehler& e) {
+            ADD_FAILURE() << "reached the server: " << e.Message().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(spur));
+    }
+    EXPECT_GE(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung like 'SQL Abfrage verweigert%'")),
+              static_cast<int>(faelle.size()));
+
+    // The same words as data, and ordinary reads, still run.
+    SqlAbfrageOeffnen(ds, QStringLiteral("select 'copy to program, pg_read_file, into outfile, load_file' as x"));
+    ASSERT_EQ(ds.RecordCount(), 1);
+    SqlAbfrageOeffnen(ds, QStringLiteral("select * from Laender where Name_LA <> 'load data'"));
+    EXPECT_TRUE(ds.Active());
     ds.SetDatabase(Db());
     SchliesseKonsolenVerbindung(Db());
 }

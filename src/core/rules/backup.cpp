@@ -111,7 +111,10 @@ void CheckCopy(const QString& copy) {
 void CopySqliteDatabase(const QString& source, const QString& scratch) {
     if (!QFileInfo(source).isFile())
         throw ETestException(QStringLiteral("Die Datenbankdatei wurde nicht gefunden: ") + source);
-    QFile::remove(scratch);  // VACUUM INTO does not overwrite
+    // VACUUM INTO writes into an empty file as it finds it: one that only its owner may read
+    QFile::remove(scratch);
+    if (!CreatePrivateFile(scratch))
+        throw ETestException(QStringLiteral("Die Kopie der Datenbank kann nicht angelegt werden: ") + scratch);
     const QString name = QStringLiteral("rv_backup_") + QUuid::createUuid().toString(QUuid::Id128);
     QString error;
     {
@@ -298,6 +301,8 @@ void KomprimiereDatenbankdatei(const QString& datei) {
     const TPruefung p = QuickCheckDatei(kopie);
     if (!p.ok)
         throw ETestException(BeschaedigtMeldung(kopie, p.befund));
+    // the copy takes the working file's place: it keeps the rights the file had
+    QFile::setPermissions(kopie, QFileInfo(datei).permissions());
     for (const char* beidatei : {"", "-wal", "-shm"})
         QFile::remove(alt + QLatin1String(beidatei));
     // A second name for the old file costs no space; a copy only where the file system has no links.
@@ -311,6 +316,10 @@ void KomprimiereDatenbankdatei(const QString& datei) {
 }
 
 void DumpServerDatenbank(const QSqlDatabase& db, const QString& file) {
+    // the tools write into the file as they find it: the dump is its owner's from the first byte
+    QFile::remove(file);
+    if (!CreatePrivateFile(file))
+        throw ETestException(QStringLiteral("Die Sicherungsdatei kann nicht angelegt werden: ") + file);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QString program;
     QStringList args;

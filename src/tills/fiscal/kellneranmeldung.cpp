@@ -44,26 +44,7 @@ std::array<bool, BenutzerRechtCount> KellnerRechte(const TAngestellteDaten& a) {
     return r;
 }
 
-bool TAnmeldeSperre::Gesperrt(const QString& benutzerLogin, const QDateTime& jetzt) const {
-    const auto it = m_fehler.constFind(benutzerLogin);
-    return it != m_fehler.cend() && it->Anzahl >= kVersuche && it->Letzter.secsTo(jetzt) < kSperrSekunden;
-}
-
-void TAnmeldeSperre::Fehlschlag(const QString& benutzerLogin, const QDateTime& jetzt) {
-    TStand& s = m_fehler[benutzerLogin];
-    // a lock that has run out gives the next three tries
-    if (s.Anzahl >= kVersuche)
-        s.Anzahl = 0;
-    ++s.Anzahl;
-    s.Letzter = jetzt;
-}
-
-void TAnmeldeSperre::Erfolg(const QString& benutzerLogin) { m_fehler.remove(benutzerLogin); }
-
-TAnmeldeSperre& AnmeldeSperre() {
-    static TAnmeldeSperre sperre;
-    return sperre;
-}
+TAnmeldeSperre& AnmeldeSperre() { return PinSperre(); }
 
 TAnmeldeErgebnis MeldeKellnerAn(const QString& benutzerLogin, const QString& pin, TSession& session, const QSqlDatabase& db) {
     TAnmeldeErgebnis e;
@@ -74,25 +55,27 @@ TAnmeldeErgebnis MeldeKellnerAn(const QString& benutzerLogin, const QString& pin
     }
     const QDateTime jetzt = Now();
     TAngestellteDaten daten;
-    if (AnmeldeSperre().Gesperrt(benutzerLogin, jetzt)) {
+    const QString wer = PinSperreLogin(benutzerLogin);
+    if (PinSperre().Gesperrt(wer, jetzt)) {
         e.Meldung = kAnmeldungGesperrt;
     } else if (CheckAnmeldung(benutzerLogin, pin, daten, db)) {
-        AnmeldeSperre().Erfolg(benutzerLogin);
+        PinSperre().Erfolg(wer);
         session.CurrentAngestellter = daten;
         session.EmployeeLoggedIn = true;
         session.UserRights = KellnerRechte(daten);
         e.Angemeldet = true;
         return e;
     } else {
-        AnmeldeSperre().Fehlschlag(benutzerLogin, jetzt);
+        PinSperre().Fehlschlag(wer, jetzt, QStringLiteral("Anmeldung an der Kasse, Benutzer ") + benutzerLogin.left(50));
         e.Meldung = kAnmeldungFehler;
     }
     session.CurrentAngestellter = TAngestellteDaten();
     session.EmployeeLoggedIn = false;
     session.UserRights.fill(false);
     e.PinLeeren = true;
-    WriteProtokoll(ProtokollText(QStringLiteral("Anmeldung an der Kasse fehlgeschlagen: Benutzer ") + benutzerLogin.left(50) +
-                                 (e.Meldung == kAnmeldungGesperrt ? QStringLiteral(" (gesperrt)") : QString())));
+    // a try refused during a wait is not logged again: the wait's start was
+    if (e.Meldung != kAnmeldungGesperrt)
+        WriteProtokoll(ProtokollText(QStringLiteral("Anmeldung an der Kasse fehlgeschlagen: Benutzer ") + benutzerLogin.left(50)));
     return e;
 }
 

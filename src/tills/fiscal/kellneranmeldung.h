@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/database.h"
+#include "core/rules/pinsperre.h"
 #include "core/session.h"
 
 #include <QDateTime>
@@ -16,8 +17,6 @@ inline const QString kKeinAngestellter = QStringLiteral("Sie müssen mindestens 
 inline const QString kPinLeer = QStringLiteral("geben sie bitte einen PIN ein");
 inline const QString kPinKeineGanzzahl = QStringLiteral("PIN-Code muß eine Zahl sein!");
 inline const QString kAnmeldungFehler = QStringLiteral("Fehler bei der Anmeldung!\r\rÜberprüfen sie Benutzer und Passwort/PIN");
-inline const QString kAnmeldungGesperrt =
-    QStringLiteral("Zu viele falsche PIN-Eingaben!\r\rDie Anmeldung dieses Benutzers ist für eine Minute gesperrt.");
 
 // What a typed PIN is refused with before any query runs: kPinLeer for blanks, kPinKeineGanzzahl for anything
 // but one to nine digits (surrounding blanks allowed); empty text for a PIN that may be checked.
@@ -35,25 +34,8 @@ bool CheckAnmeldung(const QString& benutzerLogin, const QString& pin, TAngestell
 // day closings; every other employee gets all rights.
 std::array<bool, BenutzerRechtCount> KellnerRechte(const TAngestellteDaten& angestellter);
 
-// Wrong PINs in a row per login: after three the login is refused for a minute, so a PIN cannot be tried out
-// at the till. The count lives in this program run; a right PIN sets it back.
-class TAnmeldeSperre {
-public:
-    static constexpr int kVersuche = 3;
-    static constexpr int kSperrSekunden = 60;
-
-    bool Gesperrt(const QString& benutzerLogin, const QDateTime& jetzt) const;
-    void Fehlschlag(const QString& benutzerLogin, const QDateTime& jetzt);
-    void Erfolg(const QString& benutzerLogin);
-    void Leeren() { m_fehler.clear(); }
-
-private:
-    struct TStand {
-        int Anzahl = 0;
-        QDateTime Letzter;
-    };
-    QHash<QString, TStand> m_fehler;
-};
+// Wrong PINs in a row per login: the one count of every PIN entry of the tills (core/rules/pinsperre.h).
+using TAnmeldeSperre = TPinSperre;
 TAnmeldeSperre& AnmeldeSperre();
 
 // The outcome of one login attempt as the form shows it.

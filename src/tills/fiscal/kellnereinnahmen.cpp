@@ -1,5 +1,6 @@
 #include "tills/fiscal/kellnereinnahmen.h"
 
+#include "core/clock.h"
 #include "core/data/protokoll.h"
 #include "core/exceptions.h"
 #include "core/rules/lookups.h"
@@ -60,9 +61,18 @@ TKellnerEinnahmen KellnerEinnahmenMitPin(const QString& benutzerLogin, const QSt
     const QString fehler = PinEingabeFehler(pin);
     if (!fehler.isEmpty())
         throw ETestException(fehler);
+    // the same count as the PIN pad and the waiter login: a PIN tried out here would work there
+    const QString wer = PinSperreLogin(benutzerLogin);
+    const QDateTime jetzt = Now();
+    if (PinSperre().Gesperrt(wer, jetzt))
+        throw ETestException(kAnmeldungGesperrt);
     TAngestellteDaten a;
-    if (!CheckAnmeldung(benutzerLogin, pin, a, db))
+    if (!CheckAnmeldung(benutzerLogin, pin, a, db)) {
+        WriteProtokoll(ProtokollText(QStringLiteral("Login für Einnahmen fehlgeschlagen: Benutzer ") + benutzerLogin.left(50)));
+        PinSperre().Fehlschlag(wer, jetzt, QStringLiteral("Einnahmen, Benutzer ") + benutzerLogin.left(50));
         throw ETestException(kKellnerLoginFehlgeschlagen);
+    }
+    PinSperre().Erfolg(wer);
     return Einnahmen(a, firma, kassa, db);
 }
 

@@ -37,7 +37,9 @@ struct TKellnerEinnahmen {
 };
 // The login with name and PIN: ETestException with the PIN's own message for a PIN that is no number
 // ("PIN-Code muß eine Zahl sein!"), kKellnerLoginFehlgeschlagen for a wrong one. The PIN is compared in code
-// and never logged; the login is logged ("Login Benutzer: <login> für Einnahmen").
+// and never logged; the login is logged ("Login Benutzer: <login> für Einnahmen"), a wrong PIN as "Login für
+// Einnahmen fehlgeschlagen: Benutzer <login>". Wrong PINs count in the login's one count of the tills
+// (core/rules/pinsperre.h): during a wait kAnmeldungGesperrt, the PIN unchecked.
 TKellnerEinnahmen KellnerEinnahmenMitPin(const QString& benutzerLogin, const QString& pin, int firma, int kassa,
                                         const QSqlDatabase& db = MainDb());
 // The login by key: the employee of the key's button, the key standing for his PIN; logged likewise.

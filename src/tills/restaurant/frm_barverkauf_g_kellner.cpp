@@ -188,7 +188,7 @@ void Tfrm_barverkauf_g::A1Click(int n) {
     }
     if (Optionen.cb_pinfordern && IstVollzugriff(a)) {
         Session().EmployeeLoggedIn = false;
-        if (!PinEingabe(a.BenutzerLogin) || !Session().EmployeeLoggedIn) {
+        if (!PinEingabe(a.BenutzerLogin) || !KnopfAngestellterAngemeldet(a)) {
             ShowMessage(QStringLiteral("Anmeldung fehlgeschlagen!"));
             ApplyKassaGesperrt();
             ReleaseAngestelltenButtons();

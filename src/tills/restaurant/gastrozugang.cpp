@@ -203,17 +203,29 @@ TPinErgebnis PruefePinEingabe(const QString& benutzerLogin, const QString& einga
     if (!fehler.isEmpty())
         return TPinErgebnis::KeineZahl;
     const QDateTime jetzt = Now();
-    if (AnmeldeSperre().Gesperrt(benutzerLogin, jetzt)) {
-        WriteProtokoll(ProtokollText(QStringLiteral("PIN Eingabe gesperrt: ") + benutzerLogin));
-        return TPinErgebnis::Gesperrt;
-    }
+    const QString wer = PinSperreLogin(benutzerLogin);
+    if (PinSperre().Gesperrt(wer, jetzt))
+        return TPinErgebnis::Gesperrt;  // the wait's start was logged
     if (CheckAnmeldung(benutzerLogin, eingabe, daten, db)) {
-        AnmeldeSperre().Erfolg(benutzerLogin);
+        PinSperre().Erfolg(wer);
         return TPinErgebnis::Angemeldet;
     }
     WriteProtokoll(ProtokollText(QStringLiteral("PIN Eingabe fehlgeschlagen: ") + benutzerLogin));
-    AnmeldeSperre().Fehlschlag(benutzerLogin, jetzt);
+    PinSperre().Fehlschlag(wer, jetzt, QStringLiteral("PIN Eingabe ") + benutzerLogin);
     return TPinErgebnis::Falsch;
+}
+
+bool KnopfAngestellterAngemeldet(const TAngestellteDaten& knopf, TSession& session) {
+    if (session.EmployeeLoggedIn && session.CurrentAngestellter.Gefunden && session.CurrentAngestellter.ID_Ang == knopf.ID_Ang)
+        return true;
+    if (session.EmployeeLoggedIn) {
+        WriteProtokoll(ProtokollText(QStringLiteral("PIN Eingabe fehlgeschlagen: PIN eines anderen Angestellten auf der Taste von ") +
+                                     knopf.BenutzerLogin));
+        PinSperre().Fehlschlag(PinSperreLogin(knopf.BenutzerLogin), Now(), QStringLiteral("PIN Eingabe ") + knopf.BenutzerLogin);
+    }
+    session.EmployeeLoggedIn = false;
+    session.CurrentAngestellter = TAngestellteDaten();
+    return false;
 }
 
 void VergissPinFehlversuche() {

@@ -79,5 +79,9 @@ QString PinMeldung(TPinErgebnis ergebnis);
 // with the login, never the PIN. `daten` is the employee on success and cleared otherwise.
 TPinErgebnis PruefePinEingabe(const QString& benutzerLogin, const QString& eingabe, TAngestellteDaten& daten,
                               const QSqlDatabase& db = MainDb());
+// After the PIN pad of an employee button: whether the employee it logged in is the button's. Logins were not
+// unique in older databases, so a PIN may have matched another employee of the same login; that is refused
+// as a wrong PIN (counted and logged) and the session's login is cleared.
+bool KnopfAngestellterAngemeldet(const TAngestellteDaten& knopf, TSession& session = Session());
 // Forgets the wrong tries of every login (a test, or a new program run).
 void VergissPinFehlversuche();

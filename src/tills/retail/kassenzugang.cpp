@@ -1,10 +1,12 @@
 #include "tills/retail/kassenzugang.h"
 
+#include "core/clock.h"
 #include "core/data/protokoll.h"
 #include "core/data/query.h"
 #include "core/prompts.h"
 #include "core/rules/angestelltenpin.h"
 #include "core/rules/lookups.h"
+#include "core/rules/pinsperre.h"
 
 TAnsichtWerte AnsichtWerte(TKassenAnsicht ansicht) {
     TAnsichtWerte w;
@@ -76,12 +78,18 @@ TFreigabe KassenFreigabe(const QString& anlass, bool immerFragen, const QSqlData
     // A shop that has given no entitled employee a PIN yet is not locked out of its own till.
     if (!pinDa)
         return s.UserRights[brBarverkauf_Einstellungen] ? erteilt(s.CurrentUser) : verweigert(kFreigabeKeinePin);
+    // The PIN names its employee only once it matches: the approvals of this workstation share one count.
+    if (PinSperre().Gesperrt(kPinSperreFreigabe, Now()))
+        return verweigert(kAnmeldungGesperrt);
     QString pin;
     if (!InputQuery(QStringLiteral("Freigabe: ") + anlass, kFreigabePin, pin, true))
         return {};
     const std::optional<TAngestellteDaten> a = BerechtigterZurPin(pin, db);
-    if (!a)
+    if (!a) {
+        PinSperre().Fehlschlag(kPinSperreFreigabe, Now(), QStringLiteral("Kasse Freigabe ") + anlass);
         return verweigert(kFreigabeFalsch);
+    }
+    PinSperre().Erfolg(kPinSperreFreigabe);
     return erteilt(a->Name);
 }
 

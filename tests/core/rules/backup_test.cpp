@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -320,6 +321,19 @@ TEST_F(BackupTest, BackupWhileAnotherConnectionWritesIsAConsistentDatabase) {
     }
 }
 
+// Compacting swaps a new file in for the database: it keeps the rights the file had (a database shared in a
+// folder keeps its group), whatever a run's own files get.
+TEST_F(BackupTest, TheCompactedDatabaseKeepsTheRightsOfTheFile) {
+    const QString datei = target.filePath(QStringLiteral("Geteilt.db"));
+    WithSqlite(datei, [](QSqlDatabase& db) { TQuery(db, QStringLiteral("create table T (A integer)")).ExecSQL(); });
+    const QFileDevice::Permissions rechte = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+    ASSERT_TRUE(QFile::setPermissions(datei, rechte));
+    const mode_t vorher = ::umask(077);
+    KomprimiereDatenbankdatei(datei);
+    ::umask(vorher);
+    EXPECT_EQ(QFileInfo(datei).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), rechte);
+}
+
 // ---- Server databases ----
 
 class ServerBackupTest : public RvTest, public ::testing::WithParamInterface<TSqlDialect> {
@@ -414,6 +428,35 @@ TEST_P(ServerBackupTest, ConnectionSecretsAndTheNameTravelOutsideTheCommandLine)
         EXPECT_EQ(args.last(), QStringLiteral("ARG:") + t->Db().databaseName());
     }
     EXPECT_TRUE(QFileInfo::exists(target.filePath(Session().SqlDatabaseName + QStringLiteral("241220231530.cab"))));
+}
+
+// The dump lies in "Sicherungen" while the backup runs: it is its owner's from the first byte, whatever the
+// session's default rights, also when the tool writes it.
+TEST_P(ServerBackupTest, TheDumpIsTheOwnersOnlyWhileTheToolWritesIt) {
+    RV_REQUIRE_DB(*t);
+    QTemporaryDir bin;
+    const QString log = bin.filePath(QStringLiteral("modus.txt"));
+    const QString script = QStringLiteral(
+                               "#!/bin/sh\n"
+                               "for a in \"$@\"; do case \"$a\" in --file=*) f=\"${a#--file=}\";; --result-file=*) f=\"${a#--result-file=}\";; esac; done\n"
+                               "echo dump > \"$f\"\nstat -c %a \"$f\" > '%1'\n")
+                               .arg(log);
+    for (const QString& tool : {QStringLiteral("pg_dump"), QStringLiteral("mysqldump")}) {
+        QFile f(bin.filePath(tool));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(script.toUtf8());
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + oldPath);
+    const mode_t umaskVorher = ::umask(022);
+    const QString dump = ProgramPath(QStringLiteral("Sicherungen/probe.bak"));
+    DumpServerDatenbank(t->Db(), dump);
+    ::umask(umaskVorher);
+    qputenv("PATH", oldPath);
+    EXPECT_EQ(ReadBytes(log).trimmed(), QByteArray("600"));
+    EXPECT_EQ(QFileInfo(dump).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
 }
 
 TEST_P(ServerBackupTest, FailuresAreLoggedAndANameThatIsNoPlainNameIsRefused) {

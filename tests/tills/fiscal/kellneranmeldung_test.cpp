@@ -7,6 +7,9 @@
 #include "support/rulesdb.h"
 #include "tills/fiscal/kassenbuch.h"
 #include "tills/fiscal/kellneranmeldung.h"
+#include "tills/fiscal/kellnereinnahmen.h"
+
+#include "core/exceptions.h"
 
 namespace {
 
@@ -161,6 +164,37 @@ TEST_P(KellnerAnmeldungTest, ThreeWrongPinsLockTheLoginForAMinute) {
     for (int i = 0; i < TAnmeldeSperre::kVersuche - 1; ++i)
         MeldeKellnerAn(QStringLiteral("CHEF"), QStringLiteral("1"), s, Db());
     EXPECT_TRUE(MeldeKellnerAn(QStringLiteral("CHEF"), QStringLiteral("42"), s, Db()).Angemeldet);
+}
+
+// The waiter takings count into the login's one count: a PIN cannot be tried out there and then used at
+// the login. The wait grows with each wrong PIN and each wait is logged once.
+TEST_P(KellnerAnmeldungTest, WrongPinsAtTheTakingsLockTheLoginAndTheWaitGrows) {
+    TSession s;
+    auto einnahmen = [&](const char* pin) {
+        try {
+            KellnerEinnahmenMitPin(QStringLiteral("CHEF"), QLatin1String(pin), 1, 1, Db());
+            return QStringLiteral("ok");
+        } catch (const ETestException& e) {
+            return e.Message();
+        }
+    };
+    for (int i = 0; i < TAnmeldeSperre::kVersuche; ++i)
+        EXPECT_EQ(einnahmen("1"), kKellnerLoginFehlgeschlagen);
+    EXPECT_EQ(MeldeKellnerAn(QStringLiteral("CHEF"), QStringLiteral("42"), s, Db()).Meldung, kAnmeldungGesperrt);
+    EXPECT_EQ(einnahmen("42"), kAnmeldungGesperrt);
+    EXPECT_EQ(Protokollzeilen(QStringLiteral("Login für Einnahmen fehlgeschlagen: Benutzer CHEF")), 3);
+
+    // after the minute one more wrong PIN waits two minutes, at the login as well
+    uhr->Set(QDateTime(QDate(2025, 3, 1), QTime(9, 1, 0)));
+    EXPECT_EQ(MeldeKellnerAn(QStringLiteral("CHEF"), QStringLiteral("7"), s, Db()).Meldung, kAnmeldungFehler);
+    uhr->Set(QDateTime(QDate(2025, 3, 1), QTime(9, 2, 59)));
+    EXPECT_EQ(einnahmen("42"), kAnmeldungGesperrt);
+    EXPECT_EQ(MeldeKellnerAn(QStringLiteral("CHEF"), QStringLiteral("42"), s, Db()).Meldung, kAnmeldungGesperrt);
+    EXPECT_EQ(Protokollzeilen(QStringLiteral("PIN gesperrt nach")), 2);  // once per wait, not per refused try
+    uhr->Set(QDateTime(QDate(2025, 3, 1), QTime(9, 3, 0)));
+    EXPECT_EQ(einnahmen("42"), QStringLiteral("ok"));
+    EXPECT_TRUE(MeldeKellnerAn(QStringLiteral("CHEF"), QStringLiteral("42"), s, Db()).Angemeldet);
+    EXPECT_EQ(Protokollzeilen(QStringLiteral("42")), 0);
 }
 
 TEST_P(KellnerAnmeldungTest, TheOpeningCashGoesIntoEachCashBookSwitchedOn) {

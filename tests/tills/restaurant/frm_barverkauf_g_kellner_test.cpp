@@ -361,6 +361,50 @@ TEST_P(GastroKellnerTest, TheServiceKeysAskForAFullAccessEmployeesPin) {
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 
+// An older database may give two employees one login: a restricted employee's own PIN typed on the chef's
+// button logs in nobody, counts as a wrong PIN of that login and leaves the till locked.
+TEST_P(GastroKellnerTest, AnEmployeeButtonTakesOnlyItsOwnEmployeesPin) {
+    InsertRow(Db(), QStringLiteral("Angestellte"),
+              {{"ID_Ang", 4}, {"Name", "Tina"}, {"BenutzerLogin", "chef"}, {"KassaEingeschraenkt", 1},
+               {"PIN", HashPassword(QStringLiteral("55"), 1000)}});
+    kasse->Optionen.cb_pinfordern = true;
+    prompts->AllowMessages();
+    kasse->PinEingabe = Pad({QStringLiteral("55")});
+    K().A[0]->click();
+    EXPECT_TRUE(prompts->SawText(QStringLiteral("Anmeldung fehlgeschlagen!")));
+    EXPECT_FALSE(Session().EmployeeLoggedIn);
+    EXPECT_FALSE(Session().CurrentAngestellter.Gefunden);
+    ErwarteZugang(TGastroZugang::Gesperrt);
+    EXPECT_NE(K().lbl_angestelltename->text(), QStringLiteral("Chef"));
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung like '%PIN eines anderen Angestellten%'")), 1);
+
+    // the chef's own PIN still opens his button
+    kasse->PinEingabe = Pad({QStringLiteral("42")});
+    K().A[0]->click();
+    EXPECT_TRUE(Session().EmployeeLoggedIn);
+    EXPECT_EQ(Session().CurrentAngestellter.ID_Ang, 1);
+    ErwarteZugang(TGastroZugang::Voll);
+}
+
+// The approval PIN of the service keys (and of the key lock, the till unlock and the quick login, which ask
+// it the same way) has the one count: after three wrong PINs the next one is not even asked until the wait
+// has run out, then the right PIN passes.
+TEST_P(GastroKellnerTest, TheApprovalPinWaitsAfterThreeWrongOnes) {
+    for (const char* pin : {"7", "8", "9"}) {
+        prompts->Expect(kFreigabePin, mrOk, QLatin1String(pin));
+        prompts->Expect(kFreigabeFalsch);
+        EXPECT_FALSE(kasse->Dienstfreigabe(QStringLiteral("Kellnerschloss")));
+    }
+    prompts->Expect(kAnmeldungGesperrt);
+    EXPECT_FALSE(kasse->Dienstfreigabe(QStringLiteral("Kellnerschloss")));
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung like 'PIN gesperrt nach%'")), 1);
+    uhr->Set(QDateTime(QDate(2025, 3, 4), QTime(18, 31)));
+    prompts->Expect(kFreigabePin, mrOk, QStringLiteral("42"));
+    EXPECT_TRUE(kasse->Dienstfreigabe(QStringLiteral("Kellnerschloss")));
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
 TEST_P(GastroKellnerTest, TheOpeningAppliesHappyHourTheFontAndTheSwitchLock) {
     kasse->Optionen.happyhour = {QStringLiteral("cb_d18")};
     kasse->Optionen.sw_happyhour = false;

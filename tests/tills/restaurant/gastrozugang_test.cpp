@@ -220,7 +220,7 @@ TEST_P(GastroPinTest, ThreeWrongPinsInARowLockTheLoginForAMinuteAndTheLogNeverHo
               TPinErgebnis::Angemeldet);
 
     EXPECT_TRUE(Protokolliert(QStringLiteral("PIN Eingabe fehlgeschlagen: chef")));
-    EXPECT_TRUE(Protokolliert(QStringLiteral("PIN Eingabe gesperrt: chef")));
+    EXPECT_TRUE(Protokolliert(QStringLiteral("PIN gesperrt nach 3 falschen Eingaben für 60 s: PIN Eingabe chef")));
     EXPECT_FALSE(Protokolliert(QStringLiteral("9876")));
 }
 
