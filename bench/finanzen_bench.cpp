@@ -80,7 +80,7 @@ std::unique_ptr<TTestDatabase> Prepare(TSqlDialect dialect) {
 }
 
 // The statement bare: bound as the rules bind it, every row stepped through.
-int Bar(const QSqlDatabase& db, const QString& sql, const TFinanzZeitraum& z, bool schalter) {
+int Bar(const QSqlDatabase& db, const QString& sql, const TFinanzZeitraum& z) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.prepare(sql);
@@ -89,8 +89,7 @@ int Bar(const QSqlDatabase& db, const QString& sql, const TFinanzZeitraum& z, bo
     q.bindValue(QStringLiteral(":pfirma"), 1);
     q.bindValue(QStringLiteral(":pvon"), wert(QDateTime(z.Von, QTime(0, 0))));
     q.bindValue(QStringLiteral(":pbis"), wert(QDateTime(z.Bis.addDays(1), QTime(0, 0))));
-    if (schalter)
-        q.bindValue(QStringLiteral(":pschalter"), -17);
+    q.bindValue(QStringLiteral(":pschalter"), -17);
     if (!q.exec())
         qFatal("%s", qPrintable(q.lastError().text()));
     int n = 0;
@@ -122,13 +121,13 @@ void BM_FinanzenAnzeigen(benchmark::State& state) {
         // as the overview shows a page: the list, and its totals summed over the rows it shows
         const auto bezahlt = BezahlteRechnungen(kfAlle, jahr, tdb->Db());
         benchmark::DoNotOptimize(FinanzSummen(bezahlt, true));
-        const auto offen = OffenePosten(jahr, tdb->Db());
+        const auto offen = OffenePosten(kfAlle, jahr, tdb->Db());
         benchmark::DoNotOptimize(FinanzSummen(offen, false));
         regeln += t.nsecsElapsed();
         n = int(bezahlt.size() + offen.size());
         t.restart();
-        Bar(tdb->Db(), BezahlteRechnungenSql(kfAlle), jahr, true);
-        Bar(tdb->Db(), OffenePostenSql(), jahr, false);
+        Bar(tdb->Db(), BezahlteRechnungenSql(kfAlle), jahr);
+        Bar(tdb->Db(), OffenePostenSql(kfAlle), jahr);
         bar += t.nsecsElapsed();
         ++laeufe;
     }

@@ -59,26 +59,32 @@ const QString kOhneMwst = QStringLiteral(
 const QString kQuellen = kKundenSpalten + QStringLiteral(" from Artikelpositionen P join Kundenstamm K on K.Firma = P.Firma and "
                                                          "K.Kunde = P.Rechnungsempfaenger left join Laender L on L.Land = K.Land");
 
+// The customer kind of the recipient, the same rule on both invoice lists. An empty intra-community flag is
+// a domestic customer; third-country invoices are those of the other customers that carry no VAT.
+QString KundenartBedingung(TKundenartFilter filter) {
+    QString sql = QStringLiteral(" and coalesce(K.InnerGemLieferung, 0) <> :pschalter");
+    if (filter == kfDrittland)
+        sql += kOhneMwst;
+    return sql;
+}
+
 } // namespace
 
 QString BezahlteRechnungenSql(TKundenartFilter filter) {
-    // An empty intra-community flag is a domestic customer.
     QString sql = QStringLiteral("select P.Firma, P.Periode_re, P.Rechnung_nr, ") + MaxSpalten(QStringLiteral("Rechnungsbetrag_Bezahlt"), {});
     sql += kQuellen;
     sql += QStringLiteral(" where P.Firma = :pfirma and P.Rechnung_nr <> 0 and P.Status >= 50 and P.BezahltAm >= :pvon and "
-                          "P.BezahltAm < :pbis and P.ZahlungsStatus = 'Bezahlt' and coalesce(K.InnerGemLieferung, 0) <> :pschalter");
-    if (filter == kfDrittland)
-        sql += kOhneMwst;
-    return sql + kGruppe + kOrdnung;
+                          "P.BezahltAm < :pbis and P.ZahlungsStatus = 'Bezahlt'");
+    return sql + KundenartBedingung(filter) + kGruppe + kOrdnung;
 }
 
-QString OffenePostenSql() {
+QString OffenePostenSql(TKundenartFilter filter) {
     QString sql = QStringLiteral("select P.Firma, P.Periode_re, P.Rechnung_nr, ") + MaxSpalten(QStringLiteral("Rechnungsbetrag"), QStringLiteral("_O"));
     sql += kQuellen;
     // An uncollectable invoice is written off: it is no open item, in the list or in its totals.
     sql += QStringLiteral(" where P.Firma = :pfirma and P.Rechnung_nr <> 0 and P.Status >= 50 and P.Rechnungsdatum >= :pvon and "
                           "P.Rechnungsdatum < :pbis and P.ZahlungsStatus <> 'Bezahlt' and P.ZahlungsStatus <> 'Uneinbringbar'");
-    return sql + kGruppe + kOrdnung;
+    return sql + KundenartBedingung(filter) + kGruppe + kOrdnung;
 }
 
 namespace {
@@ -141,11 +147,9 @@ TFinanzRechnung Zeile(const QSqlQuery& q, const TRechnungSpalten& s) {
     return r;
 }
 
-QList<TFinanzRechnung> Lesen(const QSqlDatabase& db, const QString& sql, const TFinanzZeitraum& z, int firma, const int* schalter) {
+QList<TFinanzRechnung> Lesen(const QSqlDatabase& db, const QString& sql, const TFinanzZeitraum& z, int firma, TKundenartFilter filter) {
     TQuery q(db, sql);
-    q.Param("pfirma", firma).Param("pvon", Anfang(z.Von)).Param("pbis", Anfang(z.Bis.addDays(1)));
-    if (schalter)
-        q.Param("pschalter", *schalter);
+    q.Param("pfirma", firma).Param("pvon", Anfang(z.Von)).Param("pbis", Anfang(z.Bis.addDays(1))).Param("pschalter", Schalter(filter));
     QList<TFinanzRechnung> out;
     q.Open();
     if (q.Eof())
@@ -200,20 +204,19 @@ TFinanzSummen FinanzSummen(const QList<TFinanzRechnung>& rechnungen, bool mitNet
 }
 
 QList<TFinanzRechnung> BezahlteRechnungen(TKundenartFilter filter, const TFinanzZeitraum& zeitraum, const QSqlDatabase& db, int firma) {
-    const int schalter = Schalter(filter);
-    return Lesen(db, BezahlteRechnungenSql(filter), zeitraum, firma, &schalter);
+    return Lesen(db, BezahlteRechnungenSql(filter), zeitraum, firma, filter);
 }
 
 TFinanzSummen BezahlteRechnungenSummen(TKundenartFilter filter, const TFinanzZeitraum& zeitraum, const QSqlDatabase& db, int firma) {
     return FinanzSummen(BezahlteRechnungen(filter, zeitraum, db, firma), true);
 }
 
-QList<TFinanzRechnung> OffenePosten(const TFinanzZeitraum& zeitraum, const QSqlDatabase& db, int firma) {
-    return Lesen(db, OffenePostenSql(), zeitraum, firma, nullptr);
+QList<TFinanzRechnung> OffenePosten(TKundenartFilter filter, const TFinanzZeitraum& zeitraum, const QSqlDatabase& db, int firma) {
+    return Lesen(db, OffenePostenSql(filter), zeitraum, firma, filter);
 }
 
-TFinanzSummen OffenePostenSummen(const TFinanzZeitraum& zeitraum, const QSqlDatabase& db, int firma) {
-    return FinanzSummen(OffenePosten(zeitraum, db, firma), false);
+TFinanzSummen OffenePostenSummen(TKundenartFilter filter, const TFinanzZeitraum& zeitraum, const QSqlDatabase& db, int firma) {
+    return FinanzSummen(OffenePosten(filter, zeitraum, db, firma), false);
 }
 
 // Expenses ----------------------------------------------------------------------------------------------

@@ -64,17 +64,16 @@ QList<TFinanzRechnung> BezahlteRechnungen(TKundenartFilter filter, const TFinanz
 // The totals of exactly the invoices BezahlteRechnungen lists, with the nets per class.
 TFinanzSummen BezahlteRechnungenSummen(TKundenartFilter filter, const TFinanzZeitraum& zeitraum, const QSqlDatabase& db = MainDb(),
                                        int firma = Session().CurrentFirma);
-// Invoices dated within the period that are neither "Bezahlt" nor "Uneinbringbar". Partial payments do not
-// reduce them.
-QList<TFinanzRechnung> OffenePosten(const TFinanzZeitraum& zeitraum, const QSqlDatabase& db = MainDb(),
+// Invoices dated within the period that are neither "Bezahlt" nor "Uneinbringbar", listed under their invoice
+// recipient and filtered by its kind as the paid list is. Partial payments do not reduce them.
+QList<TFinanzRechnung> OffenePosten(TKundenartFilter filter, const TFinanzZeitraum& zeitraum, const QSqlDatabase& db = MainDb(),
                                     int firma = Session().CurrentFirma);
 // The totals of exactly the open items listed: the open VAT per class, no net per class.
-TFinanzSummen OffenePostenSummen(const TFinanzZeitraum& zeitraum, const QSqlDatabase& db = MainDb(),
+TFinanzSummen OffenePostenSummen(TKundenartFilter filter, const TFinanzZeitraum& zeitraum, const QSqlDatabase& db = MainDb(),
                                  int firma = Session().CurrentFirma);
-// The statements behind the lists, parameters pfirma, pvon, pbis (the day after the period) and, for the
-// paid invoices, pschalter.
+// The statements behind the lists, parameters pfirma, pvon, pbis (the day after the period) and pschalter.
 QString BezahlteRechnungenSql(TKundenartFilter filter);
-QString OffenePostenSql();
+QString OffenePostenSql(TKundenartFilter filter);
 // The totals of listed invoices: gross, VAT per class, gross less VAT; `mitNetto` (the paid list) adds the
 // stored nets per class and "Netto o. VAT" (rounded to cents).
 TFinanzSummen FinanzSummen(const QList<TFinanzRechnung>& rechnungen, bool mitNetto);

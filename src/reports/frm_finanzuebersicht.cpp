@@ -220,7 +220,8 @@ void Tfrm_finanzuebersicht::btn_anzeigenClick() {
 
 void Tfrm_finanzuebersicht::btn_anzeigen_offenepostenClick() {
     const TFinanzZeitraum z = Zeitraum(ed_vondatum_o, ed_bisdatum_o);
-    const QList<TFinanzRechnung> liste = OffenePosten(z);
+    const auto filter = static_cast<TKundenartFilter>(rg_offenepostenfilter->ItemIndex());
+    const QList<TFinanzRechnung> liste = OffenePosten(filter, z);
     Offene.Zeilen = RechnungenPipeline(liste);
     Offene.Sortierung.clear();
     Zeigen(Offene);

@@ -330,6 +330,7 @@ void Tfrm_finanzuebersicht::Aufbauen() {
     connect(btn_anzeigen, &QPushButton::clicked, this, &Tfrm_finanzuebersicht::btn_anzeigenClick);
     connect(rg_ausgangsrechnungenfilter, &TRadioGroup::Click, this, &Tfrm_finanzuebersicht::btn_anzeigenClick);
     connect(btn_anzeigen_offeneposten, &QPushButton::clicked, this, &Tfrm_finanzuebersicht::btn_anzeigen_offenepostenClick);
+    connect(rg_offenepostenfilter, &TRadioGroup::Click, this, &Tfrm_finanzuebersicht::btn_anzeigen_offenepostenClick);
     connect(btn_anzeigen_a, &QPushButton::clicked, this, &Tfrm_finanzuebersicht::btn_anzeigen_aClick);
     connect(btn_drucken, &QPushButton::clicked, this, &Tfrm_finanzuebersicht::btn_druckenClick);
     connect(btn_speichern, &QPushButton::clicked, this, &Tfrm_finanzuebersicht::btn_speichernClick);

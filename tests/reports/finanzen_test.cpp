@@ -178,13 +178,46 @@ TEST_P(FinanzenTest, OpenItemsAndTheirTotalsLeaveOutUncollectable) {
     // listed under its recipient 12
     Rechnung(6, 11, 30, 5, "Keine Zahlung", QDate(2026, 3, 1), {}, 1, 12);
     const TFinanzZeitraum z = StandardZeitraum(kHeute);
-    const QList<TFinanzRechnung> liste = OffenePosten(z, Db());
+    const QList<TFinanzRechnung> liste = OffenePosten(kfAlle, z, Db());
     EXPECT_EQ(Nummern(liste), (QList<int>{6, 3, 1}));
     EXPECT_EQ(liste.first().Kundenname(), QStringLiteral("Ohne Kennzeichen"));
-    const TFinanzSummen s = OffenePostenSummen(z, Db());
+    const TFinanzSummen s = OffenePostenSummen(kfAlle, z, Db());
     EXPECT_DOUBLE_EQ(s.Gesamt, 210);  // full amounts: a partial payment does not reduce them
     EXPECT_DOUBLE_EQ(s.Mwst[0], 35);
     EXPECT_DOUBLE_EQ(s.GesamtNetto, 175);
+}
+
+TEST_P(FinanzenTest, OpenItemsFilterByTheRecipientsKindAndTheirTotalsFollow) {
+    InsertRow(Db(), "Laender", {{"Land", 756}, {"Name_LA", "Schweiz"}});
+    Kunde(13, "Alpen Import SA", 0, 756);
+    const QDate d(2026, 2, 1);
+    Rechnung(1, 10, 120, 20, "Keine Zahlung", d);        // domestic, with VAT
+    Rechnung(2, 11, 100, 0, "Keine Zahlung", d);         // intra-community
+    Rechnung(3, 13, 80, 0, "Mahnung Nr 1", d);           // third country, without VAT
+    Rechnung(4, 11, 60, 10, "Keine Zahlung", d, {}, 1, 10);  // ordered by the EU customer, addressed to the domestic one
+    const TFinanzZeitraum z = StandardZeitraum(kHeute);
+    struct Case {
+        TKundenartFilter filter;
+        QList<int> nummern;
+        double gesamt, mwstA, gesamtNetto;
+    } cases[] = {
+        {kfAlle, {4, 3, 2, 1}, 360, 30, 330},
+        {kfInnerGem, {2}, 100, 0, 100},
+        {kfDrittland, {3}, 80, 0, 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.filter));
+        const QList<TFinanzRechnung> liste = OffenePosten(c.filter, z, Db());
+        EXPECT_EQ(Nummern(liste), c.nummern);
+        double sichtbar = 0;
+        for (const TFinanzRechnung& r : liste)
+            sichtbar += r.Rechnungsbetrag;
+        const TFinanzSummen t = OffenePostenSummen(c.filter, z, Db());
+        EXPECT_DOUBLE_EQ(t.Gesamt, RoundToCents(sichtbar));
+        EXPECT_DOUBLE_EQ(t.Gesamt, c.gesamt);
+        EXPECT_DOUBLE_EQ(t.Mwst[0], c.mwstA);
+        EXPECT_DOUBLE_EQ(t.GesamtNetto, c.gesamtNetto);
+    }
 }
 
 // Expenses ----------------------------------------------------------------------------------------------

@@ -61,6 +61,35 @@ protected:
         EXPECT_TRUE(OpenRegisteredForm(QStringLiteral("Tfrm_finanzuebersicht"), seite));
         return frm_finanzuebersicht.data();
     }
+    // An unpaid invoice of one position, its VAT all in class A and still open.
+    void OffeneRechnung(int nr, int kunde, double betrag, double mwstA) {
+        InsertRow(Db(), "Artikelpositionen",
+                  {{"ID_Artikelpositionen", 100 + nr}, {"Firma", 1}, {"Periode_re", 2026}, {"Rechnung_nr", nr}, {"Status", 50},
+                   {"Kunde", kunde}, {"Rechnungsempfaenger", kunde}, {"Rechnungsdatum", QDateTime(QDate(2026, 4, 1), QTime(0, 0))},
+                   {"ZahlungsStatus", "Keine Zahlung"}, {"Rechnungsbetrag", betrag}, {"Rechnungsbetrag_Bezahlt", 0.0},
+                   {"MWSTABetrag", mwstA}, {"MWSTABetrag_O", mwstA}, {"MWSTANetto", betrag - mwstA}});
+    }
+    // "Export" on a page, the modal wizard answered as the user would once it shows; the file read back
+    // (empty when none was written).
+    static QString Exportieren(QPushButton* knopf, TExportFormat format, const QString& pfad) {
+        QTimer::singleShot(0, [format, pfad] {
+            auto* w = qobject_cast<Tfrm_exportassistent*>(QApplication::activeModalWidget());
+            ASSERT_NE(w, nullptr);
+            w->rg_format->Button(int(format))->click();
+            w->ed_datei->setText(pfad);
+            w->btn_exportieren->click();
+        });
+        knopf->click();
+        if (!QFile::exists(pfad))
+            return {};
+        return format == TExportFormat::Pdf ? PdfText(pfad) : QString::fromLatin1(LiesDatei(pfad));
+    }
+    static QStringList Titel(QTableWidget* g) {
+        QStringList out;
+        for (int c = 0; c < g->columnCount(); ++c)
+            out << g->horizontalHeaderItem(c)->text();
+        return out;
+    }
     static QStringList Spalte(QTableWidget* g, int c) {
         QStringList out;
         for (int r = 0; r < g->rowCount(); ++r)
@@ -170,6 +199,67 @@ TEST_P(FinanzuebersichtTest, UnderEveryFilterTheTotalsAddUpTheLinesShown) {
     }
 }
 
+TEST_P(FinanzuebersichtTest, OpenItemsFilterByCustomerKindAndTheirTotalsFollowTheList) {
+    InsertRow(Db(), "Kundenstamm", {{"Firma", 1}, {"Kunde", 12}, {"Name_KU", "Hansa GmbH"}, {"InnerGemLieferung", 1}, {"Land", 40}});
+    InsertRow(Db(), "Kundenstamm", {{"Firma", 1}, {"Kunde", 13}, {"Name_KU", "Alpen Import SA"}, {"InnerGemLieferung", 0}, {"Land", 40}});
+    OffeneRechnung(5, 10, 120, 20);  // domestic, with VAT
+    OffeneRechnung(6, 12, 100, 0);   // intra-community
+    OffeneRechnung(7, 13, 80, 0);    // third country, without VAT
+    Tfrm_finanzuebersicht* f = Oeffnen();
+    ASSERT_NE(f, nullptr);
+    f->pc_finanzen->setCurrentWidget(f->ts_offeneposten);
+    f->btn_anzeigen_offenepostenClick();
+    const QLocale de(QLocale::German, QLocale::Germany);
+    struct Case {
+        int filter;
+        QStringList nummern;
+        const char *gesamt, *mwstA, *netto;
+    } cases[] = {
+        {1, {"6"}, "EUR 100,00", "EUR 0,00", "EUR 100,00"},
+        {2, {"7"}, "EUR 80,00", "EUR 0,00", "EUR 80,00"},
+        {0, {"7", "6", "5"}, "EUR 300,00", "EUR 20,00", "EUR 280,00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        // a click on the filter shows the page's list again, as on the paid list
+        f->rg_offenepostenfilter->Button(c.filter)->click();
+        EXPECT_EQ(Spalte(f->gr_offeneposten, 1), c.nummern);
+        double summe = 0;
+        for (const QString& betrag : Spalte(f->gr_offeneposten, 4))
+            summe += de.toDouble(QString(betrag).remove(QLatin1Char('.')));
+        EXPECT_EQ(f->ed_gesamtO->text(), QStringLiteral("EUR ") + de.toString(summe, 'f', 2));
+        EXPECT_EQ(f->ed_gesamtO->text(), QString::fromUtf8(c.gesamt));
+        EXPECT_EQ(f->ed_mwst_ueO[0]->text(), QString::fromUtf8(c.mwstA));
+        EXPECT_EQ(f->ed_gesamt_nettoO->text(), QString::fromUtf8(c.netto));
+        // "Anzeigen" keeps the chosen filter
+        f->btn_anzeigen_offeneposten->click();
+        EXPECT_EQ(Spalte(f->gr_offeneposten, 1), c.nummern);
+    }
+}
+
+TEST_P(FinanzuebersichtTest, TheOpenItemsExportIsTitledAsTheGridWhole) {
+    RV_REQUIRE_TOOL("pdftotext");
+    RegisterTabellenberichte();
+    OffeneRechnung(5, 10, 120, 20);
+    Tfrm_finanzuebersicht* f = Oeffnen();
+    ASSERT_NE(f, nullptr);
+    f->btn_anzeigen_offenepostenClick();
+    const QStringList titel = Titel(f->gr_offeneposten);
+    ASSERT_TRUE(titel.contains(QStringLiteral("MWSTA"))) << titel.join(", ").toStdString();
+    for (const auto& [format, datei] : {std::pair{TExportFormat::Pdf, QStringLiteral("offen.pdf")},
+                                        std::pair{TExportFormat::Rtf, QStringLiteral("offen.rtf")}}) {
+        SCOPED_TRACE(datei.toStdString());
+        const QString pfad = dir.filePath(datei);
+        const QString text = Exportieren(f->btn_exportO, format, pfad);
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_TRUE(text.contains(QStringLiteral("OFFENE POSTEN"))) << text.toStdString();
+        // every caption the grid shows, none cut short at a narrow amount column
+        for (const QString& t : titel)
+            EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Zander KG")) && text.contains(QStringLiteral("120,00"))) << text.toStdString();
+    }
+}
+
 TEST_P(FinanzuebersichtTest, TheExportWritesTheListAsPdfAndRtf) {
     RV_REQUIRE_TOOL("pdftotext");
     RegisterTabellenberichte();
@@ -180,17 +270,8 @@ TEST_P(FinanzuebersichtTest, TheExportWritesTheListAsPdfAndRtf) {
                                         std::pair{TExportFormat::Rtf, QStringLiteral("einnahmen.rtf")}}) {
         SCOPED_TRACE(datei.toStdString());
         const QString pfad = dir.filePath(datei);
-        // the wizard is modal: answered as the user would, once it shows
-        QTimer::singleShot(0, [format = format, pfad] {
-            auto* w = qobject_cast<Tfrm_exportassistent*>(QApplication::activeModalWidget());
-            ASSERT_NE(w, nullptr);
-            w->rg_format->Button(int(format))->click();
-            w->ed_datei->setText(pfad);
-            w->btn_exportieren->click();
-        });
-        f->btn_export->click();
-        ASSERT_TRUE(QFile::exists(pfad));
-        const QString text = format == TExportFormat::Pdf ? PdfText(pfad) : QString::fromLatin1(LiesDatei(pfad));
+        const QString text = Exportieren(f->btn_export, format, pfad);
+        ASSERT_FALSE(text.isEmpty());
         EXPECT_TRUE(text.contains(QStringLiteral("EINNAHMEN - im Zeitraum bezahlte Ausgangsrechnungen"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Zander KG")) && text.contains(QStringLiteral("Adler OG"))) << text.toStdString();
         // amounts and dates in the wizard's German formats

@@ -72,6 +72,11 @@ struct TCancelledOutput {};
 
 }  // namespace
 
+double TextWidthMm(const TElementDef& element, const QString& text) {
+    QFontMetricsF fm(ElementFont(element), &MeasureDevice());
+    return fm.horizontalAdvance(text) / kMeasureDpi * kMmPerInch;
+}
+
 QStringList TReportDocument::Texts(int page) const {
     QStringList out;
     if (page < 0 || page >= pages.size())

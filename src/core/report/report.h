@@ -235,6 +235,9 @@ private:
     int m_pageCountFirstPass = 0;
 };
 
+// The width in millimetres that `text` takes on one line in the element's font, as the pages draw it.
+double TextWidthMm(const TElementDef& element, const QString& text);
+
 // Drawing and output of prepared pages. `dpi` is the resolution of the painter's device.
 void RenderReportPage(const TReportPage& page, QPainter& painter, double dpi);
 QImage RenderReportPageImage(const TReportPage& page, double dpi);

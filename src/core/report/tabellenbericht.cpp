@@ -58,24 +58,26 @@ private:
     int m_zeilen;
 };
 
-// Widths in characters: the title and the longest of the first rows, within sensible bounds.
-QList<int> Zeichenbreiten(const QList<TExportSpalte>& spalten, const TExportQuelle& quelle, const TExportOptionen& o) {
-    QList<int> breiten;
+// Widths in millimetres: the longest of the first rows, within sensible bounds, and the title as it is set
+// in bold: a short title in capitals ("MWSTA") is wider than its characters' count says, and a right-aligned
+// one that does not fit loses its first letters.
+QList<double> Spaltenbreiten(const QList<TExportSpalte>& spalten, const TExportQuelle& quelle, const TExportOptionen& o) {
+    TElementDef titelschrift;
+    titelschrift.fontSize = kSchrift;
+    titelschrift.bold = true;
+    QList<double> breiten;
     const int n = std::min(quelle.Zeilen(), kMessZeilen);
     for (const TExportSpalte& s : spalten) {
-        qsizetype b = o.Titelzeile ? s.Titel.size() : 0;
+        qsizetype zeichen = 0;
         for (int z = 0; z < n; ++z)
-            b = std::max(b, ExportWert(quelle.Wert(z, s.Feld), s, o).size());
-        breiten << int(std::clamp<qsizetype>(b, 3, 40));
+            zeichen = std::max(zeichen, ExportWert(quelle.Wert(z, s.Feld), s, o).size());
+        constexpr double kHoechstens = 40 * 2.0 + 2;
+        double mm = std::clamp<qsizetype>(zeichen, 3, 40) * 2.0 + 2;
+        if (o.Titelzeile)
+            mm = std::max(mm, std::min(TextWidthMm(titelschrift, s.Titel) + 2, kHoechstens));
+        breiten << mm;
     }
     return breiten;
-}
-
-QList<double> Millimeter(const QList<int>& zeichen) {
-    QList<double> mm;
-    for (int z : zeichen)
-        mm << z * 2.0 + 2;
-    return mm;
 }
 
 void Ersetzen(const QString& temp, const QString& datei) {
@@ -185,7 +187,7 @@ TReportTemplate TabellenberichtVorlage(const QList<TExportSpalte>& spalten, cons
 
 TExportErgebnis ExportiereTabellePdf(const QList<TExportSpalte>& spalten, const TExportQuelle& quelle, const TExportOptionen& o) {
     TReport r(QStringLiteral("rp_export"));
-    r.SetTemplate(TabellenberichtVorlage(spalten, Millimeter(Zeichenbreiten(spalten, quelle, o)), Titel(o), o.Titelzeile));
+    r.SetTemplate(TabellenberichtVorlage(spalten, Spaltenbreiten(spalten, quelle, o), Titel(o), o.Titelzeile));
     auto pipeline = std::make_shared<TExportPipeline>(spalten, quelle, o);
     r.SetDataPipeline(kDaten, pipeline);
     const std::optional<TReportDocument> doc = r.Prepare();
@@ -211,7 +213,7 @@ TExportErgebnis ExportiereTabelleRtf(const QList<TExportSpalte>& spalten, const 
     // A tab stop after each column, at the width its texts need.
     QList<double> stopps;
     double links = 0;
-    const QList<double> breiten = Millimeter(Zeichenbreiten(spalten, quelle, o));
+    const QList<double> breiten = Spaltenbreiten(spalten, quelle, o);
     for (int i = 0; i + 1 < breiten.size(); ++i)
         stopps << (links += breiten.at(i));
     rtf.Tabstopps(stopps);

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextDocument>
 
 namespace {
@@ -104,6 +105,20 @@ TEST_F(TabellenberichtTest, ThePdfHoldsTitleColumnsAndEveryRowOnNumberedPages) {
     const QString ohne = PdfText(ExportiereTabelle(kSpalten, Quelle(2), o).Datei);
     EXPECT_TRUE(ohne.contains(QStringLiteral("Kassenliste_Mai"))) << ohne.toStdString();
     EXPECT_FALSE(ohne.contains(QStringLiteral("ReNr"))) << ohne.toStdString();
+}
+
+TEST_F(TabellenberichtTest, ShortTitlesInCapitalsOverNarrowAmountsStandWhole) {
+    RV_REQUIRE_TOOL("pdftotext");
+    // right-aligned amounts narrower than their bold titles: a title must not lose its first letters
+    QList<TExportSpalte> spalten;
+    for (const char* titel : {"MWSTA", "MWSTB", "MWSTC", "MWSTD", "WWW", "MM"})
+        spalten << TExportSpalte{QString::fromLatin1(titel), QString::fromLatin1(titel), TSpaltenart::Betrag};
+    const TExportQuelle quelle{[] { return 2; }, [](int zeile, const QString&) -> QVariant { return zeile * 1.5; }};
+    const QString text = PdfText(ExportiereTabelle(spalten, quelle, Optionen(TExportFormat::Pdf, QStringLiteral("mwst"))).Datei);
+    for (const TExportSpalte& s : spalten)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(s.Titel)).match(text).hasMatch())
+            << s.Titel.toStdString() << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1,50"))) << text.toStdString();
 }
 
 TEST_F(TabellenberichtTest, ManyColumnsTurnThePageAcross) {
