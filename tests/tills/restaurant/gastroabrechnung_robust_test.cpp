@@ -6,6 +6,7 @@
 #include "core/settingsstore.h"
 #include "gasthaus_testdaten.h"
 #include "support/rulesdb.h"
+#include "tills/fiscal/kassentse.h"
 #include "tills/fiscal/zvtbruecke.h"
 #include "tills/restaurant/gastroabrechnung.h"
 
@@ -141,6 +142,58 @@ TEST_P(GastroAbrechnungRobustTest, AHangingCardTerminalIsRefusedAndBooksNothing)
     EXPECT_FALSE(zeilen.contains(QStringLiteral("Ergebnis=belastet")));
     qunsetenv("RV_ZVT_ERGEBNIS");
     qunsetenv("RV_ZVT_HAENGENSEKUNDEN");
+    auto gruppe = OpenProgramSettings();
+    gruppe->remove(kZvtGruppe);
+}
+
+// A receipt that cannot be signed is refused before the terminal runs: with the TSE switched on but missing or
+// not started ("TSE NICHT OK"), "BANKOM." charges no card, stores nothing and adds no surcharge line.
+TEST_P(GastroAbrechnungRobustTest, NoCardIsChargedForAReceiptTheTseCannotSign) {
+    struct TNichtBereit final : TKassenTse {
+        void SetTime(const QDateTime&) override {}
+        TTseStartErgebnis Starten(const TTseStartDaten&) override { return {}; }
+    } tse;
+    const QString programm = home->file(QStringLiteral("Kartenterminal"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RV_KARTENTERMINAL_PATH), programm));
+    QFile(programm).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(WriteZvtStartProgram(programm));
+    RegisterKartenbruecke(ZvtKartenzahlung);
+    const struct {
+        const char* name;
+        TKassenTse* tse;
+        bool bereit;
+        const char* status;
+    } faelle[] = {
+        {"no TSE at all", nullptr, true, "TSE OK"},
+        {"the TSE did not start", &tse, false, "TSE NICHT OK"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TGastroAbrechnungsOptionen o;
+        o.sw_terminal_zvt = true;
+        o.sw_kassensichv = true;
+        o.ed_AufschlagBankomatkarte = 2;
+        TGastroAbrechnung a;
+        a.Knopf = TGastroZahlknopf::Bankomat;
+        a.Tischnummer = kTisch;
+        a.Periode = QStringLiteral("20250101");
+        a.Gesamtbetrag = 10.50;
+        TGastroFiskal fiskal;
+        fiskal.Tse = f.tse;
+        fiskal.TseBereit = f.bereit;
+        fiskal.TseStatus = QString::fromLatin1(f.status);
+        prompts->AllowMessages();
+        prompts->seen.clear();
+        EXPECT_FALSE(AbrechneTisch(a, o, fiskal, {}, Db(), 1).Gespeichert);
+        EXPECT_TRUE(prompts->SawText(QStringLiteral("Abrechnung kann nicht durchgeführt werde wegen TSE!")));
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"),
+                            QStringLiteral("Aufzeichnung = 'Abrechnung kann nicht durchgeführt werde wegen TSE! %1'").arg(QLatin1String(f.status))),
+                  1);
+        EXPECT_EQ(Bonzeilen(), 0);
+        EXPECT_EQ(LetzteNummer(), 16);
+        EXPECT_EQ(Tischzeilen(), 2) << "no surcharge line";
+    }
+    EXPECT_FALSE(QFile::exists(home->file(QStringLiteral("Kartenterminal.journal")))) << "the terminal was run";
     auto gruppe = OpenProgramSettings();
     gruppe->remove(kZvtGruppe);
 }
