@@ -33,6 +33,7 @@
 #include <QSqlDatabase>
 #include <QTest>
 #include <QTimer>
+#include <string>
 
 namespace {
 
@@ -58,8 +59,17 @@ private:
     QTimer m_poll;
 };
 
+// A choice of the first-run dialog: the country (0 Deutschland, 1 Österreich) and the use (0 invoicing, 1 retail
+// till, 2 restaurant till).
+struct TWahl {
+    int land;
+    int verwendung;
+    const char* name;
+};
+
 class GastroErststartTest : public RvTest {
 protected:
+    virtual TWahl Wahl() const { return {0, 2, "DeutschlandGastronomie"}; }
     void SetUp() override {
         RvTest::SetUp();
         OpenProgramSettings()->clear();
@@ -71,9 +81,10 @@ protected:
         w = std::make_unique<Tfrm_hauptfenster>();
         TStartUmgebung umgebung;
         umgebung.StandardDrucker = [] { return QStringLiteral("PDF"); };
-        WennModal<Tfrm_ersteeinstellungen> wahl([](Tfrm_ersteeinstellungen* d) {
-            d->gb_inland->SetItemIndex(0);        // Deutschland
-            d->gb_verwendenals->SetItemIndex(2);  // Kassenprogramm Gastronomie
+        const TWahl gewaehlt = Wahl();
+        WennModal<Tfrm_ersteeinstellungen> wahl([gewaehlt](Tfrm_ersteeinstellungen* d) {
+            d->gb_inland->SetItemIndex(gewaehlt.land);
+            d->gb_verwendenals->SetItemIndex(gewaehlt.verwendung);
             d->btn_uebernehmen->click();
         });
         ASSERT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Fertig);
@@ -104,8 +115,14 @@ protected:
     std::unique_ptr<Tfrm_hauptfenster> w;
 };
 
+// Every choice of the first run makes a database the floor plan can use.
+class GastroErststartWahlTest : public GastroErststartTest, public ::testing::WithParamInterface<TWahl> {
+protected:
+    TWahl Wahl() const override { return GetParam(); }
+};
+
 // "Tische usw. anlegen" offers the nine types of a new database, and the first table is made through it.
-TEST_F(GastroErststartTest, TheFloorPlanMakesTheFirstTableFromTheShippedTypes) {
+TEST_P(GastroErststartWahlTest, TheFloorPlanMakesTheFirstTableFromTheShippedTypes) {
     auto* plan = new Tfrm_tischeverwaltung;
     plan->FormShow();
     plan->pc_orte->setCurrentIndex(0);
@@ -130,6 +147,11 @@ TEST_F(GastroErststartTest, TheFloorPlanMakesTheFirstTableFromTheShippedTypes) {
     plan->accept();
     delete plan;
 }
+
+INSTANTIATE_TEST_SUITE_P(Erststart, GastroErststartWahlTest,
+                         ::testing::Values(TWahl{0, 2, "DeutschlandGastronomie"}, TWahl{1, 2, "OesterreichGastronomie"},
+                                           TWahl{0, 1, "DeutschlandEinzelhandel"}, TWahl{1, 0, "OesterreichFaktura"}),
+                         [](const ::testing::TestParamInfo<TWahl>& i) { return std::string(i.param.name); });
 
 // The firm data entered in their form head every receipt of the till (no sample firm), and the till has made
 // the walk-in customer its first settlement names.

@@ -2,6 +2,7 @@
 // the opening of a table with its lock, and the shell's "Gastro-Kasse" opening it.
 
 #include "core/clock.h"
+#include "support/beschriftungen.h"
 #include "core/rules/angestelltenpin.h"
 #include "core/paths.h"
 #include "core/report/report.h"
@@ -326,6 +327,13 @@ TEST_P(TischplanTest, TheTillReopensOnlyAfterASettlementWhenAsked) {
     }
     EXPECT_EQ(gezeigt, 0);
     EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+// The floor plan and its settings pages speak German.
+TEST_P(TischplanTest, TheFloorPlanSpeaksGerman) {
+    Tfrm_tischeverwaltung* p = Plan();
+    EXPECT_EQ(EnglischeBeschriftungen(p), QStringList());
+    EXPECT_GT(AlleBeschriftungen(p).size(), 50);
 }
 
 TEST_P(TischplanTest, ShiftF12ShowsOrHidesTheCloseButton) {

@@ -320,7 +320,7 @@ void Sonstiges(TListe& l) {
 void Schankanlage(TListe& l) {
     l.Seite = QStringLiteral("ts_getraenkebalken");
     l.Haken(QStringLiteral("cb_schankverwenden"), QStringLiteral("Schankanbindung verwenden"));
-    l.Liste(QStringLiteral("ed_com"), QStringLiteral("Communication Port"), Nummeriert(QStringLiteral("COM "), 1, 20), 0);
+    l.Liste(QStringLiteral("ed_com"), QStringLiteral("Schnittstelle"), Nummeriert(QStringLiteral("COM "), 1, 20), 0);
     l.Liste(QStringLiteral("ed_baude"), QStringLiteral("Baudrate"),
             {QStringLiteral("110"), QStringLiteral("300"), QStringLiteral("600"), QStringLiteral("1200"), QStringLiteral("2400"),
              QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("14400"), QStringLiteral("19200"), QStringLiteral("38400"),

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/session.h"
 #include "core/settingsstore.h"
+#include "support/beschriftungen.h"
 #include "support/rulesdb.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/fiscal/bonkopf.h"
@@ -100,6 +101,15 @@ TEST_P(GastroKasseTest, ATapThroughTheFrameBooksAndTheTotalsFollow) {
     EXPECT_EQ(Zeilen(), 7);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("Artikel = 'BIER'")), 0);
     EXPECT_EQ(kasse->Kopf()->ed_gesamtbetrag->text(), QStringLiteral("24,50"));
+}
+
+// Every page of the till speaks German: no toolkit or serial-port English, amounts and captions as the user reads
+// them.
+TEST_P(GastroKasseTest, EveryPageOfTheTillSpeaksGerman) {
+    auto* kasse = new Tfrm_barverkauf_g;
+    kasse->OeffneTisch(12, QStringLiteral("Fenster"));
+    EXPECT_EQ(EnglischeBeschriftungen(kasse), QStringList());
+    EXPECT_TRUE(AlleBeschriftungen(kasse).contains(QStringLiteral("ed_com: COM 1")));  // the scan reaches the settings pages
 }
 
 // The group buttons come from the layout at every opening, not only after "Artikel anlegen"; every opening

@@ -147,8 +147,9 @@ TEST_P(GastroAbrechnungRobustTest, AHangingCardTerminalIsRefusedAndBooksNothing)
 }
 
 // A receipt that cannot be signed is refused before the terminal runs: with the TSE switched on but missing or
-// not started ("TSE NICHT OK"), "BANKOM." charges no card, stores nothing and adds no surcharge line.
-TEST_P(GastroAbrechnungRobustTest, NoCardIsChargedForAReceiptTheTseCannotSign) {
+// not started ("TSE NICHT OK"), or the RKSV card not ready, "BANKOM." charges no card, stores nothing and adds
+// no surcharge line.
+TEST_P(GastroAbrechnungRobustTest, NoCardIsChargedForAReceiptThatCannotBeSigned) {
     struct TNichtBereit final : TKassenTse {
         void SetTime(const QDateTime&) override {}
         TTseStartErgebnis Starten(const TTseStartDaten&) override { return {}; }
@@ -158,20 +159,27 @@ TEST_P(GastroAbrechnungRobustTest, NoCardIsChargedForAReceiptTheTseCannotSign) {
     QFile(programm).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(WriteZvtStartProgram(programm));
     RegisterKartenbruecke(ZvtKartenzahlung);
+    const QString wegenTse = QStringLiteral("Abrechnung kann nicht durchgeführt werde wegen TSE!");
     const struct {
         const char* name;
+        bool rksv;
         TKassenTse* tse;
         bool bereit;
         const char* status;
+        QString meldung;
+        QString protokoll;
     } faelle[] = {
-        {"no TSE at all", nullptr, true, "TSE OK"},
-        {"the TSE did not start", &tse, false, "TSE NICHT OK"},
+        {"no TSE at all", false, nullptr, true, "TSE OK", wegenTse, wegenTse + QStringLiteral(" TSE OK")},
+        {"the TSE did not start", false, &tse, false, "TSE NICHT OK", wegenTse, wegenTse + QStringLiteral(" TSE NICHT OK")},
+        {"the RKSV card is not ready", true, nullptr, true, "", QStringLiteral("Karte nicht aktiv!"),
+         QStringLiteral("Karte nicht aktiv!Warten Sie bitte bis links oben *Kartenleser betriebsbereit* steht.")},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
         TGastroAbrechnungsOptionen o;
         o.sw_terminal_zvt = true;
-        o.sw_kassensichv = true;
+        o.sw_kassensichv = !f.rksv;
+        o.sw_rksv2017 = f.rksv;
         o.ed_AufschlagBankomatkarte = 2;
         TGastroAbrechnung a;
         a.Knopf = TGastroZahlknopf::Bankomat;
@@ -182,13 +190,12 @@ TEST_P(GastroAbrechnungRobustTest, NoCardIsChargedForAReceiptTheTseCannotSign) {
         fiskal.Tse = f.tse;
         fiskal.TseBereit = f.bereit;
         fiskal.TseStatus = QString::fromLatin1(f.status);
+        fiskal.KartenleserTrust = 0;
         prompts->AllowMessages();
         prompts->seen.clear();
         EXPECT_FALSE(AbrechneTisch(a, o, fiskal, {}, Db(), 1).Gespeichert);
-        EXPECT_TRUE(prompts->SawText(QStringLiteral("Abrechnung kann nicht durchgeführt werde wegen TSE!")));
-        EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"),
-                            QStringLiteral("Aufzeichnung = 'Abrechnung kann nicht durchgeführt werde wegen TSE! %1'").arg(QLatin1String(f.status))),
-                  1);
+        EXPECT_TRUE(prompts->SawText(f.meldung));
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung = '%1'").arg(f.protokoll)), 1);
         EXPECT_EQ(Bonzeilen(), 0);
         EXPECT_EQ(LetzteNummer(), 16);
         EXPECT_EQ(Tischzeilen(), 2) << "no surcharge line";
