@@ -114,24 +114,21 @@ void BM_FinanzenAnzeigen(benchmark::State& state) {
         return;
     }
     const TFinanzZeitraum jahr{QDate(2026, 1, 1), QDate(2026, 12, 31)};
-    TMwstSaetze s;
-    s.MWST_A = 20;
     qint64 regeln = 0, bar = 0;
     int n = 0, laeufe = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
+        // as the overview shows a page: the list, and its totals summed over the rows it shows
         const auto bezahlt = BezahlteRechnungen(kfAlle, jahr, tdb->Db());
-        benchmark::DoNotOptimize(BezahlteRechnungenSummen(kfAlle, jahr, s, tdb->Db()));
+        benchmark::DoNotOptimize(FinanzSummen(bezahlt, true));
         const auto offen = OffenePosten(jahr, tdb->Db());
-        benchmark::DoNotOptimize(OffenePostenSummen(jahr, tdb->Db()));
+        benchmark::DoNotOptimize(FinanzSummen(offen, false));
         regeln += t.nsecsElapsed();
         n = int(bezahlt.size() + offen.size());
         t.restart();
-        Bar(tdb->Db(), BezahlteRechnungenSql(kfAlle, false), jahr, true);
-        Bar(tdb->Db(), BezahlteRechnungenSql(kfAlle, true), jahr, true);
-        Bar(tdb->Db(), OffenePostenSql(false), jahr, false);
-        Bar(tdb->Db(), OffenePostenSql(true), jahr, false);
+        Bar(tdb->Db(), BezahlteRechnungenSql(kfAlle), jahr, true);
+        Bar(tdb->Db(), OffenePostenSql(), jahr, false);
         bar += t.nsecsElapsed();
         ++laeufe;
     }

@@ -6,6 +6,7 @@
 #include "core/prompts.h"
 #include "core/report/druckerwahl.h"
 #include "core/report/report_files.h"
+#include "core/report/tabellenbericht.h"
 #include "core/secrets.h"
 #include "core/session.h"
 #include "core/startup.h"
@@ -68,6 +69,7 @@ QStringList SplashInstanceOrder() {
 void RegisterAllInstances() {
     // The single instances register their factories where they are defined; the subsystems add the
     // openers of their forms here.
+    RegisterTabellenberichte();
     RegisterShellInstances();
     RegisterMasterdataInstances();
     RegisterDocumentsInstances();

@@ -1,12 +1,15 @@
 #include "exchange/artikelverteilung.h"
 
+#include "core/clock.h"
 #include "core/exceptions.h"
+#include "core/session.h"
 #include "core/paths.h"
 #include "core/data/query.h"
 #include "core/data/schema.h"
 #include "core/data/transaction.h"
 #include "core/rules/datenaustausch.h"
 #include "core/rules/identifiers.h"
+#include "exchange/importbestand.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,7 +62,12 @@ struct TKopie {
     QString Bedingung;         // on the source, e.g. "Exportiert = 0"; empty: every row
     bool SperreQuelle = false;  // the source rows decide a write of their own: read them under lock
     bool NurEinfuegen = false;  // the target is empty
+    // A database the program works on (not the transfer file): the article's stock is not copied over the
+    // target's but the difference booked as stock that comes in.
+    const TImportBestand* Bestand = nullptr;
 };
+
+const QString kLagerbestand = QStringLiteral("Lagerbestand");
 
 // Copies the source rows into the target; returns the keys copied.
 QStringList Kopieren(const QSqlDatabase& quelle, const QSqlDatabase& ziel, const TKopie& k, TFortschritt* fortschritt) {
@@ -69,15 +77,16 @@ QStringList Kopieren(const QSqlDatabase& quelle, const QSqlDatabase& ziel, const
     QStringList parameter, zuweisungen;
     for (const QString& s : k.Spalten) {
         parameter << QLatin1Char(':') + s;
-        if (s != k.Schluessel)
+        if (s != k.Schluessel && !(k.Bestand && s == kLagerbestand))
             zuweisungen << s + QStringLiteral(" = :") + s;
     }
     const QString einfuegen = QStringLiteral("insert into ") + k.Tabelle + QStringLiteral(" (") + k.Spalten.join(QStringLiteral(", ")) +
                               QStringLiteral(") values (") + parameter.join(QStringLiteral(", ")) + QLatin1Char(')');
     const QString aendern = QStringLiteral("update ") + k.Tabelle + QStringLiteral(" set ") + zuweisungen.join(QStringLiteral(", ")) +
                             QStringLiteral(" where ") + k.Schluessel + QStringLiteral(" = :pSchluessel");
-    const QString suchen = QStringLiteral("select ") + k.Schluessel + QStringLiteral(" from ") + k.Tabelle + QStringLiteral(" where ") +
-                           k.Schluessel + QStringLiteral(" = :pSchluessel") + Sperre(ziel);
+    const QString suchen = QStringLiteral("select ") + k.Schluessel + (k.Bestand ? QStringLiteral(", Lagerbestand") : QString()) +
+                           QStringLiteral(" from ") + k.Tabelle + QStringLiteral(" where ") + k.Schluessel +
+                           QStringLiteral(" = :pSchluessel") + Sperre(ziel);
 
     TQuery q(quelle, QStringLiteral("select ") + k.Spalten.join(QStringLiteral(", ")) + QStringLiteral(" from ") + k.Tabelle +
                          (k.Bedingung.isEmpty() ? QString() : QStringLiteral(" where ") + k.Bedingung) + QStringLiteral(" order by ") +
@@ -93,15 +102,18 @@ QStringList Kopieren(const QSqlDatabase& quelle, const QSqlDatabase& ziel, const
     for (; !q.Eof(); q.Next()) {
         const QVariant schluessel = q.Field(k.Schluessel);
         bool vorhanden = false;
+        double bestandVorher = 0;
         if (!k.NurEinfuegen) {
             TQuery s(ziel, suchen);
             vorhanden = !s.Param(QStringLiteral("pSchluessel"), schluessel).Open().IsEmpty();
+            if (vorhanden && k.Bestand)
+                bestandVorher = s.AsFloat(kLagerbestand);
         }
         TQuery w(ziel, vorhanden ? aendern : einfuegen);
         for (const QString& s : k.Spalten) {
-            if (vorhanden && s == k.Schluessel)
+            if (vorhanden && (s == k.Schluessel || (k.Bestand && s == kLagerbestand)))
                 continue;
-            const QVariant v = q.Field(s);
+            const QVariant v = k.Bestand && s == kLagerbestand ? QVariant(0.0) : q.Field(s);
             w.Param(s, datum.value(s) && !v.isNull() ? QVariant(DateTimeFromVariant(v)) : v);
         }
         if (vorhanden)
@@ -109,6 +121,8 @@ QStringList Kopieren(const QSqlDatabase& quelle, const QSqlDatabase& ziel, const
         // The row was found under its lock a moment ago; any other count is a fault, not a skip.
         if (w.ExecSQL() != 1)
             throw EDatencheck(QStringLiteral("%1 %2 konnte nicht geschrieben werden.").arg(k.Tabelle, schluessel.toString()));
+        if (k.Bestand)
+            BucheImportBestand(schluessel.toString(), q.AsFloat(kLagerbestand) - bestandVorher, TGroessenArray{}, *k.Bestand, ziel);
         kopiert << schluessel.toString();
         if (fortschritt)
             fortschritt->Step(int(kopiert.size()));
@@ -134,7 +148,9 @@ TVerteilungsErgebnis Laufen(const std::function<void(TVerteilungsErgebnis&)>& la
 }
 
 // Groups, then articles, from `quelle` into `ziel`, inserting or overwriting; one transaction on the target.
-void Verteilen(const QSqlDatabase& quelle, const QSqlDatabase& ziel, TFortschritt* fortschritt, TVerteilungsErgebnis& e) {
+// The articles' stock is booked into the target as stock that comes in.
+void Verteilen(const QSqlDatabase& quelle, const QSqlDatabase& ziel, const TImportBestand& bestand, TFortschritt* fortschritt,
+               TVerteilungsErgebnis& e) {
     const QStringList gruppenspalten = GruppenSpalten(quelle, ziel);
     TTransaktion t(ziel);
     // Whether a row exists decides insert or update: a second run into the same database waits here.
@@ -142,7 +158,8 @@ void Verteilen(const QSqlDatabase& quelle, const QSqlDatabase& ziel, TFortschrit
     LockKeyTable(ziel, kArtikel);
     TAnweisungsVorrat vorrat(ziel);
     e.Gruppen = int(Kopieren(quelle, ziel, {kGruppen, QStringLiteral("Artikelgruppe"), gruppenspalten, {}, false, false}, fortschritt).size());
-    e.Artikel = int(Kopieren(quelle, ziel, {kArtikel, QStringLiteral("Artikel"), ArtikelverteilungSpalten(), {}, false, false}, fortschritt).size());
+    e.Artikel = int(Kopieren(quelle, ziel, {kArtikel, QStringLiteral("Artikel"), ArtikelverteilungSpalten(), {}, false, false, &bestand},
+                             fortschritt).size());
     t.Commit();
 }
 
@@ -240,11 +257,24 @@ TVerteilungsErgebnis ArtikelverteilungExportieren(TVerteilungsumfang umfang, con
     });
 }
 
-TVerteilungsErgebnis ArtikelverteilungImportieren(const QSqlDatabase& datei, const QSqlDatabase& haupt, TFortschritt* fortschritt) {
+namespace {
+TImportBestand VerteilungsBestand(int lagerort) {
+    TImportBestand b;
+    b.Lagerort = lagerort;
+    b.Anmerkung = kAnmerkungArtikelverteilung;
+    b.Benutzer = Session().CurrentUser;
+    b.Firma = Session().CurrentFirma;
+    b.Jetzt = Now();
+    return b;
+}
+} // namespace
+
+TVerteilungsErgebnis ArtikelverteilungImportieren(const QSqlDatabase& datei, const QSqlDatabase& haupt, int lagerort,
+                                                  TFortschritt* fortschritt) {
     return Laufen([&](TVerteilungsErgebnis& e) {
         ArtikelspaltenPruefen(datei, QStringLiteral("der Übertragungsdatei"));
         ArtikelspaltenPruefen(haupt, QStringLiteral("der Datenbank"));
-        Verteilen(datei, haupt, fortschritt, e);
+        Verteilen(datei, haupt, VerteilungsBestand(lagerort), fortschritt, e);
     });
 }
 
@@ -280,6 +310,7 @@ TVerteilungsErgebnis ArtikelverteilungAnServer(const QSqlDatabase& haupt, const 
     return Laufen([&](TVerteilungsErgebnis& e) {
         ArtikelspaltenPruefen(haupt, QStringLiteral("der Datenbank"));
         ArtikelspaltenPruefen(ziel, QStringLiteral("der Zieldatenbank"));
-        Verteilen(haupt, ziel, fortschritt, e);
+        // The target's stores are not known here: its articles take the stock on their own figure.
+        Verteilen(haupt, ziel, VerteilungsBestand(-1), fortschritt, e);
     });
 }

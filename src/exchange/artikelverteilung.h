@@ -46,8 +46,9 @@ TVerteilungsErgebnis ArtikelverteilungExportieren(TVerteilungsumfang umfang, con
                                                   TFortschritt* fortschritt = nullptr);
 
 // "Artikelimport starten": every group and article of the transfer file into the main database; the rows keep
-// the `Exportiert` value of the file.
-TVerteilungsErgebnis ArtikelverteilungImportieren(const QSqlDatabase& datei, const QSqlDatabase& haupt,
+// the `Exportiert` value of the file. An article's stock becomes the file's by booking the difference as
+// stock that comes in (exchange/importbestand.h), with stores active into the store `lagerort`.
+TVerteilungsErgebnis ArtikelverteilungImportieren(const QSqlDatabase& datei, const QSqlDatabase& haupt, int lagerort = -1,
                                                   TFortschritt* fortschritt = nullptr);
 
 // The target of the server distribution as the form's edits give it.
@@ -64,7 +65,8 @@ QString PruefeVerteilungsziel(const TVerteilungsziel& ziel, bool clientServerMod
 QSqlDatabase VerteilungszielVerbindung(const TVerteilungsziel& ziel, const QSqlDatabase& haupt, const QString& name);
 
 // "Artikelexport starten" of the server form: every group and article of the main database into the target;
-// `Exportiert` is not touched.
+// `Exportiert` is not touched. The stock difference is booked on the target's articles (not its stores, which
+// this installation does not know).
 TVerteilungsErgebnis ArtikelverteilungAnServer(const QSqlDatabase& haupt, const QSqlDatabase& ziel, TFortschritt* fortschritt = nullptr);
 
 // The secret-store key of the target's password and its default.

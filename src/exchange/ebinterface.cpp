@@ -119,6 +119,51 @@ std::vector<double> ZeilenNetti(const TDataSet& r) {
     return netto;
 }
 
+// An invoice without VAT: its four stored VAT amounts are 0. Its tax block is one exempt item, and its lines
+// say the same: category "E" at 0 %, whatever class their article has.
+bool OhneMwst(const TDataSet& r) {
+    for (int k = 0; k < kMwstKlassen; ++k)
+        if (RoundToCents(FeldInZeile(r, 0, Feld("MWST", k, "Betrag_O")).toDouble()) != 0)
+            return false;
+    return true;
+}
+
+// The VAT of every line by row, from the nets of ZeilenNetti: the net at its class's rate rounded to cents, the
+// last line of each class taking what the class's stored VAT leaves over, so the lines of a class add up to
+// the amount of its tax item.
+std::vector<double> ZeilenSteuern(const TDataSet& r, const std::vector<double>& netto) {
+    const int n = r.RecordCount();
+    std::vector<double> steuer(static_cast<size_t>(n), 0.0);
+    if (n == 0 || OhneMwst(r))
+        return steuer;
+    QHash<QDate, TMwstSaetze> saetze;
+    std::array<long double, kMwstKlassen> summe{};
+    std::array<int, kMwstKlassen> letzte{-1, -1, -1, -1};
+    for (int i = 0; i < n; ++i) {
+        const int klasse = Klasse(FeldInZeile(r, i, K("MWST")));
+        if (klasse == 0)
+            continue;
+        const QDate valuta = DatumOderNull(FeldInZeile(r, i, K("Valutadatum")));
+        if (!saetze.contains(valuta)) {
+            TMwstSaetze s;
+            ReadMwstSaetze(FeldInZeile(r, i, K("Firma")).toInt(), QDateTime(valuta, QTime(0, 0)), s, r.Database());
+            saetze.insert(valuta, s);
+        }
+        const double satz = SatzDerKlasse(saetze.value(valuta), klasse);
+        steuer[static_cast<size_t>(i)] = RoundToCents(static_cast<double>(netto[static_cast<size_t>(i)] * (satz / 100.0L)));
+        summe[klasse - 1] += steuer[static_cast<size_t>(i)];
+        letzte[klasse - 1] = i;
+    }
+    for (int k = 0; k < kMwstKlassen; ++k) {
+        if (letzte[k] < 0)
+            continue;
+        const double gespeichert = RoundToCents(FeldInZeile(r, 0, Feld("MWST", k, "Betrag_O")).toDouble());
+        double& l = steuer[static_cast<size_t>(letzte[k])];
+        l = RoundToCents(static_cast<double>(static_cast<long double>(l) + gespeichert - summe[k]));
+    }
+    return steuer;
+}
+
 // A country by its number: its name, with its ISO code as attribute where the program knows it.
 void Land(TXmlSchreiber& x, int land, const QSqlDatabase& db, const QString& name) {
     const TLandKennung l = LeseLandKennung(land, db);
@@ -244,13 +289,16 @@ void WriteEbInterfaceLineItem(QIODevice& datei, TDataSet& r, int nummer) {
                                  .arg(nummer)
                                  .arg(r.AsString(K("Artikel")).trimmed()));
     const TRechnungsexportEinstellungen e = LeseRechnungsexportEinstellungen();
-    const double netto = ZeilenNetti(r).at(static_cast<size_t>(r.RecNo()));
-    const double satz = SatzDerZeile(r, klasse);
+    const std::vector<double> netti = ZeilenNetti(r);
+    const double netto = netti.at(static_cast<size_t>(r.RecNo()));
+    const double klassenSatz = SatzDerZeile(r, klasse);
+    const bool ohneMwst = OhneMwst(r);
     const auto* druck = dynamic_cast<const TBelegDruckAbfrage*>(&r);
     const int preisart = druck ? druck->Kontext().Preisart : Session().CurrentPreisart;
     double preis = r.AsFloat(K("Preis"));
     if (preisart == 1 && r.AsInteger(K("MWST_Faehig")) == 1)
-        preis = NetFromGross(preis, satz);
+        preis = NetFromGross(preis, klassenSatz);
+    const double menge = r.AsFloat(K("Menge"));
 
     QStringList teile{r.AsString(K("ArtikelName")).trimmed()};
     const QString zeilentext = r.AsString(K("Text")).trimmed();
@@ -262,13 +310,37 @@ void WriteEbInterfaceLineItem(QIODevice& datei, TDataSet& r, int nummer) {
             teile << klartext;
     }
 
+    // The recipient recomputes the line: quantity times the unit price as written, less its reduction, is the
+    // line's amount. The reduction is the line's discount, and takes the cent by which a net made from a gross
+    // price (or the class's rounding cent) differs from that product.
+    const QString mengeText = XmlZahl(menge, 4), preisText = XmlZahl(preis, 4);
+    const double basis = RoundToCents(static_cast<double>(static_cast<long double>(mengeText.toDouble()) * preisText.toDouble()));
+    const double abschlag = RoundToCents(basis - netto);
+    const double rabatt = r.AsFloat(K("Rabatt"));
+
     TXmlSchreiber x(datei, kListe);
     x.Oeffne(K("ListLineItem"));
     x.Element(K("PositionNumber"), QString::number(nummer));
     x.Element(K("Description"), T(teile.join(QStringLiteral("\r\r"))));
     x.Element(K("ArticleNumber"), r.AsString(K("Artikel")).trimmed());
-    x.Element(K("Quantity"), XmlZahl(r.AsFloat(K("Menge")), 4), {{K("Unit"), r.AsString(K("Einheit")).trimmed()}});
-    x.Element(K("UnitPrice"), XmlZahl(preis, 4));
+    x.Element(K("Quantity"), mengeText, {{K("Unit"), r.AsString(K("Einheit")).trimmed()}});
+    x.Element(K("UnitPrice"), preisText);
+    if (abschlag != 0) {
+        // A discount is a reduction (of a negative line, too); a rounding cent a reduction or a surcharge.
+        const bool zuschlag = rabatt == 0 && abschlag < 0;
+        const QString art = zuschlag ? K("SurchargeListLineItem") : K("ReductionListLineItem");
+        x.Oeffne(K("ReductionAndSurchargeListLineItemDetails"));
+        x.Oeffne(art);
+        x.Element(K("BaseAmount"), XmlBetrag(basis));
+        // The percentage only where it gives the amount.
+        if (rabatt != 0 && std::fabs(RoundToCents(basis * rabatt / 100.0) - abschlag) < 0.005)
+            x.Element(K("Percentage"), XmlBetrag(rabatt));
+        x.Element(K("Amount"), XmlBetrag(zuschlag ? -abschlag : abschlag));
+        if (rabatt == 0)
+            x.Element(K("Comment"), QStringLiteral("Rundungsdifferenz"));
+        x.Schliesse(art);
+        x.Schliesse(K("ReductionAndSurchargeListLineItemDetails"));
+    }
     x.Oeffne(K("BillersOrderReference"));
     x.Element(K("OrderID"), e.OrderID);
     x.Element(K("ReferenceDate"), XmlDatum(Date()));
@@ -277,8 +349,8 @@ void WriteEbInterfaceLineItem(QIODevice& datei, TDataSet& r, int nummer) {
     x.Schliesse(K("BillersOrderReference"));
     x.Oeffne(K("TaxItem"));
     x.Element(K("TaxableAmount"), XmlBetrag(netto));
-    x.Element(K("TaxPercent"), XmlZahl(satz, 2), {{K("TaxCategoryCode"), Kategorie(klasse)}});
-    x.Element(K("TaxAmount"), XmlBetrag(netto * satz / 100.0));
+    x.Element(K("TaxPercent"), XmlZahl(ohneMwst ? 0.0 : klassenSatz, 2), {{K("TaxCategoryCode"), ohneMwst ? K("E") : Kategorie(klasse)}});
+    x.Element(K("TaxAmount"), XmlBetrag(ZeilenSteuern(r, netti).at(static_cast<size_t>(r.RecNo()))));
     x.LeeresElement(K("Comment"));
     x.Schliesse(K("TaxItem"));
     x.Element(K("LineItemAmount"), XmlBetrag(netto));
@@ -295,12 +367,11 @@ void WriteEbInterfaceDetailsFoot(QIODevice& datei, TDataSet& r) {
 void WriteEbInterfaceTax(QIODevice& datei, TDataSet& r) {
     static const char* const kKommentar[] = {"20% Normalsteuersatz", "10% Normalsteuersatz", "13% Normalsteuersatz", ""};
     std::array<double, kMwstKlassen> mwst{}, netto{};
-    bool ohneMwst = true;
+    const bool ohneMwst = OhneMwst(r);
     long double nettoSumme = 0;
     for (int k = 0; k < kMwstKlassen; ++k) {
         mwst[k] = RoundToCents(r.AsFloat(Feld("MWST", k, "Betrag_O")));
         netto[k] = RoundToCents(r.AsFloat(Feld("MWST", k, "Netto")));
-        ohneMwst = ohneMwst && mwst[k] == 0;
         nettoSumme += netto[k];
     }
     TXmlSchreiber x(datei, kWurzel);

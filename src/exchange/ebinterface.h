@@ -22,8 +22,15 @@ struct TEbInterfaceWriter;
 //   - the amounts of the lines are nets also with gross article prices, in the unit the invoice stores
 //     (euro): each line's net is rounded to cents, and the class's last line takes what its class's stored
 //     net leaves over, so every class's `TaxableAmount` is the stored net and the sum of its lines;
+//   - each line's VAT is its net at its class's rate rounded to cents, the class's last line taking what the
+//     class's stored VAT leaves over, so the lines of a class add up to its tax item;
+//   - quantity times the unit price as written, less the line's reduction, is the line's amount: a line
+//     with a discount declares the difference as `ReductionListLineItem`, with the discount's percentage
+//     where it gives that amount; a line whose net made from a gross price differs from that product by a
+//     rounding cent declares the cent as a reduction or a surcharge;
 //   - the tax block has one item per class whose stored VAT or net is not 0 (a class of rate 0 too, so
-//     the items add up to the total); an invoice without VAT has one item of category "E" over the nets;
+//     the items add up to the total); an invoice without VAT (its four stored VAT amounts 0) has one item of
+//     category "E" over the nets, and its lines carry "E" at 0 % as well;
 //   - `TotalGrossAmount` and `PayableAmount` are the stored total, `PrepaidAmount` and `RoundingAmount` 0;
 //   - `Delivery` only when the invoice names a delivery note or a service period of 21 characters: the
 //     period when it is a valid "DD.MM.YYYY-DD.MM.YYYY", else the delivery date, and none without one;

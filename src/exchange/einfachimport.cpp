@@ -1,5 +1,7 @@
 #include "exchange/einfachimport.h"
 
+#include "exchange/importbestand.h"
+
 #include "core/clock.h"
 #include "core/exceptions.h"
 #include "core/prompts.h"
@@ -128,7 +130,13 @@ class TArtikelZeilen {
 public:
     TArtikelZeilen(const TArtikelimportAuftrag& a, const QSqlDatabase& db, int gruppe, const TMwstSaetze& saetze)
         : m_a(a), m_db(db), m_vorgaben(ArtikelVorgaben(a, gruppe)), m_saetze(saetze),
-          m_prefix(a.PrefixSichtbar ? a.Prefix : QString()) {}
+          m_prefix(a.PrefixSichtbar ? a.Prefix : QString()) {
+        m_bestand.Lagerort = a.Lagerort;
+        m_bestand.Anmerkung = kAnmerkungEinfachimport;
+        m_bestand.Benutzer = a.Benutzer;
+        m_bestand.Firma = a.Firma;
+        m_bestand.Jetzt = a.Jetzt;
+    }
 
     QStringList Hinweise;
 
@@ -146,8 +154,7 @@ public:
             m_gesperrt = true;
         }
         const QString artikel = m_prefix + z.Nummer;
-        TQuery q(m_db, QStringLiteral("select Artikel, Name_AR, Beschreibung_AR, Lagerbestand from Artikelstamm where Artikel = :pArtikel") +
-                           Sperre(m_db));
+        TQuery q(m_db, QStringLiteral("select Artikel, Name_AR, Beschreibung_AR from Artikelstamm where Artikel = :pArtikel") + Sperre(m_db));
         q.Param(QStringLiteral("pArtikel"), artikel).Open();
         const bool vorhanden = !q.IsEmpty();
 
@@ -173,8 +180,7 @@ public:
             DatanormWerte(z, artikel, w);
         else
             FeldWerte(z, n, artikel, vorhanden ? q.AsString(QStringLiteral("Name_AR")) : QString(),
-                      vorhanden ? q.AsString(QStringLiteral("Beschreibung_AR")) : QString(),
-                      vorhanden ? q.AsFloat(QStringLiteral("Lagerbestand")) : 0.0, w);
+                      vorhanden ? q.AsString(QStringLiteral("Beschreibung_AR")) : QString(), w);
         Stempeln(w);
         q.Close();
         if (vorhanden) {
@@ -186,6 +192,9 @@ public:
                 zeile.insert(it.key(), it.value());
             Einfuegen(m_db, QStringLiteral("Artikelstamm"), zeile);
         }
+        // The stock field is stock that comes in, added to what the article holds.
+        if (z.Art != TArtikelimportZeile::DatanormA && z.Werte[afLagerbestand].isValid())
+            BucheImportBestand(artikel, z.Werte[afLagerbestand].toDouble(), TGroessenArray{}, m_bestand, m_db);
     }
 
 private:
@@ -216,8 +225,7 @@ private:
             w.insert(QStringLiteral("Artikelgruppe"), *z.Gruppe);
     }
 
-    void FeldWerte(const TArtikelimportZeile& z, int n, const QString& artikel, QString name, QString beschreibung, double bestand,
-                   QVariantMap& w) {
+    void FeldWerte(const TArtikelimportZeile& z, int n, const QString& artikel, QString name, QString beschreibung, QVariantMap& w) {
         auto hat = [&](TArtikelimportFeld f) { return z.Werte[f].isValid(); };
         auto text = [&](TArtikelimportFeld f) { return z.Werte[f].toString(); };
         if (hat(afArtikelname1))
@@ -235,8 +243,6 @@ private:
             w.insert(QStringLiteral("Einheit"), text(afEinheit));
         if (hat(afBarcode))
             w.insert(QStringLiteral("EANCode"), text(afBarcode));
-        if (hat(afLagerbestand))
-            w.insert(QStringLiteral("Lagerbestand"), bestand + z.Werte[afLagerbestand].toDouble());
         if (hat(afPreis1))
             for (int i = 1; i <= 6; ++i)
                 w.insert(QStringLiteral("Preis%1").arg(i), z.Werte[afPreis1].toDouble());
@@ -275,6 +281,7 @@ private:
     QVariantMap m_vorgaben;
     TMwstSaetze m_saetze;
     QString m_prefix;
+    TImportBestand m_bestand;
     bool m_gesperrt = false;
 };
 

@@ -36,6 +36,7 @@ struct TArtikelimportAuftrag {
     QVariant Gruppe;               // the current group row; null: the lowest group number
     bool ArtikelVerschieben = false;  // cb_artikelloeschen (shelf-group mode)
     QString Loeschgruppe = QStringLiteral("-1");
+    int Lagerort = -1;  // the store the stock field goes into with stores active
     // The session's values.
     int Firma = 0;
     bool Recht = false;  // brArtikeldaten

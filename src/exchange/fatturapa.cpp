@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -98,9 +99,10 @@ struct TZeile {
     double Quantita = 0, PrezzoUnitario = 0, PrezzoTotale = 0, Aliquota = 0;
 };
 
+// The summary of one rate and nature: every class at that rate adds its stored net and VAT once.
 struct TRiepilogo {
-    int Klasse = 0;
     double Aliquota = 0, Imponibile = 0, Imposta = 0;
+    std::array<bool, 4> Klassen{};
 };
 
 // Everything the file holds, read and checked before the file is begun.
@@ -186,7 +188,7 @@ TFattura Lesen(TDataSet& r, int periode, int nummer, const QString& pdf, bool mi
     f.Numero = r.AsString(K("Rechnung_nr"));
     f.Totale = r.AsFloat(K("Rechnungsbetrag"));
 
-    // The lines come ordered by class; each class present gets its summary after all lines.
+    // The lines in their order; the summaries follow all of them.
     if (r.RecordCount() > kHoechstensZeilen)
         Ablehnen(QStringLiteral("Die Rechnung hat mehr als %1 Positionen (NumeroLinea).").arg(kHoechstensZeilen));
     int n = 0;
@@ -214,13 +216,21 @@ TFattura Lesen(TDataSet& r, int periode, int nummer, const QString& pdf, bool mi
         z.PrezzoUnitario = preis * (100.0 - rabatt) / 100.0;
         z.PrezzoTotale = RoundToCents(preis * z.Quantita * (100.0 - rabatt) / 100.0);
         f.Zeilen.push_back(z);
-        if (f.Riepiloghi.empty() || f.Riepiloghi.back().Klasse != klasse)
-            f.Riepiloghi.push_back({klasse, 0, 0, 0});
-        TRiepilogo& rp = f.Riepiloghi.back();
-        rp.Aliquota = z.Aliquota;  // the rate of the class's last row
-        const char k = "ABCD"[klasse - 1];
-        rp.Imponibile = r.AsFloat(QStringLiteral("MWST%1Netto").arg(QLatin1Char(k)));
-        rp.Imposta = r.AsFloat(QStringLiteral("MWST%1Betrag_O").arg(QLatin1Char(k)));
+        // One summary per rate and nature (the nature is the same for every line): lines of the same rate
+        // in several classes, or a class whose lines are not next to each other, still give one.
+        auto rp = std::find_if(f.Riepiloghi.begin(), f.Riepiloghi.end(),
+                               [&z](const TRiepilogo& x) { return RoundToCents(x.Aliquota) == RoundToCents(z.Aliquota); });
+        if (rp == f.Riepiloghi.end()) {
+            f.Riepiloghi.push_back({});
+            rp = f.Riepiloghi.end() - 1;
+            rp->Aliquota = z.Aliquota;
+        }
+        if (!rp->Klassen[static_cast<size_t>(klasse - 1)]) {
+            rp->Klassen[static_cast<size_t>(klasse - 1)] = true;
+            const char k = "ABCD"[klasse - 1];
+            rp->Imponibile = RoundToCents(rp->Imponibile + r.AsFloat(QStringLiteral("MWST%1Netto").arg(QLatin1Char(k))));
+            rp->Imposta = RoundToCents(rp->Imposta + r.AsFloat(QStringLiteral("MWST%1Betrag_O").arg(QLatin1Char(k))));
+        }
     }
     r.First();
 

@@ -21,8 +21,8 @@
 // (`ed_steuernummerPA`) of other than letters and digits. The file is written under a temporary name and
 // takes its name only when complete; a failure leaves no file (and an older file of the invoice as it was).
 //
-// The document: the header (transmission, seller, buyer), all lines, then one summary per VAT class present
-// in the order A to D, the payment (due date: `ZahlungBis`, else the invoice date + 15 days), the
+// The document: the header (transmission, seller, buyer), all lines, then one summary per rate and nature
+// present (the classes at that rate together, each class's stored net and VAT once), the payment (due date: `ZahlungBis`, else the invoice date + 15 days), the
 // attachment. Country codes are written as ISO codes ("I" becomes "IT") for the buyer's `IdPaese` and
 // `Nazione` alike.
 

@@ -14,7 +14,9 @@
 #include "core/ui/fortschritt.h"
 #include "documents/rules/sammelfakturalauf.h"
 #include "exchange/artikelverteilung.h"
+#include "exchange/importbestand.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -88,6 +90,14 @@ Tfrm_artikelverteilung::Tfrm_artikelverteilung(QWidget* parent) : QDialog(parent
     btn_sichern = MakeButton(this, "btn_sichern", QStringLiteral("Datenbank sichern"));
     haupt->addWidget(btn_sichern);
     haupt->addWidget(new QLabel(QStringLiteral("3) Artikel importieren"), this));
+    auto* lagerZeile = new QHBoxLayout;
+    auto* lbl_lagerort = MakeLabel(this, "lbl_lagerort", QStringLiteral("Lagerbestand in Lagerort"));
+    ed_lagerort = MakeCombo(this, "ed_lagerort");
+    lagerZeile->addWidget(lbl_lagerort);
+    lagerZeile->addWidget(ed_lagerort, 1);
+    haupt->addLayout(lagerZeile);
+    LagerortWahlFuellen(ed_lagerort);
+    lbl_lagerort->setVisible(ed_lagerort->isVisibleTo(this));
     btn_importieren = MakeButton(this, "btn_importieren", QStringLiteral("Artikelimport starten"));
     haupt->addWidget(btn_importieren);
     pb_fortschrittimport = Named<QProgressBar>(this, "pb_fortschrittimport");
@@ -142,7 +152,7 @@ void Tfrm_artikelverteilung::btn_importierenClick() {
         return;
     }
     TFortschrittsAnzeige anzeige(pb_fortschrittimport);
-    const TVerteilungsErgebnis e = ArtikelverteilungImportieren(quelle, MainDb(), &anzeige);
+    const TVerteilungsErgebnis e = ArtikelverteilungImportieren(quelle, MainDb(), GewaehlterLagerort(ed_lagerort), &anzeige);
     if (!e.Ausgefuehrt) {
         Fehlermeldung(e.Fehler);
         return;

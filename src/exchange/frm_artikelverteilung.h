@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QPointer>
 
+class QComboBox;
+
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -20,6 +22,7 @@ public:
     QPushButton* btn_exportieren = nullptr;
     QProgressBar* pb_fortschrittexport = nullptr;
     QPushButton* btn_sichern = nullptr;
+    QComboBox* ed_lagerort = nullptr;  // the store the imported stock goes into (stores active)
     QPushButton* btn_importieren = nullptr;
     QProgressBar* pb_fortschrittimport = nullptr;
     QPushButton* btn_cancel = nullptr;

@@ -9,6 +9,7 @@
 #include "core/rules/lookups.h"
 #include "core/rules/stock.h"
 #include "core/session.h"
+#include "core/settingsstore.h"
 #include "core/startup.h"
 #include "core/uebergabe.h"
 #include "core/ui/controls.h"
@@ -16,6 +17,8 @@
 #include "core/ui/fortschritt.h"
 #include "core/ui/hilfe.h"
 #include "documents/rules/sammelfakturalauf.h"
+#include "exchange/importbestand.h"
+#include "exchange/importzuordnungen.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -29,6 +32,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QSettings>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -90,6 +94,19 @@ TImportassistentFormular::TImportassistentFormular(bool kunden, QWidget* parent)
     quelle->addRow(QString(), btn_spalten);
     haupt->addLayout(quelle);
 
+    auto* vorlagen = new QHBoxLayout;
+    vorlagen->addWidget(new QLabel(QStringLiteral("Gespeicherte Zuordnung"), this));
+    cb_zuordnung = Named<QComboBox>(this, "cb_zuordnung");
+    cb_zuordnung->setEditable(true);
+    cb_zuordnung->setInsertPolicy(QComboBox::NoInsert);
+    vorlagen->addWidget(cb_zuordnung, 1);
+    btn_zuordnungladen = MakeButton(this, "btn_zuordnungladen", QStringLiteral("Zuordnung laden"));
+    btn_zuordnungspeichern = MakeButton(this, "btn_zuordnungspeichern", QStringLiteral("Zuordnung speichern"));
+    btn_zuordnungloeschen = MakeButton(this, "btn_zuordnungloeschen", QStringLiteral("Zuordnung löschen"));
+    for (QPushButton* b : {btn_zuordnungladen, btn_zuordnungspeichern, btn_zuordnungloeschen})
+        vorlagen->addWidget(b);
+    haupt->addLayout(vorlagen);
+
     gr_zuordnung = Named<QTableWidget>(this, "gr_zuordnung");
     gr_zuordnung->setColumnCount(2);
     gr_zuordnung->setHorizontalHeaderLabels({QStringLiteral("Spalte der Datei"), QStringLiteral("Feld")});
@@ -123,6 +140,10 @@ TImportassistentFormular::TImportassistentFormular(bool kunden, QWidget* parent)
     });
     connect(btn_spalten, &QPushButton::clicked, this, [this] { RunGuarded([this] { btn_spaltenClick(); }); });
     connect(btn_calculate, &QPushButton::clicked, this, [this] { RunGuarded([this] { btn_calculateClick(); }); });
+    connect(btn_zuordnungladen, &QPushButton::clicked, this, [this] { RunGuarded([this] { btn_zuordnungladenClick(); }); });
+    connect(btn_zuordnungspeichern, &QPushButton::clicked, this, [this] { RunGuarded([this] { btn_zuordnungspeichernClick(); }); });
+    connect(btn_zuordnungloeschen, &QPushButton::clicked, this, [this] { RunGuarded([this] { btn_zuordnungloeschenClick(); }); });
+    ZuordnungenLaden(QString());
     connect(btn_sichern, &QPushButton::clicked, this, [] {
         RunGuarded([] {
             SammelfakturaSichern();
@@ -138,15 +159,17 @@ void TImportassistentFormular::showEvent(QShowEvent* event) {
     RunGuarded([this] { ImportierteLaden(); });
 }
 
-void TImportassistentFormular::btn_spaltenClick() {
-    const QString pfad = StripQuotes(ed_datei->text().trimmed());
+QStringList TImportassistentFormular::DateiSpalten(const TImportassistentAuftrag& a) const {
+    const QString pfad = StripQuotes(a.Datei.trimmed());
     QFile datei(pfad);
     if (!datei.open(QIODevice::ReadOnly))
         throw EDatencheck(QStringLiteral("Importdatei existiert nicht !"));
     if (datei.size() > kImportassistentMaxDatei)
         throw EDatencheck(QStringLiteral("Die Importdatei ist zu groß: höchstens %1 MB werden gelesen.").arg(kImportassistentMaxDatei / (1024 * 1024)));
-    const TImportassistentAuftrag a = Auftrag();
-    const QStringList spalten = ImportquelleSpalten(datei.readAll(), a.Format, a.Optionen);
+    return ImportquelleSpalten(datei.readAll(), a.Format, a.Optionen);
+}
+
+void TImportassistentFormular::ZuordnungZeigen(const QStringList& spalten, const QList<TImportZuordnung>* zuordnung) {
     const QStringList ziele = ImportassistentZielspalten(m_kunden);
     gr_zuordnung->setRowCount(0);
     for (int i = 0; i < spalten.size(); ++i) {
@@ -157,12 +180,85 @@ void TImportassistentFormular::btn_spaltenClick() {
         auto* ziel = new QComboBox(gr_zuordnung);
         ziel->addItem(kKeineZuordnung);
         ziel->addItems(ziele);
-        // A column named like a field of the master is mapped onto it at once.
-        for (int k = 0; k < ziele.size(); ++k)
-            if (ziele.at(k).compare(spalten.at(i), Qt::CaseInsensitive) == 0)
-                ziel->setCurrentIndex(k + 1);
+        if (zuordnung) {
+            for (const TImportZuordnung& z : *zuordnung)
+                if (z.Quelle == i)
+                    ziel->setCurrentIndex(int(ziele.indexOf(z.Ziel)) + 1);
+        } else {
+            // A column named like a field of the master is mapped onto it at once.
+            for (int k = 0; k < ziele.size(); ++k)
+                if (ziele.at(k).compare(spalten.at(i), Qt::CaseInsensitive) == 0)
+                    ziel->setCurrentIndex(k + 1);
+        }
         gr_zuordnung->setCellWidget(i, 1, ziel);
     }
+}
+
+void TImportassistentFormular::btn_spaltenClick() { ZuordnungZeigen(DateiSpalten(Auftrag()), nullptr); }
+
+void TImportassistentFormular::ZuordnungenLaden(const QString& gewaehlt) {
+    auto speicher = OpenProgramSettings();
+    cb_zuordnung->clear();
+    cb_zuordnung->addItems(ImportVorlagenNamen(m_kunden ? TImportArt::Kunden : TImportArt::Artikel, *speicher));
+    cb_zuordnung->setCurrentIndex(cb_zuordnung->findText(gewaehlt));
+    cb_zuordnung->setEditText(gewaehlt);
+}
+
+void TImportassistentFormular::btn_zuordnungspeichernClick() {
+    QString name = cb_zuordnung->currentText().trimmed();
+    if (name.isEmpty() && !InputQuery(QStringLiteral("Zuordnung speichern"), QStringLiteral("Name der Zuordnung:"), name))
+        return;
+    name = name.trimmed();
+    const TImportArt art = m_kunden ? TImportArt::Kunden : TImportArt::Artikel;
+    auto speicher = OpenProgramSettings();
+    if (ImportVorlageLesen(art, name, *speicher) &&
+        !AskYesNo(QStringLiteral("Die Zuordnung „%1“ gibt es bereits.\rSoll sie ersetzt werden?").arg(name)))
+        return;
+    const TImportassistentAuftrag a = Auftrag();
+    TImportVorlage v;
+    v.Name = name;
+    v.Format = a.Format;
+    v.Optionen = a.Optionen;
+    for (const TImportZuordnung& z : a.Zuordnung)
+        v.Spalten.append({gr_zuordnung->item(z.Quelle, 0)->text(), z.Ziel});
+    ImportVorlageSpeichern(art, v, *speicher);
+    ZuordnungenLaden(name);
+    ShowMessage(QStringLiteral("Die Zuordnung „%1“ wurde gespeichert.").arg(name));
+}
+
+void TImportassistentFormular::btn_zuordnungladenClick() {
+    const QString name = cb_zuordnung->currentText().trimmed();
+    auto speicher = OpenProgramSettings();
+    const std::optional<TImportVorlage> v = ImportVorlageLesen(m_kunden ? TImportArt::Kunden : TImportArt::Artikel, name, *speicher);
+    if (!v) {
+        ShowMessage(QStringLiteral("Es gibt keine gespeicherte Zuordnung „%1“.").arg(name));
+        return;
+    }
+    // The file is read with the mapping's settings; a mapping that does not fit it changes nothing.
+    TImportassistentAuftrag a = Auftrag();
+    a.Format = v->Format;
+    a.Optionen = v->Optionen;
+    const QStringList spalten = DateiSpalten(a);
+    const QList<TImportZuordnung> zuordnung = ImportVorlageAnwenden(*v, spalten, ImportassistentZielspalten(m_kunden));
+    cb_format->setCurrentIndex(int(v->Format));
+    ed_trennzeichen->setText(v->Optionen.Trennzeichen.isNull() ? QString() : QString(v->Optionen.Trennzeichen));
+    cb_textbegrenzer->setChecked(!v->Optionen.Textbegrenzer.isNull());
+    cb_titelzeile->setChecked(v->Optionen.Titelzeile);
+    ZuordnungZeigen(spalten, &zuordnung);
+}
+
+void TImportassistentFormular::btn_zuordnungloeschenClick() {
+    const QString name = cb_zuordnung->currentText().trimmed();
+    auto speicher = OpenProgramSettings();
+    const TImportArt art = m_kunden ? TImportArt::Kunden : TImportArt::Artikel;
+    if (!ImportVorlageLesen(art, name, *speicher)) {
+        ShowMessage(QStringLiteral("Es gibt keine gespeicherte Zuordnung „%1“.").arg(name));
+        return;
+    }
+    if (!AskYesNo(QStringLiteral("Zuordnung „%1“ wirklich löschen?").arg(name)))
+        return;
+    ImportVorlageLoeschen(art, name, *speicher);
+    ZuordnungenLaden(QString());
 }
 
 TImportassistentAuftrag TImportassistentFormular::Auftrag() const {
@@ -208,6 +304,12 @@ Tfrm_artikelimport::Tfrm_artikelimport(QWidget* parent) : TImportassistentFormul
     kopf->addWidget(btn_artikel);
     lbl_artikelbez = MakeLabel(this, "lbl_artikelbez", QStringLiteral("kein Vorlageartikel"));
     kopf->addWidget(lbl_artikelbez);
+    ed_lagerort = MakeCombo(this, "ed_lagerort");
+    LagerortWahlFuellen(ed_lagerort);
+    if (ed_lagerort->isVisibleTo(this)) {
+        kopf->addWidget(new QLabel(QStringLiteral("Lagerbestand in Lagerort"), this));
+        kopf->addWidget(ed_lagerort);
+    }
     gr_kunden->setColumnCount(3);
 
     connect(ed_artikel, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { ed_artikelExit(); }); });
@@ -243,6 +345,7 @@ void Tfrm_artikelimport::ed_artikelExit() {
 
 TImportassistentErgebnis Tfrm_artikelimport::Importieren(TImportassistentAuftrag& a) {
     a.Vorlageartikel = ed_artikel->text();
+    a.Lagerort = GewaehlterLagerort(ed_lagerort);
     TArtikelDaten d;
     if (!a.Vorlageartikel.trimmed().isEmpty())
         ReadArtikelDaten(a.Vorlageartikel.trimmed(), d);

@@ -29,6 +29,10 @@ public:
     QCheckBox* cb_titelzeile = nullptr;      // "erste Zeile enthält die Spaltennamen"
     QPushButton* btn_spalten = nullptr;      // reads the source's columns into the grid
     QTableWidget* gr_zuordnung = nullptr;    // source column, target column (combo; first item: none)
+    QComboBox* cb_zuordnung = nullptr;       // the stored mappings of this wizard by name (a new name typed)
+    QPushButton* btn_zuordnungspeichern = nullptr;
+    QPushButton* btn_zuordnungladen = nullptr;
+    QPushButton* btn_zuordnungloeschen = nullptr;
     QPushButton* btn_calculate = nullptr;
     QPushButton* btn_sichern = nullptr;
     QPushButton* btn_close = nullptr;
@@ -43,6 +47,9 @@ public:
 public Q_SLOTS:
     void btn_spaltenClick();
     void btn_calculateClick();
+    void btn_zuordnungspeichernClick();
+    void btn_zuordnungladenClick();
+    void btn_zuordnungloeschenClick();
 
 protected:
     TImportassistentFormular(bool kunden, QWidget* parent);
@@ -54,6 +61,11 @@ protected:
     QLayout* Kopfzeile = nullptr;  // where a form puts its own controls
 
 private:
+    // The column titles of the file the controls name, read with `optionen`.
+    QStringList DateiSpalten(const TImportassistentAuftrag& optionen) const;
+    // Fills the mapping grid with the file's columns: by `zuordnung` when given, else by equal names.
+    void ZuordnungZeigen(const QStringList& spalten, const QList<TImportZuordnung>* zuordnung);
+    void ZuordnungenLaden(const QString& gewaehlt);
     bool m_kunden;
 };
 
@@ -67,6 +79,7 @@ public:
     QLineEdit* ed_artikel = nullptr;
     QPushButton* btn_artikel = nullptr;
     QLabel* lbl_artikelbez = nullptr;
+    QComboBox* ed_lagerort = nullptr;  // the store the stock goes into (stores active)
 
 public Q_SLOTS:
     void ed_artikelExit();

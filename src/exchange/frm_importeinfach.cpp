@@ -13,6 +13,7 @@
 #include "core/ui/hilfe.h"
 #include "documents/rules/sammelfakturalauf.h"
 #include "exchange/einfachimport.h"
+#include "exchange/importbestand.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -185,6 +186,10 @@ Tfrm_artikelimporteinfach::Tfrm_artikelimporteinfach(QWidget* parent) : QDialog(
     cb_protokoll = MakeCheck(this, "cb_protokoll", QStringLiteral("Protokoll führen"), true);
     cb_hochkommaentfernen = MakeCheck(this, "cb_hochkommaentfernen", QStringLiteral("Hochkomma in Texten entfernen"), true);
     einstellungen->addRow(cb_update);
+    ed_lagerort = MakeCombo(this, "ed_lagerort");
+    LagerortWahlFuellen(ed_lagerort);
+    if (ed_lagerort->isVisibleTo(this))
+        einstellungen->addRow(QStringLiteral("Lagerbestand in Lagerort"), ed_lagerort);
     einstellungen->addRow(cb_protokoll);
     einstellungen->addRow(cb_hochkommaentfernen);
     auto* datanorm = new QGroupBox(QStringLiteral("DATANORM - ARTIKELIMPORT"), this);
@@ -343,6 +348,7 @@ void Tfrm_artikelimporteinfach::btn_uebergebenClick() {
         a.Gruppe = gr_gruppen->item(gr_gruppen->currentRow(), 0)->data(Qt::UserRole);
     a.ArtikelVerschieben = !gb_regalfunktion->isHidden() && cb_artikelloeschen->isChecked();
     a.Loeschgruppe = ed_loeschgruppe->text();
+    a.Lagerort = GewaehlterLagerort(ed_lagerort);
     TFortschrittsAnzeige anzeige(pb_fortschritt, nullptr, lbl_satz, lbl_satzanzahl);
     a.Fortschritt = &anzeige;
     if (a.PrefixSichtbar && a.PrefixErzwingen && a.Prefix.trimmed().isEmpty())

@@ -35,6 +35,7 @@ public:
     std::array<QComboBox*, kArtikelimportFelder> Feldwahl{};
     TRadioGroup* rg_suchbegriff = nullptr;
     QCheckBox* cb_update = nullptr;
+    QComboBox* ed_lagerort = nullptr;  // the store the stock field goes into (stores active)
     QCheckBox* cb_protokoll = nullptr;
     QCheckBox* cb_hochkommaentfernen = nullptr;
     QCheckBox* cb_datanorm = nullptr;

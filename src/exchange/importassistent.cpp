@@ -13,6 +13,7 @@
 #include "core/rules/lookups.h"
 #include "core/rules/checks.h"
 #include "exchange/einfachimport.h"
+#include "exchange/importbestand.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -234,6 +235,12 @@ TImportassistentErgebnis ArtikelimportAssistent(const TImportassistentAuftrag& a
     // A wholesaler's file names a few groups on many lines: each is looked up (or made) once per run, under
     // the run's lock, and keeps its number to the end of the run.
     QHash<QString, int> gruppen;
+    TImportBestand bestand;
+    bestand.Lagerort = a.Lagerort;
+    bestand.Anmerkung = kAnmerkungImportassistent;
+    bestand.Benutzer = a.Benutzer;
+    bestand.Firma = a.Firma;
+    bestand.Jetzt = a.Jetzt;
 
     TImportassistentErgebnis e = Laufen(a, db, QStringLiteral("Artikelstamm"), [&](const TImportQuellzeile& z, const QHash<QString, TImportZieltyp>& typen, TLauf& lauf) {
         const QVariantMap werte = ImportWerte(z, a.Zuordnung, typen);
@@ -259,10 +266,25 @@ TImportassistentErgebnis ArtikelimportAssistent(const TImportassistentAuftrag& a
                 it = gruppen.insert(gruppenname, FindOrCreateArtikelgruppe(gruppenname, db));
             zeile.insert(QStringLiteral("Artikelgruppe"), *it);
         }
-        const double zugang = zeile.value(QStringLiteral("HilfDouble1")).toDouble();
-        if (zugang != 0)
-            zeile.insert(QStringLiteral("Lagerbestand"), zeile.value(QStringLiteral("Lagerbestand")).toDouble() + zugang);
+        // The stock the file brings (its own column and the quantity to add) comes in through the stock
+        // booking once the article exists; the row starts without it.
+        const double zugang = zeile.value(QStringLiteral("Lagerbestand")).toDouble() + zeile.value(QStringLiteral("HilfDouble1")).toDouble();
+        TGroessenArray groessen{};
+        for (int i = 0; i < 30; ++i) {
+            const QString slot = QStringLiteral("Lager%1").arg(i + 1);
+            groessen[i] = zeile.value(slot).toDouble();
+            if (zeile.contains(slot))
+                zeile.insert(slot, 0.0);
+        }
+        bool sammelartikel = false;
+        for (const QString& s : {QStringLiteral("BestandSammelArtikel"), QStringLiteral("BestandSammelArtikel2"), QStringLiteral("BestandSammelArtikel3"),
+                                 QStringLiteral("BestandSammelArtikel4"), QStringLiteral("BestandSammelArtikel5")})
+            sammelartikel = sammelartikel || !zeile.value(s).toString().trimmed().isEmpty();
+        const bool mitZeile = ImportBestandMitNeuerZeile(zugang, groessen, sammelartikel);
+        zeile.insert(QStringLiteral("Lagerbestand"), mitZeile ? zugang : 0.0);
         neu.Einfuegen(db, zeile);
+        if (!mitZeile)
+            BucheImportBestand(artikel, zugang, groessen, bestand, db);
         ++lauf.Angefuegt;
     });
     if (e.Ausgefuehrt) {

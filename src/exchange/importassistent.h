@@ -27,6 +27,7 @@ struct TImportassistentAuftrag {
     QList<TImportZuordnung> Zuordnung;
     QString Vorlageartikel;  // articles: `ed_artikel`
     bool KundeAuto = true;   // customers: `cb_kundeauto`
+    int Lagerort = -1;       // articles: the store the stock goes into with stores active
     // The session's values.
     int Firma = 0;
     bool Recht = false;  // brArtikeldaten or brKundendaten

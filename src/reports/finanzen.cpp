@@ -39,6 +39,8 @@ QString MaxSpalten(const QString& amountColumn, const QString& mwstSuffix) {
                     .arg(amountColumn);
     for (const char* k : kKlassen)
         s += QStringLiteral(", max(P.MWST%1Betrag%2) as MWST%1Betrag").arg(QLatin1String(k), mwstSuffix);
+    for (const char* k : kKlassen)
+        s += QStringLiteral(", max(P.MWST%1Netto) as MWST%1Netto").arg(QLatin1String(k));
     return s;
 }
 
@@ -52,36 +54,31 @@ const QString kOrdnung = QStringLiteral(" order by P.Firma, P.Periode_re desc, P
 const QString kOhneMwst = QStringLiteral(
     " and coalesce(P.MWSTABetrag, 0) + coalesce(P.MWSTBBetrag, 0) + coalesce(P.MWSTCBetrag, 0) + coalesce(P.MWSTDBetrag, 0) = 0");
 
-// The list shows the invoice recipient with its country, the totals count through the ordering customer.
-QString Quellen(bool summe) {
-    if (summe)
-        return QStringLiteral(" from Artikelpositionen P join Kundenstamm K on K.Firma = P.Firma and K.Kunde = P.Kunde");
-    return kKundenSpalten + QStringLiteral(" from Artikelpositionen P join Kundenstamm K on K.Firma = P.Firma and "
-                                           "K.Kunde = P.Rechnungsempfaenger left join Laender L on L.Land = K.Land");
-}
+// The lists show the invoice recipient with its country; the totals are summed over exactly these rows, so
+// a filter on the customer kind decides list and totals alike.
+const QString kQuellen = kKundenSpalten + QStringLiteral(" from Artikelpositionen P join Kundenstamm K on K.Firma = P.Firma and "
+                                                         "K.Kunde = P.Rechnungsempfaenger left join Laender L on L.Land = K.Land");
 
 } // namespace
 
-QString BezahlteRechnungenSql(TKundenartFilter filter, bool summe) {
+QString BezahlteRechnungenSql(TKundenartFilter filter) {
     // An empty intra-community flag is a domestic customer.
     QString sql = QStringLiteral("select P.Firma, P.Periode_re, P.Rechnung_nr, ") + MaxSpalten(QStringLiteral("Rechnungsbetrag_Bezahlt"), {});
-    sql += Quellen(summe);
+    sql += kQuellen;
     sql += QStringLiteral(" where P.Firma = :pfirma and P.Rechnung_nr <> 0 and P.Status >= 50 and P.BezahltAm >= :pvon and "
                           "P.BezahltAm < :pbis and P.ZahlungsStatus = 'Bezahlt' and coalesce(K.InnerGemLieferung, 0) <> :pschalter");
     if (filter == kfDrittland)
         sql += kOhneMwst;
-    return sql + kGruppe + (summe ? QString() : kOrdnung);
+    return sql + kGruppe + kOrdnung;
 }
 
-QString OffenePostenSql(bool summe) {
+QString OffenePostenSql() {
     QString sql = QStringLiteral("select P.Firma, P.Periode_re, P.Rechnung_nr, ") + MaxSpalten(QStringLiteral("Rechnungsbetrag"), QStringLiteral("_O"));
-    sql += Quellen(summe);
+    sql += kQuellen;
+    // An uncollectable invoice is written off: it is no open item, in the list or in its totals.
     sql += QStringLiteral(" where P.Firma = :pfirma and P.Rechnung_nr <> 0 and P.Status >= 50 and P.Rechnungsdatum >= :pvon and "
-                          "P.Rechnungsdatum < :pbis and P.ZahlungsStatus <> 'Bezahlt'");
-    // An uncollectable invoice is no open item in the list, but it is still money not received.
-    if (!summe)
-        sql += QStringLiteral(" and P.ZahlungsStatus <> 'Uneinbringbar'");
-    return sql + kGruppe + (summe ? QString() : kOrdnung);
+                          "P.Rechnungsdatum < :pbis and P.ZahlungsStatus <> 'Bezahlt' and P.ZahlungsStatus <> 'Uneinbringbar'");
+    return sql + kGruppe + kOrdnung;
 }
 
 namespace {
@@ -91,25 +88,25 @@ struct TRechnungSpalten {
     enum : int {
         Firma, Periode_re, Rechnung_nr, Rechnungsdatum, BezahltAm, ZahlungBis, Kunde, Name_EKU, Status, ZahlungsStatus, Hinweis,
         Rechnungsempfaenger, Rechnungsbetrag, Rechnungsbetrag_Bezahlt, MWSTABetrag, MWSTBBetrag, MWSTCBetrag, MWSTDBetrag,
-        Name_KU, UIDNummer, Strasse_Hnr, PLZ, Ort, EMail1, Land, Name_LA, Anzahl
+        MWSTANetto, MWSTBNetto, MWSTCNetto, MWSTDNetto, Name_KU, UIDNummer, Strasse_Hnr, PLZ, Ort, EMail1, Land, Name_LA, Anzahl
     };
     int index[Anzahl];
 
-    TRechnungSpalten(const QSqlRecord& satz, bool mitKunde) {
+    explicit TRechnungSpalten(const QSqlRecord& satz) {
         static const char* const namen[Anzahl] = {
             "Firma", "Periode_re", "Rechnung_nr", "Rechnungsdatum", "BezahltAm", "ZahlungBis", "Kunde", "Name_EKU", "Status",
             "ZahlungsStatus", "Hinweis", "Rechnungsempfaenger", "Rechnungsbetrag", "Rechnungsbetrag_Bezahlt", "MWSTABetrag",
-            "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag", "Name_KU", "UIDNummer", "Strasse_Hnr", "PLZ", "Ort", "EMail1", "Land",
+            "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag", "MWSTANetto", "MWSTBNetto", "MWSTCNetto", "MWSTDNetto", "Name_KU", "UIDNummer", "Strasse_Hnr", "PLZ", "Ort", "EMail1", "Land",
             "Name_LA"};
         for (int i = 0; i < Anzahl; ++i) {
-            index[i] = i < Name_KU || mitKunde ? satz.indexOf(QLatin1String(namen[i])) : -1;
-            if (index[i] < 0 && (i < Name_KU || mitKunde))
+            index[i] = satz.indexOf(QLatin1String(namen[i]));
+            if (index[i] < 0)
                 throw EDatenbankFehler(QStringLiteral("Feld '%1' nicht gefunden").arg(QLatin1String(namen[i])));
         }
     }
 };
 
-TFinanzRechnung Zeile(const QSqlQuery& q, const TRechnungSpalten& s, bool mitKunde) {
+TFinanzRechnung Zeile(const QSqlQuery& q, const TRechnungSpalten& s) {
     using S = TRechnungSpalten;
     auto wert = [&](int spalte) { return q.value(s.index[spalte]); };
     TFinanzRechnung r;
@@ -127,9 +124,11 @@ TFinanzRechnung Zeile(const QSqlQuery& q, const TRechnungSpalten& s, bool mitKun
     r.Rechnungsempfaenger = wert(S::Rechnungsempfaenger).toInt();
     r.Rechnungsbetrag = wert(S::Rechnungsbetrag).toDouble();
     r.Rechnungsbetrag_Bezahlt = wert(S::Rechnungsbetrag_Bezahlt).toDouble();
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         r.Mwst[i] = wert(S::MWSTABetrag + i).toDouble();
-    if (mitKunde) {
+        r.Netto[i] = wert(S::MWSTANetto + i).toDouble();
+    }
+    {
         r.Name_KU = wert(S::Name_KU).toString();
         r.UIDNummer = wert(S::UIDNummer).toString();
         r.Strasse_Hnr = wert(S::Strasse_Hnr).toString();
@@ -142,8 +141,7 @@ TFinanzRechnung Zeile(const QSqlQuery& q, const TRechnungSpalten& s, bool mitKun
     return r;
 }
 
-QList<TFinanzRechnung> Lesen(const QSqlDatabase& db, const QString& sql, const TFinanzZeitraum& z, int firma, const int* schalter,
-                             bool mitKunde) {
+QList<TFinanzRechnung> Lesen(const QSqlDatabase& db, const QString& sql, const TFinanzZeitraum& z, int firma, const int* schalter) {
     TQuery q(db, sql);
     q.Param("pfirma", firma).Param("pvon", Anfang(z.Von)).Param("pbis", Anfang(z.Bis.addDays(1)));
     if (schalter)
@@ -152,27 +150,12 @@ QList<TFinanzRechnung> Lesen(const QSqlDatabase& db, const QString& sql, const T
     q.Open();
     if (q.Eof())
         return out;
-    const TRechnungSpalten spalten(q.Raw().record(), mitKunde);
+    const TRechnungSpalten spalten(q.Raw().record());
     for (; !q.Eof(); q.Next())
-        out.append(Zeile(q.Raw(), spalten, mitKunde));
+        out.append(Zeile(q.Raw(), spalten));
     return out;
 }
 
-double Satz(const TMwstSaetze& s, int i) {
-    const double saetze[] = {s.MWST_A, s.MWST_B, s.MWST_C, s.MWST_D};
-    return saetze[i];
-}
-
-TFinanzSummen Summieren(const QList<TFinanzRechnung>& zeilen, const TMwstSaetze* saetze) {
-    double brutto = 0;
-    std::array<double, 4> mwst{};
-    for (const TFinanzRechnung& r : zeilen) {
-        brutto += r.Rechnungsbetrag;
-        for (int i = 0; i < 4; ++i)
-            mwst[i] += r.Mwst[i];
-    }
-    return FinanzSummen(brutto, mwst, saetze);
-}
 } // namespace
 
 TFinanzZeitraum StandardZeitraum(const QDate& heute) { return {QDate(heute.year(), 1, 1), QDate(heute.year() + 1, 1, 1)}; }
@@ -181,20 +164,34 @@ QString TFinanzRechnung::Kundenname() const { return Kunde != 0 ? Name_KU : Name
 
 QString TFinanzRechnung::KANU() const { return Name_EKU.trimmed() + Name_KU.trimmed(); }
 
-TFinanzSummen FinanzSummen(double brutto, const std::array<double, 4>& mwst, const TMwstSaetze* saetze) {
+TFinanzSummen FinanzSummen(const QList<TFinanzRechnung>& rechnungen, bool mitNetto) {
+    double brutto = 0;
+    std::array<double, 4> mwst{}, netto{};
+    for (const TFinanzRechnung& r : rechnungen) {
+        brutto += r.Rechnungsbetrag;
+        for (int i = 0; i < 4; ++i) {
+            mwst[i] += r.Mwst[i];
+            // The net an invoice stored for a class counts as taxed only where VAT was charged on it: the
+            // class sums of a recipient without VAT are income that bears none.
+            if (r.Mwst[i] != 0)
+                netto[i] += r.Netto[i];
+        }
+    }
     TFinanzSummen s;
     s.Gesamt = RoundToCents(brutto);
     double summeMwst = 0, summeNetto = 0;
     for (int i = 0; i < 4; ++i) {
         s.Mwst[i] = RoundToCents(mwst[i]);
         summeMwst += s.Mwst[i];
-        if (saetze && Satz(*saetze, i) != 0)
-            s.Netto[i] = RoundToCents(s.Mwst[i] * 100 / Satz(*saetze, i));
-        summeNetto += s.Netto[i];
+        if (mitNetto) {
+            s.Netto[i] = RoundToCents(netto[i]);
+            summeNetto += s.Netto[i];
+        }
     }
     s.GesamtNetto = RoundToCents(s.Gesamt - summeMwst);
-    if (saetze) {
-        // Net derived from today's rates can be off by a few cents per class; such dust is no untaxed income.
+    if (mitNetto) {
+        // A cash discount taken makes the paid amount smaller than the stored nets and VAT; such cents are no
+        // untaxed income.
         s.NettoOhneMwst = RoundToCents(s.GesamtNetto - summeNetto);
         if (std::fabs(s.NettoOhneMwst) < 0.1)
             s.NettoOhneMwst = 0;
@@ -204,21 +201,19 @@ TFinanzSummen FinanzSummen(double brutto, const std::array<double, 4>& mwst, con
 
 QList<TFinanzRechnung> BezahlteRechnungen(TKundenartFilter filter, const TFinanzZeitraum& zeitraum, const QSqlDatabase& db, int firma) {
     const int schalter = Schalter(filter);
-    return Lesen(db, BezahlteRechnungenSql(filter, false), zeitraum, firma, &schalter, true);
+    return Lesen(db, BezahlteRechnungenSql(filter), zeitraum, firma, &schalter);
 }
 
-TFinanzSummen BezahlteRechnungenSummen(TKundenartFilter filter, const TFinanzZeitraum& zeitraum, const TMwstSaetze& saetze,
-                                       const QSqlDatabase& db, int firma) {
-    const int schalter = Schalter(filter);
-    return Summieren(Lesen(db, BezahlteRechnungenSql(filter, true), zeitraum, firma, &schalter, false), &saetze);
+TFinanzSummen BezahlteRechnungenSummen(TKundenartFilter filter, const TFinanzZeitraum& zeitraum, const QSqlDatabase& db, int firma) {
+    return FinanzSummen(BezahlteRechnungen(filter, zeitraum, db, firma), true);
 }
 
 QList<TFinanzRechnung> OffenePosten(const TFinanzZeitraum& zeitraum, const QSqlDatabase& db, int firma) {
-    return Lesen(db, OffenePostenSql(false), zeitraum, firma, nullptr, true);
+    return Lesen(db, OffenePostenSql(), zeitraum, firma, nullptr);
 }
 
 TFinanzSummen OffenePostenSummen(const TFinanzZeitraum& zeitraum, const QSqlDatabase& db, int firma) {
-    return Summieren(Lesen(db, OffenePostenSql(true), zeitraum, firma, nullptr, false), nullptr);
+    return FinanzSummen(OffenePosten(zeitraum, db, firma), false);
 }
 
 // Expenses ----------------------------------------------------------------------------------------------

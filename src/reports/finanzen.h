@@ -39,6 +39,8 @@ struct TFinanzRechnung {
     double Rechnungsbetrag_Bezahlt = 0;
     // paid list: the VAT per class; open items: the VAT still open per class
     std::array<double, 4> Mwst{};
+    // the net per class the invoice stored
+    std::array<double, 4> Netto{};
     QString Name_KU, UIDNummer, Strasse_Hnr, PLZ, Ort, EMail1, Name_LA;
 
     // the customer's name, or the one-off name for customer 0
@@ -51,7 +53,7 @@ struct TFinanzSummen {
     double Gesamt = 0;       // gross
     double GesamtNetto = 0;  // gross less every VAT
     std::array<double, 4> Mwst{};
-    std::array<double, 4> Netto{};  // from today's rate of the class; 0 for a class of rate 0
+    std::array<double, 4> Netto{};  // the stored nets of the classes where VAT was charged on them
     double NettoOhneMwst = 0;       // the income that bears no VAT; 0 while below 0.10 either way
 };
 
@@ -59,22 +61,23 @@ struct TFinanzSummen {
 // invoice recipient. A recipient whose intra-community flag is empty counts as domestic.
 QList<TFinanzRechnung> BezahlteRechnungen(TKundenartFilter filter, const TFinanzZeitraum& zeitraum,
                                           const QSqlDatabase& db = MainDb(), int firma = Session().CurrentFirma);
-// Their totals, counted through the ordering customer; net per class from `saetze` (the rates of today).
-TFinanzSummen BezahlteRechnungenSummen(TKundenartFilter filter, const TFinanzZeitraum& zeitraum, const TMwstSaetze& saetze,
-                                       const QSqlDatabase& db = MainDb(), int firma = Session().CurrentFirma);
+// The totals of exactly the invoices BezahlteRechnungen lists, with the nets per class.
+TFinanzSummen BezahlteRechnungenSummen(TKundenartFilter filter, const TFinanzZeitraum& zeitraum, const QSqlDatabase& db = MainDb(),
+                                       int firma = Session().CurrentFirma);
 // Invoices dated within the period that are neither "Bezahlt" nor "Uneinbringbar". Partial payments do not
 // reduce them.
 QList<TFinanzRechnung> OffenePosten(const TFinanzZeitraum& zeitraum, const QSqlDatabase& db = MainDb(),
                                     int firma = Session().CurrentFirma);
-// Totals of the open items: "Uneinbringbar" counts here, the open VAT per class, no net per class.
+// The totals of exactly the open items listed: the open VAT per class, no net per class.
 TFinanzSummen OffenePostenSummen(const TFinanzZeitraum& zeitraum, const QSqlDatabase& db = MainDb(),
                                  int firma = Session().CurrentFirma);
-// The statements behind the lists (summe false) and their totals (true), parameters pfirma, pvon, pbis (the
-// day after the period) and, for the paid invoices, pschalter.
-QString BezahlteRechnungenSql(TKundenartFilter filter, bool summe);
-QString OffenePostenSql(bool summe);
-// Gross less VAT, net per class and "Netto o. VAT" from the gross and VAT sums (rounded to cents).
-TFinanzSummen FinanzSummen(double brutto, const std::array<double, 4>& mwst, const TMwstSaetze* saetze);
+// The statements behind the lists, parameters pfirma, pvon, pbis (the day after the period) and, for the
+// paid invoices, pschalter.
+QString BezahlteRechnungenSql(TKundenartFilter filter);
+QString OffenePostenSql();
+// The totals of listed invoices: gross, VAT per class, gross less VAT; `mitNetto` (the paid list) adds the
+// stored nets per class and "Netto o. VAT" (rounded to cents).
+TFinanzSummen FinanzSummen(const QList<TFinanzRechnung>& rechnungen, bool mitNetto);
 
 // Expenses ----------------------------------------------------------------------------------------------
 

@@ -97,6 +97,7 @@ void Tfrm_finanzuebersicht::FormShow() {
     ReadMwstSaetze(Session().CurrentFirma, Now(), m_saetze);
     const double saetze[] = {m_saetze.MWST_A, m_saetze.MWST_B, m_saetze.MWST_C, m_saetze.MWST_D};
     const QString label = Session().MwstLabel.isEmpty() ? QStringLiteral("MwSt.") : Session().MwstLabel;
+    Rechnungen.Spalten = RechnungsSpalten();
     for (int i = 0; i < 4; ++i) {
         const bool sichtbar = saetze[i] != 0;
         const QString satz = FormatFloat(QStringLiteral(",0.0%"), saetze[i]);
@@ -105,7 +106,6 @@ void Tfrm_finanzuebersicht::FormShow() {
         l_mwstN[i]->setText(QStringLiteral("Netto ") + satz);
         for (QWidget* w : std::initializer_list<QWidget*>{l_mwst[i], l_mwstO[i], l_mwstN[i], ed_mwst_ue[i], ed_mwst_ueN[i], ed_mwst_ueO[i]})
             w->setVisible(sichtbar);
-        Rechnungen.Spalten = RechnungsSpalten();
         Rechnungen.Spalten[6 + i].second = label + QLatin1Char(' ') + FormatFloat(QStringLiteral(",0.0"), saetze[i]);
     }
     Offene.Spalten = OffeneSpalten();
@@ -204,10 +204,11 @@ void Tfrm_finanzuebersicht::btn_anzeigenClick() {
     const TFinanzZeitraum z = Zeitraum(ed_vondatum, ed_bisdatum);
     ReadMwstSaetze(Session().CurrentFirma, Now(), m_saetze);
     const auto filter = static_cast<TKundenartFilter>(rg_ausgangsrechnungenfilter->ItemIndex());
-    Rechnungen.Zeilen = RechnungenPipeline(BezahlteRechnungen(filter, z));
+    const QList<TFinanzRechnung> liste = BezahlteRechnungen(filter, z);
+    Rechnungen.Zeilen = RechnungenPipeline(liste);
     Rechnungen.Sortierung.clear();
     Zeigen(Rechnungen);
-    const TFinanzSummen s = BezahlteRechnungenSummen(filter, z, m_saetze);
+    const TFinanzSummen s = FinanzSummen(liste, true);
     ed_gesamt->setText(Geld(s.Gesamt));
     ed_gesamt_netto->setText(Geld(s.GesamtNetto));
     ed_nettoohnemwst->setText(Geld(s.NettoOhneMwst));
@@ -219,10 +220,11 @@ void Tfrm_finanzuebersicht::btn_anzeigenClick() {
 
 void Tfrm_finanzuebersicht::btn_anzeigen_offenepostenClick() {
     const TFinanzZeitraum z = Zeitraum(ed_vondatum_o, ed_bisdatum_o);
-    Offene.Zeilen = RechnungenPipeline(OffenePosten(z));
+    const QList<TFinanzRechnung> liste = OffenePosten(z);
+    Offene.Zeilen = RechnungenPipeline(liste);
     Offene.Sortierung.clear();
     Zeigen(Offene);
-    const TFinanzSummen s = OffenePostenSummen(z);
+    const TFinanzSummen s = FinanzSummen(liste, false);
     ed_gesamtO->setText(Geld(s.Gesamt));
     ed_gesamt_nettoO->setText(Geld(s.GesamtNetto));
     for (int i = 0; i < 4; ++i)
@@ -319,22 +321,38 @@ void Tfrm_finanzuebersicht::btn_druckenOClick() { Ausgeben(flOffenePosten, false
 void Tfrm_finanzuebersicht::btn_speichernOClick() { Ausgeben(flOffenePosten, true); }
 void Tfrm_finanzuebersicht::btn_pdfAClick() { Ausgeben(flAusgaben, true); }
 
-void Tfrm_finanzuebersicht::Exportieren(const TFinanzAnsicht& a) {
+void Tfrm_finanzuebersicht::Exportieren(const TFinanzAnsicht& a, const QString& titel) {
     if (!a.Zeilen || a.Zeilen->RowCount() == 0)
         return;
-    QList<TExportSpalte> spalten;
-    for (const auto& s : a.Spalten)
-        spalten.append({s.first, s.second});
     const auto zeilen = a.Zeilen;
+    QList<TExportSpalte> spalten;
+    for (const auto& s : a.Spalten) {
+        TExportSpalte spalte{s.first, s.second};
+        // Amounts and dates as the wizard's German formats write them ("1.234,50", "05.03.2026"), not as the
+        // value's own text.
+        const int feld = zeilen->IndexOf(s.first);
+        for (int z = 0; z < zeilen->RowCount() && feld >= 0; ++z) {
+            const QVariant v = zeilen->Value(z, feld);
+            if (v.isNull())
+                continue;
+            if (v.typeId() == QMetaType::Double)
+                spalte.Art = TSpaltenart::Betrag;
+            else if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+                spalte.Art = TSpaltenart::Datum;
+            break;
+        }
+        spalten.append(spalte);
+    }
     TExportQuelle quelle{[zeilen] { return zeilen->RowCount(); },
                          [zeilen](int zeile, const QString& feld) { return zeilen->Value(zeile, zeilen->IndexOf(feld)); }};
     TExportOptionen optionen;
+    optionen.Titel = titel;
     ExportAssistent(this, spalten, quelle, optionen);
 }
 
-void Tfrm_finanzuebersicht::btn_exportClick() { Exportieren(Rechnungen); }
-void Tfrm_finanzuebersicht::btn_exportOClick() { Exportieren(Offene); }
-void Tfrm_finanzuebersicht::btn_exportAClick() { Exportieren(AusgabenListe); }
+void Tfrm_finanzuebersicht::btn_exportClick() { Exportieren(Rechnungen, QStringLiteral("EINNAHMEN - im Zeitraum bezahlte Ausgangsrechnungen")); }
+void Tfrm_finanzuebersicht::btn_exportOClick() { Exportieren(Offene, QStringLiteral("OFFENE POSTEN")); }
+void Tfrm_finanzuebersicht::btn_exportAClick() { Exportieren(AusgabenListe, QStringLiteral("AUSGABEN - Eingangsrechnungen")); }
 
 void Tfrm_finanzuebersicht::AusgabeInFelder(const TAusgabe& a) {
     ed_datum->setText(a.Datum.toString(kDatumFormat));

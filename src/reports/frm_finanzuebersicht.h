@@ -118,7 +118,7 @@ private:
     void AusgabenSummenZeigen();
     void Zeigen(TFinanzAnsicht& ansicht);
     void Ausgeben(TFinanzListe liste, bool pdf);
-    void Exportieren(const TFinanzAnsicht& ansicht);
+    void Exportieren(const TFinanzAnsicht& ansicht, const QString& titel);
     void AusgabeInFelder(const TAusgabe& a);
     TAusgabe AusgabeAusFeldern() const;
     void AusstehendeAusgabeBeenden();

@@ -14,6 +14,7 @@
 #include "tills/fiscal/tischmenue.h"
 #include "tills/fiscal/tischguthaben.h"
 #include "tills/fiscal/tischplan.h"
+#include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/frm_guthaben.h"
 #include "tills/restaurant/gastrozugang.h"
 
@@ -117,7 +118,17 @@ void Tfrm_tischeverwaltung::mnu_bestellungenloeschenClick() {
     if (!n || !AskYesNo(kPositionenLoeschen))
         return;
     try {
-        const TTischmenueErgebnis e = LoescheBestellungen(n, Now());
+        // the restaurant's TSE as the till's rounds record the orders with it
+        TKassenTseLage tse;
+        if (Tfrm_barverkauf_g* kasse = frm_barverkauf_g) {
+            const TRundenEinstellungen& r = kasse->RundenOptionen;
+            tse.KassenSichV = r.sw_kassensichv;
+            tse.Tse = kasse->GastroTSE ? kasse->GastroTSE : r.GastroTSE;
+            tse.Status = r.lbl_kartenleseratrust;
+            tse.TseOk = r.lbl_kartenleseratrust.trimmed() == QLatin1String("TSE OK");
+            tse.ClientID = r.ed_kassenID2;
+        }
+        const TTischmenueErgebnis e = LoescheBestellungen(n, Now(), MainDb(), GastroArbeitsplatz(), {}, tse);
         if (e != TTischmenueErgebnis::Erledigt) {
             ShowMessage(TischmenueMeldung(e));
             return;

@@ -21,6 +21,7 @@
 #include "restaurant/seite_tischeinstellungen.h"
 #include "restaurant/tischplanstart_kasse.h"
 #include "tills/fiscal/dm_tischeverwaltung.h"
+#include "tills/fiscal/fiskalpruefung.h"
 #include "tills/fiscal/handybruecke.h"
 #include "tills/fiscal/rksvkarte.h"
 #include "tills/fiscal/tischplan.h"
@@ -392,6 +393,9 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
     }
     if (d.sw_kassensichv)
         fiskal << TAblaufSchritt{QStringLiteral("TSE"), [d] {
+                                       // no receipt may leave an amount out of its signed process data
+                                       if (const auto falsch = PruefeTseSaetzeAm(Session().CurrentFirma, Now()))
+                                           Abbruch(*falsch);
                                        GastroTSE = d.TseFabrik ? d.TseFabrik() : CreateKassenTse();
                                        if (!GastroTSE)
                                            Abbruch(kKeinTseTreiber);

@@ -3,6 +3,7 @@
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
 #include "exchange_testdaten.h"
+#include "rechnungspruefer.h"
 
 #include <QTemporaryDir>
 #include <cmath>
@@ -64,6 +65,18 @@ const std::vector<TEbFall>& EbFaelle() {
          {{"Lieferschein_nr", 4711}}},
         {"credit note", "ebinterface_gutschrift.xml", 0, 50, {{"A1", 1, -50}}, {}},
         {"cancellation", "ebinterface_storno.xml", 0, 52, {{"A1", -2, 50}, {"B1", -1, 30}}, {}},
+        {"gross prices with discounts: the reduction is quantity × net unit price less the line's net",
+         "ebinterface_brutto_rabatt.xml", 1, 50,
+         {{"A1", 3, 10, 10}, {"A1", 7, 2.99, 5}, {"B1", 2, 3.33, 25}, {"C1", 1.5, 4.19}},
+         {}},
+        {"an invoice stored without VAT: every line exempt at 0 %, whatever its class",
+         "ebinterface_ohne_mwst.xml", 0, 50,
+         {{"A1", 2, 50}, {"B1", 1, 30, 10}, {"C1", 3, 10}, {"D1", 1, 5}},
+         {{"Empfaenger_MWST", 0}}},
+        {"gross prices, stored without VAT: the lines are the amounts charged, exempt",
+         "ebinterface_ohne_mwst_brutto.xml", 1, 50,
+         {{"A1", 3, 19.90}, {"B1", 2, 12.50, 10}, {"C1", 1, 94.80}},
+         {{"Empfaenger_MWST", 0}}},
     };
     return f;
 }
@@ -86,9 +99,13 @@ TEST_P(EbInterfaceDialekteTest, FixtureInvoicesMatchTheirGoldenFilesTheOfficialS
         ASSERT_FALSE(xml.isEmpty());
         VergleicheMitGolden(xml, QString::fromLatin1(fall.golden));
 
+        // Recomputed as the recipient does: lines, tax items and totals, and the total is the stored one.
+        const double gesamt = Gespeichert(1, nummer, QStringLiteral("Rechnungsbetrag")).toDouble();
+        const QStringList fehler = rechnungspruefer::PruefeEbInterfaceRechnung(xml, gesamt);
+        EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
+
         // Read back: the totals and every class are the stored invoice to the cent.
         const auto w = XmlWerte(xml);
-        const double gesamt = Gespeichert(1, nummer, QStringLiteral("Rechnungsbetrag")).toDouble();
         EXPECT_DOUBLE_EQ(Zahl(w.value(QStringLiteral("Invoice/TotalGrossAmount"))), gesamt);
         EXPECT_DOUBLE_EQ(Zahl(w.value(QStringLiteral("Invoice/PayableAmount"))), gesamt);
         EXPECT_EQ(w.value(QStringLiteral("Invoice/PrepaidAmount")), QStringLiteral("0.00"));
@@ -105,7 +122,8 @@ TEST_P(EbInterfaceDialekteTest, FixtureInvoicesMatchTheirGoldenFilesTheOfficialS
         const QStringList taxSaetze = Alle(w, QStringLiteral("Invoice/Tax/TaxItem/TaxPercent"));
         std::array<bool, 4> gesehen{};
         double summe = 0;
-        for (int i = 0; i < basis.size(); ++i) {
+        const bool befreit = taxKategorien == QStringList{QStringLiteral("E")};
+        for (int i = 0; i < basis.size() && !befreit; ++i) {
             const int k = KlasseVon(taxKategorien.at(i), taxSaetze.at(i));
             const QString kl = QLatin1String(&"ABCD"[k], 1);
             gesehen[k] = true;
@@ -114,14 +132,23 @@ TEST_P(EbInterfaceDialekteTest, FixtureInvoicesMatchTheirGoldenFilesTheOfficialS
             EXPECT_NEAR(Zahl(basis.at(i)), zeilen[k], 0.001) << "the lines of class " << k << " add up to its taxable amount";
             summe += Zahl(basis.at(i)) + Zahl(steuer.at(i));
         }
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < 4 && !befreit; ++k) {
             if (!gesehen[k]) {
                 EXPECT_NEAR(zeilen[k], 0, 0.001) << "class " << k << " has lines but no tax item";
             }
         }
+        if (befreit) {
+            // The stored invoice has no VAT at all: one exempt item over all its nets.
+            double netto = 0;
+            for (const char* k : {"A", "B", "C", "D"}) {
+                EXPECT_EQ(Gespeichert(1, nummer, QStringLiteral("MWST%1Betrag_O").arg(QLatin1String(k))).toDouble(), 0.0);
+                netto += Gespeichert(1, nummer, QStringLiteral("MWST%1Netto").arg(QLatin1String(k))).toDouble();
+            }
+            EXPECT_NEAR(Zahl(basis.value(0)), netto, 0.001);
+            summe = Zahl(basis.value(0));
+        }
         EXPECT_NEAR(summe, gesamt, 0.001) << "the tax items add up to the total";
 
-        RV_REQUIRE_SHARED();
         const QString datei = EbInterfaceDatei(Ordner(QStringLiteral("xml")), kPeriode, nummer);
         const TSchemaPruefung p60 = Xmllint(datei, QString::fromLatin1(kEbInterface60));
         EXPECT_TRUE(p60.gueltig) << p60.ausgabe.toStdString();
@@ -215,7 +242,6 @@ TEST_P(EbInterfaceTest, EuroSignsControlCharactersAndLongNamesGiveAValidFile) {
     EXPECT_EQ(w.value(QStringLiteral("Invoice/InvoiceRecipient/Address/Name")), QStringLiteral("Preis € Partner"));
     EXPECT_EQ(w.value(QStringLiteral("Invoice/Details/ItemList/ListLineItem/Description")), lang + QStringLiteral("\r\r5 € je Stueck"));
     EXPECT_EQ(w.value(QStringLiteral("Invoice/Details/HeaderDescription")).trimmed(), QStringLiteral("Danke"));
-    RV_REQUIRE_SHARED();
     const TSchemaPruefung p = Xmllint(EbInterfaceDatei(Ordner(QStringLiteral("xml")), kPeriode, 1), QString::fromLatin1(kEbInterface60));
     EXPECT_TRUE(p.gueltig) << p.ausgabe.toStdString();
 }
@@ -345,11 +371,10 @@ TEST_P(EbInterfaceTest, AWriterThatFailsHalfWayLeavesThePreviousFileWholeAndNoTe
 }
 
 TEST(EbInterfaceSchema, TheOfficialInvalidSampleFailsTheSchemaCheck) {
-    RV_REQUIRE_SHARED();
-    const TSchemaPruefung p = Xmllint(SharedDir() + QStringLiteral("/schemas/ebinterface-6.0/samples/ebinterface_6p0_sample_ecosio_invalid.xml"),
+    const TSchemaPruefung p = Xmllint(SchemaPfad(QStringLiteral("ebinterface-6.0/samples/ebinterface_6p0_sample_ecosio_invalid.xml")),
                                 QString::fromLatin1(kEbInterface60));
     EXPECT_FALSE(p.gueltig);
-    const TSchemaPruefung gut = Xmllint(SharedDir() + QStringLiteral("/schemas/ebinterface-6.0/samples/ebinterface_6p0_sample_ecosio.xml"),
+    const TSchemaPruefung gut = Xmllint(SchemaPfad(QStringLiteral("ebinterface-6.0/samples/ebinterface_6p0_sample_ecosio.xml")),
                                   QString::fromLatin1(kEbInterface60));
     EXPECT_TRUE(gut.gueltig) << gut.ausgabe.toStdString();
 }

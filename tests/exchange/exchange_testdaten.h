@@ -6,6 +6,7 @@
 #include "documents/rules/rechnungssummen.h"
 #include "exchange/exchange_instances.h"
 #include "support/rulesdb.h"
+#include "support/schemas.h"
 
 #include <QDir>
 #include <QFile>
@@ -218,9 +219,9 @@ struct TSchemaPruefung {
     bool gueltig = false;
     QString ausgabe;
 };
-// xmllint with the schema below ../shared/schemas; FatturaPA schemas take the folder's catalog.
+// xmllint with the project's official schema; FatturaPA schemas take the folder's catalog.
 inline TSchemaPruefung Xmllint(const QString& datei, const QString& schemaRelativ) {
-    const QString schema = SharedDir() + QStringLiteral("/schemas/") + schemaRelativ;
+    const QString schema = SchemaPfad(schemaRelativ);
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString katalog = QFileInfo(schema).absolutePath() + QStringLiteral("/catalog.xml");

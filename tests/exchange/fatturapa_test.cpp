@@ -4,6 +4,7 @@
 #include "core/exceptions.h"
 #include "documents/rules/rechnungspeichern.h"
 #include "exchange_testdaten.h"
+#include "rechnungspruefer.h"
 
 namespace {
 
@@ -69,6 +70,8 @@ const std::vector<TPaFall>& PaFaelle() {
          {{"A1", 3, 10, 10}, {"B1", 1, 20}, {"C1", 2, 1.5}, {"A1", 1, 4.99}, {"D1", 1, 5}}, true},
         {"gross prices", "fatturapa_brutto.xml", 1, {{"B1", 2, 12.34}, {"A1", 1, 0.01}}, false},
         {"credit note", "fatturapa_gutschrift.xml", 0, {{"A1", 1, -50}}, false},
+        {"gross prices with discounts, two classes whose lines alternate", "fatturapa_rabatt.xml", 1,
+         {{"A1", 3, 10, 10}, {"B1", 1, 20}, {"A1", 7, 2.99, 5}, {"B1", 2, 3.33, 25}}, false},
     };
     return f;
 }
@@ -91,29 +94,31 @@ TEST_P(FatturaPADialekteTest, FixtureInvoicesMatchTheirGoldenFilesTheOfficialSch
         QStringList reihenfolge;
         const auto w = XmlWerte(xml, &reihenfolge);
         const double gesamt = Gespeichert(2, nummer, QStringLiteral("Rechnungsbetrag")).toDouble();
+        const QStringList fehler = rechnungspruefer::PruefeFatturaPARechnung(xml, gesamt);
+        EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
         const QString body = QStringLiteral("FatturaElettronica/FatturaElettronicaBody/");
         EXPECT_DOUBLE_EQ(w.value(body + QStringLiteral("DatiGenerali/DatiGeneraliDocumento/ImportoTotaleDocumento")).toDouble(), gesamt);
         EXPECT_DOUBLE_EQ(w.value(body + QStringLiteral("DatiPagamento/DettaglioPagamento/ImportoPagamento")).toDouble(), gesamt);
-        // All lines first, then one summary per class; each summary is its lines and the stored net and VAT.
+        // All lines first, then one summary per rate and nature: every class is at 0 % and "N2.2", so one
+        // summary holds them all, its taxable amount every line and every class's stored net.
         const QString linee = body + QStringLiteral("DatiBeniServizi/DettaglioLinee");
         const QString riepilogo = body + QStringLiteral("DatiBeniServizi/DatiRiepilogo");
         EXPECT_LT(reihenfolge.lastIndexOf(linee), reihenfolge.indexOf(riepilogo));
-        QMap<QString, double> linien;  // by article's class, read from the fixture in line order
         const QStringList totali = Alle(w, linee + QStringLiteral("/PrezzoTotale"));
         ASSERT_EQ(totali.size(), static_cast<int>(fall.positionen.size()));
-        std::vector<ExchangeDbTest::TPos> sortiert = fall.positionen;
-        std::stable_sort(sortiert.begin(), sortiert.end(), [](const auto& a, const auto& b) { return a.artikel[0] < b.artikel[0]; });
-        for (int i = 0; i < totali.size(); ++i)
-            linien[QString(QLatin1Char(sortiert[static_cast<size_t>(i)].artikel[0]))] += totali.at(i).toDouble();
+        double linien = 0, netto = 0, mwst = 0;
+        for (const QString& t : totali)
+            linien += t.toDouble();
+        for (const char* k : {"A", "B", "C", "D"}) {
+            netto += Gespeichert(2, nummer, QStringLiteral("MWST%1Netto").arg(QLatin1String(k))).toDouble();
+            mwst += Gespeichert(2, nummer, QStringLiteral("MWST%1Betrag_O").arg(QLatin1String(k))).toDouble();
+        }
         const QStringList imponibile = Alle(w, riepilogo + QStringLiteral("/ImponibileImporto"));
         const QStringList imposta = Alle(w, riepilogo + QStringLiteral("/Imposta"));
-        ASSERT_EQ(imponibile.size(), linien.size());
-        int i = 0;
-        for (auto it = linien.cbegin(); it != linien.cend(); ++it, ++i) {
-            EXPECT_DOUBLE_EQ(imponibile.at(i).toDouble(), Gespeichert(2, nummer, QStringLiteral("MWST%1Netto").arg(it.key())).toDouble());
-            EXPECT_NEAR(imponibile.at(i).toDouble(), it.value(), 0.001) << "class " << it.key().toStdString();
-            EXPECT_DOUBLE_EQ(imposta.at(i).toDouble(), Gespeichert(2, nummer, QStringLiteral("MWST%1Betrag_O").arg(it.key())).toDouble());
-        }
+        ASSERT_EQ(imponibile.size(), 1);
+        EXPECT_NEAR(imponibile.at(0).toDouble(), netto, 0.001);
+        EXPECT_NEAR(imponibile.at(0).toDouble(), linien, 0.001);
+        EXPECT_NEAR(imposta.at(0).toDouble(), mwst, 0.001);
         if (fall.anhang) {
             // The attachment is the PDF byte for byte, in lines of at most 76 characters.
             const int anfang = xml.indexOf("<Attachment>") + 12, ende = xml.indexOf("</Attachment>");
@@ -134,7 +139,6 @@ TEST_P(FatturaPADialekteTest, FixtureInvoicesMatchTheirGoldenFilesTheOfficialSch
             EXPECT_EQ(w.value(body + QStringLiteral("Allegati/NomeAttachment")), QStringLiteral("20240101_RechnungNr_1.pdf"));
         }
 
-        RV_REQUIRE_SHARED();
         const TSchemaPruefung p = Xmllint(Datei(nummer), QString::fromLatin1(kFatturaPA));
         EXPECT_TRUE(p.gueltig) << p.ausgabe.toStdString();
     }
@@ -174,7 +178,6 @@ TEST_P(FatturaPATest, LinePricesDueDateAndCountryCodes) {
     EXPECT_FALSE(ohne.contains(kunde + QStringLiteral("DatiAnagrafici/IdFiscaleIVA")));
     EXPECT_FALSE(ohne.contains(kunde + QStringLiteral("DatiAnagrafici/CodiceFiscale")));
     EXPECT_EQ(ohne.value(kunde + QStringLiteral("DatiAnagrafici/Anagrafica/Denominazione")), QStringLiteral("Cliente Beta Srl"));
-    RV_REQUIRE_SHARED();
     const TSchemaPruefung p = Xmllint(Datei(1), QString::fromLatin1(kFatturaPA));
     EXPECT_TRUE(p.gueltig) << p.ausgabe.toStdString();
 }
@@ -184,7 +187,7 @@ TEST_P(FatturaPATest, TheAttachmentIsThisInvoicesPdfAndAnEmptyPdfGivesAnEmptyAtt
     Rechnung(2, 1, 20, {{"A1", 1, 10}});
     const QByteArray xml = Schreiben(1, Pdf(1, 0, QStringLiteral("_w.pdf")));
     EXPECT_TRUE(xml.contains("<Attachment></Attachment>")) << xml.constData();
-    if (!SharedDir().isEmpty()) {
+    {
         const TSchemaPruefung p = Xmllint(Datei(1), QString::fromLatin1(kFatturaPA));
         EXPECT_TRUE(p.gueltig) << p.ausgabe.toStdString();
     }
@@ -313,8 +316,7 @@ TEST_P(FatturaPATest, TheInvoiceSaveWritesTheFileWithItsPdfOrRollsBackWhenThePdf
 }
 
 TEST(FatturaPASchema, TheOfficialInvalidSampleFailsTheSchemaCheck) {
-    RV_REQUIRE_SHARED();
-    const QString proben = SharedDir() + QStringLiteral("/schemas/fatturapa-1.2.2/samples/");
+    const QString proben = SchemaPfad(QStringLiteral("fatturapa-1.2.2/samples/"));
     EXPECT_FALSE(Xmllint(proben + QStringLiteral("IT01234567890_FPR02.xml"), QString::fromLatin1(kFatturaPA)).gueltig);
     const TSchemaPruefung gut = Xmllint(proben + QStringLiteral("IT01234567890_FPR01.xml"), QString::fromLatin1(kFatturaPA));
     EXPECT_TRUE(gut.gueltig) << gut.ausgabe.toStdString();

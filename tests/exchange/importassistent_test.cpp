@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableWidget>
 
 namespace {
@@ -428,6 +429,65 @@ TEST_P(ImportassistentDb, TheFormMapsColumnsByNameAndListsThisRunsArticles) {
     f.close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(frm_artikelimport);
+}
+
+TEST_P(ImportassistentDb, TheFormSavesLoadsAndDeletesANamedMapping) {
+    RegisterExchangeInstances();
+    ASSERT_TRUE(OpenRegisteredForm(QStringLiteral("Tfrm_artikelimport")));
+    ASSERT_TRUE(frm_artikelimport);
+    Tfrm_artikelimport& f = *frm_artikelimport;
+    auto ziel = [&f](int zeile) { return qobject_cast<QComboBox*>(f.gr_zuordnung->cellWidget(zeile, 1)); };
+    const QString d = home->file(QStringLiteral("grosshandel.csv"));
+    SchreibeDatei(d, "Nummer;Text;VK\r\nG1;Hammer;9,90\r\n");
+    f.ed_datei->setText(d);
+    f.cb_format->setCurrentIndex(int(TImportQuellformat::Csv));
+    f.btn_spaltenClick();
+    ASSERT_EQ(f.gr_zuordnung->rowCount(), 3);
+    ziel(0)->setCurrentText(QStringLiteral("Artikel"));
+    ziel(1)->setCurrentText(QStringLiteral("Name_AR"));
+    ziel(2)->setCurrentText(QStringLiteral("Preis1"));
+    // no name yet: the form asks for one
+    prompts->Expect(QStringLiteral("Name der Zuordnung"), mrOk, QStringLiteral("Großhandel"))
+        .Expect(QStringLiteral("Die Zuordnung „Großhandel“ wurde gespeichert."));
+    f.btn_zuordnungspeichernClick();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(f.cb_zuordnung->findText(QStringLiteral("Großhandel")), 0);
+
+    // The next file has its columns in another order and one more: the mapping follows the titles.
+    SchreibeDatei(d, "VK;Lager;Nummer;Text\r\n4,50;3;G2;Zange\r\n");
+    f.btn_spaltenClick();
+    f.cb_zuordnung->setCurrentText(QStringLiteral("Großhandel"));
+    f.btn_zuordnungladenClick();
+    ASSERT_EQ(f.gr_zuordnung->rowCount(), 4);
+    EXPECT_EQ(ziel(0)->currentText(), QStringLiteral("Preis1"));
+    EXPECT_EQ(ziel(1)->currentIndex(), 0);  // not mapped
+    EXPECT_EQ(ziel(2)->currentText(), QStringLiteral("Artikel"));
+    EXPECT_EQ(ziel(3)->currentText(), QStringLiteral("Name_AR"));
+    f.ed_artikel->setText(QStringLiteral("VORLAGE"));
+    f.btn_calculateClick();
+    EXPECT_EQ(Wert("G2", "Name_AR").toString(), QStringLiteral("Zange"));
+    EXPECT_DOUBLE_EQ(Wert("G2", "Preis1").toDouble(), 4.5);
+
+    // A file without one of its columns is refused, naming it; the grid stays as it was.
+    SchreibeDatei(d, "Nummer;VK\r\nG3;1,00\r\n");
+    prompts->Expect(QStringLiteral("Die Zuordnung „Großhandel“ verwendet die Spalte „Text“, die in der Datei fehlt."));
+    f.btn_zuordnungladen->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(f.gr_zuordnung->rowCount(), 4);
+
+    // Saving under the same name asks first; deleting asks, then the name is gone (also for the next window).
+    prompts->Expect(QStringLiteral("Die Zuordnung „Großhandel“ gibt es bereits."), mrNo);
+    f.btn_zuordnungspeichernClick();
+    prompts->Expect(QStringLiteral("Zuordnung „Großhandel“ wirklich löschen?"), mrYes);
+    f.btn_zuordnungloeschenClick();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(f.cb_zuordnung->count(), 0);
+    f.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(OpenRegisteredForm(QStringLiteral("Tfrm_kundenimport")));
+    EXPECT_EQ(frm_kundenimport->cb_zuordnung->count(), 0);  // the customers' wizard keeps its own list
+    frm_kundenimport->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, ImportassistentDb, AllDialects(), DialectParamName);

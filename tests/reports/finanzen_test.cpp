@@ -34,6 +34,8 @@ protected:
                        {"ZahlungsStatus", status}, {"Rechnungsbetrag", betrag},
                        {"Rechnungsbetrag_Bezahlt", status == "Bezahlt" ? betrag : 0.0}, {"MWSTABetrag", mwstA},
                        {"MWSTBBetrag", 0.0}, {"MWSTCBetrag", 0.0}, {"MWSTDBetrag", 0.0},
+                       // as the save stores it: the class's net, for a recipient without VAT the class sum
+                       {"MWSTANetto", betrag - mwstA}, {"MWSTBNetto", 0.0}, {"MWSTCNetto", 0.0}, {"MWSTDNetto", 0.0},
                        {"MWSTABetrag_O", status == "Bezahlt" ? 0.0 : mwstA}, {"MWSTBBetrag_O", 0.0}, {"MWSTCBetrag_O", 0.0},
                        {"MWSTDBetrag_O", 0.0}});
         }
@@ -88,65 +90,101 @@ TEST_P(FinanzenTest, PaidInvoicesOfThePeriodByCustomerKind) {
     EXPECT_EQ(alle[1].BezahltAm.date(), QDate(2027, 1, 1));
 }
 
-TEST_P(FinanzenTest, PaidTotalsCountThroughTheOrderingCustomerAndDeriveNetFromTodaysRates) {
+TEST_P(FinanzenTest, PaidTotalsAddUpExactlyTheListedInvoicesUnderEveryFilter) {
     const QDate d(2026, 2, 1);
     Rechnung(1, 10, 120, 20, "Bezahlt", d, QDate(2026, 3, 1));
     Rechnung(2, 12, 240, 40, "Bezahlt", d, QDate(2026, 3, 1));
     Rechnung(3, 10, 100.15, 0, "Bezahlt", d, QDate(2026, 3, 1));
-    // listed under the EU recipient, counted through the domestic ordering customer
+    Rechnung(5, 11, 100, 0, "Bezahlt", d, QDate(2026, 3, 1));
+    // ordered by the domestic customer 10, addressed to the EU recipient 11: the list and its totals both
+    // follow the recipient, as the user reads the line
     Rechnung(4, 10, 60, 10, "Bezahlt", d, QDate(2026, 3, 1), 1, 11);
-    TMwstSaetze s;
-    s.MWST_A = 20;
     const TFinanzZeitraum z = StandardZeitraum(kHeute);
-    const TFinanzSummen alle = BezahlteRechnungenSummen(kfAlle, z, s, Db());
-    EXPECT_DOUBLE_EQ(alle.Gesamt, 520.15);
-    EXPECT_DOUBLE_EQ(alle.Mwst[0], 70);
-    EXPECT_DOUBLE_EQ(alle.Netto[0], 350);
-    EXPECT_DOUBLE_EQ(alle.GesamtNetto, 450.15);
-    EXPECT_DOUBLE_EQ(alle.NettoOhneMwst, 100.15);
-    EXPECT_EQ(Nummern(BezahlteRechnungen(kfInnerGem, z, Db())), QList<int>{4});
-    EXPECT_DOUBLE_EQ(BezahlteRechnungenSummen(kfInnerGem, z, s, Db()).Gesamt, 0);
+    struct Case {
+        TKundenartFilter filter;
+        QList<int> nummern;
+        double gesamt, mwstA, nettoA, gesamtNetto, ohneMwst;
+    } cases[] = {
+        {kfAlle, {5, 4, 3, 2, 1}, 620.15, 70, 350, 550.15, 200.15},
+        {kfInnerGem, {5, 4}, 160, 10, 50, 150, 100},
+        {kfDrittland, {3}, 100.15, 0, 0, 100.15, 100.15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.filter));
+        const QList<TFinanzRechnung> liste = BezahlteRechnungen(c.filter, z, Db());
+        EXPECT_EQ(Nummern(liste), c.nummern);
+        double sichtbar = 0;
+        for (const TFinanzRechnung& r : liste)
+            sichtbar += r.Rechnungsbetrag;
+        const TFinanzSummen t = BezahlteRechnungenSummen(c.filter, z, Db());
+        EXPECT_DOUBLE_EQ(t.Gesamt, RoundToCents(sichtbar));  // the lines the user sees, summed by hand
+        EXPECT_DOUBLE_EQ(t.Gesamt, c.gesamt);
+        EXPECT_DOUBLE_EQ(t.Mwst[0], c.mwstA);
+        EXPECT_DOUBLE_EQ(t.Netto[0], c.nettoA);
+        EXPECT_DOUBLE_EQ(t.GesamtNetto, c.gesamtNetto);
+        EXPECT_DOUBLE_EQ(t.NettoOhneMwst, c.ohneMwst);
+    }
+}
+
+TEST_P(FinanzenTest, PaidNetsPerClassAreTheStoredNetsNotTodaysRates) {
+    const QDate d(2026, 2, 1);
+    Rechnung(1, 10, 110, 0, "Bezahlt", d, QDate(2026, 3, 1));
+    // written at 10 % in class B; the rate of class B has since become 13 %
+    TQuery(Db(), "update Artikelpositionen set MWSTBBetrag = 10, MWSTBNetto = 100, MWSTANetto = 0 where Rechnung_nr = 1").ExecSQL();
+    const TFinanzSummen t = BezahlteRechnungenSummen(kfAlle, StandardZeitraum(kHeute), Db());
+    EXPECT_DOUBLE_EQ(t.Mwst[1], 10);
+    EXPECT_DOUBLE_EQ(t.Netto[1], 100);  // 10 × 100 / 13 would say 76.92
+    EXPECT_DOUBLE_EQ(t.GesamtNetto, 100);
+    EXPECT_DOUBLE_EQ(t.NettoOhneMwst, 0);
 }
 
 TEST(Finanzsummen, NetWithoutVatBelowTenCentsIsShownAsZero) {
-    TMwstSaetze s;
-    s.MWST_A = 20;
-    s.MWST_B = 10;
     struct Case {
-        double brutto, mwstA, mwstB, ohne;
+        double brutto, mwstA, nettoA, mwstB, nettoB, ohne;
     } cases[] = {
-        {120.08, 20, 0, 0},       // 0.08
-        {119.91, 20, 0, 0},       // -0.09
-        {120.15, 20, 0, 0.15},    // stays
-        {120.10, 20, 0, 0.10},    // exactly ten cents stays
-        {110, 0, 10, 0},          // class B
-        {50, 0, 0, 50},           // no VAT at all
+        {120.08, 20, 100, 0, 0, 0},       // 0.08
+        {119.91, 20, 100, 0, 0, 0},       // -0.09: a cash discount taken
+        {120.15, 20, 100, 0, 0, 0.15},    // stays
+        {120.10, 20, 100, 0, 0, 0.10},    // exactly ten cents stays
+        {110, 0, 0, 10, 100, 0},          // class B
+        {50, 0, 50, 0, 0, 50},            // no VAT at all: the stored class sum is untaxed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.brutto);
-        const TFinanzSummen t = FinanzSummen(c.brutto, {c.mwstA, c.mwstB, 0, 0}, &s);
+        TFinanzRechnung r;
+        r.Rechnungsbetrag = c.brutto;
+        r.Mwst = {c.mwstA, c.mwstB, 0, 0};
+        r.Netto = {c.nettoA, c.nettoB, 0, 0};
+        const TFinanzSummen t = FinanzSummen({r}, true);
         EXPECT_DOUBLE_EQ(t.NettoOhneMwst, c.ohne);
         EXPECT_DOUBLE_EQ(t.GesamtNetto, RoundToCents(c.brutto - c.mwstA - c.mwstB));
     }
-    // A class without a rate today has no net, but its VAT still reduces the net total.
-    TMwstSaetze ohneC = s;
-    const TFinanzSummen t = FinanzSummen(130, {0, 0, 30, 0}, &ohneC);
+    // Without the nets (the open items) only gross and VAT are summed.
+    TFinanzRechnung r;
+    r.Rechnungsbetrag = 130;
+    r.Mwst = {0, 0, 30, 0};
+    r.Netto = {0, 0, 100, 0};
+    const TFinanzSummen t = FinanzSummen({r}, false);
     EXPECT_DOUBLE_EQ(t.Netto[2], 0);
     EXPECT_DOUBLE_EQ(t.GesamtNetto, 100);
 }
 
-TEST_P(FinanzenTest, OpenItemsLeaveOutUncollectableButCountItInTheTotals) {
+TEST_P(FinanzenTest, OpenItemsAndTheirTotalsLeaveOutUncollectable) {
     Rechnung(1, 10, 120, 20, "Keine Zahlung", QDate(2026, 2, 1));
     Rechnung(2, 11, 100, 0, "Uneinbringbar", QDate(2026, 2, 2));
     Rechnung(3, 12, 60, 10, "Teil bezahlt 30,00", QDate(2027, 1, 1));
     Rechnung(4, 10, 500, 0, "Bezahlt", QDate(2026, 2, 3), QDate(2026, 3, 1));
     Rechnung(5, 10, 70, 0, "Mahnung Nr 1", QDate(2025, 12, 31));
+    // listed under its recipient 12
+    Rechnung(6, 11, 30, 5, "Keine Zahlung", QDate(2026, 3, 1), {}, 1, 12);
     const TFinanzZeitraum z = StandardZeitraum(kHeute);
-    EXPECT_EQ(Nummern(OffenePosten(z, Db())), (QList<int>{3, 1}));
+    const QList<TFinanzRechnung> liste = OffenePosten(z, Db());
+    EXPECT_EQ(Nummern(liste), (QList<int>{6, 3, 1}));
+    EXPECT_EQ(liste.first().Kundenname(), QStringLiteral("Ohne Kennzeichen"));
     const TFinanzSummen s = OffenePostenSummen(z, Db());
-    EXPECT_DOUBLE_EQ(s.Gesamt, 280);  // full amounts: a partial payment does not reduce them
-    EXPECT_DOUBLE_EQ(s.Mwst[0], 30);
-    EXPECT_DOUBLE_EQ(s.GesamtNetto, 250);
+    EXPECT_DOUBLE_EQ(s.Gesamt, 210);  // full amounts: a partial payment does not reduce them
+    EXPECT_DOUBLE_EQ(s.Mwst[0], 35);
+    EXPECT_DOUBLE_EQ(s.GesamtNetto, 175);
 }
 
 // Expenses ----------------------------------------------------------------------------------------------

@@ -6,11 +6,18 @@
 #include "core/paths.h"
 #include "core/prompts.h"
 #include "core/report/report_files.h"
+#include "core/report/tabellenbericht.h"
+#include "core/ui/frm_exportassistent.h"
 #include "core/startup.h"
+#include "core/ui/controls.h"
 #include "reports/reports_instances.h"
 #include "support/rulesdb.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLabel>
@@ -124,6 +131,71 @@ TEST_P(FinanzuebersichtTest, AmountFieldsTurnMoneyGreenWhenLeft) {
     for (QLineEdit* anderes : {f->ed_datum, f->DBEdit1}) {
         verlassen(anderes);
         EXPECT_NE(anderes->palette().color(QPalette::Base), geldGruen);
+    }
+}
+
+TEST_P(FinanzuebersichtTest, UnderEveryFilterTheTotalsAddUpTheLinesShown) {
+    // ordered by the domestic Zander KG, addressed to an EU recipient: listed and counted under the recipient
+    InsertRow(Db(), "Kundenstamm", {{"Firma", 1}, {"Kunde", 12}, {"Name_KU", "Hansa GmbH"}, {"InnerGemLieferung", 1}, {"Land", 40}});
+    InsertRow(Db(), "Artikelpositionen",
+              {{"ID_Artikelpositionen", 50}, {"Firma", 1}, {"Periode_re", 2026}, {"Rechnung_nr", 3}, {"Status", 50}, {"Kunde", 10},
+               {"Rechnungsempfaenger", 12}, {"Rechnungsdatum", QDateTime(QDate(2026, 2, 1), QTime(0, 0))},
+               {"BezahltAm", QDateTime(QDate(2026, 3, 1), QTime(0, 0))}, {"ZahlungsStatus", "Bezahlt"}, {"Rechnungsbetrag", 45.5},
+               {"Rechnungsbetrag_Bezahlt", 45.5}, {"MWSTABetrag", 0.0}, {"MWSTANetto", 45.5}});
+    InsertRow(Db(), "MWST", {{"Firma", 1}, {"GueltigAb", QDateTime(QDate(2020, 1, 1), QTime(0, 0))}, {"MWST_A", 20.0}, {"MWST_B", 10.0},
+                             {"MWST_C", 13.0}, {"MWST_D", 0.0}});
+    Tfrm_finanzuebersicht* f = Oeffnen();
+    ASSERT_NE(f, nullptr);
+    f->btn_anzeigenClick();
+    // every VAT column is titled with its class's rate
+    QStringList titel;
+    for (int c = 6; c < 10; ++c)
+        titel << f->gr_rechnungen->horizontalHeaderItem(c)->text();
+    EXPECT_EQ(titel, (QStringList{"MwSt. 20,0", "MwSt. 10,0", "MwSt. 13,0", "MwSt. 0,0"}));
+    const QLocale de(QLocale::German, QLocale::Germany);
+    struct Case {
+        int filter;
+        QStringList nummern;
+        const char* gesamt;
+    } cases[] = {{1, {"3"}, "EUR 45,50"}, {2, {}, "EUR 0,00"}, {0, {"3", "2", "1"}, "EUR 225,50"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        f->rg_ausgangsrechnungenfilter->Button(c.filter)->click();
+        EXPECT_EQ(Spalte(f->gr_rechnungen, 1), c.nummern);
+        double summe = 0;
+        for (const QString& betrag : Spalte(f->gr_rechnungen, 4))
+            summe += de.toDouble(QString(betrag).remove(QLatin1Char('.')));
+        EXPECT_EQ(f->ed_gesamt->text(), QStringLiteral("EUR ") + de.toString(summe, 'f', 2));
+        EXPECT_EQ(f->ed_gesamt->text(), QString::fromUtf8(c.gesamt));
+    }
+}
+
+TEST_P(FinanzuebersichtTest, TheExportWritesTheListAsPdfAndRtf) {
+    RV_REQUIRE_TOOL("pdftotext");
+    RegisterTabellenberichte();
+    Tfrm_finanzuebersicht* f = Oeffnen();
+    ASSERT_NE(f, nullptr);
+    f->btn_anzeigenClick();
+    for (const auto& [format, datei] : {std::pair{TExportFormat::Pdf, QStringLiteral("einnahmen.pdf")},
+                                        std::pair{TExportFormat::Rtf, QStringLiteral("einnahmen.rtf")}}) {
+        SCOPED_TRACE(datei.toStdString());
+        const QString pfad = dir.filePath(datei);
+        // the wizard is modal: answered as the user would, once it shows
+        QTimer::singleShot(0, [format = format, pfad] {
+            auto* w = qobject_cast<Tfrm_exportassistent*>(QApplication::activeModalWidget());
+            ASSERT_NE(w, nullptr);
+            w->rg_format->Button(int(format))->click();
+            w->ed_datei->setText(pfad);
+            w->btn_exportieren->click();
+        });
+        f->btn_export->click();
+        ASSERT_TRUE(QFile::exists(pfad));
+        const QString text = format == TExportFormat::Pdf ? PdfText(pfad) : QString::fromLatin1(LiesDatei(pfad));
+        EXPECT_TRUE(text.contains(QStringLiteral("EINNAHMEN - im Zeitraum bezahlte Ausgangsrechnungen"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Zander KG")) && text.contains(QStringLiteral("Adler OG"))) << text.toStdString();
+        // amounts and dates in the wizard's German formats
+        EXPECT_TRUE(text.contains(QStringLiteral("120,00")) && text.contains(QStringLiteral("60,00"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("01.03.2026"))) << text.toStdString();
     }
 }
 

@@ -3,6 +3,7 @@
 // plan's menu with its questions, tiles and the access level of the employee at the plan.
 
 #include "core/clock.h"
+#include "core/exceptions.h"
 #include "core/session.h"
 #include "core/ui/ttisch.h"
 #include "restaurant/frm_tischeverwaltung.h"
@@ -150,6 +151,71 @@ TEST_P(TischmenueDbTest, ALineAPhoneStoresDuringTheDeleteIsNeitherLostNorUnlogge
     EXPECT_EQ(Rows("GastroPositionen", QStringLiteral("Tischnummer = 5")), 3);
     EXPECT_EQ(GetZeitStempelKueche(Db()), kVorher);
     EXPECT_EQ(Rows("Protokoll", QStringLiteral("Aufzeichnung like 'Bestellung%'")), 0);
+}
+
+// A TSE that records the orders it is given; `Ende` is the finish's result code.
+class TBestellTse : public TKassenTse {
+public:
+    void SetTime(const QDateTime&) override {}
+    TTseStartErgebnis Starten(const TTseStartDaten&) override { return {}; }
+    TTransaktionStart StartTransaction(const QString& client, const QByteArray&, const QString& typ) override {
+        Typen << typ;
+        Client = client;
+        return {++Nummer, 1710495000, 0};
+    }
+    TTransaktionEnde FinishTransaction(const QString&, qint64, const QByteArray& daten, const QString& typ) override {
+        Typen << typ;
+        Daten << QString::fromUtf8(daten);
+        return {Ende, 4, QStringLiteral("U0lH"), 1710495001};
+    }
+    QStringList Typen, Daten;
+    QString Client;
+    qint64 Nummer = 70;
+    int Ende = 0;
+};
+
+// The rounds recorded the table's orders with the TSE: deleting them records their cancellation as an order of
+// negative quantities, or deletes nothing when the TSE cannot record it.
+TEST_P(TischmenueDbTest, DeletingRecordedOrdersRecordsTheirCancellationWithTheTse) {
+    Zeile(5, 3, "WASSER", 2.0);
+    TQuery(Db(), QStringLiteral("update GastroPositionen set Menge = -1, MengeAbrechnen = -1 where Tischnummer = 5 and Position_X = 3")).ExecSQL();
+    TBestellTse tse;
+    TKassenTseLage lage{true, &tse, true, QStringLiteral("TSE OK"), QStringLiteral(" KASSE1 ")};
+    const struct {
+        const char* name;
+        bool bereit;
+        int ende;
+    } refusals[] = {{"the TSE is not running", false, 0}, {"the TSE refuses the finish", true, 3}};
+    for (const auto& f : refusals) {
+        SCOPED_TRACE(f.name);
+        lage.TseOk = f.bereit;
+        lage.Status = f.bereit ? QStringLiteral("TSE OK") : QStringLiteral("TSE nicht OK");
+        tse.Ende = f.ende;
+        EXPECT_THROW(LoescheBestellungen(5, kJetzt, Db(), QStringLiteral("Kasse1"), {}, lage), ETestException);
+        EXPECT_EQ(Rows("GastroPositionen", QStringLiteral("Tischnummer = 5")), 3) << "every line stays on the table";
+        EXPECT_EQ(GetZeitStempelKueche(Db()), kVorher);
+        EXPECT_EQ(Rows("Protokoll", QStringLiteral("Aufzeichnung like 'Bestellung%'")), 0);
+    }
+    EXPECT_EQ(Rows("Protokoll", QStringLiteral("Aufzeichnung like 'Die Bestellungen können nicht gelöscht werden%TSE nicht OK'")), 1);
+
+    lage.TseOk = true;
+    tse.Ende = 0;
+    tse.Typen.clear();
+    tse.Daten.clear();
+    EXPECT_EQ(LoescheBestellungen(5, kJetzt, Db(), QStringLiteral("Kasse1"), {}, lage), TTischmenueErgebnis::Erledigt);
+    EXPECT_EQ(Rows("GastroPositionen", QStringLiteral("Tischnummer = 5")), 0);
+    EXPECT_EQ(tse.Typen, QStringList({QStringLiteral("Bestellung-V1"), QStringLiteral("Bestellung-V1")}));
+    EXPECT_EQ(tse.Client, QStringLiteral("KASSE1"));
+    // the minus line was never part of an order the TSE holds
+    EXPECT_EQ(tse.Daten, QStringList{QStringLiteral("-1;\"COLA\";3.50\r-1;\"BIER\";4.20")});
+
+    // an empty table and a till without KassenSichV ask no TSE
+    tse.Typen.clear();
+    EXPECT_EQ(LoescheBestellungen(5, kJetzt, Db(), QStringLiteral("Kasse1"), {}, lage), TTischmenueErgebnis::Erledigt);
+    Zeile(6, 1, "TEE", 2.8);
+    lage.KassenSichV = false;
+    EXPECT_EQ(LoescheBestellungen(6, kJetzt, Db(), QStringLiteral("Kasse1"), {}, lage), TTischmenueErgebnis::Erledigt);
+    EXPECT_TRUE(tse.Typen.isEmpty());
 }
 
 TEST_P(TischmenueDbTest, TheLabelChangesOnlyWhenItDiffersFromTheOneTheUserSaw) {

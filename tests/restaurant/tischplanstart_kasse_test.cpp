@@ -10,6 +10,7 @@
 #include "restaurant/frm_tischeverwaltung.h"
 #include "support/rulesdb.h"
 #include "tills/fiscal/handybruecke.h"
+#include "tills/fiscal/tse_dienst.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastroformstorage.h"
@@ -177,6 +178,42 @@ TEST_P(TischplanStartKasseTest, TheStartOpensTheTillsExportPagesOnTheTseExport) 
     Schliessen();
     ASSERT_TRUE(Oeffnen());
     EXPECT_EQ(e->currentWidget(), e->ts_export_tse);
+}
+
+// A TSE that starts whenever asked: the start-up only counts how often it was made.
+class TBereiteTse : public TKassenTse {
+public:
+    void SetTime(const QDateTime&) override {}
+    TTseStartErgebnis Starten(const TTseStartDaten&) override { return {true, QString(), {}, QString()}; }
+    TTransaktionStart StartTransaction(const QString&, const QByteArray&, const QString&) override { return {}; }
+    TTransaktionEnde FinishTransaction(const QString&, qint64, const QByteArray&, const QString&) override { return {}; }
+};
+
+// With KassenSichV the floor plan starts no TSE for rates whose every class has no slot in the process data:
+// 10,00 in class C at 16 % would be signed as nothing. The rates of the day decide.
+TEST_P(TischplanStartKasseTest, AVatSetupTheTseCannotRecordIsRefusedAtTheStart) {
+    int tseErzeugt = 0;
+    anpassen = [&](TTischplanStartDaten& d) {
+        d.sw_kassensichv = true;
+        d.ed_kassenID2 = QStringLiteral("KASSE1");
+        d.TseFabrik = [&tseErzeugt]() -> std::unique_ptr<TKassenTse> {
+            ++tseErzeugt;
+            return std::make_unique<TBereiteTse>();
+        };
+    };
+    Saetze(QDate(2026, 1, 1), 19, 7, 16, 0);
+    const QString keinPlatz = QStringLiteral("MwSt C (16 %): Ein Betrag zum Steuersatz 16 % kann in der TSE nicht aufgezeichnet werden!");
+    prompts->Expect(keinPlatz);
+    EXPECT_FALSE(Oeffnen());
+    EXPECT_EQ(tseErzeugt, 0);
+    EXPECT_FALSE(GastroTSE);
+    EXPECT_EQ(prompts->Remaining(), 0);
+    Schliessen();
+
+    Saetze(QDate(2026, 12, 1), 19, 7, 10.7, 0);
+    EXPECT_TRUE(Oeffnen());
+    EXPECT_EQ(tseErzeugt, 1);
+    EXPECT_TRUE(GastroTSE);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, TischplanStartKasseTest, AllDialects(), DialectParamName);

@@ -765,6 +765,8 @@ TEST_P(TischplanStartPlanTest, TheTseStartGetsTheStoredPinAndDriveAndAFailedStar
         TTseStartDaten* m_daten;
         bool m_bereit;
     };
+    // a German restaurant's rates: every class has its slot in the TSE's data
+    Saetze(19, 7, 0, 0);
     CreateRegisteredInstance(QStringLiteral("frm_barverkauf_g"));
     ASSERT_TRUE(frm_barverkauf_g);
     frm_barverkauf_g->findChild<QLineEdit*>(QStringLiteral("ed_pin"))->setText(QStringLiteral("12345"));
@@ -847,6 +849,8 @@ TEST_P(TischplanStartPlanTest, AReadyCardAndTseStartTheTillsTseItsTimersAndEndAL
         d.KarteBereit = [&gueltig](const TRksvKartenpruefung&, const QString& bis) { gueltig = bis; };
         d.TseGestartet = [&tse](TKassenTse& t) { tse = dynamic_cast<TZaehlendeTse*>(&t); };
     };
+    // rates the card check and the TSE both take: a 5 % rate, and every class with its slot in the TSE's data
+    Saetze(16, 5, 10.7, 0);
     // an order a till killed between start and finish left open on this workstation
     MerkeOffeneTseTransaktion(QStringLiteral("KASSE1"), 7, QStringLiteral("Bestellung-V1"), QStringLiteral("1;COLA"), 5, Db());
     plan->FormShow();

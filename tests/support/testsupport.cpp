@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "support/schemas.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -105,6 +106,8 @@ QByteArray LiesDatei(const QString& datei) {
     QFile f(datei);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
 }
+
+QString SchemaPfad(const QString& relativ) { return QStringLiteral(RV_SCHEMA_DIR "/") + relativ; }
 
 QString SharedDir() {
     for (const QString& dir : {qEnvironmentVariable("RV_SHARED_DIR"), QStringLiteral(RV_DEFAULT_SHARED_DIR)})

@@ -8,6 +8,7 @@
 
 #include "core/rules/utils.h"
 #include "support/testsupport.h"
+#include "support/schemas.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -62,10 +63,7 @@ TRksvArt Art(const QString& typ) {
 class RksvSzenario : public ::testing::TestWithParam<int> {};
 
 TEST_P(RksvSzenario, EveryChainValueCounterAndSignatureChecks) {
-    if (SharedDir().isEmpty()) {
-        GTEST_SKIP() << "../shared fehlt";
-    }
-    QFile datei(SharedDir() + QStringLiteral("/schemas/rksv/testsuites/TESTSUITE_TEST_SZENARIO_%1.json").arg(GetParam()));
+    QFile datei(SchemaPfad(QStringLiteral("rksv/testsuites/TESTSUITE_TEST_SZENARIO_%1.json").arg(GetParam())));
     ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
     const QJsonObject szenario = QJsonDocument::fromJson(datei.readAll()).object();
     const QString kassenId = szenario.value(QStringLiteral("cashBoxId")).toString();

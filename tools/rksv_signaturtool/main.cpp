@@ -212,7 +212,12 @@ TAntwort Ausfuehren(const TAufruf& aufruf, const TSteuerung& steuerung) {
     }
     if (schritt == QLatin1String("hash_sig_voriger_beleg")) {
         const QString text = wert("hash_sig_voriger_beleg");
-        return text.isEmpty() ? Fehler(kFehler, QStringLiteral("kein Text zum Verketten")) : Text(Verkettungswert(text));
+        if (text.isEmpty())
+            return Fehler(kFehler, QStringLiteral("kein Text zum Verketten"));
+        // A misbehaving tool: a well-formed chain value, but of another text than the one it was given.
+        if (steuerung.Text(QStringLiteral("Verkettungswert"), QStringLiteral("richtig")) == QLatin1String("falsch"))
+            return Text(Verkettungswert(text + QLatin1Char('_')));
+        return Text(Verkettungswert(text));
     }
     const auto base64url = [](const QByteArray& daten) {
         return QString::fromLatin1(daten.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
@@ -224,7 +229,9 @@ TAntwort Ausfuehren(const TAufruf& aufruf, const TSteuerung& steuerung) {
         if (schritt == QLatin1String("base64url_encode"))
             return Text(base64url(daten.toUtf8()));
         const QString eingabe = kKopfEs256 + QLatin1Char('.') + base64url(daten.toUtf8());
-        const QByteArray signatur = karte->SignierenRS(eingabe.toLatin1());
+        // A misbehaving tool: a well-formed JWS of these data whose signature is the card's over other data.
+        const bool falsch = steuerung.Text(QStringLiteral("Signatur"), QStringLiteral("richtig")) == QLatin1String("falsch");
+        const QByteArray signatur = karte->SignierenRS(falsch ? eingabe.toLatin1() + '_' : eingabe.toLatin1());
         if (signatur.size() != 64)
             return Fehler(kFehler, QStringLiteral("Signieren fehlgeschlagen"));
         return Text(eingabe + QLatin1Char('.') + base64url(signatur));

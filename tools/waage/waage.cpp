@@ -6,6 +6,7 @@
 //
 //   Gewicht=0.512      the weight (kilograms, not negative); 1.000 when no switch is set
 //   Status=-3          a status code instead of a weight (-1 to -6)
+//   Rohwert=-0.250     a module that misbehaves: the text is written as it stands, whatever it is
 //   Antwort=keine      the scale does not answer: the file is left as it is
 //   Exitcode=N         the module ends with N (after writing what the other switches say)
 //
@@ -27,7 +28,9 @@ int main(int argc, char** argv) {
     QString wert;
     if (steuerung.Text(QStringLiteral("Antwort"), QString()) == QLatin1String("keine"))
         return exitcode;
-    if (const auto status = steuerung.Wert(QStringLiteral("Status")); status && !status->isEmpty()) {
+    if (const auto roh = steuerung.Wert(QStringLiteral("Rohwert")); roh && !roh->isEmpty()) {
+        wert = *roh;
+    } else if (const auto status = steuerung.Wert(QStringLiteral("Status")); status && !status->isEmpty()) {
         const int code = status->toInt(&ok);
         if (!ok || code < -6 || code > -1)
             return Meldung(2, QStringLiteral("Status muss -1 bis -6 sein: ") + *status);

@@ -71,6 +71,11 @@ double Zeilenwert(double preis, double menge, double rabatt) {
     return static_cast<double>(static_cast<long double>(preis) * menge * (100.0L - rabatt) / 100.0L);
 }
 
+double KassenZeilenbetrag(double preis, double menge, double rabatt, int rappenRundung) {
+    const double cent = RoundToCents(Zeilenwert(preis, menge, rabatt));
+    return rappenRundung == 2 ? RoundToFiveCents(cent) : cent;
+}
+
 double NetFromGross(double betrag, double satz) {
     if (satz == 0 || satz == -100)
         return betrag;

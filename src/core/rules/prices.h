@@ -77,6 +77,10 @@ qint64 BetragInCent(double betrag);
 // The value of a line as documents and tills form it: Preis x Menge x (100 - Rabatt) / 100 in extended
 // precision, kept as a double and not yet rounded.
 double Zeilenwert(double preis, double menge, double rabatt);
+// The total of a till line, the one computation both tills show, sum, store, charge and sign:
+// RoundToCents(Zeilenwert), then RoundToFiveCents when every amount goes to five cents (RappenRundung 2);
+// any other rounding mode stays at cents.
+double KassenZeilenbetrag(double preis, double menge, double rabatt, int rappenRundung);
 
 // The line total of a position: Preis x Menge x (100 - Rabatt) / 100, for purchase orders Preis x Menge;
 // rounded to cents. Kinds without an entry table give 0.

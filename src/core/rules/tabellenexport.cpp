@@ -316,19 +316,30 @@ TExportErgebnis SchreibeExcel(const QList<TExportSpalte>& spalten, const TExport
 
 QStringList ExportFormatNamen() {
     return {QStringLiteral("Text (CSV, Trennzeichen)"), QStringLiteral("HTML"), QStringLiteral("XML"),
-            QStringLiteral("Excel-Arbeitsmappe (.xlsx)"), QStringLiteral("Zwischenablage")};
+            QStringLiteral("Excel-Arbeitsmappe (.xlsx)"), QStringLiteral("Zwischenablage"), QStringLiteral("RTF"),
+            QStringLiteral("PDF")};
 }
 
 QStringList NichtAngeboteneExportFormate() {
-    return {QStringLiteral("Excel 97 (.xls)"), QStringLiteral("Word"), QStringLiteral("Access"), QStringLiteral("RTF"),
-            QStringLiteral("PDF")};
+    return {QStringLiteral("Excel 97 (.xls)"), QStringLiteral("Word"), QStringLiteral("Access")};
 }
+
+namespace {
+QHash<int, TExportDateiSchreiber>& Schreiber() {
+    static QHash<int, TExportDateiSchreiber> s;
+    return s;
+}
+} // namespace
+
+void RegisterExportSchreiber(TExportFormat format, TExportDateiSchreiber schreiber) { Schreiber().insert(int(format), std::move(schreiber)); }
 
 QString ExportEndung(TExportFormat format) {
     switch (format) {
     case TExportFormat::Html: return QStringLiteral(".html");
     case TExportFormat::Xml: return QStringLiteral(".xml");
     case TExportFormat::Excel: return QStringLiteral(".xlsx");
+    case TExportFormat::Rtf: return QStringLiteral(".rtf");
+    case TExportFormat::Pdf: return QStringLiteral(".pdf");
     case TExportFormat::Text:
     case TExportFormat::Zwischenablage: break;
     }
@@ -393,6 +404,15 @@ TExportErgebnis ExportiereTabelle(const QList<TExportSpalte>& spalten, const TEx
     TExportOptionen o = optionen;
     o.Datei = ExportDateiname(optionen.Datei, optionen.Format);
     PruefeOrdner(o.Datei);
+    if (o.Format == TExportFormat::Rtf || o.Format == TExportFormat::Pdf) {
+        const TExportDateiSchreiber schreiber = Schreiber().value(int(o.Format));
+        if (!schreiber)
+            throw EDatencheck(QStringLiteral("Das Format %1 ist in dieser Programmversion nicht verfügbar.")
+                                  .arg(ExportFormatNamen().value(int(o.Format))));
+        TExportErgebnis e = schreiber(spalten, quelle, o);
+        e.Datei = o.Datei;
+        return e;
+    }
     if (o.Format == TExportFormat::Excel) {
         TExportErgebnis e = SchreibeExcel(spalten, quelle, o);
         e.Datei = o.Datei;

@@ -15,20 +15,22 @@ class TSqlWindowModel;
 // directly.
 //
 // Offered formats: delimited text (German number and date formats, Windows-1252, CR LF), HTML (UTF-8), XML
-// (the program's XML writer, ISO-8859-1), Excel workbooks (.xlsx, through libxlsxwriter) and the clipboard
-// (tab-separated). Word, Access, RTF, PDF and the binary Excel 97 sheet (.xls) are named in the dialog but not
-// offered; a file name ending in ".xls" becomes ".xlsx".
+// (the program's XML writer, ISO-8859-1), Excel workbooks (.xlsx, through libxlsxwriter), the clipboard
+// (tab-separated), and RTF and PDF documents, whose writers come from the report layer
+// (core/report/tabellenbericht.h, registered at start-up). Word, Access and the binary Excel 97 sheet (.xls)
+// are named in the dialog but not offered; a file name ending in ".xls" becomes ".xlsx".
 //
 // Every file is written under a temporary name beside the target and renamed when complete: a failure or a
 // killed program leaves the previous file as it was and at most a temporary file. Errors throw EDatencheck
 // with a German message.
 
-enum class TExportFormat { Text, Html, Xml, Excel, Zwischenablage };
+enum class TExportFormat { Text, Html, Xml, Excel, Zwischenablage, Rtf, Pdf };
 
 // The formats in the wizard's order with their captions; and the formats that are named but not offered.
 QStringList ExportFormatNamen();
 QStringList NichtAngeboteneExportFormate();
-// The file ending of a format (".TXT" keeps the case the caller gave it): ".txt", ".html", ".xml", ".xlsx".
+// The file ending of a format (".TXT" keeps the case the caller gave it): ".txt", ".html", ".xml", ".xlsx",
+// ".rtf", ".pdf".
 QString ExportEndung(TExportFormat format);
 // The file name as the format writes it: ".xls" becomes ".xlsx"; a name without an ending gets the format's.
 QString ExportDateiname(const QString& datei, TExportFormat format);
@@ -69,6 +71,7 @@ struct TExportOptionen {
     QChar Dezimal = QLatin1Char(',');
     QString Wahr = QStringLiteral("Wahr");
     QString Falsch = QStringLiteral("Falsch");
+    QString Titel;  // the heading of an RTF or PDF document; empty: the file's name
 };
 
 // A value as the text and HTML formats write it; empty for a null value.
@@ -80,8 +83,14 @@ struct TExportErgebnis {
     int Ersetzt = 0;    // text format: rows with characters Windows-1252 lacks, written as "?"
 };
 
+// A writer of a format this layer cannot draw itself (RTF, PDF).
+using TExportDateiSchreiber =
+    std::function<TExportErgebnis(const QList<TExportSpalte>&, const TExportQuelle&, const TExportOptionen&)>;
+void RegisterExportSchreiber(TExportFormat format, TExportDateiSchreiber schreiber);
+
 // Writes the rows into `optionen.Datei` in `optionen.Format` (not the clipboard). The folder must exist
-// ("Exportpfad existiert nicht !"); an existing file is replaced.
+// ("Exportpfad existiert nicht !"); an existing file is replaced. A format whose writer nobody registered:
+// "Das Format <name> ist in dieser Programmversion nicht verfügbar.".
 TExportErgebnis ExportiereTabelle(const QList<TExportSpalte>& spalten, const TExportQuelle& quelle,
                                   const TExportOptionen& optionen);
 

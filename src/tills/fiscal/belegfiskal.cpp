@@ -7,6 +7,7 @@
 #include "tills/fiscal/rksvkette.h"
 #include "tills/fiscal/tse_dienst.h"
 
+#include <QLocale>
 #include <QTimeZone>
 #include <cmath>
 
@@ -94,9 +95,10 @@ void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, c
     a.ZertifikatSeriennummerHex = rksv.ZertifikatSeriennummerHex.trimmed();
     a.VorigeSignatur = vorher.JWSSignatur;
     a.Art = rksv.Startbeleg ? rbStart : rksv.Storno ? rbStorno : rbNormal;
+    a.Signaturzertifikat = rksv.Signaturzertifikat;
     const TSignJWS r = SignRksvBeleg(a);
     if (!r.Ok)
-        throw ETestException(kSignierungFehlgeschlagen);
+        throw ETestException(r.Fehler.isEmpty() ? kSignierungFehlgeschlagen : kSignierungFehlgeschlagen + QLatin1Char('\r') + r.Fehler);
     UpdateRksvDaten(beleg.Firma, beleg.Periode, beleg.Nummer,
                     {rksv.Signaturzertifikat, rksv.Zertifizierungsstellen, r.JWSSignatur, r.JWSString, a.Umsatzzaehler}, db, tabelle);
 }
@@ -104,28 +106,48 @@ void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, c
 QString TseProzessdaten(const TTischSummen& s, const TMwstSaetze& saetze, double gesamtbetrag, int zahlungsart) {
     const double klassen[4] = {KlassenBrutto(s.MwstA, s.NettoA), KlassenBrutto(s.MwstB, s.NettoB), KlassenBrutto(s.MwstC, s.NettoC),
                                KlassenBrutto(s.MwstD, s.NettoD)};
+    const double satz[4] = {saetze.MWST_A, saetze.MWST_B, saetze.MWST_C, saetze.MWST_D};
     TTseBetraege betraege{};
-    // D is looked at after C, so where both carry the same average rate D's amount stands; amounts at the
-    // zero rate add up, and a class at a rate the process data have no place for is left out.
+    // Classes that share a slot (C and D at one average rate, or at 0 %) add up there, so the signed amounts
+    // always make the total. An amount at a rate the process data have no place for refuses the receipt:
+    // leaving it out would sign data that do not add up.
     for (int klasse = 0; klasse < 4; ++klasse) {
-        const std::optional<TTseSlot> slot = TseSlotDerKlasse(klasse, saetze);
-        if (klassen[klasse] == 0 || !slot)
+        if (klassen[klasse] == 0)
             continue;
-        if (*slot == tsNull)
-            betraege[tsNull] += klassen[klasse];
-        else
-            betraege[*slot] = klassen[klasse];
+        const std::optional<TTseSlot> slot = TseSlotDerKlasse(klasse, saetze);
+        if (!slot)
+            throw ETestException(TseOhnePlatz(satz[klasse]));
+        betraege[*slot] = RoundToCents(betraege[*slot] + klassen[klasse]);
+    }
+    return TseBelegProzessdaten(betraege, gesamtbetrag, zahlungsart == 0);
+}
+
+QString TseProzessdaten(const QList<TSteuerTeil>& teile, double gesamtbetrag, int zahlungsart) {
+    TTseBetraege betraege{};
+    for (const TSteuerTeil& t : teile) {
+        const double brutto = KlassenBrutto(t.Mwst, t.Netto);
+        if (brutto == 0)
+            continue;
+        // the slot of a class C or D follows its rate: the rate of this part, not today's
+        TMwstSaetze satz;
+        satz.Gefunden = true;
+        satz.MWST_A = satz.MWST_B = satz.MWST_C = satz.MWST_D = t.Satz;
+        const std::optional<TTseSlot> slot = TseSlotDerKlasse(t.Klasse - 1, satz);
+        if (!slot)
+            throw ETestException(QStringLiteral("Der Steuersatz %1 % hat keinen Platz in den Prozessdaten der TSE!")
+                                     .arg(QLocale(QLocale::German).toString(t.Satz, 'f', 2)));
+        betraege[*slot] += brutto;
     }
     return TseBelegProzessdaten(betraege, gesamtbetrag, zahlungsart == 0);
 }
 
 void SigniereTseBeleg(const TFiskalBeleg& beleg, const TMwstSaetze& saetze, TKassenTse& tse, const QString& clientId,
-                      const QSqlDatabase& db, qint64* tseTransaktion) {
+                      const QSqlDatabase& db, qint64* tseTransaktion, TTseProcessType starttyp) {
     TTseQrDaten qr;
     qr.ClientID = clientId.trimmed();
     qr.Prozessdaten = TseProzessdaten(beleg.Summen, saetze, beleg.Gesamtbetrag, beleg.Zahlungsart);
     const TTseAufzeichnung a =
-        ZeichneTseAuf(tse, qr.ClientID, TseProzesstyp(ptBestellung), TseProzesstyp(ptKassenbeleg), qr.Prozessdaten);
+        ZeichneTseAuf(tse, qr.ClientID, TseProzesstyp(starttyp), TseProzesstyp(ptKassenbeleg), qr.Prozessdaten);
     if (tseTransaktion)
         *tseTransaktion = a.Start.TransactionNumber;
     qr.Transaktion = a.Start.TransactionNumber;
@@ -137,4 +159,21 @@ void SigniereTseBeleg(const TFiskalBeleg& beleg, const TMwstSaetze& saetze, TKas
     qr.PublicKey = tse.PublicKey();
     const QString text = TseQrText(qr);
     UpdateRksvDaten(beleg.Firma, beleg.Periode, beleg.Nummer, {QString(), QString(), text, text, 0}, db);
+    SpeichereTseZeiten(beleg, a.Start.LogTime, a.Ende.LogTime, db);
+}
+
+void SpeichereTseZeiten(const TFiskalBeleg& beleg, qint64 start, qint64 ende, const QSqlDatabase& db, TBonTabelle tabelle) {
+    // the table is one of the program's two receipt tables, never input
+    TQuery q(db, QStringLiteral("update ") + Tabellenname(tabelle) +
+                     QStringLiteral(" set hashTransactionItems = :pstart, sig = :pende where Firma = :pfirma and Periode_bv = :pperiode "
+                                    "and Barverkauf_nr = :pnummer"));
+    q.Param(QStringLiteral("pstart"), TseZeitText(start))
+        .Param(QStringLiteral("pende"), TseZeitText(ende))
+        .Param(QStringLiteral("pfirma"), beleg.Firma)
+        .Param(QStringLiteral("pperiode"), beleg.Periode)
+        .Param(QStringLiteral("pnummer"), beleg.Nummer);
+    if (q.ExecSQL() == 0)
+        throw ETestException(QStringLiteral("Die TSE-Zeiten konnten nicht gespeichert werden: Beleg %1-%2 nicht gefunden!")
+                                 .arg(beleg.Periode)
+                                 .arg(beleg.Nummer));
 }

@@ -42,6 +42,7 @@ struct TSignJWS {
     bool Ok = false;
     QString JWSSignatur;
     QString JWSString;
+    QString Fehler = {};  // why an answer of the signing tool was not taken as the signature (Ok false)
 };
 
 // What the signing tool signs for one receipt.
@@ -57,6 +58,7 @@ struct TRksvSignierAuftrag {
     QString ZertifikatSeriennummerHex;
     QString VorigeSignatur;           // the previous receipt's JWSSignatur
     TRksvBelegArt Art = rbNormal;
+    QString Signaturzertifikat;       // me_Signaturzertifikat: the card's certificate the signature must verify with
 };
 using TRksvSignierer = std::function<TSignJWS(const TRksvSignierAuftrag&)>;
 // Registers (an empty function removes) the signing of the signing tool.
@@ -96,7 +98,7 @@ struct TFiskalBeleg {
     int Nummer = 0;
     QDateTime Erfassung;      // the save time
     TTischSummen Summen;      // the split as stored
-    double Gesamtbetrag = 0;  // the total on screen (ed_gesamtbetrag)
+    double Gesamtbetrag = 0;  // the receipt total as stored (BarBetrag), the amount shown and charged
     int Zahlungsart = 0;
 };
 
@@ -132,14 +134,26 @@ void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, c
                        const QSqlDatabase& db = MainDb(), bool zweiterStart = true, TBonTabelle tabelle = TBonTabelle::Barverkaeufe);
 
 // The process data of a receipt for the TSE: "Beleg^" the five amounts "_"-joined "^" the total ":" "Bar" or
-// "Unbar". `gesamtbetrag` is the total on screen.
+// "Unbar". `gesamtbetrag` is the receipt total as stored.
 QString TseProzessdaten(const TTischSummen& summen, const TMwstSaetze& saetze, double gesamtbetrag, int zahlungsart);
+// The same from the split by class and rate (TTischSummen::Teile of a restaurant table keyed across a change of
+// the rates): each part goes to the slot of its class at its own rate, and parts of one slot add up. A part
+// whose rate has no slot throws ETestException: no amount is signed where it does not belong, or left out.
+QString TseProzessdaten(const QList<TSteuerTeil>& teile, double gesamtbetrag, int zahlungsart);
 
-// Records the receipt in the TSE (started as "Bestellung-V1", finished as "Kassenbeleg-V1" with the process
-// data) and stores its QR text (tse_prozessdaten.h: the algorithm the TSE reports, times in UTC) in both JWS
+// Records the receipt in the TSE (started as `starttyp`: "Bestellung-V1" for a sale, "Kassenbeleg-V1" for a
+// storno; finished as "Kassenbeleg-V1" with the process data) and stores its QR text (tse_prozessdaten.h: the algorithm the TSE reports, times in UTC) in both JWS
 // columns. A start that fails sends no finish ("TSE-Transaktion starten fehlgeschlagen!" with the code); a
 // failed finish throws "TSE-Transaktion abschließen fehlgeschlagen!" with the code. The number of the finished
 // transaction goes into `tseTransaktion` (when given) before anything else can fail, so a save that fails
 // later can name it in the activity log.
+// The start and finish times of the transaction go into `hashTransactionItems` and `sig` (SpeichereTseZeiten).
 void SigniereTseBeleg(const TFiskalBeleg& beleg, const TMwstSaetze& saetze, TKassenTse& tse, const QString& clientId,
-                      const QSqlDatabase& db = MainDb(), qint64* tseTransaktion = nullptr);
+                      const QSqlDatabase& db = MainDb(), qint64* tseTransaktion = nullptr,
+                      TTseProcessType starttyp = ptBestellung);
+
+// Stores the start and finish times (Unix seconds) of a receipt's TSE transaction in every row of the receipt,
+// as the QR text writes them: the DSFinV-K export reads them as BON_START and BON_ENDE. Throws when the
+// receipt has no row.
+void SpeichereTseZeiten(const TFiskalBeleg& beleg, qint64 start, qint64 ende, const QSqlDatabase& db = MainDb(),
+                        TBonTabelle tabelle = TBonTabelle::Barverkaeufe);

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -86,7 +88,7 @@ struct TDsfinvDatei {
 
 // The files by their place in Dateien().
 enum TDateiNr {
-    dLines, dItemamounts, dSubitems, dTransactions, dTransactionsVat, dAllocationGroups, dDatapayment, dReferences,
+    dLines, dLinesVat, dItemamounts, dSubitems, dTransactions, dTransactionsVat, dAllocationGroups, dDatapayment, dReferences,
     dTransactionsTse, dCashpointclosing, dLocation, dCashregister, dSlaves, dPa, dVat, dTse, dBusinesscases, dPayment,
     dCashPerCurrency, kDateienAnzahl
 };
@@ -96,6 +98,8 @@ const QList<TDsfinvDatei>& Dateien() {
         {QStringLiteral("lines.csv"),
          QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;POS_ZEILE;GUTSCHEIN_NR;ARTIKELTEXT;POS_TERMINAL_ID;GV_TYP;GV_NAME;"
                         "INHAUS;P_STORNO;AGENTUR_ID;ART_NR;GTIN;WARENGR_ID;WARENGR;MENGE;FAKTOR;EINHEIT;STK_BR")},
+        {QStringLiteral("lines_vat.csv"),
+         QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;POS_ZEILE;UST_SCHLUESSEL;POS_BRUTTO;POS_NETTO;POS_UST")},
         {QStringLiteral("itemamounts.csv"),
          QStringLiteral("Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;POS_ZEILE;TYP;UST_SCHLUESSEL;PF_BRUTTO;PF_NETTO;PF_UST")},
         {QStringLiteral("subitems.csv"),
@@ -140,20 +144,17 @@ const QList<TDsfinvDatei>& Dateien() {
     return d;
 }
 
-// Files that an earlier version of the export wrote and that no longer belong to it.
-const QStringList kVeralteteDateien{QStringLiteral("lines_vat.csv")};
-
 // ---- Reading ---------------------------------------------------------------------------------------------------
 
 // Every line of the closed receipts of the firm and the till filter whose closing lies in the range, in the
-// order of closings, receipts and positions. All nineteen files are written from this one reading, so they
+// order of closings, receipts and positions. All twenty files are written from this one reading, so they
 // agree on closings and receipts by construction. Left joins: a line whose article or group was deleted
 // since is still a line of the receipt.
 } // namespace
 
 QString DsfinvAbfrage(const QString& tabelle) {
     return QStringLiteral("select b.Firma, b.Kassa, b.Tagesabrechnung, b.TagesabrechnungNummer, b.Periode_bv, b.Barverkauf_nr, "
-                          "b.Position_X, b.Artikel, b.Menge, b.Preis, b.BarBetrag, b.Zahlungsart, b.hashTransactionItems, b.sig, b.Hinweis, "
+                          "b.Position_X, b.Artikel, b.Menge, b.Preis, b.Rabatt, b.BarBetrag, b.Zahlungsart, b.hashTransactionItems, b.sig, b.Hinweis, "
                           "b.JWSString, b.NettoABetrag, b.NettoBBetrag, b.NettoCBetrag, b.NettoDBetrag, b.MWSTABetrag, b.MWSTBBetrag, "
                           "b.MWSTCBetrag, b.MWSTDBetrag, b.MwStProzent, b.SeqNoTransaction, b.SteuerIDNr, b.SteuerID, a.Name_AR, "
                           "a.Einheit, g.Artikelgruppe as Warengruppe, g.Name_AG from ") +
@@ -169,9 +170,9 @@ namespace {
 // The columns of DsfinvAbfrage in their order. A line is taken over once by position: a year of lines would
 // otherwise look every column up by name many times over.
 enum TSpalte {
-    sFirma, sKassa, sTagesabrechnung, sTagesabrechnungNummer, sPeriode_bv, sBarverkauf_nr, sPosition_X, sArtikel, sMenge, sPreis, sBarBetrag, sZahlungsart, shashTransactionItems, ssig, sHinweis, sJWSString, sNettoABetrag, sNettoBBetrag, sNettoCBetrag, sNettoDBetrag, sMWSTABetrag, sMWSTBBetrag, sMWSTCBetrag, sMWSTDBetrag, sMwStProzent, sSeqNoTransaction, sSteuerIDNr, sSteuerID, sName_AR, sEinheit, sWarengruppe, sName_AG, kSpalten
+    sFirma, sKassa, sTagesabrechnung, sTagesabrechnungNummer, sPeriode_bv, sBarverkauf_nr, sPosition_X, sArtikel, sMenge, sPreis, sRabatt, sBarBetrag, sZahlungsart, shashTransactionItems, ssig, sHinweis, sJWSString, sNettoABetrag, sNettoBBetrag, sNettoCBetrag, sNettoDBetrag, sMWSTABetrag, sMWSTBBetrag, sMWSTCBetrag, sMWSTDBetrag, sMwStProzent, sSeqNoTransaction, sSteuerIDNr, sSteuerID, sName_AR, sEinheit, sWarengruppe, sName_AG, kSpalten
 };
-const char* const kSpaltenNamen[kSpalten] = {"Firma", "Kassa", "Tagesabrechnung", "TagesabrechnungNummer", "Periode_bv", "Barverkauf_nr", "Position_X", "Artikel", "Menge", "Preis", "BarBetrag", "Zahlungsart", "hashTransactionItems", "sig", "Hinweis", "JWSString", "NettoABetrag", "NettoBBetrag", "NettoCBetrag", "NettoDBetrag", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag", "MwStProzent", "SeqNoTransaction", "SteuerIDNr", "SteuerID", "Name_AR", "Einheit", "Warengruppe", "Name_AG"};
+const char* const kSpaltenNamen[kSpalten] = {"Firma", "Kassa", "Tagesabrechnung", "TagesabrechnungNummer", "Periode_bv", "Barverkauf_nr", "Position_X", "Artikel", "Menge", "Preis", "Rabatt", "BarBetrag", "Zahlungsart", "hashTransactionItems", "sig", "Hinweis", "JWSString", "NettoABetrag", "NettoBBetrag", "NettoCBetrag", "NettoDBetrag", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag", "MwStProzent", "SeqNoTransaction", "SteuerIDNr", "SteuerID", "Name_AR", "Einheit", "Warengruppe", "Name_AG"};
 
 struct TZeile {
     // Checks once that the reading returns the columns in the order of TSpalte.
@@ -216,6 +217,149 @@ private:
     QVariant m_datumBisher;
 };
 
+// ---- VAT keys -------------------------------------------------------------------------------------------------
+
+// The amounts of the VAT files in hundred-thousandths, the files' five decimals: their sums are exact, and a
+// receipt's amounts split over its lines add up to the receipt's to the last digit.
+qint64 E5(double betrag) { return std::llround(betrag * 1e5); }
+double AusE5(qint64 e) { return static_cast<double>(e) / 1e5; }
+
+// Amounts of one VAT key (UST_SCHLUESSEL).
+struct TSchluesselBetrag {
+    QString Schluessel;
+    qint64 Brutto = 0, Netto = 0, Ust = 0;
+};
+
+// The entry of `schluessel`, appended in the order the keys first occur.
+TSchluesselBetrag& Eintrag(std::vector<TSchluesselBetrag>& v, const QString& schluessel) {
+    for (TSchluesselBetrag& e : v)
+        if (e.Schluessel == schluessel)
+            return e;
+    v.push_back({schluessel, 0, 0, 0});
+    return v.back();
+}
+
+// A receipt while its lines are read: its file header, its number, payment kind and class amounts (which
+// every line repeats), and of each line its number, rate and amount.
+struct TBelegPuffer {
+    QByteArray Kopf;
+    QVariant Bon;
+    int Art = 0;
+    std::array<double, 4> Netto{}, Mwst{};
+    struct TPos {
+        QVariant Position;
+        double Satz = 0;
+        double Betrag = 0;
+    };
+    std::vector<TPos> Positionen;
+};
+
+// The rate a class of a receipt was taxed at. The receipt keeps its VAT by class and its lines by rate: the
+// class's rate is the one whose lines make up its amount (gross with gross prices, net with net prices), else,
+// as with a class whose lines were taxed at two rates, the rate that gives the class's VAT from its net best.
+double KlassenSatz(double netto, double ust, const std::vector<std::pair<double, double>>& saetze) {
+    const auto passt = [&](const std::pair<double, double>& s) {
+        return std::fabs(s.second - (netto + ust)) < 0.005 || std::fabs(s.second - netto) < 0.005;
+    };
+    const bool einerPasst = std::any_of(saetze.begin(), saetze.end(), passt);
+    double satz = 0, abstand = 0;
+    bool gefunden = false;
+    for (const auto& s : saetze) {
+        if (einerPasst && !passt(s))
+            continue;
+        const double a = std::fabs(ust - netto * s.first / 100.0);
+        if (!gefunden || a < abstand - 1e-9) {
+            satz = s.first;
+            abstand = a;
+            gefunden = true;
+        }
+    }
+    return satz;
+}
+
+// `summe` in parts proportional to `gewichte`, adding up to `summe` exactly; where the weights add up to
+// `summe` each part is its weight. Without weight the first part takes all.
+std::vector<qint64> Verteilen(qint64 summe, const std::vector<qint64>& gewichte) {
+    std::vector<qint64> teil(gewichte.size(), 0);
+    if (teil.empty())
+        return teil;
+    long double gesamt = 0;
+    for (const qint64 g : gewichte)
+        gesamt += static_cast<long double>(g);
+    if (gesamt == 0) {
+        teil[0] = summe;
+        return teil;
+    }
+    qint64 verteilt = 0;
+    for (size_t i = 0; i < gewichte.size(); ++i) {
+        teil[i] = std::llround(static_cast<long double>(summe) * gewichte[i] / gesamt);
+        verteilt += teil[i];
+    }
+    // What rounding left over goes, a unit each, to the largest lines.
+    std::vector<size_t> reihe(gewichte.size());
+    for (size_t i = 0; i < reihe.size(); ++i)
+        reihe[i] = i;
+    std::stable_sort(reihe.begin(), reihe.end(), [&](size_t a, size_t b) { return std::llabs(gewichte[a]) > std::llabs(gewichte[b]); });
+    for (size_t k = 0; verteilt != summe; k = (k + 1) % reihe.size()) {
+        const qint64 schritt = verteilt < summe ? 1 : -1;
+        teil[reihe[k]] += schritt;
+        verteilt += schritt;
+    }
+    return teil;
+}
+
+// A receipt's VAT by key, and by line: each class under the key of its rate (classes of one rate
+// together), then each key's amounts over the lines of that rate in proportion to their amounts. A key
+// whose rate no line has (an inconsistent old receipt) stands on the first line.
+struct TBelegSteuern {
+    std::vector<TSchluesselBetrag> JeSchluessel;
+    std::vector<std::vector<TSchluesselBetrag>> JePosition;
+};
+
+TBelegSteuern BelegSteuern(const TBelegPuffer& b) {
+    TBelegSteuern t;
+    std::vector<std::pair<double, double>> saetze;  // rate, the amount of its lines
+    for (const TBelegPuffer::TPos& p : b.Positionen) {
+        auto it = std::find_if(saetze.begin(), saetze.end(), [&](const auto& s) { return s.first == p.Satz; });
+        if (it == saetze.end())
+            saetze.emplace_back(p.Satz, p.Betrag);
+        else
+            it->second += p.Betrag;
+    }
+    for (size_t k = 0; k < 4; ++k) {
+        if (b.Netto[k] == 0 && b.Mwst[k] == 0)
+            continue;
+        TSchluesselBetrag& e = Eintrag(t.JeSchluessel, DsfinvSteuerschluessel(KlassenSatz(b.Netto[k], b.Mwst[k], saetze)));
+        e.Netto += E5(b.Netto[k]);
+        e.Ust += E5(b.Mwst[k]);
+        e.Brutto += E5(b.Netto[k]) + E5(b.Mwst[k]);
+    }
+    t.JePosition.resize(b.Positionen.size());
+    for (size_t i = 0; i < b.Positionen.size(); ++i)
+        t.JePosition[i].push_back({DsfinvSteuerschluessel(b.Positionen[i].Satz), 0, 0, 0});
+    for (const TSchluesselBetrag& e : t.JeSchluessel) {
+        std::vector<size_t> zeilen;
+        std::vector<qint64> gewichte;
+        for (size_t i = 0; i < b.Positionen.size(); ++i)
+            if (t.JePosition[i].front().Schluessel == e.Schluessel) {
+                zeilen.push_back(i);
+                gewichte.push_back(E5(b.Positionen[i].Betrag));
+            }
+        if (zeilen.empty() && !b.Positionen.empty()) {
+            t.JePosition[0].push_back(e);
+            continue;
+        }
+        const std::vector<qint64> brutto = Verteilen(e.Brutto, gewichte), ust = Verteilen(e.Ust, gewichte);
+        for (size_t j = 0; j < zeilen.size(); ++j) {
+            TSchluesselBetrag& z = t.JePosition[zeilen[j]].front();
+            z.Brutto = brutto[j];
+            z.Ust = ust[j];
+            z.Netto = brutto[j] - ust[j];
+        }
+    }
+    return t;
+}
+
 // A day closing as its rows give it: firm, till, date and number, the first and last receipt, the firm line,
 // the VAT rates and payment kinds of its lines.
 struct TAbschluss {
@@ -233,6 +377,14 @@ struct TAbschluss {
     // while its lines are read.
     TAbrechnungSummen Alle;
     std::array<TAbrechnungSummen, 7> JeArt;
+    // Its business cases: the VAT of its receipts (those its sums count) by key.
+    std::vector<TSchluesselBetrag> Steuern;
+    // The stornos among its receipts, for references.csv.
+    struct TVerweis {
+        QVariant Bon;
+        qint64 Periode = 0, Original = 0;
+    };
+    std::vector<TVerweis> Stornos;
 };
 
 // The header amounts of a receipt stand in each of its lines: like the closing sums, a receipt counts the
@@ -440,7 +592,8 @@ public:
 
     // ---- The files of the lines and receipts: the reading positioned on a line (the first of its receipt).
 
-    void Position(TDateiSchreiber& d, const TZeile& r, const QByteArray& kopf) const {
+    // A storno's lines are marked P_STORNO.
+    void Position(TDateiSchreiber& d, const TZeile& r, const QByteArray& kopf, bool storno) const {
         d.Felder(kopf);
         d.Wert(r.W(sBarverkauf_nr));
         d.Wert(r.W(sPosition_X));
@@ -449,7 +602,7 @@ public:
         d.Ascii(QLatin1StringView("1"));
         d.Ascii(QLatin1StringView("Umsatz"));
         d.Leer(2);
-        d.Ascii(QLatin1StringView("0"));
+        d.Ascii(storno ? QLatin1StringView("1") : QLatin1StringView("0"));
         d.Ascii(QLatin1StringView("0"));
         d.Wert(r.W(sArtikel));
         d.Leer(1);
@@ -462,42 +615,71 @@ public:
         d.Ende();
     }
     void Transaktion(TDateiSchreiber& d, const TZeile& r, const QByteArray& kopf) const {
-        // The storno writes this note into every row of its receipt.
-        const QVariant& hinweis = r.W(sHinweis);
-        const bool storno = hinweis.typeId() == QMetaType::QString
-                                ? static_cast<const QString*>(hinweis.constData())->startsWith(kStornoHinweis)
-                                : hinweis.toString().startsWith(kStornoHinweis);
         d.Felder(kopf);
         d.Wert(r.W(sBarverkauf_nr));
         d.Ascii(QLatin1StringView("Beleg"));
         d.Leer(1);
         d.Ascii(QLatin1StringView("1"));
-        d.Ascii(storno ? QLatin1StringView("1") : QLatin1StringView("0"));
-        d.Wert(r.W(shashTransactionItems));
-        d.Wert(r.W(ssig));
+        d.Ascii(StornoVon(r) ? QLatin1StringView("1") : QLatin1StringView("0"));
+        // The times of the receipt's TSE transaction, written as the closing's time is.
+        d.Feld(DsfinvZeitpunkt(r.S(shashTransactionItems)));
+        d.Feld(DsfinvZeitpunkt(r.S(ssig)));
         d.Leer(2);
         d.Betrag2(r.F(sBarBetrag));
         d.Leer(9);
         d.Ende();
     }
-    // One line per VAT class with a net amount, A to D; returns how many.
-    int TransaktionUst(TDateiSchreiber& d, const TZeile& r, const QByteArray& kopf) const {
+    // The end of a VAT line: the key, then gross, net and VAT with five decimals.
+    static void Steuerbetraege(TDateiSchreiber& d, const TSchluesselBetrag& e) {
+        d.Feld(e.Schluessel);
+        d.Betrag5(AusE5(e.Brutto));
+        d.Betrag5(AusE5(e.Netto));
+        d.Betrag5(AusE5(e.Ust));
+        d.Ende();
+    }
+    // One line per VAT key with a net amount; returns how many.
+    static int TransaktionUst(TDateiSchreiber& d, const TBelegPuffer& b, const TBelegSteuern& t) {
         int n = 0;
-        for (int k = 0; k < 4; ++k) {
-            const double netto = r.F(static_cast<TSpalte>(sNettoABetrag + k));
-            if (netto == 0)
+        for (const TSchluesselBetrag& e : t.JeSchluessel) {
+            if (e.Netto == 0)
                 continue;
-            const double ust = r.F(static_cast<TSpalte>(sMWSTABetrag + k));
-            d.Felder(kopf);
-            d.Wert(r.W(sBarverkauf_nr));
-            d.Feld(DsfinvKlassenSchluessel(k));
-            d.Betrag5(netto + ust);
-            d.Betrag5(netto);
-            d.Betrag5(ust);
-            d.Ende();
+            d.Felder(b.Kopf);
+            d.Wert(b.Bon);
+            Steuerbetraege(d, e);
             ++n;
         }
         return n;
+    }
+    // The VAT of each line by key; returns how many lines.
+    static int PositionenUst(TDateiSchreiber& d, const TBelegPuffer& b, const TBelegSteuern& t) {
+        int n = 0;
+        for (size_t i = 0; i < b.Positionen.size(); ++i)
+            for (const TSchluesselBetrag& e : t.JePosition[i]) {
+                d.Felder(b.Kopf);
+                d.Wert(b.Bon);
+                d.Wert(b.Positionen[i].Position);
+                Steuerbetraege(d, e);
+                ++n;
+            }
+        return n;
+    }
+    // The reference of a storno to the receipt it cancels: in the closing `ziel` (its creation and number),
+    // or only by its number when that receipt is no longer there.
+    void Verweis(TDateiSchreiber& d, const TAbschluss& z, const TAbschluss::TVerweis& v, const QDateTime& ziel, qint64 zielNummer) const {
+        d.Felder(z.Kopf);
+        d.Wert(v.Bon);
+        d.Leer(1);
+        d.Ascii(QLatin1StringView("Transaktion"));
+        d.Leer(1);
+        if (ziel.isValid()) {
+            d.Feld(DsfinvErstellung(ziel));
+            d.Feld(m_kasse);
+            d.Ganz(zielNummer);
+        } else {
+            d.Leer(3);
+        }
+        d.Ganz(v.Original);
+        d.Ende();
     }
     void Zahlung(TDateiSchreiber& d, const TZeile& r, const QByteArray& kopf) const {
         const int art = static_cast<int>(r.I(sZahlungsart));
@@ -525,14 +707,18 @@ public:
                     break;
                 t[static_cast<size_t>(n++)] = teil;
             }
-            for (size_t i : {1, 4, 6, 7, 2, 5, 10})
+            // TSE_ID is the till's TSE as tse.csv names it; the QR text's client id is the till (Z_KASSE_ID).
+            d.Ascii(QLatin1StringView("1"));
+            for (size_t i : {4, 6, 7, 2, 5, 10})
                 d.Feld(t[i].trimmed());
             d.Leer(1);
+            // The process data the TSE signed.
+            d.Feld(t[3].trimmed());
         } else {
             d.Leer(7);
             d.Ascii(QLatin1StringView("ohne TSE"));
+            d.Leer(1);
         }
-        d.Leer(1);
         d.Ende();
     }
 
@@ -543,7 +729,8 @@ public:
         d.Felder(z.Kopf);
         d.Feld(z.Tagesabrechnung.toString(QStringLiteral("yyyy-MM-dd")));
         d.Ascii(QLatin1StringView("2.0"));
-        for (const QString& s : {z.SeqNoTransaction, z.SteuerIDNr, f.value(0), f.value(1), QString(), f.value(3), f.value(4), QString(), m_uid})
+        const auto [plz, ort] = PlzOrt(f);
+        for (const QString& s : {z.SeqNoTransaction, z.SteuerIDNr, f.value(0), f.value(1), plz, ort, f.value(4), QString(), m_uid})
             d.Feld(s);
         d.Betrag2(Summe(z, -1).Gesamtbetrag);
         d.Betrag2(Summe(z, 0).Gesamtbetrag);
@@ -552,7 +739,8 @@ public:
     void Standort(TDateiSchreiber& d, const TAbschluss& z) const {
         const QStringList f = Firmenfelder(z);
         d.Felder(z.Kopf);
-        for (const QString& s : {f.value(0), f.value(1), QString(), f.value(3), f.value(4), QString()})
+        const auto [plz, ort] = PlzOrt(f);
+        for (const QString& s : {f.value(0), f.value(1), plz, ort, f.value(4), f.isEmpty() ? QString() : m_uid})
             d.Feld(s);
         d.Ende();
     }
@@ -569,24 +757,7 @@ public:
     }
     int Steuersaetze(TDateiSchreiber& d, const TAbschluss& z) const {
         for (const double satz : z.Saetze) {
-            const qint64 zehntel = std::llround(satz * 10);
-            QString schluessel, text;
-            if (zehntel == 190) {
-                schluessel = QStringLiteral("1");
-                text = QStringLiteral("Allgemeiner Steuersatz");
-            } else if (zehntel == 70) {
-                schluessel = QStringLiteral("2");
-                text = QStringLiteral("Ermäßigter Steuersatz ");
-            } else if (zehntel == 107) {
-                schluessel = QStringLiteral("3");
-                text = QStringLiteral("Durchschnittsatz ");
-            } else if (zehntel == 55) {
-                schluessel = QStringLiteral("4");
-                text = QStringLiteral("Durchschnittsatz ");
-            } else if (zehntel == 0) {
-                schluessel = QStringLiteral("6");
-                text = QStringLiteral("Umsatzsteuerfrei");
-            }
+            const QString schluessel = DsfinvSteuerschluessel(satz), text = DsfinvSteuerbeschreibung(satz);
             // A rate without a key keeps its columns: key and description stay empty, the rate stands under
             // UST_SATZ.
             d.Felder(z.Kopf);
@@ -611,22 +782,15 @@ public:
             d.Feld(s);
         d.Ende();
     }
-    int Geschaeftsvorfaelle(TDateiSchreiber& d, const TAbschluss& z) const {
-        const TAbrechnungSummen& s = Summe(z, -1);
-        const double netto[4] = {s.NettoA, s.NettoB, s.NettoC, s.NettoD};
-        const double ust[4] = {s.MwstA, s.MwstB, s.MwstC, s.MwstD};
+    static int Geschaeftsvorfaelle(TDateiSchreiber& d, const TAbschluss& z) {
         int n = 0;
-        for (int k = 0; k < 4; ++k) {
-            if (netto[k] == 0)
+        for (const TSchluesselBetrag& e : z.Steuern) {
+            if (e.Netto == 0)
                 continue;
             d.Felder(z.Kopf);
             d.Ascii(QLatin1StringView("Umsatz"));
             d.Leer(2);
-            d.Feld(DsfinvKlassenSchluessel(k));
-            d.Betrag5(netto[k] + ust[k]);
-            d.Betrag5(netto[k]);
-            d.Betrag5(ust[k]);
-            d.Ende();
+            Steuerbetraege(d, e);
             ++n;
         }
         return n;
@@ -641,15 +805,41 @@ public:
         }
         return static_cast<int>(z.Zahlarten.size());
     }
+    // The cash of the closing in its one currency: what was paid in cash, not by card or otherwise.
     void Waehrung(TDateiSchreiber& d, const TAbschluss& z) const {
         d.Felder(z.Kopf);
         d.Ascii(QLatin1StringView("EUR"));
-        d.Betrag2(Summe(z, -1).Gesamtbetrag);
+        d.Betrag2(Summe(z, 0).Gesamtbetrag);
         d.Ende();
+    }
+
+    // The receipt a storno cancels: the storno writes "Storno von Barverkauf Nr. " and that receipt's number
+    // into every row of its receipt (in the cancelled receipt's period). 0 for any other receipt.
+    static qint64 StornoVon(const TZeile& r) {
+        const QVariant& hinweis = r.W(sHinweis);
+        const QString text = hinweis.typeId() == QMetaType::QString ? *static_cast<const QString*>(hinweis.constData()) : hinweis.toString();
+        if (!text.startsWith(kStornoHinweis))
+            return 0;
+        bool ok = false;
+        const qint64 nr = QStringView(text).sliced(kStornoHinweis.size()).trimmed().toLongLong(&ok);
+        return ok && nr > 0 ? nr : 0;
     }
 
 private:
     inline static const QString kStornoHinweis = QStringLiteral("Storno von Barverkauf Nr. ");
+
+    // Postcode and place of the firm line: the line keeps the till's "PLZ Ort" in its place field (its own
+    // postcode field is empty), so a leading postcode of four or five digits is taken apart from the place.
+    static std::pair<QString, QString> PlzOrt(const QStringList& f) {
+        const QString plz = f.value(2), ort = f.value(3);
+        if (!plz.isEmpty())
+            return {plz, ort};
+        static const QRegularExpression muster(QStringLiteral("^(?:[A-Za-z]{1,2}-)?(\\d{4,5})\\s+(\\S.*)$"));
+        const QRegularExpressionMatch m = muster.match(ort);
+        if (!m.hasMatch())
+            return {QString(), ort};
+        return {m.captured(1), m.captured(2).trimmed()};
+    }
 
     // The closing's firm line, split: name, street, postcode (empty), town, "DE", firm number, client id.
     static QStringList Firmenfelder(const TAbschluss& z) {
@@ -678,7 +868,7 @@ private:
 
 // ---- The index ---------------------------------------------------------------------------------------------------
 
-// Columns holding amounts and quantities, with their decimals; every other column is text.
+// Columns holding amounts and quantities, with their decimals.
 int Nachkommastellen(const QString& spalte) {
     static const QHash<QString, int> s{
         {QStringLiteral("MENGE"), 3},          {QStringLiteral("STK_BR"), 3},          {QStringLiteral("FAKTOR"), 3},
@@ -689,9 +879,99 @@ int Nachkommastellen(const QString& spalte) {
         {QStringLiteral("Z_ZAHLART_BETRAG"), 2}, {QStringLiteral("ZAHLART_BETRAG_WAEH"), 2}, {QStringLiteral("PF_BRUTTO"), 5},
         {QStringLiteral("PF_NETTO"), 5},       {QStringLiteral("PF_UST"), 5},          {QStringLiteral("ZI_MENGE"), 3},
         {QStringLiteral("ZI_FAKTOR"), 3},      {QStringLiteral("ZI_BASISPREIS_BRUTTO"), 5}, {QStringLiteral("ZI_BASISPREIS_NETTO"), 5},
-        {QStringLiteral("ZI_BASISPREIS_UST"), 5},
+        {QStringLiteral("ZI_BASISPREIS_UST"), 5}, {QStringLiteral("POS_BRUTTO"), 5}, {QStringLiteral("POS_NETTO"), 5},
+        {QStringLiteral("POS_UST"), 5},
     };
     return s.value(spalte, -1);
+}
+
+// Whole numbers: closing numbers, the TSE's numbers and counters, keys and the 0/1 flags.
+bool Ganzzahl(const QString& spalte) {
+    static const QSet<QString> s{QStringLiteral("Z_NR"),      QStringLiteral("REF_Z_NR"),   QStringLiteral("TSE_ID"),
+                                 QStringLiteral("TSE_TANR"),  QStringLiteral("TSE_TA_SIGZ"), QStringLiteral("BON_STORNO"),
+                                 QStringLiteral("INHAUS"),    QStringLiteral("P_STORNO"),   QStringLiteral("AGENTUR_ID"),
+                                 QStringLiteral("UST_SCHLUESSEL"), QStringLiteral("ZI_UST_SCHLUESSEL"),
+                                 QStringLiteral("KEINE_UST_ZUORDNUNG")};
+    return s.contains(spalte);
+}
+
+// Points in time with their format: the closing's creation, the receipt's start and end, a reference's date
+// (as the files write them, local time); the booking day.
+QString Datumsformat(const QString& spalte) {
+    if (spalte == QLatin1String("Z_BUCHUNGSTAG"))
+        return QStringLiteral("YYYY-MM-DD");
+    if (spalte == QLatin1String("Z_ERSTELLUNG") || spalte == QLatin1String("BON_START") || spalte == QLatin1String("BON_ENDE") ||
+        spalte == QLatin1String("REF_DATUM"))
+        return QStringLiteral("YYYY-MM-DD\"T\"hh:mm:ss");
+    return QString();
+}
+
+// Each file as the published index names and keys it: its table name, a description, how many of its first
+// columns make its primary key, and whether it hangs off a receipt (Bonkopf) or a receipt line (Bonpos).
+struct TIndexTabelle {
+    const char* Datei;
+    const char* Name;
+    const char* Beschreibung;
+    int Schluessel;
+    bool AmBeleg, AnPosition;
+};
+const TIndexTabelle kIndex[] = {
+    {"lines.csv", "Bonpos", "Bonpositionen", 5, true, false},
+    {"lines_vat.csv", "Bonpos_USt", "Bonpositionen: Umsatzsteuer", 6, true, true},
+    {"itemamounts.csv", "Bonpos_Preisfindung", "Bonpositionen: Preisfindung", 7, true, true},
+    {"subitems.csv", "Bonpos_Zusatzinfo", "Bonpositionen: Zusatzinformationen", 6, true, true},
+    {"transactions.csv", "Bonkopf", "Bonkopf", 4, false, false},
+    {"transactions_vat.csv", "Bonkopf_USt", "Bonkopf: Umsatzsteuer", 5, true, false},
+    {"allocation_groups.csv", "Bonkopf_AbrKreis", "Bonkopf: Abrechnungskreis", 5, true, false},
+    {"datapayment.csv", "Bonkopf_Zahlarten", "Bonkopf: Zahlarten", 7, true, false},
+    {"references.csv", "Bon_Referenzen", "Bonreferenzen", 4, true, false},
+    {"transactions_tse.csv", "TSE_Transaktionen", "TSE-Transaktionen", 6, true, false},
+    {"cashpointclosing.csv", "Stamm_Abschluss", "Stammdaten: Kassenabschluss", 3, false, false},
+    {"location.csv", "Stamm_Orte", "Stammdaten: Orte", 3, false, false},
+    {"cashregister.csv", "Stamm_Kassen", "Stammdaten: Kassen", 3, false, false},
+    {"slaves.csv", "Stamm_Terminals", "Stammdaten: Terminals", 4, false, false},
+    {"pa.csv", "Stamm_Agenturen", "Stammdaten: Agenturen", 1, false, false},
+    {"vat.csv", "Stamm_USt", "Stammdaten: Umsatzsteuer", 4, false, false},
+    {"tse.csv", "Stamm_TSE", "Stammdaten: TSE", 4, false, false},
+    {"businesscases.csv", "Z_GV_Typ", "Kassenabschluss: Geschäftsvorfälle", 7, false, false},
+    {"payment.csv", "Z_Zahlart", "Kassenabschluss: Zahlarten", 5, false, false},
+    {"cash_per_currency.csv", "Z_Waehrungen", "Kassenabschluss: Bargeld je Währung", 4, false, false},
+};
+
+const TIndexTabelle& IndexTabelle(const QString& datei) {
+    for (const TIndexTabelle& t : kIndex)
+        if (datei == QLatin1String(t.Datei))
+            return t;
+    throw EDatencheck(QStringLiteral("Die Datei ") + datei + QStringLiteral(" fehlt im Index."));
+}
+
+void Spalte(QXmlStreamWriter& w, const QString& spalte, bool schluessel) {
+    w.writeStartElement(schluessel ? QStringLiteral("VariablePrimaryKey") : QStringLiteral("VariableColumn"));
+    w.writeTextElement(QStringLiteral("Name"), spalte);
+    const int stellen = Nachkommastellen(spalte);
+    const QString format = Datumsformat(spalte);
+    if (stellen >= 0) {
+        w.writeStartElement(QStringLiteral("Numeric"));
+        w.writeTextElement(QStringLiteral("Accuracy"), QString::number(stellen));
+        w.writeEndElement();
+    } else if (Ganzzahl(spalte)) {
+        w.writeEmptyElement(QStringLiteral("Numeric"));
+    } else if (!format.isEmpty()) {
+        w.writeStartElement(QStringLiteral("Date"));
+        w.writeTextElement(QStringLiteral("Format"), format);
+        w.writeEndElement();
+    } else {
+        w.writeEmptyElement(QStringLiteral("AlphaNumeric"));
+    }
+    w.writeEndElement();
+}
+
+void Fremdschluessel(QXmlStreamWriter& w, const QStringList& spalten, const char* tabelle) {
+    w.writeStartElement(QStringLiteral("ForeignKey"));
+    for (const QString& s : spalten)
+        w.writeTextElement(QStringLiteral("Name"), s);
+    w.writeTextElement(QStringLiteral("References"), QLatin1String(tabelle));
+    w.writeEndElement();
 }
 
 QByteArray IndexXml() {
@@ -705,9 +985,11 @@ QByteArray IndexXml() {
     w.writeStartElement(QStringLiteral("Media"));
     w.writeTextElement(QStringLiteral("Name"), QStringLiteral("DSFinV-K"));
     for (const TDsfinvDatei& d : Dateien()) {
+        const TIndexTabelle& t = IndexTabelle(d.Name);
         w.writeStartElement(QStringLiteral("Table"));
         w.writeTextElement(QStringLiteral("URL"), d.Name);
-        w.writeTextElement(QStringLiteral("Name"), d.Name.chopped(4));
+        w.writeTextElement(QStringLiteral("Name"), QLatin1String(t.Name));
+        w.writeTextElement(QStringLiteral("Description"), QString::fromUtf8(t.Beschreibung));
         w.writeEmptyElement(QStringLiteral("ANSI"));
         w.writeTextElement(QStringLiteral("DecimalSymbol"), QStringLiteral("."));
         w.writeTextElement(QStringLiteral("DigitGroupingSymbol"), QStringLiteral(","));
@@ -722,19 +1004,20 @@ QByteArray IndexXml() {
         w.writeEntityReference(QStringLiteral("#10"));
         w.writeEndElement();
         w.writeTextElement(QStringLiteral("TextEncapsulator"), QStringLiteral("\""));
-        for (const QString& spalte : d.Kopf.split(QLatin1Char(';'))) {
-            w.writeStartElement(QStringLiteral("VariableColumn"));
-            w.writeTextElement(QStringLiteral("Name"), spalte);
-            const int stellen = Nachkommastellen(spalte);
-            if (stellen < 0) {
-                w.writeEmptyElement(QStringLiteral("AlphaNumeric"));
-            } else {
-                w.writeStartElement(QStringLiteral("Numeric"));
-                w.writeTextElement(QStringLiteral("Accuracy"), QString::number(stellen));
-                w.writeEndElement();
-            }
-            w.writeEndElement();
-        }
+        const QStringList spalten = d.Kopf.split(QLatin1Char(';'));
+        for (int i = 0; i < spalten.size(); ++i)
+            Spalte(w, spalten.at(i), i < t.Schluessel);
+        // Every file of a closing refers to the closing, the files of a receipt to the receipt, those of a
+        // receipt line to the line.
+        const QStringList abschluss{QStringLiteral("Z_KASSE_ID"), QStringLiteral("Z_ERSTELLUNG"), QStringLiteral("Z_NR")};
+        if (spalten.mid(0, 3) == abschluss && d.Name != QLatin1String("cashpointclosing.csv"))
+            Fremdschluessel(w, abschluss, "Stamm_Abschluss");
+        if (t.AmBeleg)
+            Fremdschluessel(w, abschluss + QStringList{QStringLiteral("BON_ID")}, "Bonkopf");
+        if (t.AnPosition)
+            Fremdschluessel(w, abschluss + QStringList{QStringLiteral("BON_ID"), QStringLiteral("POS_ZEILE")}, "Bonpos");
+        if (d.Name == QLatin1String("transactions_tse.csv"))
+            Fremdschluessel(w, abschluss + QStringList{QStringLiteral("TSE_ID")}, "Stamm_TSE");
         w.writeEndElement();  // VariableLength
         w.writeEndElement();  // Table
     }
@@ -783,9 +1066,47 @@ QString DsfinvMarke(TAbrechnungsKasse kasse) {
     return kasse == TAbrechnungsKasse::Gastro ? QStringLiteral("Corvel-Gastro") : QStringLiteral("Brontel");
 }
 
-QString DsfinvKlassenSchluessel(int klasse) {
-    static const QStringList s{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("6")};
-    return s.value(klasse);
+namespace {
+// The VAT keys of the file set by rate in tenths of a percent, with their descriptions: the rates of today and
+// the general and reduced rates of the second half of 2020.
+struct TSteuerschluessel {
+    qint64 Zehntel;
+    const char* Schluessel;
+    const char* Text;
+};
+const TSteuerschluessel kSteuerschluessel[] = {
+    {190, "1", "Allgemeiner Steuersatz"}, {70, "2", "Ermäßigter Steuersatz "}, {107, "3", "Durchschnittsatz "},
+    {55, "4", "Durchschnittsatz "},       {0, "6", "Umsatzsteuerfrei"},       {160, "11", "Historischer allgemeiner Steuersatz"},
+    {50, "12", "Historischer ermäßigter Steuersatz"},
+};
+const TSteuerschluessel* Steuerschluessel(double satz) {
+    const qint64 zehntel = std::llround(satz * 10);
+    for (const TSteuerschluessel& s : kSteuerschluessel)
+        if (s.Zehntel == zehntel)
+            return &s;
+    return nullptr;
+}
+} // namespace
+
+QString DsfinvSteuerschluessel(double satz) {
+    const TSteuerschluessel* s = Steuerschluessel(satz);
+    return s ? QString::fromLatin1(s->Schluessel) : QString();
+}
+
+QString DsfinvSteuerbeschreibung(double satz) {
+    const TSteuerschluessel* s = Steuerschluessel(satz);
+    return s ? QString::fromUtf8(s->Text) : QString();
+}
+
+int DsfinvKassenFilter(const QString& filter, int kassa) {
+    bool zahl = false;
+    const int gefiltert = filter.trimmed().toInt(&zahl);
+    return zahl ? gefiltert : kassa;
+}
+
+QString DsfinvZeitpunkt(const QString& tseZeit) {
+    const QDateTime t = QDateTime::fromString(tseZeit.trimmed(), Qt::ISODateWithMs);
+    return t.isValid() ? DsfinvErstellung(t.toLocalTime()) : QString();
 }
 
 QString DsfinvZahlartTyp(int art) {
@@ -863,7 +1184,8 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
     {
         TQuery offen(db, QStringLiteral("select Barverkauf_nr from ") + tabelle +
                              QStringLiteral(" where Firma = :pfirma and Kassa = :pkassa and Status = 0"));
-        offen.Param(QStringLiteral("pfirma"), a.Firma).Param(QStringLiteral("pkassa"), a.Kassa).Open();
+        // The till whose closings are exported: an open receipt there would be missing from them.
+        offen.Param(QStringLiteral("pfirma"), a.Firma).Param(QStringLiteral("pkassa"), a.KassenFilter).Open();
         if (!offen.IsEmpty())
             throw ETestException(kDsfinvOffeneBons);
     }
@@ -909,12 +1231,13 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
     try {
         const TZeilenschreiber w(a, firmaUid);
         QList<TAbschluss> abschluesse;
+        const QString quelle = DsfinvQuelle(a, db);
         {
             // The one reading of the run, with no other statement on the connection until it ends: its rows are
             // taken as they come, also from PostgreSQL, which would otherwise hold the whole result in memory.
             QSqlQuery q(db);
             q.setForwardOnly(true);
-            if (!q.prepare(DsfinvAbfrage(DsfinvQuelle(a, db))))
+            if (!q.prepare(DsfinvAbfrage(quelle)))
                 ThrowDatenbankFehler(q.lastError(), QStringLiteral("Abfrage konnte nicht vorbereitet werden"));
             const bool sqlite = DialectOf(db) == TSqlDialect::SQLite;
             const auto binden = [&](const char* name, const QVariant& wert) {
@@ -931,12 +1254,27 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
             std::array<qint64, 4> beleg{};
             bool belegDa = false;
             TBelegBetraege betraege;
+            TBelegPuffer puffer;
             const int arten = a.Kasse == TAbrechnungsKasse::Shop ? 7 : 6;
-            // The receipt read so far goes into its closing's sums before the next receipt or closing starts.
+            // The receipt read so far goes into its closing's sums, and its VAT by key into the files, before
+            // the next receipt or closing starts.
             const auto belegBuchen = [&] {
-                if (belegDa)
-                    betraege.Buchen(abschluesse.last());
+                if (belegDa) {
+                    TAbschluss& z = abschluesse.last();
+                    betraege.Buchen(z);
+                    const TBelegSteuern steuern = BelegSteuern(puffer);
+                    gezaehlt(dTransactionsVat, TZeilenschreiber::TransaktionUst(datei(dTransactionsVat), puffer, steuern));
+                    gezaehlt(dLinesVat, TZeilenschreiber::PositionenUst(datei(dLinesVat), puffer, steuern));
+                    if (puffer.Art >= 0 && puffer.Art < arten)
+                        for (const TSchluesselBetrag& e : steuern.JeSchluessel) {
+                            TSchluesselBetrag& summe = Eintrag(z.Steuern, e.Schluessel);
+                            summe.Brutto += e.Brutto;
+                            summe.Netto += e.Netto;
+                            summe.Ust += e.Ust;
+                        }
+                }
                 betraege.Neu();
+                puffer.Positionen.clear();
             };
             TZeile r(q);
             bool erste = true;
@@ -973,7 +1311,8 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                 if (k == z.Zahlarten.end() || *k != art)
                     z.Zahlarten.insert(k, art);
 
-                w.Position(datei(dLines), r, z.Kopf);
+                const qint64 storno = TZeilenschreiber::StornoVon(r);
+                w.Position(datei(dLines), r, z.Kopf, storno != 0);
                 gezaehlt(dLines);
                 // The first line of a receipt gives the receipt's files: its amounts, VAT split, payment and
                 // TSE data stand in every line of it.
@@ -982,15 +1321,24 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                     belegBuchen();
                     beleg = dieser;
                     belegDa = true;
+                    puffer.Kopf = z.Kopf;
+                    puffer.Bon = r.W(sBarverkauf_nr);
+                    puffer.Art = art;
+                    for (size_t k = 0; k < 4; ++k) {
+                        puffer.Netto[k] = r.F(static_cast<TSpalte>(sNettoABetrag + static_cast<int>(k)));
+                        puffer.Mwst[k] = r.F(static_cast<TSpalte>(sMWSTABetrag + static_cast<int>(k)));
+                    }
+                    if (storno)
+                        z.Stornos.push_back({puffer.Bon, r.I(sPeriode_bv), storno});
                     w.Transaktion(datei(dTransactions), r, z.Kopf);
                     gezaehlt(dTransactions);
-                    gezaehlt(dTransactionsVat, w.TransaktionUst(datei(dTransactionsVat), r, z.Kopf));
                     w.Zahlung(datei(dDatapayment), r, z.Kopf);
                     gezaehlt(dDatapayment);
                     w.TransaktionTse(datei(dTransactionsTse), r, z.Kopf);
                     gezaehlt(dTransactionsTse);
                 }
                 betraege.Zeile(r, art, arten);
+                puffer.Positionen.push_back({r.W(sPosition_X), satz, PositionBetrag(baBarverkauf, r.F(sMenge), r.F(sPreis), r.F(sRabatt))});
                 if (a.Fortschritt && ergebnis.Zeilen[dLines] % 1000 == 0)
                     a.Fortschritt->Step(ergebnis.Zeilen[dLines]);
             }
@@ -1003,6 +1351,30 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
             Runden(z.Alle);
             for (TAbrechnungSummen& s : z.JeArt)
                 Runden(s);
+        }
+        // The receipts the stornos cancel, found in the closings that hold them (of this till, maybe before
+        // the range or in the archive), now that the reading is done.
+        {
+            TQuery ziel(db, QStringLiteral("select Tagesabrechnung, TagesabrechnungNummer from ") + quelle +
+                                QStringLiteral(" r where Firma = :pfirma and Kassa = :pkassa and Periode_bv = :pperiode and "
+                                               "Barverkauf_nr = :pnummer and Status >= 1"));
+            for (const TAbschluss& z : abschluesse)
+                for (const TAbschluss::TVerweis& v : z.Stornos) {
+                    ziel.Param(QStringLiteral("pfirma"), z.Firma)
+                        .Param(QStringLiteral("pkassa"), z.Kassa)
+                        .Param(QStringLiteral("pperiode"), v.Periode)
+                        .Param(QStringLiteral("pnummer"), v.Original)
+                        .Open();
+                    QDateTime wann;
+                    qint64 znr = 0;
+                    if (!ziel.IsEmpty()) {
+                        wann = ziel.AsDateTime(QStringLiteral("Tagesabrechnung"));
+                        znr = ziel.AsInteger(QStringLiteral("TagesabrechnungNummer"));
+                    }
+                    ziel.Close();
+                    w.Verweis(datei(dReferences), z, v, wann, znr);
+                    gezaehlt(dReferences);
+                }
         }
         for (const TAbschluss& z : abschluesse) {
             w.Kassenabschluss(datei(dCashpointclosing), z);
@@ -1042,8 +1414,6 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
 
     // Every file is complete: now they replace the previous export, the index last, so a folder with an index
     // that fits its files only exists once all of them are there.
-    for (const QString& alt : kVeralteteDateien)
-        ziel.remove(alt);
     QStringList reihe = DsfinvDateien();
     reihe << kDsfinvDtdName << kDsfinvIndex;
     ziel.remove(kDsfinvIndex);

@@ -13,14 +13,28 @@
 class TFortschritt;
 class TQuery;
 
-// The DSFinV-K export of a till: the nineteen semicolon-separated files a German tax inspector reads, for the
+// The DSFinV-K export of a till: the twenty semicolon-separated files a German tax inspector reads, for the
 // day closings of a date range, with the index (index.xml) that describes them and the GDPdU document type it
 // names. The export reads closed receipts only and writes no database row.
 //
 // Every file: Windows-1252, lines ended by CR LF, one header line, fields separated by ";", numbers with a
 // decimal point. A text holding ";", a double quote or a line break is enclosed in double quotes with each
 // quote doubled, as the index declares; other texts are written as they are. Every line has exactly the
-// fields of its header.
+// fields of its header. The index types every column as the published index does: amounts and whole numbers
+// numeric, the closing's creation, the receipts' start and end and a reference's date as dates with their
+// format, and each file's key columns as its primary key with the references between the files.
+//
+// What the files hold beyond the plain receipt rows:
+//   - the VAT of receipts, lines and closings under the key of the rate it was taxed at (a class's rate is
+//     the rate of its lines), so a closing after a change of rates names both keys; lines_vat.csv splits each
+//     receipt's VAT of a key over its lines of that rate, in proportion to their amounts, to the last digit;
+//   - a storno's receipt is BON_STORNO and its lines P_STORNO, and references.csv names the receipt it
+//     cancels with that receipt's closing;
+//   - BON_START and BON_ENDE are the start and end of the receipt's TSE transaction (both tills store them),
+//     TSE_TA_VORGANGSDATEN the process data the TSE signed, TSE_ID the TSE of tse.csv ("1") whose
+//     transaction it was;
+//   - cash_per_currency.csv holds the cash payments of a closing (not card payments);
+//   - postcode and place of the firm line apart, the firm's VAT id as USTID and LOC_USTID.
 //
 // A run either replaces the whole export in the folder or leaves the folder as it was: the files are written
 // into a hidden folder beside them and moved into place only when every one of them is complete.
@@ -30,8 +44,8 @@ struct TDsfinvAuftrag {
     QString Ordner;            // ed_dsfinv; surrounding double quotes are ignored
     QDate Von, Bis;            // closings from the start of Von to before the day after Bis
     int Firma = 0;
-    int Kassa = 1;             // ed_kassanummer: this till, whose open receipts stop the export
-    int KassenFilter = 1;      // ed_kassafilter: the till whose closings are exported
+    int Kassa = 1;             // ed_kassanummer: this workstation's till
+    int KassenFilter = 1;      // ed_kassafilter: the till whose closings are exported; its open receipts stop the export
     bool KassenSichV = false;  // sw_kassensichv
     QString KassenID;          // ed_kassenID2: the TSE client id, Z_KASSE_ID of every file
     QString Seriennummer;      // ed_seriennummer
@@ -48,7 +62,7 @@ struct TDsfinvErgebnis {
     QList<int> Zeilen;     // data lines per file, in the order of DsfinvDateien()
 };
 
-// The nineteen files in the order they are written.
+// The twenty files in the order they are written.
 const QStringList& DsfinvDateien();
 // The header line of a file of DsfinvDateien().
 QString DsfinvKopfzeile(const QString& datei);
@@ -61,6 +75,10 @@ inline const QString kDsfinvTseAus = QStringLiteral("TSE muß zuerst aktiviert w
 inline const QString kDsfinvOffeneBons = QStringLiteral("Bitte zuerst die Tagesabrechnung machen!");
 inline const QString kDsfinvOrdnerFehlt = QStringLiteral("Ordner für Exportablage existiert nicht!");
 inline const QString kDsfinvFertig = QStringLiteral("Die Exportdateien für den DSFinV-K Export finden Sie im Ordner: ");
+
+// The till whose closings are exported: the number in the day-closing page's till filter, or this till
+// (`kassa`) when the filter holds none (the page not shown yet leaves it empty, which is no till 0).
+int DsfinvKassenFilter(const QString& filter, int kassa);
 
 // Writes the export. Throws ETestException kDsfinvTseAus, kDsfinvOffeneBons or kDsfinvOrdnerFehlt before
 // anything is written; EDatencheck naming the file when a file cannot be written or its rows not read, with
@@ -82,8 +100,15 @@ QString DsfinvBetrag5(double betrag);
 QString DsfinvErstellung(const QDateTime& tagesabrechnung);
 // A field as the files write it: quoted (quotes doubled) when it holds ";", a quote or a line break.
 QString DsfinvFeld(const QString& text);
-// The UST_SCHLUESSEL of a receipt's VAT class 0..3 (A..D): "1", "2", "3", "6".
-QString DsfinvKlassenSchluessel(int klasse);
+// The UST_SCHLUESSEL of a VAT rate: "1" 19 %, "2" 7 %, "3" 10.7 %, "4" 5.5 %, "6" 0 %, "11" 16 % and "12" 5 %
+// (the rates of the second half of 2020); empty for a rate the file set has no key for. Every VAT file keys
+// its amounts by the rate they were taxed at, so a closing after a change of rates names the keys of both.
+QString DsfinvSteuerschluessel(double satz);
+// UST_BESCHR of a rate in vat.csv; empty where it has no key.
+QString DsfinvSteuerbeschreibung(double satz);
+// BON_START and BON_ENDE from a time as the TSE gives it ("2024-03-01T21:10:05.000Z"): local time as
+// "YYYY-MM-DDTHH:MM:SS", like Z_ERSTELLUNG; empty when the text is no such time.
+QString DsfinvZeitpunkt(const QString& tseZeit);
 // KASSE_BRAND and KASSE_SW_BRAND of a till kind.
 QString DsfinvMarke(TAbrechnungsKasse kasse);
 // The payment type (ZAHLART_TYP) and name (ZAHLART_NAME) of a payment kind 0..6.

@@ -1,6 +1,7 @@
 #include "tills/fiscal/fiskalpruefung.h"
 
 #include "core/data/query.h"
+#include "tills/fiscal/tse_prozessdaten.h"
 
 #include <cmath>
 
@@ -23,6 +24,12 @@ std::optional<QString> PruefeMwstReihenfolgeKassenSichV(const TMwstSaetze& s) {
     if (!falsch || Gleich(s.MWST_A, 16))
         return std::nullopt;
     return MitSupportZeile(kMwstKassenSichVFalsch);
+}
+
+std::optional<QString> PruefeTseSaetzeAm(int firma, const QDateTime& jetzt, const QSqlDatabase& db) {
+    TMwstSaetze s;
+    ReadMwstSaetze(firma, jetzt, s, db);
+    return PruefeTseSaetze(s);
 }
 
 std::optional<QString> PruefeFiskalModus(bool rksv, bool kassenSichV) {

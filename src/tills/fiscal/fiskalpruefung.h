@@ -3,6 +3,7 @@
 #include "core/data/database.h"
 #include "core/rules/prices.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -28,6 +29,9 @@ std::optional<QString> PruefeMwstReihenfolgeRksv(const TMwstSaetze& saetze);
 // KassenSichV: A 19, B 7 and D 0 % (C is the average rate of the firm and not checked); A 16 % is accepted
 // as it is (the reduced rates of the second half of 2020).
 std::optional<QString> PruefeMwstReihenfolgeKassenSichV(const TMwstSaetze& saetze);
+// A TSE till sells only with rates whose every class has its slot in the TSE process data (PruefeTseSaetze of
+// tse_prozessdaten.h): the firm's rates in force at `jetzt`. Both tills check it at their start.
+std::optional<QString> PruefeTseSaetzeAm(int firma, const QDateTime& jetzt, const QSqlDatabase& db = MainDb());
 // A till never signs for both regulations.
 std::optional<QString> PruefeFiskalModus(bool rksv, bool kassenSichV);
 // A signing till serves one firm: the message `meldung` when the firm table holds more than one row.

@@ -5,12 +5,14 @@
 #include "core/data/protokoll.h"
 #include "core/data/query.h"
 #include "core/data/transaction.h"
+#include "core/rules/betragsgrenzen.h"
 #include "core/rules/identifiers.h"
 #include "core/rules/lookups.h"
 #include "core/rules/report_format.h"
 #include "tills/fiscal/gastrotisch.h"
 
 #include <QThread>
+#include <utility>
 
 QString RundenZeitStempelText(const QDateTime& wann) { return wann.toString(QStringLiteral("yyyyMMddHHmmsszzz")); }
 
@@ -93,6 +95,12 @@ void SchreibeZeilen(QList<TGastroZeile>& zeilen, const QSqlDatabase& db, const s
         TGastroZeile& z = zeilen[i];
         auto it = naechste.find(z.Tischnummer);
         z.Position_X = it != naechste.end() ? *it : NextPositionsNummer(z.Tischnummer, db);
+        // the price before a manual change is stored too: it must fit as the price does
+        for (auto [menge, preis] : {std::pair{z.Menge, z.Preis}, {z.MengeAbrechnen, z.Preis}, {z.Menge, z.PreisOriginal}}) {
+            const QString fehler = GastroZeilenFehler(z.Position_X, menge, preis, z.Rabatt, z.Einkaufspreis);
+            if (!fehler.isEmpty())
+                throw ETestException(fehler);
+        }
         InsertZeile(q, z);
         naechste[z.Tischnummer] = z.Position_X + 1;
         if (nachZeile)
@@ -101,6 +109,32 @@ void SchreibeZeilen(QList<TGastroZeile>& zeilen, const QSqlDatabase& db, const s
 }
 
 }  // namespace
+
+QString GastroZeilenFehler(int position, double menge, double preis, double rabatt, double einkaufspreis) {
+    return PositionsbetraegeFehler(position, {.Menge = menge, .Preis = preis, .Rabatt = rabatt, .Einkaufspreis = einkaufspreis, .Groessen = {}, .Zeile = {}});
+}
+
+QString GastroTischBetraegeFehler(int tischnummer, const QString& runde, const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("select Position_X, Menge, MengeAbrechnen, Preis, Rabatt, Einkaufspreis from GastroPositionen "
+                                "where Tischnummer = :ptisch") +
+                     (runde.isEmpty() ? QString() : QStringLiteral(" and ZeitStempelString = :prunde")) + QStringLiteral(" order by Position_X"));
+    q.Param(QStringLiteral("ptisch"), tischnummer);
+    if (!runde.isEmpty())
+        q.Param(QStringLiteral("prunde"), runde);
+    for (q.Open(); !q.Eof(); q.Next()) {
+        // a column a phone left empty counts as 0, as every sum reads it
+        const int position = q.AsInteger(QStringLiteral("Position_X"));
+        const double preis = q.AsFloat(QStringLiteral("Preis"));
+        const double rabatt = q.AsFloat(QStringLiteral("Rabatt"));
+        const double einkauf = q.AsFloat(QStringLiteral("Einkaufspreis"));
+        for (const char* spalte : {"Menge", "MengeAbrechnen"}) {
+            const QString fehler = GastroZeilenFehler(position, q.AsFloat(QLatin1String(spalte)), preis, rabatt, einkauf);
+            if (!fehler.isEmpty())
+                return fehler;
+        }
+    }
+    return QString();
+}
 
 void InsertGastroZeilen(QList<TGastroZeile>& zeilen, const QSqlDatabase& db, const std::function<void(int)>& nachZeile) {
     for (int versuch = 1;; ++versuch) {
@@ -189,7 +223,7 @@ TGastroTippErgebnis BucheArtikelTipp(const TGastroTipp& tipp, const QSqlDatabase
     z.Lagerfuehrung = k.Lagerfuehrung ? 1 : 0;
     z.Preis = z.PreisOriginal = preise.PreisVermindert[static_cast<size_t>(stufe - 1)];
     z.Einkaufspreis = preise.Einkaufspreis;
-    z.Gesamt = tipp.RappenRundung == 2 ? RoundToFiveCents(RoundToCents(z.Preis * z.Menge)) : RoundToCents(z.Preis * z.Menge);
+    z.Gesamt = GastroZeilenBetrag(z.Preis, z.Menge, 0, tipp.RappenRundung);
     z.ZeitStempel = tipp.Runde;
     z.ZeitStempelString = RundenZeitStempelText(tipp.Runde);
     z.Markierung = QStringLiteral("N");
@@ -240,7 +274,7 @@ void ApplyTischRabatt(int tischnummer, double rabatt, const QSqlDatabase& db) {
         const double preis = zeilen.AsFloat(QStringLiteral("Preis"));
         const double menge = zeilen.AsFloat(QStringLiteral("Menge"));
         const double r = zeilen.AsFloat(QStringLiteral("Rabatt"));
-        const double gesamt = RoundToCents(preis * menge * (100.0 - r) / 100.0);
+        const double gesamt = GastroZeilenBetrag(preis, menge, r, 0);
         if (!zeilen.IsNull(QStringLiteral("Gesamt")) && zeilen.AsFloat(QStringLiteral("Gesamt")) == gesamt)
             continue;
         upd.Param(QStringLiteral("pgesamt"), gesamt)
@@ -343,15 +377,18 @@ TTischKachelStand RefreshTischKachelStand(int tischnummer, const TTischSummenArt
 
 TTischKachelStand ReadTischKachelStand(int tischnummer, const TTischSummenArt& art, const QString& waehrung, const QSqlDatabase& db,
                                        int firma) {
+    // The tile shows what the table owes: every line at its whole quantity, also when a split bill left lines
+    // unticked (a till that died during one leaves them so until the table is opened again).
     TTischSummen s;
     if (!art.Bruttopreise || !art.MitMwst) {
         TTischSummenArt voll = art;
         voll.MitMwst = true;
         voll.Ausserhaus = false;
         voll.AusserhausIndex = 0;
+        voll.GanzeMenge = true;
         ComputeTischSummen(tischnummer, voll, s, db, firma);
     } else {
-        ComputeTischSummeFast(tischnummer, art.RappenRundung, true, s, db);
+        ComputeTischSummeFast(tischnummer, art.RappenRundung, true, s, db, true);
     }
     TTischKachelStand k;
     k.Gesamt = s.Gesamtbetrag;

@@ -37,10 +37,21 @@ QString RundenZeitStempelText(const QDateTime& wann);
 // transaction of InsertGastroZeilen, which locks the drawing first.
 int NextPositionsNummer(int tischnummer, const QSqlDatabase& db = MainDb());
 
+// The bounds of the documents for one order line: quantity, price, discount and purchase price finite and
+// within 999 999 999, the line's amount within 999 999 999,99 (betragsgrenzen.h). The German message naming
+// the line ("Position 3: Der Preis … liegt außerhalb …"), empty when it may be stored. A price of NaN or
+// infinity would otherwise be summed into the table, signed by the TSE and posted to the cash book.
+QString GastroZeilenFehler(int position, double menge, double preis, double rabatt, double einkaufspreis = 0);
+// The first such message among the table's lines (only those of the order round `runde` when one is given,
+// both the quantity and the part to bill of each); empty when every line fits. What other devices (the waiter
+// phones) wrote is checked with it before it is signed or settled.
+QString GastroTischBetraegeFehler(int tischnummer, const QString& runde = QString(), const QSqlDatabase& db = MainDb());
+
 // Appends the lines in one write transaction: each draws its Position_X (written back into the list) and
 // is inserted; `Text` is the first 50 characters of the kitchen note. A number taken meanwhile by a writer
 // outside this program rolls the whole batch back and draws again (a few times); no line is ever half
-// written. `nachZeile` (for tests) runs after each inserted row, before the commit.
+// written. A line beyond the bounds of GastroZeilenFehler throws ETestException with its message and the batch
+// writes nothing. `nachZeile` (for tests) runs after each inserted row, before the commit.
 void InsertGastroZeilen(QList<TGastroZeile>& zeilen, const QSqlDatabase& db = MainDb(),
                         const std::function<void(int zeile)>& nachZeile = {});
 
@@ -130,6 +141,7 @@ inline constexpr int kKachelFarbeFrei = 10083581;  // $0099DCFD
 inline constexpr int kKachelFarbeBelegt = 0x0000FF;
 TTischKachelStand RefreshTischKachelStand(int tischnummer, const TTischSummenArt& art, const QString& waehrung,
                                           const QSqlDatabase& db = MainDb(), int firma = Session().CurrentFirma);
-// The same without ticking the lines again: the floor plan's build shows the lines as they stand.
+// The same without ticking the lines again (the floor plan's build): the amount of every line at its whole
+// quantity, whatever a split bill left unticked.
 TTischKachelStand ReadTischKachelStand(int tischnummer, const TTischSummenArt& art, const QString& waehrung,
                                        const QSqlDatabase& db = MainDb(), int firma = Session().CurrentFirma);

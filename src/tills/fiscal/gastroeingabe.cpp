@@ -113,6 +113,9 @@ void SetzeZeilenpreis(int tischnummer, int position, double preis, int rappenRun
     const double menge = z.AsFloat(QStringLiteral("Menge"));
     const double rabatt = z.AsFloat(QStringLiteral("Rabatt"));
     z.Close();
+    const QString fehler = GastroZeilenFehler(position, menge, preis, rabatt);
+    if (!fehler.isEmpty())
+        throw ETestException(fehler);
     TQuery u(db, QStringLiteral("update GastroPositionen set Preis = :ppreis, PreisOriginal = :ppreis, Gesamt = :pgesamt "
                                 "where Tischnummer = :ptisch and Position_X = :ppos and coalesce(Preis, 0) = :palt and coalesce(Menge, 0) = :pmenge "
                                 "and coalesce(Rabatt, 0) = :prabatt"));

@@ -68,6 +68,7 @@ TGastroEingabeErgebnis BucheBarcode(const QString& barcode, const TGastroEingabe
 QString PreisAenderungFehler(const QString& artikel, const QSqlDatabase& db = MainDb());
 // The manual price of one line: Preis, PreisOriginal and Gesamt (with the line's discount and the rounding
 // mode). The line is read under its lock and the update names what was read; a line another writer changed or
-// removed meanwhile throws ETestException and stays as it is.
+// removed meanwhile throws ETestException and stays as it is; so does a price beyond the bounds of the documents
+// (GastroZeilenFehler: its message names the line).
 void SetzeZeilenpreis(int tischnummer, int position, double preis, int rappenRundung, const QSqlDatabase& db = MainDb());
 inline const QString kZeileGeaendert = QStringLiteral("Die Position wurde inzwischen geändert oder gelöscht.");

@@ -31,8 +31,7 @@ void ReadGastroObjektDaten(int tischnummer, TGastroObjektDaten& daten, const QSq
 int GastroRappenRundung(int firma, const QSqlDatabase& db) { return StatistikRappenRundung(firma, TKundenNr(0), db); }
 
 double GastroZeilenBetrag(double preis, double menge, double rabatt, int rappenRundung) {
-    const double roh = preis * menge * (100.0 - rabatt) / 100.0;
-    return rappenRundung == 2 ? RoundToFiveCents(RoundToCents(roh)) : RoundToCents(roh);
+    return KassenZeilenbetrag(preis, menge, rabatt, rappenRundung);
 }
 
 namespace {
@@ -47,27 +46,6 @@ double Satz(const TMwstSaetze& s, int klasse) {
     }
 }
 
-// The firm's rates by day: a table's lines mostly share one or two days.
-class TSatzVorrat {
-public:
-    TSatzVorrat(int firma, const QSqlDatabase& db) : m_firma(firma), m_db(db) {}
-    const TMwstSaetze& Am(const QDateTime& wann) {
-        const QDate tag = wann.isValid() ? wann.date() : Now().date();
-        auto it = m_saetze.find(tag);
-        if (it == m_saetze.end()) {
-            TMwstSaetze s;
-            ReadMwstSaetze(m_firma, QDateTime(tag, QTime(12, 0)), s, m_db);
-            it = m_saetze.insert(tag, s);
-        }
-        return *it;
-    }
-
-private:
-    int m_firma;
-    QSqlDatabase m_db;
-    QHash<QDate, TMwstSaetze> m_saetze;
-};
-
 double Fuenfer(double betrag, int rappenRundung) { return rappenRundung == 2 ? RoundToFiveCents(betrag) : betrag; }
 
 double& MwstFeld(TTischSummen& s, int klasse) {
@@ -81,16 +59,28 @@ double& NettoFeld(TTischSummen& s, int klasse) {
 
 // The article's own VAT class decides; a line whose article is gone keeps the class it was keyed with.
 const QString kZeilenSql = QStringLiteral(
-    "select g.Preis, g.MengeAbrechnen, g.Rabatt, g.ZeitStempel, g.MwStSatz, a.Artikel as ArtikelDa, a.MWST as ArtikelMwst, "
+    "select g.Preis, g.Menge, g.MengeAbrechnen, g.Rabatt, g.ZeitStempel, g.MwStSatz, a.Artikel as ArtikelDa, a.MWST as ArtikelMwst, "
     "a.Hauptnummer from GastroPositionen g left join Artikelstamm a on a.Artikel = g.Artikel where g.Tischnummer = :ptischnummer");
 
 }  // namespace
+
+const TMwstSaetze& TSatzVorrat::Am(const QDateTime& wann) {
+    const QDate tag = wann.isValid() ? wann.date() : Now().date();
+    auto it = m_saetze.find(tag);
+    if (it == m_saetze.end()) {
+        TMwstSaetze s;
+        ReadMwstSaetze(m_firma, QDateTime(tag, QTime(12, 0)), s, m_db);
+        it = m_saetze.insert(tag, s);
+    }
+    return *it;
+}
 
 void ComputeTischSummen(int tischnummer, const TTischSummenArt& art, TTischSummen& summen, const QSqlDatabase& db, int firma) {
     summen.Gesamtbetrag = 0;
     for (int k = 1; k <= 4; ++k)
         MwstFeld(summen, k) = NettoFeld(summen, k) = 0;
     summen.HatPositionen = false;
+    summen.Teile.clear();
 
     TQuery q(db, kZeilenSql);
     q.Param(QStringLiteral("ptischnummer"), tischnummer).Open();
@@ -108,14 +98,14 @@ void ComputeTischSummen(int tischnummer, const TTischSummenArt& art, TTischSumme
                                                                    : q.AsInteger(QStringLiteral("ArtikelMwst"));
         const TMwstSaetze& satz = saetze.Am(q.AsDateTime(QStringLiteral("ZeitStempel")));
         const double preis = q.AsFloat(QStringLiteral("Preis"));
-        const double menge = q.AsFloat(QStringLiteral("MengeAbrechnen"));
+        const double menge = q.AsFloat(art.GanzeMenge ? QStringLiteral("Menge") : QStringLiteral("MengeAbrechnen"));
         const double rabatt = q.AsFloat(QStringLiteral("Rabatt"));
         double betrag = GastroZeilenBetrag(preis, menge, rabatt, rr);
         int klasse = eigene;
         if (art.Bruttopreise) {
             if (!art.MitMwst) {
                 // the guest without VAT pays the line's net amount at the article's own rate
-                const double roh = preis * menge * (100.0 - rabatt) / 100.0;
+                const double roh = Zeilenwert(preis, menge, rabatt);
                 betrag = (eigene >= 1 && eigene <= 4) ? GastroZeilenBetrag(NetFromGross(roh, Satz(satz, eigene)), 1, 0, rr) : 0;
             }
             if (art.Ausserhaus && q.AsString(QStringLiteral("Hauptnummer")) == QLatin1String("1"))
@@ -132,29 +122,33 @@ void ComputeTischSummen(int tischnummer, const TTischSummenArt& art, TTischSumme
         double mwst = 0;
         if (art.MitMwst)
             mwst = Fuenfer(RoundToCents(art.Bruttopreise ? r / 100.0 * NetFromGross(sx, r) : r / 100.0 * sx), rr);
+        const double netto = (art.Bruttopreise && art.MitMwst) ? sx - mwst : sx;
         MwstFeld(summen, klasse) += mwst;
-        NettoFeld(summen, klasse) += (art.Bruttopreise && art.MitMwst) ? sx - mwst : sx;
+        NettoFeld(summen, klasse) += netto;
+        summen.Teile.append({klasse, r, mwst, netto});
         netGesamt += sx + mwst;
     }
     const double gesamt = (!art.Bruttopreise && art.MitMwst) ? netGesamt : s;
     summen.Gesamtbetrag = (rr == 1 || rr == 2) ? RoundToFiveCents(gesamt) : gesamt;
 }
 
-bool ComputeTischSummeFast(int tischnummer, int rappenRundung, bool bruttopreise, TTischSummen& summen, const QSqlDatabase& db) {
+bool ComputeTischSummeFast(int tischnummer, int rappenRundung, bool bruttopreise, TTischSummen& summen, const QSqlDatabase& db,
+                           bool ganzeMenge) {
     if (!bruttopreise)
         return false;
     summen.Gesamtbetrag = 0;
     for (int k = 1; k <= 4; ++k)
         MwstFeld(summen, k) = 0;
     summen.HatPositionen = false;
-    TQuery q(db, QStringLiteral("select Preis, MengeAbrechnen, Rabatt from GastroPositionen where Tischnummer = :ptischnummer"));
+    const QString menge = ganzeMenge ? QStringLiteral("Menge") : QStringLiteral("MengeAbrechnen");
+    TQuery q(db, QStringLiteral("select Preis, %1 as Menge, Rabatt from GastroPositionen where Tischnummer = :ptischnummer").arg(menge));
     q.Param(QStringLiteral("ptischnummer"), tischnummer).Open();
     if (q.IsEmpty())
         return true;
     summen.HatPositionen = true;
     double s = 0;
     for (; !q.Eof(); q.Next())
-        s += GastroZeilenBetrag(q.AsFloat(QStringLiteral("Preis")), q.AsFloat(QStringLiteral("MengeAbrechnen")),
+        s += GastroZeilenBetrag(q.AsFloat(QStringLiteral("Preis")), q.AsFloat(QStringLiteral("Menge")),
                                 q.AsFloat(QStringLiteral("Rabatt")), rappenRundung);
     summen.Gesamtbetrag = (rappenRundung == 1 || rappenRundung == 2) ? RoundToFiveCents(s) : s;
     return true;

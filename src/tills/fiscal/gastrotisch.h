@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/data/database.h"
+#include "core/rules/prices.h"
 #include "core/session.h"
 #include "tills/fiscal/tischsummen.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -31,9 +33,22 @@ void ReadGastroObjektDaten(int tischnummer, TGastroObjektDaten& daten, const QSq
 // "0"; 0 when customer or country is missing.
 int GastroRappenRundung(int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
 
-// The amount of one order line: Preis x Menge x (100 - Rabatt) / 100 to the cent, then to five cents with
-// RappenRundung 2. Any other mode rounds to the cent, so a line never lacks its amount.
+// The amount of one order line: the till's line total (KassenZeilenbetrag), so a line is shown, summed, stored
+// and signed alike in both tills. Any mode but 2 rounds to the cent, so a line never lacks its amount.
 double GastroZeilenBetrag(double preis, double menge, double rabatt, int rappenRundung);
+
+// The firm's VAT rates by day, each day read once: the rates a line ordered at `wann` is taxed at (a table's
+// lines mostly share one or two days). A time without a date counts as today.
+class TSatzVorrat {
+public:
+    TSatzVorrat(int firma, const QSqlDatabase& db) : m_firma(firma), m_db(db) {}
+    const TMwstSaetze& Am(const QDateTime& wann);
+
+private:
+    int m_firma;
+    QSqlDatabase m_db;
+    QHash<QDate, TMwstSaetze> m_saetze;
+};
 
 // How a table is summed: who pays (customer with or without VAT), whether it is an out-of-house sale and
 // in which VAT class (0..3 = A..D) the out-of-house articles then fall, the rounding mode and whether the
@@ -44,6 +59,9 @@ struct TTischSummenArt {
     int AusserhausIndex = 0;
     int RappenRundung = 0;
     bool Bruttopreise = true;
+    // Every line at its whole quantity (Menge) instead of the part the next settlement bills: what the table
+    // owes, as its tile shows it, also while a split bill (or a till that died during one) unticked lines.
+    bool GanzeMenge = false;
 };
 
 // The sums of the table's lines for their quantity to bill (MengeAbrechnen): total, VAT and net per class.
@@ -51,14 +69,14 @@ struct TTischSummenArt {
 // with VAT: VAT X = cents(rate / 100 x net of the class sum), net X = class sum - VAT X, total = all lines.
 // A customer without VAT pays the net amounts, VAT 0. Net prices: VAT X = cents(rate / 100 x class sum),
 // total = classes plus their VAT. RappenRundung 2 takes every VAT amount to five cents, 1 and 2 the total.
-// Fields the routine does not set keep what the caller's record held.
+// Fields the routine does not set keep what the caller's record held. `Teile` gets the split by class and rate.
 void ComputeTischSummen(int tischnummer, const TTischSummenArt& art, TTischSummen& summen,
                         const QSqlDatabase& db = MainDb(), int firma = Session().CurrentFirma);
 
 // Only the gross total (the four VAT amounts 0, the net amounts untouched), for gross article prices.
 // With net prices it returns false and leaves the record as it was: the caller must sum in full.
 bool ComputeTischSummeFast(int tischnummer, int rappenRundung, bool bruttopreise, TTischSummen& summen,
-                           const QSqlDatabase& db = MainDb());
+                           const QSqlDatabase& db = MainDb(), bool ganzeMenge = false);
 inline const QString kFalscheBerechnungFast = QStringLiteral("Falsche Berechnungsprozedur für Nettoartikelpreise (Fast)!");
 
 // The name a workstation holds table locks under: the machine's name.

@@ -210,8 +210,7 @@ bool BucheKassenbuchHandeintrag(const TKassenbuchHandeintrag& e, const TKassenTs
         ReadMwstSaetze(firma, e.Datum, saetze, db);
         const std::optional<TTseSlot> slot = TseSlotDerKlasse(e.Klasse, saetze);
         if (!slot)
-            throw ETestException(QStringLiteral("Ein Betrag zum Steuersatz %1 % kann in der TSE nicht aufgezeichnet werden!")
-                                     .arg(QLocale(QLocale::German).toString(e.Satz)));
+            throw ETestException(TseOhnePlatz(e.Satz));
         const double betrag = e.Einlage ? RoundToCents(e.Brutto) : -RoundToCents(e.Brutto);
         TTseBetraege betraege{};
         betraege[*slot] = betrag;
@@ -219,12 +218,13 @@ bool BucheKassenbuchHandeintrag(const TKassenbuchHandeintrag& e, const TKassenTs
     }
     const TKassenbuchZeile z = HandeintragBetraege(e);
     return SpeichereMitTse(db, QStringLiteral("Kassenbuch"), [&](qint64& tseNummer) {
-        TQuery q(db, QStringLiteral("insert into KassenbuchShop (Firma, ID_Kassenbuch, Periode, Belegnummer, Datum, Vorgang, "
-                                    "EinnahmenBrutto, Umsatzsteuer, EnthalteneUmsatzsteuer, AusgabenBrutto, EnthalteneVorsteuer, "
-                                    "AusgabenNetto, Markierung, Sperrung, Zahlungsart) values (:pfirma, :pid, :pperiode, :pbeleg, "
-                                    ":pdatum, :pvorgang, :peinnahmen, :psatz, :pust, :pausgaben, :pvorsteuer, :pnetto, 0, 0, 0)"));
+        TQuery q(db, QStringLiteral("insert into ") + KassenbuchTabelle(e.Buch) +
+                         QStringLiteral(" (Firma, ID_Kassenbuch, Periode, Belegnummer, Datum, Vorgang, EinnahmenBrutto, Umsatzsteuer, "
+                                        "EnthalteneUmsatzsteuer, AusgabenBrutto, EnthalteneVorsteuer, AusgabenNetto, Markierung, "
+                                        "Sperrung, Zahlungsart) values (:pfirma, :pid, :pperiode, :pbeleg, :pdatum, :pvorgang, "
+                                        ":peinnahmen, :psatz, :pust, :pausgaben, :pvorsteuer, :pnetto, 0, 0, 0)"));
         q.Param(QStringLiteral("pfirma"), firma)
-            .Param(QStringLiteral("pid"), NextKassenbuchShopId(firma, db))
+            .Param(QStringLiteral("pid"), NextId(e.Buch, firma, db))
             .Param(QStringLiteral("pperiode"), e.Periode)
             .Param(QStringLiteral("pbeleg"), e.Beleg.trimmed().left(50))
             .Param(QStringLiteral("pdatum"), e.Datum)

@@ -90,6 +90,7 @@ int ExportiereKassenbuch(const QString& datei, const TKassenbuchListe& liste, TK
 // ---- Hand entries ------------------------------------------------------------------------------------------
 
 struct TKassenbuchHandeintrag {
+    TKassenbuch Buch = TKassenbuch::Shop;
     bool Einlage = true;   // a deposit (the green entry panel), else a withdrawal
     QString Beleg;         // ed_beleg
     QString Vorgang;       // ed_einlage or ed_entnahme
@@ -110,10 +111,11 @@ struct TKassenbuchZeile {
 };
 TKassenbuchZeile HandeintragBetraege(const TKassenbuchHandeintrag& e);
 
-// Stores a hand entry of the retail cash book. Refused before anything is written (ETestException): no rate
-// chosen ("Sie müssen eine MwSt/UST wählen!"); KassenSichV on without a running TSE; a rate that has no
-// place in the TSE's process data. With KassenSichV the row and its TSE record ("SonstigerVorgang") are
-// written in one transaction, so a failed finish stores nothing. False when the write failed (shown and
-// logged as a transaction failure), true when stored.
+// Stores a hand entry in the cash book of its till (`Buch`). Refused before anything is written
+// (ETestException): no rate chosen ("Sie müssen eine MwSt/UST wählen!"); KassenSichV on without a running TSE;
+// a rate that has no place in the TSE's process data. With KassenSichV the row and its TSE record
+// ("SonstigerVorgang") are written in one transaction, so a failed finish stores nothing; the restaurant till
+// hands no TSE in (its hand entries are not recorded there). False when the write failed (shown and logged as
+// a transaction failure), true when stored.
 bool BucheKassenbuchHandeintrag(const TKassenbuchHandeintrag& e, const TKassenTseLage& tse, int firma = Session().CurrentFirma,
                                 const QSqlDatabase& db = MainDb());

@@ -80,6 +80,9 @@ void SetzeKuechenInfo(const TKuechenInfoZeile& erwartet, const QString& kuechenI
                       const QSqlDatabase& db) {
     if (!erwartet.Gefunden)
         throw ETestException(kZeileGeaendert);
+    const QString fehler = GastroZeilenFehler(erwartet.Position, erwartet.Menge, preis, erwartet.Rabatt);
+    if (!fehler.isEmpty())
+        throw ETestException(fehler);
     TTransaktion tr(db);
     // the dialog was open without a transaction: the line is written only as it was read then, so a
     // settlement, a move or a phone that changed it meanwhile keeps its work

@@ -2,6 +2,7 @@
 
 #include "core/exceptions.h"
 #include "tills/fiscal/rksvbeleg.h"
+#include "tills/fiscal/rksvpruefung.h"
 
 QString HashVorigerBeleg(const TRksvWerkzeug& w, const QString& text) {
     const TRksvAntwort a = w.Verkettungswert(text);
@@ -10,7 +11,7 @@ QString HashVorigerBeleg(const TRksvWerkzeug& w, const QString& text) {
     return a.Text;
 }
 
-TSignJWS SigniereBelegdaten(const TRksvWerkzeug& w, bool karteAktiv, const QString& belegtext) {
+TSignJWS SigniereBelegdaten(const TRksvWerkzeug& w, bool karteAktiv, const QString& belegtext, const QString& zertifikat) {
     TSignJWS s;
     QString jws;
     if (karteAktiv) {
@@ -24,8 +25,9 @@ TSignJWS SigniereBelegdaten(const TRksvWerkzeug& w, bool karteAktiv, const QStri
             return s;
         jws = kJwsKopfEs256 + QLatin1Char('.') + a.Text + QLatin1Char('.') + kJwsAusgefallen;
     }
-    // What is stored as the signature of this receipt must carry this receipt's data.
-    if (JwsBelegtext(jws) != belegtext || !jws.startsWith(kJwsKopfEs256 + QLatin1Char('.')))
+    // What is stored as the signature of this receipt must carry this receipt's data, signed by the card.
+    s.Fehler = PruefeSignierteBelegdaten(jws, belegtext, karteAktiv, zertifikat);
+    if (!s.Fehler.isEmpty())
         return s;
     s.Ok = true;
     s.JWSSignatur = jws;
@@ -49,6 +51,13 @@ TSignJWS SignRksvBeleg(const TRksvWerkzeug& w, const TRksvSignierAuftrag& a) {
     d.Betraege = a.Betraege;
     d.Umsatzzaehler = a.Art == rbStorno ? kZaehlerStorno : EncryptUmsatzzaehler(a.AesSchluessel, d.KassenID, a.Belegnummer, a.Umsatzzaehler);
     d.Seriennummer = RksvSeriennummer(a.ZertifikatSeriennummerHex);
-    d.Verkettungswert = HashVorigerBeleg(w, a.Art == rbStart ? d.KassenID : a.VorigeSignatur);
-    return SigniereBelegdaten(w, a.KarteAktiv, RksvBelegtext(d));
+    const QString verkettet = a.Art == rbStart ? d.KassenID : a.VorigeSignatur;
+    d.Verkettungswert = HashVorigerBeleg(w, verkettet);
+    // The tool's chain value would be signed as it comes: it must be the one of the receipt before.
+    if (d.Verkettungswert != RksvVerkettungswert(verkettet)) {
+        TSignJWS s;
+        s.Fehler = kFalscherVerkettungswert;
+        return s;
+    }
+    return SigniereBelegdaten(w, a.KarteAktiv, RksvBelegtext(d), a.Signaturzertifikat);
 }

@@ -15,8 +15,10 @@ QString HashVorigerBeleg(const TRksvWerkzeug& werkzeug, const QString& text);
 // The signature of finished receipt data: with the card active the tool's JWS; without it the failed-device
 // form "eyJhbGciOiJFUzI1NiJ9." + Base64url(data) + ".U2ljaGVyaGVpdHNlaW5yaWNodHVuZyBhdXNnZWZhbGxlbg". A
 // failed tool run leaves Ok false (the caller refuses the receipt with "Signierung fehlgeschlagen"); so does
-// an answer that is no JWS of exactly this data, so nothing the tool did not sign is ever stored as signed.
-TSignJWS SigniereBelegdaten(const TRksvWerkzeug& werkzeug, bool karteAktiv, const QString& belegtext);
+// an answer that is no JWS of exactly this data or whose ES256 signature does not verify with the card's
+// certificate `zertifikat` (rksvpruefung.h; the reason in Fehler), so nothing the card did not sign is ever
+// stored as signed.
+TSignJWS SigniereBelegdaten(const TRksvWerkzeug& werkzeug, bool karteAktiv, const QString& belegtext, const QString& zertifikat);
 
 // MakeRksvOcrText: the OCR form of a signed receipt's code. Throws ETestException "Fehler bei OCR-Text
 // erzeugen! " + the exit code.
@@ -25,5 +27,6 @@ QString MakeRksvOcrText(const TRksvWerkzeug& werkzeug, const QString& jws);
 // SignRksvBeleg with the signing tool: the receipt data of the order (amounts with the decimal comma, the
 // serial padded to 8), the counter encrypted in this process (or "U1RP" for a cancellation), the chain value of
 // the previous receipt's JWS (of the cash register id for a start receipt), then the signature. The counter
-// and the chain raise their messages; a failed signature leaves Ok false.
+// and the chain raise their messages when the tool fails; a failed signature, a signature that does not verify
+// and a chain value other than the till's own computation leave Ok false with the reason in Fehler.
 TSignJWS SignRksvBeleg(const TRksvWerkzeug& werkzeug, const TRksvSignierAuftrag& auftrag);

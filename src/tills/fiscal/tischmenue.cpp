@@ -5,6 +5,7 @@
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
 #include "tills/fiscal/tischplan.h"
+#include "tills/fiscal/tse_prozessdaten.h"
 
 #include <QLocale>
 
@@ -101,22 +102,34 @@ TTischmenueErgebnis LoescheTisch(int tischnummer, const QSqlDatabase& db, const 
 }
 
 TTischmenueErgebnis LoescheBestellungen(int tischnummer, const QDateTime& jetzt, const QSqlDatabase& db, const QString& arbeitsplatz,
-                                        const std::function<void()>& nachDemLesen) {
+                                        const std::function<void()>& nachDemLesen, const TKassenTseLage& tse) {
+    // orders the TSE may hold are cancelled only with it: a TSE that is not running refuses before anything
+    if (tse.KassenSichV && !(tse.Tse && tse.TseOk)) {
+        TQuery offen(db, QStringLiteral("select count(*) as Anzahl from GastroPositionen where Tischnummer = :ptisch and Menge > 0"));
+        offen.Param(QStringLiteral("ptisch"), tischnummer).Open();
+        if (offen.AsInteger(QStringLiteral("Anzahl")) > 0)
+            PruefeTseBereit(tse, kBestellungenOhneTse);
+    }
     TTransaktion t(db);
     const TTischZeile z = LeseTischZeile(tischnummer, db, true);
     if (z.Gefunden && IstFremdGesperrt(z.Gesperrt, z.GesperrtVon, arbeitsplatz))
         return TTischmenueErgebnis::Gesperrt;
     QStringList zeilen;
+    QList<TTseBestellzeile> storno;  // the orders as the rounds recorded them (Menge above 0), negated
     {
-        TQuery q(db, QStringLiteral("select Position_X, Menge, Artikel, ArtikelName, Gesamt from GastroPositionen "
+        TQuery q(db, QStringLiteral("select Position_X, Menge, Artikel, ArtikelName, Preis, Gesamt from GastroPositionen "
                                     "where Tischnummer = :ptischnummer order by Position_X"));
         const QLocale de(QLocale::German, QLocale::Germany);
-        for (q.Param(QStringLiteral("ptischnummer"), tischnummer).Open(); !q.Eof(); q.Next())
+        for (q.Param(QStringLiteral("ptischnummer"), tischnummer).Open(); !q.Eof(); q.Next()) {
+            const double menge = q.AsFloat(QStringLiteral("Menge"));
             zeilen << QStringLiteral("Bestellung Tisch %1 gelöscht: Pos. %2, %3 x %4 %5, %6")
                           .arg(tischnummer)
                           .arg(q.AsInteger(QStringLiteral("Position_X")))
-                          .arg(de.toString(q.AsFloat(QStringLiteral("Menge")), 'f', 2), q.AsString(QStringLiteral("Artikel")),
+                          .arg(de.toString(menge, 'f', 2), q.AsString(QStringLiteral("Artikel")),
                                q.AsString(QStringLiteral("ArtikelName")), de.toString(q.AsFloat(QStringLiteral("Gesamt")), 'f', 2));
+            if (menge > 0)
+                storno.append({-menge, q.AsString(QStringLiteral("ArtikelName")), q.AsFloat(QStringLiteral("Preis"))});
+        }
     }
     if (nachDemLesen)
         nachDemLesen();
@@ -130,7 +143,22 @@ TTischmenueErgebnis LoescheBestellungen(int tischnummer, const QDateTime& jetzt,
     for (const QString& zeile : zeilen)
         WriteProtokoll(ProtokollText(zeile));
     WriteProtokoll(ProtokollText(QStringLiteral("Bestellungen %1 wurden gelöscht").arg(tischnummer)));
-    t.Commit();
+    // The cancelled orders go to the TSE as an order of negative quantities, last before the commit: a TSE that
+    // refuses leaves the lines on the table.
+    qint64 tseNummer = -1;
+    if (tse.KassenSichV && !storno.isEmpty()) {
+        if (!tse.Tse || !tse.TseOk)
+            throw ETestException(kBestellungenOhneTse);
+        const QString typ = TseProzesstyp(ptBestellung);
+        tseNummer = ZeichneTseAuf(*tse.Tse, tse.ClientID.trimmed(), typ, typ, TseBestellProzessdaten(storno)).Start.TransactionNumber;
+    }
+    try {
+        t.Commit();
+    } catch (const std::exception&) {
+        if (tseNummer >= 0)
+            WriteProtokoll(ProtokollText(QStringLiteral("TSE-Transaktion %1 abgeschlossen, aber nicht gespeichert: Bestellungen löschen").arg(tseNummer)));
+        throw;
+    }
     return TTischmenueErgebnis::Erledigt;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/data/database.h"
 #include "tills/fiscal/gastrotisch.h"
+#include "tills/fiscal/tse_dienst.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -49,12 +50,18 @@ TTischmenueErgebnis LoescheTisch(int tischnummer, const QSqlDatabase& db = MainD
                                  const std::function<void()>& nachDemSperren = {}, const std::function<void()>& vorDemCommit = {});
 
 // "alle Bestellungen löschen": every order line of the table goes, each logged, then "Bestellungen <n>
-// wurden gelöscht"; the kitchen, bar and pastry stamps take `jetzt` so the monitors reload. No receipt,
-// cancellation or TSE record is made: the lines were never billed. Refused when another device holds the
-// table; BestellungenGeaendert when lines came or went between the read and the delete (nothing deleted then).
+// wurden gelöscht"; the kitchen, bar and pastry stamps take `jetzt` so the monitors reload. No receipt is
+// made: the lines were never billed. With KassenSichV on, the order rounds recorded the lines with the TSE
+// ("Bestellung-V1"), so their cancellation is recorded too: one "Bestellung-V1" of the deleted lines with
+// Menge above 0 at their negated quantities, finished before the commit; a TSE that is not running or
+// refuses leaves every line on the table (ETestException, kBestellungenOhneTse or the TSE's message). Refused
+// when another device holds the table; BestellungenGeaendert when lines came or went between the read and the
+// delete (nothing deleted then).
 TTischmenueErgebnis LoescheBestellungen(int tischnummer, const QDateTime& jetzt, const QSqlDatabase& db = MainDb(),
                                         const QString& arbeitsplatz = GastroArbeitsplatz(),
-                                        const std::function<void()>& nachDemLesen = {});
+                                        const std::function<void()>& nachDemLesen = {}, const TKassenTseLage& tse = {});
+inline const QString kBestellungenOhneTse =
+    QStringLiteral("Die Bestellungen können nicht gelöscht werden: ihr Storno muss mit der TSE aufgezeichnet werden, die TSE ist nicht bereit.");
 // The amount text of a table emptied by "alle Bestellungen löschen": the currency text (or "€") and 0,00.
 QString LeererTischBetrag(const QString& waehrungskuerzel);
 

@@ -374,7 +374,12 @@ void PruefeTseBereit(const TKassenTseLage& lage, const QString& meldung) {
 bool SpeichereMitTse(const QSqlDatabase& db, const QString& operation, const std::function<void(qint64& tseTransaktion)>& arbeit) {
     qint64 tse = -1;
     const bool ok = RunInTransaction(db, operation, [&] { arbeit(tse); });
-    if (!ok && tse >= 0)
-        WriteProtokoll(ProtokollText(QStringLiteral("TSE-Transaktion %1 abgeschlossen, aber nicht gespeichert: %2").arg(tse).arg(operation)));
+    if (!ok)
+        ProtokolliereTseOhneBeleg(tse, operation);
     return ok;
+}
+
+void ProtokolliereTseOhneBeleg(qint64 tseTransaktion, const QString& operation) {
+    if (tseTransaktion >= 0)
+        WriteProtokoll(ProtokollText(QStringLiteral("TSE-Transaktion %1 abgeschlossen, aber nicht gespeichert: %2").arg(tseTransaktion).arg(operation)));
 }

@@ -96,6 +96,8 @@ TTseAufzeichnung ZeichneTseAuf(TKassenTse& tse, const QString& clientId, const Q
 // the activity log keeps "TSE-Transaktion <n> abgeschlossen, aber nicht gespeichert: <operation>", so the
 // TSE export can be explained.
 bool SpeichereMitTse(const QSqlDatabase& db, const QString& operation, const std::function<void(qint64& tseTransaktion)>& arbeit);
+// That activity-log line, for a write that finished TSE transactions of its own (a number below 0: none).
+void ProtokolliereTseOhneBeleg(qint64 tseTransaktion, const QString& operation);
 
 // The TSE as a cash movement of a till finds it.
 struct TKassenTseLage {

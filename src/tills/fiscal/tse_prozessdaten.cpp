@@ -53,6 +53,21 @@ std::optional<TTseSlot> TseSlotDerKlasse(int klasse, const TMwstSaetze& saetze) 
     }
 }
 
+QString TseOhnePlatz(double satz) {
+    return QStringLiteral("Ein Betrag zum Steuersatz %1 % kann in der TSE nicht aufgezeichnet werden!").arg(QLocale(QLocale::German).toString(satz));
+}
+
+std::optional<QString> PruefeTseSaetze(const TMwstSaetze& saetze) {
+    for (int klasse = 0; klasse < 4; ++klasse) {
+        if (TseSlotDerKlasse(klasse, saetze))
+            continue;
+        const double satz = klasse == 2 ? saetze.MWST_C : saetze.MWST_D;
+        return QStringLiteral("MwSt %1 (%2 %): ").arg(QLatin1Char(char('A' + klasse))).arg(QLocale(QLocale::German).toString(satz)) +
+               TseOhnePlatz(satz) + QStringLiteral("\rDie Prozessdaten der TSE kennen nur die Durchschnittssätze 10,7 % und 5,5 % und 0 %.");
+    }
+    return std::nullopt;
+}
+
 QString TseBestellProzessdaten(const QList<TTseBestellzeile>& zeilen) {
     const QLocale c = QLocale::c();
     QStringList texte;

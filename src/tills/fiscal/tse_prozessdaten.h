@@ -30,6 +30,13 @@ QString TseBelegProzessdaten(const TTseBetraege& betraege, double gesamt, bool b
 // by their rate (10.7, 5.5 or 0). None for a class C or D of another rate: such an amount has no place.
 std::optional<TTseSlot> TseSlotDerKlasse(int klasse, const TMwstSaetze& saetze);
 
+// The refusal of an amount at a rate without a slot: "Ein Betrag zum Steuersatz 16 % kann in der TSE nicht
+// aufgezeichnet werden!". Signed process data never leave an amount out.
+QString TseOhnePlatz(double satz);
+// A rate set a TSE till can sell with: every class has its slot. The refusal of the first class that has
+// none (with its letter), nothing when all have one.
+std::optional<QString> PruefeTseSaetze(const TMwstSaetze& saetze);
+
 // One line of an order round: quantity, article name, price.
 struct TTseBestellzeile {
     double Menge = 0;

@@ -6,6 +6,8 @@
 #include "tills/fiscal/kassenbuch.h"
 #include "tills/fiscal/tse_prozessdaten.h"
 
+#include <QLocale>
+
 double ScheinSumme(const TZaehlung& z) {
     qint64 euro = 0;
     for (size_t i = 0; i < kScheinwerte.size(); ++i)
@@ -29,16 +31,22 @@ double KassenSoll(const QDate& heute, int firma, const QSqlDatabase& db) {
                         SumKassenbuchEntnahmen(heute, heute, TKassenbuch::Shop, firma, db));
 }
 
-TZaehldifferenz BucheZaehldifferenz(double kassenIst, const TKassenTseLage& tse, int firma, const QSqlDatabase& db) {
+TZaehldifferenz BucheZaehldifferenz(double kassenIst, double gezeigtesSoll, const TKassenTseLage& tse, int firma,
+                                    const QSqlDatabase& db) {
     PruefeTseBereit(tse, kZaehldifferenzWegenTse);
     TZaehldifferenz r;
-    r.Gebucht = SpeichereMitTse(db, QStringLiteral("Zähldifferenz"), [&](qint64& tseNummer) {
+    const bool ok = SpeichereMitTse(db, QStringLiteral("Zähldifferenz"), [&](qint64& tseNummer) {
         // The expected cash is read again under the lock of the cash book's numbers, so a posting of the
         // other till between counting and booking is part of it.
         LockKeyTable(db, KassenbuchTabelle(TKassenbuch::Shop));
         const QDateTime jetzt = Now();
         r.Soll = KassenSoll(jetzt.date(), firma, db);
         r.Differenz = RoundToCents(kassenIst - r.Soll);
+        // A difference the cashier has not seen is never booked: the dialog shows it and asks first.
+        if (r.Soll != RoundToCents(gezeigtesSoll)) {
+            r.Geaendert = true;
+            return;
+        }
         TKassenbuchBuchung b;
         b.Firma = firma;
         b.Datum = jetzt;
@@ -61,5 +69,13 @@ TZaehldifferenz BucheZaehldifferenz(double kassenIst, const TKassenTseLage& tse,
             tseNummer = a.Start.TransactionNumber;
         }
     });
+    r.Gebucht = ok && !r.Geaendert;
     return r;
+}
+
+QString ZaehldifferenzGeaendertFrage(const TZaehldifferenz& r) {
+    const QLocale de(QLocale::German, QLocale::Germany);
+    return QStringLiteral("Seit dem Zählen wurde in der Kasse gebucht: das KASSEN-SOLL ist jetzt %1, die SOLL-IST Diff. %2.\r"
+                          "Diese Differenz ins Kassenbuch buchen?")
+        .arg(de.toString(r.Soll, 'f', 2), de.toString(r.Differenz, 'f', 2));
 }

@@ -33,14 +33,21 @@ double KassenSoll(const QDate& heute, int firma = Session().CurrentFirma, const 
 inline const QString kZaehldifferenzWegenTse = QStringLiteral("Zähldifferenz kann nicht gebucht werden wegen TSE!");
 
 struct TZaehldifferenz {
-    bool Gebucht = false;  // the transaction was committed (a difference of 0 writes no row but is recorded)
-    double Soll = 0;       // the expected cash at the booking
-    double Differenz = 0;  // counted minus expected, rounded to cents
+    bool Gebucht = false;    // the transaction was committed (a difference of 0 writes no row but is recorded)
+    bool Geaendert = false;  // the expected cash is no longer the one the cashier saw: nothing was booked
+    double Soll = 0;         // the expected cash at the booking
+    double Differenz = 0;    // counted minus expected, rounded to cents
 };
 // Books the difference between the counted cash and the expected cash, the latter read again under the
 // cash book's lock: more cash than expected is one income row "Zähldifferenz" in class D, less one expense
 // row, none at 0 (period 0, receipt number "0", cash). With KassenSichV the row and its TSE record
 // ("SonstigerVorgang", the difference at 0 % and as total) are written in one transaction; without a
 // running TSE the booking is refused before anything is stored (ETestException).
-TZaehldifferenz BucheZaehldifferenz(double kassenIst, const TKassenTseLage& tse, int firma = Session().CurrentFirma,
-                                    const QSqlDatabase& db = MainDb());
+// `gezeigtesSoll` is the expected cash the cashier saw: when a posting since then changed it, nothing is
+// booked and the result says so (Geaendert) with the new expected cash and difference, to be shown and
+// confirmed before the next call books them.
+TZaehldifferenz BucheZaehldifferenz(double kassenIst, double gezeigtesSoll, const TKassenTseLage& tse,
+                                    int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
+
+// The question when the expected cash changed between counting and booking.
+QString ZaehldifferenzGeaendertFrage(const TZaehldifferenz& r);

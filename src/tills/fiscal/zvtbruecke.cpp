@@ -67,6 +67,12 @@ TKartenErgebnis Fehlgeschlagen(int code, const QString& text) {
     return e;
 }
 
+// The answer values are emptied with every request: a terminal program that writes none must not leave the
+// till showing the result and the card slip of the request before.
+QList<QPair<QString, QVariant>> OhneAntwort() {
+    return {{QStringLiteral("ErgebnisText"), QString()}, {QStringLiteral("Drucktext"), QString()}};
+}
+
 QList<QPair<QString, QVariant>> Verbindung(const QString& com, const QString& ip, int port) {
     QList<QPair<QString, QVariant>> werte{{QStringLiteral("COM"), com}};
     if (com == QLatin1String("LAN"))
@@ -92,6 +98,7 @@ bool WriteZvtZahlung(qint64 betragCent, const QString& com, const QString& ip, b
     werte << Verbindung(com, ip, port);
     werte << qMakePair(QStringLiteral("KasseNr"), QVariant(kasseNr))
           << qMakePair(QStringLiteral("Kassedruck"), QVariant(kasseDruckt ? 1 : 0));
+    werte << OhneAntwort();
     return Schreiben(werte);
 }
 
@@ -99,6 +106,7 @@ bool WriteZvtKassenschnitt(const QString& com, const QString& ip, int port, int 
     QList<QPair<QString, QVariant>> werte{{QStringLiteral("Funktion"), 2}};
     werte << Verbindung(com, ip, port);
     werte << qMakePair(QStringLiteral("KasseNr"), QVariant(kasseNr));
+    werte << OhneAntwort();
     return Schreiben(werte);
 }
 

@@ -9,7 +9,8 @@
 // in the group "ZOZ/ZVT" of the program's settings store (the store the terminal program shares with us;
 // in portable mode "Einstellungen.ini", whose path the program gets in RV_ZVT_EINSTELLUNGEN), run the program,
 // judge its exit code and read its result from the same group. One request at a time; values are only ever
-// overwritten, so what a request does not write keeps what the one before left.
+// overwritten, so what a request does not write keeps what the one before left. Every request empties the
+// answer values `ErgebnisText` and `Drucktext`, so the result read after it is only ever its own.
 
 inline const QString kZvtGruppe = QStringLiteral("ZOZ/ZVT");
 
@@ -19,10 +20,10 @@ bool IsZvtInstalled();
 QString ReadZvtStartProgram();
 // Sets `START`; false when the store could not be written.
 bool WriteZvtStartProgram(const QString& pfad);
-// A card payment: `Funktion` 0, `Betrag`, `COM`, for "LAN" also `IP` and `Port`, `KasseNr`, `Kassedruck`.
-// False when the store could not be written.
+// A card payment: `Funktion` 0, `Betrag`, `COM`, for "LAN" also `IP` and `Port`, `KasseNr`, `Kassedruck`, and
+// `ErgebnisText` and `Drucktext` emptied. False when the store could not be written.
 bool WriteZvtZahlung(qint64 betragCent, const QString& com, const QString& ip, bool kasseDruckt, int kasseNr, int port);
-// An end of day: `Funktion` 2, `COM`, for "LAN" also `IP` and `Port`, `KasseNr`.
+// An end of day: `Funktion` 2, `COM`, for "LAN" also `IP` and `Port`, `KasseNr`, the answer values emptied.
 bool WriteZvtKassenschnitt(const QString& com, const QString& ip, int port, int kasseNr);
 QString ReadZvtErgebnisText();
 QString ReadZvtDrucktext();

@@ -352,6 +352,19 @@ public:
     // The day of a closing with "Datum wählbar"; nothing keeps now. Tests replace the date dialog with it.
     std::function<std::optional<QDate>()> Abrechnungsdatumwahl;
 
+    // ---- stored receipts on that page: reprint, preview, mail, payment kind (frm_barverkauf_g_nachdruck.cpp)
+    // One copy of a stored receipt (a storno as any other) on the receipt role's printer or on screen, in the
+    // till's line order; "A4" on the A4 printer for a receipt with a customer when cb_abfragen is ticked and the
+    // question is answered Yes. Nothing is signed, numbered or logged again. False when nothing was output (said).
+    bool BonNachdruck(const TStornoQuelle& bon, int kunde, bool vorschau);
+    // The receipt as "EMAILS/RechNr_<n>.pdf", mailed to its customer with the subject and text of the page
+    // "Email-Rechnung". False when it did not leave (said).
+    bool BonMailen(const TStornoQuelle& bon, int kunde);
+    // "ZAÄ": the right, then ZahlungsartAendern over the restaurant's receipts (GastroZahlungsartKasse).
+    void btn_zahlungsartaendernClick();
+    // The payment-kind dialog (Tfrm_zahlungsart, caller 3) on the receipt's kind; DialogChoice. Tests replace it.
+    std::function<int(int alt)> Zahlungsartwahl;
+
     // ---- the page "Artikeljournal" (frm_barverkauf_g_journal.cpp)
     TSeiteArtikeljournal* SeiteJournal() const { return m_seiteJournal; }
     // Where "Drucken" sends the journal: the journal's printer slot; tests send it to the PDF folder.

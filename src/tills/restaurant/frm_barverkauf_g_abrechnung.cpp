@@ -73,6 +73,16 @@ void Tfrm_barverkauf_g::btn_speichernClick(QPushButton* sender) {
     a.Angestellter = m_kellner->lbl_angestelltename->text();
     a.Gesamtbetrag = m_kopf->Gesamtbetrag;
     a.Zaehlerticket = Zaehlerticket;
+    // what the grid shows: a table another till or a phone changed since is refused as that
+    if (dm_barverkaeufe_g && dm_barverkaeufe_g->tbl_barverkauferfassen->Tischnummer() == tisch) {
+        const TGastroPositionenModell& zeilen = *dm_barverkaeufe_g->tbl_barverkauferfassen;
+        QList<TGastroZeilenStand> angezeigt;
+        for (int i = 0; i < zeilen.rowCount(); ++i) {
+            const TGastroPositionenModell::TZeile& z = zeilen.Zeile(i);
+            angezeigt.append({z.Position_X, z.Artikel, z.Menge, z.MengeAbrechnen, z.Preis, z.Rabatt});
+        }
+        a.Angezeigt = angezeigt;
+    }
 
     TGastroAbrechnungsOptionen o = AbrechnungsOptionen;
     o.cb_angestellteerzwingen = Optionen.cb_angestellteerzwingen;
@@ -110,7 +120,7 @@ void Tfrm_barverkauf_g::btn_speichernClick(QPushButton* sender) {
         btn_schliessenClick();
         return;
     }
-    // a surcharge line that stays (a card charged for a failed settlement) shows in the grid and the total
+    // a table another till changed shows as it stands now
     if (dm_barverkaeufe_g)
         dm_barverkaeufe_g->Aktualisieren();
 }

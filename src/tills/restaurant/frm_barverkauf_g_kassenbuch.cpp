@@ -1,5 +1,5 @@
-// The restaurant till's cash-book lists and the export pages of its TSE settings, which the floor plan's
-// start-up fills and opens.
+// The restaurant till's cash-book page (the retail till's page over KassenbuchGastro, whose lists the floor
+// plan's start-up fills) and the export pages of its TSE settings, which the start-up opens.
 #include "tills/restaurant/frm_barverkauf_g.h"
 
 #include "tills/restaurant/einstellungen_g_kassensichv.h"
@@ -14,7 +14,7 @@ void Tfrm_barverkauf_g::KassenbuchAufbauen() {
     auto* seite = qobject_cast<QVBoxLayout*>(ts_kassenjournal->layout());
     if (!seite)
         seite = new QVBoxLayout(ts_kassenjournal);
-    m_kassenbuch = new TGastroSeiteKassenbuch(ts_kassenjournal);
+    m_kassenbuch = new TGastroSeiteKassenbuch(*this, ts_kassenjournal);
     seite->addWidget(m_kassenbuch);
     auto* tse = pc_einstellungen ? pc_einstellungen->findChild<TGastroSeiteKassenSichV*>() : nullptr;
     pc_exporte = new TGastroExporte(*this, tse ? static_cast<QWidget*>(tse) : ts_einstellungen);

@@ -7,6 +7,7 @@
 #include "core/exceptions.h"
 #include "core/paths.h"
 #include "core/prompts.h"
+#include "core/rules/betragsgrenzen.h"
 #include "core/rules/identifiers.h"
 #include "core/rules/lookups.h"
 #include "core/rules/numbering.h"
@@ -64,13 +65,15 @@ struct TOffeneZeile {
     QString Lieferservice, TransactionID;  // a phone's card payment writes them onto the line
     double Menge = 0, MengeAbrechnen = 0, Preis = 0, PreisOriginal = 0, Rabatt = 0, Einkaufspreis = 0, RabattFuerAnzeige = 0;
     int Lagerfuehrung = 0;
+    QDateTime ZeitStempel;  // the order time: the line is taxed at the rates in force then
     bool operator==(const TOffeneZeile&) const = default;
+    TGastroZeilenStand Stand() const { return {Position, Artikel, Menge, MengeAbrechnen, Preis, Rabatt}; }
 };
 
 // The table's lines in the order of the till's grid; under the transaction's lock when `sperren`.
 QList<TOffeneZeile> LiesZeilen(int tisch, const QSqlDatabase& db, bool sperren) {
     TQuery q(db, QStringLiteral("select Position_X, Artikel, KuechenInfo, Menge, MengeAbrechnen, Preis, PreisOriginal, Rabatt, "
-                                "Einkaufspreis, RabattFuerAnzeige, Lagerfuehrung, Lieferservice, TransactionID from GastroPositionen where Tischnummer = :ptisch "
+                                "Einkaufspreis, RabattFuerAnzeige, Lagerfuehrung, Lieferservice, TransactionID, ZeitStempel from GastroPositionen where Tischnummer = :ptisch "
                                 "order by Position_X") +
                      (sperren ? SperrZusatz(db) : QString()));
     QList<TOffeneZeile> zeilen;
@@ -89,9 +92,39 @@ QList<TOffeneZeile> LiesZeilen(int tisch, const QSqlDatabase& db, bool sperren) 
         z.Einkaufspreis = q.AsFloat(QStringLiteral("Einkaufspreis"));
         z.RabattFuerAnzeige = q.AsFloat(QStringLiteral("RabattFuerAnzeige"));
         z.Lagerfuehrung = q.AsInteger(QStringLiteral("Lagerfuehrung"));
+        z.ZeitStempel = q.AsDateTime(QStringLiteral("ZeitStempel"));
         zeilen << z;
     }
     return zeilen;
+}
+
+// The first line beyond the bounds of the documents, at its quantity and at the part to bill: its message.
+QString Grenzfehler(const QList<TOffeneZeile>& zeilen) {
+    for (const TOffeneZeile& z : zeilen)
+        for (double menge : {z.Menge, z.MengeAbrechnen}) {
+            const QString f = GastroZeilenFehler(z.Position, menge, z.Preis, z.Rabatt, z.Einkaufspreis);
+            if (!f.isEmpty())
+                return f;
+        }
+    return QString();
+}
+
+// Whether the table's lines are those the till showed, whatever order its grid sorted them in.
+bool GleicheZeilen(const QList<TOffeneZeile>& zeilen, QList<TGastroZeilenStand> angezeigt) {
+    QList<TGastroZeilenStand> da;
+    for (const TOffeneZeile& z : zeilen)
+        da << z.Stand();
+    const auto nachPosition = [](const TGastroZeilenStand& x, const TGastroZeilenStand& y) { return x.Position < y.Position; };
+    std::sort(da.begin(), da.end(), nachPosition);
+    std::sort(angezeigt.begin(), angezeigt.end(), nachPosition);
+    return da == angezeigt;
+}
+
+// A total that no receipt may carry (the lines fit, their sum does not): its message.
+QString Gesamtfehler(double gesamt) {
+    if (std::isfinite(gesamt) && RoundToCents(std::fabs(gesamt)) <= kGroessterZeilenbetrag)
+        return QString();
+    return QStringLiteral("Der Gesamtbetrag des Tisches liegt außerhalb des erlaubten Bereichs von -999.999.999,99 bis 999.999.999,99.");
 }
 
 double Satz(const TMwstSaetze& s, int klasse) {
@@ -173,11 +206,28 @@ struct TVorbereitet {
     int Kunde = 0;
     QDateTime Erfassung;
     TMwstSaetze Saetze;
+    TTischSummenArt Art;  // how the table is summed
     TTischSummen Summen;
-    double Gesamt = 0;  // the total on screen after a surcharge line
-    QList<TOffeneZeile> Zeilen;
+    double Gesamt = 0;  // the total on screen, the surcharge counted
+    QList<TOffeneZeile> Zeilen;  // the table's lines as checked, without the surcharge line
+    std::optional<TGastroZeile> Aufschlag;  // the card surcharge line, written in the transaction
     QString Zahlterminal;
 };
+
+// The table's sums with the surcharge line counted, without leaving it on the table: it is written in a
+// transaction of its own that is rolled back. The settlement writes it for good in its own transaction.
+TTischSummen SummenMitAufschlag(const TGastroZeile& aufschlag, const TTischSummenArt& art, const QSqlDatabase& db, int firma) {
+    // inside another write the line would stay with that write
+    if (TTransaktion::InTransaction(db))
+        throw ETestException(kKasseSpeichertGerade);
+    TTischSummen s;
+    TTransaktion t(db);
+    QList<TGastroZeile> zeilen{aufschlag};
+    InsertGastroZeilen(zeilen, db);
+    ComputeTischSummen(aufschlag.Tischnummer, art, s, db, firma);
+    t.Rollback();
+    return s;
+}
 
 // Lines at 0 after the reduction go; every update names the quantities the settlement billed.
 void ReduceBestellmengen(int tisch, const QList<TOffeneZeile>& zeilen, const QSqlDatabase& db) {
@@ -223,7 +273,7 @@ struct TTransaktionsErgebnis {
 // The transaction's steps, for the till's press and for the headless checkout (`k` set: its values replace
 // what the till reads off its screen; `gezogen` gets the number as soon as it is drawn).
 TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGastroAbrechnungsOptionen& o, const TGastroFiskal& fiskal,
-                                         const TVorbereitet& v, const TGastroAbrechnungsHooks& hooks, const QSqlDatabase& db,
+                                         TVorbereitet v, const TGastroAbrechnungsHooks& hooks, const QSqlDatabase& db,
                                          int firma, qint64& tseNummer, const TGastroKopflos* k = nullptr, int* gezogen = nullptr) {
     TGastroKnopfArt art = GastroKnopfArt(a.Knopf);
     if (k) {
@@ -278,6 +328,18 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
     // that settled the table meanwhile has changed or removed them.
     if (LiesZeilen(a.Tischnummer, db, true) != v.Zeilen)
         throw ETestException(kTischGeaendert);
+    // The surcharge line joins the table only here: a till that dies while the terminal waits, or before the
+    // commit, leaves none. The sums with it are those the card was charged for.
+    if (v.Aufschlag) {
+        QList<TGastroZeile> aufschlag{*v.Aufschlag};
+        InsertGastroZeilen(aufschlag, db);
+        v.Zeilen = LiesZeilen(a.Tischnummer, db, true);
+        TTischSummen s;
+        ComputeTischSummen(a.Tischnummer, v.Art, s, db, firma);
+        if (std::llround(s.Gesamtbetrag * 100) != std::llround(v.Summen.Gesamtbetrag * 100))
+            throw ETestException(kTischGeaendert);
+        v.Summen = s;
+    }
 
     const bool einzelAlle = o.cb_einzelkuechenbon && o.cb_einzelschankbon && o.cb_einzelgebaeckbon;
     const bool festival = o.cb_sofortwiederoeffnen && !hilfszettel && !k;
@@ -342,7 +404,8 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
     }
 
     const bool ausserhausVerkauf = o.cb_ausserhausverkauf && a.Ausserhaus;
-    const double ausserhausSatz = Satz(v.Saetze, o.cb_mwstausserhaus + 1);
+    // each row carries the rates its line was summed at: those in force when it was ordered
+    TSatzVorrat saetze(firma, db);
     const bool buchen = !hilfszettel;
     TStatistikPosten posten;
     posten.Datum = v.Erfassung.date();
@@ -364,7 +427,9 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
             it = artikel.insert(z.Artikel, d);
         }
         const TArtikelDaten& ad = it.value();
-        const double artikelMwSt = ad.MWST >= mkA && ad.MWST <= mkD ? Satz(v.Saetze, ad.MWST) : 0.0;
+        const TMwstSaetze& zeilenSaetze = saetze.Am(z.ZeitStempel);
+        const double ausserhausSatz = Satz(zeilenSaetze, o.cb_mwstausserhaus + 1);
+        const double artikelMwSt = ad.MWST >= mkA && ad.MWST <= mkD ? Satz(zeilenSaetze, ad.MWST) : 0.0;
         double mwstProzent = a.KundeBruttoNetto == 1 ? 0.0 : artikelMwSt;
         if (ausserhausVerkauf && ad.Hauptnummer)
             mwstProzent = ausserhausSatz;
@@ -473,7 +538,9 @@ QString SigniereTseGastroBeleg(const TFiskalBeleg& f, const TMwstSaetze& saetze,
                                const QSqlDatabase& db, qint64& tseNummer) {
     TTseQrDaten qr;
     qr.ClientID = clientId.trimmed();
-    qr.Prozessdaten = TseProzessdaten(f.Summen, saetze, f.Gesamtbetrag, f.Zahlungsart);
+    // a settled table carries its split by rate: each part in the slot of the rate its lines were taxed at
+    qr.Prozessdaten = f.Summen.Teile.isEmpty() ? TseProzessdaten(f.Summen, saetze, f.Gesamtbetrag, f.Zahlungsart)
+                                               : TseProzessdaten(f.Summen.Teile, f.Gesamtbetrag, f.Zahlungsart);
     const QString typ = TseProzesstyp(ptKassenbeleg);
     const TTseAufzeichnung t = ZeichneTseAuf(tse, qr.ClientID, typ, typ, qr.Prozessdaten);
     tseNummer = t.Start.TransactionNumber;
@@ -501,13 +568,13 @@ QString SigniereTseGastroBeleg(const TFiskalBeleg& f, const TMwstSaetze& saetze,
     return text;
 }
 
-int AddKartenAufschlag(int tischnummer, bool kreditkarte, double prozent, double gesamtbetrag, const QDateTime& runde,
-                       const QSqlDatabase& db) {
+std::optional<TGastroZeile> KartenAufschlagZeile(int tischnummer, bool kreditkarte, double prozent, double gesamtbetrag,
+                                                 const QDateTime& runde, const QSqlDatabase& db) {
     const QString code = kreditkarte ? QStringLiteral("KREDITKARTE") : QStringLiteral("BANKOMATKARTE");
     TQuery da(db, QStringLiteral("select count(*) as Anzahl from GastroPositionen where Tischnummer = :ptisch and Artikel = :partikel"));
     da.Param(QStringLiteral("ptisch"), tischnummer).Param(QStringLiteral("partikel"), code).Open();
     if (da.AsInteger(QStringLiteral("Anzahl")) > 0)
-        return 0;  // a retry after a refused or failed payment: the line is there already
+        return std::nullopt;  // a line an earlier version left on the table: the total shown includes it
     TArtikelDaten a;
     ReadArtikelDaten(code, a, db);
     if (!a.Gefunden) {
@@ -526,7 +593,7 @@ int AddKartenAufschlag(int tischnummer, bool kreditkarte, double prozent, double
     }
     if (!a.Gefunden) {
         WriteProtokoll(ProtokollText(QStringLiteral("Artikel für ") + code + QStringLiteral(" nicht gefunden!")));
-        return 0;
+        return std::nullopt;
     }
     TGastroZeile z;
     z.Tischnummer = tischnummer;
@@ -539,19 +606,17 @@ int AddKartenAufschlag(int tischnummer, bool kreditkarte, double prozent, double
     z.MWSTSatz = a.MWST;
     z.ZeitStempel = runde;
     z.ZeitStempelString = RundenZeitStempelText(runde);
-    QList<TGastroZeile> zeilen{z};
-    InsertGastroZeilen(zeilen, db);
-    return zeilen.first().Position_X;
+    return z;
 }
 
-void RemoveKartenAufschlag(int tischnummer, int position, bool kreditkarte, const QSqlDatabase& db) {
-    if (position <= 0)
-        return;
-    TQuery(db, QStringLiteral("delete from GastroPositionen where Tischnummer = :ptisch and Position_X = :ppos and Artikel = :partikel"))
-        .Param(QStringLiteral("ptisch"), tischnummer)
-        .Param(QStringLiteral("ppos"), position)
-        .Param(QStringLiteral("partikel"), kreditkarte ? QStringLiteral("KREDITKARTE") : QStringLiteral("BANKOMATKARTE"))
-        .ExecSQL();
+int AddKartenAufschlag(int tischnummer, bool kreditkarte, double prozent, double gesamtbetrag, const QDateTime& runde,
+                       const QSqlDatabase& db) {
+    const std::optional<TGastroZeile> z = KartenAufschlagZeile(tischnummer, kreditkarte, prozent, gesamtbetrag, runde, db);
+    if (!z)
+        return 0;
+    QList<TGastroZeile> zeilen{*z};
+    InsertGastroZeilen(zeilen, db);
+    return zeilen.first().Position_X;
 }
 
 bool DupliziereGastroZeile(int tischnummer, int position, const QSqlDatabase& db) {
@@ -652,6 +717,14 @@ bool Pruefe(const TGastroAbrechnung& a, const TGastroAbrechnungsOptionen& o, con
     ToInteger(a.Kunde.trimmed(), v.Kunde);
     v.Erfassung = Now();
     v.Zeilen = LiesZeilen(a.Tischnummer, db, false);
+    if (const QString f = Grenzfehler(v.Zeilen); !f.isEmpty()) {
+        Melde(f);
+        return false;
+    }
+    if (a.Angezeigt && !GleicheZeilen(v.Zeilen, *a.Angezeigt)) {
+        Melde(kTischGeaendert);
+        return false;
+    }
     if (v.Zeilen.isEmpty()) {
         Melde(QStringLiteral("keine Artikelpositionen zu speichern!"));
         return false;
@@ -690,16 +763,25 @@ bool Pruefe(const TGastroAbrechnung& a, const TGastroAbrechnungsOptionen& o, con
     return true;
 }
 
-TTischSummen Summen(const TGastroAbrechnung& a, const TGastroAbrechnungsOptionen& o, const QSqlDatabase& db, int firma) {
+TTischSummenArt SummenArt(const TGastroAbrechnung& a, const TGastroAbrechnungsOptionen& o) {
     TTischSummenArt art;
     art.MitMwst = a.KundeBruttoNetto == 0;
     art.Ausserhaus = o.cb_ausserhausverkauf && a.Ausserhaus;
     art.AusserhausIndex = o.cb_mwstausserhaus;
     art.RappenRundung = o.RappenRundung;
     art.Bruttopreise = o.Bruttopreise;
-    TTischSummen s;
-    ComputeTischSummen(a.Tischnummer, art, s, db, firma);
-    return s;
+    return art;
+}
+
+// The card surcharge of the press: the line and the sums with it (v.Summen, v.Gesamt), nothing written.
+void ZaehleAufschlag(int tisch, bool kredit, double prozent, const QDateTime& runde, TVorbereitet& v, const QSqlDatabase& db, int firma) {
+    if (prozent <= 0)
+        return;
+    v.Aufschlag = KartenAufschlagZeile(tisch, kredit, prozent, v.Summen.Gesamtbetrag, runde, db);
+    if (!v.Aufschlag)
+        return;
+    v.Summen = SummenMitAufschlag(*v.Aufschlag, v.Art, db, firma);
+    v.Gesamt = v.Summen.Gesamtbetrag;
 }
 } // namespace
 
@@ -710,32 +792,30 @@ TGastroAbrechnungsErgebnis AbrechneTisch(const TGastroAbrechnung& a, const TGast
     const TGastroKnopfArt& art = GastroKnopfArt(a.Knopf);
     TVorbereitet v;
     QString format;
-    int aufschlag = 0;  // the position of a surcharge line this press added
     const bool kredit = a.Knopf == TGastroZahlknopf::Kreditkarte;
     std::optional<TKartenErgebnis> karte;
     TKartenzahlung verbindung;
-    auto entferneAufschlag = [&] {
-        try {
-            RemoveKartenAufschlag(a.Tischnummer, aufschlag, kredit, db);
-        } catch (const std::exception& e) {
-            WriteProtokoll(ProtokollText(QStringLiteral("Aufschlagszeile nicht entfernt: ") + ExceptionMessage(e)));
-        }
-    };
     try {
         if (!Pruefe(a, o, fiskal, db, firma, v, format))
             return ergebnis;
-        v.Summen = Summen(a, o, db, firma);
-        if (std::abs(a.Gesamtbetrag - v.Summen.Gesamtbetrag) > 0.01) {
-            Melde(kDifferenzKalkulation);
+        v.Art = SummenArt(a, o);
+        ComputeTischSummen(a.Tischnummer, v.Art, v.Summen, db, firma);
+        if (const QString f = Gesamtfehler(v.Summen.Gesamtbetrag); !f.isEmpty()) {
+            Melde(f);
+            return ergebnis;
+        }
+        if (!std::isfinite(a.Gesamtbetrag) || std::abs(a.Gesamtbetrag - v.Summen.Gesamtbetrag) > 0.01) {
+            // lines another till or a phone changed since the checks read them are that, not a miscalculation
+            Melde(LiesZeilen(a.Tischnummer, db, false) != v.Zeilen ? kTischGeaendert : kDifferenzKalkulation);
             return ergebnis;
         }
         v.Gesamt = a.Gesamtbetrag;
-        const double prozent = kredit ? o.ed_AufschlagKreditkarte : a.Knopf == TGastroZahlknopf::Bankomat ? o.ed_AufschlagBankomatkarte : 0;
-        if (art.Karte && prozent > 0) {
-            aufschlag = AddKartenAufschlag(a.Tischnummer, kredit, prozent, v.Summen.Gesamtbetrag, v.Erfassung, db);
-            v.Summen = Summen(a, o, db, firma);
-            v.Gesamt = v.Summen.Gesamtbetrag;  // the till's total follows the new line
-            v.Zeilen = LiesZeilen(a.Tischnummer, db, false);
+        if (art.Karte) {
+            ZaehleAufschlag(a.Tischnummer, kredit, kredit ? o.ed_AufschlagKreditkarte : o.ed_AufschlagBankomatkarte, v.Erfassung, v, db, firma);
+            if (const QString f = Gesamtfehler(v.Gesamt); !f.isEmpty()) {
+                Melde(f);
+                return ergebnis;
+            }
         }
         if (a.Knopf == TGastroZahlknopf::NurSpeichern && o.cb_leerdruck && hooks.KassenladeDrucker)
             hooks.KassenladeDrucker();
@@ -749,7 +829,6 @@ TGastroAbrechnungsErgebnis AbrechneTisch(const TGastroAbrechnung& a, const TGast
             const TKartenErgebnis k = Kartenzahlung(z);
             if (k.Art == TKartenErgebnis::TArt::KeinTerminal) {
                 Melde(kKartenterminalFehlt, true);
-                entferneAufschlag();
                 return ergebnis;
             }
             // Only a program that ended with 0 took the payment; a crash or a negative code took nothing.
@@ -757,7 +836,6 @@ TGastroAbrechnungsErgebnis AbrechneTisch(const TGastroAbrechnung& a, const TGast
                 Melde(kTerminalFehler + k.Ergebnistext, true,
                       QStringLiteral("Fehler bei Terminalbezahlung!") + k.Ergebnistext + QStringLiteral(" Fehlerkode:") +
                           QString::number(k.Exitcode));
-                entferneAufschlag();
                 return ergebnis;
             }
             karte = k;
@@ -766,7 +844,6 @@ TGastroAbrechnungsErgebnis AbrechneTisch(const TGastroAbrechnung& a, const TGast
     } catch (const std::exception& e) {
         Melde(QStringLiteral("Ein Fehler ist aufgetreten!\r\rFehler: ") + ExceptionMessage(e) + QStringLiteral("\r\rTransaktion wurde zurückgesetzt."),
               true, QStringLiteral("Fehler Gastrobarverkaufspeicherung: ") + ExceptionMessage(e));
-        entferneAufschlag();
         return ergebnis;
     }
 
@@ -792,10 +869,8 @@ TGastroAbrechnungsErgebnis AbrechneTisch(const TGastroAbrechnung& a, const TGast
     if (o.sw_rksv2017)
         DeleteRksvAustauschdateien(ProgramPath(QStringLiteral("Sicherungen")));
     if (!ok) {
-        if (!karte) {
-            entferneAufschlag();
+        if (!karte)
             return ergebnis;
-        }
         // The card was charged for a receipt that is not stored: never silent.
         const qint64 cent = std::llround(v.Gesamt * 100);
         const QString text = QStringLiteral("Die Kartenzahlung über %1 wurde durchgeführt, der Beleg ist aber nicht gespeichert!\r%2")
@@ -806,7 +881,6 @@ TGastroAbrechnungsErgebnis AbrechneTisch(const TGastroAbrechnung& a, const TGast
             if (MessageDlg(text + QStringLiteral("\r\rSoll die Zahlung am Terminal storniert werden?"), mtWarning, mbYesNo) == mrYes) {
                 if (hooks.KartenStorno(verbindung, cent, karte->Ergebnistext)) {
                     WriteProtokoll(ProtokollText(QStringLiteral("Kartenzahlung storniert: ") + Geldbetrag(cent)));
-                    entferneAufschlag();
                 } else {
                     Melde(QStringLiteral("Die Kartenzahlung konnte nicht storniert werden! Bitte am Terminal stornieren."), true);
                 }
@@ -845,14 +919,6 @@ TGastroKopflosErgebnis RechneKopflosAb(const TGastroKopflos& k, TGastroAbrechnun
                                        const QSqlDatabase& db) {
     TGastroKopflosErgebnis e;
     const bool kredit = k.Zahlungsart == 2;
-    int aufschlag = 0;
-    auto entferneAufschlag = [&] {
-        try {
-            RemoveKartenAufschlag(k.Tischnummer, aufschlag, kredit, db);
-        } catch (const std::exception& ex) {
-            WriteProtokoll(ProtokollText(QStringLiteral("Aufschlagszeile nicht entfernt: ") + ExceptionMessage(ex)));
-        }
-    };
     auto fehler = [&](const QString& meldung) {
         e.Fehler = QStringLiteral("Ein Fehler ist aufgetreten!\rFehler: ") + meldung + QStringLiteral("\rTransaktion wurde zurückgesetzt.");
         WriteProtokoll(ProtokollText(QStringLiteral("Fehler ") + kOperationKopflos + QStringLiteral(": ") + meldung));
@@ -870,6 +936,12 @@ TGastroKopflosErgebnis RechneKopflosAb(const TGastroKopflos& k, TGastroAbrechnun
             return e;
         }
         v.Zeilen = LiesZeilen(k.Tischnummer, db, false);
+        // what a phone wrote reaches the receipt only within the bounds of the documents
+        if (const QString f = Grenzfehler(v.Zeilen); !f.isEmpty()) {
+            e.Fehler = f;
+            WriteProtokoll(ProtokollText(QStringLiteral("Fehler ") + kOperationKopflos + QStringLiteral(": ") + f));
+            return e;
+        }
         if (v.Zeilen.isEmpty()) {
             e.Fehler = QStringLiteral("keine Artikelpositionen zu speichern!");
             return e;
@@ -900,22 +972,20 @@ TGastroKopflosErgebnis RechneKopflosAb(const TGastroKopflos& k, TGastroAbrechnun
         v.AngNr = k.AngNr;
         v.Lagerort = k.Lagerort;
         v.Erfassung = Now();
-        TTischSummenArt art;
-        art.MitMwst = k.MitMwst;
-        art.RappenRundung = o.RappenRundung;
-        art.Bruttopreise = o.Bruttopreise;
-        ComputeTischSummen(k.Tischnummer, art, v.Summen, db, k.Firma);
-        const double prozent = kredit ? o.ed_AufschlagKreditkarte : k.Zahlungsart == 1 ? o.ed_AufschlagBankomatkarte : 0;
-        if (prozent > 0) {
-            // the line carries the time of the checkout as its round; no terminal is asked, no drawer opened
-            aufschlag = AddKartenAufschlag(k.Tischnummer, kredit, prozent, v.Summen.Gesamtbetrag, Now(), db);
-            ComputeTischSummen(k.Tischnummer, art, v.Summen, db, k.Firma);
-            v.Zeilen = LiesZeilen(k.Tischnummer, db, false);
-        }
+        v.Art.MitMwst = k.MitMwst;
+        v.Art.RappenRundung = o.RappenRundung;
+        v.Art.Bruttopreise = o.Bruttopreise;
+        ComputeTischSummen(k.Tischnummer, v.Art, v.Summen, db, k.Firma);
         v.Gesamt = v.Summen.Gesamtbetrag;
+        // the line carries the time of the checkout as its round; no terminal is asked, no drawer opened
+        if (k.Zahlungsart == 1 || kredit)
+            ZaehleAufschlag(k.Tischnummer, kredit, kredit ? o.ed_AufschlagKreditkarte : o.ed_AufschlagBankomatkarte, v.Erfassung, v, db, k.Firma);
+        if (const QString f = Gesamtfehler(v.Gesamt); !f.isEmpty()) {
+            e.Fehler = f;
+            return e;
+        }
     } catch (const std::exception& ex) {
         fehler(ExceptionMessage(ex));
-        entferneAufschlag();
         return e;
     }
 
@@ -967,7 +1037,6 @@ TGastroKopflosErgebnis RechneKopflosAb(const TGastroKopflos& k, TGastroAbrechnun
         fehler(meldung);
         if (tseNummer >= 0)
             WriteProtokoll(ProtokollText(QStringLiteral("TSE-Transaktion %1 abgeschlossen, aber nicht gespeichert: %2").arg(tseNummer).arg(kOperationKopflos)));
-        entferneAufschlag();
         return e;
     }
     e.Nummer = r.Nummer;

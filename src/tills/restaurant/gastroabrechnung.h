@@ -3,6 +3,7 @@
 #include "core/data/database.h"
 #include "core/session.h"
 #include "tills/fiscal/belegfiskal.h"
+#include "tills/fiscal/gastrobuchung.h"
 #include "tills/fiscal/kartenterminal.h"
 #include "tills/fiscal/tischsummen.h"
 
@@ -17,14 +18,15 @@ class TKassenTse;
 // The settlement of a restaurant table (the till's btn_speichernClick without the form): the billed part of
 // the table's open lines (MengeAbrechnen) becomes one numbered, signed receipt in BarverkaeufeGastro. Order:
 //   1. the checks, nothing written; a refusal shows its message and leaves the table as it was;
-//   2. the card surcharge line and the card payment, before any write transaction (no card is charged
-//      while the database is locked);
-//   3. one write transaction: the number (kind 9), the festival counter, the rows, stock, statistics, the
+//   2. the card surcharge and the card payment, before any write transaction (no card is charged while the
+//      database is locked); the surcharge line is only counted here, never left on the table;
+//   3. one write transaction: the number (kind 9), the surcharge line, the festival counter, the rows, stock, statistics, the
 //      RKSV signature or the finished TSE transaction "Kassenbeleg-V1", the receipt print, the reduction of
 //      the table's quantities, the change stamps, the credit and the cash book; then the commit;
 //   4. after the commit the drawer; with RKSV, always, the removal of the signing tool's exchange files.
 // The table's lines are read again under the transaction's lock and must be those the checks summed: two
-// tills settling one table never bill a line twice.
+// tills settling one table never bill a line twice. Every line must lie within the bounds of the documents
+// (GastroZeilenFehler) before anything is summed, charged or signed.
 
 // The payment buttons of the till, all bound to btn_speichernClick.
 enum class TGastroZahlknopf { Bar, Abrechnen, Beleg, NurSpeichern, Bankomat, Kreditkarte, Scheck, Rechnung, Sonstiges, Rfid, Hilfszettel };
@@ -84,6 +86,14 @@ struct TGastroAbrechnungsOptionen {
     bool Bruttopreise = true;
 };
 
+// One order line as the till's grid shows it.
+struct TGastroZeilenStand {
+    int Position = 0;
+    QString Artikel;
+    double Menge = 0, MengeAbrechnen = 0, Preis = 0, Rabatt = 0;
+    bool operator==(const TGastroZeilenStand&) const = default;
+};
+
 // The table and the sale header as the till shows them when the button is pressed.
 struct TGastroAbrechnung {
     TGastroZahlknopf Knopf = TGastroZahlknopf::Bar;
@@ -99,6 +109,9 @@ struct TGastroAbrechnung {
     QString Angestellter;          // lbl_angestelltename
     double Gesamtbetrag = 0;       // ed_gesamtbetrag, the total on screen
     int Zaehlerticket = 1;         // ed_zaehlerticket of the floor plan; the settlement hands back the next one
+    // The lines the till showed (its grid) when the button was pressed: a table another till or a phone changed
+    // since is refused with kTischGeaendert before anything else is looked at.
+    std::optional<QList<TGastroZeilenStand>> Angezeigt;
 };
 
 // The signing devices at the time of the press.
@@ -200,13 +213,15 @@ TGastroKopflosErgebnis RechneKopflosAb(const TGastroKopflos& k, TGastroAbrechnun
 QString SigniereTseGastroBeleg(const TFiskalBeleg& beleg, const TMwstSaetze& saetze, TKassenTse& tse, const QString& clientId,
                                const QSqlDatabase& db, qint64& tseNummer);
 
-// The card surcharge line: the article "BANKOMATKARTE" or "KREDITKARTE" (created when missing) at percent x
-// total / 100, appended to the table. A table that already holds the line gets no second one. The position
-// of the line, 0 when none was added.
+// The card surcharge line of the table: the article "BANKOMATKARTE" or "KREDITKARTE" (created when missing) at
+// percent x total / 100, stamped with `runde`. Nothing when the table already holds such a line (one left by an
+// earlier version of the till) or the article cannot be had ("Artikel für … nicht gefunden!" in the log). The
+// settlement writes it inside its own transaction, so a till that dies while the terminal waits leaves none.
+std::optional<TGastroZeile> KartenAufschlagZeile(int tischnummer, bool kreditkarte, double prozent, double gesamtbetrag,
+                                                 const QDateTime& runde, const QSqlDatabase& db = MainDb());
+// The same line appended to the table at once; its position, 0 when none was added.
 int AddKartenAufschlag(int tischnummer, bool kreditkarte, double prozent, double gesamtbetrag, const QDateTime& runde,
                        const QSqlDatabase& db = MainDb());
-// Removes a surcharge line again (a refused payment), by its position and article.
-void RemoveKartenAufschlag(int tischnummer, int position, bool kreditkarte, const QSqlDatabase& db = MainDb());
 
 // Duplicates an order line ("duplizieren" of the grid's menu): a copy of every value under the table's next
 // line number, then the kitchen, bar or pastry change stamp when the line is one of theirs. False when the
@@ -222,6 +237,7 @@ inline const QString kTischGeaendert =
     QStringLiteral("Die Positionen des Tisches wurden inzwischen an einem anderen Platz geändert! Bitte den Tisch neu öffnen.");
 inline const QString kTerminalFehler = QStringLiteral("Fehler bei Terminalbezahlung!\r");
 inline const QString kKasseBuchtGerade = QStringLiteral("Die Kasse speichert gerade, die Rechnung wird später gespeichert.");
+inline const QString kKasseSpeichertGerade = QStringLiteral("Die Kasse speichert gerade, bitte nochmals versuchen.");
 
 // The card terminal's connection of the till (LAN address and port, or its serial port, and the till's
 // number), as the card payment reaches it; the day closing's end of day uses it too. A port that is no number

@@ -25,6 +25,7 @@
 #include <QStringEncoder>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 TGastroBonOptionen GastroDruckOptionen;
@@ -114,7 +115,8 @@ void CodeFehlt(const QString& welcher, int nummer, const QSqlDatabase& db) {
         ShowMessage(text);
 }
 
-void BindeBon(TReport& r, const TGastroBonOptionen& o, const TBonKontext& k, int sortierung, const QSqlDatabase& db) {
+void BindeBon(TReport& r, const TGastroBonOptionen& o, const TBonKontext& k, int sortierung, const std::array<QList<double>, 4>& klassenSaetze,
+              const QSqlDatabase& db) {
     const bool rksv = o.sw_rksv2017;
     const bool tse = o.sw_kassensichv;
 
@@ -212,8 +214,15 @@ void BindeBon(TReport& r, const TGastroBonOptionen& o, const TBonKontext& k, int
         }
     });
 
-    r.OnEvent(QStringLiteral("ppSummaryBandBeforePrint"), [o, k, rksv, tse, db](TReport& r) {
+    r.OnEvent(QStringLiteral("ppSummaryBandBeforePrint"), [o, k, rksv, tse, klassenSaetze, db](TReport& r) {
         const bool klassen = SetzeMwstZeilen(r, k.Saetze);
+        // each VAT row names the rates its amount was taxed at, those of its lines' order times
+        const TSession& sitzung = Session();
+        const QString symbole[4] = {sitzung.MwstSymbolA, sitzung.MwstSymbolB, sitzung.MwstSymbolC, sitzung.MwstSymbolD};
+        for (int i = 0; i < 4; ++i)
+            if (!klassenSaetze[static_cast<size_t>(i)].isEmpty())
+                r.Element(QStringLiteral("lbl_mwst_") + QLatin1Char(char('a' + i)))
+                    .SetText(GastroMwstLabel(sitzung.MwstLabel, klassenSaetze[static_cast<size_t>(i)], symbole[i]));
         Sichtbar(r, QStringLiteral("reg_rabatt"), r.FieldValue(QStringLiteral("RabattFuerAnzeige")).toDouble() != 0);
         Sichtbar(r, QStringLiteral("reg_line1"), klassen);
         if (HilfszettelOderBeleg(r)) {
@@ -366,7 +375,7 @@ bool PrintGastroBonNach(int firma, int periode, int nummer, const TKassenDruck& 
     r.LoadFromFile(ReportTemplatePath(format == QLatin1String("A4") ? QStringLiteral("EpsonBonGastroA4.rtm")
                                                                      : QStringLiteral("EpsonBonGastro.rtm")));
     r.SetDataPipeline(QStringLiteral("pl_barverkauf"), Pipeline(zeilen, k, o));
-    BindeBon(r, o, k, sortierung, db);
+    BindeBon(r, o, k, sortierung, GastroBonKlassenSaetze(zeilen, k.Saetze), db);
     TKassenDruck d = ziel;
     if (d.Dokumentname.isEmpty())
         d.Dokumentname = QStringLiteral("BON");
@@ -390,6 +399,41 @@ bool PrintGastroBon(int firma, int periode, int nummer, const QString& drucker, 
         d.Ziel = TKassenDruck::TZiel::Vorschau;
     }
     return PrintGastroBonNach(firma, periode, nummer, d, sortierung, format, db);
+}
+
+std::array<QList<double>, 4> GastroBonKlassenSaetze(const QList<QVariantMap>& zeilen, const TMwstSaetze& saetze) {
+    std::array<QList<double>, 4> ergebnis;
+    const double amTag[4] = {saetze.MWST_A, saetze.MWST_B, saetze.MWST_C, saetze.MWST_D};
+    const auto gleich = [](double x, double y) { return std::fabs(x - y) < 0.00001; };
+    for (const TZeile& z : zeilen) {
+        const QVariant artikelKlasse = Wert(z, "MWST");
+        if (Wert(z, "ArtikelMwSt").isNull())
+            continue;  // a row that names no rate: its class keeps the rate of the receipt's day
+        const double artikelSatz = Wert(z, "ArtikelMwSt").toDouble();
+        const double ausserhaus = Wert(z, "AusserhausMwSt").isNull() ? -1.0 : Wert(z, "AusserhausMwSt").toDouble();
+        int klasse = artikelKlasse.isNull() ? 0 : artikelKlasse.toInt();
+        double satz = artikelSatz;
+        if (Wert(z, "KundeBruttoNetto").toInt() == 0 && ausserhaus >= 0 && gleich(Wert(z, "MwStProzent").toDouble(), ausserhaus)) {
+            klasse = 0;
+            for (int i = 0; i < 4 && klasse == 0; ++i)
+                if (gleich(amTag[i], ausserhaus))
+                    klasse = i + 1;
+            satz = ausserhaus;
+        }
+        if (klasse < 1 || klasse > 4)
+            continue;
+        QList<double>& liste = ergebnis[static_cast<size_t>(klasse - 1)];
+        if (std::none_of(liste.begin(), liste.end(), [&](double x) { return gleich(x, satz); }))
+            liste.insert(std::lower_bound(liste.begin(), liste.end(), satz), satz);
+    }
+    return ergebnis;
+}
+
+QString GastroMwstLabel(const QString& mwstLabel, const QList<double>& saetze, const QString& symbol) {
+    QStringList texte;
+    for (double satz : saetze)
+        texte << FormatFloat(QStringLiteral(",0.00%;-,0.00%"), satz);
+    return mwstLabel + QLatin1Char(' ') + texte.join(QLatin1Char('/')) + symbol;
 }
 
 QString GastroBonNummerText(int nummer, const QString& periode, bool periodeVorNummer) {

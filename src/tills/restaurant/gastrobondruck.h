@@ -1,9 +1,13 @@
 #pragma once
 
 #include "core/data/database.h"
+#include "core/rules/prices.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantMap>
+#include <array>
 
 struct TKassenDruck;
 
@@ -81,6 +85,14 @@ void UpdateGastroHandyCodes(int firma, int periode, int nummer, bool mobil, bool
 
 // The PDF a receipt printed "as PDF" is written to.
 QString GastroBonPdfDatei(int nummer);
+
+// The rates each VAT class (A..D) of a stored receipt was taxed at, from its rows (names in lower case): a row
+// counts in its article's class (`mwst`) at its `artikelmwst`; a row taxed out of house (a customer with VAT,
+// `mwstprozent` = `ausserhausmwst`) in the class whose rate on the receipt's day (`saetze`) is that rate. Each
+// list holds a rate once, lowest first; a table ordered across a change of the rates has two in one class.
+std::array<QList<double>, 4> GastroBonKlassenSaetze(const QList<QVariantMap>& zeilen, const TMwstSaetze& saetze);
+// The label of a VAT row: MwstLabel, the rates joined by "/", the class's symbol.
+QString GastroMwstLabel(const QString& mwstLabel, const QList<double>& saetze, const QString& symbol);
 
 // Texts of the receipt's fields.
 // "Beleg Nr.: " + number (the period's first four characters and "-" in front with PrintPeriodeBeforeNumber);

@@ -15,16 +15,19 @@ namespace {
 const QString kSpalten = QStringLiteral(
     "p.Tischnummer, p.Position_X, p.Menge, p.Artikel, p.ArtikelName, p.Einheit, p.KuechenInfo, p.BildDatei as Bilddatei, "
     "p.Bildnummer, p.ZeitStempel, p.Angestellter, o.Titel");
+const QString kKuechengruppe = QStringLiteral("coalesce(a.Sonstiges5, '')");
 const QString kNachArtikel = QStringLiteral(" order by p.Artikel, p.KuechenInfo, p.BildDatei, p.Position_X");
 const QString kNachPosition = QStringLiteral(" order by p.Position_X");
 
 QString Auswahl(const QString& flag, bool mitArtikelstamm) {
     QString sql = QStringLiteral("select ") + kSpalten;
     if (mitArtikelstamm)
-        sql += QStringLiteral(", a.Artikelgruppe, a.Sonstiges5");
+        sql += QStringLiteral(", a.Artikelgruppe, ") + kKuechengruppe + QStringLiteral(" as Sonstiges5");
     sql += QStringLiteral(" from GastroPositionen p inner join GastroObjekte o on o.Tischnummer = p.Tischnummer");
+    // A line whose article was deleted since it was ordered still goes to the kitchen, under the name the
+    // line keeps and in the group without a name.
     if (mitArtikelstamm)
-        sql += QStringLiteral(" inner join Artikelstamm a on a.Artikel = p.Artikel");
+        sql += QStringLiteral(" left join Artikelstamm a on a.Artikel = p.Artikel");
     sql += QStringLiteral(" where p.Tischnummer = :ptischnummer and p.ZeitStempelString = :pzeitstempel and p.Menge > 0 and p.") + flag +
            QStringLiteral(" = 1");
     return sql;
@@ -165,10 +168,10 @@ QString sql_kuechenbon_einzeldruck(int sortierung) {
                             : QStringLiteral(" order by p.Bildnummer, p.Artikel, p.KuechenInfo, p.BildDatei, p.Position_X"));
 }
 QString sql_kuechenbon_gruppendruck() {
-    return QStringLiteral(
-               "select distinct a.Sonstiges5, o.Titel from GastroPositionen p inner join GastroObjekte o on o.Tischnummer = p.Tischnummer "
-               "inner join Artikelstamm a on a.Artikel = p.Artikel where p.Tischnummer = :ptischnummer and p.ZeitStempelString = "
-               ":pzeitstempel and p.Menge > 0 and p.IstKuechenArtikel = 1 order by a.Sonstiges5");
+    return QStringLiteral("select distinct ") + kKuechengruppe +
+           QStringLiteral(" as Sonstiges5, o.Titel from GastroPositionen p inner join GastroObjekte o on o.Tischnummer = p.Tischnummer "
+                          "left join Artikelstamm a on a.Artikel = p.Artikel where p.Tischnummer = :ptischnummer and p.ZeitStempelString = "
+                          ":pzeitstempel and p.Menge > 0 and p.IstKuechenArtikel = 1 order by 1");
 }
 QString sql_schankbon(int sortierung) {
     return Auswahl(QStringLiteral("IstSchankArtikel"), false) + (sortierung == 1 ? kNachPosition : kNachArtikel);

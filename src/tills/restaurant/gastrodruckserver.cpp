@@ -468,6 +468,10 @@ QString TDruckserver::Bons(const TDruckAuftrag& a, const TDruckerSlot& drucker, 
         modus = e.cb_einzelgebaeckbon ? TBonModus::bmEinzelbon : TBonModus::bmSammelbon;
         break;
     }
+    // a phone's lines reach the kitchen and the TSE only within the bounds of the documents
+    if (!nachdruck)
+        if (const QString f = GastroTischBetraegeFehler(a.Tischnummer, a.ZeitStempelString, m_db); !f.isEmpty())
+            return f;
     const int anzahl = nachdruck || !rolle ? a.DruckAnzahl : (schalter ? rollenAnzahl : 0);
     bool alle = true;
     for (int i = 0; i < anzahl; ++i) {

@@ -244,6 +244,9 @@ QString BestellText(int tisch, const QString& runde, const QSqlDatabase& db) {
 }
 
 TRundenErgebnis TRundenAbschluss::Schliessen(int tisch, const QString& runde, const TRundenEinstellungen& e, const QSqlDatabase& db) {
+    // no order beyond the bounds of the documents is signed or sent to the kitchen
+    if (const QString f = GastroTischBetraegeFehler(tisch, runde, db); !f.isEmpty())
+        throw ETestException(f);
     TRundenErgebnis r;
     const QString tischText = QString::number(tisch);
     TQuery zahl(db, QStringLiteral("select count(*) as Anzahl from GastroPositionen where Tischnummer = :ptisch"));

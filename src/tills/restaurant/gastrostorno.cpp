@@ -14,17 +14,18 @@
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/gastrobuchung.h"
 #include "tills/fiscal/kassenbuch.h"
+#include "tills/fiscal/kassenbuchbuchung.h"
 #include "tills/fiscal/rksvkette.h"
 #include "tills/fiscal/tse_dienst.h"
 #include "tills/restaurant/gastrobondruck.h"
 
 #include <QHash>
+#include <optional>
 
 namespace {
 
 const QString kOperation = QStringLiteral("Barverkaufstorno");
-// The day closing's empty date, as a settlement writes it.
-const QDateTime kLeeresDatum(QDate(1899, 12, 30), QTime(0, 0));
+const QString kNeuAbbuchung = QStringLiteral("Lagerabbuchung Gastrobon");
 
 bool TseFehlt(const TGastroStornoLage& lage) {
     return lage.O.sw_kassensichv && !lage.O.sw_rksv2017 && !(lage.TseOk && lage.Fiskal.Tse);
@@ -35,25 +36,24 @@ int Lagerort(const TGastroAbrechnungsOptionen& o) {
     return ToInteger(o.ed_lagerort.trimmed(), ort) ? ort : -17;
 }
 
-// The columns a copied row must not take over from the cancelled receipt.
-void SetzeStornoKopf(QVariantMap& z, const QDateTime& zeit, int nummer, qint64 id, const QString& hinweis, const QString& kassenId) {
-    NegiereBelegZeile(z);
+// The columns a copied row must not take over from the receipt it copies: a storno's rows are negated and
+// carry the remark; the receipt replacing a cancelled one carries its new payment kind and the cash taken.
+void SetzeKopieKopf(QVariantMap& z, const QDateTime& zeit, int nummer, qint64 id, const std::optional<QString>& stornoHinweis,
+                    int zahlungsart, const QString& kassenId) {
+    if (stornoHinweis) {
+        NegiereBelegZeile(z);
+        SetzeBelegWert(z, "Hinweis", *stornoHinweis);
+    } else {
+        SetzeBelegWert(z, "Zahlungsart", zahlungsart);
+        SetzeBelegWert(z, "BarBetrag2", zahlungsart == 0 ? RoundToCents(BelegWert(z, "BarBetrag").toDouble()) : 0.0);
+    }
     SetzeBelegWert(z, "Erfassung", zeit);
     SetzeBelegWert(z, "Barverkauf_nr", nummer);
     SetzeBelegWert(z, "ID_Barverkaufspositionen", id);
-    SetzeBelegWert(z, "Hinweis", hinweis);
-    // Open, whatever the cancelled receipt is: a storno born closed would be counted by no day closing.
-    SetzeBelegWert(z, "Status", 0);
-    SetzeBelegWert(z, "Tagesabrechnung", kLeeresDatum);
-    SetzeBelegWert(z, "TagesabrechnungNummer", 0);
-    SetzeBelegWert(z, "Anfangsbestand", 0.0);
-    for (int i = 1; i <= 10; ++i) {
-        SetzeBelegWert(z, QStringLiteral("Entnahme%1").arg(i).toLatin1().constData(), 0.0);
-        SetzeBelegWert(z, QStringLiteral("Einlage%1").arg(i).toLatin1().constData(), 0.0);
-    }
-    // A repeated request by the phone's transaction id must find the cancelled receipt, never its storno.
+    OeffneBelegZeile(z);
+    // A repeated request by the phone's transaction id must find the cancelled receipt, never a copy.
     SetzeBelegWert(z, "TransactionID", QVariant(QMetaType(QMetaType::QString)));
-    // The storno carries its own signature or none: a copied one would sign another receipt's data.
+    // The copy carries its own signature or none: a copied one would sign another receipt's data.
     for (const char* spalte : {"Signaturzertifikat", "Zertifizierungsstellen", "JWSSignatur", "JWSString", "OCRText", "QRData"})
         SetzeBelegWert(z, spalte, QStringLiteral("A"));
     for (const char* spalte : {"OCRText1", "OCRText2", "OCRText3", "QRData1", "QRData2", "QRData3", "hashTransactionItems", "sig"})
@@ -75,7 +75,7 @@ TGastroZeile ZurueckAufDenTisch(const QVariantMap& quelle, const TArtikelDaten& 
     l.RabattFuerAnzeige = BelegWert(quelle, "RabattFuerAnzeige").toDouble();
     l.KuechenInfo = BelegWert(quelle, "KuechenInfo").toString();
     l.PreisOriginal = BelegWert(quelle, "PreisOriginal").toDouble();
-    l.Gesamt = RoundToCents((100 - l.Rabatt) * l.Menge * l.Preis / 100);
+    l.Gesamt = KassenZeilenbetrag(l.Preis, l.Menge, l.Rabatt, 0);
     l.ZeitStempel = Now();
     l.ZeitStempelString = RundenZeitStempelText(runde);
     l.IstKuechenArtikel = a.IstKuechenArtikel;
@@ -96,10 +96,11 @@ void MeldeTseFehlt(const TGastroStornoLage& lage) {
     WriteProtokoll(ProtokollText(kStornoWegenTse + (lage.TseOk ? QString() : QStringLiteral(" TSE nicht bereit"))));
 }
 
-} // namespace
-
-TBarverkaufNummer SchreibeGastroStorno(const TStornoQuelle& quelle, const QDateTime& zeit, const TGastroStornoLage& lage,
-                                       bool zeilenZurueck, const QSqlDatabase& db, qint64& tseNummer) {
+// The storno (negated rows, the cancelled receipt's kind) or, without `storno`, the receipt that replaces a
+// cancelled one with the kind `neueZahlungsart` (the rows as they were): the same steps in the same order, the
+// fiscal step last.
+TBarverkaufNummer SchreibeGastroKopie(const TStornoQuelle& quelle, const QDateTime& zeit, const TGastroStornoLage& lage, bool storno,
+                                      int neueZahlungsart, bool zeilenZurueck, const QSqlDatabase& db, qint64& tseNummer) {
     const TGastroAbrechnungsOptionen& o = lage.O;
     const int firma = quelle.Firma;
     const bool rksv = o.sw_rksv2017;
@@ -114,7 +115,7 @@ TBarverkaufNummer SchreibeGastroStorno(const TStornoQuelle& quelle, const QDateT
     if (rksv) {
         r.KarteAktiv = lage.Fiskal.KartenleserTrust == 1;
         r.Startbeleg = lage.Startbeleg;
-        r.Storno = true;
+        r.Storno = storno;
         r.AesSchluessel = o.ed_benutzerschluessel;
         r.ZdaID = o.ed_zda;
         r.KassenID = o.ed_kassenID.trimmed();
@@ -135,10 +136,10 @@ TBarverkaufNummer SchreibeGastroStorno(const TStornoQuelle& quelle, const QDateT
     const QList<QVariantMap> alt = LiesBelegZeilen(TBonTabelle::BarverkaeufeGastro, quelle, spalten, db, true);
     if (alt.isEmpty())
         throw ETestException(QStringLiteral("Der Beleg %1 wurde nicht gefunden!").arg(quelle.Nummer));
-    if (BelegWert(alt.first(), "Hinweis").toString().startsWith(kStornoHinweis))
+    if (storno && BelegWert(alt.first(), "Hinweis").toString().startsWith(kStornoHinweis))
         throw ETestException(kStornoNichtStornierbar);
     const QString hinweis = kStornoHinweis + QString::number(quelle.Nummer);
-    {
+    if (storno) {
         TQuery s(db, QStringLiteral("select count(*) as N from BarverkaeufeGastro where Firma = :pfirma and Periode_bv = :pperiode and "
                                     "Hinweis = :phinweis"));
         s.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pperiode"), quelle.Periode).Param(QStringLiteral("phinweis"), hinweis).Open();
@@ -150,7 +151,7 @@ TBarverkaufNummer SchreibeGastroStorno(const TStornoQuelle& quelle, const QDateT
 
     // A signed storno belongs to the cash box whose chain or TSE client signs it.
     const QString kassenId = rksv ? r.KassenID : tse ? o.ed_kassenID2.trimmed() : QString();
-    const int zahlungsart = BelegWert(alt.first(), "Zahlungsart").toInt();
+    const int zahlungsart = storno ? BelegWert(alt.first(), "Zahlungsart").toInt() : neueZahlungsart;
     TQuery ins(db, BelegEinfuegeSql(TBonTabelle::BarverkaeufeGastro, spalten));
     QHash<QString, TArtikelDaten> artikel;
     QList<TGastroZeile> zurueck;
@@ -158,13 +159,15 @@ TBarverkaufNummer SchreibeGastroStorno(const TStornoQuelle& quelle, const QDateT
     qint64 id = NextPositionId(baBarverkaufGastro, db);  // under the number row's lock
     for (const QVariantMap& quellZeile : alt) {
         QVariantMap z = quellZeile;
-        SetzeStornoKopf(z, zeit, nummer, id++, hinweis, kassenId);
+        SetzeKopieKopf(z, zeit, nummer, id++, storno ? std::optional<QString>(hinweis) : std::nullopt, zahlungsart, kassenId);
         for (const QString& s : spalten)
             ins.Param(QStringLiteral("p") + s.toLower(), z.value(s));
         ins.ExecSQL();
         letzte = z;
-        BucheBelegZeile(z, {firma, quelle.Periode, nummer, Lagerort(o), kStornoLagerzubuchung, o.cb_statistik, zeit.date()}, db);
-        if (zeilenZurueck) {
+        BucheBelegZeile(z, {firma, quelle.Periode, nummer, Lagerort(o), storno ? kStornoLagerzubuchung : kNeuAbbuchung, o.cb_statistik,
+                            zeit.date()},
+                        db);
+        if (storno && zeilenZurueck) {
             const QString code = BelegWert(z, "Artikel").toString();
             auto it = artikel.find(code);
             if (it == artikel.end()) {
@@ -180,7 +183,8 @@ TBarverkaufNummer SchreibeGastroStorno(const TStornoQuelle& quelle, const QDateT
 
     const TTischSummen summen = BelegSummen(letzte);
     if (o.sw_kassenbuchg)
-        PostKassenbuchGastroEinnahme({firma, quelle.Periode, nummer, zahlungsart, zeit, summen, kKassenverkaufStorno}, db);
+        PostKassenbuchGastroEinnahme({firma, quelle.Periode, nummer, zahlungsart, zeit, summen, storno ? kKassenverkaufStorno : kKassenverkauf},
+                                     db);
 
     // The fiscal step last.
     const TFiskalBeleg f = BelegKopieFiskal({firma, quelle.Periode, nummer}, zeit, summen, zahlungsart);
@@ -197,6 +201,35 @@ TBarverkaufNummer SchreibeGastroStorno(const TStornoQuelle& quelle, const QDateT
     }
     t.Commit();
     return {quelle.Periode, nummer};
+}
+
+} // namespace
+
+TBarverkaufNummer SchreibeGastroStorno(const TStornoQuelle& quelle, const QDateTime& zeit, const TGastroStornoLage& lage,
+                                       bool zeilenZurueck, const QSqlDatabase& db, qint64& tseNummer) {
+    return SchreibeGastroKopie(quelle, zeit, lage, true, 0, zeilenZurueck, db, tseNummer);
+}
+
+TBarverkaufNummer SchreibeGastroNeu(const TStornoQuelle& quelle, int zahlungsart, const QDateTime& zeit, const TGastroStornoLage& lage,
+                                    const QSqlDatabase& db, qint64& tseNummer) {
+    return SchreibeGastroKopie(quelle, zeit, lage, false, zahlungsart, false, db, tseNummer);
+}
+
+TZahlungsartKasse GastroZahlungsartKasse(const TGastroStornoLage& lage) {
+    TZahlungsartKasse k;
+    k.Tabelle = TBonTabelle::BarverkaeufeGastro;
+    k.Buch = TKassenbuch::Gastro;
+    k.Kassenbuch = lage.O.sw_kassenbuchg;
+    k.Rksv = lage.O.sw_rksv2017;
+    k.KarteBereit = lage.Fiskal.KartenleserTrust == 1;
+    k.Storno = [lage](const TStornoQuelle& q, const QDateTime& zeit, const QSqlDatabase& db, qint64& tse) {
+        return SchreibeGastroStorno(q, zeit, lage, false, db, tse);
+    };
+    k.Neu = [lage](const TStornoQuelle& q, int neu, const QDateTime& zeit, const QSqlDatabase& db, qint64& tse) {
+        return SchreibeGastroNeu(q, neu, zeit, lage, db, tse);
+    };
+    k.Nachher = [lage] { RaeumeRksvAuf(lage); };
+    return k;
 }
 
 bool StorniereGastroBon(const TStornoQuelle& quelle, const TGastroStornoLage& lage, const QSqlDatabase& db) {

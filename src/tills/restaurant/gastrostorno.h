@@ -3,6 +3,7 @@
 #include "core/data/database.h"
 #include "tills/restaurant/gastroabrechnung.h"
 #include "tills/retail/barverkaufstorno.h"
+#include "tills/retail/zahlungsartaendern.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -32,6 +33,18 @@ struct TGastroStornoLage {
 // storno's period and number.
 TBarverkaufNummer SchreibeGastroStorno(const TStornoQuelle& quelle, const QDateTime& zeit, const TGastroStornoLage& lage,
                                        bool zeilenZurueck, const QSqlDatabase& db, qint64& tseNummer);
+
+// The receipt that replaces a cancelled one with another payment kind: the stored rows as they were, under the
+// next number of the same period with the kind `zahlungsart` (BarBetrag2 the total for cash, else 0), their
+// stock and statistics booked again, "Kassenverkauf" in the cash book, signed for RKSV or recorded in the TSE
+// last (joining the caller's transaction).
+TBarverkaufNummer SchreibeGastroNeu(const TStornoQuelle& quelle, int zahlungsart, const QDateTime& zeit, const TGastroStornoLage& lage,
+                                    const QSqlDatabase& db, qint64& tseNummer);
+
+// The restaurant's receipts for the change of a payment kind ("ZAÄ"): BarverkaeufeGastro and KassenbuchGastro
+// with the till's cash-book switch; a signed receipt is replaced by SchreibeGastroStorno and SchreibeGastroNeu;
+// with RKSV the signing tool's exchange files are removed after every attempt.
+TZahlungsartKasse GastroZahlungsartKasse(const TGastroStornoLage& lage);
 
 // The storno of the receipt selected in the list of today's receipts, as the till's "Storno" runs it: the card,
 // the TSE, the question "Storno-Generierung starten?", the transaction; a failure is shown as "Ein Fehler ist

@@ -35,6 +35,7 @@ constexpr std::array<TZugangsSteuerung, 16> kTabelle{{
 const char* SteuerungDerAktion(TGastroAktion aktion) {
     switch (aktion) {
     case TGastroAktion::Tagesabschluss:
+    case TGastroAktion::Zahlungsart:
         return "btn_kassa_abrechnen";
     case TGastroAktion::Zwischenbericht:
         return "btn_tagesabrechnung";
@@ -55,6 +56,7 @@ const char* SteuerungDerAktion(TGastroAktion aktion) {
     // the right-hand panel is the sign of full access
     case TGastroAktion::Guthaben:
     case TGastroAktion::Tischmenue:
+    case TGastroAktion::Abrechnungsbelege:
         return "pnl_rechtsaussen";
     case TGastroAktion::Storno:
     case TGastroAktion::Servicefunktionen:
@@ -146,6 +148,10 @@ QString GastroAktionName(TGastroAktion aktion) {
         return QStringLiteral("Tischmenü");
     case TGastroAktion::Servicefunktionen:
         return QStringLiteral("Servicefunktionen");
+    case TGastroAktion::Zahlungsart:
+        return QStringLiteral("Zahlungsart ändern");
+    case TGastroAktion::Abrechnungsbelege:
+        return QStringLiteral("Belege der Tagesabrechnungen");
     }
     return QString();
 }

@@ -54,6 +54,8 @@ enum class TGastroAktion {
     PositionenVerschieben, // moving lines to another table: every level but the locked one
     Tischmenue,            // deleting a table's orders, renaming a table: full access
     Servicefunktionen, // the service keys: every level, each press approved by a full-access employee's PIN
+    Zahlungsart,       // "ZAÄ", the payment kind of an open receipt: as the day closing
+    Abrechnungsbelege, // the receipts of a closed day (reprint, preview, mail): full access
 };
 bool GastroDarf(TGastroZugang zugang, TGastroAktion aktion);
 QString GastroAktionName(TGastroAktion aktion);

@@ -8,6 +8,7 @@
 #include "masterdata/kundenhistorie.h"
 #include "tills/fiscal/abrechnungslisten.h"
 #include "tills/fiscal/abrechnungssummen.h"
+#include "tills/retail/kassenfelder.h"
 
 #include <QColor>
 #include <QHBoxLayout>
@@ -21,6 +22,7 @@ const QStringList kBelegSchluessel = {QStringLiteral("Firma"), QStringLiteral("K
                                       QStringLiteral("Barverkauf_nr")};
 // The column of the payment text: computed from the kind, so it cannot be sorted.
 constexpr int kZahlungsartSpalte = 4;
+constexpr int kBetragSpalte = 5;
 } // namespace
 
 void GastroBelegliste(TSqlWindowModel* model, TFensterGrid* grid) {
@@ -39,6 +41,10 @@ void GastroBelegliste(TSqlWindowModel* model, TFensterGrid* grid) {
         return {};
     };
     grid->SetFenster(model);
+    // Dates as the program writes them, the amount with two decimals.
+    auto* formate = new TSpaltenFormate(grid);
+    formate->Setze(kBetragSpalte, QStringLiteral(",0.00;-,0.00"));
+    grid->setItemDelegate(formate);
     grid->setColumnHidden(3, true);
     grid->SortierenErlaubt = [](int column) {
         if (column != kZahlungsartSpalte)
@@ -72,6 +78,13 @@ TGastroTagesbonsPanel::TGastroTagesbonsPanel(QWidget* parent) : QWidget(parent) 
     btn_storno_bon->setEnabled(false);
     unten->addWidget(btn_storno_bon);
     v->addLayout(unten);
+    auto* bon = new QHBoxLayout;
+    btn_vorschau_bon_heute = MakeButton(this, "btn_vorschau_bon_heute", QStringLiteral("Vorschau"));
+    btn_drucken_bon_heute = MakeButton(this, "btn_drucken_bon_heute", QStringLiteral("Rechnung"));
+    btn_zahlungsartaendern = MakeButton(this, "btn_zahlungsartaendern", QStringLiteral("ZAÄ"));
+    for (QPushButton* b : {btn_vorschau_bon_heute, btn_drucken_bon_heute, btn_zahlungsartaendern})
+        bon->addWidget(b);
+    v->addLayout(bon);
 }
 
 void TGastroTagesbonsPanel::Oeffnen(int firma, int kassa, const QSqlDatabase& db, const TZahlartFilter& zahlarten) {
@@ -91,6 +104,21 @@ void TGastroTagesbonsPanel::Schliessen() {
     if (m_offen)
         qry_tagesbons->Refresh();
     m_offen = false;
+}
+
+QVariant TGastroTagesbonsPanel::GewaehlterWert(const QString& feld) const {
+    const int row = gr_tagesbons->CurrentRow();
+    if (!m_offen || row < 0 || row >= qry_tagesbons->RowCount())
+        return {};
+    return qry_tagesbons->Value(row, feld);
+}
+
+void TGastroTagesbonsPanel::WaehleBon(int nummer) {
+    if (!m_offen)
+        return;
+    const int row = qry_tagesbons->RowOfValue(QStringLiteral("Barverkauf_nr"), nummer);
+    if (row >= 0)
+        gr_tagesbons->SelectRow(row);
 }
 
 std::optional<TStornoQuelle> TGastroTagesbonsPanel::GewaehlterBon() const {

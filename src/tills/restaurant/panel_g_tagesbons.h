@@ -13,8 +13,9 @@ class TFensterGrid;
 class TSqlWindowModel;
 
 // "BON's heute" on the page "Tagesabrechnungen" of the restaurant till: the till's receipts not yet closed,
-// one line per receipt, their total, and the "Storno" of the selected one. The storno of a receipt of a closed
-// day (`btn_storno_bon`) is shown but never enabled: such a receipt is not cancelled from the till.
+// one line per receipt, their total, the "Storno" of the selected one, its preview ("Vorschau"), its reprint
+// ("Rechnung") and the change of its payment kind ("ZAÄ"). The storno of a receipt of a closed day
+// (`btn_storno_bon`) is shown but never enabled: such a receipt is not cancelled from the till.
 class TGastroTagesbonsPanel : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +26,9 @@ public:
     QLineEdit* ed_gesamt_heute = nullptr;
     QPushButton* btn_storno_bon_heute = nullptr;  // "Storno"
     QPushButton* btn_storno_bon = nullptr;        // "Storno", disabled
+    QPushButton* btn_vorschau_bon_heute = nullptr;  // "Vorschau"
+    QPushButton* btn_drucken_bon_heute = nullptr;   // "Rechnung"
+    QPushButton* btn_zahlungsartaendern = nullptr;  // "ZAÄ"
 
     // Lists the open receipts of the firm and till of the payment kinds given and shows their total.
     void Oeffnen(int firma, int kassa, const QSqlDatabase& db, const TZahlartFilter& zahlarten = TZahlartFilter::Alle());
@@ -33,11 +37,16 @@ public:
     bool IstOffen() const { return m_offen; }
     // The receipt under the cursor; none while the list is closed or empty.
     std::optional<TStornoQuelle> GewaehlterBon() const;
+    // A column of the receipt under the cursor (its customer, its payment kind); nothing without one.
+    QVariant GewaehlterWert(const QString& feld) const;
+    // Puts the cursor on the receipt with this number, when it is listed.
+    void WaehleBon(int nummer);
 
 private:
     bool m_offen = false;
 };
 
-// A list of restaurant receipts: "BON-Nr.", "TNr", Erfassung, Kunde (hidden), "Zahlungsart" (the payment
-// text, which cannot be sorted) and "Betrag"; rows sold with net prices are yellow. A title click sorts.
+// A list of restaurant receipts: "BON-Nr.", "TNr", Erfassung (a German date and time), Kunde (hidden),
+// "Zahlungsart" (the payment text, which cannot be sorted) and "Betrag" (two decimals); rows sold with net
+// prices are yellow. A title click sorts.
 void GastroBelegliste(TSqlWindowModel* model, TFensterGrid* grid);

@@ -51,7 +51,7 @@ TDsfinvAuftrag TGastroExporte::DsfinvAuftrag() const {
     a.Kassa = o.ed_kassanummer.toInt();
     // The till filter of the day-closing page; without that page, this till.
     const auto* filter = m_kasse.findChild<QLineEdit*>(QStringLiteral("ed_kassafilter"));
-    a.KassenFilter = filter ? filter->text().toInt() : a.Kassa;
+    a.KassenFilter = DsfinvKassenFilter(filter ? filter->text() : QString(), a.Kassa);
     a.KassenSichV = o.sw_kassensichv;
     a.KassenID = o.ed_kassenID2;
     if (const auto* algorithmus = m_kasse.findChild<QLineEdit*>(QStringLiteral("ed_algorithmus")))

@@ -1,29 +1,19 @@
 #pragma once
 
-#include <QWidget>
+#include "tills/retail/seite_kassenbuch.h"
 
-class QComboBox;
-class QDateEdit;
-class QPlainTextEdit;
-class QTabWidget;
+class Tfrm_barverkauf_g;
 struct TGastroKassenbuchListen;
 
-// "Kassenbuch" of the restaurant till: the days shown, the preset texts and the VAT rates a hand entry offers,
-// and on "Vortrag" the two preset lists the till's storage keeps. The floor plan's start-up fills the lists.
-class TGastroSeiteKassenbuch : public QWidget {
+// "Kassenbuch" of the restaurant till: the retail till's cash-book page over KassenbuchGastro (list, sums,
+// hand deposits and withdrawals, export, the preset lists of "Vortrag"). A hand entry needs the right to the
+// cash book, names no rate until the user chooses one and is not recorded in the TSE; the switch
+// `sw_kassenbuchg` stays among the till's options ("Einstellungen 2"). The floor plan's start-up fills the
+// lists.
+class TGastroSeiteKassenbuch : public TSeiteKassenbuch {
     Q_OBJECT
 public:
-    explicit TGastroSeiteKassenbuch(QWidget* parent);
-
-    QDateEdit* ed_vondatum_k = nullptr;
-    QDateEdit* ed_bisdatum_k = nullptr;
-    QComboBox* ed_einlage = nullptr;   // "Vorgang" of a deposit
-    QComboBox* ed_entnahme = nullptr;  // "Vorgang" of a withdrawal
-    QComboBox* ed_mwstsatz = nullptr;  // "UST\Vorsteuer": the rates A .. D, each with its value
-    QTabWidget* pc_kassenbuch = nullptr;
-    QWidget* ts_vortrag = nullptr;
-    QPlainTextEdit* me_vorgangeinlagen = nullptr;
-    QPlainTextEdit* me_vorgangentnahmen = nullptr;
+    TGastroSeiteKassenbuch(Tfrm_barverkauf_g& kasse, QWidget* parent);
 
     // The lists as the start-up read them; no rate is chosen, the texts stay editable.
     void UebernimmListen(const TGastroKassenbuchListen& l);

@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
+#include "documents/rules/belegmail.h"
 #include "tills/fiscal/abrechnungslisten.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/panel_g_tagesbons.h"
@@ -100,7 +101,11 @@ TGastroSeiteTagesabrechnung::TGastroSeiteTagesabrechnung(Tfrm_barverkauf_g& kass
     btn_tagesabrechnung_w = MakeButton(pnl_rechtsaussen, "btn_tagesabrechnung_w", QStringLiteral("Z-BON"));
     btn_umsatzangestelltetagesabrechnung = MakeButton(pnl_rechtsaussen, "btn_umsatzangestelltetagesabrechnung", QStringLiteral("Ein. Ang."));
     btn_drucken_bon_beleg = MakeButton(pnl_rechtsaussen, "btn_drucken_bon_beleg", QStringLiteral("Beleg"));
-    for (QPushButton* b : {btn_tagesabrechnung_w, btn_umsatzangestelltetagesabrechnung, btn_drucken_bon_beleg})
+    btn_vorschau_bon = MakeButton(pnl_rechtsaussen, "btn_vorschau_bon", QStringLiteral("Vorschau"));
+    btn_drucken_bon = MakeButton(pnl_rechtsaussen, "btn_drucken_bon", QStringLiteral("Rechnung"));
+    btn_pdf_bon = MakeButton(pnl_rechtsaussen, "btn_pdf_bon", QStringLiteral("Email-Re."));
+    for (QPushButton* b : {btn_tagesabrechnung_w, btn_umsatzangestelltetagesabrechnung, btn_drucken_bon_beleg, btn_vorschau_bon,
+                           btn_drucken_bon, btn_pdf_bon})
         pnl_rechtsaussen->DetailKnoepfe->addWidget(b);
     listen->addWidget(pnl_rechtsaussen, 2);
     Schliessen();
@@ -117,6 +122,12 @@ TGastroSeiteTagesabrechnung::TGastroSeiteTagesabrechnung(Tfrm_barverkauf_g& kass
     connect(btn_tagesabrechnungen_w, &QPushButton::clicked, this, &TGastroSeiteTagesabrechnung::btn_tagesabrechnungen_wClick);
     connect(btn_drucken_bon_heute_beleg, &QPushButton::clicked, this, &TGastroSeiteTagesabrechnung::btn_drucken_bon_heute_belegClick);
     connect(btn_drucken_bon_beleg, &QPushButton::clicked, this, &TGastroSeiteTagesabrechnung::btn_drucken_bon_belegClick);
+    connect(m_tagesbons->btn_vorschau_bon_heute, &QPushButton::clicked, this, &TGastroSeiteTagesabrechnung::btn_vorschau_bon_heuteClick);
+    connect(m_tagesbons->btn_drucken_bon_heute, &QPushButton::clicked, this, &TGastroSeiteTagesabrechnung::btn_drucken_bon_heuteClick);
+    connect(m_tagesbons->btn_zahlungsartaendern, &QPushButton::clicked, this, &TGastroSeiteTagesabrechnung::btn_zahlungsartaendernClick);
+    connect(btn_vorschau_bon, &QPushButton::clicked, this, &TGastroSeiteTagesabrechnung::btn_vorschau_bonClick);
+    connect(btn_drucken_bon, &QPushButton::clicked, this, &TGastroSeiteTagesabrechnung::btn_drucken_bonClick);
+    connect(btn_pdf_bon, &QPushButton::clicked, this, &TGastroSeiteTagesabrechnung::btn_pdf_bonClick);
     connect(btn_umsatzangestellte, &QPushButton::clicked, &kasse, &Tfrm_barverkauf_g::btn_umsatzangestellteClick);
     connect(btn_umsatzangestelltetagesabrechnung, &QPushButton::clicked, this, [this] {
         const std::optional<TGewaehlteAbrechnung> a = GewaehlteAbrechnung();
@@ -252,4 +263,71 @@ void TGastroSeiteTagesabrechnung::btn_drucken_bon_heute_belegClick() {
 void TGastroSeiteTagesabrechnung::btn_drucken_bon_belegClick() {
     if (IstBeleg(pnl_rechtsaussen->qry_tagesabrechnung_details, pnl_rechtsaussen->gr_tagesabrechnung_details))
         DruckeBeleg(GewaehlterAbrechnungsBon());
+}
+
+void TGastroSeiteTagesabrechnung::btn_vorschau_bon_heuteClick() {
+    if (const std::optional<TStornoQuelle> bon = m_tagesbons->GewaehlterBon())
+        m_k.BonNachdruck(*bon, m_tagesbons->GewaehlterWert(QStringLiteral("Kunde")).toInt(), true);
+}
+
+void TGastroSeiteTagesabrechnung::btn_drucken_bon_heuteClick() {
+    const std::optional<TStornoQuelle> bon = m_tagesbons->GewaehlterBon();
+    if (!bon || !m_k.BonNachdruck(*bon, m_tagesbons->GewaehlterWert(QStringLiteral("Kunde")).toInt(), false))
+        return;
+    NachAbrechnung();
+    m_tagesbons->WaehleBon(bon->Nummer);
+}
+
+std::optional<TStornoQuelle> TGastroSeiteTagesabrechnung::AbrechnungsBonMitRecht(int& kunde) {
+    const std::optional<TStornoQuelle> bon = GewaehlterAbrechnungsBon();
+    if (!bon || !m_k.Darf(TGastroAktion::Abrechnungsbelege))
+        return std::nullopt;
+    const TSqlWindowModel* m = pnl_rechtsaussen->qry_tagesabrechnung_details;
+    kunde = m->Value(pnl_rechtsaussen->gr_tagesabrechnung_details->CurrentRow(), QStringLiteral("Kunde")).toInt();
+    // The mail folder holds only what this print writes.
+    try {
+        DeleteMailAnhaenge(baBarverkaufGastro);
+    } catch (const std::exception&) {
+    }
+    return bon;
+}
+
+void TGastroSeiteTagesabrechnung::btn_vorschau_bonClick() {
+    int kunde = 0;
+    if (const std::optional<TStornoQuelle> bon = AbrechnungsBonMitRecht(kunde))
+        m_k.BonNachdruck(*bon, kunde, true);
+}
+
+void TGastroSeiteTagesabrechnung::btn_drucken_bonClick() {
+    int kunde = 0;
+    const std::optional<TStornoQuelle> bon = AbrechnungsBonMitRecht(kunde);
+    if (!bon || !m_k.BonNachdruck(*bon, kunde, false))
+        return;
+    WaehleAbrechnungsBon(bon->Nummer);
+}
+
+void TGastroSeiteTagesabrechnung::btn_pdf_bonClick() {
+    int kunde = 0;
+    const std::optional<TStornoQuelle> bon = AbrechnungsBonMitRecht(kunde);
+    if (!bon)
+        return;
+    m_k.BonMailen(*bon, kunde);
+    WaehleAbrechnungsBon(bon->Nummer);
+}
+
+void TGastroSeiteTagesabrechnung::WaehleAbrechnungsBon(int nummer) {
+    // The closing stays chosen: only its receipts are read anew.
+    const std::optional<TGewaehlteAbrechnung> a = GewaehlteAbrechnung();
+    if (!a)
+        return;
+    pnl_rechtsaussen->DetailsOeffnen();
+    TSqlWindowModel* m = pnl_rechtsaussen->qry_tagesabrechnung_details;
+    const int row = m->RowOfValue(QStringLiteral("Barverkauf_nr"), nummer);
+    if (row >= 0)
+        pnl_rechtsaussen->gr_tagesabrechnung_details->SelectRow(row);
+}
+
+void TGastroSeiteTagesabrechnung::btn_zahlungsartaendernClick() {
+    m_k.btn_zahlungsartaendernClick();
+    NachAbrechnung();
 }

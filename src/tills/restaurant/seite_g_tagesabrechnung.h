@@ -51,6 +51,9 @@ public:
     QPushButton* btn_tagesabrechnung_w = nullptr;                 // the Z report of the selected closing
     QPushButton* btn_umsatzangestelltetagesabrechnung = nullptr;  // "Ein. Ang." of the selected closing
     QPushButton* btn_drucken_bon_beleg = nullptr;                 // "Beleg"
+    QPushButton* btn_vorschau_bon = nullptr;                      // "Vorschau"
+    QPushButton* btn_drucken_bon = nullptr;                       // "Rechnung"
+    QPushButton* btn_pdf_bon = nullptr;                           // "Email-Re."
 
     // Where a report goes; nothing when the user cancelled. Tests replace it.
     std::function<std::optional<TKassenDruck::TZiel>()> Zielwahl;
@@ -84,12 +87,27 @@ public:
     // "Beleg" under either list: the selected plain voucher once more on the receipt printer.
     void btn_drucken_bon_heute_belegClick();
     void btn_drucken_bon_belegClick();
+    // "Vorschau" and "Rechnung" under either list: the selected receipt, stornos as any other, on screen or once
+    // more on the receipt printer (the A4 printer after the A4 question); after "Rechnung" the list is read anew
+    // and stands on the printed receipt. The closed day's list is for full access only.
+    void btn_vorschau_bon_heuteClick();
+    void btn_drucken_bon_heuteClick();
+    void btn_vorschau_bonClick();
+    void btn_drucken_bonClick();
+    // "Email-Re.": the selected receipt of the closed day as PDF to its customer.
+    void btn_pdf_bonClick();
+    // "ZAÄ": the payment kind of the selected open receipt; the list is read anew afterwards.
+    void btn_zahlungsartaendernClick();
 
 private:
     void OffeneBonsOeffnen();
     int Kassennummer() const;
     std::optional<TKassenDruck::TZiel> Ziel();
     void DruckeBeleg(const std::optional<TStornoQuelle>& bon);
+    // The receipt of a closed day under the cursor and its customer, after the right; nothing without them.
+    std::optional<TStornoQuelle> AbrechnungsBonMitRecht(int& kunde);
+    // The closing's receipts read anew, the cursor on the receipt with this number.
+    void WaehleAbrechnungsBon(int nummer);
     void BelegKnoepfe();
 
     Tfrm_barverkauf_g& m_k;

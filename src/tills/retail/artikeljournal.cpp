@@ -92,8 +92,8 @@ TAbrechnungsListe Topseller(int firma, const QDateTime& von, const QDateTime& bi
 
 TJournalFilter JournalZeitraum(const QDate& von, const QTime& vonZeit, const QDate& bis, const QTime& bisZeit) {
     TJournalFilter f;
-    f.Von = QDateTime(von, vonZeit);
-    f.Bis = QDateTime(bis, bisZeit);
+    f.Von = QDateTime(von, QTime(vonZeit.hour(), vonZeit.minute(), vonZeit.second()));
+    f.Bis = QDateTime(bis, QTime(bisZeit.hour(), bisZeit.minute(), bisZeit.second())).addSecs(1);
     return f;
 }
 

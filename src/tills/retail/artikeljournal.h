@@ -32,7 +32,8 @@ struct TJournalFilter {
     bool Gastro = false;
 };
 
-// The journal range of the page's controls: the dates with the times of day added.
+// The journal range of the page's controls: the dates with the times of day added. The "to" time counts whole:
+// Bis is the second after it, so a receipt stored at 23:59:59 (also with its milliseconds) is in the day.
 TJournalFilter JournalZeitraum(const QDate& von, const QTime& vonZeit, const QDate& bis, const QTime& bisZeit);
 
 // The positions as a table a window of rows is read from, one row per position, in the journal's order

@@ -80,6 +80,10 @@ QString EinfuegeSql() {
 
 bool Endlich(double v) { return std::isfinite(v) && std::abs(v) < kBetragsgrenze; }
 
+// The one total of a receipt: what is stored as BarBetrag is what the card is charged, what the turnover
+// counter adds and what the TSE signs.
+double Belegsumme(const TTischSummen& split) { return RoundToCents(split.Gesamtbetrag); }
+
 int Lagerort(const TKassenEinstellungen& e) {
     int ort = -17;
     return ToInteger(e.Einstellungen1.ed_lagerort, ort) ? ort : -17;
@@ -266,7 +270,7 @@ QList<TBvZeile> Zeilenwerte(const TBarverkaufBeleg& b, const TTischSummen& split
     kopf.Setze(QStringLiteral("Auftrag_nr_merken"), b.AuftragNrMerken);
     kopf.Setze(QStringLiteral("Zahlungsart"), ZahlungsartVon(b.Knopf));
     kopf.Setze(QStringLiteral("Zahlungsart2"), 0);
-    kopf.Setze(QStringLiteral("BarBetrag"), RoundToCents(split.Gesamtbetrag));
+    kopf.Setze(QStringLiteral("BarBetrag"), Belegsumme(split));
     kopf.Setze(QStringLiteral("BarBetrag2"), 0.0);
     kopf.Setze(QStringLiteral("KundeBruttoNetto"), b.KundeBruttoNetto);
     kopf.Setze(QStringLiteral("MWSTABetrag"), RoundToCents(split.MwstA));
@@ -395,7 +399,7 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TTischSumm
     if (e.Rksv.sw_rksv2017) {
         SperreRksvKette(firma, db);
         vorher = ReadVorherigerBelegShop(firma, rksv.KassenID, db);
-        PruefeRksvKette(firma, rksv, vorher, b.Gesamtbetrag, db);
+        PruefeRksvKette(firma, rksv, vorher, Belegsumme(split), db);
     }
     // Stock, history and statistics run once per row: their statements are prepared once for the receipt.
     TAnweisungsVorrat anweisungen(db);
@@ -476,7 +480,7 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TTischSumm
     f.Nummer = nummer;
     f.Erfassung = b.Erfassung;
     f.Summen = split;
-    f.Gesamtbetrag = b.Gesamtbetrag;
+    f.Gesamtbetrag = Belegsumme(split);
     f.Zahlungsart = zahlungsart;
     if (e.Rksv.sw_rksv2017) {
         SigniereRksvBeleg(f, rksv, vorher, db);
@@ -515,7 +519,7 @@ TBarverkaufErgebnis SpeichereBarverkauf(const TBarverkaufBeleg& beleg, const TTi
         return r;
     }
     TBarverkaufBeleg b = beleg;
-    const qint64 cent = std::llround(RoundToCents(beleg.Gesamtbetrag) * 100);
+    const qint64 cent = BetragInCent(Belegsumme(split));
     if (bezahlt) {
         // The card was charged for this receipt by a save that failed: it is stored with that payment,
         // whichever button was pressed now, and only for the amount charged.

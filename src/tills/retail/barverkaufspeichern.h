@@ -66,7 +66,7 @@ struct TBarverkaufBeleg {
     QString Angestellter;     // lbl_angestellter
     double Zahlgeld = 0;      // ed_baranzeige
     double Wechselgeld = 0;   // ed_wechselgeld
-    double Gesamtbetrag = 0;  // ed_gesamtbetrag: the total on screen
+    double Gesamtbetrag = 0;  // ed_gesamtbetrag: the total on screen (the save charges, stores and signs the split's)
     int PeriodeAuMerken = 0, AuftragNrMerken = 0;  // the order the receipt was made from
     bool AusserhausSchalter = false;  // sw_ausserhaus on
     bool Ausserhausverkauf = false;   // cb_ausserhausverkauf ticked and sw_ausserhaus on

@@ -16,6 +16,7 @@
 #include "tills/fiscal/kassenbuchbuchung.h"
 #include "tills/fiscal/kassentse.h"
 #include "tills/fiscal/rksvkette.h"
+#include "tills/fiscal/tse_dienst.h"
 #include "tills/retail/einstellungen_fiskal.h"
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/seite_barverkauf.h"
@@ -104,6 +105,17 @@ void NegiereBelegZeile(QVariantMap& r) {
         negiert(spalte);
     for (int i = 0; i < kGroessen; ++i)
         negiert(MengeN(i).toLatin1().constData());
+}
+
+void OeffneBelegZeile(QVariantMap& r) {
+    SetzeBelegWert(r, "Status", 0);
+    SetzeBelegWert(r, "Tagesabrechnung", QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    SetzeBelegWert(r, "TagesabrechnungNummer", 0);
+    SetzeBelegWert(r, "Anfangsbestand", 0.0);
+    for (int i = 1; i <= 10; ++i) {
+        SetzeBelegWert(r, QStringLiteral("Entnahme%1").arg(i).toLatin1().constData(), 0.0);
+        SetzeBelegWert(r, QStringLiteral("Einlage%1").arg(i).toLatin1().constData(), 0.0);
+    }
 }
 
 QString BelegEinfuegeSql(TBonTabelle tabelle, const QStringList& spalten) {
@@ -199,7 +211,7 @@ namespace {
 // The storno (negated rows, the cancelled receipt's kind) or the receipt that replaces a cancelled one (the
 // rows as they were, with the kind `neueZahlungsart`): the same steps, the same order, the fiscal step last.
 TBarverkaufNummer SchreibeBelegKopie(const TStornoQuelle& quelle, const QDateTime& zeit, const TStornoLage& lage, bool storno,
-                                     int neueZahlungsart, const QSqlDatabase& db) {
+                                     int neueZahlungsart, const QSqlDatabase& db, qint64* tseTransaktion) {
     const TKassenEinstellungen& e = lage.E;
     const int firma = quelle.Firma;
     const bool rksv = e.Rksv.sw_rksv2017;
@@ -258,6 +270,7 @@ TBarverkaufNummer SchreibeBelegKopie(const TStornoQuelle& quelle, const QDateTim
     int id = NextPositionId(baBarverkauf, db);
     for (QVariantMap z : alt) {
         Setze(z, "Erfassung", zeit);
+        OeffneBelegZeile(z);
         if (storno) {
             NegiereBelegZeile(z);
             Setze(z, "Hinweis", QString(kStornoHinweis + QString::number(quelle.Nummer)));
@@ -291,7 +304,9 @@ TBarverkaufNummer SchreibeBelegKopie(const TStornoQuelle& quelle, const QDateTim
     if (rksv)
         SigniereRksvBeleg(f, r, vorher, db);
     else if (tse)
-        SigniereTseBeleg(f, SaetzeDesBelegs(alt, firma, db), *lage.Fiskal.Tse, e.KassenSichV.ed_kassenID2, db);
+        // A storno is a receipt of its own from its start on; the receipt replacing a cancelled one is a sale.
+        SigniereTseBeleg(f, SaetzeDesBelegs(alt, firma, db), *lage.Fiskal.Tse, e.KassenSichV.ed_kassenID2, db, tseTransaktion,
+                         storno ? ptKassenbeleg : ptBestellung);
     t.Commit();
     return {quelle.Periode, nummer};
 }
@@ -299,13 +314,13 @@ TBarverkaufNummer SchreibeBelegKopie(const TStornoQuelle& quelle, const QDateTim
 } // namespace
 
 TBarverkaufNummer SchreibeBarverkaufStorno(const TStornoQuelle& quelle, const QDateTime& zeit, const TStornoLage& lage,
-                                           const QSqlDatabase& db) {
-    return SchreibeBelegKopie(quelle, zeit, lage, true, 0, db);
+                                           const QSqlDatabase& db, qint64* tseTransaktion) {
+    return SchreibeBelegKopie(quelle, zeit, lage, true, 0, db, tseTransaktion);
 }
 
 TBarverkaufNummer SchreibeBarverkaufNeu(const TStornoQuelle& quelle, int zahlungsart, const QDateTime& zeit, const TStornoLage& lage,
-                                        const QSqlDatabase& db) {
-    return SchreibeBelegKopie(quelle, zeit, lage, false, zahlungsart, db);
+                                        const QSqlDatabase& db, qint64* tseTransaktion) {
+    return SchreibeBelegKopie(quelle, zeit, lage, false, zahlungsart, db, tseTransaktion);
 }
 
 bool StorniereBarverkauf(const TStornoQuelle& quelle, const TStornoLage& lage, const QSqlDatabase& db) {
@@ -343,7 +358,8 @@ bool StorniereBarverkauf(const TStornoQuelle& quelle, const TStornoLage& lage, c
     if (Prompts().Ask(frage).result != mrYes)
         return false;
     TBarverkaufNummer storno;
-    if (!RunInTransaction(db, QStringLiteral("Barverkaufstorno"), [&] { storno = SchreibeBarverkaufStorno(quelle, zeit, lage, db); }))
+    if (!SpeichereMitTse(db, QStringLiteral("Barverkaufstorno"),
+                         [&](qint64& tseTransaktion) { storno = SchreibeBarverkaufStorno(quelle, zeit, lage, db, &tseTransaktion); }))
         return false;
     WriteProtokoll(ProtokollText(QStringLiteral("Barverkaufstorno: Nr. %1 storniert mit Nr. %2").arg(quelle.Nummer).arg(storno.Nummer)));
     ShowMessage(kStornoFertig);

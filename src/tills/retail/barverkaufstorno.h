@@ -56,6 +56,10 @@ QVariant BelegWert(const QVariantMap& zeile, const char* spalte);
 void SetzeBelegWert(QVariantMap& zeile, const char* spalte, const QVariant& wert);
 // A storno row: the quantities (also per size) and the amounts negated.
 void NegiereBelegZeile(QVariantMap& zeile);
+// A copied row made open, whatever the receipt it was copied from is: no day closing, no closing's cash
+// columns. A storno born closed would land in the cancelled receipt's closing (a closed day changed
+// afterwards, its DSFinV-K and sums no longer what was closed) and be counted by no day closing.
+void OeffneBelegZeile(QVariantMap& zeile);
 // The insert of one row with the given columns (parameters ":p" + the column in lower case).
 QString BelegEinfuegeSql(TBonTabelle tabelle, const QStringList& spalten);
 // The receipt's header amounts (total, VAT and net per class) as one row carries them.
@@ -83,20 +87,23 @@ TMwstSaetze SaetzeDesBelegs(const QList<QVariantMap>& zeilen, int firma, const Q
 
 // The write transaction of the storno (joining the caller's when one is open): refusals and errors are thrown,
 // the owner of the transaction rolls back. With KassenSichV on (and no RKSV) a TSE that is not ready refuses
-// the storno (kStornoWegenTse), since it would be stored without its fiscal record. Returns the storno's period and number.
+// the storno (kStornoWegenTse), since it would be stored without its fiscal record; its TSE transaction starts
+// as "Kassenbeleg-V1". Returns the storno's period and number; the number of the TSE transaction it finished
+// goes into `tseTransaktion` (when given) as soon as it is finished, so a failure after it can name it.
 TBarverkaufNummer SchreibeBarverkaufStorno(const TStornoQuelle& quelle, const QDateTime& zeit, const TStornoLage& lage,
-                                           const QSqlDatabase& db = MainDb());
+                                           const QSqlDatabase& db = MainDb(), qint64* tseTransaktion = nullptr);
 
 // The receipt that replaces a cancelled one with another payment kind: the stored rows as they were, under a
 // new number of the same period with the kind `zahlungsart`, their stock and statistics booked again, posted to
 // the cash book and signed for RKSV or recorded in the TSE, last before the commit (joining the caller's
 // transaction). Returns the new receipt's period and number.
 TBarverkaufNummer SchreibeBarverkaufNeu(const TStornoQuelle& quelle, int zahlungsart, const QDateTime& zeit, const TStornoLage& lage,
-                                        const QSqlDatabase& db = MainDb());
+                                        const QSqlDatabase& db = MainDb(), qint64* tseTransaktion = nullptr);
 
 // The storno as the till runs it: the right, the card, the TSE, a card receipt with a negative total, the question
 // "Storno-Generierung starten?", then the transaction; on a failure "Ein Fehler ist aufgetreten! ..." and the
-// log line "Fehler Barverkaufstorno: ...". True when the storno was stored.
+// log line "Fehler Barverkaufstorno: ...", and when its TSE transaction was already finished also "TSE-Transaktion
+// <n> abgeschlossen, aber nicht gespeichert: Barverkaufstorno". True when the storno was stored.
 bool StorniereBarverkauf(const TStornoQuelle& quelle, const TStornoLage& lage, const QSqlDatabase& db = MainDb());
 
 // The till's settings, signature card and TSE as a storno (or a receipt replacing one) needs them.

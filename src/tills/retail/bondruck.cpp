@@ -9,6 +9,7 @@
 #include "core/rules/lookups.h"
 #include "core/rules/prices.h"
 #include "core/rules/report_format.h"
+#include "core/rules/utils.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/retail/barverkaufsfelder.h"
 #include "tills/retail/bonsummen.h"
@@ -204,7 +205,7 @@ void BindeBon(TReport& r, const TBonDruckOptionen& o, const TBonKontext& k) {
                                                  r.FieldValue(QStringLiteral("BarBetragGesamt")).toDouble());
             TReportElement* b = r.FindElement(QStringLiteral("bc_EAN13Gesamtbetrag"));
             if (!code.isEmpty() && b) {
-                b->SetData(code.left(12));
+                b->SetData(code.left(12));  // the symbol draws its own check digit
                 SichtbarWennDa(r, QStringLiteral("reg_barcodegesamtbetrag"), true);
             }
         }
@@ -365,12 +366,15 @@ QString GesamtbetragEan(const QString& prefix1, const QString& prefix2, double b
     if (p1.isEmpty() || p2.isEmpty())
         return QString();
     const QString code = p1 + p2;
-    const QString cent = QString::number(std::llround(RoundToCents(betrag) * 100));
-    if (code.size() == 6)
-        return code + QString(QStringLiteral("0000000") + cent).right(7);
-    if (code.size() == 7)
-        return code + QString(QStringLiteral("00000") + cent).right(5) + QLatin1Char('0');
-    return QString();
+    // The symbol holds 12 digits and its check digit: after a 6-digit code six digits of cents, after a
+    // 7-digit code five. An amount they cannot hold (or a negative one) gets no code rather than one that
+    // reads as another amount.
+    const int stellen = code.size() == 6 ? 6 : code.size() == 7 ? 5 : 0;
+    const qint64 cent = BetragInCent(betrag);
+    if (stellen == 0 || cent < 0 || QString::number(cent).size() > stellen)
+        return QString();
+    const QString daten = code + QString::number(cent).rightJustified(stellen, QLatin1Char('0'));
+    return daten + EanCheckDigit(daten);
 }
 
 const QStringList& BonKundenSpalten() {

@@ -76,9 +76,10 @@ QString BonNummerText(int nummer, int periode, bool periodeVorNummer);
 // characters of Zusatztext2 (when it has more than 13), "SCHECK", "RECHNUNG", the credit-note text,
 // "CHIP-ZAHLUNG".
 QString ZahlungsartText(int zahlungsart, const QString& zusatztext2, const QString& gutschrifttext);
-// The data of the total's EAN-13 as the layout asks for it: prefix 1 + prefix 2 followed, for a 6-digit
-// prefix, by the cents in 7 digits and, for a 7-digit prefix, by the cents in 5 digits and "0"; empty for
-// any other prefix. The symbol carries the first 12 digits and its own check digit (the 13th place).
+// The total's EAN-13, all 13 digits: prefix 1 + prefix 2 followed by the cents, in 6 digits after a 6-digit
+// prefix and in 5 after a 7-digit one, then the check digit; so every cent is in the code. Empty for any other
+// prefix length, and for an amount the digits cannot hold (from 10 000,00 and 1 000,00) or below zero. The
+// symbol carries the first 12 digits and draws the check digit itself.
 QString GesamtbetragEan(const QString& prefix1, const QString& prefix2, double betrag);
 
 // ---- Building blocks of the till receipts (the restaurant's receipt uses them too) ----------------------

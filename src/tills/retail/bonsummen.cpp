@@ -26,7 +26,7 @@ double ZeilenBetrag(double preis, double menge, double rabatt, bool nettoZeile, 
             return 0;
         return Runden(NetFromGross(brutto, SatzDerKlasse(k.Saetze, klasse)), k.RappenRundung);
     }
-    return Runden(brutto, k.RappenRundung);
+    return KassenZeilenbetrag(preis, menge, rabatt, k.RappenRundung);
 }
 
 TBonZeilenSplit SplitBonZeile(double preis, double menge, double rabatt, const TArtikelSteuer& a, const TBonKontext& k) {

@@ -5,6 +5,8 @@
 #include "core/data/dataset.h"
 #include "core/report/report.h"
 #include "core/rules/lookups.h"
+#include "core/rules/prices.h"
+#include "core/session.h"
 #include "core/startup.h"
 #include "tills/retail/barverkaufsfelder.h"
 
@@ -39,7 +41,9 @@ Tdm_barverkaeufe::Tdm_barverkaeufe(QObject* parent) : QObject(parent) {
     tbl_barverkauferfassen->setObjectName(QStringLiteral("tbl_barverkauferfassen"));
     tbl_barverkauferfassen->SetUpdateTable(QStringLiteral("Artikelpositionen"), {QStringLiteral("ID_Artikelposition")});
     tbl_barverkauferfassen->AddCalculatedField(QStringLiteral("Betrag"), [](const TDataSet& z) {
-        return (100 - z.AsFloat(QStringLiteral("Rabatt"))) * z.AsFloat(QStringLiteral("Preis")) * z.AsFloat(QStringLiteral("Menge")) / 100;
+        // the customer monitor shows it: the line as the receipt sums and stores it
+        return KassenZeilenbetrag(z.AsFloat(QStringLiteral("Preis")), z.AsFloat(QStringLiteral("Menge")), z.AsFloat(QStringLiteral("Rabatt")),
+                                  Session().CurrentRappenRundung);
     });
     tbl_barverkauferfassen->OnNewRecord = [this](TDataSet&) { tbl_barverkauferfassenNewRecord(); };
     tbl_barverkauferfassen->AfterPost = [this](TDataSet&) { tbl_barverkauferfassenAfterPost(); };

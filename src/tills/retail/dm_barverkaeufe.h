@@ -26,7 +26,7 @@ public:
 
     // ---- Local database --------------------------------------------------------------------------------
     // The receipt being keyed (the till's grid shows it): `Artikelpositionen`, ordered by its key, with the
-    // calculated line amount `Betrag` ((100 - Rabatt) x Preis x Menge / 100, not rounded).
+    // calculated line amount `Betrag` (the till's line total, KassenZeilenbetrag at the rounding in force).
     TDataSet* tbl_barverkauferfassen = nullptr;
     // All keyed lines with their split (`Betrag`, `Betrag_A`..`Betrag_D`, `MWST_A`..`MWST_D`,
     // `BetragNichtSteuerPflichtig`) by BonKontext.

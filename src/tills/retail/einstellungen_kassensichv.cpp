@@ -113,7 +113,7 @@ TDsfinvAuftrag TEinstellungenKassenSichV::DsfinvAuftrag() const {
     a.Kassa = m_kasse.Einstellungen1().ed_kassanummer->text().toInt();
     // The till filter of the day-closing page; without that page, this till.
     const auto* filter = m_kasse.findChild<QLineEdit*>(QStringLiteral("ed_kassafilter"));
-    a.KassenFilter = filter ? filter->text().toInt() : a.Kassa;
+    a.KassenFilter = DsfinvKassenFilter(filter ? filter->text() : QString(), a.Kassa);
     a.KassenSichV = sw_kassensichv->isChecked();
     a.KassenID = ed_kassenID2->text();
     a.Seriennummer = ed_seriennummer->text();

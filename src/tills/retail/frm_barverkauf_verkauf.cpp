@@ -245,10 +245,17 @@ void Tfrm_barverkauf::btn_speichernClick(QObject* sender) {
         stoppe(*s);
         return;
     }
-    z.ed_mwsta->SetWert(split.MwstA);
-    z.ed_mwstb->SetWert(split.MwstB);
-    z.ed_mwstc->SetWert(split.MwstC);
-    z.ed_mwstd->SetWert(split.MwstD);
+    // A total within the cent the check lets pass is replaced by the split's: what the screen shows is what
+    // is charged, stored and signed, and the change follows it.
+    if (z.ed_gesamtbetrag->Wert() != split.Gesamtbetrag) {
+        SummenAnzeigen(split);
+        ShowWechselgeld();
+    } else {
+        z.ed_mwsta->SetWert(split.MwstA);
+        z.ed_mwstb->SetWert(split.MwstB);
+        z.ed_mwstc->SetWert(split.MwstC);
+        z.ed_mwstd->SetWert(split.MwstD);
+    }
 
     TBarverkaufBeleg beleg;
     beleg.Knopf = knopf;
@@ -260,7 +267,7 @@ void Tfrm_barverkauf::btn_speichernClick(QObject* sender) {
     beleg.Angestellter = b.lbl_angestellter->text();
     beleg.Zahlgeld = z.ed_baranzeige->Wert();
     beleg.Wechselgeld = z.ed_wechselgeld->Wert();
-    beleg.Gesamtbetrag = z.ed_gesamtbetrag->Wert();
+    beleg.Gesamtbetrag = split.Gesamtbetrag;
     beleg.PeriodeAuMerken = b.ed_Periode_au_merken->text().trimmed().toInt();
     beleg.AuftragNrMerken = b.ed_Auftrag_nr_merken->text().trimmed().toInt();
     beleg.AusserhausSchalter = b.sw_ausserhaus->isChecked();

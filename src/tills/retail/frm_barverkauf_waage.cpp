@@ -85,7 +85,7 @@ void Tfrm_barverkauf::btn_gewichtholenClick() {
         bon->SetValue(QStringLiteral("Menge"), *wert);
         bon->SetValue(QStringLiteral("Info"), QStringLiteral("PW"));
         bon->SetValue(QStringLiteral("Gesamt"), WaagePositionsGesamt(bon->AsFloat(QStringLiteral("Preis")), *wert,
-                                                                     bon->AsFloat(QStringLiteral("Rabatt"))));
+                                                                     bon->AsFloat(QStringLiteral("Rabatt")), Session().CurrentRappenRundung));
         bon->Post();
     }
     ShowGesamtbetragDisplay();

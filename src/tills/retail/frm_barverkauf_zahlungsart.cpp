@@ -9,29 +9,13 @@
 #include "tills/retail/seite_tagesabrechnung.h"
 #include "tills/retail/zahlungsartaendern.h"
 
-#include <memory>
-
 void Tfrm_barverkauf::btn_zahlungsartaendernClick() {
     TSeiteTagesabrechnung& seite = *ts_tagesabrechnung;
     const std::optional<TStornoQuelle> quelle = seite.GewaehlterOffenerBon();
     if (!quelle)
         return;
     const int alt = seite.qry_tagesbons->Value(seite.gr_tagesbons->CurrentRow(), QStringLiteral("Zahlungsart")).toInt();
-    const auto wahl = [this](int art) {
-        Session().DialogChoice = art;
-        if (Zahlungsartwahl)
-            return Zahlungsartwahl(art);
-        std::unique_ptr<Tfrm_zahlungsart> eigener;
-        Tfrm_zahlungsart* d = frm_zahlungsart.data();
-        if (!d) {
-            eigener = std::make_unique<Tfrm_zahlungsart>(this);
-            d = eigener.get();
-        }
-        d->rg_aufrufer->SetItemIndex(1);
-        d->SetzeArt(art);
-        d->exec();
-        return Session().DialogChoice;
-    };
+    const auto wahl = [this](int art) { return Zahlungsartwahl ? Zahlungsartwahl(art) : ZahlungsartWaehlen(this, art, 1); };
     ZahlungsartAendern(*quelle, alt, StornoLageVon(*this), wahl);
     // Changed, refused or cancelled: the list shows what is stored now.
     seite.NachAbrechnung();

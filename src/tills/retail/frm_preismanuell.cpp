@@ -1,6 +1,7 @@
 #include "tills/retail/frm_preismanuell.h"
 
 #include "core/prompts.h"
+#include "core/rules/betragsgrenzen.h"
 #include "core/session.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
@@ -11,6 +12,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 QList<QPushButton*> BaueZiffernTasten(QWidget* parent, QGridLayout* tasten, const std::function<void(int)>& klick) {
     QList<QPushButton*> ziffern;
@@ -59,11 +61,11 @@ Tfrm_preismanuell::Tfrm_preismanuell(QWidget* parent) : QDialog(parent) {
         ApplyIniPlacement(this);
 }
 
-void Tfrm_preismanuell::btn_0Click(int tag) { ed_bar->setText(TastaturTaste(ed_bar->text(), tag, QLocale().decimalPoint().at(0))); }
+void Tfrm_preismanuell::btn_0Click(int tag) { ed_bar->setText(BetragTaste(ed_bar->text(), tag, QLocale().decimalPoint().at(0))); }
 
 void Tfrm_preismanuell::btn_uebernehmenClick() {
     const std::optional<double> betrag = TastaturZahl(ed_bar->text());
-    if (!betrag) {
+    if (!betrag || std::fabs(*betrag) > kGroessterZeilenbetrag) {
         ShowMessage(kBetragPruefen);
         return;
     }

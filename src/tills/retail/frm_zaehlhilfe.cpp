@@ -160,14 +160,23 @@ void Tfrm_zaehlhilfe::btn_0Click(QPushButton* knopf) {
 }
 
 void Tfrm_zaehlhilfe::btn_exportAClick() {
-    const TZaehldifferenz r = BucheZaehldifferenz(ed_kassenist->Wert(), m_kasse.KassenTseLage());
-    // The expected cash as the booking found it.
-    ed_kassensoll->SetWert(r.Soll);
-    ed_500Change();
-    if (!r.Gebucht)
+    for (;;) {
+        const TZaehldifferenz r = BucheZaehldifferenz(ed_kassenist->Wert(), ed_kassensoll->Wert(), m_kasse.KassenTseLage());
+        // The expected cash as the booking found it.
+        ed_kassensoll->SetWert(r.Soll);
+        ed_500Change();
+        if (r.Geaendert) {
+            // The cashier books only the difference on screen: shown anew, asked, and booked against it.
+            if (!AskYesNo(ZaehldifferenzGeaendertFrage(r)))
+                return;
+            continue;
+        }
+        if (!r.Gebucht)
+            return;
+        ShowMessage(QStringLiteral("wurde gebucht!"));
+        close();
         return;
-    ShowMessage(QStringLiteral("wurde gebucht!"));
-    close();
+    }
 }
 
 void Tfrm_zaehlhilfe::btn_abbruchClick() { close(); }

@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QPushButton>
+#include <memory>
 
 RV_INSTANZ(Tfrm_zahlungsart, frm_zahlungsart);
 
@@ -83,4 +84,18 @@ void Tfrm_zahlungsart::BitBtn1Click() {
     if (m_gruppe->checkedId() >= 0)
         Session().DialogChoice = m_gruppe->checkedId();
     accept();
+}
+
+int ZahlungsartWaehlen(QWidget* parent, int zahlungsart, int aufrufer) {
+    Session().DialogChoice = zahlungsart;
+    std::unique_ptr<Tfrm_zahlungsart> eigener;
+    Tfrm_zahlungsart* d = frm_zahlungsart.data();
+    if (!d) {
+        eigener = std::make_unique<Tfrm_zahlungsart>(parent);
+        d = eigener.get();
+    }
+    d->rg_aufrufer->SetItemIndex(aufrufer);
+    d->SetzeArt(zahlungsart);
+    d->exec();
+    return Session().DialogChoice;
 }

@@ -43,3 +43,8 @@ private:
 };
 
 extern QPointer<Tfrm_zahlungsart> frm_zahlungsart;
+
+// The dialog for the change of a receipt's kind: DialogChoice and the down button preset to `zahlungsart`,
+// `aufrufer` into rg_aufrufer (1 the retail till's, 3 the restaurant's day closing), shown modally (the program's
+// instance, or one of its own on `parent`); DialogChoice afterwards, the old kind when it was closed otherwise.
+int ZahlungsartWaehlen(QWidget* parent, int zahlungsart, int aufrufer);

@@ -40,13 +40,13 @@ QString TSpaltenFormate::displayText(const QVariant& value, const QLocale& local
     bool zahl = false;
     const double v = value.toDouble(&zahl);
     if (format.isEmpty() || !zahl || value.typeId() == QMetaType::QString)
-        return QStyledItemDelegate::displayText(value, locale);
+        return TZellenFormat::displayText(value, locale);
     return FormatFloat(format, v, locale);
 }
 
 void TSpaltenFormate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     m_spalte = index.column();
-    QStyledItemDelegate::initStyleOption(option, index);
+    TZellenFormat::initStyleOption(option, index);
     if (m_formate.contains(index.column()))
         option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/zellenformat.h"
+
 #include <QLineEdit>
 #include <QString>
 #include <QStringList>
@@ -37,11 +39,12 @@ private:
     QString m_format = QStringLiteral(",0.00;-,0.00");
 };
 
-// The display formats of a grid's numeric columns (by column), with the locale's separators.
-class TSpaltenFormate : public QStyledItemDelegate {
+// The display formats of a grid's numeric columns (by column), with the locale's separators; every other
+// cell as the program writes it (dates "dd.MM.yyyy hh:mm").
+class TSpaltenFormate : public TZellenFormat {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using TZellenFormat::TZellenFormat;
     void Setze(int spalte, const QString& format) { m_formate.insert(spalte, format); }
     QString Format(int spalte) const { return m_formate.value(spalte); }
     QString displayText(const QVariant& value, const QLocale& locale) const override;

@@ -167,7 +167,9 @@ std::optional<QString> TKassenStartAblauf::Schritt04_MwstRksv() {
 std::optional<QString> TKassenStartAblauf::Schritt05_MwstKassenSichV() {
     if (!m_e.KassenSichV.sw_kassensichv)
         return std::nullopt;
-    return PruefeMwstReihenfolgeKassenSichV(SaetzeHeute());
+    if (auto falsch = PruefeMwstReihenfolgeKassenSichV(SaetzeHeute()))
+        return falsch;
+    return PruefeTseSaetzeAm(Session().CurrentFirma, QDateTime(Date(), QTime(0, 0)));
 }
 
 std::optional<QString> TKassenStartAblauf::Schritt06_TseZertifikat() {

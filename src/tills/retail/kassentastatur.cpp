@@ -9,6 +9,7 @@
 #include "tills/retail/verkauf.h"
 
 #include <QLocale>
+#include <algorithm>
 
 namespace {
 const QString kInfo = QStringLiteral("Info");
@@ -26,6 +27,17 @@ QString TastaturTaste(const QString& anzeige, int tag, QChar dezimal) {
     case 200: return QStringLiteral("0");
     default: return anzeige;
     }
+}
+
+QString BetragTaste(const QString& anzeige, int tag, QChar dezimal) {
+    const QString neu = TastaturTaste(anzeige, tag, dezimal);
+    if (tag < 0 || tag > 9)
+        return neu;
+    const qsizetype komma = neu.indexOf(dezimal);
+    const QString vorne = komma < 0 ? neu : neu.left(komma);
+    const qsizetype ganze = std::count_if(vorne.begin(), vorne.end(), [](QChar c) { return c.isDigit(); });
+    const qsizetype nachkomma = komma < 0 ? 0 : neu.size() - komma - 1;
+    return ganze > 9 || nachkomma > 2 ? anzeige : neu;
 }
 
 std::optional<double> TastaturZahl(const QString& anzeige) {

@@ -19,6 +19,10 @@ class TDataSet;
 // Keys by their tag: 0 .. 9 a digit (a display reading "0" is emptied first), 10 the decimal separator,
 // 100 the minus sign (once: a display that already has it keeps it), 200 "CL" (back to "0").
 QString TastaturTaste(const QString& anzeige, int tag, QChar dezimal);
+// The amount keypad of the price dialog: TastaturTaste, but a digit that would give more than 9 digits before
+// the separator or 2 after it leaves the display as it is, so no amount beyond the documents' bound of
+// 999 999 999,99 can be typed.
+QString BetragTaste(const QString& anzeige, int tag, QChar dezimal);
 // The display as a number in the till's locale; nothing for a text that is none ("--5", "5,", "").
 std::optional<double> TastaturZahl(const QString& anzeige);
 // The change: cash handed over above the total, in cents; 0 when the cash does not reach the total.

@@ -37,7 +37,21 @@ const QColor kEinlageFarbe = QColor(0, 128, 0);     // green
 const QColor kEntnahmeFarbe = QColor(128, 0, 0);    // maroon
 } // namespace
 
-TSeiteKassenbuch::TSeiteKassenbuch(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent), m_kasse(kasse) {
+namespace {
+TKassenbuchKasse ShopKassenbuch(Tfrm_barverkauf& kasse) {
+    TKassenbuchKasse k;
+    k.Buch = TKassenbuch::Shop;
+    k.Seiten = kasse.pc_main;
+    k.Periode = [&kasse] { return kasse.Bon().ed_periode_bv->text().toInt(); };
+    k.Tse = [&kasse] { return kasse.KassenTseLage(); };
+    k.SollIstAnzeigen = [&kasse](bool an) { kasse.SollIstAnzeigen(an); };
+    return k;
+}
+} // namespace
+
+TSeiteKassenbuch::TSeiteKassenbuch(Tfrm_barverkauf& kasse, QWidget* parent) : TSeiteKassenbuch(ShopKassenbuch(kasse), parent) {}
+
+TSeiteKassenbuch::TSeiteKassenbuch(TKassenbuchKasse kasse, QWidget* parent) : QWidget(parent), m_kasse(std::move(kasse)) {
     setObjectName(QStringLiteral("ts_kassenjournal"));
     auto* v = new QVBoxLayout(this);
 
@@ -64,7 +78,7 @@ TSeiteKassenbuch::TSeiteKassenbuch(Tfrm_barverkauf& kasse, QWidget* parent) : QW
 
     qry_kassenbuch = new TSqlWindowModel(MainDb(), this);
     qry_kassenbuch->setObjectName(QStringLiteral("qry_kassenbuch"));
-    qry_kassenbuch->SetTable(QStringLiteral("KassenbuchShop"), {QStringLiteral("Firma"), QStringLiteral("ID_Kassenbuch")});
+    qry_kassenbuch->SetTable(KassenbuchTabelle(m_kasse.Buch), {QStringLiteral("Firma"), QStringLiteral("ID_Kassenbuch")});
     qry_kassenbuch->SetSpalten({{QStringLiteral("Belegnummer"), QStringLiteral("Beleg")},
                                 {QStringLiteral("Datum"), QString()},
                                 {QStringLiteral("Vorgang"), QString()},
@@ -81,10 +95,18 @@ TSeiteKassenbuch::TSeiteKassenbuch(Tfrm_barverkauf& kasse, QWidget* parent) : QW
     gr_kassenbuch->setItemDelegate(m_formate);
     // The newest entry first; sorting by a title would hide that order.
     gr_kassenbuch->SortierenErlaubt = [](int) { return false; };
-    v->addWidget(gr_kassenbuch, 1);
+    // The list with its sums on the left, the entry and the preset lists on the right, so the page keeps the
+    // height of a laptop's screen.
+    auto* mitte = new QHBoxLayout;
+    v->addLayout(mitte, 1);
+    auto* links = new QVBoxLayout;
+    auto* rechts = new QVBoxLayout;
+    mitte->addLayout(links, 3);
+    mitte->addLayout(rechts, 2);
+    links->addWidget(gr_kassenbuch, 1);
 
     auto* summen = new QFormLayout;
-    v->addLayout(summen);
+    links->addLayout(summen);
     ed_uebertrag = new TBetragsFeld(this, "ed_uebertrag");
     ed_einlagen = new TBetragsFeld(this, "ed_einlagen");
     ed_entnahmen = new TBetragsFeld(this, "ed_entnahmen");
@@ -97,7 +119,7 @@ TSeiteKassenbuch::TSeiteKassenbuch(Tfrm_barverkauf& kasse, QWidget* parent) : QW
 
     // The hand entries.
     auto* knoepfe = new QHBoxLayout;
-    v->addLayout(knoepfe);
+    rechts->addLayout(knoepfe);
     btn_neueeinlage = MakeButton(this, "btn_neueeinlage", QStringLiteral("neue Einlage"));
     btn_neueentnahme = MakeButton(this, "btn_neueentnahme", QStringLiteral("neue Entnahme"));
     knoepfe->addWidget(btn_neueeinlage);
@@ -105,7 +127,7 @@ TSeiteKassenbuch::TSeiteKassenbuch(Tfrm_barverkauf& kasse, QWidget* parent) : QW
     knoepfe->addStretch(1);
     pnl_erfassung = Named<QWidget>(this, "pnl_erfassung");
     pnl_erfassung->setAutoFillBackground(true);
-    v->addWidget(pnl_erfassung);
+    rechts->addWidget(pnl_erfassung);
     auto* e = new QFormLayout(pnl_erfassung);
     lbl_kassenbuchtitel = MakeLabel(pnl_erfassung, "lbl_kassenbuchtitel", QStringLiteral("Einlage erfassen"));
     e->addRow(lbl_kassenbuchtitel);
@@ -132,28 +154,32 @@ TSeiteKassenbuch::TSeiteKassenbuch(Tfrm_barverkauf& kasse, QWidget* parent) : QW
 
     // The sub-pages with the options.
     pc_kassenbuch = Named<QTabWidget>(this, "pc_kassenbuch");
-    v->addWidget(pc_kassenbuch);
-    ts_aktivierung = Named<QWidget>(pc_kassenbuch, "ts_aktivierung");
+    rechts->addWidget(pc_kassenbuch, 1);
+    if (m_kasse.RetailSeiten) {
+        ts_aktivierung = Named<QWidget>(pc_kassenbuch, "ts_aktivierung");
+        pc_kassenbuch->addTab(ts_aktivierung, QStringLiteral("Aktivierung"));
+        TSeitenAufbau akt(ts_aktivierung);
+        sw_kassenbuch = akt.Schalter("sw_kassenbuch", QStringLiteral("Kassenbuch"));
+        auto* hinweis = akt.Anzeige("lbl_kassenbuchverwenden", QString(), QStringLiteral("Kassenbuch nicht verwenden"));
+        akt.Anzeige("lbl_kassenbuchpflicht", QString(), QStringLiteral("Für Deutschland vorgeschrieben!"));
+        connect(sw_kassenbuch, &QCheckBox::toggled, hinweis, [hinweis](bool an) {
+            hinweis->setText(an ? QStringLiteral("Kassenbuch verwenden") : QStringLiteral("Kassenbuch nicht verwenden"));
+        });
+    }
     ts_vortrag = Named<QWidget>(pc_kassenbuch, "ts_vortrag");
-    ts_funktionen = Named<QWidget>(pc_kassenbuch, "ts_funktionen");
-    pc_kassenbuch->addTab(ts_aktivierung, QStringLiteral("Aktivierung"));
     pc_kassenbuch->addTab(ts_vortrag, QStringLiteral("Vortrag"));
-    pc_kassenbuch->addTab(ts_funktionen, QStringLiteral("Funktionen"));
-    TSeitenAufbau akt(ts_aktivierung);
-    sw_kassenbuch = akt.Schalter("sw_kassenbuch", QStringLiteral("Kassenbuch"));
-    auto* hinweis = akt.Anzeige("lbl_kassenbuchverwenden", QString(), QStringLiteral("Kassenbuch nicht verwenden"));
-    akt.Anzeige("lbl_kassenbuchpflicht", QString(), QStringLiteral("Für Deutschland vorgeschrieben!"));
-    connect(sw_kassenbuch, &QCheckBox::toggled, hinweis, [hinweis](bool an) {
-        hinweis->setText(an ? QStringLiteral("Kassenbuch verwenden") : QStringLiteral("Kassenbuch nicht verwenden"));
-    });
     TSeitenAufbau vor(ts_vortrag);
     me_vorgangeinlagen = vor.Memo("me_vorgangeinlagen", QStringLiteral("Vorträge Einlagen"));
     me_vorgangentnahmen = vor.Memo("me_vorgangentnahmen", QStringLiteral("Vorträge Entnahmen"));
-    TSeitenAufbau fkt(ts_funktionen);
-    cb_sollistabgleich = fkt.Check("cb_sollistabgleich", QStringLiteral("Soll/Ist Abgleich mit Zählhilfe"));
-    cb_autoentnahme = fkt.Check("cb_autoentnahme", QStringLiteral("Kasse leeren nach Tagesabrechnung"));
-    fkt.Anzeige("lbl_mwstd", QString(),
-                QStringLiteral("Der vierte MwSt-Satz (D) der Firma muss 0 sein: Tagesabrechnung und Zählhilfe buchen auf ihn."));
+    if (m_kasse.RetailSeiten) {
+        ts_funktionen = Named<QWidget>(pc_kassenbuch, "ts_funktionen");
+        pc_kassenbuch->addTab(ts_funktionen, QStringLiteral("Funktionen"));
+        TSeitenAufbau fkt(ts_funktionen);
+        cb_sollistabgleich = fkt.Check("cb_sollistabgleich", QStringLiteral("Soll/Ist Abgleich mit Zählhilfe"));
+        cb_autoentnahme = fkt.Check("cb_autoentnahme", QStringLiteral("Kasse leeren nach Tagesabrechnung"));
+        fkt.Anzeige("lbl_mwstd", QString(),
+                    QStringLiteral("Der vierte MwSt-Satz (D) der Firma muss 0 sein: Tagesabrechnung und Zählhilfe buchen auf ihn."));
+    }
 
     connect(btn_anzeigen_k, &QPushButton::clicked, this, &TSeiteKassenbuch::btn_anzeigen_kClick);
     connect(btn_exportA, &QPushButton::clicked, this, &TSeiteKassenbuch::btn_exportAClick);
@@ -161,16 +187,19 @@ TSeiteKassenbuch::TSeiteKassenbuch(Tfrm_barverkauf& kasse, QWidget* parent) : QW
     connect(btn_neueeinlage, &QPushButton::clicked, this, &TSeiteKassenbuch::btn_neueeinlageClick);
     connect(btn_neueentnahme, &QPushButton::clicked, this, &TSeiteKassenbuch::btn_neueentnahmeClick);
     connect(btn_uebernehmenkassenbuch, &QPushButton::clicked, this, &TSeiteKassenbuch::btn_uebernehmenkassenbuchClick);
-    connect(sw_kassenbuch, &QCheckBox::clicked, this, [this](bool an) {
-        if (!an)
-            sw_kassenbuchOff();
-    });
-    connect(cb_sollistabgleich, &QCheckBox::clicked, this, &TSeiteKassenbuch::cb_sollistabgleichClick);
-    connect(cb_autoentnahme, &QCheckBox::clicked, this, &TSeiteKassenbuch::cb_autoentnahmeClick);
-    // Coming to the page shows the list of the chosen days.
-    if (kasse.pc_main)
-        connect(kasse.pc_main, &QTabWidget::currentChanged, this, [this] {
-            if (m_kasse.pc_main->currentWidget() == this)
+    if (m_kasse.RetailSeiten) {
+        connect(sw_kassenbuch, &QCheckBox::clicked, this, [this](bool an) {
+            if (!an)
+                sw_kassenbuchOff();
+        });
+        connect(cb_sollistabgleich, &QCheckBox::clicked, this, &TSeiteKassenbuch::cb_sollistabgleichClick);
+        connect(cb_autoentnahme, &QCheckBox::clicked, this, &TSeiteKassenbuch::cb_autoentnahmeClick);
+    }
+    // Coming to the page (or to the tab that holds it) shows the list of the chosen days.
+    if (m_kasse.Seiten)
+        connect(m_kasse.Seiten, &QTabWidget::currentChanged, this, [this] {
+            QWidget* seite = m_kasse.Seiten->currentWidget();
+            if (seite == this || (seite && seite->isAncestorOf(this)))
                 btn_anzeigen_kClick();
         });
 }
@@ -186,9 +215,9 @@ void TSeiteKassenbuch::btn_anzeigen_kClick() {
     if (!m_offen)
         gr_kassenbuch->SetFenster(qry_kassenbuch);
     m_offen = true;
-    const double uebertrag = SumKassenbuchUebertrag(von);
-    const double einlagen = SumKassenbuchEinlagen(von, bis);
-    const double entnahmen = SumKassenbuchEntnahmen(von, bis);
+    const double uebertrag = SumKassenbuchUebertrag(von, m_kasse.Buch);
+    const double einlagen = SumKassenbuchEinlagen(von, bis, m_kasse.Buch);
+    const double entnahmen = SumKassenbuchEntnahmen(von, bis, m_kasse.Buch);
     ed_uebertrag->SetWert(uebertrag);
     ed_einlagen->SetWert(einlagen);
     ed_entnahmen->SetWert(entnahmen);
@@ -212,7 +241,7 @@ void TSeiteKassenbuch::EintragLeeren() {
     ed_entnahme->setCurrentText(QString());
     ed_einlage->setCurrentText(QString());
     ed_brutto->setValue(0);
-    ed_mwstsatz->setCurrentIndex(ed_mwstsatz->count() > 3 ? 3 : -1);
+    ed_mwstsatz->setCurrentIndex(ed_mwstsatz->count() > m_kasse.Satzvorwahl ? m_kasse.Satzvorwahl : -1);
 }
 
 void TSeiteKassenbuch::NeuerEintrag(bool einlage, QPushButton* knopf) {
@@ -230,9 +259,10 @@ void TSeiteKassenbuch::btn_neueeinlageClick() { NeuerEintrag(true, btn_neueeinla
 void TSeiteKassenbuch::btn_neueentnahmeClick() { NeuerEintrag(false, btn_neueentnahme); }
 
 void TSeiteKassenbuch::btn_uebernehmenkassenbuchClick() {
-    if (!m_offen)
+    if (!m_offen || (m_kasse.Darf && !m_kasse.Darf()))
         return;
     TKassenbuchHandeintrag e;
+    e.Buch = m_kasse.Buch;
     e.Einlage = m_einlage;
     e.Beleg = ed_beleg->text();
     e.Vorgang = m_einlage ? ed_einlage->currentText() : ed_entnahme->currentText();
@@ -241,9 +271,9 @@ void TSeiteKassenbuch::btn_uebernehmenkassenbuchClick() {
     const QVariant satz = ed_mwstsatz->currentData();
     e.Satz = satz.isValid() ? satz.toDouble() : QLocale().toDouble(ed_mwstsatz->currentText());
     e.Brutto = ed_brutto->value();
-    e.Periode = m_kasse.Bon().ed_periode_bv->text().toInt();
+    e.Periode = m_kasse.Periode ? m_kasse.Periode() : 0;
     e.Datum = Now();
-    if (!BucheKassenbuchHandeintrag(e, m_kasse.KassenTseLage()))
+    if (!BucheKassenbuchHandeintrag(e, m_kasse.Tse ? m_kasse.Tse() : TKassenTseLage()))
         return;
     EintragLeeren();
     ed_vondatum_k->setDate(Date());
@@ -252,7 +282,7 @@ void TSeiteKassenbuch::btn_uebernehmenkassenbuchClick() {
 }
 
 void TSeiteKassenbuch::btn_exportAClick() {
-    if (!m_offen || qry_kassenbuch->RowCount() == 0)
+    if (!m_offen || qry_kassenbuch->RowCount() == 0 || (m_kasse.Darf && !m_kasse.Darf()))
         return;
     const QString vorschlag = QDir(ProgramFolder()).filePath(QStringLiteral("Kassenbuch.csv"));
     const QString datei = ExportDateiWaehlen ? ExportDateiWaehlen(vorschlag)
@@ -261,7 +291,7 @@ void TSeiteKassenbuch::btn_exportAClick() {
     if (datei.isEmpty())
         return;
     const TKassenbuchListe liste = KassenbuchListe(ed_vondatum_k->date(), ed_bisdatum_k->date(), cb_barverkaeufe->isChecked());
-    ExportiereKassenbuch(datei, liste);
+    ExportiereKassenbuch(datei, liste, m_kasse.Buch);
     ShowMessage(QStringLiteral("Export erfolgreich!"));
 }
 
@@ -270,7 +300,8 @@ void TSeiteKassenbuch::sw_kassenbuchOff() { WriteProtokoll(QStringLiteral("Kasse
 void TSeiteKassenbuch::cb_sollistabgleichClick() {
     const bool an = cb_sollistabgleich->isChecked();
     WriteProtokoll(an ? QStringLiteral("cb_sollistabgleich checked") : QStringLiteral("cb_sollistabgleich unchecked"));
-    m_kasse.SollIstAnzeigen(an);
+    if (m_kasse.SollIstAnzeigen)
+        m_kasse.SollIstAnzeigen(an);
 }
 
 void TSeiteKassenbuch::cb_autoentnahmeClick() {

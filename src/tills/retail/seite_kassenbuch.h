@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tills/fiscal/kassenbuch.h"
+#include "tills/fiscal/tse_dienst.h"
+
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -19,13 +22,27 @@ class TSpaltenFormate;
 class TSqlWindowModel;
 class Tfrm_barverkauf;
 
-// "Kassenbuch": the cash book of the till: its list by days with the carry-over, deposits, withdrawals and
-// the cash level, the hand entries, the export of the list, and the sub-pages "Aktivierung", "Vortrag" and
-// "Funktionen" with its options.
+// What the page needs of its till: the cash book, the page control whose change to the page shows the list,
+// the period and TSE of a hand entry, the right to enter one, and the retail till's own tabs.
+struct TKassenbuchKasse {
+    TKassenbuch Buch = TKassenbuch::Shop;
+    QTabWidget* Seiten = nullptr;                // pc_main
+    std::function<int()> Periode;                // ed_periode_bv
+    std::function<TKassenTseLage()> Tse;         // records a hand entry; empty: not recorded (the restaurant)
+    std::function<bool()> Darf;                  // asked at a hand entry and the export; empty: always
+    bool RetailSeiten = true;                    // "Aktivierung" with sw_kassenbuch, "Funktionen" with its options
+    int Satzvorwahl = 3;                         // the rate chosen for a new entry: class D; -1 none
+    std::function<void(bool)> SollIstAnzeigen;   // "Soll/Ist Abgleich mit Zählhilfe" shows the counting panel
+};
+
+// "Kassenbuch": the cash book of a till: its list by days with the carry-over, deposits, withdrawals and the
+// cash level, the hand entries, the export of the list, and the sub-pages "Aktivierung", "Vortrag" and (retail)
+// "Funktionen" with its options. Both tills show it over their own cash book.
 class TSeiteKassenbuch : public QWidget {
     Q_OBJECT
 public:
     TSeiteKassenbuch(Tfrm_barverkauf& kasse, QWidget* parent);
+    TSeiteKassenbuch(TKassenbuchKasse kasse, QWidget* parent);
 
     QDateEdit* ed_vondatum_k = nullptr;
     QDateEdit* ed_bisdatum_k = nullptr;
@@ -51,7 +68,7 @@ public:
     QPushButton* btn_uebernehmenkassenbuch = nullptr;
 
     QTabWidget* pc_kassenbuch = nullptr;
-    QWidget* ts_aktivierung = nullptr;
+    QWidget* ts_aktivierung = nullptr;  // retail only, as the three controls of its options below
     QWidget* ts_vortrag = nullptr;
     QWidget* ts_funktionen = nullptr;
     QCheckBox* sw_kassenbuch = nullptr;
@@ -83,7 +100,7 @@ private:
     void NeuerEintrag(bool einlage, QPushButton* knopf);
     void EintragLeeren();
 
-    Tfrm_barverkauf& m_kasse;
+    TKassenbuchKasse m_kasse;
     TSpaltenFormate* m_formate = nullptr;
     bool m_offen = false;
     bool m_einlage = true;

@@ -35,12 +35,9 @@ std::optional<double> Mengenwert(const QString& text) {
 } // namespace
 
 std::optional<double> BonZeilenGesamt(double preis, double menge, double rabatt, int rappenRundung) {
-    const double x = (100 - rabatt) * (preis * menge) / 100;
-    if (rappenRundung == 0 || rappenRundung == 1)
-        return RoundToCents(x);
-    if (rappenRundung == 2)
-        return RoundToFiveCents(RoundToCents(x));
-    return std::nullopt;
+    if (rappenRundung < 0 || rappenRundung > 2)
+        return std::nullopt;
+    return KassenZeilenbetrag(preis, menge, rabatt, rappenRundung);
 }
 
 struct TBonVerkauf::TKomponente {

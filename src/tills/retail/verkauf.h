@@ -37,8 +37,8 @@ struct TVerkaufsArtikel {
     std::optional<double> Barcodepreis;
 };
 
-// The line total of the till: (100 - Rabatt) x Preis x Menge / 100 in cents, then five cents with
-// RappenRundung 2; nothing (the line keeps its total) for a rounding the till does not know.
+// The line total of the till (KassenZeilenbetrag, the computation the save and the fiscal records use);
+// nothing (the line keeps its total) for a rounding the till does not know.
 std::optional<double> BonZeilenGesamt(double preis, double menge, double rabatt, int rappenRundung);
 
 class TBonVerkauf {

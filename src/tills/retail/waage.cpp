@@ -46,6 +46,12 @@ QString WaageStatusMeldung(int protokoll, double wert) {
         for (const Status& s : codes)
             if (wert == s.code)
                 return QString::fromUtf8(s.text);
+        // Only a positive reading is a weight: a negative one or nothing on the plate would book a line of
+        // zero or negative quantity at a kilo price.
+        if (wert < 0)
+            return QString::fromUtf8(codes[3].text);
+        if (!(wert > 0))
+            return QString::fromUtf8(codes[4].text);
         return QString();
     }
     if (wert == -1)
@@ -55,8 +61,8 @@ QString WaageStatusMeldung(int protokoll, double wert) {
     return QStringLiteral("negatives ungültiges Gewicht von der Waage!");
 }
 
-double WaagePositionsGesamt(double preis, double menge, double rabatt) {
-    return RoundToCents((100 - rabatt) * (preis * menge) / 100);
+double WaagePositionsGesamt(double preis, double menge, double rabatt, int rappenRundung) {
+    return KassenZeilenbetrag(preis, menge, rabatt, rappenRundung);
 }
 
 std::optional<qint64> TWaageReferenz::Referenz() const { return Gespeichert(kReferenzSchluessel); }

@@ -7,15 +7,19 @@
 #include "core/exceptions.h"
 #include "core/prompts.h"
 #include "core/session.h"
+#include "core/rules/prices.h"
 #include "masterdata/kundenhistorie.h"
 #include "tills/fiscal/belegfiskal.h"
+#include "tills/fiscal/rksvkette.h"
+#include "tills/fiscal/tse_dienst.h"
 
 namespace {
 
 QString ZumAendern(const QSqlDatabase& db) { return DialectOf(db) == TSqlDialect::SQLite ? QString() : QStringLiteral(" for update"); }
 
-// The cash book keeps a credit note as cash (it counts in the cash level), as its posting stored it.
-int KassenbuchArt(int zahlungsart) { return zahlungsart == 5 ? 0 : zahlungsart; }
+// The kind a receipt's posting keeps in the cash book: the retail till's credit note as cash (it counts in
+// the cash level), the restaurant's every kind as it is.
+int KassenbuchArt(TKassenbuch buch, int zahlungsart) { return buch == TKassenbuch::Shop && zahlungsart == 5 ? 0 : zahlungsart; }
 
 struct TBelegStand {
     int Zeilen = 0;
@@ -23,13 +27,15 @@ struct TBelegStand {
     bool Abgerechnet = false;
     bool AndereArt = false;
     bool Storno = false;
+    double Gesamt = 0;  // the receipt's total, as every row carries it
 };
 
 // The receipt's rows, locked until the transaction ends: a second workstation changing or closing it waits.
-TBelegStand LeseBelegGesperrt(const TStornoQuelle& q, int alt, const QSqlDatabase& db) {
-    TQuery z(db, QStringLiteral("select ID_Barverkaufspositionen, Zahlungsart, Status, JWSSignatur, Hinweis from Barverkaeufe where "
-                                "Firma = :pfirma and Periode_bv = :pperiode and Barverkauf_nr = :pbarverkauf") +
-                     ZumAendern(db));
+// The table is one of the program's two receipt tables, never input.
+TBelegStand LeseBelegGesperrt(TBonTabelle tabelle, const TStornoQuelle& q, int alt, const QSqlDatabase& db) {
+    TQuery z(db, QStringLiteral("select ID_Barverkaufspositionen, Zahlungsart, Status, JWSSignatur, Hinweis, BarBetrag from ") +
+                     Tabellenname(tabelle) +
+                     QStringLiteral(" where Firma = :pfirma and Periode_bv = :pperiode and Barverkauf_nr = :pbarverkauf") + ZumAendern(db));
     z.Param(QStringLiteral("pfirma"), q.Firma).Param(QStringLiteral("pperiode"), q.Periode).Param(QStringLiteral("pbarverkauf"), q.Nummer).Open();
     TBelegStand s;
     for (; !z.Eof(); z.Next()) {
@@ -38,13 +44,14 @@ TBelegStand LeseBelegGesperrt(const TStornoQuelle& q, int alt, const QSqlDatabas
         s.Abgerechnet = s.Abgerechnet || z.AsInteger(QStringLiteral("Status")) != 0;
         s.AndereArt = s.AndereArt || z.AsInteger(QStringLiteral("Zahlungsart")) != alt;
         s.Storno = s.Storno || z.AsString(QStringLiteral("Hinweis")).startsWith(QLatin1String("Storno"));
+        s.Gesamt = z.AsFloat(QStringLiteral("BarBetrag"));
     }
     return s;
 }
 
-bool IstStorniert(const TStornoQuelle& q, const QSqlDatabase& db) {
-    TQuery s(db, QStringLiteral("select count(*) as N from Barverkaeufe where Firma = :pfirma and Periode_bv = :pperiode and "
-                                "Hinweis = :phinweis"));
+bool IstStorniert(TBonTabelle tabelle, const TStornoQuelle& q, const QSqlDatabase& db) {
+    TQuery s(db, QStringLiteral("select count(*) as N from ") + Tabellenname(tabelle) +
+                     QStringLiteral(" where Firma = :pfirma and Periode_bv = :pperiode and Hinweis = :phinweis"));
     s.Param(QStringLiteral("pfirma"), q.Firma)
         .Param(QStringLiteral("pperiode"), q.Periode)
         .Param(QStringLiteral("phinweis"), QString(kStornoHinweis + QString::number(q.Nummer)))
@@ -53,41 +60,51 @@ bool IstStorniert(const TStornoQuelle& q, const QSqlDatabase& db) {
 }
 
 // In place: the receipt's rows and, with the cash book on, its cash-book rows, each update naming the kind it
-// expects and changing exactly the rows read under the lock.
-void AendereUnsigniert(const TStornoQuelle& q, int alt, int neu, int zeilen, bool kassenbuch, TZahlungsartWechsel& w,
-                       const QSqlDatabase& db) {
-    TQuery u(db, QStringLiteral("update Barverkaeufe set Zahlungsart = :pzahlungsart where Firma = :pfirma and Periode_bv = :pperiode "
-                                "and Barverkauf_nr = :pbarverkauf and Zahlungsart = :palt and Status = 0"));
+// expects and changing exactly the rows read under the lock. The restaurant's BarBetrag2 holds the cash
+// taken: the total for a cash receipt, 0 for any other.
+void AendereUnsigniert(const TStornoQuelle& q, int alt, int neu, const TBelegStand& stand, const TZahlungsartKasse& kasse,
+                       TZahlungsartWechsel& w, const QSqlDatabase& db) {
+    const bool gastro = kasse.Tabelle == TBonTabelle::BarverkaeufeGastro;
+    TQuery u(db, QStringLiteral("update ") + Tabellenname(kasse.Tabelle) + QStringLiteral(" set Zahlungsart = :pzahlungsart") +
+                     (gastro ? QStringLiteral(", BarBetrag2 = :pBarBetrag2") : QString()) +
+                     QStringLiteral(" where Firma = :pfirma and Periode_bv = :pperiode and Barverkauf_nr = :pbarverkauf and "
+                                    "Zahlungsart = :palt and Status = 0"));
     u.Param(QStringLiteral("pzahlungsart"), neu)
         .Param(QStringLiteral("pfirma"), q.Firma)
         .Param(QStringLiteral("pperiode"), q.Periode)
         .Param(QStringLiteral("pbarverkauf"), q.Nummer)
         .Param(QStringLiteral("palt"), alt);
-    if (u.ExecSQL() != zeilen)
+    if (gastro)
+        u.Param(QStringLiteral("pBarBetrag2"), neu == 0 ? RoundToCents(stand.Gesamt) : 0.0);
+    if (u.ExecSQL() != stand.Zeilen)
         throw ETestException(kZahlungsartVeraltet);
-    w.Zeilen = zeilen;
-    // Between cash and a credit note the cash book has nothing to change.
-    if (!kassenbuch || KassenbuchArt(alt) == KassenbuchArt(neu))
+    w.Zeilen = stand.Zeilen;
+    // Between cash and a credit note the retail cash book has nothing to change.
+    const int buchAlt = KassenbuchArt(kasse.Buch, alt), buchNeu = KassenbuchArt(kasse.Buch, neu);
+    if (!kasse.Kassenbuch || buchAlt == buchNeu)
         return;
+    const QString tabelle = KassenbuchTabelle(kasse.Buch);
     const QString beleg = QString::number(q.Nummer);
-    TQuery k(db, QStringLiteral("select ID_Kassenbuch from KassenbuchShop where Firma = :pfirma and Periode = :pperiode and "
-                                "Belegnummer = :pbarverkauf and Zahlungsart = :palt") +
+    TQuery k(db, QStringLiteral("select ID_Kassenbuch from ") + tabelle +
+                     QStringLiteral(" where Firma = :pfirma and Periode = :pperiode and Belegnummer = :pbarverkauf and "
+                                    "Zahlungsart = :palt") +
                      ZumAendern(db));
     k.Param(QStringLiteral("pfirma"), q.Firma)
         .Param(QStringLiteral("pperiode"), q.Periode)
         .Param(QStringLiteral("pbarverkauf"), beleg)
-        .Param(QStringLiteral("palt"), KassenbuchArt(alt))
+        .Param(QStringLiteral("palt"), buchAlt)
         .Open();
     int buchungen = 0;
     for (; !k.Eof(); k.Next())
         ++buchungen;
-    TQuery ku(db, QStringLiteral("update KassenbuchShop set Zahlungsart = :pzahlungsart where Firma = :pfirma and Periode = :pperiode "
-                                 "and Belegnummer = :pbarverkauf and Zahlungsart = :palt"));
-    ku.Param(QStringLiteral("pzahlungsart"), KassenbuchArt(neu))
+    TQuery ku(db, QStringLiteral("update ") + tabelle +
+                      QStringLiteral(" set Zahlungsart = :pzahlungsart where Firma = :pfirma and Periode = :pperiode and "
+                                     "Belegnummer = :pbarverkauf and Zahlungsart = :palt"));
+    ku.Param(QStringLiteral("pzahlungsart"), buchNeu)
         .Param(QStringLiteral("pfirma"), q.Firma)
         .Param(QStringLiteral("pperiode"), q.Periode)
         .Param(QStringLiteral("pbarverkauf"), beleg)
-        .Param(QStringLiteral("palt"), KassenbuchArt(alt));
+        .Param(QStringLiteral("palt"), buchAlt);
     if (ku.ExecSQL() != buchungen)
         throw ETestException(kZahlungsartVeraltet);
     w.Kassenbuchzeilen = buchungen;
@@ -111,15 +128,15 @@ QString NachdruckFormat(int kunde, bool abfragen) {
     return JaGeantwortet(kA4Titel, kA4Frage) ? QStringLiteral("A4") : QStringLiteral("BON");
 }
 
-TZahlungsartWechsel AendereZahlungsart(const TStornoQuelle& quelle, int alt, int neu, const TStornoLage& lage, const QDateTime& zeit,
-                                       const QSqlDatabase& db) {
+TZahlungsartWechsel AendereZahlungsart(const TStornoQuelle& quelle, int alt, int neu, const TZahlungsartKasse& kasse,
+                                       const QDateTime& zeit, const QSqlDatabase& db, qint64& tseNummer) {
     if (neu < 0 || neu > 6)
         throw ETestException(QStringLiteral("Ungültige Zahlungsart %1!").arg(neu));
     TZahlungsartWechsel w;
     if (neu == alt)
         return w;
     TTransaktion t(db);
-    const TBelegStand s = LeseBelegGesperrt(quelle, alt, db);
+    const TBelegStand s = LeseBelegGesperrt(kasse.Tabelle, quelle, alt, db);
     if (s.Zeilen == 0)
         throw ETestException(QStringLiteral("Der Beleg %1 wurde nicht gefunden!").arg(quelle.Nummer));
     if (s.Abgerechnet || s.AndereArt)
@@ -127,35 +144,69 @@ TZahlungsartWechsel AendereZahlungsart(const TStornoQuelle& quelle, int alt, int
     if (s.Storno)
         throw ETestException(kZahlungsartStornobeleg);
     // The storno keeps the kind of the receipt it cancels; a changed kind would split the pair across kinds.
-    if (IstStorniert(quelle, db))
+    if (IstStorniert(kasse.Tabelle, quelle, db))
         throw ETestException(kBereitsStorniert);
     w.Geaendert = true;
     if (s.Signiert) {
-        if (lage.E.Rksv.sw_rksv2017 && !lage.Fiskal.KarteAktiv)
+        if (kasse.Rksv && !kasse.KarteBereit)
             throw ETestException(QStringLiteral("Fehlerhafter Kartenleser oder Karte!"));
         w.Signiert = true;
-        w.Storno = SchreibeBarverkaufStorno(quelle, zeit, lage, db);
-        w.Neu = SchreibeBarverkaufNeu(quelle, neu, zeit, lage, db);
+        w.Storno = kasse.Storno(quelle, zeit, db, tseNummer);
+        // The caller logs the last finished TSE transaction when the change fails; the storno's own, finished
+        // before the new receipt's, is logged here so that neither is left without a word.
+        const qint64 stornoTse = tseNummer;
+        try {
+            w.Neu = kasse.Neu(quelle, neu, zeit, db, tseNummer);
+            t.Commit();
+        } catch (...) {
+            if (stornoTse >= 0 && stornoTse != tseNummer)
+                ProtokolliereTseOhneBeleg(stornoTse, QStringLiteral("Zahlungsart ändern"));
+            throw;
+        }
+        return w;
     } else {
-        AendereUnsigniert(quelle, alt, neu, s.Zeilen, lage.E.Kassenbuch.sw_kassenbuch, w, db);
+        AendereUnsigniert(quelle, alt, neu, s, kasse, w, db);
     }
     t.Commit();
     return w;
 }
 
-bool ZahlungsartAendern(const TStornoQuelle& quelle, int alt, const TStornoLage& lage, const std::function<int(int alt)>& wahl,
+TZahlungsartWechsel AendereZahlungsart(const TStornoQuelle& quelle, int alt, int neu, const TStornoLage& lage, const QDateTime& zeit,
+                                       const QSqlDatabase& db) {
+    qint64 tseNummer = -1;
+    return AendereZahlungsart(quelle, alt, neu, ShopZahlungsartKasse(lage), zeit, db, tseNummer);
+}
+
+TZahlungsartKasse ShopZahlungsartKasse(const TStornoLage& lage) {
+    TZahlungsartKasse k;
+    k.Tabelle = TBonTabelle::Barverkaeufe;
+    k.Buch = TKassenbuch::Shop;
+    k.Kassenbuch = lage.E.Kassenbuch.sw_kassenbuch;
+    k.Rksv = lage.E.Rksv.sw_rksv2017;
+    k.KarteBereit = lage.Fiskal.KarteAktiv;
+    k.Storno = [lage](const TStornoQuelle& q, const QDateTime& zeit, const QSqlDatabase& db, qint64& tseNummer) {
+        return SchreibeBarverkaufStorno(q, zeit, lage, db, &tseNummer);
+    };
+    k.Neu = [lage](const TStornoQuelle& q, int neu, const QDateTime& zeit, const QSqlDatabase& db, qint64& tseNummer) {
+        return SchreibeBarverkaufNeu(q, neu, zeit, lage, db, &tseNummer);
+    };
+    return k;
+}
+
+bool ZahlungsartAendern(const TStornoQuelle& quelle, int alt, const TZahlungsartKasse& kasse, const std::function<int(int alt)>& wahl,
                         const QSqlDatabase& db) {
-    if (!Session().UserRights[brKassenTagesabrechnungen]) {
-        ShowMessage(kZahlungsartKeinRecht);
-        return false;
-    }
     if (!JaGeantwortet(QString(), kZahlungsartFrage))
         return false;
     const int neu = wahl(alt);
     if (neu == alt)
         return false;
     TZahlungsartWechsel w;
-    if (!RunInTransaction(db, QStringLiteral("Zahlungsart ändern"), [&] { w = AendereZahlungsart(quelle, alt, neu, lage, Now(), db); }))
+    const bool ok = SpeichereMitTse(db, QStringLiteral("Zahlungsart ändern"), [&](qint64& tseNummer) {
+        w = AendereZahlungsart(quelle, alt, neu, kasse, Now(), db, tseNummer);
+    });
+    if (kasse.Nachher)
+        kasse.Nachher();
+    if (!ok)
         return false;
     const QString von = ArtZahlungText(alt), nach = ArtZahlungText(neu);
     if (w.Signiert)
@@ -167,4 +218,13 @@ bool ZahlungsartAendern(const TStornoQuelle& quelle, int alt, const TStornoLage&
     else
         WriteProtokoll(ProtokollText(QStringLiteral("Zahlungsart BON Nr. %1 geändert: %2 -> %3").arg(quelle.Nummer).arg(von, nach)));
     return true;
+}
+
+bool ZahlungsartAendern(const TStornoQuelle& quelle, int alt, const TStornoLage& lage, const std::function<int(int alt)>& wahl,
+                        const QSqlDatabase& db) {
+    if (!Session().UserRights[brKassenTagesabrechnungen]) {
+        ShowMessage(kZahlungsartKeinRecht);
+        return false;
+    }
+    return ZahlungsartAendern(quelle, alt, ShopZahlungsartKasse(lage), wahl, db);
 }

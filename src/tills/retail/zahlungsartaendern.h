@@ -9,7 +9,7 @@
 #include <functional>
 
 // The reprint of a stored receipt and the change of the payment kind of a receipt not yet in a day closing,
-// from the day-closing page of the retail till.
+// from the day-closing pages of both tills.
 //
 // A receipt that carries an RKSV signature or a TSE record is never edited: its kind changes by a storno and
 // a new receipt with the new kind, both signed or recorded, in one transaction. An unsigned receipt changes
@@ -39,15 +39,37 @@ struct TZahlungsartWechsel {
     TBarverkaufNummer Neu;
 };
 
+// The till whose receipt changes, as data: its receipt table, its cash book (whose rows change with the
+// receipt when the till posts to it), and for a signed receipt the storno and the receipt that replace it, both
+// written, signed or recorded inside the change's transaction (the number of a finished TSE transaction goes
+// into the last argument). The retail till keeps a credit note as cash in its cash book; the restaurant keeps
+// every kind as it is and carries the cash part of a receipt in BarBetrag2, as its settlement writes them.
+struct TZahlungsartKasse {
+    TBonTabelle Tabelle = TBonTabelle::Barverkaeufe;
+    TKassenbuch Buch = TKassenbuch::Shop;
+    bool Kassenbuch = false;     // sw_kassenbuch, sw_kassenbuchg
+    bool Rksv = false;           // sw_rksv2017
+    bool KarteBereit = false;    // the signature card answered (only read with Rksv)
+    std::function<TBarverkaufNummer(const TStornoQuelle&, const QDateTime&, const QSqlDatabase&, qint64& tseNummer)> Storno;
+    std::function<TBarverkaufNummer(const TStornoQuelle&, int neu, const QDateTime&, const QSqlDatabase&, qint64& tseNummer)> Neu;
+    std::function<void()> Nachher;  // after every attempt (the RKSV tool's exchange files), may be empty
+};
+// The retail till's receipts with the till's settings, signature card and TSE.
+TZahlungsartKasse ShopZahlungsartKasse(const TStornoLage& lage);
+
 // The change in one write transaction of its own (or the caller's). `alt` is the kind the list showed: when
 // the rows hold another, or the receipt was closed, cancelled or is a storno, it is refused
-// (ETestException) and nothing is written. The cash-book rows change only with the cash book on (a credit
-// note is kept there as cash, as it was posted).
+// (ETestException) and nothing is written. The cash-book rows change only with the cash book on.
+TZahlungsartWechsel AendereZahlungsart(const TStornoQuelle& quelle, int alt, int neu, const TZahlungsartKasse& kasse,
+                                       const QDateTime& zeit, const QSqlDatabase& db, qint64& tseNummer);
 TZahlungsartWechsel AendereZahlungsart(const TStornoQuelle& quelle, int alt, int neu, const TStornoLage& lage, const QDateTime& zeit,
                                        const QSqlDatabase& db = MainDb());
 
-// btn_zahlungsartaendernClick as the till runs it: the right, the question, the payment-kind dialog (`wahl`
-// gets the receipt's kind and returns DialogChoice; unchanged is a cancel), then the change; the result is
-// logged, a failure shown and logged. True when something was written.
+// btn_zahlungsartaendernClick after the caller's right: the question, the payment-kind dialog (`wahl` gets the
+// receipt's kind and returns DialogChoice; unchanged is a cancel), then the change; the result is logged, a
+// failure shown and logged. True when something was written.
+bool ZahlungsartAendern(const TStornoQuelle& quelle, int alt, const TZahlungsartKasse& kasse, const std::function<int(int alt)>& wahl,
+                        const QSqlDatabase& db = MainDb());
+// The retail till's: the right brKassenTagesabrechnungen first.
 bool ZahlungsartAendern(const TStornoQuelle& quelle, int alt, const TStornoLage& lage, const std::function<int(int alt)>& wahl,
                         const QSqlDatabase& db = MainDb());

@@ -73,10 +73,8 @@ void NegiereBonZeilen(int rappenRundung, const QSqlDatabase& lokal) {
     TQuery lesen(lokal, QStringLiteral("select ID_Artikelposition, Menge, Preis, Rabatt from Artikelpositionen"));
     TQuery schreiben(lokal, QStringLiteral("update Artikelpositionen set Gesamt = :pgesamt where ID_Artikelposition = :pid"));
     for (lesen.Open(); !lesen.Eof(); lesen.Next()) {
-        double gesamt = RoundToCents(lesen.AsFloat(QStringLiteral("Preis")) * lesen.AsFloat(QStringLiteral("Menge")) *
-                                     (100 - lesen.AsFloat(QStringLiteral("Rabatt"))) / 100);
-        if (rappenRundung == 2)
-            gesamt = RoundToFiveCents(gesamt);
+        const double gesamt = KassenZeilenbetrag(lesen.AsFloat(QStringLiteral("Preis")), lesen.AsFloat(QStringLiteral("Menge")),
+                                                 lesen.AsFloat(QStringLiteral("Rabatt")), rappenRundung);
         schreiben.Param(QStringLiteral("pgesamt"), gesamt).Param(QStringLiteral("pid"), lesen.Field(QStringLiteral("ID_Artikelposition"))).ExecSQL();
     }
     t.Commit();

@@ -77,6 +77,33 @@ TEST(PositionBetragTest, TheLineValueIsNarrowedToADoubleBeforeItIsRounded) {
     EXPECT_EQ(PositionBetrag(baRechnung, 3, 10, 15), 25.50);
 }
 
+// The tills' line total is the documents' line value in cents, five cents only for RappenRundung 2; a till line
+// and a document position of the same values agree to the cent.
+TEST(PositionBetragTest, TheTillsLineTotalIsTheLineValueInCents) {
+    const struct {
+        double preis, menge, rabatt;
+        int rappen;
+        double betrag;
+    } faelle[] = {
+        {2.70, 1, 5, 0, 2.57},    // its exact binary value lies above the half: not 2,56
+        {3.10, 1, 5, 0, 2.95},
+        {2.70, -1, 5, 0, -2.57},  // a return mirrors the sale
+        {0.005, 3, 0, 0, 0.01},
+        {1.23, 1, 0, 2, 1.25},
+        {1.22, 1, 0, 2, 1.20},
+        {1.23, 1, 0, 1, 1.23},    // five cents of the total only: the line keeps its cents
+        {1.23, 1, 0, 7, 1.23},    // a rounding the program does not know stays at cents
+        {12.90, 0.512, 0, 0, 6.60},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::to_string(f.preis) + " x " + std::to_string(f.menge) + " less " + std::to_string(f.rabatt));
+        EXPECT_EQ(KassenZeilenbetrag(f.preis, f.menge, f.rabatt, f.rappen), f.betrag);
+        if (f.rappen != 2) {
+            EXPECT_EQ(KassenZeilenbetrag(f.preis, f.menge, f.rabatt, f.rappen), PositionBetrag(baBarverkauf, f.menge, f.preis, f.rabatt));
+        }
+    }
+}
+
 TEST(NetFromGrossTest, DividesOutTheRateExceptForZeroAndMinusHundred) {
     EXPECT_DOUBLE_EQ(NetFromGross(119, 19), 100);
     EXPECT_DOUBLE_EQ(NetFromGross(107, 7), 100);

@@ -161,7 +161,27 @@ TEST(Tabellenexport, FileNamesFollowTheFormat) {
     EXPECT_EQ(ExportDateiname(QStringLiteral("/a/liste.XLS"), TExportFormat::Excel), QStringLiteral("/a/liste.XLSX"));
     EXPECT_EQ(ExportDateiname(QStringLiteral("/a/liste"), TExportFormat::Html), QStringLiteral("/a/liste.html"));
     EXPECT_EQ(ExportDateiname(QStringLiteral("/a/liste.TXT"), TExportFormat::Text), QStringLiteral("/a/liste.TXT"));
-    EXPECT_TRUE(NichtAngeboteneExportFormate().contains(QStringLiteral("Word")));
+    EXPECT_EQ(ExportDateiname(QStringLiteral("/a/liste"), TExportFormat::Pdf), QStringLiteral("/a/liste.pdf"));
+    EXPECT_EQ(ExportDateiname(QStringLiteral("/a/liste"), TExportFormat::Rtf), QStringLiteral("/a/liste.rtf"));
+    EXPECT_EQ(NichtAngeboteneExportFormate(), (QStringList{"Excel 97 (.xls)", "Word", "Access"}));
+    EXPECT_EQ(ExportFormatNamen().value(int(TExportFormat::Rtf)), QStringLiteral("RTF"));
+    EXPECT_EQ(ExportFormatNamen().value(int(TExportFormat::Pdf)), QStringLiteral("PDF"));
+}
+
+// The report layer draws RTF and PDF; without its writers (this layer alone) the format says so and writes
+// nothing.
+TEST_F(TabellenexportTest, DocumentFormatsWithoutTheirWriterWriteNothing) {
+    for (TExportFormat f : {TExportFormat::Rtf, TExportFormat::Pdf}) {
+        const TExportOptionen o = Optionen(f, QStringLiteral("liste"));
+        try {
+            ExportiereTabelle(kSpalten, Quelle(), o);
+            ADD_FAILURE() << "written without a writer";
+        } catch (const EDatencheck& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Das Format %1 ist in dieser Programmversion nicht verfügbar.")
+                                       .arg(f == TExportFormat::Pdf ? QStringLiteral("PDF") : QStringLiteral("RTF")));
+        }
+    }
+    EXPECT_TRUE(QDir(home->path()).entryList({QStringLiteral("liste*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "documents/output/dm_rechnung_vorschau.h"
 #include "documents/output/zahlungscodedruck.h"
 #include "rechnung_druck.h"
+#include "support/schemas.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,9 +32,8 @@ class ZahlungscodeVektorTest : public RvTest {};
 // The published sample of a version 002 payload (empty BIC), built from its elements, and the code as the
 // report draws it read back by a scanner.
 TEST_F(ZahlungscodeVektorTest, ThePublishedSampleReadsBackByteForByte) {
-    RV_REQUIRE_SHARED();
     RV_REQUIRE_TOOL("zbarimg");
-    const QString ordner = SharedDir() + QStringLiteral("/schemas/epc-qr");
+    const QString ordner = SchemaPfad(QStringLiteral("epc-qr"));
     QFile json(ordner + QStringLiteral("/vectors.json"));
     ASSERT_TRUE(json.open(QIODevice::ReadOnly));
     QJsonObject vektor;

@@ -1,3 +1,4 @@
+#include "core/exceptions.h"
 #include "core/rules/datenaustausch.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/kartenterminal.h"
@@ -38,14 +39,42 @@ TEST(Belegfiskal, TheProcessDataOfATseReceipt) {
         {"C at 5.5", Summen(0, 0, 0, 0, 0.10, 1.90), Saetze(19, 7, 5.5, 0), 2.00, 0, "Beleg^0.00_0.00_0.00_2.00_0.00^2.00:Bar"},
         {"C and D at the zero rate add up", Summen(0, 0, 0, 0, 0, 4.00, 0, 1.50), Saetze(19, 7, 0, 0), 5.50, 0,
          "Beleg^0.00_0.00_0.00_0.00_5.50^5.50:Bar"},
-        {"D replaces C of the same rate", Summen(0, 0, 0, 0, 0.29, 2.71, 0.10, 0.90), Saetze(19, 7, 10.7, 10.7), 4.00, 0,
-         "Beleg^0.00_0.00_1.00_0.00_0.00^4.00:Bar"},
+        // No amount is left out: C and D at one average rate share its slot.
+        {"C and D of one average rate add up", Summen(0, 0, 0, 0, 0.29, 2.71, 0.10, 0.90), Saetze(19, 7, 10.7, 10.7), 4.00, 0,
+         "Beleg^0.00_0.00_4.00_0.00_0.00^4.00:Bar"},
+        // A class without a slot is refused only when it carries an amount.
+        {"C at 16 % without an amount", Summen(1.90, 10.00, 0, 0), Saetze(19, 7, 16, 0), 11.90, 0,
+         "Beleg^11.90_0.00_0.00_0.00_0.00^11.90:Bar"},
         {"a credit note", Summen(-1.90, -10.00, 0, 0), Saetze(19, 7, 10.7, 0), -11.90, 5, "Beleg^-11.90_0.00_0.00_0.00_0.00^-11.90:Unbar"},
         {"nothing", Summen(0, 0, 0, 0), Saetze(19, 7, 10.7, 0), 0, 0, "Beleg^0.00_0.00_0.00_0.00_0.00^0.00:Bar"},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
         EXPECT_EQ(TseProzessdaten(f.summen, f.saetze, f.gesamt, f.zahlungsart), QString::fromLatin1(f.erwartet));
+    }
+}
+
+// An amount at a rate the process data have no slot for is never signed left out (10,00 in class C at 16 %
+// was signed as "Beleg^0.00_0.00_0.00_0.00_0.00^10.00:Bar"): the receipt is refused.
+TEST(Belegfiskal, AnAmountWithoutASlotRefusesTheReceipt) {
+    const struct {
+        const char* name;
+        TTischSummen summen;
+        TMwstSaetze saetze;
+        const char* meldung;
+    } faelle[] = {
+        {"C at 16 %", Summen(0, 0, 0, 0, 1.38, 8.62), Saetze(19, 7, 16, 0), "Ein Betrag zum Steuersatz 16 % kann in der TSE nicht aufgezeichnet werden!"},
+        {"D at 13 %", Summen(1.90, 10.00, 0, 0, 0, 0, 0.12, 0.88), Saetze(19, 7, 10.7, 13), "Steuersatz 13 %"},
+        {"D at 10,5 %", Summen(0, 0, 0, 0, 0, 0, -0.95, -9.05), Saetze(19, 7, 0, 10.5), "Steuersatz 10,5 %"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        try {
+            TseProzessdaten(f.summen, f.saetze, f.summen.Gesamtbetrag, 0);
+            ADD_FAILURE() << "signed";
+        } catch (const ETestException& e) {
+            EXPECT_TRUE(e.Message().contains(QLatin1String(f.meldung))) << e.Message().toStdString();
+        }
     }
 }
 

@@ -86,6 +86,7 @@ TDepBefund PruefeDep(const QByteArray& json, const QString& kassenId, const QByt
         for (const QJsonValue& k : kompakt.toArray()) {
             ++b.Belege;
             const QString jws = k.toString();
+            b.Jws << jws;
             const QStringList teile = jws.split(QLatin1Char('.'));
             const auto nutz = teile.size() == 3 ? QByteArray::fromBase64Encoding(teile.at(1).toLatin1(),
                                                                                   QByteArray::Base64UrlEncoding |

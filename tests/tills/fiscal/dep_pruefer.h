@@ -20,6 +20,7 @@ struct TDepBefund {
     int Start = 0, Storno = 0, Ausgefallen = 0, Null = 0;
     qint64 Umsatz = 0;        // the running sum in cents after the last receipt
     QStringList Belegnummern; // in the file's order
+    QStringList Jws;          // every receipt's compact JWS, in the file's order
 };
 
 // `abStart`: the export begins with the cash box's start receipt (a full export); otherwise the chain value of

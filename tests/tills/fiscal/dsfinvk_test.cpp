@@ -1,6 +1,7 @@
-// The DSFinV-K export of a till, read back by a checker that knows only the published file set: the nineteen
-// header lines, field counts, CR LF, Windows-1252, decimal points, and that the files of one closing add up and
-// name the same receipts. The index is validated with xmllint against the GDPdU DTD of ../shared.
+// The DSFinV-K export of a till from receipt rows as the tills store them, read back by the checker of
+// tills/dsfinvk_pruefer.h (the published file set, the export's own index, every sum and reference across the
+// files). The index is validated with xmllint against the GDPdU DTD of ../shared. The export of receipts saved
+// through the tills' own saves, with its golden files, is tests/tills/restaurant/dsfinvk_kassen_test.cpp.
 
 #include "werkzeugtest.h"
 
@@ -11,6 +12,8 @@
 #include "support/rulesdb.h"
 #include "tills/fiscal/dsfinvk.h"
 #include "tills/fiscal/tse_prozessdaten.h"
+#include "support/schemas.h"
+#include "tills/dsfinvk_pruefer.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,289 +22,14 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
 
-// The header lines as the published file set has them.
-const QMap<QString, QString>& Kopfzeilen() {
-    static const QMap<QString, QString> k{
-        {"lines.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;POS_ZEILE;GUTSCHEIN_NR;ARTIKELTEXT;POS_TERMINAL_ID;GV_TYP;GV_NAME;INHAUS;P_STORNO;"
-                      "AGENTUR_ID;ART_NR;GTIN;WARENGR_ID;WARENGR;MENGE;FAKTOR;EINHEIT;STK_BR"},
-        {"itemamounts.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;POS_ZEILE;TYP;UST_SCHLUESSEL;PF_BRUTTO;PF_NETTO;PF_UST"},
-        {"subitems.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;POS_ZEILE;ZI_ART_NR;ZI_GTIN;ZI_NAME;ZI_WARENGR_ID;ZI_WARENGR;ZI_MENGE;ZI_FAKTOR;"
-                         "ZI_EINHEIT;ZI_UST_SCHLUESSEL;ZI_BASISPREIS_BRUTTO;ZI_BASISPREIS_NETTO;ZI_BASISPREIS_UST"},
-        {"transactions.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;BON_TYP;BON_NAME;TERMINAL_ID;BON_STORNO;BON_START;BON_ENDE;BEDIENER_ID;"
-                             "BEDIENER_NAME;UMS_BRUTTO;KUNDE_NAME;KUNDE_ID;KUNDE_TYP;KUNDE_STRASSE;KUNDE_PLZ;KUNDE_ORT;KUNDE_LAND;KUNDE_USTID;"
-                             "BON_NOTIZ"},
-        {"transactions_vat.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;UST_SCHLUESSEL;BON_BRUTTO;BON_NETTO;BON_UST"},
-        {"allocation_groups.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;ABRECHNUNGSKREIS"},
-        {"datapayment.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;ZAHLART_TYP;ZAHLART_NAME;ZAHLWAEH_CODE;ZAHLWAEH_BETRAG;BASISWAEH_BETRAG"},
-        {"references.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;POS_ZEILE;REF_TYP;REF_NAME;REF_DATUM;REF_Z_KASSE_ID;REF_Z_NR;REF_BON_ID"},
-        {"transactions_tse.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;TSE_ID;TSE_TANR;TSE_TA_START;TSE_TA_ENDE;TSE_TA_VORGANGSART;TSE_TA_SIGZ;"
-                                 "TSE_TA_SIG;TSE_TA_FEHLER;TSE_TA_VORGANGSDATEN"},
-        {"cashpointclosing.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;Z_BUCHUNGSTAG;TAXONOMIE_VERSION;Z_START_ID;Z_ENDE_ID;NAME;STRASSE;PLZ;ORT;LAND;"
-                                 "STNR;USTID;Z_SE_ZAHLUNGEN;Z_SE_BARZAHLUNGEN"},
-        {"location.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;LOC_NAME;LOC_STRASSE;LOC_PLZ;LOC_ORT;LOC_LAND;LOC_USTID"},
-        {"cashregister.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;KASSE_BRAND;KASSE_MODELL;KASSE_SERIENNR;KASSE_SW_BRAND;KASSE_SW_VERSION;"
-                             "KASSE_BASISWAEH_CODE;KEINE_UST_ZUORDNUNG"},
-        {"slaves.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;TERMINAL_ID;TERMINAL_BRAND;TERMINAL_MODELL;TERMINAL_SERIENNR;TERMINAL_SW_BRAND;"
-                       "TERMINAL_SW_VERSION"},
-        {"pa.csv", "AGENTUR_ID;AGENTUR_NAME;AGENTUR_STRASSE;AGENTUR_PLZ;AGENTUR_ORT;AGENTUR_LAND;AGENTUR_STNR;AGENTUR_USTID"},
-        {"vat.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;UST_SCHLUESSEL;UST_SATZ;UST_BESCHR"},
-        {"tse.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;TSE_ID;TSE_SERIAL;TSE_SIG_ALGO;TSE_ZEITFORMAT;TSE_PD_ENCODING;TSE_PUBLIC_KEY;"
-                    "TSE_ZERTIFIKAT_I;TSE_ZERTIFIKAT_II"},
-        {"businesscases.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;GV_TYP;GV_NAME;AGENTUR_ID;UST_SCHLUESSEL;Z_UMS_BRUTTO;Z_UMS_NETTO;Z_UST"},
-        {"payment.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;ZAHLART_TYP;ZAHLART_NAME;Z_ZAHLART_BETRAG"},
-        {"cash_per_currency.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;ZAHLART_WAEH;ZAHLART_BETRAG_WAEH"},
-    };
-    return k;
-}
-
-// Decimals of the numeric columns.
-const QMap<QString, int>& Zahlspalten() {
-    static const QMap<QString, int> z{{"MENGE", 3},          {"STK_BR", 3},           {"UMS_BRUTTO", 2},        {"BON_BRUTTO", 5},
-                                      {"BON_NETTO", 5},      {"BON_UST", 5},          {"ZAHLWAEH_BETRAG", 2},   {"BASISWAEH_BETRAG", 2},
-                                      {"Z_SE_ZAHLUNGEN", 2}, {"Z_SE_BARZAHLUNGEN", 2}, {"UST_SATZ", 2},         {"Z_UMS_BRUTTO", 5},
-                                      {"Z_UMS_NETTO", 5},    {"Z_UST", 5},            {"Z_ZAHLART_BETRAG", 2},  {"ZAHLART_BETRAG_WAEH", 2}};
-    return z;
-}
-
-using TSatz = QMap<QString, QString>;  // column -> value
-
-struct TBefund {
-    QStringList Fehler;
-    QMap<QString, QList<TSatz>> Dateien;  // file -> records
-    QMap<QString, QByteArray> Roh;
-};
-
-// Splits a file into records and fields by the rules the index declares: ";" between fields, CR LF between
-// records, double quotes around a field that holds one of them, a quote inside written twice.
-QList<QStringList> LiesCsv(const QString& text, QStringList& fehler, const QString& name) {
-    QList<QStringList> saetze;
-    QStringList felder;
-    QString feld;
-    bool inQuotes = false, warQuote = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (inQuotes) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
-                    feld += c;
-                    ++i;
-                } else {
-                    inQuotes = false;
-                }
-            } else {
-                feld += c;
-            }
-            continue;
-        }
-        if (c == QLatin1Char('"') && feld.isEmpty() && !warQuote) {
-            inQuotes = warQuote = true;
-        } else if (c == QLatin1Char(';')) {
-            felder << feld;
-            feld.clear();
-            warQuote = false;
-        } else if (c == QLatin1Char('\r')) {
-            if (i + 1 >= text.size() || text.at(i + 1) != QLatin1Char('\n'))
-                fehler << name + ": CR ohne LF";
-            felder << feld;
-            saetze << felder;
-            felder.clear();
-            feld.clear();
-            warQuote = false;
-            ++i;
-        } else if (c == QLatin1Char('\n')) {
-            fehler << name + ": LF ohne CR";
-        } else {
-            feld += c;
-        }
-    }
-    if (!feld.isEmpty() || !felder.isEmpty())
-        fehler << name + ": letzte Zeile ohne CR LF";
-    return saetze;
-}
-
-double Wert(const QString& s) { return s.toDouble(); }
-
-QString Abschluss(const TSatz& s) {
-    return s.value("Z_KASSE_ID") + '|' + s.value("Z_ERSTELLUNG") + '|' + s.value("Z_NR");
-}
-
-// Reads the nineteen files of `ordner` and checks them against the published set and against each other.
-// `qrTexte`: the stored TSE QR text of each receipt (BON_ID), whose fields transactions_tse.csv must carry.
-TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>& qrTexte = {}) {
-    TBefund b;
-    for (auto it = Kopfzeilen().cbegin(); it != Kopfzeilen().cend(); ++it) {
-        const QString name = it.key();
-        QFile f(QDir(ordner).filePath(name));
-        if (!f.open(QIODevice::ReadOnly)) {
-            b.Fehler << name + ": fehlt";
-            continue;
-        }
-        const QByteArray roh = f.readAll();
-        b.Roh[name] = roh;
-        // Windows-1252: every byte is a character of the code page (0x81, 0x8D, 0x8F, 0x90, 0x9D are not).
-        for (const char ch : roh) {
-            const auto u = static_cast<unsigned char>(ch);
-            if (u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 || u == 0x9D || (u < 0x20 && u != '\r' && u != '\n'))
-                b.Fehler << name + ": Byte außerhalb von Windows-1252: " + QString::number(u);
-        }
-        const QString text = QString::fromLatin1(roh);  // the structure characters are ASCII
-        const QList<QStringList> saetze = LiesCsv(text, b.Fehler, name);
-        if (saetze.isEmpty() || saetze.first().join(';') != it.value()) {
-            b.Fehler << name + ": Kopfzeile " + (saetze.isEmpty() ? QString() : saetze.first().join(';'));
-            continue;
-        }
-        const QStringList spalten = saetze.first();
-        for (qsizetype z = 1; z < saetze.size(); ++z) {
-            const QStringList& felder = saetze.at(z);
-            if (felder.size() != spalten.size()) {
-                b.Fehler << QStringLiteral("%1 Zeile %2: %3 Felder statt %4").arg(name).arg(z + 1).arg(felder.size()).arg(spalten.size());
-                continue;
-            }
-            TSatz s;
-            for (qsizetype i = 0; i < spalten.size(); ++i) {
-                // Texts are read back as the inspector's tool reads them: Windows-1252.
-                s[spalten.at(i)] = felder.at(i);
-                const int stellen = Zahlspalten().value(spalten.at(i), -1);
-                if (stellen >= 0 && !felder.at(i).isEmpty() &&
-                    !QRegularExpression(QStringLiteral("^-?[0-9]+\\.[0-9]{%1}$").arg(stellen)).match(felder.at(i)).hasMatch())
-                    b.Fehler << QStringLiteral("%1 Zeile %2: %3 = %4").arg(name).arg(z + 1).arg(spalten.at(i), felder.at(i));
-            }
-            if (s.contains("Z_ERSTELLUNG") &&
-                !QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d$")).match(s.value("Z_ERSTELLUNG")).hasMatch())
-                b.Fehler << name + ": Z_ERSTELLUNG " + s.value("Z_ERSTELLUNG");
-            b.Dateien[name] << s;
-        }
-    }
-    if (!b.Fehler.isEmpty())
-        return b;
-
-    // Closings: every file of a closing names the same ones.
-    QSet<QString> abschluesse;
-    QMap<QString, double> zahlungen, bar;
-    for (const TSatz& s : b.Dateien.value("cashpointclosing.csv")) {
-        abschluesse << Abschluss(s);
-        zahlungen[Abschluss(s)] = Wert(s.value("Z_SE_ZAHLUNGEN"));
-        bar[Abschluss(s)] = Wert(s.value("Z_SE_BARZAHLUNGEN"));
-    }
-    for (const char* datei : {"location.csv", "cashregister.csv", "tse.csv", "cash_per_currency.csv"}) {
-        QSet<QString> hier;
-        for (const TSatz& s : b.Dateien.value(datei))
-            hier << Abschluss(s);
-        if (hier != abschluesse)
-            b.Fehler << QString(datei) + ": andere Abschlüsse als cashpointclosing.csv";
-    }
-    for (const char* datei : {"lines.csv", "transactions.csv", "transactions_vat.csv", "datapayment.csv", "transactions_tse.csv",
-                                 "vat.csv", "businesscases.csv", "payment.csv"})
-        for (const TSatz& s : b.Dateien.value(datei))
-            if (!abschluesse.contains(Abschluss(s)))
-                b.Fehler << QString(datei) + ": Abschluss ohne cashpointclosing.csv: " + Abschluss(s);
-
-    // Receipts: one line per receipt in transactions, datapayment and transactions_tse; the same receipts have
-    // lines and VAT lines.
-    const auto bons = [&](const QString& datei) {
-        QList<QString> l;
-        for (const TSatz& s : b.Dateien.value(datei))
-            l << Abschluss(s) + '|' + s.value("BON_ID");
-        return l;
-    };
-    const QList<QString> trans = bons("transactions.csv");
-    if (QSet<QString>(trans.begin(), trans.end()).size() != trans.size())
-        b.Fehler << "transactions.csv: BON_ID doppelt";
-    for (const char* datei : {"datapayment.csv", "transactions_tse.csv"})
-        if (bons(datei) != trans)
-            b.Fehler << QString(datei) + ": andere Belege als transactions.csv";
-    for (const char* datei : {"lines.csv", "transactions_vat.csv"}) {
-        const QList<QString> l = bons(datei);
-        if (QSet<QString>(l.begin(), l.end()) != QSet<QString>(trans.begin(), trans.end()))
-            b.Fehler << QString(datei) + ": andere Belege als transactions.csv";
-    }
-
-    // Sums of a closing: receipts, payments and business cases give its takings; VAT lines of the receipts
-    // give its business cases.
-    QMap<QString, double> umsatz, zahlart, datenzahlung, barzahlung, proWaehrung;
-    QMap<QString, double> vatBrutto, vatNetto, vatUst, gvBrutto, gvNetto, gvUst;
-    for (const TSatz& s : b.Dateien.value("transactions.csv"))
-        umsatz[Abschluss(s)] += Wert(s.value("UMS_BRUTTO"));
-    for (const TSatz& s : b.Dateien.value("datapayment.csv"))
-        datenzahlung[Abschluss(s)] += Wert(s.value("ZAHLWAEH_BETRAG"));
-    for (const TSatz& s : b.Dateien.value("payment.csv")) {
-        zahlart[Abschluss(s)] += Wert(s.value("Z_ZAHLART_BETRAG"));
-        if (s.value("ZAHLART_TYP") == "Bar")
-            barzahlung[Abschluss(s)] += Wert(s.value("Z_ZAHLART_BETRAG"));
-    }
-    for (const TSatz& s : b.Dateien.value("cash_per_currency.csv"))
-        proWaehrung[Abschluss(s)] += Wert(s.value("ZAHLART_BETRAG_WAEH"));
-    for (const TSatz& s : b.Dateien.value("transactions_vat.csv")) {
-        const QString k = Abschluss(s) + '|' + s.value("UST_SCHLUESSEL");
-        vatBrutto[k] += Wert(s.value("BON_BRUTTO"));
-        vatNetto[k] += Wert(s.value("BON_NETTO"));
-        vatUst[k] += Wert(s.value("BON_UST"));
-    }
-    for (const TSatz& s : b.Dateien.value("businesscases.csv")) {
-        const QString k = Abschluss(s) + '|' + s.value("UST_SCHLUESSEL");
-        gvBrutto[k] += Wert(s.value("Z_UMS_BRUTTO"));
-        gvNetto[k] += Wert(s.value("Z_UMS_NETTO"));
-        gvUst[k] += Wert(s.value("Z_UST"));
-    }
-    const auto gleich = [](double x, double y) { return std::fabs(x - y) < 0.0005; };
-    for (const QString& a : abschluesse) {
-        if (!gleich(umsatz.value(a), zahlungen.value(a)))
-            b.Fehler << a + ": UMS_BRUTTO der Belege " + QString::number(umsatz.value(a)) + " statt Z_SE_ZAHLUNGEN " +
-                            QString::number(zahlungen.value(a));
-        if (!gleich(zahlart.value(a), zahlungen.value(a)))
-            b.Fehler << a + ": payment.csv ergibt nicht Z_SE_ZAHLUNGEN";
-        if (!gleich(datenzahlung.value(a), zahlungen.value(a)))
-            b.Fehler << a + ": datapayment.csv ergibt nicht Z_SE_ZAHLUNGEN";
-        if (!gleich(barzahlung.value(a), bar.value(a)))
-            b.Fehler << a + ": Z_SE_BARZAHLUNGEN " + QString::number(bar.value(a)) + " statt Bar " + QString::number(barzahlung.value(a));
-        if (!gleich(proWaehrung.value(a), zahlungen.value(a)))
-            b.Fehler << a + ": cash_per_currency.csv ergibt nicht Z_SE_ZAHLUNGEN";
-        double gv = 0;
-        for (auto it = gvBrutto.cbegin(); it != gvBrutto.cend(); ++it)
-            if (it.key().startsWith(a + '|'))
-                gv += it.value();
-        if (!gleich(gv, zahlungen.value(a)))
-            b.Fehler << a + ": businesscases.csv ergibt " + QString::number(gv) + " statt Z_SE_ZAHLUNGEN";
-    }
-    if (vatBrutto.keys() != gvBrutto.keys())
-        b.Fehler << "transactions_vat.csv und businesscases.csv nennen andere Steuerschlüssel";
-    for (auto it = vatBrutto.cbegin(); it != vatBrutto.cend(); ++it)
-        if (!gleich(it.value(), gvBrutto.value(it.key())) || !gleich(vatNetto.value(it.key()), gvNetto.value(it.key())) ||
-            !gleich(vatUst.value(it.key()), gvUst.value(it.key())))
-            b.Fehler << it.key() + ": transactions_vat.csv und businesscases.csv weichen ab";
-
-    // TSE fields are those of the stored QR text: client id, transaction, start, end, process type, counter,
-    // signature.
-    for (const TSatz& s : b.Dateien.value("transactions_tse.csv")) {
-        const QString qr = qrTexte.value(s.value("BON_ID"));
-        if (qr.isEmpty()) {
-            if (s.value("TSE_TA_FEHLER") != "ohne TSE" || !s.value("TSE_ID").isEmpty())
-                b.Fehler << "transactions_tse.csv: Beleg ohne TSE " + s.value("BON_ID");
-            continue;
-        }
-        const QStringList t = qr.split(';');
-        const QStringList soll{t.value(1), t.value(4), t.value(6), t.value(7), t.value(2), t.value(5), t.value(10)};
-        const QStringList ist{s.value("TSE_ID"),      s.value("TSE_TANR"), s.value("TSE_TA_START"), s.value("TSE_TA_ENDE"),
-                              s.value("TSE_TA_VORGANGSART"), s.value("TSE_TA_SIGZ"), s.value("TSE_TA_SIG")};
-        if (soll != ist)
-            b.Fehler << "transactions_tse.csv: Beleg " + s.value("BON_ID") + " " + ist.join(',') + " statt " + soll.join(',');
-    }
-    return b;
-}
-
-QList<TSatz> Wo(const QList<TSatz>& saetze, const QString& spalte, const QString& wert) {
-    QList<TSatz> out;
-    for (const TSatz& s : saetze)
-        if (s.value(spalte) == wert)
-            out << s;
-    return out;
-}
+using namespace dsfinvk;
 
 struct TPos {
     QString Artikel;
@@ -353,6 +81,11 @@ protected:
                           {"SteuerID", status ? QStringLiteral("Muster GmbH;Hauptstr. 1;;10115 Berlin;DE;12345;KASSE1;") : QString()},
                           {"Hinweis", hinweis},
                           {"JWSString", qr.isEmpty() ? QStringLiteral("A") : qr}};
+        // As the saves store them: the start and finish of the receipt's TSE transaction beside its code.
+        if (!qr.isEmpty()) {
+            zeile["hashTransactionItems"] = qr.split(';').value(6);
+            zeile["sig"] = qr.split(';').value(7);
+        }
         for (int k = 0; k < 4; ++k) {
             const double netto = RoundToCents(brutto[k] * 100 / (100 + kSaetze[k]));
             zeile[QStringLiteral("Netto%1Betrag").arg(QChar('A' + k))] = netto;
@@ -371,10 +104,11 @@ protected:
         }
     }
 
-    static QString Qr(int transaktion) {
+    // The code of a receipt the TSE recorded with the process data `daten`.
+    static QString Qr(int transaktion, const QString& daten) {
         TTseQrDaten d;
         d.ClientID = "KASSE1";
-        d.Prozessdaten = "Beleg^3.50_0.00_10.70_0.00_0.00^14.20:Unbar";
+        d.Prozessdaten = daten;
         d.Transaktion = transaktion;
         d.Signaturzaehler = transaktion * 2;
         d.Startzeit = 1709280000 + transaktion;
@@ -390,12 +124,12 @@ protected:
     void ZweiAbschluesse() {
         const QDateTime z1(QDate(2024, 3, 1), QTime(20, 0)), z2(QDate(2024, 3, 2), QTime(19, 30));
         Bon(1, 0, {{"A1", 2, 3.5, 0}, {"A2", 1, 2.14, 1}}, z1, 1, 1, 1, {}, {}, 1, 1, 3);
-        qr["2"] = Qr(2);
+        qr["2"] = Qr(2, "Beleg^3.50_0.00_10.70_0.00_0.00^14.20:Unbar");
         Bon(2, 1, {{"A1", 1, 3.5, 0}, {"A3", 1, 10.7, 2}}, z1, 1, 1, 1, {}, qr["2"], 1, 1, 3);
         Bon(3, 2, {{"X9", 1, 5, 3}}, z1, 1, 1, 1, {}, {}, 1, 1, 3);  // an article deleted since
         Bon(4, 0, {{"A1", 1, 3.5, 0}}, z2, 2, 1, 1, {}, {}, 1, 4, 7);
         Bon(5, 0, {{"A1", -1, 3.5, 0}}, z2, 2, 1, 1, "Storno von Barverkauf Nr. 4", {}, 1, 4, 7);
-        qr["6"] = Qr(6);
+        qr["6"] = Qr(6, "Beleg^0.00_6.42_0.00_0.00_0.00^6.42:Unbar");
         Bon(6, 4, {{"A2", 3, 2.14, 1}}, z2, 2, 1, 1, {}, qr["6"], 1, 4, 7);
         Bon(7, 6, {{"A1", 1, 3.5, 0}}, z2, 2, 1, 1, {}, {}, 1, 4, 7);
         // Not exported: another till, another firm, after the range, not closed.
@@ -436,7 +170,10 @@ protected:
 // the values the inspector reads first are those of the receipts.
 TEST_P(DsfinvkTest, TwoClosingsAddUpAcrossTheFiles) {
     ZweiAbschluesse();
-    const TDsfinvErgebnis e = SchreibeDsfinvExport(Auftrag(), Db());
+    // This workstation is till 2, whose open receipt does not concern the export of till 1.
+    TDsfinvAuftrag a = Auftrag();
+    a.Kassa = 2;
+    const TDsfinvErgebnis e = SchreibeDsfinvExport(a, Db());
     const TBefund b = PruefeDsfinv(ordner.path(), qr);
     ASSERT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join('\n').toStdString();
 
@@ -444,7 +181,7 @@ TEST_P(DsfinvkTest, TwoClosingsAddUpAcrossTheFiles) {
     erwartet << "gdpdu-01-09-2004.dtd" << "index.xml";
     erwartet.sort();
     EXPECT_EQ(Inhalt(), erwartet);  // nothing else, no working folder left behind
-    EXPECT_EQ(e.Zeilen.size(), 19);
+    EXPECT_EQ(e.Zeilen.size(), 20);
 
     const QList<TSatz> kassen = b.Dateien.value("cashpointclosing.csv");
     ASSERT_EQ(kassen.size(), 2);  // neither till 2, firm 2, the day after the range nor the open receipt
@@ -456,7 +193,8 @@ TEST_P(DsfinvkTest, TwoClosingsAddUpAcrossTheFiles) {
     EXPECT_EQ(k1.value("Z_START_ID"), "1");
     EXPECT_EQ(k1.value("Z_ENDE_ID"), "3");
     EXPECT_EQ(k1.value("NAME"), "Muster GmbH");
-    EXPECT_EQ(k1.value("ORT"), "10115 Berlin");
+    EXPECT_EQ(k1.value("PLZ"), "10115");  // the till's "PLZ Ort" taken apart
+    EXPECT_EQ(k1.value("ORT"), "Berlin");
     EXPECT_EQ(k1.value("LAND"), "DE");
     EXPECT_EQ(k1.value("STNR"), "");             // the firm number is no tax number
     EXPECT_EQ(k1.value("USTID"), "DE123456789");  // the firm's VAT id, not the till's client id
@@ -464,7 +202,13 @@ TEST_P(DsfinvkTest, TwoClosingsAddUpAcrossTheFiles) {
     EXPECT_EQ(k1.value("Z_SE_BARZAHLUNGEN"), "9.14");
     EXPECT_EQ(kassen.at(1).value("Z_SE_ZAHLUNGEN"), "9.92");
     EXPECT_EQ(kassen.at(1).value("Z_SE_BARZAHLUNGEN"), "0.00");  // a sale and its storno
-    EXPECT_EQ(b.Dateien.value("location.csv").at(0).value("LOC_USTID"), "");
+    const TSatz ort = b.Dateien.value("location.csv").at(0);
+    EXPECT_EQ(ort.value("LOC_PLZ"), "10115");
+    EXPECT_EQ(ort.value("LOC_ORT"), "Berlin");
+    EXPECT_EQ(ort.value("LOC_USTID"), "DE123456789");
+    // Cash per currency is the cash: 9.14 of 28.34, and nothing where the cash sale was cancelled.
+    EXPECT_EQ(b.Dateien.value("cash_per_currency.csv").at(0).value("ZAHLART_BETRAG_WAEH"), "9.14");
+    EXPECT_EQ(b.Dateien.value("cash_per_currency.csv").at(1).value("ZAHLART_BETRAG_WAEH"), "0.00");
 
     // lines.csv: quantities and prices with three decimals; a name with ";" and quotes stays one field; a
     // line whose article was deleted is still there.
@@ -479,6 +223,25 @@ TEST_P(DsfinvkTest, TwoClosingsAddUpAcrossTheFiles) {
     ASSERT_EQ(Wo(zeilen, "BON_ID", "3").size(), 1);
     EXPECT_EQ(Wo(zeilen, "BON_ID", "3").at(0).value("ART_NR"), "X9");
     EXPECT_EQ(Wo(zeilen, "BON_ID", "5").at(0).value("MENGE"), "-1.000");
+    EXPECT_EQ(Wo(zeilen, "BON_ID", "5").at(0).value("P_STORNO"), "1");
+    EXPECT_EQ(Wo(zeilen, "BON_ID", "4").at(0).value("P_STORNO"), "0");
+
+    // The storno names the receipt it cancels and that receipt's closing.
+    const QList<TSatz> verweise = b.Dateien.value("references.csv");
+    ASSERT_EQ(verweise.size(), 1);
+    EXPECT_EQ(verweise.at(0).value("BON_ID"), "5");
+    EXPECT_EQ(verweise.at(0).value("REF_TYP"), "Transaktion");
+    EXPECT_EQ(verweise.at(0).value("REF_BON_ID"), "4");
+    EXPECT_EQ(verweise.at(0).value("REF_Z_NR"), "2");
+    EXPECT_EQ(verweise.at(0).value("REF_DATUM"), "2024-03-02T19:30:00");
+    EXPECT_EQ(verweise.at(0).value("REF_Z_KASSE_ID"), "KASSE1");
+
+    // lines_vat.csv: each line's VAT under the key of its rate, adding up to the receipt's.
+    QStringList zeilenUst;
+    for (const TSatz& s : Wo(b.Dateien.value("lines_vat.csv"), "BON_ID", "1"))
+        zeilenUst << s.value("POS_ZEILE") + ':' + s.value("UST_SCHLUESSEL") + '=' + s.value("POS_BRUTTO") + '/' + s.value("POS_NETTO") +
+                         '/' + s.value("POS_UST");
+    EXPECT_EQ(zeilenUst, (QStringList{"1:1=7.00000/5.88000/1.12000", "2:2=2.14000/2.00000/0.14000"}));
 
     // transactions_vat.csv: classes A and C give keys 1 and 3.
     QStringList schluessel;
@@ -499,6 +262,8 @@ TEST_P(DsfinvkTest, TwoClosingsAddUpAcrossTheFiles) {
     EXPECT_EQ(Wo(bons, "BON_ID", "4").at(0).value("BON_STORNO"), "0");
     EXPECT_EQ(Wo(bons, "BON_ID", "5").at(0).value("UMS_BRUTTO"), "-3.50");
     EXPECT_EQ(Wo(b.Dateien.value("transactions_tse.csv"), "BON_ID", "1").at(0).value("TSE_TA_FEHLER"), "ohne TSE");
+    EXPECT_EQ(Wo(b.Dateien.value("transactions_tse.csv"), "BON_ID", "2").at(0).value("TSE_TA_VORGANGSDATEN"),
+              "Beleg^3.50_0.00_10.70_0.00_0.00^14.20:Unbar");
 
     // vat.csv: the rates of each closing with their keys.
     QStringList saetze;
@@ -515,33 +280,6 @@ TEST_P(DsfinvkTest, TwoClosingsAddUpAcrossTheFiles) {
     EXPECT_EQ(kasse.value("KASSE_BRAND"), "Brontel");
     EXPECT_EQ(kasse.value("KASSE_SERIENNR"), "KASSE1");
     EXPECT_EQ(kasse.value("KASSE_SW_VERSION"), "KASSE NR.: 1");
-}
-
-// A full export of a fixed fixture (two closings, four VAT classes, five payment kinds, a storno, a name with
-// ";" and quotes, receipts with and without TSE code, a key and a certificate with line breaks) is byte for
-// byte the committed file set of tests/data/dsfinvk/zwei_abschluesse, on every database.
-TEST_P(DsfinvkTest, AFixedFixtureGivesTheCommittedFiles) {
-    ZweiAbschluesse();
-    TDsfinvAuftrag a = Auftrag();
-    a.Zertifikat = "MIIB0zCCAXmgAwIBAgIU\r\nUmVp=\r\n";
-    SchreibeDsfinvExport(a, Db());
-    const TBefund b = PruefeDsfinv(ordner.path(), qr);
-    ASSERT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join('\n').toStdString();
-    const QDir soll(QStringLiteral(RV_SOURCE_DIR "/tests/data/dsfinvk/zwei_abschluesse"));
-    QStringList dateien = Kopfzeilen().keys();
-    dateien << "index.xml";
-    for (const QString& datei : dateien) {
-        const QByteArray erwartet = LiesDatei(soll.filePath(datei));
-        ASSERT_FALSE(erwartet.isEmpty()) << datei.toStdString() << " fehlt unter " << soll.path().toStdString();
-        const QList<QByteArray> ist = LiesDatei(QDir(ordner.path()).filePath(datei)).split('\n');
-        const QList<QByteArray> sollZeilen = erwartet.split('\n');
-        for (qsizetype i = 0; i < std::max(ist.size(), sollZeilen.size()); ++i)
-            if (ist.value(i) != sollZeilen.value(i)) {
-                ADD_FAILURE() << datei.toStdString() << " Zeile " << i + 1 << ":\n  ist:  " << ist.value(i).toStdString()
-                              << "\n  soll: " << sollZeilen.value(i).toStdString();
-                break;
-            }
-    }
 }
 
 // The checker is not blind: a receipt's amount changed in one file, a field too many, a lone LF and a wrong
@@ -567,6 +305,13 @@ TEST_P(DsfinvkTest, TheCheckerFindsBrokenFiles) {
     EXPECT_NE(aendern("vat.csv", "UST_BESCHR", "UST_TEXT"), "");
     EXPECT_NE(aendern("location.csv", "\r\nKASSE1;", "\r\nKASSE1;;"), "");
     EXPECT_NE(aendern("transactions_tse.csv", ";Kassenbeleg-V1;", ";Bestellung-V1;"), "");
+    EXPECT_NE(aendern("transactions_tse.csv", "^14.20:Unbar", "^14.20:Bar"), "");
+    EXPECT_NE(aendern("lines_vat.csv", ";5.88000;1.12000", ";5.87000;1.13000"), "");
+    EXPECT_NE(aendern("references.csv", ";2;4\r\n", ";2;3\r\n"), "");
+    EXPECT_NE(aendern("cash_per_currency.csv", ";9.14\r\n", ";28.34\r\n"), "");
+    EXPECT_NE(aendern("lines.csv", ";Umsatz;;;1;", ";Umsatz;;;0;"), "");
+    EXPECT_NE(aendern("transactions.csv", ";2024-03-01T", ";01.03.2024T"), "");
+    EXPECT_NE(aendern("index.xml", "<Name>Z_NR</Name>\n                    <Numeric/>", "<Name>Z_NR</Name>\n                    <Date/>"), "");
 }
 
 // The restaurant's copy reads the restaurant's receipts only, with the same file rules: its closings add up in
@@ -577,14 +322,11 @@ TEST_P(DsfinvkTest, TheRestaurantExportsItsOwnReceipts) {
     Bon(30, 0, {{"A1", 1, 100, 0}}, QDateTime(QDate(2024, 3, 2), QTime(9, 0)), 0, 1, 1, {}, {}, 0);  // open at the shop's till 1
     tabelle = QStringLiteral("BarverkaeufeGastro");
     const QDateTime abend(QDate(2024, 3, 1), QTime(23, 30));
-    const QString qr41 = Qr(41);
+    const QString qr41 = Qr(41, "Beleg^14.00_0.00_21.40_0.00_0.00^35.40:Bar");
     Bon(41, 0, {{"A1", 4, 3.5, 0}, {"A3", 2, 10.7, 2}}, abend, 5, 1, 1, {}, qr41, 1, 41, 43);
     Bon(42, 1, {{"A2", 1, 2.14, 1}}, abend, 5, 1, 1, {}, {}, 1, 41, 43);
     Bon(43, 5, {{"A1", 2, 3.5, 0}, {"X9", 1, 4, 3}}, abend, 5, 1, 1, {}, {}, 1, 41, 43);
     Bon(44, 0, {{"A1", 1, 100, 0}}, abend, 6, 2);  // another till of the restaurant
-    const QString start = QStringLiteral("2024-03-01T21:10:05.000Z"), ende = QStringLiteral("2024-03-01T21:10:06.000Z");
-    TQuery zeiten(Db(), "update BarverkaeufeGastro set hashTransactionItems = :pstart, sig = :pende where Barverkauf_nr = 41");
-    zeiten.Param("pstart", start).Param("pende", ende).ExecSQL();
 
     TDsfinvAuftrag a = Auftrag();
     a.Kasse = TAbrechnungsKasse::Gastro;
@@ -607,9 +349,11 @@ TEST_P(DsfinvkTest, TheRestaurantExportsItsOwnReceipts) {
     EXPECT_EQ(bons, (QStringList{"41", "42", "43"}));
     EXPECT_EQ(b.Dateien.value("lines.csv").size(), 5);
     EXPECT_EQ(e.Zeilen.value(0), 5);
+    // Its TSE times, in local time as the closing's.
     const TSatz bon41 = Wo(b.Dateien.value("transactions.csv"), "BON_ID", "41").value(0);
-    EXPECT_EQ(bon41.value("BON_START"), start);
-    EXPECT_EQ(bon41.value("BON_ENDE"), ende);
+    EXPECT_EQ(bon41.value("BON_START"), QDateTime::fromSecsSinceEpoch(1709280041).toString("yyyy-MM-ddTHH:mm:ss"));
+    EXPECT_EQ(bon41.value("BON_ENDE"), QDateTime::fromSecsSinceEpoch(1709280042).toString("yyyy-MM-ddTHH:mm:ss"));
+    EXPECT_EQ(Wo(b.Dateien.value("transactions.csv"), "BON_ID", "42").value(0).value("BON_START"), "");
     QStringList zahlarten;
     for (const TSatz& s : b.Dateien.value("payment.csv"))
         zahlarten << s.value("ZAHLART_NAME") + '=' + s.value("Z_ZAHLART_BETRAG");
@@ -636,7 +380,7 @@ TEST_P(DsfinvkTest, TheRangeEndsAtMidnight) {
     ASSERT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join('\n').toStdString();
     for (auto it = Kopfzeilen().cbegin(); it != Kopfzeilen().cend(); ++it)
         EXPECT_EQ(b.Roh.value(it.key()), it.value().toLatin1() + "\r\n") << it.key().toStdString();
-    EXPECT_EQ(e.Zeilen, QList<int>(19, 0));
+    EXPECT_EQ(e.Zeilen, QList<int>(20, 0));
 
     Bon(1, 0, {{"A1", 1, 3.5, 0}}, QDateTime(QDate(2024, 3, 3), QTime(23, 59, 59)), 1);
     Bon(2, 0, {{"A1", 1, 3.5, 0}}, QDateTime(QDate(2024, 3, 4), QTime(0, 0)), 2);
@@ -664,10 +408,12 @@ TEST_P(DsfinvkTest, PreconditionsTouchNoFile) {
     const QList<TFall> faelle{
         {"TSE aus", [](TDsfinvAuftrag& a) { a.KassenSichV = false; }, kDsfinvTseAus},
         {"offene Belege", [](TDsfinvAuftrag&) {}, kDsfinvOffeneBons},
+        // The till exported has open receipts, whichever till this workstation is.
+        {"offene Belege der exportierten Kasse", [](TDsfinvAuftrag& a) { a.Kassa = 3; }, kDsfinvOffeneBons},
         {"Ordner fehlt",
          [&](TDsfinvAuftrag& a) {
              a.Ordner = ordner.filePath("fehlt");
-             a.Kassa = 3;  // a till without open receipts
+             a.KassenFilter = 3;  // a till without open receipts
          },
          kDsfinvOrdnerFehlt},
     };
@@ -727,12 +473,11 @@ TEST_P(DsfinvkTest, AFileThatCannotTakeItsPlaceLeavesNoIndex) {
 // What the inspector's tools read: index.xml is valid against the GDPdU DTD, the DTD beside it is the
 // published one byte for byte, and iconv reads every file as Windows-1252.
 TEST_P(DsfinvkTest, TheInspectorsToolsReadTheExport) {
-    RV_REQUIRE_SHARED();
     if (!ProgrammDa("xmllint") || !ProgrammDa("iconv"))
         GTEST_SKIP() << "xmllint or iconv missing";
     ZweiAbschluesse();
     SchreibeDsfinvExport(Auftrag(), Db());
-    const QString dtd = SharedDir() + "/schemas/dsfinvk/gdpdu-01-09-2004.dtd";
+    const QString dtd = SchemaPfad("dsfinvk/gdpdu-01-09-2004.dtd");
     const QString index = QDir(ordner.path()).filePath("index.xml");
     const TLauf x = Starten("xmllint", {"--noout", "--nonet", "--dtdvalid", dtd, index});
     EXPECT_EQ(x.code, 0) << x.fehler.toStdString();
@@ -795,9 +540,29 @@ TEST(DsfinvkWerte, AmountsAndFields) {
     EXPECT_EQ(DsfinvFeld("5\" Rohr"), "\"5\"\" Rohr\"");
     EXPECT_EQ(DsfinvFeld("Zeile\r\nzwei"), "\"Zeile\r\nzwei\"");
     EXPECT_EQ(DsfinvErstellung(QDateTime(QDate(2024, 3, 1), QTime(7, 5, 9))), "2024-03-01T07:05:09");
-    EXPECT_EQ(DsfinvDateien().size(), 19);
+    EXPECT_EQ(DsfinvDateien().size(), 20);
     EXPECT_EQ(DsfinvDateien().first(), "lines.csv");
+    EXPECT_EQ(DsfinvDateien().at(1), "lines_vat.csv");
     EXPECT_EQ(DsfinvDateien().last(), "cash_per_currency.csv");
+    // The keys of the rates, those of the second half of 2020 as well, a rate by its tenths of a percent; a
+    // rate without key has none.
+    const struct {
+        double satz;
+        const char* schluessel;
+    } schluessel[] = {{19, "1"}, {7, "2"}, {10.7, "3"}, {5.5, "4"}, {0, "6"}, {16, "11"}, {5, "12"}, {20, ""}, {10.69, "3"}, {10.64, ""}};
+    for (const auto& f : schluessel)
+        EXPECT_EQ(DsfinvSteuerschluessel(f.satz), f.schluessel) << f.satz;
+    // The TSE's times become local times like the closing's; what is no time stays empty.
+    EXPECT_EQ(DsfinvZeitpunkt("2024-03-01T21:10:05.000Z"), QDateTime(QDate(2024, 3, 1), QTime(21, 10, 5), QTimeZone::utc())
+                                                                  .toLocalTime()
+                                                                  .toString("yyyy-MM-ddTHH:mm:ss"));
+    EXPECT_EQ(DsfinvZeitpunkt(""), "");
+    // The till exported: the day-closing page's filter, or this till while the filter holds no number.
+    EXPECT_EQ(DsfinvKassenFilter(" 2 ", 3), 2);
+    EXPECT_EQ(DsfinvKassenFilter("0", 3), 0);
+    EXPECT_EQ(DsfinvKassenFilter("", 3), 3);
+    EXPECT_EQ(DsfinvKassenFilter("x", 3), 3);
+    EXPECT_EQ(DsfinvZeitpunkt("A"), "");
 }
 
 // Closings that the till's automation moved into the archive stay in the export: the files are the same as

@@ -1,6 +1,7 @@
 #include "support/rulesdb.h"
 #include "tills/fiscal/fiskalpruefung.h"
 #include "tills/fiscal/kassentse.h"
+#include "tills/fiscal/tse_prozessdaten.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,32 @@ TEST(Fiskalpruefung, TheVatOrderOfEachRegulation) {
     }
 }
 
+// A TSE till sells only with rates whose every class has its slot in the process data; the German order of
+// the classes alone let 19, 7, 16, 0 pass, and then class C's amounts were signed as nothing.
+TEST(Fiskalpruefung, EveryClassOfATseTillHasItsSlot) {
+    const struct {
+        double a, b, c, d;
+        const char* refusal;  // nullptr: accepted
+    } faelle[] = {
+        {19, 7, 10.7, 0, nullptr},
+        {19, 7, 5.5, 0, nullptr},
+        {19, 7, 0, 0, nullptr},
+        {16, 5, 10.7, 0, nullptr},
+        {19, 7, 10.7, 10.7, nullptr},
+        {19, 7, 16, 0, "MwSt C (16 %): Ein Betrag zum Steuersatz 16 % kann in der TSE nicht aufgezeichnet werden!"},
+        {19, 7, 10.7, 5, "MwSt D (5 %)"},
+        {19, 7, 9.5, 0, "MwSt C (9,5 %)"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4").arg(f.a).arg(f.b).arg(f.c).arg(f.d).toStdString());
+        const std::optional<QString> r = PruefeTseSaetze(Saetze(f.a, f.b, f.c, f.d));
+        ASSERT_EQ(r.has_value(), f.refusal != nullptr);
+        if (r) {
+            EXPECT_TRUE(r->startsWith(QLatin1String(f.refusal))) << r->toStdString();
+        }
+    }
+}
+
 TEST(Fiskalpruefung, OneRegulationAtATime) {
     EXPECT_FALSE(PruefeFiskalModus(false, false));
     EXPECT_FALSE(PruefeFiskalModus(true, false));
@@ -70,6 +97,16 @@ TEST_P(FiskalpruefungDbTest, ASigningTillServesOneFirm) {
     InsertRow(Db(), QStringLiteral("Firmenstamm"), {{"Firma", 2}, {"Name_FI", "Zwei"}});
     EXPECT_EQ(PruefeEineFirma(kTseNurEineFirma, Db()), kTseNurEineFirma);
     EXPECT_EQ(PruefeEineFirma(kRksvNurEineFirma, Db()), kRksvNurEineFirma);
+}
+
+// The rates in force at the start decide, not those of a set that is no longer or not yet valid.
+TEST_P(FiskalpruefungDbTest, TheTseChecksTheRatesInForce) {
+    InsertRow(Db(), QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDate(2020, 1, 1)}, {"MWST_A", 19.0}, {"MWST_B", 7.0},
+                                             {"MWST_C", 16.0}, {"MWST_D", 0.0}});
+    InsertRow(Db(), QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDate(2024, 1, 1)}, {"MWST_A", 19.0}, {"MWST_B", 7.0},
+                                             {"MWST_C", 10.7}, {"MWST_D", 0.0}});
+    EXPECT_TRUE(PruefeTseSaetzeAm(1, QDateTime(QDate(2023, 6, 1), QTime(12, 0)), Db()).has_value());
+    EXPECT_FALSE(PruefeTseSaetzeAm(1, QDateTime(QDate(2024, 6, 1), QTime(12, 0)), Db()).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, FiskalpruefungDbTest, AllDialects(), DialectParamName);

@@ -9,7 +9,9 @@
 #include <QLocale>
 #include <QProcess>
 #include <QSet>
+#include <cmath>
 #include <functional>
+#include <limits>
 
 // The restaurant's order lines on a database of the parameter's dialect: firm 1 with the rates A 20 %,
 // B 10 %, C 13 %, D 0 %, the change-stamp row, table 12 on the floor plan, the clock at 01.03.2025
@@ -240,6 +242,96 @@ TEST_P(GastroBuchungTest, LinesAreTaxedAtTheRatesOfTheirOrderTime) {
     ComputeTischSummen(12, {}, s, Db());
     EXPECT_NEAR(s.MwstA, 1.00 + 2.00, 1e-9);
     EXPECT_NEAR(s.NettoA, 20.00, 1e-9);
+    // the class's amounts split by the rate each line was taxed at, for the receipt's rows and the TSE's slots
+    ASSERT_EQ(s.Teile.size(), 2);
+    EXPECT_EQ(s.Teile[0].Klasse, 1);
+    EXPECT_DOUBLE_EQ(s.Teile[0].Satz, 10.0);
+    EXPECT_NEAR(s.Teile[0].Mwst, 1.00, 1e-9);
+    EXPECT_NEAR(s.Teile[0].Netto, 10.00, 1e-9);
+    EXPECT_EQ(s.Teile[1].Klasse, 1);
+    EXPECT_DOUBLE_EQ(s.Teile[1].Satz, 20.0);
+    EXPECT_NEAR(s.Teile[1].Mwst, 2.00, 1e-9);
+    EXPECT_NEAR(s.Teile[1].Netto, 10.00, 1e-9);
+}
+
+// Every writer of order lines goes through the booking rule: a value no document may carry is refused there,
+// naming the line, and the batch writes nothing. Lines other devices wrote are found before they are used.
+TEST_P(GastroBuchungTest, OrderLinesBeyondTheBoundsOfTheDocumentsAreRefusedNamingTheLine) {
+    Zeile(12, 1, QStringLiteral("A"), 4.00);
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        double menge, preis, rabatt;
+        const char* meldung;  // empty: stored
+    } faelle[] = {
+        {"the largest price", 1, 999999999.0, 0, ""},
+        {"a negative line", -1, 999999999.0, 0, ""},
+        {"NaN", 1, std::nan(""), 0, "Position 3: Der Preis ist keine gültige Zahl."},
+        {"plus infinity", 1, inf, 0, "Position 3: Der Preis ist keine gültige Zahl."},
+        {"minus infinity", 1, -inf, 0, "Position 3: Der Preis ist keine gültige Zahl."},
+        {"1e308", 1, 1e308, 0, "Position 3: Der Preis"},
+        {"sixteen nines", 1, 9999999999999999.0, 0, "Position 3: Der Preis"},
+        {"a quantity of 1e10", 1e10, 1.0, 0, "Position 3: Die Menge"},
+        {"a line no total can hold", 2, 600000000.0, 0, "Position 3: Der Zeilenbetrag"},
+        {"an infinite discount", 1, 4.0, inf, "Position 3: Der Rabatt ist keine gültige Zahl."},
+        {"a price before the manual change of NaN", 1, -1, 0, "Position 3: Der Preis ist keine gültige Zahl."},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QList<TGastroZeile> zeilen(2);
+        for (TGastroZeile& z : zeilen) {
+            z.Tischnummer = 12;
+            z.Artikel = QStringLiteral("A");
+            z.Menge = z.MengeAbrechnen = f.menge;
+            z.Preis = z.PreisOriginal = f.preis;
+            z.Rabatt = f.rabatt;
+        }
+        if (f.preis == -1) {
+            zeilen[1].Preis = 4.0;
+            zeilen[1].PreisOriginal = std::nan("");
+        }
+        zeilen[0].Preis = zeilen[0].PreisOriginal = 1.0;  // the first of the batch fits: it is not stored either
+        zeilen[0].Menge = zeilen[0].MengeAbrechnen = 1;
+        zeilen[0].Rabatt = 0;
+        if (!*f.meldung) {
+            InsertGastroZeilen(zeilen, Db());
+            EXPECT_EQ(Zeilen(), 3);
+            TQuery(Db(), QStringLiteral("delete from GastroPositionen where Position_X > 1")).ExecSQL();
+            continue;
+        }
+        try {
+            InsertGastroZeilen(zeilen, Db());
+            ADD_FAILURE() << "stored";
+        } catch (const ETestException& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QString::fromUtf8(f.meldung))) << e.what();
+        }
+        EXPECT_EQ(Zeilen(), 1);
+    }
+    EXPECT_TRUE(GastroTischBetraegeFehler(12, QString(), Db()).isEmpty());
+    // a phone's line: its quantity to bill, a round of its own
+    Zeile(12, 7, QStringLiteral("A"), 4.00, 1, QString(), 5e9);
+    TQuery(Db(), QStringLiteral("update GastroPositionen set ZeitStempelString = 'R2' where Position_X = 7")).ExecSQL();
+    EXPECT_TRUE(GastroTischBetraegeFehler(12, QStringLiteral("R1"), Db()).isEmpty());
+    EXPECT_TRUE(GastroTischBetraegeFehler(12, QStringLiteral("R2"), Db()).startsWith(QStringLiteral("Position 7: Die Menge")));
+    EXPECT_TRUE(GastroTischBetraegeFehler(12, QString(), Db()).startsWith(QStringLiteral("Position 7: Die Menge")));
+}
+
+// The floor plan's build shows what a table owes, also when a till died in the middle of a split bill and left
+// its lines unticked; it writes nothing.
+TEST_P(GastroBuchungTest, TheFloorPlansTileShowsWhatAnUnfinishedSplitLeftOpen) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Artikel(QStringLiteral("A"), 1);
+    Zeile(12, 1, QStringLiteral("A"), 7.50, 1, QString(), 0);
+    Zeile(12, 2, QStringLiteral("A"), 4.40, 1, QString(), 0);
+    for (bool brutto : {true, false}) {
+        TTischSummenArt art;
+        art.Bruttopreise = brutto;
+        const TTischKachelStand k = ReadTischKachelStand(12, art, QString(), Db());
+        EXPECT_EQ(k.Text, brutto ? QStringLiteral("€11,90") : QStringLiteral("€14,28"));
+        EXPECT_EQ(k.Farbe, kKachelFarbeBelegt);
+    }
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("MengeAbrechnen = 0")), 2);
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST_P(GastroBuchungTest, TheFastTotalRefusesNetPrices) {

@@ -7,6 +7,9 @@
 #include "support/rulesdb.h"
 #include "tills/fiscal/gastroeingabe.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 class GastroEingabeRegelTest : public RulesDbTest {
@@ -94,6 +97,17 @@ TEST_P(GastroEingabeRegelTest, TheManualPriceChangesOnlyTheLineAsItWasRead) {
     EXPECT_EQ(Zeilen(QStringLiteral("Preis = 3.98 and PreisOriginal = 3.98 and Gesamt = 3.6")), 1);
     SetzeZeilenpreis(12, 1, 3.98, 0, Db());
     EXPECT_EQ(Zeilen(QStringLiteral("Gesamt = 3.58")), 1);
+    // a price no document may carry is refused naming the line, and the line keeps its price
+    for (double preis : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 1e308, 1e16}) {
+        SCOPED_TRACE(preis);
+        try {
+            SetzeZeilenpreis(12, 1, preis, 0, Db());
+            ADD_FAILURE() << "stored";
+        } catch (const ETestException& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Position 1: Der Preis"))) << e.what();
+        }
+        EXPECT_EQ(Zeilen(QStringLiteral("Preis = 3.98 and Gesamt = 3.58")), 1);
+    }
     TQuery(Db(), QStringLiteral("delete from GastroPositionen")).ExecSQL();
     EXPECT_THROW(SetzeZeilenpreis(12, 1, 2.0, 0, Db()), ETestException);
 }

@@ -122,7 +122,7 @@ QString TSignierKasse::Beleg(double betrag, const QDateTime& zeit, TArt art, boo
     d.Umsatzzaehler = art == Storno ? kZaehlerStorno : EncryptUmsatzzaehler(m_aes, m_kassenId, d.Belegnummer, m_zaehler);
     d.Seriennummer = RksvSeriennummer(m_serial);
     d.Verkettungswert = HashVorigerBeleg(m_w, art == Start ? m_kassenId : m_vorher);
-    const TSignJWS s = SigniereBelegdaten(m_w, karteAktiv, RksvBelegtext(d));
+    const TSignJWS s = SigniereBelegdaten(m_w, karteAktiv, RksvBelegtext(d), m_zertifikat);
     if (!s.Ok)
         return QString();
     for (int z = 1; z <= zeilen; ++z)

@@ -10,10 +10,12 @@
 #include "core/paths.h"
 #include "support/testsupport.h"
 #include "tills/fiscal/rksvbeleg.h"
+#include "tills/fiscal/rksvpruefung.h"
 #include "tills/fiscal/rksvsignatur.h"
 #include "tills/fiscal/rksvwerkzeug.h"
 
 #include <QDir>
+#include <functional>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -75,7 +77,8 @@ TEST_F(RksvWerkzeugTest, ReceiptDataAreSignedWithTheCardOrInTheFailedDeviceForm)
                           QLatin1Char('_') + RksvSeriennummer(tool->SeriennummerHex()) + QLatin1Char('_') +
                           HashVorigerBeleg(w, QStringLiteral("KASSE1"));
     EXPECT_TRUE(daten.endsWith(TRksvPruefer::Verkettungswert(QStringLiteral("KASSE1"))));
-    const TSignJWS s = SigniereBelegdaten(w, true, daten);
+    const QString zertifikat = w.Signaturzertifikat().Text;
+    const TSignJWS s = SigniereBelegdaten(w, true, daten, zertifikat);
     ASSERT_TRUE(s.Ok);
     EXPECT_EQ(s.JWSString, daten);
     EXPECT_TRUE(TRksvPruefer::Es256Prueft(tool->ZertifikatDer(), s.JWSSignatur));
@@ -86,7 +89,7 @@ TEST_F(RksvWerkzeugTest, ReceiptDataAreSignedWithTheCardOrInTheFailedDeviceForm)
                                           QStringLiteral("-sha256")));
     }
 
-    const TSignJWS a = SigniereBelegdaten(w, false, daten);
+    const TSignJWS a = SigniereBelegdaten(w, false, daten, zertifikat);
     ASSERT_TRUE(a.Ok);
     EXPECT_EQ(a.JWSSignatur, QStringLiteral("eyJhbGciOiJFUzI1NiJ9.") +
                                  QString::fromLatin1(daten.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)) +
@@ -94,9 +97,9 @@ TEST_F(RksvWerkzeugTest, ReceiptDataAreSignedWithTheCardOrInTheFailedDeviceForm)
 
     // A step that fails clears the result; the chain value and the OCR text raise their messages.
     tool->Schalter(QStringLiteral("Fehler_signjws"), QStringLiteral("2"));
-    EXPECT_FALSE(SigniereBelegdaten(w, true, daten).Ok);
+    EXPECT_FALSE(SigniereBelegdaten(w, true, daten, zertifikat).Ok);
     tool->Schalter(QStringLiteral("Fehler_base64url_encode"), QStringLiteral("2"));
-    EXPECT_FALSE(SigniereBelegdaten(w, false, daten).Ok);
+    EXPECT_FALSE(SigniereBelegdaten(w, false, daten, zertifikat).Ok);
     tool->Schalter(QStringLiteral("Fehler_hash_sig_voriger_beleg"), QStringLiteral("3"));
     try {
         HashVorigerBeleg(w, QStringLiteral("KASSE1"));
@@ -118,5 +121,73 @@ TEST_F(RksvWerkzeugTest, ReceiptDataAreSignedWithTheCardOrInTheFailedDeviceForm)
 TEST_F(RksvWerkzeugTest, AnAnswerOfOtherDataIsNoSignature) {
     ErsetzeSchritt(QStringLiteral("--signjws"),
                    QStringLiteral("printf 'eyJhbGciOiJFUzI1NiJ9.X19SMS1hbmRlcmU.AAAA\\r\\n' > \"$OUT\""));
-    EXPECT_FALSE(SigniereBelegdaten(TRksvWerkzeug(), true, QStringLiteral("_R1-AT1_KASSE1_1-1")).Ok);
+    const TSignJWS s = SigniereBelegdaten(TRksvWerkzeug(), true, QStringLiteral("_R1-AT1_KASSE1_1-1"), TRksvWerkzeug().Signaturzertifikat().Text);
+    EXPECT_FALSE(s.Ok);
+    EXPECT_EQ(s.Fehler, kFremdeBelegdaten);
+}
+
+// The till checks what the tool answers before a receipt counts as signed: a well-formed JWS whose signature
+// is not the card's (the tool's "Signatur=falsch", or the certificate of another card), and a chain value other
+// than the one of the previous receipt (the tool's "Verkettungswert=falsch") are no signature.
+TEST_F(RksvWerkzeugTest, AMisbehavingToolsAnswersAreNoSignature) {
+    const TRksvWerkzeug w;
+    const QString zertifikat = w.Signaturzertifikat().Text;
+    TRksvSignierAuftrag a;
+    a.KarteAktiv = true;
+    a.AesSchluessel = tool->AesSchluessel();
+    a.ZdaID = QStringLiteral("AT1");
+    a.KassenID = QStringLiteral("KASSE1");
+    a.Belegnummer = QStringLiteral("20240315-2");
+    a.DatumZeit = QStringLiteral("2024-03-15T10:30:00");
+    a.Betraege = {12.5, 0, 0, 0, 0};
+    a.Umsatzzaehler = 1250;
+    a.ZertifikatSeriennummerHex = tool->SeriennummerHex();
+    a.VorigeSignatur = QStringLiteral("eyJhbGciOiJFUzI1NiJ9.X1IxLUFUMV9LQVNTRTFfMQ.AAAA");
+    a.Signaturzertifikat = zertifikat;
+    const TSignJWS richtig = SignRksvBeleg(w, a);
+    ASSERT_TRUE(richtig.Ok) << richtig.Fehler.toStdString();
+    EXPECT_TRUE(richtig.JWSString.endsWith(QLatin1Char('_') + TRksvPruefer::Verkettungswert(a.VorigeSignatur)));
+    EXPECT_TRUE(PruefeRksvSignatur(zertifikat, richtig.JWSSignatur));
+
+    const struct {
+        const char* fall;
+        std::function<void()> vorher;
+        QString zertifikat;
+        QString fehler;
+    } faelle[] = {
+        {"wrong signature", [this] { tool->Schalter(QStringLiteral("Signatur"), QStringLiteral("falsch")); }, zertifikat, kFalscheSignatur},
+        {"wrong chain value", [this] { tool->Schalter(QStringLiteral("Verkettungswert"), QStringLiteral("falsch")); }, zertifikat,
+         kFalscherVerkettungswert},
+        {"signed by another card", [this] { tool->Schalter(QStringLiteral("KartenNummer"), QStringLiteral("2")); }, zertifikat,
+         kFalscheSignatur},
+        {"no certificate read", [] {}, QStringLiteral("A"), kFalscheSignatur},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        for (const char* schalter : {"Signatur", "Verkettungswert", "KartenNummer"})
+            tool->Schalter(QLatin1String(schalter), QString());
+        f.vorher();
+        a.Signaturzertifikat = f.zertifikat;
+        const TSignJWS s = SignRksvBeleg(w, a);
+        EXPECT_FALSE(s.Ok);
+        EXPECT_EQ(s.Fehler, f.fehler);
+        EXPECT_TRUE(s.JWSSignatur.isEmpty());
+    }
+    // The failed-device form needs no certificate; the PEM form of the certificate verifies as well.
+    tool->Schalter(QStringLiteral("KartenNummer"), QString());
+    a.KarteAktiv = false;
+    a.Signaturzertifikat = QStringLiteral("A");
+    EXPECT_TRUE(SignRksvBeleg(w, a).Ok);
+    QString pem = QStringLiteral("-----BEGIN CERTIFICATE-----\r\n");
+    const QString base64 = zertifikat.trimmed();
+    for (int i = 0; i < base64.size(); i += 64)
+        pem += base64.mid(i, 64) + QStringLiteral("\r\n");
+    pem += QStringLiteral("-----END CERTIFICATE-----\r\n");
+    EXPECT_TRUE(PruefeRksvSignatur(pem, richtig.JWSSignatur));
+    // Any change of the signed text breaks the signature.
+    QString anders = richtig.JWSSignatur;
+    anders[anders.indexOf(QLatin1Char('.')) + 5] = anders[anders.indexOf(QLatin1Char('.')) + 5] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+    EXPECT_FALSE(PruefeRksvSignatur(zertifikat, anders));
+    for (const QString& text : {QStringLiteral("KASSE1"), richtig.JWSSignatur, QStringLiteral("ä")})
+        EXPECT_EQ(RksvVerkettungswert(text), TRksvPruefer::Verkettungswert(text));
 }

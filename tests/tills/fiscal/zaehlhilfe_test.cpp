@@ -72,7 +72,7 @@ TEST_P(ZaehlhilfeTest, TheDifferenceIsBookedInClassDAndRecordedInTheTse) {
         {1241.06, 2, 10, 0, "Beleg^0.00_0.00_0.00_0.00_10.00^10.00:Bar"},
     };
     for (const auto& f : faelle) {
-        const TZaehldifferenz r = BucheZaehldifferenz(f.ist, MitTse());
+        const TZaehldifferenz r = BucheZaehldifferenz(f.ist, KassenSoll(kHeute), MitTse());
         EXPECT_TRUE(r.Gebucht);
         EXPECT_EQ(Differenzzeilen(), f.zeilen) << f.ist;
         EXPECT_EQ(tse.Abschluesse().last(), QStringLiteral("SonstigerVorgang|") + QString::fromUtf8(f.daten));
@@ -92,26 +92,39 @@ TEST_P(ZaehlhilfeTest, TheDifferenceIsBookedInClassDAndRecordedInTheTse) {
     EXPECT_DOUBLE_EQ(KassenSoll(kHeute), 1241.06);
 }
 
-TEST_P(ZaehlhilfeTest, TheExpectedCashIsReadAgainWhenBooking) {
+// The expected cash is read again under the lock: a posting of the other till while the drawer was counted
+// changes the difference, which is then not booked unseen but handed back to be shown and confirmed.
+TEST_P(ZaehlhilfeTest, AnExpectedCashChangedSinceCountingIsShownNotBooked) {
     Zeile(QDateTime(kHeute, QTime(8, 0)), 100, 0);
     const double beimOeffnen = KassenSoll(kHeute);
-    // The other till posts a sale while the drawer is counted.
     Zeile(QDateTime(kHeute, QTime(17, 0)), 20, 0);
-    const TZaehldifferenz r = BucheZaehldifferenz(beimOeffnen, TKassenTseLage());
+    const TZaehldifferenz r = BucheZaehldifferenz(beimOeffnen, beimOeffnen, MitTse());
+    EXPECT_TRUE(r.Geaendert);
+    EXPECT_FALSE(r.Gebucht);
     EXPECT_DOUBLE_EQ(r.Soll, 120);
     EXPECT_DOUBLE_EQ(r.Differenz, -20);
-    // A counted sum with a remainder below the cent is rounded.
-    const TZaehldifferenz krumm = BucheZaehldifferenz(100.004, TKassenTseLage());
-    EXPECT_DOUBLE_EQ(krumm.Differenz, 0);
+    EXPECT_EQ(Differenzzeilen(), 0);
     EXPECT_TRUE(tse.Aufrufe.isEmpty());
+    EXPECT_EQ(ZaehldifferenzGeaendertFrage(r), QStringLiteral("Seit dem Zählen wurde in der Kasse gebucht: das KASSEN-SOLL ist jetzt "
+                                                              "120,00, die SOLL-IST Diff. -20,00.\rDiese Differenz ins Kassenbuch buchen?"));
+    // Confirmed against the expected cash now shown, it is booked.
+    const TZaehldifferenz bestaetigt = BucheZaehldifferenz(beimOeffnen, r.Soll, MitTse());
+    EXPECT_TRUE(bestaetigt.Gebucht);
+    EXPECT_FALSE(bestaetigt.Geaendert);
+    EXPECT_EQ(Differenzzeilen(), 1);
+    EXPECT_EQ(tse.Abschluesse().last(), QStringLiteral("SonstigerVorgang|Beleg^0.00_0.00_0.00_0.00_-20.00^-20.00:Bar"));
+    // A counted sum with a remainder below the cent is rounded.
+    const TZaehldifferenz krumm = BucheZaehldifferenz(100.004, 100, TKassenTseLage());
+    EXPECT_TRUE(krumm.Gebucht);
+    EXPECT_DOUBLE_EQ(krumm.Differenz, 0);
 }
 
 TEST_P(ZaehlhilfeTest, WithoutARunningTseNothingIsBooked) {
     Zeile(QDateTime(kHeute, QTime(8, 0)), 100, 0);
-    EXPECT_THROW(BucheZaehldifferenz(90, MitTse(false)), ETestException);
+    EXPECT_THROW(BucheZaehldifferenz(90, 100, MitTse(false)), ETestException);
     tse.FinishCode = 3;
     prompts->Expect(QStringLiteral("TSE-Transaktion abschließen fehlgeschlagen!3"));
-    EXPECT_FALSE(BucheZaehldifferenz(90, MitTse()).Gebucht);
+    EXPECT_FALSE(BucheZaehldifferenz(90, 100, MitTse()).Gebucht);
     EXPECT_EQ(Differenzzeilen(), 0);
 }
 

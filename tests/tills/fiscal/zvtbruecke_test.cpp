@@ -148,6 +148,46 @@ TEST_P(ZvtBrueckeTest, AnErrorTextWithExitCodeZeroCountsAsPaid) {
     EXPECT_EQ(r.Ergebnistext, QStringLiteral("Terminalfehler: keine Verbindung"));
 }
 
+// A terminal program that writes no answer: the till never shows the text or the card slip of the request
+// before (the last customer's slip), for a payment, a refusal or an end of day.
+TEST_P(ZvtBrueckeTest, ATerminalThatWritesNoAnswerNeverShowsTheLastOne) {
+    const TKartenErgebnis vorher = ZvtKartenzahlung(Lan(1234));
+    ASSERT_EQ(vorher.Art, TKartenErgebnis::TArt::Bezahlt);
+    ASSERT_FALSE(vorher.Drucktext.isEmpty());
+    ASSERT_FALSE(vorher.Ergebnistext.isEmpty());
+    const QString stumm = home.file(QStringLiteral("stumm"));
+    const struct {
+        const char* fall;
+        int code;
+        TKartenErgebnis::TArt art;
+    } faelle[] = {{"paid", 0, TKartenErgebnis::TArt::Bezahlt}, {"declined", 1, TKartenErgebnis::TArt::Abgelehnt}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        {
+            QFile skript(stumm);
+            ASSERT_TRUE(skript.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            skript.write(QByteArray("#!/bin/sh\nexit ") + QByteArray::number(f.code) + "\n");
+        }
+        QFile(stumm).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(WriteZvtStartProgram(stumm));
+        const TKartenErgebnis r = ZvtKartenzahlung(Lan(500));
+        EXPECT_EQ(r.Art, f.art);
+        EXPECT_EQ(r.Exitcode, f.code);
+        EXPECT_TRUE(r.Ergebnistext.isEmpty()) << r.Ergebnistext.toStdString();
+        EXPECT_TRUE(r.Drucktext.isEmpty()) << r.Drucktext.toStdString();
+        // Refilled by a program that answers, emptied again by the next end of day.
+        ASSERT_TRUE(WriteZvtStartProgram(programm));
+        qputenv("RV_ZVT_ERGEBNIS", "abgelehnt");
+        ASSERT_EQ(ZvtKartenzahlung(Lan(500)).Ergebnistext, QStringLiteral("Karte abgelehnt"));
+        qunsetenv("RV_ZVT_ERGEBNIS");
+        ASSERT_TRUE(WriteZvtStartProgram(stumm));
+        EXPECT_EQ(ZvtKassenschnitt(Lan(0)), f.code == 0 ? std::nullopt : std::optional<QString>(QStringLiteral("Fehler bei Kassenschnitt!\r")));
+        EXPECT_TRUE(Wert(QStringLiteral("ErgebnisText")).toString().isEmpty());
+        EXPECT_TRUE(Wert(QStringLiteral("Drucktext")).toString().isEmpty());
+    }
+    EXPECT_EQ(Belastungen(), 1);
+}
+
 TEST_P(ZvtBrueckeTest, WithoutTheExchangeGroupThereIsNoTerminal) {
     Gruppe()->remove(QString());
     EXPECT_FALSE(IsZvtInstalled());

@@ -2,9 +2,14 @@
 // named by its arguments, with the TSE on. The last argument names the point where it stops, says "HALT
 // <point>" and waits to be killed: "in_transaktion" (the TSE has signed, the receipt's rows are written, the
 // commit has not come) or "vor_druck" (committed, the receipt not yet printed); "durch" settles and says "OK".
+// With a debit card and a surcharge of 1.8 % (a line of 0.189): "beim_terminal" (the terminal takes the
+// payment) and "aufschlag_in_transaktion" (no terminal; the surcharge line and the rows are written, the
+// commit has not come). "teilung": the waiter unticks every line for a split bill, then the till dies.
 #include "core/prompts.h"
 #include "gastro_helfer.h"
 #include "support/testsupport.h"
+#include "tills/fiscal/gastrotisch.h"
+#include "tills/fiscal/kartenterminal.h"
 #include "tills/restaurant/gastroabrechnung.h"
 
 #include <QGuiApplication>
@@ -20,13 +25,24 @@ int main(int argc, char** argv) {
     ScriptedPrompts antworten;
     antworten.AllowMessages();
     SetPromptService(&antworten);
+    if (halt == QLatin1String("teilung")) {
+        UpdateAbrechnungsmengeNull(12, db);
+        Halt(halt);
+    }
+    const bool karte = halt == QLatin1String("beim_terminal") || halt == QLatin1String("aufschlag_in_transaktion");
     THaltTse tse;
     tse.halt = halt;
     TGastroAbrechnungsOptionen o;
     o.sw_kassensichv = true;
     o.ed_kassenID2 = QStringLiteral("KASSE1");
     o.sw_kassenbuchg = true;
+    if (karte) {
+        o.ed_AufschlagBankomatkarte = 1.8;
+        o.sw_terminal_zvt = halt == QLatin1String("beim_terminal");
+        RegisterKartenbruecke([halt](const TKartenzahlung&) -> TKartenErgebnis { Halt(halt); });
+    }
     TGastroAbrechnung b;
+    b.Knopf = karte ? TGastroZahlknopf::Bankomat : TGastroZahlknopf::Bar;
     b.Tischnummer = 12;
     b.Periode = QStringLiteral("20250101");
     b.Gesamtbetrag = 10.50;

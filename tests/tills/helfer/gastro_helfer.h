@@ -20,15 +20,15 @@
         std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
-// Signs every receipt; stops in the finish when `halt` is "in_transaktion" (the rows are written, the commit
-// has not come).
+// Signs every receipt; stops in the finish when `halt` ends in "in_transaktion" (the rows are written, the
+// commit has not come).
 struct THaltTse : TKassenTse {
     QString halt;
     void SetTime(const QDateTime&) override {}
     TTseStartErgebnis Starten(const TTseStartDaten&) override { return {}; }
     TTransaktionStart StartTransaction(const QString&, const QByteArray&, const QString&) override { return {7, 1710495000, 0}; }
     TTransaktionEnde FinishTransaction(const QString&, qint64, const QByteArray&, const QString&) override {
-        if (halt == QLatin1String("in_transaktion"))
+        if (halt.endsWith(QLatin1String("in_transaktion")))
             Halt(halt);
         return {0, 3, QStringLiteral("U0lH"), 1710495001};
     }

@@ -6,11 +6,13 @@
 #include "core/settingsstore.h"
 #include "gasthaus_testdaten.h"
 #include "support/rulesdb.h"
+#include "tills/fiscal/gastrobuchung.h"
 #include "tills/fiscal/kassentse.h"
 #include "tills/fiscal/zvtbruecke.h"
 #include "tills/restaurant/gastroabrechnung.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QSettings>
 
@@ -48,6 +50,22 @@ protected:
         return q.AsInteger(QStringLiteral("Letzte_BV_Nummer"));
     }
     int Bonzeilen(const QString& where = QStringLiteral("1 = 1")) { return CountRows(Db(), QStringLiteral("BarverkaeufeGastro"), where); }
+#ifdef RV_GASTRO_ABRECHNUNG
+    // Runs the settling helper up to `punkt` ("durch": through the whole settlement) and kills it there.
+    void LasseLaufen(const char* punkt) {
+        QProcess helfer;
+        helfer.start(QStringLiteral(RV_GASTRO_ABRECHNUNG), tdb->ProcessArguments() << QLatin1String(punkt));
+        ASSERT_TRUE(helfer.waitForStarted(10000));
+        QByteArray gelesen;
+        while (!gelesen.contains('\n') && helfer.waitForReadyRead(60000))
+            gelesen += helfer.readAll();
+        const bool durch = QLatin1String(punkt) == QLatin1String("durch");
+        ASSERT_EQ(gelesen.trimmed(), durch ? QByteArray("OK") : QByteArray("HALT ") + punkt) << helfer.readAllStandardError().toStdString();
+        if (!durch)
+            helfer.kill();
+        ASSERT_TRUE(helfer.waitForFinished(30000));
+    }
+#endif
     int Tischzeilen() { return CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = 12")); }
 };
 
@@ -61,17 +79,7 @@ TEST_P(GastroAbrechnungRobustTest, AKilledSettlementLeavesNoHalfReceipt) {
         TQuery(Db(), QStringLiteral("delete from KassenbuchGastro")).ExecSQL();
         TQuery(Db(), QStringLiteral("update BarverkaufNummernGastro set Letzte_BV_Nummer = 16")).ExecSQL();
         Zeilen();
-        QProcess helfer;
-        helfer.start(QStringLiteral(RV_GASTRO_ABRECHNUNG), tdb->ProcessArguments() << QLatin1String(punkt));
-        ASSERT_TRUE(helfer.waitForStarted(10000));
-        QByteArray gelesen;
-        while (!gelesen.contains('\n') && helfer.waitForReadyRead(60000))
-            gelesen += helfer.readAll();
-        const bool durch = QLatin1String(punkt) == QLatin1String("durch");
-        ASSERT_EQ(gelesen.trimmed(), durch ? QByteArray("OK") : QByteArray("HALT ") + punkt) << helfer.readAllStandardError().toStdString();
-        if (!durch)
-            helfer.kill();
-        ASSERT_TRUE(helfer.waitForFinished(30000));
+        ASSERT_NO_FATAL_FAILURE(LasseLaufen(punkt));
         if (QLatin1String(punkt) == QLatin1String("in_transaktion")) {
             EXPECT_EQ(Bonzeilen(), 0);
             EXPECT_EQ(LetzteNummer(), 16);
@@ -93,6 +101,47 @@ TEST_P(GastroAbrechnungRobustTest, AKilledSettlementLeavesNoHalfReceipt) {
     a.Periode = QStringLiteral("20250101");
     a.Gesamtbetrag = 10.50;
     EXPECT_EQ(AbrechneTisch(a, {}, {}, {}, Db(), 1).Nummer, 18);
+}
+#endif
+
+#ifdef RV_GASTRO_ABRECHNUNG
+// kill -9 while the card terminal takes a debit card with its 1.8 % surcharge, or inside the transaction that
+// writes it: the surcharge line (0.189) never stays on the table, so the next cash bill charges 10.50.
+TEST_P(GastroAbrechnungRobustTest, AKilledCardPaymentLeavesNoSurchargeLine) {
+    for (const char* punkt : {"beim_terminal", "aufschlag_in_transaktion"}) {
+        SCOPED_TRACE(punkt);
+        TQuery(Db(), QStringLiteral("delete from BarverkaeufeGastro")).ExecSQL();
+        TQuery(Db(), QStringLiteral("update BarverkaufNummernGastro set Letzte_BV_Nummer = 16")).ExecSQL();
+        Zeilen();
+        ASSERT_NO_FATAL_FAILURE(LasseLaufen(punkt));
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("Artikel = 'BANKOMATKARTE'")), 0);
+        EXPECT_EQ(Tischzeilen(), 2);
+        EXPECT_EQ(Bonzeilen(), 0);
+        EXPECT_EQ(LetzteNummer(), 16);
+        prompts->AllowMessages();
+        TGastroAbrechnung a;
+        a.Tischnummer = kTisch;
+        a.Periode = QStringLiteral("20250101");
+        a.Gesamtbetrag = 10.50;
+        ASSERT_TRUE(AbrechneTisch(a, {}, {}, {}, Db(), 1).Gespeichert);
+        EXPECT_EQ(Bonzeilen(QStringLiteral("BarBetrag = 10.5")), 2);
+        EXPECT_EQ(Bonzeilen(), 2);
+    }
+}
+
+// kill -9 in the middle of a split bill, every line unticked: the floor plan's tile still shows what the table
+// owes, and opening the table ticks every line again.
+TEST_P(GastroAbrechnungRobustTest, AKilledSplitBillLeavesTheTileAtWhatTheTableOwes) {
+    ASSERT_NO_FATAL_FAILURE(LasseLaufen("teilung"));
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("MengeAbrechnen = 0")), 2);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TTischSummenArt art;
+    const TTischKachelStand kachel = ReadTischKachelStand(kTisch, art, QString(), Db());
+    EXPECT_EQ(kachel.Text, QStringLiteral("€10,50"));
+    EXPECT_EQ(kachel.Farbe, kKachelFarbeBelegt);
+    EXPECT_EQ(RefreshTischKachelStand(kTisch, art, QString(), Db()).Text, QStringLiteral("€10,50"));
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("MengeAbrechnen = Menge")), 2);
 }
 #endif
 

@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -72,11 +74,23 @@ protected:
         InsertRow(Db(), QStringLiteral("Artikelstamm"), {{"Artikel", artikel}, {"Name_AR", QString(QStringLiteral("Name ") + artikel)},
                                                          {"MWST", mwst}});
     }
-    void Zeile(int pos, const QString& artikel, double preis, double menge = 1, double abrechnen = -1, int tisch = kTisch) {
+    void Zeile(int pos, const QString& artikel, double preis, double menge = 1, double abrechnen = -1, int tisch = kTisch,
+               const QDateTime& bestellt = {}) {
         InsertRow(Db(), QStringLiteral("GastroPositionen"), {{"Tischnummer", tisch}, {"Position_X", pos}, {"Artikel", artikel},
                                                              {"Preis", preis}, {"PreisOriginal", preis}, {"Menge", menge},
                                                              {"MengeAbrechnen", abrechnen < 0 ? menge : abrechnen}, {"Rabatt", 0.0},
-                                                             {"Gesamt", preis * menge}, {"ZeitStempel", kJetzt}});
+                                                             {"Gesamt", preis * menge},
+                                                             {"ZeitStempel", bestellt.isValid() ? bestellt : kJetzt}});
+    }
+    // The lines of the table as the till's grid shows them.
+    QList<TGastroZeilenStand> Angezeigt() {
+        QList<TGastroZeilenStand> l;
+        TQuery q(Db(), QStringLiteral("select Position_X, Artikel, Menge, MengeAbrechnen, Preis, Rabatt from GastroPositionen "
+                                      "where Tischnummer = 12 order by Position_X desc"));
+        for (q.Open(); !q.Eof(); q.Next())
+            l.append({q.AsInteger(QStringLiteral("Position_X")), q.AsString(QStringLiteral("Artikel")), q.AsFloat(QStringLiteral("Menge")),
+                      q.AsFloat(QStringLiteral("MengeAbrechnen")), q.AsFloat(QStringLiteral("Preis")), q.AsFloat(QStringLiteral("Rabatt"))});
+        return l;
     }
     TGastroAbrechnung Beleg(TGastroZahlknopf knopf, double gesamt) const {
         TGastroAbrechnung a;
@@ -288,6 +302,8 @@ TEST_P(GastroAbrechnungTest, TheDebitCardSurchargeIsChargedAndARefusalRemovesIt)
     QList<qint64> angefragt;
     int exitcode = 1;
     RegisterKartenbruecke([&](const TKartenzahlung& z) {
+        // while the terminal waits the line is only counted: a till that dies now leaves nothing on the table
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("Artikel = 'BANKOMATKARTE'")), 0);
         angefragt << z.BetragCent;
         TKartenErgebnis e;
         e.Art = exitcode == 0 ? TKartenErgebnis::TArt::Bezahlt : TKartenErgebnis::TArt::Abgelehnt;
@@ -320,6 +336,175 @@ TEST_P(GastroAbrechnungTest, TheDebitCardSurchargeIsChargedAndARefusalRemovesIt)
     EXPECT_EQ(q.AsInteger(QStringLiteral("Zahlungsart")), 1);
     EXPECT_EQ(q.AsString(QStringLiteral("Zahlterminal")), QStringLiteral("BELEG 0815"));
     EXPECT_EQ(Bonzeilen(), 2);
+}
+
+// Values no document may carry, left by a phone or an older version: refused naming the line before anything is
+// summed, charged, signed or written, at the till and in the headless checkout.
+TEST_P(GastroAbrechnungTest, ValuesNoDocumentMayCarryAreRefusedBeforeAnythingIsWrittenOrSigned) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        const char* spalte;
+        double wert;
+        const char* meldung;
+    } faelle[] = {
+        {"a NaN price", "Preis", std::nan(""), "Position 2: Der Preis ist keine gültige Zahl."},
+        {"an infinite price", "Preis", inf, "Position 2: Der Preis ist keine gültige Zahl."},
+        {"a price of minus infinity", "Preis", -inf, "Position 2: Der Preis ist keine gültige Zahl."},
+        {"a price of 1e308", "Preis", 1e308, "Position 2: Der Preis"},
+        {"sixteen nines", "Preis", 9999999999999999.0, "Position 2: Der Preis"},
+        {"a quantity to bill of 1e12", "MengeAbrechnen", 1e12, "Position 2: Die Menge"},
+    };
+    optionen.sw_kassensichv = true;
+    optionen.ed_kassenID2 = QStringLiteral("KASSE1");
+    prompts->AllowMessages();
+    int geprueft = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Exec(Db(), QStringLiteral("delete from GastroPositionen"));
+        Zeile(1, QStringLiteral("BIER"), 4.00);
+        Zeile(2, QStringLiteral("SUPPE"), 6.50);
+        try {
+            TQuery(Db(), QStringLiteral("update GastroPositionen set %1 = :w where Position_X = 2").arg(QLatin1String(f.spalte)))
+                .Param(QStringLiteral("w"), f.wert)
+                .ExecSQL();
+        } catch (const std::exception&) {
+            continue;  // a server that stores no such value: no line can carry it
+        }
+        TQuery gelesen(Db(), QStringLiteral("select %1 as Wert from GastroPositionen where Position_X = 2").arg(QLatin1String(f.spalte)));
+        gelesen.Open();
+        const double wert = gelesen.AsFloat(QStringLiteral("Wert"));
+        if (std::isfinite(wert) && std::fabs(wert) < 1e9)
+            continue;  // SQLite keeps NaN as NULL: read as 0
+        ++geprueft;
+        TTestTse tse;
+        prompts->seen.clear();
+        EXPECT_FALSE(Abrechnen(Beleg(TGastroZahlknopf::Bar, 10.50), &tse).Gespeichert);
+        ASSERT_FALSE(prompts->seen.isEmpty());
+        EXPECT_TRUE(prompts->seen.last().text.startsWith(QString::fromUtf8(f.meldung))) << prompts->seen.last().text.toStdString();
+        EXPECT_EQ(tse.Nummer, 40) << "nothing signed";
+        NichtsGeschrieben();
+
+        TGastroKopflos k;
+        k.Firma = 1;
+        k.Tischnummer = kTisch;
+        k.KassenID = QStringLiteral("KASSE1");
+        const TGastroKopflosErgebnis e = RechneKopflosAb(k, optionen, {1, &tse, true, QString()}, Db());
+        EXPECT_TRUE(e.Fehler.startsWith(QString::fromUtf8(f.meldung))) << e.Fehler.toStdString();
+        EXPECT_EQ(tse.Nummer, 40);
+        NichtsGeschrieben();
+        EXPECT_EQ(Tischzeilen(), 2);
+    }
+    EXPECT_GE(geprueft, 2);
+
+    // lines within their bounds whose sum no receipt can hold, and a shown total that is no number (with a
+    // TSE that would sign, so the amounts are what is refused)
+    TTestTse bereit;
+    Exec(Db(), QStringLiteral("delete from GastroPositionen"));
+    Zeile(1, QStringLiteral("BIER"), 600000000.00);
+    Zeile(2, QStringLiteral("SUPPE"), 600000000.00);
+    prompts->seen.clear();
+    EXPECT_FALSE(Abrechnen(Beleg(TGastroZahlknopf::Bar, 1200000000.00), &bereit).Gespeichert);
+    EXPECT_TRUE(prompts->SawText(QStringLiteral("Der Gesamtbetrag des Tisches liegt außerhalb des erlaubten Bereichs")));
+    Exec(Db(), QStringLiteral("delete from GastroPositionen"));
+    Zeile(1, QStringLiteral("BIER"), 4.00);
+    for (double gezeigt : {std::nan(""), inf}) {
+        prompts->seen.clear();
+        EXPECT_FALSE(Abrechnen(Beleg(TGastroZahlknopf::Bar, gezeigt), &bereit).Gespeichert);
+        EXPECT_TRUE(prompts->SawText(kDifferenzKalkulation));
+    }
+    NichtsGeschrieben();
+}
+
+// The loser of two tills settling one table hears that the table was changed at another place, whatever it
+// meets first; a shown total that differs from lines nobody changed is a miscalculation.
+TEST_P(GastroAbrechnungTest, TheLoserOfARaceHearsThatAnotherTillChangedTheTable) {
+    const struct {
+        const char* name;
+        std::function<void()> anderer;
+        QString meldung;
+    } faelle[] = {
+        {"another till settled the table first",
+         [this] {
+             TGastroAbrechnung a = Beleg(TGastroZahlknopf::Bar, 10.50);
+             a.Angezeigt = Angezeigt();
+             ASSERT_TRUE(Abrechnen(a).Gespeichert);
+         },
+         kTischGeaendert},
+        {"a phone added a line", [this] { Zeile(3, QStringLiteral("BIER"), 4.00); }, kTischGeaendert},
+        {"another till split the bill", [this] { Exec(Db(), QStringLiteral("update GastroPositionen set MengeAbrechnen = 0 where Position_X = 2")); },
+         kTischGeaendert},
+        {"a line's price was changed to the same total", [this] {
+             Exec(Db(), QStringLiteral("update GastroPositionen set Preis = 5.00 where Position_X = 1"));
+             Exec(Db(), QStringLiteral("update GastroPositionen set Preis = 5.50 where Position_X = 2"));
+         },
+         kTischGeaendert},
+        {"nobody changed anything", [] {}, QString()},
+    };
+    prompts->AllowMessages();
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Exec(Db(), QStringLiteral("delete from GastroPositionen"));
+        Exec(Db(), QStringLiteral("delete from BarverkaeufeGastro"));
+        Zeile(1, QStringLiteral("BIER"), 4.00);
+        Zeile(2, QStringLiteral("SUPPE"), 6.50);
+        TGastroAbrechnung verlierer = Beleg(TGastroZahlknopf::Bar, 10.50);
+        verlierer.Angezeigt = Angezeigt();
+        f.anderer();
+        const int bonzeilen = Bonzeilen();
+        prompts->seen.clear();
+        const bool gespeichert = Abrechnen(verlierer).Gespeichert;
+        EXPECT_EQ(gespeichert, f.meldung.isEmpty());
+        if (!f.meldung.isEmpty()) {
+            EXPECT_TRUE(prompts->SawText(f.meldung));
+            EXPECT_FALSE(prompts->SawText(kDifferenzKalkulation));
+            EXPECT_EQ(Bonzeilen(), bonzeilen);
+        }
+    }
+    // lines as shown, a total off by more than a cent
+    Zeile(1, QStringLiteral("BIER"), 4.00);
+    TGastroAbrechnung falsch = Beleg(TGastroZahlknopf::Bar, 10.00);
+    falsch.Angezeigt = Angezeigt();
+    prompts->seen.clear();
+    EXPECT_FALSE(Abrechnen(falsch).Gespeichert);
+    EXPECT_TRUE(prompts->SawText(kDifferenzKalkulation));
+}
+
+// A table ordered before a change of the rates and settled after it: each line is stored, summed, printed and
+// signed at the rate in force when it was ordered; a class's TSE slot follows the rate of its lines.
+TEST_P(GastroAbrechnungTest, ATableAcrossARateChangeIsStoredAndSignedAtEachLinesRate) {
+    Exec(Db(), QStringLiteral("update MWST set MWST_C = 5.5"));
+    InsertRow(Db(), QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDate(2025, 2, 1)}, {"MWST_A", 10.0}, {"MWST_B", 10.0},
+                                             {"MWST_C", 10.7}, {"MWST_D", 0.0}});
+    Artikel(QStringLiteral("WEIN"), 3);
+    const QDateTime vorher(QDate(2025, 1, 15), QTime(20, 0));
+    const QDateTime nachher(QDate(2025, 2, 15), QTime(20, 0));
+    Zeile(1, QStringLiteral("BIER"), 12.00, 1, -1, kTisch, vorher);   // A at 20 %
+    Zeile(2, QStringLiteral("BIER"), 11.00, 1, -1, kTisch, nachher);  // A at 10 %
+    Zeile(3, QStringLiteral("SUPPE"), 5.50, 1, -1, kTisch, vorher);   // B at 10 %
+    Zeile(4, QStringLiteral("WEIN"), 10.55, 1, -1, kTisch, vorher);   // C at 5.5 %, 10.7 % today
+    optionen.sw_kassensichv = true;
+    optionen.ed_kassenID2 = QStringLiteral("KASSE1");
+    TTestTse tse;
+    prompts->AllowMessages();
+    ASSERT_TRUE(Abrechnen(Beleg(TGastroZahlknopf::Bar, 39.05), &tse).Gespeichert);
+    TQuery q(Db(), QStringLiteral("select Position_X, ArtikelMwSt, MwStProzent, MWSTABetrag, NettoABetrag, MWSTBBetrag, MWSTCBetrag, "
+                                  "NettoCBetrag, BarBetrag from BarverkaeufeGastro order by Position_X"));
+    QList<double> saetze, prozente;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        saetze << q.AsFloat(QStringLiteral("ArtikelMwSt"));
+        prozente << q.AsFloat(QStringLiteral("MwStProzent"));
+        EXPECT_NEAR(q.AsFloat(QStringLiteral("MWSTABetrag")), 2.00 + 1.00, 1e-9);
+        EXPECT_NEAR(q.AsFloat(QStringLiteral("NettoABetrag")), 20.00, 1e-9);
+        EXPECT_NEAR(q.AsFloat(QStringLiteral("MWSTBBetrag")), 0.50, 1e-9);
+        EXPECT_NEAR(q.AsFloat(QStringLiteral("MWSTCBetrag")), 0.55, 1e-9);
+        EXPECT_NEAR(q.AsFloat(QStringLiteral("NettoCBetrag")), 10.00, 1e-9);
+        EXPECT_NEAR(q.AsFloat(QStringLiteral("BarBetrag")), 39.05, 1e-9);
+    }
+    EXPECT_EQ(saetze, (QList<double>{20, 10, 10, 5.5}));
+    EXPECT_EQ(prozente, saetze);
+    // A's two rates in the general slot, B's in the reduced one, C in the slot of 5.5 %
+    EXPECT_EQ(tse.Daten, QStringLiteral("Beleg^23.00_5.50_0.00_10.55_0.00^39.05:Bar"));
 }
 
 TEST_P(GastroAbrechnungTest, ARetryNeverAddsASecondSurchargeLine) {

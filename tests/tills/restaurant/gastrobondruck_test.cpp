@@ -234,6 +234,55 @@ TEST_P(GastroBondruckTest, AReprintKeepsTheRatesOfItsDay) {
     EXPECT_FALSE(text.contains(QStringLiteral("19,00%")));
 }
 
+// A table ordered before a change of the rates and settled after it: each VAT row names the rates its lines
+// were taxed at, never the day's rate beside VAT computed at another.
+TEST_P(GastroBondruckTest, EachVatRowNamesTheRatesItsLinesWereTaxedAt) {
+    RV_REQUIRE_TOOL("pdftotext");
+    InsertRow(Db(), QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDate(2025, 2, 1)}, {"MWST_A", 10.0}, {"MWST_B", 10.0},
+                                             {"MWST_C", 13.0}, {"MWST_D", 0.0}});
+    // every line ordered at 20 %, settled at 10 %
+    Bonzeile(17, 1, QStringLiteral("SUPPE"), 1, 12.00, {{"ArtikelMwSt", 20.0}, {"MwStProzent", 20.0}});
+    const QString alt = Text(17);
+    EXPECT_TRUE(alt.contains(QRegularExpression(QStringLiteral("Netto\\s+10,00\\s+MWST 20,00%\\s+2,00")))) << alt.toStdString();
+    EXPECT_FALSE(alt.contains(QStringLiteral("10,00%"))) << alt.toStdString();
+    // one line at each rate: one class, both rates
+    const QVariantMap kopf{{"BarBetrag", 23.00}, {"NettoABetrag", 20.00}, {"MWSTABetrag", 3.00}};
+    QVariantMap alte = kopf, neue = kopf;
+    alte.insert(QStringLiteral("ArtikelMwSt"), 20.0);
+    alte.insert(QStringLiteral("MwStProzent"), 20.0);
+    neue.insert(QStringLiteral("ArtikelMwSt"), 10.0);
+    neue.insert(QStringLiteral("MwStProzent"), 10.0);
+    Bonzeile(18, 1, QStringLiteral("SUPPE"), 1, 12.00, alte);
+    Bonzeile(18, 2, QStringLiteral("COLA"), 1, 11.00, neue);
+    const QString beide = Text(18);
+    EXPECT_TRUE(beide.contains(QRegularExpression(QStringLiteral("Netto\\s+20,00\\s+MWST 10,00%/20,00%\\s+3,00")))) << beide.toStdString();
+}
+
+TEST(GastroBondruck, TheRatesOfEachVatClassComeFromTheRows) {
+    TMwstSaetze tag;
+    tag.MWST_A = 10;
+    tag.MWST_B = 10;
+    tag.MWST_C = 13;
+    const auto zeile = [](QVariant klasse, double artikel, double prozent, double ausserhaus, int bruttoNetto = 0) {
+        return QVariantMap{{"mwst", klasse}, {"artikelmwst", artikel}, {"mwstprozent", prozent}, {"ausserhausmwst", ausserhaus},
+                           {"kundebruttonetto", bruttoNetto}};
+    };
+    const std::array<QList<double>, 4> s = GastroBonKlassenSaetze(
+        {zeile(1, 20, 20, -1), zeile(1, 10, 10, -1), zeile(1, 20, 20, -1),  // class A at two rates, each once
+         zeile(3, 13, 10, 10),                                              // taxed out of house: the class of 10 % on the day
+         zeile(4, 0, 0, -1, 1),                                             // a guest without VAT: the article's rate
+         zeile(QVariant(), 20, 20, -1),                                     // an article deleted since
+         QVariantMap{{"mwst", 2}}},                                         // no rate stored
+        tag);
+    EXPECT_EQ(s[0], (QList<double>{10, 20}));
+    EXPECT_TRUE(s[1].isEmpty());
+    EXPECT_TRUE(s[2].isEmpty());
+    EXPECT_EQ(s[3], QList<double>{0});
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(GastroMwstLabel(QStringLiteral("MWST"), {10, 20}, QStringLiteral("A")), QStringLiteral("MWST 10,00%/20,00%A"));
+    QLocale::setDefault(QLocale::c());
+}
+
 TEST_P(GastroBondruckTest, VoucherInterimBillAndThePeriodBeforeTheNumber) {
     RV_REQUIRE_TOOL("pdftotext");
     const struct {
@@ -562,6 +611,36 @@ TEST_P(GastroTicketTest, GroupModePrintsOneKitchenTicketPerGroup) {
     Auftraege.clear();
     EXPECT_TRUE(PrintKuechenBon(12, kRunde, QStringLiteral("Kueche"), QString(), QString(), 1, false, TBonModus::bmGruppenbon, 0, true));
     EXPECT_TRUE(Auftraege.isEmpty());
+}
+
+TEST_P(GastroTicketTest, AKitchenLineWhoseArticleWasDeletedStillPrintsUnderItsStoredName) {
+    TQuery(Db(), QStringLiteral("update Artikelstamm set Sonstiges5 = 'Vorspeise' where Artikel = 'SUPPE'")).ExecSQL();
+    Artikel(QStringLiteral("WILD"), QStringLiteral("Hirschragout"), 1, {{"IstKuechenArtikel", 1}, {"Sonstiges5", "Hauptspeise"}});
+    Zeile(1, QStringLiteral("SUPPE"), QStringLiteral("Gulaschsuppe"), 1, 1);
+    Zeile(2, QStringLiteral("WILD"), QStringLiteral("Hirschragout"), 2, 2);
+    // the article leaves the master after it was ordered
+    TQuery(Db(), QStringLiteral("delete from Artikelstamm where Artikel = 'WILD'")).ExecSQL();
+    struct Case {
+        TBonModus modus;
+        int sortierung;
+        int tickets;
+    } cases[] = {{TBonModus::bmSammelbon, 0, 1}, {TBonModus::bmSammelbon, 1, 1}, {TBonModus::bmEinzelbon, 0, 2},
+                 {TBonModus::bmEinzelbon, 1, 2}, {TBonModus::bmGruppenbon, 0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.modus) << "/" << c.sortierung);
+        Auftraege.clear();
+        ASSERT_TRUE(PrintKuechenBon(12, kRunde, QStringLiteral("Kueche"), QString(), QString(), 1, false, c.modus, c.sortierung, false));
+        ASSERT_EQ(Auftraege.size(), c.tickets);
+        const QString alles = Auftraege.first().Text + QLatin1Char(' ') + Auftraege.last().Text;
+        EXPECT_TRUE(alles.contains(QStringLiteral("2 Hirschragout"))) << alles.toStdString();
+        EXPECT_TRUE(alles.contains(QStringLiteral("1 Gulaschsuppe"))) << alles.toStdString();
+    }
+    // in group mode the deleted article's line has its own ticket, the group without a name, printed once
+    Auftraege.clear();
+    PrintKuechenBon(12, kRunde, QStringLiteral("Kueche"), QString(), QString(), 1, false, TBonModus::bmGruppenbon, 0, false);
+    ASSERT_EQ(Auftraege.size(), 2);
+    EXPECT_TRUE(Auftraege[0].Text.contains(QStringLiteral("Hirschragout")) && !Auftraege[0].Text.contains(QStringLiteral("Gulaschsuppe")));
+    EXPECT_TRUE(Auftraege[1].Text.contains(QStringLiteral("Vorspeise")) && !Auftraege[1].Text.contains(QStringLiteral("Hirschragout")));
 }
 
 // The settlement and the close of its round: tickets at settlement come out once.

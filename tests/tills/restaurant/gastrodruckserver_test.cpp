@@ -251,6 +251,36 @@ TEST_P(GastroDruckserverTest, TicketsOfTheRoleAreRecordedWithTheTseAndSlotTicket
     EXPECT_EQ(Job(ohne).Fertig, kAuftragFehlgeschlagen);
 }
 
+// A phone's round or bill with a value no document may carry (a price of 1e308, a quantity of 1e12): no ticket
+// is printed, nothing is signed or stored, and the job fails with the message naming the line.
+TEST_P(GastroDruckserverTest, APhonesLineBeyondTheBoundsOfTheDocumentsFailsItsJob) {
+    TTestTse tse;
+    lage.Runde.sw_kassensichv = true;
+    lage.Runde.lbl_kartenleseratrust = QStringLiteral("TSE OK");
+    lage.Runde.GastroTSE = &tse;
+    lage.Runde.cb_schankbon = true;
+    Zeile(1, QStringLiteral("BIER"), QStringLiteral("Bier"), 4.00);
+    Zeile(2, QStringLiteral("BIER"), QStringLiteral("Bier"), 1e308);
+    const qint64 bon = Schreibe(Auftrag(dfSchankbon, diSchankbon));
+    const QStringList protokoll = Tick();
+    ASSERT_EQ(protokoll.size(), 1);
+    EXPECT_TRUE(protokoll[0].startsWith(QStringLiteral("Schankbon:12\\") + Datum() + QStringLiteral(" Position 2: Der Preis"))) << protokoll[0].toStdString();
+    EXPECT_EQ(Job(bon).Fertig, kAuftragFehlgeschlagen);
+    EXPECT_TRUE(Job(bon).Fehler.startsWith(QStringLiteral("Position 2: Der Preis"))) << Job(bon).Fehler.toStdString();
+    EXPECT_TRUE(gedruckt.isEmpty());
+    EXPECT_TRUE(tse.Fertig.isEmpty());
+
+    Exec(Db(), QStringLiteral("update GastroPositionen set Preis = 4.0, PreisOriginal = 4.0, MengeAbrechnen = 1e12 where Position_X = 2"));
+    QVariantMap r = Auftrag(dfRechnung, diKeiner);
+    r[QStringLiteral("DruckAnzahl")] = 0;
+    const qint64 rechnung = Schreibe(r);
+    Tick();
+    EXPECT_EQ(Job(rechnung).Fertig, kAuftragFehlgeschlagen);
+    EXPECT_TRUE(Job(rechnung).Fehler.contains(QStringLiteral("Position 2: Die Menge"))) << Job(rechnung).Fehler.toStdString();
+    EXPECT_EQ(Bonzeilen(), 0);
+    EXPECT_TRUE(tse.Fertig.isEmpty());
+}
+
 TEST_P(GastroDruckserverTest, OtherKindsRefreshCancelAndPrintTheWaitersList) {
     QList<int> aktualisiert;
     hooks.TischAktualisieren = [&](int t) { aktualisiert << t; };

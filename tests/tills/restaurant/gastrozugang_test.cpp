@@ -77,6 +77,9 @@ TEST(GastroZugang, EachPrivilegedActionAsksItsLevel) {
         {Akt::Tischmenue, true, false, false, false},
         // the service keys are guarded by a full-access employee's PIN, at every level
         {Akt::Servicefunktionen, true, true, true, true},
+        // the payment kind of an open receipt as the day closing; a closed day's receipts with full access
+        {Akt::Zahlungsart, true, false, false, true},
+        {Akt::Abrechnungsbelege, true, false, false, false},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(GastroAktionName(f.aktion).toStdString());

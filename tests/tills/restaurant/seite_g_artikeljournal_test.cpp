@@ -122,7 +122,8 @@ TEST_P(GastroSeiteArtikeljournalTest, ShowingThePageListsTodaysSalesOfThisTillWi
     EXPECT_FALSE(seite->JournalOffen());
 }
 
-TEST_P(GastroSeiteArtikeljournalTest, TheRangeEndsBeforeItsLastInstant) {
+// The "to" time counts whole: a receipt stored in its second is in the range (one at 23:59:59 in the day).
+TEST_P(GastroSeiteArtikeljournalTest, TheRangeIncludesItsLastSecond) {
     Zeigen();
     struct Fall {
         QDate Bis;
@@ -130,8 +131,10 @@ TEST_P(GastroSeiteArtikeljournalTest, TheRangeEndsBeforeItsLastInstant) {
         QStringList Erwartet;
     };
     const Fall faelle[] = {
-        {kHeute, QTime(12, 0), {}},
-        {kHeute, QTime(12, 0, 1), {"BIER", "STEAK"}},
+        {kHeute, QTime(11, 59, 59), {}},
+        {kHeute, QTime(12, 0), {"BIER", "STEAK"}},
+        {kHeute, QTime(12, 59, 59), {"BIER", "STEAK"}},
+        {kHeute, QTime(13, 0), {"BIER", "WEIN", "STEAK"}},
         {kHeute, QTime(23, 59, 59), {"BIER", "WEIN", "STEAK"}},
     };
     for (const Fall& f : faelle) {

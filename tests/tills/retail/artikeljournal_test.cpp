@@ -131,7 +131,7 @@ TEST_P(ArtikeljournalTest, TheRangeTheTillAndTheFilters) {
     Tag();
     Position({QStringLiteral("WEIN"), 1, 50, QTime(9, 0), 2});                                    // another till
     Position({QStringLiteral("WEIN"), 1, 60, QTime(0, 0), 1, 0, 0, QDate(2024, 3, 16)});          // the next day
-    Position({QStringLiteral("WEIN"), 1, 70, QTime(23, 59, 59)});                                 // the end itself
+    Position({QStringLiteral("WEIN"), 1, 70, QTime(23, 59, 59)});                                 // the day's last second
     Position({QStringLiteral("SAFT"), 2, 1, QTime(7, 0), 1, 4711});                               // its customer is missing
     Position({QStringLiteral("WEIN"), 1, 5, QTime(7, 30), 1, 0, 1}, QStringLiteral("BarverkaeufeShopVerschieben"));  // archived
     struct TFall {
@@ -141,12 +141,15 @@ TEST_P(ArtikeljournalTest, TheRangeTheTillAndTheFilters) {
         double Gesamt;
     };
     const std::vector<TFall> faelle = {
-        {"all", [](TJournalFilter&) {}, {"LAIB", "SEMMEL", "SAFT", "SAFT", "WEIN", "WEIN"}, 27.75 + 2 + 5},
+        {"all", [](TJournalFilter&) {}, {"LAIB", "SEMMEL", "SAFT", "SAFT", "WEIN", "WEIN", "WEIN"}, 27.75 + 2 + 5 + 70},
         {"one customer", [](TJournalFilter& f) { f.VonKunde = f.BisKunde = 9001; }, {"LAIB"}, 4.2},
-        {"one group", [](TJournalFilter& f) { f.VonGruppe = f.BisGruppe = 501; }, {"SAFT", "SAFT", "WEIN", "WEIN"}, 19.5 + 2 + 5},
-        {"taxable", [](TJournalFilter& f) { f.Steuer = 1; }, {"LAIB", "SAFT", "SAFT", "WEIN", "WEIN"}, 27.75 - 4.05 + 2 + 5},
+        {"one group", [](TJournalFilter& f) { f.VonGruppe = f.BisGruppe = 501; }, {"SAFT", "SAFT", "WEIN", "WEIN", "WEIN"}, 19.5 + 2 + 5 + 70},
+        {"taxable", [](TJournalFilter& f) { f.Steuer = 1; }, {"LAIB", "SAFT", "SAFT", "WEIN", "WEIN", "WEIN"}, 27.75 - 4.05 + 2 + 5 + 70},
         {"not taxable", [](TJournalFilter& f) { f.Steuer = 2; }, {"SEMMEL"}, 4.05},
-        {"from 9:00", [](TJournalFilter& f) { f.Von = QDateTime(QDate(2024, 3, 15), QTime(9, 0)); }, {"LAIB", "SEMMEL", "WEIN"}, 20.25},
+        {"from 9:00", [](TJournalFilter& f) { f.Von = QDateTime(QDate(2024, 3, 15), QTime(9, 0)); }, {"LAIB", "SEMMEL", "WEIN", "WEIN"}, 20.25 + 70},
+        // The "to" time counts whole: up to 23:59:58 leaves the last second out, up to 23:59:59 holds it.
+        {"to 23:59:58", [](TJournalFilter& f) { f.Bis = JournalZeitraum({}, {}, QDate(2024, 3, 15), QTime(23, 59, 58, 999)).Bis; },
+         {"LAIB", "SEMMEL", "SAFT", "SAFT", "WEIN", "WEIN"}, 27.75 + 2 + 5},
     };
     for (const TFall& fall : faelle) {
         TJournalFilter f = Tagesfilter();

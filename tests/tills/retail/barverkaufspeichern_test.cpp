@@ -4,6 +4,8 @@
 #include "tills/fiscal/kartenterminal.h"
 #include "tills/fiscal/kassentse.h"
 #include "tills/fiscal/zvtbruecke.h"
+#include "tills/retail/verkauf.h"
+#include "tills/retail/zahlungspruefung.h"
 
 #include <QSet>
 
@@ -329,6 +331,77 @@ TEST_P(BarverkaufSpeichernTest, TheTseFinishIsTheLastStepInsideTheTransaction) {
     EXPECT_EQ(q.AsString(QStringLiteral("KassenID")), QStringLiteral("KASSE7"));
     q.Next();
     EXPECT_TRUE(q.Eof());
+}
+
+// Lines less 5 %, keyed as the till keys them (their Gesamt the till's line total): the total on screen, the
+// card charge, the stored BarBetrag, the TSE's signed amounts and the RKSV amounts and turnover counter are one
+// amount. 2,70 alone was shown and charged as 2,56 but stored as 2,57; with 3,10 the save refused 5,50
+// against its 5,52 ("Differenz in der Kalkulation!").
+TEST_P(BarverkaufSpeichernTest, ADiscountedReceiptIsShownChargedStoredAndSignedAsOneAmount) {
+    const struct {
+        QList<double> preise;
+        double gesamt;
+        const char* prozessdaten;
+    } faelle[] = {{{2.70}, 2.57, "Beleg^2.57_0.00_0.00_0.00_0.00^2.57:Unbar"},
+                  {{2.70, 3.10}, 5.52, "Beleg^5.52_0.00_0.00_0.00_0.00^5.52:Unbar"}};
+    QList<qint64> belastet;
+    RegisterKartenbruecke([&](const TKartenzahlung& z) {
+        belastet << z.BetragCent;
+        TKartenErgebnis r;
+        r.Art = TKartenErgebnis::TArt::Bezahlt;
+        r.Exitcode = 0;
+        return r;
+    });
+    QList<TRksvSignierAuftrag> signiert;
+    RegisterRksvSignierer([&](const TRksvSignierAuftrag& a) {
+        signiert << a;
+        return TSignJWS{true, QStringLiteral("sig.%1").arg(signiert.size()), QStringLiteral("_R1-AT1_%1").arg(a.Belegnummer)};
+    });
+    int kasse = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.gesamt);
+        TQuery(lokal->Db(), QStringLiteral("delete from Artikelpositionen")).ExecSQL();
+        for (const double preis : f.preise)
+            InsertRow(lokal->Db(), QStringLiteral("Artikelpositionen"),
+                      {{"ID_Artikelposition", NextLokalPositionId(baBarverkauf, lokal->Db())}, {"Artikel", "A"}, {"ArtikelName", "A"},
+                       {"Menge", 1.0}, {"Preis", preis}, {"Rabatt", 5.0}, {"Gesamt", *BonZeilenGesamt(preis, 1, 5, 0)}, {"Groesse", -17}});
+        const double gezeigt = ComputeBonSummeFast(QStringLiteral("0"), lokal->Db(), Db(), 1).Summen.Gesamtbetrag;
+        EXPECT_DOUBLE_EQ(gezeigt, f.gesamt);
+        const TTischSummen split = Split();
+        EXPECT_EQ(split.Gesamtbetrag, gezeigt);
+        EXPECT_FALSE(PruefeSumme(gezeigt, split.Gesamtbetrag, TZahlknopf::Bankomat).has_value());
+
+        // Paid by card with the TSE.
+        TestTse tse;
+        tse.Db = Db();
+        TFiskalLaufzeit mitTse;
+        mitTse.Tse = &tse;
+        const TKassenEinstellungen e = Mit([](TKassenEinstellungen& e) {
+            e.Zahlungsterminal.sw_terminal_zvt = true;
+            e.KassenSichV.sw_kassensichv = true;
+            e.KassenSichV.ed_kassenID2 = QStringLiteral("KASSE7");
+        });
+        ASSERT_TRUE(Speichern(TZahlknopf::Bankomat, e, mitTse).Gespeichert);
+        EXPECT_EQ(belastet.last(), BetragInCent(f.gesamt));
+        ASSERT_EQ(tse.Aufrufe.size(), 2);
+        EXPECT_TRUE(tse.Aufrufe[1].endsWith(QLatin1String(f.prozessdaten))) << tse.Aufrufe[1].toStdString();
+        TQuery q(Db(), QStringLiteral("select distinct BarBetrag from Barverkaeufe where Barverkauf_nr = :n"));
+        q.Param(QStringLiteral("n"), LetzteNummer()).Open();
+        EXPECT_EQ(q.AsFloat(QStringLiteral("BarBetrag")), f.gesamt);
+
+        // Signed for RKSV: the classes' amounts and the counter of a new cash box's start receipt.
+        TFiskalLaufzeit rksv;
+        rksv.Startbeleg = true;
+        const QString kassenId = QStringLiteral("KASSE%1").arg(++kasse);
+        const TKassenEinstellungen r = Mit([&](TKassenEinstellungen& e) {
+            e.Rksv.sw_rksv2017 = true;
+            e.Rksv.ed_kassenID = kassenId;
+        });
+        ASSERT_TRUE(Speichern(TZahlknopf::Bargeld, r, rksv).Gespeichert);
+        const TRksvSignierAuftrag& a = signiert.last();
+        EXPECT_EQ(a.Umsatzzaehler, BetragInCent(f.gesamt));
+        EXPECT_EQ(BetragInCent(a.Betraege[0] + a.Betraege[1] + a.Betraege[2] + a.Betraege[3]), BetragInCent(f.gesamt));
+    }
 }
 
 TEST_P(BarverkaufSpeichernTest, TheRksvSignatureChainsToThePreviousReceipt) {

@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/depexport.h"
+#include "tills/fiscal/tagesabrechnung.h"
 #include "tills/fiscal/rksvsignatur.h"
 #include "core/data/sqlwindowmodel.h"
 #include "core/ui/fenstergrid.h"
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <functional>
+
 namespace {
 
 // A TSE whose finish answers with a code.
@@ -25,13 +28,20 @@ class StornoTse : public TKassenTse {
 public:
     int Fehlercode = 0;
     int Abschluesse = 0;
+    QStringList Starttypen;
+    std::function<void()> NachAbschluss;  // runs inside the storno's transaction, after the TSE finished
     void SetTime(const QDateTime&) override {}
     TTseStartErgebnis Starten(const TTseStartDaten&) override { return {true, QString(), {}, QString()}; }
-    TTransaktionStart StartTransaction(const QString&, const QByteArray&, const QString&) override { return {5, 1710495000, 0}; }
+    TTransaktionStart StartTransaction(const QString&, const QByteArray&, const QString& typ) override {
+        Starttypen << typ;
+        return {5, 1710495000, 0};
+    }
     TTransaktionEnde FinishTransaction(const QString&, qint64, const QByteArray&, const QString&) override {
         ++Abschluesse;
         if (Fehlercode != 0)
             return {Fehlercode, -1, QString(), -1};
+        if (NachAbschluss)
+            NachAbschluss();
         return {0, 9, QStringLiteral("c2ln"), 1710495001};
     }
 };
@@ -85,6 +95,13 @@ protected:
         return l;
     }
     TStornoQuelle Quelle(int nummer) { return {1, Periode(), nummer}; }
+    // KassenSichV on, client "KASSE7".
+    static TKassenEinstellungen MitTse() {
+        return Mit([](TKassenEinstellungen& e) {
+            e.KassenSichV.sw_kassensichv = true;
+            e.KassenSichV.ed_kassenID2 = QStringLiteral("KASSE7");
+        });
+    }
     struct TStand {
         int Zeilen, Nummer, Kassenbuch, Statistik;
         double A, B;
@@ -151,6 +168,41 @@ TEST_P(BarverkaufStornoTest, TheStornoMirrorsEveryRowAndGivesEverythingBack) {
     }
     EXPECT_EQ(brutto, (QList<double>{-32.50, -5.00}));
     EXPECT_EQ(kassenbuchImOffenen, (QList<bool>{true, true}));
+}
+
+// A receipt of a closed day is cancelled by an open storno and replaced by an open receipt: both wait for the
+// next day closing, and the closed day keeps exactly what was closed.
+TEST_P(BarverkaufStornoTest, TheStornoOfAClosedReceiptIsOpenForTheNextClosing) {
+    const TKassenEinstellungen e = Mit();
+    ASSERT_EQ(Verkaufe17(e).Nummer, 17);
+    TTagesabrechnungAuftrag a;
+    a.Firma = 1;
+    a.Kassa = 1;
+    a.Datum = QDateTime(QDate(2024, 3, 15), QTime(20, 0));
+    a.SteuerID = QStringLiteral("Muster;Gasse 1;;1010 Wien;DE;1;KASSE1;");
+    const int tag = SchreibeTagesabrechnung(a, Db()).Nummer;
+    ASSERT_GT(tag, 0);
+    const QDateTime zeit(QDate(2024, 3, 16), QTime(9, 0));
+    const TBarverkaufNummer storno = SchreibeBarverkaufStorno(Quelle(17), zeit, Lage(e), Db());
+    const TBarverkaufNummer neu = SchreibeBarverkaufNeu(Quelle(17), 1, zeit, Lage(e), Db());
+    TQuery q(Db(), QStringLiteral("select Barverkauf_nr, Status, TagesabrechnungNummer, Anfangsbestand from Barverkaeufe order by "
+                                  "ID_Barverkaufspositionen"));
+    int zeilen = 0;
+    for (q.Open(); !q.Eof(); q.Next(), ++zeilen) {
+        const int nr = q.AsInteger(QStringLiteral("Barverkauf_nr"));
+        SCOPED_TRACE(nr);
+        const bool alt = nr == 17;
+        EXPECT_TRUE(alt || nr == storno.Nummer || nr == neu.Nummer);
+        EXPECT_EQ(q.AsInteger(QStringLiteral("Status")), alt ? 1 : 0);
+        EXPECT_EQ(q.AsInteger(QStringLiteral("TagesabrechnungNummer")), alt ? tag : 0);
+        if (!alt) {
+            EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Anfangsbestand")), 0.0);
+        }
+    }
+    EXPECT_EQ(zeilen, 9);
+    // The next closing takes the storno and the new receipt.
+    a.Datum = QDateTime(QDate(2024, 3, 16), QTime(20, 0));
+    EXPECT_EQ(SchreibeTagesabrechnung(a, Db()).Zeilen, 6);
 }
 
 // A cancelled receipt cannot be cancelled again, a storno never, a card receipt with a negative total not at
@@ -307,10 +359,7 @@ TEST_P(BarverkaufStornoTest, TheDialogAsksFirstAndReportsAfterwards) {
 // TSE record would be a gap in the fiscal records. A ready one records it as a receipt, its code in the rows.
 TEST_P(BarverkaufStornoTest, TheTseRecordsTheStornoOnlyWhenReady) {
     StornoTse tse;
-    const TKassenEinstellungen e = Mit([](TKassenEinstellungen& e) {
-        e.KassenSichV.sw_kassensichv = true;
-        e.KassenSichV.ed_kassenID2 = QStringLiteral("KASSE7");
-    });
+    const TKassenEinstellungen e = MitTse();
     TFiskalLaufzeit f;
     f.Tse = &tse;
     Verkaufe17(e, f);
@@ -339,16 +388,42 @@ TEST_P(BarverkaufStornoTest, TheTseRecordsTheStornoOnlyWhenReady) {
     EXPECT_EQ(q.AsString(QStringLiteral("KassenID")), QStringLiteral("KASSE7"));
 }
 
+// A storno is a receipt of its own from its start: its TSE transaction starts as "Kassenbeleg-V1", the sale's as
+// an order ("Bestellung-V1"). A storno that fails after the TSE finished it leaves the transaction's number in
+// the activity log, so the TSE export can be explained.
+TEST_P(BarverkaufStornoTest, TheTseStornoStartsAsAReceiptAndAFailureAfterItsFinishIsLogged) {
+    StornoTse tse;
+    const TKassenEinstellungen e = MitTse();
+    TFiskalLaufzeit f;
+    f.Tse = &tse;
+    Verkaufe17(e, f);
+    EXPECT_EQ(tse.Starttypen, QStringList{QStringLiteral("Bestellung-V1")});
+    tse.Starttypen.clear();
+    // The rows vanish between the finish and the storing of the code: the storno fails after the finish.
+    tse.NachAbschluss = [this] { TQuery(Db(), QStringLiteral("delete from Barverkaeufe where Barverkauf_nr = 18")).ExecSQL(); };
+    const TStand vorher = Stand();
+    prompts->Expect(QStringLiteral("Storno-Generierung starten?"), mrYes);
+    prompts->Expect(QStringLiteral("Die Signatur konnte nicht gespeichert werden"));
+    EXPECT_FALSE(StorniereBarverkauf(Quelle(17), Lage(e, f), Db()));
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(tse.Starttypen, QStringList{QStringLiteral("Kassenbeleg-V1")});
+    EXPECT_TRUE(Stand() == vorher);
+    EXPECT_TRUE(Protokolliert(QStringLiteral("TSE-Transaktion 5 abgeschlossen, aber nicht gespeichert: Barverkaufstorno")));
+
+    tse.NachAbschluss = {};
+    prompts->Expect(QStringLiteral("Storno-Generierung starten?"), mrYes);
+    prompts->Expect(kStornoFertig);
+    EXPECT_TRUE(StorniereBarverkauf(Quelle(17), Lage(e, f), Db()));
+    EXPECT_EQ(tse.Starttypen.last(), QStringLiteral("Kassenbeleg-V1"));
+}
+
 // The process data of a storno carry the amounts at the rates the receipt was sold with: class C sold at the
 // average rate 10.7 % keeps its slot after the firm's class C was changed to 13 %, which has no slot at all.
 TEST_P(BarverkaufStornoTest, TheTseStornoTakesTheRatesOfTheCancelledReceipt) {
     StornoTse tse;
     Saetze(19, 7, 10.7, 0);
     Artikel(QStringLiteral("L"), 3, {{"Preis1", 4.0}});
-    const TKassenEinstellungen e = Mit([](TKassenEinstellungen& e) {
-        e.KassenSichV.sw_kassensichv = true;
-        e.KassenSichV.ed_kassenID2 = QStringLiteral("KASSE7");
-    });
+    const TKassenEinstellungen e = MitTse();
     TFiskalLaufzeit f;
     f.Tse = &tse;
     TQuery(lokal->Db(), QStringLiteral("delete from Artikelpositionen")).ExecSQL();

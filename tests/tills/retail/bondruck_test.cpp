@@ -4,6 +4,7 @@
 #include "core/report/report.h"
 #include "core/report/report_files.h"
 #include "tills/fiscal/belegfiskal.h"
+#include "core/rules/utils.h"
 #include "tills/retail/bondruck.h"
 
 #include <QDir>
@@ -90,12 +91,35 @@ TEST(Bondruck, TheShippedLayoutsHaveEveryElementTheTillAddresses) {
         }
 }
 
+// The total's EAN-13 keeps every cent: after a 6-digit prefix six digits of cents (the 13th place is the check
+// digit, which took the last cent digit: 12,34 and 12,35 gave one code), after a 7-digit prefix five. What the
+// digits cannot hold gets no code.
 TEST(Bondruck, TheDataOfTheTotalsBarcode) {
-    EXPECT_EQ(GesamtbetragEan(QStringLiteral("21"), QStringLiteral("2345"), 12.34), QStringLiteral("2123450001234"));
-    EXPECT_EQ(GesamtbetragEan(QStringLiteral("20"), QStringLiteral("12345"), 12.34), QStringLiteral("2012345012340"));
-    EXPECT_EQ(GesamtbetragEan(QStringLiteral(" 20 "), QStringLiteral("12345"), 0.05), QStringLiteral("2012345000050"));
-    EXPECT_EQ(GesamtbetragEan(QStringLiteral("2"), QStringLiteral("12"), 12.34), QString());
-    EXPECT_EQ(GesamtbetragEan(QString(), QStringLiteral("1234567"), 12.34), QString());
+    const struct {
+        const char *p1, *p2;
+        double betrag;
+        const char* code;  // all 13 digits; empty: none
+    } faelle[] = {
+        {"21", "2345", 12.34, "2123450012343"},
+        {"21", "2345", 12.35, "2123450012350"},
+        {"21", "2345", 9999.99, "2123459999997"},
+        {"21", "2345", 10000.00, ""},
+        {"20", "12345", 12.34, "2012345012349"},
+        {" 20 ", "12345", 0.05, "2012345000056"},
+        {"20", "12345", 999.99, "2012345999992"},
+        {"20", "12345", 1000.00, ""},
+        {"20", "12345", -5.00, ""},
+        {"2", "12", 12.34, ""},
+        {"", "1234567", 12.34, ""},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::string(f.p1) + f.p2 + " " + std::to_string(f.betrag));
+        const QString code = GesamtbetragEan(QLatin1String(f.p1), QLatin1String(f.p2), f.betrag);
+        EXPECT_EQ(code, QLatin1String(f.code));
+        if (!code.isEmpty()) {
+            EXPECT_EQ(code.right(1), EanCheckDigit(code));
+        }
+    }
 }
 
 // Stored receipts printed with the shipped layouts into PDF files, read back with pdftotext and zbarimg.
@@ -200,6 +224,12 @@ TEST_P(BondruckTest, TheTotalsEan13Scans) {
     const QString zwoelf = QStringLiteral("201234501234");
     const QStringList codes = DecodeCodes(Pdf(b, o), home->path());
     EXPECT_TRUE(codes.contains(QStringLiteral("EAN-13:") + zwoelf + Pruefziffer(zwoelf))) << codes.join(QLatin1Char('|')).toStdString();
+    // With a 6-digit prefix the last cent is in the code too: 12,34 and 12,35 scan apart.
+    o.E.Einstellungen1.ed_prefixbarcode1 = QStringLiteral("21");
+    o.E.Einstellungen1.ed_prefixbarcode2 = QStringLiteral("2345");
+    EXPECT_TRUE(DecodeCodes(Pdf(b, o), home->path()).contains(QStringLiteral("EAN-13:2123450012343")));
+    TQuery(Db(), QStringLiteral("update Barverkaeufe set BarBetrag = 12.35")).ExecSQL();
+    EXPECT_TRUE(DecodeCodes(Pdf(b, o), home->path()).contains(QStringLiteral("EAN-13:2123450012350")));
 }
 
 TEST_P(BondruckTest, TheTseCodeIsDrawnInMemoryAndScansAsStored) {

@@ -1,6 +1,13 @@
 #include "core/clock.h"
 #include "support/rulesdb.h"
+#include "tills/fiscal/belegfiskal.h"
+#include "tills/fiscal/gastrotisch.h"
+#include "tills/fiscal/rksvbeleg.h"
 #include "tills/retail/bonsummen.h"
+#include "tills/retail/verkauf.h"
+
+#include <QRegularExpression>
+#include <cmath>
 
 #include <memory>
 
@@ -109,6 +116,99 @@ TEST(Bonsummen, LineAmounts) {
     }
 }
 
+namespace {
+// The cents of the process data's amounts, "Beleg^A_B_C_D_E^T:Bar": the sum of the five and T.
+std::pair<qint64, qint64> TseCent(const QString& daten) {
+    static const QRegularExpression muster(QStringLiteral("^Beleg\\^([-0-9.]+)_([-0-9.]+)_([-0-9.]+)_([-0-9.]+)_([-0-9.]+)\\^([-0-9.]+):Bar$"));
+    const QRegularExpressionMatch m = muster.match(daten);
+    if (!m.hasMatch())
+        return {-1, -2};
+    qint64 summe = 0;
+    for (int i = 1; i <= 5; ++i)
+        summe += std::llround(m.captured(i).toDouble() * 100);
+    return {summe, std::llround(m.captured(6).toDouble() * 100)};
+}
+} // namespace
+
+// One computation of a line's total all the way: the line the till shows (the keyed line's Gesamt), the total
+// it shows (with gross prices the sum of the lines' Gesamt, the quick sum; with net prices the split), the total
+// the save stores (BarBetrag) with its VAT split, the amounts the TSE signs, the RKSV amounts and turnover
+// counter, and the restaurant's line amount: for every price, quantity and discount, with gross and net prices.
+TEST(Bonsummen, ShownStoredAndSignedAgreeForEveryLine) {
+    std::vector<double> preise;
+    for (int cent = 5; cent <= 2500; cent += 83)  // 0,05 .. 24,95 in uneven steps
+        preise.push_back(cent / 100.0);
+    for (double p : {0.01, 0.99, 1.95, 2.70, 3.10, 4.99, 9.95, 12.35, 19.99, 99.90, 149.50})
+        preise.push_back(p);
+    const double mengen[] = {1, 2, 3, 7, 12, 0.5, 0.333, 1.25, 0.512, -1};
+    TMwstSaetze saetze;
+    saetze.Gefunden = true;
+    saetze.MWST_A = 19, saetze.MWST_B = 7, saetze.MWST_C = 10.7, saetze.MWST_D = 0;
+    int faelle = 0;
+    for (const int preisart : {1, 0}) {
+        for (const double preis : preise)
+            for (const double menge : mengen)
+                for (int halbe = 0; halbe <= 50; ++halbe) {
+                    const double rabatt = halbe / 2.0;  // 0 .. 25 % in half percents
+                    ++faelle;
+                    TBonKontext k = Kontext(preisart, 0, true);
+                    k.Saetze = saetze;
+                    TArtikelSteuer a;
+                    a.Klasse = 1 + faelle % 4;
+                    const std::optional<double> zeile = BonZeilenGesamt(preis, menge, rabatt, 0);
+                    ASSERT_TRUE(zeile.has_value());
+                    const TBonZeilenSplit split = SplitBonZeile(preis, menge, rabatt, a, k);
+                    const TTischSummen s = SummiereBon({split}, k);
+                    // What the till shows: the line, and the total (quick sum of Gesamt with gross prices).
+                    const double gezeigt = preisart == 1 ? RoundToCents(*zeile) : s.Gesamtbetrag;
+                    const qint64 cent = BetragInCent(gezeigt);
+                    const auto fall = [&] {
+                        return QStringLiteral("%1 x %2 less %3 %, Preisart %4").arg(preis).arg(menge).arg(rabatt).arg(preisart).toStdString();
+                    };
+                    ASSERT_EQ(split.Betrag, *zeile) << fall();
+                    ASSERT_EQ(GastroZeilenBetrag(preis, menge, rabatt, 0), *zeile) << fall();
+                    ASSERT_EQ(BetragInCent(s.Gesamtbetrag), cent) << fall();
+                    // Signed: the TSE's five amounts make its total, which is the total shown.
+                    const auto [klassen, gesamt] = TseCent(TseProzessdaten(s, saetze, RoundToCents(s.Gesamtbetrag), 0));
+                    ASSERT_EQ(gesamt, cent) << fall();
+                    ASSERT_EQ(klassen, cent) << fall();
+                    // RKSV: the classes' gross amounts and the turnover counter.
+                    const qint64 rksv = BetragInCent(KlassenBrutto(s.MwstA, s.NettoA)) + BetragInCent(KlassenBrutto(s.MwstB, s.NettoB)) +
+                                        BetragInCent(KlassenBrutto(s.MwstC, s.NettoC)) + BetragInCent(KlassenBrutto(s.MwstD, s.NettoD));
+                    ASSERT_EQ(rksv, cent) << fall();
+                    ASSERT_EQ(NaechsterUmsatzzaehler(1000, s.Gesamtbetrag).value_or(-1), 1000 + cent) << fall();
+                }
+    }
+    EXPECT_GE(faelle, 30000);
+
+    // The two receipts that were refused or stored a cent off: 2,70 less 5 % is 2,57 (its exact value 2,565
+    // in binary lies above the half), and with 3,10 less 5 % the receipt is 5,52, shown as stored.
+    TBonKontext k = Kontext(1, 0, true);
+    k.Saetze = saetze;
+    TArtikelSteuer a;
+    a.Klasse = 1;
+    EXPECT_EQ(*BonZeilenGesamt(2.70, 1, 5, 0), 2.57);
+    EXPECT_EQ(*BonZeilenGesamt(3.10, 1, 5, 0), 2.95);
+    const TTischSummen zwei = SummiereBon({SplitBonZeile(2.70, 1, 5, a, k), SplitBonZeile(3.10, 1, 5, a, k)}, k);
+    EXPECT_EQ(zwei.Gesamtbetrag, 5.52);
+    EXPECT_EQ(TseProzessdaten(zwei, saetze, zwei.Gesamtbetrag, 0), QStringLiteral("Beleg^5.52_0.00_0.00_0.00_0.00^5.52:Bar"));
+}
+
+// With five cents of every amount the line, the quick sum and the split still agree.
+TEST(Bonsummen, FiveCentLinesAgreeWithTheSplit) {
+    for (const int rappen : {1, 2})
+        for (int cent = 1; cent <= 2000; cent += 7)
+            for (const double rabatt : {0.0, 5.0, 12.5, 25.0}) {
+                const double preis = cent / 100.0;
+                TBonKontext k = Kontext(1, rappen, true);
+                TArtikelSteuer a;
+                a.Klasse = 2;
+                const TTischSummen s = SummiereBon({SplitBonZeile(preis, 3, rabatt, a, k), SplitBonZeile(preis, 1, rabatt, a, k)}, k);
+                const double schnell = RoundToFiveCents(*BonZeilenGesamt(preis, 3, rabatt, rappen) + *BonZeilenGesamt(preis, 1, rabatt, rappen));
+                ASSERT_EQ(s.Gesamtbetrag, schnell) << preis << " less " << rabatt << " %, RappenRundung " << rappen;
+            }
+}
+
 TEST(Bonsummen, TheSplitOfALine) {
     TBonKontext k = Kontext(1, 0, true);
     k.SteuerbefreiteKlasseD = true;
@@ -134,6 +234,8 @@ class BonsummenDbTest : public RulesDbTest {
 protected:
     void SetUp() override {
         RulesDbTest::SetUp();
+        if (IsSkipped())
+            return;
         uhr = std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
         lokal = std::make_unique<TTestDatabase>(TSqlDialect::SQLite);
         CreateLocalRulesTables(lokal->Db());

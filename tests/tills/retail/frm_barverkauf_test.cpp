@@ -183,6 +183,17 @@ TEST_P(FrmBarverkaufTest, KassenSichVNeedsTheGermanVatOrderAndAReadyTse) {
     ErwarteStopp(kMwstKassenSichVFalsch);
     EXPECT_FALSE(kasse->ShopTSE);
     EXPECT_EQ(tseStarts, 1);
+    Schliesse();
+
+    // The German order with a class whose rate has no slot in the TSE process data: its amounts could not be
+    // signed, so the till does not sell.
+    Saetze(19, 7, 16, 0);
+    const QString keinPlatz = QStringLiteral("MwSt C (16 %): Ein Betrag zum Steuersatz 16 % kann in der TSE nicht aufgezeichnet werden!");
+    prompts->Expect(keinPlatz);
+    Zeige();
+    ErwarteStopp(keinPlatz);
+    EXPECT_FALSE(kasse->ShopTSE);
+    EXPECT_EQ(tseStarts, 1);
 }
 
 TEST_P(FrmBarverkaufTest, ATseThatDoesNotStartOrIsMissingStopsTheTill) {
@@ -205,7 +216,7 @@ TEST_P(FrmBarverkaufTest, ATseThatDoesNotStartOrIsMissingStopsTheTill) {
 TEST_P(FrmBarverkaufTest, RksvAndKassenSichVTogetherStopBeforeAnyDeviceOrSale) {
     Speichere(QStringLiteral("sw_rksv2017.checked"), true);
     Speichere(QStringLiteral("sw_kassensichv.checked"), true);
-    Saetze(19, 7, 5, 0);  // passes both VAT-order checks
+    Saetze(16, 5, 10.7, 0);  // passes the VAT checks of both regulations
     TseBereit();
     RksvKarteBereit();
     InsertRow(lokal->Db(), QStringLiteral("Artikelpositionen"), {{"ID_Artikelposition", 1}, {"Artikel", "X"}, {"ArtikelName", "X"}});

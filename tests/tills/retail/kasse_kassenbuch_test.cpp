@@ -190,6 +190,38 @@ TEST_P(KasseKassenbuchTest, TheCountingAidBooksTheDifference) {
     EXPECT_DOUBLE_EQ(ReadKassenstandShop(), 1231.06);
 }
 
+// A sale of the other till while the drawer is counted changes the expected cash: the aid shows the new
+// expected cash and difference and asks; "Nein" books nothing, a confirmation books the difference shown.
+TEST_P(KasseKassenbuchTest, TheCountingAidShowsAChangedDifferenceAndAsksBeforeBooking) {
+    Zeile(QDateTime(QDate(2024, 3, 15), QTime(9, 0)), 100, 0);
+    Zeige();
+    kasse->ts_tagesabrechnung->btn_zaehlhilfe->click();
+    QPointer<Tfrm_zaehlhilfe> hilfe = frm_zaehlhilfe;
+    ASSERT_TRUE(hilfe);
+    hilfe->ed_50->setValue(2);
+    EXPECT_DOUBLE_EQ(hilfe->ed_differenz->Wert(), 0);
+    Zeile(QDateTime(QDate(2024, 3, 15), QTime(10, 0)), 20, 0);
+    prompts->Expect(QStringLiteral("das KASSEN-SOLL ist jetzt 120,00, die SOLL-IST Diff. -20,00"), mrNo);
+    hilfe->btn_exportA->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    ASSERT_TRUE(hilfe && hilfe->isVisible());
+    EXPECT_DOUBLE_EQ(hilfe->ed_kassensoll->Wert(), 120);
+    EXPECT_DOUBLE_EQ(hilfe->ed_differenz->Wert(), -20);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("KassenbuchShop"), QStringLiteral("Vorgang = 'Zähldifferenz'")), 0);
+
+    // Another sale, then a confirmation: the difference shown after it is the one booked.
+    Zeile(QDateTime(QDate(2024, 3, 15), QTime(10, 30)), 5, 0);
+    prompts->Expect(QStringLiteral("das KASSEN-SOLL ist jetzt 125,00, die SOLL-IST Diff. -25,00"), mrYes);
+    prompts->Expect(QStringLiteral("wurde gebucht!"));
+    hilfe->btn_exportA->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    TQuery q(Db(), QStringLiteral("select AusgabenBrutto from KassenbuchShop where Vorgang = 'Zähldifferenz'"));
+    q.Open();
+    ASSERT_FALSE(q.IsEmpty());
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("AusgabenBrutto")), 25);
+    EXPECT_DOUBLE_EQ(ReadKassenstandShop(), 100);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialekte, KasseKassenbuchTest, AllDialects(), DialectParamName);
 
 // ---- With the TSE -----------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "tills/retail/frm_groessenwahl.h"
 #include "tills/retail/frm_seriennummerwahl.h"
 #include "tills/retail/glasknopf.h"
+#include "tills/retail/kassentastatur.h"
 #include "tills/retail/kassenfelder.h"
 #include "tills/retail/panel_bon.h"
 #include "tills/retail/panel_knoepfe.h"
@@ -91,6 +92,35 @@ TEST_P(KasseSpeichernTest, PressingArticlesAndCashStoresPrintsAndBeginsTheNextSa
     Z().btn_speichern->click();
     EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 4);
     EXPECT_TRUE(drucke.isEmpty());
+}
+
+// 2,70 and 3,10 pressed, "Rab." 5 % on all lines, "BAR": the lines show 2,57 and 2,95, the till 5,52, and
+// the receipt is stored with 5,52 (it was refused with "Differenz in der Kalkulation!" against a shown 5,50).
+TEST_P(KasseSpeichernTest, ADiscountedReceiptIsStoredAsShown) {
+    for (const auto& [nr, preis, platz] : {std::tuple{"R1", 2.70, 4}, std::tuple{"R2", 3.10, 5}})
+        Artikel(QString::fromLatin1(nr), 1, {{"Preis1", preis}, {"Rabattfaehig", 1}, {"IstKassaArtikel", 1}, {"IstFavorit", 1},
+                                             {"Favoritenreihenfolge", platz}, {"Buttontext1", QString::fromLatin1(nr)}});
+    Zeige();
+    Druecke(4);
+    Druecke(5);
+    ASSERT_EQ(Bonzeilen(), 2);
+    TTastaturKontext k;
+    ASSERT_TRUE(TTastaturRegel(*dm->tbl_barverkauferfassen, k, 1, Db()).Rabatt(QStringLiteral("5"), true).Angewandt);
+    kasse->BonSummenZeigen();
+    TQuery zeilen(lokal->Db(), QStringLiteral("select Gesamt from Artikelpositionen order by ID_Artikelposition"));
+    zeilen.Open();
+    EXPECT_EQ(zeilen.AsFloat(QStringLiteral("Gesamt")), 2.57);
+    zeilen.Next();
+    EXPECT_EQ(zeilen.AsFloat(QStringLiteral("Gesamt")), 2.95);
+    EXPECT_EQ(Z().ed_gesamtbetrag->Wert(), 5.52);
+    Z().btn_bargeld->click();
+    TQuery q(Db(), QStringLiteral("select distinct BarBetrag, MWSTABetrag, NettoABetrag from Barverkaeufe"));
+    q.Open();
+    ASSERT_FALSE(q.IsEmpty());
+    EXPECT_EQ(q.AsFloat(QStringLiteral("BarBetrag")), 5.52);
+    EXPECT_EQ(RoundToCents(q.AsFloat(QStringLiteral("MWSTABetrag")) + q.AsFloat(QStringLiteral("NettoABetrag"))), 5.52);
+    EXPECT_EQ(Z().ed_gesamtbetrag->Wert(), 5.52);
+    EXPECT_EQ(prompts->Remaining(), 0);
 }
 
 TEST_P(KasseSpeichernTest, RefusalsBeforeTheSaveLeaveTheReceiptAsItWas) {

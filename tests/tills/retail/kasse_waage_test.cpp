@@ -142,11 +142,31 @@ TEST_P(KasseWaageTest, StatusCodesOfBothProtocolsLeaveLineAndCounterAsTheyAre) {
         EXPECT_EQ(z.Info, QStringLiteral("PM"));
         EXPECT_EQ(Zaehler(), 0);
     }
-    // Protocol 0 takes a reported 0 as a weight.
+    // Protocol 0: only a positive reading is a weight. A negative reading that is no status code, or an
+    // empty plate, books nothing and says why.
+    struct Roh {
+        const char* antwort;
+        const char* meldung;
+    } roh[] = {
+        {"Rohwert=-0.250", "Gewicht negativ!"},
+        {"Rohwert=-7", "Gewicht negativ!"},
+        {"Rohwert=0.000", "ungültiger Gewichtswert!"},
+        {"Gewicht=0", "ungültiger Gewichtswert!"},
+    };
     kasse->Waagen().ed_waageprotokoll->setCurrentIndex(0);
-    Waage("Gewicht=0\n");
+    for (const Roh& r : roh) {
+        SCOPED_TRACE(r.antwort);
+        Waage(QByteArray(r.antwort) + "\n");
+        prompts->Expect(QString::fromUtf8(r.meldung));
+        Wiege();
+        EXPECT_EQ(prompts->Remaining(), 0);
+        EXPECT_DOUBLE_EQ(Zeile().Menge, 1.0);
+        EXPECT_EQ(Zeile().Info, QStringLiteral("PM"));
+        EXPECT_EQ(Zaehler(), 0);
+    }
+    Waage("Rohwert=0.250\n");
     Wiege();
-    EXPECT_DOUBLE_EQ(Zeile().Menge, 0.0);
+    EXPECT_DOUBLE_EQ(Zeile().Menge, 0.25);
     EXPECT_EQ(Zaehler(), 1);
 }
 
@@ -291,10 +311,21 @@ TEST(Waage, StatusTableOfBothProtocols) {
         int protokoll;
         double wert;
         bool gewicht;
-    } faelle[] = {{0, 0.0, true}, {0, 0.512, true}, {0, -7, true}, {0, -3, false}, {1, 0.001, true},
-                  {1, 0.0, false}, {1, -1, false},  {1, -3, false}};
-    for (const Fall& f : faelle)
+        const char* meldung;
+    } faelle[] = {{0, 0.512, true, ""},
+                  {0, 0.001, true, ""},
+                  {0, 0.0, false, "ungültiger Gewichtswert!"},
+                  {0, -0.25, false, "Gewicht negativ!"},
+                  {0, -7, false, "Gewicht negativ!"},
+                  {0, -3, false, "Waage nicht stabil!"},
+                  {1, 0.001, true, ""},
+                  {1, 0.0, false, "negatives ungültiges Gewicht von der Waage!"},
+                  {1, -1, false, "kein gültiges Gewicht von der Waage"},
+                  {1, -3, false, "negatives ungültiges Gewicht von der Waage!"}};
+    for (const Fall& f : faelle) {
         EXPECT_EQ(WaageStatusMeldung(f.protokoll, f.wert).isEmpty(), f.gewicht) << f.protokoll << " " << f.wert;
+        EXPECT_EQ(WaageStatusMeldung(f.protokoll, f.wert), QString::fromUtf8(f.meldung)) << f.protokoll << " " << f.wert;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, KasseWaageTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);

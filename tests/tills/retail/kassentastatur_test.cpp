@@ -35,6 +35,29 @@ TEST(Kassentastatur, TheDisplayKeys) {
     }
 }
 
+// The price dialog's keypad types no amount beyond 999 999 999,99: a digit too many leaves the display.
+TEST(Kassentastatur, TheAmountKeypadKeepsToTheBoundOfTheDocuments) {
+    const struct {
+        const char* anzeige;
+        QList<int> tasten;
+        const char* ergebnis;
+    } faelle[] = {
+        {"0", {9, 9, 9, 9, 9, 9, 9, 9, 9}, "999999999"},
+        {"999999999", {9}, "999999999"},           // a tenth digit before the separator
+        {"0", {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, "999999999"},  // sixteen nines
+        {"999999999", {10, 9, 9, 9}, "999999999,99"},  // a third decimal
+        {"-12", {3, 4, 5, 6, 7, 8, 9, 1}, "-123456789"},  // the sign is no digit
+        {"0", {10, 5}, "0,5"},
+        {"999999999,99", {200}, "0"},
+    };
+    for (const auto& f : faelle) {
+        QString anzeige = QLatin1String(f.anzeige);
+        for (int t : f.tasten)
+            anzeige = BetragTaste(anzeige, t, QLatin1Char(','));
+        EXPECT_EQ(anzeige, QLatin1String(f.ergebnis)) << f.anzeige;
+    }
+}
+
 TEST(Kassentastatur, NumbersChangeAndBanknotes) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(TastaturZahl(QStringLiteral("0,5")), 0.5);

@@ -13,11 +13,13 @@
 #include "tills/fiscal/rksvkarte.h"
 #include "tills/fiscal/rksvkette.h"
 #include "tills/fiscal/rksvnachsignieren.h"
+#include "tills/fiscal/rksvpruefung.h"
 #include "tills/fiscal/rksvsignatur.h"
 #include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/einstellungen_fiskal.h"
 #include "tills/retail/panel_zahlung.h"
 #include "tills/retail/rksvbedienung.h"
+#include "tills/retail/barverkaufstorno.h"
 #include "tills/retail/rksvbild.h"
 #include "tills/retail/seite_barverkauf.h"
 
@@ -60,6 +62,21 @@ protected:
         kasse->Zahlung().btn_nullbelege->click();
     }
     QString Aes() const { return kasse->Rksv().ed_benutzerschluessel->text(); }
+    // The re-signing of cash box KASSE1 after the row `nachPosition`, with the open till's card.
+    TNachsignierDaten Nachsignieren(int nachPosition) const {
+        TNachsignierDaten d;
+        d.Firma = 1;
+        d.NachPosition = nachPosition;
+        TRksvBelegDaten& r = d.Rksv;
+        r.KarteAktiv = true;
+        r.AesSchluessel = Aes();
+        r.ZdaID = kasse->Rksv().ed_zda->text();
+        r.KassenID = QStringLiteral("KASSE1");
+        r.ZertifikatSeriennummerHex = kasse->Rksv().ed_zertifikatseriennummerhex->text();
+        r.Signaturzertifikat = kasse->Rksv().me_Signaturzertifikat->toPlainText();
+        r.Zertifizierungsstellen = kasse->Rksv().me_Zertifizierungsstellen->toPlainText();
+        return d;
+    }
     TDepBefund Dep() {
         const TDepExport x = SchreibeDepExport(DepDatei(QDate(2024, 1, 1), QDate(2024, 12, 31)), 1, QStringLiteral("KASSE1"),
                                                QDate(2024, 1, 1), QDate(2024, 12, 31), TBonTabelle::Barverkaeufe, Db());
@@ -188,17 +205,7 @@ TEST_P(RksvSonderbelegTest, ReSigningSignsTheCashBoxAgainInOneTransaction) {
     const QString fremd = andere.Beleg(0, QDateTime(QDate(2024, 3, 1), QTime(8, 30)), TSignierKasse::Start, false);
     const QStringList ausgefallen = Jws();
 
-    TNachsignierDaten d;
-    d.Firma = 1;
-    d.NachPosition = 1000;
-    TRksvBelegDaten& r = d.Rksv;
-    r.KarteAktiv = true;
-    r.AesSchluessel = Aes();
-    r.ZdaID = kasse->Rksv().ed_zda->text();
-    r.KassenID = QStringLiteral("KASSE1");
-    r.ZertifikatSeriennummerHex = kasse->Rksv().ed_zertifikatseriennummerhex->text();
-    r.Signaturzertifikat = kasse->Rksv().me_Signaturzertifikat->toPlainText();
-    r.Zertifizierungsstellen = kasse->Rksv().me_Zertifizierungsstellen->toPlainText();
+    const TNachsignierDaten d = Nachsignieren(1000);
 
     // The tool fails at the third receipt: nothing of the first two stays changed.
     int aufrufe = 0;
@@ -239,6 +246,74 @@ TEST_P(RksvSonderbelegTest, ReSigningSignsTheCashBoxAgainInOneTransaction) {
     Rksv().btn_rksvfuellenClick();
     EXPECT_EQ(prompts->Remaining(), 0);
     EXPECT_EQ(Jws(), signiert);
+}
+
+// A signing tool that answers a well-formed JWS whose signature does not verify with the card's certificate,
+// or a chain value that is not the one of the receipt before: whatever it signs (a sale, a storno, a special
+// receipt, the re-signing) is refused on the "Signierung fehlgeschlagen" path and nothing of it is stored. The
+// DEP export afterwards holds only receipts an independent check verifies.
+TEST_P(RksvSonderbelegTest, AMisbehavingSigningToolStoresNothingAndTheExportVerifies) {
+    Zeige();
+    prompts->Expect(QStringLiteral("Wirklich einen Startbeleg erstellen?"), mrYes);
+    prompts->Expect(QStringLiteral("Startbeleg wurde erstellt!"), mrNo);
+    Sonderbeleg(1);
+    Zeile(QStringLiteral("A"), 2, 6.35);
+    kasse->Zahlung().btn_bargeld->click();
+    ASSERT_EQ(Jws().size(), 2);
+    const TStornoQuelle verkauf{1, Periode(), LetzteNummer()};
+
+    const TNachsignierDaten d = Nachsignieren(0);
+
+    for (const auto& [schalter, grund] : {std::pair{"Signatur", kFalscheSignatur}, std::pair{"Verkettungswert", kFalscherVerkettungswert}}) {
+        SCOPED_TRACE(schalter);
+        tool->Schalter(QString::fromLatin1(schalter), QStringLiteral("falsch"));
+        const QStringList vorher = Jws();
+        const int zeilen = Zeilen(QStringLiteral("Barverkaeufe")), nummer = LetzteNummer();
+        const int kassenbuch = Zeilen(QStringLiteral("KassenbuchShop"));
+        const QString meldung = kSignierungFehlgeschlagen + QLatin1Char('\r') + grund;
+
+        prompts->Expect(QStringLiteral("Wirklich einen Monatsbeleg erstellen?"), mrYes);
+        prompts->Expect(meldung);
+        Sonderbeleg(2);
+        Zeile(QStringLiteral("A"), 1, 4.2);
+        prompts->Expect(meldung);
+        kasse->Zahlung().btn_bargeld->click();
+        prompts->Expect(QStringLiteral("Storno-Generierung starten?"), mrYes);
+        prompts->Expect(meldung);
+        EXPECT_FALSE(btn_storno_bon_heuteClick(*kasse, verkauf));
+        prompts->Expect(meldung);
+        EXPECT_FALSE(RunInTransaction(Db(), QStringLiteral("RKSV füllen"), [&] { NachsigniereRksv(d, Db()); }));
+        EXPECT_EQ(prompts->Remaining(), 0);
+        EXPECT_FALSE(prompts->SawText(QStringLiteral("wurde erstellt.")));
+        EXPECT_FALSE(prompts->SawText(kStornoFertig));
+        EXPECT_EQ(Jws(), vorher);
+        EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), zeilen);
+        EXPECT_EQ(LetzteNummer(), nummer);
+        EXPECT_EQ(Zeilen(QStringLiteral("KassenbuchShop")), kassenbuch);
+        tool->Schalter(QString::fromLatin1(schalter), QString());
+        TQuery(lokal->Db(), QStringLiteral("delete from Artikelpositionen")).ExecSQL();
+    }
+
+    // The tool answers right again: the storno and a month receipt follow the chain where it ended.
+    prompts->Expect(QStringLiteral("Storno-Generierung starten?"), mrYes);
+    prompts->Expect(kStornoFertig);
+    EXPECT_TRUE(btn_storno_bon_heuteClick(*kasse, verkauf));
+    prompts->Expect(QStringLiteral("Wirklich einen Monatsbeleg erstellen?"), mrYes);
+    prompts->Expect(QStringLiteral("Monatsbeleg wurde erstellt."));
+    Sonderbeleg(2);
+    EXPECT_EQ(prompts->Remaining(), 0);
+    const TDepBefund b = Dep();
+    EXPECT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(b.Belege, 4);
+    EXPECT_EQ(b.Start, 1);
+    EXPECT_EQ(b.Storno, 1);
+    EXPECT_EQ(b.Umsatz, 0);
+    // Every receipt the cash box holds is in the export, each with the code it was stored with.
+    QStringList gespeichert;
+    TQuery q(Db(), QStringLiteral("select distinct Barverkauf_nr, JWSSignatur from Barverkaeufe where KassenID = 'KASSE1' order by Barverkauf_nr"));
+    for (q.Open(); !q.Eof(); q.Next())
+        gespeichert << q.AsString(QStringLiteral("JWSSignatur"));
+    EXPECT_EQ(b.Jws, gespeichert);
 }
 
 // A signing tool that is missing, fails or hangs past the time limit: the save is rolled back with the

@@ -13,6 +13,7 @@
 #include "tills/fiscal/depexport.h"
 #include "tills/fiscal/rksvsignatur.h"
 #include "tills/retail/barverkaufstorno.h"
+#include "support/schemas.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -59,11 +60,9 @@ protected:
 };
 
 TEST_P(RksvSzenarioKasseTest, TheOfficialScenariosVerifyAfterTheSave) {
-    if (SharedDir().isEmpty())
-        GTEST_SKIP() << "../shared fehlt";
     for (int szenario = 1; szenario <= 8; ++szenario) {
         SCOPED_TRACE(szenario);
-        QFile datei(SharedDir() + QStringLiteral("/schemas/rksv/testsuites/TESTSUITE_TEST_SZENARIO_%1.json").arg(szenario));
+        QFile datei(SchemaPfad(QStringLiteral("rksv/testsuites/TESTSUITE_TEST_SZENARIO_%1.json").arg(szenario)));
         ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
         const QJsonObject s = QJsonDocument::fromJson(datei.readAll()).object();
         const QString kassenId = s.value(QStringLiteral("cashBoxId")).toString();

@@ -10,17 +10,23 @@
 #include "tills/retail/barverkaufstorno.h"
 #include "tills/retail/zahlungsartaendern.h"
 
+#include <functional>
+
 namespace {
 
 // A TSE that keeps the process data of every finished transaction.
 class ProtokollTse : public TKassenTse {
 public:
     QStringList Prozessdaten;
+    qint64 Nummer = 4;
+    std::function<void()> NachAbschluss;  // runs inside the caller's transaction, after each finish
     void SetTime(const QDateTime&) override {}
     TTseStartErgebnis Starten(const TTseStartDaten&) override { return {true, QString(), {}, QString()}; }
-    TTransaktionStart StartTransaction(const QString&, const QByteArray&, const QString&) override { return {5, 1710495000, 0}; }
+    TTransaktionStart StartTransaction(const QString&, const QByteArray&, const QString&) override { return {++Nummer, 1710495000, 0}; }
     TTransaktionEnde FinishTransaction(const QString&, qint64, const QByteArray& daten, const QString&) override {
         Prozessdaten << QString::fromUtf8(daten);
+        if (NachAbschluss)
+            NachAbschluss();
         return {0, 9, QStringLiteral("c2ln"), 1710495001};
     }
 };
@@ -232,6 +238,25 @@ TEST_P(ZahlungsartTest, ATseReceiptIsReplacedByAStornoAndANewReceipt) {
     prompts->Expect(kZahlungsartFrage, mrYes).Expect(kBereitsStorniert);
     EXPECT_FALSE(ZahlungsartAendern(Quelle(17), 0, Lage(e, f), [](int) { return 2; }, Db()));
     EXPECT_EQ(LetzteNummer(), 19);
+}
+
+// The change fails after the TSE finished the storno and the new receipt: the log names both transactions.
+TEST_P(ZahlungsartTest, AChangeFailingAfterItsTseFinishesNamesTheirTransactions) {
+    ProtokollTse tse;
+    const TKassenEinstellungen e = MitTse();
+    TFiskalLaufzeit f;
+    f.Tse = &tse;
+    ASSERT_EQ(Verkaufe(e, TZahlknopf::Bargeld, f), 17);
+    tse.NachAbschluss = [&tse, this] {
+        if (tse.Prozessdaten.size() == 3)  // the new receipt's rows vanish before its code is stored
+            TQuery(Db(), QStringLiteral("delete from Barverkaeufe where Barverkauf_nr = 19")).ExecSQL();
+    };
+    prompts->Expect(kZahlungsartFrage, mrYes).Expect(QStringLiteral("Die Signatur konnte nicht gespeichert werden"));
+    EXPECT_FALSE(ZahlungsartAendern(Quelle(17), 0, Lage(e, f), [](int) { return 1; }, Db()));
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(LetzteNummer(), 17);
+    EXPECT_TRUE(Protokolliert(QStringLiteral("TSE-Transaktion 6 abgeschlossen, aber nicht gespeichert: Zahlungsart ändern")));
+    EXPECT_TRUE(Protokolliert(QStringLiteral("TSE-Transaktion 7 abgeschlossen, aber nicht gespeichert: Zahlungsart ändern")));
 }
 
 // A TSE that is switched on but not ready cannot record the replacement: nothing is stored.

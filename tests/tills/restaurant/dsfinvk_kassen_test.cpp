@@ -1,0 +1,376 @@
+// The DSFinV-K export of two days whose receipts went through the tills' own saves: the shop's save and storno,
+// the restaurant's settlement and storno, both tills' day closings, a TSE recording every receipt, cash and
+// card, a receipt cancelled the next day and the rates going from 16 and 5 % back to 19 and 7 % at midnight. Each
+// till's export passes the checker of tills/dsfinvk_pruefer.h (every sum and reference recomputed across the
+// files), its index is valid against the GDPdU DTD (xmllint --dtdvalid), and the files are byte for byte the
+// golden files in tests/data/dsfinvk (RV_GOLDEN_SCHREIBEN=1 writes them anew from what the program made).
+
+#include "core/clock.h"
+#include "core/data/query.h"
+#include "core/rules/belege.h"
+#include "core/rules/numbering.h"
+#include "support/rulesdb.h"
+#include "tills/dsfinvk_pruefer.h"
+#include "tills/fiscal/dsfinvk.h"
+#include "tills/fiscal/gastrotisch.h"
+#include "tills/fiscal/kassentse.h"
+#include "tills/fiscal/tagesabrechnung.h"
+#include "tills/restaurant/gastroabrechnung.h"
+#include "tills/restaurant/gastrostorno.h"
+#include "tills/retail/barverkaufspeichern.h"
+#include "tills/retail/barverkaufstorno.h"
+#include "tills/retail/bonsummen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace dsfinvk;
+
+// A TSE that records at the till's clock: transaction numbers and signature counters rising, start now, finish
+// a second later, a fixed signature and key, so two runs give the same files.
+class TUhrTse : public TKassenTse {
+public:
+    void SetTime(const QDateTime&) override {}
+    TTseStartErgebnis Starten(const TTseStartDaten&) override { return {}; }
+    TTransaktionStart StartTransaction(const QString&, const QByteArray&, const QString&) override {
+        return {++m_nummer, Now().toSecsSinceEpoch(), 0};
+    }
+    TTransaktionEnde FinishTransaction(const QString&, qint64 nr, const QByteArray&, const QString&) override {
+        m_zaehler += 2;
+        return {0, m_zaehler, QStringLiteral("U0lHTkFUVVI%1").arg(nr), Now().toSecsSinceEpoch() + 1};
+    }
+    QString PublicKey() const override { return QStringLiteral("BHhWOeisRpPBTGQ1W4VUH95TXx2GARf8e2NYZXJoInjtGqnxJ8sZ3CQ="); }
+
+private:
+    qint64 m_nummer = 100, m_zaehler = 500;
+};
+
+// The firm line a till's closing writes, with the till's receipt header ("PLZ Ort" in one field).
+QString Firmenzeile(const QString& kassenId) {
+    return TagesabrechnungFirmenzeile(QStringLiteral("Muster GmbH"), QStringLiteral("Hauptstr. 1"), QStringLiteral("10115 Berlin"),
+                                      QStringLiteral("1"), kassenId);
+}
+
+class DsfinvkKassenTest : public RulesDbTest {
+protected:
+    static constexpr int kTisch = 12;
+
+    void SetUp() override {
+        RulesDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        uhr = std::make_unique<FixedClock>(QDateTime(QDate(2020, 12, 31), QTime(9, 0)));
+        prompts->AllowMessages();
+        InsertRow(Db(), QStringLiteral("Firmenstamm"), {{"Firma", 1}, {"Name_FI", "Muster GmbH"}, {"FirmaUID", "DE123456789"}});
+        EnsureEinmalkunde(1, Db());
+        // The receipt numbers of both tills, in the period the firm numbers in.
+        InsertRow(Db(), QStringLiteral("BarverkaufNummern"), {{"Firma", 1}, {"Periode", 20200101}, {"Letzte_BV_Nummer", 0}});
+        InsertRow(Db(), QStringLiteral("BarverkaufNummernGastro"), {{"Firma", 1}, {"Periode", 20200101}, {"Letzte_BV_Nummer", 40}});
+        // The second half of 2020 at 16 and 5 %, from 2021 again 19 and 7 %; C the average rate, D none.
+        Mwst(QDate(2020, 7, 1), 16, 5);
+        Mwst(QDate(2021, 1, 1), 19, 7);
+        InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 1}, {"Name_AG", "Getränke"}});
+        InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 2}, {"Name_AG", "Speisen"}});
+        Artikel("KAFFEE", "Kaffee", 1, 1);
+        Artikel("BROT", "Brot", 2, 2);
+        Artikel("TORTE", "Torte", 2, 2);
+        Artikel("HONIG", "Honig vom Hof", 3, 2);
+        Artikel("PFAND", "Pfand", 4, 1);
+        Artikel("BIER", "Bier", 1, 1);
+        Artikel("SCHNITZEL", "Schnitzel", 2, 2);
+        const QDateTime frueh(QDate(2020, 12, 31), QTime(8, 0));
+        InsertRow(Db(), QStringLiteral("Aenderungen"), {{"ZeitStempelKueche", frueh}, {"ZeitStempelSchank", frueh}, {"ZeitStempelGebaeck", frueh}});
+        InsertRow(Db(), QStringLiteral("GastroObjekte"), {{"Tischnummer", kTisch}, {"Ort", 1}, {"Titel", "Fenster"}, {"Gesperrt", 0},
+                                                          {"Guthaben", 0.0}, {"GuthabenAktiv", 0}});
+
+        shop.KassenSichV.sw_kassensichv = true;
+        shop.KassenSichV.ed_kassenID2 = QStringLiteral("KASSE1");
+        shop.Kassenbuch.sw_kassenbuch = false;
+        gastro.sw_kassensichv = true;
+        gastro.ed_kassenID2 = QStringLiteral("GASTRO1");
+        gastro.sw_kassenbuchg = false;
+    }
+    void TearDown() override {
+        uhr.reset();
+        RulesDbTest::TearDown();
+    }
+
+    void Mwst(const QDate& ab, double a, double b) {
+        InsertRow(Db(), QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDateTime(ab, QTime(0, 0))}, {"MWST_A", a}, {"MWST_B", b},
+                                                 {"MWST_C", 10.7}, {"MWST_D", 0.0}});
+    }
+    void Artikel(const char* nr, const char* name, int klasse, int gruppe) {
+        InsertRow(Db(), QStringLiteral("Artikelstamm"), {{"Artikel", QString::fromLatin1(nr)}, {"Name_AR", QString::fromLatin1(name)},
+                                                         {"MWST", klasse}, {"Artikelgruppe", gruppe}, {"Einheit", "Stk"}});
+    }
+    void Uhr(const QDate& tag, const QTime& zeit) { uhr->Set(QDateTime(tag, zeit)); }
+    // The last message the tills showed.
+    std::string Meldung() const { return prompts->seen.isEmpty() ? std::string() : prompts->seen.last().text.toStdString(); }
+
+    // ---- the shop: a receipt keyed and paid, as the payment handler stores it
+
+    struct TZeile {
+        const char* artikel;
+        double menge, preis, rabatt = 0;
+    };
+    TBarverkaufNummer Shop(TZahlknopf knopf, const QList<TZeile>& zeilen) {
+        TBonKontext k;
+        k.Preisart = 1;  // gross prices, as at a shop till
+        ReadMwstSaetze(1, Now(), k.Saetze, Db());
+        TBarverkaufBeleg b;
+        b.Knopf = knopf;
+        b.Periode = GetAktuellePeriode(baBarverkauf, 1, Db());
+        b.Erfassung = Now();
+        b.AngestellterNr = QStringLiteral("-1");
+        b.Saetze = k.Saetze;
+        QList<TBonZeilenSplit> split;
+        for (const TZeile& z : zeilen) {
+            TBonZeile l;
+            l.Artikel = QString::fromLatin1(z.artikel);
+            l.Menge = z.menge;
+            l.Preis = z.preis;
+            l.Rabatt = z.rabatt;
+            b.Zeilen << l;
+            TArtikelDaten a;
+            ReadArtikelDaten(l.Artikel, a, Db());
+            TArtikelSteuer st;
+            st.Klasse = a.MWST;
+            split << SplitBonZeile(z.preis, z.menge, z.rabatt, st, k);
+        }
+        const TTischSummen summen = SummiereBon(split, k);
+        b.Gesamtbetrag = summen.Gesamtbetrag;
+        TFiskalLaufzeit f;
+        f.Tse = &shopTse;
+        const TBarverkaufErgebnis r = SpeichereBarverkauf(b, summen, shop, f, std::nullopt, Db(), 1);
+        EXPECT_TRUE(r.Gespeichert) << Meldung();
+        return r.Beleg;
+    }
+    void ShopStorno(const TBarverkaufNummer& beleg) {
+        TStornoLage lage;
+        lage.E = shop;
+        lage.Fiskal.Tse = &shopTse;
+        lage.TseBereit = true;
+        lage.TseStatus = QStringLiteral("TSE OK");
+        SchreibeBarverkaufStorno({1, beleg.Periode, beleg.Nummer}, Now(), lage, Db());
+    }
+
+    // ---- the restaurant: lines ordered onto the table, the table settled
+
+    TGastroAbrechnungsErgebnis Tisch(TGastroZahlknopf knopf, const QList<TZeile>& zeilen) {
+        int position = 0;
+        for (const TZeile& z : zeilen)
+            InsertRow(Db(), QStringLiteral("GastroPositionen"),
+                      {{"Tischnummer", kTisch}, {"Position_X", ++position}, {"Artikel", QString::fromLatin1(z.artikel)}, {"Preis", z.preis},
+                       {"PreisOriginal", z.preis}, {"Menge", z.menge}, {"MengeAbrechnen", z.menge}, {"Rabatt", z.rabatt},
+                       {"Gesamt", RoundToCents(z.preis * z.menge)}, {"ZeitStempel", Now()}});
+        TTischSummen summen;
+        ComputeTischSummen(kTisch, TTischSummenArt{}, summen, Db(), 1);
+        TGastroAbrechnung a;
+        a.Knopf = knopf;
+        a.Tischnummer = kTisch;
+        a.Tischbezeichnung = QStringLiteral("Fenster");
+        a.Periode = QString::number(GetAktuellePeriode(baBarverkaufGastro, 1, Db()));
+        a.AngestellterNr = QStringLiteral("3");
+        a.Angestellter = QStringLiteral("Anna");
+        a.Gesamtbetrag = summen.Gesamtbetrag;
+        TGastroFiskal f;
+        f.Tse = &gastroTse;
+        const TGastroAbrechnungsErgebnis r = AbrechneTisch(a, gastro, f, {}, Db(), 1);
+        EXPECT_TRUE(r.Gespeichert) << Meldung();
+        return r;
+    }
+    void GastroStorno(const TGastroAbrechnungsErgebnis& beleg) {
+        TGastroStornoLage lage;
+        lage.O = gastro;
+        lage.Fiskal.Tse = &gastroTse;
+        lage.TseOk = true;
+        qint64 tseNummer = -1;
+        SchreibeGastroStorno({1, beleg.Periode, beleg.Nummer}, Now(), lage, false, Db(), tseNummer);
+    }
+
+    void Abschluss(TAbrechnungsKasse kasse) {
+        TTagesabrechnungAuftrag a;
+        a.Firma = 1;
+        a.Kassa = 1;
+        a.Datum = Now();
+        a.SteuerID = Firmenzeile(kasse == TAbrechnungsKasse::Shop ? shop.KassenSichV.ed_kassenID2 : gastro.ed_kassenID2);
+        a.Kasse = kasse;
+        EXPECT_GT(SchreibeTagesabrechnung(a, Db()).Nummer, 0);
+    }
+
+    // Two days at both tills.
+    void ZweiTage() {
+        const QDate silvester(2020, 12, 31), neujahr(2021, 1, 1);
+        Uhr(silvester, QTime(10, 15));
+        Shop(TZahlknopf::Bargeld, {{"KAFFEE", 2, 3.50}, {"TORTE", 1, 4.20}, {"HONIG", 1, 8.90}, {"PFAND", 2, 0.25}});
+        Uhr(silvester, QTime(11, 40, 12));
+        karte = Shop(TZahlknopf::Bankomat, {{"KAFFEE", 1, 3.50, 10}, {"TORTE", 2, 4.20}, {"KAFFEE", 3, 2.99, 5}});
+        Uhr(silvester, QTime(12, 5));
+        const TBarverkaufNummer irrtum = Shop(TZahlknopf::Bargeld, {{"BROT", 3, 2.14}});
+        Uhr(silvester, QTime(12, 6));
+        ShopStorno(irrtum);
+        Uhr(silvester, QTime(12, 30));
+        Tisch(TGastroZahlknopf::Bar, {{"BIER", 2, 4.50}, {"SCHNITZEL", 1, 14.90}});
+        Uhr(silvester, QTime(13, 10));
+        gastroBar = Tisch(TGastroZahlknopf::Bar, {{"SCHNITZEL", 2, 14.90}, {"BIER", 3, 4.50}});
+        Uhr(silvester, QTime(14, 0));
+        Tisch(TGastroZahlknopf::Bankomat, {{"SCHNITZEL", 1, 14.90}});
+        Uhr(silvester, QTime(20, 0));
+        Abschluss(TAbrechnungsKasse::Shop);
+        Uhr(silvester, QTime(23, 0));
+        Abschluss(TAbrechnungsKasse::Gastro);
+
+        Uhr(neujahr, QTime(11, 0));
+        Shop(TZahlknopf::Bargeld, {{"TORTE", 1, 4.20}, {"BROT", 1, 2.14}, {"KAFFEE", 1, 3.50}});
+        Uhr(neujahr, QTime(11, 30));
+        ShopStorno(karte);  // yesterday's card receipt, at yesterday's rates
+        Uhr(neujahr, QTime(12, 0));
+        Shop(TZahlknopf::Kreditkarte, {{"TORTE", 2, 4.20, 5}, {"HONIG", 1, 8.90}});
+        Uhr(neujahr, QTime(13, 0));
+        Tisch(TGastroZahlknopf::Bar, {{"SCHNITZEL", 1, 14.90}, {"BIER", 1, 4.50}});
+        Uhr(neujahr, QTime(13, 20));
+        GastroStorno(gastroBar);  // yesterday's table
+        Uhr(neujahr, QTime(14, 0));
+        Tisch(TGastroZahlknopf::Bankomat, {{"BIER", 4, 4.50}});
+        Uhr(neujahr, QTime(20, 0));
+        Abschluss(TAbrechnungsKasse::Shop);
+        Uhr(neujahr, QTime(23, 0));
+        Abschluss(TAbrechnungsKasse::Gastro);
+    }
+
+    TDsfinvAuftrag Auftrag(TAbrechnungsKasse kasse, const QString& ordner) const {
+        TDsfinvAuftrag a;
+        a.Ordner = ordner;
+        a.Von = QDate(2020, 12, 31);
+        a.Bis = QDate(2021, 1, 1);
+        a.Firma = 1;
+        a.Kassa = 1;
+        a.KassenFilter = 1;
+        a.KassenSichV = true;
+        a.KassenID = kasse == TAbrechnungsKasse::Shop ? QStringLiteral("KASSE1") : QStringLiteral("GASTRO1");
+        a.Seriennummer = QStringLiteral("A1B2C3");
+        a.Algorithmus = QStringLiteral("ecdsa-plain-SHA384");
+        a.PublicKey = shopTse.PublicKey();
+        a.Zertifikat = QStringLiteral("MIIB0zCCAXmgAwIBAgIU\r\nUmVp=\r\n");
+        a.KassenText = QStringLiteral("KASSE NR.: 1");
+        a.Kasse = kasse;
+        return a;
+    }
+
+    // The stored QR text of each receipt of a till.
+    QMap<QString, QString> QrTexte(TAbrechnungsKasse kasse) {
+        QMap<QString, QString> qr;
+        TQuery q(Db(), QStringLiteral("select distinct Barverkauf_nr, JWSString from ") + BelegTabelle(kasse));
+        for (q.Open(); !q.Eof(); q.Next())
+            qr.insert(q.AsString(QStringLiteral("Barverkauf_nr")), q.AsString(QStringLiteral("JWSString")));
+        return qr;
+    }
+
+    std::unique_ptr<FixedClock> uhr;
+    TUhrTse shopTse, gastroTse;
+    TKassenEinstellungen shop;
+    TGastroAbrechnungsOptionen gastro;
+    TBarverkaufNummer karte;
+    TGastroAbrechnungsErgebnis gastroBar;
+};
+
+bool XmllintDa() { return !QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty(); }
+
+TEST_P(DsfinvkKassenTest, TwoDaysOfBothTillsAddUpAcrossTheFilesAndGiveTheGoldenFiles) {
+    ZweiTage();
+    struct TFall {
+        TAbrechnungsKasse kasse;
+        const char* golden;
+    };
+    for (const TFall& fall : {TFall{TAbrechnungsKasse::Shop, "kassen_shop"}, TFall{TAbrechnungsKasse::Gastro, "kassen_gastro"}}) {
+        SCOPED_TRACE(fall.golden);
+        QTemporaryDir ordner;
+        ASSERT_TRUE(ordner.isValid());
+        SchreibeDsfinvExport(Auftrag(fall.kasse, ordner.path()), Db());
+        const TBefund b = PruefeDsfinv(ordner.path(), QrTexte(fall.kasse));
+        ASSERT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join('\n').toStdString();
+
+        // Two closings, each with its receipts, a storno referring to the day before.
+        ASSERT_EQ(b.Dateien.value("cashpointclosing.csv").size(), 2);
+        const QList<TSatz> verweise = b.Dateien.value("references.csv");
+        ASSERT_EQ(verweise.size(), fall.kasse == TAbrechnungsKasse::Shop ? 2 : 1);
+        const TSatz spaet = verweise.last();
+        EXPECT_EQ(spaet.value("Z_NR"), b.Dateien.value("cashpointclosing.csv").at(1).value("Z_NR"));
+        EXPECT_EQ(spaet.value("REF_Z_NR"), b.Dateien.value("cashpointclosing.csv").at(0).value("Z_NR"));
+        // The keys of each day: yesterday 16 and 5 %, today 19 and 7 % and, from the storno of yesterday's
+        // receipt, 16 and 5 % again.
+        const QString z1 = b.Dateien.value("cashpointclosing.csv").at(0).value("Z_NR"), z2 = b.Dateien.value("cashpointclosing.csv").at(1).value("Z_NR");
+        QStringList schluessel;
+        for (const TSatz& s : b.Dateien.value("businesscases.csv"))
+            schluessel << s.value("Z_NR") + ':' + s.value("UST_SCHLUESSEL");
+        for (const QString& k : QStringList{z1 + ":11", z1 + ":12", z2 + ":1", z2 + ":2", z2 + ":11", z2 + ":12"})
+            EXPECT_TRUE(schluessel.contains(k)) << k.toStdString() << " in " << schluessel.join(' ').toStdString();
+        QStringList saetze;
+        for (const TSatz& s : b.Dateien.value("vat.csv"))
+            saetze << s.value("Z_NR") + ':' + s.value("UST_SCHLUESSEL") + '=' + s.value("UST_SATZ");
+        EXPECT_TRUE(saetze.contains(z2 + ":11=16.00") && saetze.contains(z2 + ":1=19.00")) << saetze.join(' ').toStdString();
+        for (const TSatz& s : b.Dateien.value("transactions.csv"))
+            EXPECT_FALSE(s.value("BON_START").isEmpty()) << s.value("BON_ID").toStdString();
+        // Cash per currency is only the cash.
+        for (const TSatz& s : b.Dateien.value("cashpointclosing.csv"))
+            EXPECT_NE(s.value("Z_SE_BARZAHLUNGEN"), s.value("Z_SE_ZAHLUNGEN")) << "every day had card payments";
+
+        const QString index = QDir(ordner.path()).filePath(QStringLiteral("index.xml"));
+        if (XmllintDa()) {
+            QProcess x;
+            x.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--valid"), index});
+            ASSERT_TRUE(x.waitForFinished(60000));
+            EXPECT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
+        }
+
+        const QString soll = QStringLiteral(RV_SOURCE_DIR "/tests/data/dsfinvk/") + QLatin1String(fall.golden);
+        QStringList dateien = Kopfzeilen().keys();
+        dateien << QStringLiteral("index.xml");
+        for (const QString& datei : dateien) {
+            QFile ist(QDir(ordner.path()).filePath(datei));
+            ASSERT_TRUE(ist.open(QIODevice::ReadOnly));
+            const QByteArray inhalt = ist.readAll();
+            if (qEnvironmentVariableIntValue("RV_GOLDEN_SCHREIBEN") == 1) {
+                QDir().mkpath(soll);
+                QFile f(QDir(soll).filePath(datei));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(inhalt);
+                continue;
+            }
+            QFile g(QDir(soll).filePath(datei));
+            ASSERT_TRUE(g.open(QIODevice::ReadOnly)) << datei.toStdString() << " fehlt unter " << soll.toStdString();
+            const QList<QByteArray> istZeilen = inhalt.split('\n'), sollZeilen = g.readAll().split('\n');
+            for (qsizetype i = 0; i < std::max(istZeilen.size(), sollZeilen.size()); ++i)
+                if (istZeilen.value(i) != sollZeilen.value(i)) {
+                    ADD_FAILURE() << datei.toStdString() << " Zeile " << i + 1 << ":\n  ist:  " << istZeilen.value(i).toStdString()
+                                  << "\n  soll: " << sollZeilen.value(i).toStdString();
+                    break;
+                }
+        }
+    }
+}
+
+// The official DTD: the export's index is valid against the published GDPdU DTD itself, not only against the
+// copy it ships.
+TEST_P(DsfinvkKassenTest, TheIndexIsValidAgainstThePublishedDtd) {
+    if (!XmllintDa())
+        GTEST_SKIP() << "xmllint missing";
+    ZweiTage();
+    QTemporaryDir ordner;
+    SchreibeDsfinvExport(Auftrag(TAbrechnungsKasse::Shop, ordner.path()), Db());
+    QProcess x;
+    x.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--dtdvalid"),
+                                        GdpduDtdPfad(),
+                                        QDir(ordner.path()).filePath(QStringLiteral("index.xml"))});
+    ASSERT_TRUE(x.waitForFinished(60000));
+    EXPECT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, DsfinvkKassenTest, AllDialects(), DialectParamName);
+
+} // namespace
