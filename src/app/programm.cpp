@@ -27,9 +27,11 @@
 #include "tills/retail/retail_instances.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QProgressBar>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 
 QStringList EarlyInstanceOrder() {
@@ -115,6 +117,12 @@ void ConfigureApplication() {
     QApplication::setOrganizationName(QStringLiteral("RudadaVidezad"));
     const QLocale system = QLocale::system();
     QLocale::setDefault(system.language() == QLocale::German ? system : QLocale(QLocale::German, QLocale::Germany));
+    // The toolkit's own dialogs and buttons (colours, files, printing, "Abbrechen") speak German as well.
+    auto* toolkit = new QTranslator(qApp);
+    if (toolkit->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(toolkit);
+    else
+        delete toolkit;
 }
 
 int RunProgram(int argc, char** argv) {

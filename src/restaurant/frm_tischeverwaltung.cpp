@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/ui/controls.h"
+#include "core/ui/mausrad.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/hilfe.h"
 #include "core/ui/ttisch.h"
@@ -178,6 +179,8 @@ Tfrm_tischeverwaltung::Tfrm_tischeverwaltung(QWidget* parent) : QDialog(parent) 
     KasseZeigen = [](Tfrm_barverkauf_g* kasse) { kasse->exec(); };
     frm_tischeverwaltung = this;
     BaueTischmenue();
+    // the settings page scrolls: its numbers and lists keep their values under the wheel
+    MausradNurMitFokus(ts_einstellungen);
 }
 
 Tfrm_tischeverwaltung::~Tfrm_tischeverwaltung() {
@@ -410,8 +413,18 @@ void Tfrm_tischeverwaltung::Panel4Click() {
                 if (ttisch* t = tisch >= 1 && tisch <= 1000 ? TischKacheln[tisch].data() : nullptr)
                     t->lbl_info1->setText(angestellter);
             };
+            // a settlement that drew on the table's credit shows what is left on the tile
+            kasse->AbrechnungsHooks.Guthaben = [](int tisch, double guthaben) {
+                if (ttisch* t = tisch >= 1 && tisch <= 1000 ? TischKacheln[tisch].data() : nullptr) {
+                    t->lbl_guthaben->setText(GuthabenAnzeige(guthaben));
+                    t->lbl_guthaben->adjustSize();
+                    t->lbl_guthaben->show();
+                }
+            };
             kasse->OeffneTisch(n, k ? k->lbl_tischconst->text() : QString());
-            kasse->Kellner()->ed_angestellter->setText(ed_angestellter->text());
+            // only a waiter key hands a button number; a login's employee number is no button
+            kasse->KellnerschlossAktiv = KellnerschlossModus != ksKeines;
+            kasse->Kellner()->ed_angestellter->setText(kasse->KellnerschlossAktiv ? ed_angestellter->text() : QStringLiteral("0"));
             KasseZeigen(kasse);
         }
         UpdateTischbetrag(n);

@@ -289,6 +289,9 @@ private:
     bool MarkenEreignis(QObject* watched, QEvent* event);
     QPoint m_markenAnker;
     bool m_startGelaufen = false;  // the start-up's steps ran; later switches act at once
+    // An error of the online link was shown since it was last up: the keep-alive's next attempts only log, so
+    // an outage does not pile up one message a minute.
+    bool m_onlineFehlerGezeigt = false;
 
     TFormStorage* m_ablage = nullptr;
     bool m_gestartet = false;

@@ -6,6 +6,7 @@
 #include "core/data/protokoll.h"
 #include "core/exceptions.h"
 #include "core/paths.h"
+#include "core/prompts.h"
 #include "core/rules/utils.h"
 #include "core/secrets.h"
 #include "core/session.h"
@@ -186,6 +187,7 @@ void Tfrm_tischeverwaltung::MergePortSenden(const QString& text) {
 void Tfrm_tischeverwaltung::sc_mergeportConnected() {
     MergePortInputBuffer.Leeren();
     btn_lieferando->setVisible(true);
+    m_onlineFehlerGezeigt = false;
 }
 
 void Tfrm_tischeverwaltung::sc_mergeportDisconnected() {
@@ -194,11 +196,16 @@ void Tfrm_tischeverwaltung::sc_mergeportDisconnected() {
 }
 
 void Tfrm_tischeverwaltung::sc_mergeportError(const QString& fehler) {
-    // nobody may be at the plan when the hub fails: logged, the keep-alive connects again
     const QString text = QStringLiteral("MergeportError: [") + QString::number(static_cast<int>(sc_mergeport->error())) +
                          QStringLiteral("] ") + fehler;
     WriteProtokoll(ProtokollText(text));
     Log(text);
+    // Said once per outage: no orders arrive until the keep-alive has the link back (within a minute).
+    if (m_onlineFehlerGezeigt)
+        return;
+    m_onlineFehlerGezeigt = true;
+    ShowMessage(text + QStringLiteral("\r\rBis die Verbindung wieder steht, kommen keine Online-Bestellungen an. "
+                                      "Die Verbindung wird jede Minute neu versucht."));
 }
 
 void Tfrm_tischeverwaltung::ti_lieferandoTimer() {

@@ -8,6 +8,7 @@
 #include "core/data/protokoll.h"
 #include "core/exceptions.h"
 #include "core/paths.h"
+#include "core/programmordner.h"
 #include "core/prompts.h"
 #include "core/rules/handyabfragen.h"
 #include "core/rules/utils.h"
@@ -95,6 +96,20 @@ void ProtokolliereErsteZeile(const QString& meldung) {
     }
 }
 
+// What a failed fiscal step of the start-up tells the waiter: which device failed, why, and what still works.
+QString FiskalStartMeldung(const QString& schritt, const QString& fehler) {
+    QString was = QStringLiteral("Die Signaturkarte (RKSV) ist nicht bereit:");
+    if (schritt == QLatin1String("TSE"))
+        was = QStringLiteral("Die TSE konnte nicht gestartet werden:");
+    else if (schritt == QLatin1String("RKSV"))
+        was = QStringLiteral("Die RKSV-Prüfung beim Start ist fehlgeschlagen:");
+    else if (schritt == QLatin1String("Kasseneinstellungen speichern"))
+        was = QStringLiteral("Die Daten der Signaturkarte konnten nicht gespeichert werden:");
+    return was + QStringLiteral("\r") + fehler +
+           QStringLiteral("\r\rBis die Tischverwaltung mit bereitem Gerät neu geöffnet wird, wird nicht abgerechnet. "
+                          "Druck-Server, Handys, Schankanlage und Online-Bestellungen laufen weiter.");
+}
+
 } // namespace
 
 void Tfrm_tischeverwaltung::BaueStart() {
@@ -153,6 +168,13 @@ TTischplanStartDaten Tfrm_tischeverwaltung::LiesStartDaten() {
         d.Karte.Benutzerschluessel = kasse->AbrechnungsOptionen.ed_benutzerschluessel;
         d.Karte.ZertifikatSeriennummerHex = kasse->AbrechnungsOptionen.ed_zertifikatseriennummerhex;
         d.Karte.KassenID = kasse->AbrechnungsOptionen.ed_kassenID.trimmed();
+        // the TSE's admin PIN (kept in the secret store, shown masked on the page) and its drive
+        if (const auto* pin = kasse->findChild<QLineEdit*>(QStringLiteral("ed_pin")))
+            d.TsePin = pin->text();
+        if (const auto* laufwerk = kasse->findChild<QLineEdit*>(QStringLiteral("ed_laufwerk")))
+            d.TseLaufwerk = laufwerk->text();
+        d.ed_zeitaktualisieren = kasse->Optionen.ed_zeitaktualisieren;
+        d.cb_zeitaktualisieren = kasse->Optionen.cb_zeitaktualisieren;
     }
     d.Karte.Firma = Session().CurrentFirma;
     if (dm_datenbank) {
@@ -284,6 +306,9 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
     schritte << TAblaufSchritt{QStringLiteral("Kasse"), [] {
                                    if (!frm_barverkauf_g)
                                        CreateRegisteredInstance(QStringLiteral("frm_barverkauf_g"));
+                                   // the closings the automation runs before any table is opened name the firm too
+                                   if (frm_barverkauf_g)
+                                       frm_barverkauf_g->BonKopfAusFirmendaten();
                                }, {}, false};
     schritte << KassenbuchlistenSchritt();
     schritte << TAblaufSchritt{QStringLiteral("Kassenbilder"), [d] {
@@ -318,7 +343,13 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
     schritte << TAblaufSchritt{QStringLiteral("KASSENSTART"), [] { WriteProtokoll(QStringLiteral("KASSENSTART")); }, {}, true};
     if (d.rg_mergeport != 0)
         schritte << TAblaufSchritt{QStringLiteral("Online-Bestellungen"), d.OnlineVerbinden, d.OnlineTrennen, true};
-    schritte << TAblaufSchritt{QStringLiteral("Kartenleser"), [] {
+    schritte << ExportseiteSchritt();
+
+    // The fiscal steps run on their own: a card or a TSE that fails stops only them. The print-job server, the
+    // phones' bridge, the dispenser and the online link keep running; the till signs nothing and says so at
+    // every settlement until the plan is opened again with the device ready.
+    QList<TAblaufSchritt> fiskal;
+    fiskal << TAblaufSchritt{QStringLiteral("Kartenleser"), [] {
                                    // nothing signs until the card or the TSE has answered below
                                    if (Tfrm_barverkauf_g* kasse = frm_barverkauf_g) {
                                        kasse->AbrechnungsOptionen.me_Signaturzertifikat = QStringLiteral("A");
@@ -330,13 +361,13 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
     // what the card check found, for the storing of the till's settings after it
     const auto karte = std::make_shared<TRksvKartenpruefung>();
     if (d.sw_rksv2017) {
-        schritte << TAblaufSchritt{QStringLiteral("RKSV"), [this] {
+        fiskal << TAblaufSchritt{QStringLiteral("RKSV"), [this] {
                                        lbl_rksv->raise();
                                        lbl_rksv->show();
                                        if (const auto falsch = PruefeRksvStart(Session().CurrentFirma, Now()))
                                            Abbruch(*falsch);
                                    }, {}, false};
-        schritte << TAblaufSchritt{QStringLiteral("Signaturkarte"), [d, protokoll, karte] {
+        fiskal << TAblaufSchritt{QStringLiteral("Signaturkarte"), [d, protokoll, karte] {
                                        Tfrm_barverkauf_g* kasse = frm_barverkauf_g;
                                        if (kasse)
                                            kasse->KartenleserTrust = 0;
@@ -358,10 +389,10 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                            kasse->AbrechnungsOptionen.me_Zertifizierungsstellen = p.Zertifizierungsstellen;
                                        }
                                    }, {}, false};
-        schritte << KarteGespeichertSchritt(karte, lbl_rksv);
+        fiskal << KarteGespeichertSchritt(karte, lbl_rksv);
     }
     if (d.sw_kassensichv)
-        schritte << TAblaufSchritt{QStringLiteral("TSE"), [d] {
+        fiskal << TAblaufSchritt{QStringLiteral("TSE"), [d] {
                                        // no receipt may leave an amount out of its signed process data
                                        if (const auto falsch = PruefeTseSaetzeAm(Session().CurrentFirma, Now()))
                                            Abbruch(*falsch);
@@ -385,15 +416,29 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                            kasse->RundenOptionen.sw_kassensichv = true;
                                            kasse->RundenOptionen.ed_kassenID2 = d.ed_kassenID2;
                                            kasse->RundenOptionen.lbl_kartenleseratrust = TseStatusText(start.Bereit ? TTseStatus::Ok : TTseStatus::NichtOk);
+                                           // a TSE found under another mount path is the one the till uses from now on
+                                           if (!start.Laufwerk.isEmpty())
+                                               if (auto* laufwerk = kasse->findChild<QLineEdit*>(QStringLiteral("ed_laufwerk")))
+                                                   laufwerk->setText(start.Laufwerk);
                                            // the exports need a folder: empty ones get the program's own
                                            for (const auto& [feld, ordner] : {std::pair{"ed_tar", "Sicherungen"}, std::pair{"ed_dsfinv", "Finanzpruefung"}}) {
                                                auto* e = kasse->findChild<QLineEdit*>(QLatin1String(feld));
                                                if (e && e->text().trimmed().isEmpty())
                                                    e->setText(ProgramFolder() + QLatin1String(ordner));
+                                               // the export refuses a missing folder: the program's own is made
+                                               if (e)
+                                                   ProgrammordnerAnlegen(e->text(), {QLatin1String(ordner)});
                                            }
                                        }
-                                       if (!start.Bereit)
+                                       if (!start.Bereit) {
+                                           // the TSE stays off until the next start: the till refuses every settlement
+                                           if (kasse) {
+                                               kasse->GastroTSE = nullptr;
+                                               kasse->RundenOptionen.GastroTSE = nullptr;
+                                           }
+                                           GastroTSE.reset();
                                            Abbruch(start.Meldung.isEmpty() ? TseStatusText(TTseStatus::NichtOk) : start.Meldung);
+                                       }
                                        if (d.TseGestartet)
                                            d.TseGestartet(*GastroTSE);
                                        // what a till killed between the start and the finish of an order left open; the
@@ -417,14 +462,19 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                        GastroTSE.reset();
                                    },
                                    false};
-    schritte << ExportseiteSchritt();
 
     const TAblaufErgebnis r = FuehreStartAus(schritte);
     m_startGelaufen = true;
-    if (r.Vollstaendig)
+    if (!r.Vollstaendig) {
+        ProtokolliereErsteZeile(protokoll->isEmpty() ? r.Fehler : *protokoll);
+        ShowMessage(r.Fehler);
+        return false;
+    }
+    const TAblaufErgebnis f = FuehreStartAus(fiskal);
+    if (f.Vollstaendig)
         return true;
-    ProtokolliereErsteZeile(protokoll->isEmpty() ? r.Fehler : *protokoll);
-    ShowMessage(r.Fehler);
+    ProtokolliereErsteZeile(protokoll->isEmpty() ? f.Fehler : *protokoll);
+    ShowMessage(FiskalStartMeldung(f.Schritt, f.Fehler));
     return false;
 }
 

@@ -20,6 +20,9 @@ void OeffneTischplan(const TKassenAufruf&) {
         plan->ed_angestellter->setText(QString::number(s.CurrentAngestellter.ID_Ang));
         if (s.CurrentAngestellter.KassaEingeschraenkt || s.CurrentAngestellter.KassaEingeschraenktPlus)
             plan->Eingeschraenkt();
+        // the waiter who logged in works at the till, with his own level, not the one of the last opening
+        if (Tfrm_barverkauf_g* kasse = frm_barverkauf_g)
+            kasse->UebernimmAngemeldetenKellner(s.CurrentAngestellter);
     }
     plan->exec();
     delete plan;

@@ -4,6 +4,8 @@
 #include "support/testsupport.h"
 
 #include <QCalendarWidget>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QTableView>
@@ -232,6 +234,11 @@ TEST_F(StartupOrderTest, TheProgramSetsAGermanLocaleAndLeavesWindowCaptionsAlone
         EXPECT_EQ(kopf.mid(kopf.size() - 7), (QStringList{QStringLiteral("Mo."), QStringLiteral("Di."), QStringLiteral("Mi."),
                                                           QStringLiteral("Do."), QStringLiteral("Fr."), QStringLiteral("Sa."),
                                                           QStringLiteral("So.")}));
+    }
+    // the toolkit's own buttons and dialogs (colour, file and print dialogs) say "Abbrechen", never "Cancel"
+    {
+        QDialogButtonBox knoepfe(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        EXPECT_EQ(knoepfe.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Abbrechen"));
     }
     // A display name would be appended to every window caption by the window system.
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());

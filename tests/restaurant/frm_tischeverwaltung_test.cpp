@@ -2,6 +2,8 @@
 // the opening of a table with its lock, and the shell's "Gastro-Kasse" opening it.
 
 #include "core/clock.h"
+#include "support/beschriftungen.h"
+#include "core/rules/angestelltenpin.h"
 #include "core/paths.h"
 #include "core/report/report.h"
 #include "core/report/report_files.h"
@@ -18,8 +20,11 @@
 #include "tills/fiscal/tischplan.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
+#include "tills/restaurant/panel_g_zahlung.h"
 #include "tills/restaurant/gastrorunde.h"
 #include "tills/restaurant/panel_g_kellner.h"
+#include "tills/restaurant/frm_kellnerlogin.h"
+#include "tills/restaurant/gastrozugang.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -36,6 +41,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -323,6 +329,13 @@ TEST_P(TischplanTest, TheTillReopensOnlyAfterASettlementWhenAsked) {
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 
+// The floor plan and its settings pages speak German.
+TEST_P(TischplanTest, TheFloorPlanSpeaksGerman) {
+    Tfrm_tischeverwaltung* p = Plan();
+    EXPECT_EQ(EnglischeBeschriftungen(p), QStringList());
+    EXPECT_GT(AlleBeschriftungen(p).size(), 50);
+}
+
 TEST_P(TischplanTest, ShiftF12ShowsOrHidesTheCloseButton) {
     Tfrm_tischeverwaltung* p = Plan();
     p->show();
@@ -333,6 +346,28 @@ TEST_P(TischplanTest, ShiftF12ShowsOrHidesTheCloseButton) {
     EXPECT_FALSE(p->btn_schliessen->isVisible());
     QTest::keyRelease(p, Qt::Key_F12, Qt::ShiftModifier);
     EXPECT_TRUE(p->btn_schliessen->isVisible());
+}
+
+// A settlement that draws on the table's credit shows what is left on the tile at once, in the amount format.
+TEST_P(TischplanTest, TheTileShowsTheCreditLeftAfterASettlement) {
+    InsertRow(Db(), QStringLiteral("Firmenstamm"), {{"Firma", 1}, {"Name_FI", "Gasthaus"}});
+    InsertRow(Db(), QStringLiteral("BarverkaufNummernGastro"), {{"Firma", 1}, {"Periode", 20250101}, {"Letzte_BV_Nummer", 0}});
+    InsertRow(Db(), QStringLiteral("Aenderungen"), {{"ZeitStempelKueche", QDateTime(kHeute, QTime(8, 0))}});
+    TQuery(Db(), QStringLiteral("update GastroObjekte set GuthabenAktiv = 1, Guthaben = 50 where Tischnummer = 5")).ExecSQL();
+    Tfrm_tischeverwaltung* p = Plan();
+    ASSERT_TRUE(TischKacheln[5]);
+    EXPECT_EQ(TischKacheln[5]->lbl_guthaben->text(), QStringLiteral("50,00"));
+    p->KasseZeigen = [&](Tfrm_barverkauf_g* kasse) {
+        kasse->AbrechnungsOptionen.cb_guthaben = true;  // "Guthaben abbuchen"
+        prompts->AllowMessages();  // no receipt printer here: the stored receipt waits for its reprint
+        kasse->Zahlung()->btn_speichern_bon->click();
+        EXPECT_EQ(kasse->result(), QDialog::Accepted);
+    };
+    p->ed_tablenummer->setText(QStringLiteral("5"));
+    p->Panel4Click();
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroObjekte"), QStringLiteral("Tischnummer = 5 and Guthaben = 37.5")), 1);
+    EXPECT_EQ(TischKacheln[5]->lbl_guthaben->text(), QStringLiteral("37,50"));
+    EXPECT_TRUE(TischKacheln[5]->lbl_guthaben->isVisibleTo(TischKacheln[5]));
 }
 
 TEST_P(TischplanTest, TheTileRemembersTheWaiterOfTheTablesLastRound) {
@@ -386,6 +421,57 @@ TEST_P(TischplanTest, OpeningThePlanPrintsTheTicketsAPrinterRefused) {
     EXPECT_TRUE(gedruckt[0].startsWith(QStringLiteral("Kueche|")));
     EXPECT_TRUE(gedruckt[0].contains(QLatin1String("Suppe"))) << gedruckt[0].toStdString();
     EXPECT_TRUE(OffeneBons(Db()).isEmpty());
+}
+
+// The waiter who logs in at the waiter login is the till's waiter at the floor plan, with his own level,
+// whatever waiter and level the till's last opening left: a restricted waiter works restricted.
+TEST_P(TischplanTest, TheWaiterWhoLoggedInIsTheTillsWaiterWithHisOwnLevel) {
+    InsertRow(Db(), QStringLiteral("Angestellte"), {{"ID_Ang", 1}, {"Name", "Chef"}, {"BenutzerLogin", "CHEF"},
+                                                    {"PIN", HashAngestelltenPin(QStringLiteral("42"))}});
+    InsertRow(Db(), QStringLiteral("Angestellte"), {{"ID_Ang", 2}, {"Name", "Maria"}, {"BenutzerLogin", "Maria"},
+                                                    {"PIN", HashAngestelltenPin(QStringLiteral("1234"))}, {"KassaEingeschraenkt", 1}});
+    CreateRegisteredInstance(QStringLiteral("frm_barverkauf_g"));
+    ASSERT_TRUE(frm_barverkauf_g);
+    frm_barverkauf_g->Optionen.ed_nra[0] = QStringLiteral("1");
+    frm_barverkauf_g->Optionen.ed_nra[1] = QStringLiteral("2");
+    frm_barverkauf_g->A1Click(1);  // the chef worked at the till before
+    ASSERT_EQ(frm_barverkauf_g->Zugang(), TGastroZugang::Voll);
+    {
+        Tfrm_kellnerlogin login;
+        ASSERT_TRUE(login.FormShow());
+        login.show();
+        login.ed_benutzer->setCurrentText(QStringLiteral("Maria"));
+        login.btn_bar->click();
+        for (const QChar c : QStringLiteral("1234"))
+            Q_EMIT login.btn_ziffern.at(c.digitValue())->pressed();
+        login.btn_anmelden->click();
+        ASSERT_TRUE(Session().EmployeeLoggedIn);
+    }
+    QString kellner;
+    TGastroZugang zugang = TGastroZugang::Voll;
+    QTimer warte;
+    warte.setInterval(5);
+    QObject::connect(&warte, &QTimer::timeout, [&] {
+        auto* p = qobject_cast<Tfrm_tischeverwaltung*>(QApplication::activeModalWidget());
+        if (!p)
+            return;
+        warte.stop();
+        p->KasseZeigen = [&](Tfrm_barverkauf_g* kasse) {
+            kellner = kasse->Kellner()->lbl_angestelltename->text();
+            zugang = kasse->Zugang();
+        };
+        p->ed_tablenummer->setText(QStringLiteral("5"));
+        p->Panel4Click();
+        p->accept();
+    });
+    warte.start();
+    OeffneTischplan(TKassenAufruf{});
+    EXPECT_EQ(kellner, QStringLiteral("Maria"));
+    EXPECT_EQ(zugang, TGastroZugang::Eingeschraenkt);
+    for (TGastroAktion a : {TGastroAktion::Einstellungen, TGastroAktion::Kassenbuch, TGastroAktion::Preisstufe})
+        EXPECT_FALSE(GastroDarf(zugang, a));
+    Session().EmployeeLoggedIn = false;
+    Session().CurrentAngestellter = TAngestellteDaten();
 }
 
 TEST_P(TischplanTest, TheGastroTillCommandOpensTheFloorPlan) {

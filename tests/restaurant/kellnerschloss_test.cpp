@@ -16,6 +16,7 @@
 #include "tills/fiscal/kellnerschloss.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
+#include "tills/restaurant/gastrozugang.h"
 #include "tills/restaurant/panel_g_kellner.h"
 #include "tills/retail/kassenzugang.h"
 
@@ -313,6 +314,36 @@ TEST_P(KellnerschlossPlanTest, TheKeysWaiterIsTheTillsWaiterAtTheNextTable) {
     p->ed_tablenummer->setText(QStringLiteral("5"));
     p->Panel4Click();
     EXPECT_EQ(kellner, QStringLiteral("12"));
+}
+
+// Whatever "Angestellten merken" says, the waiter whose key unlocked the plan works at the till with his own
+// level: after the chef, a restricted waiter's key gives the restricted till.
+TEST_P(KellnerschlossPlanTest, TheKeysWaiterWorksWithHisOwnLevelWhateverTheTillRemembers) {
+    InsertRow(Db(), QStringLiteral("Angestellte"), {{"ID_Ang", 1}, {"Name", "Chef"}, {"BenutzerLogin", "CHEF"}});
+    InsertRow(Db(), QStringLiteral("Angestellte"), {{"ID_Ang", 12}, {"Name", "Anna"}, {"BenutzerLogin", "ANNA"}, {"KassaEingeschraenkt", 1}});
+    Tfrm_tischeverwaltung* p = Plan(ksDallas);
+    frm_barverkauf_g = new Tfrm_barverkauf_g;
+    frm_barverkauf_g->Optionen.ed_nra[0] = QStringLiteral("1");
+    frm_barverkauf_g->Optionen.ed_nra[4] = QStringLiteral("12");
+    Taste(QStringLiteral("[01234567890abc"));
+    ASSERT_FALSE(Gesperrt());
+    for (const int modus : {0, 1, 2, 3}) {
+        SCOPED_TRACE(modus);
+        frm_barverkauf_g->Optionen.rg_angestelltenmerken = modus;
+        frm_barverkauf_g->A1Click(1);  // the chef worked at the till before
+        ASSERT_EQ(frm_barverkauf_g->Zugang(), TGastroZugang::Voll);
+        QString kellner;
+        TGastroZugang zugang = TGastroZugang::Voll;
+        p->KasseZeigen = [&](Tfrm_barverkauf_g* kasse) {
+            kasse->FormShowKellner();
+            kellner = kasse->Kellner()->lbl_angestelltename->text();
+            zugang = kasse->Zugang();
+        };
+        p->ed_tablenummer->setText(QStringLiteral("5"));
+        p->Panel4Click();
+        EXPECT_EQ(kellner, QStringLiteral("Anna"));
+        EXPECT_EQ(zugang, TGastroZugang::Eingeschraenkt);
+    }
 }
 
 TEST_P(KellnerschlossPlanTest, AReaderModeNeedsALockNumberAndTheServiceKeysNeedFullRights) {

@@ -627,6 +627,7 @@ TEST_P(OnlineHubTest, TheLinkIsSecureKeptAliveAndBackAfterTheHubDropsIt) {
     ASSERT_TRUE(hub.WarteAufEmpfangen(1));
     EXPECT_EQ(hub.Empfangen.first(), QStringLiteral("{\"action\": \"ka\",\"data\": \"ping\"}"));
 
+    prompts->AllowMessages();  // a link the hub drops is said once
     hub.Trennen();
     ASSERT_TRUE(Bis([p] { return p->sc_mergeport->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_FALSE(p->btn_lieferando->isVisibleTo(p));
@@ -643,11 +644,22 @@ TEST_P(OnlineHubTest, AHubWithoutTheTrustedAuthorityIsNotTalkedTo) {
     plan->ts_lieferservice->rg_mergeport->SetItemIndex(anAppatini);
     plan->ts_lieferservice->ed_mergeporthost->setText(hub.Host());
     plan->ts_lieferservice->ed_mergeportca->clear();  // the system's authorities only
+    // the refused link is said, not only logged: no orders arrive until it is back
+    prompts->Expect(QStringLiteral("MergeportError: ["));
     plan->FormShow();
     ASSERT_TRUE(Bis([this] { return Log().contains(QStringLiteral("MergeportError")); }));
+    ASSERT_TRUE(Bis([this] { return prompts->Remaining() == 0; }));
+    EXPECT_TRUE(prompts->SawText(QStringLiteral("Bis die Verbindung wieder steht, kommen keine Online-Bestellungen an.")));
+    EXPECT_GT(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung like 'MergeportError: [%'")), 0);
     EXPECT_FALSE(plan->btn_lieferando->isVisibleTo(plan));
     EXPECT_NE(plan->sc_mergeport->state(), QAbstractSocket::ConnectedState);
     EXPECT_FALSE(hub.Verbunden());
+    // the keep-alive's next attempt fails again: logged, not said a second time
+    const qsizetype gesagt = prompts->seen.size();
+    const int fehler = Log().count(QStringLiteral("MergeportError"));
+    plan->ti_lieferandoTimer();
+    ASSERT_TRUE(Bis([&] { return Log().count(QStringLiteral("MergeportError")) > fehler; }));
+    EXPECT_EQ(prompts->seen.size(), gesagt);
 }
 
 TEST_P(OnlineHubTest, FragmentsErrorAnswersAndOrderStatesAreLoggedAndDispatchedOnce) {

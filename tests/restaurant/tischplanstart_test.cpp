@@ -689,22 +689,28 @@ TEST_P(TischplanStartPlanTest, TheTicketCounterStartsAgainAfterMoreThanFourHours
     }
 }
 
-TEST_P(TischplanStartPlanTest, RksvErrorsStopTheStartUpAndUndoWhatItStarted) {
+// A failed RKSV check stops only the fiscal step: the waiter is told what failed and that the rest runs, the
+// print-job server stays up (the parts started beside the plan serve the phones and the hub), the till signs
+// nothing. The shut-down then stops what the start-up started.
+TEST_P(TischplanStartPlanTest, RksvErrorsStopOnlyTheFiscalStepAndTheOtherServicesRun) {
     const QString werkzeug = QStringLiteral(RV_WERKZEUG_ORDNER "/ATrustRegistrierkasseExe");
     struct Fall {
         const char* name;
         std::function<void()> vorbereiten;
         const char* karte;  // the card in the stand-in's reader
+        const char* was;    // what the message says failed
         const char* meldung;
     };
     const Fall faelle[] = {
-        {"VAT order", [this] { Saetze(20, 13, 10, 0); }, "aktiv", "MwSt Reihenfolge (soll 20%,10%,13%,0 sein) stimmt nicht für RKSV 2017!"},
+        {"VAT order", [this] { Saetze(20, 13, 10, 0); }, "aktiv", "Die RKSV-Prüfung beim Start ist fehlgeschlagen:",
+         "MwSt Reihenfolge (soll 20%,10%,13%,0 sein) stimmt nicht für RKSV 2017!"},
         {"two firms", [this] { InsertRow(Db(), QStringLiteral("Firmenstamm"), {{"Firma", 2}, {"Name_FI", "Zweite"}}); }, "aktiv",
-         "RKSV 2017 Funktion geht nur mit einer Firma!"},
-        {"card not activated", [] {}, "nicht_aktiviert", "Keine aktivierte Karte gefunden!"},
-        {"no card", [] {}, "keine", "Keine Karte gefunden!"},
+         "Die RKSV-Prüfung beim Start ist fehlgeschlagen:", "RKSV 2017 Funktion geht nur mit einer Firma!"},
+        {"card not activated", [] {}, "nicht_aktiviert", "Die Signaturkarte (RKSV) ist nicht bereit:", "Keine aktivierte Karte gefunden!"},
+        {"no card", [] {}, "keine", "Die Signaturkarte (RKSV) ist nicht bereit:", "Keine Karte gefunden!"},
     };
     for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
         Saetze(20, 10, 13, 0);
         TQuery(Db(), QStringLiteral("delete from Firmenstamm where Firma = 2")).ExecSQL();
         f.vorbereiten();
@@ -720,20 +726,87 @@ TEST_P(TischplanStartPlanTest, RksvErrorsStopTheStartUpAndUndoWhatItStarted) {
         p->StartDatenAnpassen = plan->StartDatenAnpassen;
         p->ts_mobiletischpositionen->cb_druckserver->setChecked(true);
         prompts->Expect(QString::fromUtf8(f.meldung));
-        EXPECT_FALSE(p->StartAblauf()) << f.name;
-        EXPECT_EQ(prompts->Remaining(), 0) << f.name;
-        // the print-job server started before the stop is stopped again, the TSE never came
-        EXPECT_EQ(druckserver, 0) << f.name;
-        EXPECT_EQ(Rows("Einstellungen", QStringLiteral("ServerFuerMobileKasseAktiv = 0")), 1) << f.name;
-        EXPECT_EQ(tseLebend, 0) << f.name;
+        EXPECT_FALSE(p->StartAblauf());
+        EXPECT_EQ(prompts->Remaining(), 0);
+        const QString gesagt = prompts->seen.isEmpty() ? QString() : prompts->seen.last().text;
+        EXPECT_TRUE(gesagt.startsWith(QString::fromUtf8(f.was))) << gesagt.toStdString();
+        EXPECT_TRUE(gesagt.contains(QStringLiteral("Druck-Server, Handys, Schankanlage und Online-Bestellungen laufen weiter."))) << gesagt.toStdString();
+        // the print-job server runs on, the TSE never came, nothing signs
+        EXPECT_EQ(druckserver, 1);
+        EXPECT_EQ(Rows("Einstellungen", QStringLiteral("ServerFuerMobileKasseAktiv = 1")), 1);
+        EXPECT_EQ(tseLebend, 0);
         ASSERT_TRUE(frm_barverkauf_g);
-        EXPECT_EQ(frm_barverkauf_g->KartenleserTrust, 0) << f.name;
-        EXPECT_EQ(frm_barverkauf_g->RundenOptionen.lbl_kartenleseratrust, QStringLiteral("auf Kartenleser warten")) << f.name;
-        EXPECT_EQ(Rows("Protokoll", QStringLiteral("Aufzeichnung = '%1'").arg(QString::fromUtf8(f.meldung))), 1) << f.name;
+        EXPECT_EQ(frm_barverkauf_g->KartenleserTrust, 0);
+        EXPECT_EQ(frm_barverkauf_g->RundenOptionen.lbl_kartenleseratrust, QStringLiteral("auf Kartenleser warten"));
+        EXPECT_EQ(Rows("Protokoll", QStringLiteral("Aufzeichnung = '%1'").arg(QString::fromUtf8(f.meldung))), 1);
         TQuery(Db(), QStringLiteral("delete from Protokoll")).ExecSQL();
+        p->accept();  // the shut-down stops the server the start-up started
+        EXPECT_EQ(druckserver, 0);
+        EXPECT_EQ(Rows("Einstellungen", QStringLiteral("ServerFuerMobileKasseAktiv = 0")), 1);
         delete p;
     }
     qunsetenv("RV_ATRUST_KARTE");
+}
+
+// The TSE's start gets the admin PIN and the drive stored on the till's TSE page (the PIN from the secret store);
+// a TSE found under another drive is the till's from then on. A TSE that does not start stops only the fiscal
+// step: the message says so, the till shows "TSE NICHT OK" and the print-job server runs on.
+TEST_P(TischplanStartPlanTest, TheTseStartGetsTheStoredPinAndDriveAndAFailedStartStopsOnlyIt) {
+    struct TAufnehmendeTse final : TZaehlendeTse {
+        TAufnehmendeTse(TTseStartDaten* daten, bool bereit) : m_daten(daten), m_bereit(bereit) {}
+        TTseStartErgebnis Starten(const TTseStartDaten& d) override {
+            *m_daten = d;
+            TTseStartErgebnis e;
+            e.Bereit = m_bereit;
+            e.Meldung = m_bereit ? QString() : QStringLiteral("Fehler Login:AUTHENTICATION_FAILED");
+            e.Laufwerk = QStringLiteral("/media/tse");
+            return e;
+        }
+        TTseStartDaten* m_daten;
+        bool m_bereit;
+    };
+    // a German restaurant's rates: every class has its slot in the TSE's data
+    Saetze(19, 7, 0, 0);
+    CreateRegisteredInstance(QStringLiteral("frm_barverkauf_g"));
+    ASSERT_TRUE(frm_barverkauf_g);
+    frm_barverkauf_g->findChild<QLineEdit*>(QStringLiteral("ed_pin"))->setText(QStringLiteral("12345"));
+    frm_barverkauf_g->findChild<QLineEdit*>(QStringLiteral("ed_laufwerk"))->setText(QStringLiteral("/mnt/alt"));
+    for (const bool bereit : {true, false}) {
+        SCOPED_TRACE(bereit ? "ready" : "refused");
+        TTseStartDaten gesehen;
+        anpassen = [&gesehen, bereit](TTischplanStartDaten& d) {
+            d.sw_kassensichv = true;
+            d.TseFabrik = [&gesehen, bereit]() -> std::unique_ptr<TKassenTse> { return std::make_unique<TAufnehmendeTse>(&gesehen, bereit); };
+        };
+        auto* p = new Tfrm_tischeverwaltung;
+        p->StartDatenAnpassen = plan->StartDatenAnpassen;
+        p->ts_mobiletischpositionen->cb_druckserver->setChecked(true);
+        if (!bereit)
+            prompts->Expect(QStringLiteral("Die TSE konnte nicht gestartet werden:\rFehler Login:AUTHENTICATION_FAILED"));
+        EXPECT_EQ(p->StartAblauf(), bereit);
+        EXPECT_EQ(prompts->Remaining(), 0);
+        EXPECT_EQ(gesehen.Pin, QStringLiteral("12345"));
+        EXPECT_EQ(gesehen.ClientID, QStringLiteral("KASSE1"));
+        EXPECT_EQ(frm_barverkauf_g->findChild<QLineEdit*>(QStringLiteral("ed_laufwerk"))->text(), QStringLiteral("/media/tse"));
+        EXPECT_EQ(frm_barverkauf_g->RundenOptionen.lbl_kartenleseratrust, bereit ? QStringLiteral("TSE OK") : QStringLiteral("TSE NICHT OK"));
+        EXPECT_EQ(frm_barverkauf_g->GastroTSE != nullptr, bereit);
+        EXPECT_EQ(druckserver, 1);
+        p->accept();
+        delete p;
+        frm_barverkauf_g->findChild<QLineEdit*>(QStringLiteral("ed_laufwerk"))->setText(QStringLiteral("/mnt/alt"));
+    }
+    // the first start handed the drive stored then
+    TTseStartDaten gesehen;
+    anpassen = [&gesehen](TTischplanStartDaten& d) {
+        d.sw_kassensichv = true;
+        d.TseFabrik = [&gesehen]() -> std::unique_ptr<TKassenTse> { return std::make_unique<TAufnehmendeTse>(&gesehen, true); };
+    };
+    auto* p = new Tfrm_tischeverwaltung;
+    p->StartDatenAnpassen = plan->StartDatenAnpassen;
+    EXPECT_TRUE(p->StartAblauf());
+    EXPECT_EQ(gesehen.Laufwerk, QStringLiteral("/mnt/alt"));
+    p->accept();
+    delete p;
 }
 
 TEST_P(TischplanStartPlanTest, AReadyCardMakesTheReaderReadyAndShowsItsValidity) {

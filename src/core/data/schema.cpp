@@ -414,6 +414,8 @@ void Insert(const QSqlDatabase& db, const QString& table, const QList<QPair<QStr
     q.ExecSQL();
 }
 
+void EnsureGastroObjektTypen(const QSqlDatabase& db);
+
 } // namespace
 
 void InitializeNewDatabase(const QSqlDatabase& db) {
@@ -489,6 +491,7 @@ void InitializeNewDatabase(const QSqlDatabase& db) {
         if (!Exists(db, QStringLiteral("select * from ") + s.first + QStringLiteral(" where Firma = 1")))
             Insert(db, s.first, {{QStringLiteral("Firma"), 1}, {QStringLiteral("Periode"), periode}, {s.second, 0}});
     EnsureAenderungenZeile(db);
+    EnsureGastroObjektTypen(db);
     tr.Commit();
 }
 
@@ -501,6 +504,25 @@ void EnsureAenderungenZeile(const QSqlDatabase& db) {
         .Param(QStringLiteral("g"), Now())
         .ExecSQL();
 }
+
+namespace {
+// The floor plan's object types, one per tile picture 1 .. 9 (ID_TypNr = Bild), inserted only while the table
+// is empty: without a type no table can be made. Part of a new database and of the data upkeep after every
+// connect (an upgraded file whose table came over empty); a table that holds types of its own is left alone.
+void EnsureGastroObjektTypen(const QSqlDatabase& db) {
+    static const char* const kTypen[] = {"Tisch",    "Barhocker", "Zimmer",  "Person", "Abfall",
+                                         "Werbung", "Personal",  "Billard", "Kegeln"};
+    // All nine in one statement that looks at the table itself, as the change-stamp row: a second workstation
+    // upgrading at the same moment finds the rows or has its statement refused by the key, never half a set.
+    QStringList zeilen;
+    for (int bild = 1; bild <= 9; ++bild)
+        zeilen << QStringLiteral("select %1 as ID_TypNr, '%2' as Bezeichnung, %1 as Bild").arg(bild).arg(QLatin1String(kTypen[bild - 1]));
+    TQuery(db, QStringLiteral("insert into GastroObjektTypen (ID_TypNr, Bezeichnung, Bild) select t.ID_TypNr, t.Bezeichnung, t.Bild "
+                              "from (") + zeilen.join(QStringLiteral(" union all ")) +
+                   QStringLiteral(") t, (select count(*) as n from GastroObjektTypen) a where a.n = 0"))
+        .ExecSQL();
+}
+} // namespace
 
 // ------------------------------------------------------------------------------------------------
 // Column additions
@@ -760,7 +782,9 @@ namespace {
 std::vector<std::pair<QString, TDatenpflege>>& Datenpflege() {
     // Without the change-stamp row no kitchen or bar monitor ever reloads; an older file may lack it.
     static std::vector<std::pair<QString, TDatenpflege>> schritte{
-        {QStringLiteral("Aenderungen"), [](const QSqlDatabase& db) { EnsureAenderungenZeile(db); }}};
+        {QStringLiteral("Aenderungen"), [](const QSqlDatabase& db) { EnsureAenderungenZeile(db); }},
+        // an upgraded file whose type table came over empty could make no table on the floor plan
+        {QStringLiteral("GastroObjektTypen"), [](const QSqlDatabase& db) { EnsureGastroObjektTypen(db); }}};
     return schritte;
 }
 }  // namespace

@@ -27,9 +27,16 @@ public:
         PromptAnswer a;
         const QString caption = r.caption.isEmpty() ? PromptCaption() : r.caption;
         if (r.kind == PromptRequest::Input) {
-            bool ok = false;
-            a.value = QInputDialog::getText(QApplication::activeWindow(), caption, DisplayText(r.text),
-                                            r.password ? QLineEdit::Password : QLineEdit::Normal, r.value, &ok);
+            // the dialog's own buttons in German: the program ships no translation of the toolkit
+            QInputDialog d(QApplication::activeWindow());
+            d.setWindowTitle(caption);
+            d.setLabelText(DisplayText(r.text));
+            d.setTextEchoMode(r.password ? QLineEdit::Password : QLineEdit::Normal);
+            d.setTextValue(r.value);
+            d.setOkButtonText(QStringLiteral("OK"));
+            d.setCancelButtonText(QStringLiteral("Abbrechen"));
+            const bool ok = d.exec() == QDialog::Accepted;
+            a.value = ok ? d.textValue() : QString();
             a.result = ok ? mrOk : mrCancel;
             return a;
         }

@@ -67,7 +67,8 @@ Tfrm_artikelzuordnen::Tfrm_artikelzuordnen(Tfrm_kassaartikel* editor, QWidget* p
 }
 
 QString Tfrm_artikelzuordnen::Knopftext(const TDataSet& ds) {
-    return KnopfText(ds.AsString(QStringLiteral("Buttontext1")), ds.AsString(QStringLiteral("Buttontext2")));
+    return KnopfText(ds.AsString(QStringLiteral("Buttontext1")), ds.AsString(QStringLiteral("Buttontext2")),
+                     ds.AsString(QStringLiteral("Name_AR")), ds.AsString(QStringLiteral("Artikel")));
 }
 
 bool Tfrm_artikelzuordnen::Favoriten() const { return cb_favorit->isChecked(); }
@@ -162,6 +163,16 @@ void Tfrm_artikelzuordnen::LadeArtikel(const QString& artikel) {
     tbl_artikeln->Param(QStringLiteral("partikel"), artikel);
     tbl_artikeln->Open();
     m_bindung->Lesen();
+    // An article from the article master has no button text yet: its name is proposed, as typed, so the
+    // button says what it sells once it is stored.
+    if (tbl_artikeln->Active() && !tbl_artikeln->IsEmpty() && ed_buttontext1->text().trimmed().isEmpty() &&
+        ed_buttontext2->text().trimmed().isEmpty()) {
+        const QString name = tbl_artikeln->AsString(QStringLiteral("Name_AR")).trimmed().left(50);
+        if (!name.isEmpty()) {
+            ed_buttontext1->setText(name);
+            Q_EMIT ed_buttontext1->textEdited(name);
+        }
+    }
     Vorschau();
 }
 
@@ -398,7 +409,7 @@ void Tfrm_artikelzuordnen::done(int result) {
                 q.Param(QStringLiteral("partikel"), vorher).Open();
                 Tfrm_kassaartikel::ZeigeArtikel(
                     m_editor->ArtikelKnopf(Slot()),
-                    KnopfText(q.AsString(QStringLiteral("Buttontext1")), q.AsString(QStringLiteral("Buttontext2"))),
+                    KnopfText(q),
                     q.AsString(QStringLiteral("Artikel")), q.AsInteger(QStringLiteral("ButtonFarbe")));
             }
         }

@@ -24,7 +24,7 @@ QList<TLayoutKnopf> Artikelknoepfe(TQuery& q, const QString& slotSpalte, bool bi
     for (q.Open(); !q.Eof(); q.Next()) {
         TLayoutKnopf k;
         k.Slot = q.AsInteger(slotSpalte);
-        k.Text = KnopfText(q.AsString(QStringLiteral("Buttontext1")), q.AsString(QStringLiteral("Buttontext2")));
+        k.Text = KnopfText(q);
         k.Hint = q.AsString(QStringLiteral("Artikel"));
         k.Farbe = q.AsInteger(QStringLiteral("ButtonFarbe"));
         FillArtikelDatenX(k.Daten, q);

@@ -6,10 +6,12 @@
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/data/protokoll.h"
+#include "core/rules/belege.h"
 #include "core/rules/checks.h"
 #include "core/rules/lookups.h"
 #include "core/rules/report_format.h"
 #include "core/ui/controls.h"
+#include "core/ui/mausrad.h"
 #include "core/ui/formresizer.h"
 #include "core/ui/formstorage.h"
 #include "tills/fiscal/gastrobuchung.h"
@@ -109,8 +111,19 @@ Tfrm_barverkauf_g::Tfrm_barverkauf_g(QWidget* parent) : QDialog(parent) {
     JournalAufbauen();  // the page "Artikeljournal"
     OptionenAufbauen();  // option pages and their storage
     KassenbuchAufbauen();  // cash-book lists and export pages, before the storage restores them
+    // the option pages scroll: their numbers and lists keep their values under the wheel
+    MausradNurMitFokus(ts_einstellungen);
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
+    // Every receipt names customer 0 unless a customer is typed: a new database has none until a till makes it.
+    if (MainDb().isOpen()) {
+        try {
+            EnsureEinmalkunde(Session().CurrentFirma);
+        } catch (const std::exception& e) {
+            // the message is shown already; the settlement refuses the missing customer by name
+            WriteProtokoll(ProtokollText(QStringLiteral("Einmalkunde nicht angelegt: ") + ExceptionMessage(e)));
+        }
+    }
     VerbindeKern();
     FormStorage1->Load();
     // the design layout, once every control and stored font is in place: a 1024 x 768 screen's work area
@@ -144,6 +157,7 @@ void Tfrm_barverkauf_g::OeffneTisch(int tischnummer, const QString& titel) {
 
 void Tfrm_barverkauf_g::FormShow() {
     RundenZeitStempel = Now();
+    BonKopfAusFirmendaten();
     m_kopf->M1->setChecked(true);
     m_kopf->P1->setChecked(true);
     FormShowKellner();
@@ -160,8 +174,8 @@ void Tfrm_barverkauf_g::FormShow() {
         ::ApplyTischRabatt(tisch, rabatt);
     Dm().Oeffnen(tisch, GastroRappenRundung());
     ShowGesamtAufDisplay();
-    if (m_artikel->ed_vonartikelgruppe == -17)
-        m_artikel->bg_alleClick();
+    // the groups and favourites as the layout stands now: a group made since the last opening shows at once
+    m_artikel->ErsteSeiten();
 }
 
 void Tfrm_barverkauf_g::RefreshSummen() {

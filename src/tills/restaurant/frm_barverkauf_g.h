@@ -189,6 +189,12 @@ public:
     void P2Click(int stufe);  // stufe = 2, 3
     // The waiter part of the showing: switch lock, price level of the happy hour, employee restore, font.
     void FormShowKellner();
+    // The employee who logged in at the waiter login (PIN) is the till's waiter from now on, with his access
+    // level; his buttons show pressed. Called when the floor plan opens after a login.
+    void UebernimmAngemeldetenKellner(const TAngestellteDaten& angestellter);
+    // The floor plan's waiter key lock is on: the key that unlocked the plan (its button number in
+    // `ed_angestellter`) names the waiter at every opening, whatever "Angestellten merken" says.
+    bool KellnerschlossAktiv = false;
 
     // ---- Customer master hand-over, drawer by empty print, pole display by printer driver (frm_barverkauf_g_kern.cpp)
     QAction* ed_kunde_bvButton = nullptr;  // the button of the customer field: the customer master as a picker
@@ -297,6 +303,9 @@ public:
     std::function<void(int tischnummer, int position, const QStringList& knopftexte)> Kuecheninfo;
     // The controls' values into the till's option records (every change and every restore does this).
     void UebernimmOptionen();
+    // The receipt header's fields that still hold the shipped sample texts (or nothing) take the firm data
+    // (bonkopf.h); at every start of the floor plan and every opening of a table.
+    void BonKopfAusFirmendaten();
     // The effects of all options at once, after a restore.
     void ApplyOptionen();
     // The options part of the showing: the stored window state, the quantity keys, the interim-bill button,

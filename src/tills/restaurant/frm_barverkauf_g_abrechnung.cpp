@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "core/ui/controls.h"
 #include "tills/fiscal/gastrotisch.h"
+#include "tills/fiscal/kassentse.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/frm_trinkgeld.h"
@@ -106,6 +107,8 @@ void Tfrm_barverkauf_g::btn_speichernClick(QPushButton* sender) {
     TGastroFiskal fiskal;
     fiskal.KartenleserTrust = KartenleserTrust;
     fiskal.Tse = GastroTSE;
+    fiskal.TseStatus = RundenOptionen.lbl_kartenleseratrust;
+    fiskal.TseBereit = fiskal.TseStatus.trimmed() == TseStatusText(TTseStatus::Ok);
 
     const TGastroAbrechnungsErgebnis e = AbrechneTisch(a, o, fiskal, hooks);
 

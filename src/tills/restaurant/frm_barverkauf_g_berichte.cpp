@@ -1,6 +1,8 @@
 // The restaurant till's closing and journal prints and the openers of the employee takings.
 
 #include "core/clock.h"
+#include "core/paths.h"
+#include "core/programmordner.h"
 #include "core/prompts.h"
 #include "core/report/report.h"
 #include "core/rules/checks.h"
@@ -38,7 +40,7 @@ bool Tfrm_barverkauf_g::DruckeBericht(TGastroAktion recht, const std::function<b
     QString ordner;
     if (ziel == TKassenDruck::TZiel::Pdf) {
         ordner = StripQuotes(BerichtsOptionen.ed_tagesabrechnungen_pdf.trimmed());
-        if (ordner.isEmpty() || !QDir(ordner).exists()) {
+        if (ordner.isEmpty() || !ProgrammordnerAnlegen(ordner, {QStringLiteral("Tagesabrechnungen")})) {
             ShowMessage(kAblageortFehlt);
             return false;
         }

@@ -204,6 +204,18 @@ void Tfrm_barverkauf_g::A1Click(int n) {
         ApplyKassaEingeschraenktPlus();
 }
 
+void Tfrm_barverkauf_g::UebernimmAngemeldetenKellner(const TAngestellteDaten& a) {
+    if (!a.Gefunden)
+        return;
+    ReleaseAngestelltenButtons();
+    for (int n = 1; n <= 20; ++n)
+        if (Optionen.ed_nra.value(n - 1).trimmed() == QString::number(a.ID_Ang))
+            m_kellner->Druecke(n);
+    m_kellner->SetzeKellner(a.ID_Ang, a.Name);
+    // the login checked the PIN already: no second PIN here, and never more than the employee's own level
+    ApplyZugang(GastroZugangFuer(a));
+}
+
 void Tfrm_barverkauf_g::DrueckeAngestelltenButton(int n) {
     m_kellner->Druecke(n);
     A1Click(n);
@@ -314,6 +326,13 @@ void Tfrm_barverkauf_g::FormShowKellner() {
     }
     default:
         break;
+    }
+    // the waiter whose key unlocked the plan works at the till, with his level
+    int schluessel = 0;
+    if (KellnerschlossAktiv && Optionen.rg_angestelltenmerken != 3 && ToInteger(k.ed_angestellter->text(), schluessel) && schluessel >= 1 &&
+        schluessel <= 20) {
+        ReleaseAngestelltenButtons();
+        DrueckeAngestelltenButton(schluessel);
     }
     ZeigeKassenseite();
     ApplySchriftgroesse();

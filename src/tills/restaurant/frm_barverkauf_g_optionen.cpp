@@ -4,14 +4,17 @@
 // `RundenOptionen`, `Drucker`); each change of a control and each restore fills them again.
 
 #include "core/clock.h"
+#include "core/data/database.h"
 #include "core/data/einstellungen.h"
 #include "core/data/protokoll.h"
 #include "core/exceptions.h"
+#include "core/paths.h"
 #include "core/prompts.h"
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/ui/controls.h"
 #include "masterdata/stammdaten.h"
+#include "tills/fiscal/bonkopf.h"
 #include "tills/fiscal/tischmenue.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/einstellungen_g_angestellte.h"
@@ -56,6 +59,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
+#include <algorithm>
+#include <iterator>
 #include <QTabWidget>
 
 namespace {
@@ -292,6 +297,36 @@ void Tfrm_barverkauf_g::OptionenAufbauen() {
     ApplyOptionen();
 }
 
+void Tfrm_barverkauf_g::BonKopfAusFirmendaten() {
+    QLineEdit* felder[] = {Kind<QLineEdit>(this, "ed_firma"), Kind<QLineEdit>(this, "ed_strasse"), Kind<QLineEdit>(this, "ed_ort"),
+                           Kind<QLineEdit>(this, "ed_telefon"), Kind<QLineEdit>(this, "ed_firmennummer")};
+    if (std::any_of(std::begin(felder), std::end(felder), [](const QLineEdit* e) { return !e; }) || !MainDb().isOpen())
+        return;
+    TBonKopf kopf{felder[0]->text(), felder[1]->text(), felder[2]->text(), felder[3]->text(), felder[4]->text()};
+    try {
+        if (!UebernimmFirmaInBonKopf(kopf, BonKopfDerFirma()))
+            return;
+    } catch (const std::exception& e) {
+        // the header keeps what it holds; the next opening tries again
+        WriteProtokoll(ProtokollText(QStringLiteral("Bonkopf nicht aus den Firmendaten übernommen: ") + ExceptionMessage(e)));
+        return;
+    }
+    const QString werte[] = {kopf.Firma, kopf.Strasse, kopf.Ort, kopf.Telefon, kopf.Firmennummer};
+    // only these fields change: the other option records stay as they are
+    for (int i = 0; i < 5; ++i) {
+        const QSignalBlocker still(felder[i]);
+        felder[i]->setText(werte[i]);
+    }
+    // what the receipt, the closings and the journals read of the header
+    TGastroBonOptionen& b = GastroDruckOptionen;
+    b.ed_firma = kopf.Firma;
+    b.ed_strasse = kopf.Strasse;
+    b.ed_ort = kopf.Ort;
+    b.ed_telefon = kopf.Telefon;
+    b.ed_firmennummer = kopf.Firmennummer;
+    BerichtsOptionen.ed_firma = kopf.Firma;
+}
+
 void Tfrm_barverkauf_g::UebernimmOptionen() {
     if (!pc_einstellungen)
         return;
@@ -463,6 +498,12 @@ void Tfrm_barverkauf_g::FormShowOptionen() {
                        static_cast<QWidget*>(m_einstellungen1->btn_lagerort), static_cast<QWidget*>(m_einstellungen1->ed_lagerort)})
         w->setVisible(lager);
     FormShowVerkaufsOptionen();
+    // the closing's PDF files go to the program's own folder until another is chosen (made when first used)
+    if (auto* pdf = Kind<QLineEdit>(this, "ed_tagesabrechnungen_pdf"); pdf && pdf->text().trimmed().isEmpty()) {
+        const QSignalBlocker still(pdf);
+        pdf->setText(ProgramFolder() + QStringLiteral("Tagesabrechnungen"));
+        BerichtsOptionen.ed_tagesabrechnungen_pdf = pdf->text();
+    }
 }
 
 // ---- Printer slots

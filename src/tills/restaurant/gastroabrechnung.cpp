@@ -26,6 +26,7 @@
 #include "tills/fiscal/tse_prozessdaten.h"
 #include "tills/restaurant/gastrobondruck.h"
 #include "tills/retail/bonzeilen.h"
+#include "tills/retail/zahlungspruefung.h"
 
 #include <QDir>
 #include <QFile>
@@ -286,7 +287,7 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
     const bool rksv = o.sw_rksv2017 && !hilfszettel;
     const bool tse = o.sw_kassensichv && !hilfszettel;
     if (tse && !fiskal.Tse)
-        throw ETestException(QStringLiteral("Abrechnung kann nicht durchgeführt werde wegen TSE!"));
+        throw ETestException(kWegenTse);
     TTransaktionsErgebnis r;
     r.Zaehler = a.Zaehlerticket;
 
@@ -681,6 +682,11 @@ bool Pruefe(const TGastroAbrechnung& a, const TGastroAbrechnungsOptionen& o, con
     }
     if (art.Hilfszettel && o.cb_kellnerzettelnichtzulassen)
         return false;  // the button is not offered
+    // A receipt that cannot be signed is refused before the card terminal charges anything, as the storno does.
+    if (o.sw_kassensichv && !o.sw_rksv2017 && !art.Hilfszettel && (!fiskal.Tse || !fiskal.TseBereit)) {
+        Melde(kWegenTse, true, kWegenTse + QLatin1Char(' ') + fiskal.TseStatus.trimmed());
+        return false;
+    }
     if (o.sw_rksv2017 && fiskal.KartenleserTrust == 0) {
         Melde(QStringLiteral("Karte nicht aktiv!\rWarten Sie bitte bis links oben *Kartenleser betriebsbereit* steht und\r\r"
                              "schließen Sie bitte diese Meldung."),

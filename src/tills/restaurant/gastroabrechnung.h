@@ -118,6 +118,10 @@ struct TGastroAbrechnung {
 struct TGastroFiskal {
     int KartenleserTrust = 0;  // lbl_kartenleseratrust.Tag: 0 card not ready, 1 ready
     TKassenTse* Tse = nullptr; // GastroTSE
+    // The TSE's start went through (lbl_kartenleseratrust reads "TSE OK"); without it nothing is charged or
+    // stored while the TSE is switched on.
+    bool TseBereit = true;
+    QString TseStatus;         // the label's text, for the activity log of a refusal
 };
 
 // What is printed after the rows are written (inside the transaction: the print reads them there).

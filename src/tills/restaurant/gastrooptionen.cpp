@@ -1,6 +1,7 @@
 #include "tills/restaurant/gastrooptionen.h"
 
 #include "core/data/query.h"
+#include "tills/fiscal/bonkopf.h"
 #include "tills/retail/kasseneinstellungen.h"
 
 #include <QDate>
@@ -207,20 +208,22 @@ void BonDrucker(TListe& l) {
     l.Liste(QStringLiteral("cb_ansteuerungS"), QStringLiteral("Drucker Schankbon"), kDruckerSlots, 0);
     l.Liste(QStringLiteral("cb_ansteuerungGK"), QStringLiteral("Drucker Gebäck/Kuchen/Aussenschank"), kDruckerSlots, 0);
     l.Liste(QStringLiteral("cb_ansteuerungJ"), QStringLiteral("Drucker Tagesabrechnung/Artikeljournal"), kDruckerSlots, 0);
+    // the sample header until the firm data replace it (bonkopf.h)
+    const TBonKopf& m = kMusterBonKopfGastro;
     const struct {
         const char* text;
         const char* haken;
         const char* titel;
-        const char* standard;
+        const QString& standard;
     } kopf[] = {
-        {"ed_firma", "cb_firma", "Firma", "Gasthaus Muster"},
-        {"ed_strasse", "cb_strasse", "Strasse", "Hauptplatz 1"},
-        {"ed_ort", "cb_ort", "PLZ-Ort", "1010 Wien"},
-        {"ed_telefon", "cb_telefon", "Tel", "Tel.: 01 234 56 78"},
-        {"ed_firmennummer", "cb_firmennummer", "UID-Nr.", "ATU12345678"},
+        {"ed_firma", "cb_firma", "Firma", m.Firma},
+        {"ed_strasse", "cb_strasse", "Strasse", m.Strasse},
+        {"ed_ort", "cb_ort", "PLZ-Ort", m.Ort},
+        {"ed_telefon", "cb_telefon", "Tel", m.Telefon},
+        {"ed_firmennummer", "cb_firmennummer", "UID-Nr.", m.Firmennummer},
     };
     for (const auto& k : kopf) {
-        l.Text(QLatin1String(k.text), QString::fromUtf8(k.titel), QString::fromUtf8(k.standard));
+        l.Text(QLatin1String(k.text), QString::fromUtf8(k.titel), k.standard);
         l.Haken(QLatin1String(k.haken), QStringLiteral("drucken"), true);
     }
     l.Text(QStringLiteral("ed_floskel1"), QStringLiteral("netter Abschlusstext"), QStringLiteral("Danke für ihren Besuch"));
@@ -317,18 +320,19 @@ void Sonstiges(TListe& l) {
 void Schankanlage(TListe& l) {
     l.Seite = QStringLiteral("ts_getraenkebalken");
     l.Haken(QStringLiteral("cb_schankverwenden"), QStringLiteral("Schankanbindung verwenden"));
-    l.Liste(QStringLiteral("ed_com"), QStringLiteral("Communication Port"), Nummeriert(QStringLiteral("COM "), 1, 20), 0);
-    l.Liste(QStringLiteral("ed_baude"), QStringLiteral("Baud Rate"),
+    l.Liste(QStringLiteral("ed_com"), QStringLiteral("Schnittstelle"), Nummeriert(QStringLiteral("COM "), 1, 20), 0);
+    l.Liste(QStringLiteral("ed_baude"), QStringLiteral("Baudrate"),
             {QStringLiteral("110"), QStringLiteral("300"), QStringLiteral("600"), QStringLiteral("1200"), QStringLiteral("2400"),
              QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("14400"), QStringLiteral("19200"), QStringLiteral("38400"),
              QStringLiteral("56000"), QStringLiteral("57600"), QStringLiteral("115200")},
             6);
-    l.Liste(QStringLiteral("ed_stopbits"), QStringLiteral("Stop Bits"), {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")}, 0);
-    l.Liste(QStringLiteral("ed_databits"), QStringLiteral("Data Bits"), Nummeriert(QString(), 0, 8), 8);
-    l.Liste(QStringLiteral("ed_parity"), QStringLiteral("Parity"),
-            {QStringLiteral("None"), QStringLiteral("Odd"), QStringLiteral("Even"), QStringLiteral("Mark"), QStringLiteral("Space")}, 0);
-    l.Liste(QStringLiteral("ed_flowcontrol"), QStringLiteral("Flow Control"),
-            {QStringLiteral("None"), QStringLiteral("Hardware"), QStringLiteral("Software")}, 0);
+    l.Liste(QStringLiteral("ed_stopbits"), QStringLiteral("Stoppbits"), {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")}, 0);
+    l.Liste(QStringLiteral("ed_databits"), QStringLiteral("Datenbits"), Nummeriert(QString(), 0, 8), 8);
+    // stored by position: the names are only what the page shows
+    l.Liste(QStringLiteral("ed_parity"), QStringLiteral("Parität"),
+            {QStringLiteral("keine"), QStringLiteral("ungerade"), QStringLiteral("gerade"), QStringLiteral("Markierung"), QStringLiteral("Leerzeichen")}, 0);
+    l.Liste(QStringLiteral("ed_flowcontrol"), QStringLiteral("Flusssteuerung"),
+            {QStringLiteral("keine"), QStringLiteral("Hardware"), QStringLiteral("Software")}, 0);
     l.Haken(QStringLiteral("cb_kreditstueckzahl"), QStringLiteral("Kreditstueckzahl aktivieren"));
 }
 

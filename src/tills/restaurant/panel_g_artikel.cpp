@@ -153,6 +153,15 @@ void TGastroArtikelPanel::bg_1Click(int n) {
     k->SetBackColor(Qt::red);
 }
 
+void TGastroArtikelPanel::ErsteSeiten() {
+    ClearGruppenButtons();
+    ClearArtikelButtons();
+    LoadGruppenButtons(1);
+    LoadFavoritenButtons(1, QStringLiteral("Artikel in Favoriten"));
+    ResetGruppenFarben();
+    bg_alle->SetBackColor(Qt::red);
+}
+
 void TGastroArtikelPanel::bg_alleClick() {
     LoadFavoritenButtons(1, QStringLiteral("Favoriten"));
     ResetGruppenFarben();

@@ -50,6 +50,9 @@ public:
     void SetzeSchriftgroesse(int punkte);
     // Favourites yellow, the groups silver (the page shown is made red by its click).
     void ResetGruppenFarben();
+    // The pages every opening of a table starts with: the first six groups and the first favourites page
+    // ("Artikel in Favoriten"), the favourites button red.
+    void ErsteSeiten();
 
 Q_SIGNALS:
     void ArtikelGetippt(TGlasKnopf* knopf);

@@ -12,10 +12,21 @@ int ArtikelSlot(int reihenfolge) {
     return r == 0 ? kArtikelKnoepfe : r;
 }
 
-QString KnopfText(const QString& text1, const QString& text2) {
+QString KnopfText(const QString& text1, const QString& text2, const QString& name, const QString& artikel) {
+    if (text1.trimmed().isEmpty()) {
+        // An article made in the article master has no button text: it still sells, so it says what it is.
+        const QString ersatz = name.trimmed().isEmpty() ? artikel.trimmed() : name.trimmed();
+        if (!ersatz.isEmpty())
+            return text2.trimmed().isEmpty() ? ersatz : ersatz + QStringLiteral("\n\r") + text2;
+    }
     if (text2.trimmed().isEmpty())
         return text1;
     return text1 + QStringLiteral("\n\r") + text2;
+}
+
+QString KnopfText(const TQuery& q) {
+    return KnopfText(q.AsString(QStringLiteral("Buttontext1")), q.AsString(QStringLiteral("Buttontext2")), q.AsString(QStringLiteral("Name_AR")),
+                     q.AsString(QStringLiteral("Artikel")));
 }
 
 QString GruppenSeiteSql() {
@@ -46,7 +57,7 @@ QList<TKnopfBelegung> Artikelknoepfe(TQuery& q, const QString& positionsSpalte, 
     for (q.Open(); !q.Eof(); q.Next()) {
         TKnopfBelegung k;
         k.Slot = ArtikelSlot(q.AsInteger(positionsSpalte));
-        k.Text = KnopfText(q.AsString(QStringLiteral("Buttontext1")), q.AsString(QStringLiteral("Buttontext2")));
+        k.Text = KnopfText(q);
         k.Hint = q.AsString(QStringLiteral("Artikel"));
         k.Farbe = q.AsInteger(QStringLiteral("ButtonFarbe"));
         FillArtikelDatenX(k.Daten, q);

@@ -7,6 +7,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class TQuery;
+
 // The pages of the sale page's buttons: six group buttons and 28 article (or favourite) buttons. The till
 // button layout editor decides which group and article sits at which position; a page reads only the rows of
 // its positions, by the indexed position columns, so no catalogue is held in memory.
@@ -30,8 +32,11 @@ struct TKnopfBelegung {
 // Position n lands on slot n mod 6 (0 on the sixth), n mod 28 (0 on the 28th).
 int GruppenSlot(int reihenfolge);
 int ArtikelSlot(int reihenfolge);
-// Buttontext1, or Buttontext1 + LF CR + Buttontext2 when the second is not blank.
-QString KnopfText(const QString& text1, const QString& text2);
+// Buttontext1, or Buttontext1 + LF CR + Buttontext2 when the second is not blank. A blank Buttontext1 gives way to
+// the article's name (then its number), so an article's button never looks like an empty slot.
+QString KnopfText(const QString& text1, const QString& text2, const QString& name = QString(), const QString& artikel = QString());
+// The caption of an article row of a button query (Buttontext1, Buttontext2, Name_AR, Artikel).
+QString KnopfText(const TQuery& q);
 
 // The till groups at positions start .. start + 5.
 QList<TKnopfBelegung> LeseGruppenSeite(int start, const QSqlDatabase& db = MainDb());

@@ -15,6 +15,7 @@
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/frm_wartefenster.h"
+#include "tills/fiscal/bonkopf.h"
 #include "tills/fiscal/fiskalidentitaet.h"
 #include "tills/fiscal/fiskalpruefung.h"
 #include "tills/fiscal/kassentse.h"
@@ -249,6 +250,17 @@ std::optional<QString> TKassenStartAblauf::Schritt15_Displayvorlage() {
 
 std::optional<QString> TKassenStartAblauf::Schritt16_Einmalkunde() {
     EnsureEinmalkunde(Session().CurrentFirma);
+    // The receipt header's sample texts give way to the firm data, before anything is printed or closed.
+    TEinstellungenBonDrucker& d = m_k.BonDrucker();
+    TBonKopf kopf{d.ed_firma->text(), d.ed_strasse->text(), d.ed_ort->text(), d.ed_telefon->text(), d.ed_firmennummer->text()};
+    if (UebernimmFirmaInBonKopf(kopf, BonKopfDerFirma())) {
+        d.ed_firma->setText(kopf.Firma);
+        d.ed_strasse->setText(kopf.Strasse);
+        d.ed_ort->setText(kopf.Ort);
+        d.ed_telefon->setText(kopf.Telefon);
+        d.ed_firmennummer->setText(kopf.Firmennummer);
+        m_e = m_k.Einstellungen();
+    }
     return std::nullopt;
 }
 

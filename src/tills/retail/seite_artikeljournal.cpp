@@ -156,7 +156,7 @@ TSeiteArtikeljournal::TSeiteArtikeljournal(TJournalKasse kasse, QWidget* parent)
                              {QStringLiteral("Name_AR"), QStringLiteral("Artikel")},
                              {QStringLiteral("Menge"), QStringLiteral("Menge")},
                              {QStringLiteral("Betrag"), QStringLiteral("Betrag")},
-                             {QStringLiteral("MwStProzent"), QStringLiteral("VAT %")},
+                             {QStringLiteral("MwStProzent"), QStringLiteral("MwSt %")},
                              {QStringLiteral("Name_AG"), QStringLiteral("Artikelgruppe")},
                              {QStringLiteral("ArtikelGruppenSumme"), QStringLiteral("Gruppensumme")}});
     qry_journal->SetZusatzfelder({QStringLiteral("Preis"), QStringLiteral("Rabatt"), QStringLiteral("KundeBruttoNetto"), QStringLiteral("ArtikelKlasse"),
@@ -305,7 +305,7 @@ void TSeiteArtikeljournal::btn_exportClick() {
                                           {QStringLiteral("Name_AR"), QStringLiteral("Artikel"), TSpaltenart::Text},
                                           {QStringLiteral("Menge"), QStringLiteral("Menge"), TSpaltenart::Zahl},
                                           {QStringLiteral("Betrag"), QStringLiteral("Betrag"), TSpaltenart::Betrag},
-                                          {QStringLiteral("MwStProzent"), QStringLiteral("VAT %"), TSpaltenart::Zahl},
+                                          {QStringLiteral("MwStProzent"), QStringLiteral("MwSt %"), TSpaltenart::Zahl},
                                           {QStringLiteral("Name_AG"), QStringLiteral("Artikelgruppe"), TSpaltenart::Text},
                                           {QStringLiteral("ArtikelGruppenSumme"), QStringLiteral("Gruppensumme"), TSpaltenart::Betrag}};
     TExportQuelle quelle;

@@ -415,6 +415,40 @@ TEST_P(SchemaTest, TheUpkeepGivesAnOlderFileItsOneChangeStampRow) {
     EXPECT_EQ(Count(db, QStringLiteral("select count(*) as n from Aenderungen")), 1);
 }
 
+// A new database carries one floor-plan object type per tile picture, so the first table can be made; an older
+// file whose type table came over empty gets them from the upkeep, and a table with types of its own is left alone.
+TEST_P(SchemaTest, ANewDatabaseAndAnEmptyTypeTableGetTheNineObjectTypes) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    CreateSchema(db, TDatenbankTeil::Haupt);
+    InitializeNewDatabase(db);
+    auto typen = [&db] {
+        QStringList out;
+        TQuery q(db, QStringLiteral("select ID_TypNr, Bezeichnung, Bild from GastroObjektTypen order by ID_TypNr"));
+        for (q.Open(); !q.Eof(); q.Next())
+            out << QStringLiteral("%1 %2 %3").arg(q.AsInteger(QStringLiteral("ID_TypNr"))).arg(q.AsString(QStringLiteral("Bezeichnung")))
+                       .arg(q.AsInteger(QStringLiteral("Bild")));
+        return out;
+    };
+    const QStringList erwartet{QStringLiteral("1 Tisch 1"),   QStringLiteral("2 Barhocker 2"), QStringLiteral("3 Zimmer 3"),
+                               QStringLiteral("4 Person 4"),  QStringLiteral("5 Abfall 5"),    QStringLiteral("6 Werbung 6"),
+                               QStringLiteral("7 Personal 7"), QStringLiteral("8 Billard 8"),  QStringLiteral("9 Kegeln 9")};
+    EXPECT_EQ(typen(), erwartet);
+    InitializeNewDatabase(db);
+    EXPECT_EQ(typen(), erwartet);
+
+    Exec(db, QStringLiteral("delete from GastroObjektTypen"));
+    RunDatenpflege(db);
+    RunDatenpflege(db);
+    EXPECT_EQ(typen(), erwartet);
+
+    Exec(db, QStringLiteral("delete from GastroObjektTypen"));
+    Exec(db, QStringLiteral("insert into GastroObjektTypen (ID_TypNr, Bezeichnung, Bild) values (40, 'Stammtisch', 1)"));
+    RunDatenpflege(db);
+    EXPECT_EQ(typen(), QStringList{QStringLiteral("40 Stammtisch 1")});
+}
+
 TEST_P(SchemaTest, AddMissingColumnsRunsOnlyWhatIsMissing) {
     TTestDatabase t(GetParam());
     RV_REQUIRE_DB(t);

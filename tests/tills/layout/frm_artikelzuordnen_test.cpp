@@ -232,6 +232,21 @@ TEST_P(ArtikelzuordnenTest, AnArticleOfAnotherGroupMovesIntoThePage) {
     EXPECT_EQ(editor->Artikel[1]->Hint, QStringLiteral("Fremd"));
 }
 
+// An article from the article master has no button text: the dialog proposes its name, which the assignment
+// stores, so its button says what it sells.
+TEST_P(ArtikelzuordnenTest, AnArticleWithoutButtonTextGetsItsNameProposed) {
+    Kassenartikel(QStringLiteral("KS"), 10, -1, {{"Buttontext1", ""}, {"Name_AR", "Kaiserschmarrn"}});
+    Zuordnen(2, [](Tfrm_artikelzuordnen& d) {
+        d.BitBtn1->click();
+        d.ZeileGewaehlt(d.Liste->RowOfKey({QStringLiteral("KS")}));
+        EXPECT_EQ(d.ed_buttontext1->text(), QStringLiteral("Kaiserschmarrn"));
+        d.btn_uebergeben->click();
+    });
+    EXPECT_EQ(Spalte(QStringLiteral("KS"), QStringLiteral("Buttontext1")).toString(), QStringLiteral("Kaiserschmarrn"));
+    EXPECT_EQ(Slot(QStringLiteral("KS")), 2);
+    EXPECT_EQ(editor->Artikel[1]->text(), QStringLiteral("Kaiserschmarrn"));
+}
+
 // The article master hands the deposit article to the open dialog only.
 TEST_P(ArtikelzuordnenTest, TheDepositArticleComesFromTheArticleMaster) {
     RegisterLayoutInstances();

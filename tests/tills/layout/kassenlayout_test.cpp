@@ -35,6 +35,8 @@ TEST_P(KassenLayoutTest, PagesShowTheSlotsOfTheTillRows) {
     Kassenartikel(QStringLiteral("A"), 1, 3, {{"Suchbegriff", "aaa"}});
     Kassenartikel(QStringLiteral("KK"), 1, 4, {{"IstKassaArtikel", 0}});
     Kassenartikel(QStringLiteral("AG"), 2, 5);
+    // from the article master: no button text, the name is on the button
+    Kassenartikel(QStringLiteral("M7"), 1, 7, {{"Buttontext1", ""}, {"Name_AR", "Schweinsbraten"}});
     Kassenartikel(QStringLiteral("F1"), 2, -1, {{"IstFavorit", 1}, {"Favoritenreihenfolge", 1}});
     Kassenartikel(QStringLiteral("F0"), 2, -1, {{"IstFavorit", 0}, {"Favoritenreihenfolge", 2}});
     Kassenartikel(QStringLiteral("FK"), 2, -1, {{"IstFavorit", 1}, {"Favoritenreihenfolge", 3}, {"IstKassaArtikel", 0}});
@@ -42,7 +44,8 @@ TEST_P(KassenLayoutTest, PagesShowTheSlotsOfTheTillRows) {
     QMap<int, TLayoutKnopf> seite;
     for (const TLayoutKnopf& k : layout.LoadArtikel(1, 1, false))
         seite.insert(k.Slot, k);
-    EXPECT_EQ(seite.keys(), (QList<int>{3, 84}));
+    EXPECT_EQ(seite.keys(), (QList<int>{3, 7, 84}));
+    EXPECT_EQ(seite[7].Text, QStringLiteral("Schweinsbraten"));
     EXPECT_EQ(seite[3].Hint, QStringLiteral("Z"));
     EXPECT_EQ(seite[3].Text, QStringLiteral("Z\n\rklein"));  // line feed, then carriage return
     EXPECT_EQ(seite[84].Text, QStringLiteral("B84"));       // blanks in text 2 give one line

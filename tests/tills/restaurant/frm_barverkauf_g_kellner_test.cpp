@@ -3,6 +3,7 @@
 // button font.
 
 #include "core/passwords.h"
+#include "core/rules/lookups.h"
 #include "core/session.h"
 #include "support/rulesdb.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
@@ -255,6 +256,56 @@ TEST_P(GastroKellnerTest, TheEmployeeIsKeptBetweenTablesByTheChosenMode) {
     kasse->OeffneTisch(12, QStringLiteral("Fenster"));
     EXPECT_EQ(K().lbl_angestelltenummer->text(), QStringLiteral("-1"));
     EXPECT_EQ(K().lbl_angestelltename->text(), QStringLiteral("kein Bediensteter gewählt"));
+}
+
+// The waiter who logged in (the login's PIN, or the key that unlocked the floor plan) is the till's waiter with
+// his own level, whatever waiter and level the last opening left: a restricted one is refused the settings, the
+// cash book and the second and third price.
+TEST_P(GastroKellnerTest, TheWaiterWhoLoggedInWorksWithHisOwnLevelOnEveryPath) {
+    prompts->AllowMessages();
+    kasse->Optionen.rg_angestelltenmerken = 2;  // "letzten Angestellten merken"
+    auto erwarteAnna = [this](const char* weg) {
+        SCOPED_TRACE(weg);
+        EXPECT_EQ(K().lbl_angestelltenummer->text(), QStringLiteral("2"));
+        EXPECT_EQ(K().lbl_angestelltename->text(), QStringLiteral("Anna"));
+        EXPECT_EQ(Gedrueckt(), QList<int>{2});
+        ErwarteZugang(TGastroZugang::Eingeschraenkt);
+        for (QWidget* seite : {kasse->ts_einstellungen, kasse->ts_kassenjournal}) {
+            kasse->pc_main->setTabEnabled(kasse->pc_main->indexOf(seite), true);
+            kasse->pc_main->setCurrentWidget(seite);
+            EXPECT_EQ(kasse->pc_main->currentWidget(), kasse->ts_barverkauf);
+        }
+        kasse->Kopf()->P2->setChecked(true);
+        kasse->P2Click(2);
+        EXPECT_TRUE(kasse->Kopf()->P1->isChecked());
+        kasse->Kopf()->P3->setChecked(true);
+        kasse->P2Click(3);
+        EXPECT_TRUE(kasse->Kopf()->P1->isChecked());
+    };
+
+    // the login's PIN: the chef worked before, Anna logs in
+    K().A[0]->click();
+    kasse->OeffneTisch(12, QStringLiteral("Fenster"));
+    ErwarteZugang(TGastroZugang::Voll);
+    TAngestellteDaten anna;
+    ReadAngestellteDaten(2, anna, Db());
+    kasse->UebernimmAngemeldetenKellner(anna);
+    kasse->OeffneTisch(12, QStringLiteral("Fenster"));
+    erwarteAnna("login");
+
+    // the waiter key: button 2 unlocked the plan, whatever "Angestellten merken" says
+    K().A[0]->click();
+    kasse->OeffneTisch(12, QStringLiteral("Fenster"));
+    ErwarteZugang(TGastroZugang::Voll);
+    kasse->KellnerschlossAktiv = true;
+    K().ed_angestellter->setText(QStringLiteral("2"));
+    kasse->OeffneTisch(12, QStringLiteral("Fenster"));
+    erwarteAnna("key");
+    // without the key lock a number in the field names no button
+    kasse->KellnerschlossAktiv = false;
+    K().A[0]->click();
+    kasse->OeffneTisch(12, QStringLiteral("Fenster"));
+    EXPECT_EQ(K().lbl_angestelltename->text(), QStringLiteral("Chef"));
 }
 
 TEST_P(GastroKellnerTest, WithAnEmployeeRequiredNoPageOpensWithoutOne) {

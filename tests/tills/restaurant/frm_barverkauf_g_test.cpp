@@ -3,16 +3,22 @@
 
 #include "core/clock.h"
 #include "core/session.h"
+#include "core/settingsstore.h"
+#include "support/beschriftungen.h"
 #include "support/rulesdb.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
+#include "tills/fiscal/bonkopf.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
+#include "tills/restaurant/gastrobondruck.h"
 #include "tills/restaurant/panel_g_artikel.h"
 #include "tills/restaurant/panel_g_kellner.h"
 #include "tills/restaurant/panel_g_kopf.h"
 #include "tills/restaurant/panel_g_positionen.h"
 #include "tills/retail/glasknopf.h"
+#include "tills/retail/kassenknoepfe.h"
 
 #include <QLabel>
+#include <QSettings>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -95,6 +101,66 @@ TEST_P(GastroKasseTest, ATapThroughTheFrameBooksAndTheTotalsFollow) {
     EXPECT_EQ(Zeilen(), 7);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("Artikel = 'BIER'")), 0);
     EXPECT_EQ(kasse->Kopf()->ed_gesamtbetrag->text(), QStringLiteral("24,50"));
+}
+
+// Every page of the till speaks German: no toolkit or serial-port English, amounts and captions as the user reads
+// them.
+TEST_P(GastroKasseTest, EveryPageOfTheTillSpeaksGerman) {
+    auto* kasse = new Tfrm_barverkauf_g;
+    kasse->OeffneTisch(12, QStringLiteral("Fenster"));
+    EXPECT_EQ(EnglischeBeschriftungen(kasse), QStringList());
+    EXPECT_TRUE(AlleBeschriftungen(kasse).contains(QStringLiteral("ed_com: COM 1")));  // the scan reaches the settings pages
+}
+
+// The group buttons come from the layout at every opening, not only after "Artikel anlegen"; every opening
+// starts on the favourites.
+TEST_P(GastroKasseTest, EveryOpeningFillsTheGroupButtonsAndStartsOnTheFavourites) {
+    InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 5}, {"Name_AG", "Getränke"}, {"Reihenfolge", 2}, {"IstKassaGruppe", 1}});
+    auto* kasse = new Tfrm_barverkauf_g;
+    kasse->OeffneTisch(12, QStringLiteral("Fenster"));
+    TGastroArtikelPanel* a = kasse->Artikel();
+    EXPECT_EQ(a->bg[1]->text(), QStringLiteral("Getränke"));
+    EXPECT_EQ(a->bg[1]->Hint, QStringLiteral("5"));
+    // a group the layout gained while the till was closed shows at the next opening
+    InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 6}, {"Name_AG", "Speisen"}, {"Reihenfolge", 1}, {"IstKassaGruppe", 1}});
+    a->bg_1Click(2);
+    EXPECT_EQ(a->ed_vonartikelgruppe, 5);
+    kasse->btn_schliessenClick();
+    kasse->OeffneTisch(12, QStringLiteral("Fenster"));
+    EXPECT_EQ(a->bg[0]->text(), QStringLiteral("Speisen"));
+    EXPECT_EQ(a->bg[1]->text(), QStringLiteral("Getränke"));
+    EXPECT_EQ(a->ed_vonartikelgruppe, kFavoritenTag);
+    EXPECT_EQ(a->l_bar_artikel->text(), QStringLiteral("Artikel in Favoriten"));
+    EXPECT_EQ(a->b[0]->Hint, QStringLiteral("SUPPE"));
+}
+
+// The till makes the walk-in customer itself (the first settlement names customer 0), and its receipt header
+// leaves the shipped sample for the firm data: every field that still holds the sample, none the owner typed.
+TEST_P(GastroKasseTest, TheTillMakesTheWalkInCustomerAndTakesItsHeaderFromTheFirmData) {
+    InsertRow(Db(), QStringLiteral("Firmenstamm"), {{"Firma", 1}, {"Name_FI", "Gasthof Adler"}, {"Strasse_FI", "Dorfplatz 3"}, {"PLZ_FI", "6020"},
+                                                    {"Ort_FI", "Innsbruck"}, {"Telefon", "0512 4711"}, {"FirmaUID", "ATU99999999"}});
+    InsertRow(Db(), QStringLiteral("Laender"), {{"Land", 1}, {"Name_LA", "Österreich"}});
+    ASSERT_EQ(CountRows(Db(), QStringLiteral("Kundenstamm"), QStringLiteral("Kunde = 0")), 0);
+    OpenSettingsStore(true, QString())->remove(QStringLiteral("Tfrm_barverkauf_g"));  // what earlier tills of the run stored
+    auto* kasse = new Tfrm_barverkauf_g;
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Kundenstamm"), QStringLiteral("Firma = 1 and Kunde = 0")), 1);
+    kasse->OeffneTisch(12, QStringLiteral("Fenster"));
+    auto feld = [kasse](const char* name) { return kasse->findChild<QLineEdit*>(QLatin1String(name)); };
+    EXPECT_EQ(feld("ed_firma")->text(), QStringLiteral("Gasthof Adler"));
+    EXPECT_EQ(feld("ed_strasse")->text(), QStringLiteral("Dorfplatz 3"));
+    EXPECT_EQ(feld("ed_ort")->text(), QStringLiteral("6020 Innsbruck"));
+    EXPECT_EQ(feld("ed_telefon")->text(), QStringLiteral("Tel.: 0512 4711"));
+    EXPECT_EQ(feld("ed_firmennummer")->text(), QStringLiteral("ATU99999999"));
+    EXPECT_EQ(GastroDruckOptionen.ed_firma, QStringLiteral("Gasthof Adler"));
+    EXPECT_EQ(kasse->BerichtsOptionen.ed_firma, QStringLiteral("Gasthof Adler"));
+    // what the owner typed stays, also when the firm data change; a field put back to the sample follows them
+    feld("ed_firma")->setText(QStringLiteral("Adler Stube"));
+    feld("ed_strasse")->setText(kMusterBonKopfGastro.Strasse);
+    TQuery(Db(), QStringLiteral("update Firmenstamm set Name_FI = 'Adler GmbH', Strasse_FI = 'Bahnhofstraße 1'")).ExecSQL();
+    kasse->OeffneTisch(12, QStringLiteral("Fenster"));
+    EXPECT_EQ(feld("ed_firma")->text(), QStringLiteral("Adler Stube"));
+    EXPECT_EQ(feld("ed_strasse")->text(), QStringLiteral("Bahnhofstraße 1"));
+    EXPECT_EQ(GastroDruckOptionen.ed_strasse, QStringLiteral("Bahnhofstraße 1"));
 }
 
 TEST_P(GastroKasseTest, OpeningATableReappliesItsDiscount) {

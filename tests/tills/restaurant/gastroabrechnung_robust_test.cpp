@@ -7,6 +7,7 @@
 #include "gasthaus_testdaten.h"
 #include "support/rulesdb.h"
 #include "tills/fiscal/gastrobuchung.h"
+#include "tills/fiscal/kassentse.h"
 #include "tills/fiscal/zvtbruecke.h"
 #include "tills/restaurant/gastroabrechnung.h"
 
@@ -190,6 +191,65 @@ TEST_P(GastroAbrechnungRobustTest, AHangingCardTerminalIsRefusedAndBooksNothing)
     EXPECT_FALSE(zeilen.contains(QStringLiteral("Ergebnis=belastet")));
     qunsetenv("RV_ZVT_ERGEBNIS");
     qunsetenv("RV_ZVT_HAENGENSEKUNDEN");
+    auto gruppe = OpenProgramSettings();
+    gruppe->remove(kZvtGruppe);
+}
+
+// A receipt that cannot be signed is refused before the terminal runs: with the TSE switched on but missing or
+// not started ("TSE NICHT OK"), or the RKSV card not ready, "BANKOM." charges no card, stores nothing and adds
+// no surcharge line.
+TEST_P(GastroAbrechnungRobustTest, NoCardIsChargedForAReceiptThatCannotBeSigned) {
+    struct TNichtBereit final : TKassenTse {
+        void SetTime(const QDateTime&) override {}
+        TTseStartErgebnis Starten(const TTseStartDaten&) override { return {}; }
+    } tse;
+    const QString programm = home->file(QStringLiteral("Kartenterminal"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RV_KARTENTERMINAL_PATH), programm));
+    QFile(programm).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(WriteZvtStartProgram(programm));
+    RegisterKartenbruecke(ZvtKartenzahlung);
+    const QString wegenTse = QStringLiteral("Abrechnung kann nicht durchgeführt werde wegen TSE!");
+    const struct {
+        const char* name;
+        bool rksv;
+        TKassenTse* tse;
+        bool bereit;
+        const char* status;
+        QString meldung;
+        QString protokoll;
+    } faelle[] = {
+        {"no TSE at all", false, nullptr, true, "TSE OK", wegenTse, wegenTse + QStringLiteral(" TSE OK")},
+        {"the TSE did not start", false, &tse, false, "TSE NICHT OK", wegenTse, wegenTse + QStringLiteral(" TSE NICHT OK")},
+        {"the RKSV card is not ready", true, nullptr, true, "", QStringLiteral("Karte nicht aktiv!"),
+         QStringLiteral("Karte nicht aktiv!Warten Sie bitte bis links oben *Kartenleser betriebsbereit* steht.")},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TGastroAbrechnungsOptionen o;
+        o.sw_terminal_zvt = true;
+        o.sw_kassensichv = !f.rksv;
+        o.sw_rksv2017 = f.rksv;
+        o.ed_AufschlagBankomatkarte = 2;
+        TGastroAbrechnung a;
+        a.Knopf = TGastroZahlknopf::Bankomat;
+        a.Tischnummer = kTisch;
+        a.Periode = QStringLiteral("20250101");
+        a.Gesamtbetrag = 10.50;
+        TGastroFiskal fiskal;
+        fiskal.Tse = f.tse;
+        fiskal.TseBereit = f.bereit;
+        fiskal.TseStatus = QString::fromLatin1(f.status);
+        fiskal.KartenleserTrust = 0;
+        prompts->AllowMessages();
+        prompts->seen.clear();
+        EXPECT_FALSE(AbrechneTisch(a, o, fiskal, {}, Db(), 1).Gespeichert);
+        EXPECT_TRUE(prompts->SawText(f.meldung));
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung = '%1'").arg(f.protokoll)), 1);
+        EXPECT_EQ(Bonzeilen(), 0);
+        EXPECT_EQ(LetzteNummer(), 16);
+        EXPECT_EQ(Tischzeilen(), 2) << "no surcharge line";
+    }
+    EXPECT_FALSE(QFile::exists(home->file(QStringLiteral("Kartenterminal.journal")))) << "the terminal was run";
     auto gruppe = OpenProgramSettings();
     gruppe->remove(kZvtGruppe);
 }

@@ -389,7 +389,7 @@ TEST_P(GastroAbrechnungTest, ValuesNoDocumentMayCarryAreRefusedBeforeAnythingIsW
         k.Firma = 1;
         k.Tischnummer = kTisch;
         k.KassenID = QStringLiteral("KASSE1");
-        const TGastroKopflosErgebnis e = RechneKopflosAb(k, optionen, {1, &tse}, Db());
+        const TGastroKopflosErgebnis e = RechneKopflosAb(k, optionen, {1, &tse, true, QString()}, Db());
         EXPECT_TRUE(e.Fehler.startsWith(QString::fromUtf8(f.meldung))) << e.Fehler.toStdString();
         EXPECT_EQ(tse.Nummer, 40);
         NichtsGeschrieben();
@@ -397,18 +397,20 @@ TEST_P(GastroAbrechnungTest, ValuesNoDocumentMayCarryAreRefusedBeforeAnythingIsW
     }
     EXPECT_GE(geprueft, 2);
 
-    // lines within their bounds whose sum no receipt can hold, and a shown total that is no number
+    // lines within their bounds whose sum no receipt can hold, and a shown total that is no number (with a
+    // TSE that would sign, so the amounts are what is refused)
+    TTestTse bereit;
     Exec(Db(), QStringLiteral("delete from GastroPositionen"));
     Zeile(1, QStringLiteral("BIER"), 600000000.00);
     Zeile(2, QStringLiteral("SUPPE"), 600000000.00);
     prompts->seen.clear();
-    EXPECT_FALSE(Abrechnen(Beleg(TGastroZahlknopf::Bar, 1200000000.00)).Gespeichert);
+    EXPECT_FALSE(Abrechnen(Beleg(TGastroZahlknopf::Bar, 1200000000.00), &bereit).Gespeichert);
     EXPECT_TRUE(prompts->SawText(QStringLiteral("Der Gesamtbetrag des Tisches liegt außerhalb des erlaubten Bereichs")));
     Exec(Db(), QStringLiteral("delete from GastroPositionen"));
     Zeile(1, QStringLiteral("BIER"), 4.00);
     for (double gezeigt : {std::nan(""), inf}) {
         prompts->seen.clear();
-        EXPECT_FALSE(Abrechnen(Beleg(TGastroZahlknopf::Bar, gezeigt)).Gespeichert);
+        EXPECT_FALSE(Abrechnen(Beleg(TGastroZahlknopf::Bar, gezeigt), &bereit).Gespeichert);
         EXPECT_TRUE(prompts->SawText(kDifferenzKalkulation));
     }
     NichtsGeschrieben();

@@ -2,6 +2,7 @@
 
 #include "core/data/dataset.h"
 #include "core/rules/numbering.h"
+#include "tills/fiscal/bonkopf.h"
 #include "tills/fiscal/fiskalpruefung.h"
 #include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/einstellungen_drucker.h"
@@ -92,6 +93,33 @@ TEST_P(FrmBarverkaufTest, OpeningAFreshInstallationPreparesTheTillAndLogsStartAn
     EXPECT_TRUE(Protokolliert(QStringLiteral("KASSENENDE")));
 }
 
+
+// The receipt header ships with a sample; the till's start gives it the firm data, so no receipt, closing or
+// DSFinV-K location row names "Musterfirma". What the owner typed stays at the next start.
+TEST_P(FrmBarverkaufTest, TheReceiptHeaderTakesTheFirmDataInsteadOfTheSample) {
+    const TKassenEinstellungen ab_werk;
+    EXPECT_EQ(ab_werk.BonDrucker.ed_firma, kMusterBonKopfShop.Firma);
+    EXPECT_EQ(ab_werk.BonDrucker.ed_strasse, kMusterBonKopfShop.Strasse);
+    EXPECT_EQ(ab_werk.BonDrucker.ed_ort, kMusterBonKopfShop.Ort);
+    EXPECT_EQ(ab_werk.BonDrucker.ed_telefon, kMusterBonKopfShop.Telefon);
+    TQuery(Db(), QStringLiteral("update Firmenstamm set Name_FI = 'Laden Huber', Strasse_FI = 'Markt 2', PLZ_FI = '8010', Ort_FI = 'Graz', "
+                                "Telefon = '0316 12', FirmaUID = 'ATU55555555' where Firma = 1"))
+        .ExecSQL();
+    Zeige();
+    const TKassenEinstellungen e = kasse->Einstellungen();
+    EXPECT_EQ(e.BonDrucker.ed_firma, QStringLiteral("Laden Huber"));
+    EXPECT_EQ(e.BonDrucker.ed_strasse, QStringLiteral("Markt 2"));
+    EXPECT_EQ(e.BonDrucker.ed_ort, QStringLiteral("8010 Graz"));
+    EXPECT_EQ(e.BonDrucker.ed_telefon, QStringLiteral("Tel.: 0316 12"));
+    EXPECT_EQ(e.BonDrucker.ed_firmennummer, QStringLiteral("ATU55555555"));
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Kundenstamm"), QStringLiteral("Firma = 1 and Kunde = 0")), 1);
+    kasse->BonDrucker().ed_firma->setText(QStringLiteral("Huber Feinkost"));
+    kasse->EinstellungenSpeichern();
+    Schliesse();
+    TQuery(Db(), QStringLiteral("update Firmenstamm set Name_FI = 'Huber GmbH' where Firma = 1")).ExecSQL();
+    Zeige();
+    EXPECT_EQ(kasse->Einstellungen().BonDrucker.ed_firma, QStringLiteral("Huber Feinkost"));
+}
 
 TEST_P(FrmBarverkaufTest, RksvNeedsTheAustrianVatOrder) {
     Speichere(QStringLiteral("sw_rksv2017.checked"), true);

@@ -40,8 +40,32 @@ TEST(Kassenknoepfe, PositionsLandOnTheirSlots) {
         EXPECT_EQ(GruppenSlot(f.reihenfolge), f.gruppe) << f.reihenfolge;
         EXPECT_EQ(ArtikelSlot(f.reihenfolge), f.artikel) << f.reihenfolge;
     }
-    EXPECT_EQ(KnopfText(QStringLiteral("Kaffee"), QStringLiteral("   ")), QStringLiteral("Kaffee"));
-    EXPECT_EQ(KnopfText(QStringLiteral("Kaffee"), QStringLiteral("gross")), QStringLiteral("Kaffee\n\rgross"));
+    // A blank first text gives way to the article's name, then its number: an article never looks like an empty slot.
+    const struct {
+        const char *text1, *text2, *name, *artikel, *caption;
+    } texte[] = {
+        {"Kaffee", "   ", "Verlängerter", "K1", "Kaffee"},
+        {"Kaffee", "gross", "Verlängerter", "K1", "Kaffee\n\rgross"},
+        {"", "", "Verlängerter", "K1", "Verlängerter"},
+        {"  ", "gross", "Verlängerter", "K1", "Verlängerter\n\rgross"},
+        {"", "", " ", "K1", "K1"},
+        {"", "", "", "", ""},
+    };
+    for (const auto& t : texte)
+        EXPECT_EQ(KnopfText(QString::fromUtf8(t.text1), QString::fromUtf8(t.text2), QString::fromUtf8(t.name), QString::fromUtf8(t.artikel)),
+                  QString::fromUtf8(t.caption))
+            << t.text1 << "|" << t.text2;
+}
+
+// An article made in the article master (no button text) sells from a button that shows its name.
+TEST_P(KassenknoepfeTest, AnArticleWithoutButtonTextShowsItsName) {
+    Kassenartikel(QStringLiteral("S1"), 1, 1, {{"Buttontext1", ""}, {"IstFavorit", 1}, {"Favoritenreihenfolge", 1}});
+    Kassenartikel(QStringLiteral("S2"), 1, 2, {{"Buttontext1", " "}, {"Buttontext2", "gross"}, {"IstFavorit", 1}, {"Favoritenreihenfolge", 2}});
+    TQuery(Db(), QStringLiteral("update Artikelstamm set Name_AR = 'Schnitzel Wiener Art' where Artikel = 'S1'")).ExecSQL();
+    Zeige();
+    EXPECT_EQ(B(1)->text(), QStringLiteral("Schnitzel Wiener Art"));
+    EXPECT_FALSE(B(1)->Leer());
+    EXPECT_EQ(B(2)->text(), QStringLiteral("S2\n\rgross"));
 }
 
 TEST_P(KassenknoepfeTest, GroupsAndArticlesLandOnTheirButtons) {
