@@ -1,5 +1,4 @@
 #include "core/ui/datenbindung.h"
-#include "core/ui/zellenformat.h"
 
 #include "core/data/dataset.h"
 #include "core/exceptions.h"
@@ -188,7 +187,7 @@ void TFeldBindung::LeseEintrag(const TEintrag& e) {
         break;
     case Zahlfeld:
         SetzeText(static_cast<QLineEdit*>(e.widget.data()),
-                  v.isNull() ? QString() : ZahlText(v.toDouble(), QLocale()));
+                  v.isNull() ? QString() : QLocale().toString(v.toDouble(), 'f', QLocale::FloatingPointShortest));
         break;
     case Ganzzahlfeld:
         SetzeText(static_cast<QLineEdit*>(e.widget.data()), v.isNull() ? QString() : QString::number(v.toLongLong()));

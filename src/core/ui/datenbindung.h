@@ -25,8 +25,9 @@ public:
     explicit TFeldBindung(TDataSet* ds, QObject* parent = nullptr);
 
     void Text(QLineEdit* edit, const QString& field);
-    // A float in the locale's form, shown with at least two places (ZahlText); text that is no number is not
-    // taken and the field shows the stored value again when left. An empty field stores 0.
+    // A float in the locale's form as typed (no padded places: a field showing "0,00" would turn a typed 5
+    // into 0,005); text that is no number is not taken and the field shows the stored value again when left.
+    // An empty field stores 0.
     void Zahl(QLineEdit* edit, const QString& field);
     void Ganzzahl(QLineEdit* edit, const QString& field);
     // A flag stored as the given values (0/1, or "1"/"0" in a text column).

@@ -17,6 +17,8 @@
 // credit.
 inline void LegeGasthausAn(const QSqlDatabase& db, int letzteNummer) {
     InsertRow(db, QStringLiteral("Firmenstamm"), {{"Firma", 1}, {"Name_FI", "Gasthaus"}});
+    // a restaurant till made before this already created its walk-in customer
+    TQuery(db, QStringLiteral("delete from Kundenstamm where Firma = 1 and Kunde = 0")).ExecSQL();
     InsertRow(db, QStringLiteral("Kundenstamm"), {{"Firma", 1}, {"Kunde", 0}, {"Name_KU", "Barverkauf"}});
     InsertRow(db, QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDate(2000, 1, 1)}, {"MWST_A", 20.0}, {"MWST_B", 10.0},
                                            {"MWST_C", 13.0}, {"MWST_D", 0.0}});

@@ -110,6 +110,11 @@ TEST_P(KasseneinstellungenTest, TheTillHasAControlForEveryStoredValue) {
         if (e.Steuerelement == QLatin1String("ed_tagesabrechnungen_pdf") || e.Steuerelement == QLatin1String("ed_tar") ||
             e.Steuerelement.startsWith(QLatin1String("ed_dsfinv_")))
             continue;  // the start-up fills these
+        // and the receipt header's sample texts give way to the firm data at the start-up (bonkopf_test)
+        if (QStringList{QStringLiteral("ed_firma"), QStringLiteral("ed_strasse"), QStringLiteral("ed_ort"), QStringLiteral("ed_telefon"),
+                        QStringLiteral("ed_firmennummer")}
+                .contains(e.Steuerelement))
+            continue;
         EXPECT_EQ(e.Lesen(gelesen), e.Lesen(standard)) << e.Schluessel().toStdString();
     }
 }
