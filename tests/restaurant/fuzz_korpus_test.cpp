@@ -1,0 +1,9 @@
+#include "ziele/korpus_test.h"
+
+#include "support/testsupport.h"
+
+// The online-order hub's messages over their fuzz target: the seeds, and every input that once broke the reader.
+TEST(FuzzKorpus, HubMessagesAreReadOrRefusedWithTheirMessage) {
+    TempProgramFolder ordner;
+    SpieleKorpusAb(kFuzzOnlineBestellung);
+}
