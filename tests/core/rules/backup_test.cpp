@@ -67,6 +67,19 @@ QStringList ProtokollTexte(QSqlDatabase& db) {
         out << q.AsString(QStringLiteral("Aufzeichnung"));
     return out;
 }
+
+// Stand-ins for pg_dump and mysqldump in `bin`, each running `script`.
+bool LegeDumpWerkzeugeAn(const QTemporaryDir& bin, const QString& script) {
+    for (const QString& tool : {QStringLiteral("pg_dump"), QStringLiteral("mysqldump")}) {
+        QFile f(bin.filePath(tool));
+        if (!f.open(QIODevice::WriteOnly) || f.write(script.toUtf8()) < 0)
+            return false;
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    return true;
+}
+
 } // namespace
 
 class BackupTest : public RvTest {
@@ -391,13 +404,7 @@ TEST_P(ServerBackupTest, ConnectionSecretsAndTheNameTravelOutsideTheCommandLine)
                                "for a in \"$@\"; do case \"$a\" in --file=*) echo dump > \"${a#--file=}\";; "
                                "--result-file=*) echo dump > \"${a#--result-file=}\";; esac; done\n")
                                .arg(log);
-    for (const QString& tool : {QStringLiteral("pg_dump"), QStringLiteral("mysqldump")}) {
-        QFile f(bin.filePath(tool));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(script.toUtf8());
-        f.close();
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    ASSERT_TRUE(LegeDumpWerkzeugeAn(bin, script));
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", bin.path().toLocal8Bit() + ':' + oldPath);
     FixedClock clock(QDateTime(QDate(2023, 12, 24), QTime(15, 30)));
@@ -441,13 +448,7 @@ TEST_P(ServerBackupTest, TheDumpIsTheOwnersOnlyWhileTheToolWritesIt) {
                                "for a in \"$@\"; do case \"$a\" in --file=*) f=\"${a#--file=}\";; --result-file=*) f=\"${a#--result-file=}\";; esac; done\n"
                                "echo dump > \"$f\"\nstat -c %a \"$f\" > '%1'\n")
                                .arg(log);
-    for (const QString& tool : {QStringLiteral("pg_dump"), QStringLiteral("mysqldump")}) {
-        QFile f(bin.filePath(tool));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(script.toUtf8());
-        f.close();
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    ASSERT_TRUE(LegeDumpWerkzeugeAn(bin, script));
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", bin.path().toLocal8Bit() + ':' + oldPath);
     const mode_t umaskVorher = ::umask(022);
