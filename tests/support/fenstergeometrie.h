@@ -357,4 +357,36 @@ inline QStringList JedeGroesse(QWidget* fenster, const QString& bild, const TPru
     return fehler;
 }
 
+// A block of keys laid out `spalten` to a row: the visible ones of `tasten` (in their order) fill the slots one
+// after the other, each row from the left edge of the first key, no empty slot between two keys and none over
+// another. The faults, each naming the key.
+inline QStringList Lueckenlos(const QList<QWidget*>& tasten, int spalten) {
+    QStringList fehler;
+    QList<QWidget*> sichtbar;
+    for (QWidget* t : tasten)
+        if (t->isVisible())
+            sichtbar << t;
+    if (sichtbar.isEmpty())
+        return fehler;
+    const QWidget* halter = sichtbar.first()->parentWidget();
+    auto rahmen = [halter](const QWidget* t) { return QRect(t->mapTo(halter, QPoint(0, 0)), t->size()); };
+    const QRect erste = rahmen(sichtbar.first());
+    // the widest gap a layout leaves between two neighbouring keys
+    const int fuge = std::max(8, erste.width() / 4);
+    for (int k = 1; k < sichtbar.size(); ++k) {
+        const QRect r = rahmen(sichtbar[k]);
+        const QRect vor = rahmen(sichtbar[k - 1]);
+        const QString name = Name(sichtbar[k]);
+        if (k % spalten == 0) {
+            if (std::abs(r.left() - erste.left()) > 1 || r.top() < vor.bottom())
+                fehler << QStringLiteral("%1 does not start row %2 below %3").arg(name).arg(k / spalten + 1).arg(Name(sichtbar[k - 1]));
+        } else if (std::abs(r.top() - vor.top()) > 1 || r.left() <= vor.right() || r.left() - vor.right() > fuge) {
+            fehler << QStringLiteral("%1 is not next to %2 (%3,%4 after %5,%6)")
+                          .arg(name, Name(sichtbar[k - 1]))
+                          .arg(r.left()).arg(r.top()).arg(vor.right()).arg(vor.top());
+        }
+    }
+    return fehler;
+}
+
 } // namespace fenstergeometrie

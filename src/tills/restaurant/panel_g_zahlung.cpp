@@ -1,12 +1,13 @@
 #include "tills/restaurant/panel_g_zahlung.h"
 
 #include "core/ui/controls.h"
+#include "core/ui/tastenreihe.h"
 
 #include <QGridLayout>
 #include <QPushButton>
 
 namespace {
-// Two rows of six: of each row only the kinds the till's options show take room.
+// Rows of six: only the kinds the till's options show take a slot, and they close up in order.
 constexpr int kSpalten = 6;
 }  // namespace
 
@@ -32,17 +33,17 @@ TGastroZahlungPanel::TGastroZahlungPanel(QWidget* parent) : QWidget(parent) {
         {&btn_rfid, "btn_rfid", TGastroZahlknopf::Rfid},
         {&btn_kellnerzettel, "btn_kellnerzettel", TGastroZahlknopf::Hilfszettel},
     };
-    int i = 0;
+    QList<QWidget*> reihe;
     for (const auto& k : knoepfe) {
         *k.knopf = MakeButton(this, k.name, GastroKnopfArt(k.art).Caption);
-        raster->addWidget(*k.knopf, i / kSpalten, i % kSpalten);
-        ++i;
+        reihe << *k.knopf;
         QPushButton* b = *k.knopf;
         connect(b, &QPushButton::clicked, this, [this, b] { Q_EMIT Bezahlen(b); });
     }
     btn_trinkgeld = MakeButton(this, "btn_trinkgeld", QStringLiteral("TG"));
-    raster->addWidget(btn_trinkgeld, i / kSpalten, i % kSpalten);
+    reihe << btn_trinkgeld;
     connect(btn_trinkgeld, &QPushButton::clicked, this, &TGastroZahlungPanel::Trinkgeld);
+    TastenLueckenlos(raster, reihe, kSpalten);
     btn_speichern->hide();
     btn_speichern_beleg->hide();
     rg_schaltknopfwahlClick(4);

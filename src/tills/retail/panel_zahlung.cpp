@@ -1,6 +1,7 @@
 #include "tills/retail/panel_zahlung.h"
 
 #include "core/ui/controls.h"
+#include "core/ui/tastenreihe.h"
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kassenfelder.h"
 
@@ -50,14 +51,15 @@ TZahlungPanel::TZahlungPanel(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(
     btn_sonstiges = MakeButton(pnl_speichern, "btn_sonstiges", QStringLiteral("SONST"));
     btn_nullbelege = MakeButton(pnl_speichern, "btn_nullbelege", QStringLiteral("Null- Belege"));
     btn_kassenlade = MakeButton(pnl_speichern, "btn_kassenlade", QStringLiteral("Lade"));
-    int i = 0;
+    QList<QWidget*> reihe;
     for (QPushButton* b : {btn_bargeld, btn_kreditkarte, btn_bankomat, btn_gutschrift, btn_rechnung, btn_speichern, btn_rfid,
                            btn_proforma, btn_scheck, btn_sonstiges, btn_nullbelege, btn_kassenlade}) {
         b->setMinimumHeight(48);
-        g->addWidget(b, i / 2, i % 2);
-        ++i;
+        reihe << b;
     }
     for (QPushButton* b : {btn_rfid, btn_proforma, btn_scheck, btn_sonstiges, btn_rechnung, btn_nullbelege})
         b->hide();
+    // two to a row; the keys the options hide leave no hole
+    TastenLueckenlos(g, reihe, 2);
     v->addWidget(pnl_speichern);
 }

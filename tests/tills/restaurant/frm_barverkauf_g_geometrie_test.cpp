@@ -13,6 +13,7 @@
 #include "tills/restaurant/panel_g_eingabe.h"
 #include "tills/restaurant/panel_g_kellner.h"
 #include "tills/restaurant/panel_g_positionen.h"
+#include "tills/restaurant/panel_g_zahlung.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -125,6 +126,54 @@ TEST_P(GastroGeometrieTest, ThePluKeysAreHitWhereTheyShowAndTheGridShowsEightLin
         EXPECT_EQ(e->ed_plu->text(), QStringLiteral("202")) << g.name;
         const int zeilenhoehe = grid->verticalHeader()->defaultSectionSize();
         EXPECT_GE(grid->viewport()->height() / zeilenhoehe, 8) << g.name << ": " << grid->viewport()->height() << " px of rows of " << zeilenhoehe;
+    }
+}
+
+// The payment keys in rows of six: whichever of them the options hide, the visible ones close up in their order
+// at every size, with no empty slot between two keys.
+TEST_P(GastroGeometrieTest, HiddenPaymentKindsLeaveNoGapBetweenTheVisibleKeys) {
+    Oeffne();
+    TGastroZahlungPanel* z = kasse->Zahlung();
+    auto* wahl = kasse->findChild<TRadioGroup*>(QStringLiteral("rg_schaltknopfwahl"));
+    auto* trinkgeld = kasse->findChild<QCheckBox*>(QStringLiteral("cb_trinkgeld"));
+    auto* keinZettel = kasse->findChild<QCheckBox*>(QStringLiteral("cb_keinkellnerzettel"));
+    ASSERT_TRUE(wahl && trinkgeld && keinZettel);
+    const struct {
+        int schaltknopf;  // 0 "nur speichern", 1 "Scheck", 2 "Rechnung", 3 "RFID", 4 "Sonstiges"
+        bool tg, zettel;
+        std::vector<const char*> sichtbar;
+    } faelle[] = {
+        {4, false, true, {"btn_speichern_bon", "btn_bankomat", "btn_kreditkarte", "btn_sonstiges", "btn_kellnerzettel"}},
+        {0, false, true, {"btn_speichern_bon", "btn_nurspeichern", "btn_bankomat", "btn_kreditkarte", "btn_kellnerzettel"}},
+        {1, true, true, {"btn_speichern_bon", "btn_bankomat", "btn_kreditkarte", "btn_scheck", "btn_kellnerzettel", "btn_trinkgeld"}},
+        {2, true, false, {"btn_speichern_bon", "btn_bankomat", "btn_kreditkarte", "btn_rechnung", "btn_trinkgeld"}},
+        {3, false, false, {"btn_speichern_bon", "btn_bankomat", "btn_kreditkarte", "btn_rfid"}},
+        {4, true, false, {"btn_speichern_bon", "btn_bankomat", "btn_kreditkarte", "btn_sonstiges", "btn_trinkgeld"}},
+    };
+    const QList<QWidget*> reihenfolge{z->btn_speichern_bon, z->btn_speichern,  z->btn_speichern_beleg, z->btn_nurspeichern,
+                                      z->btn_bankomat,      z->btn_kreditkarte, z->btn_scheck,         z->btn_rechnung,
+                                      z->btn_sonstiges,     z->btn_rfid,        z->btn_kellnerzettel,  z->btn_trinkgeld};
+    for (const auto& f : faelle) {
+        wahl->Button(f.schaltknopf)->click();
+        if (trinkgeld->isChecked() != f.tg)
+            trinkgeld->click();
+        if (keinZettel->isChecked() == f.zettel)
+            keinZettel->click();
+        for (const fenstergeometrie::TFenstergroesse& g : fenstergeometrie::kFenstergroessen) {
+            if (g.groesse.height() != 768)
+                continue;
+            Groesse(g);
+            QStringList sichtbar;
+            for (QWidget* t : reihenfolge)
+                if (t->isVisible())
+                    sichtbar << t->objectName();
+            QStringList soll;
+            for (const char* n : f.sichtbar)
+                soll << QString::fromLatin1(n);
+            EXPECT_EQ(sichtbar, soll) << g.name << ", choice " << f.schaltknopf;
+            const QStringList fehler = fenstergeometrie::Lueckenlos(reihenfolge, 6);
+            EXPECT_TRUE(fehler.isEmpty()) << g.name << ", choice " << f.schaltknopf << ": " << fehler.join(QLatin1Char('\n')).toStdString();
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formresizer.h"
 #include "support/fenstergeometrie.h"
+#include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/kassenfelder.h"
 #include "tills/retail/panel_bon.h"
 #include "tills/retail/panel_tastatur.h"
@@ -101,6 +102,52 @@ TEST_P(KasseGeometrieTest, EveryPageFitsEachScreenWithEveryOptionalControlShown)
         EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
     for (QWidget* w : kasse->Tastatur().Ziffern)
         EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+}
+
+// The payment keys two to a row: with the keys the switch "Schaltknopf" and RKSV show or hide, the visible ones
+// close up in their order at every size, with no empty slot between two keys.
+TEST_P(KasseGeometrieTest, HiddenPaymentKindsLeaveNoGapBetweenTheVisibleKeys) {
+    const struct {
+        bool rksv;
+        int schaltknopf;  // 0 "nur speichern", 1 "Rechnung"
+        QStringList sichtbar;
+    } faelle[] = {
+        {false, 0, {"btn_bargeld", "btn_kreditkarte", "btn_bankomat", "btn_gutschrift", "btn_speichern", "btn_kassenlade"}},
+        {false, 1, {"btn_bargeld", "btn_kreditkarte", "btn_bankomat", "btn_gutschrift", "btn_rechnung", "btn_kassenlade"}},
+        {true, 1, {"btn_bargeld", "btn_kreditkarte", "btn_bankomat", "btn_gutschrift", "btn_rechnung", "btn_nullbelege", "btn_kassenlade"}},
+        {true, 0, {"btn_bargeld", "btn_kreditkarte", "btn_bankomat", "btn_gutschrift", "btn_speichern", "btn_nullbelege", "btn_kassenlade"}},
+    };
+    std::optional<bool> offenMitRksv;
+    for (const auto& f : faelle) {
+        if (offenMitRksv != f.rksv) {
+            if (offenMitRksv)
+                Schliesse();
+            if (f.rksv)
+                AllesAn();
+            Zeige();
+            offenMitRksv = f.rksv;
+        }
+        QApplication::processEvents();
+        kasse->Einstellungen2().rg_schaltknopfwahl->Button(f.schaltknopf)->click();
+        const TZahlungPanel& z = kasse->Zahlung();
+        const QList<QWidget*> reihenfolge{z.btn_bargeld, z.btn_kreditkarte, z.btn_bankomat, z.btn_gutschrift, z.btn_rechnung, z.btn_speichern,
+                                          z.btn_rfid, z.btn_proforma, z.btn_scheck, z.btn_sonstiges, z.btn_nullbelege, z.btn_kassenlade};
+        for (const fenstergeometrie::TFenstergroesse& g : fenstergeometrie::kFenstergroessen) {
+            if (g.groesse.height() != 768)
+                continue;
+            kasse->resize(g.groesse);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            QStringList sichtbar;
+            for (QWidget* t : reihenfolge)
+                if (t->isVisible())
+                    sichtbar << t->objectName();
+            EXPECT_EQ(sichtbar, f.sichtbar) << g.name << ", RKSV " << f.rksv << ", choice " << f.schaltknopf;
+            const QStringList fehler = fenstergeometrie::Lueckenlos(reihenfolge, 2);
+            EXPECT_TRUE(fehler.isEmpty()) << g.name << ", RKSV " << f.rksv << ", choice " << f.schaltknopf << ": "
+                                          << fehler.join(QLatin1Char('\n')).toStdString();
+        }
+    }
 }
 
 // The geometry does not depend on the kind of database.
