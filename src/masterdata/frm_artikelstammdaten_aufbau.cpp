@@ -424,8 +424,8 @@ void Tfrm_artikelstammdaten::BindeFelder() {
     a->DatumZeit(ed_anlagedatum, QStringLiteral("Anlagedatum"));
     a->DatumZeit(ed_benutzerdatum, QStringLiteral("Benutzerdatum"));
     for (int i = 0; i < 6; ++i)
-        a->Zahl(PreisFelder[i], N("Preis", i + 1));
-    a->Zahl(ed_einkaufspreis, QStringLiteral("Einkaufspreis"));
+        a->Betrag(PreisFelder[i], N("Preis", i + 1));
+    a->Betrag(ed_einkaufspreis, QStringLiteral("Einkaufspreis"));
     a->Zahl(ed_lagerbestand, QStringLiteral("Lagerbestand"));
     a->Zahl(ed_mindestbestand, QStringLiteral("Mindestbestand"));
     a->Text(ed_lagerort, QStringLiteral("Lagerort"));
@@ -440,7 +440,7 @@ void Tfrm_artikelstammdaten::BindeFelder() {
     }
     for (int i = 0; i < 3; ++i) {
         a->Zahl(MengeVerminderungFelder[i], N("Menge_Verminderung_", i + 1));
-        a->Zahl(BetragVerminderungFelder[i], N("Betrag_Verminderung_", i + 1));
+        a->Betrag(BetragVerminderungFelder[i], N("Betrag_Verminderung_", i + 1));
     }
     a->Flag(cb_skontofaehig, QStringLiteral("Skontofaehig"));
     a->Flag(cb_rabattfaehig, QStringLiteral("Rabattfaehig"));
@@ -455,7 +455,7 @@ void Tfrm_artikelstammdaten::BindeFelder() {
     for (int i = 1; i <= 2; ++i) {
         a->Ganzzahl(edit(N("ed_lieferant", i)), N("Lieferant", i));
         a->Text(edit(QStringLiteral("ed_lieferant%1name").arg(i)), QStringLiteral("Lieferant%1Name").arg(i));
-        a->Zahl(edit(QStringLiteral("ed_lieferant%1einkaufspreis").arg(i)), QStringLiteral("Lieferant%1Einkaufspreis").arg(i));
+        a->Betrag(edit(QStringLiteral("ed_lieferant%1einkaufspreis").arg(i)), QStringLiteral("Lieferant%1Einkaufspreis").arg(i));
         a->Text(edit(N("ed_fremdartikel", i)), N("FremdartikelnummerLieferant", i));
     }
     a->Text(ed_bild, QStringLiteral("Bildpfad"));

@@ -9,6 +9,7 @@
 #include "core/session.h"
 #include "core/ui/controls.h"
 #include "core/ui/datensteuerung.h"
+#include "core/ui/feldbreite.h"
 #include "core/ui/formstorage.h"
 
 #include <QGridLayout>
@@ -88,6 +89,9 @@ void Tfrm_perioden::BuildPanel(TPanel& p) {
     p.ed_letzte = MakeEdit(p.pnl, name("ed_letzte").toLatin1().constData());
     p.ed_periode = MakeEdit(p.pnl, name("ed_periode").toLatin1().constData());
     p.ed_periode->setReadOnly(true);
+    // A period is a day's date as a number, a last number may run to the integer's ten digits.
+    ZeigtGanz(p.ed_periode, QStringLiteral("88888888"));
+    ZeigtGanz(p.ed_letzte, QStringLiteral("8888888888"));
     layout->addWidget(MakeLabel(p.pnl, nullptr, p.Kreis.Beschriftung), 2, 0);
     layout->addWidget(p.ed_letzte, 2, 1);
     layout->addWidget(MakeLabel(p.pnl, nullptr, QStringLiteral("Periodenstart")), 3, 0);

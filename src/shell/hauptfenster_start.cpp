@@ -20,6 +20,7 @@
 #include "shell/erststart.h"
 #include "shell/frm_einstellungen.h"
 #include "shell/frm_ersteeinstellungen.h"
+#include "shell/hauptfenster_ende.h"
 #include "shell/frm_hauptfenster.h"
 #include "shell/kassenstart.h"
 #include "shell/login.h"
@@ -120,6 +121,11 @@ void ServerEinstellungen(Tfrm_einstellungen* e) {
         server.Verbindungszeichenfolge = e->ed_connection->text().trimmed();
         server.Verbindungspasswort = ReadSecret(kVerbindungsPasswortKey);
         RegisterSecretValue(server.Passwort);
+        // A MySQL server is reached at start through the installation's fixed database, not the slot's:
+        // "Installation.ini", key System/MySqlStartDatenbank, else the program's own name.
+        const QSettings konfiguration(InstallationsKonfiguration(), QSettings::IniFormat);
+        const QString start = konfiguration.value(QStringLiteral("System/MySqlStartDatenbank")).toString().trimmed();
+        server.MySqlStartDatenbank = start.isEmpty() ? QStringLiteral("RudadaVidezad") : start;
     } catch (const std::exception&) {
         ShowMessage(QString::fromUtf8(kServerEinstellungFehlt));
         s.ClientServerMode = false;

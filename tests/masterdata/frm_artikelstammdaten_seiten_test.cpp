@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QApplication>
 #include <QTest>
 
 // The pages of the article master beyond the record: stock, prices, picture, till button, labels.
@@ -238,6 +239,10 @@ TEST_P(FrmArtikelSeitenTest, PricesAreCalculatedFromTheSchemesOfTheDatabase) {
 
     form->ed_preiskalkulation->setCurrentIndex(3);
     Q_EMIT form->ed_preiskalkulation->activated(3);
+    // typed into the field entered, as a user does (a field not entered shows the price's cents)
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->ed_einkaufspreis->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(form->ed_einkaufspreis, QStringLiteral("2,345"));
     prompts->Expect(QStringLiteral("Preise wirklich kalkulieren?"), mrNo);
     form->btn_kalkulierenClick();

@@ -259,11 +259,16 @@ TEST_P(FrmArtikelstammdatenTest, NewArticleTakesTheFirstGroupFillsFieldsAndIsSav
     QTest::keyClicks(form->ed_name, QStringLiteral("Neuer Artikel"));
     form->ed_nameExit();
     EXPECT_EQ(form->ed_suchbegriff->text(), QStringLiteral("Neuer Artikel"));
+    // a price is typed as a user does: into the field entered (a field not entered shows its cents)
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->PreisFelder[2]->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(form->PreisFelder[2], QStringLiteral("7"));
+    form->DBEdit4->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(form->DBEdit4, QStringLiteral("9,90"));
     form->DBEdit4Exit();
-    EXPECT_EQ(form->PreisFelder[1]->text(), QStringLiteral("9,9"));
-    EXPECT_EQ(form->PreisFelder[2]->text(), QStringLiteral("7"));
+    EXPECT_EQ(form->PreisFelder[1]->text(), QStringLiteral("9,90"));
+    EXPECT_EQ(form->PreisFelder[2]->text(), QStringLiteral("7,00"));
     form->btn_uebernehmenClick();
     EXPECT_EQ(form->tbl_artikeln->State(), dsBrowse);
     EXPECT_EQ(Aktuell(), QStringLiteral("9999"));
@@ -271,6 +276,56 @@ TEST_P(FrmArtikelstammdatenTest, NewArticleTakesTheFirstGroupFillsFieldsAndIsSav
     EXPECT_EQ(form->m_artikel->Value(form->gr_artikeln->CurrentRow(), QStringLiteral("Artikel")).toString(),
               QStringLiteral("9999"));
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelstamm"), QStringLiteral("Artikel = '9999' and Preis2 = 9.9 and Preis3 = 7")), 1);
+}
+
+// A price shows its cents whenever it is not being typed in (on opening, after leaving the field, after saving
+// and on opening again), while what is typed stays as typed: the field shows the value's own places on entering,
+// so a typed 5 is 5, never 0,005 or 3,95. A quantity keeps the shortest form throughout.
+TEST_P(FrmArtikelstammdatenTest, PricesShowTheirCentsExceptWhileTyped) {
+    RV_REQUIRE_DB(*tdb);
+    struct TFall {
+        double gespeichert;
+        const char* geladen;   // shown on opening
+        const char* betreten;  // shown on entering the field
+        const char* getippt;
+        const char* verlassen; // shown after leaving it, after saving and on opening again
+        double gesichert;
+    };
+    const TFall faelle[] = {
+        {3.9, "3,90", "3,9", "5", "5,00", 5.0},
+        {0, "0,00", "0", "12,5", "12,50", 12.5},
+        {10, "10,00", "10", "3,999", "3,999", 3.999},
+        {2.5, "2,50", "2,5", "0,1", "0,10", 0.1},
+        {7, "7,00", "7", "abc", "7,00", 7.0},  // no number: the stored price stays
+    };
+    for (const TFall& f : faelle) {
+        SCOPED_TRACE(f.getippt);
+        TQuery u(Db(), QStringLiteral("update Artikelstamm set Preis2 = :p, Lagerbestand = 2.5 where Artikel = '4712'"));
+        u.Param(QStringLiteral("p"), f.gespeichert).ExecSQL();
+        Oeffne(akKeiner, QStringLiteral("4712"));
+        QApplication::setActiveWindow(form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        QLineEdit* preis = form->PreisFelder[1];
+        EXPECT_EQ(preis->text(), QString::fromUtf8(f.geladen));
+        EXPECT_EQ(form->ed_lagerbestand->text(), QStringLiteral("2,5"));
+        preis->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(preis->text(), QString::fromUtf8(f.betreten));
+        EXPECT_EQ(preis->selectedText(), preis->text());
+        QTest::keyClicks(preis, QString::fromUtf8(f.getippt));
+        EXPECT_EQ(preis->text(), QString::fromUtf8(f.getippt));
+        form->ed_lagerort->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(preis->text(), QString::fromUtf8(f.verlassen));
+        form->btn_uebernehmenClick();
+        EXPECT_EQ(form->tbl_artikeln->State(), dsBrowse);
+        EXPECT_EQ(preis->text(), QString::fromUtf8(f.verlassen));
+        TQuery q(Db(), QStringLiteral("select Preis2 from Artikelstamm where Artikel = '4712'"));
+        q.Open();
+        EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Preis2")), f.gesichert);
+        delete form.data();
+        Oeffne(akKeiner, QStringLiteral("4712"));
+        EXPECT_EQ(form->PreisFelder[1]->text(), QString::fromUtf8(f.verlassen));
+        delete form.data();
+    }
 }
 
 TEST_P(FrmArtikelstammdatenTest, MovingToAnotherArticleStoresTheEditedOne) {

@@ -5,6 +5,7 @@
 #include "core/ui/datensteuerung.h"
 #include "shell/frm_perioden.h"
 #include "shelltest.h"
+#include "support/fenstergeometrie.h"
 #include "support/rulesdb.h"
 
 #include <QGroupBox>
@@ -126,4 +127,19 @@ TEST_F(FrmPeriodenTest, DeletingAPeriodLogsItsSeriesAndNeedsTheRight) {
         log << q.AsString(QStringLiteral("Aufzeichnung"));
     EXPECT_EQ(log, erwartet);
     EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+// Maximised on a small and a laptop screen, every series shows its period start ("20230102") and last number in
+// full, and nothing of the form overlaps or leaves it.
+TEST_F(FrmPeriodenTest, ThePeriodsAndNumbersShowWholeOnASmallScreen) {
+    Tfrm_perioden* f = Oeffnen();
+    for (const QSize groesse : {QSize(1024, kBildschirmHoehe), QSize(kBildschirmBreite, kBildschirmHoehe)}) {
+        f->resize(groesse);
+        QApplication::processEvents();
+        const QStringList fehler = fenstergeometrie::Fehler(f);
+        EXPECT_TRUE(fehler.isEmpty()) << groesse.width() << ": " << fehler.join(QLatin1Char('\n')).toStdString();
+        for (const Tfrm_perioden::TPanel& p : f->Panels)
+            for (const QLineEdit* e : {p.ed_periode, p.ed_letzte})
+                EXPECT_EQ(fenstergeometrie::Abgeschnitten(e).toStdString(), "") << groesse.width();
+    }
 }

@@ -3,9 +3,11 @@
 #include "core/data/dataset.h"
 #include "core/exceptions.h"
 #include "core/ui/richtextlesen.h"
+#include "core/ui/zellenformat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -17,6 +19,11 @@ void SetzeText(QLineEdit* edit, const QString& text) {
     if (edit->text() != text)
         edit->setText(text);
 }
+
+QVariant LiesKommazahl(const QString& text, bool& ok) { return QLocale().toDouble(text, &ok); }
+
+// A number as typed: the locale's comma, only the places the value has.
+QString EingabeText(double wert) { return QLocale().toString(wert, 'f', QLocale::FloatingPointShortest); }
 } // namespace
 
 QVariant FlagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
@@ -82,7 +89,21 @@ void TFeldBindung::Text(QLineEdit* edit, const QString& field) {
 }
 
 void TFeldBindung::Zahl(QLineEdit* edit, const QString& field) {
-    ZahlFeld(edit, field, Zahlfeld, [](const QString& text, bool& ok) { return QVariant(QLocale().toDouble(text, &ok)); });
+    ZahlFeld(edit, field, Zahlfeld, LiesKommazahl);
+}
+
+void TFeldBindung::Betrag(QLineEdit* edit, const QString& field) {
+    ZahlFeld(edit, field, Betragfeld, LiesKommazahl);
+    edit->installEventFilter(this);
+}
+
+bool TFeldBindung::eventFilter(QObject* watched, QEvent* event) {
+    // Entering an amount's field shows the value as it is typed; the line edit's own handling (selecting all
+    // when tabbed into) comes after.
+    if (event->type() == QEvent::FocusIn)
+        if (const TEintrag* e = Eintrag(qobject_cast<QWidget*>(watched)); e && e->art == Betragfeld)
+            LeseEintrag(*e);
+    return QObject::eventFilter(watched, event);
 }
 
 void TFeldBindung::Ganzzahl(QLineEdit* edit, const QString& field) {
@@ -187,8 +208,17 @@ void TFeldBindung::LeseEintrag(const TEintrag& e) {
         break;
     case Zahlfeld:
         SetzeText(static_cast<QLineEdit*>(e.widget.data()),
-                  v.isNull() ? QString() : QLocale().toString(v.toDouble(), 'f', QLocale::FloatingPointShortest));
+                  v.isNull() ? QString() : EingabeText(v.toDouble()));
         break;
+    case Betragfeld: {
+        auto* edit = static_cast<QLineEdit*>(e.widget.data());
+        if (v.isNull())
+            SetzeText(edit, QString());
+        else
+            SetzeText(edit, edit->hasFocus() ? EingabeText(v.toDouble())
+                                             : ZahlText(v.toDouble(), QLocale()));
+        break;
+    }
     case Ganzzahlfeld:
         SetzeText(static_cast<QLineEdit*>(e.widget.data()), v.isNull() ? QString() : QString::number(v.toLongLong()));
         break;

@@ -29,6 +29,10 @@ public:
     // into 0,005); text that is no number is not taken and the field shows the stored value again when left.
     // An empty field stores 0.
     void Zahl(QLineEdit* edit, const QString& field);
+    // An amount of money (a price, a purchase price): shown with its cents ("3,90", more places only where the
+    // value has them) while the field is not being typed in; on entering the field it shows the value as Zahl
+    // does, so what is typed is never padded.
+    void Betrag(QLineEdit* edit, const QString& field);
     void Ganzzahl(QLineEdit* edit, const QString& field);
     // A flag stored as the given values (0/1, or "1"/"0" in a text column).
     void Flag(QCheckBox* box, const QString& field, const QVariant& an = 1, const QVariant& aus = 0);
@@ -61,8 +65,11 @@ public:
     // empty table does; otherwise the key is not taken (the control shows the empty row again).
     bool NeueZeileWennLeer = false;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    enum TArt { Textfeld, Zahlfeld, Ganzzahlfeld, Flagfeld, Memofeld, Richfeld, Auswahlfeld, Freifeld, Datumfeld, Tagfeld };
+    enum TArt { Textfeld, Zahlfeld, Betragfeld, Ganzzahlfeld, Flagfeld, Memofeld, Richfeld, Auswahlfeld, Freifeld, Datumfeld, Tagfeld };
     struct TEintrag {
         QPointer<QWidget> widget;
         QString field;

@@ -6,6 +6,7 @@
 #include "core/ui/hilfe.h"
 #include "core/data/sqlwindowmodel.h"
 #include "core/ui/controls.h"
+#include "core/ui/feldbreite.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
 #include "documents/entry/frm_artikelpositionen.h"
@@ -316,6 +317,7 @@ void TErfassungsSeite::BaueFuss(QWidget* parent) {
     s.ed_periode = MakeCombo(s.pnl_fuss, "ed_periode", QStringLiteral("0"));
     s.ed_periode->setObjectName(SeitenName("ed_periode"));
     s.ed_periode->lineEdit()->setMaxLength(8);
+    ZeigtGanz(s.ed_periode, QStringLiteral("88888888"));
     s.pb = Neu<QProgressBar>(s.pnl_fuss, SeitenName("pb"));
     // The bar keeps its place while hidden, so the footer's buttons stay where the mouse expects them.
     QSizePolicy platz = s.pb->sizePolicy();

@@ -193,9 +193,9 @@ void Tfrm_artikelzuordnen::Aufbauen() {
     m_bindung->Text(DBEdit7, QStringLiteral("HandyButtontext1"));
     m_bindung->Text(DBEdit6, QStringLiteral("HandyButtontext2"));
     m_bindung->Text(DBEdit3, QStringLiteral("Name_AR"));
-    m_bindung->Zahl(DBEdit4, QStringLiteral("Preis1"));
-    m_bindung->Zahl(DBEdit1, QStringLiteral("Preis2"));
-    m_bindung->Zahl(DBEdit5, QStringLiteral("Preis3"));
+    m_bindung->Betrag(DBEdit4, QStringLiteral("Preis1"));
+    m_bindung->Betrag(DBEdit1, QStringLiteral("Preis2"));
+    m_bindung->Betrag(DBEdit5, QStringLiteral("Preis3"));
     m_bindung->Auswahl(ed_mwst, QStringLiteral("MWST"));
     m_bindung->Ganzzahl(DBEdit2, QStringLiteral("PLU"));
     m_bindung->Text(ed_barcode, QStringLiteral("EANCode"));

@@ -2,6 +2,7 @@
 // place while the progress bar shows.
 #include "core/ui/controls.h"
 #include "editor_formtest.h"
+#include "support/fenstergeometrie.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -100,6 +101,24 @@ TEST_P(EditorFensterTest, EveryPageFitsALaptopScreenWithItsFooterInReach) {
         sf->pc_faktura_entscheid->setCurrentIndex(tab);
         QApplication::processEvents();
         Foto(form, QStringLiteral("Sammelfaktura_%1").arg(sf->pc_faktura_entscheid->tabText(tab).remove(QLatin1Char('&'))));
+    }
+}
+
+// On a laptop's and a small screen, every page's period box shows a whole period ("20261215"), not its tail.
+TEST_P(EditorFensterTest, ThePeriodShowsWholeOnASmallScreen) {
+    RV_REQUIRE_DB(*tdb);
+    Zeige();
+    for (const int breite : {1024, kBildschirmBreite}) {
+        form->resize(breite, kBildschirmHoehe);
+        for (const TSeitenwahl& seite : kSeiten) {
+            SCOPED_TRACE(seite.name);
+            (form->*seite.oeffnen)();
+            TBelegSeite& s = form->Seite(seite.art);
+            s.pc->setCurrentWidget(s.ts_erfassung);
+            s.ed_periode->setEditText(QStringLiteral("20261215"));
+            QApplication::processEvents();
+            EXPECT_EQ(fenstergeometrie::Abgeschnitten(s.ed_periode->lineEdit()).toStdString(), "") << breite;
+        }
     }
 }
 

@@ -1,0 +1,647 @@
+// A shop's first day from an empty program folder: the first-run set-up (or, on a database server, the
+// program's own connection settings and an empty database the program fills itself), then only the
+// program's own forms: firm data, articles with barcodes, a till button, the till with its signing device
+// (Austria: the RKSV signing tool's stand-in; Germany: the software TSE), sales by button, scan and keypad,
+// cash and card, park and recall, a storno, a cash-book entry and the day closing. The test writes no SQL;
+// it reads the database only to check what the program stored.
+
+#include "app/programm.h"
+#include "core/clock.h"
+#include "core/data/database.h"
+#include "core/data/dataset.h"
+#include "core/data/dm_datenbank.h"
+#include "core/data/query.h"
+#include "core/data/sqlwindowmodel.h"
+#include "core/ui/fenstergrid.h"
+#include "core/rules/prices.h"
+#include "core/report/report.h"
+#include "core/report/report_files.h"
+#include "core/secrets.h"
+#include "core/session.h"
+#include "core/settingsstore.h"
+#include "core/startup.h"
+#include "core/ui/controls.h"
+#include "masterdata/frm_artikelstammdaten.h"
+#include "shell/frm_einstellungen.h"
+#include "shell/frm_ersteeinstellungen.h"
+#include "shell/frm_firmendaten.h"
+#include "shell/frm_hauptfenster.h"
+#include "shell/hauptfenster_start.h"
+#include "support/testdb.h"
+#include "support/testsupport.h"
+#include "tills/fiscal/zvtbruecke.h"
+#include "tills/layout/frm_artikelgruppezuordnen.h"
+#include "tills/layout/frm_artikelzuordnen.h"
+#include "tills/layout/frm_kassaartikel.h"
+#include "tills/retail/einstellungen_fiskal.h"
+#include "tills/retail/einstellungen_geraete.h"
+#include "tills/retail/einstellungen_kassensichv.h"
+#include "tills/retail/frm_barverkauf.h"
+#include "tills/retail/glasknopf.h"
+#include "tills/retail/panel_bon.h"
+#include "tills/retail/panel_knoepfe.h"
+#include "tills/retail/panel_tastatur.h"
+#include "tills/retail/panel_zahlung.h"
+#include "tills/retail/kassenfelder.h"
+#include "tills/retail/seite_barverkauf.h"
+#include "tills/retail/seite_einstellungen.h"
+#include "tills/retail/seite_kassenbuch.h"
+#include "tills/retail/seite_tagesabrechnung.h"
+#include "tills/tsetest.h"
+#include "tills/retail/frm_nullbelegwaehlen.h"
+#include "tills/retail/frm_reportzielauswahl.h"
+#include "tills/dsfinvk_pruefer.h"
+#include "dep_pruefer.h"
+#include "tills/retail/einstellungen_drucker.h"
+#include "tills/retail/einstellungen_allgemein.h"
+#include "core/report/report_test_util.h"
+#include "rksvtest.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QFile>
+#include <QSettings>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QTest>
+#include <QTimer>
+#include <QUuid>
+#include <functional>
+#include <iostream>
+#include <string>
+
+namespace {
+
+// Runs `script` once on the first modal window of type T (polled from the event loop).
+template <typename T>
+class WennModal {
+public:
+    explicit WennModal(std::function<void(T*)> script) : m_script(std::move(script)) {
+        m_poll.setInterval(5);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                m_poll.stop();
+                gesehen = true;
+                m_script(d);
+            }
+        });
+        m_poll.start();
+    }
+    bool gesehen = false;
+
+private:
+    std::function<void(T*)> m_script;
+    QTimer m_poll;
+};
+
+// An empty database of its own on the test server, as its administrator makes one for the program; the
+// program makes every table itself. Dropped at the end.
+class TLeereServerDatenbank {
+public:
+    explicit TLeereServerDatenbank(TSqlDialect d) : m_dialect(d) {
+        const QString env = qEnvironmentVariable(d == TSqlDialect::PostgreSQL ? "RV_TEST_PG" : "RV_TEST_MYSQL");
+        if (env.isEmpty())
+            return;
+        settings = TTestDatabase::ParseSettings(env);
+        name = QStringLiteral("rvt_shop_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        Admin(QStringLiteral("CREATE DATABASE ") + name);
+    }
+    ~TLeereServerDatenbank() {
+        if (name.isEmpty())
+            return;
+        for (const QString& c : QSqlDatabase::connectionNames())
+            if (QSqlDatabase::database(c, false).databaseName() == name)
+                QSqlDatabase::database(c, false).close();
+        for (int versuch = 0; versuch < 5; ++versuch) {
+            try {
+                Admin(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
+                return;
+            } catch (const std::exception&) {
+            }
+        }
+        std::cerr << "test database " << name.toStdString() << " left behind" << std::endl;
+    }
+    bool Da() const { return !name.isEmpty(); }
+    QString Host() const { return settings.value(QStringLiteral("host")) + QLatin1Char(':') + settings.value(QStringLiteral("port")); }
+    QHash<QString, QString> settings;
+    QString name;
+
+private:
+    void Admin(const QString& sql) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect == TSqlDialect::PostgreSQL ? QStringLiteral("QPSQL") : QStringLiteral("QMYSQL"),
+                                                        QStringLiteral("rvt_shop_admin"));
+            db.setHostName(settings.value(QStringLiteral("host")));
+            db.setPort(settings.value(QStringLiteral("port")).toInt());
+            db.setUserName(settings.value(QStringLiteral("user")));
+            db.setPassword(settings.value(QStringLiteral("password")));
+            db.setDatabaseName(settings.value(QStringLiteral("dbname")));
+            db.open();
+            TQuery(db, sql).ExecSQL();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("rvt_shop_admin"));
+    }
+    TSqlDialect m_dialect;
+};
+
+// The database and the country of a first day. A server database gets no first-run set-up, so it keeps the
+// VAT rates a new database starts with (Germany's); an Austrian till refuses them, and no form changes them.
+struct TErsterTag {
+    TSqlDialect dialekt;
+    bool oesterreich;
+    const char* name;
+};
+
+class ErsterTagShop : public RvTest, public ::testing::WithParamInterface<TErsterTag> {
+protected:
+    void SetUp() override {
+        RvTest::SetUp();
+        const TErsterTag tag = GetParam();
+        if (tag.dialekt != TSqlDialect::SQLite) {
+            server = std::make_unique<TLeereServerDatenbank>(tag.dialekt);
+            if (!server->Da())
+                GTEST_SKIP() << "no test server named (RV_TEST_PG / RV_TEST_MYSQL)";
+        }
+        QLocale::setDefault(QLocale(QLocale::German, tag.oesterreich ? QLocale::Austria : QLocale::Germany));
+        OpenProgramSettings()->clear();
+        ClearInstances(true);
+        uhr = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+        prompts->AllowMessages();
+        // As the program starts: its templates into the program folder, every instance, then the start-up.
+        RegisterStoredSecrets();
+        InstallShippedReports();
+        RegisterAllInstances();
+        ASSERT_TRUE(CreateStartupInstances({}, {})) << Gesehen().toStdString();
+        w = qobject_cast<Tfrm_hauptfenster*>(Instance(QStringLiteral("frm_hauptfenster")));
+        ASSERT_TRUE(w);
+        if (server)
+            ServerEinstellen();
+        TStartUmgebung umgebung;
+        umgebung.StandardDrucker = [] { return QStringLiteral("PDF"); };
+        WennModal<Tfrm_ersteeinstellungen> wahl([tag](Tfrm_ersteeinstellungen* d) {
+            d->gb_inland->SetItemIndex(tag.oesterreich ? 1 : 0);
+            d->gb_verwendenals->SetItemIndex(1);  // "Kassenprogramm Einzelhandel"
+            d->btn_uebernehmen->click();
+        });
+        ASSERT_EQ(RunHauptfensterStart(w, umgebung), TStartErgebnis::Fertig) << Gesehen().toStdString();
+        // The first-run set-up is for the embedded database; a server database is the administrator's.
+        ASSERT_EQ(wahl.gesehen, !server);
+        ASSERT_EQ(DialectOf(MainDb()), tag.dialekt);
+    }
+    void TearDown() override {
+        if (dm_datenbank)
+            dm_datenbank->CloseConnections();
+        DestroyInstances();
+        ClearInstances(true);
+        for (const QString& n : {kMainConnection, kLocalConnection})
+            QSqlDatabase::removeDatabase(n);
+        uhr.reset();
+        server.reset();
+        QLocale::setDefault(QLocale::c());
+        RvTest::TearDown();
+    }
+
+    // The connection settings of the settings form ("Mehrbenutzer mit SQL-Server"), as the owner fills them.
+    void ServerEinstellen() {
+        auto* e = qobject_cast<Tfrm_einstellungen*>(Instance(QStringLiteral("frm_einstellungen")));
+        ASSERT_TRUE(e);
+        e->RestoreSettings();
+        e->sw_client_server->setChecked(true);
+        e->rg_servertyp->SetItemIndex(GetParam().dialekt == TSqlDialect::MySQL ? 0 : 1);
+        e->rg_sqlserverauthentifizierung->SetItemIndex(1);
+        e->ed_servername->setText(server->Host());
+        e->ed_benutzer->setText(server->settings.value(QStringLiteral("user")));
+        e->ed_passwort->setText(server->settings.value(QStringLiteral("password")));
+        e->DatenbankEdit(1)->setText(server->name);
+        e->SaveSettings();
+        // A MySQL server is reached at start through the installation's fixed database.
+        if (GetParam().dialekt == TSqlDialect::MySQL) {
+            QSettings installation(home->file(QStringLiteral("Installation.ini")), QSettings::IniFormat);
+            installation.setValue(QStringLiteral("System/MySqlStartDatenbank"), server->name);
+        }
+    }
+
+    QString Gesehen() const {
+        QStringList l;
+        for (const PromptRequest& r : prompts->seen)
+            l << r.text;
+        return l.join(QStringLiteral(" | "));
+    }
+    int Zeilen(const QString& tabelle, const QString& bedingung = QStringLiteral("1 = 1")) {
+        TQuery q(MainDb(), QStringLiteral("select count(*) as N from ") + tabelle + QStringLiteral(" where ") + bedingung);
+        q.Open();
+        return q.AsInteger(QStringLiteral("N"));
+    }
+    // Typed key by key, as the keyboard sends it (umlauts as the text of their key).
+    static void Tippe(QLineEdit* e, const QString& text) {
+        e->setFocus();
+        e->selectAll();
+        for (const QChar c : text) {
+            QKeyEvent druck(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(e, &druck);
+        }
+    }
+
+    // The firm's data through their form.
+    void Firmendaten() {
+        Tfrm_firmendaten firma;
+        firma.show();
+        const bool at = GetParam().oesterreich;
+        for (auto [feld, text] : {std::pair{firma.ed_name, at ? "Greißlerei Huber" : "Laden Krämer"},
+                                  std::pair{firma.ed_strasse, at ? "Hauptplatz 7" : "Marktstraße 12"},
+                                  std::pair{firma.ed_plz, at ? "4020" : "83209"}, std::pair{firma.ed_ort, at ? "Linz" : "Prien"},
+                                  std::pair{firma.ed_telefon, at ? "0732 123456" : "08051 4711"},
+                                  std::pair{firma.ed_uid, at ? "ATU98765432" : "DE987654321"}})
+            Tippe(feld, QString::fromUtf8(text));
+        QTest::mouseClick(firma.btn_uebernehmen, Qt::LeftButton);
+    }
+    QString Firmenname() const { return QString::fromUtf8(GetParam().oesterreich ? "Greißlerei Huber" : "Laden Krämer"); }
+
+    // An article through the article master: number, name, gross price, VAT class (1..4), barcode.
+    void Artikel(const QString& nr, const QString& name, const QString& preis, int mwst, const QString& ean) {
+        Tfrm_artikelstammdaten* form = OeffneArtikelstamm(akKeiner, QString());
+        form->btn_neuClick();
+        Tippe(form->ed_nummer, nr);
+        Tippe(form->ed_name, name);
+        form->ed_nameExit();
+        Tippe(form->PreisFelder[0], preis);
+        Tippe(form->ed_eancode, ean);
+        const int index = form->ed_mwst->findData(mwst);
+        ASSERT_GE(index, 0) << mwst;
+        form->ed_mwst->setCurrentIndex(index);
+        Q_EMIT form->ed_mwst->activated(index);
+        form->btn_uebernehmenClick();
+        delete form;
+    }
+
+    // A button of the till through the till article editor: a new group on the first group button, a new
+    // article "Kaffee" on the first article button of its page.
+    void TillKnopf() {
+        auto* editor = new Tfrm_kassaartikel;
+        editor->show();
+        QTest::mousePress(editor->Gruppen[0], Qt::RightButton);
+        ImDialog<Tfrm_artikelgruppezuordnen>([](Tfrm_artikelgruppezuordnen& d) {
+            Tippe(d.ed_namegruppe, QStringLiteral("Getränke"));
+            d.btn_uebergeben->click();
+        });
+        editor->mnu_gruppezuordnenClick();
+        QTest::mousePress(editor->Gruppen[0], Qt::RightButton);
+        editor->Gruppen[0]->click();
+        QTest::mousePress(editor->Artikel[0], Qt::RightButton);
+        ImDialog<Tfrm_artikelzuordnen>([](Tfrm_artikelzuordnen& d) {
+            Tippe(d.ed_buttontext1, QStringLiteral("Kaffee"));
+            Tippe(d.DBEdit4, QStringLiteral("2,8"));
+            d.btn_uebergeben->click();
+        });
+        editor->mnu_artikelzuordnenClick();
+        EXPECT_EQ(editor->Artikel[0]->text(), QStringLiteral("Kaffee")) << Gesehen().toStdString();
+        editor->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Runs `schritt` in the dialog of type D that the next call opens modally, then closes it.
+    template <class D>
+    static void ImDialog(std::function<void(D&)> schritt) {
+        QTimer::singleShot(0, [schritt] {
+            auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+            if (!d) {
+                ADD_FAILURE() << "the dialog did not open";
+                return;
+            }
+            QPointer<D> offen = d;
+            schritt(*d);
+            if (offen)
+                offen->close();
+        });
+    }
+    // Opens the till as the main window's "Shop-Kasse" does (modally) and runs `walk` in it; closes it then.
+    void Kasse(std::function<void(Tfrm_barverkauf*)> walk) {
+        WennModal<Tfrm_barverkauf> offen([walk](Tfrm_barverkauf* k) {
+            QApplication::setActiveWindow(k);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(k));
+            walk(k);
+            k->close();
+        });
+        w->mnu_barverkaufClick();
+        EXPECT_TRUE(offen.gesehen) << Gesehen().toStdString();
+    }
+    static void Scanne(Tfrm_barverkauf* k, const QString& code) {
+        // a scanner types into the field that has the focus and ends with Enter
+        QWidget* feld = QApplication::focusWidget();
+        EXPECT_EQ(feld, k->Bon().ed_barcode) << (feld ? feld->objectName().toStdString() + " " + feld->metaObject()->className() : "-");
+        QTest::keyClicks(k->Bon().ed_barcode, code);
+        QTest::keyClick(k->Bon().ed_barcode, Qt::Key_Return);
+    }
+    static void Ziffern(Tfrm_barverkauf* k, const QString& text) {
+        for (const QChar c : text) {
+            if (c == QLatin1Char(','))
+                k->Tastatur().btn_10->click();
+            else
+                Q_EMIT k->Tastatur().Ziffern.at(c.digitValue())->pressed();
+        }
+    }
+
+    // The number of the receipt paid with the payment kind (0 cash, 1 card) last.
+    int LetzterBon(int zahlungsart) {
+        TQuery q(MainDb(), QStringLiteral("select max(Barverkauf_nr) as N from Barverkaeufe where Zahlungsart = :z"));
+        q.Param(QStringLiteral("z"), zahlungsart).Open();
+        return q.AsInteger(QStringLiteral("N"));
+    }
+    // Every sale receipt: its total, payment and VAT split recomputed from its lines to the cent; its print headed
+    // by the firm's data; its QR code, read by zbarimg from the print, the one the receipt stored.
+    void PruefeBelege(const QStringList& bons) {
+        double saetze[4] = {};
+        {
+            TQuery m(MainDb(), QStringLiteral("select MWST_A, MWST_B, MWST_C, MWST_D from MWST where Firma = 1"));
+            m.Open();
+            for (int i = 0; i < 4; ++i)
+                saetze[i] = m.AsFloat(QStringLiteral("MWST_") + QLatin1Char('A' + i));
+        }
+        const QString ordner = home->file(QStringLiteral("scan"));
+        QDir().mkpath(ordner);
+        TQuery b(MainDb(), QStringLiteral("select distinct Barverkauf_nr from Barverkaeufe where Barverkauf_nr > 0 and coalesce(Hinweis, '') = '' "
+                                          "and BarBetrag <> 0 order by Barverkauf_nr"));
+        int n = 0;
+        for (b.Open(); !b.Eof(); b.Next(), ++n) {
+            const int nr = b.AsInteger(QStringLiteral("Barverkauf_nr"));
+            SCOPED_TRACE(nr);
+            TQuery z(MainDb(), QStringLiteral("select * from Barverkaeufe where Barverkauf_nr = :n"));
+            z.Param(QStringLiteral("n"), nr).Open();
+            double brutto[4] = {}, gesamt = 0;
+            double mwst[4] = {}, netto[4] = {};
+            QString jws;
+            double barBetrag = 0;
+            for (; !z.Eof(); z.Next()) {
+                const double zeile = RoundToCents(z.AsFloat(QStringLiteral("Menge")) * z.AsFloat(QStringLiteral("Preis")));
+                gesamt += zeile;
+                const double satz = z.AsFloat(QStringLiteral("MwStProzent"));
+                int klasse = -1;
+                for (int i = 0; i < 4 && klasse < 0; ++i)
+                    if (saetze[i] == satz)
+                        klasse = i;
+                EXPECT_GE(klasse, 0) << satz;
+                if (klasse >= 0)
+                    brutto[klasse] += zeile;
+                for (int i = 0; i < 4; ++i) {
+                    mwst[i] = z.AsFloat(QStringLiteral("MWST") + QLatin1Char('A' + i) + QStringLiteral("Betrag"));
+                    netto[i] = z.AsFloat(QStringLiteral("Netto") + QLatin1Char('A' + i) + QStringLiteral("Betrag"));
+                }
+                jws = z.AsString(QStringLiteral("JWSSignatur"));
+                barBetrag = z.AsFloat(QStringLiteral("BarBetrag"));
+            }
+            EXPECT_DOUBLE_EQ(RoundToCents(gesamt), barBetrag);
+            for (int i = 0; i < 4; ++i) {
+                const double steuer = RoundToCents(brutto[i] * saetze[i] / (100 + saetze[i]));
+                EXPECT_DOUBLE_EQ(mwst[i], steuer) << "class " << i;
+                EXPECT_DOUBLE_EQ(RoundToCents(netto[i] + mwst[i]), RoundToCents(brutto[i])) << "class " << i;
+            }
+            if (n >= bons.size())
+                continue;
+            const QString text = LiesPdfText(bons[n]);
+            EXPECT_TRUE(text.contains(Firmenname())) << text.toStdString();
+            for (const char* muster : {"Musterfirma", "Gasthaus Muster", "ATU12345678"})
+                EXPECT_FALSE(text.contains(QLatin1String(muster))) << text.toStdString();
+            const QByteArray qr = DecodeQrBytes(bons[n], ordner).trimmed();
+            EXPECT_FALSE(qr.isEmpty());
+            EXPECT_EQ(QString::fromUtf8(qr).toStdString(), ErwarteterQrText(jws).toStdString());
+        }
+    }
+    // What the code of a stored receipt must hold: the TSE's QR text as stored; for RKSV the signed receipt
+    // data of the compact JWS and its signature in Base64, as the regulation writes the machine-readable code.
+    QString ErwarteterQrText(const QString& jws) const {
+        if (!GetParam().oesterreich)
+            return jws;
+        const QStringList teile = jws.split(QLatin1Char('.'));
+        if (teile.size() != 3)
+            return QStringLiteral("<kein JWS: ") + jws + QLatin1Char('>');
+        const auto b64url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+        return QString::fromUtf8(QByteArray::fromBase64(teile[1].toLatin1(), b64url)) + QLatin1Char('_') +
+               QString::fromLatin1(QByteArray::fromBase64(teile[2].toLatin1(), b64url).toBase64());
+    }
+    static QString LiesPdfText(const QString& pdf) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    std::unique_ptr<TLeereServerDatenbank> server;
+    std::unique_ptr<FixedClock> uhr;
+    Tfrm_hauptfenster* w = nullptr;
+};
+
+TEST_P(ErsterTagShop, TheFirstDayFromTheSetUpToTheDayClosing) {
+    const bool at = GetParam().oesterreich;
+    Firmendaten();
+    EXPECT_EQ(Zeilen(QStringLiteral("Firmenstamm"), QStringLiteral("Firma = 1 and Name_FI = '") + Firmenname() + QStringLiteral("'")), 1)
+        << Gesehen().toStdString();
+    if (server) {
+        // Without the first-run set-up a new database keeps net prices: a shop switches the article master to
+        // gross prices before its first article.
+        Tfrm_artikelstammdaten* form = OeffneArtikelstamm(akKeiner, QString());
+        prompts->Expect(QStringLiteral("Diese Einstellung gilt für alle Artikel!"));
+        prompts->Expect(QStringLiteral("in Bruttopreise umgerechnet"), mrNo);
+        form->rg_preisart->Button(1)->click();
+        EXPECT_EQ(prompts->Remaining(), 0) << Gesehen().toStdString();
+        delete form;
+    }
+    Artikel(QStringLiteral("1001"), QStringLiteral("Milch"), QStringLiteral("1,29"), 2, QStringLiteral("9001234000011"));
+    Artikel(QStringLiteral("1002"), QStringLiteral("Seife"), QStringLiteral("3,9"), 1, QStringLiteral("9001234000028"));
+    EXPECT_EQ(Zeilen(QStringLiteral("Artikelstamm"), QStringLiteral("Artikel in ('1001', '1002')")), 2) << Gesehen().toStdString();
+    TillKnopf();
+
+    // The signing device: Austria's signing tool in the program folder, Germany's TSE set up in its folder.
+    std::unique_ptr<TRksvStandIn> rksv;
+    QString tseOrdner;
+    if (at) {
+        rksv = std::make_unique<TRksvStandIn>();
+    } else {
+        TseBibliothekBereitstellen();
+        tseOrdner = home->file(QStringLiteral("tse"));
+        TseEinrichten(tseOrdner);
+    }
+    // The card terminal's program, installed beside the till; it approves every payment.
+    const QString terminal = home->file(QStringLiteral("Kartenterminal"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RV_KARTENTERMINAL_PATH), terminal));
+    ASSERT_TRUE(WriteZvtStartProgram(terminal));
+    qputenv("RV_ZVT_ERGEBNIS", "ok");
+
+    // The first opening sets the till up in its settings: the signing device (it starts with the next
+    // opening), the card terminal, the cash book, and the "PDF-Datei" printer of a shop without a printer.
+    Kasse([&](Tfrm_barverkauf* k) {
+        k->pc_main->setCurrentWidget(k->ts_einstellungen);
+        if (at) {
+            k->Rksv().sw_rksv2017->click();
+        } else {
+            k->KassenSichV().sw_kassensichv->click();
+            Tippe(k->KassenSichV().ed_laufwerk, tseOrdner);
+            Tippe(k->KassenSichV().ed_pin, QString::fromLatin1(kTestTsePin));
+            Tippe(k->KassenSichV().ed_kassenID2, QStringLiteral("KASSE1"));
+        }
+        if (!k->ts_einstellungen->ts_bankomat_zvt->sw_terminal_zvt->isChecked())
+            k->ts_einstellungen->ts_bankomat_zvt->sw_terminal_zvt->click();
+        if (!k->ts_kassenjournal->sw_kassenbuch->isChecked())
+            k->ts_kassenjournal->sw_kassenbuch->click();
+        QComboBox* drucker = k->BonDrucker().cb_drucker;
+        const int pdf = drucker->findText(kPdfDateiDrucker);
+        ASSERT_GE(pdf, 0);
+        drucker->setCurrentIndex(pdf);
+        Q_EMIT drucker->activated(pdf);
+        k->pc_main->setCurrentWidget(k->ts_barverkauf);
+    });
+
+    QStringList bons;  // the receipts' PDF files, in the order printed
+    QString berichtOrdner, dsfinvOrdner, kassenId, aes;
+    Kasse([&](Tfrm_barverkauf* k) {
+        ASSERT_TRUE(k->Stoppgrund().isEmpty()) << k->Stoppgrund().toStdString();
+        if (at) {
+            // A new RKSV cash box begins with its start receipt.
+            WennModal<Tfrm_nullbelegwaehlen> wahl([](Tfrm_nullbelegwaehlen* d) { d->btn_startbeleg->click(); });
+            prompts->Expect(QStringLiteral("Wirklich einen Startbeleg erstellen?"), mrYes);
+            prompts->Expect(QStringLiteral("Startbeleg wurde erstellt!"), mrNo);
+            k->Zahlung().btn_nullbelege->click();
+            EXPECT_TRUE(wahl.gesehen);
+            EXPECT_EQ(prompts->Remaining(), 0) << Gesehen().toStdString();
+            QApplication::setActiveWindow(k);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(k));
+        }
+        TakeReportPdfDrucke();
+        // 1: the till button, two scans in a row, the keypad's quantity and price; 20,00 cash, change 11,41
+        k->Knoepfe().Gruppen[0]->click();
+        k->Knoepfe().Artikel[0]->click();
+        // the button hands the focus to "BAR"; the cashier clicks into the barcode field, then scans twice
+        QTest::mouseClick(k->Bon().ed_barcode, Qt::LeftButton);
+        Scanne(k, QStringLiteral("9001234000011"));
+        Scanne(k, QStringLiteral("9001234000028"));
+        Ziffern(k, QStringLiteral("3"));
+        k->Tastatur().btn_menge->click();
+        Ziffern(k, QStringLiteral("1,5"));
+        k->Tastatur().btn_preis->click();
+        EXPECT_DOUBLE_EQ(k->Zahlung().ed_gesamtbetrag->Wert(), 8.59) << Gesehen().toStdString();
+        Ziffern(k, QStringLiteral("20"));
+        k->Tastatur().btn_bar->click();
+        EXPECT_DOUBLE_EQ(k->Zahlung().ed_wechselgeld->Wert(), 11.41);
+        k->Zahlung().btn_bargeld->click();
+        bons << TakeReportPdfDrucke();
+
+        // 2: two coffees by card through the terminal
+        k->Knoepfe().Artikel[0]->click();
+        k->Knoepfe().Artikel[0]->click();
+        EXPECT_DOUBLE_EQ(k->Zahlung().ed_gesamtbetrag->Wert(), 5.60);
+        k->Zahlung().btn_bankomat->click();
+        bons << TakeReportPdfDrucke();
+
+        // 3: a scanned soap parked, the receipt recalled and paid in cash as it stands
+        QTest::mouseClick(k->Bon().ed_barcode, Qt::LeftButton);
+        Scanne(k, QStringLiteral("9001234000028"));
+        k->Bon().btn_parken->click();
+        EXPECT_DOUBLE_EQ(k->Zahlung().ed_gesamtbetrag->Wert(), 0);
+        k->Bon().btn_holen->click();
+        EXPECT_DOUBLE_EQ(k->Zahlung().ed_gesamtbetrag->Wert(), 3.90);
+        k->Zahlung().btn_bargeld->click();
+        bons << TakeReportPdfDrucke();
+
+        // a deposit into the cash book
+        TSeiteKassenbuch& buch = *k->ts_kassenjournal;
+        k->pc_main->setCurrentWidget(&buch);
+        buch.btn_neueeinlage->click();
+        Tippe(buch.ed_beleg, QStringLiteral("E-1"));
+        buch.ed_einlage->setCurrentIndex(1);
+        buch.ed_mwstsatz->setCurrentIndex(3);
+        buch.ed_brutto->setValue(50);
+        buch.btn_uebernehmenkassenbuch->click();
+
+        // the card receipt cancelled from the closing page's list of open receipts
+        TSeiteTagesabrechnung& t = *k->ts_tagesabrechnung;
+        k->pc_main->setCurrentWidget(&t);
+        const int kartenbon = LetzterBon(1);
+        int zeile = -1;
+        for (int r = 0; r < t.qry_tagesbons->RowCount() && zeile < 0; ++r)
+            if (t.qry_tagesbons->Value(r, QStringLiteral("Barverkauf_nr")).toInt() == kartenbon)
+                zeile = r;
+        ASSERT_GE(zeile, 0) << kartenbon;
+        t.gr_tagesbons->setCurrentIndex(t.gr_tagesbons->model()->index(zeile, 0));
+        prompts->Expect(QStringLiteral("Storno-Generierung starten?"), mrYes);
+        t.btn_storno_bon_heute->click();
+        EXPECT_EQ(prompts->Remaining(), 0) << Gesehen().toStdString();
+
+        // the day closing, and its report as a file in the proposed folder
+        prompts->Expect(QStringLiteral("Tagesabrechnung starten?"), mrYes);
+        t.btn_kassa_abrechnen->click();
+        EXPECT_EQ(prompts->Remaining(), 0) << Gesehen().toStdString();
+        ASSERT_EQ(t.qry_tagesabrechnungen->RowCount(), 1);
+        t.gr_tagesabrechnungen->setCurrentIndex(t.gr_tagesabrechnungen->model()->index(0, 0));
+        WennModal<Tfrm_reportzielauswahl> ziel([](Tfrm_reportzielauswahl* d) {
+            (d->btn_rtf->isVisible() ? d->btn_rtf : d->btn_pdf)->click();
+        });
+        t.btn_tagesabrechnung_w->click();
+        EXPECT_TRUE(ziel.gesehen);
+        berichtOrdner = k->Einstellungen2().ed_tagesabrechnungen_pdf->text();
+
+        // the export for the tax office: Austria's DEP of the closing's days, Germany's DSFinV-K
+        if (at) {
+            t.btn_finanzamt->click();
+            kassenId = k->Rksv().ed_kassenID->text().trimmed();
+            aes = k->Rksv().ed_benutzerschluessel->text();
+        } else {
+            k->pc_main->setCurrentWidget(k->ts_einstellungen);
+            TEinstellungenKassenSichV& v = k->KassenSichV();
+            dsfinvOrdner = home->file(QStringLiteral("DSFinV-K"));
+            QDir().mkpath(dsfinvOrdner);
+            Tippe(v.ed_dsfinv, dsfinvOrdner);
+            v.ed_dsfinv_von->setDate(QDate(2026, 12, 15));
+            v.ed_dsfinv_bis->setDate(QDate(2026, 12, 15));
+            v.btn_dsfinv_export->click();
+        }
+    });
+    EXPECT_EQ(bons.size(), 3) << Gesehen().toStdString();
+    EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe"), QStringLiteral("Barverkauf_nr > 0 and coalesce(Hinweis, '') = '' and BarBetrag <> 0")), 6) << Gesehen().toStdString();
+    PruefeBelege(bons);
+    // the deposit, the storno and the closing as stored
+    EXPECT_EQ(Zeilen(QStringLiteral("KassenbuchShop"), QStringLiteral("Belegnummer = 'E-1' and EinnahmenBrutto = 50")), 1) << Gesehen().toStdString();
+    {
+        TQuery q(MainDb(), QStringLiteral("select count(distinct Barverkauf_nr) as N from Barverkaeufe where Hinweis like 'Storno%'"));
+        q.Open();
+        EXPECT_EQ(q.AsInteger(QStringLiteral("N")), 1);
+    }
+    EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe"), QStringLiteral("Status = 0")), 0) << Gesehen().toStdString();
+    // the closing's report file: the day's takings 8,59 + 5,60 + 3,90 less the cancelled 5,60
+    const QStringList berichte = QDir(berichtOrdner).entryList(QDir::Files);
+    ASSERT_EQ(berichte.size(), 1) << berichtOrdner.toStdString() << " " << Gesehen().toStdString();
+    const QByteArray bericht = LiesDatei(QDir(berichtOrdner).filePath(berichte.first()));
+    EXPECT_TRUE(bericht.contains("12,49")) << berichte.first().toStdString();
+    if (GetParam().oesterreich) {
+        // the DEP: every signed receipt in one chain from the start receipt, its signatures and turnover counter
+        const QStringList dep = QDir(home->file(QStringLiteral("Sicherungen"))).entryList({QStringLiteral("DEP*")}, QDir::Files);
+        ASSERT_EQ(dep.size(), 1) << Gesehen().toStdString();
+        const TDepBefund befund = PruefeDep(LiesDatei(QDir(home->file(QStringLiteral("Sicherungen"))).filePath(dep.first())), kassenId,
+                                            QByteArray::fromBase64(aes.toLatin1()));
+        EXPECT_TRUE(befund.Fehler.isEmpty()) << befund.Fehler.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(befund.Start, 1);
+        EXPECT_EQ(befund.Storno, 1);
+        EXPECT_EQ(befund.Belege, 5);
+        EXPECT_EQ(befund.Umsatz, 859 + 560 + 390 - 560);
+    } else {
+        const dsfinvk::TBefund befund = dsfinvk::PruefeDsfinv(dsfinvOrdner);
+        EXPECT_TRUE(befund.Fehler.isEmpty()) << befund.Fehler.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(befund.Dateien.value(QStringLiteral("transactions.csv")).isEmpty()) << Gesehen().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Laender, ErsterTagShop,
+                         ::testing::Values(TErsterTag{TSqlDialect::SQLite, true, "SQLite_Oesterreich"},
+                                           TErsterTag{TSqlDialect::SQLite, false, "SQLite_Deutschland"},
+                                           TErsterTag{TSqlDialect::PostgreSQL, false, "PostgreSQL_Deutschland"},
+                                           TErsterTag{TSqlDialect::MySQL, false, "MariaDB_Deutschland"}),
+                         [](const ::testing::TestParamInfo<TErsterTag>& i) { return std::string(i.param.name); });
+
+} // namespace
