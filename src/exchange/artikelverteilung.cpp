@@ -20,6 +20,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -156,9 +157,9 @@ TVerteilungsErgebnis Laufen(const std::function<void(TVerteilungsErgebnis&)>& la
 
 // Groups, then articles, from `quelle` into `ziel`, inserting or overwriting; one transaction on the target.
 // The articles' stock is booked into the target as stock that comes in.
-void Verteilen(const QSqlDatabase& quelle, const QSqlDatabase& ziel, const TImportBestand& bestand, TFortschritt* fortschritt,
-               TVerteilungsErgebnis& e) {
-    const QStringList gruppenspalten = GruppenSpalten(quelle, ziel);
+// `gruppenspalten`: the group columns both sides carry (GruppenSpalten).
+void Verteilen(const QSqlDatabase& quelle, const QSqlDatabase& ziel, const QStringList& gruppenspalten, const TImportBestand& bestand,
+               TFortschritt* fortschritt, TVerteilungsErgebnis& e) {
     TTransaktion t(ziel);
     // Whether a row exists decides insert or update: a second run into the same database waits here.
     LockKeyTable(ziel, kGruppen);
@@ -358,7 +359,34 @@ TVerteilungsErgebnis ArtikelverteilungImportieren(const QSqlDatabase& datei, con
         ArtikelspaltenPruefen(haupt, QStringLiteral("der Datenbank"));
         if (limit.Ueberschritten())
             throw EDatencheck(Zeitueberschreitung(sekunden));
-        Verteilen(datei, haupt, VerteilungsBestand(lagerort), fortschritt, e);
+        // The file is read whole into a scratch copy of this user's, under its time limit and while the shop's
+        // database holds no lock; the shop's write transaction then reads only the copy, which holds nothing
+        // but the two plain tables.
+        const QStringList gruppenspalten = GruppenSpalten(datei, haupt);
+        QTemporaryDir ordner;
+        if (!ordner.isValid())
+            throw EDatencheck(QStringLiteral("Für die Übertragungsdatei kann keine Arbeitskopie angelegt werden."));
+        const QString name = QStringLiteral("artikelverteilung_kopie_%1").arg(reinterpret_cast<quintptr>(&ordner));
+        struct TKopieVerbindung {
+            QString name;
+            ~TKopieVerbindung() {
+                QSqlDatabase::database(name, false).close();
+                QSqlDatabase::removeDatabase(name);
+            }
+        } verbindung{name};
+        {
+            QSqlDatabase kopie = OeffneArtikelverteilungDatei(ordner.filePath(QStringLiteral("kopie.db")), name, true);
+            {
+                TTransaktion tk(kopie);
+                TAnweisungsVorrat vorrat(kopie);
+                Kopieren(datei, kopie, {kGruppen, QStringLiteral("Artikelgruppe"), gruppenspalten, {}, false, true}, fortschritt);
+                Kopieren(datei, kopie, {kArtikel, QStringLiteral("Artikel"), ArtikelverteilungSpalten(), {}, false, true}, fortschritt);
+                tk.Commit();
+            }
+            if (limit.Ueberschritten())
+                throw EDatencheck(Zeitueberschreitung(sekunden));
+            Verteilen(kopie, haupt, gruppenspalten, VerteilungsBestand(lagerort), fortschritt, e);
+        }
     });
     if (limit.Ueberschritten())
         e.Fehler = Zeitueberschreitung(sekunden);
@@ -398,6 +426,6 @@ TVerteilungsErgebnis ArtikelverteilungAnServer(const QSqlDatabase& haupt, const 
         ArtikelspaltenPruefen(haupt, QStringLiteral("der Datenbank"));
         ArtikelspaltenPruefen(ziel, QStringLiteral("der Zieldatenbank"));
         // The target's stores are not known here: its articles take the stock on their own figure.
-        Verteilen(haupt, ziel, VerteilungsBestand(-1), fortschritt, e);
+        Verteilen(haupt, ziel, GruppenSpalten(haupt, ziel), VerteilungsBestand(-1), fortschritt, e);
     });
 }

@@ -59,9 +59,9 @@ void Tfrm_angestellte::SetupTabelle() {
         if (!ed_pin->text().isEmpty()) {
             row.SetValue(QStringLiteral("PIN"), NeuerPinWert(ed_pin->text(), row.AsInteger(QStringLiteral("ID_Ang"))));
             // the phones' form of the same PIN, which their bridge compares in SQL
-            const THandyPin handy = HandyPinPaar(ed_pin->text());
-            row.SetValue(QStringLiteral("PinHandySalz"), handy.Salz);
-            row.SetValue(QStringLiteral("PinHandyHash"), handy.Hash);
+            const QVariantMap handy = HandyPinSpalten(HandyPinPaar(ed_pin->text()));
+            for (auto it = handy.cbegin(); it != handy.cend(); ++it)
+                row.SetValue(it.key(), it.value());
         }
         try {
             StampBenutzer(row, Session().CurrentUser, Now());

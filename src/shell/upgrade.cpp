@@ -432,9 +432,7 @@ struct TKopie {
             const QString alt = zeile.value(QStringLiteral("PIN")).toString().trimmed();
             zeile.insert(QStringLiteral("PIN"), MigrierterPin(alt));
             if (!IsPasswordHash(alt) && zielSpalten.contains(QStringLiteral("PinHandyHash")) && !zeile.value(QStringLiteral("PIN")).toString().isEmpty()) {
-                const THandyPin handy = HandyPinPaar(QString::number(alt.toLongLong()));
-                zeile.insert(QStringLiteral("PinHandySalz"), handy.Salz);
-                zeile.insert(QStringLiteral("PinHandyHash"), handy.Hash);
+                zeile.insert(HandyPinSpalten(HandyPinPaar(QString::number(alt.toLongLong()))));
             }
         }
         // The migrated database carries this program's version, so it passes the check at the next start.

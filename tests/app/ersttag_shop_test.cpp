@@ -21,6 +21,7 @@
 #include "core/settingsstore.h"
 #include "core/startup.h"
 #include "core/ui/controls.h"
+#include "core/ui/datensteuerung.h"
 #include "masterdata/frm_artikelstammdaten.h"
 #include "shell/frm_einstellungen.h"
 #include "shell/frm_ersteeinstellungen.h"
@@ -57,6 +58,7 @@
 #include "core/report/report_test_util.h"
 #include "rksvtest.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,6 +74,7 @@
 #include <QSettings>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
@@ -154,8 +157,7 @@ private:
     TSqlDialect m_dialect;
 };
 
-// The database and the country of a first day. A server database gets no first-run set-up, so it keeps the
-// VAT rates a new database starts with (Germany's); an Austrian till refuses them, and no form changes them.
+// The database and the country of a first day.
 struct TErsterTag {
     TSqlDialect dialekt;
     bool oesterreich;
@@ -254,9 +256,9 @@ protected:
 
     // The firm's data through their form.
     void Firmendaten() {
+        const bool at = GetParam().oesterreich;
         Tfrm_firmendaten firma;
         firma.show();
-        const bool at = GetParam().oesterreich;
         for (auto [feld, text] : {std::pair{firma.ed_name, at ? "Greißlerei Huber" : "Laden Krämer"},
                                   std::pair{firma.ed_strasse, at ? "Hauptplatz 7" : "Marktstraße 12"},
                                   std::pair{firma.ed_plz, at ? "4020" : "83209"}, std::pair{firma.ed_ort, at ? "Linz" : "Prien"},
@@ -264,6 +266,23 @@ protected:
                                   std::pair{firma.ed_uid, at ? "ATU98765432" : "DE987654321"}})
             Tippe(feld, QString::fromUtf8(text));
         QTest::mouseClick(firma.btn_uebernehmen, Qt::LeftButton);
+        if (server && at) {
+            // A server database has no first-run set-up: the Austrian rates go into the form's VAT grid, valid
+            // from today, as the owner types them into a new row.
+            firma.nav_mwst->Knopf(TDBNavigator::nbInsert)->click();
+            QAbstractItemModel* m = firma.gr_mwst->model();
+            const int zeile = firma.gr_mwst->currentIndex().isValid() ? firma.gr_mwst->currentIndex().row() : m->rowCount() - 1;
+            const double saetze[] = {20, 10, 13, 0};
+            for (int i = 0; i < 4; ++i) {
+                int spalte = -1;
+                for (int c = 0; c < m->columnCount() && spalte < 0; ++c)
+                    if (m->headerData(c, Qt::Horizontal).toString() == QStringLiteral("MwSt. ") + QLatin1Char('A' + i))
+                        spalte = c;
+                ASSERT_GE(spalte, 0);
+                EXPECT_TRUE(m->setData(m->index(zeile, spalte), QLocale().toString(saetze[i]), Qt::EditRole));
+            }
+            firma.nav_mwst->Knopf(TDBNavigator::nbPost)->click();
+        }
     }
     QString Firmenname() const { return QString::fromUtf8(GetParam().oesterreich ? "Greißlerei Huber" : "Laden Krämer"); }
 
@@ -361,7 +380,8 @@ protected:
     void PruefeBelege(const QStringList& bons) {
         double saetze[4] = {};
         {
-            TQuery m(MainDb(), QStringLiteral("select MWST_A, MWST_B, MWST_C, MWST_D from MWST where Firma = 1"));
+            // the rates in force today: the newest row (a server database gets today's Austrian row beside the first)
+            TQuery m(MainDb(), QStringLiteral("select MWST_A, MWST_B, MWST_C, MWST_D from MWST where Firma = 1 order by GueltigAb desc"));
             m.Open();
             for (int i = 0; i < 4; ++i)
                 saetze[i] = m.AsFloat(QStringLiteral("MWST_") + QLatin1Char('A' + i));
@@ -640,7 +660,9 @@ TEST_P(ErsterTagShop, TheFirstDayFromTheSetUpToTheDayClosing) {
 INSTANTIATE_TEST_SUITE_P(Laender, ErsterTagShop,
                          ::testing::Values(TErsterTag{TSqlDialect::SQLite, true, "SQLite_Oesterreich"},
                                            TErsterTag{TSqlDialect::SQLite, false, "SQLite_Deutschland"},
+                                           TErsterTag{TSqlDialect::PostgreSQL, true, "PostgreSQL_Oesterreich"},
                                            TErsterTag{TSqlDialect::PostgreSQL, false, "PostgreSQL_Deutschland"},
+                                           TErsterTag{TSqlDialect::MySQL, true, "MariaDB_Oesterreich"},
                                            TErsterTag{TSqlDialect::MySQL, false, "MariaDB_Deutschland"}),
                          [](const ::testing::TestParamInfo<TErsterTag>& i) { return std::string(i.param.name); });
 

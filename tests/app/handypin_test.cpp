@@ -12,6 +12,7 @@
 #include "support/rulesdb.h"
 #include "tills/fiscal/handybruecke.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -23,22 +24,46 @@
 
 namespace {
 
-TEST(HandyPin, ThePhonesFormIsASaltedSha256OfThePinWithoutLeadingZeros) {
+// The first link of the chain as the phones' form was before it: one SHA-256 of salt and PIN.
+QString EinfacherHash(const QString& salz, const QString& pin) {
+    return QString::fromLatin1(QCryptographicHash::hash((salz + pin).toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+TEST(HandyPin, ThePhonesFormIsASaltedChainThatNamesItsMethodAndRounds) {
     const THandyPin a = HandyPinPaar(QStringLiteral("0815"));
     const THandyPin b = HandyPinPaar(QStringLiteral("0815"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(a.Salz).hasMatch()) << a.Salz.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(a.Hash).hasMatch()) << a.Hash.toStdString();
+    // a slow form: tens of thousands of hashes per PIN tried, and the stored form says so
+    EXPECT_EQ(a.Verfahren, QStringLiteral("SHA256-Kette"));
+    EXPECT_GE(a.Runden, 50000);
+    EXPECT_EQ(a.Runden % kHandyPinRundenJeSchritt, 0);
+    EXPECT_FALSE(HandyPinVeraltet(a));
+    EXPECT_NE(a.Hash, EinfacherHash(a.Salz, QStringLiteral("815")));
     // every PIN its own salt: equal PINs do not show as equal hashes
     EXPECT_NE(a.Salz, b.Salz);
     EXPECT_NE(a.Hash, b.Hash);
+    // the form written before the chain: no method, one hash of salt and PIN
+    const THandyPin alt{a.Salz, EinfacherHash(a.Salz, QStringLiteral("815")), QString(), 0};
+    EXPECT_TRUE(HandyPinVeraltet(alt));
     struct Fall {
         const char* pin;
         bool passt;
     };
-    for (const Fall f : {Fall{"0815", true}, Fall{"815", true}, Fall{"00815", true}, Fall{"816", false}, Fall{"8150", false}, Fall{"", false}}) {
-        SCOPED_TRACE(f.pin);
-        EXPECT_EQ(HandyPinPasst(QString::fromLatin1(f.pin), a), f.passt);
-    }
+    for (const THandyPin& form : {a, alt})
+        for (const Fall f : {Fall{"0815", true}, Fall{"815", true}, Fall{"00815", true}, Fall{"816", false}, Fall{"8150", false}, Fall{"", false}}) {
+            SCOPED_TRACE(std::string(f.pin) + " " + form.Verfahren.toStdString());
+            EXPECT_EQ(HandyPinPasst(QString::fromLatin1(f.pin), form), f.passt);
+        }
+    // fewer rounds than stored, an unknown method or an odd count do not match
+    THandyPin weniger = a;
+    weniger.Runden -= kHandyPinRundenJeSchritt;
+    THandyPin fremd = a;
+    fremd.Verfahren = QStringLiteral("scrypt");
+    THandyPin schief = a;
+    schief.Runden += 1;
+    for (const THandyPin& form : {weniger, fremd, schief})
+        EXPECT_FALSE(HandyPinPasst(QStringLiteral("815"), form)) << form.Verfahren.toStdString() << " " << form.Runden;
     // a PIN of zeros only has no phone form: an empty PIN from a phone must never match it
     for (const char* pin : {"0", "000", ""})
         EXPECT_TRUE(HandyPinPaar(QString::fromLatin1(pin)).Hash.isEmpty()) << pin;
@@ -60,6 +85,12 @@ protected:
         InsertRow(Db(), QStringLiteral("Angestellte"),
                   {{QStringLiteral("ID_Ang"), 6}, {QStringLiteral("Name"), QStringLiteral("Cora")}, {QStringLiteral("BenutzerLogin"), QStringLiteral("cora")},
                    {QStringLiteral("PIN"), HashAngestelltenPin(QStringLiteral("2468"))}});
+        // and one whose phone form was written before the chain: one SHA-256 of salt and PIN, no method
+        const QString salz = QStringLiteral("0123456789abcdef0123456789abcdef");
+        InsertRow(Db(), QStringLiteral("Angestellte"),
+                  {{QStringLiteral("ID_Ang"), 9}, {QStringLiteral("Name"), QStringLiteral("Dora")}, {QStringLiteral("BenutzerLogin"), QStringLiteral("dora")},
+                   {QStringLiteral("PIN"), HashAngestelltenPin(QStringLiteral("1357"))}, {QStringLiteral("PinHandySalz"), salz},
+                   {QStringLiteral("PinHandyHash"), EinfacherHash(salz, QStringLiteral("1357"))}});
     }
 
     // The login statement as the bridge's settings file for this server carries it.
@@ -123,6 +154,8 @@ TEST_P(HandyPinTest, TheMasterWritesThePhonesFormAndTheBridgesStatementFindsOnly
     EXPECT_TRUE(IsPasswordHash(anna.value(QStringLiteral("pin")).toString()));
     EXPECT_EQ(anna.value(QStringLiteral("pinhandysalz")).toString().size(), 32);
     EXPECT_EQ(anna.value(QStringLiteral("pinhandyhash")).toString().size(), 64);
+    EXPECT_EQ(anna.value(QStringLiteral("pinhandyverfahren")).toString(), kHandyPinVerfahren);
+    EXPECT_EQ(anna.value(QStringLiteral("pinhandyrunden")).toInt(), kHandyPinRunden);
     // the PIN in clear is in no column
     for (auto it = anna.cbegin(); it != anna.cend(); ++it)
         for (const char* klar : {"0815", "815"})
@@ -142,6 +175,9 @@ TEST_P(HandyPinTest, TheMasterWritesThePhonesFormAndTheBridgesStatementFindsOnly
         {"bert", "", {}},  // no PIN: no phone login, whatever is sent
         {"bert", "0", {}},
         {"cora", "2468", {}},  // set before the phones' form: not yet
+        {"dora", "1357", {9}},  // the form before the chain still logs in
+        {"dora", "01357", {9}},
+        {"dora", "1358", {}},
         {"Niemand", "0815", {}},
     };
     for (const Fall& f : faelle) {
@@ -153,6 +189,16 @@ TEST_P(HandyPinTest, TheMasterWritesThePhonesFormAndTheBridgesStatementFindsOnly
     EXPECT_EQ(PruefeAngestelltenPin(QStringLiteral("cora"), QStringLiteral("2468")), 6);
     EXPECT_EQ(Anmeldung(sql, QStringLiteral("cora"), QStringLiteral("2468")), QList<int>{6});
     EXPECT_EQ(Anmeldung(sql, QStringLiteral("cora"), QStringLiteral("2469")), QList<int>{});
+
+    // Dora's next till login renews her older form to the chain; her phone logs in as before.
+    EXPECT_EQ(PruefeAngestelltenPin(QStringLiteral("dora"), QStringLiteral("1357")), 9);
+    const QVariantMap dora = Zeile(9);
+    EXPECT_EQ(dora.value(QStringLiteral("pinhandyverfahren")).toString(), kHandyPinVerfahren);
+    EXPECT_EQ(dora.value(QStringLiteral("pinhandyrunden")).toInt(), kHandyPinRunden);
+    EXPECT_NE(dora.value(QStringLiteral("pinhandyhash")).toString(),
+              EinfacherHash(QStringLiteral("0123456789abcdef0123456789abcdef"), QStringLiteral("1357")));
+    EXPECT_EQ(Anmeldung(sql, QStringLiteral("dora"), QStringLiteral("1357")), QList<int>{9});
+    EXPECT_EQ(Anmeldung(sql, QStringLiteral("dora"), QStringLiteral("1358")), QList<int>{});
 
     // A changed PIN changes the phone form: the old PIN no longer logs in.
     ASSERT_TRUE(form.tbl_angestellte->Locate(QStringLiteral("ID_Ang"), 8));

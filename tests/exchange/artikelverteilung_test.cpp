@@ -4,6 +4,8 @@
 #include "exchange/frm_artikelverteilung.h"
 
 #include "core/data/schema.h"
+#include "core/data/transaction.h"
+#include "core/rules/datenaustausch.h"
 #include "core/session.h"
 #include "core/startup.h"
 #include "support/rulesdb.h"
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcessEnvironment>
+#include <QSqlQuery>
 #include <QUuid>
 
 namespace {
@@ -124,6 +127,59 @@ TEST_P(ArtikelverteilungDb, ImportOverwritesTheCarriedColumnsAndKeepsTheOthers) 
     q.Close();
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelgruppen"), QStringLiteral("Artikelgruppe = 9 and Name_AG = 'Neu' and Reihenfolge = 4")), 1);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelstamm"), QStringLiteral("Artikel = 'B7'")), 1);
+}
+
+// Writes to the transfer file from a connection of its own (waiting for no lock) as soon as the shop's write
+// transaction is open: a file still being read then refuses the write.
+class TDateiSchreiber : public TFortschritt {
+public:
+    TDateiSchreiber(const QString& datei, QSqlDatabase haupt) : m_datei(datei), m_haupt(haupt) {}
+    void Start(const QString&) override { Pruefen(); }
+    void Status(const QString&) override {}
+    void Total(int) override {}
+    void Step(int) override { Pruefen(); }
+    void Finish() override {}
+    bool Versucht = false;
+    bool Geschrieben = false;
+
+private:
+    void Pruefen() {
+        if (Versucht || !TTransaktion::InTransaction(m_haupt))
+            return;
+        Versucht = true;
+        const QString name = QStringLiteral("verteiler_schreiber");
+        {
+            QSqlDatabase w = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            w.setDatabaseName(m_datei);
+            w.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            if (w.open())
+                Geschrieben = QSqlQuery(w).exec(QStringLiteral("update Artikelstamm set Name_AR = 'Später'"));
+            w.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    QString m_datei;
+    QSqlDatabase m_haupt;
+};
+
+TEST_P(ArtikelverteilungDb, TheFileIsReadWholeBeforeTheShopsTransactionBegins) {
+    {
+        TVerteiler v(datei, true);
+        InsertRow(v.db, QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 9}, {"Name_AG", "Neu"}, {"Exportiert", 0}});
+        for (int i = 1; i <= 30; ++i)
+            InsertRow(v.db, QStringLiteral("Artikelstamm"),
+                      {{"Artikel", QStringLiteral("N%1").arg(i, 2, 10, QLatin1Char('0'))}, {"Name_AR", "Neu"}, {"Artikelgruppe", 9}, {"Preis1", 1.5}});
+    }
+    TVerteiler v(datei, false);
+    TDateiSchreiber schreiber(datei, Db());
+    const TVerteilungsErgebnis e = ArtikelverteilungImportieren(v.db, Db(), -1, &schreiber);
+    ASSERT_TRUE(e.Ausgefuehrt) << e.Fehler.toStdString();
+    EXPECT_TRUE(schreiber.Versucht);
+    // the file was no longer in use while the shop's transaction ran, and what was booked is what was read
+    EXPECT_TRUE(schreiber.Geschrieben);
+    EXPECT_EQ(e.Gruppen, 1);
+    EXPECT_EQ(e.Artikel, 30);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelstamm"), QStringLiteral("Name_AR = 'Neu' and Artikelgruppe = 9")), 30);
 }
 
 TEST_P(ArtikelverteilungDb, AFileLackingAnArticleColumnIsRefusedBeforeAnythingIsWritten) {

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QDateEdit>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -221,6 +222,12 @@ TEST_P(BestellSeiteTest, TheFtpButtonUploadsTheOrderFileWithThePasswordOfTheSecr
     TFtpTestServer server;
     RV_REQUIRE_FTP(server);
     TBestellSeite* s = Seite();
+    // FTPS unless the user chose otherwise; this server speaks plain FTP, which the user confirmed
+    EXPECT_TRUE(s->cb_ftps_be->isChecked());
+    prompts->Expect(QStringLiteral("Trotzdem unverschlüsselt übertragen?"), mrYes);
+    s->cb_ftps_be->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    s->ed_ftp_zertifikate->setText(QStringLiteral("/etc/ssl/certs/ca-certificates.crt"));
     s->ed_ftp_host->setText(QStringLiteral("127.0.0.1"));
     s->ed_ftp_benutzer->setText(QStringLiteral("kunde"));
     s->ed_ftp_passwort->setText(QStringLiteral("geheim"));
@@ -246,6 +253,9 @@ TEST_P(BestellSeiteTest, TheFtpButtonUploadsTheOrderFileWithThePasswordOfTheSecr
     EXPECT_EQ(gesehen.Ftp.Host, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(gesehen.Ftp.Passwort, QStringLiteral("geheim"));
     EXPECT_EQ(gesehen.Ftp.Ordner, QStringLiteral("/BEST"));
+    EXPECT_FALSE(gesehen.Ftp.Verschluesselt);
+    EXPECT_TRUE(gesehen.Ftp.KlartextBestaetigt);
+    EXPECT_EQ(gesehen.Ftp.Zertifikate, QStringLiteral("/etc/ssl/certs/ca-certificates.crt"));
     EXPECT_TRUE(gedruckt.isEmpty());
     const QStringList dateien = QDir(server.Wurzel() + QStringLiteral("/BEST")).entryList(QDir::Files);
     ASSERT_EQ(dateien.size(), 1);
@@ -263,6 +273,64 @@ TEST_P(BestellSeiteTest, TheFtpButtonUploadsTheOrderFileWithThePasswordOfTheSecr
     const QByteArray einstellungen = ini.readAll();
     EXPECT_TRUE(einstellungen.contains("127.0.0.1"));
     EXPECT_FALSE(einstellungen.contains("geheim"));
+}
+
+TEST_P(BestellSeiteTest, PlainFtpGoesOnlyAfterTheWarningIsConfirmed) {
+    RV_REQUIRE_DB(*tdb);
+    TFtpTestServer server;  // plain FTP only
+    RV_REQUIRE_FTP(server);
+    TBestellSeite* s = Seite();
+    s->ed_ftp_host->setText(QStringLiteral("127.0.0.1"));
+    s->ed_ftp_benutzer->setText(QStringLiteral("kunde"));
+    s->ed_ftp_passwort->setText(QStringLiteral("geheim"));
+    s->ed_ftp_passwortExit();
+    TBestellDienste d = BestellDienste();
+    d.Speichern = [&](const TBestellBeleg& b, const TBestellAusgabe& a, const TBestellHinweise& h) {
+        TBestellAusgabe hier = a;
+        hier.Ftp.Port = server.Port();
+        hier.Ftp.Wartezeit = 5;
+        return SpeichereBestellung(b, hier, h, Db(), 1);
+    };
+    RegisterBestellDienste(d);
+
+    // Switching FTPS off asks; a no keeps it on.
+    prompts->Expect(QStringLiteral("Benutzer, Passwort und die Bestelldatei gehen dabei unverschlüsselt"), mrNo);
+    s->cb_ftps_be->click();
+    EXPECT_TRUE(s->cb_ftps_be->isChecked());
+    EXPECT_EQ(prompts->Remaining(), 0);
+
+    // "FTPS off" as a setting from before FTPS was the default restores it: no yes kept with it. The FTP button
+    // asks before anything is stored; a no stores and sends nothing.
+    s->cb_ftps_be->setChecked(false);
+    Kopf();
+    Position(QStringLiteral("SCHR-12"), QStringLiteral("2,5"));
+    prompts->Expect(QStringLiteral("Trotzdem unverschlüsselt übertragen?"), mrNo);
+    s->btn_bestellung_ftp->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Bestellungen")), 0);
+    EXPECT_TRUE(server.Befehle().isEmpty());
+    EXPECT_TRUE(QDir(server.Wurzel() + QStringLiteral("/BEST")).entryList(QDir::Files).isEmpty());
+
+    // A yes sends, and is kept with the setting: the next upload does not ask again.
+    prompts->Expect(QStringLiteral("Trotzdem unverschlüsselt übertragen?"), mrYes);
+    s->btn_bestellung_ftp->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(QDir(server.Wurzel() + QStringLiteral("/BEST")).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(server.Befehle().contains(QStringLiteral("PASS geheim")));
+    EXPECT_TRUE(s->cb_ftp_klartext_be->isChecked());
+    s->Rollen().storage->Save();
+    QFile ini(OpenProgramSettings()->fileName());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("cb_ftp_klartext_be"));
+
+    // FTPS on again clears the yes: switching it off asks anew.
+    s->cb_ftps_be->click();
+    EXPECT_FALSE(s->cb_ftp_klartext_be->isChecked());
+    prompts->Expect(QStringLiteral("Trotzdem unverschlüsselt übertragen?"), mrYes);
+    s->cb_ftps_be->click();
+    EXPECT_FALSE(s->cb_ftps_be->isChecked());
+    EXPECT_TRUE(s->cb_ftp_klartext_be->isChecked());
+    EXPECT_EQ(prompts->Remaining(), 0);
 }
 
 TEST_P(BestellSeiteTest, ACustomerOrdersRowsWaitForTheHeaderInModeVonAuftrag) {

@@ -36,6 +36,9 @@ protected:
         a.Ftp.Benutzer = QStringLiteral("kunde");
         a.Ftp.Passwort = QStringLiteral("geheim");
         a.Ftp.Wartezeit = 5;
+        // the loopback server speaks plain FTP, which the user confirmed
+        a.Ftp.Verschluesselt = false;
+        a.Ftp.KlartextBestaetigt = true;
         return a;
     }
     TBestellHinweise Hinweise() {

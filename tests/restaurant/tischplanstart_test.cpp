@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/exceptions.h"
 #include "core/paths.h"
+#include "core/rules/angestelltenpin.h"
 #include "core/rules/handyabfragen.h"
 #include "core/session.h"
 #include "support/rulesdb.h"
@@ -116,10 +117,10 @@ TEST(ConfigProperties, TheStatementsGiveNoPinReadTheCurrentFirmAndSpeakTheServer
     EXPECT_TRUE(my[24].endsWith(QStringLiteral("order by WebShopServerName desc LIMIT 1")));
     // the rest word for word, the blanks inside and at the end included
     // the login compares the phone's form of the PIN, computed by the server, never the PIN column
-    EXPECT_EQ(pg[1], QStringLiteral("sql.select_anmeldungpruefen=SELECT BenutzerLogin,ID_Ang FROM Angestellte where BenutzerLogin = ? and "
-                                    "PinHandyHash = encode(sha256(convert_to(PinHandySalz || ltrim(CAST(? AS VARCHAR), '0'), 'UTF8')), 'hex')"));
-    EXPECT_EQ(my[1], QStringLiteral("sql.select_anmeldungpruefen=SELECT BenutzerLogin,ID_Ang FROM Angestellte where BenutzerLogin = ? and "
-                                    "PinHandyHash = SHA2(CONCAT(PinHandySalz, TRIM(LEADING '0' FROM ?)), 256)"));
+    EXPECT_EQ(pg[1], QStringLiteral("sql.select_anmeldungpruefen=") + HandyPinAnmeldeAbfrage(false));
+    EXPECT_EQ(my[1], QStringLiteral("sql.select_anmeldungpruefen=") + HandyPinAnmeldeAbfrage(true));
+    for (const QString& z : {pg[1], my[1]})
+        EXPECT_FALSE(z.contains(QStringLiteral("PIN = ?"))) << z.toStdString();
     for (int i : {2, 3, 4, 5, 8, 20, 21, 22, 25, 26})
         EXPECT_EQ(pg[i], HandyAbfragen()[i]) << i;
     EXPECT_TRUE(pg[4].endsWith(QStringLiteral("and Position_X = ? ")));

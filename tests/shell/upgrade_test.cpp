@@ -184,12 +184,15 @@ TEST_P(UpgradeTest, CopiesEveryTableByColumnNamesWithDefaultsAndTheVersionStamp)
     EXPECT_EQ(r.AsInteger(QStringLiteral("Benutzerrechte")), 0);
 
     // The employee's PIN of the old database arrives as a hash and still logs in.
-    TQuery pin(Db(), QStringLiteral("select PIN, PinHandySalz, PinHandyHash from Angestellte where ID_Ang = 7"));
+    TQuery pin(Db(), QStringLiteral("select PIN, PinHandySalz, PinHandyHash, PinHandyVerfahren, PinHandyRunden from Angestellte where ID_Ang = 7"));
     pin.Open();
     EXPECT_NE(pin.AsString(QStringLiteral("PIN")), QStringLiteral("4711"));
-    // and with the phones' form of it, made from the number while it is known
-    EXPECT_TRUE(HandyPinPasst(QStringLiteral("4711"), {pin.AsString(QStringLiteral("PinHandySalz")), pin.AsString(QStringLiteral("PinHandyHash"))}));
-    EXPECT_FALSE(HandyPinPasst(QStringLiteral("4712"), {pin.AsString(QStringLiteral("PinHandySalz")), pin.AsString(QStringLiteral("PinHandyHash"))}));
+    // and with the phones' form of it, made from the number while it is known, in the slow form
+    const THandyPin handy{pin.AsString(QStringLiteral("PinHandySalz")), pin.AsString(QStringLiteral("PinHandyHash")),
+                          pin.AsString(QStringLiteral("PinHandyVerfahren")), pin.AsInteger(QStringLiteral("PinHandyRunden"))};
+    EXPECT_FALSE(HandyPinVeraltet(handy));
+    EXPECT_TRUE(HandyPinPasst(QStringLiteral("4711"), handy));
+    EXPECT_FALSE(HandyPinPasst(QStringLiteral("4712"), handy));
     EXPECT_EQ(PruefeAngestelltenPin(QStringLiteral("Maria"), QStringLiteral("4711"), Db()), 7);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung = 'Datenbankupgrade wurde ausgeführt'")), 1);
 }

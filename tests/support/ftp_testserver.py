@@ -7,9 +7,12 @@ this system, as an FTP server does). Every command it receives is appended to "<
 password of PASS included, so a test can see what went over the wire. It ends when its standard input
 closes.
 
-    ftp_testserver.py --root DIR --user U --password P [--silent]
+    ftp_testserver.py --root DIR --user U --password P [--silent] [--tls CERT KEY]
 
-With --silent the server takes connections and never answers them (a server that hangs).
+With --silent the server takes connections and never answers them (a server that hangs). With --tls the
+server speaks explicit FTPS (AUTH TLS, pyftpdlib's TLS_FTPHandler on python3-openssl) with the certificate
+and key given, and refuses a login or a transfer that is not encrypted; without it the server knows no
+AUTH command at all (a server that speaks plain FTP only).
 """
 import argparse
 import os
@@ -44,6 +47,7 @@ def main():
     parser.add_argument('--user', required=True)
     parser.add_argument('--password', required=True)
     parser.add_argument('--silent', action='store_true')
+    parser.add_argument('--tls', nargs=2, metavar=('CERT', 'KEY'))
     args = parser.parse_args()
 
     threading.Thread(target=wait_for_stdin_close, daemon=True).start()
@@ -53,6 +57,12 @@ def main():
 
     from pyftpdlib.authorizers import DummyAuthorizer
     from pyftpdlib.handlers import FTPHandler
+    if args.tls:
+        # the certificate goes on the handler class; pyftpdlib reads it from there when the first AUTH comes
+        from pyftpdlib.handlers import TLS_FTPHandler as FTPHandler
+        FTPHandler.certfile, FTPHandler.keyfile = args.tls
+        FTPHandler.tls_control_required = True
+        FTPHandler.tls_data_required = True
     from pyftpdlib.servers import FTPServer
     import logging
     logging.disable(logging.CRITICAL)

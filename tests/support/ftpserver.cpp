@@ -1,5 +1,7 @@
 #include "support/ftpserver.h"
 
+#include "support/testzertifikat.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -10,12 +12,19 @@ TFtpTestServer::TFtpTestServer(const TOptionen& o) {
     QStringList args{QStringLiteral("--root"), Wurzel(), QStringLiteral("--user"), o.Benutzer, QStringLiteral("--password"), o.Passwort};
     if (o.Stumm)
         args << QStringLiteral("--silent");
+    if (o.Tls) {
+        if (!ErzeugeTestZertifikate(m_ordner.path(), m_fehler))
+            return;
+        args << QStringLiteral("--tls") << m_ordner.filePath(QStringLiteral("server.pem")) << m_ordner.filePath(QStringLiteral("server.key"));
+    }
     m_dienst = std::make_unique<TTestDienst>(QStringLiteral("ftp_testserver.py"), args);
 }
 
 TFtpTestServer::~TFtpTestServer() = default;
 
 QString TFtpTestServer::Wurzel() const { return m_ordner.filePath(QStringLiteral("home")); }
+
+QString TFtpTestServer::CaDatei() const { return m_ordner.filePath(QStringLiteral("ca.pem")); }
 
 QByteArray TFtpTestServer::Datei(const QString& pfad) const {
     QFile f(QDir(Wurzel()).filePath(pfad));

@@ -10,29 +10,35 @@
 // A real FTP server on loopback for one test (tests/support/ftp_testserver.py on Debian's python3-pyftpdlib),
 // started on a free port when the object is made and ended with it. One user may log in; its home holds the
 // folder "BEST". Datei("BEST/x") is what the server stored; Befehle() every command it received, the
-// password of PASS included (what went over the wire).
+// password of PASS included (what went over the wire). With Tls it speaks explicit FTPS; its certificate is
+// signed by a CA made by OpenSSL at the start (CaDatei()), which the client has to be given.
 class TFtpTestServer {
 public:
     struct TOptionen {
         QString Benutzer = QStringLiteral("kunde");
         QString Passwort = QStringLiteral("geheim");
         bool Stumm = false;  // takes connections and never answers
+        // explicit FTPS (AUTH TLS) with a certificate of a test CA made at the start, required for the login
+        // and the data; without it the server speaks plain FTP only
+        bool Tls = false;
     };
     TFtpTestServer();
     explicit TFtpTestServer(const TOptionen& optionen);
     ~TFtpTestServer();
 
-    bool Laeuft() const { return m_dienst->Port() > 0; }
-    QString Fehler() const { return m_dienst->Fehler(); }
-    int Port() const { return m_dienst->Port(); }
+    bool Laeuft() const { return m_dienst && m_dienst->Port() > 0; }
+    QString Fehler() const { return m_dienst ? m_dienst->Fehler() : m_fehler; }
+    int Port() const { return m_dienst ? m_dienst->Port() : 0; }
     QString Wurzel() const;                        // the user's home on the server's side
     QByteArray Datei(const QString& pfad) const;   // relative to the home; empty when missing
     bool Vorhanden(const QString& pfad) const;
     QStringList Befehle() const;
+    QString CaDatei() const;  // the test CA that signed the server's certificate (with Tls)
 
 private:
     QTemporaryDir m_ordner;
     std::unique_ptr<TTestDienst> m_dienst;
+    QString m_fehler;  // why the certificates could not be made
 };
 
 // Skips the test with the reason when the FTP server cannot run here (python3-pyftpdlib not installed).

@@ -1,10 +1,11 @@
 #include "support/hubstub.h"
 
+#include "support/testzertifikat.h"
+
 #include <QDeadlineTimer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
-#include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -13,17 +14,6 @@
 #include <QWebSocketServer>
 
 namespace {
-
-bool Openssl(const QStringList& argumente, const QString& ordner, QString& fehler) {
-    QProcess p;
-    p.setWorkingDirectory(ordner);
-    p.start(QStringLiteral("openssl"), argumente);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        fehler = QStringLiteral("openssl %1: %2").arg(argumente.value(0), QString::fromLocal8Bit(p.readAllStandardError()));
-        return false;
-    }
-    return true;
-}
 
 bool Warte(const std::function<bool()>& fertig, int ms) {
     QDeadlineTimer frist(ms);
@@ -51,31 +41,7 @@ THubStub::~THubStub() {
 }
 
 bool THubStub::Erzeuge(const QString& o) {
-    QFile ext(o + QStringLiteral("/server.ext"));
-    if (!ext.open(QIODevice::WriteOnly))
-        return false;
-    ext.write("subjectAltName=IP:127.0.0.1,DNS:127.0.0.1,DNS:localhost\n"
-              "basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n");
-    ext.close();
-    const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1")};
-    if (!Openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
-                     QStringList{QStringLiteral("-nodes"), QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
-                                 QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                                 QStringLiteral("/CN=RudadaVidezad Test-CA"), QStringLiteral("-addext"),
-                                 QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
-                                 QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")},
-                 o, m_fehler))
-        return false;
-    if (!Openssl(QStringList{QStringLiteral("req")} + ec +
-                     QStringList{QStringLiteral("-nodes"), QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
-                                 QStringLiteral("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")},
-                 o, m_fehler))
-        return false;
-    if (!Openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"), QStringLiteral("-CA"),
-                  QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
-                  QStringLiteral("-out"), QStringLiteral("server.pem"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
-                  QStringLiteral("server.ext")},
-                 o, m_fehler))
+    if (!ErzeugeTestZertifikate(o, m_fehler))
         return false;
 
     QFile schluessel(o + QStringLiteral("/server.key"));

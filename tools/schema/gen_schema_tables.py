@@ -736,7 +736,7 @@ ADDED_TABLES = [
 # crash it takes back only its own unfinished jobs; a failed job keeps its reason (Fertig 2) until it is run
 # again.
 ADDED_COLUMNS = {
-    'Angestellte': [('PinHandySalz', 'Text(32)', None), ('PinHandyHash', 'Text(64)', None)],
+    'Angestellte': [('PinHandySalz', 'Text(32)', None), ('PinHandyHash', 'Text(64)', None), ('PinHandyVerfahren', 'Text(20)', None), ('PinHandyRunden', 'Long', None)],
     'GastroObjekte': [('GesperrtVon', 'Text(100)', None), ('GesperrtSeit', 'Date/Time', None)],
     'Hilfstabelle': [('BenutzerSession', 'Text(15)', None)],
     'Einstellungen': [('KassenSichVS', 'smallInt', None), ('TseClientIDS', 'Text(100)', None),

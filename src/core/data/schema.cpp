@@ -582,6 +582,9 @@ QList<TSpaltenErgaenzung> SpaltenErgaenzungen() {
         // Print jobs of the mobile tills: the server working on a job, and why a job failed.
         {"DruckAuftraege", "Arbeitsplatz", "Text(100)"},
         {"DruckAuftraege", "Fehler", "Text(255)"},
+        // Employees: the method and rounds the phone form of the PIN was made with (a chain of SHA-256).
+        {"Angestellte", "PinHandyVerfahren", "Text(20)"},
+        {"Angestellte", "PinHandyRunden", "Long"},
     };
     QList<TSpaltenErgaenzung> out;
     int nr = 0;

@@ -179,6 +179,8 @@ static const TSpaltenDef kAngestellte_main[] = {
     {"Benutzerdatum", "Date/Time", nullptr},
     {"PinHandySalz", "Text(32)", nullptr},
     {"PinHandyHash", "Text(64)", nullptr},
+    {"PinHandyVerfahren", "Text(20)", nullptr},
+    {"PinHandyRunden", "Long", nullptr},
 };
 static const char* const kKey_Angestellte_main[] = {"ID_Ang", nullptr};
 static const char* const kIdx_Angestellte_main[] = {nullptr};
@@ -2229,7 +2231,7 @@ const TTabellenDef kTabellen[] = {
     {"AngeboteVorlagen", TDatenbankTeil::Haupt, kAngeboteVorlagen_main, 48, kKey_AngeboteVorlagen_main, kIdx_AngeboteVorlagen_main, nullptr, nullptr},
     {"Angebotsnummern", TDatenbankTeil::Haupt, kAngebotsnummern_main, 3, kKey_Angebotsnummern_main, kIdx_Angebotsnummern_main, nullptr, nullptr},
     {"Angebotspositionen", TDatenbankTeil::Haupt, kAngebotspositionen_main, 70, kKey_Angebotspositionen_main, kIdx_Angebotspositionen_main, nullptr, nullptr},
-    {"Angestellte", TDatenbankTeil::Haupt, kAngestellte_main, 29, kKey_Angestellte_main, kIdx_Angestellte_main, nullptr, nullptr},
+    {"Angestellte", TDatenbankTeil::Haupt, kAngestellte_main, 31, kKey_Angestellte_main, kIdx_Angestellte_main, nullptr, nullptr},
     {"Artikelgruppen", TDatenbankTeil::Haupt, kArtikelgruppen_main, 6, kKey_Artikelgruppen_main, kIdx_Artikelgruppen_main, nullptr, nullptr},
     {"Artikelpositionen", TDatenbankTeil::Lokal, kArtikelpositionen_local, 51, kKey_Artikelpositionen_local, kIdx_Artikelpositionen_local, nullptr, nullptr},
     {"Artikelpositionen", TDatenbankTeil::Haupt, kArtikelpositionen_main, 137, kKey_Artikelpositionen_main, kIdx_Artikelpositionen_main, nullptr, nullptr},

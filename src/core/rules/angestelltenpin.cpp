@@ -15,8 +15,44 @@ QString HandyPinText(const QString& pin) {
     return t;
 }
 
-QString HandyHash(const QString& salz, const QString& pinText) {
-    return QString::fromLatin1(QCryptographicHash::hash((salz + pinText).toUtf8(), QCryptographicHash::Sha256).toHex());
+// The chain of the phone form: the first link from salt and PIN, then `runden` links from the link before and
+// the PIN, each the lower-case hex of its SHA-256, as the servers' SQL computes them.
+QString HandyKette(const QString& salz, const QString& pinText, int runden) {
+    const QByteArray pin = pinText.toUtf8();
+    QCryptographicHash sha(QCryptographicHash::Sha256);
+    sha.addData(salz.toUtf8());
+    sha.addData(pin);
+    QByteArray glied = sha.result().toHex();
+    for (int i = 0; i < runden; ++i) {
+        sha.reset();
+        sha.addData(glied);
+        sha.addData(pin);
+        glied = sha.result().toHex();
+    }
+    return QString::fromLatin1(glied);
+}
+
+// The rounds a stored form asks for, or -1 for a form this program does not know (never matches).
+int HandyRunden(const THandyPin& paar) {
+    if (paar.Verfahren.isEmpty())
+        return 0;  // the older single hash
+    if (paar.Verfahren != kHandyPinVerfahren || paar.Runden < 0 || paar.Runden % kHandyPinRundenJeSchritt != 0 || paar.Runden > 100 * kHandyPinRunden)
+        return -1;
+    return paar.Runden;
+}
+// Writes a phone form to the employee; with `alt`, only while the row still holds that hash.
+void SchreibeHandyForm(const QSqlDatabase& db, int idAng, const THandyPin& p, const QString* alt) {
+    TQuery u(db, QStringLiteral("update Angestellte set PinHandySalz = :psalz, PinHandyHash = :phash, PinHandyVerfahren = :pverf, "
+                                "PinHandyRunden = :prunden where ID_Ang = :pid") +
+                     (alt ? QStringLiteral(" and coalesce(PinHandyHash, '') = :palt") : QString()));
+    u.Param(QStringLiteral("psalz"), p.Salz)
+        .Param(QStringLiteral("phash"), p.Hash)
+        .Param(QStringLiteral("pverf"), p.Verfahren)
+        .Param(QStringLiteral("prunden"), p.Runden)
+        .Param(QStringLiteral("pid"), idAng);
+    if (alt)  // an empty text, not null: a row without a form holds null or ''
+        u.Param(QStringLiteral("palt"), alt->isEmpty() ? QString(QLatin1String("")) : *alt);
+    u.ExecSQL();
 }
 } // namespace
 
@@ -46,32 +82,62 @@ THandyPin HandyPinPaar(const QString& pin) {
     QRandomGenerator::system()->fillRange(zufall);
     THandyPin p;
     p.Salz = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(zufall), sizeof zufall).toHex());
-    p.Hash = HandyHash(p.Salz, text);
+    p.Verfahren = kHandyPinVerfahren;
+    p.Runden = kHandyPinRunden;
+    p.Hash = HandyKette(p.Salz, text, p.Runden);
     return p;
 }
 
 bool HandyPinPasst(const QString& pin, const THandyPin& paar) {
     const QString text = HandyPinText(pin);
-    return !text.isEmpty() && !paar.Hash.isEmpty() && HandyHash(paar.Salz, text) == paar.Hash;
+    const int runden = HandyRunden(paar);
+    return !text.isEmpty() && !paar.Hash.isEmpty() && runden >= 0 && HandyKette(paar.Salz, text, runden) == paar.Hash;
 }
 
-void SchreibeHandyPin(int idAng, const QString& pin, const QSqlDatabase& db) {
-    const THandyPin p = HandyPinPaar(pin);
-    TQuery(db, QStringLiteral("update Angestellte set PinHandySalz = :psalz, PinHandyHash = :phash where ID_Ang = :pid"))
-        .Param(QStringLiteral("psalz"), p.Salz)
-        .Param(QStringLiteral("phash"), p.Hash)
-        .Param(QStringLiteral("pid"), idAng)
-        .ExecSQL();
+bool HandyPinVeraltet(const THandyPin& paar) {
+    return paar.Hash.isEmpty() || paar.Verfahren != kHandyPinVerfahren || paar.Runden < kHandyPinRunden;
+}
+
+QVariantMap HandyPinSpalten(const THandyPin& paar) {
+    return {{QStringLiteral("PinHandySalz"), paar.Salz},
+            {QStringLiteral("PinHandyHash"), paar.Hash},
+            {QStringLiteral("PinHandyVerfahren"), paar.Verfahren},
+            {QStringLiteral("PinHandyRunden"), paar.Runden}};
+}
+
+void SchreibeHandyPin(int idAng, const QString& pin, const QSqlDatabase& db) { SchreibeHandyForm(db, idAng, HandyPinPaar(pin), nullptr); }
+
+QString HandyPinAnmeldeAbfrage(bool mariadb) {
+    // One link of the chain from the text `vorher` and the PIN column `p` of the recursion, in the dialect.
+    const auto glied = [mariadb](const QString& vorher, const QString& p) {
+        return mariadb ? QStringLiteral("SHA2(CONCAT(%1,%2),256)").arg(vorher, p)
+                       : QStringLiteral("encode(sha256(convert_to(%1||%2,'UTF8')),'hex')").arg(vorher, p);
+    };
+    QString schritt = QStringLiteral("k.h");
+    for (int i = 0; i < kHandyPinRundenJeSchritt; ++i)
+        schritt = glied(schritt, QStringLiteral("k.p"));
+    // The login's employees and the PIN without leading zeros, bound in the order the phone sends them; the
+    // recursion walks each employee's chain as far as its stored rounds, an older form stops at the first link.
+    const QString pinOhneNullen = mariadb ? QStringLiteral("TRIM(LEADING '0' FROM ?)") : QStringLiteral("ltrim(CAST(? AS VARCHAR),'0')");
+    return QStringLiteral("WITH RECURSIVE k(id,i,h,p,r) AS (SELECT a.ID_Ang,0,%1,x.p,CASE WHEN a.PinHandyVerfahren = '%2' THEN "
+                          "COALESCE(a.PinHandyRunden,0) ELSE 0 END FROM (SELECT ID_Ang,PinHandySalz,PinHandyVerfahren,PinHandyRunden "
+                          "FROM Angestellte WHERE BenutzerLogin = ?) a CROSS JOIN (SELECT %3 AS p) x UNION ALL SELECT k.id,k.i+%4,%5,"
+                          "k.p,k.r FROM k WHERE k.i < k.r) SELECT a.BenutzerLogin,a.ID_Ang FROM k JOIN Angestellte a ON a.ID_Ang = k.id "
+                          "WHERE k.i = k.r AND a.PinHandyHash = k.h")
+        .arg(glied(QStringLiteral("a.PinHandySalz"), QStringLiteral("x.p")), kHandyPinVerfahren, pinOhneNullen)
+        .arg(kHandyPinRundenJeSchritt)
+        .arg(schritt);
 }
 
 int PruefeAngestelltenPin(const QString& benutzerLogin, const QString& pin, const QSqlDatabase& db) {
     if (pin.isEmpty())
         return -1;
-    TQuery q(db, QStringLiteral("select ID_Ang, BenutzerLogin, PIN, PinHandyHash from Angestellte where BenutzerLogin = :plogin order by ID_Ang"));
+    TQuery q(db, QStringLiteral("select ID_Ang, BenutzerLogin, PIN, PinHandySalz, PinHandyHash, PinHandyVerfahren, PinHandyRunden "
+                                "from Angestellte where BenutzerLogin = :plogin order by ID_Ang"));
     q.Param(QStringLiteral("plogin"), benutzerLogin);
     int gefunden = -1;
     QString gespeichert;
-    bool ohneHandyPin = false;
+    THandyPin handy;
     for (q.Open(); !q.Eof(); q.Next()) {
         // The database compares text by its own rules (letter case on some); the login must match exactly.
         if (q.AsString(QStringLiteral("BenutzerLogin")) != benutzerLogin || q.AsString(QStringLiteral("PIN")).isEmpty())
@@ -79,7 +145,8 @@ int PruefeAngestelltenPin(const QString& benutzerLogin, const QString& pin, cons
         gespeichert = q.AsString(QStringLiteral("PIN"));
         if (AngestelltenPinPasst(pin, gespeichert)) {
             gefunden = q.AsInteger(QStringLiteral("ID_Ang"));
-            ohneHandyPin = q.AsString(QStringLiteral("PinHandyHash")).isEmpty();
+            handy = {q.AsString(QStringLiteral("PinHandySalz")), q.AsString(QStringLiteral("PinHandyHash")),
+                     q.AsString(QStringLiteral("PinHandyVerfahren")), q.AsInteger(QStringLiteral("PinHandyRunden"))};
             break;
         }
     }
@@ -92,16 +159,12 @@ int PruefeAngestelltenPin(const QString& benutzerLogin, const QString& pin, cons
             .Param(QStringLiteral("palt"), gespeichert)
             .ExecSQL();
     }
-    if (gefunden >= 0 && ohneHandyPin) {
-        // the PIN was set before the phones' form existed; only a row still without one gets it
+    if (gefunden >= 0 && HandyPinVeraltet(handy)) {
+        // The PIN was set before the phones' form existed or before its chain: the PIN is known here once, so
+        // the form is made anew; only the form just read is replaced, a PIN changed meanwhile keeps its own.
         const THandyPin p = HandyPinPaar(pin);
         if (!p.Hash.isEmpty())
-            TQuery(db, QStringLiteral("update Angestellte set PinHandySalz = :psalz, PinHandyHash = :phash "
-                                      "where ID_Ang = :pid and (PinHandyHash is null or PinHandyHash = '')"))
-                .Param(QStringLiteral("psalz"), p.Salz)
-                .Param(QStringLiteral("phash"), p.Hash)
-                .Param(QStringLiteral("pid"), gefunden)
-                .ExecSQL();
+            SchreibeHandyForm(db, gefunden, p, &handy.Hash);
     }
     return gefunden;
 }

@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantMap>
 
 // The till PIN of an employee (column PIN of Angestellte): a salted hash of the digits, or on an older database
 // still the number itself. The tills take a PIN as a whole number, so "0815" and "815" are one PIN.
@@ -21,17 +22,35 @@ QString HashAngestelltenPin(const QString& pin);
 
 // The waiter phones' form of a PIN. Their bridge runs a fixed statement with the PIN the phone sends and can
 // only compare what the database server computes, so beside the slow hash above each employee keeps a random
-// salt and the SHA-256 (lower-case hex) of the salt followed by the PIN without leading zeros (the tills'
-// "0815" is "815" there too). A PIN of zeros only, or none, has no phone form: the phones cannot log in with it.
+// salt and a chain of SHA-256 (lower-case hex) that both servers compute in plain SQL: the first link is the
+// hash of the salt followed by the PIN without leading zeros (the tills' "0815" is "815" there too), each of
+// `Runden` further links the hash of the link before followed by the PIN. The method and the rounds are kept
+// beside the hash, so a form written before the chain (no method, one hash) still logs in and is renewed when
+// the PIN is next set or typed at a till. A PIN of zeros only, or none, has no phone form: the phones cannot
+// log in with it.
+inline const QString kHandyPinVerfahren = QStringLiteral("SHA256-Kette");
+// Rounds of a new form, and how many the bridge's statement hashes per step of its recursion (MariaDB stops
+// a recursion after 1,000 steps unless the session allows more, and the bridge cannot set it).
+constexpr int kHandyPinRunden = 80000;
+constexpr int kHandyPinRundenJeSchritt = 100;
 struct THandyPin {
-    QString Salz;  // PinHandySalz: 32 hex digits
-    QString Hash;  // PinHandyHash: 64 hex digits; empty for no phone form
+    QString Salz;       // PinHandySalz: 32 hex digits
+    QString Hash;       // PinHandyHash: 64 hex digits; empty for no phone form
+    QString Verfahren;  // PinHandyVerfahren: kHandyPinVerfahren, empty for the older single hash
+    int Runden = 0;     // PinHandyRunden: links after the first
 };
 THandyPin HandyPinPaar(const QString& pin);
 // The check the bridge's statement makes in SQL, for the tests and the program's own use.
 bool HandyPinPasst(const QString& pin, const THandyPin& paar);
-// Writes the phone form of `pin` to the employee (both columns empty without one).
+// A form that is missing or weaker than a new one (renewed when the PIN is known again).
+bool HandyPinVeraltet(const THandyPin& paar);
+// The four columns of the phone form, as they are written.
+QVariantMap HandyPinSpalten(const THandyPin& paar);
+// Writes the phone form of `pin` to the employee (all columns empty without one).
 void SchreibeHandyPin(int idAng, const QString& pin, const QSqlDatabase& db = MainDb());
+// The bridge's login statement (login and PIN bound in this order, result BenutzerLogin, ID_Ang) for MariaDB
+// (`mariadb`) or PostgreSQL: the chain above computed by the server for the employees of that login.
+QString HandyPinAnmeldeAbfrage(bool mariadb);
 
 // The PIN login of the tills: the employee whose BenutzerLogin is `benutzerLogin` (exact) and whose PIN is
 // `pin`. Returns its ID_Ang, or -1 when no employee matches (also for an empty PIN or an employee without

@@ -182,6 +182,8 @@ TFtpErgebnis FtpHochladen(const TFtpZugang& z, const QString& datei, const TFtpP
         return Fehler(QStringLiteral("Benutzer oder Passwort enthalten Steuerzeichen (Zeilenumbruch)."), true);
     if (MitSteuerzeichen(z.Ordner))
         return Fehler(QStringLiteral("Der Ablageort enthält Steuerzeichen (Zeilenumbruch)."), true);
+    if (!z.Verschluesselt && !z.KlartextBestaetigt)
+        return Fehler(kFtpKlartextNichtBestaetigt, true);
     QFile file(datei);
     if (!QFileInfo(datei).isFile() || !file.open(QIODevice::ReadOnly))
         return Fehler(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(datei), false);
@@ -219,7 +221,11 @@ TFtpErgebnis FtpHochladen(const TFtpZugang& z, const QString& datei, const TFtpP
     curl_easy_setopt(c.h, CURLOPT_READFUNCTION, Lesen);
     curl_easy_setopt(c.h, CURLOPT_READDATA, &file);
     curl_easy_setopt(c.h, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-    curl_easy_setopt(c.h, CURLOPT_FTPPORT, "-");          // active mode on the control connection's address
+    // Plain FTP in active mode on the control connection's address, as the wholesalers' servers expect it.
+    // FTPS in passive mode: a firewall cannot read the encrypted PORT command to let the server's connection
+    // back in, and the libcurl of Debian 12 (7.88) sends an active data connection unencrypted.
+    if (!z.Verschluesselt)
+        curl_easy_setopt(c.h, CURLOPT_FTPPORT, "-");
     curl_easy_setopt(c.h, CURLOPT_TRANSFERTEXT, 1L);      // TYPE A
     curl_easy_setopt(c.h, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(c.h, CURLOPT_CONNECTTIMEOUT, warten);
@@ -229,6 +235,7 @@ TFtpErgebnis FtpHochladen(const TFtpZugang& z, const QString& datei, const TFtpP
     curl_easy_setopt(c.h, CURLOPT_LOW_SPEED_TIME, warten * 4);
     if (z.Verschluesselt) {
         curl_easy_setopt(c.h, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        curl_easy_setopt(c.h, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));  // AUTH TLS, not the older AUTH SSL first
         curl_easy_setopt(c.h, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(c.h, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!zertifikate.isEmpty())

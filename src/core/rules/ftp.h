@@ -7,9 +7,9 @@
 // wholesaler collects from its server. The access lives where the purchase-order page keeps it: host, user
 // and folder in the settings store, the password in the secret store, never in the settings or a log.
 //
-// The transfer is what the wholesalers' servers expect: port 21, active mode (the server connects back to
-// the program for the data), type A (text), the file stored under its bare name in the folder, replacing a
-// file of that name. Host, user, password and folder are set each on its own, never pasted into one address,
+// The transfer is what the wholesalers' servers expect: port 21, type A (text), the file stored under its
+// bare name in the folder, replacing a file of that name; plain FTP in active mode (the server connects back
+// to the program for the data), FTPS in passive mode (the program connects to the server for the data). Host, user, password and folder are set each on its own, never pasted into one address,
 // so a "@" or "/" in any of them cannot send the file elsewhere.
 
 struct TFtpZugang {
@@ -18,10 +18,14 @@ struct TFtpZugang {
     QString Passwort;
     QString Ordner = QStringLiteral("/BEST");  // the remote folder; empty: the folder the login starts in
     int Port = 21;
-    // FTPS: the control and data connections switched to TLS (AUTH TLS) before the login; a server that
-    // does not offer it gets nothing. Off by default, as most wholesalers' servers speak plain FTP.
-    bool Verschluesselt = false;
-    // Further certificates to trust besides the system's; empty: the system's.
+    // FTPS: the control and data connections switched to TLS (AUTH TLS) before the login, the server's
+    // certificate checked; a server that does not offer it gets nothing, not even the user name. On by
+    // default: in plain FTP the password and the file travel unencrypted.
+    bool Verschluesselt = true;
+    // Plain FTP only when the user confirmed the warning (kFtpKlartextWarnung) for this setting; without it
+    // nothing is sent.
+    bool KlartextBestaetigt = false;
+    // A certificate file (PEM) to trust in place of the system's store; empty: the system's store.
     QString Zertifikate;
     // Seconds for the connection, for each answer of the server and for the server's connection back; a
     // transfer that moves nothing for four times as long ends too.
@@ -48,3 +52,13 @@ TFtpErgebnis FtpHochladen(const TFtpZugang& zugang, const QString& datei, const 
 
 // The first line of every message of a failed connection, login or change of folder.
 inline const QString kFtpVerbindungsfehler = QStringLiteral("Fehler bei FTP Verbindungsaufbau!");
+
+// What the user confirms before an upload goes out in plain FTP.
+inline const QString kFtpKlartextWarnung = QStringLiteral(
+    "Achtung: Die FTP-Übertragung ist nicht verschlüsselt (FTPS ist ausgeschaltet).\r\r"
+    "Benutzer, Passwort und die Bestelldatei gehen dabei unverschlüsselt über das Netz und können unterwegs "
+    "mitgelesen werden.\r\rTrotzdem unverschlüsselt übertragen?");
+// The reason of an upload refused because plain FTP was not confirmed.
+inline const QString kFtpKlartextNichtBestaetigt = QStringLiteral(
+    "Die unverschlüsselte Übertragung wurde nicht bestätigt; es wurde nichts gesendet. Bitte FTPS einschalten "
+    "oder die Warnung zur unverschlüsselten Übertragung bestätigen.");

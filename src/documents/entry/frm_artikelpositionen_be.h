@@ -99,7 +99,11 @@ public:
     QLineEdit* ed_ftp_passwort = nullptr;
     QLineEdit* ed_ftp_ablageort = nullptr;
     QLineEdit* ed_kdnrEmpfaenger = nullptr;
-    QCheckBox* cb_ftps_be = nullptr;  // FTPS: control and data connection encrypted
+    QCheckBox* cb_ftps_be = nullptr;  // FTPS: control and data connection encrypted (the default)
+    QLineEdit* ed_ftp_zertifikate = nullptr;  // a certificate file to trust; empty: the system's store
+    // hidden: the user confirmed the warning that plain FTP sends password and file unencrypted; cleared
+    // whenever FTPS is switched on, so each switch to plain FTP asks again
+    QCheckBox* cb_ftp_klartext_be = nullptr;
     QListWidget* DebugListBox = nullptr;
 
     QString ModusBe() const;
@@ -166,12 +170,17 @@ public Q_SLOTS:
     void btn_fusstextsetzen_beClick();
     void fs_bestellungenRestorePlacement();
     void ed_ftp_passwortExit();
+    // FTPS switched by the user: off only after the warning is confirmed.
+    void cb_ftps_beClick();
 
 private:
     void KopfOkBestellung();
     // The payment and shipping kinds of dm_bestellungen into their lists, "keine ..." first.
     void FuelleArten();
     TBestellVersand VersandVon(QObject* sender) const;
+    // Plain FTP chosen without a confirmed warning (also a setting from before FTPS was the default): asks,
+    // and keeps a yes with the setting. False: nothing may be sent.
+    bool KlartextErlaubt();
     // The supplier's articles of the group chosen, with the search word typed: the list after "Kopfdaten OK".
     void FiltereLieferantenArtikel();
 

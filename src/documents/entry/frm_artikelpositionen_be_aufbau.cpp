@@ -283,6 +283,11 @@ void TBestellSeite::Aufbauen() {
     ed_ftp_ablageort->setText(QStringLiteral("/BEST"));
     ed_kdnrEmpfaenger = Named<QLineEdit>(ftp, "ed_kdnrEmpfaenger");
     cb_ftps_be = MakeCheck(ftp, "cb_ftps_be", QStringLiteral("verschlüsselt (FTPS)"));
+    cb_ftps_be->setChecked(true);
+    ed_ftp_zertifikate = Named<QLineEdit>(ftp, "ed_ftp_zertifikate");
+    ed_ftp_zertifikate->setPlaceholderText(QStringLiteral("leer: Zertifikate des Systems"));
+    cb_ftp_klartext_be = MakeCheck(ftp, "cb_ftp_klartext_be", QStringLiteral("unverschlüsselt bestätigt"));
+    cb_ftp_klartext_be->hide();
     DebugListBox = Named<QListWidget>(ftp, "DebugListBox");
     ftpForm->addRow(QStringLiteral("FTP Host"), ed_ftp_host);
     ftpForm->addRow(QStringLiteral("Benutzer"), ed_ftp_benutzer);
@@ -290,6 +295,7 @@ void TBestellSeite::Aufbauen() {
     ftpForm->addRow(QStringLiteral("Ablageort"), ed_ftp_ablageort);
     ftpForm->addRow(QStringLiteral("Kundennummer beim Empfänger"), ed_kdnrEmpfaenger);
     ftpForm->addRow(cb_ftps_be);
+    ftpForm->addRow(QStringLiteral("Zertifikatsdatei"), ed_ftp_zertifikate);
     ftpForm->addRow(QStringLiteral("Transferinfos"), DebugListBox);
     Spalte(ts_einstellungen_be)->insertWidget(1, box);
     Spalte(ts_einstellungen_be)->addWidget(ftp);
@@ -323,7 +329,8 @@ void TBestellSeite::Aufbauen() {
     s.storage->StoredProps << QStringLiteral("ed_bearbeiter_be.text") << QStringLiteral("cb_BearbeitervonLogin_be.checked")
                            << QStringLiteral("cb_firmenkopf_be.checked") << QStringLiteral("ed_ftp_host.text")
                            << QStringLiteral("ed_ftp_benutzer.text") << QStringLiteral("ed_ftp_ablageort.text")
-                           << QStringLiteral("ed_kdnrEmpfaenger.text") << QStringLiteral("cb_ftps_be.checked") << QStringLiteral("rg_preise_be.itemIndex") << QStringLiteral("ed_kunde_be.text")
+                           << QStringLiteral("ed_kdnrEmpfaenger.text") << QStringLiteral("cb_ftps_be.checked")
+                           << QStringLiteral("cb_ftp_klartext_be.checked") << QStringLiteral("ed_ftp_zertifikate.text") << QStringLiteral("rg_preise_be.itemIndex") << QStringLiteral("ed_kunde_be.text")
                            << QStringLiteral("ed_kunde_be_name.text");
 
     // A customer order's positions come to this page, where purchasing can save them.
@@ -359,6 +366,7 @@ void TBestellSeite::Verbinden() {
     ed_artikel_be->installEventFilter(new TTastenFilter(ed_artikel_be, [this](int key) { return ed_artikel_beKeyDown(key); }));
 
     connect(btn_bestellung_ftp, &QPushButton::clicked, this, [this] { Speichern(btn_bestellung_ftp); });
+    connect(cb_ftps_be, &QCheckBox::clicked, this, Geschuetzt(&TBestellSeite::cb_ftps_beClick));
     connect(BitBtn5, &QPushButton::clicked, this, Geschuetzt(&TBestellSeite::BitBtn5Click));
     connect(btn_cancel_be, &QPushButton::clicked, this, Geschuetzt(&TBestellSeite::btn_cancel_beClick));
     connect(btn_artikelliste_be, &QPushButton::clicked, this, [this] { RunGeschuetzt([this] { ArtikellisteOeffnen(); }); });

@@ -56,6 +56,26 @@ void TBestellSeite::ed_ftp_passwortExit() {
         ShowMessage(QStringLiteral("Das FTP Passwort konnte nicht gespeichert werden."));
 }
 
+void TBestellSeite::cb_ftps_beClick() {
+    if (cb_ftps_be->isChecked()) {
+        cb_ftp_klartext_be->setChecked(false);
+        return;
+    }
+    if (MessageDlg(kFtpKlartextWarnung, mtWarning, mbYesNo) == mrYes)
+        cb_ftp_klartext_be->setChecked(true);
+    else
+        cb_ftps_be->setChecked(true);
+}
+
+bool TBestellSeite::KlartextErlaubt() {
+    if (cb_ftps_be->isChecked() || cb_ftp_klartext_be->isChecked())
+        return true;
+    if (MessageDlg(kFtpKlartextWarnung, mtWarning, mbYesNo) != mrYes)
+        return false;
+    cb_ftp_klartext_be->setChecked(true);
+    return true;
+}
+
 void TBestellSeite::btn_kopftext_beClick() { Rahmen().Kopftextdialog(re_kopftext_be, true); }
 void TBestellSeite::btn_fusstext_beClick() { Rahmen().Kopftextdialog(re_fusstext_be, false); }
 void TBestellSeite::btn_kopftextsetzen_beClick() { Rahmen().Textvorschlagdialog(QStringLiteral("be"), true); }
@@ -97,6 +117,8 @@ void TBestellSeite::BestellungDerSeite(TBestellBeleg& beleg, TBestellAusgabe& au
     ausgabe.Ftp.Passwort = ed_ftp_passwort->text();
     ausgabe.Ftp.Ordner = ed_ftp_ablageort->text().trimmed();
     ausgabe.Ftp.Verschluesselt = cb_ftps_be->isChecked();
+    ausgabe.Ftp.KlartextBestaetigt = cb_ftp_klartext_be->isChecked();
+    ausgabe.Ftp.Zertifikate = ed_ftp_zertifikate->text().trimmed();
 }
 
 bool TBestellSeite::BestellungBereit(TBestellBeleg& beleg, TBestellAusgabe& ausgabe) {
@@ -135,6 +157,9 @@ void TBestellSeite::btn_bestellungdruckenClick(QObject* sender) {
     const TBestellDienste& d = BestellDienste();
     if (!d.Speichern || !d.PruefePositionen || !d.PruefeKopf)
         return NichtVerfuegbar();
+    // plain FTP is confirmed before anything is stored, so a no leaves the order as it is keyed
+    if (VersandVon(sender) == TBestellVersand::Ftp && !KlartextErlaubt())
+        return;
     TBestellBeleg beleg;
     TBestellAusgabe ausgabe;
     if (!BestellungBereit(beleg, ausgabe))

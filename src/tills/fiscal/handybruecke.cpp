@@ -3,6 +3,7 @@
 #include "core/data/dm_datenbank.h"
 #include "core/data/query.h"
 #include "core/exceptions.h"
+#include "core/rules/angestelltenpin.h"
 
 #include <QDir>
 #include <QFileDevice>
@@ -91,12 +92,10 @@ QStringList BrueckenAbfragen(const QStringList& abfragestrings, int servertyp, i
     Ersetze(z, QStringLiteral("sql.select_benutzer"), QStringLiteral("BenutzerLogin,PIN,ID_Ang"),
             QStringLiteral("BenutzerLogin,'' AS PIN,ID_Ang"));
     // The PIN column holds a slow salted hash that SQL cannot check: the phone's PIN is compared with the
-    // employee's phone form (salt and SHA-256 hex of salt and PIN), which the server computes; the PIN loses
-    // its leading zeros there as in the tills.
-    Ersetze(z, QStringLiteral("sql.select_anmeldungpruefen"), QStringLiteral("and PIN = ?"),
-            servertyp == 0 ? QStringLiteral("and PinHandyHash = SHA2(CONCAT(PinHandySalz, TRIM(LEADING '0' FROM ?)), 256)")
-                           : QStringLiteral("and PinHandyHash = encode(sha256(convert_to(PinHandySalz || ltrim(CAST(? AS VARCHAR), '0'), "
-                                            "'UTF8')), 'hex')"));
+    // employee's phone form, a salted chain of SHA-256 the server computes (the PIN loses its leading zeros
+    // there as in the tills).
+    Ersetze(z, QStringLiteral("sql.select_anmeldungpruefen"), QStringLiteral("SELECT BenutzerLogin,ID_Ang FROM Angestellte where BenutzerLogin = ? and PIN = ?"),
+            HandyPinAnmeldeAbfrage(servertyp == 0));
     const QString eigeneFirma = QStringLiteral("Firma = %1 ").arg(firma);
     for (const char* name : {"sql.select_firmenname", "sql.select_mwsteuern", "sql.select_uidnummer"})
         Ersetze(z, QString::fromLatin1(name), QStringLiteral("Firma = 1 "), eigeneFirma);

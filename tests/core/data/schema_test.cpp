@@ -338,7 +338,7 @@ TEST_P(SchemaTest, AddMissingColumnsBringsAnOldDatabaseUpToDate) {
     Exec(db, QStringLiteral("insert into Einstellungen (ArtikelPreisart) values (1)"));
 
     QList<int> all;
-    for (int i = 1; i <= 41; ++i)
+    for (int i = 1; i <= 43; ++i)
         all << i;
     EXPECT_EQ(AddMissingColumns(db), all);
     // An older file is not yet marked as having its invoice sums complete: the upkeep looks through it once.
@@ -655,6 +655,7 @@ TEST(SchemaIndexTest, EveryIndexedTableAndColumnIsInTheSchema) {
                                            QStringLiteral("Hilfstabelle.BenutzerSession"),
                                            // the phones' form of an employee's PIN
                                            QStringLiteral("Angestellte.PinHandySalz"), QStringLiteral("Angestellte.PinHandyHash"),
+                                           QStringLiteral("Angestellte.PinHandyVerfahren"), QStringLiteral("Angestellte.PinHandyRunden"),
                                            // the print-job server working on a job, and why a job failed
                                            QStringLiteral("DruckAuftraege.Arbeitsplatz"), QStringLiteral("DruckAuftraege.Fehler")};
         const QStringList schema = SchemaColumns(table, teil);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <curl/curl.h>
 #include <memory>
 
 namespace {
@@ -23,6 +24,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(inhalt);
     }
+    // FTPS with the test CA for a server with TLS; plain FTP, confirmed, for one without.
     static TFtpZugang Zugang(const TFtpTestServer& server, const TFtpTestServer::TOptionen& o = {}) {
         TFtpZugang z;
         z.Host = QStringLiteral("127.0.0.1");
@@ -30,6 +32,10 @@ protected:
         z.Benutzer = o.Benutzer;
         z.Passwort = o.Passwort;
         z.Wartezeit = 5;
+        z.Verschluesselt = o.Tls;
+        z.KlartextBestaetigt = !o.Tls;
+        if (o.Tls)
+            z.Zertifikate = server.CaDatei();
         return z;
     }
     TFtpErgebnis Hochladen(const TFtpZugang& z) {
@@ -184,6 +190,78 @@ TEST_F(FtpTest, ADeadOrSilentServerEndsWithAGermanMessage) {
     EXPECT_EQ(e.Meldung, kFtpVerbindungsfehler +
                              QStringLiteral("\r\rDer FTP-Server 127.0.0.1:%1 antwortet nicht (Zeitüberschreitung nach 1 Sekunden).")
                                  .arg(stumm.Port()));
+}
+
+TEST_F(FtpTest, FtpsIsTheDefaultAndSwitchesToTlsBeforeTheLogin) {
+    EXPECT_TRUE(TFtpZugang{}.Verschluesselt);
+    EXPECT_FALSE(TFtpZugang{}.KlartextBestaetigt);
+    TFtpTestServer::TOptionen o;
+    o.Tls = true;
+    TFtpTestServer server(o);
+    RV_REQUIRE_FTP(server);
+    const auto stelle = [&](const QStringList& befehle, const QString& anfang) {
+        for (int i = 0; i < befehle.size(); ++i)
+            if (befehle[i].startsWith(anfang))
+                return i;
+        return -1;
+    };
+
+    // The server's certificate is checked: without its CA (the system's store only) the login never goes out.
+    TFtpZugang z = Zugang(server, o);
+    z.Zertifikate.clear();
+    TFtpErgebnis e = Hochladen(z);
+    EXPECT_FALSE(e.Gesendet);
+    EXPECT_TRUE(e.Verbindungsfehler);
+    EXPECT_TRUE(e.Meldung.contains(QStringLiteral("Zertifikat des FTP-Servers"))) << e.Meldung.toStdString();
+    EXPECT_EQ(server.Befehle(), QStringList{QStringLiteral("AUTH TLS")});
+
+    // With the CA: AUTH TLS comes first, user and password only inside the encrypted connection, the data
+    // protected too (PROT P) and taken passively.
+    e = Hochladen(Zugang(server, o));
+    const QStringList befehle = server.Befehle().mid(1);
+    ASSERT_FALSE(befehle.isEmpty());
+    EXPECT_EQ(befehle.first(), QStringLiteral("AUTH TLS")) << befehle.join(QLatin1Char('|')).toStdString();
+    EXPECT_LT(stelle(befehle, QStringLiteral("AUTH TLS")), stelle(befehle, QStringLiteral("USER ")));
+    EXPECT_LT(stelle(befehle, QStringLiteral("USER ")), stelle(befehle, QStringLiteral("PASS ")));
+    EXPECT_TRUE(protokoll.contains(QStringLiteral("Empfangen: 230 Login successful."))) << protokoll.join(QLatin1Char('|')).toStdString();
+    EXPECT_GE(stelle(befehle, QStringLiteral("PROT P")), 0);
+    EXPECT_FALSE(befehle.filter(QRegularExpression(QStringLiteral("^(EPSV|PASV)"))).isEmpty());
+    EXPECT_TRUE(befehle.filter(QRegularExpression(QStringLiteral("^(EPRT|PORT) "))).isEmpty());
+    // The libcurl of Debian 12 (7.88) starts the data connection's TLS on the control connection: the server
+    // drops it and nothing arrives; the upload then fails with a message, never as sent.
+    if (!e.Gesendet && curl_version_info(CURLVERSION_NOW)->version_num < 0x080000) {
+        EXPECT_FALSE(e.Meldung.isEmpty());
+        EXPECT_FALSE(server.Vorhanden(QStringLiteral("BEST/1F_BESTELLUNG_20240305_101500.BES")));
+        GTEST_SKIP() << "libcurl " << curl_version_info(CURLVERSION_NOW)->version
+                     << " cannot protect an FTP data connection with TLS (curl issue 10666): " << e.Meldung.toStdString();
+    }
+    ASSERT_TRUE(e.Gesendet) << e.Meldung.toStdString() << "\n" << protokoll.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(server.Datei(QStringLiteral("BEST/1F_BESTELLUNG_20240305_101500.BES")).contains("A;SCHR-12;2,500;"));
+    EXPECT_LT(stelle(befehle, QStringLiteral("PROT P")), stelle(befehle, QStringLiteral("STOR ")));
+}
+
+TEST_F(FtpTest, PlainFtpSendsOnlyWhenTheWarningWasConfirmed) {
+    TFtpTestServer server;  // plain FTP only
+    RV_REQUIRE_FTP(server);
+    // (FTPS, the default, against this server is refused: RefusedLoginAndMissingFolderSayWhy)
+    TFtpZugang z = Zugang(server);
+    TFtpErgebnis e;
+    // plain FTP not confirmed: no connection at all
+    const int vorher = static_cast<int>(server.Befehle().size());
+    z.Verschluesselt = false;
+    z.KlartextBestaetigt = false;
+    e = Hochladen(z);
+    EXPECT_FALSE(e.Gesendet);
+    EXPECT_TRUE(e.Meldung.endsWith(kFtpKlartextNichtBestaetigt)) << e.Meldung.toStdString();
+    EXPECT_TRUE(protokoll.isEmpty());
+    EXPECT_EQ(server.Befehle().size(), vorher);
+    EXPECT_FALSE(server.Vorhanden(QStringLiteral("BEST/1F_BESTELLUNG_20240305_101500.BES")));
+
+    // confirmed: it goes
+    z.KlartextBestaetigt = true;
+    e = Hochladen(z);
+    EXPECT_TRUE(e.Gesendet) << e.Meldung.toStdString();
+    EXPECT_TRUE(server.Vorhanden(QStringLiteral("BEST/1F_BESTELLUNG_20240305_101500.BES")));
 }
 
 TEST_F(FtpTest, AFileThatCannotBeReadIsNotOffered) {
