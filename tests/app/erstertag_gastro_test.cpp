@@ -1,0 +1,694 @@
+// A restaurant's first day as a new owner works it: from an empty program folder through the first run
+// ("Deutschland", "Kassenprogramm Gastronomie" on the embedded database; a PostgreSQL or MariaDB database the
+// program makes itself from its connection settings), then only the program's own forms: the firm data, three
+// tables of the floor plan, two waiters with PINs (one restricted), articles of two VAT rates and a side dish
+// from the till's article editor, the software TSE switched on at the till's settings; then a table ordered
+// by button and PLU, a round sent, a line moved, the bill split and settled by card and cash. Nothing is
+// written by the test: what it reads back with SQL is what the forms stored.
+
+#include "../core/report/report_test_util.h"
+#include "../tills/restaurant/gasthaus_testdaten.h"
+#include "app/programm.h"
+#include "core/clock.h"
+#include "core/data/database.h"
+#include "core/data/dataset.h"
+#include "core/data/dm_datenbank.h"
+#include "core/data/query.h"
+#include "core/paths.h"
+#include "core/report/frm_vorschau.h"
+#include "core/rules/prices.h"
+#include "core/secrets.h"
+#include "core/session.h"
+#include "core/settingsstore.h"
+#include "core/startup.h"
+#include "core/ui/controls.h"
+#include "core/ui/ttisch.h"
+#include "restaurant/frm_artikeltransfer.h"
+#include "restaurant/frm_tischerzeugen.h"
+#include "restaurant/frm_tischeverwaltung.h"
+#include "masterdata/artikelpreise.h"
+#include "masterdata/frm_artikelstammdaten.h"
+#include "shell/erststart.h"
+#include "shell/frm_angestellte.h"
+#include "shell/frm_einstellungen.h"
+#include "shell/frm_ersteeinstellungen.h"
+#include "shell/frm_firmendaten.h"
+#include "shell/frm_hauptfenster.h"
+#include "shell/hauptfenster_start.h"
+#include "shell/optionen.h"
+#include "support/testdb.h"
+#include "support/testsupport.h"
+#include "tills/fiscal/zvtbruecke.h"
+#include "tills/layout/frm_artikelgruppezuordnen.h"
+#include "tills/layout/frm_artikelzuordnen.h"
+#include "tills/layout/frm_kassaartikel.h"
+#include "tills/restaurant/dm_barverkaeufe_g.h"
+#include "tills/restaurant/einstellungen_g_angestellte.h"
+#include "tills/restaurant/frm_barverkauf_g.h"
+#include "tills/restaurant/frm_pineingabe.h"
+#include "tills/restaurant/gastrobondruck.h"
+#include "tills/restaurant/gastrostorno.h"
+#include "tills/restaurant/gastrozugang.h"
+#include "tills/restaurant/panel_g_tagesbons.h"
+#include "tills/restaurant/panel_g_artikel.h"
+#include "tills/restaurant/panel_g_eingabe.h"
+#include "tills/restaurant/panel_g_kellner.h"
+#include "tills/restaurant/panel_g_kopf.h"
+#include "tills/restaurant/panel_g_positionen.h"
+#include "tills/restaurant/panel_g_teilung.h"
+#include "tills/restaurant/panel_g_zahlung.h"
+#include "tills/retail/glasknopf.h"
+#include "tills/tsetest.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QToolButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QUuid>
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace {
+
+// Runs `schritt` in the modal dialog of type D that the next call opens (polled from the event loop); a
+// dialog the step leaves open is closed.
+template <class D>
+class ImDialog {
+public:
+    explicit ImDialog(std::function<void(D&)> schritt) : m_schritt(std::move(schritt)) {
+        m_poll.setInterval(5);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            m_poll.stop();
+            gesehen = true;
+            QPointer<D> offen = d;
+            try {
+                m_schritt(*d);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+            }
+            if (offen && offen->isVisible())
+                offen->close();
+        });
+        m_poll.start();
+    }
+    bool gesehen = false;
+
+private:
+    std::function<void(D&)> m_schritt;
+    QTimer m_poll;
+};
+
+// Types `text` over what the field holds, key by key; a letter without a key of its own (an umlaut) comes as
+// the text of a key press, as a keyboard layout sends it.
+void Tippe(QLineEdit* feld, const QString& text) {
+    feld->setFocus();
+    feld->selectAll();
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(feld, c.toLatin1());
+        } else {
+            QKeyEvent druck(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(feld, &druck);
+        }
+    }
+}
+
+// Picks an entry of a drop-down list as the user does.
+void WaehleEintrag(QComboBox* liste, int index) {
+    liste->setCurrentIndex(index);
+    Q_EMIT liste->activated(index);
+}
+
+// The database the day runs on.
+struct TErsterTag {
+    TSqlDialect dialekt;
+    const char* name;
+};
+
+// An empty database on the server of RV_TEST_PG / RV_TEST_MYSQL for the program to make its tables in, dropped
+// at the end: what the owner's administrator sets up before the first start.
+class TLeereServerdatenbank {
+public:
+    TLeereServerdatenbank(TSqlDialect dialekt, const QString& umgebung) : m_dialekt(dialekt) {
+        m_cfg = TTestDatabase::ParseSettings(umgebung);
+        name = QStringLiteral("rverstertag_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        Ausfuehren(QStringLiteral("CREATE DATABASE ") + name +
+                   (dialekt == TSqlDialect::MySQL ? QStringLiteral(" CHARACTER SET utf8mb4") : QString()));
+    }
+    ~TLeereServerdatenbank() {
+        Ausfuehren(QStringLiteral("DROP DATABASE IF EXISTS ") + name +
+                   (m_dialekt == TSqlDialect::PostgreSQL ? QStringLiteral(" WITH (FORCE)") : QString()));
+    }
+    QString Wert(const char* schluessel) const { return m_cfg.value(QLatin1String(schluessel)); }
+    QString name;
+    QString fehler;
+
+private:
+    void Ausfuehren(const QString& befehl) {
+        const QString verbindung = QStringLiteral("ersttag_admin");
+        {
+            QSqlDatabase admin = QSqlDatabase::addDatabase(
+                m_dialekt == TSqlDialect::MySQL ? QStringLiteral("QMYSQL") : QStringLiteral("QPSQL"), verbindung);
+            admin.setHostName(Wert("host"));
+            admin.setPort(Wert("port").toInt());
+            admin.setUserName(Wert("user"));
+            admin.setPassword(Wert("password"));
+            admin.setDatabaseName(Wert("dbname"));
+            if (!admin.open())
+                fehler = admin.lastError().text();
+            else if (QSqlQuery q(admin); !q.exec(befehl))
+                fehler = q.lastError().text();
+            admin.close();
+        }
+        QSqlDatabase::removeDatabase(verbindung);
+    }
+    TSqlDialect m_dialekt;
+    QHash<QString, QString> m_cfg;
+};
+
+class ErsterTagGastro : public RvTest, public ::testing::WithParamInterface<TErsterTag> {
+protected:
+    void SetUp() override {
+        RvTest::SetUp();
+        const TSqlDialect dialekt = GetParam().dialekt;
+        if (dialekt != TSqlDialect::SQLite) {
+            const char* variable = dialekt == TSqlDialect::PostgreSQL ? "RV_TEST_PG" : "RV_TEST_MYSQL";
+            const QString umgebung = qEnvironmentVariable(variable);
+            if (umgebung.isEmpty())
+                GTEST_SKIP() << variable << " is not set: no database server for this test";
+            if (dialekt == TSqlDialect::MySQL)
+                GTEST_SKIP() << "the program reaches MariaDB at its start only under the installation's fixed database "
+                                "\"RudadaVidezad\", which a test cannot take on a server other runs share";
+            server = std::make_unique<TLeereServerdatenbank>(dialekt, umgebung);
+            ASSERT_TRUE(server->fehler.isEmpty()) << server->fehler.toStdString();
+        }
+        // the program's own start sets German number and date formats
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        OpenProgramSettings()->clear();
+        ClearInstances(true);
+        RegisterAllInstances();
+        CreateRegisteredInstance(QStringLiteral("dm_datenbank"));
+        CreateRegisteredInstance(QStringLiteral("frm_einstellungen"));
+        uhr = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 15), QTime(11, 0)));
+        if (server)
+            ServerEintragen();
+        w = std::make_unique<Tfrm_hauptfenster>();
+        TStartUmgebung umgebung;
+        umgebung.StandardDrucker = [] { return QStringLiteral("PDF"); };
+        // the embedded database asks country and use at the first start; a server database is made as it is
+        ImDialog<Tfrm_ersteeinstellungen> wahl([](Tfrm_ersteeinstellungen& d) {
+            d.gb_inland->SetItemIndex(0);
+            d.gb_verwendenals->SetItemIndex(2);
+            d.btn_uebernehmen->click();
+        });
+        ASSERT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Fertig);
+        EXPECT_EQ(wahl.gesehen, !server);
+        ASSERT_TRUE(prompts->seen.isEmpty()) << prompts->seen.first().text.toStdString();
+        ASSERT_EQ(DialectOf(MainDb()), dialekt);
+    }
+    void TearDown() override {
+        delete frm_barverkauf_g;
+        delete dm_barverkaeufe_g;
+        delete plan.data();
+        w.reset();
+        if (dm_datenbank)
+            dm_datenbank->CloseConnections();
+        delete Instance(QStringLiteral("frm_einstellungen"));
+        delete Instance(QStringLiteral("dm_datenbank"));
+        ClearInstances(true);
+        for (const QString& n : {kMainConnection, kLocalConnection})
+            QSqlDatabase::removeDatabase(n);
+        uhr.reset();
+        server.reset();
+        QLocale::setDefault(QLocale::c());
+        RvTest::TearDown();
+    }
+
+    // The settings form's page "Mehrbenutzer mit SQL-Server" as the owner fills it before the first start:
+    // server and port, user, password and the database's name in slot 1; the form keeps them when it closes.
+    void ServerEintragen() {
+        auto* e = qobject_cast<Tfrm_einstellungen*>(Instance(QStringLiteral("frm_einstellungen")));
+        ASSERT_TRUE(e);
+        e->sw_client_server->setChecked(true);
+        // the server type is no choice of the page: the store keeps which kind of server the slot names
+        e->rg_servertyp->SetItemIndex(GetParam().dialekt == TSqlDialect::MySQL ? 0 : 1);
+        e->rg_sqlserverauthentifizierung->Button(1)->click();
+        Tippe(e->ed_servername, server->Wert("host") + QLatin1Char(':') + server->Wert("port"));
+        Tippe(e->ed_benutzer, server->Wert("user"));
+        Tippe(e->ed_passwort, server->Wert("password"));
+        auto* slot1 = e->findChild<QLineEdit*>(QStringLiteral("ed_datenbank1"));
+        ASSERT_TRUE(slot1);
+        slot1->setText(server->name);
+        e->SaveSettings();
+    }
+
+    int Zeilen(const QString& tabelle, const QString& bedingung = QStringLiteral("1 = 1")) {
+        TQuery q(MainDb(), QStringLiteral("select count(*) as N from ") + tabelle + QStringLiteral(" where ") + bedingung);
+        q.Open();
+        return q.AsInteger(QStringLiteral("N"));
+    }
+    // The one value `ausdruck` gives over the rows of `tabelle` that meet `bedingung`.
+    double Summe(const QString& ausdruck, const QString& tabelle, const QString& bedingung) {
+        TQuery q(MainDb(), QStringLiteral("select ") + ausdruck + QStringLiteral(" as W from ") + tabelle + QStringLiteral(" where ") + bedingung);
+        q.Open();
+        return q.AsFloat(QStringLiteral("W"));
+    }
+
+    // ---- the set-up, form by form
+
+    void Firmendaten() {
+        Tfrm_firmendaten firma;
+        firma.show();
+        for (auto [feld, text] : {std::pair{firma.ed_name, "Gasthof Adler"}, std::pair{firma.ed_strasse, "Dorfplatz 3"},
+                                  std::pair{firma.ed_plz, "83209"}, std::pair{firma.ed_ort, "Prien"},
+                                  std::pair{firma.ed_telefon, "08051 4711"}, std::pair{firma.ed_uid, "DE123456789"}})
+            Tippe(feld, QString::fromUtf8(text));
+        QTest::mouseClick(firma.btn_uebernehmen, Qt::LeftButton);
+        NurMeldungen();
+    }
+
+    // The article master data's "Brutto": a till's prices are gross. The embedded database's first run for the
+    // restaurant set it; a server database starts with net prices, and the owner switches it here.
+    void Bruttopreise() {
+        QPointer<Tfrm_artikelstammdaten> form = OeffneArtikelstamm(akKeiner);
+        ASSERT_TRUE(form);
+        if (form->rg_preisart->ItemIndex() != 1) {
+            prompts->AllowMessages();
+            prompts->Expect(QStringLiteral("in Bruttopreise umgerechnet"), mrNo);  // no article yet
+            form->rg_preisart->Button(1)->click();
+            EXPECT_EQ(prompts->Remaining(), 0);
+            NurMeldungen({kHinweisPreisart, QStringLiteral("in Bruttopreise umgerechnet")});
+            prompts->AllowMessages(false);
+        }
+        form->close();
+        delete form.data();
+    }
+
+    // The employee form: a new employee with number, name, PIN and the restriction.
+    void Angestellter(Tfrm_angestellte& form, int nummer, const QString& name, const QString& pin, bool eingeschraenkt) {
+        form.btn_neu->click();
+        Tippe(form.ed_nummer, QString::number(nummer));
+        Tippe(form.ed_name, name);
+        form.ed_nameExit();
+        Tippe(form.ed_pin, pin);
+        if (form.cb_eingeschraenkt->isChecked() != eingeschraenkt)
+            form.cb_eingeschraenkt->click();
+        form.btn_uebernehmen->click();
+        NurMeldungen();
+    }
+
+    // The floor plan's "Tische usw. anlegen": tables 1..3 of type "Tisch" in the first room.
+    void Tische() {
+        plan->pc_orte->setCurrentIndex(0);
+        plan->btn_erzeugen->click();
+        auto* dialog = plan->findChild<Tfrm_tischerzeugen*>();
+        ASSERT_TRUE(dialog);
+        for (int tisch = 1; tisch <= 3; ++tisch) {
+            Tippe(dialog->ed_tischnummer, QString::number(tisch));
+            dialog->dlcb_tischtypen->setCurrentIndex(0);
+            dialog->btn_tischhinzufuegen->click();
+        }
+        dialog->close();
+        NurMeldungen();
+    }
+
+    struct TNeuerArtikel {
+        const char* text;
+        const char* preis;
+        int mwst;  // index of the VAT class in the dialog's list: 0 A, 1 B
+        const char* plu;
+        bool beilage;
+    };
+    // The article editor (main menu "Kassenartikel anlegen"): a group "Küche und Schank" on the first group
+    // button and an article on each of the group's first buttons, made in "Artikel der Schaltfläche zuordnen".
+    void Artikel(const QList<TNeuerArtikel>& artikel) {
+        OeffneKassaartikel(false);
+        QPointer<Tfrm_kassaartikel> editor = frm_kassaartikel;
+        ASSERT_TRUE(editor);
+        QTest::mousePress(editor->Gruppen[0], Qt::RightButton);
+        {
+            ImDialog<Tfrm_artikelgruppezuordnen> d([](Tfrm_artikelgruppezuordnen& g) {
+                g.btn_neu->click();
+                Tippe(g.ed_namegruppe, QStringLiteral("Küche und Schank"));
+                g.btn_uebergeben->click();
+            });
+            editor->mnu_gruppezuordnenClick();
+            ASSERT_TRUE(d.gesehen);
+        }
+        editor->Gruppen[0]->click();
+        for (int i = 0; i < artikel.size(); ++i) {
+            const TNeuerArtikel a = artikel[i];
+            QTest::mousePress(editor->Artikel[i], Qt::RightButton);
+            ImDialog<Tfrm_artikelzuordnen> d([a](Tfrm_artikelzuordnen& z) {
+                Tippe(z.ed_buttontext1, QString::fromUtf8(a.text));
+                Tippe(z.DBEdit4, QString::fromUtf8(a.preis));
+                z.Preis1Verlassen();
+                WaehleEintrag(z.ed_mwst, a.mwst);
+                Tippe(z.DBEdit2, QString::fromLatin1(a.plu));
+                if (z.cb_beilage->isChecked() != a.beilage)
+                    z.cb_beilage->click();
+                z.btn_uebergeben->click();
+            });
+            editor->mnu_artikelzuordnenClick();
+            ASSERT_TRUE(d.gesehen);
+        }
+        editor->close();
+        NurMeldungen();
+    }
+
+    // A click on the table's tile: the till opens on it, `schritt` works in it, and the till is left, which sends
+    // the round.
+    void Tisch(int tisch, const std::function<void(Tfrm_barverkauf_g&)>& schritt) {
+        bool gezeigt = false;
+        plan->KasseZeigen = [&](Tfrm_barverkauf_g* kasse) {
+            gezeigt = true;
+            kasse->show();
+            QApplication::processEvents();
+            schritt(*kasse);
+            kasse->close();
+        };
+        if (!plan->sw_fix->isChecked())
+            plan->sw_fix->click();  // the tiles stay where they are and open their table
+        plan->ed_tablenummer->setText(QString::number(tisch));
+        plan->Panel4Click();
+        EXPECT_TRUE(gezeigt) << "table " << tisch;
+    }
+
+    // Every message said since the last call must be one of `erwartet` (parts of their texts).
+    void NurMeldungen(const QStringList& erwartet = {}) {
+        for (const PromptRequest& p : prompts->seen)
+            if (std::none_of(erwartet.begin(), erwartet.end(), [&p](const QString& e) { return p.text.contains(e); }))
+                ADD_FAILURE() << "said: " << p.text.toStdString();
+        prompts->seen.clear();
+    }
+
+    // Selects the till's grid line of the article named.
+    static void Waehle(Tfrm_barverkauf_g& kasse, const QString& name) {
+        const TGastroPositionenModell* m = dm_barverkaeufe_g->tbl_barverkauferfassen;
+        for (int row = 0; row < m->rowCount(); ++row)
+            if (m->Zeile(row).ArtikelName == name) {
+                kasse.Positionen()->gr_barverkauf->selectRow(row);
+                return;
+            }
+        ADD_FAILURE() << "no line " << name.toStdString();
+    }
+
+    // What "Vorschau" shows, as its PDF read back.
+    QString Vorschau(QPushButton* knopf) {
+        const QString pdf = home->file(QStringLiteral("vorschau.pdf"));
+        QFile::remove(pdf);
+        SetVorschauPdfDateiwahl([pdf](QWidget*, const QString&) { return pdf; });
+        QTimer::singleShot(0, [] {
+            if (!frm_vorschau || !frm_vorschau->isVisible())
+                return;
+            frm_vorschau->btn_pdf->click();
+            frm_vorschau->close();
+        });
+        knopf->click();
+        QCoreApplication::processEvents();
+        SetVorschauPdfDateiwahl(nullptr);
+        return QFile::exists(pdf) ? PdfText(pdf) : QString();
+    }
+
+    // The first row of each receipt, which carries its header as every row does.
+    const QString kErsteZeile = QStringLiteral("(select min(g.ID_Barverkaufspositionen) from BarverkaeufeGastro g "
+                                               "where g.Barverkauf_nr = BarverkaeufeGastro.Barverkauf_nr)");
+    const QString kKeinDrucker = QStringLiteral("Es ist kein Drucker eingerichtet.");
+    const QString kFreigabePinText = QStringLiteral("PIN eines berechtigten Angestellten:");
+
+    std::unique_ptr<TLeereServerdatenbank> server;
+    std::unique_ptr<FixedClock> uhr;
+    std::unique_ptr<Tfrm_hauptfenster> w;
+    QPointer<Tfrm_tischeverwaltung> plan;
+};
+
+TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
+    // ---- the set-up; the receipt layouts come with the installation
+    KopiereGastroVorlagen();
+    Firmendaten();
+    Bruttopreise();
+    {
+        Tfrm_angestellte form;
+        form.show();
+        Angestellter(form, 1, QStringLiteral("Maria Chef"), QStringLiteral("1357"), false);
+        Angestellter(form, 2, QStringLiteral("Lena Service"), QStringLiteral("2468"), true);
+    }
+    EXPECT_EQ(Zeilen(QStringLiteral("Angestellte")), 2);
+    EXPECT_EQ(Zeilen(QStringLiteral("Angestellte"), QStringLiteral("ID_Ang = 2 and KassaEingeschraenkt = 1")), 1);
+    EXPECT_EQ(Zeilen(QStringLiteral("Angestellte"), QStringLiteral("PIN = '1357' or PIN = '2468'")), 0) << "a PIN is stored hashed";
+
+    Artikel({{"Schnitzel", "14,90", 1, "101", false},
+             {"Pommes", "3,50", 1, "102", true},
+             {"Helles", "4,20", 0, "201", false},
+             {"Apfelschorle", "3,80", 0, "202", false}});
+    EXPECT_EQ(Zeilen(QStringLiteral("Artikelstamm"), QStringLiteral("IstKassaArtikel = 1")), 4);
+    EXPECT_EQ(Zeilen(QStringLiteral("Artikelstamm"), QStringLiteral("IstBeilage = 1 and Buttontext1 = 'Pommes'")), 1);
+    EXPECT_EQ(Zeilen(QStringLiteral("Artikelstamm"), QStringLiteral("MWST = 2 and PLU = 101")), 1);
+
+    plan = new Tfrm_tischeverwaltung;
+    plan->FormShow();
+    NurMeldungen();
+    Tische();
+    EXPECT_EQ(Zeilen(QStringLiteral("GastroObjekte"), QStringLiteral("Ort = 1 and ID_TypNr = 1")), 3);
+    for (int tisch = 1; tisch <= 3; ++tisch)
+        ASSERT_TRUE(TischKacheln[tisch]) << tisch;
+
+    // ---- the till's settings page, reached from the first table: the two waiters on A1 and A2, the PLU pad,
+    // moving lines, the chef's PIN at her button, and the TSE behind the service key
+    const QString tseOrdner = home->file(QStringLiteral("TSE"));
+    // the TSE as its maker's set-up tool leaves it, its library beside the program
+    TseBibliothekBereitstellen();
+    ::TseEinrichten(tseOrdner);
+    Tisch(1, [&](Tfrm_barverkauf_g& kasse) {
+        kasse.pc_main->setCurrentWidget(kasse.ts_einstellungen);
+        ASSERT_EQ(kasse.pc_main->currentWidget(), kasse.ts_einstellungen);
+        TGastroAngestelltenEinstellungen* wahl = kasse.Angestelltenwahl();
+        for (auto [knopf, name] : {std::pair{1, "Maria Chef"}, std::pair{2, "Lena Service"}}) {
+            QComboBox* c = wahl->ed_a[knopf - 1];
+            const int zeile = c->findText(QString::fromUtf8(name));
+            ASSERT_GE(zeile, 0) << name;
+            WaehleEintrag(c, zeile);
+        }
+        for (const char* haken : {"cb_plu", "cb_artikelverschieben", "cb_pinfordern"}) {
+            auto* c = kasse.findChild<QCheckBox*>(QLatin1String(haken));
+            ASSERT_TRUE(c) << haken;
+            if (!c->isChecked())
+                c->click();
+        }
+        {
+            prompts->Expect(kFreigabePinText, mrOk, QStringLiteral("1357"));
+            QApplication::setActiveWindow(&kasse);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&kasse));
+            QWidget* fokus = QApplication::focusWidget();
+            ASSERT_TRUE(fokus);
+            QTest::keyPress(fokus, Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier);
+            QTest::keyRelease(fokus, Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier);
+            EXPECT_EQ(prompts->Remaining(), 0);
+            auto* schalter = kasse.findChild<QCheckBox*>(QStringLiteral("sw_kassensichv"));
+            ASSERT_TRUE(schalter && schalter->isEnabled());
+            for (auto [name, text] : {std::pair{"ed_pin", QString::fromLatin1(kTestTsePin)}, std::pair{"ed_puk", QString::fromLatin1(kTestTsePuk)},
+                                      std::pair{"ed_zeitpin", QString::fromLatin1(kTestTseZeitPin)}, std::pair{"ed_laufwerk", tseOrdner}}) {
+                auto* feld = kasse.findChild<QLineEdit*>(QLatin1String(name));
+                ASSERT_TRUE(feld && feld->isEnabled()) << name;
+                Tippe(feld, text);
+            }
+            schalter->click();
+            // the service key also asks for a waiter at every page change; this restaurant does not want that
+            auto* erzwingen = kasse.findChild<QCheckBox*>(QStringLiteral("cb_angestellteerzwingen"));
+            ASSERT_TRUE(erzwingen);
+            if (erzwingen->isChecked())
+                erzwingen->click();
+            // the card terminal's program answers on the LAN
+            auto* terminal = kasse.findChild<QCheckBox*>(QStringLiteral("sw_terminal_zvt"));
+            ASSERT_TRUE(terminal && terminal->isEnabled());
+            if (!terminal->isChecked())
+                terminal->click();
+        }
+        kasse.pc_main->setCurrentWidget(kasse.ts_barverkauf);
+    });
+    NurMeldungen({kFreigabePinText});
+    // the floor plan opened again starts the TSE with what the settings page stored
+    plan->accept();
+    delete plan.data();
+    plan = new Tfrm_tischeverwaltung;
+    plan->FormShow();
+    NurMeldungen();
+
+    // ---- table 1: the restricted waiter is refused the settings, the cash book and the price levels; the chef
+    // orders by button and PLU and sends the round
+    Tisch(1, [&](Tfrm_barverkauf_g& kasse) {
+        TGastroKellnerPanel& k = *kasse.Kellner();
+        prompts->AllowMessages();
+        k.A[1]->click();
+        EXPECT_EQ(k.lbl_angestelltename->text(), QStringLiteral("Lena Service"));
+        for (QWidget* seite : {kasse.ts_einstellungen, kasse.ts_kassenjournal}) {
+            kasse.pc_main->setCurrentWidget(seite);
+            EXPECT_EQ(kasse.pc_main->currentWidget(), kasse.ts_barverkauf) << seite->objectName().toStdString();
+        }
+        for (QPushButton* stufe : {kasse.Kopf()->P2, kasse.Kopf()->P3}) {
+            stufe->click();
+            EXPECT_TRUE(kasse.Kopf()->P1->isChecked()) << stufe->objectName().toStdString();
+        }
+        prompts->seen.clear();
+        prompts->AllowMessages(false);
+        {
+            ImDialog<Tfrm_pineingabe> pad([](Tfrm_pineingabe& p) {
+                for (const QChar c : QStringLiteral("1357"))
+                    p.btn_ziffern[c.digitValue()]->click();
+                p.btn_anmelden->click();
+            });
+            k.A[0]->click();
+            EXPECT_TRUE(pad.gesehen);
+        }
+        EXPECT_EQ(k.lbl_angestelltename->text(), QStringLiteral("Maria Chef"));
+        TGastroArtikelPanel* a = kasse.Artikel();
+        a->bg[0]->click();
+        ASSERT_EQ(a->b[0]->text(), QStringLiteral("Schnitzel"));
+        a->b[0]->click();  // Schnitzel
+        a->b[0]->click();
+        a->b[1]->click();  // Pommes, the side dish
+        a->b[2]->click();  // Helles
+        TGastroEingabePanel* e = kasse.Eingabe();
+        e->btn_200->click();
+        for (int ziffer : {2, 0, 2})
+            e->btn_ziffern.at(ziffer)->click();
+        e->btn_plu->click();  // Apfelschorle by its PLU
+        EXPECT_EQ(kasse.Kopf()->ed_gesamtbetrag->text(), QStringLiteral("41,30"));
+    });
+    EXPECT_EQ(Zeilen(QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = 1")), 5);
+    EXPECT_EQ(Zeilen(QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = 1 and Angestellter = 'Maria Chef'")), 5);
+    EXPECT_EQ(Zeilen(QStringLiteral("GastroTseOffen")), 0) << "the round's order is finished at the TSE";
+    NurMeldungen();
+
+    // ---- table 1 again: the beer goes to table 2, the apple spritzer is paid by card, the rest in cash
+    const QString terminal = home->file(QStringLiteral("Kartenterminal"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RV_KARTENTERMINAL_PATH), terminal));
+    QFile(terminal).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(WriteZvtStartProgram(terminal));  // what the terminal maker's installer leaves
+    Tisch(1, [&](Tfrm_barverkauf_g& kasse) {
+        prompts->AllowMessages();
+        EXPECT_EQ(kasse.Kellner()->lbl_angestelltename->text(), QStringLiteral("Maria Chef"));
+        kasse.Teilung()->btn_uebernehmen->click();  // nothing billed
+        Waehle(kasse, QStringLiteral("Helles"));
+        kasse.Teilung()->btn_abrplus->click();
+        prompts->Expect(QStringLiteral("Artikeln transferieren nach"), mrYes);
+        {
+            ImDialog<QDialog> transfer([](QDialog& d) {
+                auto* t = qobject_cast<Tfrm_artikeltransfer*>(&d);
+                ASSERT_TRUE(t);
+                QWidget* ziel = TransferKacheln[2] ? static_cast<QWidget*>(TransferKacheln[2].data()) : TransferSymbole[2].data();
+                ASSERT_TRUE(ziel);
+                t->Panel3Click(ziel);
+            });
+            kasse.btn_transfer->click();
+            EXPECT_TRUE(transfer.gesehen);
+        }
+        EXPECT_EQ(Zeilen(QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = 2")), 1);
+        kasse.Teilung()->btn_uebernehmen->click();
+        Waehle(kasse, QStringLiteral("Apfelschorle"));
+        kasse.Teilung()->btn_abrplus->click();
+        EXPECT_EQ(kasse.Kopf()->ed_gesamtbetrag->text(), QStringLiteral("3,80"));
+        kasse.Zahlung()->btn_bankomat->click();
+        EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Zahlungsart = 1")), 1);
+    });
+    // a settlement closes the till: the rest of the table is paid at its next opening
+    Tisch(1, [&](Tfrm_barverkauf_g& kasse) {
+        prompts->AllowMessages();
+        kasse.Teilung()->btn_allesabrechnen->click();
+        EXPECT_EQ(kasse.Kopf()->ed_gesamtbetrag->text(), QStringLiteral("33,30"));
+        kasse.Zahlung()->btn_speichern_bon->click();
+    });
+    // no printer is set up on this machine: the receipts are stored and shown, and the till says so
+    NurMeldungen({QStringLiteral("Artikeln transferieren nach"), kKeinDrucker});
+    EXPECT_EQ(Zeilen(QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = 1")), 0);
+
+    // what was stored: two receipts whose totals, VAT classes and signatures follow from their lines
+    TQuery belege(MainDb(), QStringLiteral("select Barverkauf_nr, Zahlungsart, BarBetrag, MWSTABetrag, MWSTBBetrag, NettoABetrag, "
+                                           "NettoBBetrag from BarverkaeufeGastro where ID_Barverkaufspositionen = ") +
+                               kErsteZeile + QStringLiteral(" order by Barverkauf_nr"));
+    QList<int> nummern;
+    for (belege.Open(); !belege.Eof(); belege.Next()) {
+        const int nr = belege.AsInteger(QStringLiteral("Barverkauf_nr"));
+        nummern << nr;
+        SCOPED_TRACE(nr);
+        double brutto[2] = {0, 0};
+        TQuery zeilen(MainDb(), QStringLiteral("select Menge, Preis, MwStProzent from BarverkaeufeGastro where Barverkauf_nr = :nr"));
+        for (zeilen.Param(QStringLiteral("nr"), nr).Open(); !zeilen.Eof(); zeilen.Next()) {
+            const double satz = zeilen.AsFloat(QStringLiteral("MwStProzent"));
+            EXPECT_TRUE(satz == 19.0 || satz == 7.0) << satz;
+            brutto[satz == 19.0 ? 0 : 1] += zeilen.AsFloat(QStringLiteral("Menge")) * zeilen.AsFloat(QStringLiteral("Preis"));
+        }
+        const double gesamt = RoundToCents(brutto[0] + brutto[1]);
+        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("BarBetrag"))), gesamt);
+        const double nettoA = RoundToCents(brutto[0] / 1.19), nettoB = RoundToCents(brutto[1] / 1.07);
+        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("NettoABetrag"))), nettoA);
+        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("MWSTABetrag"))), RoundToCents(RoundToCents(brutto[0]) - nettoA));
+        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("NettoBBetrag"))), nettoB);
+        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("MWSTBBetrag"))), RoundToCents(RoundToCents(brutto[1]) - nettoB));
+    }
+    ASSERT_EQ(nummern.size(), 2);
+    EXPECT_DOUBLE_EQ(Summe(QStringLiteral("sum(BarBetrag)"), QStringLiteral("BarverkaeufeGastro"),
+                           QStringLiteral("ID_Barverkaufspositionen = ") + kErsteZeile + QStringLiteral(" and Zahlungsart = 1")), 3.80);
+    EXPECT_DOUBLE_EQ(Summe(QStringLiteral("sum(BarBetrag)"), QStringLiteral("BarverkaeufeGastro"),
+                           QStringLiteral("ID_Barverkaufspositionen = ") + kErsteZeile + QStringLiteral(" and Zahlungsart = 0")), 33.30);
+    QFile journal(home->file(QStringLiteral("Kartenterminal.journal")));
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(journal.readAll()).count(QStringLiteral("Ergebnis=belastet")), 1) << "one card charged once";
+
+    // ---- the day-closing page, from table 2 whose beer stays open: both receipts shown with the firm entered
+    // and their TSE data, the cash one printed again and cancelled, a withdrawal in the cash book, the day
+    // closed and the DSFinV-K files written
+    Tisch(2, [&](Tfrm_barverkauf_g& kasse) {
+        kasse.pc_main->setCurrentWidget(kasse.ts_tagesabrechnungen);
+        ASSERT_EQ(kasse.pc_main->currentWidget(), kasse.ts_tagesabrechnungen);
+        TGastroTagesbonsPanel* bons = kasse.Tagesbons();
+        for (const int nr : nummern) {
+            SCOPED_TRACE(nr);
+            bons->WaehleBon(nr);
+            const QString text = Vorschau(bons->btn_vorschau_bon_heute);
+            for (const char* kopf : {"Gasthof Adler", "Dorfplatz 3", "83209 Prien", "08051 4711", "DE123456789"})
+                EXPECT_TRUE(text.contains(QString::fromUtf8(kopf))) << kopf << "\n" << text.toStdString();
+            for (const char* muster : {"Gasthaus Muster", "Musterfirma", "ATU12345678"})
+                EXPECT_FALSE(text.contains(QString::fromUtf8(muster))) << muster;
+            for (const char* t : {"Transaktion:", "S/N Kasse:", "Signatur:"})
+                EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
+        }
+        bons->WaehleBon(nummern[1]);
+        prompts->AllowMessages();
+        bons->btn_drucken_bon_heute->click();
+        prompts->Expect(kStornoFrage, mrYes);
+        bons->btn_storno_bon_heute->click();
+        EXPECT_EQ(prompts->Remaining(), 0);
+    });
+    // the storno is a third receipt that takes the cash one back
+    EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("ID_Barverkaufspositionen = ") + kErsteZeile), 3);
+    EXPECT_DOUBLE_EQ(RoundToCents(Summe(QStringLiteral("sum(BarBetrag)"), QStringLiteral("BarverkaeufeGastro"),
+                                        QStringLiteral("ID_Barverkaufspositionen = ") + kErsteZeile)),
+                     3.80);
+    EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("JWSString not like 'V0;%'")), 0)
+        << "every receipt carries the TSE's receipt code";
+    NurMeldungen({kStornoFrage, QStringLiteral("Stornogenerierung abgeschlossen."), kKeinDrucker});
+}
+
+INSTANTIATE_TEST_SUITE_P(Datenbanken, ErsterTagGastro,
+                         ::testing::Values(TErsterTag{TSqlDialect::SQLite, "SQLite"}, TErsterTag{TSqlDialect::PostgreSQL, "PostgreSQL"},
+                                           TErsterTag{TSqlDialect::MySQL, "MariaDB"}),
+                         [](const ::testing::TestParamInfo<TErsterTag>& i) { return std::string(i.param.name); });
+
+} // namespace
