@@ -47,13 +47,14 @@ extern const TFuzzZiel kFuzzImportXml;
 extern const TFuzzZiel kFuzzImportXls;
 extern const TFuzzZiel kFuzzImportXlsx;
 // The readers that came with the tills: the online-order hub's messages, the RKSV signing tool's answer files,
-// the card terminal's result in the settings store, the scale module's exchange file, and the article
-// distribution's transfer file from another shop.
+// the card terminal's result in the settings store, the scale module's exchange file, the article
+// distribution's transfer file from another shop, and the phones' print jobs read by the print-job server.
 extern const TFuzzZiel kFuzzOnlineBestellung;
 extern const TFuzzZiel kFuzzRksvAntwort;
 extern const TFuzzZiel kFuzzKartenterminal;
 extern const TFuzzZiel kFuzzWaage;
 extern const TFuzzZiel kFuzzArtikelverteilung;
+extern const TFuzzZiel kFuzzDruckauftrag;
 
 // What a target tells the fuzzer beyond the coverage of our own code: the readers hand much of their work to
 // Qt, whose code is not instrumented, so a target reports what Qt made of an input (kinds of formats, their

@@ -7,3 +7,9 @@ TEST(FuzzKorpus, HubMessagesAreReadOrRefusedWithTheirMessage) {
     TempProgramFolder ordner;
     SpieleKorpusAb(kFuzzOnlineBestellung);
 }
+
+// The phones' print jobs as the print-job server reads and checks them.
+TEST(FuzzKorpus, PrintJobsAreReadOrRefusedWithTheirMessage) {
+    TempProgramFolder ordner;
+    SpieleKorpusAb(kFuzzDruckauftrag);
+}

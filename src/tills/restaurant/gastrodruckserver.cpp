@@ -18,99 +18,13 @@
 #include "tills/restaurant/gastrorechnung.h"
 #include "tills/restaurant/gastrozugang.h"
 
-#include <QRegularExpression>
-
 namespace {
 
-constexpr int kMaxKopien = 20;
 constexpr int kWarteSekunden = 10;
 constexpr int kOffeneBonsSekunden = 60;
 
-TDruckAuftrag LiesZeile(const TQuery& q) {
-    TDruckAuftrag a;
-    a.ID = q.AsLargeInt(QStringLiteral("ID"));
-    a.DruckerID = q.AsInteger(QStringLiteral("DruckerID"));
-    a.DruckFormular = q.AsInteger(QStringLiteral("DruckFormular"));
-    a.Datum = q.AsDateTime(QStringLiteral("Datum"));
-    a.Fertig = q.AsInteger(QStringLiteral("Fertig"));
-    a.DruckAnzahl = q.AsInteger(QStringLiteral("DruckAnzahl"));
-    a.Info = q.AsString(QStringLiteral("Info"));
-    a.Tischnummer = q.AsInteger(QStringLiteral("Tischnummer"));
-    a.AngestelltenID = q.AsInteger(QStringLiteral("AngestelltenID"));
-    a.Kunde = q.AsInteger(QStringLiteral("Kunde"));
-    a.Firma = q.AsInteger(QStringLiteral("Firma"));
-    a.Kassanummer = q.AsInteger(QStringLiteral("Kassanummer"));
-    a.MobileKassanummer = q.AsInteger(QStringLiteral("MobileKassanummer"));
-    a.Zahlungsart = q.AsInteger(QStringLiteral("Zahlungsart"));
-    a.MitUmsatzsteuer = q.AsInteger(QStringLiteral("MitUmsatzsteuer"));
-    a.Kellnerzettel = q.AsInteger(QStringLiteral("Kellnerzettel"));
-    a.Benutzer = q.AsString(QStringLiteral("Benutzer"));
-    a.ZeitStempelString = q.AsString(QStringLiteral("ZeitStempelString"));
-    a.TransactionID = q.AsString(QStringLiteral("TransactionID"));
-    a.Periode = q.AsInteger(QStringLiteral("Periode"));
-    a.Nummer = q.AsInteger(QStringLiteral("Nummer"));
-    a.Arbeitsplatz = q.AsString(QStringLiteral("Arbeitsplatz"));
-    a.Fehler = q.AsString(QStringLiteral("Fehler"));
-    return a;
-}
-
-QList<TDruckAuftrag> Lies(const QSqlDatabase& db, const QString& sql) {
-    QList<TDruckAuftrag> l;
-    TQuery q(db, sql);
-    for (q.Open(); !q.Eof(); q.Next())
-        l << LiesZeile(q);
-    return l;
-}
-
-bool BekannteArt(int art) {
-    switch (art) {
-    case dfRechnung:
-    case dfKuechenbon:
-    case dfSchankbon:
-    case dfGebaeckbon:
-    case dfKellnerXBon:
-    case dfStornoMobile:
-    case dfTischAktualisieren:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString BonZeilenAnfang(int art) {
     return art == dfSchankbon ? QStringLiteral("Schankbon:") : art == dfGebaeckbon ? QStringLiteral("Gebäckbon:") : QStringLiteral("Küchenbon:");
-}
-
-bool Zeitstempel(const QString& s) {
-    static const QRegularExpression re(QStringLiteral("^[0-9]{17}$"));
-    return re.match(s).hasMatch();
-}
-
-bool TischDa(int tisch, const QSqlDatabase& db) {
-    if (tisch < 1 || tisch > 1000)
-        return false;
-    TGastroObjektDaten t;
-    ReadGastroObjektDaten(tisch, t, db);
-    return t.Gefunden;
-}
-
-// The employee the job names by id and name, and his right for the job's kind.
-QString PruefeAngestellten(const TDruckAuftrag& a, std::optional<TGastroAktion> recht, const QSqlDatabase& db) {
-    TAngestellteDaten ang;
-    ReadAngestellteDaten(a.AngestelltenID, ang, db);
-    if (!ang.Gefunden || ang.Name.trimmed().isEmpty() || ang.Name.trimmed() != a.Benutzer.trimmed())
-        return QStringLiteral("Angestellte(r) wurde nicht gefunden!");
-    if (recht && !GastroDarf(GastroZugangFuer(ang), *recht))
-        return kGastroKeinRecht;
-    return QString();
-}
-
-QString PruefeAngestelltenNamen(const QString& name, const QSqlDatabase& db) {
-    TQuery q(db, QStringLiteral("select count(*) as Anzahl from Angestellte where Name = :pname"));
-    q.Param(QStringLiteral("pname"), name.trimmed()).Open();
-    if (name.trimmed().isEmpty() || q.AsInteger(QStringLiteral("Anzahl")) == 0)
-        return QStringLiteral("Angestellte(r) wurde nicht gefunden!");
-    return QString();
 }
 
 void MergePortLog(const QString& text) {
@@ -118,24 +32,6 @@ void MergePortLog(const QString& text) {
 }
 
 } // namespace
-
-QString DruckAuftragDatum(const QDateTime& datum) { return datum.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")); }
-
-QList<TDruckAuftrag> OffeneDruckAuftraege(const QSqlDatabase& db) {
-    return Lies(db, QStringLiteral("select * from DruckAuftraege where Fertig < 1 order by ID"));
-}
-
-QList<TDruckAuftrag> AlleDruckAuftraege(const QSqlDatabase& db) {
-    return Lies(db, QStringLiteral("select * from DruckAuftraege order by ID desc"));
-}
-
-std::optional<TDruckAuftrag> LiesDruckAuftrag(qint64 id, const QSqlDatabase& db) {
-    TQuery q(db, QStringLiteral("select * from DruckAuftraege where ID = :pID"));
-    q.Param(QStringLiteral("pID"), id).Open();
-    if (q.IsEmpty())
-        return std::nullopt;
-    return LiesZeile(q);
-}
 
 void DeleteDruckAuftrag(qint64 id, const QSqlDatabase& db) {
     TQuery(db, QStringLiteral("delete from DruckAuftraege where ID = :pID")).Param(QStringLiteral("pID"), id).ExecSQL();
@@ -158,73 +54,6 @@ int NimmUnterbrocheneAuftraegeZurueck(const QSqlDatabase& db, const QString& arb
     if (n > 0)
         WriteProtokoll(ProtokollText(QStringLiteral("Druckserver: %1 unterbrochene Druckaufträge zurückgenommen").arg(n)));
     return n;
-}
-
-std::optional<TDruckerSlot> DruckerFuerAuftrag(int druckerID, const TGastroDruckerRollen& rollen) {
-    switch (druckerID) {
-    case diKeiner:
-        return TDruckerSlot{QString(), QString(), QString(), 1};
-    case diDrucker1:
-    case diDrucker2:
-    case diDrucker3:
-    case diDrucker4:
-    case diDrucker5:
-        return rollen.Slots[size_t(druckerID - 1)];
-    case diRechnung:
-        return rollen.FuerRolle(TDruckerRolle::Rechnung);
-    case diKuechenbon:
-        return rollen.FuerRolle(TDruckerRolle::Kuechenbon);
-    case diSchankbon:
-        return rollen.FuerRolle(TDruckerRolle::Schankbon);
-    case diGebaeckbon:
-        return rollen.FuerRolle(TDruckerRolle::Gebaeckbon);
-    default:
-        return std::nullopt;
-    }
-}
-
-QString PruefeDruckAuftrag(const TDruckAuftrag& a, int firma, const QSqlDatabase& db) {
-    if (a.DruckAnzahl < 0 || a.DruckAnzahl > kMaxKopien)
-        return QStringLiteral("falsche Anzahl %1").arg(a.DruckAnzahl);
-    if (a.Benutzer.size() > 50 || a.Info.size() > 255 || a.TransactionID.size() > 255)
-        return QStringLiteral("Text zu lang");
-    const bool tischNoetig = a.DruckFormular != dfKellnerXBon && a.DruckFormular != dfStornoMobile;
-    if (tischNoetig && !TischDa(a.Tischnummer, db))
-        return QStringLiteral("Tisch %1 existiert nicht!").arg(a.Tischnummer);
-    switch (a.DruckFormular) {
-    case dfRechnung: {
-        if (a.Firma != firma)
-            return QStringLiteral("falsche Firma %1").arg(a.Firma);
-        if (a.Zahlungsart < 0 || a.Zahlungsart > 6)
-            return QStringLiteral("falsche Zahlungsart %1").arg(a.Zahlungsart);
-        if (a.Kassanummer < 1 || a.Kassanummer > 9999 || (a.Kellnerzettel == 1 && (a.MobileKassanummer < 1 || a.MobileKassanummer > 9999)))
-            return QStringLiteral("falsche Kassennummer");
-        if (a.Kunde < 0)
-            return QStringLiteral("eingegebener Kunde wurde nicht gefunden");
-        if (!Zeitstempel(a.ZeitStempelString))
-            return QStringLiteral("falscher Zeitstempel");
-        return PruefeAngestellten(a, std::nullopt, db);
-    }
-    case dfKuechenbon:
-    case dfSchankbon:
-    case dfGebaeckbon:
-        // the phones' ticket statement names the waiter only by name
-        if (!Zeitstempel(a.ZeitStempelString))
-            return QStringLiteral("falscher Zeitstempel");
-        return PruefeAngestelltenNamen(a.Benutzer, db);
-    case dfKellnerXBon:
-        if (a.Firma != firma)
-            return QStringLiteral("falsche Firma %1").arg(a.Firma);
-        return PruefeAngestellten(a, TGastroAktion::Zwischenbericht, db);
-    case dfStornoMobile:
-        if (a.TransactionID.trimmed().isEmpty())
-            return kKeineRechnungZurTransactionID;
-        return PruefeAngestellten(a, TGastroAktion::Storno, db);
-    case dfTischAktualisieren:
-        return PruefeAngestellten(a, std::nullopt, db);
-    default:
-        return QString();
-    }
 }
 
 TDruckserver::TDruckserver(const QSqlDatabase& db, const QString& arbeitsplatz) : m_db(db), m_arbeitsplatz(arbeitsplatz.left(100)) {}
@@ -280,7 +109,7 @@ void TDruckserver::Tick(const TDruckserverLage& lage, const TDruckserverHooks& h
             if (!RechnungKannStarten(a))
                 continue;
             // a till on the table: the bill waits for it
-            if (TischDa(a.Tischnummer, m_db)) {
+            if (GastroTischDa(a.Tischnummer, m_db)) {
                 if (!LockTisch(a.Tischnummer, m_db, m_arbeitsplatz))
                     continue;
                 gesperrt = true;
@@ -323,25 +152,15 @@ void TDruckserver::Tick(const TDruckserverLage& lage, const TDruckserverHooks& h
 }
 
 void TDruckserver::FuehreAus(const TDruckAuftrag& a, const TDruckserverLage& lage, const TDruckserverHooks& hooks, QStringList& protokoll) {
-    if (!BekannteArt(a.DruckFormular)) {
-        Fertig(a, QString(), protokoll, QString());  // taken and otherwise ignored
-        return;
-    }
-    const std::optional<TDruckerSlot> drucker = DruckerFuerAuftrag(a.DruckerID, lage.Runde.Drucker);
-    if (!drucker) {
-        const QString text = QStringLiteral("Druckauftrag: %1 falsche DruckerID").arg(a.DruckerID);
-        Fertig(a, text, protokoll, text);
-        return;
-    }
-    const QString grund = PruefeDruckAuftrag(a, lage.Firma, m_db);
-    if (!grund.isEmpty()) {
-        Fertig(a, grund, protokoll, QStringLiteral("Druckauftrag %1 abgelehnt: ").arg(a.ID) + grund);
+    const TDruckAuftragFreigabe frei = GibDruckAuftragFrei(a, lage.Runde.Drucker, lage.Firma, m_db);
+    if (!frei.Ausfuehren) {
+        Fertig(a, frei.Fehler, protokoll, frei.Zeile);  // an unknown kind: taken and otherwise ignored
         return;
     }
     const QString datum = DruckAuftragDatum(a.Datum);
     switch (a.DruckFormular) {
     case dfRechnung: {
-        const QString fehler = Rechnung(a, *drucker, lage, hooks);
+        const QString fehler = Rechnung(a, frei.Drucker, lage, hooks);
         if (!fehler.isEmpty())
             Fertig(a, fehler, protokoll, QStringLiteral("Rechnung:%1\\%2 ").arg(a.Tischnummer).arg(datum) + fehler);
         return;
@@ -349,14 +168,14 @@ void TDruckserver::FuehreAus(const TDruckAuftrag& a, const TDruckserverLage& lag
     case dfKuechenbon:
     case dfSchankbon:
     case dfGebaeckbon: {
-        const QString fehler = Bons(a, *drucker, lage, false, false);
+        const QString fehler = Bons(a, frei.Drucker, lage, false, false);
         Fertig(a, fehler, protokoll, BonZeilenAnfang(a.DruckFormular) + QStringLiteral("%1\\%2 ").arg(a.Tischnummer).arg(datum) + fehler);
         return;
     }
     case dfKellnerXBon: {
         bool gedruckt = false;
         if (hooks.KellnerXBon) {
-            gedruckt = hooks.KellnerXBon(a, *drucker);
+            gedruckt = hooks.KellnerXBon(a, frei.Drucker);
         } else {
             const bool brutto = Session().CurrentPreisart == 1;
             if (GastroAngestelltenJournal(a.Firma, a.Kassanummer, a.AngestelltenID, std::nullopt, TGastroBetragsregel{brutto, 0}, m_db).Anzahl() > 0) {
@@ -367,7 +186,7 @@ void TDruckserver::FuehreAus(const TDruckAuftrag& a, const TDruckserverLage& lag
                 d.Kassa = a.Kassanummer;
                 d.AngNr = a.AngestelltenID;
                 d.Angestellte = a.Benutzer;
-                d.Ziel = TKassenDruck{drucker->Drucker, drucker->Papier, drucker->Zufuhr, 1, TKassenDruck::TZiel::Drucker, QString(), QString()};
+                d.Ziel = TKassenDruck{frei.Drucker.Drucker, frei.Drucker.Papier, frei.Drucker.Zufuhr, 1, TKassenDruck::TZiel::Drucker, QString(), QString()};
                 d.BruttoPreise = brutto;
                 gedruckt = DruckeGastroAngestelltenJournal(r, d, m_db);
             }
@@ -507,6 +326,13 @@ QString TDruckserver::Bons(const TDruckAuftrag& a, const TDruckerSlot& drucker, 
 
 void TDruckserver::Nachdrucken(const TDruckAuftrag& a, const TDruckserverLage& lage, bool vorschau, QStringList& protokoll,
                                QStringList& meldungen) {
+    // a job the tick refuses for its numbers is not printed by hand either: its count could be any
+    if (!a.UngueltigeSpalte.isEmpty() || a.DruckAnzahl > kMaxDruckKopien) {
+        protokoll << QStringLiteral("Druckauftrag %1 abgelehnt: ").arg(a.ID) +
+                         (a.UngueltigeSpalte.isEmpty() ? QStringLiteral("falsche Anzahl %1").arg(a.DruckAnzahl)
+                                                       : QStringLiteral("ungültige Zahl in ") + a.UngueltigeSpalte);
+        return;
+    }
     const std::optional<TDruckerSlot> drucker = DruckerFuerAuftrag(a.DruckerID, lage.Runde.Drucker);
     if (!drucker) {
         protokoll << QStringLiteral("Druckauftrag: %1 falsche DruckerID").arg(a.DruckerID);

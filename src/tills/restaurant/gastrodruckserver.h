@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/database.h"
+#include "tills/restaurant/gastrodruckauftrag.h"
 #include "tills/restaurant/gastrogeraete.h"
 #include "tills/restaurant/gastroberichtsdruck.h"
 #include "tills/restaurant/gastrorunde.h"
@@ -26,49 +27,6 @@
 // protocol line and an activity-log entry, and ends only itself; the user may run it again. A server that
 // stopped in the middle of a bill takes that bill back at its next start.
 
-enum TDruckFormular { dfRechnung = 1, dfKuechenbon = 2, dfSchankbon = 3, dfGebaeckbon = 4, dfKellnerXBon = 5, dfStornoMobile = 22,
-                      dfTischAktualisieren = 99 };
-enum TDruckerID { diKeiner = -1, diDrucker1 = 1, diDrucker2 = 2, diDrucker3 = 3, diDrucker4 = 4, diDrucker5 = 5, diRechnung = 10,
-                  diKuechenbon = 12, diSchankbon = 13, diGebaeckbon = 14 };
-
-// Fertig of a job: below 1 open, 1 taken (done once Arbeitsplatz is empty again), 2 failed (reason in Fehler).
-constexpr int kAuftragOffen = 0;
-constexpr int kAuftragGenommen = 1;
-constexpr int kAuftragFehlgeschlagen = 2;
-
-// One row of DruckAuftraege.
-struct TDruckAuftrag {
-    qint64 ID = 0;
-    int DruckerID = 0;
-    int DruckFormular = 0;
-    QDateTime Datum;
-    int Fertig = 0;
-    int DruckAnzahl = 0;
-    QString Info;
-    int Tischnummer = 0;
-    int AngestelltenID = 0;
-    int Kunde = 0;
-    int Firma = 0;
-    int Kassanummer = 0;
-    int MobileKassanummer = 0;
-    int Zahlungsart = 0;
-    int MitUmsatzsteuer = 0;
-    int Kellnerzettel = 0;
-    QString Benutzer;
-    QString ZeitStempelString;
-    QString TransactionID;
-    int Periode = 0;
-    int Nummer = 0;
-    QString Arbeitsplatz;
-    QString Fehler;
-};
-
-// The open jobs in the order they were written (qry_offenedruckauftraege).
-QList<TDruckAuftrag> OffeneDruckAuftraege(const QSqlDatabase& db = MainDb());
-// Every job, newest first (qry_druckauftraege).
-QList<TDruckAuftrag> AlleDruckAuftraege(const QSqlDatabase& db = MainDb());
-// One job; nullopt when it is gone.
-std::optional<TDruckAuftrag> LiesDruckAuftrag(qint64 id, const QSqlDatabase& db = MainDb());
 // "Löschen" (qry_druckauftrag_loeschen) and "Alle löschen" (qry_alledruckauftraege_loeschen).
 void DeleteDruckAuftrag(qint64 id, const QSqlDatabase& db = MainDb());
 void DeleteAlleDruckAuftraege(const QSqlDatabase& db = MainDb());
@@ -78,11 +36,6 @@ bool DruckAuftragWiederholen(qint64 id, const QSqlDatabase& db = MainDb());
 // are open again; the other kinds it left are marked failed ("abgebrochen"), since running them again could
 // print or record a round twice. Returns the jobs touched.
 int NimmUnterbrocheneAuftraegeZurueck(const QSqlDatabase& db = MainDb(), const QString& arbeitsplatz = GastroArbeitsplatz());
-
-// Printer, paper and bin of a selector, from the till's printer slots and roles; nullopt for a wrong one.
-std::optional<TDruckerSlot> DruckerFuerAuftrag(int druckerID, const TGastroDruckerRollen& rollen);
-// The check before a job runs: empty when it may run, else the reason.
-QString PruefeDruckAuftrag(const TDruckAuftrag& a, int firma, const QSqlDatabase& db = MainDb());
 
 // What a tick reads of the restaurant till and the floor plan.
 struct TDruckserverLage {
@@ -135,9 +88,6 @@ private:
     QHash<qint64, QDateTime> m_wartetSeit;  // bill jobs waiting for a running checkout
     QDateTime m_offeneBonsZuletzt;
 };
-
-// The text of a job's date in the protocol lines.
-QString DruckAuftragDatum(const QDateTime& datum);
 
 inline const QString kRechnungsdruckGescheitert = QStringLiteral("Rechnungsdruck Handyapp gescheitert");
 inline const QString kAuftragAbgebrochen = QStringLiteral("Druckauftrag abgebrochen");

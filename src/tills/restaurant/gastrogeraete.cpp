@@ -7,13 +7,6 @@
 #include <QSerialPort>
 #include <QThread>
 
-TDruckerSlot TGastroDruckerRollen::FuerRolle(TDruckerRolle rolle) const {
-    const int index = Rollen[static_cast<size_t>(rolle)];
-    if (index < 0 || index > 4)
-        return {};
-    return Slots[static_cast<size_t>(index)];
-}
-
 std::optional<QByteArray> SchankNachricht(const QString& plu, int menge, bool mitMenge) {
     const QString nummer = plu.trimmed();
     if (nummer.isEmpty() || nummer == QLatin1String("0"))

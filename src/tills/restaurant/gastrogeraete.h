@@ -33,7 +33,12 @@ public:
     std::array<int, 5> Rollen{0, 0, 0, 0, 0};
 
     // The slot of a role: empty printer, paper and bin and 1 copy when the role names none.
-    TDruckerSlot FuerRolle(TDruckerRolle rolle) const;
+    TDruckerSlot FuerRolle(TDruckerRolle rolle) const {
+        const int index = Rollen[static_cast<size_t>(rolle)];
+        if (index < 0 || index > 4)
+            return {};
+        return Slots[static_cast<size_t>(index)];
+    }
     // A role without a printer prints nowhere: its printing routine asks here first and tells its caller.
     bool HatDrucker(TDruckerRolle rolle) const { return !FuerRolle(rolle).Drucker.trimmed().isEmpty(); }
 

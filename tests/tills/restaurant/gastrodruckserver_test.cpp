@@ -495,6 +495,57 @@ TEST_P(GastroDruckserverTest, ATillAndABillJobOnOneTableBillItOnce) {
     EXPECT_EQ(vomServer + vonDerKasse, kRunden);
 }
 
+// A database that keeps a column's values loosely stores what the phone bound: a number beyond 32 bits, a
+// text, a fraction. Cut to an int, 4294967297 is 1 and would make any job a bill, 4294967308 table 12.
+TEST_P(GastroDruckserverTest, ANumberTheServerCannotReadRefusesTheJobBeforeItsKind) {
+    if (GetParam() != TSqlDialect::SQLite)
+        GTEST_SKIP() << "the other databases refuse such values when the phone writes them";
+    const struct {
+        const char* name;
+        int art;
+        QVariantMap aenderung;
+        const char* spalte;  // nullptr: the job runs
+    } faelle[] = {
+        {"kind beyond 32 bits", 7, {{"DruckFormular", qint64(4294967297LL)}}, "DruckFormular"},
+        {"table beyond 32 bits", dfKuechenbon, {{"Tischnummer", qint64(4294967308LL)}}, "Tischnummer"},
+        {"copies beyond 32 bits", dfRechnung, {{"DruckAnzahl", qint64(4294967296LL)}}, "DruckAnzahl"},
+        {"printer as text", dfKuechenbon, {{"DruckerID", "12abc"}}, "DruckerID"},
+        {"firm as a fraction", dfRechnung, {{"Firma", 1.5}}, "Firma"},
+        {"customer not finite", dfRechnung, {{"Kunde", "1e999"}}, "Kunde"},
+        {"columns the ticket statement leaves empty", dfKuechenbon, {{"AngestelltenID", ""}, {"Kunde", QVariant()}}, nullptr},
+    };
+    Zeile(1, QStringLiteral("SUPPE"), QStringLiteral("Suppe"), 6.50);
+    lage.Runde.cb_kuechenbon = true;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Exec(Db(), QStringLiteral("delete from DruckAuftraege"));
+        gedruckt.clear();
+        QVariantMap a = Auftrag(f.art, f.art == dfKuechenbon ? diKuechenbon : diRechnung);
+        for (auto it = f.aenderung.begin(); it != f.aenderung.end(); ++it)
+            a[it.key()] = it.value();
+        const qint64 id = Schreibe(a);
+        const QStringList protokoll = Tick();
+        if (!f.spalte) {
+            EXPECT_TRUE(protokoll.isEmpty()) << protokoll.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(Job(id).Fertig, kAuftragGenommen);
+            EXPECT_EQ(gedruckt.size(), 2);
+            continue;
+        }
+        const QString grund = QStringLiteral("ungültige Zahl in ") + QLatin1String(f.spalte);
+        EXPECT_EQ(protokoll, QStringList{QStringLiteral("Druckauftrag %1 abgelehnt: ").arg(id) + grund});
+        EXPECT_EQ(Job(id).Fertig, kAuftragFehlgeschlagen);
+        EXPECT_EQ(Job(id).Fehler, grund);
+        EXPECT_TRUE(gedruckt.isEmpty());
+        // nor printed by hand
+        TDruckserver s(Db(), QStringLiteral("Server1"));
+        QStringList nachdruck, meldungen;
+        s.Nachdrucken(Job(id), lage, false, nachdruck, meldungen);
+        EXPECT_EQ(nachdruck, QStringList{QStringLiteral("Druckauftrag %1 abgelehnt: ").arg(id) + grund});
+        EXPECT_TRUE(gedruckt.isEmpty());
+    }
+    EXPECT_EQ(Bonzeilen(), 0) << "nothing settled";
+}
+
 TEST_P(GastroDruckserverTest, TheReprintPrintsTheStoredBillOrTheRoundAndChangesNothing) {
     Zeile(1, QStringLiteral("SUPPE"), QStringLiteral("Suppe"), 6.50);
     QVariantMap r = Auftrag(dfRechnung, diRechnung);
