@@ -30,6 +30,7 @@
 #include "shell/hauptfenster_start.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
+#include "support/wennmodal.h"
 #include "tills/fiscal/zvtbruecke.h"
 #include "tills/layout/frm_artikelgruppezuordnen.h"
 #include "tills/layout/frm_artikelzuordnen.h"
@@ -83,28 +84,6 @@
 #include <string>
 
 namespace {
-
-// Runs `script` once on the first modal window of type T (polled from the event loop).
-template <typename T>
-class WennModal {
-public:
-    explicit WennModal(std::function<void(T*)> script) : m_script(std::move(script)) {
-        m_poll.setInterval(5);
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                m_poll.stop();
-                gesehen = true;
-                m_script(d);
-            }
-        });
-        m_poll.start();
-    }
-    bool gesehen = false;
-
-private:
-    std::function<void(T*)> m_script;
-    QTimer m_poll;
-};
 
 // An empty database of its own on the test server, as its administrator makes one for the program; the
 // program makes every table itself. Dropped at the end.

@@ -20,6 +20,7 @@
 #include "shell/frm_hauptfenster.h"
 #include "shell/hauptfenster_start.h"
 #include "support/testsupport.h"
+#include "support/wennmodal.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrobondruck.h"
@@ -36,28 +37,6 @@
 #include <string>
 
 namespace {
-
-// Runs `script` on the first modal dialog of type T once it is open (polled from the event loop).
-template <typename T>
-class WennModal {
-public:
-    explicit WennModal(std::function<void(T*)> script) : m_script(std::move(script)) {
-        m_poll.setInterval(5);
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                m_poll.stop();
-                gesehen = true;
-                m_script(d);
-            }
-        });
-        m_poll.start();
-    }
-    bool gesehen = false;
-
-private:
-    std::function<void(T*)> m_script;
-    QTimer m_poll;
-};
 
 // A choice of the first-run dialog: the country (0 Deutschland, 1 Österreich) and the use (0 invoicing, 1 retail
 // till, 2 restaurant till).
