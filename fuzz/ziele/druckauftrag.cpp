@@ -4,6 +4,9 @@
 #include "core/data/query.h"
 #include "tills/restaurant/gastrodruckauftrag.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
 #include <QVariantMap>
 #include <array>
 #include <cstdio>
@@ -53,10 +56,24 @@ TFuzzAusgang Druckauftrag(const QByteArray& bytes) {
     const QSqlDatabase db = FuzzHauptdatenbank(QStringLiteral("druckauftrag"), Restaurant);
     TQuery(db, QStringLiteral("delete from DruckAuftraege")).ExecSQL();
     const QList<QByteArray> zeilen = bytes.split('\n');
-    QVariantMap werte;
-    for (qsizetype i = 0; i < zeilen.size() && i < qsizetype(kSpalten.size()); ++i)
-        werte.insert(QLatin1String(kSpalten[size_t(i)]), QString::fromUtf8(zeilen.at(i)));
-    FuzzZeile(db, QStringLiteral("DruckAuftraege"), werte);
+    // The phone writes through its bridge, never through the program's own width check, and SQLite keeps a
+    // text of any length: the row goes in as it came, so the server's own limits are what meets it.
+    QStringList spalten, platzhalter;
+    for (qsizetype i = 0; i < zeilen.size() && i < qsizetype(kSpalten.size()); ++i) {
+        spalten << QLatin1String(kSpalten[size_t(i)]);
+        platzhalter << QStringLiteral("?");
+    }
+    if (!spalten.isEmpty()) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("insert into DruckAuftraege (") + spalten.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
+                  platzhalter.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        for (qsizetype i = 0; i < spalten.size(); ++i)
+            q.addBindValue(QString::fromUtf8(zeilen.at(i)));
+        if (!q.exec()) {
+            std::fprintf(stderr, "druckauftrag: the row could not be written: %s\n", qPrintable(q.lastError().text()));
+            std::abort();
+        }
+    }
 
     TFuzzAusgang ausgang;
     ausgang.angenommen = true;  // a row the server does not take as open is left alone
