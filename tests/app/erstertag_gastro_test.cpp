@@ -36,8 +36,10 @@
 #include "shell/frm_hauptfenster.h"
 #include "shell/hauptfenster_start.h"
 #include "shell/optionen.h"
+#include "support/serverdatenbank.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
+#include "support/wennmodal.h"
 #include "tills/fiscal/zvtbruecke.h"
 #include "tills/layout/frm_artikelgruppezuordnen.h"
 #include "tills/layout/frm_artikelzuordnen.h"
@@ -71,48 +73,15 @@
 #include <QSettings>
 #include <QToolButton>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <QUuid>
 #include <algorithm>
 #include <functional>
 #include <string>
 
 namespace {
-
-// Runs `schritt` in the modal dialog of type D that the next call opens (polled from the event loop); a
-// dialog the step leaves open is closed.
-template <class D>
-class ImDialog {
-public:
-    explicit ImDialog(std::function<void(D&)> schritt) : m_schritt(std::move(schritt)) {
-        m_poll.setInterval(5);
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-            if (!d)
-                return;
-            m_poll.stop();
-            gesehen = true;
-            QPointer<D> offen = d;
-            try {
-                m_schritt(*d);
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << e.what();
-            }
-            if (offen && offen->isVisible())
-                offen->close();
-        });
-        m_poll.start();
-    }
-    bool gesehen = false;
-
-private:
-    std::function<void(D&)> m_schritt;
-    QTimer m_poll;
-};
 
 // Types `text` over what the field holds, key by key; a letter without a key of its own (an umlaut) comes as
 // the text of a key press, as a keyboard layout sends it.
@@ -141,62 +110,15 @@ struct TErsterTag {
     const char* name;
 };
 
-// An empty database on the server of RV_TEST_PG / RV_TEST_MYSQL for the program to make its tables in, dropped
-// at the end: what the owner's administrator sets up before the first start.
-class TLeereServerdatenbank {
-public:
-    TLeereServerdatenbank(TSqlDialect dialekt, const QString& umgebung) : m_dialekt(dialekt) {
-        m_cfg = TTestDatabase::ParseSettings(umgebung);
-        name = QStringLiteral("rverstertag_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        Ausfuehren(QStringLiteral("CREATE DATABASE ") + name +
-                   (dialekt == TSqlDialect::MySQL ? QStringLiteral(" CHARACTER SET utf8mb4") : QString()));
-    }
-    ~TLeereServerdatenbank() {
-        Ausfuehren(QStringLiteral("DROP DATABASE IF EXISTS ") + name +
-                   (m_dialekt == TSqlDialect::PostgreSQL ? QStringLiteral(" WITH (FORCE)") : QString()));
-    }
-    QString Wert(const char* schluessel) const { return m_cfg.value(QLatin1String(schluessel)); }
-    QString name;
-    QString fehler;
-
-private:
-    void Ausfuehren(const QString& befehl) {
-        const QString verbindung = QStringLiteral("ersttag_admin");
-        {
-            QSqlDatabase admin = QSqlDatabase::addDatabase(
-                m_dialekt == TSqlDialect::MySQL ? QStringLiteral("QMYSQL") : QStringLiteral("QPSQL"), verbindung);
-            admin.setHostName(Wert("host"));
-            admin.setPort(Wert("port").toInt());
-            admin.setUserName(Wert("user"));
-            admin.setPassword(Wert("password"));
-            admin.setDatabaseName(Wert("dbname"));
-            if (!admin.open())
-                fehler = admin.lastError().text();
-            else if (QSqlQuery q(admin); !q.exec(befehl))
-                fehler = q.lastError().text();
-            admin.close();
-        }
-        QSqlDatabase::removeDatabase(verbindung);
-    }
-    TSqlDialect m_dialekt;
-    QHash<QString, QString> m_cfg;
-};
-
 class ErsterTagGastro : public RvTest, public ::testing::WithParamInterface<TErsterTag> {
 protected:
     void SetUp() override {
         RvTest::SetUp();
         const TSqlDialect dialekt = GetParam().dialekt;
         if (dialekt != TSqlDialect::SQLite) {
-            const char* variable = dialekt == TSqlDialect::PostgreSQL ? "RV_TEST_PG" : "RV_TEST_MYSQL";
-            const QString umgebung = qEnvironmentVariable(variable);
-            if (umgebung.isEmpty())
-                GTEST_SKIP() << variable << " is not set: no database server for this test";
-            if (dialekt == TSqlDialect::MySQL)
-                GTEST_SKIP() << "the program reaches MariaDB at its start only under the installation's fixed database "
-                                "\"RudadaVidezad\", which a test cannot take on a server other runs share";
-            server = std::make_unique<TLeereServerdatenbank>(dialekt, umgebung);
-            ASSERT_TRUE(server->fehler.isEmpty()) << server->fehler.toStdString();
+            server = std::make_unique<TLeereServerDatenbank>(dialekt, QStringLiteral("rverstertag_"));
+            if (!server->Da())
+                GTEST_SKIP() << "no test server named (RV_TEST_PG / RV_TEST_MYSQL)";
         }
         // the program's own start sets German number and date formats
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -212,10 +134,10 @@ protected:
         TStartUmgebung umgebung;
         umgebung.StandardDrucker = [] { return QStringLiteral("PDF"); };
         // the embedded database asks country and use at the first start; a server database is made as it is
-        ImDialog<Tfrm_ersteeinstellungen> wahl([](Tfrm_ersteeinstellungen& d) {
-            d.gb_inland->SetItemIndex(0);
-            d.gb_verwendenals->SetItemIndex(2);
-            d.btn_uebernehmen->click();
+        WennModal<Tfrm_ersteeinstellungen> wahl([](Tfrm_ersteeinstellungen* d) {
+            d->gb_inland->SetItemIndex(0);
+            d->gb_verwendenals->SetItemIndex(2);
+            d->btn_uebernehmen->click();
         });
         ASSERT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Fertig);
         EXPECT_EQ(wahl.gesehen, !server);
@@ -240,22 +162,11 @@ protected:
         RvTest::TearDown();
     }
 
-    // The settings form's page "Mehrbenutzer mit SQL-Server" as the owner fills it before the first start:
-    // server and port, user, password and the database's name in slot 1; the form keeps them when it closes.
+    // The settings form's connection page as the owner fills it before the first start; the form keeps it.
     void ServerEintragen() {
         auto* e = qobject_cast<Tfrm_einstellungen*>(Instance(QStringLiteral("frm_einstellungen")));
         ASSERT_TRUE(e);
-        e->sw_client_server->setChecked(true);
-        // the server type is no choice of the page: the store keeps which kind of server the slot names
-        e->rg_servertyp->SetItemIndex(GetParam().dialekt == TSqlDialect::MySQL ? 0 : 1);
-        e->rg_sqlserverauthentifizierung->Button(1)->click();
-        Tippe(e->ed_servername, server->Wert("host") + QLatin1Char(':') + server->Wert("port"));
-        Tippe(e->ed_benutzer, server->Wert("user"));
-        Tippe(e->ed_passwort, server->Wert("password"));
-        auto* slot1 = e->findChild<QLineEdit*>(QStringLiteral("ed_datenbank1"));
-        ASSERT_TRUE(slot1);
-        slot1->setText(server->name);
-        e->SaveSettings();
+        server->Eintragen(*e, home->file(QStringLiteral("Installation.ini")));
     }
 
     int Zeilen(const QString& tabelle, const QString& bedingung = QStringLiteral("1 = 1")) {
@@ -343,10 +254,10 @@ protected:
         ASSERT_TRUE(editor);
         QTest::mousePress(editor->Gruppen[0], Qt::RightButton);
         {
-            ImDialog<Tfrm_artikelgruppezuordnen> d([](Tfrm_artikelgruppezuordnen& g) {
-                g.btn_neu->click();
-                Tippe(g.ed_namegruppe, QStringLiteral("Küche und Schank"));
-                g.btn_uebergeben->click();
+            WennModal<Tfrm_artikelgruppezuordnen> d([](Tfrm_artikelgruppezuordnen* g) {
+                g->btn_neu->click();
+                Tippe(g->ed_namegruppe, QStringLiteral("Küche und Schank"));
+                g->btn_uebergeben->click();
             });
             editor->mnu_gruppezuordnenClick();
             ASSERT_TRUE(d.gesehen);
@@ -355,15 +266,15 @@ protected:
         for (int i = 0; i < artikel.size(); ++i) {
             const TNeuerArtikel a = artikel[i];
             QTest::mousePress(editor->Artikel[i], Qt::RightButton);
-            ImDialog<Tfrm_artikelzuordnen> d([a](Tfrm_artikelzuordnen& z) {
-                Tippe(z.ed_buttontext1, QString::fromUtf8(a.text));
-                Tippe(z.DBEdit4, QString::fromUtf8(a.preis));
-                z.Preis1Verlassen();
-                WaehleEintrag(z.ed_mwst, a.mwst);
-                Tippe(z.DBEdit2, QString::fromLatin1(a.plu));
-                if (z.cb_beilage->isChecked() != a.beilage)
-                    z.cb_beilage->click();
-                z.btn_uebergeben->click();
+            WennModal<Tfrm_artikelzuordnen> d([a](Tfrm_artikelzuordnen* z) {
+                Tippe(z->ed_buttontext1, QString::fromUtf8(a.text));
+                Tippe(z->DBEdit4, QString::fromUtf8(a.preis));
+                z->Preis1Verlassen();
+                WaehleEintrag(z->ed_mwst, a.mwst);
+                Tippe(z->DBEdit2, QString::fromLatin1(a.plu));
+                if (z->cb_beilage->isChecked() != a.beilage)
+                    z->cb_beilage->click();
+                z->btn_uebergeben->click();
             });
             editor->mnu_artikelzuordnenClick();
             ASSERT_TRUE(d.gesehen);
@@ -432,7 +343,7 @@ protected:
     const QString kKeinDrucker = QStringLiteral("Es ist kein Drucker eingerichtet.");
     const QString kFreigabePinText = QStringLiteral("PIN eines berechtigten Angestellten:");
 
-    std::unique_ptr<TLeereServerdatenbank> server;
+    std::unique_ptr<TLeereServerDatenbank> server;
     std::unique_ptr<FixedClock> uhr;
     std::unique_ptr<Tfrm_hauptfenster> w;
     QPointer<Tfrm_tischeverwaltung> plan;
@@ -548,10 +459,10 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
         prompts->seen.clear();
         prompts->AllowMessages(false);
         {
-            ImDialog<Tfrm_pineingabe> pad([](Tfrm_pineingabe& p) {
+            WennModal<Tfrm_pineingabe> pad([](Tfrm_pineingabe* p) {
                 for (const QChar c : QStringLiteral("1357"))
-                    p.btn_ziffern[c.digitValue()]->click();
-                p.btn_anmelden->click();
+                    p->btn_ziffern[c.digitValue()]->click();
+                p->btn_anmelden->click();
             });
             k.A[0]->click();
             EXPECT_TRUE(pad.gesehen);
@@ -589,8 +500,8 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
         kasse.Teilung()->btn_abrplus->click();
         prompts->Expect(QStringLiteral("Artikeln transferieren nach"), mrYes);
         {
-            ImDialog<QDialog> transfer([](QDialog& d) {
-                auto* t = qobject_cast<Tfrm_artikeltransfer*>(&d);
+            WennModal<QDialog> transfer([](QDialog* d) {
+                auto* t = qobject_cast<Tfrm_artikeltransfer*>(d);
                 ASSERT_TRUE(t);
                 QWidget* ziel = TransferKacheln[2] ? static_cast<QWidget*>(TransferKacheln[2].data()) : TransferSymbole[2].data();
                 ASSERT_TRUE(ziel);
