@@ -3,8 +3,9 @@
 // program makes itself from its connection settings), then only the program's own forms: the firm data, three
 // tables of the floor plan, two waiters with PINs (one restricted), articles of two VAT rates and a side dish
 // from the till's article editor, the software TSE switched on at the till's settings; then a table ordered
-// by button and PLU, a round sent, a line moved, the bill split and settled by card and cash. Nothing is
-// written by the test: what it reads back with SQL is what the forms stored.
+// by button and PLU, a round sent, a line moved, the bill split and settled by card and cash; a receipt
+// cancelled, a withdrawal booked in the cash book, the day closed (Z) and its DSFinV-K files written and checked
+// by an independent checker. Nothing is written by the test: what it reads back with SQL is what the forms stored.
 
 #include "../core/report/report_test_util.h"
 #include "../tills/restaurant/gasthaus_testdaten.h"
@@ -40,6 +41,8 @@
 #include "support/testdb.h"
 #include "support/testsupport.h"
 #include "support/wennmodal.h"
+#include "tills/dsfinvk_pruefer.h"
+#include "tills/fiscal/dsfinvk.h"
 #include "tills/fiscal/zvtbruecke.h"
 #include "tills/layout/frm_artikelgruppezuordnen.h"
 #include "tills/layout/frm_artikelzuordnen.h"
@@ -59,12 +62,18 @@
 #include "tills/restaurant/panel_g_positionen.h"
 #include "tills/restaurant/panel_g_teilung.h"
 #include "tills/restaurant/panel_g_zahlung.h"
+#include "tills/restaurant/seite_g_exporte.h"
+#include "tills/restaurant/seite_g_kassenbuch.h"
+#include "tills/restaurant/seite_g_tagesabrechnung.h"
 #include "tills/retail/glasknopf.h"
 #include "tills/tsetest.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -179,6 +188,27 @@ protected:
         TQuery q(MainDb(), QStringLiteral("select ") + ausdruck + QStringLiteral(" as W from ") + tabelle + QStringLiteral(" where ") + bedingung);
         q.Open();
         return q.AsFloat(QStringLiteral("W"));
+    }
+
+    // A receipt's figures recomputed from its lines: gross by rate (19 %, 7 %), net to the cent of each.
+    struct TBelegZahlen {
+        double brutto[2] = {0, 0};
+        double netto[2] = {0, 0};
+        double Gesamt() const { return RoundToCents(brutto[0] + brutto[1]); }
+    };
+    TBelegZahlen Zahlen(int nr) {
+        TBelegZahlen z;
+        TQuery zeilen(MainDb(), QStringLiteral("select Menge, Preis, MwStProzent from BarverkaeufeGastro where Barverkauf_nr = :nr"));
+        for (zeilen.Param(QStringLiteral("nr"), nr).Open(); !zeilen.Eof(); zeilen.Next()) {
+            const double satz = zeilen.AsFloat(QStringLiteral("MwStProzent"));
+            EXPECT_TRUE(satz == 19.0 || satz == 7.0) << satz;
+            z.brutto[satz == 19.0 ? 0 : 1] += zeilen.AsFloat(QStringLiteral("Menge")) * zeilen.AsFloat(QStringLiteral("Preis"));
+        }
+        for (int k : {0, 1}) {
+            z.brutto[k] = RoundToCents(z.brutto[k]);
+            z.netto[k] = RoundToCents(z.brutto[k] / (k == 0 ? 1.19 : 1.07));
+        }
+        return z;
     }
 
     // ---- the set-up, form by form
@@ -538,20 +568,12 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
         const int nr = belege.AsInteger(QStringLiteral("Barverkauf_nr"));
         nummern << nr;
         SCOPED_TRACE(nr);
-        double brutto[2] = {0, 0};
-        TQuery zeilen(MainDb(), QStringLiteral("select Menge, Preis, MwStProzent from BarverkaeufeGastro where Barverkauf_nr = :nr"));
-        for (zeilen.Param(QStringLiteral("nr"), nr).Open(); !zeilen.Eof(); zeilen.Next()) {
-            const double satz = zeilen.AsFloat(QStringLiteral("MwStProzent"));
-            EXPECT_TRUE(satz == 19.0 || satz == 7.0) << satz;
-            brutto[satz == 19.0 ? 0 : 1] += zeilen.AsFloat(QStringLiteral("Menge")) * zeilen.AsFloat(QStringLiteral("Preis"));
-        }
-        const double gesamt = RoundToCents(brutto[0] + brutto[1]);
-        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("BarBetrag"))), gesamt);
-        const double nettoA = RoundToCents(brutto[0] / 1.19), nettoB = RoundToCents(brutto[1] / 1.07);
-        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("NettoABetrag"))), nettoA);
-        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("MWSTABetrag"))), RoundToCents(RoundToCents(brutto[0]) - nettoA));
-        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("NettoBBetrag"))), nettoB);
-        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("MWSTBBetrag"))), RoundToCents(RoundToCents(brutto[1]) - nettoB));
+        const TBelegZahlen z = Zahlen(nr);
+        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("BarBetrag"))), z.Gesamt());
+        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("NettoABetrag"))), z.netto[0]);
+        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("MWSTABetrag"))), RoundToCents(z.brutto[0] - z.netto[0]));
+        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("NettoBBetrag"))), z.netto[1]);
+        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("MWSTBBetrag"))), RoundToCents(z.brutto[1] - z.netto[1]));
     }
     ASSERT_EQ(nummern.size(), 2);
     EXPECT_DOUBLE_EQ(Summe(QStringLiteral("sum(BarBetrag)"), QStringLiteral("BarverkaeufeGastro"),
@@ -562,6 +584,8 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(journal.readAll()).count(QStringLiteral("Ergebnis=belastet")), 1) << "one card charged once";
 
+    const QString dsfinvOrdner = home->file(QStringLiteral("DSFinV-K"));
+    ASSERT_TRUE(QDir().mkpath(dsfinvOrdner));
     // ---- the day-closing page, from table 2 whose beer stays open: both receipts shown with the firm entered
     // and their TSE data, the cash one printed again and cancelled, a withdrawal in the cash book, the day
     // closed and the DSFinV-K files written
@@ -586,6 +610,39 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
         prompts->Expect(kStornoFrage, mrYes);
         bons->btn_storno_bon_heute->click();
         EXPECT_EQ(prompts->Remaining(), 0);
+
+        // in the afternoon: vegetables from the market paid out of the till, booked as a withdrawal in the cash book
+        uhr->Set(QDateTime(QDate(2026, 12, 15), QTime(15, 30)));
+        kasse.pc_main->setCurrentWidget(kasse.ts_kassenjournal);
+        ASSERT_EQ(kasse.pc_main->currentWidget(), kasse.ts_kassenjournal);
+        TGastroSeiteKassenbuch& buch = *kasse.Kassenbuch();
+        buch.btn_neueentnahme->click();
+        Tippe(buch.ed_beleg, QStringLiteral("A-1"));
+        ASSERT_TRUE(buch.ed_entnahme->lineEdit());
+        Tippe(buch.ed_entnahme->lineEdit(), QStringLiteral("Gemüse vom Markt"));
+        const int ermaessigt = buch.ed_mwstsatz->findData(7.0);
+        ASSERT_GE(ermaessigt, 0);
+        WaehleEintrag(buch.ed_mwstsatz, ermaessigt);
+        buch.ed_brutto->setValue(21.40);
+        buch.btn_uebernehmenkassenbuch->click();
+
+        // the day closing (Z) from the day-closing page, in the evening
+        uhr->Set(QDateTime(QDate(2026, 12, 15), QTime(22, 30)));
+        kasse.pc_main->setCurrentWidget(kasse.ts_tagesabrechnungen);
+        prompts->Expect(QStringLiteral("Tagesabrechnung starten?"), mrYes);
+        kasse.SeiteTagesabrechnung()->btn_kassa_abrechnen->click();
+        EXPECT_EQ(prompts->Remaining(), 0);
+
+        // the closing's DSFinV-K files, from the export page of the till's TSE settings
+        kasse.pc_main->setCurrentWidget(kasse.ts_einstellungen);
+        TDsfinvExportSeite& ausfuhr = *kasse.pc_exporte->ts_export_dsfinv;
+        Tippe(ausfuhr.ed_dsfinv, dsfinvOrdner);
+        ausfuhr.ed_dsfinv_von->setDate(QDate(2026, 12, 15));
+        ausfuhr.ed_dsfinv_bis->setDate(QDate(2026, 12, 15));
+        prompts->Expect(kDsfinvFertig + QDir::toNativeSeparators(dsfinvOrdner));
+        ausfuhr.btn_dsfinv_export->click();
+        EXPECT_EQ(prompts->Remaining(), 0);
+        kasse.pc_main->setCurrentWidget(kasse.ts_barverkauf);
     });
     // the storno is a third receipt that takes the cash one back
     EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("ID_Barverkaufspositionen = ") + kErsteZeile), 3);
@@ -594,7 +651,59 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
                      3.80);
     EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("JWSString not like 'V0;%'")), 0)
         << "every receipt carries the TSE's receipt code";
-    NurMeldungen({kStornoFrage, QStringLiteral("Stornogenerierung abgeschlossen."), kKeinDrucker});
+    NurMeldungen({kStornoFrage, QStringLiteral("Stornogenerierung abgeschlossen."), kKeinDrucker, QStringLiteral("Tagesabrechnung starten?"),
+                  kDsfinvFertig});
+
+    // the withdrawal as the cash book holds it (7 % input VAT contained), and in the closed receipts' cash figures
+    EXPECT_EQ(Zeilen(QStringLiteral("KassenbuchGastro"), QStringLiteral("Belegnummer = 'A-1' and Zahlungsart = 0")), 1);
+    EXPECT_DOUBLE_EQ(RoundToCents(Summe(QStringLiteral("sum(AusgabenBrutto)"), QStringLiteral("KassenbuchGastro"), QStringLiteral("Belegnummer = 'A-1'"))), 21.40);
+    EXPECT_DOUBLE_EQ(RoundToCents(Summe(QStringLiteral("sum(EinnahmenBrutto)"), QStringLiteral("KassenbuchGastro"), QStringLiteral("Belegnummer = 'A-1'"))), 0);
+    EXPECT_DOUBLE_EQ(RoundToCents(Summe(QStringLiteral("sum(EnthalteneVorsteuer)"), QStringLiteral("KassenbuchGastro"), QStringLiteral("Belegnummer = 'A-1'"))),
+                     RoundToCents(21.40 - RoundToCents(21.40 / 1.07)));
+    EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Status = 0")), 0) << "the closing takes every receipt";
+    EXPECT_DOUBLE_EQ(RoundToCents(Summe(QStringLiteral("max(Entnahme1)"), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("1 = 1"))), 21.40);
+    EXPECT_DOUBLE_EQ(RoundToCents(Summe(QStringLiteral("max(Anfangsbestand)"), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("1 = 1"))), 0);
+
+    // the DSFinV-K files: sound to the independent checker, and their sums those of the walk's receipts
+    QMap<QString, QString> qrTexte;
+    QList<int> alle;
+    TQuery kopf(MainDb(), QStringLiteral("select Barverkauf_nr, JWSString from BarverkaeufeGastro where ID_Barverkaufspositionen = ") + kErsteZeile +
+                              QStringLiteral(" order by Barverkauf_nr"));
+    for (kopf.Open(); !kopf.Eof(); kopf.Next()) {
+        alle << kopf.AsInteger(QStringLiteral("Barverkauf_nr"));
+        qrTexte.insert(QString::number(alle.last()), kopf.AsString(QStringLiteral("JWSString")));
+    }
+    ASSERT_EQ(alle.size(), 3);
+    const dsfinvk::TBefund befund = dsfinvk::PruefeDsfinv(dsfinvOrdner, qrTexte);
+    EXPECT_TRUE(befund.Fehler.isEmpty()) << befund.Fehler.join(QLatin1Char('\n')).toStdString();
+    const QList<dsfinvk::TSatz> transaktionen = befund.Dateien.value(QStringLiteral("transactions.csv"));
+    ASSERT_EQ(transaktionen.size(), 3);
+    for (const int nr : alle) {
+        SCOPED_TRACE(nr);
+        const TBelegZahlen z = Zahlen(nr);
+        const QList<dsfinvk::TSatz> t = dsfinvk::Wo(transaktionen, QStringLiteral("BON_ID"), QString::number(nr));
+        ASSERT_EQ(t.size(), 1);
+        EXPECT_DOUBLE_EQ(RoundToCents(dsfinvk::Wert(t.first().value(QStringLiteral("UMS_BRUTTO")))), z.Gesamt());
+        EXPECT_EQ(t.first().value(QStringLiteral("BON_STORNO")), nr == alle.last() ? QStringLiteral("1") : QStringLiteral("0"));
+        // the VAT split by key: 1 is 19 %, 2 is 7 %
+        const QList<dsfinvk::TSatz> ust = dsfinvk::Wo(befund.Dateien.value(QStringLiteral("transactions_vat.csv")), QStringLiteral("BON_ID"), QString::number(nr));
+        for (int k : {0, 1}) {
+            const QList<dsfinvk::TSatz> s = dsfinvk::Wo(ust, QStringLiteral("UST_SCHLUESSEL"), QString::number(k + 1));
+            if (z.brutto[k] == 0) {
+                EXPECT_TRUE(s.isEmpty() || dsfinvk::Wert(s.first().value(QStringLiteral("BON_BRUTTO"))) == 0) << k;
+                continue;
+            }
+            ASSERT_EQ(s.size(), 1) << k;
+            EXPECT_DOUBLE_EQ(RoundToCents(dsfinvk::Wert(s.first().value(QStringLiteral("BON_BRUTTO")))), z.brutto[k]) << k;
+            EXPECT_DOUBLE_EQ(RoundToCents(dsfinvk::Wert(s.first().value(QStringLiteral("BON_NETTO")))), z.netto[k]) << k;
+            EXPECT_DOUBLE_EQ(RoundToCents(dsfinvk::Wert(s.first().value(QStringLiteral("BON_UST")))), RoundToCents(z.brutto[k] - z.netto[k])) << k;
+        }
+    }
+    // the closing: the card's 3,80 remains, the cash taken back by the storno
+    const QList<dsfinvk::TSatz> abschluss = befund.Dateien.value(QStringLiteral("cashpointclosing.csv"));
+    ASSERT_EQ(abschluss.size(), 1);
+    EXPECT_DOUBLE_EQ(RoundToCents(dsfinvk::Wert(abschluss.first().value(QStringLiteral("Z_SE_ZAHLUNGEN")))), 3.80);
+    EXPECT_DOUBLE_EQ(RoundToCents(dsfinvk::Wert(abschluss.first().value(QStringLiteral("Z_SE_BARZAHLUNGEN")))), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Datenbanken, ErsterTagGastro,
