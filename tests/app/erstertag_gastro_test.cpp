@@ -3,8 +3,9 @@
 // program makes itself from its connection settings), then only the program's own forms: the firm data, three
 // tables of the floor plan, two waiters with PINs (one restricted), articles of two VAT rates and a side dish
 // from the till's article editor, the software TSE switched on at the till's settings; then a table ordered
-// by button and PLU, a round sent, a line moved, the bill split and settled by card and cash. Nothing is
-// written by the test: what it reads back with SQL is what the forms stored.
+// by button and PLU, a round sent, a line moved, the bill split and settled by card and cash; a receipt
+// cancelled, a withdrawal booked in the cash book, the day closed (Z) and its DSFinV-K files written and checked
+// by an independent checker. Nothing is written by the test: what it reads back with SQL is what the forms stored.
 
 #include "../core/report/report_test_util.h"
 #include "../tills/restaurant/gasthaus_testdaten.h"
@@ -36,8 +37,12 @@
 #include "shell/frm_hauptfenster.h"
 #include "shell/hauptfenster_start.h"
 #include "shell/optionen.h"
+#include "support/serverdatenbank.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
+#include "support/wennmodal.h"
+#include "tills/dsfinvk_pruefer.h"
+#include "tills/fiscal/dsfinvk.h"
 #include "tills/fiscal/zvtbruecke.h"
 #include "tills/layout/frm_artikelgruppezuordnen.h"
 #include "tills/layout/frm_artikelzuordnen.h"
@@ -57,12 +62,18 @@
 #include "tills/restaurant/panel_g_positionen.h"
 #include "tills/restaurant/panel_g_teilung.h"
 #include "tills/restaurant/panel_g_zahlung.h"
+#include "tills/restaurant/seite_g_exporte.h"
+#include "tills/restaurant/seite_g_kassenbuch.h"
+#include "tills/restaurant/seite_g_tagesabrechnung.h"
 #include "tills/retail/glasknopf.h"
 #include "tills/tsetest.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -71,48 +82,15 @@
 #include <QSettings>
 #include <QToolButton>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <QUuid>
 #include <algorithm>
 #include <functional>
 #include <string>
 
 namespace {
-
-// Runs `schritt` in the modal dialog of type D that the next call opens (polled from the event loop); a
-// dialog the step leaves open is closed.
-template <class D>
-class ImDialog {
-public:
-    explicit ImDialog(std::function<void(D&)> schritt) : m_schritt(std::move(schritt)) {
-        m_poll.setInterval(5);
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-            if (!d)
-                return;
-            m_poll.stop();
-            gesehen = true;
-            QPointer<D> offen = d;
-            try {
-                m_schritt(*d);
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << e.what();
-            }
-            if (offen && offen->isVisible())
-                offen->close();
-        });
-        m_poll.start();
-    }
-    bool gesehen = false;
-
-private:
-    std::function<void(D&)> m_schritt;
-    QTimer m_poll;
-};
 
 // Types `text` over what the field holds, key by key; a letter without a key of its own (an umlaut) comes as
 // the text of a key press, as a keyboard layout sends it.
@@ -141,62 +119,15 @@ struct TErsterTag {
     const char* name;
 };
 
-// An empty database on the server of RV_TEST_PG / RV_TEST_MYSQL for the program to make its tables in, dropped
-// at the end: what the owner's administrator sets up before the first start.
-class TLeereServerdatenbank {
-public:
-    TLeereServerdatenbank(TSqlDialect dialekt, const QString& umgebung) : m_dialekt(dialekt) {
-        m_cfg = TTestDatabase::ParseSettings(umgebung);
-        name = QStringLiteral("rverstertag_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        Ausfuehren(QStringLiteral("CREATE DATABASE ") + name +
-                   (dialekt == TSqlDialect::MySQL ? QStringLiteral(" CHARACTER SET utf8mb4") : QString()));
-    }
-    ~TLeereServerdatenbank() {
-        Ausfuehren(QStringLiteral("DROP DATABASE IF EXISTS ") + name +
-                   (m_dialekt == TSqlDialect::PostgreSQL ? QStringLiteral(" WITH (FORCE)") : QString()));
-    }
-    QString Wert(const char* schluessel) const { return m_cfg.value(QLatin1String(schluessel)); }
-    QString name;
-    QString fehler;
-
-private:
-    void Ausfuehren(const QString& befehl) {
-        const QString verbindung = QStringLiteral("ersttag_admin");
-        {
-            QSqlDatabase admin = QSqlDatabase::addDatabase(
-                m_dialekt == TSqlDialect::MySQL ? QStringLiteral("QMYSQL") : QStringLiteral("QPSQL"), verbindung);
-            admin.setHostName(Wert("host"));
-            admin.setPort(Wert("port").toInt());
-            admin.setUserName(Wert("user"));
-            admin.setPassword(Wert("password"));
-            admin.setDatabaseName(Wert("dbname"));
-            if (!admin.open())
-                fehler = admin.lastError().text();
-            else if (QSqlQuery q(admin); !q.exec(befehl))
-                fehler = q.lastError().text();
-            admin.close();
-        }
-        QSqlDatabase::removeDatabase(verbindung);
-    }
-    TSqlDialect m_dialekt;
-    QHash<QString, QString> m_cfg;
-};
-
 class ErsterTagGastro : public RvTest, public ::testing::WithParamInterface<TErsterTag> {
 protected:
     void SetUp() override {
         RvTest::SetUp();
         const TSqlDialect dialekt = GetParam().dialekt;
         if (dialekt != TSqlDialect::SQLite) {
-            const char* variable = dialekt == TSqlDialect::PostgreSQL ? "RV_TEST_PG" : "RV_TEST_MYSQL";
-            const QString umgebung = qEnvironmentVariable(variable);
-            if (umgebung.isEmpty())
-                GTEST_SKIP() << variable << " is not set: no database server for this test";
-            if (dialekt == TSqlDialect::MySQL)
-                GTEST_SKIP() << "the program reaches MariaDB at its start only under the installation's fixed database "
-                                "\"RudadaVidezad\", which a test cannot take on a server other runs share";
-            server = std::make_unique<TLeereServerdatenbank>(dialekt, umgebung);
-            ASSERT_TRUE(server->fehler.isEmpty()) << server->fehler.toStdString();
+            server = std::make_unique<TLeereServerDatenbank>(dialekt, QStringLiteral("rverstertag_"));
+            if (!server->Da())
+                GTEST_SKIP() << "no test server named (RV_TEST_PG / RV_TEST_MYSQL)";
         }
         // the program's own start sets German number and date formats
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -212,10 +143,10 @@ protected:
         TStartUmgebung umgebung;
         umgebung.StandardDrucker = [] { return QStringLiteral("PDF"); };
         // the embedded database asks country and use at the first start; a server database is made as it is
-        ImDialog<Tfrm_ersteeinstellungen> wahl([](Tfrm_ersteeinstellungen& d) {
-            d.gb_inland->SetItemIndex(0);
-            d.gb_verwendenals->SetItemIndex(2);
-            d.btn_uebernehmen->click();
+        WennModal<Tfrm_ersteeinstellungen> wahl([](Tfrm_ersteeinstellungen* d) {
+            d->gb_inland->SetItemIndex(0);
+            d->gb_verwendenals->SetItemIndex(2);
+            d->btn_uebernehmen->click();
         });
         ASSERT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Fertig);
         EXPECT_EQ(wahl.gesehen, !server);
@@ -240,22 +171,11 @@ protected:
         RvTest::TearDown();
     }
 
-    // The settings form's page "Mehrbenutzer mit SQL-Server" as the owner fills it before the first start:
-    // server and port, user, password and the database's name in slot 1; the form keeps them when it closes.
+    // The settings form's connection page as the owner fills it before the first start; the form keeps it.
     void ServerEintragen() {
         auto* e = qobject_cast<Tfrm_einstellungen*>(Instance(QStringLiteral("frm_einstellungen")));
         ASSERT_TRUE(e);
-        e->sw_client_server->setChecked(true);
-        // the server type is no choice of the page: the store keeps which kind of server the slot names
-        e->rg_servertyp->SetItemIndex(GetParam().dialekt == TSqlDialect::MySQL ? 0 : 1);
-        e->rg_sqlserverauthentifizierung->Button(1)->click();
-        Tippe(e->ed_servername, server->Wert("host") + QLatin1Char(':') + server->Wert("port"));
-        Tippe(e->ed_benutzer, server->Wert("user"));
-        Tippe(e->ed_passwort, server->Wert("password"));
-        auto* slot1 = e->findChild<QLineEdit*>(QStringLiteral("ed_datenbank1"));
-        ASSERT_TRUE(slot1);
-        slot1->setText(server->name);
-        e->SaveSettings();
+        server->Eintragen(*e, home->file(QStringLiteral("Installation.ini")));
     }
 
     int Zeilen(const QString& tabelle, const QString& bedingung = QStringLiteral("1 = 1")) {
@@ -268,6 +188,27 @@ protected:
         TQuery q(MainDb(), QStringLiteral("select ") + ausdruck + QStringLiteral(" as W from ") + tabelle + QStringLiteral(" where ") + bedingung);
         q.Open();
         return q.AsFloat(QStringLiteral("W"));
+    }
+
+    // A receipt's figures recomputed from its lines: gross by rate (19 %, 7 %), net to the cent of each.
+    struct TBelegZahlen {
+        double brutto[2] = {0, 0};
+        double netto[2] = {0, 0};
+        double Gesamt() const { return RoundToCents(brutto[0] + brutto[1]); }
+    };
+    TBelegZahlen Zahlen(int nr) {
+        TBelegZahlen z;
+        TQuery zeilen(MainDb(), QStringLiteral("select Menge, Preis, MwStProzent from BarverkaeufeGastro where Barverkauf_nr = :nr"));
+        for (zeilen.Param(QStringLiteral("nr"), nr).Open(); !zeilen.Eof(); zeilen.Next()) {
+            const double satz = zeilen.AsFloat(QStringLiteral("MwStProzent"));
+            EXPECT_TRUE(satz == 19.0 || satz == 7.0) << satz;
+            z.brutto[satz == 19.0 ? 0 : 1] += zeilen.AsFloat(QStringLiteral("Menge")) * zeilen.AsFloat(QStringLiteral("Preis"));
+        }
+        for (int k : {0, 1}) {
+            z.brutto[k] = RoundToCents(z.brutto[k]);
+            z.netto[k] = RoundToCents(z.brutto[k] / (k == 0 ? 1.19 : 1.07));
+        }
+        return z;
     }
 
     // ---- the set-up, form by form
@@ -343,10 +284,10 @@ protected:
         ASSERT_TRUE(editor);
         QTest::mousePress(editor->Gruppen[0], Qt::RightButton);
         {
-            ImDialog<Tfrm_artikelgruppezuordnen> d([](Tfrm_artikelgruppezuordnen& g) {
-                g.btn_neu->click();
-                Tippe(g.ed_namegruppe, QStringLiteral("Küche und Schank"));
-                g.btn_uebergeben->click();
+            WennModal<Tfrm_artikelgruppezuordnen> d([](Tfrm_artikelgruppezuordnen* g) {
+                g->btn_neu->click();
+                Tippe(g->ed_namegruppe, QStringLiteral("Küche und Schank"));
+                g->btn_uebergeben->click();
             });
             editor->mnu_gruppezuordnenClick();
             ASSERT_TRUE(d.gesehen);
@@ -355,15 +296,15 @@ protected:
         for (int i = 0; i < artikel.size(); ++i) {
             const TNeuerArtikel a = artikel[i];
             QTest::mousePress(editor->Artikel[i], Qt::RightButton);
-            ImDialog<Tfrm_artikelzuordnen> d([a](Tfrm_artikelzuordnen& z) {
-                Tippe(z.ed_buttontext1, QString::fromUtf8(a.text));
-                Tippe(z.DBEdit4, QString::fromUtf8(a.preis));
-                z.Preis1Verlassen();
-                WaehleEintrag(z.ed_mwst, a.mwst);
-                Tippe(z.DBEdit2, QString::fromLatin1(a.plu));
-                if (z.cb_beilage->isChecked() != a.beilage)
-                    z.cb_beilage->click();
-                z.btn_uebergeben->click();
+            WennModal<Tfrm_artikelzuordnen> d([a](Tfrm_artikelzuordnen* z) {
+                Tippe(z->ed_buttontext1, QString::fromUtf8(a.text));
+                Tippe(z->DBEdit4, QString::fromUtf8(a.preis));
+                z->Preis1Verlassen();
+                WaehleEintrag(z->ed_mwst, a.mwst);
+                Tippe(z->DBEdit2, QString::fromLatin1(a.plu));
+                if (z->cb_beilage->isChecked() != a.beilage)
+                    z->cb_beilage->click();
+                z->btn_uebergeben->click();
             });
             editor->mnu_artikelzuordnenClick();
             ASSERT_TRUE(d.gesehen);
@@ -432,7 +373,7 @@ protected:
     const QString kKeinDrucker = QStringLiteral("Es ist kein Drucker eingerichtet.");
     const QString kFreigabePinText = QStringLiteral("PIN eines berechtigten Angestellten:");
 
-    std::unique_ptr<TLeereServerdatenbank> server;
+    std::unique_ptr<TLeereServerDatenbank> server;
     std::unique_ptr<FixedClock> uhr;
     std::unique_ptr<Tfrm_hauptfenster> w;
     QPointer<Tfrm_tischeverwaltung> plan;
@@ -548,10 +489,10 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
         prompts->seen.clear();
         prompts->AllowMessages(false);
         {
-            ImDialog<Tfrm_pineingabe> pad([](Tfrm_pineingabe& p) {
+            WennModal<Tfrm_pineingabe> pad([](Tfrm_pineingabe* p) {
                 for (const QChar c : QStringLiteral("1357"))
-                    p.btn_ziffern[c.digitValue()]->click();
-                p.btn_anmelden->click();
+                    p->btn_ziffern[c.digitValue()]->click();
+                p->btn_anmelden->click();
             });
             k.A[0]->click();
             EXPECT_TRUE(pad.gesehen);
@@ -589,8 +530,8 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
         kasse.Teilung()->btn_abrplus->click();
         prompts->Expect(QStringLiteral("Artikeln transferieren nach"), mrYes);
         {
-            ImDialog<QDialog> transfer([](QDialog& d) {
-                auto* t = qobject_cast<Tfrm_artikeltransfer*>(&d);
+            WennModal<QDialog> transfer([](QDialog* d) {
+                auto* t = qobject_cast<Tfrm_artikeltransfer*>(d);
                 ASSERT_TRUE(t);
                 QWidget* ziel = TransferKacheln[2] ? static_cast<QWidget*>(TransferKacheln[2].data()) : TransferSymbole[2].data();
                 ASSERT_TRUE(ziel);
@@ -627,20 +568,12 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
         const int nr = belege.AsInteger(QStringLiteral("Barverkauf_nr"));
         nummern << nr;
         SCOPED_TRACE(nr);
-        double brutto[2] = {0, 0};
-        TQuery zeilen(MainDb(), QStringLiteral("select Menge, Preis, MwStProzent from BarverkaeufeGastro where Barverkauf_nr = :nr"));
-        for (zeilen.Param(QStringLiteral("nr"), nr).Open(); !zeilen.Eof(); zeilen.Next()) {
-            const double satz = zeilen.AsFloat(QStringLiteral("MwStProzent"));
-            EXPECT_TRUE(satz == 19.0 || satz == 7.0) << satz;
-            brutto[satz == 19.0 ? 0 : 1] += zeilen.AsFloat(QStringLiteral("Menge")) * zeilen.AsFloat(QStringLiteral("Preis"));
-        }
-        const double gesamt = RoundToCents(brutto[0] + brutto[1]);
-        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("BarBetrag"))), gesamt);
-        const double nettoA = RoundToCents(brutto[0] / 1.19), nettoB = RoundToCents(brutto[1] / 1.07);
-        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("NettoABetrag"))), nettoA);
-        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("MWSTABetrag"))), RoundToCents(RoundToCents(brutto[0]) - nettoA));
-        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("NettoBBetrag"))), nettoB);
-        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("MWSTBBetrag"))), RoundToCents(RoundToCents(brutto[1]) - nettoB));
+        const TBelegZahlen z = Zahlen(nr);
+        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("BarBetrag"))), z.Gesamt());
+        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("NettoABetrag"))), z.netto[0]);
+        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("MWSTABetrag"))), RoundToCents(z.brutto[0] - z.netto[0]));
+        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("NettoBBetrag"))), z.netto[1]);
+        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("MWSTBBetrag"))), RoundToCents(z.brutto[1] - z.netto[1]));
     }
     ASSERT_EQ(nummern.size(), 2);
     EXPECT_DOUBLE_EQ(Summe(QStringLiteral("sum(BarBetrag)"), QStringLiteral("BarverkaeufeGastro"),
@@ -651,6 +584,8 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(journal.readAll()).count(QStringLiteral("Ergebnis=belastet")), 1) << "one card charged once";
 
+    const QString dsfinvOrdner = home->file(QStringLiteral("DSFinV-K"));
+    ASSERT_TRUE(QDir().mkpath(dsfinvOrdner));
     // ---- the day-closing page, from table 2 whose beer stays open: both receipts shown with the firm entered
     // and their TSE data, the cash one printed again and cancelled, a withdrawal in the cash book, the day
     // closed and the DSFinV-K files written
@@ -675,6 +610,39 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
         prompts->Expect(kStornoFrage, mrYes);
         bons->btn_storno_bon_heute->click();
         EXPECT_EQ(prompts->Remaining(), 0);
+
+        // in the afternoon: vegetables from the market paid out of the till, booked as a withdrawal in the cash book
+        uhr->Set(QDateTime(QDate(2026, 12, 15), QTime(15, 30)));
+        kasse.pc_main->setCurrentWidget(kasse.ts_kassenjournal);
+        ASSERT_EQ(kasse.pc_main->currentWidget(), kasse.ts_kassenjournal);
+        TGastroSeiteKassenbuch& buch = *kasse.Kassenbuch();
+        buch.btn_neueentnahme->click();
+        Tippe(buch.ed_beleg, QStringLiteral("A-1"));
+        ASSERT_TRUE(buch.ed_entnahme->lineEdit());
+        Tippe(buch.ed_entnahme->lineEdit(), QStringLiteral("Gemüse vom Markt"));
+        const int ermaessigt = buch.ed_mwstsatz->findData(7.0);
+        ASSERT_GE(ermaessigt, 0);
+        WaehleEintrag(buch.ed_mwstsatz, ermaessigt);
+        buch.ed_brutto->setValue(21.40);
+        buch.btn_uebernehmenkassenbuch->click();
+
+        // the day closing (Z) from the day-closing page, in the evening
+        uhr->Set(QDateTime(QDate(2026, 12, 15), QTime(22, 30)));
+        kasse.pc_main->setCurrentWidget(kasse.ts_tagesabrechnungen);
+        prompts->Expect(QStringLiteral("Tagesabrechnung starten?"), mrYes);
+        kasse.SeiteTagesabrechnung()->btn_kassa_abrechnen->click();
+        EXPECT_EQ(prompts->Remaining(), 0);
+
+        // the closing's DSFinV-K files, from the export page of the till's TSE settings
+        kasse.pc_main->setCurrentWidget(kasse.ts_einstellungen);
+        TDsfinvExportSeite& ausfuhr = *kasse.pc_exporte->ts_export_dsfinv;
+        Tippe(ausfuhr.ed_dsfinv, dsfinvOrdner);
+        ausfuhr.ed_dsfinv_von->setDate(QDate(2026, 12, 15));
+        ausfuhr.ed_dsfinv_bis->setDate(QDate(2026, 12, 15));
+        prompts->Expect(kDsfinvFertig + QDir::toNativeSeparators(dsfinvOrdner));
+        ausfuhr.btn_dsfinv_export->click();
+        EXPECT_EQ(prompts->Remaining(), 0);
+        kasse.pc_main->setCurrentWidget(kasse.ts_barverkauf);
     });
     // the storno is a third receipt that takes the cash one back
     EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("ID_Barverkaufspositionen = ") + kErsteZeile), 3);
@@ -683,7 +651,59 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
                      3.80);
     EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("JWSString not like 'V0;%'")), 0)
         << "every receipt carries the TSE's receipt code";
-    NurMeldungen({kStornoFrage, QStringLiteral("Stornogenerierung abgeschlossen."), kKeinDrucker});
+    NurMeldungen({kStornoFrage, QStringLiteral("Stornogenerierung abgeschlossen."), kKeinDrucker, QStringLiteral("Tagesabrechnung starten?"),
+                  kDsfinvFertig});
+
+    // the withdrawal as the cash book holds it (7 % input VAT contained), and in the closed receipts' cash figures
+    EXPECT_EQ(Zeilen(QStringLiteral("KassenbuchGastro"), QStringLiteral("Belegnummer = 'A-1' and Zahlungsart = 0")), 1);
+    EXPECT_DOUBLE_EQ(RoundToCents(Summe(QStringLiteral("sum(AusgabenBrutto)"), QStringLiteral("KassenbuchGastro"), QStringLiteral("Belegnummer = 'A-1'"))), 21.40);
+    EXPECT_DOUBLE_EQ(RoundToCents(Summe(QStringLiteral("sum(EinnahmenBrutto)"), QStringLiteral("KassenbuchGastro"), QStringLiteral("Belegnummer = 'A-1'"))), 0);
+    EXPECT_DOUBLE_EQ(RoundToCents(Summe(QStringLiteral("sum(EnthalteneVorsteuer)"), QStringLiteral("KassenbuchGastro"), QStringLiteral("Belegnummer = 'A-1'"))),
+                     RoundToCents(21.40 - RoundToCents(21.40 / 1.07)));
+    EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Status = 0")), 0) << "the closing takes every receipt";
+    EXPECT_DOUBLE_EQ(RoundToCents(Summe(QStringLiteral("max(Entnahme1)"), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("1 = 1"))), 21.40);
+    EXPECT_DOUBLE_EQ(RoundToCents(Summe(QStringLiteral("max(Anfangsbestand)"), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("1 = 1"))), 0);
+
+    // the DSFinV-K files: sound to the independent checker, and their sums those of the walk's receipts
+    QMap<QString, QString> qrTexte;
+    QList<int> alle;
+    TQuery kopf(MainDb(), QStringLiteral("select Barverkauf_nr, JWSString from BarverkaeufeGastro where ID_Barverkaufspositionen = ") + kErsteZeile +
+                              QStringLiteral(" order by Barverkauf_nr"));
+    for (kopf.Open(); !kopf.Eof(); kopf.Next()) {
+        alle << kopf.AsInteger(QStringLiteral("Barverkauf_nr"));
+        qrTexte.insert(QString::number(alle.last()), kopf.AsString(QStringLiteral("JWSString")));
+    }
+    ASSERT_EQ(alle.size(), 3);
+    const dsfinvk::TBefund befund = dsfinvk::PruefeDsfinv(dsfinvOrdner, qrTexte);
+    EXPECT_TRUE(befund.Fehler.isEmpty()) << befund.Fehler.join(QLatin1Char('\n')).toStdString();
+    const QList<dsfinvk::TSatz> transaktionen = befund.Dateien.value(QStringLiteral("transactions.csv"));
+    ASSERT_EQ(transaktionen.size(), 3);
+    for (const int nr : alle) {
+        SCOPED_TRACE(nr);
+        const TBelegZahlen z = Zahlen(nr);
+        const QList<dsfinvk::TSatz> t = dsfinvk::Wo(transaktionen, QStringLiteral("BON_ID"), QString::number(nr));
+        ASSERT_EQ(t.size(), 1);
+        EXPECT_DOUBLE_EQ(RoundToCents(dsfinvk::Wert(t.first().value(QStringLiteral("UMS_BRUTTO")))), z.Gesamt());
+        EXPECT_EQ(t.first().value(QStringLiteral("BON_STORNO")), nr == alle.last() ? QStringLiteral("1") : QStringLiteral("0"));
+        // the VAT split by key: 1 is 19 %, 2 is 7 %
+        const QList<dsfinvk::TSatz> ust = dsfinvk::Wo(befund.Dateien.value(QStringLiteral("transactions_vat.csv")), QStringLiteral("BON_ID"), QString::number(nr));
+        for (int k : {0, 1}) {
+            const QList<dsfinvk::TSatz> s = dsfinvk::Wo(ust, QStringLiteral("UST_SCHLUESSEL"), QString::number(k + 1));
+            if (z.brutto[k] == 0) {
+                EXPECT_TRUE(s.isEmpty() || dsfinvk::Wert(s.first().value(QStringLiteral("BON_BRUTTO"))) == 0) << k;
+                continue;
+            }
+            ASSERT_EQ(s.size(), 1) << k;
+            EXPECT_DOUBLE_EQ(RoundToCents(dsfinvk::Wert(s.first().value(QStringLiteral("BON_BRUTTO")))), z.brutto[k]) << k;
+            EXPECT_DOUBLE_EQ(RoundToCents(dsfinvk::Wert(s.first().value(QStringLiteral("BON_NETTO")))), z.netto[k]) << k;
+            EXPECT_DOUBLE_EQ(RoundToCents(dsfinvk::Wert(s.first().value(QStringLiteral("BON_UST")))), RoundToCents(z.brutto[k] - z.netto[k])) << k;
+        }
+    }
+    // the closing: the card's 3,80 remains, the cash taken back by the storno
+    const QList<dsfinvk::TSatz> abschluss = befund.Dateien.value(QStringLiteral("cashpointclosing.csv"));
+    ASSERT_EQ(abschluss.size(), 1);
+    EXPECT_DOUBLE_EQ(RoundToCents(dsfinvk::Wert(abschluss.first().value(QStringLiteral("Z_SE_ZAHLUNGEN")))), 3.80);
+    EXPECT_DOUBLE_EQ(RoundToCents(dsfinvk::Wert(abschluss.first().value(QStringLiteral("Z_SE_BARZAHLUNGEN")))), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Datenbanken, ErsterTagGastro,

@@ -28,6 +28,7 @@
 #include "shell/frm_firmendaten.h"
 #include "shell/frm_hauptfenster.h"
 #include "shell/hauptfenster_start.h"
+#include "support/serverdatenbank.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
 #include "support/wennmodal.h"
@@ -78,63 +79,10 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <QUuid>
 #include <functional>
-#include <iostream>
 #include <string>
 
 namespace {
-
-// An empty database of its own on the test server, as its administrator makes one for the program; the
-// program makes every table itself. Dropped at the end.
-class TLeereServerDatenbank {
-public:
-    explicit TLeereServerDatenbank(TSqlDialect d) : m_dialect(d) {
-        const QString env = qEnvironmentVariable(d == TSqlDialect::PostgreSQL ? "RV_TEST_PG" : "RV_TEST_MYSQL");
-        if (env.isEmpty())
-            return;
-        settings = TTestDatabase::ParseSettings(env);
-        name = QStringLiteral("rvt_shop_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        Admin(QStringLiteral("CREATE DATABASE ") + name);
-    }
-    ~TLeereServerDatenbank() {
-        if (name.isEmpty())
-            return;
-        for (const QString& c : QSqlDatabase::connectionNames())
-            if (QSqlDatabase::database(c, false).databaseName() == name)
-                QSqlDatabase::database(c, false).close();
-        for (int versuch = 0; versuch < 5; ++versuch) {
-            try {
-                Admin(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
-                return;
-            } catch (const std::exception&) {
-            }
-        }
-        std::cerr << "test database " << name.toStdString() << " left behind" << std::endl;
-    }
-    bool Da() const { return !name.isEmpty(); }
-    QString Host() const { return settings.value(QStringLiteral("host")) + QLatin1Char(':') + settings.value(QStringLiteral("port")); }
-    QHash<QString, QString> settings;
-    QString name;
-
-private:
-    void Admin(const QString& sql) {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect == TSqlDialect::PostgreSQL ? QStringLiteral("QPSQL") : QStringLiteral("QMYSQL"),
-                                                        QStringLiteral("rvt_shop_admin"));
-            db.setHostName(settings.value(QStringLiteral("host")));
-            db.setPort(settings.value(QStringLiteral("port")).toInt());
-            db.setUserName(settings.value(QStringLiteral("user")));
-            db.setPassword(settings.value(QStringLiteral("password")));
-            db.setDatabaseName(settings.value(QStringLiteral("dbname")));
-            db.open();
-            TQuery(db, sql).ExecSQL();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("rvt_shop_admin"));
-    }
-    TSqlDialect m_dialect;
-};
 
 // The database and the country of a first day.
 struct TErsterTag {
@@ -149,7 +97,7 @@ protected:
         RvTest::SetUp();
         const TErsterTag tag = GetParam();
         if (tag.dialekt != TSqlDialect::SQLite) {
-            server = std::make_unique<TLeereServerDatenbank>(tag.dialekt);
+            server = std::make_unique<TLeereServerDatenbank>(tag.dialekt, QStringLiteral("rvt_shop_"));
             if (!server->Da())
                 GTEST_SKIP() << "no test server named (RV_TEST_PG / RV_TEST_MYSQL)";
         }
@@ -196,20 +144,7 @@ protected:
     void ServerEinstellen() {
         auto* e = qobject_cast<Tfrm_einstellungen*>(Instance(QStringLiteral("frm_einstellungen")));
         ASSERT_TRUE(e);
-        e->RestoreSettings();
-        e->sw_client_server->setChecked(true);
-        e->rg_servertyp->SetItemIndex(GetParam().dialekt == TSqlDialect::MySQL ? 0 : 1);
-        e->rg_sqlserverauthentifizierung->SetItemIndex(1);
-        e->ed_servername->setText(server->Host());
-        e->ed_benutzer->setText(server->settings.value(QStringLiteral("user")));
-        e->ed_passwort->setText(server->settings.value(QStringLiteral("password")));
-        e->DatenbankEdit(1)->setText(server->name);
-        e->SaveSettings();
-        // A MySQL server is reached at start through the installation's fixed database.
-        if (GetParam().dialekt == TSqlDialect::MySQL) {
-            QSettings installation(home->file(QStringLiteral("Installation.ini")), QSettings::IniFormat);
-            installation.setValue(QStringLiteral("System/MySqlStartDatenbank"), server->name);
-        }
+        server->Eintragen(*e, home->file(QStringLiteral("Installation.ini")));
     }
 
     QString Gesehen() const {
