@@ -67,6 +67,7 @@
 #include "tills/restaurant/seite_g_tagesabrechnung.h"
 #include "tills/retail/glasknopf.h"
 #include "tills/tsetest.h"
+#include "support/programmstart.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -158,13 +159,7 @@ protected:
         delete dm_barverkaeufe_g;
         delete plan.data();
         w.reset();
-        if (dm_datenbank)
-            dm_datenbank->CloseConnections();
-        delete Instance(QStringLiteral("frm_einstellungen"));
-        delete Instance(QStringLiteral("dm_datenbank"));
-        ClearInstances(true);
-        for (const QString& n : {kMainConnection, kLocalConnection})
-            QSqlDatabase::removeDatabase(n);
+        ProgrammStartAbbauen();
         uhr.reset();
         server.reset();
         QLocale::setDefault(QLocale::c());

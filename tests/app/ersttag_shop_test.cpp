@@ -59,6 +59,7 @@
 #include "tills/retail/einstellungen_allgemein.h"
 #include "core/report/report_test_util.h"
 #include "rksvtest.h"
+#include "support/programmstart.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -128,12 +129,7 @@ protected:
         ASSERT_EQ(DialectOf(MainDb()), tag.dialekt);
     }
     void TearDown() override {
-        if (dm_datenbank)
-            dm_datenbank->CloseConnections();
-        DestroyInstances();
-        ClearInstances(true);
-        for (const QString& n : {kMainConnection, kLocalConnection})
-            QSqlDatabase::removeDatabase(n);
+        ProgrammStartAbbauen();
         uhr.reset();
         server.reset();
         QLocale::setDefault(QLocale::c());

@@ -24,6 +24,7 @@
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrobondruck.h"
+#include "support/programmstart.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -74,13 +75,7 @@ protected:
         delete frm_barverkauf_g;
         delete dm_barverkaeufe_g;
         w.reset();
-        if (dm_datenbank)
-            dm_datenbank->CloseConnections();
-        delete Instance(QStringLiteral("frm_einstellungen"));
-        delete Instance(QStringLiteral("dm_datenbank"));
-        ClearInstances(true);
-        for (const QString& n : {kMainConnection, kLocalConnection})
-            QSqlDatabase::removeDatabase(n);
+        ProgrammStartAbbauen();
         uhr.reset();
         RvTest::TearDown();
     }

@@ -16,6 +16,7 @@
 #include "shell/hauptfenster_start.h"
 #include "shell/shell_instances.h"
 #include "shelltest.h"
+#include "support/programmstart.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -73,13 +74,7 @@ protected:
     }
     void TearDown() override {
         w.reset();
-        if (dm_datenbank)
-            dm_datenbank->CloseConnections();
-        delete Instance(QStringLiteral("frm_einstellungen"));
-        delete Instance(QStringLiteral("dm_datenbank"));
-        ClearInstances(true);
-        for (const QString& n : {kMainConnection, kLocalConnection})
-            QSqlDatabase::removeDatabase(n);
+        ProgrammStartAbbauen();
         RvTest::TearDown();
     }
     // A database as a previous run left it: created, first start already done.
