@@ -9,7 +9,7 @@ PKGS=(
   libqrencode-dev libgcab-dev gcab qtkeychain-qt6-dev libcurl4-openssl-dev libssl-dev libxlsxwriter-dev libzip-dev libfreexl-dev unzip
   odbc-mdbtools libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils zbar-tools poppler-utils xlsx2csv unrtf
   fonts-dejavu-core fonts-ocr-b xvfb xauth python3
-  python3-aiosmtpd python3-pyftpdlib python3-openssl python3-xlwt python3-openpyxl openssl sqlite3
+  python3-aiosmtpd python3-pyftpdlib python3-openssl vsftpd python3-xlwt python3-openpyxl openssl sqlite3
   cups cups-filters printer-driver-cups-pdf ghostscript
   libpq-dev libmariadb-dev
 )

@@ -91,6 +91,36 @@ TEST_P(BestellungVersandTest, TheOrderFileArrivesInTheFolderAfterTheCommit) {
     EXPECT_TRUE(protokoll.filter(QStringLiteral("geheim")).isEmpty());
 }
 
+// The owner's default: FTPS, here against Debian's vsftpd, which stores type A as received.
+TEST_P(BestellungVersandTest, OverFtpsTheOrderFileArrivesByteForByte) {
+    RV_REQUIRE_DB(*tdb);
+    TFtpTestServer::TOptionen o;
+    o.Tls = true;
+    o.Vsftpd = true;
+    TFtpTestServer server(o);
+    RV_REQUIRE_FTP(server);
+    TBestellAusgabe a = FtpAusgabe(server);
+    a.Ftp.Verschluesselt = true;
+    a.Ftp.KlartextBestaetigt = false;
+    a.Ftp.Zertifikate = server.CaDatei();
+    a.Ftp.Benutzer = QStringLiteral("anonymous");
+    a.Ftp.Ordner = QStringLiteral("BEST");
+    FixedClock uhr(QDateTime(QDate(2024, 3, 6), QTime(14, 30, 5)));
+    const TBestellErgebnis e = SpeichereBestellung(Bestellung({Zeile("SCHR-12", 2.5, 1.2), Zeile("MUT-8", 4, 0.5, "rot")}), a,
+                                                   Hinweise(), Db(), 1);
+    ASSERT_EQ(e.Nummer, 42);
+    EXPECT_TRUE(e.Versendet) << protokoll.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(status.last(), QStringLiteral("Bestellung wurde versendet!"));
+    const QByteArray lokal = Lesen(e.Datei);
+    EXPECT_TRUE(lokal.contains("A;MUT-8;4,000;\r\n"));
+    EXPECT_EQ(server.Datei(QStringLiteral("BEST/1F_BESTELLUNG_20240306_143005.BES")), lokal);
+    const QStringList befehle = server.Befehle();
+    ASSERT_FALSE(befehle.isEmpty());
+    EXPECT_EQ(befehle.first(), QStringLiteral("AUTH TLS"));
+    EXPECT_TRUE(befehle.contains(QStringLiteral("PROT P")));
+    EXPECT_TRUE(protokoll.filter(QStringLiteral("geheim")).isEmpty());
+}
+
 TEST_P(BestellungVersandTest, AFailedUploadKeepsTheOrderAndItsFileAndTheOrderCanBeSentAgain) {
     RV_REQUIRE_DB(*tdb);
     TBestellAusgabe ausgabe;

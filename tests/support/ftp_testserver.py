@@ -7,12 +7,12 @@ this system, as an FTP server does). Every command it receives is appended to "<
 password of PASS included, so a test can see what went over the wire. It ends when its standard input
 closes.
 
-    ftp_testserver.py --root DIR --user U --password P [--silent] [--tls CERT KEY]
+    ftp_testserver.py --root DIR --user U --password P [--silent] [--tls CERT KEY] [--read-only]
 
 With --silent the server takes connections and never answers them (a server that hangs). With --tls the
 server speaks explicit FTPS (AUTH TLS, pyftpdlib's TLS_FTPHandler on python3-openssl) with the certificate
 and key given, and refuses a login or a transfer that is not encrypted; without it the server knows no
-AUTH command at all (a server that speaks plain FTP only).
+AUTH command at all (a server that speaks plain FTP only). With --read-only the user may not upload.
 """
 import argparse
 import os
@@ -48,6 +48,7 @@ def main():
     parser.add_argument('--password', required=True)
     parser.add_argument('--silent', action='store_true')
     parser.add_argument('--tls', nargs=2, metavar=('CERT', 'KEY'))
+    parser.add_argument('--read-only', action='store_true')
     args = parser.parse_args()
 
     threading.Thread(target=wait_for_stdin_close, daemon=True).start()
@@ -63,6 +64,17 @@ def main():
         FTPHandler.certfile, FTPHandler.keyfile = args.tls
         FTPHandler.tls_control_required = True
         FTPHandler.tls_data_required = True
+
+        from pyftpdlib.handlers import TLS_DTPHandler
+
+        class DataHandler(TLS_DTPHandler):
+            # pyftpdlib before 1.5.8 (Debian 12 has 1.5.7) drops a data connection that receives bytes before
+            # the transfer command, so a client that begins the data connection's TLS handshake as soon as it
+            # connects (libcurl since 7.87) never got a file through; vsftpd and pyftpdlib 1.5.8 take it.
+            def readable(self):
+                return self._ssl_accepting or super().readable()
+
+        FTPHandler.dtp_handler = DataHandler
     from pyftpdlib.servers import FTPServer
     import logging
     logging.disable(logging.CRITICAL)
@@ -76,7 +88,7 @@ def main():
             return super().pre_process_command(line, cmd, arg)
 
     authorizer = DummyAuthorizer()
-    authorizer.add_user(args.user, args.password, args.root, perm='elradfmwMT')
+    authorizer.add_user(args.user, args.password, args.root, perm='elr' if args.read_only else 'elradfmwMT')
     Handler.authorizer = authorizer
     Handler.permit_foreign_addresses = False
     Handler.auth_failed_timeout = 0  # a refused login answers at once

@@ -7,10 +7,11 @@
 #include "support/testdienst.h"
 #include <memory>
 
-// A real FTP server on loopback for one test (tests/support/ftp_testserver.py on Debian's python3-pyftpdlib),
-// started on a free port when the object is made and ended with it. One user may log in; its home holds the
-// folder "BEST". Datei("BEST/x") is what the server stored; Befehle() every command it received, the
-// password of PASS included (what went over the wire). With Tls it speaks explicit FTPS; its certificate is
+// A real FTP server on loopback for one test (tests/support/ftp_testserver.py on Debian's python3-pyftpdlib, or
+// with Vsftpd Debian's vsftpd through tests/support/vsftpd_testserver.py), started on a free port when the
+// object is made and ended with it. One user may log in; its home holds the folder "BEST". Datei("BEST/x") is
+// what the server stored; Befehle() every command it received (pyftpdlib: the password of PASS included, what
+// went over the wire; vsftpd writes "PASS <password>"). With Tls it speaks explicit FTPS; its certificate is
 // signed by a CA made by OpenSSL at the start (CaDatei()), which the client has to be given.
 class TFtpTestServer {
 public:
@@ -21,6 +22,13 @@ public:
         // explicit FTPS (AUTH TLS) with a certificate of a test CA made at the start, required for the login
         // and the data; without it the server speaks plain FTP only
         bool Tls = false;
+        // the certificate names another server (openssl's form, "DNS:ftp.example"); empty: 127.0.0.1 and localhost
+        QString ZertifikatFuer;
+        bool NurLesen = false;  // refuses every upload
+        // vsftpd in place of pyftpdlib. Without privileges it knows only the anonymous login: Benutzer must be
+        // "anonymous" (the password is checked all the same), and the login starts in the home without a
+        // chroot, so the folder is "BEST", not "/BEST". It stores type A uploads as received.
+        bool Vsftpd = false;
     };
     TFtpTestServer();
     explicit TFtpTestServer(const TOptionen& optionen);
@@ -39,12 +47,13 @@ private:
     QTemporaryDir m_ordner;
     std::unique_ptr<TTestDienst> m_dienst;
     QString m_fehler;  // why the certificates could not be made
+    bool m_vsftpd = false;
 };
 
 // Skips the test with the reason when the FTP server cannot run here (python3-pyftpdlib not installed).
 #define RV_REQUIRE_FTP(server)                                                                                        \
     do {                                                                                                              \
         if (!(server).Laeuft())                                                                                       \
-            GTEST_SKIP() << "the test FTP server does not run (install python3-pyftpdlib, scripts/deps.sh): "         \
+            GTEST_SKIP() << "the test FTP server does not run (install python3-pyftpdlib, vsftpd: scripts/deps.sh): " \
                          << (server).Fehler().toStdString();                                                          \
     } while (0)

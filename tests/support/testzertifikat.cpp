@@ -19,14 +19,14 @@ bool Openssl(const QStringList& argumente, const QString& ordner, QString& fehle
 
 }  // namespace
 
-bool ErzeugeTestZertifikate(const QString& o, QString& fehler) {
+bool ErzeugeTestZertifikate(const QString& o, QString& fehler, const QString& namen) {
     QFile ext(o + QStringLiteral("/server.ext"));
     if (!ext.open(QIODevice::WriteOnly)) {
         fehler = QStringLiteral("server.ext: ") + ext.errorString();
         return false;
     }
-    ext.write("subjectAltName=IP:127.0.0.1,DNS:127.0.0.1,DNS:localhost\n"
-              "basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n");
+    ext.write("subjectAltName=" + (namen.isEmpty() ? QByteArray("IP:127.0.0.1,DNS:127.0.0.1,DNS:localhost") : namen.toUtf8()) +
+              "\nbasicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n");
     ext.close();
     const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1")};
     return Openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
+#include <cstring>
 #include <curl/curl.h>
 #include <mutex>
 
@@ -102,9 +103,30 @@ int Trace(CURL*, curl_infotype art, char* daten, size_t groesse, void* verlauf) 
     return 0;
 }
 
-size_t Lesen(char* puffer, size_t groesse, size_t anzahl, void* datei) {
-    const qint64 n = static_cast<QFile*>(datei)->read(puffer, qint64(groesse * anzahl));
-    return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
+// The file's text as curl takes it for type A. curl writes every LF as CR LF on the wire, the LF of a CR LF
+// too: the order file's own CR LF went out as CR CR LF, and a server that keeps CR LF (Windows) stored a
+// stray CR at every line end. curl gets the lines with bare LF ends; on the wire every line then ends in one
+// CR LF, as type A wants, whichever ends the file had.
+QByteArray TextMitLf(const QByteArray& inhalt) {
+    QByteArray text;
+    text.reserve(inhalt.size());
+    for (qsizetype i = 0; i < inhalt.size(); ++i)
+        if (!(inhalt[i] == '\r' && i + 1 < inhalt.size() && inhalt[i + 1] == '\n'))
+            text += inhalt[i];
+    return text;
+}
+
+struct TQuelle {
+    QByteArray text;
+    qsizetype gelesen = 0;
+};
+
+size_t Lesen(char* puffer, size_t groesse, size_t anzahl, void* quelle) {
+    auto* q = static_cast<TQuelle*>(quelle);
+    const qsizetype n = qMin(q->text.size() - q->gelesen, qsizetype(groesse * anzahl));
+    memcpy(puffer, q->text.constData() + q->gelesen, size_t(n));
+    q->gelesen += n;
+    return size_t(n);
 }
 
 struct TCurl {
@@ -187,6 +209,11 @@ TFtpErgebnis FtpHochladen(const TFtpZugang& z, const QString& datei, const TFtpP
     QFile file(datei);
     if (!QFileInfo(datei).isFile() || !file.open(QIODevice::ReadOnly))
         return Fehler(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(datei), false);
+    TQuelle quelle;
+    quelle.text = TextMitLf(file.readAll());
+    if (file.error() != QFileDevice::NoError)
+        return Fehler(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(datei), false);
+    file.close();
 
     CurlStarten();
     TCurl c;
@@ -219,11 +246,12 @@ TFtpErgebnis FtpHochladen(const TFtpZugang& z, const QString& datei, const TFtpP
     }
     curl_easy_setopt(c.h, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c.h, CURLOPT_READFUNCTION, Lesen);
-    curl_easy_setopt(c.h, CURLOPT_READDATA, &file);
-    curl_easy_setopt(c.h, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+    curl_easy_setopt(c.h, CURLOPT_READDATA, &quelle);
+    // what curl is given; it counts the CRs it adds itself
+    curl_easy_setopt(c.h, CURLOPT_INFILESIZE_LARGE, curl_off_t(quelle.text.size()));
     // Plain FTP in active mode on the control connection's address, as the wholesalers' servers expect it.
     // FTPS in passive mode: a firewall cannot read the encrypted PORT command to let the server's connection
-    // back in, and the libcurl of Debian 12 (7.88) sends an active data connection unencrypted.
+    // back in, and the libcurl of Debian 12 (7.88) cannot open an active data connection with TLS.
     if (!z.Verschluesselt)
         curl_easy_setopt(c.h, CURLOPT_FTPPORT, "-");
     curl_easy_setopt(c.h, CURLOPT_TRANSFERTEXT, 1L);      // TYPE A

@@ -1,12 +1,12 @@
 #include "core/rules/ftp.h"
 #include "support/ftpserver.h"
 #include "support/testsupport.h"
+#include "support/testzertifikat.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <curl/curl.h>
 #include <memory>
 
 namespace {
@@ -36,7 +36,25 @@ protected:
         z.KlartextBestaetigt = !o.Tls;
         if (o.Tls)
             z.Zertifikate = server.CaDatei();
+        if (o.Vsftpd)
+            z.Ordner = QStringLiteral("BEST");  // no chroot without privileges: the folder from the login's start
         return z;
+    }
+    // FTPS against pyftpdlib and against vsftpd
+    static QList<TFtpTestServer::TOptionen> FtpsServer() {
+        TFtpTestServer::TOptionen py;
+        py.Tls = true;
+        TFtpTestServer::TOptionen vs = py;
+        vs.Vsftpd = true;
+        vs.Benutzer = QStringLiteral("anonymous");
+        return {py, vs};
+    }
+    static const char* Name(const TFtpTestServer::TOptionen& o) { return o.Vsftpd ? "vsftpd" : "pyftpdlib"; }
+    static int Stelle(const QStringList& befehle, const QString& anfang) {
+        for (int i = 0; i < befehle.size(); ++i)
+            if (befehle[i].startsWith(anfang))
+                return i;
+        return -1;
     }
     TFtpErgebnis Hochladen(const TFtpZugang& z) {
         protokoll.clear();
@@ -56,9 +74,9 @@ TEST_F(FtpTest, TheFileGoesIntoTheFolderInActiveModeAsTextAndTheProtocolHidesThe
     const TFtpErgebnis e = Hochladen(Zugang(server, o));
     ASSERT_TRUE(e.Gesendet) << e.Meldung.toStdString();
     EXPECT_TRUE(e.Meldung.isEmpty());
-    const QByteArray gespeichert = server.Datei(QStringLiteral("BEST/1F_BESTELLUNG_20240305_101500.BES"));
-    EXPECT_EQ(QString::fromLatin1(gespeichert).split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts),
-              (QStringList{QStringLiteral("K;LI-Nummer;7;"), QStringLiteral("A;SCHR-12;2,500;")}));
+    // Type A: the file's CR LF lines went over the wire as CR LF, each once, and the server stored them with
+    // its own line ends (a stray CR would show as "\r\n" here).
+    EXPECT_EQ(server.Datei(QStringLiteral("BEST/1F_BESTELLUNG_20240305_101500.BES")), QByteArray("K;LI-Nummer;7;\nA;SCHR-12;2,500;\n"));
 
     // What went over the wire: the whole password, the absolute folder, active mode, type A, the bare name.
     const QStringList befehle = server.Befehle();
@@ -192,52 +210,106 @@ TEST_F(FtpTest, ADeadOrSilentServerEndsWithAGermanMessage) {
                                  .arg(stumm.Port()));
 }
 
-TEST_F(FtpTest, FtpsIsTheDefaultAndSwitchesToTlsBeforeTheLogin) {
+TEST_F(FtpTest, FtpsIsTheDefaultAndDeliversTheFileWithTlsBeforeTheLogin) {
     EXPECT_TRUE(TFtpZugang{}.Verschluesselt);
     EXPECT_FALSE(TFtpZugang{}.KlartextBestaetigt);
-    TFtpTestServer::TOptionen o;
-    o.Tls = true;
-    TFtpTestServer server(o);
-    RV_REQUIRE_FTP(server);
-    const auto stelle = [&](const QStringList& befehle, const QString& anfang) {
-        for (int i = 0; i < befehle.size(); ++i)
-            if (befehle[i].startsWith(anfang))
-                return i;
-        return -1;
-    };
+    // an order file's CR LF lines, with bytes a text conversion must leave alone
+    static const char roh[] = "K;LI-Nummer;7;\r\nA;SCHR\0-12;\xe4\xfc\xff;2,500;\r\n\r\nT;\x01\x7f;\r\n";
+    const QByteArray inhalt(roh, sizeof roh - 1);
+    Schreiben(inhalt);
+    for (const TFtpTestServer::TOptionen& o : FtpsServer()) {
+        SCOPED_TRACE(Name(o));
+        TFtpTestServer server(o);
+        RV_REQUIRE_FTP(server);
+        const TFtpErgebnis e = Hochladen(Zugang(server, o));
+        ASSERT_TRUE(e.Gesendet) << e.Meldung.toStdString() << "\n" << protokoll.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(e.Meldung.isEmpty());
+        // vsftpd stores type A as received: the file byte for byte; pyftpdlib with the line ends of its system
+        const QByteArray gespeichert = server.Datei(QStringLiteral("BEST/1F_BESTELLUNG_20240305_101500.BES"));
+        EXPECT_EQ(gespeichert, o.Vsftpd ? inhalt : QByteArray(inhalt).replace("\r\n", "\n"));
 
-    // The server's certificate is checked: without its CA (the system's store only) the login never goes out.
-    TFtpZugang z = Zugang(server, o);
-    z.Zertifikate.clear();
-    TFtpErgebnis e = Hochladen(z);
-    EXPECT_FALSE(e.Gesendet);
-    EXPECT_TRUE(e.Verbindungsfehler);
-    EXPECT_TRUE(e.Meldung.contains(QStringLiteral("Zertifikat des FTP-Servers"))) << e.Meldung.toStdString();
-    EXPECT_EQ(server.Befehle(), QStringList{QStringLiteral("AUTH TLS")});
-
-    // With the CA: AUTH TLS comes first, user and password only inside the encrypted connection, the data
-    // protected too (PROT P) and taken passively.
-    e = Hochladen(Zugang(server, o));
-    const QStringList befehle = server.Befehle().mid(1);
-    ASSERT_FALSE(befehle.isEmpty());
-    EXPECT_EQ(befehle.first(), QStringLiteral("AUTH TLS")) << befehle.join(QLatin1Char('|')).toStdString();
-    EXPECT_LT(stelle(befehle, QStringLiteral("AUTH TLS")), stelle(befehle, QStringLiteral("USER ")));
-    EXPECT_LT(stelle(befehle, QStringLiteral("USER ")), stelle(befehle, QStringLiteral("PASS ")));
-    EXPECT_TRUE(protokoll.contains(QStringLiteral("Empfangen: 230 Login successful."))) << protokoll.join(QLatin1Char('|')).toStdString();
-    EXPECT_GE(stelle(befehle, QStringLiteral("PROT P")), 0);
-    EXPECT_FALSE(befehle.filter(QRegularExpression(QStringLiteral("^(EPSV|PASV)"))).isEmpty());
-    EXPECT_TRUE(befehle.filter(QRegularExpression(QStringLiteral("^(EPRT|PORT) "))).isEmpty());
-    // The libcurl of Debian 12 (7.88) starts the data connection's TLS on the control connection: the server
-    // drops it and nothing arrives; the upload then fails with a message, never as sent.
-    if (!e.Gesendet && curl_version_info(CURLVERSION_NOW)->version_num < 0x080000) {
-        EXPECT_FALSE(e.Meldung.isEmpty());
-        EXPECT_FALSE(server.Vorhanden(QStringLiteral("BEST/1F_BESTELLUNG_20240305_101500.BES")));
-        GTEST_SKIP() << "libcurl " << curl_version_info(CURLVERSION_NOW)->version
-                     << " cannot protect an FTP data connection with TLS (curl issue 10666): " << e.Meldung.toStdString();
+        // AUTH TLS first, user and password only inside the encrypted connection, the data protected too (PROT P)
+        // and taken passively, the end of the transfer confirmed
+        const QStringList befehle = server.Befehle();
+        ASSERT_FALSE(befehle.isEmpty());
+        EXPECT_EQ(befehle.first(), QStringLiteral("AUTH TLS")) << befehle.join(QLatin1Char('|')).toStdString();
+        EXPECT_LT(Stelle(befehle, QStringLiteral("USER ")), Stelle(befehle, QStringLiteral("PASS ")));
+        EXPECT_LT(Stelle(befehle, QStringLiteral("PBSZ 0")), Stelle(befehle, QStringLiteral("PROT P")));
+        EXPECT_LT(Stelle(befehle, QStringLiteral("PROT P")), Stelle(befehle, QStringLiteral("STOR ")));
+        EXPECT_GT(Stelle(befehle, QStringLiteral("PROT P")), 0);
+        EXPECT_FALSE(befehle.filter(QRegularExpression(QStringLiteral("^(EPSV|PASV)"))).isEmpty());
+        EXPECT_TRUE(befehle.filter(QRegularExpression(QStringLiteral("^(EPRT|PORT) "))).isEmpty());
+        EXPECT_TRUE(befehle.contains(QStringLiteral("TYPE A")));
+        EXPECT_TRUE(protokoll.contains(QStringLiteral("Empfangen: 230 Login successful."))) << protokoll.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(protokoll.filter(QRegularExpression(QStringLiteral("^Empfangen: 226"))).isEmpty());
+        EXPECT_TRUE(protokoll.contains(QStringLiteral("Gesendet: PASS ***")));
+        EXPECT_TRUE(protokoll.filter(QStringLiteral("geheim")).isEmpty());
     }
-    ASSERT_TRUE(e.Gesendet) << e.Meldung.toStdString() << "\n" << protokoll.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(server.Datei(QStringLiteral("BEST/1F_BESTELLUNG_20240305_101500.BES")).contains("A;SCHR-12;2,500;"));
-    EXPECT_LT(stelle(befehle, QStringLiteral("PROT P")), stelle(befehle, QStringLiteral("STOR ")));
+}
+
+// The certificate is checked before anything of the login goes out: one not signed by the CA the client trusts,
+// one of another server.
+TEST_F(FtpTest, FtpsRefusesAWrongCertificateBeforeTheLogin) {
+    QTemporaryDir andere;
+    QString fehler;
+    ASSERT_TRUE(ErzeugeTestZertifikate(andere.path(), fehler)) << fehler.toStdString();
+    struct Fall {
+        const char* name;
+        const char* zertifikatFuer;  // the names of the server's certificate; null: 127.0.0.1
+        int ca;                      // 0: the system's store, 1: another CA, 2: the server's CA
+    } faelle[] = {
+        {"the system's store only", nullptr, 0},
+        {"another CA", nullptr, 1},
+        {"a certificate of another server", "DNS:ftp.example,DNS:localhost.example", 2},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TFtpTestServer::TOptionen o;
+        o.Tls = true;
+        o.ZertifikatFuer = f.zertifikatFuer ? QString::fromUtf8(f.zertifikatFuer) : QString();
+        TFtpTestServer server(o);
+        RV_REQUIRE_FTP(server);
+        TFtpZugang z = Zugang(server, o);
+        z.Zertifikate = f.ca == 0 ? QString() : f.ca == 1 ? andere.filePath(QStringLiteral("ca.pem")) : server.CaDatei();
+        const TFtpErgebnis e = Hochladen(z);
+        EXPECT_FALSE(e.Gesendet);
+        EXPECT_TRUE(e.Verbindungsfehler);
+        EXPECT_TRUE(e.Meldung.startsWith(kFtpVerbindungsfehler)) << e.Meldung.toStdString();
+        EXPECT_TRUE(e.Meldung.contains(QStringLiteral("Zertifikat des FTP-Servers 127.0.0.1:%1 ist nicht vertrauenswürdig").arg(server.Port())))
+            << e.Meldung.toStdString();
+        EXPECT_EQ(server.Befehle(), QStringList{QStringLiteral("AUTH TLS")});
+        EXPECT_TRUE(protokoll.filter(QStringLiteral("USER")).isEmpty());
+    }
+}
+
+// Over FTPS a refused login and a refused upload end as failures, never as sent.
+TEST_F(FtpTest, OverFtpsARefusedLoginOrUploadIsAFailure) {
+    for (TFtpTestServer::TOptionen o : FtpsServer()) {
+        SCOPED_TRACE(Name(o));
+        {
+            TFtpTestServer server(o);
+            RV_REQUIRE_FTP(server);
+            TFtpZugang z = Zugang(server, o);
+            z.Passwort = QStringLiteral("falsch");
+            const TFtpErgebnis e = Hochladen(z);
+            EXPECT_FALSE(e.Gesendet);
+            EXPECT_TRUE(e.Verbindungsfehler);
+            EXPECT_EQ(e.Meldung, kFtpVerbindungsfehler + QStringLiteral("\r\rDer FTP-Server hat die Anmeldung mit Benutzer und Passwort abgelehnt."));
+            EXPECT_EQ(Stelle(server.Befehle(), QStringLiteral("AUTH TLS")), 0);
+            EXPECT_TRUE(server.Befehle().filter(QStringLiteral("STOR")).isEmpty());
+            EXPECT_TRUE(protokoll.filter(QStringLiteral("falsch")).isEmpty());
+        }
+        o.NurLesen = true;
+        TFtpTestServer server(o);
+        RV_REQUIRE_FTP(server);
+        const TFtpErgebnis e = Hochladen(Zugang(server, o));
+        EXPECT_FALSE(e.Gesendet);
+        EXPECT_FALSE(e.Verbindungsfehler);  // the login and the folder were fine
+        EXPECT_TRUE(e.Meldung.startsWith(QStringLiteral("Fehler bei FTP Übertragung!\r\rDer FTP-Server hat die Datei abgelehnt: 55")))
+            << e.Meldung.toStdString();
+        EXPECT_FALSE(server.Befehle().filter(QStringLiteral("STOR ")).isEmpty());
+        EXPECT_FALSE(server.Vorhanden(QStringLiteral("BEST/1F_BESTELLUNG_20240305_101500.BES")));
+    }
 }
 
 TEST_F(FtpTest, PlainFtpSendsOnlyWhenTheWarningWasConfirmed) {
