@@ -94,6 +94,19 @@ protected:
         s->ed_menge_beExit();
     }
     void NeueZeile() { Seite()->BitBtn5Click(); }
+    // The loopback server listens on a port of its own: the save the page calls is purchasing's, with that port.
+    void SpeichernZu(const TFtpTestServer& server, TBestellAusgabe* gesehen = nullptr) {
+        TBestellDienste d = BestellDienste();
+        d.Speichern = [&server, gesehen, this](const TBestellBeleg& b, const TBestellAusgabe& a, const TBestellHinweise& h) {
+            if (gesehen)
+                *gesehen = a;
+            TBestellAusgabe hier = a;
+            hier.Ftp.Port = server.Port();
+            hier.Ftp.Wartezeit = 5;
+            return SpeichereBestellung(b, hier, h, Db(), 1);
+        };
+        RegisterBestellDienste(d);
+    }
     double PreisDerZeile(const QString& artikel) {
         TQuery q(LocalDb(), QStringLiteral("select Preis from Artikelpositionen where Artikel = :a"));
         q.Param(QStringLiteral("a"), artikel).Open();
@@ -234,17 +247,8 @@ TEST_P(BestellSeiteTest, TheFtpButtonUploadsTheOrderFileWithThePasswordOfTheSecr
     s->ed_ftp_passwortExit();
     EXPECT_EQ(ReadSecret(kBestellFtpPasswortKey), QStringLiteral("geheim"));
     EXPECT_EQ(s->ed_ftp_ablageort->text(), QStringLiteral("/BEST"));
-    // The loopback server listens on a port of its own: the save the page calls is purchasing's, with that port.
     TBestellAusgabe gesehen;
-    TBestellDienste d = BestellDienste();
-    d.Speichern = [&](const TBestellBeleg& b, const TBestellAusgabe& a, const TBestellHinweise& h) {
-        gesehen = a;
-        TBestellAusgabe hier = a;
-        hier.Ftp.Port = server.Port();
-        hier.Ftp.Wartezeit = 5;
-        return SpeichereBestellung(b, hier, h, Db(), 1);
-    };
-    RegisterBestellDienste(d);
+    SpeichernZu(server, &gesehen);
     s->ed_kdnrEmpfaenger->setText(QStringLiteral("KD-99"));
     Kopf();
     Position(QStringLiteral("SCHR-12"), QStringLiteral("2,5"));
@@ -275,6 +279,37 @@ TEST_P(BestellSeiteTest, TheFtpButtonUploadsTheOrderFileWithThePasswordOfTheSecr
     EXPECT_FALSE(einstellungen.contains("geheim"));
 }
 
+// The page as it starts: FTPS, no question, the file encrypted on the server; the certificate file of the setting
+// is the one trusted.
+TEST_P(BestellSeiteTest, TheFtpButtonSendsOverFtpsWithoutAQuestionByDefault) {
+    RV_REQUIRE_DB(*tdb);
+    TFtpTestServer::TOptionen o;
+    o.Tls = true;
+    TFtpTestServer server(o);
+    RV_REQUIRE_FTP(server);
+    TBestellSeite* s = Seite();
+    EXPECT_TRUE(s->cb_ftps_be->isChecked());
+    s->ed_ftp_host->setText(QStringLiteral("127.0.0.1"));
+    s->ed_ftp_benutzer->setText(QStringLiteral("kunde"));
+    s->ed_ftp_passwort->setText(QStringLiteral("geheim"));
+    s->ed_ftp_passwortExit();
+    s->ed_ftp_zertifikate->setText(server.CaDatei());
+    SpeichernZu(server);
+    Kopf();
+    Position(QStringLiteral("SCHR-12"), QStringLiteral("2,5"));
+    s->btn_bestellung_ftp->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    const QStringList dateien = QDir(server.Wurzel() + QStringLiteral("/BEST")).entryList(QDir::Files);
+    ASSERT_EQ(dateien.size(), 1);
+    EXPECT_TRUE(server.Datei(QStringLiteral("BEST/") + dateien[0]).contains("A;SCHR-12;2,500;\n"));
+    EXPECT_EQ(form->Status(1), QStringLiteral("Bestellung wurde versendet! Bestellung Nr. 42 gespeichert"));
+    const QStringList befehle = server.Befehle();
+    ASSERT_FALSE(befehle.isEmpty());
+    EXPECT_EQ(befehle.first(), QStringLiteral("AUTH TLS"));
+    EXPECT_TRUE(befehle.contains(QStringLiteral("PROT P")));
+    EXPECT_FALSE(s->cb_ftp_klartext_be->isChecked());
+}
+
 TEST_P(BestellSeiteTest, PlainFtpGoesOnlyAfterTheWarningIsConfirmed) {
     RV_REQUIRE_DB(*tdb);
     TFtpTestServer server;  // plain FTP only
@@ -284,14 +319,7 @@ TEST_P(BestellSeiteTest, PlainFtpGoesOnlyAfterTheWarningIsConfirmed) {
     s->ed_ftp_benutzer->setText(QStringLiteral("kunde"));
     s->ed_ftp_passwort->setText(QStringLiteral("geheim"));
     s->ed_ftp_passwortExit();
-    TBestellDienste d = BestellDienste();
-    d.Speichern = [&](const TBestellBeleg& b, const TBestellAusgabe& a, const TBestellHinweise& h) {
-        TBestellAusgabe hier = a;
-        hier.Ftp.Port = server.Port();
-        hier.Ftp.Wartezeit = 5;
-        return SpeichereBestellung(b, hier, h, Db(), 1);
-    };
-    RegisterBestellDienste(d);
+    SpeichernZu(server);
 
     // Switching FTPS off asks; a no keeps it on.
     prompts->Expect(QStringLiteral("Benutzer, Passwort und die Bestelldatei gehen dabei unverschlüsselt"), mrNo);
