@@ -23,4 +23,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # The FTP tests start vsftpd themselves, as the user who runs them; the system service the package brings
+  # would serve this machine's accounts on port 21, so it is stopped and kept off.
+  if printf '%s\n' "${missing[@]}" | grep -qx vsftpd; then
+    if command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
+      $SUDO systemctl disable --now vsftpd >/dev/null 2>&1 || true
+    elif command -v update-rc.d >/dev/null; then
+      $SUDO service vsftpd stop >/dev/null 2>&1 || true
+      $SUDO update-rc.d vsftpd disable >/dev/null 2>&1 || true
+    fi
+  fi
 fi
