@@ -27,6 +27,7 @@
 #include "tills/fiscal/tischplan.h"
 #include "tills/fiscal/tischplanstart.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
+#include "tills/restaurant/gastrobondruck.h"
 #include "tills/restaurant/panel_g_zahlung.h"
 
 #include <QTimer>
@@ -350,7 +351,9 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
     // every settlement until the plan is opened again with the device ready.
     QList<TAblaufSchritt> fiskal;
     fiskal << TAblaufSchritt{QStringLiteral("Kartenleser"), [] {
-                                   // nothing signs until the card or the TSE has answered below
+                                   // nothing signs until the card or the TSE has answered below, and no receipt
+                                   // printed meanwhile claims a working card
+                                   GastroDruckOptionen.KartenleserTrust = 0;
                                    if (Tfrm_barverkauf_g* kasse = frm_barverkauf_g) {
                                        kasse->AbrechnungsOptionen.me_Signaturzertifikat = QStringLiteral("A");
                                        kasse->AbrechnungsOptionen.me_Zertifizierungsstellen = QStringLiteral("A");
@@ -379,6 +382,8 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                        *karte = p;
                                        if (d.KarteBereit)
                                            d.KarteBereit(p, p.Gueltigkeit.toString(QStringLiteral("dd.MM.yyyy")));
+                                       // the receipt prints "Sicherheitseinrichtung ausgefallen" by this state
+                                       GastroDruckOptionen.KartenleserTrust = 1;
                                        if (kasse) {
                                            kasse->KartenleserTrust = 1;
                                            kasse->RundenOptionen.lbl_kartenleseratrust = kKartenleserBereit;

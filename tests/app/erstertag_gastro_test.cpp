@@ -37,6 +37,8 @@
 #include "shell/frm_hauptfenster.h"
 #include "shell/hauptfenster_start.h"
 #include "shell/optionen.h"
+#include "support/mwstraster.h"
+#include "support/rksvcode.h"
 #include "support/serverdatenbank.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
@@ -65,9 +67,12 @@
 #include "tills/restaurant/seite_g_exporte.h"
 #include "tills/restaurant/seite_g_kassenbuch.h"
 #include "tills/restaurant/seite_g_tagesabrechnung.h"
+#include "tills/retail/frm_nullbelegwaehlen.h"
 #include "tills/retail/glasknopf.h"
 #include "tills/tsetest.h"
 #include "support/programmstart.h"
+#include "rksvtest.h"
+#include "dep_pruefer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -118,6 +123,7 @@ void WaehleEintrag(QComboBox* liste, int index) {
 struct TErsterTag {
     TSqlDialect dialekt;
     const char* name;
+    bool oesterreich = false;
 };
 
 class ErsterTagGastro : public RvTest, public ::testing::WithParamInterface<TErsterTag> {
@@ -144,8 +150,8 @@ protected:
         TStartUmgebung umgebung;
         umgebung.StandardDrucker = [] { return QStringLiteral("PDF"); };
         // the embedded database asks country and use at the first start; a server database is made as it is
-        WennModal<Tfrm_ersteeinstellungen> wahl([](Tfrm_ersteeinstellungen* d) {
-            d->gb_inland->SetItemIndex(0);
+        WennModal<Tfrm_ersteeinstellungen> wahl([this](Tfrm_ersteeinstellungen* d) {
+            d->gb_inland->SetItemIndex(GetParam().oesterreich ? 1 : 0);
             d->gb_verwendenals->SetItemIndex(2);
             d->btn_uebernehmen->click();
         });
@@ -185,7 +191,13 @@ protected:
         return q.AsFloat(QStringLiteral("W"));
     }
 
-    // A receipt's figures recomputed from its lines: gross by rate (19 %, 7 %), net to the cent of each.
+    // The country's two rates the walk sells at: class A and B.
+    double Satz(int k) const {
+        if (GetParam().oesterreich)
+            return k == 0 ? 20.0 : 10.0;
+        return k == 0 ? 19.0 : 7.0;
+    }
+    // A receipt's figures recomputed from its lines: gross by rate (A, B), net to the cent of each.
     struct TBelegZahlen {
         double brutto[2] = {0, 0};
         double netto[2] = {0, 0};
@@ -196,14 +208,32 @@ protected:
         TQuery zeilen(MainDb(), QStringLiteral("select Menge, Preis, MwStProzent from BarverkaeufeGastro where Barverkauf_nr = :nr"));
         for (zeilen.Param(QStringLiteral("nr"), nr).Open(); !zeilen.Eof(); zeilen.Next()) {
             const double satz = zeilen.AsFloat(QStringLiteral("MwStProzent"));
-            EXPECT_TRUE(satz == 19.0 || satz == 7.0) << satz;
-            z.brutto[satz == 19.0 ? 0 : 1] += zeilen.AsFloat(QStringLiteral("Menge")) * zeilen.AsFloat(QStringLiteral("Preis"));
+            EXPECT_TRUE(satz == Satz(0) || satz == Satz(1)) << satz;
+            z.brutto[satz == Satz(0) ? 0 : 1] += zeilen.AsFloat(QStringLiteral("Menge")) * zeilen.AsFloat(QStringLiteral("Preis"));
         }
         for (int k : {0, 1}) {
             z.brutto[k] = RoundToCents(z.brutto[k]);
-            z.netto[k] = RoundToCents(z.brutto[k] / (k == 0 ? 1.19 : 1.07));
+            z.netto[k] = RoundToCents(z.brutto[k] / (1 + Satz(k) / 100));
         }
         return z;
+    }
+
+    // A receipt's header row as stored against its figures recomputed from the lines.
+    static void PruefeKopf(const TQuery& kopf, const TBelegZahlen& z) {
+        EXPECT_DOUBLE_EQ(RoundToCents(kopf.AsFloat(QStringLiteral("BarBetrag"))), z.Gesamt());
+        EXPECT_DOUBLE_EQ(RoundToCents(kopf.AsFloat(QStringLiteral("NettoABetrag"))), z.netto[0]);
+        EXPECT_DOUBLE_EQ(RoundToCents(kopf.AsFloat(QStringLiteral("MWSTABetrag"))), RoundToCents(z.brutto[0] - z.netto[0]));
+        EXPECT_DOUBLE_EQ(RoundToCents(kopf.AsFloat(QStringLiteral("NettoBBetrag"))), z.netto[1]);
+        EXPECT_DOUBLE_EQ(RoundToCents(kopf.AsFloat(QStringLiteral("MWSTBBetrag"))), RoundToCents(z.brutto[1] - z.netto[1]));
+    }
+
+    // The floor plan closed and opened again: its start runs the fiscal steps with what the settings page stored.
+    void PlanNeuOeffnen() {
+        plan->accept();
+        delete plan.data();
+        plan = new Tfrm_tischeverwaltung;
+        plan->FormShow();
+        NurMeldungen();
     }
 
     // ---- the set-up, form by form
@@ -211,11 +241,17 @@ protected:
     void Firmendaten() {
         Tfrm_firmendaten firma;
         firma.show();
-        for (auto [feld, text] : {std::pair{firma.ed_name, "Gasthof Adler"}, std::pair{firma.ed_strasse, "Dorfplatz 3"},
-                                  std::pair{firma.ed_plz, "83209"}, std::pair{firma.ed_ort, "Prien"},
-                                  std::pair{firma.ed_telefon, "08051 4711"}, std::pair{firma.ed_uid, "DE123456789"}})
+        const bool at = GetParam().oesterreich;
+        for (auto [feld, text] : {std::pair{firma.ed_name, at ? "Gasthof Alpenrose" : "Gasthof Adler"},
+                                  std::pair{firma.ed_strasse, at ? "Kirchgasse 5" : "Dorfplatz 3"},
+                                  std::pair{firma.ed_plz, at ? "6020" : "83209"}, std::pair{firma.ed_ort, at ? "Innsbruck" : "Prien"},
+                                  std::pair{firma.ed_telefon, at ? "0512 58 33 44" : "08051 4711"},
+                                  std::pair{firma.ed_uid, at ? "ATU87654321" : "DE123456789"}})
             Tippe(feld, QString::fromUtf8(text));
         QTest::mouseClick(firma.btn_uebernehmen, Qt::LeftButton);
+        // a server database has no first-run set-up: Austria's rates go into the form's VAT grid
+        if (server && at)
+            MwStSaetzeEintragen(firma, {20, 10, 13, 0});
         NurMeldungen();
     }
 
@@ -362,58 +398,42 @@ protected:
         return QFile::exists(pdf) ? PdfText(pdf) : QString();
     }
 
-    // The first row of each receipt, which carries its header as every row does.
-    const QString kErsteZeile = QStringLiteral("(select min(g.ID_Barverkaufspositionen) from BarverkaeufeGastro g "
-                                               "where g.Barverkauf_nr = BarverkaeufeGastro.Barverkauf_nr)");
-    const QString kKeinDrucker = QStringLiteral("Es ist kein Drucker eingerichtet.");
-    const QString kFreigabePinText = QStringLiteral("PIN eines berechtigten Angestellten:");
+    // The set-up before the till: the receipt layouts that come with the installation, the firm, gross prices,
+    // two waiters, four articles at the country's two rates, three tables of the floor plan, which stays open.
+    void Einrichten() {
+        KopiereGastroVorlagen();
+        Firmendaten();
+        Bruttopreise();
+        {
+            Tfrm_angestellte form;
+            form.show();
+            Angestellter(form, 1, QStringLiteral("Maria Chef"), QStringLiteral("1357"), false);
+            Angestellter(form, 2, QStringLiteral("Lena Service"), QStringLiteral("2468"), true);
+        }
+        EXPECT_EQ(Zeilen(QStringLiteral("Angestellte")), 2);
+        EXPECT_EQ(Zeilen(QStringLiteral("Angestellte"), QStringLiteral("ID_Ang = 2 and KassaEingeschraenkt = 1")), 1);
+        EXPECT_EQ(Zeilen(QStringLiteral("Angestellte"), QStringLiteral("PIN = '1357' or PIN = '2468'")), 0) << "a PIN is stored hashed";
 
-    std::unique_ptr<TLeereServerDatenbank> server;
-    std::unique_ptr<FixedClock> uhr;
-    std::unique_ptr<Tfrm_hauptfenster> w;
-    QPointer<Tfrm_tischeverwaltung> plan;
-};
+        Artikel({{"Schnitzel", "14,90", 1, "101", false},
+                 {"Pommes", "3,50", 1, "102", true},
+                 {"Helles", "4,20", 0, "201", false},
+                 {"Apfelschorle", "3,80", 0, "202", false}});
+        EXPECT_EQ(Zeilen(QStringLiteral("Artikelstamm"), QStringLiteral("IstKassaArtikel = 1")), 4);
+        EXPECT_EQ(Zeilen(QStringLiteral("Artikelstamm"), QStringLiteral("IstBeilage = 1 and Buttontext1 = 'Pommes'")), 1);
+        EXPECT_EQ(Zeilen(QStringLiteral("Artikelstamm"), QStringLiteral("MWST = 2 and PLU = 101")), 1);
 
-TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
-    // ---- the set-up; the receipt layouts come with the installation
-    KopiereGastroVorlagen();
-    Firmendaten();
-    Bruttopreise();
-    {
-        Tfrm_angestellte form;
-        form.show();
-        Angestellter(form, 1, QStringLiteral("Maria Chef"), QStringLiteral("1357"), false);
-        Angestellter(form, 2, QStringLiteral("Lena Service"), QStringLiteral("2468"), true);
+        plan = new Tfrm_tischeverwaltung;
+        plan->FormShow();
+        NurMeldungen();
+        Tische();
+        EXPECT_EQ(Zeilen(QStringLiteral("GastroObjekte"), QStringLiteral("Ort = 1 and ID_TypNr = 1")), 3);
+        for (int tisch = 1; tisch <= 3; ++tisch)
+            ASSERT_TRUE(TischKacheln[tisch]) << tisch;
     }
-    EXPECT_EQ(Zeilen(QStringLiteral("Angestellte")), 2);
-    EXPECT_EQ(Zeilen(QStringLiteral("Angestellte"), QStringLiteral("ID_Ang = 2 and KassaEingeschraenkt = 1")), 1);
-    EXPECT_EQ(Zeilen(QStringLiteral("Angestellte"), QStringLiteral("PIN = '1357' or PIN = '2468'")), 0) << "a PIN is stored hashed";
 
-    Artikel({{"Schnitzel", "14,90", 1, "101", false},
-             {"Pommes", "3,50", 1, "102", true},
-             {"Helles", "4,20", 0, "201", false},
-             {"Apfelschorle", "3,80", 0, "202", false}});
-    EXPECT_EQ(Zeilen(QStringLiteral("Artikelstamm"), QStringLiteral("IstKassaArtikel = 1")), 4);
-    EXPECT_EQ(Zeilen(QStringLiteral("Artikelstamm"), QStringLiteral("IstBeilage = 1 and Buttontext1 = 'Pommes'")), 1);
-    EXPECT_EQ(Zeilen(QStringLiteral("Artikelstamm"), QStringLiteral("MWST = 2 and PLU = 101")), 1);
-
-    plan = new Tfrm_tischeverwaltung;
-    plan->FormShow();
-    NurMeldungen();
-    Tische();
-    EXPECT_EQ(Zeilen(QStringLiteral("GastroObjekte"), QStringLiteral("Ort = 1 and ID_TypNr = 1")), 3);
-    for (int tisch = 1; tisch <= 3; ++tisch)
-        ASSERT_TRUE(TischKacheln[tisch]) << tisch;
-
-    // ---- the till's settings page, reached from the first table: the two waiters on A1 and A2, the PLU pad,
-    // moving lines, the chef's PIN at her button, and the TSE behind the service key
-    const QString tseOrdner = home->file(QStringLiteral("TSE"));
-    // the TSE as its maker's set-up tool leaves it, its library beside the program
-    TseBibliothekBereitstellen();
-    ::TseEinrichten(tseOrdner);
-    Tisch(1, [&](Tfrm_barverkauf_g& kasse) {
-        kasse.pc_main->setCurrentWidget(kasse.ts_einstellungen);
-        ASSERT_EQ(kasse.pc_main->currentWidget(), kasse.ts_einstellungen);
+    // The till's settings page: the two waiters on A1 and A2, the PLU pad, moving lines, the chef's PIN at her
+    // button; then the service key (Ctrl+Shift+F9), approved by the chef's PIN, which opens the fiscal switches.
+    void KellnerUndDienst(Tfrm_barverkauf_g& kasse) {
         TGastroAngestelltenEinstellungen* wahl = kasse.Angestelltenwahl();
         for (auto [knopf, name] : {std::pair{1, "Maria Chef"}, std::pair{2, "Lena Service"}}) {
             QComboBox* c = wahl->ed_a[knopf - 1];
@@ -427,48 +447,20 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
             if (!c->isChecked())
                 c->click();
         }
-        {
-            prompts->Expect(kFreigabePinText, mrOk, QStringLiteral("1357"));
-            QApplication::setActiveWindow(&kasse);
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&kasse));
-            QWidget* fokus = QApplication::focusWidget();
-            ASSERT_TRUE(fokus);
-            QTest::keyPress(fokus, Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier);
-            QTest::keyRelease(fokus, Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier);
-            EXPECT_EQ(prompts->Remaining(), 0);
-            auto* schalter = kasse.findChild<QCheckBox*>(QStringLiteral("sw_kassensichv"));
-            ASSERT_TRUE(schalter && schalter->isEnabled());
-            for (auto [name, text] : {std::pair{"ed_pin", QString::fromLatin1(kTestTsePin)}, std::pair{"ed_puk", QString::fromLatin1(kTestTsePuk)},
-                                      std::pair{"ed_zeitpin", QString::fromLatin1(kTestTseZeitPin)}, std::pair{"ed_laufwerk", tseOrdner}}) {
-                auto* feld = kasse.findChild<QLineEdit*>(QLatin1String(name));
-                ASSERT_TRUE(feld && feld->isEnabled()) << name;
-                Tippe(feld, text);
-            }
-            schalter->click();
-            // the service key also asks for a waiter at every page change; this restaurant does not want that
-            auto* erzwingen = kasse.findChild<QCheckBox*>(QStringLiteral("cb_angestellteerzwingen"));
-            ASSERT_TRUE(erzwingen);
-            if (erzwingen->isChecked())
-                erzwingen->click();
-            // the card terminal's program answers on the LAN
-            auto* terminal = kasse.findChild<QCheckBox*>(QStringLiteral("sw_terminal_zvt"));
-            ASSERT_TRUE(terminal && terminal->isEnabled());
-            if (!terminal->isChecked())
-                terminal->click();
-        }
-        kasse.pc_main->setCurrentWidget(kasse.ts_barverkauf);
-    });
-    NurMeldungen({kFreigabePinText});
-    // the floor plan opened again starts the TSE with what the settings page stored
-    plan->accept();
-    delete plan.data();
-    plan = new Tfrm_tischeverwaltung;
-    plan->FormShow();
-    NurMeldungen();
+        prompts->Expect(kFreigabePinText, mrOk, QStringLiteral("1357"));
+        QApplication::setActiveWindow(&kasse);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&kasse));
+        QWidget* fokus = QApplication::focusWidget();
+        ASSERT_TRUE(fokus);
+        QTest::keyPress(fokus, Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyRelease(fokus, Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(prompts->Remaining(), 0);
+    }
 
-    // ---- table 1: the restricted waiter is refused the settings, the cash book and the price levels; the chef
-    // orders by button and PLU and sends the round
-    Tisch(1, [&](Tfrm_barverkauf_g& kasse) {
+    // Table 1's first round: the restricted waiter is refused the settings, the cash book and the price levels;
+    // the chef logs in by PIN and orders two schnitzels with a side dish and a beer by button, an apple spritzer
+    // by its PLU.
+    void ErsteRunde(Tfrm_barverkauf_g& kasse) {
         TGastroKellnerPanel& k = *kasse.Kellner();
         prompts->AllowMessages();
         k.A[1]->click();
@@ -506,107 +498,150 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
             e->btn_ziffern.at(ziffer)->click();
         e->btn_plu->click();  // Apfelschorle by its PLU
         EXPECT_EQ(kasse.Kopf()->ed_gesamtbetrag->text(), QStringLiteral("41,30"));
-    });
-    EXPECT_EQ(Zeilen(QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = 1")), 5);
-    EXPECT_EQ(Zeilen(QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = 1 and Angestellter = 'Maria Chef'")), 5);
-    EXPECT_EQ(Zeilen(QStringLiteral("GastroTseOffen")), 0) << "the round's order is finished at the TSE";
-    NurMeldungen();
-
-    // ---- table 1 again: the beer goes to table 2, the apple spritzer is paid by card, the rest in cash
-    const QString terminal = home->file(QStringLiteral("Kartenterminal"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(RV_KARTENTERMINAL_PATH), terminal));
-    QFile(terminal).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    ASSERT_TRUE(WriteZvtStartProgram(terminal));  // what the terminal maker's installer leaves
-    Tisch(1, [&](Tfrm_barverkauf_g& kasse) {
-        prompts->AllowMessages();
-        EXPECT_EQ(kasse.Kellner()->lbl_angestelltename->text(), QStringLiteral("Maria Chef"));
-        kasse.Teilung()->btn_uebernehmen->click();  // nothing billed
-        Waehle(kasse, QStringLiteral("Helles"));
-        kasse.Teilung()->btn_abrplus->click();
-        prompts->Expect(QStringLiteral("Artikeln transferieren nach"), mrYes);
-        {
-            WennModal<QDialog> transfer([](QDialog* d) {
-                auto* t = qobject_cast<Tfrm_artikeltransfer*>(d);
-                ASSERT_TRUE(t);
-                QWidget* ziel = TransferKacheln[2] ? static_cast<QWidget*>(TransferKacheln[2].data()) : TransferSymbole[2].data();
-                ASSERT_TRUE(ziel);
-                t->Panel3Click(ziel);
-            });
-            kasse.btn_transfer->click();
-            EXPECT_TRUE(transfer.gesehen);
-        }
-        EXPECT_EQ(Zeilen(QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = 2")), 1);
-        kasse.Teilung()->btn_uebernehmen->click();
-        Waehle(kasse, QStringLiteral("Apfelschorle"));
-        kasse.Teilung()->btn_abrplus->click();
-        EXPECT_EQ(kasse.Kopf()->ed_gesamtbetrag->text(), QStringLiteral("3,80"));
-        kasse.Zahlung()->btn_bankomat->click();
-        EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Zahlungsart = 1")), 1);
-    });
-    // a settlement closes the till: the rest of the table is paid at its next opening
-    Tisch(1, [&](Tfrm_barverkauf_g& kasse) {
-        prompts->AllowMessages();
-        kasse.Teilung()->btn_allesabrechnen->click();
-        EXPECT_EQ(kasse.Kopf()->ed_gesamtbetrag->text(), QStringLiteral("33,30"));
-        kasse.Zahlung()->btn_speichern_bon->click();
-    });
-    // no printer is set up on this machine: the receipts are stored and shown, and the till says so
-    NurMeldungen({QStringLiteral("Artikeln transferieren nach"), kKeinDrucker});
-    EXPECT_EQ(Zeilen(QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = 1")), 0);
-
-    // what was stored: two receipts whose totals, VAT classes and signatures follow from their lines
-    TQuery belege(MainDb(), QStringLiteral("select Barverkauf_nr, Zahlungsart, BarBetrag, MWSTABetrag, MWSTBBetrag, NettoABetrag, "
-                                           "NettoBBetrag from BarverkaeufeGastro where ID_Barverkaufspositionen = ") +
-                               kErsteZeile + QStringLiteral(" order by Barverkauf_nr"));
-    QList<int> nummern;
-    for (belege.Open(); !belege.Eof(); belege.Next()) {
-        const int nr = belege.AsInteger(QStringLiteral("Barverkauf_nr"));
-        nummern << nr;
-        SCOPED_TRACE(nr);
-        const TBelegZahlen z = Zahlen(nr);
-        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("BarBetrag"))), z.Gesamt());
-        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("NettoABetrag"))), z.netto[0]);
-        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("MWSTABetrag"))), RoundToCents(z.brutto[0] - z.netto[0]));
-        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("NettoBBetrag"))), z.netto[1]);
-        EXPECT_DOUBLE_EQ(RoundToCents(belege.AsFloat(QStringLiteral("MWSTBBetrag"))), RoundToCents(z.brutto[1] - z.netto[1]));
     }
-    ASSERT_EQ(nummern.size(), 2);
-    EXPECT_DOUBLE_EQ(Summe(QStringLiteral("sum(BarBetrag)"), QStringLiteral("BarverkaeufeGastro"),
-                           QStringLiteral("ID_Barverkaufspositionen = ") + kErsteZeile + QStringLiteral(" and Zahlungsart = 1")), 3.80);
-    EXPECT_DOUBLE_EQ(Summe(QStringLiteral("sum(BarBetrag)"), QStringLiteral("BarverkaeufeGastro"),
-                           QStringLiteral("ID_Barverkaufspositionen = ") + kErsteZeile + QStringLiteral(" and Zahlungsart = 0")), 33.30);
-    QFile journal(home->file(QStringLiteral("Kartenterminal.journal")));
-    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(journal.readAll()).count(QStringLiteral("Ergebnis=belastet")), 1) << "one card charged once";
 
-    const QString dsfinvOrdner = home->file(QStringLiteral("DSFinV-K"));
-    ASSERT_TRUE(QDir().mkpath(dsfinvOrdner));
-    // ---- the day-closing page, from table 2 whose beer stays open: both receipts shown with the firm entered
-    // and their TSE data, the cash one printed again and cancelled, a withdrawal in the cash book, the day
-    // closed and the DSFinV-K files written
-    Tisch(2, [&](Tfrm_barverkauf_g& kasse) {
+    // After the service key: the signing device's fields typed, its switch on; the service key also asks for a
+    // waiter at every page change, which this restaurant does not want.
+    void Fiskalschalter(Tfrm_barverkauf_g& kasse, const char* schalterName, const QList<std::pair<const char*, QString>>& felder) {
+        auto* schalter = kasse.findChild<QCheckBox*>(QLatin1String(schalterName));
+        ASSERT_TRUE(schalter && schalter->isEnabled()) << schalterName;
+        for (const auto& [name, text] : felder) {
+            auto* feld = kasse.findChild<QLineEdit*>(QLatin1String(name));
+            ASSERT_TRUE(feld && feld->isEnabled()) << name;
+            Tippe(feld, text);
+        }
+        schalter->click();
+        auto* erzwingen = kasse.findChild<QCheckBox*>(QStringLiteral("cb_angestellteerzwingen"));
+        ASSERT_TRUE(erzwingen);
+        if (erzwingen->isChecked())
+            erzwingen->click();
+    }
+
+    // The card terminal's program answers on the LAN (settings page, after the service key).
+    static void Terminal(Tfrm_barverkauf_g& kasse) {
+        auto* terminal = kasse.findChild<QCheckBox*>(QStringLiteral("sw_terminal_zvt"));
+        ASSERT_TRUE(terminal && terminal->isEnabled());
+        if (!terminal->isChecked())
+            terminal->click();
+    }
+
+    // The receipt printer (slot 1 of "BON-Drucker") set to "PDF-Datei": every receipt printed is a file.
+    static void PdfBondrucker(Tfrm_barverkauf_g& kasse) {
+        auto* drucker = kasse.findChild<QComboBox*>(QStringLiteral("cb_drucker1"));
+        ASSERT_TRUE(drucker);
+        const int pdf = drucker->findText(kPdfDateiDrucker);
+        ASSERT_GE(pdf, 0);
+        WaehleEintrag(drucker, pdf);
+    }
+
+    // Table 1 again: the beer goes to table 2, the apple spritzer is paid by card through the terminal's program
+    // (what its maker's installer leaves beside the till); a settlement closes the till, so the rest of the table
+    // is paid in cash at its next opening. The terminal charged exactly once.
+    void TeilenUndBezahlen() {
+        const QString terminal = home->file(QStringLiteral("Kartenterminal"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(RV_KARTENTERMINAL_PATH), terminal));
+        QFile(terminal).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(WriteZvtStartProgram(terminal));
+        Tisch(1, [&](Tfrm_barverkauf_g& kasse) {
+            prompts->AllowMessages();
+            EXPECT_EQ(kasse.Kellner()->lbl_angestelltename->text(), QStringLiteral("Maria Chef"));
+            kasse.Teilung()->btn_uebernehmen->click();  // nothing billed
+            Waehle(kasse, QStringLiteral("Helles"));
+            kasse.Teilung()->btn_abrplus->click();
+            prompts->Expect(QStringLiteral("Artikeln transferieren nach"), mrYes);
+            {
+                WennModal<QDialog> transfer([](QDialog* d) {
+                    auto* t = qobject_cast<Tfrm_artikeltransfer*>(d);
+                    ASSERT_TRUE(t);
+                    QWidget* ziel = TransferKacheln[2] ? static_cast<QWidget*>(TransferKacheln[2].data()) : TransferSymbole[2].data();
+                    ASSERT_TRUE(ziel);
+                    t->Panel3Click(ziel);
+                });
+                kasse.btn_transfer->click();
+                EXPECT_TRUE(transfer.gesehen);
+            }
+            EXPECT_EQ(Zeilen(QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = 2")), 1);
+            kasse.Teilung()->btn_uebernehmen->click();
+            Waehle(kasse, QStringLiteral("Apfelschorle"));
+            kasse.Teilung()->btn_abrplus->click();
+            EXPECT_EQ(kasse.Kopf()->ed_gesamtbetrag->text(), QStringLiteral("3,80"));
+            kasse.Zahlung()->btn_bankomat->click();
+            EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Zahlungsart = 1")), 1);
+        });
+        Tisch(1, [&](Tfrm_barverkauf_g& kasse) {
+            prompts->AllowMessages();
+            kasse.Teilung()->btn_allesabrechnen->click();
+            EXPECT_EQ(kasse.Kopf()->ed_gesamtbetrag->text(), QStringLiteral("33,30"));
+            kasse.Zahlung()->btn_speichern_bon->click();
+        });
+        // without a printer the receipts are stored and shown, and the till says so
+        NurMeldungen({QStringLiteral("Artikeln transferieren nach"), kKeinDrucker});
+        EXPECT_EQ(Zeilen(QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = 1")), 0);
+        QFile journal(home->file(QStringLiteral("Kartenterminal.journal")));
+        ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(journal.readAll()).count(QStringLiteral("Ergebnis=belastet")), 1) << "one card charged once";
+    }
+
+    // Every receipt stored so far, in order: its total and VAT split recomputed from its lines; the card paid
+    // 3,80 and the cash 33,30.
+    QList<int> Belege() {
+        TQuery belege(MainDb(), QStringLiteral("select Barverkauf_nr, Zahlungsart, BarBetrag, MWSTABetrag, MWSTBBetrag, NettoABetrag, "
+                                               "NettoBBetrag from BarverkaeufeGastro where ID_Barverkaufspositionen = ") +
+                                   kErsteZeile + QStringLiteral(" order by Barverkauf_nr"));
+        QList<int> nummern;
+        for (belege.Open(); !belege.Eof(); belege.Next()) {
+            nummern << belege.AsInteger(QStringLiteral("Barverkauf_nr"));
+            SCOPED_TRACE(nummern.last());
+            PruefeKopf(belege, Zahlen(nummern.last()));
+        }
+        EXPECT_DOUBLE_EQ(Summe(QStringLiteral("sum(BarBetrag)"), QStringLiteral("BarverkaeufeGastro"),
+                               QStringLiteral("ID_Barverkaufspositionen = ") + kErsteZeile + QStringLiteral(" and Zahlungsart = 1")), 3.80);
+        EXPECT_DOUBLE_EQ(Summe(QStringLiteral("sum(BarBetrag)"), QStringLiteral("BarverkaeufeGastro"),
+                               QStringLiteral("ID_Barverkaufspositionen = ") + kErsteZeile + QStringLiteral(" and Zahlungsart = 0")), 33.30);
+        return nummern;
+    }
+
+    // The firm data as typed, which every receipt's header must carry.
+    QStringList Firmenkopf() const {
+        if (GetParam().oesterreich)
+            return {QStringLiteral("Gasthof Alpenrose"), QStringLiteral("Kirchgasse 5"), QStringLiteral("6020 Innsbruck"), QStringLiteral("0512 58 33 44"),
+                    QStringLiteral("ATU87654321")};
+        return {QStringLiteral("Gasthof Adler"), QStringLiteral("Dorfplatz 3"), QStringLiteral("83209 Prien"), QStringLiteral("08051 4711"),
+                QStringLiteral("DE123456789")};
+    }
+
+    // The day-closing page, from table 2 whose beer stays open: the card and the cash receipt (`bons`) shown
+    // with "Vorschau" (its PDF read back) headed by the firm entered, with `fiskal` among their lines; the cash
+    // one printed again (the files in `gedruckt`) and cancelled; in the afternoon a withdrawal in the cash book;
+    // in the evening the day closed with "KASSE ABRECHNEN".
+    void Abschlussseite(Tfrm_barverkauf_g& kasse, const QList<int>& bons, const QStringList& fiskal, QStringList& gedruckt) {
         kasse.pc_main->setCurrentWidget(kasse.ts_tagesabrechnungen);
         ASSERT_EQ(kasse.pc_main->currentWidget(), kasse.ts_tagesabrechnungen);
-        TGastroTagesbonsPanel* bons = kasse.Tagesbons();
-        for (const int nr : nummern) {
+        TGastroTagesbonsPanel* liste = kasse.Tagesbons();
+        for (const int nr : bons) {
             SCOPED_TRACE(nr);
-            bons->WaehleBon(nr);
-            const QString text = Vorschau(bons->btn_vorschau_bon_heute);
-            for (const char* kopf : {"Gasthof Adler", "Dorfplatz 3", "83209 Prien", "08051 4711", "DE123456789"})
-                EXPECT_TRUE(text.contains(QString::fromUtf8(kopf))) << kopf << "\n" << text.toStdString();
+            liste->WaehleBon(nr);
+            const QString text = Vorschau(liste->btn_vorschau_bon_heute);
+            for (const QString& kopf : Firmenkopf())
+                EXPECT_TRUE(text.contains(kopf)) << kopf.toStdString() << "\n" << text.toStdString();
             for (const char* muster : {"Gasthaus Muster", "Musterfirma", "ATU12345678"})
                 EXPECT_FALSE(text.contains(QString::fromUtf8(muster))) << muster;
-            for (const char* t : {"Transaktion:", "S/N Kasse:", "Signatur:"})
-                EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
+            // the signing device worked for every receipt of the walk
+            EXPECT_FALSE(text.contains(QStringLiteral("ausgefallen"))) << text.toStdString();
+            for (const QString& t : fiskal)
+                EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
         }
-        bons->WaehleBon(nummern[1]);
+        liste->WaehleBon(bons[1]);
         prompts->AllowMessages();
-        bons->btn_drucken_bon_heute->click();
+        TakeReportPdfDrucke();
+        liste->btn_drucken_bon_heute->click();
+        gedruckt = TakeReportPdfDrucke();
         prompts->Expect(kStornoFrage, mrYes);
-        bons->btn_storno_bon_heute->click();
+        liste->btn_storno_bon_heute->click();
         EXPECT_EQ(prompts->Remaining(), 0);
+        TakeReportPdfDrucke();
 
-        // in the afternoon: vegetables from the market paid out of the till, booked as a withdrawal in the cash book
+        // vegetables from the market paid out of the till, booked as a withdrawal at the reduced rate
         uhr->Set(QDateTime(QDate(2026, 12, 15), QTime(15, 30)));
         kasse.pc_main->setCurrentWidget(kasse.ts_kassenjournal);
         ASSERT_EQ(kasse.pc_main->currentWidget(), kasse.ts_kassenjournal);
@@ -615,20 +650,92 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
         Tippe(buch.ed_beleg, QStringLiteral("A-1"));
         ASSERT_TRUE(buch.ed_entnahme->lineEdit());
         Tippe(buch.ed_entnahme->lineEdit(), QStringLiteral("Gemüse vom Markt"));
-        const int ermaessigt = buch.ed_mwstsatz->findData(7.0);
+        const int ermaessigt = buch.ed_mwstsatz->findData(Satz(1));
         ASSERT_GE(ermaessigt, 0);
         WaehleEintrag(buch.ed_mwstsatz, ermaessigt);
         buch.ed_brutto->setValue(21.40);
         buch.btn_uebernehmenkassenbuch->click();
 
-        // the day closing (Z) from the day-closing page, in the evening
         uhr->Set(QDateTime(QDate(2026, 12, 15), QTime(22, 30)));
         kasse.pc_main->setCurrentWidget(kasse.ts_tagesabrechnungen);
         prompts->Expect(QStringLiteral("Tagesabrechnung starten?"), mrYes);
         kasse.SeiteTagesabrechnung()->btn_kassa_abrechnen->click();
         EXPECT_EQ(prompts->Remaining(), 0);
+    }
 
-        // the closing's DSFinV-K files, from the export page of the till's TSE settings
+    // After the closing page: the storno took the cash receipt back; the withdrawal as the cash book holds it
+    // (the reduced rate's input VAT contained) and in the closed receipts' cash figures.
+    void PruefeAbschluss() {
+        EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("ID_Barverkaufspositionen = ") + kErsteZeile + QStringLiteral(" and BarBetrag < 0")), 1);
+        EXPECT_DOUBLE_EQ(RoundToCents(Summe(QStringLiteral("sum(BarBetrag)"), QStringLiteral("BarverkaeufeGastro"),
+                                            QStringLiteral("ID_Barverkaufspositionen = ") + kErsteZeile)),
+                         3.80);
+        EXPECT_EQ(Zeilen(QStringLiteral("KassenbuchGastro"), QStringLiteral("Belegnummer = 'A-1' and Zahlungsart = 0")), 1);
+        EXPECT_DOUBLE_EQ(RoundToCents(Summe(QStringLiteral("sum(AusgabenBrutto)"), QStringLiteral("KassenbuchGastro"), QStringLiteral("Belegnummer = 'A-1'"))), 21.40);
+        EXPECT_DOUBLE_EQ(RoundToCents(Summe(QStringLiteral("sum(EinnahmenBrutto)"), QStringLiteral("KassenbuchGastro"), QStringLiteral("Belegnummer = 'A-1'"))), 0);
+        EXPECT_DOUBLE_EQ(RoundToCents(Summe(QStringLiteral("sum(EnthalteneVorsteuer)"), QStringLiteral("KassenbuchGastro"), QStringLiteral("Belegnummer = 'A-1'"))),
+                         RoundToCents(21.40 - RoundToCents(21.40 / (1 + Satz(1) / 100))));
+        EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Status = 0")), 0) << "the closing takes every receipt";
+        EXPECT_DOUBLE_EQ(RoundToCents(Summe(QStringLiteral("max(Entnahme1)"), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("1 = 1"))), 21.40);
+        EXPECT_DOUBLE_EQ(RoundToCents(Summe(QStringLiteral("max(Anfangsbestand)"), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("1 = 1"))), 0);
+    }
+
+    // The first row of each receipt, which carries its header as every row does.
+    const QString kErsteZeile = QStringLiteral("(select min(g.ID_Barverkaufspositionen) from BarverkaeufeGastro g "
+                                               "where g.Barverkauf_nr = BarverkaeufeGastro.Barverkauf_nr)");
+    const QString kKeinDrucker = QStringLiteral("Es ist kein Drucker eingerichtet.");
+    const QString kFreigabePinText = QStringLiteral("PIN eines berechtigten Angestellten:");
+    const QString kStartbelegFrage = QStringLiteral("Wirklich einen Startbeleg erstellen?");
+
+    std::unique_ptr<TLeereServerDatenbank> server;
+    std::unique_ptr<FixedClock> uhr;
+    std::unique_ptr<Tfrm_hauptfenster> w;
+    QPointer<Tfrm_tischeverwaltung> plan;
+};
+
+TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
+    Einrichten();
+
+    // ---- the till's settings page, reached from the first table: the two waiters on A1 and A2, the PLU pad,
+    // moving lines, the chef's PIN at her button, and the TSE behind the service key
+    const QString tseOrdner = home->file(QStringLiteral("TSE"));
+    // the TSE as its maker's set-up tool leaves it, its library beside the program
+    TseBibliothekBereitstellen();
+    ::TseEinrichten(tseOrdner);
+    Tisch(1, [&](Tfrm_barverkauf_g& kasse) {
+        kasse.pc_main->setCurrentWidget(kasse.ts_einstellungen);
+        ASSERT_EQ(kasse.pc_main->currentWidget(), kasse.ts_einstellungen);
+        KellnerUndDienst(kasse);
+        Fiskalschalter(kasse, "sw_kassensichv",
+                       {{"ed_pin", QString::fromLatin1(kTestTsePin)}, {"ed_puk", QString::fromLatin1(kTestTsePuk)},
+                        {"ed_zeitpin", QString::fromLatin1(kTestTseZeitPin)}, {"ed_laufwerk", tseOrdner}});
+        Terminal(kasse);
+        kasse.pc_main->setCurrentWidget(kasse.ts_barverkauf);
+    });
+    NurMeldungen({kFreigabePinText});
+    // the floor plan opened again starts the TSE with what the settings page stored
+    PlanNeuOeffnen();
+
+    // ---- table 1: the restricted waiter is refused the settings, the cash book and the price levels; the chef
+    // orders by button and PLU and sends the round
+    Tisch(1, [&](Tfrm_barverkauf_g& kasse) { ErsteRunde(kasse); });
+    EXPECT_EQ(Zeilen(QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = 1")), 5);
+    EXPECT_EQ(Zeilen(QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = 1 and Angestellter = 'Maria Chef'")), 5);
+    EXPECT_EQ(Zeilen(QStringLiteral("GastroTseOffen")), 0) << "the round's order is finished at the TSE";
+    NurMeldungen();
+
+    // ---- the bill split: a line moved, card and cash
+    TeilenUndBezahlen();
+    const QList<int> nummern = Belege();
+    ASSERT_EQ(nummern.size(), 2);
+
+    // ---- the day-closing page with the receipts' TSE data, the cash book, the closing, and the DSFinV-K files
+    // from the export page of the till's TSE settings
+    const QString dsfinvOrdner = home->file(QStringLiteral("DSFinV-K"));
+    ASSERT_TRUE(QDir().mkpath(dsfinvOrdner));
+    Tisch(2, [&](Tfrm_barverkauf_g& kasse) {
+        QStringList gedruckt;
+        Abschlussseite(kasse, nummern, {QStringLiteral("Transaktion:"), QStringLiteral("S/N Kasse:"), QStringLiteral("Signatur:")}, gedruckt);
         kasse.pc_main->setCurrentWidget(kasse.ts_einstellungen);
         TDsfinvExportSeite& ausfuhr = *kasse.pc_exporte->ts_export_dsfinv;
         Tippe(ausfuhr.ed_dsfinv, dsfinvOrdner);
@@ -639,25 +746,12 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
         EXPECT_EQ(prompts->Remaining(), 0);
         kasse.pc_main->setCurrentWidget(kasse.ts_barverkauf);
     });
-    // the storno is a third receipt that takes the cash one back
     EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("ID_Barverkaufspositionen = ") + kErsteZeile), 3);
-    EXPECT_DOUBLE_EQ(RoundToCents(Summe(QStringLiteral("sum(BarBetrag)"), QStringLiteral("BarverkaeufeGastro"),
-                                        QStringLiteral("ID_Barverkaufspositionen = ") + kErsteZeile)),
-                     3.80);
     EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("JWSString not like 'V0;%'")), 0)
         << "every receipt carries the TSE's receipt code";
     NurMeldungen({kStornoFrage, QStringLiteral("Stornogenerierung abgeschlossen."), kKeinDrucker, QStringLiteral("Tagesabrechnung starten?"),
                   kDsfinvFertig});
-
-    // the withdrawal as the cash book holds it (7 % input VAT contained), and in the closed receipts' cash figures
-    EXPECT_EQ(Zeilen(QStringLiteral("KassenbuchGastro"), QStringLiteral("Belegnummer = 'A-1' and Zahlungsart = 0")), 1);
-    EXPECT_DOUBLE_EQ(RoundToCents(Summe(QStringLiteral("sum(AusgabenBrutto)"), QStringLiteral("KassenbuchGastro"), QStringLiteral("Belegnummer = 'A-1'"))), 21.40);
-    EXPECT_DOUBLE_EQ(RoundToCents(Summe(QStringLiteral("sum(EinnahmenBrutto)"), QStringLiteral("KassenbuchGastro"), QStringLiteral("Belegnummer = 'A-1'"))), 0);
-    EXPECT_DOUBLE_EQ(RoundToCents(Summe(QStringLiteral("sum(EnthalteneVorsteuer)"), QStringLiteral("KassenbuchGastro"), QStringLiteral("Belegnummer = 'A-1'"))),
-                     RoundToCents(21.40 - RoundToCents(21.40 / 1.07)));
-    EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Status = 0")), 0) << "the closing takes every receipt";
-    EXPECT_DOUBLE_EQ(RoundToCents(Summe(QStringLiteral("max(Entnahme1)"), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("1 = 1"))), 21.40);
-    EXPECT_DOUBLE_EQ(RoundToCents(Summe(QStringLiteral("max(Anfangsbestand)"), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("1 = 1"))), 0);
+    PruefeAbschluss();
 
     // the DSFinV-K files: sound to the independent checker, and their sums those of the walk's receipts
     QMap<QString, QString> qrTexte;

@@ -28,6 +28,8 @@
 #include "shell/frm_firmendaten.h"
 #include "shell/frm_hauptfenster.h"
 #include "shell/hauptfenster_start.h"
+#include "support/mwstraster.h"
+#include "support/rksvcode.h"
 #include "support/serverdatenbank.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
@@ -179,19 +181,7 @@ protected:
         if (server && at) {
             // A server database has no first-run set-up: the Austrian rates go into the form's VAT grid, valid
             // from today, as the owner types them into a new row.
-            firma.nav_mwst->Knopf(TDBNavigator::nbInsert)->click();
-            QAbstractItemModel* m = firma.gr_mwst->model();
-            const int zeile = firma.gr_mwst->currentIndex().isValid() ? firma.gr_mwst->currentIndex().row() : m->rowCount() - 1;
-            const double saetze[] = {20, 10, 13, 0};
-            for (int i = 0; i < 4; ++i) {
-                int spalte = -1;
-                for (int c = 0; c < m->columnCount() && spalte < 0; ++c)
-                    if (m->headerData(c, Qt::Horizontal).toString() == QStringLiteral("MwSt. ") + QLatin1Char('A' + i))
-                        spalte = c;
-                ASSERT_GE(spalte, 0);
-                EXPECT_TRUE(m->setData(m->index(zeile, spalte), QLocale().toString(saetze[i]), Qt::EditRole));
-            }
-            firma.nav_mwst->Knopf(TDBNavigator::nbPost)->click();
+            MwStSaetzeEintragen(firma, {20, 10, 13, 0});
         }
     }
     QString Firmenname() const { return QString::fromUtf8(GetParam().oesterreich ? "Greißlerei Huber" : "Laden Krämer"); }
@@ -346,17 +336,8 @@ protected:
         }
     }
     // What the code of a stored receipt must hold: the TSE's QR text as stored; for RKSV the signed receipt
-    // data of the compact JWS and its signature in Base64, as the regulation writes the machine-readable code.
-    QString ErwarteterQrText(const QString& jws) const {
-        if (!GetParam().oesterreich)
-            return jws;
-        const QStringList teile = jws.split(QLatin1Char('.'));
-        if (teile.size() != 3)
-            return QStringLiteral("<kein JWS: ") + jws + QLatin1Char('>');
-        const auto b64url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
-        return QString::fromUtf8(QByteArray::fromBase64(teile[1].toLatin1(), b64url)) + QLatin1Char('_') +
-               QString::fromLatin1(QByteArray::fromBase64(teile[2].toLatin1(), b64url).toBase64());
-    }
+    // data of the compact JWS and its signature.
+    QString ErwarteterQrText(const QString& jws) const { return GetParam().oesterreich ? RksvCodeText(jws) : jws; }
     static QString LiesPdfText(const QString& pdf) {
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});

@@ -22,6 +22,7 @@
 #include "tills/pseudoterminal.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
+#include "tills/restaurant/gastrobondruck.h"
 #include "tills/restaurant/gastrorunde.h"
 #include "tills/restaurant/panel_g_zahlung.h"
 
@@ -726,6 +727,7 @@ TEST_P(TischplanStartPlanTest, RksvErrorsStopOnlyTheFiscalStepAndTheOtherService
         auto* p = new Tfrm_tischeverwaltung;
         p->StartDatenAnpassen = plan->StartDatenAnpassen;
         p->ts_mobiletischpositionen->cb_druckserver->setChecked(true);
+        GastroDruckOptionen.KartenleserTrust = 1;  // what an earlier opening with the card ready left
         prompts->Expect(QString::fromUtf8(f.meldung));
         EXPECT_FALSE(p->StartAblauf());
         EXPECT_EQ(prompts->Remaining(), 0);
@@ -738,6 +740,7 @@ TEST_P(TischplanStartPlanTest, RksvErrorsStopOnlyTheFiscalStepAndTheOtherService
         EXPECT_EQ(tseLebend, 0);
         ASSERT_TRUE(frm_barverkauf_g);
         EXPECT_EQ(frm_barverkauf_g->KartenleserTrust, 0);
+        EXPECT_EQ(GastroDruckOptionen.KartenleserTrust, 0) << "the receipt says the device failed";
         EXPECT_EQ(frm_barverkauf_g->RundenOptionen.lbl_kartenleseratrust, QStringLiteral("auf Kartenleser warten"));
         EXPECT_EQ(Rows("Protokoll", QStringLiteral("Aufzeichnung = '%1'").arg(QString::fromUtf8(f.meldung))), 1);
         TQuery(Db(), QStringLiteral("delete from Protokoll")).ExecSQL();
@@ -824,13 +827,16 @@ TEST_P(TischplanStartPlanTest, AReadyCardMakesTheReaderReadyAndShowsItsValidity)
         };
         d.KarteBereit = [&gueltig](const TRksvKartenpruefung&, const QString& bis) { gueltig = bis; };
     };
+    GastroDruckOptionen.KartenleserTrust = 0;
     plan->FormShow();
     EXPECT_EQ(gueltig, QStringLiteral("31.03.2027"));
     ASSERT_TRUE(frm_barverkauf_g);
     EXPECT_EQ(frm_barverkauf_g->KartenleserTrust, 1);
+    EXPECT_EQ(GastroDruckOptionen.KartenleserTrust, 1) << "the receipt does not say the device failed";
     EXPECT_EQ(frm_barverkauf_g->RundenOptionen.lbl_kartenleseratrust, QStringLiteral("Kartenleser betriebsbereit"));
     EXPECT_EQ(frm_barverkauf_g->AbrechnungsOptionen.ed_zda, QStringLiteral("AT1"));
     EXPECT_EQ(tseLebend, 0);  // KassenSichV is off
+    GastroDruckOptionen.KartenleserTrust = 0;
 }
 
 TEST_P(TischplanStartPlanTest, AReadyCardAndTseStartTheTillsTseItsTimersAndEndALeftOpenOrder) {

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <functional>
 #include <limits>
 
 QString DepDateiname(const QDate& von, const QDate& bis) {
@@ -66,58 +67,58 @@ QByteArray JsonListe(const QStringList& texte) {
 
 } // namespace
 
-QString DepAbfrage(TBonTabelle tabelle) { return DepAbfrage(DepQuelle(tabelle, false)); }
+namespace {
 
-QString DepQuelle(TBonTabelle tabelle, bool mitArchiv) {
-    if (!mitArchiv)
-        return Tabellenname(tabelle);
-    const QString archiv = BelegArchivTabelle(tabelle == TBonTabelle::Barverkaeufe ? TAbrechnungsKasse::Shop : TAbrechnungsKasse::Gastro);
-    return BelegeMitArchiv(Tabellenname(tabelle), archiv,
-                           {QStringLiteral("ID_Barverkaufspositionen"), QStringLiteral("Periode_bv"), QStringLiteral("Barverkauf_nr"),
-                            QStringLiteral("JWSSignatur"), QStringLiteral("JWSString"), QStringLiteral("Signaturzertifikat"),
-                            QStringLiteral("Zertifizierungsstellen"), QStringLiteral("Firma"), QStringLiteral("KassenID"),
-                            QStringLiteral("Erfassung")}) +
-           QStringLiteral(" b");
+TAbrechnungsKasse KasseDer(TBonTabelle tabelle) {
+    return tabelle == TBonTabelle::Barverkaeufe ? TAbrechnungsKasse::Shop : TAbrechnungsKasse::Gastro;
 }
 
-QString DepAbfrage(const QString& quelle) {
+// The receipts one export covers: a condition on the rows (live or archived) and the binding of its parameters.
+struct TDepAuswahl {
+    TBonTabelle Tabelle = TBonTabelle::Barverkaeufe;
+    QString Bedingung;
+    std::function<void(TQuery&)> Binden;
+};
+
+const QString kKassenBedingung = QStringLiteral("Firma = :pfirma and KassenID = :pkassenid and Erfassung >= :pvon and Erfassung < :pbis");
+
+TDepAuswahl KassenAuswahl(int firma, const QString& kassenId, const QDate& von, const QDate& bis, TBonTabelle tabelle) {
+    return {tabelle, kKassenBedingung, [=](TQuery& q) {
+                q.Param(QStringLiteral("pfirma"), firma)
+                    .Param(QStringLiteral("pkassenid"), kassenId.trimmed())
+                    .Param(QStringLiteral("pvon"), QDateTime(von, QTime(0, 0)))
+                    .Param(QStringLiteral("pbis"), QDateTime(bis.addDays(1), QTime(0, 0)));
+            }};
+}
+
+QString AbfrageUeber(const QString& quelle, const QString& bedingung) {
     return QStringLiteral(
                "select ID_Barverkaufspositionen, Periode_bv, Barverkauf_nr, JWSSignatur, "
                "case when Signaturzertifikat = :pzertifikat or Signaturzertifikat is null or Signaturzertifikat in ('', 'A') "
                "then 1 else 0 end as GleichesZertifikat from ") +
-           quelle +
-           QStringLiteral(" where Firma = :pfirma and KassenID = :pkassenid and ID_Barverkaufspositionen > :pnach and "
-                          "Erfassung >= :pvon and Erfassung < :pbis and ") +
+           quelle + QStringLiteral(" where ") + bedingung + QStringLiteral(" and ID_Barverkaufspositionen > :pnach and ") +
            RksvSigniertBedingung() + QStringLiteral(" order by ID_Barverkaufspositionen");
 }
 
-TDepExport SchreibeDepExport(const QString& datei, int firma, const QString& kassenId, const QDate& von, const QDate& bis,
-                             TBonTabelle tabelle, const QSqlDatabase& db) {
+TDepExport Schreiben(const QString& datei, const TDepAuswahl& auswahl, const QSqlDatabase& db) {
+    const TBonTabelle tabelle = auswahl.Tabelle;
     // Receipts of the range that the automation moved into the archive are part of the export; the archive is
     // read only when the range reaches it.
     bool mitArchiv = false;
     {
-        const QString archiv = BelegArchivTabelle(tabelle == TBonTabelle::Barverkaeufe ? TAbrechnungsKasse::Shop : TAbrechnungsKasse::Gastro);
-        TQuery a(db, QStringLiteral("select count(*) as N from ") + archiv +
-                         QStringLiteral(" where Erfassung >= :pvon and Erfassung < :pbis and Firma = :pfirma and KassenID = :pkassenid"));
-        a.Param(QStringLiteral("pvon"), QDateTime(von, QTime(0, 0)))
-            .Param(QStringLiteral("pbis"), QDateTime(bis.addDays(1), QTime(0, 0)))
-            .Param(QStringLiteral("pfirma"), firma)
-            .Param(QStringLiteral("pkassenid"), kassenId.trimmed())
-            .Open();
+        TQuery a(db, QStringLiteral("select count(*) as N from ") + BelegArchivTabelle(KasseDer(tabelle)) + QStringLiteral(" where ") +
+                         auswahl.Bedingung);
+        auswahl.Binden(a);
+        a.Open();
         mitArchiv = a.AsInteger(QStringLiteral("N")) > 0;
     }
     const QString quelle = DepQuelle(tabelle, mitArchiv);
-    TQuery q(db, DepAbfrage(quelle));
+    TQuery q(db, AbfrageUeber(quelle, auswahl.Bedingung));
     QString zertifikatText;  // the stored certificate of the open group, as the query compares it
     const auto oeffnen = [&](qint64 nach) {
         q.Close();
-        q.Param(QStringLiteral("pfirma"), firma)
-            .Param(QStringLiteral("pkassenid"), kassenId.trimmed())
-            .Param(QStringLiteral("pnach"), nach)
-            .Param(QStringLiteral("pzertifikat"), zertifikatText)
-            .Param(QStringLiteral("pvon"), QDateTime(von, QTime(0, 0)))
-            .Param(QStringLiteral("pbis"), QDateTime(bis.addDays(1), QTime(0, 0)));
+        auswahl.Binden(q);
+        q.Param(QStringLiteral("pnach"), nach).Param(QStringLiteral("pzertifikat"), zertifikatText);
         q.Open();
     };
     // Below every key; within 32 bits, the width of the key column on the servers.
@@ -193,4 +194,43 @@ TDepExport SchreibeDepExport(const QString& datei, int firma, const QString& kas
     if (!f.commit())
         throw schreibfehler();
     return e;
+}
+
+} // namespace
+
+QString DepAbfrage(TBonTabelle tabelle) { return DepAbfrage(DepQuelle(tabelle, false)); }
+
+QString DepQuelle(TBonTabelle tabelle, bool mitArchiv) {
+    if (!mitArchiv)
+        return Tabellenname(tabelle);
+    return BelegeMitArchiv(Tabellenname(tabelle), BelegArchivTabelle(KasseDer(tabelle)),
+                           {QStringLiteral("ID_Barverkaufspositionen"), QStringLiteral("Periode_bv"), QStringLiteral("Barverkauf_nr"),
+                            QStringLiteral("JWSSignatur"), QStringLiteral("JWSString"), QStringLiteral("Signaturzertifikat"),
+                            QStringLiteral("Zertifizierungsstellen"), QStringLiteral("Firma"), QStringLiteral("KassenID"),
+                            QStringLiteral("Erfassung"), QStringLiteral("Kassa"), QStringLiteral("Tagesabrechnung"), QStringLiteral("Status"),
+                            QStringLiteral("Zahlungsart")}) +
+           QStringLiteral(" b");
+}
+
+QString DepAbfrage(const QString& quelle) { return AbfrageUeber(quelle, kKassenBedingung); }
+
+TDepExport SchreibeDepExport(const QString& datei, int firma, const QString& kassenId, const QDate& von, const QDate& bis,
+                             TBonTabelle tabelle, const QSqlDatabase& db) {
+    return Schreiben(datei, KassenAuswahl(firma, kassenId, von, bis, tabelle), db);
+}
+
+TDepExport SchreibeDepExport(const QString& datei, const TAbrechnungsListenFilter& liste, TBonTabelle tabelle, const QSqlDatabase& db) {
+    const TAbrechnungsKasse kasse = KasseDer(tabelle);
+    const QString bedingung = QStringLiteral("Firma = :pfirma and Kassa between :pvonkassa and :pbiskassa and Tagesabrechnung >= :pvondatum and "
+                                             "Tagesabrechnung < :pbisdatum and Status >= 1 and ") +
+                              ZahlartBedingung(kasse);
+    return Schreiben(datei, {tabelle, bedingung, [liste, kasse](TQuery& q) {
+                                 q.Param(QStringLiteral("pfirma"), liste.Firma)
+                                     .Param(QStringLiteral("pvonkassa"), liste.VonKassa)
+                                     .Param(QStringLiteral("pbiskassa"), liste.BisKassa)
+                                     .Param(QStringLiteral("pvondatum"), QDateTime(liste.Von, QTime(0, 0)))
+                                     .Param(QStringLiteral("pbisdatum"), QDateTime(liste.Bis.addDays(1), QTime(0, 0)));
+                                 SetzeZahlartParameter(q, liste.Zahlarten, kasse);
+                             }},
+                     db);
 }

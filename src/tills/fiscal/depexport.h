@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/database.h"
+#include "tills/fiscal/abrechnungssummen.h"
 #include "tills/fiscal/rksvkarte.h"
 
 #include <QDate>
@@ -47,3 +48,9 @@ inline const QString kKeineDepDaten = QStringLiteral("keine Daten für Export!")
 // the range holds no signed receipt; EDatencheck when the file cannot be written.
 TDepExport SchreibeDepExport(const QString& datei, int firma, const QString& kassenId, const QDate& von, const QDate& bis,
                              TBonTabelle tabelle = TBonTabelle::Barverkaeufe, const QSqlDatabase& db = MainDb());
+
+// The export of the closings a day-closing page lists (the filter of its last listing: firm, till range,
+// closing dates, payment kinds): every closed receipt (Status >= 1) of those closings signed for RKSV, in the
+// order it was signed, in the layout above. The same errors.
+TDepExport SchreibeDepExport(const QString& datei, const TAbrechnungsListenFilter& liste, TBonTabelle tabelle,
+                             const QSqlDatabase& db = MainDb());

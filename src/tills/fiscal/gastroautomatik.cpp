@@ -5,8 +5,10 @@
 #include "core/data/query.h"
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
+#include "core/rules/identifiers.h"
 #include "core/rules/lookups.h"
 #include "tills/fiscal/automatisation.h"
+#include "tills/fiscal/gastrobuchung.h"
 #include "tills/fiscal/gastrotisch.h"
 
 bool GastroAutomatisationScharf(const TGastroAutomatikOptionen& o) { return o.Tagesabrechnung || o.Monatsbeleg || o.JournalMonat; }
@@ -101,6 +103,34 @@ int OffenePositionen(const QString& tisch, const QSqlDatabase& db) {
     TQuery q(db, QStringLiteral("select count(*) as N from GastroPositionen where Tischnummer = :ptisch and Menge > 0"));
     q.Param(QStringLiteral("ptisch"), nummer).Open();
     return q.AsInteger(QStringLiteral("N"));
+}
+
+int BucheAufLeeremTisch(int tisch, const QString& artikel, const QString& name, const QString& einheit, const QDateTime& zeit,
+                        const QSqlDatabase& db) {
+    TTransaktion t(db);
+    LockKeyTable(db, QStringLiteral("GastroPositionen"));
+    if (OffenePositionen(QString::number(tisch), db) != 0)
+        return 0;
+    TGastroZeile z;
+    z.Tischnummer = tisch;
+    z.Artikel = artikel;
+    z.ArtikelName = name;
+    z.Einheit = einheit;
+    z.Menge = 1;
+    z.MengeAbrechnen = 1;
+    z.ZeitStempel = zeit;
+    z.ZeitStempelString = RundenZeitStempelText(zeit);
+    QList<TGastroZeile> zeilen{z};
+    InsertGastroZeilen(zeilen, db);
+    t.Commit();
+    return zeilen.first().Position_X;
+}
+
+void EntferneTischZeile(int tisch, int position, const QString& artikel, const QSqlDatabase& db) {
+    TTransaktion t(db);
+    TQuery q(db, QStringLiteral("delete from GastroPositionen where Tischnummer = :ptisch and Position_X = :pposition and Artikel = :partikel"));
+    q.Param(QStringLiteral("ptisch"), tisch).Param(QStringLiteral("pposition"), position).Param(QStringLiteral("partikel"), artikel).ExecSQL();
+    t.Commit();
 }
 
 TGastroAutomatikLauf RunGastroAutomatik(const TGastroAutomatikOptionen& o, const QDate& tag, int firma, int kassa,

@@ -80,3 +80,12 @@ QString GastroFirmenzeile(int firma, const QString& kassenId, const QSqlDatabase
 inline const QString kMonatsbelegTischBelegt = QStringLiteral("Monatsbeleg nicht erstellt: auf Tisch %1 sind noch offene Positionen!");
 // The number of open lines on the table (Menge above 0); a table number that is none counts as free.
 int OffenePositionen(const QString& tisch, const QSqlDatabase& db = MainDb());
+// One line of a special article (quantity 1, every price 0) on a table without open lines, for a receipt of
+// that line alone (the month receipt, the till's special receipts). The table is checked under the lock of the
+// lines' numbers, so a waiter who books meanwhile is never settled with it. The line's number; 0 when the
+// table holds open lines.
+int BucheAufLeeremTisch(int tisch, const QString& artikel, const QString& name, const QString& einheit, const QDateTime& zeit,
+                        const QSqlDatabase& db = MainDb());
+// That line off the table again, after a settlement that stored nothing: the next special receipt would
+// refuse a table that still holds it.
+void EntferneTischZeile(int tisch, int position, const QString& artikel, const QSqlDatabase& db = MainDb());

@@ -237,6 +237,7 @@ public:
     int Zaehlerticket = 1;     // the floor plan's ed_zaehlerticket
     std::function<void()> Trinkgelddialog;  // Tfrm_trinkgeld, modal; tests replace it
     void btn_speichernClick(QPushButton* sender);
+    TGastroAbrechnungsErgebnis LetzteAbrechnung;  // of the last press of a payment button
     void btn_trinkgeldClick();
     void cb_trinkgeldClick();
     QAction* mi_duplizieren = nullptr;  // "duplizieren" of the grid's context menu
@@ -368,6 +369,19 @@ public:
     // The payment-kind dialog (Tfrm_zahlungsart, caller 3) on the receipt's kind; DialogChoice. Tests replace it.
     std::function<int(int alt)> Zahlungsartwahl;
 
+    // ---- RKSV: the special receipts and the DEP export (frm_barverkauf_g_rksv.cpp)
+    // "0 Belege": the kind chosen in the dialog, one line of its article on the (empty) table, settled in cash
+    // through the settlement, the start receipt as the chain's start. The cash register id is locked from the
+    // first press with a valid id on; the start, closing and restart receipts need the right to the settings
+    // or a full-access employee's PIN.
+    void btn_nullbelegeClick();
+    // The choice of the special receipt: the dialog Tfrm_nullbelegwaehlen (1 to 5, -1 none). Tests replace it.
+    std::function<int()> Nullbelegwahl;
+    // "FA" of the closing page: the DEP export of the closings listed there, with the page's payment kinds.
+    void btn_finanzamtClick();
+    void sw_rksv2017On();
+    void sw_rksv2017Off();
+
     // ---- the page "Artikeljournal" (frm_barverkauf_g_journal.cpp)
     TSeiteArtikeljournal* SeiteJournal() const { return m_seiteJournal; }
     // Where "Drucken" sends the journal: the journal's printer slot; tests send it to the PDF folder.
@@ -378,6 +392,9 @@ public:
 
 private:
     void OptionswirkungAufbauen();
+    void RksvAufbauen();
+    // "0 Belege" and "FA" shown only while sw_rksv2017 is on; "0 Belege" usable then.
+    void RksvKnoepfe();
     void FormShowVerkaufsOptionen();
     void GridBinden(bool binden);
     TGastroScannerWatch* wa_tastatur2 = nullptr;

@@ -111,6 +111,7 @@ void Tfrm_barverkauf_g::btn_speichernClick(QPushButton* sender) {
     fiskal.TseBereit = fiskal.TseStatus.trimmed() == TseStatusText(TTseStatus::Ok);
 
     const TGastroAbrechnungsErgebnis e = AbrechneTisch(a, o, fiskal, hooks);
+    LetzteAbrechnung = e;
 
     m_zahlung->SetzeBereit(true, !AbrechnungsOptionen.cb_kellnerzettelnichtzulassen);
     pc_main->setEnabled(true);

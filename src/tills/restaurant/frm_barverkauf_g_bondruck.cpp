@@ -7,6 +7,7 @@
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrobondruck.h"
 #include "tills/restaurant/panel_g_zahlung.h"
+#include "tills/retail/rksvsonderbelege.h"
 
 #include <QPushButton>
 
@@ -33,14 +34,18 @@ void Tfrm_barverkauf_g::DruckeGastroBeleg(const TGastroBonDruck& b) {
     // a role without a printer prints nowhere, not on the system's default printer
     if (drucker.trimmed().isEmpty())
         throw ETestException(QStringLiteral("Für den Beleg ist kein Drucker eingestellt!"));
-    // the RKSV start receipt leaves its files for the tax advisor when it prints
-    const bool start = Zahlung() && Zahlung()->btn_speichern_bon->property("Tag").toInt() == 1;
-    const bool vorher = GastroDruckOptionen.StartbelegDruck;
-    GastroDruckOptionen.StartbelegDruck = vorher || start;
+    // the RKSV start and year receipts leave the pictures of their codes for the tax advisor when they print
+    const bool start = StartbelegAktiv || (Zahlung() && Zahlung()->btn_speichern_bon->property("Tag").toInt() == 1);
+    const bool vorherStart = GastroDruckOptionen.StartbelegDruck, vorherJahr = GastroDruckOptionen.JahresbelegDruck;
+    GastroDruckOptionen.StartbelegDruck = vorherStart || start;
+    GastroDruckOptionen.JahresbelegDruck = vorherJahr || JahresbelegAktiv;
     struct TZurueck {
-        bool wert;
-        ~TZurueck() { GastroDruckOptionen.StartbelegDruck = wert; }
-    } zurueck{vorher};
+        bool start, jahr;
+        ~TZurueck() {
+            GastroDruckOptionen.StartbelegDruck = start;
+            GastroDruckOptionen.JahresbelegDruck = jahr;
+        }
+    } zurueck{vorherStart, vorherJahr};
     for (int i = 0; i < Drucker.GetAnzahlRechnung(); ++i)
         if (!PrintGastroBon(b.Firma, b.Periode, b.Nummer, drucker, a4 ? o.cb_papiera4 : rolle.Papier, a4 ? o.cb_zufuhra4 : rolle.Zufuhr, 1,
                             false, true, false, b.Sortierung, b.Format))

@@ -486,6 +486,7 @@ void Tfrm_barverkauf_g::ApplyOptionen() {
     m_einstellungen1->KopiereButtonTexte();
     btn_transfer->setEnabled(Optionen.cb_artikelverschieben);
     ApplyVerkaufsOptionen();
+    RksvKnoepfe();
 }
 
 void Tfrm_barverkauf_g::FormShowOptionen() {
@@ -498,6 +499,7 @@ void Tfrm_barverkauf_g::FormShowOptionen() {
                        static_cast<QWidget*>(m_einstellungen1->btn_lagerort), static_cast<QWidget*>(m_einstellungen1->ed_lagerort)})
         w->setVisible(lager);
     FormShowVerkaufsOptionen();
+    RksvKnoepfe();
     // the closing's PDF files go to the program's own folder until another is chosen (made when first used)
     if (auto* pdf = Kind<QLineEdit>(this, "ed_tagesabrechnungen_pdf"); pdf && pdf->text().trimmed().isEmpty()) {
         const QSignalBlocker still(pdf);

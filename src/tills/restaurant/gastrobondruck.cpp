@@ -22,8 +22,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringEncoder>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -247,14 +245,11 @@ void BindeBon(TReport& r, const TGastroBonOptionen& o, const TBonKontext& k, int
                 Sichtbar(r, QStringLiteral("reg_qrcode"), gemalt);
                 if (!gemalt)
                     CodeFehlt(QStringLiteral("QR-Code"), nummer, db);
-                // the files of the start and the year receipt are a help for the tax advisor: the receipt prints without them
-                if (gemalt && o.StartbelegDruck) {
-                    try {
-                        SchreibeGastroStartbelegDateien(jws, o);
-                    } catch (const std::exception& e) {
-                        WriteProtokoll(ProtokollText(QStringLiteral("Dateien des Startbelegs nicht geschrieben: ") + ExceptionMessage(e)));
-                    }
-                }
+                // the pictures of the start and the year receipt are a help for the tax advisor: the receipt prints
+                // without them. The files with the AES key are written only where the user asks (rksvdateien.h),
+                // never into "Sicherungen", which backups carry away.
+                if (gemalt && o.StartbelegDruck && !SchreibeRksvQrBild(jws, StartbelegBild(), o.tb_qrcode))
+                    WriteProtokoll(ProtokollText(QStringLiteral("Bild des Startbelegs nicht geschrieben: ") + StartbelegBild()));
                 if (gemalt && o.JahresbelegDruck)
                     SchreibeRksvQrBild(jws, JahresbelegBild(Now()), o.tb_qrcode);
             } else if (o.rg_qrcodetext == 1) {
@@ -453,22 +448,3 @@ QString GastroZahlungsartText(int zahlungsart, int satzTyp, int nummer) {
 }
 
 QString GastroTicketText(const QString& tickettext, const QString& nummer) { return tickettext + QLatin1Char(' ') + nummer; }
-
-void SchreibeGastroStartbelegDateien(const QString& jws, const TGastroBonOptionen& o) {
-    const QString ordner = ProgramFolder() + QStringLiteral("Sicherungen");
-    if (!QDir().mkpath(ordner))
-        throw ETestException(QStringLiteral("Der Ordner kann nicht angelegt werden: ") + ordner);
-    const QString bild = StartbelegBild();
-    if (!SchreibeRksvQrBild(jws, bild, o.tb_qrcode))
-        throw ETestException(QStringLiteral("Das Bild des Startbelegs kann nicht geschrieben werden: ") + bild);
-    // The key lives in a private scratch file only while the archive is packed.
-    QTemporaryFile text(QDir(ordner).filePath(QStringLiteral("Fuer_Steuerberater_XXXXXX.txt")));
-    QStringEncoder cp1252("windows-1252");
-    const QByteArray inhalt = cp1252.encode(QStringLiteral("Kassen ID: ") + o.ed_kassenID.trimmed() + QStringLiteral("\r\nSeriennummer: ") +
-                                            o.ed_zertifikatseriennummer.trimmed() + QStringLiteral("\r\nAES: ") +
-                                            o.ed_benutzerschluessel.trimmed() + QStringLiteral("\r\n"));
-    if (!text.open() || text.write(inhalt) != inhalt.size() || !text.flush())
-        throw ETestException(QStringLiteral("Die Datei für den Steuerberater kann nicht geschrieben werden: ") + text.fileName());
-    WriteCabArchive(QDir(ordner).filePath(QStringLiteral("Fuer_Steuerberater.cab")),
-                    {{text.fileName(), QStringLiteral("Fuer_Steuerberater.txt")}, {bild, QStringLiteral("Startbeleg.bmp")}}, true);
-}

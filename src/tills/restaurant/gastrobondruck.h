@@ -103,9 +103,3 @@ QString GastroBonNummerText(int nummer, const QString& periode, bool periodeVorN
 QString GastroZahlungsartText(int zahlungsart, int satzTyp, int nummer);
 // The ticket number as receipt and tickets print it: the till's ticket text, a blank and the number.
 QString GastroTicketText(const QString& tickettext, const QString& nummer);
-
-// The start receipt's files for the tax advisor: the picture of its RKSV code as "Sicherungen/Startbeleg.bmp"
-// and the archive "Sicherungen/Fuer_Steuerberater.cab" holding it and "Fuer_Steuerberater.txt" (cash box id,
-// certificate serial, AES key). The key exists only inside the archive, which only its owner may read; no
-// text file is left. Throws ETestException when a file cannot be written.
-void SchreibeGastroStartbelegDateien(const QString& jws, const TGastroBonOptionen& o);

@@ -32,40 +32,14 @@ struct TMonatsartikel {
     QString Artikel, Name, Einheit;
 };
 
-// The line on the table, under the lock of the lines' numbers: a table that holds guests' lines (a waiter came
-// while a running checkout was waited for) is refused. The line's number, or 0.
+// The line on the table; a table that holds guests' lines (a waiter came while a running checkout was waited
+// for) is refused. The line's number, or 0.
 int Buchen(int tisch, const TMonatsartikel& artikel, const QSqlDatabase& db) {
-    {
-        TTransaktion t(db);
-        LockKeyTable(db, QStringLiteral("GastroPositionen"));
-        if (OffenePositionen(QString::number(tisch), db) == 0) {
-            TGastroZeile z;
-            z.Tischnummer = tisch;
-            z.Artikel = artikel.Artikel;
-            z.ArtikelName = artikel.Name;
-            z.Einheit = artikel.Einheit;
-            z.Menge = 1;
-            z.MengeAbrechnen = 1;
-            z.ZeitStempel = Now();
-            z.ZeitStempelString = RundenZeitStempelText(z.ZeitStempel);
-            QList<TGastroZeile> zeilen{z};
-            InsertGastroZeilen(zeilen, db);
-            t.Commit();
-            return zeilen.first().Position_X;
-        }
-    }
+    const int position = BucheAufLeeremTisch(tisch, artikel.Artikel, artikel.Name, artikel.Einheit, Now(), db);
     // logged after the rollback, which would take the row along
-    Protokoll(kMonatsbelegTischBelegt.arg(tisch));
-    return 0;
-}
-
-// A settlement that stored nothing leaves the table as it found it: the next month's receipt would refuse a
-// table that still holds this line.
-void ZeileEntfernen(int tisch, int position, const QString& artikel, const QSqlDatabase& db) {
-    TTransaktion t(db);
-    TQuery q(db, QStringLiteral("delete from GastroPositionen where Tischnummer = :ptisch and Position_X = :pposition and Artikel = :partikel"));
-    q.Param(QStringLiteral("ptisch"), tisch).Param(QStringLiteral("pposition"), position).Param(QStringLiteral("partikel"), artikel).ExecSQL();
-    t.Commit();
+    if (position == 0)
+        Protokoll(kMonatsbelegTischBelegt.arg(tisch));
+    return position;
 }
 
 void Abrechnen(const TGastroMonatsbelegAuftrag& a, int tisch, const TMonatsartikel& artikel, const QString& datei, const QSqlDatabase& db) {
@@ -78,7 +52,7 @@ void Abrechnen(const TGastroMonatsbelegAuftrag& a, int tisch, const TMonatsartik
                        a.RksvMobil, r, db);
     if (!r.Fehlertext.isEmpty()) {
         Protokoll(QStringLiteral("Monatsbeleg: ") + r.Fehlertext);
-        ZeileEntfernen(tisch, position, artikel.Artikel, db);
+        EntferneTischZeile(tisch, position, artikel.Artikel, db);
         Protokoll(kMonatsbelegKeineDaten);
         return;
     }

@@ -43,7 +43,12 @@ TGastroZahlungPanel::TGastroZahlungPanel(QWidget* parent) : QWidget(parent) {
     btn_trinkgeld = MakeButton(this, "btn_trinkgeld", QStringLiteral("TG"));
     reihe << btn_trinkgeld;
     connect(btn_trinkgeld, &QPushButton::clicked, this, &TGastroZahlungPanel::Trinkgeld);
+    btn_nullbelege = MakeButton(this, "btn_nullbelege", QStringLiteral("0 Belege"));
+    reihe << btn_nullbelege;
+    connect(btn_nullbelege, &QPushButton::clicked, this, &TGastroZahlungPanel::Nullbelege);
     TastenLueckenlos(raster, reihe, kSpalten);
+    btn_nullbelege->hide();
+    btn_nullbelege->setEnabled(false);
     btn_speichern->hide();
     btn_speichern_beleg->hide();
     rg_schaltknopfwahlClick(4);
@@ -75,4 +80,10 @@ void TGastroZahlungPanel::SetzeBereit(bool bereit, bool hilfszettelErlaubt) {
                            btn_scheck, btn_rechnung, btn_sonstiges, btn_rfid})
         b->setEnabled(bereit);
     btn_kellnerzettel->setEnabled(bereit && hilfszettelErlaubt);
+    btn_nullbelege->setEnabled(bereit && m_nullbelege);
+}
+
+void TGastroZahlungPanel::SetzeNullbelege(bool an) {
+    m_nullbelege = an;
+    btn_nullbelege->setEnabled(an);
 }

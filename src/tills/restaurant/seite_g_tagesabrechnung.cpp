@@ -96,7 +96,9 @@ TGastroSeiteTagesabrechnung::TGastroSeiteTagesabrechnung(Tfrm_barverkauf_g& kass
     pnl_rechtsaussen->Zahlarten = [this] { return Zahlarten(); };
     btn_tagesabrechnungen = MakeButton(pnl_rechtsaussen, "btn_tagesabrechnungen", QStringLiteral("Liste"));
     btn_tagesabrechnungen_w = MakeButton(pnl_rechtsaussen, "btn_tagesabrechnungen_w", QStringLiteral("Z-BON Zeitraum"));
-    for (QPushButton* b : {btn_tagesabrechnungen, btn_tagesabrechnungen_w})
+    btn_finanzamt = MakeButton(pnl_rechtsaussen, "btn_finanzamt", QStringLiteral("FA"));
+    btn_finanzamt->hide();
+    for (QPushButton* b : {btn_tagesabrechnungen, btn_tagesabrechnungen_w, btn_finanzamt})
         pnl_rechtsaussen->AbrechnungsKnoepfe->addWidget(b);
     btn_tagesabrechnung_w = MakeButton(pnl_rechtsaussen, "btn_tagesabrechnung_w", QStringLiteral("Z-BON"));
     btn_umsatzangestelltetagesabrechnung = MakeButton(pnl_rechtsaussen, "btn_umsatzangestelltetagesabrechnung", QStringLiteral("Ein. Ang."));
@@ -120,6 +122,7 @@ TGastroSeiteTagesabrechnung::TGastroSeiteTagesabrechnung(Tfrm_barverkauf_g& kass
     connect(btn_tagesabrechnung_w, &QPushButton::clicked, this, &TGastroSeiteTagesabrechnung::btn_tagesabrechnung_wClick);
     connect(btn_tagesabrechnungen, &QPushButton::clicked, this, &TGastroSeiteTagesabrechnung::btn_tagesabrechnungenClick);
     connect(btn_tagesabrechnungen_w, &QPushButton::clicked, this, &TGastroSeiteTagesabrechnung::btn_tagesabrechnungen_wClick);
+    connect(btn_finanzamt, &QPushButton::clicked, &m_k, &Tfrm_barverkauf_g::btn_finanzamtClick);
     connect(btn_drucken_bon_heute_beleg, &QPushButton::clicked, this, &TGastroSeiteTagesabrechnung::btn_drucken_bon_heute_belegClick);
     connect(btn_drucken_bon_beleg, &QPushButton::clicked, this, &TGastroSeiteTagesabrechnung::btn_drucken_bon_belegClick);
     connect(m_tagesbons->btn_vorschau_bon_heute, &QPushButton::clicked, this, &TGastroSeiteTagesabrechnung::btn_vorschau_bon_heuteClick);

@@ -47,6 +47,7 @@ public:
     TAbrechnungenPanel* pnl_rechtsaussen = nullptr;
     QPushButton* btn_tagesabrechnungen = nullptr;    // the list of the closings (A4)
     QPushButton* btn_tagesabrechnungen_w = nullptr;  // the Z report over the listed closings
+    QPushButton* btn_finanzamt = nullptr;            // "FA": the DEP export of the listed closings, with RKSV only
     // under "BON's zu Tagesabrechnung"
     QPushButton* btn_tagesabrechnung_w = nullptr;                 // the Z report of the selected closing
     QPushButton* btn_umsatzangestelltetagesabrechnung = nullptr;  // "Ein. Ang." of the selected closing

@@ -163,6 +163,7 @@ void TAbrechnungenPanel::Oeffnen() {
     qry_tagesabrechnungen->SetFilter(QString(), AbrechnungenListe(f, m_kasse).Parameter);
     qry_tagesabrechnungen->SetSort(QStringLiteral("Tagesabrechnung DESC,Kassa  ASC"));
     m_offen = true;
+    m_liste = f;
     gr_tagesabrechnungen->Aktualisieren({}, 0);
     DetailsOeffnen();
     const TAbrechnungSummen s = SumTagesabrechnungen(f, m_kasse);

@@ -71,6 +71,9 @@ public:
     // All totals 0.
     void Nullen();
     bool IstOffen() const { return m_offen; }
+    // The filter of the closings listed now (of the last opening, whatever the fields show since); nothing
+    // while the list is closed.
+    std::optional<TAbrechnungsListenFilter> GelisteterFilter() const { return m_offen ? m_liste : std::nullopt; }
 
     std::optional<TGewaehlteAbrechnung> GewaehlteAbrechnung() const;
     std::optional<TStornoQuelle> GewaehlterAbrechnungsBon() const;
@@ -82,6 +85,7 @@ Q_SIGNALS:
 private:
     TAbrechnungsKasse m_kasse;
     bool m_offen = false;
+    std::optional<TAbrechnungsListenFilter> m_liste;
     int m_vonKassa = 0, m_bisKassa = 32767;
     QVariantMap m_leerListe, m_leerDetails;
 };

@@ -66,26 +66,11 @@ void TRksvBedienung::btn_neuekarteClick() {
 
 void TRksvBedienung::btn_steuerberaterClick() {
     TEinstellungenRksv& r = m_k.Rksv();
-    if (r.ed_benutzerschluessel->text().trimmed().isEmpty()) {
-        ShowMessage(QStringLiteral("Die Karte wurde noch nicht gelesen: es gibt noch keinen AES-Schlüssel der Kasse!"));
-        return;
-    }
-    QString ordner = SteuerberaterOrdner();
-    if (!InputQuery(QStringLiteral("Dateien für Steuerberater"), QStringLiteral("In diesen Ordner schreiben:"), ordner))
-        return;
     TSteuerberaterDaten d;
     d.KassenID = r.ed_kassenID->text();
     d.Seriennummer = r.ed_zertifikatseriennummer->text();
     d.AesSchluessel = r.ed_benutzerschluessel->text();
-    d.Startbeleg = QFileInfo::exists(StartbelegBild()) ? StartbelegBild() : QString();
-    try {
-        SchreibeSteuerberaterDateien(ordner, d);
-    } catch (const ETestException& e) {
-        ShowMessage(e.Message());
-        return;
-    }
-    WriteProtokoll(ProtokollText(QStringLiteral("Dateien für Steuerberater geschrieben: ") + ordner.trimmed()));
-    ShowMessage(kSteuerberaterHinweis.arg(ordner.trimmed()));
+    SteuerberaterDateienSchreiben(d);
 }
 
 void TRksvBedienung::btn_finanzamtClick() {
@@ -109,7 +94,7 @@ TZurueck<F> Zurueck(F f) {
 bool TRksvBedienung::SonderbelegSpeichern(const TSonderbeleg& beleg, QObject* knopf, QString* fehler) {
     if (!SonderartikelAnlegen(beleg, Session().KleinunternehmerMode)) {
         if (fehler)
-            *fehler = QStringLiteral("Artikel für ") + beleg.Name + QStringLiteral(" nicht gefunden!");
+            *fehler = SonderartikelFehlt(beleg);
         return false;
     }
     TDataSet* bon = dm_barverkaeufe ? dm_barverkaeufe->tbl_barverkauferfassen : nullptr;
@@ -172,14 +157,8 @@ void TRksvBedienung::btn_nullbelegeClick() {
         return;
     // Taking the cash box into or out of service is not the sale's business: the right to the till's
     // settings, or an entitled employee's PIN, whoever pressed the button.
-    if (AendertKassenzustand(beleg->Art)) {
-        const TFreigabe f = KassenFreigabe(beleg->Name, false);
-        if (!f.Erteilt) {
-            if (!f.Meldung.isEmpty())
-                ShowMessage(kSonderbelegOhneRecht.arg(beleg->Name) + QStringLiteral("\r\r") + f.Meldung);
-            return;
-        }
-    }
+    if (!SonderbelegFreigegeben(*beleg, false))
+        return;
     if (!AskYesNo(QStringLiteral("Wirklich einen ") + beleg->Name + QStringLiteral(" erstellen?")))
         return;
     const int firma = Session().CurrentFirma;
@@ -188,6 +167,7 @@ void TRksvBedienung::btn_nullbelegeClick() {
         ShowMessage(kStartbelegVorhanden);
         return;
     }
+    const TSonderbelegAktiv aktiv(beleg->Art);
     QPushButton* bargeld = m_k.Zahlung().btn_bargeld;
     const auto tagZurueck = Zurueck([bargeld] { bargeld->setProperty("Tag", 0); });
     bargeld->setProperty("Tag", beleg->Art == sbStart ? 1 : 0);
@@ -201,37 +181,13 @@ void TRksvBedienung::btn_nullbelegeClick() {
     WriteProtokoll(ProtokollText(QStringLiteral("RKSV ") + beleg->Name + QStringLiteral(" Nr. %1-%2 gespeichert")
                                      .arg(m_k.LetzterBonPeriode)
                                      .arg(m_k.LetzterBonNummer)));
-    QString jws;
-    {
-        TQuery q(MainDb(), QStringLiteral("select JWSSignatur from Barverkaeufe where Firma = :pfirma and Periode_bv = :pperiode and "
-                                          "Barverkauf_nr = :pnummer"));
-        q.Param(QStringLiteral("pfirma"), m_k.LetzterBonFirma)
-            .Param(QStringLiteral("pperiode"), m_k.LetzterBonPeriode)
-            .Param(QStringLiteral("pnummer"), m_k.LetzterBonNummer)
-            .Open();
-        jws = q.AsString(QStringLiteral("JWSSignatur"));
-    }
-    const int faktor = r.tb_qrcode->value();
-    switch (beleg->Art) {
-    case sbStart:
-        SchreibeRksvQrBild(jws, StartbelegBild(), faktor);
+    const QString jws = GespeicherterJws(TBonTabelle::Barverkaeufe, m_k.LetzterBonFirma, m_k.LetzterBonPeriode, m_k.LetzterBonNummer);
+    if (beleg->Art == sbStart) {
         // The cash register id is the chain's now: it stays as it is.
         r.ed_kassenID->setEnabled(false);
         m_k.EinstellungenSpeichern();
-        if (AskYesNo(QStringLiteral("Startbeleg wurde erstellt!\r\rFür die Registrierung braucht der Steuerberater die Kassen ID, die "
-                                    "Seriennummer und den AES-Schlüssel.\rDiese jetzt in Dateien für den Steuerberater schreiben?")))
-            btn_steuerberaterClick();
-        break;
-    case sbJahr: {
-        const QString bild = JahresbelegBild(Now());
-        SchreibeRksvQrBild(jws, bild, faktor);
-        ShowMessage(QStringLiteral("Jahresbeleg wurde erstellt!\r\rIm Ordner ") + ProgramFolder() + QStringLiteral("Sicherungen/\r") +
-                    QStringLiteral("finden Sie die Datei ") + QFileInfo(bild).fileName() + QStringLiteral("\r") +
-                    QStringLiteral("Diese einfach dem Steuerberater mailen."));
-        break;
     }
-    default: ShowMessage(beleg->Name + QStringLiteral(" wurde erstellt.")); break;
-    }
+    SonderbelegErstellt(*beleg, jws, r.tb_qrcode->value(), [this] { btn_steuerberaterClick(); });
 }
 
 void TRksvBedienung::btn_rksvfuellenClick() {

@@ -3,9 +3,28 @@
 #include "core/clock.h"
 #include "core/data/query.h"
 #include "core/data/transaction.h"
+#include "core/data/protokoll.h"
+#include "core/exceptions.h"
+#include "core/paths.h"
+#include "core/prompts.h"
+#include "tills/fiscal/rksvdateien.h"
+#include "tills/fiscal/rksvkette.h"
 #include "tills/retail/bonzeilen.h"
+#include "tills/retail/kassenzugang.h"
+#include "tills/retail/rksvbild.h"
+
+#include <QFileInfo>
 
 bool AendertKassenzustand(TSonderbelegArt art) { return art == sbStart || art == sbSchluss || art == sbNeu; }
+
+bool SonderbelegFreigegeben(const TSonderbeleg& beleg, bool immerFragen) {
+    if (!AendertKassenzustand(beleg.Art))
+        return true;
+    const TFreigabe f = KassenFreigabe(beleg.Name, immerFragen);
+    if (!f.Erteilt && !f.Meldung.isEmpty())
+        ShowMessage(kSonderbelegOhneRecht.arg(beleg.Name) + QStringLiteral("\r\r") + f.Meldung);
+    return f.Erteilt;
+}
 
 const TSonderbeleg* Sonderbeleg(int art) {
     static const TSonderbeleg belege[] = {
@@ -39,4 +58,70 @@ bool SonderartikelAnlegen(const TSonderbeleg& b, bool kleinunternehmer, const QS
                             kleinunternehmer, Now(), db);
     });
     return Vorhanden(b.Artikel, db);
+}
+
+QString SonderartikelFehlt(const TSonderbeleg& beleg) {
+    return QStringLiteral("Artikel für ") + beleg.Name + QStringLiteral(" nicht gefunden!");
+}
+
+QString GespeicherterJws(TBonTabelle tabelle, int firma, int periode, int nummer, const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("select JWSSignatur from ") + Tabellenname(tabelle) +
+                     QStringLiteral(" where Firma = :pfirma and Periode_bv = :pperiode and Barverkauf_nr = :pnummer"));
+    q.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pperiode"), periode).Param(QStringLiteral("pnummer"), nummer).Open();
+    return q.AsString(QStringLiteral("JWSSignatur"));
+}
+
+bool StartbelegAktiv = false;
+bool JahresbelegAktiv = false;
+
+TSonderbelegAktiv::TSonderbelegAktiv(TSonderbelegArt art) {
+    StartbelegAktiv = art == sbStart;
+    JahresbelegAktiv = art == sbJahr;
+}
+
+TSonderbelegAktiv::~TSonderbelegAktiv() {
+    StartbelegAktiv = false;
+    JahresbelegAktiv = false;
+}
+
+void SonderbelegErstellt(const TSonderbeleg& beleg, const QString& jws, int faktor, const std::function<void()>& steuerberater) {
+    switch (beleg.Art) {
+    case sbStart:
+        SchreibeRksvQrBild(jws, StartbelegBild(), faktor);
+        if (AskYesNo(QStringLiteral("Startbeleg wurde erstellt!\r\rFür die Registrierung braucht der Steuerberater die Kassen ID, die "
+                                    "Seriennummer und den AES-Schlüssel.\rDiese jetzt in Dateien für den Steuerberater schreiben?")) &&
+            steuerberater)
+            steuerberater();
+        break;
+    case sbJahr: {
+        const QString bild = JahresbelegBild(Now());
+        SchreibeRksvQrBild(jws, bild, faktor);
+        ShowMessage(QStringLiteral("Jahresbeleg wurde erstellt!\r\rIm Ordner ") + ProgramFolder() + QStringLiteral("Sicherungen/\r") +
+                    QStringLiteral("finden Sie die Datei ") + QFileInfo(bild).fileName() + QStringLiteral("\r") +
+                    QStringLiteral("Diese einfach dem Steuerberater mailen."));
+        break;
+    }
+    default: ShowMessage(beleg.Name + QStringLiteral(" wurde erstellt.")); break;
+    }
+}
+
+void SteuerberaterDateienSchreiben(const TSteuerberaterDaten& daten) {
+    if (daten.AesSchluessel.trimmed().isEmpty()) {
+        ShowMessage(QStringLiteral("Die Karte wurde noch nicht gelesen: es gibt noch keinen AES-Schlüssel der Kasse!"));
+        return;
+    }
+    QString ordner = SteuerberaterOrdner();
+    if (!InputQuery(QStringLiteral("Dateien für Steuerberater"), QStringLiteral("In diesen Ordner schreiben:"), ordner))
+        return;
+    TSteuerberaterDaten d = daten;
+    if (d.Startbeleg.isEmpty() && QFileInfo::exists(StartbelegBild()))
+        d.Startbeleg = StartbelegBild();
+    try {
+        SchreibeSteuerberaterDateien(ordner, d);
+    } catch (const ETestException& e) {
+        ShowMessage(e.Message());
+        return;
+    }
+    WriteProtokoll(ProtokollText(QStringLiteral("Dateien für Steuerberater geschrieben: ") + ordner.trimmed()));
+    ShowMessage(kSteuerberaterHinweis.arg(ordner.trimmed()));
 }

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "core/data/database.h"
+#include "tills/fiscal/belegfiskal.h"
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
+
+struct TSteuerberaterDaten;
 
 // The RKSV special receipts: zero receipts of one special article each, stored through the till's payment
 // procedure, which signs them (the start receipt as the chain's start).
@@ -23,6 +27,11 @@ bool AendertKassenzustand(TSonderbelegArt art);
 inline const QString kSonderbelegOhneRecht =
     QStringLiteral("Einen %1 darf nur erstellen, wer die Einstellungen der Kasse ändern darf!");
 
+// Whether the kind may be made: a kind that changes the cash box needs the approval of KassenFreigabe (with
+// `immerFragen` an entitled employee's PIN whoever operates; else an operator with the right passes at once).
+// A refusal is said; a cancelled PIN says nothing.
+bool SonderbelegFreigegeben(const TSonderbeleg& beleg, bool immerFragen);
+
 // The kind of a dialog value 1 to 5; nullptr for any other.
 const TSonderbeleg* Sonderbeleg(int art);
 
@@ -30,3 +39,32 @@ const TSonderbeleg* Sonderbeleg(int art);
 // the till (group of the first article group, class A, or D in small-business mode, stock keeping, prices 0).
 // True when it exists afterwards.
 bool SonderartikelAnlegen(const TSonderbeleg& beleg, bool kleinunternehmer, const QSqlDatabase& db = MainDb());
+
+// "Artikel für <Name> nicht gefunden!": the special article is missing and could not be created.
+QString SonderartikelFehlt(const TSonderbeleg& beleg);
+// The restaurant books a special receipt on a table of its own: lines of guests would be settled with it.
+inline const QString kNullbelegeNurLeereTische = QStringLiteral("Nullbelege können nur auf leere Tische erstellt werden!");
+
+// True while the start receipt or the year receipt is stored and printed, at either till.
+extern bool StartbelegAktiv;
+extern bool JahresbelegAktiv;
+// Sets the flag of its kind for its own life: the flag is reset also when an error ends the handler.
+class TSonderbelegAktiv {
+public:
+    explicit TSonderbelegAktiv(TSonderbelegArt art);
+    ~TSonderbelegAktiv();
+    TSonderbelegAktiv(const TSonderbelegAktiv&) = delete;
+    TSonderbelegAktiv& operator=(const TSonderbelegAktiv&) = delete;
+};
+
+// The signed code (JWSSignatur) of a stored receipt of the till's table.
+QString GespeicherterJws(TBonTabelle tabelle, int firma, int periode, int nummer, const QSqlDatabase& db = MainDb());
+
+// After a special receipt was stored (`jws` its signed code): the picture of the start or the year receipt's
+// code in "Sicherungen" (each module `faktor` times two pixels), then the result said. After the start receipt
+// the user is asked whether the tax advisor's files are written now; Yes calls `steuerberater`.
+void SonderbelegErstellt(const TSonderbeleg& beleg, const QString& jws, int faktor, const std::function<void()>& steuerberater);
+
+// "Dateien für Steuerberater": asks for the folder (SteuerberaterOrdner proposed), writes the files there, logs it
+// and says where they are and that they hold the key. Refused while the card has not given its AES key yet.
+void SteuerberaterDateienSchreiben(const TSteuerberaterDaten& daten);

@@ -59,10 +59,10 @@ protected:
         erste = kasse->size();
     }
     // Every option that puts more controls on the pages: the PLU pad, the customer field, the tip, the
-    // waiters' takings, the take-away switch and the stock location.
+    // waiters' takings, the take-away switch, the stock location and RKSV ("0 Belege", "FA").
     void AllesAn() {
         Session().LagerorteAktiv = true;
-        for (const char* name : {"cb_plu", "cb_kundeneingabe", "cb_trinkgeld", "cb_kellnereinkommen", "cb_ausserhausverkauf"}) {
+        for (const char* name : {"cb_plu", "cb_kundeneingabe", "cb_trinkgeld", "cb_kellnereinkommen", "cb_ausserhausverkauf", "sw_rksv2017"}) {
             auto* c = kasse->findChild<QCheckBox*>(QLatin1String(name));
             ASSERT_TRUE(c) << name;
             c->setChecked(true);
@@ -137,28 +137,34 @@ TEST_P(GastroGeometrieTest, HiddenPaymentKindsLeaveNoGapBetweenTheVisibleKeys) {
     auto* wahl = kasse->findChild<TRadioGroup*>(QStringLiteral("rg_schaltknopfwahl"));
     auto* trinkgeld = kasse->findChild<QCheckBox*>(QStringLiteral("cb_trinkgeld"));
     auto* keinZettel = kasse->findChild<QCheckBox*>(QStringLiteral("cb_keinkellnerzettel"));
-    ASSERT_TRUE(wahl && trinkgeld && keinZettel);
+    auto* rksv = kasse->findChild<QCheckBox*>(QStringLiteral("sw_rksv2017"));
+    ASSERT_TRUE(wahl && trinkgeld && keinZettel && rksv);
     const struct {
         int schaltknopf;  // 0 "nur speichern", 1 "Scheck", 2 "Rechnung", 3 "RFID", 4 "Sonstiges"
-        bool tg, zettel;
+        bool tg, zettel, rksv;
         std::vector<const char*> sichtbar;
     } faelle[] = {
-        {4, false, true, {"btn_speichern_bon", "btn_bankomat", "btn_kreditkarte", "btn_sonstiges", "btn_kellnerzettel"}},
-        {0, false, true, {"btn_speichern_bon", "btn_nurspeichern", "btn_bankomat", "btn_kreditkarte", "btn_kellnerzettel"}},
-        {1, true, true, {"btn_speichern_bon", "btn_bankomat", "btn_kreditkarte", "btn_scheck", "btn_kellnerzettel", "btn_trinkgeld"}},
-        {2, true, false, {"btn_speichern_bon", "btn_bankomat", "btn_kreditkarte", "btn_rechnung", "btn_trinkgeld"}},
-        {3, false, false, {"btn_speichern_bon", "btn_bankomat", "btn_kreditkarte", "btn_rfid"}},
-        {4, true, false, {"btn_speichern_bon", "btn_bankomat", "btn_kreditkarte", "btn_sonstiges", "btn_trinkgeld"}},
+        {4, false, true, false, {"btn_speichern_bon", "btn_bankomat", "btn_kreditkarte", "btn_sonstiges", "btn_kellnerzettel"}},
+        {0, false, true, false, {"btn_speichern_bon", "btn_nurspeichern", "btn_bankomat", "btn_kreditkarte", "btn_kellnerzettel"}},
+        {1, true, true, false, {"btn_speichern_bon", "btn_bankomat", "btn_kreditkarte", "btn_scheck", "btn_kellnerzettel", "btn_trinkgeld"}},
+        {2, true, false, false, {"btn_speichern_bon", "btn_bankomat", "btn_kreditkarte", "btn_rechnung", "btn_trinkgeld"}},
+        {3, false, false, false, {"btn_speichern_bon", "btn_bankomat", "btn_kreditkarte", "btn_rfid"}},
+        {4, true, false, false, {"btn_speichern_bon", "btn_bankomat", "btn_kreditkarte", "btn_sonstiges", "btn_trinkgeld"}},
+        {4, false, true, true, {"btn_speichern_bon", "btn_bankomat", "btn_kreditkarte", "btn_sonstiges", "btn_kellnerzettel", "btn_nullbelege"}},
+        {1, true, true, true,
+         {"btn_speichern_bon", "btn_bankomat", "btn_kreditkarte", "btn_scheck", "btn_kellnerzettel", "btn_trinkgeld", "btn_nullbelege"}},
     };
-    const QList<QWidget*> reihenfolge{z->btn_speichern_bon, z->btn_speichern,  z->btn_speichern_beleg, z->btn_nurspeichern,
-                                      z->btn_bankomat,      z->btn_kreditkarte, z->btn_scheck,         z->btn_rechnung,
-                                      z->btn_sonstiges,     z->btn_rfid,        z->btn_kellnerzettel,  z->btn_trinkgeld};
+    const QList<QWidget*> reihenfolge{z->btn_speichern_bon, z->btn_speichern,   z->btn_speichern_beleg, z->btn_nurspeichern,
+                                      z->btn_bankomat,      z->btn_kreditkarte, z->btn_scheck,          z->btn_rechnung,
+                                      z->btn_sonstiges,     z->btn_rfid,        z->btn_kellnerzettel,   z->btn_trinkgeld,
+                                      z->btn_nullbelege};
     for (const auto& f : faelle) {
         wahl->Button(f.schaltknopf)->click();
         if (trinkgeld->isChecked() != f.tg)
             trinkgeld->click();
         if (keinZettel->isChecked() == f.zettel)
             keinZettel->click();
+        rksv->setChecked(f.rksv);  // its switch is enabled by a service key only
         for (const fenstergeometrie::TFenstergroesse& g : fenstergeometrie::kFenstergroessen) {
             if (g.groesse.height() != 768)
                 continue;

@@ -439,9 +439,10 @@ TEST_P(GastroBondruckTest, TheTseCodeScansAsStoredAndItsFieldsPrint) {
     EXPECT_TRUE(Text(17).contains(QStringLiteral("ausgefallen !!!")));
 }
 
-TEST_P(GastroBondruckTest, TheStartReceiptLeavesItsPictureAndAPrivateArchive) {
+// The start receipt leaves the picture of its code for the tax advisor; the files with the cash box's AES key
+// are written only where the user asks for them, never into "Sicherungen", which backups carry away.
+TEST_P(GastroBondruckTest, TheStartReceiptLeavesItsPictureAndNoKeyInTheBackups) {
     RV_REQUIRE_TOOL("zbarimg");
-    RV_REQUIRE_TOOL("gcab");
     RegisterRksvCodes({[](const QString& jws) { return RksvQrInhalt(jws); }, {}});
     const QString jws = Jws(QStringLiteral("20240101-1"));
     Bonzeile(1, 1, QStringLiteral("SUPPE"), 1, 0.00, {{"JWSSignatur", jws}});
@@ -454,31 +455,18 @@ TEST_P(GastroBondruckTest, TheStartReceiptLeavesItsPictureAndAPrivateArchive) {
     Pdf(1);
     const QString sicherungen = home->file(QStringLiteral("Sicherungen"));
     const QString bild = sicherungen + QStringLiteral("/Startbeleg.bmp");
-    const QString cab = sicherungen + QStringLiteral("/Fuer_Steuerberater.cab");
     ASSERT_TRUE(QFile::exists(bild));
     EXPECT_EQ(RunTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), bild}).trimmed(), RksvQrInhalt(jws));
-    ASSERT_TRUE(QFile::exists(cab));
-    EXPECT_EQ(QFileInfo(cab).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
-              QFileDevice::Permissions());
-    const QString liste = RunTool(QStringLiteral("gcab"), {QStringLiteral("-t"), cab});
-    EXPECT_TRUE(liste.contains(QStringLiteral("Fuer_Steuerberater.txt")) && liste.contains(QStringLiteral("Startbeleg.bmp"))) << liste.toStdString();
-    // the key is in no plain file
-    QTemporaryDir aus;
-    RunTool(QStringLiteral("gcab"), {QStringLiteral("-x"), QStringLiteral("-C"), aus.path(), cab});
-    EXPECT_TRUE(LiesDatei(aus.path() + QStringLiteral("/Fuer_Steuerberater.txt")).contains("AES: AES-GEHEIM-0123"));
     for (const QFileInfo& f : QDir(sicherungen).entryInfoList(QDir::Files)) {
-        if (f.suffix() != QLatin1String("cab")) {
-            EXPECT_FALSE(LiesDatei(f.filePath()).contains("AES-GEHEIM-0123")) << f.fileName().toStdString();
-        }
+        EXPECT_FALSE(f.fileName().startsWith(QStringLiteral("Fuer_Steuerberater"))) << f.fileName().toStdString();
+        EXPECT_FALSE(LiesDatei(f.filePath()).contains("AES-GEHEIM-0123")) << f.fileName().toStdString();
     }
 
-    // an ordinary receipt writes none of them
+    // an ordinary receipt writes none
     QFile::remove(bild);
-    QFile::remove(cab);
     GastroDruckOptionen.StartbelegDruck = false;
     Pdf(1);
     EXPECT_FALSE(QFile::exists(bild));
-    EXPECT_FALSE(QFile::exists(cab));
 }
 
 TEST_P(GastroBondruckTest, ThePhonesCodeColumns) {

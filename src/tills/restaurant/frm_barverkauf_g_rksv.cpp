@@ -1,0 +1,171 @@
+// The RKSV commands of the restaurant till: "0 Belege" on the sale page, "FA" on the closing page and the
+// switch that shows them. The rules are the retail till's (rksvsonderbelege.h, depexport.h); here the table,
+// the settlement and the restaurant's own approval.
+
+#include "core/data/protokoll.h"
+#include "core/exceptions.h"
+#include "core/paths.h"
+#include "core/prompts.h"
+#include "core/rules/lookups.h"
+#include "core/session.h"
+#include "tills/fiscal/depexport.h"
+#include "tills/fiscal/gastroautomatik.h"
+#include "tills/fiscal/rksvbeleg.h"
+#include "tills/fiscal/rksvdateien.h"
+#include "tills/fiscal/rksvkette.h"
+#include "tills/restaurant/dm_barverkaeufe_g.h"
+#include "tills/restaurant/frm_barverkauf_g.h"
+#include "tills/restaurant/gastrobondruck.h"
+#include "tills/restaurant/gastroformstorage.h"
+#include "tills/restaurant/panel_g_zahlung.h"
+#include "tills/restaurant/seite_g_tagesabrechnung.h"
+#include "tills/retail/frm_nullbelegwaehlen.h"
+#include "tills/retail/rksvsonderbelege.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+
+void Tfrm_barverkauf_g::RksvAufbauen() {
+    connect(m_zahlung, &TGastroZahlungPanel::Nullbelege, this, &Tfrm_barverkauf_g::btn_nullbelegeClick);
+    // a restore sets the switch with its signals blocked: ApplyOptionen shows the buttons then
+    if (auto* sw = findChild<QCheckBox*>(QStringLiteral("sw_rksv2017")))
+        connect(sw, &QCheckBox::toggled, this, &Tfrm_barverkauf_g::RksvKnoepfe);
+    Nullbelegwahl = [this] {
+        auto* dialog = new Tfrm_nullbelegwaehlen(this);
+        dialog->exec();
+        return Session().DialogChoice;
+    };
+    RksvKnoepfe();
+}
+
+void Tfrm_barverkauf_g::RksvKnoepfe() {
+    const auto* sw = findChild<QCheckBox*>(QStringLiteral("sw_rksv2017"));
+    const bool an = sw && sw->isChecked();
+    if (m_zahlung)
+        m_zahlung->btn_nullbelege->setVisible(an);
+    if (m_seiteTagesabrechnung)
+        m_seiteTagesabrechnung->btn_finanzamt->setVisible(an);
+    an ? sw_rksv2017On() : sw_rksv2017Off();
+}
+
+void Tfrm_barverkauf_g::sw_rksv2017On() {
+    if (m_zahlung)
+        m_zahlung->SetzeNullbelege(true);
+}
+
+void Tfrm_barverkauf_g::sw_rksv2017Off() {
+    if (m_zahlung)
+        m_zahlung->SetzeNullbelege(false);
+}
+
+namespace {
+// Puts the start receipt's mark of the cash button back when the handler ends, also after an error.
+struct TStartMarke {
+    QPushButton* knopf;
+    ~TStartMarke() { knopf->setProperty("Tag", 0); }
+};
+} // namespace
+
+void Tfrm_barverkauf_g::btn_nullbelegeClick() {
+    auto* kassenId = findChild<QLineEdit*>(QStringLiteral("ed_kassenID"));
+    const int tisch = Tischnummer();
+    if (!kassenId || tisch <= 0)
+        return;
+    const QString fehler = PruefeKassenID(kassenId->text());
+    if (!fehler.isEmpty()) {
+        kassenId->setEnabled(true);
+        ShowMessage(fehler);
+        return;
+    }
+    // From the first press with a valid id on, the id belongs to the cash box's receipts: it is kept locked
+    // with the settings, whatever follows.
+    if (kassenId->isEnabled()) {
+        kassenId->setEnabled(false);
+        try {
+            FormStorage1->Save();
+        } catch (const std::exception& e) {
+            WriteProtokoll(ProtokollText(QStringLiteral("Einstellungen nicht gespeichert: ") + ExceptionMessage(e)));
+        }
+    }
+    if (OffenePositionen(QString::number(tisch)) > 0) {
+        ShowMessage(kNullbelegeNurLeereTische);
+        return;
+    }
+    Session().DialogChoice = -1;
+    const TSonderbeleg* beleg = Sonderbeleg(Nullbelegwahl ? Nullbelegwahl() : -1);
+    if (!beleg)
+        return;
+    // Taking the cash box into or out of service is not the waiter's business: a level with the settings, or
+    // a full-access employee's PIN, whoever pressed the button.
+    if (!GastroDarf(m_zugang, TGastroAktion::Einstellungen) && !SonderbelegFreigegeben(*beleg, true))
+        return;
+    if (!AskYesNo(QStringLiteral("Wirklich einen ") + beleg->Name + QStringLiteral(" erstellen?")))
+        return;
+    const int firma = Session().CurrentFirma;
+    const QString id = kassenId->text().trimmed();
+    if (beleg->Art == sbStart) {
+        const TVorherigerBeleg vorher = ReadVorherigerBelegGastro(firma, id);
+        if (vorher.Gefunden && !IstUnsigniert(vorher.JWSString)) {
+            ShowMessage(kStartbelegVorhanden);
+            return;
+        }
+    }
+    TArtikelDaten artikel;
+    if (SonderartikelAnlegen(*beleg, Session().KleinunternehmerMode))
+        ReadArtikelDaten(beleg->Artikel, artikel);
+    if (!artikel.Gefunden) {
+        ShowMessage(SonderartikelFehlt(*beleg));
+        return;
+    }
+    const TSonderbelegAktiv aktiv(beleg->Art);
+    const int position = BucheAufLeeremTisch(tisch, beleg->Artikel, artikel.Name_AR, artikel.Einheit, RundenZeitStempel);
+    if (position == 0) {
+        // a waiter's phone booked on the table meanwhile
+        ShowMessage(kNullbelegeNurLeereTische);
+        return;
+    }
+    if (dm_barverkaeufe_g)
+        dm_barverkaeufe_g->Aktualisieren();
+    QPushButton* bar = m_zahlung->btn_speichern_bon;
+    const TStartMarke marke{bar};
+    bar->setProperty("Tag", beleg->Art == sbStart ? 1 : 0);
+    LetzteAbrechnung = {};
+    btn_speichernClick(bar);
+    if (!LetzteAbrechnung.Gespeichert) {
+        // The settlement said why. The line goes, so the table stays free for the next try.
+        EntferneTischZeile(tisch, position, beleg->Artikel);
+        if (dm_barverkaeufe_g)
+            dm_barverkaeufe_g->Aktualisieren();
+        return;
+    }
+    WriteProtokoll(ProtokollText(QStringLiteral("RKSV ") + beleg->Name + QStringLiteral(" Nr. %1-%2 gespeichert (Gastrokasse)")
+                                     .arg(LetzteAbrechnung.Periode)
+                                     .arg(LetzteAbrechnung.Nummer)));
+    const QString jws = GespeicherterJws(TBonTabelle::BarverkaeufeGastro, firma, LetzteAbrechnung.Periode, LetzteAbrechnung.Nummer);
+    TSteuerberaterDaten daten;
+    daten.KassenID = id;
+    if (const auto* seriennummer = findChild<QLineEdit*>(QStringLiteral("ed_zertifikatseriennummer")))
+        daten.Seriennummer = seriennummer->text();
+    daten.AesSchluessel = AbrechnungsOptionen.ed_benutzerschluessel;
+    SonderbelegErstellt(*beleg, jws, GastroDruckOptionen.tb_qrcode, [daten] { SteuerberaterDateienSchreiben(daten); });
+}
+
+void Tfrm_barverkauf_g::btn_finanzamtClick() {
+    const std::optional<TAbrechnungsListenFilter> liste = m_seiteTagesabrechnung->pnl_rechtsaussen->GelisteterFilter();
+    if (!liste)
+        return;
+    const TAbrechnungenPanel& p = *m_seiteTagesabrechnung->pnl_rechtsaussen;
+    // The name follows the date fields as they read now, the receipts the closings listed.
+    const QString datei = DepDatei(p.ed_vondatum->date(), p.ed_bisdatum->date());
+    try {
+        const TDepExport e = SchreibeDepExport(datei, *liste, TBonTabelle::BarverkaeufeGastro);
+        WriteProtokoll(ProtokollText(QStringLiteral("DEP-Export Gastrokasse: %1 Belege in ").arg(e.Belege) + QFileInfo(e.Datei).fileName()));
+    } catch (const ETestException& ex) {
+        ShowMessage(ex.Message());
+        return;
+    }
+    ShowMessage(QStringLiteral("Exportdatei DEPExport befindet sich im Ordner ") + ProgramFolder() + QStringLiteral("Sicherungen!"));
+}
