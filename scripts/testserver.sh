@@ -28,6 +28,8 @@ else
     if rv_as_user postgres "psql -qAtc 'select 1'" >/dev/null 2>&1; then
       rv_as_user postgres "psql -qc 'DROP DATABASE IF EXISTS rv_test WITH (FORCE)'" >/dev/null 2>&1
       rv_as_user postgres "psql -qc \"DO \\\$\\\$BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname='rv') THEN CREATE ROLE rv LOGIN PASSWORD 'rv' CREATEDB; END IF; END\\\$\\\$\"" >/dev/null 2>&1
+      # CREATEROLE: the SQL console's tests make a login with the server's file and program rights from it
+      rv_as_user postgres "psql -qc 'ALTER ROLE rv CREATEROLE'" >/dev/null 2>&1
       rv_as_user postgres "psql -qc 'CREATE DATABASE rv_test OWNER rv'" >/dev/null 2>&1
       export RV_TEST_PG="host=127.0.0.1 port=5432 dbname=rv_test user=rv password=rv"
       echo "test: PostgreSQL $pgver ready"

@@ -1,7 +1,9 @@
 #include "shell/angestellte.h"
 
 #include "core/data/protokoll.h"
+#include "core/data/dataset.h"
 #include "core/data/query.h"
+#include "core/data/transaction.h"
 #include "core/exceptions.h"
 #include "core/passwords.h"
 #include "core/rules/angestelltenpin.h"
@@ -57,6 +59,33 @@ void PruefeBenutzerLogin(const QString& login, int idAng, bool hatPin, const QSq
     for (q.Open(); !q.Eof(); q.Next())
         if (LoginSchluessel(q.AsString(QStringLiteral("BenutzerLogin"))) == schluessel)
             throw ETestException(kLoginVergeben);
+}
+
+void SperreAngestellte(const QSqlDatabase& db) {
+    if (DialectOf(db) == TSqlDialect::SQLite)
+        return;  // BEGIN IMMEDIATE already holds the file
+    if (!TTransaktion::InTransaction(db))
+        throw EDatenbankFehler(QStringLiteral("Die Angestellten werden nur in einer Transaktion gesperrt."));
+    // Employees belong to every firm of the database, so the lock is the database's one settings row.
+    TQuery einstellungen(db, QStringLiteral("select ArtikelPreisart from Einstellungen for update"));
+    einstellungen.Open();
+    if (!einstellungen.IsEmpty())
+        return;
+    TQuery(db, QStringLiteral("select ID_Ang from Angestellte for update")).Open();
+}
+
+void AngestellterVorDemSchreiben(TDataSet& row, const QString& neuerPin, const QSqlDatabase& db) {
+    SperreAngestellte(db);
+    const int idAng = row.AsInteger(QStringLiteral("ID_Ang"));
+    PruefeBenutzerLogin(row.AsString(QStringLiteral("BenutzerLogin")), idAng,
+                        !neuerPin.isEmpty() || !row.AsString(QStringLiteral("PIN")).isEmpty(), db);
+    if (neuerPin.isEmpty())
+        return;
+    row.SetValue(QStringLiteral("PIN"), NeuerPinWert(neuerPin, idAng, db));
+    // the phones' form of the same PIN, which their bridge compares in SQL
+    const QVariantMap handy = HandyPinSpalten(HandyPinPaar(neuerPin));
+    for (auto it = handy.cbegin(); it != handy.cend(); ++it)
+        row.SetValue(it.key(), it.value());
 }
 
 QStringList LoginMaengel(const QSqlDatabase& db) {

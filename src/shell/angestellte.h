@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class TDataSet;
+
 // The rules of the employees (table Angestellte) behind the employee form, and the PIN check of the tills.
 //
 // PINs: the column PIN holds a salted PBKDF2 hash of the digits typed (the form never shows it); an empty
@@ -39,6 +41,15 @@ inline const QString kLoginFehlt = QStringLiteral("Ein Angestellter mit PIN brau
 // Throws ETestException with kLoginFehlt (empty login, `hatPin`) or kLoginVergeben (another employee than
 // `idAng` has it).
 void PruefeBenutzerLogin(const QString& login, int idAng, bool hatPin, const QSqlDatabase& db = MainDb());
+// Two workstations saving employees at once: the save takes the employees' lock row first, inside the
+// write's transaction (on the servers the settings row, for update; a database without one locks every
+// employee row; SQLite's write transaction holds the whole file), so a second save waits for the first's
+// commit and then finds its login and PIN. Only in an open transaction.
+void SperreAngestellte(const QSqlDatabase& db = MainDb());
+// What the save of an employee row decides under that lock (TDataSet::BeforeWrite): takes it, checks the
+// login (PruefeBenutzerLogin) and a newly typed PIN (`neuerPin`, empty = unchanged; NeuerPinWert) and
+// writes the PIN's stored forms into the row.
+void AngestellterVorDemSchreiben(TDataSet& row, const QString& neuerPin, const QSqlDatabase& db = MainDb());
 // What an older database brings along and the program does not guess at: one line per employee without a
 // login and per login that several employees share ("Benutzer-Login \"team\" mehrfach vergeben: Angestellte 1, 4").
 QStringList LoginMaengel(const QSqlDatabase& db = MainDb());

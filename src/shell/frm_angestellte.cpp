@@ -54,21 +54,14 @@ void Tfrm_angestellte::SetupTabelle() {
             throw EAbort();
         }
         BankdatenVorDemSpeichern(row, QStringLiteral("IBAN"), QStringLiteral("SWIFT"));
-        PruefeBenutzerLogin(row.AsString(QStringLiteral("BenutzerLogin")), row.AsInteger(QStringLiteral("ID_Ang")),
-                            !ed_pin->text().isEmpty() || !row.AsString(QStringLiteral("PIN")).isEmpty());
-        if (!ed_pin->text().isEmpty()) {
-            row.SetValue(QStringLiteral("PIN"), NeuerPinWert(ed_pin->text(), row.AsInteger(QStringLiteral("ID_Ang"))));
-            // the phones' form of the same PIN, which their bridge compares in SQL
-            const QVariantMap handy = HandyPinSpalten(HandyPinPaar(ed_pin->text()));
-            for (auto it = handy.cbegin(); it != handy.cend(); ++it)
-                row.SetValue(it.key(), it.value());
-        }
         try {
             StampBenutzer(row, Session().CurrentUser, Now());
         } catch (const std::exception&) {
             // a missing stamp never keeps the employee from being saved
         }
     };
+    // Login and PIN are checked in the write's transaction, under the employees' lock.
+    tbl_angestellte->BeforeWrite = [this](TDataSet& row) { AngestellterVorDemSchreiben(row, ed_pin->text()); };
     tbl_angestellte->AfterPost = [this](TDataSet&) { ed_pin->clear(); };
 }
 

@@ -17,6 +17,15 @@ class TDataSet;
 // - that connection runs one statement only: MariaDB with multiple statements switched off in the client
 //   library, PostgreSQL with the text first prepared by the server, which takes one command only. SQLite's
 //   driver refuses a second statement by itself.
+// On the servers the connection also reads as a login of the console's own where the program's login may
+// make one (PostgreSQL: a superuser or CREATEROLE; MariaDB: CREATE USER and the grant option), so that the
+// server's file and program functions fail even for a text the checks below would miss:
+// - PostgreSQL: the role "<database>_konsole" (no login, member of no role, SELECT on the tables of the
+//   working schema, also of tables made later); the session switches to it before the user's text runs, and
+//   the texts that would switch back (SET, RESET, DISCARD, set_config) are refused;
+// - MariaDB, whose roles only add rights: the account "<database>_konsole" at this workstation's host, with
+//   SELECT on the database only; its random password is kept as the program's secret.
+// Where the login may not, the console reads as the program's login and the activity log says why, once a run.
 
 inline const QString kNurEineAnweisung =
     QStringLiteral("\"Select ausführen\" führt nur eine einzige SQL-Anweisung aus!\r\rNach einem Strichpunkt außerhalb "

@@ -1,6 +1,7 @@
 #include "core/clock.h"
 #include "core/data/dataset.h"
 #include "core/data/query.h"
+#include "core/data/transaction.h"
 #include "core/exceptions.h"
 #include "core/passwords.h"
 #include "core/rules/mail.h"
@@ -13,6 +14,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 
 // The employees' rules and the tills' PIN check on every database kind.
 class AngestellteTest : public RulesDbTest {
@@ -106,6 +112,73 @@ TEST_P(AngestellteTest, ALoginBelongsToOneEmployeeAndOlderDatabasesAreReported) 
                                                QStringLiteral("Benutzer-Login \"team\" mehrfach vergeben: Angestellte 1, 3")}));
     // nothing guessed: the logins stay as they were
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Angestellte"), QStringLiteral("ID_Ang = 3 and BenutzerLogin = 'Team'")), 1);
+}
+
+// Two workstations save an employee with the same login at the same moment: the first is still in its save's
+// transaction (its row written, not committed) when the second saves. The second waits for the first's commit,
+// then finds its login and is refused; never two employees with one login. A database without the settings
+// row locks on the employee rows instead.
+TEST_P(AngestellteTest, TwoWorkstationsSavingOneLoginQueueAndTheSecondIsRefused) {
+    struct Fall {
+        const char* name;
+        bool einstellungen;
+    };
+    int naechste = 10;
+    for (const Fall f : {Fall{"mit Einstellungen", true}, Fall{"ohne Einstellungen", false}}) {
+        SCOPED_TRACE(f.name);
+        TQuery(Db(), QStringLiteral("delete from Einstellungen")).ExecSQL();
+        TQuery(Db(), QStringLiteral("delete from Angestellte")).ExecSQL();
+        if (f.einstellungen)
+            InsertRow(Db(), QStringLiteral("Einstellungen"), {{QStringLiteral("ArtikelPreisart"), 0}});
+        else
+            Angestellter(1, QStringLiteral("Chef"), QStringLiteral("chef"), QString());
+        auto neuerAngestellter = [&](TDataSet& ds, int id, const QString& login) {
+            ds.SetUpdateTable(QStringLiteral("Angestellte"), {QStringLiteral("ID_Ang")});
+            ds.BeforeWrite = [&ds](TDataSet& row) { AngestellterVorDemSchreiben(row, QStringLiteral("2468"), ds.Database()); };
+            ds.Open();
+            ds.Append();
+            ds.SetValue(QStringLiteral("ID_Ang"), id);
+            ds.SetValue(QStringLiteral("Name"), login);
+            ds.SetValue(QStringLiteral("BenutzerLogin"), login);
+        };
+        const int erster = naechste++, zweiter = naechste++;
+
+        // the first workstation, in the middle of its save
+        QSqlDatabase erste = tdb->OpenSecondConnection();
+        auto sperre = std::make_unique<TTransaktion>(erste);
+        TDataSet ersteZeile(erste, QStringLiteral("select * from Angestellte where 1 = 0"));
+        neuerAngestellter(ersteZeile, erster, QStringLiteral("team"));
+        ersteZeile.Post();
+
+        std::promise<QString> ergebnis;
+        std::future<QString> zweiteFertig = ergebnis.get_future();
+        std::thread zweite([&] {
+            QString name, meldung;
+            try {
+                QSqlDatabase db = tdb->OpenSecondConnection();
+                name = db.connectionName();
+                TDataSet zeile(db, QStringLiteral("select * from Angestellte where 1 = 0"));
+                neuerAngestellter(zeile, zweiter, QStringLiteral(" Team"));
+                zeile.Post();
+            } catch (const std::exception& e) {
+                meldung = ExceptionMessage(e);
+            }
+            if (!name.isEmpty()) {
+                QSqlDatabase::database(name, false).close();
+                QSqlDatabase::removeDatabase(name);
+            }
+            ergebnis.set_value(meldung);
+        });
+        const bool wartet = zweiteFertig.wait_for(std::chrono::milliseconds(700)) == std::future_status::timeout;
+        EXPECT_TRUE(wartet) << "the second save did not wait for the first";
+        sperre->Commit();
+        sperre.reset();
+        zweite.join();
+        EXPECT_EQ(zweiteFertig.get(), kLoginVergeben);
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("Angestellte"), QStringLiteral("ID_Ang = %1").arg(erster)), 1);
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("Angestellte"), QStringLiteral("ID_Ang = %1").arg(zweiter)), 0);
+        QSqlDatabase::database(erste.connectionName(), false).close();
+    }
 }
 
 TEST_P(AngestellteTest, DeletingNeedsTheRightAndLogsTheName) {

@@ -1,8 +1,11 @@
 #include "core/data/dataset.h"
 
+#include "core/data/transaction.h"
+
 #include <QCollator>
 #include <QSqlRecord>
 #include <algorithm>
+#include <optional>
 
 TDataSet::TDataSet(const QSqlDatabase& db, QObject* parent) : QAbstractTableModel(parent), m_db(db) {}
 
@@ -357,6 +360,11 @@ void TDataSet::Post() {
         BeforePost(*this);  // EAbort leaves the row in its edit state
     if (m_table.isEmpty())
         throw EDatenbankFehler(QStringLiteral("Datenmenge ohne Zieltabelle kann nicht gespeichert werden"));
+    std::optional<TTransaktion> schreiben;
+    if (BeforeWrite) {
+        schreiben.emplace(WriteDb());
+        BeforeWrite(*this);
+    }
     QVariantMap params;
     QString sql;
     if (m_state == dsInsert) {
@@ -411,6 +419,8 @@ void TDataSet::Post() {
             }
         }
     }
+    if (schreiben)
+        schreiben->Commit();
     m_rows[m_current].values = m_buffer;
     m_buffer.clear();
     m_insertRow = -1;

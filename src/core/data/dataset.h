@@ -109,6 +109,10 @@ public:
     // Events
     THandler OnNewRecord, BeforeInsert, BeforeEdit, BeforePost, AfterPost, BeforeDelete, AfterDelete, AfterScroll,
         AfterOpen;
+    // Runs after BeforePost inside a transaction on the writing connection that also holds the write, for what
+    // must be read under a lock to decide it (another row's value that must stay unique): a second workstation
+    // saving at the same time waits for this commit. It asks nobody; messages belong to BeforePost.
+    THandler BeforeWrite;
 
     // QAbstractTableModel
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
