@@ -247,7 +247,11 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                        z.Port = m->ed_port->text();
                                        z.Firma = Session().CurrentFirma;
                                        try {
-                                           WriteConfigProperties(z, d.Abfragestrings, d.Programmordner);
+                                           // without the server's login check the phones still log in; the owner
+                                           // learns that their wrong PINs are not limited and why
+                                           const QString ohneSperre = SchreibeBrueckenEinstellungen(z, d.Abfragestrings, d.Programmordner);
+                                           if (!ohneSperre.isEmpty())
+                                               ShowMessage(ohneSperre);
                                        } catch (const std::exception& e) {
                                            // no bridge on settings it cannot read; the plan goes on without the phones
                                            ProtokolliereErsteZeile(ExceptionMessage(e));

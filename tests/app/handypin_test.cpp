@@ -3,11 +3,13 @@
 // right PIN only. The statement is taken from the written file and run with its "?" bound in order, as the
 // bridge's JDBC driver binds them.
 
+#include "core/clock.h"
 #include "core/data/dataset.h"
 #include "core/data/query.h"
 #include "core/passwords.h"
 #include "core/rules/angestelltenpin.h"
 #include "core/rules/handyabfragen.h"
+#include "core/rules/pinsperre.h"
 #include "shell/frm_angestellte.h"
 #include "support/rulesdb.h"
 #include "tills/fiscal/handybruecke.h"
@@ -21,6 +23,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -93,8 +96,10 @@ protected:
                    {QStringLiteral("PinHandyHash"), EinfacherHash(salz, QStringLiteral("1357"))}});
     }
 
-    // The login statement as the bridge's settings file for this server carries it.
-    QString Anmeldeabfrage() {
+    // The login statement as the bridge's settings file for this server carries it, written as the floor plan
+    // writes it on the connection `db` (the test's own unless named); `ohneSperre` gets what the owner is told
+    // when the server's login check could not be made.
+    QString Anmeldeabfrage(QString* ohneSperre = nullptr, const QSqlDatabase* db = nullptr) {
         TBrueckenZugang z;
         z.Servertyp = DialectOf(Db()) == TSqlDialect::MySQL ? 0 : 1;
         z.Servername = QStringLiteral("srv");
@@ -104,7 +109,11 @@ protected:
         z.Port = QStringLiteral("17178");
         z.Firma = 1;
         QTemporaryDir ordner;
-        WriteConfigProperties(z, HandyAbfragen(), ordner.path());
+        const QString hinweis = SchreibeBrueckenEinstellungen(z, HandyAbfragen(), ordner.path(), db ? *db : Db());
+        if (ohneSperre)
+            *ohneSperre = hinweis;
+        else
+            EXPECT_EQ(hinweis, QString());
         QFile datei(ordner.filePath(QStringLiteral("config.properties")));
         EXPECT_TRUE(datei.open(QIODevice::ReadOnly));
         const QString kopf = QStringLiteral("sql.select_anmeldungpruefen=");
@@ -207,6 +216,125 @@ TEST_P(HandyPinTest, TheMasterWritesThePhonesFormAndTheBridgesStatementFindsOnly
     form.btn_uebernehmenClick();
     EXPECT_EQ(Anmeldung(sql, QStringLiteral("Anna"), QStringLiteral("4711")), QList<int>{8});
     EXPECT_EQ(Anmeldung(sql, QStringLiteral("Anna"), QStringLiteral("0815")), QList<int>{});
+}
+
+// The phones' login counts wrong PINs on the server, as the bridge runs statement 2: one statement in
+// autocommit per try. Three wrong PINs, then even the right one is refused while the wait runs (measured by
+// the server's clock); the next wrong PIN after the wait doubles it; each wait is logged once, without the
+// PIN; the right PIN after the wait logs in and clears the count; other logins are not held up.
+TEST_P(HandyPinTest, ThePhonesLoginWaitsAfterThreeWrongPinsByTheServersClock) {
+    InsertRow(Db(), QStringLiteral("Angestellte"),
+              {{QStringLiteral("ID_Ang"), 10}, {QStringLiteral("Name"), QStringLiteral("Emil")}, {QStringLiteral("BenutzerLogin"), QStringLiteral("emil")},
+               {QStringLiteral("PIN"), HashAngestelltenPin(QStringLiteral("4711"))}});
+    SchreibeHandyPin(10, QStringLiteral("4711"), Db());
+    const QString sql = Anmeldeabfrage();
+    EXPECT_EQ(sql, HandyPinSperrAbfrage());
+    const bool mariadb = DialectOf(Db()) == TSqlDialect::MySQL;
+    const QString serverjetzt = mariadb ? QStringLiteral("NOW(3)") : QStringLiteral("LOCALTIMESTAMP");
+    // the count of emil's phone: wrong PINs and the seconds of the wait still to run by the server's clock
+    const auto stand = [&]() -> std::pair<int, int> {
+        QSqlQuery q(Db());
+        EXPECT_TRUE(q.exec(QStringLiteral("select Fehler, Frei, %1 from PinFehlversuche where Arbeitsplatz = '%2' and Wer = 'Login:emil'")
+                               .arg(serverjetzt, kPinSperreHandys)))
+            << q.lastError().text().toStdString();
+        if (!q.next())
+            return {0, 0};
+        const int warten = q.value(1).isNull() ? 0 : int(std::max<qint64>(0, q.value(2).toDateTime().secsTo(q.value(1).toDateTime())));
+        return {q.value(0).toInt(), warten};
+    };
+    // the wait has run out: its end as the server's clock passes it
+    const auto warteAb = [&]() {
+        QSqlQuery q(Db());
+        EXPECT_TRUE(q.exec(QStringLiteral("update PinFehlversuche set Frei = %1 where Arbeitsplatz = '%2'").arg(serverjetzt, kPinSperreHandys)))
+            << q.lastError().text().toStdString();
+    };
+    const auto sperrzeilen = [&] {
+        return CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung like 'PIN gesperrt nach%Kellnerhandy, Benutzer emil'"));
+    };
+
+    EXPECT_EQ(Anmeldung(sql, QStringLiteral("emil"), QStringLiteral("4711")), QList<int>{10});
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Anmeldung(sql, QStringLiteral("emil"), QStringLiteral("4712")), QList<int>{}) << i;
+    std::pair<int, int> s = stand();
+    EXPECT_EQ(s.first, 3);
+    EXPECT_GT(s.second, 50);
+    EXPECT_LE(s.second, 60);
+    // the right PIN during the wait: refused and not counted
+    EXPECT_EQ(Anmeldung(sql, QStringLiteral("emil"), QStringLiteral("4711")), QList<int>{});
+    EXPECT_EQ(stand().first, 3);
+    EXPECT_EQ(sperrzeilen(), 1);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung = 'PIN gesperrt nach 3 falschen Eingaben für 60 s: Kellnerhandy, Benutzer emil'")), 1);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung like '%4711%' or Aufzeichnung like '%4712%'")), 0);
+    // other logins go on; the tills' own count of emil is another workstation's
+    EXPECT_EQ(Anmeldung(sql, QStringLiteral("dora"), QStringLiteral("1357")), QList<int>{9});
+    EXPECT_FALSE(PinSperre().Gesperrt(PinSperreLogin(QStringLiteral("emil")), Now(), Db()));
+
+    // after the wait the next wrong PIN starts one twice as long
+    warteAb();
+    EXPECT_EQ(Anmeldung(sql, QStringLiteral("emil"), QStringLiteral("4712")), QList<int>{});
+    s = stand();
+    EXPECT_EQ(s.first, 4);
+    EXPECT_GT(s.second, 110);
+    EXPECT_LE(s.second, 120);
+    EXPECT_EQ(Anmeldung(sql, QStringLiteral("emil"), QStringLiteral("4711")), QList<int>{});
+    EXPECT_EQ(sperrzeilen(), 2);
+
+    // after that wait the right PIN logs in and clears the count: three free tries again
+    warteAb();
+    EXPECT_EQ(Anmeldung(sql, QStringLiteral("emil"), QStringLiteral("4711")), QList<int>{10});
+    EXPECT_EQ(stand().first, 0);
+    EXPECT_EQ(Anmeldung(sql, QStringLiteral("emil"), QStringLiteral("4712")), QList<int>{});
+    EXPECT_EQ(Anmeldung(sql, QStringLiteral("emil"), QStringLiteral("4712")), QList<int>{});
+    EXPECT_EQ(Anmeldung(sql, QStringLiteral("emil"), QStringLiteral("4711")), QList<int>{10});
+    EXPECT_EQ(sperrzeilen(), 2);
+}
+
+// A login that may not create the server's check: the file keeps the statement without a limit, so the phones
+// still log in, and the owner is told why and what to do; the reason is logged. The server refuses the
+// creation for a session that may not change the database, and on PostgreSQL for a login without the right
+// to create in the schema.
+TEST_P(HandyPinTest, WithoutTheServersCheckThePhonesKeepTheirLoginAndTheOwnerIsTold) {
+    QSqlDatabase nurLesen = tdb->OpenSecondConnection();
+    ASSERT_TRUE(nurLesen.isOpen());
+    const bool mariadb = DialectOf(Db()) == TSqlDialect::MySQL;
+    QSqlQuery lesen(nurLesen);
+    ASSERT_TRUE(lesen.exec(mariadb ? QStringLiteral("SET SESSION TRANSACTION READ ONLY")
+                                   : QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")))
+        << lesen.lastError().text().toStdString();
+    struct Fall {
+        const char* name;
+        std::function<void()> vorher, nachher;
+        const QSqlDatabase* db;
+    };
+    QList<Fall> faelle{{"read-only session", {}, {}, &nurLesen}};
+    QString schema;
+    if (!mariadb) {
+        QSqlQuery q(Db());
+        ASSERT_TRUE(q.exec(QStringLiteral("select current_schema()")) && q.next());
+        schema = q.value(0).toString();
+        faelle.append({"no CREATE in the schema",
+                       [&] { TQuery(Db(), QStringLiteral("revoke create on schema %1 from current_user").arg(schema)).ExecSQL(); },
+                       [&] { TQuery(Db(), QStringLiteral("grant create on schema %1 to current_user").arg(schema)).ExecSQL(); }, &Db()});
+    }
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TQuery(Db(), QStringLiteral("delete from Protokoll")).ExecSQL();
+        if (f.vorher)
+            f.vorher();
+        QString hinweis;
+        const QString sql = Anmeldeabfrage(&hinweis, f.db);
+        if (f.nachher)
+            f.nachher();
+        EXPECT_TRUE(hinweis.startsWith(QStringLiteral("Die Kellnerhandys haben keine Sperre nach falschen PIN-Eingaben"))) << hinweis.toStdString();
+        EXPECT_TRUE(hinweis.contains(QStringLiteral("das Recht, Funktionen anzulegen"))) << hinweis.toStdString();
+        EXPECT_EQ(sql, HandyPinAnmeldeAbfrage(mariadb));
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung like 'Kellnerhandys ohne PIN-Sperre: %'")), 1);
+        // the phones log in as before, without a count
+        EXPECT_EQ(Anmeldung(sql, QStringLiteral("dora"), QStringLiteral("1357")), QList<int>{9});
+        EXPECT_EQ(Anmeldung(sql, QStringLiteral("dora"), QStringLiteral("1358")), QList<int>{});
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("PinFehlversuche")), 0);
+    }
+    nurLesen.close();
 }
 
 // the phones' bridge works on a database server only

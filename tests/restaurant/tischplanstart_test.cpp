@@ -117,9 +117,12 @@ TEST(ConfigProperties, TheStatementsGiveNoPinReadTheCurrentFirmAndSpeakTheServer
     EXPECT_TRUE(pg[24].endsWith(QStringLiteral("order by WebShopServerName desc nulls last LIMIT 1")));
     EXPECT_TRUE(my[24].endsWith(QStringLiteral("order by WebShopServerName desc LIMIT 1")));
     // the rest word for word, the blanks inside and at the end included
-    // the login compares the phone's form of the PIN, computed by the server, never the PIN column
-    EXPECT_EQ(pg[1], QStringLiteral("sql.select_anmeldungpruefen=") + HandyPinAnmeldeAbfrage(false));
-    EXPECT_EQ(my[1], QStringLiteral("sql.select_anmeldungpruefen=") + HandyPinAnmeldeAbfrage(true));
+    // the login compares the phone's form of the PIN, computed by the server, never the PIN column: through
+    // the server's check that counts wrong PINs, or without it where that could not be made
+    EXPECT_EQ(pg[1], QStringLiteral("sql.select_anmeldungpruefen=") + HandyPinSperrAbfrage());
+    EXPECT_EQ(my[1], QStringLiteral("sql.select_anmeldungpruefen=") + HandyPinSperrAbfrage());
+    EXPECT_EQ(BrueckenAbfragen(HandyAbfragen(), 1, 3, false)[1], QStringLiteral("sql.select_anmeldungpruefen=") + HandyPinAnmeldeAbfrage(false));
+    EXPECT_EQ(BrueckenAbfragen(HandyAbfragen(), 0, 3, false)[1], QStringLiteral("sql.select_anmeldungpruefen=") + HandyPinAnmeldeAbfrage(true));
     for (const QString& z : {pg[1], my[1]})
         EXPECT_FALSE(z.contains(QStringLiteral("PIN = ?"))) << z.toStdString();
     for (int i : {2, 3, 4, 5, 8, 20, 21, 22, 25, 26})
@@ -976,12 +979,16 @@ TEST_P(TischplanStartPlanTest, WithThePhonesTheStartWritesTheBridgesSettingsStar
     m->ed_javapfad->setText(QStringLiteral(RV_WERKZEUG_ORDNER "/handybruecke"));
     m->sw_android->setChecked(true);
     EXPECT_TRUE(m->cb_druckserver->isChecked());
+    // the embedded database of this test cannot hold the server's login check that counts wrong PINs: the
+    // owner is told, and the phones log in by the statement without a limit
+    prompts->Expect(QStringLiteral("Die Kellnerhandys haben keine Sperre nach falschen PIN-Eingaben"));
     EXPECT_TRUE(plan->StartAblauf());  // the steps after the stored settings were restored
+    EXPECT_EQ(prompts->Remaining(), 0);
     EXPECT_EQ(druckserver, 1);
     EXPECT_FALSE(plan->btnWebserver2->isHidden());
     QFile einstellungen(prog.filePath(QStringLiteral("config.properties")));
     ASSERT_TRUE(einstellungen.open(QIODevice::ReadOnly));
-    EXPECT_EQ(einstellungen.readAll(), ConfigPropertiesText(zugang, HandyAbfragen()));
+    EXPECT_EQ(einstellungen.readAll(), ConfigPropertiesText(zugang, HandyAbfragen(), false));
     ASSERT_TRUE(HandyBruecke().Laeuft());
     const qint64 bruecke = HandyBruecke().ProzessId();
     // the stand-in read the settings file the plan wrote before starting it

@@ -54,6 +54,7 @@ KEYS = {
     'GastroAutomatik': ['Firma', 'Kassa', 'Aufgabe', 'Tag'],
     'GastroTseOffen': ['ID'],
     'OnlineBestellungen': ['ID'],
+    'PinFehlversuche': ['Arbeitsplatz', 'Wer'],
     'GastroObjekte': ['Tischnummer'],
     'GastroObjektTypen': ['ID_TypNr'],
     'Groessenschemas': ['ID_GS'],
@@ -710,6 +711,13 @@ ADDED_TABLES = [
      [('ID', 'Counter', None), ('Anbindung', 'Long', '0'), ('OrderID', 'Text(100)', None),
       ('Tischnummer', 'Long', '0'), ('Runde', 'Text(17)', None), ('Zeilen', 'Long', '0'),
       ('Gebucht', 'Date/Time', None), ('Arbeitsplatz', 'Text(100)', None)]),
+    # The wrong PINs typed at a workstation, one row per workstation and employee login (or the approval of
+    # protected commands), kept in the database so a restart or a second instance of the program does not
+    # free a wait: Fehler counts the wrong PINs in a row, no try before Frei. The phones' bridge counts in
+    # rows of its own workstation through the server-side login check.
+    ('PinFehlversuche', 'main',
+     [('Arbeitsplatz', 'Text(100)', None), ('Wer', 'Text(100)', None), ('Fehler', 'Long', '0'),
+      ('Frei', 'Date/Time', None)]),
 ]
 
 # Columns of this program in tables the index lists: table, then (name, Access type, default) each, after the

@@ -2226,6 +2226,15 @@ static const TSpaltenDef kOnlineBestellungen_main[] = {
 static const char* const kKey_OnlineBestellungen_main[] = {"ID", nullptr};
 static const char* const kIdx_OnlineBestellungen_main[] = {"UNIQUE,Anbindung,OrderID", nullptr};
 
+static const TSpaltenDef kPinFehlversuche_main[] = {
+    {"Arbeitsplatz", "Text(100)", nullptr},
+    {"Wer", "Text(100)", nullptr},
+    {"Fehler", "Long", "0"},
+    {"Frei", "Date/Time", nullptr},
+};
+static const char* const kKey_PinFehlversuche_main[] = {"Arbeitsplatz", "Wer", nullptr};
+static const char* const kIdx_PinFehlversuche_main[] = {nullptr};
+
 const TTabellenDef kTabellen[] = {
     {"Aenderungen", TDatenbankTeil::Haupt, kAenderungen_main, 3, kKey_Aenderungen_main, kIdx_Aenderungen_main, nullptr, nullptr},
     {"AngeboteVorlagen", TDatenbankTeil::Haupt, kAngeboteVorlagen_main, 48, kKey_AngeboteVorlagen_main, kIdx_AngeboteVorlagen_main, nullptr, nullptr},
@@ -2296,6 +2305,7 @@ const TTabellenDef kTabellen[] = {
     {"GastroAutomatik", TDatenbankTeil::Haupt, kGastroAutomatik_main, 6, kKey_GastroAutomatik_main, kIdx_GastroAutomatik_main, nullptr, nullptr},
     {"GastroTseOffen", TDatenbankTeil::Haupt, kGastroTseOffen_main, 8, kKey_GastroTseOffen_main, kIdx_GastroTseOffen_main, nullptr, nullptr},
     {"OnlineBestellungen", TDatenbankTeil::Haupt, kOnlineBestellungen_main, 8, kKey_OnlineBestellungen_main, kIdx_OnlineBestellungen_main, nullptr, nullptr},
+    {"PinFehlversuche", TDatenbankTeil::Haupt, kPinFehlversuche_main, 4, kKey_PinFehlversuche_main, kIdx_PinFehlversuche_main, nullptr, nullptr},
 };
 
 const int kTabellenAnzahl = sizeof(kTabellen) / sizeof(kTabellen[0]);

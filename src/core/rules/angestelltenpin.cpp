@@ -2,9 +2,12 @@
 
 #include "core/data/query.h"
 #include "core/passwords.h"
+#include "core/rules/pinsperre.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 // The PIN as the phones' hash takes it: the digits without leading zeros, as the bridge's statement trims them.
@@ -107,7 +110,9 @@ QVariantMap HandyPinSpalten(const THandyPin& paar) {
 
 void SchreibeHandyPin(int idAng, const QString& pin, const QSqlDatabase& db) { SchreibeHandyForm(db, idAng, HandyPinPaar(pin), nullptr); }
 
-QString HandyPinAnmeldeAbfrage(bool mariadb) {
+namespace {
+// The chain's check of HandyPinAnmeldeAbfrage with the login and the PIN as the SQL expressions `login` and `pin`.
+QString HandyPinKettenAbfrage(bool mariadb, const QString& login, const QString& pin) {
     // One link of the chain from the text `vorher` and the PIN column `p` of the recursion, in the dialect.
     const auto glied = [mariadb](const QString& vorher, const QString& p) {
         return mariadb ? QStringLiteral("SHA2(CONCAT(%1,%2),256)").arg(vorher, p)
@@ -118,15 +123,84 @@ QString HandyPinAnmeldeAbfrage(bool mariadb) {
         schritt = glied(schritt, QStringLiteral("k.p"));
     // The login's employees and the PIN without leading zeros, bound in the order the phone sends them; the
     // recursion walks each employee's chain as far as its stored rounds, an older form stops at the first link.
-    const QString pinOhneNullen = mariadb ? QStringLiteral("TRIM(LEADING '0' FROM ?)") : QStringLiteral("ltrim(CAST(? AS VARCHAR),'0')");
+    const QString pinOhneNullen = mariadb ? QStringLiteral("TRIM(LEADING '0' FROM %1)").arg(pin) : QStringLiteral("ltrim(CAST(%1 AS VARCHAR),'0')").arg(pin);
     return QStringLiteral("WITH RECURSIVE k(id,i,h,p,r) AS (SELECT a.ID_Ang,0,%1,x.p,CASE WHEN a.PinHandyVerfahren = '%2' THEN "
                           "COALESCE(a.PinHandyRunden,0) ELSE 0 END FROM (SELECT ID_Ang,PinHandySalz,PinHandyVerfahren,PinHandyRunden "
-                          "FROM Angestellte WHERE BenutzerLogin = ?) a CROSS JOIN (SELECT %3 AS p) x UNION ALL SELECT k.id,k.i+%4,%5,"
+                          "FROM Angestellte WHERE BenutzerLogin = %6) a CROSS JOIN (SELECT %3 AS p) x UNION ALL SELECT k.id,k.i+%4,%5,"
                           "k.p,k.r FROM k WHERE k.i < k.r) SELECT a.BenutzerLogin,a.ID_Ang FROM k JOIN Angestellte a ON a.ID_Ang = k.id "
                           "WHERE k.i = k.r AND a.PinHandyHash = k.h")
         .arg(glied(QStringLiteral("a.PinHandySalz"), QStringLiteral("x.p")), kHandyPinVerfahren, pinOhneNullen)
         .arg(kHandyPinRundenJeSchritt)
-        .arg(schritt);
+        .arg(schritt, login);
+}
+} // namespace
+
+QString HandyPinAnmeldeAbfrage(bool mariadb) { return HandyPinKettenAbfrage(mariadb, QStringLiteral("?"), QStringLiteral("?")); }
+
+QString HandyPinPruefungAnlegen(bool mariadb) {
+    const TPinSperre sperre(kPinSperreHandys);
+    const QString platz = QStringLiteral("'%1'").arg(sperre.Arbeitsplatz());
+    const QString jetzt = mariadb ? QStringLiteral("NOW(3)") : QStringLiteral("LOCALTIMESTAMP");
+    const auto setze = [mariadb](const QString& variable, const QString& wert) {
+        return mariadb ? QStringLiteral("SET %1 = %2; ").arg(variable, wert) : QStringLiteral("%1 := %2; ").arg(variable, wert);
+    };
+    // the wait of the n-th wrong PIN as TPinSperre::WartezeitNach computes it
+    const QString wartezeit = QStringLiteral("LEAST(%1 << LEAST(v_fehler - %2, 12), %3)")
+                                  .arg(TPinSperre::kErsteWartezeit)
+                                  .arg(TPinSperre::kVersuche)
+                                  .arg(TPinSperre::kLaengsteWartezeit);
+    const QString protokoll = QStringLiteral("LEFT(CONCAT('PIN gesperrt nach ', v_fehler, ' falschen Eingaben für ', v_sek, ' s: Kellnerhandy, Benutzer ', "
+                                             "LEFT(COALESCE(p_login, ''), 50)), 150)");
+    // The login's row first, then read under its lock; the count changes only from the value read, and the one
+    // row changed is checked. The same statements on both servers but for the dialect's words.
+    const QString rumpf =
+        QStringLiteral(
+            "INSERT INTO PinFehlversuche (Arbeitsplatz, Wer, Fehler) VALUES (%1, v_wer, 0) %2; "
+            "SELECT Fehler, Frei INTO v_fehler, v_frei FROM PinFehlversuche WHERE Arbeitsplatz = %1 AND Wer = v_wer FOR UPDATE; "
+            "IF v_frei IS NOT NULL AND v_frei > %3 THEN RETURN NULL; END IF; "
+            "SELECT MIN(t.ID_Ang) INTO v_id FROM (%4) t; "
+            "IF v_id IS NOT NULL THEN DELETE FROM PinFehlversuche WHERE Arbeitsplatz = %1 AND Wer = v_wer; RETURN v_id; END IF; "
+            "%5IF v_fehler < %6 THEN UPDATE PinFehlversuche SET Fehler = v_fehler WHERE Arbeitsplatz = %1 AND Wer = v_wer AND Fehler = v_fehler - 1; "
+            "ELSE %7UPDATE PinFehlversuche SET Fehler = v_fehler, Frei = %8 WHERE Arbeitsplatz = %1 AND Wer = v_wer AND Fehler = v_fehler - 1; "
+            "END IF; %9"
+            "IF v_fehler >= %6 THEN INSERT INTO Protokoll (DatumZeit, Aufzeichnung, Benutzer) VALUES (%3, %10, 'Kellnerhandy'); END IF; "
+            "RETURN NULL; ")
+            .arg(platz, mariadb ? QStringLiteral("ON DUPLICATE KEY UPDATE Fehler = Fehler") : QStringLiteral("ON CONFLICT DO NOTHING"), jetzt,
+                 HandyPinKettenAbfrage(mariadb, QStringLiteral("p_login"), QStringLiteral("p_pin")),
+                 setze(QStringLiteral("v_fehler"), QStringLiteral("v_fehler + 1")), QString::number(TPinSperre::kVersuche),
+                 setze(QStringLiteral("v_sek"), wartezeit),
+                 mariadb ? QStringLiteral("NOW(3) + INTERVAL v_sek SECOND") : QStringLiteral("LOCALTIMESTAMP + make_interval(secs => v_sek)"),
+                 mariadb ? QStringLiteral("IF ROW_COUNT() <> 1 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'PinFehlversuche geändert'; END IF; ")
+                         : QStringLiteral("GET DIAGNOSTICS v_zeilen = ROW_COUNT; IF v_zeilen <> 1 THEN RAISE EXCEPTION 'PinFehlversuche geändert'; END IF; "))
+            .arg(protokoll);
+    if (mariadb)
+        return QStringLiteral(
+                   "CREATE OR REPLACE FUNCTION HandyPinAnmeldung(p_login VARCHAR(255), p_pin VARCHAR(255)) RETURNS INT "
+                   "NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY INVOKER BEGIN "
+                   "DECLARE v_wer VARCHAR(100) DEFAULT LEFT(CONCAT('Login:', LOWER(TRIM(COALESCE(p_login, '')))), 100); "
+                   "DECLARE v_fehler INT DEFAULT 0; DECLARE v_frei DATETIME(3) DEFAULT NULL; DECLARE v_id INT DEFAULT NULL; "
+                   "DECLARE v_sek INT DEFAULT 0; ") +
+               rumpf + QStringLiteral("END");
+    return QStringLiteral("CREATE OR REPLACE FUNCTION HandyPinAnmeldung(p_login VARCHAR, p_pin VARCHAR) RETURNS INTEGER LANGUAGE plpgsql VOLATILE AS $rv$ "
+                          "DECLARE v_wer VARCHAR(100) := LEFT('Login:' || LOWER(TRIM(COALESCE(p_login, ''))), 100); "
+                          "v_fehler INTEGER := 0; v_frei TIMESTAMP(3); v_id INTEGER; v_sek INTEGER := 0; v_zeilen INTEGER := 0; BEGIN ") +
+           rumpf + QStringLiteral("END $rv$");
+}
+
+QString HandyPinSperrAbfrage() {
+    // the check runs once (the derived table with its LIMIT is not merged into the join), and its writes are
+    // committed with the statement as the bridge runs it
+    return QStringLiteral("SELECT a.BenutzerLogin,a.ID_Ang FROM (SELECT HandyPinAnmeldung(?,?) AS id LIMIT 1) f JOIN Angestellte a ON a.ID_Ang = f.id");
+}
+
+std::optional<QString> LegeHandyPinPruefungAn(const QSqlDatabase& db) {
+    const TSqlDialect d = DialectOf(db);
+    if (d == TSqlDialect::SQLite)
+        return QStringLiteral("Die eingebettete Datenbank kennt keine Funktionen.");
+    QSqlQuery q(db);
+    if (!q.exec(HandyPinPruefungAnlegen(d == TSqlDialect::MySQL)))
+        return q.lastError().text().trimmed();
+    return std::nullopt;
 }
 
 int PruefeAngestelltenPin(const QString& benutzerLogin, const QString& pin, const QSqlDatabase& db) {

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 // The till PIN of an employee (column PIN of Angestellte): a salted hash of the digits, or on an older database
 // still the number itself. The tills take a PIN as a whole number, so "0815" and "815" are one PIN.
@@ -51,6 +52,18 @@ void SchreibeHandyPin(int idAng, const QString& pin, const QSqlDatabase& db = Ma
 // The bridge's login statement (login and PIN bound in this order, result BenutzerLogin, ID_Ang) for MariaDB
 // (`mariadb`) or PostgreSQL: the chain above computed by the server for the employees of that login.
 QString HandyPinAnmeldeAbfrage(bool mariadb);
+// The bridge counts no wrong PINs: it runs its statement and nothing else. So the servers get a login check
+// of their own, the function HandyPinAnmeldung(login, pin): it reads the login's row of wrong PINs in
+// PinFehlversuche (workstation kPinSperreHandys) under its lock, refuses during a wait measured by the
+// server's clock, computes the chain above, clears the count on a match and counts a miss (the waits and
+// the log row of TPinSperre), and returns the matching ID_Ang or null. Its statement for the server
+// (`mariadb` or PostgreSQL), which replaces an older one:
+QString HandyPinPruefungAnlegen(bool mariadb);
+// The bridge's login statement calling it, with the columns and parameters of HandyPinAnmeldeAbfrage.
+QString HandyPinSperrAbfrage();
+// Makes the function on the server of `db`; the server's reason when it cannot (no right to create
+// functions, binary logging without the trust of function creators, the embedded database).
+std::optional<QString> LegeHandyPinPruefungAn(const QSqlDatabase& db);
 
 // The PIN login of the tills: the employee whose BenutzerLogin is `benutzerLogin` (exact) and whose PIN is
 // `pin`. Returns its ID_Ang, or -1 when no employee matches (also for an empty PIN or an employee without

@@ -1,5 +1,6 @@
 #include "tills/fiscal/gastrotisch.h"
 
+#include "core/arbeitsplatz.h"
 #include "core/clock.h"
 #include "core/exceptions.h"
 #include "core/data/query.h"
@@ -8,7 +9,6 @@
 #include "core/rules/statistics.h"
 
 #include <QHash>
-#include <QSysInfo>
 #include <array>
 #include <map>
 
@@ -154,7 +154,7 @@ bool ComputeTischSummeFast(int tischnummer, int rappenRundung, bool bruttopreise
     return true;
 }
 
-QString GastroArbeitsplatz() { return QSysInfo::machineHostName().left(100); }
+QString GastroArbeitsplatz() { return Arbeitsplatzname(); }
 
 bool LockTisch(int tischnummer, const QSqlDatabase& db, const QString& arbeitsplatz) {
     TQuery q(db, QStringLiteral("update GastroObjekte set Gesperrt = 1, GesperrtVon = :pvon, GesperrtSeit = :pseit "

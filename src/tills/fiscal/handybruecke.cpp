@@ -1,6 +1,7 @@
 #include "tills/fiscal/handybruecke.h"
 
 #include "core/data/dm_datenbank.h"
+#include "core/data/protokoll.h"
 #include "core/data/query.h"
 #include "core/exceptions.h"
 #include "core/rules/angestelltenpin.h"
@@ -86,16 +87,16 @@ QString BrueckenJdbcUrl(const TBrueckenZugang& z) {
         .arg(Kodiert(z.Datenbank.trimmed()), Kodiert(z.Benutzer.trimmed()), Kodiert(z.Passwort.trimmed()));
 }
 
-QStringList BrueckenAbfragen(const QStringList& abfragestrings, int servertyp, int firma) {
+QStringList BrueckenAbfragen(const QStringList& abfragestrings, int servertyp, int firma, bool pinSperre) {
     QStringList z = abfragestrings;
     // the phones log in by statement 2; no PIN leaves the database, the result keeps its three columns
     Ersetze(z, QStringLiteral("sql.select_benutzer"), QStringLiteral("BenutzerLogin,PIN,ID_Ang"),
             QStringLiteral("BenutzerLogin,'' AS PIN,ID_Ang"));
     // The PIN column holds a slow salted hash that SQL cannot check: the phone's PIN is compared with the
     // employee's phone form, a salted chain of SHA-256 the server computes (the PIN loses its leading zeros
-    // there as in the tills).
+    // there as in the tills), by the server's login check that counts wrong PINs where it could be made.
     Ersetze(z, QStringLiteral("sql.select_anmeldungpruefen"), QStringLiteral("SELECT BenutzerLogin,ID_Ang FROM Angestellte where BenutzerLogin = ? and PIN = ?"),
-            HandyPinAnmeldeAbfrage(servertyp == 0));
+            pinSperre ? HandyPinSperrAbfrage() : HandyPinAnmeldeAbfrage(servertyp == 0));
     const QString eigeneFirma = QStringLiteral("Firma = %1 ").arg(firma);
     for (const char* name : {"sql.select_firmenname", "sql.select_mwsteuern", "sql.select_uidnummer"})
         Ersetze(z, QString::fromLatin1(name), QStringLiteral("Firma = 1 "), eigeneFirma);
@@ -108,21 +109,21 @@ QStringList BrueckenAbfragen(const QStringList& abfragestrings, int servertyp, i
     return z;
 }
 
-QByteArray ConfigPropertiesText(const TBrueckenZugang& z, const QStringList& abfragestrings) {
+QByteArray ConfigPropertiesText(const TBrueckenZugang& z, const QStringList& abfragestrings, bool pinSperre) {
     if (const auto fehler = PruefeBrueckenZugang(z))
         throw ETestException(*fehler);
     QStringList zeilen;
     zeilen << QStringLiteral("DriverClass=") + BrueckenTreiberKlasse(z.Servertyp) << QStringLiteral("JdbcUrl=") + BrueckenJdbcUrl(z)
            << QString() << QStringLiteral("ServerPort=") + z.Port.trimmed() << QString();
-    zeilen << BrueckenAbfragen(abfragestrings, z.Servertyp, z.Firma);
+    zeilen << BrueckenAbfragen(abfragestrings, z.Servertyp, z.Firma, pinSperre);
     QByteArray text;
     for (const QString& zeile : zeilen)
         text += zeile.toUtf8() + kZeilenende;
     return text;
 }
 
-void WriteConfigProperties(const TBrueckenZugang& z, const QStringList& abfragestrings, const QString& ordner) {
-    const QByteArray text = ConfigPropertiesText(z, abfragestrings);
+void WriteConfigProperties(const TBrueckenZugang& z, const QStringList& abfragestrings, const QString& ordner, bool pinSperre) {
+    const QByteArray text = ConfigPropertiesText(z, abfragestrings, pinSperre);
     const QString datei = QDir(ordner).filePath(kConfigProperties);
     QSaveFile f(datei);
     // the file holds the database password: only this user reads it, also while it is written
@@ -130,6 +131,19 @@ void WriteConfigProperties(const TBrueckenZugang& z, const QStringList& abfrages
         f.write(text) != text.size() || !f.commit())
         throw ETestException(QStringLiteral("Datei %1 konnte nicht geschrieben werden: %2").arg(datei, f.errorString()));
     QFile::setPermissions(datei, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+QString SchreibeBrueckenEinstellungen(const TBrueckenZugang& z, const QStringList& abfragestrings, const QString& ordner,
+                                      const QSqlDatabase& db) {
+    // the settings are checked before anything is made on the server
+    if (const auto fehler = PruefeBrueckenZugang(z))
+        throw ETestException(*fehler);
+    const std::optional<QString> grund = LegeHandyPinPruefungAn(db);
+    WriteConfigProperties(z, abfragestrings, ordner, !grund);
+    if (!grund)
+        return QString();
+    WriteProtokoll(ProtokollText(QStringLiteral("Kellnerhandys ohne PIN-Sperre: ") + *grund));
+    return kBrueckeOhnePinSperre.arg(*grund);
 }
 
 void EnableServerFuerMobileKasse(const QSqlDatabase& db) {

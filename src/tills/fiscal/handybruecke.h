@@ -58,13 +58,30 @@ QString BrueckenJdbcUrl(const TBrueckenZugang& z);
 // The phones' statements as the bridge gets them, from the settings form's statement lines ("name=statement"):
 // the names and their order stay; the PIN list of the waiters returns an empty PIN, the firm's name, VAT
 // number and rates are read for `firma`, and the settings texts are read in the server's dialect.
-QStringList BrueckenAbfragen(const QStringList& abfragestrings, int servertyp, int firma);
+// The login statement calls the server's login check that counts wrong PINs (HandyPinSperrAbfrage) with
+// `pinSperre`, else it checks the PIN alone (HandyPinAnmeldeAbfrage).
+QStringList BrueckenAbfragen(const QStringList& abfragestrings, int servertyp, int firma, bool pinSperre = true);
 // The whole file: driver, URL, an empty line, the port, an empty line and the statements, each line ended by
 // CR LF. Throws ETestException with the refusal of PruefeBrueckenZugang.
-QByteArray ConfigPropertiesText(const TBrueckenZugang& z, const QStringList& abfragestrings);
+QByteArray ConfigPropertiesText(const TBrueckenZugang& z, const QStringList& abfragestrings, bool pinSperre = true);
 // Writes "config.properties" into `ordner`, replacing it, readable by this user only (it holds the password).
 // Errors of the file raise ETestException.
-void WriteConfigProperties(const TBrueckenZugang& z, const QStringList& abfragestrings, const QString& ordner = ProgramFolder());
+void WriteConfigProperties(const TBrueckenZugang& z, const QStringList& abfragestrings, const QString& ordner = ProgramFolder(),
+                           bool pinSperre = true);
+
+// What the owner is told when the server's login check cannot be made (%1: the server's reason).
+inline const QString kBrueckeOhnePinSperre = QStringLiteral(
+    "Die Kellnerhandys haben keine Sperre nach falschen PIN-Eingaben: Die Anmeldeprüfung konnte auf dem Datenbankserver "
+    "nicht angelegt werden.\r\rGrund: %1\r\rBitte geben Sie dem Datenbank-Benutzer des Programms das Recht, Funktionen "
+    "anzulegen (PostgreSQL: CREATE im Schema der Datenbank; MariaDB: CREATE ROUTINE, bei eingeschaltetem Binärlog "
+    "außerdem log_bin_trust_function_creators = 1), und starten Sie die Datenbankbrücke neu. Bis dahin prüfen die "
+    "Handys die PIN ohne Begrenzung der Versuche.");
+// The bridge's settings as the floor plan writes them: makes the server's login check on `db` (the program's
+// connection to the server the bridge uses) and writes the file with it. When the check cannot be made the
+// file keeps the login statement without a limit, so the phones still log in, and the reason is logged and
+// returned as kBrueckeOhnePinSperre for the owner; empty when the limit is in place.
+QString SchreibeBrueckenEinstellungen(const TBrueckenZugang& z, const QStringList& abfragestrings, const QString& ordner,
+                                      const QSqlDatabase& db = MainDb());
 
 // Einstellungen.ServerFuerMobileKasseAktiv: whether a PC serves the mobile tills (every row; the table has one).
 void EnableServerFuerMobileKasse(const QSqlDatabase& db = MainDb());

@@ -56,17 +56,17 @@ TAnmeldeErgebnis MeldeKellnerAn(const QString& benutzerLogin, const QString& pin
     const QDateTime jetzt = Now();
     TAngestellteDaten daten;
     const QString wer = PinSperreLogin(benutzerLogin);
-    if (PinSperre().Gesperrt(wer, jetzt)) {
+    if (PinSperre().Gesperrt(wer, jetzt, db)) {
         e.Meldung = kAnmeldungGesperrt;
     } else if (CheckAnmeldung(benutzerLogin, pin, daten, db)) {
-        PinSperre().Erfolg(wer);
+        PinSperre().Erfolg(wer, db);
         session.CurrentAngestellter = daten;
         session.EmployeeLoggedIn = true;
         session.UserRights = KellnerRechte(daten);
         e.Angemeldet = true;
         return e;
     } else {
-        PinSperre().Fehlschlag(wer, jetzt, QStringLiteral("Anmeldung an der Kasse, Benutzer ") + benutzerLogin.left(50));
+        PinSperre().Fehlschlag(wer, jetzt, QStringLiteral("Anmeldung an der Kasse, Benutzer ") + benutzerLogin.left(50), db);
         e.Meldung = kAnmeldungFehler;
     }
     session.CurrentAngestellter = TAngestellteDaten();

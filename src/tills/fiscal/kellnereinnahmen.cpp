@@ -64,15 +64,15 @@ TKellnerEinnahmen KellnerEinnahmenMitPin(const QString& benutzerLogin, const QSt
     // the same count as the PIN pad and the waiter login: a PIN tried out here would work there
     const QString wer = PinSperreLogin(benutzerLogin);
     const QDateTime jetzt = Now();
-    if (PinSperre().Gesperrt(wer, jetzt))
+    if (PinSperre().Gesperrt(wer, jetzt, db))
         throw ETestException(kAnmeldungGesperrt);
     TAngestellteDaten a;
     if (!CheckAnmeldung(benutzerLogin, pin, a, db)) {
         WriteProtokoll(ProtokollText(QStringLiteral("Login für Einnahmen fehlgeschlagen: Benutzer ") + benutzerLogin.left(50)));
-        PinSperre().Fehlschlag(wer, jetzt, QStringLiteral("Einnahmen, Benutzer ") + benutzerLogin.left(50));
+        PinSperre().Fehlschlag(wer, jetzt, QStringLiteral("Einnahmen, Benutzer ") + benutzerLogin.left(50), db);
         throw ETestException(kKellnerLoginFehlgeschlagen);
     }
-    PinSperre().Erfolg(wer);
+    PinSperre().Erfolg(wer, db);
     return Einnahmen(a, firma, kassa, db);
 }
 

@@ -204,14 +204,14 @@ TPinErgebnis PruefePinEingabe(const QString& benutzerLogin, const QString& einga
         return TPinErgebnis::KeineZahl;
     const QDateTime jetzt = Now();
     const QString wer = PinSperreLogin(benutzerLogin);
-    if (PinSperre().Gesperrt(wer, jetzt))
+    if (PinSperre().Gesperrt(wer, jetzt, db))
         return TPinErgebnis::Gesperrt;  // the wait's start was logged
     if (CheckAnmeldung(benutzerLogin, eingabe, daten, db)) {
-        PinSperre().Erfolg(wer);
+        PinSperre().Erfolg(wer, db);
         return TPinErgebnis::Angemeldet;
     }
     WriteProtokoll(ProtokollText(QStringLiteral("PIN Eingabe fehlgeschlagen: ") + benutzerLogin));
-    PinSperre().Fehlschlag(wer, jetzt, QStringLiteral("PIN Eingabe ") + benutzerLogin);
+    PinSperre().Fehlschlag(wer, jetzt, QStringLiteral("PIN Eingabe ") + benutzerLogin, db);
     return TPinErgebnis::Falsch;
 }
 

@@ -79,17 +79,17 @@ TFreigabe KassenFreigabe(const QString& anlass, bool immerFragen, const QSqlData
     if (!pinDa)
         return s.UserRights[brBarverkauf_Einstellungen] ? erteilt(s.CurrentUser) : verweigert(kFreigabeKeinePin);
     // The PIN names its employee only once it matches: the approvals of this workstation share one count.
-    if (PinSperre().Gesperrt(kPinSperreFreigabe, Now()))
+    if (PinSperre().Gesperrt(kPinSperreFreigabe, Now(), db))
         return verweigert(kAnmeldungGesperrt);
     QString pin;
     if (!InputQuery(QStringLiteral("Freigabe: ") + anlass, kFreigabePin, pin, true))
         return {};
     const std::optional<TAngestellteDaten> a = BerechtigterZurPin(pin, db);
     if (!a) {
-        PinSperre().Fehlschlag(kPinSperreFreigabe, Now(), QStringLiteral("Kasse Freigabe ") + anlass);
+        PinSperre().Fehlschlag(kPinSperreFreigabe, Now(), QStringLiteral("Kasse Freigabe ") + anlass, db);
         return verweigert(kFreigabeFalsch);
     }
-    PinSperre().Erfolg(kPinSperreFreigabe);
+    PinSperre().Erfolg(kPinSperreFreigabe, db);
     return erteilt(a->Name);
 }
 
