@@ -5,7 +5,10 @@
 // from the till's article editor, the software TSE switched on at the till's settings; then a table ordered
 // by button and PLU, a round sent, a line moved, the bill split and settled by card and cash; a receipt
 // cancelled, a withdrawal booked in the cash book, the day closed (Z) and its DSFinV-K files written and checked
-// by an independent checker. Nothing is written by the test: what it reads back with SQL is what the forms stored.
+// by an independent checker. In Austria ("Österreich", RKSV with the signing tool's stand-in) the same day begins
+// with the start receipt of "0 Belege", the receipts are printed as PDF files whose QR code is read back, and the
+// closing page's "FA" writes the DEP for an independent checker. Nothing is written by the test: what it reads
+// back with SQL is what the forms stored.
 
 #include "../core/report/report_test_util.h"
 #include "../tills/restaurant/gasthaus_testdaten.h"
@@ -794,6 +797,130 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
     EXPECT_DOUBLE_EQ(RoundToCents(dsfinvk::Wert(abschluss.first().value(QStringLiteral("Z_SE_ZAHLUNGEN")))), 3.80);
     EXPECT_DOUBLE_EQ(RoundToCents(dsfinvk::Wert(abschluss.first().value(QStringLiteral("Z_SE_BARZAHLUNGEN")))), 0);
 }
+
+// Austria: the same day with the RKSV signing tool's stand-in in the program folder instead of the TSE, the
+// receipts printed as PDF files, and the DEP for the tax office at the end.
+class ErsterTagGastroOesterreich : public ErsterTagGastro {};
+
+TEST_P(ErsterTagGastroOesterreich, FromAnEmptyFolderToTheDepExport) {
+    RV_REQUIRE_TOOL("zbarimg");
+    Einrichten();
+    TRksvStandIn rksv;
+    const QString aes = rksv.AesSchluessel();
+    // ---- the till's settings page: waiters and service key as in Germany; the RKSV switch with the cash
+    // register's id and its AES key, the card terminal, and the receipt printer "PDF-Datei"
+    Tisch(1, [&](Tfrm_barverkauf_g& kasse) {
+        kasse.pc_main->setCurrentWidget(kasse.ts_einstellungen);
+        ASSERT_EQ(kasse.pc_main->currentWidget(), kasse.ts_einstellungen);
+        KellnerUndDienst(kasse);
+        Fiskalschalter(kasse, "sw_rksv2017", {{"ed_kassenID", QStringLiteral("KASSE1")}, {"ed_benutzerschluessel", aes}});
+        Terminal(kasse);
+        PdfBondrucker(kasse);
+        kasse.pc_main->setCurrentWidget(kasse.ts_barverkauf);
+    });
+    NurMeldungen({kFreigabePinText});
+    // the floor plan opened again checks the rates and reads the signature card through the tool
+    PlanNeuOeffnen();
+
+    // ---- a new RKSV cash box begins its chain with the start receipt: "0 Belege" at the empty table, the kind
+    // chosen in its dialog
+    Tisch(1, [&](Tfrm_barverkauf_g& kasse) {
+        auto* nullbelege = kasse.findChild<QPushButton*>(QStringLiteral("btn_nullbelege"));
+        ASSERT_TRUE(nullbelege);
+        EXPECT_EQ(nullbelege->text(), QStringLiteral("0 Belege"));
+        ASSERT_TRUE(nullbelege->isVisible() && nullbelege->isEnabled());
+        prompts->AllowMessages();
+        WennModal<Tfrm_nullbelegwaehlen> wahl([](Tfrm_nullbelegwaehlen* d) { d->btn_startbeleg->click(); });
+        prompts->Expect(kStartbelegFrage, mrYes);
+        // the files for the tax advisor are not this walk's business
+        prompts->Expect(QStringLiteral("Startbeleg wurde erstellt!"), mrNo);
+        nullbelege->click();
+        EXPECT_TRUE(wahl.gesehen);
+        EXPECT_EQ(prompts->Remaining(), 0);
+    });
+    NurMeldungen({kStartbelegFrage, QStringLiteral("Startbeleg wurde erstellt!")});
+    EXPECT_EQ(Zeilen(QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = 1")), 0);
+    EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Artikel = 'STARTBELEG' and BarBetrag = 0")), 1);
+    TakeReportPdfDrucke();
+
+    // ---- the first round, the bill split, card and cash, as in Germany
+    Tisch(1, [&](Tfrm_barverkauf_g& kasse) { ErsteRunde(kasse); });
+    EXPECT_EQ(Zeilen(QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = 1")), 5);
+    NurMeldungen();
+    TeilenUndBezahlen();
+    QList<int> nummern = Belege();
+    ASSERT_EQ(nummern.size(), 3);
+    const int startbeleg = nummern.takeFirst();
+
+    // ---- the day-closing page, the receipt's printed QR code, the cash book, the closing, and "FA"
+    QStringList gedruckt;
+    Tisch(2, [&](Tfrm_barverkauf_g& kasse) {
+        Abschlussseite(kasse, nummern, {QStringLiteral("Kasse ID: KASSE1")}, gedruckt);
+        prompts->AllowMessages();
+        auto* finanzamt = kasse.SeiteTagesabrechnung()->findChild<QPushButton*>(QStringLiteral("btn_finanzamt"));
+        ASSERT_TRUE(finanzamt);
+        EXPECT_EQ(finanzamt->text(), QStringLiteral("FA"));
+        ASSERT_TRUE(finanzamt->isVisible() && finanzamt->isEnabled());
+        finanzamt->click();
+        kasse.pc_main->setCurrentWidget(kasse.ts_barverkauf);
+    });
+    NurMeldungen({kStornoFrage, QStringLiteral("Stornogenerierung abgeschlossen."), QStringLiteral("Tagesabrechnung starten?"),
+                  QStringLiteral("Exportdatei DEPExport befindet sich im Ordner")});
+    PruefeAbschluss();
+
+    // every receipt (start, card, cash, storno) signed in one chain for the cash register KASSE1, as a compact JWS
+    // whose data name the cash register; its stored sums recomputed from its lines
+    QMap<int, QString> jws;
+    TQuery beleg(MainDb(), QStringLiteral("select Barverkauf_nr, BarBetrag, MWSTABetrag, MWSTBBetrag, NettoABetrag, NettoBBetrag, JWSSignatur "
+                                          "from BarverkaeufeGastro where ID_Barverkaufspositionen = ") +
+                               kErsteZeile + QStringLiteral(" order by Barverkauf_nr"));
+    for (beleg.Open(); !beleg.Eof(); beleg.Next()) {
+        const int nr = beleg.AsInteger(QStringLiteral("Barverkauf_nr"));
+        SCOPED_TRACE(nr);
+        PruefeKopf(beleg, Zahlen(nr));
+        jws.insert(nr, beleg.AsString(QStringLiteral("JWSSignatur")));
+        const QStringList teile = jws.value(nr).split(QLatin1Char('.'));
+        ASSERT_EQ(teile.size(), 3) << jws.value(nr).toStdString();
+        const QString daten =
+            QString::fromUtf8(QByteArray::fromBase64(teile[1].toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        EXPECT_TRUE(daten.startsWith(QStringLiteral("_R1-AT"))) << daten.toStdString();
+        EXPECT_TRUE(daten.contains(QStringLiteral("_KASSE1_"))) << daten.toStdString();
+    }
+    ASSERT_EQ(jws.size(), 4);
+    ASSERT_TRUE(jws.contains(startbeleg));
+
+    // the cash receipt as printed again: headed by the firm, its QR code (read by zbarimg) the signed data stored
+    ASSERT_EQ(gedruckt.size(), 1);
+    const QString druck = PdfText(gedruckt.first());
+    for (const QString& kopf : Firmenkopf())
+        EXPECT_TRUE(druck.contains(kopf)) << kopf.toStdString() << "\n" << druck.toStdString();
+    for (const char* muster : {"Gasthaus Muster", "Musterfirma", "ATU12345678"})
+        EXPECT_FALSE(druck.contains(QString::fromUtf8(muster))) << muster;
+    EXPECT_FALSE(druck.contains(QStringLiteral("ausgefallen"))) << druck.toStdString();
+    const QString ordner = home->file(QStringLiteral("scan"));
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    EXPECT_EQ(QString::fromUtf8(DecodeQrBytes(gedruckt.first(), ordner).trimmed()).toStdString(), RksvCodeText(jws.value(nummern[1])).toStdString());
+
+    // the DEP as "FA" wrote it: one chain from the start receipt, every signature sound to the independent
+    // checker, one start receipt and one storno, the turnover counter the receipts' sum in cents
+    const QDir sicherungen(home->file(QStringLiteral("Sicherungen")));
+    const QStringList dep = sicherungen.entryList({QStringLiteral("DEPExport*.json")}, QDir::Files);
+    ASSERT_EQ(dep.size(), 1) << sicherungen.path().toStdString();
+    const TDepBefund befund =
+        PruefeDep(LiesDatei(sicherungen.filePath(dep.first())), QStringLiteral("KASSE1"), QByteArray::fromBase64(aes.toLatin1()));
+    EXPECT_TRUE(befund.Fehler.isEmpty()) << befund.Fehler.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(befund.Start, 1);
+    EXPECT_EQ(befund.Storno, 1);
+    EXPECT_EQ(befund.Ausgefallen, 0);
+    EXPECT_EQ(befund.Belege, 4);
+    EXPECT_EQ(befund.Umsatz, 380);
+    EXPECT_EQ(befund.Jws, jws.values());
+}
+
+INSTANTIATE_TEST_SUITE_P(Datenbanken, ErsterTagGastroOesterreich,
+                         ::testing::Values(TErsterTag{TSqlDialect::SQLite, "SQLite", true}, TErsterTag{TSqlDialect::PostgreSQL, "PostgreSQL", true},
+                                           TErsterTag{TSqlDialect::MySQL, "MariaDB", true}),
+                         [](const ::testing::TestParamInfo<TErsterTag>& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Datenbanken, ErsterTagGastro,
                          ::testing::Values(TErsterTag{TSqlDialect::SQLite, "SQLite"}, TErsterTag{TSqlDialect::PostgreSQL, "PostgreSQL"},
