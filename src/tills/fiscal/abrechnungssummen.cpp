@@ -100,17 +100,24 @@ void SetzeZahlartParameter(TQuery& q, const TZahlartFilter& filter, TAbrechnungs
         q.Param(Pz(nr), filter.Parameter(nr, kasse));
 }
 
-TAbrechnungSummen SumTagesabrechnungen(const TAbrechnungsListenFilter& f, TAbrechnungsKasse kasse, const QSqlDatabase& db) {
-    const QString bedingung = QStringLiteral("Firma = :pfirma and Kassa between :pvonkassa and :pbiskassa and Tagesabrechnung >= :pvondatum "
-                                             "and Tagesabrechnung < :pbisdatum and Status >= 1 and ") +
-                              ZahlartBedingung(kasse);
-    TQuery q(db, Summenspalten(true) + JeBeleg(kasse, bedingung, true));
+QString ListenBedingung(TAbrechnungsKasse kasse) {
+    return QStringLiteral("Firma = :pfirma and Kassa between :pvonkassa and :pbiskassa and Tagesabrechnung >= :pvondatum "
+                          "and Tagesabrechnung < :pbisdatum and Status >= 1 and ") +
+           ZahlartBedingung(kasse);
+}
+
+void SetzeListenParameter(TQuery& q, const TAbrechnungsListenFilter& f, TAbrechnungsKasse kasse) {
     q.Param(QStringLiteral("pfirma"), f.Firma)
         .Param(QStringLiteral("pvonkassa"), f.VonKassa)
         .Param(QStringLiteral("pbiskassa"), f.BisKassa)
         .Param(QStringLiteral("pvondatum"), QDateTime(f.Von, QTime(0, 0)))
         .Param(QStringLiteral("pbisdatum"), QDateTime(f.Bis.addDays(1), QTime(0, 0)));
     SetzeZahlartParameter(q, f.Zahlarten, kasse);
+}
+
+TAbrechnungSummen SumTagesabrechnungen(const TAbrechnungsListenFilter& f, TAbrechnungsKasse kasse, const QSqlDatabase& db) {
+    TQuery q(db, Summenspalten(true) + JeBeleg(kasse, ListenBedingung(kasse), true));
+    SetzeListenParameter(q, f, kasse);
     return LiesSummen(q);
 }
 

@@ -58,6 +58,11 @@ struct TAbrechnungsListenFilter {
     TZahlartFilter Zahlarten;
 };
 
+// The rows of the closings a list filter covers: closed receipts (Status >= 1) of the firm, till range, closing
+// dates and payment kinds, as a condition on the receipt table, and the binding of its parameters.
+QString ListenBedingung(TAbrechnungsKasse kasse);
+void SetzeListenParameter(TQuery& q, const TAbrechnungsListenFilter& f, TAbrechnungsKasse kasse);
+
 // Total, VAT and net per class over all closings of the list filter.
 TAbrechnungSummen SumTagesabrechnungen(const TAbrechnungsListenFilter& filter, TAbrechnungsKasse kasse = TAbrechnungsKasse::Shop,
                                        const QSqlDatabase& db = MainDb());

@@ -221,16 +221,5 @@ TDepExport SchreibeDepExport(const QString& datei, int firma, const QString& kas
 
 TDepExport SchreibeDepExport(const QString& datei, const TAbrechnungsListenFilter& liste, TBonTabelle tabelle, const QSqlDatabase& db) {
     const TAbrechnungsKasse kasse = KasseDer(tabelle);
-    const QString bedingung = QStringLiteral("Firma = :pfirma and Kassa between :pvonkassa and :pbiskassa and Tagesabrechnung >= :pvondatum and "
-                                             "Tagesabrechnung < :pbisdatum and Status >= 1 and ") +
-                              ZahlartBedingung(kasse);
-    return Schreiben(datei, {tabelle, bedingung, [liste, kasse](TQuery& q) {
-                                 q.Param(QStringLiteral("pfirma"), liste.Firma)
-                                     .Param(QStringLiteral("pvonkassa"), liste.VonKassa)
-                                     .Param(QStringLiteral("pbiskassa"), liste.BisKassa)
-                                     .Param(QStringLiteral("pvondatum"), QDateTime(liste.Von, QTime(0, 0)))
-                                     .Param(QStringLiteral("pbisdatum"), QDateTime(liste.Bis.addDays(1), QTime(0, 0)));
-                                 SetzeZahlartParameter(q, liste.Zahlarten, kasse);
-                             }},
-                     db);
+    return Schreiben(datei, {tabelle, ListenBedingung(kasse), [liste, kasse](TQuery& q) { SetzeListenParameter(q, liste, kasse); }}, db);
 }
