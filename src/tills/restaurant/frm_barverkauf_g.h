@@ -395,6 +395,7 @@ private:
     void RksvAufbauen();
     // "0 Belege" and "FA" shown only while sw_rksv2017 is on; "0 Belege" usable then.
     void RksvKnoepfe();
+    void RksvAusEinstellungen();
     void FormShowVerkaufsOptionen();
     void GridBinden(bool binden);
     TGastroScannerWatch* wa_tastatur2 = nullptr;

@@ -2,6 +2,7 @@
 // switch that shows them. The rules are the retail till's (rksvsonderbelege.h, depexport.h); here the table,
 // the settlement and the restaurant's own approval.
 
+#include "core/data/einstellungen.h"
 #include "core/data/protokoll.h"
 #include "core/exceptions.h"
 #include "core/paths.h"
@@ -49,6 +50,24 @@ void Tfrm_barverkauf_g::RksvKnoepfe() {
     if (m_seiteTagesabrechnung)
         m_seiteTagesabrechnung->btn_finanzamt->setVisible(an);
     an ? sw_rksv2017On() : sw_rksv2017Off();
+}
+
+// While this till's own switch is off it takes the cash box's RKSV state and id from the settings row, which
+// every restaurant till writes when its settings are saved: a second workstation, or one whose placement was
+// reset, signs into the cash box's chain instead of selling unsigned.
+void Tfrm_barverkauf_g::RksvAusEinstellungen() {
+    auto* sw = findChild<QCheckBox*>(QStringLiteral("sw_rksv2017"));
+    if (!sw || sw->isChecked())
+        return;
+    TEinstellungen e;
+    ReadEinstellungen(e);
+    if (!e.Gefunden)
+        return;
+    if (auto* id = findChild<QLineEdit*>(QStringLiteral("ed_kassenID")))
+        id->setText(e.KassenIDG);
+    if (e.RKSVG == 1)
+        sw->setChecked(true);  // its toggled signal shows and enables the buttons
+    UebernimmOptionen();
 }
 
 void Tfrm_barverkauf_g::sw_rksv2017On() {

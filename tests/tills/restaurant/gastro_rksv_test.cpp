@@ -8,6 +8,7 @@
 #include "rksvtest.h"
 
 #include "core/clock.h"
+#include "core/data/einstellungen.h"
 #include "core/data/query.h"
 #include "core/passwords.h"
 #include "core/paths.h"
@@ -286,6 +287,40 @@ TEST_P(GastroRksvTest, OnlyAValidIdOnAnEmptyTableReachesTheDialog) {
     EXPECT_TRUE(knopf->isVisibleTo(kasse));
     EXPECT_TRUE(knopf->isEnabled());
     EXPECT_FALSE(kasse->SeiteTagesabrechnung()->btn_finanzamt->isHidden());
+}
+
+// A till whose switch is off (a second workstation, a reset placement) takes the cash box's state and id from
+// the settings row every restaurant till writes when its settings are saved, when it shows a table; with the
+// switch off there it stays off.
+TEST_P(GastroRksvTest, ATillWithItsSwitchOffTakesTheCashBoxFromTheSettingsRow) {
+    const struct {
+        bool rksv;
+        QString id;
+    } faelle[] = {{true, QStringLiteral("KASSE1")}, {false, QStringLiteral("KASSE9")}};
+    InsertRow(Db(), QStringLiteral("Einstellungen"), {{"KassenIDG", ""}, {"RKSVG", 0}});
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.rksv);
+        // the cash box's till saves its settings ...
+        Schalter()->setChecked(f.rksv);
+        Feld("ed_kassenID")->setText(f.id);
+        kasse->FormStorage1->Save();
+        // ... and this one has lost its own
+        Schalter()->setChecked(false);
+        Feld("ed_kassenID")->clear();
+        kasse->UebernimmOptionen();
+        Oeffnen();
+        EXPECT_EQ(Schalter()->isChecked(), f.rksv);
+        EXPECT_EQ(kasse->AbrechnungsOptionen.sw_rksv2017, f.rksv);
+        EXPECT_EQ(Feld("ed_kassenID")->text(), f.id);
+        EXPECT_EQ(kasse->Zahlung()->btn_nullbelege->isVisibleTo(kasse), f.rksv);
+        EXPECT_EQ(kasse->SeiteTagesabrechnung()->btn_finanzamt->isHidden(), !f.rksv);
+    }
+    // a till whose switch is on keeps its own id
+    WriteKassenIDG(QStringLiteral("ANDERE"));
+    Schalter()->setChecked(true);
+    Feld("ed_kassenID")->setText(QStringLiteral("KASSE1"));
+    Oeffnen();
+    EXPECT_EQ(Feld("ed_kassenID")->text(), QStringLiteral("KASSE1"));
 }
 
 // Taking the cash box into or out of service needs the settings: a restricted waiter gets the start, closing
