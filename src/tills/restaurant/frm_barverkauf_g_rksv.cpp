@@ -93,22 +93,8 @@ void Tfrm_barverkauf_g::btn_nullbelegeClick() {
     const int tisch = Tischnummer();
     if (!kassenId || tisch <= 0)
         return;
-    const QString fehler = PruefeKassenID(kassenId->text());
-    if (!fehler.isEmpty()) {
-        kassenId->setEnabled(true);
-        ShowMessage(fehler);
+    if (!KassenIdSperren(kassenId, [this] { FormStorage1->Save(); }))
         return;
-    }
-    // From the first press with a valid id on, the id belongs to the cash box's receipts: it is kept locked
-    // with the settings, whatever follows.
-    if (kassenId->isEnabled()) {
-        kassenId->setEnabled(false);
-        try {
-            FormStorage1->Save();
-        } catch (const std::exception& e) {
-            WriteProtokoll(ProtokollText(QStringLiteral("Einstellungen nicht gespeichert: ") + ExceptionMessage(e)));
-        }
-    }
     if (OffenePositionen(QString::number(tisch)) > 0) {
         ShowMessage(kNullbelegeNurLeereTische);
         return;
@@ -172,19 +158,4 @@ void Tfrm_barverkauf_g::btn_nullbelegeClick() {
     SonderbelegErstellt(*beleg, jws, GastroDruckOptionen.tb_qrcode, [daten] { SteuerberaterDateienSchreiben(daten); });
 }
 
-void Tfrm_barverkauf_g::btn_finanzamtClick() {
-    const std::optional<TAbrechnungsListenFilter> liste = m_seiteTagesabrechnung->pnl_rechtsaussen->GelisteterFilter();
-    if (!liste)
-        return;
-    const TAbrechnungenPanel& p = *m_seiteTagesabrechnung->pnl_rechtsaussen;
-    // The name follows the date fields as they read now, the receipts the closings listed.
-    const QString datei = DepDatei(p.ed_vondatum->date(), p.ed_bisdatum->date());
-    try {
-        const TDepExport e = SchreibeDepExport(datei, *liste, TBonTabelle::BarverkaeufeGastro);
-        WriteProtokoll(ProtokollText(QStringLiteral("DEP-Export Gastrokasse: %1 Belege in ").arg(e.Belege) + QFileInfo(e.Datei).fileName()));
-    } catch (const ETestException& ex) {
-        ShowMessage(ex.Message());
-        return;
-    }
-    ShowMessage(QStringLiteral("Exportdatei DEPExport befindet sich im Ordner ") + ProgramFolder() + QStringLiteral("Sicherungen!"));
-}
+void Tfrm_barverkauf_g::btn_finanzamtClick() { DepExportDerListe(*m_seiteTagesabrechnung->pnl_rechtsaussen, TBonTabelle::BarverkaeufeGastro); }

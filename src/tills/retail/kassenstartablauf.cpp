@@ -154,7 +154,7 @@ std::optional<QString> TKassenStartAblauf::Schritt02_GlobaleLagersuche() {
 
 std::optional<QString> TKassenStartAblauf::Schritt03_RksvKnoepfe() {
     m_k.Zahlung().btn_nullbelege->setVisible(m_e.Rksv.sw_rksv2017);
-    m_k.ts_barverkauf->btn_finanzamt->setVisible(m_e.Rksv.sw_rksv2017);
+    m_k.ts_tagesabrechnung->btn_finanzamt->setVisible(m_e.Rksv.sw_rksv2017);
     m_k.ts_tagesabrechnung->pnl_sollist->setVisible(m_e.Kassenbuch.cb_sollistabgleich);
     return std::nullopt;
 }

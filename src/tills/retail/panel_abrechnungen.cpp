@@ -1,17 +1,23 @@
 #include "tills/retail/panel_abrechnungen.h"
 
 #include "core/data/database.h"
+#include "core/data/protokoll.h"
 #include "core/data/sqlwindowmodel.h"
 #include "core/exceptions.h"
+#include "core/paths.h"
+#include "core/prompts.h"
 #include "core/rules/lookups.h"
 #include "core/session.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/frm_datumsuebergabe.h"
 #include "tills/fiscal/abrechnungslisten.h"
+#include "tills/fiscal/depexport.h"
+#include "tills/fiscal/rksvkette.h"
 #include "tills/retail/kassenfelder.h"
 
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -221,4 +227,21 @@ std::optional<TStornoQuelle> TAbrechnungenPanel::GewaehlterAbrechnungsBon() cons
     const TSqlWindowModel& m = *qry_tagesabrechnung_details;
     return TStornoQuelle{m.Value(row, QStringLiteral("Firma")).toInt(), m.Value(row, QStringLiteral("Periode_bv")).toInt(),
                          m.Value(row, QStringLiteral("Barverkauf_nr")).toInt()};
+}
+
+void DepExportDerListe(const TAbrechnungenPanel& p, TBonTabelle tabelle) {
+    const std::optional<TAbrechnungsListenFilter> liste = p.GelisteterFilter();
+    if (!liste)
+        return;
+    // The name follows the date fields as they read now, the receipts the closings listed.
+    const QString datei = DepDatei(p.ed_vondatum->date(), p.ed_bisdatum->date());
+    try {
+        const TDepExport e = SchreibeDepExport(datei, *liste, tabelle);
+        WriteProtokoll(ProtokollText(QStringLiteral("DEP-Export ") + Tabellenname(tabelle) + QStringLiteral(": %1 Belege in ").arg(e.Belege) +
+                                     QFileInfo(e.Datei).fileName()));
+    } catch (const ETestException& ex) {
+        ShowMessage(ex.Message());
+        return;
+    }
+    ShowMessage(QStringLiteral("Exportdatei DEPExport befindet sich im Ordner ") + ProgramFolder() + QStringLiteral("Sicherungen!"));
 }

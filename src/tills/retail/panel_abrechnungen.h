@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tills/fiscal/abrechnungssummen.h"
+#include "tills/fiscal/belegfiskal.h"
 #include "tills/retail/barverkaufstorno.h"
 
 #include <QDateTime>
@@ -89,3 +90,8 @@ private:
     int m_vonKassa = 0, m_bisKassa = 32767;
     QVariantMap m_leerListe, m_leerDetails;
 };
+
+// "FA" of a till's closing page: the RKSV data collection of the closings the panel lists (the filter of its last
+// listing, the receipts of `tabelle`), in "Sicherungen/DEPExport<from>-<to>.json" named after the date fields as
+// they read now; the messages of the till. Nothing while no closings are listed.
+void DepExportDerListe(const TAbrechnungenPanel& p, TBonTabelle tabelle);

@@ -17,14 +17,15 @@
 #include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/einstellungen_fiskal.h"
 #include "tills/retail/frm_barverkauf.h"
-#include "tills/retail/frm_depexport.h"
 #include "tills/retail/frm_nullbelegwaehlen.h"
+#include "tills/retail/panel_abrechnungen.h"
 #include "tills/retail/panel_bon.h"
 #include "tills/retail/panel_zahlung.h"
 #include "tills/retail/kassenzugang.h"
 #include "tills/retail/rksvbild.h"
 #include "tills/retail/rksvsonderbelege.h"
 #include "tills/retail/seite_barverkauf.h"
+#include "tills/retail/seite_tagesabrechnung.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -41,7 +42,7 @@ TRksvBedienung::TRksvBedienung(Tfrm_barverkauf& kasse) : QObject(&kasse), m_k(ka
     connect(r.sw_rksv2017, &QCheckBox::toggled, this, [this](bool an) { an ? sw_rksv2017On() : sw_rksv2017Off(); });
     connect(r.btn_neuekarte, &QPushButton::clicked, this, &TRksvBedienung::btn_neuekarteClick);
     connect(r.btn_steuerberater, &QPushButton::clicked, this, &TRksvBedienung::btn_steuerberaterClick);
-    connect(m_k.ts_barverkauf->btn_finanzamt, &QPushButton::clicked, this, &TRksvBedienung::btn_finanzamtClick);
+    connect(m_k.ts_tagesabrechnung->btn_finanzamt, &QPushButton::clicked, this, &TRksvBedienung::btn_finanzamtClick);
     connect(m_k.Zahlung().btn_nullbelege, &QPushButton::clicked, this, &TRksvBedienung::btn_nullbelegeClick);
     connect(r.btn_rksvfuellen, &QPushButton::clicked, this, &TRksvBedienung::btn_rksvfuellenClick);
 }
@@ -73,10 +74,7 @@ void TRksvBedienung::btn_steuerberaterClick() {
     SteuerberaterDateienSchreiben(d);
 }
 
-void TRksvBedienung::btn_finanzamtClick() {
-    Tfrm_depexport dialog(Session().CurrentFirma, m_k.Rksv().ed_kassenID->text(), &m_k);
-    dialog.exec();
-}
+void TRksvBedienung::btn_finanzamtClick() { DepExportDerListe(*m_k.ts_tagesabrechnung->pnl_rechtsaussen, TBonTabelle::Barverkaeufe); }
 
 namespace {
 // Puts a control back as it was when the handler ends, also after an error.
@@ -137,12 +135,8 @@ bool TRksvBedienung::SonderbelegSpeichern(const TSonderbeleg& beleg, QObject* kn
 
 void TRksvBedienung::btn_nullbelegeClick() {
     TEinstellungenRksv& r = m_k.Rksv();
-    const QString fehler = PruefeKassenID(r.ed_kassenID->text());
-    if (!fehler.isEmpty()) {
-        r.ed_kassenID->setEnabled(true);
-        ShowMessage(fehler);
+    if (!KassenIdSperren(r.ed_kassenID, [this] { m_k.EinstellungenSpeichern(); }))
         return;
-    }
     Session().DialogChoice = -1;
     int wahl = -1;
     if (Nullbelegwahl) {
@@ -182,11 +176,6 @@ void TRksvBedienung::btn_nullbelegeClick() {
                                      .arg(m_k.LetzterBonPeriode)
                                      .arg(m_k.LetzterBonNummer)));
     const QString jws = GespeicherterJws(TBonTabelle::Barverkaeufe, m_k.LetzterBonFirma, m_k.LetzterBonPeriode, m_k.LetzterBonNummer);
-    if (beleg->Art == sbStart) {
-        // The cash register id is the chain's now: it stays as it is.
-        r.ed_kassenID->setEnabled(false);
-        m_k.EinstellungenSpeichern();
-    }
     SonderbelegErstellt(*beleg, jws, r.tb_qrcode->value(), [this] { btn_steuerberaterClick(); });
 }
 

@@ -20,11 +20,11 @@ public:
     void btn_neuekarteClick();
     // "Dateien für Steuerberater": asks for the folder, then writes the files (rksvdateien.h).
     void btn_steuerberaterClick();
-    // "FA": the DEP export of the cash box for a range of days.
+    // "FA" of the page "Tagesabrechnungen": the DEP export of the closings it lists (DepExportDerListe).
     void btn_finanzamtClick();
     // "Null- Belege": the choice of a special receipt, its article, then one zero line stored through the
     // payment procedure with the cash button (the start receipt as the chain's start). The result is shown
-    // only after the receipt was stored; a stored start receipt locks the cash register id for good.
+    // only after the receipt was stored. A valid cash register id is locked for good at the first press.
     void btn_nullbelegeClick();
     // One zero line of the special receipt's article (created when missing), keyed as a new sale and stored
     // through the payment procedure with `knopf`; the zero-price check is off meanwhile. False when the

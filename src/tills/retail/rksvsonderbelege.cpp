@@ -7,6 +7,7 @@
 #include "core/exceptions.h"
 #include "core/paths.h"
 #include "core/prompts.h"
+#include "tills/fiscal/rksvbeleg.h"
 #include "tills/fiscal/rksvdateien.h"
 #include "tills/fiscal/rksvkette.h"
 #include "tills/retail/bonzeilen.h"
@@ -14,6 +15,7 @@
 #include "tills/retail/rksvbild.h"
 
 #include <QFileInfo>
+#include <QLineEdit>
 
 bool AendertKassenzustand(TSonderbelegArt art) { return art == sbStart || art == sbSchluss || art == sbNeu; }
 
@@ -24,6 +26,24 @@ bool SonderbelegFreigegeben(const TSonderbeleg& beleg, bool immerFragen) {
     if (!f.Erteilt && !f.Meldung.isEmpty())
         ShowMessage(kSonderbelegOhneRecht.arg(beleg.Name) + QStringLiteral("\r\r") + f.Meldung);
     return f.Erteilt;
+}
+
+bool KassenIdSperren(QLineEdit* kassenId, const std::function<void()>& speichern) {
+    const QString fehler = PruefeKassenID(kassenId->text());
+    if (!fehler.isEmpty()) {
+        kassenId->setEnabled(true);
+        ShowMessage(fehler);
+        return false;
+    }
+    if (kassenId->isEnabled()) {
+        kassenId->setEnabled(false);
+        try {
+            speichern();
+        } catch (const std::exception& e) {
+            WriteProtokoll(ProtokollText(QStringLiteral("Einstellungen nicht gespeichert: ") + ExceptionMessage(e)));
+        }
+    }
+    return true;
 }
 
 const TSonderbeleg* Sonderbeleg(int art) {

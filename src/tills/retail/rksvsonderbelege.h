@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 
+class QLineEdit;
 struct TSteuerberaterDaten;
 
 // The RKSV special receipts: zero receipts of one special article each, stored through the till's payment
@@ -31,6 +32,12 @@ inline const QString kSonderbelegOhneRecht =
 // `immerFragen` an entitled employee's PIN whoever operates; else an operator with the right passes at once).
 // A refusal is said; a cancelled PIN says nothing.
 bool SonderbelegFreigegeben(const TSonderbeleg& beleg, bool immerFragen);
+
+// The cash register id at a press of the special-receipt button: an invalid one is said and its field `kassenId`
+// enabled for the correction (false). A valid one belongs to the cash box's receipts from this first press on:
+// the field is locked for good and the lock stored by `speichern` (an error of it only logged), whatever the
+// user chooses next (true).
+bool KassenIdSperren(QLineEdit* kassenId, const std::function<void()>& speichern);
 
 // The kind of a dialog value 1 to 5; nullptr for any other.
 const TSonderbeleg* Sonderbeleg(int art);

@@ -59,9 +59,7 @@ TSeiteBarverkauf::TSeiteBarverkauf(Tfrm_barverkauf& kasse, QWidget* parent) : QW
     btn_shutdown = MakeButton(pnl_fuss, "btn_shutdown", QStringLiteral("Herunterfahren"));
     btn_anmelden = MakeButton(pnl_fuss, "btn_anmelden", QStringLiteral("Anmeld."));
     btn_hilfe = MakeButton(pnl_fuss, "btn_hilfe", QStringLiteral("Hilfe"));
-    btn_finanzamt = MakeButton(pnl_fuss, "btn_finanzamt", QStringLiteral("FA"));
-    btn_finanzamt->hide();
-    for (QPushButton* b : {btn_schliessen, btn_shutdown, btn_anmelden, btn_hilfe, btn_finanzamt})
+    for (QPushButton* b : {btn_schliessen, btn_shutdown, btn_anmelden, btn_hilfe})
         fuss->addWidget(b);
     fuss->addStretch(1);
     v->addWidget(pnl_fuss);

@@ -38,5 +38,4 @@ public:
     QPushButton* btn_shutdown = nullptr;
     QPushButton* btn_anmelden = nullptr;
     QPushButton* btn_hilfe = nullptr;
-    QPushButton* btn_finanzamt = nullptr;     // "FA"
 };

@@ -13,7 +13,6 @@
 #include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/einstellungen_fiskal.h"
 #include "tills/retail/frm_barverkauf.h"
-#include "tills/retail/frm_depexport.h"
 #include "tills/retail/kassenfelder.h"
 
 #include <QCheckBox>
@@ -176,7 +175,6 @@ TSeiteTagesabrechnung::TSeiteTagesabrechnung(Tfrm_barverkauf& kasse, QWidget* pa
     connect(btn_storno_bon_heute, &QPushButton::clicked, this, &TSeiteTagesabrechnung::btn_storno_bon_heuteClick);
     connect(btn_zahlungsartaendern, &QPushButton::clicked, &kasse, &Tfrm_barverkauf::btn_zahlungsartaendernClick);
     connect(btn_sichern, &QPushButton::clicked, this, &TSeiteTagesabrechnung::btn_sichernClick);
-    connect(btn_finanzamt, &QPushButton::clicked, this, &TSeiteTagesabrechnung::btn_finanzamtClick);
     connect(btn_vorschau_bon_heute, &QPushButton::clicked, this, [this] {
         if (const auto q = GewaehlterOffenerBon())
             m_k.BonNachdruck(q->Periode, q->Nummer, true, GewaehlterKunde(qry_tagesbons, gr_tagesbons));
@@ -287,12 +285,6 @@ void TSeiteTagesabrechnung::btn_storno_bon_heuteClick() {
     ::btn_storno_bon_heuteClick(m_k, *q);
     // Stored or not, the list shows what is open now.
     OffeneBonsOeffnen();
-}
-
-void TSeiteTagesabrechnung::btn_finanzamtClick() {
-    if (!pnl_rechtsaussen->IstOffen())
-        return;
-    DepExportAusfuehren(Session().CurrentFirma, m_k.Einstellungen().Rksv.ed_kassenID.trimmed(), ed_vondatum->date(), ed_bisdatum->date());
 }
 
 void TSeiteTagesabrechnung::btn_sichernClick() { m_k.btn_sichernClick(); }

@@ -69,7 +69,7 @@ public:
     QPushButton* btn_storno_bon = nullptr;           // hidden, without function
     QPushButton* btn_zahlungsartaendern = nullptr;   // "ZAÄ"
     QPushButton* btn_sichern = nullptr;              // "Datenbank sichern [F8]"
-    QPushButton* btn_finanzamt = nullptr;            // "FA": the DEP export of the listed closings
+    QPushButton* btn_finanzamt = nullptr;            // "FA": the DEP export of the listed closings (RKSV only)
     TAbrechnungenPanel* pnl_rechtsaussen = nullptr;
     QWidget* pnl_sollist = nullptr;  // target and actual with the counting aid
     QPushButton* btn_zaehlhilfe = nullptr;
@@ -105,7 +105,6 @@ private:
     void SummenOffen();
     int Kassennummer() const;
     void btn_storno_bon_heuteClick();
-    void btn_finanzamtClick();
     void btn_sichernClick();
 
     Tfrm_barverkauf& m_k;

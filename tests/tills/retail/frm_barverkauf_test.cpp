@@ -10,6 +10,7 @@
 #include "tills/retail/panel_bon.h"
 #include "tills/retail/panel_zahlung.h"
 #include "tills/retail/seite_barverkauf.h"
+#include "tills/retail/seite_tagesabrechnung.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -143,7 +144,7 @@ TEST_P(FrmBarverkaufTest, RksvNeedsTheAustrianVatOrder) {
     EXPECT_EQ(kasse->ts_barverkauf->lbl_kartengueltigkeit->text(), QStringLiteral("31.03.2027"));
     EXPECT_EQ(kasse->ts_barverkauf->lbl_kartengueltigkeit->property("Tag").toInt(), 46477);
     EXPECT_FALSE(kasse->Zahlung().btn_nullbelege->isHidden());
-    EXPECT_FALSE(kasse->ts_barverkauf->btn_finanzamt->isHidden());
+    EXPECT_FALSE(kasse->ts_tagesabrechnung->btn_finanzamt->isHidden());
     // The card data read once are kept, and mirrored into the settings row.
     EXPECT_EQ(kasse->Rksv().ed_zertifikatseriennummer->text(), QStringLiteral("1234567"));
     TQuery q(Db(), QStringLiteral("select ZertifikatSeriennummerS from Einstellungen"));

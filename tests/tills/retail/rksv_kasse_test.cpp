@@ -1,8 +1,7 @@
 // The RKSV parts of the retail till that work without a sale: the card check at the start against the signing
-// tool's stand-in, the choice of a special receipt, "neue Karte", the files for the tax advisor, the DEP export
-// dialog and the picture of a receipt code.
+// tool's stand-in, the choice of a special receipt, "neue Karte", the files for the tax advisor and the picture of
+// a receipt code.
 
-#include "dep_pruefer.h"
 #include "kassentest.h"
 #include "rksvtest.h"
 #include "werkzeugtest.h"
@@ -12,7 +11,6 @@
 #include "tills/fiscal/rksvdateien.h"
 #include "tills/fiscal/rksvkarte.h"
 #include "tills/retail/einstellungen_fiskal.h"
-#include "tills/retail/frm_depexport.h"
 #include "tills/retail/frm_nullbelegwaehlen.h"
 #include "tills/retail/panel_zahlung.h"
 #include "tills/retail/rksvbedienung.h"
@@ -222,53 +220,6 @@ TEST_P(RksvKasseTest, TheCodePictureScansAsTheReceiptCode) {
         }
     }
     EXPECT_FALSE(SchreibeRksvQrBild(QStringLiteral("A"), StartbelegBild()));
-}
-
-// "FA": the export of the cash box for the days chosen, with the till's messages.
-TEST_P(RksvKasseTest, TheDepExportDialogWritesTheFileOfTheDaysChosen) {
-    Zeige();
-    const QString aes = kasse->Rksv().ed_benutzerschluessel->text();
-    TSignierKasse k(Db(), 1, QStringLiteral("KASSE1"), aes);
-    k.Beleg(0, QDateTime(QDate(2024, 3, 10), QTime(9, 0)), TSignierKasse::Start);
-    k.Beleg(5, QDateTime(QDate(2024, 3, 12), QTime(9, 0)));
-
-    // The FA button opens the dialog, which offers the days from the cash box's first receipt to today.
-    QTimer::singleShot(0, [] {
-        auto* d = qobject_cast<Tfrm_depexport*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->ed_vondatum->date(), QDate(2024, 3, 10));
-        EXPECT_EQ(d->ed_bisdatum->date(), QDate(2024, 3, 15));
-        EXPECT_EQ(d->lbl_kasse->text(), QStringLiteral("KASSE1"));
-        d->btn_exportierenClick();
-    });
-    prompts->Expect(QStringLiteral("Exportdatei DEPExport befindet sich im Ordner ") + ProgramFolder() + QStringLiteral("Sicherungen!"));
-    kasse->ts_barverkauf->btn_finanzamt->click();
-    const QString datei = ProgramFolder() + QStringLiteral("Sicherungen/DEPExport10.03.2024-15.03.2024.json");
-    QFile f(datei);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const TDepBefund b = PruefeDep(f.readAll(), QStringLiteral("KASSE1"), QByteArray::fromBase64(aes.toLatin1()));
-    EXPECT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(b.Belege, 2);
-
-    prompts->Expect(QStringLiteral("keine Daten für Export!"));
-    Tfrm_depexport leer(1, QStringLiteral("KASSE1"));
-    leer.ed_vondatum->setDate(QDate(2024, 3, 13));
-    leer.ed_bisdatum->setDate(QDate(2024, 3, 14));
-    leer.btn_exportierenClick();
-    EXPECT_FALSE(QFileInfo::exists(ProgramFolder() + QStringLiteral("Sicherungen/DEPExport13.03.2024-14.03.2024.json")));
-    EXPECT_EQ(prompts->Remaining(), 0);
-
-    // "FA" of the day-closing page exports the days the page lists, without the dialog.
-    ASSERT_TRUE(QFile::remove(datei));
-    kasse->pc_main->setCurrentWidget(kasse->ts_tagesabrechnung);
-    kasse->ts_tagesabrechnung->ed_vondatum->setDate(QDate(2024, 3, 10));
-    kasse->ts_tagesabrechnung->ed_bisdatum->setDate(QDate(2024, 3, 15));
-    prompts->Expect(QStringLiteral("Exportdatei DEPExport befindet sich im Ordner ") + ProgramFolder() + QStringLiteral("Sicherungen!"));
-    kasse->ts_tagesabrechnung->btn_finanzamt->click();
-    EXPECT_EQ(prompts->Remaining(), 0);
-    QFile seite(datei);
-    ASSERT_TRUE(seite.open(QIODevice::ReadOnly));
-    EXPECT_EQ(PruefeDep(seite.readAll(), QStringLiteral("KASSE1"), QByteArray::fromBase64(aes.toLatin1())).Belege, 2);
 }
 
 // The switch enables and disables the special receipts at once.

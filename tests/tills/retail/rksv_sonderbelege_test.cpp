@@ -7,6 +7,7 @@
 #include "rksvtest.h"
 
 #include "core/passwords.h"
+#include "core/data/sqlwindowmodel.h"
 #include "core/paths.h"
 #include "core/report/report.h"
 #include "tills/fiscal/depexport.h"
@@ -24,8 +25,10 @@
 #include "tills/retail/barverkaufstorno.h"
 #include "tills/retail/rksvbild.h"
 #include "tills/retail/seite_barverkauf.h"
+#include "tills/retail/seite_tagesabrechnung.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -33,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 
 namespace {
 
@@ -62,6 +66,15 @@ protected:
     void Sonderbeleg(int wahl) {
         Rksv().Nullbelegwahl = [wahl] { return wahl; };
         kasse->Zahlung().btn_nullbelege->click();
+    }
+    // The opened till's start receipt, then a cash sale of 2 × 6,35.
+    void StartUndVerkauf() {
+        Zeige();
+        prompts->Expect(QStringLiteral("Wirklich einen Startbeleg erstellen?"), mrYes);
+        prompts->Expect(QStringLiteral("Startbeleg wurde erstellt!"), mrNo);
+        Sonderbeleg(1);
+        Zeile(QStringLiteral("A"), 2, 6.35);
+        kasse->Zahlung().btn_bargeld->click();
     }
     QString Aes() const { return kasse->Rksv().ed_benutzerschluessel->text(); }
     // The re-signing of cash box KASSE1 after the row `nachPosition`, with the open till's card.
@@ -211,7 +224,8 @@ TEST_P(RksvSonderbelegTest, NothingIsSignedBeforeTheStartReceipt) {
     EXPECT_EQ(prompts->Remaining(), 0);
     EXPECT_FALSE(prompts->SawText(QStringLiteral("wurde erstellt")));
     EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 0);
-    EXPECT_TRUE(kasse->Rksv().ed_kassenID->isEnabled());
+    // The press with a valid id has locked it, stored or not.
+    EXPECT_FALSE(kasse->Rksv().ed_kassenID->isEnabled());
 
     // An id the chain cannot carry is refused before anything is asked.
     kasse->Rksv().ed_kassenID->setText(QStringLiteral("KASSE 1"));
@@ -219,6 +233,153 @@ TEST_P(RksvSonderbelegTest, NothingIsSignedBeforeTheStartReceipt) {
     Sonderbeleg(1);
     EXPECT_EQ(prompts->Remaining(), 0);
     EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 0);
+}
+
+// The cash register id is the chain's from the first press with a valid id: an invalid one is said and left
+// open for the correction, without the choice; a valid one is locked even when the choice is cancelled, the
+// zero-price check keeps its state, and the lock is kept with the settings over a new opening of the till.
+TEST_P(RksvSonderbelegTest, TheCashRegisterIdIsLockedAtTheFirstPress) {
+    Zeige();
+    QLineEdit* id = kasse->Rksv().ed_kassenID;
+    const QString leer = QStringLiteral("Bitte zuerst eine Kassen ID bei den Einstellungen hinterlegen!");
+    const QString zeichen = QStringLiteral("Die Kassen ID darf keine Leerzeichen und keine Unterstriche enthalten!");
+    const struct {
+        const char* id;
+        QString meldung;
+    } ungueltig[] = {{"", leer}, {"   ", leer}, {"KASSE 1", zeichen}, {"KASSE_1", zeichen}};
+    int gewaehlt = 0;
+    for (const auto& f : ungueltig) {
+        SCOPED_TRACE(f.id);
+        id->setEnabled(false);
+        id->setText(QString::fromLatin1(f.id));
+        Rksv().Nullbelegwahl = [&gewaehlt] { ++gewaehlt; return -1; };
+        prompts->Expect(f.meldung);
+        kasse->Zahlung().btn_nullbelege->click();
+        EXPECT_EQ(prompts->Remaining(), 0);
+        EXPECT_TRUE(id->isEnabled());
+        EXPECT_EQ(gewaehlt, 0);
+    }
+
+    QCheckBox* nullpreise = kasse->Einstellungen1().cb_nullpreise;
+    for (const bool geprueft : {true, false}) {
+        SCOPED_TRACE(geprueft);
+        id->setEnabled(true);
+        id->setText(QStringLiteral("KASSE1"));
+        nullpreise->setChecked(geprueft);
+        Rksv().Nullbelegwahl = [&gewaehlt] { ++gewaehlt; return -1; };
+        kasse->Zahlung().btn_nullbelege->click();
+        EXPECT_EQ(gewaehlt, 1);
+        gewaehlt = 0;
+        EXPECT_FALSE(id->isEnabled());
+        EXPECT_EQ(nullpreise->isChecked(), geprueft);
+        EXPECT_FALSE(prompts->SawText(QStringLiteral("Wirklich einen")));
+        EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 0);
+    }
+    EXPECT_EQ(Gespeichert(QStringLiteral("ed_kassenID.enabled")).toBool(), false);
+    Schliesse();
+    Zeige();
+    EXPECT_FALSE(kasse->Rksv().ed_kassenID->isEnabled());
+    EXPECT_EQ(kasse->Rksv().ed_kassenID->text(), QStringLiteral("KASSE1"));
+}
+
+// "FA" of the page "Tagesabrechnungen" over a day of the till: the start receipt, a cash and a card sale and the
+// storno of the cash sale, closed; one more receipt stays open. The file, named by the date fields, holds exactly
+// the closed receipts the page lists and verifies as their chain. The name follows the date fields, the
+// receipts the listing; unticking "Bar" drops the cash receipts; nothing ticked writes no file; nothing listed
+// does nothing.
+TEST_P(RksvSonderbelegTest, TheExportOfTheListedClosingsVerifies) {
+    StartUndVerkauf();
+    const TStornoQuelle bar{1, Periode(), LetzteNummer()};
+    Zeile(QStringLiteral("A"), 1, 4.2);
+    kasse->Zahlung().btn_bankomat->click();
+    prompts->Expect(QStringLiteral("Storno-Generierung starten?"), mrYes);
+    prompts->Expect(kStornoFertig);
+    ASSERT_TRUE(btn_storno_bon_heuteClick(*kasse, bar));
+    EXPECT_EQ(prompts->Remaining(), 0);
+    ASSERT_EQ(Jws().size(), 4);
+
+    TSeiteTagesabrechnung& t = *kasse->ts_tagesabrechnung;
+    EXPECT_FALSE(t.btn_finanzamt->isHidden());
+    const QString datei = DepDatei(QDate(2024, 2, 14), QDate(2024, 3, 15));
+    // Nothing listed: nothing happens.
+    prompts->seen.clear();
+    Rksv().btn_finanzamtClick();
+    EXPECT_FALSE(QFileInfo::exists(datei));
+    EXPECT_TRUE(prompts->seen.isEmpty());
+
+    kasse->pc_main->setCurrentWidget(&t);
+    prompts->Expect(QStringLiteral("Tagesabrechnung starten?"), mrYes);
+    prompts->AllowMessages();
+    t.btn_kassa_abrechnen->click();
+    prompts->AllowMessages(false);
+    ASSERT_EQ(CountRows(Db(), QStringLiteral("Barverkaeufe"), QStringLiteral("Status = 0")), 0);
+    // One receipt after the closing stays open.
+    kasse->pc_main->setCurrentWidget(kasse->ts_barverkauf);
+    TQuery(lokal->Db(), QStringLiteral("delete from Artikelpositionen")).ExecSQL();
+    Zeile(QStringLiteral("A"), 1, 3);
+    kasse->Zahlung().btn_bargeld->click();
+    ASSERT_EQ(Jws().size(), 5);
+    // The sale page closed the lists: still nothing listed.
+    Rksv().btn_finanzamtClick();
+    EXPECT_FALSE(QFileInfo::exists(datei));
+
+    kasse->pc_main->setCurrentWidget(&t);
+    t.btn_neuanzeigen->click();
+    ASSERT_EQ(t.qry_tagesabrechnungen->RowCount(), 1);
+    QStringList geschlossen;
+    TQuery g(Db(), QStringLiteral("select distinct Barverkauf_nr, JWSSignatur from Barverkaeufe where Status >= 1 order by Barverkauf_nr"));
+    for (g.Open(); !g.Eof(); g.Next())
+        geschlossen << g.AsString(QStringLiteral("JWSSignatur"));
+    ASSERT_EQ(geschlossen.size(), 4);
+    const QString fertig = QStringLiteral("Exportdatei DEPExport befindet sich im Ordner ") + ProgramFolder() + QStringLiteral("Sicherungen!");
+    const auto pruefe = [this](const QString& pfad, bool abStart) {
+        QFile f(pfad);
+        TDepBefund b;
+        if (!f.open(QIODevice::ReadOnly)) {
+            b.Fehler << QStringLiteral("keine Datei ") + pfad;
+            return b;
+        }
+        return PruefeDep(f.readAll(), QStringLiteral("KASSE1"), QByteArray::fromBase64(Aes().toLatin1()), abStart);
+    };
+    prompts->Expect(fertig);
+    t.btn_finanzamt->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    const TDepBefund b = pruefe(datei, true);
+    EXPECT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(b.Jws, geschlossen);
+    EXPECT_EQ(b.Start, 1);
+    EXPECT_EQ(b.Storno, 1);
+    EXPECT_EQ(b.Umsatz, 420);
+
+    // The date fields changed after the listing, to days without a closing: the name follows them, the
+    // receipts the listing.
+    t.ed_vondatum->setDate(QDate(2024, 3, 16));
+    t.ed_bisdatum->setDate(QDate(2024, 3, 20));
+    prompts->Expect(fertig);
+    t.btn_finanzamt->click();
+    EXPECT_EQ(pruefe(DepDatei(QDate(2024, 3, 16), QDate(2024, 3, 20)), true).Jws, geschlossen);
+
+    // Without "Bar" (the box lists anew): the card receipt alone. Its chain no longer begins at the start and its
+    // counter holds the sales before it, so only what the file holds is checked.
+    t.ed_vondatum->setDate(QDate(2024, 3, 1));
+    t.ed_bisdatum->setDate(QDate(2024, 3, 15));
+    t.cbs_bar->click();
+    const QString ohneBar = DepDatei(QDate(2024, 3, 1), QDate(2024, 3, 15));
+    prompts->Expect(fertig);
+    t.btn_finanzamt->click();
+    const TDepBefund k = pruefe(ohneBar, false);
+    EXPECT_EQ(k.Gruppen, 1);
+    EXPECT_EQ(k.Jws, QStringList{geschlossen[2]});
+
+    // No box ticked: "keine Daten für Export!" and no file.
+    ASSERT_TRUE(QFile::remove(ohneBar));
+    for (QCheckBox* c : {t.cbs_bankomat, t.cbs_kreditkarte, t.cbs_scheck, t.cbs_rechnung, t.cbs_sonstiges, t.cbs_rfid})
+        if (c->isChecked())
+            c->click();
+    prompts->Expect(kKeineDepDaten);
+    t.btn_finanzamt->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_FALSE(QFileInfo::exists(ohneBar));
 }
 
 // Without a card ready the till says so at the start, and a payment is refused.
@@ -301,12 +462,7 @@ TEST_P(RksvSonderbelegTest, ReSigningSignsTheCashBoxAgainInOneTransaction) {
 // receipt, the re-signing) is refused on the "Signierung fehlgeschlagen" path and nothing of it is stored. The
 // DEP export afterwards holds only receipts an independent check verifies.
 TEST_P(RksvSonderbelegTest, AMisbehavingSigningToolStoresNothingAndTheExportVerifies) {
-    Zeige();
-    prompts->Expect(QStringLiteral("Wirklich einen Startbeleg erstellen?"), mrYes);
-    prompts->Expect(QStringLiteral("Startbeleg wurde erstellt!"), mrNo);
-    Sonderbeleg(1);
-    Zeile(QStringLiteral("A"), 2, 6.35);
-    kasse->Zahlung().btn_bargeld->click();
+    StartUndVerkauf();
     ASSERT_EQ(Jws().size(), 2);
     const TStornoQuelle verkauf{1, Periode(), LetzteNummer()};
 
