@@ -63,11 +63,18 @@ void Tfrm_barverkauf_g::RksvAusEinstellungen() {
     ReadEinstellungen(e);
     if (!e.Gefunden)
         return;
-    if (auto* id = findChild<QLineEdit*>(QStringLiteral("ed_kassenID")))
+    bool geaendert = false;
+    if (auto* id = findChild<QLineEdit*>(QStringLiteral("ed_kassenID")); id && id->text() != e.KassenIDG) {
         id->setText(e.KassenIDG);
-    if (e.RKSVG == 1)
+        geaendert = true;
+    }
+    if (e.RKSVG == 1) {
         sw->setChecked(true);  // its toggled signal shows and enables the buttons
-    UebernimmOptionen();
+        geaendert = true;
+    }
+    // every table opening comes here: the options are read from the controls again only when they changed
+    if (geaendert)
+        UebernimmOptionen();
 }
 
 void Tfrm_barverkauf_g::sw_rksv2017On() {
