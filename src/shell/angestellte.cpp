@@ -75,6 +75,9 @@ void SperreAngestellte(const QSqlDatabase& db) {
 }
 
 void AngestellterVorDemSchreiben(TDataSet& row, const QString& neuerPin, const QSqlDatabase& db) {
+    // the phones' form of the new PIN, which their bridge compares in SQL: its slow chain needs no database
+    // and is made before the lock, which every other employee save waits for
+    const QVariantMap handy = neuerPin.isEmpty() ? QVariantMap() : HandyPinSpalten(HandyPinPaar(neuerPin));
     SperreAngestellte(db);
     const int idAng = row.AsInteger(QStringLiteral("ID_Ang"));
     PruefeBenutzerLogin(row.AsString(QStringLiteral("BenutzerLogin")), idAng,
@@ -82,8 +85,6 @@ void AngestellterVorDemSchreiben(TDataSet& row, const QString& neuerPin, const Q
     if (neuerPin.isEmpty())
         return;
     row.SetValue(QStringLiteral("PIN"), NeuerPinWert(neuerPin, idAng, db));
-    // the phones' form of the same PIN, which their bridge compares in SQL
-    const QVariantMap handy = HandyPinSpalten(HandyPinPaar(neuerPin));
     for (auto it = handy.cbegin(); it != handy.cend(); ++it)
         row.SetValue(it.key(), it.value());
 }
