@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
@@ -325,7 +326,8 @@ inline const TFenstergroesse kFenstergroessen[] = {
 
 // The window at each size and each of its pages; the faults by size and page, with those `zusatz` finds at
 // each size. With RV_BILDSCHIRMFOTOS naming a folder the window as it shows maximised on the two screens is
-// saved there as "<bild>_1024x768.png" and "<bild>_1366x768.png".
+// saved there as "<bild>_1024x768.png" and "<bild>_1366x768.png", and each of its pages as
+// "<bild>_<width>x768_<page path>.png" (pictures of two builds compared show a change of layout).
 inline QStringList JedeGroesse(QWidget* fenster, const QString& bild, const TPruefung& p = {},
                                const std::function<void(QStringList&)>& zusatz = {}) {
     QStringList fehler;
@@ -342,6 +344,12 @@ inline QStringList JedeGroesse(QWidget* fenster, const QString& bild, const TPru
         JedeSeite(fenster, [&](const QString& seite) {
             for (const QString& f : Fehler(fenster, p))
                 fehler << QStringLiteral("%1, %2: %3").arg(groesse, seite, f);
+            if (!fotos.isEmpty() && g.groesse.height() == kBildschirmHoehe) {
+                QDir().mkpath(fotos);
+                QString datei = QStringLiteral("%1_%2x768_%3").arg(bild).arg(g.groesse.width()).arg(seite);
+                datei.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]+")), QStringLiteral("_"));
+                fenster->grab().save(QDir(fotos).filePath(datei + QStringLiteral(".png")));
+            }
         });
         if (zusatz) {
             QStringList mehr;
