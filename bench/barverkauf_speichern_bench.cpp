@@ -17,8 +17,8 @@
 #include "support/rulesdb.h"
 #include "tills/fiscal/kassenbuchbuchung.h"
 #include "tills/retail/barverkaufspeichern.h"
-#include "tills/retail/kassenknoepfe.h"
-#include "tills/retail/kassenpreise.h"
+#include "tills/rules/kassenknoepfe.h"
+#include "tills/rules/kassenpreise.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -106,8 +106,8 @@ TBarverkaufBeleg Beleg(int periode) {
     return b;
 }
 
-TTischSummen Split() {
-    TTischSummen s;
+TBelegSummen Split() {
+    TBelegSummen s;
     s.Gesamtbetrag = 100;
     s.MwstA = 8.33, s.NettoA = 41.67;
     s.MwstB = 4.55, s.NettoB = 45.45;
@@ -131,7 +131,7 @@ void BM_Barverkauf10Speichern(benchmark::State& state) {
     }
     QSqlDatabase db = b.tdb->Db();
     const TBarverkaufBeleg beleg = Beleg(b.periode);
-    const TTischSummen split = Split();
+    const TBelegSummen split = Split();
     TKassenEinstellungen e;
     e.Kassenbuch.sw_kassenbuch = true;
     e.Einstellungen1.cb_statistik = true;

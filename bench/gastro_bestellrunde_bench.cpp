@@ -10,8 +10,8 @@
 #include "core/data/query.h"
 #include "core/session.h"
 #include "support/rulesdb.h"
-#include "tills/fiscal/gastrobuchung.h"
-#include "tills/fiscal/gastrotisch.h"
+#include "tills/rules/gastrobuchung.h"
+#include "tills/rules/gastrotisch.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -68,7 +68,7 @@ void RegelRunde(const QSqlDatabase& db, const QList<TArtikelDatenX>& knoepfe, in
         t.Knopf = k;
         BucheArtikelTipp(t, db);
     }
-    TTischSummen s;
+    TBelegSummen s;
     ComputeTischSummen(t.Tischnummer, {}, s, db, 1);
     benchmark::DoNotOptimize(s.Gesamtbetrag);
 }

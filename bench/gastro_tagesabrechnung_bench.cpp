@@ -10,7 +10,7 @@
 #include "core/data/query.h"
 #include "core/session.h"
 #include "support/rulesdb.h"
-#include "tills/fiscal/gastroberichtsdaten.h"
+#include "tills/rules/gastroberichtsdaten.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

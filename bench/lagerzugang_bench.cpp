@@ -12,7 +12,7 @@
 #include "core/session.h"
 #include "bench_daten.h"
 #include "support/rulesdb.h"
-#include "tills/retail/kassenlagerzugang.h"
+#include "tills/rules/kassenlagerzugang.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -13,9 +13,9 @@
 #include "core/data/dataset.h"
 #include "core/data/query.h"
 #include "core/session.h"
-#include "restaurant/monitorliste.h"
+#include "tills/rules/monitorliste.h"
 #include "support/rulesdb.h"
-#include "tills/fiscal/gastrotisch.h"
+#include "tills/rules/gastrotisch.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 
 #include <QApplication>

@@ -13,7 +13,7 @@
 #include "core/data/database.h"
 #include "core/data/query.h"
 #include "core/session.h"
-#include "restaurant/frm_tischeverwaltung.h"
+#include "tills/floorplan/frm_tischeverwaltung.h"
 #include "support/rulesdb.h"
 
 #include <QApplication>

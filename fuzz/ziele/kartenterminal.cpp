@@ -2,7 +2,7 @@
 
 #include "core/paths.h"
 #include "core/session.h"
-#include "tills/fiscal/zvtbruecke.h"
+#include "tills/rules/zvtbruecke.h"
 
 #include <QDateTime>
 #include <QFile>

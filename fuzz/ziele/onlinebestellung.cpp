@@ -1,7 +1,7 @@
 #include "ziele/fuzzziele.h"
 #include "ziele/fuzzdb.h"
 
-#include "tills/restaurant/onlinebestellung.h"
+#include "tills/rules/onlinebestellung.h"
 
 #include <QVariantMap>
 

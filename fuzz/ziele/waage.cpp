@@ -1,8 +1,8 @@
 #include "ziele/fuzzziele.h"
 
 #include "core/paths.h"
-#include "tills/retail/waage.h"
-#include "tills/retail/waagedatei.h"
+#include "tills/rules/waage.h"
+#include "tills/rules/waagedatei.h"
 
 #include <QFile>
 #include <cstdio>

@@ -18,7 +18,7 @@
 #include "masterdata/masterdata_instances.h"
 #include "purchasing/purchasing_instances.h"
 #include "reports/reports_instances.h"
-#include "restaurant/restaurant_instances.h"
+#include "tills/floorplan/restaurant_instances.h"
 #include "shell/frm_hauptfenster.h"
 #include "shell/hauptfenster_start.h"
 #include "shell/shell_instances.h"

@@ -34,7 +34,7 @@
 #include "support/testdb.h"
 #include "support/testsupport.h"
 #include "support/wennmodal.h"
-#include "tills/fiscal/zvtbruecke.h"
+#include "tills/rules/zvtbruecke.h"
 #include "tills/layout/frm_artikelgruppezuordnen.h"
 #include "tills/layout/frm_artikelzuordnen.h"
 #include "tills/layout/frm_kassaartikel.h"

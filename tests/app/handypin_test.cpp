@@ -12,7 +12,7 @@
 #include "core/rules/pinsperre.h"
 #include "shell/frm_angestellte.h"
 #include "support/rulesdb.h"
-#include "tills/fiscal/handybruecke.h"
+#include "tills/rules/handybruecke.h"
 
 #include <QCryptographicHash>
 #include <QFile>

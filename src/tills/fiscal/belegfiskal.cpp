@@ -89,7 +89,7 @@ void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, c
     a.KassenID = rksv.KassenID.trimmed();
     a.Belegnummer = QStringLiteral("%1-%2").arg(beleg.Periode).arg(beleg.Nummer);
     a.DatumZeit = beleg.Erfassung.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    const TTischSummen& s = beleg.Summen;
+    const TBelegSummen& s = beleg.Summen;
     a.Betraege = {KlassenBrutto(s.MwstA, s.NettoA), KlassenBrutto(s.MwstB, s.NettoB), KlassenBrutto(s.MwstC, s.NettoC),
                   KlassenBrutto(s.MwstD, s.NettoD), 0.0};
     a.ZertifikatSeriennummerHex = rksv.ZertifikatSeriennummerHex.trimmed();
@@ -103,7 +103,7 @@ void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, c
                     {rksv.Signaturzertifikat, rksv.Zertifizierungsstellen, r.JWSSignatur, r.JWSString, a.Umsatzzaehler}, db, tabelle);
 }
 
-QString TseProzessdaten(const TTischSummen& s, const TMwstSaetze& saetze, double gesamtbetrag, int zahlungsart) {
+QString TseProzessdaten(const TBelegSummen& s, const TMwstSaetze& saetze, double gesamtbetrag, int zahlungsart) {
     const double klassen[4] = {KlassenBrutto(s.MwstA, s.NettoA), KlassenBrutto(s.MwstB, s.NettoB), KlassenBrutto(s.MwstC, s.NettoC),
                                KlassenBrutto(s.MwstD, s.NettoD)};
     const double satz[4] = {saetze.MWST_A, saetze.MWST_B, saetze.MWST_C, saetze.MWST_D};

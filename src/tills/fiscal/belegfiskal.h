@@ -2,7 +2,7 @@
 
 #include "core/data/database.h"
 #include "core/rules/prices.h"
-#include "tills/fiscal/tischsummen.h"
+#include "tills/fiscal/belegsummen.h"
 #include "tills/fiscal/tse_prozessdaten.h"
 
 #include <QDateTime>
@@ -97,7 +97,7 @@ struct TFiskalBeleg {
     int Periode = 0;
     int Nummer = 0;
     QDateTime Erfassung;      // the save time
-    TTischSummen Summen;      // the split as stored
+    TBelegSummen Summen;      // the split as stored
     double Gesamtbetrag = 0;  // the receipt total as stored (BarBetrag), the amount shown and charged
     int Zahlungsart = 0;
 };
@@ -135,8 +135,8 @@ void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, c
 
 // The process data of a receipt for the TSE: "Beleg^" the five amounts "_"-joined "^" the total ":" "Bar" or
 // "Unbar". `gesamtbetrag` is the receipt total as stored.
-QString TseProzessdaten(const TTischSummen& summen, const TMwstSaetze& saetze, double gesamtbetrag, int zahlungsart);
-// The same from the split by class and rate (TTischSummen::Teile of a restaurant table keyed across a change of
+QString TseProzessdaten(const TBelegSummen& summen, const TMwstSaetze& saetze, double gesamtbetrag, int zahlungsart);
+// The same from the split by class and rate (TBelegSummen::Teile of a restaurant table keyed across a change of
 // the rates): each part goes to the slot of its class at its own rate, and parts of one slot add up. A part
 // whose rate has no slot throws ETestException: no amount is signed where it does not belong, or left out.
 QString TseProzessdaten(const QList<TSteuerTeil>& teile, double gesamtbetrag, int zahlungsart);

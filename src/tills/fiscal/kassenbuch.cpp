@@ -53,7 +53,7 @@ struct TKlasse {
 void Buchen(TKassenbuch buch, const TKassenbuchBuchung& b, bool einnahme, int zahlungsart, const QSqlDatabase& db) {
     TMwstSaetze saetze;
     ReadMwstSaetze(b.Firma, Now(), saetze, db);
-    const TTischSummen& s = b.Summen;
+    const TBelegSummen& s = b.Summen;
     const TKlasse klassen[] = {{s.NettoA, s.MwstA, saetze.MWST_A},
                                {s.NettoB, s.MwstB, saetze.MWST_B},
                                {s.NettoC, s.MwstC, saetze.MWST_C},

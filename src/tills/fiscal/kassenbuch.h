@@ -3,7 +3,7 @@
 #include "core/data/database.h"
 #include "core/session.h"
 #include "tills/fiscal/kassenbuchbuchung.h"
-#include "tills/fiscal/tischsummen.h"
+#include "tills/fiscal/belegsummen.h"
 #include "tills/fiscal/tse_dienst.h"
 
 #include <QDate>

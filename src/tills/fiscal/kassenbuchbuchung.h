@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/data/database.h"
-#include "tills/fiscal/tischsummen.h"
+#include "tills/fiscal/belegsummen.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -22,7 +22,7 @@ struct TKassenbuchEinnahme {
     int Belegnummer = 0;
     int Zahlungsart = 0;
     QDateTime Datum;
-    TTischSummen Summen;
+    TBelegSummen Summen;
     QString Vorgang;
 };
 using TKassenbuchShopBuchung = std::function<void(const TKassenbuchEinnahme& einnahme, const QSqlDatabase& db)>;

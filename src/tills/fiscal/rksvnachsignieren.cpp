@@ -13,7 +13,7 @@ struct TNachBeleg {
     QDateTime Erfassung;
     bool Start = false, Storno = false;
     double BarBetrag = 0;
-    TTischSummen Summen;
+    TBelegSummen Summen;
 };
 } // namespace
 
@@ -36,7 +36,7 @@ int NachsigniereRksv(const TNachsignierDaten& d, const QSqlDatabase& db) {
                 b.Erfassung = q.AsDateTime(QStringLiteral("Erfassung"));
                 b.Storno = q.AsString(QStringLiteral("Hinweis")).startsWith(QLatin1String("Storno"));
                 b.BarBetrag = q.AsFloat(QStringLiteral("BarBetrag"));
-                TTischSummen& s = b.Summen;
+                TBelegSummen& s = b.Summen;
                 s.MwstA = q.AsFloat(QStringLiteral("MWSTABetrag")), s.NettoA = q.AsFloat(QStringLiteral("NettoABetrag"));
                 s.MwstB = q.AsFloat(QStringLiteral("MWSTBBetrag")), s.NettoB = q.AsFloat(QStringLiteral("NettoBBetrag"));
                 s.MwstC = q.AsFloat(QStringLiteral("MWSTCBetrag")), s.NettoC = q.AsFloat(QStringLiteral("NettoCBetrag"));

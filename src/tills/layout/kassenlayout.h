@@ -2,7 +2,7 @@
 
 #include "core/data/database.h"
 #include "core/exceptions.h"
-#include "tills/retail/kassenknoepfe.h"
+#include "tills/rules/kassenknoepfe.h"
 
 #include <QList>
 #include <QSqlDatabase>

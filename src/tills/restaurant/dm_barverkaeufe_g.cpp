@@ -6,8 +6,8 @@
 #include "core/data/dataset.h"
 #include "core/report/report.h"
 #include "core/rules/report_format.h"
-#include "tills/fiscal/gastrotisch.h"
-#include "tills/restaurant/gastroteilung.h"
+#include "tills/rules/gastrotisch.h"
+#include "tills/rules/gastroteilung.h"
 #include <QFont>
 
 RV_INSTANZ(Tdm_barverkaeufe_g, dm_barverkaeufe_g);

@@ -14,7 +14,7 @@
 #include "core/ui/mausrad.h"
 #include "core/ui/formresizer.h"
 #include "core/ui/formstorage.h"
-#include "tills/fiscal/gastrobuchung.h"
+#include "tills/rules/gastrobuchung.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/einstellungen_g_angestellte.h"
 #include "tills/restaurant/gastroformstorage.h"
@@ -182,7 +182,7 @@ void Tfrm_barverkauf_g::FormShow() {
 
 void Tfrm_barverkauf_g::RefreshSummen() {
     const int tisch = Dm().tbl_barverkauferfassen->Tischnummer();
-    TTischSummen s;
+    TBelegSummen s;
     const TTischSummenArt art = SummenArt();
     if (art.MitMwst && art.Bruttopreise)
         ComputeTischSummeFast(tisch, art.RappenRundung, true, s);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "tills/fiscal/gastrotisch.h"
+#include "tills/rules/gastrotisch.h"
 #include "tills/restaurant/gastroabrechnung.h"
 #include "tills/restaurant/gastroberichtsdruck.h"
 #include "tills/restaurant/gastrogeraete.h"
-#include "tills/restaurant/gastrozugang.h"
+#include "tills/rules/gastrozugang.h"
 #include "tills/restaurant/gastrorunde.h"
 #include "tills/restaurant/gastrostorno.h"
 #include "core/report/druckerwahl.h"

@@ -6,7 +6,7 @@
 #include "core/rules/numbering.h"
 #include "core/session.h"
 #include "core/ui/controls.h"
-#include "tills/fiscal/gastrotisch.h"
+#include "tills/rules/gastrotisch.h"
 #include "tills/fiscal/kassentse.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
@@ -130,7 +130,7 @@ void Tfrm_barverkauf_g::btn_trinkgeldClick() {
     const int tisch = Tischnummer();
     if (tisch <= 0)
         return;
-    TTischSummen s;
+    TBelegSummen s;
     ComputeTischSummen(tisch, SummenArt(), s);
     Session().EnteredAmount = kKeinTrinkgeld;
     Trinkgelddialog();

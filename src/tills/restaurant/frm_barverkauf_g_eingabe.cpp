@@ -4,7 +4,7 @@
 #include "core/prompts.h"
 #include "core/session.h"
 #include "core/rules/report_format.h"
-#include "tills/fiscal/gastroeingabe.h"
+#include "tills/rules/gastroeingabe.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrogeraete.h"

@@ -18,7 +18,7 @@
 #include "tills/restaurant/panel_g_kellner.h"
 #include "tills/restaurant/panel_g_kopf.h"
 #include "tills/retail/einstellungen_allgemein.h"
-#include "tills/retail/kassenzugang.h"
+#include "tills/rules/kassenzugang.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -14,8 +14,8 @@
 #include "core/startup.h"
 #include "core/ui/controls.h"
 #include "masterdata/stammdaten.h"
-#include "tills/fiscal/bonkopf.h"
-#include "tills/fiscal/tischmenue.h"
+#include "tills/rules/bonkopf.h"
+#include "tills/rules/tischmenue.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/einstellungen_g_angestellte.h"
 #include "tills/restaurant/einstellungen_g_display.h"
@@ -41,7 +41,7 @@
 #include "tills/restaurant/panel_g_kopf.h"
 #include "tills/restaurant/panel_g_positionen.h"
 #include "tills/restaurant/panel_g_zahlung.h"
-#include "tills/retail/bonzeilen.h"
+#include "tills/rules/bonzeilen.h"
 #include "tills/retail/frm_tastatur.h"
 
 #include <QApplication>

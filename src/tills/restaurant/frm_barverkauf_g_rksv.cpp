@@ -10,7 +10,7 @@
 #include "core/rules/lookups.h"
 #include "core/session.h"
 #include "tills/fiscal/depexport.h"
-#include "tills/fiscal/gastroautomatik.h"
+#include "tills/rules/gastroautomatik.h"
 #include "tills/fiscal/rksvbeleg.h"
 #include "tills/fiscal/rksvdateien.h"
 #include "tills/fiscal/rksvkette.h"

@@ -8,7 +8,7 @@
 #include "core/rules/lookups.h"
 #include "core/session.h"
 #include "core/ui/controls.h"
-#include "tills/fiscal/kartenterminal.h"
+#include "tills/rules/kartenterminal.h"
 #include "tills/fiscal/tagesabrechnung.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrobondruck.h"

@@ -3,7 +3,7 @@
 #include "core/prompts.h"
 #include "core/startup.h"
 #include "core/ui/controls.h"
-#include "tills/fiscal/gastrotransfer.h"
+#include "tills/rules/gastrotransfer.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/panel_g_artikel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tills/fiscal/kuecheninfo.h"
+#include "tills/rules/kuecheninfo.h"
 
 #include <QDialog>
 #include <QList>

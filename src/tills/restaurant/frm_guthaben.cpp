@@ -4,8 +4,8 @@
 #include "core/rules/prices.h"
 #include "core/session.h"
 #include "core/ui/controls.h"
-#include "tills/fiscal/gastrotisch.h"
-#include "tills/fiscal/tischguthaben.h"
+#include "tills/rules/gastrotisch.h"
+#include "tills/rules/tischguthaben.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

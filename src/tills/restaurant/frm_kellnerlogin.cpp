@@ -10,7 +10,7 @@
 #include "core/ui/frm_virtual.h"
 #include "core/rules/report_format.h"
 #include "tills/fiscal/kassenbuch.h"
-#include "tills/fiscal/kellneranmeldung.h"
+#include "tills/rules/kellneranmeldung.h"
 #include "tills/retail/frm_preismanuell.h"
 
 #include <QCheckBox>

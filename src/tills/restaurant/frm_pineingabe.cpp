@@ -3,7 +3,7 @@
 #include "core/prompts.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
-#include "tills/restaurant/gastrozugang.h"
+#include "tills/rules/gastrozugang.h"
 #include "tills/retail/frm_preismanuell.h"
 
 #include <QGridLayout>

@@ -16,16 +16,16 @@
 #include "core/rules/statistics.h"
 #include "core/rules/stock.h"
 #include "tills/fiscal/belegfiskal.h"
-#include "tills/fiscal/gastrobuchung.h"
-#include "tills/fiscal/gastrotisch.h"
+#include "tills/rules/gastrobuchung.h"
+#include "tills/rules/gastrotisch.h"
 #include "tills/fiscal/kassenbuch.h"
 #include "tills/fiscal/kassentse.h"
 #include "tills/fiscal/rksvkette.h"
-#include "tills/fiscal/tischplan.h"
+#include "tills/rules/tischplan.h"
 #include "tills/fiscal/tse_dienst.h"
 #include "tills/fiscal/tse_prozessdaten.h"
 #include "tills/restaurant/gastrobondruck.h"
-#include "tills/retail/bonzeilen.h"
+#include "tills/rules/bonzeilen.h"
 #include "tills/retail/zahlungspruefung.h"
 
 #include <QDir>
@@ -207,7 +207,7 @@ struct TVorbereitet {
     QDateTime Erfassung;
     TMwstSaetze Saetze;
     TTischSummenArt Art;  // how the table is summed
-    TTischSummen Summen;
+    TBelegSummen Summen;
     double Gesamt = 0;  // the total on screen, the surcharge counted
     QList<TOffeneZeile> Zeilen;  // the table's lines as checked, without the surcharge line
     std::optional<TGastroZeile> Aufschlag;  // the card surcharge line, written in the transaction
@@ -216,11 +216,11 @@ struct TVorbereitet {
 
 // The table's sums with the surcharge line counted, without leaving it on the table: it is written in a
 // transaction of its own that is rolled back. The settlement writes it for good in its own transaction.
-TTischSummen SummenMitAufschlag(const TGastroZeile& aufschlag, const TTischSummenArt& art, const QSqlDatabase& db, int firma) {
+TBelegSummen SummenMitAufschlag(const TGastroZeile& aufschlag, const TTischSummenArt& art, const QSqlDatabase& db, int firma) {
     // inside another write the line would stay with that write
     if (TTransaktion::InTransaction(db))
         throw ETestException(kKasseSpeichertGerade);
-    TTischSummen s;
+    TBelegSummen s;
     TTransaktion t(db);
     QList<TGastroZeile> zeilen{aufschlag};
     InsertGastroZeilen(zeilen, db);
@@ -334,7 +334,7 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
         QList<TGastroZeile> aufschlag{*v.Aufschlag};
         InsertGastroZeilen(aufschlag, db);
         v.Zeilen = LiesZeilen(a.Tischnummer, db, true);
-        TTischSummen s;
+        TBelegSummen s;
         ComputeTischSummen(a.Tischnummer, v.Art, s, db, firma);
         if (std::llround(s.Gesamtbetrag * 100) != std::llround(v.Summen.Gesamtbetrag * 100))
             throw ETestException(kTischGeaendert);

@@ -3,9 +3,9 @@
 #include "core/data/database.h"
 #include "core/session.h"
 #include "tills/fiscal/belegfiskal.h"
-#include "tills/fiscal/gastrobuchung.h"
-#include "tills/fiscal/kartenterminal.h"
-#include "tills/fiscal/tischsummen.h"
+#include "tills/rules/gastrobuchung.h"
+#include "tills/rules/kartenterminal.h"
+#include "tills/fiscal/belegsummen.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

@@ -3,8 +3,8 @@
 #include "core/exceptions.h"
 #include "core/report/report.h"
 #include "core/rules/checks.h"
-#include "tills/fiscal/automatisation.h"
-#include "tills/fiscal/gastroberichtsdaten.h"
+#include "tills/rules/automatisation.h"
+#include "tills/rules/gastroberichtsdaten.h"
 
 #include <QDateTime>
 

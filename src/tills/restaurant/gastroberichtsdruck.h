@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/data/database.h"
-#include "tills/fiscal/gastroberichtsdaten.h"
+#include "tills/rules/gastroberichtsdaten.h"
 #include "tills/retail/bondruck.h"
 
 #include <QDate>

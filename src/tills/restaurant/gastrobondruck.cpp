@@ -17,7 +17,7 @@
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/rksvbeleg.h"
 #include "tills/retail/bondruck.h"
-#include "tills/retail/bonsummen.h"
+#include "tills/rules/bonsummen.h"
 #include "tills/retail/rksvbild.h"
 
 #include <QDir>

@@ -2,9 +2,9 @@
 
 #include "core/data/query.h"
 #include "core/rules/lookups.h"
-#include "tills/fiscal/gastrotisch.h"
+#include "tills/rules/gastrotisch.h"
 #include "tills/restaurant/gastrostorno.h"
-#include "tills/restaurant/gastrozugang.h"
+#include "tills/rules/gastrozugang.h"
 
 #include <QRegularExpression>
 #include <cmath>

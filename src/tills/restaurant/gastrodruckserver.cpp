@@ -9,14 +9,14 @@
 #include "core/rules/lookups.h"
 #include "core/rules/utils.h"
 #include "core/session.h"
-#include "tills/fiscal/gastroberichtsdaten.h"
-#include "tills/fiscal/gastrotisch.h"
+#include "tills/rules/gastroberichtsdaten.h"
+#include "tills/rules/gastrotisch.h"
 #include "tills/fiscal/tse_dienst.h"
 #include "tills/fiscal/tse_prozessdaten.h"
 #include "tills/restaurant/gastrobondruck.h"
 #include "tills/restaurant/gastrobons.h"
 #include "tills/restaurant/gastrorechnung.h"
-#include "tills/restaurant/gastrozugang.h"
+#include "tills/rules/gastrozugang.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tills/retail/kassenperipherie.h"
+#include "tills/rules/kassenperipherie.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "tills/restaurant/gastrooptionen.h"
 
 #include "core/data/query.h"
-#include "tills/fiscal/bonkopf.h"
+#include "tills/rules/bonkopf.h"
 #include "tills/retail/kasseneinstellungen.h"
 
 #include <QDate>

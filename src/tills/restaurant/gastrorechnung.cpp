@@ -5,7 +5,7 @@
 #include "core/exceptions.h"
 #include "core/paths.h"
 #include "core/session.h"
-#include "tills/fiscal/gastrotisch.h"
+#include "tills/rules/gastrotisch.h"
 
 #include <QList>
 #include <QTimer>

@@ -6,7 +6,7 @@
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
 #include "tills/fiscal/belegfiskal.h"
-#include "tills/fiscal/tischplanstart.h"
+#include "tills/rules/tischplanstart.h"
 #include "tills/fiscal/tse_prozessdaten.h"
 
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/data/database.h"
-#include "tills/fiscal/gastrobuchung.h"
-#include "tills/fiscal/gastrotisch.h"
+#include "tills/rules/gastrobuchung.h"
+#include "tills/rules/gastrotisch.h"
 #include "tills/fiscal/tse_dienst.h"
 #include "tills/restaurant/gastrobons.h"
 #include "tills/restaurant/gastrogeraete.h"

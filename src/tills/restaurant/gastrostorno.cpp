@@ -12,7 +12,7 @@
 #include "core/rules/numbering.h"
 #include "core/rules/prices.h"
 #include "tills/fiscal/belegfiskal.h"
-#include "tills/fiscal/gastrobuchung.h"
+#include "tills/rules/gastrobuchung.h"
 #include "tills/fiscal/kassenbuch.h"
 #include "tills/fiscal/kassenbuchbuchung.h"
 #include "tills/fiscal/rksvkette.h"
@@ -181,7 +181,7 @@ TBarverkaufNummer SchreibeGastroKopie(const TStornoQuelle& quelle, const QDateTi
     if (!zurueck.isEmpty())
         InsertGastroZeilen(zurueck, db);
 
-    const TTischSummen summen = BelegSummen(letzte);
+    const TBelegSummen summen = BelegSummen(letzte);
     if (o.sw_kassenbuchg)
         PostKassenbuchGastroEinnahme({firma, quelle.Periode, nummer, zahlungsart, zeit, summen, storno ? kKassenverkaufStorno : kKassenverkauf},
                                      db);

@@ -2,7 +2,7 @@
 
 #include "core/ui/controls.h"
 #include "tills/retail/glasknopf.h"
-#include "tills/retail/kassenknoepfe.h"
+#include "tills/rules/kassenknoepfe.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "tills/restaurant/panel_g_eingabe.h"
 
 #include "core/ui/controls.h"
-#include "tills/fiscal/gastroeingabe.h"
+#include "tills/rules/gastroeingabe.h"
 #include "tills/retail/glasknopf.h"
 
 #include <QButtonGroup>

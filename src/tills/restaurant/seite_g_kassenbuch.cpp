@@ -3,7 +3,7 @@
 #include "core/rules/numbering.h"
 #include "core/session.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
-#include "tills/restaurant/gastrokassenbuch.h"
+#include "tills/rules/gastrokassenbuch.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "masterdata/kundenhistorie.h"
-#include "tills/retail/bonsummen.h"
+#include "tills/rules/bonsummen.h"
 
 #include <QDateTime>
 #include <QString>

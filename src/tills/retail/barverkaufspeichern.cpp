@@ -87,7 +87,7 @@ bool Endlich(double v) { return std::isfinite(v) && std::abs(v) < kBetragsgrenze
 
 // The one total of a receipt: what is stored as BarBetrag is what the card is charged, what the turnover
 // counter adds and what the TSE signs.
-double Belegsumme(const TTischSummen& split) { return RoundToCents(split.Gesamtbetrag); }
+double Belegsumme(const TBelegSummen& split) { return RoundToCents(split.Gesamtbetrag); }
 
 int Lagerort(const TKassenEinstellungen& e) {
     int ort = -17;
@@ -180,7 +180,7 @@ QList<TBonZeile> LeseBonZeilen(const QSqlDatabase& lokal) {
     return zeilen;
 }
 
-QString PruefeBonBetraege(const TBarverkaufBeleg& b, const TTischSummen& s) {
+QString PruefeBonBetraege(const TBarverkaufBeleg& b, const TBelegSummen& s) {
     int position = 0;
     for (const TBonZeile& z : b.Zeilen) {
         ++position;
@@ -242,7 +242,7 @@ private:
     }
 };
 
-QList<TBvZeile> Zeilenwerte(const TBarverkaufBeleg& b, const TTischSummen& split, const TKassenEinstellungen& e, int nummer,
+QList<TBvZeile> Zeilenwerte(const TBarverkaufBeleg& b, const TBelegSummen& split, const TKassenEinstellungen& e, int nummer,
                             const QSqlDatabase& db, int firma) {
     const int kassa = Kassa(e);
     const QDateTime leer(QDate(1899, 12, 30), QTime(0, 0));
@@ -355,7 +355,7 @@ QList<TBvZeile> Zeilenwerte(const TBarverkaufBeleg& b, const TTischSummen& split
 }
 } // namespace
 
-QList<QVariantMap> BarverkaufZeilen(const TBarverkaufBeleg& b, const TTischSummen& split, const TKassenEinstellungen& e,
+QList<QVariantMap> BarverkaufZeilen(const TBarverkaufBeleg& b, const TBelegSummen& split, const TKassenEinstellungen& e,
                                     int nummer, const QSqlDatabase& db, int firma) {
     QList<QVariantMap> out;
     for (const TBvZeile& z : Zeilenwerte(b, split, e, nummer, db, firma)) {
@@ -382,7 +382,7 @@ TRksvBelegDaten RksvBelegDaten(const TKassenEinstellungen& e, const TFiskalLaufz
 }
 } // namespace
 
-TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TTischSummen& split, const TKassenEinstellungen& e,
+TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TBelegSummen& split, const TKassenEinstellungen& e,
                                      const TFiskalLaufzeit& fiskal, const QSqlDatabase& db, int firma) {
     const QString betraege = PruefeBonBetraege(b, split);
     if (!betraege.isEmpty())
@@ -506,7 +506,7 @@ TKartenzahlung TerminalVerbindung(const TKassenEinstellungen& e) {
     return z;
 }
 
-TBarverkaufErgebnis SpeichereBarverkauf(const TBarverkaufBeleg& beleg, const TTischSummen& split, const TKassenEinstellungen& e,
+TBarverkaufErgebnis SpeichereBarverkauf(const TBarverkaufBeleg& beleg, const TBelegSummen& split, const TKassenEinstellungen& e,
                                         const TFiskalLaufzeit& fiskal, const std::optional<TKartenbeleg>& bezahlt,
                                         const QSqlDatabase& db, int firma) {
     TBarverkaufErgebnis r;

@@ -4,8 +4,8 @@
 #include "core/rules/prices.h"
 #include "core/rules/stock.h"
 #include "core/session.h"
-#include "tills/fiscal/kartenterminal.h"
-#include "tills/fiscal/tischsummen.h"
+#include "tills/rules/kartenterminal.h"
+#include "tills/fiscal/belegsummen.h"
 #include "tills/retail/kasseneinstellungen.h"
 
 #include <QDateTime>
@@ -98,14 +98,14 @@ struct TKartenbeleg {
 // The checks of the amounts before anything is written: every line's quantities, price, discount, purchase
 // price and line amount within the bounds of a position (PositionsbetraegeFehler, the message names the
 // position), and the receipt's amounts finite numbers a till can round to cents.
-QString PruefeBonBetraege(const TBarverkaufBeleg& beleg, const TTischSummen& split);
+QString PruefeBonBetraege(const TBarverkaufBeleg& beleg, const TBelegSummen& split);
 
 // The rows of the receipt as they are stored (column -> value), one per keyed line with an article, in the
 // order of the lines; Position_X counts every line. The number and the position ids are the caller's; the
 // rows carry no ID_Barverkaufspositionen. Throws "Artikel <nr> nicht vorhanden!Transaktion wird abgebrochen"
 // for a line whose article is missing and, with cb_nullpreise, "Eine Position mit Preis 0 ist vorhanden!
 // Abrechnung nicht möglich!".
-QList<QVariantMap> BarverkaufZeilen(const TBarverkaufBeleg& beleg, const TTischSummen& split, const TKassenEinstellungen& e,
+QList<QVariantMap> BarverkaufZeilen(const TBarverkaufBeleg& beleg, const TBelegSummen& split, const TKassenEinstellungen& e,
                                     int nummer, const QSqlDatabase& db = MainDb(), int firma = Session().CurrentFirma);
 
 // The columns of a stored receipt row in the order the save's insert names them.
@@ -118,7 +118,7 @@ struct TBarverkaufNummer {
 
 // The transaction of the save (step 2 above), joining the caller's when one is open. Any error is thrown;
 // the owner of the transaction rolls back.
-TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& beleg, const TTischSummen& split, const TKassenEinstellungen& e,
+TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& beleg, const TBelegSummen& split, const TKassenEinstellungen& e,
                                      const TFiskalLaufzeit& fiskal, const QSqlDatabase& db = MainDb(),
                                      int firma = Session().CurrentFirma);
 
@@ -139,7 +139,7 @@ struct TBarverkaufErgebnis {
 // <message>\r\rTransaktion wurde zurückgesetzt." (after the rollback) and logs "Fehler Barverkaufspeicherung:
 // <message>"; a card charged for the failed receipt is reported and logged as well. A test receipt is not
 // stored (the caller prints it).
-TBarverkaufErgebnis SpeichereBarverkauf(const TBarverkaufBeleg& beleg, const TTischSummen& split, const TKassenEinstellungen& e,
+TBarverkaufErgebnis SpeichereBarverkauf(const TBarverkaufBeleg& beleg, const TBelegSummen& split, const TKassenEinstellungen& e,
                                         const TFiskalLaufzeit& fiskal, const std::optional<TKartenbeleg>& bezahlt = std::nullopt,
                                         const QSqlDatabase& db = MainDb(), int firma = Session().CurrentFirma);
 

@@ -126,8 +126,8 @@ QString BelegEinfuegeSql(TBonTabelle tabelle, const QStringList& spalten) {
            QStringLiteral(") values (") + marken.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-TTischSummen BelegSummen(const QVariantMap& r) {
-    TTischSummen s;
+TBelegSummen BelegSummen(const QVariantMap& r) {
+    TBelegSummen s;
     s.Gesamtbetrag = BelegWert(r, "BarBetrag").toDouble();
     s.MwstA = BelegWert(r, "MWSTABetrag").toDouble();
     s.MwstB = BelegWert(r, "MWSTBBetrag").toDouble();
@@ -174,7 +174,7 @@ void BucheBelegZeile(const QVariantMap& z, const TBelegZeilenBuchung& b, const Q
     }
 }
 
-TFiskalBeleg BelegKopieFiskal(const TStornoQuelle& beleg, const QDateTime& zeit, const TTischSummen& summen, int zahlungsart) {
+TFiskalBeleg BelegKopieFiskal(const TStornoQuelle& beleg, const QDateTime& zeit, const TBelegSummen& summen, int zahlungsart) {
     TFiskalBeleg f;
     f.Firma = beleg.Firma;
     f.Periode = beleg.Periode;
@@ -294,7 +294,7 @@ TBarverkaufNummer SchreibeBelegKopie(const TStornoQuelle& quelle, const QDateTim
                         db);
     }
 
-    const TTischSummen summen = BelegSummen(letzte);
+    const TBelegSummen summen = BelegSummen(letzte);
     if (e.Kassenbuch.sw_kassenbuch)
         PostKassenbuchShopEinnahme({firma, quelle.Periode, nummer, zahlungsart, zeit, summen, storno ? kKassenverkaufStorno : kKassenverkauf},
                                    db);

@@ -4,7 +4,7 @@
 #include "core/rules/prices.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/kassenbuch.h"
-#include "tills/fiscal/tischsummen.h"
+#include "tills/fiscal/belegsummen.h"
 #include "tills/retail/barverkaufspeichern.h"
 #include "tills/retail/kasseneinstellungen.h"
 
@@ -63,11 +63,11 @@ void OeffneBelegZeile(QVariantMap& zeile);
 // The insert of one row with the given columns (parameters ":p" + the column in lower case).
 QString BelegEinfuegeSql(TBonTabelle tabelle, const QStringList& spalten);
 // The receipt's header amounts (total, VAT and net per class) as one row carries them.
-TTischSummen BelegSummen(const QVariantMap& zeile);
+TBelegSummen BelegSummen(const QVariantMap& zeile);
 
 // The fiscal step's view of a copied receipt (firm, period and the copy's number in `beleg`): its total is the
 // stored total to the cent.
-TFiskalBeleg BelegKopieFiskal(const TStornoQuelle& beleg, const QDateTime& zeit, const TTischSummen& summen, int zahlungsart);
+TFiskalBeleg BelegKopieFiskal(const TStornoQuelle& beleg, const QDateTime& zeit, const TBelegSummen& summen, int zahlungsart);
 
 // What a copied row books besides itself: its stock (with the stock history's note) when the article keeps
 // stock, and with `Statistik` the article and customer statistics at the row's own rate.

@@ -13,7 +13,7 @@
 #include "core/rules/utils.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/retail/barverkaufsfelder.h"
-#include "tills/retail/bonsummen.h"
+#include "tills/rules/bonsummen.h"
 
 #include <QHash>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "core/data/database.h"
 #include "core/session.h"
 #include "core/report/report_pipeline.h"
-#include "tills/retail/bonsummen.h"
+#include "tills/rules/bonsummen.h"
 #include "tills/retail/kasseneinstellungen.h"
 
 #include <QList>

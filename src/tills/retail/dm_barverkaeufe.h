@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tills/retail/bonsummen.h"
+#include "tills/rules/bonsummen.h"
 
 #include <QObject>
 #include <QPointer>

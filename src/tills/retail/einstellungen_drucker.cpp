@@ -3,7 +3,7 @@
 #include "core/ui/controls.h"
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kassenfelder.h"
-#include "tills/retail/waagedatei.h"
+#include "tills/rules/waagedatei.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,8 +5,8 @@
 #include "core/ui/controls.h"
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kassenfelder.h"
-#include "tills/fiscal/zvtbruecke.h"
-#include "tills/retail/waagedatei.h"
+#include "tills/rules/zvtbruecke.h"
+#include "tills/rules/waagedatei.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -19,7 +19,7 @@
 #include "core/ui/formstorage.h"
 #include "core/ui/hilfe.h"
 #include "documents/rules/auftragserfuellung.h"
-#include "tills/retail/bonsummen.h"
+#include "tills/rules/bonsummen.h"
 #include "tills/retail/dm_barverkaeufe.h"
 #include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/einstellungen_drucker.h"
@@ -28,7 +28,7 @@
 #include "tills/retail/frm_groessenwahl.h"
 #include "tills/retail/frm_seriennummerwahl.h"
 #include "tills/retail/kassenfelder.h"
-#include "tills/retail/kassengeraete.h"
+#include "tills/rules/kassengeraete.h"
 #include "tills/retail/kassenspeicher.h"
 #include "tills/retail/kassenstartablauf.h"
 #include "tills/retail/panel_bon.h"
@@ -42,7 +42,7 @@
 #include "tills/retail/seite_einstellungen.h"
 #include "tills/retail/seite_lagerzugang.h"
 #include "tills/retail/seite_tagesabrechnung.h"
-#include "tills/retail/waagedatei.h"
+#include "tills/rules/waagedatei.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -430,7 +430,7 @@ void Tfrm_barverkauf::BonAktualisieren() {
     TDataSet* bon = dm_barverkaeufe ? dm_barverkaeufe->tbl_barverkauferfassen : nullptr;
     if (!bon || !bon->Active() || bon->IsEmpty())
         return;
-    TTischSummen s;
+    TBelegSummen s;
     ComputeBonSummen(Bon().ed_kunde_bv->text().trimmed(), Bon().rg_bruttonetto->ItemIndex() == 0,
                      Einstellungen1().cb_ausserhausverkauf->isChecked() && Bon().sw_ausserhaus->isChecked(),
                      Einstellungen1().cb_mwstausserhaus->currentIndex(), s);
@@ -439,7 +439,7 @@ void Tfrm_barverkauf::BonAktualisieren() {
     ShowWechselgeld();
 }
 
-void Tfrm_barverkauf::SummenAnzeigen(const TTischSummen& s) {
+void Tfrm_barverkauf::SummenAnzeigen(const TBelegSummen& s) {
     Zahlung().ed_gesamtbetrag->SetWert(s.Gesamtbetrag);
     KundenmonitorBetraege();
     Zahlung().ed_mwsta->SetWert(s.MwstA);
@@ -553,7 +553,7 @@ void Tfrm_barverkauf::rg_banknotenClick() { Tastatur().ZeigeBanknoten(Einstellun
 
 // ---- Totals -----------------------------------------------------------------------------------------------
 
-void Tfrm_barverkauf::ComputeBonSummen(const QString& kunde, bool mitUst, bool ausserhaus, int ausserhausIndex, TTischSummen& summen) {
+void Tfrm_barverkauf::ComputeBonSummen(const QString& kunde, bool mitUst, bool ausserhaus, int ausserhausIndex, TBelegSummen& summen) {
     TBonEingaben e;
     e.Kunde = kunde.trimmed();
     e.MitUst = mitUst;
@@ -569,7 +569,7 @@ void Tfrm_barverkauf::ComputeBonSummen(const QString& kunde, bool mitUst, bool a
     summen.HatPositionen = positionen;
 }
 
-void Tfrm_barverkauf::ComputeBonSummeFast(TTischSummen& summen) {
+void Tfrm_barverkauf::ComputeBonSummeFast(TBelegSummen& summen) {
     if (Session().CurrentPreisart != 1 || Bon().rg_bruttonetto->ItemIndex() != 0) {
         ShowMessage(kFalscheSchnellsumme);
         return;
@@ -582,7 +582,7 @@ void Tfrm_barverkauf::ComputeBonSummeFast(TTischSummen& summen) {
 }
 
 void Tfrm_barverkauf::BonSummenZeigen() {
-    TTischSummen s;
+    TBelegSummen s;
     const bool mitUst = Bon().rg_bruttonetto->ItemIndex() == 0;
     if (!mitUst || Session().CurrentPreisart != 1)
         ComputeBonSummen(Bon().ed_kunde_bv->text().trimmed(), mitUst,

@@ -5,12 +5,12 @@
 #include "tills/fiscal/kassentse.h"
 #include "tills/fiscal/tse_dienst.h"
 #include "tills/fiscal/tagesabrechnung.h"
-#include "tills/fiscal/tischsummen.h"
+#include "tills/fiscal/belegsummen.h"
 #include "tills/retail/barverkaufspeichern.h"
 #include "tills/retail/bondruck.h"
 #include "tills/retail/kasseneinstellungen.h"
-#include "tills/retail/kassenzugang.h"
-#include "tills/retail/verkauf.h"
+#include "tills/rules/kassenzugang.h"
+#include "tills/rules/verkauf.h"
 #include "tills/retail/tagesabrechnungsdruck.h"
 
 #include <QDate>
@@ -210,8 +210,8 @@ public:
     void NichtVerfuegbar();
 
     // ---- Receipt totals ----------------------------------------------------------------------------------------
-    void ComputeBonSummen(const QString& kunde, bool mitUst, bool ausserhaus, int ausserhausIndex, TTischSummen& summen);
-    void ComputeBonSummeFast(TTischSummen& summen);
+    void ComputeBonSummen(const QString& kunde, bool mitUst, bool ausserhaus, int ausserhausIndex, TBelegSummen& summen);
+    void ComputeBonSummeFast(TBelegSummen& summen);
     void ShowWechselgeld();
     void ShowGesamtbetragDisplay();
     // The totals after a keyed line was posted or deleted, on the till, the monitor and the display.
@@ -351,7 +351,7 @@ private:
     void FuelleDrucker(QComboBox* drucker, QComboBox* papier, QComboBox* zufuhr, bool ersteWaehlen);
     void BonAktualisieren();
     // Total and VAT on the till and the customer monitor.
-    void SummenAnzeigen(const TTischSummen& summen);
+    void SummenAnzeigen(const TBelegSummen& summen);
     void KundenmonitorBetraege();
     void WaageLaden();
     void WaageSpeichern();
@@ -359,7 +359,7 @@ private:
     TBonDruckOptionen BonDruckOptionen(const TKassenEinstellungen& e) const;
     // Printing, tickets and drawer after a save; a failure is reported, the receipt stays stored.
     void NachDemSpeichern(TZahlknopf knopf, const TBarverkaufNummer& beleg, const QString& format, const TKassenEinstellungen& e);
-    void TestbonDrucken(const TBarverkaufBeleg& beleg, const TTischSummen& split, const QString& format, const TKassenEinstellungen& e);
+    void TestbonDrucken(const TBarverkaufBeleg& beleg, const TBelegSummen& split, const QString& format, const TKassenEinstellungen& e);
     TZahlknopf KnopfVon(QObject* sender) const;
     // A closing print: the till's settings, this till, the page's payment kinds and dates.
     TAbrechnungsdruck Abrechnungsdruck() const;

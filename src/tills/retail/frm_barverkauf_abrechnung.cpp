@@ -12,7 +12,7 @@
 #include "core/session.h"
 #include "tills/retail/panel_abrechnungen.h"
 #include "core/ui/frm_wartefenster.h"
-#include "tills/fiscal/kartenterminal.h"
+#include "tills/rules/kartenterminal.h"
 #include "tills/fiscal/tagesabrechnung.h"
 #include "core/data/sqlwindowmodel.h"
 #include "core/report/report.h"

@@ -11,7 +11,7 @@
 #include "tills/retail/einstellungen_fiskal.h"
 #include "tills/retail/einstellungen_geraete.h"
 #include "tills/retail/glasknopf.h"
-#include "tills/retail/kassengeraete.h"
+#include "tills/rules/kassengeraete.h"
 #include "tills/retail/kassenspeicher.h"
 #include "tills/retail/panel_bon.h"
 #include "tills/retail/panel_knoepfe.h"
@@ -26,7 +26,7 @@
 #include "tills/retail/seite_lagerzugang.h"
 #include "tills/retail/seite_tagesabrechnung.h"
 #include "tills/retail/seite_topseller.h"
-#include "tills/retail/waagedatei.h"
+#include "tills/rules/waagedatei.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "core/exceptions.h"
 #include "tills/retail/frm_picshow.h"
 #include "tills/retail/kasseneinstellungen.h"
-#include "tills/retail/kassengeraete.h"
+#include "tills/rules/kassengeraete.h"
 
 #include <QTimer>
 

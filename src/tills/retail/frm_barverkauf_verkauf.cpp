@@ -21,14 +21,14 @@
 #include "tills/retail/frm_seriennummerwahl.h"
 #include "tills/retail/glasknopf.h"
 #include "tills/retail/kassenfelder.h"
-#include "tills/retail/kassengeraete.h"
-#include "tills/retail/kassenperipherie.h"
-#include "tills/retail/kassenpreise.h"
+#include "tills/rules/kassengeraete.h"
+#include "tills/rules/kassenperipherie.h"
+#include "tills/rules/kassenpreise.h"
 #include "tills/retail/panel_bon.h"
 #include "tills/retail/panel_tastatur.h"
 #include "tills/retail/panel_zahlung.h"
 #include "tills/retail/seite_barverkauf.h"
-#include "tills/retail/verkauf.h"
+#include "tills/rules/verkauf.h"
 #include "tills/retail/zahlungspruefung.h"
 #include "tills/retail/zahlungsartaendern.h"
 
@@ -238,7 +238,7 @@ void Tfrm_barverkauf::btn_speichernClick(QObject* sender) {
         bon->Refresh();
         BonSummenZeigen();
     }
-    TTischSummen split;
+    TBelegSummen split;
     const bool ausserhaus = Einstellungen1().cb_ausserhausverkauf->isChecked() && b.sw_ausserhaus->isChecked();
     ComputeBonSummen(b.ed_kunde_bv->text().trimmed(), b.rg_bruttonetto->ItemIndex() == 0, ausserhaus,
                      Einstellungen1().cb_mwstausserhaus->currentIndex(), split);
@@ -421,7 +421,7 @@ void Tfrm_barverkauf::SendeKassenladeEscape(const TKassenEinstellungen& e) {
 
 void Tfrm_barverkauf::btn_kassenladeClick() { SendeKassenladeEscape(Einstellungen()); }
 
-void Tfrm_barverkauf::TestbonDrucken(const TBarverkaufBeleg& beleg, const TTischSummen& split, const QString& format,
+void Tfrm_barverkauf::TestbonDrucken(const TBarverkaufBeleg& beleg, const TBelegSummen& split, const QString& format,
                                      const TKassenEinstellungen& e) {
     // The test receipt is printed from the keyed lines under the negative till number; nothing is stored.
     int kassa = 0;

@@ -11,8 +11,8 @@
 #include "tills/retail/dm_barverkaeufe.h"
 #include "tills/retail/einstellungen_geraete.h"
 #include "tills/retail/panel_bon.h"
-#include "tills/retail/waage.h"
-#include "tills/retail/waagedatei.h"
+#include "tills/rules/waage.h"
+#include "tills/rules/waagedatei.h"
 
 #include <QCheckBox>
 #include <QComboBox>

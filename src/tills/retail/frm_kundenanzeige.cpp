@@ -5,7 +5,7 @@
 #include "core/ui/formstorage.h"
 #include "tills/retail/frm_picshow.h"
 #include "tills/retail/kassenfelder.h"
-#include "tills/retail/kassengeraete.h"
+#include "tills/rules/kassengeraete.h"
 #include "tills/retail/picshow.h"
 
 #include <QCheckBox>

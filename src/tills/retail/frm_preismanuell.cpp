@@ -5,7 +5,7 @@
 #include "core/session.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
-#include "tills/retail/kassentastatur.h"
+#include "tills/rules/kassentastatur.h"
 
 #include <QGridLayout>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "tills/retail/dm_barverkaeufe.h"
 #include "tills/retail/frm_kundenanzeige.h"
 #include "tills/retail/kasseneinstellungen.h"
-#include "tills/retail/kassengeraete.h"
+#include "tills/rules/kassengeraete.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -4,7 +4,7 @@
 #include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/glasknopf.h"
-#include "tills/retail/kassenknoepfe.h"
+#include "tills/rules/kassenknoepfe.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

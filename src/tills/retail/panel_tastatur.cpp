@@ -7,7 +7,7 @@
 #include "tills/retail/dm_barverkaeufe.h"
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kassenfelder.h"
-#include "tills/retail/kassentastatur.h"
+#include "tills/rules/kassentastatur.h"
 #include "tills/retail/panel_bon.h"
 #include "tills/retail/panel_zahlung.h"
 

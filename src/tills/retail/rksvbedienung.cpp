@@ -21,7 +21,7 @@
 #include "tills/retail/panel_abrechnungen.h"
 #include "tills/retail/panel_bon.h"
 #include "tills/retail/panel_zahlung.h"
-#include "tills/retail/kassenzugang.h"
+#include "tills/rules/kassenzugang.h"
 #include "tills/retail/rksvbild.h"
 #include "tills/retail/rksvsonderbelege.h"
 #include "tills/retail/seite_barverkauf.h"

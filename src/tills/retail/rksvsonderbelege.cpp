@@ -10,8 +10,8 @@
 #include "tills/fiscal/rksvbeleg.h"
 #include "tills/fiscal/rksvdateien.h"
 #include "tills/fiscal/rksvkette.h"
-#include "tills/retail/bonzeilen.h"
-#include "tills/retail/kassenzugang.h"
+#include "tills/rules/bonzeilen.h"
+#include "tills/rules/kassenzugang.h"
 #include "tills/retail/rksvbild.h"
 
 #include <QFileInfo>

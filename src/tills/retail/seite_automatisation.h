@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tills/fiscal/automatisation.h"
+#include "tills/rules/automatisation.h"
 #include "tills/retail/kasseneinstellungen.h"
 
 #include <QWidget>

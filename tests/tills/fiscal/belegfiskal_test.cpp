@@ -1,7 +1,6 @@
 #include "core/exceptions.h"
 #include "core/rules/datenaustausch.h"
 #include "tills/fiscal/belegfiskal.h"
-#include "tills/fiscal/kartenterminal.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +11,9 @@ TMwstSaetze Saetze(double a, double b, double c, double d) {
     s.MWST_A = a, s.MWST_B = b, s.MWST_C = c, s.MWST_D = d;
     return s;
 }
-TTischSummen Summen(double mwstA, double nettoA, double mwstB, double nettoB, double mwstC = 0, double nettoC = 0,
+TBelegSummen Summen(double mwstA, double nettoA, double mwstB, double nettoB, double mwstC = 0, double nettoC = 0,
                     double mwstD = 0, double nettoD = 0) {
-    TTischSummen s;
+    TBelegSummen s;
     s.MwstA = mwstA, s.NettoA = nettoA, s.MwstB = mwstB, s.NettoB = nettoB;
     s.MwstC = mwstC, s.NettoC = nettoC, s.MwstD = mwstD, s.NettoD = nettoD;
     s.Gesamtbetrag = mwstA + nettoA + mwstB + nettoB + mwstC + nettoC + mwstD + nettoD;
@@ -25,7 +24,7 @@ TTischSummen Summen(double mwstA, double nettoA, double mwstB, double nettoB, do
 TEST(Belegfiskal, TheProcessDataOfATseReceipt) {
     const struct {
         const char* name;
-        TTischSummen summen;
+        TBelegSummen summen;
         TMwstSaetze saetze;
         double gesamt;
         int zahlungsart;
@@ -59,7 +58,7 @@ TEST(Belegfiskal, TheProcessDataOfATseReceipt) {
 TEST(Belegfiskal, AnAmountWithoutASlotRefusesTheReceipt) {
     const struct {
         const char* name;
-        TTischSummen summen;
+        TBelegSummen summen;
         TMwstSaetze saetze;
         const char* meldung;
     } faelle[] = {
@@ -94,14 +93,12 @@ TEST(Belegfiskal, TheTseCodeCarriesItsFieldsWhereTheReceiptReadsThem) {
     EXPECT_EQ(GetCsvField(false, 12, qr, QLatin1Char(';')), QStringLiteral("UFVC"));
 }
 
-TEST(Belegfiskal, WithoutTheirDevicesNothingIsSignedOrCharged) {
+TEST(Belegfiskal, WithoutTheirDevicesNothingIsSigned) {
     RegisterRksvSignierer({});
     RegisterRksvCodes({});
-    RegisterKartenbruecke({});
     EXPECT_FALSE(SignRksvBeleg(TRksvSignierAuftrag()).Ok);
     EXPECT_TRUE(RksvQrText(QStringLiteral("a.b.c")).isEmpty());
     EXPECT_TRUE(RksvOcrText(QStringLiteral("a.b.c")).isEmpty());
-    EXPECT_EQ(Kartenzahlung(TKartenzahlung()).Art, TKartenErgebnis::TArt::KeinTerminal);
     for (const char* s : {"", " ", "A", " A "})
         EXPECT_TRUE(IstUnsigniert(QString::fromLatin1(s))) << s;
     EXPECT_FALSE(IstUnsigniert(QStringLiteral("eyJ.x.y")));

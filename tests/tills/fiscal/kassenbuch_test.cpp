@@ -57,7 +57,7 @@ protected:
                 return true;
         return false;
     }
-    static TKassenbuchBuchung Buchung(int zahlungsart, const TTischSummen& s, int firma = 1) {
+    static TKassenbuchBuchung Buchung(int zahlungsart, const TBelegSummen& s, int firma = 1) {
         TKassenbuchBuchung b;
         b.Firma = firma;
         b.Periode = 20240315;
@@ -77,7 +77,7 @@ protected:
 };
 
 TEST_P(KassenbuchTest, AReceiptPostsOneRowPerClassInTheOrderAToD) {
-    TTischSummen s;
+    TBelegSummen s;
     s.NettoC = 5, s.MwstC = 0.54;
     s.NettoA = 10, s.MwstA = 1.9;
     PostKassenbuchShopEinnahme(Buchung(0, s));
@@ -97,7 +97,7 @@ TEST_P(KassenbuchTest, AReceiptPostsOneRowPerClassInTheOrderAToD) {
         EXPECT_EQ(z.AusgabenBrutto + z.EnthalteneVorsteuer + z.AusgabenNetto, 0);
     }
     // Net amounts of 0 post nothing.
-    PostKassenbuchShopEinnahme(Buchung(0, TTischSummen()));
+    PostKassenbuchShopEinnahme(Buchung(0, TBelegSummen()));
     EXPECT_EQ(Reihen().size(), 2);
     // Another firm numbers its own rows from 1.
     PostKassenbuchShopEinnahme(Buchung(0, s, 2));
@@ -106,14 +106,14 @@ TEST_P(KassenbuchTest, AReceiptPostsOneRowPerClassInTheOrderAToD) {
 }
 
 TEST_P(KassenbuchTest, PaymentKindsAndTheCashLevel) {
-    TTischSummen zehn;
+    TBelegSummen zehn;
     zehn.NettoD = 10;
-    TTischSummen gutschrift;
+    TBelegSummen gutschrift;
     gutschrift.NettoD = -4;
     const struct {
         TKassenbuch buch;
         int zahlungsart;
-        TTischSummen summen;
+        TBelegSummen summen;
         int gespeichert;
     } faelle[] = {
         {TKassenbuch::Shop, 0, zehn, 0},
@@ -137,7 +137,7 @@ TEST_P(KassenbuchTest, PaymentKindsAndTheCashLevel) {
 }
 
 TEST_P(KassenbuchTest, AnExpenseCarriesInputVatAndNet) {
-    TTischSummen s;
+    TBelegSummen s;
     s.NettoB = 100, s.MwstB = 7;
     TKassenbuchBuchung b = Buchung(0, s);
     b.Vorgang = kEntnahme;
@@ -303,7 +303,7 @@ TEST_P(KassenbuchTest, TwoTillsPostingAtOnceDrawDistinctNumbers) {
     constexpr int kJe = 15;
     const QStringList fehler = RunOnTwoWorkstations(*tdb, [](QSqlDatabase& db, int platz) {
         for (int i = 0; i < kJe; ++i) {
-            TTischSummen s;
+            TBelegSummen s;
             s.NettoA = 1 + platz, s.NettoD = 1;
             TKassenbuchBuchung b;
             b.Firma = 1;

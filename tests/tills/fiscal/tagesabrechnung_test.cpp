@@ -3,7 +3,6 @@
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
 #include "support/rulesdb.h"
-#include "tills/fiscal/kartenterminal.h"
 #include "tills/fiscal/abrechnungslisten.h"
 #include "tills/fiscal/kassenbuch.h"
 #include "tills/fiscal/tagesabrechnung.h"
@@ -265,23 +264,6 @@ TEST_F(TagesabrechnungRegelTest, TheClosingDate) {
     EXPECT_EQ(TagesabrechnungsDatum(TAbrechnungsDatumArt::Gestern, jetzt), QDateTime(QDate(2024, 3, 14), QTime(0, 0)));
     EXPECT_EQ(TagesabrechnungsDatum(TAbrechnungsDatumArt::Waehlbar, jetzt, QDate(2024, 3, 1)), QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
     EXPECT_EQ(TagesabrechnungsDatum(TAbrechnungsDatumArt::Waehlbar, jetzt), jetzt);  // the dialog closed without a date
-}
-
-TEST_F(TagesabrechnungRegelTest, TheTerminalsEndOfDay) {
-    TKartenzahlung verbindung;
-    verbindung.Com = QStringLiteral("LAN");
-    RegisterKartenKassenschnitt({});
-    EXPECT_EQ(KartenKassenschnitt(verbindung), kKartenterminalFehlt);
-    QString gesehen;
-    RegisterKartenKassenschnitt([&](const TKartenzahlung& v) -> std::optional<QString> {
-        gesehen = v.Com;
-        return std::nullopt;
-    });
-    EXPECT_EQ(KartenKassenschnitt(verbindung), std::nullopt);
-    EXPECT_EQ(gesehen, QStringLiteral("LAN"));
-    RegisterKartenKassenschnitt([](const TKartenzahlung&) -> std::optional<QString> { return QStringLiteral("Terminal belegt"); });
-    EXPECT_EQ(KartenKassenschnitt(verbindung), QStringLiteral("Fehler bei Kassenschnitt!\rTerminal belegt"));
-    RegisterKartenKassenschnitt({});
 }
 
 // A workstation killed (SIGKILL) after it wrote the first block of a closing, before its commit: every row

@@ -4,7 +4,7 @@
 #include "core/data/database.h"
 #include "core/data/dm_datenbank.h"
 #include "core/session.h"
-#include "tills/fiscal/automatisation.h"
+#include "tills/rules/automatisation.h"
 
 #include <QCoreApplication>
 #include <QDate>

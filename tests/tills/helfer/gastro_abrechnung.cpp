@@ -8,8 +8,8 @@
 #include "core/prompts.h"
 #include "gastro_helfer.h"
 #include "support/testsupport.h"
-#include "tills/fiscal/gastrotisch.h"
-#include "tills/fiscal/kartenterminal.h"
+#include "tills/rules/gastrotisch.h"
+#include "tills/rules/kartenterminal.h"
 #include "tills/restaurant/gastroabrechnung.h"
 
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 #include "core/data/database.h"
 #include "core/session.h"
 #include "support/testdb.h"
-#include "tills/fiscal/gastrobuchung.h"
+#include "tills/rules/gastrobuchung.h"
 
 #include <QCoreApplication>
 #include <chrono>

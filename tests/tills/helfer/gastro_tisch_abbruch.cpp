@@ -6,8 +6,8 @@
 #include "core/data/query.h"
 #include "core/session.h"
 #include "support/testdb.h"
-#include "tills/fiscal/gastrotransfer.h"
-#include "tills/fiscal/tischmenue.h"
+#include "tills/rules/gastrotransfer.h"
+#include "tills/rules/tischmenue.h"
 
 #include <QCoreApplication>
 #include <chrono>

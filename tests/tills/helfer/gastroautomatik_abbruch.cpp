@@ -5,7 +5,7 @@
 #include "core/data/dm_datenbank.h"
 #include "core/data/query.h"
 #include "core/session.h"
-#include "tills/fiscal/gastroautomatik.h"
+#include "tills/rules/gastroautomatik.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
         z.Menge = 1;
         z.Preis = 10;
         b.Zeilen = {z};
-        TTischSummen split;
+        TBelegSummen split;
         split.Gesamtbetrag = 10;
         split.MwstA = 1.6, split.NettoA = 8.4;
         TKassenEinstellungen e;

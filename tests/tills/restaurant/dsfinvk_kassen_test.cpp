@@ -12,14 +12,14 @@
 #include "support/rulesdb.h"
 #include "tills/dsfinvk_pruefer.h"
 #include "tills/fiscal/dsfinvk.h"
-#include "tills/fiscal/gastrotisch.h"
+#include "tills/rules/gastrotisch.h"
 #include "tills/fiscal/kassentse.h"
 #include "tills/fiscal/tagesabrechnung.h"
 #include "tills/restaurant/gastroabrechnung.h"
 #include "tills/restaurant/gastrostorno.h"
 #include "tills/retail/barverkaufspeichern.h"
 #include "tills/retail/barverkaufstorno.h"
-#include "tills/retail/bonsummen.h"
+#include "tills/rules/bonsummen.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,7 +142,7 @@ protected:
             st.Klasse = a.MWST;
             split << SplitBonZeile(z.preis, z.menge, z.rabatt, st, k);
         }
-        const TTischSummen summen = SummiereBon(split, k);
+        const TBelegSummen summen = SummiereBon(split, k);
         b.Gesamtbetrag = summen.Gesamtbetrag;
         TFiskalLaufzeit f;
         f.Tse = &shopTse;
@@ -168,7 +168,7 @@ protected:
                       {{"Tischnummer", kTisch}, {"Position_X", ++position}, {"Artikel", QString::fromLatin1(z.artikel)}, {"Preis", z.preis},
                        {"PreisOriginal", z.preis}, {"Menge", z.menge}, {"MengeAbrechnen", z.menge}, {"Rabatt", z.rabatt},
                        {"Gesamt", RoundToCents(z.preis * z.menge)}, {"ZeitStempel", Now()}});
-        TTischSummen summen;
+        TBelegSummen summen;
         ComputeTischSummen(kTisch, TTischSummenArt{}, summen, Db(), 1);
         TGastroAbrechnung a;
         a.Knopf = knopf;

@@ -15,7 +15,7 @@
 #include "tills/restaurant/panel_g_kopf.h"
 #include "tills/restaurant/panel_g_positionen.h"
 #include "tills/retail/glasknopf.h"
-#include "tills/retail/kassenzugang.h"
+#include "tills/rules/kassenzugang.h"
 
 #include "core/data/dataset.h"
 

@@ -23,7 +23,7 @@
 #include "tills/restaurant/panel_g_kopf.h"
 #include "tills/restaurant/panel_g_positionen.h"
 #include "tills/restaurant/panel_g_zahlung.h"
-#include "tills/retail/kassenzugang.h"
+#include "tills/rules/kassenzugang.h"
 
 #include <QApplication>
 #include <QCheckBox>

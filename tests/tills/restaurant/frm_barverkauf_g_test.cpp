@@ -7,7 +7,7 @@
 #include "support/beschriftungen.h"
 #include "support/rulesdb.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
-#include "tills/fiscal/bonkopf.h"
+#include "tills/rules/bonkopf.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrobondruck.h"
 #include "tills/restaurant/panel_g_artikel.h"
@@ -15,7 +15,7 @@
 #include "tills/restaurant/panel_g_kopf.h"
 #include "tills/restaurant/panel_g_positionen.h"
 #include "tills/retail/glasknopf.h"
-#include "tills/retail/kassenknoepfe.h"
+#include "tills/rules/kassenknoepfe.h"
 
 #include <QLabel>
 #include <QSettings>

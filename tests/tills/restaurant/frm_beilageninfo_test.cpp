@@ -3,7 +3,7 @@
 
 #include "core/session.h"
 #include "support/rulesdb.h"
-#include "tills/fiscal/gastroeingabe.h"
+#include "tills/rules/gastroeingabe.h"
 #include "tills/restaurant/frm_beilageninfo.h"
 #include "tills/retail/glasknopf.h"
 

@@ -3,8 +3,8 @@
 
 #include "core/session.h"
 #include "support/rulesdb.h"
-#include "tills/fiscal/gastrotisch.h"
-#include "tills/fiscal/tischguthaben.h"
+#include "tills/rules/gastrotisch.h"
+#include "tills/rules/tischguthaben.h"
 #include "tills/restaurant/frm_guthaben.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "core/ui/formstorage.h"
 #include "core/ui/frm_virtual.h"
 #include "support/rulesdb.h"
-#include "tills/fiscal/kellneranmeldung.h"
+#include "tills/rules/kellneranmeldung.h"
 #include "tills/restaurant/frm_kellnerlogin.h"
 
 #include <QApplication>

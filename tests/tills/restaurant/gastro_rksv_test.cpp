@@ -30,7 +30,7 @@
 #include "tills/restaurant/panel_g_kellner.h"
 #include "tills/restaurant/panel_g_zahlung.h"
 #include "tills/restaurant/seite_g_tagesabrechnung.h"
-#include "tills/retail/kassenzugang.h"
+#include "tills/rules/kassenzugang.h"
 #include "tills/retail/panel_abrechnungen.h"
 #include "tills/retail/rksvbild.h"
 #include "tills/retail/rksvsonderbelege.h"

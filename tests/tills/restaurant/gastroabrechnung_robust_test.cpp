@@ -6,9 +6,9 @@
 #include "core/settingsstore.h"
 #include "gasthaus_testdaten.h"
 #include "support/rulesdb.h"
-#include "tills/fiscal/gastrobuchung.h"
+#include "tills/rules/gastrobuchung.h"
 #include "tills/fiscal/kassentse.h"
-#include "tills/fiscal/zvtbruecke.h"
+#include "tills/rules/zvtbruecke.h"
 #include "tills/restaurant/gastroabrechnung.h"
 
 #include <QFile>

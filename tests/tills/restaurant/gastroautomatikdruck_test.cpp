@@ -9,7 +9,7 @@
 #include "core/report/report_files.h"
 #include "core/session.h"
 #include "support/rulesdb.h"
-#include "tills/fiscal/gastroautomatik.h"
+#include "tills/rules/gastroautomatik.h"
 #include "tills/gastrobelege.h"
 #include "tills/restaurant/gastroautomatikdruck.h"
 

@@ -12,7 +12,7 @@
 #include "gasthaus_testdaten.h"
 #include "support/rulesdb.h"
 #include "tills/fiscal/belegfiskal.h"
-#include "tills/fiscal/gastroautomatik.h"
+#include "tills/rules/gastroautomatik.h"
 #include "tills/restaurant/gastromonatsbeleg.h"
 #include "tills/restaurant/gastrorechnung.h"
 

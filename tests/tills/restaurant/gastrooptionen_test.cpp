@@ -2,7 +2,7 @@
 // range a hand-edited stored value is held to, and the small rules of the option pages.
 
 #include "tills/restaurant/gastrooptionen.h"
-#include "tills/restaurant/gastrozugang.h"
+#include "tills/rules/gastrozugang.h"
 
 #include <QDate>
 #include <QSet>

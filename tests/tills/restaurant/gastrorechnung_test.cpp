@@ -8,7 +8,7 @@
 #include "core/report/report_template.h"
 #include "gasthaus_testdaten.h"
 #include "support/rulesdb.h"
-#include "tills/fiscal/gastrotisch.h"
+#include "tills/rules/gastrotisch.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/restaurant/gastrorechnung.h"
 

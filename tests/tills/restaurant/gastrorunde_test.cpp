@@ -13,7 +13,7 @@
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrorunde.h"
-#include "tills/restaurant/gastroteilung.h"
+#include "tills/rules/gastroteilung.h"
 #include "tills/restaurant/panel_g_kopf.h"
 #include "tills/restaurant/panel_g_positionen.h"
 #include "tills/restaurant/panel_g_teilung.h"

@@ -3,7 +3,7 @@
 
 #include "core/clock.h"
 #include "support/rulesdb.h"
-#include "tills/fiscal/tischplanstart.h"
+#include "tills/rules/tischplanstart.h"
 #include "tills/restaurant/gastrorunde.h"
 
 #include <QProcess>

@@ -15,7 +15,7 @@
 #include "tills/gastrobelege.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
-#include "tills/restaurant/gastrokassenbuch.h"
+#include "tills/rules/gastrokassenbuch.h"
 #include "tills/restaurant/seite_g_kassenbuch.h"
 #include "tills/retail/kassenfelder.h"
 
@@ -79,7 +79,7 @@ protected:
     void Zeigen() { kasse->pc_main->setCurrentWidget(kasse->ts_kassenjournal); }
     // A receipt's takings as the settlement posts them: net and VAT of class A (20 %).
     void Verkauf(const QDateTime& zeit, double brutto, int nummer, int zahlungsart = 0) {
-        TTischSummen s;
+        TBelegSummen s;
         s.NettoA = RoundToCents(brutto / 1.2);
         s.MwstA = RoundToCents(brutto - s.NettoA);
         s.Gesamtbetrag = brutto;

@@ -14,7 +14,7 @@
 #include "support/cupsserver.h"
 #include "support/rulesdb.h"
 #include "tills/fiscal/abrechnungslisten.h"
-#include "tills/fiscal/kartenterminal.h"
+#include "tills/rules/kartenterminal.h"
 #include "tills/gastrobelege.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"

@@ -1,10 +1,10 @@
 #include "barverkaufstest.h"
 
 #include "tills/fiscal/belegfiskal.h"
-#include "tills/fiscal/kartenterminal.h"
+#include "tills/rules/kartenterminal.h"
 #include "tills/fiscal/kassentse.h"
-#include "tills/fiscal/zvtbruecke.h"
-#include "tills/retail/verkauf.h"
+#include "tills/rules/zvtbruecke.h"
+#include "tills/rules/verkauf.h"
 #include "tills/retail/zahlungspruefung.h"
 
 #include <QSet>
@@ -367,7 +367,7 @@ TEST_P(BarverkaufSpeichernTest, ADiscountedReceiptIsShownChargedStoredAndSignedA
                        {"Menge", 1.0}, {"Preis", preis}, {"Rabatt", 5.0}, {"Gesamt", *BonZeilenGesamt(preis, 1, 5, 0)}, {"Groesse", -17}});
         const double gezeigt = ComputeBonSummeFast(QStringLiteral("0"), lokal->Db(), Db(), 1).Summen.Gesamtbetrag;
         EXPECT_DOUBLE_EQ(gezeigt, f.gesamt);
-        const TTischSummen split = Split();
+        const TBelegSummen split = Split();
         EXPECT_EQ(split.Gesamtbetrag, gezeigt);
         EXPECT_FALSE(PruefeSumme(gezeigt, split.Gesamtbetrag, TZahlknopf::Bankomat).has_value());
 
@@ -452,7 +452,7 @@ TEST_P(BarverkaufSpeichernTest, TheRksvSignatureChainsToThePreviousReceipt) {
 TEST_P(BarverkaufSpeichernTest, TwoWorkstationsNeverShareANumberOrAPositionId) {
     Bonzeile(QStringLiteral("A"), 1, 10);
     Bonzeile(QStringLiteral("B"), 1, 5);
-    const TTischSummen s = Split();
+    const TBelegSummen s = Split();
     const TBarverkaufBeleg b = Beleg(TZahlknopf::Bargeld, s);
     constexpr int kJe = 10;
     const QStringList fehler = RunOnTwoWorkstations(*tdb, [&](QSqlDatabase& db, int) {
@@ -476,7 +476,7 @@ TEST_P(BarverkaufSpeichernTest, TwoWorkstationsNeverShareANumberOrAPositionId) {
 // A save that finds the number row locked by the other workstation waits, then says so in German.
 TEST_P(BarverkaufSpeichernTest, TheSecondWorkstationWaitsThenGetsTheLockMessage) {
     Bonzeile(QStringLiteral("A"), 1, 10);
-    const TTischSummen s = Split();
+    const TBelegSummen s = Split();
     const TBarverkaufBeleg b = Beleg(TZahlknopf::Bargeld, s);
     SetSperrWartezeit(1);
     struct Zurueck {

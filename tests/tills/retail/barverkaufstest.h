@@ -8,7 +8,7 @@
 #include "kassentest.h"
 #include "tills/fiscal/kassenbuchbuchung.h"
 #include "tills/retail/barverkaufspeichern.h"
-#include "tills/retail/bonsummen.h"
+#include "tills/rules/bonsummen.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,13 +100,13 @@ protected:
     }
 
     // The split and the receipt of the keyed lines, as the payment handler makes them.
-    TTischSummen Split() {
+    TBelegSummen Split() {
         TBonEingaben ein;
         ein.Kunde = QStringLiteral("0");
         ein.Preisart = Session().CurrentPreisart;
         return ::ComputeBonSummen(ein, lokal->Db(), Db(), 1).Summen;
     }
-    TBarverkaufBeleg Beleg(TZahlknopf knopf, const TTischSummen& split) {
+    TBarverkaufBeleg Beleg(TZahlknopf knopf, const TBelegSummen& split) {
         TBarverkaufBeleg b;
         b.Knopf = knopf;
         b.Periode = Periode();
@@ -120,7 +120,7 @@ protected:
     }
     TBarverkaufErgebnis Speichern(TZahlknopf knopf, const TKassenEinstellungen& e = TKassenEinstellungen(),
                                   const TFiskalLaufzeit& f = TFiskalLaufzeit(), const std::optional<TKartenbeleg>& karte = {}) {
-        const TTischSummen s = Split();
+        const TBelegSummen s = Split();
         return SpeichereBarverkauf(Beleg(knopf, s), s, e, f, karte, Db(), 1);
     }
     // The settings a receipt is stored with: cash book on, statistics on.

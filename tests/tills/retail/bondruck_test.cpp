@@ -150,7 +150,7 @@ TEST_P(BondruckTest, TheReceiptNumberWithItsPeriodAndThePaymentLine) {
     RV_REQUIRE_TOOL("pdftotext");
     InsertRow(Db(), QStringLiteral("BarverkaufNummern"), {{"Firma", 1}, {"Periode", 20240101}, {"Letzte_BV_Nummer", 56}});
     Bonzeile(QStringLiteral("A"), 1, 10);
-    const TTischSummen s = Split();
+    const TBelegSummen s = Split();
     TBarverkaufBeleg b = Beleg(TZahlknopf::Bankomat, s);
     b.Periode = 20240101;
     const TBarverkaufErgebnis r = SpeichereBarverkauf(b, s, Mit(), TFiskalLaufzeit(), std::nullopt, Db(), 1);

@@ -2,7 +2,7 @@
 
 #include "core/data/dataset.h"
 #include "core/rules/numbering.h"
-#include "tills/fiscal/bonkopf.h"
+#include "tills/rules/bonkopf.h"
 #include "tills/fiscal/fiskalpruefung.h"
 #include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/einstellungen_drucker.h"

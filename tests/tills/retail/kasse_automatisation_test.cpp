@@ -8,7 +8,7 @@
 #include "core/paths.h"
 #include "core/report/report_files.h"
 #include "core/rules/backup.h"
-#include "tills/fiscal/automatisation.h"
+#include "tills/rules/automatisation.h"
 #include "tills/retail/artikeljournal.h"
 #include "tills/retail/panel_zahlung.h"
 #include "tills/retail/seite_automatisation.h"

@@ -6,14 +6,14 @@
 #include "core/uebergabe.h"
 #include "documents/entry/frm_artikelliste.h"
 #include "documents/rules/erfassungsdienste.h"
-#include "tills/retail/bonzeilen.h"
+#include "tills/rules/bonzeilen.h"
 #include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/kassenfelder.h"
 #include "tills/retail/panel_bon.h"
 #include "tills/retail/panel_zahlung.h"
 #include "tills/retail/retail_instances.h"
 #include "tills/retail/rksvsonderbelege.h"
-#include "tills/retail/verkauf.h"
+#include "tills/rules/verkauf.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -4,8 +4,8 @@
 #include "core/uebergabe.h"
 #include "core/ui/fenstergrid.h"
 #include "tills/retail/einstellungen_allgemein.h"
-#include "tills/retail/kassenlagerzugang.h"
-#include "tills/retail/kassentastatur.h"
+#include "tills/rules/kassenlagerzugang.h"
+#include "tills/rules/kassentastatur.h"
 #include "tills/retail/panel_bon.h"
 #include "tills/retail/seite_lagerzugang.h"
 

@@ -10,7 +10,7 @@
 #include "core/report/report_template.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
-#include "tills/fiscal/kartenterminal.h"
+#include "tills/rules/kartenterminal.h"
 #include "tills/fiscal/tagesabrechnung.h"
 #include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/kassenfelder.h"

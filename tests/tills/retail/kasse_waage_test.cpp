@@ -6,10 +6,10 @@
 #include "core/passwords.h"
 #include "core/paths.h"
 #include "tills/retail/einstellungen_geraete.h"
-#include "tills/retail/kassenzugang.h"
+#include "tills/rules/kassenzugang.h"
 #include "tills/retail/panel_bon.h"
 #include "tills/retail/panel_zahlung.h"
-#include "tills/retail/waage.h"
+#include "tills/rules/waage.h"
 
 #include <QCheckBox>
 #include <QComboBox>

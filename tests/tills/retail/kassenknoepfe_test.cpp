@@ -2,7 +2,7 @@
 
 #include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/glasknopf.h"
-#include "tills/retail/kassenknoepfe.h"
+#include "tills/rules/kassenknoepfe.h"
 #include "tills/retail/panel_knoepfe.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 
 #include "kassentest.h"
 
-#include "tills/retail/kassenperipherie.h"
+#include "tills/rules/kassenperipherie.h"
 #include "tills/retail/panel_zahlung.h"
 #include "tills/retail/retail_instances.h"
 #include "tills/pseudoterminal.h"

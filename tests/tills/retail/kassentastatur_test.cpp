@@ -2,10 +2,10 @@
 
 #include "core/rules/kassenartikel.h"
 #include "tills/retail/kassenfelder.h"
-#include "tills/retail/kassentastatur.h"
+#include "tills/rules/kassentastatur.h"
 #include "tills/retail/panel_tastatur.h"
 #include "tills/retail/panel_zahlung.h"
-#include "tills/retail/verkauf.h"
+#include "tills/rules/verkauf.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -13,7 +13,7 @@
 #include "tills/retail/dm_barverkaeufe.h"
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kasseneinstellungen.h"
-#include "tills/retail/kassengeraete.h"
+#include "tills/rules/kassengeraete.h"
 
 #include <QApplication>
 #include <QLocale>

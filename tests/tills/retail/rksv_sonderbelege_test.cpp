@@ -19,7 +19,7 @@
 #include "tills/fiscal/rksvsignatur.h"
 #include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/einstellungen_fiskal.h"
-#include "tills/retail/kassenzugang.h"
+#include "tills/rules/kassenzugang.h"
 #include "tills/retail/panel_zahlung.h"
 #include "tills/retail/rksvbedienung.h"
 #include "tills/retail/barverkaufstorno.h"

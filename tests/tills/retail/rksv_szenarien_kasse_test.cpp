@@ -123,7 +123,7 @@ TEST_P(RksvSzenarioKasseTest, TheOfficialScenariosVerifyAfterTheSave) {
                     ++nullbelege;
                 }
                 f.Startbeleg = art == QLatin1String("START_BELEG");
-                const TTischSummen split = Split();
+                const TBelegSummen split = Split();
                 TBarverkaufBeleg beleg = Beleg(TZahlknopf::Bargeld, split);
                 beleg.Erfassung = zeit;
                 const TBarverkaufErgebnis r = SpeichereBarverkauf(beleg, split, e, f, {}, Db(), 1);

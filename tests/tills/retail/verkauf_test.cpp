@@ -1,8 +1,8 @@
 #include "barverkaufstest.h"
 
 #include "core/rules/kassenartikel.h"
-#include "tills/retail/kassenpreise.h"
-#include "tills/retail/verkauf.h"
+#include "tills/rules/kassenpreise.h"
+#include "tills/rules/verkauf.h"
 
 namespace {
 

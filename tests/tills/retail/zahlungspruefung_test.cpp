@@ -1,6 +1,6 @@
 #include "barverkaufstest.h"
 
-#include "tills/retail/kassenpreise.h"
+#include "tills/rules/kassenpreise.h"
 #include "tills/retail/zahlungspruefung.h"
 
 namespace {

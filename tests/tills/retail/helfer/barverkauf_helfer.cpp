@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
         return z;
     };
     b.Zeilen = {zeile("A", 1, 10), zeile("B", 2, 5), zeile("C", 1, 2.5)};
-    TTischSummen split;
+    TBelegSummen split;
     split.Gesamtbetrag = 22.50;
     split.MwstA = 2.00, split.NettoA = 10.50;
     split.MwstB = 0.65, split.NettoB = 9.35;

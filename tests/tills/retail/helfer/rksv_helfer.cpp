@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         return z;
     };
     const QList<TBonZeile> verkauf{zeile("A", 10), zeile("C", 2.5)}, start{zeile("C", 0), zeile("C", 0)};
-    TTischSummen umsatz;
+    TBelegSummen umsatz;
     umsatz.Gesamtbetrag = 12.50;
     umsatz.MwstA = 2.00, umsatz.NettoA = 10.50;
 
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         e.Rksv.ed_kassenID = i % 2 == 0 ? QStringLiteral("KASSE1") : QStringLiteral("KASSE2");
         f.Startbeleg = !HatSignierteBelege(1, e.Rksv.ed_kassenID, TBonTabelle::Barverkaeufe, db);
         b.Zeilen = f.Startbeleg ? start : verkauf;
-        const TTischSummen split = f.Startbeleg ? TTischSummen() : umsatz;
+        const TBelegSummen split = f.Startbeleg ? TBelegSummen() : umsatz;
         b.Gesamtbetrag = split.Gesamtbetrag;
         b.Erfassung = QDateTime::currentDateTime();
         TTransaktion t(db);

@@ -1,0 +1,144 @@
+#include "tills/rules/bonsummen.h"
+
+#include "core/clock.h"
+#include "core/data/query.h"
+#include "core/rules/lookups.h"
+
+#include <QHash>
+
+int VerkaufsKlasse(const TArtikelSteuer& a, const TBonKontext& k) {
+    return k.SteuerbefreiteKlasseD && a.NichtSteuerpflichtig ? int(mkD) : a.Klasse;
+}
+
+namespace {
+bool HatKlasse(int klasse) { return klasse >= mkA && klasse <= mkD; }
+
+double Runden(double betrag, int rappenRundung) {
+    const double cent = RoundToCents(betrag);
+    return rappenRundung == 2 ? RoundToFiveCents(cent) : cent;
+}
+} // namespace
+
+double ZeilenBetrag(double preis, double menge, double rabatt, bool nettoZeile, int klasse, const TBonKontext& k) {
+    const double brutto = Zeilenwert(preis, menge, rabatt);
+    if (k.Preisart == 1 && nettoZeile) {
+        if (!HatKlasse(klasse))
+            return 0;
+        return Runden(NetFromGross(brutto, SatzDerKlasse(k.Saetze, klasse)), k.RappenRundung);
+    }
+    return KassenZeilenbetrag(preis, menge, rabatt, k.RappenRundung);
+}
+
+TBonZeilenSplit SplitBonZeile(double preis, double menge, double rabatt, const TArtikelSteuer& a, const TBonKontext& k) {
+    TBonZeilenSplit z;
+    const bool brutto = k.Preisart == 1;
+    const int eigene = VerkaufsKlasse(a, k);
+    int klasse = eigene;
+    if (brutto) {
+        if (k.Ausserhaus && a.AusserhausArtikel)
+            klasse = k.AusserhausKlasse;
+        if (!k.MitUst)
+            klasse = mkD;
+    }
+    // A line keyed "ohne USt." is made net at the rate of its article's own class.
+    z.Betrag = ZeilenBetrag(preis, menge, rabatt, !k.MitUst, eigene, k);
+    if (HatKlasse(klasse))
+        z.Klassen[klasse - 1] = z.Betrag;
+    if (brutto && a.NichtSteuerpflichtig)
+        z.BetragNichtSteuerPflichtig = z.Betrag;
+    return z;
+}
+
+TBelegSummen SummiereBon(const QList<TBonZeilenSplit>& zeilen, const TBonKontext& k) {
+    TBelegSummen t;
+    if (zeilen.isEmpty())
+        return t;
+    std::array<double, 4> s{};
+    double summe = 0;
+    for (const TBonZeilenSplit& z : zeilen) {
+        for (int i = 0; i < 4; ++i)
+            s[i] += z.Klassen[i];
+        summe += z.Betrag;
+    }
+    std::array<double, 4> mwst{}, netto{};
+    const bool brutto = k.Preisart == 1;
+    double gesamt = 0;
+    for (int i = 0; i < 4; ++i) {
+        const double satz = SatzDerKlasse(k.Saetze, i + 1);
+        if (!k.MitUst) {
+            netto[i] = s[i];
+            continue;
+        }
+        if (brutto) {
+            // Formed in extended precision and narrowed to the double before it is rounded, as every amount.
+            mwst[i] = RoundToCents(static_cast<double>(satz / 100.0L * NetFromGross(s[i], satz)));
+            netto[i] = RoundToCents(s[i] - mwst[i]);
+        } else {
+            mwst[i] = RoundToCents(static_cast<double>(satz / 100.0L * s[i]));
+            netto[i] = s[i];
+            gesamt += s[i] + mwst[i];
+        }
+    }
+    if (brutto || !k.MitUst)
+        gesamt = summe;
+    t.Gesamtbetrag = k.RappenRundung == 1 || k.RappenRundung == 2 ? RoundToFiveCents(gesamt) : RoundToCents(gesamt);
+    t.MwstA = mwst[0], t.MwstB = mwst[1], t.MwstC = mwst[2], t.MwstD = mwst[3];
+    t.NettoA = netto[0], t.NettoB = netto[1], t.NettoC = netto[2], t.NettoD = netto[3];
+    return t;
+}
+
+int RappenRundungDesKunden(const QString& kunde, int firma, const QSqlDatabase& db) {
+    TKundenDaten k;
+    ReadKundenDaten(QString::number(firma), kunde.trimmed(), k, db);
+    if (!k.Gefunden)
+        return 0;
+    TLaenderDaten l;
+    ReadLaenderDaten(k.Land, l, db);
+    return l.Gefunden ? l.RappenRundung : 0;
+}
+
+TBonSummenErgebnis ComputeBonSummen(const TBonEingaben& e, const QSqlDatabase& lokal, const QSqlDatabase& db, int firma) {
+    TBonSummenErgebnis r;
+    r.RappenRundung = RappenRundungDesKunden(e.Kunde, firma, db);
+    TBonKontext k;
+    k.Preisart = e.Preisart;
+    k.RappenRundung = r.RappenRundung;
+    k.MitUst = e.MitUst;
+    k.Ausserhaus = e.Ausserhaus;
+    k.AusserhausKlasse = e.AusserhausIndex + 1;
+    k.SteuerbefreiteKlasseD = e.SteuerbefreiteKlasseD;
+    ReadMwstSaetze(firma, QDateTime(e.Heute.isValid() ? e.Heute : Date(), QTime(0, 0)), k.Saetze, db);
+
+    QList<TBonZeilenSplit> zeilen;
+    QHash<QString, TArtikelSteuer> artikel;  // a receipt names few articles, often several times
+    TQuery q(lokal, QStringLiteral("select Artikel, Menge, Preis, Rabatt from Artikelpositionen order by ID_Artikelposition"));
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const QString nr = q.AsString(QStringLiteral("Artikel")).trimmed();
+        auto it = artikel.find(nr);
+        if (it == artikel.end()) {
+            TArtikelDaten a;
+            ReadArtikelDaten(nr, a, db);
+            TArtikelSteuer st;
+            if (a.Gefunden) {
+                st.Klasse = a.MWST;
+                st.NichtSteuerpflichtig = a.NichtSteuerpflichtig;
+                st.AusserhausArtikel = a.Hauptnummer;
+            }
+            it = artikel.insert(nr, st);
+        }
+        zeilen << SplitBonZeile(q.AsFloat(QStringLiteral("Preis")), q.AsFloat(QStringLiteral("Menge")),
+                                q.AsFloat(QStringLiteral("Rabatt")), it.value(), k);
+    }
+    r.Summen = SummiereBon(zeilen, k);
+    return r;
+}
+
+TBonSummenErgebnis ComputeBonSummeFast(const QString& kunde, const QSqlDatabase& lokal, const QSqlDatabase& db, int firma) {
+    TBonSummenErgebnis r;
+    r.RappenRundung = RappenRundungDesKunden(kunde, firma, db);
+    TQuery q(lokal, QStringLiteral("select sum(Gesamt) as Summegesamt from Artikelpositionen"));
+    q.Open();
+    const double summe = q.IsEmpty() ? 0 : q.AsFloat(QStringLiteral("Summegesamt"));
+    r.Summen.Gesamtbetrag = r.RappenRundung == 1 || r.RappenRundung == 2 ? RoundToFiveCents(summe) : summe;
+    return r;
+}

@@ -1,0 +1,142 @@
+// Every place a PIN is typed at a till goes through the one count of wrong PINs kept in the database: three
+// wrong PINs, then even the right one is refused while the wait runs, also in a program run started anew or
+// a second instance with its own connection; the next wrong PIN after the wait doubles it; each wait is
+// logged once, without the PIN; the right PIN after the wait logs in and clears the count; another
+// workstation keeps its own count.
+
+#include "core/passwords.h"
+#include "core/rules/angestelltenpin.h"
+#include "core/rules/pinsperre.h"
+#include "support/rulesdb.h"
+#include "tills/rules/kellneranmeldung.h"
+#include "tills/rules/kellnereinnahmen.h"
+#include "tills/rules/gastrozugang.h"
+#include "tills/rules/kassenzugang.h"
+
+#include <functional>
+
+namespace {
+
+enum class TAusgang { Angemeldet, Falsch, Gesperrt };
+
+std::ostream& operator<<(std::ostream& os, TAusgang a) {
+    return os << (a == TAusgang::Angemeldet ? "Angemeldet" : a == TAusgang::Falsch ? "Falsch" : "Gesperrt");
+}
+
+struct TStelle {
+    const char* name;
+    QString wer;  // the key the place counts under
+    std::function<TAusgang(const QString& pin, const QSqlDatabase& db)> versuch;
+};
+
+// The approval of protected commands as the till asks it: the PIN typed into the prompt, if one is asked.
+TAusgang Freigabe(const QString& anlass, const QString& pin, const QSqlDatabase& db) {
+    ScriptedPrompts prompts;
+    prompts.Expect(kFreigabePin, mrOk, pin);
+    const TFreigabe f = KassenFreigabe(anlass, true, db);
+    if (f.Meldung == kAnmeldungGesperrt) {
+        EXPECT_EQ(prompts.Remaining(), 1) << "no PIN is asked during a wait";
+        return TAusgang::Gesperrt;
+    }
+    EXPECT_EQ(prompts.Remaining(), 0);
+    return f.Erteilt ? TAusgang::Angemeldet : TAusgang::Falsch;
+}
+
+const TStelle kStellen[] = {
+    {"Kellneranmeldung", PinSperreLogin(QStringLiteral("chef")),
+     [](const QString& pin, const QSqlDatabase& db) {
+         TSession s;
+         const TAnmeldeErgebnis e = MeldeKellnerAn(QStringLiteral("chef"), pin, s, db);
+         return e.Angemeldet ? TAusgang::Angemeldet : e.Meldung == kAnmeldungGesperrt ? TAusgang::Gesperrt : TAusgang::Falsch;
+     }},
+    {"PIN-Eingabe", PinSperreLogin(QStringLiteral("chef")),
+     [](const QString& pin, const QSqlDatabase& db) {
+         TAngestellteDaten a;
+         switch (PruefePinEingabe(QStringLiteral("chef"), pin, a, db)) {
+         case TPinErgebnis::Angemeldet:
+             return TAusgang::Angemeldet;
+         case TPinErgebnis::Gesperrt:
+             return TAusgang::Gesperrt;
+         default:
+             return TAusgang::Falsch;
+         }
+     }},
+    {"Kellnereinnahmen", PinSperreLogin(QStringLiteral("chef")),
+     [](const QString& pin, const QSqlDatabase& db) {
+         try {
+             KellnerEinnahmenMitPin(QStringLiteral("chef"), pin, 1, 1, db);
+             return TAusgang::Angemeldet;
+         } catch (const ETestException& e) {
+             return ExceptionMessage(e) == kAnmeldungGesperrt ? TAusgang::Gesperrt : TAusgang::Falsch;
+         }
+     }},
+    {"Freigabe", kPinSperreFreigabe, [](const QString& pin, const QSqlDatabase& db) { return Freigabe(QStringLiteral("Handpreis"), pin, db); }},
+    {"Kellnerschloss", kPinSperreFreigabe,
+     [](const QString& pin, const QSqlDatabase& db) { return Freigabe(QStringLiteral("Kellnerschloss"), pin, db); }},
+};
+
+class PinSperreStellenTest : public RulesDbTest {
+protected:
+    void SetUp() override {
+        RulesDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        uhr = std::make_unique<FixedClock>(start);
+        InsertRow(Db(), QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDate(2000, 1, 1)}, {"MWST_A", 20.0}, {"MWST_B", 10.0},
+                                                 {"MWST_C", 13.0}, {"MWST_D", 0.0}});
+        InsertRow(Db(), QStringLiteral("Angestellte"),
+                  {{"ID_Ang", 1}, {"Name", "Chef"}, {"BenutzerLogin", "chef"}, {"PIN", HashAngestelltenPin(QStringLiteral("42"))},
+                   {"KassaEingeschraenkt", 0}, {"KassaEingeschraenktPlus", 0}});
+    }
+    void TearDown() override {
+        uhr.reset();
+        RulesDbTest::TearDown();
+    }
+    int Sperrzeilen() {
+        return CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung like 'PIN gesperrt nach%'"));
+    }
+    const QDateTime start{QDate(2025, 3, 4), QTime(18, 0)};
+    std::unique_ptr<FixedClock> uhr;
+};
+
+TEST_P(PinSperreStellenTest, ThreeWrongPinsMakeEveryPlaceWaitAcrossProgramRunsAndWorkstationsCountApart) {
+    QSqlDatabase zweite = tdb->OpenSecondConnection();
+    ASSERT_TRUE(zweite.isOpen());
+    for (const TStelle& stelle : kStellen) {
+        SCOPED_TRACE(stelle.name);
+        PinSperre().Leeren(Db());
+        TQuery(Db(), QStringLiteral("delete from Protokoll")).ExecSQL();
+        uhr->Set(start);
+        for (int i = 0; i < TPinSperre::kVersuche; ++i)
+            EXPECT_EQ(stelle.versuch(QStringLiteral("43"), Db()), TAusgang::Falsch) << i;
+        // the right PIN waits, here and in a second instance on its own connection
+        EXPECT_EQ(stelle.versuch(QStringLiteral("42"), Db()), TAusgang::Gesperrt);
+        EXPECT_EQ(stelle.versuch(QStringLiteral("42"), zweite), TAusgang::Gesperrt);
+        EXPECT_EQ(TPinSperre().Wartezeit(stelle.wer, start, zweite), 60);
+        // another workstation's count of the same employee or approval is its own
+        EXPECT_FALSE(TPinSperre(QStringLiteral("Kasse-2")).Gesperrt(stelle.wer, start, Db()));
+        EXPECT_EQ(Sperrzeilen(), 1);
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung like '%42%'")), 0) << "no PIN in the log";
+
+        // after the wait a wrong PIN starts a wait twice as long, logged once
+        uhr->Set(start.addSecs(60));
+        EXPECT_EQ(stelle.versuch(QStringLiteral("43"), zweite), TAusgang::Falsch);
+        EXPECT_EQ(stelle.versuch(QStringLiteral("42"), Db()), TAusgang::Gesperrt);
+        EXPECT_EQ(TPinSperre().Wartezeit(stelle.wer, start.addSecs(60), Db()), 120);
+        EXPECT_EQ(Sperrzeilen(), 2);
+
+        // after that wait the right PIN logs in and clears the count: three free tries again
+        uhr->Set(start.addSecs(180));
+        EXPECT_EQ(stelle.versuch(QStringLiteral("42"), Db()), TAusgang::Angemeldet);
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("PinFehlversuche")), 0);
+        for (int i = 0; i < TPinSperre::kVersuche - 1; ++i)
+            EXPECT_EQ(stelle.versuch(QStringLiteral("43"), Db()), TAusgang::Falsch);
+        EXPECT_EQ(stelle.versuch(QStringLiteral("42"), Db()), TAusgang::Angemeldet);
+        EXPECT_EQ(Sperrzeilen(), 2);
+    }
+    zweite.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, PinSperreStellenTest, AllDialects(), DialectParamName);
+
+} // namespace

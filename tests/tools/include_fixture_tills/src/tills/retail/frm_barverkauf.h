@@ -1,0 +1,4 @@
+#pragma once
+
+#include "core/ui/knopf.h"
+#include "tills/rules/barverkaufspeichern.h"

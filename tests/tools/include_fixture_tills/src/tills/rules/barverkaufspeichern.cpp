@@ -1,0 +1,3 @@
+#include "tills/rules/barverkaufspeichern.h"
+
+#include "tills/retail/frm_barverkauf.h"

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "tills/fiscal/belegfiskal.h"
