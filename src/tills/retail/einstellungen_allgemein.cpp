@@ -1,9 +1,16 @@
 #include "tills/retail/einstellungen_allgemein.h"
 
+#include "core/data/database.h"
 #include "core/data/dataset.h"
 #include "core/ui/controls.h"
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kassenfelder.h"
+#include "tills/retail/panel_bon.h"
+#include "tills/retail/panel_knoepfe.h"
+#include "tills/retail/panel_tastatur.h"
+#include "tills/retail/panel_zahlung.h"
+#include "tills/retail/seite_artikeljournal.h"
+#include "tills/retail/seite_barverkauf.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +24,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
-TEinstellungen1::TEinstellungen1(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent) {
+TEinstellungen1::TEinstellungen1(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent), m_kasse(kasse) {
     setObjectName(QStringLiteral("ts_settings"));
     TSeitenAufbau a(this);
     ed_kassanummer = a.Edit("ed_kassanummer", QStringLiteral("Kassennummer"));
@@ -67,15 +74,58 @@ TEinstellungen1::TEinstellungen1(Tfrm_barverkauf& kasse, QWidget* parent) : QWid
     cb_nullpreise->setToolTip(QStringLiteral("Angehakt: ein Beleg mit einer Position zum Preis 0 wird nicht gespeichert."));
     cb_ean13gesamtbetragandrucken = a.Check("cb_ean13gesamtbetragandrucken", QStringLiteral("Gesamtbetrag als EAN13 am BON drucken"));
 
-    connect(cb_kundeneingabe, &QCheckBox::clicked, this, [&kasse] { kasse.cb_kundeneingabeClick(); });
-    connect(cb_groesseanzeigen, &QCheckBox::clicked, this, [&kasse] { kasse.cb_groesseanzeigenClick(); });
-    connect(cb_ausserhausverkauf, &QCheckBox::clicked, this, [&kasse] { kasse.cb_ausserhausverkaufClick(); });
-    connect(rg_banknoten, &TRadioGroup::Click, this, [&kasse] { kasse.rg_banknotenClick(); });
-    connect(btn_lagerort, &QPushButton::clicked, this, [&kasse] { kasse.cb_lagerortButtonClick(); });
-    connect(cb_lagerort, &QComboBox::activated, this, [&kasse] { kasse.cb_lagerortCloseUp(); });
+    qry_lagerorte = new TDataSet(MainDb(), QStringLiteral("select LagerortID, Name_LG from Lagerorte union "
+                                                          "select -17, 'kein Lagerort' order by LagerortID"),
+                                 this);
+    qry_lagerorte->setObjectName(QStringLiteral("qry_lagerorte"));
+
+    connect(cb_kundeneingabe, &QCheckBox::clicked, this, &TEinstellungen1::cb_kundeneingabeClick);
+    connect(cb_groesseanzeigen, &QCheckBox::clicked, this, &TEinstellungen1::cb_groesseanzeigenClick);
+    connect(cb_ausserhausverkauf, &QCheckBox::clicked, this, &TEinstellungen1::cb_ausserhausverkaufClick);
+    connect(rg_banknoten, &TRadioGroup::Click, this, &TEinstellungen1::rg_banknotenClick);
+    connect(btn_lagerort, &QPushButton::clicked, this, &TEinstellungen1::cb_lagerortButtonClick);
+    connect(cb_lagerort, &QComboBox::activated, this, &TEinstellungen1::cb_lagerortCloseUp);
 }
 
-TEinstellungen2::TEinstellungen2(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent) {
+void TEinstellungen1::cb_kundeneingabeClick() { m_kasse.Bon().ZeigeKundenfeld(cb_kundeneingabe->isChecked()); }
+
+void TEinstellungen1::cb_groesseanzeigenClick() {
+    const bool an = cb_groesseanzeigen->isChecked();
+    m_kasse.Bon().SetzeGroessenspalte(an);
+    m_kasse.ts_journal->SetzeGroessenspalte(an);
+}
+
+void TEinstellungen1::cb_ausserhausverkaufClick() { m_kasse.Bon().ZeigeAusserhaus(cb_ausserhausverkauf->isChecked()); }
+
+void TEinstellungen1::rg_banknotenClick() { m_kasse.Tastatur().ZeigeBanknoten(rg_banknoten->ItemIndex()); }
+
+void TEinstellungen1::cb_lagerortButtonClick() {
+    qry_lagerorte->SetDatabase(MainDb());
+    qry_lagerorte->Open();
+    const QString text = cb_lagerort->currentText();
+    const QSignalBlocker still(cb_lagerort);
+    cb_lagerort->clear();
+    for (int i = 0; i < qry_lagerorte->RecordCount(); ++i) {
+        qry_lagerorte->MoveTo(i);
+        cb_lagerort->addItem(qry_lagerorte->AsString(QStringLiteral("Name_LG")), qry_lagerorte->Value(QStringLiteral("LagerortID")));
+    }
+    cb_lagerort->setCurrentText(text);
+    if (cb_lagerort->isVisible())
+        cb_lagerort->showPopup();
+}
+
+void TEinstellungen1::cb_lagerortCloseUp() {
+    ed_lagerort->setText(QStringLiteral("-1"));
+    if (qry_lagerorte->Active() && !qry_lagerorte->IsEmpty() && cb_lagerort->currentIndex() >= 0) {
+        const QVariant id = cb_lagerort->currentData();
+        if (id.isValid())
+            ed_lagerort->setText(id.toString());
+    }
+    qry_lagerorte->Close();
+    m_kasse.EinstellungGeaendert();
+}
+
+TEinstellungen2::TEinstellungen2(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent), m_kasse(kasse) {
     setObjectName(QStringLiteral("ts_sonstiges"));
     TSeitenAufbau a(this);
     cb_sperre = a.Check("cb_sperre", QStringLiteral("Zugriff für Nichtberechtigte sperren"));
@@ -101,13 +151,19 @@ TEinstellungen2::TEinstellungen2(Tfrm_barverkauf& kasse, QWidget* parent) : QWid
     cb_tagesabrechnungtransaktion =
         a.Check("cb_tagesabrechnungtransaktion", QStringLiteral("Tagesabrechnung ohne Transaktion (für viele Rechnungen)"), true);
 
-    connect(cb_shutdown, &QCheckBox::clicked, this, [&kasse] { kasse.cb_shutdownClick(); });
-    connect(rg_schaltknopfwahl, &TRadioGroup::Click, this, [&kasse] { kasse.rg_schaltknopfwahlClick(); });
+    connect(cb_sperre, &QCheckBox::clicked, this, &TEinstellungen2::cb_sperreClick);
+    connect(cb_shutdown, &QCheckBox::clicked, this, &TEinstellungen2::cb_shutdownClick);
+    connect(rg_schaltknopfwahl, &TRadioGroup::Click, this, &TEinstellungen2::rg_schaltknopfwahlClick);
 }
 
-TEinstellungen3::TEinstellungen3(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent) {
+void TEinstellungen2::cb_sperreClick() { m_kasse.Knoepfe().pnl_sperre->setVisible(cb_sperre->isChecked()); }
+
+void TEinstellungen2::cb_shutdownClick() { m_kasse.ts_barverkauf->btn_shutdown->setVisible(cb_shutdown->isChecked()); }
+
+void TEinstellungen2::rg_schaltknopfwahlClick() { m_kasse.Zahlung().ZeigeSchaltknopf(rg_schaltknopfwahl->ItemIndex()); }
+
+TEinstellungen3::TEinstellungen3(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent), m_kasse(kasse) {
     setObjectName(QStringLiteral("ts_einstellungen3"));
-    Q_UNUSED(kasse);
     TSeitenAufbau a(this);
     cb_schnellanmeldung = a.Check("cb_schnellanmeldung", QStringLiteral("Schnellanmeldung über Schaltflächen  A1,A2,.. für "
                                                                         "Angestellte um am BON als Verkäufer angedruckt zu werden"));
@@ -149,7 +205,11 @@ TEinstellungen3::TEinstellungen3(Tfrm_barverkauf& kasse, QWidget* parent) : QWid
     cb_artikelbilder = a.Check("cb_artikelbilder", QStringLiteral("Artikelbilder aus Artikelstamm auf Schaltflächen anzeigen"));
     cb_nettorechnungwahl = a.Check("cb_nettorechnungwahl", QStringLiteral("Auswahl für Nettorechnung sichtbar machen und ermöglichen"));
     ed_schriftgroesse = a.Zahl("ed_schriftgroesse", QStringLiteral("Schriftgröße"), 8, 30);
+
+    connect(cb_schnellanmeldung, &QCheckBox::clicked, this, &TEinstellungen3::cb_schnellanmeldungClick);
 }
+
+void TEinstellungen3::cb_schnellanmeldungClick() { m_kasse.ts_barverkauf->pnl_angestellte->setVisible(cb_schnellanmeldung->isChecked()); }
 
 void FuelleAngestelltenwahl(const QList<QComboBox*>& wahlen, TDataSet& liste) {
     for (QComboBox* wahl : wahlen) {

@@ -48,6 +48,23 @@ public:
     QLineEdit* ed_prefixbarcode3 = nullptr;
     QCheckBox* cb_nullpreise = nullptr;
     QCheckBox* cb_ean13gesamtbetragandrucken = nullptr;
+    // The stock locations of the lookup cb_lagerort (LagerortID, Name_LG, -17 "kein Lagerort"): open while
+    // the list is chosen from.
+    TDataSet* qry_lagerorte = nullptr;
+
+    // The sale page follows these options: the customer field, the size columns (receipt and article
+    // journal), the take-away switch, the banknote set.
+    void cb_kundeneingabeClick();
+    void cb_groesseanzeigenClick();
+    void cb_ausserhausverkaufClick();
+    void rg_banknotenClick();
+    // The stock location: "..." reads the locations into the list and opens it; a choice puts its number
+    // beside it ("-1" when none was chosen) and is kept at once.
+    void cb_lagerortButtonClick();
+    void cb_lagerortCloseUp();
+
+private:
+    Tfrm_barverkauf& m_kasse;
 };
 
 // "Einstellungen 2": lock, drawer, shutdown button, payment button choice, day closing options.
@@ -71,6 +88,15 @@ public:
     QCheckBox* cb_beistuecklistemengeeins = nullptr;
     QCheckBox* cb_tagesabrechnungdruckenauto = nullptr;
     QCheckBox* cb_tagesabrechnungtransaktion = nullptr;
+
+    // The sale page follows these options: the lock button, the shutdown button, the payment button
+    // ("SPEICH." or "RECH.").
+    void cb_sperreClick();
+    void cb_shutdownClick();
+    void rg_schaltknopfwahlClick();
+
+private:
+    Tfrm_barverkauf& m_kasse;
 };
 
 // "Einstellungen 3": quick login, tax-exempt articles, day closing and journal options, net invoices, font.
@@ -95,4 +121,10 @@ public:
     QCheckBox* cb_artikelbilder = nullptr;
     QCheckBox* cb_nettorechnungwahl = nullptr;
     QSpinBox* ed_schriftgroesse = nullptr;
+
+    // The quick-login bar of the sale page follows the option.
+    void cb_schnellanmeldungClick();
+
+private:
+    Tfrm_barverkauf& m_kasse;
 };

@@ -1,5 +1,8 @@
 #include "tills/retail/einstellungen_drucker.h"
 
+#include "core/report/druckerwahl.h"
+#include "core/report/frm_reportdesigner.h"
+#include "core/report/report_files.h"
 #include "core/ui/controls.h"
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kassenfelder.h"
@@ -7,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -14,9 +18,37 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
-TEinstellungenBonDrucker::TEinstellungenBonDrucker(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent) {
+namespace {
+// The vendor's shop for ticket rolls and till supplies.
+const QString kWebShop = QStringLiteral("https://www.velmar.at/shop");
+} // namespace
+
+void FuelleDrucker(const TDruckerKatalog& katalog, QComboBox* drucker, QComboBox* papier, QComboBox* zufuhr, bool ersteWaehlen) {
+    auto fuellen = [](QComboBox* c, const QStringList& eintraege, bool erste) {
+        const QString text = c->currentText();
+        const QSignalBlocker still(c);
+        c->clear();
+        c->addItems(eintraege);
+        if (erste && !eintraege.isEmpty())
+            c->setCurrentIndex(0);
+        else
+            c->setCurrentText(text);
+    };
+    fuellen(drucker, katalog.Drucker ? katalog.Drucker() : QStringList(), false);
+    const QString name = drucker->currentText();
+    QStringList papiere;
+    if (katalog.Papiere)
+        for (const QString& p : katalog.Papiere(name))
+            if (!papiere.contains(p))
+                papiere << p;
+    fuellen(papier, papiere, ersteWaehlen);
+    fuellen(zufuhr, katalog.Zufuhren ? katalog.Zufuhren(name) : QStringList(), ersteWaehlen);
+}
+
+TEinstellungenBonDrucker::TEinstellungenBonDrucker(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent), m_kasse(kasse) {
     setObjectName(QStringLiteral("ts_drucker"));
     TSeitenAufbau a(this);
     cb_drucker = a.Auswahl("cb_drucker", QStringLiteral("BON-Drucker"));
@@ -59,11 +91,15 @@ TEinstellungenBonDrucker::TEinstellungenBonDrucker(Tfrm_barverkauf& kasse, QWidg
     ed_kuerzelzw = a.Edit("ed_kuerzelzw", QStringLiteral("Kürzel Zweitwährung"));
     ed_gutschrifttext = a.Edit("ed_gutschrifttext", QStringLiteral("Gutschrifttext"));
 
-    connect(cb_drucker, &QComboBox::activated, this, [&kasse] { kasse.cb_druckerChange(); });
-    connect(cb_druckera4, &QComboBox::activated, this, [&kasse] { kasse.cb_druckera4Change(); });
+    connect(cb_drucker, &QComboBox::activated, this, &TEinstellungenBonDrucker::cb_druckerChange);
+    connect(cb_druckera4, &QComboBox::activated, this, &TEinstellungenBonDrucker::cb_druckera4Change);
 }
 
-TEinstellungenKundendisplay::TEinstellungenKundendisplay(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent) {
+void TEinstellungenBonDrucker::cb_druckerChange() { FuelleDrucker(m_kasse.Druckerkatalog, cb_drucker, cb_papier, cb_zufuhr, true); }
+
+void TEinstellungenBonDrucker::cb_druckera4Change() { FuelleDrucker(m_kasse.Druckerkatalog, cb_druckera4, cb_papiera4, cb_zufuhra4, true); }
+
+TEinstellungenKundendisplay::TEinstellungenKundendisplay(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent), m_kasse(kasse) {
     setObjectName(QStringLiteral("ts_display"));
     TSeitenAufbau a(this);
     sw_display = a.Schalter("sw_display", QStringLiteral("Kundendisplay"));
@@ -92,10 +128,14 @@ TEinstellungenKundendisplay::TEinstellungenKundendisplay(Tfrm_barverkauf& kasse,
     ed_display1 = a.Edit("ed_display1", QStringLiteral("Kundendisplay Zeile 1"));
     ed_display2 = a.Edit("ed_display2", QStringLiteral("Kundendisplay Zeile 2"));
 
-    connect(cb_drucker_kd, &QComboBox::activated, this, [&kasse] { kasse.cb_drucker_kdChange(); });
+    connect(cb_drucker_kd, &QComboBox::activated, this, &TEinstellungenKundendisplay::cb_drucker_kdChange);
 }
 
-TEinstellungenTickets::TEinstellungenTickets(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent) {
+void TEinstellungenKundendisplay::cb_drucker_kdChange() {
+    FuelleDrucker(m_kasse.Druckerkatalog, cb_drucker_kd, cb_papier_kd, cb_zufuhr_kd, true);
+}
+
+TEinstellungenTickets::TEinstellungenTickets(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent), m_kasse(kasse) {
     setObjectName(QStringLiteral("ts_tickets"));
     auto* v = new QVBoxLayout(this);
     pc_tickets = Named<QTabWidget>(this, "pc_tickets");
@@ -117,8 +157,20 @@ TEinstellungenTickets::TEinstellungenTickets(Tfrm_barverkauf& kasse, QWidget* pa
     btn_designer = e.Knopf("btn_designer", QStringLiteral("Reportdesigner öffnen"));
     btn_original = e.Knopf("btn_original", QStringLiteral("Original wiederherstellen"));
 
-    connect(cb_drucker_ti, &QComboBox::activated, this, [&kasse] { kasse.cb_drucker_tiChange(); });
-    connect(im_shop, &QPushButton::clicked, this, [&kasse] { kasse.im_shopClick(); });
-    connect(btn_designer, &QPushButton::clicked, this, [&kasse] { kasse.btn_designerClick(); });
-    connect(btn_original, &QPushButton::clicked, this, [&kasse] { kasse.btn_originalClick(); });
+    connect(cb_drucker_ti, &QComboBox::activated, this, &TEinstellungenTickets::cb_drucker_tiChange);
+    connect(im_shop, &QPushButton::clicked, this, &TEinstellungenTickets::im_shopClick);
+    connect(btn_designer, &QPushButton::clicked, this, &TEinstellungenTickets::btn_designerClick);
+    connect(btn_original, &QPushButton::clicked, this, &TEinstellungenTickets::btn_originalClick);
 }
+
+void TEinstellungenTickets::cb_drucker_tiChange() { FuelleDrucker(m_kasse.Druckerkatalog, cb_drucker_ti, cb_papier_ti, cb_zufuhr_ti, true); }
+
+void TEinstellungenTickets::im_shopClick() { QDesktopServices::openUrl(QUrl(kWebShop)); }
+
+void TEinstellungenTickets::btn_designerClick() {
+    Tfrm_reportdesigner designer(&m_kasse);
+    if (designer.Open(ReportTemplatePath(QStringLiteral("Ticket.rtm"))))
+        designer.exec();
+}
+
+void TEinstellungenTickets::btn_originalClick() { AskAndRestoreReportOriginal(QStringLiteral("Ticket.rtm")); }

@@ -12,6 +12,11 @@ class QSpinBox;
 class QTabWidget;
 class TRadioGroup;
 class Tfrm_barverkauf;
+struct TDruckerKatalog;
+
+// Offers the printers of `katalog` in `drucker` (the one chosen stays), then the papers and bins of the one
+// chosen; with `ersteWaehlen` the first paper and bin are selected, otherwise the ones shown stay.
+void FuelleDrucker(const TDruckerKatalog& katalog, QComboBox* drucker, QComboBox* papier, QComboBox* zufuhr, bool ersteWaehlen);
 
 // "BON-Drucker": the receipt printer and the A4 printer, the receipt's header lines, copies, second currency.
 class TEinstellungenBonDrucker : public QWidget {
@@ -57,6 +62,13 @@ public:
     QDoubleSpinBox* ed_umrechnungzw = nullptr;
     QLineEdit* ed_kuerzelzw = nullptr;
     QLineEdit* ed_gutschrifttext = nullptr;
+
+    // Choosing a printer lists its papers and bins and selects the first.
+    void cb_druckerChange();
+    void cb_druckera4Change();
+
+private:
+    Tfrm_barverkauf& m_kasse;
 };
 
 // "Kundendisplay": the pole display (serial or as a printer) and its welcome texts.
@@ -83,6 +95,11 @@ public:
     QSpinBox* se_display = nullptr;
     QLineEdit* ed_display1 = nullptr;
     QLineEdit* ed_display2 = nullptr;
+
+    void cb_drucker_kdChange();
+
+private:
+    Tfrm_barverkauf& m_kasse;
 };
 
 // "Ticketverkauf": the ticket printer ("Tickets") and the ticket layout ("Ticket Einstellungen").
@@ -102,4 +119,15 @@ public:
     QPushButton* im_shop = nullptr;
     QPushButton* btn_designer = nullptr;  // "Reportdesigner öffnen"
     QPushButton* btn_original = nullptr;  // "Original wiederherstellen"
+
+    void cb_drucker_tiChange();
+    // The vendor's shop for ticket rolls, in the browser.
+    void im_shopClick();
+    // The ticket layout in the report designer, and the shipped layout back (the shared restore: the user's
+    // template is replaced only once the shipped copy was read and found valid).
+    void btn_designerClick();
+    void btn_originalClick();
+
+private:
+    Tfrm_barverkauf& m_kasse;
 };

@@ -7,8 +7,6 @@
 #include "core/exceptions.h"
 #include "core/paths.h"
 #include "core/prompts.h"
-#include "core/report/frm_reportdesigner.h"
-#include "core/report/report_files.h"
 #include "core/rules/report_format.h"
 #include "core/rules/lookups.h"
 #include "core/session.h"
@@ -18,7 +16,6 @@
 #include "core/ui/formresizer.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/hilfe.h"
-#include "documents/rules/auftragserfuellung.h"
 #include "tills/rules/bonsummen.h"
 #include "tills/retail/dm_barverkaeufe.h"
 #include "tills/retail/einstellungen_allgemein.h"
@@ -47,7 +44,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,14 +51,11 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QUrl>
 
 RV_INSTANZ(Tfrm_barverkauf, frm_barverkauf);
 
 namespace {
 const QString kBetragsformat = QStringLiteral(",0.00;-,0.00");
-// The vendor's shop for ticket rolls and till supplies.
-const QString kWebShop = QStringLiteral("https://www.velmar.at/shop");
 
 // Help topics of the pages; the other pages have none.
 int Hilfethema(const QWidget* seite, const Tfrm_barverkauf& k) {
@@ -199,7 +192,7 @@ void Tfrm_barverkauf::FormCloseQuery() { cb_fenster->setChecked(isMaximized()); 
 void Tfrm_barverkauf::FormClose() {
     if (dm_barverkaeufe)
         dm_barverkaeufe->AllesSchliessen();
-    qry_lagerorte->Close();
+    Einstellungen1().qry_lagerorte->Close();
     // Stock intake: its histories close with the till.
     ts_lagerzugang->Schliessen();
     const TKassenEinstellungen e = Einstellungen();
@@ -242,8 +235,6 @@ void Tfrm_barverkauf::btn_hilfeClick() {
     else if (thema != 0)
         OpenHelpContext(thema);
 }
-
-void Tfrm_barverkauf::im_shopClick() { QDesktopServices::openUrl(QUrl(kWebShop)); }
 
 void Tfrm_barverkauf::NichtVerfuegbar() { ShowMessage(QStringLiteral("Diese Funktion ist in dieser Programmversion noch nicht verfügbar.")); }
 
@@ -319,9 +310,9 @@ void Tfrm_barverkauf::FormStorage1RestorePlacement() {
         if (c->currentText().isEmpty())
             c->setCurrentText(QStringLiteral("Custom"));
     ApplySperrZustand();
-    cb_schnellanmeldungClick();
-    cb_shutdownClick();
-    rg_schaltknopfwahlClick();
+    Einstellungen3().cb_schnellanmeldungClick();
+    Einstellungen2().cb_shutdownClick();
+    Einstellungen2().rg_schaltknopfwahlClick();
 }
 
 void Tfrm_barverkauf::FormStorage1SavePlacement() {
@@ -387,45 +378,6 @@ void Tfrm_barverkauf::WaageSpeichern() {
         WriteProtokoll(ProtokollText(QStringLiteral("Waage.txt konnte nicht geschrieben werden: ") + fs_comport->Dateiname));
 }
 
-void Tfrm_barverkauf::FuelleDrucker(QComboBox* drucker, QComboBox* papier, QComboBox* zufuhr, bool ersteWaehlen) {
-    auto fuellen = [](QComboBox* c, const QStringList& eintraege, bool erste) {
-        const QString text = c->currentText();
-        const QSignalBlocker still(c);
-        c->clear();
-        c->addItems(eintraege);
-        if (erste && !eintraege.isEmpty())
-            c->setCurrentIndex(0);
-        else
-            c->setCurrentText(text);
-    };
-    fuellen(drucker, Druckerkatalog.Drucker ? Druckerkatalog.Drucker() : QStringList(), false);
-    const QString name = drucker->currentText();
-    QStringList papiere;
-    if (Druckerkatalog.Papiere)
-        for (const QString& p : Druckerkatalog.Papiere(name))
-            if (!papiere.contains(p))
-                papiere << p;
-    fuellen(papier, papiere, ersteWaehlen);
-    fuellen(zufuhr, Druckerkatalog.Zufuhren ? Druckerkatalog.Zufuhren(name) : QStringList(), ersteWaehlen);
-}
-
-void Tfrm_barverkauf::cb_druckerChange() { FuelleDrucker(BonDrucker().cb_drucker, BonDrucker().cb_papier, BonDrucker().cb_zufuhr, true); }
-void Tfrm_barverkauf::cb_druckera4Change() {
-    FuelleDrucker(BonDrucker().cb_druckera4, BonDrucker().cb_papiera4, BonDrucker().cb_zufuhra4, true);
-}
-void Tfrm_barverkauf::cb_drucker_kdChange() {
-    FuelleDrucker(Kundendisplay().cb_drucker_kd, Kundendisplay().cb_papier_kd, Kundendisplay().cb_zufuhr_kd, true);
-}
-void Tfrm_barverkauf::cb_drucker_tiChange() { FuelleDrucker(Tickets().cb_drucker_ti, Tickets().cb_papier_ti, Tickets().cb_zufuhr_ti, true); }
-
-void Tfrm_barverkauf::btn_designerClick() {
-    Tfrm_reportdesigner designer(this);
-    if (designer.Open(ReportTemplatePath(QStringLiteral("Ticket.rtm"))))
-        designer.exec();
-}
-
-void Tfrm_barverkauf::btn_originalClick() { AskAndRestoreReportOriginal(QStringLiteral("Ticket.rtm")); }
-
 void Tfrm_barverkauf::BonAktualisieren() {
     TDataSet* bon = dm_barverkaeufe ? dm_barverkaeufe->tbl_barverkauferfassen : nullptr;
     if (!bon || !bon->Active() || bon->IsEmpty())
@@ -477,60 +429,6 @@ void Tfrm_barverkauf::sw_ausserhausClick() {
         Einstellungen1().sw_ausserhaus_merken->setChecked(Bon().sw_ausserhaus->isChecked());
 }
 
-void Tfrm_barverkauf::cb_ausserhausverkaufClick() {
-    const bool an = Einstellungen1().cb_ausserhausverkauf->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{Bon().l1, Bon().l2, Bon().sw_ausserhaus})
-        w->setVisible(an);
-}
-
-void Tfrm_barverkauf::cb_lagerortButtonClick() {
-    TEinstellungen1& e = Einstellungen1();
-    qry_lagerorte->SetDatabase(MainDb());
-    qry_lagerorte->Open();
-    const QString text = e.cb_lagerort->currentText();
-    const QSignalBlocker still(e.cb_lagerort);
-    e.cb_lagerort->clear();
-    for (int i = 0; i < qry_lagerorte->RecordCount(); ++i) {
-        qry_lagerorte->MoveTo(i);
-        e.cb_lagerort->addItem(qry_lagerorte->AsString(QStringLiteral("Name_LG")), qry_lagerorte->Value(QStringLiteral("LagerortID")));
-    }
-    e.cb_lagerort->setCurrentText(text);
-    if (e.cb_lagerort->isVisible())
-        e.cb_lagerort->showPopup();
-}
-
-void Tfrm_barverkauf::cb_lagerortCloseUp() {
-    TEinstellungen1& e = Einstellungen1();
-    e.ed_lagerort->setText(QStringLiteral("-1"));
-    if (qry_lagerorte->Active() && !qry_lagerorte->IsEmpty() && e.cb_lagerort->currentIndex() >= 0) {
-        const QVariant id = e.cb_lagerort->currentData();
-        if (id.isValid())
-            e.ed_lagerort->setText(id.toString());
-    }
-    qry_lagerorte->Close();
-    EinstellungGeaendert();
-}
-
-void Tfrm_barverkauf::cb_kundeneingabeClick() {
-    const bool an = Einstellungen1().cb_kundeneingabe->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{Bon().lk1, Bon().ed_kunde_bv, Bon().ed_kunde_bv_name})
-        w->setVisible(an);
-}
-
-void Tfrm_barverkauf::cb_groesseanzeigenClick() {
-    const bool an = Einstellungen1().cb_groesseanzeigen->isChecked();
-    Bon().SetzeGroessenspalte(an);
-    ts_journal->SetzeGroessenspalte(an);
-}
-
-void Tfrm_barverkauf::cb_shutdownClick() { ts_barverkauf->btn_shutdown->setVisible(Einstellungen2().cb_shutdown->isChecked()); }
-
-void Tfrm_barverkauf::rg_schaltknopfwahlClick() {
-    const int wahl = Einstellungen2().rg_schaltknopfwahl->ItemIndex();
-    Zahlung().btn_speichern->setVisible(wahl == 0);
-    Zahlung().btn_rechnung->setVisible(wahl == 1);
-}
-
 void Tfrm_barverkauf::AngestelltenlisteZeigen(bool offen) {
     TDataSet* liste = dm_barverkaeufe ? dm_barverkaeufe->qry_angestellten : nullptr;
     if (!liste)
@@ -548,8 +446,6 @@ void Tfrm_barverkauf::AngestelltenlisteZeigen(bool offen) {
     }
     FuelleAngestelltenwahl(Einstellungen3().ed_a, *liste);
 }
-
-void Tfrm_barverkauf::rg_banknotenClick() { Tastatur().ZeigeBanknoten(Einstellungen1().rg_banknoten->ItemIndex()); }
 
 // ---- Totals -----------------------------------------------------------------------------------------------
 
@@ -644,217 +540,4 @@ void Tfrm_barverkauf::ti_displayTimer() {
     const auto& d = Einstellungen().Kundendisplay;
     if (d.sw_display)
         ShowKundendisplay(d.ed_display1, QString(), d.ed_display2, QString());
-}
-
-// ---- New sale and parking ---------------------------------------------------------------------------------
-
-void Tfrm_barverkauf::btn_neuerbarverkaufClick(QObject* sender) {
-    TBonPanel& b = Bon();
-    TZahlungPanel& z = Zahlung();
-    // A receipt whose card was charged stays until it is stored, or until the charge was reversed at the
-    // terminal: the next customer's receipt never takes that charge, and the card is never charged twice.
-    if (sender == b.btn_neuerbarverkauf && OffeneKartenzahlung) {
-        const QString betrag = Geldbetrag(OffeneKartenzahlung->BetragCent / 100.0);
-        if (MessageDlg(kKarteOffenNeu.arg(betrag), mtWarning, mbYes | mbNo) != mrYes)
-            return;
-        WriteProtokoll(ProtokollText(QStringLiteral("Kartenzahlung am Terminal storniert, Beleg verworfen: ") + betrag));
-        OffeneKartenzahlung.reset();
-    }
-    b.ed_Periode_au_merken->setText(QStringLiteral("0"));
-    b.ed_Auftrag_nr_merken->setText(QStringLiteral("0"));
-    if (dm_barverkaeufe)
-        dm_barverkaeufe->BonLoeschen();
-    if (sender == b.btn_neuerbarverkauf)
-        ResetVerkauf(0);
-    else if (sender == z.btn_speichern || sender == z.btn_bargeld || sender == z.btn_rfid || sender == z.btn_rechnung ||
-             sender == z.btn_bankomat || sender == z.btn_kreditkarte || sender == z.btn_gutschrift)
-        ResetVerkauf(2);
-    const TEinstellungen1& e1 = Einstellungen1();
-    if (e1.cb_kundeneingabe->isChecked() && e1.cb_kundenerzwingen->isChecked() && !b.ed_kunde_bv->isHidden()) {
-        pc_main->setEnabled(true);
-        b.ed_kunde_bv->setFocus();
-    }
-    if ((!z.btn_rfid->isHidden() || !z.btn_rechnung->isHidden()) && !b.ed_kunde_bv->isHidden()) {
-        pc_main->setEnabled(true);
-        b.ed_kunde_bv->setFocus();
-        b.ed_kunde_bv->selectAll();
-    }
-}
-
-void Tfrm_barverkauf::ResetVerkauf(int modus) {
-    TBonPanel& b = Bon();
-    TZahlungPanel& z = Zahlung();
-    const TKassenEinstellungen e = Einstellungen();
-    auto ausserhaus = [&] {
-        if (!(e.Einstellungen1.cb_ausserhausverkauf && e.Einstellungen1.cb_ausserhausmerken))
-            b.sw_ausserhaus->setChecked(false);
-    };
-    auto monitor = [&] {
-        if (e.Kundenmonitor.sw_kundenmonitor)
-            KundenmonitorBetraege();
-    };
-    auto kunde = [&] {
-        if (e.Einstellungen1.cb_kundemerken && e.Einstellungen1.cb_kundeneingabe)
-            return;
-        if (e.Einstellungen1.cb_kundeneingabe && e.Einstellungen1.cb_kundenerzwingen) {
-            b.ed_kunde_bv->clear();
-            b.ed_kunde_bv_name->setText(QStringLiteral("kein Kunde"));
-        } else {
-            b.ed_kunde_bv->setText(QStringLiteral("0"));
-            b.ed_kunde_bv_name->setText(QStringLiteral("Einmalkunde"));
-        }
-    };
-    auto knoepfe = [&] {
-        b.rg_bruttonetto->SetItemIndex(0);
-        b.ed_barcode->clear();
-        // A till whose start-up stopped takes no payment until it is opened again.
-        if (m_stoppgrund.isEmpty())
-            for (QWidget* k : {static_cast<QWidget*>(z.btn_speichern), static_cast<QWidget*>(z.btn_bargeld),
-                               static_cast<QWidget*>(z.btn_bankomat), static_cast<QWidget*>(z.btn_kreditkarte),
-                               static_cast<QWidget*>(z.btn_gutschrift), static_cast<QWidget*>(z.btn_rfid),
-                               static_cast<QWidget*>(z.btn_rechnung)})
-                k->setEnabled(true);
-    };
-    auto display = [&] {
-        if (!e.Kundendisplay.sw_display)
-            return;
-        if (e.Kundendisplay.cb_displaywelcome)
-            ShowKundendisplay(e.Kundendisplay.ed_display1, QString(), e.Kundendisplay.ed_display2, QString());
-        else
-            ShowKundendisplay(QStringLiteral("neuer Barverkauf"), QString());
-    };
-    switch (modus) {
-    case 0:
-        ausserhaus();
-        for (TBetragsFeld* f : {z.ed_gesamtbetrag, z.ed_mwsta, z.ed_mwstb, z.ed_mwstc, z.ed_mwstd, z.ed_baranzeige, z.ed_wechselgeld})
-            f->SetWert(0);
-        monitor();
-        Tastatur().Leeren();
-        Tastatur().PreisstufeEins();
-        kunde();
-        knoepfe();
-        display();
-        break;
-    case 1:
-        for (TBetragsFeld* f : {z.ed_gesamtbetrag, z.ed_baranzeige, z.ed_wechselgeld})
-            f->SetWert(0);
-        monitor();
-        Tastatur().Leeren();
-        display();
-        break;
-    case 2:
-        ausserhaus();
-        for (TBetragsFeld* f : {z.ed_mwsta, z.ed_mwstb, z.ed_mwstc, z.ed_mwstd})
-            f->SetWert(0);
-        Tastatur().PreisstufeEins();
-        kunde();
-        knoepfe();
-        if (e.Kundendisplay.sw_display && e.Kundendisplay.cb_displaywelcome)
-            ti_display->start();
-        if (e.Kundenmonitor.sw_kundenmonitor && e.Kundenmonitor.cb_bildershowverwenden)
-            ti_kundenmonitor->start();
-        break;
-    default:
-        break;
-    }
-}
-
-void Tfrm_barverkauf::btn_parkenClick() {
-    if (!dm_barverkaeufe || !dm_barverkaeufe->tbl_barverkauferfassen->Active())
-        return;
-    TDataSet* bon = dm_barverkaeufe->tbl_barverkauferfassen;
-    if (bon->State() == dsEdit || bon->State() == dsInsert)
-        bon->Post();
-    const auto store = FormStorage1->Speicher();
-    // Parking replaces the parked receipt: one paid by card is not thrown away with it.
-    if (const auto bezahlt = GemerkteParkKarte(*store, ParkKennung()); bezahlt && AnzahlBonZeilen() > 0) {
-        ShowMessage(kParkKarteBezahlt.arg(Geldbetrag(bezahlt->BetragCent / 100.0)));
-        return;
-    }
-    // An empty receipt parks nothing: the receipt parked before stays.
-    if (ParkeBon() > 0) {
-        TBonPanel& b = Bon();
-        b.ed_kunde_bv_p->setText(b.ed_kunde_bv->text());
-        b.ed_kunde_bv_name_p->setText(b.ed_kunde_bv_name->text());
-        const QString kennung = ParkKennung();
-        MerkeParkKunde(*store, {b.ed_kunde_bv->text(), b.ed_kunde_bv_name->text()}, kennung);
-        // The card charged for the receipt is parked with it.
-        MerkeParkKarte(*store, OffeneKartenzahlung, kennung);
-        OffeneKartenzahlung.reset();
-        WriteProtokoll(QStringLiteral("Bonierungen Parken: "));
-    }
-    btn_neuerbarverkaufClick(Bon().btn_neuerbarverkauf);
-}
-
-void Tfrm_barverkauf::btn_holenClick() {
-    if (!dm_barverkaeufe || !dm_barverkaeufe->tbl_barverkauferfassen->Active())
-        return;
-    TDataSet* bon = dm_barverkaeufe->tbl_barverkauferfassen;
-    if (!bon->IsEmpty() || AnzahlBonZeilen() > 0) {
-        ShowMessage(kZuerstAbspeichern);
-        return;
-    }
-    if (OffeneKartenzahlung) {
-        ShowMessage(kKarteOffen.arg(Geldbetrag(OffeneKartenzahlung->BetragCent / 100.0)));
-        return;
-    }
-    // The card charged for the parked receipt comes back with its lines, once.
-    const auto store = FormStorage1->Speicher();
-    const QString kennung = ParkKennung();
-    OffeneKartenzahlung = GemerkteParkKarte(*store, kennung);
-    if (OffeneKartenzahlung)
-        MerkeParkKarte(*store, std::nullopt, kennung);
-    TBonPanel& b = Bon();
-    b.ed_kunde_bv->setText(b.ed_kunde_bv_p->text());
-    b.ed_kunde_bv_name->setText(b.ed_kunde_bv_name_p->text());
-    for (const QVariantMap& zeile : GeparkteZeilen()) {
-        bon->Append();
-        for (auto it = zeile.cbegin(); it != zeile.cend(); ++it)
-            if (bon->HasField(it.key()) && it.key().compare(QLatin1String("Betrag"), Qt::CaseInsensitive) != 0)
-                bon->SetValue(it.key(), it.value());
-        bon->Post();
-    }
-    ShowGesamtbetragDisplay();
-    ShowWechselgeld();
-}
-
-bool Tfrm_barverkauf::UebernimmBarverkauf(const TBarverkaufAusAuftrag& v) {
-    if (!dm_barverkaeufe)
-        return false;
-    TDataSet* bon = dm_barverkaeufe->tbl_barverkauferfassen;
-    if (!bon->Active())
-        dm_barverkaeufe->BonOeffnen();
-    if (!bon->IsEmpty() || OffeneKartenzahlung)
-        return false;
-    btn_neuerbarverkaufClick(Bon().btn_neuerbarverkauf);
-    TBonPanel& b = Bon();
-    b.ed_Periode_au_merken->setText(QString::number(v.Periode_au));
-    b.ed_Auftrag_nr_merken->setText(QString::number(v.Auftrag_nr));
-    for (const TBarverkaufZeile& z : v.Zeilen) {
-        bon->Append();
-        bon->SetValue(QStringLiteral("Artikel"), z.Artikel);
-        bon->SetValue(QStringLiteral("ArtikelName"), z.Artikelname);
-        bon->SetValue(QStringLiteral("Preis"), z.Preis);
-        bon->SetValue(QStringLiteral("Rabatt"), z.Rabatt);
-        bon->SetValue(QStringLiteral("Text"), z.Text);
-        bon->SetValue(QStringLiteral("Einheit"), z.Einheit);
-        bon->SetValue(QStringLiteral("Einkaufspreis"), z.Einkaufspreis);
-        bon->SetValue(QStringLiteral("Menge"), z.Menge);
-        for (int i = 0; i < 30; ++i)
-            bon->SetValue(QStringLiteral("Menge%1").arg(i + 1), z.Mengen[i]);
-        if (z.Groesse > 0)
-            bon->SetValue(QStringLiteral("Groesse"), z.Groesse);
-        bon->SetValue(QStringLiteral("Groessenbezeichnung"), z.Groessenbezeichnung);
-        bon->SetValue(QStringLiteral("Seriennummer"), z.Seriennummer);
-        bon->SetValue(QStringLiteral("Gesamt"), z.Gesamt);
-        bon->Post();
-    }
-    if (!b.ed_kunde_bv->isHidden()) {
-        b.ed_kunde_bv->setText(QString::number(v.Kunde));
-        TKundenDaten k;
-        ReadKundenDaten(QString::number(v.Firma), QString::number(v.Kunde), k);
-        b.ed_kunde_bv_name->setText(k.Gefunden ? k.Name_KU : QStringLiteral("kein Kunde angeführt"));
-        BonSummenZeigen();
-    }
-    return true;
 }

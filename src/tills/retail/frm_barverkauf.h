@@ -114,24 +114,13 @@ public:
     // Keeps the settings now (settings store, secrets, the fiscal identity in the settings row): after each
     // confirmed change of a setting and when the settings page is left.
     void EinstellungenSpeichern();
-    void cb_druckerChange();
-    void cb_druckera4Change();
-    void cb_drucker_kdChange();
-    void cb_drucker_tiChange();
-    void btn_designerClick();
-    void btn_originalClick();
+    // A setting was confirmed on a settings page: kept at once (not while the settings are being loaded).
+    void EinstellungGeaendert();
+    // The handlers of the settings pages' own controls are members of those pages (einstellungen_*.h).
     void rg_bruttonettoClick();
     void sw_ausserhausOn();
     void sw_ausserhausOff();
     void sw_ausserhausClick();
-    void cb_ausserhausverkaufClick();
-    void cb_lagerortButtonClick();
-    void cb_lagerortCloseUp();
-    void cb_kundeneingabeClick();
-    void cb_groesseanzeigenClick();
-    void cb_shutdownClick();
-    void rg_schaltknopfwahlClick();
-    void rg_banknotenClick();
     // The lock state stored with the settings: the sale panels are disabled while cb_gesperrt is ticked.
     void ApplySperrZustand();
 
@@ -139,7 +128,6 @@ public:
     void btn_schliessenClick();
     void btn_shutdownClick();
     void btn_hilfeClick();
-    void im_shopClick();
 
     // ---- TSE and cash book ------------------------------------------------------------------------------
     // The periodic time update and the daily self-test of ShopTSE.
@@ -259,14 +247,12 @@ public:
     void ApplySchriftgroesse();
     void ResetAngestelltenButtons();
     void pnl_sperreClick();
-    void cb_sperreClick();
     void btn_anmeldenClick();
-    void cb_schnellanmeldungClick();
     // A1Click .. A18Click and ed_a1CloseUp .. ed_a18CloseUp by the button's number 1 .. 18.
     void A1Click(int nummer);
     void ed_a1CloseUp(int nummer);
 
-    // ---- New sale and parking -------------------------------------------------------------------------------
+    // ---- New sale and parking (frm_barverkauf_neuerverkauf.cpp) ----------------------------------------------
     void btn_neuerbarverkaufClick(QObject* sender);
     // 0 new sale, 1 first line of a new receipt, 2 after a stored receipt.
     void ResetVerkauf(int modus);
@@ -330,9 +316,6 @@ public:
     TEinstellungenTickets& Tickets() const;
     TEinstellungenWaagen& Waagen() const;
 
-    // The stock locations of the lookup cb_lagerort (LagerortID, Name_LG, -17 "kein Lagerort").
-    TDataSet* qry_lagerorte = nullptr;
-
     void reject() override;
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
@@ -345,10 +328,8 @@ private:
     void Verbinden();
     // The layout button: the button layout editor, modal; the pages show its work afterwards.
     void btn_artikelClick();
-    void EinstellungGeaendert();
     void EinstellungenLaden();
     void pc_mainChange(int index);
-    void FuelleDrucker(QComboBox* drucker, QComboBox* papier, QComboBox* zufuhr, bool ersteWaehlen);
     void BonAktualisieren();
     // Total and VAT on the till and the customer monitor.
     void SummenAnzeigen(const TBelegSummen& summen);

@@ -1,5 +1,6 @@
 // Construction of the retail till: the frame with its pages, the stores and timers, and the connections of
-// the frame's own controls. The handlers are in frm_barverkauf.cpp, the start-up in kassenstartablauf.cpp.
+// the frame's own handlers. The handlers are in frm_barverkauf.cpp and the frm_barverkauf_*.cpp of their
+// concern, the handlers of one page's own controls in that page's class, the start-up in kassenstartablauf.cpp.
 #include "tills/retail/frm_barverkauf.h"
 
 #include "core/data/dataset.h"
@@ -86,11 +87,6 @@ void Tfrm_barverkauf::Aufbau() {
     ti_SelfTest = timer("ti_SelfTest", 86400000);
     cl_automatisation = new TAlarmUhr(this);
 
-    qry_lagerorte = new TDataSet(MainDb(), QStringLiteral("select LagerortID, Name_LG from Lagerorte union "
-                                                          "select -17, 'kein Lagerort' order by LagerortID"),
-                                 this);
-    qry_lagerorte->setObjectName(QStringLiteral("qry_lagerorte"));
-
     // The settings with their stored defaults, before anything is restored.
     ZeigeKassenEinstellungen(this, TKassenEinstellungen());
     EnterWechseltFeld(this);
@@ -133,11 +129,10 @@ void Tfrm_barverkauf::Verbinden() {
     // Scale.
     connect(Bon().btn_gewichtholen, &QPushButton::clicked, this, &Tfrm_barverkauf::btn_gewichtholenClick);
 
-    // Access: the lock, the login, the quick-login bar and its employees.
+    // Access: the lock, the login, the quick-login bar and its employees (the options that show the lock and
+    // the bar are handled by their settings pages).
     connect(Knoepfe().pnl_sperre, &QPushButton::clicked, this, &Tfrm_barverkauf::pnl_sperreClick);
-    connect(Einstellungen2().cb_sperre, &QCheckBox::clicked, this, &Tfrm_barverkauf::cb_sperreClick);
     connect(s.btn_anmelden, &QPushButton::clicked, this, &Tfrm_barverkauf::btn_anmeldenClick);
-    connect(Einstellungen3().cb_schnellanmeldung, &QCheckBox::clicked, this, &Tfrm_barverkauf::cb_schnellanmeldungClick);
     for (int i = 1; i <= 18; ++i) {
         connect(s.A.at(i - 1), &QPushButton::clicked, this, [this, i] { A1Click(i); });
         connect(Einstellungen3().ed_a.at(i - 1), &QComboBox::activated, this, [this, i] {

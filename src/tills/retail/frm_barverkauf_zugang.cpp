@@ -68,8 +68,6 @@ void Tfrm_barverkauf::pnl_sperreClick() {
     ApplySperrZustand();
 }
 
-void Tfrm_barverkauf::cb_sperreClick() { Knoepfe().pnl_sperre->setVisible(Einstellungen2().cb_sperre->isChecked()); }
-
 void Tfrm_barverkauf::btn_anmeldenClick() {
     TSession& s = Session();
     if (!s.EmployeeLoginRequired) {
@@ -96,10 +94,6 @@ void Tfrm_barverkauf::btn_anmeldenClick() {
         ApplyKassaEingeschraenkt();
     if (a.KassaEingeschraenktPlus)
         ApplyKassaEingeschraenktPlus();
-}
-
-void Tfrm_barverkauf::cb_schnellanmeldungClick() {
-    ts_barverkauf->pnl_angestellte->setVisible(Einstellungen3().cb_schnellanmeldung->isChecked());
 }
 
 void Tfrm_barverkauf::A1Click(int nummer) {

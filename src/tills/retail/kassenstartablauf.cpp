@@ -221,7 +221,7 @@ std::optional<QString> TKassenStartAblauf::Schritt12_Journalfilter() {
 }
 
 std::optional<QString> TKassenStartAblauf::Schritt13_Sichtbarkeiten() {
-    m_k.cb_ausserhausverkaufClick();
+    m_k.Einstellungen1().cb_ausserhausverkaufClick();
     const bool lagerorte = Session().LagerorteAktiv;
     TEinstellungen1& e1 = m_k.Einstellungen1();
     for (QWidget* w : std::initializer_list<QWidget*>{e1.lbl_lo, e1.cb_lagerort, e1.btn_lagerort, e1.ed_lagerort})
@@ -338,16 +338,16 @@ std::optional<QString> TKassenStartAblauf::Schritt27_Drucker() {
     TEinstellungenBonDrucker& d = m_k.BonDrucker();
     TEinstellungenKundendisplay& kd = m_k.Kundendisplay();
     TEinstellungenTickets& ti = m_k.Tickets();
-    m_k.FuelleDrucker(d.cb_drucker, d.cb_papier, d.cb_zufuhr, false);
-    m_k.FuelleDrucker(d.cb_druckera4, d.cb_papiera4, d.cb_zufuhra4, false);
-    m_k.FuelleDrucker(kd.cb_drucker_kd, kd.cb_papier_kd, kd.cb_zufuhr_kd, false);
-    m_k.FuelleDrucker(ti.cb_drucker_ti, ti.cb_papier_ti, ti.cb_zufuhr_ti, false);
+    FuelleDrucker(m_k.Druckerkatalog, d.cb_drucker, d.cb_papier, d.cb_zufuhr, false);
+    FuelleDrucker(m_k.Druckerkatalog, d.cb_druckera4, d.cb_papiera4, d.cb_zufuhra4, false);
+    FuelleDrucker(m_k.Druckerkatalog, kd.cb_drucker_kd, kd.cb_papier_kd, kd.cb_zufuhr_kd, false);
+    FuelleDrucker(m_k.Druckerkatalog, ti.cb_drucker_ti, ti.cb_papier_ti, ti.cb_zufuhr_ti, false);
     return std::nullopt;
 }
 
 std::optional<QString> TKassenStartAblauf::Schritt28_BanknotenUndKunde() {
-    m_k.rg_banknotenClick();
-    m_k.cb_kundeneingabeClick();
+    m_k.Einstellungen1().rg_banknotenClick();
+    m_k.Einstellungen1().cb_kundeneingabeClick();
     if (m_e.Einstellungen1.cb_kundeneingabe && m_e.Einstellungen1.cb_kundemerken) {
         m_k.Bon().ed_kunde_bv->setText(m_e.Einstellungen1.ed_kunde_bv_merken);
         m_k.Bon().ed_kunde_bv_name->setText(m_e.Einstellungen1.ed_kunde_bv_name_merken);
@@ -367,7 +367,7 @@ std::optional<QString> TKassenStartAblauf::Schritt30_Fokus() {
 }
 
 std::optional<QString> TKassenStartAblauf::Schritt31_Groessenspalten() {
-    m_k.cb_groesseanzeigenClick();
+    m_k.Einstellungen1().cb_groesseanzeigenClick();
     return std::nullopt;
 }
 

@@ -145,6 +145,16 @@ void TBonPanel::SetzeGroessenspalte(bool sichtbar) {
     gr_barverkauf->setColumnWidth(kGroessenspalte, 25);
 }
 
+void TBonPanel::ZeigeKundenfeld(bool sichtbar) {
+    for (QWidget* w : std::initializer_list<QWidget*>{lk1, ed_kunde_bv, ed_kunde_bv_name})
+        w->setVisible(sichtbar);
+}
+
+void TBonPanel::ZeigeAusserhaus(bool sichtbar) {
+    for (QWidget* w : std::initializer_list<QWidget*>{l1, l2, sw_ausserhaus})
+        w->setVisible(sichtbar);
+}
+
 void TBonPanel::SetzeMengenformat(const QString& format) {
     gr_barverkauf_formate->Setze(kMengenspalte, format);
     gr_barverkauf->viewport()->update();

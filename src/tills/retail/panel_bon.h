@@ -56,6 +56,10 @@ public:
 
     // Column 2 of the grid shows the size (width 25).
     void SetzeGroessenspalte(bool sichtbar);
+    // The customer field with its caption and name ("Kundeneingabe ermöglichen").
+    void ZeigeKundenfeld(bool sichtbar);
+    // The take-away switch with its captions ("Ausserhausverkauf aktivieren").
+    void ZeigeAusserhaus(bool sichtbar);
     // The quantity format of the grid (",0.00;-,0.00" or ",0.000;-,0.000").
     void SetzeMengenformat(const QString& format);
 

@@ -63,3 +63,8 @@ TZahlungPanel::TZahlungPanel(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(
     TastenLueckenlos(g, reihe, 2);
     v->addWidget(pnl_speichern);
 }
+
+void TZahlungPanel::ZeigeSchaltknopf(int wahl) {
+    btn_speichern->setVisible(wahl == 0);
+    btn_rechnung->setVisible(wahl == 1);
+}

@@ -35,4 +35,7 @@ public:
     TBetragsFeld* ed_mwstb = nullptr;
     TBetragsFeld* ed_mwstc = nullptr;
     TBetragsFeld* ed_mwstd = nullptr;
+
+    // The payment button of the option "Schaltknopf": 0 "SPEICH.", 1 "RECH.", any other neither.
+    void ZeigeSchaltknopf(int wahl);
 };

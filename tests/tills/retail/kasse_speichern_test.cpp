@@ -136,7 +136,7 @@ TEST_P(KasseSpeichernTest, RefusalsBeforeTheSaveLeaveTheReceiptAsItWas) {
 
     // "RECH." needs a customer.
     kasse->Einstellungen2().rg_schaltknopfwahl->SetItemIndex(1);
-    kasse->rg_schaltknopfwahlClick();
+    kasse->Einstellungen2().rg_schaltknopfwahlClick();
     prompts->Expect(QStringLiteral("bei Zahlung auf Rechnung muß ein Kunde angeführt werden!"));
     Z().btn_rechnung->click();
     // The total on screen must be the one the lines give, to the cent.
