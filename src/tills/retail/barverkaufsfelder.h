@@ -1,6 +1,5 @@
 #pragma once
 
-#include "masterdata/kundenhistorie.h"
 #include "tills/retail/bonsummen.h"
 
 #include <QDateTime>

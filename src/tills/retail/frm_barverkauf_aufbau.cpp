@@ -11,6 +11,7 @@
 #include "tills/retail/einstellungen_fiskal.h"
 #include "tills/retail/einstellungen_geraete.h"
 #include "tills/retail/glasknopf.h"
+#include "tills/retail/kasseneinstellungenbindung.h"
 #include "tills/retail/kassengeraete.h"
 #include "tills/retail/kassenspeicher.h"
 #include "tills/retail/panel_bon.h"
