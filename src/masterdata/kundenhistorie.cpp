@@ -67,12 +67,6 @@ QString ShopkasseSql() {
            liste + QStringLiteral(", BarBetrag, BarBetrag2 order by Zahlungsart, Erfassung desc");
 }
 
-QString ArtZahlungText(int zahlungsart) {
-    static const char* const texte[] = {"BARZAHLUNG", "EC-CARD", "KREDITKARTE", "SCHECK",
-                                        "RECHNUNG",   "GUTSCHRIFT", "CHIP-ZAHLUNG"};
-    return zahlungsart >= 0 && zahlungsart <= 6 ? QString::fromLatin1(texte[zahlungsart]) : QString();
-}
-
 TRechnungsMarke RechnungsMarke(const QString& zahlungsStatus, const QDateTime& zahlungBis, const QDate& heute) {
     static const char* const offen[] = {"Mahnung Nr 1", "Mahnung Nr 2", "letzte Mahnung", "Keine Zahlung"};
     for (const char* o : offen)

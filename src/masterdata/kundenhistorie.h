@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/query.h"
+#include "core/rules/zahlungsarten.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -21,10 +22,6 @@ QString AuftraegeUebersichtSql();
 QString AngeboteUebersichtSql(TSqlDialect dialekt);
 // One line per retail-till receipt (restaurant receipts are not listed), by payment kind, newest first.
 QString ShopkasseSql();
-
-// ArtZahlung of a till receipt: 0 "BARZAHLUNG", 1 "EC-CARD", 2 "KREDITKARTE", 3 "SCHECK", 4 "RECHNUNG",
-// 5 "GUTSCHRIFT", 6 "CHIP-ZAHLUNG"; empty for any other kind.
-QString ArtZahlungText(int zahlungsart);
 
 // The mark of an invoice line, from its payment state (ZahlungsStatus):
 // overdue when it is "Keine Zahlung" or a dunning state and `heute` is more than 7 days after ZahlungBis;

@@ -359,8 +359,8 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                    // printed meanwhile claims a working card
                                    GastroDruckOptionen.KartenleserTrust = 0;
                                    if (Tfrm_barverkauf_g* kasse = frm_barverkauf_g) {
-                                       kasse->AbrechnungsOptionen.me_Signaturzertifikat = QStringLiteral("A");
-                                       kasse->AbrechnungsOptionen.me_Zertifizierungsstellen = QStringLiteral("A");
+                                       kasse->AbrechnungsOptionen.Signaturzertifikat = QStringLiteral("A");
+                                       kasse->AbrechnungsOptionen.Zertifizierungsstellen = QStringLiteral("A");
                                        kasse->KartenleserTrust = 0;
                                        kasse->RundenOptionen.lbl_kartenleseratrust = TseStatusText(TTseStatus::Warten);
                                    }
@@ -394,8 +394,8 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                            kasse->AbrechnungsOptionen.ed_zda = p.Karte.ZdaID;
                                            kasse->AbrechnungsOptionen.ed_benutzerschluessel = p.Karte.Benutzerschluessel;
                                            kasse->AbrechnungsOptionen.ed_zertifikatseriennummerhex = p.Karte.ZertifikatSeriennummerHex;
-                                           kasse->AbrechnungsOptionen.me_Signaturzertifikat = p.Signaturzertifikat;
-                                           kasse->AbrechnungsOptionen.me_Zertifizierungsstellen = p.Zertifizierungsstellen;
+                                           kasse->AbrechnungsOptionen.Signaturzertifikat = p.Signaturzertifikat;
+                                           kasse->AbrechnungsOptionen.Zertifizierungsstellen = p.Zertifizierungsstellen;
                                        }
                                    }, {}, false};
         fiskal << KarteGespeichertSchritt(karte, lbl_rksv);

@@ -35,7 +35,7 @@ void Tfrm_barverkauf_g::ZahlungAufbauen(QBoxLayout* ziel) {
     ziel->addWidget(m_zahlung);
     connect(m_zahlung, &TGastroZahlungPanel::Bezahlen, this, &Tfrm_barverkauf_g::btn_speichernClick);
     connect(m_zahlung, &TGastroZahlungPanel::Trinkgeld, this, &Tfrm_barverkauf_g::btn_trinkgeldClick);
-    m_zahlung->btn_trinkgeld->setVisible(AbrechnungsOptionen.cb_trinkgeld);
+    m_zahlung->btn_trinkgeld->setVisible(AbrechnungsOptionen.Trinkgeld);
     // the grid's context menu pm_bonierungen
     mi_duplizieren = new QAction(QStringLiteral("duplizieren"), this);
     mi_duplizieren->setObjectName(QStringLiteral("mi_duplizieren"));
@@ -113,7 +113,7 @@ void Tfrm_barverkauf_g::btn_speichernClick(QPushButton* sender) {
     const TGastroAbrechnungsErgebnis e = AbrechneTisch(a, o, fiskal, hooks);
     LetzteAbrechnung = e;
 
-    m_zahlung->SetzeBereit(true, !AbrechnungsOptionen.cb_kellnerzettelnichtzulassen);
+    m_zahlung->SetzeBereit(true, !AbrechnungsOptionen.KellnerzettelNichtZulassen);
     pc_main->setEnabled(true);
     m_eingabe->ed_barcode->setEnabled(true);
     if (e.Gespeichert) {
@@ -147,4 +147,4 @@ void Tfrm_barverkauf_g::mi_duplizierenClick() {
         dm_barverkaeufe_g->Aktualisieren();
 }
 
-void Tfrm_barverkauf_g::cb_trinkgeldClick() { m_zahlung->btn_trinkgeld->setVisible(AbrechnungsOptionen.cb_trinkgeld); }
+void Tfrm_barverkauf_g::cb_trinkgeldClick() { m_zahlung->btn_trinkgeld->setVisible(AbrechnungsOptionen.Trinkgeld); }

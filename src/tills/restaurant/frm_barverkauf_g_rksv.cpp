@@ -21,7 +21,7 @@
 #include "tills/restaurant/panel_g_zahlung.h"
 #include "tills/restaurant/seite_g_tagesabrechnung.h"
 #include "tills/retail/frm_nullbelegwaehlen.h"
-#include "tills/retail/rksvsonderbelege.h"
+#include "tills/retail/rksvsonderbelegdialog.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

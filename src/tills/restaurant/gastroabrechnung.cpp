@@ -24,7 +24,7 @@
 #include "tills/rules/tischplan.h"
 #include "tills/fiscal/tse_dienst.h"
 #include "tills/fiscal/tse_prozessdaten.h"
-#include "tills/restaurant/gastrobondruck.h"
+#include "tills/restaurant/gastrobondaten.h"
 #include "tills/rules/bonzeilen.h"
 #include "tills/retail/zahlungspruefung.h"
 
@@ -301,8 +301,8 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
         rksvDaten.ZdaID = o.ed_zda;
         rksvDaten.KassenID = o.ed_kassenID.trimmed();
         rksvDaten.ZertifikatSeriennummerHex = o.ed_zertifikatseriennummerhex;
-        rksvDaten.Signaturzertifikat = o.me_Signaturzertifikat;
-        rksvDaten.Zertifizierungsstellen = o.me_Zertifizierungsstellen;
+        rksvDaten.Signaturzertifikat = o.Signaturzertifikat;
+        rksvDaten.Zertifizierungsstellen = o.Zertifizierungsstellen;
         SperreRksvKette(firma, db);
         vorher = ReadVorherigerBelegGastro(firma, rksvDaten.KassenID, db);
     }
@@ -510,14 +510,14 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
         DeleteProformaGastro(hilfszettelKassa, db);
         return r;
     }
-    if (o.cb_schankkuechengebaeckbeiabrechnung && hooks.ErfasseTickets)
+    if (o.SchankKuechenGebaeckBeiAbrechnung && hooks.ErfasseTickets)
         hooks.ErfasseTickets({a.Tischnummer, o.cb_einzelkuechenbon, o.cb_einzelschankbon, o.cb_einzelgebaeckbon});
     ReduceBestellmengen(a.Tischnummer, v.Zeilen, db);
     const QDateTime jetzt = Now();
     SetZeitStempelKueche(jetzt, db);
     SetZeitStempelSchank(jetzt, db);
     SetZeitStempelGebaeck(jetzt, db);
-    if (o.cb_guthaben) {
+    if (o.GuthabenAbbuchen) {
         TGastroObjektDaten t;
         ReadGastroObjektDaten(a.Tischnummer, t, db);
         if (t.GuthabenAktiv) {
@@ -680,7 +680,7 @@ bool Pruefe(const TGastroAbrechnung& a, const TGastroAbrechnungsOptionen& o, con
         if (Prompts().Ask(frage).result == mrYes)
             format = QStringLiteral("A4");
     }
-    if (art.Hilfszettel && o.cb_kellnerzettelnichtzulassen)
+    if (art.Hilfszettel && o.KellnerzettelNichtZulassen)
         return false;  // the button is not offered
     // A receipt that cannot be signed is refused before the card terminal charges anything, as the storno does.
     if (o.sw_kassensichv && !o.sw_rksv2017 && !art.Hilfszettel && (!fiskal.Tse || !fiskal.TseBereit)) {
@@ -811,13 +811,13 @@ TGastroAbrechnungsErgebnis AbrechneTisch(const TGastroAbrechnung& a, const TGast
         }
         v.Gesamt = a.Gesamtbetrag;
         if (art.Karte) {
-            ZaehleAufschlag(a.Tischnummer, kredit, kredit ? o.ed_AufschlagKreditkarte : o.ed_AufschlagBankomatkarte, v.Erfassung, v, db, firma);
+            ZaehleAufschlag(a.Tischnummer, kredit, kredit ? o.AufschlagKreditkarte : o.AufschlagBankomatkarte, v.Erfassung, v, db, firma);
             if (const QString f = Gesamtfehler(v.Gesamt); !f.isEmpty()) {
                 Melde(f);
                 return ergebnis;
             }
         }
-        if (a.Knopf == TGastroZahlknopf::NurSpeichern && o.cb_leerdruck && hooks.KassenladeDrucker)
+        if (a.Knopf == TGastroZahlknopf::NurSpeichern && o.KassenladeOhneDruck && hooks.KassenladeDrucker)
             hooks.KassenladeDrucker();
         if (art.Hilfszettel)
             WriteProtokoll(ProtokollText(QStringLiteral("Hilfszettel wurde gedruckt.Angestellter ") + a.Angestellter.trimmed() +
@@ -905,7 +905,7 @@ TGastroAbrechnungsErgebnis AbrechneTisch(const TGastroAbrechnung& a, const TGast
     try {
         if (art.Drucken && hooks.DruckeBon)
             hooks.DruckeBon({firma, v.Periode, r.Nummer, format, o.rg_positionssortierung, false});
-        if (o.cb_schankkuechengebaeckbeiabrechnung && hooks.DruckeTickets)
+        if (o.SchankKuechenGebaeckBeiAbrechnung && hooks.DruckeTickets)
             hooks.DruckeTickets({a.Tischnummer, o.cb_einzelkuechenbon, o.cb_einzelschankbon, o.cb_einzelgebaeckbon});
     } catch (const std::exception& e) {
         Melde(QStringLiteral("Der Beleg Nr. %1 wurde gespeichert, aber nicht gedruckt!\r").arg(r.Nummer) + ExceptionMessage(e) +
@@ -979,7 +979,7 @@ TGastroKopflosErgebnis RechneKopflosAb(const TGastroKopflos& k, TGastroAbrechnun
         v.Gesamt = v.Summen.Gesamtbetrag;
         // the line carries the time of the checkout as its round; no terminal is asked, no drawer opened
         if (k.Zahlungsart == 1 || kredit)
-            ZaehleAufschlag(k.Tischnummer, kredit, kredit ? o.ed_AufschlagKreditkarte : o.ed_AufschlagBankomatkarte, v.Erfassung, v, db, k.Firma);
+            ZaehleAufschlag(k.Tischnummer, kredit, kredit ? o.AufschlagKreditkarte : o.AufschlagBankomatkarte, v.Erfassung, v, db, k.Firma);
         if (const QString f = Gesamtfehler(v.Gesamt); !f.isEmpty()) {
             e.Fehler = f;
             return e;
@@ -995,8 +995,8 @@ TGastroKopflosErgebnis RechneKopflosAb(const TGastroKopflos& k, TGastroAbrechnun
     a.KundeBruttoNetto = k.MitMwst ? 0 : 1;
     a.Angestellter = k.Angestellte;
     o.cb_statistik = k.Statistik;
-    o.cb_guthaben = false;
-    o.cb_schankkuechengebaeckbeiabrechnung = false;
+    o.GuthabenAbbuchen = false;
+    o.SchankKuechenGebaeckBeiAbrechnung = false;
     o.cb_sofortwiederoeffnen = false;
     o.cb_ausserhausverkauf = false;
     o.rg_positionssortierung = k.Sortierung;

@@ -15,7 +15,7 @@
 
 class TKassenTse;
 
-// The settlement of a restaurant table (the till's btn_speichernClick without the form): the billed part of
+// The settlement of a restaurant table (what a payment button of the till does, without the form): the billed part of
 // the table's open lines (MengeAbrechnen) becomes one numbered, signed receipt in BarverkaeufeGastro. Order:
 //   1. the checks, nothing written; a refusal shows its message and leaves the table as it was;
 //   2. the card surcharge and the card payment, before any write transaction (no card is charged while the
@@ -28,12 +28,12 @@ class TKassenTse;
 // tills settling one table never bill a line twice. Every line must lie within the bounds of the documents
 // (GastroZeilenFehler) before anything is summed, charged or signed.
 
-// The payment buttons of the till, all bound to btn_speichernClick.
+// The payment buttons of the till; each settles the table, in its own way.
 enum class TGastroZahlknopf { Bar, Abrechnen, Beleg, NurSpeichern, Bankomat, Kreditkarte, Scheck, Rechnung, Sonstiges, Rfid, Hilfszettel };
 
 // What a button means for the settlement.
 struct TGastroKnopfArt {
-    QString Name;        // btn_speichern_bon ..
+    QString Name;        // the button's name on the till's form
     QString Caption;     // "BAR" ..
     int Zahlungsart = 0;
     int SatzTyp = 0;     // 1 for "Beleg"
@@ -49,18 +49,18 @@ struct TGastroAbrechnungsOptionen {
     QString ed_lagerort = QStringLiteral("-17");
     bool cb_abfragen = false;
     bool cb_angestellteerzwingen = false;
-    bool cb_leerdruck = false;
+    bool KassenladeOhneDruck = false;  // "SPEICH." opens the drawer also without a print
     bool cb_statistik = false;
-    bool cb_guthaben = false;
+    bool GuthabenAbbuchen = false;     // the table's credit is taken off the total
     bool sw_kassenbuchg = false;
     bool cb_kassenladeoeffnen = false;
-    bool cb_kellnerzettelnichtzulassen = false;
-    bool cb_trinkgeld = false;  // the tip button "TG" is shown
+    bool KellnerzettelNichtZulassen = false;  // no interim bill
+    bool Trinkgeld = false;  // the tip button "TG" is shown
     bool cb_ausserhausverkauf = false;
     int cb_mwstausserhaus = 1;  // 0..3 = A..D, B by default
     int rg_positionssortierung = 0;
-    double ed_AufschlagBankomatkarte = 0;
-    double ed_AufschlagKreditkarte = 0;
+    double AufschlagBankomatkarte = 0;  // percent added to the total for a debit card
+    double AufschlagKreditkarte = 0;    // the same for a credit card
     // card terminal
     bool sw_terminal_zvt = false;
     int rg_zahlterminalsetting = 0;  // 0 "LAN", 1 "SERIAL"
@@ -72,12 +72,12 @@ struct TGastroAbrechnungsOptionen {
     // RKSV
     bool sw_rksv2017 = false;
     QString ed_kassenID, ed_zda, ed_benutzerschluessel, ed_zertifikatseriennummerhex;
-    QString me_Signaturzertifikat = QStringLiteral("A"), me_Zertifizierungsstellen = QStringLiteral("A");
+    QString Signaturzertifikat = QStringLiteral("A"), Zertifizierungsstellen = QStringLiteral("A");
     // TSE
     bool sw_kassensichv = false;
     QString ed_kassenID2;
     // tickets at settlement (for the ticket hook) and the festival counter mode of the floor plan
-    bool cb_schankkuechengebaeckbeiabrechnung = false;
+    bool SchankKuechenGebaeckBeiAbrechnung = false;
     bool cb_einzelkuechenbon = false, cb_einzelschankbon = false, cb_einzelgebaeckbon = false;
     bool cb_sofortwiederoeffnen = false;
     bool sw_android = false;
@@ -97,18 +97,18 @@ struct TGastroZeilenStand {
 // The table and the sale header as the till shows them when the button is pressed.
 struct TGastroAbrechnung {
     TGastroZahlknopf Knopf = TGastroZahlknopf::Bar;
-    bool Startbeleg = false;       // btn_speichern_bon.Tag = 1: the RKSV start receipt
-    int Tischnummer = 0;           // ed_tischnummer
-    QString Tischbezeichnung;      // lbl_tischbez
-    QString Periode;               // ed_periode_bv
-    QString Kunde = QStringLiteral("0");  // ed_kunde_bv
-    bool KundeSichtbar = true;     // ed_kunde_bv visible
-    int KundeBruttoNetto = 0;      // rg_bruttonetto
-    bool Ausserhaus = false;       // sw_ausserhaus
-    QString AngestellterNr;        // lbl_angestelltenummer
-    QString Angestellter;          // lbl_angestelltename
-    double Gesamtbetrag = 0;       // ed_gesamtbetrag, the total on screen
-    int Zaehlerticket = 1;         // ed_zaehlerticket of the floor plan; the settlement hands back the next one
+    bool Startbeleg = false;       // the RKSV start receipt is being stored
+    int Tischnummer = 0;
+    QString Tischbezeichnung;
+    QString Periode;               // the sale's period
+    QString Kunde = QStringLiteral("0");  // the customer's number
+    bool KundeSichtbar = true;     // the till lets a customer be chosen
+    int KundeBruttoNetto = 0;      // 0 gross prices, 1 net prices for the customer
+    bool Ausserhaus = false;       // the sale is taken away
+    QString AngestellterNr;        // the employee's number
+    QString Angestellter;          // the employee's name
+    double Gesamtbetrag = 0;       // the total on screen
+    int Zaehlerticket = 1;         // the floor plan's festival counter; the settlement hands back the next one
     // The lines the till showed (its grid) when the button was pressed: a table another till or a phone changed
     // since is refused with kTischGeaendert before anything else is looked at.
     std::optional<QList<TGastroZeilenStand>> Angezeigt;
@@ -116,12 +116,12 @@ struct TGastroAbrechnung {
 
 // The signing devices at the time of the press.
 struct TGastroFiskal {
-    int KartenleserTrust = 0;  // lbl_kartenleseratrust.Tag: 0 card not ready, 1 ready
-    TKassenTse* Tse = nullptr; // GastroTSE
-    // The TSE's start went through (lbl_kartenleseratrust reads "TSE OK"); without it nothing is charged or
-    // stored while the TSE is switched on.
+    int KartenleserTrust = 0;  // the RKSV signature card: 0 not ready, 1 ready
+    TKassenTse* Tse = nullptr; // the till's TSE
+    // The TSE's start went through ("TSE OK"); without it nothing is charged or stored while the TSE is
+    // switched on.
     bool TseBereit = true;
-    QString TseStatus;         // the label's text, for the activity log of a refusal
+    QString TseStatus;         // the TSE state as the till shows it, for the activity log of a refusal
 };
 
 // What is printed after the rows are written (inside the transaction: the print reads them there).
@@ -139,13 +139,13 @@ struct TGastroTicketDruck {
 // The outside calls of the settlement; each defaults to nothing. A print that throws rolls the settlement
 // back (the print finds no receipt data).
 struct TGastroAbrechnungsHooks {
-    std::function<void(const TGastroBonDruck&)> DruckeBon;           // PrintGastroBon, the copies of the receipt role
+    std::function<void(const TGastroBonDruck&)> DruckeBon;           // the receipt, in the copies of the receipt role
     std::function<void(const TGastroTicketDruck&)> DruckeTickets;    // kitchen, bar and pastry tickets of the round
     // tickets at settlement: the round's tickets recorded inside the transaction, before the billed lines
     // leave the table; DruckeTickets prints them after the commit
     std::function<void(const TGastroTicketDruck&)> ErfasseTickets;
-    std::function<void()> KassenladeDrucker;                         // "SPEICH." with cb_leerdruck, before the transaction
-    std::function<void()> KassenladeSignal;                          // cb_kassenladeoeffnen, after the commit
+    std::function<void()> KassenladeDrucker;                         // "SPEICH." opening the drawer without a print, before the transaction
+    std::function<void()> KassenladeSignal;                          // the drawer opened at each settlement, after the commit
     std::function<void(int tischnummer, double guthaben)> Guthaben;  // the new credit for the table's tile
     // Offers the reversal of a card payment taken for a settlement that failed; true when reversed.
     std::function<bool(const TKartenzahlung& verbindung, qint64 betragCent, const QString& ergebnistext)> KartenStorno;

@@ -3,7 +3,6 @@
 #include "core/exceptions.h"
 #include "core/data/protokoll.h"
 
-#include <QApplication>
 #include <QSerialPort>
 #include <QThread>
 
@@ -75,8 +74,17 @@ bool TSchankanlage::SendSchankanlage(const QString& plu, int menge, bool mitMeng
     return true;
 }
 
+namespace {
+std::function<void()>& Systemton() {
+    static std::function<void()> ton;
+    return ton;
+}
+}  // namespace
+
+void RegisterSystemton(std::function<void()> ton) { Systemton() = std::move(ton); }
+
 void Fehlerton(const std::function<void()>& piep) {
-    const std::function<void()> ton = piep ? piep : [] { QApplication::beep(); };
+    const std::function<void()> ton = piep ? piep : Systemton() ? Systemton() : [] {};
     for (int i = 0; i < 3; ++i) {
         if (i > 0)
             QThread::msleep(100);

@@ -93,3 +93,6 @@ inline const QString kKeineSchankRueckmeldung = QStringLiteral("Keine Rückmeldu
 
 // Three beeps 100 ms apart (the barcode entry found no article). `piep` replaces the system beep (tests).
 void Fehlerton(const std::function<void()>& piep = {});
+// The system beep, the form library's: it registers it while the program loads. Without one the error tone
+// is silent.
+void RegisterSystemton(std::function<void()> ton);

@@ -11,9 +11,8 @@
 #include "tills/rules/automatisation.h"
 #include "tills/rules/gastroautomatik.h"
 #include "tills/rules/gastrobuchung.h"
-#include "tills/restaurant/gastrobondruck.h"
+#include "tills/restaurant/gastrobondaten.h"
 #include "tills/restaurant/gastrorechnung.h"
-#include "tills/retail/bondruck.h"
 #include "tills/retail/rksvsonderbelege.h"
 
 #include <QDir>
@@ -65,7 +64,7 @@ void Abrechnen(const TGastroMonatsbelegAuftrag& a, int tisch, const TMonatsartik
         d.Kopien = 1;
         d.Ziel = TKassenDruck::TZiel::Pdf;
         d.PdfDatei = scratch;
-        gedruckt = PrintGastroBonNach(r.Firma, r.Periode, r.Nummer, d, a.Sortierung, QString(), db);
+        gedruckt = GastroBonAusgeben(r.Firma, r.Periode, r.Nummer, d, a.Sortierung, QString(), db);
         return gedruckt;
     });
     Protokoll(gedruckt ? QStringLiteral("Automatisation: ") + QFileInfo(datei).fileName() + QStringLiteral(" wurde erstellt.") : kMonatsbelegKeineDaten);

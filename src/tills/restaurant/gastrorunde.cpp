@@ -155,7 +155,7 @@ TDruckAusgang Drucken(const TBonSatz& s, const QString& platz, const std::functi
         if (abbruch)
             abbruch(QStringLiteral("beim_druck"));
         try {
-            DruckeGastroBon(s.Bon, d);
+            GastroTicketAusgeben(s.Bon, d);
         } catch (const std::exception& x) {
             fehler = ExceptionMessage(x);
         }

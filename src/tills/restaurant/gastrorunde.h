@@ -4,7 +4,7 @@
 #include "tills/rules/gastrobuchung.h"
 #include "tills/rules/gastrotisch.h"
 #include "tills/fiscal/tse_dienst.h"
-#include "tills/restaurant/gastrobons.h"
+#include "tills/restaurant/gastrobonbau.h"
 #include "tills/restaurant/gastrogeraete.h"
 
 #include <QList>
@@ -26,7 +26,7 @@
 // What the close reads of the till and the floor plan.
 struct TRundenEinstellungen {
     bool sw_kassensichv = false;
-    QString lbl_kartenleseratrust;   // the TSE status label: the order is recorded only at "TSE OK"
+    QString lbl_kartenleseratrust;   // the TSE state as the till shows it: the order is recorded only at "TSE OK"
     TKassenTse* GastroTSE = nullptr;
     QString ed_kassenID2 = QStringLiteral("KASSE1");
     bool cb_kuechenbon = true;

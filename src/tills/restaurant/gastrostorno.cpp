@@ -17,7 +17,7 @@
 #include "tills/fiscal/kassenbuchbuchung.h"
 #include "tills/fiscal/rksvkette.h"
 #include "tills/fiscal/tse_dienst.h"
-#include "tills/restaurant/gastrobondruck.h"
+#include "tills/restaurant/gastrobondaten.h"
 
 #include <QHash>
 #include <optional>
@@ -120,8 +120,8 @@ TBarverkaufNummer SchreibeGastroKopie(const TStornoQuelle& quelle, const QDateTi
         r.ZdaID = o.ed_zda;
         r.KassenID = o.ed_kassenID.trimmed();
         r.ZertifikatSeriennummerHex = o.ed_zertifikatseriennummerhex;
-        r.Signaturzertifikat = o.me_Signaturzertifikat;
-        r.Zertifizierungsstellen = o.me_Zertifizierungsstellen;
+        r.Signaturzertifikat = o.Signaturzertifikat;
+        r.Zertifizierungsstellen = o.Zertifizierungsstellen;
         SperreRksvKette(firma, db);
         vorher = ReadVorherigerBelegGastro(firma, r.KassenID, db);
     }

@@ -20,10 +20,10 @@
 
 // The till at the time of the storno.
 struct TGastroStornoLage {
-    TGastroAbrechnungsOptionen O;  // ed_lagerort, cb_statistik, sw_kassenbuchg, the RKSV and TSE settings
-    TGastroFiskal Fiskal;          // the signature card (KartenleserTrust) and GastroTSE
-    bool TseOk = false;            // lbl_kartenleseratrust reads "TSE OK"
-    bool Startbeleg = false;       // btn_speichern_bon.Tag = 1 while the zero-receipt routine runs
+    TGastroAbrechnungsOptionen O;  // the stock location, statistics, cash book, the RKSV and TSE settings
+    TGastroFiskal Fiskal;          // the signature card (KartenleserTrust) and the till's TSE
+    bool TseOk = false;            // the TSE's start went through ("TSE OK")
+    bool Startbeleg = false;       // the zero-receipt routine runs
     QDateTime RundenZeitStempel;   // the round stamp of the till's last opening: the returned lines carry it
 };
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "masterdata/kundenhistorie.h"
 #include "tills/rules/bonsummen.h"
 
 #include <QDateTime>

@@ -30,7 +30,7 @@ class TKassenTse;
 // A test receipt ("Testrechn.") writes nothing: it is printed from the keyed lines under the number
 // minus the till number (BarverkaufZeilen with nummer = -Kassa).
 
-// The payment buttons (the Sender of btn_speichernClick).
+// The payment buttons; the one pressed says how the receipt is paid and stored.
 enum class TZahlknopf { Bargeld, Kreditkarte, Bankomat, Gutschrift, Rechnung, Speichern, Rfid, Proforma, Scheck, Sonstiges };
 
 // The payment kind stored: Bankomat 1, Kreditkarte 2, Rechnung 4, Gutschrift 5, Rfid 6, every other 0.

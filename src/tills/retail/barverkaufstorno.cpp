@@ -17,12 +17,7 @@
 #include "tills/fiscal/kassentse.h"
 #include "tills/fiscal/rksvkette.h"
 #include "tills/fiscal/tse_dienst.h"
-#include "tills/retail/einstellungen_fiskal.h"
-#include "tills/retail/frm_barverkauf.h"
-#include "tills/retail/seite_barverkauf.h"
 
-#include <QLabel>
-#include <QPlainTextEdit>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QVariantMap>
@@ -365,18 +360,3 @@ bool StorniereBarverkauf(const TStornoQuelle& quelle, const TStornoLage& lage, c
     ShowMessage(kStornoFertig);
     return true;
 }
-
-TStornoLage StornoLageVon(const Tfrm_barverkauf& kasse) {
-    TStornoLage lage;
-    lage.E = kasse.Einstellungen();
-    const QLabel* status = kasse.ts_barverkauf->lbl_kartenleseratrust;
-    lage.Fiskal.KarteAktiv = status->property("Tag").toInt() == 1;
-    lage.Fiskal.Signaturzertifikat = kasse.Rksv().me_Signaturzertifikat->toPlainText();
-    lage.Fiskal.Zertifizierungsstellen = kasse.Rksv().me_Zertifizierungsstellen->toPlainText();
-    lage.Fiskal.Tse = kasse.ShopTSE.get();
-    lage.TseBereit = status->text().trimmed() == QLatin1String("TSE OK") && kasse.ShopTSE;
-    lage.TseStatus = status->text();
-    return lage;
-}
-
-bool btn_storno_bon_heuteClick(Tfrm_barverkauf& kasse, const TStornoQuelle& quelle) { return StorniereBarverkauf(quelle, StornoLageVon(kasse)); }

@@ -14,8 +14,6 @@
 #include <QString>
 #include <QVariantMap>
 
-class Tfrm_barverkauf;
-
 // The storno of a stored receipt of the retail till: a new receipt with its own number, in the period of the
 // receipt it cancels, whose rows mirror the cancelled rows with negated quantities and amounts. In one write
 // transaction it gives stock back, corrects the statistics, posts the negative amounts to the cash book and
@@ -32,9 +30,9 @@ struct TStornoQuelle {
 // The till at the time of the storno.
 struct TStornoLage {
     TKassenEinstellungen E;
-    TFiskalLaufzeit Fiskal;  // card, certificate texts, ShopTSE
-    bool TseBereit = false;  // lbl_kartenleseratrust reads "TSE OK" and ShopTSE exists
-    QString TseStatus;       // the caption of lbl_kartenleseratrust, for the log of a refusal
+    TFiskalLaufzeit Fiskal;  // card, certificate texts, the till's TSE
+    bool TseBereit = false;  // the TSE's start went through ("TSE OK") and the till has its TSE
+    QString TseStatus;       // the till's TSE state as shown, for the log of a refusal
 };
 
 inline const QString kStornoHinweis = QStringLiteral("Storno von Barverkauf Nr. ");
@@ -106,9 +104,4 @@ TBarverkaufNummer SchreibeBarverkaufNeu(const TStornoQuelle& quelle, int zahlung
 // <n> abgeschlossen, aber nicht gespeichert: Barverkaufstorno". True when the storno was stored.
 bool StorniereBarverkauf(const TStornoQuelle& quelle, const TStornoLage& lage, const QSqlDatabase& db = MainDb());
 
-// The till's settings, signature card and TSE as a storno (or a receipt replacing one) needs them.
-TStornoLage StornoLageVon(const Tfrm_barverkauf& kasse);
-
-// btn_storno_bon_heuteClick: the storno of the receipt the day-closing page has selected, with the till's
-// settings and devices. True when the storno was stored (the page then lists its open receipts anew).
-bool btn_storno_bon_heuteClick(Tfrm_barverkauf& kasse, const TStornoQuelle& quelle);
+// The state a storno takes is filled from the till's controls by its form (barverkaufstornolage.h).

@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/report/report_pipeline.h"
 #include "tills/rules/bonsummen.h"
+#include "tills/retail/kassendruck.h"
 #include "tills/retail/kasseneinstellungen.h"
 
 #include <QList>
@@ -20,19 +21,6 @@ class TReport;
 // the restaurant's slips), and the receipt and ticket prints of the retail till (PrintBarverkaufBon,
 // PrintTickets) with the handlers of their layouts "Reports/EpsonBon.rtm", "Reports/EpsonBonA4.rtm" and
 // "Reports/Ticket.rtm", which are loaded from disk before each print.
-
-// Where a till report goes: printer, paper, bin and copies as the till's printer settings name them, on the
-// printer, in the screen preview (without its print button) or into a PDF file (written once).
-struct TKassenDruck {
-    enum class TZiel { Drucker, Vorschau, Pdf, Rtf };
-    QString Drucker;
-    QString Papier;
-    QString Zufuhr;
-    int Kopien = 1;
-    TZiel Ziel = TZiel::Drucker;
-    QString PdfDatei;  // the file of the targets Pdf and Rtf
-    QString Dokumentname;
-};
 
 // Applies the output settings and outputs the loaded report. False when a handler cancelled; errors of the
 // template, the printer or the file are thrown.

@@ -6,6 +6,7 @@
 #include "core/report/report.h"
 #include "core/rules/lookups.h"
 #include "core/rules/prices.h"
+#include "core/rules/zahlungsarten.h"
 #include "core/session.h"
 #include "core/startup.h"
 #include "tills/retail/barverkaufsfelder.h"

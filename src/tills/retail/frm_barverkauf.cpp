@@ -24,6 +24,7 @@
 #include "tills/retail/einstellungen_geraete.h"
 #include "tills/retail/frm_groessenwahl.h"
 #include "tills/retail/frm_seriennummerwahl.h"
+#include "tills/retail/kasseneinstellungenbindung.h"
 #include "tills/retail/kassenfelder.h"
 #include "tills/rules/kassengeraete.h"
 #include "tills/retail/kassenspeicher.h"

@@ -12,6 +12,7 @@
 #include "tills/retail/einstellungen_fiskal.h"
 #include "tills/retail/einstellungen_geraete.h"
 #include "tills/retail/glasknopf.h"
+#include "tills/retail/kasseneinstellungenbindung.h"
 #include "tills/rules/kassengeraete.h"
 #include "tills/retail/kassenspeicher.h"
 #include "tills/retail/panel_bon.h"

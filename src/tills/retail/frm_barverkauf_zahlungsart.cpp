@@ -4,6 +4,7 @@
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
 #include "core/data/sqlwindowmodel.h"
+#include "tills/retail/barverkaufstornolage.h"
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/frm_zahlungsart.h"
 #include "tills/retail/seite_tagesabrechnung.h"

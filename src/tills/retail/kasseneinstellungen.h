@@ -10,7 +10,6 @@
 #include <optional>
 
 class QSettings;
-class QWidget;
 
 // The settings of the retail till: the values of the controls on its settings pages and the few stored
 // values of its other pages, by page. The till's settings store keeps them on the workstation (section
@@ -325,11 +324,4 @@ void SpeichereKassenEinstellungen(QSettings& store, const TKassenEinstellungen& 
 bool SpeichereKassenGeheimnisse(const TKassenEinstellungen& e, const TKassenEinstellungen& bisher);
 // Registers the keys and stored values of the till's secrets, so their values never reach a log.
 void RegisterKassenGeheimnisse();
-
-// The form's side: puts the values into the controls of `form` (found by name) and reads them back.
-// Visibility and enabled state are the controls' own (not their pages'), so a value read while a page is
-// hidden is what the page will show.
-void ZeigeKassenEinstellungen(QWidget* form, const TKassenEinstellungen& e);
-TKassenEinstellungen LiesKassenEinstellungen(const QWidget* form);
-// The stored values whose control `form` lacks (a form must have them all).
-QStringList FehlendeSteuerelemente(const QWidget* form);
+// The form's side, which puts the values into the controls and reads them back, is kasseneinstellungenbindung.h.

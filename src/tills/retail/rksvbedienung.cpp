@@ -23,7 +23,7 @@
 #include "tills/retail/panel_zahlung.h"
 #include "tills/rules/kassenzugang.h"
 #include "tills/retail/rksvbild.h"
-#include "tills/retail/rksvsonderbelege.h"
+#include "tills/retail/rksvsonderbelegdialog.h"
 #include "tills/retail/seite_barverkauf.h"
 #include "tills/retail/seite_tagesabrechnung.h"
 

@@ -12,10 +12,7 @@
 #include "tills/fiscal/rksvkette.h"
 #include "tills/rules/bonzeilen.h"
 #include "tills/rules/kassenzugang.h"
-#include "tills/retail/rksvbild.h"
 
-#include <QFileInfo>
-#include <QLineEdit>
 
 bool AendertKassenzustand(TSonderbelegArt art) { return art == sbStart || art == sbSchluss || art == sbNeu; }
 
@@ -28,15 +25,16 @@ bool SonderbelegFreigegeben(const TSonderbeleg& beleg, bool immerFragen) {
     return f.Erteilt;
 }
 
-bool KassenIdSperren(QLineEdit* kassenId, const std::function<void()>& speichern) {
-    const QString fehler = PruefeKassenID(kassenId->text());
+bool KassenIdSperren(const QString& kassenId, bool frei, const std::function<void(bool frei)>& setzeFrei,
+                     const std::function<void()>& speichern) {
+    const QString fehler = PruefeKassenID(kassenId);
     if (!fehler.isEmpty()) {
-        kassenId->setEnabled(true);
+        setzeFrei(true);
         ShowMessage(fehler);
         return false;
     }
-    if (kassenId->isEnabled()) {
-        kassenId->setEnabled(false);
+    if (frei) {
+        setzeFrei(false);
         try {
             speichern();
         } catch (const std::exception& e) {
@@ -102,46 +100,4 @@ TSonderbelegAktiv::TSonderbelegAktiv(TSonderbelegArt art) {
 TSonderbelegAktiv::~TSonderbelegAktiv() {
     StartbelegAktiv = false;
     JahresbelegAktiv = false;
-}
-
-void SonderbelegErstellt(const TSonderbeleg& beleg, const QString& jws, int faktor, const std::function<void()>& steuerberater) {
-    switch (beleg.Art) {
-    case sbStart:
-        SchreibeRksvQrBild(jws, StartbelegBild(), faktor);
-        if (AskYesNo(QStringLiteral("Startbeleg wurde erstellt!\r\rFür die Registrierung braucht der Steuerberater die Kassen ID, die "
-                                    "Seriennummer und den AES-Schlüssel.\rDiese jetzt in Dateien für den Steuerberater schreiben?")) &&
-            steuerberater)
-            steuerberater();
-        break;
-    case sbJahr: {
-        const QString bild = JahresbelegBild(Now());
-        SchreibeRksvQrBild(jws, bild, faktor);
-        ShowMessage(QStringLiteral("Jahresbeleg wurde erstellt!\r\rIm Ordner ") + ProgramFolder() + QStringLiteral("Sicherungen/\r") +
-                    QStringLiteral("finden Sie die Datei ") + QFileInfo(bild).fileName() + QStringLiteral("\r") +
-                    QStringLiteral("Diese einfach dem Steuerberater mailen."));
-        break;
-    }
-    default: ShowMessage(beleg.Name + QStringLiteral(" wurde erstellt.")); break;
-    }
-}
-
-void SteuerberaterDateienSchreiben(const TSteuerberaterDaten& daten) {
-    if (daten.AesSchluessel.trimmed().isEmpty()) {
-        ShowMessage(QStringLiteral("Die Karte wurde noch nicht gelesen: es gibt noch keinen AES-Schlüssel der Kasse!"));
-        return;
-    }
-    QString ordner = SteuerberaterOrdner();
-    if (!InputQuery(QStringLiteral("Dateien für Steuerberater"), QStringLiteral("In diesen Ordner schreiben:"), ordner))
-        return;
-    TSteuerberaterDaten d = daten;
-    if (d.Startbeleg.isEmpty() && QFileInfo::exists(StartbelegBild()))
-        d.Startbeleg = StartbelegBild();
-    try {
-        SchreibeSteuerberaterDateien(ordner, d);
-    } catch (const ETestException& e) {
-        ShowMessage(e.Message());
-        return;
-    }
-    WriteProtokoll(ProtokollText(QStringLiteral("Dateien für Steuerberater geschrieben: ") + ordner.trimmed()));
-    ShowMessage(kSteuerberaterHinweis.arg(ordner.trimmed()));
 }

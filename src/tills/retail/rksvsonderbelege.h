@@ -7,11 +7,10 @@
 #include <QString>
 #include <functional>
 
-class QLineEdit;
-struct TSteuerberaterDaten;
 
 // The RKSV special receipts: zero receipts of one special article each, stored through the till's payment
-// procedure, which signs them (the start receipt as the chain's start).
+// procedure, which signs them (the start receipt as the chain's start). Their screen's side (the field of the
+// cash register id, the code's picture, the tax advisor's files) is rksvsonderbelegdialog.h.
 
 enum TSonderbelegArt { sbStart = 1, sbMonat = 2, sbJahr = 3, sbSchluss = 4, sbNeu = 5 };
 
@@ -33,11 +32,12 @@ inline const QString kSonderbelegOhneRecht =
 // A refusal is said; a cancelled PIN says nothing.
 bool SonderbelegFreigegeben(const TSonderbeleg& beleg, bool immerFragen);
 
-// The cash register id at a press of the special-receipt button: an invalid one is said and its field `kassenId`
-// enabled for the correction (false). A valid one belongs to the cash box's receipts from this first press on:
-// the field is locked for good and the lock stored by `speichern` (an error of it only logged), whatever the
-// user chooses next (true).
-bool KassenIdSperren(QLineEdit* kassenId, const std::function<void()>& speichern);
+// The cash register id `kassenId` when a special receipt is asked for: an invalid one is said and its field
+// opened for the correction (`setzeFrei(true)`, false). A valid one belongs to the cash box's receipts from this
+// first request on: a field still open (`frei`) is locked for good (`setzeFrei(false)`) and then the lock stored
+// by `speichern` (an error of it only logged), whatever the user chooses next (true).
+bool KassenIdSperren(const QString& kassenId, bool frei, const std::function<void(bool frei)>& setzeFrei,
+                     const std::function<void()>& speichern);
 
 // The kind of a dialog value 1 to 5; nullptr for any other.
 const TSonderbeleg* Sonderbeleg(int art);
@@ -66,12 +66,3 @@ public:
 
 // The signed code (JWSSignatur) of a stored receipt of the till's table.
 QString GespeicherterJws(TBonTabelle tabelle, int firma, int periode, int nummer, const QSqlDatabase& db = MainDb());
-
-// After a special receipt was stored (`jws` its signed code): the picture of the start or the year receipt's
-// code in "Sicherungen" (each module `faktor` times two pixels), then the result said. After the start receipt
-// the user is asked whether the tax advisor's files are written now; Yes calls `steuerberater`.
-void SonderbelegErstellt(const TSonderbeleg& beleg, const QString& jws, int faktor, const std::function<void()>& steuerberater);
-
-// "Dateien für Steuerberater": asks for the folder (SteuerberaterOrdner proposed), writes the files there, logs it
-// and says where they are and that they hold the key. Refused while the card has not given its AES key yet.
-void SteuerberaterDateienSchreiben(const TSteuerberaterDaten& daten);

@@ -10,6 +10,7 @@
 #include "core/ui/fenstergrid.h"
 #include "masterdata/kundenhistorie.h"
 #include "tills/fiscal/abrechnungslisten.h"
+#include "tills/retail/barverkaufstornolage.h"
 #include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/einstellungen_fiskal.h"
 #include "tills/retail/frm_barverkauf.h"
@@ -282,7 +283,7 @@ void TSeiteTagesabrechnung::btn_storno_bon_heuteClick() {
     const std::optional<TStornoQuelle> q = GewaehlterOffenerBon();
     if (!q)
         return;
-    ::btn_storno_bon_heuteClick(m_k, *q);
+    StorniereAnKasse(m_k, *q);
     // Stored or not, the list shows what is open now.
     OffeneBonsOeffnen();
 }

@@ -8,7 +8,7 @@
 #include "core/prompts.h"
 #include "core/session.h"
 #include "core/rules/prices.h"
-#include "masterdata/kundenhistorie.h"
+#include "core/rules/zahlungsarten.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/rksvkette.h"
 #include "tills/fiscal/tse_dienst.h"

@@ -67,9 +67,9 @@ TZahlungsartWechsel AendereZahlungsart(const TStornoQuelle& quelle, int alt, int
 TZahlungsartWechsel AendereZahlungsart(const TStornoQuelle& quelle, int alt, int neu, const TStornoLage& lage, const QDateTime& zeit,
                                        const QSqlDatabase& db = MainDb());
 
-// btn_zahlungsartaendernClick after the caller's right: the question, the payment-kind dialog (`wahl` gets the
-// receipt's kind and returns DialogChoice; unchanged is a cancel), then the change; the result is logged, a
-// failure shown and logged. True when something was written.
+// The change of a stored receipt's payment kind, once the caller's right is checked: the question, the
+// payment-kind dialog (`wahl` gets the receipt's kind and returns DialogChoice; unchanged is a cancel), then the
+// change; the result is logged, a failure shown and logged. True when something was written.
 bool ZahlungsartAendern(const TStornoQuelle& quelle, int alt, const TZahlungsartKasse& kasse, const std::function<int(int alt)>& wahl,
                         const QSqlDatabase& db = MainDb());
 // The retail till's: the right brKassenTagesabrechnungen first.

@@ -358,7 +358,7 @@ TEST_P(TischplanTest, TheTileShowsTheCreditLeftAfterASettlement) {
     ASSERT_TRUE(TischKacheln[5]);
     EXPECT_EQ(TischKacheln[5]->lbl_guthaben->text(), QStringLiteral("50,00"));
     p->KasseZeigen = [&](Tfrm_barverkauf_g* kasse) {
-        kasse->AbrechnungsOptionen.cb_guthaben = true;  // "Guthaben abbuchen"
+        kasse->AbrechnungsOptionen.GuthabenAbbuchen = true;  // "Guthaben abbuchen"
         prompts->AllowMessages();  // no receipt printer here: the stored receipt waits for its reprint
         kasse->Zahlung()->btn_speichern_bon->click();
         EXPECT_EQ(kasse->result(), QDialog::Accepted);

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     o.ed_kassenID2 = QStringLiteral("KASSE1");
     o.sw_kassenbuchg = true;
     if (karte) {
-        o.ed_AufschlagBankomatkarte = 1.8;
+        o.AufschlagBankomatkarte = 1.8;
         o.sw_terminal_zvt = halt == QLatin1String("beim_terminal");
         RegisterKartenbruecke([halt](const TKartenzahlung&) -> TKartenErgebnis { Halt(halt); });
     }

@@ -85,8 +85,8 @@ protected:
         Feld("ed_zertifikatseriennummerhex")->setText(p.Karte.ZertifikatSeriennummerHex);
         Feld("ed_zda")->setText(p.Karte.ZdaID);
         kasse->UebernimmOptionen();
-        kasse->AbrechnungsOptionen.me_Signaturzertifikat = p.Signaturzertifikat;
-        kasse->AbrechnungsOptionen.me_Zertifizierungsstellen = p.Zertifizierungsstellen;
+        kasse->AbrechnungsOptionen.Signaturzertifikat = p.Signaturzertifikat;
+        kasse->AbrechnungsOptionen.Zertifizierungsstellen = p.Zertifizierungsstellen;
         kasse->KartenleserTrust = 1;
         aes = p.Karte.Benutzerschluessel;
         Oeffnen();

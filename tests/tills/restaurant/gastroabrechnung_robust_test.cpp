@@ -169,7 +169,7 @@ TEST_P(GastroAbrechnungRobustTest, AHangingCardTerminalIsRefusedAndBooksNothing)
         qputenv("RV_ZVT_HAENGENSEKUNDEN", f.sekunden);
         TGastroAbrechnungsOptionen o;
         o.sw_terminal_zvt = true;
-        o.ed_AufschlagBankomatkarte = 2;
+        o.AufschlagBankomatkarte = 2;
         o.KartenZeitlimitMs = f.zeitlimitMs;
         TGastroAbrechnung a;
         a.Knopf = TGastroZahlknopf::Bankomat;
@@ -229,7 +229,7 @@ TEST_P(GastroAbrechnungRobustTest, NoCardIsChargedForAReceiptThatCannotBeSigned)
         o.sw_terminal_zvt = true;
         o.sw_kassensichv = !f.rksv;
         o.sw_rksv2017 = f.rksv;
-        o.ed_AufschlagBankomatkarte = 2;
+        o.AufschlagBankomatkarte = 2;
         TGastroAbrechnung a;
         a.Knopf = TGastroZahlknopf::Bankomat;
         a.Tischnummer = kTisch;

@@ -297,7 +297,7 @@ TEST_P(GastroAbrechnungTest, CardKindsAreUnbarAndAFailedTseFinishStoresNothing) 
 
 TEST_P(GastroAbrechnungTest, TheDebitCardSurchargeIsChargedAndARefusalRemovesIt) {
     Zeile(1, QStringLiteral("SUPPE"), 50.00);
-    optionen.ed_AufschlagBankomatkarte = 2;
+    optionen.AufschlagBankomatkarte = 2;
     optionen.sw_terminal_zvt = true;
     QList<qint64> angefragt;
     int exitcode = 1;
@@ -509,7 +509,7 @@ TEST_P(GastroAbrechnungTest, ATableAcrossARateChangeIsStoredAndSignedAtEachLines
 
 TEST_P(GastroAbrechnungTest, ARetryNeverAddsASecondSurchargeLine) {
     Zeile(1, QStringLiteral("SUPPE"), 50.00);
-    optionen.ed_AufschlagKreditkarte = 2;
+    optionen.AufschlagKreditkarte = 2;
     prompts->AllowMessages();
     // a surcharge line left on the table (the till died after adding it): the total shown includes it
     ASSERT_GT(AddKartenAufschlag(kTisch, true, 2, 50.00, kJetzt, Db()), 0);

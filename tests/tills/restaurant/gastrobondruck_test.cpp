@@ -643,7 +643,7 @@ protected:
         e.Drucker.Slots[0].Drucker = QStringLiteral("Kasse");
         e.Drucker.Slots[1].Drucker = QStringLiteral("Kueche");
         e.Drucker.Rollen = {0, 1, 0, 0, 0};
-        o.cb_schankkuechengebaeckbeiabrechnung = true;
+        o.SchankKuechenGebaeckBeiAbrechnung = true;
         o.RappenRundung = 0;
         hooks.ErfasseTickets = [this](const TGastroTicketDruck& t) { ErfasseRundenBons(t.Tischnummer, kRunde, e, Db()); };
         hooks.DruckeTickets = [this](const TGastroTicketDruck& t) { DruckeRundenBons(t.Tischnummer, kRunde, &nicht, Db()); };
@@ -745,8 +745,8 @@ TEST_P(GastroAbrechnungsdruckTest, TheCardSurchargeIsTaxedAndTheVatRowsAddUpToTh
         {"debit card", TGastroZahlknopf::Bankomat, false, "BANKOMATKARTE", 1, "Netto\\s+42,50\\s+MWST 20,00%\\s+8,50"},
         {"credit card of a small business", TGastroZahlknopf::Kreditkarte, true, "KREDITKARTE", 4, "Netto\\s+1,00\\s+MWST 0,00%\\s+0,00"},
     };
-    o.ed_AufschlagBankomatkarte = 2;
-    o.ed_AufschlagKreditkarte = 2;
+    o.AufschlagBankomatkarte = 2;
+    o.AufschlagKreditkarte = 2;
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
         TQuery(Db(), QStringLiteral("delete from GastroPositionen")).ExecSQL();

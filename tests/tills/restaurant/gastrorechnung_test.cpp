@@ -221,8 +221,8 @@ TEST_P(GastroRechnungTest, RefusalsBeforeTheTransactionWriteNothing) {
 
 TEST_P(GastroRechnungTest, TheCreditCardSurchargeIsALineOfItsOwnOnTheReceipt) {
     Zeile(1, QStringLiteral("SUPPE"), 20.00);
-    lage.O.ed_AufschlagKreditkarte = 3;
-    lage.O.ed_AufschlagBankomatkarte = 5;  // not the card paid with
+    lage.O.AufschlagKreditkarte = 3;
+    lage.O.AufschlagBankomatkarte = 5;  // not the card paid with
     TAufruf a;
     a.Zahlungsart = 2;
     const TResult r = Rechnung(a);
@@ -244,7 +244,7 @@ TEST_P(GastroRechnungTest, TheCreditCardSurchargeIsALineOfItsOwnOnTheReceipt) {
 TEST_P(GastroRechnungTest, AFailureAfterTheNumberWasDrawnStoresNothingButNamesTheNumber) {
     Zeile(1, QStringLiteral("BIER"), 4.00);
     Zeile(2, QStringLiteral("SUPPE"), 6.50);
-    lage.O.ed_AufschlagBankomatkarte = 2;
+    lage.O.AufschlagBankomatkarte = 2;
     // the cash book cannot take the posting, the last step before the commit
     Exec(Db(), QStringLiteral("drop table KassenbuchGastro"));
     TAufruf a;

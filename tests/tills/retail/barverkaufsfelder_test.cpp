@@ -1,5 +1,6 @@
 #include "kassentest.h"
 
+#include "core/rules/zahlungsarten.h"
 #include "tills/retail/barverkaufsfelder.h"
 
 namespace {

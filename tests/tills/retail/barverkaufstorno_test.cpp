@@ -13,6 +13,7 @@
 #include "core/data/sqlwindowmodel.h"
 #include "core/ui/fenstergrid.h"
 #include "tills/retail/barverkaufstorno.h"
+#include "tills/retail/barverkaufstornolage.h"
 #include "tills/retail/seite_tagesabrechnung.h"
 
 #include <QFile>
@@ -445,7 +446,7 @@ TEST_P(BarverkaufStornoTest, TheTillCancelsTheReceiptItIsGiven) {
     Zeige();
     prompts->Expect(QStringLiteral("Storno-Generierung starten?"), mrYes);
     prompts->Expect(kStornoFertig);
-    EXPECT_TRUE(btn_storno_bon_heuteClick(*kasse, Quelle(17)));
+    EXPECT_TRUE(StorniereAnKasse(*kasse, Quelle(17)));
     EXPECT_EQ(prompts->Remaining(), 0);
     TQuery q(Db(), QStringLiteral("select count(*) as N, sum(Menge) as M from Barverkaeufe where Hinweis = :h"));
     q.Param(QStringLiteral("h"), QString(kStornoHinweis + QStringLiteral("17"))).Open();

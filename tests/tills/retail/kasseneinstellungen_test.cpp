@@ -1,5 +1,7 @@
 #include "kassentest.h"
 
+#include "tills/retail/kasseneinstellungenbindung.h"
+
 #include <QFile>
 #include <QSet>
 

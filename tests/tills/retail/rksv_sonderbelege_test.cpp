@@ -23,6 +23,7 @@
 #include "tills/retail/panel_zahlung.h"
 #include "tills/retail/rksvbedienung.h"
 #include "tills/retail/barverkaufstorno.h"
+#include "tills/retail/barverkaufstornolage.h"
 #include "tills/retail/rksvbild.h"
 #include "tills/retail/seite_barverkauf.h"
 #include "tills/retail/seite_tagesabrechnung.h"
@@ -294,7 +295,7 @@ TEST_P(RksvSonderbelegTest, TheExportOfTheListedClosingsVerifies) {
     kasse->Zahlung().btn_bankomat->click();
     prompts->Expect(QStringLiteral("Storno-Generierung starten?"), mrYes);
     prompts->Expect(kStornoFertig);
-    ASSERT_TRUE(btn_storno_bon_heuteClick(*kasse, bar));
+    ASSERT_TRUE(StorniereAnKasse(*kasse, bar));
     EXPECT_EQ(prompts->Remaining(), 0);
     ASSERT_EQ(Jws().size(), 4);
 
@@ -484,7 +485,7 @@ TEST_P(RksvSonderbelegTest, AMisbehavingSigningToolStoresNothingAndTheExportVeri
         kasse->Zahlung().btn_bargeld->click();
         prompts->Expect(QStringLiteral("Storno-Generierung starten?"), mrYes);
         prompts->Expect(meldung);
-        EXPECT_FALSE(btn_storno_bon_heuteClick(*kasse, verkauf));
+        EXPECT_FALSE(StorniereAnKasse(*kasse, verkauf));
         prompts->Expect(meldung);
         EXPECT_FALSE(RunInTransaction(Db(), QStringLiteral("RKSV füllen"), [&] { NachsigniereRksv(d, Db()); }));
         EXPECT_EQ(prompts->Remaining(), 0);
@@ -501,7 +502,7 @@ TEST_P(RksvSonderbelegTest, AMisbehavingSigningToolStoresNothingAndTheExportVeri
     // The tool answers right again: the storno and a month receipt follow the chain where it ended.
     prompts->Expect(QStringLiteral("Storno-Generierung starten?"), mrYes);
     prompts->Expect(kStornoFertig);
-    EXPECT_TRUE(btn_storno_bon_heuteClick(*kasse, verkauf));
+    EXPECT_TRUE(StorniereAnKasse(*kasse, verkauf));
     prompts->Expect(QStringLiteral("Wirklich einen Monatsbeleg erstellen?"), mrYes);
     prompts->Expect(QStringLiteral("Monatsbeleg wurde erstellt."));
     Sonderbeleg(2);
