@@ -16,7 +16,7 @@
 #include "core/session.h"
 #include "support/rulesdb.h"
 #include "tills/fiscal/kassenbuchbuchung.h"
-#include "tills/retail/barverkaufspeichern.h"
+#include "tills/rules/barverkaufspeichern.h"
 #include "tills/rules/kassenknoepfe.h"
 #include "tills/rules/kassenpreise.h"
 

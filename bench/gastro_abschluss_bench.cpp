@@ -14,7 +14,7 @@
 #include "core/report/report.h"
 #include "core/session.h"
 #include "support/rulesdb.h"
-#include "tills/restaurant/gastrorunde.h"
+#include "tills/rules/gastrorunde.h"
 #include "p384signatur.h"
 
 #include <QDir>

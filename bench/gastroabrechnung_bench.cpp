@@ -14,7 +14,7 @@
 #include "core/session.h"
 #include "support/rulesdb.h"
 #include "tills/fiscal/kassentse.h"
-#include "tills/restaurant/gastroabrechnung.h"
+#include "tills/rules/gastroabrechnung.h"
 #include "p384signatur.h"
 
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 #include "ziele/fuzzdb.h"
 
 #include "core/data/query.h"
-#include "tills/restaurant/gastrodruckauftrag.h"
+#include "tills/rules/gastrodruckauftrag.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

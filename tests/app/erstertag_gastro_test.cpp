@@ -57,7 +57,7 @@
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/frm_pineingabe.h"
 #include "tills/restaurant/gastrobondruck.h"
-#include "tills/restaurant/gastrostorno.h"
+#include "tills/rules/gastrostorno.h"
 #include "tills/rules/gastrozugang.h"
 #include "tills/restaurant/panel_g_tagesbons.h"
 #include "tills/restaurant/panel_g_artikel.h"

@@ -2,7 +2,7 @@
 
 #include "tills/rules/angestelltenumsatz.h"
 #include "tills/restaurant/gastroberichtsdruck.h"
-#include "tills/restaurant/gastrogeraete.h"
+#include "tills/rules/gastrogeraete.h"
 
 #include <QDialog>
 #include <QList>

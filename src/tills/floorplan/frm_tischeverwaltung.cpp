@@ -20,7 +20,7 @@
 #include "tills/rules/tischplan.h"
 #include "tills/rules/tischplanstart.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
-#include "tills/restaurant/gastrorunde.h"
+#include "tills/rules/gastrorunde.h"
 #include "tills/restaurant/panel_g_kellner.h"
 
 #include <QCheckBox>

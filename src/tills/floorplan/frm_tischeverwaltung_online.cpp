@@ -18,8 +18,8 @@
 #include "tills/floorplan/seite_tischeinstellungen.h"
 #include "tills/rules/gastrotisch.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
-#include "tills/restaurant/gastrorechnung.h"
-#include "tills/restaurant/gastrorunde.h"
+#include "tills/rules/gastrorechnung.h"
+#include "tills/rules/gastrorunde.h"
 
 #include <QCheckBox>
 #include <QFile>

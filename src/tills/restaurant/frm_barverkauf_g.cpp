@@ -18,7 +18,7 @@
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/einstellungen_g_angestellte.h"
 #include "tills/restaurant/gastroformstorage.h"
-#include "tills/restaurant/gastrorechnung.h"
+#include "tills/rules/gastrorechnung.h"
 #include "tills/restaurant/panel_g_artikel.h"
 #include "tills/restaurant/panel_g_kellner.h"
 #include "tills/restaurant/panel_g_kopf.h"

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "tills/rules/gastrotisch.h"
-#include "tills/restaurant/gastroabrechnung.h"
+#include "tills/rules/gastroabrechnung.h"
 #include "tills/restaurant/gastroberichtsdruck.h"
-#include "tills/restaurant/gastrogeraete.h"
+#include "tills/rules/gastrogeraete.h"
 #include "tills/rules/gastrozugang.h"
-#include "tills/restaurant/gastrorunde.h"
-#include "tills/restaurant/gastrostorno.h"
+#include "tills/rules/gastrorunde.h"
+#include "tills/rules/gastrostorno.h"
 #include "core/report/druckerwahl.h"
 
 #include <QDateTime>

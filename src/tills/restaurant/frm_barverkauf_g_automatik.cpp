@@ -7,7 +7,7 @@
 #include "core/session.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastroautomatikdruck.h"
-#include "tills/restaurant/gastromonatsbeleg.h"
+#include "tills/rules/gastromonatsbeleg.h"
 
 #include <QFileInfo>
 

@@ -7,7 +7,7 @@
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrobondruck.h"
 #include "tills/restaurant/panel_g_zahlung.h"
-#include "tills/retail/rksvsonderbelege.h"
+#include "tills/rules/rksvsonderbelege.h"
 
 #include <QPushButton>
 

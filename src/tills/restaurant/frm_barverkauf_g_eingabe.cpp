@@ -7,7 +7,7 @@
 #include "tills/rules/gastroeingabe.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
-#include "tills/restaurant/gastrogeraete.h"
+#include "tills/rules/gastrogeraete.h"
 #include "tills/restaurant/panel_g_artikel.h"
 #include "tills/restaurant/panel_g_eingabe.h"
 #include "tills/restaurant/panel_g_kellner.h"

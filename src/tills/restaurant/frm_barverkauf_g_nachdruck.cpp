@@ -12,7 +12,7 @@
 #include "tills/restaurant/panel_g_tagesbons.h"
 #include "tills/retail/bondruck.h"
 #include "tills/retail/frm_zahlungsart.h"
-#include "tills/retail/zahlungsartaendern.h"
+#include "tills/rules/zahlungsartaendern.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -35,7 +35,7 @@
 #include "tills/restaurant/gastrobondruck.h"
 #include "tills/restaurant/frm_beilageninfo.h"
 #include "tills/restaurant/gastroformstorage.h"
-#include "tills/restaurant/gastrooptionen.h"
+#include "tills/rules/gastrooptionen.h"
 #include "tills/restaurant/panel_g_artikel.h"
 #include "tills/restaurant/panel_g_eingabe.h"
 #include "tills/restaurant/panel_g_kopf.h"

@@ -6,7 +6,7 @@
 #include "core/ui/hilfe.h"
 #include "core/rules/lookups.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
-#include "tills/restaurant/gastrostorno.h"
+#include "tills/rules/gastrostorno.h"
 #include "tills/restaurant/panel_g_kopf.h"
 #include "tills/restaurant/panel_g_tagesbons.h"
 #include "tills/restaurant/seite_g_tagesabrechnung.h"

@@ -2,7 +2,7 @@
 
 #include "core/data/database.h"
 #include "tills/restaurant/gastroberichtsdruck.h"
-#include "tills/restaurant/gastrogeraete.h"
+#include "tills/rules/gastrogeraete.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/data/database.h"
-#include "tills/restaurant/gastrobondaten.h"
+#include "tills/rules/gastrobondaten.h"
 
 #include <QSqlDatabase>
 #include <QString>

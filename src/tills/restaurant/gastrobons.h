@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tills/restaurant/gastrobonbau.h"
+#include "tills/rules/gastrobonbau.h"
 #include "tills/retail/bondruck.h"
 
 #include <QString>

@@ -15,7 +15,7 @@
 #include "tills/fiscal/tse_prozessdaten.h"
 #include "tills/restaurant/gastrobondruck.h"
 #include "tills/restaurant/gastrobons.h"
-#include "tills/restaurant/gastrorechnung.h"
+#include "tills/rules/gastrorechnung.h"
 #include "tills/rules/gastrozugang.h"
 
 namespace {

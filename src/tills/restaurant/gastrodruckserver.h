@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/data/database.h"
-#include "tills/restaurant/gastrodruckauftrag.h"
-#include "tills/restaurant/gastrogeraete.h"
+#include "tills/rules/gastrodruckauftrag.h"
+#include "tills/rules/gastrogeraete.h"
 #include "tills/restaurant/gastroberichtsdruck.h"
-#include "tills/restaurant/gastrorunde.h"
-#include "tills/restaurant/gastrostorno.h"
+#include "tills/rules/gastrorunde.h"
+#include "tills/rules/gastrostorno.h"
 
 #include <QDateTime>
 #include <QHash>

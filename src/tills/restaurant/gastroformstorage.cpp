@@ -2,7 +2,7 @@
 
 #include "core/data/protokoll.h"
 #include "core/secrets.h"
-#include "tills/restaurant/gastrooptionen.h"
+#include "tills/rules/gastrooptionen.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -1,6 +1,6 @@
 // The error tone of the restaurant's devices (gastrogeraete.h) beeps with the system's beep, which only a
 // program with widgets has: registered while the program loads.
-#include "tills/restaurant/gastrogeraete.h"
+#include "tills/rules/gastrogeraete.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tills/restaurant/gastroabrechnung.h"
+#include "tills/rules/gastroabrechnung.h"
 
 #include <QWidget>
 #include <optional>

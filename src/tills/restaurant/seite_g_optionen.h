@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tills/restaurant/gastrooptionen.h"
+#include "tills/rules/gastrooptionen.h"
 
 #include <QStringList>
 #include <QWidget>

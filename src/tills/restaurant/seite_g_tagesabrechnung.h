@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tills/fiscal/abrechnungssummen.h"
-#include "tills/retail/barverkaufstorno.h"
+#include "tills/rules/barverkaufstorno.h"
 #include "tills/retail/bondruck.h"
 #include "tills/retail/panel_abrechnungen.h"
 

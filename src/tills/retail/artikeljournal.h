@@ -4,7 +4,7 @@
 #include "tills/fiscal/abrechnungslisten.h"
 #include "tills/retail/bondruck.h"
 #include "tills/rules/bonsummen.h"
-#include "tills/retail/kasseneinstellungen.h"
+#include "tills/rules/kasseneinstellungen.h"
 
 #include <QDateTime>
 #include <QHash>

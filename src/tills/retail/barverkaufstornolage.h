@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tills/retail/barverkaufstorno.h"
+#include "tills/rules/barverkaufstorno.h"
 
 class Tfrm_barverkauf;
 

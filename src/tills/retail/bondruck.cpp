@@ -12,7 +12,7 @@
 #include "core/rules/report_format.h"
 #include "core/rules/utils.h"
 #include "tills/fiscal/belegfiskal.h"
-#include "tills/retail/barverkaufsfelder.h"
+#include "tills/rules/barverkaufsfelder.h"
 #include "tills/rules/bonsummen.h"
 
 #include <QHash>

@@ -4,8 +4,8 @@
 #include "core/session.h"
 #include "core/report/report_pipeline.h"
 #include "tills/rules/bonsummen.h"
-#include "tills/retail/kassendruck.h"
-#include "tills/retail/kasseneinstellungen.h"
+#include "tills/rules/kassendruck.h"
+#include "tills/rules/kasseneinstellungen.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -9,7 +9,7 @@
 #include "core/rules/zahlungsarten.h"
 #include "core/session.h"
 #include "core/startup.h"
-#include "tills/retail/barverkaufsfelder.h"
+#include "tills/rules/barverkaufsfelder.h"
 
 RV_INSTANZ(Tdm_barverkaeufe, dm_barverkaeufe);
 

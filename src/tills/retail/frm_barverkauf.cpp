@@ -33,7 +33,7 @@
 #include "tills/retail/panel_knoepfe.h"
 #include "tills/retail/panel_tastatur.h"
 #include "tills/retail/panel_zahlung.h"
-#include "tills/retail/parken.h"
+#include "tills/rules/parken.h"
 #include "tills/retail/seite_artikeljournal.h"
 #include "tills/retail/seite_topseller.h"
 #include "tills/retail/seite_barverkauf.h"

@@ -17,11 +17,11 @@
 #include "tills/retail/artikeljournal.h"
 #include "tills/retail/dm_barverkaeufe.h"
 #include "tills/retail/frm_barverkauf.h"
-#include "tills/retail/kasseneinstellungen.h"
+#include "tills/rules/kasseneinstellungen.h"
 #include "tills/rules/kassengeraete.h"
 #include "tills/retail/panel_zahlung.h"
 #include "tills/retail/rksvbedienung.h"
-#include "tills/retail/rksvsonderbelege.h"
+#include "tills/rules/rksvsonderbelege.h"
 #include "tills/retail/seite_automatisation.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "core/data/protokoll.h"
 #include "core/exceptions.h"
 #include "tills/retail/frm_picshow.h"
-#include "tills/retail/kasseneinstellungen.h"
+#include "tills/rules/kasseneinstellungen.h"
 #include "tills/rules/kassengeraete.h"
 
 #include <QTimer>

@@ -15,7 +15,7 @@
 #include "tills/retail/panel_bon.h"
 #include "tills/retail/panel_tastatur.h"
 #include "tills/retail/panel_zahlung.h"
-#include "tills/retail/parken.h"
+#include "tills/rules/parken.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

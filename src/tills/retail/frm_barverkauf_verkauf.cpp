@@ -29,8 +29,8 @@
 #include "tills/retail/panel_zahlung.h"
 #include "tills/retail/seite_barverkauf.h"
 #include "tills/rules/verkauf.h"
-#include "tills/retail/zahlungspruefung.h"
-#include "tills/retail/zahlungsartaendern.h"
+#include "tills/rules/zahlungspruefung.h"
+#include "tills/rules/zahlungsartaendern.h"
 
 #include <QApplication>
 #include <QCheckBox>

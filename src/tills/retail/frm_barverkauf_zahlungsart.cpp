@@ -8,7 +8,7 @@
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/frm_zahlungsart.h"
 #include "tills/retail/seite_tagesabrechnung.h"
-#include "tills/retail/zahlungsartaendern.h"
+#include "tills/rules/zahlungsartaendern.h"
 
 void Tfrm_barverkauf::btn_zahlungsartaendernClick() {
     TSeiteTagesabrechnung& seite = *ts_tagesabrechnung;

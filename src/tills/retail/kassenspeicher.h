@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ui/formstorage.h"
-#include "tills/retail/kasseneinstellungen.h"
+#include "tills/rules/kasseneinstellungen.h"
 
 #include <QSettings>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tills/retail/kasseneinstellungen.h"
+#include "tills/rules/kasseneinstellungen.h"
 
 #include <QString>
 #include <optional>

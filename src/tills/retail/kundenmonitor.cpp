@@ -3,7 +3,7 @@
 #include "core/session.h"
 #include "tills/retail/dm_barverkaeufe.h"
 #include "tills/retail/frm_kundenanzeige.h"
-#include "tills/retail/kasseneinstellungen.h"
+#include "tills/rules/kasseneinstellungen.h"
 #include "tills/rules/kassengeraete.h"
 
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 
 #include "tills/fiscal/abrechnungssummen.h"
 #include "tills/fiscal/belegfiskal.h"
-#include "tills/retail/barverkaufstorno.h"
+#include "tills/rules/barverkaufstorno.h"
 
 #include <QDateTime>
 #include <QVariantMap>

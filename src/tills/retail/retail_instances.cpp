@@ -17,7 +17,7 @@
 #include "tills/rules/kassengeraete.h"
 #include "tills/rules/kassenperipherie.h"
 #include "tills/retail/kundenmonitor.h"
-#include "tills/retail/kasseneinstellungen.h"
+#include "tills/rules/kasseneinstellungen.h"
 #include "tills/retail/panel_bon.h"
 #include "tills/retail/seite_lagerzugang.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tills/retail/rksvsonderbelege.h"
+#include "tills/rules/rksvsonderbelege.h"
 
 #include <QString>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tills/rules/automatisation.h"
-#include "tills/retail/kasseneinstellungen.h"
+#include "tills/rules/kasseneinstellungen.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 #include "core/data/database.h"
 #include "tills/fiscal/abrechnungslisten.h"
 #include "tills/retail/bondruck.h"
-#include "tills/retail/kasseneinstellungen.h"
+#include "tills/rules/kasseneinstellungen.h"
 
 #include <QDate>
 #include <QSqlDatabase>

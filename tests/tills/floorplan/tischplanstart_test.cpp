@@ -23,7 +23,7 @@
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrobondruck.h"
-#include "tills/restaurant/gastrorunde.h"
+#include "tills/rules/gastrorunde.h"
 #include "tills/restaurant/panel_g_zahlung.h"
 
 #include <QCoreApplication>

@@ -10,7 +10,7 @@
 #include "support/testsupport.h"
 #include "tills/rules/gastrotisch.h"
 #include "tills/rules/kartenterminal.h"
-#include "tills/restaurant/gastroabrechnung.h"
+#include "tills/rules/gastroabrechnung.h"
 
 #include <QGuiApplication>
 

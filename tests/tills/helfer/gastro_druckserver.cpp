@@ -7,7 +7,7 @@
 #include "gastro_helfer.h"
 #include "support/testsupport.h"
 #include "tills/restaurant/gastrodruckserver.h"
-#include "tills/restaurant/gastrorechnung.h"
+#include "tills/rules/gastrorechnung.h"
 
 #include <QGuiApplication>
 

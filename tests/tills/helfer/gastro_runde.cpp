@@ -8,7 +8,7 @@
 #include "core/report/report.h"
 #include "core/session.h"
 #include "support/testdb.h"
-#include "tills/restaurant/gastrorunde.h"
+#include "tills/rules/gastrorunde.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -11,7 +11,7 @@
 #include "core/session.h"
 #include "tills/fiscal/kassenbuch.h"
 #include "tills/fiscal/tse_dienst.h"
-#include "tills/retail/barverkaufspeichern.h"
+#include "tills/rules/barverkaufspeichern.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -15,10 +15,10 @@
 #include "tills/rules/gastrotisch.h"
 #include "tills/fiscal/kassentse.h"
 #include "tills/fiscal/tagesabrechnung.h"
-#include "tills/restaurant/gastroabrechnung.h"
-#include "tills/restaurant/gastrostorno.h"
-#include "tills/retail/barverkaufspeichern.h"
-#include "tills/retail/barverkaufstorno.h"
+#include "tills/rules/gastroabrechnung.h"
+#include "tills/rules/gastrostorno.h"
+#include "tills/rules/barverkaufspeichern.h"
+#include "tills/rules/barverkaufstorno.h"
 #include "tills/rules/bonsummen.h"
 
 #include <QDir>

@@ -17,7 +17,7 @@
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrobondruck.h"
 #include "tills/restaurant/gastroformstorage.h"
-#include "tills/restaurant/gastrooptionen.h"
+#include "tills/rules/gastrooptionen.h"
 #include "tills/restaurant/panel_g_eingabe.h"
 #include "tills/restaurant/panel_g_kellner.h"
 #include "tills/restaurant/panel_g_kopf.h"

@@ -26,14 +26,14 @@
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastroformstorage.h"
-#include "tills/restaurant/gastrostorno.h"
+#include "tills/rules/gastrostorno.h"
 #include "tills/restaurant/panel_g_kellner.h"
 #include "tills/restaurant/panel_g_zahlung.h"
 #include "tills/restaurant/seite_g_tagesabrechnung.h"
 #include "tills/rules/kassenzugang.h"
 #include "tills/retail/panel_abrechnungen.h"
 #include "tills/retail/rksvbild.h"
-#include "tills/retail/rksvsonderbelege.h"
+#include "tills/rules/rksvsonderbelege.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -9,7 +9,7 @@
 #include "tills/rules/gastrobuchung.h"
 #include "tills/fiscal/kassentse.h"
 #include "tills/rules/zvtbruecke.h"
-#include "tills/restaurant/gastroabrechnung.h"
+#include "tills/rules/gastroabrechnung.h"
 
 #include <QFile>
 #include <QLocale>

@@ -12,7 +12,7 @@
 #include "tills/rules/kartenterminal.h"
 #include "tills/fiscal/kassentse.h"
 #include "tills/fiscal/tse_prozessdaten.h"
-#include "tills/restaurant/gastroabrechnung.h"
+#include "tills/rules/gastroabrechnung.h"
 
 #include <QDir>
 #include <QFile>

@@ -18,10 +18,10 @@
 #include "tills/fiscal/tse_prozessdaten.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
-#include "tills/restaurant/gastroabrechnung.h"
+#include "tills/rules/gastroabrechnung.h"
 #include "tills/restaurant/gastrobondruck.h"
 #include "tills/restaurant/gastrobons.h"
-#include "tills/restaurant/gastrorunde.h"
+#include "tills/rules/gastrorunde.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,9 +11,9 @@
 #include "tills/rules/gastrotisch.h"
 #include "tills/fiscal/kassentse.h"
 #include "tills/rules/tischplan.h"
-#include "tills/restaurant/gastroabrechnung.h"
+#include "tills/rules/gastroabrechnung.h"
 #include "tills/restaurant/gastrodruckserver.h"
-#include "tills/restaurant/gastrorechnung.h"
+#include "tills/rules/gastrorechnung.h"
 
 #include <QProcess>
 #include <atomic>

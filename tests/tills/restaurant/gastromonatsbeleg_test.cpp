@@ -13,8 +13,8 @@
 #include "support/rulesdb.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/rules/gastroautomatik.h"
-#include "tills/restaurant/gastromonatsbeleg.h"
-#include "tills/restaurant/gastrorechnung.h"
+#include "tills/rules/gastromonatsbeleg.h"
+#include "tills/rules/gastrorechnung.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "support/rulesdb.h"
 #include "tills/rules/gastrotisch.h"
 #include "tills/fiscal/belegfiskal.h"
-#include "tills/restaurant/gastrorechnung.h"
+#include "tills/rules/gastrorechnung.h"
 
 #include <QCoreApplication>
 

@@ -12,7 +12,7 @@
 #include "support/rulesdb.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
-#include "tills/restaurant/gastrorunde.h"
+#include "tills/rules/gastrorunde.h"
 #include "tills/rules/gastroteilung.h"
 #include "tills/restaurant/panel_g_kopf.h"
 #include "tills/restaurant/panel_g_positionen.h"

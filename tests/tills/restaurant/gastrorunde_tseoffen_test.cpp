@@ -4,7 +4,7 @@
 #include "core/clock.h"
 #include "support/rulesdb.h"
 #include "tills/rules/tischplanstart.h"
-#include "tills/restaurant/gastrorunde.h"
+#include "tills/rules/gastrorunde.h"
 
 #include <QProcess>
 #include <map>

@@ -13,8 +13,8 @@
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/kassentse.h"
 #include "tills/fiscal/tagesabrechnung.h"
-#include "tills/restaurant/gastroabrechnung.h"
-#include "tills/restaurant/gastrostorno.h"
+#include "tills/rules/gastroabrechnung.h"
+#include "tills/rules/gastrostorno.h"
 
 #include <mutex>
 

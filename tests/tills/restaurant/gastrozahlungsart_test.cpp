@@ -12,9 +12,9 @@
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/kassenbuch.h"
 #include "tills/fiscal/kassentse.h"
-#include "tills/restaurant/gastroabrechnung.h"
-#include "tills/restaurant/gastrostorno.h"
-#include "tills/retail/zahlungsartaendern.h"
+#include "tills/rules/gastroabrechnung.h"
+#include "tills/rules/gastrostorno.h"
+#include "tills/rules/zahlungsartaendern.h"
 
 #include <tuple>
 

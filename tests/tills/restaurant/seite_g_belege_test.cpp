@@ -27,7 +27,7 @@
 #include "tills/restaurant/panel_g_tagesbons.h"
 #include "tills/restaurant/seite_g_tagesabrechnung.h"
 #include "tills/retail/frm_zahlungsart.h"
-#include "tills/retail/zahlungsartaendern.h"
+#include "tills/rules/zahlungsartaendern.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "kassentest.h"
 
 #include "core/rules/zahlungsarten.h"
-#include "tills/retail/barverkaufsfelder.h"
+#include "tills/rules/barverkaufsfelder.h"
 
 namespace {
 TBonKontext Brutto() {

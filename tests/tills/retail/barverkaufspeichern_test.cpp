@@ -5,7 +5,7 @@
 #include "tills/fiscal/kassentse.h"
 #include "tills/rules/zvtbruecke.h"
 #include "tills/rules/verkauf.h"
-#include "tills/retail/zahlungspruefung.h"
+#include "tills/rules/zahlungspruefung.h"
 
 #include <QSet>
 

@@ -7,7 +7,7 @@
 #include "core/rules/numbering.h"
 #include "kassentest.h"
 #include "tills/fiscal/kassenbuchbuchung.h"
-#include "tills/retail/barverkaufspeichern.h"
+#include "tills/rules/barverkaufspeichern.h"
 #include "tills/rules/bonsummen.h"
 
 #include <QDir>

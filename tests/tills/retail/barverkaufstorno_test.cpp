@@ -12,7 +12,7 @@
 #include "tills/fiscal/rksvsignatur.h"
 #include "core/data/sqlwindowmodel.h"
 #include "core/ui/fenstergrid.h"
-#include "tills/retail/barverkaufstorno.h"
+#include "tills/rules/barverkaufstorno.h"
 #include "tills/retail/barverkaufstornolage.h"
 #include "tills/retail/seite_tagesabrechnung.h"
 

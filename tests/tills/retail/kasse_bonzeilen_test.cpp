@@ -12,7 +12,7 @@
 #include "tills/retail/panel_bon.h"
 #include "tills/retail/panel_zahlung.h"
 #include "tills/retail/retail_instances.h"
-#include "tills/retail/rksvsonderbelege.h"
+#include "tills/rules/rksvsonderbelege.h"
 #include "tills/rules/verkauf.h"
 
 #include <QCheckBox>

@@ -11,7 +11,7 @@
 #include "tills/retail/frm_reportzielauswahl.h"
 #include "tills/retail/frm_zahlungsart.h"
 #include "tills/retail/seite_tagesabrechnung.h"
-#include "tills/retail/zahlungsartaendern.h"
+#include "tills/rules/zahlungsartaendern.h"
 
 #include <QFileInfo>
 #include <QPointer>

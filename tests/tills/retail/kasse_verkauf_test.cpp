@@ -8,7 +8,7 @@
 #include "tills/retail/kassenfelder.h"
 #include "tills/retail/panel_bon.h"
 #include "tills/retail/panel_zahlung.h"
-#include "tills/retail/parken.h"
+#include "tills/rules/parken.h"
 #include "tills/retail/retail_instances.h"
 #include "tills/retail/seite_barverkauf.h"
 #include "tills/retail/seite_artikeljournal.h"

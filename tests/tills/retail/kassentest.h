@@ -12,7 +12,7 @@
 #include "tills/fiscal/kassentse.h"
 #include "tills/retail/dm_barverkaeufe.h"
 #include "tills/retail/frm_barverkauf.h"
-#include "tills/retail/kasseneinstellungen.h"
+#include "tills/rules/kasseneinstellungen.h"
 #include "tills/rules/kassengeraete.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "core/secrets.h"
 #include "core/settingsstore.h"
-#include "tills/retail/kasseneinstellungen.h"
+#include "tills/rules/kasseneinstellungen.h"
 #include "tills/tsetest.h"
 
 #include <QSettings>

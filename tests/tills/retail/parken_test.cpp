@@ -1,6 +1,6 @@
 #include "kassentest.h"
 
-#include "tills/retail/parken.h"
+#include "tills/rules/parken.h"
 
 #include <QTemporaryDir>
 

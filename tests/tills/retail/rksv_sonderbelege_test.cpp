@@ -22,7 +22,7 @@
 #include "tills/rules/kassenzugang.h"
 #include "tills/retail/panel_zahlung.h"
 #include "tills/retail/rksvbedienung.h"
-#include "tills/retail/barverkaufstorno.h"
+#include "tills/rules/barverkaufstorno.h"
 #include "tills/retail/barverkaufstornolage.h"
 #include "tills/retail/rksvbild.h"
 #include "tills/retail/seite_barverkauf.h"

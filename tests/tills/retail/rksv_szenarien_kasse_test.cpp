@@ -12,7 +12,7 @@
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/depexport.h"
 #include "tills/fiscal/rksvsignatur.h"
-#include "tills/retail/barverkaufstorno.h"
+#include "tills/rules/barverkaufstorno.h"
 #include "support/schemas.h"
 
 #include <QFile>

@@ -7,8 +7,8 @@
 #include "core/exceptions.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/kassenbuchbuchung.h"
-#include "tills/retail/barverkaufstorno.h"
-#include "tills/retail/zahlungsartaendern.h"
+#include "tills/rules/barverkaufstorno.h"
+#include "tills/rules/zahlungsartaendern.h"
 
 #include <functional>
 

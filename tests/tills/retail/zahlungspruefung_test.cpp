@@ -1,7 +1,7 @@
 #include "barverkaufstest.h"
 
 #include "tills/rules/kassenpreise.h"
-#include "tills/retail/zahlungspruefung.h"
+#include "tills/rules/zahlungspruefung.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/rules/numbering.h"
 #include "core/session.h"
 #include "tills/fiscal/kassenbuchbuchung.h"
-#include "tills/retail/barverkaufspeichern.h"
+#include "tills/rules/barverkaufspeichern.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>

@@ -11,7 +11,7 @@
 #include "tills/fiscal/rksvkette.h"
 #include "tills/fiscal/rksvsignatur.h"
 #include "tills/fiscal/rksvwerkzeug.h"
-#include "tills/retail/barverkaufspeichern.h"
+#include "tills/rules/barverkaufspeichern.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
