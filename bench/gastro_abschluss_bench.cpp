@@ -113,7 +113,7 @@ struct TBoden {
 TRundenEinstellungen Einstellungen(TKassenTse* tse) {
     TRundenEinstellungen e;
     e.sw_kassensichv = true;
-    e.lbl_kartenleseratrust = QStringLiteral("TSE OK");
+    e.TseStatus = QStringLiteral("TSE OK");
     e.GastroTSE = tse;
     e.Drucker.Slots[0].Drucker = kPdfDateiDrucker;
     return e;

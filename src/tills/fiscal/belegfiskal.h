@@ -47,10 +47,10 @@ struct TSignJWS {
 
 // What the signing tool signs for one receipt.
 struct TRksvSignierAuftrag {
-    bool KarteAktiv = false;          // lbl_kartenleseratrust.Tag = 1
-    QString AesSchluessel;            // ed_benutzerschluessel, trimmed
-    QString ZdaID;                    // ed_zda, trimmed
-    QString KassenID;                 // ed_kassenID, trimmed
+    bool KarteAktiv = false;          // the signature card is ready
+    QString AesSchluessel;            // the AES key of the turnover counter, trimmed
+    QString ZdaID;                    // the trust service provider's id, trimmed
+    QString KassenID;                 // the cash register id, trimmed
     QString Belegnummer;              // period "-" number
     QString DatumZeit;                // "YYYY-MM-DDTHH:MM:SS" of the save time
     std::array<double, 5> Betraege{}; // gross of the classes A, B, C, D and the special rate (0)
@@ -58,7 +58,7 @@ struct TRksvSignierAuftrag {
     QString ZertifikatSeriennummerHex;
     QString VorigeSignatur;           // the previous receipt's JWSSignatur
     TRksvBelegArt Art = rbNormal;
-    QString Signaturzertifikat;       // me_Signaturzertifikat: the card's certificate the signature must verify with
+    QString Signaturzertifikat;       // the card's certificate the signature must verify with
 };
 using TRksvSignierer = std::function<TSignJWS(const TRksvSignierAuftrag&)>;
 // Registers (an empty function removes) the signing of the signing tool.
@@ -105,10 +105,10 @@ struct TFiskalBeleg {
 // The RKSV settings of the till at the time of the save.
 struct TRksvBelegDaten {
     bool KarteAktiv = false;
-    bool Startbeleg = false;  // btn_bargeld.Tag: the start receipt, signed without a previous receipt
+    bool Startbeleg = false;  // the start receipt, signed without a previous receipt
     bool Storno = false;      // a cancellation: "U1RP" in the counter field, its negative total lowers the counter
     QString AesSchluessel, ZdaID, KassenID, ZertifikatSeriennummerHex;
-    QString Signaturzertifikat, Zertifizierungsstellen;  // me_Signaturzertifikat, me_Zertifizierungsstellen
+    QString Signaturzertifikat, Zertifizierungsstellen;  // the card's certificate and its certification authorities
 };
 
 inline const QString kKeinVorherigerBeleg = QStringLiteral(

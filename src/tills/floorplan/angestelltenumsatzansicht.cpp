@@ -24,7 +24,7 @@ TAngestelltenAnsichtKontext AngestelltenAnsichtKontext() {
     k.Firma = Session().CurrentFirma;
     k.BruttoPreise = Session().CurrentPreisart == 1;
     if (Tfrm_barverkauf_g* kasse = frm_barverkauf_g) {
-        k.Kassa = kasse->AbrechnungsOptionen.ed_kassanummer.trimmed().toInt();
+        k.Kassa = kasse->AbrechnungsOptionen.Kassennummer.trimmed().toInt();
         k.Drucker = kasse->Drucker.FuerRolle(TDruckerRolle::Rechnung);
         k.O = kasse->BerichtsOptionen;
     }

@@ -68,7 +68,7 @@ Tfrm_barverkauf_g& Kasse() {
 void Tagesabrechnung() {
     Tfrm_barverkauf_g* kasse = &Kasse();
     int kassa = 0;
-    if (!ToInteger(kasse->AbrechnungsOptionen.ed_kassanummer.trimmed(), kassa))
+    if (!ToInteger(kasse->AbrechnungsOptionen.Kassennummer.trimmed(), kassa))
         throw ETestException(QStringLiteral("Kassennummer muß eine Zahl sein!"));
     const int firma = Session().CurrentFirma;
     GastroAutoTagesabrechnung(firma, kassa, GastroFirmenzeile(firma, kasse->RundenOptionen.ed_kassenID2.trimmed()), Now());
@@ -163,7 +163,7 @@ void Tfrm_tischeverwaltung::AutomatisationNachholen() {
     const TGastroAutomatikOptionen o = ts_automatisation->Optionen();
     int kassa = 0;
     if (frm_barverkauf_g)
-        ToInteger(frm_barverkauf_g->AbrechnungsOptionen.ed_kassanummer.trimmed(), kassa);
+        ToInteger(frm_barverkauf_g->AbrechnungsOptionen.Kassennummer.trimmed(), kassa);
     const TGastroAutomatikLauf lauf = RunGastroAutomatik(o, tag, Session().CurrentFirma, kassa, AutomatikSchritte);
     if (!lauf.Hinweise.isEmpty()) {
         auto s = OpenProgramSettings();

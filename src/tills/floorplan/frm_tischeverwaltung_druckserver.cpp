@@ -62,8 +62,8 @@ TDruckserverLage Tfrm_tischeverwaltung::DruckserverLage() const {
         l.Berichte = kasse->BerichtsOptionen;
     }
     if (ts_sonstiges_2) {
-        l.Runde.sw_kuechmonitor = ts_sonstiges_2->sw_kuechmonitor->isChecked();
-        l.Runde.sw_schankmonitor = ts_sonstiges_2->sw_schankmonitor->isChecked();
+        l.Runde.Kuechenmonitor = ts_sonstiges_2->sw_kuechmonitor->isChecked();
+        l.Runde.Schankmonitor = ts_sonstiges_2->sw_schankmonitor->isChecked();
     }
     return l;
 }

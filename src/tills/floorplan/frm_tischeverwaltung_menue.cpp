@@ -124,8 +124,8 @@ void Tfrm_tischeverwaltung::mnu_bestellungenloeschenClick() {
             const TRundenEinstellungen& r = kasse->RundenOptionen;
             tse.KassenSichV = r.sw_kassensichv;
             tse.Tse = kasse->GastroTSE ? kasse->GastroTSE : r.GastroTSE;
-            tse.Status = r.lbl_kartenleseratrust;
-            tse.TseOk = r.lbl_kartenleseratrust.trimmed() == QLatin1String("TSE OK");
+            tse.Status = r.TseStatus;
+            tse.TseOk = r.TseStatus.trimmed() == QLatin1String("TSE OK");
             tse.ClientID = r.ed_kassenID2;
         }
         const TTischmenueErgebnis e = LoescheBestellungen(n, Now(), MainDb(), GastroArbeitsplatz(), {}, tse);

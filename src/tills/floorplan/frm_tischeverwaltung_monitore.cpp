@@ -63,9 +63,9 @@ void Tfrm_tischeverwaltung::MonitorEinstellungenAnwenden() {
     // the till prints no ticket of a kind whose monitor shows it, unless both are wanted
     if (frm_barverkauf_g) {
         TRundenEinstellungen& e = frm_barverkauf_g->RundenOptionen;
-        e.sw_kuechmonitor = ts_sonstiges_2->sw_kuechmonitor->isChecked();
-        e.sw_schankmonitor = ts_sonstiges_2->sw_schankmonitor->isChecked();
-        e.cb_bonsdrotzdemdrucken = ts_sonstiges_2->cb_bonsdrotzdemdrucken->isChecked();
+        e.Kuechenmonitor = ts_sonstiges_2->sw_kuechmonitor->isChecked();
+        e.Schankmonitor = ts_sonstiges_2->sw_schankmonitor->isChecked();
+        e.BonsTrotzdemDrucken = ts_sonstiges_2->cb_bonsdrotzdemdrucken->isChecked();
     }
 }
 

@@ -165,9 +165,9 @@ TTischplanStartDaten Tfrm_tischeverwaltung::LiesStartDaten() {
             d.ed_kassenID2 = kasse->AbrechnungsOptionen.ed_kassenID2.trimmed();
         d.cb_schankverwenden = kasse->Optionen.cb_schankverwenden;
         d.Schank = kasse->Optionen.Schank;
-        d.Karte.ZdaID = kasse->AbrechnungsOptionen.ed_zda;
+        d.Karte.ZdaID = kasse->AbrechnungsOptionen.ZdaID;
         d.Karte.Benutzerschluessel = kasse->AbrechnungsOptionen.ed_benutzerschluessel;
-        d.Karte.ZertifikatSeriennummerHex = kasse->AbrechnungsOptionen.ed_zertifikatseriennummerhex;
+        d.Karte.ZertifikatSeriennummerHex = kasse->AbrechnungsOptionen.ZertifikatSeriennummerHex;
         d.Karte.KassenID = kasse->AbrechnungsOptionen.ed_kassenID.trimmed();
         // the TSE's admin PIN (kept in the secret store, shown masked on the page) and its drive
         if (const auto* pin = kasse->findChild<QLineEdit*>(QStringLiteral("ed_pin")))
@@ -362,7 +362,7 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                        kasse->AbrechnungsOptionen.Signaturzertifikat = QStringLiteral("A");
                                        kasse->AbrechnungsOptionen.Zertifizierungsstellen = QStringLiteral("A");
                                        kasse->KartenleserTrust = 0;
-                                       kasse->RundenOptionen.lbl_kartenleseratrust = TseStatusText(TTseStatus::Warten);
+                                       kasse->RundenOptionen.TseStatus = TseStatusText(TTseStatus::Warten);
                                    }
                                }, {}, false};
     // what the card check found, for the storing of the till's settings after it
@@ -390,10 +390,10 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                        GastroDruckOptionen.KartenleserTrust = 1;
                                        if (kasse) {
                                            kasse->KartenleserTrust = 1;
-                                           kasse->RundenOptionen.lbl_kartenleseratrust = kKartenleserBereit;
-                                           kasse->AbrechnungsOptionen.ed_zda = p.Karte.ZdaID;
+                                           kasse->RundenOptionen.TseStatus = kKartenleserBereit;
+                                           kasse->AbrechnungsOptionen.ZdaID = p.Karte.ZdaID;
                                            kasse->AbrechnungsOptionen.ed_benutzerschluessel = p.Karte.Benutzerschluessel;
-                                           kasse->AbrechnungsOptionen.ed_zertifikatseriennummerhex = p.Karte.ZertifikatSeriennummerHex;
+                                           kasse->AbrechnungsOptionen.ZertifikatSeriennummerHex = p.Karte.ZertifikatSeriennummerHex;
                                            kasse->AbrechnungsOptionen.Signaturzertifikat = p.Signaturzertifikat;
                                            kasse->AbrechnungsOptionen.Zertifizierungsstellen = p.Zertifizierungsstellen;
                                        }
@@ -424,7 +424,7 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                            kasse->RundenOptionen.GastroTSE = GastroTSE.get();
                                            kasse->RundenOptionen.sw_kassensichv = true;
                                            kasse->RundenOptionen.ed_kassenID2 = d.ed_kassenID2;
-                                           kasse->RundenOptionen.lbl_kartenleseratrust = TseStatusText(start.Bereit ? TTseStatus::Ok : TTseStatus::NichtOk);
+                                           kasse->RundenOptionen.TseStatus = TseStatusText(start.Bereit ? TTseStatus::Ok : TTseStatus::NichtOk);
                                            // a TSE found under another mount path is the one the till uses from now on
                                            if (!start.Laufwerk.isEmpty())
                                                if (auto* laufwerk = kasse->findChild<QLineEdit*>(QStringLiteral("ed_laufwerk")))
@@ -506,8 +506,8 @@ QStringList Tfrm_tischeverwaltung::EndeAblauf() {
                                    }
                                    for (int i = 0; i < 12 && i < d.Beilagentexte.size(); ++i)
                                        e.Texte[size_t(i)] = d.Beilagentexte.at(i);
-                                   e.cb_mit = d.cb_mit;
-                                   e.cb_ohne = d.cb_ohne;
+                                   e.BeilageMit = d.cb_mit;
+                                   e.BeilageOhne = d.cb_ohne;
                                    SpeichereEinstellungenFuerHandys(e);
                                }, {}, false};
     schritte << TAblaufSchritt{QStringLiteral("Kellnerschloss"), d.KellnerschlossStoppen, {}, true};

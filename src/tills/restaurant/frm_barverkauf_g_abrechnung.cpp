@@ -107,7 +107,7 @@ void Tfrm_barverkauf_g::btn_speichernClick(QPushButton* sender) {
     TGastroFiskal fiskal;
     fiskal.KartenleserTrust = KartenleserTrust;
     fiskal.Tse = GastroTSE;
-    fiskal.TseStatus = RundenOptionen.lbl_kartenleseratrust;
+    fiskal.TseStatus = RundenOptionen.TseStatus;
     fiskal.TseBereit = fiskal.TseStatus.trimmed() == TseStatusText(TTseStatus::Ok);
 
     const TGastroAbrechnungsErgebnis e = AbrechneTisch(a, o, fiskal, hooks);

@@ -15,7 +15,7 @@ namespace {
 
 TGastroAutoJournal AutoJournal(const Tfrm_barverkauf_g& kasse) {
     TGastroAutoJournal j;
-    if (!ToInteger(kasse.AbrechnungsOptionen.ed_kassanummer.trimmed(), j.Kassa))
+    if (!ToInteger(kasse.AbrechnungsOptionen.Kassennummer.trimmed(), j.Kassa))
         throw ETestException(QStringLiteral("Kassennummer muß eine Zahl sein!"));
     j.O = kasse.BerichtsOptionen;
     j.Drucker = kasse.Drucker.FuerRolle(TDruckerRolle::Journal);

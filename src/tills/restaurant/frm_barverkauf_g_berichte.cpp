@@ -59,7 +59,7 @@ bool Tfrm_barverkauf_g::DruckeXBon(TKassenDruck::TZiel ziel) {
         TGastroAktion::Zwischenbericht,
         [this](TReport& r, const TKassenDruck& ziel) {
             TGastroAbrechnungsdruck d{BerichtsOptionen,
-                                      Auswahl(TBerichtsauswahl::TArt::Offen, AbrechnungsOptionen.ed_kassanummer.trimmed().toInt(), BerichtsZahlarten),
+                                      Auswahl(TBerichtsauswahl::TArt::Offen, AbrechnungsOptionen.Kassennummer.trimmed().toInt(), BerichtsZahlarten),
                                       ziel,
                                       {Session().CurrentPreisart == 1, Session().CurrentRappenRundung}};
             return DruckeGastroTagesabrechnung(r, d);

@@ -14,7 +14,7 @@ void Tfrm_barverkauf_g::JournalAufbauen() {
     k.Gastro = true;
     k.Kassa = [this] {
         int kassa = 0;
-        if (!ToInteger(AbrechnungsOptionen.ed_kassanummer.trimmed(), kassa))
+        if (!ToInteger(AbrechnungsOptionen.Kassennummer.trimmed(), kassa))
             throw ETestException(QStringLiteral("Kassennummer muß eine Zahl sein!"));
         return kassa;
     };

@@ -27,7 +27,7 @@ void MeldeFehler(const QString& was, const QString& fehler) {
 } // namespace
 
 bool Tfrm_barverkauf_g::BonNachdruck(const TStornoQuelle& bon, int kunde, bool vorschau) {
-    const QString format = NachdruckFormat(kunde, AbrechnungsOptionen.cb_abfragen);
+    const QString format = NachdruckFormat(kunde, AbrechnungsOptionen.A4Abfragen);
     const bool a4 = format == QLatin1String("A4");
     const TDruckerSlot rolle = Drucker.FuerRolle(TDruckerRolle::Rechnung);
     const TGastroBonOptionen& o = GastroDruckOptionen;
@@ -62,7 +62,7 @@ bool Tfrm_barverkauf_g::BonMailen(const TStornoQuelle& bon, int kunde) {
     const QString was = QStringLiteral("Barverkauf %1 wurde nicht gemailt!").arg(bon.Nummer);
     try {
         DeleteMailAnhaenge(baBarverkaufGastro);
-        const QString format = NachdruckFormat(kunde, AbrechnungsOptionen.cb_abfragen);
+        const QString format = NachdruckFormat(kunde, AbrechnungsOptionen.A4Abfragen);
         if (!PrintGastroBon(bon.Firma, bon.Periode, bon.Nummer, QString(), QString(), QString(), 1, false, false, true,
                             AbrechnungsOptionen.rg_positionssortierung, format)) {
             ShowMessage(kKeineBarverkaufsdaten);

@@ -369,9 +369,9 @@ void Tfrm_barverkauf_g::UebernimmOptionen() {
     o.Schank.Fluss = Index(f, "ed_flowcontrol");
 
     TGastroAbrechnungsOptionen& a = AbrechnungsOptionen;
-    a.ed_kassanummer = Text(f, "ed_kassanummer");
+    a.Kassennummer = Text(f, "ed_kassanummer");
     a.ed_lagerort = Text(f, "ed_lagerort");
-    a.cb_abfragen = Haken(f, "cb_abfragen");
+    a.A4Abfragen = Haken(f, "cb_abfragen");
     a.cb_angestellteerzwingen = o.cb_angestellteerzwingen;
     a.KassenladeOhneDruck = Haken(f, "cb_leerdruck");
     a.cb_statistik = Haken(f, "cb_statistik");
@@ -385,35 +385,35 @@ void Tfrm_barverkauf_g::UebernimmOptionen() {
     a.rg_positionssortierung = Index(f, "rg_positionssortierung");
     a.AufschlagBankomatkarte = Dezimal(f, "ed_AufschlagBankomatkarte");
     a.AufschlagKreditkarte = Dezimal(f, "ed_AufschlagKreditkarte");
-    a.sw_terminal_zvt = Haken(f, "sw_terminal_zvt");
-    a.rg_zahlterminalsetting = Index(f, "rg_zahlterminalsetting");
-    a.ed_IPTerminal = Text(f, "ed_IPTerminal");
-    a.ed_PortTerminal = Text(f, "ed_PortTerminal");
-    a.cb_zahlterminalcom = Index(f, "cb_zahlterminalcom");
-    a.cb_zusaetzlicherTerminaldruck = Haken(f, "cb_zusaetzlicherTerminaldruck");
+    a.TerminalZvt = Haken(f, "sw_terminal_zvt");
+    a.TerminalAnschluss = Index(f, "rg_zahlterminalsetting");
+    a.TerminalIP = Text(f, "ed_IPTerminal");
+    a.TerminalPort = Text(f, "ed_PortTerminal");
+    a.TerminalComport = Index(f, "cb_zahlterminalcom");
+    a.TerminalOhneRechnung = Haken(f, "cb_zusaetzlicherTerminaldruck");
     a.sw_rksv2017 = Haken(f, "sw_rksv2017");
     a.ed_kassenID = Text(f, "ed_kassenID");
-    a.ed_zda = Text(f, "ed_zda");
+    a.ZdaID = Text(f, "ed_zda");
     a.ed_benutzerschluessel = Text(f, "ed_benutzerschluessel");
-    a.ed_zertifikatseriennummerhex = Text(f, "ed_zertifikatseriennummerhex");
+    a.ZertifikatSeriennummerHex = Text(f, "ed_zertifikatseriennummerhex");
     a.sw_kassensichv = Haken(f, "sw_kassensichv");
     a.ed_kassenID2 = Text(f, "ed_kassenID2");
     a.SchankKuechenGebaeckBeiAbrechnung = Haken(f, "cb_schankkuechengebaeckbeiabrechnung");
-    a.cb_einzelkuechenbon = Haken(f, "cb_einzelkuechenbon");
-    a.cb_einzelschankbon = Haken(f, "cb_einzelschankbon");
-    a.cb_einzelgebaeckbon = Haken(f, "cb_einzelgebaeckbon");
+    a.EinzelKuechenbon = Haken(f, "cb_einzelkuechenbon");
+    a.EinzelSchankbon = Haken(f, "cb_einzelschankbon");
+    a.EinzelGebaeckbon = Haken(f, "cb_einzelgebaeckbon");
 
     TRundenEinstellungen& r = RundenOptionen;
     r.sw_kassensichv = a.sw_kassensichv;
     r.ed_kassenID2 = a.ed_kassenID2;
-    r.cb_kuechenbon = Haken(f, "cb_kuechenbon");
-    r.cb_schankbon = Haken(f, "cb_schankbon");
-    r.cb_gebaeckbon = Haken(f, "cb_gebaeckbon");
-    r.cb_einzelkuechenbon = a.cb_einzelkuechenbon;
-    r.cb_einzelschankbon = a.cb_einzelschankbon;
-    r.cb_einzelgebaeckbon = a.cb_einzelgebaeckbon;
-    r.cb_fuerjedegruppeeineneigenenkuechenbon = Haken(f, "cb_fuerjedegruppeeineneigenenkuechenbon");
-    r.rg_sortkuechenschankbon = Index(f, "rg_sortkuechenschankbon");
+    r.Kuechenbon = Haken(f, "cb_kuechenbon");
+    r.Schankbon = Haken(f, "cb_schankbon");
+    r.Gebaeckbon = Haken(f, "cb_gebaeckbon");
+    r.EinzelKuechenbon = a.EinzelKuechenbon;
+    r.EinzelSchankbon = a.EinzelSchankbon;
+    r.EinzelGebaeckbon = a.EinzelGebaeckbon;
+    r.KuechenbonJeGruppe = Haken(f, "cb_fuerjedegruppeeineneigenenkuechenbon");
+    r.BonSortierung = Index(f, "rg_sortkuechenschankbon");
 
     for (int slot = 1; slot <= 5; ++slot) {
         TDruckerSlot& d = Drucker.Slots[slot - 1];

@@ -30,7 +30,7 @@ void Tfrm_barverkauf_g::StornoAufbauen() {
 
 void Tfrm_barverkauf_g::TagesbonsOeffnen() {
     int kassa = 0;
-    if (!ToInteger(AbrechnungsOptionen.ed_kassanummer.trimmed(), kassa))
+    if (!ToInteger(AbrechnungsOptionen.Kassennummer.trimmed(), kassa))
         return;
     // the page lists with its payment boxes, and its closings follow a storno of a closed receipt
     m_seiteTagesabrechnung->NachAbrechnung();
@@ -41,7 +41,7 @@ TGastroStornoLage Tfrm_barverkauf_g::StornoLage() const {
     l.O = AbrechnungsOptionen;
     l.Fiskal.KartenleserTrust = KartenleserTrust;
     l.Fiskal.Tse = GastroTSE;
-    l.TseOk = RundenOptionen.lbl_kartenleseratrust.trimmed() == QLatin1String("TSE OK");
+    l.TseOk = RundenOptionen.TseStatus.trimmed() == QLatin1String("TSE OK");
     l.RundenZeitStempel = RundenZeitStempel;
     return l;
 }

@@ -42,7 +42,7 @@ void Tfrm_barverkauf_g::btn_kassa_abrechnenClick() {
     TTagesabrechnungAuftrag auftrag;
     auftrag.Firma = Session().CurrentFirma;
     auftrag.Kasse = TAbrechnungsKasse::Gastro;
-    const QString kassaText = AbrechnungsOptionen.ed_kassanummer.trimmed();
+    const QString kassaText = AbrechnungsOptionen.Kassennummer.trimmed();
     if (!ToInteger(kassaText, auftrag.Kassa)) {
         ShowMessage(QStringLiteral("Kassennummer muß eine Zahl sein!"));
         return;
@@ -65,7 +65,7 @@ void Tfrm_barverkauf_g::btn_kassa_abrechnenClick() {
     m_seiteTagesabrechnung->NachAbrechnung();
     // The card terminal's end of day comes after the commit: its failure is said and the closing stays.
     const auto* kassenschnitt = findChild<QCheckBox*>(QStringLiteral("cb_kassenschnitt"));
-    if (AbrechnungsOptionen.sw_terminal_zvt && kassenschnitt && kassenschnitt->isChecked()) {
+    if (AbrechnungsOptionen.TerminalZvt && kassenschnitt && kassenschnitt->isChecked()) {
         std::optional<QString> fehler;
         try {
             fehler = KartenKassenschnitt(GastroKartenVerbindung(AbrechnungsOptionen, auftrag.Kassa));

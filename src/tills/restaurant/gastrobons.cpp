@@ -46,7 +46,7 @@ void BindeBon(TReport& r, TBonArt art, const TGastroBonOptionen& o) {
     r.OnEvent(QLatin1String(n.Bericht) + QStringLiteral("BeforePrint"), [n, o](TReport& r) {
         r.Element(QLatin1String(n.Schnitt)).SetVisible(o.cb_abschneiden);
         r.Element(QLatin1String(n.Ticket)).Hide();
-        if (o.cb_sofortwiederoeffnen)
+        if (o.SofortWiederOeffnen)
             r.Element(QLatin1String(n.Ticket)).Show();
     });
     r.OnEvent(QLatin1String(n.Zeile) + QStringLiteral("BeforePrint"), [n](TReport& r) {

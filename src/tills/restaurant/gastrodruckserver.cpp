@@ -266,25 +266,25 @@ QString TDruckserver::Bons(const TDruckAuftrag& a, const TDruckerSlot& drucker, 
     switch (a.DruckFormular) {
     case dfKuechenbon:
         rolle = a.DruckerID == diKuechenbon;
-        schalter = e.cb_kuechenbon;
+        schalter = e.Kuechenbon;
         rollenAnzahl = e.Drucker.GetAnzahlKuechenbon();
-        nurMonitor = e.sw_kuechmonitor && !e.cb_bonsdrotzdemdrucken;
-        modus = e.cb_fuerjedegruppeeineneigenenkuechenbon ? TBonModus::bmGruppenbon
-                : e.cb_einzelkuechenbon                   ? TBonModus::bmEinzelbon
+        nurMonitor = e.Kuechenmonitor && !e.BonsTrotzdemDrucken;
+        modus = e.KuechenbonJeGruppe ? TBonModus::bmGruppenbon
+                : e.EinzelKuechenbon                   ? TBonModus::bmEinzelbon
                                                           : TBonModus::bmSammelbon;
         break;
     case dfSchankbon:
         rolle = a.DruckerID == diSchankbon || a.DruckerID == diGebaeckbon;
-        schalter = e.cb_schankbon;
+        schalter = e.Schankbon;
         rollenAnzahl = e.Drucker.GetAnzahlSchankbon();
-        nurMonitor = e.sw_schankmonitor && !e.cb_bonsdrotzdemdrucken;
-        modus = e.cb_einzelschankbon ? TBonModus::bmEinzelbon : TBonModus::bmSammelbon;
+        nurMonitor = e.Schankmonitor && !e.BonsTrotzdemDrucken;
+        modus = e.EinzelSchankbon ? TBonModus::bmEinzelbon : TBonModus::bmSammelbon;
         break;
     default:
         rolle = a.DruckerID == diGebaeckbon;
-        schalter = e.cb_gebaeckbon;
+        schalter = e.Gebaeckbon;
         rollenAnzahl = e.Drucker.GetAnzahlGebaeckbon();
-        modus = e.cb_einzelgebaeckbon ? TBonModus::bmEinzelbon : TBonModus::bmSammelbon;
+        modus = e.EinzelGebaeckbon ? TBonModus::bmEinzelbon : TBonModus::bmSammelbon;
         break;
     }
     // a phone's lines reach the kitchen and the TSE only within the bounds of the documents
@@ -297,13 +297,13 @@ QString TDruckserver::Bons(const TDruckAuftrag& a, const TDruckerSlot& drucker, 
         bool ok = false;
         if (a.DruckFormular == dfKuechenbon)
             ok = PrintKuechenBon(a.Tischnummer, a.ZeitStempelString, drucker.Drucker, drucker.Papier, drucker.Zufuhr, 1, vorschau, modus,
-                                 e.rg_sortkuechenschankbon, nurMonitor);
+                                 e.BonSortierung, nurMonitor);
         else if (a.DruckFormular == dfSchankbon)
             ok = PrintSchankBon(a.Tischnummer, a.ZeitStempelString, drucker.Drucker, drucker.Papier, drucker.Zufuhr, 1, vorschau, modus,
-                                e.rg_sortkuechenschankbon, nurMonitor);
+                                e.BonSortierung, nurMonitor);
         else
             ok = PrintGebaeckBon(a.Tischnummer, a.ZeitStempelString, drucker.Drucker, drucker.Papier, drucker.Zufuhr, 1, vorschau, modus,
-                                 e.rg_sortkuechenschankbon);
+                                 e.BonSortierung);
         alle = alle && ok;
     }
     if (!alle)
@@ -311,7 +311,7 @@ QString TDruckserver::Bons(const TDruckAuftrag& a, const TDruckerSlot& drucker, 
     if (nachdruck || !rolle)
         return QString();
     // The round is recorded with the TSE as the till records it when the table is left.
-    if (!e.sw_kassensichv || e.lbl_kartenleseratrust.trimmed() != QLatin1String("TSE OK") || !e.GastroTSE)
+    if (!e.sw_kassensichv || e.TseStatus.trimmed() != QLatin1String("TSE OK") || !e.GastroTSE)
         return QString();
     const QString tisch = QString::number(a.Tischnummer);
     if (IsTischStartMissing(tisch, m_db))

@@ -48,7 +48,7 @@ TDsfinvAuftrag TGastroExporte::DsfinvAuftrag() const {
     TDsfinvAuftrag a;
     a.Kasse = TAbrechnungsKasse::Gastro;
     a.Firma = Session().CurrentFirma;
-    a.Kassa = o.ed_kassanummer.toInt();
+    a.Kassa = o.Kassennummer.toInt();
     // The till filter of the day-closing page; without that page, this till.
     const auto* filter = m_kasse.findChild<QLineEdit*>(QStringLiteral("ed_kassafilter"));
     a.KassenFilter = DsfinvKassenFilter(filter ? filter->text() : QString(), a.Kassa);

@@ -149,7 +149,7 @@ TZahlartFilter TGastroSeiteTagesabrechnung::Zahlarten() const {
 
 int TGastroSeiteTagesabrechnung::Kassennummer() const {
     int kassa = 0;
-    if (!ToInteger(m_k.AbrechnungsOptionen.ed_kassanummer.trimmed(), kassa))
+    if (!ToInteger(m_k.AbrechnungsOptionen.Kassennummer.trimmed(), kassa))
         throw ETestException(QStringLiteral("Kassennummer muß eine Zahl sein!"));
     return kassa;
 }
@@ -164,7 +164,7 @@ void TGastroSeiteTagesabrechnung::OffeneBonsOeffnen() {
 
 void TGastroSeiteTagesabrechnung::Aktivieren() {
     pnl_rechtsaussen->Nullen();
-    pnl_rechtsaussen->Setzen(Now().date(), m_k.AbrechnungsOptionen.ed_kassanummer.trimmed());
+    pnl_rechtsaussen->Setzen(Now().date(), m_k.AbrechnungsOptionen.Kassennummer.trimmed());
     OffeneBonsOeffnen();
     const auto* alle = m_k.findChild<QCheckBox*>(QStringLiteral("cb_alletagesabrechnungenanzeigen"));
     if (!alle || alle->isChecked())

@@ -151,15 +151,15 @@ QString Geldbetrag(qint64 cent) {
 TKartenzahlung Verbindung(const TGastroAbrechnungsOptionen& o, int kassa) {
     TKartenzahlung z;
     z.KasseNr = kassa;
-    if (o.rg_zahlterminalsetting == 1) {
-        z.Com = QStringLiteral("COM%1").arg(o.cb_zahlterminalcom + 1);
+    if (o.TerminalAnschluss == 1) {
+        z.Com = QStringLiteral("COM%1").arg(o.TerminalComport + 1);
     } else {
         z.Com = QStringLiteral("LAN");
-        z.IpAdresse = o.ed_IPTerminal.trimmed();
-        if (!ToInteger(o.ed_PortTerminal, z.Port))
+        z.IpAdresse = o.TerminalIP.trimmed();
+        if (!ToInteger(o.TerminalPort, z.Port))
             throw ETestException(QStringLiteral("Der Port des Zahlungsterminals muß eine Zahl sein!"));
     }
-    z.KasseDruckt = o.cb_zusaetzlicherTerminaldruck;
+    z.KasseDruckt = o.TerminalOhneRechnung;
     z.ZeitlimitMs = o.KartenZeitlimitMs;
     return z;
 }
@@ -298,9 +298,9 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
         rksvDaten.KarteAktiv = fiskal.KartenleserTrust == 1;
         rksvDaten.Startbeleg = a.Startbeleg;
         rksvDaten.AesSchluessel = o.ed_benutzerschluessel;
-        rksvDaten.ZdaID = o.ed_zda;
+        rksvDaten.ZdaID = o.ZdaID;
         rksvDaten.KassenID = o.ed_kassenID.trimmed();
-        rksvDaten.ZertifikatSeriennummerHex = o.ed_zertifikatseriennummerhex;
+        rksvDaten.ZertifikatSeriennummerHex = o.ZertifikatSeriennummerHex;
         rksvDaten.Signaturzertifikat = o.Signaturzertifikat;
         rksvDaten.Zertifizierungsstellen = o.Zertifizierungsstellen;
         SperreRksvKette(firma, db);
@@ -341,8 +341,8 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
         v.Summen = s;
     }
 
-    const bool einzelAlle = o.cb_einzelkuechenbon && o.cb_einzelschankbon && o.cb_einzelgebaeckbon;
-    const bool festival = o.cb_sofortwiederoeffnen && !hilfszettel && !k;
+    const bool einzelAlle = o.EinzelKuechenbon && o.EinzelSchankbon && o.EinzelGebaeckbon;
+    const bool festival = o.SofortWiederOeffnen && !hilfszettel && !k;
     if (festival)
         r.Zaehler = SetzeBildnummern(a.Tischnummer, a.Zaehlerticket, einzelAlle, db);
 
@@ -511,7 +511,7 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
         return r;
     }
     if (o.SchankKuechenGebaeckBeiAbrechnung && hooks.ErfasseTickets)
-        hooks.ErfasseTickets({a.Tischnummer, o.cb_einzelkuechenbon, o.cb_einzelschankbon, o.cb_einzelgebaeckbon});
+        hooks.ErfasseTickets({a.Tischnummer, o.EinzelKuechenbon, o.EinzelSchankbon, o.EinzelGebaeckbon});
     ReduceBestellmengen(a.Tischnummer, v.Zeilen, db);
     const QDateTime jetzt = Now();
     SetZeitStempelKueche(jetzt, db);
@@ -670,7 +670,7 @@ bool Pruefe(const TGastroAbrechnung& a, const TGastroAbrechnungsOptionen& o, con
     format = QStringLiteral("BON");
     AbrechnungGestartet = true;
     if (a.Knopf != TGastroZahlknopf::NurSpeichern && !art.Hilfszettel && a.KundeSichtbar && a.Kunde.trimmed() != QLatin1String("0") &&
-        o.cb_abfragen) {
+        o.A4Abfragen) {
         PromptRequest frage;
         frage.kind = PromptRequest::Question;
         frage.caption = QStringLiteral("Druckformular wählen");
@@ -754,7 +754,7 @@ bool Pruefe(const TGastroAbrechnung& a, const TGastroAbrechnungsOptionen& o, con
                              "aktuelle Datum greift!"));
         return false;
     }
-    if (!ToInteger(o.ed_kassanummer.trimmed(), v.Kassa)) {
+    if (!ToInteger(o.Kassennummer.trimmed(), v.Kassa)) {
         Melde(QStringLiteral("Kassennummer muß eine Zahl sein!"));
         return false;
     }
@@ -822,7 +822,7 @@ TGastroAbrechnungsErgebnis AbrechneTisch(const TGastroAbrechnung& a, const TGast
         if (art.Hilfszettel)
             WriteProtokoll(ProtokollText(QStringLiteral("Hilfszettel wurde gedruckt.Angestellter ") + a.Angestellter.trimmed() +
                                          QStringLiteral("/Tisch ") + QString::number(a.Tischnummer)));
-        if (o.sw_terminal_zvt && art.Karte) {
+        if (o.TerminalZvt && art.Karte) {
             verbindung = Verbindung(o, v.Kassa);
             TKartenzahlung z = verbindung;
             z.BetragCent = std::llround(v.Gesamt * 100);
@@ -906,7 +906,7 @@ TGastroAbrechnungsErgebnis AbrechneTisch(const TGastroAbrechnung& a, const TGast
         if (art.Drucken && hooks.DruckeBon)
             hooks.DruckeBon({firma, v.Periode, r.Nummer, format, o.rg_positionssortierung, false});
         if (o.SchankKuechenGebaeckBeiAbrechnung && hooks.DruckeTickets)
-            hooks.DruckeTickets({a.Tischnummer, o.cb_einzelkuechenbon, o.cb_einzelschankbon, o.cb_einzelgebaeckbon});
+            hooks.DruckeTickets({a.Tischnummer, o.EinzelKuechenbon, o.EinzelSchankbon, o.EinzelGebaeckbon});
     } catch (const std::exception& e) {
         Melde(QStringLiteral("Der Beleg Nr. %1 wurde gespeichert, aber nicht gedruckt!\r").arg(r.Nummer) + ExceptionMessage(e) +
                   QStringLiteral("\rBitte den Beleg nachdrucken."),
@@ -997,7 +997,7 @@ TGastroKopflosErgebnis RechneKopflosAb(const TGastroKopflos& k, TGastroAbrechnun
     o.cb_statistik = k.Statistik;
     o.GuthabenAbbuchen = false;
     o.SchankKuechenGebaeckBeiAbrechnung = false;
-    o.cb_sofortwiederoeffnen = false;
+    o.SofortWiederOeffnen = false;
     o.cb_ausserhausverkauf = false;
     o.rg_positionssortierung = k.Sortierung;
     TGastroAbrechnungsHooks hooks;

@@ -45,9 +45,9 @@ const TGastroKnopfArt& GastroKnopfArt(TGastroZahlknopf knopf);
 
 // The till's settings the settlement reads (its settings pages and the floor plan's).
 struct TGastroAbrechnungsOptionen {
-    QString ed_kassanummer = QStringLiteral("1");
+    QString Kassennummer = QStringLiteral("1");
     QString ed_lagerort = QStringLiteral("-17");
-    bool cb_abfragen = false;
+    bool A4Abfragen = false;  // asks whether the receipt prints on A4 when it names a customer
     bool cb_angestellteerzwingen = false;
     bool KassenladeOhneDruck = false;  // "SPEICH." opens the drawer also without a print
     bool cb_statistik = false;
@@ -62,24 +62,24 @@ struct TGastroAbrechnungsOptionen {
     double AufschlagBankomatkarte = 0;  // percent added to the total for a debit card
     double AufschlagKreditkarte = 0;    // the same for a credit card
     // card terminal
-    bool sw_terminal_zvt = false;
-    int rg_zahlterminalsetting = 0;  // 0 "LAN", 1 "SERIAL"
-    QString ed_IPTerminal = QStringLiteral("192.168.0.200");
-    QString ed_PortTerminal = QStringLiteral("22000");
-    int cb_zahlterminalcom = 0;  // COM1 ..
-    bool cb_zusaetzlicherTerminaldruck = false;
+    bool TerminalZvt = false;
+    int TerminalAnschluss = 0;  // 0 "LAN", 1 "SERIAL"
+    QString TerminalIP = QStringLiteral("192.168.0.200");
+    QString TerminalPort = QStringLiteral("22000");
+    int TerminalComport = 0;  // COM1 ..
+    bool TerminalOhneRechnung = false;  // the terminal prints no receipt of its own: the till prints the card text
     int KartenZeitlimitMs = kKartenzahlungZeitlimitMs;  // a terminal program still running then is stopped: refused
     // RKSV
     bool sw_rksv2017 = false;
-    QString ed_kassenID, ed_zda, ed_benutzerschluessel, ed_zertifikatseriennummerhex;
+    QString ed_kassenID, ZdaID, ed_benutzerschluessel, ZertifikatSeriennummerHex;
     QString Signaturzertifikat = QStringLiteral("A"), Zertifizierungsstellen = QStringLiteral("A");
     // TSE
     bool sw_kassensichv = false;
     QString ed_kassenID2;
     // tickets at settlement (for the ticket hook) and the festival counter mode of the floor plan
     bool SchankKuechenGebaeckBeiAbrechnung = false;
-    bool cb_einzelkuechenbon = false, cb_einzelschankbon = false, cb_einzelgebaeckbon = false;
-    bool cb_sofortwiederoeffnen = false;
+    bool EinzelKuechenbon = false, EinzelSchankbon = false, EinzelGebaeckbon = false;  // one ticket per line
+    bool SofortWiederOeffnen = false;  // the festival counter mode: the table opens again at once
     bool sw_android = false;
     // how the table is summed
     int RappenRundung = 0;

@@ -47,7 +47,7 @@ struct TGastroBonOptionen {
     bool sw_android = false;                  // the waiter phones: their code columns on the receipt rows
     // tickets: the text before the ticket number and the floor plan's festival counter mode
     QString lbl_tickettextmerken = QStringLiteral("Ticket");
-    bool cb_sofortwiederoeffnen = false;
+    bool SofortWiederOeffnen = false;
     // the floor plan's online-order connection is Appatini (rg_mergeport = anAppatini)
     bool Appatini = false;
     // set by the zero-receipt button while the start or the year receipt prints

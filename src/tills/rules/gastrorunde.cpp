@@ -193,13 +193,13 @@ int Erfasse(int tisch, const QString& runde, const TRundenEinstellungen& e, int 
         TBonModus Modus;
     };
     const QList<TArtWahl> arten{
-        {TBonArt::Kueche, e.cb_kuechenbon && !(e.sw_kuechmonitor && !e.cb_bonsdrotzdemdrucken),
-         e.cb_fuerjedegruppeeineneigenenkuechenbon ? TBonModus::bmGruppenbon
-         : e.cb_einzelkuechenbon                   ? TBonModus::bmEinzelbon
+        {TBonArt::Kueche, e.Kuechenbon && !(e.Kuechenmonitor && !e.BonsTrotzdemDrucken),
+         e.KuechenbonJeGruppe ? TBonModus::bmGruppenbon
+         : e.EinzelKuechenbon                   ? TBonModus::bmEinzelbon
                                                    : TBonModus::bmSammelbon},
-        {TBonArt::Schank, e.cb_schankbon && !(e.sw_schankmonitor && !e.cb_bonsdrotzdemdrucken),
-         e.cb_einzelschankbon ? TBonModus::bmEinzelbon : TBonModus::bmSammelbon},
-        {TBonArt::Gebaeck, e.cb_gebaeckbon, e.cb_einzelgebaeckbon ? TBonModus::bmEinzelbon : TBonModus::bmSammelbon},
+        {TBonArt::Schank, e.Schankbon && !(e.Schankmonitor && !e.BonsTrotzdemDrucken),
+         e.EinzelSchankbon ? TBonModus::bmEinzelbon : TBonModus::bmSammelbon},
+        {TBonArt::Gebaeck, e.Gebaeckbon, e.EinzelGebaeckbon ? TBonModus::bmEinzelbon : TBonModus::bmSammelbon},
     };
     int anzahl = 0;
     for (const TArtWahl& a : arten) {
@@ -207,7 +207,7 @@ int Erfasse(int tisch, const QString& runde, const TRundenEinstellungen& e, int 
             continue;
         const TDruckerSlot slot = e.Drucker.FuerRolle(Rolle(a.Art));
         const QList<TGastroBon> bons =
-            BaueGastroBons(a.Art, tisch, runde, a.Modus, e.rg_sortkuechenschankbon, SchonAufBons(tisch, runde, a.Art, db), db);
+            BaueGastroBons(a.Art, tisch, runde, a.Modus, e.BonSortierung, SchonAufBons(tisch, runde, a.Art, db), db);
         for (const TGastroBon& b : bons)
             Erfassen(b, slot, status, db);
         anzahl += int(bons.size());
@@ -253,13 +253,13 @@ TRundenErgebnis TRundenAbschluss::Schliessen(int tisch, const QString& runde, co
     zahl.Param(QStringLiteral("ptisch"), tisch).Open();
     const bool hatZeilen = zahl.AsInteger(QStringLiteral("Anzahl")) > 0;
     zahl.Close();
-    const bool tseOk = e.lbl_kartenleseratrust.trimmed() == QLatin1String("TSE OK");
+    const bool tseOk = e.TseStatus.trimmed() == QLatin1String("TSE OK");
     const bool mitTse = e.sw_kassensichv && hatZeilen && tseOk && e.GastroTSE;
     if (e.sw_kassensichv && hatZeilen && !mitTse)
         // the order is not recorded; the log documents the outage for the TSE export
         WriteProtokoll(ProtokollText(QStringLiteral("Bestellung Tisch %1 nicht mit der TSE aufgezeichnet: %2")
                                          .arg(tisch)
-                                         .arg(e.GastroTSE ? e.lbl_kartenleseratrust.trimmed() : QStringLiteral("keine TSE"))));
+                                         .arg(e.GastroTSE ? e.TseStatus.trimmed() : QStringLiteral("keine TSE"))));
     if (mitTse)
         r.Bestelltext = BestellText(tisch, runde, db);
     const bool tseNoetig = !r.Bestelltext.isEmpty();

@@ -26,21 +26,21 @@
 // What the close reads of the till and the floor plan.
 struct TRundenEinstellungen {
     bool sw_kassensichv = false;
-    QString lbl_kartenleseratrust;   // the TSE state as the till shows it: the order is recorded only at "TSE OK"
+    QString TseStatus;   // the TSE state as the till shows it: the order is recorded only at "TSE OK"
     TKassenTse* GastroTSE = nullptr;
     QString ed_kassenID2 = QStringLiteral("KASSE1");
-    bool cb_kuechenbon = true;
-    bool cb_schankbon = true;
-    bool cb_gebaeckbon = true;
-    bool cb_einzelkuechenbon = false;
-    bool cb_einzelschankbon = false;
-    bool cb_einzelgebaeckbon = false;
-    bool cb_fuerjedegruppeeineneigenenkuechenbon = false;
-    int rg_sortkuechenschankbon = 0;
-    // the floor plan's monitor switches
-    bool sw_kuechmonitor = false;
-    bool sw_schankmonitor = false;
-    bool cb_bonsdrotzdemdrucken = false;
+    bool Kuechenbon = true;
+    bool Schankbon = true;
+    bool Gebaeckbon = true;
+    bool EinzelKuechenbon = false;
+    bool EinzelSchankbon = false;
+    bool EinzelGebaeckbon = false;
+    bool KuechenbonJeGruppe = false;  // one kitchen ticket per kitchen group
+    int BonSortierung = 0;            // 0 by article, 1 in keying order
+    // the floor plan's monitor switches: a monitor shows the tickets instead, unless they print all the same
+    bool Kuechenmonitor = false;
+    bool Schankmonitor = false;
+    bool BonsTrotzdemDrucken = false;
     TGastroDruckerRollen Drucker;
     // how the tile sums the table
     TTischSummenArt SummenArt;

@@ -117,9 +117,9 @@ TBarverkaufNummer SchreibeGastroKopie(const TStornoQuelle& quelle, const QDateTi
         r.Startbeleg = lage.Startbeleg;
         r.Storno = storno;
         r.AesSchluessel = o.ed_benutzerschluessel;
-        r.ZdaID = o.ed_zda;
+        r.ZdaID = o.ZdaID;
         r.KassenID = o.ed_kassenID.trimmed();
-        r.ZertifikatSeriennummerHex = o.ed_zertifikatseriennummerhex;
+        r.ZertifikatSeriennummerHex = o.ZertifikatSeriennummerHex;
         r.Signaturzertifikat = o.Signaturzertifikat;
         r.Zertifizierungsstellen = o.Zertifizierungsstellen;
         SperreRksvKette(firma, db);

@@ -85,7 +85,7 @@ TAblaufErgebnis FuehreEndeAus(const QList<TAblaufSchritt>& schritte) {
 
 bool TicketzaehlerZuruecksetzen(const QDateTime& jetzt, double dt_merken) { return DateTimeToSerial(jetzt) - dt_merken > 0.17; }
 
-int ZeitAktualisierenIntervall(int ed_zeitaktualisieren) { return ed_zeitaktualisieren < 1000 ? 3600000 : ed_zeitaktualisieren; }
+int ZeitAktualisierenIntervall(int eingestellt) { return eingestellt < 1000 ? 3600000 : eingestellt; }
 
 bool TischPositionSpeichern(int wert) { return wert > 0 && wert < 3000; }
 
@@ -137,16 +137,16 @@ void EntsperreAlleTische(const QSqlDatabase& db) {
     UnblockAlleTische(db);
 }
 
-QStringList ErzeugeHilfsartikel(int rg_mergeport, const QSqlDatabase& db) {
+QStringList ErzeugeHilfsartikel(int modus, const QSqlDatabase& db) {
     struct THilfsartikel {
         const char* Artikel;
         const char* Name;
         const char* Suchbegriff;
     };
     QList<THilfsartikel> artikel;
-    if (rg_mergeport == 1)
+    if (modus == 1)
         artikel = {{"HINWEIS", "Hinweis", ""}, {"DELIVERY", "Lieferkosten", ""}};
-    else if (rg_mergeport == 2)
+    else if (modus == 2)
         artikel = {{"Trinkgeld", "Trinkgeld", "Trinkgeld"}, {"Anmerkung", "Anmerkung", "Anmerkung"}};
     QStringList erzeugt;
     for (const THilfsartikel& a : artikel) {
@@ -188,8 +188,8 @@ void SpeichereEinstellungenFuerHandys(const TEinstellungenFuerHandys& e, const Q
         q.Param(QStringLiteral("pfarbe%1").arg(i), e.FarbeLasche[size_t(i - 1)]);
     for (int i = 1; i <= 12; ++i)
         q.Param(QStringLiteral("ptext%1").arg(i), e.Texte[size_t(i - 1)]);
-    q.Param(QStringLiteral("ptext15"), e.cb_mit ? QStringLiteral("1") : QStringLiteral("0"));
-    q.Param(QStringLiteral("ptext16"), e.cb_ohne ? QStringLiteral("1") : QStringLiteral("0"));
+    q.Param(QStringLiteral("ptext15"), e.BeilageMit ? QStringLiteral("1") : QStringLiteral("0"));
+    q.Param(QStringLiteral("ptext16"), e.BeilageOhne ? QStringLiteral("1") : QStringLiteral("0"));
     q.ExecSQL();
 }
 

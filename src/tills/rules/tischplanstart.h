@@ -53,7 +53,7 @@ TAblaufErgebnis FuehreEndeAus(const QList<TAblaufSchritt>& schritte);
 // program's date-time number of the last start).
 bool TicketzaehlerZuruecksetzen(const QDateTime& jetzt, double dt_merken);
 // The interval of the TSE time update: below 1000 ms it is one hour.
-int ZeitAktualisierenIntervall(int ed_zeitaktualisieren);
+int ZeitAktualisierenIntervall(int eingestellt);
 // Whether a tile's place goes back to the row at closing: only 1 .. 2999 (a tile dragged to 0 keeps the row's).
 bool TischPositionSpeichern(int wert);
 // Writes a tile's place at closing: the left into XPosition and the top into YPosition, each only when
@@ -71,14 +71,14 @@ void EntsperreAlleTische(const QSqlDatabase& db = MainDb());
 // The articles the online orders need: mode 1 (delivery platform) "HINWEIS" and "DELIVERY", mode 2 (in-house
 // app) "Trinkgeld" and "Anmerkung". Each missing one is created in the article group of the first group row;
 // the articles created.
-QStringList ErzeugeHilfsartikel(int rg_mergeport, const QSqlDatabase& db = MainDb());
+QStringList ErzeugeHilfsartikel(int modus, const QSqlDatabase& db = MainDb());
 
 // What the phones read at closing: the room colours and the side-dish texts into the settings row.
 struct TEinstellungenFuerHandys {
     std::array<int, 9> FarbeLasche{};  // PackThreeBytes of cb_background1 .. 9
     std::array<QString, 12> Texte;      // ed_btext5 .. ed_btext16
-    bool cb_mit = false;
-    bool cb_ohne = false;
+    bool BeilageMit = false;   // the side-dish note's "mit" switch
+    bool BeilageOhne = false;  // its "ohne" switch
 };
 void SpeichereEinstellungenFuerHandys(const TEinstellungenFuerHandys& e, const QSqlDatabase& db = MainDb());
 

@@ -53,7 +53,7 @@ protected:
         ordner = home->file(QStringLiteral("Journale"));
         QDir().mkpath(ordner);
         frm_barverkauf_g = new Tfrm_barverkauf_g;
-        frm_barverkauf_g->AbrechnungsOptionen.ed_kassanummer = QStringLiteral("1");
+        frm_barverkauf_g->AbrechnungsOptionen.Kassennummer = QStringLiteral("1");
     }
     void TearDown() override {
         delete plan;

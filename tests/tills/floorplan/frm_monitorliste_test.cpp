@@ -93,9 +93,9 @@ TEST_P(MonitorFensterTest, ThePlansButtonsFollowTheSwitchesAndOpenOneWindowPerKi
         EXPECT_EQ(plan->btn_speisen->isVisibleTo(plan), f.kueche);
         EXPECT_EQ(plan->btn_getraenke->isVisibleTo(plan), f.schank);
         // the round's ticket printing reads the same switches
-        EXPECT_EQ(frm_barverkauf_g->RundenOptionen.sw_kuechmonitor, f.kueche);
-        EXPECT_EQ(frm_barverkauf_g->RundenOptionen.sw_schankmonitor, f.schank);
-        EXPECT_EQ(frm_barverkauf_g->RundenOptionen.cb_bonsdrotzdemdrucken, f.trotzdem);
+        EXPECT_EQ(frm_barverkauf_g->RundenOptionen.Kuechenmonitor, f.kueche);
+        EXPECT_EQ(frm_barverkauf_g->RundenOptionen.Schankmonitor, f.schank);
+        EXPECT_EQ(frm_barverkauf_g->RundenOptionen.BonsTrotzdemDrucken, f.trotzdem);
     }
     EXPECT_EQ(s->sw_kuechmonitor->text(), QStringLiteral("Küchenmonitor nicht verwenden"));
 

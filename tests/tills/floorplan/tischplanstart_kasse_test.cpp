@@ -166,7 +166,7 @@ TEST_P(TischplanStartKasseTest, AReadyCardsDataAreStoredWithTheTillsSettingsAndR
     EXPECT_TRUE(gesehen[1].ZdaID.isEmpty());
     EXPECT_EQ(gesehen[2].ZdaID, QStringLiteral("AT1"));
     EXPECT_EQ(gesehen[2].ZertifikatSeriennummerHex, QStringLiteral("4F2A"));
-    EXPECT_EQ(frm_barverkauf_g->AbrechnungsOptionen.ed_zda, QStringLiteral("AT1"));
+    EXPECT_EQ(frm_barverkauf_g->AbrechnungsOptionen.ZdaID, QStringLiteral("AT1"));
 }
 
 TEST_P(TischplanStartKasseTest, TheStartOpensTheTillsExportPagesOnTheTseExport) {

@@ -464,7 +464,7 @@ TEST_P(TischplanStartDbTest, TheShutDownStoresPlacesColoursAndTextsAndTheServerF
     e.FarbeLasche[0] = PackThreeBytes(10, 20, 30);
     e.Texte[0] = QStringLiteral("blutig");
     e.Texte[11] = QStringLiteral("Frei 8");
-    e.cb_ohne = true;
+    e.BeilageOhne = true;
     SpeichereEinstellungenFuerHandys(e, Db());
     EXPECT_EQ(Rows("Einstellungen", QStringLiteral("GK_FarbeLasche1 = %1 and Text1 = 'blutig' and Text12 = 'Frei 8' and Text15 = '0' and "
                                                    "Text16 = '1'")
@@ -531,9 +531,9 @@ TEST_P(TischplanStartDbTest, TheRoundCloseNotesItsTransactionUntilItIsFinished) 
     TZaehlendeTse tse;
     TRundenEinstellungen e;
     e.sw_kassensichv = true;
-    e.lbl_kartenleseratrust = QStringLiteral("TSE OK");
+    e.TseStatus = QStringLiteral("TSE OK");
     e.GastroTSE = &tse;
-    e.cb_kuechenbon = e.cb_schankbon = e.cb_gebaeckbon = false;
+    e.Kuechenbon = e.Schankbon = e.Gebaeckbon = false;
     TRundenAbschluss runde;
     tse.AbschlussCode = 3;
     EXPECT_THROW(runde.Schliessen(5, QStringLiteral("20261215100000000"), e, Db()), ETestException);
@@ -744,7 +744,7 @@ TEST_P(TischplanStartPlanTest, RksvErrorsStopOnlyTheFiscalStepAndTheOtherService
         ASSERT_TRUE(frm_barverkauf_g);
         EXPECT_EQ(frm_barverkauf_g->KartenleserTrust, 0);
         EXPECT_EQ(GastroDruckOptionen.KartenleserTrust, 0) << "the receipt says the device failed";
-        EXPECT_EQ(frm_barverkauf_g->RundenOptionen.lbl_kartenleseratrust, QStringLiteral("auf Kartenleser warten"));
+        EXPECT_EQ(frm_barverkauf_g->RundenOptionen.TseStatus, QStringLiteral("auf Kartenleser warten"));
         EXPECT_EQ(Rows("Protokoll", QStringLiteral("Aufzeichnung = '%1'").arg(QString::fromUtf8(f.meldung))), 1);
         TQuery(Db(), QStringLiteral("delete from Protokoll")).ExecSQL();
         p->accept();  // the shut-down stops the server the start-up started
@@ -795,7 +795,7 @@ TEST_P(TischplanStartPlanTest, TheTseStartGetsTheStoredPinAndDriveAndAFailedStar
         EXPECT_EQ(gesehen.Pin, QStringLiteral("12345"));
         EXPECT_EQ(gesehen.ClientID, QStringLiteral("KASSE1"));
         EXPECT_EQ(frm_barverkauf_g->findChild<QLineEdit*>(QStringLiteral("ed_laufwerk"))->text(), QStringLiteral("/media/tse"));
-        EXPECT_EQ(frm_barverkauf_g->RundenOptionen.lbl_kartenleseratrust, bereit ? QStringLiteral("TSE OK") : QStringLiteral("TSE NICHT OK"));
+        EXPECT_EQ(frm_barverkauf_g->RundenOptionen.TseStatus, bereit ? QStringLiteral("TSE OK") : QStringLiteral("TSE NICHT OK"));
         EXPECT_EQ(frm_barverkauf_g->GastroTSE != nullptr, bereit);
         EXPECT_EQ(druckserver, 1);
         p->accept();
@@ -836,8 +836,8 @@ TEST_P(TischplanStartPlanTest, AReadyCardMakesTheReaderReadyAndShowsItsValidity)
     ASSERT_TRUE(frm_barverkauf_g);
     EXPECT_EQ(frm_barverkauf_g->KartenleserTrust, 1);
     EXPECT_EQ(GastroDruckOptionen.KartenleserTrust, 1) << "the receipt does not say the device failed";
-    EXPECT_EQ(frm_barverkauf_g->RundenOptionen.lbl_kartenleseratrust, QStringLiteral("Kartenleser betriebsbereit"));
-    EXPECT_EQ(frm_barverkauf_g->AbrechnungsOptionen.ed_zda, QStringLiteral("AT1"));
+    EXPECT_EQ(frm_barverkauf_g->RundenOptionen.TseStatus, QStringLiteral("Kartenleser betriebsbereit"));
+    EXPECT_EQ(frm_barverkauf_g->AbrechnungsOptionen.ZdaID, QStringLiteral("AT1"));
     EXPECT_EQ(tseLebend, 0);  // KassenSichV is off
     GastroDruckOptionen.KartenleserTrust = 0;
 }
@@ -869,7 +869,7 @@ TEST_P(TischplanStartPlanTest, AReadyCardAndTseStartTheTillsTseItsTimersAndEndAL
     EXPECT_EQ(frm_barverkauf_g->KartenleserTrust, 1);
     EXPECT_EQ(tseLebend, 1);
     EXPECT_EQ(frm_barverkauf_g->GastroTSE, GastroTSE.get());
-    EXPECT_EQ(frm_barverkauf_g->RundenOptionen.lbl_kartenleseratrust, QStringLiteral("TSE OK"));
+    EXPECT_EQ(frm_barverkauf_g->RundenOptionen.TseStatus, QStringLiteral("TSE OK"));
     EXPECT_EQ(tseTimer, 3600000);
     ASSERT_TRUE(tse);
     EXPECT_EQ(tse->Abschluesse[7], 1);

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     o.sw_kassenbuchg = true;
     if (karte) {
         o.AufschlagBankomatkarte = 1.8;
-        o.sw_terminal_zvt = halt == QLatin1String("beim_terminal");
+        o.TerminalZvt = halt == QLatin1String("beim_terminal");
         RegisterKartenbruecke([halt](const TKartenzahlung&) -> TKartenErgebnis { Halt(halt); });
     }
     TGastroAbrechnung b;

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     THelferTse tse;
     TRundenEinstellungen e;
     e.sw_kassensichv = true;
-    e.lbl_kartenleseratrust = QStringLiteral("TSE OK");
+    e.TseStatus = QStringLiteral("TSE OK");
     e.GastroTSE = &tse;
     e.Drucker.Slots[0].Drucker = QStringLiteral("Drucker1");
     TRundenAbschluss abschluss;

@@ -67,7 +67,7 @@ TEST_P(GastroBerichteKasseTest, TheXReportNeedsItsRightAndAFolderForThePdf) {
     EXPECT_TRUE(prompts->SawText(QStringLiteral("PDF wurde in \r") + ordner));
 
     // Another till has nothing to print.
-    kasse->AbrechnungsOptionen.ed_kassanummer = QStringLiteral("2");
+    kasse->AbrechnungsOptionen.Kassennummer = QStringLiteral("2");
     EXPECT_FALSE(kasse->DruckeXBon(TKassenDruck::TZiel::Pdf));
     EXPECT_TRUE(prompts->SawText(kGastroKeineDruckdaten));
 }

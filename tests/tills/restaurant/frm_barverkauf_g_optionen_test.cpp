@@ -181,8 +181,8 @@ TEST_P(GastroOptionenSpeicherTest, EveryOptionSurvivesARestart) {
         EXPECT_EQ(kasse->Optionen.happyhour.size(), 147);
         EXPECT_TRUE(kasse->IstHappyHour(Now()));
         EXPECT_EQ(kasse->Optionen.ed_schriftgroesse, 30);
-        EXPECT_EQ(kasse->AbrechnungsOptionen.ed_kassanummer, QStringLiteral("W-ed_kassanummer"));
-        EXPECT_EQ(kasse->RundenOptionen.cb_kuechenbon, false);
+        EXPECT_EQ(kasse->AbrechnungsOptionen.Kassennummer, QStringLiteral("W-ed_kassanummer"));
+        EXPECT_EQ(kasse->RundenOptionen.Kuechenbon, false);
         EXPECT_EQ(kasse->Drucker.Slots[1].Drucker, QStringLiteral("W-cb_drucker2"));
         EXPECT_EQ(kasse->Drucker.Rollen[4], 4);
         // the effects of the stored boxes, however the store orders them
@@ -265,8 +265,8 @@ TEST_P(GastroOptionenTest, OneKitchenTicketModeUnticksTheOther) {
     einzeln->click();
     EXPECT_TRUE(einzeln->isChecked());
     EXPECT_FALSE(gruppe->isChecked());
-    EXPECT_TRUE(kasse->RundenOptionen.cb_einzelkuechenbon);
-    EXPECT_FALSE(kasse->RundenOptionen.cb_fuerjedegruppeeineneigenenkuechenbon);
+    EXPECT_TRUE(kasse->RundenOptionen.EinzelKuechenbon);
+    EXPECT_FALSE(kasse->RundenOptionen.KuechenbonJeGruppe);
     gruppe->click();
     EXPECT_FALSE(einzeln->isChecked());
     gruppe->click();  // unticking changes nothing else

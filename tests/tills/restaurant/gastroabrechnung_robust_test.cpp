@@ -168,7 +168,7 @@ TEST_P(GastroAbrechnungRobustTest, AHangingCardTerminalIsRefusedAndBooksNothing)
         SCOPED_TRACE(f.name);
         qputenv("RV_ZVT_HAENGENSEKUNDEN", f.sekunden);
         TGastroAbrechnungsOptionen o;
-        o.sw_terminal_zvt = true;
+        o.TerminalZvt = true;
         o.AufschlagBankomatkarte = 2;
         o.KartenZeitlimitMs = f.zeitlimitMs;
         TGastroAbrechnung a;
@@ -226,7 +226,7 @@ TEST_P(GastroAbrechnungRobustTest, NoCardIsChargedForAReceiptThatCannotBeSigned)
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
         TGastroAbrechnungsOptionen o;
-        o.sw_terminal_zvt = true;
+        o.TerminalZvt = true;
         o.sw_kassensichv = !f.rksv;
         o.sw_rksv2017 = f.rksv;
         o.AufschlagBankomatkarte = 2;

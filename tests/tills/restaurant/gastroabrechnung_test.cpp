@@ -298,7 +298,7 @@ TEST_P(GastroAbrechnungTest, CardKindsAreUnbarAndAFailedTseFinishStoresNothing) 
 TEST_P(GastroAbrechnungTest, TheDebitCardSurchargeIsChargedAndARefusalRemovesIt) {
     Zeile(1, QStringLiteral("SUPPE"), 50.00);
     optionen.AufschlagBankomatkarte = 2;
-    optionen.sw_terminal_zvt = true;
+    optionen.TerminalZvt = true;
     QList<qint64> angefragt;
     int exitcode = 1;
     RegisterKartenbruecke([&](const TKartenzahlung& z) {
@@ -521,7 +521,7 @@ TEST_P(GastroAbrechnungTest, ARetryNeverAddsASecondSurchargeLine) {
 
 TEST_P(GastroAbrechnungTest, ACardTakenForAFailedSettlementIsReportedAndItsReversalOffered) {
     Zeile(1, QStringLiteral("SUPPE"), 20.00);
-    optionen.sw_terminal_zvt = true;
+    optionen.TerminalZvt = true;
     RegisterKartenbruecke([](const TKartenzahlung&) {
         TKartenErgebnis e;
         e.Art = TKartenErgebnis::TArt::Bezahlt;
@@ -549,7 +549,7 @@ TEST_P(GastroAbrechnungTest, ACardTakenForAFailedSettlementIsReportedAndItsRever
 
 TEST_P(GastroAbrechnungTest, TheInterimBillIsPrintedUnderMinusTheTillAndLeavesNoRows) {
     Zeile(1, QStringLiteral("BIER"), 4.00);
-    optionen.ed_kassanummer = QStringLiteral("3");
+    optionen.Kassennummer = QStringLiteral("3");
     // the previous interim bill of this till
     InsertRow(Db(), QStringLiteral("BarverkaeufeGastro"), {{"ID_Barverkaufspositionen", 900}, {"Firma", 1}, {"Periode_bv", kPeriode},
                                                            {"Barverkauf_nr", -3}, {"Kassa", 3}, {"Artikel", "BIER"}});

@@ -577,7 +577,7 @@ TEST_P(GastroTicketTest, TheTicketLayoutsWithNoteCutPictureAndTicketNumber) {
     const double mitSchnitt = drucke(TBonArt::Schank).Hoehe;
     GastroDruckOptionen.cb_abschneiden = false;
     EXPECT_LT(drucke(TBonArt::Schank).Hoehe, mitSchnitt);
-    GastroDruckOptionen.cb_sofortwiederoeffnen = true;
+    GastroDruckOptionen.SofortWiederOeffnen = true;
     const Auftrag mitNummer = drucke(TBonArt::Schank);
     EXPECT_TRUE(mitNummer.Text.contains(QStringLiteral("Ticket 7"))) << mitNummer.Text.toStdString();
     GastroDruckOptionen.lbl_tickettextmerken = QStringLiteral("Nummer");
@@ -714,7 +714,7 @@ TEST_P(GastroAbrechnungsdruckTest, ATicketThePrinterRefusedAtSettlementComesOutO
 TEST_P(GastroAbrechnungsdruckTest, AnInterimBillPrintsAndLeavesNoRows) {
     RV_REQUIRE_TOOL("pdftotext");
     Zeile(1, QStringLiteral("SUPPE"), QStringLiteral("Gulaschsuppe"), 1, 1);
-    o.ed_kassanummer = QStringLiteral("3");
+    o.Kassennummer = QStringLiteral("3");
     QString text;
     hooks.DruckeBon = [&](const TGastroBonDruck& b) {
         EXPECT_EQ(b.Nummer, -3);

@@ -121,7 +121,7 @@ protected:
 TEST_P(GastroDruckserverTest, AWrongPrinterEndsOnlyItsJobAndTheBillIsWrittenBack) {
     Zeile(1, QStringLiteral("SUPPE"), QStringLiteral("Suppe"), 6.50);
     Zeile(2, QStringLiteral("BIER"), QStringLiteral("Bier"), 4.00);
-    lage.Runde.cb_kuechenbon = true;
+    lage.Runde.Kuechenbon = true;
     const qint64 kueche = Schreibe(Auftrag(dfKuechenbon, diKuechenbon));
     const qint64 falsch = Schreibe(Auftrag(dfRechnung, 7));
     QVariantMap r = Auftrag(dfRechnung, diRechnung, QStringLiteral("Sofortbeleg"));
@@ -204,11 +204,11 @@ TEST_P(GastroDruckserverTest, AFailedBillIsListedWithItsReasonAndRunsAgainLater)
 TEST_P(GastroDruckserverTest, TicketsOfTheRoleAreRecordedWithTheTseAndSlotTicketsAreNot) {
     TTestTse tse;
     lage.Runde.sw_kassensichv = true;
-    lage.Runde.lbl_kartenleseratrust = QStringLiteral(" TSE OK ");
+    lage.Runde.TseStatus = QStringLiteral(" TSE OK ");
     lage.Runde.GastroTSE = &tse;
     lage.Runde.ed_kassenID2 = QStringLiteral("KASSE1");
-    lage.Runde.cb_kuechenbon = false;  // the kitchen switch is off
-    lage.Runde.cb_schankbon = true;
+    lage.Runde.Kuechenbon = false;  // the kitchen switch is off
+    lage.Runde.Schankbon = true;
     Zeile(1, QStringLiteral("SUPPE"), QStringLiteral("Suppe \"Hausart\""), 6.50);
     Zeile(2, QStringLiteral("BIER"), QStringLiteral("Bier"), 4.00);
     const qint64 rolle = Schreibe(Auftrag(dfKuechenbon, diKuechenbon));
@@ -244,7 +244,7 @@ TEST_P(GastroDruckserverTest, TicketsOfTheRoleAreRecordedWithTheTseAndSlotTicket
     gedruckt.clear();
     QVariantMap leer = Auftrag(dfKuechenbon, diKuechenbon);
     leer[QStringLiteral("ZeitStempelString")] = QStringLiteral("20250301110000000");
-    lage.Runde.cb_kuechenbon = true;
+    lage.Runde.Kuechenbon = true;
     const qint64 ohne = Schreibe(leer);
     EXPECT_EQ(Tick(), QStringList{QStringLiteral("Küchenbon:12\\") + Datum() + QStringLiteral(" keine Daten!")});
     EXPECT_EQ(tse.Fertig.size(), 2);
@@ -256,9 +256,9 @@ TEST_P(GastroDruckserverTest, TicketsOfTheRoleAreRecordedWithTheTseAndSlotTicket
 TEST_P(GastroDruckserverTest, APhonesLineBeyondTheBoundsOfTheDocumentsFailsItsJob) {
     TTestTse tse;
     lage.Runde.sw_kassensichv = true;
-    lage.Runde.lbl_kartenleseratrust = QStringLiteral("TSE OK");
+    lage.Runde.TseStatus = QStringLiteral("TSE OK");
     lage.Runde.GastroTSE = &tse;
-    lage.Runde.cb_schankbon = true;
+    lage.Runde.Schankbon = true;
     Zeile(1, QStringLiteral("BIER"), QStringLiteral("Bier"), 4.00);
     Zeile(2, QStringLiteral("BIER"), QStringLiteral("Bier"), 1e308);
     const qint64 bon = Schreibe(Auftrag(dfSchankbon, diSchankbon));
@@ -515,7 +515,7 @@ TEST_P(GastroDruckserverTest, ANumberTheServerCannotReadRefusesTheJobBeforeItsKi
         {"columns the ticket statement leaves empty", dfKuechenbon, {{"AngestelltenID", ""}, {"Kunde", QVariant()}}, nullptr},
     };
     Zeile(1, QStringLiteral("SUPPE"), QStringLiteral("Suppe"), 6.50);
-    lage.Runde.cb_kuechenbon = true;
+    lage.Runde.Kuechenbon = true;
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
         Exec(Db(), QStringLiteral("delete from DruckAuftraege"));
@@ -571,7 +571,7 @@ TEST_P(GastroDruckserverTest, TheReprintPrintsTheStoredBillOrTheRoundAndChangesN
     EXPECT_EQ(meldungen, QStringList{QStringLiteral("Rechnung:1\\20250101\\99 keine Daten!")});
     Zeile(2, QStringLiteral("SUPPE"), QStringLiteral("Suppe"), 6.50);
     TDruckAuftrag bon = LiesDruckAuftrag(Schreibe(Auftrag(dfKuechenbon, diKuechenbon)), Db()).value();
-    lage.Runde.cb_kuechenbon = false;
+    lage.Runde.Kuechenbon = false;
     meldungen.clear();
     s.Nachdrucken(bon, lage, false, protokoll, meldungen);
     EXPECT_TRUE(meldungen.isEmpty());

@@ -284,7 +284,7 @@ TEST_P(GastroRechnungTest, ACustomerWithoutVatPaysNetAndKeepsTheArticleRateOnThe
 TEST_P(GastroRechnungTest, TheRksvRevenueCounterGrowsByTheReceiptsCents) {
     lage.O.sw_rksv2017 = true;
     lage.O.ed_kassenID = QStringLiteral("KASSE1");
-    lage.O.ed_zertifikatseriennummerhex = QStringLiteral("1a2b");
+    lage.O.ZertifikatSeriennummerHex = QStringLiteral("1a2b");
     lage.Fiskal.KartenleserTrust = 1;
     QList<TRksvSignierAuftrag> auftraege;
     RegisterRksvSignierer([&](const TRksvSignierAuftrag& s) {

@@ -51,7 +51,7 @@ protected:
         for (const char* v : {"EpsonKuechenBon.rtm", "EpsonSchankBon.rtm", "EpsonGebaeckBon.rtm"})
             QFile::copy(QStringLiteral(RV_SOURCE_DIR "/Reports/") + QLatin1String(v), ReportTemplatePath(QLatin1String(v)));
         e.sw_kassensichv = true;
-        e.lbl_kartenleseratrust = QStringLiteral(" TSE OK ");
+        e.TseStatus = QStringLiteral(" TSE OK ");
         e.GastroTSE = &tse;
         e.ed_kassenID2 = QStringLiteral(" KASSE1 ");
         for (int i = 0; i < 3; ++i)
@@ -183,7 +183,7 @@ TEST_P(GastroRundeTest, ATseThatRefusesStopsTheCloseAndTheRetryFinishesTheStarte
 
 TEST_P(GastroRundeTest, ATseNotReadyClosesTheRoundUnrecordedAndLogsIt) {
     Zeile(1, QStringLiteral("SUPPE"), QStringLiteral("Suppe"), 1, 4.5, Kueche);
-    e.lbl_kartenleseratrust = QStringLiteral("TSE NICHT OK");
+    e.TseStatus = QStringLiteral("TSE NICHT OK");
     const TRundenErgebnis r = abschluss.Schliessen(5, kRunde, e, Db());
     EXPECT_FALSE(r.TseAufgezeichnet);
     EXPECT_TRUE(tse.Aufrufe.isEmpty());
@@ -215,10 +215,10 @@ TEST_P(GastroRundeTest, TheTicketOptionsCutTheRoundIntoTickets) {
         const QString stempel = QStringLiteral("2025030112000%1").arg(++runde) + QStringLiteral("000");
         TQuery(Db(), QStringLiteral("update GastroPositionen set ZeitStempelString = :s")).Param(QStringLiteral("s"), stempel).ExecSQL();
         gedruckt.clear();
-        e.cb_fuerjedegruppeeineneigenenkuechenbon = f.gruppe;
-        e.cb_einzelkuechenbon = f.einzel;
-        e.sw_kuechmonitor = f.monitor;
-        e.cb_bonsdrotzdemdrucken = f.trotzdem;
+        e.KuechenbonJeGruppe = f.gruppe;
+        e.EinzelKuechenbon = f.einzel;
+        e.Kuechenmonitor = f.monitor;
+        e.BonsTrotzdemDrucken = f.trotzdem;
         abschluss.Schliessen(5, stempel, e, Db());
         const QStringList kueche = GedrucktAuf(QStringLiteral("Drucker1"));
         EXPECT_EQ(kueche.size(), f.kueche) << gedruckt.join(QLatin1Char('\n')).toStdString();

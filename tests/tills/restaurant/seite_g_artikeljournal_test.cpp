@@ -54,7 +54,7 @@ protected:
         TQuery andereFirma(Db(), QStringLiteral("update BarverkaeufeGastro set Firma = 2 where Barverkauf_nr = 6"));
         andereFirma.ExecSQL();
         kasse = new Tfrm_barverkauf_g;
-        kasse->AbrechnungsOptionen.ed_kassanummer = QStringLiteral("1");
+        kasse->AbrechnungsOptionen.Kassennummer = QStringLiteral("1");
         seite = kasse->SeiteJournal();
     }
     void TearDown() override {
