@@ -1,3 +1,9 @@
 #include "tills/restaurant/einstellungen_g_email.h"
 
-TGastroSeiteEmailRechnung::TGastroSeiteEmailRechnung(QWidget* parent) : TGastroOptionenSeite(QStringLiteral("ts_email_pdf"), parent) {}
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+TGastroSeiteEmailRechnung::TGastroSeiteEmailRechnung(QWidget* parent) : TGastroOptionenSeite(QStringLiteral("ts_email_pdf"), parent) {
+    Finde(ed_subject_re, "ed_subject_re");
+    Finde(me_body_re, "me_body_re");
+}

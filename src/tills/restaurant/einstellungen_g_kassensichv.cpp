@@ -2,8 +2,12 @@
 
 #include "tills/restaurant/seite_g_exporte.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,4 +39,10 @@ TGastroSeiteKassenSichV::TGastroSeiteKassenSichV(QWidget* parent) : TGastroOptio
     }
     pnl_tseeinstellungen->setEnabled(false);
     Spalte()->insertWidget(1, pnl_tseeinstellungen);
+    Finde(sw_kassensichv, "sw_kassensichv");
+    Finde(ed_kassenID2, "ed_kassenID2");
+    Finde(cb_errorlevel, "cb_errorlevel");
+    Finde(cb_zeitaktualisieren, "cb_zeitaktualisieren");
+    Finde(ed_zeitaktualisieren, "ed_zeitaktualisieren");
+    Finde(cb_fehlfunktionaufrechnung, "cb_fehlfunktionaufrechnung");
 }

@@ -2,7 +2,11 @@
 
 #include "tills/restaurant/seite_g_optionen.h"
 
+class QCheckBox;
+class QComboBox;
 class QGroupBox;
+class QLineEdit;
+class QSpinBox;
 
 // "TSE-KassenSichV": the German TSE's set-up and exports. The switch and the panel of its settings
 // (`pnl_tseeinstellungen`) stay disabled until a service key enables them; PIN, PUK, time PIN and password
@@ -13,4 +17,10 @@ public:
     explicit TGastroSeiteKassenSichV(QWidget* parent = nullptr);
 
     QGroupBox* pnl_tseeinstellungen = nullptr;
+    QCheckBox* sw_kassensichv = nullptr;
+    QLineEdit* ed_kassenID2 = nullptr;
+    QComboBox* cb_errorlevel = nullptr;
+    QCheckBox* cb_zeitaktualisieren = nullptr;
+    QSpinBox* ed_zeitaktualisieren = nullptr;
+    QCheckBox* cb_fehlfunktionaufrechnung = nullptr;
 };

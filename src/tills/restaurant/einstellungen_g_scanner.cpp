@@ -1,3 +1,7 @@
 #include "tills/restaurant/einstellungen_g_scanner.h"
 
-TGastroSeiteScanner::TGastroSeiteScanner(QWidget* parent) : TGastroOptionenSeite(QStringLiteral("ts_scanner"), parent) {}
+#include <QCheckBox>
+
+TGastroSeiteScanner::TGastroSeiteScanner(QWidget* parent) : TGastroOptionenSeite(QStringLiteral("ts_scanner"), parent) {
+    Finde(sw_scanner, "sw_scanner");
+}

@@ -1,7 +1,10 @@
 #include "tills/restaurant/einstellungen_g_seite1.h"
 
+#include "core/exceptions.h"
+#include "core/prompts.h"
 #include "core/ui/controls.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -10,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -57,8 +61,26 @@ TGastroSeiteEinstellungen1::TGastroSeiteEinstellungen1(QWidget* parent)
     lager->addWidget(btn_lagerort);
     lager->addWidget(ed_lagerort);
     Spalte()->insertLayout(2, lager);
-    connect(btn_lagerort, &QToolButton::clicked, this, &TGastroSeiteEinstellungen1::LagerortButton);
-    connect(cb_lagerort, &QComboBox::activated, this, &TGastroSeiteEinstellungen1::LagerortCloseUp);
+    connect(btn_lagerort, &QToolButton::clicked, this, &TGastroSeiteEinstellungen1::cb_lagerortButtonClick);
+    connect(cb_lagerort, &QComboBox::activated, this, &TGastroSeiteEinstellungen1::cb_lagerortCloseUp);
+
+    Finde(ed_kassanummer, "ed_kassanummer");
+    for (int n = 1; n <= 20; ++n)
+        ed_nra << Steuerelement<QLineEdit>(QStringLiteral("ed_nra%1").arg(n));
+    Finde(cb_man_angestellten_wechsel_sperren, "cb_man_angestellten_wechsel_sperren");
+    Finde(rg_angestelltenmerken, "rg_angestelltenmerken");
+    Finde(cb_angestellteerzwingen, "cb_angestellteerzwingen");
+    Finde(cb_kuechenbon, "cb_kuechenbon");
+    Finde(cb_schankbon, "cb_schankbon");
+    Finde(cb_gebaeckbon, "cb_gebaeckbon");
+    Finde(cb_einzelkuechenbon, "cb_einzelkuechenbon");
+    Finde(cb_einzelschankbon, "cb_einzelschankbon");
+    Finde(cb_einzelgebaeckbon, "cb_einzelgebaeckbon");
+    Finde(cb_fuerjedegruppeeineneigenenkuechenbon, "cb_fuerjedegruppeeineneigenenkuechenbon");
+    Finde(cb_statistik, "cb_statistik");
+    connect(cb_fuerjedegruppeeineneigenenkuechenbon, &QCheckBox::toggled, this,
+            &TGastroSeiteEinstellungen1::cb_fuerjedegruppeeineneigenenkuechenbonClick);
+    connect(cb_einzelkuechenbon, &QCheckBox::toggled, this, &TGastroSeiteEinstellungen1::cb_einzelkuechenbonClick);
 }
 
 void TGastroSeiteEinstellungen1::SetzeAngestelltenwahl(QWidget* wahl) {
@@ -75,4 +97,44 @@ void TGastroSeiteEinstellungen1::ed_btextChange(int n) {
 void TGastroSeiteEinstellungen1::KopiereButtonTexte() {
     for (int n = 5; n <= 16; ++n)
         ed_btextChange(n);
+}
+
+void TGastroSeiteEinstellungen1::cb_lagerortButtonClick() {
+    QComboBox* c = cb_lagerort;
+    const QString bisher = c->currentText();
+    const QSignalBlocker still(c);
+    c->clear();
+    try {
+        const QList<QPair<int, QString>> orte = LeseLagerorteMitKeinem();
+        for (const auto& [id, name] : orte)
+            c->addItem(name, id);
+    } catch (const std::exception& e) {
+        ShowMessage(ExceptionMessage(e));
+        return;
+    }
+    c->setCurrentText(bisher);
+    c->showPopup();
+}
+
+void TGastroSeiteEinstellungen1::cb_lagerortCloseUp() {
+    QComboBox* c = cb_lagerort;
+    const bool offen = c->currentIndex() >= 0 && c->itemData(c->currentIndex()).isValid();
+    ed_lagerort->setText(LagerortNachAuswahl(offen, c->count() == 0, c->currentData().toInt()));
+    c->hidePopup();
+}
+
+void TGastroSeiteEinstellungen1::ZeigeLagerort(bool sichtbar) {
+    for (QWidget* w : {static_cast<QWidget*>(lbl_lo), static_cast<QWidget*>(cb_lagerort), static_cast<QWidget*>(btn_lagerort),
+                       static_cast<QWidget*>(ed_lagerort)})
+        w->setVisible(sichtbar);
+}
+
+void TGastroSeiteEinstellungen1::cb_fuerjedegruppeeineneigenenkuechenbonClick() {
+    if (cb_fuerjedegruppeeineneigenenkuechenbon->isChecked())
+        cb_einzelkuechenbon->setChecked(false);
+}
+
+void TGastroSeiteEinstellungen1::cb_einzelkuechenbonClick() {
+    if (cb_einzelkuechenbon->isChecked())
+        cb_fuerjedegruppeeineneigenenkuechenbon->setChecked(false);
 }

@@ -37,7 +37,17 @@ class TGlasKnopf;
 class TGastroFormStorage;
 class TGastroSeiteBonDrucker;
 class TGastroSeiteEinstellungen1;
+class TGastroSeiteEinstellungen2;
+class TGastroSeiteEinstellungen3;
+class TGastroSeiteEmailRechnung;
 class TGastroSeiteHappyhour;
+class TGastroSeiteKassenSichV;
+class TGastroSeiteKundendisplay;
+class TGastroSeiteRksv;
+class TGastroSeiteSchankanlage;
+class TGastroSeiteScanner;
+class TGastroSeiteSonstiges;
+class TGastroSeiteZahlungsterminal;
 class TGastroScannerWatch;
 class TGastroSeiteKassenbuch;
 class TGastroExporte;
@@ -287,14 +297,21 @@ public:
     // The month receipt on table `tisch`, settled without the till on screen (GastroAutoMonatsbeleg).
     void CreateAutoMonatsbeleg(const QString& ordner, const QString& tisch, const QDate& tag);
 
-    // ---- option pages and their storage, the service keys, the function barcode (frm_barverkauf_g_optionen.cpp)
+    // ---- option pages and their storage (frm_barverkauf_g_optionen_aufbau.cpp); what the till reads of them, the
+    // handlers the pages leave to the till, the service keys and the function barcode (frm_barverkauf_g_optionen.cpp)
     QTabWidget* pc_einstellungen = nullptr;  // the thirteen option pages on "Einstellungen"
     TGastroFormStorage* FormStorage1 = nullptr;
+    // The pages own their controls and the handlers of those (einstellungen_g_*.h).
     TGastroSeiteEinstellungen1* Einstellungen1() const { return m_einstellungen1; }
+    TGastroSeiteEinstellungen2* Einstellungen2() const { return m_einstellungen2; }
+    TGastroSeiteEinstellungen3* Einstellungen3() const { return m_einstellungen3; }
     TGastroSeiteBonDrucker* BonDrucker() const { return m_bondrucker; }
+    TGastroSeiteKundendisplay* Kundendisplay() const { return m_kundendisplay; }
     TGastroSeiteHappyhour* Happyhour() const { return m_happyhour; }
+    TGastroSeiteSchankanlage* SeiteSchankanlage() const { return m_schankanlage; }
     QPushButton* btn_kuecheninfo = nullptr;  // the kitchen note of the selected line, beside the grid
     QPushButton* btn_artikel = nullptr;      // "Artikel anlegen"
+    // The printers the printer pages offer (the pages read it at each choice). Tests replace it.
     TDruckerKatalog Druckerkatalog = TDruckerKatalog::System();
     // The on-screen keyboard for a table's title: the text, or "-1" when cancelled. Tests replace it.
     std::function<QString()> Titeleingabe;
@@ -312,22 +329,11 @@ public:
     // The options part of the showing: the stored window state, the quantity keys, the interim-bill button,
     // the storage location's controls.
     void FormShowOptionen();
-    void cb_druckerChange(int slot);  // slot 1 .. 5 (cb_drucker1Change ..), 0 the A4 printer
-    void cb_drucker_kdChange();
-    void cb_lagerortButtonClick();
-    void cb_lagerortCloseUp();
-    void cb_ausserhausverkaufClick();
     void sw_ausserhausOn();
     void lbl_tischbezClick();
-    void cb_fuerjedegruppeeineneigenenkuechenbonClick();
-    void cb_einzelkuechenbonClick();
     void btn_artikelClick();
     void FormStorage1SavePlacement();
-    void cb_schankverwendenMouseUp();
     void btn_kuecheninfoClick();
-    void cb_pluClick();
-    void cb_menge_waehlbarClick();
-    void cb_keinkellnerzettelClick();
     // The three service key combinations (1 .. 3) on key down and key up; true when the key was one of them.
     bool Servicetaste(int key, Qt::KeyboardModifiers modifiers, bool gedrueckt);
     // The barcode field holds the function barcode that settles the table in cash.
@@ -413,9 +419,28 @@ private:
     void KassenbuchAufbauen();
     TGastroSeiteKassenbuch* m_kassenbuch = nullptr;
     void OptionenAufbauen();
+    // The keys of the till's own window and the click on the table's title (frm_barverkauf_g_optionen.cpp).
+    void TastenfilterAufbauen();
+    // A control of another page of the till (the day closing's, the sale page's), by its name; nullptr while
+    // that page lacks it.
+    QWidget* Kontrolle(const char* name) const;
+    // What the options of "Einstellungen 3" show or hide on the sale page.
+    void ZeigeAusserhaus(bool sichtbar);
+    void ZeigeMengenschalter(bool sichtbar);
+    void ZeigeKellnerzettel(bool sichtbar);
     TGastroSeiteEinstellungen1* m_einstellungen1 = nullptr;
+    TGastroSeiteEinstellungen2* m_einstellungen2 = nullptr;
+    TGastroSeiteEinstellungen3* m_einstellungen3 = nullptr;
     TGastroSeiteBonDrucker* m_bondrucker = nullptr;
+    TGastroSeiteKassenSichV* m_kassensichv = nullptr;
+    TGastroSeiteRksv* m_rksv = nullptr;
+    TGastroSeiteZahlungsterminal* m_zahlungsterminal = nullptr;
+    TGastroSeiteKundendisplay* m_kundendisplay = nullptr;
     TGastroSeiteHappyhour* m_happyhour = nullptr;
+    TGastroSeiteSonstiges* m_sonstiges = nullptr;
+    TGastroSeiteSchankanlage* m_schankanlage = nullptr;
+    TGastroSeiteScanner* m_scanner = nullptr;
+    TGastroSeiteEmailRechnung* m_email = nullptr;
     bool m_optionenLaden = false;
     int m_servicetaste = 0;  // the combination whose key down was approved, for its key up
     void ZahlungAufbauen(QBoxLayout* ziel);

@@ -7,6 +7,7 @@
 #include "core/prompts.h"
 #include "core/session.h"
 #include "documents/rules/belegmail.h"
+#include "tills/restaurant/einstellungen_g_email.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrobondruck.h"
 #include "tills/restaurant/panel_g_tagesbons.h"
@@ -57,8 +58,8 @@ bool Tfrm_barverkauf_g::BonNachdruck(const TStornoQuelle& bon, int kunde, bool v
 }
 
 bool Tfrm_barverkauf_g::BonMailen(const TStornoQuelle& bon, int kunde) {
-    const auto* betreff = findChild<QLineEdit*>(QStringLiteral("ed_subject_re"));
-    const auto* text = findChild<QPlainTextEdit*>(QStringLiteral("me_body_re"));
+    const QLineEdit* betreff = m_email->ed_subject_re;
+    const QPlainTextEdit* text = m_email->me_body_re;
     const QString was = QStringLiteral("Barverkauf %1 wurde nicht gemailt!").arg(bon.Nummer);
     try {
         DeleteMailAnhaenge(baBarverkaufGastro);

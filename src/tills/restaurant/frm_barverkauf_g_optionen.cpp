@@ -1,7 +1,9 @@
-// The restaurant till's option pages: the thirteen pages on "Einstellungen", their storage (`FormStorage1`)
-// and the handlers that live on them, the service key combinations and the function barcode. Every Part of
-// the till reads its options from the records the controls fill (`Optionen`, `AbrechnungsOptionen`,
-// `RundenOptionen`, `Drucker`); each change of a control and each restore fills them again.
+// What the restaurant till reads of its option pages: the records the rules read (`Optionen`,
+// `AbrechnungsOptionen`, `RundenOptionen`, `Drucker`, the print options), filled at each change of a control
+// and at each restore, and the effects of all options at once. Besides, the handlers the pages leave to the
+// till because they act on the sale (the table's title, the kitchen note, article creation, the save hook),
+// the service key combinations and the function barcode. The pages themselves are built in
+// frm_barverkauf_g_optionen_aufbau.cpp and own their controls and handlers (einstellungen_g_*.h).
 
 #include "core/clock.h"
 #include "core/data/database.h"
@@ -17,10 +19,8 @@
 #include "tills/rules/bonkopf.h"
 #include "tills/rules/tischmenue.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
-#include "tills/restaurant/einstellungen_g_angestellte.h"
 #include "tills/restaurant/einstellungen_g_display.h"
 #include "tills/restaurant/einstellungen_g_drucker.h"
-#include "tills/restaurant/einstellungen_g_email.h"
 #include "tills/restaurant/einstellungen_g_happyhour.h"
 #include "tills/restaurant/einstellungen_g_kassensichv.h"
 #include "tills/restaurant/einstellungen_g_rksv.h"
@@ -33,8 +33,6 @@
 #include "tills/restaurant/einstellungen_g_zahlungsterminal.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrobondruck.h"
-#include "tills/restaurant/frm_beilageninfo.h"
-#include "tills/restaurant/gastroformstorage.h"
 #include "tills/rules/gastrooptionen.h"
 #include "tills/restaurant/panel_g_artikel.h"
 #include "tills/restaurant/panel_g_eingabe.h"
@@ -42,10 +40,8 @@
 #include "tills/restaurant/panel_g_positionen.h"
 #include "tills/restaurant/panel_g_zahlung.h"
 #include "tills/rules/bonzeilen.h"
-#include "tills/retail/frm_tastatur.h"
 
 #include <QApplication>
-#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -53,15 +49,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QToolButton>
-#include <algorithm>
-#include <iterator>
 #include <QTabWidget>
+#include <initializer_list>
 
 namespace {
 
@@ -78,10 +70,8 @@ int Kombination(int key, Qt::KeyboardModifiers m) {
     }
 }
 
-const char* const kMausKlick = "rv_mausklick";
-
-// Keys of the till's own window (the service keys, the function barcode's next key) and the two mouse
-// releases the option handlers ask for. Keys of other windows are left alone.
+// Keys of the till's own window (the service keys, the function barcode's next key) and the mouse release
+// on the table's title. Keys of other windows are left alone.
 class TOptionenFilter : public QObject {
 public:
     TOptionenFilter(Tfrm_barverkauf_g* kasse, QLineEdit* barcode) : QObject(kasse), m_kasse(kasse), m_barcode(barcode) {}
@@ -91,12 +81,6 @@ protected:
         const QEvent::Type t = e->type();
         if (t == QEvent::MouseButtonRelease && (ziel == m_kasse->lbl_tischbez || ziel == m_kasse->lbl_tischbez2)) {
             m_kasse->lbl_tischbezClick();
-            return false;
-        }
-        if ((t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease) && ziel->objectName() == QLatin1String("cb_schankverwenden")) {
-            // the box's click follows this release: it logs only when a mouse made it
-            auto* box = static_cast<QWidget*>(ziel);
-            box->setProperty(kMausKlick, box->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()));
             return false;
         }
         if ((t != QEvent::KeyPress && t != QEvent::KeyRelease) || !ziel->isWidgetType())
@@ -125,182 +109,16 @@ private:
     QLineEdit* m_barcode;
 };
 
-template <class W>
-W* Kind(const QWidget* form, const char* name) {
-    return form->findChild<W*>(QLatin1String(name));
-}
-
-bool Haken(const QWidget* f, const char* name) {
-    const auto* b = Kind<QCheckBox>(f, name);
-    return b && b->isChecked();
-}
-QString Text(const QWidget* f, const char* name) {
-    if (const auto* e = Kind<QLineEdit>(f, name))
-        return e->text();
-    if (const auto* c = Kind<QComboBox>(f, name))
-        return c->currentText();
-    return QString();
-}
-int Index(const QWidget* f, const char* name) {
-    if (const auto* c = Kind<QComboBox>(f, name))
-        return c->currentIndex();
-    if (const auto* g = Kind<TRadioGroup>(f, name))
-        return g->ItemIndex();
-    if (const auto* s = Kind<QSpinBox>(f, name))
-        return s->value();
-    return 0;
-}
-double Dezimal(const QWidget* f, const char* name) {
-    const auto* s = Kind<QDoubleSpinBox>(f, name);
-    return s ? s->value() : 0;
-}
-
 }  // namespace
 
-void Tfrm_barverkauf_g::OptionenAufbauen() {
-    pc_einstellungen = new QTabWidget(ts_einstellungen);
-    pc_einstellungen->setObjectName(QStringLiteral("pc_einstellungen"));
-    m_einstellungen1 = new TGastroSeiteEinstellungen1(pc_einstellungen);
-    m_bondrucker = new TGastroSeiteBonDrucker(pc_einstellungen);
-    m_happyhour = new TGastroSeiteHappyhour(pc_einstellungen);
-    QWidget* const seiten[] = {m_einstellungen1,
-                               new TGastroSeiteEinstellungen2(pc_einstellungen),
-                               new TGastroSeiteEinstellungen3(pc_einstellungen),
-                               m_bondrucker,
-                               new TGastroSeiteKassenSichV(pc_einstellungen),
-                               new TGastroSeiteRksv(pc_einstellungen),
-                               new TGastroSeiteZahlungsterminal(pc_einstellungen),
-                               new TGastroSeiteKundendisplay(pc_einstellungen),
-                               m_happyhour,
-                               new TGastroSeiteSonstiges(pc_einstellungen),
-                               new TGastroSeiteSchankanlage(pc_einstellungen),
-                               new TGastroSeiteScanner(pc_einstellungen),
-                               new TGastroSeiteEmailRechnung(pc_einstellungen)};
-    for (int i = 0; i < 13; ++i)
-        pc_einstellungen->addTab(seiten[i], GastroOptionenSeiten().at(i).Titel);
-    // the employee assignment is part of the first page
-    m_einstellungen1->SetzeAngestelltenwahl(m_angestelltenwahl);
-    if (auto* l = qobject_cast<QBoxLayout*>(ts_einstellungen->layout()))
-        l->insertWidget(0, pc_einstellungen, 1);
+void Tfrm_barverkauf_g::TastenfilterAufbauen() { qApp->installEventFilter(new TOptionenFilter(this, m_eingabe->ed_barcode)); }
 
-    // the sale page's buttons of the options
-    btn_kuecheninfo = MakeButton(this, "btn_kuecheninfo", QStringLiteral("Kücheninfo"));
-    btn_artikel = MakeButton(ts_einstellungen, "btn_artikel", QStringLiteral("Artikel anlegen"));
-    if (auto* l = qobject_cast<QBoxLayout*>(ts_einstellungen->layout()))
-        l->insertWidget(1, btn_artikel, 0, Qt::AlignLeft);
-    if (auto* l = btn_transfer ? qobject_cast<QBoxLayout*>(btn_transfer->parentWidget()->layout()) : nullptr)
-        l->addWidget(btn_kuecheninfo);
-    connect(btn_kuecheninfo, &QPushButton::clicked, this, &Tfrm_barverkauf_g::btn_kuecheninfoClick);
-    connect(btn_artikel, &QPushButton::clicked, this, &Tfrm_barverkauf_g::btn_artikelClick);
-    OptionswirkungAufbauen();  // the options' effects on the sale page and the settlement
-
-    // the printer lists: the installed printers, each slot keeping its stored choice
-    auto druckerliste = [this](QComboBox* c) {
-        const QString text = c->currentText();
-        const QSignalBlocker still(c);
-        c->clear();
-        c->addItem(QStringLiteral("Default"));
-        const QStringList drucker = Druckerkatalog.Drucker ? Druckerkatalog.Drucker() : QStringList();
-        for (const QString& d : drucker)
-            if (c->findText(d) < 0)
-                c->addItem(d);
-        c->setCurrentText(text);
-    };
-    for (int slot = 0; slot <= 5; ++slot)
-        druckerliste(m_bondrucker->Drucker(slot));
-    if (auto* kd = findChild<QComboBox*>(QStringLiteral("cb_drucker_kd"))) {
-        druckerliste(kd);
-        connect(kd, &QComboBox::activated, this, &Tfrm_barverkauf_g::cb_drucker_kdChange);
-    }
-    connect(m_bondrucker, &TGastroSeiteBonDrucker::DruckerGewaehlt, this, &Tfrm_barverkauf_g::cb_druckerChange);
-
-    // every change of an option fills the records the till's rules read, before the option's own handler
-    for (const TGastroOption& o : GastroOptionen()) {
-        QWidget* w = findChild<QWidget*>(o.Name);
-        if (!w)
-            continue;
-        if (auto* b = qobject_cast<QCheckBox*>(w))
-            connect(b, &QCheckBox::toggled, this, &Tfrm_barverkauf_g::UebernimmOptionen);
-        else if (auto* e = qobject_cast<QLineEdit*>(w))
-            connect(e, &QLineEdit::textChanged, this, &Tfrm_barverkauf_g::UebernimmOptionen);
-        else if (auto* c = qobject_cast<QComboBox*>(w))
-            connect(c, &QComboBox::currentTextChanged, this, &Tfrm_barverkauf_g::UebernimmOptionen);
-        else if (auto* s = qobject_cast<QSpinBox*>(w))
-            connect(s, &QSpinBox::valueChanged, this, &Tfrm_barverkauf_g::UebernimmOptionen);
-        else if (auto* d = qobject_cast<QDoubleSpinBox*>(w))
-            connect(d, &QDoubleSpinBox::valueChanged, this, &Tfrm_barverkauf_g::UebernimmOptionen);
-        else if (auto* g = qobject_cast<TRadioGroup*>(w))
-            connect(g, &TRadioGroup::Click, this, &Tfrm_barverkauf_g::UebernimmOptionen);
-    }
-    // handlers of the options
-    connect(m_einstellungen1, &TGastroSeiteEinstellungen1::LagerortButton, this, &Tfrm_barverkauf_g::cb_lagerortButtonClick);
-    connect(m_einstellungen1, &TGastroSeiteEinstellungen1::LagerortCloseUp, this, &Tfrm_barverkauf_g::cb_lagerortCloseUp);
-    // a restore sets the boxes with their signals blocked and applies all effects once (ApplyOptionen)
-    auto klick = [this](const char* name, void (Tfrm_barverkauf_g::*handler)()) {
-        if (auto* b = findChild<QCheckBox*>(QLatin1String(name)))
-            connect(b, &QCheckBox::toggled, this, handler);
-    };
-    klick("cb_ausserhausverkauf", &Tfrm_barverkauf_g::cb_ausserhausverkaufClick);
-    klick("cb_fuerjedegruppeeineneigenenkuechenbon", &Tfrm_barverkauf_g::cb_fuerjedegruppeeineneigenenkuechenbonClick);
-    klick("cb_einzelkuechenbon", &Tfrm_barverkauf_g::cb_einzelkuechenbonClick);
-    klick("cb_plu", &Tfrm_barverkauf_g::cb_pluClick);
-    klick("cb_menge_waehlbar", &Tfrm_barverkauf_g::cb_menge_waehlbarClick);
-    klick("cb_keinkellnerzettel", &Tfrm_barverkauf_g::cb_keinkellnerzettelClick);
-    klick("cb_trinkgeld", &Tfrm_barverkauf_g::cb_trinkgeldClick);
-    for (const char* name : {"cb_tischbezlang", "cb_kellnereinkommen", "cb_kundeneingabe"})
-        klick(name, &Tfrm_barverkauf_g::ApplyVerkaufsOptionen);
-    if (auto* b = findChild<QCheckBox*>(QStringLiteral("cb_schankverwenden")))
-        connect(b, &QCheckBox::clicked, this, &Tfrm_barverkauf_g::cb_schankverwendenMouseUp);
-    if (auto* g = findChild<TRadioGroup*>(QStringLiteral("rg_schaltknopfwahl")))
-        connect(g, &TRadioGroup::Click, this, [this, g] { m_zahlung->rg_schaltknopfwahlClick(g->ItemIndex()); });
-    connect(m_kopf->sw_ausserhaus, &QCheckBox::toggled, this, &Tfrm_barverkauf_g::sw_ausserhausOn);
-    // the employee chosen for a button is kept in its hidden number field
-    connect(m_angestelltenwahl, &TGastroAngestelltenEinstellungen::CloseUp, this, [this](int n) {
-        if (auto* nr = findChild<QLineEdit*>(QStringLiteral("ed_nra%1").arg(n)))
-            nr->setText(Optionen.ed_nra.value(n - 1));
-    });
-
-    m_eingabe->cb_plu = findChild<QCheckBox*>(QStringLiteral("cb_plu"));
-
-    auto* filter = new TOptionenFilter(this, m_eingabe->ed_barcode);
-    qApp->installEventFilter(filter);
-    // each page change names the till; the settings page shows the kitchen-note texts on their previews
-    connect(pc_main, &QTabWidget::currentChanged, this, [this] {
-        setWindowTitle(QStringLiteral("KASSE NR.: ") + Text(this, "ed_kassanummer"));
-        if (pc_main->currentWidget() == ts_einstellungen)
-            m_einstellungen1->KopiereButtonTexte();
-    });
-    Titeleingabe = [this] {
-        Session().KeyboardText = QStringLiteral("-1");
-        Tfrm_tastatur tastatur(this);
-        tastatur.ed_text->clear();
-        tastatur.exec();
-        return Session().KeyboardText;
-    };
-    TischTitelGeaendert = [](int, const QString&) {};
-    Kuecheninfo = [this](int tisch, int position, const QStringList& texte) { ZeigeKuechenInfo(this, tisch, position, texte); };
-
-    FormStorage1 = new TGastroFormStorage(this);
-    FormStorage1->Geladen = [this] {
-        // a German house gets the hospitality form on its receipts, in the run that set the country
-        if (auto* b = findChild<QCheckBox*>(QStringLiteral("cb_kundeunterschrift")); b && Session().ErststartDeutschland) {
-            const QSignalBlocker still(b);
-            b->setChecked(true);
-        }
-        ApplyOptionen();
-    };
-    FormStorage1->VorSpeichern = [this] {
-        if (auto* f = findChild<QCheckBox*>(QStringLiteral("cb_fenster")))
-            f->setChecked(isMaximized());
-    };
-    FormStorage1->SavePlacement = [this] { FormStorage1SavePlacement(); };
-    ApplyOptionen();
-}
+QWidget* Tfrm_barverkauf_g::Kontrolle(const char* name) const { return findChild<QWidget*>(QLatin1String(name)); }
 
 void Tfrm_barverkauf_g::BonKopfAusFirmendaten() {
-    QLineEdit* felder[] = {Kind<QLineEdit>(this, "ed_firma"), Kind<QLineEdit>(this, "ed_strasse"), Kind<QLineEdit>(this, "ed_ort"),
-                           Kind<QLineEdit>(this, "ed_telefon"), Kind<QLineEdit>(this, "ed_firmennummer")};
-    if (std::any_of(std::begin(felder), std::end(felder), [](const QLineEdit* e) { return !e; }) || !MainDb().isOpen())
+    const TGastroSeiteBonDrucker& bd = *m_bondrucker;
+    QLineEdit* const felder[] = {bd.ed_firma, bd.ed_strasse, bd.ed_ort, bd.ed_telefon, bd.ed_firmennummer};
+    if (!MainDb().isOpen())
         return;
     TBonKopf kopf{felder[0]->text(), felder[1]->text(), felder[2]->text(), felder[3]->text(), felder[4]->text()};
     try {
@@ -330,159 +148,169 @@ void Tfrm_barverkauf_g::BonKopfAusFirmendaten() {
 void Tfrm_barverkauf_g::UebernimmOptionen() {
     if (!pc_einstellungen)
         return;
-    const QWidget* f = this;
+    const TGastroSeiteEinstellungen1& e1 = *m_einstellungen1;
+    const TGastroSeiteEinstellungen2& e2 = *m_einstellungen2;
+    const TGastroSeiteEinstellungen3& e3 = *m_einstellungen3;
+    const TGastroSeiteBonDrucker& bd = *m_bondrucker;
+    const TGastroSeiteKassenSichV& tse = *m_kassensichv;
+    const TGastroSeiteRksv& rk = *m_rksv;
+    const TGastroSeiteZahlungsterminal& zt = *m_zahlungsterminal;
+    const TGastroSeiteKundendisplay& kd = *m_kundendisplay;
+    const TGastroSeiteHappyhour& hh = *m_happyhour;
+    const TGastroSeiteSchankanlage& sa = *m_schankanlage;
+    const TGastroSeiteScanner& sc = *m_scanner;
+
     TGastroOptionen& o = Optionen;
-    o.cb_nurneueloeschbar = Haken(f, "cb_nurneueloeschbar");
-    o.cb_schankverwenden = Haken(f, "cb_schankverwenden");
-    o.cb_kreditstueckzahl = Haken(f, "cb_kreditstueckzahl");
-    o.cb_ausserhausverkauf = Haken(f, "cb_ausserhausverkauf");
-    o.cb_mwstausserhaus = Index(f, "cb_mwstausserhaus");
-    o.sw_display = Haken(f, "sw_display");
-    o.cb_glancetronkundendisplayverwenden = Haken(f, "cb_glancetronkundendisplayverwenden");
-    o.cb_glancetroncomport = Index(f, "cb_glancetroncomport");
-    o.cb_kassenladeoeffnen = Haken(f, "cb_kassenladeoeffnen");
-    o.ed_signalkassenlade = Text(f, "ed_signalkassenlade");
-    o.cb_comport = Index(f, "cb_comport");
+    o.cb_nurneueloeschbar = e3.cb_nurneueloeschbar->isChecked();
+    o.cb_schankverwenden = sa.cb_schankverwenden->isChecked();
+    o.cb_kreditstueckzahl = sa.cb_kreditstueckzahl->isChecked();
+    o.cb_ausserhausverkauf = e3.cb_ausserhausverkauf->isChecked();
+    o.cb_mwstausserhaus = e3.cb_mwstausserhaus->currentIndex();
+    o.sw_display = kd.sw_display->isChecked();
+    o.cb_glancetronkundendisplayverwenden = kd.cb_glancetronkundendisplayverwenden->isChecked();
+    o.cb_glancetroncomport = kd.cb_glancetroncomport->currentIndex();
+    o.cb_kassenladeoeffnen = e2.cb_kassenladeoeffnen->isChecked();
+    o.ed_signalkassenlade = e2.ed_signalkassenlade->text();
+    o.cb_comport = e2.cb_comport->currentIndex();
     for (int n = 1; n <= 20; ++n)
-        o.ed_nra[n - 1] = Text(f, QStringLiteral("ed_nra%1").arg(n).toLatin1().constData());
-    o.cb_pinfordern = Haken(f, "cb_pinfordern");
-    o.cb_man_angestellten_wechsel_sperren = Haken(f, "cb_man_angestellten_wechsel_sperren");
-    o.cb_angestellteerzwingen = Haken(f, "cb_angestellteerzwingen");
-    o.rg_angestelltenmerken = Index(f, "rg_angestelltenmerken");
-    o.sw_happyhour = Haken(f, "sw_happyhour");
-    o.happyhour = m_happyhour->Angehakt();
-    o.ed_schriftgroesse = Index(f, "ed_schriftgroesse");
-    o.cb_drucker_kd = Text(f, "cb_drucker_kd");
-    o.cb_papier_kd = Text(f, "cb_papier_kd");
-    o.cb_zufuhr_kd = Text(f, "cb_zufuhr_kd");
-    o.cb_artikelverschieben = Haken(f, "cb_artikelverschieben");
-    o.sw_scanner = Haken(f, "sw_scanner");
-    o.cb_tischbezlang = Haken(f, "cb_tischbezlang");
-    o.cb_kellnereinkommen = Haken(f, "cb_kellnereinkommen");
-    o.cb_kundeneingabe = Haken(f, "cb_kundeneingabe");
-    o.cb_datennichtangridbinden = Haken(f, "cb_datennichtangridbinden");
-    o.Schank.Port = Index(f, "ed_com");
-    o.Schank.Baud = Index(f, "ed_baude");
-    o.Schank.Stopbits = Index(f, "ed_stopbits");
-    o.Schank.Datenbits = Index(f, "ed_databits");  // the items are the numbers 0 .. 8
-    o.Schank.Paritaet = Index(f, "ed_parity");
-    o.Schank.Fluss = Index(f, "ed_flowcontrol");
+        o.ed_nra[n - 1] = e1.ed_nra.at(n - 1)->text();
+    o.cb_pinfordern = e2.cb_pinfordern->isChecked();
+    o.cb_man_angestellten_wechsel_sperren = e1.cb_man_angestellten_wechsel_sperren->isChecked();
+    o.cb_angestellteerzwingen = e1.cb_angestellteerzwingen->isChecked();
+    o.rg_angestelltenmerken = e1.rg_angestelltenmerken->ItemIndex();
+    o.sw_happyhour = hh.sw_happyhour->isChecked();
+    o.happyhour = hh.Angehakt();
+    o.ed_schriftgroesse = e3.ed_schriftgroesse->value();
+    o.cb_drucker_kd = kd.cb_drucker_kd->currentText();
+    o.cb_papier_kd = kd.cb_papier_kd->currentText();
+    o.cb_zufuhr_kd = kd.cb_zufuhr_kd->currentText();
+    o.cb_artikelverschieben = e3.cb_artikelverschieben->isChecked();
+    o.sw_scanner = sc.sw_scanner->isChecked();
+    o.cb_tischbezlang = e3.cb_tischbezlang->isChecked();
+    o.cb_kellnereinkommen = e3.cb_kellnereinkommen->isChecked();
+    o.cb_kundeneingabe = e3.cb_kundeneingabe->isChecked();
+    o.cb_datennichtangridbinden = e3.cb_datennichtangridbinden->isChecked();
+    o.Schank.Port = sa.ed_com->currentIndex();
+    o.Schank.Baud = sa.ed_baude->currentIndex();
+    o.Schank.Stopbits = sa.ed_stopbits->currentIndex();
+    o.Schank.Datenbits = sa.ed_databits->currentIndex();  // the items are the numbers 0 .. 8
+    o.Schank.Paritaet = sa.ed_parity->currentIndex();
+    o.Schank.Fluss = sa.ed_flowcontrol->currentIndex();
 
     TGastroAbrechnungsOptionen& a = AbrechnungsOptionen;
-    a.Kassennummer = Text(f, "ed_kassanummer");
-    a.ed_lagerort = Text(f, "ed_lagerort");
-    a.A4Abfragen = Haken(f, "cb_abfragen");
+    a.Kassennummer = e1.ed_kassanummer->text();
+    a.ed_lagerort = e1.ed_lagerort->text();
+    a.A4Abfragen = bd.cb_abfragen->isChecked();
     a.cb_angestellteerzwingen = o.cb_angestellteerzwingen;
-    a.KassenladeOhneDruck = Haken(f, "cb_leerdruck");
-    a.cb_statistik = Haken(f, "cb_statistik");
-    a.GuthabenAbbuchen = Haken(f, "cb_guthaben");
-    a.sw_kassenbuchg = Haken(f, "sw_kassenbuchg");
+    a.KassenladeOhneDruck = e2.cb_leerdruck->isChecked();
+    a.cb_statistik = e1.cb_statistik->isChecked();
+    a.GuthabenAbbuchen = e3.cb_guthaben->isChecked();
+    a.sw_kassenbuchg = e2.sw_kassenbuchg->isChecked();
     a.cb_kassenladeoeffnen = o.cb_kassenladeoeffnen;
-    a.KellnerzettelNichtZulassen = Haken(f, "cb_kellnerzettelnichtzulassen");
-    a.Trinkgeld = Haken(f, "cb_trinkgeld");
+    a.KellnerzettelNichtZulassen = e3.cb_kellnerzettelnichtzulassen->isChecked();
+    a.Trinkgeld = e3.cb_trinkgeld->isChecked();
     a.cb_ausserhausverkauf = o.cb_ausserhausverkauf;
     a.cb_mwstausserhaus = o.cb_mwstausserhaus;
-    a.rg_positionssortierung = Index(f, "rg_positionssortierung");
-    a.AufschlagBankomatkarte = Dezimal(f, "ed_AufschlagBankomatkarte");
-    a.AufschlagKreditkarte = Dezimal(f, "ed_AufschlagKreditkarte");
-    a.TerminalZvt = Haken(f, "sw_terminal_zvt");
-    a.TerminalAnschluss = Index(f, "rg_zahlterminalsetting");
-    a.TerminalIP = Text(f, "ed_IPTerminal");
-    a.TerminalPort = Text(f, "ed_PortTerminal");
-    a.TerminalComport = Index(f, "cb_zahlterminalcom");
-    a.TerminalOhneRechnung = Haken(f, "cb_zusaetzlicherTerminaldruck");
-    a.sw_rksv2017 = Haken(f, "sw_rksv2017");
-    a.ed_kassenID = Text(f, "ed_kassenID");
-    a.ZdaID = Text(f, "ed_zda");
-    a.ed_benutzerschluessel = Text(f, "ed_benutzerschluessel");
-    a.ZertifikatSeriennummerHex = Text(f, "ed_zertifikatseriennummerhex");
-    a.sw_kassensichv = Haken(f, "sw_kassensichv");
-    a.ed_kassenID2 = Text(f, "ed_kassenID2");
-    a.SchankKuechenGebaeckBeiAbrechnung = Haken(f, "cb_schankkuechengebaeckbeiabrechnung");
-    a.EinzelKuechenbon = Haken(f, "cb_einzelkuechenbon");
-    a.EinzelSchankbon = Haken(f, "cb_einzelschankbon");
-    a.EinzelGebaeckbon = Haken(f, "cb_einzelgebaeckbon");
+    a.rg_positionssortierung = e3.rg_positionssortierung->ItemIndex();
+    a.AufschlagBankomatkarte = e3.ed_AufschlagBankomatkarte->value();
+    a.AufschlagKreditkarte = e3.ed_AufschlagKreditkarte->value();
+    a.TerminalZvt = zt.sw_terminal_zvt->isChecked();
+    a.TerminalAnschluss = zt.rg_zahlterminalsetting->ItemIndex();
+    a.TerminalIP = zt.ed_IPTerminal->text();
+    a.TerminalPort = zt.ed_PortTerminal->text();
+    a.TerminalComport = zt.cb_zahlterminalcom->currentIndex();
+    a.TerminalOhneRechnung = zt.cb_zusaetzlicherTerminaldruck->isChecked();
+    a.sw_rksv2017 = rk.sw_rksv2017->isChecked();
+    a.ed_kassenID = rk.ed_kassenID->text();
+    a.ZdaID = rk.ed_zda->text();
+    a.ed_benutzerschluessel = rk.ed_benutzerschluessel->text();
+    a.ZertifikatSeriennummerHex = rk.ed_zertifikatseriennummerhex->text();
+    a.sw_kassensichv = tse.sw_kassensichv->isChecked();
+    a.ed_kassenID2 = tse.ed_kassenID2->text();
+    a.SchankKuechenGebaeckBeiAbrechnung = e3.cb_schankkuechengebaeckbeiabrechnung->isChecked();
+    a.EinzelKuechenbon = e1.cb_einzelkuechenbon->isChecked();
+    a.EinzelSchankbon = e1.cb_einzelschankbon->isChecked();
+    a.EinzelGebaeckbon = e1.cb_einzelgebaeckbon->isChecked();
 
     TRundenEinstellungen& r = RundenOptionen;
     r.sw_kassensichv = a.sw_kassensichv;
     r.ed_kassenID2 = a.ed_kassenID2;
-    r.Kuechenbon = Haken(f, "cb_kuechenbon");
-    r.Schankbon = Haken(f, "cb_schankbon");
-    r.Gebaeckbon = Haken(f, "cb_gebaeckbon");
+    r.Kuechenbon = e1.cb_kuechenbon->isChecked();
+    r.Schankbon = e1.cb_schankbon->isChecked();
+    r.Gebaeckbon = e1.cb_gebaeckbon->isChecked();
     r.EinzelKuechenbon = a.EinzelKuechenbon;
     r.EinzelSchankbon = a.EinzelSchankbon;
     r.EinzelGebaeckbon = a.EinzelGebaeckbon;
-    r.KuechenbonJeGruppe = Haken(f, "cb_fuerjedegruppeeineneigenenkuechenbon");
-    r.BonSortierung = Index(f, "rg_sortkuechenschankbon");
+    r.KuechenbonJeGruppe = e1.cb_fuerjedegruppeeineneigenenkuechenbon->isChecked();
+    r.BonSortierung = e3.rg_sortkuechenschankbon->ItemIndex();
 
     for (int slot = 1; slot <= 5; ++slot) {
         TDruckerSlot& d = Drucker.Slots[slot - 1];
-        d.Drucker = m_bondrucker->Drucker(slot)->currentText();
-        d.Papier = m_bondrucker->Papier(slot)->currentText();
-        d.Zufuhr = m_bondrucker->Zufuhr(slot)->currentText();
-        d.Anzahl = Index(f, QStringLiteral("ed_anzahl_%1").arg(slot).toLatin1().constData());
+        d.Drucker = bd.Drucker(slot)->currentText();
+        d.Papier = bd.Papier(slot)->currentText();
+        d.Zufuhr = bd.Zufuhr(slot)->currentText();
+        d.Anzahl = bd.Anzahl(slot)->value();
     }
-    const char* const rollen[] = {"cb_ansteuerungR", "cb_ansteuerungK", "cb_ansteuerungS", "cb_ansteuerungGK", "cb_ansteuerungJ"};
+    const QComboBox* const rollen[] = {bd.cb_ansteuerungR, bd.cb_ansteuerungK, bd.cb_ansteuerungS, bd.cb_ansteuerungGK, bd.cb_ansteuerungJ};
     for (int i = 0; i < 5; ++i)
-        Drucker.Rollen[i] = Index(f, rollen[i]);
-    m_artikel->cb_artikelbilder = Haken(f, "cb_artikelbilder");
+        Drucker.Rollen[i] = rollen[i]->currentIndex();
+    m_artikel->cb_artikelbilder = e3.cb_artikelbilder->isChecked();
 
     // What the receipt, the tickets and the closing prints read of these pages. The card's state, the TSE's
     // serial number, the phones' switch and the festival counter mode come from the floor plan and the
     // fiscal start, not from here, and stay as they are.
     TGastroBonOptionen& b = GastroDruckOptionen;
-    b.cb_firma = Haken(f, "cb_firma");
-    b.cb_strasse = Haken(f, "cb_strasse");
-    b.cb_ort = Haken(f, "cb_ort");
-    b.cb_telefon = Haken(f, "cb_telefon");
-    b.cb_firmennummer = Haken(f, "cb_firmennummer");
-    b.ed_firma = Text(f, "ed_firma");
-    b.ed_strasse = Text(f, "ed_strasse");
-    b.ed_ort = Text(f, "ed_ort");
-    b.ed_telefon = Text(f, "ed_telefon");
-    b.ed_firmennummer = Text(f, "ed_firmennummer");
-    b.cb_floskel = Haken(f, "cb_floskel");
-    b.ed_floskel1 = Text(f, "ed_floskel1");
-    b.ed_floskel2 = Text(f, "ed_floskel2");
-    b.cb_abschneiden = Haken(f, "cb_abschneiden");
-    b.cb_registrierkassa = Haken(f, "cb_registrierkassa");
-    b.cb_zweitwaehrung = Haken(f, "cb_zweitwaehrung");
-    b.ed_umrechnungzw = Dezimal(f, "ed_umrechnungzw");
-    b.ed_kuerzelzw = Text(f, "ed_kuerzelzw");
-    b.cb_kundeunterschrift = Haken(f, "cb_kundeunterschrift");
-    b.cb_belegkeinefirmendaten = Haken(f, "cb_belegkeinefirmendaten");
-    b.cb_kuecheninfo = Haken(f, "cb_kuecheninfo");
-    b.cb_druckera4 = Text(f, "cb_druckera4");
-    b.cb_papiera4 = Text(f, "cb_papiera4");
-    b.cb_zufuhra4 = Text(f, "cb_zufuhra4");
+    b.cb_firma = bd.cb_firma->isChecked();
+    b.cb_strasse = bd.cb_strasse->isChecked();
+    b.cb_ort = bd.cb_ort->isChecked();
+    b.cb_telefon = bd.cb_telefon->isChecked();
+    b.cb_firmennummer = bd.cb_firmennummer->isChecked();
+    b.ed_firma = bd.ed_firma->text();
+    b.ed_strasse = bd.ed_strasse->text();
+    b.ed_ort = bd.ed_ort->text();
+    b.ed_telefon = bd.ed_telefon->text();
+    b.ed_firmennummer = bd.ed_firmennummer->text();
+    b.cb_floskel = bd.cb_floskel->isChecked();
+    b.ed_floskel1 = bd.ed_floskel1->text();
+    b.ed_floskel2 = bd.ed_floskel2->text();
+    b.cb_abschneiden = bd.cb_abschneiden->isChecked();
+    b.cb_registrierkassa = bd.cb_registrierkassa->isChecked();
+    b.cb_zweitwaehrung = bd.cb_zweitwaehrung->isChecked();
+    b.ed_umrechnungzw = bd.ed_umrechnungzw->value();
+    b.ed_kuerzelzw = bd.ed_kuerzelzw->text();
+    b.cb_kundeunterschrift = e3.cb_kundeunterschrift->isChecked();
+    b.cb_belegkeinefirmendaten = bd.cb_belegkeinefirmendaten->isChecked();
+    b.cb_kuecheninfo = e2.cb_kuecheninfo->isChecked();
+    b.cb_druckera4 = bd.Drucker(0)->currentText();
+    b.cb_papiera4 = bd.Papier(0)->currentText();
+    b.cb_zufuhra4 = bd.Zufuhr(0)->currentText();
     b.sw_rksv2017 = a.sw_rksv2017;
-    b.rg_qrcodetext = Index(f, "rg_qrcodetext");
-    b.tb_qrcode = Index(f, "tb_qrcode");
+    b.rg_qrcodetext = rk.rg_qrcodetext->ItemIndex();
+    b.tb_qrcode = rk.tb_qrcode->value();
     b.ed_kassenID = a.ed_kassenID;
-    b.ed_zertifikatseriennummer = Text(f, "ed_zertifikatseriennummer");
+    b.ed_zertifikatseriennummer = rk.ed_zertifikatseriennummer->text();
     b.ed_benutzerschluessel = a.ed_benutzerschluessel;
     b.sw_kassensichv = a.sw_kassensichv;
-    b.cb_fehlfunktionaufrechnung = Haken(f, "cb_fehlfunktionaufrechnung");
-    b.cb_errorlevel = Index(f, "cb_errorlevel");
-    b.lbl_tickettextmerken = Text(f, "lbl_tickettextmerken");
+    b.cb_fehlfunktionaufrechnung = tse.cb_fehlfunktionaufrechnung->isChecked();
+    b.cb_errorlevel = tse.cb_errorlevel->currentIndex();
+    b.lbl_tickettextmerken = bd.lbl_tickettextmerken->text();
 
     TGastroBerichtsOptionen& bo = BerichtsOptionen;
     bo.ed_firma = b.ed_firma;
     bo.sw_kassenbuchg = a.sw_kassenbuchg;
-    bo.cb_bondrucktagesabrechnungen = Haken(f, "cb_bondrucktagesabrechnungen");
-    bo.cb_artikeljournalnurgruppensumme = Haken(f, "cb_artikeljournalnurgruppensumme");
-    bo.ed_tagesabrechnungen_pdf = Text(f, "ed_tagesabrechnungen_pdf");
+    bo.cb_bondrucktagesabrechnungen = e2.cb_bondrucktagesabrechnungen->isChecked();
+    bo.cb_artikeljournalnurgruppensumme = e2.cb_artikeljournalnurgruppensumme->isChecked();
+    bo.ed_tagesabrechnungen_pdf = e2.ed_tagesabrechnungen_pdf->text();
 }
 
 void Tfrm_barverkauf_g::ApplyOptionen() {
     UebernimmOptionen();
-    cb_pluClick();
-    cb_menge_waehlbarClick();
-    cb_keinkellnerzettelClick();
-    cb_ausserhausverkaufClick();
+    m_einstellungen3->cb_pluClick();
+    m_einstellungen3->cb_menge_waehlbarClick();
+    m_einstellungen3->cb_keinkellnerzettelClick();
+    m_einstellungen3->cb_ausserhausverkaufClick();
     cb_trinkgeldClick();
-    if (const auto* g = findChild<TRadioGroup*>(QStringLiteral("rg_schaltknopfwahl")))
-        m_zahlung->rg_schaltknopfwahlClick(g->ItemIndex());
+    m_zahlung->rg_schaltknopfwahlClick(m_einstellungen3->rg_schaltknopfwahl->ItemIndex());
     m_einstellungen1->KopiereButtonTexte();
     btn_transfer->setEnabled(Optionen.cb_artikelverschieben);
     ApplyVerkaufsOptionen();
@@ -490,86 +318,45 @@ void Tfrm_barverkauf_g::ApplyOptionen() {
 }
 
 void Tfrm_barverkauf_g::FormShowOptionen() {
-    if (Haken(this, "cb_fenster"))
+    if (m_sonstiges->cb_fenster->isChecked())
         setWindowState(windowState() | Qt::WindowMaximized);
-    cb_menge_waehlbarClick();
-    m_zahlung->btn_kellnerzettel->setVisible(!Haken(this, "cb_keinkellnerzettel"));
-    const bool lager = Session().LagerorteAktiv;
-    for (QWidget* w : {static_cast<QWidget*>(m_einstellungen1->lbl_lo), static_cast<QWidget*>(m_einstellungen1->cb_lagerort),
-                       static_cast<QWidget*>(m_einstellungen1->btn_lagerort), static_cast<QWidget*>(m_einstellungen1->ed_lagerort)})
-        w->setVisible(lager);
+    m_einstellungen3->cb_menge_waehlbarClick();
+    m_zahlung->btn_kellnerzettel->setVisible(!m_einstellungen3->cb_keinkellnerzettel->isChecked());
+    m_einstellungen1->ZeigeLagerort(Session().LagerorteAktiv);
     FormShowVerkaufsOptionen();
     RksvKnoepfe();
     // the closing's PDF files go to the program's own folder until another is chosen (made when first used)
-    if (auto* pdf = Kind<QLineEdit>(this, "ed_tagesabrechnungen_pdf"); pdf && pdf->text().trimmed().isEmpty()) {
+    if (QLineEdit* pdf = m_einstellungen2->ed_tagesabrechnungen_pdf; pdf->text().trimmed().isEmpty()) {
         const QSignalBlocker still(pdf);
         pdf->setText(ProgramFolder() + QStringLiteral("Tagesabrechnungen"));
         BerichtsOptionen.ed_tagesabrechnungen_pdf = pdf->text();
     }
 }
 
-// ---- Printer slots
+// ---- What "Einstellungen 3" shows or hides on the sale page
 
-namespace {
-// The paper and bin names of the printer chosen, the first of each selected. A printer that names none gets
-// "Default": the template's page and the printer's own bin.
-void FuellePapierUndZufuhr(const TDruckerKatalog& katalog, const QString& drucker, QComboBox* papier, QComboBox* zufuhr) {
-    auto fuellen = [](QComboBox* c, const QStringList& namen) {
-        c->clear();
-        c->addItems(namen.isEmpty() ? QStringList{QStringLiteral("Default")} : namen);
-        c->setCurrentIndex(0);
-    };
-    fuellen(papier, katalog.Papiere ? katalog.Papiere(drucker) : QStringList());
-    fuellen(zufuhr, katalog.Zufuhren ? katalog.Zufuhren(drucker) : QStringList());
-}
-} // namespace
-
-void Tfrm_barverkauf_g::cb_druckerChange(int slot) {
-    FuellePapierUndZufuhr(Druckerkatalog, m_bondrucker->Drucker(slot)->currentText(), m_bondrucker->Papier(slot), m_bondrucker->Zufuhr(slot));
+void Tfrm_barverkauf_g::ZeigeAusserhaus(bool sichtbar) {
+    m_kopf->sw_ausserhaus->setVisible(sichtbar);
+    if (QWidget* l2 = Kontrolle("l2"))
+        l2->setVisible(sichtbar);
 }
 
-void Tfrm_barverkauf_g::cb_drucker_kdChange() {
-    auto* drucker = findChild<QComboBox*>(QStringLiteral("cb_drucker_kd"));
-    auto* papier = findChild<QComboBox*>(QStringLiteral("cb_papier_kd"));
-    auto* zufuhr = findChild<QComboBox*>(QStringLiteral("cb_zufuhr_kd"));
-    if (drucker && papier && zufuhr)
-        FuellePapierUndZufuhr(Druckerkatalog, drucker->currentText(), papier, zufuhr);
+void Tfrm_barverkauf_g::ZeigeMengenschalter(bool sichtbar) {
+    for (QWidget* w : {static_cast<QWidget*>(m_kopf->M1), static_cast<QWidget*>(m_kopf->M2), static_cast<QWidget*>(m_kopf->M3),
+                       static_cast<QWidget*>(m_kopf->M4), static_cast<QWidget*>(m_kopf->MMinus)})
+        w->setVisible(sichtbar);
+    for (const char* name : {"lbl_menge", "pnl_menge"})
+        if (QWidget* w = Kontrolle(name))
+            w->setVisible(sichtbar);
 }
 
-// ---- Storage location
-
-void Tfrm_barverkauf_g::cb_lagerortButtonClick() {
-    QComboBox* c = m_einstellungen1->cb_lagerort;
-    const QString bisher = c->currentText();
-    const QSignalBlocker still(c);
-    c->clear();
-    try {
-        const QList<QPair<int, QString>> orte = LeseLagerorteMitKeinem();
-        for (const auto& [id, name] : orte)
-            c->addItem(name, id);
-    } catch (const std::exception& e) {
-        ShowMessage(ExceptionMessage(e));
-        return;
-    }
-    c->setCurrentText(bisher);
-    c->showPopup();
-}
-
-void Tfrm_barverkauf_g::cb_lagerortCloseUp() {
-    QComboBox* c = m_einstellungen1->cb_lagerort;
-    const bool offen = c->currentIndex() >= 0 && c->itemData(c->currentIndex()).isValid();
-    m_einstellungen1->ed_lagerort->setText(LagerortNachAuswahl(offen, c->count() == 0, c->currentData().toInt()));
-    c->hidePopup();
+void Tfrm_barverkauf_g::ZeigeKellnerzettel(bool sichtbar) {
+    m_zahlung->btn_kellnerzettel->setVisible(sichtbar);
+    if (QWidget* p = Kontrolle("pnl_kellnerzettel"))
+        p->setVisible(sichtbar);
 }
 
 // ---- Out-of-house sale
-
-void Tfrm_barverkauf_g::cb_ausserhausverkaufClick() {
-    const bool an = Haken(this, "cb_ausserhausverkauf");
-    m_kopf->sw_ausserhaus->setVisible(an);
-    if (QWidget* l2 = findChild<QWidget*>(QStringLiteral("l2")))
-        l2->setVisible(an);
-}
 
 void Tfrm_barverkauf_g::sw_ausserhausOn() {
     // the totals follow the switch already (RefreshSummen); the display shows them only for a table with lines
@@ -615,22 +402,10 @@ void Tfrm_barverkauf_g::lbl_tischbezClick() {
         return;
     }
     lbl_tischbez->setText(neu);
-    if (QLabel* lang = findChild<QLabel*>(QStringLiteral("lbl_tischbez2")))
-        lang->setText(neu);
+    if (lbl_tischbez2)
+        lbl_tischbez2->setText(neu);
     if (TischTitelGeaendert)
         TischTitelGeaendert(tisch, neu);
-}
-
-// ---- Kitchen tickets: one per group or one per article, never both
-
-void Tfrm_barverkauf_g::cb_fuerjedegruppeeineneigenenkuechenbonClick() {
-    if (Haken(this, "cb_fuerjedegruppeeineneigenenkuechenbon"))
-        findChild<QCheckBox*>(QStringLiteral("cb_einzelkuechenbon"))->setChecked(false);
-}
-
-void Tfrm_barverkauf_g::cb_einzelkuechenbonClick() {
-    if (Haken(this, "cb_einzelkuechenbon"))
-        findChild<QCheckBox*>(QStringLiteral("cb_fuerjedegruppeeineneigenenkuechenbon"))->setChecked(false);
 }
 
 // ---- Article creation
@@ -653,24 +428,10 @@ QVariantMap Tfrm_barverkauf_g::tbl_artikelnNewRecord() const {
 
 void Tfrm_barverkauf_g::FormStorage1SavePlacement() {
     try {
-        WriteKassenIDG(Text(this, "ed_kassenID"));
-        WriteRKSVG(Haken(this, "sw_rksv2017"));
+        WriteKassenIDG(m_rksv->ed_kassenID->text());
+        WriteRKSVG(m_rksv->sw_rksv2017->isChecked());
     } catch (const std::exception&) {
         WriteProtokoll(ProtokollText(kRksvSetzenFehler));
-    }
-}
-
-// ---- Dispenser log: only a click of the mouse is logged
-
-void Tfrm_barverkauf_g::cb_schankverwendenMouseUp() {
-    auto* box = findChild<QCheckBox*>(QStringLiteral("cb_schankverwenden"));
-    if (!box || !box->property(kMausKlick).toBool())
-        return;
-    box->setProperty(kMausKlick, false);
-    try {
-        WriteProtokoll(ProtokollText(Haken(this, "cb_schankverwenden") ? kSchankAktiviert : kSchankDeaktiviert));
-    } catch (const std::exception&) {
-        // the switch works without its log line
     }
 }
 
@@ -689,32 +450,11 @@ void Tfrm_barverkauf_g::btn_kuecheninfoClick() {
         Kuecheninfo(tisch, position, texte);
     const QString code = Session().SelectedCode;
     if (!code.isEmpty()) {
-        findChild<QCheckBox*>(QStringLiteral("cb_mit"))->setChecked(code.at(0) == QLatin1Char('1'));
-        findChild<QCheckBox*>(QStringLiteral("cb_ohne"))->setChecked(code.size() > 1 && code.at(1) == QLatin1Char('1'));
+        m_sonstiges->cb_mit->setChecked(code.at(0) == QLatin1Char('1'));
+        m_sonstiges->cb_ohne->setChecked(code.size() > 1 && code.at(1) == QLatin1Char('1'));
     }
     if (dm_barverkaeufe_g)
         dm_barverkaeufe_g->Aktualisieren();
-}
-
-// ---- PLU pad, quantity keys, interim bill
-
-void Tfrm_barverkauf_g::cb_pluClick() { m_eingabe->pnl_plu->setVisible(Haken(this, "cb_plu")); }
-
-void Tfrm_barverkauf_g::cb_menge_waehlbarClick() {
-    const bool an = Haken(this, "cb_menge_waehlbar");
-    for (QWidget* w : {static_cast<QWidget*>(m_kopf->M1), static_cast<QWidget*>(m_kopf->M2), static_cast<QWidget*>(m_kopf->M3),
-                       static_cast<QWidget*>(m_kopf->M4), static_cast<QWidget*>(m_kopf->MMinus)})
-        w->setVisible(an);
-    for (const char* name : {"lbl_menge", "pnl_menge"})
-        if (QWidget* w = findChild<QWidget*>(QLatin1String(name)))
-            w->setVisible(an);
-}
-
-void Tfrm_barverkauf_g::cb_keinkellnerzettelClick() {
-    const bool aus = Haken(this, "cb_keinkellnerzettel");
-    m_zahlung->btn_kellnerzettel->setVisible(!aus);
-    if (QWidget* p = findChild<QWidget*>(QStringLiteral("pnl_kellnerzettel")))
-        p->setVisible(!aus);
 }
 
 // ---- Service key combinations, each approved by the PIN of a full-access employee
@@ -730,43 +470,44 @@ bool Tfrm_barverkauf_g::Servicetaste(int key, Qt::KeyboardModifiers modifiers, b
             return true;
         m_servicetaste = k;
         if (k == 1) {
-            if (QWidget* f = findChild<QWidget*>(QStringLiteral("pnl_filter")))
+            if (QWidget* f = Kontrolle("pnl_filter"))
                 f->setEnabled(!f->isEnabled());
-            for (const char* name : {"sw_kassensichv", "pnl_tseeinstellungen", "sw_rksv2017", "sw_terminal_zvt"})
-                if (QWidget* w = findChild<QWidget*>(QLatin1String(name)))
-                    w->setEnabled(true);
-            for (const char* name : {"cb_zeitaktualisieren", "ed_zeitaktualisieren", "cb_fehlfunktionaufrechnung"})
-                if (QWidget* w = findChild<QWidget*>(QLatin1String(name)))
-                    w->setVisible(true);
+            for (QWidget* w : std::initializer_list<QWidget*>{m_kassensichv->sw_kassensichv, m_kassensichv->pnl_tseeinstellungen,
+                                                             m_rksv->sw_rksv2017, m_zahlungsterminal->sw_terminal_zvt})
+                w->setEnabled(true);
+            for (QWidget* w : std::initializer_list<QWidget*>{m_kassensichv->cb_zeitaktualisieren, m_kassensichv->ed_zeitaktualisieren,
+                                                             m_kassensichv->cb_fehlfunktionaufrechnung})
+                w->setVisible(true);
         }
         return true;
     }
     if (m_servicetaste != k)
         return true;
     m_servicetaste = 0;
-    auto umschalten = [this](const char* name, bool sichtbar) {
-        if (QWidget* w = findChild<QWidget*>(QLatin1String(name))) {
-            if (sichtbar)
-                w->setVisible(w->isHidden());
-            else
-                w->setEnabled(!w->isEnabled());
-        }
+    auto sichtbarUmschalten = [](QWidget* w) {
+        if (w)
+            w->setVisible(w->isHidden());
+    };
+    auto aktivUmschalten = [](QWidget* w) {
+        if (w)
+            w->setEnabled(!w->isEnabled());
     };
     switch (k) {
-    case 1:
-        umschalten("rg_bruttonetto", false);
-        umschalten("cb_proformarechnung", true);
-        if (auto* b = findChild<QCheckBox*>(QStringLiteral("cb_angestellteerzwingen")))
-            b->setChecked(!b->isChecked());
-        umschalten("btn_TagesabrechnungenNummernVergabe", true);
-        umschalten("btn_rksvfuellen", true);
-        if (QWidget* w = findChild<QWidget*>(QStringLiteral("gb_epson")))
+    case 1: {
+        aktivUmschalten(Kontrolle("rg_bruttonetto"));
+        sichtbarUmschalten(m_einstellungen3->cb_proformarechnung);
+        QCheckBox* erzwingen = m_einstellungen1->cb_angestellteerzwingen;
+        erzwingen->setChecked(!erzwingen->isChecked());
+        sichtbarUmschalten(Kontrolle("btn_TagesabrechnungenNummernVergabe"));
+        sichtbarUmschalten(Kontrolle("btn_rksvfuellen"));
+        if (QWidget* w = Kontrolle("gb_epson"))
             w->show();
         break;
-    case 2: umschalten("sw_kassenbuchg", false); break;
+    }
+    case 2: aktivUmschalten(m_einstellungen2->sw_kassenbuchg); break;
     case 3: {
         // the visible day-closing panel is the sign of full access
-        QWidget* p = findChild<QWidget*>(QStringLiteral("pnl_rechtsaussen"));
+        QWidget* p = Kontrolle("pnl_rechtsaussen");
         const bool voll = p ? p->isHidden() : Zugang() != TGastroZugang::Voll;
         if (voll)
             ApplyKassaVoll();
@@ -782,7 +523,7 @@ bool Tfrm_barverkauf_g::Servicetaste(int key, Qt::KeyboardModifiers modifiers, b
 // ---- Function barcode
 
 bool Tfrm_barverkauf_g::IstFunktionsbarcode() const {
-    return Haken(this, "cb_funktionsbarcode") && m_eingabe->ed_barcode->text().trimmed() == kFunktionsbarcodeBar;
+    return m_einstellungen3->cb_funktionsbarcode->isChecked() && m_eingabe->ed_barcode->text().trimmed() == kFunktionsbarcodeBar;
 }
 
 void Tfrm_barverkauf_g::FunktionsbarcodeAbrechnen() {

@@ -15,6 +15,7 @@
 #include "tills/fiscal/rksvdateien.h"
 #include "tills/fiscal/rksvkette.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
+#include "tills/restaurant/einstellungen_g_rksv.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrobondruck.h"
 #include "tills/restaurant/gastroformstorage.h"
@@ -32,8 +33,7 @@
 void Tfrm_barverkauf_g::RksvAufbauen() {
     connect(m_zahlung, &TGastroZahlungPanel::Nullbelege, this, &Tfrm_barverkauf_g::btn_nullbelegeClick);
     // a restore sets the switch with its signals blocked: ApplyOptionen shows the buttons then
-    if (auto* sw = findChild<QCheckBox*>(QStringLiteral("sw_rksv2017")))
-        connect(sw, &QCheckBox::toggled, this, &Tfrm_barverkauf_g::RksvKnoepfe);
+    connect(m_rksv->sw_rksv2017, &QCheckBox::toggled, this, &Tfrm_barverkauf_g::RksvKnoepfe);
     Nullbelegwahl = [this] {
         auto* dialog = new Tfrm_nullbelegwaehlen(this);
         dialog->exec();
@@ -43,8 +43,7 @@ void Tfrm_barverkauf_g::RksvAufbauen() {
 }
 
 void Tfrm_barverkauf_g::RksvKnoepfe() {
-    const auto* sw = findChild<QCheckBox*>(QStringLiteral("sw_rksv2017"));
-    const bool an = sw && sw->isChecked();
+    const bool an = m_rksv->sw_rksv2017->isChecked();
     if (m_zahlung)
         m_zahlung->btn_nullbelege->setVisible(an);
     if (m_seiteTagesabrechnung)
@@ -56,15 +55,15 @@ void Tfrm_barverkauf_g::RksvKnoepfe() {
 // every restaurant till writes when its settings are saved: a second workstation, or one whose placement was
 // reset, signs into the cash box's chain instead of selling unsigned.
 void Tfrm_barverkauf_g::RksvAusEinstellungen() {
-    auto* sw = findChild<QCheckBox*>(QStringLiteral("sw_rksv2017"));
-    if (!sw || sw->isChecked())
+    QCheckBox* sw = m_rksv->sw_rksv2017;
+    if (sw->isChecked())
         return;
     TEinstellungen e;
     ReadEinstellungen(e);
     if (!e.Gefunden)
         return;
     bool geaendert = false;
-    if (auto* id = findChild<QLineEdit*>(QStringLiteral("ed_kassenID")); id && id->text() != e.KassenIDG) {
+    if (QLineEdit* id = m_rksv->ed_kassenID; id->text() != e.KassenIDG) {
         id->setText(e.KassenIDG);
         geaendert = true;
     }
@@ -96,9 +95,9 @@ struct TStartMarke {
 } // namespace
 
 void Tfrm_barverkauf_g::btn_nullbelegeClick() {
-    auto* kassenId = findChild<QLineEdit*>(QStringLiteral("ed_kassenID"));
+    QLineEdit* kassenId = m_rksv->ed_kassenID;
     const int tisch = Tischnummer();
-    if (!kassenId || tisch <= 0)
+    if (tisch <= 0)
         return;
     if (!KassenIdSperren(kassenId, [this] { FormStorage1->Save(); }))
         return;
@@ -159,8 +158,7 @@ void Tfrm_barverkauf_g::btn_nullbelegeClick() {
     const QString jws = GespeicherterJws(TBonTabelle::BarverkaeufeGastro, firma, LetzteAbrechnung.Periode, LetzteAbrechnung.Nummer);
     TSteuerberaterDaten daten;
     daten.KassenID = id;
-    if (const auto* seriennummer = findChild<QLineEdit*>(QStringLiteral("ed_zertifikatseriennummer")))
-        daten.Seriennummer = seriennummer->text();
+    daten.Seriennummer = m_rksv->ed_zertifikatseriennummer->text();
     daten.AesSchluessel = AbrechnungsOptionen.ed_benutzerschluessel;
     SonderbelegErstellt(*beleg, jws, GastroDruckOptionen.tb_qrcode, [daten] { SteuerberaterDateienSchreiben(daten); });
 }

@@ -10,6 +10,8 @@
 #include "core/ui/controls.h"
 #include "tills/rules/kartenterminal.h"
 #include "tills/fiscal/tagesabrechnung.h"
+#include "tills/restaurant/einstellungen_g_seite2.h"
+#include "tills/restaurant/einstellungen_g_zahlungsterminal.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrobondruck.h"
 #include "tills/restaurant/seite_g_tagesabrechnung.h"
@@ -47,8 +49,7 @@ void Tfrm_barverkauf_g::btn_kassa_abrechnenClick() {
         ShowMessage(QStringLiteral("Kassennummer muß eine Zahl sein!"));
         return;
     }
-    const auto* datumsart = findChild<TRadioGroup*>(QStringLiteral("rg_tagesabrechnungsdatum"));
-    const auto art = static_cast<TAbrechnungsDatumArt>(datumsart ? datumsart->ItemIndex() : 0);
+    const auto art = static_cast<TAbrechnungsDatumArt>(m_einstellungen2->rg_tagesabrechnungsdatum->ItemIndex());
     const std::optional<QDate> gewaehlt =
         art == TAbrechnungsDatumArt::Waehlbar ? AbrechnungsdatumWaehlen(this, Abrechnungsdatumwahl) : std::nullopt;
     auftrag.Datum = TagesabrechnungsDatum(art, Now(), gewaehlt);
@@ -64,8 +65,7 @@ void Tfrm_barverkauf_g::btn_kassa_abrechnenClick() {
     }
     m_seiteTagesabrechnung->NachAbrechnung();
     // The card terminal's end of day comes after the commit: its failure is said and the closing stays.
-    const auto* kassenschnitt = findChild<QCheckBox*>(QStringLiteral("cb_kassenschnitt"));
-    if (AbrechnungsOptionen.TerminalZvt && kassenschnitt && kassenschnitt->isChecked()) {
+    if (AbrechnungsOptionen.TerminalZvt && m_zahlungsterminal->cb_kassenschnitt->isChecked()) {
         std::optional<QString> fehler;
         try {
             fehler = KartenKassenschnitt(GastroKartenVerbindung(AbrechnungsOptionen, auftrag.Kassa));

@@ -9,8 +9,9 @@ class QFormLayout;
 class QVBoxLayout;
 
 // One option page of the restaurant till's settings: it builds the controls of its options from the option
-// list (name, caption, default) into a scrolling form. The pages with handlers of their own derive from it;
-// the till's form storage finds the controls by name.
+// list (name, caption, default) into a scrolling form. Each page derives from it and keeps typed members of
+// the controls the till reads and the handlers of its controls; the till's form storage still finds the
+// controls by name, so their names never change.
 class TGastroOptionenSeite : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +22,11 @@ public:
     template <class W>
     W* Steuerelement(const QString& name) const {
         return findChild<W*>(name);
+    }
+    // The page's typed member of an option's control, found once when the page is built.
+    template <class W>
+    void Finde(W*& feld, const char* name) const {
+        feld = findChild<W*>(QLatin1String(name));
     }
 
     // Builds the control of an option with its default, named after it; used by the pages for options they

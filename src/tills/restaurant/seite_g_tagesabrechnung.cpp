@@ -10,6 +10,7 @@
 #include "core/ui/fenstergrid.h"
 #include "documents/rules/belegmail.h"
 #include "tills/fiscal/abrechnungslisten.h"
+#include "tills/restaurant/einstellungen_g_seite2.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/panel_g_tagesbons.h"
 #include "tills/retail/frm_reportzielauswahl.h"
@@ -166,8 +167,9 @@ void TGastroSeiteTagesabrechnung::Aktivieren() {
     pnl_rechtsaussen->Nullen();
     pnl_rechtsaussen->Setzen(Now().date(), m_k.AbrechnungsOptionen.Kassennummer.trimmed());
     OffeneBonsOeffnen();
-    const auto* alle = m_k.findChild<QCheckBox*>(QStringLiteral("cb_alletagesabrechnungenanzeigen"));
-    if (!alle || alle->isChecked())
+    // the option page is built after this page
+    const TGastroSeiteEinstellungen2* e2 = m_k.Einstellungen2();
+    if (!e2 || e2->cb_alletagesabrechnungenanzeigen->isChecked())
         pnl_rechtsaussen->Oeffnen();
 }
 

@@ -14,6 +14,7 @@
 #include "tills/restaurant/einstellungen_g_angestellte.h"
 #include "tills/restaurant/einstellungen_g_drucker.h"
 #include "tills/restaurant/einstellungen_g_seite1.h"
+#include "tills/restaurant/einstellungen_g_seite3.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrobondruck.h"
 #include "tills/restaurant/gastroformstorage.h"
@@ -256,6 +257,22 @@ TEST_P(GastroOptionenSpeicherTest, TheSaveHookMirrorsTheTillIdentityIntoTheSetti
 
 // ---- Handlers of the pages
 
+// The pages read their controls through typed members and the storage finds the same controls by name: each
+// option of a page has one control in the till, on that page.
+TEST_P(GastroOptionenTest, EachOptionHasOneControlOnItsOwnPage) {
+    Neu();
+    for (const TGastroOption& o : GastroOptionen()) {
+        if (o.Seite.isEmpty())
+            continue;
+        const QList<QWidget*> gefunden = kasse->findChildren<QWidget*>(o.Name);
+        ASSERT_EQ(gefunden.size(), 1) << o.Name.toStdString();
+        const QWidget* seite = kasse->pc_einstellungen->findChild<QWidget*>(o.Seite);
+        ASSERT_TRUE(seite) << o.Seite.toStdString();
+        EXPECT_TRUE(seite->isAncestorOf(gefunden.first())) << o.Name.toStdString();
+    }
+    EXPECT_EQ(kasse->Eingabe()->cb_plu, kasse->Einstellungen3()->cb_plu);
+}
+
 TEST_P(GastroOptionenTest, OneKitchenTicketModeUnticksTheOther) {
     Neu();
     auto* gruppe = K<QCheckBox>("cb_fuerjedegruppeeineneigenenkuechenbon");
@@ -280,7 +297,7 @@ TEST_P(GastroOptionenTest, TheStorageLocationListKeysOnTheLocationNumber) {
     Neu();
     TGastroSeiteEinstellungen1* s = kasse->Einstellungen1();
     // a close-up without the list opened: "-1"
-    kasse->cb_lagerortCloseUp();
+    s->cb_lagerortCloseUp();
     EXPECT_EQ(s->ed_lagerort->text(), QStringLiteral("-1"));
     s->btn_lagerort->click();
     ASSERT_EQ(s->cb_lagerort->count(), 3);
@@ -360,7 +377,7 @@ TEST_P(GastroOptionenTest, APrinterSlotOffersThatPrintersPaperAndBins) {
     EXPECT_EQ(kasse->Drucker.Slots[1].Papier, QStringLiteral("80mm"));
     // a printer that names no paper and no bin: its own defaults
     d->Drucker(3)->setCurrentText(QStringLiteral("Leer"));
-    kasse->cb_druckerChange(3);
+    d->cb_druckerChange(3);
     EXPECT_EQ(d->Papier(3)->currentText(), QStringLiteral("Default"));
     EXPECT_EQ(d->Zufuhr(3)->currentText(), QStringLiteral("Default"));
 }
