@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/database.h"
+#include "tills/rules/gastrotisch.h"
 
 #include <QList>
 #include <QPair>
@@ -80,9 +81,8 @@ QList<QPair<int, QString>> LeseLagerorteMitKeinem(const QSqlDatabase& db = MainD
 // The group a new article of the till takes: the first of `Artikelgruppen` (0 without any).
 int ErsteArtikelgruppe(const QSqlDatabase& db = MainDb());
 
-// The check of a table number typed for a new title: the message, or empty when it is a table number.
-inline const QString kKeineGueltigeTischnummer = QStringLiteral("keine gültige Tischnummer!");
-inline const QString kTischnummerBereich = QStringLiteral("Tischnummer muß zwischen 1 und 1000 sein!");
+// The check of a table number typed for a new title: the message (kKeineGueltigeTischnummer,
+// kTischnummerBereich), or empty when it is a table number.
 QString TischnummerFehler(const QString& eingabe);
 
 // The activity-log lines of the dispenser switch and the save hook.

@@ -10,6 +10,10 @@
 #include <QSqlDatabase>
 #include <QString>
 
+// What a typed table number is refused with: the floor plan, the till's options and the online orders check it.
+inline const QString kKeineGueltigeTischnummer = QStringLiteral("keine gültige Tischnummer!");
+inline const QString kTischnummerBereich = QStringLiteral("Tischnummer muß zwischen 1 und 1000 sein!");
+
 // The restaurant's routines on one table (a GastroObjekte row, Tischnummer 1..1000) and its open order lines
 // in GastroPositionen: the table's record, its sums, its lock, its TSE order start, its prepaid credit, the
 // reduction after a settlement and the change stamps the kitchen and bar monitors poll. Plain functions on

@@ -2,7 +2,7 @@
 
 #include "core/data/database.h"
 #include "tills/rules/gastrobuchung.h"
-#include "tills/rules/tischplan.h"  // kKeineGueltigeTischnummer
+#include "tills/rules/tischplan.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -11,8 +11,6 @@
 // The floor plan's rules without widgets: where a tile stands, how far a drag may take it, which table a
 // click or a new object names, and the table's lock around the till.
 
-inline const QString kKeineGueltigeTischnummer = QStringLiteral("keine gültige Tischnummer!");
-inline const QString kTischnummerBereich = QStringLiteral("Tischnummer muß zwischen 1 und 1000 sein!");
 inline const QString kTischGesperrt = QStringLiteral("Tisch durch anderen Benutzer (z.B. mobile Kellnerkasse) gesperrt!");
 inline const QString kTischtypFehlt = QStringLiteral("Tischtyp wurde nicht gefunden!");
 inline const QString kKeineGueltigeNeueTischnummer =
