@@ -15,6 +15,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -225,9 +229,51 @@ inline QString Abgeschnitten(const QWidget* w) {
     return QString();
 }
 
+// A grid read whole: no column behind a horizontal scroll bar, every column title and every value the grid
+// shows now (an amount above all) as wide as its column lets it be. The faults name the grid and the column.
+inline QStringList RasterFehler(const QTableView* t) {
+    QStringList fehler;
+    const QAbstractItemModel* m = t->model();
+    if (!m)
+        return fehler;
+    const QHeaderView* kopf = t->horizontalHeader();
+    const QString name = Name(t);
+    if (t->horizontalScrollBar()->isVisible() || kopf->length() > t->viewport()->width())
+        fehler << QStringLiteral("%1 hides columns behind a scroll bar: they need %2 px, it shows %3")
+                      .arg(name)
+                      .arg(kopf->length())
+                      .arg(t->viewport()->width());
+    QStyleOptionViewItem o;
+    o.initFrom(t);
+    const int erste = std::max(0, t->rowAt(0));
+    int letzte = t->rowAt(t->viewport()->height() - 1);
+    if (letzte < 0)
+        letzte = m->rowCount() - 1;
+    for (int spalte = 0; spalte < m->columnCount(); ++spalte) {
+        if (t->isColumnHidden(spalte))
+            continue;
+        const QString titel = m->headerData(spalte, Qt::Horizontal).toString();
+        const int breite = kopf->sectionSize(spalte);
+        if (kopf->isVisible() && kopf->sectionSizeHint(spalte) > breite)
+            fehler << QStringLiteral("%1: the title \"%2\" cut: needs %3 px, has %4").arg(name, titel).arg(kopf->sectionSizeHint(spalte)).arg(breite);
+        for (int zeile = erste; zeile <= letzte && zeile < m->rowCount(); ++zeile) {
+            const QModelIndex i = m->index(zeile, spalte);
+            // the width the cell's delegate asks for its text and margins as it draws them
+            const int braucht = t->itemDelegateForIndex(i)->sizeHint(o, i).width();
+            const auto* d = qobject_cast<const QStyledItemDelegate*>(t->itemDelegateForIndex(i));
+            const QString text = d ? d->displayText(i.data(Qt::DisplayRole), t->locale()) : i.data(Qt::DisplayRole).toString();
+            if (braucht > breite)
+                fehler << QStringLiteral("%1: \"%2\" in column \"%3\" cut: needs %4 px, has %5").arg(name, text, titel).arg(braucht).arg(breite);
+        }
+    }
+    return fehler;
+}
+
 struct TPruefung {
     bool Ueberlappung = true;
     bool Beschriftung = true;
+    // grids read whole (RasterFehler)
+    bool Raster = false;
     // controls whose placement the user chose (the floor plan's tiles): neither overlap nor caption counts
     std::function<bool(const QWidget*)> Frei;
 };
@@ -246,6 +292,8 @@ inline QStringList Fehler(QWidget* fenster, const TPruefung& p = {}) {
         if (p.Beschriftung && !(p.Frei && p.Frei(w)))
             if (const QString a = Abgeschnitten(w); !a.isEmpty())
                 fehler << a;
+        if (const auto* t = qobject_cast<const QTableView*>(w); t && p.Raster)
+            fehler << RasterFehler(t);
     }
     if (p.Ueberlappung)
         for (int i = 0; i < liste.size(); ++i)

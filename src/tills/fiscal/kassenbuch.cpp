@@ -9,8 +9,6 @@
 #include "core/rules/prices.h"
 #include "tills/fiscal/tse_prozessdaten.h"
 
-#include <QSaveFile>
-#include <QStringEncoder>
 
 namespace {
 
@@ -18,16 +16,24 @@ QDateTime Tagesbeginn(const QDate& tag) { return QDateTime(tag, QTime(0, 0)); }
 
 // Cash rows of the firm in `tabelle` (a fixed name of the program) whose time lies in [von, bis); an
 // invalid bound is open.
+// `vorgaenge`, when given, keeps only the rows of those texts.
 double Summe(const QSqlDatabase& db, const QString& tabelle, const QString& ausdruck, int firma, const QDateTime& von,
-             const QDateTime& bis) {
+             const QDateTime& bis, const QStringList& vorgaenge = {}) {
     QString sql = QStringLiteral("select sum(") + ausdruck + QStringLiteral(") as Summe from ") + tabelle +
                   QStringLiteral(" where Firma = :pfirma and Zahlungsart = 0");
     if (von.isValid())
         sql += QStringLiteral(" and Datum >= :pvon");
     if (bis.isValid())
         sql += QStringLiteral(" and Datum < :pbis");
+    QStringList marken;
+    for (int i = 0; i < vorgaenge.size(); ++i)
+        marken << QStringLiteral(":pvorgang%1").arg(i);
+    if (!marken.isEmpty())
+        sql += QStringLiteral(" and Vorgang in (") + marken.join(QStringLiteral(", ")) + QLatin1Char(')');
     TQuery q(db, sql);
     q.Param(QStringLiteral("pfirma"), firma);
+    for (int i = 0; i < vorgaenge.size(); ++i)
+        q.Param(QStringLiteral("pvorgang%1").arg(i), vorgaenge[i]);
     if (von.isValid())
         q.Param(QStringLiteral("pvon"), von);
     if (bis.isValid())
@@ -98,14 +104,30 @@ int NextId(TKassenbuch buch, int firma, const QSqlDatabase& db) {
 
 double Kassenstand(TKassenbuch buch, int firma, const QSqlDatabase& db) { return RoundToCents(SaldoVor(db, buch, firma, {})); }
 
-QString Zahl(double wert) { return QLocale(QLocale::German, QLocale::Germany).toString(wert, 'f', 2); }
+// The keys of the presets that are no words, with what the page shows for them.
+const QList<QPair<QString, QString>> kVorgangNamen = {{QStringLiteral("DifferenzSollIst"), QStringLiteral("Differenz Soll/Ist")},
+                                                       {QStringLiteral("TrinkgeldAG"), QStringLiteral("Trinkgeld Arbeitgeber")},
+                                                       {QStringLiteral("TrinkgeldAN"), QStringLiteral("Trinkgeld Arbeitnehmer")}};
+} // namespace
 
-QString Textfeld(QString text) {
-    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
+QString KassenbuchVorgangText(const QString& vorgang) {
+    for (const auto& [schluessel, text] : kVorgangNamen)
+        if (vorgang.trimmed() == schluessel)
+            return text;
+    return vorgang;
 }
 
-} // namespace
+QString KassenbuchVorgangSchluessel(const QString& text) {
+    for (const auto& [schluessel, name] : kVorgangNamen)
+        if (text.trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return schluessel;
+    return text;
+}
+
+bool IstKassenbuchAnfangsbestand(const QString& vorgang) {
+    const QString v = vorgang.trimmed();
+    return v == kAnfangsbestand || v == kEinlage;
+}
 
 QString KassenbuchTabelle(TKassenbuch buch) {
     return buch == TKassenbuch::Shop ? QStringLiteral("KassenbuchShop") : QStringLiteral("KassenbuchGastro");
@@ -141,6 +163,9 @@ double SumKassenbuchEinlagenSeit(const QDateTime& zeit, TKassenbuch buch, int fi
 double SumKassenbuchEntnahmenSeit(const QDateTime& zeit, TKassenbuch buch, int firma, const QSqlDatabase& db) {
     return Summe(db, KassenbuchTabelle(buch), QStringLiteral("AusgabenBrutto"), firma, zeit, Now());
 }
+double SumKassenbuchAnfangsbestandSeit(const QDateTime& zeit, TKassenbuch buch, int firma, const QSqlDatabase& db) {
+    return Summe(db, KassenbuchTabelle(buch), QStringLiteral("EinnahmenBrutto"), firma, zeit, Now(), {kAnfangsbestand, kEinlage});
+}
 
 double ReadKassenstandShop(int firma, const QSqlDatabase& db) { return Kassenstand(TKassenbuch::Shop, firma, db); }
 double ReadKassenstandGastro(int firma, const QSqlDatabase& db) { return Kassenstand(TKassenbuch::Gastro, firma, db); }
@@ -157,32 +182,16 @@ TKassenbuchListe KassenbuchListe(const QDate& von, const QDate& bis, bool nurBar
     return l;
 }
 
-int ExportiereKassenbuch(const QString& datei, const TKassenbuchListe& liste, TKassenbuch buch, const QSqlDatabase& db) {
-    TQuery q(db, QStringLiteral("select Belegnummer, Datum, Vorgang, Umsatzsteuer, EinnahmenBrutto, EnthalteneUmsatzsteuer, "
-                                "AusgabenBrutto, EnthalteneVorsteuer, AusgabenNetto from ") +
-                     KassenbuchTabelle(buch) + QStringLiteral(" where ") + liste.Where +
-                     QStringLiteral(" order by Firma desc, ID_Kassenbuch desc"));
-    for (auto it = liste.Params.begin(); it != liste.Params.end(); ++it)
-        q.Param(it.key(), it.value());
-    QString text = QStringLiteral("Beleg;Datum;Vorgang;UST;Einl. Brutto;enth. UST;Ausg. Brutto;enth. Vorsteuer;Ausg. Netto\r\n");
-    int zeilen = 0;
-    for (q.Open(); !q.Eof(); q.Next()) {
-        QStringList f;
-        f << Textfeld(q.AsString(QStringLiteral("Belegnummer")))
-          << q.AsDateTime(QStringLiteral("Datum")).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))
-          << Textfeld(q.AsString(QStringLiteral("Vorgang")));
-        for (const char* feld : {"Umsatzsteuer", "EinnahmenBrutto", "EnthalteneUmsatzsteuer", "AusgabenBrutto", "EnthalteneVorsteuer",
-                                 "AusgabenNetto"})
-            f << Zahl(q.AsFloat(QLatin1String(feld)));
-        text += f.join(QLatin1Char(';')) + QStringLiteral("\r\n");
-        ++zeilen;
-    }
-    QStringEncoder kodierung("windows-1252");
-    const QByteArray bytes = kodierung.encode(text);
-    QSaveFile f(datei);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw EDatencheck(QStringLiteral("Die Datei ") + datei + QStringLiteral(" kann nicht geschrieben werden: ") + f.errorString());
-    return zeilen;
+QList<TExportSpalte> KassenbuchSpalten() {
+    return {{QStringLiteral("Belegnummer"), QStringLiteral("Beleg"), TSpaltenart::Text},
+            {QStringLiteral("Datum"), QStringLiteral("Datum"), TSpaltenart::DatumZeit},
+            {QStringLiteral("Vorgang"), QStringLiteral("Vorgang"), TSpaltenart::Text},
+            {QStringLiteral("Umsatzsteuer"), QStringLiteral("UST"), TSpaltenart::Betrag},
+            {QStringLiteral("EinnahmenBrutto"), QStringLiteral("Einl. Brutto"), TSpaltenart::Betrag},
+            {QStringLiteral("EnthalteneUmsatzsteuer"), QStringLiteral("enth. UST"), TSpaltenart::Betrag},
+            {QStringLiteral("AusgabenBrutto"), QStringLiteral("Ausg. Brutto"), TSpaltenart::Betrag},
+            {QStringLiteral("EnthalteneVorsteuer"), QStringLiteral("enth. Vorsteuer"), TSpaltenart::Betrag},
+            {QStringLiteral("AusgabenNetto"), QStringLiteral("Ausg. Netto"), TSpaltenart::Betrag}};
 }
 
 TKassenbuchZeile HandeintragBetraege(const TKassenbuchHandeintrag& e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/database.h"
+#include "core/rules/tabellenexport.h"
 #include "core/session.h"
 #include "tills/fiscal/kassenbuchbuchung.h"
 #include "tills/fiscal/belegsummen.h"
@@ -26,6 +27,17 @@ inline const QString kKassenverkaufStorno = QStringLiteral("Kassenverkauf Storno
 inline const QString kEinlage = QStringLiteral("Einlage");
 inline const QString kEntnahme = QStringLiteral("Entnahme");
 inline const QString kZaehldifferenz = QStringLiteral("Zähldifferenz");
+
+// The business cases the presets of the hand entries store ("Vorträge Einlagen" / "Vorträge Entnahmen"): the
+// keys a tax audit's export and older rows read, stored as they are. The page shows them in words:
+// "DifferenzSollIst" as "Differenz Soll/Ist", "TrinkgeldAG" as "Trinkgeld Arbeitgeber", "TrinkgeldAN" as
+// "Trinkgeld Arbeitnehmer"; every other text as it is.
+QString KassenbuchVorgangText(const QString& vorgang);
+// What a hand entry stores for the text chosen or typed: a shown name becomes its key again.
+QString KassenbuchVorgangSchluessel(const QString& text);
+// The opening cash of a day: the deposit preset "Anfangsbestand" and the employee login's "Einlage".
+inline const QString kAnfangsbestand = QStringLiteral("Anfangsbestand");
+bool IstKassenbuchAnfangsbestand(const QString& vorgang);
 
 // The next ID_Kassenbuch of the firm: its largest number + 1, 1 for a firm without rows. Inside a write
 // transaction the drawing stays locked until it ends, so two tills never draw the same number.
@@ -65,6 +77,10 @@ double SumKassenbuchEinlagenSeit(const QDateTime& zeit, TKassenbuch buch = TKass
                                  const QSqlDatabase& db = MainDb());
 double SumKassenbuchEntnahmenSeit(const QDateTime& zeit, TKassenbuch buch = TKassenbuch::Shop, int firma = Session().CurrentFirma,
                                   const QSqlDatabase& db = MainDb());
+// The part of those deposits that is the day's opening cash (IstKassenbuchAnfangsbestand): entered after the
+// day's first receipt, it is still the cash the day started with.
+double SumKassenbuchAnfangsbestandSeit(const QDateTime& zeit, TKassenbuch buch = TKassenbuch::Shop, int firma = Session().CurrentFirma,
+                                       const QSqlDatabase& db = MainDb());
 
 // The cash level: every cash row of the firm, archived rows included, as the carry-over counts them.
 double ReadKassenstandShop(int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
@@ -81,11 +97,9 @@ struct TKassenbuchListe {
     QVariantMap Params;
 };
 TKassenbuchListe KassenbuchListe(const QDate& von, const QDate& bis, bool nurBar, int firma = Session().CurrentFirma);
-// Writes the rows of the list into a text file for a spreadsheet: ";"-separated, a title line, dates
-// "dd.mm.yyyy hh:mm:ss", amounts with a decimal comma, Windows-1252 and CR LF. The rows written; throws
-// EDatencheck when the file cannot be written (no file is left then).
-int ExportiereKassenbuch(const QString& datei, const TKassenbuchListe& liste, TKassenbuch buch = TKassenbuch::Shop,
-                         const QSqlDatabase& db = MainDb());
+// The columns of the list as the page shows and exports them: "Beleg", "Datum", "Vorgang" (in words), "UST",
+// "Einl. Brutto", "enth. UST", "Ausg. Brutto", "enth. Vorsteuer", "Ausg. Netto".
+QList<TExportSpalte> KassenbuchSpalten();
 
 // ---- Hand entries ------------------------------------------------------------------------------------------
 

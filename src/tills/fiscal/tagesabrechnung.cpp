@@ -59,9 +59,12 @@ TKassenblock KassenblockAb(const QDateTime& ersterBeleg, TAbrechnungsKasse kasse
     TKassenblock k;
     // "Before" is what lies before the first receipt's second ends minus that second: every row earlier
     // than the receipt; the day's movements start with it.
-    k.Anfangsbestand = RoundToCents(SumKassenbuchAnfangsbestand(ersterBeleg.addSecs(1), buch, firma, db));
+    // The opening cash typed after the first sale is still the cash the day started with, not a deposit; the
+    // cash the till should hold stays the same.
+    const double eroeffnung = SumKassenbuchAnfangsbestandSeit(ersterBeleg, buch, firma, db);
+    k.Anfangsbestand = RoundToCents(SumKassenbuchAnfangsbestand(ersterBeleg.addSecs(1), buch, firma, db) + eroeffnung);
     k.Entnahmen = RoundToCents(SumKassenbuchEntnahmenSeit(ersterBeleg, buch, firma, db));
-    k.Einlagen = RoundToCents(SumKassenbuchEinlagenSeit(ersterBeleg, buch, firma, db));
+    k.Einlagen = RoundToCents(SumKassenbuchEinlagenSeit(ersterBeleg, buch, firma, db) - eroeffnung);
     return k;
 }
 

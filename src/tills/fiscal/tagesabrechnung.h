@@ -30,8 +30,9 @@ int NextTagesabrechnungNummerShop(int firma, const QSqlDatabase& db = MainDb());
 int NextTagesabrechnungNummerGastro(int firma, const QSqlDatabase& db = MainDb());
 
 // The cash values of a closing (cash rows only, of the firm): the level before the first receipt (live cash
-// book and archive), and the withdrawals and deposits from the first receipt until now. The two windows meet
-// at the first receipt, so no row falls between them.
+// book and archive) with the opening cash entered since (IstKassenbuchAnfangsbestand), and the withdrawals and
+// the other deposits from the first receipt until now. The two windows meet at the first receipt, so no row
+// falls between them or counts twice.
 struct TKassenblock {
     double Anfangsbestand = 0, Entnahmen = 0, Einlagen = 0;
 };

@@ -1,5 +1,6 @@
 #include "tills/restaurant/einstellungen_g_kassensichv.h"
 
+#include "tills/retail/einstellungen_kassensichv.h"
 #include "tills/restaurant/seite_g_exporte.h"
 
 #include <QCheckBox>
@@ -40,6 +41,10 @@ TGastroSeiteKassenSichV::TGastroSeiteKassenSichV(QWidget* parent) : TGastroOptio
     pnl_tseeinstellungen->setEnabled(false);
     Spalte()->insertWidget(1, pnl_tseeinstellungen);
     Finde(sw_kassensichv, "sw_kassensichv");
+    // The caption says what the switch is set to now, as the retail till's does.
+    const auto schaltertext = [this](bool an) { sw_kassensichv->setText(TseSchalterText(an)); };
+    connect(sw_kassensichv, &QCheckBox::toggled, this, schaltertext);
+    schaltertext(sw_kassensichv->isChecked());
     Finde(ed_kassenID2, "ed_kassenID2");
     Finde(cb_errorlevel, "cb_errorlevel");
     Finde(cb_zeitaktualisieren, "cb_zeitaktualisieren");

@@ -278,8 +278,9 @@ public:
     TGastroBerichtsOptionen BerichtsOptionen;
     TZahlartFilter BerichtsZahlarten;  // the payment boxes cbs_bar .. cbs_sonstiges of the closing page
     // The X report of the open receipts, the Z report of one closing, the Z report and the list of the
-    // closings of a range, the article journal; each on the day-closing role's printer, the screen or a PDF
-    // file in ed_tagesabrechnungen_pdf. False when nothing was printed.
+    // closings of a range, the article journal; each on the day-closing role's printer, the screen or a file
+    // in ed_tagesabrechnungen_pdf (a file target, Rtf or Pdf, writes the report's own kind: RTF for the X and Z
+    // reports, PDF for the A4 list and the journal). False when nothing was printed.
     bool DruckeXBon(TKassenDruck::TZiel ziel);
     bool DruckeZBon(int kassa, int tagesabrechnungNummer, TKassenDruck::TZiel ziel);
     bool DruckeZBonBereich(const TAbrechnungsListenFilter& filter, TKassenDruck::TZiel ziel);
@@ -370,8 +371,9 @@ public:
     // The receipt as "EMAILS/RechNr_<n>.pdf", mailed to its customer with the subject and text of the page
     // "Email-Rechnung". False when it did not leave (said).
     bool BonMailen(const TStornoQuelle& bon, int kunde);
-    // "ZAÄ": the right, then ZahlungsartAendern over the restaurant's receipts (GastroZahlungsartKasse).
-    void btn_zahlungsartaendernClick();
+    // "ZAÄ": the right, then ZahlungsartAendern over the restaurant's receipts (GastroZahlungsartKasse). The
+    // receipt that stands for the changed one; 0 when nothing was changed.
+    int btn_zahlungsartaendernClick();
     // The payment-kind dialog (Tfrm_zahlungsart, caller 3) on the receipt's kind; DialogChoice. Tests replace it.
     std::function<int(int alt)> Zahlungsartwahl;
 
@@ -410,8 +412,9 @@ private:
     void JournalAufbauen();  // the page "Artikeljournal"
     TSeiteArtikeljournal* m_seiteJournal = nullptr;
 
+    // `datei` names the file of a file target in its folder; `pdf` the kind it writes.
     bool DruckeBericht(TGastroAktion recht, const std::function<bool(TReport&, const TKassenDruck&)>& drucke, const QString& name,
-                       TKassenDruck::TZiel ziel);
+                       const std::function<QString(const QString& ordner)>& datei, bool pdf, TKassenDruck::TZiel ziel);
 
     void StornoAufbauen();
     TGastroTagesbonsPanel* m_tagesbons = nullptr;

@@ -24,10 +24,15 @@ TBerichtsauswahl Auswahl(TBerichtsauswahl::TArt art, int kassa, const TZahlartFi
     return a;
 }
 
+// "<name>yyyy_mm_dd hhmmss .rtf": a report of the open day or of one closing, stamped with the time it was made.
+QString Zeitstempeldatei(const QString& ordner, const QString& name) {
+    return QDir(ordner).filePath(name + Now().toString(QStringLiteral("yyyy_MM_dd hhmmss ")) + QStringLiteral(".rtf"));
+}
+
 } // namespace
 
 bool Tfrm_barverkauf_g::DruckeBericht(TGastroAktion recht, const std::function<bool(TReport&, const TKassenDruck&)>& drucke, const QString& name,
-                                      TKassenDruck::TZiel ziel) {
+                                      const std::function<QString(const QString& ordner)>& datei, bool pdf, TKassenDruck::TZiel ziel) {
     if (!Darf(recht))
         return false;
     const TDruckerSlot slot = Drucker.FuerRolle(TDruckerRolle::Journal);
@@ -36,21 +41,23 @@ bool Tfrm_barverkauf_g::DruckeBericht(TGastroAktion recht, const std::function<b
     d.Papier = slot.Papier;
     d.Zufuhr = slot.Zufuhr;
     d.Kopien = slot.Anzahl;
-    d.Ziel = ziel;
+    const bool inDatei = ziel == TKassenDruck::TZiel::Pdf || ziel == TKassenDruck::TZiel::Rtf;
+    d.Ziel = inDatei ? (pdf ? TKassenDruck::TZiel::Pdf : TKassenDruck::TZiel::Rtf) : ziel;
     QString ordner;
-    if (ziel == TKassenDruck::TZiel::Pdf) {
+    if (inDatei) {
         ordner = StripQuotes(BerichtsOptionen.ed_tagesabrechnungen_pdf.trimmed());
         if (ordner.isEmpty() || !ProgrammordnerAnlegen(ordner, {QStringLiteral("Tagesabrechnungen")})) {
             ShowMessage(kAblageortFehlt);
             return false;
         }
-        d.PdfDatei = QDir(ordner).filePath(name + QLatin1Char(' ') + Now().toString(QStringLiteral("yyyy_MM_dd hhmmss ")) + QStringLiteral(".pdf"));
+        d.PdfDatei = datei(ordner);
     }
     TReport r(name);
     if (!drucke(r, d))
         return false;
-    if (ziel == TKassenDruck::TZiel::Pdf)
-        ShowMessage(QStringLiteral("PDF wurde in \r") + ordner + QStringLiteral("\r") + QStringLiteral("erstellt"));
+    if (inDatei)
+        ShowMessage((pdf ? QStringLiteral("PDF wurde in \r") : QStringLiteral("RTF wurde in \r")) + QDir::toNativeSeparators(ordner) +
+                    QStringLiteral("\rerstellt"));
     return true;
 }
 
@@ -64,7 +71,8 @@ bool Tfrm_barverkauf_g::DruckeXBon(TKassenDruck::TZiel ziel) {
                                       {Session().CurrentPreisart == 1, Session().CurrentRappenRundung}};
             return DruckeGastroTagesabrechnung(r, d);
         },
-        QStringLiteral("Tagesabrechnung"), ziel);
+        QStringLiteral("Tagesabrechnung"), [](const QString& ordner) { return Zeitstempeldatei(ordner, QStringLiteral("Tagesabrechnunggastro ")); },
+        false, ziel);
 }
 
 bool Tfrm_barverkauf_g::DruckeZBon(int kassa, int tagesabrechnungNummer, TKassenDruck::TZiel ziel) {
@@ -76,7 +84,8 @@ bool Tfrm_barverkauf_g::DruckeZBon(int kassa, int tagesabrechnungNummer, TKassen
             TGastroAbrechnungsdruck d{BerichtsOptionen, a, ziel, {Session().CurrentPreisart == 1, Session().CurrentRappenRundung}};
             return DruckeGastroTagesabrechnung(r, d);
         },
-        QStringLiteral("Tagesabrechnung"), ziel);
+        QStringLiteral("Tagesabrechnung"), [](const QString& ordner) { return Zeitstempeldatei(ordner, QStringLiteral("Tagesabrechnungastro ")); },
+        false, ziel);
 }
 
 bool Tfrm_barverkauf_g::DruckeZBonBereich(const TAbrechnungsListenFilter& filter, TKassenDruck::TZiel ziel) {
@@ -88,7 +97,8 @@ bool Tfrm_barverkauf_g::DruckeZBonBereich(const TAbrechnungsListenFilter& filter
             TGastroAbrechnungsdruck d{BerichtsOptionen, a, ziel, {Session().CurrentPreisart == 1, Session().CurrentRappenRundung}};
             return DruckeGastroTagesabrechnung(r, d);
         },
-        QStringLiteral("Tagesabrechnung"), ziel);
+        QStringLiteral("Tagesabrechnung"), [&filter](const QString& ordner) { return TagesabrechnungenDatei(ordner, filter.Von, filter.Bis, false); },
+        false, ziel);
 }
 
 bool Tfrm_barverkauf_g::DruckeTagesabrechnungsliste(const TAbrechnungsListenFilter& filter, TKassenDruck::TZiel ziel) {
@@ -99,7 +109,11 @@ bool Tfrm_barverkauf_g::DruckeTagesabrechnungsliste(const TAbrechnungsListenFilt
             a.Bereich = filter;
             return DruckeGastroTagesabrechnungen(r, TGastroAbrechnungsdruck{BerichtsOptionen, a, ziel, {}});
         },
-        QStringLiteral("Tagesabrechnungen"), ziel);
+        QStringLiteral("Tagesabrechnungen"), [&filter](const QString& ordner) {
+            return QDir(ordner).filePath(QStringLiteral("Tagesabrechnungengastro von ") + filter.Von.toString(QStringLiteral("yyyy_MM_dd ")) +
+                                         QStringLiteral(" bis ") + filter.Bis.toString(QStringLiteral("yyyy_MM_dd ")) + QStringLiteral(".pdf"));
+        },
+        true, ziel);
 }
 
 bool Tfrm_barverkauf_g::DruckeArtikeljournal(const TGastroJournalFilter& filter, const QString& kundenwahl, TKassenDruck::TZiel ziel) {
@@ -114,7 +128,10 @@ bool Tfrm_barverkauf_g::DruckeArtikeljournal(const TGastroJournalFilter& filter,
             d.BruttoPreise = Session().CurrentPreisart == 1;
             return DruckeGastroJournal(r, d);
         },
-        QStringLiteral("Artikeljournal"), ziel);
+        QStringLiteral("Artikeljournal"), [](const QString& ordner) {
+            return QDir(ordner).filePath(QStringLiteral("Artikeljournal ") + Now().toString(QStringLiteral("yyyy_MM_dd hhmmss ")) + QStringLiteral(".pdf"));
+        },
+        true, ziel);
 }
 
 void Tfrm_barverkauf_g::btn_einnahmenClick() {

@@ -77,11 +77,12 @@ bool Tfrm_barverkauf_g::BonMailen(const TStornoQuelle& bon, int kunde) {
     }
 }
 
-void Tfrm_barverkauf_g::btn_zahlungsartaendernClick() {
+int Tfrm_barverkauf_g::btn_zahlungsartaendernClick() {
     const std::optional<TStornoQuelle> bon = m_tagesbons->GewaehlterBon();
     if (!bon || !Darf(TGastroAktion::Zahlungsart))
-        return;
+        return 0;
     const int alt = m_tagesbons->GewaehlterWert(QStringLiteral("Zahlungsart")).toInt();
     const auto wahl = [this](int art) { return Zahlungsartwahl ? Zahlungsartwahl(art) : ZahlungsartWaehlen(this, art, 3); };
-    ZahlungsartAendern(*bon, alt, GastroZahlungsartKasse(StornoLage()), wahl);
+    int neu = 0;
+    return ZahlungsartAendern(*bon, alt, GastroZahlungsartKasse(StornoLage()), wahl, MainDb(), &neu) ? neu : 0;
 }

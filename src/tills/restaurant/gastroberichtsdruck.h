@@ -22,7 +22,7 @@ struct TGastroBerichtsOptionen {
     bool sw_kassenbuchg = false;   // the restaurant cash book is kept: its deposits hold the cash sales
     bool cb_bondrucktagesabrechnungen = true;   // the closings in receipt format, else on A4
     bool cb_artikeljournalnurgruppensumme = false;  // "bei Artikeljournal nur Gruppensumme drucken"
-    QString ed_tagesabrechnungen_pdf;  // folder of the PDF files
+    QString ed_tagesabrechnungen_pdf;  // folder of the RTF and PDF files
 };
 
 struct TGastroAbrechnungsdruck {

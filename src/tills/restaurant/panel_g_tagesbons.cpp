@@ -9,8 +9,8 @@
 #include "tills/fiscal/abrechnungslisten.h"
 #include "tills/fiscal/abrechnungssummen.h"
 #include "tills/retail/kassenfelder.h"
+#include "tills/retail/kassengrid.h"
 
-#include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,53 +20,22 @@
 namespace {
 const QStringList kBelegSchluessel = {QStringLiteral("Firma"), QStringLiteral("Kassa"), QStringLiteral("Periode_bv"),
                                       QStringLiteral("Barverkauf_nr")};
-// The column of the payment text: computed from the kind, so it cannot be sorted.
-constexpr int kZahlungsartSpalte = 4;
-constexpr int kBetragSpalte = 5;
 } // namespace
-
-void GastroBelegliste(TSqlWindowModel* model, TFensterGrid* grid) {
-    model->SetSpalten({{QStringLiteral("Barverkauf_nr"), QStringLiteral("BON-Nr.")},
-                       {QStringLiteral("Tischnummer"), QStringLiteral("TNr")},
-                       {QStringLiteral("Erfassung"), QString()},
-                       {QStringLiteral("Kunde"), QString()},
-                       {QStringLiteral("Zahlungsart"), QStringLiteral("Zahlungsart")},
-                       {QStringLiteral("BarBetragGesamt"), QStringLiteral("Betrag")}});
-    model->SetZusatzfelder({QStringLiteral("Periode_bv"), QStringLiteral("KundeBruttoNetto"), QStringLiteral("SatzTyp")});
-    model->Rollen = [](const TSqlWindowModel& m, int row, int column, int role) -> QVariant {
-        if (role == Qt::DisplayRole && column == kZahlungsartSpalte)
-            return ArtZahlungText(m.Value(row, QStringLiteral("Zahlungsart")).toInt());
-        if (role == Qt::BackgroundRole && m.Value(row, QStringLiteral("KundeBruttoNetto")).toInt() == 1)
-            return QColor(Qt::yellow);
-        return {};
-    };
-    grid->SetFenster(model);
-    // Dates as the program writes them, the amount with two decimals.
-    auto* formate = new TSpaltenFormate(grid);
-    formate->Setze(kBetragSpalte, QStringLiteral(",0.00;-,0.00"));
-    grid->setItemDelegate(formate);
-    grid->setColumnHidden(3, true);
-    grid->SortierenErlaubt = [](int column) {
-        if (column != kZahlungsartSpalte)
-            return true;
-        ShowMessage(kNichtSortierbar);
-        return false;
-    };
-}
 
 TGastroTagesbonsPanel::TGastroTagesbonsPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("pnl_tagesbons"));
     auto* v = new QVBoxLayout(this);
     v->addWidget(new QLabel(QStringLiteral("BON's heute"), this));
-    gr_tagesbons = new TFensterGrid(this);
-    gr_tagesbons->setObjectName(QStringLiteral("gr_tagesbons"));
+    auto* tagesbons = new TKassenGrid(this);
+    tagesbons->setObjectName(QStringLiteral("gr_tagesbons"));
+    gr_tagesbons = tagesbons;
     v->addWidget(gr_tagesbons, 1);
     qry_tagesbons = new TSqlWindowModel(QSqlDatabase(), this);
     qry_tagesbons->setObjectName(QStringLiteral("qry_tagesbons"));
     // A closed list still names its parameters: the values of no firm and no payment kind.
     const TAbrechnungsListe leer = OffeneBonsListe(0, 0, TZahlartFilter::Keine(), TAbrechnungsKasse::Gastro);
     qry_tagesbons->SetTable(leer.Tabelle, kBelegSchluessel);
-    GastroBelegliste(qry_tagesbons, gr_tagesbons);
+    KassenBelegliste(qry_tagesbons, tagesbons, true);
     auto* unten = new QHBoxLayout;
     unten->addWidget(new QLabel(QStringLiteral("Gesamt"), this));
     ed_gesamt_heute = MakeEdit(this, "ed_gesamt_heute", QString());

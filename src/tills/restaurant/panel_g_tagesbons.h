@@ -45,8 +45,3 @@ public:
 private:
     bool m_offen = false;
 };
-
-// A list of restaurant receipts: "BON-Nr.", "TNr", Erfassung (a German date and time), Kunde (hidden),
-// "Zahlungsart" (the payment text, which cannot be sorted) and "Betrag" (two decimals); rows sold with net
-// prices are yellow. A title click sorts.
-void GastroBelegliste(TSqlWindowModel* model, TFensterGrid* grid);

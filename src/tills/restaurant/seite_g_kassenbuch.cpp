@@ -33,10 +33,7 @@ TGastroSeiteKassenbuch::TGastroSeiteKassenbuch(Tfrm_barverkauf_g& kasse, QWidget
 }
 
 void TGastroSeiteKassenbuch::UebernimmListen(const TGastroKassenbuchListen& l) {
-    ed_einlage->clear();
-    ed_einlage->addItems(l.Einlagen);
-    ed_entnahme->clear();
-    ed_entnahme->addItems(l.Entnahmen);
+    Vorgaenge(l.Einlagen, l.Entnahmen);
     ed_mwstsatz->clear();
     for (int i = 0; i < l.Saetze.size() && i < l.SatzTexte.size(); ++i)
         ed_mwstsatz->addItem(l.SatzTexte.at(i), l.Saetze.at(i));

@@ -28,12 +28,13 @@ namespace {
 
 const QString kKeineAbrechnung = QStringLiteral("keine Tagesabrechnung!");
 
-// "Ausdrucken", "Vorschau" or "als PDF"; nothing when cancelled.
-std::optional<TKassenDruck::TZiel> ZielDialog(QWidget* parent) {
+// "Ausdrucken", "Vorschau" or the file the report writes ("als RTF", the A4 list "als PDF"); nothing when
+// cancelled.
+std::optional<TKassenDruck::TZiel> ZielDialog(QWidget* parent, bool pdf) {
     Session().ReportZielWahl = rzAbbrechen;
     auto* d = new Tfrm_reportzielauswahl(parent);
-    d->btn_pdf->setVisible(true);
-    d->btn_rtf->setVisible(false);
+    d->btn_pdf->setVisible(pdf);
+    d->btn_rtf->setVisible(!pdf);
     d->exec();
     switch (Session().ReportZielWahl) {
     case rzDrucken:
@@ -41,7 +42,7 @@ std::optional<TKassenDruck::TZiel> ZielDialog(QWidget* parent) {
     case rzVorschau:
         return TKassenDruck::TZiel::Vorschau;
     case rzDatei:
-        return TKassenDruck::TZiel::Pdf;
+        return pdf ? TKassenDruck::TZiel::Pdf : TKassenDruck::TZiel::Rtf;
     default:
         return std::nullopt;
     }
@@ -93,7 +94,7 @@ TGastroSeiteTagesabrechnung::TGastroSeiteTagesabrechnung(Tfrm_barverkauf_g& kass
     listen->addLayout(heute, 1);
 
     // The closings and the receipts of the selected one: for full access only.
-    pnl_rechtsaussen = new TAbrechnungenPanel(TAbrechnungsKasse::Gastro, GastroBelegliste, this);
+    pnl_rechtsaussen = new TAbrechnungenPanel(TAbrechnungsKasse::Gastro, this);
     pnl_rechtsaussen->Zahlarten = [this] { return Zahlarten(); };
     btn_tagesabrechnungen = MakeButton(pnl_rechtsaussen, "btn_tagesabrechnungen", QStringLiteral("Liste"));
     btn_tagesabrechnungen_w = MakeButton(pnl_rechtsaussen, "btn_tagesabrechnungen_w", QStringLiteral("Z-BON Zeitraum"));
@@ -110,10 +111,10 @@ TGastroSeiteTagesabrechnung::TGastroSeiteTagesabrechnung(Tfrm_barverkauf_g& kass
     for (QPushButton* b : {btn_tagesabrechnung_w, btn_umsatzangestelltetagesabrechnung, btn_drucken_bon_beleg, btn_vorschau_bon,
                            btn_drucken_bon, btn_pdf_bon})
         pnl_rechtsaussen->DetailKnoepfe->addWidget(b);
-    listen->addWidget(pnl_rechtsaussen, 2);
+    listen->addWidget(pnl_rechtsaussen, 1);
     Schliessen();
 
-    Zielwahl = [this] { return ZielDialog(this); };
+    Zielwahl = [this](bool pdf) { return ZielDialog(this, pdf); };
     connect(pnl_rechtsaussen->btn_neuanzeigen, &QPushButton::clicked, this, &TGastroSeiteTagesabrechnung::btn_neuanzeigenClick);
     connect(pnl_rechtsaussen, &TAbrechnungenPanel::DetailsGeoeffnet, this, &TGastroSeiteTagesabrechnung::BelegKnoepfe);
     connect(m_tagesbons->gr_tagesbons, &TFensterGrid::ZeileGewechselt, this, [this](int) { BelegKnoepfe(); });
@@ -204,16 +205,16 @@ void TGastroSeiteTagesabrechnung::BelegKnoepfe() {
     btn_drucken_bon_beleg->setEnabled(pnl_rechtsaussen->IstOffen() && IstBeleg(pnl_rechtsaussen->qry_tagesabrechnung_details, pnl_rechtsaussen->gr_tagesabrechnung_details));
 }
 
-std::optional<TKassenDruck::TZiel> TGastroSeiteTagesabrechnung::Ziel() {
+std::optional<TKassenDruck::TZiel> TGastroSeiteTagesabrechnung::Ziel(bool pdf) {
     m_k.BerichtsZahlarten = Zahlarten();
-    return Zielwahl ? Zielwahl() : std::nullopt;
+    return Zielwahl ? Zielwahl(pdf) : std::nullopt;
 }
 
 void TGastroSeiteTagesabrechnung::btn_tagesabrechnungClick() {
     // The right first: a waiter without it is not asked where the report should go.
     if (!m_k.Darf(TGastroAktion::Zwischenbericht))
         return;
-    if (const auto ziel = Ziel())
+    if (const auto ziel = Ziel(false))
         m_k.DruckeXBon(*ziel);
 }
 
@@ -225,7 +226,7 @@ void TGastroSeiteTagesabrechnung::btn_tagesabrechnung_wClick() {
         ShowMessage(kKeineAbrechnung);
         return;
     }
-    if (const auto ziel = Ziel())
+    if (const auto ziel = Ziel(false))
         m_k.DruckeZBon(a->Kassa, a->Nummer, *ziel);
 }
 
@@ -233,7 +234,7 @@ void TGastroSeiteTagesabrechnung::btn_tagesabrechnungenClick() {
     if (!m_k.Darf(TGastroAktion::Tagesabschluss))
         return;
     const TAbrechnungsListenFilter f = ListenFilter();
-    if (const auto ziel = Ziel())
+    if (const auto ziel = Ziel(true))
         m_k.DruckeTagesabrechnungsliste(f, *ziel);
 }
 
@@ -241,7 +242,7 @@ void TGastroSeiteTagesabrechnung::btn_tagesabrechnungen_wClick() {
     if (!m_k.Darf(TGastroAktion::Tagesabschluss))
         return;
     const TAbrechnungsListenFilter f = ListenFilter();
-    if (const auto ziel = Ziel())
+    if (const auto ziel = Ziel(false))
         m_k.DruckeZBonBereich(f, *ziel);
 }
 
@@ -333,6 +334,9 @@ void TGastroSeiteTagesabrechnung::WaehleAbrechnungsBon(int nummer) {
 }
 
 void TGastroSeiteTagesabrechnung::btn_zahlungsartaendernClick() {
-    m_k.btn_zahlungsartaendernClick();
+    const int bon = m_k.btn_zahlungsartaendernClick();
     NachAbrechnung();
+    // the receipt that stands for the changed one, wherever its payment kind lists it
+    if (bon > 0)
+        m_tagesbons->WaehleBon(bon);
 }

@@ -56,8 +56,9 @@ public:
     QPushButton* btn_drucken_bon = nullptr;                       // "Rechnung"
     QPushButton* btn_pdf_bon = nullptr;                           // "Email-Re."
 
-    // Where a report goes; nothing when the user cancelled. Tests replace it.
-    std::function<std::optional<TKassenDruck::TZiel>()> Zielwahl;
+    // Where a report goes: printer, screen or its file (`pdf`: the A4 list's PDF, else RTF); nothing when the
+    // user cancelled. Tests replace it.
+    std::function<std::optional<TKassenDruck::TZiel>(bool pdf)> Zielwahl;
 
     // The ticked payment kinds (kind 6 always).
     TZahlartFilter Zahlarten() const;
@@ -97,13 +98,14 @@ public:
     void btn_drucken_bonClick();
     // "Email-Re.": the selected receipt of the closed day as PDF to its customer.
     void btn_pdf_bonClick();
-    // "ZAÄ": the payment kind of the selected open receipt; the list is read anew afterwards.
+    // "ZAÄ": the payment kind of the selected open receipt; the list is read anew afterwards and stands on the
+    // receipt that now stands for it.
     void btn_zahlungsartaendernClick();
 
 private:
     void OffeneBonsOeffnen();
     int Kassennummer() const;
-    std::optional<TKassenDruck::TZiel> Ziel();
+    std::optional<TKassenDruck::TZiel> Ziel(bool pdf);
     void DruckeBeleg(const std::optional<TStornoQuelle>& bon);
     // The receipt of a closed day under the cursor and its customer, after the right; nothing without them.
     std::optional<TStornoQuelle> AbrechnungsBonMitRecht(int& kunde);

@@ -143,7 +143,7 @@ TEinstellungen2::TEinstellungen2(Tfrm_barverkauf& kasse, QWidget* parent) : QWid
         esc->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("|[0-9]{1,2}|1[0-9]{2}|2[0-4][0-9]|25[0-5]")), esc));
     cb_shutdown = a.Check("cb_shutdown", QStringLiteral("Shutdown  Schaltfläche zum Herunterfahren des PC's anzeigen"));
     rg_schaltknopfwahl = a.Gruppe("rg_schaltknopfwahl", QStringLiteral("Schaltknopf"), {QStringLiteral("nur speichern"), QStringLiteral("Rechnung")});
-    ed_tagesabrechnungen_pdf = a.Edit("ed_tagesabrechnungen_pdf", QStringLiteral("Ablageort Tagesabrechnungen PDF"));
+    ed_tagesabrechnungen_pdf = a.Edit("ed_tagesabrechnungen_pdf", QStringLiteral("Ordner für PDF und RTF - Ablage der Tagesabrechnungen"));
     cb_beistuecklistemengeeins = a.Check("cb_beistuecklistemengeeins", QStringLiteral("bei Stücklisten immer Menge 1"));
     cb_tagesabrechnungdruckenauto =
         a.Check("cb_tagesabrechnungdruckenauto", QStringLiteral("Tagesabrechnung drucken wenn Kasse abgerechnet wird"));

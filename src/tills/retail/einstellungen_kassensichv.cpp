@@ -33,7 +33,7 @@ TEinstellungenKassenSichV::TEinstellungenKassenSichV(Tfrm_barverkauf& kasse, QWi
     auto* tse = Named<QWidget>(pc_kassensichv, "ts_tse");
     pc_kassensichv->addTab(tse, QStringLiteral("TSE"));
     auto* t = new QVBoxLayout(tse);
-    sw_kassensichv = MakeCheck(tse, "sw_kassensichv", QStringLiteral("TSE deaktiviert"));
+    sw_kassensichv = MakeCheck(tse, "sw_kassensichv", TseSchalterText(false));
     t->addWidget(sw_kassensichv);
     pnl_tseeinstellungen = Named<QWidget>(tse, "pnl_tseeinstellungen");
     t->addWidget(pnl_tseeinstellungen);
@@ -87,6 +87,8 @@ TEinstellungenKassenSichV::TEinstellungenKassenSichV(Tfrm_barverkauf& kasse, QWi
         if (an)
             sw_kassensichvOn();
     });
+    // The caption says what the switch is set to now, not what it was when the till opened.
+    connect(sw_kassensichv, &QCheckBox::toggled, this, &TEinstellungenKassenSichV::SchalterText);
 }
 
 void TEinstellungenKassenSichV::ZeigeTseZustand(const TTseZustand& z) {
@@ -101,6 +103,12 @@ void TEinstellungenKassenSichV::ZeigeTseZustand(const TTseZustand& z) {
     ed_seriennummer->setText(z.Seriennummer);
     me_publickey->setPlainText(z.PublicKey);
     me_zertifikat->setPlainText(z.Zertifikat);
+}
+
+QString TseSchalterText(bool an) { return an ? QStringLiteral("TSE aktiviert") : QStringLiteral("TSE deaktiviert"); }
+
+void TEinstellungenKassenSichV::SchalterText(bool an) {
+    sw_kassensichv->setText(TseSchalterText(an));
 }
 
 void TEinstellungenKassenSichV::sw_kassensichvOn() { m_kasse.KassenbuchEinschalten(); }

@@ -21,6 +21,9 @@ struct TTseZustand;
 
 // "TSE-KassenSichV": the German TSE of the till (its settings, secrets and what its start found), with the
 // sub-pages "Export TSE" and "Export DSFinV-K".
+// The caption of a till's TSE switch for its setting: "TSE aktiviert" / "TSE deaktiviert".
+QString TseSchalterText(bool an);
+
 class TEinstellungenKassenSichV : public QWidget {
     Q_OBJECT
 public:
@@ -63,6 +66,8 @@ public:
     void btn_dsfinv_exportClick();
 
 private:
+    // "TSE aktiviert" while the switch is on, "TSE deaktiviert" while it is off.
+    void SchalterText(bool an);
     // What the DSFinV-K run needs of this till: firm, till numbers, its TSE and the form's caption.
     TDsfinvAuftrag DsfinvAuftrag() const;
 

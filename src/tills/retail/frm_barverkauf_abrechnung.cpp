@@ -165,11 +165,12 @@ void Tfrm_barverkauf::btn_sichernClick() {
 
 namespace {
 
-// "Ausdrucken", "Vorschau", "als RTF" or cancel; "als PDF" stays hidden for the closing prints.
-TReportZiel ZielDialog(QWidget* parent) {
+// "Ausdrucken", "Vorschau", the file or cancel; the file button names what the print writes: "als RTF", for
+// the A4 list of closings "als PDF".
+TReportZiel ZielDialog(QWidget* parent, bool pdf) {
     auto* d = new Tfrm_reportzielauswahl(parent);
-    d->btn_pdf->setVisible(false);
-    d->btn_rtf->setVisible(true);
+    d->btn_pdf->setVisible(pdf);
+    d->btn_rtf->setVisible(!pdf);
     d->exec();
     return Session().ReportZielWahl;
 }
@@ -205,7 +206,7 @@ std::optional<QString> DruckerDialog(QWidget* parent, const QString& drucker) {
 bool Tfrm_barverkauf::AbrechnungsdruckAusgeben(TAbrechnungsdruck d, bool direkt, const std::function<QString(const QString& ordner)>& datei,
                                                const std::function<bool(const TAbrechnungsdruck& d)>& drucken, bool pdf) {
     Session().ReportZielWahl = rzAbbrechen;
-    Session().ReportZielWahl = direkt ? rzDrucken : Reportzielwahl ? Reportzielwahl() : ZielDialog(this);
+    Session().ReportZielWahl = direkt ? rzDrucken : Reportzielwahl ? Reportzielwahl() : ZielDialog(this, pdf);
     const TReportZiel ziel = Session().ReportZielWahl;
     if (ziel == rzAbbrechen)
         return false;

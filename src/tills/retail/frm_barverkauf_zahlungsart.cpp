@@ -17,7 +17,11 @@ void Tfrm_barverkauf::btn_zahlungsartaendernClick() {
         return;
     const int alt = seite.qry_tagesbons->Value(seite.gr_tagesbons->CurrentRow(), QStringLiteral("Zahlungsart")).toInt();
     const auto wahl = [this](int art) { return Zahlungsartwahl ? Zahlungsartwahl(art) : ZahlungsartWaehlen(this, art, 1); };
-    ZahlungsartAendern(*quelle, alt, StornoLageVon(*this), wahl);
-    // Changed, refused or cancelled: the list shows what is stored now.
+    int bon = 0;
+    const bool geaendert = ZahlungsartAendern(*quelle, alt, StornoLageVon(*this), wahl, MainDb(), &bon);
+    // Changed, refused or cancelled: the list shows what is stored now, and after a change the receipt that
+    // stands for the changed one, wherever its payment kind lists it.
     seite.NachAbrechnung();
+    if (geaendert)
+        seite.WaehleOffenenBon(bon);
 }

@@ -25,9 +25,9 @@ Tfrm_zahlungsart::Tfrm_zahlungsart(QWidget* parent) : QDialog(parent) {
         QString text;
     } knoepfe[] = {{&btn_bargeld, "btn_bargeld", QStringLiteral("Bar")},
                    {&btn_bankomat, "btn_bankomat", QStringLiteral("EC-CARD")},
-                   {&btn_kreditkarte, "btn_kreditkarte", QStringLiteral("Kreditkar.")},
+                   {&btn_kreditkarte, "btn_kreditkarte", QStringLiteral("Kreditkarte")},
                    {&btn_scheck, "btn_scheck", QStringLiteral("Scheck")},
-                   {&btn_rechnung, "btn_rechnung", QStringLiteral("Rechnu.")},
+                   {&btn_rechnung, "btn_rechnung", QStringLiteral("Rechnung")},
                    {&btn_sonstiges, "btn_sonstiges", QStringLiteral("Gutschrift")},
                    {&btn_rfid, "btn_rfid", QStringLiteral("Chip")}};
     int art = 0;

@@ -18,9 +18,9 @@ public:
 
     QPushButton* btn_bargeld = nullptr;     // "Bar", 0
     QPushButton* btn_bankomat = nullptr;    // "EC-CARD", 1
-    QPushButton* btn_kreditkarte = nullptr; // "Kreditkar.", 2
+    QPushButton* btn_kreditkarte = nullptr; // "Kreditkarte", 2
     QPushButton* btn_scheck = nullptr;      // "Scheck", 3
-    QPushButton* btn_rechnung = nullptr;    // "Rechnu.", 4
+    QPushButton* btn_rechnung = nullptr;    // "Rechnung", 4
     QPushButton* btn_sonstiges = nullptr;   // "Gutschrift", 5
     QPushButton* btn_rfid = nullptr;        // "Chip", 6
     QPushButton* BitBtn1 = nullptr;         // "Übernehmen"

@@ -1,9 +1,15 @@
 #include "tills/retail/kassenfelder.h"
 
+#include "core/data/sqlwindowmodel.h"
+#include "core/prompts.h"
 #include "core/rules/report_format.h"
+#include "core/rules/zahlungsarten.h"
 #include "core/ui/controls.h"
+#include "tills/retail/kassengrid.h"
+#include "tills/fiscal/abrechnungslisten.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -49,6 +55,47 @@ void TSpaltenFormate::initStyleOption(QStyleOptionViewItem* option, const QModel
     TZellenFormat::initStyleOption(option, index);
     if (m_formate.contains(index.column()))
         option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+}
+
+void KassenBelegliste(TSqlWindowModel* model, TKassenGrid* grid, bool gastro) {
+    QList<TSqlWindowModel::TSpalte> spalten = {{QStringLiteral("Barverkauf_nr"), QStringLiteral("BON-Nr.")}};
+    QStringList muster = {kNummernmuster};
+    if (gastro) {
+        spalten.append(TSqlWindowModel::TSpalte{QStringLiteral("Tischnummer"), QStringLiteral("TNr")});
+        muster << QStringLiteral("9999");
+    }
+    const int zahlungsart = static_cast<int>(spalten.size()) + 2;
+    QString laengste;
+    for (int art = 0; art <= 6; ++art)
+        if (ArtZahlungText(art).size() > laengste.size())
+            laengste = ArtZahlungText(art);
+    spalten.append(TSqlWindowModel::TSpalte{QStringLiteral("Erfassung"), QString()});
+    spalten.append(TSqlWindowModel::TSpalte{QStringLiteral("Kunde"), QString()});
+    spalten.append(TSqlWindowModel::TSpalte{QStringLiteral("Zahlungsart"), QStringLiteral("Zahlungsart")});
+    spalten.append(TSqlWindowModel::TSpalte{QStringLiteral("BarBetragGesamt"), QStringLiteral("Betrag")});
+    muster << kZeitmuster << QString() << laengste << kBetragsmuster;
+    model->SetSpalten(spalten);
+    model->SetZusatzfelder(gastro ? QStringList{QStringLiteral("Periode_bv"), QStringLiteral("KundeBruttoNetto"), QStringLiteral("SatzTyp")}
+                                  : QStringList{QStringLiteral("KundeBruttoNetto"), QStringLiteral("Periode_bv")});
+    model->Rollen = [zahlungsart](const TSqlWindowModel& m, int row, int column, int role) -> QVariant {
+        if (role == Qt::DisplayRole && column == zahlungsart)
+            return ArtZahlungText(m.Value(row, QStringLiteral("Zahlungsart")).toInt());
+        if (role == Qt::BackgroundRole && m.Value(row, QStringLiteral("KundeBruttoNetto")).toInt() == 1)
+            return QColor(Qt::yellow);
+        return {};
+    };
+    grid->SetFenster(model);
+    auto* formate = new TSpaltenFormate(grid);
+    formate->Setze(zahlungsart + 1, QStringLiteral(",0.00;-,0.00"));
+    grid->setItemDelegate(formate);
+    grid->setColumnHidden(zahlungsart - 1, true);
+    grid->SetSpaltenMuster(muster);
+    grid->SortierenErlaubt = [zahlungsart](int column) {
+        if (column != zahlungsart)
+            return true;
+        ShowMessage(kNichtSortierbar);
+        return false;
+    };
 }
 
 TSeitenAufbau::TSeitenAufbau(QWidget* seite) : m_seite(seite), m_form(new QFormLayout(seite)) {}

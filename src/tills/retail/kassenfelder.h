@@ -57,6 +57,20 @@ private:
     mutable int m_spalte = -1;
 };
 
+class TKassenGrid;
+class TSqlWindowModel;
+
+// The samples a till's lists size their columns by: an amount, a time, a receipt number.
+inline const QString kBetragsmuster = QStringLiteral("-99.999,99");
+inline const QString kZeitmuster = QStringLiteral("00.00.0000 00:00");
+inline const QString kNummernmuster = QStringLiteral("999999");
+
+// A list of till receipts: "BON-Nr." (Barverkauf_nr), with `gastro` the table "TNr" (Tischnummer), Erfassung,
+// Kunde (hidden), "Zahlungsart" (the payment text, which cannot be sorted) and "Betrag" with two
+// decimals; rows sold with net prices are yellow. Every column as wide as its widest value, so the grid asks
+// for room for all of them.
+void KassenBelegliste(TSqlWindowModel* model, TKassenGrid* grid, bool gastro);
+
 // Builds the labelled controls of one settings page in a form layout; each control carries its name.
 class TSeitenAufbau {
 public:

@@ -24,6 +24,7 @@
 #include "tills/retail/einstellungen_drucker.h"
 #include "tills/retail/einstellungen_fiskal.h"
 #include "tills/retail/einstellungen_geraete.h"
+#include "tills/retail/einstellungen_kassensichv.h"
 #include "tills/retail/einstellungen_tseexport.h"
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kassenfelder.h"
@@ -407,10 +408,7 @@ std::optional<QString> TKassenStartAblauf::Schritt35_Kassenbuch() {
             l.removeLast();
         return l;
     };
-    k.ed_einlage->clear();
-    k.ed_einlage->addItems(zeilen(m_e.Kassenbuch.me_vorgangeinlagen));
-    k.ed_entnahme->clear();
-    k.ed_entnahme->addItems(zeilen(m_e.Kassenbuch.me_vorgangentnahmen));
+    k.Vorgaenge(zeilen(m_e.Kassenbuch.me_vorgangeinlagen), zeilen(m_e.Kassenbuch.me_vorgangentnahmen));
     const TMwstSaetze s = SaetzeHeute();
     k.ed_mwstsatz->clear();
     for (double satz : {s.MWST_A, s.MWST_B, s.MWST_C, s.MWST_D})
@@ -474,7 +472,7 @@ std::optional<QString> TKassenStartAblauf::Schritt40_TseEineFirma() {
 std::optional<QString> TKassenStartAblauf::Schritt41_TseStart() {
     TEinstellungenKassenSichV& t = m_k.KassenSichV();
     if (!m_e.KassenSichV.sw_kassensichv) {
-        t.sw_kassensichv->setText(QStringLiteral("TSE deaktiviert"));
+        t.sw_kassensichv->setText(TseSchalterText(false));
         return std::nullopt;
     }
     m_k.ShopTSE = CreateKassenTse();
@@ -513,7 +511,7 @@ std::optional<QString> TKassenStartAblauf::Schritt41_TseStart() {
     status->setText(TseStatusText(TTseStatus::Ok));
     t.pnl_tseeinstellungen->setEnabled(false);
     t.sw_kassensichv->setEnabled(false);
-    t.sw_kassensichv->setText(QStringLiteral("TSE aktiviert"));
+    t.sw_kassensichv->setText(TseSchalterText(true));
     if (t.ed_zeitaktualisieren->value() < 1000)
         t.ed_zeitaktualisieren->setValue(t.ed_zeitaktualisieren->maximum());
     m_k.ti_zeitaktualisieren->setInterval(t.ed_zeitaktualisieren->value());

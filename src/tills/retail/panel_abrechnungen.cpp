@@ -15,6 +15,7 @@
 #include "tills/fiscal/depexport.h"
 #include "tills/fiscal/rksvkette.h"
 #include "tills/retail/kassenfelder.h"
+#include "tills/retail/kassengrid.h"
 
 #include <QDateEdit>
 #include <QFileInfo>
@@ -47,8 +48,7 @@ std::optional<QDate> AbrechnungsdatumWaehlen(QWidget* parent, const std::functio
     return std::nullopt;
 }
 
-TAbrechnungenPanel::TAbrechnungenPanel(TAbrechnungsKasse kasse, const std::function<void(TSqlWindowModel*, TFensterGrid*)>& belegliste,
-                                       QWidget* parent)
+TAbrechnungenPanel::TAbrechnungenPanel(TAbrechnungsKasse kasse, QWidget* parent)
     : QWidget(parent), m_kasse(kasse) {
     setObjectName(QStringLiteral("pnl_rechtsaussen"));
     Zahlarten = [] { return TZahlartFilter::Alle(); };
@@ -79,16 +79,19 @@ TAbrechnungenPanel::TAbrechnungenPanel(TAbrechnungsKasse kasse, const std::funct
     filter->addStretch(1);
     rv->addLayout(filter);
 
-    auto* unten = new QHBoxLayout;
+    // The closings with their sums beside them, their buttons, and below them the receipts of the selected
+    // one: stacked, so the two lists of receipts keep room for every column on a small screen.
+    auto* unten = new QVBoxLayout;
     rv->addLayout(unten, 1);
-    auto* abrechnungen = new QVBoxLayout;
+    auto* abrechnungen = new QHBoxLayout;
     unten->addLayout(abrechnungen, 1);
     qry_tagesabrechnungen = new TSqlWindowModel(MainDb(), this);
     qry_tagesabrechnungen->setObjectName(QStringLiteral("qry_tagesabrechnungen"));
     qry_tagesabrechnungen->SetSpalten({{QStringLiteral("Kassa"), QStringLiteral("Kasse")},
                                        {QStringLiteral("TagesabrechnungNummer"), QStringLiteral("Nr")},
                                        {QStringLiteral("Tagesabrechnung"), QString()}});
-    gr_tagesabrechnungen = Named<TFensterGrid>(this, "gr_tagesabrechnungen");
+    auto* abrechnungsliste = Named<TKassenGrid>(this, "gr_tagesabrechnungen");
+    gr_tagesabrechnungen = abrechnungsliste;
     abrechnungen->addWidget(gr_tagesabrechnungen, 1);
     auto* summen = new QFormLayout;
     ed_gesamt_tagesabrechnungen = new TBetragsFeld(this, "ed_gesamt_tagesabrechnungen");
@@ -101,15 +104,19 @@ TAbrechnungenPanel::TAbrechnungenPanel(TAbrechnungsKasse kasse, const std::funct
     summen->addRow(QStringLiteral("USt B"), ed_mwstb_ue);
     summen->addRow(QStringLiteral("USt C"), ed_mwstc_ue);
     summen->addRow(QStringLiteral("USt D"), ed_mwstd_ue);
-    abrechnungen->addLayout(summen);
+    auto* summenSpalte = new QVBoxLayout;
+    summenSpalte->addLayout(summen);
+    summenSpalte->addStretch(1);
+    abrechnungen->addLayout(summenSpalte);
     AbrechnungsKnoepfe = new QHBoxLayout;
-    abrechnungen->addLayout(AbrechnungsKnoepfe);
+    unten->addLayout(AbrechnungsKnoepfe);
 
     auto* details = Named<QGroupBox>(this, "gb_tagesabrechnung_details", QStringLiteral("BON's zu Tagesabrechnung"));
     auto* dv = new QVBoxLayout(details);
     qry_tagesabrechnung_details = new TSqlWindowModel(MainDb(), this);
     qry_tagesabrechnung_details->setObjectName(QStringLiteral("qry_tagesabrechnung_details"));
-    gr_tagesabrechnung_details = Named<TFensterGrid>(details, "gr_tagesabrechnung_details");
+    auto* belege = Named<TKassenGrid>(details, "gr_tagesabrechnung_details");
+    gr_tagesabrechnung_details = belege;
     dv->addWidget(gr_tagesabrechnung_details, 1);
     ed_gesamt_tagesabrechnung = new TBetragsFeld(details, "ed_gesamt_tagesabrechnung");
     auto* ds = new QFormLayout;
@@ -123,7 +130,7 @@ TAbrechnungenPanel::TAbrechnungenPanel(TAbrechnungsKasse kasse, const std::funct
     const TAbrechnungsListe bons = AbrechnungsBonsListe(0, 0, 0, TZahlartFilter::Keine(), kasse);
     qry_tagesabrechnung_details->SetTable(bons.Tabelle, kBelegSchluessel);
     m_leerDetails = bons.Parameter;
-    belegliste(qry_tagesabrechnung_details, gr_tagesabrechnung_details);
+    KassenBelegliste(qry_tagesabrechnung_details, belege, kasse == TAbrechnungsKasse::Gastro);
     TAbrechnungsListenFilter keine;
     keine.Von = keine.Bis = QDate(2000, 1, 1);
     keine.Zahlarten = TZahlartFilter::Keine();
@@ -132,6 +139,7 @@ TAbrechnungenPanel::TAbrechnungenPanel(TAbrechnungsKasse kasse, const std::funct
                                                     QStringLiteral("Tagesabrechnung")});
     m_leerListe = liste.Parameter;
     gr_tagesabrechnungen->SetFenster(qry_tagesabrechnungen);
+    abrechnungsliste->SetSpaltenMuster({QStringLiteral("9999"), kNummernmuster, kZeitmuster});
     Schliessen();
     connect(gr_tagesabrechnungen, &TFensterGrid::ZeileGewechselt, this, [this](int) { DetailsOeffnen(); });
 }

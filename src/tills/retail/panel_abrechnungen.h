@@ -35,8 +35,8 @@ struct TGewaehlteAbrechnung {
 class TAbrechnungenPanel : public QWidget {
     Q_OBJECT
 public:
-    // `belegliste` sets up the grid of the closing's receipts (its columns differ between the tills).
-    TAbrechnungenPanel(TAbrechnungsKasse kasse, const std::function<void(TSqlWindowModel*, TFensterGrid*)>& belegliste, QWidget* parent);
+    // The grid of the closing's receipts shows the columns of the till's receipt lists (KassenBelegliste).
+    TAbrechnungenPanel(TAbrechnungsKasse kasse, QWidget* parent);
 
     QDateEdit* ed_vondatum = nullptr;
     QDateEdit* ed_bisdatum = nullptr;

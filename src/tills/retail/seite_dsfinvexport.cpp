@@ -1,7 +1,10 @@
 #include "tills/retail/seite_dsfinvexport.h"
 
 #include "core/clock.h"
+#include "core/paths.h"
+#include "core/programmordner.h"
 #include "core/prompts.h"
+#include "core/rules/checks.h"
 #include "core/ui/controls.h"
 #include "core/ui/fortschritt.h"
 #include "tills/retail/kassenfelder.h"
@@ -14,6 +17,8 @@
 #include <QPushButton>
 
 namespace {
+const QString kVorschlag = QStringLiteral("Finanzpruefung");
+
 template <class W>
 W* Zeile(TSeitenAufbau& d, W* feld, const QString& titel) {
     d.Layout()->addRow(titel, feld);
@@ -42,7 +47,34 @@ TDsfinvExportSeite::TDsfinvExportSeite(std::function<TDsfinvAuftrag()> kasse, QW
     connect(btn_dsfinv_export, &QPushButton::clicked, this, &TDsfinvExportSeite::btn_dsfinv_exportClick);
 }
 
+QString TDsfinvExportSeite::Vorschlagsordner() { return ProgramFolder() + kVorschlag; }
+
+void TDsfinvExportSeite::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (ed_dsfinv->text().trimmed().isEmpty())
+        ed_dsfinv->setText(QDir::toNativeSeparators(Vorschlagsordner()));
+}
+
+bool TDsfinvExportSeite::OrdnerBereit() {
+    if (ed_dsfinv->text().trimmed().isEmpty())
+        ed_dsfinv->setText(QDir::toNativeSeparators(Vorschlagsordner()));
+    // The program's own folder is made without a word; a folder the user named is made once he says so, so
+    // a typing error does not become a folder unseen.
+    if (ProgrammordnerAnlegen(ed_dsfinv->text(), {kVorschlag}))
+        return true;
+    const QString ordner = StripQuotes(ed_dsfinv->text().trimmed());
+    if (ordner.isEmpty() || MessageDlg(kDsfinvOrdnerAnlegen.arg(QDir::toNativeSeparators(ordner)), mtConfirmation, mbYesNo) != mrYes)
+        return false;
+    if (!QDir().mkpath(ordner)) {
+        ShowMessage(QStringLiteral("Der Ordner %1 kann nicht angelegt werden!").arg(QDir::toNativeSeparators(ordner)));
+        return false;
+    }
+    return true;
+}
+
 void TDsfinvExportSeite::btn_dsfinv_exportClick() {
+    if (!OrdnerBereit())
+        return;
     TDsfinvAuftrag a = m_kasse();
     a.Ordner = ed_dsfinv->text();
     a.Von = ed_dsfinv_von->date();

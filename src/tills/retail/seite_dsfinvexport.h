@@ -10,6 +10,8 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
+inline const QString kDsfinvOrdnerAnlegen = QStringLiteral("Der Ordner %1 existiert noch nicht.\rSoll er angelegt werden?");
+
 // The stored fields of the tab when the till keeps them elsewhere (each nullptr: the page makes it).
 struct TDsfinvExportFelder {
     QLineEdit* ed_dsfinv = nullptr;
@@ -32,9 +34,20 @@ public:
     QPushButton* btn_dsfinv_export = nullptr;
 
     // "Export": the file set of the closings in the range into ed_dsfinv and the message naming the folder;
-    // throws what SchreibeDsfinvExport throws.
+    // throws what SchreibeDsfinvExport throws. An empty folder is the proposed one; a folder that does not
+    // exist yet is made, the proposed one at once, another after the question kDsfinvOrdnerAnlegen (no:
+    // nothing is written).
     void btn_dsfinv_exportClick();
 
+    // The folder the page proposes: "Finanzpruefung" in the program folder, as the other exports of the
+    // tills propose theirs there.
+    static QString Vorschlagsordner();
+
+protected:
+    // Shown with an empty folder, the page proposes its own.
+    void showEvent(QShowEvent* event) override;
+
 private:
+    bool OrdnerBereit();
     std::function<TDsfinvAuftrag()> m_kasse;
 };

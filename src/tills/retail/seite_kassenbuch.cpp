@@ -8,10 +8,12 @@
 #include "core/prompts.h"
 #include "core/session.h"
 #include "core/ui/controls.h"
+#include "core/ui/frm_exportassistent.h"
 #include "core/ui/fenstergrid.h"
 #include "tills/fiscal/kassenbuch.h"
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kassenfelder.h"
+#include "tills/retail/kassengrid.h"
 #include "tills/retail/panel_bon.h"
 
 #include <QCheckBox>
@@ -19,7 +21,6 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,6 +34,7 @@
 
 namespace {
 const QString kBetragsformat = QStringLiteral(",0.00;-,0.00");
+constexpr int kVorgangSpalte = 2;
 const QColor kEinlageFarbe = QColor(0, 128, 0);     // green
 const QColor kEntnahmeFarbe = QColor(128, 0, 0);    // maroon
 } // namespace
@@ -79,34 +81,38 @@ TSeiteKassenbuch::TSeiteKassenbuch(TKassenbuchKasse kasse, QWidget* parent) : QW
     qry_kassenbuch = new TSqlWindowModel(MainDb(), this);
     qry_kassenbuch->setObjectName(QStringLiteral("qry_kassenbuch"));
     qry_kassenbuch->SetTable(KassenbuchTabelle(m_kasse.Buch), {QStringLiteral("Firma"), QStringLiteral("ID_Kassenbuch")});
-    qry_kassenbuch->SetSpalten({{QStringLiteral("Belegnummer"), QStringLiteral("Beleg")},
-                                {QStringLiteral("Datum"), QString()},
-                                {QStringLiteral("Vorgang"), QString()},
-                                {QStringLiteral("Umsatzsteuer"), QStringLiteral("UST")},
-                                {QStringLiteral("EinnahmenBrutto"), QStringLiteral("Einl. Brutto")},
-                                {QStringLiteral("EnthalteneUmsatzsteuer"), QStringLiteral("enth. UST")},
-                                {QStringLiteral("AusgabenBrutto"), QStringLiteral("Ausg. Brutto")},
-                                {QStringLiteral("EnthalteneVorsteuer"), QStringLiteral("enth. Vorsteuer")},
-                                {QStringLiteral("AusgabenNetto"), QStringLiteral("Ausg. Netto")}});
-    gr_kassenbuch = Named<TFensterGrid>(this, "gr_kassenbuch");
+    QList<TSqlWindowModel::TSpalte> spalten;
+    for (const TExportSpalte& sp : KassenbuchSpalten())
+        spalten.append(TSqlWindowModel::TSpalte{sp.Feld, sp.Titel});
+    qry_kassenbuch->SetSpalten(spalten);
+    auto* kassenbuch = Named<TKassenGrid>(this, "gr_kassenbuch");
+    gr_kassenbuch = kassenbuch;
     m_formate = new TSpaltenFormate(gr_kassenbuch);
     for (int spalte = 3; spalte <= 8; ++spalte)
         m_formate->Setze(spalte, kBetragsformat);
     gr_kassenbuch->setItemDelegate(m_formate);
+    gr_kassenbuch->SetFenster(qry_kassenbuch);
+    kassenbuch->SetSpaltenMuster({QStringLiteral("AB-123456"), kZeitmuster, QStringLiteral("Trinkgeld Arbeitnehmer"), QStringLiteral("99,99"),
+                                     kBetragsmuster, kBetragsmuster, kBetragsmuster, kBetragsmuster, kBetragsmuster});
+    // The business cases in words; the rows keep their keys.
+    qry_kassenbuch->Rollen = [](const TSqlWindowModel& m, int row, int column, int role) -> QVariant {
+        if (role == Qt::DisplayRole && column == kVorgangSpalte)
+            return KassenbuchVorgangText(m.Value(row, QStringLiteral("Vorgang")).toString());
+        return {};
+    };
     // The newest entry first; sorting by a title would hide that order.
     gr_kassenbuch->SortierenErlaubt = [](int) { return false; };
-    // The list with its sums on the left, the entry and the preset lists on the right, so the page keeps the
-    // height of a laptop's screen.
-    auto* mitte = new QHBoxLayout;
-    v->addLayout(mitte, 1);
+    // The list over the whole width, so every column shows whole; below it the sums, the entry and the
+    // preset lists, so the page keeps the height of a laptop's screen.
+    v->addWidget(gr_kassenbuch, 1);
+    auto* unten = new QHBoxLayout;
+    v->addLayout(unten);
     auto* links = new QVBoxLayout;
     auto* rechts = new QVBoxLayout;
-    mitte->addLayout(links, 3);
-    mitte->addLayout(rechts, 2);
-    links->addWidget(gr_kassenbuch, 1);
 
     auto* summen = new QFormLayout;
     links->addLayout(summen);
+    links->addStretch(1);
     ed_uebertrag = new TBetragsFeld(this, "ed_uebertrag");
     ed_einlagen = new TBetragsFeld(this, "ed_einlagen");
     ed_entnahmen = new TBetragsFeld(this, "ed_entnahmen");
@@ -118,8 +124,9 @@ TSeiteKassenbuch::TSeiteKassenbuch(TKassenbuchKasse kasse, QWidget* parent) : QW
     summen->addRow(QString(), new QLabel(QStringLiteral("Kassenstand = Übertrag+Einlagen-Entnahmen"), this));
 
     // The hand entries.
+    auto* erfassung = new QVBoxLayout;
     auto* knoepfe = new QHBoxLayout;
-    rechts->addLayout(knoepfe);
+    erfassung->addLayout(knoepfe);
     btn_neueeinlage = MakeButton(this, "btn_neueeinlage", QStringLiteral("neue Einlage"));
     btn_neueentnahme = MakeButton(this, "btn_neueentnahme", QStringLiteral("neue Entnahme"));
     knoepfe->addWidget(btn_neueeinlage);
@@ -127,7 +134,8 @@ TSeiteKassenbuch::TSeiteKassenbuch(TKassenbuchKasse kasse, QWidget* parent) : QW
     knoepfe->addStretch(1);
     pnl_erfassung = Named<QWidget>(this, "pnl_erfassung");
     pnl_erfassung->setAutoFillBackground(true);
-    rechts->addWidget(pnl_erfassung);
+    erfassung->addWidget(pnl_erfassung);
+    erfassung->addStretch(1);
     auto* e = new QFormLayout(pnl_erfassung);
     lbl_kassenbuchtitel = MakeLabel(pnl_erfassung, "lbl_kassenbuchtitel", QStringLiteral("Einlage erfassen"));
     e->addRow(lbl_kassenbuchtitel);
@@ -139,6 +147,8 @@ TSeiteKassenbuch::TSeiteKassenbuch(TKassenbuchKasse kasse, QWidget* parent) : QW
     auto* vorgang = new QHBoxLayout;
     for (QComboBox* c : {ed_einlage, ed_entnahme}) {
         c->setEditable(true);
+        // as wide as its longest business case
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         vorgang->addWidget(c);
     }
     e->addRow(QStringLiteral("Vorgang"), vorgang);
@@ -151,6 +161,9 @@ TSeiteKassenbuch::TSeiteKassenbuch(TKassenbuchKasse kasse, QWidget* parent) : QW
     btn_uebernehmenkassenbuch = MakeButton(pnl_erfassung, "btn_uebernehmenkassenbuch", QStringLiteral("Übernehmen"));
     e->addRow(btn_uebernehmenkassenbuch);
     Erfassungsmodus(true);
+    unten->addLayout(links);
+    unten->addLayout(erfassung);
+    unten->addLayout(rechts, 1);
 
     // The sub-pages with the options.
     pc_kassenbuch = Named<QTabWidget>(this, "pc_kassenbuch");
@@ -212,8 +225,6 @@ void TSeiteKassenbuch::btn_anzeigen_kClick() {
     qry_kassenbuch->SetFilter(liste.Where, liste.Params);
     qry_kassenbuch->SetSort(QStringLiteral("ID_Kassenbuch DESC"));
     qry_kassenbuch->Refresh();
-    if (!m_offen)
-        gr_kassenbuch->SetFenster(qry_kassenbuch);
     m_offen = true;
     const double uebertrag = SumKassenbuchUebertrag(von, m_kasse.Buch);
     const double einlagen = SumKassenbuchEinlagen(von, bis, m_kasse.Buch);
@@ -265,7 +276,8 @@ void TSeiteKassenbuch::btn_uebernehmenkassenbuchClick() {
     e.Buch = m_kasse.Buch;
     e.Einlage = m_einlage;
     e.Beleg = ed_beleg->text();
-    e.Vorgang = m_einlage ? ed_einlage->currentText() : ed_entnahme->currentText();
+    // A business case chosen or typed in words is stored under its key.
+    e.Vorgang = KassenbuchVorgangSchluessel(m_einlage ? ed_einlage->currentText() : ed_entnahme->currentText());
     e.Klasse = ed_mwstsatz->currentIndex();
     // The list carries each rate beside its text; a rate typed by hand is read as the user's locale writes it.
     const QVariant satz = ed_mwstsatz->currentData();
@@ -284,15 +296,30 @@ void TSeiteKassenbuch::btn_uebernehmenkassenbuchClick() {
 void TSeiteKassenbuch::btn_exportAClick() {
     if (!m_offen || qry_kassenbuch->RowCount() == 0 || (m_kasse.Darf && !m_kasse.Darf()))
         return;
-    const QString vorschlag = QDir(ProgramFolder()).filePath(QStringLiteral("Kassenbuch.csv"));
-    const QString datei = ExportDateiWaehlen ? ExportDateiWaehlen(vorschlag)
-                                             : QFileDialog::getSaveFileName(this, QStringLiteral("Kassenbuch exportieren"), vorschlag,
-                                                                            QStringLiteral("Textdateien (*.csv *.txt)"));
-    if (datei.isEmpty())
-        return;
-    const TKassenbuchListe liste = KassenbuchListe(ed_vondatum_k->date(), ed_bisdatum_k->date(), cb_barverkaeufe->isChecked());
-    ExportiereKassenbuch(datei, liste, m_kasse.Buch);
-    ShowMessage(QStringLiteral("Export erfolgreich!"));
+    // The rows as the list shows them, read page by page as the wizard walks them.
+    TExportQuelle quelle;
+    quelle.Zeilen = [this] { return qry_kassenbuch->RowCount(); };
+    quelle.Wert = [this](int zeile, const QString& feld) -> QVariant {
+        const QVariant wert = qry_kassenbuch->Value(zeile, feld);
+        return feld == QLatin1String("Vorgang") ? QVariant(KassenbuchVorgangText(wert.toString())) : wert;
+    };
+    TExportOptionen o;
+    o.Datei = QDir(ProgramFolder()).filePath(QStringLiteral("Kassenbuch.txt"));
+    o.Titel = QStringLiteral("Kassenbuch ") + ed_vondatum_k->date().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ") +
+              ed_bisdatum_k->date().toString(QStringLiteral("dd.MM.yyyy"));
+    // Success only when something was written: a cancelled wizard is no export.
+    if (ExportAssistent(this, KassenbuchSpalten(), quelle, o) == 1)
+        ShowMessage(QStringLiteral("Export erfolgreich!"));
+}
+
+void TSeiteKassenbuch::Vorgaenge(const QStringList& einlagen, const QStringList& entnahmen) {
+    const auto fuellen = [](QComboBox* liste, const QStringList& vorgaenge) {
+        liste->clear();
+        for (const QString& v : vorgaenge)
+            liste->addItem(KassenbuchVorgangText(v), v);
+    };
+    fuellen(ed_einlage, einlagen);
+    fuellen(ed_entnahme, entnahmen);
 }
 
 void TSeiteKassenbuch::sw_kassenbuchOff() { WriteProtokoll(QStringLiteral("Kassenbuch Off")); }

@@ -86,13 +86,15 @@ public:
     void btn_neueeinlageClick();
     void btn_neueentnahmeClick();
     void btn_uebernehmenkassenbuchClick();
+    // "Export": the list through the export wizard in the format the user picks; "Export erfolgreich!"
+    // once written.
     void btn_exportAClick();
     void sw_kassenbuchOff();
     void cb_sollistabgleichClick();
     void cb_autoentnahmeClick();
 
-    // The export's file: a save dialog, unless a test answers here (empty: cancelled).
-    std::function<QString(const QString& vorschlag)> ExportDateiWaehlen;
+    // The presets of the two text lists (their stored keys), shown in words (KassenbuchVorgangText).
+    void Vorgaenge(const QStringList& einlagen, const QStringList& entnahmen);
 
 private:
     void Erfassungsmodus(bool einlage);

@@ -15,9 +15,9 @@
 #include "tills/retail/einstellungen_fiskal.h"
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kassenfelder.h"
+#include "tills/retail/kassengrid.h"
 
 #include <QCheckBox>
-#include <QColor>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -31,35 +31,6 @@ namespace {
 
 const QStringList kBelegSchluessel = {QStringLiteral("Firma"), QStringLiteral("Kassa"), QStringLiteral("Periode_bv"),
                                       QStringLiteral("Barverkauf_nr")};
-// The column of the payment text: computed from the kind, so it cannot be sorted.
-constexpr int kZahlungsartSpalte = 3;
-
-// The grids of receipts: "BON-Nr.", Erfassung, Kunde (hidden), "Zahlungsart" (the payment text), "Betrag";
-// rows sold with net prices are yellow.
-void Belegliste(TSqlWindowModel* m, TFensterGrid* g, QWidget* seite) {
-    m->SetSpalten({{QStringLiteral("Barverkauf_nr"), QStringLiteral("BON-Nr.")},
-                   {QStringLiteral("Erfassung"), QString()},
-                   {QStringLiteral("Kunde"), QString()},
-                   {QStringLiteral("Zahlungsart"), QStringLiteral("Zahlungsart")},
-                   {QStringLiteral("BarBetragGesamt"), QStringLiteral("Betrag")}});
-    m->SetZusatzfelder({QStringLiteral("KundeBruttoNetto"), QStringLiteral("Periode_bv")});
-    m->Rollen = [](const TSqlWindowModel& model, int row, int column, int role) -> QVariant {
-        if (role == Qt::DisplayRole && column == kZahlungsartSpalte)
-            return ArtZahlungText(model.Value(row, QStringLiteral("Zahlungsart")).toInt());
-        if (role == Qt::BackgroundRole && model.Value(row, QStringLiteral("KundeBruttoNetto")).toInt() == 1)
-            return QColor(Qt::yellow);
-        return {};
-    };
-    g->SetFenster(m);
-    g->setColumnHidden(2, true);
-    g->SortierenErlaubt = [seite](int column) {
-        if (column != kZahlungsartSpalte)
-            return true;
-        Q_UNUSED(seite);
-        ShowMessage(kNichtSortierbar);
-        return false;
-    };
-}
 
 // The customer of the receipt under the cursor: a reprint asks for A4 only for a named one.
 int GewaehlterKunde(const TSqlWindowModel* m, const TFensterGrid* g) {
@@ -101,7 +72,8 @@ TSeiteTagesabrechnung::TSeiteTagesabrechnung(Tfrm_barverkauf& kasse, QWidget* pa
     auto* hv = new QVBoxLayout(heute);
     qry_tagesbons = new TSqlWindowModel(MainDb(), this);
     qry_tagesbons->setObjectName(QStringLiteral("qry_tagesbons"));
-    gr_tagesbons = Named<TFensterGrid>(heute, "gr_tagesbons");
+    auto* tagesbons = Named<TKassenGrid>(heute, "gr_tagesbons");
+    gr_tagesbons = tagesbons;
     hv->addWidget(gr_tagesbons, 1);
     ed_gesamt_heute = new TBetragsFeld(heute, "ed_gesamt_heute");
     auto* hs = new QFormLayout;
@@ -123,8 +95,7 @@ TSeiteTagesabrechnung::TSeiteTagesabrechnung(Tfrm_barverkauf& kasse, QWidget* pa
     listen->addWidget(heute, 1);
 
     // The closings and the receipts of the selected one: for full access only.
-    pnl_rechtsaussen = new TAbrechnungenPanel(TAbrechnungsKasse::Shop, [this](TSqlWindowModel* m, TFensterGrid* g) { Belegliste(m, g, this); },
-                                              this);
+    pnl_rechtsaussen = new TAbrechnungenPanel(TAbrechnungsKasse::Shop, this);
     pnl_rechtsaussen->Zahlarten = [this] { return Zahlarten(); };
     ed_vondatum = pnl_rechtsaussen->ed_vondatum;
     ed_bisdatum = pnl_rechtsaussen->ed_bisdatum;
@@ -153,7 +124,7 @@ TSeiteTagesabrechnung::TSeiteTagesabrechnung(Tfrm_barverkauf& kasse, QWidget* pa
     btn_drucken_bon = MakeButton(pnl_rechtsaussen, "btn_drucken_bon", QStringLiteral("BON druck"));
     for (QPushButton* b : {btn_tagesabrechnung_w, btn_vorschau_bon, btn_drucken_bon})
         pnl_rechtsaussen->DetailKnoepfe->addWidget(b);
-    listen->addWidget(pnl_rechtsaussen, 2);
+    listen->addWidget(pnl_rechtsaussen, 1);
 
     pnl_sollist = Named<QGroupBox>(this, "pnl_sollist", QStringLiteral("Soll/Ist Abgleich"));
     v->addWidget(pnl_sollist);
@@ -164,7 +135,7 @@ TSeiteTagesabrechnung::TSeiteTagesabrechnung(Tfrm_barverkauf& kasse, QWidget* pa
     const TAbrechnungsListe offen = OffeneBonsListe(0, 0, TZahlartFilter::Keine());
     qry_tagesbons->SetTable(offen.Tabelle, kBelegSchluessel);
     m_leer = offen.Parameter;
-    Belegliste(qry_tagesbons, gr_tagesbons, this);
+    KassenBelegliste(qry_tagesbons, tagesbons, false);
     Schliessen();
 
     connect(btn_zaehlhilfe, &QPushButton::clicked, &kasse, &Tfrm_barverkauf::btn_zaehlhilfeClick);
@@ -277,6 +248,14 @@ std::optional<TStornoQuelle> TSeiteTagesabrechnung::GewaehlterOffenerBon() const
         return std::nullopt;
     return TStornoQuelle{qry_tagesbons->Value(row, QStringLiteral("Firma")).toInt(), qry_tagesbons->Value(row, QStringLiteral("Periode_bv")).toInt(),
                          qry_tagesbons->Value(row, QStringLiteral("Barverkauf_nr")).toInt()};
+}
+
+void TSeiteTagesabrechnung::WaehleOffenenBon(int nummer) {
+    if (!m_offen)
+        return;
+    const int row = qry_tagesbons->RowOfValue(QStringLiteral("Barverkauf_nr"), nummer);
+    if (row >= 0)
+        gr_tagesbons->SelectRow(row);
 }
 
 void TSeiteTagesabrechnung::btn_storno_bon_heuteClick() {

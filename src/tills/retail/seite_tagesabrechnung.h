@@ -94,6 +94,8 @@ public:
 
     // The open receipt under the cursor, the closing selected in the list, the receipt selected in its list.
     std::optional<TStornoQuelle> GewaehlterOffenerBon() const;
+    // Puts the cursor on the open receipt with this number, when it is listed.
+    void WaehleOffenenBon(int nummer);
     using TGewaehlteAbrechnung = ::TGewaehlteAbrechnung;
     std::optional<TGewaehlteAbrechnung> GewaehlteAbrechnung() const { return pnl_rechtsaussen->GewaehlteAbrechnung(); }
     std::optional<TStornoQuelle> GewaehlterAbrechnungsBon() const { return pnl_rechtsaussen->GewaehlterAbrechnungsBon(); }

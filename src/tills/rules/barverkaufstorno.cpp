@@ -9,6 +9,7 @@
 #include "core/rules/identifiers.h"
 #include "core/rules/lookups.h"
 #include "core/rules/numbering.h"
+#include "core/rules/report_format.h"
 #include "core/rules/statistics.h"
 #include "core/rules/stock.h"
 #include "core/session.h"
@@ -318,6 +319,34 @@ TBarverkaufNummer SchreibeBarverkaufNeu(const TStornoQuelle& quelle, int zahlung
     return SchreibeBelegKopie(quelle, zeit, lage, false, zahlungsart, db, tseTransaktion);
 }
 
+TStornoBeleg LiesStornoBeleg(TBonTabelle tabelle, const TStornoQuelle& quelle, const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("select Erfassung, BarBetrag, Zahlungsart from ") + Tabellenname(tabelle) +
+                     QStringLiteral(" where Firma = :pfirma and Periode_bv = :pperiode and Barverkauf_nr = :pbarverkauf"));
+    q.Param(QStringLiteral("pfirma"), quelle.Firma).Param(QStringLiteral("pperiode"), quelle.Periode).Param(QStringLiteral("pbarverkauf"), quelle.Nummer).Open();
+    TStornoBeleg b;
+    b.Nummer = quelle.Nummer;
+    if (q.IsEmpty())
+        return b;
+    b.Gefunden = true;
+    b.Erfassung = q.AsDateTime(QStringLiteral("Erfassung"));
+    b.Betrag = q.AsFloat(QStringLiteral("BarBetrag"));
+    b.Zahlungsart = q.AsInteger(QStringLiteral("Zahlungsart"));
+    return b;
+}
+
+QString StornoFrage(const TStornoBeleg& b, const QString& waehrung) {
+    if (!b.Gefunden)
+        return kStornoFrage;
+    const QString symbol = waehrung.trimmed().isEmpty() ? QStringLiteral("€") : waehrung.trimmed();
+    QString text = kStornoFrage + QStringLiteral("\r\rBON-Nr. %1 vom %2 über %3")
+                                          .arg(b.Nummer)
+                                          .arg(b.Erfassung.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
+                                               FormatFloat(symbol + QStringLiteral(" ,0.00;-") + symbol + QStringLiteral(" ,0.00"), b.Betrag));
+    if (b.Zahlungsart == 1 || b.Zahlungsart == 2)
+        text += QStringLiteral("\r\r") + kKartenstornoHinweis;
+    return text;
+}
+
 bool StorniereBarverkauf(const TStornoQuelle& quelle, const TStornoLage& lage, const QSqlDatabase& db) {
     const QDateTime zeit = Now();
     if (!Session().UserRights[brKassenTagesabrechnungen]) {
@@ -334,20 +363,15 @@ bool StorniereBarverkauf(const TStornoQuelle& quelle, const TStornoLage& lage, c
         ShowMessage(kStornoWegenTse);
         return false;
     }
-    {
-        // A card cannot be paid back through the till: such a receipt is refused before anything is asked.
-        TQuery q(db, QStringLiteral("select BarBetrag, Zahlungsart from Barverkaeufe where Firma = :pfirma and Periode_bv = :pperiode "
-                                    "and Barverkauf_nr = :pbarverkauf"));
-        q.Param(QStringLiteral("pfirma"), quelle.Firma).Param(QStringLiteral("pperiode"), quelle.Periode).Param(QStringLiteral("pbarverkauf"), quelle.Nummer).Open();
-        if (!q.IsEmpty() && q.AsFloat(QStringLiteral("BarBetrag")) < 0 &&
-            (q.AsInteger(QStringLiteral("Zahlungsart")) == 1 || q.AsInteger(QStringLiteral("Zahlungsart")) == 2)) {
-            ShowMessage(kKartenstornoNegativ);
-            return false;
-        }
+    const TStornoBeleg beleg = LiesStornoBeleg(TBonTabelle::Barverkaeufe, quelle, db);
+    // A card cannot be paid back through the till: such a receipt is refused before anything is asked.
+    if (beleg.Gefunden && beleg.Betrag < 0 && (beleg.Zahlungsart == 1 || beleg.Zahlungsart == 2)) {
+        ShowMessage(kKartenstornoNegativ);
+        return false;
     }
     PromptRequest frage;
     frage.kind = PromptRequest::Question;
-    frage.text = QStringLiteral("Storno-Generierung starten?");
+    frage.text = StornoFrage(beleg, Session().CurrentWaehrungskuerzel);
     frage.type = mtConfirmation;
     frage.buttons = mbYesNo;
     if (Prompts().Ask(frage).result != mrYes)

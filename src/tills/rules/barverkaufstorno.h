@@ -42,6 +42,23 @@ inline const QString kStornoNichtStornierbar = QStringLiteral("Ein Stornobeleg k
 inline const QString kStornoFertig = QStringLiteral("Stornogenerierung abgeschlossen.");
 inline const QString kStornoWegenTse = QStringLiteral("Storno kann nicht durchgeführt werden wegen TSE!");
 
+// The receipt a storno cancels, as its question names it (any one of its rows carries the header).
+struct TStornoBeleg {
+    bool Gefunden = false;
+    int Nummer = 0;
+    QDateTime Erfassung;
+    double Betrag = 0;
+    int Zahlungsart = 0;
+};
+TStornoBeleg LiesStornoBeleg(TBonTabelle tabelle, const TStornoQuelle& quelle, const QSqlDatabase& db = MainDb());
+// "Storno-Generierung starten?" with the receipt it cancels ("BON-Nr. 17 vom 15.03.2024 09:30 über € 4,90") and,
+// for a card payment (kinds 1 and 2), that the till gives nothing back to the card: the amount is refunded at
+// the card terminal. `waehrung` the till's currency symbol (empty: "€").
+QString StornoFrage(const TStornoBeleg& beleg, const QString& waehrung);
+inline const QString kStornoFrage = QStringLiteral("Storno-Generierung starten?");
+inline const QString kKartenstornoHinweis =
+    QStringLiteral("Kartenzahlung: Die Kasse bucht nichts auf die Karte zurück. Den Betrag bitte am Kartenterminal erstatten.");
+
 // ---- The rows of a stored receipt, as both tills copy them into a storno
 
 // Every row of the receipt with every column its table has, in the order they were stored (`spalten`: the

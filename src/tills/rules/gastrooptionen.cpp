@@ -139,7 +139,7 @@ void Einstellungen2(TListe& l) {
     l.Haken(QStringLiteral("cb_druckerauswahl"), QStringLiteral("Druckerauswahl bei Tagesabrechnungen"));
     l.Haken(QStringLiteral("cb_alletagesabrechnungenanzeigen"), QStringLiteral("alle Tagesabrechnungen anzeigen"), true);
     l.Haken(QStringLiteral("cb_tagesabrechnungtransaktion"), QStringLiteral("Tagesabrechnung in einer Transaktion"));
-    l.Text(QStringLiteral("ed_tagesabrechnungen_pdf"), QStringLiteral("Ordner für Tagesabrechnungen (PDF)"));
+    l.Text(QStringLiteral("ed_tagesabrechnungen_pdf"), QStringLiteral("Ordner für PDF und RTF - Ablage der Tagesabrechnungen"));
     l.Haken(QStringLiteral("cb_artikeljournalnurgruppensumme"), QStringLiteral("bei Artikeljournal nur Gruppensumme drucken"));
     l.Haken(QStringLiteral("cb_zahlungsarten"), QStringLiteral("Zahlungsarten auswählen lassen"));
     l.Haken(QStringLiteral("cb_mengenaufaddieren"), QStringLiteral("Artikel verdichten (Menge aufaddieren aber nur wenn keine Stückliste)"));

@@ -11,6 +11,7 @@
 #include "core/rules/lookups.h"
 #include "core/rules/numbering.h"
 #include "core/rules/prices.h"
+#include "core/session.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/rules/gastrobuchung.h"
 #include "tills/fiscal/kassenbuch.h"
@@ -246,7 +247,7 @@ bool StorniereGastroBon(const TStornoQuelle& quelle, const TGastroStornoLage& la
     }
     PromptRequest frage;
     frage.kind = PromptRequest::Question;
-    frage.text = kStornoFrage;
+    frage.text = StornoFrage(LiesStornoBeleg(TBonTabelle::BarverkaeufeGastro, quelle, db), Session().CurrentWaehrungskuerzel);
     frage.type = mtConfirmation;
     frage.buttons = mbYesNo;
     if (Prompts().Ask(frage).result != mrYes)

@@ -62,6 +62,5 @@ QString StorniereGastroBonNachTransactionID(const QString& transactionId, const 
 inline const QString kStornoOk = QStringLiteral("OK");
 inline const QString kKarteFehlerhaft = QStringLiteral("Fehlerhafter Kartenleser oder Karte!");
 inline const QString kKeineRechnungZurTransactionID = QStringLiteral("keine Rechnung unter dieser TransactionID");
-inline const QString kStornoFrage = QStringLiteral("Storno-Generierung starten?");
 inline const QString kStornoSpaeter = QStringLiteral("Die Kasse bucht gerade, der Storno wird später ausgeführt.");
 inline const QString kStornoLagerzubuchung = QStringLiteral("Lagerzubuchung Gastrobonstorno");

@@ -185,7 +185,7 @@ TZahlungsartKasse ShopZahlungsartKasse(const TStornoLage& lage) {
 }
 
 bool ZahlungsartAendern(const TStornoQuelle& quelle, int alt, const TZahlungsartKasse& kasse, const std::function<int(int alt)>& wahl,
-                        const QSqlDatabase& db) {
+                        const QSqlDatabase& db, int* bon) {
     if (!JaGeantwortet(QString(), kZahlungsartFrage))
         return false;
     const int neu = wahl(alt);
@@ -210,6 +210,8 @@ bool ZahlungsartAendern(const TStornoQuelle& quelle, int alt, const TZahlungsart
         kasse.Nachher();
     if (!ok)
         return false;
+    if (bon)
+        *bon = w.Signiert ? w.Neu.Nummer : quelle.Nummer;
     const QString von = ArtZahlungText(alt), nach = ArtZahlungText(neu);
     if (w.Signiert)
         WriteProtokoll(ProtokollText(QStringLiteral("Zahlungsart BON Nr. %1 %2 -> %3: Storno Nr. %4, neuer BON Nr. %5")
@@ -223,10 +225,10 @@ bool ZahlungsartAendern(const TStornoQuelle& quelle, int alt, const TZahlungsart
 }
 
 bool ZahlungsartAendern(const TStornoQuelle& quelle, int alt, const TStornoLage& lage, const std::function<int(int alt)>& wahl,
-                        const QSqlDatabase& db) {
+                        const QSqlDatabase& db, int* bon) {
     if (!Session().UserRights[brKassenTagesabrechnungen]) {
         ShowMessage(kZahlungsartKeinRecht);
         return false;
     }
-    return ZahlungsartAendern(quelle, alt, ShopZahlungsartKasse(lage), wahl, db);
+    return ZahlungsartAendern(quelle, alt, ShopZahlungsartKasse(lage), wahl, db, bon);
 }

@@ -69,9 +69,10 @@ TZahlungsartWechsel AendereZahlungsart(const TStornoQuelle& quelle, int alt, int
 
 // The change of a stored receipt's payment kind, once the caller's right is checked: the question, the
 // payment-kind dialog (`wahl` gets the receipt's kind and returns DialogChoice; unchanged is a cancel), then the
-// change; the result is logged, a failure shown and logged. True when something was written.
+// change; the result is logged, a failure shown and logged. True when something was written; `bon` (when
+// given) then holds the receipt that stands for it now: the new one that replaced a signed receipt, else its own.
 bool ZahlungsartAendern(const TStornoQuelle& quelle, int alt, const TZahlungsartKasse& kasse, const std::function<int(int alt)>& wahl,
-                        const QSqlDatabase& db = MainDb());
+                        const QSqlDatabase& db = MainDb(), int* bon = nullptr);
 // The retail till's: the right brKassenTagesabrechnungen first.
 bool ZahlungsartAendern(const TStornoQuelle& quelle, int alt, const TStornoLage& lage, const std::function<int(int alt)>& wahl,
-                        const QSqlDatabase& db = MainDb());
+                        const QSqlDatabase& db = MainDb(), int* bon = nullptr);

@@ -320,33 +320,48 @@ TEST_P(KassenbuchTest, TwoTillsPostingAtOnceDrawDistinctNumbers) {
         EXPECT_EQ(r[i].Id, i + 1);
 }
 
-TEST_P(KassenbuchTest, TheListIsExportedNewestFirstForASpreadsheet) {
-    TKassenbuchHandeintrag e;
-    e.Klasse = 3;
-    e.Vorgang = QStringLiteral("Zähldifferenz \"rund\"");
-    e.Brutto = 1234.5;
-    e.Datum = kJetzt;
-    ASSERT_TRUE(BucheKassenbuchHandeintrag(e, TKassenTseLage()));
-    e.Einlage = false;
-    e.Brutto = 2;
-    e.Datum = kJetzt.addSecs(60);
-    ASSERT_TRUE(BucheKassenbuchHandeintrag(e, TKassenTseLage()));
-    Zeile(kJetzt, 9, 0, 1);  // a card row: only in the list of all kinds
-    const QString datei = home->file(QStringLiteral("kassenbuch.csv"));
-    EXPECT_EQ(ExportiereKassenbuch(datei, KassenbuchListe(kJetzt.date(), kJetzt.date(), true)), 2);
-    QFile f(datei);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray inhalt = f.readAll();
-    const QList<QByteArray> zeilen = inhalt.split('\n');
-    ASSERT_EQ(zeilen.size(), 4);  // title, two rows, nothing after the last line end
-    EXPECT_EQ(zeilen[0], "Beleg;Datum;Vorgang;UST;Einl. Brutto;enth. UST;Ausg. Brutto;enth. Vorsteuer;Ausg. Netto\r");
-    EXPECT_EQ(zeilen[1], "\"\";15.03.2024 10:31:00;\"Z\xe4hldifferenz \"\"rund\"\"\";0,00;0,00;0,00;2,00;0,00;2,00\r");
-    EXPECT_EQ(zeilen[2], "\"\";15.03.2024 10:30:00;\"Z\xe4hldifferenz \"\"rund\"\"\";0,00;1.234,50;0,00;0,00;0,00;0,00\r");
-    EXPECT_EQ(ExportiereKassenbuch(datei, KassenbuchListe(kJetzt.date(), kJetzt.date(), false)), 3);
-    // A file that cannot be written says so and leaves nothing behind.
-    const QString unmoeglich = home->file(QStringLiteral("fehlt/kassenbuch.csv"));
-    EXPECT_THROW(ExportiereKassenbuch(unmoeglich, KassenbuchListe(kJetzt.date(), kJetzt.date(), true)), EDatencheck);
-    EXPECT_FALSE(QFile::exists(unmoeglich));
+// The presets keep the business cases' keys; the page shows them in words and stores what is chosen or typed
+// in words under its key again. Any other text is shown and stored as it is.
+TEST(KassenbuchVorgang, TheKeysAreShownInWordsAndStoredAsKeys) {
+    const struct {
+        QString schluessel, text;
+    } faelle[] = {
+        {QStringLiteral("DifferenzSollIst"), QStringLiteral("Differenz Soll/Ist")},
+        {QStringLiteral("TrinkgeldAG"), QStringLiteral("Trinkgeld Arbeitgeber")},
+        {QStringLiteral("TrinkgeldAN"), QStringLiteral("Trinkgeld Arbeitnehmer")},
+        {QStringLiteral("Anfangsbestand"), QStringLiteral("Anfangsbestand")},
+        {QStringLiteral("Kassenverkauf Storno"), QStringLiteral("Kassenverkauf Storno")},
+        {QStringLiteral("Kaffee für das Büro"), QStringLiteral("Kaffee für das Büro")},
+    };
+    for (const auto& f : faelle) {
+        EXPECT_EQ(KassenbuchVorgangText(f.schluessel), f.text);
+        EXPECT_EQ(KassenbuchVorgangSchluessel(f.text), f.schluessel);
+    }
+    // typed in another case, still the business case
+    EXPECT_EQ(KassenbuchVorgangSchluessel(QStringLiteral("differenz soll/ist")), QStringLiteral("DifferenzSollIst"));
+    for (const char* v : {"Anfangsbestand", "Einlage", " Anfangsbestand "})
+        EXPECT_TRUE(IstKassenbuchAnfangsbestand(QLatin1String(v))) << v;
+    for (const char* v : {"Privateinlage", "Einzahlung", "Kassenverkauf"})
+        EXPECT_FALSE(IstKassenbuchAnfangsbestand(QLatin1String(v))) << v;
+}
+
+// The opening cash since a time: the cash deposits "Anfangsbestand" and "Einlage" from it until now, of the
+// firm, in the live table.
+TEST_P(KassenbuchTest, TheOpeningCashSinceATimeCountsOnlyTheOpeningDeposits) {
+    const auto eintrag = [this](const QDateTime& datum, double ein, const QString& vorgang, int zahlungsart = 0, int firma = 1) {
+        InsertRow(Db(), QStringLiteral("KassenbuchShop"), {{"Firma", firma}, {"ID_Kassenbuch", ++m_id}, {"Datum", datum}, {"EinnahmenBrutto", ein},
+                                                           {"AusgabenBrutto", 0.0}, {"Zahlungsart", zahlungsart},
+                                                           {"Belegnummer", QStringLiteral("h")}, {"Vorgang", vorgang}});
+    };
+    const QDateTime ab = kJetzt.addSecs(-3600);
+    eintrag(ab.addSecs(-1), 1, QStringLiteral("Anfangsbestand"));        // before: not counted
+    eintrag(ab, 20, QStringLiteral("Anfangsbestand"));                   // at the time: counted
+    eintrag(ab.addSecs(60), 30, QStringLiteral("Einlage"));              // the login's: counted
+    eintrag(ab.addSecs(60), 400, QStringLiteral("Privateinlage"));       // another deposit
+    eintrag(ab.addSecs(60), 5000, QStringLiteral("Anfangsbestand"), 1);  // no cash
+    eintrag(ab.addSecs(60), 60000, QStringLiteral("Anfangsbestand"), 0, 2);  // another firm
+    EXPECT_DOUBLE_EQ(SumKassenbuchAnfangsbestandSeit(ab, TKassenbuch::Shop, 1, Db()), 50);
+    EXPECT_DOUBLE_EQ(SumKassenbuchEinlagenSeit(ab, TKassenbuch::Shop, 1, Db()), 450);
 }
 
 TEST_P(KassenbuchTest, TheListAndTheNextNumberReadThroughTheKeys) {

@@ -131,6 +131,49 @@ TEST_P(TagesabrechnungTest, TheCashValuesCountEveryCashRowOnce) {
     }
 }
 
+// The opening cash typed after the day's first sale ("Anfangsbestand" on the page, "Einlage" at the employee
+// login) is the cash the day began with, not a deposit; other deposits stay deposits and the cash the till
+// should hold is the same either way.
+TEST_P(TagesabrechnungTest, OpeningCashTypedAfterTheFirstSaleIsTheOpeningCash) {
+    Beleg(1, kMorgens);
+    const auto eintrag = [this](const QDateTime& datum, double ein, const QString& vorgang) {
+        InsertRow(Db(), QStringLiteral("KassenbuchShop"), {{"Firma", 1}, {"ID_Kassenbuch", ++m_kb}, {"Datum", datum}, {"EinnahmenBrutto", ein},
+                                                           {"AusgabenBrutto", 0.0}, {"Zahlungsart", 0}, {"Belegnummer", QStringLiteral("h")},
+                                                           {"Vorgang", vorgang}});
+    };
+    const struct {
+        const char* name;
+        QDateTime datum;
+        QString vorgang;
+        double anfang, einlagen;
+    } faelle[] = {
+        {"typed before the first sale", kMorgens.addSecs(-600), QStringLiteral("Anfangsbestand"), 50, 10},
+        {"typed after it on the page", kMorgens.addSecs(600), QStringLiteral("Anfangsbestand"), 50, 10},
+        {"typed after it at the login", kMorgens.addSecs(600), QStringLiteral("Einlage"), 50, 10},
+        {"another deposit after it", kMorgens.addSecs(600), QStringLiteral("Privateinlage"), 0, 60},
+    };
+    const auto leeren = [this] { TQuery(Db(), QStringLiteral("delete from KassenbuchShop")).ExecSQL(); };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        leeren();
+        eintrag(kMorgens, 10, QStringLiteral("Kassenverkauf"));
+        eintrag(f.datum, 50, f.vorgang);
+        const TKassenblock k = KassenblockAb(kMorgens, TAbrechnungsKasse::Shop, 1, Db());
+        EXPECT_DOUBLE_EQ(k.Anfangsbestand, f.anfang);
+        EXPECT_DOUBLE_EQ(k.Einlagen, f.einlagen);
+        EXPECT_DOUBLE_EQ(k.Anfangsbestand + k.Einlagen - k.Entnahmen, 60);
+    }
+    // and the closing stores it so
+    leeren();
+    eintrag(kMorgens, 10, QStringLiteral("Kassenverkauf"));
+    eintrag(kMorgens.addSecs(600), 50, QStringLiteral("Anfangsbestand"));
+    SchreibeTagesabrechnung(Auftrag(), Db());
+    for (const TZeile& x : Zeilen(1)) {
+        EXPECT_DOUBLE_EQ(x.Anfang, 50);
+        EXPECT_DOUBLE_EQ(x.Einlage, 10);
+    }
+}
+
 TEST_P(TagesabrechnungTest, AFailureInTheMiddleClosesNothing) {
     // More rows than one block, so the failure comes after rows were already written.
     for (int n = 1; n <= 130; ++n)

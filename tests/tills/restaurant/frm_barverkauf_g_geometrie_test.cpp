@@ -4,7 +4,9 @@
 
 #include "core/clock.h"
 #include "core/session.h"
+#include "core/data/sqlwindowmodel.h"
 #include "core/ui/controls.h"
+#include "core/ui/fenstergrid.h"
 #include "gasthaus_testdaten.h"
 #include "support/fenstergeometrie.h"
 #include "support/rulesdb.h"
@@ -13,15 +15,18 @@
 #include "tills/restaurant/panel_g_eingabe.h"
 #include "tills/restaurant/panel_g_kellner.h"
 #include "tills/restaurant/panel_g_positionen.h"
+#include "tills/restaurant/panel_g_tagesbons.h"
 #include "tills/restaurant/panel_g_zahlung.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <tuple>
 
 namespace {
 
@@ -181,6 +186,57 @@ TEST_P(GastroGeometrieTest, HiddenPaymentKindsLeaveNoGapBetweenTheVisibleKeys) {
             EXPECT_TRUE(fehler.isEmpty()) << g.name << ", choice " << f.schaltknopf << ": " << fehler.join(QLatin1Char('\n')).toStdString();
         }
     }
+}
+
+// With rows in them, the closing page's lists and the cash book read whole at every size: no column behind a
+// scroll bar, every title, date, business case and amount (two decimals) in full; the newest open receipt of a
+// payment kind first.
+TEST_P(GastroGeometrieTest, TheClosingAndCashBookPagesShowTheirRowsWhole) {
+    int id = 0;
+    const auto beleg = [&](int nummer, const QDateTime& erfassung, double betrag, int zahlungsart, int status, int abrechnung) {
+        QVariantMap z{{"ID_Barverkaufspositionen", ++id}, {"Firma", 1}, {"Periode_bv", 2025}, {"Barverkauf_nr", nummer}, {"Position_X", 1},
+                      {"Kassa", 1}, {"Tischnummer", 1234}, {"Erfassung", erfassung}, {"Status", status}, {"TagesabrechnungNummer", abrechnung},
+                      {"Zahlungsart", zahlungsart}, {"BarBetrag", betrag}, {"NettoABetrag", betrag}, {"Artikel", QStringLiteral("A1")},
+                      {"Menge", 1.0}, {"Preis", betrag}};
+        if (status > 0)
+            z.insert(QStringLiteral("Tagesabrechnung"), erfassung.addSecs(3600));
+        InsertRow(Db(), QStringLiteral("BarverkaeufeGastro"), z);
+    };
+    const QDateTime morgens(QDate(2025, 1, 1), QTime(9, 0));
+    beleg(123456, morgens, 4.9, 0, 0, 0);
+    beleg(123457, morgens.addSecs(60), 16, 2, 0, 0);
+    beleg(123458, morgens.addSecs(120), -12345.5, 0, 0, 0);
+    beleg(123400, morgens.addDays(-1), 98765.43, 0, 1, 17);
+    beleg(123401, morgens.addDays(-1), 16, 1, 1, 17);
+    int kb = 0;
+    for (const auto& [vorgang, ein, aus] : {std::tuple{"TrinkgeldAG", 1234.5, 0.0}, std::tuple{"Kassenverkauf Storno", -16.0, 0.0},
+                                            std::tuple{"DifferenzSollIst", 0.0, 98765.43}})
+        InsertRow(Db(), QStringLiteral("KassenbuchGastro"),
+                  {{"Firma", 1}, {"ID_Kassenbuch", ++kb}, {"Datum", morgens.addSecs(60 * kb)}, {"Vorgang", QLatin1String(vorgang)},
+                   {"Belegnummer", QStringLiteral("123456")}, {"Umsatzsteuer", 20.0}, {"EinnahmenBrutto", ein}, {"EnthalteneUmsatzsteuer", ein / 10},
+                   {"AusgabenBrutto", aus}, {"EnthalteneVorsteuer", aus / 10}, {"AusgabenNetto", aus - aus / 10}, {"Zahlungsart", 0}});
+    Oeffne();
+    for (const char* name : {"ed_vondatum_k", "ed_bisdatum_k"})
+        kasse->findChild<QDateEdit*>(QLatin1String(name))->setDate(morgens.date());
+    fenstergeometrie::TPruefung p;
+    p.Raster = true;
+    QStringList fehler;
+    for (const fenstergeometrie::TFenstergroesse& g : fenstergeometrie::kFenstergroessen) {
+        Groesse(g);
+        for (QWidget* seite : {kasse->ts_tagesabrechnungen, kasse->ts_kassenjournal}) {
+            kasse->pc_main->setCurrentWidget(seite);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            for (const QString& f : fenstergeometrie::Fehler(kasse, p))
+                fehler << QStringLiteral("%1, %2: %3").arg(QLatin1String(g.name), seite->objectName(), f);
+        }
+    }
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
+    const TSqlWindowModel* bons = kasse->Tagesbons()->qry_tagesbons;
+    ASSERT_EQ(bons->RowCount(), 3);
+    EXPECT_EQ(bons->Value(0, QStringLiteral("Barverkauf_nr")).toInt(), 123458);
+    EXPECT_EQ(kasse->findChild<TFensterGrid*>(QStringLiteral("gr_kassenbuch"))->model()->index(2, 2).data().toString(),
+              QStringLiteral("Trinkgeld Arbeitgeber"));
 }
 
 // The geometry does not depend on the kind of database.

@@ -125,7 +125,7 @@ protected:
     }
     bool Gefragt() {
         for (const auto& p : prompts->seen)
-            if (p.text == kStornoFrage)
+            if (p.text.startsWith(kStornoFrage))
                 return true;
         return false;
     }

@@ -2,14 +2,19 @@
 // withdrawals and the cash level, the hand entries (VAT contained and net to the cent, an explicit rate, no TSE
 // record), the day closing that takes them, the export read back, and the waiters' rights.
 
+#include "../../core/report/report_test_util.h"
+
 #include "core/clock.h"
 #include "core/data/query.h"
 #include "core/data/sqlwindowmodel.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/ui/fenstergrid.h"
+#include "core/ui/frm_exportassistent.h"
+#include "core/ui/controls.h"
 #include "gasthaus_testdaten.h"
 #include "support/rulesdb.h"
+#include "support/wennmodal.h"
 #include "tills/fiscal/kassenbuch.h"
 #include "tills/fiscal/kassentse.h"
 #include "tills/gastrobelege.h"
@@ -19,6 +24,8 @@
 #include "tills/restaurant/seite_g_kassenbuch.h"
 #include "tills/retail/kassenfelder.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -219,30 +226,75 @@ TEST_P(GastroSeiteKassenbuchTest, TheDayClosingTakesTheHandEntries) {
     EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Entnahme1")), 12.5);
 }
 
-// "Export" writes the listed rows for a spreadsheet and says so only when a file was written.
-TEST_P(GastroSeiteKassenbuchTest, TheExportWritesTheListedRows) {
+// "Export" hands the listed rows to the export wizard: written as text and as an Excel workbook (read back
+// with xlsx2csv) they are the rows the list shows, newest first, the business cases in words; success is said
+// only when a file was written.
+TEST_P(GastroSeiteKassenbuchTest, TheExportWritesTheListedRowsThroughTheWizard) {
+    RV_REQUIRE_TOOL("xlsx2csv");
     Verkauf(QDateTime(kHeute, QTime(9, 0)), 40, 2);
     Verkauf(QDateTime(kHeute, QTime(10, 0)), 25, 3, 1);  // card: not listed
-    const QString datei = home->file(QStringLiteral("kassenbuch.csv"));
-    QString antwort;
-    K().ExportDateiWaehlen = [&](const QString&) { return antwort; };
-    K().btn_exportA->click();  // the list is not open: nothing
+    K().Vorgaenge({QStringLiteral("DifferenzSollIst")}, {QStringLiteral("Privatentnahme"), QStringLiteral("TrinkgeldAN")});
+    {
+        WennModal<Tfrm_exportassistent> nie([](Tfrm_exportassistent* w) {
+            ADD_FAILURE() << "no wizard before the list is shown";
+            w->btn_abbrechen->click();
+        });
+        K().btn_exportA->click();
+        QApplication::processEvents();
+    }
     Zeigen();
-    Erfasse(false, QStringLiteral("Rechnung Bäckerei"), 1, 50);
-    K().btn_exportA->click();  // cancelled
-    EXPECT_FALSE(QFile::exists(datei));
-    antwort = datei;
-    prompts->Expect(QStringLiteral("Export erfolgreich!"));
-    K().btn_exportA->click();
-    EXPECT_EQ(prompts->Remaining(), 0);
-    QFile f(datei);
+    Erfasse(false, QStringLiteral("Rechnung Bäckerei"), 1, 50);  // "Trinkgeld Arbeitnehmer"
+    {
+        WennModal<Tfrm_exportassistent> abbrechen([](Tfrm_exportassistent* w) { w->btn_abbrechen->click(); });
+        K().btn_exportA->click();
+        EXPECT_TRUE(abbrechen.gesehen);
+        EXPECT_FALSE(prompts->SawText(QStringLiteral("Export erfolgreich!")));
+    }
+    const QString text = home->file(QStringLiteral("kassenbuch.txt"));
+    const QString mappe = home->file(QStringLiteral("kassenbuch.xlsx"));
+    const struct {
+        int format;  // the wizard's place of the format: 0 text, 3 Excel workbook
+        QString datei;
+    } ziele[] = {{0, text}, {3, mappe}};
+    for (const auto& z : ziele) {
+        WennModal<Tfrm_exportassistent> assistent([&z](Tfrm_exportassistent* w) {
+            w->rg_format->Button(z.format)->click();
+            w->ed_datei->setText(z.datei);
+            w->btn_exportieren->click();
+        });
+        K().btn_exportA->click();
+        EXPECT_TRUE(assistent.gesehen);
+        EXPECT_TRUE(prompts->SawText(QStringLiteral("Export erfolgreich!")));
+        prompts->seen.clear();
+    }
+    QFile f(text);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QStringDecoder cp1252("windows-1252");
     const QStringList zeilen = QString(cp1252.decode(f.readAll())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(zeilen.size(), 3);
     EXPECT_EQ(zeilen[0], QStringLiteral("Beleg;Datum;Vorgang;UST;Einl. Brutto;enth. UST;Ausg. Brutto;enth. Vorsteuer;Ausg. Netto"));
-    EXPECT_EQ(zeilen[1], QStringLiteral("\"Rechnung Bäckerei\";15.03.2025 12:00:00;\"Geldtransit\";10,00;0,00;0,00;50,00;4,55;45,45"));
-    EXPECT_EQ(zeilen[2], QStringLiteral("\"2\";15.03.2025 09:00:00;\"Kassenverkauf\";20,00;40,00;6,67;0,00;0,00;0,00"));
+    EXPECT_EQ(zeilen[1], QStringLiteral("Rechnung Bäckerei;15.03.2025 12:00:00;Trinkgeld Arbeitnehmer;10,00;0,00;0,00;50,00;4,55;45,45"));
+    EXPECT_EQ(zeilen[2], QStringLiteral("2;15.03.2025 09:00:00;Kassenverkauf;20,00;40,00;6,67;0,00;0,00;0,00"));
+    // The workbook: the same rows, the amounts as numbers that add up as the list's.
+    const QStringList blatt = RunTool(QStringLiteral("xlsx2csv"), {mappe}).trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(blatt.size(), 3) << blatt.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(blatt[0].trimmed(), QStringLiteral("Beleg,Datum,Vorgang,UST,Einl. Brutto,enth. UST,Ausg. Brutto,enth. Vorsteuer,Ausg. Netto"));
+    const QStringList ausgabe = blatt[1].trimmed().split(QLatin1Char(','));
+    const QStringList verkauf = blatt[2].trimmed().split(QLatin1Char(','));
+    ASSERT_EQ(ausgabe.size(), 9);
+    ASSERT_EQ(verkauf.size(), 9);
+    EXPECT_EQ(ausgabe[2], QStringLiteral("Trinkgeld Arbeitnehmer"));
+    EXPECT_DOUBLE_EQ(ausgabe[6].toDouble(), 50);
+    // contained input VAT and net make up the gross amount
+    EXPECT_DOUBLE_EQ(RoundToCents(ausgabe[7].toDouble() + ausgabe[8].toDouble()), ausgabe[6].toDouble());
+    EXPECT_DOUBLE_EQ(ausgabe[7].toDouble(), RoundToCents(50.0 * 10 / 110));
+    EXPECT_EQ(verkauf[2], QStringLiteral("Kassenverkauf"));
+    EXPECT_DOUBLE_EQ(verkauf[4].toDouble(), 40);
+    EXPECT_DOUBLE_EQ(verkauf[5].toDouble(), RoundToCents(40 - RoundToCents(40 / 1.2)));
+    // the key is what was stored
+    TQuery q(Db(), QStringLiteral("select Vorgang from KassenbuchGastro where AusgabenBrutto = 50"));
+    q.Open();
+    EXPECT_EQ(q.AsString(QStringLiteral("Vorgang")), QStringLiteral("TrinkgeldAN"));
 }
 
 // The cash book is for full access and Plus: a restricted waiter reaches neither the page nor its entries.

@@ -3,6 +3,7 @@
 // waiter's right, and the reprint of a plain voucher.
 
 #include "../../core/report/report_test_util.h"
+#include "../../core/report/rtf_lesen.h"
 
 #include "core/clock.h"
 #include "core/data/query.h"
@@ -99,7 +100,8 @@ protected:
             ablage->setText(ordner);
         kasse->UebernimmOptionen();
         EXPECT_EQ(kasse->BerichtsOptionen.ed_tagesabrechnungen_pdf, ordner);
-        seite->Zielwahl = [] { return std::optional<TKassenDruck::TZiel>(TKassenDruck::TZiel::Pdf); };
+        // the file each report writes: RTF, the A4 list of the closings PDF
+        seite->Zielwahl = [](bool pdf) { return std::optional<TKassenDruck::TZiel>(pdf ? TKassenDruck::TZiel::Pdf : TKassenDruck::TZiel::Rtf); };
         return ordner;
     }
 
@@ -213,48 +215,58 @@ TEST_P(GastroSeiteTagesabrechnungTest, ATitleClickSortsAndThePaymentTextCannotBe
     EXPECT_EQ(bons->qry_tagesbons->data(bons->qry_tagesbons->index(0, 1)).toInt(), 7);
 }
 
+// The X and Z reports go into RTF files, read back with UnRTF; the A4 list of the closings into a PDF.
 TEST_P(GastroSeiteTagesabrechnungTest, TheReportButtonsPrintWhatThePageShows) {
     if (!HaveTool("pdftotext"))
         GTEST_SKIP() << "pdftotext is missing";
+    RV_REQUIRE_UNRTF();
     QDir().mkpath(home->file(QStringLiteral("Reports")));
     for (const char* vorlage : {"Tagesabrechnung_gastro_bonformat.rtm", "Tagesabrechnung_w_gastro_bonformat.rtm", "Tagesabrechnungen_gastro.rtm"})
         ASSERT_TRUE(QFile::copy(QStringLiteral(RV_SOURCE_DIR "/Reports/") + QLatin1String(vorlage), ReportTemplatePath(QLatin1String(vorlage))));
     const QDir ordner(Ablage());
     Zeigen();
-    const QString datei = ordner.filePath(QStringLiteral("Tagesabrechnung 2025_01_02 090000 .pdf"));
-    auto bericht = [&](QPushButton* knopf, const QString& pdf) {
-        QFile::remove(pdf);
+    auto bericht = [&](QPushButton* knopf, const QString& datei) {
+        QFile::remove(datei);
         knopf->click();
-        return QFile::exists(pdf) ? PdfText(pdf) : QString();
+        if (!QFile::exists(datei))
+            return QString();
+        return datei.endsWith(QLatin1String(".rtf")) ? RtfText(datei).simplified() : PdfText(datei);
     };
+    const QString xDatei = ordner.filePath(QStringLiteral("Tagesabrechnunggastro 2025_01_02 090000 .rtf"));
 
     // X report of the open receipts: the three of this till, chip payments in a group of their own.
-    const QString x = bericht(seite->btn_tagesabrechnung, datei);
+    prompts->Expect(QStringLiteral("RTF wurde in"));
+    const QString x = bericht(seite->btn_tagesabrechnung, xDatei);
+    EXPECT_EQ(prompts->Remaining(), 0);
     EXPECT_TRUE(x.contains(QLatin1String("Tagesabrechnung X-BON"))) << x.toStdString();
     EXPECT_TRUE(x.contains(QLatin1String("CHIP-ZAHLUNG"))) << x.toStdString();
     EXPECT_TRUE(x.contains(QLatin1String("16,00"))) << x.toStdString();
     // Without cash the X report leaves it out too.
     seite->cbs_bar->click();
-    const QString ohneBar = bericht(seite->btn_tagesabrechnung, datei);
+    const QString ohneBar = bericht(seite->btn_tagesabrechnung, xDatei);
     EXPECT_TRUE(ohneBar.contains(QLatin1String("8,00"))) << ohneBar.toStdString();
     EXPECT_FALSE(ohneBar.contains(QLatin1String("16,00"))) << ohneBar.toStdString();
     seite->cbs_bar->click();
 
     // Z report of the selected closing, and over the listed closings.
     ASSERT_TRUE(seite->GewaehlteAbrechnung());
-    const QString z = bericht(seite->btn_tagesabrechnung_w, datei);
+    const QString z = bericht(seite->btn_tagesabrechnung_w, ordner.filePath(QStringLiteral("Tagesabrechnungastro 2025_01_02 090000 .rtf")));
     EXPECT_TRUE(z.contains(QLatin1String("Tagesabrechnung Z-BON"))) << z.toStdString();
     EXPECT_TRUE(z.contains(QLatin1String("14,00"))) << z.toStdString();
-    const QString zeitraum = bericht(seite->btn_tagesabrechnungen_w, datei);
+    const QString zeitraum =
+        bericht(seite->btn_tagesabrechnungen_w, ordner.filePath(QStringLiteral("Tagesabrechnungen von 2024_12_03  bis 2025_01_02 .rtf")));
     EXPECT_TRUE(zeitraum.contains(QLatin1String("14,00"))) << zeitraum.toStdString();
 
-    // The list of the closings.
-    const QString liste = bericht(seite->btn_tagesabrechnungen, ordner.filePath(QStringLiteral("Tagesabrechnungen 2025_01_02 090000 .pdf")));
+    // The list of the closings, on A4.
+    prompts->Expect(QStringLiteral("PDF wurde in"));
+    const QString liste =
+        bericht(seite->btn_tagesabrechnungen, ordner.filePath(QStringLiteral("Tagesabrechnungengastro von 2024_12_03  bis 2025_01_02 .pdf")));
+    EXPECT_EQ(prompts->Remaining(), 0);
     EXPECT_TRUE(liste.contains(QLatin1String("14,00"))) << liste.toStdString();
 
     // A cancelled target prints nothing.
-    seite->Zielwahl = [] { return std::optional<TKassenDruck::TZiel>(); };
-    EXPECT_TRUE(bericht(seite->btn_tagesabrechnung, datei).isEmpty());
+    seite->Zielwahl = [](bool) { return std::optional<TKassenDruck::TZiel>(); };
+    EXPECT_TRUE(bericht(seite->btn_tagesabrechnung, xDatei).isEmpty());
 }
 
 TEST_P(GastroSeiteTagesabrechnungTest, ARestrictedWaiterCannotCloseTheDayAFullAccessOneCan) {
@@ -270,7 +282,7 @@ TEST_P(GastroSeiteTagesabrechnungTest, ARestrictedWaiterCannotCloseTheDayAFullAc
         EXPECT_TRUE(prompts->SawText(kGastroKeinRecht));
         EXPECT_EQ(CountRows(Db(), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Status = 0")), offenVorher);
         // nor the reports of the closings
-        seite->Zielwahl = [] {
+        seite->Zielwahl = [](bool) {
             ADD_FAILURE() << "no target is asked without the right";
             return std::optional<TKassenDruck::TZiel>();
         };

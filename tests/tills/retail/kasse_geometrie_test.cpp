@@ -4,6 +4,7 @@
 #include "kassentest.h"
 
 #include "core/ui/controls.h"
+#include "core/data/sqlwindowmodel.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formresizer.h"
 #include "support/fenstergeometrie.h"
@@ -17,6 +18,8 @@
 #include "tills/retail/seite_tagesabrechnung.h"
 
 #include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <tuple>
 #include <QTableView>
 #include <QTabWidget>
 
@@ -148,6 +151,63 @@ TEST_P(KasseGeometrieTest, HiddenPaymentKindsLeaveNoGapBetweenTheVisibleKeys) {
                                           << fehler.join(QLatin1Char('\n')).toStdString();
         }
     }
+}
+
+// With rows in them, the closing page's lists (the open receipts, the closings, the receipts of one) and the
+// cash book read whole at every size: no column behind a scroll bar, every title, date, business case and
+// amount (two decimals) in full.
+TEST_P(KasseGeometrieTest, TheClosingAndCashBookPagesShowTheirRowsWhole) {
+    int id = 0;
+    const auto beleg = [&](int nummer, const QDateTime& erfassung, double betrag, int zahlungsart, int status, int abrechnung) {
+        QVariantMap z{{"ID_Barverkaufspositionen", ++id}, {"Firma", 1}, {"Periode_bv", 2024}, {"Barverkauf_nr", nummer}, {"Position_X", 1},
+                      {"Kassa", 1}, {"Erfassung", erfassung}, {"Status", status}, {"TagesabrechnungNummer", abrechnung},
+                      {"Zahlungsart", zahlungsart}, {"BarBetrag", betrag}, {"NettoABetrag", betrag}, {"Artikel", QStringLiteral("A")},
+                      {"Menge", 1.0}, {"Preis", betrag}};
+        if (status > 0)
+            z.insert(QStringLiteral("Tagesabrechnung"), erfassung.addSecs(3600));
+        InsertRow(Db(), QStringLiteral("Barverkaeufe"), z);
+    };
+    const QDateTime morgens(QDate(2024, 3, 15), QTime(9, 0));
+    beleg(123456, morgens, 4.9, 0, 0, 0);
+    beleg(123457, morgens.addSecs(60), 16, 2, 0, 0);
+    beleg(123458, morgens.addSecs(120), -12345.5, 6, 0, 0);
+    beleg(123400, morgens.addDays(-1), 98765.43, 0, 1, 17);
+    beleg(123401, morgens.addDays(-1), 16, 1, 1, 17);
+    int kb = 0;
+    for (const auto& [vorgang, ein, aus] : {std::tuple{"TrinkgeldAN", 1234.5, 0.0}, std::tuple{"Kassenverkauf Storno", -16.0, 0.0},
+                                            std::tuple{"DifferenzSollIst", 0.0, 98765.43}})
+        InsertRow(Db(), QStringLiteral("KassenbuchShop"),
+                  {{"Firma", 1}, {"ID_Kassenbuch", ++kb}, {"Datum", morgens.addSecs(60 * kb)}, {"Vorgang", QLatin1String(vorgang)},
+                   {"Belegnummer", QStringLiteral("123456")}, {"Umsatzsteuer", 19.0}, {"EinnahmenBrutto", ein}, {"EnthalteneUmsatzsteuer", ein / 10},
+                   {"AusgabenBrutto", aus}, {"EnthalteneVorsteuer", aus / 10}, {"AusgabenNetto", aus - aus / 10}, {"Zahlungsart", 0}});
+    Zeige();
+    QApplication::processEvents();
+    fenstergeometrie::TPruefung p;
+    p.Raster = true;
+    QStringList fehler;
+    for (const fenstergeometrie::TFenstergroesse& g : fenstergeometrie::kFenstergroessen) {
+        if (g.groesse.isValid())
+            kasse->resize(g.groesse);
+        for (QWidget* seite : {static_cast<QWidget*>(kasse->ts_tagesabrechnung), static_cast<QWidget*>(kasse->ts_kassenjournal)}) {
+            kasse->pc_main->setCurrentWidget(seite);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            for (const QString& f : fenstergeometrie::Fehler(kasse, p))
+                fehler << QStringLiteral("%1, %2: %3").arg(QLatin1String(g.name), seite->objectName(), f);
+        }
+    }
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
+    // the lists did show their rows, newest first within a payment kind
+    EXPECT_EQ(kasse->ts_tagesabrechnung->qry_tagesbons->RowCount(), 3);
+    EXPECT_EQ(kasse->ts_tagesabrechnung->qry_tagesabrechnung_details->RowCount(), 2);
+    EXPECT_EQ(kasse->ts_kassenjournal->qry_kassenbuch->RowCount(), 3);
+    const QModelIndex betrag = kasse->ts_tagesabrechnung->gr_tagesbons->model()->index(0, 4);
+    QStyleOptionViewItem o;
+    kasse->ts_tagesabrechnung->gr_tagesbons->itemDelegateForIndex(betrag)->sizeHint(o, betrag);
+    EXPECT_EQ(qobject_cast<QStyledItemDelegate*>(kasse->ts_tagesabrechnung->gr_tagesbons->itemDelegateForIndex(betrag))
+                  ->displayText(betrag.data(), QLocale()),
+              QStringLiteral("4,90"));
+    EXPECT_EQ(kasse->ts_kassenjournal->gr_kassenbuch->model()->index(2, 2).data().toString(), QStringLiteral("Trinkgeld Arbeitnehmer"));
 }
 
 // The geometry does not depend on the kind of database.

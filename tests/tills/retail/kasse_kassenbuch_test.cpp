@@ -5,7 +5,10 @@
 
 #include "core/errors.h"
 #include "core/data/sqlwindowmodel.h"
+#include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
+#include "core/ui/frm_exportassistent.h"
+#include "support/wennmodal.h"
 #include "tills/fiscal/kassenbuch.h"
 #include "tills/fiscal/tse_dienst.h"
 #include "tills/retail/einstellungen_kassensichv.h"
@@ -15,6 +18,8 @@
 #include "tills/retail/seite_kassenbuch.h"
 #include "tills/retail/seite_tagesabrechnung.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -123,21 +128,47 @@ TEST_P(KasseKassenbuchTest, HandEntriesAreBookedAndTheEntryStartsAfresh) {
     EXPECT_EQ(CountRows(Db(), QStringLiteral("KassenbuchShop")), 2);
 }
 
-TEST_P(KasseKassenbuchTest, TheListIsExportedOnlyWhenAFileWasChosen) {
+// "Export" runs the export wizard over the list; the file holds the rows the list shows with the business
+// cases in words, and success is said only when the wizard wrote it.
+TEST_P(KasseKassenbuchTest, TheListIsExportedThroughTheWizard) {
     Zeile(QDateTime(QDate(2024, 3, 15), QTime(9, 0)), 40, 0);
     Zeige();
-    const QString datei = home->file(QStringLiteral("kassenbuch.csv"));
-    QString antwort;
-    K().ExportDateiWaehlen = [&](const QString&) { return antwort; };
-    K().btn_exportA->click();  // the list is not open: nothing
+    K().Vorgaenge({QStringLiteral("Anfangsbestand"), QStringLiteral("DifferenzSollIst")}, {QStringLiteral("Privatentnahme")});
+    EXPECT_EQ(K().ed_einlage->itemText(1), QStringLiteral("Differenz Soll/Ist"));
+    const QString datei = home->file(QStringLiteral("kassenbuch.txt"));
+    {
+        WennModal<Tfrm_exportassistent> nie([](Tfrm_exportassistent* w) {
+            ADD_FAILURE() << "no wizard before the list is shown";
+            w->btn_abbrechen->click();
+        });
+        K().btn_exportA->click();
+        QApplication::processEvents();
+    }
     K().btn_anzeigen_k->click();
-    K().btn_exportA->click();  // cancelled: no success
+    Erfasse(true, QStringLiteral("E-1"), 3, 12.5);  // "Differenz Soll/Ist"
+    {
+        WennModal<Tfrm_exportassistent> abbrechen([](Tfrm_exportassistent* w) { w->btn_abbrechen->click(); });
+        K().btn_exportA->click();  // cancelled: no file, no success
+        EXPECT_TRUE(abbrechen.gesehen);
+    }
     EXPECT_FALSE(QFile::exists(datei));
-    antwort = datei;
     prompts->Expect(QStringLiteral("Export erfolgreich!"));
+    WennModal<Tfrm_exportassistent> assistent([&datei](Tfrm_exportassistent* w) {
+        EXPECT_EQ(w->rg_format->ItemIndex(), 0);  // text
+        w->ed_datei->setText(datei);
+        w->btn_exportieren->click();
+    });
     K().btn_exportA->click();
-    EXPECT_TRUE(QFile::exists(datei));
     EXPECT_EQ(prompts->Remaining(), 0);
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> zeilen = f.readAll().split('\n');
+    ASSERT_EQ(zeilen.size(), 4);  // title, two rows, nothing after the last line end
+    EXPECT_EQ(zeilen[0], "Beleg;Datum;Vorgang;UST;Einl. Brutto;enth. UST;Ausg. Brutto;enth. Vorsteuer;Ausg. Netto\r");
+    EXPECT_EQ(zeilen[1], "E-1;15.03.2024 10:30:00;Differenz Soll/Ist;0,00;12,50;0,00;0,00;0,00;0,00\r");
+    EXPECT_EQ(zeilen[2], "1;15.03.2024 09:00:00;Test;;40,00;;0,00;;\r");  // what the row leaves empty stays empty
+    // stored under its key
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("KassenbuchShop"), QStringLiteral("Vorgang = 'DifferenzSollIst'")), 1);
 }
 
 TEST_P(KasseKassenbuchTest, TheOptionsAreLogged) {
