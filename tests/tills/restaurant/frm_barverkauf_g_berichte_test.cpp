@@ -83,12 +83,15 @@ TEST_P(GastroBerichteKasseTest, TheXReportNeedsItsRightAndAFolderForItsRtf) {
     EXPECT_TRUE(prompts->SawText(QStringLiteral("RTF wurde in \r") + ordner));
     // "Summen Verkauf:" net, VAT, gross: recomputed from the receipt (8.00 gross at 19 %)
     const double netto = RoundToCents(8.0 / 1.19);
-    const QString summen = FormatFloat(QStringLiteral(",0.00"), netto) + QLatin1Char(' ') + FormatFloat(QStringLiteral(",0.00"), 8.0 - netto) +
-                           QStringLiteral(" 8,00");
+    const auto betrag = [](double wert) { return FormatFloat(QStringLiteral(",0.00"), wert); };
+    const QString summen = betrag(netto) + QLatin1Char(' ') + betrag(8.0 - netto) + QLatin1Char(' ') + betrag(8.0);
     EXPECT_TRUE(text.contains(QStringLiteral("Summen Verkauf: ") + summen)) << summen.toStdString() << "\n" << text.toStdString();
     // the cash block: the opening cash as opening cash, the cash the till should hold 100 + 20 - 3 + 8
-    for (const char* teil : {"Anfangsbestand: 120,00", "Entnahmen: 3,00", "Einlagen: 0,00", "Barverkauf: 8,00", "Kassensoll: 125,00"})
-        EXPECT_TRUE(text.contains(QLatin1String(teil))) << teil << "\n" << text.toStdString();
+    const QList<QPair<QString, double>> block = {{QStringLiteral("Anfangsbestand: "), 120}, {QStringLiteral("Entnahmen: "), 3},
+                                                 {QStringLiteral("Einlagen: "), 0}, {QStringLiteral("Barverkauf: "), 8},
+                                                 {QStringLiteral("Kassensoll: "), 100 + 20 - 3 + 8}};
+    for (const auto& [titel, wert] : block)
+        EXPECT_TRUE(text.contains(titel + betrag(wert))) << QString(titel + betrag(wert)).toStdString() << "\n" << text.toStdString();
 
     // Another till has nothing to print.
     kasse->AbrechnungsOptionen.Kassennummer = QStringLiteral("2");
@@ -119,11 +122,11 @@ TEST_P(GastroBerichteKasseTest, TheZReportOfAClosingIsAnRtfFile) {
     ASSERT_TRUE(QFile::exists(datei)) << QDir(ordner).entryList(QDir::Files).join(QLatin1Char(',')).toStdString();
     const QString text = RtfText(datei).simplified();
     EXPECT_TRUE(text.contains(QLatin1String("Tagesabrechnung Z-BON"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QLatin1String("16,50"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(FormatFloat(QStringLiteral(",0.00"), 16.5))) << text.toStdString();
     // stored with the closing: 100.00 at the start, 5.00 out, 30.00 in of which 16.50 were the cash sales
     const double soll = 100 - 5 + (30 - 16.5) + 16.5;
     EXPECT_TRUE(text.contains(QStringLiteral("Kassensoll: ") + FormatFloat(QStringLiteral(",0.00"), soll))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QLatin1String("Anfangsbestand: 100,00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Anfangsbestand: ") + FormatFloat(QStringLiteral(",0.00"), 100))) << text.toStdString();
 }
 
 TEST_P(GastroBerichteKasseTest, TheTakingsOfAClosingNeedAClosingAndFullAccess) {

@@ -232,11 +232,14 @@ TEST_P(GastroGeometrieTest, TheClosingAndCashBookPagesShowTheirRowsWhole) {
         }
     }
     EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(kasse->findChild<TFensterGrid*>(QStringLiteral("gr_kassenbuch"))->model()->index(2, 2).data().toString(),
+              QStringLiteral("Trinkgeld Arbeitgeber"));
+    // the page's lists are open while it is shown
+    kasse->pc_main->setCurrentWidget(kasse->ts_tagesabrechnungen);
+    QApplication::processEvents();
     const TSqlWindowModel* bons = kasse->Tagesbons()->qry_tagesbons;
     ASSERT_EQ(bons->RowCount(), 3);
     EXPECT_EQ(bons->Value(0, QStringLiteral("Barverkauf_nr")).toInt(), 123458);
-    EXPECT_EQ(kasse->findChild<TFensterGrid*>(QStringLiteral("gr_kassenbuch"))->model()->index(2, 2).data().toString(),
-              QStringLiteral("Trinkgeld Arbeitgeber"));
 }
 
 // The geometry does not depend on the kind of database.

@@ -197,10 +197,12 @@ TEST_P(KasseGeometrieTest, TheClosingAndCashBookPagesShowTheirRowsWhole) {
         }
     }
     EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
-    // the lists did show their rows, newest first within a payment kind
+    // the lists did show their rows (the page's lists are open while it is shown)
+    EXPECT_EQ(kasse->ts_kassenjournal->qry_kassenbuch->RowCount(), 3);
+    kasse->pc_main->setCurrentWidget(kasse->ts_tagesabrechnung);
+    QApplication::processEvents();
     EXPECT_EQ(kasse->ts_tagesabrechnung->qry_tagesbons->RowCount(), 3);
     EXPECT_EQ(kasse->ts_tagesabrechnung->qry_tagesabrechnung_details->RowCount(), 2);
-    EXPECT_EQ(kasse->ts_kassenjournal->qry_kassenbuch->RowCount(), 3);
     const QModelIndex betrag = kasse->ts_tagesabrechnung->gr_tagesbons->model()->index(0, 4);
     QStyleOptionViewItem o;
     kasse->ts_tagesabrechnung->gr_tagesbons->itemDelegateForIndex(betrag)->sizeHint(o, betrag);

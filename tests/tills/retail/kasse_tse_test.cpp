@@ -233,10 +233,26 @@ TEST_P(KasseTseTest, TheDsfinvExportRunsFromItsTab) {
     EXPECT_EQ(k.btn_dsfinv_export->text(), QStringLiteral("Export"));
     EXPECT_EQ(k.ed_dsfinv_von->date(), QDate(2024, 3, 15));
     EXPECT_EQ(k.ed_dsfinv_bis->date(), QDate(2024, 3, 15));
-    k.ed_dsfinv->setText(home->file(QStringLiteral("fehlt")));
-    prompts->Expect(kDsfinvOrdnerFehlt);
+    // A folder the user named that is not there yet: asked; "no" writes nothing, "yes" makes it.
+    const QString neu = home->file(QStringLiteral("Pruefung 2024"));
+    k.ed_dsfinv->setText(neu);
+    prompts->Expect(QStringLiteral("existiert noch nicht"), mrNo);
     RunGuarded([&] { k.btn_dsfinv_exportClick(); });
     EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_FALSE(QFileInfo::exists(neu));
+    prompts->Expect(QStringLiteral("existiert noch nicht"), mrYes);
+    prompts->Expect(kDsfinvFertig + QDir::toNativeSeparators(neu));
+    RunGuarded([&] { k.btn_dsfinv_exportClick(); });
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_TRUE(QFileInfo::exists(QDir(neu).filePath(QStringLiteral("cashregister.csv"))));
+    // An empty field: the page proposes the program's folder and makes it without a question.
+    k.ed_dsfinv->clear();
+    const QString vorschlag = QDir::toNativeSeparators(home->file(QStringLiteral("Finanzpruefung")));
+    prompts->Expect(kDsfinvFertig + vorschlag);
+    RunGuarded([&] { k.btn_dsfinv_exportClick(); });
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(QDir::cleanPath(k.ed_dsfinv->text()), QDir::cleanPath(vorschlag));
+    EXPECT_TRUE(QFileInfo::exists(QDir(vorschlag).filePath(QStringLiteral("cashregister.csv"))));
 
     const QString ordner = Exportordner();
     k.ed_dsfinv->setText(ordner);
