@@ -133,6 +133,48 @@ void BM_ArtikelimportAssistent(benchmark::State& state) {
 }
 BENCHMARK(BM_ArtikelimportAssistent)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same 100,000 lines as the table of an HTML page (as a spreadsheet saves it: a cell per value with its
+// attributes, an entity here and there), read by the wizard's HTML reader beside the delimited text reader
+// over the CSV file of the lines. Counters: "ms_csv" (the text reader), "Faktor" (HTML over it). The page is
+// about four times the bytes of the file; goal: at most 6 times the text reader's time, so a page of any size
+// reads in time proportional to it (a reader built on a document model took 22 s for 20,000 rows). Reported,
+// not enforced.
+QByteArray Seite() {
+    QByteArray d = "<html><head><meta charset=\"utf-8\"></head><body><table>\r\n<tr><th>Artikel</th><th>Name_AR</th><th>Preis1</th>"
+                   "<th>Lagerbestand</th><th>HilfString1</th></tr>\r\n";
+    d.reserve(kZeilen * 190);
+    for (int i = 0; i < kZeilen; ++i)
+        d += "<tr><td height=\"17\" align=\"left\">N" + QByteArray::number(1000000 + i) + "</td><td align=\"left\">Artikel&nbsp;Nummer " +
+             QByteArray::number(i) + "</td><td align=\"right\" sdval=\"1\">" + QByteArray::number(i % 97) +
+             ",50</td><td align=\"right\">" + QByteArray::number(i % 13) + "</td><td>Gruppe " + QByteArray::number(i % 20) + "</td></tr>\r\n";
+    return d + "</table></body></html>\r\n";
+}
+
+void BM_HtmlTabelleLesen(benchmark::State& state) {
+    const QByteArray seite = Seite();
+    const QByteArray datei = Datei();
+    double csv = 0;
+    double html = 0;
+    for (auto _ : state) {
+        int zeilen = 0;
+        QElapsedTimer t;
+        t.start();
+        LiesImportquelle(seite, TImportQuellformat::Html, {}, {}, [&](const TImportQuellzeile&) { ++zeilen; });
+        html += t.nsecsElapsed() / 1e6;
+        state.PauseTiming();
+        if (zeilen != kZeilen)
+            state.SkipWithError("the page's rows were not all read");
+        t.restart();
+        LiesImportquelle(datei, TImportQuellformat::Csv, {}, {}, [](const TImportQuellzeile&) {});
+        csv += t.nsecsElapsed() / 1e6;
+        state.ResumeTiming();
+    }
+    state.counters["ms_csv"] = csv / double(state.iterations());
+    state.counters["Faktor"] = html / csv;
+    state.SetItemsProcessed(state.iterations() * kZeilen);
+}
+BENCHMARK(BM_HtmlTabelleLesen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -41,11 +41,14 @@ extern const TFuzzZiel kFuzzImport;
 extern const TFuzzZiel kFuzzImportArtikel;
 extern const TFuzzZiel kFuzzImportDatanorm;
 extern const TFuzzZiel kFuzzImportKunden;
-// The import wizards' sources: delimited text, the export wizard's XML, Excel workbooks (.xls, .xlsx).
+// The import wizards' sources: delimited text, the export wizard's XML, Excel workbooks (.xls, .xlsx), the
+// tables of HTML pages and what the clipboard holds (its HTML and its text).
 extern const TFuzzZiel kFuzzImportCsv;
 extern const TFuzzZiel kFuzzImportXml;
 extern const TFuzzZiel kFuzzImportXls;
 extern const TFuzzZiel kFuzzImportXlsx;
+extern const TFuzzZiel kFuzzImportHtml;
+extern const TFuzzZiel kFuzzImportZwischenablage;
 // The readers that came with the tills: the online-order hub's messages, the RKSV signing tool's answer files,
 // the card terminal's result in the settings store, the scale module's exchange file, the article
 // distribution's transfer file from another shop, and the phones' print jobs read by the print-job server.

@@ -1,5 +1,6 @@
 #include "ziele/fuzzziele.h"
 
+#include "exchange/importassistent_html.h"
 #include "exchange/importassistent_quellen.h"
 
 namespace {
@@ -31,6 +32,31 @@ TFuzzAusgang Lesen(const QByteArray& bytes, TImportQuellformat format) {
     });
 }
 
+// An HTML page: its first table, and its next three where it has them, so a table inside another one's cell
+// is read as a table of its own too.
+TFuzzAusgang Html(const QByteArray& bytes) {
+    return FuzzLauf([&] {
+        TImportQuellOptionen o;
+        LiesImportquelle(bytes, TImportQuellformat::Html, o, [](const QStringList& s) { FuzzMerkmal(6, double(s.size())); }, Umwandeln);
+        const int tabellen = LiesHtmlTabelle(HtmlDateiText(bytes), 1, {});
+        FuzzMerkmal(11, double(tabellen));
+        for (o.Tabelle = 2; o.Tabelle <= qMin(tabellen, 4); ++o.Tabelle)
+            LiesImportquelle(bytes, TImportQuellformat::Html, o, {}, Umwandeln);
+    });
+}
+
+// The clipboard: its HTML up to the input's first NUL byte, the plain text after it (both UTF-8).
+TFuzzAusgang Zwischenablage(const QByteArray& bytes) {
+    return FuzzLauf([&] {
+        const qsizetype nul = bytes.indexOf('\0');
+        TImportZwischenablage inhalt;
+        inhalt.Html = QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
+        inhalt.Text = nul < 0 ? QString() : QString::fromUtf8(bytes.mid(nul + 1));
+        TImportQuellOptionen o;
+        LiesZwischenablage(inhalt, o, [](const QStringList& s) { FuzzMerkmal(6, double(s.size())); }, Umwandeln);
+    });
+}
+
 TFuzzAusgang Csv(const QByteArray& bytes) { return Lesen(bytes, TImportQuellformat::Csv); }
 TFuzzAusgang Xml(const QByteArray& bytes) { return Lesen(bytes, TImportQuellformat::Xml); }
 TFuzzAusgang Xls(const QByteArray& bytes) { return Lesen(bytes, TImportQuellformat::Xls); }
@@ -39,7 +65,8 @@ TFuzzAusgang Xlsx(const QByteArray& bytes) { return Lesen(bytes, TImportQuellfor
 // A refusal names the line and field, or what is broken in the file.
 constexpr const char* kMuster =
     "^(Zeile \\d+, Feld \\d+|Die XML-Datei ist in Zeile \\d+|Die Excel-Arbeitsmappe|Die Datei ist keine lesbare Excel-Arbeitsmappe|"
-    "Das erste Tabellenblatt der Excel-Arbeitsmappe|Die Importdatei ist zu groß|Die Excel-Datei kann nicht)";
+    "Das erste Tabellenblatt der Excel-Arbeitsmappe|Die Importdatei ist zu groß|Die Excel-Datei kann nicht|Die HTML-Seite enthält|"
+    "Die Tabellen der HTML-Seite stehen zu tief|Die Zeichenkodierung „.*“ der HTML-Datei|Die Zwischenablage enthält keine)";
 
 }  // namespace
 
@@ -47,3 +74,5 @@ const TFuzzZiel kFuzzImportCsv{"import_csv", Csv, kMuster};
 const TFuzzZiel kFuzzImportXml{"import_xml", Xml, kMuster};
 const TFuzzZiel kFuzzImportXls{"import_xls", Xls, kMuster};
 const TFuzzZiel kFuzzImportXlsx{"import_xlsx", Xlsx, kMuster};
+const TFuzzZiel kFuzzImportHtml{"import_html", Html, kMuster};
+const TFuzzZiel kFuzzImportZwischenablage{"import_zwischenablage", Zwischenablage, kMuster};

@@ -21,19 +21,22 @@
 #include "exchange/importzuordnungen.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QSettings>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -77,8 +80,14 @@ TImportassistentFormular::TImportassistentFormular(bool kunden, QWidget* parent)
     dateizeile->addWidget(btn_datei);
     quelle->addRow(QStringLiteral("Quelldatei"), dateizeile);
     cb_format = Named<QComboBox>(this, "cb_format");
-    cb_format->addItems({QStringLiteral("Text (CSV)"), QStringLiteral("XML"), QStringLiteral("Excel (.xls)"), QStringLiteral("Excel (.xlsx)")});
+    cb_format->addItems({QStringLiteral("Text (CSV)"), QStringLiteral("XML"), QStringLiteral("Excel (.xls)"), QStringLiteral("Excel (.xlsx)"),
+                         QStringLiteral("HTML-Seite"), QStringLiteral("Zwischenablage")});
     quelle->addRow(QStringLiteral("Format"), cb_format);
+    ed_tabelle = Named<QSpinBox>(this, "ed_tabelle");
+    ed_tabelle->setRange(1, 9999);
+    ed_tabelle->setValue(1);
+    ed_tabelle->setToolTip(QStringLiteral("die wievielte Tabelle der Seite gelesen wird"));
+    quelle->addRow(QStringLiteral("Tabelle Nr."), ed_tabelle);
     ed_trennzeichen = MakeEdit(this, "ed_trennzeichen", QStringLiteral(";"));
     ed_trennzeichen->setMaxLength(1);
     ed_trennzeichen->setMaximumWidth(40);
@@ -132,12 +141,14 @@ TImportassistentFormular::TImportassistentFormular(bool kunden, QWidget* parent)
 
     connect(btn_datei, &QPushButton::clicked, this, [this] {
         const QString d = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                       QStringLiteral("Importdateien (*.csv *.txt *.xml *.xls *.xlsx);;Alle Dateien (*.*)"));
+                                                       QStringLiteral("Importdateien (*.csv *.txt *.xml *.xls *.xlsx *.htm *.html);;Alle Dateien (*.*)"));
         if (d.isEmpty())
             return;
         ed_datei->setText(d);
         cb_format->setCurrentIndex(int(ImportQuellformatVonDatei(d)));
     });
+    connect(cb_format, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { FormatGewaehlt(); });
+    FormatGewaehlt();
     connect(btn_spalten, &QPushButton::clicked, this, [this] { RunGuarded([this] { btn_spaltenClick(); }); });
     connect(btn_calculate, &QPushButton::clicked, this, [this] { RunGuarded([this] { btn_calculateClick(); }); });
     connect(btn_zuordnungladen, &QPushButton::clicked, this, [this] { RunGuarded([this] { btn_zuordnungladenClick(); }); });
@@ -159,14 +170,12 @@ void TImportassistentFormular::showEvent(QShowEvent* event) {
     RunGuarded([this] { ImportierteLaden(); });
 }
 
-QStringList TImportassistentFormular::DateiSpalten(const TImportassistentAuftrag& a) const {
-    const QString pfad = StripQuotes(a.Datei.trimmed());
-    QFile datei(pfad);
-    if (!datei.open(QIODevice::ReadOnly))
-        throw EDatencheck(QStringLiteral("Importdatei existiert nicht !"));
-    if (datei.size() > kImportassistentMaxDatei)
-        throw EDatencheck(QStringLiteral("Die Importdatei ist zu groß: höchstens %1 MB werden gelesen.").arg(kImportassistentMaxDatei / (1024 * 1024)));
-    return ImportquelleSpalten(datei.readAll(), a.Format, a.Optionen);
+void TImportassistentFormular::FormatGewaehlt() {
+    const auto format = static_cast<TImportQuellformat>(qMax(0, cb_format->currentIndex()));
+    const bool zwischenablage = format == TImportQuellformat::Zwischenablage;
+    ed_datei->setEnabled(!zwischenablage);
+    btn_datei->setEnabled(!zwischenablage);
+    ed_tabelle->setEnabled(zwischenablage || format == TImportQuellformat::Html);
 }
 
 void TImportassistentFormular::ZuordnungZeigen(const QStringList& spalten, const QList<TImportZuordnung>* zuordnung) {
@@ -194,7 +203,7 @@ void TImportassistentFormular::ZuordnungZeigen(const QStringList& spalten, const
     }
 }
 
-void TImportassistentFormular::btn_spaltenClick() { ZuordnungZeigen(DateiSpalten(Auftrag()), nullptr); }
+void TImportassistentFormular::btn_spaltenClick() { ZuordnungZeigen(ImportassistentQuellSpalten(Auftrag()), nullptr); }
 
 void TImportassistentFormular::ZuordnungenLaden(const QString& gewaehlt) {
     auto speicher = OpenProgramSettings();
@@ -238,12 +247,13 @@ void TImportassistentFormular::btn_zuordnungladenClick() {
     TImportassistentAuftrag a = Auftrag();
     a.Format = v->Format;
     a.Optionen = v->Optionen;
-    const QStringList spalten = DateiSpalten(a);
+    const QStringList spalten = ImportassistentQuellSpalten(a);
     const QList<TImportZuordnung> zuordnung = ImportVorlageAnwenden(*v, spalten, ImportassistentZielspalten(m_kunden));
     cb_format->setCurrentIndex(int(v->Format));
     ed_trennzeichen->setText(v->Optionen.Trennzeichen.isNull() ? QString() : QString(v->Optionen.Trennzeichen));
     cb_textbegrenzer->setChecked(!v->Optionen.Textbegrenzer.isNull());
     cb_titelzeile->setChecked(v->Optionen.Titelzeile);
+    ed_tabelle->setValue(v->Optionen.Tabelle);
     ZuordnungZeigen(spalten, &zuordnung);
 }
 
@@ -269,6 +279,15 @@ TImportassistentAuftrag TImportassistentFormular::Auftrag() const {
     a.Optionen.Trennzeichen = t.isEmpty() ? QChar() : t.at(0);
     a.Optionen.Textbegrenzer = cb_textbegrenzer->isChecked() ? QChar(QLatin1Char('"')) : QChar();
     a.Optionen.Titelzeile = cb_titelzeile->isChecked();
+    a.Optionen.Tabelle = ed_tabelle->value();
+    if (a.Format == TImportQuellformat::Zwischenablage) {
+        if (const QMimeData* inhalt = QGuiApplication::clipboard()->mimeData()) {
+            if (inhalt->hasHtml())
+                a.Zwischenablage.Html = inhalt->html();
+            if (inhalt->hasText())
+                a.Zwischenablage.Text = inhalt->text();
+        }
+    }
     for (int i = 0; i < gr_zuordnung->rowCount(); ++i) {
         const auto* ziel = qobject_cast<QComboBox*>(gr_zuordnung->cellWidget(i, 1));
         if (ziel && ziel->currentIndex() > 0)
@@ -318,8 +337,9 @@ Tfrm_artikelimport::Tfrm_artikelimport(QWidget* parent) : TImportassistentFormul
     });
     auto* fs = new TFormStorage(this, QStringLiteral("fs_artikelimport"));
     fs->StoredProps = {QStringLiteral("ed_artikel.text"), QStringLiteral("lbl_artikelbez.text"), QStringLiteral("ed_datei.text"),
-                       QStringLiteral("cb_format.currentIndex"), QStringLiteral("ed_trennzeichen.text"),
-                       QStringLiteral("cb_textbegrenzer.checked"), QStringLiteral("cb_titelzeile.checked")};
+                       QStringLiteral("cb_format.currentIndex"), QStringLiteral("ed_tabelle.value"),
+                       QStringLiteral("ed_trennzeichen.text"), QStringLiteral("cb_textbegrenzer.checked"),
+                       QStringLiteral("cb_titelzeile.checked")};
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
 }
@@ -382,7 +402,7 @@ Tfrm_kundenimport::Tfrm_kundenimport(QWidget* parent) : TImportassistentFormular
     kopf->addWidget(cb_kundeauto);
     auto* fs = new TFormStorage(this, QStringLiteral("fs_kundenimport"));
     fs->StoredProps = {QStringLiteral("cb_kundeauto.checked"), QStringLiteral("ed_datei.text"), QStringLiteral("cb_format.currentIndex"),
-                       QStringLiteral("ed_trennzeichen.text"), QStringLiteral("cb_textbegrenzer.checked"),
+                       QStringLiteral("ed_tabelle.value"), QStringLiteral("ed_trennzeichen.text"), QStringLiteral("cb_textbegrenzer.checked"),
                        QStringLiteral("cb_titelzeile.checked")};
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);

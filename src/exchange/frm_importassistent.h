@@ -12,6 +12,7 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QSpinBox;
 class QTableWidget;
 
 // The frame both import wizards share: the source (file, format, separator, text qualifier, title row),
@@ -24,6 +25,7 @@ public:
     QLineEdit* ed_datei = nullptr;
     QPushButton* btn_datei = nullptr;
     QComboBox* cb_format = nullptr;          // items in the order of TImportQuellformat
+    QSpinBox* ed_tabelle = nullptr;          // "Tabelle Nr." of an HTML page or the clipboard's HTML
     QLineEdit* ed_trennzeichen = nullptr;
     QCheckBox* cb_textbegrenzer = nullptr;   // "Texte in Anführungszeichen"
     QCheckBox* cb_titelzeile = nullptr;      // "erste Zeile enthält die Spaltennamen"
@@ -41,7 +43,8 @@ public:
     QListWidget* me_errors = nullptr;
     QTableWidget* gr_kunden = nullptr;
 
-    // The wizard's settings and mapping as the controls hold them.
+    // The wizard's settings and mapping as the controls hold them; with the clipboard as source, what it
+    // holds now.
     TImportassistentAuftrag Auftrag() const;
 
 public Q_SLOTS:
@@ -61,8 +64,8 @@ protected:
     QLayout* Kopfzeile = nullptr;  // where a form puts its own controls
 
 private:
-    // The column titles of the file the controls name, read with `optionen`.
-    QStringList DateiSpalten(const TImportassistentAuftrag& optionen) const;
+    // The file name and the table number count only for the formats that have them.
+    void FormatGewaehlt();
     // Fills the mapping grid with the file's columns: by `zuordnung` when given, else by equal names.
     void ZuordnungZeigen(const QStringList& spalten, const QList<TImportZuordnung>* zuordnung);
     void ZuordnungenLaden(const QString& gewaehlt);

@@ -132,14 +132,6 @@ TImportassistentErgebnis Laufen(const TImportassistentAuftrag& a, const QSqlData
     TLauf lauf;
     QString fehler;
     try {
-        const QString pfad = StripQuotes(a.Datei.trimmed());
-        QFile datei(pfad);
-        if (!QFileInfo(pfad).isFile() || !datei.open(QIODevice::ReadOnly))
-            throw EDatencheck(QStringLiteral("Importdatei existiert nicht !"));
-        if (datei.size() > kImportassistentMaxDatei)
-            throw EDatencheck(QStringLiteral("Die Importdatei ist zu groß: höchstens %1 MB werden gelesen.").arg(kImportassistentMaxDatei / (1024 * 1024)));
-        const QByteArray bytes = datei.readAll();
-        datei.close();
         const QHash<QString, TImportZieltyp> typen = Zieltypen(tabelle, a.Zuordnung);
         if (a.Fortschritt) {
             a.Fortschritt->Start(QStringLiteral("Importiere"));
@@ -149,7 +141,7 @@ TImportassistentErgebnis Laufen(const TImportassistentAuftrag& a, const QSqlData
         // Whether a key is new decides every insert: a second workstation importing waits here.
         LockKeyTable(db, tabelle);
         TAnweisungsVorrat vorrat(db);
-        LiesImportquelle(bytes, a.Format, a.Optionen, {}, [&](const TImportQuellzeile& z) {
+        LiesImportassistentQuelle(a, {}, [&](const TImportQuellzeile& z) {
             lauf.Zeile = z.Nummer;
             zeile(z, typen, lauf);
             if (a.Fortschritt)
@@ -182,6 +174,26 @@ TImportassistentErgebnis Laufen(const TImportassistentAuftrag& a, const QSqlData
 }
 
 }  // namespace
+
+void LiesImportassistentQuelle(const TImportassistentAuftrag& a, const TImportSpaltenEmpfaenger& spalten, const TImportZeilenEmpfaenger& zeile) {
+    if (a.Format == TImportQuellformat::Zwischenablage) {
+        LiesZwischenablage(a.Zwischenablage, a.Optionen, spalten, zeile);
+        return;
+    }
+    const QString pfad = StripQuotes(a.Datei.trimmed());
+    QFile datei(pfad);
+    if (!QFileInfo(pfad).isFile() || !datei.open(QIODevice::ReadOnly))
+        throw EDatencheck(QStringLiteral("Importdatei existiert nicht !"));
+    if (datei.size() > kImportassistentMaxDatei)
+        throw EDatencheck(QStringLiteral("Die Importdatei ist zu groß: höchstens %1 MB werden gelesen.").arg(kImportassistentMaxDatei / (1024 * 1024)));
+    const QByteArray bytes = datei.readAll();
+    datei.close();
+    LiesImportquelle(bytes, a.Format, a.Optionen, spalten, zeile);
+}
+
+QStringList ImportassistentQuellSpalten(const TImportassistentAuftrag& a) {
+    return NurImportSpalten([&](const TImportSpaltenEmpfaenger& spalten) { LiesImportassistentQuelle(a, spalten, {}); });
+}
 
 TImportassistentAuftrag ImportassistentAusSession(bool kunden) {
     TImportassistentAuftrag a;

@@ -24,6 +24,7 @@ struct TImportassistentAuftrag {
     QString Datei;
     TImportQuellformat Format = TImportQuellformat::Csv;
     TImportQuellOptionen Optionen;
+    TImportZwischenablage Zwischenablage;  // Format Zwischenablage: what the clipboard held when the form read it
     QList<TImportZuordnung> Zuordnung;
     QString Vorlageartikel;  // articles: `ed_artikel`
     bool KundeAuto = true;   // customers: `cb_kundeauto`
@@ -44,6 +45,13 @@ struct TImportassistentErgebnis {
     int Vorhanden = 0;         // rows whose key exists, not written
     QStringList Fehler;        // the lines of the refusal (for `me_errors`)
 };
+
+// The source of a run: the file `Datei` in its format, or the clipboard's content. Refuses a file that is
+// missing ("Importdatei existiert nicht !") or too big before it reads a byte of it.
+void LiesImportassistentQuelle(const TImportassistentAuftrag& auftrag, const TImportSpaltenEmpfaenger& spalten,
+                               const TImportZeilenEmpfaenger& zeile);
+// Its column names (the mapping grid, a stored mapping).
+QStringList ImportassistentQuellSpalten(const TImportassistentAuftrag& auftrag);
 
 // "Import starten" of `Tfrm_artikelimport`: template `Vorlageartikel`, key `Artikel`.
 TImportassistentErgebnis ArtikelimportAssistent(const TImportassistentAuftrag& auftrag, const QSqlDatabase& db = MainDb());

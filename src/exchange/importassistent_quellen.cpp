@@ -2,6 +2,7 @@
 
 #include "core/exceptions.h"
 #include "core/rules/datenaustausch.h"
+#include "exchange/importassistent_html.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -709,6 +710,34 @@ void LiesXlsx(const QByteArray& bytes, TZeilensammler& sammler) {
     XmlPruefen(x, blattName);
 }
 
+// ---- HTML pages ----
+
+void LiesHtml(const QString& html, const TImportQuellOptionen& o, TZeilensammler& sammler) {
+    const int anzahl = LiesHtmlTabelle(html, o.Tabelle, [&](int nummer, const QVariantList& zellen) { sammler.Zeile(nummer, zellen); });
+    if (anzahl == 0)
+        throw EDatencheck(QStringLiteral("Die HTML-Seite enthält keine Tabelle."));
+    if (o.Tabelle < 1 || o.Tabelle > anzahl)
+        throw EDatencheck(anzahl == 1 ? QStringLiteral("Die HTML-Seite enthält nur eine Tabelle, nicht Tabelle %1.").arg(o.Tabelle)
+                                      : QStringLiteral("Die HTML-Seite enthält nur %1 Tabellen, nicht Tabelle %2.").arg(anzahl).arg(o.Tabelle));
+}
+
+// The first line of a text that holds more than blanks.
+QStringView ErsteZeile(const QString& text) {
+    qsizetype anfang = 0;
+    while (anfang < text.size()) {
+        qsizetype ende = text.indexOf(QLatin1Char('\n'), anfang);
+        if (ende < 0)
+            ende = text.size();
+        const QStringView zeile = QStringView(text).mid(anfang, ende - anfang);
+        if (!zeile.trimmed().isEmpty())
+            return zeile;
+        anfang = ende + 1;
+    }
+    return {};
+}
+
+bool HtmlHatTabelle(const QString& html) { return html.contains(QLatin1String("<table"), Qt::CaseInsensitive); }
+
 // ---- Conversion ----
 
 const QRegularExpression& DatumMuster() {
@@ -726,6 +755,8 @@ TImportQuellformat ImportQuellformatVonDatei(const QString& datei) {
         return TImportQuellformat::Xls;
     if (endung == QLatin1String("xlsx"))
         return TImportQuellformat::Xlsx;
+    if (endung == QLatin1String("htm") || endung == QLatin1String("html"))
+        return TImportQuellformat::Html;
     return TImportQuellformat::Csv;
 }
 
@@ -741,22 +772,50 @@ void LiesImportquelle(const QByteArray& bytes, TImportQuellformat format, const 
     case TImportQuellformat::Csv: LiesCsv(bytes, optionen, sammler); break;
     case TImportQuellformat::Xls: LiesXls(bytes, sammler); break;
     case TImportQuellformat::Xlsx: LiesXlsx(bytes, sammler); break;
+    case TImportQuellformat::Html: LiesHtml(HtmlDateiText(bytes), optionen, sammler); break;
     case TImportQuellformat::Xml: break;
+    case TImportQuellformat::Zwischenablage:
+        throw EDatencheck(QStringLiteral("Die Zwischenablage wird nicht aus einer Datei gelesen."));
     }
     sammler.Ende();
 }
 
-QStringList ImportquelleSpalten(const QByteArray& bytes, TImportQuellformat format, const TImportQuellOptionen& optionen) {
+void LiesZwischenablage(const TImportZwischenablage& inhalt, const TImportQuellOptionen& optionen, const TImportSpaltenEmpfaenger& spalten,
+                        const TImportZeilenEmpfaenger& zeile) {
+    // Sizes as of a file: two bytes a character.
+    ZuGross(2 * (qint64(inhalt.Html.size()) + qint64(inhalt.Text.size())));
+    TZeilensammler sammler(optionen.Titelzeile, spalten, zeile);
+    if (HtmlHatTabelle(inhalt.Html)) {
+        LiesHtml(inhalt.Html, optionen, sammler);
+    } else if (!inhalt.Text.trimmed().isEmpty()) {
+        TImportQuellOptionen o = optionen;
+        if (ErsteZeile(inhalt.Text).contains(QLatin1Char('\t'))) {
+            o.Trennzeichen = QLatin1Char('\t');
+            o.Textbegrenzer = QLatin1Char('"');
+        }
+        // The text is read as UTF-8 with its mark, so no character is lost on the way.
+        LiesCsv(QByteArray("\xEF\xBB\xBF") + inhalt.Text.toUtf8(), o, sammler);
+    } else {
+        throw EDatencheck(QStringLiteral("Die Zwischenablage enthält keine Tabelle und keinen Text."));
+    }
+    sammler.Ende();
+}
+
+QStringList NurImportSpalten(const std::function<void(const TImportSpaltenEmpfaenger&)>& lesen) {
     QStringList namen;
     struct TGenug {};
     try {
-        LiesImportquelle(bytes, format, optionen, [&](const QStringList& s) {
+        lesen([&](const QStringList& s) {
             namen = s;
             throw TGenug{};
-        }, {});
+        });
     } catch (const TGenug&) {
     }
     return namen;
+}
+
+QStringList ImportquelleSpalten(const QByteArray& bytes, TImportQuellformat format, const TImportQuellOptionen& optionen) {
+    return NurImportSpalten([&](const TImportSpaltenEmpfaenger& spalten) { LiesImportquelle(bytes, format, optionen, spalten, {}); });
 }
 
 TImportZieltyp ImportZieltypAusAccess(const QString& accessTyp) {

@@ -12,8 +12,9 @@
 // database: the wizards' writers, the tests and the fuzz targets call the same readers.
 //
 // A source is a delimited text file (Windows-1252, or UTF-8 with its byte order mark), the XML file the
-// export wizard writes, an Excel workbook of the old format (.xls, through libfreexl) or an Office Open XML
-// workbook (.xlsx, through libzip and QXmlStreamReader). The first sheet of a workbook is read.
+// export wizard writes, an Excel workbook of the old format (.xls, through libfreexl), an Office Open XML
+// workbook (.xlsx, through libzip and QXmlStreamReader), a table of an HTML page (importassistent_html.h)
+// or what the clipboard holds (ImportZwischenablage). The first sheet of a workbook is read.
 //
 // Cells are texts as the source holds them, except where the source says what a value is: the XML file's
 // column kinds and a workbook's number cells give numbers (double), whole numbers (qlonglong), dates
@@ -23,15 +24,18 @@
 // Every refusal is an EDatencheck naming the line (and the field where there is one) or the part of the
 // file that is broken; a file the reader refuses is refused as a whole.
 
-enum class TImportQuellformat { Csv, Xml, Xls, Xlsx };
+// In the order of the wizards' format choice; stored mappings keep the number.
+enum class TImportQuellformat { Csv, Xml, Xls, Xlsx, Html, Zwischenablage };
 
-// The format of a file by its ending (".csv", ".txt" and every unknown ending: delimited text).
+// The format of a file by its ending (".csv", ".txt" and every unknown ending: delimited text; ".htm",
+// ".html": an HTML page).
 TImportQuellformat ImportQuellformatVonDatei(const QString& datei);
 
 struct TImportQuellOptionen {
     QChar Trennzeichen = QLatin1Char(';');
     QChar Textbegrenzer;       // null: none, a quote is an ordinary character
-    bool Titelzeile = true;    // the first row names the columns (delimited text and workbooks)
+    bool Titelzeile = true;    // the first row names the columns (delimited text, workbooks, HTML tables)
+    int Tabelle = 1;           // HTML: the table read, counted from 1 as the page opens them
 };
 
 // The most a wizard reads: bigger files, more columns, longer cells are refused before they fill the memory.
@@ -52,11 +56,29 @@ using TImportSpaltenEmpfaenger = std::function<void(const QStringList& spalten)>
 using TImportZeilenEmpfaenger = std::function<void(const TImportQuellzeile& zeile)>;
 
 // Reads `bytes` and hands over the columns, then every row that holds a cell (blank rows are left out).
+// An HTML page without table `optionen.Tabelle` is refused naming how many it holds. (The clipboard is no
+// file: ImportZwischenablage reads it.)
 void LiesImportquelle(const QByteArray& bytes, TImportQuellformat format, const TImportQuellOptionen& optionen,
                       const TImportSpaltenEmpfaenger& spalten, const TImportZeilenEmpfaenger& zeile);
 
 // The column names only (for the mapping grid).
 QStringList ImportquelleSpalten(const QByteArray& bytes, TImportQuellformat format, const TImportQuellOptionen& optionen);
+// The column names a reading hands over first; `lesen` is stopped there.
+QStringList NurImportSpalten(const std::function<void(const TImportSpaltenEmpfaenger& spalten)>& lesen);
+
+// What the clipboard holds for an import, taken when the wizard reads it: the HTML a spreadsheet or a
+// browser puts there beside the text of what was copied, and that plain text.
+struct TImportZwischenablage {
+    QString Html;
+    QString Text;
+};
+
+// Reads the clipboard as the wizard's source. HTML that holds a table is read as an HTML page (table
+// `optionen.Tabelle`); otherwise the text as delimited text: as spreadsheets copy cells (split by tabs, a
+// text holding line breaks in quotes) when its first line holds a tab, else with the form's separator and
+// text qualifier. An empty clipboard is refused ("Die Zwischenablage enthält keine Tabelle und keinen Text.").
+void LiesZwischenablage(const TImportZwischenablage& inhalt, const TImportQuellOptionen& optionen, const TImportSpaltenEmpfaenger& spalten,
+                        const TImportZeilenEmpfaenger& zeile);
 
 // ---- Converting a row into column values ----
 

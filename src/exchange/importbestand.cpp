@@ -1,25 +1,11 @@
 #include "exchange/importbestand.h"
 
-#include "core/clock.h"
-#include "core/data/dm_datenbank.h"
 #include "core/data/query.h"
 #include "core/exceptions.h"
 #include "core/rules/stock.h"
 #include "core/session.h"
 
 #include <QComboBox>
-
-namespace {
-
-// The zero store rows of one stock-keeping article, as CleanupLagerstamm makes them for all: the booking
-// needs the row of its store, or it would reach only the article's figure and the next rebuild would take it
-// away again.
-void LagerzeilenAnlegen(const QString& artikel, const QSqlDatabase& db) {
-    TQuery q(db, SharedSqlFor(QStringLiteral("qry_artikellagerorteanlegen"), db) + QStringLiteral(" and A.Artikel = :partikel"));
-    q.Param(QStringLiteral("pjetzt"), Now()).Param(QStringLiteral("partikel"), artikel).ExecSQL();
-}
-
-} // namespace
 
 void BucheImportBestand(const QString& artikel, double zugang, const TGroessenArray& groessen, const TImportBestand& b,
                         const QSqlDatabase& db) {
@@ -28,8 +14,6 @@ void BucheImportBestand(const QString& artikel, double zugang, const TGroessenAr
         groessenDa = groessenDa || g != 0;
     if (zugang == 0 && !groessenDa)
         return;
-    if (Session().LagerorteAktiv && b.Lagerort >= 0)
-        LagerzeilenAnlegen(artikel, db);
     TLagerChronologieZeile chronik;
     chronik.LagerortID = b.Lagerort < 0 ? 0 : b.Lagerort;
     chronik.Angestellter = b.Benutzer;

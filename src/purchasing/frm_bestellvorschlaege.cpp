@@ -337,11 +337,12 @@ void Tfrm_abverkaeufe::showEvent(QShowEvent* event) {
     RunGuarded([this] { FormShow(); });
 }
 
+void Tfrm_abverkaeufe::LieferantUebernehmen(const QString& lieferant, const QString& lieferantenname) {
+    ed_lieferant->setText(lieferant);
+    lbl_lieferantenname->setText(QStringLiteral("Verkäufe von Lieferant ") + lieferantenname);
+}
+
 void Tfrm_abverkaeufe::FormShow() {
-    TLieferantenDaten l;
-    ReadLieferantenDaten(ed_lieferant->text().trimmed(), l);
-    if (l.Gefunden)
-        lbl_lieferantenname->setText(l.Name_LF);
     ed_vondatum->setDate(Now().date().addDays(-7 * ed_wochen->value()));
     ed_bisdatum->setDate(Now().date());
     btn_anzeigenClick();

@@ -79,6 +79,10 @@ public:
     QPushButton* btn_schliessen = nullptr;
     QList<TAbverkaufZeile> qry_artikelliste;
 
+    // What the purchase-order page hands over before showing: its supplier field into the hidden edit and
+    // the heading "Verkäufe von Lieferant " + its supplier name label.
+    void LieferantUebernehmen(const QString& lieferant, const QString& lieferantenname);
+
 public Q_SLOTS:
     void FormShow();
     void ed_wochenChange();

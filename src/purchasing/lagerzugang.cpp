@@ -110,10 +110,6 @@ void UebernimmPreis(const TZugangsZeile& z, const QSqlDatabase& db) {
 
 void BucheLagerzugang(const TBestellSchluessel& bestellung, TZugangsArt art, int lagerortId, const QSqlDatabase& db) {
     TTransaktion t(db);
-    // With stores active the booked store needs its row, or the booking would reach only the article total
-    // and the next rebuild would take it away again.
-    if (Session().LagerorteAktiv && lagerortId >= 0)
-        CleanupLagerstamm(db);
     const QList<TZugangsZeile> zeilen = LeseZeilen(bestellung, db);
     for (const TZugangsZeile& z : zeilen) {
         if (art == TZugangsArt::Alle) {

@@ -13,6 +13,7 @@
 #include "purchasing/frm_lagerzugang.h"
 #include "core/startup.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 void RegisterPurchasingInstances() {
@@ -53,7 +54,9 @@ void RegisterPurchasingInstances() {
     });
     RegisterFormOpener(QStringLiteral("Tfrm_abverkaeufe"), [](const QString& lieferant) {
         auto* f = new Tfrm_abverkaeufe(frm_artikelpositionen);
-        f->ed_lieferant->setText(lieferant.isEmpty() ? QStringLiteral("-1") : lieferant);
+        const TBestellSeite* seite = frm_artikelpositionen ? frm_artikelpositionen->findChild<TBestellSeite*>() : nullptr;
+        f->LieferantUebernehmen(lieferant.isEmpty() ? QStringLiteral("-1") : lieferant,
+                                seite ? seite->ed_lieferant_name->text() : QString());
         f->exec();
     });
     // The retail till's question hands the scanned code over as the page text.

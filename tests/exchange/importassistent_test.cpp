@@ -9,13 +9,17 @@
 #include "core/startup.h"
 #include "support/rulesdb.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 
 namespace {
@@ -97,14 +101,15 @@ TEST(ImportassistentQuellen, DelimitedTextWithQuotesTitleRowAndCodePages) {
     EXPECT_EQ(Lies("a b\tc\n", TImportQuellformat::Csv, o).Zeilen[0].Zellen, (QVariantList{"a b", "c"}));
 }
 
-TEST(ImportassistentQuellen, TheFourFormatsOfOneFileGiveTheSameValues) {
+TEST(ImportassistentQuellen, EveryFormatOfOneFileGivesTheSameValues) {
     struct Fall {
         const char* datei;
         TImportQuellformat format;
     } faelle[] = {{"artikel.csv", TImportQuellformat::Csv},
                   {"artikel.xml", TImportQuellformat::Xml},
                   {"artikel.xls", TImportQuellformat::Xls},
-                  {"artikel.xlsx", TImportQuellformat::Xlsx}};
+                  {"artikel.xlsx", TImportQuellformat::Xlsx},
+                  {"artikel.html", TImportQuellformat::Html}};
     QList<QVariantMap> erwartet;
     for (const Fall& f : faelle) {
         const TGelesen g = Lies(Fixture(f.datei), f.format);
@@ -123,6 +128,142 @@ TEST(ImportassistentQuellen, TheFourFormatsOfOneFileGiveTheSameValues) {
         else
             EXPECT_EQ(werte, erwartet) << f.datei;
     }
+}
+
+// A page as people save them: a heading, a script, a table with a header row, entities, nested tags, a cell
+// with a line break and one with paragraphs, spans, a row left empty, a table inside a cell, a second table.
+const QByteArray kSeite =
+    "<html><head><title>Preisliste</title>\n"
+    "<script>var t = '<table><tr><td>x</td></tr></table>';</script></head><body>\n"
+    "<h1>Preisliste &amp; Lager</h1>\n"
+    "<TABLE border=1>\n"
+    " <thead><tr><th>Nr</th><th>Name</th><th>Preis &euro;</th><th>Text</th></tr></thead>\n"
+    " <tbody>\n"
+    " <tr><td>1</td><td><b>Schraube</b>\n   <i>M8 &amp; <span>Mutter</span></i></td><td>1,50</td><td>erste Zeile<BR>zweite   Zeile</td></tr>\n"
+    " <tr><td>2<td>D&uuml;bel &lt;8&gt; &#8364;&#x20ac; &#150; AT&T &foo;<td>&nbsp;2,00 <td><p>Absatz eins</p><p>Absatz zwei</p></tr>\n"
+    " <!-- <tr><td>kommentiert</td></tr> -->\n"
+    " <tr><td colspan=2>3 + 4</td><td rowspan=\"2\">9,99</td><td>a</td></tr>\n"
+    " <tr><td>5</td><td>Nagel</td><td>b</td></tr>\n"
+    " <tr></tr>\n"
+    " <tr><td>6</td><td>mit <table><tr><td>innen</td><td>1</td></tr><tr><td>zwei</td></tr></table> Tabelle</td></tr>\n"
+    "</tbody></table>\n"
+    "<table><tr><td>Summe</td><td>23</td></tr></table>\n"
+    "</body></html>";
+
+TEST(ImportassistentQuellen, AnHtmlTableIsReadAsTheBrowserShowsIt) {
+    const TGelesen g = Lies(kSeite, TImportQuellformat::Html);
+    EXPECT_EQ(g.Spalten, (QStringList{"Nr", "Name", "Preis €", "Text"}));
+    ASSERT_EQ(g.Zeilen.size(), 5);
+    // Each row is numbered by its place in the table, the header row being 1.
+    QList<int> nummern;
+    for (const TImportQuellzeile& z : g.Zeilen)
+        nummern << z.Nummer;
+    EXPECT_EQ(nummern, (QList<int>{2, 3, 4, 5, 7}));
+    // Tags left out, blanks run together, a <br> a line break.
+    EXPECT_EQ(g.Zeilen[0].Zellen, (QVariantList{"1", "Schraube M8 & Mutter", "1,50", "erste Zeile\nzweite Zeile"}));
+    // Entities decoded (an unknown one and a bare "&" stay as written), cells a browser closes by the next
+    // one, paragraphs on lines of their own.
+    EXPECT_EQ(g.Zeilen[1].Zellen, (QVariantList{"2", QString::fromUtf8("Dübel <8> €€ – AT&T &foo;"), "2,00", "Absatz eins\nAbsatz zwei"}));
+    // A cell spanning columns or rows leaves the places it covers empty, so the columns stay in line.
+    EXPECT_EQ(g.Zeilen[2].Zellen, (QVariantList{"3 + 4", "", "9,99", "a"}));
+    EXPECT_EQ(g.Zeilen[3].Zellen, (QVariantList{"5", "Nagel", "", "b"}));
+    // A table inside a cell is part of the cell's text.
+    EXPECT_EQ(g.Zeilen[4].Zellen, (QVariantList{"6", "mit\ninnen 1\nzwei\nTabelle"}));
+    // The values convert as those of every other source.
+    const QVariantMap w = ImportWerte(g.Zeilen[1], {{QStringLiteral("Preis1"), 2}}, Artikeltypen());
+    EXPECT_DOUBLE_EQ(w.value(QStringLiteral("Preis1")).toDouble(), 2.0);
+}
+
+TEST(ImportassistentQuellen, OfAPageWithSeveralTablesTheOneChosenIsRead) {
+    // The page holds three tables: the first, the one inside its cell, the sum below it.
+    TImportQuellOptionen o;
+    o.Tabelle = 3;
+    o.Titelzeile = false;
+    TGelesen g = Lies(kSeite, TImportQuellformat::Html, o);
+    EXPECT_EQ(g.Spalten, (QStringList{"Feld1", "Feld2"}));
+    ASSERT_EQ(g.Zeilen.size(), 1);
+    EXPECT_EQ(g.Zeilen[0].Zellen, (QVariantList{"Summe", "23"}));
+    o.Tabelle = 2;
+    o.Titelzeile = true;
+    g = Lies(kSeite, TImportQuellformat::Html, o);
+    EXPECT_EQ(g.Spalten, (QStringList{"innen", "1"}));
+    ASSERT_EQ(g.Zeilen.size(), 1);
+    EXPECT_EQ(g.Zeilen[0].Zellen, (QVariantList{"zwei"}));
+    // A table the page does not hold, or a page without any, is refused saying so.
+    o.Tabelle = 4;
+    EXPECT_EQ(Refusal([&] { Lies(kSeite, TImportQuellformat::Html, o); }), QStringLiteral("Die HTML-Seite enthält nur 3 Tabellen, nicht Tabelle 4."));
+    EXPECT_EQ(Refusal([&] { Lies("<p>Keine Tabelle, nur <td>Text</td></p>", TImportQuellformat::Html); }),
+              QStringLiteral("Die HTML-Seite enthält keine Tabelle."));
+    // Tables nested deeper than any page needs are refused before they take the memory.
+    EXPECT_EQ(Refusal([&] { Lies(QByteArray("<table><tr><td>").repeated(300), TImportQuellformat::Html); }),
+              QStringLiteral("Die Tabellen der HTML-Seite stehen zu tief ineinander: höchstens 256."));
+    // A file saved as .htm or .html is an HTML page.
+    EXPECT_EQ(ImportQuellformatVonDatei(QStringLiteral("/tmp/Preise.HTM")), TImportQuellformat::Html);
+    EXPECT_EQ(ImportQuellformatVonDatei(QStringLiteral("liste.html")), TImportQuellformat::Html);
+}
+
+TEST(ImportassistentQuellen, AnHtmlPageIsReadInTheCharsetItNames) {
+    TImportQuellOptionen o;
+    o.Titelzeile = false;
+    auto zelle = [&](const QByteArray& bytes) { return Lies(bytes, TImportQuellformat::Html, o).Zeilen.value(0).Zellen.value(0).toString(); };
+    auto seite = [](const QByteArray& kopf, const QByteArray& text) -> QByteArray { return kopf + "<table><tr><td>" + text + "</td></tr></table>"; };
+    QByteArray utf16("\xff\xfe");
+    const QString text = QStringLiteral("<table><tr><td>Dü€</td></tr></table>");
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const struct {
+        const char* fall;
+        QByteArray bytes;
+        QString zelle;
+    } faelle[] = {
+        {"named", seite("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">", "D\xfc\x80"), QStringLiteral("Dü€")},
+        // Latin-1 and ASCII pages are read as Windows-1252, as browsers do.
+        {"latin-1", seite("<meta charset='ISO-8859-1'>", "\x80"), QStringLiteral("€")},
+        {"utf-8 named", seite("<meta charset=utf-8>", "D\xc3\xbc"), QStringLiteral("Dü")},
+        // Without a charset: UTF-8 where the bytes are UTF-8, else Windows-1252.
+        {"utf-8 bytes", seite("", "D\xc3\xbc"), QStringLiteral("Dü")},
+        {"windows-1252 bytes", seite("", "D\xfc"), QStringLiteral("Dü")},
+        // A byte order mark wins.
+        {"utf-16 mark", utf16, QStringLiteral("Dü€")},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(zelle(f.bytes), f.zelle) << f.fall << ": " << Refusal([&] { zelle(f.bytes); }).toStdString();
+    EXPECT_EQ(Refusal([&] { zelle(seite("<meta charset=\"x-klingonisch\">", "x")); }),
+              QStringLiteral("Die Zeichenkodierung „x-klingonisch“ der HTML-Datei kann nicht gelesen werden."));
+}
+
+TEST(ImportassistentQuellen, TheClipboardIsReadFromItsTableElseFromItsText) {
+    auto lies = [](const TImportZwischenablage& inhalt, const TImportQuellOptionen& o = {}) {
+        TGelesen g;
+        LiesZwischenablage(inhalt, o, [&](const QStringList& s) { g.Spalten = s; }, [&](const TImportQuellzeile& z) { g.Zeilen << z; });
+        return g;
+    };
+    // Cells copied from a spreadsheet: its HTML is read, not the text beside it.
+    TImportZwischenablage kalkulation;
+    kalkulation.Html = QStringLiteral("<meta charset=\"utf-8\"><table><tr><td>Artikel</td><td>Name_AR</td></tr>"
+                                      "<tr><td>Z1</td><td>Zange &amp; Co</td></tr></table>");
+    kalkulation.Text = QStringLiteral("falsch\tfalsch\n");
+    TGelesen g = lies(kalkulation);
+    EXPECT_EQ(g.Spalten, (QStringList{"Artikel", "Name_AR"}));
+    ASSERT_EQ(g.Zeilen.size(), 1);
+    EXPECT_EQ(g.Zeilen[0].Zellen, (QVariantList{"Z1", "Zange & Co"}));
+
+    // Text only: tabs split the cells as spreadsheets copy them, a text with a line break in quotes, whatever
+    // the form's separator says.
+    TImportZwischenablage text;
+    text.Html = QStringLiteral("<b>keine Tabelle</b>");
+    text.Text = QStringLiteral("\nArtikel\tName_AR\r\nZ2\t\"Zange\nrot\"\r\nZ3\tZ;ange\r\n");
+    g = lies(text);
+    EXPECT_EQ(g.Spalten, (QStringList{"Artikel", "Name_AR"}));
+    ASSERT_EQ(g.Zeilen.size(), 2);
+    EXPECT_EQ(g.Zeilen[0].Zellen, (QVariantList{"Z2", "Zange\nrot"}));
+    EXPECT_EQ(g.Zeilen[1].Zellen, (QVariantList{"Z3", "Z;ange"}));
+    // A text without a tab is cut by the form's separator.
+    text.Text = QStringLiteral("Artikel;Name_AR\nZ4;Zwinge\n");
+    g = lies(text);
+    ASSERT_EQ(g.Zeilen.size(), 1);
+    EXPECT_EQ(g.Zeilen[0].Zellen, (QVariantList{"Z4", "Zwinge"}));
+    EXPECT_EQ(Refusal([&] { lies(TImportZwischenablage{QString(), QStringLiteral(" \n")}); }),
+              QStringLiteral("Die Zwischenablage enthält keine Tabelle und keinen Text."));
 }
 
 TEST(ImportassistentQuellen, ValuesThatDoNotFitTheirColumnAreRefusedNamingLineFieldAndColumn) {
@@ -246,7 +387,8 @@ TEST_P(ImportassistentDb, ArticlesFromEveryFormatGetTheTemplatesDefaultsAndTheSa
     } faelle[] = {{"artikel.csv", TImportQuellformat::Csv},
                   {"artikel.xml", TImportQuellformat::Xml},
                   {"artikel.xls", TImportQuellformat::Xls},
-                  {"artikel.xlsx", TImportQuellformat::Xlsx}};
+                  {"artikel.xlsx", TImportQuellformat::Xlsx},
+                  {"artikel.html", TImportQuellformat::Html}};
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.datei);
         TQuery(Db(), QStringLiteral("delete from Artikelstamm where Artikel <> 'VORLAGE'")).ExecSQL();
@@ -278,7 +420,7 @@ TEST_P(ImportassistentDb, ArticlesFromEveryFormatGetTheTemplatesDefaultsAndTheSa
         EXPECT_EQ(Wert("A102", "Benutzer").toString(), QStringLiteral("tester"));
         EXPECT_EQ(Wert("A102", "Exportiert").toInt(), 0);
     }
-    EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung = 'Artikelimport ausgeführt'")), 4);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung = 'Artikelimport ausgeführt'")), 5);
     EXPECT_TRUE(prompts->SawText(kMeldungImportBeendet));
 }
 
@@ -431,6 +573,67 @@ TEST_P(ImportassistentDb, TheFormMapsColumnsByNameAndListsThisRunsArticles) {
     EXPECT_FALSE(frm_artikelimport);
 }
 
+// Cells copied from a spreadsheet or a web page: the form reads the clipboard's table when it has one, else
+// its text, and imports it as it would a file; an HTML file of the same rows gives the same articles.
+TEST_P(ImportassistentDb, TheFormImportsWhatTheClipboardHolds) {
+    RegisterExchangeInstances();
+    ASSERT_TRUE(OpenRegisteredForm(QStringLiteral("Tfrm_artikelimport")));
+    ASSERT_TRUE(frm_artikelimport);
+    Tfrm_artikelimport& f = *frm_artikelimport;
+    f.ed_artikel->setText(QStringLiteral("VORLAGE"));
+    f.cb_format->setCurrentIndex(int(TImportQuellformat::Zwischenablage));
+    EXPECT_FALSE(f.ed_datei->isEnabled());
+    EXPECT_TRUE(f.ed_tabelle->isEnabled());
+
+    // A page whose first table is its layout: the user asks for the second one.
+    auto* html = new QMimeData;
+    html->setHtml(QStringLiteral("<html><body><table><tr><td>Logo</td><td>Preisliste Frühjahr</td></tr></table>"
+                                 "<table><tr><th>Artikel</th><th>Name_AR</th><th>Preis1</th></tr>"
+                                 "<tr><td>C1</td><td>Zange &amp; Schere</td><td>12,50</td></tr>"
+                                 "<tr><td>C2</td><td>Feile<br>grob</td><td>1.004,00</td></tr></table></body></html>"));
+    html->setText(QStringLiteral("Logo\tPreisliste Frühjahr\nArtikel\tName_AR\tPreis1\nC1\tZange & Schere\t12,50\n"));
+    QGuiApplication::clipboard()->setMimeData(html);
+    f.ed_tabelle->setValue(2);
+    f.btn_spaltenClick();
+    ASSERT_EQ(f.gr_zuordnung->rowCount(), 3);
+    EXPECT_EQ(qobject_cast<QComboBox*>(f.gr_zuordnung->cellWidget(2, 1))->currentText(), QStringLiteral("Preis1"));
+    f.btn_calculateClick();
+    EXPECT_EQ(f.me_errors->count(), 0);
+    EXPECT_EQ(Wert("C1", "Name_AR").toString(), QStringLiteral("Zange & Schere"));
+    EXPECT_DOUBLE_EQ(Wert("C2", "Preis1").toDouble(), 1004.0);
+    EXPECT_EQ(Wert("C2", "Name_AR").toString(), QStringLiteral("Feile\ngrob"));
+    EXPECT_EQ(Wert("C2", "Artikelgruppe").toInt(), 7);
+    EXPECT_EQ(f.gr_kunden->rowCount(), 2);
+
+    // Text only (a text editor's lines, a spreadsheet that gives no HTML): cut at the tabs.
+    auto* text = new QMimeData;
+    text->setText(QStringLiteral("Artikel\tName_AR\tPreis1\r\nC3\tHammer\t7,90\r\n"));
+    QGuiApplication::clipboard()->setMimeData(text);
+    f.btn_calculateClick();
+    EXPECT_EQ(f.me_errors->count(), 0);
+    EXPECT_DOUBLE_EQ(Wert("C3", "Preis1").toDouble(), 7.9);
+    // An empty clipboard starts nothing and says why.
+    QGuiApplication::clipboard()->clear();
+    f.btn_calculateClick();
+    ASSERT_GE(f.me_errors->count(), 1);
+    EXPECT_EQ(f.me_errors->item(0)->text(), QStringLiteral("Die Zwischenablage enthält keine Tabelle und keinen Text."));
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelstamm")), 4);
+
+    // The same rows from an HTML file, through the file's own format.
+    const QString d = home->file(QStringLiteral("preise.html"));
+    SchreibeDatei(d, "<table><tr><th>Artikel</th><th>Name_AR</th><th>Preis1</th></tr>"
+                     "<tr><td>C4</td><td>Zange &amp; Schere</td><td>12,50</td></tr></table>");
+    f.cb_format->setCurrentIndex(int(TImportQuellformat::Html));
+    f.ed_datei->setText(d);
+    f.ed_tabelle->setValue(1);
+    f.btn_calculateClick();
+    EXPECT_EQ(f.me_errors->count(), 0);
+    EXPECT_EQ(Wert("C4", "Name_AR").toString(), Wert("C1", "Name_AR").toString());
+    EXPECT_DOUBLE_EQ(Wert("C4", "Preis1").toDouble(), Wert("C1", "Preis1").toDouble());
+    f.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_P(ImportassistentDb, TheFormSavesLoadsAndDeletesANamedMapping) {
     RegisterExchangeInstances();
     ASSERT_TRUE(OpenRegisteredForm(QStringLiteral("Tfrm_artikelimport")));
@@ -501,4 +704,6 @@ TEST(FuzzKorpus, ImportWizardSourcesAreReadOrRefusedWithTheirMessage) {
     SpieleKorpusAb(kFuzzImportXml);
     SpieleKorpusAb(kFuzzImportXls);
     SpieleKorpusAb(kFuzzImportXlsx);
+    SpieleKorpusAb(kFuzzImportHtml);
+    SpieleKorpusAb(kFuzzImportZwischenablage);
 }

@@ -45,14 +45,21 @@ TEST_F(ImportzuordnungenTest, SavedByNamePerWizardLoadedReplacedAndDeleted) {
     EXPECT_EQ(v->Spalten, (QList<QPair<QString, QString>>{{"Nr", "Artikel"}, {"Bez", "Name_AR"}}));
 
     // The same name replaces; a deleted one is gone, the others stay.
+    // An HTML page keeps the number of its table, the clipboard its format.
     TImportVorlage ersatz = Vorlage(QStringLiteral("Großhandel A/B"), {{"Nummer", "Artikel"}});
-    ersatz.Format = TImportQuellformat::Xlsx;
+    ersatz.Format = TImportQuellformat::Html;
     ersatz.Optionen.Textbegrenzer = QChar();
+    ersatz.Optionen.Tabelle = 3;
     ImportVorlageSpeichern(TImportArt::Artikel, ersatz, speicher);
     const std::optional<TImportVorlage> r = ImportVorlageLesen(TImportArt::Artikel, QStringLiteral("Großhandel A/B"), speicher);
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->Format, TImportQuellformat::Xlsx);
+    EXPECT_EQ(r->Format, TImportQuellformat::Html);
+    EXPECT_EQ(r->Optionen.Tabelle, 3);
     EXPECT_TRUE(r->Optionen.Textbegrenzer.isNull());
+    EXPECT_EQ(v->Optionen.Tabelle, 1);
+    ersatz.Format = TImportQuellformat::Zwischenablage;
+    ImportVorlageSpeichern(TImportArt::Artikel, ersatz, speicher);
+    EXPECT_EQ(ImportVorlageLesen(TImportArt::Artikel, QStringLiteral("Großhandel A/B"), speicher)->Format, TImportQuellformat::Zwischenablage);
     EXPECT_EQ(r->Spalten.size(), 1);
     EXPECT_TRUE(ImportVorlageLoeschen(TImportArt::Artikel, QStringLiteral("Großhandel A/B"), speicher));
     EXPECT_FALSE(ImportVorlageLoeschen(TImportArt::Artikel, QStringLiteral("Großhandel A/B"), speicher));

@@ -396,6 +396,8 @@ TEST_P(BestellSeiteTest, TheArticleListFollowsTheGroupAndShowsTheSuppliersArticl
     InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 2}, {"Name_AG", "Dichtungen"}});
     TQuery(Db(), QStringLiteral("update Artikelstamm set Aktiv = 1, Artikelgruppe = 1, Suchbegriff = Name_AR")).ExecSQL();
     TQuery(Db(), QStringLiteral("update Artikelstamm set Artikelgruppe = 2 where Artikel in ('DICHT', 'MUT-8')")).ExecSQL();
+    // An article no longer sold that supplier 7 still delivers.
+    Artikel("ALT-6", "Altschraube 6", 1, {{"Aktiv", 0}, {"Artikelgruppe", 1}, {"Suchbegriff", "Altschraube 6"}, {"Lieferant2", 7}});
     form->FormShow();
     TBestellSeite* s = Seite();
     QComboBox* gruppe = s->ed_artikelgruppe_be;
@@ -415,13 +417,14 @@ TEST_P(BestellSeiteTest, TheArticleListFollowsTheGroupAndShowsTheSuppliersArticl
     s->gr_artikeln_be->horizontalHeader()->sectionClicked(0);  // and descending
     EXPECT_EQ(ArtikelDerListe(s->gr_artikeln_be), (QStringList{"MUT-8", "DICHT"}));
 
-    // Supplier 7 delivers SCHR-12 (group 1) and MUT-8 (group 2): of the group chosen, only MUT-8.
+    // Supplier 7 delivers SCHR-12 and the inactive ALT-6 (group 1) and MUT-8 (group 2): of the group chosen,
+    // only MUT-8; of all groups every one of them, the inactive article too.
     Kopf();
     EXPECT_EQ(s->gr_artikeln_be->Fenster(), form->qry_artikeln_lieferant);
     EXPECT_EQ(ArtikelDerListe(s->gr_artikeln_be), (QStringList{"MUT-8"}));
     gruppe->setCurrentIndex(gruppe->findText(QStringLiteral("Alle Gruppen")));
     s->ed_artikelgruppe_beCloseUp();
-    EXPECT_EQ(ArtikelDerListe(s->gr_artikeln_be), (QStringList{"SCHR-12", "MUT-8"}));  // descending, as chosen
+    EXPECT_EQ(ArtikelDerListe(s->gr_artikeln_be), (QStringList{"SCHR-12", "MUT-8", "ALT-6"}));  // descending, as chosen
     s->ed_artikelsuche_be->setText(QStringLiteral("Schr"));
     EXPECT_EQ(ArtikelDerListe(s->gr_artikeln_be), (QStringList{"SCHR-12"}));
     // Now a double-click fills the blank row.

@@ -15,6 +15,7 @@
 #include "purchasing/frm_lagerzugang.h"
 #include "purchasing/lagerartikelteile.h"
 #include "purchasing/purchasing_instances.h"
+#include "support/wennmodal.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -302,16 +303,28 @@ TEST_P(LagerFormulareTest, TheProposalsAndTheSalesHandTheirRowsToThePurchaseOrde
 
     InsertRow(Db(), QStringLiteral("Barverkaeufe"), {{"ID_Barverkaufspositionen", 1}, {"Firma", 1}, {"Barverkauf_nr", 1}, {"Artikel", "MUT-8"},
                                                      {"Menge", 5.0}, {"Erfassung", QDateTime(QDate(2024, 3, 19), QTime(9, 0))}});
-    auto* abverkauf = new Tfrm_abverkaeufe(editor);
-    abverkauf->ed_lieferant->setText(QStringLiteral("7"));
-    abverkauf->show();
-    EXPECT_EQ(abverkauf->ed_vondatum->date(), QDate(2024, 3, 6));
-    EXPECT_EQ(abverkauf->lbl_lieferantenname->text(), QStringLiteral("Eisenwaren Huber"));
-    ASSERT_EQ(abverkauf->qry_artikelliste.size(), 1);
-    // A new order: the rows handed over before are thrown away after the page's question.
-    prompts->Expect(QStringLiteral("Sollen diese Positionen verworfen werden?"), mrYes);
-    abverkauf->btn_uebergebenClick();
+    // "Abverkäufe vortr." of the page: the supplier's sales, headed with the page's supplier name label.
+    WennModal<Tfrm_abverkaeufe> abverkauf([&](Tfrm_abverkaeufe* d) {
+        EXPECT_EQ(d->ed_lieferant->text(), QStringLiteral("7"));
+        EXPECT_EQ(d->lbl_lieferantenname->text(), QStringLiteral("Verkäufe von Lieferant Eisenwaren Huber"));
+        EXPECT_EQ(d->ed_vondatum->date(), QDate(2024, 3, 6));
+        EXPECT_EQ(d->qry_artikelliste.size(), 1);
+        // A new order: the rows handed over before are thrown away after the page's question.
+        prompts->Expect(QStringLiteral("Sollen diese Positionen verworfen werden?"), mrYes);
+        d->btn_uebergebenClick();
+    });
+    seite->btn_nachabverkaeufeClick();  // its button waits in the header, locked once the order is keyed
+    EXPECT_TRUE(abverkauf.gesehen);
     EXPECT_EQ(Erfasst(), (QList<QPair<QString, double>>{{QStringLiteral("MUT-8"), 5.0}}));
+
+    // A supplier field the page could not resolve names no one in the heading.
+    seite->ed_lieferant_name->setText(QStringLiteral("kein Lieferant angeführt"));
+    WennModal<Tfrm_abverkaeufe> ohne([](Tfrm_abverkaeufe* d) {
+        EXPECT_EQ(d->lbl_lieferantenname->text(), QStringLiteral("Verkäufe von Lieferant kein Lieferant angeführt"));
+        d->reject();
+    });
+    seite->btn_nachabverkaeufeClick();
+    EXPECT_TRUE(ohne.gesehen);
     EditorSchliessen(editor);
 }
 

@@ -85,6 +85,16 @@ std::optional<TBestand> ReadLagerstamm(const QSqlDatabase& db, int lagerortId, c
     return ReadBestand(q);
 }
 
+// The store row of a stock-keeping article, made with the article's other missing rows when it has none.
+// The caller holds the article's lock, so a second workstation waits for this insert and then finds the row.
+std::optional<TBestand> LagerzeileZumBuchen(const QSqlDatabase& db, int lagerortId, const QString& artikel, bool lagerfuehrung) {
+    std::optional<TBestand> zeile = ReadLagerstamm(db, lagerortId, artikel);
+    if (zeile || !lagerfuehrung)
+        return zeile;
+    LagerzeilenAnlegen(artikel, db);
+    return ReadLagerstamm(db, lagerortId, artikel);
+}
+
 // The part of `menge` that may leave stocks holding `bestaende`: all of it for a receipt or with negative
 // stock allowed; else no more than the smallest stock holds, and nothing from a stock already below 0.
 double Buchbar(double menge, std::initializer_list<std::optional<double>> bestaende) {
@@ -127,17 +137,36 @@ struct TSammelBuchung {
 
 } // namespace
 
+int BuchungsLagerort(int lagerortId, const QSqlDatabase& db) {
+    if (!Session().LagerorteAktiv)
+        return lagerortId;
+    TQuery q(db, QStringLiteral("select min(LagerortID) as Erster, max(case when LagerortID = :plagerort then 1 else 0 end) as Gewaehlt"
+                                " from Lagerorte where LagerortID >= 0"));
+    q.Param(QStringLiteral("plagerort"), lagerortId).Open();
+    if (q.IsEmpty() || q.IsNull(QStringLiteral("Erster")))
+        return lagerortId;
+    return q.AsInteger(QStringLiteral("Gewaehlt")) == 1 ? lagerortId : q.AsInteger(QStringLiteral("Erster"));
+}
+
+void LagerzeilenAnlegen(const QString& artikel, const QSqlDatabase& db) {
+    TQuery q(db, SharedSqlFor(QStringLiteral("qry_artikellagerorteanlegen"), db) + QStringLiteral(" and A.Artikel = :partikel"));
+    q.Param(QStringLiteral("pjetzt"), Now()).Param(QStringLiteral("partikel"), artikel).ExecSQL();
+}
+
 TLagerBuchung BookLagerbestand(const QString& artikel, const TGroessenArray& groessen, int lagerortId, double menge, const QSqlDatabase& db) {
     TLagerBuchung result;
     const TSession& s = Session();
+    // The locks below hold until the end of a transaction: without one they would end with each statement.
+    TTransaktion t(db);
 
     std::optional<TArtikelZeile> zeile = ReadArtikel(db, artikel);
     const bool artikelBucht = zeile && zeile->Lagerfuehrung;
     result.Lagerfuehrung = zeile && zeile->Chronologie;
-    const bool lagerAktiv = lagerortId >= 0 && s.LagerorteAktiv;
+    const int lagerort = BuchungsLagerort(lagerortId, db);
+    const bool lagerAktiv = lagerort >= 0 && s.LagerorteAktiv;
     std::optional<TBestand> lager;
     if (lagerAktiv)
-        lager = ReadLagerstamm(db, lagerortId, artikel);
+        lager = LagerzeileZumBuchen(db, lagerort, artikel, zeile && zeile->Chronologie);
 
     // One figure per slot and for the total, booked alike on the article and its store row. What a size
     // slot cannot give is not taken from the total either, so the total stays the sum of the slots and the
@@ -175,7 +204,7 @@ TLagerBuchung BookLagerbestand(const QString& artikel, const TGroessenArray& gro
             TSammelBuchung b;
             b.Artikel = link;
             if (lagerAktiv)
-                if (std::optional<TBestand> l = ReadLagerstamm(db, lagerortId, link))
+                if (std::optional<TBestand> l = LagerzeileZumBuchen(db, lagerort, link, ziel->Chronologie))
                     b.Lager = l->Gesamt;
             b.Menge = Buchbar(menge * zeile->Faktoren[i], {ziel->Bestand.Gesamt, b.Lager});
             WriteGesamt(db, QStringLiteral("Artikelstamm"), QStringLiteral("Artikel = :partikel"), ziel->Bestand.Gesamt - b.Menge,
@@ -190,22 +219,24 @@ TLagerBuchung BookLagerbestand(const QString& artikel, const TGroessenArray& gro
         for (int i = 0; i < kSlots; ++i)
             neu.Groessen[i] -= groessenGebucht[i];
         WriteBestand(db, QStringLiteral("Lagerstamm"), QStringLiteral("LagerortID = :plagerort and Artikel = :partikel"), neu,
-                     [&](TQuery& q) { q.Param(QStringLiteral("plagerort"), lagerortId).Param(QStringLiteral("partikel"), artikel); });
+                     [&](TQuery& q) { q.Param(QStringLiteral("plagerort"), lagerort).Param(QStringLiteral("partikel"), artikel); });
         if (!result.Gebucht) {
             result.Alterbestand = lager->Gesamt;
             result.Menge = -gebucht;
         }
         result.Gebucht = true;
+        result.Lagerort = lagerort;
         for (const TSammelBuchung& b : sammel) {
             if (!b.Lager)
                 continue;
             WriteGesamt(db, QStringLiteral("Lagerstamm"), QStringLiteral("LagerortID = :plagerort and Artikel = :partikel"),
                         *b.Lager - b.Menge, [&](TQuery& q) {
-                            q.Param(QStringLiteral("plagerort"), lagerortId).Param(QStringLiteral("partikel"), b.Artikel);
+                            q.Param(QStringLiteral("plagerort"), lagerort).Param(QStringLiteral("partikel"), b.Artikel);
                         });
         }
     }
     result.Neuerbestand = result.Alterbestand + result.Menge;
+    t.Commit();
     return result;
 }
 
@@ -261,6 +292,9 @@ TLagerBuchung BookLagerbestandMitChronologie(const QString& artikel, const TGroe
     const TLagerBuchung b = BookLagerbestand(artikel, groessen, lagerortId, menge, db);
     // The booking read the article under its lock: whether it keeps stock needs no second read.
     if (b.Gebucht && b.Lagerfuehrung && Session().LagerchronologieEnabled) {
+        // The history names the store the goods left or came into, which a storno gives them back to.
+        if (b.Lagerort)
+            zeile.LagerortID = *b.Lagerort;
         zeile.Artikel = artikel;
         zeile.Menge = b.Menge;
         zeile.Alterbestand = b.Alterbestand;

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <array>
+#include <optional>
 
 // Quantities per size slot: index 0 is slot 1 (Lager1, Menge1), index 29 slot 30.
 using TGroessenArray = std::array<double, 30>;
@@ -16,19 +17,34 @@ struct TLagerBuchung {
     double Menge = 0.0;         // the signed change that was booked (a sale is negative)
     double Neuerbestand = 0.0;  // Alterbestand + Menge
     bool Lagerfuehrung = false;  // the article keeps stock (`Lagerfuehrung` 1): its booking goes into the history
+    std::optional<int> Lagerort;  // the store whose row was booked; empty when no store row moved
 };
+
+// The store a booking goes into. With stores active ("mehrere Lagerorte verwalten") every movement must reach
+// a store row: the article totals are rebuilt from the stores ("Lagerbestand synchronisieren", and at start-up
+// with automatic synchronisation), so a sale that lowered only the total would come back with the next
+// rebuild. A form's store field that names no store ("-17" "kein Lagerort", "-1" after an empty choice, a
+// store deleted since) therefore means the first store, the one with the lowest number, as the store lists
+// show it first. Without stores, or while none is defined, `lagerortId` is returned as it is.
+int BuchungsLagerort(int lagerortId, const QSqlDatabase& db = MainDb());
 
 // Books goods leaving the stock of `artikel`: `menge` is the quantity that leaves (a sale positive, a
 // cancellation or a receipt negative), `groessen` the same per size slot. The article's total and size
-// slots, its collective articles (BestandSammelArtikel .. 5, times their factor) and, with stores active and
-// lagerortId >= 0, the store rows of `lagerortId` move by the same figures.
+// slots, its collective articles (BestandSammelArtikel .. 5, times their factor) and, with stores active, the
+// store rows of BuchungsLagerort(lagerortId) move by the same figures. A stock-keeping article that has no
+// row in that store yet (created or switched to stock keeping since the rows were last made) gets its zero
+// rows first, as CleanupLagerstamm makes them, so the movement is never lost to the next rebuild.
+//
+// Every row is read under a lock (`for update` on the servers, the write transaction on SQLite) before it is
+// written, and the article's row first: two workstations booking the same article, or the same store row,
+// queue up, and the second reads what the first wrote. Without an open transaction the routine opens one.
 //
 // Without NegativerLagerbestandErlaubt no stock goes below 0 by a booking: the quantity booked is cut to
 // what the article and its store row hold (never raising a stock that is below 0 already), and the article,
 // the store row and the returned change all carry that one figure, so the history written from the result
 // agrees with both. Collective articles are cut against their own stock in the same way.
 //
-// Runs inside the caller's transaction; database errors are thrown.
+// Runs inside the caller's transaction (or one of its own); database errors are thrown.
 TLagerBuchung BookLagerbestand(const QString& artikel, const TGroessenArray& groessen, int lagerortId, double menge, const QSqlDatabase& db = MainDb());
 
 // One row of LagerChronologie. Writes nothing and returns false for an article that does not exist or keeps
@@ -51,9 +67,13 @@ bool WriteLagerChronologie(const TLagerChronologieZeile& zeile, const QSqlDataba
 
 // Books the stock and, when LagerchronologieEnabled, writes the history row from what was booked, in one
 // step inside the caller's transaction. `zeile` gives the document fields; Artikel, Menge and Alterbestand
-// are taken from the booking.
+// are taken from the booking, and LagerortID too when a store row was booked.
 TLagerBuchung BookLagerbestandMitChronologie(const QString& artikel, const TGroessenArray& groessen, int lagerortId,
                                              double menge, TLagerChronologieZeile zeile, const QSqlDatabase& db = MainDb());
+
+// The zero rows of one stock-keeping article in every store that has none, as CleanupLagerstamm makes them for
+// all articles.
+void LagerzeilenAnlegen(const QString& artikel, const QSqlDatabase& db = MainDb());
 
 // With stores active: rebuilds the article totals (and size slots of sized articles) from the store rows;
 // with GroessenLagerSynchron first sets every sized article's store totals to the sum of their slots.

@@ -281,7 +281,7 @@ void Tfrm_artikelpositionen::OeffneListen() {
         SetzeGruppenfilter(qry_artikeln, erste->ed_artikelgruppe, erste->ed_artikelsuche, false);
     if (!mt_artikelgruppen->IsEmpty()) {
         // Until the purchase-order page names a supplier only articles without one are listed.
-        qry_artikeln_lieferant->SetFilter(QStringLiteral("Aktiv = 1 and (Lieferant1 = :plieferant1 or Lieferant2 = :plieferant2)"),
+        qry_artikeln_lieferant->SetFilter(QStringLiteral("(Lieferant1 = :plieferant1 or Lieferant2 = :plieferant2)"),
                                           {{QStringLiteral("plieferant1"), -1}, {QStringLiteral("plieferant2"), -1}});
         qry_artikeln_lieferant->Refresh();
     }

@@ -429,9 +429,10 @@ void TBestellSeite::BitBtn5Click() {
 
 void TBestellSeite::FiltereLieferantenArtikel() {
     TSqlWindowModel* m = Rahmen().qry_artikeln_lieferant;
-    // Supplier, group and search word are bound values; nothing typed becomes statement text.
+    // Supplier, group and search word are bound values; nothing typed becomes statement text. Every article
+    // the supplier delivers is listed, inactive ones too: an order may well ask for an article no longer sold.
     QVariantMap params{{QStringLiteral("plieferant1"), m_lieferantDerArtikel}, {QStringLiteral("plieferant2"), m_lieferantDerArtikel}};
-    QString filter = QStringLiteral("Aktiv = 1 and (Lieferant1 = :plieferant1 or Lieferant2 = :plieferant2)");
+    QString filter = QStringLiteral("(Lieferant1 = :plieferant1 or Lieferant2 = :plieferant2)");
     const QString gruppe = GruppenSuchFilter(QStringLiteral("Artikelgruppe"), ed_artikelgruppe_be->currentData().isValid()
                                                                                   ? ed_artikelgruppe_be->currentData().toInt()
                                                                                   : kAlleGruppen,

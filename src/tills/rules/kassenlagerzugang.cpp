@@ -85,7 +85,7 @@ TLagerzugangErgebnis BucheLagerzugang(const TLagerzugang& z, const QSqlDatabase&
     const TLagerBuchung b = BookLagerbestand(artikel, groessen, z.Lagerort.value_or(-17), -z.Menge, db);
 
     TLagerChronologieZeile zeile;
-    zeile.LagerortID = z.Lagerort.value_or(0);
+    zeile.LagerortID = b.Lagerort.value_or(z.Lagerort.value_or(0));  // the store the stock went into
     zeile.Artikel = artikel;
     zeile.Angestellter = z.Angestellter;
     zeile.ZeitStempel = Now();

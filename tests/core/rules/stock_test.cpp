@@ -226,6 +226,73 @@ TEST_P(StockTest, TwoWorkstationsBookingOneArticleAtOnceLoseNoBooking) {
     EXPECT_DOUBLE_EQ(LagerBestand(1, QStringLiteral("K")), 1000 - 2 * kJe);
 }
 
+// With stores active a booking always reaches a store row: a form's store field that names none ("-17"
+// "kein Lagerort", "-1", a store deleted since) means the first store; otherwise the next rebuild of the totals
+// from the stores would take the sale back.
+TEST_P(StockTest, WithStoresEveryBookingReachesAStoreRowAndARebuildKeepsIt) {
+    RV_REQUIRE_DB(*t);
+    Session().LagerorteAktiv = true;
+    Session().LagerchronologieEnabled = true;
+    Lagerort(5);
+    Lagerort(2);
+    const struct {
+        int gewaehlt, gebucht;
+    } faelle[] = {{5, 5}, {2, 2}, {-17, 2}, {-1, 2}, {9, 2}};
+    for (const auto& f : faelle)
+        EXPECT_EQ(BuchungsLagerort(f.gewaehlt, Db()), f.gebucht) << f.gewaehlt;
+
+    // A new article without store rows: goods come into store 5, a sale naming no store leaves store 2.
+    Artikel(QStringLiteral("NEU"), 0);
+    Session().NegativerLagerbestandErlaubt = true;
+    EXPECT_EQ(BookLagerbestandMitChronologie(QStringLiteral("NEU"), TGroessenArray{}, 5, -6, Beleg(), Db()).Lagerort, std::optional<int>(5));
+    TLagerChronologieZeile ohneLager = Beleg();
+    ohneLager.LagerortID = -17;
+    EXPECT_EQ(BookLagerbestandMitChronologie(QStringLiteral("NEU"), TGroessenArray{}, -17, 2, ohneLager, Db()).Lagerort, std::optional<int>(2));
+    EXPECT_DOUBLE_EQ(LagerBestand(5, QStringLiteral("NEU")), 6);
+    EXPECT_DOUBLE_EQ(LagerBestand(2, QStringLiteral("NEU")), -2);
+    RebuildLagerbestand(Db());
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("NEU")), 4);
+    // The history names the store each booking went into, where a storno gives the goods back.
+    TQuery h(Db(), QStringLiteral("select LagerortID, Menge from LagerChronologie where Artikel = 'NEU' order by ID"));
+    h.Open();
+    QList<QPair<int, double>> zeilen;
+    for (; !h.Eof(); h.Next())
+        zeilen << qMakePair(h.AsInteger(QStringLiteral("LagerortID")), h.AsFloat(QStringLiteral("Menge")));
+    EXPECT_EQ(zeilen, (QList<QPair<int, double>>{{5, 6.0}, {2, -2.0}}));
+
+    // Without stores in use, or with none defined, the store field is left as it is.
+    Session().LagerorteAktiv = false;
+    EXPECT_EQ(BuchungsLagerort(-17, Db()), -17);
+    Session().LagerorteAktiv = true;
+    TQuery(Db(), QStringLiteral("delete from Lagerorte")).ExecSQL();
+    EXPECT_EQ(BuchungsLagerort(-17, Db()), -17);
+}
+
+// Two workstations selling an article that has no store rows yet: one of them makes the rows, the other waits
+// for it and books into them; no quantity is lost and no row is made twice.
+TEST_P(StockTest, TwoWorkstationsMakingAMissingStoreRowAtOnceLoseNothing) {
+    RV_REQUIRE_DB(*t);
+    Session().NegativerLagerbestandErlaubt = true;
+    Session().LagerorteAktiv = true;
+    Lagerort(1);
+    Lagerort(2);
+    Artikel(QStringLiteral("K"), 0);
+    constexpr int kJe = 50;
+    const QStringList errors = RunOnTwoWorkstations(*t, [&](QSqlDatabase& db, int platz) {
+        for (int i = 0; i < kJe; ++i) {
+            TTransaktion save(db);
+            // One workstation names its store, the other none: both mean store 1.
+            BookLagerbestand(QStringLiteral("K"), TGroessenArray{}, platz == 1 ? 1 : -17, 1, db);
+            save.Commit();
+        }
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("K")), -2 * kJe);
+    EXPECT_DOUBLE_EQ(LagerBestand(1, QStringLiteral("K")), -2 * kJe);
+    EXPECT_DOUBLE_EQ(LagerBestand(2, QStringLiteral("K")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Lagerstamm")), 2);
+}
+
 TEST_P(StockTest, CollectiveArticlesMoveByTheirFactorAlsoInTheStore) {
     RV_REQUIRE_DB(*t);
     Session().LagerorteAktiv = true;
@@ -267,13 +334,19 @@ TEST_P(StockTest, WhatBooksWithoutStockKeepingOrWithoutRows) {
     EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("DIENST")), 4);
     EXPECT_DOUBLE_EQ(LagerBestand(1, QStringLiteral("DIENST")), 3);
 
-    // Neither article nor store row: nothing.
+    // Neither article nor store row: nothing, and no row is made for an article that does not exist.
     EXPECT_FALSE(BookLagerbestand(QStringLiteral("GIBTSNICHT"), TGroessenArray{}, 1, 1).Gebucht);
-    // An article without a row in this store: the article alone.
-    Artikel(QStringLiteral("A"), 5);
-    EXPECT_TRUE(BookLagerbestand(QStringLiteral("A"), TGroessenArray{}, 1, 1).Gebucht);
-    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("A")), 4);
     EXPECT_EQ(Count(QStringLiteral("Lagerstamm")), 1);
+    // A stock-keeping article without a row in this store gets its row, and the store gives what it holds.
+    Artikel(QStringLiteral("A"), 5);
+    Session().NegativerLagerbestandErlaubt = true;
+    const TLagerBuchung a = BookLagerbestand(QStringLiteral("A"), TGroessenArray{}, 1, 1);
+    EXPECT_TRUE(a.Gebucht);
+    EXPECT_EQ(a.Lagerort, std::optional<int>(1));
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("A")), 4);
+    EXPECT_DOUBLE_EQ(LagerBestand(1, QStringLiteral("A")), -1);
+    EXPECT_EQ(Count(QStringLiteral("Lagerstamm")), 2);
+    Session().NegativerLagerbestandErlaubt = false;
 
     TLagerChronologieZeile z = Beleg();
     z.Artikel = QStringLiteral("DIENST");
