@@ -79,8 +79,8 @@ qint64 PruefeRksvKette(int firma, const TRksvBelegDaten& rksv, const TVorheriger
     return *zaehler;
 }
 
-void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
-                       const QSqlDatabase& db, bool zweiterStart, TBonTabelle tabelle) {
+TFiskalSpalten SigniereRksvDaten(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
+                                 const QSqlDatabase& db, bool zweiterStart, TBonTabelle tabelle) {
     TRksvSignierAuftrag a;
     a.Umsatzzaehler = PruefeRksvKette(beleg.Firma, rksv, vorher, beleg.Gesamtbetrag, db, zweiterStart, tabelle);
     a.KarteAktiv = rksv.KarteAktiv;
@@ -99,8 +99,13 @@ void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, c
     const TSignJWS r = SignRksvBeleg(a);
     if (!r.Ok)
         throw ETestException(r.Fehler.isEmpty() ? kSignierungFehlgeschlagen : kSignierungFehlgeschlagen + QLatin1Char('\r') + r.Fehler);
-    UpdateRksvDaten(beleg.Firma, beleg.Periode, beleg.Nummer,
-                    {rksv.Signaturzertifikat, rksv.Zertifizierungsstellen, r.JWSSignatur, r.JWSString, a.Umsatzzaehler}, db, tabelle);
+    return {rksv.Signaturzertifikat, rksv.Zertifizierungsstellen, r.JWSSignatur, r.JWSString, a.Umsatzzaehler};
+}
+
+void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
+                       const QSqlDatabase& db, bool zweiterStart, TBonTabelle tabelle) {
+    UpdateRksvDaten(beleg.Firma, beleg.Periode, beleg.Nummer, SigniereRksvDaten(beleg, rksv, vorher, db, zweiterStart, tabelle), db,
+                    tabelle);
 }
 
 QString TseProzessdaten(const TBelegSummen& s, const TMwstSaetze& saetze, double gesamtbetrag, int zahlungsart) {

@@ -127,9 +127,12 @@ double KlassenBrutto(double mwst, double netto);
 qint64 PruefeRksvKette(int firma, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher, double gesamtbetrag,
                        const QSqlDatabase& db = MainDb(), bool zweiterStart = true, TBonTabelle tabelle = TBonTabelle::Barverkaeufe);
 
-// Signs the receipt for RKSV and stores the signature in its rows (after PruefeRksvKette's checks). The previous
-// receipt is the newest one of the cash box before this receipt's rows were written, read under the chain's
-// lock. Throws ETestException with the messages of the tills.
+// The RKSV signature of a receipt (after PruefeRksvKette's checks), not yet stored: its fiscal columns. The
+// previous receipt is the newest one of the cash box before this receipt's rows, read under the chain's lock.
+// Throws ETestException with the messages of the tills.
+TFiskalSpalten SigniereRksvDaten(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
+                                 const QSqlDatabase& db = MainDb(), bool zweiterStart = true, TBonTabelle tabelle = TBonTabelle::Barverkaeufe);
+// SigniereRksvDaten, then the signature stored in every row of the receipt (UpdateRksvDaten).
 void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
                        const QSqlDatabase& db = MainDb(), bool zweiterStart = true, TBonTabelle tabelle = TBonTabelle::Barverkaeufe);
 
