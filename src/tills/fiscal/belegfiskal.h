@@ -85,9 +85,17 @@ struct TFiskalSpalten {
     QString JWSString;
     qint64 Umsatzzaehler = 0;
 };
+// The state an update of a stored receipt's fiscal columns expects: its rows of this cash register id still carry
+// this signature (JWSSignatur, empty for none).
+struct TErwarteteSignatur {
+    QString KassenID;
+    QString JWSSignatur;
+};
 // UpdateRksvDaten: sets the fiscal columns of every row of the receipt; throws when the receipt has no row.
-void UpdateRksvDaten(int firma, int periode, int nummer, const TFiskalSpalten& spalten, const QSqlDatabase& db = MainDb(),
-                     TBonTabelle tabelle = TBonTabelle::Barverkaeufe);
+// With `erwartet` only the rows still in that state change, and the count of rows changed is returned for the
+// caller to check (nothing is thrown).
+int UpdateRksvDaten(int firma, int periode, int nummer, const TFiskalSpalten& spalten, const QSqlDatabase& db = MainDb(),
+                    TBonTabelle tabelle = TBonTabelle::Barverkaeufe, const TErwarteteSignatur* erwartet = nullptr);
 
 // ---- The step of one receipt --------------------------------------------------------------------------------
 

@@ -83,21 +83,8 @@ QList<TNachBeleg> LiesBelege(const TNachsignierDaten& d, const QString& kassenId
 // The new signature into every row of the receipt, as long as the receipt still carries the one it was read with.
 void SpeichereNachsignatur(const TNachsignierDaten& d, const QString& kassenId, const TNachBeleg& b, const TFiskalSpalten& s,
                            const QSqlDatabase& db) {
-    TQuery q(db, QStringLiteral("update ") + Tabellenname(d.Tabelle) +
-                     QStringLiteral(" set Signaturzertifikat = :pzertifikat, Zertifizierungsstellen = :pstellen, JWSSignatur = :psignatur, "
-                                    "JWSString = :pstring, Umsatzzaehler = :pzaehler where Firma = :pfirma and Periode_bv = :pperiode and "
-                                    "Barverkauf_nr = :pnummer and KassenID = :pkassenid and coalesce(JWSSignatur, '') = :palt"));
-    q.Param(QStringLiteral("pzertifikat"), s.Signaturzertifikat)
-        .Param(QStringLiteral("pstellen"), s.Zertifizierungsstellen)
-        .Param(QStringLiteral("psignatur"), s.JWSSignatur)
-        .Param(QStringLiteral("pstring"), s.JWSString)
-        .Param(QStringLiteral("pzaehler"), s.Umsatzzaehler)
-        .Param(QStringLiteral("pfirma"), d.Firma)
-        .Param(QStringLiteral("pperiode"), b.Periode)
-        .Param(QStringLiteral("pnummer"), b.Nummer)
-        .Param(QStringLiteral("pkassenid"), kassenId)
-        .Param(QStringLiteral("palt"), b.Signatur);
-    if (q.ExecSQL() != b.Zeilen)
+    const TErwarteteSignatur erwartet{kassenId, b.Signatur};
+    if (UpdateRksvDaten(d.Firma, b.Periode, b.Nummer, s, db, d.Tabelle, &erwartet) != b.Zeilen)
         throw ETestException(kNachsigniertAnderswo.arg(b.Periode).arg(b.Nummer));
 }
 

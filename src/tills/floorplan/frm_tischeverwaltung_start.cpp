@@ -130,6 +130,8 @@ void Tfrm_tischeverwaltung::BaueStart() {
     lbl_rksv->setText(QStringLiteral("RKSV Daten werden von der Karte gelesen.\nBitte warten und noch nicht bonieren!"));
     lbl_rksv->setStyleSheet(QStringLiteral("color: red; font-size: 28pt; font-weight: bold;"));
     lbl_rksv->adjustSize();
+    // it stays after a card error: the tiles under it must still open their tables
+    lbl_rksv->setAttribute(Qt::WA_TransparentForMouseEvents);
     lbl_rksv->hide();
     btnWebserver2 = MakeButton(pnl_rechts0, "btnWebserver2", QStringLiteral("Webserver"));
     btn_shutdown = MakeButton(pnl_rechts0, "btn_shutdown", QStringLiteral("Shutdown"));

@@ -94,6 +94,14 @@ protected:
         return PruefeDep(f.readAll(), kKasse, QByteArray::fromBase64(aes.toLatin1()));
     }
     static std::string Text(const TDepBefund& b) { return b.Fehler.join(QLatin1Char('\n')).toStdString(); }
+    // The DEP of the table's cash box verifies as one chain from its start receipt, with these figures.
+    void ErwarteKette(TBonTabelle tabelle, int belege, int ausgefallen, qint64 umsatz) {
+        const TDepBefund b = Dep(tabelle);
+        EXPECT_TRUE(b.Fehler.isEmpty()) << Text(b);
+        EXPECT_EQ(b.Belege, belege);
+        EXPECT_EQ(b.Ausgefallen, ausgefallen);
+        EXPECT_EQ(b.Umsatz, umsatz);
+    }
 
     std::unique_ptr<TRksvStandIn> tool;
     QString aes;
@@ -121,13 +129,10 @@ TEST_P(RksvNachsignierenTest, TheRestaurantsFailedDeviceReceiptsAreSignedWithThe
     EXPECT_EQ(nachher[2], nachher[3]) << "both rows of a receipt carry its signature";
     for (int i = 2; i < 6; ++i)
         EXPECT_NE(nachher[i], vorher[i]) << i;
+    ErwarteKette(TBonTabelle::BarverkaeufeGastro, 5, 0, 1560);
     const TDepBefund b = Dep(TBonTabelle::BarverkaeufeGastro);
-    EXPECT_TRUE(b.Fehler.isEmpty()) << Text(b);
-    EXPECT_EQ(b.Belege, 5);
     EXPECT_EQ(b.Start, 1);
     EXPECT_EQ(b.Storno, 1);
-    EXPECT_EQ(b.Ausgefallen, 0);
-    EXPECT_EQ(b.Umsatz, 1560);
 
     EXPECT_EQ(Nachsignieren(Daten(TBonTabelle::BarverkaeufeGastro, true, 1)), 0);
     EXPECT_EQ(Zeilen(TBonTabelle::BarverkaeufeGastro), nachher) << "nothing is signed twice";
@@ -152,21 +157,13 @@ TEST_P(RksvNachsignierenTest, ReceiptsStoredWithRksvOffJoinTheChain) {
     EXPECT_EQ(Zeilen(TBonTabelle::BarverkaeufeGastro), vorher);
 
     EXPECT_EQ(Nachsignieren(Daten(TBonTabelle::BarverkaeufeGastro, false, 1)), 2);
-    TDepBefund b = Dep(TBonTabelle::BarverkaeufeGastro);
-    EXPECT_TRUE(b.Fehler.isEmpty()) << Text(b);
-    EXPECT_EQ(b.Belege, 4);
-    EXPECT_EQ(b.Ausgefallen, 2);
-    EXPECT_EQ(b.Umsatz, 1570);
+    ErwarteKette(TBonTabelle::BarverkaeufeGastro, 4, 2, 1570);
     const QStringList ausgefallen = Zeilen(TBonTabelle::BarverkaeufeGastro);
     EXPECT_EQ(Nachsignieren(Daten(TBonTabelle::BarverkaeufeGastro, false, 1)), 0);
     EXPECT_EQ(Zeilen(TBonTabelle::BarverkaeufeGastro), ausgefallen);
 
     EXPECT_EQ(Nachsignieren(Daten(TBonTabelle::BarverkaeufeGastro, true, 1)), 2);
-    b = Dep(TBonTabelle::BarverkaeufeGastro);
-    EXPECT_TRUE(b.Fehler.isEmpty()) << Text(b);
-    EXPECT_EQ(b.Belege, 4);
-    EXPECT_EQ(b.Ausgefallen, 0);
-    EXPECT_EQ(b.Umsatz, 1570);
+    ErwarteKette(TBonTabelle::BarverkaeufeGastro, 4, 0, 1570);
 }
 
 // The shop and the restaurant of one firm under one cash register id keep a chain each, in their own table: the
@@ -192,14 +189,8 @@ TEST_P(RksvNachsignierenTest, ShopAndRestaurantKeepTheirChainsApart) {
 
     EXPECT_EQ(Nachsignieren(Daten(TBonTabelle::BarverkaeufeGastro, true, 1)), 1);
     EXPECT_EQ(Zeilen(TBonTabelle::Barverkaeufe), ladenVorher);
-    const TDepBefund g = Dep(TBonTabelle::BarverkaeufeGastro);
-    EXPECT_TRUE(g.Fehler.isEmpty()) << Text(g);
-    EXPECT_EQ(g.Belege, 3);
-    EXPECT_EQ(g.Umsatz, 1650);
-    const TDepBefund l = Dep(TBonTabelle::Barverkaeufe);
-    EXPECT_TRUE(l.Fehler.isEmpty()) << Text(l);
-    EXPECT_EQ(l.Belege, 3);
-    EXPECT_EQ(l.Umsatz, 660);
+    ErwarteKette(TBonTabelle::BarverkaeufeGastro, 3, 0, 1650);
+    ErwarteKette(TBonTabelle::Barverkaeufe, 3, 0, 660);
     EXPECT_EQ(Nachsignieren(Daten(TBonTabelle::Barverkaeufe, true, 1)), 0);
 }
 
@@ -220,11 +211,7 @@ TEST_P(RksvNachsignierenTest, TwoWorkstationsSignEachReceiptOnce) {
     EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(anzahl[0] + anzahl[1], 4);
     EXPECT_TRUE(anzahl[0] == 0 || anzahl[1] == 0) << anzahl[0] << " " << anzahl[1];
-    const TDepBefund b = Dep(TBonTabelle::BarverkaeufeGastro);
-    EXPECT_TRUE(b.Fehler.isEmpty()) << Text(b);
-    EXPECT_EQ(b.Belege, 5);
-    EXPECT_EQ(b.Ausgefallen, 0);
-    EXPECT_EQ(b.Umsatz, 1500);
+    ErwarteKette(TBonTabelle::BarverkaeufeGastro, 5, 0, 1500);
 }
 
 // A receipt that another writer signed after the run read it (one that does not take the chain's lock) is not

@@ -146,6 +146,14 @@ protected:
         return l;
     }
     int Artikel(const QString& artikel) { return CountRows(Db(), QStringLiteral("Artikelstamm"), QStringLiteral("Artikel = '%1'").arg(artikel)); }
+    // The cash box's DEP of today, checked: it verifies as one chain from the start receipt.
+    TDepBefund DepHeute() {
+        const TDepExport x = SchreibeDepExport(DepDatei(kHeute.date(), kHeute.date()), 1, QStringLiteral("KASSE1"), kHeute.date(),
+                                               kHeute.date(), TBonTabelle::BarverkaeufeGastro, Db());
+        const TDepBefund b = Pruefe(x.Datei);
+        EXPECT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join(QLatin1Char('\n')).toStdString();
+        return b;
+    }
     TDepBefund Pruefe(const QString& datei, bool abStart = true) const {
         QFile f(datei);
         if (!f.open(QIODevice::ReadOnly))
@@ -230,10 +238,7 @@ TEST_P(GastroRksvTest, TheStartReceiptBeginsTheChainOfAnEmptyTable) {
     EXPECT_TRUE(QFileInfo::exists(JahresbelegBild(Now())));
     EXPECT_EQ(Artikel(QStringLiteral("STARTBELEG")), 1);
     EXPECT_EQ(Jws().size(), 6);
-    const TDepExport x = SchreibeDepExport(DepDatei(kHeute.date(), kHeute.date()), 1, QStringLiteral("KASSE1"), kHeute.date(), kHeute.date(),
-                                           TBonTabelle::BarverkaeufeGastro, Db());
-    const TDepBefund b = Pruefe(x.Datei);
-    EXPECT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join(QLatin1Char('\n')).toStdString();
+    const TDepBefund b = DepHeute();
     EXPECT_EQ(b.Belege, 6);
     EXPECT_EQ(b.Start, 1);
     EXPECT_EQ(b.Umsatz, 450);
@@ -550,10 +555,7 @@ TEST_P(GastroRksvTest, ANewCardIsReadAtOnceAndSignsInTheChain) {
     EXPECT_EQ(Feld("ed_benutzerschluessel")->text(), aes);
     EXPECT_EQ(kasse->KartenleserTrust, 1);
     Verkauf(7.0);
-    const TDepExport x = SchreibeDepExport(DepDatei(kHeute.date(), kHeute.date()), 1, QStringLiteral("KASSE1"), kHeute.date(), kHeute.date(),
-                                           TBonTabelle::BarverkaeufeGastro, Db());
-    const TDepBefund b = Pruefe(x.Datei);
-    EXPECT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join(QLatin1Char('\n')).toStdString();
+    const TDepBefund b = DepHeute();
     EXPECT_EQ(b.Gruppen, 2);
     EXPECT_EQ(b.Belege, 3);
     EXPECT_EQ(b.Umsatz, 1150);
@@ -632,10 +634,7 @@ TEST_P(GastroRksvTest, RksvFuellenSignsWhatWasStoredWithRksvOff) {
     fuellen->click();
     EXPECT_EQ(prompts->Remaining(), 0);
     EXPECT_EQ(Jws().first(), vorher.first()) << "the start receipt stays as the card signed it";
-    const TDepExport x = SchreibeDepExport(DepDatei(kHeute.date(), kHeute.date()), 1, QStringLiteral("KASSE1"), kHeute.date(), kHeute.date(),
-                                           TBonTabelle::BarverkaeufeGastro, Db());
-    const TDepBefund b = Pruefe(x.Datei);
-    EXPECT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join(QLatin1Char('\n')).toStdString();
+    const TDepBefund b = DepHeute();
     EXPECT_EQ(b.Belege, 2);
     EXPECT_EQ(b.Ausgefallen, 0);
     EXPECT_EQ(b.Umsatz, 660);
