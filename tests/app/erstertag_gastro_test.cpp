@@ -72,6 +72,7 @@
 #include "tills/restaurant/seite_g_tagesabrechnung.h"
 #include "tills/retail/frm_nullbelegwaehlen.h"
 #include "tills/retail/glasknopf.h"
+#include "tills/retail/panel_abrechnungen.h"
 #include "tills/tsetest.h"
 #include "support/programmstart.h"
 #include "rksvtest.h"
@@ -230,13 +231,14 @@ protected:
         EXPECT_DOUBLE_EQ(RoundToCents(kopf.AsFloat(QStringLiteral("MWSTBBetrag"))), RoundToCents(z.brutto[1] - z.netto[1]));
     }
 
-    // The floor plan closed and opened again: its start runs the fiscal steps with what the settings page stored.
-    void PlanNeuOeffnen() {
+    // The floor plan closed and opened again: its start runs the fiscal steps with what the settings page stored;
+    // it says only `erwartet`.
+    void PlanNeuOeffnen(const QStringList& erwartet = {}) {
         plan->accept();
         delete plan.data();
         plan = new Tfrm_tischeverwaltung;
         plan->FormShow();
-        NurMeldungen();
+        NurMeldungen(erwartet);
     }
 
     // ---- the set-up, form by form
@@ -799,32 +801,44 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
 }
 
 // Austria: the same day with the RKSV signing tool's stand-in in the program folder instead of the TSE, the
-// receipts printed as PDF files, and the DEP for the tax office at the end.
-class ErsterTagGastroOesterreich : public ErsterTagGastro {};
-
-TEST_P(ErsterTagGastroOesterreich, FromAnEmptyFolderToTheDepExport) {
-    RV_REQUIRE_TOOL("zbarimg");
-    Einrichten();
-    TRksvStandIn rksv;
-    const QString aes = rksv.AesSchluessel();
-    // ---- the till's settings page: waiters and service key as in Germany; the RKSV switch with the cash
-    // register's id and its AES key, the card terminal, and the receipt printer "PDF-Datei"
-    Tisch(1, [&](Tfrm_barverkauf_g& kasse) {
+// receipts printed as PDF files, and the DEP for the tax office at the end. The next day the signature card is
+// replaced, then fails for a while, and the receipts stored meanwhile are signed into the chain.
+class ErsterTagGastroOesterreich : public ErsterTagGastro {
+protected:
+    // The till's page "RKSV 2017" among its settings.
+    static void RksvSeite(Tfrm_barverkauf_g& kasse) {
         kasse.pc_main->setCurrentWidget(kasse.ts_einstellungen);
         ASSERT_EQ(kasse.pc_main->currentWidget(), kasse.ts_einstellungen);
-        KellnerUndDienst(kasse);
+        auto* seite = kasse.pc_einstellungen->findChild<QWidget*>(QStringLiteral("ts_rksv"));
+        ASSERT_TRUE(seite);
+        kasse.pc_einstellungen->setCurrentWidget(seite);
+    }
+    // The signature device's state at the top left of the sale page.
+    static void Kartenleser(Tfrm_barverkauf_g& kasse, const QString& status) {
+        kasse.pc_main->setCurrentWidget(kasse.ts_barverkauf);
+        QLabel* l = kasse.findChild<QLabel*>(QStringLiteral("lbl_kartenleseratrust"));
+        ASSERT_TRUE(l);
+        EXPECT_TRUE(l->isVisible());
+        EXPECT_EQ(l->text(), status);
+        EXPECT_EQ(l->property("Tag").toInt(), status == kKartenleserBereit ? 1 : 0);
+    }
+    // A round of one article (a button of the first group), paid in cash at once.
+    static void BarVerkauf(Tfrm_barverkauf_g& kasse, int knopf) {
+        kasse.pc_main->setCurrentWidget(kasse.ts_barverkauf);
+        kasse.Artikel()->bg[0]->click();
+        kasse.Artikel()->b[knopf]->click();
+        kasse.Zahlung()->btn_speichern_bon->click();
+        EXPECT_TRUE(kasse.LetzteAbrechnung.Gespeichert);
+    }
+
+    // RKSV switched on in the open till (after the service key): the switch reads the card at once, the top left
+    // says "Kartenleser betriebsbereit", and "0 Belege" at the empty table makes the start receipt without the
+    // floor plan opened again.
+    void RksvEinschaltenUndStartbeleg(Tfrm_barverkauf_g& kasse, const QString& aes) {
         Fiskalschalter(kasse, "sw_rksv2017", {{"ed_kassenID", QStringLiteral("KASSE1")}, {"ed_benutzerschluessel", aes}});
         Terminal(kasse);
         PdfBondrucker(kasse);
-        kasse.pc_main->setCurrentWidget(kasse.ts_barverkauf);
-    });
-    NurMeldungen({kFreigabePinText});
-    // the floor plan opened again checks the rates and reads the signature card through the tool
-    PlanNeuOeffnen();
-
-    // ---- a new RKSV cash box begins its chain with the start receipt: "0 Belege" at the empty table, the kind
-    // chosen in its dialog
-    Tisch(1, [&](Tfrm_barverkauf_g& kasse) {
+        Kartenleser(kasse, kKartenleserBereit);
         auto* nullbelege = kasse.findChild<QPushButton*>(QStringLiteral("btn_nullbelege"));
         ASSERT_TRUE(nullbelege);
         EXPECT_EQ(nullbelege->text(), QStringLiteral("0 Belege"));
@@ -837,8 +851,131 @@ TEST_P(ErsterTagGastroOesterreich, FromAnEmptyFolderToTheDepExport) {
         nullbelege->click();
         EXPECT_TRUE(wahl.gesehen);
         EXPECT_EQ(prompts->Remaining(), 0);
+    }
+
+    // The next morning the card is replaced: "neue Karte" on the page "RKSV 2017" reads the new card at once (its
+    // serial into the page), and a beer at table 3 is signed with it.
+    void NeueKarte(TRksvStandIn& rksv) {
+        uhr->Set(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+        rksv.Schalter(QStringLiteral("KartenNummer"), QStringLiteral("2"));
+        Tisch(3, [&](Tfrm_barverkauf_g& kasse) {
+            prompts->AllowMessages();
+            RksvSeite(kasse);
+            auto* neu = kasse.findChild<QPushButton*>(QStringLiteral("btn_neuekarte"));
+            ASSERT_TRUE(neu && neu->isVisible() && neu->isEnabled());
+            EXPECT_EQ(neu->text(), QStringLiteral("neue Karte"));
+            neu->click();
+            auto* serial = kasse.findChild<QLineEdit*>(QStringLiteral("ed_zertifikatseriennummerhex"));
+            ASSERT_TRUE(serial);
+            EXPECT_EQ(serial->text(), rksv.SeriennummerHex(2));
+            Kartenleser(kasse, kKartenleserBereit);
+            BarVerkauf(kasse, 2);  // Helles
+        });
+        NurMeldungen({kNeueKarteGelesen});
+    }
+
+    // At noon the card does not answer: the floor plan says so when it opens and the top left waits for the card.
+    // The owner goes on with RKSV switched off (the card check's message allows it, the tax office is told) and
+    // sells a schnitzel, stored unsigned.
+    void KarteFaelltAus(TRksvStandIn& rksv) {
+        uhr->Set(QDateTime(QDate(2026, 12, 16), QTime(12, 0)));
+        rksv.Schalter(QStringLiteral("Karte"), QStringLiteral("keine"));
+        prompts->AllowMessages();
+        PlanNeuOeffnen({QStringLiteral("Die Signaturkarte (RKSV) ist nicht bereit:\rKeine Karte gefunden!")});
+        Tisch(3, [&](Tfrm_barverkauf_g& kasse) {
+            Kartenleser(kasse, QStringLiteral("auf Kartenleser warten"));
+            RksvSeite(kasse);
+            auto* schalter = kasse.findChild<QCheckBox*>(QStringLiteral("sw_rksv2017"));
+            ASSERT_TRUE(schalter && schalter->isEnabled() && schalter->isChecked());
+            schalter->click();
+            BarVerkauf(kasse, 0);  // Schnitzel
+        });
+        NurMeldungen();
+        EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("JWSString = 'A'")), 1);
+    }
+
+    // In the afternoon the card answers again: RKSV switched on in the open till reads it, and "RKSV füllen" (shown
+    // by the service key) signs the schnitzel into the chain; pressed again it finds nothing left to sign.
+    void RksvFuellen(TRksvStandIn& rksv) {
+        uhr->Set(QDateTime(QDate(2026, 12, 16), QTime(15, 0)));
+        rksv.Schalter(QStringLiteral("Karte"), QString());
+        Tisch(3, [&](Tfrm_barverkauf_g& kasse) {
+            RksvSeite(kasse);
+            auto* schalter = kasse.findChild<QCheckBox*>(QStringLiteral("sw_rksv2017"));
+            ASSERT_TRUE(schalter && schalter->isEnabled() && !schalter->isChecked());
+            schalter->click();
+            Kartenleser(kasse, kKartenleserBereit);
+            RksvSeite(kasse);
+            auto* fuellen = kasse.findChild<QPushButton*>(QStringLiteral("btn_rksvfuellen"));
+            ASSERT_TRUE(fuellen && fuellen->isVisible() && fuellen->isEnabled());
+            EXPECT_EQ(fuellen->text(), QStringLiteral("RKSV füllen"));
+            QStringList signiert;
+            for (int mal = 0; mal < 2; ++mal) {
+                SCOPED_TRACE(mal);
+                prompts->Expect(QStringLiteral("Haben Sie die Datenbank extern gesichert?"), mrYes);
+                prompts->Expect(QStringLiteral("bitte Nummer eingeben"), mrOk, QStringLiteral("1"));
+                prompts->Expect(QStringLiteral("Fertig"));
+                fuellen->click();
+                EXPECT_EQ(prompts->Remaining(), 0);
+                QStringList jws;
+                TQuery q(MainDb(), QStringLiteral("select JWSSignatur from BarverkaeufeGastro order by ID_Barverkaufspositionen"));
+                for (q.Open(); !q.Eof(); q.Next())
+                    jws << q.AsString(QStringLiteral("JWSSignatur"));
+                if (mal == 1) {
+                    EXPECT_EQ(jws, signiert) << "nothing is signed twice";
+                }
+                signiert = jws;
+            }
+            kasse.pc_main->setCurrentWidget(kasse.ts_barverkauf);
+        });
+        NurMeldungen({QStringLiteral("Haben Sie die Datenbank extern gesichert?"), QStringLiteral("bitte Nummer eingeben"), QStringLiteral("Fertig")});
+        EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("JWSString not like '!_R1-%' escape '!'")), 0);
+    }
+
+    // The evening: the day closed, then "FA" over the closings of both days listed on the closing page; the file
+    // read back by the independent checker: one chain from the first day's start receipt across both cards (a
+    // group each), every signature, the counter the sum of every receipt in cents.
+    TDepBefund ZweiterTagDep(const QString& aes) {
+        uhr->Set(QDateTime(QDate(2026, 12, 16), QTime(22, 30)));
+        Tisch(3, [&](Tfrm_barverkauf_g& kasse) {
+            prompts->AllowMessages();
+            kasse.pc_main->setCurrentWidget(kasse.ts_tagesabrechnungen);
+            ASSERT_EQ(kasse.pc_main->currentWidget(), kasse.ts_tagesabrechnungen);
+            TGastroSeiteTagesabrechnung& seite = *kasse.SeiteTagesabrechnung();
+            prompts->Expect(QStringLiteral("Tagesabrechnung starten?"), mrYes);
+            seite.btn_kassa_abrechnen->click();
+            EXPECT_EQ(prompts->Remaining(), 0);
+            seite.pnl_rechtsaussen->ed_vondatum->setDate(QDate(2026, 12, 15));
+            seite.pnl_rechtsaussen->ed_bisdatum->setDate(QDate(2026, 12, 16));
+            seite.pnl_rechtsaussen->btn_neuanzeigen->click();
+            prompts->Expect(QStringLiteral("Exportdatei DEPExport befindet sich im Ordner"));
+            seite.btn_finanzamt->click();
+            EXPECT_EQ(prompts->Remaining(), 0);
+            kasse.pc_main->setCurrentWidget(kasse.ts_barverkauf);
+        });
+        NurMeldungen({QStringLiteral("Tagesabrechnung starten?"), QStringLiteral("Exportdatei DEPExport befindet sich im Ordner")});
+        EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Status = 0")), 0);
+        return PruefeDep(LiesDatei(home->file(QStringLiteral("Sicherungen/DEPExport15.12.2026-16.12.2026.json"))), QStringLiteral("KASSE1"),
+                         QByteArray::fromBase64(aes.toLatin1()));
+    }
+};
+
+TEST_P(ErsterTagGastroOesterreich, FromAnEmptyFolderToTheDepExport) {
+    RV_REQUIRE_TOOL("zbarimg");
+    Einrichten();
+    TRksvStandIn rksv;
+    const QString aes = rksv.AesSchluessel();
+    // ---- the till's settings page: waiters and service key as in Germany; the RKSV switch with the cash
+    // register's id and its AES key, switched on in the open till, which reads the signature card through the
+    // tool; the card terminal and the receipt printer "PDF-Datei". A new RKSV cash box begins its chain with the
+    // start receipt: "0 Belege" at the empty table, the kind chosen in its dialog, without opening the plan again
+    Tisch(1, [&](Tfrm_barverkauf_g& kasse) {
+        kasse.pc_main->setCurrentWidget(kasse.ts_einstellungen);
+        ASSERT_EQ(kasse.pc_main->currentWidget(), kasse.ts_einstellungen);
+        KellnerUndDienst(kasse);
+        RksvEinschaltenUndStartbeleg(kasse, aes);
     });
-    NurMeldungen({kStartbelegFrage, QStringLiteral("Startbeleg wurde erstellt!")});
+    NurMeldungen({kFreigabePinText, kStartbelegFrage, QStringLiteral("Startbeleg wurde erstellt!")});
     EXPECT_EQ(Zeilen(QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = 1")), 0);
     EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Artikel = 'STARTBELEG' and BarBetrag = 0")), 1);
     TakeReportPdfDrucke();
@@ -915,6 +1052,28 @@ TEST_P(ErsterTagGastroOesterreich, FromAnEmptyFolderToTheDepExport) {
     EXPECT_EQ(befund.Belege, 4);
     EXPECT_EQ(befund.Umsatz, 380);
     EXPECT_EQ(befund.Jws, jws.values());
+
+    // ---- the next day: a new signature card; the card failing and RKSV switched off meanwhile; the card back,
+    // RKSV switched on in the open till and "RKSV füllen"; the closing and "FA" over both days
+    NeueKarte(rksv);
+    KarteFaelltAus(rksv);
+    RksvFuellen(rksv);
+    const TDepBefund zweiTage = ZweiterTagDep(aes);
+    EXPECT_TRUE(zweiTage.Fehler.isEmpty()) << zweiTage.Fehler.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(zweiTage.Gruppen, 2) << "one group per signature card";
+    EXPECT_EQ(zweiTage.Start, 1);
+    EXPECT_EQ(zweiTage.Storno, 1);
+    EXPECT_EQ(zweiTage.Ausgefallen, 0);
+    EXPECT_EQ(zweiTage.Belege, 6);
+    // the first day's 3,80, a beer of 4,20 and a schnitzel of 14,90
+    EXPECT_EQ(zweiTage.Umsatz, 380 + 420 + 1490);
+    QStringList alleJws;
+    TQuery alle(MainDb(), QStringLiteral("select JWSSignatur from BarverkaeufeGastro where ID_Barverkaufspositionen = ") + kErsteZeile +
+                              QStringLiteral(" order by Barverkauf_nr"));
+    for (alle.Open(); !alle.Eof(); alle.Next())
+        alleJws << alle.AsString(QStringLiteral("JWSSignatur"));
+    EXPECT_EQ(zweiTage.Jws, alleJws);
+    EXPECT_EQ(zweiTage.Jws.mid(0, 4), jws.values()) << "the first day's receipts are signed as they were";
 }
 
 INSTANTIATE_TEST_SUITE_P(Datenbanken, ErsterTagGastroOesterreich,

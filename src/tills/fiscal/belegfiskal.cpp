@@ -39,11 +39,13 @@ void RegisterRksvCodes(const TRksvCodes& codes) { Codes() = codes; }
 QString RksvQrText(const QString& jws) { return Codes().QrText ? Codes().QrText(jws) : QString(); }
 QString RksvOcrText(const QString& jws) { return Codes().OcrText ? Codes().OcrText(jws) : QString(); }
 
-void UpdateRksvDaten(int firma, int periode, int nummer, const TFiskalSpalten& s, const QSqlDatabase& db, TBonTabelle tabelle) {
+int UpdateRksvDaten(int firma, int periode, int nummer, const TFiskalSpalten& s, const QSqlDatabase& db, TBonTabelle tabelle,
+                    const TErwarteteSignatur* erwartet) {
     // the table is one of the program's two receipt tables, never input
     TQuery q(db, QStringLiteral("update ") + Tabellenname(tabelle) + QStringLiteral(" set Signaturzertifikat = :pzertifikat, Zertifizierungsstellen = :pstellen, "
                                 "JWSSignatur = :psignatur, JWSString = :pstring, Umsatzzaehler = :pzaehler "
-                                "where Firma = :pfirma and Periode_bv = :pperiode and Barverkauf_nr = :pnummer"));
+                                "where Firma = :pfirma and Periode_bv = :pperiode and Barverkauf_nr = :pnummer") +
+                     (erwartet ? QStringLiteral(" and KassenID = :pkassenid and coalesce(JWSSignatur, '') = :palt") : QString()));
     q.Param(QStringLiteral("pzertifikat"), s.Signaturzertifikat)
         .Param(QStringLiteral("pstellen"), s.Zertifizierungsstellen)
         .Param(QStringLiteral("psignatur"), s.JWSSignatur)
@@ -52,9 +54,13 @@ void UpdateRksvDaten(int firma, int periode, int nummer, const TFiskalSpalten& s
         .Param(QStringLiteral("pfirma"), firma)
         .Param(QStringLiteral("pperiode"), periode)
         .Param(QStringLiteral("pnummer"), nummer);
+    if (erwartet)
+        q.Param(QStringLiteral("pkassenid"), erwartet->KassenID).Param(QStringLiteral("palt"), erwartet->JWSSignatur);
+    const int zeilen = q.ExecSQL();
     // A signature that lands on no row would leave the receipt unsigned while the save reports success.
-    if (q.ExecSQL() == 0)
+    if (zeilen == 0 && !erwartet)
         throw ETestException(QStringLiteral("Die Signatur konnte nicht gespeichert werden: Beleg %1-%2 nicht gefunden!").arg(periode).arg(nummer));
+    return zeilen;
 }
 
 double KlassenBrutto(double mwst, double netto) { return RoundToCents(mwst) + netto; }
@@ -79,8 +85,8 @@ qint64 PruefeRksvKette(int firma, const TRksvBelegDaten& rksv, const TVorheriger
     return *zaehler;
 }
 
-void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
-                       const QSqlDatabase& db, bool zweiterStart, TBonTabelle tabelle) {
+TFiskalSpalten SigniereRksvDaten(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
+                                 const QSqlDatabase& db, bool zweiterStart, TBonTabelle tabelle) {
     TRksvSignierAuftrag a;
     a.Umsatzzaehler = PruefeRksvKette(beleg.Firma, rksv, vorher, beleg.Gesamtbetrag, db, zweiterStart, tabelle);
     a.KarteAktiv = rksv.KarteAktiv;
@@ -99,8 +105,13 @@ void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, c
     const TSignJWS r = SignRksvBeleg(a);
     if (!r.Ok)
         throw ETestException(r.Fehler.isEmpty() ? kSignierungFehlgeschlagen : kSignierungFehlgeschlagen + QLatin1Char('\r') + r.Fehler);
-    UpdateRksvDaten(beleg.Firma, beleg.Periode, beleg.Nummer,
-                    {rksv.Signaturzertifikat, rksv.Zertifizierungsstellen, r.JWSSignatur, r.JWSString, a.Umsatzzaehler}, db, tabelle);
+    return {rksv.Signaturzertifikat, rksv.Zertifizierungsstellen, r.JWSSignatur, r.JWSString, a.Umsatzzaehler};
+}
+
+void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
+                       const QSqlDatabase& db, bool zweiterStart, TBonTabelle tabelle) {
+    UpdateRksvDaten(beleg.Firma, beleg.Periode, beleg.Nummer, SigniereRksvDaten(beleg, rksv, vorher, db, zweiterStart, tabelle), db,
+                    tabelle);
 }
 
 QString TseProzessdaten(const TBelegSummen& s, const TMwstSaetze& saetze, double gesamtbetrag, int zahlungsart) {

@@ -85,9 +85,17 @@ struct TFiskalSpalten {
     QString JWSString;
     qint64 Umsatzzaehler = 0;
 };
+// The state an update of a stored receipt's fiscal columns expects: its rows of this cash register id still carry
+// this signature (JWSSignatur, empty for none).
+struct TErwarteteSignatur {
+    QString KassenID;
+    QString JWSSignatur;
+};
 // UpdateRksvDaten: sets the fiscal columns of every row of the receipt; throws when the receipt has no row.
-void UpdateRksvDaten(int firma, int periode, int nummer, const TFiskalSpalten& spalten, const QSqlDatabase& db = MainDb(),
-                     TBonTabelle tabelle = TBonTabelle::Barverkaeufe);
+// With `erwartet` only the rows still in that state change, and the count of rows changed is returned for the
+// caller to check (nothing is thrown).
+int UpdateRksvDaten(int firma, int periode, int nummer, const TFiskalSpalten& spalten, const QSqlDatabase& db = MainDb(),
+                    TBonTabelle tabelle = TBonTabelle::Barverkaeufe, const TErwarteteSignatur* erwartet = nullptr);
 
 // ---- The step of one receipt --------------------------------------------------------------------------------
 
@@ -127,9 +135,12 @@ double KlassenBrutto(double mwst, double netto);
 qint64 PruefeRksvKette(int firma, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher, double gesamtbetrag,
                        const QSqlDatabase& db = MainDb(), bool zweiterStart = true, TBonTabelle tabelle = TBonTabelle::Barverkaeufe);
 
-// Signs the receipt for RKSV and stores the signature in its rows (after PruefeRksvKette's checks). The previous
-// receipt is the newest one of the cash box before this receipt's rows were written, read under the chain's
-// lock. Throws ETestException with the messages of the tills.
+// The RKSV signature of a receipt (after PruefeRksvKette's checks), not yet stored: its fiscal columns. The
+// previous receipt is the newest one of the cash box before this receipt's rows, read under the chain's lock.
+// Throws ETestException with the messages of the tills.
+TFiskalSpalten SigniereRksvDaten(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
+                                 const QSqlDatabase& db = MainDb(), bool zweiterStart = true, TBonTabelle tabelle = TBonTabelle::Barverkaeufe);
+// SigniereRksvDaten, then the signature stored in every row of the receipt (UpdateRksvDaten).
 void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
                        const QSqlDatabase& db = MainDb(), bool zweiterStart = true, TBonTabelle tabelle = TBonTabelle::Barverkaeufe);
 

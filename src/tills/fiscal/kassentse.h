@@ -158,6 +158,9 @@ struct TRksvKartenpruefung {
     QString Zertifizierungsstellen;     // me_Zertifizierungsstellen
 };
 
+// The caption of a till's signature-device status once the card is ready.
+inline const QString kKartenleserBereit = QStringLiteral("Kartenleser betriebsbereit");
+
 using TRksvKartenpruefer = std::function<TRksvKartenpruefung(const TRksvKartendaten& bisher)>;
 // Registers (an empty function removes) the card check of the signing tool.
 void RegisterRksvKartenpruefung(TRksvKartenpruefer pruefer);

@@ -130,6 +130,8 @@ void Tfrm_tischeverwaltung::BaueStart() {
     lbl_rksv->setText(QStringLiteral("RKSV Daten werden von der Karte gelesen.\nBitte warten und noch nicht bonieren!"));
     lbl_rksv->setStyleSheet(QStringLiteral("color: red; font-size: 28pt; font-weight: bold;"));
     lbl_rksv->adjustSize();
+    // it stays after a card error: the tiles under it must still open their tables
+    lbl_rksv->setAttribute(Qt::WA_TransparentForMouseEvents);
     lbl_rksv->hide();
     btnWebserver2 = MakeButton(pnl_rechts0, "btnWebserver2", QStringLiteral("Webserver"));
     btn_shutdown = MakeButton(pnl_rechts0, "btn_shutdown", QStringLiteral("Shutdown"));
@@ -358,12 +360,8 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                    // nothing signs until the card or the TSE has answered below, and no receipt
                                    // printed meanwhile claims a working card
                                    GastroDruckOptionen.KartenleserTrust = 0;
-                                   if (Tfrm_barverkauf_g* kasse = frm_barverkauf_g) {
-                                       kasse->AbrechnungsOptionen.Signaturzertifikat = QStringLiteral("A");
-                                       kasse->AbrechnungsOptionen.Zertifizierungsstellen = QStringLiteral("A");
-                                       kasse->KartenleserTrust = 0;
-                                       kasse->RundenOptionen.TseStatus = TseStatusText(TTseStatus::Warten);
-                                   }
+                                   if (Tfrm_barverkauf_g* kasse = frm_barverkauf_g)
+                                       kasse->KartenleserWarten();
                                }, {}, false};
     // what the card check found, for the storing of the till's settings after it
     const auto karte = std::make_shared<TRksvKartenpruefung>();
@@ -388,15 +386,8 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                            d.KarteBereit(p, p.Gueltigkeit.toString(QStringLiteral("dd.MM.yyyy")));
                                        // the receipt prints "Sicherheitseinrichtung ausgefallen" by this state
                                        GastroDruckOptionen.KartenleserTrust = 1;
-                                       if (kasse) {
-                                           kasse->KartenleserTrust = 1;
-                                           kasse->RundenOptionen.TseStatus = kKartenleserBereit;
-                                           kasse->AbrechnungsOptionen.ZdaID = p.Karte.ZdaID;
-                                           kasse->AbrechnungsOptionen.ed_benutzerschluessel = p.Karte.Benutzerschluessel;
-                                           kasse->AbrechnungsOptionen.ZertifikatSeriennummerHex = p.Karte.ZertifikatSeriennummerHex;
-                                           kasse->AbrechnungsOptionen.Signaturzertifikat = p.Signaturzertifikat;
-                                           kasse->AbrechnungsOptionen.Zertifizierungsstellen = p.Zertifizierungsstellen;
-                                       }
+                                       if (kasse)
+                                           kasse->RksvKarteBereit(p);
                                    }, {}, false};
         fiskal << KarteGespeichertSchritt(karte, lbl_rksv);
     }

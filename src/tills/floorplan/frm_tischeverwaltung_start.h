@@ -65,7 +65,5 @@ struct TTischplanStartDaten {
 // is restricted; an employee who is no longer on file may do nothing privileged.
 TGastroZugang PlanZugang(const QString& angestellter);
 
-inline const QString kKartenleserBereit = QStringLiteral("Kartenleser betriebsbereit");
-
 // The restaurant's TSE while the floor plan runs (nullptr otherwise).
 extern std::unique_ptr<TKassenTse> GastroTSE;

@@ -4,10 +4,12 @@
 
 class QCheckBox;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 class TRadioGroup;
 
 // "RKSV 2017": the RKSV signing set-up; the switch is enabled by a service key, the AES key lives in the secret store.
+// "neue Karte" and the hidden "RKSV füllen" (shown by the service key) are handled by the till.
 class TGastroSeiteRksv : public TGastroOptionenSeite {
     Q_OBJECT
 public:
@@ -21,4 +23,6 @@ public:
     QLineEdit* ed_zda = nullptr;
     TRadioGroup* rg_qrcodetext = nullptr;
     QSpinBox* tb_qrcode = nullptr;
+    QPushButton* btn_neuekarte = nullptr;    // "neue Karte"
+    QPushButton* btn_rksvfuellen = nullptr;  // "RKSV füllen", hidden until the service key shows it
 };

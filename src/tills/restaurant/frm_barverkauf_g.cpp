@@ -56,6 +56,10 @@ Tfrm_barverkauf_g::Tfrm_barverkauf_g(QWidget* parent) : QDialog(parent) {
     auto* links = new QVBoxLayout;
     links->setSpacing(4);  // the column of panels must fit a laptop's screen
     auto* tisch = new QHBoxLayout;
+    // top left: the signature device's state, which the settlement's refusal points to
+    lbl_kartenleseratrust = MakeLabel(this, "lbl_kartenleseratrust", QStringLiteral("auf Kartenleser warten"));
+    lbl_kartenleseratrust->hide();
+    tisch->addWidget(lbl_kartenleseratrust);
     ed_tischnummer = MakeEdit(this, "ed_tischnummer");
     ed_tischnummer->setReadOnly(true);
     lbl_tischbez = MakeLabel(this, "lbl_tischbez", QString());

@@ -7,6 +7,7 @@
 #include "tills/rules/gastrozugang.h"
 #include "tills/rules/gastrorunde.h"
 #include "tills/rules/gastrostorno.h"
+#include "tills/fiscal/kassentse.h"
 #include "core/report/druckerwahl.h"
 
 #include <QDateTime>
@@ -389,6 +390,28 @@ public:
     void btn_finanzamtClick();
     void sw_rksv2017On();
     void sw_rksv2017Off();
+    // "neue Karte": the card fields emptied (a cash box with signed receipts keeps its AES key), and with RKSV on
+    // the card in the reader read at once, so the till signs with the new card without a restart.
+    void btn_neuekarteClick();
+    // "RKSV füllen" (shown by the service key): the cash box's receipts of BarverkaeufeGastro signed again
+    // (rksvfuellen.h), with the card when it is ready, else in the form of a failed security device.
+    void btn_rksvfuellenClick();
+    // The signature device's status at the top left of the sale page: its caption the state of the card or the
+    // TSE (RundenOptionen.TseStatus), its `Tag` KartenleserTrust; shown while RKSV or the TSE is on.
+    QLabel* lbl_kartenleseratrust = nullptr;
+    void ZeigeKartenleser();
+    // The card's state as the floor plan's start and this till set it: nothing signs (certificates "A", status
+    // "auf Kartenleser warten"); the card ready (its data and certificates in the options, "Kartenleser
+    // betriebsbereit"); the card's data into the page's fields, stored with the settings.
+    void KartenleserWarten();
+    void RksvKarteBereit(const TRksvKartenpruefung& karte);
+    void RksvKarteSpeichern(const TRksvKartenpruefung& karte);
+    // The signature card read in the open till, as the floor plan's start reads it (today's rates and one
+    // firm, then the card): when RKSV is switched on and after "neue Karte". A failure is said with what to do
+    // and logged; true when the card is ready.
+    bool RksvKarteLesen();
+    // The card check of the signing tool on BarverkaeufeGastro. Tests replace it.
+    std::function<TRksvKartenpruefung(const TRksvKartendaten&)> Kartenpruefung;
 
     // ---- the page "Artikeljournal" (frm_barverkauf_g_journal.cpp)
     TSeiteArtikeljournal* SeiteJournal() const { return m_seiteJournal; }
@@ -404,6 +427,8 @@ private:
     // "0 Belege" and "FA" shown only while sw_rksv2017 is on; "0 Belege" usable then.
     void RksvKnoepfe();
     void RksvAusEinstellungen();
+    // RKSV is on in the open till: the card is read unless it is ready (never beside the TSE).
+    void RksvEingeschaltet();
     void FormShowVerkaufsOptionen();
     void GridBinden(bool binden);
     TGastroScannerWatch* wa_tastatur2 = nullptr;
@@ -475,3 +500,11 @@ private:
 };
 
 extern QPointer<Tfrm_barverkauf_g> frm_barverkauf_g;
+
+// The signature card could not be read in the open till (%1: why): what still holds and what to do.
+inline const QString kKarteNichtBereit =
+    QStringLiteral("Die Signaturkarte (RKSV) ist nicht bereit:\r%1\r\rBis links oben *Kartenleser betriebsbereit* steht, wird nicht "
+                   "abgerechnet: die Karte prüfen und die Tischverwaltung neu öffnen.");
+// "neue Karte" read the new card at once.
+inline const QString kNeueKarteGelesen =
+    QStringLiteral("Die neue Karte ist gelesen, die Kasse signiert ab jetzt mit ihr.\rSie müssen die neue Karte im Finanzonline registrieren!");

@@ -499,7 +499,7 @@ bool Tfrm_barverkauf_g::Servicetaste(int key, Qt::KeyboardModifiers modifiers, b
         QCheckBox* erzwingen = m_einstellungen1->cb_angestellteerzwingen;
         erzwingen->setChecked(!erzwingen->isChecked());
         sichtbarUmschalten(Kontrolle("btn_TagesabrechnungenNummernVergabe"));
-        sichtbarUmschalten(Kontrolle("btn_rksvfuellen"));
+        sichtbarUmschalten(m_rksv->btn_rksvfuellen);
         if (QWidget* w = Kontrolle("gb_epson"))
             w->show();
         break;

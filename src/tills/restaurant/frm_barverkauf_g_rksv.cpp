@@ -1,8 +1,10 @@
-// The RKSV commands of the restaurant till: "0 Belege" on the sale page, "FA" on the closing page and the
-// switch that shows them. The rules are the retail till's (rksvsonderbelege.h, depexport.h); here the table,
-// the settlement and the restaurant's own approval.
+// The RKSV commands of the restaurant till: "0 Belege" on the sale page, "FA" on the closing page, the switch
+// that shows them, "neue Karte", "RKSV füllen" and the signature card read in the open till. The rules are the
+// retail till's (rksvsonderbelege.h, depexport.h, rksvfuellen.h); here the table, the settlement and the
+// restaurant's own approval.
 
 #include "core/data/einstellungen.h"
+#include "core/clock.h"
 #include "core/data/protokoll.h"
 #include "core/exceptions.h"
 #include "core/paths.h"
@@ -11,9 +13,13 @@
 #include "core/session.h"
 #include "tills/fiscal/depexport.h"
 #include "tills/rules/gastroautomatik.h"
+#include "tills/rules/rksvfuellen.h"
+#include "tills/rules/tischplanstart.h"
 #include "tills/fiscal/rksvbeleg.h"
 #include "tills/fiscal/rksvdateien.h"
+#include "tills/fiscal/rksvkarte.h"
 #include "tills/fiscal/rksvkette.h"
+#include "tills/fiscal/rksvwerkzeug.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/einstellungen_g_rksv.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
@@ -27,6 +33,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -34,6 +41,14 @@ void Tfrm_barverkauf_g::RksvAufbauen() {
     connect(m_zahlung, &TGastroZahlungPanel::Nullbelege, this, &Tfrm_barverkauf_g::btn_nullbelegeClick);
     // a restore sets the switch with its signals blocked: ApplyOptionen shows the buttons then
     connect(m_rksv->sw_rksv2017, &QCheckBox::toggled, this, &Tfrm_barverkauf_g::RksvKnoepfe);
+    // switched on by hand in the open till: the card is read now, not only at the next opening of the plan
+    connect(m_rksv->sw_rksv2017, &QCheckBox::clicked, this, [this](bool an) {
+        if (an)
+            RksvEingeschaltet();
+    });
+    connect(m_rksv->btn_neuekarte, &QPushButton::clicked, this, &Tfrm_barverkauf_g::btn_neuekarteClick);
+    connect(m_rksv->btn_rksvfuellen, &QPushButton::clicked, this, &Tfrm_barverkauf_g::btn_rksvfuellenClick);
+    Kartenpruefung = [](const TRksvKartendaten& bisher) { return PruefeRksvKarte(TRksvWerkzeug(), bisher, TBonTabelle::BarverkaeufeGastro); };
     Nullbelegwahl = [this] {
         auto* dialog = new Tfrm_nullbelegwaehlen(this);
         dialog->exec();
@@ -49,6 +64,7 @@ void Tfrm_barverkauf_g::RksvKnoepfe() {
     if (m_seiteTagesabrechnung)
         m_seiteTagesabrechnung->btn_finanzamt->setVisible(an);
     an ? sw_rksv2017On() : sw_rksv2017Off();
+    ZeigeKartenleser();
 }
 
 // While this till's own switch is off it takes the cash box's RKSV state and id from the settings row, which
@@ -67,13 +83,140 @@ void Tfrm_barverkauf_g::RksvAusEinstellungen() {
         id->setText(e.KassenIDG);
         geaendert = true;
     }
-    if (e.RKSVG == 1) {
+    const bool eingeschaltet = e.RKSVG == 1;
+    if (eingeschaltet) {
         sw->setChecked(true);  // its toggled signal shows and enables the buttons
         geaendert = true;
     }
     // every table opening comes here: the options are read from the controls again only when they changed
     if (geaendert)
         UebernimmOptionen();
+    // the plan started with RKSV off here and read no card
+    if (eingeschaltet)
+        RksvEingeschaltet();
+}
+
+void Tfrm_barverkauf_g::RksvEingeschaltet() {
+    if (KartenleserTrust != 1 && !AbrechnungsOptionen.sw_kassensichv)
+        RksvKarteLesen();
+}
+
+void Tfrm_barverkauf_g::ZeigeKartenleser() {
+    if (!lbl_kartenleseratrust)
+        return;
+    const QString status = RundenOptionen.TseStatus.trimmed();
+    const bool bereit = status == kKartenleserBereit || status == TseStatusText(TTseStatus::Ok);
+    lbl_kartenleseratrust->setText(status.isEmpty() ? TseStatusText(TTseStatus::Warten) : status);
+    lbl_kartenleseratrust->setProperty("Tag", KartenleserTrust);
+    lbl_kartenleseratrust->setStyleSheet(bereit ? QStringLiteral("color: darkgreen; font-weight: bold;")
+                                                : QStringLiteral("color: red; font-weight: bold;"));
+    lbl_kartenleseratrust->setVisible(m_rksv->sw_rksv2017->isChecked() || AbrechnungsOptionen.sw_kassensichv);
+}
+
+void Tfrm_barverkauf_g::KartenleserWarten() {
+    AbrechnungsOptionen.Signaturzertifikat = QStringLiteral("A");
+    AbrechnungsOptionen.Zertifizierungsstellen = QStringLiteral("A");
+    KartenleserTrust = 0;
+    // no receipt printed meanwhile claims a working card
+    GastroDruckOptionen.KartenleserTrust = 0;
+    RundenOptionen.TseStatus = TseStatusText(TTseStatus::Warten);
+    ZeigeKartenleser();
+}
+
+void Tfrm_barverkauf_g::RksvKarteBereit(const TRksvKartenpruefung& p) {
+    KartenleserTrust = 1;
+    // the receipt prints "Sicherheitseinrichtung ausgefallen" by this state
+    GastroDruckOptionen.KartenleserTrust = 1;
+    RundenOptionen.TseStatus = kKartenleserBereit;
+    TGastroAbrechnungsOptionen& a = AbrechnungsOptionen;
+    a.ZdaID = p.Karte.ZdaID;
+    a.ed_benutzerschluessel = p.Karte.Benutzerschluessel;
+    a.ZertifikatSeriennummerHex = p.Karte.ZertifikatSeriennummerHex;
+    a.Signaturzertifikat = p.Signaturzertifikat;
+    a.Zertifizierungsstellen = p.Zertifizierungsstellen;
+    ZeigeKartenleser();
+}
+
+void Tfrm_barverkauf_g::RksvKarteSpeichern(const TRksvKartenpruefung& p) {
+    // the fields the card check filled where they were empty; each change reaches the options through the
+    // field's own signal
+    TGastroSeiteRksv& r = *m_rksv;
+    const std::pair<QLineEdit*, QString> felder[] = {{r.ed_zertifikatseriennummer, p.Karte.ZertifikatSeriennummer},
+                                                     {r.ed_zertifikatseriennummerhex, p.Karte.ZertifikatSeriennummerHex},
+                                                     {r.ed_benutzerschluessel, p.Karte.Benutzerschluessel},
+                                                     {r.ed_zda, p.Karte.ZdaID}};
+    for (const auto& [feld, wert] : felder)
+        if (!wert.isEmpty())
+            feld->setText(wert);
+    // so the next start and a new till read them back and the tool does not read them again
+    if (FormStorage1)
+        FormStorage1->Save();
+}
+
+bool Tfrm_barverkauf_g::RksvKarteLesen() {
+    KartenleserWarten();
+    const int firma = Session().CurrentFirma;
+    QString meldung, protokoll;
+    if (const auto falsch = PruefeRksvStart(firma, Now())) {
+        meldung = *falsch;
+    } else {
+        TGastroSeiteRksv& r = *m_rksv;
+        TRksvKartendaten bisher;
+        bisher.Firma = firma;
+        bisher.KassenID = r.ed_kassenID->text().trimmed();
+        bisher.ZertifikatSeriennummer = r.ed_zertifikatseriennummer->text();
+        bisher.ZertifikatSeriennummerHex = r.ed_zertifikatseriennummerhex->text();
+        bisher.Benutzerschluessel = r.ed_benutzerschluessel->text();
+        bisher.ZdaID = r.ed_zda->text();
+        const TRksvKartenpruefung p = Kartenpruefung ? Kartenpruefung(bisher) : CheckRksvKarte(bisher);
+        if (p.Bereit) {
+            RksvKarteBereit(p);
+            RksvKarteSpeichern(p);
+            return true;
+        }
+        meldung = p.Meldung;
+        protokoll = p.Protokoll;
+    }
+    WriteProtokoll(ProtokollText(protokoll.isEmpty() ? meldung.section(QLatin1Char('\r'), 0, 0) : protokoll));
+    ShowMessage(kKarteNichtBereit.arg(meldung));
+    return false;
+}
+
+void Tfrm_barverkauf_g::btn_neuekarteClick() {
+    TGastroSeiteRksv& r = *m_rksv;
+    // a cash box with signed receipts keeps its AES key: its counters must stay readable with the key registered for it
+    const bool signiert = HatSignierteBelege(Session().CurrentFirma, r.ed_kassenID->text().trimmed(), TBonTabelle::BarverkaeufeGastro);
+    for (QLineEdit* feld : {r.ed_zda, r.ed_zertifikatseriennummer, r.ed_zertifikatseriennummerhex})
+        feld->clear();
+    if (!signiert)
+        r.ed_benutzerschluessel->clear();
+    // nothing is signed with the old card's data any more
+    KartenleserWarten();
+    if (FormStorage1)
+        FormStorage1->Save();
+    WriteProtokoll(ProtokollText(signiert ? QStringLiteral("neue Karte wurde geklickt! AES-Schlüssel der Kasse bleibt")
+                                          : QStringLiteral("neue Karte wurde geklickt!")));
+    if (r.sw_rksv2017->isChecked() && !AbrechnungsOptionen.sw_kassensichv && RksvKarteLesen()) {
+        ShowMessage(kNeueKarteGelesen);
+        return;
+    }
+    ShowMessage(QStringLiteral("Sie müssen das Programm neu starten und die neue Karte im Finanzonline registrieren!"));
+}
+
+void Tfrm_barverkauf_g::btn_rksvfuellenClick() {
+    const TGastroAbrechnungsOptionen& o = AbrechnungsOptionen;
+    TNachsignierDaten d;
+    d.Firma = Session().CurrentFirma;
+    d.Tabelle = TBonTabelle::BarverkaeufeGastro;
+    TRksvBelegDaten& k = d.Rksv;
+    k.KarteAktiv = KartenleserTrust == 1;
+    k.AesSchluessel = o.ed_benutzerschluessel;
+    k.ZdaID = o.ZdaID;
+    k.KassenID = o.ed_kassenID;
+    k.ZertifikatSeriennummerHex = o.ZertifikatSeriennummerHex;
+    k.Signaturzertifikat = o.Signaturzertifikat;
+    k.Zertifizierungsstellen = o.Zertifizierungsstellen;
+    RksvFuellen(d, m_rksv->sw_rksv2017->isChecked(), GastroDarf(m_zugang, TGastroAktion::Einstellungen));
 }
 
 void Tfrm_barverkauf_g::sw_rksv2017On() {

@@ -12,7 +12,6 @@
 #include "tills/fiscal/rksvdateien.h"
 #include "tills/fiscal/rksvbeleg.h"
 #include "tills/fiscal/rksvkarte.h"
-#include "tills/fiscal/rksvnachsignieren.h"
 #include "tills/retail/dm_barverkaeufe.h"
 #include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/einstellungen_fiskal.h"
@@ -23,6 +22,7 @@
 #include "tills/retail/panel_zahlung.h"
 #include "tills/rules/kassenzugang.h"
 #include "tills/retail/rksvbild.h"
+#include "tills/rules/rksvfuellen.h"
 #include "tills/retail/rksvsonderbelegdialog.h"
 #include "tills/retail/seite_barverkauf.h"
 #include "tills/retail/seite_tagesabrechnung.h"
@@ -181,44 +181,15 @@ void TRksvBedienung::btn_nullbelegeClick() {
 
 void TRksvBedienung::btn_rksvfuellenClick() {
     TEinstellungenRksv& r = m_k.Rksv();
-    if (!r.sw_rksv2017->isChecked()) {
-        ShowMessage(QStringLiteral("RKSV 2017 ist nicht aktiv!\rDiese vorher aktivieren und das Programm neu starten!"));
-        return;
-    }
-    if (!Session().UserRights[brBarverkauf_Einstellungen]) {
-        ShowMessage(QStringLiteral("Sie haben nicht die Berechtigung um Belege neu zu signieren!"));
-        return;
-    }
-    if (!AskYesNo(QStringLiteral("Haben Sie die Datenbank extern gesichert?"))) {
-        ShowMessage(QStringLiteral("Bitte unbedingt vorher die Datenbank unter\rMenüpunkt Wartungen sichern (auf USB-Stick z.B.)!"));
-        return;
-    }
-    QString text = QStringLiteral("0");
-    if (!InputQuery(QStringLiteral("letzte RKSV-Nummer"), QStringLiteral("bitte Nummer eingeben"), text))
-        return;
-    bool ok = false;
-    const qint64 nach = text.trimmed().toLongLong(&ok);
-    if (!ok || nach <= 0) {
-        ShowMessage(QStringLiteral("keine gültige letzte Nummer"));
-        return;
-    }
     TNachsignierDaten d;
     d.Firma = Session().CurrentFirma;
-    d.NachPosition = nach;
     TRksvBelegDaten& k = d.Rksv;
     k.KarteAktiv = m_k.ts_barverkauf->lbl_kartenleseratrust->property("Tag").toInt() == 1;
     k.AesSchluessel = r.ed_benutzerschluessel->text();
     k.ZdaID = r.ed_zda->text();
-    k.KassenID = r.ed_kassenID->text().trimmed();
+    k.KassenID = r.ed_kassenID->text();
     k.ZertifikatSeriennummerHex = r.ed_zertifikatseriennummerhex->text();
     k.Signaturzertifikat = r.me_Signaturzertifikat->toPlainText();
     k.Zertifizierungsstellen = r.me_Zertifizierungsstellen->toPlainText();
-    int anzahl = 0;
-    if (!RunInTransaction(MainDb(), QStringLiteral("RKSV füllen"), [&] { anzahl = NachsigniereRksv(d); }))
-        return;
-    WriteProtokoll(ProtokollText(QStringLiteral("RKSV füllen: %1 Belege der Kasse %2 nach Position %3 neu signiert")
-                                     .arg(anzahl)
-                                     .arg(k.KassenID)
-                                     .arg(nach)));
-    ShowMessage(QStringLiteral("Fertig"));
+    RksvFuellen(d, r.sw_rksv2017->isChecked(), Session().UserRights[brBarverkauf_Einstellungen]);
 }

@@ -97,8 +97,8 @@ int& TSignierKasse::NaechsteId() {
     return id;
 }
 
-TSignierKasse::TSignierKasse(QSqlDatabase db, int firma, QString kassenId, QString aesSchluessel)
-    : m_db(std::move(db)), m_firma(firma), m_kassenId(std::move(kassenId)), m_aes(std::move(aesSchluessel)) {
+TSignierKasse::TSignierKasse(QSqlDatabase db, int firma, QString kassenId, QString aesSchluessel, QString tabelle)
+    : m_db(std::move(db)), m_firma(firma), m_kassenId(std::move(kassenId)), m_aes(std::move(aesSchluessel)), m_tabelle(std::move(tabelle)) {
     KarteLesen();
     m_zda = m_w.ZdaID().Text;
 }
@@ -125,17 +125,37 @@ QString TSignierKasse::Beleg(double betrag, const QDateTime& zeit, TArt art, boo
     const TSignJWS s = SigniereBelegdaten(m_w, karteAktiv, RksvBelegtext(d), m_zertifikat);
     if (!s.Ok)
         return QString();
-    for (int z = 1; z <= zeilen; ++z)
-        InsertRow(m_db, QStringLiteral("Barverkaeufe"),
-                  {{QStringLiteral("ID_Barverkaufspositionen"), ++NaechsteId()}, {QStringLiteral("Firma"), m_firma},
-                   {QStringLiteral("Periode_bv"), periode}, {QStringLiteral("Barverkauf_nr"), m_nummer},
-                   {QStringLiteral("Position_X"), z}, {QStringLiteral("Erfassung"), zeit},
-                   {QStringLiteral("KassenID"), m_kassenId}, {QStringLiteral("Status"), status},
-                   {QStringLiteral("Zahlungsart"), zahlungsart}, {QStringLiteral("BarBetrag"), betrag},
-                   {QStringLiteral("Signaturzertifikat"), karteAktiv ? m_zertifikat : QStringLiteral("A")},
-                   {QStringLiteral("Zertifizierungsstellen"), karteAktiv ? m_stellen : QStringLiteral("A")},
-                   {QStringLiteral("JWSSignatur"), s.JWSSignatur}, {QStringLiteral("JWSString"), s.JWSString},
-                   {QStringLiteral("Umsatzzaehler"), m_zaehler}});
+    Zeilen(betrag, zeit, art, zahlungsart, status, zeilen,
+           {{QStringLiteral("Signaturzertifikat"), karteAktiv ? m_zertifikat : QStringLiteral("A")},
+            {QStringLiteral("Zertifizierungsstellen"), karteAktiv ? m_stellen : QStringLiteral("A")},
+            {QStringLiteral("JWSSignatur"), s.JWSSignatur}, {QStringLiteral("JWSString"), s.JWSString},
+            {QStringLiteral("Umsatzzaehler"), m_zaehler}});
     m_vorher = s.JWSSignatur;
     return s.JWSSignatur;
+}
+
+void TSignierKasse::Unsigniert(double betrag, const QDateTime& zeit, TArt art, int zeilen) {
+    ++m_nummer;
+    Zeilen(betrag, zeit, art, 0, 0, zeilen,
+           {{QStringLiteral("Signaturzertifikat"), QStringLiteral("A")}, {QStringLiteral("Zertifizierungsstellen"), QStringLiteral("A")},
+            {QStringLiteral("JWSSignatur"), QStringLiteral("A")}, {QStringLiteral("JWSString"), QStringLiteral("A")},
+            {QStringLiteral("Umsatzzaehler"), 0}});
+}
+
+void TSignierKasse::Zeilen(double betrag, const QDateTime& zeit, TArt art, int zahlungsart, int status, int zeilen,
+                           const QVariantMap& fiskal) {
+    for (int z = 1; z <= zeilen; ++z) {
+        QVariantMap zeile{{QStringLiteral("ID_Barverkaufspositionen"), ++NaechsteId()}, {QStringLiteral("Firma"), m_firma},
+                          {QStringLiteral("Periode_bv"), 20240101}, {QStringLiteral("Barverkauf_nr"), m_nummer},
+                          {QStringLiteral("Position_X"), z}, {QStringLiteral("Erfassung"), zeit},
+                          {QStringLiteral("KassenID"), m_kassenId}, {QStringLiteral("Status"), status},
+                          {QStringLiteral("Zahlungsart"), zahlungsart}, {QStringLiteral("BarBetrag"), betrag},
+                          {QStringLiteral("NettoABetrag"), betrag}};
+        zeile.insert(fiskal);
+        if (art == Start)
+            zeile.insert(QStringLiteral("Artikel"), QStringLiteral("STARTBELEG"));
+        if (art == Storno)
+            zeile.insert(QStringLiteral("Hinweis"), QStringLiteral("Storno von Beleg"));
+        InsertRow(m_db, m_tabelle, zeile);
+    }
 }

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 // The signing tool's stand-in in the program folder of a test (ProgramFolder()), where the till runs it. It
 // keeps its card files beside itself and reads its switches from its control file there.
@@ -41,15 +42,20 @@ QStringList Aufrufe();
 
 // ---- Signed receipts without the till ---------------------------------------------------------------------
 
-// A cash box that signs receipts with the fiscal rules and the stand-in and writes them as rows of
-// Barverkaeufe, as the receipt save leaves them: for the readers of signed receipts (export, re-signing).
+// A cash box that signs receipts with the fiscal rules and the stand-in and writes them as rows of the till's
+// table (Barverkaeufe or BarverkaeufeGastro), as the receipt save leaves them: for the readers of signed
+// receipts (export, re-signing).
 class TSignierKasse {
 public:
     enum TArt { Normal, Start, Storno };
-    TSignierKasse(QSqlDatabase db, int firma, QString kassenId, QString aesSchluessel);
-    // One receipt of `zeilen` rows with the gross amount `betrag` in class A; returns its JWS.
+    TSignierKasse(QSqlDatabase db, int firma, QString kassenId, QString aesSchluessel, QString tabelle = QStringLiteral("Barverkaeufe"));
+    // One receipt of `zeilen` rows with the gross amount `betrag` in class A (net column as the save leaves it);
+    // returns its JWS.
     QString Beleg(double betrag, const QDateTime& zeit, TArt art = Normal, bool karteAktiv = true, int zahlungsart = 0,
                   int status = 0, int zeilen = 1);
+    // A receipt stored while RKSV was switched off: the signature columns at "A", the article and note the till
+    // writes for its kind. Only the re-signing chains it; the cash box signs nothing after it.
+    void Unsigniert(double betrag, const QDateTime& zeit, TArt art = Normal, int zeilen = 1);
     // Reads the certificate texts again (after the card in the reader was changed).
     void KarteLesen();
     qint64 Zaehler() const { return m_zaehler; }
@@ -57,9 +63,10 @@ public:
     static int& NaechsteId();
 
 private:
+    void Zeilen(double betrag, const QDateTime& zeit, TArt art, int zahlungsart, int status, int zeilen, const QVariantMap& fiskal);
     QSqlDatabase m_db;
     int m_firma;
-    QString m_kassenId, m_aes;
+    QString m_kassenId, m_aes, m_tabelle;
     TRksvWerkzeug m_w;
     QString m_zertifikat, m_stellen, m_serial, m_zda;
     qint64 m_zaehler = 0;

@@ -33,6 +33,7 @@
 #include "tills/rules/kassenzugang.h"
 #include "tills/retail/panel_abrechnungen.h"
 #include "tills/retail/rksvbild.h"
+#include "tills/rules/rksvfuellen.h"
 #include "tills/rules/rksvsonderbelege.h"
 
 #include <QCheckBox>
@@ -43,6 +44,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -144,6 +146,14 @@ protected:
         return l;
     }
     int Artikel(const QString& artikel) { return CountRows(Db(), QStringLiteral("Artikelstamm"), QStringLiteral("Artikel = '%1'").arg(artikel)); }
+    // The cash box's DEP of today, checked: it verifies as one chain from the start receipt.
+    TDepBefund DepHeute() {
+        const TDepExport x = SchreibeDepExport(DepDatei(kHeute.date(), kHeute.date()), 1, QStringLiteral("KASSE1"), kHeute.date(),
+                                               kHeute.date(), TBonTabelle::BarverkaeufeGastro, Db());
+        const TDepBefund b = Pruefe(x.Datei);
+        EXPECT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join(QLatin1Char('\n')).toStdString();
+        return b;
+    }
     TDepBefund Pruefe(const QString& datei, bool abStart = true) const {
         QFile f(datei);
         if (!f.open(QIODevice::ReadOnly))
@@ -228,10 +238,7 @@ TEST_P(GastroRksvTest, TheStartReceiptBeginsTheChainOfAnEmptyTable) {
     EXPECT_TRUE(QFileInfo::exists(JahresbelegBild(Now())));
     EXPECT_EQ(Artikel(QStringLiteral("STARTBELEG")), 1);
     EXPECT_EQ(Jws().size(), 6);
-    const TDepExport x = SchreibeDepExport(DepDatei(kHeute.date(), kHeute.date()), 1, QStringLiteral("KASSE1"), kHeute.date(), kHeute.date(),
-                                           TBonTabelle::BarverkaeufeGastro, Db());
-    const TDepBefund b = Pruefe(x.Datei);
-    EXPECT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join(QLatin1Char('\n')).toStdString();
+    const TDepBefund b = DepHeute();
     EXPECT_EQ(b.Belege, 6);
     EXPECT_EQ(b.Start, 1);
     EXPECT_EQ(b.Umsatz, 450);
@@ -478,6 +485,159 @@ TEST_P(GastroRksvTest, TheExportOfTheListedClosingsVerifies) {
     seite->btn_finanzamt->click();
     EXPECT_EQ(prompts->Remaining(), 0);
     EXPECT_FALSE(QFileInfo::exists(zweite));
+}
+
+// RKSV switched on by hand in the open till (a plan that started with it off read no card): the card is read at
+// once. A card that does not answer is said with what to do, the top left keeps waiting and the settlement
+// refuses; once it answers, switching on again reads it, "Kartenleser betriebsbereit" shows and the start
+// receipt is made without the plan opened again.
+TEST_P(GastroRksvTest, SwitchedOnInTheOpenTillTheCardIsReadAtOnce) {
+    Schalter()->setChecked(false);
+    kasse->KartenleserWarten();
+    Schalter()->setEnabled(true);  // the service key
+    QLabel* status = kasse->lbl_kartenleseratrust;
+    EXPECT_FALSE(status->isVisibleTo(kasse));
+
+    tool->Schalter(QStringLiteral("Karte"), QStringLiteral("keine"));
+    prompts->Expect(QStringLiteral("Die Signaturkarte (RKSV) ist nicht bereit:\rKeine Karte gefunden!"));
+    Schalter()->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_TRUE(prompts->SawText(QStringLiteral("die Karte prüfen und die Tischverwaltung neu öffnen")));
+    EXPECT_TRUE(status->isVisibleTo(kasse));
+    EXPECT_EQ(status->text(), QStringLiteral("auf Kartenleser warten"));
+    EXPECT_EQ(status->property("Tag").toInt(), 0);
+    EXPECT_EQ(kasse->KartenleserTrust, 0);
+    Bestellung(4.5);
+    Oeffnen();
+    prompts->Expect(QStringLiteral("Warten Sie bitte bis links oben *Kartenleser betriebsbereit* steht"));
+    kasse->Zahlung()->btn_speichern_bon->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("BarverkaeufeGastro")), 0);
+    TQuery(Db(), QStringLiteral("delete from GastroPositionen")).ExecSQL();
+
+    tool->Schalter(QStringLiteral("Karte"), QString());
+    Schalter()->click();
+    Schalter()->click();
+    EXPECT_EQ(status->text(), QStringLiteral("Kartenleser betriebsbereit"));
+    EXPECT_EQ(status->property("Tag").toInt(), 1);
+    EXPECT_EQ(kasse->KartenleserTrust, 1);
+    prompts->seen.clear();
+    prompts->Expect(QStringLiteral("Wirklich einen Startbeleg erstellen?"), mrYes);
+    prompts->Expect(QStringLiteral("Startbeleg wurde erstellt!"), mrNo);
+    Sonderbeleg(1);
+    EXPECT_EQ(prompts->Remaining(), 0);
+    ASSERT_EQ(Jws().size(), 1);
+    EXPECT_FALSE(prompts->SawText(QStringLiteral("Karte nicht aktiv")));
+}
+
+// "neue Karte": a cash box without signed receipts gets a new AES key with the new card; one with signed receipts
+// keeps its key. With RKSV on the new card is read at once and signs in the chain (a group of its own in the
+// DEP); with RKSV off the fields stay empty for the next start, which the message asks for.
+TEST_P(GastroRksvTest, ANewCardIsReadAtOnceAndSignsInTheChain) {
+    QPushButton* neu = kasse->findChild<QPushButton*>(QStringLiteral("btn_neuekarte"));
+    ASSERT_TRUE(neu);
+    EXPECT_EQ(neu->text(), QStringLiteral("neue Karte"));
+    prompts->Expect(kNeueKarteGelesen);
+    neu->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_NE(Feld("ed_benutzerschluessel")->text(), aes) << "no receipt signed yet: the new card comes with a new key";
+    aes = Feld("ed_benutzerschluessel")->text();
+    prompts->Expect(QStringLiteral("Wirklich einen Startbeleg erstellen?"), mrYes);
+    prompts->Expect(QStringLiteral("Startbeleg wurde erstellt!"), mrNo);
+    Sonderbeleg(1);
+    Verkauf(4.5);
+
+    tool->Schalter(QStringLiteral("KartenNummer"), QStringLiteral("2"));
+    prompts->Expect(kNeueKarteGelesen);
+    neu->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(Feld("ed_zertifikatseriennummerhex")->text(), tool->SeriennummerHex(2));
+    EXPECT_EQ(Feld("ed_benutzerschluessel")->text(), aes);
+    EXPECT_EQ(kasse->KartenleserTrust, 1);
+    Verkauf(7.0);
+    const TDepBefund b = DepHeute();
+    EXPECT_EQ(b.Gruppen, 2);
+    EXPECT_EQ(b.Belege, 3);
+    EXPECT_EQ(b.Umsatz, 1150);
+
+    Schalter()->setChecked(false);
+    prompts->Expect(QStringLiteral("Sie müssen das Programm neu starten und die neue Karte im Finanzonline registrieren!"));
+    neu->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    for (const char* feld : {"ed_zda", "ed_zertifikatseriennummer", "ed_zertifikatseriennummerhex"})
+        EXPECT_TRUE(Feld(feld)->text().isEmpty()) << feld;
+    EXPECT_EQ(Feld("ed_benutzerschluessel")->text(), aes);
+    EXPECT_EQ(kasse->KartenleserTrust, 0);
+    EXPECT_EQ(kasse->AbrechnungsOptionen.Signaturzertifikat, QStringLiteral("A"));
+}
+
+// "RKSV füllen" is shown and hidden by the service key; it asks before it signs and refuses without RKSV, without
+// the settings level and without a number. A table settled while RKSV was off is signed into the chain by it.
+TEST_P(GastroRksvTest, RksvFuellenSignsWhatWasStoredWithRksvOff) {
+    QPushButton* fuellen = kasse->findChild<QPushButton*>(QStringLiteral("btn_rksvfuellen"));
+    ASSERT_TRUE(fuellen);
+    EXPECT_EQ(fuellen->text(), QStringLiteral("RKSV füllen"));
+    EXPECT_TRUE(fuellen->isHidden());
+    const Qt::KeyboardModifiers dienst = Qt::ControlModifier | Qt::ShiftModifier;
+    Session().UserRights[brBarverkauf_Einstellungen] = true;  // the service key's approval
+    for (const bool sichtbar : {true, false}) {
+        EXPECT_TRUE(kasse->Servicetaste(Qt::Key_F9, dienst, true));
+        EXPECT_TRUE(kasse->Servicetaste(Qt::Key_F9, dienst, false));
+        EXPECT_EQ(fuellen->isHidden(), !sichtbar);
+    }
+
+    prompts->Expect(QStringLiteral("Wirklich einen Startbeleg erstellen?"), mrYes);
+    prompts->Expect(QStringLiteral("Startbeleg wurde erstellt!"), mrNo);
+    Sonderbeleg(1);
+    Schalter()->setChecked(false);
+    Verkauf(6.6);
+    Schalter()->setChecked(true);
+    ASSERT_EQ(Jws().last(), QStringLiteral("A"));
+
+    const struct {
+        const char* fall;
+        std::function<void()> lage;
+        QList<std::tuple<QString, int, QString>> dialog;
+    } faelle[] = {
+        {"RKSV off", [this] { Schalter()->setChecked(false); }, {{kRksvFuellenNichtAktiv, mrOk, {}}}},
+        {"restricted", [this] { kasse->ApplyZugang(TGastroZugang::Eingeschraenkt); }, {{kRksvFuellenOhneRecht, mrOk, {}}}},
+        {"no backup", [] {}, {{QStringLiteral("Haben Sie die Datenbank extern gesichert?"), mrNo, {}},
+                              {QStringLiteral("Bitte unbedingt vorher die Datenbank"), mrOk, {}}}},
+        {"cancelled", [] {}, {{QStringLiteral("Haben Sie die Datenbank extern gesichert?"), mrYes, {}},
+                              {QStringLiteral("bitte Nummer eingeben"), mrCancel, {}}}},
+    };
+    const QStringList vorher = Jws();
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        f.lage();
+        for (const auto& [text, antwort, wert] : f.dialog)
+            prompts->Expect(text, antwort, wert);
+        // the handler itself: a restricted level does not reach the settings page at all
+        kasse->btn_rksvfuellenClick();
+        EXPECT_EQ(prompts->Remaining(), 0);
+        Schalter()->setChecked(true);
+        kasse->ApplyZugang(TGastroZugang::Voll);
+    }
+    for (const QString& nummer : {QStringLiteral("0"), QStringLiteral("-4"), QStringLiteral("x")}) {
+        SCOPED_TRACE(nummer.toStdString());
+        prompts->Expect(QStringLiteral("Haben Sie die Datenbank extern gesichert?"), mrYes);
+        prompts->Expect(QStringLiteral("bitte Nummer eingeben"), mrOk, nummer);
+        prompts->Expect(QStringLiteral("keine gültige letzte Nummer"));
+        fuellen->click();
+        EXPECT_EQ(prompts->Remaining(), 0);
+    }
+    EXPECT_EQ(Jws(), vorher);
+
+    prompts->Expect(QStringLiteral("Haben Sie die Datenbank extern gesichert?"), mrYes);
+    prompts->Expect(QStringLiteral("bitte Nummer eingeben"), mrOk, QStringLiteral("1"));
+    prompts->Expect(QStringLiteral("Fertig"));
+    fuellen->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(Jws().first(), vorher.first()) << "the start receipt stays as the card signed it";
+    const TDepBefund b = DepHeute();
+    EXPECT_EQ(b.Belege, 2);
+    EXPECT_EQ(b.Ausgefallen, 0);
+    EXPECT_EQ(b.Umsatz, 660);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, GastroRksvTest, AllDialects(), DialectParamName);

@@ -486,8 +486,23 @@ TEST_P(RksvSonderbelegTest, AMisbehavingSigningToolStoresNothingAndTheExportVeri
         prompts->Expect(QStringLiteral("Storno-Generierung starten?"), mrYes);
         prompts->Expect(meldung);
         EXPECT_FALSE(StorniereAnKasse(*kasse, verkauf));
-        prompts->Expect(meldung);
-        EXPECT_FALSE(RunInTransaction(Db(), QStringLiteral("RKSV füllen"), [&] { NachsigniereRksv(d, Db()); }));
+        {
+            // The re-signing signs only what the card has not signed: the sale as a till with RKSV off stored it.
+            TQuery alt(Db(), QStringLiteral("select JWSSignatur, JWSString from Barverkaeufe where Barverkauf_nr = :nr"));
+            alt.Param(QStringLiteral("nr"), verkauf.Nummer).Open();
+            const QString signatur = alt.AsString(QStringLiteral("JWSSignatur")), text = alt.AsString(QStringLiteral("JWSString"));
+            const auto setze = [&](const QString& sig, const QString& str) {
+                TQuery u(Db(), QStringLiteral("update Barverkaeufe set JWSSignatur = :s, JWSString = :t where Barverkauf_nr = :nr"));
+                u.Param(QStringLiteral("s"), sig).Param(QStringLiteral("t"), str).Param(QStringLiteral("nr"), verkauf.Nummer).ExecSQL();
+            };
+            setze(QStringLiteral("A"), QStringLiteral("A"));
+            prompts->Expect(meldung);
+            EXPECT_FALSE(RunInTransaction(Db(), QStringLiteral("RKSV füllen"), [&] { NachsigniereRksv(d, Db()); }));
+            const QString bon = QStringLiteral("Barverkauf_nr = %1").arg(verkauf.Nummer);
+            EXPECT_EQ(CountRows(Db(), QStringLiteral("Barverkaeufe"), bon + QStringLiteral(" and JWSString = 'A'")),
+                      CountRows(Db(), QStringLiteral("Barverkaeufe"), bon));
+            setze(signatur, text);
+        }
         EXPECT_EQ(prompts->Remaining(), 0);
         EXPECT_FALSE(prompts->SawText(QStringLiteral("wurde erstellt.")));
         EXPECT_FALSE(prompts->SawText(kStornoFertig));
