@@ -55,5 +55,5 @@ TFuzzAusgang Signatur(const QByteArray& bytes) {
 
 const TFuzzZiel kFuzzRksvAntwort{"rksv_antwort", Signatur,
                                  "^(Fehler in a\\.sign Client!|Die Signatur prüft nicht gegen das Zertifikat der Signaturkarte!|"
-                                 "Das Signaturwerkzeug hat andere Belegdaten signiert!|Der Verkettungswert des Signaturwerkzeugs "
+                                 "Das Signaturwerkzeug hat andere Belegdaten signiert!|Die Antwort des Signaturwerkzeugs ist keine JWS-Signatur \\(ES256\\)!|Der Verkettungswert des Signaturwerkzeugs "
                                  "passt nicht zum vorigen Beleg!)$"};

@@ -115,6 +115,21 @@ inline QStringList TarListe(const QString& datei) {
 #include "tills/fiscal/kassentse.h"
 #include "tills/fiscal/tse_dienst.h"
 
+// The program's TSE on the software TSE set up in `ordner` (the library in the program folder), started as a
+// till starts it for the client "KASSE1"; it searches no other mount point.
+inline std::unique_ptr<TTseDienst> StarteSoftwareTse(const QString& ordner) {
+    TseBibliothekBereitstellen();
+    TseEinrichten(ordner);
+    auto tse = std::make_unique<TTseDienst>(WormApiDatei(), [] { return QStringList(); });
+    TTseStartDaten d;
+    d.ClientID = QStringLiteral("KASSE1");
+    d.Pin = QString::fromLatin1(kTestTsePin);
+    d.Laufwerk = ordner;
+    const TTseStartErgebnis r = tse->Starten(d);
+    EXPECT_TRUE(r.Bereit) << r.Meldung.toStdString();
+    return tse;
+}
+
 // A TSE that records what the till hands it and answers with the codes a test sets.
 struct TAufzeichnendeTse : TKassenTse {
     struct TAufruf {

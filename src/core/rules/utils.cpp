@@ -26,6 +26,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -443,6 +446,10 @@ int ExecuteAndWait(const QString& program, const QStringList& arguments, const Q
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
     process.setStandardInputFile(QProcess::nullDevice());
+    // A program under a time limit leads a process group of its own: what it started itself ends with it at
+    // the limit, instead of living on (and holding its files or device) after the caller gave it up.
+    if (timeoutMs > 0)
+        process.setChildProcessModifier([] { ::setpgid(0, 0); });
     if (showCommand == 0) {
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
@@ -456,6 +463,9 @@ int ExecuteAndWait(const QString& program, const QStringList& arguments, const Q
     laufzeit.start();
     while (process.state() != QProcess::NotRunning) {
         if (timeoutMs > 0 && laufzeit.elapsed() >= timeoutMs) {
+            const qint64 pid = process.processId();
+            if (pid > 0)
+                ::kill(-static_cast<pid_t>(pid), SIGKILL);
             process.kill();
             process.waitForFinished(5000);
             return -1;

@@ -108,7 +108,9 @@ int ExecuteAndWait(const QString& program, const QStringList& arguments, const Q
                    int showCommand = 0);
 // The same with an environment of its own: what the program must know but no command line may show (a
 // password) travels there. With `timeoutMs` above 0 a program still running after that time is killed and
-// counts as not ended normally (-1): a hanging outside program never holds the caller for good.
+// counts as not ended normally (-1): a hanging outside program never holds the caller for good. Such a
+// program runs in a process group of its own, and the limit ends the whole group: a child it started (and
+// left hanging) is ended with it.
 int ExecuteAndWait(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
                    const QString& workingFolder = QString(), int showCommand = 0, int timeoutMs = 0);
 

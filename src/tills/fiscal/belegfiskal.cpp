@@ -5,6 +5,7 @@
 #include "tills/fiscal/kassentse.h"
 #include "tills/fiscal/rksvbeleg.h"
 #include "tills/fiscal/rksvkette.h"
+#include "tills/fiscal/rksvsignatur.h"
 #include "tills/fiscal/tse_dienst.h"
 
 #include <QLocale>
@@ -20,7 +21,14 @@ TRksvCodes& Codes() {
     static TRksvCodes codes;
     return codes;
 }
+TRksvKartenabfrage& Kartenabfrage() {
+    static TRksvKartenabfrage abfrage;
+    return abfrage;
+}
 } // namespace
+
+void RegisterRksvKartenabfrage(TRksvKartenabfrage abfrage) { Kartenabfrage() = std::move(abfrage); }
+QString RksvKarteAbfragen() { return Kartenabfrage() ? Kartenabfrage()() : QString(); }
 
 bool IstUnsigniert(const QString& jws) {
     const QString t = jws.trimmed();
@@ -85,8 +93,10 @@ qint64 PruefeRksvKette(int firma, const TRksvBelegDaten& rksv, const TVorheriger
     return *zaehler;
 }
 
-TFiskalSpalten SigniereRksvDaten(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
-                                 const QSqlDatabase& db, bool zweiterStart, TBonTabelle tabelle) {
+namespace {
+// What the signing device is asked to sign for a receipt, with its turnover counter checked against the chain.
+TRksvSignierAuftrag RksvAuftrag(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
+                                const QSqlDatabase& db, bool zweiterStart, TBonTabelle tabelle) {
     TRksvSignierAuftrag a;
     a.Umsatzzaehler = PruefeRksvKette(beleg.Firma, rksv, vorher, beleg.Gesamtbetrag, db, zweiterStart, tabelle);
     a.KarteAktiv = rksv.KarteAktiv;
@@ -102,16 +112,46 @@ TFiskalSpalten SigniereRksvDaten(const TFiskalBeleg& beleg, const TRksvBelegDate
     a.VorigeSignatur = vorher.JWSSignatur;
     a.Art = rksv.Startbeleg ? rbStart : rksv.Storno ? rbStorno : rbNormal;
     a.Signaturzertifikat = rksv.Signaturzertifikat;
+    return a;
+}
+
+QString SignierFehler(const TSignJWS& r) {
+    return r.Fehler.isEmpty() ? kSignierungFehlgeschlagen : kSignierungFehlgeschlagen + QLatin1Char('\r') + r.Fehler;
+}
+}  // namespace
+
+TFiskalSpalten SigniereRksvDaten(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
+                                 const QSqlDatabase& db, bool zweiterStart, TBonTabelle tabelle) {
+    const TRksvSignierAuftrag a = RksvAuftrag(beleg, rksv, vorher, db, zweiterStart, tabelle);
     const TSignJWS r = SignRksvBeleg(a);
     if (!r.Ok)
-        throw ETestException(r.Fehler.isEmpty() ? kSignierungFehlgeschlagen : kSignierungFehlgeschlagen + QLatin1Char('\r') + r.Fehler);
+        throw ETestException(SignierFehler(r));
     return {rksv.Signaturzertifikat, rksv.Zertifizierungsstellen, r.JWSSignatur, r.JWSString, a.Umsatzzaehler};
 }
 
-void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
-                       const QSqlDatabase& db, bool zweiterStart, TBonTabelle tabelle) {
-    UpdateRksvDaten(beleg.Firma, beleg.Periode, beleg.Nummer, SigniereRksvDaten(beleg, rksv, vorher, db, zweiterStart, tabelle), db,
-                    tabelle);
+QString SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
+                          const QSqlDatabase& db, bool zweiterStart, TBonTabelle tabelle) {
+    const TRksvSignierAuftrag a = RksvAuftrag(beleg, rksv, vorher, db, zweiterStart, tabelle);
+    TSignJWS r;
+    QString ausfall;
+    try {
+        r = SignRksvBeleg(a);
+        if (!r.Ok)
+            ausfall = SignierFehler(r);
+    } catch (const ETestException& e) {
+        // the chain value or the tool's run failed
+        if (!rksv.KarteBelastet)
+            throw;
+        ausfall = e.Message();
+    }
+    if (!ausfall.isEmpty()) {
+        if (!rksv.KarteBelastet)
+            throw ETestException(ausfall);
+        r = SigniereAlsAusgefallen(a);
+    }
+    UpdateRksvDaten(beleg.Firma, beleg.Periode, beleg.Nummer,
+                    {rksv.Signaturzertifikat, rksv.Zertifizierungsstellen, r.JWSSignatur, r.JWSString, a.Umsatzzaehler}, db, tabelle);
+    return ausfall;
 }
 
 QString TseProzessdaten(const TBelegSummen& s, const TMwstSaetze& saetze, double gesamtbetrag, int zahlungsart) {
@@ -152,13 +192,16 @@ QString TseProzessdaten(const QList<TSteuerTeil>& teile, double gesamtbetrag, in
     return TseBelegProzessdaten(betraege, gesamtbetrag, zahlungsart == 0);
 }
 
-void SigniereTseBeleg(const TFiskalBeleg& beleg, const TMwstSaetze& saetze, TKassenTse& tse, const QString& clientId,
-                      const QSqlDatabase& db, qint64* tseTransaktion, TTseProcessType starttyp) {
+QString SigniereTseBeleg(const TFiskalBeleg& beleg, const TMwstSaetze& saetze, TKassenTse& tse, const QString& clientId,
+                         const QSqlDatabase& db, qint64* tseTransaktion, TTseProcessType starttyp, bool karteBelastet) {
     TTseQrDaten qr;
     qr.ClientID = clientId.trimmed();
     qr.Prozessdaten = TseProzessdaten(beleg.Summen, saetze, beleg.Gesamtbetrag, beleg.Zahlungsart);
-    const TTseAufzeichnung a =
-        ZeichneTseAuf(tse, qr.ClientID, TseProzesstyp(starttyp), TseProzesstyp(ptKassenbeleg), qr.Prozessdaten);
+    TTseAufzeichnung a;
+    const QString ausfall =
+        ZeichneBelegAuf(tse, qr.ClientID, TseProzesstyp(starttyp), TseProzesstyp(ptKassenbeleg), qr.Prozessdaten, karteBelastet, a);
+    if (!ausfall.isEmpty())
+        return ausfall;  // the rows keep "A": stored without a TSE record
     if (tseTransaktion)
         *tseTransaktion = a.Start.TransactionNumber;
     qr.Transaktion = a.Start.TransactionNumber;
@@ -171,6 +214,54 @@ void SigniereTseBeleg(const TFiskalBeleg& beleg, const TMwstSaetze& saetze, TKas
     const QString text = TseQrText(qr);
     UpdateRksvDaten(beleg.Firma, beleg.Periode, beleg.Nummer, {QString(), QString(), text, text, 0}, db);
     SpeichereTseZeiten(beleg, a.Start.LogTime, a.Ende.LogTime, db);
+    return {};
+}
+
+std::optional<TFiskalMeldung> PruefeFiskalVorKarte(const TFiskalVorKarte& v, const QSqlDatabase& db) {
+    const auto verweigert = [](const QString& meldung, const QString& protokoll) {
+        return std::optional<TFiskalMeldung>(
+            TFiskalMeldung{meldung + QLatin1Char('\r') + kKarteNichtBelastet, QString(protokoll).replace(QLatin1Char('\r'), QLatin1Char(' '))});
+    };
+    if (v.Rksv) {
+        try {
+            const TVorherigerBeleg vorher =
+                v.Tabelle == TBonTabelle::Barverkaeufe ? ReadVorherigerBelegShop(v.Firma, v.RksvDaten.KassenID.trimmed(), db)
+                                                       : ReadVorherigerBelegGastro(v.Firma, v.RksvDaten.KassenID.trimmed(), db);
+            PruefeRksvKette(v.Firma, v.RksvDaten, vorher, v.Gesamtbetrag, db, true, v.Tabelle);
+            // the counter's key, which even a receipt of a failed device needs
+            EncryptUmsatzzaehler(v.RksvDaten.AesSchluessel.trimmed(), v.RksvDaten.KassenID.trimmed(), QStringLiteral("0-0"), 0);
+        } catch (const ETestException& e) {
+            return verweigert(e.Message(), e.Message());
+        }
+        if (v.RksvDaten.KarteAktiv)
+            if (const QString grund = RksvKarteAbfragen(); !grund.isEmpty())
+                return verweigert(kSignaturkarteAntwortetNicht + grund, kSignaturkarteAntwortetNicht + grund);
+    }
+    if (v.KassenSichV) {
+        if (!v.Tse)
+            return verweigert(kWegenTse, kWegenTse + QStringLiteral(" keine TSE"));
+        try {
+            if (v.Prozessdaten)
+                v.Prozessdaten();
+        } catch (const ETestException& e) {
+            return verweigert(e.Message(), e.Message());
+        }
+        if (const QString grund = v.Tse->Abfragen(); !grund.isEmpty())
+            return verweigert(kWegenTse + QLatin1Char('\r') + grund, kWegenTse + QLatin1Char(' ') + grund);
+    }
+    return std::nullopt;
+}
+
+TFiskalMeldung FiskalAusfallMeldung(bool rksv, int nummer, const QString& betrag, const QString& grund) {
+    const QString art = rksv ? QStringLiteral("Die Signatureinrichtung ist ausgefallen") : QStringLiteral("Die TSE ist ausgefallen");
+    const QString gespeichert = rksv ? QStringLiteral("mit \"Sicherheitseinrichtung ausgefallen\" signiert")
+                                     : QStringLiteral("ohne TSE-Aufzeichnung gespeichert");
+    TFiskalMeldung m;
+    m.Meldung = QStringLiteral("%1: %2\rDie Karte war bereits mit %3 belastet, darum wurde der Beleg Nr. %4 %5.")
+                    .arg(art, grund, betrag, QString::number(nummer), gespeichert);
+    m.Protokoll = QStringLiteral("%1, Beleg %2 (Karte %3) %4: %5").arg(art, QString::number(nummer), betrag, gespeichert, grund);
+    m.Protokoll.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return m;
 }
 
 void SpeichereTseZeiten(const TFiskalBeleg& beleg, qint64 start, qint64 ende, const QSqlDatabase& db, TBonTabelle tabelle) {

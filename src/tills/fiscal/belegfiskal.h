@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 
 class TKassenTse;
 
@@ -66,6 +67,13 @@ void RegisterRksvSignierer(TRksvSignierer signierer);
 // Signs through the registered signing; without one the result is not Ok.
 TSignJWS SignRksvBeleg(const TRksvSignierAuftrag& auftrag);
 
+// Asks the signature card itself whether it is in the reader and active (the signing tool's card check):
+// empty when it is, else the tool's message. Registered beside the signing; without one the card is not asked
+// and the signing answers for itself.
+using TRksvKartenabfrage = std::function<QString()>;
+void RegisterRksvKartenabfrage(TRksvKartenabfrage abfrage);
+QString RksvKarteAbfragen();
+
 // The printed forms of a signed receipt's JWS: the text of its QR code and its OCR text. Registered by
 // the signing tool's side; without one both are empty and the receipt prints no RKSV code.
 struct TRksvCodes {
@@ -115,6 +123,9 @@ struct TRksvBelegDaten {
     bool KarteAktiv = false;
     bool Startbeleg = false;  // the start receipt, signed without a previous receipt
     bool Storno = false;      // a cancellation: "U1RP" in the counter field, its negative total lowers the counter
+    // The terminal has charged the receipt's card: a signing that fails now stores the receipt signed in the
+    // form of a failed security device instead of refusing it (see SigniereRksvBeleg).
+    bool KarteBelastet = false;
     QString AesSchluessel, ZdaID, KassenID, ZertifikatSeriennummerHex;
     QString Signaturzertifikat, Zertifizierungsstellen;  // the card's certificate and its certification authorities
 };
@@ -140,9 +151,12 @@ qint64 PruefeRksvKette(int firma, const TRksvBelegDaten& rksv, const TVorheriger
 // Throws ETestException with the messages of the tills.
 TFiskalSpalten SigniereRksvDaten(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
                                  const QSqlDatabase& db = MainDb(), bool zweiterStart = true, TBonTabelle tabelle = TBonTabelle::Barverkaeufe);
-// SigniereRksvDaten, then the signature stored in every row of the receipt (UpdateRksvDaten).
-void SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
-                       const QSqlDatabase& db = MainDb(), bool zweiterStart = true, TBonTabelle tabelle = TBonTabelle::Barverkaeufe);
+// Signs the receipt for RKSV as SigniereRksvDaten does and stores the signature in its rows. Throws ETestException with the messages of the tills. A receipt whose card the terminal has charged
+// (KarteBelastet) is not refused for a signing device that fails after the card was asked: it is signed in the
+// form of a failed security device ("Sicherheitseinrichtung ausgefallen"), made by the till itself, since the
+// tool may be what failed; the result is why (empty when the card signed it).
+QString SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv, const TVorherigerBeleg& vorher,
+                          const QSqlDatabase& db = MainDb(), bool zweiterStart = true, TBonTabelle tabelle = TBonTabelle::Barverkaeufe);
 
 // The process data of a receipt for the TSE: "Beleg^" the five amounts "_"-joined "^" the total ":" "Bar" or
 // "Unbar". `gesamtbetrag` is the receipt total as stored.
@@ -159,9 +173,44 @@ QString TseProzessdaten(const QList<TSteuerTeil>& teile, double gesamtbetrag, in
 // transaction goes into `tseTransaktion` (when given) before anything else can fail, so a save that fails
 // later can name it in the activity log.
 // The start and finish times of the transaction go into `hashTransactionItems` and `sig` (SpeichereTseZeiten).
-void SigniereTseBeleg(const TFiskalBeleg& beleg, const TMwstSaetze& saetze, TKassenTse& tse, const QString& clientId,
-                      const QSqlDatabase& db = MainDb(), qint64* tseTransaktion = nullptr,
-                      TTseProcessType starttyp = ptBestellung);
+// `karteBelastet`: the terminal has charged the receipt's card after the TSE answered; a TSE that fails now does
+// not undo the sale: the receipt stays without its TSE record (its JWS columns "A"), as the tills keep a storno
+// or a cash movement while the TSE is not ready, and the result is the TSE's failure (empty when recorded).
+QString SigniereTseBeleg(const TFiskalBeleg& beleg, const TMwstSaetze& saetze, TKassenTse& tse, const QString& clientId,
+                         const QSqlDatabase& db = MainDb(), qint64* tseTransaktion = nullptr,
+                         TTseProcessType starttyp = ptBestellung, bool karteBelastet = false);
+
+// ---- Before a card is charged ----------------------------------------------------------------------------------
+
+// The card terminal charges a receipt only when its fiscal step can be made: asked right before the terminal
+// runs, outside any transaction (nothing is locked while the guest types the PIN). A failure after the charge is
+// no refusal any more (KarteBelastet above).
+struct TFiskalVorKarte {
+    int Firma = 0;
+    TBonTabelle Tabelle = TBonTabelle::Barverkaeufe;
+    double Gesamtbetrag = 0;      // the total to be charged, stored and signed
+    bool Rksv = false;            // sw_rksv2017: the chain and the signature card
+    TRksvBelegDaten RksvDaten;
+    bool KassenSichV = false;     // sw_kassensichv: the process data and the TSE itself
+    TKassenTse* Tse = nullptr;
+    std::function<QString()> Prozessdaten;  // the receipt's process data (throws when they cannot be formed)
+};
+struct TFiskalMeldung {
+    QString Meldung;    // shown to the cashier
+    QString Protokoll;  // the activity log's line
+};
+// Empty when the receipt can be signed or recorded now; else why the card is not charged. RKSV: the chain of the
+// cash box (read without its lock: the save reads it again under the lock), the counter's key and the card
+// itself (RksvKarteAbfragen); TSE: the process data and the TSE itself (TKassenTse::Abfragen, which also updates the
+// TSE's state the till shows).
+std::optional<TFiskalMeldung> PruefeFiskalVorKarte(const TFiskalVorKarte& v, const QSqlDatabase& db = MainDb());
+
+// What the cashier and the activity log are told of a receipt stored despite its failed signing device (the
+// amount charged as the till shows it).
+TFiskalMeldung FiskalAusfallMeldung(bool rksv, int nummer, const QString& betrag, const QString& grund);
+
+inline const QString kKarteNichtBelastet = QStringLiteral("Die Karte wurde nicht belastet.");
+inline const QString kSignaturkarteAntwortetNicht = QStringLiteral("Die Signaturkarte antwortet nicht: ");
 
 // Stores the start and finish times (Unix seconds) of a receipt's TSE transaction in every row of the receipt,
 // as the QR text writes them: the DSFinV-K export reads them as BON_START and BON_ENDE. Throws when the

@@ -81,6 +81,7 @@ struct TTseExportErgebnis {
     QString Loeschhindernis;
 };
 
+inline const QString kWegenTse = QStringLiteral("Abrechnung kann nicht durchgeführt werde wegen TSE!");
 inline const QString kKeinTseTreiber =
     QStringLiteral("Für die TSE ist in dieser Programmversion kein Treiber vorhanden. Die Kasse kann nicht abrechnen.");
 
@@ -115,6 +116,10 @@ public:
         static const TTseZustand warten;
         return warten;
     }
+    // Asks the TSE itself whether it would record a receipt now, right before the card terminal charges one
+    // (no card is charged for a receipt the TSE cannot record): empty when it would, else why not. A TSE that
+    // cannot be asked answers by its start.
+    virtual QString Abfragen() { return Zustand().Status == TTseStatus::Ok ? QString() : TseStatusText(Zustand().Status); }
     // The periodic time update and the daily self-test of the till's timers; they only log.
     virtual void ZeitAktualisieren() {}
     virtual void SelbstTest(const QString& clientId) { Q_UNUSED(clientId); }
@@ -127,6 +132,11 @@ public:
     // Deletes the TSE's data of the last complete export; the library's code.
     virtual int DeleteStoredData() { return -1; }
 };
+
+// Whether the till's TSE is running: it exists and its state (not a caption of the till) is "TSE OK".
+bool TseLaeuft(const TKassenTse* tse);
+// The TSE's state as the till shows it, "keine TSE" without one: for the activity log of a refusal.
+QString TseStatusVon(const TKassenTse* tse);
 
 using TKassenTseFabrik = std::function<std::unique_ptr<TKassenTse>()>;
 // Registers (an empty function returns to the program's driver) the TSE of the retail till.

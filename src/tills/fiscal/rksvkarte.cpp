@@ -1,6 +1,8 @@
 #include "tills/fiscal/rksvkarte.h"
 
 #include <QDate>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -22,7 +24,37 @@ QString ClientFehler(int code) {
 const QString kWeiterverwenden = QStringLiteral(
     "\rFalls Sie dennoch die Kasse weiterverwenden\rteilen Sie den Ausfall der Karte unbedingt dem Finanzamt mit!");
 
+// The software and the card check of the tool; the message and the log line of the first that fails.
+std::optional<std::pair<QString, QString>> SoftwareUndKarte(const TRksvWerkzeug& w) {
+    const auto fehler = [](const QString& meldung, const QString& protokoll = QString()) {
+        return std::optional<std::pair<QString, QString>>({meldung, protokoll});
+    };
+    switch (const int code = w.Pruefen(QStringLiteral("--check_software"))) {
+    case 0: break;
+    case 2: return fehler(QStringLiteral("Registry Einträge des a.sign Client fehlen. Fehlerhafte Installation?"));
+    case 3: return fehler(QStringLiteral("a.sign Client Version nicht ausreichend, bitte aktualisieren!"));
+    case 4: return fehler(QStringLiteral("a.sign Client kann nicht geladen werden. Fehlerhafte Installation?"));
+    case 5:
+        return fehler(QStringLiteral("Allgemeiner Fehler a.sign Client Check !"), QStringLiteral("Allgemeiner Fehler a.sign Client Check!"));
+    default: return fehler(QStringLiteral("a.sign Client Check Fehlerkode: ") + QString::number(code));
+    }
+    switch (const int code = w.Pruefen(QStringLiteral("--check_card"))) {
+    case 0: break;
+    case 1: return fehler(QStringLiteral("Keine aktivierte Karte gefunden!") + kWeiterverwenden, QStringLiteral("Keine aktivierte Karte gefunden!"));
+    case 2: return fehler(QStringLiteral("Keine Karte gefunden!") + kWeiterverwenden, QStringLiteral("Keine Karte gefunden!"));
+    default: return fehler(QStringLiteral("a.sign Karten Check Fehlerkode: ") + QString::number(code));
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+QString RksvKarteBereit(const TRksvWerkzeug& w) {
+    const auto f = SoftwareUndKarte(w);
+    if (!f)
+        return {};
+    return f->second.isEmpty() ? f->first : f->second;
+}
 
 TRksvKartenpruefung PruefeRksvKarte(const TRksvWerkzeug& w, const TRksvKartendaten& bisher, TBonTabelle tabelle,
                                     const QSqlDatabase& db) {
@@ -31,24 +63,8 @@ TRksvKartenpruefung PruefeRksvKarte(const TRksvWerkzeug& w, const TRksvKartendat
     r.Signaturzertifikat = QStringLiteral("A");
     r.Zertifizierungsstellen = QStringLiteral("A");
 
-    switch (const int code = w.Pruefen(QStringLiteral("--check_software"))) {
-    case 0: break;
-    case 2: return Fehler(r, QStringLiteral("Registry Einträge des a.sign Client fehlen. Fehlerhafte Installation?"));
-    case 3: return Fehler(r, QStringLiteral("a.sign Client Version nicht ausreichend, bitte aktualisieren!"));
-    case 4: return Fehler(r, QStringLiteral("a.sign Client kann nicht geladen werden. Fehlerhafte Installation?"));
-    case 5:
-        return Fehler(r, QStringLiteral("Allgemeiner Fehler a.sign Client Check !"),
-                      QStringLiteral("Allgemeiner Fehler a.sign Client Check!"));
-    default: return Fehler(r, QStringLiteral("a.sign Client Check Fehlerkode: ") + QString::number(code));
-    }
-    switch (const int code = w.Pruefen(QStringLiteral("--check_card"))) {
-    case 0: break;
-    case 1:
-        return Fehler(r, QStringLiteral("Keine aktivierte Karte gefunden!") + kWeiterverwenden,
-                      QStringLiteral("Keine aktivierte Karte gefunden!"));
-    case 2: return Fehler(r, QStringLiteral("Keine Karte gefunden!") + kWeiterverwenden, QStringLiteral("Keine Karte gefunden!"));
-    default: return Fehler(r, QStringLiteral("a.sign Karten Check Fehlerkode: ") + QString::number(code));
-    }
+    if (const auto f = SoftwareUndKarte(w))
+        return Fehler(r, f->first, f->second);
 
     // The card data are read once: only what is missing is asked of the tool.
     struct TFeld {

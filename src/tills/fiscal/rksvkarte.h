@@ -15,6 +15,11 @@
 TRksvKartenpruefung PruefeRksvKarte(const TRksvWerkzeug& werkzeug, const TRksvKartendaten& bisher,
                                     TBonTabelle tabelle = TBonTabelle::Barverkaeufe, const QSqlDatabase& db = MainDb());
 
+// The software and card check of the signing tool alone: empty when the card is in the reader and active, else
+// the check's message in one line ("Keine Karte gefunden!", "a.sign Karten Check Fehlerkode: 3"). Asked right
+// before a card payment, so no card is charged for a receipt the signature card cannot sign.
+QString RksvKarteBereit(const TRksvWerkzeug& werkzeug);
+
 inline const QString kKarteAesFehlt = QStringLiteral(
     "Der AES-Schlüssel des Umsatzzählers fehlt, die Kasse %1 hat aber bereits signierte Belege!\r"
     "Ein neuer Schlüssel würde die Signaturkette unlesbar machen. Bitte den gesicherten Schlüssel wiederherstellen.");

@@ -90,7 +90,10 @@ bool PruefeRksvSignatur(const QString& zertifikat, const QString& jws) {
 
 QString PruefeSignierteBelegdaten(const QString& jws, const QString& gesendet, bool karteAktiv, const QString& zertifikat) {
     const QStringList teile = jws.trimmed().split(QLatin1Char('.'));
-    if (teile.size() != 3 || teile.at(0) != kJwsKopfEs256 || JwsBelegtext(jws) != gesendet)
+    // Something that is no JWS at all is that, not a signature of other data.
+    if (teile.size() != 3 || teile.at(0) != kJwsKopfEs256 || !Base64Url(teile.at(1)) || !Base64Url(teile.at(2)))
+        return kKeineJws;
+    if (JwsBelegtext(jws) != gesendet)
         return kFremdeBelegdaten;
     if (karteAktiv ? !PruefeRksvSignatur(zertifikat, jws) : teile.at(2) != kJwsAusgefallen)
         return kFalscheSignatur;

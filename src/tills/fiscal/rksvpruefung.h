@@ -17,12 +17,14 @@ QString RksvVerkettungswert(const QString& text);
 // a certificate that cannot be read ("A" before any card check).
 bool PruefeRksvSignatur(const QString& zertifikat, const QString& jws);
 
-// Why the signed answer is no signature of the receipt data `gesendet` (empty when it is one): the JWS must
-// carry exactly these data under the ES256 header, and its signature must verify with the certificate when
-// the card is active, or be the fixed part of a failed security device when it is not.
+// Why the signed answer is no signature of the receipt data `gesendet` (empty when it is one): it must be a
+// compact JWS (three Base64url parts) under the ES256 header, it must carry exactly these data, and its
+// signature must verify with the certificate when the card is active, or be the fixed part of a failed
+// security device when it is not.
 QString PruefeSignierteBelegdaten(const QString& jws, const QString& gesendet, bool karteAktiv, const QString& zertifikat);
 
 inline const QString kFalscheSignatur = QStringLiteral("Die Signatur prüft nicht gegen das Zertifikat der Signaturkarte!");
+inline const QString kKeineJws = QStringLiteral("Die Antwort des Signaturwerkzeugs ist keine JWS-Signatur (ES256)!");
 inline const QString kFremdeBelegdaten = QStringLiteral("Das Signaturwerkzeug hat andere Belegdaten signiert!");
 inline const QString kFalscherVerkettungswert =
     QStringLiteral("Der Verkettungswert des Signaturwerkzeugs passt nicht zum vorigen Beleg!");

@@ -42,7 +42,9 @@ QString MakeRksvOcrText(const TRksvWerkzeug& w, const QString& jws) {
     return a.Text;
 }
 
-TSignJWS SignRksvBeleg(const TRksvWerkzeug& w, const TRksvSignierAuftrag& a) {
+namespace {
+// The receipt data of the order, all but the chain value; and the text the chain value is taken of.
+TRksvBelegdaten Belegdaten(const TRksvSignierAuftrag& a, QString& verkettet) {
     TRksvBelegdaten d;
     d.ZdaID = a.ZdaID.trimmed();
     d.KassenID = a.KassenID.trimmed();
@@ -51,7 +53,27 @@ TSignJWS SignRksvBeleg(const TRksvWerkzeug& w, const TRksvSignierAuftrag& a) {
     d.Betraege = a.Betraege;
     d.Umsatzzaehler = a.Art == rbStorno ? kZaehlerStorno : EncryptUmsatzzaehler(a.AesSchluessel, d.KassenID, a.Belegnummer, a.Umsatzzaehler);
     d.Seriennummer = RksvSeriennummer(a.ZertifikatSeriennummerHex);
-    const QString verkettet = a.Art == rbStart ? d.KassenID : a.VorigeSignatur;
+    verkettet = a.Art == rbStart ? d.KassenID : a.VorigeSignatur;
+    return d;
+}
+} // namespace
+
+TSignJWS SigniereAlsAusgefallen(const TRksvSignierAuftrag& a) {
+    QString verkettet;
+    TRksvBelegdaten d = Belegdaten(a, verkettet);
+    d.Verkettungswert = RksvVerkettungswert(verkettet);
+    TSignJWS s;
+    s.JWSString = RksvBelegtext(d);
+    s.JWSSignatur = kJwsKopfEs256 + QLatin1Char('.') +
+                    QString::fromLatin1(s.JWSString.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)) +
+                    QLatin1Char('.') + kJwsAusgefallen;
+    s.Ok = true;
+    return s;
+}
+
+TSignJWS SignRksvBeleg(const TRksvWerkzeug& w, const TRksvSignierAuftrag& a) {
+    QString verkettet;
+    TRksvBelegdaten d = Belegdaten(a, verkettet);
     d.Verkettungswert = HashVorigerBeleg(w, verkettet);
     // The tool's chain value would be signed as it comes: it must be the one of the receipt before.
     if (d.Verkettungswert != RksvVerkettungswert(verkettet)) {

@@ -30,3 +30,9 @@ QString MakeRksvOcrText(const TRksvWerkzeug& werkzeug, const QString& jws);
 // and the chain raise their messages when the tool fails; a failed signature, a signature that does not verify
 // and a chain value other than the till's own computation leave Ok false with the reason in Fehler.
 TSignJWS SignRksvBeleg(const TRksvWerkzeug& werkzeug, const TRksvSignierAuftrag& auftrag);
+
+// The receipt signed in the form of a failed security device by the till itself, without the signing tool (the
+// tool may be what failed): the counter encrypted in this process (or "U1RP" for a cancellation), the chain value
+// computed by the till, then the JWS header, the receipt data in Base64url and the fixed part "Sicherheitseinrichtung
+// ausgefallen". Throws as EncryptUmsatzzaehler does for an unusable key.
+TSignJWS SigniereAlsAusgefallen(const TRksvSignierAuftrag& auftrag);

@@ -92,6 +92,10 @@ QString TseStatusText(TTseStatus status) {
     return {};
 }
 
+bool TseLaeuft(const TKassenTse* tse) { return tse && tse->Zustand().Status == TTseStatus::Ok; }
+
+QString TseStatusVon(const TKassenTse* tse) { return tse ? TseStatusText(tse->Zustand().Status) : QStringLiteral("keine TSE"); }
+
 namespace {
 TKassenTseFabrik& TseFabrik() {
     static TKassenTseFabrik fabrik;
@@ -121,6 +125,7 @@ TTseStartErgebnis TTseDienst::Starten(const TTseStartDaten& daten) {
     TTseStartErgebnis r;
     m_zustand = TTseZustand();
     m_zustand.Status = TTseStatus::NichtOk;
+    m_gestartet = false;
     try {
         if (!m_treiber->Geladen())
             throw EStartFehler{m_treiber->Ladefehler()};
@@ -173,9 +178,28 @@ TTseStartErgebnis TTseDienst::Starten(const TTseStartDaten& daten) {
         return r;
     }
     m_zustand.Status = TTseStatus::Ok;
+    m_gestartet = true;
     r.Bereit = true;
     Protokollieren(QStringLiteral("TSE gestartet"));
     return r;
+}
+
+QString TTseDienst::Abfragen() {
+    if (!m_gestartet)
+        return TseStatusText(m_zustand.Status);
+    QString grund;
+    try {
+        const TInfo info = m_treiber->ReadInfo();
+        if (info.ReadResult != 0)
+            grund = QStringLiteral("Fehler Info:") + Name(info.ReadResult);
+        else if (info.ErsInterfaceActive + info.InitializationState + info.HasPassedSelfTest != 3)
+            grund = QStringLiteral("Fehler TSE-Check:") + QString::number(info.ErsInterfaceActive) + QString::number(info.HasPassedSelfTest) +
+                    QString::number(info.InitializationState);
+    } catch (const std::exception& e) {
+        grund = ExceptionMessage(e);
+    }
+    m_zustand.Status = grund.isEmpty() ? TTseStatus::Ok : TTseStatus::NichtOk;
+    return grund;
 }
 
 TTransaktionStart TTseDienst::StartTransaction(const QString& clientId, const QByteArray& prozessdaten, const QString& prozesstyp) {
@@ -351,9 +375,10 @@ QString PruefeTseArchivVollstaendig(const TTseArchiv& a) {
 
 // ---- Recording an event of the till ---------------------------------------------------------------------
 
-TTseAufzeichnung ZeichneTseAuf(TKassenTse& tse, const QString& clientId, const QString& starttyp, const QString& endtyp,
-                               const QString& prozessdaten) {
-    TTseAufzeichnung a;
+namespace {
+// `a` holds what the TSE answered so far when a step throws.
+void Zeichne(TKassenTse& tse, const QString& clientId, const QString& starttyp, const QString& endtyp, const QString& prozessdaten,
+             TTseAufzeichnung& a) {
     const QString client = clientId.trimmed();
     a.Start = tse.StartTransaction(client, QByteArray(), starttyp);
     if (a.Start.ResultCode != 0 || a.Start.TransactionNumber < 0)
@@ -361,7 +386,31 @@ TTseAufzeichnung ZeichneTseAuf(TKassenTse& tse, const QString& clientId, const Q
     a.Ende = tse.FinishTransaction(client, a.Start.TransactionNumber, prozessdaten.toUtf8(), endtyp);
     if (a.Ende.ResultCode != 0)
         throw ETestException(kTseAbschlussFehlgeschlagen + QString::number(a.Ende.ResultCode));
+}
+} // namespace
+
+TTseAufzeichnung ZeichneTseAuf(TKassenTse& tse, const QString& clientId, const QString& starttyp, const QString& endtyp,
+                               const QString& prozessdaten) {
+    TTseAufzeichnung a;
+    Zeichne(tse, clientId, starttyp, endtyp, prozessdaten, a);
     return a;
+}
+
+QString ZeichneBelegAuf(TKassenTse& tse, const QString& clientId, const QString& starttyp, const QString& endtyp,
+                        const QString& prozessdaten, bool karteBelastet, TTseAufzeichnung& a) {
+    a = TTseAufzeichnung();
+    if (!karteBelastet) {
+        Zeichne(tse, clientId, starttyp, endtyp, prozessdaten, a);
+        return {};
+    }
+    try {
+        Zeichne(tse, clientId, starttyp, endtyp, prozessdaten, a);
+        return {};
+    } catch (const std::exception& e) {
+        const QString fehler = ExceptionMessage(e);
+        const QString stand = tse.Abfragen();
+        return stand.isEmpty() ? fehler : fehler + QStringLiteral(" (") + stand + QLatin1Char(')');
+    }
 }
 
 void PruefeTseBereit(const TKassenTseLage& lage, const QString& meldung) {

@@ -45,6 +45,10 @@ public:
     TTransaktionEnde FinishTransaction(const QString& clientId, qint64 transaktion, const QByteArray& prozessdaten,
                                        const QString& prozesstyp) override;
     const TTseZustand& Zustand() const override { return m_zustand; }
+    // The TSE's status read from the TSE (the library's info): it answers and its ERS, self-test and set-up
+    // flags hold. The state follows the answer ("TSE NICHT OK" while it does not answer, "TSE OK" again once
+    // it does), but only for a TSE whose start went through.
+    QString Abfragen() override;
     // SetTime with now (its failure ignored), then "SetTime" in the activity log.
     void ZeitAktualisieren() override;
     // The self-test; a failure is logged as "Fehler tse_runSelfTest:<name>", success sets the clock.
@@ -60,6 +64,7 @@ private:
     std::unique_ptr<TTSESwissBit> m_treiber;
     std::function<QStringList()> m_mountpunkte;
     TTseZustand m_zustand;
+    bool m_gestartet = false;  // the start went through
 };
 
 // What a TAR export of a TSE holds, read from its bytes: its entries, the log messages among them with
@@ -90,6 +95,12 @@ struct TTseAufzeichnung {
 // not exist. A failed finish throws "TSE-Transaktion abschließen fehlgeschlagen!<code>". Both ETestException.
 TTseAufzeichnung ZeichneTseAuf(TKassenTse& tse, const QString& clientId, const QString& starttyp, const QString& endtyp,
                                const QString& prozessdaten);
+
+// ZeichneTseAuf for a receipt whose card the terminal may already have charged: with `karteBelastet` a failure
+// of the TSE is answered as its text (`a` keeps what the TSE answered) instead of thrown, and the TSE is asked
+// again, so the till shows "TSE NICHT OK" while it does not answer. Empty when recorded.
+QString ZeichneBelegAuf(TKassenTse& tse, const QString& clientId, const QString& starttyp, const QString& endtyp,
+                        const QString& prozessdaten, bool karteBelastet, TTseAufzeichnung& a);
 
 // Runs the write of a receipt or movement in one transaction (RunInTransaction with its message and log).
 // `arbeit` puts the number of the TSE transaction it finished into its argument: when the save then fails,

@@ -6,6 +6,7 @@
 #include "core/rules/numbering.h"
 #include "core/session.h"
 #include "core/ui/controls.h"
+#include "tills/rules/gastrobondaten.h"
 #include "tills/rules/gastrotisch.h"
 #include "tills/fiscal/kassentse.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
@@ -104,14 +105,25 @@ void Tfrm_barverkauf_g::btn_speichernClick(QPushButton* sender) {
                 WriteProtokoll(ProtokollText(QStringLiteral("Kassenlade nicht geöffnet: ") + ExceptionMessage(e)));
             }
         };
+    // A signature card that failed after the card was charged counts as failed until the next start: the
+    // receipt signed as "Sicherheitseinrichtung ausgefallen" prints so.
+    if (!hooks.SignaturAusgefallen)
+        hooks.SignaturAusgefallen = [this, rksv = o.sw_rksv2017] {
+            if (!rksv)
+                return;
+            KartenleserTrust = 0;
+            GastroDruckOptionen.KartenleserTrust = 0;
+        };
+    TseStatusAktualisieren(true);
     TGastroFiskal fiskal;
     fiskal.KartenleserTrust = KartenleserTrust;
     fiskal.Tse = GastroTSE;
-    fiskal.TseStatus = RundenOptionen.TseStatus;
-    fiskal.TseBereit = fiskal.TseStatus.trimmed() == TseStatusText(TTseStatus::Ok);
+    fiskal.TseStatus = TseStatusVon(GastroTSE);
+    fiskal.TseBereit = TseLaeuft(GastroTSE);
 
     const TGastroAbrechnungsErgebnis e = AbrechneTisch(a, o, fiskal, hooks);
     LetzteAbrechnung = e;
+    TseStatusAktualisieren(false);
 
     m_zahlung->SetzeBereit(true, !AbrechnungsOptionen.KellnerzettelNichtZulassen);
     pc_main->setEnabled(true);
@@ -124,6 +136,14 @@ void Tfrm_barverkauf_g::btn_speichernClick(QPushButton* sender) {
     // a table another till changed shows as it stands now
     if (dm_barverkaeufe_g)
         dm_barverkaeufe_g->Aktualisieren();
+}
+
+void Tfrm_barverkauf_g::TseStatusAktualisieren(bool nachfragen) {
+    if (!GastroTSE || !AbrechnungsOptionen.sw_kassensichv)
+        return;
+    if (nachfragen && GastroTSE->Zustand().Status == TTseStatus::NichtOk)
+        GastroTSE->Abfragen();
+    RundenOptionen.TseStatus = TseStatusText(GastroTSE->Zustand().Status);
 }
 
 void Tfrm_barverkauf_g::btn_trinkgeldClick() {

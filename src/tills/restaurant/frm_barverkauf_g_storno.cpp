@@ -41,7 +41,6 @@ TGastroStornoLage Tfrm_barverkauf_g::StornoLage() const {
     l.O = AbrechnungsOptionen;
     l.Fiskal.KartenleserTrust = KartenleserTrust;
     l.Fiskal.Tse = GastroTSE;
-    l.TseOk = RundenOptionen.TseStatus.trimmed() == QLatin1String("TSE OK");
     l.RundenZeitStempel = RundenZeitStempel;
     return l;
 }
@@ -53,6 +52,7 @@ void Tfrm_barverkauf_g::btn_storno_bon_heuteClick() {
     if (!bon)
         return;
     StorniereGastroBon(*bon, StornoLage(), MainDb());
+    TseStatusAktualisieren(false);
     // Stored or not, the list shows what is open now: both receipts after a storno.
     TagesbonsOeffnen();
 }

@@ -15,9 +15,12 @@ TStornoLage StornoLageVon(const Tfrm_barverkauf& kasse) {
     lage.Fiskal.Signaturzertifikat = kasse.Rksv().me_Signaturzertifikat->toPlainText();
     lage.Fiskal.Zertifizierungsstellen = kasse.Rksv().me_Zertifizierungsstellen->toPlainText();
     lage.Fiskal.Tse = kasse.ShopTSE.get();
-    lage.TseBereit = status->text().trimmed() == QLatin1String("TSE OK") && kasse.ShopTSE;
-    lage.TseStatus = status->text();
     return lage;
 }
 
-bool StorniereAnKasse(Tfrm_barverkauf& kasse, const TStornoQuelle& quelle) { return StorniereBarverkauf(quelle, StornoLageVon(kasse)); }
+bool StorniereAnKasse(Tfrm_barverkauf& kasse, const TStornoQuelle& quelle) {
+    const bool ok = StorniereBarverkauf(quelle, StornoLageVon(kasse));
+    // the storno asked the TSE: the label shows what it answered
+    kasse.TseStatusZeigen(false);
+    return ok;
+}

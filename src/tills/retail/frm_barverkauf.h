@@ -137,6 +137,9 @@ public:
     void btn_zaehlhilfeClick();
     // The TSE as a cash movement of this till finds it (switch, ShopTSE, status label, client id).
     TKassenTseLage KassenTseLage() const;
+    // The status label shows ShopTSE's own state. `nachfragen`: a TSE that stopped answering since its start is
+    // asked again first, so the till sells again once it is back.
+    void TseStatusZeigen(bool nachfragen);
     // Switching KassenSichV on switches the cash book on.
     void KassenbuchEinschalten();
     // The counting panel of the day-closing page follows its cash-book option.

@@ -37,6 +37,14 @@ TKassenTseLage Tfrm_barverkauf::KassenTseLage() const {
     return l;
 }
 
+void Tfrm_barverkauf::TseStatusZeigen(bool nachfragen) {
+    if (!ShopTSE || !KassenSichV().sw_kassensichv->isChecked())
+        return;
+    if (nachfragen && ShopTSE->Zustand().Status == TTseStatus::NichtOk)
+        ShopTSE->Abfragen();
+    ts_barverkauf->lbl_kartenleseratrust->setText(TseStatusText(ShopTSE->Zustand().Status));
+}
+
 void Tfrm_barverkauf::KassenbuchEinschalten() { ts_kassenjournal->sw_kassenbuch->setChecked(true); }
 
 void Tfrm_barverkauf::SollIstAnzeigen(bool sichtbar) { ts_tagesabrechnung->pnl_sollist->setVisible(sichtbar); }

@@ -170,7 +170,8 @@ void Tfrm_barverkauf::btn_speichernClick(QObject* sender) {
     const TKassenEinstellungen e = Einstellungen();
     TBonPanel& b = Bon();
     TZahlungPanel& z = Zahlung();
-    const QLabel* status = ts_barverkauf->lbl_kartenleseratrust;
+    TseStatusZeigen(true);
+    QLabel* status = ts_barverkauf->lbl_kartenleseratrust;
     TZahlknopfLage lage;
     lage.Knopf = knopf;
     lage.Rksv = e.Rksv.sw_rksv2017;
@@ -307,6 +308,15 @@ void Tfrm_barverkauf::btn_speichernClick(QObject* sender) {
     OffeneKartenzahlung = r.OffeneKarte;
     if (e.Rksv.sw_rksv2017)
         RksvAustauschdateienLoeschen();
+    // The TSE was asked before a card payment, and again when it failed: the label shows what it answered.
+    TseStatusZeigen(false);
+    // A signature card that failed after the card was charged counts as failed until the till starts again:
+    // the receipt signed as "Sicherheitseinrichtung ausgefallen" prints so, and no further receipt is signed so
+    // by itself.
+    if (!r.Ausfall.isEmpty() && e.Rksv.sw_rksv2017) {
+        status->setProperty("Tag", 0);
+        status->setText(QStringLiteral("auf Kartenleser warten"));
+    }
     if (!r.Gespeichert)
         return;
     LetzterBonFirma = Session().CurrentFirma;

@@ -120,6 +120,8 @@ void RegisterRetailInstances() {
     // the code a receipt prints is drawn from its JWS, its OCR form comes from the tool.
     RegisterRksvKartenpruefung([](const TRksvKartendaten& bisher) { return PruefeRksvKarte(TRksvWerkzeug(), bisher); });
     RegisterRksvSignierer([](const TRksvSignierAuftrag& auftrag) { return SignRksvBeleg(TRksvWerkzeug(), auftrag); });
+    // the card itself is asked before a card payment
+    RegisterRksvKartenabfrage([] { return RksvKarteBereit(TRksvWerkzeug()); });
     RegisterRksvCodes({[](const QString& jws) { return RksvQrInhalt(jws); },
                        [](const QString& jws) { return MakeRksvOcrText(TRksvWerkzeug(), jws); }});
     // Stock intake: the article master hands its article to the intake page.

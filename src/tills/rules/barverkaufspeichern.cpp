@@ -378,6 +378,7 @@ TRksvBelegDaten RksvBelegDaten(const TKassenEinstellungen& e, const TFiskalLaufz
     r.ZertifikatSeriennummerHex = e.Rksv.ed_zertifikatseriennummerhex;
     r.Signaturzertifikat = fiskal.Signaturzertifikat;
     r.Zertifizierungsstellen = fiskal.Zertifizierungsstellen;
+    r.KarteBelastet = fiskal.KarteBelastet;
     return r;
 }
 } // namespace
@@ -389,7 +390,7 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TBelegSumm
         throw ETestException(betraege);
     const bool tse = e.KassenSichV.sw_kassensichv;
     if (tse && !fiskal.Tse)
-        throw ETestException(QStringLiteral("Abrechnung kann nicht durchgeführt werde wegen TSE!"));
+        throw ETestException(kWegenTse);
 
     TTransaktion t(db);
     // The RKSV chain of the cash box first, under its lock: the receipt it links to and the counter it
@@ -482,12 +483,16 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TBelegSumm
     f.Summen = split;
     f.Gesamtbetrag = Belegsumme(split);
     f.Zahlungsart = zahlungsart;
+    QString ausfall;
     if (e.Rksv.sw_rksv2017) {
-        SigniereRksvBeleg(f, rksv, vorher, db);
+        ausfall = SigniereRksvBeleg(f, rksv, vorher, db);
     } else if (tse) {
-        SigniereTseBeleg(f, b.Saetze, *fiskal.Tse, e.KassenSichV.ed_kassenID2, db, fiskal.TseTransaktion);
+        ausfall = SigniereTseBeleg(f, b.Saetze, *fiskal.Tse, e.KassenSichV.ed_kassenID2, db, fiskal.TseTransaktion, ptBestellung,
+                                   fiskal.KarteBelastet);
     }
     t.Commit();
+    if (fiskal.Ausfall)
+        *fiskal.Ausfall = ausfall;
     return {b.Periode, nummer};
 }
 
@@ -540,6 +545,28 @@ TBarverkaufErgebnis SpeichereBarverkauf(const TBarverkaufBeleg& beleg, const TBe
             MeldeSpeicherfehler(ExceptionMessage(ex));
             return r;
         }
+        // The signing device is asked right before the terminal runs: no card is charged for a receipt that
+        // cannot be signed.
+        TFiskalVorKarte v;
+        v.Firma = firma;
+        v.Gesamtbetrag = Belegsumme(split);
+        v.Rksv = e.Rksv.sw_rksv2017;
+        v.RksvDaten = RksvBelegDaten(e, fiskal);
+        v.KassenSichV = e.KassenSichV.sw_kassensichv && !e.Rksv.sw_rksv2017;
+        v.Tse = fiskal.Tse;
+        v.Prozessdaten = [&] { return TseProzessdaten(split, b.Saetze, Belegsumme(split), ZahlungsartVon(b.Knopf)); };
+        std::optional<TFiskalMeldung> nein;
+        try {
+            nein = PruefeFiskalVorKarte(v, db);
+        } catch (const std::exception& ex) {
+            MeldeSpeicherfehler(ExceptionMessage(ex));
+            return r;
+        }
+        if (nein) {
+            MessageDlg(nein->Meldung, mtError, mbOK);
+            WriteProtokoll(ProtokollText(nein->Protokoll));
+            return r;
+        }
         z.BetragCent = cent;
         z.KasseDruckt = t.cb_zusaetzlicherTerminaldruck;
         const TKartenErgebnis k = Kartenzahlung(z);
@@ -560,9 +587,12 @@ TBarverkaufErgebnis SpeichereBarverkauf(const TBarverkaufBeleg& beleg, const TBe
     }
 
     TBarverkaufNummer nummer;
+    QString ausfall;
     const bool ok = SpeichereMitTse(db, QStringLiteral("Barverkaufspeicherung"), [&](qint64& tseTransaktion) {
         TFiskalLaufzeit f = fiskal;
         f.TseTransaktion = &tseTransaktion;
+        f.KarteBelastet = r.OffeneKarte.has_value();
+        f.Ausfall = &ausfall;
         nummer = SchreibeBarverkauf(b, split, e, f, db, firma);
     });
     if (!ok) {
@@ -573,8 +603,15 @@ TBarverkaufErgebnis SpeichereBarverkauf(const TBarverkaufBeleg& beleg, const TBe
         }
         return r;
     }
+    if (!ausfall.isEmpty()) {
+        const TFiskalMeldung m =
+            FiskalAusfallMeldung(e.Rksv.sw_rksv2017, nummer.Nummer, Geldbetrag(r.OffeneKarte->BetragCent / 100.0), ausfall);
+        WriteProtokoll(ProtokollText(m.Protokoll));
+        MessageDlg(m.Meldung, mtWarning, mbOK);
+    }
     r.Gespeichert = true;
     r.Beleg = nummer;
+    r.Ausfall = ausfall;
     r.OffeneKarte.reset();
     return r;
 }

@@ -22,7 +22,9 @@ class TKassenTse;
 // it is given. Its order:
 //   1. a card payment, before any write transaction (a card is never charged while the database is locked,
 //      and never charged twice: a card charged for a receipt whose save then failed is handed back and
-//      taken again by the next save of the same receipt);
+//      taken again by the next save of the same receipt), and only after the signing device itself answered
+//      that it can sign the receipt (PruefeFiskalVorKarte); a device that fails after the charge does not undo
+//      the sale: the receipt is stored as one of a failed device and the cashier is told;
 //   2. one write transaction, begun with the write lock: the number, the rows, stock and stock history,
 //      statistics, the cash book and, last, the fiscal step (RKSV signature or finished TSE transaction),
 //      then the commit. No prompt is shown while it is open;
@@ -82,6 +84,10 @@ struct TFiskalLaufzeit {
     QString Zertifizierungsstellen = QStringLiteral("A");  // me_Zertifizierungsstellen
     TKassenTse* Tse = nullptr;  // ShopTSE
     qint64* TseTransaktion = nullptr;  // receives the number of the TSE transaction the save finished
+    // The card is charged for this receipt: a signing device that fails now no longer refuses it (the receipt is
+    // stored as one of a failed device, belegfiskal.h); why it failed goes into `Ausfall` (when given).
+    bool KarteBelastet = false;
+    QString* Ausfall = nullptr;
 };
 
 // An amount as the till's messages show it: the firm's currency symbol (€ without one), two decimals.
@@ -132,6 +138,8 @@ struct TBarverkaufErgebnis {
     // A card charged for this receipt that is not stored yet: the caller keeps it and hands it to the next
     // save of the same receipt, which takes it instead of charging again.
     std::optional<TKartenbeleg> OffeneKarte;
+    // The receipt was stored although its signing device failed after the card was charged: why (empty: signed).
+    QString Ausfall;
 };
 
 // The whole save: the card payment (unless `bezahlt` holds the card charged before for this receipt), then

@@ -43,7 +43,15 @@ bool Lagerfuehrung(const QString& artikel, const QSqlDatabase& db) {
 // A TSE that is switched on must record the storno: without it the storno is not stored at all.
 bool TseFehlt(const TStornoLage& lage) {
     const TKassenEinstellungen& e = lage.E;
-    return e.KassenSichV.sw_kassensichv && !e.Rksv.sw_rksv2017 && !(lage.TseBereit && lage.Fiskal.Tse);
+    return e.KassenSichV.sw_kassensichv && !e.Rksv.sw_rksv2017 && !TseLaeuft(lage.Fiskal.Tse);
+}
+
+// The same, the TSE asked itself first: a TSE taken away since the last receipt refuses the storno before its
+// question, not inside its transaction.
+bool TseFehltGefragt(const TStornoLage& lage) {
+    if (lage.E.KassenSichV.sw_kassensichv && lage.Fiskal.Tse)
+        lage.Fiskal.Tse->Abfragen();
+    return TseFehlt(lage);
 }
 
 int Lagerort(const TKassenEinstellungen& e) {
@@ -213,7 +221,7 @@ TBarverkaufNummer SchreibeBelegKopie(const TStornoQuelle& quelle, const QDateTim
     const bool rksv = e.Rksv.sw_rksv2017;
     if (TseFehlt(lage))
         throw ETestException(kStornoWegenTse);
-    const bool tse = e.KassenSichV.sw_kassensichv && lage.TseBereit && lage.Fiskal.Tse;
+    const bool tse = e.KassenSichV.sw_kassensichv && TseLaeuft(lage.Fiskal.Tse);
     QStringList spalten;
     const QList<QVariantMap> alt = LiesBelegZeilen(TBonTabelle::Barverkaeufe, quelle, spalten, db);
     if (alt.isEmpty())
@@ -358,8 +366,8 @@ bool StorniereBarverkauf(const TStornoQuelle& quelle, const TStornoLage& lage, c
         WriteProtokoll(ProtokollText(QStringLiteral("Fehlerhafter Kartenleser oder Karte!")));
         return false;
     }
-    if (TseFehlt(lage)) {
-        WriteProtokoll(ProtokollText(kStornoWegenTse + QLatin1Char(' ') + lage.TseStatus.trimmed()));
+    if (TseFehltGefragt(lage)) {
+        WriteProtokoll(ProtokollText(kStornoWegenTse + QLatin1Char(' ') + TseStatusVon(lage.Fiskal.Tse)));
         ShowMessage(kStornoWegenTse);
         return false;
     }

@@ -27,12 +27,11 @@ struct TStornoQuelle {
     int Nummer = 0;
 };
 
-// The till at the time of the storno.
+// The till at the time of the storno. Whether its TSE is ready is the TSE's own state (TseLaeuft), never a
+// caption of the till.
 struct TStornoLage {
     TKassenEinstellungen E;
     TFiskalLaufzeit Fiskal;  // card, certificate texts, the till's TSE
-    bool TseBereit = false;  // the TSE's start went through ("TSE OK") and the till has its TSE
-    QString TseStatus;       // the till's TSE state as shown, for the log of a refusal
 };
 
 inline const QString kStornoHinweis = QStringLiteral("Storno von Barverkauf Nr. ");

@@ -212,6 +212,7 @@ struct TVorbereitet {
     QList<TOffeneZeile> Zeilen;  // the table's lines as checked, without the surcharge line
     std::optional<TGastroZeile> Aufschlag;  // the card surcharge line, written in the transaction
     QString Zahlterminal;
+    bool KarteBelastet = false;  // the terminal charged the card: a failing signing device no longer refuses the receipt
 };
 
 // The table's sums with the surcharge line counted, without leaving it on the table: it is written in a
@@ -268,7 +269,13 @@ struct TTransaktionsErgebnis {
     int Nummer = 0;
     int Zaehler = 1;
     std::optional<double> Guthaben;
+    QString Ausfall;  // the receipt is stored although its signing device failed after the charge: why
 };
+
+// A settled table carries its split by rate: each part in the slot of the rate its lines were taxed at.
+QString GastroProzessdaten(const TBelegSummen& summen, const TMwstSaetze& saetze, double gesamt, int zahlungsart) {
+    return summen.Teile.isEmpty() ? TseProzessdaten(summen, saetze, gesamt, zahlungsart) : TseProzessdaten(summen.Teile, gesamt, zahlungsart);
+}
 
 // The transaction's steps, for the till's press and for the headless checkout (`k` set: its values replace
 // what the till reads off its screen; `gezogen` gets the number as soon as it is drawn).
@@ -295,14 +302,8 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
     TRksvBelegDaten rksvDaten;
     TVorherigerBeleg vorher;
     if (rksv) {
-        rksvDaten.KarteAktiv = fiskal.KartenleserTrust == 1;
-        rksvDaten.Startbeleg = a.Startbeleg;
-        rksvDaten.AesSchluessel = o.ed_benutzerschluessel;
-        rksvDaten.ZdaID = o.ZdaID;
-        rksvDaten.KassenID = o.ed_kassenID.trimmed();
-        rksvDaten.ZertifikatSeriennummerHex = o.ZertifikatSeriennummerHex;
-        rksvDaten.Signaturzertifikat = o.Signaturzertifikat;
-        rksvDaten.Zertifizierungsstellen = o.Zertifizierungsstellen;
+        rksvDaten = GastroRksvDaten(o, fiskal.KartenleserTrust, a.Startbeleg);
+        rksvDaten.KarteBelastet = v.KarteBelastet;
         SperreRksvKette(firma, db);
         vorher = ReadVorherigerBelegGastro(firma, rksvDaten.KassenID, db);
     }
@@ -490,15 +491,16 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
     f.Gesamtbetrag = RoundToCents(v.Gesamt);
     f.Zahlungsart = art.Zahlungsart;
     if (rksv) {
-        SigniereRksvBeleg(f, rksvDaten, vorher, db, true, TBonTabelle::BarverkaeufeGastro);
+        r.Ausfall = SigniereRksvBeleg(f, rksvDaten, vorher, db, true, TBonTabelle::BarverkaeufeGastro);
         TQuery jws(db, QStringLiteral("select JWSSignatur from BarverkaeufeGastro where Firma = :pfirma and Periode_bv = :pperiode and "
                                       "Barverkauf_nr = :pnummer"));
         jws.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pperiode"), v.Periode).Param(QStringLiteral("pnummer"), nummer).Open();
         UpdateGastroHandyCodes(firma, v.Periode, nummer, k ? k->RksvMobil : o.sw_android, true, jws.AsString(QStringLiteral("JWSSignatur")),
                                db);
     } else if (tse) {
-        const QString text = SigniereTseGastroBeleg(f, v.Saetze, *fiskal.Tse, o.ed_kassenID2, db, tseNummer);
-        UpdateGastroHandyCodes(firma, v.Periode, nummer, o.sw_android, false, text, db);
+        const QString text = SigniereTseGastroBeleg(f, v.Saetze, *fiskal.Tse, o.ed_kassenID2, db, tseNummer, v.KarteBelastet ? &r.Ausfall : nullptr);
+        if (r.Ausfall.isEmpty())
+            UpdateGastroHandyCodes(firma, v.Periode, nummer, o.sw_android, false, text, db);
         if (alleAbgerechnet)
             SetTischStart(QString::number(a.Tischnummer), 0, 0, db);
     }
@@ -534,15 +536,31 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
 
 const TGastroKnopfArt& GastroKnopfArt(TGastroZahlknopf knopf) { return kKnoepfe[static_cast<int>(knopf)]; }
 
+TRksvBelegDaten GastroRksvDaten(const TGastroAbrechnungsOptionen& o, int kartenleserTrust, bool startbeleg) {
+    TRksvBelegDaten d;
+    d.KarteAktiv = kartenleserTrust == 1;
+    d.Startbeleg = startbeleg;
+    d.AesSchluessel = o.ed_benutzerschluessel;
+    d.ZdaID = o.ZdaID;
+    d.KassenID = o.ed_kassenID.trimmed();
+    d.ZertifikatSeriennummerHex = o.ZertifikatSeriennummerHex;
+    d.Signaturzertifikat = o.Signaturzertifikat;
+    d.Zertifizierungsstellen = o.Zertifizierungsstellen;
+    return d;
+}
+
 QString SigniereTseGastroBeleg(const TFiskalBeleg& f, const TMwstSaetze& saetze, TKassenTse& tse, const QString& clientId,
-                               const QSqlDatabase& db, qint64& tseNummer) {
+                               const QSqlDatabase& db, qint64& tseNummer, QString* ausfall) {
     TTseQrDaten qr;
     qr.ClientID = clientId.trimmed();
-    // a settled table carries its split by rate: each part in the slot of the rate its lines were taxed at
-    qr.Prozessdaten = f.Summen.Teile.isEmpty() ? TseProzessdaten(f.Summen, saetze, f.Gesamtbetrag, f.Zahlungsart)
-                                               : TseProzessdaten(f.Summen.Teile, f.Gesamtbetrag, f.Zahlungsart);
+    qr.Prozessdaten = GastroProzessdaten(f.Summen, saetze, f.Gesamtbetrag, f.Zahlungsart);
     const QString typ = TseProzesstyp(ptKassenbeleg);
-    const TTseAufzeichnung t = ZeichneTseAuf(tse, qr.ClientID, typ, typ, qr.Prozessdaten);
+    TTseAufzeichnung t;
+    const QString fehler = ZeichneBelegAuf(tse, qr.ClientID, typ, typ, qr.Prozessdaten, ausfall != nullptr, t);
+    if (!fehler.isEmpty()) {
+        *ausfall = fehler;  // the rows keep "A": stored without a TSE record
+        return QString();
+    }
     tseNummer = t.Start.TransactionNumber;
     qr.Transaktion = t.Start.TransactionNumber;
     qr.Signaturzaehler = t.Ende.SignatureCounter;
@@ -824,6 +842,21 @@ TGastroAbrechnungsErgebnis AbrechneTisch(const TGastroAbrechnung& a, const TGast
                                          QStringLiteral("/Tisch ") + QString::number(a.Tischnummer)));
         if (o.TerminalZvt && art.Karte) {
             verbindung = Verbindung(o, v.Kassa);
+            // The signing device is asked right before the terminal runs: no card is charged for a receipt
+            // that cannot be signed.
+            TFiskalVorKarte vor;
+            vor.Firma = firma;
+            vor.Tabelle = TBonTabelle::BarverkaeufeGastro;
+            vor.Gesamtbetrag = RoundToCents(v.Gesamt);
+            vor.Rksv = o.sw_rksv2017;
+            vor.RksvDaten = GastroRksvDaten(o, fiskal.KartenleserTrust, a.Startbeleg);
+            vor.KassenSichV = o.sw_kassensichv && !o.sw_rksv2017;
+            vor.Tse = fiskal.Tse;
+            vor.Prozessdaten = [&] { return GastroProzessdaten(v.Summen, v.Saetze, RoundToCents(v.Gesamt), art.Zahlungsart); };
+            if (const auto nein = PruefeFiskalVorKarte(vor, db)) {
+                Melde(nein->Meldung, true, nein->Protokoll);
+                return ergebnis;
+            }
             TKartenzahlung z = verbindung;
             z.BetragCent = std::llround(v.Gesamt * 100);
             const TKartenErgebnis k = Kartenzahlung(z);
@@ -840,6 +873,7 @@ TGastroAbrechnungsErgebnis AbrechneTisch(const TGastroAbrechnung& a, const TGast
             }
             karte = k;
             v.Zahlterminal = k.Drucktext;
+            v.KarteBelastet = true;
         }
     } catch (const std::exception& e) {
         Melde(QStringLiteral("Ein Fehler ist aufgetreten!\r\rFehler: ") + ExceptionMessage(e) + QStringLiteral("\r\rTransaktion wurde zurückgesetzt."),
@@ -895,8 +929,16 @@ TGastroAbrechnungsErgebnis AbrechneTisch(const TGastroAbrechnung& a, const TGast
     ergebnis.Nummer = r.Nummer;
     ergebnis.Zaehlerticket = r.Zaehler;
     ergebnis.Zahlterminal = v.Zahlterminal;
+    ergebnis.Ausfall = r.Ausfall;
     if (art.Hilfszettel)
         return ergebnis;
+    if (!r.Ausfall.isEmpty()) {
+        // the till shows the device as failed before the receipt prints (it prints the failure)
+        if (hooks.SignaturAusgefallen)
+            hooks.SignaturAusgefallen();
+        const TFiskalMeldung m = FiskalAusfallMeldung(o.sw_rksv2017, r.Nummer, Geldbetrag(std::llround(v.Gesamt * 100)), r.Ausfall);
+        Melde(m.Meldung, true, m.Protokoll);
+    }
     if (o.cb_kassenladeoeffnen && hooks.KassenladeSignal)
         hooks.KassenladeSignal();
     if (r.Guthaben && hooks.Guthaben)

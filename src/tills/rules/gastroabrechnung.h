@@ -151,6 +151,9 @@ struct TGastroAbrechnungsHooks {
     std::function<bool(const TKartenzahlung& verbindung, qint64 betragCent, const QString& ergebnistext)> KartenStorno;
     // The write transaction begins (true) and has ended, committed or rolled back (false).
     std::function<void(bool schreibt)> Schreiben;
+    // The receipt was stored although its signing device failed after the card was charged (after the commit,
+    // before the print): the till shows the device as failed.
+    std::function<void()> SignaturAusgefallen;
 };
 
 struct TGastroAbrechnungsErgebnis {
@@ -159,7 +162,11 @@ struct TGastroAbrechnungsErgebnis {
     int Nummer = 0;       // minus the till for an interim bill
     int Zaehlerticket = 1;  // the festival counter after the settlement
     QString Zahlterminal;   // the card receipt text stored
+    QString Ausfall;        // the signing device failed after the card was charged, the receipt is stored as such: why
 };
+
+// The RKSV data of a restaurant receipt: the till's settings and whether its signature card is ready (1).
+TRksvBelegDaten GastroRksvDaten(const TGastroAbrechnungsOptionen& o, int kartenleserTrust, bool startbeleg);
 
 // The whole settlement. Messages and the activity log as the till shows them; never throws.
 TGastroAbrechnungsErgebnis AbrechneTisch(const TGastroAbrechnung& a, const TGastroAbrechnungsOptionen& o, const TGastroFiskal& fiskal,
@@ -209,9 +216,11 @@ TGastroKopflosErgebnis RechneKopflosAb(const TGastroKopflos& k, TGastroAbrechnun
 // Records a stored restaurant receipt in the TSE: one transaction started and finished as "Kassenbeleg-V1" with
 // the receipt's process data, its QR text in both JWS columns of every row, the start and finish times beside it
 // (hashTransactionItems, sig). The transaction's number goes into `tseNummer` as soon as it exists, so a save
-// that fails later can name it in the activity log. Throws ETestException when the TSE refuses.
+// that fails later can name it in the activity log. Throws ETestException when the TSE refuses, unless
+// `ausfall` is given (the card of the receipt is charged): then the TSE's failure goes there, the receipt keeps
+// no TSE record and the result is empty.
 QString SigniereTseGastroBeleg(const TFiskalBeleg& beleg, const TMwstSaetze& saetze, TKassenTse& tse, const QString& clientId,
-                               const QSqlDatabase& db, qint64& tseNummer);
+                               const QSqlDatabase& db, qint64& tseNummer, QString* ausfall = nullptr);
 
 // The card surcharge line of the table: the article "BANKOMATKARTE" or "KREDITKARTE" (created when missing) at
 // percent x total / 100, stamped with `runde`. Nothing when the table already holds such a line (one left by an

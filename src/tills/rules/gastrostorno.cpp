@@ -29,7 +29,7 @@ const QString kOperation = QStringLiteral("Barverkaufstorno");
 const QString kNeuAbbuchung = QStringLiteral("Lagerabbuchung Gastrobon");
 
 bool TseFehlt(const TGastroStornoLage& lage) {
-    return lage.O.sw_kassensichv && !lage.O.sw_rksv2017 && !(lage.TseOk && lage.Fiskal.Tse);
+    return lage.O.sw_kassensichv && !lage.O.sw_rksv2017 && !TseLaeuft(lage.Fiskal.Tse);
 }
 
 int Lagerort(const TGastroAbrechnungsOptionen& o) {
@@ -93,8 +93,16 @@ void RaeumeRksvAuf(const TGastroStornoLage& lage) {
         DeleteRksvAustauschdateien(ProgramPath(QStringLiteral("Sicherungen")));
 }
 
+// The same, the TSE asked itself first: a TSE taken away since the last receipt refuses the storno before
+// anything, not inside its transaction.
+bool TseFehltGefragt(const TGastroStornoLage& lage) {
+    if (lage.O.sw_kassensichv && lage.Fiskal.Tse)
+        lage.Fiskal.Tse->Abfragen();
+    return TseFehlt(lage);
+}
+
 void MeldeTseFehlt(const TGastroStornoLage& lage) {
-    WriteProtokoll(ProtokollText(kStornoWegenTse + (lage.TseOk ? QString() : QStringLiteral(" TSE nicht bereit"))));
+    WriteProtokoll(ProtokollText(kStornoWegenTse + QLatin1Char(' ') + TseStatusVon(lage.Fiskal.Tse)));
 }
 
 // The storno (negated rows, the cancelled receipt's kind) or, without `storno`, the receipt that replaces a
@@ -114,15 +122,8 @@ TBarverkaufNummer SchreibeGastroKopie(const TStornoQuelle& quelle, const QDateTi
     TRksvBelegDaten r;
     TVorherigerBeleg vorher;
     if (rksv) {
-        r.KarteAktiv = lage.Fiskal.KartenleserTrust == 1;
-        r.Startbeleg = lage.Startbeleg;
+        r = GastroRksvDaten(o, lage.Fiskal.KartenleserTrust, lage.Startbeleg);
         r.Storno = storno;
-        r.AesSchluessel = o.ed_benutzerschluessel;
-        r.ZdaID = o.ZdaID;
-        r.KassenID = o.ed_kassenID.trimmed();
-        r.ZertifikatSeriennummerHex = o.ZertifikatSeriennummerHex;
-        r.Signaturzertifikat = o.Signaturzertifikat;
-        r.Zertifizierungsstellen = o.Zertifizierungsstellen;
         SperreRksvKette(firma, db);
         vorher = ReadVorherigerBelegGastro(firma, r.KassenID, db);
     }
@@ -240,7 +241,7 @@ bool StorniereGastroBon(const TStornoQuelle& quelle, const TGastroStornoLage& la
         WriteProtokoll(ProtokollText(kKarteFehlerhaft));
         return false;
     }
-    if (TseFehlt(lage)) {
+    if (TseFehltGefragt(lage)) {
         MeldeTseFehlt(lage);
         ShowMessage(kStornoWegenTse);
         return false;
@@ -273,7 +274,7 @@ QString StorniereGastroBonNachTransactionID(const QString& transactionId, const 
     // Joining would hand this storno's commit or rollback to a settlement that is still waiting for its device.
     if (TTransaktion::InTransaction(db))
         return kStornoSpaeter;
-    if (TseFehlt(lage)) {
+    if (TseFehltGefragt(lage)) {
         MeldeTseFehlt(lage);
         return kStornoWegenTse;
     }

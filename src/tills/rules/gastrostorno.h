@@ -21,8 +21,7 @@
 // The till at the time of the storno.
 struct TGastroStornoLage {
     TGastroAbrechnungsOptionen O;  // the stock location, statistics, cash book, the RKSV and TSE settings
-    TGastroFiskal Fiskal;          // the signature card (KartenleserTrust) and the till's TSE
-    bool TseOk = false;            // the TSE's start went through ("TSE OK")
+    TGastroFiskal Fiskal;          // the signature card (KartenleserTrust) and the till's TSE (ready by its own state)
     bool Startbeleg = false;       // the zero-receipt routine runs
     QDateTime RundenZeitStempel;   // the round stamp of the till's last opening: the returned lines carry it
 };

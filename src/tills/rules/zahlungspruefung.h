@@ -3,6 +3,7 @@
 #include "core/data/database.h"
 #include "core/rules/prices.h"
 #include "core/session.h"
+#include "tills/fiscal/kassentse.h"
 #include "tills/rules/barverkaufspeichern.h"
 
 #include <QSqlDatabase>
@@ -62,7 +63,6 @@ inline const QString kZahlgeldZuKlein = QStringLiteral(
     "Bitte den gegebenen Betrag korrigieren oder eine andere Zahlungsart wählen.");
 inline const QString kRksvUndTse =
     QStringLiteral("Es kann nicht RKSV und KassenSichV (Österreich und Deutschland) gemeinsam betrieben werde!");
-inline const QString kWegenTse = QStringLiteral("Abrechnung kann nicht durchgeführt werde wegen TSE!");
 inline const QString kKundeFehltRechnung = QStringLiteral("bei Zahlung auf Rechnung muß ein Kunde angeführt werden!");
 inline const QString kDifferenz = QStringLiteral("Differenz in der Kalkulation!");
 inline const QString kNegativeKarte = QStringLiteral("negativer Betrag bei Kartenzahlung nicht möglich!");

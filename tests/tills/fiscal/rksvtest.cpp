@@ -1,5 +1,6 @@
 #include "rksvtest.h"
 
+#include "rksv_pruefer.h"
 #include "werkzeugtest.h"
 
 #include "core/paths.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace {
 const QString kName = QStringLiteral("ATrustRegistrierkasseExe");
@@ -88,6 +90,19 @@ QStringList Aufrufe() {
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void PruefeBelegNachKarte(const QString& jws, const QString& daten, const QString& davor, bool ausgefallen,
+                          const QByteArray& zertifikatDer) {
+    const QStringList teile = jws.split(QLatin1Char('.'));
+    ASSERT_EQ(teile.size(), 3) << jws.toStdString();
+    EXPECT_EQ(QByteArray::fromBase64(teile.at(1).toLatin1(), QByteArray::Base64UrlEncoding), daten.toUtf8());
+    EXPECT_TRUE(daten.endsWith(QLatin1Char('_') + TRksvPruefer::Verkettungswert(davor))) << "chained to the receipt before";
+    if (ausgefallen) {
+        EXPECT_EQ(QByteArray::fromBase64(teile.at(2).toLatin1(), QByteArray::Base64UrlEncoding), "Sicherheitseinrichtung ausgefallen");
+    } else {
+        EXPECT_TRUE(TRksvPruefer::Es256Prueft(zertifikatDer, jws));
+    }
 }
 
 // ---- TSignierKasse ----

@@ -40,6 +40,12 @@ void ErsetzeSchritt(const QString& option, const QString& befehl);
 void ProtokolliereAufrufe();
 QStringList Aufrufe();
 
+// A receipt stored after its card was charged, as the verifier reads it: a JWS of exactly its receipt data
+// `daten`, chained to the receipt before (`davor`: its JWS), signed by the card of the certificate
+// `zertifikatDer` or, `ausgefallen`, in the form of a failed security device.
+void PruefeBelegNachKarte(const QString& jws, const QString& daten, const QString& davor, bool ausgefallen,
+                          const QByteArray& zertifikatDer);
+
 // ---- Signed receipts without the till ---------------------------------------------------------------------
 
 // A cash box that signs receipts with the fiscal rules and the stand-in and writes them as rows of the till's

@@ -18,6 +18,7 @@
 #include <functional>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
 
 class RksvWerkzeugTest : public RvTest {
@@ -133,13 +134,83 @@ TEST_F(RksvWerkzeugTest, ReceiptDataAreSignedWithTheCardOrInTheFailedDeviceForm)
     }
 }
 
-// An answer that is not the JWS of the data handed over is never taken for a signature.
-TEST_F(RksvWerkzeugTest, AnAnswerOfOtherDataIsNoSignature) {
+// An answer that is not the JWS of the data handed over is never taken for a signature, and says which it is:
+// something that is no JWS at all, or the JWS of other receipt data.
+TEST_F(RksvWerkzeugTest, AnAnswerOfOtherDataOrNoJwsIsNoSignature) {
+    const QString zertifikat = TRksvWerkzeug().Signaturzertifikat().Text;
+    const struct {
+        const char* name;
+        const char* antwort;
+        QString fehler;
+    } faelle[] = {
+        {"the JWS of other data", "eyJhbGciOiJFUzI1NiJ9.X19SMS1hbmRlcmU.AAAA", kFremdeBelegdaten},
+        {"an error text of the tool", "Fehler: Karte gesperrt", kKeineJws},
+        {"two parts", "eyJhbGciOiJFUzI1NiJ9.X19SMS1BVDE", kKeineJws},
+        {"four parts", "eyJhbGciOiJFUzI1NiJ9.X19SMS1BVDE.AAAA.AAAA", kKeineJws},
+        {"a header without ES256", "eyJhbGciOiJub25lIn0.X19SMS1BVDFfS0FTU0UxXzEtMQ.AAAA", kKeineJws},
+        {"receipt data that are no Base64url", "eyJhbGciOiJFUzI1NiJ9.X19S*MS1h.AAAA", kKeineJws},
+        {"an empty signature", "eyJhbGciOiJFUzI1NiJ9.X19SMS1BVDFfS0FTU0UxXzEtMQ.", kKeineJws},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ErsetzeSchritt(QStringLiteral("--signjws"), QStringLiteral("printf '%1\\r\\n' > \"$OUT\"").arg(QString::fromLatin1(f.antwort)));
+        const TSignJWS s = SigniereBelegdaten(TRksvWerkzeug(), true, QStringLiteral("_R1-AT1_KASSE1_1-1"), zertifikat);
+        EXPECT_FALSE(s.Ok);
+        EXPECT_EQ(s.Fehler, f.fehler);
+    }
+}
+
+namespace {
+// Whether a process lives: it exists and is no zombie (a zombie waits only for its parent to collect it).
+bool Lebt(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray t = stat.readAll();
+    const int klammer = t.lastIndexOf(')');
+    return klammer > 0 && t.mid(klammer + 2, 1) != "Z";
+}
+// The living processes of a process group.
+QList<qint64> Gruppe(qint64 pgid) {
+    QList<qint64> lebend;
+    for (const QString& eintrag : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool zahl = false;
+        const qint64 pid = eintrag.toLongLong(&zahl);
+        if (!zahl)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray t = stat.readAll();
+        const QList<QByteArray> felder = t.mid(t.lastIndexOf(')') + 2).split(' ');
+        if (felder.size() > 2 && felder.at(2).toLongLong() == pgid && felder.at(0) != "Z")
+            lebend << pid;
+    }
+    return lebend;
+}
+} // namespace
+
+// A tool that starts a child and hangs runs in a process group of its own: the time limit ends the whole
+// group, the child with it, so nothing of the tool lives on holding the card reader or the answer folder.
+TEST_F(RksvWerkzeugTest, AHangingToolIsEndedWithTheChildItStarted) {
     ErsetzeSchritt(QStringLiteral("--signjws"),
-                   QStringLiteral("printf 'eyJhbGciOiJFUzI1NiJ9.X19SMS1hbmRlcmU.AAAA\\r\\n' > \"$OUT\""));
-    const TSignJWS s = SigniereBelegdaten(TRksvWerkzeug(), true, QStringLiteral("_R1-AT1_KASSE1_1-1"), TRksvWerkzeug().Signaturzertifikat().Text);
-    EXPECT_FALSE(s.Ok);
-    EXPECT_EQ(s.Fehler, kFremdeBelegdaten);
+                   QStringLiteral("sleep 300 & echo $! > \"$DIR/kind.pid\"; echo $$ > \"$DIR/werkzeug.pid\"; sleep 300"));
+    QElapsedTimer uhr;
+    uhr.start();
+    EXPECT_EQ(TRksvWerkzeug(RksvWerkzeugDatei(), 1000).SignJws(QStringLiteral("_R1-AT1")).Code, -1);
+    EXPECT_LT(uhr.elapsed(), 10000);
+    const qint64 werkzeug = ErsteZeile(ProgramFolder() + QStringLiteral("werkzeug.pid")).toLongLong();
+    const qint64 kind = ErsteZeile(ProgramFolder() + QStringLiteral("kind.pid")).toLongLong();
+    ASSERT_GT(werkzeug, 0);
+    ASSERT_GT(kind, 0);
+    // the killed processes are gone at once; a zombie child waits for the system to collect it
+    QElapsedTimer warten;
+    warten.start();
+    while ((Lebt(werkzeug) || Lebt(kind)) && warten.elapsed() < 5000)
+        QThread::msleep(20);
+    EXPECT_FALSE(Lebt(werkzeug));
+    EXPECT_FALSE(Lebt(kind)) << "the child of the tool lives on";
+    EXPECT_TRUE(Gruppe(werkzeug).isEmpty()) << "the tool led a group of its own, which is gone";
 }
 
 // The till checks what the tool answers before a receipt counts as signed: a well-formed JWS whose signature

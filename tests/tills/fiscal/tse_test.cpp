@@ -167,6 +167,38 @@ TEST_P(TseTest, AFailingStepEndsTheStartWithItsMessage) {
     EXPECT_FALSE(Protokolliert(QStringLiteral("TSE gestartet")));
 }
 
+// Asked before a card is charged, the TSE answers from itself: a TSE taken away after the start (its drive gone)
+// says so and shows "TSE NICHT OK", and is taken up again once it is back; a TSE whose start failed stays what
+// its start left, whatever it answers now.
+TEST_P(TseTest, AskedItselfTheTseAnswersWhetherItIsThere) {
+    auto dienst = Gestartet();
+    EXPECT_EQ(dienst->Abfragen(), QString());
+    EXPECT_TRUE(TseLaeuft(dienst.get()));
+    const QString weg = ordner + QStringLiteral(".weg");
+    ASSERT_TRUE(QDir().rename(ordner, weg));
+    EXPECT_EQ(dienst->Abfragen(), QStringLiteral("Fehler Info:NO_WORM_CARD"));
+    EXPECT_EQ(dienst->Zustand().Status, TTseStatus::NichtOk);
+    EXPECT_FALSE(TseLaeuft(dienst.get()));
+    EXPECT_EQ(TseStatusVon(dienst.get()), QStringLiteral("TSE NICHT OK"));
+    ASSERT_TRUE(QDir().rename(weg, ordner));
+    EXPECT_EQ(dienst->Abfragen(), QString());
+    EXPECT_EQ(dienst->Zustand().Status, TTseStatus::Ok);
+
+    // a TSE that does not give its status in time
+    TseSchalter(ordner, "worm_info_read=4\n");
+    EXPECT_EQ(dienst->Abfragen(), QStringLiteral("Fehler Info:TIMEOUT"));
+    TseSchalter(ordner, {});
+    dienst.reset();
+
+    TseSchalter(ordner, "worm_getLogMessageCertificate=3\n");
+    auto gescheitert = Dienst();
+    EXPECT_FALSE(gescheitert->Starten(Daten()).Bereit);
+    TseSchalter(ordner, {});
+    EXPECT_EQ(gescheitert->Abfragen(), QStringLiteral("TSE NICHT OK"));
+    EXPECT_EQ(gescheitert->Zustand().Status, TTseStatus::NichtOk);
+    EXPECT_EQ(TseStatusVon(nullptr), QStringLiteral("keine TSE"));
+}
+
 TEST_P(TseTest, ACtssFailureIsOnlyLogged) {
     TseSchalter(ordner, "worm_tse_ctss_enable=3\n");
     EXPECT_TRUE(Dienst()->Starten(Daten()).Bereit);

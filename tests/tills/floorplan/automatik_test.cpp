@@ -166,16 +166,9 @@ protected:
         PlanAutomatikTest::SetUp();
         if (IsSkipped())
             return;
-        TseBibliothekBereitstellen();
         ordner = home->file(QStringLiteral("tse"));
-        TseEinrichten(ordner);
-        tse = std::make_unique<TTseDienst>(WormApiDatei(), [] { return QStringList(); });
-        TTseStartDaten d;
-        d.ClientID = QStringLiteral("KASSE1");
-        d.Pin = QString::fromLatin1(kTestTsePin);
-        d.Laufwerk = ordner;
-        const TTseStartErgebnis r = tse->Starten(d);
-        ASSERT_TRUE(r.Bereit) << r.Meldung.toStdString();
+        tse = StarteSoftwareTse(ordner);
+        ASSERT_TRUE(TseLaeuft(tse.get()));
         frm_barverkauf_g->GastroTSE = tse.get();
         frm_barverkauf_g->RundenOptionen.sw_kassensichv = true;
     }

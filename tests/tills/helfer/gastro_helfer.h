@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "support/testdb.h"
 #include "tills/fiscal/kassentse.h"
+#include "tills/testtse.h"
 
 #include <QStringList>
 #include <chrono>
@@ -22,7 +23,7 @@
 
 // Signs every receipt; stops in the finish when `halt` ends in "in_transaktion" (the rows are written, the
 // commit has not come).
-struct THaltTse : TKassenTse {
+struct THaltTse : TTestTseBasis {
     QString halt;
     void SetTime(const QDateTime&) override {}
     TTseStartErgebnis Starten(const TTseStartDaten&) override { return {}; }

@@ -5,6 +5,7 @@
 // files), its index is valid against the GDPdU DTD (xmllint --dtdvalid), and the files are byte for byte the
 // golden files in tests/data/dsfinvk (RV_GOLDEN_SCHREIBEN=1 writes them anew from what the program made).
 
+#include "tills/testtse.h"
 #include "core/clock.h"
 #include "core/data/query.h"
 #include "core/rules/belege.h"
@@ -33,7 +34,7 @@ using namespace dsfinvk;
 
 // A TSE that records at the till's clock: transaction numbers and signature counters rising, start now, finish
 // a second later, a fixed signature and key, so two runs give the same files.
-class TUhrTse : public TKassenTse {
+class TUhrTse : public TTestTseBasis {
 public:
     void SetTime(const QDateTime&) override {}
     TTseStartErgebnis Starten(const TTseStartDaten&) override { return {}; }
@@ -154,8 +155,6 @@ protected:
         TStornoLage lage;
         lage.E = shop;
         lage.Fiskal.Tse = &shopTse;
-        lage.TseBereit = true;
-        lage.TseStatus = QStringLiteral("TSE OK");
         SchreibeBarverkaufStorno({1, beleg.Periode, beleg.Nummer}, Now(), lage, Db());
     }
 
@@ -188,7 +187,6 @@ protected:
         TGastroStornoLage lage;
         lage.O = gastro;
         lage.Fiskal.Tse = &gastroTse;
-        lage.TseOk = true;
         qint64 tseNummer = -1;
         SchreibeGastroStorno({1, beleg.Periode, beleg.Nummer}, Now(), lage, false, Db(), tseNummer);
     }

@@ -3,6 +3,7 @@
 // was, a receipt cancelled at most once (also by two tills at once), the RKSV counter and the TSE record of the
 // storno, and the day closing that takes both receipts.
 
+#include "tills/testtse.h"
 #include "core/clock.h"
 #include "core/data/protokoll.h"
 #include "core/data/query.h"
@@ -23,7 +24,7 @@ namespace {
 void Exec(const QSqlDatabase& db, const QString& sql) { TQuery(db, sql).ExecSQL(); }
 
 // A TSE that keeps the process data of its last finish and answers fixed times.
-class StornoGastroTse : public TKassenTse {
+class StornoGastroTse : public TTestTseBasis {
 public:
     void SetTime(const QDateTime&) override {}
     TTseStartErgebnis Starten(const TTseStartDaten&) override { return {}; }
@@ -380,7 +381,6 @@ TEST_P(GastroStornoTest, TheTseRecordsTheStornoWithNegativeAmounts) {
     lage.O.ed_kassenID2 = QStringLiteral("KASSE1");
     StornoGastroTse tse;
     lage.Fiskal.Tse = &tse;
-    lage.TseOk = true;
     TGastroAbrechnung a;
     a.Tischnummer = kTisch;
     a.Periode = QString::number(kPeriode);

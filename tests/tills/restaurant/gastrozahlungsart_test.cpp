@@ -3,6 +3,7 @@
 // state the list showed has gone, and for a receipt the TSE recorded a storno and a new receipt with the new
 // kind, both recorded; nothing at all when the TSE is not ready.
 
+#include "tills/testtse.h"
 #include "core/clock.h"
 #include "core/data/query.h"
 #include "core/exceptions.h"
@@ -21,7 +22,7 @@
 namespace {
 
 // A TSE that keeps the process data of every finished transaction.
-class ZahlungsartGastroTse : public TKassenTse {
+class ZahlungsartGastroTse : public TTestTseBasis {
 public:
     void SetTime(const QDateTime&) override {}
     TTseStartErgebnis Starten(const TTseStartDaten&) override { return {}; }
@@ -201,7 +202,6 @@ TEST_P(GastroZahlungsartTest, ATseReceiptIsReplacedByAStornoAndANewReceipt) {
     lage.O.sw_kassensichv = true;
     lage.O.ed_kassenID2 = QStringLiteral("KASSE1");
     lage.Fiskal.Tse = &tse;
-    lage.TseOk = true;
     ASSERT_EQ(Verkaufe(), 17);
     TQuery alt(Db(), QStringLiteral("select JWSSignatur from BarverkaeufeGastro where Barverkauf_nr = 17"));
     alt.Open();
@@ -247,13 +247,12 @@ TEST_P(GastroZahlungsartTest, ASignedReceiptWithoutItsDeviceStaysAsItIs) {
     lage.O.sw_kassensichv = true;
     lage.O.ed_kassenID2 = QStringLiteral("KASSE1");
     lage.Fiskal.Tse = &tse;
-    lage.TseOk = true;
     ASSERT_EQ(Verkaufe(), 17);
     const TStand vorher = Stand();
-    lage.TseOk = false;
+    tse.TestZustand.Status = TTseStatus::NichtOk;
     prompts->Expect(kZahlungsartFrage, mrYes).Expect(kStornoWegenTse);
     EXPECT_FALSE(ZahlungsartAendern(Quelle(17), 0, GastroZahlungsartKasse(lage), [](int) { return 1; }, Db()));
-    lage.TseOk = true;
+    tse.TestZustand.Status = TTseStatus::Ok;
     lage.O.sw_kassensichv = false;
     lage.O.sw_rksv2017 = true;
     lage.Fiskal.KartenleserTrust = 0;

@@ -1,6 +1,7 @@
 // The storno of a stored receipt: the mirror rows, stock, statistics and cash book in one transaction, the
 // RKSV signature as a cancellation checked by the independent verifier, the refusals, and the till's dialog.
 
+#include "tills/testtse.h"
 #include "barverkaufstest.h"
 #include "dep_pruefer.h"
 #include "rksvtest.h"
@@ -25,7 +26,7 @@
 namespace {
 
 // A TSE whose finish answers with a code.
-class StornoTse : public TKassenTse {
+class StornoTse : public TTestTseBasis {
 public:
     int Fehlercode = 0;
     int Abschluesse = 0;
@@ -92,7 +93,6 @@ protected:
         TStornoLage l;
         l.E = e;
         l.Fiskal = f;
-        l.TseBereit = f.Tse != nullptr;
         return l;
     }
     TStornoQuelle Quelle(int nummer) { return {1, Periode(), nummer}; }
@@ -364,9 +364,9 @@ TEST_P(BarverkaufStornoTest, TheTseRecordsTheStornoOnlyWhenReady) {
     TFiskalLaufzeit f;
     f.Tse = &tse;
     Verkaufe17(e, f);
-    TStornoLage lage = Lage(e, f);
-    lage.TseBereit = false;
-    lage.TseStatus = QStringLiteral("TSE NICHT OK");
+    const TStornoLage lage = Lage(e, f);
+    // the TSE itself reports that it is not running, whatever a caption of the till might read
+    tse.TestZustand.Status = TTseStatus::NichtOk;
     const int abschluesse = tse.Abschluesse;
     const TStand vorher = Stand();
     prompts->Expect(kStornoWegenTse);
@@ -379,7 +379,7 @@ TEST_P(BarverkaufStornoTest, TheTseRecordsTheStornoOnlyWhenReady) {
     EXPECT_EQ(tse.Abschluesse, abschluesse);
     EXPECT_TRUE(ProtokolliertMit(kStornoWegenTse + QStringLiteral(" TSE NICHT OK")));
 
-    lage.TseBereit = true;
+    tse.TestZustand.Status = TTseStatus::Ok;
     ASSERT_EQ(SchreibeBarverkaufStorno(Quelle(17), Now(), lage, Db()).Nummer, 18);
     EXPECT_EQ(tse.Abschluesse, abschluesse + 1);
     TQuery q(Db(), QStringLiteral("select JWSString, KassenID from Barverkaeufe where Barverkauf_nr = 18"));

@@ -1,3 +1,4 @@
+#include "tills/testtse.h"
 #include "kassentest.h"
 
 #include "core/data/dataset.h"
@@ -41,7 +42,7 @@ protected:
     // A TSE that starts; each till's instance counts its starts.
     void TseBereit(bool bereit = true) {
         RegisterKassenTse([this, bereit] {
-            struct TTestTse : TKassenTse {
+            struct TTestTse : TTestTseBasis {
                 int* starts;
                 bool bereit;
                 void SetTime(const QDateTime&) override {}
@@ -50,6 +51,7 @@ protected:
                     TTseStartErgebnis r;
                     r.Bereit = bereit && d.ClientID == QStringLiteral("KASSE1");
                     r.Meldung = r.Bereit ? QString() : QStringLiteral("TSE antwortet nicht");
+                    TestZustand.Status = r.Bereit ? TTseStatus::Ok : TTseStatus::NichtOk;
                     return r;
                 }
             };

@@ -2,6 +2,7 @@
 // in one transaction, under a lock, refused when the state it expects has gone), by a storno and a new receipt
 // for one the TSE recorded; and the format question of a reprint.
 
+#include "tills/testtse.h"
 #include "barverkaufstest.h"
 
 #include "core/exceptions.h"
@@ -15,7 +16,7 @@
 namespace {
 
 // A TSE that keeps the process data of every finished transaction.
-class ProtokollTse : public TKassenTse {
+class ProtokollTse : public TTestTseBasis {
 public:
     QStringList Prozessdaten;
     qint64 Nummer = 4;
@@ -57,7 +58,6 @@ protected:
         TStornoLage l;
         l.E = e;
         l.Fiskal = f;
-        l.TseBereit = f.Tse != nullptr;
         return l;
     }
     // KassenSichV on, client "KASSE7".
@@ -267,8 +267,8 @@ TEST_P(ZahlungsartTest, ASignedReceiptWithoutItsDeviceStaysAsItIs) {
     f.Tse = &tse;
     ASSERT_EQ(Verkaufe(e, TZahlknopf::Bargeld, f), 17);
     const TStand vorher = Stand();
-    TStornoLage lage = Lage(e, f);
-    lage.TseBereit = false;
+    const TStornoLage lage = Lage(e, f);
+    tse.TestZustand.Status = TTseStatus::NichtOk;
     prompts->Expect(kZahlungsartFrage, mrYes).Expect(kStornoWegenTse);
     EXPECT_FALSE(ZahlungsartAendern(Quelle(17), 0, lage, [](int) { return 1; }, Db()));
     EXPECT_TRUE(Stand() == vorher);
