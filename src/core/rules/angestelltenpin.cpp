@@ -77,6 +77,10 @@ bool AngestelltenPinPasst(const QString& pin, const QString& gespeichert) {
 
 QString HashAngestelltenPin(const QString& pin) { return HashPassword(NormalisierteAngestelltenPin(pin), kPinHashIterationen); }
 
+bool AngestelltenPinVeraltet(const QString& gespeichert) {
+    return !gespeichert.isEmpty() && PasswordHashIterations(gespeichert) < kPinHashIterationen;
+}
+
 THandyPin HandyPinPaar(const QString& pin) {
     const QString text = HandyPinText(pin);
     if (text.isEmpty())
@@ -225,8 +229,8 @@ int PruefeAngestelltenPin(const QString& benutzerLogin, const QString& pin, cons
         }
     }
     q.Close();
-    if (gefunden >= 0 && !IsPasswordHash(gespeichert)) {
-        // only the number just compared is replaced: a PIN another workstation changed meanwhile stays
+    if (gefunden >= 0 && AngestelltenPinVeraltet(gespeichert)) {
+        // only the form just compared is replaced: a PIN another workstation changed meanwhile stays
         TQuery u(db, QStringLiteral("update Angestellte set PIN = :ppin where ID_Ang = :pid and PIN = :palt"));
         u.Param(QStringLiteral("ppin"), HashAngestelltenPin(pin))
             .Param(QStringLiteral("pid"), gefunden)
