@@ -33,28 +33,35 @@ bool BedienerHatKassenrecht() {
     return s.UserRights[brBarverkauf_Einstellungen];
 }
 
-namespace {
-// The employees with a PIN; only those can approve.
-QList<int> AngestellteMitPin(const QSqlDatabase& db) {
+QList<TAngestellteDaten> BerechtigteMitPin(const QSqlDatabase& db) {
     QList<int> ids;
-    TQuery q(db, QStringLiteral("select ID_Ang, PIN from Angestellte order by ID_Ang"));
-    for (q.Open(); !q.Eof(); q.Next())
-        if (!q.AsString(QStringLiteral("PIN")).isEmpty())
-            ids << q.AsInteger(QStringLiteral("ID_Ang"));
-    return ids;
-}
-} // namespace
-
-std::optional<TAngestellteDaten> BerechtigterZurPin(const QString& pin, const QSqlDatabase& db) {
-    if (pin.trimmed().isEmpty())
-        return std::nullopt;
-    for (const int id : AngestellteMitPin(db)) {
+    {
+        TQuery q(db, QStringLiteral("select ID_Ang, PIN, BenutzerLogin from Angestellte order by BenutzerLogin, ID_Ang"));
+        for (q.Open(); !q.Eof(); q.Next())
+            if (!q.AsString(QStringLiteral("PIN")).isEmpty() && !q.AsString(QStringLiteral("BenutzerLogin")).trimmed().isEmpty())
+                ids << q.AsInteger(QStringLiteral("ID_Ang"));
+    }
+    QList<TAngestellteDaten> berechtigte;
+    for (const int id : ids) {
         TAngestellteDaten a;
         ReadAngestellteDaten(id, a, db);
-        if (HaeltKassenrecht(a) && AngestelltenPinPasst(pin.trimmed(), a.PIN))
-            return a;
+        if (HaeltKassenrecht(a))
+            berechtigte << a;
     }
-    return std::nullopt;
+    return berechtigte;
+}
+
+std::optional<TAngestellteDaten> BerechtigterZurPin(const QString& benutzerLogin, const QString& pin, const QSqlDatabase& db) {
+    if (pin.trimmed().isEmpty())
+        return std::nullopt;
+    const int id = PruefeAngestelltenPin(benutzerLogin, pin.trimmed(), db);
+    if (id < 0)
+        return std::nullopt;
+    TAngestellteDaten a;
+    ReadAngestellteDaten(id, a, db);
+    if (!HaeltKassenrecht(a))
+        return std::nullopt;
+    return a;
 }
 
 TFreigabe KassenFreigabe(const QString& anlass, bool immerFragen, const QSqlDatabase& db) {
@@ -63,33 +70,38 @@ TFreigabe KassenFreigabe(const QString& anlass, bool immerFragen, const QSqlData
         WriteProtokoll(ProtokollText(QStringLiteral("Kasse Freigabe %1: %2").arg(anlass, von)));
         return TFreigabe{true, von, QString()};
     };
-    auto verweigert = [&](const QString& meldung) {
-        WriteProtokoll(ProtokollText(QStringLiteral("Kasse Freigabe %1 verweigert").arg(anlass)));
+    auto verweigert = [&](const QString& meldung, const QString& login) {
+        WriteProtokoll(ProtokollText(QStringLiteral("Kasse Freigabe %1 verweigert").arg(anlass) +
+                                     (login.isEmpty() ? QString() : QStringLiteral(", Benutzer ") + login.left(50))));
         return TFreigabe{false, QString(), meldung};
     };
     if (!immerFragen && BedienerHatKassenrecht())
         return erteilt(s.EmployeeLoggedIn ? s.CurrentAngestellter.Name : s.CurrentUser);
-    bool pinDa = false;
-    for (const int id : AngestellteMitPin(db)) {
-        TAngestellteDaten a;
-        ReadAngestellteDaten(id, a, db);
-        pinDa = pinDa || HaeltKassenrecht(a);
-    }
+    const QList<TAngestellteDaten> berechtigte = BerechtigteMitPin(db);
     // A shop that has given no entitled employee a PIN yet is not locked out of its own till.
-    if (!pinDa)
-        return s.UserRights[brBarverkauf_Einstellungen] ? erteilt(s.CurrentUser) : verweigert(kFreigabeKeinePin);
-    // The PIN names its employee only once it matches: the approvals of this workstation share one count.
-    if (PinSperre().Gesperrt(kPinSperreFreigabe, Now(), db))
-        return verweigert(kAnmeldungGesperrt);
-    QString pin;
-    if (!InputQuery(QStringLiteral("Freigabe: ") + anlass, kFreigabePin, pin, true))
-        return {};
-    const std::optional<TAngestellteDaten> a = BerechtigterZurPin(pin, db);
-    if (!a) {
-        PinSperre().Fehlschlag(kPinSperreFreigabe, Now(), QStringLiteral("Kasse Freigabe ") + anlass, db);
-        return verweigert(kFreigabeFalsch);
+    if (berechtigte.isEmpty())
+        return s.UserRights[brBarverkauf_Einstellungen] ? erteilt(s.CurrentUser) : verweigert(kFreigabeKeinePin, QString());
+    // The employee approving is named first, so a wrong PIN counts against him alone.
+    QString login = berechtigte.first().BenutzerLogin;
+    if (berechtigte.size() > 1) {
+        QStringList logins;
+        for (const TAngestellteDaten& a : berechtigte)
+            logins << a.BenutzerLogin;
+        if (!InputChoice(QStringLiteral("Freigabe: ") + anlass, kFreigabeWer, logins, login))
+            return {};
     }
-    PinSperre().Erfolg(kPinSperreFreigabe, db);
+    const QString wer = PinSperreLogin(login);
+    if (PinSperre().Gesperrt(wer, Now(), db))
+        return verweigert(kAnmeldungGesperrt, login);
+    QString pin;
+    if (!InputQuery(QStringLiteral("Freigabe: ") + anlass, kFreigabePin + QStringLiteral(" ") + login + QStringLiteral(":"), pin, true))
+        return {};
+    const std::optional<TAngestellteDaten> a = BerechtigterZurPin(login, pin, db);
+    if (!a) {
+        PinSperre().Fehlschlag(wer, Now(), QStringLiteral("Kasse Freigabe %1, Benutzer %2").arg(anlass, login.left(50)), db);
+        return verweigert(kFreigabeFalsch, login);
+    }
+    PinSperre().Erfolg(wer, db);
     return erteilt(a->Name);
 }
 
