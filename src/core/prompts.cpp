@@ -102,20 +102,6 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value, b
     return true;
 }
 
-bool InputChoice(const QString& caption, const QString& prompt, const QStringList& choices, QString& value) {
-    PromptRequest r;
-    r.kind = PromptRequest::Input;
-    r.caption = caption;
-    r.text = prompt;
-    r.value = value;
-    r.choices = choices;
-    const PromptAnswer a = Prompts().Ask(r);
-    if (a.result != mrOk || !choices.contains(a.value))
-        return false;
-    value = a.value;
-    return true;
-}
-
 QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue) {
     QString v = defaultValue;
     return InputQuery(caption, prompt, v) ? v : defaultValue;

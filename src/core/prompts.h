@@ -35,7 +35,6 @@ struct PromptRequest {
     int buttons = mbOK;
     QString value;      // Input: the preset text
     bool password = false;
-    QStringList choices;  // Input: the entries to choose from (no typing); empty for free text
 };
 
 struct PromptAnswer {
@@ -68,8 +67,6 @@ int MessageDlg(const QString& text, TMsgDlgType type, int buttons);
 bool AskYesNo(const QString& text);  // a confirmation with Ja/Nein; true for Ja
 bool InputQuery(const QString& caption, const QString& prompt, QString& value, bool password = false);
 QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue);
-// One of `choices`, preset `value`; false when cancelled (or answered with a text that is none of them).
-bool InputChoice(const QString& caption, const QString& prompt, const QStringList& choices, QString& value);
 
 // Writes "\r" line breaks as the display widgets expect them.
 QString DisplayText(const QString& text);

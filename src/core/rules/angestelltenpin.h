@@ -79,3 +79,6 @@ std::optional<QString> LegeHandyPinPruefungAn(const QSqlDatabase& db);
 // it is and stored anew (AngestelltenPinVeraltet) after the first successful login; an employee without the
 // phones' form of the PIN gets it then as well.
 int PruefeAngestelltenPin(const QString& benutzerLogin, const QString& pin, const QSqlDatabase& db = MainDb());
+// The same for the one employee `idAng` (an approval names him, with or without a login): true when the PIN is
+// his, his forms renewed as above.
+bool PruefeAngestelltenPinVon(int idAng, const QString& pin, const QSqlDatabase& db = MainDb());

@@ -32,10 +32,6 @@ public:
             d.setWindowTitle(caption);
             d.setLabelText(DisplayText(r.text));
             d.setTextEchoMode(r.password ? QLineEdit::Password : QLineEdit::Normal);
-            if (!r.choices.isEmpty()) {
-                d.setComboBoxItems(r.choices);
-                d.setComboBoxEditable(false);
-            }
             d.setTextValue(r.value);
             d.setOkButtonText(QStringLiteral("OK"));
             d.setCancelButtonText(QStringLiteral("Abbrechen"));

@@ -36,9 +36,9 @@ bool BedienerHatKassenrecht() {
 QList<TAngestellteDaten> BerechtigteMitPin(const QSqlDatabase& db) {
     QList<int> ids;
     {
-        TQuery q(db, QStringLiteral("select ID_Ang, PIN, BenutzerLogin from Angestellte order by BenutzerLogin, ID_Ang"));
+        TQuery q(db, QStringLiteral("select ID_Ang, PIN from Angestellte order by BenutzerLogin, ID_Ang"));
         for (q.Open(); !q.Eof(); q.Next())
-            if (!q.AsString(QStringLiteral("PIN")).isEmpty() && !q.AsString(QStringLiteral("BenutzerLogin")).trimmed().isEmpty())
+            if (!q.AsString(QStringLiteral("PIN")).isEmpty())
                 ids << q.AsInteger(QStringLiteral("ID_Ang"));
     }
     QList<TAngestellteDaten> berechtigte;
@@ -51,18 +51,30 @@ QList<TAngestellteDaten> BerechtigteMitPin(const QSqlDatabase& db) {
     return berechtigte;
 }
 
-std::optional<TAngestellteDaten> BerechtigterZurPin(const QString& benutzerLogin, const QString& pin, const QSqlDatabase& db) {
-    if (pin.trimmed().isEmpty())
-        return std::nullopt;
-    const int id = PruefeAngestelltenPin(benutzerLogin, pin.trimmed(), db);
-    if (id < 0)
-        return std::nullopt;
-    TAngestellteDaten a;
-    ReadAngestellteDaten(id, a, db);
-    if (!HaeltKassenrecht(a))
-        return std::nullopt;
-    return a;
+QString FreigabeName(const TAngestellteDaten& a) {
+    return a.BenutzerLogin.trimmed().isEmpty() ? QStringLiteral("%1 (Nr. %2)").arg(a.Name.trimmed()).arg(a.ID_Ang) : a.BenutzerLogin;
 }
+
+bool BerechtigterPinPasst(const TAngestellteDaten& a, const QString& pin, const QSqlDatabase& db) {
+    return HaeltKassenrecht(a) && !pin.trimmed().isEmpty() && PruefeAngestelltenPinVon(a.ID_Ang, pin.trimmed(), db);
+}
+
+std::optional<TAngestellteDaten> BerechtigterNach(const QList<TAngestellteDaten>& berechtigte, const QString& eingabe) {
+    const QString e = eingabe.trimmed();
+    bool zahl = false;
+    const int id = e.toInt(&zahl);
+    for (const TAngestellteDaten& a : berechtigte)
+        if ((zahl && a.ID_Ang == id) || (!e.isEmpty() && a.BenutzerLogin.trimmed().compare(e, Qt::CaseInsensitive) == 0))
+            return a;
+    return std::nullopt;
+}
+
+namespace {
+// The count of wrong PINs an approval tries for `a`: his PIN login's at this workstation.
+QString FreigabeZaehler(const TAngestellteDaten& a) {
+    return a.BenutzerLogin.trimmed().isEmpty() ? QStringLiteral("Angestellter:%1").arg(a.ID_Ang) : PinSperreLogin(a.BenutzerLogin);
+}
+} // namespace
 
 TFreigabe KassenFreigabe(const QString& anlass, bool immerFragen, const QSqlDatabase& db) {
     const TSession& s = Session();
@@ -70,9 +82,9 @@ TFreigabe KassenFreigabe(const QString& anlass, bool immerFragen, const QSqlData
         WriteProtokoll(ProtokollText(QStringLiteral("Kasse Freigabe %1: %2").arg(anlass, von)));
         return TFreigabe{true, von, QString()};
     };
-    auto verweigert = [&](const QString& meldung, const QString& login) {
+    auto verweigert = [&](const QString& meldung, const QString& wer) {
         WriteProtokoll(ProtokollText(QStringLiteral("Kasse Freigabe %1 verweigert").arg(anlass) +
-                                     (login.isEmpty() ? QString() : QStringLiteral(", Benutzer ") + login.left(50))));
+                                     (wer.isEmpty() ? QString() : QStringLiteral(", Benutzer ") + wer.left(50))));
         return TFreigabe{false, QString(), meldung};
     };
     if (!immerFragen && BedienerHatKassenrecht())
@@ -82,27 +94,32 @@ TFreigabe KassenFreigabe(const QString& anlass, bool immerFragen, const QSqlData
     if (berechtigte.isEmpty())
         return s.UserRights[brBarverkauf_Einstellungen] ? erteilt(s.CurrentUser) : verweigert(kFreigabeKeinePin, QString());
     // The employee approving is named first, so a wrong PIN counts against him alone.
-    QString login = berechtigte.first().BenutzerLogin;
+    TAngestellteDaten a = berechtigte.first();
     if (berechtigte.size() > 1) {
-        QStringList logins;
-        for (const TAngestellteDaten& a : berechtigte)
-            logins << a.BenutzerLogin;
-        if (!InputChoice(QStringLiteral("Freigabe: ") + anlass, kFreigabeWer, logins, login))
+        QStringList namen;
+        for (const TAngestellteDaten& b : berechtigte)
+            namen << QStringLiteral("%1 %2").arg(b.ID_Ang).arg(b.BenutzerLogin.trimmed().isEmpty() ? b.Name.trimmed() : b.BenutzerLogin);
+        QString gewaehlt;
+        if (!InputQuery(QStringLiteral("Freigabe: ") + anlass, kFreigabeWer + QStringLiteral("\r") + namen.join(QStringLiteral("\r")), gewaehlt))
             return {};
+        const std::optional<TAngestellteDaten> b = BerechtigterNach(berechtigte, gewaehlt);
+        if (!b)
+            return verweigert(kFreigabeWerUnbekannt, QString());
+        a = *b;
     }
-    const QString wer = PinSperreLogin(login);
+    const QString name = FreigabeName(a);
+    const QString wer = FreigabeZaehler(a);
     if (PinSperre().Gesperrt(wer, Now(), db))
-        return verweigert(kAnmeldungGesperrt, login);
+        return verweigert(kAnmeldungGesperrt, name);
     QString pin;
-    if (!InputQuery(QStringLiteral("Freigabe: ") + anlass, kFreigabePin + QStringLiteral(" ") + login + QStringLiteral(":"), pin, true))
+    if (!InputQuery(QStringLiteral("Freigabe: ") + anlass, kFreigabePin + QStringLiteral(" ") + name + QStringLiteral(":"), pin, true))
         return {};
-    const std::optional<TAngestellteDaten> a = BerechtigterZurPin(login, pin, db);
-    if (!a) {
-        PinSperre().Fehlschlag(wer, Now(), QStringLiteral("Kasse Freigabe %1, Benutzer %2").arg(anlass, login.left(50)), db);
-        return verweigert(kFreigabeFalsch, login);
+    if (!BerechtigterPinPasst(a, pin, db)) {
+        PinSperre().Fehlschlag(wer, Now(), QStringLiteral("Kasse Freigabe %1, Benutzer %2").arg(anlass, name.left(50)), db);
+        return verweigert(kFreigabeFalsch, name);
     }
     PinSperre().Erfolg(wer, db);
-    return erteilt(a->Name);
+    return erteilt(a.Name);
 }
 
 TVerkaeufer SchnellAnmeldung(const QString& nummer, const QSqlDatabase& db) {
