@@ -247,6 +247,12 @@ namespace {
 constexpr int kGanzerWertAb = 8;
 } // namespace
 
+// Besides the values the program knows, a log text loses every value it names as a secret: after a word that
+// names one (Passwort, Password, Kennwort, PIN, PUK, Pwd, Pass, Secret, Geheimnis, Token, also ending a compound
+// such as "Datenbankpasswort" or "TSE-PIN", any letter case) the value that follows "=", ":", "ist" or
+// "lautet", and a quoted value („…“, »…«, ‚…‘, "…", '…' and the like) that follows directly or after "mit"; a
+// quoted value after "Anmeldung mit"/"Login mit"; the argument of the FTP command "PASS". After "ist"/"lautet"
+// a plain lower-case word ("Passwort ist falsch") is ordinary text and stays.
 namespace {
 // Words that name a secret, also as the end of a compound ("Datenbankpasswort", "TSE-PIN"); a word that
 // goes on ("Passwortänderung", "Pinnwand") is ordinary text.

@@ -21,16 +21,10 @@ QString SecretFilePath();
 // written into its place, the damaged file is kept beside it as "geheim.json.beschaedigt-<time>" and that is
 // reported, so no other secret is lost without a word. Deleting from a damaged file is refused.
 
-// Texts bound for a log lose every value named as a secret: after a word that names one (Passwort, Password,
-// Kennwort, PIN, PUK, Pwd, Pass, Secret, Geheimnis, Token, also ending a compound such as "Datenbankpasswort"
-// or "TSE-PIN", any letter case) the value that follows "=", ":", "ist" or "lautet", and a quoted value
-// („…“, »…«, ‚…‘, "…", '…' and the like) that follows directly or after "mit"; a quoted value after
-// "Anmeldung mit"/"Login mit"; the argument of the FTP command "PASS". After "ist"/"lautet" a plain lower-case
-// word ("Passwort ist falsch") is ordinary text and stays.
 // Every secret value read or written in this run, and any that callers add (a server password typed into
-// a form), is blanked as well, wherever it stands. Values shorter than 4 characters are not matched as
-// text. Values shorter than 8 characters are blanked only where they stand as a whole value (after "PIN",
-// "Passwort", "=", ":" ...), never inside other numbers or words.
+// a form), is blanked out of texts bound for a log. Values shorter than 4 characters are not matched as
+// text, only "password=..." style pairs are. Values shorter than 8 characters are blanked only where they
+// stand as a whole value (after "PIN", "Passwort", "=", ":" ...), never inside other numbers or words.
 void RegisterSecretValue(const QString& value);
 QString RedactSecrets(const QString& text);
 // Keys of secrets that modules keep; RegisterStoredSecrets reads them from the keyring.

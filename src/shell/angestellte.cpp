@@ -3,6 +3,7 @@
 #include "core/data/protokoll.h"
 #include "core/data/dataset.h"
 #include "core/data/query.h"
+#include "core/data/schreibsperre.h"
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
 #include "core/passwords.h"

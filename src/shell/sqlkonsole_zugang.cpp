@@ -195,6 +195,15 @@ QSqlQuery Abfrage(const QSqlDatabase& db, const QString& sql, const QVariantList
     return q;
 }
 
+// The first column of every row of `sql`.
+QStringList ErsteSpalte(const QSqlDatabase& db, const QString& sql, const QVariantList& werte = {}) {
+    QSqlQuery q = Abfrage(db, sql, werte);
+    QStringList liste;
+    while (q.next())
+        liste << q.value(0).toString();
+    return liste;
+}
+
 QString ZufallsPasswort() {
     static const char zeichen[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
     QString pw;
@@ -213,17 +222,21 @@ QString KontoPasswort(const QString& schluessel) {
     return WriteSecret(schluessel, passwort) ? passwort : QString();
 }
 
-// The columns of `tabelle` the console may read: all but the secret ones, in the server's spelling.
-QStringList OffeneSpalten(const QSqlDatabase& db, const QString& schema, const QString& tabelle) {
-    QSqlQuery q = Abfrage(db,
-                          QStringLiteral("select column_name from information_schema.columns where table_schema = ? and table_name = ? "
-                                         "order by ordinal_position"),
-                          {schema, tabelle});
+// The columns of `tabelle` the console may read, all but the secret ones, each quoted by `zitiert`.
+QStringList OffeneSpalten(const QSqlDatabase& db, const QString& schema, const QString& tabelle, QString (*zitiert)(const QString&)) {
     QStringList spalten;
-    while (q.next())
-        if (!IstGeheim(tabelle, q.value(0).toString()))
-            spalten << q.value(0).toString();
+    for (const QString& sp : ErsteSpalte(db,
+                                         QStringLiteral("select column_name from information_schema.columns where table_schema = ? and "
+                                                        "table_name = ? order by ordinal_position"),
+                                         {schema, tabelle}))
+        if (!IstGeheim(tabelle, sp))
+            spalten << zitiert(sp);
     return spalten;
+}
+
+// The tables of `schema` (MariaDB: the database).
+QStringList Tabellen(const QSqlDatabase& db, const QString& schema) {
+    return ErsteSpalte(db, QStringLiteral("select table_name from information_schema.tables where table_schema = ?"), {schema});
 }
 
 // PostgreSQL: the login "<database>_konsole", made or brought up to date on `admin` (the program's login,
@@ -289,17 +302,12 @@ TKonsolenZugang PostgresLesekonto(const QSqlDatabase& admin, const QString& serv
         Ausfuehren(admin, QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2").arg(s, rolle));
         Ausfuehren(admin, QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON TABLES TO %2").arg(s, rolle));
         // the tables with secret columns: every other column one by one
-        QSqlQuery tabellen = Abfrage(admin, QStringLiteral("select table_name from information_schema.tables where table_schema = ?"), {schema});
-        QStringList geheim;
-        while (tabellen.next())
-            if (GeheimeTabelle(tabellen.value(0).toString()))
-                geheim << tabellen.value(0).toString();
-        for (const QString& t : geheim) {
+        for (const QString& t : Tabellen(admin, schema)) {
+            if (!GeheimeTabelle(t))
+                continue;
             const QString tabelle = s + QLatin1Char('.') + PgName(t);
             Ausfuehren(admin, QStringLiteral("REVOKE ALL ON TABLE %1 FROM %2").arg(tabelle, rolle));
-            QStringList spalten;
-            for (const QString& sp : OffeneSpalten(admin, schema, t))
-                spalten << PgName(sp);
+            const QStringList spalten = OffeneSpalten(admin, schema, t, &PgName);
             if (!spalten.isEmpty())
                 Ausfuehren(admin, QStringLiteral("GRANT SELECT (%1) ON TABLE %2 TO %3").arg(spalten.join(QStringLiteral(", ")), tabelle, rolle));
         }
@@ -358,19 +366,13 @@ TKonsolenZugang MariaLesekonto(const QSqlDatabase& admin, const QString& server)
         Ausfuehren(admin, QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM ") + konto);
         // MariaDB's rights only add up: a grant on the database would include the secret columns, so every
         // table is granted by itself, those with secrets column by column
-        QSqlQuery tabellen = Abfrage(admin, QStringLiteral("select table_name from information_schema.tables where table_schema = database()"));
-        QStringList namen;
-        while (tabellen.next())
-            namen << tabellen.value(0).toString();
-        for (const QString& t : namen) {
+        for (const QString& t : Tabellen(admin, datenbank)) {
             const QString tabelle = MyName(datenbank) + QLatin1Char('.') + MyName(t);
             if (!GeheimeTabelle(t)) {
                 Ausfuehren(admin, QStringLiteral("GRANT SELECT ON %1 TO %2").arg(tabelle, konto));
                 continue;
             }
-            QStringList spalten;
-            for (const QString& sp : OffeneSpalten(admin, datenbank, t))
-                spalten << MyName(sp);
+            const QStringList spalten = OffeneSpalten(admin, datenbank, t, &MyName);
             if (!spalten.isEmpty())
                 Ausfuehren(admin, QStringLiteral("GRANT SELECT (%1) ON %2 TO %3").arg(spalten.join(QStringLiteral(", ")), tabelle, konto));
         }

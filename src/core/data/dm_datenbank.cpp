@@ -3,8 +3,8 @@
 #include "core/startup.h"
 
 #include "core/clock.h"
-#include "core/dateischutz.h"
 #include "core/data/database.h"
+#include "core/data/dateirechte.h"
 #include "core/data/datenbankpruefung.h"
 #include "core/data/einstellungen.h"
 #include "core/data/dataset.h"
@@ -296,28 +296,6 @@ bool IsNetworkFileSystem(const QByteArray& typ) {
 
 bool ProgramFolderOnShare() { return IsNetworkFileSystem(QStorageInfo(ProgramFolder()).fileSystemType()); }
 
-QStringList SchuetzeDatenbankDateien(const QString& datenbank) {
-    const QFileInfo datei(datenbank);
-    if (IsNetworkFileSystem(QStorageInfo(datei.absolutePath()).fileSystemType()))
-        return {};  // a share decides its rights itself, and other workstations read the file there
-    const QDir ordner = datei.absoluteDir();
-    QStringList dateien;
-    for (const QString& name : ordner.entryList({QStringLiteral("*.db"), QStringLiteral("*.db-wal"), QStringLiteral("*.db-shm"),
-                                                 QStringLiteral("*.db-journal")},
-                                                QDir::Files | QDir::Hidden))
-        dateien << ordner.filePath(name);
-    QStringList eingeschraenkt = NurFuerDenBesitzer(dateien);
-    eingeschraenkt += NurFuerDenBesitzer({ProgramFolder() + QStringLiteral("Sicherungen")}, true);
-    return eingeschraenkt;
-}
-
-QString DateischutzProtokollText(const QStringList& eingeschraenkt) {
-    QStringList namen;
-    for (const QString& p : eingeschraenkt)
-        namen << QDir(ProgramFolder()).relativeFilePath(p);
-    return QStringLiteral("Für andere lesbar, jetzt nur noch für den Besitzer (%1): %2").arg(namen.size()).arg(namen.join(QStringLiteral(", ")));
-}
-
 QSqlDatabase ApplyConnectionData(const QString& connectionName, const TVerbindungsDaten& d) {
     if (QSqlDatabase::contains(connectionName)) {
         QSqlDatabase old = QSqlDatabase::database(connectionName, false);
@@ -589,9 +567,6 @@ bool Tdm_datenbank::OpenMain(const TVerbindungsDaten& d, TNeueDatenbank neu) {
         if (entscheidung.Vollstaendig)
             MerkeVollePruefung(d.Datenbank, Date());
         m_pruefung = entscheidung;
-        // An older version left the file (and its copies) readable to every user of the machine.
-        if (!d.Netzordner)
-            m_eingeschraenkt = SchuetzeDatenbankDateien(d.Datenbank);
     } else {
         if (!db.open())
             return verbindung(VerbindungsGrund(db.lastError(), db));
@@ -644,7 +619,6 @@ bool Tdm_datenbank::ConnectMain(TVerbindungsAnlass anlass, TNeueDatenbank neu) {
     m_lastError.clear();
     m_failure = TVerbindungsFehler::Keiner;
     m_pruefung.reset();
-    m_eingeschraenkt.clear();
     const std::optional<TVerbindungsDaten> previous =
         QSqlDatabase::database(kMainConnection, false).isOpen() ? m_connected : std::nullopt;
     const int previousDialect = m_dialectChoice;
@@ -696,8 +670,11 @@ bool Tdm_datenbank::ConnectMain(TVerbindungsAnlass anlass, TNeueDatenbank neu) {
         // What the start checked and why, now that the log can be written.
         if (m_pruefung)
             WriteProtokoll(ProtokollText(PruefProtokollText(*m_pruefung)));
-        if (!m_eingeschraenkt.isEmpty())
-            WriteProtokoll(ProtokollText(DateischutzProtokollText(m_eingeschraenkt)));
+        // An older version left the file (and its copies) readable to every user of the machine.
+        const QStringList eingeschraenkt =
+            d.Treiber == QLatin1String("QSQLITE") && !d.Netzordner ? SchuetzeDatenbankDateien(d.Datenbank) : QStringList();
+        if (!eingeschraenkt.isEmpty())
+            WriteProtokoll(ProtokollText(DateischutzProtokollText(eingeschraenkt)));
         // Values older databases lack are filled in once the columns and the dialect texts are there.
         RunDatenpflege(QSqlDatabase::database(kMainConnection, false));
         return true;

@@ -80,11 +80,6 @@ QString LocalDbPath(bool fallback, bool programmordnerImNetz);
 // another machine.
 bool IsNetworkFileSystem(const QByteArray& typ);
 bool ProgramFolderOnShare();
-// The files of the embedded database `datenbank` that others could read, narrowed to their owner: the
-// database files of its folder (with SQLite's side files), and the program's backup folder "Sicherungen" with
-// everything in it. Nothing on a network file system. Returns what was narrowed.
-QStringList SchuetzeDatenbankDateien(const QString& datenbank);
-QString DateischutzProtokollText(const QStringList& eingeschraenkt);
 
 // The own connection text without its password part ("Password=…", "PWD=…"), as the settings store keeps
 // it; `password` receives the password, `hadPassword` whether the text named one.
@@ -182,7 +177,6 @@ private:
     TVerbindungsFehler m_failure = TVerbindungsFehler::Keiner;
     std::optional<TVerbindungsDaten> m_connected;  // what the open main connection was made from
     std::optional<TPruefEntscheidung> m_pruefung;  // how the embedded file being connected was checked
-    QStringList m_eingeschraenkt;                  // files of it narrowed to their owner, logged once connected
     QString m_markierteDatei;                      // the embedded file this run marked as in use
 };
 

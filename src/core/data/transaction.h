@@ -26,12 +26,6 @@ private:
     bool m_done = false;
 };
 
-// Takes the write lock `name` ("Angestellte", …) for the transaction open on `db`, so saves of one kind from
-// several workstations run one after the other. A row of its own in Schreibsperren (made when missing) is read
-// for update, so the lock exists whatever else the database holds: no settings row, no row of the kind yet.
-// SQLite's write transaction holds the whole file already. Throws EDatenbankFehler outside a transaction.
-void SperreSchreiben(const QString& name, const QSqlDatabase& db);
-
 // Runs `aktion` once the transaction open on `db` is committed, at once when none is open; a rollback drops
 // it. What a person must see or answer waits so: no write transaction waits for a person.
 void NachDemCommit(const QSqlDatabase& db, std::function<void()> aktion);

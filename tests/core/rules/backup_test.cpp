@@ -1,6 +1,7 @@
 #include "core/rules/backup.h"
 #include "core/clock.h"
 #include "core/data/database.h"
+#include "core/data/dateirechte.h"
 #include "core/data/dm_datenbank.h"
 #include "core/exceptions.h"
 #include "core/paths.h"
