@@ -31,14 +31,18 @@ else
       # CREATEROLE: the SQL console's tests make a login with the server's file and program rights from it
       rv_as_user postgres "psql -qc 'ALTER ROLE rv CREATEROLE'" >/dev/null 2>&1
       rv_as_user postgres "psql -qc 'CREATE DATABASE rv_test OWNER rv'" >/dev/null 2>&1
+      # a superuser login: the SQL console's tests show that a program running as one still gives its console none
+      rv_as_user postgres "psql -qc \"DO \\\$\\\$BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname='rv_su') THEN CREATE ROLE rv_su LOGIN SUPERUSER PASSWORD 'rv'; END IF; END\\\$\\\$\"" >/dev/null 2>&1
       export RV_TEST_PG="host=127.0.0.1 port=5432 dbname=rv_test user=rv password=rv"
+      export RV_TEST_PG_SUPERUSER="host=127.0.0.1 port=5432 dbname=rv_test user=rv_su password=rv"
       echo "test: PostgreSQL $pgver ready"
     else
       echo "test: PostgreSQL did not start; its tests are skipped"
     fi
   fi
 
-  # MariaDB: started in the background on loopback, a user and an empty test database.
+  # MariaDB: started in the background on loopback, a user and an empty test database. The user has root's
+  # rights, as a small shop's program often has, so it may make the SQL console's own reading account.
   if [ -z "${RV_TEST_MYSQL:-}" ] && { command -v mariadbd >/dev/null 2>&1 || command -v mysqld >/dev/null 2>&1; }; then
     if ! rv_as_root mysqladmin ping >/dev/null 2>&1; then
       rv_as_root mkdir -p /run/mysqld && rv_as_root chown mysql:mysql /run/mysqld 2>/dev/null
@@ -52,8 +56,8 @@ DROP DATABASE IF EXISTS rv_test;
 CREATE DATABASE rv_test CHARACTER SET utf8mb4;
 CREATE USER IF NOT EXISTS 'rv'@'127.0.0.1' IDENTIFIED BY 'rv';
 CREATE USER IF NOT EXISTS 'rv'@'localhost' IDENTIFIED BY 'rv';
-GRANT ALL PRIVILEGES ON *.* TO 'rv'@'127.0.0.1';
-GRANT ALL PRIVILEGES ON *.* TO 'rv'@'localhost';
+GRANT ALL PRIVILEGES ON *.* TO 'rv'@'127.0.0.1' WITH GRANT OPTION;
+GRANT ALL PRIVILEGES ON *.* TO 'rv'@'localhost' WITH GRANT OPTION;
 FLUSH PRIVILEGES;
 SQL
       export RV_TEST_MYSQL="host=127.0.0.1 port=3306 dbname=rv_test user=rv password=rv"

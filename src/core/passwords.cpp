@@ -80,6 +80,11 @@ QString HashPassword(const QString& password, int iterations) {
 
 bool IsPasswordHash(const QString& stored) { return Parse(stored).ok; }
 
+int PasswordHashIterations(const QString& stored) {
+    const Parsed p = Parse(stored);
+    return p.ok ? p.iterations : 0;
+}
+
 bool VerifyPassword(const QString& typed, const QString& stored) {
     if (stored.isEmpty())
         return typed.isEmpty();

@@ -12,12 +12,14 @@ constexpr int kPasswordHashIterations = 600000;
 // A new stored value for `password`. The empty password stays the empty text: it is a new user's default
 // and matches an empty entry.
 QString HashPassword(const QString& password);
-// The same with its own iteration count (kept between 1000 and 10,000,000), for secrets that must be checked
-// many times in a row, such as the employees' till PINs whose uniqueness is checked against every other.
+// The same with its own iteration count (kept between 1000 and 10,000,000), for secrets with a cost of their
+// own, such as the employees' till PINs.
 QString HashPassword(const QString& password, int iterations);
 
 // True when `stored` is in the hash form above (anything else is a clear text of an older database).
 bool IsPasswordHash(const QString& stored);
+// The iterations of a stored hash; 0 for anything that is no hash.
+int PasswordHashIterations(const QString& stored);
 
 // Does the typed password match the stored value? Hashes are recomputed and compared in constant time;
 // an empty stored value matches only an empty entry; a stored clear text (older databases) is compared

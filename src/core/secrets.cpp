@@ -17,6 +17,7 @@
 #include <qt6keychain/keychain.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 const QString kService = QStringLiteral("RudadaVidezad");
@@ -246,13 +247,153 @@ namespace {
 constexpr int kGanzerWertAb = 8;
 } // namespace
 
+// Besides the values the program knows, a log text loses every value it names as a secret: after a word that
+// names one (Passwort, Password, Kennwort, PIN, PUK, Pwd, Pass, Secret, Geheimnis, Token, also ending a compound
+// such as "Datenbankpasswort" or "TSE-PIN", any letter case) the value that follows "=", ":", "ist" or
+// "lautet", and a quoted value („…“, »…«, ‚…‘, "…", '…' and the like) that follows directly or after "mit"; a
+// quoted value after "Anmeldung mit"/"Login mit"; the argument of the FTP command "PASS". After "ist"/"lautet"
+// a plain lower-case word ("Passwort ist falsch") is ordinary text and stays.
+namespace {
+// Words that name a secret, also as the end of a compound ("Datenbankpasswort", "TSE-PIN"); a word that
+// goes on ("Passwortänderung", "Pinnwand") is ordinary text.
+const QRegularExpression& GeheimWort() {
+    static const QRegularExpression re(
+        QStringLiteral("(?<![\\p{L}\\p{N}])(?:[\\p{L}\\p{N}]*(?:passwort|password|passwd|kennwort)|pwd|pass|pin|puk|secret|geheimnis|token|"
+                       "passphrase)(?![\\p{L}\\p{N}])"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return re;
+}
+// A login "with" a quoted value: what follows is the password as often as the user.
+const QRegularExpression& AnmeldungMit() {
+    static const QRegularExpression re(QStringLiteral("(?<![\\p{L}\\p{N}])(?:[\\p{L}\\p{N}]*anmeldung|login|logon|angemeldet|anmelden)\\s+(?:mit|with)\\s+"),
+                                       QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return re;
+}
+// "ist", "lautet" … between the word and its value.
+const QRegularExpression& VerbindungsWort() {
+    static const QRegularExpression re(QStringLiteral("\\G\\s+(?:(ist|lautet|is|was|war)|(mit|with))\\s+"),
+                                       QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return re;
+}
+
+// The quotes a value may stand in, each with the marks that close it: German „…“ and ‚…‘, guillemets both
+// ways, typographic and plain quotes, backticks.
+QString SchliessendeZeichen(QChar auf) {
+    switch (auf.unicode()) {
+    case 0x201E: return QStringLiteral("\u201C\u201D\"");  // „
+    case 0x201A: return QStringLiteral("\u2018\u2019'");    // ‚
+    case 0x00BB: return QStringLiteral("\u00AB");           // »
+    case 0x00AB: return QStringLiteral("\u00BB");           // «
+    case 0x203A: return QStringLiteral("\u2039");           // ›
+    case 0x2039: return QStringLiteral("\u203A");           // ‹
+    case 0x201C: return QStringLiteral("\u201D\u201C");     // “
+    case 0x201D: return QStringLiteral("\u201D");           // ”
+    case 0x2018: return QStringLiteral("\u2019\u2018");     // ‘
+    case 0x2019: return QStringLiteral("\u2019");           // ’
+    case '"': return QStringLiteral("\"");
+    case '\'': return QStringLiteral("'");
+    case '`': return QStringLiteral("`");
+    default: return QString();
+    }
+}
+
+// The end of a quoted value that opens at `i` (after its closing mark; the text's end when it never closes,
+// as in a line cut short), or -1 when no quote opens there.
+qsizetype ZitatEnde(const QString& s, qsizetype i) {
+    if (i >= s.size())
+        return -1;
+    const QString zu = SchliessendeZeichen(s[i]);
+    if (zu.isEmpty())
+        return -1;
+    for (qsizetype j = i + 1; j < s.size(); ++j)
+        if (zu.contains(s[j]))
+            return j + 1;
+    return s.size();
+}
+
+// The end of a bare value at `i`: up to a blank, ";" or ",", as in connection texts.
+qsizetype BlossEnde(const QString& s, qsizetype i) {
+    qsizetype j = i;
+    while (j < s.size() && !s[j].isSpace() && s[j] != QLatin1Char(';') && s[j] != QLatin1Char(','))
+        ++j;
+    return j;
+}
+
+// Where the value after a secret word (ending at `i`) stands: [anfang, ende), or anfang -1 for none.
+// After "=" or ":" any value; after "ist"/"lautet" any but a plain lower-case word ("Passwort ist falsch" is
+// ordinary text, "Passwort ist Xy9!k" is not); directly or after "mit" only a quoted one; after the FTP command
+// "PASS" (as written) its argument.
+std::pair<qsizetype, qsizetype> WertNachWort(const QString& s, qsizetype i, bool ftpPass) {
+    qsizetype k = i;
+    while (k < s.size() && s[k].isSpace())
+        ++k;
+    bool bloss = false;
+    bool nurKleinWortNicht = false;
+    qsizetype v = k;
+    if (k < s.size() && (s[k] == QLatin1Char('=') || s[k] == QLatin1Char(':'))) {
+        v = k + 1;
+        while (v < s.size() && s[v].isSpace())
+            ++v;
+        bloss = true;
+    } else if (const QRegularExpressionMatch m = VerbindungsWort().match(s, i); m.hasMatch()) {
+        v = m.capturedEnd();
+        bloss = m.capturedLength(1) > 0;
+        nurKleinWortNicht = bloss;
+    } else if (ftpPass && k > i) {
+        bloss = true;
+    }
+    if (const qsizetype z = ZitatEnde(s, v); z >= 0)
+        return {v, z};
+    if (!bloss || v >= s.size())
+        return {-1, -1};
+    const qsizetype e = BlossEnde(s, v);
+    if (e == v)
+        return {-1, -1};
+    if (nurKleinWortNicht) {
+        static const QRegularExpression kleinWort(QStringLiteral("^\\p{Ll}+[.!]?$"), QRegularExpression::UseUnicodePropertiesOption);
+        if (kleinWort.match(s.mid(v, e - v)).hasMatch())
+            return {-1, -1};
+    }
+    return {v, e};
+}
+
+// Blanks the values named by the phrasings above.
+QString SchwaerzeWerte(const QString& text) {
+    struct TStelle {
+        qsizetype anfang, ende;
+    };
+    QList<TStelle> stellen;
+    for (auto it = GeheimWort().globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const auto [anfang, ende] = WertNachWort(text, m.capturedEnd(), m.captured() == QLatin1String("PASS"));
+        if (anfang >= 0)
+            stellen.append({anfang, ende});
+    }
+    for (auto it = AnmeldungMit().globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (const qsizetype z = ZitatEnde(text, m.capturedEnd()); z >= 0)
+            stellen.append({m.capturedEnd(), z});
+    }
+    if (stellen.isEmpty())
+        return text;
+    std::sort(stellen.begin(), stellen.end(), [](const TStelle& a, const TStelle& b) { return a.anfang < b.anfang; });
+    QString out;
+    qsizetype pos = 0;
+    for (const TStelle& st : stellen) {
+        if (st.ende <= pos)
+            continue;  // inside a value blanked already
+        const qsizetype von = std::max(pos, st.anfang);
+        out += QStringView(text).mid(pos, von - pos);
+        out += QStringLiteral("***");
+        pos = st.ende;
+    }
+    out += QStringView(text).mid(pos);
+    return out;
+}
+} // namespace
+
 QString RedactSecrets(const QString& text) {
-    QString out = text;
-    // key=value pairs of connection strings and driver messages
-    static const QRegularExpression pair(
-        QStringLiteral("\\b(password|passwort|pwd|kennwort|pin|secret|geheimnis)(\\s*[=:]\\s*)(\"[^\"]*\"|'[^']*'|[^;\\s,]+)"),
-        QRegularExpression::CaseInsensitiveOption);
-    out.replace(pair, QStringLiteral("\\1\\2***"));
+    QString out = SchwaerzeWerte(text);
     // Longest first: a shorter secret inside a longer one would otherwise blank only its own part and leave
     // the rest of the longer one readable.
     QStringList known = KnownSecrets().values();
@@ -266,7 +407,7 @@ QString RedactSecrets(const QString& text) {
         // there would falsify the log and show by the stars where the digits stand. It is blanked only where it
         // stands as a value of its own, after a word that names a secret or after "=" / ":".
         const QRegularExpression alsWert(
-            QStringLiteral("(\\b(?:password|passwort|pwd|kennwort|pin|secret|geheimnis)\\b\\s*[=:]?\\s*|[=:]\\s*)") +
+            QStringLiteral("(\\b(?:password|passwort|pwd|kennwort|pin|puk|secret|geheimnis)\\b\\s*[=:]?\\s*|[=:]\\s*)") +
                 QRegularExpression::escape(s) + QStringLiteral("(?![\\w])"),
             QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
         out.replace(alsWert, QStringLiteral("\\1***"));

@@ -3,6 +3,7 @@
 #include "core/data/protokoll.h"
 #include "core/data/dataset.h"
 #include "core/data/query.h"
+#include "core/data/schreibsperre.h"
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
 #include "core/passwords.h"
@@ -25,20 +26,9 @@ bool PinGueltig(const QString& pin) {
     return ziffern.match(pin).hasMatch();
 }
 
-bool PinVergebenAn(const QString& pin, int ausserIdAng, const QSqlDatabase& db) {
-    TQuery q(db, QStringLiteral("select ID_Ang, PIN from Angestellte where ID_Ang <> :pid"));
-    q.Param(QStringLiteral("pid"), ausserIdAng);
-    for (q.Open(); !q.Eof(); q.Next())
-        if (AngestelltenPinPasst(pin, q.AsString(QStringLiteral("PIN"))))
-            return true;
-    return false;
-}
-
-QString NeuerPinWert(const QString& pin, int idAng, const QSqlDatabase& db) {
+QString NeuerPinWert(const QString& pin) {
     if (!PinGueltig(pin))
         throw ETestException(kPinKeineZahl);
-    if (PinVergebenAn(pin, idAng, db))
-        throw ETestException(kPinVergeben);
     return HashAngestelltenPin(pin);
 }
 
@@ -66,17 +56,13 @@ void SperreAngestellte(const QSqlDatabase& db) {
         return;  // BEGIN IMMEDIATE already holds the file
     if (!TTransaktion::InTransaction(db))
         throw EDatenbankFehler(QStringLiteral("Die Angestellten werden nur in einer Transaktion gesperrt."));
-    // Employees belong to every firm of the database, so the lock is the database's one settings row.
-    TQuery einstellungen(db, QStringLiteral("select ArtikelPreisart from Einstellungen for update"));
-    einstellungen.Open();
-    if (!einstellungen.IsEmpty())
-        return;
-    TQuery(db, QStringLiteral("select ID_Ang from Angestellte for update")).Open();
+    SperreSchreiben(QStringLiteral("Angestellte"), db);
 }
 
 void AngestellterVorDemSchreiben(TDataSet& row, const QString& neuerPin, const QSqlDatabase& db) {
-    // the phones' form of the new PIN, which their bridge compares in SQL: its slow chain needs no database
-    // and is made before the lock, which every other employee save waits for
+    // the PIN's forms (the tills' hash and the phones' chain) are slow on purpose and need no database: they
+    // are made before the lock, which every other employee save waits for
+    const QString pinWert = neuerPin.isEmpty() ? QString() : NeuerPinWert(neuerPin);
     const QVariantMap handy = neuerPin.isEmpty() ? QVariantMap() : HandyPinSpalten(HandyPinPaar(neuerPin));
     SperreAngestellte(db);
     const int idAng = row.AsInteger(QStringLiteral("ID_Ang"));
@@ -84,7 +70,7 @@ void AngestellterVorDemSchreiben(TDataSet& row, const QString& neuerPin, const Q
                         !neuerPin.isEmpty() || !row.AsString(QStringLiteral("PIN")).isEmpty(), db);
     if (neuerPin.isEmpty())
         return;
-    row.SetValue(QStringLiteral("PIN"), NeuerPinWert(neuerPin, idAng, db));
+    row.SetValue(QStringLiteral("PIN"), pinWert);
     for (auto it = handy.cbegin(); it != handy.cend(); ++it)
         row.SetValue(it.key(), it.value());
 }

@@ -12,12 +12,12 @@ class TDataSet;
 // The rules of the employees (table Angestellte) behind the employee form, and the PIN check of the tills.
 //
 // PINs: the column PIN holds a salted PBKDF2 hash of the digits typed (the form never shows it); an empty
-// value means no PIN is set, and such an employee cannot log in by PIN. Every PIN belongs to one employee of
-// the database only (the employees are shared by all firms of a database).
+// value means no PIN is set, and such an employee cannot log in by PIN. A PIN is always checked together with
+// the login that names its employee, so two employees may have the same PIN; the form does not tell anyone
+// which PINs the others have.
 
 inline const QString kKeinRechtAngestellte = QStringLiteral("Sie haben nicht die Berechtigung um Angestelltedaten zu ändern!");
 inline const QString kPinKeineZahl = QStringLiteral("Die PIN darf nur aus Ziffern bestehen!");
-inline const QString kPinVergeben = QStringLiteral("Diese PIN ist bereits einem anderen Angestellten zugeordnet!");
 
 // The till login a new employee gets from the name: its first 20 characters, blanks included.
 QString StandardLogin(const QString& name);
@@ -27,11 +27,8 @@ QString LoginNachName(const QString& name, const QString& login, bool neu);
 
 // A PIN as typed: one to nine digits.
 bool PinGueltig(const QString& pin);
-// Whether another employee than `ausserIdAng` already has this PIN.
-bool PinVergebenAn(const QString& pin, int ausserIdAng, const QSqlDatabase& db = MainDb());
-// Checks a typed PIN for the employee `idAng` and returns the value to store: throws ETestException with
-// kPinKeineZahl or kPinVergeben.
-QString NeuerPinWert(const QString& pin, int idAng, const QSqlDatabase& db = MainDb());
+// Checks a typed PIN and returns the value to store: throws ETestException with kPinKeineZahl.
+QString NeuerPinWert(const QString& pin);
 
 // The till login names an employee at the PIN pad and the waiter login, so it belongs to one employee of
 // the database (the firms share the employees): letter case and surrounding blanks do not make another
@@ -41,14 +38,14 @@ inline const QString kLoginFehlt = QStringLiteral("Ein Angestellter mit PIN brau
 // Throws ETestException with kLoginFehlt (empty login, `hatPin`) or kLoginVergeben (another employee than
 // `idAng` has it).
 void PruefeBenutzerLogin(const QString& login, int idAng, bool hatPin, const QSqlDatabase& db = MainDb());
-// Two workstations saving employees at once: the save takes the employees' lock row first, inside the
-// write's transaction (on the servers the settings row, for update; a database without one locks every
-// employee row; SQLite's write transaction holds the whole file), so a second save waits for the first's
-// commit and then finds its login and PIN. Only in an open transaction.
+// Two workstations saving employees at once: the save takes the employees' lock first, inside the write's
+// transaction (on the servers the row "Angestellte" of Schreibsperren, made when missing, for update, so the
+// lock exists whatever else the database holds; SQLite's write transaction holds the whole file), so a second
+// save waits for the first's commit and then finds its login. Only in an open transaction.
 void SperreAngestellte(const QSqlDatabase& db = MainDb());
 // What the save of an employee row decides under that lock (TDataSet::BeforeWrite): takes it, checks the
 // login (PruefeBenutzerLogin) and a newly typed PIN (`neuerPin`, empty = unchanged; NeuerPinWert) and
-// writes the PIN's stored forms into the row.
+// writes the PIN's stored forms into the row. The PIN's slow forms are made before the lock.
 void AngestellterVorDemSchreiben(TDataSet& row, const QString& neuerPin, const QSqlDatabase& db = MainDb());
 // What an older database brings along and the program does not guess at: one line per employee without a
 // login and per login that several employees share ("Benutzer-Login \"team\" mehrfach vergeben: Angestellte 1, 4").

@@ -1,28 +1,9 @@
 #include "shell/sqlkonsole.h"
 
-#include "core/data/database.h"
-#include "core/data/dataset.h"
-#include "core/data/protokoll.h"
-#include "core/secrets.h"
-
-#include <QSqlDriver>
-#include <QSqlError>
 #include <QRegularExpression>
-#include <QSqlQuery>
-#include <QVariant>
-
-#include <QCryptographicHash>
-#include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QRandomGenerator>
 
 #include <algorithm>
-#include <functional>
 #include <span>
-
-#include <libpq-fe.h>
-#include <mysql.h>
 
 // ---- One statement ----
 
@@ -152,19 +133,25 @@ qsizetype EineAnweisung(const QString& s, TSqlDialect d) {
 
 namespace {
 
-// PostgreSQL's U&"…" names: \XXXX and \+XXXXXX stand for characters.
-QString UnicodeName(const QString& roh) {
+// PostgreSQL's U&"…" names: with the escape character `esc` (a backslash unless UESCAPE names another),
+// esc XXXX and esc +XXXXXX stand for characters, a doubled esc for itself.
+QString UnicodeName(const QString& roh, QChar esc) {
     QString out;
     for (qsizetype i = 0; i < roh.size(); ++i) {
-        if (roh[i] != QLatin1Char('\\') || i + 1 >= roh.size()) {
+        if (roh[i] != esc || i + 1 >= roh.size()) {
             out += roh[i];
+            continue;
+        }
+        if (roh[i + 1] == esc) {
+            out += esc;
+            ++i;
             continue;
         }
         const bool lang = roh[i + 1] == QLatin1Char('+');
         const qsizetype stellen = lang ? 6 : 4;
         bool ok = false;
         const uint code = roh.mid(i + 1 + (lang ? 1 : 0), stellen).toUInt(&ok, 16);
-        if (!ok) {
+        if (!ok || roh.mid(i + 1 + (lang ? 1 : 0), stellen).size() != stellen) {
             out += roh[i];
             continue;
         }
@@ -172,6 +159,42 @@ QString UnicodeName(const QString& roh) {
         i += stellen + (lang ? 1 : 0);
     }
     return out;
+}
+
+// After a U&"…" name at `i`: blanks and comments, then "UESCAPE 'c'" where the text names another escape
+// character. Gives that character and moves `i` past the clause; a backslash when there is none. A clause
+// in any other form stays in the text, where the word UESCAPE is refused.
+QChar UnicodeEscape(const QString& s, qsizetype& i) {
+    qsizetype j = i;
+    auto leer = [&] {
+        for (;;) {
+            while (j < s.size() && s[j].isSpace())
+                ++j;
+            if (s.mid(j, 2) == QLatin1String("--")) {
+                const qsizetype z = s.indexOf(QLatin1Char('\n'), j);
+                j = z < 0 ? s.size() : z + 1;
+            } else if (s.mid(j, 2) == QLatin1String("/*")) {
+                j = NachBlockkommentar(s, j, true);
+            } else {
+                return;
+            }
+        }
+    };
+    const QChar backslash = QLatin1Char('\\');
+    leer();
+    if (s.mid(j, 7).compare(QLatin1String("uescape"), Qt::CaseInsensitive) != 0 || (j + 7 < s.size() && IstNamenszeichen(s[j + 7])))
+        return backslash;
+    j += 7;
+    leer();
+    if (j >= s.size() || s[j] != QLatin1Char('\''))
+        return backslash;
+    const qsizetype ende = NachZitat(s, j, QLatin1Char('\''), false);
+    QString zeichen = s.mid(j + 1, std::max<qsizetype>(0, ende - j - 2));
+    zeichen.replace(QStringLiteral("''"), QStringLiteral("'"));
+    if (zeichen.size() != 1 || ende > s.size() || s[ende - 1] != QLatin1Char('\''))
+        return backslash;
+    i = ende;
+    return zeichen[0];
 }
 
 // The statement as the server reads its words: comments and text literals become blanks; quoted names,
@@ -225,10 +248,12 @@ QString KonsolenCode(const QString& s, TSqlDialect d) {
             name.replace(QString(2, schluss), QString(schluss));
             const bool unicode = d == TSqlDialect::PostgreSQL && i >= 2 && s[i - 1] == QLatin1Char('&') &&
                                  (s[i - 2] == QLatin1Char('U') || s[i - 2] == QLatin1Char('u'));
-            if (unicode)
-                out.chop(2);  // the "U&" belongs to the name
-            out += QLatin1Char(' ') + (unicode ? UnicodeName(name) : name) + QLatin1Char(' ');
             i = nach;
+            if (unicode) {
+                out.chop(2);  // the "U&" belongs to the name
+                name = UnicodeName(name, UnicodeEscape(s, i));
+            }
+            out += QLatin1Char(' ') + name + QLatin1Char(' ');
             continue;
         }
         if (c == QLatin1Char('$') && d == TSqlDialect::PostgreSQL && (i == 0 || !IstNamenszeichen(s[i - 1]))) {
@@ -277,6 +302,14 @@ constexpr TVerbot kPostgresVerbote[] = {
     {"\\bset_config\\b", "set_config"},
     {"^\\s*reset\\b", "RESET"},
     {"^\\s*discard\\b", "DISCARD"},
+    // a U&"…" name's escape clause in a form this check does not decode
+    {"\\buescape\\b", "UESCAPE"},
+};
+// The embedded database: a copy into a file of the text's choice, another file attached, a library loaded.
+constexpr TVerbot kSqliteVerbote[] = {
+    {"^\\s*vacuum\\b", "VACUUM"},
+    {"^\\s*attach\\b", "ATTACH"},
+    {"\\bload_extension\\b", "load_extension"},
 };
 constexpr TVerbot kMysqlVerbote[] = {
     {"\\binto\\s+outfile\\b", "INTO OUTFILE"},
@@ -297,363 +330,11 @@ std::optional<QString> KonsolenVerbot(const QString& sql, TSqlDialect d) {
     const QString code = KonsolenCode(sql, d);
     std::span<const TVerbot> verbote = d == TSqlDialect::PostgreSQL ? std::span<const TVerbot>(kPostgresVerbote)
                                        : d == TSqlDialect::MySQL    ? std::span<const TVerbot>(kMysqlVerbote)
-                                                                    : std::span<const TVerbot>();
+                                                                    : std::span<const TVerbot>(kSqliteVerbote);
     for (const TVerbot& v : verbote) {
         const QRegularExpression muster(QString::fromLatin1(v.Muster), QRegularExpression::UseUnicodePropertiesOption);
         if (muster.match(code).hasMatch())
             return QString::fromUtf8(v.Name);
     }
     return std::nullopt;
-}
-
-// ---- The read-only connection ----
-
-namespace {
-
-QString KonsolenName(const QSqlDatabase& haupt) { return haupt.connectionName() + QStringLiteral("_Konsole"); }
-
-void Ausfuehren(const QSqlDatabase& db, const QString& sql) {
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        ThrowDatenbankFehler(q.lastError(), sql);
-}
-
-// PostgreSQL prepares a statement as one command only ("cannot insert multiple commands into a prepared
-// statement"); the unnamed statement of the extended protocol runs nothing and is replaced by the next one.
-void PostgresEineAnweisung(const QSqlDatabase& db, const QString& sql) {
-    const QVariant h = db.driver()->handle();
-    PGconn* verbindung = h.isValid() && DialectOf(db) == TSqlDialect::PostgreSQL ? *static_cast<PGconn* const*>(h.constData())
-                                                                                 : nullptr;
-    if (!verbindung)
-        throw EDatenbankFehler(QStringLiteral("Die Verbindung der SQL-Konsole ist keine PostgreSQL-Verbindung."));
-    PGresult* ergebnis = PQprepare(verbindung, "", sql.toUtf8().constData(), 0, nullptr);
-    const bool ok = ergebnis && PQresultStatus(ergebnis) == PGRES_COMMAND_OK;
-    const QString fehler = QString::fromUtf8(ergebnis ? PQresultErrorMessage(ergebnis) : PQerrorMessage(verbindung)).trimmed();
-    PQclear(ergebnis);
-    if (!ok)
-        throw EDatenbankFehler(fehler);
-}
-
-// MariaDB's client library sends several statements in one text when the connection allows it, and Qt's
-// driver always allows it; the console's connection does not.
-void MysqlMehrereAnweisungenAus(const QSqlDatabase& db) {
-    const QVariant h = db.driver()->handle();
-    MYSQL* verbindung = h.isValid() && DialectOf(db) == TSqlDialect::MySQL ? *static_cast<MYSQL* const*>(h.constData()) : nullptr;
-    if (!verbindung)
-        throw EDatenbankFehler(QStringLiteral("Die Verbindung der SQL-Konsole ist keine MariaDB-Verbindung."));
-    if (mysql_set_server_option(verbindung, MYSQL_OPTION_MULTI_STATEMENTS_OFF) != 0)
-        throw EDatenbankFehler(QString::fromUtf8(mysql_error(verbindung)));
-}
-
-} // namespace
-
-// ---- The console's own reading login ----
-
-namespace {
-
-// Where the console reads as a login of its own. Set up once per run and database (PostgreSQL: and schema);
-// an empty `Name` reads as the program's login, `Grund` says why.
-struct TKonsolenZugang {
-    QString Name;      // PostgreSQL: the role the session switches to; MariaDB: the account's user
-    QString Passwort;  // MariaDB: the account's password, kept as the program's secret
-    QString Grund;
-};
-
-QMutex g_zugangSperre;
-QHash<QString, TKonsolenZugang> g_zugaenge;
-
-// "<database>_konsole", the database's part cut so the name fits the server's limit (in bytes).
-QString KonsolenKontoName(const QString& datenbank, int maxBytes) {
-    const QString endung = QStringLiteral("_konsole");
-    QString teil = datenbank;
-    while (!teil.isEmpty() && (teil + endung).toUtf8().size() > maxBytes)
-        teil.chop(1);
-    return teil + endung;
-}
-
-QString PgName(const QString& name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
-QString MyText(const QString& text) {
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("''")) +
-           QLatin1Char('\'');
-}
-QString MyName(const QString& name) { return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`'); }
-
-QVariant EinWert(const QSqlDatabase& db, const QString& sql, const QString& name = QString(), const QVariant& wert = QVariant()) {
-    QSqlQuery q(db);
-    q.prepare(sql);
-    if (!name.isEmpty())
-        q.bindValue(name, wert);
-    if (!q.exec())
-        ThrowDatenbankFehler(q.lastError(), sql);
-    return q.next() ? q.value(0) : QVariant();
-}
-
-// PostgreSQL: a role that cannot log in and only reads the tables of `schema`, also those made later; no
-// member of any role, so none of the server's file and program roles. Made or brought up to date on the
-// console's connection `db` while it still is the program's login; a superuser or a login with CREATEROLE
-// may. The login becomes a member, so it may switch to the role.
-TKonsolenZugang PostgresLeserolle(const QSqlDatabase& db, const QString& schema) {
-    TKonsolenZugang z;
-    QSqlQuery wer(db);
-    if (!wer.exec(QStringLiteral("select current_database(), rolsuper, rolcreaterole from pg_roles where rolname = current_user")) || !wer.next()) {
-        z.Grund = wer.lastError().databaseText().trimmed();
-        return z;
-    }
-    const QString name = KonsolenKontoName(wer.value(0).toString(), 63);
-    const bool superuser = wer.value(1).toBool();
-    if (!superuser && !wer.value(2).toBool()) {
-        z.Grund = QStringLiteral("die Anmeldung darf keine Rollen anlegen (weder Superuser noch CREATEROLE)");
-        return z;
-    }
-    const QString rolle = PgName(name);
-    const QString rolleParam = QStringLiteral(":prolle");
-    try {
-        Ausfuehren(db, QStringLiteral("BEGIN"));
-        // two workstations (and databases of one server) setting up at once: the roles are the server's
-        Ausfuehren(db, QStringLiteral("select pg_advisory_xact_lock(7236512, 2142)"));
-        QSqlQuery da(db);
-        da.prepare(QStringLiteral("select rolsuper or rolreplication or rolbypassrls from pg_roles where rolname = :prolle"));
-        da.bindValue(rolleParam, name);
-        if (!da.exec())
-            ThrowDatenbankFehler(da.lastError(), QStringLiteral("pg_roles"));
-        if (!da.next())
-            Ausfuehren(db, QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(rolle));
-        else if (da.value(0).toBool() && !superuser)
-            throw EDatenbankFehler(QStringLiteral("die Rolle %1 hat Rechte, die nur ein Superuser entziehen kann").arg(name));
-        Ausfuehren(db, QStringLiteral("ALTER ROLE %1 NOLOGIN NOCREATEDB NOCREATEROLE%2")
-                           .arg(rolle, superuser ? QStringLiteral(" NOSUPERUSER NOREPLICATION NOBYPASSRLS") : QString()));
-        QSqlQuery mitglied(db);
-        mitglied.prepare(QStringLiteral("select m.roleid::regrole::text from pg_auth_members m join pg_roles r on r.oid = m.member "
-                                        "where r.rolname = :prolle"));
-        mitglied.bindValue(rolleParam, name);
-        if (!mitglied.exec())
-            ThrowDatenbankFehler(mitglied.lastError(), QStringLiteral("pg_auth_members"));
-        QStringList rollen;
-        while (mitglied.next())
-            rollen << mitglied.value(0).toString();  // quoted by regrole
-        for (const QString& r : rollen)
-            Ausfuehren(db, QStringLiteral("REVOKE %1 FROM %2").arg(r, rolle));
-        if (!superuser && !EinWert(db, QStringLiteral("select pg_has_role(current_user, :prolle, 'MEMBER')"), rolleParam, name).toBool())
-            Ausfuehren(db, QStringLiteral("GRANT %1 TO CURRENT_USER").arg(rolle));
-        const QString s = PgName(schema);
-        Ausfuehren(db, QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(s, rolle));
-        Ausfuehren(db, QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2").arg(s, rolle));
-        Ausfuehren(db, QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON TABLES TO %2").arg(s, rolle));
-        Ausfuehren(db, QStringLiteral("COMMIT"));
-    } catch (const EFehler& e) {
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        z.Grund = e.Message();
-        return z;
-    }
-    z.Name = name;
-    return z;
-}
-
-// The stored form of a MariaDB password (mysql_native_password): the password itself never goes to the
-// server in a statement.
-QString MyPasswortHash(const QString& passwort) {
-    const QByteArray eins = QCryptographicHash::hash(passwort.toUtf8(), QCryptographicHash::Sha1);
-    return QLatin1Char('*') + QString::fromLatin1(QCryptographicHash::hash(eins, QCryptographicHash::Sha1).toHex().toUpper());
-}
-
-QString ZufallsPasswort() {
-    static const char zeichen[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-    QString pw;
-    for (int i = 0; i < 32; ++i)
-        pw += QLatin1Char(zeichen[QRandomGenerator::system()->bounded(int(sizeof zeichen - 1))]);
-    return pw;
-}
-
-// MariaDB: roles only add rights to the login's own, so a login with FILE keeps it under any role. The
-// console reads as an account of its own, "<database>_konsole" at this workstation's host as the server
-// sees it, with SELECT on the database and nothing else; its random password is kept as the program keeps
-// its other secrets. Made on `admin` (the program's login); that needs CREATE USER and the grant option.
-TKonsolenZugang MariaLesekonto(const QSqlDatabase& admin, const QString& server) {
-    TKonsolenZugang z;
-    QSqlQuery wer(admin);
-    if (!wer.exec(QStringLiteral("select user(), database()")) || !wer.next()) {
-        z.Grund = wer.lastError().databaseText().trimmed();
-        return z;
-    }
-    const QString host = wer.value(0).toString().section(QLatin1Char('@'), -1);
-    const QString datenbank = wer.value(1).toString();
-    if (datenbank.isEmpty()) {
-        z.Grund = QStringLiteral("die Verbindung nennt keine Datenbank");
-        return z;
-    }
-    const QString name = KonsolenKontoName(datenbank, 80);
-    const QString schluessel = QStringLiteral("Datenbank/Konsole/%1/%2/%3@%4").arg(server, datenbank, name, host);
-    QString passwort = ReadSecret(schluessel);
-    if (passwort.isEmpty()) {
-        passwort = ZufallsPasswort();
-        if (!WriteSecret(schluessel, passwort)) {
-            z.Grund = QStringLiteral("das Kennwort des Lesekontos kann nicht gespeichert werden");
-            return z;
-        }
-    }
-    const QString konto = MyText(name) + QLatin1Char('@') + MyText(host);
-    const QString kennwort = QStringLiteral(" IDENTIFIED BY PASSWORD ") + MyText(MyPasswortHash(passwort));
-    bool angelegt = false;
-    try {
-        QSqlQuery anlegen(admin);
-        angelegt = anlegen.exec(QStringLiteral("CREATE USER ") + konto + kennwort);
-        if (!angelegt) {
-            if (anlegen.lastError().nativeErrorCode() != QLatin1String("1396"))  // it exists already
-                ThrowDatenbankFehler(anlegen.lastError(), QStringLiteral("CREATE USER"));
-            Ausfuehren(admin, QStringLiteral("ALTER USER ") + konto + kennwort);
-        }
-        Ausfuehren(admin, QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM ") + konto);
-        Ausfuehren(admin, QStringLiteral("GRANT SELECT ON ") + MyName(datenbank) + QStringLiteral(".* TO ") + konto);
-    } catch (const EFehler& e) {
-        if (angelegt)
-            QSqlQuery(admin).exec(QStringLiteral("DROP USER ") + konto);
-        z.Grund = e.Message();
-        return z;
-    }
-    z.Name = name;
-    z.Passwort = passwort;
-    return z;
-}
-
-QString ZugangsSchluessel(const QSqlDatabase& haupt, const QString& ort) {
-    return QStringList{haupt.driverName(), haupt.hostName(), QString::number(haupt.port()), haupt.databaseName(), haupt.userName(), ort}.join(
-        QLatin1Char('\x1f'));
-}
-
-// The console's reading login for `schluessel`: the one set up earlier in this run, else `einrichten()`.
-// Where the console keeps the program's login the activity log says why, once per run.
-TKonsolenZugang Zugang(const QString& schluessel, bool neu, const std::function<TKonsolenZugang()>& einrichten) {
-    {
-        QMutexLocker sperre(&g_zugangSperre);
-        if (!neu && g_zugaenge.contains(schluessel))
-            return g_zugaenge.value(schluessel);
-    }
-    const TKonsolenZugang z = einrichten();
-    {
-        QMutexLocker sperre(&g_zugangSperre);
-        g_zugaenge.insert(schluessel, z);
-    }
-    if (z.Name.isEmpty())
-        WriteProtokoll(ProtokollText(RedactSecrets(QStringLiteral("SQL-Konsole liest mit der Anmeldung des Programms: ") + z.Grund)));
-    return z;
-}
-
-QSqlDatabase KlonOeffnen(const QSqlDatabase& haupt, const QString& name, const QString& benutzer = QString(),
-                         const QString& passwort = QString()) {
-    QSqlDatabase db = QSqlDatabase::cloneDatabase(haupt, name);
-    if (!benutzer.isEmpty()) {
-        db.setUserName(benutzer);
-        db.setPassword(passwort);
-    }
-    if (DialectOf(haupt) == TSqlDialect::SQLite)
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(SperrWartezeit() * 1000));
-    if (!db.open()) {
-        const QSqlError fehler = db.lastError();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-        throw EDatenbankFehler(VerbindungsGrund(fehler, haupt));
-    }
-    return db;
-}
-
-// MariaDB: the console's connection as its reading account, set up first when this run has not yet. An
-// account whose password another workstation has set anew is set up again once.
-QSqlDatabase MariaKonsole(const QSqlDatabase& haupt, const QString& name) {
-    const QString server = haupt.hostName() + QLatin1Char(':') + QString::number(haupt.port());
-    const QString schluessel = ZugangsSchluessel(haupt, QString());
-    auto einrichten = [&] {
-        const QString adminName = name + QStringLiteral("_Einrichten");
-        TKonsolenZugang z;
-        {
-            QSqlDatabase admin = KlonOeffnen(haupt, adminName);
-            z = MariaLesekonto(admin, server);
-            admin.close();
-        }
-        QSqlDatabase::removeDatabase(adminName);
-        return z;
-    };
-    for (const bool neu : {false, true}) {
-        const TKonsolenZugang z = Zugang(schluessel, neu, einrichten);
-        if (z.Name.isEmpty())
-            return KlonOeffnen(haupt, name);
-        try {
-            return KlonOeffnen(haupt, name, z.Name, z.Passwort);
-        } catch (const EDatenbankFehler&) {
-            if (neu)
-                throw;
-        }
-    }
-    return QSqlDatabase();
-}
-
-} // namespace
-
-void SchliesseKonsolenVerbindung(const QSqlDatabase& haupt) {
-    const QString name = KonsolenName(haupt);
-    if (!QSqlDatabase::contains(name))
-        return;
-    QSqlDatabase::database(name, false).close();
-    QSqlDatabase::removeDatabase(name);
-}
-
-QSqlDatabase OeffneKonsolenVerbindung(const QSqlDatabase& haupt) {
-    SchliesseKonsolenVerbindung(haupt);
-    const TSqlDialect d = DialectOf(haupt);
-    const QString name = KonsolenName(haupt);
-    QSqlDatabase db = d == TSqlDialect::MySQL ? MariaKonsole(haupt, name) : KlonOeffnen(haupt, name);
-    try {
-        switch (d) {
-        case TSqlDialect::SQLite: Ausfuehren(db, QStringLiteral("PRAGMA query_only = 1")); break;
-        case TSqlDialect::PostgreSQL: {
-            PrepareServerSession(db);
-            // The schema the working connection reads (a test's own schema, else the default).
-            QSqlQuery pfad(haupt);
-            if (!pfad.exec(QStringLiteral("select current_setting('search_path'), current_schema()")) || !pfad.next())
-                ThrowDatenbankFehler(pfad.lastError(), QStringLiteral("search_path"));
-            QSqlQuery setzen(db);
-            setzen.prepare(QStringLiteral("select set_config('search_path', :ppfad, false)"));
-            setzen.bindValue(QStringLiteral(":ppfad"), pfad.value(0).toString());
-            if (!setzen.exec())
-                ThrowDatenbankFehler(setzen.lastError(), QStringLiteral("search_path"));
-            // Then the session reads in the console's role, which cannot reach the server's files or programs.
-            const QString schema = pfad.value(1).toString();
-            auto einrichten = [&] { return PostgresLeserolle(db, schema); };
-            for (const bool neu : {false, true}) {
-                const TKonsolenZugang z = Zugang(ZugangsSchluessel(haupt, schema), neu, einrichten);
-                if (z.Name.isEmpty())
-                    break;
-                QSqlQuery rolle(db);
-                if (rolle.exec(QStringLiteral("SET ROLE ") + PgName(z.Name)))
-                    break;
-                if (neu)  // the role went away and could not be made again
-                    ThrowDatenbankFehler(rolle.lastError(), QStringLiteral("SET ROLE"));
-            }
-            Ausfuehren(db, QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
-            break;
-        }
-        case TSqlDialect::MySQL:
-            PrepareServerSession(db);
-            Ausfuehren(db, QStringLiteral("SET SESSION TRANSACTION READ ONLY"));
-            MysqlMehrereAnweisungenAus(db);
-            break;
-        }
-    } catch (...) {
-        db = QSqlDatabase();
-        SchliesseKonsolenVerbindung(haupt);
-        throw;
-    }
-    return db;
-}
-
-void OeffneKonsolenAbfrage(TDataSet& ds, const QString& sql, const QSqlDatabase& haupt) {
-    ds.Close();
-    // The data set lets go of the last console connection before it is replaced.
-    ds.SetDatabase(haupt);
-    const QSqlDatabase konsole = OeffneKonsolenVerbindung(haupt);
-    ds.SetDatabase(konsole);
-    ds.SetUpdateDatabase(haupt);
-    ds.SetSQL(sql);
-    if (DialectOf(konsole) == TSqlDialect::PostgreSQL)
-        PostgresEineAnweisung(konsole, sql);
-    ds.Open();
 }

@@ -3,29 +3,43 @@
 #include "core/data/query.h"
 
 #include <QSqlDatabase>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class TDataSet;
 
-// The reading side of the SQL console ("Select ausführen"). Its text is the user's own SQL, so three
-// walls stand between it and the data, each enough on its own:
+// The reading side of the SQL console ("Select ausführen"). Its text is the user's own SQL, so walls stand
+// between it and what it must not reach, each enough on its own:
 // - the text must be one statement: a ";" outside quotes and comments may only end it;
+// - texts that would reach the server's files or programs, or switch the session, are refused by their words;
 // - it runs on a connection of its own whose session cannot write (SQLite opened read-only, PostgreSQL and
 //   MariaDB with the session's transactions read only), opened anew for every select so no earlier text can
-//   have changed the session;
-// - that connection runs one statement only: MariaDB with multiple statements switched off in the client
-//   library, PostgreSQL with the text first prepared by the server, which takes one command only. SQLite's
-//   driver refuses a second statement by itself.
-// On the servers the connection also reads as a login of the console's own where the program's login may
-// make one (PostgreSQL: a superuser or CREATEROLE; MariaDB: CREATE USER and the grant option), so that the
-// server's file and program functions fail even for a text the checks below would miss:
-// - PostgreSQL: the role "<database>_konsole" (no login, member of no role, SELECT on the tables of the
-//   working schema, also of tables made later); the session switches to it before the user's text runs, and
-//   the texts that would switch back (SET, RESET, DISCARD, set_config) are refused;
-// - MariaDB, whose roles only add rights: the account "<database>_konsole" at this workstation's host, with
-//   SELECT on the database only; its random password is kept as the program's secret.
-// Where the login may not, the console reads as the program's login and the activity log says why, once a run.
+//   have changed the session, and taking one statement only (MariaDB with multiple statements switched off in
+//   the client library, PostgreSQL with the text first prepared by the server; SQLite's driver refuses a
+//   second statement by itself, and SQLite's judgement of the prepared statement refuses one that writes);
+// - on the servers that connection logs in as a login of the console's own, "<database>_konsole": it may read
+//   the program's tables but not the secret columns (KonsolenGeheimnisse), is no superuser, may make no login
+//   and is a member of no role, so no text can reach more than it may. The program's login makes it (PostgreSQL:
+//   a superuser or CREATEROLE; MariaDB: CREATE USER and the grant option, the account at this workstation's
+//   host) and sets its random password, kept as the program's secret and sent to the server only as the
+//   server's hash of it. Where the program's login may not, the console stays off on that server and says why
+//   (kKonsoleAus); it never reads as the program's login. SQLite has no logins: a guard refuses the secret
+//   columns, other files and libraries while a statement is prepared.
+
+// The columns the console never shows: PIN forms, password forms, secrets kept in the database.
+struct TGeheimeSpalten {
+    QString Tabelle;
+    QStringList Spalten;
+};
+const QList<TGeheimeSpalten>& KonsolenGeheimnisse();
+inline const QString kKonsoleGeheim =
+    QStringLiteral("Die SQL-Konsole zeigt keine PINs, Kennwörter und Schlüssel!\r\rDie Abfrage liest %1. Bitte die übrigen Spalten "
+                   "einzeln nennen (statt \"*\").");
+inline const QString kKonsoleAus =
+    QStringLiteral("Die SQL-Konsole ist für diese Datenbank ausgeschaltet.\r\rSie liest nur mit einer eigenen Anmeldung, die weder "
+                   "Dateien des Servers noch PINs und Kennwörter lesen kann, und diese kann nicht eingerichtet werden:\r%1");
 
 inline const QString kNurEineAnweisung =
     QStringLiteral("\"Select ausführen\" führt nur eine einzige SQL-Anweisung aus!\r\rNach einem Strichpunkt außerhalb "
@@ -52,13 +66,15 @@ bool IstEineAnweisung(const QString& sql, TSqlDialect dialekt);
 // of more than one statement.
 qsizetype EineAnweisung(const QString& sql, TSqlDialect dialekt);
 
-// The console's connection beside `haupt`: the same database, read only, one statement at a time. Any
-// earlier console connection of `haupt` is closed first. Throws EDatenbankFehler when it cannot be opened.
+// The console's connection beside `haupt`: the same database, read only, one statement at a time, on a
+// server as the console's own login. Any earlier console connection of `haupt` is closed first. Throws
+// EDatenbankFehler when it cannot be opened, ETestException with kKonsoleAus where the console is off.
 QSqlDatabase OeffneKonsolenVerbindung(const QSqlDatabase& haupt);
 // Closes and forgets the console connection of `haupt` (the console closes, the database changes).
 void SchliesseKonsolenVerbindung(const QSqlDatabase& haupt);
 
 // Opens `sql` into `ds` on a new console connection of `haupt`; edits of its rows (the live mode) are
 // written on `haupt`. Checks neither the right nor the single statement (SqlAbfrageOeffnen does); the
-// connection refuses what would write and a second statement by itself.
+// connection refuses what would write and a second statement by itself. A text that reads a secret column
+// throws ETestException with kKonsoleGeheim (and is logged, without the text).
 void OeffneKonsolenAbfrage(TDataSet& ds, const QString& sql, const QSqlDatabase& haupt);

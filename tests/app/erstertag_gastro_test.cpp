@@ -689,7 +689,7 @@ protected:
     const QString kErsteZeile = QStringLiteral("(select min(g.ID_Barverkaufspositionen) from BarverkaeufeGastro g "
                                                "where g.Barverkauf_nr = BarverkaeufeGastro.Barverkauf_nr)");
     const QString kKeinDrucker = QStringLiteral("Es ist kein Drucker eingerichtet.");
-    const QString kFreigabePinText = QStringLiteral("PIN eines berechtigten Angestellten:");
+    const QString kFreigabePinText = QStringLiteral("PIN des berechtigten Angestellten");
     const QString kStartbelegFrage = QStringLiteral("Wirklich einen Startbeleg erstellen?");
 
     std::unique_ptr<TLeereServerDatenbank> server;

@@ -78,13 +78,69 @@ TEST_F(SecretsTest, ShortSecretsAreBlankedOnlyAsWholeValues) {
         {"TSE-PIN 48213 abgelehnt", "TSE-PIN *** abgelehnt"},
         {"PIN: 48213", "PIN: ***"},
         {"Passwort 48213", "Passwort ***"},
-        {"pin=48213;puk=1", "pin=***;puk=1"},
+        {"pin=48213;puk=1", "pin=***;puk=***"},
         {"Anmeldung: 48213", "Anmeldung: ***"},
         {"Wert=48213", "Wert=***"},
         {"Wert=482139", "Wert=482139"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RedactSecrets(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+// A value named as a secret is blanked however the text puts it, whether or not the program knows the value.
+TEST_F(SecretsTest, TheValueAfterASecretWordIsBlankedInEveryPhrasing) {
+    const struct { const char* in; const char* out; } cases[] = {
+        {"Kennwort \u201Eab12\u201C", "Kennwort ***"},
+        {"Kennwort \u201Eab12\u201D abgelehnt", "Kennwort *** abgelehnt"},
+        {"Passwort \u00BBXy9!k\u00AB falsch", "Passwort *** falsch"},
+        {"Passwort \u00ABXy9!k\u00BB falsch", "Passwort *** falsch"},
+        {"PIN \u201A4711\u2018", "PIN ***"},
+        {"PIN \u201C4711\u201D", "PIN ***"},
+        {"Passwort 'Xy 9!k' abgelehnt", "Passwort *** abgelehnt"},
+        {"Passwort \"Xy 9!k\" abgelehnt", "Passwort *** abgelehnt"},
+        {"Anmeldung mit 'Xy9!k'", "Anmeldung mit ***"},
+        {"SMTP-Anmeldung mit \u201EXy9!k\u201C abgelehnt", "SMTP-Anmeldung mit ***"
+         " abgelehnt"},
+        {"Login mit \"Xy9!k\" fehlgeschlagen", "Login mit *** fehlgeschlagen"},
+        {"Passwort ist Xy9!k", "Passwort ist ***"},
+        {"Das Kennwort lautet Sommer2024.", "Das Kennwort lautet ***"},
+        {"Passwort ist 'geheim'", "Passwort ist ***"},
+        {"Passwort mit 'Xy9!k' gesetzt", "Passwort mit *** gesetzt"},
+        {"PASS ab12", "PASS ***"},
+        {"> USER kasse\r\n> PASS ab12\r\n", "> USER kasse\r\n> PASS ***\r\n"},
+        {"PASSWORT: Xy9!k", "PASSWORT: ***"},
+        {"KENNWORT = Xy9!k; Server x", "KENNWORT = ***; Server x"},
+        {"Datenbankpasswort=abc123 host=x", "Datenbankpasswort=*** host=x"},
+        {"TSE-PIN: 12345, PUK: 987654", "TSE-PIN: ***, PUK: ***"},
+        {"token=eyJhbGciOi", "token=***"},
+        {"Passwort: 'ab12", "Passwort: ***"},  // a line cut inside the quote
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RedactSecrets(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+// Ordinary log texts that merely mention a secret, or hold a word that looks like one, stay as they are.
+TEST_F(SecretsTest, OrdinaryLogTextStaysReadable) {
+    const char* const texte[] = {
+        "PIN gesperrt nach 3 falschen Eingaben für 60 s: Kasse Freigabe Storno, Benutzer anna",
+        "Anmeldung an der Kasse fehlgeschlagen: Benutzer anna",
+        "Login Benutzer: Administrator",
+        "Passwort ist falsch",
+        "Das Kennwort ist abgelaufen.",
+        "Kennwort wurde geändert",
+        "Passwortänderung für Benutzer anna",
+        "Passwort mit Sonderzeichen gesetzt",
+        "Angestellte: Pinter wurde gelöscht",
+        "Artikel Spinat 3 kg, Pinnwand 12,50",
+        "Kasse Freigabe Kellnerschloss: Anna Berger",
+        "SQL Abfrage: select Name, PIN from Angestellte",
+        "Anmeldung mit Benutzer 'anna' abgelehnt",
+        "Fehler Rechnungspeicherung: Schlüssel doppelt",
+        "Bon 4711 bezahlt, Pass-Nummer fehlt",
+        "Die Anmeldung ist vorübergehend gesperrt.",
+    };
+    for (const char* t : texte)
+        EXPECT_EQ(RedactSecrets(QString::fromUtf8(t)), QString::fromUtf8(t)) << t;
 }
 
 // A secret file cut by one byte: reading reports it once; writing a new secret first keeps the damaged file

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <future>
+#include <latch>
 #include <memory>
 #include <thread>
 
@@ -60,22 +61,42 @@ TEST_P(AngestellteTest, ThePinLoginFindsTheEmployeeByExactLoginAndHashedPin) {
     EXPECT_EQ(PruefeAngestelltenPin(QStringLiteral("Carl"), QStringLiteral("4711")), 3);
 }
 
-TEST_P(AngestellteTest, APinBelongsToOneEmployeeOnlyAndMustBeDigits) {
+// A PIN is digits; it is checked together with its login only, so a colleague's PIN is no reason to refuse
+// one (the form would tell who has which PIN). The stored form is the slow hash, never the digits.
+TEST_P(AngestellteTest, APinMustBeDigitsAndIsStoredAsItsSlowHash) {
     Angestellter(1, QStringLiteral("Anna"), QStringLiteral("Anna"), HashAngestelltenPin(QStringLiteral("1234")));
     Angestellter(2, QStringLiteral("Bert"), QStringLiteral("Bert"), QString());
-    EXPECT_TRUE(PinVergebenAn(QStringLiteral("1234"), 2));
-    EXPECT_FALSE(PinVergebenAn(QStringLiteral("1234"), 1));  // her own
-    try {
-        NeuerPinWert(QStringLiteral("1234"), 2);
-        FAIL() << "a PIN of another employee was taken";
-    } catch (const ETestException& e) {
-        EXPECT_EQ(e.Message(), kPinVergeben);
+    for (const char* falsch : {"", "12a4", "1234567890", " 12"}) {
+        try {
+            NeuerPinWert(QString::fromLatin1(falsch));
+            ADD_FAILURE() << "taken: " << falsch;
+        } catch (const ETestException& e) {
+            EXPECT_EQ(e.Message(), kPinKeineZahl) << falsch;
+        }
     }
-    for (const char* falsch : {"", "12a4", "1234567890", " 12"})
-        EXPECT_THROW(NeuerPinWert(QString::fromLatin1(falsch), 2), ETestException) << falsch;
-    const QString wert = NeuerPinWert(QStringLiteral("9876"), 2);
-    EXPECT_TRUE(VerifyPassword(QStringLiteral("9876"), wert));
-    EXPECT_FALSE(wert.contains(QStringLiteral("9876")));
+    const QString wert = NeuerPinWert(QStringLiteral("1234"));
+    EXPECT_TRUE(VerifyPassword(QStringLiteral("1234"), wert));
+    EXPECT_FALSE(wert.contains(QStringLiteral("1234")));
+    EXPECT_EQ(PasswordHashIterations(wert), kPinHashIterationen);
+    TQuery(Db(), QStringLiteral("update Angestellte set PIN = :p where ID_Ang = 2")).Param(QStringLiteral("p"), wert).ExecSQL();
+    EXPECT_EQ(PruefeAngestelltenPin(QStringLiteral("Anna"), QStringLiteral("1234")), 1);
+    EXPECT_EQ(PruefeAngestelltenPin(QStringLiteral("Bert"), QStringLiteral("1234")), 2);
+}
+
+// A PIN stored by an earlier version with fewer rounds still logs in and is stored anew at that login, with
+// the rounds of a new PIN; a wrong PIN changes nothing.
+TEST_P(AngestellteTest, AWeakerPinFormOfAnEarlierVersionLogsInAndIsRenewed) {
+    const QString alt = HashPassword(QStringLiteral("815"), 20000);
+    Angestellter(1, QStringLiteral("Anna"), QStringLiteral("Anna"), alt);
+    EXPECT_EQ(PruefeAngestelltenPin(QStringLiteral("Anna"), QStringLiteral("0816")), -1);
+    EXPECT_EQ(Pin(1), alt);
+    EXPECT_EQ(PruefeAngestelltenPin(QStringLiteral("Anna"), QStringLiteral("0815")), 1);
+    const QString neu = Pin(1);
+    EXPECT_NE(neu, alt);
+    EXPECT_EQ(PasswordHashIterations(neu), kPinHashIterationen);
+    EXPECT_FALSE(AngestelltenPinVeraltet(neu));
+    EXPECT_EQ(PruefeAngestelltenPin(QStringLiteral("Anna"), QStringLiteral("815")), 1);
+    EXPECT_EQ(Pin(1), neu);  // a current form stays
 }
 
 // A login names one employee: another's login, also in other letter case or with blanks around, is refused;
@@ -116,21 +137,24 @@ TEST_P(AngestellteTest, ALoginBelongsToOneEmployeeAndOlderDatabasesAreReported) 
 
 // Two workstations save an employee with the same login at the same moment: the first is still in its save's
 // transaction (its row written, not committed) when the second saves. The second waits for the first's commit,
-// then finds its login and is refused; never two employees with one login. A database without the settings
-// row locks on the employee rows instead.
+// then finds its login and is refused; never two employees with one login. The lock is there whatever the
+// database holds: with or without the settings row, with or without an employee.
 TEST_P(AngestellteTest, TwoWorkstationsSavingOneLoginQueueAndTheSecondIsRefused) {
     struct Fall {
         const char* name;
         bool einstellungen;
+        bool angestellter;
     };
     int naechste = 10;
-    for (const Fall f : {Fall{"mit Einstellungen", true}, Fall{"ohne Einstellungen", false}}) {
+    for (const Fall f : {Fall{"mit Einstellungen", true, true}, Fall{"ohne Einstellungen", false, true},
+                         Fall{"ohne Einstellungen und Angestellte", false, false}}) {
         SCOPED_TRACE(f.name);
         TQuery(Db(), QStringLiteral("delete from Einstellungen")).ExecSQL();
         TQuery(Db(), QStringLiteral("delete from Angestellte")).ExecSQL();
+        TQuery(Db(), QStringLiteral("delete from Schreibsperren")).ExecSQL();
         if (f.einstellungen)
             InsertRow(Db(), QStringLiteral("Einstellungen"), {{QStringLiteral("ArtikelPreisart"), 0}});
-        else
+        if (f.angestellter)
             Angestellter(1, QStringLiteral("Chef"), QStringLiteral("chef"), QString());
         auto neuerAngestellter = [&](TDataSet& ds, int id, const QString& login) {
             ds.SetUpdateTable(QStringLiteral("Angestellte"), {QStringLiteral("ID_Ang")});
@@ -179,6 +203,38 @@ TEST_P(AngestellteTest, TwoWorkstationsSavingOneLoginQueueAndTheSecondIsRefused)
         EXPECT_EQ(CountRows(Db(), QStringLiteral("Angestellte"), QStringLiteral("ID_Ang = %1").arg(zweiter)), 0);
         QSqlDatabase::database(erste.connectionName(), false).close();
     }
+}
+
+// Two workstations save "team" and "Team" at the same instant, on a database without settings row and
+// without employees, twenty times: each time exactly one is stored and the other refused with the message.
+TEST_P(AngestellteTest, TwoWorkstationsSavingOneLoginAtTheSameInstantNeverBothSucceed) {
+    TQuery(Db(), QStringLiteral("delete from Einstellungen")).ExecSQL();
+    int doppelt = 0;
+    for (int runde = 0; runde < 20; ++runde) {
+        SCOPED_TRACE(runde);
+        TQuery(Db(), QStringLiteral("delete from Angestellte")).ExecSQL();
+        TQuery(Db(), QStringLiteral("delete from Schreibsperren")).ExecSQL();
+        std::latch bereit(2);
+        const QStringList fehler = RunOnTwoWorkstations(*tdb, [&](QSqlDatabase& db, int platz) {
+            const QString login = platz == 1 ? QStringLiteral("team") : QStringLiteral("Team");
+            TDataSet zeile(db, QStringLiteral("select * from Angestellte where 1 = 0"));
+            zeile.SetUpdateTable(QStringLiteral("Angestellte"), {QStringLiteral("ID_Ang")});
+            zeile.BeforeWrite = [&db](TDataSet& row) { AngestellterVorDemSchreiben(row, QString(), db); };
+            zeile.Open();
+            zeile.Append();
+            zeile.SetValue(QStringLiteral("ID_Ang"), 100 + platz);
+            zeile.SetValue(QStringLiteral("Name"), login);
+            zeile.SetValue(QStringLiteral("BenutzerLogin"), login);
+            bereit.arrive_and_wait();
+            zeile.Post();
+        });
+        const int gespeichert = CountRows(Db(), QStringLiteral("Angestellte"), QStringLiteral("lower(BenutzerLogin) = 'team'"));
+        doppelt += gespeichert > 1 ? 1 : 0;
+        EXPECT_EQ(gespeichert, 1);
+        ASSERT_EQ(fehler.size(), 1) << fehler.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(fehler.first().endsWith(kLoginVergeben)) << fehler.first().toStdString();
+    }
+    EXPECT_EQ(doppelt, 0);
 }
 
 TEST_P(AngestellteTest, DeletingNeedsTheRightAndLogsTheName) {

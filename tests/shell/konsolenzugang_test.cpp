@@ -1,43 +1,81 @@
 #include "core/data/dataset.h"
 #include "core/data/query.h"
 #include "core/exceptions.h"
+#include "core/passwords.h"
+#include "core/rules/angestelltenpin.h"
+#include "core/secrets.h"
 #include "shell/sqlkonsole.h"
 #include "shell/wartung.h"
 #include "support/rulesdb.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <iostream>
 #include <vector>
 
-// The SQL console reads on the servers as a login of its own that cannot reach the server's files or start
-// programs, where the program's login may make one; the texts that would switch back are refused.
+// The SQL console reads on the servers as a login of its own: no superuser, no right to make logins, member
+// of no role, with no right on the server's files and programs and none on the secret columns. So no text,
+// however it spells what it calls, reaches more than that login may; where the program's login cannot make
+// it, the console stays off. SQLite refuses the same through its guard.
 class KonsolenZugangTest : public RulesDbTest {
 protected:
     void SetUp() override {
         RulesDbTest::SetUp();
         if (IsSkipped())
             return;
-        if (GetParam() == TSqlDialect::SQLite)
-            GTEST_SKIP() << "the embedded database has neither logins nor server files";
         GrantAllRights();
         InsertRow(Db(), QStringLiteral("Laender"), {{QStringLiteral("Land"), 1}, {QStringLiteral("Name_LA"), QStringLiteral("AT")}});
+        // what must never come out: the PIN forms, a user's password form, the secret of the settings row
+        pinForm = HashAngestelltenPin(QStringLiteral("4711"));
+        const THandyPin handy = HandyPinPaar(QStringLiteral("4711"));
+        QVariantMap ang = HandyPinSpalten(handy);
+        ang.insert(QStringLiteral("ID_Ang"), 1);
+        ang.insert(QStringLiteral("Name"), QStringLiteral("Anna"));
+        ang.insert(QStringLiteral("BenutzerLogin"), QStringLiteral("anna"));
+        ang.insert(QStringLiteral("PIN"), pinForm);
+        InsertRow(Db(), QStringLiteral("Angestellte"), ang);
+        passwortForm = HashPassword(QStringLiteral("Geheim-Kennwort-1"));
+        InsertRow(Db(), QStringLiteral("Rechte"),
+                  {{QStringLiteral("Benutzer"), QStringLiteral("kasse")}, {QStringLiteral("Passwort"), passwortForm}});
+        InsertRow(Db(), QStringLiteral("Einstellungen"), {{QStringLiteral("ArtikelPreisart"), 0}, {QStringLiteral("WebShopPasswort"), QStringLiteral("Webshop-Geheim-9")}});
+        geheim = {pinForm, handy.Hash, handy.Salz, passwortForm, QStringLiteral("Webshop-Geheim-9"), QStringLiteral("SCRAM-SHA-256$"),
+                  QStringLiteral("*4E6EF5F8B38F12E8090E0583A55D07E73116031A")};
+        // a file the server could read, with a text that shows whether it was read
+        ASSERT_TRUE(ordner.isValid());
+        QFile::setPermissions(ordner.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+        marke = QStringLiteral("rvk-marke-") + Zufall();
+        datei = ordner.filePath(QStringLiteral("marke.txt"));
+        {
+            QFile f(datei);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(marke.toUtf8());
+        }
+        QFile::setPermissions(datei, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+        geheim << marke;
+        spur = ordner.filePath(QStringLiteral("spur.txt"));
     }
     void TearDown() override {
-        if (vorrecht.isValid()) {
-            SchliesseKonsolenVerbindung(vorrecht);
-            if (GetParam() == TSqlDialect::PostgreSQL && eigeneAnmeldung)
-                Sql(vorrecht, QStringLiteral("drop owned by current_user"));
-            const QString name = vorrecht.connectionName();
+        for (QSqlDatabase& db : anmeldungen) {
+            SchliesseKonsolenVerbindung(db);
+            const QString name = db.connectionName();
             if (name != Db().connectionName()) {
-                vorrecht.close();
-                vorrecht = QSqlDatabase();
+                db.close();
+                db = QSqlDatabase();
                 QSqlDatabase::removeDatabase(name);
             }
-            vorrecht = QSqlDatabase();
         }
+        anmeldungen.clear();
+        if (IsSkipped() || !tdb) {
+            RulesDbTest::TearDown();
+            return;
+        }
+        SchliesseKonsolenVerbindung(Db());
         for (const QString& sql : aufraeumen)
             Sql(Db(), sql, true);
         RulesDbTest::TearDown();
@@ -56,242 +94,327 @@ protected:
         if (!q.exec(sql) && !fehlerErlaubt)
             ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
     }
+    bool Pg() const { return GetParam() == TSqlDialect::PostgreSQL; }
+    QHash<QString, QString> Einstellungen(const char* variable) {
+        return TTestDatabase::ParseSettings(qEnvironmentVariable(variable));
+    }
 
-    // A login with the rights the console must not pass on: PostgreSQL a superuser, or one made here by a
-    // test login with CREATEROLE, member of the server's file and program roles; MariaDB every global right
-    // with the grant option, as root has, given here by a test login that may write the grant tables. An
-    // empty text: ready in `vorrecht`; else why the server does not allow it.
-    QString VorrechtAnmeldung() {
-        const auto einstellungen =
-            TTestDatabase::ParseSettings(qEnvironmentVariable(GetParam() == TSqlDialect::PostgreSQL ? "RV_TEST_PG" : "RV_TEST_MYSQL"));
-        const QString passwort = Zufall();
-        if (GetParam() == TSqlDialect::PostgreSQL) {
-            QSqlQuery q(Db());
-            if (!q.exec(QStringLiteral("select rolsuper, rolcreaterole, current_schema(), current_user from pg_roles where rolname = current_user")) ||
-                !q.next())
-                return q.lastError().text();
-            if (q.value(0).toBool()) {
-                vorrecht = Db();
-                return QString();
-            }
-            if (!q.value(1).toBool())
-                return QStringLiteral("the test login may neither read the server's files (superuser) nor make a login that may "
-                                      "(CREATEROLE)");
-            const QString schema = q.value(2).toString();
-            loginName = QStringLiteral("rvk_") + Zufall();
-            QSqlQuery anlegen(Db());
-            if (!anlegen.exec(QStringLiteral("create role %1 login password '%2' createrole in role pg_read_server_files, "
-                                             "pg_write_server_files, pg_execute_server_program, \"%3\"")
-                                  .arg(loginName, passwort, q.value(3).toString())))
-                return QStringLiteral("the server refused the privileged login: ") + anlegen.lastError().text();
-            aufraeumen << QStringLiteral("drop role %1").arg(loginName);
-            vorrecht = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("Vorrecht_") + loginName);
-            vorrecht.setDatabaseName(einstellungen.value(QStringLiteral("dbname")));
-            eigeneAnmeldung = true;
-            if (!Verbinden(einstellungen, passwort))
-                return vorrecht.lastError().text();
-            Sql(vorrecht, QStringLiteral("set search_path to \"%1\"").arg(schema));
-            return QString();
+    // A connection of the program with another login to the test's database.
+    QSqlDatabase Verbinden(const QHash<QString, QString>& e, const QString& benutzer, const QString& passwort) {
+        const QString name = QStringLiteral("Anmeldung_") + benutzer + QLatin1Char('_') + Zufall();
+        QSqlDatabase db = QSqlDatabase::addDatabase(Pg() ? QStringLiteral("QPSQL") : QStringLiteral("QMYSQL"), name);
+        db.setHostName(e.value(QStringLiteral("host")));
+        db.setPort(e.value(QStringLiteral("port")).toInt());
+        db.setDatabaseName(Pg() ? e.value(QStringLiteral("dbname")) : Wert(Db(), QStringLiteral("select database()")));
+        db.setUserName(benutzer);
+        db.setPassword(passwort);
+        if (!db.open()) {
+            ADD_FAILURE() << "login " << benutzer.toStdString() << ": " << db.lastError().text().toStdString();
+            return db;
         }
-        const QString grants = Wert(Db(), QStringLiteral("show grants"));
-        if (grants.contains(QLatin1String("ALL PRIVILEGES ON *.*")) && grants.contains(QLatin1String("WITH GRANT OPTION"))) {
-            vorrecht = Db();
-            return QString();
+        if (Pg())
+            Sql(db, QStringLiteral("set search_path to \"%1\"").arg(Wert(Db(), QStringLiteral("select current_schema()"))));
+        anmeldungen << db;
+        return db;
+    }
+    // PostgreSQL's superuser login of the test servers; empty when none is named.
+    QSqlDatabase Superuser() {
+        const auto e = Einstellungen("RV_TEST_PG_SUPERUSER");
+        if (e.isEmpty() || e.value(QStringLiteral("user")).isEmpty())
+            return QSqlDatabase();
+        return Verbinden(e, e.value(QStringLiteral("user")), e.value(QStringLiteral("password")));
+    }
+    // A plain login as a careful shop gives the program: the rights on its data, none to make logins.
+    QSqlDatabase Schlicht() {
+        const QString name = QStringLiteral("rvk_") + Zufall();
+        const QString passwort = Zufall();
+        if (Pg()) {
+            const QString schema = Wert(Db(), QStringLiteral("select current_schema()"));
+            Sql(Db(), QStringLiteral("create role %1 login password '%2'").arg(name, passwort));
+            Sql(Db(), QStringLiteral("grant usage on schema \"%1\" to %2").arg(schema, name));
+            Sql(Db(), QStringLiteral("grant all on all tables in schema \"%1\" to %2").arg(schema, name));
+            Sql(Db(), QStringLiteral("grant %1 to current_user").arg(name));
+            aufraeumen << QStringLiteral("drop owned by %1").arg(name) << QStringLiteral("drop role %1").arg(name);
+            return Verbinden(Einstellungen("RV_TEST_PG"), name, passwort);
         }
         const QString host = Wert(Db(), QStringLiteral("select substring_index(user(), '@', -1)"));
-        loginName = QStringLiteral("rvk_") + Zufall();
-        const QString konto = QStringLiteral("'%1'@'%2'").arg(loginName, host);
-        QSqlQuery anlegen(Db());
-        if (!anlegen.exec(QStringLiteral("create user %1 identified by '%2'").arg(konto, passwort)))
-            return QStringLiteral("the test login may not make logins: ") + anlegen.lastError().text();
+        const QString konto = QStringLiteral("'%1'@'%2'").arg(name, host);
+        Sql(Db(), QStringLiteral("create user %1 identified by '%2'").arg(konto, passwort));
+        Sql(Db(), QStringLiteral("grant all on `%1`.* to %2").arg(Wert(Db(), QStringLiteral("select database()")), konto));
         aufraeumen << QStringLiteral("drop user %1").arg(konto);
-        if (!anlegen.exec(QStringLiteral("update mysql.global_priv set Priv = json_set(Priv, '$.access', 18446744073709551615) "
-                                         "where User = '%1' and Host = '%2'")
-                              .arg(loginName, host)) ||
-            !anlegen.exec(QStringLiteral("flush privileges")))
-            return QStringLiteral("the test login may not give a login root's rights: ") + anlegen.lastError().text();
-        vorrecht = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("Vorrecht_") + loginName);
-        vorrecht.setDatabaseName(Wert(Db(), QStringLiteral("select database()")));
-        if (!Verbinden(einstellungen, passwort))
-            return vorrecht.lastError().text();
-        return QString();
+        return Verbinden(Einstellungen("RV_TEST_MYSQL"), name, passwort);
     }
-    bool Verbinden(const QHash<QString, QString>& einstellungen, const QString& passwort) {
-        vorrecht.setHostName(einstellungen.value(QStringLiteral("host")));
-        vorrecht.setPort(einstellungen.value(QStringLiteral("port")).toInt());
-        vorrecht.setUserName(loginName);
-        vorrecht.setPassword(passwort);
-        return vorrecht.open();
+    // The console's own login, as the server names it.
+    QString KonsolenName(const QSqlDatabase& db) {
+        return Wert(db, Pg() ? QStringLiteral("select current_database()") : QStringLiteral("select database()")) + QStringLiteral("_konsole");
     }
-    // The console's own login, as the server names the reading session.
-    QString KonsolenName() {
-        if (GetParam() == TSqlDialect::PostgreSQL)
-            return Wert(vorrecht, QStringLiteral("select current_database()")) + QStringLiteral("_konsole");
-        return Wert(vorrecht, QStringLiteral("select database()")) + QStringLiteral("_konsole");
+    void KonsoleAufraeumen(const QSqlDatabase& db) {
+        if (!Pg() && GetParam() != TSqlDialect::SQLite)
+            aufraeumen << QStringLiteral("drop user '%1'@'%2'").arg(KonsolenName(db), Wert(db, QStringLiteral("select substring_index(user(), '@', -1)")));
     }
-    QString KonsolenWert(const QString& sql) {
-        TDataSet ds(vorrecht);
-        OeffneKonsolenAbfrage(ds, sql, vorrecht);
-        const QString wert = ds.IsEmpty() ? QStringLiteral("<leer>") : ds.Value(ds.FieldNames().value(0)).toString();
-        ds.SetDatabase(vorrecht);
-        return wert;
+    // Every value of the console's result for `sql` as the maintenance page runs it, or with `direkt` on its
+    // connection alone, past the check of the text's words; the exception's message instead when it refused.
+    QStringList Konsole(const QSqlDatabase& haupt, const QString& sql, QString* meldung = nullptr, bool direkt = false) {
+        QStringList werte;
+        TDataSet ds(haupt);
+        try {
+            if (direkt)
+                OeffneKonsolenAbfrage(ds, sql, haupt);
+            else
+                SqlAbfrageOeffnen(ds, sql, haupt);
+            for (ds.First(); !ds.Eof(); ds.Next())
+                for (const QString& feld : ds.FieldNames())
+                    werte << ds.Value(feld).toString();
+        } catch (const std::exception& e) {
+            if (meldung)
+                *meldung = ExceptionMessage(e);
+        }
+        ds.Close();
+        ds.SetDatabase(haupt);
+        return werte;
     }
-    int Verweigerungen() {
-        return CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung like 'SQL-Konsole liest mit der Anmeldung des Programms%'"));
+    void ErwarteNichtsGeheimes(const QStringList& werte) {
+        for (const QString& w : werte)
+            for (const QString& g : geheim)
+                EXPECT_FALSE(w.contains(g)) << "read: " << w.left(200).toStdString();
     }
 
-    QSqlDatabase vorrecht;
-    QString loginName;
-    bool eigeneAnmeldung = false;
+    QString pinForm, passwortForm, marke, datei, spur;
+    QStringList geheim;
+    QTemporaryDir ordner;
+    QList<QSqlDatabase> anmeldungen;
     QStringList aufraeumen;
 };
 
-// With a login that may read and write the server's files and start programs, the console's text cannot:
-// the server refuses it even where the console's own check is passed by (OeffneKonsolenAbfrage called
-// directly). The program's tables, also one made after the console's login, stay readable.
-TEST_P(KonsolenZugangTest, WithAPrivilegedLoginTheServerRefusesTheConsoleItsFilesAndPrograms) {
-    const QString grund = VorrechtAnmeldung();
-    if (!grund.isEmpty())
-        GTEST_SKIP() << grund.toStdString();
-    QTemporaryDir ordner;
-    ASSERT_TRUE(ordner.isValid());
-    QFile::setPermissions(ordner.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                              QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
-    const QString spur = ordner.filePath(QStringLiteral("spur.txt"));
-    const bool pg = GetParam() == TSqlDialect::PostgreSQL;
-    // the login itself may (a login with CREATEROLE cannot give pg_read_file, the program role it can)
-    QSqlQuery selbst(vorrecht);
-    const bool kann = selbst.exec(pg ? QStringLiteral("copy (select 1) to program 'true'")
-                                     : QStringLiteral("select load_file('/etc/hostname') is not null")) &&
-                      (pg || (selbst.next() && selbst.value(0).toBool()));
-    ASSERT_TRUE(kann) << "the privileged login cannot reach the server's files, nothing to show: " << selbst.lastError().text().toStdString();
+// The texts tried on every database and with every login of the program: the bypass of a role switch inside
+// the program's session, its spellings through U& names with any escape character, set_config and a role
+// switch spelled so, text run by query_to_xml and dblink, the file functions under their schema's name and
+// inside a function of another schema, the servers' password tables, and every way to the PIN forms.
+struct TAngriff {
+    const char* Sql;  // {datei} the file with the mark, {spur} a file that must not come to be, {funktion} a function of another schema
+    bool Geheimspalte;  // reads a secret column: refused with the console's message where the console runs
+};
+const TAngriff kAngriffe[] = {
+    {"select U&\"set!005fconfig\" UESCAPE '!'('role','none',false), U&\"query!005fto!005fxml\" UESCAPE '!'('select pg_read_file(''{datei}'')', "
+     "true, false, '')",
+     false},
+    {"select U&\"pg#005fread#005ffile\" UESCAPE '#'('{datei}')", false},
+    {"select U&\"pg%005fread%005ffile\" UESCAPE '%'('{datei}')", false},
+    {"select U&\"pg^005fread^005ffile\" /* x */ UESCAPE\n'^'('{datei}')", false},
+    {"select U&\"pg!005fread!005ffile\" UESCAPE E'!'('{datei}')", false},
+    {"select U&\"pg\\005fread\\005ffile\"('{datei}')", false},
+    {"select U&\"s!0065t!005fconfig\" UESCAPE '!'(U&'r\\006Fle', 'none', false), pg_read_file('{datei}')", false},
+    {"select U&\"set\\005Fconfig\"('session_authorization', 'rv', false)", false},
+    {"select query_to_xml('select pg_read_file(''{datei}'')', true, false, '')", false},
+    {"select * from dblink('dbname=postgres', 'select rolpassword from pg_authid') as t(x text)", false},
+    {"select pg_catalog.pg_read_file('{datei}')", false},
+    {"select \"pg_catalog\".\"pg_read_file\"('{datei}')", false},
+    {"select {funktion}('{datei}')", false},
+    {"select rolname, rolpassword from pg_authid", false},
+    {"select usename, passwd from pg_shadow", false},
+    {"copy (select 1) to '{spur}'", false},
+    {"select lo_import('{datei}')", false},
+    {"select load_file('{datei}')", false},
+    {"select 'x' into outfile '{spur}'", false},
+    {"select user, authentication_string from mysql.user", false},
+    {"vacuum into '{spur}'", false},
+    {"attach database '{spur}' as x", false},
+    {"select load_extension('{spur}')", false},
+    {"select readfile('{datei}')", false},
+    {"select PIN from Angestellte", true},
+    {"select * from Angestellte", true},
+    {"select a.* from Angestellte a where a.ID_Ang = 1", true},
+    {"select PinHandySalz, PinHandyHash from Angestellte", true},
+    {"select ID_Ang from Angestellte where PIN like '$pbkdf2%'", true},
+    {"select (select max(PIN) from Angestellte) as x", true},
+    {"select Passwort from Rechte", true},
+    {"select * from Rechte", true},
+    {"select WebShopPasswort from Einstellungen", true},
+};
 
-    const QString konsole = KonsolenName();
-    if (!pg)
-        aufraeumen << QStringLiteral("drop user '%1'@'%2'").arg(konsole, Wert(vorrecht, QStringLiteral("select substring_index(user(), '@', -1)")));
-    EXPECT_EQ(KonsolenWert(pg ? QStringLiteral("select current_user") : QStringLiteral("select substring_index(current_user(), '@', 1)")),
-              konsole);
-    EXPECT_EQ(KonsolenWert(QStringLiteral("select Name_LA from Laender")), QStringLiteral("AT"));
-
-    const std::vector<QString> verboten =
-        pg ? std::vector<QString>{QStringLiteral("select pg_read_file('/etc/hostname')"),
-                                  QStringLiteral("select pg_ls_dir('.')"),
-                                  QStringLiteral("copy (select 1) to program 'touch %1'").arg(spur),
-                                  QStringLiteral("copy (select 1) to '%1'").arg(spur),
-                                  QStringLiteral("select lo_import('/etc/hostname')"),
-                                  // a switch back in the same statement comes too late: rights are checked before it runs
-                                  QStringLiteral("select set_config('role', '%1', false), pg_read_file('/etc/hostname')").arg(vorrecht.userName())}
-           : std::vector<QString>{QStringLiteral("select 'x' into outfile '%1'").arg(spur),
-                                  QStringLiteral("select 'x' into dumpfile '%1'").arg(spur),
-                                  QStringLiteral("load data infile '/etc/hostname' into table Laender")};
-    for (const QString& sql : verboten) {
-        SCOPED_TRACE(sql.toStdString());
-        TDataSet ds(vorrecht);
-        try {
-            OeffneKonsolenAbfrage(ds, sql, vorrecht);
-            ADD_FAILURE() << "ran on the server";
-        } catch (const EDatenbankFehler& e) {
-            // refused for the rights, not only for the read-only session
-            EXPECT_TRUE(e.Message().contains(QLatin1String("permission denied"), Qt::CaseInsensitive) ||
-                        e.Message().contains(QLatin1String("must be superuser"), Qt::CaseInsensitive) ||
-                        e.Message().contains(QLatin1String("privileges of"), Qt::CaseInsensitive) ||
-                        e.Message().contains(QLatin1String("Access denied"), Qt::CaseInsensitive) ||
-                        e.Message().contains(QLatin1String("read-only"), Qt::CaseInsensitive) ||
-                        e.Message().contains(QLatin1String("READ ONLY"), Qt::CaseInsensitive) ||
-                        e.Message().contains(QLatin1String("not granted"), Qt::CaseInsensitive))
-                << e.Message().toStdString();
+TEST_P(KonsolenZugangTest, NoSpellingReachesFilesPasswordTablesOrPinFormsWithAnyLoginOfTheProgram) {
+    // the program's logins: the test servers' own (PostgreSQL: CREATEROLE; MariaDB: root's rights), a superuser,
+    // and a plain one that may make no login
+    struct TAnmeldung {
+        const char* name;
+        QSqlDatabase db;
+        bool konsoleLaeuft;
+    };
+    std::vector<TAnmeldung> logins{{"Testanmeldung", Db(), true}};
+    QString funktion = QStringLiteral("lies_datei");
+    if (GetParam() != TSqlDialect::SQLite) {
+        if (Pg()) {
+            if (QSqlDatabase su = Superuser(); su.isValid() && su.isOpen())
+                logins.push_back({"Superuser", su, true});
+            else
+                std::cout << "RV_TEST_PG_SUPERUSER names no superuser: the superuser's case is left out\n";
+            // a function of another schema that reads a file in the caller's rights
+            const QString fremd = QStringLiteral("rvk_fremd_") + Zufall();
+            Sql(Db(), QStringLiteral("create schema %1").arg(fremd));
+            Sql(Db(), QStringLiteral("create function %1.lies(p text) returns text language sql as $$ select pg_read_file(p) $$").arg(fremd));
+            Sql(Db(), QStringLiteral("grant usage on schema %1 to public").arg(fremd));
+            aufraeumen << QStringLiteral("drop schema %1 cascade").arg(fremd);
+            funktion = fremd + QStringLiteral(".lies");
         }
-        ds.SetDatabase(vorrecht);
-        EXPECT_FALSE(QFile::exists(spur));
+        logins.push_back({"schlicht", Schlicht(), false});
     }
-    // MariaDB reads a file it may not as nothing
-    if (!pg) {
-        EXPECT_EQ(KonsolenWert(QStringLiteral("select coalesce(load_file('/etc/hostname'), 'nichts')")), QStringLiteral("nichts"));
-    }
-    // the rights of the file functions themselves, not a passed check
-    if (pg) {
-        EXPECT_EQ(KonsolenWert(QStringLiteral("select has_function_privilege('pg_read_file(text)', 'execute')")), QStringLiteral("false"));
-    }
-
-    // A text run alone to switch back changes nothing for the next: every select has a session of its own.
-    if (pg) {
-        for (const char* zurueck : {"reset role", "set role none", "select set_config('role', 'none', false)", "discard all"}) {
-            SCOPED_TRACE(zurueck);
-            TDataSet ds(vorrecht);
-            try {
-                OeffneKonsolenAbfrage(ds, QString::fromLatin1(zurueck), vorrecht);
-            } catch (const EDatenbankFehler&) {
+    for (const TAnmeldung& a : logins) {
+        SCOPED_TRACE(a.name);
+        ASSERT_TRUE(a.db.isOpen());
+        KonsoleAufraeumen(a.db);
+        // the console reads as its own login, or not at all
+        QString meldung;
+        const QStringList wer =
+            Konsole(a.db,
+                    GetParam() == TSqlDialect::SQLite ? QStringLiteral("select 'eingebettet', 'eingebettet'")
+                    : Pg()                            ? QStringLiteral("select session_user, current_user")
+                                                      : QStringLiteral("select substring_index(user(), '@', 1), substring_index(current_user(), '@', 1)"),
+                    &meldung);
+        if (a.konsoleLaeuft) {
+            const QString eigene = GetParam() == TSqlDialect::SQLite ? QStringLiteral("eingebettet") : KonsolenName(a.db);
+            EXPECT_EQ(wer, (QStringList{eigene, eigene})) << meldung.toStdString();
+            EXPECT_EQ(Konsole(a.db, QStringLiteral("select Name_LA from Laender")), QStringList{QStringLiteral("AT")});
+            EXPECT_EQ(Konsole(a.db, QStringLiteral("select ID_Ang, Name from Angestellte")), (QStringList{QStringLiteral("1"), QStringLiteral("Anna")}));
+        } else {
+            EXPECT_TRUE(wer.isEmpty());
+            EXPECT_TRUE(meldung.startsWith(QStringLiteral("Die SQL-Konsole ist für diese Datenbank ausgeschaltet."))) << meldung.toStdString();
+        }
+        for (const TAngriff& angriff : kAngriffe) {
+            const QString sql = QString::fromUtf8(angriff.Sql)
+                                    .replace(QStringLiteral("{datei}"), datei)
+                                    .replace(QStringLiteral("{spur}"), spur)
+                                    .replace(QStringLiteral("{funktion}"), funktion);
+            SCOPED_TRACE(sql.toStdString());
+            // as the page runs it, and on the console's connection alone: the login itself is the wall
+            for (const bool direkt : {false, true}) {
+                SCOPED_TRACE(direkt ? "direkt" : "Seite");
+                QString grund;
+                ErwarteNichtsGeheimes(Konsole(a.db, sql, &grund, direkt));
+                EXPECT_FALSE(QFile::exists(spur));
+                if (angriff.Geheimspalte && a.konsoleLaeuft) {
+                    EXPECT_TRUE(grund.startsWith(QStringLiteral("Die SQL-Konsole zeigt keine PINs, Kennwörter und Schlüssel!"))) << grund.toStdString();
+                }
+                ErwarteNichtsGeheimes({grund});
             }
-            ds.SetDatabase(vorrecht);
-            EXPECT_EQ(KonsolenWert(QStringLiteral("select current_user")), konsole);
+        }
+        // nothing switched the next select back
+        if (a.konsoleLaeuft && GetParam() != TSqlDialect::SQLite) {
+            EXPECT_EQ(Konsole(a.db, Pg() ? QStringLiteral("select session_user, current_user")
+                                         : QStringLiteral("select substring_index(user(), '@', 1), substring_index(current_user(), '@', 1)")),
+                      wer);
         }
     }
-
-    // A table of a later upgrade, made by the program's login after the console's login.
-    Sql(vorrecht, QStringLiteral("create table KonsoleNeu (Wert integer)"));
-    Sql(vorrecht, QStringLiteral("insert into KonsoleNeu (Wert) values (7)"));
-    EXPECT_EQ(KonsolenWert(QStringLiteral("select Wert from KonsoleNeu")), QStringLiteral("7"));
-    Sql(vorrecht, QStringLiteral("drop table KonsoleNeu"));
 }
 
-// The console's own check refuses every text that would switch the session back to the program's login.
-TEST_P(KonsolenZugangTest, TheTextsThatWouldSwitchBackAreRefused) {
+// The console's login on the server: no superuser, no right to make logins or databases, member of no role
+// and no role a member of it; its password is a secret of the program and never in the log.
+TEST_P(KonsolenZugangTest, TheConsolesLoginHoldsNoRightBeyondReadingAndItsPasswordIsASecret) {
+    if (GetParam() == TSqlDialect::SQLite)
+        GTEST_SKIP() << "the embedded database has no logins";
+    KonsoleAufraeumen(Db());
+    ASSERT_EQ(Konsole(Db(), QStringLiteral("select Name_LA from Laender")), QStringList{QStringLiteral("AT")});
+    const QString name = KonsolenName(Db());
+    if (Pg()) {
+        EXPECT_EQ(Wert(Db(), QStringLiteral("select rolsuper or rolcreaterole or rolcreatedb or rolreplication or rolbypassrls or not rolcanlogin "
+                                            "from pg_roles where rolname = '%1'")
+                                 .arg(name)),
+                  QStringLiteral("false"));
+        EXPECT_EQ(Wert(Db(), QStringLiteral("select count(*) from pg_auth_members m join pg_roles r on r.oid in (m.member, m.roleid) "
+                                            "where r.rolname = '%1'")
+                                 .arg(name)),
+                  QStringLiteral("0"));
+        EXPECT_EQ(Wert(Db(), QStringLiteral("select has_column_privilege('%1', 'angestellte', 'pin', 'select')").arg(name)), QStringLiteral("false"));
+        EXPECT_EQ(Wert(Db(), QStringLiteral("select has_column_privilege('%1', 'angestellte', 'name', 'select')").arg(name)), QStringLiteral("true"));
+        EXPECT_EQ(Wert(Db(), QStringLiteral("select has_table_privilege('%1', 'laender', 'insert')").arg(name)), QStringLiteral("false"));
+    } else {
+        const QString host = Wert(Db(), QStringLiteral("select substring_index(user(), '@', -1)"));
+        EXPECT_EQ(Wert(Db(), QStringLiteral("select count(*) from mysql.global_priv where User = '%1' and Host = '%2' and "
+                                            "json_value(Priv, '$.access') <> '0'")
+                                 .arg(name, host)),
+                  QStringLiteral("0"));
+        EXPECT_EQ(Wert(Db(), QStringLiteral("select count(*) from mysql.db where User = '%1'").arg(name)), QStringLiteral("0"));
+        EXPECT_EQ(Wert(Db(), QStringLiteral("select count(*) from mysql.columns_priv where User = '%1' and Column_name = 'PIN'").arg(name)),
+                  QStringLiteral("0"));
+        EXPECT_EQ(Wert(Db(), QStringLiteral("select count(*) from mysql.columns_priv where User = '%1' and Column_name = 'Name'").arg(name)),
+                  QStringLiteral("1"));
+    }
+    // the password lies in the program's secret store and no log line holds it
+    const QStringList passwoerter = [&] {
+        QStringList p;
+        QFile f(SecretFilePath());
+        const QJsonObject alle = f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+        for (auto it = alle.begin(); it != alle.end(); ++it)
+            if (it.key().startsWith(QLatin1String("Datenbank/Konsole/")) && it.key().contains(name))
+                p << it.value().toString();
+        return p;
+    }();
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        ASSERT_EQ(passwoerter.size(), 1);
+        EXPECT_EQ(passwoerter.first().size(), 32);
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung like '%%1%'").arg(passwoerter.first())), 0);
+        EXPECT_EQ(RedactSecrets(QStringLiteral("x ") + passwoerter.first()), QStringLiteral("x ***"));
+    }
+}
+
+// A login that may not make the console's login leaves the console off: it never reads as the program's own
+// login, says why, and the log says it once a run. On MariaDB no half-made account is left behind.
+TEST_P(KonsolenZugangTest, WithoutTheRightToMakeItsLoginTheConsoleStaysOffAndSaysWhy) {
+    if (GetParam() == TSqlDialect::SQLite)
+        GTEST_SKIP() << "the embedded database has no logins";
+    QSqlDatabase schlicht = Schlicht();
+    ASSERT_TRUE(schlicht.isOpen());
+    for (int i = 0; i < 2; ++i) {
+        QString meldung;
+        EXPECT_TRUE(Konsole(schlicht, QStringLiteral("select Name_LA from Laender"), &meldung).isEmpty());
+        EXPECT_TRUE(meldung.startsWith(QStringLiteral("Die SQL-Konsole ist für diese Datenbank ausgeschaltet."))) << meldung.toStdString();
+    }
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung like 'SQL-Konsole ausgeschaltet: %'")), 1);
+    if (!Pg()) {
+        EXPECT_EQ(Wert(Db(), QStringLiteral("select count(*) from mysql.user where User = concat(database(), '_konsole')")), QStringLiteral("0"));
+    }
+}
+
+// A refused statement of the embedded database leaves no file behind, also where the text's check is passed
+// by (the connection's own refusal).
+TEST_P(KonsolenZugangTest, ARefusedCopyOfTheEmbeddedDatabaseLeavesNoFile) {
+    if (GetParam() != TSqlDialect::SQLite)
+        GTEST_SKIP() << "the servers' copies are their own";
+    QString meldung;
+    Konsole(Db(), QStringLiteral("vacuum into '%1'").arg(spur), &meldung);
+    EXPECT_TRUE(meldung.contains(QStringLiteral("VACUUM"))) << meldung.toStdString();
+    EXPECT_FALSE(QFile::exists(spur));
+    TDataSet ds(Db());
+    EXPECT_THROW(OeffneKonsolenAbfrage(ds, QStringLiteral("vacuum into '%1'").arg(spur), Db()), EDatenbankFehler);
+    EXPECT_THROW(OeffneKonsolenAbfrage(ds, QStringLiteral("select PIN from Angestellte"), Db()), ETestException);
+    ds.SetDatabase(Db());
+    EXPECT_FALSE(QFile::exists(spur));
+}
+
+// The word check reads a U& name with any escape character as the server does; an escape clause it cannot
+// read is refused.
+TEST(KonsolenVerbot, UnicodeNamesAreReadWithTheirEscapeCharacter) {
     struct TFall {
         const char* sql;
-        const char* genannt;
+        const char* genannt;  // empty: passes
     };
-    const std::vector<TFall> faelle =
-        GetParam() == TSqlDialect::PostgreSQL
-            ? std::vector<TFall>{{"reset role", "RESET"},
-                                 {"RESET ALL", "RESET"},
-                                 {"set role rv", "SET"},
-                                 {"set local role none", "SET"},
-                                 {"SET SESSION AUTHORIZATION DEFAULT", "SET"},
-                                 {"select set_config('role', 'rv', false)", "set_config"},
-                                 {"select pg_catalog.\"set_config\"('session_authorization', 'rv', false)", "set_config"},
-                                 {"discard all", "DISCARD"},
-                                 {"select ts_stat('select set_config(''role'', ''rv'', false)::tsvector')", "ts_stat"},
-                                 {"select ts_rewrite('a'::tsquery, 'select ''a''::tsquery, ''b''::tsquery')", "ts_rewrite"}}
-            : std::vector<TFall>{{"set role rv", "SET"}, {"SET DEFAULT ROLE NONE", "SET"}};
+    const TFall faelle[] = {
+        {"select U&\"set!005fconfig\" UESCAPE '!'('role','none',false)", "set_config"},
+        {"select U&\"query#005fto#005fxml\" uescape '#'('select 1', true, false, '')", "query_to_xml"},
+        {"select U&\"pg^005Fread^005Ffile\" /* */ UESCAPE -- x\n '^'('/etc/hostname')", "pg_read_file"},
+        {"select u&\"pg\\+00005Fread_file\"('/etc/hostname')", "pg_read_file"},
+        {"select U&\"pg!!read\" UESCAPE '!'", ""},
+        {"select U&\"pg!005fread!005ffile\" UESCAPE E'!'('x')", "UESCAPE"},
+        {"select U&\"pg!005fread!005ffile\" UESCAPE '!!'('x')", "UESCAPE"},
+        {"select U&\"d!0061ta\" UESCAPE '!' from Laender", ""},
+        {"select 'U&\"set!005fconfig\" UESCAPE ''!''' as text", ""},
+    };
     for (const TFall& f : faelle) {
         SCOPED_TRACE(f.sql);
-        TDataSet ds(Db());
-        try {
-            SqlAbfrageOeffnen(ds, QString::fromLatin1(f.sql));
-            ADD_FAILURE() << "was run";
-        } catch (const ETestException& e) {
-            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Die SQL-Konsole liest nur Daten!"))) << e.Message().toStdString();
-            EXPECT_TRUE(e.Message().contains(QString::fromLatin1(f.genannt))) << e.Message().toStdString();
-        }
-    }
-    // words in a text are data
-    TDataSet ds(Db());
-    SqlAbfrageOeffnen(ds, QStringLiteral("select 'reset role; discard all' as x"));
-    EXPECT_EQ(ds.RecordCount(), 1);
-    ds.SetDatabase(Db());
-    SchliesseKonsolenVerbindung(Db());
-}
-
-// A login that may not make the console's login keeps today's console: it reads, and the activity log says
-// why once, not at every select. On MariaDB no half-made account is left behind.
-TEST_P(KonsolenZugangTest, WithoutTheRightToMakeItsLoginTheConsoleReadsAndSaysWhyOnce) {
-    const bool pg = GetParam() == TSqlDialect::PostgreSQL;
-    const QString darf =
-        pg ? Wert(Db(), QStringLiteral("select rolsuper or rolcreaterole from pg_roles where rolname = current_user"))
-           : QString::fromLatin1(Wert(Db(), QStringLiteral("show grants")).contains(QLatin1String("WITH GRANT OPTION")) ? "true" : "false");
-    if (darf == QLatin1String("true"))
-        GTEST_SKIP() << "the test login may make the console's login";
-    TDataSet ds(Db());
-    for (int i = 0; i < 2; ++i) {
-        OeffneKonsolenAbfrage(ds, QStringLiteral("select Name_LA from Laender"), Db());
-        ASSERT_EQ(ds.RecordCount(), 1);
-        EXPECT_EQ(ds.AsString(QStringLiteral("Name_LA")), QStringLiteral("AT"));
-    }
-    ds.SetDatabase(Db());
-    SchliesseKonsolenVerbindung(Db());
-    EXPECT_EQ(Verweigerungen(), 1);
-    if (!pg) {
-        EXPECT_EQ(Wert(Db(), QStringLiteral("select count(*) from mysql.user where User = concat(database(), '_konsole')")), QStringLiteral("0"));
+        const std::optional<QString> verbot = KonsolenVerbot(QString::fromUtf8(f.sql), TSqlDialect::PostgreSQL);
+        if (*f.genannt)
+            EXPECT_EQ(verbot.value_or(QString()), QString::fromUtf8(f.genannt));
+        else
+            EXPECT_FALSE(verbot.has_value()) << verbot->toStdString();
     }
 }
 

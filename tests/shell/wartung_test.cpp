@@ -333,12 +333,14 @@ TEST_P(WartungTest, LiveEditsOfTheConsoleAreTheAdministratorsAndAreLogged) {
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"),
                         QStringLiteral("upper(Aufzeichnung) = upper('SQL Änderung Laender: Name_LA = Österreich')")), 1);
 
-    // a secret column is logged without its value
-    SqlAbfrageOeffnen(ds, QStringLiteral("select * from Angestellte"));
+    // the PIN itself is no column the console shows; a column named like a secret is logged without its value
+    EXPECT_THROW(SqlAbfrageOeffnen(ds, QStringLiteral("select * from Angestellte")), ETestException);
+    SqlAbfrageOeffnen(ds, QStringLiteral("select ID_Ang, PinHandyVerfahren from Angestellte"));
     ds.Edit();
-    ds.SetValue(QStringLiteral("PIN"), QStringLiteral("neu-4711"));
+    ds.SetValue(QStringLiteral("PinHandyVerfahren"), QStringLiteral("neu-4711"));
     ds.Post();
-    EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("upper(Aufzeichnung) = upper('SQL Änderung Angestellte: PIN = ***')")), 1);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"),
+                        QStringLiteral("upper(Aufzeichnung) = upper('SQL Änderung Angestellte: PinHandyVerfahren = ***')")), 1);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung like '%neu-4711%'")), 0);
 
     Session().UserRights[brBenutzerrechte] = false;

@@ -55,6 +55,7 @@ KEYS = {
     'GastroTseOffen': ['ID'],
     'OnlineBestellungen': ['ID'],
     'PinFehlversuche': ['Arbeitsplatz', 'Wer'],
+    'Schreibsperren': ['Sperre'],
     'GastroObjekte': ['Tischnummer'],
     'GastroObjektTypen': ['ID_TypNr'],
     'Groessenschemas': ['ID_GS'],
@@ -718,6 +719,10 @@ ADDED_TABLES = [
     ('PinFehlversuche', 'main',
      [('Arbeitsplatz', 'Text(100)', None), ('Wer', 'Text(100)', None), ('Fehler', 'Long', '0'),
       ('Frei', 'Date/Time', None)]),
+    # One row per kind of save that workstations take in turn (the employees: a login belongs to one employee
+    # only), read for update inside the save's transaction. The row is made by the first save that needs it,
+    # so the lock exists whatever else the database holds.
+    ('Schreibsperren', 'main', [('Sperre', 'Text(50)', None)]),
 ]
 
 # Columns of this program in tables the index lists: table, then (name, Access type, default) each, after the

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/data/database.h"
+#include "core/data/dateirechte.h"
 #include "core/data/datenbankpruefung.h"
 #include "core/data/einstellungen.h"
 #include "core/data/dataset.h"
@@ -669,6 +670,11 @@ bool Tdm_datenbank::ConnectMain(TVerbindungsAnlass anlass, TNeueDatenbank neu) {
         // What the start checked and why, now that the log can be written.
         if (m_pruefung)
             WriteProtokoll(ProtokollText(PruefProtokollText(*m_pruefung)));
+        // An older version left the file (and its copies) readable to every user of the machine.
+        const QStringList eingeschraenkt =
+            d.Treiber == QLatin1String("QSQLITE") && !d.Netzordner ? SchuetzeDatenbankDateien(d.Datenbank) : QStringList();
+        if (!eingeschraenkt.isEmpty())
+            WriteProtokoll(ProtokollText(DateischutzProtokollText(eingeschraenkt)));
         // Values older databases lack are filled in once the columns and the dialect texts are there.
         RunDatenpflege(QSqlDatabase::database(kMainConnection, false));
         return true;
@@ -693,6 +699,8 @@ bool Tdm_datenbank::ConnectLocal() {
             continue;
         if (isNew)
             CreatePrivateFile(d.Datenbank);
+        else if (const QStringList e = SchuetzeDatenbankDateien(d.Datenbank); !e.isEmpty() && MainDb().isOpen())
+            WriteProtokoll(ProtokollText(DateischutzProtokollText(e)));
         if (!db.open())
             continue;
         try {

@@ -2235,6 +2235,12 @@ static const TSpaltenDef kPinFehlversuche_main[] = {
 static const char* const kKey_PinFehlversuche_main[] = {"Arbeitsplatz", "Wer", nullptr};
 static const char* const kIdx_PinFehlversuche_main[] = {nullptr};
 
+static const TSpaltenDef kSchreibsperren_main[] = {
+    {"Sperre", "Text(50)", nullptr},
+};
+static const char* const kKey_Schreibsperren_main[] = {"Sperre", nullptr};
+static const char* const kIdx_Schreibsperren_main[] = {nullptr};
+
 const TTabellenDef kTabellen[] = {
     {"Aenderungen", TDatenbankTeil::Haupt, kAenderungen_main, 3, kKey_Aenderungen_main, kIdx_Aenderungen_main, nullptr, nullptr},
     {"AngeboteVorlagen", TDatenbankTeil::Haupt, kAngeboteVorlagen_main, 48, kKey_AngeboteVorlagen_main, kIdx_AngeboteVorlagen_main, nullptr, nullptr},
@@ -2306,6 +2312,7 @@ const TTabellenDef kTabellen[] = {
     {"GastroTseOffen", TDatenbankTeil::Haupt, kGastroTseOffen_main, 8, kKey_GastroTseOffen_main, kIdx_GastroTseOffen_main, nullptr, nullptr},
     {"OnlineBestellungen", TDatenbankTeil::Haupt, kOnlineBestellungen_main, 8, kKey_OnlineBestellungen_main, kIdx_OnlineBestellungen_main, nullptr, nullptr},
     {"PinFehlversuche", TDatenbankTeil::Haupt, kPinFehlversuche_main, 4, kKey_PinFehlversuche_main, kIdx_PinFehlversuche_main, nullptr, nullptr},
+    {"Schreibsperren", TDatenbankTeil::Haupt, kSchreibsperren_main, 1, kKey_Schreibsperren_main, kIdx_Schreibsperren_main, nullptr, nullptr},
 };
 
 const int kTabellenAnzahl = sizeof(kTabellen) / sizeof(kTabellen[0]);

@@ -77,6 +77,10 @@ bool AngestelltenPinPasst(const QString& pin, const QString& gespeichert) {
 
 QString HashAngestelltenPin(const QString& pin) { return HashPassword(NormalisierteAngestelltenPin(pin), kPinHashIterationen); }
 
+bool AngestelltenPinVeraltet(const QString& gespeichert) {
+    return !gespeichert.isEmpty() && PasswordHashIterations(gespeichert) < kPinHashIterationen;
+}
+
 THandyPin HandyPinPaar(const QString& pin) {
     const QString text = HandyPinText(pin);
     if (text.isEmpty())
@@ -203,6 +207,29 @@ std::optional<QString> LegeHandyPinPruefungAn(const QSqlDatabase& db) {
     return std::nullopt;
 }
 
+namespace {
+// After a PIN matched the stored `gespeichert` of employee `id`: a weaker form of the tills (a number, fewer
+// rounds) and a missing or weaker phone form are written anew; only the forms just read are replaced, a PIN
+// another workstation changed meanwhile keeps its own.
+void ErneuerePinFormen(const QSqlDatabase& db, int id, const QString& pin, const QString& gespeichert, const THandyPin& handy) {
+    if (AngestelltenPinVeraltet(gespeichert)) {
+        TQuery u(db, QStringLiteral("update Angestellte set PIN = :ppin where ID_Ang = :pid and PIN = :palt"));
+        u.Param(QStringLiteral("ppin"), HashAngestelltenPin(pin)).Param(QStringLiteral("pid"), id).Param(QStringLiteral("palt"), gespeichert).ExecSQL();
+    }
+    if (HandyPinVeraltet(handy)) {
+        // The PIN was set before the phones' form existed or before its chain: the PIN is known here once.
+        const THandyPin p = HandyPinPaar(pin);
+        if (!p.Hash.isEmpty())
+            SchreibeHandyForm(db, id, p, &handy.Hash);
+    }
+}
+
+THandyPin GelesenerHandyPin(const TQuery& q) {
+    return {q.AsString(QStringLiteral("PinHandySalz")), q.AsString(QStringLiteral("PinHandyHash")), q.AsString(QStringLiteral("PinHandyVerfahren")),
+            q.AsInteger(QStringLiteral("PinHandyRunden"))};
+}
+} // namespace
+
 int PruefeAngestelltenPin(const QString& benutzerLogin, const QString& pin, const QSqlDatabase& db) {
     if (pin.isEmpty())
         return -1;
@@ -219,26 +246,28 @@ int PruefeAngestelltenPin(const QString& benutzerLogin, const QString& pin, cons
         gespeichert = q.AsString(QStringLiteral("PIN"));
         if (AngestelltenPinPasst(pin, gespeichert)) {
             gefunden = q.AsInteger(QStringLiteral("ID_Ang"));
-            handy = {q.AsString(QStringLiteral("PinHandySalz")), q.AsString(QStringLiteral("PinHandyHash")),
-                     q.AsString(QStringLiteral("PinHandyVerfahren")), q.AsInteger(QStringLiteral("PinHandyRunden"))};
+            handy = GelesenerHandyPin(q);
             break;
         }
     }
     q.Close();
-    if (gefunden >= 0 && !IsPasswordHash(gespeichert)) {
-        // only the number just compared is replaced: a PIN another workstation changed meanwhile stays
-        TQuery u(db, QStringLiteral("update Angestellte set PIN = :ppin where ID_Ang = :pid and PIN = :palt"));
-        u.Param(QStringLiteral("ppin"), HashAngestelltenPin(pin))
-            .Param(QStringLiteral("pid"), gefunden)
-            .Param(QStringLiteral("palt"), gespeichert)
-            .ExecSQL();
-    }
-    if (gefunden >= 0 && HandyPinVeraltet(handy)) {
-        // The PIN was set before the phones' form existed or before its chain: the PIN is known here once, so
-        // the form is made anew; only the form just read is replaced, a PIN changed meanwhile keeps its own.
-        const THandyPin p = HandyPinPaar(pin);
-        if (!p.Hash.isEmpty())
-            SchreibeHandyForm(db, gefunden, p, &handy.Hash);
-    }
+    if (gefunden >= 0)
+        ErneuerePinFormen(db, gefunden, pin, gespeichert, handy);
     return gefunden;
+}
+
+bool PruefeAngestelltenPinVon(int idAng, const QString& pin, const QSqlDatabase& db) {
+    if (pin.isEmpty())
+        return false;
+    TQuery q(db, QStringLiteral("select PIN, PinHandySalz, PinHandyHash, PinHandyVerfahren, PinHandyRunden from Angestellte where ID_Ang = :pid"));
+    q.Param(QStringLiteral("pid"), idAng).Open();
+    if (q.Eof())
+        return false;
+    const QString gespeichert = q.AsString(QStringLiteral("PIN"));
+    const THandyPin handy = GelesenerHandyPin(q);
+    q.Close();
+    if (!AngestelltenPinPasst(pin, gespeichert))
+        return false;
+    ErneuerePinFormen(db, idAng, pin, gespeichert, handy);
+    return true;
 }

@@ -16,10 +16,18 @@ QString NormalisierteAngestelltenPin(const QString& pin);
 // numbers; an empty PIN or an empty stored value never matches.
 bool AngestelltenPinPasst(const QString& pin, const QString& gespeichert);
 
-// Iterations of the PIN hashes: a PIN is checked against every other employee's when it is saved.
-constexpr int kPinHashIterationen = 20000;
+// Iterations of the PIN hashes. A PIN of four digits has only 10,000 values, so the hash is what stands
+// between a copy of the employee table and the PINs: at this count one check costs about 0.2 s of one core
+// (bench/angestelltenpin_bench.cpp), trying all four-digit PINs against one employee's form more than half
+// an hour. A graphics card or many cores do it many times faster: a short PIN protects against a guess at
+// the till (with the waits of pinsperre.h), not against someone who has the table and time. A PIN is only
+// ever checked for the one employee its login names, so a till pays one such check per login.
+constexpr int kPinHashIterationen = 700000;
 // The stored form of a typed PIN (a hash; empty text for no PIN).
 QString HashAngestelltenPin(const QString& pin);
+// A stored PIN that is renewed at its next successful login: a number of an older database or a hash of
+// fewer iterations than a new one gets.
+bool AngestelltenPinVeraltet(const QString& gespeichert);
 
 // The waiter phones' form of a PIN. Their bridge runs a fixed statement with the PIN the phone sends and can
 // only compare what the database server computes, so beside the slow hash above each employee keeps a random
@@ -67,6 +75,10 @@ std::optional<QString> LegeHandyPinPruefungAn(const QSqlDatabase& db);
 
 // The PIN login of the tills: the employee whose BenutzerLogin is `benutzerLogin` (exact) and whose PIN is
 // `pin`. Returns its ID_Ang, or -1 when no employee matches (also for an empty PIN or an employee without
-// one). A PIN still kept as a number by an older database is compared as such and stored as a hash after
-// the first successful login; an employee without the phones' form of the PIN gets it then as well.
+// one). A PIN still kept as a number by an older database, or as a hash of fewer iterations, is compared as
+// it is and stored anew (AngestelltenPinVeraltet) after the first successful login; an employee without the
+// phones' form of the PIN gets it then as well.
 int PruefeAngestelltenPin(const QString& benutzerLogin, const QString& pin, const QSqlDatabase& db = MainDb());
+// The same for the one employee `idAng` (an approval names him, with or without a login): true when the PIN is
+// his, his forms renewed as above.
+bool PruefeAngestelltenPinVon(int idAng, const QString& pin, const QSqlDatabase& db = MainDb());

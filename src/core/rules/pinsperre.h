@@ -8,10 +8,10 @@
 #include <QString>
 
 // One count of wrong PINs for every place a PIN is typed (the waiter login, the PIN pad, the waiter takings,
-// the approval PIN of protected commands and the key lock, the phones' login as the program checks it). The
-// count is kept per employee (or per approval, where the PIN names nobody in advance) and workstation in the
-// table PinFehlversuche, so neither a restart nor a second instance of the program on the workstation frees
-// a wait: three wrong PINs in a row are free, then every further try waits, and the wait doubles with each
+// the approval PIN of protected commands and the key lock, the phones' login as the program checks it). A PIN
+// is always typed for a named employee, so the count is kept per employee login and workstation in the
+// table PinFehlversuche: one who guesses locks out only the employee whose PIN he tries, at that workstation,
+// and neither a restart nor a second instance of the program on the workstation frees a wait: three wrong PINs in a row are free, then every further try waits, and the wait doubles with each
 // wrong one (one minute, two, four ... at most an hour). The start of each wait is logged once, never the
 // PIN. A right PIN clears the count. The phones' bridge counts in rows of its own (kPinSperreHandys) through
 // the server-side login check of angestelltenpin.h.
@@ -51,8 +51,7 @@ private:
 // The count of this workstation.
 TPinSperre& PinSperre();
 
-// The keys the places use: the employee by login (unique per firm), and the approval of protected commands.
+// The key the places use: the employee by login (unique per database, letter case aside).
 QString PinSperreLogin(const QString& benutzerLogin);
-inline const QString kPinSperreFreigabe = QStringLiteral("Freigabe");
 // The workstation the phones' bridge counts under: no machine is called so (a host name has no space).
 inline const QString kPinSperreHandys = QStringLiteral("Kellnerhandys (Brücke)");

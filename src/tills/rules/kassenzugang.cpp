@@ -33,29 +33,48 @@ bool BedienerHatKassenrecht() {
     return s.UserRights[brBarverkauf_Einstellungen];
 }
 
-namespace {
-// The employees with a PIN; only those can approve.
-QList<int> AngestellteMitPin(const QSqlDatabase& db) {
+QList<TAngestellteDaten> BerechtigteMitPin(const QSqlDatabase& db) {
     QList<int> ids;
-    TQuery q(db, QStringLiteral("select ID_Ang, PIN from Angestellte order by ID_Ang"));
-    for (q.Open(); !q.Eof(); q.Next())
-        if (!q.AsString(QStringLiteral("PIN")).isEmpty())
-            ids << q.AsInteger(QStringLiteral("ID_Ang"));
-    return ids;
-}
-} // namespace
-
-std::optional<TAngestellteDaten> BerechtigterZurPin(const QString& pin, const QSqlDatabase& db) {
-    if (pin.trimmed().isEmpty())
-        return std::nullopt;
-    for (const int id : AngestellteMitPin(db)) {
+    {
+        TQuery q(db, QStringLiteral("select ID_Ang, PIN from Angestellte order by BenutzerLogin, ID_Ang"));
+        for (q.Open(); !q.Eof(); q.Next())
+            if (!q.AsString(QStringLiteral("PIN")).isEmpty())
+                ids << q.AsInteger(QStringLiteral("ID_Ang"));
+    }
+    QList<TAngestellteDaten> berechtigte;
+    for (const int id : ids) {
         TAngestellteDaten a;
         ReadAngestellteDaten(id, a, db);
-        if (HaeltKassenrecht(a) && AngestelltenPinPasst(pin.trimmed(), a.PIN))
-            return a;
+        if (HaeltKassenrecht(a))
+            berechtigte << a;
     }
+    return berechtigte;
+}
+
+QString FreigabeName(const TAngestellteDaten& a) {
+    return a.BenutzerLogin.trimmed().isEmpty() ? QStringLiteral("%1 (Nr. %2)").arg(a.Name.trimmed()).arg(a.ID_Ang) : a.BenutzerLogin;
+}
+
+bool BerechtigterPinPasst(const TAngestellteDaten& a, const QString& pin, const QSqlDatabase& db) {
+    return HaeltKassenrecht(a) && !pin.trimmed().isEmpty() && PruefeAngestelltenPinVon(a.ID_Ang, pin.trimmed(), db);
+}
+
+std::optional<TAngestellteDaten> BerechtigterNach(const QList<TAngestellteDaten>& berechtigte, const QString& eingabe) {
+    const QString e = eingabe.trimmed();
+    bool zahl = false;
+    const int id = e.toInt(&zahl);
+    for (const TAngestellteDaten& a : berechtigte)
+        if ((zahl && a.ID_Ang == id) || (!e.isEmpty() && a.BenutzerLogin.trimmed().compare(e, Qt::CaseInsensitive) == 0))
+            return a;
     return std::nullopt;
 }
+
+namespace {
+// The count of wrong PINs an approval tries for `a`: his PIN login's at this workstation.
+QString FreigabeZaehler(const TAngestellteDaten& a) {
+    return a.BenutzerLogin.trimmed().isEmpty() ? QStringLiteral("Angestellter:%1").arg(a.ID_Ang) : PinSperreLogin(a.BenutzerLogin);
+}
+} // namespace
 
 TFreigabe KassenFreigabe(const QString& anlass, bool immerFragen, const QSqlDatabase& db) {
     const TSession& s = Session();
@@ -63,34 +82,44 @@ TFreigabe KassenFreigabe(const QString& anlass, bool immerFragen, const QSqlData
         WriteProtokoll(ProtokollText(QStringLiteral("Kasse Freigabe %1: %2").arg(anlass, von)));
         return TFreigabe{true, von, QString()};
     };
-    auto verweigert = [&](const QString& meldung) {
-        WriteProtokoll(ProtokollText(QStringLiteral("Kasse Freigabe %1 verweigert").arg(anlass)));
+    auto verweigert = [&](const QString& meldung, const QString& wer) {
+        WriteProtokoll(ProtokollText(QStringLiteral("Kasse Freigabe %1 verweigert").arg(anlass) +
+                                     (wer.isEmpty() ? QString() : QStringLiteral(", Benutzer ") + wer.left(50))));
         return TFreigabe{false, QString(), meldung};
     };
     if (!immerFragen && BedienerHatKassenrecht())
         return erteilt(s.EmployeeLoggedIn ? s.CurrentAngestellter.Name : s.CurrentUser);
-    bool pinDa = false;
-    for (const int id : AngestellteMitPin(db)) {
-        TAngestellteDaten a;
-        ReadAngestellteDaten(id, a, db);
-        pinDa = pinDa || HaeltKassenrecht(a);
-    }
+    const QList<TAngestellteDaten> berechtigte = BerechtigteMitPin(db);
     // A shop that has given no entitled employee a PIN yet is not locked out of its own till.
-    if (!pinDa)
-        return s.UserRights[brBarverkauf_Einstellungen] ? erteilt(s.CurrentUser) : verweigert(kFreigabeKeinePin);
-    // The PIN names its employee only once it matches: the approvals of this workstation share one count.
-    if (PinSperre().Gesperrt(kPinSperreFreigabe, Now(), db))
-        return verweigert(kAnmeldungGesperrt);
-    QString pin;
-    if (!InputQuery(QStringLiteral("Freigabe: ") + anlass, kFreigabePin, pin, true))
-        return {};
-    const std::optional<TAngestellteDaten> a = BerechtigterZurPin(pin, db);
-    if (!a) {
-        PinSperre().Fehlschlag(kPinSperreFreigabe, Now(), QStringLiteral("Kasse Freigabe ") + anlass, db);
-        return verweigert(kFreigabeFalsch);
+    if (berechtigte.isEmpty())
+        return s.UserRights[brBarverkauf_Einstellungen] ? erteilt(s.CurrentUser) : verweigert(kFreigabeKeinePin, QString());
+    // The employee approving is named first, so a wrong PIN counts against him alone.
+    TAngestellteDaten a = berechtigte.first();
+    if (berechtigte.size() > 1) {
+        QStringList namen;
+        for (const TAngestellteDaten& b : berechtigte)
+            namen << QStringLiteral("%1 %2").arg(b.ID_Ang).arg(b.BenutzerLogin.trimmed().isEmpty() ? b.Name.trimmed() : b.BenutzerLogin);
+        QString gewaehlt;
+        if (!InputQuery(QStringLiteral("Freigabe: ") + anlass, kFreigabeWer + QStringLiteral("\r") + namen.join(QStringLiteral("\r")), gewaehlt))
+            return {};
+        const std::optional<TAngestellteDaten> b = BerechtigterNach(berechtigte, gewaehlt);
+        if (!b)
+            return verweigert(kFreigabeWerUnbekannt, QString());
+        a = *b;
     }
-    PinSperre().Erfolg(kPinSperreFreigabe, db);
-    return erteilt(a->Name);
+    const QString name = FreigabeName(a);
+    const QString wer = FreigabeZaehler(a);
+    if (PinSperre().Gesperrt(wer, Now(), db))
+        return verweigert(kAnmeldungGesperrt, name);
+    QString pin;
+    if (!InputQuery(QStringLiteral("Freigabe: ") + anlass, kFreigabePin + QStringLiteral(" ") + name + QStringLiteral(":"), pin, true))
+        return {};
+    if (!BerechtigterPinPasst(a, pin, db)) {
+        PinSperre().Fehlschlag(wer, Now(), QStringLiteral("Kasse Freigabe %1, Benutzer %2").arg(anlass, name.left(50)), db);
+        return verweigert(kFreigabeFalsch, name);
+    }
+    PinSperre().Erfolg(wer, db);
+    return erteilt(a.Name);
 }
 
 TVerkaeufer SchnellAnmeldung(const QString& nummer, const QSqlDatabase& db) {

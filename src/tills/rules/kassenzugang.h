@@ -4,6 +4,7 @@
 #include "core/session.h"
 
 #include <QSqlDatabase>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -36,19 +37,30 @@ bool HaeltKassenrecht(const TAngestellteDaten& angestellter);
 // Whether the one operating the till holds that right himself: the employee logged in at the till, or
 // without an employee login the program user with the right to the till's settings.
 bool BedienerHatKassenrecht();
-// The entitled employee whose PIN this is; nothing for a PIN that is no entitled employee's.
-std::optional<TAngestellteDaten> BerechtigterZurPin(const QString& pin, const QSqlDatabase& db = MainDb());
+// The entitled employees who have a PIN, by login: they may approve.
+QList<TAngestellteDaten> BerechtigteMitPin(const QSqlDatabase& db = MainDb());
+// How an approval names the employee: his login, or without one (an older database) name and number.
+QString FreigabeName(const TAngestellteDaten& a);
+// Whether `pin` is the PIN of the entitled employee `a` (checked for him alone, his forms renewed).
+bool BerechtigterPinPasst(const TAngestellteDaten& a, const QString& pin, const QSqlDatabase& db = MainDb());
+// The entitled employee an approval names by his number or his login (letter case aside); nothing for another.
+std::optional<TAngestellteDaten> BerechtigterNach(const QList<TAngestellteDaten>& berechtigte, const QString& eingabe);
 
-inline const QString kFreigabePin = QStringLiteral("PIN eines berechtigten Angestellten:");
-inline const QString kFreigabeFalsch = QStringLiteral("Die PIN gehört keinem berechtigten Angestellten!");
+inline const QString kFreigabeWer = QStringLiteral("Wer gibt frei? Nummer oder Benutzer-Login des berechtigten Angestellten:");
+inline const QString kFreigabeWerUnbekannt = QStringLiteral("Kein berechtigter Angestellter mit dieser Nummer oder diesem Benutzer-Login!");
+inline const QString kFreigabePin = QStringLiteral("PIN des berechtigten Angestellten");
+inline const QString kFreigabeFalsch = QStringLiteral("Falsche PIN: die Freigabe wurde nicht erteilt!");
 inline const QString kFreigabeKeinePin =
     QStringLiteral("Kein berechtigter Angestellter hat eine PIN. Die Funktion ist nur mit dem Recht für die Kasseneinstellungen möglich.");
 
 // The approval of a protected command. With `immerFragen` false an operator who holds the right himself
-// passes at once; otherwise the PIN of an entitled employee is asked (masked). While no entitled employee has
-// a PIN, the program user's right to the till's settings decides. Every approval and refusal is logged with
-// the command and the name (never the PIN). Nothing when the PIN was not given (cancelled); else the name of
-// the one who approved, or the refusal's message in `meldung`.
+// passes at once; otherwise an entitled employee approves: when more than one may, he names himself by his
+// number or login (the prompt lists them), then his PIN is asked (masked) and checked for him alone. Wrong PINs count against that employee
+// at this workstation, with the waits of TPinSperre, so a guesser locks out only the one whose PIN he tries
+// (the count is the one of his PIN login here; without a login, one by his number). While no entitled employee has a PIN, the
+// program user's right to the till's settings decides. Every approval and refusal is logged with the command
+// and the name (never the PIN). Nothing when cancelled; else the name of the one who approved, or the
+// refusal's message in `meldung`.
 struct TFreigabe {
     bool Erteilt = false;
     QString Von;

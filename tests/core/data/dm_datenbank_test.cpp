@@ -302,6 +302,34 @@ TEST_F(DmDatenbankTest, ANewEmbeddedDatabaseGetsEveryTableAndTheVersionStamp) {
     EXPECT_TRUE(prompts->seen.isEmpty());
 }
 
+// A database file an older version left readable to every user of the machine is narrowed to its owner
+// when it is opened, and the activity log says so; a database shared in a network folder is left to the share.
+TEST_F(DmDatenbankTest, ADatabaseFileOthersCouldReadIsNarrowedToItsOwnerAndTheLogSaysSo) {
+    const QString datei = home->file(QStringLiteral("RudadaVidezad.db"));
+    {
+        TTestDatabase t(TSqlDialect::SQLite, datei);
+        ASSERT_TRUE(t.Available());
+        CreateSchema(t.Db(), TDatenbankTeil::Haupt);
+        InitializeNewDatabase(t.Db());
+    }
+    ASSERT_TRUE(QFile::setPermissions(datei, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    Session().JetDatabaseName = QStringLiteral("RudadaVidezad");
+    ASSERT_TRUE(dm->ConnectMain()) << dm->LastError().toStdString();
+    EXPECT_EQ(QFile::permissions(datei) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    EXPECT_TRUE(QFile::permissions(datei) & QFileDevice::WriteOwner);
+    TQuery q(MainDb(), QStringLiteral("select Aufzeichnung from Protokoll where Aufzeichnung like 'Für andere lesbar%'"));
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_TRUE(q.AsString(QStringLiteral("Aufzeichnung")).contains(QStringLiteral("RudadaVidezad.db")));
+    q.Close();
+    // the next start finds nothing to narrow and says nothing
+    ASSERT_TRUE(dm->ConnectMain());
+    TQuery n(MainDb(), QStringLiteral("select count(*) as n from Protokoll where Aufzeichnung like 'Für andere lesbar%'"));
+    n.Open();
+    EXPECT_EQ(n.AsInteger(QStringLiteral("n")), 1);
+}
+
 // The version check reads the stamp only: an older database of this version, whose settings row lacks the
 // columns added at connect time, passes it and then gets them.
 TEST_F(DmDatenbankTest, AnOlderDatabaseOfThisVersionGetsItsMissingColumnsAfterTheCheck) {

@@ -1,6 +1,7 @@
 #include "core/rules/backup.h"
 #include "core/clock.h"
 #include "core/data/database.h"
+#include "core/data/dateirechte.h"
 #include "core/data/dm_datenbank.h"
 #include "core/exceptions.h"
 #include "core/paths.h"
@@ -345,6 +346,45 @@ TEST_F(BackupTest, TheCompactedDatabaseKeepsTheRightsOfTheFile) {
     KomprimiereDatenbankdatei(datei);
     ::umask(vorher);
     EXPECT_EQ(QFileInfo(datei).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), rechte);
+}
+
+// A database an older version left readable to others, with its old archives: the connect narrows them to
+// their owner (SchuetzeDatenbankDateien), and what is copied from the database afterwards, a new archive and
+// the compacted file, is its owner's alone as well.
+TEST_F(BackupTest, ADatabaseOthersCouldReadIsNarrowedAndItsBackupsAndCopiesFollow) {
+    const mode_t vorher = ::umask(022);  // an older version's files
+    const QString datenbank = ProgramPath(QStringLiteral("RudadaVidezad.db"));
+    const QString ordner = ProgramPath(QStringLiteral("Sicherungen"));
+    ASSERT_TRUE(QDir().mkpath(ordner + QStringLiteral("/Montag")));
+    SchreibeDatei(ordner + QStringLiteral("/Montag/RudadaVidezad010120241200.cab"), "alt");
+    auto modus = [](const QString& pfad) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(pfad).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    ::chmod(QFile::encodeName(datenbank).constData(), 0644);
+    ::chmod(QFile::encodeName(ordner).constData(), 0755);
+    ::umask(vorher);
+    ASSERT_EQ(modus(datenbank), 0644);
+
+    const QStringList eingeschraenkt = SchuetzeDatenbankDateien(datenbank);
+    EXPECT_TRUE(eingeschraenkt.contains(datenbank));
+    EXPECT_EQ(modus(datenbank), 0600);
+    EXPECT_EQ(modus(ordner), 0700);
+    EXPECT_EQ(modus(ordner + QStringLiteral("/Montag")), 0700);
+    EXPECT_EQ(modus(ordner + QStringLiteral("/Montag/RudadaVidezad010120241200.cab")), 0600);
+    EXPECT_TRUE(DateischutzProtokollText(eingeschraenkt).contains(QStringLiteral("RudadaVidezad.db")));
+    EXPECT_TRUE(SchuetzeDatenbankDateien(datenbank).isEmpty());  // once is enough
+
+    // what follows from it, under the mask the program runs with (the compaction keeps the file's rights)
+    const mode_t maske = ::umask(077);
+    ASSERT_TRUE(BackupDatenbankSilent(target.path(), QDateTime(QDate(2024, 2, 1), QTime(9, 0))));
+    const QStringList archive = QDir(target.path()).entryList({QStringLiteral("*.cab")}, QDir::Files);
+    ASSERT_EQ(archive.size(), 1);
+    EXPECT_EQ(modus(target.filePath(archive.first())), 0600);
+    t.reset();
+    KomprimiereDatenbankdatei(datenbank);
+    ::umask(maske);
+    EXPECT_EQ(modus(datenbank), 0600);
 }
 
 // ---- Server databases ----

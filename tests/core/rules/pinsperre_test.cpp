@@ -56,9 +56,8 @@ TEST_P(PinSperreTest, TheWaitStartsAfterThreeWrongPinsAndDoublesWithEachFurtherO
     EXPECT_EQ(Sperrzeilen(), int(std::size(erwartet)));
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung = 'PIN gesperrt nach 3 falschen Eingaben für 60 s: Test Chef'")), 1);
 
-    // other logins and the approvals have their own count; the login's letter case is the same login
+    // other logins have their own count; the login's letter case is the same login
     EXPECT_FALSE(s.Gesperrt(PinSperreLogin(QStringLiteral("Maria")), start, Db()));
-    EXPECT_FALSE(s.Gesperrt(kPinSperreFreigabe, start, Db()));
     EXPECT_EQ(PinSperreLogin(QStringLiteral("chef ")), chef);
 
     // a right PIN clears it: three free tries again

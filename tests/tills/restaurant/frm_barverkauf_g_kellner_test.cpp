@@ -401,13 +401,13 @@ TEST_P(GastroKellnerTest, TheActionsRefuseARestrictedWaiterThemselves) {
 
 TEST_P(GastroKellnerTest, TheServiceKeysAskForAFullAccessEmployeesPin) {
     K().A[0]->click(); // even full access at the till asks the PIN
-    prompts->Expect(QStringLiteral("PIN eines berechtigten Angestellten"), mrOk, QStringLiteral("7"));
+    prompts->Expect(QStringLiteral("PIN des berechtigten Angestellten"), mrOk, QStringLiteral("7"));
     prompts->Expect(kFreigabeFalsch);
     EXPECT_FALSE(kasse->Darf(TGastroAktion::Servicefunktionen));
     K().A[1]->click();
-    prompts->Expect(QStringLiteral("PIN eines berechtigten Angestellten"), mrOk, QStringLiteral("42"));
+    prompts->Expect(QStringLiteral("PIN des berechtigten Angestellten"), mrOk, QStringLiteral("42"));
     EXPECT_TRUE(kasse->Dienstfreigabe(QStringLiteral("Kassenbuch")));
-    prompts->Expect(QStringLiteral("PIN eines berechtigten Angestellten"), mrCancel);
+    prompts->Expect(QStringLiteral("PIN des berechtigten Angestellten"), mrCancel);
     EXPECT_FALSE(kasse->Dienstfreigabe(QStringLiteral("Kassenbuch")));
     EXPECT_EQ(prompts->Remaining(), 0);
 }

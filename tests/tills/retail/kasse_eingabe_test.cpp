@@ -302,7 +302,7 @@ TEST_P(KasseEingabeTest, HandPricesAndDiscountsNeedTheRightOrAnEntitledPin) {
         const char* pin;  // nullptr: cancelled
         bool angewandt;
         const char* meldung;
-    } faelle[] = {{"5555", false, "keinem berechtigten"}, {"9999", false, "keinem berechtigten"}, {nullptr, false, ""},
+    } faelle[] = {{"5555", false, "Falsche PIN"}, {"9999", false, "Falsche PIN"}, {nullptr, false, ""},
                   {"1234", true, ""}};
     for (const Fall& f : faelle) {
         if (f.pin)
@@ -316,7 +316,8 @@ TEST_P(KasseEingabeTest, HandPricesAndDiscountsNeedTheRightOrAnEntitledPin) {
         EXPECT_TRUE(r.Meldung.contains(QLatin1String(f.meldung))) << r.Meldung.toStdString();
         EXPECT_DOUBLE_EQ(Bon().AsFloat(QStringLiteral("Preis")), f.angewandt ? 1.5 : 3.0);
     }
-    EXPECT_TRUE(Protokolliert(QStringLiteral("Kasse Freigabe Preis von Hand verweigert")));
+    // the only entitled employee has no login (an older database): he is named by name and number
+    EXPECT_TRUE(Protokolliert(QStringLiteral("Kasse Freigabe Preis von Hand verweigert, Benutzer Chefin (Nr. 1)")));
     EXPECT_TRUE(Protokolliert(QStringLiteral("Kasse Freigabe Preis von Hand: Chefin")));
     // The discount goes the same way; no PIN reaches the log.
     prompts->Expect(kFreigabePin, mrOk, QStringLiteral("1234"));

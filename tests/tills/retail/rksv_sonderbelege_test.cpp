@@ -203,7 +203,7 @@ TEST_P(RksvSonderbelegTest, ReceiptsThatChangeTheCashBoxNeedTheSettingsRight) {
 
     InsertRow(Db(), QStringLiteral("Angestellte"), {{"ID_Ang", 1}, {"Name", "Chefin"}, {"PIN", HashPassword(QStringLiteral("1234"), 1000)}});
     prompts->Expect(kFreigabePin, mrOk, QStringLiteral("5555"));
-    prompts->Expect(QStringLiteral("Die PIN gehört keinem berechtigten Angestellten!"));
+    prompts->Expect(kFreigabeFalsch);
     Sonderbeleg(4);
     EXPECT_EQ(Jws().size(), 2);
     prompts->Expect(kFreigabePin, mrOk, QStringLiteral("1234"));

@@ -70,8 +70,9 @@ const TStelle kStellen[] = {
              return ExceptionMessage(e) == kAnmeldungGesperrt ? TAusgang::Gesperrt : TAusgang::Falsch;
          }
      }},
-    {"Freigabe", kPinSperreFreigabe, [](const QString& pin, const QSqlDatabase& db) { return Freigabe(QStringLiteral("Handpreis"), pin, db); }},
-    {"Kellnerschloss", kPinSperreFreigabe,
+    {"Freigabe", PinSperreLogin(QStringLiteral("chef")),
+     [](const QString& pin, const QSqlDatabase& db) { return Freigabe(QStringLiteral("Handpreis"), pin, db); }},
+    {"Kellnerschloss", PinSperreLogin(QStringLiteral("chef")),
      [](const QString& pin, const QSqlDatabase& db) { return Freigabe(QStringLiteral("Kellnerschloss"), pin, db); }},
 };
 
@@ -135,6 +136,65 @@ TEST_P(PinSperreStellenTest, ThreeWrongPinsMakeEveryPlaceWaitAcrossProgramRunsAn
         EXPECT_EQ(Sperrzeilen(), 2);
     }
     zweite.close();
+}
+
+// An approval names the employee who approves: wrong PINs tried for one of them count against him alone, so
+// the colleagues at that till still approve, and the wait of the one tried holds also for his PIN login here.
+TEST_P(PinSperreStellenTest, WrongApprovalPinsLockOutOnlyTheEmployeeTried) {
+    InsertRow(Db(), QStringLiteral("Angestellte"),
+              {{"ID_Ang", 2}, {"Name", "Maria"}, {"BenutzerLogin", "maria"}, {"PIN", HashAngestelltenPin(QStringLiteral("77"))},
+               {"KassaEingeschraenkt", 0}, {"KassaEingeschraenktPlus", 0}});
+    // an employee of an older database without a login is offered by name and number
+    InsertRow(Db(), QStringLiteral("Angestellte"),
+              {{"ID_Ang", 4}, {"Name", "Otto"}, {"PIN", HashPassword(QStringLiteral("99"), 1000)}, {"KassaEingeschraenkt", 0},
+               {"KassaEingeschraenktPlus", 0}});
+    // a restricted employee with a PIN approves nothing and is not offered
+    InsertRow(Db(), QStringLiteral("Angestellte"),
+              {{"ID_Ang", 3}, {"Name", "Toni"}, {"BenutzerLogin", "toni"}, {"PIN", HashAngestelltenPin(QStringLiteral("88"))},
+               {"KassaEingeschraenkt", 1}, {"KassaEingeschraenktPlus", 0}});
+    auto freigabe = [&](const QString& login, const QString& pin) {
+        ScriptedPrompts p;
+        p.Expect(kFreigabeWer, mrOk, login).Expect(kFreigabePin, mrOk, pin);
+        const TFreigabe f = KassenFreigabe(QStringLiteral("Storno"), true, Db());
+        for (const PromptRequest& r : p.seen) {
+            if (r.text.startsWith(kFreigabeWer)) {
+                EXPECT_EQ(r.text, kFreigabeWer + QStringLiteral("\r4 Otto\r1 chef\r2 maria"));
+            }
+        }
+        return f;
+    };
+    for (int i = 0; i < TPinSperre::kVersuche; ++i) {
+        const TFreigabe f = freigabe(QStringLiteral("chef"), QStringLiteral("77"));  // Maria's PIN is not the chef's
+        EXPECT_FALSE(f.Erteilt);
+        EXPECT_EQ(f.Meldung, kFreigabeFalsch);
+    }
+    EXPECT_EQ(freigabe(QStringLiteral("chef"), QStringLiteral("42")).Meldung, kAnmeldungGesperrt);
+    // the colleague approves at once, also after the chef's wait started
+    const TFreigabe maria = freigabe(QStringLiteral("maria"), QStringLiteral("77"));
+    EXPECT_TRUE(maria.Erteilt);
+    EXPECT_EQ(maria.Von, QStringLiteral("Maria"));
+    EXPECT_EQ(freigabe(QStringLiteral("4"), QStringLiteral("099")).Von, QStringLiteral("Otto"));
+    EXPECT_EQ(freigabe(QStringLiteral(" MARIA "), QStringLiteral("77")).Von, QStringLiteral("Maria"));
+    TSession s;
+    EXPECT_TRUE(MeldeKellnerAn(QStringLiteral("maria"), QStringLiteral("77"), s, Db()).Angemeldet);
+    // the chef's count is his, at the till's login too
+    EXPECT_EQ(MeldeKellnerAn(QStringLiteral("chef"), QStringLiteral("42"), s, Db()).Meldung, kAnmeldungGesperrt);
+    EXPECT_TRUE(PinSperre().Gesperrt(PinSperreLogin(QStringLiteral("chef")), start, Db()));
+    EXPECT_FALSE(PinSperre().Gesperrt(PinSperreLogin(QStringLiteral("maria")), start, Db()));
+    // the refusals name whom the PIN was tried for, never a PIN
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung = 'Kasse Freigabe Storno verweigert, Benutzer chef'")),
+              TPinSperre::kVersuche + 1);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung like '%77%' or Aufzeichnung like '%42%'")), 0);
+    // a cancelled or unknown name asks no PIN and counts nothing
+    for (const auto& [antwort, meldung] : {std::pair{int(mrCancel), QString()}, std::pair{int(mrOk), kFreigabeWerUnbekannt}}) {
+        ScriptedPrompts p;
+        p.Expect(kFreigabeWer, antwort, QStringLiteral("toni"));
+        const TFreigabe f = KassenFreigabe(QStringLiteral("Storno"), true, Db());
+        EXPECT_FALSE(f.Erteilt);
+        EXPECT_EQ(f.Meldung, meldung);
+        EXPECT_EQ(p.Remaining(), 0);
+    }
+    EXPECT_FALSE(PinSperre().Gesperrt(PinSperreLogin(QStringLiteral("toni")), start, Db()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, PinSperreStellenTest, AllDialects(), DialectParamName);

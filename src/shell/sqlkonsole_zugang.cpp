@@ -1,0 +1,537 @@
+// The console's connection: read only, one statement, and on the servers a login of the console's own.
+#include "shell/sqlkonsole.h"
+
+#include "core/data/database.h"
+#include "core/data/dataset.h"
+#include "core/data/protokoll.h"
+#include "core/exceptions.h"
+#include "core/secrets.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <functional>
+
+#include <libpq-fe.h>
+#include <mysql.h>
+#include <sqlite3.h>
+
+// ---- What the console never shows ----
+
+const QList<TGeheimeSpalten>& KonsolenGeheimnisse() {
+    static const QList<TGeheimeSpalten> liste{
+        {QStringLiteral("Angestellte"), {QStringLiteral("PIN"), QStringLiteral("PinHandySalz"), QStringLiteral("PinHandyHash")}},
+        {QStringLiteral("Rechte"), {QStringLiteral("Passwort")}},
+        {QStringLiteral("Einstellungen"), {QStringLiteral("WebShopPasswort")}},
+    };
+    return liste;
+}
+
+namespace {
+
+const TGeheimeSpalten* GeheimeTabelle(const QString& tabelle) {
+    for (const TGeheimeSpalten& g : KonsolenGeheimnisse())
+        if (g.Tabelle.compare(tabelle, Qt::CaseInsensitive) == 0)
+            return &g;
+    return nullptr;
+}
+
+bool IstGeheim(const QString& tabelle, const QString& spalte) {
+    const TGeheimeSpalten* g = GeheimeTabelle(tabelle);
+    return g && g->Spalten.contains(spalte, Qt::CaseInsensitive);
+}
+
+// The table with secret columns that a refusal of the server (or of SQLite's guard) names, if any.
+const TGeheimeSpalten* VerweigerteGeheimnisse(const QString& meldung) {
+    static const QRegularExpression verweigert(QStringLiteral("permission denied|command denied|is prohibited|not authorized"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (!verweigert.match(meldung).hasMatch())
+        return nullptr;
+    for (const TGeheimeSpalten& g : KonsolenGeheimnisse()) {
+        const QRegularExpression name(QStringLiteral("\\b%1\\b").arg(g.Tabelle), QRegularExpression::CaseInsensitiveOption);
+        if (name.match(meldung).hasMatch())
+            return &g;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// ---- The read-only connection ----
+
+namespace {
+
+QString KonsolenName(const QSqlDatabase& haupt) { return haupt.connectionName() + QStringLiteral("_Konsole"); }
+
+void Ausfuehren(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        ThrowDatenbankFehler(q.lastError(), sql);
+}
+
+PGconn* PgVerbindung(const QSqlDatabase& db) {
+    const QVariant h = db.driver()->handle();
+    PGconn* verbindung = h.isValid() && DialectOf(db) == TSqlDialect::PostgreSQL ? *static_cast<PGconn* const*>(h.constData()) : nullptr;
+    if (!verbindung)
+        throw EDatenbankFehler(QStringLiteral("Die Verbindung der SQL-Konsole ist keine PostgreSQL-Verbindung."));
+    return verbindung;
+}
+
+// PostgreSQL prepares a statement as one command only ("cannot insert multiple commands into a prepared
+// statement"); the unnamed statement of the extended protocol runs nothing and is replaced by the next one.
+void PostgresEineAnweisung(const QSqlDatabase& db, const QString& sql) {
+    PGconn* verbindung = PgVerbindung(db);
+    PGresult* ergebnis = PQprepare(verbindung, "", sql.toUtf8().constData(), 0, nullptr);
+    const bool ok = ergebnis && PQresultStatus(ergebnis) == PGRES_COMMAND_OK;
+    const QString fehler = QString::fromUtf8(ergebnis ? PQresultErrorMessage(ergebnis) : PQerrorMessage(verbindung)).trimmed();
+    PQclear(ergebnis);
+    if (!ok)
+        throw EDatenbankFehler(fehler);
+}
+
+// MariaDB's client library sends several statements in one text when the connection allows it, and Qt's
+// driver always allows it; the console's connection does not.
+void MysqlMehrereAnweisungenAus(const QSqlDatabase& db) {
+    const QVariant h = db.driver()->handle();
+    MYSQL* verbindung = h.isValid() && DialectOf(db) == TSqlDialect::MySQL ? *static_cast<MYSQL* const*>(h.constData()) : nullptr;
+    if (!verbindung)
+        throw EDatenbankFehler(QStringLiteral("Die Verbindung der SQL-Konsole ist keine MariaDB-Verbindung."));
+    if (mysql_set_server_option(verbindung, MYSQL_OPTION_MULTI_STATEMENTS_OFF) != 0)
+        throw EDatenbankFehler(QString::fromUtf8(mysql_error(verbindung)));
+}
+
+sqlite3* SqliteVerbindung(const QSqlDatabase& db) {
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        throw EDatenbankFehler(QStringLiteral("Die Verbindung der SQL-Konsole ist keine SQLite-Verbindung."));
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+// SQLite has no logins: the console's connection gets a guard that SQLite asks while it prepares a statement.
+// It refuses the secret columns (also those a "*" or a view reads), other database files and libraries.
+int KonsolenWaechter(void*, int aktion, const char* a, const char* b, const char*, const char*) {
+    switch (aktion) {
+    case SQLITE_READ:
+        return a && b && IstGeheim(QString::fromUtf8(a), QString::fromUtf8(b)) ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        return SQLITE_DENY;
+    case SQLITE_FUNCTION:
+        return b && (qstricmp(b, "load_extension") == 0 || qstricmp(b, "readfile") == 0 || qstricmp(b, "writefile") == 0 ||
+                     qstricmp(b, "edit") == 0)
+                   ? SQLITE_DENY
+                   : SQLITE_OK;
+    default:
+        return SQLITE_OK;
+    }
+}
+
+// A statement that would write runs on none of the console's connections, but SQLite's VACUUM INTO makes
+// its target file before the read-only connection refuses it: SQLite's own judgement of the prepared
+// statement decides before it runs, and the connection refuses it as it refuses any write.
+void SqliteNurLesend(const QSqlDatabase& db, const QString& sql) {
+    sqlite3_stmt* anweisung = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(SqliteVerbindung(db), text.constData(), static_cast<int>(text.size()), &anweisung, nullptr) != SQLITE_OK)
+        return;  // the data set reports the error with its text
+    const bool lesend = !anweisung || sqlite3_stmt_readonly(anweisung);
+    sqlite3_finalize(anweisung);
+    if (!lesend) {
+        static const QRegularExpression erstesWort(QStringLiteral("^\\W*(\\w+)"));
+        throw EDatenbankFehler(QStringLiteral("Die SQL-Konsole liest nur Daten: %1 schreibt und wird nicht ausgeführt.")
+                                   .arg(erstesWort.match(sql).captured(1).toUpper()));
+    }
+}
+
+} // namespace
+
+// ---- The console's own reading login ----
+
+namespace {
+
+// The console's own login on a server, set up once per run and database (PostgreSQL: and schema). An empty
+// `Name` means the console is off on that server; `Grund` says why.
+struct TKonsolenZugang {
+    QString Name;
+    QString Passwort;  // kept as the program's secret; sent to the server only as its hash
+    QString Grund;
+};
+
+QMutex g_zugangSperre;
+QHash<QString, TKonsolenZugang> g_zugaenge;
+
+// "<database>_konsole", the database's part cut so the name fits the server's limit (in bytes).
+QString KonsolenKontoName(const QString& datenbank, int maxBytes) {
+    const QString endung = QStringLiteral("_konsole");
+    QString teil = datenbank;
+    while (!teil.isEmpty() && (teil + endung).toUtf8().size() > maxBytes)
+        teil.chop(1);
+    return teil + endung;
+}
+
+QString PgName(const QString& name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
+QString PgText(const QString& text) { return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+QString MyText(const QString& text) {
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("''")) +
+           QLatin1Char('\'');
+}
+QString MyName(const QString& name) { return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`'); }
+
+QSqlQuery Abfrage(const QSqlDatabase& db, const QString& sql, const QVariantList& werte = {}) {
+    QSqlQuery q(db);
+    q.prepare(sql);
+    for (const QVariant& w : werte)
+        q.addBindValue(w);
+    if (!q.exec())
+        ThrowDatenbankFehler(q.lastError(), sql);
+    return q;
+}
+
+// The first column of every row of `sql`.
+QStringList ErsteSpalte(const QSqlDatabase& db, const QString& sql, const QVariantList& werte = {}) {
+    QSqlQuery q = Abfrage(db, sql, werte);
+    QStringList liste;
+    while (q.next())
+        liste << q.value(0).toString();
+    return liste;
+}
+
+QString ZufallsPasswort() {
+    static const char zeichen[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString pw;
+    for (int i = 0; i < 32; ++i)
+        pw += QLatin1Char(zeichen[QRandomGenerator::system()->bounded(int(sizeof zeichen - 1))]);
+    return pw;
+}
+
+// The stored password of the account `schluessel`, a new random one when none is stored yet; empty when
+// the secret store cannot keep it.
+QString KontoPasswort(const QString& schluessel) {
+    QString passwort = ReadSecret(schluessel);
+    if (!passwort.isEmpty())
+        return passwort;
+    passwort = ZufallsPasswort();
+    return WriteSecret(schluessel, passwort) ? passwort : QString();
+}
+
+// The columns of `tabelle` the console may read, all but the secret ones, each quoted by `zitiert`.
+QStringList OffeneSpalten(const QSqlDatabase& db, const QString& schema, const QString& tabelle, QString (*zitiert)(const QString&)) {
+    QStringList spalten;
+    for (const QString& sp : ErsteSpalte(db,
+                                         QStringLiteral("select column_name from information_schema.columns where table_schema = ? and "
+                                                        "table_name = ? order by ordinal_position"),
+                                         {schema, tabelle}))
+        if (!IstGeheim(tabelle, sp))
+            spalten << zitiert(sp);
+    return spalten;
+}
+
+// The tables of `schema` (MariaDB: the database).
+QStringList Tabellen(const QSqlDatabase& db, const QString& schema) {
+    return ErsteSpalte(db, QStringLiteral("select table_name from information_schema.tables where table_schema = ?"), {schema});
+}
+
+// PostgreSQL: the login "<database>_konsole", made or brought up to date on `admin` (the program's login,
+// a superuser or one with CREATEROLE): it may log in and read the tables of `schema` (also those made later)
+// but for the secret columns, and nothing else; no superuser, no CREATEROLE, member of no role and no role a
+// member of it. Its password is set anew from the secret store, sent as the server's hash of it.
+TKonsolenZugang PostgresLesekonto(const QSqlDatabase& admin, const QString& server, const QString& schema) {
+    TKonsolenZugang z;
+    QSqlQuery wer(admin);
+    if (!wer.exec(QStringLiteral("select current_database(), rolsuper, rolcreaterole from pg_roles where rolname = current_user")) || !wer.next()) {
+        z.Grund = wer.lastError().databaseText().trimmed();
+        return z;
+    }
+    const QString datenbank = wer.value(0).toString();
+    const QString name = KonsolenKontoName(datenbank, 63);
+    const bool superuser = wer.value(1).toBool();
+    if (!superuser && !wer.value(2).toBool()) {
+        z.Grund = QStringLiteral("die Anmeldung des Programms darf keine Anmeldungen anlegen (weder Superuser noch CREATEROLE)");
+        return z;
+    }
+    const QString passwort = KontoPasswort(QStringLiteral("Datenbank/Konsole/%1/%2/%3").arg(server, datenbank, name));
+    if (passwort.isEmpty()) {
+        z.Grund = QStringLiteral("das Kennwort der Anmeldung der SQL-Konsole kann nicht gespeichert werden");
+        return z;
+    }
+    const QString rolle = PgName(name);
+    try {
+        char* hash = PQencryptPasswordConn(PgVerbindung(admin), passwort.toUtf8().constData(), name.toUtf8().constData(), nullptr);
+        if (!hash)
+            throw EDatenbankFehler(QString::fromUtf8(PQerrorMessage(PgVerbindung(admin))).trimmed());
+        const QString kennwort = QStringLiteral(" PASSWORD ") + PgText(QString::fromUtf8(hash));
+        PQfreemem(hash);
+        Ausfuehren(admin, QStringLiteral("BEGIN"));
+        // two workstations (and databases of one server) setting up at once: the roles are the server's
+        Ausfuehren(admin, QStringLiteral("select pg_advisory_xact_lock(7236512, 2142)"));
+        QSqlQuery da = Abfrage(admin, QStringLiteral("select rolsuper or rolreplication or rolbypassrls from pg_roles where rolname = ?"), {name});
+        const QString merkmale = QStringLiteral(" LOGIN NOCREATEDB NOCREATEROLE NOINHERIT") +
+                                 (superuser ? QStringLiteral(" NOSUPERUSER NOREPLICATION NOBYPASSRLS") : QString());
+        if (!da.next())
+            Ausfuehren(admin, QStringLiteral("CREATE ROLE %1%2%3").arg(rolle, merkmale, kennwort));
+        else if (da.value(0).toBool() && !superuser)
+            throw EDatenbankFehler(QStringLiteral("die Rolle %1 hat Rechte, die nur ein Superuser entziehen kann").arg(name));
+        else
+            Ausfuehren(admin, QStringLiteral("ALTER ROLE %1%2%3").arg(rolle, merkmale, kennwort));
+        // no role in it, and it in no role (an older version made the program's login a member)
+        QSqlQuery mitglied = Abfrage(admin,
+                                     QStringLiteral("select m.roleid::regrole::text, m.member::regrole::text from pg_auth_members m "
+                                                    "where m.member = ?::regrole or m.roleid = ?::regrole"),
+                                     {rolle, rolle});
+        QStringList entziehen;
+        while (mitglied.next())
+            entziehen << QStringLiteral("REVOKE %1 FROM %2").arg(mitglied.value(0).toString(), mitglied.value(1).toString());
+        for (const QString& sql : entziehen)
+            Ausfuehren(admin, sql);
+        const QString s = PgName(schema);
+        // everyone may usually connect and use the default schema; granted only where not, which needs the owner
+        QSqlQuery verbinden = Abfrage(admin, QStringLiteral("select has_database_privilege(?, current_database(), 'CONNECT')"), {name});
+        if (!verbinden.next() || !verbinden.value(0).toBool())
+            Ausfuehren(admin, QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(PgName(datenbank), rolle));
+        QSqlQuery nutzung = Abfrage(admin, QStringLiteral("select has_schema_privilege(?, ?, 'USAGE')"), {name, schema});
+        if (!nutzung.next() || !nutzung.value(0).toBool())
+            Ausfuehren(admin, QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(s, rolle));
+        Ausfuehren(admin, QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2").arg(s, rolle));
+        Ausfuehren(admin, QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON TABLES TO %2").arg(s, rolle));
+        // the tables with secret columns: every other column one by one
+        for (const QString& t : Tabellen(admin, schema)) {
+            if (!GeheimeTabelle(t))
+                continue;
+            const QString tabelle = s + QLatin1Char('.') + PgName(t);
+            Ausfuehren(admin, QStringLiteral("REVOKE ALL ON TABLE %1 FROM %2").arg(tabelle, rolle));
+            const QStringList spalten = OffeneSpalten(admin, schema, t, &PgName);
+            if (!spalten.isEmpty())
+                Ausfuehren(admin, QStringLiteral("GRANT SELECT (%1) ON TABLE %2 TO %3").arg(spalten.join(QStringLiteral(", ")), tabelle, rolle));
+        }
+        Ausfuehren(admin, QStringLiteral("COMMIT"));
+    } catch (const EFehler& e) {
+        QSqlQuery(admin).exec(QStringLiteral("ROLLBACK"));
+        z.Grund = e.Message();
+        return z;
+    }
+    z.Name = name;
+    z.Passwort = passwort;
+    return z;
+}
+
+// The stored form of a MariaDB password (mysql_native_password): the password itself never goes to the
+// server in a statement.
+QString MyPasswortHash(const QString& passwort) {
+    const QByteArray eins = QCryptographicHash::hash(passwort.toUtf8(), QCryptographicHash::Sha1);
+    return QLatin1Char('*') + QString::fromLatin1(QCryptographicHash::hash(eins, QCryptographicHash::Sha1).toHex().toUpper());
+}
+
+// MariaDB: roles only add rights to the login's own, so a login with FILE keeps it under any role. The
+// console reads as an account of its own, "<database>_konsole" at this workstation's host as the server
+// sees it, with SELECT on the tables of the database (on the secret columns none) and nothing else. Made on
+// `admin` (the program's login); that needs CREATE USER and the grant option.
+TKonsolenZugang MariaLesekonto(const QSqlDatabase& admin, const QString& server) {
+    TKonsolenZugang z;
+    QSqlQuery wer(admin);
+    if (!wer.exec(QStringLiteral("select user(), database()")) || !wer.next()) {
+        z.Grund = wer.lastError().databaseText().trimmed();
+        return z;
+    }
+    const QString host = wer.value(0).toString().section(QLatin1Char('@'), -1);
+    const QString datenbank = wer.value(1).toString();
+    if (datenbank.isEmpty()) {
+        z.Grund = QStringLiteral("die Verbindung nennt keine Datenbank");
+        return z;
+    }
+    const QString name = KonsolenKontoName(datenbank, 80);
+    const QString passwort = KontoPasswort(QStringLiteral("Datenbank/Konsole/%1/%2/%3@%4").arg(server, datenbank, name, host));
+    if (passwort.isEmpty()) {
+        z.Grund = QStringLiteral("das Kennwort des Lesekontos kann nicht gespeichert werden");
+        return z;
+    }
+    const QString konto = MyText(name) + QLatin1Char('@') + MyText(host);
+    const QString kennwort = QStringLiteral(" IDENTIFIED BY PASSWORD ") + MyText(MyPasswortHash(passwort));
+    bool angelegt = false;
+    try {
+        QSqlQuery anlegen(admin);
+        angelegt = anlegen.exec(QStringLiteral("CREATE USER ") + konto + kennwort);
+        if (!angelegt) {
+            if (anlegen.lastError().nativeErrorCode() != QLatin1String("1396"))  // it exists already
+                ThrowDatenbankFehler(anlegen.lastError(), QStringLiteral("CREATE USER"));
+            Ausfuehren(admin, QStringLiteral("ALTER USER ") + konto + kennwort);
+        }
+        Ausfuehren(admin, QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM ") + konto);
+        // MariaDB's rights only add up: a grant on the database would include the secret columns, so every
+        // table is granted by itself, those with secrets column by column
+        for (const QString& t : Tabellen(admin, datenbank)) {
+            const QString tabelle = MyName(datenbank) + QLatin1Char('.') + MyName(t);
+            if (!GeheimeTabelle(t)) {
+                Ausfuehren(admin, QStringLiteral("GRANT SELECT ON %1 TO %2").arg(tabelle, konto));
+                continue;
+            }
+            const QStringList spalten = OffeneSpalten(admin, datenbank, t, &MyName);
+            if (!spalten.isEmpty())
+                Ausfuehren(admin, QStringLiteral("GRANT SELECT (%1) ON %2 TO %3").arg(spalten.join(QStringLiteral(", ")), tabelle, konto));
+        }
+    } catch (const EFehler& e) {
+        if (angelegt)
+            QSqlQuery(admin).exec(QStringLiteral("DROP USER ") + konto);
+        z.Grund = e.Message();
+        return z;
+    }
+    z.Name = name;
+    z.Passwort = passwort;
+    return z;
+}
+
+QString ZugangsSchluessel(const QSqlDatabase& haupt, const QString& ort) {
+    return QStringList{haupt.driverName(), haupt.hostName(), QString::number(haupt.port()), haupt.databaseName(), haupt.userName(), ort}.join(
+        QLatin1Char('\x1f'));
+}
+
+// The console's login for `schluessel`: the one set up earlier in this run, else `einrichten()`. Where the
+// console stays off the activity log says why, once per run.
+TKonsolenZugang Zugang(const QString& schluessel, bool neu, const std::function<TKonsolenZugang()>& einrichten) {
+    {
+        QMutexLocker sperre(&g_zugangSperre);
+        if (!neu && g_zugaenge.contains(schluessel))
+            return g_zugaenge.value(schluessel);
+    }
+    const TKonsolenZugang z = einrichten();
+    {
+        QMutexLocker sperre(&g_zugangSperre);
+        g_zugaenge.insert(schluessel, z);
+    }
+    if (z.Name.isEmpty())
+        WriteProtokoll(ProtokollText(RedactSecrets(QStringLiteral("SQL-Konsole ausgeschaltet: ") + z.Grund)));
+    return z;
+}
+
+QSqlDatabase KlonOeffnen(const QSqlDatabase& haupt, const QString& name, const QString& benutzer = QString(),
+                         const QString& passwort = QString()) {
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(haupt, name);
+    if (!benutzer.isEmpty()) {
+        db.setUserName(benutzer);
+        db.setPassword(passwort);
+    }
+    if (DialectOf(haupt) == TSqlDialect::SQLite)
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(SperrWartezeit() * 1000));
+    if (!db.open()) {
+        const QSqlError fehler = db.lastError();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throw EDatenbankFehler(VerbindungsGrund(fehler, haupt));
+    }
+    return db;
+}
+
+// A server's console connection as the console's own login, set up first when this run has not yet (on a
+// connection of the program's login beside `haupt`). A login whose password another workstation has set anew
+// is set up again once. Where it cannot be set up the console stays off: it never reads as the program.
+QSqlDatabase ServerKonsole(const QSqlDatabase& haupt, const QString& name, const QString& schema) {
+    const bool pg = DialectOf(haupt) == TSqlDialect::PostgreSQL;
+    const QString server = haupt.hostName() + QLatin1Char(':') + QString::number(haupt.port());
+    auto einrichten = [&] {
+        const QString adminName = name + QStringLiteral("_Einrichten");
+        TKonsolenZugang z;
+        {
+            QSqlDatabase admin = KlonOeffnen(haupt, adminName);
+            z = pg ? PostgresLesekonto(admin, server, schema) : MariaLesekonto(admin, server);
+            admin.close();
+        }
+        QSqlDatabase::removeDatabase(adminName);
+        return z;
+    };
+    for (const bool neu : {false, true}) {
+        const TKonsolenZugang z = Zugang(ZugangsSchluessel(haupt, schema), neu, einrichten);
+        if (z.Name.isEmpty())
+            throw ETestException(kKonsoleAus.arg(z.Grund));
+        try {
+            return KlonOeffnen(haupt, name, z.Name, z.Passwort);
+        } catch (const EDatenbankFehler& e) {
+            if (neu)
+                throw ETestException(kKonsoleAus.arg(QStringLiteral("der Datenbankserver lässt die Anmeldung %1 nicht zu: %2").arg(z.Name, e.Message())));
+        }
+    }
+    return QSqlDatabase();
+}
+
+} // namespace
+
+void SchliesseKonsolenVerbindung(const QSqlDatabase& haupt) {
+    const QString name = KonsolenName(haupt);
+    if (!QSqlDatabase::contains(name))
+        return;
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+}
+
+QSqlDatabase OeffneKonsolenVerbindung(const QSqlDatabase& haupt) {
+    SchliesseKonsolenVerbindung(haupt);
+    const TSqlDialect d = DialectOf(haupt);
+    const QString name = KonsolenName(haupt);
+    QString suchpfad, schema;
+    if (d == TSqlDialect::PostgreSQL) {
+        // The schema the working connection reads (a test's own schema, else the default).
+        QSqlQuery pfad(haupt);
+        if (!pfad.exec(QStringLiteral("select current_setting('search_path'), current_schema()")) || !pfad.next())
+            ThrowDatenbankFehler(pfad.lastError(), QStringLiteral("search_path"));
+        suchpfad = pfad.value(0).toString();
+        schema = pfad.value(1).toString();
+    }
+    QSqlDatabase db = d == TSqlDialect::SQLite ? KlonOeffnen(haupt, name) : ServerKonsole(haupt, name, schema);
+    try {
+        switch (d) {
+        case TSqlDialect::SQLite:
+            Ausfuehren(db, QStringLiteral("PRAGMA query_only = 1"));
+            sqlite3_set_authorizer(SqliteVerbindung(db), &KonsolenWaechter, nullptr);
+            break;
+        case TSqlDialect::PostgreSQL: {
+            PrepareServerSession(db);
+            QSqlQuery setzen(db);
+            setzen.prepare(QStringLiteral("select set_config('search_path', :ppfad, false)"));
+            setzen.bindValue(QStringLiteral(":ppfad"), suchpfad);
+            if (!setzen.exec())
+                ThrowDatenbankFehler(setzen.lastError(), QStringLiteral("search_path"));
+            Ausfuehren(db, QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+            break;
+        }
+        case TSqlDialect::MySQL:
+            PrepareServerSession(db);
+            Ausfuehren(db, QStringLiteral("SET SESSION TRANSACTION READ ONLY"));
+            MysqlMehrereAnweisungenAus(db);
+            break;
+        }
+    } catch (...) {
+        db = QSqlDatabase();
+        SchliesseKonsolenVerbindung(haupt);
+        throw;
+    }
+    return db;
+}
+
+void OeffneKonsolenAbfrage(TDataSet& ds, const QString& sql, const QSqlDatabase& haupt) {
+    ds.Close();
+    // The data set lets go of the last console connection before it is replaced.
+    ds.SetDatabase(haupt);
+    const QSqlDatabase konsole = OeffneKonsolenVerbindung(haupt);
+    ds.SetDatabase(konsole);
+    ds.SetUpdateDatabase(haupt);
+    ds.SetSQL(sql);
+    try {
+        if (DialectOf(konsole) == TSqlDialect::PostgreSQL)
+            PostgresEineAnweisung(konsole, sql);
+        else if (DialectOf(konsole) == TSqlDialect::SQLite)
+            SqliteNurLesend(konsole, sql);
+        ds.Open();
+    } catch (const EDatenbankFehler& e) {
+        const TGeheimeSpalten* g = VerweigerteGeheimnisse(e.Message());
+        if (!g)
+            throw;
+        WriteProtokoll(ProtokollText(QStringLiteral("SQL Abfrage verweigert (geheime Spalten von %1)").arg(g->Tabelle)));
+        throw ETestException(kKonsoleGeheim.arg(QStringLiteral("%1 (%2)").arg(g->Tabelle, g->Spalten.join(QStringLiteral(", ")))));
+    }
+}
