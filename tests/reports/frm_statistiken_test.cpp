@@ -282,7 +282,7 @@ TEST_P(FrmStatistikenTest, CustomerPage) {
     k->btn_kundeClick();
     ASSERT_EQ(k->gr_kundenstatistik->model()->rowCount(), 1);
     EXPECT_EQ(k->gr_kundenstatistik->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Kunde"));
-    EXPECT_EQ(k->DatenEinzeln().Titel, QStringLiteral("Umsatzverlauf Kunde\\10  2025-2026"));
+    EXPECT_EQ(k->DatenEinzeln().Titel, QStringLiteral("Umsatzverlauf Kunde 10  2025-2026"));
     EXPECT_EQ(k->DatenGesamt().Titel, QStringLiteral("Umsatzverlauf Gesamt 2025-2026\nUmsatz = 40,00€"));
     EXPECT_DOUBLE_EQ(Punkte(k->ch_kunde, 0)[6].y(), 40);
     delete f.data();

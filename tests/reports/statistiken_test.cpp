@@ -237,7 +237,7 @@ TEST_P(StatistikTest, CustomerStatisticsAreTheTwin) {
     EXPECT_EQ(Nummern(StatistikListe(TStatistikArt::Kunde, 1, Bereich(), {}, srUmsatz, Db())), (QStringList{"11", "10"}));
     EXPECT_EQ(Nummern(StatistikListe(TStatistikArt::Kunde, 1, Bereich(), {4, 4}, srUmsatz, Db())), (QStringList{"10"}));
     const TChartDaten k = ChartEinzeln(TStatistikArt::Kunde, 1, QStringLiteral("10"), swUmsatz, Bereich(), Db());
-    EXPECT_EQ(k.Titel, QStringLiteral("Umsatzverlauf Kunde\\10  2025-2026"));
+    EXPECT_EQ(k.Titel, QStringLiteral("Umsatzverlauf Kunde 10  2025-2026"));
     EXPECT_DOUBLE_EQ(k.Punkte[2].Wert, 50);
     EXPECT_DOUBLE_EQ(k.Punkte[2].Vorjahr, 5);
     EXPECT_TRUE(ChartEinzeln(TStatistikArt::Kunde, 1, QStringLiteral("x"), swUmsatz, Bereich(), Db()).Punkte[2].Wert == 0);
