@@ -280,9 +280,10 @@ TEST_P(EbInterfaceTest, OrderReferenceIsTheFirmsOwnAndANewFirmsInvoiceHasNone) {
         EXPECT_EQ(w.contains(QStringLiteral("Invoice/InvoiceRecipient/OrderReference/Description")), !f.erwartetText.isEmpty());
         EXPECT_EQ(w.value(QStringLiteral("Invoice/InvoiceRecipient/OrderReference/Description")), f.erwartetText);
         const QStringList zeilen = Alle(w, QStringLiteral("Invoice/Details/ItemList/ListLineItem/BillersOrderReference/OrderID"));
-        EXPECT_EQ(zeilen, f.erwartetId.isEmpty() ? QStringList() : QStringList{f.erwartetId, f.erwartetId});
-        if (!f.erwartetId.isEmpty())
+        EXPECT_EQ(zeilen, f.erwartetId.isEmpty() ? QStringList() : (QStringList{f.erwartetId, f.erwartetId}));
+        if (!f.erwartetId.isEmpty()) {
             EXPECT_EQ(w.value(QStringLiteral("Invoice/InvoiceRecipient/OrderReference/ReferenceDate")), QStringLiteral("2024-03-15"));
+        }
         EXPECT_FALSE(xml.contains("4700000001"));
         const TSchemaPruefung p = Xmllint(EbInterfaceDatei(Ordner(QStringLiteral("xml")), kPeriode, nummer), QString::fromLatin1(kEbInterface60));
         EXPECT_TRUE(p.gueltig) << p.ausgabe.toStdString();

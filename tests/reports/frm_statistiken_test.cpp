@@ -121,9 +121,9 @@ TEST_P(FrmStatistikenTest, DefaultRangeComputesListAndCharts) {
     EXPECT_EQ(s->DatenGesamt().Titel, QStringLiteral("Umsatzverlauf Gesamt 2025-2026\nUmsatz = 411,00€"));
 
     // the per-article chart shows the current row: B2 first, then A1
-    EXPECT_EQ(s->DatenEinzeln().Titel, QStringLiteral("Umsatzverlauf Artikel\\B2  2025-2026"));
+    EXPECT_EQ(s->DatenEinzeln().Titel, QStringLiteral("Umsatzverlauf Artikel B2  2025-2026"));
     s->gr_artikelstatistik->setCurrentIndex(m->index(1, 0));
-    EXPECT_EQ(s->DatenEinzeln().Titel, QStringLiteral("Umsatzverlauf Artikel\\A1  2025-2026"));
+    EXPECT_EQ(s->DatenEinzeln().Titel, QStringLiteral("Umsatzverlauf Artikel A1  2025-2026"));
     EXPECT_DOUBLE_EQ(Punkte(s->ch_artikel, 0)[3].y(), 100);
     s->rg_artikel->SetItemIndex(swMenge);
     s->EinzelWertClick();

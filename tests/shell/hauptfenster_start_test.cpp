@@ -637,6 +637,7 @@ TEST_F(StartTest, CancelledLoginClosesTheMainWindowWithoutAPrinterHint) {
 // main window is shown after it and covers it.
 TEST_F(StartTest, APrinterHintComesAfterTheFirstRunDialogNotBehindIt) {
     umgebung.StandardDrucker = [] { return QString(); };
+    prompts->Expect(QStringLiteral("Es ist kein Standarddrucker eingerichtet."));
     int hinweiseBeimDialog = -1;
     WhenModal<Tfrm_ersteeinstellungen> script([&](Tfrm_ersteeinstellungen* d) {
         hinweiseBeimDialog = prompts->seen.size();
@@ -646,6 +647,7 @@ TEST_F(StartTest, APrinterHintComesAfterTheFirstRunDialogNotBehindIt) {
     });
     EXPECT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Fertig);
     ASSERT_TRUE(script.seen);
+    EXPECT_EQ(prompts->Remaining(), 0);
     EXPECT_EQ(hinweiseBeimDialog, 0) << "the hint came before the first-run dialog, which covers it";
     ASSERT_EQ(prompts->seen.size(), 1);
     EXPECT_EQ(prompts->seen.first().kind, PromptRequest::Notice);
