@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/data/dataset.h"
 #include "core/exceptions.h"
+#include "core/programmordner.h"
 #include "core/rules/checks.h"
 #include "core/rules/lookups.h"
 #include "core/rules/prices.h"
@@ -256,11 +257,16 @@ void WriteEbInterfaceParties(QIODevice& datei, TDataSet& r) {
 
     x.Oeffne(K("InvoiceRecipient"));
     x.Element(K("VATIdentificationNumber"), r.AsString(K("UIDNummer")));
-    x.Oeffne(K("OrderReference"));
-    x.Element(K("OrderID"), e.OrderID);
-    x.Element(K("ReferenceDate"), XmlDatum(Date()));
-    x.Element(K("Description"), T(e.OrderBeschreibung));
-    x.Schliesse(K("OrderReference"));
+    // Only an order number the firm entered: the reference is optional, an invented one is not harmless.
+    const QString bestellung = e.OrderID.trimmed();
+    if (!bestellung.isEmpty()) {
+        x.Oeffne(K("OrderReference"));
+        x.Element(K("OrderID"), bestellung);
+        x.Element(K("ReferenceDate"), XmlDatum(Date()));
+        if (!e.OrderBeschreibung.trimmed().isEmpty())
+            x.Element(K("Description"), T(e.OrderBeschreibung));
+        x.Schliesse(K("OrderReference"));
+    }
     x.Oeffne(K("Address"));
     x.Element(K("Name"), T(r.AsString(K("Name_KU"))));
     x.Element(K("Street"), T(r.AsString(K("Kunden_Strasse"))));
@@ -341,12 +347,14 @@ void WriteEbInterfaceLineItem(QIODevice& datei, TDataSet& r, int nummer) {
         x.Schliesse(art);
         x.Schliesse(K("ReductionAndSurchargeListLineItemDetails"));
     }
-    x.Oeffne(K("BillersOrderReference"));
-    x.Element(K("OrderID"), e.OrderID);
-    x.Element(K("ReferenceDate"), XmlDatum(Date()));
-    x.LeeresElement(K("Description"));
-    x.Element(K("OrderPositionNumber"), QString::number(nummer));
-    x.Schliesse(K("BillersOrderReference"));
+    if (!e.OrderID.trimmed().isEmpty()) {
+        x.Oeffne(K("BillersOrderReference"));
+        x.Element(K("OrderID"), e.OrderID.trimmed());
+        x.Element(K("ReferenceDate"), XmlDatum(Date()));
+        x.LeeresElement(K("Description"));
+        x.Element(K("OrderPositionNumber"), QString::number(nummer));
+        x.Schliesse(K("BillersOrderReference"));
+    }
     x.Oeffne(K("TaxItem"));
     x.Element(K("TaxableAmount"), XmlBetrag(netto));
     x.Element(K("TaxPercent"), XmlZahl(ohneMwst ? 0.0 : klassenSatz, 2), {{K("TaxCategoryCode"), ohneMwst ? K("E") : Kategorie(klasse)}});
@@ -493,7 +501,7 @@ QString EbInterfaceSchreiben(const TEbInterfaceAuftrag& a, const QSqlDatabase& d
     if (!meldung.isEmpty())
         throw ETestException(meldung);
     const QString ordner = StripQuotes(a.Ordner.trimmed());
-    if (ordner.isEmpty() || !QFileInfo(ordner).isDir())
+    if (ordner.isEmpty() || !ProgrammordnerAnlegen(ordner, {kRechnungsablageVorschlag}))
         throw ETestException(QStringLiteral("Der Ablageort für XML \"%1\" existiert nicht!").arg(QDir::toNativeSeparators(ordner)));
     TXMLBankdaten& bank = Session().XmlBankdaten;
     bank.Bankname = a.Bank.Bankname.trimmed();

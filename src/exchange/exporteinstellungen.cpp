@@ -3,6 +3,7 @@
 #include "core/data/query.h"
 #include "core/paths.h"
 #include "core/settingsstore.h"
+#include "documents/rules/rechnungsexporte.h"
 #include "documents/rules/belegtexte.h"
 
 #include <QDir>
@@ -34,7 +35,7 @@ TRechnungsexportEinstellungen LeseRechnungsexportEinstellungen() {
 }
 
 QString SonstigesOrdner() {
-    const QString ordner = QDir::cleanPath(ProgramPath(QStringLiteral("Sonstiges")));
+    const QString ordner = QDir::cleanPath(ProgramPath(kSonstigesVorschlag));
     QDir().mkpath(ordner);
     return ordner;
 }

@@ -11,11 +11,12 @@
 struct TRechnungsexportEinstellungen {
     // FatturaPA
     QString SteuernummerPA;                       // ed_steuernummerPA: the transmitter's code, part of the file name
-    QString Provinz = QStringLiteral("BZ");       // ed_provinze: the seller's province
+    QString Provinz;                              // ed_provinze: the seller's province (empty: none)
     QString CodiceFiscale;                        // ed_codicefiscalePA: the seller's fiscal code (empty: none)
-    // ebInterface: the order reference of the recipient and of every line
-    QString OrderID = QStringLiteral("4700000001");                  // ed_xml_orderid
-    QString OrderBeschreibung = QStringLiteral("Eingegangen per Email");  // ed_xml_orderbeschreibung
+    // ebInterface: the order reference of the recipient and of every line. Empty until the firm enters one:
+    // an e-invoice must not carry an order number nobody gave, so without one the file has no order reference.
+    QString OrderID;            // ed_xml_orderid
+    QString OrderBeschreibung;  // ed_xml_orderbeschreibung
     // RZL booking file (account texts are trimmed)
     QString KontoInland = QStringLiteral("4120");       // ed_GegenKontoInland
     QString KontoDrittland = QStringLiteral("4101");    // ed_GegenKontoDrittland

@@ -3,6 +3,7 @@
 #include "core/data/dataset.h"
 #include "core/data/protokoll.h"
 #include "core/exceptions.h"
+#include "core/programmordner.h"
 #include "core/rules/checks.h"
 #include "core/rules/prices.h"
 #include "core/rules/utils.h"
@@ -426,7 +427,7 @@ QString ReadPdfAsBase64(const QString& pfad) {
 bool WriteFatturaPA(int firma, int periode, const QString& pdf, bool mitAnhang, const QString& ordner, int nummer,
                     const TRechnungsexportEinstellungen& einstellungen, const QSqlDatabase& db) {
     const QString ablage = StripQuotes(ordner.trimmed());
-    if (ablage.isEmpty() || !QFileInfo(ablage).isDir())
+    if (ablage.isEmpty() || !ProgrammordnerAnlegen(ablage, {kRechnungsablageVorschlag}))
         throw ETestException(QStringLiteral("Der Ablageort für XML \"%1\" existiert nicht!").arg(QDir::toNativeSeparators(ablage)));
 
     TDataSet r(db, RechnungenModul().qry_rechnungen_uebersicht_detailsPA->SqlFuer(DialectOf(db)));

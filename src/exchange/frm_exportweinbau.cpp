@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/ui/controls.h"
+#include "documents/rules/rechnungsexporte.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/fortschritt.h"
 #include "exchange/weinexport.h"
@@ -83,7 +84,7 @@ void Tfrm_exportweinbau::showEvent(QShowEvent* event) {
 
 void Tfrm_exportweinbau::FormShow() {
     if (ed_pfad->text().trimmed().isEmpty())
-        ed_pfad->setText(QDir(ProgramFolder()).filePath(QStringLiteral("Sonstiges")));
+        ed_pfad->setText(QDir(ProgramFolder()).filePath(kSonstigesVorschlag));
 }
 
 void Tfrm_exportweinbau::btn_calculateClick() {

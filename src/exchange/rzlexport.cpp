@@ -2,6 +2,7 @@
 
 #include "core/data/query.h"
 #include "core/exceptions.h"
+#include "core/programmordner.h"
 #include "core/rules/datenaustausch.h"
 #include "core/rules/report_format.h"
 #include "documents/rules/belegabfrage.h"
@@ -193,7 +194,8 @@ QString RzlDatei(const QString& ordner, const QString& jahrText, const QString& 
 std::optional<QString> RzlExportieren(const TRzlAuftrag& a, const TRechnungsexportEinstellungen& e, const QSqlDatabase& db) {
     const TRechnungsFilter filter = RechnungsFilter(a.JahrText, a.MonatIndex);
     const QString ordner = QDir::cleanPath(e.PfadRzl.trimmed());
-    if (ordner.isEmpty() || !QDir(ordner).exists())
+    // The folder the page proposes is made on first use; a folder the user typed must exist.
+    if (ordner.isEmpty() || !ProgrammordnerAnlegen(ordner, {kSonstigesVorschlag}))
         throw EDatencheck(QStringLiteral("Exportpfad existiert nicht !"));
     const QString datei = RzlDatei(ordner, a.JahrText.trimmed(), a.MonatText);
     if (QFile::exists(datei) && !QFile::remove(datei))

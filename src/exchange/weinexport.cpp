@@ -1,6 +1,8 @@
 #include "exchange/weinexport.h"
 
 #include "core/exceptions.h"
+#include "core/programmordner.h"
+#include "documents/rules/rechnungsexporte.h"
 #include "core/prompts.h"
 #include "core/data/query.h"
 #include "core/rules/datenaustausch.h"
@@ -103,6 +105,8 @@ QString WeinexportZeile(const TQuery& q) {
 }
 
 bool WeinexportSchreiben(const TWeinexportAuftrag& a, const QSqlDatabase& db) {
+    // The form proposes the program's folder "Sonstiges": it is made on first use, a typed folder is not.
+    ProgrammordnerAnlegen(a.Ordner, {kSonstigesVorschlag});
     const QString datei = QDir(a.Ordner.trimmed()).filePath(kWeinexportDatei);
     TExportSqlAnAscii job;
     try {

@@ -97,7 +97,7 @@ struct TAusgabe {
     QString Ausgabenart, Konto, Zusatztextkurz, Zusatztextlang, Zusatztextkurz2, Zusatztextkurz3, Zusatztextkurz4;
     double Betrag = 0, MwSt = 0, MwStB = 0, MwStC = 0, Zoll = 0;
 };
-// A new expense as "neuer Ausgabe" starts it.
+// A new expense as "neue Ausgabe" starts it.
 TAusgabe NeueAusgabe(const QString& standardkonto, const QDate& heute, int firma = Session().CurrentFirma);
 
 struct TAusgabenSummen {

@@ -308,7 +308,10 @@ void Tfrm_finanzuebersicht::Ausgeben(TFinanzListe liste, bool pdf) {
         bericht.Vorschau();
         return;
     }
+    // The proposed folder is made before the file dialog shows it: a dialog on a missing folder opens
+    // elsewhere, and the report could not be written there.
     const QString ordner = QDir(ProgramFolder()).filePath(QStringLiteral("Finanzen"));
+    QDir().mkpath(ordner);
     const QString datei = PdfDateiWaehlen(QDir(ordner).filePath(TFinanzBericht::PdfVorschlag(liste, Now().date())));
     if (datei.isEmpty())
         return;

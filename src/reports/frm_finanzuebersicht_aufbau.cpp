@@ -250,7 +250,7 @@ void Tfrm_finanzuebersicht::Aufbauen() {
         eingabe->addWidget(DBMemo1, 1, 4, 5, 1);
         v->addLayout(eingabe);
         auto* knoepfe = new QHBoxLayout;
-        btn_neueAusgabe = MakeButton(ts_ausgaben, "btn_neueAusgabe", QStringLiteral("neuer Ausgabe"));
+        btn_neueAusgabe = MakeButton(ts_ausgaben, "btn_neueAusgabe", QStringLiteral("neue Ausgabe"));
         btn_uebernehmen = MakeButton(ts_ausgaben, "btn_uebernehmen", QStringLiteral("Übernehmen"));
         btn_abbrechen = MakeButton(ts_ausgaben, "btn_abbrechen", QStringLiteral("Abbrechen"));
         btn_positionloeschen = MakeButton(ts_ausgaben, "btn_positionloeschen", QStringLiteral("Posit. löschen"));

@@ -28,6 +28,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
+#include <QLocale>
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -367,6 +368,9 @@ void TStatistikSeite::Zeichne(QChartView* view, const TChartDaten& daten) {
         delete a;
     }
     c->setTitle(daten.Titel.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+    // The value axis writes its numbers as the program does ("0,75"), not in the C format.
+    c->setLocale(QLocale());
+    c->setLocalizeNumbers(true);
     auto* serie = new QLineSeries;
     auto* vorjahr = new QLineSeries;
     serie->setName(daten.Serie);

@@ -291,7 +291,7 @@ TChartDaten ChartEinzeln(TStatistikArt art, int firma, const QString& nummer, TS
     c.Serie = SerienName(wert);
     c.SerieVorjahr = c.Serie + QStringLiteral(" Vorjahr");
     c.Titel = QString::fromLatin1(titel[wert]) + (art == TStatistikArt::Artikel ? QStringLiteral("Artikel") : QStringLiteral("Kunde")) +
-              QLatin1Char('\\') + nummer + QStringLiteral("  ") + Jahre(monate);
+              QLatin1Char(' ') + nummer + QStringLiteral("  ") + Jahre(monate);
     if (monate.Leer())
         return c;
     // The months of the curve and of the year before in one read along the key of the statistics rows.

@@ -14,7 +14,7 @@
 inline const QString kReparaturFrage = QStringLiteral(
     "Achtung Datenbank muß vorher unbedingt gesichert werden!\rAnsonsten können alle ihre Daten verloren gehen.\r\r"
     "Warten Sie nach dem Start bis eine\rErfolgs- oder Fehlermeldung kommt!\r\r"
-    "Ja bzw. Yes= Starten\rNein bzw. No = Abbruch");
+    "Ja = Starten\rNein = Abbruch");
 inline const QString kReparaturFehler = QStringLiteral("Fehler bei Datenbankreparatur:");
 
 // The compaction program to run: the first that exists of the program folder's and the program's own

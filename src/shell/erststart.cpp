@@ -282,7 +282,7 @@ const QList<TInitGruppe>& InitGruppen() {
         {QStringLiteral("5 Lieferanten löschen"), QStringLiteral("Lieferanten"),
          QStringLiteral("Sämtliche Lieferanten wirklich löschen?"), QStringLiteral("Lieferanten wurden gelöscht")},
         {QStringLiteral("6 Nummernkreise löschen"),
-         QStringLiteral("Rechnungsnummer,Lieferscheinnummer ect. beginnen wieder von 1"),
+         QStringLiteral("Rechnungsnummer,Lieferscheinnummer usw. beginnen wieder von 1"),
          QStringLiteral("Sämtliche Nummerkreise wirklich löschen?"), QStringLiteral("Nummernkreise wurden neu angelegt")},
     };
     return gruppen;

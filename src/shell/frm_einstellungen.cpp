@@ -514,7 +514,7 @@ void Tfrm_einstellungen::BuildSonstiges2Page() {
         QStringLiteral("Artikellisten in den Erfassungen nicht laden (nur bei  sehr vielen Artikeln notwendig)   "), false);
     cb_kundennichtladen = MakeCheck(
         ts_sonstiges2, "cb_kundennichtladen",
-        QStringLiteral("Kundenlisten in den Erfassungen nicht laden (nur bei  sehr vielen Kundenn notwendig)   "), false);
+        QStringLiteral("Kundenlisten in den Erfassungen nicht laden (nur bei sehr vielen Kunden notwendig)"), false);
     cb_ReportDurchlauf = MakeCheck(ts_sonstiges2, "cb_ReportDurchlauf",
                                    QStringLiteral("Drucke wie Rechnung,Aufträge,Angebote,Bestellungen,Lieferscheine,"
                                                   "Angebote  voraufbereiten (2 facher Durchlauf)"),

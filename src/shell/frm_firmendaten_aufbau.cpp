@@ -130,7 +130,7 @@ QWidget* Tfrm_firmendaten::BuildFirma() {
     fb_anschrift = new TFormatLeiste(me_anschrift_firma, briefkopf);
     bk->addWidget(fb_anschrift);
     bk->addWidget(me_anschrift_firma);
-    form->addRow(QStringLiteral("Firmenanschrift\nfür Firmenkopf\nauf Lieferschein\nect."), briefkopf);
+    form->addRow(QStringLiteral("Firmenanschrift\nfür Firmenkopf\nauf Lieferschein\nusw."), briefkopf);
 
     ed_strasse = edit("ed_strasse");
     ed_plz = edit("ed_plz");

@@ -152,7 +152,7 @@ QWidget* Tfrm_wartungen::BuildDatenwartung() {
         ++zeile;
     }
     g->addWidget(new QLabel(QStringLiteral("Vorschaudaten löschen.Achtung zuerst kontrollieren ob nicht gerade jemand  "
-                                           "Lieferscheine ect. erfasst"),
+                                           "Lieferscheine usw. erfasst"),
                             ts_datenwartung),
                  zeile, 0, 1, 2);
     btn_loeschen_vorschau = MakeButton(ts_datenwartung, "btn_loeschen_vorschau", QStringLiteral("Daten löschen"));

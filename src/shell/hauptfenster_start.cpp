@@ -262,15 +262,8 @@ void StartHousekeeping() {
 }
 
 namespace {
-TStartErgebnis StartAblauf(Tfrm_hauptfenster* w, const TStartUmgebung& umgebung) {
+TStartErgebnis StartAblauf(Tfrm_hauptfenster* w) {
     TSession& s = Session();
-
-    // Without a default printer printing fails later; say so once, beside the window, and go on.
-    try {
-        if (umgebung.StandardDrucker && umgebung.StandardDrucker().trimmed().isEmpty())
-            DruckerHinweisZeigen();
-    } catch (...) {
-    }
 
     // The embedded database has one file format; the newer-format switch only names the provider.
     s.DatabaseFileExt = QStringLiteral(".db");
@@ -370,11 +363,27 @@ TStartErgebnis StartAblauf(Tfrm_hauptfenster* w, const TStartUmgebung& umgebung)
     }
     return TStartErgebnis::Fertig;
 }
+
+bool KeinStandardDrucker(const TStartUmgebung& umgebung) {
+    try {
+        return umgebung.StandardDrucker && umgebung.StandardDrucker().trimmed().isEmpty();
+    } catch (...) {
+        return false;
+    }
+}
 } // namespace
 
 TStartErgebnis RunHauptfensterStart(Tfrm_hauptfenster* w, const TStartUmgebung& umgebung) {
+    // Without a default printer printing fails later; say so once and go on. The hint comes when the start
+    // is through (login and first-run dialog closed), so that it is not hidden behind them and the main window.
+    const bool druckerFehlt = KeinStandardDrucker(umgebung);
+    const auto hinweis = [druckerFehlt](TStartErgebnis ergebnis) {
+        if (druckerFehlt && ergebnis != TStartErgebnis::Schliessen)
+            DruckerHinweisZeigen();
+        return ergebnis;
+    };
     try {
-        return StartAblauf(w, umgebung);
+        return hinweis(StartAblauf(w));
     } catch (const std::exception& e) {
         // Whatever stopped the start (a damaged page, another workstation's lock, any error): nobody is
         // logged in and no right is held; the reason is shown and stays in the status line.
@@ -383,7 +392,7 @@ TStartErgebnis RunHauptfensterStart(Tfrm_hauptfenster* w, const TStartUmgebung& 
         ShowMessage(QStringLiteral("Der Programmstart wurde abgebrochen.\r\r") + grund +
                     QStringLiteral("\r\rEs ist niemand angemeldet; die Funktionen bleiben gesperrt, bis das Programm "
                                    "neu gestartet wird."));
-        return TStartErgebnis::Gestoppt;
+        return hinweis(TStartErgebnis::Gestoppt);
     }
 }
 

@@ -23,7 +23,8 @@ struct TStartUmgebung {
 void DruckerHinweisZeigen();
 
 // The first showing of the main window: options, connections, version check, housekeeping, login and
-// firm, first run, rights. Messages go through the prompt service.
+// firm, first run, rights. Messages go through the prompt service. Without a default printer the printer
+// hint follows once the start is through (after the login and first-run dialogs), unless the window closes.
 TStartErgebnis RunHauptfensterStart(Tfrm_hauptfenster* w, const TStartUmgebung& umgebung = TStartUmgebung::System());
 
 // The housekeeping of the start-up on the main connection: log rows older than 3650 days, print jobs

@@ -2,9 +2,11 @@
 
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
+#include "core/paths.h"
 #include "exchange_testdaten.h"
 #include "rechnungspruefer.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -87,6 +89,9 @@ class EbInterfaceDialekteTest : public EbInterfaceTest {};
 
 TEST_P(EbInterfaceDialekteTest, FixtureInvoicesMatchTheirGoldenFilesTheOfficialSchemasAndTheStoredFigures) {
     RV_REQUIRE_DB(*tdb);
+    // A firm that entered the recipient's order reference: every file carries it.
+    Einstellung("ed_xml_orderid", QStringLiteral("4700000001"));
+    Einstellung("ed_xml_orderbeschreibung", QStringLiteral("Eingegangen per Email"));
     int nummer = 0;
     for (const TEbFall& fall : EbFaelle()) {
         SCOPED_TRACE(fall.name);
@@ -220,9 +225,6 @@ TEST_P(EbInterfaceTest, TextsAreTransliteratedAndEscapedAndEmptyDescriptionsAreS
     EXPECT_EQ(w.value(QStringLiteral("Invoice/InvoiceRecipient/Address/Country@CountryCode")), QStringLiteral("AT"));
     EXPECT_EQ(w.value(QStringLiteral("Invoice/Biller/Address/Country")), QStringLiteral("Oesterreich"));
     EXPECT_EQ(w.value(QStringLiteral("Invoice/Biller/Address/Country@CountryCode")), QStringLiteral("AT"));
-    EXPECT_EQ(w.value(QStringLiteral("Invoice/InvoiceRecipient/OrderReference/OrderID")), QStringLiteral("4700000001"));
-    EXPECT_EQ(w.value(QStringLiteral("Invoice/InvoiceRecipient/OrderReference/Description")), QStringLiteral("Eingegangen per Email"));
-    EXPECT_EQ(w.value(QStringLiteral("Invoice/InvoiceRecipient/OrderReference/ReferenceDate")), QStringLiteral("2024-03-15"));
 }
 
 // What customers and positions may hold: a euro sign, control characters pasted from elsewhere, a position
@@ -246,15 +248,46 @@ TEST_P(EbInterfaceTest, EuroSignsControlCharactersAndLongNamesGiveAValidFile) {
     EXPECT_TRUE(p.gueltig) << p.ausgabe.toStdString();
 }
 
-TEST_P(EbInterfaceTest, OrderReferenceAndDescriptionAreSettings) {
+// The order reference is the one the firm entered; a new firm has none, and its files carry no order number
+// nobody gave, with and without a description, and stay valid.
+TEST_P(EbInterfaceTest, OrderReferenceIsTheFirmsOwnAndANewFirmsInvoiceHasNone) {
     RV_REQUIRE_DB(*tdb);
-    Einstellung("ed_xml_orderid", QStringLiteral("B-2024-17"));
-    Einstellung("ed_xml_orderbeschreibung", QStringLiteral("Bestellung über das Portal"));
-    Rechnung(1, 1, 10, {{"A1", 1, 10}});
-    const auto w = XmlWerte(Schreiben(1));
-    EXPECT_EQ(w.value(QStringLiteral("Invoice/InvoiceRecipient/OrderReference/OrderID")), QStringLiteral("B-2024-17"));
-    EXPECT_EQ(w.value(QStringLiteral("Invoice/InvoiceRecipient/OrderReference/Description")), QStringLiteral("Bestellung ueber das Portal"));
-    EXPECT_EQ(w.value(QStringLiteral("Invoice/Details/ItemList/ListLineItem/BillersOrderReference/OrderID")), QStringLiteral("B-2024-17"));
+    struct TFall {
+        const char* name;
+        const char* orderid;      // nullptr: never stored (a new firm)
+        const char* beschreibung;
+        QString erwartetId, erwartetText;
+    } const faelle[] = {
+        {"a new firm", nullptr, nullptr, QString(), QString()},
+        {"an order number with its note", "B-2024-17", "Bestellung über das Portal", QStringLiteral("B-2024-17"),
+         QStringLiteral("Bestellung ueber das Portal")},
+        {"an order number without a note", " 4711 ", "", QStringLiteral("4711"), QString()},
+        {"a note without an order number", " ", "per Telefon", QString(), QString()},
+    };
+    int nummer = 0;
+    for (const TFall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (f.orderid) {
+            Einstellung("ed_xml_orderid", QString::fromUtf8(f.orderid));
+            Einstellung("ed_xml_orderbeschreibung", QString::fromUtf8(f.beschreibung));
+        }
+        ++nummer;
+        Rechnung(1, nummer, 10, {{"A1", 1, 10}, {"B1", 2, 5}});
+        const QByteArray xml = Schreiben(nummer);
+        const auto w = XmlWerte(xml);
+        EXPECT_EQ(w.contains(QStringLiteral("Invoice/InvoiceRecipient/OrderReference")), !f.erwartetId.isEmpty());
+        EXPECT_EQ(w.value(QStringLiteral("Invoice/InvoiceRecipient/OrderReference/OrderID")), f.erwartetId);
+        EXPECT_EQ(w.contains(QStringLiteral("Invoice/InvoiceRecipient/OrderReference/Description")), !f.erwartetText.isEmpty());
+        EXPECT_EQ(w.value(QStringLiteral("Invoice/InvoiceRecipient/OrderReference/Description")), f.erwartetText);
+        const QStringList zeilen = Alle(w, QStringLiteral("Invoice/Details/ItemList/ListLineItem/BillersOrderReference/OrderID"));
+        EXPECT_EQ(zeilen, f.erwartetId.isEmpty() ? QStringList() : (QStringList{f.erwartetId, f.erwartetId}));
+        if (!f.erwartetId.isEmpty()) {
+            EXPECT_EQ(w.value(QStringLiteral("Invoice/InvoiceRecipient/OrderReference/ReferenceDate")), QStringLiteral("2024-03-15"));
+        }
+        EXPECT_FALSE(xml.contains("4700000001"));
+        const TSchemaPruefung p = Xmllint(EbInterfaceDatei(Ordner(QStringLiteral("xml")), kPeriode, nummer), QString::fromLatin1(kEbInterface60));
+        EXPECT_TRUE(p.gueltig) << p.ausgabe.toStdString();
+    }
 }
 
 TEST_P(EbInterfaceTest, AnInvoiceWithoutVatHasOneExemptTaxItemAndClassDAppearsWithItsNet) {
@@ -342,6 +375,15 @@ TEST_P(EbInterfaceTest, TheButtonsChecksRefuseBeforeAnyFileIsTouched) {
     }
     // With all that mended the file is written.
     EXPECT_FALSE(Schreiben(1).isEmpty());
+    // Into the folder the invoice page proposes on a fresh installation (quoted as a path may be): it is made
+    // on first use, unlike a folder the user typed (above).
+    const QString vorschlag = ProgramFolder() + kRechnungsablageVorschlag;
+    ASSERT_FALSE(QFileInfo::exists(vorschlag));
+    TEbInterfaceAuftrag a = Auftrag(1);
+    a.Ordner = QLatin1Char('"') + vorschlag + QLatin1Char('"');
+    const QString datei = EbInterfaceSchreiben(a, Db());
+    EXPECT_EQ(datei, EbInterfaceDatei(vorschlag, kPeriode, 1));
+    EXPECT_EQ(XmlWerte(DateiInhalt(datei)).value(QStringLiteral("Invoice/InvoiceNumber")), QStringLiteral("1"));
 }
 
 TEST_P(EbInterfaceTest, AFolderThatCannotBeWrittenEndsInAMessageAndNoFile) {

@@ -2,6 +2,7 @@
 
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
+#include "core/paths.h"
 #include "documents/rules/rechnungspeichern.h"
 #include "exchange_testdaten.h"
 #include "rechnungspruefer.h"
@@ -14,6 +15,7 @@ protected:
         ExchangeDbTest::SetUp();
         Einstellung("ed_steuernummerPA", QStringLiteral("01234567890"));
         Einstellung("ed_codicefiscalePA", QStringLiteral("VLMRSL80A01A952X"));
+        Einstellung("ed_provinze", QStringLiteral("BZ"));  // a firm in Bolzano
     }
     void TearDown() override {
         RegisterRechnungsausgabe({});
@@ -264,6 +266,12 @@ TEST_P(FatturaPATest, NoRowsAMissingFolderOrOneThatCannotBeWrittenEndInAMessage)
     Rechnung(2, 1, 20, {{"A1", 1, 10}});
     EXPECT_THROW(WriteFatturaPA(2, kPeriode, QString(), false, home->file(QStringLiteral("fehlt")), 1, LeseRechnungsexportEinstellungen(), Db()),
                  ETestException);
+    // The folder the invoice page proposes is made on first use.
+    const QString vorschlag = ProgramFolder() + kRechnungsablageVorschlag;
+    ASSERT_TRUE(WriteFatturaPA(2, kPeriode, QString(), false, vorschlag, 1, LeseRechnungsexportEinstellungen(), Db()));
+    EXPECT_EQ(XmlWerte(DateiInhalt(FatturaPADatei(vorschlag, QStringLiteral("01234567890"), 1)))
+                  .value(QStringLiteral("FatturaElettronica/FatturaElettronicaBody/DatiGenerali/DatiGeneraliDocumento/Numero")),
+              QStringLiteral("1"));
     try {
         WriteFatturaPA(2, kPeriode, QString(), false, QStringLiteral("/proc"), 1, LeseRechnungsexportEinstellungen(), Db());
         ADD_FAILURE() << "written";

@@ -1,6 +1,7 @@
 #include "exchange/rzlexport.h"
 
 #include "core/exceptions.h"
+#include "core/paths.h"
 #include "core/rules/datenaustausch.h"
 #include "exchange_testdaten.h"
 
@@ -246,6 +247,38 @@ TEST_P(RzlExportTest, Field17IsTheRateOfTheInvoicesDateAndTheAccountsAreSettings
     const QList<QByteArray> erste = DateiInhalt(*datei).split('\n').at(0).split(';');
     EXPECT_EQ(erste.at(1), "4000");
     EXPECT_EQ(erste.at(16), "20");
+}
+
+// A fresh installation: the invoice page proposes the program's folder "Sonstiges" and stores it, no folder
+// of that name exists yet. The export makes it and books the month; a folder the user typed is never made.
+TEST_P(RzlExportTest, TheProposedFolderIsMadeOnFirstUseATypedOneIsNot) {
+    RV_REQUIRE_DB(*tdb);
+    const QString vorschlag = ProgramFolder() + kSonstigesVorschlag;
+    ASSERT_FALSE(QFileInfo::exists(vorschlag));
+    struct TFall {
+        const char* name;
+        QString pfad;  // as stored by the page
+        bool exportiert;
+    } const faelle[] = {
+        {"the stored proposal", vorschlag, true},
+        {"the proposal with a trailing slash", vorschlag + QLatin1Char('/'), true},
+        {"nothing stored", QString(), true},
+        {"a typed folder that is not there", home->file(QStringLiteral("Buchhaltung/Exporte")), false},
+    };
+    for (const TFall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QDir(vorschlag).removeRecursively();
+        Einstellung("ed_pfadrzl", f.pfad);
+        if (!f.exportiert) {
+            EXPECT_THROW(RzlExportieren(Auftrag(3, "März"), LeseRechnungsexportEinstellungen(), Db()), EDatencheck);
+            EXPECT_FALSE(QFileInfo::exists(f.pfad));
+            continue;
+        }
+        const std::optional<QString> datei = RzlExportieren(Auftrag(3, "März"), LeseRechnungsexportEinstellungen(), Db());
+        ASSERT_TRUE(datei.has_value());
+        EXPECT_EQ(*datei, vorschlag + QStringLiteral("/2024_März_RZL_Export.csv"));
+        VergleicheMitGolden(DateiInhalt(*datei), QStringLiteral("rzl_2024_maerz.csv"));
+    }
 }
 
 TEST_P(RzlExportTest, AFailedExportNamesItsErrorAndReportsNoSuccess) {

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -98,7 +99,8 @@ TEST_P(WeinexportDb, TheFormProposesTheFolderAndExportsItsRange) {
     f->ed_pfad->clear();
     f->FormShow();
     EXPECT_EQ(f->ed_pfad->text(), QDir(ProgramFolder()).filePath(QStringLiteral("Sonstiges")));
-    QDir().mkpath(f->ed_pfad->text());
+    // A fresh installation has no such folder yet: the export makes it.
+    ASSERT_FALSE(QFileInfo::exists(f->ed_pfad->text()));
     f->ed_vondatum->setDate(QDate(2024, 3, 5));
     f->ed_bisdatum->setDate(QDate(2024, 3, 6));
     f->btn_calculateClick();

@@ -310,6 +310,11 @@ TEST_P(FinanzuebersichtTest, PaidInvoicesShowSortAndGoIntoAPdf) {
     EXPECT_TRUE(vorschlag.endsWith(QStringLiteral("Finanzen/BezahlteRechnungen_15062026.pdf"))) << vorschlag.toStdString();
     const QString text = PdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Zander KG")) && text.contains(QStringLiteral("180,00"))) << text.toStdString();
+    // Taking the proposal as it stands: the program's folder "Finanzen" did not exist and is made on first use.
+    f->PdfDateiWaehlen = [](const QString& v) { return v; };
+    prompts->Expect(QStringLiteral(" gespeichert."));
+    f->btn_speichernClick();
+    EXPECT_TRUE(PdfText(vorschlag).contains(QStringLiteral("Zander KG")));
 
     // A cancelled dialog writes nothing; an empty period says so.
     f->PdfDateiWaehlen = [](const QString&) { return QString(); };

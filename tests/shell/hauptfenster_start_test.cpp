@@ -618,24 +618,42 @@ TEST_F(StartTest, AMissingDatabaseAfterTheFirstStartIsMadeOnlyWhenTheUserAgrees)
     }
 }
 
-TEST_F(StartTest, CancelledLoginClosesTheMainWindowAndAMissingPrinterIsOnlyAHint) {
+TEST_F(StartTest, CancelledLoginClosesTheMainWindowWithoutAPrinterHint) {
     VorhandeneDatenbank();
     TQuery(Db(), QStringLiteral("update Rechte set Login = 1 where Type = 'Administrator'")).ExecSQL();
     umgebung.StandardDrucker = [] { return QString(); };
-    prompts->Expect(QStringLiteral("Es ist kein Standarddrucker eingerichtet.\rRichten Sie bitte einen Drucker im "
-                                   "Drucksystem CUPS ein"));
     WhenModal<Tfrm_anmeldung> script([](Tfrm_anmeldung* d) { d->btn_close->click(); });
     EXPECT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Schliessen);
     EXPECT_TRUE(script.seen);
-    EXPECT_EQ(prompts->Remaining(), 0);
-    // One German hint that waits for nobody: the login came after it without an answer to it.
-    ASSERT_FALSE(prompts->seen.isEmpty());
-    EXPECT_EQ(prompts->seen.first().kind, PromptRequest::Notice);
-    EXPECT_FALSE(prompts->seen.first().text.contains(QStringLiteral("Windows")));
-    EXPECT_FALSE(prompts->seen.first().text.contains(QStringLiteral("Please")));
+    // The program ends: a hint about printing would only stand in the way.
+    EXPECT_TRUE(prompts->seen.isEmpty()) << prompts->seen.first().text.toStdString();
     w->show();
     ApplyStartErgebnis(w.get(), TStartErgebnis::Schliessen);
     EXPECT_FALSE(w->isVisible());
+}
+
+// The first start on a machine without a default printer: the hint comes once, as a notice that waits for
+// nobody, and only after the dialogs of the start (login, first run) have closed, so that no dialog and not the
+// main window is shown after it and covers it.
+TEST_F(StartTest, APrinterHintComesAfterTheFirstRunDialogNotBehindIt) {
+    umgebung.StandardDrucker = [] { return QString(); };
+    prompts->Expect(QStringLiteral("Es ist kein Standarddrucker eingerichtet."));
+    int hinweiseBeimDialog = -1;
+    WhenModal<Tfrm_ersteeinstellungen> script([&](Tfrm_ersteeinstellungen* d) {
+        hinweiseBeimDialog = prompts->seen.size();
+        d->gb_inland->SetItemIndex(1);
+        d->gb_verwendenals->SetItemIndex(1);
+        d->btn_uebernehmen->click();
+    });
+    EXPECT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Fertig);
+    ASSERT_TRUE(script.seen);
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(hinweiseBeimDialog, 0) << "the hint came before the first-run dialog, which covers it";
+    ASSERT_EQ(prompts->seen.size(), 1);
+    EXPECT_EQ(prompts->seen.first().kind, PromptRequest::Notice);
+    EXPECT_TRUE(prompts->seen.first().text.startsWith(QStringLiteral("Es ist kein Standarddrucker eingerichtet.\rRichten Sie "
+                                                                      "bitte einen Drucker im Drucksystem CUPS ein")));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(StartTest, AMissingNetworkFolderStopsBeforeAnyConnection) {

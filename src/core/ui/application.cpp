@@ -41,7 +41,8 @@ public:
             return a;
         }
         if (r.kind == PromptRequest::Notice) {
-            // Beside the window the user works in, never in front of his input: it does not block it.
+            // Beside the window the user works in; it does not block it. It comes in front of that window
+            // (without a window manager a later window would otherwise cover it).
             QWidget* bei = QApplication::activeWindow();
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (!bei && w->isVisible() && qobject_cast<QMainWindow*>(w))
@@ -51,6 +52,7 @@ public:
             hinweis->setAttribute(Qt::WA_DeleteOnClose);
             hinweis->setWindowModality(Qt::NonModal);
             hinweis->show();
+            hinweis->raise();
             return a;
         }
         QMessageBox box(QApplication::activeWindow());

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <algorithm>
 
@@ -208,6 +210,20 @@ void TDatenGrid::ZeigeDatensatz(int row) {
 
 // ---------------------------------------------------------------------------------------------------
 
+namespace {
+// Two overlapping sheets, the usual sign of copying.
+QIcon KopierSymbol() {
+    QPixmap bild(16, 16);
+    bild.fill(Qt::transparent);
+    QPainter p(&bild);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(1, 1, 9, 10);
+    p.drawRect(5, 4, 9, 10);
+    return QIcon(bild);
+}
+} // namespace
+
 TDatenNavigator::TDatenNavigator(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -222,12 +238,14 @@ TDatenNavigator::TDatenNavigator(QWidget* parent) : QWidget(parent) {
         {"nav_einfuegen", "+", "Datensatz einfügen"}, {"nav_loeschen", "-", "Datensatz löschen"},
         {"nav_bearbeiten", "^", "Datensatz bearbeiten"}, {"nav_speichern", "✓", "Datensatz speichern"},
         {"nav_abbrechen", "✗", "Bearbeitung abbrechen"}, {"nav_aktualisieren", "↻", "Daten aktualisieren"},
-        {"nav_kopieren", "⧉", "Datensatz kopieren"},
+        {"nav_kopieren", "", "Datensatz kopieren"},  // drawn: no font of the system has a copy sign
     };
     int n = 0;
     for (const auto& k : knoepfe) {
         QPushButton* b = MakeButton(this, k.name, QString::fromUtf8(k.text));
         b->setToolTip(QString::fromUtf8(k.hint));
+        if (!*k.text)
+            b->setIcon(KopierSymbol());
         b->setFixedWidth(30);
         layout->addWidget(b);
         m_knoepfe << b;

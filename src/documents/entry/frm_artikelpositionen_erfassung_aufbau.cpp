@@ -387,7 +387,7 @@ void TErfassungsSeite::BaueUebersetzung(QWidget* parent, const QStringList& fami
     int zeile = 0;
     for (const QString& basis : familien) {
         std::array<QWidget*, 5> felder{};
-        grid->addWidget(new QLabel(basis, parent), zeile, 0);
+        grid->addWidget(new QLabel(BelegTextBeschriftung(basis), parent), zeile, 0);
         for (int sprache = 0; sprache < 5; ++sprache) {
             QLineEdit* e = Edit(parent, basis + SprachSuffix(sprache));
             e->setText(TBelegTexte::Standard(basis, sprache));

@@ -87,9 +87,9 @@ void TRechnungsSeite::Vorbereiten() {
     FehlerIgnorieren([this] {
         for (QLineEdit* e : {ed_pdf_ablage_faktura, ed_xml_ablage_faktura})
             if (e->text().trimmed().isEmpty())
-                e->setText(ProgramFolder() + QStringLiteral("Rechnungen_PDF"));
+                e->setText(ProgramFolder() + kRechnungsablageVorschlag);
         if (ed_pfadrzl->text().trimmed().isEmpty())
-            ed_pfadrzl->setText(ProgramFolder() + QStringLiteral("Sonstiges"));
+            ed_pfadrzl->setText(ProgramFolder() + kSonstigesVorschlag);
     });
     fs_rechnungRestorePlacement();
 }

@@ -260,8 +260,9 @@ void TRechnungsSeite::BaueExportEinstellungen() {
     ed_xml_kontoinhaber = feld(xml, "ed_xml_kontoinhaber");
     ed_xml_iban = feld(xml, "ed_xml_iban");
     ed_xml_bic = feld(xml, "ed_xml_bic");
-    ed_xml_orderid = feld(xml, "ed_xml_orderid", "4700000001");
-    ed_xml_orderbeschreibung = feld(xml, "ed_xml_orderbeschreibung", "Eingegangen per Email");
+    // The order reference is the recipient's: a new firm has none, and an invoice must not invent one.
+    ed_xml_orderid = feld(xml, "ed_xml_orderid");
+    ed_xml_orderbeschreibung = feld(xml, "ed_xml_orderbeschreibung");
     xmlForm->addRow(QStringLiteral("Bankname"), ed_xml_bankname);
     xmlForm->addRow(QStringLiteral("Kontoinhaber"), ed_xml_kontoinhaber);
     xmlForm->addRow(QStringLiteral("IBAN"), ed_xml_iban);
@@ -273,7 +274,7 @@ void TRechnungsSeite::BaueExportEinstellungen() {
     // FatturaPA for Italian customers.
     auto* pa = new QGroupBox(QStringLiteral("für Fattura PA (Italien)"), ts_spezifikationen_re);
     auto* paForm = new QFormLayout(pa);
-    ed_provinze = feld(pa, "ed_provinze", "BZ");
+    ed_provinze = feld(pa, "ed_provinze");
     ed_steuernummerPA = feld(pa, "ed_steuernummerPA");
     ed_codicefiscalePA = feld(pa, "ed_codicefiscalePA");
     paForm->addRow(QStringLiteral("Provinzkürzel"), ed_provinze);
@@ -284,7 +285,7 @@ void TRechnungsSeite::BaueExportEinstellungen() {
 
     // The booking file for the accountant.
     QWidget* zusatz = Tab("ts_zusatzfunktionen");
-    auto* rzl = new QGroupBox(QStringLiteral("RZL Buchaltung Export Einstellungen"), zusatz);
+    auto* rzl = new QGroupBox(QStringLiteral("RZL Buchhaltung Export Einstellungen"), zusatz);
     auto* rzlForm = new QFormLayout(rzl);
     ed_GegenKontoInland = feld(rzl, "ed_GegenKontoInland", "4120");
     ed_GegenKontoDrittland = feld(rzl, "ed_GegenKontoDrittland", "4101");

@@ -36,6 +36,9 @@ QString BelegTextSchluessel(const QString& controlName);
 // in the order of the defaults table, and of those that serve every language.
 QStringList BelegTextFamilien();
 QStringList BelegTexteOhneSprache();
+// The German label of a text's field on the translation tabs: what the text is on the document
+// ("Netto (Summen)", "Spalte Preis"); empty for a name that is no such text.
+QString BelegTextBeschriftung(const QString& basisName);
 
 // The texts of one document language. Opens the settings store once; make one per output.
 class TBelegTexte {

@@ -11,6 +11,11 @@
 
 class TFortschritt;
 
+// The folders below the program folder that the invoice page proposes while its settings are empty: the
+// invoice PDFs and XML files, and the RZL booking file. Each is made the first time an export goes there.
+inline const QString kRechnungsablageVorschlag = QStringLiteral("Rechnungen_PDF");
+inline const QString kSonstigesVorschlag = QStringLiteral("Sonstiges");
+
 // The exports of stored invoices that the invoice page and its overview offer: the e-invoices (ebInterface,
 // FatturaPA), the RZL booking file and the invoice list. They live with the data exchange, which comes after
 // the editor in the building order and registers them here at start-up; the pages call them through

@@ -1,9 +1,13 @@
+#include "core/ui/fenstergrid.h"
 #include "core/ui/frm_hintergrund.h"
 #include "core/ui/frm_wartefenster.h"
 #include "support/testsupport.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 class SmallWindowsTest : public RvTest {};
@@ -32,4 +36,27 @@ TEST_F(SmallWindowsTest, BackgroundMaximisesAndClosesOnDoubleClick) {
     QTest::mouseDClick(b.data(), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(b.isNull());
+}
+
+// Every button of the record navigator shows something the machine can draw: an icon, or a text whose
+// characters some installed font has (a sign no font has shows as an empty box).
+TEST_F(SmallWindowsTest, NavigatorButtonsShowNoSignThatNoInstalledFontHas) {
+    TDatenNavigator navigator;
+    const QStringList familien = QFontDatabase::families();
+    ASSERT_FALSE(familien.isEmpty());
+    const auto zeichenbar = [&familien](char32_t zeichen) {
+        for (const QString& familie : familien)
+            if (QFontMetrics(QFont(familie)).inFontUcs4(zeichen))
+                return true;
+        return false;
+    };
+    const QList<QPushButton*> knoepfe = navigator.findChildren<QPushButton*>();
+    ASSERT_EQ(knoepfe.size(), 11);
+    for (const QPushButton* b : knoepfe) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_TRUE(!b->icon().isNull() || !b->text().isEmpty()) << "the button shows nothing";
+        for (const char32_t zeichen : b->text().toUcs4())
+            EXPECT_TRUE(zeichenbar(zeichen)) << "U+" << std::hex << static_cast<unsigned>(zeichen);
+        EXPECT_FALSE(b->toolTip().isEmpty());
+    }
 }

@@ -186,7 +186,7 @@ TEST_P(RechnungsexporteTest, FatturaPAWritesTheSelectedInvoiceWithItsPdfWhenAtta
     RV_REQUIRE_DB(*tdb);
     ZeigeUebersicht(3);
     TRechnungsSeite* re = ReSeite();
-    EXPECT_EQ(re->ed_provinze->text(), QStringLiteral("BZ"));
+    EXPECT_TRUE(re->ed_provinze->text().isEmpty());  // a new firm has no province
     re->cb_base64rechnung->setChecked(true);
     re->ed_pdf_ablage_faktura->setText(QStringLiteral("\"/tmp/pdf\""));
     re->ed_xml_ablage_faktura->setText(QStringLiteral("/tmp/xml"));
@@ -303,8 +303,9 @@ TEST_P(RechnungsexporteTest, ExportSettingsAreKeptByTheEditor) {
     RV_REQUIRE_DB(*tdb);
     Zeige();
     TRechnungsSeite* re = ReSeite();
-    EXPECT_EQ(re->ed_xml_orderid->text(), QStringLiteral("4700000001"));
-    EXPECT_EQ(re->ed_xml_orderbeschreibung->text(), QStringLiteral("Eingegangen per Email"));
+    // No sample order reference: a new firm's e-invoices carry none until the firm enters one.
+    EXPECT_TRUE(re->ed_xml_orderid->text().isEmpty());
+    EXPECT_TRUE(re->ed_xml_orderbeschreibung->text().isEmpty());
     re->ed_xml_iban->setText(QStringLiteral("AT611904300234573201"));
     re->ed_codicefiscalePA->setText(QStringLiteral("RSSMRA80A01H501U"));
     re->ed_pfadrzl->setText(QStringLiteral("/srv/rzl"));

@@ -2,9 +2,16 @@
 #include "core/data/sqlwindowmodel.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
+#include "core/settingsstore.h"
 #include "core/uebergabe.h"
 #include "documents/entry/documents_instances.h"
+#include "documents/rules/belegtexte.h"
 #include "editor_formtest.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSet>
+#include <QSettings>
 
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -125,6 +132,65 @@ TEST_P(FrmArtikelpositionenTest, LanguageButtonsShowOneLanguageOfEveryTranslatio
     EXPECT_EQ(text, QStringLiteral("Shipping notes from company QUARVIN"));
     form->GetMailBody(baLieferschein, 0, text);
     EXPECT_EQ(text.split(QLatin1Char('\n')).first(), QStringLiteral("Hiermit übersenden wir ihnen den Lieferschein zu"));
+}
+
+// Every field of the five translation tabs carries a German label that says what it translates: never the
+// name of a control, never empty, and no two fields of a tab alike.
+TEST_P(FrmArtikelpositionenTest, TranslationTabsLabelTheirFieldsInGermanByWhatTheyTranslate) {
+    RV_REQUIRE_DB(*tdb);
+    Zeige();
+    QSet<QString> namen;
+    for (const QObject* o : form->findChildren<QObject*>())
+        if (!o->objectName().isEmpty())
+            namen << o->objectName();
+    struct TFall {
+        const char* tab;
+        int mindestens;  // fields the tab has at least
+        const char* beispiel;
+    } const faelle[] = {
+        {"ts_uebersetzung_ls", 16, "Spalte Artikelbezeichnung"}, {"ts_uebersetzung_r", 29, "Netto (Summen)"},
+        {"ts_uebersetzungen_au", 2, "Auftragsdatum"},            {"ts_uebersetzungen_an", 4, "Angebot gültig bis"},
+        {"ts_uebersetzungen_be", 5, "Lieferadresse"},
+    };
+    for (const TFall& f : faelle) {
+        SCOPED_TRACE(f.tab);
+        auto* tab = form->findChild<QWidget*>(QLatin1String(f.tab));
+        ASSERT_NE(tab, nullptr);
+        QStringList beschriftungen;
+        for (const QLabel* l : tab->findChildren<QLabel*>()) {
+            const QString text = l->text();
+            if (text == QLatin1String("?"))
+                continue;
+            EXPECT_FALSE(text.trimmed().isEmpty());
+            EXPECT_FALSE(namen.contains(text) || text.contains(QLatin1Char('_'))) << text.toStdString();
+            EXPECT_FALSE(beschriftungen.contains(text)) << "twice: " << text.toStdString();
+            beschriftungen << text;
+        }
+        EXPECT_GE(beschriftungen.size(), f.mindestens);
+        EXPECT_TRUE(beschriftungen.contains(QString::fromUtf8(f.beispiel))) << beschriftungen.join(QLatin1String(" | ")).toStdString();
+    }
+}
+
+// A new firm's invoice settings hold no sample business values: the recipient's order reference and the
+// FatturaPA province start empty, the accounts keep their defaults; a value the firm stored stays.
+TEST_P(FrmArtikelpositionenTest, ANewFirmsSpecificationsHoldNoSampleOrderNumber) {
+    RV_REQUIRE_DB(*tdb);
+    Zeige();
+    TRechnungsSeite* re = ReSeite();
+    for (QLineEdit* e : {re->ed_xml_orderid, re->ed_xml_orderbeschreibung, re->ed_provinze})
+        EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString() << ": " << e->text().toStdString();
+    EXPECT_EQ(re->ed_GegenKontoInland->text(), QStringLiteral("4120"));
+    form->close();
+    delete form.data();
+
+    auto store = OpenProgramSettings();
+    store->setValue(kBelegEditorSektion + QStringLiteral("/ed_xml_orderid.text"), QStringLiteral("4500012345"));
+    store->setValue(kBelegEditorSektion + QStringLiteral("/ed_provinze.text"), QStringLiteral("BZ"));
+    store->sync();
+    Zeige();
+    EXPECT_EQ(ReSeite()->ed_xml_orderid->text(), QStringLiteral("4500012345"));
+    EXPECT_EQ(ReSeite()->ed_provinze->text(), QStringLiteral("BZ"));
+    EXPECT_TRUE(ReSeite()->ed_xml_orderbeschreibung->text().isEmpty());
 }
 
 // The editor keeps its texts where the caption and text service reads them without the window.
