@@ -1,9 +1,13 @@
 #include "../../core/report/report_test_util.h"
 #include "barverkaufstest.h"
+#include "tills/rules/belegbezug.h"
+#include "tills/tsebeleg.h"
 
 #include "core/report/report.h"
 #include "core/report/report_files.h"
 #include "tills/fiscal/belegfiskal.h"
+#include "tills/fiscal/tse_prozessdaten.h"
+#include "tills/rules/barverkaufstorno.h"
 #include "core/rules/utils.h"
 #include "tills/retail/bondruck.h"
 
@@ -65,6 +69,8 @@ TEST(Bondruck, TheShippedLayoutsHaveEveryElementTheTillAddresses) {
                     QStringLiteral("reg_qrcode"), QStringLiteral("im_qrcode"), QStringLiteral("reg_ocrtext"), QStringLiteral("me_ocrtext"),
                     QStringLiteral("lbl_transaktion"), QStringLiteral("lbl_snkasse"), QStringLiteral("me_pruefwert"),
                     QStringLiteral("lbl_signaturzaehler"), QStringLiteral("lbl_transvon"), QStringLiteral("lbl_transbis"),
+                    QStringLiteral("lbl_zeitformat"), QStringLiteral("lbl_algorithmus"), QStringLiteral("reg_storno"),
+                    QStringLiteral("lbl_storno"), QStringLiteral("me_stornobezug"),
                     QStringLiteral("reg_ausfall"), QStringLiteral("reg_kunde"), QStringLiteral("lbl_kassa"), QStringLiteral("lbl_cutter")};
     for (const QString& r : {QStringLiteral("reg_firma_e"), QStringLiteral("reg_strasse_e"), QStringLiteral("reg_ort_e"),
                              QStringLiteral("reg_telefon_e"), QStringLiteral("reg_firmennummer_e"), QStringLiteral("reg_floskel_e"),
@@ -256,6 +262,94 @@ TEST_P(BondruckTest, TheTseCodeIsDrawnInMemoryAndScansAsStored) {
     // An unsigned receipt prints no code.
     UpdateRksvDaten(1, b.Periode, b.Nummer, {QString(), QString(), QStringLiteral("A"), QStringLiteral("A"), 0}, Db());
     EXPECT_TRUE(DecodeQrBytes(Pdf(b, o), home->path()).isEmpty());
+}
+
+// A TSE receipt as long as they come: a serial of 64 hexadecimal digits, a P-384 signature of 128 Base64
+// characters. On a roll of 80 and of 58 mm (the layout's paper width set to the roll, as a shop with a narrow
+// printer does) and on the A4 sheet, the TSE block lies on the paper, nothing over anything, every text whole in
+// its element, and reads back value by value.
+TEST_P(BondruckTest, TheTseBlockPrintsEveryValueWholeOnEveryPaper) {
+    RV_REQUIRE_TOOL("pdftotext");
+    Bonzeile(QStringLiteral("A"), 1, 10);
+    const TBarverkaufNummer b = Gespeichert();
+    const QString seriennummer = QStringLiteral("3A6F0C9B12D4E85F7A0B1C2D3E4F5061728394A5B6C7D8E9F00112233445566778");
+    const QString signatur = QStringLiteral("MGQCMHbXk9+/Zq2Lw1VtYH7n0pR8sJ3aE5fG6hI7jK8lM9nO0pQ1rS2tU3vW4xY5zA6bC7dE8fG9hI0jK1lM2nO3pQ4rS5tU6vW7xY8zA9bC0dE1fG2hI3jK4lM5nO6pQ7rS8==");
+    const QString qr = TseQrText({QStringLiteral("KASSE1"), QStringLiteral("Beleg^10.00_0.00_0.00_0.00_0.00^10.00:Bar"), 123456, 987654,
+                                  1710495000, 1710495007, QStringLiteral("ecdsa-plain-SHA384"), signatur,
+                                  QStringLiteral("BHhWOeisRpPBTGQ1W4VUH95TXx2GARf8e2NYZXJ1ZkQ8g8Fw4E2bTXK2cN0nq2Qy7x7D4pIUHe0LQGdbKZ6yUpu")});
+    UpdateRksvDaten(1, b.Periode, b.Nummer, {QString(), QString(), qr, qr, 0}, Db());
+    TBonDruckOptionen o;
+    o.E.KassenSichV.sw_kassensichv = true;
+    o.TseSeriennummer = seriennummer;
+    const TReportTemplate rolle = LoadReportTemplate(QStringLiteral(RV_SOURCE_DIR "/Reports/EpsonBon.rtm"));
+    // the roll's width set in the layout, as the shop does for its printer; the A4 sheet as it comes
+    const struct {
+        const char* format;
+        double breite;
+    } papiere[] = {{"BON", 80}, {"BON", 58}, {"A4", 210}};
+    for (const auto& papier : papiere) {
+        SCOPED_TRACE(papier.breite);
+        const QString format = QLatin1String(papier.format);
+        if (format == QLatin1String("BON")) {
+            TReportTemplate t = rolle;
+            t.page.width = papier.breite;
+            SaveReportTemplate(t, ReportTemplatePath(QStringLiteral("EpsonBon.rtm")));
+        }
+        QList<TReportPage> seiten;
+        const TDruckerAusgabe vorher = SetDruckerAusgabe([&](const TReportDocument& doc, const TReport&) { seiten = doc.pages; });
+        TKassenDruck d;
+        d.Drucker = QStringLiteral("Bondrucker");
+        EXPECT_TRUE(PrintBarverkaufBon(rp, 1, b.Periode, b.Nummer, d, format, o, Db()));
+        SetDruckerAusgabe(vorher);
+        ASSERT_EQ(seiten.size(), 1);
+        EXPECT_DOUBLE_EQ(seiten[0].width, papier.breite);
+        const QStringList fehler = TseBlockFehler(seiten[0]);
+        EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
+        const QString text = PdfText(Pdf(b, o, format));
+        EXPECT_TRUE(OhneLeerraum(text).contains(ErwarteterTseBlock(qr, seriennummer))) << text.toStdString();
+        EXPECT_EQ(TseWertNach(text, QStringLiteral("Signaturzähler:")), QStringLiteral("987654"));
+        EXPECT_EQ(TseWertNach(text, QStringLiteral("Zeitformat:")), QStringLiteral("unixTime"));
+    }
+}
+
+// A storno says so under its number and names the receipt it cancels with its date; a sale says nothing of the
+// kind. The two receipts of a change of the payment kind name each other.
+TEST_P(BondruckTest, AStornoAndAChangeOfThePaymentKindSayWhatTheyAre) {
+    RV_REQUIRE_TOOL("pdftotext");
+    Bonzeile(QStringLiteral("A"), 1, 10);
+    const TBarverkaufNummer verkauf = Gespeichert();
+    const QDateTime verkauft = Now();
+    uhr->Set(verkauft.addSecs(3600));
+    TStornoLage lage;
+    lage.E = Mit();
+    const TBarverkaufNummer storno = SchreibeBarverkaufStorno({1, verkauf.Periode, verkauf.Nummer}, Now(), lage, Db());
+    const QString datum = verkauft.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    const QString v = QString::number(verkauf.Nummer);
+    QString text = PdfText(Pdf(storno));
+    EXPECT_TRUE(text.contains(QStringLiteral("STORNO"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Storno zu Re-Nr.: ") + v + QStringLiteral(" vom ") + datum)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Zahlungsart geändert")));
+    EXPECT_FALSE(PdfText(Pdf(verkauf)).contains(QStringLiteral("STORNO")));
+
+    // The storno and the new receipt a change of the payment kind writes.
+    Bonzeile(QStringLiteral("A"), 2, 10);
+    const TBarverkaufNummer alt = Gespeichert();
+    const QString altDatum = Now().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    const TBarverkaufNummer altStorno = SchreibeBarverkaufStorno({1, alt.Periode, alt.Nummer}, Now(), lage, Db());
+    const TBarverkaufNummer neu = SchreibeBarverkaufNeu({1, alt.Periode, alt.Nummer}, 1, Now(), lage, Db());
+    const QString a = QString::number(alt.Nummer);
+    text = PdfText(Pdf(altStorno));
+    EXPECT_TRUE(text.contains(QStringLiteral("Storno zu Re-Nr.: ") + a + QStringLiteral(" vom ") + altDatum)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Zahlungsart geändert, ersetzt durch Re-Nr.: ") + QString::number(neu.Nummer))) << text.toStdString();
+    text = PdfText(Pdf(neu));
+    EXPECT_TRUE(text.contains(QStringLiteral("ERSATZBELEG"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Zahlungsart geändert, ersetzt Re-Nr.: ") + a + QStringLiteral(" vom ") + altDatum)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("EC-CARD")));
+    // With the period before the number, as every number of the receipt prints.
+    Session().PrintPeriodeBeforeNumber = true;
+    text = PdfText(Pdf(storno, TBonDruckOptionen(), QStringLiteral("A4")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Storno zu Re-Nr.: ") + QString::number(verkauf.Periode).left(4) + QLatin1Char('-') + v))
+        << text.toStdString();
 }
 
 TEST_P(BondruckTest, EachLinePrintsItsNumberOfTickets) {
