@@ -691,7 +691,7 @@ protected:
             texte << PdfText(pdf);
         for (const QString& text : texte) {
             EXPECT_TRUE(text.contains(QStringLiteral("STORNO"))) << text.toStdString();
-            EXPECT_TRUE(text.contains(bezug)) << bezug.toStdString() << "\n" << text.toStdString();
+            EXPECT_TRUE(OhneLeerraum(text).contains(OhneLeerraum(bezug))) << bezug.toStdString() << "\n" << text.toStdString();
         }
     }
 

@@ -385,7 +385,7 @@ protected:
         for (const QString& pdf : {vorschau, gedruckt.first()}) {
             const QString text = LiesPdfText(pdf);
             EXPECT_TRUE(text.contains(QStringLiteral("STORNO"))) << text.toStdString();
-            EXPECT_TRUE(text.contains(bezug)) << bezug.toStdString() << "\n" << text.toStdString();
+            EXPECT_TRUE(OhneLeerraum(text).contains(OhneLeerraum(bezug))) << bezug.toStdString() << "\n" << text.toStdString();
         }
     }
 

@@ -69,7 +69,7 @@ QString BelegBezugText(const TBelegBezug& bezug, const std::function<QString(int
         if (bezug.ErsetztDurch > 0)
             return QStringLiteral("Storno zu ") + belegVom + QStringLiteral("\nZahlungsart geändert, ersetzt durch ") + nummerText(bezug.ErsetztDurch);
         return QStringLiteral("Storno zu ") + belegVom;
-    case TBelegBezug::TArt::Ersatz: return QStringLiteral("Zahlungsart geändert, ersetzt ") + belegVom;
+    case TBelegBezug::TArt::Ersatz: return QStringLiteral("Ersatz für ") + belegVom + QStringLiteral("\nZahlungsart geändert");
     case TBelegBezug::TArt::Keiner: break;
     }
     return QString();

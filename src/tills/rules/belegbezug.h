@@ -35,5 +35,6 @@ TBelegBezug LiesBelegBezug(TBonTabelle tabelle, int firma, int periode, const QS
 QString BelegBezugTitel(const TBelegBezug& bezug);
 // The lines under the heading, the receipts named as the till prints their numbers (`nummerText`, "Re-Nr.: 17"):
 // "Storno zu Re-Nr.: 17 vom 15.12.2026 09:00", for a change of the payment kind also "Zahlungsart geändert,
-// ersetzt durch Re-Nr.: 19"; the new receipt "Zahlungsart geändert, ersetzt Re-Nr.: 17 vom 15.12.2026 09:00".
+// ersetzt durch Re-Nr.: 19"; the new receipt "Ersatz für Re-Nr.: 17 vom 15.12.2026 09:00" and "Zahlungsart
+// geändert". One line each.
 QString BelegBezugText(const TBelegBezug& bezug, const std::function<QString(int nummer)>& nummerText);

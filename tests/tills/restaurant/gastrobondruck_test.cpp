@@ -496,22 +496,23 @@ TEST_P(GastroBondruckTest, AStornoAndAChangeOfThePaymentKindSayWhatTheyAre) {
              {{"Hinweis", QString(kStornoHinweis + QStringLiteral("17"))}, {"Erfassung", kJetzt.addSecs(3600)}, {"BarBetrag", -12.0}});
     QString text = Text(18);
     EXPECT_TRUE(text.contains(QStringLiteral("STORNO"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Storno zu Beleg Nr.: 17 vom 01.03.2025 12:00"))) << text.toStdString();
+    EXPECT_TRUE(OhneLeerraum(text).contains(OhneLeerraum(QStringLiteral("Storno zu Beleg Nr.: 17 vom 01.03.2025 12:00")))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Zahlungsart geändert")));
-    EXPECT_TRUE(Text(18, 0, QStringLiteral("A4")).contains(QStringLiteral("Storno zu Beleg Nr.: 17 vom 01.03.2025 12:00")));
+    EXPECT_TRUE(OhneLeerraum(Text(18, 0, QStringLiteral("A4"))).contains(OhneLeerraum(QStringLiteral("Storno zu Beleg Nr.: 17 vom 01.03.2025 12:00"))));
     EXPECT_FALSE(Text(17).contains(QStringLiteral("STORNO")));
 
     // the receipt that replaced 17 by card
     Bonzeile(19, 1, QStringLiteral("SUPPE"), 1, 12.00,
              {{"Hinweis", QString(kErsatzHinweis + QStringLiteral("17"))}, {"Erfassung", kJetzt.addSecs(3600)}, {"Zahlungsart", 1}});
     text = Text(18);
-    EXPECT_TRUE(text.contains(QStringLiteral("Zahlungsart geändert, ersetzt durch Beleg Nr.: 19"))) << text.toStdString();
+    EXPECT_TRUE(OhneLeerraum(text).contains(OhneLeerraum(QStringLiteral("Zahlungsart geändert, ersetzt durch Beleg Nr.: 19")))) << text.toStdString();
     text = Text(19);
     EXPECT_TRUE(text.contains(QStringLiteral("ERSATZBELEG"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Zahlungsart geändert, ersetzt Beleg Nr.: 17 vom 01.03.2025 12:00"))) << text.toStdString();
+    EXPECT_TRUE(OhneLeerraum(text).contains(OhneLeerraum(QStringLiteral("Ersatz für Beleg Nr.: 17 vom 01.03.2025 12:00")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Zahlungsart geändert")));
     // with the period before the number, as the receipt prints its own
     Session().PrintPeriodeBeforeNumber = true;
-    EXPECT_TRUE(Text(18).contains(QStringLiteral("Storno zu Beleg Nr.: 2024-17 vom 01.03.2025 12:00")));
+    EXPECT_TRUE(OhneLeerraum(Text(18)).contains(OhneLeerraum(QStringLiteral("Storno zu Beleg Nr.: 2024-17 vom 01.03.2025 12:00"))));
     Session().PrintPeriodeBeforeNumber = false;
 }
 

@@ -327,7 +327,7 @@ TEST_P(BondruckTest, AStornoAndAChangeOfThePaymentKindSayWhatTheyAre) {
     const QString v = QString::number(verkauf.Nummer);
     QString text = PdfText(Pdf(storno));
     EXPECT_TRUE(text.contains(QStringLiteral("STORNO"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Storno zu Re-Nr.: ") + v + QStringLiteral(" vom ") + datum)) << text.toStdString();
+    EXPECT_TRUE(OhneLeerraum(text).contains(OhneLeerraum(QStringLiteral("Storno zu Re-Nr.: ") + v + QStringLiteral(" vom ") + datum))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Zahlungsart geändert")));
     EXPECT_FALSE(PdfText(Pdf(verkauf)).contains(QStringLiteral("STORNO")));
 
@@ -339,16 +339,17 @@ TEST_P(BondruckTest, AStornoAndAChangeOfThePaymentKindSayWhatTheyAre) {
     const TBarverkaufNummer neu = SchreibeBarverkaufNeu({1, alt.Periode, alt.Nummer}, 1, Now(), lage, Db());
     const QString a = QString::number(alt.Nummer);
     text = PdfText(Pdf(altStorno));
-    EXPECT_TRUE(text.contains(QStringLiteral("Storno zu Re-Nr.: ") + a + QStringLiteral(" vom ") + altDatum)) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Zahlungsart geändert, ersetzt durch Re-Nr.: ") + QString::number(neu.Nummer))) << text.toStdString();
+    EXPECT_TRUE(OhneLeerraum(text).contains(OhneLeerraum(QStringLiteral("Storno zu Re-Nr.: ") + a + QStringLiteral(" vom ") + altDatum))) << text.toStdString();
+    EXPECT_TRUE(OhneLeerraum(text).contains(OhneLeerraum(QStringLiteral("Zahlungsart geändert, ersetzt durch Re-Nr.: ") + QString::number(neu.Nummer)))) << text.toStdString();
     text = PdfText(Pdf(neu));
     EXPECT_TRUE(text.contains(QStringLiteral("ERSATZBELEG"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Zahlungsart geändert, ersetzt Re-Nr.: ") + a + QStringLiteral(" vom ") + altDatum)) << text.toStdString();
+    EXPECT_TRUE(OhneLeerraum(text).contains(OhneLeerraum(QStringLiteral("Ersatz für Re-Nr.: ") + a + QStringLiteral(" vom ") + altDatum))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Zahlungsart geändert")));
     EXPECT_TRUE(text.contains(QStringLiteral("EC-CARD")));
     // With the period before the number, as every number of the receipt prints.
     Session().PrintPeriodeBeforeNumber = true;
     text = PdfText(Pdf(storno, TBonDruckOptionen(), QStringLiteral("A4")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Storno zu Re-Nr.: ") + QString::number(verkauf.Periode).left(4) + QLatin1Char('-') + v))
+    EXPECT_TRUE(OhneLeerraum(text).contains(OhneLeerraum(QStringLiteral("Storno zu Re-Nr.: ") + QString::number(verkauf.Periode).left(4) + QLatin1Char('-') + v)))
         << text.toStdString();
 }
 

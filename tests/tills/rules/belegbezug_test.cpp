@@ -45,7 +45,7 @@ TEST_P(BelegBezugTest, TheRemarkNamesTheReceiptAndItsTime) {
         {TBonTabelle::Barverkaeufe, "Storno von Barverkauf Nr. 21", A::Storno, 21, frueh, 23, "STORNO",
          "Storno zu Re-Nr.: 21 vom 15.12.2026 09:05\nZahlungsart geändert, ersetzt durch Re-Nr.: 23"},
         {TBonTabelle::Barverkaeufe, "Ersatz für Barverkauf Nr. 21", A::Ersatz, 21, frueh, 0, "ERSATZBELEG",
-         "Zahlungsart geändert, ersetzt Re-Nr.: 21 vom 15.12.2026 09:05"},
+         "Ersatz für Re-Nr.: 21 vom 15.12.2026 09:05\nZahlungsart geändert"},
         {TBonTabelle::Barverkaeufe, "Storno von Barverkauf Nr. 5", A::Storno, 5, frueh.addDays(-400), 0, "STORNO",
          "Storno zu Re-Nr.: 5 vom 10.11.2025 09:05"},
         // a receipt gone altogether is named without a time
