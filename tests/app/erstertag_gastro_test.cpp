@@ -74,8 +74,6 @@
 #include "tills/retail/glasknopf.h"
 #include "tills/tsetest.h"
 #include "tills/tsebeleg.h"
-#include "tills/rules/belegbezug.h"
-#include "tills/rules/barverkaufstorno.h"
 #include "support/programmstart.h"
 #include "rksvtest.h"
 #include "dep_pruefer.h"
@@ -673,15 +671,10 @@ protected:
     // The storno of receipt `storniert` as its preview shows it and, where the till has a printer, as "Rechnung"
     // prints it: it says "STORNO" and names the cancelled receipt with its number and date.
     void StornoDruckLesen(Tfrm_barverkauf_g& kasse, int storniert) {
-        TQuery q(MainDb(), QStringLiteral("select max(Barverkauf_nr) as N from BarverkaeufeGastro where Hinweis = :h"));
-        q.Param(QStringLiteral("h"), QString(kStornoHinweis + QString::number(storniert))).Open();
-        const int storno = q.AsInteger(QStringLiteral("N"));
+        const TStornoBezug erwartet = ErwarteterStorno(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Beleg Nr.: "), storniert);
+        const int storno = erwartet.Storno;
+        const QString& bezug = erwartet.Zeile;
         ASSERT_GT(storno, storniert);
-        TQuery zeit(MainDb(), QStringLiteral("select min(Erfassung) as E from BarverkaeufeGastro where Barverkauf_nr = :n"));
-        zeit.Param(QStringLiteral("n"), storniert).Open();
-        const QString bezug = QStringLiteral("Storno zu Beleg Nr.: %1 vom %2")
-                                  .arg(storniert)
-                                  .arg(zeit.AsDateTime(QStringLiteral("E")).toString(QStringLiteral("dd.MM.yyyy hh:mm")));
         TGastroTagesbonsPanel* liste = kasse.Tagesbons();
         liste->WaehleBon(storno);
         QStringList texte{Vorschau(liste->btn_vorschau_bon_heute)};

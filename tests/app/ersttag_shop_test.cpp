@@ -54,7 +54,6 @@
 #include "tills/retail/seite_tagesabrechnung.h"
 #include "tills/tsetest.h"
 #include "tills/tsebeleg.h"
-#include "tills/rules/barverkaufstorno.h"
 #include "core/report/frm_vorschau.h"
 #include "tills/retail/frm_nullbelegwaehlen.h"
 #include "tills/retail/frm_reportzielauswahl.h"
@@ -84,6 +83,7 @@
 #include <QSqlDatabase>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 #include <functional>
 #include <string>
@@ -352,15 +352,10 @@ protected:
     // (saved as PDF from the preview) and as "BON drucken" prints it: it says "STORNO" and names the cancelled
     // receipt with its number and date.
     void StornoDruckLesen(TSeiteTagesabrechnung& t, int storniert) {
-        TQuery q(MainDb(), QStringLiteral("select max(Barverkauf_nr) as N from Barverkaeufe where Hinweis = :h"));
-        q.Param(QStringLiteral("h"), QString(kStornoHinweis + QString::number(storniert))).Open();
-        const int storno = q.AsInteger(QStringLiteral("N"));
+        const TStornoBezug erwartet = ErwarteterStorno(QStringLiteral("Barverkaeufe"), QStringLiteral("Re-Nr.: "), storniert);
+        const int storno = erwartet.Storno;
+        const QString& bezug = erwartet.Zeile;
         ASSERT_GT(storno, storniert);
-        TQuery zeit(MainDb(), QStringLiteral("select min(Erfassung) as E from Barverkaeufe where Barverkauf_nr = :n"));
-        zeit.Param(QStringLiteral("n"), storniert).Open();
-        const QString bezug = QStringLiteral("Storno zu Re-Nr.: %1 vom %2")
-                                  .arg(storniert)
-                                  .arg(zeit.AsDateTime(QStringLiteral("E")).toString(QStringLiteral("dd.MM.yyyy hh:mm")));
         int zeile = -1;
         for (int r = 0; r < t.qry_tagesbons->RowCount() && zeile < 0; ++r)
             if (t.qry_tagesbons->Value(r, QStringLiteral("Barverkauf_nr")).toInt() == storno)

@@ -4,15 +4,22 @@
 // engine laid it out (every element on the paper, none over another, none too small for its text) and as the
 // PDF reads back with pdftotext (each value whole, after its caption, in the order printed).
 
+#include "core/data/database.h"
+#include "core/data/query.h"
 #include "core/report/report.h"
+#include "core/report/report_files.h"
 #include "core/report/report_text.h"
 #include "core/rules/datenaustausch.h"
+#include "tills/fiscal/tse_prozessdaten.h"
+#include "tills/rules/barverkaufstorno.h"
+#include "tills/rules/kassendruck.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTimeZone>
+#include <functional>
 #include <gtest/gtest.h>
 
 // The elements of the TSE block of the shipped receipt layouts: the code and each caption with its value.
@@ -124,4 +131,75 @@ inline void PruefeTseBlock(const QString& text, const QString& qr, const QString
     const QDateTime ende = TseZeit(TseWertNach(text, QStringLiteral("Ende:")));
     ASSERT_TRUE(start.isValid() && ende.isValid()) << text.toStdString();
     EXPECT_LE(start, ende);
+}
+
+// A TSE receipt's code as long as they come: transaction 123456, counter 987654, a P-384 signature of 128 Base64
+// characters (with "/" and "+"), and the serial of 64 hexadecimal digits of its TSE.
+struct TLangerTseCode {
+    QString Seriennummer = QStringLiteral("3A6F0C9B12D4E85F7A0B1C2D3E4F5061728394A5B6C7D8E9F00112233445566778");
+    QString Qr;
+};
+inline TLangerTseCode LangerTseCode(const QString& prozessdaten, qint64 start) {
+    TLangerTseCode c;
+    c.Qr = TseQrText({QStringLiteral("KASSE1"), prozessdaten, 123456, 987654, start, start + 7, QStringLiteral("ecdsa-plain-SHA384"),
+                      QStringLiteral("MGQCMHbXk9+/Zq2Lw1VtYH7n0pR8sJ3aE5fG6hI7jK8lM9nO0pQ1rS2tU3vW4xY5zA6bC7dE8fG9hI0jK1lM2nO3pQ4rS5tU6vW7xY8zA9bC0dE1fG2"
+                                     "hI3jK4lM5nO6pQ7rS8=="),
+                      QStringLiteral("BHhWOeisRpPBTGQ1W4VUH95TXx2GARf8e2NYZXJ1ZkQ8g8Fw4E2bTXK2cN0nq2Qy7x7D4pIUHe0LQGdbKZ6yUpu")});
+    return c;
+}
+
+// One stored receipt with the code `code`, printed with the shipped roll layout `vorlage` (a file of "Reports")
+// on a roll of 80 and of 58 mm (the layout's paper width set to the roll, as a shop with a narrow printer does)
+// and with the A4 layout: `drucke(druck, format)` prints it to the printer `druck`, whose pages are recorded here;
+// `text(format)` gives what pdftotext reads from its PDF. The TSE block lies on the paper, over nothing, every
+// text whole in its element, and reads back value by value.
+inline void PruefeTseBlockAufJedemPapier(const QString& vorlage, const std::function<bool(const TKassenDruck&, const QString&)>& drucke,
+                                         const std::function<QString(const QString&)>& text, const TLangerTseCode& code) {
+    const TReportTemplate rolle = LoadReportTemplate(QStringLiteral(RV_SOURCE_DIR "/Reports/") + vorlage);
+    const struct {
+        const char* format;
+        double breite;
+    } papiere[] = {{"BON", 80}, {"BON", 58}, {"A4", 210}};
+    for (const auto& papier : papiere) {
+        SCOPED_TRACE(papier.breite);
+        const QString format = QLatin1String(papier.format);
+        if (format == QLatin1String("BON")) {
+            TReportTemplate t = rolle;
+            t.page.width = papier.breite;
+            SaveReportTemplate(t, ReportTemplatePath(vorlage));
+        }
+        QList<TReportPage> seiten;
+        const TDruckerAusgabe vorher = SetDruckerAusgabe([&](const TReportDocument& doc, const TReport&) { seiten = doc.pages; });
+        TKassenDruck d;
+        d.Drucker = QStringLiteral("Bondrucker");
+        EXPECT_TRUE(drucke(d, format));
+        SetDruckerAusgabe(vorher);
+        ASSERT_EQ(seiten.size(), 1);
+        EXPECT_DOUBLE_EQ(seiten[0].width, papier.breite);
+        const QStringList fehler = TseBlockFehler(seiten[0]);
+        EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
+        const QString gelesen = text(format);
+        EXPECT_TRUE(OhneLeerraum(gelesen).contains(ErwarteterTseBlock(code.Qr, code.Seriennummer))) << gelesen.toStdString();
+        EXPECT_EQ(TseWertNach(gelesen, QStringLiteral("Transaktion:")), QStringLiteral("123456"));
+        EXPECT_EQ(TseWertNach(gelesen, QStringLiteral("Signaturzähler:")), QStringLiteral("987654"));
+        EXPECT_EQ(TseWertNach(gelesen, QStringLiteral("Zeitformat:")), QStringLiteral("unixTime"));
+    }
+}
+
+// The storno of receipt `storniert` in `tabelle` and the line its print must carry: "Storno zu " with the number
+// as the till prints its numbers (`nummerText`: "Re-Nr.: ", "Beleg Nr.: ") and the cancelled receipt's time.
+struct TStornoBezug {
+    int Storno = 0;
+    QString Zeile;
+};
+inline TStornoBezug ErwarteterStorno(const QString& tabelle, const QString& nummerText, int storniert) {
+    TStornoBezug b;
+    TQuery q(MainDb(), QStringLiteral("select max(Barverkauf_nr) as N from ") + tabelle + QStringLiteral(" where Hinweis = :h"));
+    q.Param(QStringLiteral("h"), QString(kStornoHinweis + QString::number(storniert))).Open();
+    b.Storno = q.AsInteger(QStringLiteral("N"));
+    TQuery zeit(MainDb(), QStringLiteral("select min(Erfassung) as E from ") + tabelle + QStringLiteral(" where Barverkauf_nr = :n"));
+    zeit.Param(QStringLiteral("n"), storniert).Open();
+    b.Zeile = QStringLiteral("Storno zu ") + nummerText + QString::number(storniert) + QStringLiteral(" vom ") +
+              zeit.AsDateTime(QStringLiteral("E")).toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    return b;
 }

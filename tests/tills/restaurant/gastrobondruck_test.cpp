@@ -443,48 +443,18 @@ TEST_P(GastroBondruckTest, TheTseCodeScansAsStoredAndItsFieldsPrint) {
     EXPECT_TRUE(Text(17).contains(QStringLiteral("ausgefallen !!!")));
 }
 
-// A TSE receipt as long as they come (a serial of 64 hexadecimal digits, a P-384 signature of 128 Base64
-// characters) on a roll of 80 and of 58 mm (the layout's paper width set to the roll) and on the A4 sheet: the
-// TSE block lies on the paper, nothing over anything, every text whole in its element, and reads back value by
-// value.
+// A TSE receipt as long as they come on a roll of 80 and 58 mm and on the A4 sheet: the TSE block lies on the
+// paper, nothing over anything, every text whole in its element, and reads back value by value.
 TEST_P(GastroBondruckTest, TheTseBlockPrintsEveryValueWholeOnEveryPaper) {
     RV_REQUIRE_TOOL("pdftotext");
-    const QString seriennummer = QStringLiteral("3A6F0C9B12D4E85F7A0B1C2D3E4F5061728394A5B6C7D8E9F00112233445566778");
-    const QString signatur = QStringLiteral("MGQCMHbXk9+/Zq2Lw1VtYH7n0pR8sJ3aE5fG6hI7jK8lM9nO0pQ1rS2tU3vW4xY5zA6bC7dE8fG9hI0jK1lM2nO3pQ4rS5tU6vW7xY8zA9bC0dE1fG2hI3jK4lM5nO6pQ7rS8==");
-    const QString qr = TseQrText({QStringLiteral("KASSE1"), QStringLiteral("Beleg^12.00_0.00_0.00_0.00_0.00^12.00:Bar"), 123456, 987654,
-                                  1740826800, 1740826807, QStringLiteral("ecdsa-plain-SHA384"), signatur,
-                                  QStringLiteral("BHhWOeisRpPBTGQ1W4VUH95TXx2GARf8e2NYZXJ1ZkQ8g8Fw4E2bTXK2cN0nq2Qy7x7D4pIUHe0LQGdbKZ6yUpu")});
-    Bonzeile(17, 1, QStringLiteral("SUPPE"), 1, 12.00, {{"JWSSignatur", qr}, {"JWSString", qr}});
+    const TLangerTseCode code = LangerTseCode(QStringLiteral("Beleg^12.00_0.00_0.00_0.00_0.00^12.00:Bar"), 1740826800);
+    Bonzeile(17, 1, QStringLiteral("SUPPE"), 1, 12.00, {{"JWSSignatur", code.Qr}, {"JWSString", code.Qr}});
     GastroDruckOptionen.sw_kassensichv = true;
-    GastroDruckOptionen.ed_seriennummer = seriennummer;
-    const TReportTemplate rolle = LoadReportTemplate(QStringLiteral(RV_SOURCE_DIR "/Reports/EpsonBonGastro.rtm"));
-    // the roll's width set in the layout, as the shop does for its printer; the A4 sheet as it comes
-    const struct {
-        const char* format;
-        double breite;
-    } papiere[] = {{"BON", 80}, {"BON", 58}, {"A4", 210}};
-    for (const auto& papier : papiere) {
-        SCOPED_TRACE(papier.breite);
-        const QString format = QLatin1String(papier.format);
-        if (format == QLatin1String("BON")) {
-            TReportTemplate t = rolle;
-            t.page.width = papier.breite;
-            SaveReportTemplate(t, ReportTemplatePath(QStringLiteral("EpsonBonGastro.rtm")));
-        }
-        QList<TReportPage> seiten;
-        const TDruckerAusgabe vorher = SetDruckerAusgabe([&](const TReportDocument& doc, const TReport&) { seiten = doc.pages; });
-        TKassenDruck d;
-        d.Drucker = QStringLiteral("Bondrucker");
-        EXPECT_TRUE(PrintGastroBonNach(1, kPeriode, 17, d, 0, format, Db()));
-        SetDruckerAusgabe(vorher);
-        ASSERT_EQ(seiten.size(), 1);
-        EXPECT_DOUBLE_EQ(seiten[0].width, papier.breite);
-        const QStringList fehler = TseBlockFehler(seiten[0]);
-        EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
-        const QString text = Text(17, 0, format);
-        EXPECT_TRUE(OhneLeerraum(text).contains(ErwarteterTseBlock(qr, seriennummer))) << text.toStdString();
-        EXPECT_EQ(TseWertNach(text, QStringLiteral("Transaktion:")), QStringLiteral("123456"));
-    }
+    GastroDruckOptionen.ed_seriennummer = code.Seriennummer;
+    PruefeTseBlockAufJedemPapier(
+        QStringLiteral("EpsonBonGastro.rtm"),
+        [&](const TKassenDruck& d, const QString& format) { return PrintGastroBonNach(1, kPeriode, 17, d, 0, format, Db()); },
+        [&](const QString& format) { return Text(17, 0, format); }, code);
 }
 
 // A storno says so under its number and names the receipt it cancels with its date; the receipt it cancels says
