@@ -28,6 +28,9 @@ QFont ElementFont(const TElementDef& e) {
     f.setBold(e.bold);
     f.setItalic(e.italic);
     f.setUnderline(e.underline);
+    // Latin text needs no shaping; without it "ff" or "fi" of a TSE signature, a serial or an IBAN stay two
+    // letters in the PDF, so what a reader copies from a mailed receipt is the value printed.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 

@@ -194,6 +194,33 @@ TEST_F(ReportEngineTest, AWordWiderThanItsMemoBreaksInsideItAndPushesWhatFollows
                                                                                                                  << text.toStdString();
 }
 
+// A TSE signature or a serial reads back from the PDF letter by letter: "ff", "fi" and "fl" stay two letters, not
+// one ligature glyph a reader copies as another character, in a label and in a memo alike.
+TEST_F(ReportEngineTest, LettersAFontWouldJoinReadBackAsTheyArePrinted) {
+    RV_REQUIRE_TOOL("pdftotext");
+    const char* xml = R"(<report dataset="pl_pos">
+      <page paper="Custom" width="80" height="100" roll="true" marginLeft="0" marginTop="0" marginRight="0" marginBottom="0"/>
+      <band kind="summary" height="20" stretch="true">
+        <label name="lbl_wert" left="2" top="0" width="70" height="5" size="10"/>
+        <memo name="me_wert" left="2" top="6" width="70" height="5" size="10" stretch="true" shiftRelativeTo="lbl_wert"/>
+      </band>
+    </report>)";
+    const QString label = QStringLiteral("kekQ02aff8Wsbfi3flo");
+    const QString memo = QStringLiteral("RCGwvAddw776DOYeNlmC5nM936+nbyVP2xGKir/affe+fi/fl==");
+    TReport rp;
+    rp.SetTemplate(Parse(xml));
+    rp.SetDataPipeline(QStringLiteral("pl_pos"), Positions({{1, 1}}));
+    rp.Element(QStringLiteral("lbl_wert")).SetText(label);
+    rp.Element(QStringLiteral("me_wert")).SetText(memo);
+    rp.DeviceType = TReportDevice::PdfFile;
+    rp.TextFileName = Pdf(QStringLiteral("ligaturen.pdf"));
+    ASSERT_TRUE(rp.Print());
+    QString text = PdfText(rp.TextFileName);
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(text.contains(label)) << text.toStdString();
+    EXPECT_TRUE(text.contains(memo)) << text.toStdString();
+}
+
 TEST_F(ReportEngineTest, HandlersReachElementsByNameAndTheirTextReachesThePdf) {
     RV_REQUIRE_TOOL("pdftotext");
     const char* xml = R"(<report dataset="pl_pos" beforePrint="rp_testBeforePrint">
