@@ -74,6 +74,7 @@
 #include "tills/retail/glasknopf.h"
 #include "tills/retail/panel_abrechnungen.h"
 #include "tills/tsetest.h"
+#include "tills/tsebeleg.h"
 #include "support/programmstart.h"
 #include "rksvtest.h"
 #include "dep_pruefer.h"
@@ -644,6 +645,7 @@ protected:
         prompts->Expect(kStornoFrage, mrYes);
         liste->btn_storno_bon_heute->click();
         EXPECT_EQ(prompts->Remaining(), 0);
+        StornoDruckLesen(kasse, bons[1]);
         TakeReportPdfDrucke();
 
         // vegetables from the market paid out of the till, booked as a withdrawal at the reduced rate
@@ -666,6 +668,47 @@ protected:
         prompts->Expect(QStringLiteral("Tagesabrechnung starten?"), mrYes);
         kasse.SeiteTagesabrechnung()->btn_kassa_abrechnen->click();
         EXPECT_EQ(prompts->Remaining(), 0);
+    }
+
+    // The storno of receipt `storniert` as its preview shows it and, where the till has a printer, as "Rechnung"
+    // prints it: it says "STORNO" and names the cancelled receipt with its number and date.
+    void StornoDruckLesen(Tfrm_barverkauf_g& kasse, int storniert) {
+        const TStornoBezug erwartet = ErwarteterStorno(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Beleg Nr.: "), storniert);
+        const int storno = erwartet.Storno;
+        const QString& bezug = erwartet.Zeile;
+        ASSERT_GT(storno, storniert);
+        TGastroTagesbonsPanel* liste = kasse.Tagesbons();
+        liste->WaehleBon(storno);
+        QStringList texte{Vorschau(liste->btn_vorschau_bon_heute)};
+        TakeReportPdfDrucke();
+        liste->btn_drucken_bon_heute->click();
+        for (const QString& pdf : TakeReportPdfDrucke())
+            texte << PdfText(pdf);
+        for (const QString& text : texte) {
+            EXPECT_TRUE(text.contains(QStringLiteral("STORNO"))) << text.toStdString();
+            EXPECT_TRUE(OhneLeerraum(text).contains(OhneLeerraum(bezug))) << bezug.toStdString() << "\n" << text.toStdString();
+        }
+    }
+
+    // What the preview of each receipt (`vorschauen`: number -> its text) prints of the TSE: the serial of the
+    // DSFinV-K export's tse.csv, and as its transaction in transactions_tse.csv says: number, start and end (the
+    // start not after the end), signature counter; the whole signature, time format and algorithm of its code.
+    void PruefeTseWerte(const QMap<int, QString>& vorschauen, const dsfinvk::TBefund& befund) {
+        const QList<dsfinvk::TSatz> tse = befund.Dateien.value(QStringLiteral("tse.csv"));
+        ASSERT_EQ(tse.size(), 1);
+        const QString seriennummer = tse.first().value(QStringLiteral("TSE_SERIAL"));
+        EXPECT_EQ(seriennummer.size(), 64) << seriennummer.toStdString();
+        ASSERT_FALSE(vorschauen.isEmpty());
+        for (auto it = vorschauen.cbegin(); it != vorschauen.cend(); ++it) {
+            SCOPED_TRACE(it.key());
+            TQuery q(MainDb(), QStringLiteral("select min(JWSSignatur) as J from BarverkaeufeGastro where Barverkauf_nr = :n"));
+            q.Param(QStringLiteral("n"), it.key()).Open();
+            const QList<dsfinvk::TSatz> ta =
+                dsfinvk::Wo(befund.Dateien.value(QStringLiteral("transactions_tse.csv")), QStringLiteral("BON_ID"), QString::number(it.key()));
+            ASSERT_EQ(ta.size(), 1);
+            PruefeTseBlock(it.value(), q.AsString(QStringLiteral("J")), seriennummer, ta.first().value(QStringLiteral("TSE_TANR")),
+                           ta.first().value(QStringLiteral("TSE_TA_SIGZ")));
+        }
     }
 
     // After the closing page: the storno took the cash receipt back; the withdrawal as the cash book holds it
@@ -738,7 +781,13 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
     // from the export page of the till's TSE settings
     const QString dsfinvOrdner = home->file(QStringLiteral("DSFinV-K"));
     ASSERT_TRUE(QDir().mkpath(dsfinvOrdner));
+    QMap<int, QString> vorschauen;  // the receipts' previews, read before the closing
     Tisch(2, [&](Tfrm_barverkauf_g& kasse) {
+        kasse.pc_main->setCurrentWidget(kasse.ts_tagesabrechnungen);
+        for (const int nr : nummern) {
+            kasse.Tagesbons()->WaehleBon(nr);
+            vorschauen.insert(nr, Vorschau(kasse.Tagesbons()->btn_vorschau_bon_heute));
+        }
         QStringList gedruckt;
         Abschlussseite(kasse, nummern, {QStringLiteral("Transaktion:"), QStringLiteral("S/N Kasse:"), QStringLiteral("Signatur:")}, gedruckt);
         kasse.pc_main->setCurrentWidget(kasse.ts_einstellungen);
@@ -770,6 +819,7 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
     ASSERT_EQ(alle.size(), 3);
     const dsfinvk::TBefund befund = dsfinvk::PruefeDsfinv(dsfinvOrdner, qrTexte);
     EXPECT_TRUE(befund.Fehler.isEmpty()) << befund.Fehler.join(QLatin1Char('\n')).toStdString();
+    PruefeTseWerte(vorschauen, befund);
     const QList<dsfinvk::TSatz> transaktionen = befund.Dateien.value(QStringLiteral("transactions.csv"));
     ASSERT_EQ(transaktionen.size(), 3);
     for (const int nr : alle) {

@@ -53,6 +53,8 @@
 #include "tills/retail/seite_kassenbuch.h"
 #include "tills/retail/seite_tagesabrechnung.h"
 #include "tills/tsetest.h"
+#include "tills/tsebeleg.h"
+#include "core/report/frm_vorschau.h"
 #include "tills/retail/frm_nullbelegwaehlen.h"
 #include "tills/retail/frm_reportzielauswahl.h"
 #include "tills/dsfinvk_pruefer.h"
@@ -81,6 +83,7 @@
 #include <QSqlDatabase>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 #include <functional>
 #include <string>
@@ -345,6 +348,67 @@ protected:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 
+    // The storno of receipt `storniert`, from the closing page's list of open receipts as "BON Vorschau" shows it
+    // (saved as PDF from the preview) and as "BON drucken" prints it: it says "STORNO" and names the cancelled
+    // receipt with its number and date.
+    void StornoDruckLesen(TSeiteTagesabrechnung& t, int storniert) {
+        const TStornoBezug erwartet = ErwarteterStorno(QStringLiteral("Barverkaeufe"), QStringLiteral("Re-Nr.: "), storniert);
+        const int storno = erwartet.Storno;
+        const QString& bezug = erwartet.Zeile;
+        ASSERT_GT(storno, storniert);
+        int zeile = -1;
+        for (int r = 0; r < t.qry_tagesbons->RowCount() && zeile < 0; ++r)
+            if (t.qry_tagesbons->Value(r, QStringLiteral("Barverkauf_nr")).toInt() == storno)
+                zeile = r;
+        ASSERT_GE(zeile, 0) << storno;
+        t.gr_tagesbons->setCurrentIndex(t.gr_tagesbons->model()->index(zeile, 0));
+        const QString vorschau = home->file(QStringLiteral("storno_vorschau.pdf"));
+        SetVorschauPdfDateiwahl([vorschau](QWidget*, const QString&) { return vorschau; });
+        QTimer::singleShot(0, [] {
+            if (!frm_vorschau || !frm_vorschau->isVisible())
+                return;
+            frm_vorschau->btn_pdf->click();
+            frm_vorschau->close();
+        });
+        t.btn_vorschau_bon_heute->click();
+        SetVorschauPdfDateiwahl(nullptr);
+        ASSERT_TRUE(QFile::exists(vorschau)) << Gesehen().toStdString();
+        TakeReportPdfDrucke();
+        t.btn_drucken_bon_heute->click();
+        const QStringList gedruckt = TakeReportPdfDrucke();
+        ASSERT_EQ(gedruckt.size(), 1) << Gesehen().toStdString();
+        for (const QString& pdf : {vorschau, gedruckt.first()}) {
+            const QString text = LiesPdfText(pdf);
+            EXPECT_TRUE(text.contains(QStringLiteral("STORNO"))) << text.toStdString();
+            EXPECT_TRUE(OhneLeerraum(text).contains(OhneLeerraum(bezug))) << bezug.toStdString() << "\n" << text.toStdString();
+        }
+    }
+
+    // Germany: what each sale receipt printed (`bons`, in the order of the sales) shows of the TSE: the serial of
+    // the DSFinV-K export's tse.csv, and as its transaction in transactions_tse.csv says: number, start and end
+    // (the start not after the end), signature counter; the whole signature, time format and algorithm of its
+    // stored code.
+    void PruefeTseWerte(const QStringList& bons, const QString& dsfinvOrdner) {
+        const dsfinvk::TBefund befund = dsfinvk::PruefeDsfinv(dsfinvOrdner);
+        const QList<dsfinvk::TSatz> tse = befund.Dateien.value(QStringLiteral("tse.csv"));
+        ASSERT_EQ(tse.size(), 1);
+        const QString seriennummer = tse.first().value(QStringLiteral("TSE_SERIAL"));
+        EXPECT_EQ(seriennummer.size(), 64) << seriennummer.toStdString();
+        TQuery b(MainDb(), QStringLiteral("select Barverkauf_nr, min(JWSSignatur) as J from Barverkaeufe where Barverkauf_nr > 0 and "
+                                          "coalesce(Hinweis, '') = '' and BarBetrag <> 0 group by Barverkauf_nr order by Barverkauf_nr"));
+        int n = 0;
+        for (b.Open(); !b.Eof() && n < bons.size(); b.Next(), ++n) {
+            const int nr = b.AsInteger(QStringLiteral("Barverkauf_nr"));
+            SCOPED_TRACE(nr);
+            const QList<dsfinvk::TSatz> ta =
+                dsfinvk::Wo(befund.Dateien.value(QStringLiteral("transactions_tse.csv")), QStringLiteral("BON_ID"), QString::number(nr));
+            ASSERT_EQ(ta.size(), 1);
+            PruefeTseBlock(LiesPdfText(bons[n]), b.AsString(QStringLiteral("J")), seriennummer, ta.first().value(QStringLiteral("TSE_TANR")),
+                           ta.first().value(QStringLiteral("TSE_TA_SIGZ")));
+        }
+        EXPECT_EQ(n, bons.size());
+    }
+
     std::unique_ptr<TLeereServerDatenbank> server;
     std::unique_ptr<FixedClock> uhr;
     Tfrm_hauptfenster* w = nullptr;
@@ -484,6 +548,7 @@ TEST_P(ErsterTagShop, TheFirstDayFromTheSetUpToTheDayClosing) {
         prompts->Expect(QStringLiteral("Storno-Generierung starten?"), mrYes);
         t.btn_storno_bon_heute->click();
         EXPECT_EQ(prompts->Remaining(), 0) << Gesehen().toStdString();
+        StornoDruckLesen(t, kartenbon);
 
         // the day closing, and its report as a file in the proposed folder
         prompts->Expect(QStringLiteral("Tagesabrechnung starten?"), mrYes);
@@ -545,6 +610,7 @@ TEST_P(ErsterTagShop, TheFirstDayFromTheSetUpToTheDayClosing) {
         const dsfinvk::TBefund befund = dsfinvk::PruefeDsfinv(dsfinvOrdner);
         EXPECT_TRUE(befund.Fehler.isEmpty()) << befund.Fehler.join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(befund.Dateien.value(QStringLiteral("transactions.csv")).isEmpty()) << Gesehen().toStdString();
+        PruefeTseWerte(bons, dsfinvOrdner);
     }
 }
 

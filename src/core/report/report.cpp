@@ -1,4 +1,5 @@
 #include "core/report/report.h"
+#include "core/report/report_text.h"
 
 #include "core/clock.h"
 #include "core/paths.h"
@@ -27,6 +28,9 @@ QFont ElementFont(const TElementDef& e) {
     f.setBold(e.bold);
     f.setItalic(e.italic);
     f.setUnderline(e.underline);
+    // Latin text needs no shaping; without it "ff" or "fi" of a TSE signature, a serial or an IBAN stay two
+    // letters in the PDF, so what a reader copies from a mailed receipt is the value printed.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 
@@ -41,11 +45,18 @@ const QImage& MeasureDevice() {
     return img;
 }
 
-double TextHeightMm(const QString& text, const QFont& font, double widthMm) {
-    QFontMetricsF fm(font, &MeasureDevice());
+// The box `text` takes when set as the pages set it, `widthMm` wide.
+QSizeF TextSizeMm(const QString& text, const QFont& font, int flags, double widthMm) {
+    static QImage geraet = MeasureDevice();
+    QPainter p(&geraet);
+    p.setFont(font);
     const double wpx = widthMm / kMmPerInch * kMeasureDpi;
-    const QRectF r = fm.boundingRect(QRectF(0, 0, wpx, 1e9), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
-    return r.height() / kMeasureDpi * kMmPerInch;
+    const QRectF r = p.boundingRect(QRectF(0, 0, wpx, 1e9), text, ReportTextOption((flags & Qt::TextWordWrap) | Qt::AlignLeft | Qt::AlignTop));
+    return QSizeF(r.width(), r.height()) / kMeasureDpi * kMmPerInch;
+}
+
+double TextHeightMm(const QString& text, const QFont& font, double widthMm) {
+    return TextSizeMm(text, font, Qt::TextWordWrap, widthMm).height();
 }
 
 // The text is read before the document has a layout, so the reader's limits apply before anything is laid out.
@@ -76,6 +87,14 @@ double TextWidthMm(const TElementDef& element, const QString& text) {
     QFontMetricsF fm(ElementFont(element), &MeasureDevice());
     return fm.horizontalAdvance(text) / kMeasureDpi * kMmPerInch;
 }
+
+QTextOption ReportTextOption(int flags) {
+    QTextOption o(Qt::Alignment(flags & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask)));
+    o.setWrapMode((flags & Qt::TextWordWrap) ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    return o;
+}
+
+QSizeF ReportTextSizeMm(const TDrawItem& item) { return TextSizeMm(item.text, item.font, item.flags, item.rect.width()); }
 
 QStringList TReportDocument::Texts(int page) const {
     QStringList out;

@@ -15,10 +15,47 @@ QString ReportOriginalPath(const QString& templateFile) {
     return ProgramPath(QStringLiteral("Reports_Original/") + templateFile);
 }
 
+namespace {
+QByteArray Inhalt(const QString& datei) {
+    QFile f(datei);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// In one step, writable for the user (an installed file may be read-only).
+bool Ersetze(const QString& ziel, const QByteArray& daten) {
+    QFile::setPermissions(ziel, QFile::permissions(ziel) | QFileDevice::WriteOwner);
+    QSaveFile f(ziel);
+    return f.open(QIODevice::WriteOnly) && f.write(daten) == daten.size() && f.commit();
+}
+
+// The originals the program ships anew, and the templates still as the old original came.
+int ErneuereOriginale(const QString& shipped) {
+    int geschrieben = 0;
+    const QDir originale(QDir(shipped).filePath(QStringLiteral("Reports_Original")));
+    const QDir vorlagen(QDir(shipped).filePath(QStringLiteral("Reports")));
+    for (const QFileInfo& datei : originale.entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
+        const QString meinOriginal = ReportOriginalPath(datei.fileName());
+        if (!QFileInfo::exists(meinOriginal))
+            continue;  // a missing one is copied with the others
+        const QByteArray neu = Inhalt(datei.absoluteFilePath()), alt = Inhalt(meinOriginal);
+        if (neu.isEmpty() || neu == alt)
+            continue;
+        const QString meineVorlage = ReportTemplatePath(datei.fileName());
+        const QString geliefert = vorlagen.filePath(datei.fileName());
+        if (QFileInfo::exists(meineVorlage) && QFileInfo::exists(geliefert) && Inhalt(meineVorlage) == alt &&
+            Ersetze(meineVorlage, Inhalt(geliefert)))
+            ++geschrieben;
+        if (Ersetze(meinOriginal, neu))
+            ++geschrieben;
+    }
+    return geschrieben;
+}
+}  // namespace
+
 int InstallShippedReports(const QString& shipped) {
     if (shipped.isEmpty())
         return 0;
-    int kopiert = 0;
+    int kopiert = ErneuereOriginale(shipped);
     for (const QString& ordner : {QStringLiteral("Reports"), QStringLiteral("Reports_Original")}) {
         const QDir quelle(QDir(shipped).filePath(ordner));
         if (!quelle.exists())

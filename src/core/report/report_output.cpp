@@ -1,4 +1,5 @@
 #include "core/report/report.h"
+#include "core/report/report_text.h"
 #include "core/paths.h"
 #include "core/ui/richtextlesen.h"
 
@@ -49,7 +50,7 @@ void RenderReportPage(const TReportPage& page, QPainter& p, double dpi) {
         case TDrawItem::Text:
             p.setFont(it.font);
             p.setPen(it.color);
-            p.drawText(px(it.rect), it.flags, it.text);
+            p.drawText(px(it.rect), it.text, ReportTextOption(it.flags));
             break;
         case TDrawItem::RichText: {
             // Read before the document has a layout, so the reader's limits apply first.

@@ -439,6 +439,8 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                            GastroTSE.reset();
                                            Abbruch(start.Meldung.isEmpty() ? TseStatusText(TTseStatus::NichtOk) : start.Meldung);
                                        }
+                                       // every receipt prints the serial of the TSE that runs, as the DSFinV-K export writes it
+                                       GastroDruckOptionen.ed_seriennummer = GastroTSE->Zustand().Seriennummer;
                                        if (d.TseGestartet)
                                            d.TseGestartet(*GastroTSE);
                                        // what a till killed between the start and the finish of an order left open; the

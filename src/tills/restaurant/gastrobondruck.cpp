@@ -17,6 +17,7 @@
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/rksvbeleg.h"
 #include "tills/retail/bondruck.h"
+#include "tills/retail/bonbezug.h"
 #include "tills/rules/bonsummen.h"
 #include "tills/retail/rksvbild.h"
 
@@ -110,11 +111,11 @@ void CodeFehlt(const QString& welcher, int nummer, const QSqlDatabase& db) {
 }
 
 void BindeBon(TReport& r, const TGastroBonOptionen& o, const TBonKontext& k, int sortierung, const std::array<QList<double>, 4>& klassenSaetze,
-              const QSqlDatabase& db) {
+              const TBelegBezug& bezug, const QSqlDatabase& db) {
     const bool rksv = o.sw_rksv2017;
     const bool tse = o.sw_kassensichv;
 
-    r.OnEvent(QStringLiteral("rp_bill_epsonBeforePrint"), [o, rksv, tse, sortierung](TReport& r) {
+    r.OnEvent(QStringLiteral("rp_bill_epsonBeforePrint"), [o, rksv, tse, sortierung, bezug](TReport& r) {
         Sichtbar(r, QStringLiteral("lbl_mwst2"), Session().ShowMwstSymbol && r.FieldValue(QStringLiteral("KundeBruttoNetto")).toInt() == 0);
         const bool firmen[5] = {o.cb_firma, o.cb_strasse, o.cb_ort, o.cb_telefon, o.cb_firmennummer};
         for (int i = 0; i < 5; ++i)
@@ -124,6 +125,8 @@ void BindeBon(TReport& r, const TGastroBonOptionen& o, const TBonKontext& k, int
         Sichtbar(r, QStringLiteral("reg_kassa_e"), o.cb_registrierkassa);
         Sichtbar(r, QStringLiteral("reg_zw"), o.cb_zweitwaehrung);
         Sichtbar(r, QStringLiteral("reg_kunde"), r.FieldValue(QStringLiteral("Kunde")).toInt() != 0);
+        const QString periode = r.FieldText(QStringLiteral("Periode_bv"));
+        SetzeBelegBezug(r, bezug, [periode](int nummer) { return GastroBonNummerText(nummer, periode, Session().PrintPeriodeBeforeNumber); });
         Sichtbar(r, QStringLiteral("reg_kundendaten"), o.cb_kundeunterschrift);
         Sichtbar(r, QStringLiteral("reg_schank"), sortierung == 1);
         bool ausfall = false;
@@ -330,7 +333,8 @@ bool PrintGastroBonNach(int firma, int periode, int nummer, const TKassenDruck& 
     r.LoadFromFile(ReportTemplatePath(format == QLatin1String("A4") ? QStringLiteral("EpsonBonGastroA4.rtm")
                                                                      : QStringLiteral("EpsonBonGastro.rtm")));
     r.SetDataPipeline(QStringLiteral("pl_barverkauf"), Pipeline(zeilen, k, o));
-    BindeBon(r, o, k, sortierung, GastroBonKlassenSaetze(zeilen, k.Saetze), db);
+    const TBelegBezug bezug = LiesBelegBezug(TBonTabelle::BarverkaeufeGastro, firma, periode, Text(zeilen.first(), "Hinweis"), db);
+    BindeBon(r, o, k, sortierung, GastroBonKlassenSaetze(zeilen, k.Saetze), bezug, db);
     TKassenDruck d = ziel;
     if (d.Dokumentname.isEmpty())
         d.Dokumentname = QStringLiteral("BON");

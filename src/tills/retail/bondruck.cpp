@@ -12,6 +12,7 @@
 #include "core/rules/report_format.h"
 #include "core/rules/utils.h"
 #include "tills/fiscal/belegfiskal.h"
+#include "tills/retail/bonbezug.h"
 #include "tills/rules/barverkaufsfelder.h"
 #include "tills/rules/bonsummen.h"
 
@@ -109,12 +110,12 @@ void SichtbarWennDa(TReport& r, const QString& element, bool sichtbar) {
 bool Signiert(const QString& jws) { return !IstUnsigniert(jws); }
 
 // Binds the handlers of the receipt layout to the loaded template.
-void BindeBon(TReport& r, const TBonDruckOptionen& o, const TBonKontext& k) {
+void BindeBon(TReport& r, const TBonDruckOptionen& o, const TBonKontext& k, const TBelegBezug& bezug) {
     const TKassenEinstellungen& e = o.E;
     const bool rksv = e.Rksv.sw_rksv2017;
     const bool tse = e.KassenSichV.sw_kassensichv;
 
-    r.OnEvent(QStringLiteral("rp_bill_epsonBeforePrint"), [o, rksv, tse](TReport& r) {
+    r.OnEvent(QStringLiteral("rp_bill_epsonBeforePrint"), [o, rksv, tse, bezug](TReport& r) {
         const TKassenEinstellungen& e = o.E;
         const auto& d = e.BonDrucker;
         Sichtbar(r, QStringLiteral("lbl_mwst2"), Session().ShowMwstSymbol && r.FieldValue(QStringLiteral("KundeBruttoNetto")).toInt() == 0);
@@ -128,6 +129,8 @@ void BindeBon(TReport& r, const TBonDruckOptionen& o, const TBonKontext& k) {
         Sichtbar(r, QStringLiteral("reg_kassa_e"), d.cb_registrierkassa);
         Sichtbar(r, QStringLiteral("reg_zw"), d.cb_zweitwaehrung);
         Sichtbar(r, QStringLiteral("reg_kunde"), r.FieldValue(QStringLiteral("Kunde")).toInt() != 0);
+        const int periode = r.FieldValue(QStringLiteral("Periode_bv")).toInt();
+        SetzeBelegBezug(r, bezug, [periode](int nummer) { return BonNummerText(nummer, periode, Session().PrintPeriodeBeforeNumber); });
         bool ausfall = false;
         if (rksv && !o.KartenleserBereit)
             ausfall = true;
@@ -249,9 +252,12 @@ bool DruckeBon(TReport& r, const QList<TZeile>& zeilen, const TKassenDruck& druc
     if (zeilen.isEmpty())
         return false;
     const TBonKontext k = DruckKontext(zeilen.first(), o.E, db);
+    const TZeile& erste = zeilen.first();
+    const TBelegBezug bezug = LiesBelegBezug(TBonTabelle::Barverkaeufe, Wert(erste, "Firma").toInt(), Wert(erste, "Periode_bv").toInt(),
+                                             Text(erste, "Hinweis"), db);
     r.LoadFromFile(ReportTemplatePath(format == QLatin1String("A4") ? QStringLiteral("EpsonBonA4.rtm") : QStringLiteral("EpsonBon.rtm")));
     r.SetDataPipeline(QStringLiteral("pl_barverkauf"), Pipeline(zeilen, k, o.E));
-    BindeBon(r, o, k);
+    BindeBon(r, o, k, bezug);
     TKassenDruck d = druck;
     if (d.Dokumentname.isEmpty())
         d.Dokumentname = QStringLiteral("BON");
@@ -488,12 +494,15 @@ void SetzeTseFelder(TReport& r, const QString& qrText, const QString& seriennumm
         if (TReportElement* el = r.FindElement(QString::fromLatin1(name)))
             el->SetText(text);
     };
-    setze("lbl_transaktion", GetCsvField(false, 5, qrText, QLatin1Char(';')));
+    auto feld = [&qrText](int n) { return GetCsvField(false, n, qrText, QLatin1Char(';')); };
+    setze("lbl_transaktion", feld(5));
     setze("lbl_snkasse", seriennummer.trimmed());
-    setze("me_pruefwert", GetCsvField(false, 11, qrText, QLatin1Char(';')));
-    setze("lbl_signaturzaehler", GetCsvField(false, 6, qrText, QLatin1Char(';')));
-    setze("lbl_transvon", GetCsvField(false, 7, qrText, QLatin1Char(';')));
-    setze("lbl_transbis", GetCsvField(false, 8, qrText, QLatin1Char(';')));
+    setze("me_pruefwert", feld(11));
+    setze("lbl_signaturzaehler", feld(6));
+    setze("lbl_transvon", feld(7));
+    setze("lbl_transbis", feld(8));
+    setze("lbl_algorithmus", feld(9));
+    setze("lbl_zeitformat", feld(10));
 }
 
 void BindeMwstNetto(TReport& r) {

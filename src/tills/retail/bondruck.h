@@ -97,5 +97,6 @@ bool SetzeMwstZeilen(TReport& r, const TMwstSaetze& saetze);
 // its net amounts, beside the VAT they were taxed with, not a sum made anew.
 void BindeMwstNetto(TReport& r);
 // The TSE block of a receipt from its QR text ("V0;..."): transaction (field 5), signature counter (6),
-// start (7), finish (8), check value (11) and the TSE's serial number; missing labels are left out.
+// start (7), finish (8), signature algorithm (9), time format (10), check value (11) and the TSE's serial
+// number; missing labels are left out.
 void SetzeTseFelder(TReport& r, const QString& qrText, const QString& seriennummer);

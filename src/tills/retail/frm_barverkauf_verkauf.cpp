@@ -338,6 +338,8 @@ TBonDruckOptionen Tfrm_barverkauf::BonDruckOptionen(const TKassenEinstellungen& 
     TBonDruckOptionen o;
     o.E = e;
     o.KartenleserBereit = ts_barverkauf->lbl_kartenleseratrust->property("Tag").toInt() == 1;
+    // what the TSE's start read, the serial the DSFinV-K export writes as well
+    o.TseSeriennummer = KassenSichV().ed_seriennummer->text();
     return o;
 }
 

@@ -1,3 +1,4 @@
+#include "tills/rules/belegbezug.h"
 #include "tills/rules/barverkaufstorno.h"
 
 #include "core/clock.h"
@@ -280,6 +281,7 @@ TBarverkaufNummer SchreibeBelegKopie(const TStornoQuelle& quelle, const QDateTim
             Setze(z, "Hinweis", QString(kStornoHinweis + QString::number(quelle.Nummer)));
         } else {
             Setze(z, "Zahlungsart", zahlungsart);
+            Setze(z, "Hinweis", QString(kErsatzHinweis + QString::number(quelle.Nummer)));
         }
         Setze(z, "Barverkauf_nr", nummer);
         Setze(z, "ID_Barverkaufspositionen", id++);

@@ -1,3 +1,4 @@
+#include "tills/rules/belegbezug.h"
 #include "tills/rules/gastrostorno.h"
 
 #include "core/clock.h"
@@ -21,7 +22,6 @@
 #include "tills/rules/gastrobondaten.h"
 
 #include <QHash>
-#include <optional>
 
 namespace {
 
@@ -37,17 +37,18 @@ int Lagerort(const TGastroAbrechnungsOptionen& o) {
     return ToInteger(o.ed_lagerort.trimmed(), ort) ? ort : -17;
 }
 
-// The columns a copied row must not take over from the receipt it copies: a storno's rows are negated and
-// carry the remark; the receipt replacing a cancelled one carries its new payment kind and the cash taken.
-void SetzeKopieKopf(QVariantMap& z, const QDateTime& zeit, int nummer, qint64 id, const std::optional<QString>& stornoHinweis,
-                    int zahlungsart, const QString& kassenId) {
-    if (stornoHinweis) {
+// The columns a copied row must not take over from the receipt it copies: a storno's rows are negated; the
+// receipt replacing a cancelled one carries its new payment kind and the cash taken. Both carry the remark that
+// names the receipt they stand for.
+void SetzeKopieKopf(QVariantMap& z, const QDateTime& zeit, int nummer, qint64 id, bool storno, const QString& hinweis, int zahlungsart,
+                    const QString& kassenId) {
+    if (storno) {
         NegiereBelegZeile(z);
-        SetzeBelegWert(z, "Hinweis", *stornoHinweis);
     } else {
         SetzeBelegWert(z, "Zahlungsart", zahlungsart);
         SetzeBelegWert(z, "BarBetrag2", zahlungsart == 0 ? RoundToCents(BelegWert(z, "BarBetrag").toDouble()) : 0.0);
     }
+    SetzeBelegWert(z, "Hinweis", hinweis);
     SetzeBelegWert(z, "Erfassung", zeit);
     SetzeBelegWert(z, "Barverkauf_nr", nummer);
     SetzeBelegWert(z, "ID_Barverkaufspositionen", id);
@@ -161,7 +162,8 @@ TBarverkaufNummer SchreibeGastroKopie(const TStornoQuelle& quelle, const QDateTi
     qint64 id = NextPositionId(baBarverkaufGastro, db);  // under the number row's lock
     for (const QVariantMap& quellZeile : alt) {
         QVariantMap z = quellZeile;
-        SetzeKopieKopf(z, zeit, nummer, id++, storno ? std::optional<QString>(hinweis) : std::nullopt, zahlungsart, kassenId);
+        SetzeKopieKopf(z, zeit, nummer, id++, storno, storno ? hinweis : kErsatzHinweis + QString::number(quelle.Nummer), zahlungsart,
+                       kassenId);
         for (const QString& s : spalten)
             ins.Param(QStringLiteral("p") + s.toLower(), z.value(s));
         ins.ExecSQL();

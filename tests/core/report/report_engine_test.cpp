@@ -1,4 +1,5 @@
 #include "core/report/report.h"
+#include "core/report/report_text.h"
 #include "report_test_util.h"
 #include "support/testsupport.h"
 
@@ -142,6 +143,82 @@ TEST_F(ReportEngineTest, HiddenRegionLetsWhatIsBelowMoveUp) {
     EXPECT_EQ(tops[QStringLiteral("unten")], QList<double>({15, 35}));
     EXPECT_EQ(tops[QStringLiteral("ganz unten")], QList<double>({20, 40}));
     EXPECT_EQ(tops[QStringLiteral("Ende")], QList<double>({50}));
+}
+
+// A word wider than its memo (a signature, a serial number) breaks inside the memo instead of running past its
+// side, where the paper ends; ordinary text still breaks between words. The grown memo pushes what is chained
+// below it, and the whole word reaches the PDF.
+TEST_F(ReportEngineTest, AWordWiderThanItsMemoBreaksInsideItAndPushesWhatFollows) {
+    RV_REQUIRE_TOOL("pdftotext");
+    const char* xml = R"(<report dataset="pl_pos">
+      <page paper="Custom" width="58" height="100" roll="true" marginLeft="0" marginTop="0" marginRight="0" marginBottom="0"/>
+      <band kind="summary" height="20" stretch="true">
+        <memo name="me_wort" left="2" top="0" width="30" height="3.5" size="7" stretch="true"/>
+        <label name="lbl_danach" left="2" top="3.5" width="30" height="3.5" text="danach" size="7" shiftRelativeTo="me_wort"/>
+        <memo name="me_saetze" left="2" top="7" width="30" height="3.5" size="7" stretch="true" shiftRelativeTo="lbl_danach"/>
+      </band>
+    </report>)";
+    const QString wort = QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF");
+    const QString saetze = QStringLiteral("Danke für Ihren Einkauf und auf Wiedersehen bis zum nächsten Mal");
+    TReport rp;
+    rp.SetTemplate(Parse(xml));
+    rp.SetDataPipeline(QStringLiteral("pl_pos"), Positions({{1, 1}}));
+    rp.Element(QStringLiteral("me_wort")).SetText(wort);
+    rp.Element(QStringLiteral("me_saetze")).SetText(saetze);
+    const auto doc = rp.Prepare();
+    ASSERT_TRUE(doc);
+    QMap<QString, TDrawItem> items;
+    for (const TDrawItem& it : doc->pages[0].items)
+        items.insert(it.element, it);
+    for (const char* name : {"me_wort", "me_saetze"}) {
+        SCOPED_TRACE(name);
+        const TDrawItem& it = items.value(QLatin1String(name));
+        const QSizeF noetig = ReportTextSizeMm(it);
+        EXPECT_LE(noetig.width(), it.rect.width() + 1e-6);
+        EXPECT_LE(noetig.height(), it.rect.height() + 1e-6);
+        EXPECT_GT(it.rect.height(), 3.5) << "the memo grew by its lines";
+    }
+    EXPECT_NEAR(items.value(QStringLiteral("lbl_danach")).rect.top(), items.value(QStringLiteral("me_wort")).rect.bottom(), 1e-6);
+    EXPECT_NEAR(items.value(QStringLiteral("me_saetze")).rect.top(), items.value(QStringLiteral("lbl_danach")).rect.bottom(), 1e-6);
+
+    rp.DeviceType = TReportDevice::PdfFile;
+    rp.TextFileName = Pdf(QStringLiteral("wort.pdf"));
+    ASSERT_TRUE(rp.Print());
+    const QString text = PdfText(rp.TextFileName);
+    QString ohneLuecken = text;
+    ohneLuecken.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(ohneLuecken.contains(wort)) << text.toStdString();
+    // the sentence broke between its words: each of them is whole on its line
+    for (const QString& w : saetze.split(QLatin1Char(' ')))
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("(^|\\s)") + w + QStringLiteral("(\\s|$)")))) << w.toStdString() << "\n"
+                                                                                                                 << text.toStdString();
+}
+
+// A TSE signature or a serial reads back from the PDF letter by letter: "ff", "fi" and "fl" stay two letters, not
+// one ligature glyph a reader copies as another character, in a label and in a memo alike.
+TEST_F(ReportEngineTest, LettersAFontWouldJoinReadBackAsTheyArePrinted) {
+    RV_REQUIRE_TOOL("pdftotext");
+    const char* xml = R"(<report dataset="pl_pos">
+      <page paper="Custom" width="80" height="100" roll="true" marginLeft="0" marginTop="0" marginRight="0" marginBottom="0"/>
+      <band kind="summary" height="20" stretch="true">
+        <label name="lbl_wert" left="2" top="0" width="70" height="5" size="10"/>
+        <memo name="me_wert" left="2" top="6" width="70" height="5" size="10" stretch="true" shiftRelativeTo="lbl_wert"/>
+      </band>
+    </report>)";
+    const QString label = QStringLiteral("kekQ02aff8Wsbfi3flo");
+    const QString memo = QStringLiteral("RCGwvAddw776DOYeNlmC5nM936+nbyVP2xGKir/affe+fi/fl==");
+    TReport rp;
+    rp.SetTemplate(Parse(xml));
+    rp.SetDataPipeline(QStringLiteral("pl_pos"), Positions({{1, 1}}));
+    rp.Element(QStringLiteral("lbl_wert")).SetText(label);
+    rp.Element(QStringLiteral("me_wert")).SetText(memo);
+    rp.DeviceType = TReportDevice::PdfFile;
+    rp.TextFileName = Pdf(QStringLiteral("ligaturen.pdf"));
+    ASSERT_TRUE(rp.Print());
+    QString text = PdfText(rp.TextFileName);
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(text.contains(label)) << text.toStdString();
+    EXPECT_TRUE(text.contains(memo)) << text.toStdString();
 }
 
 TEST_F(ReportEngineTest, HandlersReachElementsByNameAndTheirTextReachesThePdf) {

@@ -32,4 +32,29 @@ TEST_F(ReportInstallTest, ANewProgramFolderGetsTheShippedTemplatesAndAChangedOne
     EXPECT_EQ(LiesDatei(ProgramPath(QStringLiteral("Reports/Lieferschein.rtm"))), QByteArray("geliefert Reports/Lieferschein.rtm"));
     EXPECT_EQ(InstallShippedReports(QString()), 0);
 }
+// A program updated in place ships new originals: they replace the folder's originals, and each template that
+// is still the old original as it came; a template the user changed stays his.
+TEST_F(ReportInstallTest, NewOriginalsReplaceTheOldOnesAndEveryTemplateTheUserNeverChanged) {
+    QTemporaryDir alt, neu;
+    for (const char* datei : {"EpsonBon.rtm", "EpsonBonGastro.rtm", "Rechnung.rtm"})
+        for (const char* ordner : {"Reports/", "Reports_Original/"}) {
+            SchreibeDatei(QDir(alt.path()).filePath(QLatin1String(ordner) + QLatin1String(datei)), QByteArray("alt ") + datei);
+            SchreibeDatei(QDir(neu.path()).filePath(QLatin1String(ordner) + QLatin1String(datei)),
+                          QByteArray(datei) == "Rechnung.rtm" ? QByteArray("alt ") + datei : QByteArray("neu ") + datei);
+        }
+    ASSERT_EQ(InstallShippedReports(alt.path()), 6);
+    SchreibeDatei(ProgramPath(QStringLiteral("Reports/EpsonBonGastro.rtm")), "vom Benutzer");
+    // the shipped copies as an installation leaves them, read-only
+    QFile::setPermissions(ProgramPath(QStringLiteral("Reports/EpsonBon.rtm")), QFileDevice::ReadOwner);
+
+    // EpsonBon: template and original; EpsonBonGastro: the original only; Rechnung is unchanged
+    EXPECT_EQ(InstallShippedReports(neu.path()), 3);
+    EXPECT_EQ(LiesDatei(ProgramPath(QStringLiteral("Reports/EpsonBon.rtm"))), QByteArray("neu EpsonBon.rtm"));
+    EXPECT_TRUE(QFileInfo(ProgramPath(QStringLiteral("Reports/EpsonBon.rtm"))).isWritable());
+    EXPECT_EQ(LiesDatei(ProgramPath(QStringLiteral("Reports_Original/EpsonBon.rtm"))), QByteArray("neu EpsonBon.rtm"));
+    EXPECT_EQ(LiesDatei(ProgramPath(QStringLiteral("Reports/EpsonBonGastro.rtm"))), QByteArray("vom Benutzer"));
+    EXPECT_EQ(LiesDatei(ProgramPath(QStringLiteral("Reports_Original/EpsonBonGastro.rtm"))), QByteArray("neu EpsonBonGastro.rtm"));
+    EXPECT_EQ(LiesDatei(ProgramPath(QStringLiteral("Reports/Rechnung.rtm"))), QByteArray("alt Rechnung.rtm"));
+    EXPECT_EQ(InstallShippedReports(neu.path()), 0);
+}
 } // namespace

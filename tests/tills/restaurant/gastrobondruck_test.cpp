@@ -13,6 +13,7 @@
 #include "core/rules/lookups.h"
 #include "core/session.h"
 #include "support/rulesdb.h"
+#include "tills/rules/belegbezug.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/rksvbeleg.h"
 #include "tills/fiscal/tse_prozessdaten.h"
@@ -22,6 +23,8 @@
 #include "tills/restaurant/gastrobondruck.h"
 #include "tills/restaurant/gastrobons.h"
 #include "tills/rules/gastrorunde.h"
+#include "tills/rules/barverkaufstorno.h"
+#include "tills/tsebeleg.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,7 +81,8 @@ TEST(GastroBondruck, TheShippedLayoutsCarryEveryNameTheHandlersReach) {
                     "lbl_floskel1_e", "lbl_floskel2_e", "lbl_gesamtbetrag", "ed_barverkaufnummer_e", "reg_lieferservice",
                     "reg_zahlterminal", "lbl_schank", "lbl_speisen", "lbl_gebaeck", "reg_rabatt", "reg_line1", "im_qrcode", "reg_qrcode",
                     "reg_ocrtext", "me_ocrtext", "reg_kassensichv", "lbl_transaktion", "lbl_signaturzaehler", "lbl_transvon",
-                    "lbl_transbis", "me_pruefwert", "lbl_snkasse", "reg_loeschen", "reg_datum_e", "reg_renummer_e", "reg_line2",
+                    "lbl_transbis", "me_pruefwert", "lbl_snkasse", "lbl_zeitformat", "lbl_algorithmus", "reg_storno", "lbl_storno",
+                    "me_stornobezug", "reg_datum_e", "reg_renummer_e", "reg_line2",
                     "reg_gesamt_e", "reg_angestellte_e"};
     for (const char* k : {"a", "b", "c", "d"})
         bon << QStringLiteral("reg_mwst_") + QLatin1String(k) << QStringLiteral("lbl_mwst_") + QLatin1String(k)
@@ -427,8 +431,8 @@ TEST_P(GastroBondruckTest, TheTseCodeScansAsStoredAndItsFieldsPrint) {
                              QStringLiteral("Signatur:"), GetCsvField(false, 6, qr), GetCsvField(false, 11, qr)})
         EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Sicherheitseinrichtung")));
-    // start and finish stay in the hidden block
-    EXPECT_FALSE(text.contains(GetCsvField(false, 7, qr)));
+    // the start and the finish of the transaction are on the receipt as the law asks
+    EXPECT_TRUE(OhneLeerraum(text).contains(ErwarteterTseBlock(qr, QStringLiteral("TSE-SN-1")))) << text.toStdString();
 
     Setze(17, QStringLiteral("JWSSignatur"), QStringLiteral("A"));
     const QString ohne = Pdf(17);
@@ -437,6 +441,49 @@ TEST_P(GastroBondruckTest, TheTseCodeScansAsStoredAndItsFieldsPrint) {
     // without the signing unit the setting "Fehlfunktion andrucken" prints the notice
     GastroDruckOptionen.sw_kassensichv = false;
     EXPECT_TRUE(Text(17).contains(QStringLiteral("ausgefallen !!!")));
+}
+
+// A TSE receipt as long as they come on a roll of 80 and 58 mm and on the A4 sheet: the TSE block lies on the
+// paper, nothing over anything, every text whole in its element, and reads back value by value.
+TEST_P(GastroBondruckTest, TheTseBlockPrintsEveryValueWholeOnEveryPaper) {
+    RV_REQUIRE_TOOL("pdftotext");
+    const TLangerTseCode code = LangerTseCode(QStringLiteral("Beleg^12.00_0.00_0.00_0.00_0.00^12.00:Bar"), 1740826800);
+    Bonzeile(17, 1, QStringLiteral("SUPPE"), 1, 12.00, {{"JWSSignatur", code.Qr}, {"JWSString", code.Qr}});
+    GastroDruckOptionen.sw_kassensichv = true;
+    GastroDruckOptionen.ed_seriennummer = code.Seriennummer;
+    PruefeTseBlockAufJedemPapier(
+        QStringLiteral("EpsonBonGastro.rtm"),
+        [&](const TKassenDruck& d, const QString& format) { return PrintGastroBonNach(1, kPeriode, 17, d, 0, format, Db()); },
+        [&](const QString& format) { return Text(17, 0, format); }, code);
+}
+
+// A storno says so under its number and names the receipt it cancels with its date; the receipt it cancels says
+// nothing of the kind. The two receipts of a change of the payment kind name each other.
+TEST_P(GastroBondruckTest, AStornoAndAChangeOfThePaymentKindSayWhatTheyAre) {
+    RV_REQUIRE_TOOL("pdftotext");
+    Bonzeile(17, 1, QStringLiteral("SUPPE"), 1, 12.00);
+    Bonzeile(18, 1, QStringLiteral("SUPPE"), -1, 12.00,
+             {{"Hinweis", QString(kStornoHinweis + QStringLiteral("17"))}, {"Erfassung", kJetzt.addSecs(3600)}, {"BarBetrag", -12.0}});
+    QString text = Text(18);
+    EXPECT_TRUE(text.contains(QStringLiteral("STORNO"))) << text.toStdString();
+    EXPECT_TRUE(OhneLeerraum(text).contains(OhneLeerraum(QStringLiteral("Storno zu Beleg Nr.: 17 vom 01.03.2025 12:00")))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Zahlungsart geändert")));
+    EXPECT_TRUE(OhneLeerraum(Text(18, 0, QStringLiteral("A4"))).contains(OhneLeerraum(QStringLiteral("Storno zu Beleg Nr.: 17 vom 01.03.2025 12:00"))));
+    EXPECT_FALSE(Text(17).contains(QStringLiteral("STORNO")));
+
+    // the receipt that replaced 17 by card
+    Bonzeile(19, 1, QStringLiteral("SUPPE"), 1, 12.00,
+             {{"Hinweis", QString(kErsatzHinweis + QStringLiteral("17"))}, {"Erfassung", kJetzt.addSecs(3600)}, {"Zahlungsart", 1}});
+    text = Text(18);
+    EXPECT_TRUE(OhneLeerraum(text).contains(OhneLeerraum(QStringLiteral("Zahlungsart geändert, ersetzt durch Beleg Nr.: 19")))) << text.toStdString();
+    text = Text(19);
+    EXPECT_TRUE(text.contains(QStringLiteral("ERSATZBELEG"))) << text.toStdString();
+    EXPECT_TRUE(OhneLeerraum(text).contains(OhneLeerraum(QStringLiteral("Ersatz für Beleg Nr.: 17 vom 01.03.2025 12:00")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Zahlungsart geändert")));
+    // with the period before the number, as the receipt prints its own
+    Session().PrintPeriodeBeforeNumber = true;
+    EXPECT_TRUE(OhneLeerraum(Text(18)).contains(OhneLeerraum(QStringLiteral("Storno zu Beleg Nr.: 2024-17 vom 01.03.2025 12:00"))));
+    Session().PrintPeriodeBeforeNumber = false;
 }
 
 // The start receipt leaves the picture of its code for the tax advisor; the files with the cash box's AES key

@@ -66,9 +66,11 @@ protected:
         vorher = SetDruckerAusgabe([this](const TReportDocument& doc, const TReport& r) {
             gedruckt << r.PrinterName + QLatin1Char('|') + doc.Texts(0).join(QLatin1Char(' '));
         });
+        umgeleitet = true;
     }
     void TearDown() override {
-        if (!IsSkipped())
+        // also after a case that skips itself once set up: a later test's print must not reach this fixture
+        if (umgeleitet)
             SetDruckerAusgabe(vorher);
         GastroRechnungLage = {};
         SaveGastroRechnungBusy = false;
@@ -115,6 +117,7 @@ protected:
     TDruckserverHooks hooks;
     std::unique_ptr<FixedClock> uhr;
     TDruckerAusgabe vorher;
+    bool umgeleitet = false;
     QStringList gedruckt;
 };
 

@@ -9,6 +9,7 @@
 #include "core/exceptions.h"
 #include "gasthaus_testdaten.h"
 #include "support/rulesdb.h"
+#include "tills/rules/belegbezug.h"
 #include "tills/fiscal/abrechnungssummen.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/kassenbuch.h"
@@ -227,6 +228,10 @@ TEST_P(GastroZahlungsartTest, ATseReceiptIsReplacedByAStornoAndANewReceipt) {
                         QStringLiteral("Barverkauf_nr = 19 and JWSSignatur <> 'A' and KassenID = 'KASSE1' and Status = 0")),
               2);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Barverkauf_nr = 19 and Hinweis like 'Storno%'")), 0);
+    // each row of the new receipt names the one it replaces, which its print says
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Barverkauf_nr = 19 and Hinweis = '") + kErsatzHinweis +
+                                                                      QStringLiteral("17'")),
+              2);
     // Given back by the storno, sold again by the new receipt; the cash is out of the drawer, the day's
     // takings stay 14.50.
     TQuery bier(Db(), QStringLiteral("select Lagerbestand from Artikelstamm where Artikel = 'BIER'"));

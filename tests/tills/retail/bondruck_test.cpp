@@ -1,9 +1,13 @@
 #include "../../core/report/report_test_util.h"
 #include "barverkaufstest.h"
+#include "tills/rules/belegbezug.h"
+#include "tills/tsebeleg.h"
 
 #include "core/report/report.h"
 #include "core/report/report_files.h"
 #include "tills/fiscal/belegfiskal.h"
+#include "tills/fiscal/tse_prozessdaten.h"
+#include "tills/rules/barverkaufstorno.h"
 #include "core/rules/utils.h"
 #include "tills/retail/bondruck.h"
 
@@ -65,6 +69,8 @@ TEST(Bondruck, TheShippedLayoutsHaveEveryElementTheTillAddresses) {
                     QStringLiteral("reg_qrcode"), QStringLiteral("im_qrcode"), QStringLiteral("reg_ocrtext"), QStringLiteral("me_ocrtext"),
                     QStringLiteral("lbl_transaktion"), QStringLiteral("lbl_snkasse"), QStringLiteral("me_pruefwert"),
                     QStringLiteral("lbl_signaturzaehler"), QStringLiteral("lbl_transvon"), QStringLiteral("lbl_transbis"),
+                    QStringLiteral("lbl_zeitformat"), QStringLiteral("lbl_algorithmus"), QStringLiteral("reg_storno"),
+                    QStringLiteral("lbl_storno"), QStringLiteral("me_stornobezug"),
                     QStringLiteral("reg_ausfall"), QStringLiteral("reg_kunde"), QStringLiteral("lbl_kassa"), QStringLiteral("lbl_cutter")};
     for (const QString& r : {QStringLiteral("reg_firma_e"), QStringLiteral("reg_strasse_e"), QStringLiteral("reg_ort_e"),
                              QStringLiteral("reg_telefon_e"), QStringLiteral("reg_firmennummer_e"), QStringLiteral("reg_floskel_e"),
@@ -256,6 +262,64 @@ TEST_P(BondruckTest, TheTseCodeIsDrawnInMemoryAndScansAsStored) {
     // An unsigned receipt prints no code.
     UpdateRksvDaten(1, b.Periode, b.Nummer, {QString(), QString(), QStringLiteral("A"), QStringLiteral("A"), 0}, Db());
     EXPECT_TRUE(DecodeQrBytes(Pdf(b, o), home->path()).isEmpty());
+}
+
+// A TSE receipt as long as they come on a roll of 80 and 58 mm and on the A4 sheet: the TSE block lies on the
+// paper, nothing over anything, every text whole in its element, and reads back value by value.
+TEST_P(BondruckTest, TheTseBlockPrintsEveryValueWholeOnEveryPaper) {
+    RV_REQUIRE_TOOL("pdftotext");
+    Bonzeile(QStringLiteral("A"), 1, 10);
+    const TBarverkaufNummer b = Gespeichert();
+    const TLangerTseCode code = LangerTseCode(QStringLiteral("Beleg^10.00_0.00_0.00_0.00_0.00^10.00:Bar"), 1710495000);
+    UpdateRksvDaten(1, b.Periode, b.Nummer, {QString(), QString(), code.Qr, code.Qr, 0}, Db());
+    TBonDruckOptionen o;
+    o.E.KassenSichV.sw_kassensichv = true;
+    o.TseSeriennummer = code.Seriennummer;
+    PruefeTseBlockAufJedemPapier(
+        QStringLiteral("EpsonBon.rtm"),
+        [&](const TKassenDruck& d, const QString& format) { return PrintBarverkaufBon(rp, 1, b.Periode, b.Nummer, d, format, o, Db()); },
+        [&](const QString& format) { return PdfText(Pdf(b, o, format)); }, code);
+}
+
+// A storno says so under its number and names the receipt it cancels with its date; a sale says nothing of the
+// kind. The two receipts of a change of the payment kind name each other.
+TEST_P(BondruckTest, AStornoAndAChangeOfThePaymentKindSayWhatTheyAre) {
+    RV_REQUIRE_TOOL("pdftotext");
+    Bonzeile(QStringLiteral("A"), 1, 10);
+    const TBarverkaufNummer verkauf = Gespeichert();
+    const QDateTime verkauft = Now();
+    uhr->Set(verkauft.addSecs(3600));
+    TStornoLage lage;
+    lage.E = Mit();
+    const TBarverkaufNummer storno = SchreibeBarverkaufStorno({1, verkauf.Periode, verkauf.Nummer}, Now(), lage, Db());
+    const QString datum = verkauft.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    const QString v = QString::number(verkauf.Nummer);
+    QString text = PdfText(Pdf(storno));
+    EXPECT_TRUE(text.contains(QStringLiteral("STORNO"))) << text.toStdString();
+    EXPECT_TRUE(OhneLeerraum(text).contains(OhneLeerraum(QStringLiteral("Storno zu Re-Nr.: ") + v + QStringLiteral(" vom ") + datum))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Zahlungsart geändert")));
+    EXPECT_FALSE(PdfText(Pdf(verkauf)).contains(QStringLiteral("STORNO")));
+
+    // The storno and the new receipt a change of the payment kind writes.
+    Bonzeile(QStringLiteral("A"), 2, 10);
+    const TBarverkaufNummer alt = Gespeichert();
+    const QString altDatum = Now().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    const TBarverkaufNummer altStorno = SchreibeBarverkaufStorno({1, alt.Periode, alt.Nummer}, Now(), lage, Db());
+    const TBarverkaufNummer neu = SchreibeBarverkaufNeu({1, alt.Periode, alt.Nummer}, 1, Now(), lage, Db());
+    const QString a = QString::number(alt.Nummer);
+    text = PdfText(Pdf(altStorno));
+    EXPECT_TRUE(OhneLeerraum(text).contains(OhneLeerraum(QStringLiteral("Storno zu Re-Nr.: ") + a + QStringLiteral(" vom ") + altDatum))) << text.toStdString();
+    EXPECT_TRUE(OhneLeerraum(text).contains(OhneLeerraum(QStringLiteral("Zahlungsart geändert, ersetzt durch Re-Nr.: ") + QString::number(neu.Nummer)))) << text.toStdString();
+    text = PdfText(Pdf(neu));
+    EXPECT_TRUE(text.contains(QStringLiteral("ERSATZBELEG"))) << text.toStdString();
+    EXPECT_TRUE(OhneLeerraum(text).contains(OhneLeerraum(QStringLiteral("Ersatz für Re-Nr.: ") + a + QStringLiteral(" vom ") + altDatum))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Zahlungsart geändert")));
+    EXPECT_TRUE(text.contains(QStringLiteral("EC-CARD")));
+    // With the period before the number, as every number of the receipt prints.
+    Session().PrintPeriodeBeforeNumber = true;
+    text = PdfText(Pdf(storno, TBonDruckOptionen(), QStringLiteral("A4")));
+    EXPECT_TRUE(OhneLeerraum(text).contains(OhneLeerraum(QStringLiteral("Storno zu Re-Nr.: ") + QString::number(verkauf.Periode).left(4) + QLatin1Char('-') + v)))
+        << text.toStdString();
 }
 
 TEST_P(BondruckTest, EachLinePrintsItsNumberOfTickets) {

@@ -6,6 +6,7 @@
 #include "barverkaufstest.h"
 
 #include "core/exceptions.h"
+#include "tills/rules/belegbezug.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/kassenbuchbuchung.h"
 #include "tills/rules/barverkaufstorno.h"
@@ -230,7 +231,8 @@ TEST_P(ZahlungsartTest, ATseReceiptIsReplacedByAStornoAndANewReceipt) {
     EXPECT_EQ(n.AsInteger(QStringLiteral("N")), 3);
     EXPECT_DOUBLE_EQ(n.AsFloat(QStringLiteral("M")), 8.0);
     EXPECT_FALSE(IstUnsigniert(n.AsString(QStringLiteral("S"))));
-    EXPECT_FALSE(n.AsString(QStringLiteral("H")).startsWith(QLatin1String("Storno")));
+    // the new receipt names the one it replaces, which its print says
+    EXPECT_EQ(n.AsString(QStringLiteral("H")), kErsatzHinweis + QStringLiteral("17"));
     // Given back by the storno, sold again by the new receipt.
     EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("A")), bestandA);
     EXPECT_TRUE(ProtokolliertMit(QStringLiteral("Zahlungsart BON Nr. 17 BARZAHLUNG -> EC-CARD: Storno Nr. 18, neuer BON Nr. 19")));
