@@ -12,8 +12,11 @@
 #include "core/ui/hilfe.h"
 #include "core/ui/ttisch.h"
 #include "tills/floorplan/frm_tischerzeugen.h"
+#include "tills/floorplan/seite_mobil.h"
 #include "tills/floorplan/seite_raum.h"
+#include "tills/floorplan/seite_schankverkauf.h"
 #include "tills/floorplan/seite_tischeinstellungen.h"
+#include "tills/rules/gastrobondaten.h"
 #include "tills/rules/gastrobuchung.h"
 #include "tills/rules/gastrotisch.h"
 #include "tills/rules/tischguthaben.h"
@@ -34,6 +37,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWebSocket>
@@ -173,6 +177,12 @@ Tfrm_tischeverwaltung::Tfrm_tischeverwaltung(QWidget* parent) : QDialog(parent) 
     connect(btn_schliessen, &QPushButton::clicked, this, &QDialog::accept);
     connect(ed_tischreservierungen, &QDateEdit::dateChanged, this, &Tfrm_tischeverwaltung::ed_tischreservierungenChange);
     connect(ts_einstellungen, &TTischEinstellungenSeite::RaumfarbeGeaendert, this, &Tfrm_tischeverwaltung::cb_background1Change);
+    // a room's new name shows on its tab at once
+    connect(ts_einstellungen, &TTischEinstellungenSeite::RaumnameGeaendert, this,
+            [this](int raum, const QString& name) { pc_orte->setTabText(raum - 1, name); });
+    const TSchankverkaufSeite* schank = ts_einstellungen->ts_schankverkauf;
+    connect(schank->cb_sofortwiederoeffnen, &QCheckBox::toggled, this, &Tfrm_tischeverwaltung::PlanOptionenAnwenden);
+    connect(schank->ed_zaehlerticket, &QSpinBox::valueChanged, this, &Tfrm_tischeverwaltung::PlanOptionenAnwenden);
 
     // the tiles find their room's panel here, and nowhere else while the plan is open
     SetTischSeitenFinderPlan([this](int raum) -> QWidget* { return raum >= 1 && raum <= 9 ? ts[raum - 1]->p : nullptr; });
@@ -216,6 +226,7 @@ void Tfrm_tischeverwaltung::FormShow() {
     if (m_gestartet)
         return;
     m_gestartet = true;
+    m_anmeldung = ed_angestellter->text();
     m_ablage->Load();
     MonitorEinstellungenAnwenden();
     // a fresh start: this workstation holds no table, and no phone job is pending any more
@@ -245,6 +256,7 @@ void Tfrm_tischeverwaltung::FormShow() {
     if (!nichtGedruckt.isEmpty())
         ShowMessage(nichtGedruckt.join(QStringLiteral("\r")));
     StartAblauf();
+    PlanOptionenAnwenden();
 }
 
 void Tfrm_tischeverwaltung::SetOrtsnamen() {
@@ -369,13 +381,31 @@ void Tfrm_tischeverwaltung::ShowReservierungen() {
     }
 }
 
-void Tfrm_tischeverwaltung::Eingeschraenkt() {
-    pc_orte->setTabEnabled(pc_orte->indexOf(ts_einstellungen), false);
-    sw_fix->setEnabled(false);
-    btn_erzeugen->setEnabled(false);
-    mnu_loeschen->setEnabled(false);
-    mnu_bezeichnungaendern->setEnabled(false);
-    mnu_Guthabensetzen->setEnabled(false);
+void Tfrm_tischeverwaltung::Eingeschraenkt(bool eingeschraenkt) {
+    pc_orte->setTabEnabled(pc_orte->indexOf(ts_einstellungen), !eingeschraenkt);
+    // a restricted waiter opens tables, he does not lay them out
+    if (eingeschraenkt)
+        sw_fix->setChecked(true);
+    sw_fix->setEnabled(!eingeschraenkt);
+    btn_erzeugen->setEnabled(!eingeschraenkt);
+    mnu_loeschen->setEnabled(!eingeschraenkt);
+    mnu_bezeichnungaendern->setEnabled(!eingeschraenkt);
+    mnu_Guthabensetzen->setEnabled(!eingeschraenkt);
+}
+
+void Tfrm_tischeverwaltung::PlanOptionenAnwenden() {
+    const TSchankverkaufSeite* s = ts_einstellungen->ts_schankverkauf;
+    const bool festival = s->cb_sofortwiederoeffnen->isChecked();
+    const bool handys = ts_mobiletischpositionen->sw_android->isChecked();
+    // every ticket print shows the counter in this mode, also those of the phones and the online orders
+    GastroDruckOptionen.SofortWiederOeffnen = festival;
+    GastroDruckOptionen.sw_android = handys;
+    GastroDruckOptionen.Appatini = Anbindung() == anAppatini;
+    if (Tfrm_barverkauf_g* kasse = frm_barverkauf_g) {
+        kasse->AbrechnungsOptionen.SofortWiederOeffnen = festival;
+        kasse->AbrechnungsOptionen.sw_android = handys;
+        kasse->Zaehlerticket = s->ed_zaehlerticket->value();
+    }
 }
 
 void Tfrm_tischeverwaltung::Panel4Click() {
@@ -396,7 +426,7 @@ void Tfrm_tischeverwaltung::Panel4Click() {
         Tfrm_barverkauf_g* kasse = frm_barverkauf_g;
         if (!kasse)
             return;
-        const bool sperren = ts_einstellungen->cb_tischesperren->isChecked();
+        const bool sperren = ts_mobiletischpositionen->cb_tischesperren->isChecked();
         if (sperren && HoleTischFuerKasse(n) == TTischSperre::Gesperrt) {
             ShowMessage(kTischGesperrt);
             return;
@@ -421,14 +451,17 @@ void Tfrm_tischeverwaltung::Panel4Click() {
                     t->lbl_guthaben->show();
                 }
             };
+            PlanOptionenAnwenden();
             kasse->OeffneTisch(n, k ? k->lbl_tischconst->text() : QString());
             // only a waiter key hands a button number; a login's employee number is no button
             kasse->KellnerschlossAktiv = KellnerschlossModus != ksKeines;
             kasse->Kellner()->ed_angestellter->setText(kasse->KellnerschlossAktiv ? ed_angestellter->text() : QStringLiteral("0"));
             KasseZeigen(kasse);
+            // the settlement counted the festival counter on; the page keeps it for the next guest and the next start
+            ts_einstellungen->ts_schankverkauf->ed_zaehlerticket->setValue(kasse->Zaehlerticket);
         }
         UpdateTischbetrag(n);
-        if (!(ts_einstellungen->cb_sofortwiederoeffnen->isChecked() && AbrechnungGestartet))
+        if (!(ts_einstellungen->ts_schankverkauf->cb_sofortwiederoeffnen->isChecked() && AbrechnungGestartet))
             return;
         ed_tablenummer->setText(QString::number(n));
     }
@@ -478,11 +511,32 @@ void Tfrm_tischeverwaltung::btn_erzeugenClick() {
     dialog->show();
 }
 
+QPoint Tfrm_tischeverwaltung::NeuePosition(int ort) const {
+    QList<QRect> belegt;
+    QSize raum = size();
+    if (ort >= 1 && ort <= 9) {
+        const QWidget* p = ts[size_t(ort - 1)]->p;
+        for (const ttisch* k : p->findChildren<ttisch*>(QString(), Qt::FindDirectChildrenOnly))
+            belegt << k->geometry();
+        // a room not yet laid out (the plan not shown) has the form's size
+        if (p->width() > kKachelGroesse.width() && p->height() > kKachelGroesse.height())
+            raum = p->size();
+    }
+    return FreieKachelPosition(belegt, raum);
+}
+
 void Tfrm_tischeverwaltung::NeuesObjekt(int tischnummer, int ort, const TGastroObjektTyp& typ) {
+    const QPoint platz = NeuePosition(ort);
     if (ttisch* k = NeueKachel(tischnummer, ort, typ, typ.Bezeichnung)) {
+        // beside the tiles already there, not on one of them; its row holds the place, so a plan closed
+        // before the tile is dragged finds it there again
+        k->move(platz);
+        SpeichereTischPosition(tischnummer, platz.x(), platz.y());
         m_geladen.insert(tischnummer, k->pos());
         ZeigeKachelStand(k, TischWaehrungszeichen(Session().CurrentWaehrungskuerzel) + QStringLiteral("0,00"), kKachelFarbeFrei);
     }
+    // the handheld's and the phone's marker at once, at their pages' corner, to be dragged into place
+    BaueMarken(tischnummer, ort, 0, 0);
     // the new tile can be dragged into place at once
     sw_fix->setChecked(false);
 }

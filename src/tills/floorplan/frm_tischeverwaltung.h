@@ -6,6 +6,7 @@
 #include "tills/floorplan/tastatureingabe.h"
 #include "tills/rules/gastroautomatik.h"
 #include "tills/rules/gastrotisch.h"
+#include "tills/rules/gastrozugang.h"
 #include "tills/rules/kellnerschloss.h"
 #include "tills/rules/onlinebestellung.h"
 
@@ -90,8 +91,24 @@ public:
     ttisch* BaueKachel(const TGastroObjektZeile& zeile, const QList<TGastroObjektTyp>& typen);
     void UpdateTischbetrag(int tischnummer);
     void ShowReservierungen();
-    // For an employee with restricted till access: no settings, no layout mode, no new objects.
-    void Eingeschraenkt();
+    // For an employee with restricted till access: no settings, no layout mode, no new objects, no deleting
+    // or renaming of tables, no credit; `false` gives them back to a full-access employee.
+    void Eingeschraenkt(bool eingeschraenkt = true);
+
+    // Who works at the plan, and so whose rights its privileged actions ask: the login's employee
+    // (`ed_angestellter` holds his number), a waiter key (`ed_angestellter` holds the key's employee button),
+    // or nobody while the key lock keeps the plan locked.
+    enum class TPlanBediener { Anmeldung, Schluessel, Gesperrt };
+    TPlanBediener Bediener() const { return m_bediener; }
+    // The access level of whoever works at the plan.
+    TGastroZugang Zugang() const;
+    // Whether he may do `aktion`; says so when not.
+    bool Darf(TGastroAktion aktion);
+
+    // ---- festival counter mode ("Schankverkauf") and the plan's other switches the till reads
+    // Hands the page's switch and counter, the phones' switch and the online-order connection to the
+    // till's settlement and to the receipt and ticket prints.
+    void PlanOptionenAnwenden();
 
     void Panel4Click();
     void Panel4MouseDown(ttisch* kachel, const QPoint& pos);
@@ -273,9 +290,9 @@ private:
     void ZeigeKachelStand(ttisch* kachel, const QString& text, int farbe);
     void SpeicherePositionen();
     void BaueTischmenue();
-    // The table of the menu's action when the employee at the plan may use the table menu; 0 after the
-    // message otherwise.
-    int TischFuerMenue(bool rechtNoetig);
+    // The table of the menu's action when whoever works at the plan may do `recht` (nothing: everyone); 0
+    // after the message otherwise.
+    int TischFuerMenue(std::optional<TGastroAktion> recht);
     void BaueMonitore();  // kitchen and bar monitors
     void BaueKellnerschloss();  // waiter key lock
     void BaueAutomatik();       // automation clock and TSE timers
@@ -292,6 +309,13 @@ private:
     // An error of the online link was shown since it was last up: the keep-alive's next attempts only log, so
     // an outage does not pile up one message a minute.
     bool m_onlineFehlerGezeigt = false;
+
+    // The place of a new object's tile: the first free one of its room, written to its row at once.
+    QPoint NeuePosition(int ort) const;
+    void BaueMarken(int tischnummer, int ort, int xMobil, int yMobil);
+
+    TPlanBediener m_bediener = TPlanBediener::Anmeldung;
+    QString m_anmeldung;  // the login's employee number as the plan started (the key lock overwrites the field)
 
     TFormStorage* m_ablage = nullptr;
     bool m_gestartet = false;

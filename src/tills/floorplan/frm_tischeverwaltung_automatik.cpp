@@ -22,7 +22,6 @@
 #include <QBoxLayout>
 #include <QFrame>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSettings>
 #include <QTimer>
 
@@ -78,10 +77,7 @@ void Tagesabrechnung() {
 
 void Tfrm_tischeverwaltung::BaueAutomatik() {
     ts_automatisation = new TAutomatikSeite;
-    if (auto* rollbar = ts_einstellungen->findChild<QScrollArea*>(); rollbar && rollbar->widget() && rollbar->widget()->layout())
-        rollbar->widget()->layout()->addWidget(ts_automatisation);
-    else
-        ts_automatisation->setParent(ts_einstellungen);
+    ts_einstellungen->Anfuegen(ts_einstellungen->ts_sonstiges, ts_automatisation);
     m_ablage->StoredProps << TAutomatikSeite::GespeicherteWerte();
 
     btn_kassenlade = MakeButton(pnl_rechts0, "btn_kassenlade", QStringLiteral("Kassenlade"));

@@ -7,6 +7,7 @@
 #include "core/prompts.h"
 #include "core/session.h"
 #include "tills/floorplan/frm_tischeverwaltung.h"
+#include "tills/floorplan/seite_tischeinstellungen.h"
 #include "tills/floorplan/seite_mobil.h"
 #include "tills/floorplan/seite_monitore.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
@@ -38,9 +39,14 @@ void Tfrm_tischeverwaltung::BaueDruckserver() {
     connect(pnl_druckserver->btn_wiederholen, &QPushButton::clicked, this, &Tfrm_tischeverwaltung::btn_wiederholenClick);
     connect(pnl_druckserver->btn_protokoll, &QPushButton::clicked, this, &Tfrm_tischeverwaltung::btn_protokollClick);
     // another page of the plan's settings or another tab of "Mobile Kellnerkasse" shows the list anew
-    connect(m->pc2, &QTabWidget::currentChanged, this, [this] {
+    const auto neuLesen = [this] {
         if (ts_mobiletischpositionen->pc2->currentWidget() == ts_mobiletischpositionen->ts_druckserver)
             btn_aktualisierenClick();
+    };
+    connect(m->pc2, &QTabWidget::currentChanged, this, neuLesen);
+    connect(ts_einstellungen, &TTischEinstellungenSeite::SeiteGewechselt, this, [this, neuLesen](QWidget* seite) {
+        if (seite == ts_mobiletischpositionen)
+            neuLesen();
     });
 }
 

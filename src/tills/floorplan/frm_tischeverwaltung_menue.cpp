@@ -83,22 +83,45 @@ void Tfrm_tischeverwaltung::BaueTischmenue() {
     };
 }
 
-int Tfrm_tischeverwaltung::TischFuerMenue(bool rechtNoetig) {
+int Tfrm_tischeverwaltung::TischFuerMenue(std::optional<TGastroAktion> recht) {
     const TTischnummerPruefung p = PruefeTischnummer(ed_tablenummer->text());
     if (!p.Ok()) {
         ShowMessage(p.Meldung);
         return 0;
     }
     // asked here, whatever the menu shows: a restricted employee reaches no entry another way either
-    if (rechtNoetig && !GastroDarf(PlanZugang(ed_angestellter->text()), TGastroAktion::Tischmenue)) {
-        ShowMessage(kGastroKeinRecht);
+    if (recht && !Darf(*recht))
         return 0;
-    }
     return p.Nummer;
 }
 
+TGastroZugang Tfrm_tischeverwaltung::Zugang() const {
+    switch (m_bediener) {
+    case TPlanBediener::Anmeldung:
+        return PlanZugang(ed_angestellter->text());
+    case TPlanBediener::Gesperrt:
+        return TGastroZugang::Gesperrt;
+    case TPlanBediener::Schluessel:
+        break;
+    }
+    // the key hands a button of the till's employee buttons, never an employee number
+    bool ok = false;
+    const int knopf = ed_angestellter->text().trimmed().toInt(&ok);
+    if (!ok)
+        return TGastroZugang::Gesperrt;
+    const QStringList knoepfe = frm_barverkauf_g ? frm_barverkauf_g->Optionen.ed_nra : QStringList();
+    return SchluesselZugang(knopf, knoepfe, PlanZugang(m_anmeldung));
+}
+
+bool Tfrm_tischeverwaltung::Darf(TGastroAktion aktion) {
+    if (GastroDarf(Zugang(), aktion))
+        return true;
+    ShowMessage(kGastroKeinRecht);
+    return false;
+}
+
 void Tfrm_tischeverwaltung::mnu_reservierungClick() {
-    const int n = TischFuerMenue(false);
+    const int n = TischFuerMenue(std::nullopt);
     if (!n)
         return;
     try {
@@ -113,7 +136,7 @@ void Tfrm_tischeverwaltung::mnu_reservierungClick() {
 }
 
 void Tfrm_tischeverwaltung::mnu_bestellungenloeschenClick() {
-    const int n = TischFuerMenue(true);
+    const int n = TischFuerMenue(TGastroAktion::Tischmenue);
     ed_tablenummer->clear();
     if (!n || !AskYesNo(kPositionenLoeschen))
         return;
@@ -141,7 +164,7 @@ void Tfrm_tischeverwaltung::mnu_bestellungenloeschenClick() {
 }
 
 void Tfrm_tischeverwaltung::mnu_bezeichnungaendernClick() {
-    const int n = TischFuerMenue(true);
+    const int n = TischFuerMenue(TGastroAktion::Tischmenue);
     ed_tablenummer->clear();
     if (!n)
         return;
@@ -169,7 +192,7 @@ void Tfrm_tischeverwaltung::mnu_bezeichnungaendernClick() {
 }
 
 void Tfrm_tischeverwaltung::mnu_loeschenClick() {
-    const int n = TischFuerMenue(true);
+    const int n = TischFuerMenue(TGastroAktion::Tischmenue);
     ed_tablenummer->clear();
     if (!n)
         return;
@@ -197,7 +220,7 @@ void Tfrm_tischeverwaltung::mnu_loeschenClick() {
 }
 
 void Tfrm_tischeverwaltung::mnu_GuthabensetzenClick() {
-    const int n = TischFuerMenue(false);
+    const int n = TischFuerMenue(TGastroAktion::Guthaben);
     if (n && GuthabenDialog)
         GuthabenDialog(n);
 }

@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -42,10 +41,7 @@ void Tfrm_tischeverwaltung::BaueMonitore() {
     qobject_cast<QBoxLayout*>(pnl_rechts0->layout())->addStretch(1);
 
     ts_sonstiges_2 = new TMonitorEinstellungenSeite;
-    if (auto* rollbar = ts_einstellungen->findChild<QScrollArea*>(); rollbar && rollbar->widget() && rollbar->widget()->layout())
-        rollbar->widget()->layout()->addWidget(ts_sonstiges_2);
-    else
-        ts_sonstiges_2->setParent(ts_einstellungen);
+    ts_einstellungen->SetzeSeite(ts_sonstiges_2);
     m_ablage->StoredProps << TMonitorEinstellungenSeite::GespeicherteWerte();
 
     connect(btn_speisen, &QPushButton::clicked, this, &Tfrm_tischeverwaltung::btn_speisenClick);

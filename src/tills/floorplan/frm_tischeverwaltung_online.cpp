@@ -29,7 +29,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QScrollArea>
 #include <QSpinBox>
 #include <QSslConfiguration>
 #include <QTimer>
@@ -74,10 +73,7 @@ TRundenEinstellungen RundenEinstellungen() {
 
 void Tfrm_tischeverwaltung::BaueOnline() {
     ts_lieferservice = new TLieferserviceSeite;
-    if (auto* rollbar = ts_einstellungen->findChild<QScrollArea*>(); rollbar && rollbar->widget() && rollbar->widget()->layout())
-        rollbar->widget()->layout()->addWidget(ts_lieferservice);
-    else
-        ts_lieferservice->setParent(ts_einstellungen);
+    ts_einstellungen->SetzeSeite(ts_lieferservice);
     m_ablage->StoredProps << TLieferserviceSeite::GespeicherteWerte();
     ts_lieferservice->LadeToken();
 

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/data/protokoll.h"
 #include "core/prompts.h"
+#include "core/startup.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
 #include "tills/floorplan/frm_kellnereinnahmen.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTabWidget>
 
 namespace {
@@ -39,10 +39,7 @@ void SchlossgeraetProtokoll(const QString& text) {
 
 void Tfrm_tischeverwaltung::BaueKellnerschloss() {
     ts_kellnerschloss = new TKellnerschlossSeite;
-    if (auto* rollbar = ts_einstellungen->findChild<QScrollArea*>(); rollbar && rollbar->widget() && rollbar->widget()->layout())
-        rollbar->widget()->layout()->addWidget(ts_kellnerschloss);
-    else
-        ts_kellnerschloss->setParent(ts_einstellungen);
+    ts_einstellungen->Anfuegen(ts_einstellungen->ts_allgemein, ts_kellnerschloss);
     m_ablage->StoredProps << TKellnerschlossSeite::GespeicherteWerte();
 
     ed_addimatlesen = MakeEdit(pnl_fuss, "ed_addimatlesen");
@@ -112,6 +109,12 @@ void Tfrm_tischeverwaltung::wa_tastaturKeyNative(const QString& taste, bool gedr
     if (a.Entsperren) {
         UnlockBildschirm();
         ed_angestellter->setText(QString::number(a.Angestellter));
+        // from now on the key's waiter works at the plan, with the rights of his employee; the till's
+        // employee buttons name him, so the till is there before the first table opens
+        m_bediener = TPlanBediener::Schluessel;
+        if (!frm_barverkauf_g)
+            CreateRegisteredInstance(QStringLiteral("frm_barverkauf_g"));
+        Eingeschraenkt(!GastroDarf(Zugang(), TGastroAktion::Tischmenue));
     }
 }
 
@@ -123,6 +126,7 @@ void Tfrm_tischeverwaltung::UnlockBildschirm() {
 
 void Tfrm_tischeverwaltung::LockBildschirm() {
     ed_angestellter->setText(QStringLiteral("0"));
+    m_bediener = TPlanBediener::Gesperrt;
     pc_orte->setEnabled(false);
     pnl_rechts0->setEnabled(false);
     pnl_fuss->setEnabled(false);
@@ -160,5 +164,11 @@ void Tfrm_tischeverwaltung::KellnerschlossDienst() {
     KellnerschlossModus = ksKeines;
     ts_kellnerschloss->rg_kellnerschloss->SetItemIndex(ksKeines);
     ed_addimatlesen->show();
+    // a full-access employee approved it: a plan the lock kept locked is his until it closes; a key's waiter
+    // keeps his own rights
+    if (m_bediener == TPlanBediener::Gesperrt) {
+        m_bediener = TPlanBediener::Anmeldung;
+        Eingeschraenkt(!GastroDarf(Zugang(), TGastroAktion::Tischmenue));
+    }
     UnlockBildschirm();
 }

@@ -18,6 +18,7 @@
 #include "core/ui/formstorage.h"
 #include "tills/floorplan/frm_tischeverwaltung.h"
 #include "tills/floorplan/seite_mobil.h"
+#include "tills/floorplan/seite_schankverkauf.h"
 #include "tills/floorplan/seite_tischeinstellungen.h"
 #include "tills/floorplan/tischplanstart_kasse.h"
 #include "tills/rules/dm_tischeverwaltung.h"
@@ -42,7 +43,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QUrl>
@@ -81,14 +81,6 @@ void LadeSchaltflaechenbilder(QWidget* form, const QString& programmordner) {
     }
 }
 
-// Whether the employee at the plan has full access; says so when not.
-bool VollerZugang(const QString& angestellter) {
-    if (GastroDarf(PlanZugang(angestellter), TGastroAktion::Tischmenue))
-        return true;
-    ShowMessage(kGastroKeinRecht);
-    return false;
-}
-
 void ProtokolliereErsteZeile(const QString& meldung) {
     try {
         WriteProtokoll(ProtokollText(meldung.section(QLatin1Char('\r'), 0, 0).left(150)));
@@ -115,10 +107,7 @@ QString FiskalStartMeldung(const QString& schritt, const QString& fehler) {
 
 void Tfrm_tischeverwaltung::BaueStart() {
     ts_mobiletischpositionen = new TMobilEinstellungenSeite;
-    if (auto* rollbar = ts_einstellungen->findChild<QScrollArea*>(); rollbar && rollbar->widget() && rollbar->widget()->layout())
-        rollbar->widget()->layout()->addWidget(ts_mobiletischpositionen);
-    else
-        ts_mobiletischpositionen->setParent(ts_einstellungen);
+    ts_einstellungen->SetzeSeite(ts_mobiletischpositionen);
     m_ablage->StoredProps << TMobilEinstellungenSeite::GespeicherteWerte();
     TMobilEinstellungenSeite* m = ts_mobiletischpositionen;
 
@@ -153,7 +142,7 @@ void Tfrm_tischeverwaltung::BaueStart() {
     connect(m->btn_TischeEntsperren, &QPushButton::clicked, this, &Tfrm_tischeverwaltung::btn_TischeEntsperrenClick);
     connect(btn_TischeEntsperren2, &QPushButton::clicked, this, &Tfrm_tischeverwaltung::btn_TischeEntsperrenClick);
     connect(btn_shutdown, &QPushButton::clicked, this, &Tfrm_tischeverwaltung::btn_shutdownClick);
-    connect(m->cb_shutdown, &QCheckBox::toggled, this, &Tfrm_tischeverwaltung::cb_shutdownClick);
+    connect(ts_einstellungen->cb_shutdown, &QCheckBox::toggled, this, &Tfrm_tischeverwaltung::cb_shutdownClick);
     connect(m->BitBtn2, &QPushButton::clicked, this, [] { QDesktopServices::openUrl(QUrl(kJavaDownload)); });
     connect(m->btn_downloadhandy, &QPushButton::clicked, this, [] { QDesktopServices::openUrl(QUrl(kHandyDownload)); });
 }
@@ -222,16 +211,17 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
     QList<TAblaufSchritt> schritte;
 
     schritte << TAblaufSchritt{QStringLiteral("Schaltflächen"), [this, m, android] {
-                                   btn_TischeEntsperren2->setVisible(ts_einstellungen->cb_tischesperren->isChecked());
-                                   btn_shutdown->setVisible(m->cb_shutdown->isChecked());
+                                   btn_TischeEntsperren2->setVisible(m->cb_tischesperren->isChecked());
+                                   btn_shutdown->setVisible(ts_einstellungen->cb_shutdown->isChecked());
                                    btnWebserver2->setVisible(android);
                                    Session().ShutdownRequested = false;
                                }, {}, false};
-    schritte << TAblaufSchritt{QStringLiteral("Ticketzähler"), [m] {
+    schritte << TAblaufSchritt{QStringLiteral("Ticketzähler"), [this] {
+                                   TSchankverkaufSeite* s = ts_einstellungen->ts_schankverkauf;
                                    const QDateTime jetzt = Now();
-                                   if (TicketzaehlerZuruecksetzen(jetzt, m->dt_merken->value()))
-                                       m->ed_zaehlerticket->setValue(1);
-                                   m->dt_merken->setValue(DateTimeToSerial(jetzt));
+                                   if (TicketzaehlerZuruecksetzen(jetzt, s->dt_merken->value()))
+                                       s->ed_zaehlerticket->setValue(1);
+                                   s->dt_merken->setValue(DateTimeToSerial(jetzt));
                                }, {}, false};
     if (android)
         // the settings first: the bridge reads them when it starts
@@ -276,26 +266,9 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
                                    true};
     schritte << TAblaufSchritt{QStringLiteral("Automatisation"), d.AutomatisationStarten, d.AutomatisationStoppen, false};
     schritte << TAblaufSchritt{QStringLiteral("Kellnerschloss"), d.KellnerschlossStarten, d.KellnerschlossStoppen, true};
-    schritte << TAblaufSchritt{QStringLiteral("Mobile Markierungen"), [this, m] {
-                                   const bool doppelt = m->rg_ipaqaufloesung->ItemIndex() == 1;
-                                   for (const TGastroObjektZeile& z : Tdm_tischeverwaltung().tbl_tische()) {
-                                       QWidget* wm = CreateMobilMarke(this, z.Ort);
-                                       wm->move(MobilAnzeigePosition(z.XPositionMobile, doppelt), MobilAnzeigePosition(z.YPositionMobile, doppelt));
-                                       QWidget* an = z.Ort >= 1 && z.Ort <= 9 ? CreateAndroidMarke(this, z.Ort) : nullptr;
-                                       if (an)
-                                           an->move(MobilAnzeigePosition(z.XPositionMobile, false), MobilAnzeigePosition(z.YPositionMobile, false));
-                                       for (QWidget* marke : {wm, an}) {
-                                           if (!marke)
-                                               continue;
-                                           marke->setProperty("Tag", z.Tischnummer);
-                                           if (auto* text = marke->findChild<QLabel*>())
-                                               text->setText(QString::number(z.Tischnummer));
-                                       }
-                                       if (z.Tischnummer >= 1 && z.Tischnummer <= kHoechsteTischnummer) {
-                                           MobilMarken[size_t(z.Tischnummer)] = wm;
-                                           AndroidMarken[size_t(z.Tischnummer)] = an;
-                                       }
-                                   }
+    schritte << TAblaufSchritt{QStringLiteral("Mobile Markierungen"), [this] {
+                                   for (const TGastroObjektZeile& z : Tdm_tischeverwaltung().tbl_tische())
+                                       BaueMarken(z.Tischnummer, z.Ort, z.XPositionMobile, z.YPositionMobile);
                                }, {}, false};
     schritte << TAblaufSchritt{QStringLiteral("Schaltflächenbilder"), [this, d] { LadeSchaltflaechenbilder(this, d.Programmordner); }, {}, true};
     if (android)
@@ -644,6 +617,26 @@ void Tfrm_tischeverwaltung::btn_PositionenSpeichernAndroidClick() {
     }
 }
 
+void Tfrm_tischeverwaltung::BaueMarken(int tischnummer, int ort, int xMobil, int yMobil) {
+    const bool doppelt = ts_mobiletischpositionen->rg_ipaqaufloesung->ItemIndex() == 1;
+    QWidget* wm = CreateMobilMarke(this, ort);
+    wm->move(MobilAnzeigePosition(xMobil, doppelt), MobilAnzeigePosition(yMobil, doppelt));
+    QWidget* an = ort >= 1 && ort <= 9 ? CreateAndroidMarke(this, ort) : nullptr;
+    if (an)
+        an->move(MobilAnzeigePosition(xMobil, false), MobilAnzeigePosition(yMobil, false));
+    for (QWidget* marke : {wm, an}) {
+        if (!marke)
+            continue;
+        marke->setProperty("Tag", tischnummer);
+        if (auto* text = marke->findChild<QLabel*>())
+            text->setText(QString::number(tischnummer));
+    }
+    if (tischnummer >= 1 && tischnummer <= kHoechsteTischnummer) {
+        MobilMarken[size_t(tischnummer)] = wm;
+        AndroidMarken[size_t(tischnummer)] = an;
+    }
+}
+
 void Tfrm_tischeverwaltung::btn_WebServerStartenClick() {
     QString fehler;
     const TTischplanStartDaten d = LiesStartDaten();
@@ -670,7 +663,8 @@ void Tfrm_tischeverwaltung::sw_androidOn() {
 }
 
 void Tfrm_tischeverwaltung::btn_TischeEntsperrenClick() {
-    if (!VollerZugang(ed_angestellter->text()))
+    // unlocking every table and switching the computer off are the full-access employee's
+    if (!Darf(TGastroAktion::Tischmenue))
         return;
     if (!AskYesNo(QStringLiteral("Alle Tische entsperren? Tische, die gerade an einer anderen Kasse oder einem Handy offen sind, werden dabei auch freigegeben.")))
         return;
@@ -684,10 +678,10 @@ void Tfrm_tischeverwaltung::btn_TischeEntsperrenClick() {
 }
 
 void Tfrm_tischeverwaltung::btn_shutdownClick() {
-    if (!VollerZugang(ed_angestellter->text()))
+    if (!Darf(TGastroAktion::Tischmenue))
         return;
     Session().ShutdownRequested = true;
     accept();
 }
 
-void Tfrm_tischeverwaltung::cb_shutdownClick() { btn_shutdown->setVisible(ts_mobiletischpositionen->cb_shutdown->isChecked()); }
+void Tfrm_tischeverwaltung::cb_shutdownClick() { btn_shutdown->setVisible(ts_einstellungen->cb_shutdown->isChecked()); }

@@ -3,7 +3,6 @@
 #include "core/ui/controls.h"
 
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -39,7 +38,6 @@ QTabWidget* Raumseiten(QWidget* parent, const char* name, std::array<QWidget*, 9
 TMobilEinstellungenSeite::TMobilEinstellungenSeite(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ts_mobiletischpositionen"));
     auto* l = new QVBoxLayout(this);
-    l->addWidget(MakeLabel(this, nullptr, QStringLiteral("Mobile Kellnerkasse")));
     pc2 = Named<QTabWidget>(this, "pc2");
     l->addWidget(pc2);
 
@@ -92,36 +90,23 @@ TMobilEinstellungenSeite::TMobilEinstellungenSeite(QWidget* parent) : QWidget(pa
     ts_druckserver->setObjectName(QStringLiteral("ts_druckserver"));
     auto* ds = new QVBoxLayout(ts_druckserver);
     cb_druckserver = MakeCheck(ts_druckserver, "cb_druckserver", QStringLiteral("Druck-Server für mobile Kellnerkassen"));
+    cb_tischesperren = MakeCheck(ts_druckserver, "cb_tischesperren",
+                                 QStringLiteral("bei Aufnahme von Bestellungen Tisch für andere Benutzer sperren"));
     cb_threaded = MakeCheck(ts_druckserver, "cb_threaded", QStringLiteral("Intervall in eigenem Thread messen"));
     ed_intervall = Named<QSpinBox>(ts_druckserver, "ed_intervall");
     ed_intervall->setRange(100, 600000);
     ed_intervall->setValue(1000);
     btn_TischeEntsperren = MakeButton(ts_druckserver, "btn_TischeEntsperren", QStringLiteral("Tische entsperren"));
-    for (QWidget* w : std::initializer_list<QWidget*>{cb_druckserver, cb_threaded, ed_intervall, btn_TischeEntsperren})
+    for (QWidget* w : std::initializer_list<QWidget*>{cb_druckserver, cb_tischesperren, cb_threaded, ed_intervall, btn_TischeEntsperren})
         ds->addWidget(w);
     ds->addStretch(1);
     pc2->addTab(ts_druckserver, QStringLiteral("Druck-Server"));
     pc2->setCurrentWidget(ts_android);
 
-    cb_shutdown = MakeCheck(this, "cb_shutdown", QStringLiteral("Shutdown  Schaltfläche zum Herunterfahren des PC's anzeigen"));
-    l->addWidget(cb_shutdown);
-    auto* zaehler = new QHBoxLayout;
-    zaehler->addWidget(MakeLabel(this, nullptr, QStringLiteral("Zähler Küche\\Schank\\Gebäckbon")));
-    ed_zaehlerticket = Named<QSpinBox>(this, "ed_zaehlerticket");
-    ed_zaehlerticket->setRange(0, 999999);
-    ed_zaehlerticket->setValue(1);
-    zaehler->addWidget(ed_zaehlerticket);
-    zaehler->addStretch(1);
-    l->addLayout(zaehler);
-    dt_merken = Named<QDoubleSpinBox>(this, "dt_merken");
-    dt_merken->setDecimals(4);
-    dt_merken->setRange(0, 2958465);
-    dt_merken->hide();
 }
 
 QStringList TMobilEinstellungenSeite::GespeicherteWerte() {
     return {QStringLiteral("rg_ipaqaufloesung.itemIndex"), QStringLiteral("ed_javapfad.text"), QStringLiteral("ed_port.text"),
             QStringLiteral("sw_android.checked"), QStringLiteral("cb_druckserver.checked"), QStringLiteral("cb_threaded.checked"),
-            QStringLiteral("ed_intervall.value"), QStringLiteral("cb_shutdown.checked"), QStringLiteral("ed_zaehlerticket.value"),
-            QStringLiteral("dt_merken.value")};
+            QStringLiteral("ed_intervall.value"), QStringLiteral("cb_tischesperren.checked")};
 }

@@ -5,7 +5,6 @@
 #include <array>
 
 class QCheckBox;
-class QDoubleSpinBox;
 class QFrame;
 class QLineEdit;
 class QPushButton;
@@ -15,8 +14,7 @@ class TRadioGroup;
 
 // "Mobile Kellnerkasse" (ts_mobiletischpositionen) of the floor plan's settings: the tables' places on the
 // handhelds' and the phones' screens (one page per room, a marker per table), the phones' database bridge,
-// the print-job server's switches, and the start-up's own values (the shutdown button, the ticket counter
-// and the time of the last start). The plan's form storage keeps every value.
+// and the print-job server's switches with the table lock. The plan's form storage keeps every value.
 class TMobilEinstellungenSeite : public QWidget {
     Q_OBJECT
 public:
@@ -47,13 +45,10 @@ public:
     // "Druck-Server"
     QWidget* ts_druckserver = nullptr;
     QCheckBox* cb_druckserver = nullptr;
+    QCheckBox* cb_tischesperren = nullptr;  // the table locked while a till has it open
     QCheckBox* cb_threaded = nullptr;
     QSpinBox* ed_intervall = nullptr;
     QPushButton* btn_TischeEntsperren = nullptr;  // "Tische entsperren"
-    // the start-up's values
-    QCheckBox* cb_shutdown = nullptr;
-    QSpinBox* ed_zaehlerticket = nullptr;   // "Zähler Küche\Schank\Gebäckbon"
-    QDoubleSpinBox* dt_merken = nullptr;    // hidden: the last start as the program's date-time number
 
     // "<control>.<property>" of every stored setting, for the plan's form storage.
     static QStringList GespeicherteWerte();

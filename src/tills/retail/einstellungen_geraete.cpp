@@ -1,22 +1,18 @@
 #include "tills/retail/einstellungen_geraete.h"
 
-#include "core/data/protokoll.h"
-#include "core/prompts.h"
 #include "core/ui/controls.h"
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kassenfelder.h"
-#include "tills/rules/zvtbruecke.h"
+#include "tills/retail/zvtprogramm.h"
 #include "tills/rules/waagedatei.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
-#include <QEvent>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 TEinstellungenBarcode::TEinstellungenBarcode(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent) {
@@ -37,59 +33,12 @@ TEinstellungenZahlungsterminal::TEinstellungenZahlungsterminal(Tfrm_barverkauf& 
     cb_zahlterminalcom = a.Liste("cb_zahlterminalcom", QStringLiteral("Schnittstelle"), ComPorts());
     cb_kassenschnitt = a.Check("cb_kassenschnitt", QStringLiteral("Kassenschnitt bei Tagesabrechnung"));
     cb_zusaetzlicherTerminaldruck = a.Check("cb_zusaetzlicherTerminaldruck", QStringLiteral("Terminal soll keine Rechnung drucken"));
-    ed_zvtprogramm = a.Edit("ed_zvtprogramm", QStringLiteral("Programm des Zahlungsterminals"));
-    ed_zvtprogramm->setText(ReadZvtStartProgram());
-    connect(ed_zvtprogramm, &QLineEdit::editingFinished, this, &TEinstellungenZahlungsterminal::ed_zvtprogrammExit);
-    a.Anzeige(nullptr, QString(),
-              QStringLiteral("Die Kasse übergibt den Betrag an das Terminal, das Terminal meldet, ob die Abbuchung gelungen ist, "
-                             "und erst dann speichert die Kasse den Beleg. Das Programm für das Zahlungsterminal ist eine "
-                             "Software unseres Partners und wird gesondert erworben. Stornierungen einer Kartenbuchung "
-                             "werden direkt am Terminal durchgeführt."))
-        ->setWordWrap(true);
-    lbl_zvthomepage = a.Anzeige("lbl_zvthomepage", QStringLiteral("Internet"), QStringLiteral("https://www.velmar.at/zvt"));
-    lbl_zvtemail = a.Anzeige("lbl_zvtemail", QStringLiteral("E-Mail"), QStringLiteral("zvt@velmar.at"));
-    for (QLabel* l : {lbl_zvthomepage, lbl_zvtemail}) {
-        l->setCursor(Qt::PointingHandCursor);
-        l->installEventFilter(this);
-    }
-}
-
-bool TEinstellungenZahlungsterminal::eventFilter(QObject* objekt, QEvent* ereignis) {
-    if (ereignis->type() == QEvent::MouseButtonRelease) {
-        if (objekt == lbl_zvthomepage)
-            lbl_zvthomepageClick();
-        else if (objekt == lbl_zvtemail)
-            lbl_zvtemailClick();
-    }
-    return QWidget::eventFilter(objekt, ereignis);
-}
-
-void TEinstellungenZahlungsterminal::ed_zvtprogrammExit() {
-    const QString pfad = ed_zvtprogramm->text().trimmed();
-    if (pfad == ReadZvtStartProgram())
-        return;
-    // Whatever stands there is run with the till's rights at every card payment: only an existing program
-    // given by its full path is taken.
-    if (!pfad.isEmpty()) {
-        if (const QString grund = PruefeZvtStartProgramm(pfad); !grund.isEmpty()) {
-            ShowMessage(grund);
-            ed_zvtprogramm->setText(ReadZvtStartProgram());
-            return;
-        }
-    }
-    if (!WriteZvtStartProgram(pfad)) {
-        ShowMessage(QStringLiteral("Das Programm des Zahlungsterminals konnte nicht gespeichert werden!"));
-        return;
-    }
-    WriteProtokoll(ProtokollText(QStringLiteral("Zahlungsterminal-Programm gesetzt: ") + pfad));
-}
-
-void TEinstellungenZahlungsterminal::lbl_zvthomepageClick() {
-    QDesktopServices::openUrl(QUrl(lbl_zvthomepage->text().trimmed()));
-}
-
-void TEinstellungenZahlungsterminal::lbl_zvtemailClick() {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + lbl_zvtemail->text().trimmed()));
+    // the terminal's program: one setting of the workstation, which the restaurant till's page edits as well
+    auto* programm = new TZvtProgrammTeil(this);
+    a.Layout()->addRow(programm);
+    ed_zvtprogramm = programm->ed_zvtprogramm;
+    lbl_zvthomepage = programm->lbl_zvthomepage;
+    lbl_zvtemail = programm->lbl_zvtemail;
 }
 
 TEinstellungenWaagen::TEinstellungenWaagen(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent) {

@@ -32,17 +32,10 @@ public:
     QComboBox* cb_zahlterminalcom = nullptr;
     QCheckBox* cb_kassenschnitt = nullptr;
     QCheckBox* cb_zusaetzlicherTerminaldruck = nullptr;
-    // The terminal program's path: the exchange's `START`, set by the administrator and checked here.
+    // The terminal program's path (the exchange's `START`) and its maker's addresses: TZvtProgrammTeil's.
     QLineEdit* ed_zvtprogramm = nullptr;
     QLabel* lbl_zvthomepage = nullptr;
     QLabel* lbl_zvtemail = nullptr;
-
-    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
-
-public Q_SLOTS:
-    void ed_zvtprogrammExit();
-    void lbl_zvthomepageClick();
-    void lbl_zvtemailClick();
 };
 
 // "Waagen": the certified scale module ("Waageeinstellungen") and its serial settings, which the scale

@@ -5,6 +5,8 @@
 #include "core/data/query.h"
 #include "core/rules/angestelltenpin.h"
 #include "core/rules/lookups.h"
+#include "core/exceptions.h"
+#include "tills/rules/kellnereinnahmen.h"
 
 #include <QHash>
 #include <array>
@@ -116,6 +118,21 @@ bool GastroDarf(TGastroZugang zugang, TGastroAktion aktion) {
         return zugang != TGastroZugang::Gesperrt;
     const TZugangsSteuerung* z = GastroZugangZeile(QLatin1String(SteuerungDerAktion(aktion)));
     return z && z->Wert(zugang);
+}
+
+TGastroZugang SchluesselZugang(int knopf, const QStringList& knopfAngestellte, TGastroZugang ohneKnopf, const QSqlDatabase& db) {
+    if (knopf == 0)
+        return ohneKnopf;
+    try {
+        const std::optional<int> id = KellnerVonKnopf(knopf, knopfAngestellte, db);
+        if (!id)
+            return TGastroZugang::Gesperrt;
+        TAngestellteDaten a;
+        ReadAngestellteDaten(*id, a, db);
+        return a.Gefunden ? GastroZugangFuer(a) : TGastroZugang::Gesperrt;
+    } catch (const ETestException&) {
+        return TGastroZugang::Gesperrt;  // the button's setting names nobody on file
+    }
 }
 
 QString GastroAktionName(TGastroAktion aktion) {

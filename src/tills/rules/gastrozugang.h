@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QSet>
+#include <QStringList>
 #include <QSqlDatabase>
 #include <QString>
 #include <span>
@@ -58,6 +59,14 @@ enum class TGastroAktion {
     Abrechnungsbelege, // the receipts of a closed day (reprint, preview, mail): full access
 };
 bool GastroDarf(TGastroZugang zugang, TGastroAktion aktion);
+
+// The level at the floor plan after a waiter key. The plan holds the key's employee button (1 .. 20, as the
+// lock's list chose it), not an employee number: the level is that of the employee the till's button names
+// (`knopfAngestellte`: ed_nra1 .. ed_nra20). A key on no button ("KE", 0) leaves `ohneKnopf`, the level of
+// whoever opened the plan. A button without employee ("-1"), a setting that is no number, or an employee no
+// longer on file is `Gesperrt`: the key opens the plan but nothing privileged.
+TGastroZugang SchluesselZugang(int knopf, const QStringList& knopfAngestellte, TGastroZugang ohneKnopf,
+                               const QSqlDatabase& db = MainDb());
 QString GastroAktionName(TGastroAktion aktion);
 inline const QString kGastroKeinRecht = QStringLiteral("Sie haben keine Berechtigung für diese Funktion!");
 

@@ -426,7 +426,11 @@ int AppTisch(const TOnlineBestellung& b, const QSqlDatabase& db) {
 
 }  // namespace
 
-QString PruefeOnlineBestellung(const TOnlineBestellung& b, TBestellAnbindung art, const QSqlDatabase& db) {
+qint64 OnlineZeilenCent(const TBestellVorschauZeile& z, int rappenRundung) {
+    return std::llround(GastroZeilenBetrag(z.Preis, z.Menge, z.Rabatt, rappenRundung) * 100.0);
+}
+
+QString PruefeOnlineBestellung(const TOnlineBestellung& b, TBestellAnbindung art, const QSqlDatabase& db, int firma) {
     if (!b.Fehler.isEmpty())
         return QStringLiteral("Bestellung fehlerhaft: ") + b.Fehler;
     if (b.Id.trimmed().isEmpty())
@@ -438,13 +442,23 @@ QString PruefeOnlineBestellung(const TOnlineBestellung& b, TBestellAnbindung art
         return kKeineGueltigeTischnummer;
     if (b.Positionen == 0)
         return QStringLiteral("Bestellung ohne Positionen");
+    // The table bills each line at its price times its quantity, as the till computes a line; a line whose
+    // row total says otherwise would be charged at another amount than the guest was shown and paid.
+    const int rappenRundung = GastroRappenRundung(firma, db);
     qint64 summe = 0;
     for (const TBestellVorschauZeile& z : b.Zeilen) {
         TArtikelDaten a;
         ReadArtikelDatenLieferando(z.Artikel, a, db);
         if (z.Artikel.isEmpty() || !a.Gefunden)
             return ArtikelNichtGefundenText(art, z.Artikel);
-        summe += z.GesamtCent;
+        const qint64 zeile = OnlineZeilenCent(z, rappenRundung);
+        if (zeile != z.GesamtCent)
+            return QStringLiteral("Position %1 (%2): rowTotal %3 ungleich Menge x Preis %4")
+                .arg(z.SortIndex)
+                .arg(z.Artikel.left(50))
+                .arg(z.GesamtCent)
+                .arg(zeile);
+        summe += zeile;
     }
     if (summe != b.BetragCent)
         return QStringLiteral("Summe der Positionen %1 ungleich amountToPay %2").arg(summe).arg(b.BetragCent);

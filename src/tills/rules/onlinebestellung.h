@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/database.h"
+#include "core/session.h"
 #include "tills/rules/gastrobuchung.h"
 #include "tills/rules/tischplan.h"
 
@@ -130,10 +131,16 @@ QString ArtikelNichtGefundenText(TBestellAnbindung art, const QString& artikel);
 inline const QString kLiefertischBelegt =
     QStringLiteral("Auf dem Liefertisch 987 sind noch offene Positionen.\r\rBitte diese zuerst abrechnen!");
 
+// What a preview row is billed at once booked: its price times its quantity as the till computes a line
+// (GastroZeilenBetrag, with the restaurant's rounding mode), in cents.
+qint64 OnlineZeilenCent(const TBestellVorschauZeile& zeile, int rappenRundung);
+
 // Checks the whole order before anything is booked; the reason of the refusal, empty when it may be booked:
-// items present, at most 200, each article found, quantities 1..999, no amount below 0, the rows and charges
-// summing to amountToPay, the table of an app order an existing table 1..1000 other than 987.
-QString PruefeOnlineBestellung(const TOnlineBestellung& b, TBestellAnbindung art, const QSqlDatabase& db = MainDb());
+// items present, at most 200, each article found, quantities 1..999, no amount below 0, each row's total the
+// amount it is billed at (OnlineZeilenCent), those amounts summing to amountToPay, the table of an app order an
+// existing table 1..1000 other than 987.
+QString PruefeOnlineBestellung(const TOnlineBestellung& b, TBestellAnbindung art, const QSqlDatabase& db = MainDb(),
+                               int firma = Session().CurrentFirma);
 
 struct TOnlineBuchung {
     bool Gebucht = false;       // the lines were written now

@@ -18,6 +18,17 @@ QPoint ZiehBild(const QPoint& pos, const QPoint& delta) {
     return {std::max(pos.x() + delta.x(), 0), std::max(pos.y() + delta.y(), 2)};
 }
 
+QPoint FreieKachelPosition(const QList<QRect>& belegt, const QSize& raum) {
+    constexpr int kAbstand = 8;
+    for (int y = kKachelStart.y(); y + kKachelGroesse.height() <= raum.height(); y += kKachelGroesse.height() + kAbstand)
+        for (int x = kKachelStart.x(); x + kKachelGroesse.width() <= raum.width(); x += kKachelGroesse.width() + kAbstand) {
+            const QRect platz(QPoint(x, y), kKachelGroesse);
+            if (std::none_of(belegt.begin(), belegt.end(), [&platz](const QRect& r) { return r.intersects(platz); }))
+                return platz.topLeft();
+        }
+    return kKachelStart;
+}
+
 TTischnummerPruefung PruefeTischnummer(const QString& text) {
     TTischnummerPruefung p;
     bool ok = false;

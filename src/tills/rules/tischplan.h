@@ -3,7 +3,9 @@
 #include "tills/rules/dm_tischeverwaltung.h"
 #include "tills/rules/gastrotisch.h"
 
+#include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -33,6 +35,14 @@ int PlanPosition(int gespeichert);
 QPoint ZiehKachel(const QPoint& pos, const QPoint& delta, const QSize& form);
 // A background picture dragged likewise: only the top (2) and left (0) limits.
 QPoint ZiehBild(const QPoint& pos, const QPoint& delta);
+
+// A tile's size and the place a new one is first put at.
+inline constexpr QSize kKachelGroesse{75, 87};
+inline constexpr QPoint kKachelStart{7, 78};
+// Where a new tile goes in a room of size `raum` whose tiles stand at `belegt`: the first place, in rows from
+// kKachelStart a tile and a small gap apart, that touches no other tile and lies inside the room; kKachelStart
+// when the room has no such place left.
+QPoint FreieKachelPosition(const QList<QRect>& belegt, const QSize& raum);
 
 // The number of a table as the plan's current-table field holds it: `Meldung` empty and `Nummer` set when
 // it is an integer from 1 to 1000, otherwise the message for the user.

@@ -127,6 +127,21 @@ QString PruefeZvtStartProgramm(const QString& pfad) {
     return {};
 }
 
+QString AendereZvtStartProgramm(const QString& eingabe) {
+    const QString pfad = eingabe.trimmed();
+    if (pfad == ReadZvtStartProgram())
+        return {};
+    // Whatever stands there is run with the till's rights at every card payment: only an existing program
+    // given by its full path is taken.
+    if (!pfad.isEmpty())
+        if (QString grund = PruefeZvtStartProgramm(pfad); !grund.isEmpty())
+            return grund;
+    if (!WriteZvtStartProgram(pfad))
+        return QStringLiteral("Das Programm des Zahlungsterminals konnte nicht gespeichert werden!");
+    WriteProtokoll(ProtokollText(QStringLiteral("Zahlungsterminal-Programm gesetzt: ") + pfad));
+    return {};
+}
+
 TKartenErgebnis ZvtKartenzahlung(const TKartenzahlung& zahlung) {
     if (!IsZvtInstalled())
         return {};

@@ -32,6 +32,11 @@ QString ReadZvtDrucktext();
 // existing executable file, since whatever stands there is run with the till's rights.
 QString PruefeZvtStartProgramm(const QString& pfad);
 
+// The terminal program as a till's settings page sets it (both tills' pages edit this one setting, as the
+// program belongs to the workstation): `pfad` trimmed, checked (an empty one clears the setting), written and
+// logged. The message to show when it was not taken; empty when it was, or was set already.
+QString AendereZvtStartProgramm(const QString& pfad);
+
 // The card payment through the terminal program, the bridge the tills register (`RegisterKartenbruecke`).
 // A program that is not set, cannot start, is killed or ends with a code above 0 is a failed payment.
 TKartenErgebnis ZvtKartenzahlung(const TKartenzahlung& zahlung);

@@ -13,9 +13,12 @@
 #include "tills/floorplan/frm_tischerzeugen.h"
 #include "tills/floorplan/frm_tischeverwaltung.h"
 #include "tills/floorplan/restaurant_instances.h"
+#include "tills/floorplan/seite_mobil.h"
 #include "tills/floorplan/seite_raum.h"
+#include "tills/floorplan/seite_schankverkauf.h"
 #include "tills/floorplan/seite_tischeinstellungen.h"
 #include "support/rulesdb.h"
+#include "tills/rules/gastrobondaten.h"
 #include "tills/rules/gastrobuchung.h"
 #include "tills/rules/tischplan.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
@@ -38,7 +41,9 @@
 #include <QLocale>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -263,11 +268,58 @@ TEST_P(TischplanTest, TheCreationDialogChecksItsInputAndAddsATile) {
     EXPECT_EQ(TischKacheln[33]->lbl_tischconst->text(), QStringLiteral("Barhocker"));
     EXPECT_EQ(TischKacheln[33]->lbl_info2->text(), QStringLiteral("€0,00"));
     EXPECT_FALSE(p->sw_fix->isChecked());  // ready to be dragged into place
+    // the handheld's and the phone's markers are there at once, to be dragged into place
+    ASSERT_TRUE(MobilMarken[33]);
+    ASSERT_TRUE(AndroidMarken[33]);
+    EXPECT_EQ(AndroidMarken[33]->property("Tag").toInt(), 33);
+
+    // the next ones land apart, each where its row says, inside the room
+    d->ed_tischnummer->setText(QStringLiteral("34"));
+    d->btn_tischhinzufuegenClick();
+    d->ed_tischnummer->setText(QStringLiteral("35"));
+    d->btn_tischhinzufuegenClick();
+    QList<QRect> plaetze;
+    for (const int n : {33, 34, 35}) {
+        const ttisch* k = TischKacheln[n];
+        ASSERT_TRUE(k) << n;
+        for (const QRect& r : plaetze)
+            EXPECT_FALSE(r.intersects(k->geometry())) << n;
+        plaetze << k->geometry();
+        EXPECT_TRUE(QRect(QPoint(0, 0), p->size()).contains(k->geometry())) << n;
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroObjekte"), QStringLiteral("Tischnummer = %1 and XPosition = %2 and YPosition = %3")
+                                                                       .arg(n)
+                                                                       .arg(k->x())
+                                                                       .arg(k->y())),
+                  1)
+            << n;
+        EXPECT_TRUE(MobilMarken[n] && AndroidMarken[n]) << n;
+    }
+}
+
+// The settings are the seven pages in their order, the first with the note to reopen the plan; a room renamed
+// there shows its new name on its tab at once.
+TEST_P(TischplanTest, TheSettingsAreSevenPagesAndARenamedRoomsTabFollowsAtOnce) {
+    Tfrm_tischeverwaltung* p = Plan();
+    QTabWidget* seiten = p->ts_einstellungen->pc1;
+    QStringList titel;
+    for (int i = 0; i < seiten->count(); ++i)
+        titel << seiten->tabText(i);
+    EXPECT_EQ(titel, (QStringList{QStringLiteral("Allgemein"), QStringLiteral("Mobile Kellnerkasse"), QStringLiteral("Automatisation"),
+                                  QStringLiteral("Raumgraphiken"), QStringLiteral("Schankverkauf"), QStringLiteral("Lieferservice"),
+                                  QStringLiteral("Küchen-,Schankmonitor")}));
+    EXPECT_EQ(p->ts_einstellungen->lbl_neuoeffnen->text(), QStringLiteral("Nach Änderungen die Tischverwaltung neu öffnen"));
+    EXPECT_TRUE(p->ts_einstellungen->ts_allgemein->isAncestorOf(p->ts_einstellungen->lbl_neuoeffnen));
+    EXPECT_TRUE(p->ts_einstellungen->ts_schankverkauf->me_schankverkauf->toPlainText().contains(QStringLiteral("Schankverkauf")));
+    EXPECT_TRUE(p->ts_einstellungen->ts_schankverkauf->isAncestorOf(p->ts_einstellungen->ts_schankverkauf->cb_sofortwiederoeffnen));
+
+    p->ts_einstellungen->ed_tab[2]->setText(QStringLiteral("Terrasse"));
+    EXPECT_EQ(p->pc_orte->tabText(2), QStringLiteral("Terrasse"));
+    EXPECT_EQ(p->ts_einstellungen->pc_raumgraphiken->tabText(2), QStringLiteral("Terrasse"));
 }
 
 TEST_P(TischplanTest, OpeningATableLocksItForTheTillAndFreesItAfterwards) {
     Tfrm_tischeverwaltung* p = Plan();
-    p->ts_einstellungen->cb_tischesperren->setChecked(true);
+    p->ts_mobiletischpositionen->cb_tischesperren->setChecked(true);
     int gezeigt = 0;
     int gesperrtWaehrend = -1;
     p->KasseZeigen = [&](Tfrm_barverkauf_g* kasse) {
@@ -310,7 +362,7 @@ TEST_P(TischplanTest, TheTillReopensOnlyAfterASettlementWhenAsked) {
     EXPECT_EQ(gezeigt, 1);  // not asked to reopen
 
     gezeigt = 0;
-    p->ts_einstellungen->cb_sofortwiederoeffnen->setChecked(true);
+    p->ts_einstellungen->ts_schankverkauf->cb_sofortwiederoeffnen->setChecked(true);
     p->Panel4Click();
     EXPECT_EQ(gezeigt, 2);
 
@@ -368,6 +420,58 @@ TEST_P(TischplanTest, TheTileShowsTheCreditLeftAfterASettlement) {
     EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroObjekte"), QStringLiteral("Tischnummer = 5 and Guthaben = 37.5")), 1);
     EXPECT_EQ(TischKacheln[5]->lbl_guthaben->text(), QStringLiteral("37,50"));
     EXPECT_TRUE(TischKacheln[5]->lbl_guthaben->isVisibleTo(TischKacheln[5]));
+}
+
+// The festival counter mode from the plan's "Schankverkauf" page: the settled receipt carries the counter as
+// its picture number, the tickets print it, the counter moves on for the next guest and the till opens the same
+// table again. Without the mode the receipt has none and the counter stays.
+TEST_P(TischplanTest, TheFestivalCounterNumbersASettledTableAndReopensTheTill) {
+    InsertRow(Db(), QStringLiteral("Firmenstamm"), {{"Firma", 1}, {"Name_FI", "Festzelt"}});
+    InsertRow(Db(), QStringLiteral("BarverkaufNummernGastro"), {{"Firma", 1}, {"Periode", 20250101}, {"Letzte_BV_Nummer", 0}});
+    InsertRow(Db(), QStringLiteral("Aenderungen"), {{"ZeitStempelKueche", QDateTime(kHeute, QTime(8, 0))}});
+    Tfrm_tischeverwaltung* p = Plan();
+    TSchankverkaufSeite* s = p->ts_einstellungen->ts_schankverkauf;
+    struct Fall {
+        bool festival;
+        int bildnummer;
+        int zaehlerDanach;
+        int geoeffnet;
+    };
+    const Fall faelle[] = {{false, 0, 7, 1}, {true, 7, 8, 2}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.festival);
+        s->cb_sofortwiederoeffnen->setChecked(f.festival);
+        s->ed_zaehlerticket->setValue(7);
+        if (CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = 5")) == 0)
+            InsertRow(Db(), QStringLiteral("GastroPositionen"), {{"Tischnummer", 5}, {"Position_X", 1}, {"Artikel", "BIER"}, {"Preis", 4.8},
+                                                                 {"Menge", 1.0}, {"MengeAbrechnen", 1.0}, {"Rabatt", 0.0},
+                                                                 {"ZeitStempel", QDateTime(kHeute, QTime(11, 30))}});
+        int geoeffnet = 0;
+        bool ticketsMitNummer = !f.festival;
+        int zaehlerDerKasse = 0;
+        p->KasseZeigen = [&](Tfrm_barverkauf_g* kasse) {
+            if (++geoeffnet > 1)
+                return;  // the next guest has ordered nothing yet
+            ticketsMitNummer = GastroDruckOptionen.SofortWiederOeffnen;
+            zaehlerDerKasse = kasse->Zaehlerticket;
+            prompts->AllowMessages();  // no receipt printer here
+            kasse->Zahlung()->btn_speichern_bon->click();
+            EXPECT_EQ(kasse->result(), QDialog::Accepted);
+        };
+        p->ed_tablenummer->setText(QStringLiteral("5"));
+        p->Panel4Click();
+        EXPECT_EQ(geoeffnet, f.geoeffnet);
+        EXPECT_EQ(zaehlerDerKasse, 7);
+        EXPECT_EQ(ticketsMitNummer, f.festival);
+        EXPECT_EQ(s->ed_zaehlerticket->value(), f.zaehlerDanach);
+        const QString letzterBeleg = QStringLiteral("Barverkauf_nr = (select max(Barverkauf_nr) from BarverkaeufeGastro)");
+        const int zeilen = CountRows(Db(), QStringLiteral("BarverkaeufeGastro"), letzterBeleg);
+        EXPECT_GT(zeilen, 0);
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("BarverkaeufeGastro"),
+                            letzterBeleg + QStringLiteral(" and Bildnummer = %1").arg(f.bildnummer)),
+                  zeilen);
+    }
+    s->cb_sofortwiederoeffnen->setChecked(false);
 }
 
 TEST_P(TischplanTest, TheTileRemembersTheWaiterOfTheTablesLastRound) {

@@ -19,6 +19,7 @@
 #include "tills/rules/gastrozugang.h"
 #include "tills/restaurant/panel_g_kellner.h"
 #include "tills/rules/kassenzugang.h"
+#include "tills/rules/tischmenue.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -344,6 +345,66 @@ TEST_P(KellnerschlossPlanTest, TheKeysWaiterWorksWithHisOwnLevelWhateverTheTillR
         EXPECT_EQ(kellner, QStringLiteral("Anna"));
         EXPECT_EQ(zugang, TGastroZugang::Eingeschraenkt);
     }
+}
+
+// After a key the plan's privileged actions ask the level of the employee the key's button names, never that of
+// an employee whose number happens to equal the button: button A5 is the restricted Anna (12) while employee 5
+// is the chef, then the full-access Bert (13) while no employee 5 exists.
+TEST_P(KellnerschlossPlanTest, AfterAKeyThePlansRightsAreThoseOfTheKeysEmployee) {
+    InsertRow(Db(), QStringLiteral("GastroObjekte"), {{"Tischnummer", 6}, {"Ort", 1}, {"XPosition", 100}, {"YPosition", 10},
+                                                      {"ID_TypNr", 1}, {"Titel", "Ecke"}, {"Gesperrt", 0}, {"Geblockt", 0}});
+    InsertRow(Db(), QStringLiteral("Angestellte"), {{"ID_Ang", 5}, {"Name", "Chef"}, {"BenutzerLogin", "CHEF"}});
+    InsertRow(Db(), QStringLiteral("Angestellte"), {{"ID_Ang", 12}, {"Name", "Anna"}, {"BenutzerLogin", "ANNA"}, {"KassaEingeschraenkt", 1}});
+    InsertRow(Db(), QStringLiteral("Angestellte"), {{"ID_Ang", 13}, {"Name", "Bert"}, {"BenutzerLogin", "BERT"}});
+    Tfrm_tischeverwaltung* p = Plan(ksDallas);
+    p->Tastatur = [](QWidget*, const QString&) -> QString {
+        ADD_FAILURE() << "keyboard shown without the right";
+        return QStringLiteral("-1");
+    };
+    Taste(QStringLiteral("[01234567890abc"));
+    ASSERT_FALSE(Gesperrt());
+    // the till the key's button is read from is there before any table opened
+    ASSERT_TRUE(frm_barverkauf_g);
+    frm_barverkauf_g->Optionen.ed_nra[4] = QStringLiteral("12");
+    Taste(QStringLiteral("]01234567890abc"));
+    Taste(QStringLiteral("[01234567890abc"));
+    EXPECT_FALSE(p->mnu_loeschen->isEnabled());
+    EXPECT_FALSE(p->btn_erzeugen->isEnabled());
+    EXPECT_FALSE(p->pc_orte->isTabEnabled(p->pc_orte->indexOf(p->ts_einstellungen)));
+    for (void (Tfrm_tischeverwaltung::*aktion)() : {&Tfrm_tischeverwaltung::mnu_loeschenClick, &Tfrm_tischeverwaltung::mnu_bestellungenloeschenClick,
+                                                   &Tfrm_tischeverwaltung::mnu_bezeichnungaendernClick,
+                                                   &Tfrm_tischeverwaltung::btn_TischeEntsperrenClick, &Tfrm_tischeverwaltung::btn_shutdownClick}) {
+        p->ed_tablenummer->setText(QStringLiteral("6"));
+        prompts->Expect(kGastroKeinRecht);
+        (p->*aktion)();
+        EXPECT_EQ(prompts->Remaining(), 0);
+    }
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroObjekte"), QStringLiteral("Tischnummer = 6")), 1);
+    EXPECT_FALSE(Session().ShutdownRequested);
+
+    // the full-access Bert on the same button, no employee 5 on file
+    TQuery(Db(), QStringLiteral("delete from Angestellte where ID_Ang = 5")).ExecSQL();
+    frm_barverkauf_g->Optionen.ed_nra[4] = QStringLiteral("13");
+    Taste(QStringLiteral("]01234567890abc"));
+    Taste(QStringLiteral("[01234567890abc"));
+    EXPECT_TRUE(p->mnu_loeschen->isEnabled());
+    EXPECT_TRUE(p->btn_erzeugen->isEnabled());
+    p->ed_tablenummer->setText(QStringLiteral("6"));
+    prompts->Expect(kGastroobjektLoeschen, mrYes);
+    p->mnu_loeschenClick();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroObjekte"), QStringLiteral("Tischnummer = 6")), 0);
+
+    // a button without an employee opens the plan but nothing privileged
+    frm_barverkauf_g->Optionen.ed_nra[4] = QStringLiteral("-1");
+    Taste(QStringLiteral("]01234567890abc"));
+    Taste(QStringLiteral("[01234567890abc"));
+    EXPECT_FALSE(Gesperrt());
+    EXPECT_FALSE(p->mnu_loeschen->isEnabled());
+    p->ed_tablenummer->setText(QStringLiteral("5"));
+    prompts->Expect(kGastroKeinRecht);
+    p->mnu_bestellungenloeschenClick();
+    EXPECT_EQ(prompts->Remaining(), 0);
 }
 
 TEST_P(KellnerschlossPlanTest, AReaderModeNeedsALockNumberAndTheServiceKeysNeedFullRights) {

@@ -16,6 +16,7 @@
 #include "support/rulesdb.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
+#include "tills/rules/gastrotisch.h"
 #include "tills/rules/onlinebestellung.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <cmath>
 #include <QTimer>
 #include <QWebSocket>
 
@@ -431,6 +433,44 @@ TEST_P(OnlineBuchungTest, AnOrderIsCheckedWholeBeforeAnythingIsBooked) {
     }
     EXPECT_EQ(PruefeOnlineBestellung(Lese(AppBestellung("A-1", "CARD", false, 12), anAppatini), anAppatini, Db()), QString());
     EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen")), 0);
+}
+
+// An item's row total must be what its line is billed at: the table charges price times quantity. An order
+// that passes is billed at exactly the amount the hub asks the guest to pay.
+TEST_P(OnlineBuchungTest, AnItemWhoseRowTotalIsNotPriceTimesQuantityIsRefused) {
+    struct Fall {
+        const char* name;
+        qint64 rowTotal;  // of the two pizzas at 8.50
+        bool angenommen;
+    };
+    const Fall faelle[] = {{"gleich", 1700, true}, {"ein Cent mehr", 1701, false}, {"ein Cent weniger", 1699, false},
+                           {"Preis einer Pizza", 850, false}};
+    for (const TBestellAnbindung art : {anLieferando, anAppatini}) {
+        for (const Fall& f : faelle) {
+            const QString id = QStringLiteral("X-%1-%2").arg(int(art)).arg(f.rowTotal);
+            QJsonObject o = art == anLieferando ? Lieferung(id) : AppBestellung(id, "CARD", false);
+            QJsonArray items = o.value("items").toArray();
+            items[0] = Position(1, 2, 850, f.rowTotal, "p-1", "Pizza");
+            o["items"] = items;
+            // the amount to pay follows the row total, so only the row itself is wrong
+            o["amountToPay"] = Betrag(o.value("amountToPay").toObject().value("amount").toInteger() - 1700 + f.rowTotal);
+            const QString meldung = PruefeOnlineBestellung(Lese(o, art), art, Db());
+            if (f.angenommen) {
+                EXPECT_EQ(meldung, QString()) << f.name << " " << art;
+                continue;
+            }
+            EXPECT_EQ(meldung, QStringLiteral("Position 1 (p-1): rowTotal %1 ungleich Menge x Preis 1700").arg(f.rowTotal))
+                << f.name << " " << art;
+        }
+    }
+
+    // what passed is billed at what was checked: the booked table sums to the amount to pay
+    const TOnlineBestellung b = Lese(AppBestellung("A-7", "CARD", false), anAppatini);
+    ASSERT_EQ(PruefeOnlineBestellung(b, anAppatini, Db()), QString());
+    ASSERT_TRUE(BucheOnlineBestellung(b, anAppatini, QString(), QDateTime(QDate(2026, 12, 15), QTime(19, 0)), Db()).Gebucht);
+    TBelegSummen s;
+    ComputeTischSummen(12, TTischSummenArt{}, s, Db());
+    EXPECT_EQ(std::llround(s.Gesamtbetrag * 100), b.BetragCent);
 }
 
 TEST_P(OnlineBuchungTest, AnAppOrderPaidByCardLeavesOnlyItsOwnRoundForTheSettlement) {

@@ -17,6 +17,7 @@
 #include "core/ui/ttisch.h"
 #include "tills/floorplan/frm_tischeverwaltung.h"
 #include "tills/floorplan/seite_mobil.h"
+#include "tills/floorplan/seite_schankverkauf.h"
 #include "tills/floorplan/seite_tischeinstellungen.h"
 #include "tills/fiscal/rksvkarte.h"
 #include "tills/pseudoterminal.h"
@@ -685,11 +686,11 @@ TEST_P(TischplanStartPlanTest, TheTicketCounterStartsAgainAfterMoreThanFourHours
     };
     for (const Fall& f : {Fall{4 * 3600, 17}, Fall{4 * 3600 + 5 * 60, 1}}) {
         auto* p = new Tfrm_tischeverwaltung;
-        p->ts_mobiletischpositionen->ed_zaehlerticket->setValue(17);
-        p->ts_mobiletischpositionen->dt_merken->setValue(DateTimeToSerial(Now().addSecs(-f.sekundenSeitLetztemStart)));
+        p->ts_einstellungen->ts_schankverkauf->ed_zaehlerticket->setValue(17);
+        p->ts_einstellungen->ts_schankverkauf->dt_merken->setValue(DateTimeToSerial(Now().addSecs(-f.sekundenSeitLetztemStart)));
         p->StartAblauf();
-        EXPECT_EQ(p->ts_mobiletischpositionen->ed_zaehlerticket->value(), f.zaehler) << f.sekundenSeitLetztemStart;
-        EXPECT_NEAR(p->ts_mobiletischpositionen->dt_merken->value(), DateTimeToSerial(Now()), 0.0001);
+        EXPECT_EQ(p->ts_einstellungen->ts_schankverkauf->ed_zaehlerticket->value(), f.zaehler) << f.sekundenSeitLetztemStart;
+        EXPECT_NEAR(p->ts_einstellungen->ts_schankverkauf->dt_merken->value(), DateTimeToSerial(Now()), 0.0001);
         delete p;
     }
 }
@@ -924,7 +925,7 @@ TEST_P(TischplanStartPlanTest, UnlockingAllTablesAsksAndNeedsFullAccess) {
     EXPECT_EQ(Rows("GastroObjekte", QStringLiteral("Gesperrt = 0 and Geblockt = 0")), 2);
 
     // the shutdown button shows with its box and closes the plan for the shutdown
-    plan->ts_mobiletischpositionen->cb_shutdown->setChecked(true);
+    plan->ts_einstellungen->cb_shutdown->setChecked(true);
     EXPECT_FALSE(plan->btn_shutdown->isHidden());
     plan->btn_shutdownClick();
     EXPECT_TRUE(Session().ShutdownRequested);

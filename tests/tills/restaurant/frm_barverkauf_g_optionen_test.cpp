@@ -25,6 +25,7 @@
 #include "tills/restaurant/panel_g_positionen.h"
 #include "tills/restaurant/panel_g_zahlung.h"
 #include "tills/rules/kassenzugang.h"
+#include "tills/rules/zvtbruecke.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,6 +43,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -582,6 +584,49 @@ TEST_P(GastroOptionenTest, ARestrictedWaiterCannotReachTheSettings) {
     kasse->pc_main->setCurrentWidget(kasse->ts_einstellungen);
     EXPECT_EQ(kasse->pc_main->currentWidget(), kasse->ts_einstellungen);
     EXPECT_EQ(kasse->pc_einstellungen->count(), 13);
+}
+
+// The terminal's program is set on the restaurant till's own card-terminal page: only an executable given by
+// its full path is taken, and what is taken is the workstation's one setting the card payment starts.
+TEST_P(GastroOptionenTest, TheTerminalsProgramIsSetOnTheTillsOwnCardTerminalPage) {
+    const QString vorher = ReadZvtStartProgram();
+    Neu();
+    QLineEdit* ed = K<QLineEdit>("ed_zvtprogramm");
+    ASSERT_TRUE(ed);
+    const QWidget* seite = kasse->pc_einstellungen->findChild<QWidget*>(QStringLiteral("ts_zahlungsterminal"));
+    ASSERT_TRUE(seite);
+    EXPECT_TRUE(seite->isAncestorOf(ed));
+
+    QTemporaryDir ordner;
+    const QString programm = ordner.filePath(QStringLiteral("terminal"));
+    {
+        QFile f(programm);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nexit 0\n");
+    }
+    const QString liegtNur = ordner.filePath(QStringLiteral("liste.txt"));
+    QFile(programm).copy(liegtNur);
+    QFile(programm).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile(liegtNur).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(WriteZvtStartProgram(QString()));
+
+    for (const QString& falsch : {QStringLiteral("terminal"), ordner.filePath(QStringLiteral("fehlt")), liegtNur}) {
+        ed->setText(falsch);
+        prompts->Expect(PruefeZvtStartProgramm(falsch));
+        Q_EMIT ed->editingFinished();
+        EXPECT_EQ(prompts->Remaining(), 0) << falsch.toStdString();
+        EXPECT_EQ(ReadZvtStartProgram(), QString()) << falsch.toStdString();
+        EXPECT_EQ(ed->text(), QString()) << falsch.toStdString();
+    }
+    ed->setText(QStringLiteral("  ") + programm + QStringLiteral(" "));
+    Q_EMIT ed->editingFinished();
+    EXPECT_EQ(ReadZvtStartProgram(), programm);
+    EXPECT_EQ(Protokolle(QStringLiteral("Zahlungsterminal-Programm gesetzt: ") + programm), 1);
+    // emptied, the till has no terminal program any more
+    ed->setText(QString());
+    Q_EMIT ed->editingFinished();
+    EXPECT_EQ(ReadZvtStartProgram(), QString());
+    WriteZvtStartProgram(vorher);
 }
 
 // ---- Function barcode

@@ -195,6 +195,29 @@ TEST(TischplanRegeln, ADragStopsAtTheFormsEdges) {
     EXPECT_EQ(ZiehBild({100, 100}, {-500, -500}), QPoint(0, 2));
 }
 
+// A new tile goes to the first place, in rows a tile and a gap apart, that touches no tile and lies in the room.
+TEST(TischplanRegeln, ANewTileTakesTheFirstFreePlaceOfItsRoom) {
+    const QSize raum(270, 400);  // three places a row: x 7, 90, 173; rows at y 78, 173, 268
+    const QRect erster(QPoint(7, 78), kKachelGroesse);
+    struct Fall {
+        const char* fall;
+        QList<QRect> belegt;
+        QSize raum;
+        QPoint erwartet;
+    };
+    const Fall faelle[] = {
+        {"leer", {}, raum, {7, 78}},
+        {"erster belegt", {erster}, raum, {90, 78}},
+        {"ein gezogener streift den zweiten", {erster, QRect(100, 0, 40, 90)}, raum, {173, 78}},
+        {"reihe voll", {erster, erster.translated(83, 0), erster.translated(166, 0)}, raum, {7, 173}},
+        {"weit weg liegende zählen nicht", {QRect(QPoint(900, 900), kKachelGroesse)}, raum, {7, 78}},
+        {"kein platz mehr", {QRect(0, 0, 270, 400)}, raum, {7, 78}},
+        {"raum kleiner als eine kachel", {}, QSize(50, 50), {7, 78}},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(FreieKachelPosition(f.belegt, f.raum), f.erwartet) << f.fall;
+}
+
 TEST(TischplanRegeln, ANewObjectIsCheckedNumberTypeRangeInThisOrder) {
     struct Fall {
         const char* nummer;
