@@ -585,6 +585,16 @@ QList<TSpaltenErgaenzung> SpaltenErgaenzungen() {
         // Employees: the method and rounds the phone form of the PIN was made with (a chain of SHA-256).
         {"Angestellte", "PinHandyVerfahren", "Text(20)"},
         {"Angestellte", "PinHandyRunden", "Long"},
+        // Till receipts: the moment a closing counted the cash book up to; cash books: the QR text of the TSE
+        // transaction of a movement. The archives move rows with every column of their live table.
+        {"Barverkaeufe", "KassenbuchBis", "Date/Time"},
+        {"BarverkaeufeShopVerschieben", "KassenbuchBis", "Date/Time"},
+        {"BarverkaeufeGastro", "KassenbuchBis", "Date/Time"},
+        {"BarverkaeufeGastroVerschieben", "KassenbuchBis", "Date/Time"},
+        {"KassenbuchShop", "JWSString", "Memo"},
+        {"KassenbuchShopVerschieben", "JWSString", "Memo"},
+        {"KassenbuchGastro", "JWSString", "Memo"},
+        {"KassenbuchGastroVerschieben", "JWSString", "Memo"},
     };
     QList<TSpaltenErgaenzung> out;
     int nr = 0;

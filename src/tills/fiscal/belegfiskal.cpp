@@ -143,21 +143,12 @@ QString TseProzessdaten(const QList<TSteuerTeil>& teile, double gesamtbetrag, in
 
 void SigniereTseBeleg(const TFiskalBeleg& beleg, const TMwstSaetze& saetze, TKassenTse& tse, const QString& clientId,
                       const QSqlDatabase& db, qint64* tseTransaktion, TTseProcessType starttyp) {
-    TTseQrDaten qr;
-    qr.ClientID = clientId.trimmed();
-    qr.Prozessdaten = TseProzessdaten(beleg.Summen, saetze, beleg.Gesamtbetrag, beleg.Zahlungsart);
-    const TTseAufzeichnung a =
-        ZeichneTseAuf(tse, qr.ClientID, TseProzesstyp(starttyp), TseProzesstyp(ptKassenbeleg), qr.Prozessdaten);
+    const QString prozessdaten = TseProzessdaten(beleg.Summen, saetze, beleg.Gesamtbetrag, beleg.Zahlungsart);
+    const QString endtyp = TseProzesstyp(ptKassenbeleg);
+    const TTseAufzeichnung a = ZeichneTseAuf(tse, clientId, TseProzesstyp(starttyp), endtyp, prozessdaten);
     if (tseTransaktion)
         *tseTransaktion = a.Start.TransactionNumber;
-    qr.Transaktion = a.Start.TransactionNumber;
-    qr.Signaturzaehler = a.Ende.SignatureCounter;
-    qr.Startzeit = a.Start.LogTime;
-    qr.Logzeit = a.Ende.LogTime;
-    qr.Algorithmus = tse.Zustand().Algorithmus;
-    qr.Signatur = a.Ende.Signature;
-    qr.PublicKey = tse.PublicKey();
-    const QString text = TseQrText(qr);
+    const QString text = TseQrTextDer(a, tse, clientId, endtyp, prozessdaten);
     UpdateRksvDaten(beleg.Firma, beleg.Periode, beleg.Nummer, {QString(), QString(), text, text, 0}, db);
     SpeichereTseZeiten(beleg, a.Start.LogTime, a.Ende.LogTime, db);
 }

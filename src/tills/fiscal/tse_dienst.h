@@ -90,6 +90,10 @@ struct TTseAufzeichnung {
 // not exist. A failed finish throws "TSE-Transaktion abschließen fehlgeschlagen!<code>". Both ETestException.
 TTseAufzeichnung ZeichneTseAuf(TKassenTse& tse, const QString& clientId, const QString& starttyp, const QString& endtyp,
                                const QString& prozessdaten);
+// The QR text ("V0;…") of a recorded transaction: its client, the type it was finished with, its process data,
+// number, counter, times and signature, with the TSE's algorithm and key.
+QString TseQrTextDer(const TTseAufzeichnung& a, const TKassenTse& tse, const QString& clientId, const QString& endtyp,
+                     const QString& prozessdaten);
 
 // Runs the write of a receipt or movement in one transaction (RunInTransaction with its message and log).
 // `arbeit` puts the number of the TSE transaction it finished into its argument: when the save then fails,

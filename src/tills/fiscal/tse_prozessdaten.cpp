@@ -90,7 +90,7 @@ QString TseQrText(const TTseQrDaten& d) {
     key.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
     const QStringList felder = {QStringLiteral("V0"),
                                 d.ClientID,
-                                TseProzesstyp(ptKassenbeleg),
+                                d.Prozesstyp.isEmpty() ? TseProzesstyp(ptKassenbeleg) : d.Prozesstyp,
                                 d.Prozessdaten,
                                 QString::number(d.Transaktion),
                                 QString::number(d.Signaturzaehler),

@@ -242,6 +242,9 @@ public:
     TGastroAbrechnungsOptionen AbrechnungsOptionen;
     TGastroAbrechnungsHooks AbrechnungsHooks;
     TKassenTse* GastroTSE = nullptr;
+    // The restaurant's TSE as a cash movement finds it (the round's switch, driver, status and client id);
+    // frm_barverkauf_g_kassenbuch.cpp.
+    TKassenTseLage KassenTseLage() const;
     int KartenleserTrust = 0;  // lbl_kartenleseratrust.Tag
     QString PeriodeBv;         // ed_periode_bv; empty: the current period of the restaurant receipts
     int Zaehlerticket = 1;     // the floor plan's ed_zaehlerticket

@@ -657,7 +657,10 @@ TEST(SchemaIndexTest, EveryIndexedTableAndColumnIsInTheSchema) {
                                            QStringLiteral("Angestellte.PinHandySalz"), QStringLiteral("Angestellte.PinHandyHash"),
                                            QStringLiteral("Angestellte.PinHandyVerfahren"), QStringLiteral("Angestellte.PinHandyRunden"),
                                            // the print-job server working on a job, and why a job failed
-                                           QStringLiteral("DruckAuftraege.Arbeitsplatz"), QStringLiteral("DruckAuftraege.Fehler")};
+                                           QStringLiteral("DruckAuftraege.Arbeitsplatz"), QStringLiteral("DruckAuftraege.Fehler"),
+                                           // the cash book a closing counted, the TSE record of a cash movement
+                                           QStringLiteral("Barverkaeufe.KassenbuchBis"), QStringLiteral("BarverkaeufeGastro.KassenbuchBis"),
+                                           QStringLiteral("KassenbuchShop.JWSString"), QStringLiteral("KassenbuchGastro.JWSString")};
         const QStringList schema = SchemaColumns(table, teil);
         for (const QString& c : schema) {
             if (c == QLatin1String("ID") && schema.size() == 1)
