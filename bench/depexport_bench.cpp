@@ -4,7 +4,7 @@
 // the same rows as CSV into a file. The export reads in signing order, groups by certificate and writes valid
 // JSON; the dump only copies one column.
 // Counters: "s_export" and "s_csv" the two runs, "Faktor" the export over the dump, "MB" the export file.
-// Goal: the export stays within three times the dump.
+// Goal: the export stays within twice the dump.
 #include "core/data/database.h"
 #include "core/data/query.h"
 #include "core/data/schema.h"
@@ -110,8 +110,8 @@ void BM_DepExport1Million(benchmark::State& state) {
     state.counters["Belege"] = belege;
     if (belege != kBelege)
         state.SkipWithError("not every receipt was exported");
-    else if (export_s / csv_s > 3.0)
-        state.SkipWithError("the export takes more than three times the dump");
+    else if (export_s / csv_s > 2.0)
+        state.SkipWithError("the export takes more than twice the dump");
 }
 BENCHMARK(BM_DepExport1Million)->Unit(benchmark::kMillisecond)->Iterations(3);
 
