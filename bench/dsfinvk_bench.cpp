@@ -209,7 +209,6 @@ void BM_DsfinvExport1MillionLines(benchmark::State& state) {
     a.Kassa = 1;
     a.KassenFilter = 1;
     a.KassenSichV = true;
-    a.Kassenbuch = false;
     a.KassenID = QStringLiteral("KASSE1");
     double export_s = 0, csv_s = 0;
     int zeilen = 0;
@@ -239,8 +238,9 @@ void BM_DsfinvExport1MillionLines(benchmark::State& state) {
     tdb.reset();  // the server's schema, or the file, goes now
     if (!dumpOk)
         state.SkipWithError("the dump failed");
-    else if (zeilen != kBelege * kZeilenJeBeleg)
-        state.SkipWithError("not every receipt line was exported");
+    // Every receipt line, each day's deposit and withdrawal, and from the second day on the cash carried over.
+    else if (zeilen != kBelege * kZeilenJeBeleg + 2 * kAbschluesse + kAbschluesse - 1)
+        state.SkipWithError("not every receipt line and cash movement was exported");
     else if (export_s / csv_s > 2.0)
         state.SkipWithError("the export takes more than twice the dump");
 }

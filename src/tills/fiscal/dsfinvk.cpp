@@ -25,7 +25,9 @@
 #include <charconv>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -147,24 +149,28 @@ const QList<TDsfinvDatei>& Dateien() {
 
 // ---- Reading ---------------------------------------------------------------------------------------------------
 
-// Every line of the closed receipts of the firm and the till filter whose closing lies in the range, in the
-// order of closings, receipts and positions. All twenty files are written from this one reading, so they
+// Every line of the closed receipts of the firm and the till filter whose closing lies in the range, by
+// closing date and in the order they were stored, which keeps each receipt's lines and each closing's
+// receipts together: the index of the closing date gives that order without sorting the lines (on SQLite
+// the firm, till and status conditions are kept off their indexes, which would need a sort of every line). All twenty files are written from this one reading, so they
 // agree on closings and receipts by construction. Left joins: a line whose article or group was deleted
 // since is still a line of the receipt.
 } // namespace
 
-QString DsfinvAbfrage(const QString& tabelle) {
+QString DsfinvAbfrage(const QString& tabelle, TSqlDialect dialekt) {
+    const QString ohneIndex = dialekt == TSqlDialect::SQLite ? QStringLiteral("+") : QString();
     return QStringLiteral("select b.Firma, b.Kassa, b.Tagesabrechnung, b.TagesabrechnungNummer, b.Periode_bv, b.Barverkauf_nr, "
                           "b.Position_X, b.Artikel, b.Menge, b.Preis, b.Rabatt, b.BarBetrag, b.Zahlungsart, b.hashTransactionItems, b.sig, b.Hinweis, "
                           "b.JWSString, b.NettoABetrag, b.NettoBBetrag, b.NettoCBetrag, b.NettoDBetrag, b.MWSTABetrag, b.MWSTBBetrag, "
-                          "b.MWSTCBetrag, b.MWSTDBetrag, b.MwStProzent, b.SeqNoTransaction, b.SteuerIDNr, b.SteuerID, b.Anfangsbestand, "
-                          "b.Einlage1, b.Entnahme1, b.KassenbuchBis, a.Name_AR, "
+                          "b.MWSTCBetrag, b.MWSTDBetrag, b.MwStProzent, b.SeqNoTransaction, b.SteuerIDNr, b.SteuerID, b.KassenbuchBis, a.Name_AR, "
                           "a.Einheit, g.Artikelgruppe as Warengruppe, g.Name_AG from ") +
            tabelle +
            QStringLiteral(" b left join Artikelstamm a on a.Artikel = b.Artikel left join Artikelgruppen g on g.Artikelgruppe = "
-                          "a.Artikelgruppe where b.Firma = :pfirma and b.Kassa between :pvonkassa and :pbiskassa and "
-                          "b.Tagesabrechnung >= :pvondatum and b.Tagesabrechnung < :pbisdatum and b.Status >= 1 "
-                          "order by b.Tagesabrechnung, b.Kassa, b.TagesabrechnungNummer, b.Periode_bv, b.Barverkauf_nr, b.Position_X");
+                          "a.Artikelgruppe where ") +
+           ohneIndex + QStringLiteral("b.Firma = :pfirma and ") + ohneIndex +
+           QStringLiteral("b.Kassa between :pvonkassa and :pbiskassa and b.Tagesabrechnung >= :pvondatum and b.Tagesabrechnung < :pbisdatum "
+                          "and ") +
+           ohneIndex + QStringLiteral("b.Status >= 1 order by b.Tagesabrechnung, b.ID_Barverkaufspositionen");
 }
 
 namespace {
@@ -172,9 +178,9 @@ namespace {
 // The columns of DsfinvAbfrage in their order. A line is taken over once by position: a year of lines would
 // otherwise look every column up by name many times over.
 enum TSpalte {
-    sFirma, sKassa, sTagesabrechnung, sTagesabrechnungNummer, sPeriode_bv, sBarverkauf_nr, sPosition_X, sArtikel, sMenge, sPreis, sRabatt, sBarBetrag, sZahlungsart, shashTransactionItems, ssig, sHinweis, sJWSString, sNettoABetrag, sNettoBBetrag, sNettoCBetrag, sNettoDBetrag, sMWSTABetrag, sMWSTBBetrag, sMWSTCBetrag, sMWSTDBetrag, sMwStProzent, sSeqNoTransaction, sSteuerIDNr, sSteuerID, sAnfangsbestand, sEinlage1, sEntnahme1, sKassenbuchBis, sName_AR, sEinheit, sWarengruppe, sName_AG, kSpalten
+    sFirma, sKassa, sTagesabrechnung, sTagesabrechnungNummer, sPeriode_bv, sBarverkauf_nr, sPosition_X, sArtikel, sMenge, sPreis, sRabatt, sBarBetrag, sZahlungsart, shashTransactionItems, ssig, sHinweis, sJWSString, sNettoABetrag, sNettoBBetrag, sNettoCBetrag, sNettoDBetrag, sMWSTABetrag, sMWSTBBetrag, sMWSTCBetrag, sMWSTDBetrag, sMwStProzent, sSeqNoTransaction, sSteuerIDNr, sSteuerID, sKassenbuchBis, sName_AR, sEinheit, sWarengruppe, sName_AG, kSpalten
 };
-const char* const kSpaltenNamen[kSpalten] = {"Firma", "Kassa", "Tagesabrechnung", "TagesabrechnungNummer", "Periode_bv", "Barverkauf_nr", "Position_X", "Artikel", "Menge", "Preis", "Rabatt", "BarBetrag", "Zahlungsart", "hashTransactionItems", "sig", "Hinweis", "JWSString", "NettoABetrag", "NettoBBetrag", "NettoCBetrag", "NettoDBetrag", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag", "MwStProzent", "SeqNoTransaction", "SteuerIDNr", "SteuerID", "Anfangsbestand", "Einlage1", "Entnahme1", "KassenbuchBis", "Name_AR", "Einheit", "Warengruppe", "Name_AG"};
+const char* const kSpaltenNamen[kSpalten] = {"Firma", "Kassa", "Tagesabrechnung", "TagesabrechnungNummer", "Periode_bv", "Barverkauf_nr", "Position_X", "Artikel", "Menge", "Preis", "Rabatt", "BarBetrag", "Zahlungsart", "hashTransactionItems", "sig", "Hinweis", "JWSString", "NettoABetrag", "NettoBBetrag", "NettoCBetrag", "NettoDBetrag", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag", "MwStProzent", "SeqNoTransaction", "SteuerIDNr", "SteuerID", "KassenbuchBis", "Name_AR", "Einheit", "Warengruppe", "Name_AG"};
 
 struct TZeile {
     // Checks once that the reading returns the columns in the order of TSpalte.
@@ -405,9 +411,7 @@ struct TAbschluss {
         qint64 Periode = 0, Original = 0;
     };
     std::vector<TVerweis> Stornos;
-    // Its cash block as the closing kept it (the Z report's figures) and the moment it counted the cash book
-    // up to (its date for a closing that kept none).
-    double Anfangsbestand = 0, Einlage1 = 0, Entnahme1 = 0;
+    // The moment it counted the cash book up to (its date for a closing that kept none).
     QDateTime KassenbuchBis;
     // The cash movements of the cash book that fall into it, the carried-over cash first; their cash.
     std::vector<TBewegung> Bewegungen;
@@ -1306,9 +1310,11 @@ namespace {
 
 // The cash movements of the closings (in their order), read once after the receipts: the cash rows of the
 // cash book (and its archive) that no receipt posted, from the moment the closing before the first counted
-// up to, to the moment the last one counted up to; each goes to the closing whose moments enclose it. The
-// closing's carried-over cash is what its cash block leaves when its cash receipts and movements are taken
-// off, so the cash of its transactions is the cash its Z report shows.
+// up to, to the moment the last one counted up to; each goes to the closing whose moments enclose it. A
+// closing's carried-over cash is the cash book's level before the moment the closing before it counted up to.
+// So the cash of its transactions (carried over, cash receipts, movements) is the cash its Z report shows:
+// with the till's cash book on, the cash book's level at its moment, whose rows hold the cash sales; with it
+// off, that level of hand entries and the cash sales beside it.
 void LiesBewegungen(const TDsfinvAuftrag& a, const QString& quelle, QList<TAbschluss>& abschluesse, const QSqlDatabase& db) {
     if (abschluesse.isEmpty())
         return;
@@ -1376,13 +1382,17 @@ void LiesBewegungen(const TDsfinvAuftrag& a, const QString& quelle, QList<TAbsch
         b.Betrag = {schluessel, brutto, brutto - ust, ust};
         reihe[k]->Bewegungen.push_back(b);
     }
-    for (TAbschluss& z : abschluesse) {
-        // The cash the Z report shows: the opening cash and the cash book's deposits less its withdrawals
-        // (which hold the cash sales where the till posts them), or with the cash sales beside them.
-        const double bar = RoundToCents(z.Anfangsbestand + z.Einlage1 - z.Entnahme1 + (a.Kassenbuch ? 0 : z.JeArt[0].Gesamtbetrag));
-        qint64 uebrig = E5(bar) - E5(z.JeArt[0].Gesamtbetrag);
-        for (const TBewegung& b : z.Bewegungen)
-            uebrig -= b.Betrag.Brutto;
+    q.Close();
+    TQuery stand(db, QStringLiteral("select sum(EinnahmenBrutto - AusgabenBrutto) as Stand from ") + kassenbuch +
+                         QStringLiteral(" k where Firma = :pfirma and Zahlungsart = 0 and Datum < :pvon"));
+    for (size_t i = 0; i < reihe.size(); ++i) {
+        TAbschluss& z = *reihe[i];
+        const QDateTime ab = i == 0 ? von : reihe[i - 1]->KassenbuchBis;
+        if (!ab.isValid())
+            continue;
+        stand.Param(QStringLiteral("pfirma"), z.Firma).Param(QStringLiteral("pvon"), ab).Open();
+        const qint64 uebrig = stand.IsEmpty() || stand.IsNull(QStringLiteral("Stand")) ? 0 : E5(RoundToCents(stand.AsFloat(QStringLiteral("Stand"))));
+        stand.Close();
         if (uebrig != 0) {
             TBewegung b;
             b.Bon = QStringLiteral("AB") + QString::number(z.Nummer);
@@ -1390,6 +1400,8 @@ void LiesBewegungen(const TDsfinvAuftrag& a, const QString& quelle, QList<TAbsch
             b.Betrag = {QString::fromLatin1(kNichtSteuerbar), uebrig, uebrig, 0};
             z.Bewegungen.insert(z.Bewegungen.begin(), b);
         }
+    }
+    for (TAbschluss& z : abschluesse) {
         for (const TBewegung& b : z.Bewegungen) {
             z.BewegungenBar += b.Betrag.Brutto;
             if (b.Betrag.Schluessel == QLatin1String(kNichtSteuerbar)) {
@@ -1431,7 +1443,7 @@ QString DsfinvQuelle(const TDsfinvAuftrag& a, const QSqlDatabase& db) {
         spalten << QString::fromLatin1(s);
     // The article's and group's columns come from their own tables.
     spalten = spalten.mid(0, sKassenbuchBis + 1);
-    spalten << QStringLiteral("Status");
+    spalten << QStringLiteral("Status") << QStringLiteral("ID_Barverkaufspositionen");
     return BelegeMitArchiv(tabelle, archiv, spalten);
 }
 
@@ -1498,7 +1510,7 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
             // taken as they come, also from PostgreSQL, which would otherwise hold the whole result in memory.
             QSqlQuery q(db);
             q.setForwardOnly(true);
-            if (!q.prepare(DsfinvAbfrage(quelle)))
+            if (!q.prepare(DsfinvAbfrage(quelle, DialectOf(db))))
                 ThrowDatenbankFehler(q.lastError(), QStringLiteral("Abfrage konnte nicht vorbereitet werden"));
             const bool sqlite = DialectOf(db) == TSqlDialect::SQLite;
             const auto binden = [&](const char* name, const QVariant& wert) {
@@ -1516,12 +1528,17 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
             bool belegDa = false;
             TBelegBetraege betraege;
             TBelegPuffer puffer;
+            // The closing of the current line and of the receipt read so far (places in `abschluesse`); a
+            // closing is found by till, number and date, so lines of one closing stay one also where the order
+            // of storing mixes them with another's.
+            qsizetype abschluss = -1, belegAbschluss = -1;
+            std::map<std::tuple<qint64, qint64, qint64>, qsizetype> abschlussNach;
             const int arten = a.Kasse == TAbrechnungsKasse::Shop ? 7 : 6;
             // The receipt read so far goes into its closing's sums, and its VAT by key into the files, before
             // the next receipt or closing starts.
             const auto belegBuchen = [&] {
                 if (belegDa) {
-                    TAbschluss& z = abschluesse.last();
+                    TAbschluss& z = abschluesse[belegAbschluss];
                     betraege.Buchen(z);
                     const TBelegSteuern steuern = BelegSteuern(puffer);
                     gezaehlt(dTransactionsVat, TZeilenschreiber::TransaktionUst(datei(dTransactionsVat), puffer, steuern));
@@ -1548,10 +1565,15 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                 aktuell = dLines;
                 const qint64 kassa = r.I(sKassa), nummer = r.I(sTagesabrechnungNummer);
                 const QDateTime& datum = r.Tagesabrechnung;
-                if (abschluesse.isEmpty() || abschluesse.last().Kassa != kassa || abschluesse.last().Nummer != nummer ||
-                    abschluesse.last().Tagesabrechnung != datum) {
+                if (abschluss < 0 || abschluesse[abschluss].Kassa != kassa || abschluesse[abschluss].Nummer != nummer ||
+                    abschluesse[abschluss].Tagesabrechnung != datum) {
                     belegBuchen();
                     belegDa = false;
+                    const std::tuple<qint64, qint64, qint64> schluessel{kassa, nummer, datum.toMSecsSinceEpoch()};
+                    const auto gefunden = abschlussNach.find(schluessel);
+                    abschluss = gefunden == abschlussNach.end() ? -1 : gefunden->second;
+                }
+                if (abschluss < 0) {
                     TAbschluss z;
                     z.Firma = static_cast<int>(r.I(sFirma));
                     z.Kassa = static_cast<int>(kassa);
@@ -1560,15 +1582,14 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                     z.SeqNoTransaction = r.S(sSeqNoTransaction);
                     z.SteuerIDNr = r.S(sSteuerIDNr);
                     z.SteuerID = r.S(sSteuerID);
-                    z.Anfangsbestand = r.F(sAnfangsbestand);
-                    z.Einlage1 = r.F(sEinlage1);
-                    z.Entnahme1 = r.F(sEntnahme1);
                     const QVariant& bis = r.W(sKassenbuchBis);
                     z.KassenbuchBis = bis.isNull() ? datum : DateTimeFromVariant(bis);
                     z.Kopf = w.Kopf(r.Erstellung, nummer);
+                    abschluss = abschluesse.size();
+                    abschlussNach.emplace(std::make_tuple(kassa, nummer, datum.toMSecsSinceEpoch()), abschluss);
                     abschluesse << z;
                 }
-                TAbschluss& z = abschluesse.last();
+                TAbschluss& z = abschluesse[abschluss];
                 const double satz = r.F(sMwStProzent);
                 const auto s = std::lower_bound(z.Saetze.begin(), z.Saetze.end(), satz);
                 if (s == z.Saetze.end() || *s != satz)
@@ -1588,6 +1609,7 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                     belegBuchen();
                     beleg = dieser;
                     belegDa = true;
+                    belegAbschluss = abschluss;
                     puffer.Kopf = z.Kopf;
                     puffer.Bon = r.W(sBarverkauf_nr);
                     puffer.Art = art;

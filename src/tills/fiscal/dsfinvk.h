@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/database.h"
+#include "core/data/query.h"
 #include "tills/fiscal/abrechnungssummen.h"
 
 #include <QDate>
@@ -36,8 +37,9 @@ class TQuery;
 //   - every cash movement of the cash book between the closing before and the closing (deposits, withdrawals,
 //     the login's opening cash, counting differences, the cash-out) is a receipt of its closing with one line of
 //     its business case (Privateinlage, Geldtransit, DifferenzSollIst, …), paid in cash, with the TSE data
-//     where the TSE recorded it; the cash carried over from before is one "Anfangsbestand" receipt, so the
-//     cash of a closing (cash_per_currency.csv, Z_SE_BARZAHLUNGEN) is the cash its Z report shows;
+//     where the TSE recorded it; the cash carried over from before (the cash book's level before the closing
+//     before it counted up to) is one "Anfangsbestand" receipt, so the cash of a closing
+//     (cash_per_currency.csv, Z_SE_BARZAHLUNGEN) is the cash its Z report shows;
 //   - lines.csv keeps quantities and unit prices as stored; where a line's amount is not MENGE × STK_BR (a
 //     discount, a rounding) itemamounts.csv holds the difference ("discount" or "extra_amount"), so a
 //     receipt's lines add up to its total and to lines_vat.csv;
@@ -54,7 +56,6 @@ struct TDsfinvAuftrag {
     int Kassa = 1;             // ed_kassanummer: this workstation's till
     int KassenFilter = 1;      // ed_kassafilter: the till whose closings are exported; its open receipts stop the export
     bool KassenSichV = false;  // sw_kassensichv
-    bool Kassenbuch = true;    // the till's cash-book switch: its cash sales stand in the cash book's deposits
     QString KassenID;          // ed_kassenID2: the TSE client id, Z_KASSE_ID of every file
     QString Seriennummer;      // ed_seriennummer
     QString Algorithmus;       // ed_algorithmus
@@ -94,8 +95,9 @@ int DsfinvKassenFilter(const QString& filter, int kassa);
 TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& auftrag, const QSqlDatabase& db = MainDb());
 
 // The one reading of a run: the closed lines of the firm (pfirma), the till range (pvonkassa, pbiskassa) and
-// the closing dates (pvondatum <= Tagesabrechnung < pbisdatum) of `tabelle`, by closing, receipt and position.
-QString DsfinvAbfrage(const QString& tabelle);
+// the closing dates (pvondatum <= Tagesabrechnung < pbisdatum) of `tabelle`, by closing date and in the
+// order they were stored (each receipt's lines and each closing's receipts together).
+QString DsfinvAbfrage(const QString& tabelle, TSqlDialect dialekt);
 
 // ---- The values of the files (the row writers use them; tests check them) ------------------------------------
 

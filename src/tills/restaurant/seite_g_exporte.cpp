@@ -53,7 +53,6 @@ TDsfinvAuftrag TGastroExporte::DsfinvAuftrag() const {
     const auto* filter = m_kasse.findChild<QLineEdit*>(QStringLiteral("ed_kassafilter"));
     a.KassenFilter = DsfinvKassenFilter(filter ? filter->text() : QString(), a.Kassa);
     a.KassenSichV = o.sw_kassensichv;
-    a.Kassenbuch = o.sw_kassenbuchg;
     a.KassenID = o.ed_kassenID2;
     if (const auto* algorithmus = m_kasse.findChild<QLineEdit*>(QStringLiteral("ed_algorithmus")))
         a.Algorithmus = algorithmus->text().trimmed();

@@ -9,7 +9,6 @@
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/seite_dsfinvexport.h"
 #include "tills/retail/kassenfelder.h"
-#include "tills/retail/seite_kassenbuch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -116,8 +115,6 @@ TDsfinvAuftrag TEinstellungenKassenSichV::DsfinvAuftrag() const {
     const auto* filter = m_kasse.findChild<QLineEdit*>(QStringLiteral("ed_kassafilter"));
     a.KassenFilter = DsfinvKassenFilter(filter ? filter->text() : QString(), a.Kassa);
     a.KassenSichV = sw_kassensichv->isChecked();
-    if (m_kasse.ts_kassenjournal)
-        a.Kassenbuch = m_kasse.ts_kassenjournal->sw_kassenbuch->isChecked();
     a.KassenID = ed_kassenID2->text();
     a.Seriennummer = ed_seriennummer->text();
     a.Algorithmus = ed_algorithmus->currentText();

@@ -498,7 +498,8 @@ TEST_P(DsfinvkTest, TheInspectorsToolsReadTheExport) {
     }
 }
 
-// The run reads the closed lines through the index of the closing date, never by scanning the receipts.
+// The run reads the closed lines through the index of the closing date, in its order, never by scanning or
+// sorting the receipts.
 TEST_P(DsfinvkTest, TheExportReadsThroughIndexes) {
     if (GetParam() != TSqlDialect::SQLite)
         GTEST_SKIP() << "EXPLAIN QUERY PLAN is SQLite's";
@@ -511,12 +512,15 @@ TEST_P(DsfinvkTest, TheExportReadsThroughIndexes) {
             zeilen << q.AsString("detail");
         return zeilen;
     };
-    const QStringList p = plan(DsfinvAbfrage("Barverkaeufe"), {{"pfirma", 1}, {"pvonkassa", 1}, {"pbiskassa", 1},
+    const QStringList p = plan(DsfinvAbfrage("Barverkaeufe", TSqlDialect::SQLite), {{"pfirma", 1}, {"pvonkassa", 1}, {"pbiskassa", 1},
                                                               {"pvondatum", QDateTime(QDate(2024, 3, 1), QTime(0, 0))},
                                                               {"pbisdatum", QDateTime(QDate(2024, 3, 4), QTime(0, 0))}});
     EXPECT_TRUE(p.join('\n').contains("SEARCH b USING INDEX")) << p.join('\n').toStdString();
-    for (const QString& zeile : p)
+    for (const QString& zeile : p) {
         EXPECT_FALSE(zeile.startsWith("SCAN b") && !zeile.contains("INDEX")) << zeile.toStdString();
+        // the index gives the order: a year of lines is never sorted
+        EXPECT_FALSE(zeile.contains("TEMP B-TREE")) << zeile.toStdString();
+    }
 }
 
 // The values of the files by their rules.
