@@ -118,7 +118,10 @@ void Fuellen(const QSqlDatabase& db) {
                 qrBeleg = b;
             }
             return qrText;
-        case 28: case 29: case 30: return QString();
+        case 28: return QString();
+        // The start and end of the receipt's TSE transaction.
+        case 29: return TseZeitText(abschluss.toSecsSinceEpoch() - 3600);
+        case 30: return TseZeitText(abschluss.toSecsSinceEpoch() - 3599);
         case 31: return pos == 4 ? 5.0 : 0.0;
         // The closing's cash block: each morning a deposit of 50 and a withdrawal of 20 in the cash book, before
         // the first receipt; the receipts post no cash (the cash book is off).
@@ -210,18 +213,23 @@ void BM_DsfinvExport1MillionLines(benchmark::State& state) {
     a.KassenFilter = 1;
     a.KassenSichV = true;
     a.KassenID = QStringLiteral("KASSE1");
-    double export_s = 0, csv_s = 0;
+    double export_s = 0, csv_s = 0, export_cpu = 0, csv_cpu = 0;
     int zeilen = 0;
     bool dumpOk = true;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
+        double cpu = bench_daten::EigeneCpu();
         zeilen = SchreibeDsfinvExport(a, tdb->Db()).Zeilen.value(0);
         export_s += t.nsecsElapsed() / 1e9;
+        export_cpu += bench_daten::EigeneCpu() - cpu;
         state.PauseTiming();
         t.start();
+        cpu = bench_daten::KinderCpu();
         dumpOk = Dump(*tdb, csv) && dumpOk;
         csv_s += t.nsecsElapsed() / 1e9;
+        // The server's side of a dump runs in the server, outside these counts; on SQLite the client is all.
+        csv_cpu += bench_daten::KinderCpu() - cpu;
         state.ResumeTiming();
     }
     const double n = static_cast<double>(state.iterations());
@@ -234,7 +242,10 @@ void BM_DsfinvExport1MillionLines(benchmark::State& state) {
     state.counters["MB"] = bytes / 1e6;
     state.counters["Zeilen"] = zeilen;
     // A run that misses its goal shows no counters: the figures go to the log as well.
-    std::fprintf(stderr, "%s: s_export %.1f  s_csv %.1f  Faktor %.2f\n", DialectName(dialekt), export_s / n, csv_s / n, export_s / csv_s);
+    state.counters["cpu_export"] = export_cpu / n;
+    state.counters["cpu_csv"] = csv_cpu / n;
+    std::fprintf(stderr, "%s: s_export %.1f  s_csv %.1f  Faktor %.2f  (CPU: export %.1f s, dump %.1f s)\n", DialectName(dialekt), export_s / n,
+                 csv_s / n, export_s / csv_s, export_cpu / n, csv_cpu / n);
     tdb.reset();  // the server's schema, or the file, goes now
     if (!dumpOk)
         state.SkipWithError("the dump failed");

@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QXmlStreamWriter>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include <charconv>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -1245,7 +1247,19 @@ int DsfinvKassenFilter(const QString& filter, int kassa) {
 
 QString DsfinvZeitpunkt(const QString& tseZeit) {
     const QDateTime t = QDateTime::fromString(tseZeit.trimmed(), Qt::ISODateWithMs);
-    return t.isValid() ? DsfinvErstellung(t.toLocalTime()) : QString();
+    if (!t.isValid())
+        return QString();
+    // The local offset is asked of the system's time zone once per hour (its changes fall on whole hours):
+    // every receipt has two such times, and each question reads the zone anew.
+    thread_local qint64 stunde = std::numeric_limits<qint64>::min();
+    thread_local int versatz = 0;
+    const qint64 s = t.toSecsSinceEpoch();
+    const qint64 h = s >= 0 ? s / 3600 : (s - 3599) / 3600;
+    if (h != stunde) {
+        stunde = h;
+        versatz = t.toLocalTime().offsetFromUtc();
+    }
+    return DsfinvErstellung(QDateTime::fromSecsSinceEpoch(s + versatz, QTimeZone::utc()));
 }
 
 QString DsfinvZahlartTyp(int art) {

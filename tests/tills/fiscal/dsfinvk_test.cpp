@@ -572,7 +572,12 @@ TEST(DsfinvkWerte, AmountsAndFields) {
                      {"Blumen", false, "Auszahlung"},              {"", false, "Auszahlung"}};
     for (const auto& f : vorfaelle)
         EXPECT_EQ(DsfinvGeschaeftsvorfall(QString::fromUtf8(f.vorgang), f.einlage), f.typ) << f.vorgang;
-    // The TSE's times become local times like the closing's; what is no time stays empty.
+    // The TSE's times become local times like the closing's, also on both sides of a change of the offset
+    // (Central Europe moved its clocks at 01:00 UTC on 31 March 2024; run in the program's zone); what is no
+    // time stays empty.
+    for (const char* zeit : {"2024-03-31T00:59:59.000Z", "2024-03-31T01:00:00.000Z", "2024-10-27T00:59:59.000Z", "2024-10-27T01:00:01.000Z",
+                             "2024-03-31T00:30:00.000Z"})
+        EXPECT_EQ(DsfinvZeitpunkt(zeit), QDateTime::fromString(zeit, Qt::ISODateWithMs).toLocalTime().toString("yyyy-MM-ddTHH:mm:ss")) << zeit;
     EXPECT_EQ(DsfinvZeitpunkt("2024-03-01T21:10:05.000Z"), QDateTime(QDate(2024, 3, 1), QTime(21, 10, 5), QTimeZone::utc())
                                                                   .toLocalTime()
                                                                   .toString("yyyy-MM-ddTHH:mm:ss"));
