@@ -657,7 +657,8 @@ QList<int> AddMissingColumns(const QSqlDatabase& db) {
             table = e.table;
             columns = ExistingColumns(db, table);
         }
-        if (ContainsName(columns, e.column, Qt::CaseInsensitive))
+        // A table the database does not have yet is made whole by the schema's creation.
+        if (columns.isEmpty() || ContainsName(columns, e.column, Qt::CaseInsensitive))
             continue;
         TQuery(db, SpaltenErgaenzungStatement(e, d)).ExecSQL();
         ran << e.nr;

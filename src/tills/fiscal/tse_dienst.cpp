@@ -369,7 +369,6 @@ QString TseQrTextDer(const TTseAufzeichnung& a, const TKassenTse& tse, const QSt
     TTseQrDaten qr;
     qr.ClientID = clientId.trimmed();
     qr.Prozessdaten = prozessdaten;
-    qr.Prozesstyp = endtyp;
     qr.Transaktion = a.Start.TransactionNumber;
     qr.Signaturzaehler = a.Ende.SignatureCounter;
     qr.Startzeit = a.Start.LogTime;
@@ -377,7 +376,7 @@ QString TseQrTextDer(const TTseAufzeichnung& a, const TKassenTse& tse, const QSt
     qr.Algorithmus = tse.Zustand().Algorithmus;
     qr.Signatur = a.Ende.Signature;
     qr.PublicKey = tse.PublicKey();
-    return TseQrText(qr);
+    return TseQrText(qr, endtyp);
 }
 
 void PruefeTseBereit(const TKassenTseLage& lage, const QString& meldung) {

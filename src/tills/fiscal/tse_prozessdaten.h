@@ -61,7 +61,7 @@ struct TTseQrDaten {
     QString Algorithmus;     // the TSE's signature algorithm
     QString Signatur;        // Base64
     QString PublicKey;       // Base64
-    QString Prozesstyp;      // the type the transaction was finished with; empty: "Kassenbeleg-V1"
 };
 // The public key travels as one line: a line break in the stored key is not written.
-QString TseQrText(const TTseQrDaten& d);
+// `prozesstyp`: the type the transaction was finished with; empty for a receipt's "Kassenbeleg-V1".
+QString TseQrText(const TTseQrDaten& d, const QString& prozesstyp = QString());
