@@ -384,6 +384,7 @@ struct TBewegung {
     QString Name;    // GV_NAME: a text of the user's that names no published type
     QString Notiz;   // BON_NOTIZ: the document typed with a hand entry
     QString Qr;      // the QR text of its TSE transaction, empty when the TSE did not record it
+    QDateTime Zeit;  // when it was booked: its start and end where the TSE did not record it
     double Satz = 0;           // the rate it was booked at
     TSchluesselBetrag Betrag;  // its key and amounts (E5), income positive
 };
@@ -855,8 +856,9 @@ public:
         t.Ascii(QLatin1StringView("1"));
         t.Ascii(QLatin1StringView("0"));
         const QStringList qr = b.Qr.split(QLatin1Char(';'));
-        t.Feld(b.Qr.size() > 20 ? DsfinvZeitpunkt(qr.value(6)) : QString());
-        t.Feld(b.Qr.size() > 20 ? DsfinvZeitpunkt(qr.value(7)) : QString());
+        const QString gebucht = b.Zeit.isValid() ? DsfinvErstellung(b.Zeit) : QString();
+        t.Feld(b.Qr.size() > 20 ? DsfinvZeitpunkt(qr.value(6)) : gebucht);
+        t.Feld(b.Qr.size() > 20 ? DsfinvZeitpunkt(qr.value(7)) : gebucht);
         t.Leer(2);
         t.Betrag2(betrag);
         t.Leer(8);
@@ -1391,6 +1393,7 @@ void LiesBewegungen(const TDsfinvAuftrag& a, const QString& quelle, QList<TAbsch
         if (beleg != QLatin1String("0"))
             b.Notiz = beleg;
         b.Qr = q.AsString(QStringLiteral("JWSString")).trimmed();
+        b.Zeit = datum;
         const QString schluessel = satz == 0 ? QString::fromLatin1(kNichtSteuerbar) : DsfinvSteuerschluessel(satz);
         b.Satz = satz;
         b.Betrag = {schluessel, brutto, brutto - ust, ust};
@@ -1411,6 +1414,8 @@ void LiesBewegungen(const TDsfinvAuftrag& a, const QString& quelle, QList<TAbsch
             TBewegung b;
             b.Bon = QStringLiteral("AB") + QString::number(z.Nummer);
             b.Text = b.Typ = QStringLiteral("Anfangsbestand");
+            // It stands at the moment the closing before counted the cash book up to.
+            b.Zeit = ab;
             b.Betrag = {QString::fromLatin1(kNichtSteuerbar), uebrig, uebrig, 0};
             z.Bewegungen.insert(z.Bewegungen.begin(), b);
         }
