@@ -652,10 +652,11 @@ QList<int> AddMissingColumns(const QSqlDatabase& db) {
     QList<int> ran;
     QString table;
     QStringList columns;
+    const QStringList tables = ExistingTables(db);
     for (const TSpaltenErgaenzung& e : SpaltenErgaenzungen()) {
         if (e.table != table) {
             table = e.table;
-            columns = ExistingColumns(db, table);
+            columns = ContainsName(tables, table, Qt::CaseInsensitive) ? ExistingColumns(db, table) : QStringList();
         }
         // A table the database does not have yet is made whole by the schema's creation.
         if (columns.isEmpty() || ContainsName(columns, e.column, Qt::CaseInsensitive))
