@@ -17,7 +17,9 @@
 #include <QVariant>
 #include <algorithm>
 #include <array>
+#include <ctime>
 #include <functional>
+#include <sys/resource.h>
 
 namespace bench_daten {
 
@@ -123,6 +125,20 @@ inline void Exec(const QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
     q.exec(sql);
 }
+
+// CPU seconds of this process and of its finished children: on a shared machine the wall clock measures the
+// other work as well, the CPU time what each side did itself.
+inline double EigeneCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+inline double KinderCpu() {
+    rusage r{};
+    getrusage(RUSAGE_CHILDREN, &r);
+    return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
 
 // `anzahl` rows into `tabelle` in one transaction, many rows per statement: `wert(row, column)` gives each
 // value. The last statement holds only the rows that are left, so no row beyond `anzahl` is written.

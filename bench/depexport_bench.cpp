@@ -4,12 +4,13 @@
 // the same rows as CSV into a file. The export reads in signing order, groups by certificate and writes valid
 // JSON; the dump only copies one column.
 // Counters: "s_export" and "s_csv" the two runs, "Faktor" the export over the dump, "MB" the export file.
-// Goal: the export stays within three times the dump.
+// Goal: the export stays within twice the dump.
 #include "core/data/database.h"
 #include "core/data/query.h"
 #include "core/data/schema.h"
 #include "core/paths.h"
 #include "tills/fiscal/depexport.h"
+#include "bench_daten.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace {
 constexpr int kBelege = 1000000;
@@ -84,20 +86,24 @@ void BM_DepExport1Million(benchmark::State& state) {
     }
     const QString ziel = d.dir.filePath(QStringLiteral("export.json"));
     const QString csv = d.dir.filePath(QStringLiteral("dump.csv"));
-    double export_s = 0, csv_s = 0;
+    double export_s = 0, csv_s = 0, export_cpu = 0, csv_cpu = 0;
     int belege = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
+        double cpu = bench_daten::EigeneCpu();
         belege = SchreibeDepExport(ziel, 1, QStringLiteral("KASSE1"), QDate(2024, 1, 1), QDate(2025, 12, 31), TBonTabelle::Barverkaeufe, d.db).Belege;
         export_s += t.nsecsElapsed() / 1e9;
+        export_cpu += bench_daten::EigeneCpu() - cpu;
         state.PauseTiming();
         QProcess p;
         p.setStandardOutputFile(csv);
         t.start();
+        cpu = bench_daten::KinderCpu();
         p.start(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), d.Datei(), QStringLiteral("select JWSSignatur from Barverkaeufe")});
         p.waitForFinished(-1);
         csv_s += t.nsecsElapsed() / 1e9;
+        csv_cpu += bench_daten::KinderCpu() - cpu;
         if (p.exitCode() != 0)
             state.SkipWithError("sqlite3 failed");
         state.ResumeTiming();
@@ -108,10 +114,14 @@ void BM_DepExport1Million(benchmark::State& state) {
     state.counters["Faktor"] = export_s / csv_s;
     state.counters["MB"] = QFileInfo(ziel).size() / 1e6;
     state.counters["Belege"] = belege;
+    state.counters["cpu_export"] = export_cpu / n;
+    state.counters["cpu_csv"] = csv_cpu / n;
+    std::fprintf(stderr, "DEP: s_export %.2f  s_csv %.2f  Faktor %.2f  (CPU: export %.2f s, dump %.2f s)\n", export_s / n, csv_s / n,
+                 export_s / csv_s, export_cpu / n, csv_cpu / n);
     if (belege != kBelege)
         state.SkipWithError("not every receipt was exported");
-    else if (export_s / csv_s > 3.0)
-        state.SkipWithError("the export takes more than three times the dump");
+    else if (export_s / csv_s > 2.0)
+        state.SkipWithError("the export takes more than twice the dump");
 }
 BENCHMARK(BM_DepExport1Million)->Unit(benchmark::kMillisecond)->Iterations(3);
 

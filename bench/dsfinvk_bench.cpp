@@ -1,12 +1,14 @@
 // The DSFinV-K export of 1,000,000 receipt lines (250,000 receipts of four lines in 100 closings, each
-// receipt with its TSE QR text) beside the floor of the same reading: the database's own command-line
+// receipt with its TSE QR text and a discounted line, each closing with a deposit and a withdrawal in the cash
+// book and the cash carried over) beside the floor of the same reading: the database's own command-line
 // client dumping the columns the export reads of the same rows into a file (sqlite3 -csv, psql --csv,
-// mysql --batch). The export writes nineteen files (lines, receipts, VAT lines, payments, TSE data, closings
-// and their sums), the index and the DTD, and moves them into place; the dump copies one table once.
+// mysql --batch). The export writes twenty files (lines, their discounts, receipts, VAT lines, payments, TSE
+// data, the cash movements as receipts, closings and their sums), the index and the DTD, and moves them into
+// place; the dump copies the receipt rows and the cash book once.
 // Arg: 0 SQLite (a file the benchmark makes), 1 PostgreSQL (RV_TEST_PG), 2 MySQL (RV_TEST_MYSQL); a server
 // that is not configured skips its run. The data and the files written are removed after each run.
 // Counters: "s_export" and "s_csv" the two runs, "Faktor" the export over the dump, "MB" the files written.
-// Goal: the export stays within three times the dump.
+// Goal: the export stays within twice the dump.
 #include "core/data/database.h"
 #include "core/data/query.h"
 #include "core/data/schema.h"
@@ -33,8 +35,11 @@ constexpr int kZeilenJeBeleg = 4;
 constexpr int kAbschluesse = 100;
 
 const QString kDumpSpalten = QStringLiteral(
-    "select Kassa, Tagesabrechnung, TagesabrechnungNummer, Periode_bv, Barverkauf_nr, Position_X, Artikel, Menge, Preis, BarBetrag, "
+    "select Kassa, Tagesabrechnung, TagesabrechnungNummer, Periode_bv, Barverkauf_nr, Position_X, Artikel, Menge, Preis, Rabatt, BarBetrag, "
     "Zahlungsart, NettoABetrag, MWSTABetrag, NettoBBetrag, MWSTBBetrag, MwStProzent, JWSString from Barverkaeufe");
+const QString kDumpKassenbuch = QStringLiteral(
+    "select ID_Kassenbuch, Datum, Vorgang, Belegnummer, Umsatzsteuer, EinnahmenBrutto, EnthalteneUmsatzsteuer, AusgabenBrutto, "
+    "EnthalteneVorsteuer, JWSString from KassenbuchShop");
 
 // The receipts of the benchmark in the database of a dialect.
 void Fuellen(const QSqlDatabase& db) {
@@ -65,7 +70,9 @@ void Fuellen(const QSqlDatabase& db) {
         QStringLiteral("SeqNoTransaction"), QStringLiteral("SteuerIDNr"), QStringLiteral("SteuerID"), QStringLiteral("NettoABetrag"),
         QStringLiteral("MWSTABetrag"), QStringLiteral("NettoBBetrag"), QStringLiteral("MWSTBBetrag"), QStringLiteral("NettoCBetrag"),
         QStringLiteral("MWSTCBetrag"), QStringLiteral("NettoDBetrag"), QStringLiteral("MWSTDBetrag"), QStringLiteral("MwStProzent"),
-        QStringLiteral("JWSString"), QStringLiteral("Hinweis"), QStringLiteral("hashTransactionItems"), QStringLiteral("sig")};
+        QStringLiteral("JWSString"), QStringLiteral("Hinweis"), QStringLiteral("hashTransactionItems"), QStringLiteral("sig"),
+        QStringLiteral("Rabatt"), QStringLiteral("Anfangsbestand"), QStringLiteral("Einlage1"), QStringLiteral("Entnahme1"),
+        QStringLiteral("KassenbuchBis")};
     bench_daten::Schreiben(db, QStringLiteral("Barverkaeufe"), spalten, kBelege * kZeilenJeBeleg, [&](int i, int s) -> QVariant {
         const int b = i / kZeilenJeBeleg + 1;
         const int pos = i % kZeilenJeBeleg + 1;
@@ -78,8 +85,9 @@ void Fuellen(const QSqlDatabase& db) {
         case 4: return b;
         case 5: return pos;
         case 6: return QStringLiteral("A%1").arg((b + pos) % 50);
-        case 7: return 2.0;
-        case 8: return 3.5;
+        // Four lines of 3.50, the last one 3.684 less 5 %.
+        case 7: return 1.0;
+        case 8: return pos == 4 ? 3.684 : 3.5;
         case 9: return 14.0;
         case 10: return b % 3;
         case 12: return zeit(abschluss.addSecs(-3600));
@@ -110,9 +118,39 @@ void Fuellen(const QSqlDatabase& db) {
                 qrBeleg = b;
             }
             return qrText;
+        case 28: return QString();
+        // The start and end of the receipt's TSE transaction.
+        case 29: return TseZeitText(abschluss.toSecsSinceEpoch() - 3600);
+        case 30: return TseZeitText(abschluss.toSecsSinceEpoch() - 3599);
+        case 31: return pos == 4 ? 5.0 : 0.0;
+        // The closing's cash block: each morning a deposit of 50 and a withdrawal of 20 in the cash book, before
+        // the first receipt; the receipts post no cash (the cash book is off).
+        case 32: return (z + 1) * 30.0;
+        case 33: case 34: return 0.0;
+        case 35: return zeit(abschluss);
         default: return QString();
         }
     });
+    bench_daten::Schreiben(db, QStringLiteral("KassenbuchShop"),
+                           {QStringLiteral("Firma"), QStringLiteral("ID_Kassenbuch"), QStringLiteral("Datum"), QStringLiteral("Vorgang"),
+                            QStringLiteral("Belegnummer"), QStringLiteral("Umsatzsteuer"), QStringLiteral("EinnahmenBrutto"),
+                            QStringLiteral("EnthalteneUmsatzsteuer"), QStringLiteral("AusgabenBrutto"), QStringLiteral("EnthalteneVorsteuer"),
+                            QStringLiteral("AusgabenNetto"), QStringLiteral("Zahlungsart")},
+                           2 * kAbschluesse, [&](int i, int s) -> QVariant {
+                               const bool einlage = i % 2 == 0;
+                               const QDateTime tag = beginn.addDays(i / 2).addSecs(einlage ? 3600 : 7200);
+                               switch (s) {
+                               case 0: return 1;
+                               case 1: return i + 1;
+                               case 2: return zeit(tag);
+                               case 3: return einlage ? QStringLiteral("Privateinlage") : QStringLiteral("Privatentnahme");
+                               case 4: return QStringLiteral("B%1").arg(i);
+                               case 6: return einlage ? 50.0 : 0.0;
+                               case 8: return einlage ? 0.0 : 20.0;
+                               case 9: return 0.0;
+                               default: return 0;
+                               }
+                           });
 }
 
 // The dump of the floor: the dialect's command-line client writing the columns as text into `datei`. The
@@ -124,7 +162,7 @@ bool Dump(TTestDatabase& tdb, const QString& datei) {
     const QStringList args = tdb.ProcessArguments();
     switch (tdb.Dialect()) {
     case TSqlDialect::SQLite:
-        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), args.value(1), kDumpSpalten});
+        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), args.value(1), kDumpSpalten + QStringLiteral("; ") + kDumpKassenbuch});
         break;
     case TSqlDialect::PostgreSQL: {
         const auto s = TTestDatabase::ParseSettings(qEnvironmentVariable("RV_TEST_PG"));
@@ -135,7 +173,8 @@ bool Dump(TTestDatabase& tdb, const QString& datei) {
         env.insert(QStringLiteral("PGPASSWORD"), s.value(QStringLiteral("password")));
         env.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c search_path=") + args.value(1));
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral("psql"), {QStringLiteral("--csv"), QStringLiteral("-q"), QStringLiteral("-c"), kDumpSpalten});
+        p.start(QStringLiteral("psql"), {QStringLiteral("--csv"), QStringLiteral("-q"), QStringLiteral("-c"), kDumpSpalten, QStringLiteral("-c"),
+                                         kDumpKassenbuch});
         break;
     }
     case TSqlDialect::MySQL: {
@@ -144,7 +183,8 @@ bool Dump(TTestDatabase& tdb, const QString& datei) {
         p.setProcessEnvironment(env);
         p.start(QStringLiteral("mysql"), {QStringLiteral("--batch"), QStringLiteral("-h"), s.value(QStringLiteral("host")), QStringLiteral("-P"),
                                           s.value(QStringLiteral("port"), QStringLiteral("3306")), QStringLiteral("-u"),
-                                          s.value(QStringLiteral("user")), args.value(1), QStringLiteral("-e"), kDumpSpalten});
+                                          s.value(QStringLiteral("user")), args.value(1), QStringLiteral("-e"),
+                                          kDumpSpalten + QStringLiteral("; ") + kDumpKassenbuch});
         break;
     }
     }
@@ -173,18 +213,23 @@ void BM_DsfinvExport1MillionLines(benchmark::State& state) {
     a.KassenFilter = 1;
     a.KassenSichV = true;
     a.KassenID = QStringLiteral("KASSE1");
-    double export_s = 0, csv_s = 0;
+    double export_s = 0, csv_s = 0, export_cpu = 0, csv_cpu = 0;
     int zeilen = 0;
     bool dumpOk = true;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
+        double cpu = bench_daten::EigeneCpu();
         zeilen = SchreibeDsfinvExport(a, tdb->Db()).Zeilen.value(0);
         export_s += t.nsecsElapsed() / 1e9;
+        export_cpu += bench_daten::EigeneCpu() - cpu;
         state.PauseTiming();
         t.start();
+        cpu = bench_daten::KinderCpu();
         dumpOk = Dump(*tdb, csv) && dumpOk;
         csv_s += t.nsecsElapsed() / 1e9;
+        // The server's side of a dump runs in the server, outside these counts; on SQLite the client is all.
+        csv_cpu += bench_daten::KinderCpu() - cpu;
         state.ResumeTiming();
     }
     const double n = static_cast<double>(state.iterations());
@@ -197,14 +242,18 @@ void BM_DsfinvExport1MillionLines(benchmark::State& state) {
     state.counters["MB"] = bytes / 1e6;
     state.counters["Zeilen"] = zeilen;
     // A run that misses its goal shows no counters: the figures go to the log as well.
-    std::fprintf(stderr, "%s: s_export %.1f  s_csv %.1f  Faktor %.2f\n", DialectName(dialekt), export_s / n, csv_s / n, export_s / csv_s);
+    state.counters["cpu_export"] = export_cpu / n;
+    state.counters["cpu_csv"] = csv_cpu / n;
+    std::fprintf(stderr, "%s: s_export %.1f  s_csv %.1f  Faktor %.2f  (CPU: export %.1f s, dump %.1f s)\n", DialectName(dialekt), export_s / n,
+                 csv_s / n, export_s / csv_s, export_cpu / n, csv_cpu / n);
     tdb.reset();  // the server's schema, or the file, goes now
     if (!dumpOk)
         state.SkipWithError("the dump failed");
-    else if (zeilen != kBelege * kZeilenJeBeleg)
-        state.SkipWithError("not every receipt line was exported");
-    else if (export_s / csv_s > 3.0)
-        state.SkipWithError("the export takes more than three times the dump");
+    // Every receipt line, each day's deposit and withdrawal, and from the second day on the cash carried over.
+    else if (zeilen != kBelege * kZeilenJeBeleg + 2 * kAbschluesse + kAbschluesse - 1)
+        state.SkipWithError("not every receipt line and cash movement was exported");
+    else if (export_s / csv_s > 2.0)
+        state.SkipWithError("the export takes more than twice the dump");
 }
 BENCHMARK(BM_DsfinvExport1MillionLines)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 

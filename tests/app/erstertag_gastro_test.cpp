@@ -817,11 +817,16 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
         qrTexte.insert(QString::number(alle.last()), kopf.AsString(QStringLiteral("JWSString")));
     }
     ASSERT_EQ(alle.size(), 3);
-    const dsfinvk::TBefund befund = dsfinvk::PruefeDsfinv(dsfinvOrdner, qrTexte);
+    // The closing's cash as its Z report shows it: the cash receipt taken back, the market's 21,40 paid out, which
+    // stands in the closing as a receipt of its own.
+    dsfinvk::TKassenSoll soll;
+    soll.Bargeld.insert(QStringLiteral("1"), -21.40);
+    soll.Bewegungen << dsfinvk::TKassenSoll::TBewegungSoll{QStringLiteral("1"), QStringLiteral("Auszahlung"), -21.40};
+    const dsfinvk::TBefund befund = dsfinvk::PruefeDsfinv(dsfinvOrdner, qrTexte, soll);
     EXPECT_TRUE(befund.Fehler.isEmpty()) << befund.Fehler.join(QLatin1Char('\n')).toStdString();
     PruefeTseWerte(vorschauen, befund);
     const QList<dsfinvk::TSatz> transaktionen = befund.Dateien.value(QStringLiteral("transactions.csv"));
-    ASSERT_EQ(transaktionen.size(), 3);
+    ASSERT_EQ(transaktionen.size(), 4) << "the three receipts and the withdrawal";
     for (const int nr : alle) {
         SCOPED_TRACE(nr);
         const TBelegZahlen z = Zahlen(nr);
@@ -843,11 +848,11 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
             EXPECT_DOUBLE_EQ(RoundToCents(dsfinvk::Wert(s.first().value(QStringLiteral("BON_UST")))), RoundToCents(z.brutto[k] - z.netto[k])) << k;
         }
     }
-    // the closing: the card's 3,80 remains, the cash taken back by the storno
+    // the closing: the card's 3,80 remains, the cash taken back by the storno, the withdrawal's 21,40 paid out
     const QList<dsfinvk::TSatz> abschluss = befund.Dateien.value(QStringLiteral("cashpointclosing.csv"));
     ASSERT_EQ(abschluss.size(), 1);
-    EXPECT_DOUBLE_EQ(RoundToCents(dsfinvk::Wert(abschluss.first().value(QStringLiteral("Z_SE_ZAHLUNGEN")))), 3.80);
-    EXPECT_DOUBLE_EQ(RoundToCents(dsfinvk::Wert(abschluss.first().value(QStringLiteral("Z_SE_BARZAHLUNGEN")))), 0);
+    EXPECT_DOUBLE_EQ(RoundToCents(dsfinvk::Wert(abschluss.first().value(QStringLiteral("Z_SE_ZAHLUNGEN")))), RoundToCents(3.80 - 21.40));
+    EXPECT_DOUBLE_EQ(RoundToCents(dsfinvk::Wert(abschluss.first().value(QStringLiteral("Z_SE_BARZAHLUNGEN")))), -21.40);
 }
 
 // Austria: the same day with the RKSV signing tool's stand-in in the program folder instead of the TSE, the

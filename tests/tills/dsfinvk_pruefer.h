@@ -239,9 +239,30 @@ inline QString Ortszeit(const QString& tse) {
     return t.isValid() ? t.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : QString();
 }
 
+// The published business cases of a line (GV_TYP).
+inline const QStringList& Geschaeftsvorfaelle() {
+    static const QStringList g{"Anfangsbestand", "Umsatz", "Pfand", "PfandRueckzahlung", "MehrzweckgutscheinKauf",
+                               "MehrzweckgutscheinEinloesung", "EinzweckgutscheinKauf", "EinzweckgutscheinEinloesung", "Forderungsentstehung",
+                               "Forderungsaufloesung", "Anzahlungseinstellung", "Anzahlungsaufloesung", "Privateinlage", "Privatentnahme",
+                               "Geldtransit", "Lohnzahlung", "Einzahlung", "Auszahlung", "DifferenzSollIst", "TrinkgeldAG", "TrinkgeldAN",
+                               "Rabatt", "Aufschlag", "ZuschussEcht", "ZuschussUnecht"};
+    return g;
+}
+
+// What the caller knows of the till beyond the files: the cash each closing's Z report shows (by Z_NR), and
+// the cash movements of the cash book that must stand in the closings (Z_NR, GV_TYP and amount).
+struct TKassenSoll {
+    QMap<QString, double> Bargeld;
+    struct TBewegungSoll {
+        QString Znr, Typ;
+        double Betrag = 0;
+    };
+    QList<TBewegungSoll> Bewegungen;
+};
+
 // Reads the files of `ordner` with its index.xml and checks them against the published set, the index and
 // each other. `qrTexte`: the stored TSE QR text of each receipt (BON_ID), where the caller knows them.
-inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>& qrTexte = {}) {
+inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>& qrTexte = {}, const TKassenSoll& kasse = {}) {
     TBefund b;
     {
         QFile f(QDir(ordner).filePath(QStringLiteral("index.xml")));
@@ -448,6 +469,46 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
             b.Fehler << "transactions_vat.csv: Beleg " + it.key() + " ergibt " + QString::number(bonBrutto.value(it.key()) / 1e5) +
                             " statt UMS_BRUTTO " + it.value().value("UMS_BRUTTO");
 
+    // The lines themselves: MENGE × STK_BR of a line and its price finding (discounts, extra amounts) give the
+    // line's amount in lines_vat.csv, and the lines of a receipt its total. In millionths: three decimals times
+    // three; a line's price finding has five, so a line may be off by half a hundred-thousandth.
+    QMap<QString, qint64> zeileBasis, zeileBrutto, bonZeilen;
+    const auto tausendstel = [](const QString& s) { return std::llround(s.toDouble() * 1000); };
+    for (const TSatz& s : b.Dateien.value("lines.csv")) {
+        const QString pos = Bon(s) + '|' + s.value("POS_ZEILE");
+        const qint64 basis = tausendstel(s.value("MENGE")) * tausendstel(s.value("STK_BR"));
+        zeileBasis[pos] += basis;
+        bonZeilen[Bon(s)] += basis;
+        if (!Geschaeftsvorfaelle().contains(s.value("GV_TYP")))
+            b.Fehler << "lines.csv: GV_TYP " + s.value("GV_TYP") + " (" + pos + ")";
+    }
+    for (const TSatz& s : b.Dateien.value("itemamounts.csv")) {
+        const QString pos = Bon(s) + '|' + s.value("POS_ZEILE");
+        if (!QStringList{"base_amount", "discount", "extra_amount"}.contains(s.value("TYP")))
+            b.Fehler << "itemamounts.csv: TYP " + s.value("TYP") + " (" + pos + ")";
+        if (!positionen.contains(pos))
+            b.Fehler << "itemamounts.csv: Position " + pos + " fehlt in lines.csv";
+        if (s.value("TYP") == "base_amount")
+            continue;
+        steuerPasst(s, "itemamounts.csv", "PF_BRUTTO", "PF_NETTO", "PF_UST", 1);
+        zeileBasis[pos] += E5(s.value("PF_BRUTTO")) * 10;
+        bonZeilen[Bon(s)] += E5(s.value("PF_BRUTTO")) * 10;
+    }
+    for (const TSatz& s : b.Dateien.value("lines_vat.csv"))
+        zeileBrutto[Bon(s) + '|' + s.value("POS_ZEILE")] += E5(s.value("POS_BRUTTO")) * 10;
+    for (auto it = zeileBasis.cbegin(); it != zeileBasis.cend(); ++it)
+        if (std::llabs(it.value() - zeileBrutto.value(it.key())) > 5)
+            b.Fehler << QStringLiteral("lines.csv: Position %1 ergibt %2 statt lines_vat.csv %3")
+                            .arg(it.key())
+                            .arg(it.value() / 1e6, 0, 'f', 6)
+                            .arg(zeileBrutto.value(it.key()) / 1e6, 0, 'f', 6);
+    for (auto it = bon.cbegin(); it != bon.cend(); ++it)
+        if (std::llabs(bonZeilen.value(it.key()) - E5(it.value().value("UMS_BRUTTO")) * 10) > 5 * zeilenJeBon.value(it.key()))
+            b.Fehler << QStringLiteral("lines.csv: Beleg %1 ergibt %2 statt UMS_BRUTTO %3")
+                            .arg(it.key())
+                            .arg(bonZeilen.value(it.key()) / 1e6, 0, 'f', 6)
+                            .arg(it.value().value("UMS_BRUTTO"));
+
     // Sums of a closing: receipts, payments and business cases give its takings; the VAT lines of the
     // receipts give its business cases, key by key; cash is the cash payments.
     QMap<QString, double> umsatz, zahlart, datenzahlung, barzahlung, proWaehrung;
@@ -582,6 +643,36 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
         const bool istBar = Wo(b.Dateien.value("datapayment.csv"), "BON_ID", s.value("BON_ID")).value(0).value("ZAHLART_TYP") == "Bar";
         if (!gleich(Wert(zahlung.value(0)), Wert(beleg.value("UMS_BRUTTO"))) || zahlung.value(1) != (istBar ? "Bar" : "Unbar"))
             b.Fehler << "transactions_tse.csv: Beleg " + Bon(s) + " signiert die Zahlung " + teile.at(2);
+    }
+
+    // The till's own figures: each closing's cash is its Z report's, and each cash movement stands as a line
+    // of its business case with its amount (a movement is a receipt of one line).
+    for (auto it = kasse.Bargeld.cbegin(); it != kasse.Bargeld.cend(); ++it) {
+        const QList<TSatz> z = Wo(b.Dateien.value("cash_per_currency.csv"), "Z_NR", it.key());
+        if (z.size() != 1 || !gleich(Wert(z.first().value("ZAHLART_BETRAG_WAEH")), it.value()))
+            b.Fehler << QStringLiteral("cash_per_currency.csv: Abschluss %1 hat %2 statt des Kassenbestands %3")
+                            .arg(it.key(), z.isEmpty() ? QString() : z.first().value("ZAHLART_BETRAG_WAEH"))
+                            .arg(it.value(), 0, 'f', 2);
+    }
+    const auto datenzahlungTyp = [&](const TSatz& s) {
+        for (const TSatz& d : b.Dateien.value("datapayment.csv"))
+            if (Bon(d) == Bon(s))
+                return d.value("ZAHLART_TYP");
+        return QString();
+    };
+    QList<TSatz> offen = b.Dateien.value("lines.csv");
+    for (const TKassenSoll::TBewegungSoll& soll : kasse.Bewegungen) {
+        const auto gefunden = std::find_if(offen.begin(), offen.end(), [&](const TSatz& s) {
+            return s.value("Z_NR") == soll.Znr && s.value("GV_TYP") == soll.Typ &&
+                   std::llround(Wert(s.value("MENGE")) * Wert(s.value("STK_BR")) * 100) == std::llround(soll.Betrag * 100);
+        });
+        if (gefunden == offen.end()) {
+            b.Fehler << QStringLiteral("lines.csv: Bewegung %1 %2 in Abschluss %3 fehlt").arg(soll.Typ).arg(soll.Betrag, 0, 'f', 2).arg(soll.Znr);
+            continue;
+        }
+        if (datenzahlungTyp(*gefunden) != "Bar")
+            b.Fehler << "datapayment.csv: Bewegung " + Bon(*gefunden) + " nicht bar";
+        offen.erase(gefunden);
     }
     return b;
 }

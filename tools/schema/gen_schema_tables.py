@@ -748,7 +748,16 @@ ADDED_TABLES = [
 # Print jobs of the mobile tills: the server that took a job names itself until the job is done, so after a
 # crash it takes back only its own unfinished jobs; a failed job keeps its reason (Fertig 2) until it is run
 # again.
+#
+# Till receipts: a day closing keeps in each of its rows the moment it counted the cash book up to
+# (`KassenbuchBis`), so the cash movements of a closing are the rows between the previous closing's moment and
+# its own, as its cash block counted them. Cash books: a deposit, withdrawal or counting difference the TSE
+# recorded keeps the transaction's QR text (`JWSString`, as a receipt does), for the DSFinV-K export.
 ADDED_COLUMNS = {
+    'Barverkaeufe': [('KassenbuchBis', 'Date/Time', None)],
+    'BarverkaeufeGastro': [('KassenbuchBis', 'Date/Time', None)],
+    'KassenbuchShop': [('JWSString', 'Memo', None)],
+    'KassenbuchGastro': [('JWSString', 'Memo', None)],
     'Angestellte': [('PinHandySalz', 'Text(32)', None), ('PinHandyHash', 'Text(64)', None), ('PinHandyVerfahren', 'Text(20)', None), ('PinHandyRunden', 'Long', None)],
     'GastroObjekte': [('GesperrtVon', 'Text(100)', None), ('GesperrtSeit', 'Date/Time', None)],
     'Hilfstabelle': [('BenutzerSession', 'Text(15)', None)],

@@ -585,6 +585,16 @@ QList<TSpaltenErgaenzung> SpaltenErgaenzungen() {
         // Employees: the method and rounds the phone form of the PIN was made with (a chain of SHA-256).
         {"Angestellte", "PinHandyVerfahren", "Text(20)"},
         {"Angestellte", "PinHandyRunden", "Long"},
+        // Till receipts: the moment a closing counted the cash book up to; cash books: the QR text of the TSE
+        // transaction of a movement. The archives move rows with every column of their live table.
+        {"Barverkaeufe", "KassenbuchBis", "Date/Time"},
+        {"BarverkaeufeShopVerschieben", "KassenbuchBis", "Date/Time"},
+        {"BarverkaeufeGastro", "KassenbuchBis", "Date/Time"},
+        {"BarverkaeufeGastroVerschieben", "KassenbuchBis", "Date/Time"},
+        {"KassenbuchShop", "JWSString", "Memo"},
+        {"KassenbuchShopVerschieben", "JWSString", "Memo"},
+        {"KassenbuchGastro", "JWSString", "Memo"},
+        {"KassenbuchGastroVerschieben", "JWSString", "Memo"},
     };
     QList<TSpaltenErgaenzung> out;
     int nr = 0;
@@ -642,12 +652,14 @@ QList<int> AddMissingColumns(const QSqlDatabase& db) {
     QList<int> ran;
     QString table;
     QStringList columns;
+    const QStringList tables = ExistingTables(db);
     for (const TSpaltenErgaenzung& e : SpaltenErgaenzungen()) {
         if (e.table != table) {
             table = e.table;
-            columns = ExistingColumns(db, table);
+            columns = ContainsName(tables, table, Qt::CaseInsensitive) ? ExistingColumns(db, table) : QStringList();
         }
-        if (ContainsName(columns, e.column, Qt::CaseInsensitive))
+        // A table the database does not have yet is made whole by the schema's creation.
+        if (columns.isEmpty() || ContainsName(columns, e.column, Qt::CaseInsensitive))
             continue;
         TQuery(db, SpaltenErgaenzungStatement(e, d)).ExecSQL();
         ran << e.nr;

@@ -832,6 +832,7 @@ static const TSpaltenDef kBarverkaeufe_main[] = {
     {"sig", "Text(255)", "''"},
     {"Zertifikat", "Text(255)", "''"},
     {"Artikelgruppensumme", "Double", nullptr},
+    {"KassenbuchBis", "Date/Time", nullptr},
 };
 static const char* const kKey_Barverkaeufe_main[] = {"ID_Barverkaufspositionen", nullptr};
 static const char* const kIdx_Barverkaeufe_main[] = {"Firma,Periode_bv,Barverkauf_nr", "Erfassung", "Tagesabrechnung", "Firma,KassenID,ID_Barverkaufspositionen", "Firma,Kassa,TagesabrechnungNummer", nullptr};
@@ -958,6 +959,7 @@ static const TSpaltenDef kBarverkaeufeGastro_main[] = {
     {"SteuerIDNr", "Text(255)", nullptr},
     {"PreisOriginal", "Double", nullptr},
     {"Einkaufspreis", "Double", nullptr},
+    {"KassenbuchBis", "Date/Time", nullptr},
 };
 static const char* const kKey_BarverkaeufeGastro_main[] = {"ID_Barverkaufspositionen", nullptr};
 static const char* const kIdx_BarverkaeufeGastro_main[] = {"Firma,Periode_bv,Barverkauf_nr", "Erfassung", "Tagesabrechnung", "DatumUhrzeitString", "Firma,KassenID,ID_Barverkaufspositionen", "Firma,Kassa,TagesabrechnungNummer", nullptr};
@@ -1084,6 +1086,7 @@ static const TSpaltenDef kBarverkaeufeGastroVerschieben_main[] = {
     {"SteuerIDNr", "Text(255)", nullptr},
     {"PreisOriginal", "Double", nullptr},
     {"Einkaufspreis", "Double", nullptr},
+    {"KassenbuchBis", "Date/Time", nullptr},
 };
 static const char* const kKey_BarverkaeufeGastroVerschieben_main[] = {nullptr};
 static const char* const kIdx_BarverkaeufeGastroVerschieben_main[] = {"Erfassung", nullptr};
@@ -1204,6 +1207,7 @@ static const TSpaltenDef kBarverkaeufeShopVerschieben_main[] = {
     {"sig", "Text(255)", "''"},
     {"Zertifikat", "Text(255)", "''"},
     {"Artikelgruppensumme", "Double", nullptr},
+    {"KassenbuchBis", "Date/Time", nullptr},
 };
 static const char* const kKey_BarverkaeufeShopVerschieben_main[] = {nullptr};
 static const char* const kIdx_BarverkaeufeShopVerschieben_main[] = {"Erfassung", nullptr};
@@ -1671,6 +1675,7 @@ static const TSpaltenDef kKassenbuchGastro_main[] = {
     {"Markierung", "smallInt", nullptr},
     {"Sperrung", "smallInt", nullptr},
     {"Zahlungsart", "Long", nullptr},
+    {"JWSString", "Memo", nullptr},
 };
 static const char* const kKey_KassenbuchGastro_main[] = {"Firma", "ID_Kassenbuch", nullptr};
 static const char* const kIdx_KassenbuchGastro_main[] = {"Datum", nullptr};
@@ -1695,6 +1700,7 @@ static const TSpaltenDef kKassenbuchGastroVerschieben_main[] = {
     {"Markierung", "smallInt", nullptr},
     {"Sperrung", "smallInt", nullptr},
     {"Zahlungsart", "Long", nullptr},
+    {"JWSString", "Memo", nullptr},
 };
 static const char* const kKey_KassenbuchGastroVerschieben_main[] = {nullptr};
 static const char* const kIdx_KassenbuchGastroVerschieben_main[] = {nullptr};
@@ -1719,6 +1725,7 @@ static const TSpaltenDef kKassenbuchShop_main[] = {
     {"Markierung", "smallInt", nullptr},
     {"Sperrung", "smallInt", nullptr},
     {"Zahlungsart", "Long", nullptr},
+    {"JWSString", "Memo", nullptr},
 };
 static const char* const kKey_KassenbuchShop_main[] = {"Firma", "ID_Kassenbuch", nullptr};
 static const char* const kIdx_KassenbuchShop_main[] = {"Datum", nullptr};
@@ -1743,6 +1750,7 @@ static const TSpaltenDef kKassenbuchShopVerschieben_main[] = {
     {"Markierung", "smallInt", nullptr},
     {"Sperrung", "smallInt", nullptr},
     {"Zahlungsart", "Long", nullptr},
+    {"JWSString", "Memo", nullptr},
 };
 static const char* const kKey_KassenbuchShopVerschieben_main[] = {nullptr};
 static const char* const kIdx_KassenbuchShopVerschieben_main[] = {nullptr};
@@ -2256,10 +2264,10 @@ const TTabellenDef kTabellen[] = {
     {"Artikelstatistik", TDatenbankTeil::Haupt, kArtikelstatistik_main, 7, kKey_Artikelstatistik_main, kIdx_Artikelstatistik_main, nullptr, nullptr},
     {"AuftragsNummern", TDatenbankTeil::Haupt, kAuftragsNummern_main, 3, kKey_AuftragsNummern_main, kIdx_AuftragsNummern_main, nullptr, nullptr},
     {"Ausgaben", TDatenbankTeil::Haupt, kAusgaben_main, 15, kKey_Ausgaben_main, kIdx_Ausgaben_main, nullptr, nullptr},
-    {"Barverkaeufe", TDatenbankTeil::Haupt, kBarverkaeufe_main, 115, kKey_Barverkaeufe_main, kIdx_Barverkaeufe_main, nullptr, nullptr},
-    {"BarverkaeufeGastro", TDatenbankTeil::Haupt, kBarverkaeufeGastro_main, 121, kKey_BarverkaeufeGastro_main, kIdx_BarverkaeufeGastro_main, nullptr, nullptr},
-    {"BarverkaeufeGastroVerschieben", TDatenbankTeil::Haupt, kBarverkaeufeGastroVerschieben_main, 121, kKey_BarverkaeufeGastroVerschieben_main, kIdx_BarverkaeufeGastroVerschieben_main, nullptr, nullptr},
-    {"BarverkaeufeShopVerschieben", TDatenbankTeil::Haupt, kBarverkaeufeShopVerschieben_main, 115, kKey_BarverkaeufeShopVerschieben_main, kIdx_BarverkaeufeShopVerschieben_main, nullptr, nullptr},
+    {"Barverkaeufe", TDatenbankTeil::Haupt, kBarverkaeufe_main, 116, kKey_Barverkaeufe_main, kIdx_Barverkaeufe_main, nullptr, nullptr},
+    {"BarverkaeufeGastro", TDatenbankTeil::Haupt, kBarverkaeufeGastro_main, 122, kKey_BarverkaeufeGastro_main, kIdx_BarverkaeufeGastro_main, nullptr, nullptr},
+    {"BarverkaeufeGastroVerschieben", TDatenbankTeil::Haupt, kBarverkaeufeGastroVerschieben_main, 122, kKey_BarverkaeufeGastroVerschieben_main, kIdx_BarverkaeufeGastroVerschieben_main, nullptr, nullptr},
+    {"BarverkaeufeShopVerschieben", TDatenbankTeil::Haupt, kBarverkaeufeShopVerschieben_main, 116, kKey_BarverkaeufeShopVerschieben_main, kIdx_BarverkaeufeShopVerschieben_main, nullptr, nullptr},
     {"BarverkaufNummern", TDatenbankTeil::Haupt, kBarverkaufNummern_main, 3, kKey_BarverkaufNummern_main, kIdx_BarverkaufNummern_main, nullptr, nullptr},
     {"BarverkaufNummernGastro", TDatenbankTeil::Haupt, kBarverkaufNummernGastro_main, 3, kKey_BarverkaufNummernGastro_main, kIdx_BarverkaufNummernGastro_main, nullptr, nullptr},
     {"BestellNummern", TDatenbankTeil::Haupt, kBestellNummern_main, 3, kKey_BestellNummern_main, kIdx_BestellNummern_main, nullptr, nullptr},
@@ -2278,10 +2286,10 @@ const TTabellenDef kTabellen[] = {
     {"InventurDetails", TDatenbankTeil::Haupt, kInventurDetails_main, 1, kKey_InventurDetails_main, kIdx_InventurDetails_main, nullptr, nullptr},
     {"Journal", TDatenbankTeil::Haupt, kJournal_main, 1, kKey_Journal_main, kIdx_Journal_main, nullptr, nullptr},
     {"Kassenbuch", TDatenbankTeil::Haupt, kKassenbuch_main, 1, kKey_Kassenbuch_main, kIdx_Kassenbuch_main, nullptr, nullptr},
-    {"KassenbuchGastro", TDatenbankTeil::Haupt, kKassenbuchGastro_main, 19, kKey_KassenbuchGastro_main, kIdx_KassenbuchGastro_main, nullptr, nullptr},
-    {"KassenbuchGastroVerschieben", TDatenbankTeil::Haupt, kKassenbuchGastroVerschieben_main, 19, kKey_KassenbuchGastroVerschieben_main, kIdx_KassenbuchGastroVerschieben_main, nullptr, nullptr},
-    {"KassenbuchShop", TDatenbankTeil::Haupt, kKassenbuchShop_main, 19, kKey_KassenbuchShop_main, kIdx_KassenbuchShop_main, nullptr, nullptr},
-    {"KassenbuchShopVerschieben", TDatenbankTeil::Haupt, kKassenbuchShopVerschieben_main, 19, kKey_KassenbuchShopVerschieben_main, kIdx_KassenbuchShopVerschieben_main, nullptr, nullptr},
+    {"KassenbuchGastro", TDatenbankTeil::Haupt, kKassenbuchGastro_main, 20, kKey_KassenbuchGastro_main, kIdx_KassenbuchGastro_main, nullptr, nullptr},
+    {"KassenbuchGastroVerschieben", TDatenbankTeil::Haupt, kKassenbuchGastroVerschieben_main, 20, kKey_KassenbuchGastroVerschieben_main, kIdx_KassenbuchGastroVerschieben_main, nullptr, nullptr},
+    {"KassenbuchShop", TDatenbankTeil::Haupt, kKassenbuchShop_main, 20, kKey_KassenbuchShop_main, kIdx_KassenbuchShop_main, nullptr, nullptr},
+    {"KassenbuchShopVerschieben", TDatenbankTeil::Haupt, kKassenbuchShopVerschieben_main, 20, kKey_KassenbuchShopVerschieben_main, kIdx_KassenbuchShopVerschieben_main, nullptr, nullptr},
     {"Kundenbriefe", TDatenbankTeil::Haupt, kKundenbriefe_main, 11, kKey_Kundenbriefe_main, kIdx_Kundenbriefe_main, nullptr, nullptr},
     {"KundenbriefeVorlagen", TDatenbankTeil::Haupt, kKundenbriefeVorlagen_main, 4, kKey_KundenbriefeVorlagen_main, kIdx_KundenbriefeVorlagen_main, nullptr, nullptr},
     {"Kundengruppen", TDatenbankTeil::Haupt, kKundengruppen_main, 2, kKey_Kundengruppen_main, kIdx_Kundengruppen_main, nullptr, nullptr},

@@ -194,24 +194,15 @@ QString TseProzessdaten(const QList<TSteuerTeil>& teile, double gesamtbetrag, in
 
 QString SigniereTseBeleg(const TFiskalBeleg& beleg, const TMwstSaetze& saetze, TKassenTse& tse, const QString& clientId,
                          const QSqlDatabase& db, qint64* tseTransaktion, TTseProcessType starttyp, bool karteBelastet) {
-    TTseQrDaten qr;
-    qr.ClientID = clientId.trimmed();
-    qr.Prozessdaten = TseProzessdaten(beleg.Summen, saetze, beleg.Gesamtbetrag, beleg.Zahlungsart);
+    const QString prozessdaten = TseProzessdaten(beleg.Summen, saetze, beleg.Gesamtbetrag, beleg.Zahlungsart);
+    const QString endtyp = TseProzesstyp(ptKassenbeleg);
     TTseAufzeichnung a;
-    const QString ausfall =
-        ZeichneBelegAuf(tse, qr.ClientID, TseProzesstyp(starttyp), TseProzesstyp(ptKassenbeleg), qr.Prozessdaten, karteBelastet, a);
+    const QString ausfall = ZeichneBelegAuf(tse, clientId.trimmed(), TseProzesstyp(starttyp), endtyp, prozessdaten, karteBelastet, a);
     if (!ausfall.isEmpty())
         return ausfall;  // the rows keep "A": stored without a TSE record
     if (tseTransaktion)
         *tseTransaktion = a.Start.TransactionNumber;
-    qr.Transaktion = a.Start.TransactionNumber;
-    qr.Signaturzaehler = a.Ende.SignatureCounter;
-    qr.Startzeit = a.Start.LogTime;
-    qr.Logzeit = a.Ende.LogTime;
-    qr.Algorithmus = tse.Zustand().Algorithmus;
-    qr.Signatur = a.Ende.Signature;
-    qr.PublicKey = tse.PublicKey();
-    const QString text = TseQrText(qr);
+    const QString text = TseQrTextDer(a, tse, clientId, endtyp, prozessdaten);
     UpdateRksvDaten(beleg.Firma, beleg.Periode, beleg.Nummer, {QString(), QString(), text, text, 0}, db);
     SpeichereTseZeiten(beleg, a.Start.LogTime, a.Ende.LogTime, db);
     return {};

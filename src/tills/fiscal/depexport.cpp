@@ -41,21 +41,31 @@ QStringList DepZertifikate(const QString& text) {
 
 namespace {
 
-// A JSON string. Signatures and certificates are Base64 texts that need no escaping: they are written as
-// they are; anything else (a damaged row) is escaped by Qt's JSON writer, so the file stays valid JSON.
-QByteArray JsonText(const QString& text) {
-    bool einfach = true;
+// A JSON string appended to `out`. Signatures and certificates are Base64 texts that need no escaping: they
+// are copied as they are, a character a byte; anything else (a damaged row) is escaped by Qt's JSON writer,
+// so the file stays valid JSON.
+void JsonTextAnhaengen(QByteArray& out, QStringView text) {
+    const qsizetype beginn = out.size();
+    out.resize(beginn + text.size() + 2);
+    char* z = out.data() + beginn;
+    *z++ = '"';
     for (const QChar c : text) {
-        const ushort u = c.unicode();
-        if (u < 0x20 || u >= 0x7f || u == '"' || u == '\\') {
-            einfach = false;
-            break;
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= 0x7f || u == u'"' || u == u'\\') {
+            out.resize(beginn);
+            const QByteArray feld = QJsonDocument(QJsonArray{text.toString()}).toJson(QJsonDocument::Compact);
+            out += feld.mid(1, feld.size() - 2);
+            return;
         }
+        *z++ = static_cast<char>(u);
     }
-    if (einfach)
-        return '"' + text.toLatin1() + '"';
-    const QByteArray feld = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return feld.mid(1, feld.size() - 2);
+    *z = '"';
+}
+
+QByteArray JsonText(const QString& text) {
+    QByteArray out;
+    JsonTextAnhaengen(out, text);
+    return out;
 }
 
 QByteArray JsonListe(const QStringList& texte) {
@@ -148,9 +158,13 @@ TDepExport Schreiben(const QString& datei, const TDepAuswahl& auswahl, const QSq
     QStringList stellen;
     bool offen = false, ersterBeleg = true;
     int periode = 0, nummer = 0;
+    // The columns by their place in the statement (AbfrageUeber): a million receipts would otherwise look
+    // each of them up by name.
+    enum { cId, cPeriode, cNummer, cSignatur, cGleich };
     while (!q.Eof()) {
-        const qint64 id = q.AsLargeInt(QStringLiteral("ID_Barverkaufspositionen"));
-        if (q.AsInteger(QStringLiteral("GleichesZertifikat")) == 0) {
+        const QSqlQuery& r = q.Raw();
+        const qint64 id = r.value(cId).toLongLong();
+        if (r.value(cGleich).toInt() == 0) {
             // Another certificate: read it once, and compare from here on with it. Stored texts of one
             // certificate that differ only in their line ends stay one group.
             TQuery z(db, QStringLiteral("select Signaturzertifikat, Zertifizierungsstellen from ") + quelle +
@@ -169,7 +183,7 @@ TDepExport Schreiben(const QString& datei, const TDepAuswahl& auswahl, const QSq
             continue;
         }
         // A receipt of several rows is one entry.
-        const int p = q.AsInteger(QStringLiteral("Periode_bv")), n = q.AsInteger(QStringLiteral("Barverkauf_nr"));
+        const int p = r.value(cPeriode).toInt(), n = r.value(cNummer).toInt();
         const bool weiter = offen && p == periode && n == nummer;
         periode = p;
         nummer = n;
@@ -182,7 +196,11 @@ TDepExport Schreiben(const QString& datei, const TDepAuswahl& auswahl, const QSq
                 ersterBeleg = true;
                 ++e.Gruppen;
             }
-            puffer += (ersterBeleg ? "\r\n        " : ",\r\n        ") + JsonText(q.AsString(QStringLiteral("JWSSignatur")).trimmed());
+            puffer += ersterBeleg ? "\r\n        " : ",\r\n        ";
+            const QVariant signatur = r.value(cSignatur);
+            JsonTextAnhaengen(puffer, signatur.typeId() == QMetaType::QString
+                                          ? QStringView(*static_cast<const QString*>(signatur.constData())).trimmed()
+                                          : QStringView(signatur.toString()).trimmed());
             ersterBeleg = false;
             ++e.Belege;
             schreiben(false);

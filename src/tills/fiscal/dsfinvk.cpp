@@ -1,5 +1,6 @@
 #include "tills/fiscal/dsfinvk.h"
 
+#include "tills/fiscal/kassenbuch.h"
 #include "core/data/query.h"
 #include "core/exceptions.h"
 #include "core/rules/datenaustausch.h"
@@ -15,6 +16,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QXmlStreamWriter>
 #include <cmath>
 #include <cstdio>
@@ -24,7 +26,10 @@
 #include <charconv>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -146,23 +151,28 @@ const QList<TDsfinvDatei>& Dateien() {
 
 // ---- Reading ---------------------------------------------------------------------------------------------------
 
-// Every line of the closed receipts of the firm and the till filter whose closing lies in the range, in the
-// order of closings, receipts and positions. All twenty files are written from this one reading, so they
+// Every line of the closed receipts of the firm and the till filter whose closing lies in the range, by
+// closing date and in the order they were stored, which keeps each receipt's lines and each closing's
+// receipts together: the index of the closing date gives that order without sorting the lines (on SQLite
+// the firm, till and status conditions are kept off their indexes, which would need a sort of every line). All twenty files are written from this one reading, so they
 // agree on closings and receipts by construction. Left joins: a line whose article or group was deleted
 // since is still a line of the receipt.
 } // namespace
 
-QString DsfinvAbfrage(const QString& tabelle) {
+QString DsfinvAbfrage(const QString& tabelle, TSqlDialect dialekt) {
+    const QString ohneIndex = dialekt == TSqlDialect::SQLite ? QStringLiteral("+") : QString();
     return QStringLiteral("select b.Firma, b.Kassa, b.Tagesabrechnung, b.TagesabrechnungNummer, b.Periode_bv, b.Barverkauf_nr, "
                           "b.Position_X, b.Artikel, b.Menge, b.Preis, b.Rabatt, b.BarBetrag, b.Zahlungsart, b.hashTransactionItems, b.sig, b.Hinweis, "
                           "b.JWSString, b.NettoABetrag, b.NettoBBetrag, b.NettoCBetrag, b.NettoDBetrag, b.MWSTABetrag, b.MWSTBBetrag, "
-                          "b.MWSTCBetrag, b.MWSTDBetrag, b.MwStProzent, b.SeqNoTransaction, b.SteuerIDNr, b.SteuerID, a.Name_AR, "
+                          "b.MWSTCBetrag, b.MWSTDBetrag, b.MwStProzent, b.SeqNoTransaction, b.SteuerIDNr, b.SteuerID, b.KassenbuchBis, a.Name_AR, "
                           "a.Einheit, g.Artikelgruppe as Warengruppe, g.Name_AG from ") +
            tabelle +
            QStringLiteral(" b left join Artikelstamm a on a.Artikel = b.Artikel left join Artikelgruppen g on g.Artikelgruppe = "
-                          "a.Artikelgruppe where b.Firma = :pfirma and b.Kassa between :pvonkassa and :pbiskassa and "
-                          "b.Tagesabrechnung >= :pvondatum and b.Tagesabrechnung < :pbisdatum and b.Status >= 1 "
-                          "order by b.Tagesabrechnung, b.Kassa, b.TagesabrechnungNummer, b.Periode_bv, b.Barverkauf_nr, b.Position_X");
+                          "a.Artikelgruppe where ") +
+           ohneIndex + QStringLiteral("b.Firma = :pfirma and ") + ohneIndex +
+           QStringLiteral("b.Kassa between :pvonkassa and :pbiskassa and b.Tagesabrechnung >= :pvondatum and b.Tagesabrechnung < :pbisdatum "
+                          "and ") +
+           ohneIndex + QStringLiteral("b.Status >= 1 order by b.Tagesabrechnung, b.ID_Barverkaufspositionen");
 }
 
 namespace {
@@ -170,9 +180,9 @@ namespace {
 // The columns of DsfinvAbfrage in their order. A line is taken over once by position: a year of lines would
 // otherwise look every column up by name many times over.
 enum TSpalte {
-    sFirma, sKassa, sTagesabrechnung, sTagesabrechnungNummer, sPeriode_bv, sBarverkauf_nr, sPosition_X, sArtikel, sMenge, sPreis, sRabatt, sBarBetrag, sZahlungsart, shashTransactionItems, ssig, sHinweis, sJWSString, sNettoABetrag, sNettoBBetrag, sNettoCBetrag, sNettoDBetrag, sMWSTABetrag, sMWSTBBetrag, sMWSTCBetrag, sMWSTDBetrag, sMwStProzent, sSeqNoTransaction, sSteuerIDNr, sSteuerID, sName_AR, sEinheit, sWarengruppe, sName_AG, kSpalten
+    sFirma, sKassa, sTagesabrechnung, sTagesabrechnungNummer, sPeriode_bv, sBarverkauf_nr, sPosition_X, sArtikel, sMenge, sPreis, sRabatt, sBarBetrag, sZahlungsart, shashTransactionItems, ssig, sHinweis, sJWSString, sNettoABetrag, sNettoBBetrag, sNettoCBetrag, sNettoDBetrag, sMWSTABetrag, sMWSTBBetrag, sMWSTCBetrag, sMWSTDBetrag, sMwStProzent, sSeqNoTransaction, sSteuerIDNr, sSteuerID, sKassenbuchBis, sName_AR, sEinheit, sWarengruppe, sName_AG, kSpalten
 };
-const char* const kSpaltenNamen[kSpalten] = {"Firma", "Kassa", "Tagesabrechnung", "TagesabrechnungNummer", "Periode_bv", "Barverkauf_nr", "Position_X", "Artikel", "Menge", "Preis", "Rabatt", "BarBetrag", "Zahlungsart", "hashTransactionItems", "sig", "Hinweis", "JWSString", "NettoABetrag", "NettoBBetrag", "NettoCBetrag", "NettoDBetrag", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag", "MwStProzent", "SeqNoTransaction", "SteuerIDNr", "SteuerID", "Name_AR", "Einheit", "Warengruppe", "Name_AG"};
+const char* const kSpaltenNamen[kSpalten] = {"Firma", "Kassa", "Tagesabrechnung", "TagesabrechnungNummer", "Periode_bv", "Barverkauf_nr", "Position_X", "Artikel", "Menge", "Preis", "Rabatt", "BarBetrag", "Zahlungsart", "hashTransactionItems", "sig", "Hinweis", "JWSString", "NettoABetrag", "NettoBBetrag", "NettoCBetrag", "NettoDBetrag", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag", "MwStProzent", "SeqNoTransaction", "SteuerIDNr", "SteuerID", "KassenbuchBis", "Name_AR", "Einheit", "Warengruppe", "Name_AG"};
 
 struct TZeile {
     // Checks once that the reading returns the columns in the order of TSpalte.
@@ -219,6 +229,9 @@ private:
 
 // ---- VAT keys -------------------------------------------------------------------------------------------------
 
+// The key of what is not taxable: the cash movements booked without VAT (deposits, withdrawals, transit).
+constexpr const char* kNichtSteuerbar = "5";
+
 // The amounts of the VAT files in hundred-thousandths, the files' five decimals: their sums are exact, and a
 // receipt's amounts split over its lines add up to the receipt's to the last digit.
 qint64 E5(double betrag) { return std::llround(betrag * 1e5); }
@@ -250,6 +263,8 @@ struct TBelegPuffer {
         QVariant Position;
         double Satz = 0;
         double Betrag = 0;
+        // MENGE × STK_BR as lines.csv writes them (three decimals each), in millionths.
+        qint64 Basis = 0;
     };
     std::vector<TPos> Positionen;
 };
@@ -360,6 +375,20 @@ TBelegSteuern BelegSteuern(const TBelegPuffer& b) {
     return t;
 }
 
+// A cash movement of the cash book (a deposit, withdrawal, opening cash, counting difference, the cash-out of a
+// closing) as a transaction of its closing: one line of its business case, paid in cash.
+struct TBewegung {
+    QString Bon;     // BON_ID: "KB" and the cash book's entry number; the carried-over cash "AB" and Z_NR
+    QString Text;    // ARTIKELTEXT: the text of the entry
+    QString Typ;     // GV_TYP
+    QString Name;    // GV_NAME: a text of the user's that names no published type
+    QString Notiz;   // BON_NOTIZ: the document typed with a hand entry
+    QString Qr;      // the QR text of its TSE transaction, empty when the TSE did not record it
+    QDateTime Zeit;  // when it was booked: its start and end where the TSE did not record it
+    double Satz = 0;           // the rate it was booked at
+    TSchluesselBetrag Betrag;  // its key and amounts (E5), income positive
+};
+
 // A day closing as its rows give it: firm, till, date and number, the first and last receipt, the firm line,
 // the VAT rates and payment kinds of its lines.
 struct TAbschluss {
@@ -385,6 +414,14 @@ struct TAbschluss {
         qint64 Periode = 0, Original = 0;
     };
     std::vector<TVerweis> Stornos;
+    // The moment it counted the cash book up to (its date for a closing that kept none).
+    QDateTime KassenbuchBis;
+    // The cash movements of the cash book that fall into it, the carried-over cash first; their cash.
+    std::vector<TBewegung> Bewegungen;
+    qint64 BewegungenBar = 0;  // E5
+    // Its business cases other than sales, by type and key.
+    std::vector<std::pair<QString, TSchluesselBetrag>> Vorfaelle;
+    bool NichtSteuerbar = false;  // a movement without VAT (key 5) stands in it
 };
 
 // The header amounts of a receipt stand in each of its lines: like the closing sums, a receipt counts the
@@ -497,7 +534,8 @@ public:
     }
     // DsfinvBetrag2/3/5.
     void Betrag2(double wert) { Betrag(RoundToCents(wert), 2); }
-    void Betrag3(double wert) { Betrag(RoundToCents(wert), 3); }
+    // Quantities and unit prices as they are stored, with three decimals.
+    void Betrag3(double wert) { Betrag(wert, 3); }
     void Betrag5(double wert) { Betrag(wert, 5); }
     void Leer(int n) {
         for (int i = 0; i < n; ++i)
@@ -694,10 +732,9 @@ public:
         d.Ende();
     }
     // The TSE fields of the receipt's QR text "V0;client;type;data;transaction;counter;start;end;…;signature;…".
-    void TransaktionTse(TDateiSchreiber& d, const TZeile& r, const QByteArray& kopf) const {
+    static void TransaktionTse(TDateiSchreiber& d, const QVariant& bon, const QString& qr, const QByteArray& kopf) {
         d.Felder(kopf);
-        d.Wert(r.W(sBarverkauf_nr));
-        const QString qr = r.S(sJWSString);
+        d.Wert(bon);
         if (qr.size() > 20) {
             const QStringView text = QStringView(qr).trimmed();
             std::array<QStringView, 11> t{};
@@ -732,8 +769,8 @@ public:
         const auto [plz, ort] = PlzOrt(f);
         for (const QString& s : {z.SeqNoTransaction, z.SteuerIDNr, f.value(0), f.value(1), plz, ort, f.value(4), QString(), m_uid})
             d.Feld(s);
-        d.Betrag2(Summe(z, -1).Gesamtbetrag);
-        d.Betrag2(Summe(z, 0).Gesamtbetrag);
+        d.Betrag2(Summe(z, -1).Gesamtbetrag + AusE5(z.BewegungenBar));
+        d.Betrag2(Bar(z));
         d.Ende();
     }
     void Standort(TDateiSchreiber& d, const TAbschluss& z) const {
@@ -756,6 +793,13 @@ public:
         d.Ende();
     }
     int Steuersaetze(TDateiSchreiber& d, const TAbschluss& z) const {
+        if (z.NichtSteuerbar) {
+            d.Felder(z.Kopf);
+            d.Ascii(QLatin1StringView(kNichtSteuerbar));
+            d.Betrag2(0);
+            d.Ascii(QLatin1StringView("Nicht Steuerbar"));
+            d.Ende();
+        }
         for (const double satz : z.Saetze) {
             const QString schluessel = DsfinvSteuerschluessel(satz), text = DsfinvSteuerbeschreibung(satz);
             // A rate without a key keeps its columns: key and description stay empty, the rate stands under
@@ -766,7 +810,7 @@ public:
             d.Feld(text);
             d.Ende();
         }
-        return static_cast<int>(z.Saetze.size());
+        return static_cast<int>(z.Saetze.size()) + (z.NichtSteuerbar ? 1 : 0);
     }
     void Tse(TDateiSchreiber& d, const TAbschluss& z) const {
         // Key and certificate are Base64 texts: their line breaks belong to no value, and inside a field they
@@ -784,34 +828,133 @@ public:
     }
     static int Geschaeftsvorfaelle(TDateiSchreiber& d, const TAbschluss& z) {
         int n = 0;
-        for (const TSchluesselBetrag& e : z.Steuern) {
-            if (e.Netto == 0)
-                continue;
+        const auto zeile = [&](const QString& typ, const TSchluesselBetrag& e) {
+            if (e.Netto == 0 && e.Brutto == 0)
+                return;
             d.Felder(z.Kopf);
-            d.Ascii(QLatin1StringView("Umsatz"));
+            d.Feld(typ);
             d.Leer(2);
             Steuerbetraege(d, e);
+            ++n;
+        };
+        for (const TSchluesselBetrag& e : z.Steuern)
+            if (e.Netto != 0)
+                zeile(QStringLiteral("Umsatz"), e);
+        for (const auto& [typ, e] : z.Vorfaelle)
+            zeile(typ, e);
+        return n;
+    }
+
+    // ---- A cash movement: its receipt, line, VAT, payment and TSE data, as a receipt's.
+    void Bewegung(const std::function<TDateiSchreiber&(int)>& datei, const TAbschluss& z, const TBewegung& b) const {
+        const double betrag = AusE5(b.Betrag.Brutto);
+        TDateiSchreiber& t = datei(dTransactions);
+        t.Felder(z.Kopf);
+        t.Feld(b.Bon);
+        t.Ascii(QLatin1StringView("Beleg"));
+        t.Leer(1);
+        t.Ascii(QLatin1StringView("1"));
+        t.Ascii(QLatin1StringView("0"));
+        const QStringList qr = b.Qr.split(QLatin1Char(';'));
+        const QString gebucht = b.Zeit.isValid() ? DsfinvErstellung(b.Zeit) : QString();
+        t.Feld(b.Qr.size() > 20 ? DsfinvZeitpunkt(qr.value(6)) : gebucht);
+        t.Feld(b.Qr.size() > 20 ? DsfinvZeitpunkt(qr.value(7)) : gebucht);
+        t.Leer(2);
+        t.Betrag2(betrag);
+        t.Leer(8);
+        t.Feld(b.Notiz);
+        t.Ende();
+
+        TDateiSchreiber& l = datei(dLines);
+        l.Felder(z.Kopf);
+        l.Feld(b.Bon);
+        l.Ascii(QLatin1StringView("1"));
+        l.Leer(1);
+        l.Feld(b.Text);
+        l.Ascii(QLatin1StringView("1"));
+        l.Feld(b.Typ);
+        l.Feld(b.Name);
+        l.Leer(1);
+        l.Ascii(QLatin1StringView("0"));
+        l.Ascii(QLatin1StringView("0"));
+        l.Leer(4);
+        l.Betrag3(1);
+        l.Leer(2);
+        l.Betrag3(betrag);
+        l.Ende();
+
+        TDateiSchreiber& lv = datei(dLinesVat);
+        lv.Felder(z.Kopf);
+        lv.Feld(b.Bon);
+        lv.Ascii(QLatin1StringView("1"));
+        Steuerbetraege(lv, b.Betrag);
+        TDateiSchreiber& tv = datei(dTransactionsVat);
+        tv.Felder(z.Kopf);
+        tv.Feld(b.Bon);
+        Steuerbetraege(tv, b.Betrag);
+
+        TDateiSchreiber& p = datei(dDatapayment);
+        p.Felder(z.Kopf);
+        p.Feld(b.Bon);
+        p.Feld(DsfinvZahlartTyp(0));
+        p.Feld(DsfinvZahlartName(0));
+        p.Ascii(QLatin1StringView("EUR"));
+        p.Betrag2(betrag);
+        p.Betrag2(betrag);
+        p.Ende();
+
+        TransaktionTse(datei(dTransactionsTse), b.Bon, b.Qr, z.Kopf);
+    }
+
+    // The price finding of the receipt's lines whose amount (lines_vat.csv) is not MENGE × STK_BR: the
+    // difference, a discount where it lowers the line, else an extra amount, under the line's key with its
+    // VAT in proportion; returns how many lines.
+    static int Preisfindung(TDateiSchreiber& d, const TBelegPuffer& b, const TBelegSteuern& t) {
+        int n = 0;
+        for (size_t i = 0; i < b.Positionen.size(); ++i) {
+            qint64 brutto = 0, ust = 0;
+            for (const TSchluesselBetrag& e : t.JePosition[i]) {
+                brutto += e.Brutto;
+                ust += e.Ust;
+            }
+            const qint64 basis = b.Positionen[i].Basis;
+            // In millionths: the product of two amounts of three decimals.
+            const qint64 differenz = std::llround(static_cast<double>(brutto * 10 - basis) / 10.0);
+            if (differenz == 0)
+                continue;
+            const qint64 dUst = brutto == 0 ? 0 : std::llround(static_cast<long double>(differenz) * ust / brutto);
+            const bool senkt = (basis >= 0) == (differenz < 0);
+            d.Felder(b.Kopf);
+            d.Wert(b.Bon);
+            d.Wert(b.Positionen[i].Position);
+            d.Ascii(senkt ? QLatin1StringView("discount") : QLatin1StringView("extra_amount"));
+            Steuerbetraege(d, {t.JePosition[i].front().Schluessel, differenz, differenz - dUst, dUst});
             ++n;
         }
         return n;
     }
     int Zahlarten(TDateiSchreiber& d, const TAbschluss& z) const {
-        for (const int art : z.Zahlarten) {
+        QList<int> arten = z.Zahlarten;
+        if (!z.Bewegungen.empty() && !arten.contains(0))
+            arten.prepend(0);
+        for (const int art : arten) {
             d.Felder(z.Kopf);
             d.Feld(DsfinvZahlartTyp(art));
             d.Feld(DsfinvZahlartName(art));
-            d.Betrag2(Summe(z, art).Gesamtbetrag);
+            d.Betrag2(art == 0 ? Bar(z) : Summe(z, art).Gesamtbetrag);
             d.Ende();
         }
-        return static_cast<int>(z.Zahlarten.size());
+        return static_cast<int>(arten.size());
     }
-    // The cash of the closing in its one currency: what was paid in cash, not by card or otherwise.
+    // The cash of the closing in its one currency: the cash payments of its receipts and its cash movements,
+    // the carried-over cash among them, which is the cash the Z report shows.
     void Waehrung(TDateiSchreiber& d, const TAbschluss& z) const {
         d.Felder(z.Kopf);
         d.Ascii(QLatin1StringView("EUR"));
-        d.Betrag2(Summe(z, 0).Gesamtbetrag);
+        d.Betrag2(Bar(z));
         d.Ende();
     }
+    static double Bar(const TAbschluss& z) { return RoundToCents(Summe(z, 0).Gesamtbetrag + AusE5(z.BewegungenBar)); }
 
     // The receipt a storno cancels: the storno writes "Storno von Barverkauf Nr. " and that receipt's number
     // into every row of its receipt (in the cancelled receipt's period). 0 for any other receipt.
@@ -1046,7 +1189,7 @@ bool Ersetzen(const QString& quelle, const QString& ziel) {
 // ---- Public values ----------------------------------------------------------------------------------------------
 
 QString DsfinvBetrag2(double betrag) { return Zahl(RoundToCents(betrag), 2); }
-QString DsfinvBetrag3(double betrag) { return Zahl(RoundToCents(betrag), 3); }
+QString DsfinvBetrag3(double betrag) { return Zahl(betrag, 3); }
 QString DsfinvBetrag5(double betrag) { return Zahl(betrag, 5); }
 
 QString DsfinvErstellung(const QDateTime& t) {
@@ -1106,7 +1249,19 @@ int DsfinvKassenFilter(const QString& filter, int kassa) {
 
 QString DsfinvZeitpunkt(const QString& tseZeit) {
     const QDateTime t = QDateTime::fromString(tseZeit.trimmed(), Qt::ISODateWithMs);
-    return t.isValid() ? DsfinvErstellung(t.toLocalTime()) : QString();
+    if (!t.isValid())
+        return QString();
+    // The local offset is asked of the system's time zone once per hour (its changes fall on whole hours):
+    // every receipt has two such times, and each question reads the zone anew.
+    thread_local qint64 stunde = std::numeric_limits<qint64>::min();
+    thread_local int versatz = 0;
+    const qint64 s = t.toSecsSinceEpoch();
+    const qint64 h = s >= 0 ? s / 3600 : (s - 3599) / 3600;
+    if (h != stunde) {
+        stunde = h;
+        versatz = t.toLocalTime().offsetFromUtc();
+    }
+    return DsfinvErstellung(QDateTime::fromSecsSinceEpoch(s + versatz, QTimeZone::utc()));
 }
 
 QString DsfinvZahlartTyp(int art) {
@@ -1145,9 +1300,146 @@ QString DsfinvKopfzeile(const QString& datei) {
     return QString();
 }
 
+QString DsfinvGeschaeftsvorfall(const QString& vorgang, bool einlage) {
+    // The texts the program books itself: the opening cash typed at the login, the cash-out after a
+    // closing (to the bank or the safe) and the counting aid's difference.
+    if (vorgang == kEinlage)
+        return QStringLiteral("Anfangsbestand");
+    if (vorgang == kEntnahme)
+        return QStringLiteral("Geldtransit");
+    if (vorgang == kZaehldifferenz)
+        return QStringLiteral("DifferenzSollIst");
+    // The preset texts of the cash book are the published types.
+    static const QStringList typen{QStringLiteral("Anfangsbestand"), QStringLiteral("Privateinlage"), QStringLiteral("Privatentnahme"),
+                                   QStringLiteral("Geldtransit"),    QStringLiteral("Lohnzahlung"),   QStringLiteral("Einzahlung"),
+                                   QStringLiteral("Auszahlung"),     QStringLiteral("DifferenzSollIst"), QStringLiteral("TrinkgeldAG"),
+                                   QStringLiteral("TrinkgeldAN")};
+    for (const QString& t : typen)
+        if (vorgang.trimmed().compare(t, Qt::CaseInsensitive) == 0)
+            return t;
+    return einlage ? QStringLiteral("Einzahlung") : QStringLiteral("Auszahlung");
+}
+
 // ---- The run ----------------------------------------------------------------------------------------------------
 
 namespace {
+
+// The cash movements of the closings (in their order), read once after the receipts: the cash rows of the
+// cash book (and its archive) that no receipt posted, from the moment the closing before the first counted
+// up to, to the moment the last one counted up to; each goes to the closing whose moments enclose it. A
+// closing's carried-over cash is the cash book's level before the moment the closing before it counted up to.
+// So the cash of its transactions (carried over, cash receipts, movements) is the cash its Z report shows:
+// with the till's cash book on, the cash book's level at its moment, whose rows hold the cash sales; with it
+// off, that level of hand entries and the cash sales beside it.
+void LiesBewegungen(const TDsfinvAuftrag& a, const QString& quelle, QList<TAbschluss>& abschluesse, const QSqlDatabase& db) {
+    if (abschluesse.isEmpty())
+        return;
+    std::vector<TAbschluss*> reihe;
+    for (TAbschluss& z : abschluesse)
+        reihe.push_back(&z);
+    std::stable_sort(reihe.begin(), reihe.end(), [](const TAbschluss* x, const TAbschluss* y) { return x->KassenbuchBis < y->KassenbuchBis; });
+    // Where the closing before the first stopped: its moment, or its date when it kept none.
+    QDateTime von;
+    {
+        TQuery q(db, QStringLiteral("select max(KassenbuchBis) as B, max(Tagesabrechnung) as T from ") + quelle +
+                         QStringLiteral(" v where Firma = :pfirma and Kassa = :pkassa and Status >= 1 and Tagesabrechnung < :pdatum"));
+        q.Param(QStringLiteral("pfirma"), reihe.front()->Firma)
+            .Param(QStringLiteral("pkassa"), reihe.front()->Kassa)
+            .Param(QStringLiteral("pdatum"), abschluesse.front().Tagesabrechnung)
+            .Open();
+        if (!q.IsEmpty())
+            von = q.IsNull(QStringLiteral("B")) ? q.AsDateTime(QStringLiteral("T")) : q.AsDateTime(QStringLiteral("B"));
+    }
+    const TKassenbuch buch = a.Kasse == TAbrechnungsKasse::Shop ? TKassenbuch::Shop : TKassenbuch::Gastro;
+    const QString kassenbuch =
+        BelegeMitArchiv(KassenbuchTabelle(buch), KassenbuchArchiv(buch),
+                        {QStringLiteral("Firma"), QStringLiteral("ID_Kassenbuch"), QStringLiteral("Datum"), QStringLiteral("Vorgang"),
+                         QStringLiteral("Belegnummer"), QStringLiteral("Umsatzsteuer"), QStringLiteral("EinnahmenBrutto"),
+                         QStringLiteral("EnthalteneUmsatzsteuer"), QStringLiteral("AusgabenBrutto"), QStringLiteral("EnthalteneVorsteuer"),
+                         QStringLiteral("Zahlungsart"), QStringLiteral("JWSString")});
+    TQuery q(db, QStringLiteral("select ID_Kassenbuch, Datum, Vorgang, Belegnummer, Umsatzsteuer, EinnahmenBrutto, EnthalteneUmsatzsteuer, "
+                                "AusgabenBrutto, EnthalteneVorsteuer, JWSString from ") +
+                     kassenbuch +
+                     QStringLiteral(" k where Firma = :pfirma and Zahlungsart = 0 and Datum < :pbis") +
+                     (von.isValid() ? QStringLiteral(" and Datum >= :pvon") : QString()) +
+                     QStringLiteral(" and (Vorgang is null or Vorgang not in (:pverkauf, :pstorno)) order by Datum, ID_Kassenbuch"));
+    q.Param(QStringLiteral("pfirma"), reihe.front()->Firma)
+        .Param(QStringLiteral("pbis"), reihe.back()->KassenbuchBis)
+        .Param(QStringLiteral("pverkauf"), kKassenverkauf)
+        .Param(QStringLiteral("pstorno"), kKassenverkaufStorno);
+    if (von.isValid())
+        q.Param(QStringLiteral("pvon"), von);
+    size_t k = 0;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const QDateTime datum = q.AsDateTime(QStringLiteral("Datum"));
+        while (k < reihe.size() && datum >= reihe[k]->KassenbuchBis)
+            ++k;
+        if (k >= reihe.size())
+            break;
+        const double ein = q.AsFloat(QStringLiteral("EinnahmenBrutto")), aus = q.AsFloat(QStringLiteral("AusgabenBrutto"));
+        const qint64 brutto = E5(RoundToCents(ein)) - E5(RoundToCents(aus));
+        if (brutto == 0)
+            continue;
+        const double satz = q.AsFloat(QStringLiteral("Umsatzsteuer"));
+        const qint64 ust = E5(RoundToCents(q.AsFloat(QStringLiteral("EnthalteneUmsatzsteuer")))) -
+                           E5(RoundToCents(q.AsFloat(QStringLiteral("EnthalteneVorsteuer"))));
+        TBewegung b;
+        b.Bon = QStringLiteral("KB") + QString::number(q.AsLargeInt(QStringLiteral("ID_Kassenbuch")));
+        b.Text = q.AsString(QStringLiteral("Vorgang")).trimmed();
+        b.Typ = DsfinvGeschaeftsvorfall(b.Text, brutto > 0);
+        if (b.Text.compare(b.Typ, Qt::CaseInsensitive) != 0 && b.Text != kEinlage && b.Text != kEntnahme && b.Text != kZaehldifferenz)
+            b.Name = b.Text;
+        const QString beleg = q.AsString(QStringLiteral("Belegnummer")).trimmed();
+        if (beleg != QLatin1String("0"))
+            b.Notiz = beleg;
+        b.Qr = q.AsString(QStringLiteral("JWSString")).trimmed();
+        b.Zeit = datum;
+        const QString schluessel = satz == 0 ? QString::fromLatin1(kNichtSteuerbar) : DsfinvSteuerschluessel(satz);
+        b.Satz = satz;
+        b.Betrag = {schluessel, brutto, brutto - ust, ust};
+        reihe[k]->Bewegungen.push_back(b);
+    }
+    q.Close();
+    TQuery stand(db, QStringLiteral("select sum(EinnahmenBrutto - AusgabenBrutto) as Stand from ") + kassenbuch +
+                         QStringLiteral(" k where Firma = :pfirma and Zahlungsart = 0 and Datum < :pvon"));
+    for (size_t i = 0; i < reihe.size(); ++i) {
+        TAbschluss& z = *reihe[i];
+        const QDateTime ab = i == 0 ? von : reihe[i - 1]->KassenbuchBis;
+        if (!ab.isValid())
+            continue;
+        stand.Param(QStringLiteral("pfirma"), z.Firma).Param(QStringLiteral("pvon"), ab).Open();
+        const qint64 uebrig = stand.IsEmpty() || stand.IsNull(QStringLiteral("Stand")) ? 0 : E5(RoundToCents(stand.AsFloat(QStringLiteral("Stand"))));
+        stand.Close();
+        if (uebrig != 0) {
+            TBewegung b;
+            b.Bon = QStringLiteral("AB") + QString::number(z.Nummer);
+            b.Text = b.Typ = QStringLiteral("Anfangsbestand");
+            // It stands at the moment the closing before counted the cash book up to.
+            b.Zeit = ab;
+            b.Betrag = {QString::fromLatin1(kNichtSteuerbar), uebrig, uebrig, 0};
+            z.Bewegungen.insert(z.Bewegungen.begin(), b);
+        }
+    }
+    for (TAbschluss& z : abschluesse) {
+        for (const TBewegung& b : z.Bewegungen) {
+            z.BewegungenBar += b.Betrag.Brutto;
+            if (b.Betrag.Schluessel == QLatin1String(kNichtSteuerbar)) {
+                z.NichtSteuerbar = true;
+            } else {
+                const auto s = std::lower_bound(z.Saetze.begin(), z.Saetze.end(), b.Satz);
+                if (s == z.Saetze.end() || *s != b.Satz)
+                    z.Saetze.insert(s, b.Satz);
+            }
+            auto it = std::find_if(z.Vorfaelle.begin(), z.Vorfaelle.end(),
+                                   [&](const auto& v) { return v.first == b.Typ && v.second.Schluessel == b.Betrag.Schluessel; });
+            if (it == z.Vorfaelle.end())
+                it = z.Vorfaelle.insert(z.Vorfaelle.end(), {b.Typ, {b.Betrag.Schluessel, 0, 0, 0}});
+            it->second.Brutto += b.Betrag.Brutto;
+            it->second.Netto += b.Betrag.Netto;
+            it->second.Ust += b.Betrag.Ust;
+        }
+    }
+}
 
 // The receipt rows the run reads: the live table, and its archive as well when closings of the range were
 // moved there by the till's automation (they stay part of the export).
@@ -1169,8 +1461,8 @@ QString DsfinvQuelle(const TDsfinvAuftrag& a, const QSqlDatabase& db) {
     for (const char* s : kSpaltenNamen)
         spalten << QString::fromLatin1(s);
     // The article's and group's columns come from their own tables.
-    spalten = spalten.mid(0, sSteuerID + 1);
-    spalten << QStringLiteral("Status");
+    spalten = spalten.mid(0, sKassenbuchBis + 1);
+    spalten << QStringLiteral("Status") << QStringLiteral("ID_Barverkaufspositionen");
     return BelegeMitArchiv(tabelle, archiv, spalten);
 }
 
@@ -1237,7 +1529,7 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
             // taken as they come, also from PostgreSQL, which would otherwise hold the whole result in memory.
             QSqlQuery q(db);
             q.setForwardOnly(true);
-            if (!q.prepare(DsfinvAbfrage(quelle)))
+            if (!q.prepare(DsfinvAbfrage(quelle, DialectOf(db))))
                 ThrowDatenbankFehler(q.lastError(), QStringLiteral("Abfrage konnte nicht vorbereitet werden"));
             const bool sqlite = DialectOf(db) == TSqlDialect::SQLite;
             const auto binden = [&](const char* name, const QVariant& wert) {
@@ -1255,16 +1547,22 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
             bool belegDa = false;
             TBelegBetraege betraege;
             TBelegPuffer puffer;
+            // The closing of the current line and of the receipt read so far (places in `abschluesse`); a
+            // closing is found by till, number and date, so lines of one closing stay one also where the order
+            // of storing mixes them with another's.
+            qsizetype abschluss = -1, belegAbschluss = -1;
+            std::map<std::tuple<qint64, qint64, qint64>, qsizetype> abschlussNach;
             const int arten = a.Kasse == TAbrechnungsKasse::Shop ? 7 : 6;
             // The receipt read so far goes into its closing's sums, and its VAT by key into the files, before
             // the next receipt or closing starts.
             const auto belegBuchen = [&] {
                 if (belegDa) {
-                    TAbschluss& z = abschluesse.last();
+                    TAbschluss& z = abschluesse[belegAbschluss];
                     betraege.Buchen(z);
                     const TBelegSteuern steuern = BelegSteuern(puffer);
                     gezaehlt(dTransactionsVat, TZeilenschreiber::TransaktionUst(datei(dTransactionsVat), puffer, steuern));
                     gezaehlt(dLinesVat, TZeilenschreiber::PositionenUst(datei(dLinesVat), puffer, steuern));
+                    gezaehlt(dItemamounts, TZeilenschreiber::Preisfindung(datei(dItemamounts), puffer, steuern));
                     if (puffer.Art >= 0 && puffer.Art < arten)
                         for (const TSchluesselBetrag& e : steuern.JeSchluessel) {
                             TSchluesselBetrag& summe = Eintrag(z.Steuern, e.Schluessel);
@@ -1286,10 +1584,15 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                 aktuell = dLines;
                 const qint64 kassa = r.I(sKassa), nummer = r.I(sTagesabrechnungNummer);
                 const QDateTime& datum = r.Tagesabrechnung;
-                if (abschluesse.isEmpty() || abschluesse.last().Kassa != kassa || abschluesse.last().Nummer != nummer ||
-                    abschluesse.last().Tagesabrechnung != datum) {
+                if (abschluss < 0 || abschluesse[abschluss].Kassa != kassa || abschluesse[abschluss].Nummer != nummer ||
+                    abschluesse[abschluss].Tagesabrechnung != datum) {
                     belegBuchen();
                     belegDa = false;
+                    const std::tuple<qint64, qint64, qint64> schluessel{kassa, nummer, datum.toMSecsSinceEpoch()};
+                    const auto gefunden = abschlussNach.find(schluessel);
+                    abschluss = gefunden == abschlussNach.end() ? -1 : gefunden->second;
+                }
+                if (abschluss < 0) {
                     TAbschluss z;
                     z.Firma = static_cast<int>(r.I(sFirma));
                     z.Kassa = static_cast<int>(kassa);
@@ -1298,10 +1601,14 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                     z.SeqNoTransaction = r.S(sSeqNoTransaction);
                     z.SteuerIDNr = r.S(sSteuerIDNr);
                     z.SteuerID = r.S(sSteuerID);
+                    const QVariant& bis = r.W(sKassenbuchBis);
+                    z.KassenbuchBis = bis.isNull() ? datum : DateTimeFromVariant(bis);
                     z.Kopf = w.Kopf(r.Erstellung, nummer);
+                    abschluss = abschluesse.size();
+                    abschlussNach.emplace(std::make_tuple(kassa, nummer, datum.toMSecsSinceEpoch()), abschluss);
                     abschluesse << z;
                 }
-                TAbschluss& z = abschluesse.last();
+                TAbschluss& z = abschluesse[abschluss];
                 const double satz = r.F(sMwStProzent);
                 const auto s = std::lower_bound(z.Saetze.begin(), z.Saetze.end(), satz);
                 if (s == z.Saetze.end() || *s != satz)
@@ -1321,6 +1628,7 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                     belegBuchen();
                     beleg = dieser;
                     belegDa = true;
+                    belegAbschluss = abschluss;
                     puffer.Kopf = z.Kopf;
                     puffer.Bon = r.W(sBarverkauf_nr);
                     puffer.Art = art;
@@ -1334,11 +1642,12 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                     gezaehlt(dTransactions);
                     w.Zahlung(datei(dDatapayment), r, z.Kopf);
                     gezaehlt(dDatapayment);
-                    w.TransaktionTse(datei(dTransactionsTse), r, z.Kopf);
+                    TZeilenschreiber::TransaktionTse(datei(dTransactionsTse), r.W(sBarverkauf_nr), r.S(sJWSString), z.Kopf);
                     gezaehlt(dTransactionsTse);
                 }
                 betraege.Zeile(r, art, arten);
-                puffer.Positionen.push_back({r.W(sPosition_X), satz, PositionBetrag(baBarverkauf, r.F(sMenge), r.F(sPreis), r.F(sRabatt))});
+                puffer.Positionen.push_back({r.W(sPosition_X), satz, PositionBetrag(baBarverkauf, r.F(sMenge), r.F(sPreis), r.F(sRabatt)),
+                                             std::llround(r.F(sMenge) * 1000) * std::llround(r.F(sPreis) * 1000)});
                 if (a.Fortschritt && ergebnis.Zeilen[dLines] % 1000 == 0)
                     a.Fortschritt->Step(ergebnis.Zeilen[dLines]);
             }
@@ -1352,6 +1661,7 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
             for (TAbrechnungSummen& s : z.JeArt)
                 Runden(s);
         }
+        LiesBewegungen(a, quelle, abschluesse, db);
         // The receipts the stornos cancel, found in the closings that hold them (of this till, maybe before
         // the range or in the archive), now that the reading is done.
         {
@@ -1377,6 +1687,11 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                 }
         }
         for (const TAbschluss& z : abschluesse) {
+            for (const TBewegung& b : z.Bewegungen) {
+                w.Bewegung(datei, z, b);
+                for (const int nr : {dTransactions, dLines, dLinesVat, dTransactionsVat, dDatapayment, dTransactionsTse})
+                    gezaehlt(nr);
+            }
             w.Kassenabschluss(datei(dCashpointclosing), z);
             gezaehlt(dCashpointclosing);
             w.Standort(datei(dLocation), z);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/database.h"
+#include "core/data/query.h"
 #include "tills/fiscal/abrechnungssummen.h"
 
 #include <QDate>
@@ -33,7 +34,15 @@ class TQuery;
 //   - BON_START and BON_ENDE are the start and end of the receipt's TSE transaction (both tills store them),
 //     TSE_TA_VORGANGSDATEN the process data the TSE signed, TSE_ID the TSE of tse.csv ("1") whose
 //     transaction it was;
-//   - cash_per_currency.csv holds the cash payments of a closing (not card payments);
+//   - every cash movement of the cash book between the closing before and the closing (deposits, withdrawals,
+//     the login's opening cash, counting differences, the cash-out) is a receipt of its closing with one line of
+//     its business case (Privateinlage, Geldtransit, DifferenzSollIst, …), paid in cash, with the TSE data
+//     where the TSE recorded it; the cash carried over from before (the cash book's level before the closing
+//     before it counted up to) is one "Anfangsbestand" receipt, so the cash of a closing
+//     (cash_per_currency.csv, Z_SE_BARZAHLUNGEN) is the cash its Z report shows;
+//   - lines.csv keeps quantities and unit prices as stored; where a line's amount is not MENGE × STK_BR (a
+//     discount, a rounding) itemamounts.csv holds the difference ("discount" or "extra_amount"), so a
+//     receipt's lines add up to its total and to lines_vat.csv;
 //   - postcode and place of the firm line apart, the firm's VAT id as USTID and LOC_USTID.
 //
 // A run either replaces the whole export in the folder or leaves the folder as it was: the files are written
@@ -86,13 +95,14 @@ int DsfinvKassenFilter(const QString& filter, int kassa);
 TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& auftrag, const QSqlDatabase& db = MainDb());
 
 // The one reading of a run: the closed lines of the firm (pfirma), the till range (pvonkassa, pbiskassa) and
-// the closing dates (pvondatum <= Tagesabrechnung < pbisdatum) of `tabelle`, by closing, receipt and position.
-QString DsfinvAbfrage(const QString& tabelle);
+// the closing dates (pvondatum <= Tagesabrechnung < pbisdatum) of `tabelle`, by closing date and in the
+// order they were stored (each receipt's lines and each closing's receipts together).
+QString DsfinvAbfrage(const QString& tabelle, TSqlDialect dialekt);
 
 // ---- The values of the files (the row writers use them; tests check them) ------------------------------------
 
-// Amounts with a point: Amount2 "0.00" and Amount3 "0.000" of the amount rounded to cents (RoundToCents),
-// Amount5 "0.00000" as it is; zero never carries a minus sign.
+// Amounts with a point: Amount2 "0.00" of the amount rounded to cents (RoundToCents); quantities and unit
+// prices "0.000" and Amount5 "0.00000" as they are; zero never carries a minus sign.
 QString DsfinvBetrag2(double betrag);
 QString DsfinvBetrag3(double betrag);
 QString DsfinvBetrag5(double betrag);
@@ -114,3 +124,7 @@ QString DsfinvMarke(TAbrechnungsKasse kasse);
 // The payment type (ZAHLART_TYP) and name (ZAHLART_NAME) of a payment kind 0..6.
 QString DsfinvZahlartTyp(int zahlungsart);
 QString DsfinvZahlartName(int zahlungsart);
+// GV_TYP of a cash-book movement by its text: the opening cash of the login ("Einlage") "Anfangsbestand", the
+// cash-out after a closing ("Entnahme") "Geldtransit", a counting difference "DifferenzSollIst", a preset text
+// that is a published type that type; any other text "Einzahlung" for a deposit, "Auszahlung" for a withdrawal.
+QString DsfinvGeschaeftsvorfall(const QString& vorgang, bool einlage);

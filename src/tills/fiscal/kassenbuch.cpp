@@ -158,13 +158,23 @@ double SumKassenbuchEntnahmen(const QDate& von, const QDate& bis, TKassenbuch bu
     return Summe(db, KassenbuchTabelle(buch), QStringLiteral("AusgabenBrutto"), firma, Tagesbeginn(von), Tagesbeginn(bis.addDays(1)));
 }
 double SumKassenbuchEinlagenSeit(const QDateTime& zeit, TKassenbuch buch, int firma, const QSqlDatabase& db) {
-    return Summe(db, KassenbuchTabelle(buch), QStringLiteral("EinnahmenBrutto"), firma, zeit, Now());
+    return SumKassenbuchEinlagenZwischen(zeit, Now(), buch, firma, db);
 }
 double SumKassenbuchEntnahmenSeit(const QDateTime& zeit, TKassenbuch buch, int firma, const QSqlDatabase& db) {
-    return Summe(db, KassenbuchTabelle(buch), QStringLiteral("AusgabenBrutto"), firma, zeit, Now());
+    return SumKassenbuchEntnahmenZwischen(zeit, Now(), buch, firma, db);
+}
+double SumKassenbuchEinlagenZwischen(const QDateTime& von, const QDateTime& bis, TKassenbuch buch, int firma, const QSqlDatabase& db) {
+    return Summe(db, KassenbuchTabelle(buch), QStringLiteral("EinnahmenBrutto"), firma, von, bis);
+}
+double SumKassenbuchEntnahmenZwischen(const QDateTime& von, const QDateTime& bis, TKassenbuch buch, int firma, const QSqlDatabase& db) {
+    return Summe(db, KassenbuchTabelle(buch), QStringLiteral("AusgabenBrutto"), firma, von, bis);
 }
 double SumKassenbuchAnfangsbestandSeit(const QDateTime& zeit, TKassenbuch buch, int firma, const QSqlDatabase& db) {
-    return Summe(db, KassenbuchTabelle(buch), QStringLiteral("EinnahmenBrutto"), firma, zeit, Now(), {kAnfangsbestand, kEinlage});
+    return SumKassenbuchAnfangsbestandZwischen(zeit, Now(), buch, firma, db);
+}
+double SumKassenbuchAnfangsbestandZwischen(const QDateTime& von, const QDateTime& bis, TKassenbuch buch, int firma,
+                                           const QSqlDatabase& db) {
+    return Summe(db, KassenbuchTabelle(buch), QStringLiteral("EinnahmenBrutto"), firma, von, bis, {kAnfangsbestand, kEinlage});
 }
 
 double ReadKassenstandShop(int firma, const QSqlDatabase& db) { return Kassenstand(TKassenbuch::Shop, firma, db); }
@@ -227,13 +237,14 @@ bool BucheKassenbuchHandeintrag(const TKassenbuchHandeintrag& e, const TKassenTs
     }
     const TKassenbuchZeile z = HandeintragBetraege(e);
     return SpeichereMitTse(db, QStringLiteral("Kassenbuch"), [&](qint64& tseNummer) {
+        const int id = NextId(e.Buch, firma, db);
         TQuery q(db, QStringLiteral("insert into ") + KassenbuchTabelle(e.Buch) +
                          QStringLiteral(" (Firma, ID_Kassenbuch, Periode, Belegnummer, Datum, Vorgang, EinnahmenBrutto, Umsatzsteuer, "
                                         "EnthalteneUmsatzsteuer, AusgabenBrutto, EnthalteneVorsteuer, AusgabenNetto, Markierung, "
                                         "Sperrung, Zahlungsart) values (:pfirma, :pid, :pperiode, :pbeleg, :pdatum, :pvorgang, "
                                         ":peinnahmen, :psatz, :pust, :pausgaben, :pvorsteuer, :pnetto, 0, 0, 0)"));
         q.Param(QStringLiteral("pfirma"), firma)
-            .Param(QStringLiteral("pid"), NextId(e.Buch, firma, db))
+            .Param(QStringLiteral("pid"), id)
             .Param(QStringLiteral("pperiode"), e.Periode)
             .Param(QStringLiteral("pbeleg"), e.Beleg.trimmed().left(50))
             .Param(QStringLiteral("pdatum"), e.Datum)
@@ -247,9 +258,19 @@ bool BucheKassenbuchHandeintrag(const TKassenbuchHandeintrag& e, const TKassenTs
         q.ExecSQL();
         // Last before the commit: the TSE transaction is the one step that cannot be taken back.
         if (tse.KassenSichV) {
-            const TTseAufzeichnung a = ZeichneTseAuf(*tse.Tse, tse.ClientID, TseProzesstyp(ptKassenbeleg),
-                                                     TseProzesstyp(ptSonstigerVorgang), prozessdaten);
+            const QString endtyp = TseProzesstyp(ptSonstigerVorgang);
+            const TTseAufzeichnung a = ZeichneTseAuf(*tse.Tse, tse.ClientID, TseProzesstyp(ptKassenbeleg), endtyp, prozessdaten);
             tseNummer = a.Start.TransactionNumber;
+            SpeichereKassenbuchTse(e.Buch, firma, id, TseQrTextDer(a, *tse.Tse, tse.ClientID, endtyp, prozessdaten), db);
         }
     });
+}
+
+void SpeichereKassenbuchTse(TKassenbuch buch, int firma, int id, const QString& qrText, const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("update ") + KassenbuchTabelle(buch) +
+                     QStringLiteral(" set JWSString = :pqr where Firma = :pfirma and ID_Kassenbuch = :pid"));
+    q.Param(QStringLiteral("pqr"), qrText).Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pid"), id);
+    // The movement was written just before in the same transaction: without it the record would be lost.
+    if (q.ExecSQL() != 1)
+        throw ETestException(QStringLiteral("Die TSE-Daten der Kassenbuchung %1 konnten nicht gespeichert werden!").arg(id));
 }

@@ -81,6 +81,13 @@ double SumKassenbuchEntnahmenSeit(const QDateTime& zeit, TKassenbuch buch = TKas
 // day's first receipt, it is still the cash the day started with.
 double SumKassenbuchAnfangsbestandSeit(const QDateTime& zeit, TKassenbuch buch = TKassenbuch::Shop, int firma = Session().CurrentFirma,
                                        const QSqlDatabase& db = MainDb());
+double SumKassenbuchAnfangsbestandZwischen(const QDateTime& von, const QDateTime& bis, TKassenbuch buch, int firma,
+                                           const QSqlDatabase& db = MainDb());
+// The same from `von` to before `bis` (the live table): a closing counts up to the moment it keeps.
+double SumKassenbuchEinlagenZwischen(const QDateTime& von, const QDateTime& bis, TKassenbuch buch, int firma,
+                                     const QSqlDatabase& db = MainDb());
+double SumKassenbuchEntnahmenZwischen(const QDateTime& von, const QDateTime& bis, TKassenbuch buch, int firma,
+                                      const QSqlDatabase& db = MainDb());
 
 // The cash level: every cash row of the firm, archived rows included, as the carry-over counts them.
 double ReadKassenstandShop(int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
@@ -128,8 +135,11 @@ TKassenbuchZeile HandeintragBetraege(const TKassenbuchHandeintrag& e);
 // Stores a hand entry in the cash book of its till (`Buch`). Refused before anything is written
 // (ETestException): no rate chosen ("Sie müssen eine MwSt/UST wählen!"); KassenSichV on without a running TSE;
 // a rate that has no place in the TSE's process data. With KassenSichV the row and its TSE record
-// ("SonstigerVorgang") are written in one transaction, so a failed finish stores nothing; the restaurant till
-// hands no TSE in (its hand entries are not recorded there). False when the write failed (shown and logged as
+// ("SonstigerVorgang", its QR text kept with the row) are written in one transaction, so a failed finish
+// stores nothing. Both tills record their hand entries so. False when the write failed (shown and logged as
 // a transaction failure), true when stored.
 bool BucheKassenbuchHandeintrag(const TKassenbuchHandeintrag& e, const TKassenTseLage& tse, int firma = Session().CurrentFirma,
                                 const QSqlDatabase& db = MainDb());
+// Keeps the QR text of the TSE transaction that recorded the row `id` of the firm (JWSString), inside the
+// transaction that wrote the row; the DSFinV-K export reads it.
+void SpeichereKassenbuchTse(TKassenbuch buch, int firma, int id, const QString& qrText, const QSqlDatabase& db = MainDb());

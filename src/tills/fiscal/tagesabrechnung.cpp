@@ -54,17 +54,19 @@ QString TagesabrechnungFirmenzeile(const QString& firma, const QString& strasse,
     return zeile.left(254);
 }
 
-TKassenblock KassenblockAb(const QDateTime& ersterBeleg, TAbrechnungsKasse kasse, int firma, const QSqlDatabase& db) {
+TKassenblock KassenblockAb(const QDateTime& ersterBeleg, TAbrechnungsKasse kasse, int firma, const QSqlDatabase& db,
+                           const QDateTime& bis) {
     const TKassenbuch buch = Kassenbuch(kasse);
     TKassenblock k;
+    k.Bis = bis.isValid() ? bis : Now();
     // "Before" is what lies before the first receipt's second ends minus that second: every row earlier
     // than the receipt; the day's movements start with it.
     // The opening cash typed after the first sale is still the cash the day started with, not a deposit; the
     // cash the till should hold stays the same.
-    const double eroeffnung = SumKassenbuchAnfangsbestandSeit(ersterBeleg, buch, firma, db);
+    const double eroeffnung = SumKassenbuchAnfangsbestandZwischen(ersterBeleg, k.Bis, buch, firma, db);
     k.Anfangsbestand = RoundToCents(SumKassenbuchAnfangsbestand(ersterBeleg.addSecs(1), buch, firma, db) + eroeffnung);
-    k.Entnahmen = RoundToCents(SumKassenbuchEntnahmenSeit(ersterBeleg, buch, firma, db));
-    k.Einlagen = RoundToCents(SumKassenbuchEinlagenSeit(ersterBeleg, buch, firma, db) - eroeffnung);
+    k.Entnahmen = RoundToCents(SumKassenbuchEntnahmenZwischen(ersterBeleg, k.Bis, buch, firma, db));
+    k.Einlagen = RoundToCents(SumKassenbuchEinlagenZwischen(ersterBeleg, k.Bis, buch, firma, db) - eroeffnung);
     return k;
 }
 
@@ -103,7 +105,7 @@ TTagesabrechnung SchreibeTagesabrechnung(const TTagesabrechnungAuftrag& a, const
     QString setzen = QStringLiteral("update ") + tabelle +
                      QStringLiteral(" set Tagesabrechnung = :pdatum, TagesabrechnungNummer = :pnummer, Status = 1, SeqNoTransaction = :perster, "
                                     "SteuerIDNr = :pletzter, SteuerID = :psteuerid, Anfangsbestand = :panfang, Entnahme1 = :pentnahme, "
-                                    "Einlage1 = :peinlage");
+                                    "Einlage1 = :peinlage, KassenbuchBis = :pkassenbuchbis");
     for (int i = 2; i <= 10; ++i)
         setzen += QStringLiteral(", Entnahme%1 = 0, Einlage%1 = 0").arg(i);
     setzen += QStringLiteral(" where Firma = :pfirma and Kassa = :pkassa and Status = 0 and ID_Barverkaufspositionen in (");
@@ -121,6 +123,7 @@ TTagesabrechnung SchreibeTagesabrechnung(const TTagesabrechnungAuftrag& a, const
             .Param(QStringLiteral("panfang"), r.Kasse.Anfangsbestand)
             .Param(QStringLiteral("pentnahme"), r.Kasse.Entnahmen)
             .Param(QStringLiteral("peinlage"), r.Kasse.Einlagen)
+            .Param(QStringLiteral("pkassenbuchbis"), r.Kasse.Bis)
             .Param(QStringLiteral("pfirma"), a.Firma)
             .Param(QStringLiteral("pkassa"), a.Kassa);
         for (qsizetype i = 0; i < n; ++i)

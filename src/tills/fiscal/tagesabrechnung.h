@@ -31,12 +31,15 @@ int NextTagesabrechnungNummerGastro(int firma, const QSqlDatabase& db = MainDb()
 
 // The cash values of a closing (cash rows only, of the firm): the level before the first receipt (live cash
 // book and archive) with the opening cash entered since (IstKassenbuchAnfangsbestand), and the withdrawals and
-// the other deposits from the first receipt until now. The two windows meet at the first receipt, so no row
-// falls between them or counts twice.
+// the other deposits from the first receipt until `bis` (now). The two windows meet at the first receipt, so no
+// row falls between them or counts twice. The closing keeps `bis` in its rows (KassenbuchBis): the DSFinV-K
+// export takes the cash movements of a closing between the previous closing's moment and its own.
 struct TKassenblock {
     double Anfangsbestand = 0, Entnahmen = 0, Einlagen = 0;
+    QDateTime Bis;
 };
-TKassenblock KassenblockAb(const QDateTime& ersterBeleg, TAbrechnungsKasse kasse, int firma, const QSqlDatabase& db = MainDb());
+TKassenblock KassenblockAb(const QDateTime& ersterBeleg, TAbrechnungsKasse kasse, int firma, const QSqlDatabase& db = MainDb(),
+                           const QDateTime& bis = QDateTime());
 
 struct TTagesabrechnungAuftrag {
     int Firma = 0;

@@ -413,6 +413,21 @@ QString ZeichneBelegAuf(TKassenTse& tse, const QString& clientId, const QString&
     }
 }
 
+QString TseQrTextDer(const TTseAufzeichnung& a, const TKassenTse& tse, const QString& clientId, const QString& endtyp,
+                     const QString& prozessdaten) {
+    TTseQrDaten qr;
+    qr.ClientID = clientId.trimmed();
+    qr.Prozessdaten = prozessdaten;
+    qr.Transaktion = a.Start.TransactionNumber;
+    qr.Signaturzaehler = a.Ende.SignatureCounter;
+    qr.Startzeit = a.Start.LogTime;
+    qr.Logzeit = a.Ende.LogTime;
+    qr.Algorithmus = tse.Zustand().Algorithmus;
+    qr.Signatur = a.Ende.Signature;
+    qr.PublicKey = tse.PublicKey();
+    return TseQrText(qr, endtyp);
+}
+
 void PruefeTseBereit(const TKassenTseLage& lage, const QString& meldung) {
     if (!lage.KassenSichV || (lage.Tse && lage.TseOk))
         return;

@@ -95,6 +95,10 @@ struct TTseAufzeichnung {
 // not exist. A failed finish throws "TSE-Transaktion abschließen fehlgeschlagen!<code>". Both ETestException.
 TTseAufzeichnung ZeichneTseAuf(TKassenTse& tse, const QString& clientId, const QString& starttyp, const QString& endtyp,
                                const QString& prozessdaten);
+// The QR text ("V0;…") of a recorded transaction: its client, the type it was finished with, its process data,
+// number, counter, times and signature, with the TSE's algorithm and key.
+QString TseQrTextDer(const TTseAufzeichnung& a, const TKassenTse& tse, const QString& clientId, const QString& endtyp,
+                     const QString& prozessdaten);
 
 // ZeichneTseAuf for a receipt whose card the terminal may already have charged: with `karteBelastet` a failure
 // of the TSE is answered as its text (`a` keeps what the TSE answered) instead of thrown, and the TSE is asked

@@ -85,12 +85,12 @@ QString TseZeitText(qint64 unixZeit) {
            QStringLiteral(".000Z");
 }
 
-QString TseQrText(const TTseQrDaten& d) {
+QString TseQrText(const TTseQrDaten& d, const QString& prozesstyp) {
     QString key = d.PublicKey;
     key.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
     const QStringList felder = {QStringLiteral("V0"),
                                 d.ClientID,
-                                TseProzesstyp(ptKassenbeleg),
+                                prozesstyp.isEmpty() ? TseProzesstyp(ptKassenbeleg) : prozesstyp,
                                 d.Prozessdaten,
                                 QString::number(d.Transaktion),
                                 QString::number(d.Signaturzaehler),

@@ -63,4 +63,5 @@ struct TTseQrDaten {
     QString PublicKey;       // Base64
 };
 // The public key travels as one line: a line break in the stored key is not written.
-QString TseQrText(const TTseQrDaten& d);
+// `prozesstyp`: the type the transaction was finished with; empty for a receipt's "Kassenbeleg-V1".
+QString TseQrText(const TTseQrDaten& d, const QString& prozesstyp = QString());

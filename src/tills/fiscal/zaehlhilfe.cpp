@@ -47,6 +47,8 @@ TZaehldifferenz BucheZaehldifferenz(double kassenIst, double gezeigtesSoll, cons
             r.Geaendert = true;
             return;
         }
+        // Under the lock the posting draws this number for its one row.
+        const int id = NextKassenbuchShopId(firma, db);
         TKassenbuchBuchung b;
         b.Firma = firma;
         b.Datum = jetzt;
@@ -63,10 +65,12 @@ TZaehldifferenz BucheZaehldifferenz(double kassenIst, double gezeigtesSoll, cons
             }
             TTseBetraege betraege{};
             betraege[tsNull] = r.Differenz;
-            const TTseAufzeichnung a = ZeichneTseAuf(*tse.Tse, tse.ClientID, TseProzesstyp(ptKassenbeleg),
-                                                     TseProzesstyp(ptSonstigerVorgang),
-                                                     TseBelegProzessdaten(betraege, r.Differenz, true));
+            const QString endtyp = TseProzesstyp(ptSonstigerVorgang);
+            const QString prozessdaten = TseBelegProzessdaten(betraege, r.Differenz, true);
+            const TTseAufzeichnung a = ZeichneTseAuf(*tse.Tse, tse.ClientID, TseProzesstyp(ptKassenbeleg), endtyp, prozessdaten);
             tseNummer = a.Start.TransactionNumber;
+            if (r.Differenz != 0)
+                SpeichereKassenbuchTse(TKassenbuch::Shop, firma, id, TseQrTextDer(a, *tse.Tse, tse.ClientID, endtyp, prozessdaten), db);
         }
     });
     r.Gebucht = ok && !r.Geaendert;

@@ -143,14 +143,8 @@ void Tfrm_tischeverwaltung::mnu_bestellungenloeschenClick() {
     try {
         // the restaurant's TSE as the till's rounds record the orders with it
         TKassenTseLage tse;
-        if (Tfrm_barverkauf_g* kasse = frm_barverkauf_g) {
-            const TRundenEinstellungen& r = kasse->RundenOptionen;
-            tse.KassenSichV = r.sw_kassensichv;
-            tse.Tse = kasse->GastroTSE ? kasse->GastroTSE : r.GastroTSE;
-            tse.Status = r.TseStatus;
-            tse.TseOk = r.TseStatus.trimmed() == QLatin1String("TSE OK");
-            tse.ClientID = r.ed_kassenID2;
-        }
+        if (Tfrm_barverkauf_g* kasse = frm_barverkauf_g)
+            tse = kasse->KassenTseLage();
         const TTischmenueErgebnis e = LoescheBestellungen(n, Now(), MainDb(), GastroArbeitsplatz(), {}, tse);
         if (e != TTischmenueErgebnis::Erledigt) {
             ShowMessage(TischmenueMeldung(e));

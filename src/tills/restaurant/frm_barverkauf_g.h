@@ -246,6 +246,9 @@ public:
     // The till's TSE state (RundenOptionen.TseStatus) follows GastroTSE's own. `nachfragen`: a TSE that stopped
     // answering since its start is asked again first, so the till settles again once it is back.
     void TseStatusAktualisieren(bool nachfragen);
+    // The restaurant's TSE as a cash movement finds it (the round's switch, driver, status and client id);
+    // frm_barverkauf_g_kassenbuch.cpp.
+    TKassenTseLage KassenTseLage() const;
     int KartenleserTrust = 0;  // lbl_kartenleseratrust.Tag
     QString PeriodeBv;         // ed_periode_bv; empty: the current period of the restaurant receipts
     int Zaehlerticket = 1;     // the floor plan's ed_zaehlerticket

@@ -10,6 +10,17 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+TKassenTseLage Tfrm_barverkauf_g::KassenTseLage() const {
+    const TRundenEinstellungen& r = RundenOptionen;
+    TKassenTseLage tse;
+    tse.KassenSichV = r.sw_kassensichv;
+    tse.Tse = GastroTSE ? GastroTSE : r.GastroTSE;
+    tse.Status = r.TseStatus;
+    tse.TseOk = r.TseStatus.trimmed() == TseStatusText(TTseStatus::Ok);
+    tse.ClientID = r.ed_kassenID2;
+    return tse;
+}
+
 void Tfrm_barverkauf_g::KassenbuchAufbauen() {
     auto* seite = qobject_cast<QVBoxLayout*>(ts_kassenjournal->layout());
     if (!seite)

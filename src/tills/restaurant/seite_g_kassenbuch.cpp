@@ -20,6 +20,8 @@ TKassenbuchKasse GastroKassenbuch(Tfrm_barverkauf_g& kasse) {
         return zahl ? periode : GetAktuellePeriode(baBarverkaufGastro, Session().CurrentFirma);
     };
     k.Darf = [&kasse] { return kasse.Darf(TGastroAktion::Kassenbuch); };
+    // A hand entry moves cash as the shop's does: with KassenSichV the TSE records it ("SonstigerVorgang").
+    k.Tse = [&kasse] { return kasse.KassenTseLage(); };
     k.RetailSeiten = false;
     k.Satzvorwahl = -1;
     return k;

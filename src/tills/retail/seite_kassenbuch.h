@@ -28,7 +28,7 @@ struct TKassenbuchKasse {
     TKassenbuch Buch = TKassenbuch::Shop;
     QTabWidget* Seiten = nullptr;                // pc_main
     std::function<int()> Periode;                // ed_periode_bv
-    std::function<TKassenTseLage()> Tse;         // records a hand entry; empty: not recorded (the restaurant)
+    std::function<TKassenTseLage()> Tse;         // records a hand entry; empty: not recorded
     std::function<bool()> Darf;                  // asked at a hand entry and the export; empty: always
     bool RetailSeiten = true;                    // "Aktivierung" with sw_kassenbuch, "Funktionen" with its options
     int Satzvorwahl = 3;                         // the rate chosen for a new entry: class D; -1 none

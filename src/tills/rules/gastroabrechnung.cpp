@@ -562,14 +562,7 @@ QString SigniereTseGastroBeleg(const TFiskalBeleg& f, const TMwstSaetze& saetze,
         return QString();
     }
     tseNummer = t.Start.TransactionNumber;
-    qr.Transaktion = t.Start.TransactionNumber;
-    qr.Signaturzaehler = t.Ende.SignatureCounter;
-    qr.Startzeit = t.Start.LogTime;
-    qr.Logzeit = t.Ende.LogTime;
-    qr.Algorithmus = tse.Zustand().Algorithmus;
-    qr.Signatur = t.Ende.Signature;
-    qr.PublicKey = tse.PublicKey();
-    const QString text = TseQrText(qr);
+    const QString text = TseQrTextDer(t, tse, qr.ClientID, typ, qr.Prozessdaten);
     // The start and finish times stay beside the code: the DSFinV-K export reads them as BON_START and BON_ENDE.
     TQuery upd(db, QStringLiteral("update BarverkaeufeGastro set hashTransactionItems = :pstart, sig = :pende, JWSSignatur = :pqr, "
                                   "JWSString = :pqr2, Umsatzzaehler = 0 where Firma = :pfirma and Periode_bv = :pperiode and "

@@ -336,11 +336,18 @@ TEST_P(SchemaTest, AddMissingColumnsBringsAnOldDatabaseUpToDate) {
     CreateOldDatabase(db);
     Exec(db, QStringLiteral("create table Einstellungen (ArtikelPreisart integer)"));
     Exec(db, QStringLiteral("insert into Einstellungen (ArtikelPreisart) values (1)"));
+    Exec(db, QStringLiteral("create table KassenbuchShop (Firma integer, ID_Kassenbuch integer)"));
 
     QList<int> all;
     for (int i = 1; i <= 43; ++i)
         all << i;
+    // The closings' moment in both receipt tables and the TSE record in the retail cash book; the archives and
+    // the restaurant's cash book this old file does not have, so the schema makes them whole.
+    all << 44 << 46 << 48;
     EXPECT_EQ(AddMissingColumns(db), all);
+    for (const char* sql : {"select KassenbuchBis from Barverkaeufe", "select KassenbuchBis from BarverkaeufeGastro",
+                            "select JWSString from KassenbuchShop"})
+        EXPECT_NO_THROW(TQuery(db, QString::fromLatin1(sql)).Open()) << sql;
     // An older file is not yet marked as having its invoice sums complete: the upkeep looks through it once.
     TQuery e(db, QStringLiteral("select RechnungssummenErgaenzt from Einstellungen"));
     e.Open();
@@ -657,7 +664,10 @@ TEST(SchemaIndexTest, EveryIndexedTableAndColumnIsInTheSchema) {
                                            QStringLiteral("Angestellte.PinHandySalz"), QStringLiteral("Angestellte.PinHandyHash"),
                                            QStringLiteral("Angestellte.PinHandyVerfahren"), QStringLiteral("Angestellte.PinHandyRunden"),
                                            // the print-job server working on a job, and why a job failed
-                                           QStringLiteral("DruckAuftraege.Arbeitsplatz"), QStringLiteral("DruckAuftraege.Fehler")};
+                                           QStringLiteral("DruckAuftraege.Arbeitsplatz"), QStringLiteral("DruckAuftraege.Fehler"),
+                                           // the cash book a closing counted, the TSE record of a cash movement
+                                           QStringLiteral("Barverkaeufe.KassenbuchBis"), QStringLiteral("BarverkaeufeGastro.KassenbuchBis"),
+                                           QStringLiteral("KassenbuchShop.JWSString"), QStringLiteral("KassenbuchGastro.JWSString")};
         const QStringList schema = SchemaColumns(table, teil);
         for (const QString& c : schema) {
             if (c == QLatin1String("ID") && schema.size() == 1)

@@ -80,9 +80,12 @@ TEST(Belegfiskal, AnAmountWithoutASlotRefusesTheReceipt) {
 TEST(Belegfiskal, TheTseCodeCarriesItsFieldsWhereTheReceiptReadsThem) {
     EXPECT_EQ(TseZeitText(0), QStringLiteral("1970-01-01T00:00:00.000Z"));
     EXPECT_EQ(TseZeitText(1710495000), QStringLiteral("2024-03-15T09:30:00.000Z"));
-    const QString qr = TseQrText({QStringLiteral("KASSE1"), QStringLiteral("Beleg^1.00_0.00_0.00_0.00_0.00^1.00:Bar"), 17, 99, 1710495000,
-                                  1710495002, QStringLiteral("ecdsa-plain-SHA384"), QStringLiteral("U0lH"), QStringLiteral("UFVC")});
+    const TTseQrDaten daten{QStringLiteral("KASSE1"), QStringLiteral("Beleg^1.00_0.00_0.00_0.00_0.00^1.00:Bar"), 17, 99, 1710495000,
+                            1710495002, QStringLiteral("ecdsa-plain-SHA384"), QStringLiteral("U0lH"), QStringLiteral("UFVC")};
+    const QString qr = TseQrText(daten);
     EXPECT_TRUE(qr.startsWith(QStringLiteral("V0;KASSE1;Kassenbeleg-V1;")));
+    // A cash movement's code names the type its transaction was finished with.
+    EXPECT_TRUE(TseQrText(daten, QStringLiteral("SonstigerVorgang")).startsWith(QStringLiteral("V0;KASSE1;SonstigerVorgang;Beleg^")));
     // The receipt layout reads transaction, counter, start, end and signature by their field numbers.
     EXPECT_EQ(GetCsvField(false, 5, qr, QLatin1Char(';')), QStringLiteral("17"));
     EXPECT_EQ(GetCsvField(false, 6, qr, QLatin1Char(';')), QStringLiteral("99"));

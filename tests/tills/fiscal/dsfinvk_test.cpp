@@ -498,7 +498,8 @@ TEST_P(DsfinvkTest, TheInspectorsToolsReadTheExport) {
     }
 }
 
-// The run reads the closed lines through the index of the closing date, never by scanning the receipts.
+// The run reads the closed lines through the index of the closing date, in its order, never by scanning or
+// sorting the receipts.
 TEST_P(DsfinvkTest, TheExportReadsThroughIndexes) {
     if (GetParam() != TSqlDialect::SQLite)
         GTEST_SKIP() << "EXPLAIN QUERY PLAN is SQLite's";
@@ -511,12 +512,15 @@ TEST_P(DsfinvkTest, TheExportReadsThroughIndexes) {
             zeilen << q.AsString("detail");
         return zeilen;
     };
-    const QStringList p = plan(DsfinvAbfrage("Barverkaeufe"), {{"pfirma", 1}, {"pvonkassa", 1}, {"pbiskassa", 1},
+    const QStringList p = plan(DsfinvAbfrage("Barverkaeufe", TSqlDialect::SQLite), {{"pfirma", 1}, {"pvonkassa", 1}, {"pbiskassa", 1},
                                                               {"pvondatum", QDateTime(QDate(2024, 3, 1), QTime(0, 0))},
                                                               {"pbisdatum", QDateTime(QDate(2024, 3, 4), QTime(0, 0))}});
     EXPECT_TRUE(p.join('\n').contains("SEARCH b USING INDEX")) << p.join('\n').toStdString();
-    for (const QString& zeile : p)
+    for (const QString& zeile : p) {
         EXPECT_FALSE(zeile.startsWith("SCAN b") && !zeile.contains("INDEX")) << zeile.toStdString();
+        // the index gives the order: a year of lines is never sorted
+        EXPECT_FALSE(zeile.contains("TEMP B-TREE")) << zeile.toStdString();
+    }
 }
 
 // The values of the files by their rules.
@@ -526,9 +530,11 @@ TEST(DsfinvkWerte, AmountsAndFields) {
         const char *b2, *b3, *b5;
     } const betraege[] = {
         {2, "2.00", "2.000", "2.00000"},          {3.5, "3.50", "3.500", "3.50000"},
-        {-1.5, "-1.50", "-1.500", "-1.50000"},    {-0.001, "0.00", "0.000", "-0.00100"},
-        {1234567.891, "1234567.89", "1234567.890", "1234567.89100"},
-        {0.125, "0.12", "0.120", "0.12500"},  // the program's one rounding: a half goes to the even cent
+        {-1.5, "-1.50", "-1.500", "-1.50000"},    {-0.001, "0.00", "-0.001", "-0.00100"},
+        {1234567.891, "1234567.89", "1234567.891", "1234567.89100"},
+        // amounts: the program's one rounding, a half goes to the even cent; quantities and unit prices as stored
+        {0.125, "0.12", "0.125", "0.12500"},      {2.375, "2.38", "2.375", "2.37500"},
+        {0.333, "0.33", "0.333", "0.33300"},      {-0.0004, "0.00", "0.000", "-0.00040"},
     };
     for (const auto& f : betraege) {
         EXPECT_EQ(DsfinvBetrag2(f.wert), f.b2) << f.wert;
@@ -552,7 +558,26 @@ TEST(DsfinvkWerte, AmountsAndFields) {
     } schluessel[] = {{19, "1"}, {7, "2"}, {10.7, "3"}, {5.5, "4"}, {0, "6"}, {16, "11"}, {5, "12"}, {20, ""}, {10.69, "3"}, {10.64, ""}};
     for (const auto& f : schluessel)
         EXPECT_EQ(DsfinvSteuerschluessel(f.satz), f.schluessel) << f.satz;
-    // The TSE's times become local times like the closing's; what is no time stays empty.
+    // The business case of a cash-book movement: what the program books itself, the preset texts (the
+    // published types), and any other text by its direction.
+    const struct {
+        const char* vorgang;
+        bool einlage;
+        const char* typ;
+    } vorfaelle[] = {{"Einlage", true, "Anfangsbestand"},          {"Entnahme", false, "Geldtransit"},
+                     {"Zähldifferenz", false, "DifferenzSollIst"}, {"Zähldifferenz", true, "DifferenzSollIst"},
+                     {"Privateinlage", true, "Privateinlage"},     {"privatentnahme ", false, "Privatentnahme"},
+                     {"Lohnzahlung", false, "Lohnzahlung"},        {"TrinkgeldAG", true, "TrinkgeldAG"},
+                     {"DifferenzSollIst", false, "DifferenzSollIst"}, {"Wechselgeld", true, "Einzahlung"},
+                     {"Blumen", false, "Auszahlung"},              {"", false, "Auszahlung"}};
+    for (const auto& f : vorfaelle)
+        EXPECT_EQ(DsfinvGeschaeftsvorfall(QString::fromUtf8(f.vorgang), f.einlage), f.typ) << f.vorgang;
+    // The TSE's times become local times like the closing's, also on both sides of a change of the offset
+    // (Central Europe moved its clocks at 01:00 UTC on 31 March 2024; run in the program's zone); what is no
+    // time stays empty.
+    for (const char* zeit : {"2024-03-31T00:59:59.000Z", "2024-03-31T01:00:00.000Z", "2024-10-27T00:59:59.000Z", "2024-10-27T01:00:01.000Z",
+                             "2024-03-31T00:30:00.000Z"})
+        EXPECT_EQ(DsfinvZeitpunkt(zeit), QDateTime::fromString(zeit, Qt::ISODateWithMs).toLocalTime().toString("yyyy-MM-ddTHH:mm:ss")) << zeit;
     EXPECT_EQ(DsfinvZeitpunkt("2024-03-01T21:10:05.000Z"), QDateTime(QDate(2024, 3, 1), QTime(21, 10, 5), QTimeZone::utc())
                                                                   .toLocalTime()
                                                                   .toString("yyyy-MM-ddTHH:mm:ss"));

@@ -1,9 +1,13 @@
 // The DSFinV-K export of two days whose receipts went through the tills' own saves: the shop's save and storno,
 // the restaurant's settlement and storno, both tills' day closings, a TSE recording every receipt, cash and
-// card, a receipt cancelled the next day and the rates going from 16 and 5 % back to 19 and 7 % at midnight. Each
-// till's export passes the checker of tills/dsfinvk_pruefer.h (every sum and reference recomputed across the
-// files), its index is valid against the GDPdU DTD (xmllint --dtdvalid), and the files are byte for byte the
-// golden files in tests/data/dsfinvk (RV_GOLDEN_SCHREIBEN=1 writes them anew from what the program made).
+// card, a receipt cancelled the next day and the rates going from 16 and 5 % back to 19 and 7 % at midnight;
+// discounted lines of fractional quantities; both cash books in use, with the login's opening cash, hand
+// deposits and withdrawals the TSE recorded, a counting difference and the shop's cash-out after its closing.
+// Each till's export passes the checker of tills/dsfinvk_pruefer.h (every sum and reference recomputed across
+// the files, the lines against the receipts, each closing's cash against the cash level its Z report shows,
+// every cash movement in its closing), its index is valid against the GDPdU DTD (xmllint --dtdvalid), and the
+// files are byte for byte the golden files in tests/data/dsfinvk (RV_GOLDEN_SCHREIBEN=1 writes them anew from
+// what the program made).
 
 #include "tills/testtse.h"
 #include "core/clock.h"
@@ -14,8 +18,11 @@
 #include "tills/dsfinvk_pruefer.h"
 #include "tills/fiscal/dsfinvk.h"
 #include "tills/rules/gastrotisch.h"
+#include "tills/fiscal/kassenbuch.h"
 #include "tills/fiscal/kassentse.h"
 #include "tills/fiscal/tagesabrechnung.h"
+#include "tills/fiscal/zaehlhilfe.h"
+#include "tills/rules/kellneranmeldung.h"
 #include "tills/rules/gastroabrechnung.h"
 #include "tills/rules/gastrostorno.h"
 #include "tills/rules/barverkaufspeichern.h"
@@ -91,10 +98,10 @@ protected:
 
         shop.KassenSichV.sw_kassensichv = true;
         shop.KassenSichV.ed_kassenID2 = QStringLiteral("KASSE1");
-        shop.Kassenbuch.sw_kassenbuch = false;
+        shop.Kassenbuch.sw_kassenbuch = true;
         gastro.sw_kassensichv = true;
         gastro.ed_kassenID2 = QStringLiteral("GASTRO1");
-        gastro.sw_kassenbuchg = false;
+        gastro.sw_kassenbuchg = true;
     }
     void TearDown() override {
         uhr.reset();
@@ -191,6 +198,7 @@ protected:
         SchreibeGastroStorno({1, beleg.Periode, beleg.Nummer}, Now(), lage, false, Db(), tseNummer);
     }
 
+    // The closing, and the cash its Z report shows: the cash book's level at that moment.
     void Abschluss(TAbrechnungsKasse kasse) {
         TTagesabrechnungAuftrag a;
         a.Firma = 1;
@@ -198,12 +206,55 @@ protected:
         a.Datum = Now();
         a.SteuerID = Firmenzeile(kasse == TAbrechnungsKasse::Shop ? shop.KassenSichV.ed_kassenID2 : gastro.ed_kassenID2);
         a.Kasse = kasse;
-        EXPECT_GT(SchreibeTagesabrechnung(a, Db()).Nummer, 0);
+        const int nummer = SchreibeTagesabrechnung(a, Db()).Nummer;
+        EXPECT_GT(nummer, 0);
+        letzterAbschluss[kasse] = nummer + 1;  // the movements after it belong to the next one
+        soll[kasse].Bargeld[QString::number(nummer)] =
+            kasse == TAbrechnungsKasse::Shop ? ReadKassenstandShop(1, Db()) : ReadKassenstandGastro(1, Db());
+    }
+
+    // ---- the cash books: what the tills book and what must stand in the export
+
+    TKassenTseLage Tse(TAbrechnungsKasse kasse) {
+        TKassenTseLage l;
+        l.KassenSichV = true;
+        l.Tse = kasse == TAbrechnungsKasse::Shop ? static_cast<TKassenTse*>(&shopTse) : &gastroTse;
+        l.TseOk = true;
+        l.Status = QStringLiteral("TSE OK");
+        l.ClientID = kasse == TAbrechnungsKasse::Shop ? shop.KassenSichV.ed_kassenID2 : gastro.ed_kassenID2;
+        return l;
+    }
+    // A movement of the till's next closing.
+    void Erwarte(TAbrechnungsKasse kasse, const char* typ, double betrag) {
+        soll[kasse].Bewegungen << TKassenSoll::TBewegungSoll{QString::number(letzterAbschluss[kasse]), QString::fromLatin1(typ), betrag};
+    }
+    // A hand entry of the page "Kassenbuch" at class D (0 %), recorded by the till's TSE.
+    void Hand(TAbrechnungsKasse kasse, bool einlage, const char* vorgang, double brutto, const char* typ) {
+        TKassenbuchHandeintrag e;
+        e.Buch = kasse == TAbrechnungsKasse::Shop ? TKassenbuch::Shop : TKassenbuch::Gastro;
+        e.Einlage = einlage;
+        e.Beleg = QStringLiteral("B-%1").arg(++belege);
+        e.Vorgang = QString::fromUtf8(vorgang);
+        e.Klasse = 3;
+        e.Satz = 0;
+        e.Brutto = brutto;
+        e.Periode = GetAktuellePeriode(kasse == TAbrechnungsKasse::Shop ? baBarverkauf : baBarverkaufGastro, 1, Db());
+        e.Datum = Now();
+        ASSERT_TRUE(BucheKassenbuchHandeintrag(e, Tse(kasse), 1, Db())) << Meldung();
+        Erwarte(kasse, typ, einlage ? brutto : -brutto);
     }
 
     // Two days at both tills.
     void ZweiTage() {
         const QDate silvester(2020, 12, 31), neujahr(2021, 1, 1);
+        letzterAbschluss[TAbrechnungsKasse::Shop] = letzterAbschluss[TAbrechnungsKasse::Gastro] = 1;
+        Uhr(silvester, QTime(9, 30));
+        // the login's opening cash, into both cash books
+        ASSERT_EQ(BucheAnfangsbestand(150, true, true, 1, Db()), 2);
+        Erwarte(TAbrechnungsKasse::Shop, "Anfangsbestand", 150);
+        Erwarte(TAbrechnungsKasse::Gastro, "Anfangsbestand", 150);
+        Uhr(silvester, QTime(10, 0));
+        Hand(TAbrechnungsKasse::Shop, true, "Privateinlage", 50, "Privateinlage");
         Uhr(silvester, QTime(10, 15));
         Shop(TZahlknopf::Bargeld, {{"KAFFEE", 2, 3.50}, {"TORTE", 1, 4.20}, {"HONIG", 1, 8.90}, {"PFAND", 2, 0.25}});
         Uhr(silvester, QTime(11, 40, 12));
@@ -212,14 +263,30 @@ protected:
         const TBarverkaufNummer irrtum = Shop(TZahlknopf::Bargeld, {{"BROT", 3, 2.14}});
         Uhr(silvester, QTime(12, 6));
         ShopStorno(irrtum);
+        Uhr(silvester, QTime(12, 10));
+        // fractional quantities, one of them discounted: the lines' amounts are not MENGE × STK_BR
+        Shop(TZahlknopf::Bargeld, {{"HONIG", 2.375, 2.70, 5}, {"BROT", 3, 0.333}});
+        Uhr(silvester, QTime(12, 20));
+        Hand(TAbrechnungsKasse::Shop, false, "Privatentnahme", 21.40, "Privatentnahme");
         Uhr(silvester, QTime(12, 30));
         Tisch(TGastroZahlknopf::Bar, {{"BIER", 2, 4.50}, {"SCHNITZEL", 1, 14.90}});
         Uhr(silvester, QTime(13, 10));
         gastroBar = Tisch(TGastroZahlknopf::Bar, {{"SCHNITZEL", 2, 14.90}, {"BIER", 3, 4.50}});
         Uhr(silvester, QTime(14, 0));
         Tisch(TGastroZahlknopf::Bankomat, {{"SCHNITZEL", 1, 14.90}});
+        Uhr(silvester, QTime(14, 30));
+        Tisch(TGastroZahlknopf::Bar, {{"BIER", 2.375, 2.70, 5}, {"SCHNITZEL", 3, 0.333}});
+        Uhr(silvester, QTime(15, 0));
+        Hand(TAbrechnungsKasse::Gastro, false, "Privatentnahme", 21.40, "Privatentnahme");
+        Uhr(silvester, QTime(15, 10));
+        Hand(TAbrechnungsKasse::Gastro, true, "Wechselgeld von der Bank", 30, "Einzahlung");
         Uhr(silvester, QTime(20, 0));
         Abschluss(TAbrechnungsKasse::Shop);
+        Uhr(silvester, QTime(20, 5));
+        // the shop empties its drawer after the closing: it moves to the next closing
+        const double leerung = BucheKassenleerung(1, Db());
+        EXPECT_EQ(leerung, soll[TAbrechnungsKasse::Shop].Bargeld.last());
+        Erwarte(TAbrechnungsKasse::Shop, "Geldtransit", -leerung);
         Uhr(silvester, QTime(23, 0));
         Abschluss(TAbrechnungsKasse::Gastro);
 
@@ -229,12 +296,24 @@ protected:
         ShopStorno(karte);  // yesterday's card receipt, at yesterday's rates
         Uhr(neujahr, QTime(12, 0));
         Shop(TZahlknopf::Kreditkarte, {{"TORTE", 2, 4.20, 5}, {"HONIG", 1, 8.90}});
+        Uhr(neujahr, QTime(12, 30));
+        Hand(TAbrechnungsKasse::Shop, true, "Einzahlung", 100, "Einzahlung");
+        Uhr(neujahr, QTime(12, 40));
+        // the counting aid finds 0.50 less than expected and books the difference
+        {
+            const double erwartet = KassenSoll(neujahr, 1, Db());
+            const TZaehldifferenz d = BucheZaehldifferenz(erwartet - 0.5, erwartet, Tse(TAbrechnungsKasse::Shop), 1, Db());
+            ASSERT_TRUE(d.Gebucht) << Meldung();
+            Erwarte(TAbrechnungsKasse::Shop, "DifferenzSollIst", -0.5);
+        }
         Uhr(neujahr, QTime(13, 0));
         Tisch(TGastroZahlknopf::Bar, {{"SCHNITZEL", 1, 14.90}, {"BIER", 1, 4.50}});
         Uhr(neujahr, QTime(13, 20));
         GastroStorno(gastroBar);  // yesterday's table
         Uhr(neujahr, QTime(14, 0));
         Tisch(TGastroZahlknopf::Bankomat, {{"BIER", 4, 4.50}});
+        Uhr(neujahr, QTime(15, 0));
+        Hand(TAbrechnungsKasse::Gastro, true, "TrinkgeldAN", 12.5, "TrinkgeldAN");
         Uhr(neujahr, QTime(20, 0));
         Abschluss(TAbrechnungsKasse::Shop);
         Uhr(neujahr, QTime(23, 0));
@@ -260,12 +339,18 @@ protected:
         return a;
     }
 
-    // The stored QR text of each receipt of a till.
+    // The stored QR text of each receipt of a till, and of each cash movement the TSE recorded ("KB" and its
+    // entry number).
     QMap<QString, QString> QrTexte(TAbrechnungsKasse kasse) {
         QMap<QString, QString> qr;
         TQuery q(Db(), QStringLiteral("select distinct Barverkauf_nr, JWSString from ") + BelegTabelle(kasse));
         for (q.Open(); !q.Eof(); q.Next())
             qr.insert(q.AsString(QStringLiteral("Barverkauf_nr")), q.AsString(QStringLiteral("JWSString")));
+        TQuery k(Db(), QStringLiteral("select ID_Kassenbuch, JWSString from ") +
+                           KassenbuchTabelle(kasse == TAbrechnungsKasse::Shop ? TKassenbuch::Shop : TKassenbuch::Gastro) +
+                           QStringLiteral(" where JWSString is not null"));
+        for (k.Open(); !k.Eof(); k.Next())
+            qr.insert(QStringLiteral("KB") + k.AsString(QStringLiteral("ID_Kassenbuch")), k.AsString(QStringLiteral("JWSString")));
         return qr;
     }
 
@@ -275,6 +360,9 @@ protected:
     TGastroAbrechnungsOptionen gastro;
     TBarverkaufNummer karte;
     TGastroAbrechnungsErgebnis gastroBar;
+    QMap<TAbrechnungsKasse, TKassenSoll> soll;
+    QMap<TAbrechnungsKasse, int> letzterAbschluss;
+    int belege = 0;
 };
 
 bool XmllintDa() { return !QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty(); }
@@ -290,8 +378,31 @@ TEST_P(DsfinvkKassenTest, TwoDaysOfBothTillsAddUpAcrossTheFilesAndGiveTheGoldenF
         QTemporaryDir ordner;
         ASSERT_TRUE(ordner.isValid());
         SchreibeDsfinvExport(Auftrag(fall.kasse, ordner.path()), Db());
-        const TBefund b = PruefeDsfinv(ordner.path(), QrTexte(fall.kasse));
+        const TBefund b = PruefeDsfinv(ordner.path(), QrTexte(fall.kasse), soll.value(fall.kasse));
         ASSERT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join('\n').toStdString();
+        ASSERT_EQ(soll.value(fall.kasse).Bargeld.size(), 2);
+
+        // The discounted line of 2.375 at 2.70 (5 %) stands as stored, its discount beside it; 3 × 0.333 is
+        // rounded up to the cent, which the line declares as well.
+        const QList<TSatz> zeilen = b.Dateien.value("lines.csv");
+        const auto zeile = [&](const char* menge, const char* preis) {
+            const auto it = std::find_if(zeilen.begin(), zeilen.end(), [&](const TSatz& s) { return s.value("MENGE") == menge && s.value("STK_BR") == preis; });
+            return it == zeilen.end() ? TSatz() : *it;
+        };
+        const TSatz honig = zeile("2.375", "2.700"), brot = zeile("3.000", "0.333");
+        ASSERT_FALSE(honig.isEmpty());
+        ASSERT_FALSE(brot.isEmpty());
+        QStringList preisfindung;
+        for (const TSatz& s : b.Dateien.value("itemamounts.csv"))
+            if ((Bon(s) == Bon(honig) && s.value("POS_ZEILE") == honig.value("POS_ZEILE")) ||
+                (Bon(s) == Bon(brot) && s.value("POS_ZEILE") == brot.value("POS_ZEILE")))
+                preisfindung << s.value("TYP") + '=' + s.value("PF_BRUTTO");
+        EXPECT_EQ(preisfindung, (QStringList{"discount=-0.32250", "extra_amount=0.00100"}));
+        // A movement the TSE recorded carries its transaction ("SonstigerVorgang"); the carried-over cash none.
+        int sonstige = 0;
+        for (const TSatz& s : b.Dateien.value("transactions_tse.csv"))
+            sonstige += s.value("TSE_TA_VORGANGSART") == "SonstigerVorgang";
+        EXPECT_EQ(sonstige, fall.kasse == TAbrechnungsKasse::Shop ? 4 : 3);
 
         // Two closings, each with its receipts, a storno referring to the day before.
         ASSERT_EQ(b.Dateien.value("cashpointclosing.csv").size(), 2);
