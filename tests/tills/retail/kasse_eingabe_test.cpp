@@ -11,6 +11,8 @@
 #include "tills/rules/kassentastatur.h"
 #include "tills/rules/kassenzugang.h"
 #include "tills/retail/panel_bon.h"
+#include "core/ui/fenstergrid.h"
+#include "tills/retail/glasknopf.h"
 #include "tills/retail/panel_knoepfe.h"
 #include "tills/retail/panel_zahlung.h"
 #include "tills/retail/kassenfelder.h"
@@ -28,6 +30,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -222,6 +225,49 @@ TEST_P(KasseEingabeTest, ScansFollowEachOtherWithoutF4) {
     scanner(QStringLiteral("4001234567890"));
     EXPECT_EQ(Bonzeilen(), 3);
     EXPECT_TRUE(B().ed_barcode->text().isEmpty());
+}
+
+// A scanner without an F4 prefix types into whatever has the keys. The till opens with them in the barcode
+// field, and a press of an article button, of the keypad, of a banknote or of a payment button, or a click
+// into the receipt grid, never loses the next scan: its first key takes the barcode field along.
+TEST_P(KasseEingabeTest, AScanAfterAnyPressOfTheSalePageBooksTheArticle) {
+    Artikel(QStringLiteral("KB"), 1,
+            {{"Preis1", 2.0}, {"Buttontext1", "Kaffee"}, {"IstKassaArtikel", 1}, {"IstFavorit", 1}, {"Favoritenreihenfolge", 1}});
+    Zeige();
+    kasse->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kasse));
+    EXPECT_EQ(QApplication::focusWidget(), B().ed_barcode);
+    // Key by key into the widget that has the focus at that key, as the keyboard delivers them.
+    auto scanner = [](const QString& code) {
+        for (const QChar c : code)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    TTastaturPanel& t = kasse->Tastatur();
+    const struct {
+        const char* name;
+        std::function<void()> druck;
+    } faelle[] = {
+        {"the opening", [] {}},
+        {"an article button", [this] { QTest::mouseClick(kasse->Knoepfe().Artikel[0], Qt::LeftButton); }},
+        {"a digit key", [&t] { QTest::mouseClick(t.Ziffern[2], Qt::LeftButton); }},
+        {"the key Menge", [&t] { QTest::mouseClick(t.btn_menge, Qt::LeftButton); }},
+        {"a banknote", [&t] { QTest::mouseClick(t.Banknoten[0], Qt::LeftButton); }},  // 500: enough for the cash payment
+        {"the receipt grid", [this] { QTest::mouseClick(B().gr_barverkauf->viewport(), Qt::LeftButton); }},
+        {"the cash payment", [this] { QTest::mouseClick(kasse->Zahlung().btn_bargeld, Qt::LeftButton); }},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        f.druck();
+        const int vorher = Bonzeilen();
+        scanner(QStringLiteral("4001234567890"));
+        ASSERT_EQ(Bonzeilen(), vorher + 1);
+        EXPECT_EQ(Bon().AsString(QStringLiteral("Artikel")), QStringLiteral("E"));
+        EXPECT_EQ(QApplication::focusWidget(), B().ed_barcode);
+    }
+    // The button sold its coffee, and the cash payment stored it with the scans before.
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Barverkaeufe"), QStringLiteral("Artikel = 'KB'")), 1);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Barverkaeufe"), QStringLiteral("Artikel = 'E' and Menge = 2")), 1);
 }
 
 // The price a price barcode carries is the label's: a new customer, a new quantity or a merged press do not
