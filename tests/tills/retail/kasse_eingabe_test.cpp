@@ -445,6 +445,43 @@ TEST_P(KasseEingabeTest, TheLockKeepsThePageAndOnlyAnEntitledPinUnlocks) {
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 
+// The lock opens only with an entitled employee's PIN: while no such PIN exists it is not set, and says why.
+TEST_P(KasseEingabeTest, TheLockIsRefusedWhileNoEntitledEmployeeHasAPin) {
+    Zeige();
+    kasse->Einstellungen2().cb_sperre->click();
+    QPushButton* stern = kasse->Knoepfe().pnl_sperre;
+    const struct {
+        const char* name;
+        const char* sql;  // the employees as the shop keeps them
+    } faelle[] = {
+        {"nobody has a PIN", "update Angestellte set PIN = ''"},
+        {"only the restricted one has a PIN", "update Angestellte set PIN = '' where ID_Ang = 1"},
+        {"the entitled one is restricted now", "update Angestellte set KassaEingeschraenkt = 1 where ID_Ang = 1"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TQuery(Db(), QStringLiteral("update Angestellte set PIN = :p, KassaEingeschraenkt = 0 where ID_Ang = 1"))
+            .Param(QStringLiteral("p"), HashPassword(QStringLiteral("1234"), 1000))
+            .ExecSQL();
+        TQuery(Db(), QLatin1String(f.sql)).ExecSQL();
+        prompts->Expect(kSperreOhnePin);
+        stern->click();
+        EXPECT_FALSE(kasse->ts_barverkauf->cb_gesperrt->isChecked());
+        EXPECT_TRUE(kasse->Bon().isEnabled());
+        EXPECT_EQ(prompts->Remaining(), 0);
+    }
+    // The entitled PIN back: the lock is set and opens with it.
+    TQuery(Db(), QStringLiteral("update Angestellte set PIN = :p, KassaEingeschraenkt = 0 where ID_Ang = 1"))
+        .Param(QStringLiteral("p"), HashPassword(QStringLiteral("1234"), 1000))
+        .ExecSQL();
+    stern->click();
+    EXPECT_TRUE(kasse->ts_barverkauf->cb_gesperrt->isChecked());
+    prompts->Expect(kFreigabePin, mrOk, QStringLiteral("1234"));
+    stern->click();
+    EXPECT_FALSE(kasse->ts_barverkauf->cb_gesperrt->isChecked());
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
 TEST_P(KasseEingabeTest, LoginAndQuickLoginSetTheSellerAndTheView) {
     Zeige();
     // Without the employee login the button only says how to switch it on.
