@@ -368,6 +368,7 @@ protected:
         OeffneKassaartikel(false);
         QPointer<Tfrm_kassaartikel> editor = frm_kassaartikel;
         ASSERT_TRUE(editor);
+        QTest::mousePress(editor->Gruppen[0], Qt::RightButton);
         editor->Gruppen[0]->click();
         QTest::mousePress(editor->Artikel[knopf - 1], Qt::RightButton);
         {
