@@ -235,6 +235,7 @@ void ArtikelVorDemSpeichern(TDataSet& row, const TArtikelSpeichern& s) {
     }
     if (row.AsInteger(Feld("NichtSteuerpflichtig")) == 1)
         row.SetValue(Feld("MWST"), 4);
+    ArtikelKassenplatzUebernehmen(row);
     try {
         StampBenutzer(row, s.Benutzer, s.Jetzt);
     } catch (const std::exception&) {
@@ -244,6 +245,16 @@ void ArtikelVorDemSpeichern(TDataSet& row, const TArtikelSpeichern& s) {
         WriteProtokoll(s.Benutzer, ArtikelProtokollZeile(row, s.Locale), s.Jetzt);
     } catch (const std::exception&) {
     }
+}
+
+void ArtikelKassenplatzUebernehmen(TDataSet& row) {
+    const bool neu = row.State() == dsInsert;
+    auto geaendert = [&](const char* f) { return neu || row.OldValue(Feld(f)).toInt() != row.AsInteger(Feld(f)); };
+    const bool inGruppe = row.AsInteger(Feld("ReihenfolgeInGruppe")) >= 1 && geaendert("ReihenfolgeInGruppe");
+    const bool favorit = row.AsInteger(Feld("IstFavorit")) == 1 && row.AsInteger(Feld("Favoritenreihenfolge")) >= 1 &&
+                         (geaendert("IstFavorit") || geaendert("Favoritenreihenfolge"));
+    if (inGruppe || favorit)
+        row.SetValue(Feld("IstKassaArtikel"), 1);
 }
 
 QString ArtikelVerwendung(const QString& artikel, const QSqlDatabase& db) {

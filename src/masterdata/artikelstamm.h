@@ -74,9 +74,13 @@ TArtikelSpeichern ArtikelSpeichernAusSession();
 
 // tbl_artikelnBeforePost: without the right the message and a silent abort (EAbort), the row unchanged;
 // else a new article without a code gets the automatic EAN-13 code when AutoEan13 is ticked by now (ticked
-// after "neuer Artikel" too; errors leave it without), Exportiert 0, the size-stock sum, VAT class D for articles not subject to income tax, the user
-// stamp and the audit line (stamp and line never stop the save).
+// after "neuer Artikel" too; errors leave it without), Exportiert 0, the size-stock sum, VAT class D for articles not subject to income tax, a
+// till button typed in makes a till article (ArtikelKassenplatzUebernehmen), the user stamp and the audit line (stamp and line never stop the save).
 void ArtikelVorDemSpeichern(TDataSet& row, const TArtikelSpeichern& s);
+// An article put on a till button on the page "Gastro/Kasse" (a slot of its group, or a favourite's slot, typed
+// in this edit) becomes a till article: the tills and the layout editor read only those, so the button would
+// stay empty. A box unticked while the slots stay as they were is the owner's choice and is kept.
+void ArtikelKassenplatzUebernehmen(TDataSet& row);
 // "Artikel: <number>" followed by every changed price level and a changed group, cut to 150 characters.
 QString ArtikelProtokollZeile(const TDataSet& row, const QLocale& locale);
 

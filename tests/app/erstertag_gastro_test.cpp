@@ -31,6 +31,8 @@
 #include "tills/floorplan/frm_tischerzeugen.h"
 #include "tills/floorplan/frm_tischeverwaltung.h"
 #include "masterdata/artikelpreise.h"
+#include "core/data/sqlwindowmodel.h"
+#include "core/ui/fenstergrid.h"
 #include "masterdata/frm_artikelstammdaten.h"
 #include "shell/erststart.h"
 #include "shell/frm_angestellte.h"
@@ -346,6 +348,47 @@ protected:
             editor->mnu_artikelzuordnenClick();
             ASSERT_TRUE(d.gesehen);
         }
+        editor->close();
+        NurMeldungen();
+    }
+
+    // An article as the article master makes it (number, name, gross price, VAT class A), then put on article
+    // button `knopf` of the first group's page in the article editor's "Artikel zuordnen": its row clicked in
+    // the dialog's list, which names it, and assigned.
+    void MasterArtikelAufKnopf(const QString& nr, const QString& name, const QString& preis, int knopf) {
+        {
+            QPointer<Tfrm_artikelstammdaten> form = OeffneArtikelstamm(akKeiner);
+            ASSERT_TRUE(form);
+            form->btn_neuClick();
+            Tippe(form->ed_nummer, nr);
+            Tippe(form->ed_name, name);
+            form->ed_nameExit();
+            Tippe(form->PreisFelder[0], preis);
+            form->btn_uebernehmenClick();
+            form->close();
+            delete form.data();
+        }
+        OeffneKassaartikel(false);
+        QPointer<Tfrm_kassaartikel> editor = frm_kassaartikel;
+        ASSERT_TRUE(editor);
+        QTest::mousePress(editor->Gruppen[0], Qt::RightButton);
+        editor->Gruppen[0]->click();
+        QTest::mousePress(editor->Artikel[knopf - 1], Qt::RightButton);
+        {
+            WennModal<Tfrm_artikelzuordnen> d([nr, name](Tfrm_artikelzuordnen* z) {
+                const int zeile = z->Liste->RowOfKey({nr});
+                ASSERT_GE(zeile, 0);
+                const QModelIndex text1 = z->Liste->index(zeile, 0);
+                EXPECT_EQ(z->Liste->data(text1).toString(), name);
+                z->grid->scrollTo(text1);
+                QTest::mouseClick(z->grid->viewport(), Qt::LeftButton, {}, z->grid->visualRect(text1).center());
+                EXPECT_EQ(z->ed_buttontext1->text(), name);
+                z->btn_uebergeben->click();
+            });
+            editor->mnu_artikelzuordnenClick();
+            ASSERT_TRUE(d.gesehen);
+        }
+        EXPECT_EQ(editor->Artikel[knopf - 1]->text(), name);
         editor->close();
         NurMeldungen();
     }
@@ -853,6 +896,50 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
     ASSERT_EQ(abschluss.size(), 1);
     EXPECT_DOUBLE_EQ(RoundToCents(dsfinvk::Wert(abschluss.first().value(QStringLiteral("Z_SE_ZAHLUNGEN")))), RoundToCents(3.80 - 21.40));
     EXPECT_DOUBLE_EQ(RoundToCents(dsfinvk::Wert(abschluss.first().value(QStringLiteral("Z_SE_BARZAHLUNGEN")))), -21.40);
+}
+
+// An article the owner made in the article master goes onto a till button through "Artikel zuordnen"; the
+// restaurant till orders it by that button and settles it at the master's price.
+TEST_P(ErsterTagGastro, AMasterArticleOnAButtonIsOrderedAndSettled) {
+    KopiereGastroVorlagen();
+    Firmendaten();
+    Bruttopreise();
+    Artikel({{"Schnitzel", "14,90", 1, "101", false}});
+    MasterArtikelAufKnopf(QStringLiteral("301"), QStringLiteral("Radler"), QStringLiteral("3,60"), 2);
+    EXPECT_EQ(Zeilen(QStringLiteral("Artikelstamm"), QStringLiteral("Artikel = '301' and IstKassaArtikel = 1 and ReihenfolgeInGruppe = 2")), 1);
+    plan = new Tfrm_tischeverwaltung;
+    plan->FormShow();
+    NurMeldungen();
+    Tische();
+    Tisch(1, [&](Tfrm_barverkauf_g& kasse) {
+        TGastroArtikelPanel* a = kasse.Artikel();
+        a->bg[0]->click();
+        ASSERT_EQ(a->b[1]->text(), QStringLiteral("Radler"));
+        a->b[1]->click();
+        a->b[1]->click();
+        a->b[0]->click();
+        EXPECT_EQ(kasse.Kopf()->ed_gesamtbetrag->text(), QStringLiteral("22,10"));
+    });
+    EXPECT_DOUBLE_EQ(Summe(QStringLiteral("sum(Menge)"), QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = 1 and Artikel = '301'")), 2);
+    Tisch(1, [&](Tfrm_barverkauf_g& kasse) {
+        prompts->AllowMessages();
+        kasse.Teilung()->btn_allesabrechnen->click();
+        EXPECT_EQ(kasse.Kopf()->ed_gesamtbetrag->text(), QStringLiteral("22,10"));
+        kasse.Zahlung()->btn_speichern_bon->click();
+    });
+    NurMeldungen({kKeinDrucker});
+    EXPECT_EQ(Zeilen(QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = 1")), 0);
+    EXPECT_DOUBLE_EQ(RoundToCents(Summe(QStringLiteral("sum(Menge * Preis)"), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Artikel = '301'"))), 7.20);
+    // one receipt: its total and VAT split recomputed from its lines
+    TQuery kopf(MainDb(), QStringLiteral("select Barverkauf_nr, BarBetrag, MWSTABetrag, MWSTBBetrag, NettoABetrag, NettoBBetrag "
+                                         "from BarverkaeufeGastro where ID_Barverkaufspositionen = ") + kErsteZeile);
+    kopf.Open();
+    ASSERT_FALSE(kopf.Eof());
+    const TBelegZahlen z = Zahlen(kopf.AsInteger(QStringLiteral("Barverkauf_nr")));
+    EXPECT_DOUBLE_EQ(z.Gesamt(), 22.10);
+    PruefeKopf(kopf, z);
+    kopf.Next();
+    EXPECT_TRUE(kopf.Eof());
 }
 
 // Austria: the same day with the RKSV signing tool's stand-in in the program folder instead of the TSE, the

@@ -230,6 +230,36 @@ protected:
         editor->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // An article of the article master onto a till button: in the till article editor, "Artikel zuordnen" on
+    // article button `knopf` (1..) of the first group's page, its row clicked in the dialog's list, assigned.
+    void MasterArtikelAufKnopf(const QString& nr, const QString& name, int knopf) {
+        auto* editor = new Tfrm_kassaartikel;
+        editor->show();
+        QTest::mousePress(editor->Gruppen[0], Qt::RightButton);
+        editor->Gruppen[0]->click();
+        QTest::mousePress(editor->Artikel[knopf - 1], Qt::RightButton);
+        ImDialog<Tfrm_artikelzuordnen>([nr, name](Tfrm_artikelzuordnen& d) {
+            const int zeile = d.Liste->RowOfKey({nr});
+            ASSERT_GE(zeile, 0) << nr.toStdString();
+            const QModelIndex text1 = d.Liste->index(zeile, 0);
+            EXPECT_EQ(d.Liste->data(text1).toString(), name);  // the list names the article
+            d.grid->scrollTo(text1);
+            QTest::mouseClick(d.grid->viewport(), Qt::LeftButton, {}, d.grid->visualRect(text1).center());
+            EXPECT_EQ(d.ed_buttontext1->text(), name);
+            d.btn_uebergeben->click();
+        });
+        editor->mnu_artikelzuordnenClick();
+        EXPECT_EQ(editor->Artikel[knopf - 1]->text(), name) << Gesehen().toStdString();
+        editor->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A scanner without an F4 prefix: its keys and Enter go to whatever has the focus at each key.
+    static void ScanneOhneF4(const QString& code) {
+        for (const QChar c : code)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+
     // Runs `schritt` in the dialog of type D that the next call opens modally, then closes it.
     template <class D>
     static void ImDialog(std::function<void(D&)> schritt) {
@@ -612,6 +642,64 @@ TEST_P(ErsterTagShop, TheFirstDayFromTheSetUpToTheDayClosing) {
         EXPECT_FALSE(befund.Dateien.value(QStringLiteral("transactions.csv")).isEmpty()) << Gesehen().toStdString();
         PruefeTseWerte(bons, dsfinvOrdner);
     }
+}
+
+// The owner's articles come from the article master (with barcode and VAT rate); one goes onto a till button
+// through "Artikel zuordnen". The till sells it by that button, and a scanner without an F4 prefix books the
+// articles it reads right after the button and right after the keypad, without a click into the barcode field.
+TEST_P(ErsterTagShop, AMasterArticleSellsByItsButtonAndScansFollowEveryPress) {
+    Firmendaten();
+    if (server) {
+        Tfrm_artikelstammdaten* form = OeffneArtikelstamm(akKeiner, QString());
+        prompts->Expect(QStringLiteral("Diese Einstellung gilt für alle Artikel!"));
+        prompts->Expect(QStringLiteral("in Bruttopreise umgerechnet"), mrNo);
+        form->rg_preisart->Button(1)->click();
+        delete form;
+    }
+    Artikel(QStringLiteral("1001"), QStringLiteral("Milch"), QStringLiteral("1,29"), 2, QStringLiteral("9001234000011"));
+    Artikel(QStringLiteral("1002"), QStringLiteral("Seife"), QStringLiteral("3,9"), 1, QStringLiteral("9001234000028"));
+    TillKnopf();
+    MasterArtikelAufKnopf(QStringLiteral("1001"), QStringLiteral("Milch"), 2);
+
+    QStringList bons;
+    Kasse([&](Tfrm_barverkauf* k) {
+        QComboBox* drucker = k->BonDrucker().cb_drucker;
+        const int pdf = drucker->findText(kPdfDateiDrucker);
+        ASSERT_GE(pdf, 0);
+        drucker->setCurrentIndex(pdf);
+        Q_EMIT drucker->activated(pdf);
+        TakeReportPdfDrucke();
+        // the till opens with the keys in the barcode field
+        ScanneOhneF4(QStringLiteral("9001234000028"));
+        k->Knoepfe().Gruppen[0]->click();
+        ASSERT_EQ(k->Knoepfe().Artikel[1]->text(), QStringLiteral("Milch"));
+        QTest::mouseClick(k->Knoepfe().Artikel[1], Qt::LeftButton);
+        ScanneOhneF4(QStringLiteral("9001234000028"));  // right after the button
+        QTest::mouseClick(k->Tastatur().Ziffern.at(2), Qt::LeftButton);
+        QTest::mouseClick(k->Tastatur().btn_menge, Qt::LeftButton);  // the second soap: 2 pieces
+        ScanneOhneF4(QStringLiteral("9001234000011"));  // right after the keypad
+        EXPECT_DOUBLE_EQ(k->Zahlung().ed_gesamtbetrag->Wert(), 3.90 + 1.29 + 2 * 3.90 + 1.29) << Gesehen().toStdString();
+        QTest::mouseClick(k->Zahlung().btn_bargeld, Qt::LeftButton);
+        bons << TakeReportPdfDrucke();
+    });
+    ASSERT_EQ(bons.size(), 1) << Gesehen().toStdString();
+    // the receipt as stored: the lines in their order, at the master's prices, and its total
+    TQuery z(MainDb(), QStringLiteral("select Artikel, Menge, Preis, BarBetrag from Barverkaeufe where Barverkauf_nr > 0 "
+                                      "order by Barverkauf_nr, Position_X"));
+    QStringList zeilen;
+    double gesamt = 0, bar = 0;
+    for (z.Open(); !z.Eof(); z.Next()) {
+        zeilen << z.AsString(QStringLiteral("Artikel")) + QLatin1Char(' ') + QString::number(z.AsFloat(QStringLiteral("Menge")));
+        gesamt += RoundToCents(z.AsFloat(QStringLiteral("Menge")) * z.AsFloat(QStringLiteral("Preis")));
+        bar = z.AsFloat(QStringLiteral("BarBetrag"));
+    }
+    EXPECT_EQ(zeilen, (QStringList{QStringLiteral("1002 1"), QStringLiteral("1001 1"), QStringLiteral("1002 2"), QStringLiteral("1001 1")}));
+    EXPECT_DOUBLE_EQ(RoundToCents(gesamt), 14.28);
+    EXPECT_DOUBLE_EQ(bar, 14.28);
+    // the print names both articles and the total
+    const QString text = LiesPdfText(bons.first());
+    EXPECT_EQ(text.count(QStringLiteral("Milch")), 2) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("14,28"))) << text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Laender, ErsterTagShop,

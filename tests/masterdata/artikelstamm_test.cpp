@@ -205,6 +205,49 @@ TEST_P(ArtikelstammTest, SaveForcesClassDAndSumsTheSizeStock) {
     EXPECT_EQ(Stored(QStringLiteral("mit"), QStringLiteral("Lagerbestand")).toDouble(), 3.0);
 }
 
+// A till button typed on the page "Gastro/Kasse" (a slot of the group, or a favourite's slot) makes the
+// article a till article, so the tills show it there; a box unticked while the slots stay is kept unticked.
+TEST_P(ArtikelstammTest, ASlotTypedInMakesATillArticle) {
+    RV_REQUIRE_DB(*tdb);
+    const struct {
+        const char* name;
+        QVariantMap werte;  // typed in one edit
+        int kassa;          // IstKassaArtikel stored
+    } faelle[] = {
+        {"slot in the group", {{"ReihenfolgeInGruppe", 4}}, 1},
+        {"favourite with its slot", {{"IstFavorit", 1}, {"Favoritenreihenfolge", 2}}, 1},
+        {"favourite without a slot", {{"IstFavorit", 1}}, 0},
+        {"a slot's place on no button", {{"ReihenfolgeInGruppe", 0}}, 0},
+        {"only the price", {{"Preis1", 2.0}}, 0},
+    };
+    int n = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString nr = QStringLiteral("K%1").arg(++n);
+        Insert(nr, {{QStringLiteral("IstKassaArtikel"), 0}, {QStringLiteral("ReihenfolgeInGruppe"), -1},
+                    {QStringLiteral("IstFavorit"), 0}, {QStringLiteral("Favoritenreihenfolge"), -1}});
+        auto a = Artikel(nr);
+        a->Edit();
+        for (auto it = f.werte.cbegin(); it != f.werte.cend(); ++it)
+            a->SetValue(it.key(), it.value());
+        a->Post();
+        EXPECT_EQ(Stored(nr, QStringLiteral("IstKassaArtikel")).toInt(), f.kassa);
+    }
+    // The owner takes the article off the tills and leaves its slot: it stays off.
+    auto k1 = Artikel(QStringLiteral("K1"));
+    k1->Edit();
+    k1->SetValue(QStringLiteral("IstKassaArtikel"), 0);
+    k1->Post();
+    EXPECT_EQ(Stored(QStringLiteral("K1"), QStringLiteral("IstKassaArtikel")).toInt(), 0);
+    // A new article typed with its slot at once.
+    auto neu = Artikel(QStringLiteral("K9"));
+    neu->Append();
+    neu->SetValue(QStringLiteral("Artikel"), QStringLiteral("K9"));
+    neu->SetValue(QStringLiteral("ReihenfolgeInGruppe"), 1);
+    neu->Post();
+    EXPECT_EQ(Stored(QStringLiteral("K9"), QStringLiteral("IstKassaArtikel")).toInt(), 1);
+}
+
 TEST_P(ArtikelstammTest, FieldExitsFillPricesSearchTermAndSupplierName) {
     RV_REQUIRE_DB(*tdb);
     InsertRow(Db(), QStringLiteral("Lieferanten"), {{QStringLiteral("Lieferant"), 5}, {QStringLiteral("Name_LF"), QStringLiteral("Holz AG")}});

@@ -114,6 +114,9 @@ void Preis1Uebernehmen(TDataSet& ds) {
 }
 
 void ZuordnungSetzen(TDataSet& ds, int slot, bool favorit, int gruppe) {
+    // A button sells only a till article: the tills and the editor read no other, and an article of the
+    // article master (not yet one) would leave the button empty.
+    ds.SetValue(QStringLiteral("IstKassaArtikel"), 1);
     if (favorit) {
         ds.SetValue(QStringLiteral("IstFavorit"), 1);
         ds.SetValue(QStringLiteral("Favoritenreihenfolge"), slot);

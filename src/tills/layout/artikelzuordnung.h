@@ -32,8 +32,9 @@ void KassenartikelPruefen(TDataSet& ds, const QString& benutzer, const QDateTime
 // Leaving price 1 of a new row: every price 2..6 that is 0 takes price 1.
 void Preis1Uebernehmen(TDataSet& ds);
 
-// The fields the assignment writes before it saves: the slot (of the favourites page, or of the group's
-// page together with the group), a number for a row without one, Suchbegriff and an empty Name_AR.
+// The fields the assignment writes before it saves: IstKassaArtikel 1 (an article of the article master
+// becomes a till article), the slot (of the favourites page, or of the group's page together with the group),
+// a number for a row without one, Suchbegriff and an empty Name_AR.
 void ZuordnungSetzen(TDataSet& ds, int slot, bool favorit, int gruppe);
 
 // The searches of the list. Each gives the condition and its bound values; the typed text is matched

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <algorithm>
 
 QPointer<Tfrm_artikelzuordnen> frm_artikelzuordnen;
 
@@ -90,7 +91,10 @@ void Tfrm_artikelzuordnen::Verbinden() {
         m_bindung->Lesen();
         Vorschau();
     });
-    m_bindung->Geaendert = [this](const QString&) { Vorschau(); };
+    m_bindung->Geaendert = [this](const QString&) {
+        m_nurVorschlag = false;
+        Vorschau();
+    };
     connect(grid, &TFensterGrid::ZeileGewechselt, this, &Tfrm_artikelzuordnen::ZeileGewaehlt);
     connect(ed_artikelsuche, &QLineEdit::textChanged, this, &Tfrm_artikelzuordnen::ed_artikelsucheChange);
     connect(ed_artikelsuchex, &QLineEdit::textChanged, this, &Tfrm_artikelzuordnen::ed_artikelsuchexChange);
@@ -143,11 +147,7 @@ void Tfrm_artikelzuordnen::FormShow() {
     if (Offen(ed_artikel->text())) {
         const QString nr = ed_artikel->text().trimmed();
         LadeArtikel(nr);
-        m_waehlt = true;
-        grid->Aktualisieren({nr}, 0);
-        m_waehlt = false;
-        if (tbl_artikeln->IsEmpty())
-            ZeileGewaehlt(grid->CurrentRow());
+        ListeAuf(nr, 0);
     } else {
         LadeArtikel(QString());
         btn_neuClick();
@@ -159,6 +159,7 @@ void Tfrm_artikelzuordnen::FormShow() {
 }
 
 void Tfrm_artikelzuordnen::LadeArtikel(const QString& artikel) {
+    m_nurVorschlag = false;
     tbl_artikeln->Close();
     tbl_artikeln->Param(QStringLiteral("partikel"), artikel);
     tbl_artikeln->Open();
@@ -171,9 +172,27 @@ void Tfrm_artikelzuordnen::LadeArtikel(const QString& artikel) {
         if (!name.isEmpty()) {
             ed_buttontext1->setText(name);
             Q_EMIT ed_buttontext1->textEdited(name);
+            m_nurVorschlag = true;
         }
     }
     Vorschau();
+}
+
+QString Tfrm_artikelzuordnen::ArtikelInDenFeldern() const {
+    return tbl_artikeln->Active() && !tbl_artikeln->IsEmpty() ? tbl_artikeln->AsString(QStringLiteral("Artikel")) : QString();
+}
+
+void Tfrm_artikelzuordnen::ListeAuf(const QString& artikel, int ersatz) {
+    m_waehlt = true;
+    grid->Aktualisieren(artikel.trimmed().isEmpty() ? QVariantList() : QVariantList{artikel}, std::max(ersatz, 0));
+    const QVariantList key = grid->CurrentKey();
+    const QString gezeigt = key.isEmpty() ? QString() : key.first().toString().trimmed();
+    const bool getroffen = !artikel.trimmed().isEmpty() && gezeigt == artikel.trimmed();
+    if (!getroffen && ersatz < 0)
+        grid->SelectRow(-1);
+    m_waehlt = false;
+    if (!getroffen && ersatz >= 0)
+        LadeArtikel(gezeigt);
 }
 
 void Tfrm_artikelzuordnen::Vorschau() {
@@ -196,7 +215,7 @@ void Tfrm_artikelzuordnen::ZeileGewaehlt(int row) {
     if (tbl_artikeln->Active() && tbl_artikeln->State() == dsBrowse && !tbl_artikeln->IsEmpty() &&
         tbl_artikeln->AsString(QStringLiteral("Artikel")) == nr)
         return;
-    const QString vorher = tbl_artikeln->Active() && !tbl_artikeln->IsEmpty() ? tbl_artikeln->AsString(QStringLiteral("Artikel")) : QString();
+    const QString vorher = ArtikelInDenFeldern();
     if (!btn_uebernehmenClick()) {
         // A refused save keeps the list on the article being typed.
         m_waehlt = true;
@@ -204,16 +223,19 @@ void Tfrm_artikelzuordnen::ZeileGewaehlt(int row) {
         m_waehlt = false;
         return;
     }
+    // A store reads the list anew and stands on the stored article: back to the row clicked.
+    if (grid->CurrentKey() != key)
+        ListeAuf(nr, -1);
     LadeArtikel(nr);
 }
 
 void Tfrm_artikelzuordnen::Filtern(const QString& bedingung, const QVariantMap& params) {
-    // A pending row is stored first; a new row without a number is dropped.
-    btn_uebernehmenClick();
+    // A pending row is stored first (a refused one keeps the list as it is); a new row without a number is
+    // dropped. The list then stays on the article in the fields, or shows its first row in them.
+    if (!btn_uebernehmenClick())
+        return;
     Liste->SetFilter(bedingung, params);
-    m_waehlt = true;
-    grid->Aktualisieren({}, 0);
-    m_waehlt = false;
+    ListeAuf(ArtikelInDenFeldern(), 0);
 }
 
 void Tfrm_artikelzuordnen::BuchstabeClick(int tag) {
@@ -256,9 +278,8 @@ void Tfrm_artikelzuordnen::btn_neuClick() {
         ed_artikelsuche->clear();
     }
     Liste->SetFilter(QString());
-    m_waehlt = true;
-    grid->Aktualisieren({}, 0);
-    m_waehlt = false;
+    // The new article is no row of the list yet: none is shown selected.
+    ListeAuf(QString(), -1);
     if (Favoriten()) {
         lbl_gruppe->show();
         ed_gruppe->show();
@@ -280,6 +301,14 @@ bool Tfrm_artikelzuordnen::btn_uebernehmenClick() {
     TDataSet* ds = tbl_artikeln;
     if (!Bearbeitet(ds))
         return true;
+    // An article only looked at keeps its blank button text: the proposal is stored by an assignment alone.
+    if (m_nurVorschlag && ds->State() == dsEdit) {
+        ds->Cancel();
+        m_nurVorschlag = false;
+        m_bindung->Lesen();
+        Vorschau();
+        return true;
+    }
     // Asked before the transaction: no message waits while the write lock is held.
     if (!Session().UserRights[brArtikeldaten]) {
         ShowMessage(kKeinRecht);
@@ -301,9 +330,7 @@ bool Tfrm_artikelzuordnen::btn_uebernehmenClick() {
     } catch (const EDoppelterSchluessel&) {
         throw ETestException(QStringLiteral("Die Artikelnummer %1 ist bereits vergeben.").arg(nr.trimmed()));
     }
-    m_waehlt = true;
-    grid->Aktualisieren({nr});
-    m_waehlt = false;
+    ListeAuf(nr, -1);
     return true;
 }
 
@@ -331,12 +358,7 @@ void Tfrm_artikelzuordnen::btn_loeschenClick() {
     WriteProtokoll(Session().CurrentUser, ProtokollText(QStringLiteral("Artikel: ") + nr + QStringLiteral(" wurde gelöscht")), Now());
     ds->Delete();
     t.Commit();
-    const int zeile = grid->CurrentRow();
-    m_waehlt = true;
-    grid->Aktualisieren({}, zeile);
-    m_waehlt = false;
-    const QVariantList key = Liste->KeyAt(grid->CurrentRow());
-    LadeArtikel(key.isEmpty() ? QString() : key.first().toString());
+    ListeAuf(QString(), std::max(grid->CurrentRow(), 0));
 }
 
 void Tfrm_artikelzuordnen::btn_uebergebenClick() {
@@ -349,6 +371,7 @@ void Tfrm_artikelzuordnen::btn_uebergebenClick() {
         return ShowMessage(kKeinRecht);
     if (ds->State() == dsBrowse)
         ds->Edit();
+    m_nurVorschlag = false;
     ZuordnungSetzen(*ds, Slot(), Favoriten(), ed_artikelgruppe->text().trimmed().toInt());
     if (!btn_uebernehmenClick() || ds->State() != dsBrowse || ds->IsEmpty())
         return;
@@ -370,6 +393,7 @@ void Tfrm_artikelzuordnen::btn_farbeClick() {
         return;
     if (ds->State() == dsBrowse)
         ds->Edit();
+    m_nurVorschlag = false;
     ds->SetValue(QStringLiteral("ButtonFarbe"), gewaehlt.red() | (gewaehlt.green() << 8) | (gewaehlt.blue() << 16));
     Vorschau();
 }
@@ -385,6 +409,7 @@ bool Tfrm_artikelzuordnen::PfandartikelUebernehmen(const QString& artikel) {
         return false;
     if (ds->State() == dsBrowse)
         ds->Edit();
+    m_nurVorschlag = false;
     ds->SetValue(QStringLiteral("Pfandartikel"), artikel);
     m_bindung->Lesen();
     ed_pfandartikel->setFocus();

@@ -135,6 +135,11 @@ private:
     void Verbinden();
     void LadeArtikel(const QString& artikel);
     void Filtern(const QString& bedingung, const QVariantMap& params);
+    // The list reads its rows anew and stands on the row of `artikel`. Where that row is not listed it stands
+    // on none (`ersatz` -1), or on row `ersatz`, whose article then comes into the fields: the row the list
+    // shows selected is always the article an assignment puts on the button.
+    void ListeAuf(const QString& artikel, int ersatz);
+    QString ArtikelInDenFeldern() const;
     void Vorschau();
     void LeseMwstSaetze();
     bool Favoriten() const;
@@ -145,6 +150,8 @@ private:
     bool m_gezeigt = false;
     bool m_geschlossen = false;
     bool m_waehlt = false;
+    // The row's only change is the name proposed as Text 1: it is stored by an assignment, never by moving on.
+    bool m_nurVorschlag = false;
 };
 
 extern QPointer<Tfrm_artikelzuordnen> frm_artikelzuordnen;

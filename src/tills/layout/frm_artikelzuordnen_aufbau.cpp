@@ -7,6 +7,7 @@
 #include "core/ui/formstorage.h"
 #include "tills/layout/artikelzuordnung.h"
 #include "tills/layout/frm_artikelzuordnen.h"
+#include "tills/rules/kassenknoepfe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,6 +66,14 @@ void Tfrm_artikelzuordnen::Aufbauen() {
                        {QStringLiteral("Preis1"), QStringLiteral("Preis1")},
                        {QStringLiteral("Preis2"), QStringLiteral("Preis2")},
                        {QStringLiteral("Preis3"), QStringLiteral("Preis3")}});
+    // An article of the article master has no button text yet: "Text 1" names it as its button will.
+    Liste->SetZusatzfelder({QStringLiteral("Name_AR")});
+    Liste->Rollen = [](const TSqlWindowModel& m, int row, int column, int role) -> QVariant {
+        if (column != 0 || role != Qt::DisplayRole)
+            return {};
+        return KnopfText(m.Value(row, QStringLiteral("Buttontext1")).toString(), QString(), m.Value(row, QStringLiteral("Name_AR")).toString(),
+                         m.Value(row, QStringLiteral("Artikel")).toString());
+    };
     grid = new TFensterGrid(this);
     grid->setObjectName(QStringLiteral("grid"));
     grid->verticalHeader()->setDefaultSectionSize(28);

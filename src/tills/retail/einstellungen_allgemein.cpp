@@ -31,8 +31,9 @@ TEinstellungen1::TEinstellungen1(Tfrm_barverkauf& kasse, QWidget* parent) : QWid
     ed_kassanummer->setReadOnly(true);
     cb_nachspeichernneuerbarverkauf =
         a.Check("cb_nachspeichernneuerbarverkauf", QStringLiteral("nach Barverkauf speichern automatisch neuen Barverkauf eröffnen"));
-    cb_mengenaufaddieren = a.Check("cb_mengenaufaddieren", QStringLiteral("gleiche Artikel in einer Position aufaddieren"));
-    rg_banknoten = a.Gruppe("rg_banknoten", QStringLiteral("Banknoten"), {QStringLiteral("Euro"), QStringLiteral("Franken")});
+    cb_mengenaufaddieren = a.Check("cb_mengenaufaddieren", QStringLiteral("Artikel verdichten (Menge aufaddieren aber nur wenn keine Stücklisten,keine "
+                                                                        "Größen,kein Pfand und keine Seriennummern verwendet werden )"));
+    rg_banknoten = a.Gruppe("rg_banknoten", QStringLiteral("Banknotenanzeige"), {QStringLiteral("EURO-Zone"), QStringLiteral("Schweizer Franken")});
     cb_kundeneingabe = a.Check("cb_kundeneingabe", QStringLiteral("Kundeneingabe ermöglichen (Hinweis: Kunde angeben bevor die "
                                                                   "Artikel dem BON hinzugefügt werden)"));
     cb_kundenerzwingen = a.Check("cb_kundenerzwingen", QStringLiteral("Kundeneingabe erzwingen"));
@@ -129,7 +130,7 @@ TEinstellungen2::TEinstellungen2(Tfrm_barverkauf& kasse, QWidget* parent) : QWid
     setObjectName(QStringLiteral("ts_sonstiges"));
     TSeitenAufbau a(this);
     cb_sperre = a.Check("cb_sperre", QStringLiteral("Zugriff für Nichtberechtigte sperren"));
-    cb_kassenladeoeffnen = a.Check("cb_kassenladeoeffnen", QStringLiteral("Kassenlade mit F10 öffnen"));
+    cb_kassenladeoeffnen = a.Check("cb_kassenladeoeffnen", QStringLiteral("Kassenlade öffnen"));
     ed_signalkassenlade = a.Edit("ed_signalkassenlade", QString(), 0, true);
     cb_comport = a.Liste("cb_comport", QString(), ComPorts(QStringLiteral("COM"), QStringLiteral(" ")), true);
     cb_kassaoeffnen_esc = a.Check("cb_kassaoeffnen_esc", QStringLiteral("ESC Signal an Drucker schicken damit beim Speichern ohne "
@@ -144,7 +145,7 @@ TEinstellungen2::TEinstellungen2(Tfrm_barverkauf& kasse, QWidget* parent) : QWid
     cb_shutdown = a.Check("cb_shutdown", QStringLiteral("Shutdown  Schaltfläche zum Herunterfahren des PC's anzeigen"));
     rg_schaltknopfwahl = a.Gruppe("rg_schaltknopfwahl", QStringLiteral("Schaltknopf"), {QStringLiteral("nur speichern"), QStringLiteral("Rechnung")});
     ed_tagesabrechnungen_pdf = a.Edit("ed_tagesabrechnungen_pdf", QStringLiteral("Ordner für PDF und RTF - Ablage der Tagesabrechnungen"));
-    cb_beistuecklistemengeeins = a.Check("cb_beistuecklistemengeeins", QStringLiteral("bei Stücklisten immer Menge 1"));
+    cb_beistuecklistemengeeins = a.Check("cb_beistuecklistemengeeins", QStringLiteral("bei Stückliste automatisch Menge = 1 verwenden"));
     cb_tagesabrechnungdruckenauto =
         a.Check("cb_tagesabrechnungdruckenauto", QStringLiteral("Tagesabrechnung drucken wenn Kasse abgerechnet wird"));
     // Kept for the stored settings but not offered: a closing always runs in one transaction, all rows or none.

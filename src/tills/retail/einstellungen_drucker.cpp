@@ -85,7 +85,7 @@ TEinstellungenBonDrucker::TEinstellungenBonDrucker(Tfrm_barverkauf& kasse, QWidg
     rg_impuls = a.Gruppe("rg_impuls", QStringLiteral("Kassenlade Impuls"), {QStringLiteral("Impuls 1"), QStringLiteral("Impuls 2")});
     ed_kassaoeffnen = a.Edit("ed_kassaoeffnen", QStringLiteral("Kassenlade öffnen"));
     cb_groesseandrucken = a.Check("cb_groesseandrucken", QStringLiteral("Artikelgröße andrucken"));
-    cb_barcode = a.Check("cb_barcode", QStringLiteral("Barcode andrucken"));
+    cb_barcode = a.Check("cb_barcode", QStringLiteral("Artikelbarcodes andrucken"));
     cb_zweitwaehrung = a.Check("cb_zweitwaehrung", QStringLiteral("Zweitwährung andrucken"));
     ed_umrechnungzw = a.Dezimal("ed_umrechnungzw", QStringLiteral("Umrechnungskurs"), 6);
     ed_kuerzelzw = a.Edit("ed_kuerzelzw", QStringLiteral("Kürzel Zweitwährung"));

@@ -23,6 +23,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class TBonPanel;
 class TDataSet;
 class TEinstellungen1;
@@ -364,6 +365,13 @@ private:
     bool VerkaufeArtikel(TVerkaufsArtikel& a, const QString& ohneGroesse);
     // After a scan: the barcode field has the focus, emptied after a sale, its code selected otherwise.
     void ScanfeldBereit(bool leeren);
+    // A key typed on the sale page where no entry field takes it (a button, the keypad, the receipt grid had
+    // the focus) begins a scanned code: it goes to the barcode field, which keeps the focus for the rest of
+    // the code and its Enter. True when the key went there.
+    bool ScanUmleiten(QObject* ziel, const QKeyEvent& taste);
+    // After a payment button (whose lock of the page took the focus away): the barcode field, unless the till
+    // put the focus into an entry field (the customer asked first, or a payment refused for its customer).
+    void ScanfeldNachZahlung();
 
     void VerbindeBonZeilen();  // the customer field and the line commands
     QString m_kundeBepreist;   // the customer of the field when it was entered

@@ -107,7 +107,10 @@ void Tfrm_barverkauf::Verbinden() {
     connect(&Knoepfe(), &TKnopfPanel::ArtikelGedrueckt, this, &Tfrm_barverkauf::b_1Click);
     for (QWidget* w : Zahlknoepfe())
         if (w != Zahlung().btn_nullbelege)
-            connect(static_cast<QPushButton*>(w), &QPushButton::clicked, this, [this, w] { btn_speichernClick(w); });
+            connect(static_cast<QPushButton*>(w), &QPushButton::clicked, this, [this, w] {
+                btn_speichernClick(w);
+                ScanfeldNachZahlung();
+            });
 
     // The commands whose work the program does not offer yet say so instead of doing nothing.
     new TRksvBedienung(*this);

@@ -45,15 +45,18 @@ void Tfrm_barverkauf::btn_neuerbarverkaufClick(QObject* sender) {
              sender == z.btn_bankomat || sender == z.btn_kreditkarte || sender == z.btn_gutschrift)
         ResetVerkauf(2);
     const TEinstellungen1& e1 = Einstellungen1();
+    // The customer comes first only where the settings demand him; otherwise the next sale begins with a scan,
+    // so the keys stay in the barcode field (the invoice and RFID buttons ask for their customer when pressed).
     if (e1.cb_kundeneingabe->isChecked() && e1.cb_kundenerzwingen->isChecked() && !b.ed_kunde_bv->isHidden()) {
         pc_main->setEnabled(true);
         b.ed_kunde_bv->setFocus();
+        return;
     }
     if ((!z.btn_rfid->isHidden() || !z.btn_rechnung->isHidden()) && !b.ed_kunde_bv->isHidden()) {
         pc_main->setEnabled(true);
-        b.ed_kunde_bv->setFocus();
         b.ed_kunde_bv->selectAll();
     }
+    ScanfeldBereit(false);
 }
 
 void Tfrm_barverkauf::ResetVerkauf(int modus) {

@@ -1,6 +1,7 @@
 // The barcode field and the keys of the retail till. The form sees a key before its controls: an application
 // event filter hands it to FormKeyDown while the key goes to a control of this till, so the till acts only
-// while it has the keys (the scanner's F4 prefix included) and no other program's keys are watched.
+// while it has the keys (the scanner's F4 prefix included) and no other program's keys are watched. A code
+// typed on the sale page where no entry field takes it goes to the barcode field (ScanUmleiten).
 #include "tills/retail/frm_barverkauf.h"
 
 #include "core/data/protokoll.h"
@@ -17,12 +18,16 @@
 #include "tills/retail/seite_lagerzugang.h"
 
 #include <QApplication>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextEdit>
 
 namespace {
 TBarcodePraefixe Praefixe(const TEinstellungen1& e) {
@@ -92,6 +97,53 @@ void Tfrm_barverkauf::ScanfeldBereit(bool leeren) {
         return;
     feld->setFocus();
     feld->selectAll();
+}
+
+namespace {
+// An entry field that takes typed text: its keys are its own, also a scanner's.
+bool NimmtText(const QObject* o) {
+    if (const auto* e = qobject_cast<const QLineEdit*>(o))
+        return !e->isReadOnly();
+    if (const auto* s = qobject_cast<const QAbstractSpinBox*>(o))
+        return !s->isReadOnly();
+    if (const auto* t = qobject_cast<const QTextEdit*>(o))
+        return !t->isReadOnly();
+    if (const auto* t = qobject_cast<const QPlainTextEdit*>(o))
+        return !t->isReadOnly();
+    if (const auto* c = qobject_cast<const QComboBox*>(o))
+        return c->isEditable();
+    return false;
+}
+} // namespace
+
+bool Tfrm_barverkauf::ScanUmleiten(QObject* ziel, const QKeyEvent& taste) {
+    QLineEdit* feld = Bon().ed_barcode;
+    if (ziel == feld || pc_main->currentWidget() != ts_barverkauf)
+        return false;
+    // A key not taken is offered to the parents of its widget in turn: it is looked at once, where it was typed.
+    const QWidget* fokus = QApplication::focusWidget();
+    if (fokus ? ziel != fokus : ziel != this)
+        return false;
+    if (NimmtText(ziel) || (taste.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    // Printable signs only: a blank still presses the focused button, Enter and the function keys stay theirs.
+    const QString text = taste.text();
+    if (text.isEmpty() || !text.at(0).isPrint() || text.at(0).isSpace())
+        return false;
+    if (!feld->isVisible() || !feld->isEnabled())
+        return false;
+    feld->setFocus(Qt::OtherFocusReason);
+    feld->selectAll();  // the new code replaces one left for reading
+    QKeyEvent weiter(taste.type(), taste.key(), taste.modifiers(), text, taste.isAutoRepeat(), taste.count());
+    QApplication::sendEvent(feld, &weiter);
+    return true;
+}
+
+void Tfrm_barverkauf::ScanfeldNachZahlung() {
+    const QWidget* fokus = QApplication::focusWidget();
+    if (fokus && fokus->window() == this && NimmtText(fokus) && fokus != Bon().ed_barcode)
+        return;
+    ScanfeldBereit(false);
 }
 
 void Tfrm_barverkauf::wa_tastatur2KeyNative(int key) {
@@ -185,6 +237,8 @@ bool Tfrm_barverkauf::eventFilter(QObject* objekt, QEvent* ereignis) {
         FormKeyDown(key, taste->modifiers());
         return true;
     }
+    if (ScanUmleiten(objekt, *taste))
+        return true;
     if (objekt == Bon().ed_barcode) {
         ed_barcodeKeyDown(key);
         // A scanner's Enter is the barcode field's: it never goes on to press a button of the till.

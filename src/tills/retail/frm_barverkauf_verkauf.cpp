@@ -110,8 +110,10 @@ void Tfrm_barverkauf::b_1Click(TGlasKnopf* knopf) {
     if (!b.ed_kunde_bv->isHidden())
         Zahlung().btn_bargeld->setFocus();
     const QString artikel = knopf->Hint.trimmed();
-    if (artikel.isEmpty() || artikel == QLatin1String("-1"))
+    if (artikel.isEmpty() || artikel == QLatin1String("-1")) {
+        ScanfeldBereit(false);
         return;
+    }
     if (b.ed_kunde_bv->text().trimmed().isEmpty()) {
         ShowMessage(kKundeLeer);
         return;
@@ -120,6 +122,8 @@ void Tfrm_barverkauf::b_1Click(TGlasKnopf* knopf) {
     a.Artikel = artikel;
     a.Daten = knopf->Artikeldaten;
     VerkaufeArtikel(a, QString());
+    // The customer field has been checked: the next scan goes to the barcode field again.
+    ScanfeldBereit(false);
 }
 
 bool Tfrm_barverkauf::VerkaufeArtikel(TVerkaufsArtikel& a, const QString& ohneGroesse) {

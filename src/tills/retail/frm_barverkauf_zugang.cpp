@@ -61,7 +61,12 @@ void Tfrm_barverkauf::ResetAngestelltenButtons() {
 
 void Tfrm_barverkauf::pnl_sperreClick() {
     QCheckBox* gesperrt = ts_barverkauf->cb_gesperrt;
-    // Locking is free; unlocking needs an entitled employee, or the lock would keep out no one.
+    // Unlocking needs an entitled employee's PIN, or the lock would keep out no one; so a lock is set only
+    // while such a PIN exists, or nobody could open it again.
+    if (!gesperrt->isChecked() && !BerechtigterMitPinDa()) {
+        ShowMessage(kSperreOhnePin);
+        return;
+    }
     if (gesperrt->isChecked() && !Dienstfreigabe(QStringLiteral("Kasse entsperren")))
         return;
     gesperrt->setChecked(!gesperrt->isChecked());

@@ -363,7 +363,8 @@ std::optional<QString> TKassenStartAblauf::Schritt29_Ausserhaus() {
 }
 
 std::optional<QString> TKassenStartAblauf::Schritt30_Fokus() {
-    Still([&] { m_k.Bon().gr_barverkauf->setFocus(); });
+    // The barcode field, not the receipt grid: the first scan of a scanner without an F4 prefix lands there.
+    Still([&] { m_k.Bon().ed_barcode->setFocus(); });
     return std::nullopt;
 }
 

@@ -168,9 +168,17 @@ void TTastaturPanel::btn_0Click(QPushButton* taste) {
         }
         if (!bon.Active() || bon.IsEmpty())
             return;
-        const int antwort = MessageDlg(QStringLiteral("Rabatt vergeben für?\rJa = Einzelposition Nein = alle Positionen"),
-                                       mtConfirmation, mbYes | mbNo);
-        r = regel.Rabatt(anzeige, antwort != mrYes);
+        // Yes the current line, No every line; Escape (or "Abbrechen") gives no discount at all.
+        PromptRequest frage;
+        frage.kind = PromptRequest::Question;
+        frage.caption = kRabattFrageTitel;
+        frage.text = kRabattFrage;
+        frage.type = mtConfirmation;
+        frage.buttons = mbYesNoCancel;
+        const int antwort = Prompts().Ask(frage).result;
+        if (antwort != mrYes && antwort != mrNo)
+            return;
+        r = regel.Rabatt(anzeige, antwort == mrNo);
     }
     Anwenden(r.Meldung, r.Angewandt);
 }

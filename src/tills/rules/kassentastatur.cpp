@@ -130,8 +130,7 @@ TTastaturErgebnis TTastaturRegel::Menge(const QString& anzeige) {
 TTastaturErgebnis TTastaturRegel::Preis(const QString& anzeige) {
     if (!m_bon.Active() || m_bon.IsEmpty())
         return {};
-    if (Gewogen(m_bon))
-        return {false, kGewogen};
+    // A weighed line keeps its weight, not its price: the price may be set by hand like any other line's.
     TArtikelDaten a;
     ReadArtikelDaten(m_bon.AsString(kArtikel), a, m_db);
     if (a.Gefunden && !a.PreisAenderbar)

@@ -38,6 +38,9 @@ inline const QString kPreisFest = QStringLiteral("Preis darf nicht geändert wer
 inline const QString kPreisFalsch = QStringLiteral("überprüfen sie den Preis auf Korrektheit!");
 inline const QString kNichtRabattfaehig = QStringLiteral("Artikel nicht rabattfähig oder Artikel existiert nicht!");
 inline const QString kRabattFalsch = QStringLiteral("überprüfen sie den Rabatt auf Korrektheit!");
+// The question of "Rab.": its caption and text; Yes the current line, No every line, a cancel none.
+inline const QString kRabattFrageTitel = QStringLiteral("Rabatt vergeben für?");
+inline const QString kRabattFrage = QStringLiteral("Ja = Einzelposition Nein = alle Positionen");
 // The question before a price of 0 is keyed by hand; %1 the article's name.
 inline const QString kNullpreisFrage = QStringLiteral("Soll \"%1\" wirklich zum Preis 0,00 verkauft werden?");
 

@@ -141,3 +141,13 @@ TVerkaeufer SchnellAnmeldung(const QString& nummer, const QSqlDatabase& db) {
     v.Name = a.Name;
     return v;
 }
+
+bool BerechtigterMitPinDa(const QSqlDatabase& db) {
+    for (const int id : AngestellteMitPin(db)) {
+        TAngestellteDaten a;
+        ReadAngestellteDaten(id, a, db);
+        if (HaeltKassenrecht(a))
+            return true;
+    }
+    return false;
+}

@@ -82,3 +82,11 @@ TVerkaeufer SchnellAnmeldung(const QString& nummer, const QSqlDatabase& db = Mai
 inline const QString kAnmeldungAktivieren =
     QStringLiteral("Sie müssen zuerst die Anmeldung für Angestellte aktivieren!\r\rGehen sie dazu im Hauptfenster auf "
                    "Einstellungen/Diverses und\rsetzen sie das Hakerl *Angestellten-Anmeldung (LOGIN)*.");
+
+// The lock "*" of the till opens only with an entitled employee's PIN: it is set only while such a PIN
+// exists, or nobody could open it again.
+bool BerechtigterMitPinDa(const QSqlDatabase& db = MainDb());
+inline const QString kSperreOhnePin =
+    QStringLiteral("Die Kasse kann nicht gesperrt werden: kein berechtigter Angestellter hat eine PIN, mit der sie wieder entsperrt "
+                   "werden könnte.\r\rVergeben Sie zuerst unter Stammdaten/Angestellte einem Angestellten ohne Einschränkung an der "
+                   "Kasse eine PIN.");

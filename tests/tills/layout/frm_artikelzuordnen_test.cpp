@@ -8,12 +8,15 @@
 #include "tills/layout/artikelzuordnung.h"
 #include "tills/layout/frm_artikelzuordnen.h"
 #include "tills/layout/layout_instances.h"
+#include "tills/rules/kassenknoepfe.h"
+#include "core/ui/fenstergrid.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QSettings>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -245,6 +248,89 @@ TEST_P(ArtikelzuordnenTest, AnArticleWithoutButtonTextGetsItsNameProposed) {
     EXPECT_EQ(Spalte(QStringLiteral("KS"), QStringLiteral("Buttontext1")).toString(), QStringLiteral("Kaiserschmarrn"));
     EXPECT_EQ(Slot(QStringLiteral("KS")), 2);
     EXPECT_EQ(editor->Artikel[1]->text(), QStringLiteral("Kaiserschmarrn"));
+}
+
+// An article of the article master (no till article yet, no button text) put on a button of a group page or
+// of the favourites page: the list names it, the row clicked is the one in the fields, and the assignment
+// makes it a till article, so both tills and the editor show it on that button.
+TEST_P(ArtikelzuordnenTest, AMasterArticleAssignedToAButtonSellsFromIt) {
+    const struct {
+        const char* nr;
+        bool favorit;
+    } faelle[] = {{"MILCH", false}, {"SEIFE", true}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.nr);
+        const QString nr = QLatin1String(f.nr);
+        Kassenartikel(nr, 10, -1, {{"Buttontext1", ""}, {"Name_AR", nr.toLower()}, {"IstKassaArtikel", 0}});
+        if (f.favorit) {
+            Druecke(editor->bg_alle);
+            editor->bg_alle->click();
+        }
+        Zuordnen(3, [&](Tfrm_artikelzuordnen& d) {
+            // an empty button opens on a new article: no row of the list stands for it
+            EXPECT_EQ(d.tbl_artikeln->State(), dsInsert);
+            EXPECT_EQ(d.grid->CurrentRow(), -1);
+            const int zeile = d.Liste->RowOfKey({nr});
+            ASSERT_GE(zeile, 0);
+            EXPECT_EQ(d.Liste->data(d.Liste->index(zeile, 0)).toString(), nr.toLower());
+            d.grid->SelectRow(zeile);  // the user clicks its row
+            EXPECT_EQ(d.tbl_artikeln->AsString(QStringLiteral("Artikel")), nr);
+            EXPECT_EQ(d.ed_buttontext1->text(), nr.toLower());
+            d.btn_uebergeben->click();
+        });
+        EXPECT_EQ(Spalte(nr, QStringLiteral("IstKassaArtikel")).toInt(), 1);
+        EXPECT_EQ(editor->Artikel[2]->Hint, nr);
+        const QList<TKnopfBelegung> seite = f.favorit ? LeseFavoritenSeite(1, false, Db()) : LeseArtikelSeite(1, 10, 10, false, Db());
+        const auto knopf = std::find_if(seite.begin(), seite.end(), [&](const TKnopfBelegung& k) { return k.Hint == nr; });
+        ASSERT_NE(knopf, seite.end());
+        EXPECT_EQ(knopf->Slot, 3);
+        EXPECT_EQ(knopf->Text, nr.toLower());
+        EXPECT_EQ(knopf->Daten.Artikel, nr);
+    }
+    // A new editor reads the same buttons.
+    auto* zweiter = Editor();
+    EXPECT_EQ(zweiter->Artikel[2]->Hint, QStringLiteral("SEIFE"));
+    Druecke(zweiter->Gruppen[0]);
+    zweiter->Gruppen[0]->click();
+    EXPECT_EQ(zweiter->Artikel[2]->Hint, QStringLiteral("MILCH"));
+}
+
+// The fields always show the row the list shows selected: a letter shows its first article, a store stands
+// on the stored one, a click on a row loads it.
+TEST_P(ArtikelzuordnenTest, TheFieldsShowTheRowTheListSelects) {
+    Kassenartikel(QStringLiteral("K1"), 10, -1, {{"Suchbegriff", "KAKAO"}, {"Buttontext1", "Kakao"}});
+    Kassenartikel(QStringLiteral("K2"), 10, -1, {{"Suchbegriff", "KEKS"}, {"Buttontext1", "Keks"}});
+    auto gezeigt = [](Tfrm_artikelzuordnen& d) {
+        const QVariantList key = d.grid->CurrentKey();
+        return key.isEmpty() ? QString() : key.first().toString();
+    };
+    Kassenartikel(QStringLiteral("LEER"), 10, -1, {{"Suchbegriff", "LEER"}, {"Buttontext1", ""}, {"Name_AR", "Leer"}});
+    Zuordnen(2, [&](Tfrm_artikelzuordnen& d) {
+        d.Buchstaben.last()->click();  // "Alle": its first row in the fields, as the list names it
+        ASSERT_GE(d.grid->CurrentRow(), 0);
+        EXPECT_EQ(d.tbl_artikeln->AsString(QStringLiteral("Artikel")), gezeigt(d));
+        EXPECT_EQ(d.ed_buttontext1->text(), d.Liste->data(d.Liste->index(d.grid->CurrentRow(), 0)).toString());
+        d.grid->SelectRow(d.Liste->RowOfKey({QStringLiteral("LEER")}));
+        EXPECT_EQ(d.ed_buttontext1->text(), QStringLiteral("Leer"));  // proposed
+        d.Buchstaben[10]->click();  // "K"
+        EXPECT_EQ(d.Liste->RowCount(), 2);
+        EXPECT_EQ(gezeigt(d), QStringLiteral("K1"));
+        EXPECT_EQ(d.ed_buttontext1->text(), QStringLiteral("Kakao"));
+        d.grid->SelectRow(1);
+        EXPECT_EQ(d.ed_buttontext1->text(), QStringLiteral("Keks"));
+        // a change stored by clicking another row: the list stays on the row clicked
+        d.tbl_artikeln->Edit();
+        d.tbl_artikeln->SetValue(QStringLiteral("Preis1"), 1.5);
+        d.grid->SelectRow(0);
+        EXPECT_EQ(gezeigt(d), QStringLiteral("K1"));
+        EXPECT_EQ(d.tbl_artikeln->AsString(QStringLiteral("Artikel")), QStringLiteral("K1"));
+        d.btn_uebergeben->click();
+    });
+    EXPECT_DOUBLE_EQ(Spalte(QStringLiteral("K2"), QStringLiteral("Preis1")).toDouble(), 1.5);
+    EXPECT_EQ(Slot(QStringLiteral("K1")), 2);
+    EXPECT_EQ(Slot(QStringLiteral("K2")), -1);
+    // an article only looked at keeps its blank button text
+    EXPECT_EQ(Spalte(QStringLiteral("LEER"), QStringLiteral("Buttontext1")).toString(), QString());
 }
 
 // The article master hands the deposit article to the open dialog only.

@@ -11,6 +11,8 @@
 #include "tills/rules/kassentastatur.h"
 #include "tills/rules/kassenzugang.h"
 #include "tills/retail/panel_bon.h"
+#include "core/ui/fenstergrid.h"
+#include "tills/retail/glasknopf.h"
 #include "tills/retail/panel_knoepfe.h"
 #include "tills/retail/panel_zahlung.h"
 #include "tills/retail/kassenfelder.h"
@@ -28,6 +30,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -224,6 +227,49 @@ TEST_P(KasseEingabeTest, ScansFollowEachOtherWithoutF4) {
     EXPECT_TRUE(B().ed_barcode->text().isEmpty());
 }
 
+// A scanner without an F4 prefix types into whatever has the keys. The till opens with them in the barcode
+// field, and a press of an article button, of the keypad, of a banknote or of a payment button, or a click
+// into the receipt grid, never loses the next scan: its first key takes the barcode field along.
+TEST_P(KasseEingabeTest, AScanAfterAnyPressOfTheSalePageBooksTheArticle) {
+    Artikel(QStringLiteral("KB"), 1,
+            {{"Preis1", 2.0}, {"Buttontext1", "Kaffee"}, {"IstKassaArtikel", 1}, {"IstFavorit", 1}, {"Favoritenreihenfolge", 1}});
+    Zeige();
+    kasse->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kasse));
+    EXPECT_EQ(QApplication::focusWidget(), B().ed_barcode);
+    // Key by key into the widget that has the focus at that key, as the keyboard delivers them.
+    auto scanner = [](const QString& code) {
+        for (const QChar c : code)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    TTastaturPanel& t = kasse->Tastatur();
+    const struct {
+        const char* name;
+        std::function<void()> druck;
+    } faelle[] = {
+        {"the opening", [] {}},
+        {"an article button", [this] { QTest::mouseClick(kasse->Knoepfe().Artikel[0], Qt::LeftButton); }},
+        {"a digit key", [&t] { QTest::mouseClick(t.Ziffern[2], Qt::LeftButton); }},
+        {"the key Menge", [&t] { QTest::mouseClick(t.btn_menge, Qt::LeftButton); }},
+        {"a banknote", [&t] { QTest::mouseClick(t.Banknoten[0], Qt::LeftButton); }},  // 500: enough for the cash payment
+        {"the receipt grid", [this] { QTest::mouseClick(B().gr_barverkauf->viewport(), Qt::LeftButton); }},
+        {"the cash payment", [this] { QTest::mouseClick(kasse->Zahlung().btn_bargeld, Qt::LeftButton); }},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        f.druck();
+        const int vorher = Bonzeilen();
+        scanner(QStringLiteral("4001234567890"));
+        ASSERT_EQ(Bonzeilen(), vorher + 1);
+        EXPECT_EQ(Bon().AsString(QStringLiteral("Artikel")), QStringLiteral("E"));
+        EXPECT_EQ(QApplication::focusWidget(), B().ed_barcode);
+    }
+    // The button sold its coffee, and the cash payment stored it with the scans before.
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Barverkaeufe"), QStringLiteral("Artikel = 'KB'")), 1);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Barverkaeufe"), QStringLiteral("Artikel = 'E' and Menge = 2")), 1);
+}
+
 // The price a price barcode carries is the label's: a new customer, a new quantity or a merged press do not
 // look it up again, and a prefix-3 line stays negative. A line priced from the list follows the customer.
 TEST_P(KasseEingabeTest, APriceBarcodeLineKeepsItsPriceAndSignWhenTheCustomerChanges) {
@@ -397,6 +443,43 @@ TEST_P(KasseEingabeTest, TheLockKeepsThePageAndOnlyAnEntitledPinUnlocks) {
     EXPECT_FALSE(kasse->ts_barverkauf->cb_gesperrt->isChecked());
     EXPECT_TRUE(kasse->Bon().isEnabled());
     EXPECT_TRUE(Protokolliert(QStringLiteral("Kasse Freigabe Kasse entsperren: Chefin")));
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+// The lock opens only with an entitled employee's PIN: while no such PIN exists it is not set, and says why.
+TEST_P(KasseEingabeTest, TheLockIsRefusedWhileNoEntitledEmployeeHasAPin) {
+    Zeige();
+    kasse->Einstellungen2().cb_sperre->click();
+    QPushButton* stern = kasse->Knoepfe().pnl_sperre;
+    const struct {
+        const char* name;
+        const char* sql;  // the employees as the shop keeps them
+    } faelle[] = {
+        {"nobody has a PIN", "update Angestellte set PIN = ''"},
+        {"only the restricted one has a PIN", "update Angestellte set PIN = '' where ID_Ang = 1"},
+        {"the entitled one is restricted now", "update Angestellte set KassaEingeschraenkt = 1 where ID_Ang = 1"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TQuery(Db(), QStringLiteral("update Angestellte set PIN = :p, KassaEingeschraenkt = 0 where ID_Ang = 1"))
+            .Param(QStringLiteral("p"), HashPassword(QStringLiteral("1234"), 1000))
+            .ExecSQL();
+        TQuery(Db(), QLatin1String(f.sql)).ExecSQL();
+        prompts->Expect(kSperreOhnePin);
+        stern->click();
+        EXPECT_FALSE(kasse->ts_barverkauf->cb_gesperrt->isChecked());
+        EXPECT_TRUE(kasse->Bon().isEnabled());
+        EXPECT_EQ(prompts->Remaining(), 0);
+    }
+    // The entitled PIN back: the lock is set and opens with it.
+    TQuery(Db(), QStringLiteral("update Angestellte set PIN = :p, KassaEingeschraenkt = 0 where ID_Ang = 1"))
+        .Param(QStringLiteral("p"), HashPassword(QStringLiteral("1234"), 1000))
+        .ExecSQL();
+    stern->click();
+    EXPECT_TRUE(kasse->ts_barverkauf->cb_gesperrt->isChecked());
+    prompts->Expect(kFreigabePin, mrOk, QStringLiteral("1234"));
+    stern->click();
+    EXPECT_FALSE(kasse->ts_barverkauf->cb_gesperrt->isChecked());
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 

@@ -7,8 +7,12 @@
 #include "tills/retail/panel_zahlung.h"
 #include "tills/rules/verkauf.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -146,13 +150,22 @@ TEST_P(KassentastaturTest, TheDepositLineFollowsTheQuantity) {
     EXPECT_DOUBLE_EQ(Wert("Gesamt"), 0.75);
 }
 
-TEST_P(KassentastaturTest, WeighedLinesAndFixedPricesAreRefused) {
+// A weighed line keeps the scale's weight but takes a price by hand; an article whose price is fixed does not.
+TEST_P(KassentastaturTest, WeighedLinesKeepTheirWeightAndFixedPricesAreRefused) {
     for (const char* info : {"PW", "PWPM"}) {
         Verkaufe(QStringLiteral("M"));
+        Bon().Edit();
+        Bon().SetValue(QStringLiteral("Menge"), 0.75);
+        Bon().Post();
         Info(QLatin1String(info));
         EXPECT_EQ(Regel().Menge(QStringLiteral("2")).Meldung, kGewogen) << info;
-        EXPECT_EQ(Regel().Preis(QStringLiteral("2")).Meldung, kGewogen) << info;
-        EXPECT_DOUBLE_EQ(Wert("Menge"), 1);
+        ASSERT_TRUE(Regel().Preis(QStringLiteral("8")).Angewandt) << info;
+        EXPECT_DOUBLE_EQ(Wert("Menge"), 0.75);
+        EXPECT_DOUBLE_EQ(Wert("Preis"), 8);
+        EXPECT_DOUBLE_EQ(Wert("Gesamt"), 6);
+        EXPECT_EQ(Bon().AsString(QStringLiteral("Info")), QLatin1String(info) + QStringLiteral("PM"));
+        // the weight stays the scale's also after the price
+        EXPECT_EQ(Regel().Menge(QStringLiteral("2")).Meldung, kGewogen) << info;
     }
     Verkaufe(QStringLiteral("FIX"));
     EXPECT_EQ(Regel().Preis(QStringLiteral("2")).Meldung, kPreisFest);
@@ -211,6 +224,57 @@ TEST_P(KassentastaturTest, TheKeypadOfTheTill) {
     EXPECT_DOUBLE_EQ(z.ed_baranzeige->Wert(), 0);
     EXPECT_EQ(t.ed_bar->text(), QStringLiteral("0,,"));
     t.btn_200->click();
+    EXPECT_EQ(t.ed_bar->text(), QStringLiteral("0"));
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+// "Rab." asks under its caption whether the current line or every line gets the discount; Escape (or
+// "Abbrechen") gives none and leaves the display for another key.
+TEST_P(KassentastaturTest, TheDiscountQuestionHasItsCaptionAndEscapeGivesNone) {
+    Zeige();
+    Verkaufe(QStringLiteral("M"));
+    Verkaufe(QStringLiteral("M"));
+    TTastaturPanel& t = kasse->Tastatur();
+    for (int ziffer : {1, 0})
+        Q_EMIT t.Ziffern.at(ziffer)->pressed();
+    auto rabatte = [this] {
+        QList<double> r;
+        for (int i = 0; i < Bon().RecordCount(); ++i) {
+            Bon().MoveTo(i);
+            r << Wert("Rabatt");
+        }
+        return r;
+    };
+    // The question as the user sees it, answered with Escape.
+    PromptService* skript = SetPromptService(nullptr);
+    QString titel, text;
+    QTimer::singleShot(0, [&titel, &text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            ADD_FAILURE() << "no question";
+            return;
+        }
+        titel = box->windowTitle();
+        text = box->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    t.btn_rabatt->click();
+    SetPromptService(skript);
+    EXPECT_EQ(titel, kRabattFrageTitel);
+    EXPECT_EQ(text, kRabattFrage);
+    EXPECT_EQ(rabatte(), (QList<double>{0, 0}));
+    EXPECT_EQ(t.ed_bar->text(), QStringLiteral("10"));
+    // Yes: the current line; No: every line.
+    Bon().MoveTo(0);
+    prompts->Expect(kRabattFrage, mrYes);
+    t.btn_rabatt->click();
+    EXPECT_EQ(rabatte(), (QList<double>{10, 0}));
+    EXPECT_EQ(prompts->seen.last().caption, kRabattFrageTitel);
+    for (int ziffer : {5})
+        Q_EMIT t.Ziffern.at(ziffer)->pressed();
+    prompts->Expect(kRabattFrage, mrNo);
+    t.btn_rabatt->click();
+    EXPECT_EQ(rabatte(), (QList<double>{5, 5}));
     EXPECT_EQ(t.ed_bar->text(), QStringLiteral("0"));
     EXPECT_EQ(prompts->Remaining(), 0);
 }
