@@ -18,7 +18,8 @@ TEST_P(KassaartikelBeschriftungTest, LongNamesWrapBetweenWordsAtEachScreenSize) 
                               QStringLiteral("Apfelsaft gespritzt"), QStringLiteral("Donaudampfschifffahrtskapitänsteller"),
                               QStringLiteral("Wiener Schnitzel vom Kalb mit Erdäpfelsalat")};
     for (int i = 0; i < artikel.size(); ++i)
-        Kassenartikel(artikel[i], 10, i + 1, {{"IstFavorit", 1}, {"Favoritenreihenfolge", i + 1}});
+        Kassenartikel(QStringLiteral("L%1").arg(i + 1), 10, i + 1,
+                      {{"Buttontext1", artikel[i]}, {"Name_AR", artikel[i]}, {"IstFavorit", 1}, {"Favoritenreihenfolge", i + 1}});
     Tfrm_kassaartikel* e = Editor();
     QApplication::processEvents();
     for (int seite = 0; seite < 2; ++seite) {

@@ -116,7 +116,7 @@ TEST_P(KasseGeometrieTest, LongGroupAndArticleNamesWrapBetweenWords) {
     const QStringList namen{QStringLiteral("Geschenkpapier Weihnachten"), QStringLiteral("Mineralwasser prickelnd"),
                             QStringLiteral("Donaudampfschifffahrtskapitänsmütze")};
     for (int i = 0; i < namen.size(); ++i)
-        Artikel(namen[i], 1, {{"Buttontext1", namen[i]}, {"IstKassaArtikel", 1}, {"IstFavorit", 1}, {"Favoritenreihenfolge", i + 1},
+        Artikel(QStringLiteral("L%1").arg(i + 1), 1, {{"Buttontext1", namen[i]}, {"IstKassaArtikel", 1}, {"IstFavorit", 1}, {"Favoritenreihenfolge", i + 1},
                               {"ReihenfolgeInGruppe", i + 1}, {"Preis1", 2.5}});
     const QStringList fehler = Pruefe();
     EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();

@@ -63,8 +63,9 @@ TEST(KnopfBeschriftung, WrapsBetweenWordsAndShrinksBeforeAWordWouldBreak) {
     for (const Fall& f : faelle) {
         const TKnopfBeschriftung b = PasseBeschriftungEin(f.text, basis, f.feld);
         PruefeGanzeWoerter(f.text, b, f.feld, f.name);
-        if (f.zeilen > 0)
+        if (f.zeilen > 0) {
             EXPECT_EQ(b.Zeilen.size(), f.zeilen) << f.name << ": " << b.Zeilen.join(QLatin1Char('|')).toStdString();
+        }
         EXPECT_LE(b.Zeilen.size() * QFontMetricsF(b.Schrift).height(), f.feld.height() + 0.01) << f.name;
         EXPECT_EQ(b.Schrift.pointSizeF() < basis.pointSizeF(), f.kleiner) << f.name << ": " << b.Schrift.pointSizeF();
         EXPECT_EQ(b.Schrift.pointSizeF() < kKleinsteBeschriftung, f.unterKleinster) << f.name << ": " << b.Schrift.pointSizeF();
