@@ -332,7 +332,7 @@ TEST_P(GastroOptionenTest, TheDevicePagesAndTheGridShowTheirCaptions) {
     QStringList titel;
     for (int c = 0; c < m->columnCount(); ++c)
         if (!kasse->Positionen()->gr_barverkauf->isColumnHidden(c))
-            titel << m->headerData(c, Qt::Horizontal).toString();
+            titel << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     EXPECT_EQ(titel, (QStringList{"Zeit", "Artikel", "Abr", "Preis", QStringLiteral("Kücheninfo")}));
 }
 
