@@ -170,6 +170,32 @@ inline int UmbruchHoehe(const QFont& schrift, const QString& text, int breite) {
     return int(std::ceil(hoehe));
 }
 
+// The font a wrapping button draws its caption in: a button that shrinks its caption to fit says so by its
+// property "Beschriftungsschrift"; any other draws in its own font.
+inline QFont Beschriftungsschrift(const QAbstractButton* b) {
+    const QVariant v = b->property("Beschriftungsschrift");
+    return v.isValid() && v.canConvert<QFont>() ? v.value<QFont>() : b->font();
+}
+
+// A wrapping caption with a word wider than the button's line: the line breaks the word where the room ends
+// ("Mineralwas" above "ser").
+inline QString WortGebrochen(const QWidget* w) {
+    const auto* b = qobject_cast<const QAbstractButton*>(w);
+    if (!b || b->text().isEmpty() || !b->property("Zeilenumbruch").toBool())
+        return QString();
+    const QString text = QString(b->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
+    const int bild = b->icon().isNull() ? 0 : b->iconSize().width() + 3;
+    const int breite = b->width() - bild - 10;
+    const QFontMetricsF fm(Beschriftungsschrift(b));
+    for (const QString& wort : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        if (fm.horizontalAdvance(wort) > breite)
+            return QStringLiteral("%1 \"%2\" breaks the word \"%3\": it needs %4 px, a line has %5")
+                .arg(Name(w), QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')), wort)
+                .arg(std::ceil(fm.horizontalAdvance(wort)))
+                .arg(breite);
+    return QString();
+}
+
 // A one-line caption or a field's value read in full. Several lines, rich text and wrapped labels lay out
 // their own text; an editable field with a long text scrolls it as the user types.
 inline QString Abgeschnitten(const QWidget* w) {
@@ -190,7 +216,7 @@ inline QString Abgeschnitten(const QWidget* w) {
         // a caption that wraps: its lines must fit the button's height
         const QString text = QString(b->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
         const int bild = b->icon().isNull() ? 0 : b->iconSize().width() + 3;
-        const int hoehe = UmbruchHoehe(b->font(), text, b->width() - bild - 10);
+        const int hoehe = UmbruchHoehe(Beschriftungsschrift(b), text, b->width() - bild - 10);
         if (hoehe > b->height() - 4)
             return QStringLiteral("%1 \"%2\" cut: its lines need %3 px, it has %4").arg(Name(w), text).arg(hoehe).arg(b->height() - 4);
     } else if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty()) {
@@ -442,6 +468,17 @@ inline QStringList Lueckenlos(const QList<QWidget*>& tasten, int spalten) {
                           .arg(r.left()).arg(r.top()).arg(vor.right()).arg(vor.top());
         }
     }
+    return fehler;
+}
+
+// The wrapping captions broken inside a word on every page of the window as it shows now.
+inline QStringList WortBrueche(QWidget* fenster) {
+    QStringList fehler;
+    JedeSeite(fenster, [&](const QString& seite) {
+        for (const QWidget* w : SichtbareSteuerelemente(fenster))
+            if (const QString f = WortGebrochen(w); !f.isEmpty())
+                fehler << seite + QStringLiteral(": ") + f;
+    });
     return fehler;
 }
 

@@ -3,6 +3,7 @@
 #include "core/prompts.h"
 #include "core/session.h"
 #include "core/ui/controls.h"
+#include "core/ui/titelleiste.h"
 #include "core/ui/formstorage.h"
 #include "tills/rules/tischplan.h"
 
@@ -16,6 +17,7 @@
 Tfrm_tischerzeugen::Tfrm_tischerzeugen(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_tischerzeugen"));
     setWindowTitle(QStringLiteral("Tische usw. anlegen"));
+    TitelGanz(this);
     setAttribute(Qt::WA_DeleteOnClose);
     auto* l = new QVBoxLayout(this);
     auto* f = new QFormLayout;

@@ -97,8 +97,15 @@ TMobilEinstellungenSeite::TMobilEinstellungenSeite(QWidget* parent) : QWidget(pa
     ed_intervall->setRange(100, 600000);
     ed_intervall->setValue(1000);
     btn_TischeEntsperren = MakeButton(ts_druckserver, "btn_TischeEntsperren", QStringLiteral("Tische entsperren"));
-    for (QWidget* w : std::initializer_list<QWidget*>{cb_druckserver, cb_tischesperren, cb_threaded, ed_intervall, btn_TischeEntsperren})
-        ds->addWidget(w);
+    auto* intervall = new QHBoxLayout;
+    intervall->addWidget(MakeLabel(ts_druckserver, "lbl_intervall", QStringLiteral("Timerintervall")));
+    intervall->addWidget(ed_intervall);
+    intervall->addStretch(1);
+    ds->addWidget(cb_druckserver);
+    ds->addWidget(cb_tischesperren);
+    ds->addWidget(cb_threaded);
+    ds->addLayout(intervall);
+    ds->addWidget(btn_TischeEntsperren);
     ds->addStretch(1);
     pc2->addTab(ts_druckserver, QStringLiteral("Druck-Server"));
     pc2->setCurrentWidget(ts_android);

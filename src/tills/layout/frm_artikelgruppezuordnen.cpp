@@ -9,6 +9,7 @@
 #include "core/rules/identifiers.h"
 #include "core/session.h"
 #include "core/ui/controls.h"
+#include "core/ui/titelleiste.h"
 #include "core/ui/datenbindung.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
@@ -41,6 +42,7 @@ Tfrm_artikelgruppezuordnen::Tfrm_artikelgruppezuordnen(Tfrm_kassaartikel* editor
     setObjectName(QStringLiteral("frm_artikelgruppezuordnen"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Artikelgruppe der Schaltfläche zuordnen"));
+    TitelGanz(this);
     frm_artikelgruppezuordnen = this;
 
     tbl_artikelgruppen = new TDataSet(MainDb(), QStringLiteral("select * from Artikelgruppen where IstKassaGruppe = 1 "
@@ -80,7 +82,8 @@ Tfrm_artikelgruppezuordnen::Tfrm_artikelgruppezuordnen(Tfrm_kassaartikel* editor
     btn_uebernehmen = MakeButton(this, "btn_uebernehmen", QStringLiteral("Übernehmen"));
     btn_uebernehmen->hide();
     btn_uebergeben = MakeButton(this, "btn_uebergeben", QStringLiteral("Gruppe auf Schaltfläche"));
-    btn_cancel = MakeButton(this, "btn_cancel", QStringLiteral("Abbr"));
+    // "Abbrechen" beside it drops a pending change of the group; this one closes the dialog
+    btn_cancel = MakeButton(this, "btn_cancel", QStringLiteral("Schliessen"));
     for (QPushButton* b : {btn_neu, btn_loeschen, BitBtn1, btn_uebernehmen, btn_uebergeben, btn_cancel})
         knoepfe->addWidget(b);
     haupt->addLayout(knoepfe);

@@ -8,6 +8,7 @@
 #include "core/data/transaction.h"
 #include "core/prompts.h"
 #include "core/rules/prices.h"
+#include "core/ui/titelleiste.h"
 #include "core/rules/report_format.h"
 #include "core/session.h"
 #include "core/uebergabe.h"
@@ -62,6 +63,7 @@ Tfrm_artikelzuordnen::Tfrm_artikelzuordnen(Tfrm_kassaartikel* editor, QWidget* p
     setObjectName(QStringLiteral("frm_artikelzuordnen"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Artikel der Schaltfläche zuordnen"));
+    TitelGanz(this);
     frm_artikelzuordnen = this;
     Aufbauen();
     Verbinden();

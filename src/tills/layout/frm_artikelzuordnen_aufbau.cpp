@@ -126,11 +126,16 @@ void Tfrm_artikelzuordnen::Aufbauen() {
                           QStringLiteral("m²"), QStringLiteral("m³"), QStringLiteral("to"), QStringLiteral("lfm")});
     felder->addWidget(ed_einheit, zeile, 3);
     ++zeile;
-    DBEdit8 = feld("DBEdit8", QStringLiteral("Bild-URL"));
-    DBEdit9 = feld("DBEdit9", QStringLiteral("Allergene"), 2);
-    ++zeile;
-    DBEdit10 = feld("DBEdit10", QStringLiteral("Lieferando ID"));
-    DBEdit11 = feld("DBEdit11", QStringLiteral("Lagerbestand"), 2);
+    // the delivery platforms' fields, each with the note that tells what the platform wants there
+    const auto lieferfeld = [&](QLineEdit*& e, const char* name, const QString& label, const QString& notiz) {
+        e = feld(name, label);
+        felder->addWidget(new QLabel(notiz, this), zeile, 2, 1, 2);
+        ++zeile;
+    };
+    lieferfeld(DBEdit8, "DBEdit8", QStringLiteral("Bild-URL"), QStringLiteral("Bild-URL Adresse für Lieferando,Mjam usw."));
+    lieferfeld(DBEdit9, "DBEdit9", QStringLiteral("Allergene"), QStringLiteral("Allergene z.B. AEDL für Lieferando usw."));
+    lieferfeld(DBEdit10, "DBEdit10", QStringLiteral("Lieferando ID"), QStringLiteral("Artikelnummer bei Lieferando bzw. Appatini"));
+    DBEdit11 = feld("DBEdit11", QStringLiteral("Lagerbestand"));
     ++zeile;
     ed_pfandartikel = feld("ed_pfandartikel", QStringLiteral("Pfandartikel für Pfandgebühren"));
     btn_pfandartikel = MakeButton(this, "btn_pfandartikel", QStringLiteral("…"));

@@ -4,6 +4,7 @@
 #include "core/rules/stock.h"
 #include "core/session.h"
 #include "core/ui/controls.h"
+#include "core/ui/titelleiste.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/hilfe.h"
 #include "tills/layout/frm_artikelgruppezuordnen.h"
@@ -46,6 +47,7 @@ Tfrm_kassaartikel::Tfrm_kassaartikel(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_kassaartikel"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Kassenartikel anlegen"));
+    TitelGanz(this);
     SelectedArtikelSlot = s_letzterArtikelSlot;
     frm_kassaartikel = this;
     Aufbauen();

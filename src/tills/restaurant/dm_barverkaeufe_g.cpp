@@ -45,8 +45,9 @@ QVariant TGastroPositionenModell::data(const QModelIndex& index, int role) const
 QVariant TGastroPositionenModell::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char* const titel[] = {"Zeit", "Artikel", "Abr", "Preis", "KuechenInfo", "M", "EH", "Rab.", "Artikel"};
-    return section >= 0 && section < Spalten ? QString::fromLatin1(titel[section]) : QVariant();
+    // the kitchen note's title spelt as the till's "Kücheninfo" button spells it
+    static const char* const titel[] = {"Zeit", "Artikel", "Abr", "Preis", "Kücheninfo", "M", "EH", "Rab.", "Artikel"};
+    return section >= 0 && section < Spalten ? QString::fromUtf8(titel[section]) : QVariant();
 }
 
 void TGastroPositionenModell::Laden(int tischnummer, int rappenRundung, const QSqlDatabase& db) {

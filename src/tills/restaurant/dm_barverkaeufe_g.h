@@ -27,7 +27,7 @@ public:
         QDateTime ZeitStempel;
         bool WirdAbgerechnet() const { return MengeAbrechnen != 0; }
     };
-    // Grid columns: "Zeit", "Artikel", "Abr", "Preis", "KuechenInfo"; hidden "M", "EH", "Rab.", "Artikel".
+    // Grid columns: "Zeit", "Artikel", "Abr", "Preis", "Kücheninfo"; hidden "M", "EH", "Rab.", "Artikel".
     enum Spalte { Zeit, ArtikelName, Abr, Preis, KuechenInfo, M, EH, Rab, Artikel, Spalten };
 
     using QAbstractTableModel::QAbstractTableModel;

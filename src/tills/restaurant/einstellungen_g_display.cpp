@@ -13,6 +13,9 @@ TGastroSeiteKundendisplay::TGastroSeiteKundendisplay(QWidget* parent) : TGastroO
     Finde(cb_papier_kd, "cb_papier_kd");
     Finde(cb_zufuhr_kd, "cb_zufuhr_kd");
     connect(cb_drucker_kd, &QComboBox::activated, this, &TGastroSeiteKundendisplay::cb_drucker_kdChange);
+    // the switch says whether the display is on, also after the stored state was loaded
+    connect(sw_display, &QCheckBox::toggled, this, [this](bool ein) { sw_display->setText(KundendisplaySchalterText(ein)); });
+    sw_display->setText(KundendisplaySchalterText(sw_display->isChecked()));
 }
 
 void TGastroSeiteKundendisplay::FuelleDruckerliste() { ::FuelleDruckerliste(Druckerkatalog, cb_drucker_kd); }

@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QMouseEvent>
 
 TGastroSeiteSchankanlage::TGastroSeiteSchankanlage(QWidget* parent) : TGastroOptionenSeite(QStringLiteral("ts_getraenkebalken"), parent) {
@@ -15,6 +17,8 @@ TGastroSeiteSchankanlage::TGastroSeiteSchankanlage(QWidget* parent) : TGastroOpt
     Finde(ed_parity, "ed_parity");
     Finde(ed_flowcontrol, "ed_flowcontrol");
     Finde(cb_kreditstueckzahl, "cb_kreditstueckzahl");
+    for (const QString& hinweis : kSchankanlageHinweise)
+        Spalte()->insertWidget(Spalte()->count() - 1, new QLabel(hinweis, this));  // above the closing stretch
     cb_schankverwenden->installEventFilter(this);
     connect(cb_schankverwenden, &QCheckBox::clicked, this, &TGastroSeiteSchankanlage::cb_schankverwendenMouseUp);
 }

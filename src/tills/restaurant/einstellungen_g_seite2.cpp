@@ -4,9 +4,26 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QVBoxLayout>
 #include <QLineEdit>
 
-TGastroSeiteEinstellungen2::TGastroSeiteEinstellungen2(QWidget* parent) : TGastroOptionenSeite(QStringLiteral("ts_sonstiges"), parent) {
+TGastroSeiteEinstellungen2::TGastroSeiteEinstellungen2(QWidget* parent)
+    : TGastroOptionenSeite(QStringLiteral("ts_sonstiges"), parent, kKassenladeSignalOptionen) {
+    // the drawer's signal in its own group, above the page's other options
+    auto* gruppe = new QGroupBox(kKassenladeSignalGruppe, this);
+    gruppe->setObjectName(QStringLiteral("gb_kassenladesignal"));
+    auto* form = new QFormLayout(gruppe);
+    for (const QString& name : kKassenladeSignalOptionen) {
+        const std::optional<TGastroOption> o = GastroOption(name);
+        QWidget* w = BaueSteuerelement(*o, gruppe);
+        if (o->Art == TGastroOptionArt::Haken)
+            form->addRow(w);
+        else
+            form->addRow(o->Beschriftung, w);
+    }
+    Spalte()->insertWidget(0, gruppe);
     Finde(cb_kassenladeoeffnen, "cb_kassenladeoeffnen");
     Finde(ed_signalkassenlade, "ed_signalkassenlade");
     Finde(cb_comport, "cb_comport");

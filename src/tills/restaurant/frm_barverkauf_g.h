@@ -23,6 +23,7 @@ class QAction;
 class QBoxLayout;
 class QLabel;
 class QLineEdit;
+class QModelIndex;
 class QPushButton;
 class QTabWidget;
 class TGastroAngestelltenEinstellungen;
@@ -235,6 +236,8 @@ public:
     void btn_abrplusClick();
     void btn_abrminusClick();
     void gr_barverkaufDblClick();
+    // a tap on a line's "Abr" box ticks or unticks that line, as "+" and "-" do
+    void gr_barverkaufAbrClick(const QModelIndex& zelle);
     void gr_barverkaufTitleBtnClick(int spalte);
     void ReduceBestellmengen(int tischnummer);
 

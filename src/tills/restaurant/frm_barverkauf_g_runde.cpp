@@ -47,6 +47,7 @@ QWidget* Tfrm_barverkauf_g::RundeVerbinden() {
     connect(m_teilung->btn_abrplus, &QPushButton::clicked, this, &Tfrm_barverkauf_g::btn_abrplusClick);
     connect(m_teilung->btn_abrminus, &QPushButton::clicked, this, &Tfrm_barverkauf_g::btn_abrminusClick);
     connect(m_positionen->gr_barverkauf, &QTableView::doubleClicked, this, &Tfrm_barverkauf_g::gr_barverkaufDblClick);
+    connect(m_positionen->gr_barverkauf, &QTableView::clicked, this, &Tfrm_barverkauf_g::gr_barverkaufAbrClick);
     connect(m_positionen->gr_barverkauf->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &Tfrm_barverkauf_g::gr_barverkaufTitleBtnClick);
     return m_teilung;
@@ -131,6 +132,13 @@ void Tfrm_barverkauf_g::gr_barverkaufDblClick() {
         btn_abrminusClick();
     else
         btn_abrplusClick();
+}
+
+void Tfrm_barverkauf_g::gr_barverkaufAbrClick(const QModelIndex& zelle) {
+    if (zelle.column() != TGastroPositionenModell::Abr)
+        return;
+    m_positionen->gr_barverkauf->setCurrentIndex(zelle);
+    gr_barverkaufDblClick();
 }
 
 void Tfrm_barverkauf_g::gr_barverkaufTitleBtnClick(int spalte) {

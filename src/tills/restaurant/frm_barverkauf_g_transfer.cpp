@@ -31,6 +31,13 @@ void Tfrm_barverkauf_g::btn_transferClick() {
         ShowMessage(kTransferKeineDaten);
         return;
     }
+    bool angehakt = false;
+    for (int row = 0; row < m->rowCount() && !angehakt; ++row)
+        angehakt = m->Zeile(row).WirdAbgerechnet();
+    if (!angehakt) {
+        ShowMessage(kTransferNichtsAngehakt);
+        return;
+    }
     // the dialog shows the floor plan's rooms and moves the lines itself
     if (!OpenRegisteredForm(QStringLiteral("Tfrm_artikeltransfer"), QStringLiteral("modal")))
         ShowMessage(QStringLiteral("Diese Funktion ist in dieser Programmversion noch nicht verfügbar."));

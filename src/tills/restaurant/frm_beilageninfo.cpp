@@ -5,6 +5,7 @@
 #include "core/rules/report_format.h"
 #include "core/session.h"
 #include "core/ui/controls.h"
+#include "core/ui/titelleiste.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/hilfe.h"
 #include "tills/retail/glasknopf.h"
@@ -32,6 +33,7 @@ const QString kPreisFormat = QStringLiteral(",0.00;- ,0.00");
 Tfrm_beilageninfo::Tfrm_beilageninfo(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_beilageninfo"));
     setWindowTitle(QStringLiteral("KÜCHENINFORMATION"));
+    TitelGanz(this);
     setAttribute(Qt::WA_DeleteOnClose);
     auto* haupt = new QHBoxLayout(this);
     auto* links = new QVBoxLayout;

@@ -4,6 +4,7 @@
 #include "core/rules/prices.h"
 #include "core/session.h"
 #include "core/ui/controls.h"
+#include "core/ui/titelleiste.h"
 #include "tills/rules/gastrotisch.h"
 #include "tills/rules/tischguthaben.h"
 
@@ -23,6 +24,7 @@ constexpr double kGuthabenGrenze = 1e9;
 Tfrm_guthaben::Tfrm_guthaben(int tischnummer, QWidget* parent) : QDialog(parent), m_tisch(tischnummer) {
     setObjectName(QStringLiteral("frm_guthaben"));
     setWindowTitle(QStringLiteral("Guthaben"));
+    TitelGanz(this);
     auto* layout = new QVBoxLayout(this);
     auto* kopf = new QHBoxLayout;
     kopf->addWidget(MakeLabel(this, "lbl_verwalten", QStringLiteral("Guthaben verwalten")));

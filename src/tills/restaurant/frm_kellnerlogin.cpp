@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/ui/controls.h"
+#include "core/ui/titelleiste.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/frm_virtual.h"
 #include "core/rules/report_format.h"
@@ -42,6 +43,7 @@ QString BetragText(double betrag) { return Waehrung() + QLatin1Char(' ') + Forma
 Tfrm_kellnerlogin::Tfrm_kellnerlogin(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_kellnerlogin"));
     setWindowTitle(QStringLiteral("Anmeldung"));
+    TitelGanz(this);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     auto* haupt = new QVBoxLayout(this);
     auto* kopf = MakeLabel(this, "lbl_kopf", QStringLiteral("QUARVIN Kasse - Anmeldung"));
@@ -133,6 +135,7 @@ Tfrm_kellnerlogin::Tfrm_kellnerlogin(QWidget* parent) : QDialog(parent) {
     Betragseingabe = [this] {
         Tfrm_preismanuell dialog(this);
         dialog.setWindowTitle(QStringLiteral("Anfangsbestand"));
+        TitelGanz(&dialog);
         dialog.exec();
     };
 

@@ -2,6 +2,7 @@
 
 #include "core/prompts.h"
 #include "core/ui/controls.h"
+#include "core/ui/titelleiste.h"
 #include "core/ui/formstorage.h"
 #include "tills/rules/gastrozugang.h"
 #include "tills/retail/frm_preismanuell.h"
@@ -14,6 +15,7 @@
 Tfrm_pineingabe::Tfrm_pineingabe(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_pineingabe"));
     setWindowTitle(QStringLiteral("PIN Eingabe"));
+    TitelGanz(this);
     auto* layout = new QVBoxLayout(this);
     ed_benutzer = MakeEdit(this, "ed_benutzer");
     ed_benutzer->setReadOnly(true);

@@ -3,6 +3,7 @@
 #include "core/paths.h"
 #include "core/session.h"
 #include "core/ui/controls.h"
+#include "core/ui/titelleiste.h"
 #include "core/ui/formstorage.h"
 
 #include <QGridLayout>
@@ -15,6 +16,7 @@
 Tfrm_trinkgeld::Tfrm_trinkgeld(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_trinkgeld"));
     setWindowTitle(QStringLiteral("Trinkgeld"));
+    TitelGanz(this);
     auto* raster = new QGridLayout(this);
     const double vorgaben[4] = {5, 10, 15, 20};
     for (int i = 0; i < 4; ++i) {

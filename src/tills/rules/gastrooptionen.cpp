@@ -292,7 +292,7 @@ void Zahlungsterminal(TListe& l) {
 
 void Kundendisplay(TListe& l) {
     l.Seite = QStringLiteral("ts_display");
-    l.Haken(QStringLiteral("sw_display"), QStringLiteral("Kundendisplay verwenden"));
+    l.Haken(QStringLiteral("sw_display"), KundendisplaySchalterText(false));
     l.Haken(QStringLiteral("cb_glancetronkundendisplayverwenden"), QStringLiteral("GLANCETRON Kundendisplay verwenden"));
     l.Liste(QStringLiteral("cb_glancetroncomport"), QStringLiteral("Comport wählen"), kComports, 0);
     l.Auswahl(QStringLiteral("cb_drucker_kd"), QStringLiteral("Drucker"), QStringLiteral("Default"));

@@ -85,6 +85,21 @@ int ErsteArtikelgruppe(const QSqlDatabase& db = MainDb());
 // kTischnummerBereich), or empty when it is a table number.
 QString TischnummerFehler(const QString& eingabe);
 
+// The customer display's switch names its state: "Kundendisplay ein" / "Kundendisplay aus".
+inline QString KundendisplaySchalterText(bool ein) {
+    return ein ? QStringLiteral("Kundendisplay ein") : QStringLiteral("Kundendisplay aus");
+}
+// The page "Schankanlage" tells the installer the dispenser's message form.
+inline const QStringList kSchankanlageHinweise = {
+    QStringLiteral("KMMMMAAAA (Kredit) und SMMMMAAAA (Kredit Storno)"),
+    QStringLiteral("AAAA = Artikelnummer bzw. PLU-Nummer (4-stellig ab 1001 bis 9999)"),
+    QStringLiteral("MMMM = Menge (4-stellig - z.B. \"0001\")"), QStringLiteral("Ohne Prüfsummen!")};
+// The group of the drawer's signal on the page "Einstellungen 2" and the options it holds.
+inline const QString kKassenladeSignalGruppe =
+    QStringLiteral("Signal um Kassenlade zu öffnen.Dieses nur verwenden wenn kein BON-Drucker verwendet wird!");
+inline const QStringList kKassenladeSignalOptionen = {QStringLiteral("cb_kassenladeoeffnen"), QStringLiteral("ed_signalkassenlade"),
+                                                      QStringLiteral("cb_comport"), QStringLiteral("cb_leerdruck")};
+
 // The activity-log lines of the dispenser switch and the save hook.
 inline const QString kSchankAktiviert = QStringLiteral("Schankanlage aktiviert!");
 inline const QString kSchankDeaktiviert = QStringLiteral("Schankanlage deaktiviert!");

@@ -29,6 +29,9 @@ struct TTransferErgebnis {
 };
 
 inline const QString kTransferKeineDaten = QStringLiteral("keine Daten zum Transferieren!");
+// lines on the table, but none left ticked: a move would carry nothing over
+inline const QString kTransferNichtsAngehakt =
+    QStringLiteral("Keine Position zum Transferieren angehakt!\rHaken Sie die Positionen an, die auf den anderen Tisch sollen.");
 // "Sie können nicht auf denselben " + object kind + " transferieren!"
 QString TransferDenselbenMeldung(const QString& hinweis);
 // "Artikeln transferieren nach\r\n" + object kind + " Nr. " + target

@@ -13,6 +13,7 @@
 #include "tills/restaurant/frm_barverkauf_g.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QStandardItemModel>
@@ -71,6 +72,9 @@ TEST_P(DruckserverSeiteTest, TheTimerRunsTheJobsAndTheListShowsAndManagesThem) {
     const qint64 tisch = Auftrag(99, -1);
     const qint64 falsch = Auftrag(1, 7);
     TMobilEinstellungenSeite* m = plan->ts_mobiletischpositionen;
+    const QLabel* intervall = m->findChild<QLabel*>(QStringLiteral("lbl_intervall"));
+    ASSERT_TRUE(intervall);
+    EXPECT_EQ(intervall->text(), QStringLiteral("Timerintervall"));
     m->cb_druckserver->setChecked(true);
     plan->DruckserverStarten();
     ASSERT_TRUE(plan->ti_druckserver->isActive());

@@ -236,6 +236,15 @@ TEST_P(ArtikeltransferTest, TheTillsButtonAsksTheLevelAndTheOptionFirst) {
     EXPECT_EQ(geoeffnet, 1);
     kasse->Optionen.cb_artikelverschieben = true;
 
+    // lines on the table, none ticked: the waiter is told, nothing opens and nothing moves
+    kasse->btn_uebernehmenClick();  // "Nichts anhak."
+    prompts->Expect(kTransferNichtsAngehakt);
+    kasse->btn_transferClick();
+    EXPECT_EQ(geoeffnet, 1);
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(Artikel(5), QStringList({"COLA@1", "SUPPE@2"}));
+    kasse->btn_allesabrechnenClick();
+
     TQuery(Db(), QStringLiteral("delete from GastroPositionen")).ExecSQL();
     dm_barverkaeufe_g->Aktualisieren();
     prompts->Expect(kTransferKeineDaten);

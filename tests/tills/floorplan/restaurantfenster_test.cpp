@@ -203,7 +203,8 @@ TEST_P(RestaurantFensterTest, TheFloorPlansPagesFitEachScreenWithNothingOverlapp
                     return true;
         return false;
     };
-    const QStringList fehler = fenstergeometrie::JedeGroesse(plan, QStringLiteral("Tfrm_tischeverwaltung"), pruefung);
+    const QStringList fehler = fenstergeometrie::JedeGroesse(plan, QStringLiteral("Tfrm_tischeverwaltung"), pruefung,
+                                                             [this](QStringList& f) { f << fenstergeometrie::WortBrueche(plan); });
     EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -2,8 +2,10 @@
 
 #include "core/data/dataset.h"
 #include "core/exceptions.h"
+#include "core/ui/titelleiste.h"
 #include "tills/layout/frm_artikelgruppezuordnen.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -29,9 +31,17 @@ protected:
     Tfrm_kassaartikel* editor = nullptr;
 };
 
-// A new group named and then "Abbr": kept off the layout; the group that was on the button comes back.
+// A new group named and then "Schliessen": kept off the layout; the group that was on the button comes back.
 TEST_P(GruppezuordnenTest, ANewGroupIsKeptAndThePreviousGroupReturns) {
     Zuordnen(1, [&](Tfrm_artikelgruppezuordnen& d) {
+        // one "Abbrechen" (the pending change), one button that closes; the whole title in view
+        int abbrechen = 0;
+        for (const QPushButton* b : d.findChildren<QPushButton*>())
+            abbrechen += b->text().startsWith(QStringLiteral("Abbr"));
+        EXPECT_EQ(abbrechen, 1);
+        EXPECT_EQ(d.BitBtn1->text(), QStringLiteral("Abbrechen"));
+        EXPECT_EQ(d.btn_cancel->text(), QStringLiteral("Schliessen"));
+        EXPECT_GE(d.width(), TitelleistenBreite(d.windowTitle()));
         EXPECT_EQ(d.tbl_artikelgruppen->AsInteger(QStringLiteral("Artikelgruppe")), 10);  // the slot's group
         EXPECT_EQ(Gruppenslots().value(10), -1);
         d.btn_neu->click();

@@ -3,6 +3,7 @@
 #include "core/data/dataset.h"
 #include "core/data/sqlwindowmodel.h"
 #include "core/exceptions.h"
+#include "core/ui/titelleiste.h"
 #include "core/settingsstore.h"
 #include "core/uebergabe.h"
 #include "tills/layout/artikelzuordnung.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QSettings>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
@@ -88,6 +90,20 @@ TEST_P(ArtikelzuordnenTest, ANewArticleGetsItsNumberTextsAndSlot) {
 
 // Both texts blank or no article right: nothing written, the dialog stays, and closing it puts the previous
 // article back, since nothing was assigned.
+// The delivery platforms' fields with their notes, and the whole title in view.
+TEST_P(ArtikelzuordnenTest, TheDeliveryFieldsShowTheirNotes) {
+    Zuordnen(2, [](Tfrm_artikelzuordnen& d) {
+        QStringList texte;
+        for (const QLabel* l : d.findChildren<QLabel*>())
+            texte << l->text();
+        for (const QString& notiz : {QStringLiteral("Bild-URL Adresse für Lieferando,Mjam usw."),
+                                     QStringLiteral("Allergene z.B. AEDL für Lieferando usw."),
+                                     QStringLiteral("Artikelnummer bei Lieferando bzw. Appatini")})
+            EXPECT_TRUE(texte.contains(notiz)) << notiz.toStdString();
+        EXPECT_GE(d.width(), TitelleistenBreite(d.windowTitle()));
+    });
+}
+
 TEST_P(ArtikelzuordnenTest, ARefusedAssignmentKeepsThePreviousArticle) {
     const struct {
         const char* name;

@@ -80,7 +80,11 @@ protected:
         QApplication::processEvents();
         QApplication::processEvents();
     }
-    QStringList Pruefe() { return fenstergeometrie::JedeGroesse(kasse, QStringLiteral("Tfrm_barverkauf_g")); }
+    // Each page at each size, the captions of the group and article buttons broken inside no word.
+    QStringList Pruefe() {
+        return fenstergeometrie::JedeGroesse(kasse, QStringLiteral("Tfrm_barverkauf_g"), {},
+                                             [this](QStringList& fehler) { fehler << fenstergeometrie::WortBrueche(kasse); });
+    }
 
     std::unique_ptr<FixedClock> uhr;
     Tfrm_barverkauf_g* kasse = nullptr;
@@ -105,6 +109,25 @@ TEST_P(GastroGeometrieTest, EveryPageFitsEachScreenWithNothingOverlappingOrCut) 
 TEST_P(GastroGeometrieTest, EveryPageFitsEachScreenWithEveryOptionalControlShown) {
     Oeffne();
     AllesAn();
+    const QStringList fehler = Pruefe();
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
+}
+
+// The long names of a real menu on the group and article buttons: at every size each caption wraps between
+// words or shrinks, and its lines fit the button.
+TEST_P(GastroGeometrieTest, LongGroupAndArticleNamesWrapBetweenWords) {
+    const QStringList gruppen{QStringLiteral("Speisen"), QStringLiteral("Getränke"), QStringLiteral("Mineralwässer und Fruchtsäfte"),
+                              QStringLiteral("Hauptspeisenempfehlungen")};
+    for (int i = 0; i < gruppen.size(); ++i)
+        InsertRow(Db(), QStringLiteral("Artikelgruppen"),
+                  {{"Artikelgruppe", 90 + i}, {"Name_AG", gruppen[i]}, {"Reihenfolge", i + 1}, {"IstKassaGruppe", 1}});
+    const char* namen[] = {"Mineralwasser prickelnd", "Donaudampfschifffahrtskapitänsteller", "Wiener Schnitzel vom Kalb mit Erdäpfelsalat"};
+    for (int i = 0; i < 3; ++i)
+        InsertRow(Db(), QStringLiteral("Artikelstamm"),
+                  {{"Artikel", QStringLiteral("L%1").arg(i + 1)}, {"Name_AR", namen[i]}, {"Buttontext1", namen[i]}, {"Preis1", 2.5},
+                   {"MWST", 1}, {"IstKassaArtikel", 1}, {"IstFavorit", 1}, {"Favoritenreihenfolge", 10 + i}, {"Artikelgruppe", 90},
+                   {"ReihenfolgeInGruppe", i + 1}, {"Suchbegriff", QString::fromUtf8(namen[i]).toUpper()}});
+    Oeffne();
     const QStringList fehler = Pruefe();
     EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
 }

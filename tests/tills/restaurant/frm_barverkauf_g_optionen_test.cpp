@@ -34,6 +34,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFont>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -273,6 +274,68 @@ TEST_P(GastroOptionenTest, EachOptionHasOneControlOnItsOwnPage) {
         EXPECT_TRUE(seite->isAncestorOf(gefunden.first())) << o.Name.toStdString();
     }
     EXPECT_EQ(kasse->Eingabe()->cb_plu, kasse->Einstellungen3()->cb_plu);
+}
+
+// The captions the devices' pages, the drawer's group and the order grid show, control by control.
+TEST_P(GastroOptionenTest, TheDevicePagesAndTheGridShowTheirCaptions) {
+    Neu();
+    auto beschriftung = [this](const QString& name) -> QString {
+        QWidget* w = kasse->findChild<QWidget*>(name);
+        if (!w)
+            return QStringLiteral("(missing)");
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            return b->text();
+        if (auto* g = qobject_cast<QGroupBox*>(w))
+            return g->title();
+        return qobject_cast<QLabel*>(w) ? static_cast<QLabel*>(w)->text() : QStringLiteral("(no caption)");
+    };
+    const struct {
+        const char* name;
+        QString text;
+    } faelle[] = {
+        {"sw_display", QStringLiteral("Kundendisplay aus")},
+        {"cb_glancetronkundendisplayverwenden", QStringLiteral("GLANCETRON Kundendisplay verwenden")},
+        {"gb_kassenladesignal", QStringLiteral("Signal um Kassenlade zu öffnen.Dieses nur verwenden wenn kein BON-Drucker verwendet wird!")},
+        {"cb_kassenladeoeffnen", QStringLiteral("Kassenlade öffnen")},
+        {"cb_leerdruck", QStringLiteral("Kassenlade öffnen auch ohne Druck (Diskettenknopf Abrechnung)")},
+        {"cb_schankverwenden", QStringLiteral("Schankanbindung verwenden")},
+        {"cb_kreditstueckzahl", QStringLiteral("Kreditstueckzahl aktivieren")},
+        {"btn_kuecheninfo", QStringLiteral("Kücheninfo")},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(beschriftung(QLatin1String(f.name)), f.text) << f.name;
+
+    // the switch names its state, also when the stored state is loaded
+    K<QCheckBox>("sw_display")->setChecked(true);
+    EXPECT_EQ(beschriftung(QStringLiteral("sw_display")), QStringLiteral("Kundendisplay ein"));
+    K<QCheckBox>("sw_display")->setChecked(false);
+    EXPECT_EQ(beschriftung(QStringLiteral("sw_display")), QStringLiteral("Kundendisplay aus"));
+
+    // the drawer's signal, port and empty print stand in the group
+    const QWidget* gruppe = kasse->findChild<QWidget*>(QStringLiteral("gb_kassenladesignal"));
+    ASSERT_TRUE(gruppe);
+    for (const char* name : {"cb_kassenladeoeffnen", "ed_signalkassenlade", "cb_comport", "cb_leerdruck"})
+        EXPECT_TRUE(gruppe->isAncestorOf(kasse->findChild<QWidget*>(QLatin1String(name)))) << name;
+
+    // the dispenser's page shows the message form, line by line
+    const QWidget* schank = kasse->pc_einstellungen->findChild<QWidget*>(QStringLiteral("ts_getraenkebalken"));
+    ASSERT_TRUE(schank);
+    QStringList texte;
+    for (const QLabel* l : schank->findChildren<QLabel*>())
+        texte << l->text();
+    for (const QString& hinweis : {QStringLiteral("KMMMMAAAA (Kredit) und SMMMMAAAA (Kredit Storno)"),
+                                   QStringLiteral("AAAA = Artikelnummer bzw. PLU-Nummer (4-stellig ab 1001 bis 9999)"),
+                                   QStringLiteral("MMMM = Menge (4-stellig - z.B. \"0001\")"), QStringLiteral("Ohne Prüfsummen!")})
+        EXPECT_TRUE(texte.contains(hinweis)) << hinweis.toStdString();
+
+    // the order grid's titles: the kitchen note spelt as its button spells it
+    ASSERT_TRUE(dm_barverkaeufe_g);
+    const TGastroPositionenModell* m = dm_barverkaeufe_g->tbl_barverkauferfassen;
+    QStringList titel;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (!kasse->Positionen()->gr_barverkauf->isColumnHidden(c))
+            titel << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(titel, (QStringList{"Zeit", "Artikel", "Abr", "Preis", QStringLiteral("Kücheninfo")}));
 }
 
 TEST_P(GastroOptionenTest, OneKitchenTicketModeUnticksTheOther) {

@@ -19,12 +19,14 @@
 #include "tills/restaurant/panel_g_teilung.h"
 #include "tills/tsetest.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLocale>
 #include <QProcess>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimeZone>
 
 namespace {
@@ -455,6 +457,38 @@ TEST_P(GastroRundeSqliteTest, BillSplittingTicksLinesAndTheSettlementKeepsTheRes
     kasse->btn_schliessen->click();
     EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("MengeAbrechnen = Menge")), 1);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen")), 1);
+}
+
+// A tap on a line's "Abr" box ticks it as "+" does and a second tap unticks it as "-"; a tap elsewhere on the
+// line only selects it.
+TEST_P(GastroRundeSqliteTest, ATapOnTheAbrBoxTicksAndUnticksItsLine) {
+    Zeile(1, QStringLiteral("SUPPE"), QStringLiteral("Suppe"), 1, 4.5, Kueche);
+    Zeile(2, QStringLiteral("STEAK"), QStringLiteral("Steak"), 2, 19, Kueche);
+    auto* kasse = new Tfrm_barverkauf_g;
+    kasse->OeffneTisch(5, QStringLiteral("Tisch 5"));
+    kasse->show();
+    QApplication::processEvents();
+    kasse->Teilung()->btn_uebernehmen->click();  // "Nichts anhak."
+    QTableView* grid = kasse->Positionen()->gr_barverkauf;
+    auto tippe = [grid](int zeile, int spalte) {
+        const QRect r = grid->visualRect(grid->model()->index(zeile, spalte));
+        ASSERT_TRUE(r.isValid());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+        QApplication::processEvents();
+    };
+    const int steak = dm_barverkaeufe_g->tbl_barverkauferfassen->Zeile(0).Position_X == 2 ? 0 : 1;
+    tippe(steak, TGastroPositionenModell::Abr);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("Position_X = 2 and MengeAbrechnen = 2")), 1);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("MengeAbrechnen = 0")), 1);
+    EXPECT_EQ(kasse->Kopf()->ed_gesamtbetrag->text(), QStringLiteral("38,00"));
+    EXPECT_EQ(grid->model()->index(steak, TGastroPositionenModell::Abr).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    tippe(steak, TGastroPositionenModell::Abr);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("MengeAbrechnen = 0")), 2);
+    EXPECT_EQ(kasse->Kopf()->ed_gesamtbetrag->text(), QStringLiteral("0,00"));
+    tippe(1 - steak, TGastroPositionenModell::ArtikelName);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("MengeAbrechnen = 0")), 2);
+    kasse->Teilung()->btn_allesabrechnen->click();
+    kasse->btn_schliessen->click();
 }
 
 TEST_P(GastroRundeSqliteTest, TheGridSortsByAColumnTitle) {

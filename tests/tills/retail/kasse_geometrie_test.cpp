@@ -51,6 +51,7 @@ protected:
         Zeige();
         QApplication::processEvents();
         return fenstergeometrie::JedeGroesse(kasse, QStringLiteral("Tfrm_barverkauf"), {}, [this](QStringList& fehler) {
+            fehler << fenstergeometrie::WortBrueche(kasse);
             // the receipt's columns, amounts included, are all in view
             QTableView* bon = kasse->Bon().gr_barverkauf;
             if (bon->horizontalHeader()->length() > bon->viewport()->width())
@@ -105,6 +106,23 @@ TEST_P(KasseGeometrieTest, EveryPageFitsEachScreenWithEveryOptionalControlShown)
         EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
     for (QWidget* w : kasse->Tastatur().Ziffern)
         EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+}
+
+// The shop's long group and article names on the sale page's buttons: at every size each caption wraps
+// between words or shrinks, and its lines fit the button.
+TEST_P(KasseGeometrieTest, LongGroupAndArticleNamesWrapBetweenWords) {
+    const QStringList gruppen{QStringLiteral("Geschenkpapier"), QStringLiteral("Schreibwaren und Bürobedarf"),
+                              QStringLiteral("Haushaltswarenabteilung")};
+    for (int i = 0; i < gruppen.size(); ++i)
+        InsertRow(Db(), QStringLiteral("Artikelgruppen"),
+                  {{"Artikelgruppe", 90 + i}, {"Name_AG", gruppen[i]}, {"Reihenfolge", i + 1}, {"IstKassaGruppe", 1}});
+    const QStringList namen{QStringLiteral("Geschenkpapier Weihnachten"), QStringLiteral("Mineralwasser prickelnd"),
+                            QStringLiteral("Donaudampfschifffahrtskapitänsmütze")};
+    for (int i = 0; i < namen.size(); ++i)
+        Artikel(QStringLiteral("L%1").arg(i + 1), 1, {{"Buttontext1", namen[i]}, {"IstKassaArtikel", 1}, {"IstFavorit", 1}, {"Favoritenreihenfolge", i + 1},
+                              {"ReihenfolgeInGruppe", i + 1}, {"Preis1", 2.5}});
+    const QStringList fehler = Pruefe();
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
 }
 
 // The payment keys two to a row: with the keys the switch "Schaltknopf" and RKSV show or hide, the visible ones
