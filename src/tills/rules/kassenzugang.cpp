@@ -142,12 +142,4 @@ TVerkaeufer SchnellAnmeldung(const QString& nummer, const QSqlDatabase& db) {
     return v;
 }
 
-bool BerechtigterMitPinDa(const QSqlDatabase& db) {
-    for (const int id : AngestellteMitPin(db)) {
-        TAngestellteDaten a;
-        ReadAngestellteDaten(id, a, db);
-        if (HaeltKassenrecht(a))
-            return true;
-    }
-    return false;
-}
+bool BerechtigterMitPinDa(const QSqlDatabase& db) { return !BerechtigteMitPin(db).isEmpty(); }
