@@ -45,7 +45,7 @@ protected:
             InsertRow(Db(), QStringLiteral("Artikelstamm"),
                       {{"Artikel", QStringLiteral("A%1").arg(i + 1)}, {"Name_AR", namen[i]}, {"Buttontext1", namen[i]},
                        {"Preis1", 3.5 + i}, {"MWST", 1}, {"IstKassaArtikel", 1}, {"IstFavorit", 1}, {"Favoritenreihenfolge", i + 1},
-                       {"PLU", 200 + i}, {"Suchbegriff", QString::fromUtf8(namen[i]).toUpper()}});
+                       {"PLU", 200 + i}, {"Suchbegriff", QString::fromUtf8(namen[i]).toUpper().left(20)}});
     }
     void TearDown() override {
         delete frm_barverkauf_g;
@@ -126,7 +126,7 @@ TEST_P(GastroGeometrieTest, LongGroupAndArticleNamesWrapBetweenWords) {
         InsertRow(Db(), QStringLiteral("Artikelstamm"),
                   {{"Artikel", QStringLiteral("L%1").arg(i + 1)}, {"Name_AR", namen[i]}, {"Buttontext1", namen[i]}, {"Preis1", 2.5},
                    {"MWST", 1}, {"IstKassaArtikel", 1}, {"IstFavorit", 1}, {"Favoritenreihenfolge", 10 + i}, {"Artikelgruppe", 90},
-                   {"ReihenfolgeInGruppe", i + 1}, {"Suchbegriff", QString::fromUtf8(namen[i]).toUpper()}});
+                   {"ReihenfolgeInGruppe", i + 1}, {"Suchbegriff", QString::fromUtf8(namen[i]).toUpper().left(20)}});
     Oeffne();
     const QStringList fehler = Pruefe();
     EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();

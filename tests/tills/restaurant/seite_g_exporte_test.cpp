@@ -163,7 +163,8 @@ TEST_P(GastroExporteTest, TheDsfinvExportWritesTheRestaurantsClosedReceipts) {
     EXPECT_EQ(register_.at(0).value(QStringLiteral("KASSE_BRAND")), DsfinvMarke(TAbrechnungsKasse::Gastro));
 }
 
-// What stops the run before a file is written, with its message; the folder stays as it was.
+// What stops the run before a file is written, with its message; the folder stays as it was. A folder the
+// user named that does not exist yet is made only when he says so: "Nein" stops the run and makes nothing.
 TEST_P(GastroExporteTest, TheDsfinvExportStopsWithItsMessage) {
     const struct {
         const char* fall;
@@ -171,10 +172,12 @@ TEST_P(GastroExporteTest, TheDsfinvExportStopsWithItsMessage) {
         bool offenerBon;
         bool ordnerDa;
         QString meldung;
+        int antwort;
+        bool fehler;  // stopped by an error the till shows, not by the user's answer
     } faelle[] = {
-        {"TSE off", false, false, true, QStringLiteral("TSE muß zuerst aktiviert werden!")},
-        {"an open receipt of the till", true, true, true, QStringLiteral("Bitte zuerst die Tagesabrechnung machen!")},
-        {"no such folder", true, false, false, QStringLiteral("Ordner für Exportablage existiert nicht!")},
+        {"TSE off", false, false, true, QStringLiteral("TSE muß zuerst aktiviert werden!"), mrOk, true},
+        {"an open receipt of the till", true, true, true, QStringLiteral("Bitte zuerst die Tagesabrechnung machen!"), mrOk, true},
+        {"a new folder not wanted", true, false, false, QStringLiteral("existiert noch nicht"), mrNo, false},
     };
     Bon(QStringLiteral("BarverkaeufeGastro"), 41, 3, 12.40, true);
     int n = 0;
@@ -186,10 +189,11 @@ TEST_P(GastroExporteTest, TheDsfinvExportStopsWithItsMessage) {
             Bon(QStringLiteral("BarverkaeufeGastro"), 50 + n, 3, 3.00, false);
         const QString ordner = f.ordnerDa ? Ordner(QStringLiteral("leer%1").arg(++n)) : home->file(QStringLiteral("fehlt"));
         Dsfinv().ed_dsfinv->setText(ordner);
-        prompts->Expect(f.meldung);
-        EXPECT_FALSE(RunGuarded([&] { Dsfinv().btn_dsfinv_exportClick(); }));
+        prompts->Expect(f.meldung, f.antwort);
+        EXPECT_EQ(RunGuarded([&] { Dsfinv().btn_dsfinv_exportClick(); }), !f.fehler);
         EXPECT_EQ(prompts->Remaining(), 0);
         EXPECT_TRUE(QDir(ordner).isEmpty());
+        EXPECT_EQ(QDir(ordner).exists(), f.ordnerDa);
         EXPECT_TRUE(Dsfinv().btn_dsfinv_export->isEnabled());
     }
 }

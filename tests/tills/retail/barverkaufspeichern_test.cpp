@@ -291,6 +291,8 @@ public:
         return {0, 7, QStringLiteral("c2lnbmF0dXI="), 1710495001};
     }
     QString PublicKey() const override { return QStringLiteral("BPUBKEY"); }
+    // A running TSE: asked before the card terminal, it would record.
+    QString Abfragen() override { return {}; }
 };
 
 TEST_P(BarverkaufSpeichernTest, TheTseFinishIsTheLastStepInsideTheTransaction) {
