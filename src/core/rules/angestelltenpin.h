@@ -22,7 +22,7 @@ bool AngestelltenPinPasst(const QString& pin, const QString& gespeichert);
 // an hour. A graphics card or many cores do it many times faster: a short PIN protects against a guess at
 // the till (with the waits of pinsperre.h), not against someone who has the table and time. A PIN is only
 // ever checked for the one employee its login names, so a till pays one such check per login.
-constexpr int kPinHashIterationen = 700000;
+constexpr int kPinHashIterationen = 900000;
 // The stored form of a typed PIN (a hash; empty text for no PIN).
 QString HashAngestelltenPin(const QString& pin);
 // A stored PIN that is renewed at its next successful login: a number of an older database or a hash of
