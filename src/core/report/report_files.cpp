@@ -28,7 +28,8 @@ bool Ersetze(const QString& ziel, const QByteArray& daten) {
     return f.open(QIODevice::WriteOnly) && f.write(daten) == daten.size() && f.commit();
 }
 
-// The originals the program ships anew, and the templates still as the old original came.
+// The reference copies of layouts that ship changed, and the working copies still equal to the previous
+// reference copy.
 int ErneuereOriginale(const QString& shipped) {
     int geschrieben = 0;
     const QDir originale(QDir(shipped).filePath(QStringLiteral("Reports_Original")));

@@ -10,10 +10,10 @@ QString ReportOriginalPath(const QString& templateFile);
 
 // Gives the program folder the templates it lacks from the copies the program ships (`shipped`, by default
 // ShippedDataFolder()): every file of "Reports" and "Reports_Original" that the program folder does not
-// have yet. An original the program ships anew replaces the folder's original, and the template beside it
-// when that is still the old original as it came (the user never changed it), so a program updated in place
-// prints with its new layouts. A template the user changed is never touched. Returns the number of files
-// written.
+// have yet. A layout that ships changed replaces its reference copy in "Reports_Original", and the working
+// copy in "Reports" when that still equals the previous reference copy (the user never changed it), so a
+// program updated in place prints with its new layouts. A working copy the user changed is never touched.
+// Returns the number of files written.
 int InstallShippedReports(const QString& shipped = ShippedDataFolder());
 
 // Puts the shipped copy in place of the user's template. The user's file is replaced only once the original

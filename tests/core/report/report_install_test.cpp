@@ -9,8 +9,8 @@
 namespace {
 class ReportInstallTest : public RvTest {};
 
-// A new program folder gets every shipped template and its original; later starts bring only what is
-// missing and never touch a template the user changed.
+// A new program folder gets every shipped layout, its working copy and its reference copy; later starts bring
+// only what is missing and never touch a working copy the user changed.
 TEST_F(ReportInstallTest, ANewProgramFolderGetsTheShippedTemplatesAndAChangedOneStays) {
     QTemporaryDir geliefert;
     for (const char* datei : {"Reports/Lieferschein.rtm", "Reports/Rechnung.rtm", "Reports_Original/Lieferschein.rtm",
@@ -32,8 +32,8 @@ TEST_F(ReportInstallTest, ANewProgramFolderGetsTheShippedTemplatesAndAChangedOne
     EXPECT_EQ(LiesDatei(ProgramPath(QStringLiteral("Reports/Lieferschein.rtm"))), QByteArray("geliefert Reports/Lieferschein.rtm"));
     EXPECT_EQ(InstallShippedReports(QString()), 0);
 }
-// A program updated in place ships new originals: they replace the folder's originals, and each template that
-// is still the old original as it came; a template the user changed stays his.
+// An update installed in place brings new shipped layouts: they replace the reference copies in
+// Reports_Original and every working copy in Reports the user never changed; a working copy he edited stays his.
 TEST_F(ReportInstallTest, NewOriginalsReplaceTheOldOnesAndEveryTemplateTheUserNeverChanged) {
     QTemporaryDir alt, neu;
     for (const char* datei : {"EpsonBon.rtm", "EpsonBonGastro.rtm", "Rechnung.rtm"})
@@ -47,7 +47,8 @@ TEST_F(ReportInstallTest, NewOriginalsReplaceTheOldOnesAndEveryTemplateTheUserNe
     // the shipped copies as an installation leaves them, read-only
     QFile::setPermissions(ProgramPath(QStringLiteral("Reports/EpsonBon.rtm")), QFileDevice::ReadOwner);
 
-    // EpsonBon: template and original; EpsonBonGastro: the original only; Rechnung is unchanged
+    // EpsonBon was never edited, so its working and reference copies are both renewed; EpsonBonGastro was
+    // edited, so only its reference copy is; Rechnung ships as it was, so nothing of it is written
     EXPECT_EQ(InstallShippedReports(neu.path()), 3);
     EXPECT_EQ(LiesDatei(ProgramPath(QStringLiteral("Reports/EpsonBon.rtm"))), QByteArray("neu EpsonBon.rtm"));
     EXPECT_TRUE(QFileInfo(ProgramPath(QStringLiteral("Reports/EpsonBon.rtm"))).isWritable());

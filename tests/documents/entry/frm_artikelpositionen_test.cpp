@@ -173,7 +173,7 @@ TEST_P(FrmArtikelpositionenTest, TranslationTabsLabelTheirFieldsInGermanByWhatTh
 
 // A new firm's invoice settings hold no sample business values: the recipient's order reference and the
 // FatturaPA province start empty, the accounts keep their defaults; a value the firm stored stays.
-TEST_P(FrmArtikelpositionenTest, ANewFirmsSpecificationsHoldNoSampleOrderNumber) {
+TEST_P(FrmArtikelpositionenTest, ANewFirmsInvoiceTabHoldsNoSampleOrderNumber) {
     RV_REQUIRE_DB(*tdb);
     Zeige();
     TRechnungsSeite* re = ReSeite();
