@@ -2,7 +2,7 @@
 
 // What a user sees of a window, walked page by page: every visible control (button, field, list, grid,
 // caption) lies inside the window and inside each panel that holds it, overlaps no other control, and shows
-// its caption in full. Widgets only; the tills', the floor plan's and other touch windows' geometry tests use it.
+// its caption in full; where asked, its commands (save, print, close, ...) are in view without scrolling. Widgets only; the tills', the floor plan's and other touch windows' geometry tests use it.
 
 #include "core/ui/controls.h"
 
@@ -302,7 +302,47 @@ struct TPruefung {
     bool Raster = false;
     // controls whose placement the user chose (the floor plan's tiles): neither overlap nor caption counts
     std::function<bool(const QWidget*)> Frei;
+    // the window's commands (BefehleAusserSicht) are in view without scrolling
+    bool Befehle = false;
+    // object names of further buttons that count as commands (a page's main buttons)
+    QStringList WeitereBefehle;
 };
+
+// A button that saves, prints, previews, starts anew, confirms, cancels or closes, or one named in `weitere`.
+inline bool IstBefehl(const QAbstractButton* b, const QStringList& weitere = {}) {
+    static const QRegularExpression befehl(
+        QStringLiteral("^(Speichern|Drucken|Vorschau|Neu|Abbruch|Abbrechen|OK|Übernehmen|Schlie(ss|ß)en|Beenden|Fertig)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return weitere.contains(b->objectName()) || befehl.match(OhneKuerzel(b->text()).trimmed()).hasMatch();
+}
+
+// The commands of the window as it shows now that a user cannot see without scrolling or moving the window:
+// outside the window, or outside the visible part of a scroll area that holds them.
+inline QStringList BefehleAusserSicht(QWidget* fenster, const QStringList& weitere = {}) {
+    QStringList fehler;
+    const QRect ganz(QPoint(0, 0), fenster->size());
+    for (QAbstractButton* b : fenster->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || b->window() != fenster || !IstBefehl(b, weitere))
+            continue;
+        QString wo;
+        if (!ganz.contains(ImFenster(b, fenster)))
+            wo = QStringLiteral("the window (%1x%2)").arg(fenster->width()).arg(fenster->height());
+        for (const QWidget* p = b->parentWidget(); p && p != fenster && wo.isEmpty(); p = p->parentWidget())
+            if (const auto* s = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()); s && s->viewport() == p) {
+                const QRect r(b->mapTo(p, QPoint(0, 0)), b->size());
+                if (!p->rect().contains(r))
+                    wo = QStringLiteral("the visible part of %1 (%2x%3)").arg(Name(s)).arg(p->width()).arg(p->height());
+            }
+        if (!wo.isEmpty()) {
+            const QRect r = ImFenster(b, fenster);
+            fehler << QStringLiteral("command %1 \"%2\" (%3,%4 %5x%6) not in view: outside %7")
+                          .arg(Name(b), OhneKuerzel(b->text()))
+                          .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                          .arg(wo);
+        }
+    }
+    return fehler;
+}
 
 // The faults of the window as it shows now, each with the names of the controls.
 inline QStringList Fehler(QWidget* fenster, const TPruefung& p = {}) {
@@ -321,6 +361,8 @@ inline QStringList Fehler(QWidget* fenster, const TPruefung& p = {}) {
         if (const auto* t = qobject_cast<const QTableView*>(w); t && p.Raster)
             fehler << RasterFehler(t);
     }
+    if (p.Befehle)
+        fehler << BefehleAusserSicht(fenster, p.WeitereBefehle);
     if (p.Ueberlappung)
         for (int i = 0; i < liste.size(); ++i)
             for (int j = i + 1; j < liste.size(); ++j) {
