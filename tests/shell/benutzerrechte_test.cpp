@@ -160,7 +160,7 @@ TEST_F(BenutzerrechteTest, EachCheckBoxSitsInItsPanelAndStoresItsOwnColumn) {
     EXPECT_EQ(f.findChildren<QCheckBox*>().size(), 31 + 1) << "31 rights and the login switch";
     int n = 0;
     for (const Box& b : boxen) {
-        SCOPED_TRACE(b.caption);
+        SCOPED_TRACE(std::string(b.panel) + " / " + b.caption);
         QCheckBox* box = nullptr;
         for (QGroupBox* panel : f.findChildren<QGroupBox*>())
             if (panel->title() == QString::fromUtf8(b.panel))
