@@ -483,8 +483,10 @@ void Tfrm_artikelpositionen::FokusGewechselt(QWidget* alt, QWidget* neu) {
 }
 
 void Tfrm_artikelpositionen::SetStatus(int panel, const QString& text) {
-    if (panel >= 0 && panel < 3)
+    if (panel >= 0 && panel < 3) {
         sb_panels[panel]->setText(text);
+        sb_panels[panel]->setToolTip(text);
+    }
 }
 
 QString Tfrm_artikelpositionen::Status(int panel) const { return panel >= 0 && panel < 3 ? sb_panels[panel]->text() : QString(); }

@@ -70,6 +70,9 @@ void Tfrm_artikelpositionen::Aufbau() {
         sb_panels[i]->setObjectName(QStringLiteral("sb_1_%1").arg(i));
         sb_1->addWidget(sb_panels[i], i == 1 ? 1 : 0);
     }
+    // A long message (a save with the PDF's path) never widens the window beyond the screen: the middle
+    // panel shows what fits, the whole message is its tool tip.
+    sb_panels[1]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     sb_panels[0]->setMinimumWidth(260);
     sb_panels[2]->setMinimumWidth(260);
     sb_panels[2]->setText(QStringLiteral("Summe"));

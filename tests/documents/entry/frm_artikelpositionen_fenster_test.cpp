@@ -167,6 +167,13 @@ TEST_P(EditorFensterTest, EveryPageAndTabShowsItsCommandsOnBothScreens) {
         const QStringList fehler = fenstergeometrie::JedeGroesse(form, QStringLiteral("Editor_%1").arg(QLatin1String(seite.name)), pruefung);
         EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
     }
+    // The message of a save with the PDF's path keeps the window as wide as the small screen.
+    form->resize(1024, kBildschirmHoehe);
+    form->SetStatus(1, QStringLiteral("Transaktion erfolgreich: Rechnung Nr. 1 gespeichert, PDF: %1/PDF-Ausdrucke/RechnungNr_1.pdf")
+                           .arg(QString(60, QLatin1Char('x'))));
+    QApplication::processEvents();
+    EXPECT_LE(form->minimumSizeHint().width(), 1024);
+    EXPECT_EQ(form->width(), 1024);
 }
 
 // `w` shows whole in its window: inside the window and inside the visible part of every scroll area that holds it.
