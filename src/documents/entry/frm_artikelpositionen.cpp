@@ -28,6 +28,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -36,6 +39,9 @@
 RV_INSTANZ(Tfrm_artikelpositionen, frm_artikelpositionen);
 
 namespace {
+// The narrowest screen the editor is made for: 1024 x 768.
+constexpr int kKleinsteBreite = 1024;
+
 const QString kUngespeichert = QStringLiteral(
     "Es sind noch nicht gespeicherte Positionen vorhanden.\r\rSoll die begonnene Erfassung fortgesetzt werden?");
 
@@ -165,8 +171,32 @@ void Tfrm_artikelpositionen::NichtVerfuegbar() { ShowMessage(kNichtVerfuegbar); 
 
 void Tfrm_artikelpositionen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    if (event->spontaneous())
+        return;
+    PasseAnBildschirm();
+    // Each showing starts every tab at its top: how far the user scrolled the last time is not kept.
+    for (QScrollArea* rollbar : findChildren<QScrollArea*>()) {
+        rollbar->verticalScrollBar()->setValue(0);
+        rollbar->horizontalScrollBar()->setValue(0);
+    }
+    FormShow();
+}
+
+void Tfrm_artikelpositionen::PasseAnBildschirm() {
+    // The window opens inside the screen's work area with its title bar and border, on a screen as small as
+    // 1024 x 768 too; a larger screen keeps the size the window has.
+    QScreen* schirm = screen();
+    if (!schirm)
+        return;
+    const QRect frei = schirm->availableGeometry();
+    const QSize rand = frameGeometry().size() - size();
+    const QSize kleinster = QSize(kKleinsteBreite, kBildschirmHoehe).boundedTo(size());
+    const QSize passend = size().boundedTo(frei.size() - rand).expandedTo(kleinster);
+    if (passend == size())
+        return;
+    resize(passend);
+    if (!frei.contains(frameGeometry()))
+        move(frei.topLeft());
 }
 
 bool Tfrm_artikelpositionen::UngespeichertePositionen() const {
@@ -453,8 +483,10 @@ void Tfrm_artikelpositionen::FokusGewechselt(QWidget* alt, QWidget* neu) {
 }
 
 void Tfrm_artikelpositionen::SetStatus(int panel, const QString& text) {
-    if (panel >= 0 && panel < 3)
+    if (panel >= 0 && panel < 3) {
         sb_panels[panel]->setText(text);
+        sb_panels[panel]->setToolTip(text);
+    }
 }
 
 QString Tfrm_artikelpositionen::Status(int panel) const { return panel >= 0 && panel < 3 ? sb_panels[panel]->text() : QString(); }

@@ -195,6 +195,7 @@ private:
     void Aufbau();              // frm_artikelpositionen_aufbau.cpp
     QWidget* BaueRahmen();
     void VerbindeRahmen();
+    void PasseAnBildschirm();
     void ZeigeSeiteVon(TErfassungsSeite& s);
     TErfassungsSeite* FindeErfassung(TBelegArt kind) const;
     void OeffneListen();

@@ -201,8 +201,9 @@ void TAngebotsSeite::Aufbauen() {
     auto* kopf = static_cast<QGridLayout*>(pnl_kopf_an->layout());
     btn_help_an = Klickknopf(pnl_kopf_an, "btn_help_an", QStringLiteral("?"));
     kopf->addWidget(btn_help_an, 0, kopf->columnCount());
-    kopf->addWidget(new QLabel(QStringLiteral("Gültig bis"), pnl_kopf_an), 7, 0);
-    kopf->addWidget(ed_angebotgueltigbis, 7, 1, 1, 3);
+    // Beside the title, under the template's buttons: the header keeps the positions' grid in the window.
+    kopf->addWidget(new QLabel(QStringLiteral("Gültig bis"), pnl_kopf_an), 5, 4, Qt::AlignRight);
+    kopf->addWidget(ed_angebotgueltigbis, 5, 5);
     static_cast<QFormLayout*>(pnl_einmalkunde_an->layout())->insertRow(5, QStringLiteral("Gültig bis"), ed_angebotgueltigbisEKU);
     connect(ed_kunde_an->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::TrailingPosition), &QAction::triggered,
             this, Geschuetzt(&TAngebotsSeite::ed_kunde_anButtonClick));
@@ -253,7 +254,7 @@ void TAngebotsSeite::Aufbauen() {
     gr_textbausteine->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gr_textbausteine->setSelectionBehavior(QAbstractItemView::SelectRows);
     gr_textbausteine->setFocusPolicy(Qt::ClickFocus);
-    gr_textbausteine->setMaximumHeight(110);
+    gr_textbausteine->setMaximumHeight(80);
     gr_textbausteine->horizontalHeader()->setStretchLastSection(true);
     ds_textbausteine = new TDataSet(MainDb(), QStringLiteral("select Baustein from Textbausteine order by Baustein"), this);
     ds_textbausteine->setObjectName(QStringLiteral("ds_textbausteine"));
@@ -271,14 +272,14 @@ void TAngebotsSeite::Aufbauen() {
     pseudo->addWidget(btn_zwischensumme);
     pseudo->addWidget(btn_neueseite);
     pseudo->addLayout(bausteine, 1);
-    auto* optionen = new QVBoxLayout;
-    optionen->addWidget(cb_ohneendpreis1);
-    optionen->addWidget(btn_angebot_nur_speichern);
-    optionen->addWidget(btn_vorschau_an);
-    auto* texte = new QHBoxLayout;
-    texte->addWidget(btn_kopftext_an);
-    texte->addWidget(btn_fusstext_an);
-    optionen->addLayout(texte);
+    // Two rows of options beside the text blocks, so the positions' grid keeps its height on a small screen.
+    auto* optionen = new QGridLayout;
+    optionen->addWidget(cb_ohneendpreis1, 0, 0, 1, 2);
+    optionen->addWidget(btn_angebot_nur_speichern, 0, 2);
+    optionen->addWidget(btn_kopftext_an, 1, 0);
+    optionen->addWidget(btn_fusstext_an, 1, 1);
+    optionen->addWidget(btn_vorschau_an, 1, 2);
+    optionen->setRowStretch(2, 1);
     pseudo->addLayout(optionen);
     fuss->insertLayout(0, pseudo);
     re_kopftext_an = Named<QTextEdit>(pnl_fuss_an, "re_kopftext_an");

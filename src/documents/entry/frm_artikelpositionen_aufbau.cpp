@@ -60,8 +60,9 @@ void Tfrm_artikelpositionen::Aufbau() {
     root->addWidget(BaueRahmen());
     nb_1 = new QStackedWidget(this);
     nb_1->setObjectName(QStringLiteral("nb_1"));
-    // The pages are taller than a laptop's screen: they scroll, so the footer stays within reach.
-    root->addWidget(Rollbar(nb_1, this), 1);
+    // Every page fits the window: header, positions and footer share it, the grids take the height that is
+    // left, and a tab of settings taller than the window scrolls within itself (InhaltRollt).
+    root->addWidget(nb_1, 1);
     sb_1 = new QStatusBar(this);
     sb_1->setObjectName(QStringLiteral("sb_1"));
     for (int i = 0; i < 3; ++i) {
@@ -69,6 +70,9 @@ void Tfrm_artikelpositionen::Aufbau() {
         sb_panels[i]->setObjectName(QStringLiteral("sb_1_%1").arg(i));
         sb_1->addWidget(sb_panels[i], i == 1 ? 1 : 0);
     }
+    // A long message (a save with the PDF's path) never widens the window beyond the screen: the middle
+    // panel shows what fits, the whole message is its tool tip.
+    sb_panels[1]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     sb_panels[0]->setMinimumWidth(260);
     sb_panels[2]->setMinimumWidth(260);
     sb_panels[2]->setText(QStringLiteral("Summe"));
@@ -123,6 +127,8 @@ QWidget* Tfrm_artikelpositionen::BaueRahmen() {
         QPushButton* b = MakeButton(pnl_uebersetzung, namen[i], QString::fromUtf8(texte[i]));
         b->setCheckable(true);
         b->setFocusPolicy(Qt::NoFocus);
+        // As wide as the caption: the bar with the page buttons fits a 1024 x 768 screen.
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 16);
         gruppe->addButton(b, i);
         sprachen->addWidget(b);
         *ziele[i] = b;

@@ -71,7 +71,7 @@ QPushButton* Klickknopf(QWidget* parent, const char* name, const QString& text) 
 QComboBox* Auswahl(QWidget* parent, const char* name) {
     auto* c = Named<QComboBox>(parent, name);
     c->setEditable(false);
-    c->setMinimumWidth(160);
+    c->setMinimumWidth(120);
     return c;
 }
 
@@ -241,17 +241,23 @@ void TBestellSeite::Aufbauen() {
     btn_fusstext_be = Klickknopf(pnl_fuss_be, "btn_fusstext_be", QStringLiteral("Abschl."));
     btn_be_vorschau = Klickknopf(pnl_fuss_be, "btn_be_vorschau", QStringLiteral("Vorschau"));
     btn_bestellung_ftp = MakeButton(pnl_fuss_be, "btn_bestellung_ftp", QStringLiteral("FTP"));
+    // The price choice side by side, the texts and outputs in a row of their own: the footer is as narrow as a
+    // 1024 x 768 screen.
+    if (auto* richtung = qobject_cast<QBoxLayout*>(rg_preise_be->layout()))
+        richtung->setDirection(QBoxLayout::LeftToRight);
     arten->addWidget(new QLabel(QStringLiteral("Zahlungsart"), pnl_fuss_be));
-    arten->addWidget(ed_zahlungsart);
+    arten->addWidget(ed_zahlungsart, 1);
     arten->addWidget(new QLabel(QStringLiteral("Versandart"), pnl_fuss_be));
-    arten->addWidget(ed_versandart);
+    arten->addWidget(ed_versandart, 1);
     arten->addWidget(rg_preise_be);
-    arten->addStretch(1);
-    arten->addWidget(btn_kopftext_be);
-    arten->addWidget(btn_fusstext_be);
-    arten->addWidget(btn_be_vorschau);
-    arten->addWidget(btn_bestellung_ftp);
+    auto* ausgabe = new QHBoxLayout;
+    ausgabe->addStretch(1);
+    ausgabe->addWidget(btn_kopftext_be);
+    ausgabe->addWidget(btn_fusstext_be);
+    ausgabe->addWidget(btn_be_vorschau);
+    ausgabe->addWidget(btn_bestellung_ftp);
     fuss->insertLayout(0, arten);
+    fuss->insertLayout(1, ausgabe);
     re_kopftext_be = Named<QTextEdit>(pnl_fuss_be, "re_kopftext_be");
     re_fusstext_be = Named<QTextEdit>(pnl_fuss_be, "re_fusstext_be");
     for (QTextEdit* t : {re_kopftext_be, re_fusstext_be}) {

@@ -327,8 +327,13 @@ void TRechnungsSeite::VerbindeFelder() {
                       [this] { ed_kunde_reExit(); });
     r.RegistriereFeld(s.ed_rechnungsempfaenger, [this] { SetStatus(1, QStringLiteral("Kunden Nr. oder Suchbegriff eingeben")); },
                       [this] { ed_rechnungsempfaenger_reExit(); });
+    // Tab and Enter from the article go to the quantity: name, price, discount and purchase price are
+    // reached by F3 or a click.
     r.RegistriereFeld(s.ed_artikel,
-                      [this] { SetStatus(1, QStringLiteral("F3=man. Preiseingabe;F5=Artikel;F6=Auswahlliste;F12=Größenauswahl")); },
+                      [this] {
+                          SetStatus(1, QStringLiteral("F3=man. Preiseingabe;F5=Artikel;F6=Auswahlliste;F12=Größenauswahl"));
+                          Rahmen().DisablePositionTabStops(baRechnung);
+                      },
                       [this] { ed_artikel_reExit(); });
     r.RegistriereFeld(s.ed_menge, {}, [this] { ed_menge_reExit(); });
     r.RegistriereFeld(s.ed_einzelpreis, {}, [this] { ed_einzelpreis_reExit(); });

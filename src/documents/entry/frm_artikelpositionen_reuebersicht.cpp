@@ -28,6 +28,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -167,7 +168,8 @@ void TRechnungsUebersicht::Aufbauen() {
     legende->addStretch(1);
     spalte->addLayout(legende);
 
-    auto* knoepfe = new QHBoxLayout;
+    // The commands in two rows below the grid: one row would be wider than a 1024 x 768 screen.
+    auto* knoepfe = new QGridLayout;
     btn_rechnung_drucken = MakeButton(ts_uebersicht_re, "btn_rechnung_drucken", QStringLiteral("Rechnung drucken"));
     btn_rechnung_vorschau = MakeButton(ts_uebersicht_re, "btn_rechnung_vorschau", QStringLiteral("Rechnung Vorschau"));
     btn_pdf_re = MakeButton(ts_uebersicht_re, "btn_pdf_re", QStringLiteral("PDF erzeugen"));
@@ -183,10 +185,14 @@ void TRechnungsUebersicht::Aufbauen() {
     btn_fatturaPA = MakeButton(ts_uebersicht_re, "btn_fatturaPA", QStringLiteral("FatturaPA"));
     btn_fatturaPA->setToolTip(QStringLiteral("FatturaPA-XML (Italien)"));
     btn_export = MakeButton(ts_uebersicht_re, "btn_export", QStringLiteral("Rechnungen exportieren"));
-    for (QPushButton* b : {btn_rechnung_drucken, btn_rechnung_vorschau, btn_pdf_re, btn_email_re, btn_zahlschein, btn_storno,
-                           btn_zahlungsstatus, btn_finanzuebersicht, btn_xmlrechnung, btn_fatturaPA, btn_export})
-        knoepfe->addWidget(b);
-    knoepfe->addStretch(1);
+    SpeedButton5 = MakeButton(ts_uebersicht_re, "SpeedButton5", QStringLiteral("?"));
+    const QList<QPushButton*> reihe{btn_rechnung_drucken, btn_rechnung_vorschau, btn_pdf_re,     btn_email_re,
+                                    btn_storno,           btn_zahlungsstatus,    btn_finanzuebersicht, btn_xmlrechnung,
+                                    btn_fatturaPA,        btn_export,            btn_zahlschein, SpeedButton5};
+    constexpr int kProZeile = 6;
+    for (int i = 0; i < reihe.size(); ++i)
+        knoepfe->addWidget(reihe[i], i / kProZeile, i % kProZeile);
+    knoepfe->setColumnStretch(kProZeile, 1);
     spalte->addLayout(knoepfe);
     connect(s.pc, &QTabWidget::currentChanged, this, Geschuetzt(&TRechnungsUebersicht::pc_rechnungenChange));
     connect(cb_jahr_re, &QComboBox::activated, this, Geschuetzt(&TRechnungsUebersicht::cb_jahr_reCloseUp));
@@ -205,8 +211,6 @@ void TRechnungsUebersicht::Aufbauen() {
         {btn_export, &TRechnungsUebersicht::btn_exportClick}};
     for (const auto& [knopf, befehl] : befehle)
         connect(knopf, &QPushButton::clicked, this, Geschuetzt(befehl));
-    SpeedButton5 = MakeButton(ts_uebersicht_re, "SpeedButton5", QStringLiteral("?"));
-    knoepfe->addWidget(SpeedButton5);
     connect(SpeedButton5, &QPushButton::clicked, this, Geschuetzt(&TRechnungsUebersicht::SpeedButton5Click));
 }
 

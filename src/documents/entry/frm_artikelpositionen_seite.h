@@ -20,6 +20,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 class QTabWidget;
 class QTableView;
@@ -232,6 +233,10 @@ protected:
 private:
     std::function<bool(int)> m_taste;
 };
+
+// The content of `seite` (its layout and widgets) moved into a frameless scroll area that fills it: a tab taller
+// than a small screen scrolls within itself and stays the tab its notebook shows.
+QScrollArea* InhaltRollt(QWidget* seite);
 
 // Runs `arbeit`; an error is ignored (the editor's steps whose failure does no harm). False when it failed.
 bool FehlerIgnorieren(const std::function<void()>& arbeit);

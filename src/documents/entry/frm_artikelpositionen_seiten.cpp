@@ -18,6 +18,8 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 
 namespace {
 QList<TEditorTeilFabrik>& Fabriken() {
@@ -49,6 +51,17 @@ void MacheEditorSeiten(Tfrm_artikelpositionen& rahmen) {
         t->Aufbauen();
     for (const TEditorTeilFabrik& fabrik : EditorTeilFabriken())
         fabrik(rahmen)->Aufbauen();
+
+    // Settings, mail and caption tabs scroll within themselves; the entry tab, the overviews, the collective
+    // run and the text blocks fit the window with their grids taking the height that is left.
+    for (TErfassungsSeite* seite : std::initializer_list<TErfassungsSeite*>{ls, re, au, an, be}) {
+        QTabWidget* pc = seite->Rollen().pc;
+        for (int i = 0; i < pc->count(); ++i) {
+            QWidget* tab = pc->widget(i);
+            if (tab != seite->Rollen().ts_erfassung && tab->findChildren<QTableView*>().isEmpty())
+                InhaltRollt(tab);
+        }
+    }
 
     // The overviews load a stored document into their entry tab.
     lsUebersicht->LieferscheinLaden = [ls](const TGeladenerLieferschein& beleg, int periode, int nummer) {

@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextList>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -79,8 +80,12 @@ Tfrm_textbaustein::Tfrm_textbaustein(QWidget* parent) : QWidget(parent) {
     BackgroundMenu = Farbmenue("BackgroundMenu", true);
     ColorBtn->setMenu(ColorMenu);
     BackgroundBtn->setMenu(BackgroundMenu);
-    for (QToolButton* b : {ColorBtn, BackgroundBtn})
+    for (QToolButton* b : {ColorBtn, BackgroundBtn}) {
         b->setPopupMode(QToolButton::InstantPopup);
+        // The caption in full beside the menu's arrow, however narrow the bar is laid out.
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) +
+                           b->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, b) + 12);
+    }
     spalte->addWidget(FormatBar);
     spalte->addWidget(me_textbaustein, 1);
 

@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 namespace {
 
@@ -119,6 +121,137 @@ TEST_P(EditorFensterTest, ThePeriodShowsWholeOnASmallScreen) {
             QApplication::processEvents();
             EXPECT_EQ(fenstergeometrie::Abgeschnitten(s.ed_periode->lineEdit()).toStdString(), "") << breite;
         }
+    }
+}
+
+// The commands of the editor's pages: the page and close buttons above, the header's confirmation and the
+// footer of each entry tab, and every button of the overviews, the collective run and the text blocks.
+QStringList Hauptbefehle(Tfrm_artikelpositionen* form) {
+    QStringList namen;
+    auto knoepfe = [&namen](const QWidget* bereich) {
+        for (const QPushButton* b : bereich->findChildren<QPushButton*>())
+            if (!b->objectName().isEmpty())
+                namen << b->objectName();
+    };
+    knoepfe(form->findChild<QWidget*>(QStringLiteral("pnl_oben")));
+    for (const TSeitenwahl& seite : kSeiten) {
+        const TBelegSeite& s = form->Seite(seite.art);
+        knoepfe(s.pnl_kopf);
+        knoepfe(s.pnl_fuss);
+        for (int tab = 1; tab < s.pc->count(); ++tab) {
+            const QString name = s.pc->widget(tab)->objectName();
+            if (name.startsWith(QLatin1String("ts_uebersicht")) || name == QLatin1String("ts_sammelfaktura") ||
+                name == QLatin1String("ts_textbausteine"))
+                knoepfe(s.pc->widget(tab));
+        }
+    }
+    return namen;
+}
+
+// Opened by each page's button on a 1024 x 768 and a 1366 x 768 screen, every page and tab of the editor shows
+// header, positions and commands in the window, nothing cut, no command behind a scroll bar.
+TEST_P(EditorFensterTest, EveryPageAndTabShowsItsCommandsOnBothScreens) {
+    RV_REQUIRE_DB(*tdb);
+    Zeige();
+    EXPECT_LE(form->minimumSizeHint().width(), 1024);
+    EXPECT_LE(form->minimumSizeHint().height(), kBildschirmHoehe);
+    fenstergeometrie::TPruefung pruefung;
+    pruefung.Befehle = true;
+    pruefung.WeitereBefehle = Hauptbefehle(form);
+    ASSERT_GT(pruefung.WeitereBefehle.size(), 40);
+    for (const TSeitenwahl& seite : kSeiten) {
+        SCOPED_TRACE(seite.name);
+        (form->*seite.oeffnen)();
+        form->resize(1024, kBildschirmHoehe);
+        QApplication::processEvents();
+        const QStringList fehler = fenstergeometrie::JedeGroesse(form, QStringLiteral("Editor_%1").arg(QLatin1String(seite.name)), pruefung);
+        EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
+    }
+    // The message of a save with the PDF's path keeps the window as wide as the small screen.
+    form->resize(1024, kBildschirmHoehe);
+    form->SetStatus(1, QStringLiteral("Transaktion erfolgreich: Rechnung Nr. 1 gespeichert, PDF: %1/PDF-Ausdrucke/RechnungNr_1.pdf")
+                           .arg(QString(60, QLatin1Char('x'))));
+    QApplication::processEvents();
+    EXPECT_LE(form->minimumSizeHint().width(), 1024);
+    EXPECT_EQ(form->width(), 1024);
+}
+
+// `w` shows whole in its window: inside the window and inside the visible part of every scroll area that holds it.
+bool InSicht(const QWidget* w) {
+    if (!w->isVisible() || !w->window()->rect().contains(ImFenster(w)))
+        return false;
+    for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (const auto* rollbar = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()); rollbar && rollbar->viewport() == p)
+            if (!p->rect().contains(QRect(w->mapTo(p, QPoint(0, 0)), w->size())))
+                return false;
+    return true;
+}
+
+// Each page opens at its top: its tabs and the customer field in view, the focus in the customer field where
+// a user starts a new document. A second document after the user scrolled a tab opens at the top again.
+TEST_P(EditorFensterTest, EachDocumentOpensAtItsTopWithTheFocusInTheCustomerField) {
+    RV_REQUIRE_DB(*tdb);
+    for (const QSize groesse : {QSize(1024, kBildschirmHoehe), QSize(kBildschirmBreite, kBildschirmHoehe)}) {
+        SCOPED_TRACE(groesse.width());
+        Zeige();
+        form->resize(groesse);
+        for (const TSeitenwahl& seite : kSeiten) {
+            SCOPED_TRACE(seite.name);
+            (form->*seite.oeffnen)();
+            QApplication::processEvents();
+            const TBelegSeite& s = form->Seite(seite.art);
+            EXPECT_EQ(QApplication::focusWidget(), s.ed_kunde) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+            EXPECT_TRUE(InSicht(s.pc->tabBar()));
+            EXPECT_TRUE(InSicht(s.ed_kunde));
+            EXPECT_TRUE(InSicht(s.btn_drucken));
+            // the user scrolls every tab of the page to its end
+            for (int tab = 0; tab < s.pc->count(); ++tab) {
+                s.pc->setCurrentIndex(tab);
+                QApplication::processEvents();
+                for (QAbstractScrollArea* rollbar : s.pc->widget(tab)->findChildren<QAbstractScrollArea*>()) {
+                    rollbar->verticalScrollBar()->setValue(rollbar->verticalScrollBar()->maximum());
+                    rollbar->horizontalScrollBar()->setValue(rollbar->horizontalScrollBar()->maximum());
+                }
+            }
+        }
+        form->close();
+        QApplication::processEvents();
+        // the next document
+        Zeige();
+        QApplication::processEvents();
+        const TBelegSeite& erste = form->Seite(baLieferschein);
+        EXPECT_EQ(QApplication::focusWidget(), erste.ed_kunde);
+        EXPECT_TRUE(InSicht(erste.pc->tabBar()));
+        EXPECT_TRUE(InSicht(erste.ed_kunde));
+        for (QScrollArea* rollbar : form->findChildren<QScrollArea*>()) {
+            EXPECT_EQ(rollbar->verticalScrollBar()->value(), 0) << rollbar->objectName().toStdString();
+            EXPECT_EQ(rollbar->horizontalScrollBar()->value(), 0) << rollbar->objectName().toStdString();
+        }
+        form->close();
+        QApplication::processEvents();
+    }
+}
+
+// After the article Enter or Tab lead to the quantity (name, price and discount only by F3 or a click), so a
+// quantity typed at once lands in the quantity, never in the article's name.
+TEST_P(EditorFensterTest, AQuantityTypedAfterTheArticleLandsInTheQuantity) {
+    RV_REQUIRE_DB(*tdb);
+    Zeige();
+    form->resize(1024, kBildschirmHoehe);
+    KopfOk();
+    TLieferscheinSeite* ls = LsSeite();
+    QApplication::processEvents();
+    for (const Qt::Key weiter : {Qt::Key_Return, Qt::Key_Tab}) {
+        SCOPED_TRACE(weiter == Qt::Key_Return ? "Enter" : "Tab");
+        ASSERT_EQ(QApplication::focusWidget(), ls->ed_artikel_ls);
+        QTest::keyClicks(ls->ed_artikel_ls, QStringLiteral("A1"));
+        QTest::keyClick(QApplication::focusWidget(), weiter);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4"));
+        EXPECT_EQ(QApplication::focusWidget(), ls->ed_menge_ls);
+        EXPECT_EQ(ls->ed_menge_ls->text(), QStringLiteral("4"));
+        EXPECT_EQ(ls->ed_artikel_ls_name->text(), QStringLiteral("Schraube"));
+        ls->btn_plus_lsClick();
+        QApplication::processEvents();
     }
 }
 

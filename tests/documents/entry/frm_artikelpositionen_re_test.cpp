@@ -175,6 +175,32 @@ TEST_P(RechnungsseiteTest, PositionsByNumberArePricedOnLeavingTheQuantity) {
 
 // The save through the page: invoice rows of the customer or of the one-time customer, stock only with
 // cb_lagerabbuchen, both statistics every time; the output gets the page's settings.
+// From the keyboard: the article, then Enter or Tab lead to the quantity (the name only by F3 or a click), so a
+// quantity typed at once is the position's quantity and the article keeps its name.
+TEST_P(RechnungsseiteTest, AQuantityTypedAfterTheArticleLandsInTheQuantity) {
+    RV_REQUIRE_DB(*tdb);
+    ZeigeRe();
+    KopfOkRe();
+    TBelegSeite& s = Re();
+    QApplication::processEvents();
+    for (const Qt::Key weiter : {Qt::Key_Return, Qt::Key_Tab}) {
+        SCOPED_TRACE(weiter == Qt::Key_Return ? "Enter" : "Tab");
+        ASSERT_EQ(QApplication::focusWidget(), s.ed_artikel);
+        QTest::keyClicks(s.ed_artikel, QStringLiteral("A1"));
+        QTest::keyClick(QApplication::focusWidget(), weiter);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4"));
+        EXPECT_EQ(QApplication::focusWidget(), s.ed_menge);
+        EXPECT_EQ(s.ed_menge->text(), QStringLiteral("4"));
+        EXPECT_EQ(s.ed_artikel_name->text(), QStringLiteral("Schraube"));
+        // leaving the quantity prices the position with it
+        QTest::keyClick(QApplication::focusWidget(), weiter);
+        EXPECT_DOUBLE_EQ(rechnung->AsFloat(QStringLiteral("Menge")), 4.0);
+        EXPECT_DOUBLE_EQ(rechnung->AsFloat(QStringLiteral("Gesamt")), 34.2);  // 4 x 9.00 less 5 %
+        ReSeite()->btn_plus_reClick();
+        QApplication::processEvents();
+    }
+}
+
 TEST_P(RechnungsseiteTest, SaveWritesInvoiceRowsAndBooksStockOnlyWhenTheBoxIsChecked) {
     RV_REQUIRE_DB(*tdb);
     FixedClock uhr(QDateTime(QDate(2024, 3, 5), QTime(12, 30)));
