@@ -9,6 +9,7 @@
 #include "core/rules/tabellenexport.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "core/ui/anfangsgroesse.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
@@ -171,7 +172,7 @@ Tfrm_lagerbestanderfassung::Tfrm_lagerbestanderfassung(QWidget* parent) : QDialo
     setObjectName(QStringLiteral("frm_lagerbestanderfassung"));
     setWindowTitle(QStringLiteral("Lagerbestand und Preis Schnellerfassung"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(1100, 750);
+    Anfangsgroesse(this, 1100, kBildschirmHoehe);
     frm_lagerbestanderfassung = this;
 
     qry_artikel = new TErfassungsFenster(MainDb(), this);

@@ -9,6 +9,7 @@
 #include "core/prompts.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "core/ui/anfangsgroesse.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
@@ -40,7 +41,7 @@ Tfrm_lagerorte::Tfrm_lagerorte(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_lagerorte"));
     setWindowTitle(QStringLiteral("Lagerverwaltung"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(1100, 750);
+    Anfangsgroesse(this, 1100, kBildschirmHoehe);
     frm_lagerorte = this;
 
     cb_lageraktivieren = MakeCheck(this, "cb_lageraktivieren", QStringLiteral("mehrere Lagerorte verwalten."));
