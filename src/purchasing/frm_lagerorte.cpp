@@ -12,6 +12,7 @@
 #include "core/ui/anfangsgroesse.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
+#include "core/ui/spaltenbreiten.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/hilfe.h"
 #include "purchasing/barcoderegeln.h"
@@ -59,6 +60,7 @@ Tfrm_lagerorte::Tfrm_lagerorte(QWidget* parent) : QDialog(parent) {
     qry_artikel->Rollen = [this](const TSqlWindowModel&, int row, int column, int role) { return Rolle(row, column, role); };
     gr_lagerstamm = Named<TFensterGrid>(ts_artikellagerorte, "gr_lagerstamm");
     gr_lagerstamm->SetFenster(qry_artikel);
+    SpaltenNachInhalt(gr_lagerstamm);  // the article's name whole, not cut to the width of a price
     pnl_filter = new TArtikelFilterPanel(ts_artikellagerorte, qry_artikel, gr_lagerstamm);
     gr_lagerorte = Named<QTableWidget>(ts_artikellagerorte, "gr_lagerorte");
     gr_lagerorte->setColumnCount(kGroesse1 + 30);
