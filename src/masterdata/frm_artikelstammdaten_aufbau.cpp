@@ -13,6 +13,7 @@
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/richtext.h"
+#include "core/ui/spaltenbreiten.h"
 #include "masterdata/artikelbilder.h"
 #include "masterdata/artikelnebentabellen.h"
 #include "masterdata/frm_artikelstammdaten_intern.h"
@@ -300,6 +301,7 @@ QWidget* Tfrm_artikelstammdaten::BaueLagerchronologie() {
     gr_lagerchronologie = Named<TFensterGrid>(ts_lagerchronologie, "gr_lagerchronologie");
     gr_lagerchronologie->SetFenster(qry_lagerchronologie);
     gr_lagerchronologie->SortierenErlaubt = [](int) { return false; };
+    SpaltenNachInhalt(gr_lagerchronologie);  // time, numbers and note whole; what does not fit scrolls
     l->addWidget(gr_lagerchronologie, 1);
     auto* buchen = new QHBoxLayout;
     ed_bar_l = MakeEdit(ts_lagerchronologie, "ed_bar_l", QStringLiteral("0"));

@@ -15,7 +15,7 @@ void Anwenden(QTableView* grid, const QString& dehnbar) {
     for (int c = 0; c < kopf->count(); ++c)
         if (!dehnbar.isEmpty() && m->headerData(c, Qt::Horizontal).toString() == dehnbar)
             dehnen = c;
-    kopf->setStretchLastSection(dehnen < 0);
+    kopf->setStretchLastSection(false);
     for (int c = 0; c < kopf->count(); ++c)
         kopf->setSectionResizeMode(c, c == dehnen ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
 }
