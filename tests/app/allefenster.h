@@ -142,6 +142,16 @@ protected:
     PromptService* m_vorher = nullptr;
 };
 
+// A search list as the program shows it: loaded with its statement, in the order given.
+template <class TListe>
+std::function<QWidget*()> Suchliste(const char* sql, const char* reihenfolge) {
+    return [sql, reihenfolge] {
+        auto* l = new TListe();
+        l->Load(QString::fromUtf8(sql), {}, QString::fromUtf8(reihenfolge));
+        return l;
+    };
+}
+
 // Every form outside the document editor, as the program creates it; `leer` serves the forms that edit a
 // table they are given. The document editor's own dialogs (documents/entry) are walked by the editor's tests.
 inline std::vector<TFenster> AlleFenster(TDataSet* leer) {
@@ -177,25 +187,16 @@ inline std::vector<TFenster> AlleFenster(TDataSet* leer) {
         {"Tfrm_wartungen", [] { return new Tfrm_wartungen(); }, true, B::Rahmen, true},
         // masters and their search lists
         {"Tfrm_kundematchcodeliste",
-         [] {
-             auto* l = new Tfrm_kundematchcodeliste();
-             l->Load(QStringLiteral("select Kunde, Name_KU, Ort, Strasse_Hnr, Land, Suchbegriff, Kundengruppe from Kundenstamm"), {}, QStringLiteral("Kunde"));
-             return l;
-         },
+         Suchliste<Tfrm_kundematchcodeliste>(
+             "select Kunde, Name_KU, Ort, Strasse_Hnr, Land, Suchbegriff, Kundengruppe from Kundenstamm", "Kunde"),
          false, B::Stammdaten, true},
         {"Tfrm_artikelmatchcodeliste",
-         [] {
-             auto* l = new Tfrm_artikelmatchcodeliste();
-             l->Load(QStringLiteral("select Artikel, Name_AR, Suchbegriff, Artikelgruppe from Artikelstamm"), {}, QStringLiteral("Artikel"));
-             return l;
-         },
+         Suchliste<Tfrm_artikelmatchcodeliste>(
+             "select Artikel, Name_AR, Suchbegriff, Artikelgruppe from Artikelstamm", "Artikel"),
          false, B::Stammdaten, true},
         {"Tfrm_lieferantmatchcodeliste",
-         [] {
-             auto* l = new Tfrm_lieferantmatchcodeliste();
-             l->Load(QStringLiteral("select Lieferant, Name_LF, Ort, Strasse_Hnr, Land, Suchbegriff from Lieferanten"), {}, QStringLiteral("Lieferant"));
-             return l;
-         },
+         Suchliste<Tfrm_lieferantmatchcodeliste>(
+             "select Lieferant, Name_LF, Ort, Strasse_Hnr, Land, Suchbegriff from Lieferanten", "Lieferant"),
          false, B::Stammdaten, true},
         {"Tfrm_ArtikelEtiketten", [] { return new Tfrm_ArtikelEtiketten(); }, false, B::Stammdaten},
         {"Tfrm_artikelstammdaten", [] { return OeffneArtikelstamm(akKeiner); }, false, B::Stammdaten},
