@@ -420,7 +420,7 @@ void Tfrm_kundenimport::ImportierteLaden() {
                                       "BenutzerSession = :psession order by Kunde"));
     q.Param(QStringLiteral("pfirma"), Session().CurrentFirma).Param(QStringLiteral("psession"), Session().CurrentSessionId.left(15)).Open();
     GridFuellen(gr_kunden, q, {{QStringLiteral("Kunde"), QStringLiteral("Kunde")}, {QStringLiteral("Name_KU"), QStringLiteral("Name")},
-                               {QStringLiteral("Strasse_Hnr"), QStringLiteral("Strasse_Hnr")}, {QStringLiteral("PLZ"), QStringLiteral("PLZ")},
+                               {QStringLiteral("Strasse_Hnr"), QStringLiteral("Strasse")}, {QStringLiteral("PLZ"), QStringLiteral("PLZ")},
                                {QStringLiteral("Ort"), QStringLiteral("Ort")}});
 }
 

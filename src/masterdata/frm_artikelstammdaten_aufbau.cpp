@@ -7,11 +7,13 @@
 #include "core/data/dataset.h"
 #include "core/data/sqlwindowmodel.h"
 #include "core/session.h"
+#include "core/ui/anfangsgroesse.h"
 #include "core/ui/controls.h"
 #include "core/ui/datenbindung.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/richtext.h"
+#include "core/ui/spaltenbreiten.h"
 #include "masterdata/artikelbilder.h"
 #include "masterdata/artikelnebentabellen.h"
 #include "masterdata/frm_artikelstammdaten_intern.h"
@@ -38,7 +40,7 @@ using namespace artikelstamm_intern;
 void Tfrm_artikelstammdaten::Aufbau() {
     setObjectName(QStringLiteral("frm_artikelstammdaten"));
     setWindowTitle(QStringLiteral("ARTIKELSTAMMDATEN"));
-    resize(1280, kBildschirmHoehe);
+    Anfangsgroesse(this, 1280, kBildschirmHoehe);
 
     const QSqlDatabase db = MainDb();
     m_artikel = new TSqlWindowModel(db, this);
@@ -299,6 +301,7 @@ QWidget* Tfrm_artikelstammdaten::BaueLagerchronologie() {
     gr_lagerchronologie = Named<TFensterGrid>(ts_lagerchronologie, "gr_lagerchronologie");
     gr_lagerchronologie->SetFenster(qry_lagerchronologie);
     gr_lagerchronologie->SortierenErlaubt = [](int) { return false; };
+    SpaltenNachInhalt(gr_lagerchronologie);  // time, numbers and note whole; what does not fit scrolls
     l->addWidget(gr_lagerchronologie, 1);
     auto* buchen = new QHBoxLayout;
     ed_bar_l = MakeEdit(ts_lagerchronologie, "ed_bar_l", QStringLiteral("0"));
@@ -396,6 +399,8 @@ QWidget* Tfrm_artikelstammdaten::BauePreiskalkulation() {
 QWidget* Tfrm_artikelstammdaten::BaueKnoepfe() {
     TSatzKnoepfe k;
     QWidget* w = BaueSatzKnoepfe(T("neuer Artikel"), T("Artikel löschen"), T("A r t i k e l    ü b e r g e b e n"), k);
+    PlatzFuerBeschriftungen(k.neu, {T("neuer Artikel"), T("neue Gruppe"), T("neuer Stl.Artikel"), T("neues Schema")});
+    PlatzFuerBeschriftungen(k.loeschen, {T("Artikel löschen"), T("Gruppe löschen"), T("Stl.Artikel lösch."), T("Schema löschen")});
     nav_daten = k.nav;
     btn_neu = k.neu;
     btn_uebernehmen = k.uebernehmen;

@@ -5,6 +5,7 @@
 #include "core/data/database.h"
 #include "core/data/dataset.h"
 #include "core/data/sqlwindowmodel.h"
+#include "core/ui/anfangsgroesse.h"
 #include "core/ui/controls.h"
 #include "core/ui/datenbindung.h"
 #include "core/ui/fenstergrid.h"
@@ -54,7 +55,7 @@ QLineEdit* Feld(QFormLayout* f, QWidget* parent, const char* name, const char* c
 void Tfrm_kundenstammdaten::Aufbau() {
     setObjectName(QStringLiteral("frm_kundenstammdaten"));
     setWindowTitle(QStringLiteral("KUNDENSTAMMDATEN"));
-    resize(1280, kBildschirmHoehe);
+    Anfangsgroesse(this, 1280, kBildschirmHoehe);
 
     const QSqlDatabase db = MainDb();
     m_kunden = new TSqlWindowModel(db, this);
@@ -376,6 +377,8 @@ void Tfrm_kundenstammdaten::BaueOptionen() {
 QWidget* Tfrm_kundenstammdaten::BaueKnoepfe() {
     TSatzKnoepfe k;
     QWidget* w = BaueSatzKnoepfe(T("neuer Kunde"), T("Kunde löschen"), T("K u n d e    ü b e r g e b e n"), k);
+    PlatzFuerBeschriftungen(k.neu, {T("neuer Kunde"), T("neue Gruppe"), T("neues Land"), T("neue SOKO")});
+    PlatzFuerBeschriftungen(k.loeschen, {T("Kunde löschen"), T("Gruppe löschen"), T("Land löschen"), T("SOKO löschen")});
     nav_daten = k.nav;
     nav_daten->Knopf(TDatenNavigator::nbKopieren)->hide();  // F2 shows it
     btn_neu = k.neu;

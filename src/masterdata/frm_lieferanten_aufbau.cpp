@@ -5,6 +5,7 @@
 #include "core/data/database.h"
 #include "core/data/dataset.h"
 #include "core/data/sqlwindowmodel.h"
+#include "core/ui/anfangsgroesse.h"
 #include "core/ui/controls.h"
 #include "core/ui/datenbindung.h"
 #include "core/ui/fenstergrid.h"
@@ -63,7 +64,7 @@ QLineEdit* FeldMitKnopf(QFormLayout* f, QWidget* parent, const char* name, const
 void Tfrm_lieferanten::Aufbau() {
     setObjectName(QStringLiteral("frm_lieferanten"));
     setWindowTitle(QStringLiteral("LIEFERANTEN"));
-    resize(1200, kBildschirmHoehe);
+    Anfangsgroesse(this, 1200, kBildschirmHoehe);
 
     const QSqlDatabase db = MainDb();
     m_lieferanten = new TSqlWindowModel(db, this);
@@ -324,6 +325,8 @@ void Tfrm_lieferanten::BaueBestellungen() {
 QWidget* Tfrm_lieferanten::BaueKnoepfe() {
     TSatzKnoepfe k;
     QWidget* w = BaueSatzKnoepfe(T("neuer Lieferant"), T("Lieferant löschen"), T("L i e f e r a n t   ü b e r g e b e n"), k);
+    PlatzFuerBeschriftungen(k.neu, {T("neuer Lieferant"), T("neue Zahlungsart"), T("neue Versandart")});
+    PlatzFuerBeschriftungen(k.loeschen, {T("Lieferant löschen"), T("Zahlungsart löschen"), T("Versandart löschen")});
     nav_daten = k.nav;
     btn_neu = k.neu;
     btn_uebernehmen = k.uebernehmen;

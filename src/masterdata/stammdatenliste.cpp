@@ -4,11 +4,13 @@
 #include "core/data/sqlwindowmodel.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
+#include "core/ui/spaltenbreiten.h"
 #include "masterdata/stammdaten.h"
 
 #include "core/errors.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -18,6 +20,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+// the list's least width: mark, group, number and a name of some 35 letters
+constexpr int kListenbreite = 380;
+} // namespace
 
 TStammdatenListe::TStammdatenListe(QWidget* form, TSqlWindowModel* model, const TNamen& namen)
     : QObject(form), m_model(model) {
@@ -56,6 +63,10 @@ TStammdatenListe::TStammdatenListe(QWidget* form, TSqlWindowModel* model, const 
     Grids = new QVBoxLayout;
     Grid = Named<TFensterGrid>(Widget, namen.grid);
     Grid->SetFenster(model);
+    // Mark, group and number take what they show, so the name beside them reads whole on a 1024 px screen;
+    // the columns after it scroll.
+    SpaltenNachInhalt(Grid);
+    Grid->setMinimumWidth(kListenbreite);
     Grids->addWidget(Grid, 1);
     mitte->addLayout(Grids, 1);
     l->addLayout(mitte, 1);
@@ -157,6 +168,14 @@ QWidget* TStammdatenDialog::BaueSatzKnoepfe(const QString& neu, const QString& l
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
     k.nav = Named<TDatenNavigator>(w, "nav_daten");
+    // Room for every navigator button, also those only some pages show: a page that shows more never
+    // squeezes the row below what the window was opened at.
+    int breite = 0;
+    const QList<QPushButton*> navKnoepfe = k.nav->findChildren<QPushButton*>();
+    for (const QPushButton* b : navKnoepfe)
+        breite += b->minimumWidth();
+    if (!navKnoepfe.isEmpty())
+        k.nav->setMinimumWidth(breite + k.nav->layout()->spacing() * int(navKnoepfe.size()));
     k.neu = MakeButton(w, "btn_neu", neu);
     k.uebernehmen = MakeButton(w, "btn_uebernehmen", QStringLiteral("Übernehmen"));
     k.loeschen = MakeButton(w, "btn_loeschen", loeschen);
@@ -172,6 +191,17 @@ QWidget* TStammdatenDialog::BaueSatzKnoepfe(const QString& neu, const QString& l
     h->addWidget(k.help);
     h->addWidget(k.close);
     return w;
+}
+
+void TStammdatenDialog::PlatzFuerBeschriftungen(QPushButton* knopf, const QStringList& beschriftungen) {
+    const QString jetzt = knopf->text();
+    int breite = 0;
+    for (const QString& b : beschriftungen) {
+        knopf->setText(b);
+        breite = std::max(breite, knopf->sizeHint().width());
+    }
+    knopf->setText(jetzt);
+    knopf->setMinimumWidth(breite);
 }
 
 void TStammdatenDialog::EinmalSchliessen() {

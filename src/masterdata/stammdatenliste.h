@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 
@@ -95,6 +96,9 @@ public:
 
 protected:
     QWidget* BaueSatzKnoepfe(const QString& neu, const QString& loeschen, const QString& uebergeben, TSatzKnoepfe& k);
+    // A record button whose caption follows the page keeps room for the longest, so turning to a page never
+    // squeezes the row of buttons.
+    static void PlatzFuerBeschriftungen(QPushButton* knopf, const QStringList& beschriftungen);
     virtual void Schliessen() = 0;
     virtual bool FunktionsTaste(int key) = 0;
     void closeEvent(QCloseEvent* event) override;

@@ -12,6 +12,7 @@
 #include "core/rules/stock.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "core/ui/anfangsgroesse.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/hilfe.h"
@@ -86,7 +87,7 @@ Tfrm_bestellvorschlaege::Tfrm_bestellvorschlaege(QWidget* parent) : QDialog(pare
     setObjectName(QStringLiteral("frm_bestellvorschlaege"));
     setWindowTitle(QStringLiteral("Bestellvorschläge"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(1100, 700);
+    Anfangsgroesse(this, 1100, kBildschirmHoehe);
     frm_bestellvorschlaege = this;
 
     gr_lieferanten = Named<QTableWidget>(this, "gr_lieferanten");

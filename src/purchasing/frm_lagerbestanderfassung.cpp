@@ -9,8 +9,10 @@
 #include "core/rules/tabellenexport.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "core/ui/anfangsgroesse.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
+#include "core/ui/spaltenbreiten.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/frm_exportassistent.h"
 #include "core/ui/hilfe.h"
@@ -171,7 +173,7 @@ Tfrm_lagerbestanderfassung::Tfrm_lagerbestanderfassung(QWidget* parent) : QDialo
     setObjectName(QStringLiteral("frm_lagerbestanderfassung"));
     setWindowTitle(QStringLiteral("Lagerbestand und Preis Schnellerfassung"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(1100, 750);
+    Anfangsgroesse(this, 1100, kBildschirmHoehe);
     frm_lagerbestanderfassung = this;
 
     qry_artikel = new TErfassungsFenster(MainDb(), this);
@@ -195,6 +197,7 @@ Tfrm_lagerbestanderfassung::Tfrm_lagerbestanderfassung(QWidget* parent) : QDialo
     DateiOeffnen = [](const QString& datei) { QDesktopServices::openUrl(QUrl::fromLocalFile(datei)); };
     gr_artikel = Named<TFensterGrid>(this, "gr_artikel");
     gr_artikel->SetFenster(qry_artikel);
+    SpaltenNachInhalt(gr_artikel);  // the article's name whole, not cut to the width of a price
     gr_artikel->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     pnl_filter = new TArtikelFilterPanel(this, qry_artikel, gr_artikel);
     pnl_groessen = new TGroessenPanel(this, true);

@@ -9,8 +9,10 @@
 #include "core/prompts.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "core/ui/anfangsgroesse.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
+#include "core/ui/spaltenbreiten.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/hilfe.h"
 #include "purchasing/barcoderegeln.h"
@@ -40,7 +42,7 @@ Tfrm_lagerorte::Tfrm_lagerorte(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_lagerorte"));
     setWindowTitle(QStringLiteral("Lagerverwaltung"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(1100, 750);
+    Anfangsgroesse(this, 1100, kBildschirmHoehe);
     frm_lagerorte = this;
 
     cb_lageraktivieren = MakeCheck(this, "cb_lageraktivieren", QStringLiteral("mehrere Lagerorte verwalten."));
@@ -58,6 +60,7 @@ Tfrm_lagerorte::Tfrm_lagerorte(QWidget* parent) : QDialog(parent) {
     qry_artikel->Rollen = [this](const TSqlWindowModel&, int row, int column, int role) { return Rolle(row, column, role); };
     gr_lagerstamm = Named<TFensterGrid>(ts_artikellagerorte, "gr_lagerstamm");
     gr_lagerstamm->SetFenster(qry_artikel);
+    SpaltenNachInhalt(gr_lagerstamm);  // the article's name whole, not cut to the width of a price
     pnl_filter = new TArtikelFilterPanel(ts_artikellagerorte, qry_artikel, gr_lagerstamm);
     gr_lagerorte = Named<QTableWidget>(ts_artikellagerorte, "gr_lagerorte");
     gr_lagerorte->setColumnCount(kGroesse1 + 30);

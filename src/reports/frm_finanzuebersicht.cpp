@@ -30,7 +30,7 @@ QList<QPair<QString, QString>> RechnungsSpalten() {
     return {{"Rechnungsdatum", "Datum"}, {"Rechnung_nr", "Rech.Nr."}, {"Kunde", "Kunde Nr"}, {"Kundenname", "Rechnungsempfänger"},
             {"Rechnungsbetrag", "Betrag"}, {"BezahltAm", "Bezahlt am"}, {"MWSTABetrag", "MWSTABetrag"},
             {"MWSTBBetrag", "MWSTBBetrag"}, {"MWSTCBetrag", "MWSTCBetrag"}, {"MWSTDBetrag", "MWSTDBetrag"}, {"UIDNummer", "UID"},
-            {"Periode_re", "Periode"}, {"Land", "Land Nr"}, {"Name_LA", "Land"}, {"Strasse_Hnr", "Strasse_Hnr"}, {"PLZ", "PLZ"},
+            {"Periode_re", "Periode"}, {"Land", "Land Nr"}, {"Name_LA", "Land"}, {"Strasse_Hnr", "Strasse"}, {"PLZ", "PLZ"},
             {"Ort", "Ort"}};
 }
 

@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/ui/controls.h"
+#include "core/ui/feldbreite.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/hilfe.h"
 
@@ -95,6 +96,8 @@ void Tfrm_finanzuebersicht::Aufbauen() {
         von->setObjectName(QStringLiteral("ed_vondatum") + (s.isEmpty() ? QString() : QStringLiteral("_o")));
         bis = new QLineEdit(seite);
         bis->setObjectName(QStringLiteral("ed_bisdatum") + (s.isEmpty() ? QString() : QStringLiteral("_o")));
+        ZeigtGanz(von, QStringLiteral("00.00.0000"));
+        ZeigtGanz(bis, QStringLiteral("00.00.0000"));
         zeile->addWidget(MakeLabel(seite, nullptr, QStringLiteral("von")));
         zeile->addWidget(von);
         zeile->addWidget(MakeLabel(seite, nullptr, QStringLiteral("bis")));
@@ -178,6 +181,8 @@ void Tfrm_finanzuebersicht::Aufbauen() {
         auto* zeile = new QHBoxLayout;
         ed_vondatum_a = MakeEdit(ts_ausgaben, "ed_vondatum_a");
         ed_bisdatum_a = MakeEdit(ts_ausgaben, "ed_bisdatum_a");
+        ZeigtGanz(ed_vondatum_a, QStringLiteral("00.00.0000"));
+        ZeigtGanz(ed_bisdatum_a, QStringLiteral("00.00.0000"));
         zeile->addWidget(MakeLabel(ts_ausgaben, nullptr, QStringLiteral("von")));
         zeile->addWidget(ed_vondatum_a);
         zeile->addWidget(MakeLabel(ts_ausgaben, nullptr, QStringLiteral("bis")));

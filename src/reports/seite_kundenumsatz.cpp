@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/ui/controls.h"
+#include "core/ui/feldbreite.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@ TSeiteKundenumsatz::TSeiteKundenumsatz(QWidget* parent)
     for (int i = 0; i < 10; ++i) {
         ed_jahr[size_t(i)] = Named<QLineEdit>(this, qPrintable(QStringLiteral("ed_jahr%1").arg(i + 1)));
         ed_jahr[size_t(i)]->setReadOnly(true);
+        ZeigtGanz(ed_jahr[size_t(i)], QStringLiteral("0000"));
         jahre->addWidget(ed_jahr[size_t(i)]);
     }
     btn_vor = MakeButton(this, "btn_vor", QStringLiteral(">"));

@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "core/rules/report_format.h"
 #include "core/ui/controls.h"
+#include "core/ui/feldbreite.h"
 #include "core/ui/frm_exportassistent.h"
 #include "reports/statistikbericht.h"
 
@@ -246,6 +247,12 @@ TStatistikSeite::TStatistikSeite(TStatistikArt art, QWidget* parent) : QWidget(p
     unten->addStretch();
     unten->addWidget(Export);
     links->addLayout(unten);
+    // The dates whole; the value choices of the charts in one row each, so both charts fit a screen 700 px high.
+    for (QLineEdit* e : {Vondatum, Bisdatum})
+        ZeigtGanz(e, QStringLiteral("00.00.0000"));
+    for (TRadioGroup* g : {EinzelWert, GesamtWert})
+        if (auto* reihe = qobject_cast<QBoxLayout*>(g->layout()))
+            reihe->setDirection(QBoxLayout::LeftToRight);
     auto* rechts = new QGridLayout;
     rechts->addWidget(EinzelWert, 0, 0);
     rechts->addWidget(DruckChartEinzeln, 0, 1, Qt::AlignTop);

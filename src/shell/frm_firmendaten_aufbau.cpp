@@ -6,6 +6,7 @@
 #include "core/data/database.h"
 #include "core/data/dataset.h"
 #include "core/session.h"
+#include "core/ui/anfangsgroesse.h"
 #include "core/ui/controls.h"
 #include "core/ui/datensteuerung.h"
 #include "core/ui/formstorage.h"
@@ -38,7 +39,7 @@ const char* const kSpaltenSuffix[] = {"", "_e", "_f", "_s", "_n"};
 Tfrm_firmendaten::Tfrm_firmendaten(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_firmendaten"));
     setWindowTitle(QStringLiteral("Firmendaten"));
-    resize(1100, kBildschirmHoehe);
+    Anfangsgroesse(this, 1100, kBildschirmHoehe);
 
     tbl_firmen = new TDataSet(MainDb(), QStringLiteral("select * from Firmenstamm order by Firma"), this);
     tbl_firmen->setObjectName(QStringLiteral("tbl_firmen"));

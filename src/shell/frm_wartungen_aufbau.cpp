@@ -7,7 +7,9 @@
 #include "core/data/dataset.h"
 #include "core/paths.h"
 #include "core/session.h"
+#include "core/ui/anfangsgroesse.h"
 #include "core/ui/controls.h"
+#include "core/ui/spaltenbreiten.h"
 #include "core/ui/datensteuerung.h"
 #include "core/ui/formstorage.h"
 #include "shell/wartung.h"
@@ -33,7 +35,7 @@
 Tfrm_wartungen::Tfrm_wartungen(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_wartungen"));
     setWindowTitle(QStringLiteral("Wartungen"));
-    resize(1100, kBildschirmHoehe);
+    Anfangsgroesse(this, 1100, kBildschirmHoehe);
     frm_wartungen = this;
 
     auto* main = new QVBoxLayout(this);
@@ -220,6 +222,7 @@ QWidget* Tfrm_wartungen::BuildProtokoll() {
     ansicht->Titel(QStringLiteral("DatumZeit"), QStringLiteral("Datum Zeit"));
     VerbindeTabelle(RxDBGrid1, ansicht, qry_protokoll,
                     {QStringLiteral("DatumZeit"), QStringLiteral("Aufzeichnung"), QStringLiteral("Benutzer")});
+    SpaltenNachInhalt(RxDBGrid1, QStringLiteral("Aufzeichnung"));
     l->addWidget(RxDBGrid1);
     return ts_protokoll;
 }
@@ -252,6 +255,7 @@ QWidget* Tfrm_wartungen::BuildSql() {
     gr_sql = Named<QTableView>(ts_sql, "gr_sql");
     m_sqlAnsicht = new TDataSetAnsicht(qry_ausfuehren, this);
     VerbindeTabelle(gr_sql, m_sqlAnsicht, qry_ausfuehren);
+    SpaltenNachInhalt(gr_sql);
     l->addWidget(gr_sql, 1);
     nav_sql = new TDBNavigator(qry_ausfuehren, TDBNavigator::nbFirst | TDBNavigator::nbPrior | TDBNavigator::nbNext |
                                                    TDBNavigator::nbLast,

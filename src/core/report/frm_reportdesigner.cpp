@@ -2,6 +2,7 @@
 
 #include "core/prompts.h"
 #include "core/startup.h"
+#include "core/ui/anfangsgroesse.h"
 #include "core/ui/controls.h"
 
 #include <QCloseEvent>
@@ -442,7 +443,7 @@ Tfrm_reportdesigner::Tfrm_reportdesigner(QWidget* parent) : QDialog(parent), m_s
     connect(m_scene, &QGraphicsScene::selectionChanged, this, &Tfrm_reportdesigner::SceneSelectionChanged);
     connect(tv_struktur, &QTreeWidget::itemSelectionChanged, this, &Tfrm_reportdesigner::TreeSelectionChanged);
     connect(tw_eigenschaften, &QTableWidget::cellChanged, this, &Tfrm_reportdesigner::PropertyEdited);
-    resize(1300, kBildschirmHoehe);
+    Anfangsgroesse(this, 1300, kBildschirmHoehe);
     frm_reportdesigner = this;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/data/database.h"
 #include "core/ui/formstorage.h"
+#include "core/ui/spaltenbreiten.h"
 #include "core/data/query.h"
 #include "core/session.h"
 
@@ -33,6 +34,12 @@ TMatchcodeListe::TMatchcodeListe(const QString& objectName, const QString& capti
     m_grid->horizontalHeader()->setSectionsClickable(true);
     m_model = new QSqlQueryModel(this);
     m_grid->setModel(m_model);
+    // the name takes the room the short columns leave
+    QString name;
+    for (const Spalte& s : spalten)
+        if (s.Feld.startsWith(QStringLiteral("Name_")))
+            name = s.Titel.isEmpty() ? s.Feld : s.Titel;
+    SpaltenNachInhalt(m_grid, name);
     layout->addWidget(m_grid, 1);
 
     auto* buttons = new QHBoxLayout();

@@ -89,7 +89,12 @@ void Tfrm_artikelzuordnen::Verbinden() {
         m_bindung->Lesen();
         Vorschau();
     });
-    connect(tbl_artikeln, &TDataSet::stateChanged, this, [this] {
+    // The row's own "Abbrechen" drops a pending new article or change; with nothing pending the user sees
+    // only the dialog's "Abbrechen", so the two are never mistaken for one another.
+    auto zeileAbbrechen = [this] { BitBtn1->setVisible(Bearbeitet(tbl_artikeln)); };
+    zeileAbbrechen();
+    connect(tbl_artikeln, &TDataSet::stateChanged, this, [this, zeileAbbrechen] {
+        zeileAbbrechen();
         m_bindung->Lesen();
         Vorschau();
     });

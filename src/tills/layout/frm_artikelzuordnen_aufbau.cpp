@@ -197,7 +197,11 @@ void Tfrm_artikelzuordnen::Aufbauen() {
     btn_uebernehmen->hide();
     btn_uebergeben = MakeButton(this, "btn_uebergeben", QStringLiteral("Speichern und Artikel auf Schaltfläche"));
     btn_cancel = MakeButton(this, "btn_cancel", QStringLiteral("Abbrechen"));
-    for (QPushButton* b : {btn_neu, btn_loeschen, BitBtn1, btn_uebernehmen, btn_uebergeben, btn_cancel})
+    // the article row's commands on the left, the dialog's own on the right
+    for (QPushButton* b : {btn_neu, btn_loeschen, BitBtn1, btn_uebernehmen})
+        knoepfe->addWidget(b);
+    knoepfe->addStretch(1);
+    for (QPushButton* b : {btn_uebergeben, btn_cancel})
         knoepfe->addWidget(b);
     haupt->addLayout(knoepfe);
 

@@ -218,6 +218,32 @@ TEST_P(ArtikelzuordnenTest, DeletingAnArticleNeedsTheRightAndAYes) {
     EXPECT_TRUE(Protokoll().contains(QStringLiteral("Artikel: Alt wurde gelöscht")));
 }
 
+// The dialog's "Abbrechen" closes it; the row's own "Abbrechen" shows only while a new article or a change
+// is pending, so with nothing pending the user sees one "Abbrechen".
+TEST_P(ArtikelzuordnenTest, TheRowsAbbrechenShowsOnlyWhileAChangeIsPending) {
+    Kassenartikel(QStringLiteral("Alt"), 10, -1);
+    Zuordnen(2, [&](Tfrm_artikelzuordnen& d) {
+        auto abbrechen = [&d] {
+            int n = 0;
+            for (QPushButton* b : d.findChildren<QPushButton*>())
+                n += b->isVisibleTo(&d) && b->text() == QStringLiteral("Abbrechen");
+            return n;
+        };
+        EXPECT_EQ(d.tbl_artikeln->State(), dsInsert);  // an empty button opens on a new row
+        EXPECT_EQ(abbrechen(), 2);
+        d.BitBtn1->click();
+        EXPECT_EQ(abbrechen(), 1);
+        EXPECT_TRUE(d.btn_cancel->isVisibleTo(&d));
+        d.ZeileGewaehlt(d.Liste->RowOfKey({QStringLiteral("Alt")}));
+        EXPECT_EQ(abbrechen(), 1);
+        Tippe(d.ed_buttontext1, QStringLiteral("Neu"));
+        EXPECT_EQ(abbrechen(), 2);
+        d.BitBtn1->click();
+        EXPECT_EQ(abbrechen(), 1);
+        EXPECT_EQ(d.ed_buttontext1->text(), QStringLiteral("Alt"));
+    });
+}
+
 // A number that already exists is refused with a German message; the dialog stays with the new row.
 TEST_P(ArtikelzuordnenTest, AGeneratedNumberThatExistsIsRefused) {
     FesterZufall();
