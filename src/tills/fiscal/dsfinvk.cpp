@@ -2,6 +2,7 @@
 
 #include "tills/fiscal/kassenbuch.h"
 #include "core/data/query.h"
+#include "core/data/zeilenleser.h"
 #include "core/exceptions.h"
 #include "core/rules/datenaustausch.h"
 #include "core/rules/prices.h"
@@ -13,8 +14,6 @@
 #include <QHash>
 #include <QSet>
 #include <QRegularExpression>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QXmlStreamWriter>
@@ -186,18 +185,27 @@ const char* const kSpaltenNamen[kSpalten] = {"Firma", "Kassa", "Tagesabrechnung"
 
 struct TZeile {
     // Checks once that the reading returns the columns in the order of TSpalte.
-    static void PruefeSpalten(const QSqlQuery& q) {
-        const QSqlRecord r = q.record();
+    static void PruefeSpalten(const TZeilenLeser& q) {
         for (int i = 0; i < kSpalten; ++i)
-            if (r.fieldName(i).compare(QLatin1String(kSpaltenNamen[i]), Qt::CaseInsensitive) != 0)
+            if (i >= q.Spalten() || q.Spaltenname(i).compare(QLatin1String(kSpaltenNamen[i]), Qt::CaseInsensitive) != 0)
                 throw EDatenbankFehler(QStringLiteral("Feld '%1' nicht gefunden").arg(QLatin1String(kSpaltenNamen[i])));
     }
-    explicit TZeile(const QSqlQuery& q) : m_q(q) {}
+    explicit TZeile(const TZeilenLeser& q) : m_q(q) {}
     // Takes over the line the reading stands on. Its columns are fetched when first asked for: most of them
     // are needed only on the first line of a receipt or a closing.
     void Lesen() {
         m_gelesen.reset();
-        // The lines of a closing share its date: it is converted once per closing.
+        // The lines of a closing share its date: it is converted once per closing, and on SQLite compared as
+        // the text it is stored as.
+        if (Art(sTagesabrechnung) == TZeilenLeser::TArt::Text) {
+            const QByteArrayView roh = Utf8(sTagesabrechnung);
+            if (m_rohGueltig && !Tagesabrechnung.isNull() && roh == m_datumRoh)
+                return;
+            m_datumRoh = roh.toByteArray();
+            m_rohGueltig = true;
+        } else {
+            m_rohGueltig = false;
+        }
         const QVariant& datum = W(sTagesabrechnung);
         if (Tagesabrechnung.isNull() || datum != m_datumBisher) {
             m_datumBisher = datum;
@@ -208,23 +216,38 @@ struct TZeile {
     const QVariant& W(TSpalte s) const {
         const auto i = static_cast<size_t>(s);
         if (!m_gelesen[i]) {
-            m_wert[i] = m_q.value(static_cast<int>(s));
+            m_wert[i] = m_q.Wert(static_cast<int>(s));
             m_gelesen.set(i);
         }
         return m_wert[i];
     }
     QString S(TSpalte s) const { return W(s).toString(); }
-    double F(TSpalte s) const { return W(s).toDouble(); }
-    qint64 I(TSpalte s) const { return W(s).toLongLong(); }
+    // Numbers straight from the reading: a line asks for a dozen of them.
+    double F(TSpalte s) const { return m_gelesen[static_cast<size_t>(s)] ? W(s).toDouble() : m_q.Zahl(static_cast<int>(s)); }
+    qint64 I(TSpalte s) const { return m_gelesen[static_cast<size_t>(s)] ? W(s).toLongLong() : m_q.Ganz(static_cast<int>(s)); }
+    TZeilenLeser::TArt Art(TSpalte s) const { return m_q.Art(static_cast<int>(s)); }
+    QByteArrayView Utf8(TSpalte s) const { return m_q.Utf8(static_cast<int>(s)); }
+    bool Null(TSpalte s) const {
+        switch (Art(s)) {
+        case TZeilenLeser::TArt::Null:
+            return true;
+        case TZeilenLeser::TArt::Anders:
+            return W(s).isNull();
+        default:
+            return false;
+        }
+    }
 
     QDateTime Tagesabrechnung;
     QString Erstellung;  // DsfinvErstellung of Tagesabrechnung
 
 private:
-    const QSqlQuery& m_q;
+    const TZeilenLeser& m_q;
     mutable std::array<QVariant, kSpalten> m_wert;
     mutable std::bitset<kSpalten> m_gelesen;
     QVariant m_datumBisher;
+    QByteArray m_datumRoh;  // the text of m_datumBisher as SQLite keeps it
+    bool m_rohGueltig = false;
 };
 
 // ---- VAT keys -------------------------------------------------------------------------------------------------
@@ -439,10 +462,9 @@ public:
         if (art < 0 || art >= arten)
             return;
         for (int i = 0; i < kAnzahl; ++i) {
-            const QVariant& wert = r.W(Spalte(i));
-            if (wert.isNull())
+            if (r.Null(Spalte(i)))
                 continue;
-            const double v = wert.toDouble();
+            const double v = r.F(Spalte(i));
             m_alle.Nehmen(i, v);
             m_arten[static_cast<size_t>(art)].Nehmen(i, v);
         }
@@ -517,6 +539,30 @@ public:
             return;
         }
         WertOhneNull(wert);
+    }
+    // A column of the reading as Wert writes it (a missing value empty); whole numbers and plain ASCII texts
+    // are taken from the reading as they are.
+    void Spalte(const TZeile& r, TSpalte s) {
+        switch (r.Art(s)) {
+        case TZeilenLeser::TArt::Null:
+            Trenner();
+            return;
+        case TZeilenLeser::TArt::Ganz:
+            Ganz(r.I(s));
+            return;
+        case TZeilenLeser::TArt::Text: {
+            const QByteArrayView t = r.Utf8(s);
+            if (std::all_of(t.begin(), t.end(), [](char c) { return c >= ' ' && c < 0x7f && c != ';' && c != '"'; })) {
+                Trenner();
+                m_puffer.append(t);
+                return;
+            }
+            break;
+        }
+        case TZeilenLeser::TArt::Anders:
+            break;
+        }
+        Wert(r.W(s));
     }
     // A column that may be missing (a left-joined article): empty when it is.
     void WertOderLeer(const QVariant& wert) {
@@ -633,28 +679,28 @@ public:
     // A storno's lines are marked P_STORNO.
     void Position(TDateiSchreiber& d, const TZeile& r, const QByteArray& kopf, bool storno) const {
         d.Felder(kopf);
-        d.Wert(r.W(sBarverkauf_nr));
-        d.Wert(r.W(sPosition_X));
+        d.Spalte(r, sBarverkauf_nr);
+        d.Spalte(r, sPosition_X);
         d.Leer(1);
-        d.WertOderLeer(r.W(sName_AR));
+        d.Spalte(r, sName_AR);
         d.Ascii(QLatin1StringView("1"));
         d.Ascii(QLatin1StringView("Umsatz"));
         d.Leer(2);
         d.Ascii(storno ? QLatin1StringView("1") : QLatin1StringView("0"));
         d.Ascii(QLatin1StringView("0"));
-        d.Wert(r.W(sArtikel));
+        d.Spalte(r, sArtikel);
         d.Leer(1);
-        d.WertOderLeer(r.W(sWarengruppe));
-        d.WertOderLeer(r.W(sName_AG));
+        d.Spalte(r, sWarengruppe);
+        d.Spalte(r, sName_AG);
         d.Betrag3(r.F(sMenge));
         d.Leer(1);
-        d.WertOderLeer(r.W(sEinheit));
+        d.Spalte(r, sEinheit);
         d.Betrag3(r.F(sPreis));
         d.Ende();
     }
     void Transaktion(TDateiSchreiber& d, const TZeile& r, const QByteArray& kopf) const {
         d.Felder(kopf);
-        d.Wert(r.W(sBarverkauf_nr));
+        d.Spalte(r, sBarverkauf_nr);
         d.Ascii(QLatin1StringView("Beleg"));
         d.Leer(1);
         d.Ascii(QLatin1StringView("1"));
@@ -723,7 +769,7 @@ public:
         const int art = static_cast<int>(r.I(sZahlungsart));
         const double betrag = r.F(sBarBetrag);
         d.Felder(kopf);
-        d.Wert(r.W(sBarverkauf_nr));
+        d.Spalte(r, sBarverkauf_nr);
         d.Feld(DsfinvZahlartTyp(art));
         d.Feld(DsfinvZahlartName(art));
         d.Ascii(QLatin1StringView("EUR"));
@@ -959,6 +1005,17 @@ public:
     // The receipt a storno cancels: the storno writes "Storno von Barverkauf Nr. " and that receipt's number
     // into every row of its receipt (in the cancelled receipt's period). 0 for any other receipt.
     static qint64 StornoVon(const TZeile& r) {
+        // Most lines hold no note, or one that is not a storno's: read without a text.
+        switch (r.Art(sHinweis)) {
+        case TZeilenLeser::TArt::Null:
+            return 0;
+        case TZeilenLeser::TArt::Text:
+            if (!r.Utf8(sHinweis).startsWith(QByteArrayView("Storno von Barverkauf Nr. ")))
+                return 0;
+            break;
+        default:
+            break;
+        }
         const QVariant& hinweis = r.W(sHinweis);
         const QString text = hinweis.typeId() == QMetaType::QString ? *static_cast<const QString*>(hinweis.constData()) : hinweis.toString();
         if (!text.startsWith(kStornoHinweis))
@@ -1527,21 +1584,14 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
         {
             // The one reading of the run, with no other statement on the connection until it ends: its rows are
             // taken as they come, also from PostgreSQL, which would otherwise hold the whole result in memory.
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            if (!q.prepare(DsfinvAbfrage(quelle, DialectOf(db))))
-                ThrowDatenbankFehler(q.lastError(), QStringLiteral("Abfrage konnte nicht vorbereitet werden"));
-            const bool sqlite = DialectOf(db) == TSqlDialect::SQLite;
-            const auto binden = [&](const char* name, const QVariant& wert) {
-                q.bindValue(QLatin1Char(':') + QLatin1String(name), sqlite ? SqliteValue(wert) : wert);
-            };
+            TZeilenLeser q(db, DsfinvAbfrage(quelle, DialectOf(db)));
+            const auto binden = [&](const char* name, const QVariant& wert) { q.Binden(QLatin1String(name), wert); };
             binden("pfirma", a.Firma);
             binden("pvonkassa", a.KassenFilter);
             binden("pbiskassa", a.KassenFilter);
             binden("pvondatum", QDateTime(a.Von, QTime(0, 0)));
             binden("pbisdatum", QDateTime(a.Bis.addDays(1), QTime(0, 0)));
-            if (!q.exec())
-                ThrowDatenbankFehler(q.lastError(), QStringLiteral("Abfrage fehlgeschlagen"));
+            q.Ausfuehren();
             // The receipt of the previous line: till, closing number, period and number.
             std::array<qint64, 4> beleg{};
             bool belegDa = false;
@@ -1576,7 +1626,7 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
             };
             TZeile r(q);
             bool erste = true;
-            while (q.next()) {
+            while (q.Naechste()) {
                 if (erste)
                     TZeile::PruefeSpalten(q);
                 erste = false;
@@ -1651,9 +1701,6 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                 if (a.Fortschritt && ergebnis.Zeilen[dLines] % 1000 == 0)
                     a.Fortschritt->Step(ergebnis.Zeilen[dLines]);
             }
-            // A reading broken off by the server ends like the last row.
-            if (q.lastError().isValid())
-                ThrowDatenbankFehler(q.lastError(), QStringLiteral("Abfrage fehlgeschlagen"));
             belegBuchen();
         }
         for (TAbschluss& z : abschluesse) {
