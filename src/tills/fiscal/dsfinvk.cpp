@@ -516,21 +516,42 @@ public:
     explicit TDateiSchreiber(const QString& pfad) : m_datei(pfad) {
         if (!m_datei.open(QIODevice::WriteOnly | QIODevice::Truncate))
             Fehler();
-        m_puffer.reserve(kPuffer + (1 << 16));
+        m_puffer.reset(new char[static_cast<size_t>(kGroesse)]);  // not cleared: only what was written is read
     }
     // A whole line of known text (the header).
     void Zeile(const QString& text) {
-        AppendWindows1252(m_puffer, text);
+        m_feld.resize(0);
+        AppendWindows1252(m_feld, text);
+        Anhaengen(m_feld.constData(), m_feld.size());
         Ende();
     }
     void Feld(QStringView text) {
         Trenner();
-        FeldAnhaengen(m_puffer, text);
+        // Most texts are plain ASCII, the same bytes in Windows-1252.
+        if (text.size() <= kGroesse - m_n) {
+            char* p = m_puffer.get() + m_n;
+            bool einfach = true;
+            for (const QChar c : text) {
+                const char16_t u = c.unicode();
+                if (u >= 0x80 || u == u';' || u == u'"' || u == u'\r' || u == u'\n') {
+                    einfach = false;
+                    break;
+                }
+                *p++ = static_cast<char>(u);
+            }
+            if (einfach) {
+                m_n += text.size();
+                return;
+            }
+        }
+        m_feld.resize(0);
+        FeldAnhaengen(m_feld, text);
+        Anhaengen(m_feld.constData(), m_feld.size());
     }
     // Text the program itself writes, ASCII without separators or quotes.
     void Ascii(QLatin1StringView text) {
         Trenner();
-        m_puffer.append(text.data(), text.size());
+        Anhaengen(text.data(), text.size());
     }
     // A value as its text (QVariant::toString), so a missing number reads "0".
     void Wert(const QVariant& wert) {
@@ -554,7 +575,7 @@ public:
             const QByteArrayView t = r.Utf8(s);
             if (std::all_of(t.begin(), t.end(), [](char c) { return c >= ' ' && c < 0x7f && c != ';' && c != '"'; })) {
                 Trenner();
-                m_puffer.append(t);
+                Anhaengen(t.data(), t.size());
                 return;
             }
             break;
@@ -576,7 +597,7 @@ public:
         Trenner();
         char puffer[24];
         const auto ende = std::to_chars(puffer, puffer + sizeof puffer, wert).ptr;
-        m_puffer.append(puffer, ende - puffer);
+        Anhaengen(puffer, ende - puffer);
     }
     // DsfinvBetrag2/3/5.
     void Betrag2(double wert) { Betrag(RoundToCents(wert), 2); }
@@ -590,15 +611,15 @@ public:
     // Fields encoded before (the columns every line of a closing starts with).
     void Felder(const QByteArray& bytes) {
         Trenner();
-        m_puffer += bytes;
+        Anhaengen(bytes.constData(), bytes.size());
     }
     void Ende() {
-        m_puffer += "\r\n";
+        Anhaengen("\r\n", 2);
         m_neu = true;
-        if (m_puffer.size() >= kPuffer)
+        if (m_n >= kPuffer)
             Leeren();
     }
-    void Roh(const QByteArray& bytes) { m_puffer += bytes; }
+    void Roh(const QByteArray& bytes) { Anhaengen(bytes.constData(), bytes.size()); }
     void Schliessen() {
         Leeren();
         if (!m_datei.flush())
@@ -610,16 +631,17 @@ public:
 
 private:
     static constexpr qsizetype kPuffer = 4 << 20;
+    static constexpr qsizetype kGroesse = kPuffer + (1 << 16);
 
     void Trenner() {
         if (!m_neu)
-            m_puffer += ';';
+            Anhaengen(";", 1);
         m_neu = false;
     }
     void Betrag(double wert, int stellen) {
         Trenner();
         char puffer[64];
-        m_puffer.append(puffer, Zahl(puffer, wert, stellen));
+        Anhaengen(puffer, Zahl(puffer, wert, stellen));
     }
     void WertOhneNull(const QVariant& wert) {
         switch (wert.typeId()) {
@@ -636,16 +658,33 @@ private:
         }
     }
     void Leeren() {
-        if (m_datei.write(m_puffer) != m_puffer.size())
-            Fehler();
-        m_puffer.resize(0);  // keeps its room
+        Schreiben(m_puffer.get(), m_n);
+        m_n = 0;
     }
     [[noreturn]] void Fehler() {
         throw EDatencheck(QStringLiteral("Die Datei ") + QFileInfo(m_datei.fileName()).fileName() +
                           QStringLiteral(" kann nicht geschrieben werden: ") + m_datei.errorString());
     }
     QFile m_datei;
-    QByteArray m_puffer;
+    void Schreiben(const char* daten, qsizetype n) {
+        if (n > 0 && m_datei.write(daten, n) != n)
+            Fehler();
+    }
+    void Anhaengen(const char* daten, qsizetype n) {
+        if (n > kGroesse - m_n) {
+            Leeren();
+            if (n > kGroesse) {
+                Schreiben(daten, n);
+                return;
+            }
+        }
+        std::memcpy(m_puffer.get() + m_n, daten, static_cast<size_t>(n));
+        m_n += n;
+    }
+    // The lines gather in a buffer of their own, written out in large pieces once it holds kPuffer bytes.
+    std::unique_ptr<char[]> m_puffer;
+    qsizetype m_n = 0;
+    QByteArray m_feld;  // a text field that needs quoting or other characters than ASCII
     bool m_neu = true;  // no field on the current line yet
 };
 
@@ -1304,21 +1343,90 @@ int DsfinvKassenFilter(const QString& filter, int kassa) {
     return zahl ? gefiltert : kassa;
 }
 
-QString DsfinvZeitpunkt(const QString& tseZeit) {
-    const QDateTime t = QDateTime::fromString(tseZeit.trimmed(), Qt::ISODateWithMs);
-    if (!t.isValid())
+namespace {
+
+// "YYYY-MM-DDTHH:MM:SS" of a time counted in seconds since 1970 without zone; empty for a year the four digits
+// do not hold.
+QString OhneZone(qint64 sekunden) {
+    const qint64 tage = sekunden >= 0 ? sekunden / 86400 : (sekunden - 86399) / 86400;
+    const qint64 rest = sekunden - tage * 86400;
+    int jahr = 0, monat = 0, tag = 0;
+    QDate::fromJulianDay(tage + 2440588).getDate(&jahr, &monat, &tag);
+    if (jahr < 1 || jahr > 9999)
         return QString();
+    char text[19];
+    const auto zwei = [&](int stelle, qint64 wert) {
+        text[stelle] = static_cast<char>('0' + wert / 10);
+        text[stelle + 1] = static_cast<char>('0' + wert % 10);
+    };
+    zwei(0, jahr / 100);
+    zwei(2, jahr % 100);
+    text[4] = '-';
+    zwei(5, monat);
+    text[7] = '-';
+    zwei(8, tag);
+    text[10] = 'T';
+    zwei(11, rest / 3600);
+    text[13] = ':';
+    zwei(14, rest / 60 % 60);
+    text[16] = ':';
+    zwei(17, rest % 60);
+    return QString::fromLatin1(text, sizeof text);
+}
+
+// The seconds since 1970 of a TSE time in the form the TSE writes, "YYYY-MM-DDTHH:MM:SS[.mmm]Z" (UTC); false for
+// any other text, which the general reading takes.
+bool TseSekunden(QStringView t, qint64& sekunden) {
+    if (t.size() != 20 && t.size() != 24)
+        return false;
+    const auto ziffern = [&](qsizetype von, qsizetype n, int& wert) {
+        wert = 0;
+        for (qsizetype i = von; i < von + n; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            wert = wert * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int jahr = 0, monat = 0, tag = 0, stunde = 0, minute = 0, sekunde = 0, milli = 0;
+    if (!ziffern(0, 4, jahr) || t[4] != u'-' || !ziffern(5, 2, monat) || t[7] != u'-' || !ziffern(8, 2, tag) || t[10] != u'T' ||
+        !ziffern(11, 2, stunde) || t[13] != u':' || !ziffern(14, 2, minute) || t[16] != u':' || !ziffern(17, 2, sekunde) ||
+        t.back() != u'Z')
+        return false;
+    if (t.size() == 24 && (t[19] != u'.' || !ziffern(20, 3, milli)))
+        return false;
+    if (jahr < 1970 || !QDate::isValid(jahr, monat, tag) || !QTime::isValid(stunde, minute, sekunde, milli))
+        return false;
+    sekunden = (QDate(jahr, monat, tag).toJulianDay() - 2440588) * 86400 + stunde * 3600 + minute * 60 + sekunde;
+    return true;
+}
+
+} // namespace
+
+QString DsfinvZeitpunkt(const QString& tseZeit) {
+    // The TSE's own form is read by hand: every receipt has two such times, and the general reading of an ISO
+    // time and the writing of a pattern are most of what a receipt's line of transactions.csv costs.
+    qint64 s = 0;
+    const QStringView text = QStringView(tseZeit).trimmed();
+    QDateTime t;
+    if (!TseSekunden(text, s)) {
+        t = QDateTime::fromString(text.toString(), Qt::ISODateWithMs);
+        if (!t.isValid())
+            return QString();
+        s = t.toSecsSinceEpoch();
+    }
     // The local offset is asked of the system's time zone once per hour (its changes fall on whole hours):
-    // every receipt has two such times, and each question reads the zone anew.
+    // each question reads the zone anew.
     thread_local qint64 stunde = std::numeric_limits<qint64>::min();
     thread_local int versatz = 0;
-    const qint64 s = t.toSecsSinceEpoch();
     const qint64 h = s >= 0 ? s / 3600 : (s - 3599) / 3600;
     if (h != stunde) {
         stunde = h;
-        versatz = t.toLocalTime().offsetFromUtc();
+        versatz = QDateTime::fromSecsSinceEpoch(s, QTimeZone::utc()).toLocalTime().offsetFromUtc();
     }
-    return DsfinvErstellung(QDateTime::fromSecsSinceEpoch(s + versatz, QTimeZone::utc()));
+    const QString ohneZone = OhneZone(s + versatz);
+    return ohneZone.isEmpty() ? DsfinvErstellung(QDateTime::fromSecsSinceEpoch(s + versatz, QTimeZone::utc())) : ohneZone;
 }
 
 QString DsfinvZahlartTyp(int art) {
