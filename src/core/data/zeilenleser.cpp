@@ -49,6 +49,8 @@ void TZeilenLeser::Binden(const QString& name, const QVariant& wert) {
         m_q.bindValue(QLatin1Char(':') + name, wert);
         return;
     }
+    // A statement that was read from takes new values only once it starts over.
+    sqlite3_reset(m_stmt);
     const int i = sqlite3_bind_parameter_index(m_stmt, (QStringLiteral(":") + name).toUtf8().constData());
     if (i == 0)
         return;
