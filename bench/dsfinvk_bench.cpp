@@ -28,6 +28,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 constexpr int kBelege = 250000;
@@ -62,6 +63,24 @@ void Fuellen(const QSqlDatabase& db) {
     QString qrText;
     const bool sqlite = DialectOf(db) == TSqlDialect::SQLite;
     const auto zeit = [&](const QDateTime& t) { return sqlite ? SqliteValue(t) : QVariant(t); };
+    // The values of each closing's times, converted once: a local time asks the system's zone at every
+    // conversion, which would be most of the filling.
+    struct TAbschlusszeiten {
+        QDateTime Zeit;
+        QVariant Abschluss, Erfassung;
+        qint64 Sekunden = 0;
+        QString Start, Ende;
+    };
+    std::vector<TAbschlusszeiten> zeiten(kAbschluesse);
+    for (int z = 0; z < kAbschluesse; ++z) {
+        TAbschlusszeiten& t = zeiten[static_cast<size_t>(z)];
+        t.Zeit = beginn.addDays(z).addSecs(12 * 3600);
+        t.Abschluss = zeit(t.Zeit);
+        t.Erfassung = zeit(t.Zeit.addSecs(-3600));
+        t.Sekunden = t.Zeit.toSecsSinceEpoch();
+        t.Start = TseZeitText(t.Sekunden - 3600);
+        t.Ende = TseZeitText(t.Sekunden - 3599);
+    }
     const QStringList spalten{
         QStringLiteral("ID_Barverkaufspositionen"), QStringLiteral("Firma"), QStringLiteral("Kassa"), QStringLiteral("Periode_bv"),
         QStringLiteral("Barverkauf_nr"), QStringLiteral("Position_X"), QStringLiteral("Artikel"), QStringLiteral("Menge"),
@@ -77,7 +96,7 @@ void Fuellen(const QSqlDatabase& db) {
         const int b = i / kZeilenJeBeleg + 1;
         const int pos = i % kZeilenJeBeleg + 1;
         const int z = (b - 1) / jeAbschluss;
-        const QDateTime abschluss = beginn.addDays(z).addSecs(12 * 3600);
+        const TAbschlusszeiten& abschluss = zeiten[static_cast<size_t>(z)];
         switch (s) {
         case 0: return i + 1;
         case 1: case 2: case 11: return 1;
@@ -90,8 +109,8 @@ void Fuellen(const QSqlDatabase& db) {
         case 8: return pos == 4 ? 3.684 : 3.5;
         case 9: return 14.0;
         case 10: return b % 3;
-        case 12: return zeit(abschluss.addSecs(-3600));
-        case 13: return zeit(abschluss);
+        case 12: return abschluss.Erfassung;
+        case 13: return abschluss.Abschluss;
         case 14: return z + 1;
         case 15: return z * jeAbschluss + 1;
         case 16: return (z + 1) * jeAbschluss;
@@ -109,7 +128,7 @@ void Fuellen(const QSqlDatabase& db) {
                 qr.Prozessdaten = QStringLiteral("Beleg^7.00_7.00_0.00_0.00_0.00^14.00:Bar");
                 qr.Transaktion = b;
                 qr.Signaturzaehler = 2 * b;
-                qr.Startzeit = abschluss.toSecsSinceEpoch() - 3600;
+                qr.Startzeit = abschluss.Sekunden - 3600;
                 qr.Logzeit = qr.Startzeit + 1;
                 qr.Algorithmus = QStringLiteral("ecdsa-plain-SHA384");
                 qr.Signatur = QString::fromLatin1(QByteArray(96, char('a' + b % 26)).toBase64());
@@ -120,14 +139,14 @@ void Fuellen(const QSqlDatabase& db) {
             return qrText;
         case 28: return QString();
         // The start and end of the receipt's TSE transaction.
-        case 29: return TseZeitText(abschluss.toSecsSinceEpoch() - 3600);
-        case 30: return TseZeitText(abschluss.toSecsSinceEpoch() - 3599);
+        case 29: return abschluss.Start;
+        case 30: return abschluss.Ende;
         case 31: return pos == 4 ? 5.0 : 0.0;
         // The closing's cash block: each morning a deposit of 50 and a withdrawal of 20 in the cash book, before
         // the first receipt; the receipts post no cash (the cash book is off).
         case 32: return (z + 1) * 30.0;
         case 33: case 34: return 0.0;
-        case 35: return zeit(abschluss);
+        case 35: return abschluss.Abschluss;
         default: return QString();
         }
     });

@@ -2,6 +2,7 @@
 
 #include "tills/fiscal/kassenbuch.h"
 #include "core/data/query.h"
+#include "core/data/zeilenleser.h"
 #include "core/exceptions.h"
 #include "core/rules/datenaustausch.h"
 #include "core/rules/prices.h"
@@ -13,8 +14,6 @@
 #include <QHash>
 #include <QSet>
 #include <QRegularExpression>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QXmlStreamWriter>
@@ -186,18 +185,27 @@ const char* const kSpaltenNamen[kSpalten] = {"Firma", "Kassa", "Tagesabrechnung"
 
 struct TZeile {
     // Checks once that the reading returns the columns in the order of TSpalte.
-    static void PruefeSpalten(const QSqlQuery& q) {
-        const QSqlRecord r = q.record();
+    static void PruefeSpalten(const TZeilenLeser& q) {
         for (int i = 0; i < kSpalten; ++i)
-            if (r.fieldName(i).compare(QLatin1String(kSpaltenNamen[i]), Qt::CaseInsensitive) != 0)
+            if (i >= q.Spalten() || q.Spaltenname(i).compare(QLatin1String(kSpaltenNamen[i]), Qt::CaseInsensitive) != 0)
                 throw EDatenbankFehler(QStringLiteral("Feld '%1' nicht gefunden").arg(QLatin1String(kSpaltenNamen[i])));
     }
-    explicit TZeile(const QSqlQuery& q) : m_q(q) {}
+    explicit TZeile(const TZeilenLeser& q) : m_q(q) {}
     // Takes over the line the reading stands on. Its columns are fetched when first asked for: most of them
     // are needed only on the first line of a receipt or a closing.
     void Lesen() {
         m_gelesen.reset();
-        // The lines of a closing share its date: it is converted once per closing.
+        // The lines of a closing share its date: it is converted once per closing, and on SQLite compared as
+        // the text it is stored as.
+        if (Art(sTagesabrechnung) == TZeilenLeser::TArt::Text) {
+            const QByteArrayView roh = Utf8(sTagesabrechnung);
+            if (m_rohGueltig && !Tagesabrechnung.isNull() && roh == m_datumRoh)
+                return;
+            m_datumRoh = roh.toByteArray();
+            m_rohGueltig = true;
+        } else {
+            m_rohGueltig = false;
+        }
         const QVariant& datum = W(sTagesabrechnung);
         if (Tagesabrechnung.isNull() || datum != m_datumBisher) {
             m_datumBisher = datum;
@@ -208,23 +216,38 @@ struct TZeile {
     const QVariant& W(TSpalte s) const {
         const auto i = static_cast<size_t>(s);
         if (!m_gelesen[i]) {
-            m_wert[i] = m_q.value(static_cast<int>(s));
+            m_wert[i] = m_q.Wert(static_cast<int>(s));
             m_gelesen.set(i);
         }
         return m_wert[i];
     }
     QString S(TSpalte s) const { return W(s).toString(); }
-    double F(TSpalte s) const { return W(s).toDouble(); }
-    qint64 I(TSpalte s) const { return W(s).toLongLong(); }
+    // Numbers straight from the reading: a line asks for a dozen of them.
+    double F(TSpalte s) const { return m_gelesen[static_cast<size_t>(s)] ? W(s).toDouble() : m_q.Zahl(static_cast<int>(s)); }
+    qint64 I(TSpalte s) const { return m_gelesen[static_cast<size_t>(s)] ? W(s).toLongLong() : m_q.Ganz(static_cast<int>(s)); }
+    TZeilenLeser::TArt Art(TSpalte s) const { return m_q.Art(static_cast<int>(s)); }
+    QByteArrayView Utf8(TSpalte s) const { return m_q.Utf8(static_cast<int>(s)); }
+    bool Null(TSpalte s) const {
+        switch (Art(s)) {
+        case TZeilenLeser::TArt::Null:
+            return true;
+        case TZeilenLeser::TArt::Anders:
+            return W(s).isNull();
+        default:
+            return false;
+        }
+    }
 
     QDateTime Tagesabrechnung;
     QString Erstellung;  // DsfinvErstellung of Tagesabrechnung
 
 private:
-    const QSqlQuery& m_q;
+    const TZeilenLeser& m_q;
     mutable std::array<QVariant, kSpalten> m_wert;
     mutable std::bitset<kSpalten> m_gelesen;
     QVariant m_datumBisher;
+    QByteArray m_datumRoh;  // the text of m_datumBisher as SQLite keeps it
+    bool m_rohGueltig = false;
 };
 
 // ---- VAT keys -------------------------------------------------------------------------------------------------
@@ -439,10 +462,9 @@ public:
         if (art < 0 || art >= arten)
             return;
         for (int i = 0; i < kAnzahl; ++i) {
-            const QVariant& wert = r.W(Spalte(i));
-            if (wert.isNull())
+            if (r.Null(Spalte(i)))
                 continue;
-            const double v = wert.toDouble();
+            const double v = r.F(Spalte(i));
             m_alle.Nehmen(i, v);
             m_arten[static_cast<size_t>(art)].Nehmen(i, v);
         }
@@ -494,21 +516,42 @@ public:
     explicit TDateiSchreiber(const QString& pfad) : m_datei(pfad) {
         if (!m_datei.open(QIODevice::WriteOnly | QIODevice::Truncate))
             Fehler();
-        m_puffer.reserve(kPuffer + (1 << 16));
+        m_puffer.reset(new char[static_cast<size_t>(kGroesse)]);  // not cleared: only what was written is read
     }
     // A whole line of known text (the header).
     void Zeile(const QString& text) {
-        AppendWindows1252(m_puffer, text);
+        m_feld.resize(0);
+        AppendWindows1252(m_feld, text);
+        Anhaengen(m_feld.constData(), m_feld.size());
         Ende();
     }
     void Feld(QStringView text) {
         Trenner();
-        FeldAnhaengen(m_puffer, text);
+        // Most texts are plain ASCII, the same bytes in Windows-1252.
+        if (text.size() <= kGroesse - m_n) {
+            char* p = m_puffer.get() + m_n;
+            bool einfach = true;
+            for (const QChar c : text) {
+                const char16_t u = c.unicode();
+                if (u >= 0x80 || u == u';' || u == u'"' || u == u'\r' || u == u'\n') {
+                    einfach = false;
+                    break;
+                }
+                *p++ = static_cast<char>(u);
+            }
+            if (einfach) {
+                m_n += text.size();
+                return;
+            }
+        }
+        m_feld.resize(0);
+        FeldAnhaengen(m_feld, text);
+        Anhaengen(m_feld.constData(), m_feld.size());
     }
     // Text the program itself writes, ASCII without separators or quotes.
     void Ascii(QLatin1StringView text) {
         Trenner();
-        m_puffer.append(text.data(), text.size());
+        Anhaengen(text.data(), text.size());
     }
     // A value as its text (QVariant::toString), so a missing number reads "0".
     void Wert(const QVariant& wert) {
@@ -517,6 +560,30 @@ public:
             return;
         }
         WertOhneNull(wert);
+    }
+    // A column of the reading as Wert writes it (a missing value empty); whole numbers and plain ASCII texts
+    // are taken from the reading as they are.
+    void Spalte(const TZeile& r, TSpalte s) {
+        switch (r.Art(s)) {
+        case TZeilenLeser::TArt::Null:
+            Trenner();
+            return;
+        case TZeilenLeser::TArt::Ganz:
+            Ganz(r.I(s));
+            return;
+        case TZeilenLeser::TArt::Text: {
+            const QByteArrayView t = r.Utf8(s);
+            if (std::all_of(t.begin(), t.end(), [](char c) { return c >= ' ' && c < 0x7f && c != ';' && c != '"'; })) {
+                Trenner();
+                Anhaengen(t.data(), t.size());
+                return;
+            }
+            break;
+        }
+        case TZeilenLeser::TArt::Anders:
+            break;
+        }
+        Wert(r.W(s));
     }
     // A column that may be missing (a left-joined article): empty when it is.
     void WertOderLeer(const QVariant& wert) {
@@ -530,7 +597,7 @@ public:
         Trenner();
         char puffer[24];
         const auto ende = std::to_chars(puffer, puffer + sizeof puffer, wert).ptr;
-        m_puffer.append(puffer, ende - puffer);
+        Anhaengen(puffer, ende - puffer);
     }
     // DsfinvBetrag2/3/5.
     void Betrag2(double wert) { Betrag(RoundToCents(wert), 2); }
@@ -544,15 +611,15 @@ public:
     // Fields encoded before (the columns every line of a closing starts with).
     void Felder(const QByteArray& bytes) {
         Trenner();
-        m_puffer += bytes;
+        Anhaengen(bytes.constData(), bytes.size());
     }
     void Ende() {
-        m_puffer += "\r\n";
+        Anhaengen("\r\n", 2);
         m_neu = true;
-        if (m_puffer.size() >= kPuffer)
+        if (m_n >= kPuffer)
             Leeren();
     }
-    void Roh(const QByteArray& bytes) { m_puffer += bytes; }
+    void Roh(const QByteArray& bytes) { Anhaengen(bytes.constData(), bytes.size()); }
     void Schliessen() {
         Leeren();
         if (!m_datei.flush())
@@ -564,16 +631,17 @@ public:
 
 private:
     static constexpr qsizetype kPuffer = 4 << 20;
+    static constexpr qsizetype kGroesse = kPuffer + (1 << 16);
 
     void Trenner() {
         if (!m_neu)
-            m_puffer += ';';
+            Anhaengen(";", 1);
         m_neu = false;
     }
     void Betrag(double wert, int stellen) {
         Trenner();
         char puffer[64];
-        m_puffer.append(puffer, Zahl(puffer, wert, stellen));
+        Anhaengen(puffer, Zahl(puffer, wert, stellen));
     }
     void WertOhneNull(const QVariant& wert) {
         switch (wert.typeId()) {
@@ -590,16 +658,33 @@ private:
         }
     }
     void Leeren() {
-        if (m_datei.write(m_puffer) != m_puffer.size())
-            Fehler();
-        m_puffer.resize(0);  // keeps its room
+        Schreiben(m_puffer.get(), m_n);
+        m_n = 0;
     }
     [[noreturn]] void Fehler() {
         throw EDatencheck(QStringLiteral("Die Datei ") + QFileInfo(m_datei.fileName()).fileName() +
                           QStringLiteral(" kann nicht geschrieben werden: ") + m_datei.errorString());
     }
     QFile m_datei;
-    QByteArray m_puffer;
+    void Schreiben(const char* daten, qsizetype n) {
+        if (n > 0 && m_datei.write(daten, n) != n)
+            Fehler();
+    }
+    void Anhaengen(const char* daten, qsizetype n) {
+        if (n > kGroesse - m_n) {
+            Leeren();
+            if (n > kGroesse) {
+                Schreiben(daten, n);
+                return;
+            }
+        }
+        std::memcpy(m_puffer.get() + m_n, daten, static_cast<size_t>(n));
+        m_n += n;
+    }
+    // The lines gather in a buffer of their own, written out in large pieces once it holds kPuffer bytes.
+    std::unique_ptr<char[]> m_puffer;
+    qsizetype m_n = 0;
+    QByteArray m_feld;  // a text field that needs quoting or other characters than ASCII
     bool m_neu = true;  // no field on the current line yet
 };
 
@@ -633,28 +718,28 @@ public:
     // A storno's lines are marked P_STORNO.
     void Position(TDateiSchreiber& d, const TZeile& r, const QByteArray& kopf, bool storno) const {
         d.Felder(kopf);
-        d.Wert(r.W(sBarverkauf_nr));
-        d.Wert(r.W(sPosition_X));
+        d.Spalte(r, sBarverkauf_nr);
+        d.Spalte(r, sPosition_X);
         d.Leer(1);
-        d.WertOderLeer(r.W(sName_AR));
+        d.Spalte(r, sName_AR);
         d.Ascii(QLatin1StringView("1"));
         d.Ascii(QLatin1StringView("Umsatz"));
         d.Leer(2);
         d.Ascii(storno ? QLatin1StringView("1") : QLatin1StringView("0"));
         d.Ascii(QLatin1StringView("0"));
-        d.Wert(r.W(sArtikel));
+        d.Spalte(r, sArtikel);
         d.Leer(1);
-        d.WertOderLeer(r.W(sWarengruppe));
-        d.WertOderLeer(r.W(sName_AG));
+        d.Spalte(r, sWarengruppe);
+        d.Spalte(r, sName_AG);
         d.Betrag3(r.F(sMenge));
         d.Leer(1);
-        d.WertOderLeer(r.W(sEinheit));
+        d.Spalte(r, sEinheit);
         d.Betrag3(r.F(sPreis));
         d.Ende();
     }
     void Transaktion(TDateiSchreiber& d, const TZeile& r, const QByteArray& kopf) const {
         d.Felder(kopf);
-        d.Wert(r.W(sBarverkauf_nr));
+        d.Spalte(r, sBarverkauf_nr);
         d.Ascii(QLatin1StringView("Beleg"));
         d.Leer(1);
         d.Ascii(QLatin1StringView("1"));
@@ -723,7 +808,7 @@ public:
         const int art = static_cast<int>(r.I(sZahlungsart));
         const double betrag = r.F(sBarBetrag);
         d.Felder(kopf);
-        d.Wert(r.W(sBarverkauf_nr));
+        d.Spalte(r, sBarverkauf_nr);
         d.Feld(DsfinvZahlartTyp(art));
         d.Feld(DsfinvZahlartName(art));
         d.Ascii(QLatin1StringView("EUR"));
@@ -959,6 +1044,17 @@ public:
     // The receipt a storno cancels: the storno writes "Storno von Barverkauf Nr. " and that receipt's number
     // into every row of its receipt (in the cancelled receipt's period). 0 for any other receipt.
     static qint64 StornoVon(const TZeile& r) {
+        // Most lines hold no note, or one that is not a storno's: read without a text.
+        switch (r.Art(sHinweis)) {
+        case TZeilenLeser::TArt::Null:
+            return 0;
+        case TZeilenLeser::TArt::Text:
+            if (!r.Utf8(sHinweis).startsWith(QByteArrayView("Storno von Barverkauf Nr. ")))
+                return 0;
+            break;
+        default:
+            break;
+        }
         const QVariant& hinweis = r.W(sHinweis);
         const QString text = hinweis.typeId() == QMetaType::QString ? *static_cast<const QString*>(hinweis.constData()) : hinweis.toString();
         if (!text.startsWith(kStornoHinweis))
@@ -1247,21 +1343,90 @@ int DsfinvKassenFilter(const QString& filter, int kassa) {
     return zahl ? gefiltert : kassa;
 }
 
-QString DsfinvZeitpunkt(const QString& tseZeit) {
-    const QDateTime t = QDateTime::fromString(tseZeit.trimmed(), Qt::ISODateWithMs);
-    if (!t.isValid())
+namespace {
+
+// "YYYY-MM-DDTHH:MM:SS" of a time counted in seconds since 1970 without zone; empty for a year the four digits
+// do not hold.
+QString OhneZone(qint64 sekunden) {
+    const qint64 tage = sekunden >= 0 ? sekunden / 86400 : (sekunden - 86399) / 86400;
+    const qint64 rest = sekunden - tage * 86400;
+    int jahr = 0, monat = 0, tag = 0;
+    QDate::fromJulianDay(tage + 2440588).getDate(&jahr, &monat, &tag);
+    if (jahr < 1 || jahr > 9999)
         return QString();
+    char text[19];
+    const auto zwei = [&](int stelle, qint64 wert) {
+        text[stelle] = static_cast<char>('0' + wert / 10);
+        text[stelle + 1] = static_cast<char>('0' + wert % 10);
+    };
+    zwei(0, jahr / 100);
+    zwei(2, jahr % 100);
+    text[4] = '-';
+    zwei(5, monat);
+    text[7] = '-';
+    zwei(8, tag);
+    text[10] = 'T';
+    zwei(11, rest / 3600);
+    text[13] = ':';
+    zwei(14, rest / 60 % 60);
+    text[16] = ':';
+    zwei(17, rest % 60);
+    return QString::fromLatin1(text, sizeof text);
+}
+
+// The seconds since 1970 of a TSE time in the form the TSE writes, "YYYY-MM-DDTHH:MM:SS[.mmm]Z" (UTC); false for
+// any other text, which the general reading takes.
+bool TseSekunden(QStringView t, qint64& sekunden) {
+    if (t.size() != 20 && t.size() != 24)
+        return false;
+    const auto ziffern = [&](qsizetype von, qsizetype n, int& wert) {
+        wert = 0;
+        for (qsizetype i = von; i < von + n; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            wert = wert * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int jahr = 0, monat = 0, tag = 0, stunde = 0, minute = 0, sekunde = 0, milli = 0;
+    if (!ziffern(0, 4, jahr) || t[4] != u'-' || !ziffern(5, 2, monat) || t[7] != u'-' || !ziffern(8, 2, tag) || t[10] != u'T' ||
+        !ziffern(11, 2, stunde) || t[13] != u':' || !ziffern(14, 2, minute) || t[16] != u':' || !ziffern(17, 2, sekunde) ||
+        t.back() != u'Z')
+        return false;
+    if (t.size() == 24 && (t[19] != u'.' || !ziffern(20, 3, milli)))
+        return false;
+    if (jahr < 1970 || !QDate::isValid(jahr, monat, tag) || !QTime::isValid(stunde, minute, sekunde, milli))
+        return false;
+    sekunden = (QDate(jahr, monat, tag).toJulianDay() - 2440588) * 86400 + stunde * 3600 + minute * 60 + sekunde;
+    return true;
+}
+
+} // namespace
+
+QString DsfinvZeitpunkt(const QString& tseZeit) {
+    // The TSE's own form is read by hand: every receipt has two such times, and the general reading of an ISO
+    // time and the writing of a pattern are most of what a receipt's line of transactions.csv costs.
+    qint64 s = 0;
+    const QStringView text = QStringView(tseZeit).trimmed();
+    QDateTime t;
+    if (!TseSekunden(text, s)) {
+        t = QDateTime::fromString(text.toString(), Qt::ISODateWithMs);
+        if (!t.isValid())
+            return QString();
+        s = t.toSecsSinceEpoch();
+    }
     // The local offset is asked of the system's time zone once per hour (its changes fall on whole hours):
-    // every receipt has two such times, and each question reads the zone anew.
+    // each question reads the zone anew.
     thread_local qint64 stunde = std::numeric_limits<qint64>::min();
     thread_local int versatz = 0;
-    const qint64 s = t.toSecsSinceEpoch();
     const qint64 h = s >= 0 ? s / 3600 : (s - 3599) / 3600;
     if (h != stunde) {
         stunde = h;
-        versatz = t.toLocalTime().offsetFromUtc();
+        versatz = QDateTime::fromSecsSinceEpoch(s, QTimeZone::utc()).toLocalTime().offsetFromUtc();
     }
-    return DsfinvErstellung(QDateTime::fromSecsSinceEpoch(s + versatz, QTimeZone::utc()));
+    const QString ohneZone = OhneZone(s + versatz);
+    return ohneZone.isEmpty() ? DsfinvErstellung(QDateTime::fromSecsSinceEpoch(s + versatz, QTimeZone::utc())) : ohneZone;
 }
 
 QString DsfinvZahlartTyp(int art) {
@@ -1527,21 +1692,14 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
         {
             // The one reading of the run, with no other statement on the connection until it ends: its rows are
             // taken as they come, also from PostgreSQL, which would otherwise hold the whole result in memory.
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            if (!q.prepare(DsfinvAbfrage(quelle, DialectOf(db))))
-                ThrowDatenbankFehler(q.lastError(), QStringLiteral("Abfrage konnte nicht vorbereitet werden"));
-            const bool sqlite = DialectOf(db) == TSqlDialect::SQLite;
-            const auto binden = [&](const char* name, const QVariant& wert) {
-                q.bindValue(QLatin1Char(':') + QLatin1String(name), sqlite ? SqliteValue(wert) : wert);
-            };
+            TZeilenLeser q(db, DsfinvAbfrage(quelle, DialectOf(db)));
+            const auto binden = [&](const char* name, const QVariant& wert) { q.Binden(QLatin1String(name), wert); };
             binden("pfirma", a.Firma);
             binden("pvonkassa", a.KassenFilter);
             binden("pbiskassa", a.KassenFilter);
             binden("pvondatum", QDateTime(a.Von, QTime(0, 0)));
             binden("pbisdatum", QDateTime(a.Bis.addDays(1), QTime(0, 0)));
-            if (!q.exec())
-                ThrowDatenbankFehler(q.lastError(), QStringLiteral("Abfrage fehlgeschlagen"));
+            q.Ausfuehren();
             // The receipt of the previous line: till, closing number, period and number.
             std::array<qint64, 4> beleg{};
             bool belegDa = false;
@@ -1576,7 +1734,7 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
             };
             TZeile r(q);
             bool erste = true;
-            while (q.next()) {
+            while (q.Naechste()) {
                 if (erste)
                     TZeile::PruefeSpalten(q);
                 erste = false;
@@ -1651,9 +1809,6 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                 if (a.Fortschritt && ergebnis.Zeilen[dLines] % 1000 == 0)
                     a.Fortschritt->Step(ergebnis.Zeilen[dLines]);
             }
-            // A reading broken off by the server ends like the last row.
-            if (q.lastError().isValid())
-                ThrowDatenbankFehler(q.lastError(), QStringLiteral("Abfrage fehlgeschlagen"));
             belegBuchen();
         }
         for (TAbschluss& z : abschluesse) {

@@ -575,8 +575,11 @@ TEST(DsfinvkWerte, AmountsAndFields) {
     // The TSE's times become local times like the closing's, also on both sides of a change of the offset
     // (Central Europe moved its clocks at 01:00 UTC on 31 March 2024; run in the program's zone); what is no
     // time stays empty.
+    // The TSE's own form is read apart from the others: with and without milliseconds, an offset, no zone
+    // (local time), a day that does not exist.
     for (const char* zeit : {"2024-03-31T00:59:59.000Z", "2024-03-31T01:00:00.000Z", "2024-10-27T00:59:59.000Z", "2024-10-27T01:00:01.000Z",
-                             "2024-03-31T00:30:00.000Z"})
+                             "2024-03-31T00:30:00.000Z", "2024-12-31T23:59:59Z", "2024-03-01T21:10:05.999Z", "2024-03-01T21:10:05+05:30",
+                             "2024-07-01T08:00:00", "2024-02-30T10:00:00.000Z", "2024-03-01T25:10:05.000Z", "1969-12-31T23:59:59.000Z"})
         EXPECT_EQ(DsfinvZeitpunkt(zeit), QDateTime::fromString(zeit, Qt::ISODateWithMs).toLocalTime().toString("yyyy-MM-ddTHH:mm:ss")) << zeit;
     EXPECT_EQ(DsfinvZeitpunkt("2024-03-01T21:10:05.000Z"), QDateTime(QDate(2024, 3, 1), QTime(21, 10, 5), QTimeZone::utc())
                                                                   .toLocalTime()
