@@ -51,14 +51,16 @@ TEST_F(DruckerwahlfeldTest, AChooserShowsGermanAndKeepsTheStoredNames) {
 
     // restored from the store by the property every form storage uses
     box->setProperty("currentText", QStringLiteral("Etiketten"));
-    EXPECT_EQ(box->currentIndex(), 1);
+    EXPECT_EQ(DruckerwahlGezeigt(box), QStringLiteral("Etiketten"));
     box->setProperty("currentText", QStringLiteral("Default"));
-    EXPECT_EQ(box->currentIndex(), 0);
+    EXPECT_EQ(DruckerwahlGezeigt(box), QStringLiteral("Standard"));
     EXPECT_EQ(box->property("currentText").toString(), QStringLiteral("Default"));
     // chosen from the list
     box->setCurrentIndex(1);
+    EXPECT_EQ(box->property("currentText").toString(), QStringLiteral("Etiketten"));
     box->setCurrentIndex(0);
     EXPECT_EQ(box->property("currentText").toString(), QStringLiteral("Default"));
+    EXPECT_EQ(DruckerwahlGezeigt(box), QStringLiteral("Standard"));
     // typed in German
     form.show();
     box->lineEdit()->setFocus();

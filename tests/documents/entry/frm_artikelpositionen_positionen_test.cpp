@@ -204,9 +204,12 @@ TEST_P(PositionenTest, ThePositionsGridShowsQuantitiesAndAmountsWithTwoPlaces) {
         EXPECT_EQ(zelle(1, QStringLiteral("Gesamt")), QStringLiteral("0,00"));
         // a value that comes as text, as a database may hand a decimal over (the new row is the current one)
         ASSERT_EQ(t->RecNo(), 1);
+        if (t->State() == dsBrowse)
+            t->Edit();
         t->SetValue(QStringLiteral("Preis"), QStringLiteral("3.9"));
         EXPECT_EQ(zelle(1, QStringLiteral("Preis")), QStringLiteral("3,90"));
         t->SetValue(QStringLiteral("Preis"), 0.0);
+        t->Post();
         // the article column keeps its text
         EXPECT_EQ(zelle(0, QStringLiteral("Artikel")).trimmed(), QStringLiteral("A1"));
         prompts->Expect(QStringLiteral("Sollen diese Positionen verworfen werden?"), mrYes);

@@ -16,6 +16,7 @@
 #include <QColorDialog>
 #include <QSettings>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
