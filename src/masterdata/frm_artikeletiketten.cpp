@@ -12,6 +12,7 @@
 #include "core/startup.h"
 #include "core/uebergabe.h"
 #include "core/ui/controls.h"
+#include "core/ui/druckerwahlfeld.h"
 #include "core/ui/formstorage.h"
 #include "masterdata/artikeletiketten.h"
 #include "masterdata/artikelstamm.h"
@@ -129,6 +130,8 @@ void Tfrm_ArtikelEtiketten::Aufbau() {
         cb_drucker = MakeCombo(ts_einstellungen, "cb_drucker");
         cb_papier = MakeCombo(ts_einstellungen, "cb_papier");
         cb_zufuhr = MakeCombo(ts_einstellungen, "cb_zufuhr");
+        for (QComboBox* c : {cb_drucker, cb_papier, cb_zufuhr})
+            ZeigeDruckerwahl(c);
         g->addWidget(new QLabel(T("Drucker "), ts_einstellungen), 0, 0);
         g->addWidget(cb_drucker, 0, 1, 1, 7);
         g->addWidget(new QLabel(T("Papier "), ts_einstellungen), 1, 0);

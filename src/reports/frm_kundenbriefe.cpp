@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/ui/controls.h"
+#include "core/ui/druckerwahlfeld.h"
 #include "core/ui/eingabe.h"
 #include "core/rules/checks.h"
 #include "core/ui/formstorage.h"
@@ -305,6 +306,8 @@ void Tfrm_kundenbriefe::Aufbauen() {
     cb_drucker->addItems(ReportPrinterNames());
     cb_papier = MakeCombo(ts_einstellungen, "cb_papier");
     cb_zufuhr = MakeCombo(ts_einstellungen, "cb_zufuhr");
+    for (QComboBox* c : {cb_drucker, cb_papier, cb_zufuhr})
+        ZeigeDruckerwahl(c);
     ed_anzahl = Named<QSpinBox>(ts_einstellungen, "ed_anzahl");
     ed_anzahl->setRange(1, 10);
     ein->addRow(QStringLiteral("Drucker "), cb_drucker);

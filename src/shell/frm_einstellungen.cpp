@@ -3,6 +3,7 @@
 #include "core/data/dm_datenbank.h"
 #include "core/rules/handyabfragen.h"
 #include "core/secrets.h"
+#include "core/ui/druckerwahlfeld.h"
 #include "core/ui/hilfe.h"
 #include "core/ui/formstorage.h"
 #include "core/paths.h"
@@ -556,6 +557,8 @@ void Tfrm_einstellungen::BuildDruckerPage() {
     cb_drucker_ett = MakeCombo(panel, "cb_drucker_ett", QStringLiteral("Default"));
     cb_papier_ett = MakeCombo(panel, "cb_papier_ett", QStringLiteral("Custom"));
     cb_zufuhr_ett = MakeCombo(panel, "cb_zufuhr_ett", QStringLiteral("Default"));
+    for (QComboBox* c : {cb_drucker_ett, cb_papier_ett, cb_zufuhr_ett})
+        ZeigeDruckerwahl(c);
     grid->addWidget(new QLabel(QStringLiteral("Drucker"), panel), 0, 0);
     grid->addWidget(cb_drucker_ett, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Papier"), panel), 1, 0);

@@ -6,6 +6,7 @@
 #include "core/data/protokoll.h"
 #include "core/errors.h"
 #include "core/prompts.h"
+#include "core/rules/periodentext.h"
 #include "core/session.h"
 #include "core/ui/controls.h"
 #include "core/ui/datensteuerung.h"
@@ -74,6 +75,9 @@ void Tfrm_perioden::BuildPanel(TPanel& p) {
 
     auto* ansicht = new TDataSetAnsicht(p.tbl, this);
     ansicht->Titel(t.LetzteSpalte, QStringLiteral("Letzte Nummer"));
+    // Stored as the number 20240303, read as the day the period was begun.
+    const auto periodeText = [](const QVariant& v) { return PeriodeText(v.toInt()); };
+    ansicht->Anzeige(QStringLiteral("Periode"), periodeText);
     p.gr = Named<QTableView>(p.pnl, name("gr").toLatin1().constData());
     p.gr->setEditTriggers(QAbstractItemView::NoEditTriggers);
     p.gr->horizontalHeader()->setStretchLastSection(true);
@@ -89,8 +93,8 @@ void Tfrm_perioden::BuildPanel(TPanel& p) {
     p.ed_letzte = MakeEdit(p.pnl, name("ed_letzte").toLatin1().constData());
     p.ed_periode = MakeEdit(p.pnl, name("ed_periode").toLatin1().constData());
     p.ed_periode->setReadOnly(true);
-    // A period is a day's date as a number, a last number may run to the integer's ten digits.
-    ZeigtGanz(p.ed_periode, QStringLiteral("88888888"));
+    // A period shows as its day, a last number may run to the integer's ten digits.
+    ZeigtGanz(p.ed_periode, QStringLiteral("88.88.8888"));
     ZeigtGanz(p.ed_letzte, QStringLiteral("8888888888"));
     layout->addWidget(MakeLabel(p.pnl, nullptr, p.Kreis.Beschriftung), 2, 0);
     layout->addWidget(p.ed_letzte, 2, 1);
@@ -101,7 +105,10 @@ void Tfrm_perioden::BuildPanel(TPanel& p) {
 
     p.felder = new TDatenFelder(p.tbl, this);
     p.felder->Zahl(p.ed_letzte, t.LetzteSpalte);
-    p.felder->Zahl(p.ed_periode, QStringLiteral("Periode"));
+    p.felder->Format(p.ed_periode, QStringLiteral("Periode"), periodeText, [](const QString& text) {
+        const std::optional<int> periode = PeriodeAusText(text);
+        return periode ? QVariant(*periode) : QVariant();
+    });
 
     TDataSet* tbl = p.tbl;
     const TNummernkreis kreis = p.Kreis;

@@ -1,6 +1,8 @@
 #include "core/secrets.h"
 #include "shell/frm_einstellungen.h"
 
+#include "core/report/druckerwahl.h"
+#include "core/ui/druckerwahlfeld.h"
 #include "core/ui/formstorage.h"
 #include "core/startup.h"
 #include "shell/shell_instances.h"
@@ -193,6 +195,33 @@ TEST_F(FrmEinstellungenTest, StoresSixtySixValuesAndNeverThePassword) {
         EXPECT_TRUE(control->property(entry.mid(dot + 1).toLatin1().constData()).isValid()) << entry.toStdString();
         EXPECT_FALSE(entry.startsWith(QLatin1String("ed_passwort")));
     }
+}
+
+// The label printer's choosers read "Standard" and "Benutzerdefiniert" and store "Default" and "Custom" as
+// before, so what an earlier version stored selects the same entry and the address label prints with it.
+TEST_F(FrmEinstellungenTest, TheLabelPrinterReadsGermanAndStoresTheNamesOfBefore) {
+    {
+        Tfrm_einstellungen* f = Open();
+        EXPECT_EQ(DruckerwahlGezeigt(f->cb_drucker_ett), QStringLiteral("Standard"));
+        EXPECT_EQ(DruckerwahlGezeigt(f->cb_papier_ett), QStringLiteral("Benutzerdefiniert"));
+        EXPECT_EQ(DruckerwahlGezeigt(f->cb_zufuhr_ett), QStringLiteral("Standard"));
+        f->cb_papier_ett->setCurrentText(QStringLiteral("A4"));
+        f->SaveSettings();
+        form.reset();
+    }
+    EXPECT_EQ(GespeicherterEtikettendrucker().Drucker, QStringLiteral("Default"));
+    EXPECT_EQ(GespeicherterEtikettendrucker().Papier, QStringLiteral("A4"));
+    EXPECT_EQ(GespeicherterEtikettendrucker().Zufuhr, QStringLiteral("Default"));
+    {
+        Tfrm_einstellungen* f = Open();
+        EXPECT_EQ(f->cb_drucker_ett->currentText(), QStringLiteral("Default"));
+        EXPECT_EQ(DruckerwahlGezeigt(f->cb_drucker_ett), QStringLiteral("Standard"));
+        EXPECT_EQ(DruckerwahlGezeigt(f->cb_papier_ett), QStringLiteral("A4"));
+        f->cb_papier_ett->setCurrentText(QStringLiteral("Custom"));
+        f->SaveSettings();
+        form.reset();
+    }
+    EXPECT_EQ(GespeicherterEtikettendrucker().Papier, QStringLiteral("Custom"));
 }
 
 // Every stored control set away from its default, then read back by a fresh form, in both stores.

@@ -53,8 +53,17 @@ TEST_F(FrmPeriodenTest, SevenSeriesOfTheCurrentFirmWithTheirCaptions) {
         titel << p.pnl->title();
         EXPECT_EQ(p.tbl->RecordCount(), 1) << p.Kreis.Kuerzel.toStdString();  // firm 2 is not shown
         EXPECT_EQ(p.ed_letzte->text(), QStringLiteral("57"));
-        EXPECT_EQ(p.ed_periode->text(), QStringLiteral("20230102"));
+        EXPECT_EQ(p.ed_periode->text(), QStringLiteral("02.01.2023"));
         EXPECT_TRUE(p.ed_periode->isReadOnly());
+        // the grid reads the period as its day too, the stored value stays the number
+        const QAbstractItemModel* m = p.gr->model();
+        int spalte = -1;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString() == QLatin1String("Periode"))
+                spalte = c;
+        ASSERT_GE(spalte, 0);
+        EXPECT_EQ(m->index(0, spalte).data().toString(), QStringLiteral("02.01.2023"));
+        EXPECT_EQ(p.tbl->AsInteger(QStringLiteral("Periode")), 20230102);
     }
     EXPECT_EQ(titel, (QStringList{"Lieferschein Nr. neu beginnen", "Auftrags Nr. neu beginnen", "Rechnungs Nr. neu beginnen",
                                   "Shop-Kassa Nr. neu beginnen", "Angebot Nr. neu beginnen", "Bestell Nr. neu beginnen",
@@ -67,7 +76,7 @@ TEST_F(FrmPeriodenTest, NewPeriodTodayNumbersFromOneAndASecondOneTheSameDayIsRef
     Tfrm_perioden::TPanel* ls = f->Panel(baLieferschein);
     ls->btn_neue_periode->click();
     EXPECT_EQ(ls->tbl->RecordCount(), 2);
-    EXPECT_EQ(ls->ed_periode->text(), QStringLiteral("20240305"));
+    EXPECT_EQ(ls->ed_periode->text(), QStringLiteral("05.03.2024"));
     EXPECT_EQ(ls->ed_letzte->text(), QStringLiteral("0"));
     const int periode = GetAktuellePeriode(baLieferschein, 1, Db());
     EXPECT_EQ(periode, 20240305);
@@ -129,7 +138,7 @@ TEST_F(FrmPeriodenTest, DeletingAPeriodLogsItsSeriesAndNeedsTheRight) {
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 
-// Maximised on a small and a laptop screen, every series shows its period start ("20230102") and last number in
+// Maximised on a small and a laptop screen, every series shows its period start ("02.01.2023") and last number in
 // full, and nothing of the form overlaps or leaves it.
 TEST_F(FrmPeriodenTest, ThePeriodsAndNumbersShowWholeOnASmallScreen) {
     Tfrm_perioden* f = Oeffnen();

@@ -22,15 +22,19 @@
 
 namespace {
 struct TFarbe {
-    const char* name;
+    const char* name;     // the colour's symbolic name, as the rich-text colour menus show it
+    const char* deutsch;  // the name the colour boxes show
     QRgb rgb;
 };
-// The sixteen basic colours; clAqua first as the focus colour's default.
+// The sixteen basic colours; clAqua first as the focus colour's default. A colour box shows the German
+// names and stores the colour, never its name, so colours stored before select their entries.
 const TFarbe kFarben[] = {
-    {"Aqua", 0x00FFFF},   {"Black", 0x000000}, {"Maroon", 0x800000}, {"Green", 0x008000},
-    {"Olive", 0x808000},  {"Navy", 0x000080},  {"Purple", 0x800080}, {"Teal", 0x008080},
-    {"Gray", 0x808080},   {"Silver", 0xC0C0C0}, {"Red", 0xFF0000},   {"Lime", 0x00FF00},
-    {"Yellow", 0xFFFF00}, {"Blue", 0x0000FF},  {"Fuchsia", 0xFF00FF}, {"White", 0xFFFFFF},
+    {"Aqua", "Türkis", 0x00FFFF},        {"Black", "Schwarz", 0x000000},    {"Maroon", "Kastanienbraun", 0x800000},
+    {"Green", "Grün", 0x008000},         {"Olive", "Olivgrün", 0x808000},   {"Navy", "Marineblau", 0x000080},
+    {"Purple", "Purpur", 0x800080},      {"Teal", "Blaugrün", 0x008080},    {"Gray", "Grau", 0x808080},
+    {"Silver", "Silber", 0xC0C0C0},      {"Red", "Rot", 0xFF0000},          {"Lime", "Hellgrün", 0x00FF00},
+    {"Yellow", "Gelb", 0xFFFF00},        {"Blue", "Blau", 0x0000FF},        {"Fuchsia", "Fuchsia", 0xFF00FF},
+    {"White", "Weiß", 0xFFFFFF},
 };
 
 // Watches the key presses of one form's controls; installed on the application, since a form does not see
@@ -173,7 +177,7 @@ TColorBox::TColorBox(QWidget* parent) : QComboBox(parent) {
     for (const TFarbe& f : kFarben) {
         QPixmap swatch(16, 16);
         swatch.fill(QColor(f.rgb));
-        addItem(QIcon(swatch), QString::fromLatin1(f.name), QColor(f.rgb));
+        addItem(QIcon(swatch), QString::fromUtf8(f.deutsch), QColor(f.rgb));
     }
 }
 

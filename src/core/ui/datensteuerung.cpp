@@ -112,20 +112,20 @@ TDatenFelder::TDatenFelder(TDataSet* ds, QObject* parent) : QObject(parent), m_d
 }
 
 void TDatenFelder::Text(QLineEdit* edit, const QString& feld) {
-    m_felder.append({edit, feld, Zeile});
+    m_felder.append({edit, feld, Zeile, {}});
     connect(edit, &QLineEdit::textEdited, this, [this, feld](const QString& text) { Schreiben(feld, text); });
 }
 
 void TDatenFelder::Zahl(QLineEdit* edit, const QString& feld) {
     edit->setValidator(new QIntValidator(edit));
-    m_felder.append({edit, feld, Ganzzahl});
+    m_felder.append({edit, feld, Ganzzahl, {}});
     connect(edit, &QLineEdit::textEdited, this, [this, feld](const QString& text) {
         Schreiben(feld, text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed().toInt()));
     });
 }
 
 void TDatenFelder::Text(QPlainTextEdit* edit, const QString& feld) {
-    m_felder.append({edit, feld, Mehrzeilig});
+    m_felder.append({edit, feld, Mehrzeilig, {}});
     connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, feld] {
         if (!m_anzeigen)
             Schreiben(feld, edit->toPlainText());
@@ -134,7 +134,7 @@ void TDatenFelder::Text(QPlainTextEdit* edit, const QString& feld) {
 
 void TDatenFelder::RichText(QTextEdit* edit, const QString& feld) {
     SichererRichTextFeld(edit);
-    m_felder.append({edit, feld, Formatiert});
+    m_felder.append({edit, feld, Formatiert, {}});
     // Formatting changes the document too, so a bold word is as much an edit as a typed one.
     connect(edit, &QTextEdit::textChanged, this, [this, edit, feld] {
         if (!m_anzeigen)
@@ -143,8 +143,18 @@ void TDatenFelder::RichText(QTextEdit* edit, const QString& feld) {
 }
 
 void TDatenFelder::Auswahl(QComboBox* box, const QString& feld) {
-    m_felder.append({box, feld, Liste});
+    m_felder.append({box, feld, Liste, {}});
     connect(box, &QComboBox::activated, this, [this, box, feld](int index) { Schreiben(feld, box->itemData(index)); });
+}
+
+void TDatenFelder::Format(QLineEdit* edit, const QString& feld, std::function<QString(const QVariant&)> zeigen,
+                          std::function<QVariant(const QString&)> lesen) {
+    m_felder.append({edit, feld, Eigenformat, std::move(zeigen)});
+    connect(edit, &QLineEdit::textEdited, this, [this, feld, lesen = std::move(lesen)](const QString& text) {
+        const QVariant wert = lesen(text);
+        if (wert.isValid())
+            Schreiben(feld, wert);
+    });
 }
 
 void TDatenFelder::Anzeigen() {
@@ -161,10 +171,12 @@ void TDatenFelder::Anzeigen() {
         const QString text = wert.isNull() ? QString() : wert.toString();
         switch (f.art) {
         case Zeile:
-        case Ganzzahl: {
+        case Ganzzahl:
+        case Eigenformat: {
             auto* e = static_cast<QLineEdit*>(f.widget.data());
-            if (e->text() != text)
-                e->setText(text);
+            const QString gezeigt = f.art == Eigenformat && !wert.isNull() ? f.zeigen(wert) : text;
+            if (e->text() != gezeigt)
+                e->setText(gezeigt);
             break;
         }
         case Mehrzeilig: {
@@ -208,6 +220,9 @@ TDataSetAnsicht::TDataSetAnsicht(TDataSet* ds, QObject* parent) : QIdentityProxy
 
 void TDataSetAnsicht::Titel(const QString& feld, const QString& titel) { m_titel.insert(feld.toLower(), titel); }
 void TDataSetAnsicht::Datum(const QString& feld) { m_datum.insert(feld.toLower()); }
+void TDataSetAnsicht::Anzeige(const QString& feld, std::function<QString(const QVariant&)> zeigen) {
+    m_anzeige.insert(feld.toLower(), std::move(zeigen));
+}
 void TDataSetAnsicht::Editierbar(const QString& feld) { m_editierbar.insert(feld.toLower()); }
 
 int TDataSetAnsicht::Spalte(const QString& feld) const {
@@ -240,6 +255,11 @@ QVariant TDataSetAnsicht::data(const QModelIndex& index, int role) const {
     const QVariant wert = QIdentityProxyModel::data(index, role);
     if ((role == Qt::DisplayRole || role == Qt::EditRole) && m_datum.contains(Feld(index.column())) && !wert.isNull())
         return DateTimeFromVariant(wert).date();
+    if (role == Qt::DisplayRole && !wert.isNull()) {
+        const auto it = m_anzeige.constFind(Feld(index.column()));
+        if (it != m_anzeige.constEnd())
+            return (*it)(wert);
+    }
     return wert;
 }
 

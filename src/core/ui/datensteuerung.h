@@ -4,9 +4,11 @@
 
 #include <QIdentityProxyModel>
 #include <QList>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -58,16 +60,21 @@ public:
     // A key column chosen from a list: the items carry the keys as item data and show what the key stands
     // for (a country's name for its number); a key the list lacks shows nothing chosen.
     void Auswahl(QComboBox* box, const QString& feld);
+    // A column shown in a form of its own (a period's day for its stored number): `zeigen` makes the text of
+    // a stored value, `lesen` the value of a typed text, invalid while the text is none (nothing is written).
+    void Format(QLineEdit* edit, const QString& feld, std::function<QString(const QVariant&)> zeigen,
+                std::function<QVariant(const QString&)> lesen);
 
     // Shows the current row in every field.
     void Anzeigen();
 
 private:
-    enum TArt { Zeile, Ganzzahl, Mehrzeilig, Formatiert, Liste };
+    enum TArt { Zeile, Ganzzahl, Mehrzeilig, Formatiert, Liste, Eigenformat };
     struct TFeld {
         QPointer<QWidget> widget;
         QString feld;
         TArt art;
+        std::function<QString(const QVariant&)> zeigen;  // Eigenformat
     };
     void Schreiben(const QString& feld, const QVariant& wert);
 
@@ -87,6 +94,8 @@ public:
 
     void Titel(const QString& feld, const QString& titel);
     void Datum(const QString& feld);
+    // A column shown as `zeigen` makes its text of the stored value (the value itself stays as stored).
+    void Anzeige(const QString& feld, std::function<QString(const QVariant&)> zeigen);
     void Editierbar(const QString& feld);
     // The column of a field, -1 when the data set has none (it is closed).
     int Spalte(const QString& feld) const;
@@ -102,6 +111,7 @@ private:
     QPointer<TDataSet> m_ds;
     QHash<QString, QString> m_titel;  // by lower-case field name
     QSet<QString> m_datum;
+    QHash<QString, std::function<QString(const QVariant&)>> m_anzeige;  // by lower-case field name
     QSet<QString> m_editierbar;
 };
 

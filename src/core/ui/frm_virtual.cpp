@@ -3,6 +3,7 @@
 #include "core/startup.h"
 #include "core/ui/controls.h"
 
+#include "core/ui/druckerwahlfeld.h"
 #include "core/ui/formstorage.h"
 #include "core/session.h"
 
@@ -25,6 +26,8 @@ Tfrm_virtual::Tfrm_virtual(QWidget* parent) : QWidget(parent) {
     cb_drucker = MakeCombo(this, "cb_drucker", "Default");
     cb_papier = MakeCombo(this, "cb_papier", "Custom");
     cb_zufuhr = MakeCombo(this, "cb_zufuhr", "Default");
+    for (QComboBox* c : {cb_druckera4, cb_papiera4, cb_zufuhra4, cb_drucker, cb_papier, cb_zufuhr})
+        ZeigeDruckerwahl(c);
     sw_kassenbuch = MakeCheck(this, "sw_kassenbuch", QStringLiteral("Kassenbuch"));
     sw_kassenbuchg = MakeCheck(this, "sw_kassenbuchg", QStringLiteral("Kassenbuch"));
     form->addRow(cb_druckerauswahl);

@@ -3,6 +3,7 @@
 // per language and the form storage that keeps them where the caption and text service reads them.
 #include "documents/entry/frm_artikelpositionen_erfassung.h"
 
+#include "core/ui/druckerwahlfeld.h"
 #include "core/ui/hilfe.h"
 #include "core/data/sqlwindowmodel.h"
 #include "core/ui/controls.h"
@@ -332,8 +333,10 @@ void TErfassungsSeite::BaueDruckerEinstellungen(QWidget* parent) {
     s.cb_drucker = Neu<QComboBox>(box, SeitenName("cb_drucker"));
     s.cb_papier = Neu<QComboBox>(box, SeitenName("cb_papier"));
     s.cb_zufuhr = Neu<QComboBox>(box, SeitenName("cb_zufuhr"));
-    for (QComboBox* c : {s.cb_drucker, s.cb_papier, s.cb_zufuhr})
+    for (QComboBox* c : {s.cb_drucker, s.cb_papier, s.cb_zufuhr}) {
         c->setEditable(true);
+        ZeigeDruckerwahl(c);
+    }
     s.ed_anzahl = Neu<QSpinBox>(box, SeitenName("ed_anzahl"));
     s.ed_anzahl->setRange(1, 10);
     s.ed_anzahl->setValue(2);

@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/ui/controls.h"
 #include "core/ui/datensteuerung.h"
+#include "core/ui/druckerwahlfeld.h"
 #include "documents/rules/erfassungstabelle.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
@@ -208,8 +209,10 @@ void TRechnungsSeite::BaueEinstellungen() {
     cb_drucker_zs = Named<QComboBox>(box, "cb_drucker_zs");
     cb_papier_zs = Named<QComboBox>(box, "cb_papier_zs");
     cb_zufuhr_zs = Named<QComboBox>(box, "cb_zufuhr_zs");
-    for (QComboBox* c : {cb_drucker_zs, cb_papier_zs, cb_zufuhr_zs})
+    for (QComboBox* c : {cb_drucker_zs, cb_papier_zs, cb_zufuhr_zs}) {
         c->setEditable(true);
+        ZeigeDruckerwahl(c);
+    }
     ed_anzahl_zs = Named<QSpinBox>(box, "ed_anzahl_zs");
     ed_anzahl_zs->setRange(1, 10);
     cb_rechnung_als_pdf_sa = MakeCheck(box, "cb_rechnung_als_pdf_sa", QStringLiteral("Rechnungen als PDF ablegen"));

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/exceptions.h"
 #include "core/rules/report_format.h"
+#include "documents/rules/erfassungstabelle.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -172,12 +173,25 @@ void TPositionsFelder::Lesen() {
 
 // ---- Grid ----------------------------------------------------------------------------------------------
 
-TErfassungsAnsicht::TErfassungsAnsicht(TDataSet* ds, QObject* parent) : TDataSetAnsicht(ds, parent) {}
+TErfassungsAnsicht::TErfassungsAnsicht(TDataSet* ds, QObject* parent) : TDataSetAnsicht(ds, parent), m_ds(ds) {
+    for (const TErfassungsTabelle::TFeld& f : TErfassungsTabelle::Felder())
+        if (*f.format)
+            m_formate.insert(QString::fromLatin1(f.name).toLower(), QString::fromLatin1(f.format));
+}
 
 QVariant TErfassungsAnsicht::data(const QModelIndex& index, int role) const {
     const QVariant wert = TDataSetAnsicht::data(index, role);
     if (role != Qt::DisplayRole || wert.isNull())
         return wert;
+    // A quantity or amount column shows its format whatever the value came as: a new row's zero is an
+    // integer, and a value may come back from the database as text ("3.9").
+    if (m_ds) {
+        const auto format = m_formate.constFind(m_ds->FieldNames().value(index.column()).toLower());
+        bool zahl = false;
+        const double d = wert.toDouble(&zahl);
+        if (format != m_formate.constEnd() && zahl)
+            return FormatFloat(*format, d);
+    }
     switch (wert.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:

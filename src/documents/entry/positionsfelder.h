@@ -2,6 +2,7 @@
 
 #include "core/ui/datensteuerung.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -64,13 +65,18 @@ private:
     bool m_schreibt = false;
 };
 
-// The grid of an entry table: the amounts formatted "0.00;-0.00", the columns of the page in their order
-// under their titles, the others hidden; the grid's current row is the table's.
+// The grid of an entry table: quantities and amounts formatted "0.00;-0.00" with the locale's decimal comma
+// (the formats of the entry table's fields), the columns of the page in their order under their titles, the
+// others hidden; the grid's current row is the table's.
 class TErfassungsAnsicht : public TDataSetAnsicht {
     Q_OBJECT
 public:
     explicit TErfassungsAnsicht(TDataSet* ds, QObject* parent = nullptr);
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    QPointer<TDataSet> m_ds;
+    QHash<QString, QString> m_formate;  // by lower-case field name
 };
 
 struct TGridSpalte {

@@ -89,10 +89,10 @@ TMobilEinstellungenSeite::TMobilEinstellungenSeite(QWidget* parent) : QWidget(pa
     ts_druckserver = new QWidget;
     ts_druckserver->setObjectName(QStringLiteral("ts_druckserver"));
     auto* ds = new QVBoxLayout(ts_druckserver);
-    cb_druckserver = MakeCheck(ts_druckserver, "cb_druckserver", QStringLiteral("Druck-Server für mobile Kellnerkassen"));
+    cb_druckserver = MakeCheck(ts_druckserver, "cb_druckserver", QStringLiteral("Druckserver für mobile Kassen aktivieren"));
     cb_tischesperren = MakeCheck(ts_druckserver, "cb_tischesperren",
                                  QStringLiteral("bei Aufnahme von Bestellungen Tisch für andere Benutzer sperren"));
-    cb_threaded = MakeCheck(ts_druckserver, "cb_threaded", QStringLiteral("Intervall in eigenem Thread messen"));
+    cb_threaded = MakeCheck(ts_druckserver, "cb_threaded", QStringLiteral("Threaded"));
     ed_intervall = Named<QSpinBox>(ts_druckserver, "ed_intervall");
     ed_intervall->setRange(100, 600000);
     ed_intervall->setValue(1000);

@@ -19,7 +19,7 @@ const QString kSchankverkaufAnleitung = QStringLiteral(
     "\n"
     "1. Einen Tisch für den Schankverkauf anlegen (z.B. \"Schank\").\n"
     "2. Auf dieser Seite \"Kasse nach dem Schließen sofort wieder öffnen\" anhaken.\n"
-    "3. In der Kasse unter Einstellungen 3 \"Schankbon ect. auch bei Abrechnung dru.\" anhaken, damit die Küchen-, "
+    "3. In der Kasse unter Einstellungen 3 \"Schankbon etc. auch bei Abrechnung dru.\" anhaken, damit die Küchen-, "
     "Schank- und Gebäckbons mit der Abrechnung gedruckt werden; unter Einstellungen 1 festlegen, welche Bons gedruckt "
     "werden.\n"
     "4. Die Bons tragen groß die Ticketnummer (\"Tickettext\" auf der Seite BON-Drucker der Kasse, z.B. \"Ticket 7\"); "

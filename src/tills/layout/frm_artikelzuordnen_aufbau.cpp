@@ -117,6 +117,7 @@ void Tfrm_artikelzuordnen::Aufbauen() {
         ed_mwst->addItem(QString(), k);
     felder->addWidget(ed_mwst, zeile, 1);
     DBEdit2 = feld("DBEdit2", QStringLiteral("PLU"), 2);
+    felder->addWidget(new QLabel(QStringLiteral("<--   für PLU Bonierungen auf der Gastronomie-Kasse"), this), zeile, 4);
     ++zeile;
     ed_barcode = feld("ed_barcode", QStringLiteral("Barcode"));
     felder->addWidget(new QLabel(QStringLiteral("Einheit"), this), zeile, 2);

@@ -193,7 +193,7 @@ void Tfrm_barverkauf_g::UebernimmOptionen() {
     o.Schank.Port = sa.ed_com->currentIndex();
     o.Schank.Baud = sa.ed_baude->currentIndex();
     o.Schank.Stopbits = sa.ed_stopbits->currentIndex();
-    o.Schank.Datenbits = sa.ed_databits->currentIndex();  // the items are the numbers 0 .. 8
+    o.Schank.Datenbits = sa.ed_databits->currentIndex();  // the items are the numbers 0 .. 12
     o.Schank.Paritaet = sa.ed_parity->currentIndex();
     o.Schank.Fluss = sa.ed_flowcontrol->currentIndex();
 

@@ -1,6 +1,7 @@
 #include "tills/restaurant/seite_g_optionen.h"
 
 #include "core/ui/controls.h"
+#include "core/ui/druckerwahlfeld.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,7 +60,15 @@ QWidget* TGastroOptionenSeite::BaueSteuerelement(const TGastroOption& o, QWidget
         w = c;
         break;
     }
-    case TGastroOptionArt::Auswahl: w = MakeCombo(parent, name.constData()); break;
+    case TGastroOptionArt::Auswahl: {
+        QComboBox* c = MakeCombo(parent, name.constData());
+        // the printer, paper and bin choosers of the slots and of the display read in German
+        for (const char* art : {"cb_drucker", "cb_papier", "cb_zufuhr"})
+            if (o.Name.startsWith(QLatin1String(art)))
+                ZeigeDruckerwahl(c);
+        w = c;
+        break;
+    }
     case TGastroOptionArt::Gruppe: {
         auto* g = new TRadioGroup(o.Beschriftung, o.Eintraege, parent);
         g->setObjectName(o.Name);

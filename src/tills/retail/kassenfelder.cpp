@@ -5,6 +5,7 @@
 #include "core/rules/report_format.h"
 #include "core/rules/zahlungsarten.h"
 #include "core/ui/controls.h"
+#include "core/ui/druckerwahlfeld.h"
 #include "tills/retail/kassengrid.h"
 #include "tills/fiscal/abrechnungslisten.h"
 
@@ -144,7 +145,11 @@ QComboBox* TSeitenAufbau::Liste(const char* name, const QString& caption, const 
     return Zeile(c, caption, versteckt);
 }
 
-QComboBox* TSeitenAufbau::Auswahl(const char* name, const QString& caption) { return Zeile(MakeCombo(m_seite, name), caption, false); }
+QComboBox* TSeitenAufbau::Auswahl(const char* name, const QString& caption) {
+    QComboBox* c = MakeCombo(m_seite, name);
+    ZeigeDruckerwahl(c);
+    return Zeile(c, caption, false);
+}
 
 QSpinBox* TSeitenAufbau::Zahl(const char* name, const QString& caption, int min, int max, bool versteckt) {
     auto* s = Named<QSpinBox>(m_seite, name);

@@ -167,7 +167,7 @@ void Einstellungen3(TListe& l) {
              {QStringLiteral("normale Sortierung nach Artikel"), QStringLiteral("Sortierung nach Erfassungsreihenfolge")}, 0);
     l.Gruppe(QStringLiteral("rg_positionssortierung"), QStringLiteral("Sortierung BON-Positionen"),
              {QStringLiteral("nach Artikel"), QStringLiteral("nach Speisen/Getränke"), QStringLiteral("nach Erfassung")}, 0);
-    l.Haken(QStringLiteral("cb_schankkuechengebaeckbeiabrechnung"), QStringLiteral("Schankbon ect. auch bei Abrechnung dru."));
+    l.Haken(QStringLiteral("cb_schankkuechengebaeckbeiabrechnung"), QStringLiteral("Schankbon etc. auch bei Abrechnung dru."));
     l.Haken(QStringLiteral("cb_artikelbilder"), QStringLiteral("Artikelbilder aus Artikelstamm auf Schaltflächen anzeigen"), true);
     l.Zahl(QStringLiteral("ed_schriftgroesse"), QStringLiteral("Schriftgröße"), 10, 8, 30);
     l.Haken(QStringLiteral("cb_tischbezlang"), QStringLiteral("Tischbezeichnung lang anzeigen"));
@@ -327,12 +327,13 @@ void Schankanlage(TListe& l) {
              QStringLiteral("56000"), QStringLiteral("57600"), QStringLiteral("115200")},
             6);
     l.Liste(QStringLiteral("ed_stopbits"), QStringLiteral("Stoppbits"), {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")}, 0);
-    l.Liste(QStringLiteral("ed_databits"), QStringLiteral("Datenbits"), Nummeriert(QString(), 0, 8), 8);
-    // stored by position: the names are only what the page shows
+    // Stored by position, so the lists keep the serial component's order; the port takes 5 to 8 data bits and
+    // clamps the others.
+    l.Liste(QStringLiteral("ed_databits"), QStringLiteral("Datenbits"), Nummeriert(QString(), 0, 12), 8);
     l.Liste(QStringLiteral("ed_parity"), QStringLiteral("Parität"),
-            {QStringLiteral("keine"), QStringLiteral("ungerade"), QStringLiteral("gerade"), QStringLiteral("Markierung"), QStringLiteral("Leerzeichen")}, 0);
+            {QStringLiteral("None"), QStringLiteral("Odd"), QStringLiteral("Even"), QStringLiteral("Mark"), QStringLiteral("Space")}, 0);
     l.Liste(QStringLiteral("ed_flowcontrol"), QStringLiteral("Flusssteuerung"),
-            {QStringLiteral("keine"), QStringLiteral("Hardware"), QStringLiteral("Software")}, 0);
+            {QStringLiteral("None"), QStringLiteral("RTS-CTS"), QStringLiteral("XOn - Xoff")}, 0);
     l.Haken(QStringLiteral("cb_kreditstueckzahl"), QStringLiteral("Kreditstueckzahl aktivieren"));
 }
 

@@ -1,5 +1,6 @@
 #include "core/rules/identifiers.h"
 #include "core/rules/numbering.h"
+#include "core/rules/periodentext.h"
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
 #include "support/rulesdb.h"
@@ -11,6 +12,26 @@
 
 namespace {
 constexpr int kPeriode = 20240101;
+
+// A period reads and is typed as the day it was begun; what is stored stays the number YYYYMMDD, and a
+// number that is no day (an old or broken row) shows as it is rather than as a wrong day.
+TEST(Perioden, ShownAndTypedAsTheDayTheyBegan) {
+    const struct {
+        int periode;
+        const char* text;
+    } gezeigt[] = {{20240303, "03.03.2024"}, {20261216, "16.12.2026"}, {20240229, "29.02.2024"}, {20230229, "20230229"},
+                   {0, "0"}, {-1, "-1"}, {2024, "2024"}};
+    for (const auto& f : gezeigt)
+        EXPECT_EQ(PeriodeText(f.periode), QLatin1String(f.text)) << f.periode;
+    const struct {
+        const char* text;
+        std::optional<int> periode;
+    } getippt[] = {{"16.12.2026", 20261216}, {" 3.3.2024 ", 20240303}, {"20261216", 20261216}, {"29.02.2023", std::nullopt},
+                   {"16.12.26", std::nullopt}, {"", std::nullopt}, {"2026-12-16", std::nullopt}, {"heute", std::nullopt}};
+    for (const auto& f : getippt)
+        EXPECT_EQ(PeriodeAusText(QLatin1String(f.text)), f.periode) << f.text;
+    EXPECT_EQ(PeriodeAusText(PeriodeText(20261216)), 20261216);
+}
 
 class NumberingTest : public RulesDbTest {
 protected:

@@ -10,6 +10,7 @@
 #include "editor_formtest.h"
 #include "support/hilfeseiten.h"
 
+#include <QLocale>
 #include <QTableView>
 #include <QTextEdit>
 
@@ -163,6 +164,58 @@ TEST_P(PositionenTest, EveryPageKeysThreePositionsByKeyboardAndSavesThem) {
         EXPECT_TRUE(Lokal().isEmpty());
     }
     EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+// Every page's positions grid shows quantities and amounts with two places and the decimal comma, the values
+// of the row as stored: a keyed position, and the new row "+ Position" opens, whose zeros come as integers.
+TEST_P(PositionenTest, ThePositionsGridShowsQuantitiesAndAmountsWithTwoPlaces) {
+    RV_REQUIRE_DB(*tdb);
+    ZeigeOhneDruck();
+    for (const TSeitenFall& f : kSeiten) {
+        SCOPED_TRACE(form->Seite(f.art).Name.toStdString());
+        KopfPerTastatur(f.art);
+        PositionPerTastatur(f.art, QStringLiteral("A1"), QStringLiteral("3"));
+        Taste(Qt::Key_Space);
+        TBelegSeite& s = form->Seite(f.art);
+        TErfassungsTabelle* t = FindErfassungsTabelle(f.art);
+        ASSERT_TRUE(t);
+        ASSERT_EQ(t->RecordCount(), 2);
+        const QAbstractItemModel* m = s.gr_artikelpositionen->model();
+        auto zelle = [&](int zeile, const QString& feld) {
+            const int spalte = t->FieldNames().indexOf(feld);
+            EXPECT_GE(spalte, 0) << feld.toStdString();
+            EXPECT_FALSE(s.gr_artikelpositionen->isColumnHidden(spalte)) << feld.toStdString();
+            return m->index(zeile, spalte).data().toString();
+        };
+        QStringList felder{QStringLiteral("Menge"), QStringLiteral("Preis"), QStringLiteral("Gesamt")};
+        if (s.ed_rabatt)
+            felder << QStringLiteral("Rabatt");
+        if (s.ed_einkaufspreis)
+            felder << QStringLiteral("Einkaufspreis");
+        for (int zeile : {0, 1})
+            for (const QString& feld : felder) {
+                const double wert = m->index(zeile, t->FieldNames().indexOf(feld)).data(Qt::EditRole).toDouble();
+                EXPECT_EQ(zelle(zeile, feld), QLocale().toString(wert, 'f', 2)) << zeile << " " << feld.toStdString();
+            }
+        // the keyed row (customer 10: price level 2) and the new row's zeros, which come as integers
+        EXPECT_EQ(zelle(0, QStringLiteral("Menge")), QStringLiteral("3,00"));
+        EXPECT_EQ(zelle(0, QStringLiteral("Preis")), QStringLiteral("9,00"));
+        EXPECT_EQ(zelle(1, QStringLiteral("Preis")), QStringLiteral("0,00"));
+        EXPECT_EQ(zelle(1, QStringLiteral("Gesamt")), QStringLiteral("0,00"));
+        // a value that comes as text, as a database may hand a decimal over (the new row is the current one)
+        ASSERT_EQ(t->RecNo(), 1);
+        if (t->State() == dsBrowse)
+            t->Edit();
+        t->SetValue(QStringLiteral("Preis"), QStringLiteral("3.9"));
+        EXPECT_EQ(zelle(1, QStringLiteral("Preis")), QStringLiteral("3,90"));
+        t->SetValue(QStringLiteral("Preis"), 0.0);
+        t->Post();
+        // the article column keeps its text
+        EXPECT_EQ(zelle(0, QStringLiteral("Artikel")).trimmed(), QStringLiteral("A1"));
+        prompts->Expect(QStringLiteral("Sollen diese Positionen verworfen werden?"), mrYes);
+        s.btn_cancel->click();
+        EXPECT_EQ(prompts->Remaining(), 0);
+    }
 }
 
 // One editor window keys document after document: after a save the next header starts a document whose

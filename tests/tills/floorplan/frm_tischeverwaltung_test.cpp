@@ -20,6 +20,7 @@
 #include "support/rulesdb.h"
 #include "tills/rules/gastrobondaten.h"
 #include "tills/rules/gastrobuchung.h"
+#include "tills/rules/gastrooptionen.h"
 #include "tills/rules/tischplan.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
@@ -311,6 +312,12 @@ TEST_P(TischplanTest, TheSettingsAreSevenPagesAndARenamedRoomsTabFollowsAtOnce) 
     EXPECT_TRUE(p->ts_einstellungen->ts_allgemein->isAncestorOf(p->ts_einstellungen->lbl_neuoeffnen));
     EXPECT_TRUE(p->ts_einstellungen->ts_schankverkauf->me_schankverkauf->toPlainText().contains(QStringLiteral("Schankverkauf")));
     EXPECT_TRUE(p->ts_einstellungen->ts_schankverkauf->isAncestorOf(p->ts_einstellungen->ts_schankverkauf->cb_sofortwiederoeffnen));
+    // The counter-sale instructions quote the till's option as the till's page names it.
+    const QString option = GastroOption(QStringLiteral("cb_schankkuechengebaeckbeiabrechnung"))->Beschriftung;
+    EXPECT_TRUE(p->ts_einstellungen->ts_schankverkauf->me_schankverkauf->toPlainText().contains(QLatin1Char('"') + option + QLatin1Char('"')))
+            << option.toStdString();
+    EXPECT_EQ(p->ts_mobiletischpositionen->cb_druckserver->text(), QStringLiteral("Druckserver für mobile Kassen aktivieren"));
+    EXPECT_EQ(p->ts_mobiletischpositionen->cb_threaded->text(), QStringLiteral("Threaded"));
 
     p->ts_einstellungen->ed_tab[2]->setText(QStringLiteral("Terrasse"));
     EXPECT_EQ(p->pc_orte->tabText(2), QStringLiteral("Terrasse"));

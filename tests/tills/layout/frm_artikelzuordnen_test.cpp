@@ -16,6 +16,7 @@
 #include <QColorDialog>
 #include <QSettings>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
@@ -100,6 +101,17 @@ TEST_P(ArtikelzuordnenTest, TheDeliveryFieldsShowTheirNotes) {
                                      QStringLiteral("Allergene z.B. AEDL für Lieferando usw."),
                                      QStringLiteral("Artikelnummer bei Lieferando bzw. Appatini")})
             EXPECT_TRUE(texte.contains(notiz)) << notiz.toStdString();
+        // The PLU note points left at its field, on the field's own line.
+        const QLabel* plu = nullptr;
+        for (const QLabel* l : d.findChildren<QLabel*>())
+            if (l->text() == QStringLiteral("<--   für PLU Bonierungen auf der Gastronomie-Kasse"))
+                plu = l;
+        ASSERT_NE(plu, nullptr);
+        d.layout()->activate();
+        const QRect feld(d.DBEdit2->mapTo(&d, QPoint(0, 0)), d.DBEdit2->size());
+        const QRect notiz(plu->mapTo(&d, QPoint(0, 0)), plu->size());
+        EXPECT_GE(notiz.left(), feld.right());
+        EXPECT_TRUE(notiz.top() < feld.bottom() && feld.top() < notiz.bottom());
         EXPECT_GE(d.width(), TitelleistenBreite(d.windowTitle()));
     });
 }

@@ -33,6 +33,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -455,6 +457,74 @@ TEST_P(GastroBondruckTest, TheTseBlockPrintsEveryValueWholeOnEveryPaper) {
         QStringLiteral("EpsonBonGastro.rtm"),
         [&](const TKassenDruck& d, const QString& format) { return PrintGastroBonNach(1, kPeriode, 17, d, 0, format, Db()); },
         [&](const QString& format) { return Text(17, 0, format); }, code);
+}
+
+// The VAT letter of a line stands where the receipt's other rows begin (2 mm, the dashed lines' and the VAT
+// rows' left edge), not at the roll's very edge where a receipt printer prints nothing, and before the
+// quantity: on a roll of 80 and of 58 mm, as laid out and as pdftotext reads the PDF back.
+TEST_P(GastroBondruckTest, TheVatLetterOfALinePrintsInsideTheRollBeforeTheQuantity) {
+    RV_REQUIRE_TOOL("pdftotext");
+    Session().ShowMwstSymbol = true;
+    Bonzeile(17, 1, QStringLiteral("SUPPE"), 2, 4.50);
+    const TReportTemplate rolle = LoadReportTemplate(QStringLiteral(RV_SOURCE_DIR "/Reports/EpsonBonGastro.rtm"));
+    for (const double breite : {80.0, 58.0}) {
+        SCOPED_TRACE(breite);
+        TReportTemplate t = rolle;
+        t.page.width = breite;
+        SaveReportTemplate(t, ReportTemplatePath(QStringLiteral("EpsonBonGastro.rtm")));
+        QList<TReportPage> seiten;
+        const TDruckerAusgabe vorher = SetDruckerAusgabe([&](const TReportDocument& doc, const TReport&) { seiten = doc.pages; });
+        TKassenDruck d;
+        d.Drucker = QStringLiteral("Bondrucker");
+        EXPECT_TRUE(PrintGastroBonNach(1, kPeriode, 17, d, 0, QStringLiteral("BON"), Db()));
+        SetDruckerAusgabe(vorher);
+        ASSERT_EQ(seiten.size(), 1);
+        const TDrawItem* buchstabe = nullptr;
+        const TDrawItem* menge = nullptr;
+        double linienRand = breite;
+        for (const TDrawItem& it : seiten[0].items) {
+            if (it.element == QLatin1String("lbl_mwst2"))
+                buchstabe = &it;
+            if (it.element == QLatin1String("ed_mengea4"))
+                menge = &it;
+            if (it.kind == TDrawItem::Line)
+                linienRand = std::min(linienRand, it.rect.left());
+        }
+        ASSERT_TRUE(buchstabe && menge);
+        EXPECT_EQ(buchstabe->text, QStringLiteral("A"));
+        EXPECT_DOUBLE_EQ(buchstabe->rect.left(), linienRand);
+        EXPECT_LE(buchstabe->rect.right(), menge->rect.left());
+        EXPECT_LE(ReportTextSizeMm(*buchstabe).width(), buchstabe->rect.width());
+
+        // pdftotext's boxes in points: the letter on the line of the article, 2 mm in, left of the quantity
+        const QString boxen = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), Pdf(17), QStringLiteral("-")});
+        static const QRegularExpression wort(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                                                            "yMax=\"[0-9.]+\">([^<]*)</word>"));
+        double aLinks = -1, aRechts = -1, aOben = -1, mengeLinks = -1, mengeOben = -1;
+        for (auto m = wort.globalMatch(boxen); m.hasNext();) {
+            const auto w = m.next();
+            if (w.captured(4) == QLatin1String("Gulaschsuppe"))
+                mengeOben = w.captured(2).toDouble();
+        }
+        for (auto m = wort.globalMatch(boxen); m.hasNext();) {
+            const auto w = m.next();
+            if (std::abs(w.captured(2).toDouble() - mengeOben) > 2)
+                continue;
+            if (w.captured(4) == QLatin1String("A")) {
+                aLinks = w.captured(1).toDouble();
+                aRechts = w.captured(3).toDouble();
+                aOben = w.captured(2).toDouble();
+            }
+            if (w.captured(4) == QLatin1String("2"))
+                mengeLinks = w.captured(1).toDouble();
+        }
+        constexpr double kPunktProMm = 72.0 / 25.4;
+        ASSERT_GE(aOben, 0) << boxen.toStdString();
+        EXPECT_GE(aLinks, 2.0 * kPunktProMm - 0.5);
+        EXPECT_LT(aLinks, 3.0 * kPunktProMm);
+        ASSERT_GE(mengeLinks, 0) << boxen.toStdString();
+        EXPECT_LT(aRechts, mengeLinks);
+    }
 }
 
 // A storno says so under its number and names the receipt it cancels with its date; the receipt it cancels says

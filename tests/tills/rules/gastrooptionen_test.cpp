@@ -87,6 +87,26 @@ TEST(GastroOptionen, TheTillStartsWithTheDesignDefaults) {
     }
     EXPECT_EQ(GastroOption(QStringLiteral("ed_baude"))->Eintraege.at(6), QStringLiteral("9600"));
     EXPECT_EQ(GastroOption(QStringLiteral("ed_databits"))->Eintraege.at(8), QStringLiteral("8"));
+    // The dispenser's line lists, stored by position: an index stored by an earlier version still names the
+    // same setting.
+    const struct {
+        const char* name;
+        QStringList eintraege;
+    } listen[] = {
+        {"ed_databits", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}},
+        {"ed_parity", {"None", "Odd", "Even", "Mark", "Space"}},
+        {"ed_flowcontrol", {"None", "RTS-CTS", "XOn - Xoff"}},
+    };
+    for (const auto& l : listen) {
+        const std::optional<TGastroOption> o = GastroOption(QLatin1String(l.name));
+        ASSERT_TRUE(o) << l.name;
+        EXPECT_EQ(o->Eintraege, l.eintraege) << l.name;
+        EXPECT_EQ(o->Eigenschaft(), QStringLiteral("currentIndex")) << l.name;
+    }
+    EXPECT_EQ(GastroOption(QStringLiteral("ed_parity"))->Standard.toInt(), 0);
+    EXPECT_EQ(GastroOption(QStringLiteral("ed_flowcontrol"))->Standard.toInt(), 0);
+    // The counter-sale instructions quote the option's caption as it stands.
+    EXPECT_EQ(GastroOption(QStringLiteral("cb_schankkuechengebaeckbeiabrechnung"))->Beschriftung, QStringLiteral("Schankbon etc. auch bei Abrechnung dru."));
     EXPECT_EQ(GastroOption(QStringLiteral("cb_comport"))->Eintraege.size(), 20);
 }
 
