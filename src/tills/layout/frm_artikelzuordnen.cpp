@@ -206,7 +206,7 @@ void Tfrm_artikelzuordnen::Vorschau() {
     btn_farbe->setText(KnopfText(ed_buttontext1->text(), ed_buttontext2->text()).remove(QLatin1Char('\r')));
     try {
         const int farbe = tbl_artikeln->Active() && !tbl_artikeln->IsEmpty() ? tbl_artikeln->AsInteger(QStringLiteral("ButtonFarbe")) : 12632256;
-        btn_farbe->setStyleSheet(QStringLiteral("background-color: %1;").arg(AusTColor(farbe).name()));
+        btn_farbe->SetBackColor(AusTColor(farbe));
     } catch (const std::exception&) {
         // The preview's colour never stops the work.
     }

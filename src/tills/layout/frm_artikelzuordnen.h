@@ -10,6 +10,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TGlasKnopf;
 class TDataSet;
 class TFeldBindung;
 class TFensterGrid;
@@ -58,7 +59,7 @@ public:
     QLineEdit* DBEdit7 = nullptr;  // HandyButtontext1
     QLineEdit* DBEdit6 = nullptr;  // HandyButtontext2
     QLineEdit* DBEdit3 = nullptr;  // Name_AR
-    QPushButton* btn_farbe = nullptr;
+    TGlasKnopf* btn_farbe = nullptr;
     QLineEdit* DBEdit4 = nullptr;  // Preis1
     QLineEdit* DBEdit1 = nullptr;  // Preis2
     QLineEdit* DBEdit5 = nullptr;  // Preis3

@@ -8,6 +8,7 @@
 #include "tills/layout/artikelzuordnung.h"
 #include "tills/layout/frm_artikelzuordnen.h"
 #include "tills/rules/kassenknoepfe.h"
+#include "tills/retail/glasknopf.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,7 +101,8 @@ void Tfrm_artikelzuordnen::Aufbauen() {
     DBEdit3 = feld("DBEdit3", QStringLiteral("Drucktext"));
     felder->addWidget(new QLabel(QStringLiteral("<< falls leer dann Drucktext ist Text 1 + Text 2"), this), zeile, 2, 1, 2);
     ++zeile;
-    btn_farbe = MakeButton(this, "btn_farbe", QString());
+    // the button as the till shows it: a long name wraps between its words instead of being cut at both edges
+    btn_farbe = new TGlasKnopf(this, "btn_farbe");
     btn_farbe->setFixedSize(97, 45);
     felder->addWidget(btn_farbe, zeile, 1);
     felder->addWidget(new QLabel(QStringLiteral("<< für Farbauswahl hier klicken"), this), zeile, 2, 1, 2);

@@ -347,6 +347,9 @@ public:
     void btn_kuecheninfoClick();
     // The three service key combinations (1 .. 3) on key down and key up; true when the key was one of them.
     bool Servicetaste(int key, Qt::KeyboardModifiers modifiers, bool gedrueckt);
+    // A key released while a service key's approval asks for the PIN (in the PIN's window, which the till's
+    // own keys never see): the combination's release is noted for its key-up part.
+    void ServicetasteLosgelassen(int key);
     // The barcode field holds the function barcode that settles the table in cash.
     bool IstFunktionsbarcode() const;
     // Settles the table as the cash button "BAR" does, once; the field is emptied first.
@@ -480,6 +483,8 @@ private:
     TGastroSeiteEmailRechnung* m_email = nullptr;
     bool m_optionenLaden = false;
     int m_servicetaste = 0;  // the combination whose key down was approved, for its key up
+    int m_freigabeTaste = 0;  // the key whose approval is being asked for
+    bool m_freigabeLosgelassen = false;  // that key was released during the approval
     void ZahlungAufbauen(QBoxLayout* ziel);
     TGastroZahlungPanel* m_zahlung = nullptr;
     void TransferVerbinden();

@@ -85,6 +85,8 @@ protected:
         }
         if ((t != QEvent::KeyPress && t != QEvent::KeyRelease) || !ziel->isWidgetType())
             return false;
+        if (t == QEvent::KeyRelease && !static_cast<QKeyEvent*>(e)->isAutoRepeat())
+            m_kasse->ServicetasteLosgelassen(static_cast<QKeyEvent*>(e)->key());
         auto* w = static_cast<QWidget*>(ziel);
         if (w->window() != m_kasse || w != QApplication::focusWidget() || !m_kasse->isActiveWindow())
             return false;
@@ -459,6 +461,11 @@ void Tfrm_barverkauf_g::btn_kuecheninfoClick() {
 
 // ---- Service key combinations, each approved by the PIN of a full-access employee
 
+void Tfrm_barverkauf_g::ServicetasteLosgelassen(int key) {
+    if (m_freigabeTaste != 0 && key == m_freigabeTaste)
+        m_freigabeLosgelassen = true;
+}
+
 bool Tfrm_barverkauf_g::Servicetaste(int key, Qt::KeyboardModifiers modifiers, bool gedrueckt) {
     const int k = Kombination(key, modifiers);
     if (k == 0)
@@ -466,7 +473,11 @@ bool Tfrm_barverkauf_g::Servicetaste(int key, Qt::KeyboardModifiers modifiers, b
     // the first combination acts on key down and on key up: one approval for both
     if (gedrueckt) {
         m_servicetaste = 0;
-        if (!Darf(TGastroAktion::Servicefunktionen))
+        m_freigabeTaste = key;
+        m_freigabeLosgelassen = false;
+        const bool darf = Darf(TGastroAktion::Servicefunktionen);
+        m_freigabeTaste = 0;
+        if (!darf)
             return true;
         m_servicetaste = k;
         if (k == 1) {
@@ -479,6 +490,9 @@ bool Tfrm_barverkauf_g::Servicetaste(int key, Qt::KeyboardModifiers modifiers, b
                                                              m_kassensichv->cb_fehlfunktionaufrechnung})
                 w->setVisible(true);
         }
+        // The PIN's window took the key's release: the key-up part follows at once, or it would never come.
+        if (m_freigabeLosgelassen)
+            return Servicetaste(key, modifiers, false);
         return true;
     }
     if (m_servicetaste != k)

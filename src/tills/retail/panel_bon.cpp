@@ -79,12 +79,11 @@ TBonPanel::TBonPanel(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent),
     gr_barverkauf->setItemDelegate(gr_barverkauf_formate);
     gr_barverkauf->setSelectionBehavior(QAbstractItemView::SelectRows);
     // every column in view at the till's smallest size: the article's name takes the room the amounts leave
-    QHeaderView* kopf = gr_barverkauf->horizontalHeader();
-    kopf->setSectionResizeMode(QHeaderView::ResizeToContents);
-    if (kopf->count() > kGroessenspalte) {
-        kopf->setSectionResizeMode(kArtikelspalte, QHeaderView::Stretch);
-        kopf->setSectionResizeMode(kGroessenspalte, QHeaderView::Interactive);
-    }
+    gr_barverkauf->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    SpaltenAufteilen();
+    // Opening or refreshing the receipt's table resets the header, and a reset header gives every column the
+    // header's own mode: a long name would then widen its column and push the amounts behind a scroll bar.
+    connect(gr_barverkauf->horizontalHeader(), &QHeaderView::sectionCountChanged, this, [this] { SpaltenAufteilen(); });
     g->addWidget(gr_barverkauf, 3, 0, 1, 5);
 
     rg_bruttonetto = new TRadioGroup(QString(), {QStringLiteral("mit USt."), QStringLiteral("ohne USt.")}, this);
@@ -140,9 +139,18 @@ TBonPanel::TBonPanel(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent),
     });
 }
 
+void TBonPanel::SpaltenAufteilen() {
+    QHeaderView* kopf = gr_barverkauf->horizontalHeader();
+    if (kopf->count() <= kGroessenspalte)
+        return;
+    kopf->setSectionResizeMode(kArtikelspalte, QHeaderView::Stretch);
+    // a reset shows every column again: the size column stays as the settings want it
+    gr_barverkauf->setColumnHidden(kGroessenspalte, !m_groessenspalte);
+}
+
 void TBonPanel::SetzeGroessenspalte(bool sichtbar) {
+    m_groessenspalte = sichtbar;
     gr_barverkauf->setColumnHidden(kGroessenspalte, !sichtbar);
-    gr_barverkauf->setColumnWidth(kGroessenspalte, 25);
 }
 
 void TBonPanel::ZeigeKundenfeld(bool sichtbar) {

@@ -62,7 +62,10 @@ public:
     void ZeigeAusserhaus(bool sichtbar);
     // The quantity format of the grid (",0.00;-,0.00" or ",0.000;-,0.000").
     void SetzeMengenformat(const QString& format);
+    // The name column takes the room the amounts leave; again after every reset of the header.
+    void SpaltenAufteilen();
 
 private:
     Tfrm_barverkauf& m_kasse;
+    bool m_groessenspalte = true;  // the size column shown (the settings' "Artikelgröße anzeigen")
 };

@@ -10,7 +10,9 @@
 #include "tills/layout/frm_artikelzuordnen.h"
 #include "tills/layout/layout_instances.h"
 #include "tills/rules/kassenknoepfe.h"
+#include "tills/retail/glasknopf.h"
 #include "core/ui/fenstergrid.h"
+#include "support/fenstergeometrie.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -407,6 +409,23 @@ TEST_P(ArtikelzuordnenTest, TheCustomColoursAreKeptWithTheDialog) {
     EXPECT_TRUE(OpenProgramSettings()->contains(QStringLiteral("Tfrm_artikelzuordnen/ColorDialog1.CustomColors")));
     QColorDialog::setCustomColor(0, Qt::white);
     Zuordnen(3, [](Tfrm_artikelzuordnen&) { EXPECT_EQ(QColorDialog::customColor(0), QColor(1, 2, 3)); });
+}
+
+// The colour field shows the button as the till will: a name of 40 characters wraps between its words, in its
+// colour, and no word is cut at the field's edges.
+TEST_P(ArtikelzuordnenTest, TheColourFieldShowsALongNameAsTheButtonWill) {
+    const QString name = QStringLiteral("Bio-Vollmilch frisch 3,8% Fett Glasfl 1L");
+    ASSERT_EQ(name.size(), 40);
+    Kassenartikel(QStringLiteral("BM"), 10, -1, {{"Buttontext1", name}, {"ButtonFarbe", 0x0000FF}});
+    Zuordnen(2, [&](Tfrm_artikelzuordnen& d) {
+        d.BitBtn1->click();
+        d.ZeileGewaehlt(d.Liste->RowOfKey({QStringLiteral("BM")}));
+        ASSERT_EQ(d.btn_farbe->text(), name);
+        EXPECT_TRUE(fenstergeometrie::Abgeschnitten(d.btn_farbe).isEmpty()) << fenstergeometrie::Abgeschnitten(d.btn_farbe).toStdString();
+        EXPECT_TRUE(fenstergeometrie::WortGebrochen(d.btn_farbe).isEmpty()) << fenstergeometrie::WortGebrochen(d.btn_farbe).toStdString();
+        EXPECT_EQ(d.btn_farbe->BackColor(), QColor(255, 0, 0)) << "the article's colour (a TColor is blue-green-red)";
+        d.btn_cancel->click();
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, ArtikelzuordnenTest, AllDialects(), DialectParamName);

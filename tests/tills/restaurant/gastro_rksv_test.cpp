@@ -36,6 +36,8 @@
 #include "tills/rules/rksvfuellen.h"
 #include "tills/rules/rksvsonderbelege.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
@@ -569,6 +571,47 @@ TEST_P(GastroRksvTest, ANewCardIsReadAtOnceAndSignsInTheChain) {
     EXPECT_EQ(Feld("ed_benutzerschluessel")->text(), aes);
     EXPECT_EQ(kasse->KartenleserTrust, 0);
     EXPECT_EQ(kasse->AbrechnungsOptionen.Signaturzertifikat, QStringLiteral("A"));
+}
+
+// The service key as the keyboard sends it: its key down asks the approval PIN in a window of its own, and that
+// window receives the key's release, which the till's keys never see. "RKSV füllen" shows all the same, once.
+TEST_P(GastroRksvTest, TheServiceKeyReleasedInThePinWindowStillShowsRksvFuellen) {
+    QPushButton* fuellen = kasse->findChild<QPushButton*>(QStringLiteral("btn_rksvfuellen"));
+    ASSERT_TRUE(fuellen);
+    ASSERT_TRUE(fuellen->isHidden());
+    const Qt::KeyboardModifiers dienst = Qt::ControlModifier | Qt::ShiftModifier;
+    InsertRow(Db(), QStringLiteral("Angestellte"), {{"ID_Ang", 1}, {"Name", "Chefin"}, {"PIN", HashPassword(QStringLiteral("1234"), 1000)}});
+    Session().UserRights[brBarverkauf_Einstellungen] = false;
+    kasse->ApplyZugang(TGastroZugang::Eingeschraenkt);
+    // the PIN's window: shown when the PIN is asked, the released key goes to it
+    struct TPinFenster : PromptService {
+        PromptService* Weiter = nullptr;
+        QWidget Fenster;
+        int Gefragt = 0;
+        PromptAnswer Ask(const PromptRequest& r) override {
+            if (r.text.contains(kFreigabePin)) {
+                ++Gefragt;
+                Fenster.show();
+                QKeyEvent los(QEvent::KeyRelease, Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier);
+                QApplication::sendEvent(&Fenster, &los);
+                Fenster.hide();
+            }
+            return Weiter->Ask(r);
+        }
+    } pin;
+    pin.Weiter = SetPromptService(&pin);
+    for (const bool sichtbar : {true, false}) {
+        SCOPED_TRACE(sichtbar);
+        prompts->Expect(kFreigabePin, mrOk, QStringLiteral("1234"));
+        EXPECT_TRUE(kasse->Servicetaste(Qt::Key_F9, dienst, true));
+        EXPECT_EQ(fuellen->isHidden(), !sichtbar);
+        // a release the till sees after all changes nothing more
+        EXPECT_TRUE(kasse->Servicetaste(Qt::Key_F9, dienst, false));
+        EXPECT_EQ(fuellen->isHidden(), !sichtbar);
+    }
+    SetPromptService(pin.Weiter);
+    EXPECT_EQ(pin.Gefragt, 2);
+    EXPECT_EQ(prompts->Remaining(), 0);
 }
 
 // "RKSV füllen" is shown and hidden by the service key; it asks before it signs and refuses without RKSV, without

@@ -12,6 +12,7 @@
 #include "tills/retail/bondruck.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 
 namespace {
@@ -279,6 +280,51 @@ TEST_P(BondruckTest, TheTseBlockPrintsEveryValueWholeOnEveryPaper) {
         QStringLiteral("EpsonBon.rtm"),
         [&](const TKassenDruck& d, const QString& format) { return PrintBarverkaufBon(rp, 1, b.Periode, b.Nummer, d, format, o, Db()); },
         [&](const QString& format) { return PdfText(Pdf(b, o, format)); }, code);
+}
+
+// An article name of 40 characters wraps on the roll beside its quantity and amount: the whole name on the paper,
+// nothing over it, the lines below moved down.
+TEST_P(BondruckTest, ALongArticleNamePrintsWholeOnTheRoll) {
+    const QString name = QStringLiteral("Bergkäse würzig gereift aus dem Allgäu g");
+    ASSERT_EQ(name.size(), 40);
+    // the line as the till keys it: the article's number and its name
+    InsertRow(Db(), QStringLiteral("Artikelstamm"), {{"Artikel", "1002"}, {"Name_AR", name}, {"MWST", 1}, {"Artikelgruppe", 1}});
+    TQuery q(lokal->Db(), QStringLiteral("insert into Artikelpositionen (ID_Artikelposition, Artikel, ArtikelName, Menge, Preis, "
+                                         "Rabatt, Gesamt, Groesse) values (:id, '1002', :n, 2.375, 18.90, 0, 44.89, -17)"));
+    q.Param(QStringLiteral("id"), NextLokalPositionId(baBarverkauf, lokal->Db())).Param(QStringLiteral("n"), name).ExecSQL();
+    Bonzeile(QStringLiteral("A"), 1, 1.29);
+    const TBarverkaufNummer b = Gespeichert();
+    QList<TReportPage> seiten;
+    const TDruckerAusgabe vorher = SetDruckerAusgabe([&](const TReportDocument& doc, const TReport&) { seiten = doc.pages; });
+    TKassenDruck d;
+    d.Drucker = QStringLiteral("Bondrucker");
+    EXPECT_TRUE(PrintBarverkaufBon(rp, 1, b.Periode, b.Nummer, d, QStringLiteral("BON"), TBonDruckOptionen(), Db()));
+    SetDruckerAusgabe(vorher);
+    ASSERT_EQ(seiten.size(), 1);
+    QList<TDrawItem> namen;
+    for (const TDrawItem& it : seiten[0].items)
+        if (it.element == QLatin1String("ppDBText37"))
+            namen << it;
+    ASSERT_EQ(namen.size(), 2);
+    constexpr double eps = 1e-6;
+    for (const TDrawItem& it : namen) {
+        SCOPED_TRACE(it.text.toStdString());
+        const QSizeF noetig = ReportTextSizeMm(it);
+        EXPECT_LE(noetig.width(), it.rect.width() + eps);
+        EXPECT_LE(noetig.height(), it.rect.height() + eps) << "the name is cut below its first line";
+        EXPECT_LE(it.rect.right(), seiten[0].width + eps);
+        for (const TDrawItem& andere : seiten[0].items) {
+            if ((andere.element == it.element && andere.rect == it.rect) || andere.kind == TDrawItem::Line)
+                continue;
+            const QRectF schnitt = it.rect.intersected(andere.rect);
+            EXPECT_FALSE(schnitt.width() > eps && schnitt.height() > eps)
+                << "over " << andere.element.toStdString() << " \"" << andere.text.toStdString() << "\" at " << andere.rect.top() << " .. "
+                << andere.rect.bottom() << ", the name at " << it.rect.top() << " .. " << it.rect.bottom();
+        }
+    }
+    const auto lang = std::find_if(namen.begin(), namen.end(), [&](const TDrawItem& it) { return it.text == name; });
+    ASSERT_NE(lang, namen.end());
+    EXPECT_GT(lang->rect.height(), 4.5) << "the name wraps onto a second line";
 }
 
 // A storno says so under its number and names the receipt it cancels with its date; a sale says nothing of the

@@ -4,6 +4,8 @@
 #include "kassentest.h"
 
 #include "core/ui/controls.h"
+#include "core/rules/prices.h"
+#include "core/data/dataset.h"
 #include "core/data/sqlwindowmodel.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formresizer.h"
@@ -91,6 +93,38 @@ TEST_P(KasseGeometrieTest, OpensAtItsDesignSizeAndScalesItsFontsWithTheWindow) {
 
 TEST_P(KasseGeometrieTest, EveryPageFitsEachScreenWithNothingOverlappingOrCut) {
     const QStringList fehler = Pruefe();
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
+}
+
+// A weighed article with a name of 40 characters on the receipt: at every size the amounts stay in view and are
+// read whole; the name takes the room they leave.
+TEST_P(KasseGeometrieTest, ALongArticleNameLeavesTheAmountsInView) {
+    Zeige();
+    QApplication::processEvents();
+    const QString name = QStringLiteral("Bio-Vollmilch frisch 3,8% Fett Glasfl 1L");
+    ASSERT_EQ(name.size(), 40);
+    for (const auto& [nr, text, menge, preis] : {std::tuple{"1001", name, 2.375, 18.90},
+                                                 std::tuple{"1002", QStringLiteral("Olivenseife handgemacht Lavendel 100 g"), 3.0, 3.90}}) {
+        TDataSet* t = dm->tbl_barverkauferfassen;
+        t->Append();
+        t->SetValue(QStringLiteral("Artikel"), QLatin1String(nr));
+        t->SetValue(QStringLiteral("ArtikelName"), text);
+        t->SetValue(QStringLiteral("Menge"), menge);
+        t->SetValue(QStringLiteral("Preis"), preis);
+        t->SetValue(QStringLiteral("Gesamt"), RoundToCents(menge * preis));
+        t->Post();
+    }
+    QTableView* bon = kasse->Bon().gr_barverkauf;
+    QStringList fehler;
+    for (const fenstergeometrie::TFenstergroesse& g : fenstergeometrie::kFenstergroessen) {
+        if (g.groesse.isValid())
+            kasse->resize(g.groesse);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        for (const QString& f : fenstergeometrie::RasterFehler(bon))
+            if (!f.contains(QStringLiteral("in column \"Artikel\"")))
+                fehler << QStringLiteral("%1: %2").arg(QLatin1String(g.name), f);
+    }
     EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
 }
 
