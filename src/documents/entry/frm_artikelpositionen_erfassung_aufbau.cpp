@@ -213,7 +213,8 @@ void TErfassungsSeite::BaueKopf(QWidget* parent) {
     grid->addWidget(s.lbl_modus, 0, 0);
     grid->addWidget(new QLabel(QStringLiteral("Datum"), s.pnl_kopf), 0, 1);
     grid->addWidget(s.ed_datum, 0, 2);
-    grid->addWidget(new QLabel(lieferant ? QStringLiteral("Lieferant") : QStringLiteral("Kunde"), s.pnl_kopf), 1, 0);
+    auto* kundeText = new QLabel(lieferant ? QStringLiteral("Lieferant") : QStringLiteral("Kunde"), s.pnl_kopf);
+    grid->addWidget(kundeText, 1, 0);
     grid->addWidget(s.ed_kunde, 1, 1);
     grid->addWidget(s.ed_kunde_name, 1, 2, 1, 2);
     grid->addWidget(s.lbl_strasse, 2, 2, 1, 2);
@@ -225,7 +226,8 @@ void TErfassungsSeite::BaueKopf(QWidget* parent) {
     s.ed_rechnungsempfaenger = Edit(s.pnl_kopf, SeitenName("ed_rechnungsempfaenger"));
     s.ed_rechnungsempfaenger_name = Beschriftung(s.pnl_kopf, s.ed_rechnungsempfaenger->objectName() + QStringLiteral("_name"),
                                                  QStringLiteral("kein Kunde angeführt"));
-    grid->addWidget(new QLabel(QStringLiteral("Rechnungsempf."), s.pnl_kopf), 4, 0);
+    auto* empfaengerText = new QLabel(QStringLiteral("Rechnungsempf."), s.pnl_kopf);
+    grid->addWidget(empfaengerText, 4, 0);
     grid->addWidget(s.ed_rechnungsempfaenger, 4, 1);
     grid->addWidget(s.ed_rechnungsempfaenger_name, 4, 2, 1, 2);
 
@@ -252,6 +254,16 @@ void TErfassungsSeite::BaueKopf(QWidget* parent) {
     s.ed_einmalkunde_nummer->hide();
     s.pnl_einmalkunde->hide();
     grid->addWidget(s.pnl_einmalkunde, 0, 5, 5, 1);
+    // The one-time customer's panel takes the place of the regular customer's fields while it shows, so the
+    // header keeps the height and width of a small screen. Connected before the page's own handler of the
+    // switch, which then focuses the field the user goes on with.
+    const QList<QWidget*> stammkunde{kundeText,           s.ed_kunde,       s.ed_kunde_name,          s.lbl_strasse,
+                                     s.lbl_plz_ort,       empfaengerText,   s.ed_rechnungsempfaenger, s.ed_rechnungsempfaenger_name,
+                                     s.btn_kopfok_stammkunde};
+    connect(s.sw_einmalkunde, &QCheckBox::toggled, this, [stammkunde](bool an) {
+        for (QWidget* w : stammkunde)
+            w->setVisible(!an);
+    });
 
     const QString knopfText = QStringLiteral("Kopfdaten OK - %1 erfassen").arg(s.Name);
     s.btn_kopfok_stammkunde->setText(knopfText);

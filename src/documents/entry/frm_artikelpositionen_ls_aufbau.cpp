@@ -9,6 +9,7 @@
 #include "core/ui/fenstergrid.h"
 #include "documents/entry/positionsfelder.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -198,8 +199,16 @@ void TLieferscheinSeite::Aufbauen() {
                                     pnl_fuss_ls);
     rg_auswahl_ls->setObjectName(QStringLiteral("rg_auswahl_ls"));
     rg_auswahl_ls->SetItemIndex(0);
-    for (int i = 0; i < 4; ++i)
-        rg_auswahl_ls->Button(i)->setFocusPolicy(Qt::ClickFocus);
+    // The four outputs two by two and the text and preview buttons in two rows: the footer leaves the
+    // positions' grid its height on a small screen.
+    auto* auswahl = new QGridLayout;
+    for (int i = 0; i < 4; ++i) {
+        QAbstractButton* b = rg_auswahl_ls->Button(i);
+        b->setFocusPolicy(Qt::ClickFocus);
+        rg_auswahl_ls->layout()->removeWidget(b);
+        auswahl->addWidget(b, i / 2, i % 2);
+    }
+    static_cast<QBoxLayout*>(rg_auswahl_ls->layout())->addLayout(auswahl);
     zeile->addWidget(rg_auswahl_ls);
     auto* rechts = new QFormLayout;
     lbl_zahlschein = Named<QLabel>(pnl_fuss_ls, "lbl_zahlschein");
@@ -215,14 +224,15 @@ void TLieferscheinSeite::Aufbauen() {
     connect(Feldknopf(ed_leistungszeitraum_ls), &QAction::triggered, this, &TLieferscheinSeite::ed_leistungszeitraum_lsButtonClick);
     rechts->addRow(lbl_lzr_ls, ed_leistungszeitraum_ls);
     zeile->addLayout(rechts, 1);
-    auto* texte = new QVBoxLayout;
+    auto* texte = new QGridLayout;
     btn_kopftext_li = MakeButton(pnl_fuss_ls, "btn_kopftext_li", QStringLiteral("Kopf"));
     btn_fusstext_li = MakeButton(pnl_fuss_ls, "btn_fusstext_li", QStringLiteral("Abschl."));
     btn_ls_vorschau = MakeButton(pnl_fuss_ls, "btn_ls_vorschau", QStringLiteral("Vorschau"));
-    for (QPushButton* b : {btn_kopftext_li, btn_fusstext_li, btn_ls_vorschau}) {
+    for (QPushButton* b : {btn_kopftext_li, btn_fusstext_li, btn_ls_vorschau})
         b->setFocusPolicy(Qt::ClickFocus);
-        texte->addWidget(b);
-    }
+    texte->addWidget(btn_kopftext_li, 0, 0);
+    texte->addWidget(btn_fusstext_li, 0, 1);
+    texte->addWidget(btn_ls_vorschau, 1, 0, 1, 2);
     zeile->addLayout(texte);
     fuss->insertLayout(0, zeile);
     re_kopftext_li = Named<QTextEdit>(pnl_fuss_ls, "re_kopftext_li");

@@ -61,6 +61,10 @@ void MacheEditorSeiten(Tfrm_artikelpositionen& rahmen) {
             if (tab != seite->Rollen().ts_erfassung && tab->findChildren<QTableView*>().isEmpty())
                 InhaltRollt(tab);
         }
+        // The one-time customer's panel in the header: its fields two by two, as high as the regular
+        // customer's rows whose place it takes.
+        if (QWidget* einmalkunde = seite->Rollen().pnl_einmalkunde)
+            ZweiSpaltig(einmalkunde);
     }
 
     // The overviews load a stored document into their entry tab.

@@ -4,6 +4,7 @@
 
 #include "core/ui/controls.h"
 
+#include <QAbstractScrollArea>
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -91,4 +92,48 @@ QScrollArea* InhaltRollt(QWidget* seite) {
     rollbar->setObjectName(seite->objectName() + QStringLiteral("_rollbar"));
     rahmen->addWidget(rollbar);
     return rollbar;
+}
+
+void ZweiSpaltig(QWidget* panel) {
+    auto* form = qobject_cast<QFormLayout*>(panel->layout());
+    if (!form)
+        return;
+    struct TZeile {
+        QWidget* beschriftung;
+        QWidget* feld;
+    };
+    QList<TZeile> paare, hohe;
+    QList<QWidget*> knoepfe;
+    for (int zeile = 0; zeile < form->rowCount(); ++zeile) {
+        const QLayoutItem* l = form->itemAt(zeile, QFormLayout::LabelRole);
+        const QLayoutItem* f = form->itemAt(zeile, QFormLayout::FieldRole);
+        if (const QLayoutItem* ganz = form->itemAt(zeile, QFormLayout::SpanningRole); ganz && ganz->widget())
+            knoepfe << ganz->widget();
+        else if (f && f->widget())
+            (qobject_cast<QAbstractScrollArea*>(f->widget()) ? hohe : paare) << TZeile{l ? l->widget() : nullptr, f->widget()};
+    }
+    const QMargins rand = form->contentsMargins();
+    while (QLayoutItem* item = form->takeAt(0))
+        delete item;
+    delete form;
+    auto* gitter = new QGridLayout(panel);
+    gitter->setContentsMargins(rand);
+    int zeile = 0;
+    for (int i = 0; i < paare.size(); ++i) {
+        const int spalte = (i % 2) * 2;
+        if (paare[i].beschriftung)
+            gitter->addWidget(paare[i].beschriftung, zeile, spalte);
+        gitter->addWidget(paare[i].feld, zeile, spalte + 1);
+        if (i % 2 == 1 || i + 1 == paare.size())
+            ++zeile;
+    }
+    for (const TZeile& z : hohe) {
+        if (z.beschriftung)
+            gitter->addWidget(z.beschriftung, zeile, 0);
+        gitter->addWidget(z.feld, zeile++, 1, 1, 3);
+    }
+    for (int i = 0; i < knoepfe.size(); ++i)
+        gitter->addWidget(knoepfe[i], zeile, (i % 2) * 2, 1, 2);
+    gitter->setColumnStretch(1, 1);
+    gitter->setColumnStretch(3, 1);
 }

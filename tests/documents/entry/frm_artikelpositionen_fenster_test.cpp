@@ -167,6 +167,28 @@ TEST_P(EditorFensterTest, EveryPageAndTabShowsItsCommandsOnBothScreens) {
         const QStringList fehler = fenstergeometrie::JedeGroesse(form, QStringLiteral("Editor_%1").arg(QLatin1String(seite.name)), pruefung);
         EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
     }
+    // With the one-time customer's panel open in the header: every page and tab at every size, the commands in
+    // view; unticked, the regular customer's fields come back.
+    for (const TSeitenwahl& seite : kSeiten) {
+        const TBelegSeite& s = form->Seite(seite.art);
+        if (!s.sw_einmalkunde)
+            continue;
+        SCOPED_TRACE(seite.name);
+        (form->*seite.oeffnen)();
+        s.pc->setCurrentWidget(s.ts_erfassung);
+        s.sw_einmalkunde->setChecked(true);
+        form->resize(1024, kBildschirmHoehe);
+        QApplication::processEvents();
+        ASSERT_TRUE(s.pnl_einmalkunde->isVisible());
+        const QStringList fehler =
+            fenstergeometrie::JedeGroesse(form, QStringLiteral("Editor_%1_Einmalkunde").arg(QLatin1String(seite.name)), pruefung);
+        EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
+        s.pc->setCurrentWidget(s.ts_erfassung);
+        s.sw_einmalkunde->setChecked(false);
+        QApplication::processEvents();
+        EXPECT_TRUE(s.ed_kunde->isVisible());
+        EXPECT_FALSE(s.pnl_einmalkunde->isVisible());
+    }
     // The message of a save with the PDF's path keeps the window as wide as the small screen.
     form->resize(1024, kBildschirmHoehe);
     form->SetStatus(1, QStringLiteral("Transaktion erfolgreich: Rechnung Nr. 1 gespeichert, PDF: %1/PDF-Ausdrucke/RechnungNr_1.pdf")

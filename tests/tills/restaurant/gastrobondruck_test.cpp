@@ -527,6 +527,67 @@ TEST_P(GastroBondruckTest, TheVatLetterOfALinePrintsInsideTheRollBeforeTheQuanti
     }
 }
 
+// An article name of 40 characters wraps on the roll beside its quantity, price and amount: on a roll of 80 and
+// of 58 mm the whole name on the paper, nothing over it, the kitchen note below moved down; pdftotext reads the
+// name's words in their order.
+TEST_P(GastroBondruckTest, ALongArticleNamePrintsWholeOnTheRoll) {
+    RV_REQUIRE_TOOL("pdftotext");
+    const QString name = QStringLiteral("Wiener Schnitzel vom Kalb, Preiselbeeren");
+    ASSERT_EQ(name.size(), 40);
+    Artikel(QStringLiteral("SCHNITZEL"), name, 1, {{"IstKuechenArtikel", 1}});
+    Bonzeile(17, 1, QStringLiteral("SCHNITZEL"), 2, 18.90, {{"KuechenInfo", "ohne Zitrone"}});
+    Bonzeile(17, 2, QStringLiteral("COLA"), 1, 3.00);
+    const TReportTemplate rolle = LoadReportTemplate(QStringLiteral(RV_SOURCE_DIR "/Reports/EpsonBonGastro.rtm"));
+    for (const double breite : {80.0, 58.0}) {
+        SCOPED_TRACE(breite);
+        TReportTemplate t = rolle;
+        t.page.width = breite;
+        SaveReportTemplate(t, ReportTemplatePath(QStringLiteral("EpsonBonGastro.rtm")));
+        QList<TReportPage> seiten;
+        const TDruckerAusgabe vorher = SetDruckerAusgabe([&](const TReportDocument& doc, const TReport&) { seiten = doc.pages; });
+        TKassenDruck d;
+        d.Drucker = QStringLiteral("Bondrucker");
+        EXPECT_TRUE(PrintGastroBonNach(1, kPeriode, 17, d, 0, QStringLiteral("BON"), Db()));
+        SetDruckerAusgabe(vorher);
+        ASSERT_EQ(seiten.size(), 1);
+        const TDrawItem* lang = nullptr;
+        const TDrawItem* notiz = nullptr;
+        for (const TDrawItem& it : seiten[0].items) {
+            if (it.element == QLatin1String("ed_artikelnamea4") && it.text == name)
+                lang = &it;
+            if (it.element == QLatin1String("me_kuecheninforechnung") && it.text == QLatin1String("ohne Zitrone"))
+                notiz = &it;
+        }
+        ASSERT_TRUE(lang && notiz);
+        constexpr double eps = 1e-6;
+        const QSizeF noetig = ReportTextSizeMm(*lang);
+        EXPECT_LE(noetig.width(), lang->rect.width() + eps);
+        EXPECT_LE(noetig.height(), lang->rect.height() + eps) << "the name is cut below its first line";
+        EXPECT_GT(lang->rect.height(), 4.5) << "the name wraps onto a second line";
+        EXPECT_LE(lang->rect.right(), seiten[0].width + eps);
+        EXPECT_GE(notiz->rect.top(), lang->rect.bottom() - eps) << "the kitchen note moves below the name";
+        for (const TDrawItem& andere : seiten[0].items) {
+            if (&andere == lang || andere.kind == TDrawItem::Line)
+                continue;
+            const QRectF schnitt = lang->rect.intersected(andere.rect);
+            EXPECT_FALSE(schnitt.width() > eps && schnitt.height() > eps)
+                << "over " << andere.element.toStdString() << " \"" << andere.text.toStdString() << "\" at " << andere.rect.top() << " .. "
+                << andere.rect.bottom() << ", the name at " << lang->rect.top() << " .. " << lang->rect.bottom();
+        }
+
+        // on paper: every word of the name in its order, on the 80 mm roll the amount of the line (2 x 18.90)
+        const QString text = Text(17);
+        QStringList woerter;
+        for (const QString& w : name.split(QLatin1Char(' ')))
+            woerter << QRegularExpression::escape(w);
+        EXPECT_TRUE(text.contains(QRegularExpression(woerter.join(QStringLiteral("\\s+(?:[0-9,]+\\s+)*")))))
+            << text.toStdString();
+        if (breite == 80.0) {
+            EXPECT_TRUE(text.contains(QStringLiteral("37,80"))) << text.toStdString();
+        }
+    }
+}
+
 // A storno says so under its number and names the receipt it cancels with its date; the receipt it cancels says
 // nothing of the kind. The two receipts of a change of the payment kind name each other.
 TEST_P(GastroBondruckTest, AStornoAndAChangeOfThePaymentKindSayWhatTheyAre) {
