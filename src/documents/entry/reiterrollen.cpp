@@ -11,6 +11,8 @@
 #include <QScrollArea>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 // The items of `alt` in their places in a layout of the same kind on `inhalt`; `alt` is left empty.
@@ -113,11 +115,12 @@ void ZweiSpaltig(QWidget* panel) {
             (qobject_cast<QAbstractScrollArea*>(f->widget()) ? hohe : paare) << TZeile{l ? l->widget() : nullptr, f->widget()};
     }
     const QMargins rand = form->contentsMargins();
-    while (QLayoutItem* item = form->takeAt(0))
-        delete item;
+    // takeAt answers null for a slot of the form left empty: count down, never stop early.
+    while (form->count() > 0)
+        delete form->takeAt(form->count() - 1);
     delete form;
     auto* gitter = new QGridLayout(panel);
-    gitter->setContentsMargins(rand);
+    gitter->setContentsMargins(rand.left(), 2, rand.right(), 2);
     int zeile = 0;
     for (int i = 0; i < paare.size(); ++i) {
         const int spalte = (i % 2) * 2;
@@ -127,13 +130,22 @@ void ZweiSpaltig(QWidget* panel) {
         if (i % 2 == 1 || i + 1 == paare.size())
             ++zeile;
     }
-    for (const TZeile& z : hohe) {
-        if (z.beschriftung)
-            gitter->addWidget(z.beschriftung, zeile, 0);
-        gitter->addWidget(z.feld, zeile++, 1, 1, 3);
-    }
+    // The buttons below the short fields, a memo in a third column beside them under its caption: the last one
+    // reaches down to the buttons' row, so the panel grows no higher and hardly wider than its short fields.
+    const int unten = knoepfe.isEmpty() ? std::max(zeile - 1, 0) : zeile;
     for (int i = 0; i < knoepfe.size(); ++i)
         gitter->addWidget(knoepfe[i], zeile, (i % 2) * 2, 1, 2);
+    for (int k = 0, oben = 0; k < hohe.size(); ++k) {
+        if (hohe[k].beschriftung)
+            gitter->addWidget(hohe[k].beschriftung, oben++, 4);
+        const int hoehe = k + 1 == hohe.size() ? std::max(unten - oben + 1, 1) : 1;
+        gitter->addWidget(hohe[k].feld, oben, 4, hoehe, 1);
+        oben += hoehe;
+    }
     gitter->setColumnStretch(1, 1);
     gitter->setColumnStretch(3, 1);
+    if (!hohe.isEmpty())
+        gitter->setColumnStretch(4, 1);
+    // rows close together: the panel stands in the place of the regular customer's rows
+    gitter->setVerticalSpacing(2);
 }
