@@ -237,8 +237,8 @@ private:
 // The content of `seite` (its layout and widgets) moved into a frameless scroll area that fills it: a tab taller
 // than a small screen scrolls within itself and stays the tab its notebook shows.
 QScrollArea* InhaltRollt(QWidget* seite);
-// The rows of the form layout of `panel` two by two side by side, a field that scrolls (a memo) on a row of its
-// own, the buttons side by side below: a panel of short fields half as high.
+// The rows of the form layout of `panel` two by two side by side, the buttons side by side below, a field that
+// scrolls (a memo) in a third column beside them: a panel of short fields half as high.
 void ZweiSpaltig(QWidget* panel);
 
 // Runs `arbeit`; an error is ignored (the editor's steps whose failure does no harm). False when it failed.

@@ -189,6 +189,19 @@ protected:
     QString Text(int nummer, int sortierung = 0, const QString& format = QStringLiteral("BON")) {
         return PdfText(Pdf(nummer, sortierung, format));
     }
+    // The receipt laid out on a roll `breite` mm wide (the shipped roll layout, made narrower) as the printer gets it.
+    QList<TReportPage> AufRolle(int nummer, double breite) {
+        TReportTemplate t = LoadReportTemplate(QStringLiteral(RV_SOURCE_DIR "/Reports/EpsonBonGastro.rtm"));
+        t.page.width = breite;
+        SaveReportTemplate(t, ReportTemplatePath(QStringLiteral("EpsonBonGastro.rtm")));
+        QList<TReportPage> seiten;
+        const TDruckerAusgabe vorher = SetDruckerAusgabe([&](const TReportDocument& doc, const TReport&) { seiten = doc.pages; });
+        TKassenDruck d;
+        d.Drucker = QStringLiteral("Bondrucker");
+        EXPECT_TRUE(PrintGastroBonNach(1, kPeriode, nummer, d, 0, QStringLiteral("BON"), Db()));
+        SetDruckerAusgabe(vorher);
+        return seiten;
+    }
 
     std::unique_ptr<FixedClock> uhr;
 };
@@ -466,18 +479,9 @@ TEST_P(GastroBondruckTest, TheVatLetterOfALinePrintsInsideTheRollBeforeTheQuanti
     RV_REQUIRE_TOOL("pdftotext");
     Session().ShowMwstSymbol = true;
     Bonzeile(17, 1, QStringLiteral("SUPPE"), 2, 4.50);
-    const TReportTemplate rolle = LoadReportTemplate(QStringLiteral(RV_SOURCE_DIR "/Reports/EpsonBonGastro.rtm"));
     for (const double breite : {80.0, 58.0}) {
         SCOPED_TRACE(breite);
-        TReportTemplate t = rolle;
-        t.page.width = breite;
-        SaveReportTemplate(t, ReportTemplatePath(QStringLiteral("EpsonBonGastro.rtm")));
-        QList<TReportPage> seiten;
-        const TDruckerAusgabe vorher = SetDruckerAusgabe([&](const TReportDocument& doc, const TReport&) { seiten = doc.pages; });
-        TKassenDruck d;
-        d.Drucker = QStringLiteral("Bondrucker");
-        EXPECT_TRUE(PrintGastroBonNach(1, kPeriode, 17, d, 0, QStringLiteral("BON"), Db()));
-        SetDruckerAusgabe(vorher);
+        const QList<TReportPage> seiten = AufRolle(17, breite);
         ASSERT_EQ(seiten.size(), 1);
         const TDrawItem* buchstabe = nullptr;
         const TDrawItem* menge = nullptr;
@@ -537,18 +541,9 @@ TEST_P(GastroBondruckTest, ALongArticleNamePrintsWholeOnTheRoll) {
     Artikel(QStringLiteral("SCHNITZEL"), name, 1, {{"IstKuechenArtikel", 1}});
     Bonzeile(17, 1, QStringLiteral("SCHNITZEL"), 2, 18.90, {{"KuechenInfo", "ohne Zitrone"}});
     Bonzeile(17, 2, QStringLiteral("COLA"), 1, 3.00);
-    const TReportTemplate rolle = LoadReportTemplate(QStringLiteral(RV_SOURCE_DIR "/Reports/EpsonBonGastro.rtm"));
     for (const double breite : {80.0, 58.0}) {
         SCOPED_TRACE(breite);
-        TReportTemplate t = rolle;
-        t.page.width = breite;
-        SaveReportTemplate(t, ReportTemplatePath(QStringLiteral("EpsonBonGastro.rtm")));
-        QList<TReportPage> seiten;
-        const TDruckerAusgabe vorher = SetDruckerAusgabe([&](const TReportDocument& doc, const TReport&) { seiten = doc.pages; });
-        TKassenDruck d;
-        d.Drucker = QStringLiteral("Bondrucker");
-        EXPECT_TRUE(PrintGastroBonNach(1, kPeriode, 17, d, 0, QStringLiteral("BON"), Db()));
-        SetDruckerAusgabe(vorher);
+        const QList<TReportPage> seiten = AufRolle(17, breite);
         ASSERT_EQ(seiten.size(), 1);
         const TDrawItem* lang = nullptr;
         const TDrawItem* notiz = nullptr;
