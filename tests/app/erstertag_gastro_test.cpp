@@ -438,6 +438,8 @@ protected:
         QTimer::singleShot(0, [] {
             if (!frm_vorschau || !frm_vorschau->isVisible())
                 return;
+            // the user's way: the button the preview shows
+            EXPECT_TRUE(frm_vorschau->btn_pdf->isVisible());
             frm_vorschau->btn_pdf->click();
             frm_vorschau->close();
         });

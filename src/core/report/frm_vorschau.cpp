@@ -238,7 +238,9 @@ void ShowReportPreview(TReport& report, const TReportDocument& doc) {
     form.SetReport(&report, doc);
     form.btn_schliessen->show();
     form.SpeedButton5->setVisible(report.PreviewPrintVisible);
-    form.btn_pdf->setVisible(report.PreviewPrintVisible);
+    // A PDF of what the preview shows is no print: where a till keeps printing to its own print path (a
+    // receipt, a closing), the user can still keep or pass on the receipt as a file.
+    form.btn_pdf->show();
     // The template's handler for the preview window (the tills hide the print button there).
     if (!report.Template().previewFormCreate.isEmpty())
         report.Call(report.Template().previewFormCreate);
