@@ -4,6 +4,7 @@
 #include "core/data/database.h"
 #include "core/data/dataset.h"
 #include "core/data/protokoll.h"
+#include "core/data/sqlitehandle.h"
 #include "core/exceptions.h"
 #include "core/secrets.h"
 
@@ -109,10 +110,9 @@ void MysqlMehrereAnweisungenAus(const QSqlDatabase& db) {
 }
 
 sqlite3* SqliteVerbindung(const QSqlDatabase& db) {
-    const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        throw EDatenbankFehler(QStringLiteral("Die Verbindung der SQL-Konsole ist keine SQLite-Verbindung."));
-    return *static_cast<sqlite3* const*>(h.constData());
+    if (sqlite3* h = SqliteHandle(db))
+        return h;
+    throw EDatenbankFehler(QStringLiteral("Die Verbindung der SQL-Konsole ist keine SQLite-Verbindung."));
 }
 
 // SQLite has no logins: the console's connection gets a guard that SQLite asks while it prepares a statement.

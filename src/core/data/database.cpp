@@ -1,4 +1,5 @@
 #include "core/data/database.h"
+#include "core/data/sqlitehandle.h"
 
 #include <algorithm>
 
@@ -51,15 +52,6 @@ int WarteAufSperre(void* arg, int count) {
     return 1;
 }
 
-sqlite3* SqliteHandle(const QSqlDatabase& db) {
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(v.data());
-}
-
 void Exec(const QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
     q.exec(sql);
@@ -72,6 +64,15 @@ QString Ort(const QSqlDatabase& db) {
     return host;
 }
 } // namespace
+
+sqlite3* SqliteHandle(const QSqlDatabase& db) {
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.data());
+}
 
 QSqlDatabase MainDb() { return QSqlDatabase::database(g_main, false); }
 QSqlDatabase LocalDb() { return QSqlDatabase::database(g_local, false); }

@@ -1,6 +1,7 @@
 #include "core/data/zeilenleser.h"
 
 #include "core/data/query.h"
+#include "core/data/sqlitehandle.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -8,16 +9,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-// The SQLite connection under `db`; null on a server.
-sqlite3* Sqlite(const QSqlDatabase& db) {
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(h.constData());
-}
 
 [[noreturn]] void SqliteFehler(sqlite3* db, const QString& was) {
     ThrowDatenbankFehler(QSqlError(was, QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
@@ -28,7 +19,7 @@ sqlite3* Sqlite(const QSqlDatabase& db) {
 } // namespace
 
 TZeilenLeser::TZeilenLeser(const QSqlDatabase& db, const QString& sql) : m_q(db) {
-    if (sqlite3* h = Sqlite(db)) {
+    if (sqlite3* h = SqliteHandle(db)) {
         const QByteArray text = sql.toUtf8();
         if (sqlite3_prepare_v2(h, text.constData(), static_cast<int>(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
             sqlite3_finalize(m_stmt);
