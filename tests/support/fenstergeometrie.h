@@ -255,6 +255,26 @@ inline QString Abgeschnitten(const QWidget* w) {
     return QString();
 }
 
+// An entry field the layout squeezed below five characters (or its length, when shorter): what the user types
+// there cannot be read back. Fields of a combo or spin box are theirs to size.
+inline QString ZuSchmal(const QWidget* w) {
+    const auto* e = qobject_cast<const QLineEdit*>(w);
+    if (!e || e->isReadOnly() || qobject_cast<const QAbstractSpinBox*>(e->parentWidget()) ||
+        qobject_cast<const QComboBox*>(e->parentWidget()))
+        return QString();
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    const QRect feld = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+    const QMargins m = e->textMargins();
+    const int platz = feld.width() - m.left() - m.right() - 4;
+    const int zeichen = std::min(e->maxLength(), 5);
+    const int braucht = QFontMetrics(e->font()).horizontalAdvance(QString(zeichen, QLatin1Char('0')));
+    if (platz >= braucht)
+        return QString();
+    return QStringLiteral("%1 squeezed: it shows %2 px, %3 characters need %4").arg(Name(w)).arg(platz).arg(zeichen).arg(braucht);
+}
+
 // A grid read whole: no column behind a horizontal scroll bar, every column title and every value the grid
 // shows now (an amount above all) as wide as its column lets it be. The faults name the grid and the column.
 inline QStringList RasterFehler(const QTableView* t) {
@@ -300,6 +320,8 @@ struct TPruefung {
     bool Beschriftung = true;
     // grids read whole (RasterFehler)
     bool Raster = false;
+    // entry fields at least five characters wide (ZuSchmal)
+    bool Feldbreite = false;
     // controls whose placement the user chose (the floor plan's tiles): neither overlap nor caption counts
     std::function<bool(const QWidget*)> Frei;
     // the window's commands (BefehleAusserSicht) are in view without scrolling
@@ -357,6 +379,9 @@ inline QStringList Fehler(QWidget* fenster, const TPruefung& p = {}) {
             fehler << a;
         if (p.Beschriftung && !(p.Frei && p.Frei(w)))
             if (const QString a = Abgeschnitten(w); !a.isEmpty())
+                fehler << a;
+        if (p.Feldbreite)
+            if (const QString a = ZuSchmal(w); !a.isEmpty())
                 fehler << a;
         if (const auto* t = qobject_cast<const QTableView*>(w); t && p.Raster)
             fehler << RasterFehler(t);

@@ -119,7 +119,8 @@ void TAngebotsSeite::Aufbauen() {
     auto* kopfzeilen = static_cast<QGridLayout*>(s.pnl_kopf->layout());
     ed_angebotstitel = Named<QLineEdit>(s.pnl_kopf, "ed_angebotstitel");
     ed_vorlagentitel = Named<QLineEdit>(s.pnl_kopf, "ed_vorlagentitel");
-    kopfzeilen->addWidget(new QLabel(QStringLiteral("Angebotstitel"), s.pnl_kopf), 5, 0);
+    auto* titelText = new QLabel(QStringLiteral("Angebotstitel"), s.pnl_kopf);
+    kopfzeilen->addWidget(titelText, 5, 0);
     kopfzeilen->addWidget(ed_angebotstitel, 5, 1, 1, 3);
     kopfzeilen->addWidget(new QLabel(QStringLiteral("Vorlage"), s.pnl_kopf), 6, 0);
     kopfzeilen->addWidget(ed_vorlagentitel, 6, 1, 1, 3);
@@ -202,8 +203,18 @@ void TAngebotsSeite::Aufbauen() {
     btn_help_an = Klickknopf(pnl_kopf_an, "btn_help_an", QStringLiteral("?"));
     kopf->addWidget(btn_help_an, 0, kopf->columnCount());
     // Beside the title, under the template's buttons: the header keeps the positions' grid in the window.
-    kopf->addWidget(new QLabel(QStringLiteral("Gültig bis"), pnl_kopf_an), 5, 4, Qt::AlignRight);
+    auto* gueltigText = new QLabel(QStringLiteral("Gültig bis"), pnl_kopf_an);
+    kopf->addWidget(gueltigText, 5, 4, Qt::AlignRight);
     kopf->addWidget(ed_angebotgueltigbis, 5, 5);
+    // A one-time customer's offer takes its title and validity from the panel's own pair: the panel stands in
+    // for the registered customer's pair as well, so it has their row too and the header grows no higher.
+    kopf->removeWidget(pnl_einmalkunde_an);
+    kopf->addWidget(pnl_einmalkunde_an, 1, 0, 5, 6);
+    const QList<QWidget*> stammpaar{titelText, ed_angebotstitel, gueltigText, ed_angebotgueltigbis};
+    connect(sw_einmalkunde_an, &QCheckBox::toggled, this, [stammpaar](bool an) {
+        for (QWidget* w : stammpaar)
+            w->setVisible(!an);
+    });
     static_cast<QFormLayout*>(pnl_einmalkunde_an->layout())->insertRow(5, QStringLiteral("Gültig bis"), ed_angebotgueltigbisEKU);
     connect(ed_kunde_an->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::TrailingPosition), &QAction::triggered,
             this, Geschuetzt(&TAngebotsSeite::ed_kunde_anButtonClick));

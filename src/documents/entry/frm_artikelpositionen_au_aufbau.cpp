@@ -156,7 +156,9 @@ void TAuftragsSeite::Aufbauen() {
 
     // Header: the help of the order entry and the field buttons of customer and recipient.
     btn_help_au = Klickknopf(pnl_kopf_au, "btn_help_au", QStringLiteral("?"));
-    static_cast<QGridLayout*>(pnl_kopf_au->layout())->addWidget(btn_help_au, 2, 4);
+    // top right as on the other pages: below the header's button the one-time panel would cover it
+    auto* kopf = static_cast<QGridLayout*>(pnl_kopf_au->layout());
+    kopf->addWidget(btn_help_au, 0, kopf->columnCount());
     connect(ed_kunde_au->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::TrailingPosition), &QAction::triggered,
             this, Geschuetzt(&TAuftragsSeite::ed_kunde_auButtonClick));
     connect(ed_rechnungsempfaenger_au->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::TrailingPosition),

@@ -253,7 +253,8 @@ void TErfassungsSeite::BaueKopf(QWidget* parent) {
     s.ed_einmalkunde_nummer->setText(QStringLiteral("0"));
     s.ed_einmalkunde_nummer->hide();
     s.pnl_einmalkunde->hide();
-    grid->addWidget(s.pnl_einmalkunde, 0, 5, 5, 1);
+    // under the date, across the rows and columns of the regular customer's fields it stands in for
+    grid->addWidget(s.pnl_einmalkunde, 1, 0, 4, 5);
     // The one-time customer's panel takes the place of the regular customer's fields while it shows, so the
     // header keeps the height and width of a small screen. Connected before the page's own handler of the
     // switch, which then focuses the field the user goes on with.
@@ -297,6 +298,8 @@ void TErfassungsSeite::BauePositionen(QWidget* parent) {
     }
     s.ed_text = Edit(s.pnl_details, SeitenName("ed_text"));
     s.ed_text->setMaxLength(200);
+    // a free text: the layout would squeeze it to a few pixels before the price fields on a small screen
+    MindestZeichen(s.ed_text, 8);
     feld(s.ed_text, "Text");
     if (!m_def.Lieferant) {
         s.ed_einkaufspreis = Edit(s.pnl_details, SeitenName("ed_einkaufspreis"));

@@ -8,6 +8,7 @@
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QWidget>
 
@@ -96,6 +97,10 @@ QScrollArea* InhaltRollt(QWidget* seite) {
     return rollbar;
 }
 
+void MindestZeichen(QLineEdit* feld, int zeichen) {
+    feld->setMinimumWidth(feld->fontMetrics().horizontalAdvance(QString(zeichen, QLatin1Char('0'))) + 12);
+}
+
 void ZweiSpaltig(QWidget* panel) {
     auto* form = qobject_cast<QFormLayout*>(panel->layout());
     if (!form)
@@ -127,14 +132,24 @@ void ZweiSpaltig(QWidget* panel) {
         if (paare[i].beschriftung)
             gitter->addWidget(paare[i].beschriftung, zeile, spalte);
         gitter->addWidget(paare[i].feld, zeile, spalte + 1);
+        if (auto* e = qobject_cast<QLineEdit*>(paare[i].feld))
+            MindestZeichen(e, 8);
         if (i % 2 == 1 || i + 1 == paare.size())
             ++zeile;
     }
     // The buttons below the short fields, a memo in a third column beside them under its caption: the last one
     // reaches down to the buttons' row, so the panel grows no higher and hardly wider than its short fields.
     const int unten = knoepfe.isEmpty() ? std::max(zeile - 1, 0) : zeile;
-    for (int i = 0; i < knoepfe.size(); ++i)
-        gitter->addWidget(knoepfe[i], zeile, (i % 2) * 2, 1, 2);
+    // The buttons in one row across both pairs: in a pair's column a long caption ("Kopfdaten OK - Lieferschein
+    // erfassen") would widen the first pair and squeeze the second pair's fields to a few pixels.
+    if (!knoepfe.isEmpty()) {
+        auto* reihe = new QHBoxLayout;
+        reihe->setContentsMargins(0, 0, 0, 0);
+        for (QWidget* k : knoepfe)
+            reihe->addWidget(k);
+        reihe->addStretch(1);
+        gitter->addLayout(reihe, zeile, 0, 1, 4);
+    }
     for (int k = 0, oben = 0; k < hohe.size(); ++k) {
         if (hohe[k].beschriftung)
             gitter->addWidget(hohe[k].beschriftung, oben++, 4);

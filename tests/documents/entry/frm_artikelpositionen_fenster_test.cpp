@@ -157,6 +157,7 @@ TEST_P(EditorFensterTest, EveryPageAndTabShowsItsCommandsOnBothScreens) {
     EXPECT_LE(form->minimumSizeHint().height(), kBildschirmHoehe);
     fenstergeometrie::TPruefung pruefung;
     pruefung.Befehle = true;
+    pruefung.Feldbreite = true;
     pruefung.WeitereBefehle = Hauptbefehle(form);
     ASSERT_GT(pruefung.WeitereBefehle.size(), 40);
     for (const TSeitenwahl& seite : kSeiten) {
