@@ -241,7 +241,7 @@ void TAngebotsSeite::Aufbauen() {
     grid->addWidget(new QLabel(QStringLiteral("ÜEPR%"), pnl_details_an), 0, spalte + 2);
     grid->addWidget(ed_UeEKPR, 1, spalte + 2);
     s.felder->Text(DBEdit7, QStringLiteral("Einheit"));
-    s.felder->Anzeige(DBEdit8, QStringLiteral("Gesamt"));
+    s.felder->Betrag(DBEdit8, QStringLiteral("Gesamt"));
     auto* knoepfe = new QHBoxLayout;
     btn_neueposition = MakeButton(pnl_details_an, "btn_neueposition", QStringLiteral("+ Position"));
     btn_zusatz_an = Klickknopf(pnl_details_an, "btn_zusatz_an", QStringLiteral("Zusatztext"));

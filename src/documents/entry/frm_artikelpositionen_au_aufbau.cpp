@@ -179,7 +179,7 @@ void TAuftragsSeite::Aufbauen() {
     grid->addWidget(new QLabel(QStringLiteral("Info"), pnl_details_au), 0, spalte + 2);
     grid->addWidget(DBText3, 1, spalte + 2);
     s.felder->Text(DBEdit4, QStringLiteral("Einheit"));
-    s.felder->Anzeige(DBEdit5, QStringLiteral("Gesamt"));
+    s.felder->Betrag(DBEdit5, QStringLiteral("Gesamt"));
     s.felder->Anzeige(DBText3, QStringLiteral("Info"));
     auto* knoepfe = new QHBoxLayout;
     BitBtn2 = MakeButton(pnl_details_au, "BitBtn2", QStringLiteral("+ Position"));

@@ -214,7 +214,7 @@ void TBestellSeite::Aufbauen() {
     grid->addWidget(new QLabel(QStringLiteral("Gesamt"), pnl_details_be), 0, sp + 1);
     grid->addWidget(lbl_gesamt_be, 1, sp + 1);
     s.felder->Text(ed_einheit_be, QStringLiteral("Einheit"));
-    s.felder->Anzeige(lbl_gesamt_be, QStringLiteral("Gesamt"));
+    s.felder->Betrag(lbl_gesamt_be, QStringLiteral("Gesamt"));
     auto* knoepfe = new QHBoxLayout;
     BitBtn5 = MakeButton(pnl_details_be, "BitBtn5", QStringLiteral("+ Position"));
     btn_artikelliste_be = Klickknopf(pnl_details_be, "btn_artikelliste_be", QStringLiteral("ArLi"));

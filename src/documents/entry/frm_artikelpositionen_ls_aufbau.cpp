@@ -154,7 +154,7 @@ void TLieferscheinSeite::Aufbauen() {
     grid->addWidget(new QLabel(QStringLiteral("Info"), pnl_details_ls), 0, spalte + 2);
     grid->addWidget(DBText1, 1, spalte + 2);
     s.felder->Text(DBEdit2, QStringLiteral("Einheit"));
-    s.felder->Anzeige(DBEdit9, QStringLiteral("Gesamt"));
+    s.felder->Betrag(DBEdit9, QStringLiteral("Gesamt"));
     s.felder->Anzeige(DBText1, QStringLiteral("Info"));
     auto* knoepfe = new QHBoxLayout;
     btn_plus_ls = MakeButton(pnl_details_ls, "btn_plus_ls", QStringLiteral("+ Position"));

@@ -91,6 +91,7 @@ void TPositionsFelder::Preis(QComboBox* box, const QString& feld) {
 }
 
 void TPositionsFelder::Anzeige(QLabel* label, const QString& feld) { m_eintraege.append({label, feld, Anzeigefeld}); }
+void TPositionsFelder::Betrag(QLabel* label, const QString& feld) { m_eintraege.append({label, feld, Betragsfeld}); }
 
 bool TPositionsFelder::BeginEdit() {
     if (!m_ds || !m_ds->Active())
@@ -161,6 +162,7 @@ void TPositionsFelder::LeseEintrag(const TEintrag& e) {
         break;
     }
     case Anzeigefeld:
+    case Betragsfeld:
         static_cast<QLabel*>(e.widget.data())->setText(text);
         break;
     }

@@ -36,6 +36,8 @@ public:
     void Preis(QComboBox* box, const QString& feld);
     // Read-only display of a column.
     void Anzeige(QLabel* label, const QString& feld);
+    // Read-only display of an amount, in the form of the grid and the fields ("9,75").
+    void Betrag(QLabel* label, const QString& feld);
 
     // Shows the current row in every field.
     void Lesen();
@@ -48,7 +50,7 @@ public:
     static QString Format(double wert);
 
 private:
-    enum TArt { Textfeld, Zahlfeld, Preisfeld, Anzeigefeld };
+    enum TArt { Textfeld, Zahlfeld, Preisfeld, Anzeigefeld, Betragsfeld };
     struct TEintrag {
         QPointer<QWidget> widget;
         QString feld;

@@ -10,6 +10,7 @@
 #include "editor_formtest.h"
 #include "support/hilfeseiten.h"
 
+#include <QLabel>
 #include <QLocale>
 #include <QTableView>
 #include <QTextEdit>
@@ -202,6 +203,13 @@ TEST_P(PositionenTest, ThePositionsGridShowsQuantitiesAndAmountsWithTwoPlaces) {
         EXPECT_EQ(zelle(0, QStringLiteral("Preis")), QStringLiteral("9,00"));
         EXPECT_EQ(zelle(1, QStringLiteral("Preis")), QStringLiteral("0,00"));
         EXPECT_EQ(zelle(1, QStringLiteral("Gesamt")), QStringLiteral("0,00"));
+        // the current line's total beside the fields reads as the grid does (it showed "0" and "9.75")
+        const char* summenfeld = f.art == baLieferschein ? "DBEdit9" : f.art == baAuftrag ? "DBEdit5" : f.art == baAngebot ? "DBEdit8" : nullptr;
+        if (summenfeld) {
+            const auto* summe = s.pnl_details->findChild<QLabel*>(QString::fromLatin1(summenfeld));
+            ASSERT_TRUE(summe) << summenfeld;
+            EXPECT_EQ(summe->text(), zelle(t->RecNo(), QStringLiteral("Gesamt")));
+        }
         // a value that comes as text, as a database may hand a decimal over (the new row is the current one)
         ASSERT_EQ(t->RecNo(), 1);
         if (t->State() == dsBrowse)
