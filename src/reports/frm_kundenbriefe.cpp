@@ -254,12 +254,15 @@ void Tfrm_kundenbriefe::Aufbauen() {
     btn_vorlage = MakeButton(ts_briefeschreiben, "btn_vorlage", QStringLiteral("Vorlage holen"));
     for (QPushButton* b : {btn_briefdrucken, btn_brief_vorschau, btn_brief_mailen, btn_speichern, btn_vorlage})
         knoepfe->addWidget(b);
+    // The template's title on a row of its own under the letter's title: beside five buttons it was squeezed to
+    // a few pixels on a 1024 px screen.
     ed_vorlagentitel = MakeEdit(ts_briefeschreiben, "ed_vorlagentitel");
     ed_vorlagentitel->setMaxLength(25);
     btn_vorlagespeichern = MakeButton(ts_briefeschreiben, "btn_vorlagespeichern", QStringLiteral("als Vorlage speichern"));
-    knoepfe->addWidget(MakeLabel(ts_briefeschreiben, nullptr, QStringLiteral("Vorlagentitel")));
-    knoepfe->addWidget(ed_vorlagentitel);
-    knoepfe->addWidget(btn_vorlagespeichern);
+    auto* vorlage = new QHBoxLayout;
+    vorlage->addWidget(ed_vorlagentitel, 1);
+    vorlage->addWidget(btn_vorlagespeichern);
+    titel->addRow(QStringLiteral("Vorlagentitel"), vorlage);
     ed_briefnummer = MakeEdit(ts_briefeschreiben, "ed_briefnummer");
     ed_briefnummer->hide();
     rechts->addLayout(knoepfe);

@@ -21,6 +21,7 @@ protected:
                 ++fenster;
                 fenstergeometrie::TPruefung p;
                 p.Befehle = true;
+                p.Feldbreite = true;
                 p.Raster = f.raster;
                 const QSize erste = w->size();
                 QStringList gefunden;
