@@ -477,7 +477,8 @@ void Tfrm_tischeverwaltung::TseStartAnbieten() {
 }
 
 QString Tfrm_tischeverwaltung::TseNachstarten() {
-    if (GastroTSE)
+    // a TSE the till does not hold is one an earlier plan left: it is started anew
+    if (GastroTSE && frm_barverkauf_g && frm_barverkauf_g->GastroTSE == GastroTSE.get())
         return QString();
     TTischplanStartDaten d = LiesStartDaten();
     d.sw_kassensichv = true;

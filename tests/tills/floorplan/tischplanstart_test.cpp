@@ -24,6 +24,7 @@
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrobondruck.h"
+#include "tills/restaurant/gastroformstorage.h"
 #include "tills/rules/gastrorunde.h"
 #include "tills/restaurant/panel_g_zahlung.h"
 
@@ -975,6 +976,9 @@ TEST_P(TischplanStartPlanTest, TheTseSwitchedOnInTheOpenTillStartsAtOnceAndRecor
     EXPECT_EQ(kasse.GastroTSE, nullptr);
     EXPECT_TRUE(serie->text().isEmpty());
     EXPECT_FALSE(kasse.TseStarten);
+    // the switch was stored with the settings: the next tests' tills start without a TSE
+    schalter->click();
+    kasse.FormStorage1->Save();
 }
 
 TEST_P(TischplanStartPlanTest, ASilentDispenserIsSaidAndTheStartGoesOn) {
