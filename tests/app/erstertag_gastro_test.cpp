@@ -57,6 +57,7 @@
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/einstellungen_g_angestellte.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
+#include "tills/rules/gastrorunde.h"
 #include "tills/restaurant/frm_pineingabe.h"
 #include "tills/restaurant/gastrobondruck.h"
 #include "tills/rules/gastrostorno.h"
@@ -806,8 +807,11 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
         kasse.pc_main->setCurrentWidget(kasse.ts_barverkauf);
     });
     NurMeldungen({kFreigabePinText});
-    // the floor plan opened again starts the TSE with what the settings page stored
-    PlanNeuOeffnen();
+    // the TSE switched on runs at once, with the floor plan still open: its page shows the TSE's serial
+    ASSERT_TRUE(frm_barverkauf_g && frm_barverkauf_g->GastroTSE);
+    const QString tseSerie = frm_barverkauf_g->GastroTSE->Zustand().Seriennummer;
+    EXPECT_FALSE(tseSerie.isEmpty());
+    EXPECT_EQ(frm_barverkauf_g->findChild<QLineEdit*>(QStringLiteral("ed_seriennummer"))->text(), tseSerie);
 
     // ---- table 1: the restricted waiter is refused the settings, the cash book and the price levels; the chef
     // orders by button and PLU and sends the round
@@ -815,12 +819,27 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
     EXPECT_EQ(Zeilen(QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = 1")), 5);
     EXPECT_EQ(Zeilen(QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = 1 and Angestellter = 'Maria Chef'")), 5);
     EXPECT_EQ(Zeilen(QStringLiteral("GastroTseOffen")), 0) << "the round's order is finished at the TSE";
+    // the round is one order of the TSE that was switched on in the open till
+    const TRundenErgebnis runde = frm_barverkauf_g->LetzteRunde;
+    EXPECT_TRUE(runde.TseAufgezeichnet);
+    EXPECT_GE(runde.Tse.Start.TransactionNumber, 1);
+    EXPECT_EQ(runde.Tse.Ende.ResultCode, 0);
+    EXPECT_GE(runde.Tse.Ende.SignatureCounter, 1);
     NurMeldungen();
 
     // ---- the bill split: a line moved, card and cash
     TeilenUndBezahlen();
     const QList<int> nummern = Belege();
     ASSERT_EQ(nummern.size(), 2);
+    // the receipts are the TSE's next transactions, signed after the round's order
+    for (const int nr : nummern) {
+        TQuery q(MainDb(), QStringLiteral("select JWSString from BarverkaeufeGastro where Barverkauf_nr = :n"));
+        q.Param(QStringLiteral("n"), nr).Open();
+        const QStringList qr = q.AsString(QStringLiteral("JWSString")).split(QLatin1Char(';'));
+        ASSERT_GE(qr.size(), 7) << nr;
+        EXPECT_GT(qr.at(4).toLongLong(), runde.Tse.Start.TransactionNumber) << nr;
+        EXPECT_GT(qr.at(5).toLongLong(), runde.Tse.Ende.SignatureCounter) << nr;
+    }
 
     // ---- the day-closing page with the receipts' TSE data, the cash book, the closing, and the DSFinV-K files
     // from the export page of the till's TSE settings

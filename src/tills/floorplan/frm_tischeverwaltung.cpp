@@ -256,6 +256,7 @@ void Tfrm_tischeverwaltung::FormShow() {
     if (!nichtGedruckt.isEmpty())
         ShowMessage(nichtGedruckt.join(QStringLiteral("\r")));
     StartAblauf();
+    TseStartAnbieten();
     PlanOptionenAnwenden();
 }
 

@@ -241,6 +241,10 @@ public:
     bool StartAblauf();
     // The shut-down's steps before the plan frees itself; the failures, each named.
     QStringList EndeAblauf();
+    // The till starts the TSE through the plan when its TSE is switched on while the plan runs (TseStarten);
+    // TseNachstarten runs the start-up's TSE step alone: empty when the TSE runs, else why it does not.
+    void TseStartAnbieten();
+    QString TseNachstarten();
 
     // ---- online orders: the hub's connection, delivery and app orders (frm_tischeverwaltung_online.cpp)
     TLieferserviceSeite* ts_lieferservice = nullptr;

@@ -103,6 +103,89 @@ QString FiskalStartMeldung(const QString& schritt, const QString& fehler) {
                           "Druck-Server, Handys, Schankanlage und Online-Bestellungen laufen weiter.");
 }
 
+
+// The TSE's start as the plan's start-up runs it and as the till asks for it when its TSE is switched on while
+// the plan runs: the day's rates checked, GastroTSE created, started, handed to the till, the orders left open
+// finished and the timers armed. A start that did not go through leaves no TSE and throws why.
+TAblaufSchritt TseStartSchritt(const TTischplanStartDaten& d) {
+    return TAblaufSchritt{QStringLiteral("TSE"), [d] {
+            // no receipt may leave an amount out of its signed process data
+            if (const auto falsch = PruefeTseSaetzeAm(Session().CurrentFirma, Now()))
+                Abbruch(*falsch);
+            GastroTSE = d.TseFabrik ? d.TseFabrik() : CreateKassenTse();
+            if (!GastroTSE)
+                Abbruch(kKeinTseTreiber);
+            try {
+                GastroTSE->SetTime(Now());
+            } catch (const std::exception&) {
+                // the start-up sets the clock again
+            }
+            TTseStartDaten sd;
+            sd.ClientID = d.ed_kassenID2;
+            sd.Pin = d.TsePin;
+            sd.Laufwerk = d.TseLaufwerk;
+            const TTseStartErgebnis start = GastroTSE->Starten(sd);
+            Tfrm_barverkauf_g* kasse = frm_barverkauf_g;
+            if (kasse) {
+                kasse->GastroTSE = GastroTSE.get();
+                kasse->RundenOptionen.GastroTSE = GastroTSE.get();
+                kasse->RundenOptionen.sw_kassensichv = true;
+                kasse->RundenOptionen.ed_kassenID2 = d.ed_kassenID2;
+                kasse->RundenOptionen.TseStatus = TseStatusText(start.Bereit ? TTseStatus::Ok : TTseStatus::NichtOk);
+                // a TSE found under another mount path is the one the till uses from now on
+                if (!start.Laufwerk.isEmpty())
+                    if (auto* laufwerk = kasse->findChild<QLineEdit*>(QStringLiteral("ed_laufwerk")))
+                        laufwerk->setText(start.Laufwerk);
+                // the exports need a folder: empty ones get the program's own
+                for (const auto& [feld, ordner] : {std::pair{"ed_tar", "Sicherungen"}, std::pair{"ed_dsfinv", "Finanzpruefung"}}) {
+                    auto* e = kasse->findChild<QLineEdit*>(QLatin1String(feld));
+                    if (e && e->text().trimmed().isEmpty())
+                        e->setText(ProgramFolder() + QLatin1String(ordner));
+                    // the export refuses a missing folder: the program's own is made
+                    if (e)
+                        ProgrammordnerAnlegen(e->text(), {QLatin1String(ordner)});
+                }
+            }
+            if (!start.Bereit) {
+                // the TSE stays off until the next start: the till refuses every settlement
+                if (kasse) {
+                    kasse->GastroTSE = nullptr;
+                    kasse->RundenOptionen.GastroTSE = nullptr;
+                }
+                GastroTSE.reset();
+                if (kasse)
+                    kasse->TseZustandZeigen();
+                Abbruch(start.Meldung.isEmpty() ? TseStatusText(TTseStatus::NichtOk) : start.Meldung);
+            }
+            // every receipt prints the serial of the TSE that runs, as the DSFinV-K export writes it
+            GastroDruckOptionen.ed_seriennummer = GastroTSE->Zustand().Seriennummer;
+            if (kasse)
+                kasse->TseZustandZeigen();
+            if (d.TseGestartet)
+                d.TseGestartet(*GastroTSE);
+            // what a till killed between the start and the finish of an order left open; the
+            // notes that cannot be read now stay for the next start
+            try {
+                for (const QString& zeile : BeendeOffeneTseTransaktionen(*GastroTSE, d.ed_kassenID2).Protokoll)
+                    ProtokolliereErsteZeile(zeile);
+            } catch (const std::exception& e) {
+                ProtokolliereErsteZeile(QStringLiteral("Offene TSE-Transaktionen nicht abgeschlossen: ") + ExceptionMessage(e));
+            }
+            if (d.TseTimerStarten)
+                d.TseTimerStarten(ZeitAktualisierenIntervall(d.ed_zeitaktualisieren), d.cb_zeitaktualisieren);
+        },
+        [d] {
+            if (d.TseTimerStoppen)
+                d.TseTimerStoppen();
+            if (frm_barverkauf_g) {
+                frm_barverkauf_g->GastroTSE = nullptr;
+                frm_barverkauf_g->RundenOptionen.GastroTSE = nullptr;
+                frm_barverkauf_g->TseZustandZeigen();
+            }
+            GastroTSE.reset();
+        },
+        false};
+}
 } // namespace
 
 void Tfrm_tischeverwaltung::BaueStart() {
@@ -365,78 +448,7 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
         fiskal << KarteGespeichertSchritt(karte, lbl_rksv);
     }
     if (d.sw_kassensichv)
-        fiskal << TAblaufSchritt{QStringLiteral("TSE"), [d] {
-                                       // no receipt may leave an amount out of its signed process data
-                                       if (const auto falsch = PruefeTseSaetzeAm(Session().CurrentFirma, Now()))
-                                           Abbruch(*falsch);
-                                       GastroTSE = d.TseFabrik ? d.TseFabrik() : CreateKassenTse();
-                                       if (!GastroTSE)
-                                           Abbruch(kKeinTseTreiber);
-                                       try {
-                                           GastroTSE->SetTime(Now());
-                                       } catch (const std::exception&) {
-                                           // the start-up sets the clock again
-                                       }
-                                       TTseStartDaten sd;
-                                       sd.ClientID = d.ed_kassenID2;
-                                       sd.Pin = d.TsePin;
-                                       sd.Laufwerk = d.TseLaufwerk;
-                                       const TTseStartErgebnis start = GastroTSE->Starten(sd);
-                                       Tfrm_barverkauf_g* kasse = frm_barverkauf_g;
-                                       if (kasse) {
-                                           kasse->GastroTSE = GastroTSE.get();
-                                           kasse->RundenOptionen.GastroTSE = GastroTSE.get();
-                                           kasse->RundenOptionen.sw_kassensichv = true;
-                                           kasse->RundenOptionen.ed_kassenID2 = d.ed_kassenID2;
-                                           kasse->RundenOptionen.TseStatus = TseStatusText(start.Bereit ? TTseStatus::Ok : TTseStatus::NichtOk);
-                                           // a TSE found under another mount path is the one the till uses from now on
-                                           if (!start.Laufwerk.isEmpty())
-                                               if (auto* laufwerk = kasse->findChild<QLineEdit*>(QStringLiteral("ed_laufwerk")))
-                                                   laufwerk->setText(start.Laufwerk);
-                                           // the exports need a folder: empty ones get the program's own
-                                           for (const auto& [feld, ordner] : {std::pair{"ed_tar", "Sicherungen"}, std::pair{"ed_dsfinv", "Finanzpruefung"}}) {
-                                               auto* e = kasse->findChild<QLineEdit*>(QLatin1String(feld));
-                                               if (e && e->text().trimmed().isEmpty())
-                                                   e->setText(ProgramFolder() + QLatin1String(ordner));
-                                               // the export refuses a missing folder: the program's own is made
-                                               if (e)
-                                                   ProgrammordnerAnlegen(e->text(), {QLatin1String(ordner)});
-                                           }
-                                       }
-                                       if (!start.Bereit) {
-                                           // the TSE stays off until the next start: the till refuses every settlement
-                                           if (kasse) {
-                                               kasse->GastroTSE = nullptr;
-                                               kasse->RundenOptionen.GastroTSE = nullptr;
-                                           }
-                                           GastroTSE.reset();
-                                           Abbruch(start.Meldung.isEmpty() ? TseStatusText(TTseStatus::NichtOk) : start.Meldung);
-                                       }
-                                       // every receipt prints the serial of the TSE that runs, as the DSFinV-K export writes it
-                                       GastroDruckOptionen.ed_seriennummer = GastroTSE->Zustand().Seriennummer;
-                                       if (d.TseGestartet)
-                                           d.TseGestartet(*GastroTSE);
-                                       // what a till killed between the start and the finish of an order left open; the
-                                       // notes that cannot be read now stay for the next start
-                                       try {
-                                           for (const QString& zeile : BeendeOffeneTseTransaktionen(*GastroTSE, d.ed_kassenID2).Protokoll)
-                                               ProtokolliereErsteZeile(zeile);
-                                       } catch (const std::exception& e) {
-                                           ProtokolliereErsteZeile(QStringLiteral("Offene TSE-Transaktionen nicht abgeschlossen: ") + ExceptionMessage(e));
-                                       }
-                                       if (d.TseTimerStarten)
-                                           d.TseTimerStarten(ZeitAktualisierenIntervall(d.ed_zeitaktualisieren), d.cb_zeitaktualisieren);
-                                   },
-                                   [d] {
-                                       if (d.TseTimerStoppen)
-                                           d.TseTimerStoppen();
-                                       if (frm_barverkauf_g) {
-                                           frm_barverkauf_g->GastroTSE = nullptr;
-                                           frm_barverkauf_g->RundenOptionen.GastroTSE = nullptr;
-                                       }
-                                       GastroTSE.reset();
-                                   },
-                                   false};
+        fiskal << TseStartSchritt(d);
 
     const TAblaufErgebnis r = FuehreStartAus(schritte);
     m_startGelaufen = true;
@@ -451,6 +463,30 @@ bool Tfrm_tischeverwaltung::StartAblauf() {
     ProtokolliereErsteZeile(protokoll->isEmpty() ? f.Fehler : *protokoll);
     ShowMessage(FiskalStartMeldung(f.Schritt, f.Fehler));
     return false;
+}
+
+void Tfrm_tischeverwaltung::TseStartAnbieten() {
+    Tfrm_barverkauf_g* kasse = frm_barverkauf_g;
+    if (!kasse)
+        return;
+    kasse->TseStarten = [plan = QPointer<Tfrm_tischeverwaltung>(this)]() -> QString {
+        if (!plan)
+            return QStringLiteral("Die Tischverwaltung ist nicht geöffnet.");
+        return plan->TseNachstarten();
+    };
+}
+
+QString Tfrm_tischeverwaltung::TseNachstarten() {
+    // a TSE the till does not hold is one an earlier plan left: it is started anew
+    if (GastroTSE && frm_barverkauf_g && frm_barverkauf_g->GastroTSE == GastroTSE.get())
+        return QString();
+    TTischplanStartDaten d = LiesStartDaten();
+    d.sw_kassensichv = true;
+    const TAblaufErgebnis f = FuehreStartAus({TseStartSchritt(d)});
+    if (f.Vollstaendig)
+        return QString();
+    ProtokolliereErsteZeile(QStringLiteral("Die TSE konnte nicht gestartet werden: ") + f.Fehler);
+    return f.Fehler;
 }
 
 QStringList Tfrm_tischeverwaltung::EndeAblauf() {
@@ -487,8 +523,10 @@ QStringList Tfrm_tischeverwaltung::EndeAblauf() {
                                    if (d.TseTimerStoppen)
                                        d.TseTimerStoppen();
                                    if (frm_barverkauf_g) {
+                                       frm_barverkauf_g->TseStarten = nullptr;
                                        frm_barverkauf_g->GastroTSE = nullptr;
                                        frm_barverkauf_g->RundenOptionen.GastroTSE = nullptr;
+                                       frm_barverkauf_g->TseZustandZeigen();
                                    }
                                    GastroTSE.reset();
                                }, {}, true};

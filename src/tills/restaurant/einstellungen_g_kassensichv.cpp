@@ -38,6 +38,11 @@ TGastroSeiteKassenSichV::TGastroSeiteKassenSichV(QWidget* parent) : TGastroOptio
         if (!o.Sichtbar)
             w->hide();
     }
+    // a state of the TSE, not an option: never stored, and readable while the panel is locked
+    ed_seriennummer = new QLineEdit(pnl_tseeinstellungen);
+    ed_seriennummer->setObjectName(QStringLiteral("ed_seriennummer"));
+    ed_seriennummer->setReadOnly(true);
+    form->insertRow(0, QStringLiteral("Seriennummer der TSE"), ed_seriennummer);
     pnl_tseeinstellungen->setEnabled(false);
     Spalte()->insertWidget(1, pnl_tseeinstellungen);
     Finde(sw_kassensichv, "sw_kassensichv");

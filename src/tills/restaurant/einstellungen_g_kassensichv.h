@@ -23,4 +23,6 @@ public:
     QCheckBox* cb_zeitaktualisieren = nullptr;
     QSpinBox* ed_zeitaktualisieren = nullptr;
     QCheckBox* cb_fehlfunktionaufrechnung = nullptr;
+    // the serial of the TSE that runs (read-only; the till fills it when the TSE starts, empty without one)
+    QLineEdit* ed_seriennummer = nullptr;
 };

@@ -117,6 +117,7 @@ Tfrm_barverkauf_g::Tfrm_barverkauf_g(QWidget* parent) : QDialog(parent) {
     JournalAufbauen();  // the page "Artikeljournal"
     OptionenAufbauen();  // option pages and their storage
     RksvAufbauen();  // "0 Belege" and "FA"
+    TseAufbauen();
     KassenbuchAufbauen();  // cash-book lists and export pages, before the storage restores them
     // the option pages scroll: their numbers and lists keep their values under the wheel
     MausradNurMitFokus(ts_einstellungen);

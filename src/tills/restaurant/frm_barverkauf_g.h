@@ -246,6 +246,20 @@ public:
     TGastroAbrechnungsOptionen AbrechnungsOptionen;
     TGastroAbrechnungsHooks AbrechnungsHooks;
     TKassenTse* GastroTSE = nullptr;
+    // ---- the TSE in the open till (frm_barverkauf_g_tse.cpp)
+    // The floor plan's start of its TSE (Tfrm_tischeverwaltung::TseNachstarten): empty once the TSE runs, else
+    // why it does not. Set while a plan runs.
+    std::function<QString()> TseStarten;
+    // The TSE switched on at the settings page: the settings kept and the TSE started now; a failure is said.
+    void sw_kassensichvOn();
+    // With the TSE switched on and none running, the plan starts it: empty when it runs (or is not needed),
+    // else why it does not.
+    QString TseSicherstellen();
+    // Before a round closes: false (and said why) when the round has an order for a TSE that is switched on
+    // and cannot be started; the till then stays open.
+    bool RundeBrauchtTse(int tisch);
+    // The serial of the TSE that runs on the TSE page, and its state in the status label.
+    void TseZustandZeigen();
     // The till's TSE state (RundenOptionen.TseStatus) follows GastroTSE's own. `nachfragen`: a TSE that stopped
     // answering since its start is asked again first, so the till settles again once it is back.
     void TseStatusAktualisieren(bool nachfragen);
@@ -436,6 +450,7 @@ public:
 private:
     void OptionswirkungAufbauen();
     void RksvAufbauen();
+    void TseAufbauen();
     // "0 Belege" and "FA" shown only while sw_rksv2017 is on; "0 Belege" usable then.
     void RksvKnoepfe();
     void RksvAusEinstellungen();

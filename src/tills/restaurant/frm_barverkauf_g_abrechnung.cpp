@@ -114,6 +114,8 @@ void Tfrm_barverkauf_g::btn_speichernClick(QPushButton* sender) {
             KartenleserTrust = 0;
             GastroDruckOptionen.KartenleserTrust = 0;
         };
+    // a TSE switched on since the plan opened starts now; one that cannot start refuses the settlement below
+    TseSicherstellen();
     TseStatusAktualisieren(true);
     TGastroFiskal fiskal;
     fiskal.KartenleserTrust = KartenleserTrust;

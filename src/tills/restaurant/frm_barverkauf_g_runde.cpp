@@ -68,6 +68,9 @@ bool Tfrm_barverkauf_g::FormClose() {
     const int tisch = Tischnummer();
     // lines other tills added meanwhile are seen; only this round's go to the TSE and the tickets
     dm_barverkaeufe_g->Aktualisieren();
+    // an order is never closed unrecorded while the TSE is switched on: it is started now, or the till stays open
+    if (!RundeBrauchtTse(tisch))
+        return false;
     TRundenEinstellungen e = RundenOptionen;
     e.Drucker = Drucker;
     e.SummenArt = SummenArt();

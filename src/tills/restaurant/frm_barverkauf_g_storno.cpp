@@ -51,6 +51,7 @@ void Tfrm_barverkauf_g::btn_storno_bon_heuteClick() {
     const std::optional<TStornoQuelle> bon = m_tagesbons->GewaehlterBon();
     if (!bon)
         return;
+    TseSicherstellen();
     StorniereGastroBon(*bon, StornoLage(), MainDb());
     TseStatusAktualisieren(false);
     // Stored or not, the list shows what is open now: both receipts after a storno.
@@ -58,6 +59,7 @@ void Tfrm_barverkauf_g::btn_storno_bon_heuteClick() {
 }
 
 void Tfrm_barverkauf_g::CancelBarverkaufByTransactionID(const QString& TransactionID, QString& Meldung) {
+    TseSicherstellen();
     Meldung = StorniereGastroBonNachTransactionID(TransactionID, StornoLage(), MainDb());
     if (Meldung == kStornoOk && m_tagesbons->IstOffen())
         TagesbonsOeffnen();

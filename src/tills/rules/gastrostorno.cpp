@@ -237,7 +237,6 @@ TZahlungsartKasse GastroZahlungsartKasse(const TGastroStornoLage& lage) {
 }
 
 bool StorniereGastroBon(const TStornoQuelle& quelle, const TGastroStornoLage& lage, const QSqlDatabase& db) {
-    const QDateTime zeit = Now();
     if (lage.O.sw_rksv2017 && lage.Fiskal.KartenleserTrust == 0) {
         ShowMessage(kKarteFehlerhaft);
         WriteProtokoll(ProtokollText(kKarteFehlerhaft));
@@ -255,6 +254,9 @@ bool StorniereGastroBon(const TStornoQuelle& quelle, const TGastroStornoLage& la
     frage.buttons = mbYesNo;
     if (Prompts().Ask(frage).result != mrYes)
         return false;
+    // The storno's time is taken once the waiter said yes: the receipt and the cash book never show a time
+    // before the TSE transaction that signs it, however long the question stood open.
+    const QDateTime zeit = Now();
     TBarverkaufNummer storno;
     const bool ok = SpeichereMitTse(db, kOperation, [&](qint64& tseNummer) {
         storno = SchreibeGastroStorno(quelle, zeit, lage, false, db, tseNummer);

@@ -24,6 +24,7 @@
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrobondruck.h"
+#include "tills/restaurant/gastroformstorage.h"
 #include "tills/rules/gastrorunde.h"
 #include "tills/restaurant/panel_g_zahlung.h"
 
@@ -31,6 +32,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -882,6 +884,101 @@ TEST_P(TischplanStartPlanTest, AReadyCardAndTseStartTheTillsTseItsTimersAndEndAL
     EXPECT_EQ(tseLebend, 0);  // the shut-down frees the TSE
     EXPECT_EQ(tseTimer, 0);
     EXPECT_EQ(frm_barverkauf_g->GastroTSE, nullptr);
+}
+
+// A TSE with a serial that runs once started; `bereit` false: the start finds no TSE.
+class TSerienTse : public TStartTse {
+public:
+    TSerienTse(int* lebend, bool bereit) : TStartTse(lebend), m_bereit(bereit) { m_zustand.Seriennummer = QStringLiteral("5A1B2C3D4E"); }
+    TTseStartErgebnis Starten(const TTseStartDaten&) override {
+        TTseStartErgebnis e;
+        e.Bereit = m_bereit;
+        if (m_bereit)
+            m_zustand.Status = TTseStatus::Ok;
+        else
+            e.Meldung = QStringLiteral("keine TSE unter dem Laufwerk gefunden");
+        return e;
+    }
+    const TTseZustand& Zustand() const override { return m_zustand; }
+
+private:
+    bool m_bereit;
+    TTseZustand m_zustand;
+};
+
+// The TSE switched on at the settings page of the open till starts at once, not only at the plan's next
+// opening: the page shows its serial and the next round is recorded. One that cannot start is said, and a
+// round with an order stays open instead of closing unrecorded; an empty round still closes.
+TEST_P(TischplanStartPlanTest, TheTseSwitchedOnInTheOpenTillStartsAtOnceAndRecordsTheNextRound) {
+    Saetze(19, 7, 10.7, 0);  // every class with its slot in the TSE's process data
+    bool bereit = false;
+    TSerienTse* tse = nullptr;
+    anpassen = [&](TTischplanStartDaten& d) {
+        d.TseFabrik = [&]() -> std::unique_ptr<TKassenTse> {
+            auto t = std::make_unique<TSerienTse>(&tseLebend, bereit);
+            tse = t.get();
+            return t;
+        };
+    };
+    plan->FormShow();
+    ASSERT_TRUE(frm_barverkauf_g);
+    Tfrm_barverkauf_g& kasse = *frm_barverkauf_g;
+    EXPECT_EQ(tseLebend, 0) << "the TSE is off at the plan's start";
+    auto* schalter = kasse.findChild<QCheckBox*>(QStringLiteral("sw_kassensichv"));
+    auto* serie = kasse.findChild<QLineEdit*>(QStringLiteral("ed_seriennummer"));
+    ASSERT_TRUE(schalter && serie);
+    schalter->setEnabled(true);  // as the service key leaves it
+
+    // the round of table 5: one cola keyed in this opening
+    kasse.RundenZeitStempel = Now();
+    InsertRow(Db(), QStringLiteral("GastroPositionen"),
+              {{"Tischnummer", 5}, {"Position_X", 1}, {"Artikel", "COLA"}, {"ArtikelName", "Cola"}, {"Preis", 3.2}, {"PreisOriginal", 3.2},
+               {"Menge", 1.0}, {"MengeAbrechnen", 1.0}, {"Rabatt", 0.0}, {"Gesamt", 3.2}, {"ZeitStempel", kasse.RundenZeitStempel},
+               {"ZeitStempelString", kasse.RundenZeitStempelString()}});
+
+    // no TSE to be found: the waiter is told why, and the round with its order does not close unrecorded
+    prompts->Expect(QStringLiteral("Die TSE konnte nicht gestartet werden:\rkeine TSE unter dem Laufwerk gefunden"));
+    schalter->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(kasse.GastroTSE, nullptr);
+    EXPECT_EQ(tseLebend, 0);
+    EXPECT_TRUE(serie->text().isEmpty());
+    prompts->Expect(QStringLiteral("Die Bestellung wurde nicht abgeschlossen"));
+    EXPECT_FALSE(kasse.RundeBrauchtTse(5));
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_TRUE(kasse.RundeBrauchtTse(6)) << "a table without an order of this round is never held";
+
+    // switched off and on again with the TSE in place: it starts at once
+    bereit = true;
+    schalter->click();
+    schalter->click();
+    ASSERT_EQ(tseLebend, 1);
+    ASSERT_TRUE(tse);
+    EXPECT_EQ(kasse.GastroTSE, GastroTSE.get());
+    EXPECT_EQ(kasse.RundenOptionen.TseStatus, QStringLiteral("TSE OK"));
+    EXPECT_EQ(kasse.lbl_kartenleseratrust->text(), QStringLiteral("TSE OK"));
+    EXPECT_EQ(serie->text(), GastroTSE->Zustand().Seriennummer);
+    EXPECT_EQ(serie->text(), QStringLiteral("5A1B2C3D4E"));
+    EXPECT_EQ(tseTimer, 3600000) << "the TSE's timers run as after the plan's start";
+
+    // the round closes as the till closes it: recorded as one order of the TSE
+    ASSERT_TRUE(kasse.RundeBrauchtTse(5));
+    TRundenEinstellungen e = kasse.RundenOptionen;
+    const TRundenErgebnis r = kasse.Rundenabschluss.Schliessen(5, kasse.RundenZeitStempelString(), e, Db());
+    EXPECT_TRUE(r.TseAufgezeichnet);
+    EXPECT_EQ(r.Tse.Start.TransactionNumber, 41);
+    EXPECT_EQ(tse->Abschluesse[41], 1);
+    EXPECT_EQ(tse->Daten[41], QStringLiteral("1;\"Cola\";3.20|Bestellung-V1"));
+
+    // the plan's shut-down takes the TSE and the page forgets its serial
+    plan->accept();
+    EXPECT_EQ(tseLebend, 0);
+    EXPECT_EQ(kasse.GastroTSE, nullptr);
+    EXPECT_TRUE(serie->text().isEmpty());
+    EXPECT_FALSE(kasse.TseStarten);
+    // the switch was stored with the settings: the next tests' tills start without a TSE
+    schalter->click();
+    kasse.FormStorage1->Save();
 }
 
 TEST_P(TischplanStartPlanTest, ASilentDispenserIsSaidAndTheStartGoesOn) {

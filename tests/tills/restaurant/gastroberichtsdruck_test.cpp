@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/report/report.h"
 #include "core/report/report_files.h"
+#include "core/report/report_text.h"
 #include "core/rules/prices.h"
 #include "core/session.h"
 #include "support/rulesdb.h"
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -140,6 +143,102 @@ TEST_P(GastroBerichtsdruckTest, TheZReportCountsTheClosingsCashBlockWithAndWitho
     EXPECT_TRUE(text.contains(QLatin1String("Summe Gesamt 20,00")));
     EXPECT_TRUE(text.contains(QLatin1String("EC-CARD")));
     EXPECT_FALSE(text.contains(QLatin1String("BAR ")));
+}
+
+// The X and the Z report on the roll and on A4 lay out each block under its own heading: the article groups
+// between "Verkauf nach Warengruppen" and "Summe Gesamt", the payment kinds below "Verkauf nach Zahlungsarten",
+// then "Summen Verkauf:"; no text is cut at its box. The printed sums, read back with pdftotext, add up: the
+// groups to their total, net and VAT to the gross, the gross to the groups' total.
+TEST_P(GastroBerichtsdruckTest, EachBlockPrintsUnderItsOwnHeadingWholeAndItsSumsAddUp) {
+    for (const char* v : {"Tagesabrechnung_w_gastro.rtm"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(RV_SOURCE_DIR "/Reports/") + QLatin1String(v), ReportTemplatePath(QLatin1String(v)))) << v;
+    const QDateTime t(QDate(2025, 1, 1), QTime(12, 0));
+    // open for the X report
+    Speichere(1, t, 0, {{"BIER", 2, 4.0}, {"STEAK", 1, 18.5}});
+    Speichere(2, t.addSecs(60), 1, {{"WEIN", 3, 5.5}, {"SALAT", 1, 7.2}});
+    Speichere(3, t.addSecs(120), 0, {{"SUPPE", 2, 4.9}});
+    // closed as closing 7 for the Z report
+    Speichere(4, t.addSecs(-3600), 0, {{"BIER", 5, 4.0}, {"SUPPE", 1, 4.9}}, 1, 7, t.addSecs(-60));
+    Speichere(5, t.addSecs(-3000), 1, {{"WEIN", 1, 5.5}}, 1, 7, t.addSecs(-60));
+
+    struct {
+        const char* bericht;
+        bool bon;
+        double gesamt;  // the groups' total
+    } const faelle[] = {{"rp_tagesabrechnung", true, 60.00}, {"rp_tagesabrechnung", false, 60.00},
+                        {"rp_tagesabrechnung_w", true, 30.40}, {"rp_tagesabrechnung_w", false, 30.40}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::string(f.bericht) + (f.bon ? " roll" : " A4"));
+        TGastroAbrechnungsdruck d;
+        d.O = o;
+        d.O.cb_bondrucktagesabrechnungen = f.bon;
+        d.Auswahl.Firma = 1, d.Auswahl.Kassa = 1;
+        if (QLatin1String(f.bericht) == QLatin1String("rp_tagesabrechnung_w")) {
+            d.Auswahl.Art = TBerichtsauswahl::TArt::Abrechnung;
+            d.Auswahl.Nummer = 7;
+        }
+
+        // as laid out for the printer
+        QList<TReportPage> seiten;
+        const TDruckerAusgabe vorher = SetDruckerAusgabe([&](const TReportDocument& doc, const TReport&) { seiten = doc.pages; });
+        d.Ziel.Drucker = QStringLiteral("Bondrucker");
+        {
+            TReport r(QString::fromLatin1(f.bericht));
+            ASSERT_TRUE(DruckeGastroTagesabrechnung(r, d, Db()));
+        }
+        SetDruckerAusgabe(vorher);
+        ASSERT_EQ(seiten.size(), 1);
+        // where a text stands: the top of its first item
+        const auto oben = [&](const QString& text) {
+            for (const TDrawItem& it : seiten[0].items)
+                if (it.kind == TDrawItem::Text && it.text.trimmed() == text)
+                    return it.rect.top();
+            ADD_FAILURE() << "not printed: " << text.toStdString();
+            return -1.0;
+        };
+        const double warengruppen = oben(QStringLiteral("Verkauf nach Warengruppen"));
+        const double summeGesamt = oben(QStringLiteral("Summe Gesamt"));
+        const double zahlungsarten = oben(QStringLiteral("Verkauf nach Zahlungsarten"));
+        const double summen = oben(QStringLiteral("Summen Verkauf:"));
+        for (const QString& gruppe : {QStringLiteral("Getraenke"), QStringLiteral("Speisen")}) {
+            EXPECT_GT(oben(gruppe), warengruppen) << gruppe.toStdString();
+            EXPECT_LT(oben(gruppe), summeGesamt) << gruppe.toStdString();
+        }
+        EXPECT_LT(summeGesamt, zahlungsarten) << "the payment kinds' heading stands below the article groups";
+        for (const TDrawItem& it : seiten[0].items) {
+            if (it.kind != TDrawItem::Text || it.text.trimmed().isEmpty())
+                continue;
+            if (it.text.trimmed() == QLatin1String("BAR") || it.text.trimmed() == QLatin1String("EC-CARD")) {
+                EXPECT_GT(it.rect.top(), zahlungsarten) << it.text.toStdString();
+            }
+            const QSizeF noetig = ReportTextSizeMm(it);
+            EXPECT_LE(noetig.width(), it.rect.width() + 1e-6) << "cut: " << it.text.toStdString() << " (" << it.element.toStdString() << ")";
+        }
+        EXPECT_GT(summen, zahlungsarten);
+
+        // as printed into a PDF and read back
+        d.Ziel = Pdf(QStringLiteral("bericht"));
+        {
+            TReport r(QString::fromLatin1(f.bericht));
+            ASSERT_TRUE(DruckeGastroTagesabrechnung(r, d, Db()));
+        }
+        const QString text = Text(d.Ziel.PdfDatei);
+        const auto zahl = [](const QString& z) { return QLocale(QLocale::German).toDouble(z); };
+        static const QRegularExpression gruppe(QStringLiteral("(Getraenke|Speisen) (-?[0-9.]+,[0-9]{2})"));
+        double gruppen = 0;
+        for (auto m = gruppe.globalMatch(text); m.hasNext();)
+            gruppen += zahl(m.next().captured(2));
+        static const QRegularExpression gesamt(QStringLiteral("Summe Gesamt (-?[0-9.]+,[0-9]{2})"));
+        const auto g = gesamt.match(text);
+        ASSERT_TRUE(g.hasMatch()) << text.toStdString();
+        EXPECT_DOUBLE_EQ(RoundToCents(gruppen), zahl(g.captured(1)));
+        EXPECT_DOUBLE_EQ(zahl(g.captured(1)), f.gesamt);
+        static const QRegularExpression summe(QStringLiteral("Summen Verkauf: (-?[0-9.]+,[0-9]{2}) (-?[0-9.]+,[0-9]{2}) (-?[0-9.]+,[0-9]{2})"));
+        const auto s = summe.match(text);
+        ASSERT_TRUE(s.hasMatch()) << text.toStdString();
+        EXPECT_DOUBLE_EQ(RoundToCents(zahl(s.captured(1)) + zahl(s.captured(2))), zahl(s.captured(3)));
+        EXPECT_DOUBLE_EQ(zahl(s.captured(3)), f.gesamt);
+    }
 }
 
 TEST_P(GastroBerichtsdruckTest, TheListOfClosingsShowsEachClosingWithItsSums) {

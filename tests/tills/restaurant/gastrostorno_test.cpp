@@ -4,6 +4,7 @@
 // storno, and the day closing that takes both receipts.
 
 #include "tills/testtse.h"
+#include "../../core/report/report_test_util.h"
 #include "core/clock.h"
 #include "core/data/protokoll.h"
 #include "core/data/query.h"
@@ -14,8 +15,17 @@
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/kassentse.h"
 #include "tills/fiscal/tagesabrechnung.h"
+#include "tills/fiscal/tse_prozessdaten.h"
 #include "tills/rules/gastroabrechnung.h"
 #include "tills/rules/gastrostorno.h"
+#include "core/paths.h"
+#include "core/report/report_files.h"
+#include "core/session.h"
+#include "tills/restaurant/gastrobondruck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
 
 #include <mutex>
 
@@ -413,6 +423,82 @@ TEST_P(GastroStornoTest, TheTseRecordsTheStornoWithNegativeAmounts) {
     EXPECT_EQ(q.AsString(QStringLiteral("KassenID")), QStringLiteral("KASSE1"));
     EXPECT_EQ(q.AsString(QStringLiteral("QRData1")), q.AsString(QStringLiteral("JWSString")).left(255));
     EXPECT_EQ(q.AsString(QStringLiteral("OCRText1")), QStringLiteral("Falsch eingestellt!"));
+}
+
+// A TSE whose log times are the program's clock, as a TSE set to the till's time logs them.
+class UhrTse : public StornoGastroTse {
+public:
+    TTransaktionStart StartTransaction(const QString& c, const QByteArray& d, const QString& typ) override {
+        TTransaktionStart s = StornoGastroTse::StartTransaction(c, d, typ);
+        s.LogTime = Now().toSecsSinceEpoch();
+        Start = Now();
+        return s;
+    }
+    TTransaktionEnde FinishTransaction(const QString& c, qint64 n, const QByteArray& d, const QString& typ) override {
+        TTransaktionEnde e = StornoGastroTse::FinishTransaction(c, n, d, typ);
+        e.LogTime = Now().toSecsSinceEpoch();
+        return e;
+    }
+    QDateTime Start;
+};
+
+// Answers through the script and moves the clock on while the storno question stands open: the waiter took
+// 40 seconds to say yes.
+class LangsamerKellner : public PromptService {
+public:
+    LangsamerKellner(ScriptedPrompts& skript, FixedClock& uhr, QDateTime danach) : m_skript(skript), m_uhr(uhr), m_danach(std::move(danach)) {
+        m_vorher = SetPromptService(this);
+    }
+    ~LangsamerKellner() override { SetPromptService(m_vorher); }
+    PromptAnswer Ask(const PromptRequest& r) override {
+        const PromptAnswer a = m_skript.Ask(r);
+        if (r.text.startsWith(kStornoFrage))
+            m_uhr.Set(m_danach);
+        return a;
+    }
+
+private:
+    ScriptedPrompts& m_skript;
+    FixedClock& m_uhr;
+    QDateTime m_danach;
+    PromptService* m_vorher = nullptr;
+};
+
+TEST_P(GastroStornoTest, TheStornoPrintsTheTimeOfItsTseTransactionNotOfTheQuestion) {
+    RV_REQUIRE_TOOL("pdftotext");
+    lage.O.sw_kassensichv = true;
+    lage.O.ed_kassenID2 = QStringLiteral("KASSE1");
+    UhrTse tse;
+    lage.Fiskal.Tse = &tse;
+    const int nummer = Verkaufe(TGastroZahlknopf::Bar, &tse);
+    QDir().mkpath(home->file(QStringLiteral("Reports")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RV_SOURCE_DIR "/Reports/EpsonBonGastro.rtm"), ReportTemplatePath(QStringLiteral("EpsonBonGastro.rtm"))));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+
+    // asked at 12:05:00, answered at 12:05:40
+    const QDateTime gefragt = kJetzt.addSecs(300);
+    const QDateTime geantwortet = gefragt.addSecs(40);
+    uhr->Set(gefragt);
+    prompts->Expect(kStornoFrage, mrYes);
+    {
+        LangsamerKellner kellner(*prompts, *uhr, geantwortet);
+        ASSERT_TRUE(StorniereGastroBon({1, kPeriode, nummer}, lage, Db()));
+    }
+    EXPECT_EQ(tse.Start, geantwortet);
+    TQuery q(Db(), QStringLiteral("select Erfassung, hashTransactionItems from BarverkaeufeGastro where Barverkauf_nr = :n"));
+    q.Param(QStringLiteral("n"), nummer + 1).Open();
+    ASSERT_FALSE(q.IsEmpty());
+    EXPECT_EQ(q.AsDateTime(QStringLiteral("Erfassung")).toString(Qt::ISODate), geantwortet.toString(Qt::ISODate)) << "the storno's time is not before its TSE transaction";
+    EXPECT_EQ(q.AsString(QStringLiteral("hashTransactionItems")), TseZeitText(geantwortet.toSecsSinceEpoch()));
+
+    // the printed storno receipt: the time of its TSE transaction, never the one of the question
+    const QString pdf = GastroBonPdfDatei(nummer + 1);
+    QFile::remove(pdf);
+    ASSERT_TRUE(PrintGastroBon(1, kPeriode, nummer + 1, QString(), QString(), QString(), 1, false, false, true, 0, QStringLiteral("BON"), Db()));
+    const QString text = PdfText(pdf);
+    QLocale::setDefault(QLocale::c());
+    EXPECT_TRUE(text.contains(QStringLiteral("01.03.2025 12:05:40"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("12:05:00"))) << text.toStdString();
 }
 
 TEST_P(GastroStornoTest, WithoutASigningMethodTheStornoCarriesNoCopiedSignature) {
