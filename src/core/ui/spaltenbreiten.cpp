@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QPointer>
 #include <QTableView>
 
 namespace {
@@ -26,12 +27,21 @@ void SpaltenNachInhalt(QTableView* grid, const QString& dehnbar) {
     // a grid over a window of 100,000 rows measures the rows it shows, never the whole table
     grid->horizontalHeader()->setResizeContentsPrecision(0);
     grid->verticalHeader()->setResizeContentsPrecision(0);
-    auto anwenden = [grid, dehnbar] { Anwenden(grid, dehnbar); };
+    // a grid that owns its model (a QTableWidget) resets it while it is destroyed, after its header may be gone
+    auto anwenden = [grid, dehnbar, kopf = QPointer<QHeaderView>(grid->horizontalHeader())] {
+        if (kopf)
+            Anwenden(grid, dehnbar);
+    };
     QAbstractItemModel* m = grid->model();
     if (!m)
         return;
-    QObject::connect(m, &QAbstractItemModel::modelReset, grid, anwenden);
-    QObject::connect(m, &QAbstractItemModel::columnsInserted, grid, anwenden);
-    QObject::connect(m, &QAbstractItemModel::headerDataChanged, grid, anwenden);
+    // a second call (another stretching column, another model) replaces the first one's connections
+    const QString kennung = QStringLiteral("SpaltenNachInhalt");
+    delete grid->findChild<QObject*>(kennung, Qt::FindDirectChildrenOnly);
+    auto* halter = new QObject(grid);
+    halter->setObjectName(kennung);
+    QObject::connect(m, &QAbstractItemModel::modelReset, halter, anwenden);
+    QObject::connect(m, &QAbstractItemModel::columnsInserted, halter, anwenden);
+    QObject::connect(m, &QAbstractItemModel::headerDataChanged, halter, anwenden);
     anwenden();
 }
