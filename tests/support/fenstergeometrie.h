@@ -269,8 +269,13 @@ inline QStringList RasterFehler(const QTableView* t) {
                       .arg(name)
                       .arg(kopf->length())
                       .arg(t->viewport()->width());
+    // the cells as the grid draws them: in its own locale without group separators, as an item view formats a
+    // number ("20260101", not "20.260.101")
     QStyleOptionViewItem o;
     o.initFrom(t);
+    o.locale = t->locale();
+    o.locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    o.widget = t;
     const int erste = std::max(0, t->rowAt(0));
     int letzte = t->rowAt(t->viewport()->height() - 1);
     if (letzte < 0)
@@ -290,7 +295,7 @@ inline QStringList RasterFehler(const QTableView* t) {
             // the width the cell's delegate asks for its text and margins as it draws them
             int braucht = t->itemDelegateForIndex(i)->sizeHint(o, i).width();
             const auto* d = qobject_cast<const QStyledItemDelegate*>(t->itemDelegateForIndex(i));
-            const QString text = d ? d->displayText(i.data(Qt::DisplayRole), t->locale()) : i.data(Qt::DisplayRole).toString();
+            const QString text = d ? d->displayText(i.data(Qt::DisplayRole), o.locale) : i.data(Qt::DisplayRole).toString();
             if (braucht > breite && t->wordWrap()) {
                 // a grid that wraps its cells shows a long value on the lines its row is high enough for, as long
                 // as no word of it is wider than the column
