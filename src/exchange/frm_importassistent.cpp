@@ -15,6 +15,7 @@
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/fortschritt.h"
+#include "core/ui/spaltenbreiten.h"
 #include "core/ui/hilfe.h"
 #include "documents/rules/sammelfakturalauf.h"
 #include "exchange/importbestand.h"
@@ -119,7 +120,7 @@ TImportassistentFormular::TImportassistentFormular(bool kunden, QWidget* parent)
     gr_zuordnung = Named<QTableWidget>(this, "gr_zuordnung");
     gr_zuordnung->setColumnCount(2);
     gr_zuordnung->setHorizontalHeaderLabels({QStringLiteral("Spalte der Datei"), QStringLiteral("Feld")});
-    gr_zuordnung->horizontalHeader()->setStretchLastSection(true);
+    SpaltenNachInhalt(gr_zuordnung, QStringLiteral("Feld"));
     haupt->addWidget(gr_zuordnung, 1);
 
     auto* knoepfe = new QHBoxLayout;

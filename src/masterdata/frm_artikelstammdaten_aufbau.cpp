@@ -167,6 +167,11 @@ QWidget* Tfrm_artikelstammdaten::BaueSuche() {
     gr_groessenschemas = Named<TDatenGrid>(m_liste->Widget, "gr_groessenschemas");
     static_cast<TDatenGrid*>(gr_groessenschemas)
         ->SetDaten(tbl_groessenschemas, {{QStringLiteral("ID_GS"), QStringLiteral("ID")}, {QStringLiteral("Name_GS"), QStringLiteral("Bezeichnung")}});
+    // the lists shown in the search list's place keep its width, so a group's name reads whole
+    for (QTableView* g : {gr_artikelgruppen, gr_groessenschemas}) {
+        SpaltenNachInhalt(g);
+        g->setMinimumWidth(gr_artikeln->minimumWidth());
+    }
     m_liste->Grids->addWidget(gr_artikelgruppen, 1);
     m_liste->Grids->addWidget(gr_groessenschemas, 1);
     lbl_mindestbestand = MakeLabel(m_liste->Widget, "lbl_mindestbestand", QStringLiteral("Gelb = Mindesbestand\nwurde unterschritten"));
@@ -343,6 +348,7 @@ QWidget* Tfrm_artikelstammdaten::BaueStuecklisten() {
                                       {QStringLiteral("SubArtikelName"), T("Name")},
                                       {QStringLiteral("Menge"), QString()},
                                       {QStringLiteral("ProzBetragVonArtikel"), T("% von Hauptartikel")}});
+    SpaltenNachInhalt(gr_stuecklisten, T("Name"));
     l->addWidget(gr_stuecklisten, 1);
     auto* f = new QFormLayout;
     ed_subartikel = Zeile(f, MakeEdit(ts_stuecklisten, "ed_subartikel"), "Subartikel-Nr:");

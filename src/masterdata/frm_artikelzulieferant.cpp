@@ -1,4 +1,5 @@
 #include "masterdata/frm_artikelzulieferant.h"
+#include "core/ui/spaltenbreiten.h"
 
 #include "core/rules/report_format.h"
 #include "core/data/database.h"
@@ -67,6 +68,7 @@ Tfrm_artikelzulieferant::Tfrm_artikelzulieferant(QWidget* parent) : QDialog(pare
 
     gr_artikel = Named<TFensterGrid>(this, "gr_artikel");
     gr_artikel->SetFenster(qry_artikeln_lieferant);
+    SpaltenNachInhalt(gr_artikel);
     gr_artikel->SortierenErlaubt = [](int spalte) { return spalte != kPreisSpalte; };
 
     auto* root = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 // Construction of the customer master: controls, layouts, bindings and connections. The handlers are in
 // frm_kundenstammdaten.cpp.
 #include "masterdata/frm_kundenstammdaten.h"
+#include "core/ui/spaltenbreiten.h"
 
 #include "core/data/database.h"
 #include "core/data/dataset.h"
@@ -177,8 +178,12 @@ QWidget* Tfrm_kundenstammdaten::BaueListe() {
         return !SokoFeldGehoertZurStufe(stufe.toInt(), feld);
     };
     gr_sonderkonditionen = soko;
-    for (QWidget* g : QList<QWidget*>{gr_gruppen, gr_land, gr_sonderkonditionen})
+    // the lists shown in the search list's place keep its width, so names and rates read whole
+    for (QTableView* g : QList<QTableView*>{gr_gruppen, gr_land, gr_sonderkonditionen}) {
+        SpaltenNachInhalt(g);
+        g->setMinimumWidth(gr_kunden->minimumWidth());
         m_liste->Grids->addWidget(g, 1);
+    }
     m_liste->Bearbeitet = [this] { return tbl_kunden->State() == dsEdit || tbl_kunden->State() == dsInsert; };
     m_liste->Speichern = [this] { return SpeichereAktuellenKunden(); };
     m_liste->Lesen = [this](const QVariantList& key) { LeseKunde(key); };

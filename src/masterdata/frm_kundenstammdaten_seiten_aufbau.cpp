@@ -1,6 +1,7 @@
 // Construction of the customer master's pages beside the customer: customer groups, countries, special
 // conditions and the customer's history. Their handlers are in frm_kundenstammdaten_seiten.cpp.
 #include "masterdata/frm_kundenstammdaten.h"
+#include "core/ui/spaltenbreiten.h"
 
 #include "core/data/dataset.h"
 #include "core/prompts.h"
@@ -141,6 +142,7 @@ void Tfrm_kundenstammdaten::BaueHistorie() {
     auto grid = [](QWidget* seite, const char* name, TDataSet* ds, const TSpalten& s) {
         auto* g = Named<TDatenGrid>(seite, name);
         g->SetDaten(ds, s.spalten);
+        SpaltenNachInhalt(g);
         auto* l = new QVBoxLayout(seite);
         l->addWidget(g, 1);
         return std::make_pair(g, new TZellenDarstellung(g, s.felder));

@@ -1,6 +1,7 @@
 // Construction of the supplier form: controls, layouts, bindings and connections. The handlers are in
 // frm_lieferanten.cpp.
 #include "masterdata/frm_lieferanten.h"
+#include "core/ui/spaltenbreiten.h"
 
 #include "core/data/database.h"
 #include "core/data/dataset.h"
@@ -298,6 +299,7 @@ void Tfrm_lieferanten::BaueBestellungen() {
                                              {QStringLiteral("Lieferantenname"), QString()},
                                              {QStringLiteral("Periode_be"), QStringLiteral("Periode")}};
     gr_bestellungen->SetDaten(qry_bestellungen_uebersicht, spalten);
+    SpaltenNachInhalt(gr_bestellungen);
     QStringList felder;
     for (const auto& s : spalten)
         felder << s.Feld;

@@ -1,4 +1,5 @@
 #include "masterdata/frm_seriennummern.h"
+#include "core/ui/spaltenbreiten.h"
 
 #include "core/clock.h"
 #include "core/data/database.h"
@@ -98,6 +99,7 @@ void Tfrm_seriennummern::Aufbau() {
                                                    {QStringLiteral("Artikelbezeichnung"), QString()},
                                                    {QStringLiteral("Seriennummer"), QString()},
                                                    {kDatum, QString()}});
+    SpaltenNachInhalt(gr_seriennummern, QStringLiteral("Artikelbezeichnung"));
     gr_seriennummern->SortierenErlaubt = [](int spalte) {
         if (spalte != 1)
             return true;

@@ -1,4 +1,5 @@
 #include "purchasing/frm_barcodezuweisen.h"
+#include "core/ui/spaltenbreiten.h"
 
 #include "core/data/sqlwindowmodel.h"
 #include "core/errors.h"
@@ -32,6 +33,7 @@ Tfrm_barcodezuweisen::Tfrm_barcodezuweisen(QWidget* parent) : QDialog(parent) {
     qry_artikel = MacheLagerArtikelFenster(this, false);
     gr_artikel = Named<TFensterGrid>(this, "gr_artikel");
     gr_artikel->SetFenster(qry_artikel);
+    SpaltenNachInhalt(gr_artikel);
     pnl_filter = new TArtikelFilterPanel(this, qry_artikel, gr_artikel);
     pnl_groessen = new TGroessenPanel(this, false);
     BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("Schliessen"));

@@ -1,4 +1,5 @@
 #include "purchasing/frm_bestellvorschlaege.h"
+#include "core/ui/spaltenbreiten.h"
 
 #include "core/clock.h"
 #include "core/data/database.h"
@@ -96,6 +97,9 @@ Tfrm_bestellvorschlaege::Tfrm_bestellvorschlaege(QWidget* parent) : QDialog(pare
     gr_lieferanten->setSelectionBehavior(QAbstractItemView::SelectRows);
     gr_lieferanten->setSelectionMode(QAbstractItemView::SingleSelection);
     gr_lieferanten->setSortingEnabled(true);
+    SpaltenNachInhalt(gr_lieferanten, QStringLiteral("Name"));
+    // number, a name of some 35 letters and the second name's title, so the name reads whole on any screen
+    gr_lieferanten->setMinimumWidth(440);
     cb_bestellteberuecksichtigen = MakeCheck(this, "cb_bestellteberuecksichtigen", QStringLiteral("bereits bestellte Mengen \nberücksichtigen"), true);
     rg_auswahl = new TRadioGroup(QString(), {QStringLiteral("alle Artikel"), QStringLiteral("nur Unterschreitungen")}, this);
     rg_auswahl->setObjectName(QStringLiteral("rg_auswahl"));
@@ -105,7 +109,8 @@ Tfrm_bestellvorschlaege::Tfrm_bestellvorschlaege(QWidget* parent) : QDialog(pare
     gr_artikelliste->setHorizontalHeaderLabels({QStringLiteral("Auswahl"), QStringLiteral("Menge"), QStringLiteral("EH"), QStringLiteral("Artikel"),
                                                 QStringLiteral("Artikelbezeichnung"), QStringLiteral("Bestand"), QStringLiteral("Mindestb."),
                                                 QStringLiteral("Preis")});
-    gr_artikelliste->horizontalHeader()->setSectionResizeMode(kName, QHeaderView::Stretch);
+    SpaltenNachInhalt(gr_artikelliste, QStringLiteral("Artikelbezeichnung"));
+    gr_artikelliste->setMinimumWidth(530);  // its eight titles whole beside the suppliers
     btn_gruengelb = MakeButton(this, "btn_gruengelb", QStringLiteral("alle Grün oder Gelb anhaken"));
     btn_gruen = MakeButton(this, "btn_gruen", QStringLiteral("alle Grün anhaken"));
     btn_alle = MakeButton(this, "btn_alle", QStringLiteral("alle anhaken"));
@@ -125,7 +130,8 @@ Tfrm_bestellvorschlaege::Tfrm_bestellvorschlaege(QWidget* parent) : QDialog(pare
     gruen->setStyleSheet(QStringLiteral("background-color: #00FF00;"));
     links->addWidget(gelb);
     links->addWidget(gruen);
-    root->addLayout(links, 1);
+    // the suppliers' names whole beside number and second name: some 440 px of a 1024 px screen
+    root->addLayout(links, 4);
     auto* rechts = new QVBoxLayout;
     rechts->addWidget(gr_artikelliste, 1);
     auto* haken = new QHBoxLayout;
@@ -137,7 +143,7 @@ Tfrm_bestellvorschlaege::Tfrm_bestellvorschlaege(QWidget* parent) : QDialog(pare
     fuss->addWidget(btn_help);
     fuss->addWidget(btn_schliessen);
     rechts->addLayout(fuss);
-    root->addLayout(rechts, 2);
+    root->addLayout(rechts, 5);
 
     connect(gr_lieferanten, &QTableWidget::currentCellChanged, this, [this](int row, int, int vorher, int) {
         if (row != vorher)
@@ -294,7 +300,7 @@ Tfrm_abverkaeufe::Tfrm_abverkaeufe(QWidget* parent) : QDialog(parent) {
     gr_artikelliste = Named<QTableWidget>(this, "gr_artikelliste");
     gr_artikelliste->setColumnCount(3);
     gr_artikelliste->setHorizontalHeaderLabels({QStringLiteral("Artikel"), QStringLiteral("Bezeichnung"), QStringLiteral("verkaufte Menge")});
-    gr_artikelliste->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    SpaltenNachInhalt(gr_artikelliste, QStringLiteral("Bezeichnung"));
     btn_uebergeben = MakeButton(this, "btn_uebergeben", kUebergeben);
     btn_schliessen = MakeButton(this, "btn_schliessen", QStringLiteral("Schliessen"));
 

@@ -65,6 +65,7 @@ Tfrm_lagerorte::Tfrm_lagerorte(QWidget* parent) : QDialog(parent) {
     gr_lagerorte = Named<QTableWidget>(ts_artikellagerorte, "gr_lagerorte");
     gr_lagerorte->setColumnCount(kGroesse1 + 30);
     GroessenTitel(QStringList());
+    SpaltenNachInhalt(gr_lagerorte);
     auto* artikelSeite = new QVBoxLayout(ts_artikellagerorte);
     artikelSeite->addWidget(pnl_filter);
     artikelSeite->addWidget(gr_lagerstamm, 2);

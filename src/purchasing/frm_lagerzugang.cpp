@@ -1,4 +1,5 @@
 #include "purchasing/frm_lagerzugang.h"
+#include "core/ui/spaltenbreiten.h"
 
 #include "core/data/database.h"
 #include "core/data/query.h"
@@ -50,7 +51,7 @@ Tfrm_lagerzugang::Tfrm_lagerzugang(const TLagerzugangKopf& kopf, QWidget* parent
     gr_auswahl->setColumnCount(6);
     gr_auswahl->setHorizontalHeaderLabels({QStringLiteral("Menge wählen"), QStringLiteral("neuer Einkaufspreis"), QStringLiteral("Menge"),
                                            QStringLiteral("bereits gebucht"), QStringLiteral("Artikel"), QStringLiteral("Bezeichnung")});
-    gr_auswahl->horizontalHeader()->setStretchLastSection(true);
+    SpaltenNachInhalt(gr_auswahl, QStringLiteral("Bezeichnung"));
     btn_alle = MakeButton(this, "btn_alle", QStringLiteral("Alle Mengen ins Lager buchen"));
     btn_menge = MakeButton(this, "btn_menge", QStringLiteral("ausgewählte Menge ins Lager buchen"));
     btn_markieren = MakeButton(this, "btn_markieren", QStringLiteral("als fertig markieren"));

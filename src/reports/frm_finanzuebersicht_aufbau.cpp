@@ -1,4 +1,5 @@
 #include "reports/frm_finanzuebersicht.h"
+#include "core/ui/spaltenbreiten.h"
 
 #include "core/session.h"
 #include "core/startup.h"
@@ -51,6 +52,7 @@ QTableWidget* Grid(QWidget* parent, const char* name) {
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setAlternatingRowColors(true);
     g->verticalHeader()->hide();
+    SpaltenNachInhalt(g);
     return g;
 }
 

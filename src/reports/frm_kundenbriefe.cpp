@@ -73,6 +73,9 @@ void Tfrm_kundenbriefe::KundenLaden() {
         gr_kunden->setItem(r, 1, new QTableWidgetItem(QString::number(m_kunden[r].Kunde)));
         gr_kunden->setItem(r, 2, new QTableWidgetItem(m_kunden[r].Name_KU));
     }
+    // mark and number as wide as they show; the name takes the rest and wraps onto a second line
+    gr_kunden->resizeColumnToContents(0);
+    gr_kunden->resizeColumnToContents(1);
     ed_finden->clear();
     ed_findenChange(QString());
 }
@@ -198,6 +201,7 @@ void Tfrm_kundenbriefe::Aufbauen() {
     auswahl->addRow(QStringLiteral("GOTO"), ed_finden);
     links->addLayout(auswahl);
     gr_kunden = Liste(ts_briefeschreiben, "gr_kunden", {QStringLiteral("Wahl"), QStringLiteral("Kunde"), QStringLiteral("Name")});
+    gr_kunden->horizontalHeader()->setStretchLastSection(true);
     links->addWidget(gr_kunden, 1);
     btn_alleanhaken = MakeButton(ts_briefeschreiben, "btn_alleanhaken", QStringLiteral("Alles auswählen"));
     btn_keinenanhaken = MakeButton(ts_briefeschreiben, "btn_keinenanhaken", QStringLiteral("keinen auswählen"));

@@ -1,4 +1,5 @@
 #include "reports/seite_statistik.h"
+#include "core/ui/spaltenbreiten.h"
 
 #include "core/data/query.h"
 #include "core/errors.h"
@@ -205,6 +206,7 @@ TStatistikSeite::TStatistikSeite(TStatistikArt art, QWidget* parent) : QWidget(p
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->setAlternatingRowColors(true);
+    SpaltenNachInhalt(Grid);
     EinzelWert = Named<TRadioGroup>(u, n.einzelwert, QString(),
                                     QStringList{QStringLiteral("Deckungsbeitrag"), QStringLiteral("Umsatz"), QStringLiteral("Menge")});
     EinzelWert->SetItemIndex(swUmsatz);

@@ -66,11 +66,11 @@ Tfrm_firmendaten::Tfrm_firmendaten(QWidget* parent) : QDialog(parent) {
     main->addLayout(oben);
 
     auto* inhalt = new QWidget;
-    auto* spalten = new QHBoxLayout(inhalt);
-    spalten->addWidget(BuildFirma(), 3);
-    auto* rechts = new QVBoxLayout;
-    rechts->addWidget(BuildMwst(), 1);
-    spalten->addLayout(rechts, 2);
+    // the rates below the firm's fields, as wide as the page: the date and six rates read whole on a 1024 px
+    // screen, where beside the address editor they had some 220 px
+    auto* spalten = new QVBoxLayout(inhalt);
+    spalten->addWidget(BuildFirma());
+    spalten->addWidget(BuildMwst(), 1);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setWidget(inhalt);
@@ -239,6 +239,8 @@ QWidget* Tfrm_firmendaten::BuildMwst() {
                                 box);
     nav_mwst->setObjectName(QStringLiteral("nav_mwst"));
     layout->addWidget(nav_mwst);
+    // a few years of rates in view without scrolling the grid
+    gr_mwst->setMinimumHeight(gr_mwst->fontMetrics().height() * 9);
     layout->addWidget(gr_mwst, 1);
     return box;
 }

@@ -95,7 +95,6 @@ struct TFenster {
     std::function<QWidget*()> erzeuge;
     bool maximiert = false;  // the program shows it maximized: only its smallest size counts
     TBereich bereich = TBereich::Rahmen;
-    bool raster = false;     // its grids are read whole (a search list's names, the log's texts)
 };
 
 // Every form outside the document editor, opened as the program opens it over a small database.
@@ -121,6 +120,29 @@ protected:
         InsertRow(Db(), QStringLiteral("Laender"), {{"Land", 1}, {"Name_LA", "Österreich"}, {"Umrechnung", 1.0}});
         InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 1}, {"Name_AG", "Werkzeug"}});
         InsertRow(Db(), QStringLiteral("Kundengruppen"), {{"Kundengruppe", 1}, {"Name_KG", "Stammkunden"}});
+        InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 2}, {"Name_AG", "Befestigungstechnik und Dübel"}});
+        InsertRow(Db(), QStringLiteral("Kundengruppen"), {{"Kundengruppe", 2}, {"Name_KG", "Wiederverkäufer"}});
+        // the first customer's history: an invoice partly paid over a delivery note, an order and an offer, with
+        // amounts of five digits, and a special price of each level
+        const QDateTime maerz(QDate(2024, 3, 5), QTime(0, 0));
+        InsertRow(Db(), QStringLiteral("Artikelpositionen"),
+                  {{"Firma", 1}, {"Kunde", 1}, {"Rechnungsempfaenger", 1}, {"Artikel", "A1"}, {"Menge", 1.0}, {"Lieferschein_nr", 27},
+                   {"Periode_ls", 20240101}, {"Lieferdatum", maerz}, {"Rechnung_nr", 1234}, {"Periode_re", 20240101},
+                   {"Rechnungsdatum", maerz}, {"Status", 50}, {"ZahlungsStatus", "Teil bezahlt 2.000,00"}, {"Rechnungsbetrag", 12345.67},
+                   {"Rechnungsbetrag_Bezahlt", 2000.0}, {"ZahlungBis", maerz.addDays(30)}, {"Hinweis", "Rest nach Abnahme der Anlage"},
+                   {"MWSTABetrag_O", 2057.61}});
+        InsertRow(Db(), QStringLiteral("Artikelpositionen"),
+                  {{"Firma", 1}, {"Kunde", 1}, {"Rechnungsempfaenger", 1}, {"Artikel", "A2"}, {"Menge", 3.0}, {"Auftrag_nr", 315},
+                   {"Periode_au", 20240101}, {"Auftragsdatum", maerz}, {"Status", 10}});
+        InsertRow(Db(), QStringLiteral("Angebotspositionen"),
+                  {{"Firma", 1}, {"Kunde", 1}, {"Artikel", "A3"}, {"Angebot_nr", 88}, {"Periode_an", 20240101}, {"Angebotsdatum", maerz},
+                   {"Angebotstitel", "Sanierung Heizung Erdgeschoss"}});
+        InsertRow(Db(), QStringLiteral("Sonderkonditionen"),
+                  {{"Firma", 1}, {"Prioritaet", 1}, {"Kunde", 1}, {"Artikel", "A1"}, {"Rabatt", 12.5}, {"Bezeichnung", "SK1"}});
+        InsertRow(Db(), QStringLiteral("Sonderkonditionen"),
+                  {{"Firma", 1}, {"Prioritaet", 2}, {"Kunde", 1}, {"Artikelgruppe", 2}, {"Rabatt", 7.5}, {"Bezeichnung", "SK2"}});
+        InsertRow(Db(), QStringLiteral("Sonderkonditionen"),
+                  {{"Firma", 1}, {"Prioritaet", 3}, {"Kundengruppe", 2}, {"Artikelgruppe", 1}, {"Rabatt", 5.0}, {"Bezeichnung", "SK3"}});
         for (int i = 1; i <= 3; ++i) {
             InsertRow(Db(), QStringLiteral("Artikelstamm"),
                       {{"Artikel", QStringLiteral("A%1").arg(i)}, {"Name_AR", QStringLiteral("Sechskantschraube verzinkt M%1 x 40").arg(i + 3)},
@@ -184,20 +206,20 @@ inline std::vector<TFenster> AlleFenster(TDataSet* leer) {
         {"Tfrm_firmendaten", [] { return new Tfrm_firmendaten(); }},
         {"Tfrm_firmenwahl", [] { return new Tfrm_firmenwahl(); }},
         {"Tfrm_perioden", [] { return new Tfrm_perioden(); }},
-        {"Tfrm_wartungen", [] { return new Tfrm_wartungen(); }, true, B::Rahmen, true},
+        {"Tfrm_wartungen", [] { return new Tfrm_wartungen(); }, true},
         // masters and their search lists
         {"Tfrm_kundematchcodeliste",
          Suchliste<Tfrm_kundematchcodeliste>(
              "select Kunde, Name_KU, Ort, Strasse_Hnr, Land, Suchbegriff, Kundengruppe from Kundenstamm", "Kunde"),
-         false, B::Stammdaten, true},
+         false, B::Stammdaten},
         {"Tfrm_artikelmatchcodeliste",
          Suchliste<Tfrm_artikelmatchcodeliste>(
              "select Artikel, Name_AR, Suchbegriff, Artikelgruppe from Artikelstamm", "Artikel"),
-         false, B::Stammdaten, true},
+         false, B::Stammdaten},
         {"Tfrm_lieferantmatchcodeliste",
          Suchliste<Tfrm_lieferantmatchcodeliste>(
              "select Lieferant, Name_LF, Ort, Strasse_Hnr, Land, Suchbegriff from Lieferanten", "Lieferant"),
-         false, B::Stammdaten, true},
+         false, B::Stammdaten},
         {"Tfrm_ArtikelEtiketten", [] { return new Tfrm_ArtikelEtiketten(); }, false, B::Stammdaten},
         {"Tfrm_artikelstammdaten", [] { return OeffneArtikelstamm(akKeiner); }, false, B::Stammdaten},
         {"Tfrm_artikelzulieferant", [] { return new Tfrm_artikelzulieferant(); }, false, B::Stammdaten},

@@ -10,7 +10,37 @@ using namespace allefenster;
 
 // Each form of an area on a 1024 x 768 and a 1366 x 768 screen, page by page: every control inside the
 // window, none over another, captions and dates whole, the save, print and close commands in view without
-// scrolling; search lists, the log and the SQL results show their texts whole.
+// scrolling; every grid shows its column titles and the values in view whole, no column behind a scroll bar.
+// Grids whose columns can never all fit beside what the window shows with them: their scroll bar is allowed,
+// their titles and values must still read whole.
+struct TRollendesRaster {
+    const char* fenster;
+    const char* raster;
+};
+const TRollendesRaster kRollendeRaster[] = {
+    // the search lists beside a master's record: number and name whole and in view (MasterSearchListsShowTheNameWhole),
+    // the record takes the rest of the window, the columns after the name scroll
+    {"Tfrm_artikelstammdaten", "gr_artikeln"},
+    {"Tfrm_kundenstammdaten", "gr_kunden"},
+    {"Tfrm_lieferanten", "gr_lieferanten"},
+    // time, quantities, old and new stock, user and note of every movement: some 950 px, more than the page
+    // beside the search list has even on a 1366 px screen
+    {"Tfrm_artikelstammdaten", "gr_lagerchronologie"},
+    // the special conditions in the search list's place: level, customer and its name, article and its name, the
+    // two groups and the discount, some 720 px beside the condition's fields
+    {"Tfrm_kundenstammdaten", "gr_sonderkonditionen"},
+    // the paid invoices with their recipient and the four VAT amounts: seventeen columns, wider than 1024 px
+    {"Tfrm_finanzuebersicht", "gr_rechnungen"},
+};
+
+bool DarfRollen(const char* fenster, const QString& fehler) {
+    for (const TRollendesRaster& r : kRollendeRaster)
+        if (qstrcmp(r.fenster, fenster) == 0 &&
+            fehler.contains(QStringLiteral(": %1 hides columns behind a scroll bar").arg(QLatin1String(r.raster))))
+            return true;
+    return false;
+}
+
 class FenstergeometrieTest : public TFensterDatenTest {
 protected:
     QStringList Pruefe(TBereich bereich) {
@@ -22,7 +52,7 @@ protected:
                 fenstergeometrie::TPruefung p;
                 p.Befehle = true;
                 p.Feldbreite = true;
-                p.Raster = f.raster;
+                p.Raster = true;
                 const QSize erste = w->size();
                 QStringList gefunden;
                 if (w->minimumSize() == w->maximumSize()) {
@@ -35,7 +65,8 @@ protected:
                     gefunden = fenstergeometrie::JedeGroesse(w, QString::fromLatin1(f.name), p);
                 }
                 for (const QString& fehl : gefunden)
-                    fehler << QString::fromLatin1(f.name) + QStringLiteral(": ") + fehl;
+                    if (!DarfRollen(f.name, fehl))
+                        fehler << QString::fromLatin1(f.name) + QStringLiteral(": ") + fehl;
                 // the form stores its placement as it closes: the next opening starts from its own size again
                 w->resize(erste);
                 QApplication::processEvents();
@@ -64,6 +95,10 @@ TEST_P(FenstergeometrieTest, DataExchangeFormsFitBothScreens) {
 
 TEST_P(FenstergeometrieTest, StatisticsListsLettersAndMoneyFitBothScreens) {
     EXPECT_EQ(Pruefe(TBereich::Auswertungen).join(QLatin1Char('\n')).toStdString(), "");
+}
+
+TEST_P(FenstergeometrieTest, DocumentEditorDialogsFitBothScreens) {
+    EXPECT_EQ(Pruefe(TBereich::Belegerfassung).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 // The search list beside a master's record shows the name whole, in view without scrolling the list, on both

@@ -289,8 +289,13 @@ inline QStringList RasterFehler(const QTableView* t) {
                       .arg(name)
                       .arg(kopf->length())
                       .arg(t->viewport()->width());
+    // the cells as the grid draws them: in its own locale without group separators, as an item view formats a
+    // number ("20260101", not "20.260.101")
     QStyleOptionViewItem o;
     o.initFrom(t);
+    o.locale = t->locale();
+    o.locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    o.widget = t;
     const int erste = std::max(0, t->rowAt(0));
     int letzte = t->rowAt(t->viewport()->height() - 1);
     if (letzte < 0)
@@ -303,11 +308,24 @@ inline QStringList RasterFehler(const QTableView* t) {
         if (kopf->isVisible() && kopf->sectionSizeHint(spalte) > breite)
             fehler << QStringLiteral("%1: the title \"%2\" cut: needs %3 px, has %4").arg(name, titel).arg(kopf->sectionSizeHint(spalte)).arg(breite);
         for (int zeile = erste; zeile <= letzte && zeile < m->rowCount(); ++zeile) {
+            // a row the grid hides (a search that filters by hiding rows) shows nothing
+            if (t->isRowHidden(zeile))
+                continue;
             const QModelIndex i = m->index(zeile, spalte);
             // the width the cell's delegate asks for its text and margins as it draws them
-            const int braucht = t->itemDelegateForIndex(i)->sizeHint(o, i).width();
+            int braucht = t->itemDelegateForIndex(i)->sizeHint(o, i).width();
             const auto* d = qobject_cast<const QStyledItemDelegate*>(t->itemDelegateForIndex(i));
-            const QString text = d ? d->displayText(i.data(Qt::DisplayRole), t->locale()) : i.data(Qt::DisplayRole).toString();
+            const QString text = d ? d->displayText(i.data(Qt::DisplayRole), o.locale) : i.data(Qt::DisplayRole).toString();
+            if (braucht > breite && t->wordWrap()) {
+                // a grid that wraps its cells shows a long value on the lines its row is high enough for, as long
+                // as no word of it is wider than the column
+                QStyleOptionViewItem umbruch = o;
+                umbruch.features |= QStyleOptionViewItem::WrapText;
+                umbruch.rect = QRect(0, 0, breite, t->rowHeight(zeile));
+                const QSize zeilen = t->itemDelegateForIndex(i)->sizeHint(umbruch, i);
+                if (zeilen.height() <= t->rowHeight(zeile))
+                    braucht = zeilen.width();
+            }
             if (braucht > breite)
                 fehler << QStringLiteral("%1: \"%2\" in column \"%3\" cut: needs %4 px, has %5").arg(name, text, titel).arg(braucht).arg(breite);
         }

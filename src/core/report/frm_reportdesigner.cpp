@@ -3,6 +3,7 @@
 #include "core/prompts.h"
 #include "core/startup.h"
 #include "core/ui/anfangsgroesse.h"
+#include "core/ui/spaltenbreiten.h"
 #include "core/ui/controls.h"
 
 #include <QCloseEvent>
@@ -428,7 +429,7 @@ Tfrm_reportdesigner::Tfrm_reportdesigner(QWidget* parent) : QDialog(parent), m_s
     tw_eigenschaften = new QTableWidget(0, 2, split);
     tw_eigenschaften->setObjectName(QStringLiteral("tw_eigenschaften"));
     tw_eigenschaften->setHorizontalHeaderLabels({QStringLiteral("Eigenschaft"), QStringLiteral("Wert")});
-    tw_eigenschaften->horizontalHeader()->setStretchLastSection(true);
+    SpaltenNachInhalt(tw_eigenschaften, QStringLiteral("Wert"));
     tw_eigenschaften->verticalHeader()->hide();
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 4);

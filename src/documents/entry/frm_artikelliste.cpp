@@ -1,4 +1,5 @@
 #include "documents/entry/frm_artikelliste.h"
+#include "core/ui/spaltenbreiten.h"
 
 #include "core/rules/report_format.h"
 #include "core/clock.h"
@@ -455,6 +456,7 @@ Tfrm_artikelliste::Tfrm_artikelliste(QWidget* parent) : QDialog(parent) {
     qry_artikelliste = new TPickListe(this);
     qry_stuecklisten = new TPickListe(this);
     gr_artikelliste = grid("gr_artikelliste", qry_artikelliste, "#e0f0ff");
+    SpaltenNachInhalt(gr_artikelliste, QStringLiteral("Artikelbezeichnung"));
     layout->addWidget(gr_artikelliste, 2);
 
     auto* mitte = new QHBoxLayout;
@@ -466,6 +468,7 @@ Tfrm_artikelliste::Tfrm_artikelliste(QWidget* parent) : QDialog(parent) {
     mitte->addWidget(btn_neufuellen_stueckliste);
     layout->addLayout(mitte);
     gr_stuecklisten = grid("gr_stuecklisten", qry_stuecklisten, "#e0ffe0");
+    SpaltenNachInhalt(gr_stuecklisten, QStringLiteral("Artikelbezeichnung"));
     layout->addWidget(gr_stuecklisten, 1);
 
     auto* fuss = new QHBoxLayout;

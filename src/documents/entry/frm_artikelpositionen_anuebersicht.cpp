@@ -14,6 +14,7 @@
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/hilfe.h"
+#include "core/ui/spaltenbreiten.h"
 #include "documents/rules/angebotsuebersicht.h"
 #include "documents/rules/angebotsvorlagen.h"
 #include "documents/entry/ausgabehilfen.h"
@@ -94,6 +95,7 @@ void TAngebotsUebersicht::Aufbauen() {
     gr_angebote = new TFensterGrid(tab);
     gr_angebote->setObjectName(QStringLiteral("gr_angebote"));
     gr_angebote->SetFenster(qry_angebote_uebersicht_an);
+    SpaltenNachInhalt(gr_angebote);
     gr_angebote->setColumnHidden(0, true);
     gr_angebote->SortierenErlaubt = [this](int column) {
         RunGuarded([this, column] { gr_angeboteTitleBtnClick(column); });

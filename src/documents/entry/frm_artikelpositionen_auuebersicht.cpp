@@ -17,6 +17,7 @@
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/hilfe.h"
+#include "core/ui/spaltenbreiten.h"
 #include "documents/entry/frm_artikelpositionen.h"
 #include "documents/rules/auftragspeichern.h"
 #include "documents/rules/auftragsuebersicht.h"
@@ -144,6 +145,7 @@ void TAuftragsUebersicht::Aufbauen() {
     gr_auftraege = new TFensterGrid(seite);
     gr_auftraege->setObjectName(QStringLiteral("gr_auftraege"));
     gr_auftraege->SetFenster(qry_auftraege_uebersicht);
+    SpaltenNachInhalt(gr_auftraege);
     gr_auftraege->horizontalHeader()->resizeSection(0, 24);
     gr_auftraege->SortierenErlaubt = [this](int column) { return gr_auftraegeTitleBtnClick(column); };
     liste->addWidget(gr_auftraege, 1);

@@ -10,6 +10,7 @@
 #include "core/ui/feldbreite.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
+#include "core/ui/spaltenbreiten.h"
 #include "documents/entry/frm_artikelpositionen.h"
 #include "documents/entry/positionsfelder.h"
 #include "documents/rules/belegtexte.h"
@@ -177,6 +178,7 @@ QWidget* TErfassungsSeite::BauePicker(QWidget* parent) {
         e->setPlaceholderText(QStringLiteral("Suchbegriff eingeben"));
         gr = Neu<TFensterGrid>(rahmen, QString::fromLatin1(grid) + sfx);
         gr->SetFenster(model);
+        SpaltenNachInhalt(gr, QStringLiteral("Name"));  // the number as wide as it shows, the name the rest
         gr->setFocusPolicy(Qt::ClickFocus);
         l->addWidget(g);
         l->addWidget(e);

@@ -18,6 +18,7 @@
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/hilfe.h"
+#include "core/ui/spaltenbreiten.h"
 #include "documents/entry/ausgabehilfen.h"
 #include "documents/entry/frm_artikelpositionen.h"
 #include "documents/entry/frm_artikelpositionen_details.h"
@@ -96,8 +97,8 @@ void TLieferscheinUebersicht::Aufbauen() {
     gr_lieferscheine = new TFensterGrid(ts_uebersicht_ls);
     gr_lieferscheine->setObjectName(QStringLiteral("gr_lieferscheine"));
     gr_lieferscheine->SetFenster(ds_lieferscheine_uebersicht);
+    SpaltenNachInhalt(gr_lieferscheine);
     gr_lieferscheine->setAlternatingRowColors(true);
-    gr_lieferscheine->setColumnWidth(0, 24);
     // The page's own title rule sorts (gr_lieferscheineTitleBtnClick).
     gr_lieferscheine->SortierenErlaubt = [this](int column) {
         RunGuarded([this, column] { gr_lieferscheineTitleBtnClick(column); });

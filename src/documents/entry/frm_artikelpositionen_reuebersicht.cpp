@@ -19,6 +19,7 @@
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/frm_exportassistent.h"
+#include "core/ui/spaltenbreiten.h"
 #include "documents/entry/ausgabehilfen.h"
 #include "documents/rules/belegausgabe.h"
 #include "documents/rules/erfassungsdienste.h"
@@ -147,6 +148,7 @@ void TRechnungsUebersicht::Aufbauen() {
     gr_rechnungen = new TFensterGrid(ts_uebersicht_re);
     gr_rechnungen->setObjectName(QStringLiteral("gr_rechnungen"));
     gr_rechnungen->SetFenster(qry_rechnungen_uebersicht);
+    SpaltenNachInhalt(gr_rechnungen);
     gr_rechnungen->SortierenErlaubt = [this](int column) {
         gr_rechnungenTitleBtnClick(column);
         return column != 0 && column != 4;

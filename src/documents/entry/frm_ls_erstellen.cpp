@@ -1,4 +1,5 @@
 #include "documents/entry/frm_ls_erstellen.h"
+#include "core/ui/spaltenbreiten.h"
 
 #include "core/clock.h"
 #include "core/data/dataset.h"
@@ -100,6 +101,7 @@ Tfrm_ls_erstellen::Tfrm_ls_erstellen(QWidget* parent) : QDialog(parent) {
                                            QStringLiteral("ber. verr."), QStringLiteral("Artikel"), QStringLiteral("Bezeichnung"),
                                            QStringLiteral("Kunde"), QStringLiteral("Kundenname"), QStringLiteral("AU-Nr"),
                                            QStringLiteral("Auftragsdatum")});
+    SpaltenNachInhalt(gr_auswahl);
     gr_auswahl->setSelectionBehavior(QAbstractItemView::SelectRows);
     gr_auswahl->setSelectionMode(QAbstractItemView::SingleSelection);
     gr_auswahl->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);

@@ -1,5 +1,6 @@
 // The editor on a laptop's screen: every page and tab fits, the footer's buttons are in reach and stay in
 // place while the progress bar shows.
+#include "core/clock.h"
 #include "core/ui/controls.h"
 #include "editor_formtest.h"
 #include "support/fenstergeometrie.h"
@@ -11,6 +12,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -148,16 +150,51 @@ QStringList Hauptbefehle(Tfrm_artikelpositionen* form) {
     return namen;
 }
 
+// Documents of this year for the overviews, with long names and amounts of five digits: a delivery note
+// invoiced to the recipient in part paid, an order and an offer of customer 10.
+void Belege(const QSqlDatabase& db) {
+    const QDateTime heute(Date(), QTime(0, 0));
+    const int periode = Date().year() * 10000 + 101;
+    InsertRow(db, QStringLiteral("Artikelpositionen"),
+              {{"Firma", 1}, {"Kunde", 10}, {"Rechnungsempfaenger", 20}, {"Artikel", "A1"}, {"Menge", 1.0}, {"Lieferschein_nr", 27},
+               {"Periode_ls", periode}, {"Lieferdatum", heute}, {"Rechnung_nr", 1234}, {"Periode_re", periode}, {"Rechnungsdatum", heute},
+               {"Status", 50}, {"ZahlungsStatus", "Teil bezahlt 2.000,00"}, {"Rechnungsbetrag", 12345.67},
+               {"Rechnungsbetrag_Bezahlt", 2000.0}, {"ZahlungBis", heute.addDays(30)}, {"Hinweis", "Rest nach Abnahme der Anlage"},
+               {"MWSTABetrag_O", 2057.61}});
+    InsertRow(db, QStringLiteral("Artikelpositionen"),
+              {{"Firma", 1}, {"Kunde", 10}, {"Rechnungsempfaenger", 10}, {"Artikel", "A2"}, {"Menge", 3.0}, {"Auftrag_nr", 315},
+               {"Periode_au", periode}, {"Auftragsdatum", heute}, {"Status", 10}});
+    InsertRow(db, QStringLiteral("Angebotspositionen"),
+              {{"Firma", 1}, {"Kunde", 10}, {"Artikel", "A3"}, {"Angebot_nr", 88}, {"Periode_an", periode}, {"Angebotsdatum", heute},
+               {"Angebotstitel", "Sanierung Heizung Erdgeschoss"}});
+}
+
+// The faults of the editor as it shows now at each size, but the scroll bar of the invoice overview: its eighteen
+// columns (customer and recipient with their names, amounts, payment state and dates, the four VAT amounts) are
+// wider than any laptop's screen; their titles and values still read whole.
+QStringList EditorFehler(QWidget* form, const QString& bild, const fenstergeometrie::TPruefung& pruefung) {
+    QStringList fehler;
+    for (const QString& f : fenstergeometrie::JedeGroesse(form, bild, pruefung)) {
+        if (f.contains(QStringLiteral(": gr_rechnungen hides columns behind a scroll bar")))
+            continue;
+        fehler << f;
+    }
+    return fehler;
+}
+
 // Opened by each page's button on a 1024 x 768 and a 1366 x 768 screen, every page and tab of the editor shows
-// header, positions and commands in the window, nothing cut, no command behind a scroll bar.
+// header, positions and commands in the window, nothing cut, no command behind a scroll bar; the overviews'
+// grids show their titles and the documents' values whole.
 TEST_P(EditorFensterTest, EveryPageAndTabShowsItsCommandsOnBothScreens) {
     RV_REQUIRE_DB(*tdb);
+    Belege(Db());
     Zeige();
     EXPECT_LE(form->minimumSizeHint().width(), 1024);
     EXPECT_LE(form->minimumSizeHint().height(), kBildschirmHoehe);
     fenstergeometrie::TPruefung pruefung;
     pruefung.Befehle = true;
     pruefung.Feldbreite = true;
+    pruefung.Raster = true;
     pruefung.WeitereBefehle = Hauptbefehle(form);
     ASSERT_GT(pruefung.WeitereBefehle.size(), 40);
     for (const TSeitenwahl& seite : kSeiten) {
@@ -165,7 +202,7 @@ TEST_P(EditorFensterTest, EveryPageAndTabShowsItsCommandsOnBothScreens) {
         (form->*seite.oeffnen)();
         form->resize(1024, kBildschirmHoehe);
         QApplication::processEvents();
-        const QStringList fehler = fenstergeometrie::JedeGroesse(form, QStringLiteral("Editor_%1").arg(QLatin1String(seite.name)), pruefung);
+        const QStringList fehler = EditorFehler(form, QStringLiteral("Editor_%1").arg(QLatin1String(seite.name)), pruefung);
         EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
     }
     // With the one-time customer's panel open in the header: every page and tab at every size, the commands in
@@ -182,7 +219,7 @@ TEST_P(EditorFensterTest, EveryPageAndTabShowsItsCommandsOnBothScreens) {
         QApplication::processEvents();
         ASSERT_TRUE(s.pnl_einmalkunde->isVisible());
         const QStringList fehler =
-            fenstergeometrie::JedeGroesse(form, QStringLiteral("Editor_%1_Einmalkunde").arg(QLatin1String(seite.name)), pruefung);
+            EditorFehler(form, QStringLiteral("Editor_%1_Einmalkunde").arg(QLatin1String(seite.name)), pruefung);
         EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
         s.pc->setCurrentWidget(s.ts_erfassung);
         s.sw_einmalkunde->setChecked(false);
