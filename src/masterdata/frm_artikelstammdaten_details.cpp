@@ -67,6 +67,8 @@ QWidget* Tfrm_artikelstammdaten::BaueDetails() {
         auto* mengen = new QHBoxLayout;
         for (const char* m : {"M1", "M2", "M3", "M4", "M5", "M10"}) {
             QPushButton* b = MakeButton(ts_einstellungen, m, QString::fromLatin1(m + 1));
+            // a quantity needs no button's usual width: the row fits a narrow page
+            b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("10")) + 24);
             b->setCheckable(true);
             b->setAutoExclusive(true);
             mengen->addWidget(b);

@@ -8,6 +8,7 @@
 #include "core/ui/controls.h"
 #include "core/ui/datenbindung.h"
 #include "core/ui/fenstergrid.h"
+#include "core/ui/fliesslayout.h"
 #include "masterdata/kundennebentabellen.h"
 #include "masterdata/stammdatenanzeige.h"
 
@@ -147,11 +148,11 @@ void Tfrm_kundenstammdaten::BaueHistorie() {
         l->addWidget(g, 1);
         return std::make_pair(g, new TZellenDarstellung(g, s.felder));
     };
+    // the legends carry on below where the page ends
     auto zeile = [](QWidget* seite, std::initializer_list<QWidget*> widgets) {
-        auto* h = new QHBoxLayout;
+        auto* h = new TFliessLayout(nullptr, 6);
         for (QWidget* w : widgets)
             h->addWidget(w);
-        h->addStretch();
         static_cast<QVBoxLayout*>(seite->layout())->addLayout(h);
     };
     const auto nichtM = [](int spalte) { return spalte != 0; };

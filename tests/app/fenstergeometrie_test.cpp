@@ -151,5 +151,52 @@ TEST_P(FenstergeometrieTest, MasterSearchListsShowTheNameWhole) {
     }
 }
 
+// A master's search list and every page of its record lie side by side on a 1024 px screen as on a wider one:
+// no panel or page of the form scrolls sideways, and the form's content is no wider than its view. Grids and
+// text fields scroll their own content and are left out.
+TEST_P(FenstergeometrieTest, MastersNeedNoSidewaysScrolling) {
+    const struct {
+        const char* fenster;
+        std::function<QWidget*()> erzeuge;
+    } faelle[] = {
+        {"Tfrm_artikelstammdaten", [] { return OeffneArtikelstamm(akKeiner); }},
+        {"Tfrm_kundenstammdaten", [] { return OeffneKundenstamm(akKeiner); }},
+        {"Tfrm_lieferanten", [] { return OeffneLieferanten(akKeiner); }},
+    };
+    QStringList fehler;
+    for (const auto& f : faelle) {
+        QPointer<QWidget> w = f.erzeuge();
+        ASSERT_TRUE(w) << f.fenster;
+        w->show();
+        const QSize erste = w->size();
+        for (const fenstergeometrie::TFenstergroesse& g : fenstergeometrie::kFenstergroessen) {
+            if (!g.groesse.isValid())
+                continue;
+            w->resize(g.groesse);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            fenstergeometrie::JedeSeite(w, [&](const QString& seite) {
+                const QString wo = QStringLiteral("%1 at %2, %3: ").arg(QString::fromLatin1(f.fenster), QString::fromLatin1(g.name), seite);
+                for (QAbstractScrollArea* s : w->findChildren<QAbstractScrollArea*>()) {
+                    if (!s->isVisible() || qobject_cast<QAbstractItemView*>(s) || qobject_cast<QTextEdit*>(s) ||
+                        qobject_cast<QPlainTextEdit*>(s))
+                        continue;
+                    if (s->horizontalScrollBar()->isVisible())
+                        fehler << wo + fenstergeometrie::Name(s) + QStringLiteral(" scrolls sideways");
+                    if (const auto* a = qobject_cast<QScrollArea*>(s); a && a->widget() && a->widget()->width() > a->viewport()->width())
+                        fehler << wo + QStringLiteral("the content of %1 is %2 px wide, its view %3")
+                                           .arg(fenstergeometrie::Name(s))
+                                           .arg(a->widget()->width())
+                                           .arg(a->viewport()->width());
+                }
+            });
+        }
+        w->resize(erste);
+        delete w.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(fehler.join(QLatin1Char('\n')).toStdString(), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Eingebettet, FenstergeometrieTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
 } // namespace

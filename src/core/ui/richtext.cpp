@@ -16,6 +16,7 @@
 #include <QTextEdit>
 #include <QTextList>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -30,17 +31,29 @@ QIcon Farbfeld(const QColor& farbe) {
 
 TFormatLeiste::TFormatLeiste(QTextEdit* editor, QWidget* parent) : QWidget(parent), m_editor(editor) {
     setObjectName(QStringLiteral("pnl_format"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    // Font and size above the buttons: the bar stays narrow enough for a page beside a master's list on a
+    // 1024 px screen.
+    auto* zeilen = new QVBoxLayout(this);
+    zeilen->setContentsMargins(0, 0, 0, 0);
+    zeilen->setSpacing(1);
+    auto* row = new QHBoxLayout;
     row->setSpacing(2);
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->setSpacing(2);
+    zeilen->addLayout(row);
+    zeilen->addLayout(knoepfe);
 
     cb_schriftart = Named<QFontComboBox>(this, "cb_schriftart");
+    // as wide as a usual font's name, not as the longest one installed
+    cb_schriftart->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cb_schriftart->setMinimumContentsLength(14);
     cb_schriftart->setCurrentFont(QFont(QStringLiteral("Arial")));
     ed_schriftgroesse = Named<QSpinBox>(this, "ed_schriftgroesse");
     ed_schriftgroesse->setRange(1, 999);
     ed_schriftgroesse->setValue(10);
     row->addWidget(cb_schriftart);
     row->addWidget(ed_schriftgroesse);
+    row->addStretch(1);
 
     btn_fett = Knopf("btn_fett", QStringLiteral("F"), QStringLiteral("Fett"));
     btn_kursiv = Knopf("btn_kursiv", QStringLiteral("K"), QStringLiteral("Kursiv"));
@@ -53,6 +66,10 @@ TFormatLeiste::TFormatLeiste(QTextEdit* editor, QWidget* parent) : QWidget(paren
     btn_hochgestellt = Knopf("btn_hochgestellt", QStringLiteral("x\u00B2"), QStringLiteral("Hochgestellt"), true);
     btn_tiefgestellt = Knopf("btn_tiefgestellt", QStringLiteral("x\u2082"), QStringLiteral("Tiefgestellt"), true);
     btn_aufzaehlung = Knopf("btn_aufzaehlung", QStringLiteral("\u2022"), QStringLiteral("Aufzählung"), true);
+    for (QToolButton* b : {btn_fett, btn_kursiv, btn_unterstrichen, btn_textfarbe, btn_hintergrundfarbe, btn_links, btn_zentriert,
+                           btn_rechts, btn_hochgestellt, btn_tiefgestellt, btn_aufzaehlung})
+        knoepfe->addWidget(b);
+    knoepfe->addStretch(1);
     QFont fett = btn_fett->font();
     fett.setBold(true);
     btn_fett->setFont(fett);
@@ -64,7 +81,6 @@ TFormatLeiste::TFormatLeiste(QTextEdit* editor, QWidget* parent) : QWidget(paren
         b->setCheckable(false);
         b->setPopupMode(QToolButton::InstantPopup);
     }
-    row->addStretch(1);
 
     editor->document()->setDefaultFont(QFont(QStringLiteral("Arial"), 10));
 
@@ -116,7 +132,6 @@ QToolButton* TFormatLeiste::Knopf(const char* name, const QString& text, const Q
     b->setFocusPolicy(Qt::NoFocus);  // the caret stays in the text while the bar is used
     if (nurAnzeige)
         b->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layout()->addWidget(b);
     return b;
 }
 
