@@ -191,6 +191,9 @@ void Tfrm_finanzuebersicht::Aufbauen() {
         cb_filter_art = Named<QComboBox>(ts_ausgaben, "cb_filter_art");
         lbl_filterkonto = MakeLabel(ts_ausgaben, "lbl_filterkonto", QStringLiteral("Filter Konto"));
         cb_filter_konto = Named<QComboBox>(ts_ausgaben, "cb_filter_konto");
+        // the kinds and accounts are read as the form shows: each filter takes the width of its longest entry
+        for (QComboBox* c : {cb_filter_art, cb_filter_konto})
+            c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         btn_pdfA = MakeButton(ts_ausgaben, "btn_pdfA", QStringLiteral("als PDF "));
         btn_druckenA = MakeButton(ts_ausgaben, "btn_druckenA", QStringLiteral("Drucken"));
         btn_druckenA->hide();

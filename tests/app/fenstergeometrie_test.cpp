@@ -65,6 +65,10 @@ TEST_P(FenstergeometrieTest, StatisticsListsLettersAndMoneyFitBothScreens) {
     EXPECT_EQ(Pruefe(TBereich::Auswertungen).join(QLatin1Char('\n')).toStdString(), "");
 }
 
+TEST_P(FenstergeometrieTest, DocumentEditorDialogsFitBothScreens) {
+    EXPECT_EQ(Pruefe(TBereich::Belegerfassung).join(QLatin1Char('\n')).toStdString(), "");
+}
+
 // The search list beside a master's record shows the name whole, in view without scrolling the list, on both
 // screens; the columns after the name may scroll.
 TEST_P(FenstergeometrieTest, MasterSearchListsShowTheNameWhole) {
