@@ -199,10 +199,15 @@ void Tfrm_finanzuebersicht::Aufbauen() {
         btn_druckenA->hide();
         btn_anzeigen_a = MakeButton(ts_ausgaben, "btn_anzeigen_a", QStringLiteral("Anzeigen"));
         btn_exportA = MakeButton(ts_ausgaben, "btn_exportA", QStringLiteral("Export"));
-        for (QWidget* w : std::initializer_list<QWidget*>{lbl_filterart, cb_filter_art, lbl_filterkonto, cb_filter_konto, btn_pdfA,
-                                                          btn_druckenA, btn_anzeigen_a, btn_exportA})
+        // the filters in a row of their own: beside the dates and the commands a small screen cut their entries
+        auto* filterzeile = new QHBoxLayout;
+        for (QWidget* w : std::initializer_list<QWidget*>{lbl_filterart, cb_filter_art, lbl_filterkonto, cb_filter_konto})
+            filterzeile->addWidget(w);
+        filterzeile->addStretch(1);
+        for (QWidget* w : std::initializer_list<QWidget*>{btn_pdfA, btn_druckenA, btn_anzeigen_a, btn_exportA})
             zeile->addWidget(w);
         v->addLayout(zeile);
+        v->addLayout(filterzeile);
         gr_ausgaben = Grid(ts_ausgaben, "gr_ausgaben");
         v->addWidget(gr_ausgaben, 1);
 
