@@ -34,6 +34,10 @@ TStammdatenListe::TStammdatenListe(QWidget* form, TSqlWindowModel* model, const 
     auto* suche = new QGridLayout;
     Suche = MakeEdit(Widget, namen.suche);
     Gruppe = Named<QComboBox>(Widget, namen.gruppe);
+    // the groups are read after the first show: the box takes the width of the longest as they arrive, and
+    // never less than "Alle Gruppen", which it shows while none is chosen
+    Gruppe->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    Gruppe->setPlaceholderText(kAlleGruppenText);
     Alle = MakeButton(Widget, namen.alle, QStringLiteral("Alle"));
     Filter = MakeButton(Widget, "btn_filter", QStringLiteral("Filter"));
     suche->addWidget(new QLabel(QString::fromUtf8(namen.suchText), Widget), 0, 0);

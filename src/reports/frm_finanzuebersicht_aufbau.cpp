@@ -193,15 +193,23 @@ void Tfrm_finanzuebersicht::Aufbauen() {
         cb_filter_art = Named<QComboBox>(ts_ausgaben, "cb_filter_art");
         lbl_filterkonto = MakeLabel(ts_ausgaben, "lbl_filterkonto", QStringLiteral("Filter Konto"));
         cb_filter_konto = Named<QComboBox>(ts_ausgaben, "cb_filter_konto");
+        // the kinds and accounts are read as the form shows: each filter takes the width of its longest entry
+        for (QComboBox* c : {cb_filter_art, cb_filter_konto})
+            c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         btn_pdfA = MakeButton(ts_ausgaben, "btn_pdfA", QStringLiteral("als PDF "));
         btn_druckenA = MakeButton(ts_ausgaben, "btn_druckenA", QStringLiteral("Drucken"));
         btn_druckenA->hide();
         btn_anzeigen_a = MakeButton(ts_ausgaben, "btn_anzeigen_a", QStringLiteral("Anzeigen"));
         btn_exportA = MakeButton(ts_ausgaben, "btn_exportA", QStringLiteral("Export"));
-        for (QWidget* w : std::initializer_list<QWidget*>{lbl_filterart, cb_filter_art, lbl_filterkonto, cb_filter_konto, btn_pdfA,
-                                                          btn_druckenA, btn_anzeigen_a, btn_exportA})
+        // the filters in a row of their own: beside the dates and the commands a small screen cut their entries
+        auto* filterzeile = new QHBoxLayout;
+        for (QWidget* w : std::initializer_list<QWidget*>{lbl_filterart, cb_filter_art, lbl_filterkonto, cb_filter_konto})
+            filterzeile->addWidget(w);
+        filterzeile->addStretch(1);
+        for (QWidget* w : std::initializer_list<QWidget*>{btn_pdfA, btn_druckenA, btn_anzeigen_a, btn_exportA})
             zeile->addWidget(w);
         v->addLayout(zeile);
+        v->addLayout(filterzeile);
         gr_ausgaben = Grid(ts_ausgaben, "gr_ausgaben");
         v->addWidget(gr_ausgaben, 1);
 

@@ -151,6 +151,8 @@ QWidget* Tfrm_angestellte::BuildDaten() {
     ed_name = MakeEdit(ts_angestelltendaten, "ed_name");
     ed_strasse = MakeEdit(ts_angestelltendaten, "ed_strasse");
     cb_land = Named<QComboBox>(ts_angestelltendaten, "cb_land");
+    // the countries are read after the first show: the box takes the width of the longest name as they arrive
+    cb_land->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ed_plz = MakeEdit(ts_angestelltendaten, "ed_plz");
     ed_ort = MakeEdit(ts_angestelltendaten, "ed_ort");
     ed_telefon = MakeEdit(ts_angestelltendaten, "ed_telefon");

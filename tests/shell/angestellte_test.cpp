@@ -7,10 +7,12 @@
 #include "core/rules/mail.h"
 #include "shell/angestellte.h"
 #include "shell/frm_angestellte.h"
+#include "support/fenstergeometrie.h"
 #include "support/rulesdb.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -388,6 +390,29 @@ TEST_P(FrmAngestellteTest, TheLoginSwitchesAreInSightAsTheFormOpens) {
     }
     for (QCheckBox* c : {form->cb_eingeschraenkt, form->cb_eingeschraenktplus})
         EXPECT_GE(c->width(), c->sizeHint().width()) << c->objectName().toStdString();
+}
+
+// The countries are read as the form shows; each one's name reads whole in the country box on a laptop's
+// screen and on a wider one.
+TEST_P(FrmAngestellteTest, TheCountryBoxShowsEachCountryWhole) {
+    const struct {
+        int land;
+        const char* name;
+    } laender[] = {{1, "Österreich"}, {3, "Deutschland"}, {4, "Italien"}};
+    for (const auto& l : laender) {
+        TQuery(Db(), QStringLiteral("delete from Laender where Land = :l")).Param(QStringLiteral("l"), l.land).ExecSQL();
+        InsertRow(Db(), QStringLiteral("Laender"), {{QStringLiteral("Land"), l.land}, {QStringLiteral("Name_LA"), QString::fromUtf8(l.name)}});
+    }
+    form->FormShow();
+    for (const QSize groesse : {QSize(1024, kBildschirmHoehe), QSize(kBildschirmBreite, kBildschirmHoehe)}) {
+        form->resize(groesse);
+        QApplication::processEvents();
+        for (const auto& l : laender) {
+            form->cb_land->setCurrentIndex(form->cb_land->findData(l.land));
+            ASSERT_EQ(form->cb_land->currentText(), QString::fromUtf8(l.name));
+            EXPECT_EQ(fenstergeometrie::Abgeschnitten(form->cb_land).toStdString(), "") << groesse.width();
+        }
+    }
 }
 
 TEST_P(FrmAngestellteTest, TheMailButtonNamesTheAddressOnly) {

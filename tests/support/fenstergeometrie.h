@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -31,6 +32,8 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -196,6 +199,42 @@ inline QString WortGebrochen(const QWidget* w) {
     return QString();
 }
 
+// The room a line edit has for its text: its contents less its text margins and its own margin of two pixels
+// each side. A combo box's or a spin box's edit lies in the box's edit field and has no frame of its own.
+inline int TextPlatz(const QLineEdit* e) {
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    const QRect feld = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+    const QMargins m = e->textMargins();
+    return feld.width() - m.left() - m.right() - 4;
+}
+
+// The room a combo box without an edit has for the chosen entry: its edit field, less the entry's icon and the
+// pixel the style leaves each side of the text.
+inline int AuswahlPlatz(const QComboBox* c) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.editable = c->isEditable();
+    opt.frame = c->hasFrame();
+    opt.subControls = QStyle::SC_All;
+    opt.currentText = c->currentText();
+    opt.currentIcon = c->itemIcon(c->currentIndex());
+    opt.iconSize = c->iconSize();
+    const QRect feld = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+    return feld.width() - 2 - (opt.currentIcon.isNull() ? 0 : opt.iconSize.width() + 4);
+}
+
+// The room of a spin box's edit field, for a box whose edit is not (yet) there.
+inline int ZahlPlatz(const QAbstractSpinBox* s) {
+    QStyleOptionSpinBox opt;
+    opt.initFrom(s);
+    opt.frame = s->hasFrame();
+    opt.buttonSymbols = s->buttonSymbols();
+    opt.subControls = QStyle::SC_All;
+    return s->style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxEditField, s).width() - 4;
+}
+
 // A one-line caption or a field's value read in full. Several lines, rich text and wrapped labels lay out
 // their own text; an editable field with a long text scrolls it as the user types.
 inline QString Abgeschnitten(const QWidget* w) {
@@ -243,12 +282,34 @@ inline QString Abgeschnitten(const QWidget* w) {
         const QString text = e->displayText();
         if (text.isEmpty() || (!e->isReadOnly() && text.size() > 12))
             return QString();
-        QStyleOptionFrame opt;
-        opt.initFrom(e);
-        opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
-        const QRect feld = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
-        const QMargins m = e->textMargins();
-        const int platz = feld.width() - m.left() - m.right() - 4;  // the edit's own margin of two pixels each side
+        const int platz = TextPlatz(e);
+        if (zuBreit(text, platz))
+            return meldung(text, platz);
+    } else if (const auto* c = qobject_cast<const QComboBox*>(w)) {
+        // an editable box shows its value in its edit and scrolls long typed input as a line edit does; a box
+        // that only chooses draws the chosen entry beside its arrow and its icon
+        const QString text = c->currentText();
+        if (text.isEmpty())
+            return QString();
+        if (const QLineEdit* e = c->lineEdit()) {
+            if (!e->isReadOnly() && text.size() > 12)
+                return QString();
+            const int platz = TextPlatz(e);
+            if (zuBreit(text, platz))
+                return meldung(text, platz);
+        } else if (const int platz = AuswahlPlatz(c); zuBreit(text, platz)) {
+            return meldung(text, platz);
+        }
+    } else if (const auto* s = qobject_cast<const QAbstractSpinBox*>(w)) {
+        // a number with its prefix and suffix, a date or a time as the field shows it
+        if (const auto* d = qobject_cast<const QDateTimeEdit*>(s);
+            d && (d->displayedSections() & QDateTimeEdit::YearSection) && !d->displayFormat().contains(QStringLiteral("yyyy")))
+            return QStringLiteral("%1 \"%2\" shows the year with two digits").arg(Name(w), d->text());
+        const QLineEdit* e = s->findChild<const QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+        const QString text = e ? e->displayText() : s->text();
+        if (text.isEmpty())
+            return QString();
+        const int platz = e ? TextPlatz(e) : ZahlPlatz(s);
         if (zuBreit(text, platz))
             return meldung(text, platz);
     }

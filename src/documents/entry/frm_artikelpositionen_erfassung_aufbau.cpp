@@ -174,6 +174,8 @@ QWidget* TErfassungsSeite::BauePicker(QWidget* parent) {
         auto* l = new QVBoxLayout(rahmen);
         g = new QComboBox(rahmen);
         g->setObjectName(QString::fromLatin1(gruppe) + sfx);
+        // the groups come after the first show: the box takes the width of the longest as they arrive
+        g->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         e = Edit(rahmen, QString::fromLatin1(suche) + sfx);
         e->setPlaceholderText(QStringLiteral("Suchbegriff eingeben"));
         gr = Neu<TFensterGrid>(rahmen, QString::fromLatin1(grid) + sfx);

@@ -250,6 +250,9 @@ void TLieferscheinSeite::Aufbauen() {
     // Help of the header.
     btn_help = MakeButton(pnl_kopf_ls, "btn_help", QStringLiteral("?"));
     btn_help->setFocusPolicy(Qt::ClickFocus);
+    // A one-letter caption needs no button of the style's least width: the room goes to the lists beside the
+    // header (their group boxes show "Alle Gruppen" whole beside a one-time customer on a small screen).
+    btn_help->setMinimumWidth(btn_help->fontMetrics().horizontalAdvance(QStringLiteral("?")) + 24);
     auto* kopf = static_cast<QGridLayout*>(pnl_kopf_ls->layout());
     kopf->addWidget(btn_help, 0, kopf->columnCount());
 

@@ -78,6 +78,7 @@ QWidget* TGastroOptionenSeite::BaueSteuerelement(const TGastroOption& o, QWidget
     case TGastroOptionArt::Memo: w = Named<QPlainTextEdit>(parent, name.constData()); break;
     case TGastroOptionArt::Datum: {
         auto* d = Named<QDateEdit>(parent, name.constData());
+        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         d->setCalendarPopup(true);
         w = d;
         break;

@@ -113,6 +113,9 @@ TSeiteArtikeljournal::TSeiteArtikeljournal(TJournalKasse kasse, QWidget* parent)
     auto* kf = new QFormLayout(pnl_kundenfilter);
     ed_kundenwahl = Named<QComboBox>(pnl_kundenfilter, "ed_kundenwahl");
     ed_gruppenwahl = Named<QComboBox>(pnl_kundenfilter, "ed_gruppenwahl");
+    // filled as the page shows: each box takes the width of its longest entry as the entries arrive
+    for (QComboBox* c : {ed_kundenwahl, ed_gruppenwahl})
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     kf->addRow(QStringLiteral("Journal nach Kunden filtern"), ed_kundenwahl);
     kf->addRow(QStringLiteral("nach Gruppe filtern"), ed_gruppenwahl);
     pnl_kundenfilter->hide();

@@ -127,6 +127,9 @@ TEST_P(GastroExporteTest, TheFoldersAndRangeAreTheTillsOptionsOnTheExportPages) 
     }
     EXPECT_EQ(Dsfinv().ed_dsfinv_von->date(), QDate(2025, 3, 1));
     EXPECT_EQ(Dsfinv().ed_dsfinv_bis->date(), QDate(2025, 3, 1));
+    // the range reads with its four-digit years
+    EXPECT_EQ(Dsfinv().ed_dsfinv_von->text(), QStringLiteral("01.03.2025"));
+    EXPECT_EQ(Dsfinv().ed_dsfinv_bis->text(), QStringLiteral("01.03.2025"));
 }
 
 // With the TSE on and the restaurant's day closed, the file set holds the restaurant's receipts of this till;
