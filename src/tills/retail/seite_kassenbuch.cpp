@@ -287,7 +287,8 @@ void TSeiteKassenbuch::btn_uebernehmenkassenbuchClick() {
     e.Brutto = ed_brutto->value();
     e.Periode = m_kasse.Periode ? m_kasse.Periode() : 0;
     e.Datum = Now();
-    if (!e.Einlage && e.Klasse >= 0 && e.Klasse <= 3) {
+    // Only a cash book that takes the sales knows what the drawer holds: the shop till's, switched on.
+    if (!e.Einlage && e.Klasse >= 0 && e.Klasse <= 3 && e.Buch == TKassenbuch::Shop && sw_kassenbuch && sw_kassenbuch->isChecked()) {
         const double stand = ReadKassenstand(e.Buch);
         // Nein keeps the entry as typed, to be corrected.
         if (EntnahmeUeberKassenstand(e.Brutto, stand) &&

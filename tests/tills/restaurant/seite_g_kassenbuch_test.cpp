@@ -243,7 +243,6 @@ TEST_P(GastroSeiteKassenbuchTest, TheExportWritesTheListedRowsThroughTheWizard) 
         QApplication::processEvents();
     }
     Zeigen();
-    prompts->Expect(QStringLiteral("Die Entnahme von"), mrYes);  // 50,00 out of 40,00 in cash
     Erfasse(false, QStringLiteral("Rechnung Bäckerei"), 1, 50);  // "Trinkgeld Arbeitnehmer"
     {
         WennModal<Tfrm_exportassistent> abbrechen([](Tfrm_exportassistent* w) { w->btn_abbrechen->click(); });
