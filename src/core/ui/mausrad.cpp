@@ -6,11 +6,16 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QWidget>
 
 namespace {
 
 bool HatWert(const QWidget* w) {
+    // A scroll bar is the page's own way to scroll: it never takes the focus, so held back it would ignore the
+    // wheel for good.
+    if (qobject_cast<const QScrollBar*>(w))
+        return false;
     return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSlider*>(w);
 }
 

@@ -177,6 +177,7 @@ double SumKassenbuchAnfangsbestandZwischen(const QDateTime& von, const QDateTime
     return Summe(db, KassenbuchTabelle(buch), QStringLiteral("EinnahmenBrutto"), firma, von, bis, {kAnfangsbestand, kEinlage});
 }
 
+double ReadKassenstand(TKassenbuch buch, int firma, const QSqlDatabase& db) { return Kassenstand(buch, firma, db); }
 double ReadKassenstandShop(int firma, const QSqlDatabase& db) { return Kassenstand(TKassenbuch::Shop, firma, db); }
 double ReadKassenstandGastro(int firma, const QSqlDatabase& db) { return Kassenstand(TKassenbuch::Gastro, firma, db); }
 bool IsKassenstandShopNull(int firma, const QSqlDatabase& db) { return ReadKassenstandShop(firma, db) == 0; }
@@ -217,6 +218,10 @@ TKassenbuchZeile HandeintragBetraege(const TKassenbuchHandeintrag& e) {
         z.AusgabenNetto = RoundToCents(brutto - steuer);
     }
     return z;
+}
+
+bool EntnahmeUeberKassenstand(double entnahme, double kassenstand) {
+    return RoundToCents(entnahme) > 0 && RoundToCents(entnahme) > RoundToCents(kassenstand);
 }
 
 bool BucheKassenbuchHandeintrag(const TKassenbuchHandeintrag& e, const TKassenTseLage& tse, int firma, const QSqlDatabase& db) {

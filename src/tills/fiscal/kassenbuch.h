@@ -132,6 +132,13 @@ struct TKassenbuchZeile {
 };
 TKassenbuchZeile HandeintragBetraege(const TKassenbuchHandeintrag& e);
 
+// A drawer holds no less than nothing: a withdrawal larger than the cash level (in whole cents) is asked for
+// before it is stored (the withdrawal, the level, the level after it).
+bool EntnahmeUeberKassenstand(double entnahme, double kassenstand);
+inline const QString kEntnahmeUeberKassenstand =
+    QStringLiteral("Die Entnahme von %1 ist größer als der Kassenstand von %2!\rDer Kassenstand wäre danach %3.\r\rTrotzdem buchen?");
+double ReadKassenstand(TKassenbuch buch, int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
+
 // Stores a hand entry in the cash book of its till (`Buch`). Refused before anything is written
 // (ETestException): no rate chosen ("Sie müssen eine MwSt/UST wählen!"); KassenSichV on without a running TSE;
 // a rate that has no place in the TSE's process data. With KassenSichV the row and its TSE record

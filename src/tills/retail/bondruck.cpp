@@ -16,6 +16,8 @@
 #include "tills/rules/barverkaufsfelder.h"
 #include "tills/rules/bonsummen.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <cmath>
 #include <memory>
@@ -334,6 +336,14 @@ bool KassenberichtAusgeben(TReport& r, const TKassenDruck& d) {
     // A till's preview shows a receipt; it is printed by the till, never from the preview.
     r.PreviewPrintVisible = false;
     return r.Print();
+}
+
+QString DateiErstelltText(const QStringList& dateien, bool rtf) {
+    QStringList pfade;
+    for (const QString& d : dateien)
+        pfade << QDir::toNativeSeparators(QFileInfo(d).absoluteFilePath());
+    return (rtf ? QStringLiteral("RTF wurde in \r") : QStringLiteral("PDF wurde in \r")) + pfade.join(QLatin1Char('\r')) +
+           QStringLiteral("\rerstellt");
 }
 
 bool PrintBarverkaufBon(TReport& report, int firma, int periode, int nummer, const TKassenDruck& druck, const QString& format,

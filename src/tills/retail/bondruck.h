@@ -25,6 +25,11 @@ class TReport;
 // Applies the output settings and outputs the loaded report. False when a handler cancelled; errors of the
 // template, the printer or the file are thrown.
 bool KassenberichtAusgeben(TReport& report, const TKassenDruck& druck);
+// What a till says once a report went to files (its own file target or the "PDF-Datei" printer): "PDF wurde
+// in " (with `rtf` "RTF wurde in "), each file's full path on a line of its own, "erstellt".
+QString DateiErstelltText(const QStringList& dateien, bool rtf = false);
+// A print that returned without an error and left no file is no success.
+inline const QString kDateiNichtErstellt = QStringLiteral("Die Datei %1 wurde nicht erstellt!");
 
 // What the receipt layout's handlers read of the till besides the receipt's rows.
 struct TBonDruckOptionen {

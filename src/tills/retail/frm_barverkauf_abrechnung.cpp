@@ -29,6 +29,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -237,16 +238,25 @@ bool Tfrm_barverkauf::AbrechnungsdruckAusgeben(TAbrechnungsdruck d, bool direkt,
     if (ziel == rzDatei)
         d.Ziel.PdfDatei = datei(ordner);
     bool gedruckt = false;
+    TakeReportPdfDrucke();  // files of an earlier print are not this one's
     try {
         gedruckt = drucken(d);
     } catch (const std::exception& ex) {
+        TakeReportPdfDrucke();
         ShowMessage(ExceptionMessage(ex));
         return false;
     }
-    if (gedruckt && ziel == rzDatei)
-        ShowMessage((pdf ? QStringLiteral("PDF wurde in \r") : QStringLiteral("RTF wurde in \r")) + QDir::toNativeSeparators(ordner) +
-                    QStringLiteral("\rerstellt"));
-    return gedruckt;
+    // The file target, or the "PDF-Datei" printer: the user is told which file to look for.
+    const QStringList dateien = ziel == rzDatei ? QStringList{d.Ziel.PdfDatei} : TakeReportPdfDrucke();
+    if (!gedruckt || dateien.isEmpty())
+        return gedruckt;
+    for (const QString& datei : dateien)
+        if (!QFileInfo(datei).isFile()) {
+            ShowMessage(kDateiNichtErstellt.arg(QDir::toNativeSeparators(QFileInfo(datei).absoluteFilePath())));
+            return false;
+        }
+    ShowMessage(DateiErstelltText(dateien, ziel == rzDatei && !pdf));
+    return true;
 }
 
 TAbrechnungsdruck Tfrm_barverkauf::Abrechnungsdruck() const {

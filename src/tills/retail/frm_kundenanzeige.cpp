@@ -121,7 +121,7 @@ void Tfrm_kundenanzeige::SetPositionen(TDataSet* positionen) {
                                          {QStringLiteral("Rabatt"), QStringLiteral("Rab.")},
                                          {QStringLiteral("Betrag"), QStringLiteral("Betrag")}});
     auto* formate = new TSpaltenFormate(gr_positionen);
-    formate->Setze(1, QStringLiteral(",0.00;-,0.00"));
+    formate->SetzeMengen(1, QStringLiteral(",0.00;-,0.00"));
     for (int spalte : {3, 4, 5})
         formate->Setze(spalte, QStringLiteral(",0.00;-,0.00"));
     gr_positionen->setItemDelegate(formate);

@@ -21,6 +21,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <cmath>
 
 TBetragsFeld::TBetragsFeld(QWidget* parent, const char* name) : QLineEdit(parent) {
     setObjectName(QString::fromLatin1(name));
@@ -42,13 +43,29 @@ void TBetragsFeld::SetAnzeigeformat(const QString& format) {
 
 void TBetragsFeld::Zeigen() { setText(FormatFloat(m_format, m_wert)); }
 
+namespace {
+// More than whole hundredths: 2.375 kg, not 2.37 or 3 pieces.
+bool MengeMitDreiStellen(double menge) {
+    const double hundertstel = menge * 100;
+    return std::abs(hundertstel - std::round(hundertstel)) > 1e-6;
+}
+} // namespace
+
 QString TSpaltenFormate::displayText(const QVariant& value, const QLocale& locale) const {
     const QString format = m_formate.value(m_spalte);
     bool zahl = false;
     const double v = value.toDouble(&zahl);
     if (format.isEmpty() || !zahl || value.typeId() == QMetaType::QString)
         return TZellenFormat::displayText(value, locale);
+    if (m_mengen.contains(m_spalte) && MengeMitDreiStellen(v))
+        return FormatFloat(QStringLiteral(",0.000;-,0.000"), v, locale);
     return FormatFloat(format, v, locale);
+}
+
+QString TSpaltenFormate::Zellentext(const QModelIndex& index) const {
+    QStyleOptionViewItem o;
+    initStyleOption(&o, index);
+    return o.text;
 }
 
 void TSpaltenFormate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <QHash>
+#include <QSet>
 
 class QCheckBox;
 class QComboBox;
@@ -46,7 +47,15 @@ class TSpaltenFormate : public TZellenFormat {
 public:
     using TZellenFormat::TZellenFormat;
     void Setze(int spalte, const QString& format) { m_formate.insert(spalte, format); }
+    // A column of quantities: a value with a third decimal (a weight) shows its three places whatever the
+    // column's format, as the receipt prints it; a piece count keeps the format.
+    void SetzeMengen(int spalte, const QString& format) {
+        Setze(spalte, format);
+        m_mengen.insert(spalte);
+    }
     QString Format(int spalte) const { return m_formate.value(spalte); }
+    // The text the cell of `index` shows, as it is painted.
+    QString Zellentext(const QModelIndex& index) const;
     QString displayText(const QVariant& value, const QLocale& locale) const override;
 
 protected:
@@ -54,6 +63,7 @@ protected:
 
 private:
     QHash<int, QString> m_formate;
+    QSet<int> m_mengen;
     mutable int m_spalte = -1;
 };
 

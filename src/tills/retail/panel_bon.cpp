@@ -73,7 +73,7 @@ TBonPanel::TBonPanel(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent),
                                  {QStringLiteral("Rabatt"), QStringLiteral("Rabatt")},
                                  {QStringLiteral("Gesamt"), QStringLiteral("Gesamt")}});
     gr_barverkauf_formate = new TSpaltenFormate(gr_barverkauf);
-    gr_barverkauf_formate->Setze(kMengenspalte, QStringLiteral(",0.00;-,0.00"));
+    gr_barverkauf_formate->SetzeMengen(kMengenspalte, QStringLiteral(",0.00;-,0.00"));
     for (int spalte : {3, 4, 5})
         gr_barverkauf_formate->Setze(spalte, QStringLiteral("0.00;-0.00"));
     gr_barverkauf->setItemDelegate(gr_barverkauf_formate);
@@ -164,6 +164,6 @@ void TBonPanel::ZeigeAusserhaus(bool sichtbar) {
 }
 
 void TBonPanel::SetzeMengenformat(const QString& format) {
-    gr_barverkauf_formate->Setze(kMengenspalte, format);
+    gr_barverkauf_formate->SetzeMengen(kMengenspalte, format);
     gr_barverkauf->viewport()->update();
 }

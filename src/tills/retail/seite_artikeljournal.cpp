@@ -11,6 +11,7 @@
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/frm_exportassistent.h"
+#include "tills/retail/bondruck.h"
 #include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kassenfelder.h"
@@ -71,7 +72,12 @@ TJournalKasse Laden(Tfrm_barverkauf& k) {
         d.Ziel.Kopien = 1;
         d.Ziel.Ziel = vorschau ? TKassenDruck::TZiel::Vorschau : TKassenDruck::TZiel::Drucker;
         TReport rp_journal;
-        DruckeArtikeljournal(rp_journal, d);
+        TakeReportPdfDrucke();  // files of an earlier print are not this one's
+        const bool gedruckt = DruckeArtikeljournal(rp_journal, d);
+        // Printed to the "PDF-Datei" printer: the user is told which file to look for.
+        const QStringList dateien = TakeReportPdfDrucke();
+        if (gedruckt && !dateien.isEmpty())
+            ShowMessage(DateiErstelltText(dateien));
     };
     return j;
 }

@@ -6,6 +6,7 @@
 #include "core/data/sqlwindowmodel.h"
 #include "core/paths.h"
 #include "core/prompts.h"
+#include "core/rules/prices.h"
 #include "core/session.h"
 #include "core/ui/controls.h"
 #include "core/ui/frm_exportassistent.h"
@@ -15,6 +16,7 @@
 #include "tills/retail/kassenfelder.h"
 #include "tills/retail/kassengrid.h"
 #include "tills/retail/panel_bon.h"
+#include "tills/rules/barverkaufspeichern.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -285,6 +287,15 @@ void TSeiteKassenbuch::btn_uebernehmenkassenbuchClick() {
     e.Brutto = ed_brutto->value();
     e.Periode = m_kasse.Periode ? m_kasse.Periode() : 0;
     e.Datum = Now();
+    // Only a cash book that takes the sales knows what the drawer holds: the shop till's, switched on.
+    if (!e.Einlage && e.Klasse >= 0 && e.Klasse <= 3 && e.Buch == TKassenbuch::Shop && sw_kassenbuch && sw_kassenbuch->isChecked()) {
+        const double stand = ReadKassenstand(e.Buch);
+        // Nein keeps the entry as typed, to be corrected.
+        if (EntnahmeUeberKassenstand(e.Brutto, stand) &&
+            MessageDlg(kEntnahmeUeberKassenstand.arg(Geldbetrag(e.Brutto), Geldbetrag(stand), Geldbetrag(RoundToCents(stand - e.Brutto))),
+                       mtWarning, mbYes | mbNo) != mrYes)
+            return;
+    }
     if (!BucheKassenbuchHandeintrag(e, m_kasse.Tse ? m_kasse.Tse() : TKassenTseLage()))
         return;
     EintragLeeren();

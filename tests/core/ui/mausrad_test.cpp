@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
@@ -15,9 +16,9 @@
 
 namespace {
 
-void Rad(QWidget* w) {
-    QWheelEvent e(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                  false);
+void Rad(QWidget* w, int winkel = 120) {
+    QWheelEvent e(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, winkel), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
     QApplication::sendEvent(w, &e);
 }
 
@@ -65,4 +66,31 @@ TEST(Mausrad, FieldsKeepTheirValueUnderTheWheelUnlessFocused) {
     ASSERT_TRUE(zahl->hasFocus());
     Rad(zahl);
     EXPECT_EQ(zahl->value(), 11);
+}
+
+// The scroll bar of a page below the area is no value field: the wheel over it, and over the page, scrolls.
+TEST(Mausrad, TheWheelOverTheScrollBarScrollsThePage) {
+    QWidget fenster;
+    auto* v = new QVBoxLayout(&fenster);
+    auto* bereich = new QScrollArea;
+    bereich->setWidgetResizable(true);
+    auto* seite = new QWidget;
+    auto* l = new QVBoxLayout(seite);
+    for (int i = 0; i < 40; ++i)
+        l->addWidget(new QLineEdit);
+    bereich->setWidget(seite);
+    v->addWidget(bereich);
+    MausradNurMitFokus(&fenster);
+    fenster.resize(300, 200);
+    fenster.show();
+    QCoreApplication::processEvents();
+    QScrollBar* balken = bereich->verticalScrollBar();
+    ASSERT_GT(balken->maximum(), 0);
+    EXPECT_NE(balken->focusPolicy(), Qt::StrongFocus);
+    for (QWidget* w : {static_cast<QWidget*>(balken), bereich->viewport()}) {
+        balken->setValue(balken->maximum() / 2);
+        const int vorher = balken->value();
+        Rad(w, -120);
+        EXPECT_GT(balken->value(), vorher) << w->metaObject()->className();
+    }
 }

@@ -128,6 +128,41 @@ TEST_P(KasseKassenbuchTest, HandEntriesAreBookedAndTheEntryStartsAfresh) {
     EXPECT_EQ(CountRows(Db(), QStringLiteral("KassenbuchShop")), 2);
 }
 
+// A drawer holds no less than nothing: with the cash book in use, a withdrawal larger than the cash level is
+// asked for before it is stored; "Nein" stores nothing and keeps the entry to be corrected. Up to the level
+// nothing is asked.
+TEST_P(KasseKassenbuchTest, AWithdrawalLargerThanTheCashIsAskedForFirst) {
+    Zeile(QDateTime(QDate(2024, 3, 14), QTime(9, 0)), 50, 0);
+    Zeile(QDateTime(QDate(2024, 3, 14), QTime(9, 5)), 30, 0, 1);  // card takings are no cash in the drawer
+    Speichere(QStringLiteral("sw_kassenbuch.checked"), true);
+    Zeige();
+    K().btn_anzeigen_k->click();
+    const QString frage = QStringLiteral("Die Entnahme von € 80,00 ist größer als der Kassenstand von € 50,00!\rDer Kassenstand wäre danach -€ 30,00.");
+    prompts->Expect(frage, mrNo);
+    Erfasse(false, QStringLiteral("A-1"), 3, 80);
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("KassenbuchShop")), 2);
+    EXPECT_EQ(K().ed_brutto->value(), 80);
+    EXPECT_EQ(K().ed_beleg->text(), QStringLiteral("A-1"));
+    // The whole drawer: no question.
+    Erfasse(false, QStringLiteral("A-2"), 3, 50);
+    EXPECT_DOUBLE_EQ(ReadKassenstandShop(1, Db()), 0);
+    EXPECT_DOUBLE_EQ(Feld("ed_kassenstand"), 0);
+    // One cent over an empty drawer, answered "Ja": stored as typed.
+    prompts->Expect(QStringLiteral("Die Entnahme von € 0,01 ist größer als der Kassenstand von € 0,00!"), mrYes);
+    Erfasse(false, QStringLiteral("A-3"), 3, 0.01);
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_DOUBLE_EQ(ReadKassenstandShop(1, Db()), -0.01);
+    // A deposit is never asked for.
+    Erfasse(true, QStringLiteral("E-1"), 3, 10);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("KassenbuchShop")), 5);
+    // A cash book switched off takes no sales: its level says nothing about the drawer.
+    K().sw_kassenbuch->setChecked(false);
+    Erfasse(false, QStringLiteral("A-4"), 3, 500);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("KassenbuchShop")), 6);
+    EXPECT_EQ(prompts->Remaining(), 0);
+}
+
 // "Export" runs the export wizard over the list; the file holds the rows the list shows with the business
 // cases in words, and success is said only when the wizard wrote it.
 TEST_P(KasseKassenbuchTest, TheListIsExportedThroughTheWizard) {

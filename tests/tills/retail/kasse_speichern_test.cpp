@@ -3,6 +3,7 @@
 #include "core/report/report.h"
 #include "core/report/report_files.h"
 #include "core/ui/controls.h"
+#include "core/ui/fenstergrid.h"
 #include "tills/rules/kartenterminal.h"
 #include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/einstellungen_drucker.h"
@@ -435,6 +436,35 @@ TEST_P(KasseZahlungTest, ACardChargeStaysWithItsReceiptAcrossParkRecallAndNeu) {
     EXPECT_FALSE(kasse->OffeneKartenzahlung.has_value());
     EXPECT_TRUE(Protokolliert(QStringLiteral("Kartenzahlung am Terminal storniert, Beleg verworfen: € 10,00")));
     EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+// A weighed quantity keyed with three places: the grid shows what is stored, charged and printed (it
+// showed 2,38 for 2,375); a piece count keeps the grid's two places.
+TEST_P(KasseZahlungTest, AWeighedQuantityShowsItsThreePlacesAsStoredAndPrinted) {
+    Zeige();
+    Druecke(1);  // 10,00
+    Tippe(QStringLiteral("2,375"), kasse->Tastatur().btn_menge);
+    Druecke(2);  // 5,00
+    auto gezeigt = [this](int zeile) {
+        const QModelIndex i = kasse->Bon().gr_barverkauf->model()->index(zeile, 0);
+        return qobject_cast<TSpaltenFormate*>(kasse->Bon().gr_barverkauf->itemDelegateForIndex(i))->Zellentext(i);
+    };
+    ASSERT_EQ(Bonzeilen(), 2);
+    EXPECT_EQ(gezeigt(0), QStringLiteral("2,375"));
+    EXPECT_EQ(gezeigt(1), QStringLiteral("1,00"));
+    EXPECT_DOUBLE_EQ(Z().ed_gesamtbetrag->Wert(), 28.75);
+    // The till's three-place setting shows both with three.
+    kasse->Bon().SetzeMengenformat(QStringLiteral(",0.000;-,0.000"));
+    EXPECT_EQ(gezeigt(1), QStringLiteral("1,000"));
+    kasse->Bon().SetzeMengenformat(QStringLiteral(",0.00;-,0.00"));
+    Z().btn_bargeld->click();
+    TQuery q(Db(), QStringLiteral("select Menge, BarBetrag from Barverkaeufe where Artikel = 'A'"));
+    q.Open();
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Menge")), 2.375);
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("BarBetrag")), 28.75);
+    ASSERT_EQ(texte.size(), 1);
+    EXPECT_TRUE(texte[0].contains(QStringLiteral("2,375"))) << texte[0].toStdString();
+    EXPECT_TRUE(texte[0].contains(QStringLiteral("23,75"))) << texte[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, KasseZahlungTest, AllDialects(), DialectParamName);

@@ -19,7 +19,10 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -426,5 +429,64 @@ TEST_P(KasseTagesabrechnungTest, TheProposedFolderIsMadeByTheFirstFile) {
 }
 
 } // namespace
+
+// A closing printed into a file says which file, with its full path: the till's own file target and the
+// "PDF-Datei" printer of a workstation without a printer alike. A file that cannot be written is a failure,
+// said as one and never followed by the success.
+TEST_P(KasseTagesabrechnungTest, AClosingPrintedToAFileNamesTheFileAndAFailureIsNoSuccess) {
+    RV_REQUIRE_TOOL("pdftotext");
+    RV_REQUIRE_UNRTF();
+    Vorlagen();
+    Beleg(17, Am(15, 9), 11.9);
+    Oeffne();
+    BonDruckerSetzen(false);
+    kasse->Einstellungen3().cb_bondrucktagesabrechnungen->setChecked(true);
+    const QString ordner = Ablage();
+    const QString rtf = QDir(ordner).filePath(QStringLiteral("Tagesabrechnung 2024_03_15 103000 .rtf"));
+    const QString pdf = QDir(ReportPdfDruckOrdner()).filePath(QStringLiteral("Tagesabrechnung.pdf"));
+    struct TFall {
+        const char* name;
+        TReportZiel ziel;
+        std::function<void()> vorher;  // what stands in the way of the file
+        QString datei;                 // the file the message names; empty: the write fails
+        QString fehler;                // the failure said
+    };
+    const QList<TFall> faelle{
+        {"own file target", rzDatei, [] {}, rtf, QString()},
+        {"a folder where the file goes", rzDatei, [&] { QDir().mkpath(rtf); }, QString(), QStringLiteral("konnte nicht geschrieben werden")},
+        {"the PDF-Datei printer", rzDrucken, [] {}, pdf, QString()},
+        {"no folder for the PDF-Datei printer", rzDrucken,
+         [] {
+             QDir(ReportPdfDruckOrdner()).removeRecursively();
+             QFile f(ReportPdfDruckOrdner());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         },
+         QString(), QStringLiteral("kann nicht angelegt werden")},
+    };
+    kasse->findChild<QComboBox*>(QStringLiteral("cb_drucker"))->setCurrentText(kPdfDateiDrucker);
+    for (const TFall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QDir(ordner).removeRecursively();
+        QDir().mkpath(ordner);
+        QDir(ReportPdfDruckOrdner()).removeRecursively();
+        QFile::remove(ReportPdfDruckOrdner());
+        f.vorher();
+        kasse->Reportzielwahl = [&f] { return f.ziel; };
+        prompts->seen.clear();
+        if (f.datei.isEmpty())
+            prompts->Expect(f.fehler);
+        else
+            prompts->Expect((f.ziel == rzDatei ? QStringLiteral("RTF wurde in \r") : QStringLiteral("PDF wurde in \r")) +
+                            QDir::toNativeSeparators(QFileInfo(f.datei).absoluteFilePath()) + QStringLiteral("\rerstellt"));
+        T().btn_tagesabrechnung->click();
+        EXPECT_EQ(prompts->Remaining(), 0);
+        EXPECT_FALSE(prompts->SawText(QStringLiteral("wurde in")) && f.datei.isEmpty());
+        if (f.datei.isEmpty())
+            continue;
+        const QString text = f.ziel == rzDatei ? RtfText(f.datei) : PdfText(f.datei);
+        EXPECT_TRUE(text.contains(QStringLiteral("11,90"))) << text.toStdString();
+    }
+    QFile::remove(ReportPdfDruckOrdner());
+}
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, KasseTagesabrechnungTest, AllDialects(), DialectParamName);
