@@ -9,6 +9,7 @@
 #include "core/session.h"
 #include "core/ui/anfangsgroesse.h"
 #include "core/ui/controls.h"
+#include "core/ui/feldbreite.h"
 #include "core/ui/datenbindung.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
@@ -385,6 +386,7 @@ QWidget* Tfrm_artikelstammdaten::BauePreiskalkulation() {
     for (int k = 1; k <= 10; ++k) {
         QLineEdit* name = Edit(ts_preiskalkulation, N("ed_preiskalk", k));
         name->setText(QStringLiteral("Preiskalk. %1").arg(k));
+        ZeigtGanz(name, QStringLiteral("Preiskalk. 10"));
         KalkNamen << name;
         g->addWidget(name, k, 0);
         for (int p = 1; p <= 6; ++p) {

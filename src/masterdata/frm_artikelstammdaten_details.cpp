@@ -3,6 +3,7 @@
 #include "masterdata/frm_artikelstammdaten.h"
 
 #include "core/ui/controls.h"
+#include "core/ui/feldbreite.h"
 #include "masterdata/frm_artikelstammdaten_intern.h"
 
 #include <QCheckBox>
@@ -242,6 +243,7 @@ QWidget* Tfrm_artikelstammdaten::BaueDetails() {
         g->addWidget(cb_nichtsteuerpflichtig, 7, 0, 1, 2);
         auto* kalk = new QHBoxLayout;
         ed_preiskalkulation = Named<QComboBox>(ts_sonstiges, "ed_preiskalkulation");
+        ZeigtGanz(ed_preiskalkulation, QStringLiteral("keine Preiskalkulation"));
         btn_kalkulieren = MakeButton(ts_sonstiges, "btn_kalkulieren", T("kalkulieren"));
         kalk->addWidget(ed_preiskalkulation, 1);
         kalk->addWidget(btn_kalkulieren);

@@ -95,17 +95,19 @@ void Tfrm_kundenstammdaten::BaueSokoseite() {
     ed_kugruppe = Named<QComboBox>(ts_sonderkonditionen, "ed_kugruppe");
     lbl_argruppe = MakeLabel(ts_sonderkonditionen, "lbl_argruppe", T("Artikelgruppe"));
     ed_argruppe = Named<QComboBox>(ts_sonderkonditionen, "ed_argruppe");
+    // each name on a row of its own under its number: beside it a long name was cut on a 1024 px screen
     g->addWidget(lbl_kunde_soko, 0, 0);
     g->addWidget(ed_kunde_soko, 0, 1);
-    g->addWidget(ed_kundenname_soko, 0, 2, 1, 2);
-    g->addWidget(lbl_artikel_soko, 1, 0);
-    g->addWidget(ed_artikel_soko, 1, 1);
-    g->addWidget(btn_artikel_soko, 1, 2);
-    g->addWidget(ed_artikelname_soko, 1, 3);
-    g->addWidget(lbl_kugruppe, 2, 0);
-    g->addWidget(ed_kugruppe, 2, 1, 1, 3);
-    g->addWidget(lbl_argruppe, 3, 0);
-    g->addWidget(ed_argruppe, 3, 1, 1, 3);
+    g->addWidget(ed_kundenname_soko, 1, 1, 1, 3);
+    g->addWidget(lbl_artikel_soko, 2, 0);
+    g->addWidget(ed_artikel_soko, 2, 1);
+    g->addWidget(btn_artikel_soko, 2, 2);
+    g->addWidget(ed_artikelname_soko, 3, 1, 1, 3);
+    g->addWidget(lbl_kugruppe, 4, 0);
+    g->addWidget(ed_kugruppe, 4, 1, 1, 3);
+    g->addWidget(lbl_argruppe, 5, 0);
+    g->addWidget(ed_argruppe, 5, 1, 1, 3);
+    g->setColumnStretch(3, 1);
     v->addLayout(g);
     auto* f = new QFormLayout;
     DBEdit19 = Feld(f, ts_sonderkonditionen, "DBEdit19", "Rabatt");

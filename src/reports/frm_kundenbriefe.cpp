@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/ui/controls.h"
+#include "core/ui/feldbreite.h"
 #include "core/ui/druckerwahlfeld.h"
 #include "core/ui/eingabe.h"
 #include "core/rules/checks.h"
@@ -291,6 +292,7 @@ void Tfrm_kundenbriefe::Aufbauen() {
     btn_briefloeschen = MakeButton(ts_uebersicht, "btn_briefloeschen", QStringLiteral("Brief löschen"));
     btn_briefeloeschen = MakeButton(ts_uebersicht, "btn_briefeloeschen", QStringLiteral("Briefe älter als löschen"));
     ed_briefeloeschen = MakeEdit(ts_uebersicht, "ed_briefeloeschen", QStringLiteral("01.01.2000"));
+    ZeigtGanz(ed_briefeloeschen, QStringLiteral("00.00.0000"));
     for (QWidget* w : std::initializer_list<QWidget*>{btn_brieftext_uebergeben, btn_br_drucken, btn_BriefVorschau, btn_br_mailen, btn_briefloeschen,
                                                       btn_briefeloeschen, ed_briefeloeschen})
         ueKnoepfe->addWidget(w);

@@ -29,6 +29,9 @@ const TRollendesRaster kRollendeRaster[] = {
     // the special conditions in the search list's place: level, customer and its name, article and its name, the
     // two groups and the discount, some 720 px beside the condition's fields
     {"Tfrm_kundenstammdaten", "gr_sonderkonditionen"},
+    // the customer's invoices beside the search list: number, dates, amounts and payment state, some 680 px
+    // where a 1024 px screen leaves the page about 520
+    {"Tfrm_kundenstammdaten", "gr_rechnungen"},
     // the paid invoices with their recipient and the four VAT amounts: seventeen columns, wider than 1024 px
     {"Tfrm_finanzuebersicht", "gr_rechnungen"},
 };

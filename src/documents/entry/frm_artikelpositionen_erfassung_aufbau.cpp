@@ -303,7 +303,7 @@ void TErfassungsSeite::BauePositionen(QWidget* parent) {
     s.ed_text = Edit(s.pnl_details, SeitenName("ed_text"));
     s.ed_text->setMaxLength(200);
     // a free text: the layout would squeeze it to a few pixels before the price fields on a small screen
-    MindestZeichen(s.ed_text, 8);
+    ZeigtGanz(s.ed_text, QString(8, QLatin1Char('0')));
     feld(s.ed_text, "Text");
     if (!m_def.Lieferant) {
         s.ed_einkaufspreis = Edit(s.pnl_details, SeitenName("ed_einkaufspreis"));

@@ -240,8 +240,6 @@ QScrollArea* InhaltRollt(QWidget* seite);
 // The rows of the form layout of `panel` two by two side by side, the buttons side by side below, a field that
 // scrolls (a memo) in a third column beside them: a panel of short fields half as high.
 void ZweiSpaltig(QWidget* panel);
-// `feld` no narrower than `zeichen` digits: a layout short of room squeezes a field with no minimum first.
-void MindestZeichen(QLineEdit* feld, int zeichen);
 
 // Runs `arbeit`; an error is ignored (the editor's steps whose failure does no harm). False when it failed.
 bool FehlerIgnorieren(const std::function<void()>& arbeit);

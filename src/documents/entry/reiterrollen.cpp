@@ -3,6 +3,7 @@
 #include "documents/entry/frm_artikelpositionen_seite.h"
 
 #include "core/ui/controls.h"
+#include "core/ui/feldbreite.h"
 
 #include <QAbstractScrollArea>
 #include <QBoxLayout>
@@ -97,10 +98,6 @@ QScrollArea* InhaltRollt(QWidget* seite) {
     return rollbar;
 }
 
-void MindestZeichen(QLineEdit* feld, int zeichen) {
-    feld->setMinimumWidth(feld->fontMetrics().horizontalAdvance(QString(zeichen, QLatin1Char('0'))) + 12);
-}
-
 void ZweiSpaltig(QWidget* panel) {
     auto* form = qobject_cast<QFormLayout*>(panel->layout());
     if (!form)
@@ -133,7 +130,7 @@ void ZweiSpaltig(QWidget* panel) {
             gitter->addWidget(paare[i].beschriftung, zeile, spalte);
         gitter->addWidget(paare[i].feld, zeile, spalte + 1);
         if (auto* e = qobject_cast<QLineEdit*>(paare[i].feld))
-            MindestZeichen(e, 8);
+            ZeigtGanz(e, QString(8, QLatin1Char('0')));
         if (i % 2 == 1 || i + 1 == paare.size())
             ++zeile;
     }
