@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/exceptions.h"
 #include "core/rules/report_format.h"
+#include "core/ui/spaltenbreiten.h"
 #include "documents/rules/erfassungstabelle.h"
 
 #include <QComboBox>
@@ -226,4 +227,7 @@ void ZeigeErfassungstabelle(QTableView* grid, TDataSet* ds, const QList<TGridSpa
     };
     QObject::connect(ds, &QAbstractItemModel::modelReset, grid, ordnen);
     ordnen();
+    // quantities and amounts as wide as they show, the article's name the rest: with even columns a 1024 px
+    // screen cut the name to a few letters and put the total behind a scroll bar
+    SpaltenNachInhalt(grid, QStringLiteral("Bezeichnung"));
 }

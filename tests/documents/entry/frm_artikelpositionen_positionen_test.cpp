@@ -8,6 +8,7 @@
 #include "documents/entry/frm_kopftext.h"
 #include "documents/entry/frm_texteerfassen.h"
 #include "editor_formtest.h"
+#include "support/fenstergeometrie.h"
 #include "support/hilfeseiten.h"
 
 #include <QLabel>
@@ -203,6 +204,11 @@ TEST_P(PositionenTest, ThePositionsGridShowsQuantitiesAndAmountsWithTwoPlaces) {
         EXPECT_EQ(zelle(0, QStringLiteral("Preis")), QStringLiteral("9,00"));
         EXPECT_EQ(zelle(1, QStringLiteral("Preis")), QStringLiteral("0,00"));
         EXPECT_EQ(zelle(1, QStringLiteral("Gesamt")), QStringLiteral("0,00"));
+        // on a 1024 px screen every column is in view with its title and values whole (even columns put the
+        // total behind a scroll bar and cut the article's name)
+        form->resize(1024, kBildschirmHoehe);
+        QApplication::processEvents();
+        EXPECT_EQ(fenstergeometrie::RasterFehler(s.gr_artikelpositionen).join(QLatin1Char('\n')).toStdString(), "");
         // the current line's total beside the fields reads as the grid does (it showed "0" and "9.75")
         const char* summenfeld = f.art == baLieferschein ? "DBEdit9" : f.art == baAuftrag ? "DBEdit5" : f.art == baAngebot ? "DBEdit8" : nullptr;
         if (summenfeld) {
