@@ -323,12 +323,7 @@ inline QString ZuSchmal(const QWidget* w) {
     if (!e || e->isReadOnly() || qobject_cast<const QAbstractSpinBox*>(e->parentWidget()) ||
         qobject_cast<const QComboBox*>(e->parentWidget()))
         return QString();
-    QStyleOptionFrame opt;
-    opt.initFrom(e);
-    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
-    const QRect feld = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
-    const QMargins m = e->textMargins();
-    const int platz = feld.width() - m.left() - m.right() - 4;
+    const int platz = TextPlatz(e);
     const int zeichen = std::min(e->maxLength(), 5);
     const int braucht = QFontMetrics(e->font()).horizontalAdvance(QString(zeichen, QLatin1Char('0')));
     if (platz >= braucht)
