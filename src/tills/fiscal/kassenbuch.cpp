@@ -177,7 +177,6 @@ double SumKassenbuchAnfangsbestandZwischen(const QDateTime& von, const QDateTime
     return Summe(db, KassenbuchTabelle(buch), QStringLiteral("EinnahmenBrutto"), firma, von, bis, {kAnfangsbestand, kEinlage});
 }
 
-double ReadKassenstand(TKassenbuch buch, int firma, const QSqlDatabase& db) { return Kassenstand(buch, firma, db); }
 double ReadKassenstandShop(int firma, const QSqlDatabase& db) { return Kassenstand(TKassenbuch::Shop, firma, db); }
 double ReadKassenstandGastro(int firma, const QSqlDatabase& db) { return Kassenstand(TKassenbuch::Gastro, firma, db); }
 bool IsKassenstandShopNull(int firma, const QSqlDatabase& db) { return ReadKassenstandShop(firma, db) == 0; }

@@ -137,7 +137,6 @@ TKassenbuchZeile HandeintragBetraege(const TKassenbuchHandeintrag& e);
 bool EntnahmeUeberKassenstand(double entnahme, double kassenstand);
 inline const QString kEntnahmeUeberKassenstand =
     QStringLiteral("Die Entnahme von %1 ist größer als der Kassenstand von %2!\rDer Kassenstand wäre danach %3.\r\rTrotzdem buchen?");
-double ReadKassenstand(TKassenbuch buch, int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
 
 // Stores a hand entry in the cash book of its till (`Buch`). Refused before anything is written
 // (ETestException): no rate chosen ("Sie müssen eine MwSt/UST wählen!"); KassenSichV on without a running TSE;

@@ -289,7 +289,7 @@ void TSeiteKassenbuch::btn_uebernehmenkassenbuchClick() {
     e.Datum = Now();
     // Only a cash book that takes the sales knows what the drawer holds: the shop till's, switched on.
     if (!e.Einlage && e.Klasse >= 0 && e.Klasse <= 3 && e.Buch == TKassenbuch::Shop && sw_kassenbuch && sw_kassenbuch->isChecked()) {
-        const double stand = ReadKassenstand(e.Buch);
+        const double stand = ReadKassenstandShop();
         // Nein keeps the entry as typed, to be corrected.
         if (EntnahmeUeberKassenstand(e.Brutto, stand) &&
             MessageDlg(kEntnahmeUeberKassenstand.arg(Geldbetrag(e.Brutto), Geldbetrag(stand), Geldbetrag(RoundToCents(stand - e.Brutto))),
