@@ -559,9 +559,10 @@ bool SpeichereMitTse(const QSqlDatabase& db, const QString& operation, const std
         throw;
     }
     t_speicherDb = vorher;
-    if (!ok && tse >= 0) {
+    if (!ok) {
         ProtokolliereTseOhneBeleg(tse, operation);
-        // what the TSE signed for the receipt that was rolled back is stored as an aborted receipt now
+        // what the TSE signed for the write that was rolled back (its own transaction, or one it settled before
+        // its own) is stored as an aborted receipt now
         try {
             KlaereTseJournal(nullptr, QString(), db);
         } catch (const std::exception& e) {
