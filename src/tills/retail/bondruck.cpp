@@ -399,7 +399,7 @@ QString ZahlungsartText(int zahlungsart, const QString& zusatztext2, const QStri
     case 3: return QStringLiteral("SCHECK");
     case 4: return QStringLiteral("RECHNUNG");
     // a credit note is paid out in cash, as the cash book and the Z report book it
-    case 5: return (gutschrifttext.trimmed().isEmpty() ? kGutschriftText : gutschrifttext.trimmed()) + QStringLiteral(" (BARZAHLUNG)");
+    case 5: return (gutschrifttext.trimmed().isEmpty() ? kGutschriftText : gutschrifttext.trimmed()) + QStringLiteral(" BAR");
     case 6: return QStringLiteral("CHIP-ZAHLUNG");
     default: return QString();
     }

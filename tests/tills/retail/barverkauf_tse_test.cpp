@@ -310,7 +310,7 @@ TEST_P(BarverkaufTseTest, StornoAndCreditNotePrintTheirTseStartAndWhatTheyAre) {
     EXPECT_FALSE(text(storno).contains(Now().addSecs(-8).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))));
     const QString g = text(gutschrift.Beleg);
     EXPECT_TRUE(g.contains(QLatin1String("GUTSCHRIFT"))) << g.toStdString();
-    EXPECT_TRUE(OhneLeerraum(g).contains(OhneLeerraum(QStringLiteral("Gutschrift (BARZAHLUNG)")))) << g.toStdString();
+    EXPECT_TRUE(OhneLeerraum(g).contains(OhneLeerraum(QStringLiteral("Gutschrift BAR")))) << g.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, BarverkaufTseTest, AllDialects(), DialectParamName);
