@@ -190,21 +190,14 @@ public:
             return;
         }
         if (n.Transaktion >= 0) {
-            const TTransaktionEnde e = m_tse->FinishTransaction(n.ClientID, n.Transaktion, kTseBelegabbruchDaten.toUtf8(), Endtyp());
-            if (e.ResultCode == 0) {
-                TTseLogTransaktion t;
-                t.Nummer = n.Transaktion;
-                t.Startzeit = n.Startzeit;
-                t.Prozesstyp = Endtyp();
-                t.Prozessdaten = kTseBelegabbruchDaten;
-                t.Signaturzaehler = e.SignatureCounter;
-                t.Endzeit = e.LogTime;
-                t.Signatur = e.Signature;
-                AbbruchSpeichern(n, t);
+            TTseLogTransaktion t;
+            t.Nummer = n.Transaktion;
+            t.Startzeit = n.Startzeit;
+            const int code = Abbrechen(n, t);
+            if (code == 0)
                 return;
-            }
-            if (e.ResultCode != kTseNichtOffen) {
-                m_r.Fehler << QStringLiteral("TSE-Transaktion %1 konnte nicht abgeschlossen werden: %2").arg(n.Transaktion).arg(e.ResultCode);
+            if (code != kTseNichtOffen) {
+                m_r.Fehler << QStringLiteral("TSE-Transaktion %1 konnte nicht abgeschlossen werden: %2").arg(n.Transaktion).arg(code);
                 return;
             }
         }
@@ -223,18 +216,10 @@ public:
             if (m_andereNotizen.contains(t.Nummer) || runden.contains(t.Nummer))
                 continue;
             if (!t.Beendet) {
-                const TTransaktionEnde e = m_tse->FinishTransaction(n.ClientID, t.Nummer, kTseBelegabbruchDaten.toUtf8(), Endtyp());
-                if (e.ResultCode != 0) {
-                    m_r.Fehler << QStringLiteral("TSE-Transaktion %1 konnte nicht abgeschlossen werden: %2").arg(t.Nummer).arg(e.ResultCode);
+                if (const int code = Abbrechen(n, t); code != 0) {
+                    m_r.Fehler << QStringLiteral("TSE-Transaktion %1 konnte nicht abgeschlossen werden: %2").arg(t.Nummer).arg(code);
                     return;
                 }
-                t.Beendet = true;
-                t.Prozesstyp = Endtyp();
-                t.Prozessdaten = kTseBelegabbruchDaten;
-                t.Signaturzaehler = e.SignatureCounter;
-                t.Endzeit = e.LogTime;
-                t.Signatur = e.Signature;
-                AbbruchSpeichern(n, t);
                 continue;
             }
             // an order round of the restaurant is no receipt; a transaction stored before needs nothing
@@ -264,6 +249,22 @@ private:
         d.Signatur = t.Signatur;
         d.PublicKey = m_tse->PublicKey();
         return TseQrText(d, t.Prozesstyp);
+    }
+
+    // Finishes the open transaction `t` (number and start known) as an aborted receipt and stores it; the TSE's
+    // code (0: done).
+    int Abbrechen(const TNotiz& n, TTseLogTransaktion t) {
+        const TTransaktionEnde e = m_tse->FinishTransaction(n.ClientID, t.Nummer, kTseBelegabbruchDaten.toUtf8(), Endtyp());
+        if (e.ResultCode != 0)
+            return e.ResultCode;
+        t.Beendet = true;
+        t.Prozesstyp = Endtyp();
+        t.Prozessdaten = kTseBelegabbruchDaten;
+        t.Signaturzaehler = e.SignatureCounter;
+        t.Endzeit = e.LogTime;
+        t.Signatur = e.Signature;
+        AbbruchSpeichern(n, t);
+        return 0;
     }
 
     // A transaction finished now as an aborted receipt: its QR text goes into the note first, so a rollback
