@@ -49,6 +49,12 @@ extern const TFuzzZiel kFuzzImportXls;
 extern const TFuzzZiel kFuzzImportXlsx;
 extern const TFuzzZiel kFuzzImportHtml;
 extern const TFuzzZiel kFuzzImportZwischenablage;
+extern const TFuzzZiel kFuzzImportDbase;
+extern const TFuzzZiel kFuzzImportParadox;
+extern const TFuzzZiel kFuzzImportLotus;
+extern const TFuzzZiel kFuzzImportQuattro;
+extern const TFuzzZiel kFuzzImportSpss;
+extern const TFuzzZiel kFuzzImportKalender;
 // The readers that came with the tills: the online-order hub's messages, the RKSV signing tool's answer files,
 // the card terminal's result in the settings store, the scale module's exchange file, the article
 // distribution's transfer file from another shop, and the phones' print jobs read by the print-job server.

@@ -48,6 +48,22 @@ namespace {
 
 const QString kKeineZuordnung = QStringLiteral("(nicht importieren)");
 
+// The file dialog's filter: every file the wizards read, then each format's own files.
+QString ImportDateifilter() {
+    QStringList alle, einzeln;
+    for (const TImportQuellformatInfo& f : ImportQuellformate()) {
+        if (!f.Lesen)
+            continue;
+        QStringList muster;
+        for (const QString& e : f.Endungen)
+            muster << QStringLiteral("*.") + e;
+        alle << muster;
+        einzeln << f.Name + QStringLiteral(" (") + muster.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return QStringLiteral("Importdateien (") + alle.join(QLatin1Char(' ')) + QStringLiteral(");;") + einzeln.join(QStringLiteral(";;")) +
+           QStringLiteral(";;Alle Dateien (*.*)");
+}
+
 void GridFuellen(QTableWidget* grid, TQuery& q, const QList<QPair<QString, QString>>& spalten) {
     grid->clear();
     grid->setColumnCount(int(spalten.size()));
@@ -81,13 +97,13 @@ TImportassistentFormular::TImportassistentFormular(bool kunden, QWidget* parent)
     dateizeile->addWidget(btn_datei);
     quelle->addRow(QStringLiteral("Quelldatei"), dateizeile);
     cb_format = Named<QComboBox>(this, "cb_format");
-    cb_format->addItems({QStringLiteral("Text (CSV)"), QStringLiteral("XML"), QStringLiteral("Excel (.xls)"), QStringLiteral("Excel (.xlsx)"),
-                         QStringLiteral("HTML-Seite"), QStringLiteral("Zwischenablage")});
+    for (const TImportQuellformatInfo& f : ImportQuellformate())
+        cb_format->addItem(f.Name);
     quelle->addRow(QStringLiteral("Format"), cb_format);
     ed_tabelle = Named<QSpinBox>(this, "ed_tabelle");
     ed_tabelle->setRange(1, 9999);
     ed_tabelle->setValue(1);
-    ed_tabelle->setToolTip(QStringLiteral("die wievielte Tabelle der Seite gelesen wird"));
+    ed_tabelle->setToolTip(QStringLiteral("die wievielte Tabelle der Seite oder das wievielte Blatt der Datei gelesen wird"));
     quelle->addRow(QStringLiteral("Tabelle Nr."), ed_tabelle);
     ed_trennzeichen = MakeEdit(this, "ed_trennzeichen", QStringLiteral(";"));
     ed_trennzeichen->setMaxLength(1);
@@ -141,8 +157,7 @@ TImportassistentFormular::TImportassistentFormular(bool kunden, QWidget* parent)
     haupt->addWidget(gr_kunden, 1);
 
     connect(btn_datei, &QPushButton::clicked, this, [this] {
-        const QString d = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                       QStringLiteral("Importdateien (*.csv *.txt *.xml *.xls *.xlsx *.htm *.html);;Alle Dateien (*.*)"));
+        const QString d = QFileDialog::getOpenFileName(this, QString(), QString(), ImportDateifilter());
         if (d.isEmpty())
             return;
         ed_datei->setText(d);
@@ -172,11 +187,13 @@ void TImportassistentFormular::showEvent(QShowEvent* event) {
 }
 
 void TImportassistentFormular::FormatGewaehlt() {
-    const auto format = static_cast<TImportQuellformat>(qMax(0, cb_format->currentIndex()));
-    const bool zwischenablage = format == TImportQuellformat::Zwischenablage;
-    ed_datei->setEnabled(!zwischenablage);
-    btn_datei->setEnabled(!zwischenablage);
-    ed_tabelle->setEnabled(zwischenablage || format == TImportQuellformat::Html);
+    const TImportQuellformatInfo& f = ImportQuellformatInfo(static_cast<TImportQuellformat>(qMax(0, cb_format->currentIndex())));
+    ed_datei->setEnabled(f.Lesen != nullptr);
+    btn_datei->setEnabled(f.Lesen != nullptr);
+    ed_tabelle->setEnabled(f.Tabellen);
+    ed_trennzeichen->setEnabled(f.Trennzeichen);
+    cb_textbegrenzer->setEnabled(f.Trennzeichen);
+    cb_titelzeile->setEnabled(f.Titelzeile);
 }
 
 void TImportassistentFormular::ZuordnungZeigen(const QStringList& spalten, const QList<TImportZuordnung>* zuordnung) {
