@@ -197,9 +197,11 @@ void LiesDBase(const QByteArray& bytes, const TImportQuellOptionen& o, const TIm
             f.Laenge += 256 * f.Dezimalen;
             f.Dezimalen = 0;
         }
-        f.Versatz = IstVisualFoxPro(version) ? int(Le32(d + pos + 12)) - 1 : versatz;
-        if (f.Versatz < 0 || f.Versatz + f.Laenge > satz - 1)
+        // Visual FoxPro names each field's place; a place beyond the record is refused before it is used.
+        const qint64 platz = IstVisualFoxPro(version) ? qint64(Le32(d + pos + 12)) - 1 : versatz;
+        if (platz < 0 || platz + f.Laenge > satz - 1)
             Kaputt(QStringLiteral("das Feld %1 liegt außerhalb des Datensatzes").arg(ImportZitat(f.Name)));
+        f.Versatz = int(platz);
         versatz += f.Laenge;
         // Visual FoxPro's own fields (which fields are null) are no data.
         const bool system = IstVisualFoxPro(version) && (quint8(d[pos + 18]) & 0x01);

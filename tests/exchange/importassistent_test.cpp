@@ -2,6 +2,7 @@
 
 #include "exchange/exchange_instances.h"
 #include "exchange/frm_importassistent.h"
+#include "importassistent_testhilfe.h"
 
 #include "core/clock.h"
 #include "core/exceptions.h"
@@ -30,25 +31,10 @@ QByteArray Fixture(const char* name) {
     return f.readAll();
 }
 
-struct TGelesen {
-    QStringList Spalten;
-    QList<TImportQuellzeile> Zeilen;
-};
-
-TGelesen Lies(const QByteArray& bytes, TImportQuellformat format, const TImportQuellOptionen& o = {}) {
-    TGelesen g;
-    LiesImportquelle(bytes, format, o, [&](const QStringList& s) { g.Spalten = s; }, [&](const TImportQuellzeile& z) { g.Zeilen << z; });
-    return g;
-}
-
-QString Refusal(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EDatencheck& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<accepted>");
-}
+using importtest::Lies;
+using importtest::Refusal;
+using importtest::TGelesen;
+using importtest::Artikeltypen;
 
 // The article fixture's columns mapped onto the article master by their names.
 QList<TImportZuordnung> NachNamen(const QStringList& spalten) {
@@ -56,16 +42,6 @@ QList<TImportZuordnung> NachNamen(const QStringList& spalten) {
     for (int i = 0; i < spalten.size(); ++i)
         z.append({spalten.at(i), i});
     return z;
-}
-
-QHash<QString, TImportZieltyp> Artikeltypen() {
-    return {{QStringLiteral("Artikel"), ImportZieltypAusAccess(QStringLiteral("Text(15)"))},
-            {QStringLiteral("Name_AR"), ImportZieltypAusAccess(QStringLiteral("Text(50)"))},
-            {QStringLiteral("Preis1"), ImportZieltypAusAccess(QStringLiteral("Double"))},
-            {QStringLiteral("Lagerbestand"), ImportZieltypAusAccess(QStringLiteral("Double"))},
-            {QStringLiteral("HilfString1"), ImportZieltypAusAccess(QStringLiteral("Text(100)"))},
-            {QStringLiteral("HilfDouble1"), ImportZieltypAusAccess(QStringLiteral("Double"))},
-            {QStringLiteral("Anlagedatum"), ImportZieltypAusAccess(QStringLiteral("Date/Time"))}};
 }
 
 // ---- Reading sources ----

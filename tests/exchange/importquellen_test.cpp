@@ -4,6 +4,7 @@
 // wizards and the form.
 #include "exchange/importassistent.h"
 #include "exchange/importquelle_spss.h"
+#include "importassistent_testhilfe.h"
 #include "importquellen_beispiele.h"
 
 #include "exchange/exchange_instances.h"
@@ -34,27 +35,15 @@ QByteArray Fixture(const QString& name) {
     return f.readAll();
 }
 
-struct TGelesen {
-    QStringList Spalten;
-    QList<TImportQuellzeile> Zeilen;
-};
+using importtest::Artikeltypen;
+using importtest::Refusal;
+using importtest::TGelesen;
 
 TGelesen Lies(const QByteArray& bytes, TImportQuellformat format, const QByteArray& beidatei = QByteArray(), int tabelle = 1) {
     TImportQuellOptionen o;
     o.Tabelle = tabelle;
     o.Beidatei = [beidatei](const QString&) { return beidatei; };
-    TGelesen g;
-    LiesImportquelle(bytes, format, o, [&](const QStringList& s) { g.Spalten = s; }, [&](const TImportQuellzeile& z) { g.Zeilen << z; });
-    return g;
-}
-
-QString Refusal(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EDatencheck& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<accepted>");
+    return importtest::Lies(bytes, format, o);
 }
 
 // The article master's columns the fixtures' first seven columns go into, in their order.
@@ -65,13 +54,6 @@ QList<TImportZuordnung> Positionen(int anzahl = 7) {
     for (int i = 0; i < anzahl; ++i)
         z.append({kZiele.at(i), i});
     return z;
-}
-
-QHash<QString, TImportZieltyp> Artikeltypen() {
-    return {{"Artikel", ImportZieltypAusAccess("Text(15)")},       {"Name_AR", ImportZieltypAusAccess("Text(50)")},
-            {"Preis1", ImportZieltypAusAccess("Double")},          {"Lagerbestand", ImportZieltypAusAccess("Double")},
-            {"HilfString1", ImportZieltypAusAccess("Text(100)")},  {"HilfDouble1", ImportZieltypAusAccess("Double")},
-            {"Anlagedatum", ImportZieltypAusAccess("Date/Time")}};
 }
 
 // A fixture of the articles in one format: the table, its companion file, the columns its writer named.
