@@ -57,7 +57,7 @@ TFuzzAusgang Zwischenablage(const QByteArray& bytes) {
     });
 }
 
-// A table with a companion file (a dBase table's memos): the input up to the marker
+// A table with a companion file (a dBase table's memos, a Paradox table's blobs): the input up to the marker
 // is the table, what follows it the companion file; without the marker there is none.
 TFuzzAusgang MitBeidatei(const QByteArray& bytes, TImportQuellformat format) {
     return FuzzLauf([&] {
@@ -87,7 +87,7 @@ TFuzzAusgang Blaetter(const QByteArray& bytes, TImportQuellformat format) {
 
 TFuzzAusgang Csv(const QByteArray& bytes) { return Lesen(bytes, TImportQuellformat::Csv); }
 TFuzzAusgang DBase(const QByteArray& bytes) { return MitBeidatei(bytes, TImportQuellformat::DBase); }
-TFuzzAusgang Paradox(const QByteArray& bytes) { return Lesen(bytes, TImportQuellformat::Paradox); }
+TFuzzAusgang Paradox(const QByteArray& bytes) { return MitBeidatei(bytes, TImportQuellformat::Paradox); }
 TFuzzAusgang Lotus(const QByteArray& bytes) { return Blaetter(bytes, TImportQuellformat::Lotus); }
 TFuzzAusgang Quattro(const QByteArray& bytes) { return Blaetter(bytes, TImportQuellformat::Quattro); }
 TFuzzAusgang Spss(const QByteArray& bytes) { return Lesen(bytes, TImportQuellformat::Spss); }
@@ -102,7 +102,8 @@ constexpr const char* kMuster =
     "Das erste Tabellenblatt der Excel-Arbeitsmappe|Die Importdatei ist zu groß|Die Excel-Datei kann nicht|Die HTML-Seite enthält|"
     "Die Tabellen der HTML-Seite stehen zu tief|Die Zeichenkodierung „.*“ der HTML-Datei|Die Zwischenablage enthält keine|"
     "Die Datei ist keine lesbare|Die dBase-Tabelle|Ein Memo der|Die Importdatei hat mehr als|Die Importdatei ergibt mehr als|"
-    "Die Tabelle ist mit einem Kennwort|Die Datei enthält nur|Zur Paradox-Tabelle fehlt|Die Kalenderdatei schachtelt)";
+    "Das Lesen der Importdatei|Die Tabelle ist mit einem Kennwort|Die Datei enthält nur|Zur Paradox-Tabelle fehlt|Die Memodatei der Paradox-Tabelle|"
+    "Die Kalenderdatei schachtelt)";
 
 }  // namespace
 

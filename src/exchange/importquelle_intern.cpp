@@ -104,7 +104,7 @@ extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__
 namespace {
 
 enum TKindSatz : char { ksSpalten = 'S', ksZeile = 'R', ksLeer = 'N', ksWahr = 'B', ksGanz = 'I', ksZahl = 'D', ksText = 'T', ksDatum = 'A',
-                        ksFehler = 'X', ksEnde = 'E' };
+                        ksBytes = 'Y', ksFehler = 'X', ksEnde = 'E' };
 
 void KindSchreiben(int fd, const QByteArray& b) {
     const char* p = b.constData();
@@ -156,12 +156,17 @@ void SpeicherBegrenzen() {
 
 // The child's side: runs the reader and never returns. The handlers it inherits (a checking build's crash
 // reports and its record of the input) belong to the parent: in the child a crash is only the end of the child.
-[[noreturn]] void Kind(const QByteArray& pfad, int fd, const TKindLeser& lesen, const QString& kaputt) {
+[[noreturn]] void Kind(const QByteArray& pfad, int fd, const TKindLeser& lesen, const QString& kaputt, int sekunden) {
     if (__sanitizer_set_death_callback)
         __sanitizer_set_death_callback(nullptr);
-    for (int signal : {SIGALRM, SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE})
+    for (int signal : {SIGALRM, SIGXCPU, SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE})
         ::signal(signal, SIG_DFL);
-    ::alarm(kImportKindSekunden);
+    // A child ended for its time leaves no core file behind.
+    const rlimit keinKern{0, 0};
+    ::setrlimit(RLIMIT_CORE, &keinKern);
+    const rlimit rechenzeit{rlim_t(sekunden), rlim_t(sekunden) + 1};
+    ::setrlimit(RLIMIT_CPU, &rechenzeit);
+    ::alarm(unsigned(sekunden) * 4);
     SpeicherBegrenzen();
     // What the library (or a checker watching it) says on a broken file is the parent's refusal, not output.
     const int still = ::open("/dev/null", O_WRONLY);
@@ -218,6 +223,7 @@ public:
             case ksGanz: Zelle(nummer, zellen, qlonglong(Wert<qint64>())); break;
             case ksZahl: Zelle(nummer, zellen, Wert<double>()); break;
             case ksText: Zelle(nummer, zellen, QString::fromUtf8(Text())); break;
+            case ksBytes: Zelle(nummer, zellen, Text()); break;
             case ksDatum: {
                 const QDateTime d = QDateTime::fromString(QString::fromLatin1(Text()), Qt::ISODateWithMs);
                 if (!d.isValid())
@@ -308,6 +314,13 @@ void TKindAusgabe::Zelle(const QVariant& wert) {
         m_puffer.append(ksZahl);
         Anhaengen(m_puffer, wert.toDouble());
         break;
+    case QMetaType::QByteArray: {
+        m_puffer.append(ksBytes);
+        const QByteArray b = wert.toByteArray();
+        Anhaengen(m_puffer, quint32(b.size()));
+        m_puffer.append(b);
+        break;
+    }
     case QMetaType::QDateTime: {
         m_puffer.append(ksDatum);
         const QByteArray t = wert.toDateTime().toString(Qt::ISODateWithMs).toLatin1();
@@ -334,7 +347,16 @@ void TKindAusgabe::Fehler(const QString& meldung) {
     ::_exit(0);
 }
 
+int ImportKindSekunden(qint64 bytes) {
+    constexpr qint64 kJeSekunde = 2 * 1024 * 1024;
+    return 2 + int(qMin<qint64>((qMax<qint64>(bytes, 0) + kJeSekunde - 1) / kJeSekunde, 3600));
+}
+
 void LiesImKind(const TKindDateien& dateien, const QString& kaputt, const TKindLeser& lesen, TZeilensammler& sammler) {
+    qint64 groesse = dateien.Bytes.size();
+    for (const auto& b : dateien.Beidateien)
+        groesse += b.second.size();
+    const int sekunden = ImportKindSekunden(groesse);
     // The libraries that read only files get them in a folder of their own.
     QTemporaryDir ordner;
     QByteArray pfad;
@@ -362,7 +384,7 @@ void LiesImKind(const TKindDateien& dateien, const QString& kaputt, const TKindL
     }
     if (kind == 0) {
         ::close(rohr[0]);
-        Kind(pfad, rohr[1], lesen, kaputt);
+        Kind(pfad, rohr[1], lesen, kaputt, sekunden);
     }
     ::close(rohr[1]);
     QByteArray daten;
@@ -388,6 +410,9 @@ void LiesImKind(const TKindDateien& dateien, const QString& kaputt, const TKindL
     if (zuViel)
         throw EDatencheck(QStringLiteral("Die Importdatei ergibt mehr als %1 MB Daten; so viel wird nicht gelesen.")
                               .arg(kImportassistentMaxEntpackt / (1024 * 1024)));
+    if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGALRM))
+        throw EDatencheck(QStringLiteral("Das Lesen der Importdatei hat länger als %1 Sekunden gedauert; die Datei wird als beschädigt abgewiesen.")
+                              .arg(sekunden));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw EDatencheck(kaputt);
     TKindLeserEltern(daten, kaputt).Lesen(sammler);

@@ -59,11 +59,16 @@ QDateTime ImportWandzeit(const QDate& tag, qint64 ms);
 // The libraries that read Paradox tables, Lotus and Quattro sheets, old Excel workbooks, SPSS files and
 // calendars are C and C++ code written for files their programs wrote; a crafted file can make them read or
 // write outside their buffers, loop or allocate without end. So they run in a child process: the child reads
-// the file and hands its columns and cells over a pipe, and a child that crashes, hangs (beyond
-// kImportKindSekunden) or ends early refuses the file instead of taking the program with it. What the child
+// the file and hands its columns and cells over a pipe, and a child that crashes, runs beyond its time
+// (ImportKindSekunden) or ends early refuses the file instead of taking the program with it. What the child
 // hands over is checked like any outside input.
 
-constexpr int kImportKindSekunden = 30;
+// The processor seconds a child may take for `bytes` bytes of files: 2, and 1 more for every 2 MB begun.
+// pxlib reads a Paradox table of 56 MB in about 10 s of a busy machine and libical a calendar of 60 MB in
+// 9 s, so a file as big as the wizards read (64 MB) gets over three times what it needs, and a small file that
+// makes a library loop is refused within seconds. The clock on the wall gives it four times as long, for a
+// child that waits instead of working.
+int ImportKindSekunden(qint64 bytes);
 
 // The child's side: what it found, in the order of the rows.
 class TKindAusgabe {
@@ -73,7 +78,8 @@ public:
     void Spalten(const QStringList& namen);
     // A new row (its number in the source); its cells follow.
     void Zeile(int nummer);
-    // The next cell of the row: null, bool, qlonglong, double, QString or QDateTime (another kind as text).
+    // The next cell of the row: null, bool, qlonglong, double, QString, QDateTime or QByteArray (bytes the
+    // parent makes sense of itself; another kind as text).
     void Zelle(const QVariant& wert);
     // Refuses the file with `meldung` and ends the child.
     [[noreturn]] void Fehler(const QString& meldung);

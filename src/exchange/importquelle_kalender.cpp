@@ -177,25 +177,53 @@ void IcalLesen(const QByteArray& text, TKindAusgabe& aus) {
 
 // ---- vCalendar 1.0 ----
 
+// The vCalendar parser takes the byte 0xFF (a "ÿ" in Latin-1) for the end of its input, and inside a
+// quoted-printable value it then waits for more input without end. Each 0xFF goes to the parser as a
+// control character the file does not use, and comes back as 0xFF in the values.
+struct TVcalErsatz {
+    QByteArray Text;
+    char Ersatz = 0;  // 0: the file has no 0xFF
+};
+
+TVcalErsatz VcalOhneFF(const QByteArray& text) {
+    if (!text.contains('\xFF'))
+        return {text, 0};
+    for (char c = 0x01; c < 0x20; ++c) {
+        if (c == '\t' || c == '\n' || c == '\r' || text.contains(c))
+            continue;
+        QByteArray t = text;
+        t.replace('\xFF', c);
+        return {t, c};
+    }
+    throw EDatencheck(kKaputt);
+}
+
+// The stand-in for 0xFF in the file the child reads (VcalLesen sets it; a child reads one file).
+char gVcalErsatz = 0;
+
 // The bytes of a vCalendar value (the parser widens each byte into a wide character).
 QByteArray VcalBytes(VObject* o) {
     QByteArray b;
     switch (vObjectValueType(o)) {
     case VCVT_STRINGZ: {
         const char* s = vObjectStringZValue(o);
-        return QByteArray(s ? s : "");
+        b = QByteArray(s ? s : "");
+        break;
     }
     case VCVT_USTRINGZ: {
         const wchar_t* u = vObjectUStringZValue(o);
         // Line breaks come as the separators of Unicode: a carriage return as U+2029, a line feed as U+2028.
         for (; u && *u && b.size() < kImportassistentMaxZelltext * 4; ++u)
             b.append(*u == 0x2028 ? '\n' : *u == 0x2029 ? '\r' : char(*u & 0xFF));
-        return b;
+        break;
     }
     case VCVT_UINT: return QByteArray::number(vObjectIntegerValue(o));
     case VCVT_ULONG: return QByteArray::number(qulonglong(vObjectLongValue(o)));
     default: return {};
     }
+    if (gVcalErsatz)
+        b.replace(gVcalErsatz, '\xFF');
+    return b;
 }
 
 QString VcalParameter(VObject* o, const char* name) {
@@ -274,7 +302,10 @@ void VcalEintraege(VObject* o, TKalendertabelle& tabelle, int tiefe) {
     }
 }
 
-void VcalLesen(const QByteArray& text, TKindAusgabe& aus) {
+void VcalLesen(const QByteArray& bytes, TKindAusgabe& aus) {
+    const TVcalErsatz ohneFF = VcalOhneFF(bytes);
+    const QByteArray& text = ohneFF.Text;
+    gVcalErsatz = ohneFF.Ersatz;
     VObject* liste = Parse_MIME(text.constData(), static_cast<unsigned long>(text.size()));
     if (!liste)
         aus.Fehler(kKaputt);

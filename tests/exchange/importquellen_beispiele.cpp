@@ -134,6 +134,43 @@ QByteArray ParadoxArtikel(QByteArray& mb) {
     return Lesen(QFile::decodeName(db));
 }
 
+QByteArray ParadoxMemos(const QList<QByteArray>& memos, QByteArray& mb) {
+    QTemporaryDir ordner;
+    const QByteArray db = QFile::encodeName(ordner.filePath(QStringLiteral("memos.db")));
+    const QByteArray blob = QFile::encodeName(ordner.filePath(QStringLiteral("memos.mb")));
+    pxdoc_t* px = PX_new();
+    auto* felder = static_cast<pxfield_t*>(px->malloc(px, sizeof(pxfield_t) * 2, "felder"));
+    felder[0] = {PX_strdup(px, "Nr"), pxfShort, 2, 0};
+    felder[1] = {PX_strdup(px, "Text"), pxfMemoBLOb, 20, 0};
+    if (PX_create_file(px, felder, 2, db.constData(), pxfFileTypNonIndexDB) < 0)
+        throw std::runtime_error("PX_create_file");
+    PX_set_value(px, "codepage", 1252);
+    if (PX_set_blob_file(px, blob.constData()) < 0)
+        throw std::runtime_error("PX_set_blob_file");
+    short nr = 0;
+    for (const QByteArray& m : memos) {
+        auto** werte = static_cast<pxval_t**>(px->malloc(px, sizeof(pxval_t*) * 2, "werte"));
+        MAKE_PXVAL(px, werte[0]);
+        werte[0]->type = pxfShort;
+        werte[0]->value.lval = ++nr;
+        MAKE_PXVAL(px, werte[1]);
+        werte[1]->type = pxfMemoBLOb;
+        if (m.isEmpty()) {
+            werte[1]->isnull = 1;
+        } else {
+            werte[1]->value.str.val = static_cast<char*>(px->malloc(px, size_t(m.size()) + 1, "memo"));
+            std::memcpy(werte[1]->value.str.val, m.constData(), size_t(m.size()) + 1);
+            werte[1]->value.str.len = int(m.size());
+        }
+        if (PX_insert_record(px, werte) < 0)
+            throw std::runtime_error("PX_insert_record");
+    }
+    PX_close(px);
+    PX_delete(px);
+    mb = Lesen(QFile::decodeName(blob));
+    return Lesen(QFile::decodeName(db));
+}
+
 namespace {
 
 ssize_t SpssSchreiber(const void* daten, size_t laenge, void* ctx) {
@@ -158,20 +195,26 @@ QByteArray SpssArtikel(bool komprimiert) {
     readstat_label_set_t* einheiten = readstat_add_label_set(w, READSTAT_TYPE_DOUBLE, "einheiten");
     readstat_label_double_value(einheiten, 1, "Stück");
     readstat_label_double_value(einheiten, 2, "Packung");
+    const QStringList namen{"Artikel", "Name_AR", "Preis1", "Lagerbestand", "HilfString1", "HilfDouble1", "Anlagedatum", "Einheit"};
+    auto variable = [&](int i, readstat_type_t typ, size_t breite) {
+        return readstat_add_variable(w, namen.at(i).toLatin1().constData(), typ, breite);
+    };
     readstat_variable_t* v[8];
-    v[0] = readstat_add_variable(w, "Artikel", READSTAT_TYPE_STRING, 15);
-    v[1] = readstat_add_variable(w, "Name_AR", READSTAT_TYPE_STRING, 50);
-    v[2] = readstat_add_variable(w, "Preis1", READSTAT_TYPE_DOUBLE, 0);
+    v[0] = variable(0, READSTAT_TYPE_STRING, 15);
+    v[1] = variable(1, READSTAT_TYPE_STRING, 50);
+    v[2] = variable(2, READSTAT_TYPE_DOUBLE, 0);
     readstat_variable_set_format(v[2], "F10.2");
-    v[3] = readstat_add_variable(w, "Lagerbestand", READSTAT_TYPE_DOUBLE, 0);
+    v[3] = variable(3, READSTAT_TYPE_DOUBLE, 0);
     readstat_variable_set_format(v[3], "F8.0");
-    v[4] = readstat_add_variable(w, "HilfString1", READSTAT_TYPE_STRING, 30);
-    v[5] = readstat_add_variable(w, "HilfDouble1", READSTAT_TYPE_DOUBLE, 0);
-    v[6] = readstat_add_variable(w, "Anlagedatum", READSTAT_TYPE_DOUBLE, 0);
+    v[4] = variable(4, READSTAT_TYPE_STRING, 30);
+    v[5] = variable(5, READSTAT_TYPE_DOUBLE, 0);
+    v[6] = variable(6, READSTAT_TYPE_DOUBLE, 0);
     readstat_variable_set_format(v[6], "DATETIME20");
-    v[7] = readstat_add_variable(w, "Einheit", READSTAT_TYPE_DOUBLE, 0);
+    v[7] = variable(7, READSTAT_TYPE_DOUBLE, 0);
     readstat_variable_set_label_set(v[7], einheiten);
-    readstat_begin_writing_sav(w, &aus, std::size(kArtikel));
+    const readstat_error_t e = readstat_begin_writing_sav(w, &aus, std::size(kArtikel));
+    if (e != READSTAT_OK)
+        throw std::runtime_error(std::string("ReadStat: ") + readstat_error_message(e));
     for (const TArtikel& a : kArtikel) {
         readstat_begin_row(w);
         readstat_insert_string_value(w, v[0], a.nr);
@@ -187,7 +230,8 @@ QByteArray SpssArtikel(bool komprimiert) {
         readstat_insert_double_value(w, v[7], a.einheit);
         readstat_end_row(w);
     }
-    readstat_end_writing(w);
+    if (readstat_end_writing(w) != READSTAT_OK)
+        throw std::runtime_error("ReadStat: end of writing");
     readstat_writer_free(w);
     return aus;
 }
@@ -243,6 +287,88 @@ QByteArray LotusArtikel(quint16 version) {
             const double serie = double(QDate(1899, 12, 30).daysTo(a.angelegt.date())) + a.angelegt.time().msecsSinceStartOfDay() / 86400000.0;
             nummer(6, zeile, serie, 0x72);
         }
+        ++zeile;
+    }
+    satz(0x01, {});
+    return b;
+}
+
+QByteArray SpssPortabel() {
+    QByteArray aus;
+    readstat_writer_t* w = readstat_writer_init();
+    readstat_set_data_writer(w, SpssSchreiber);
+    readstat_variable_t* v[3];
+    v[0] = readstat_add_variable(w, "ARTIKEL", READSTAT_TYPE_STRING, 15);
+    v[1] = readstat_add_variable(w, "PREIS1", READSTAT_TYPE_DOUBLE, 0);
+    readstat_variable_set_format(v[1], "F10.2");
+    v[2] = readstat_add_variable(w, "ANLAGE", READSTAT_TYPE_DOUBLE, 0);
+    readstat_variable_set_format(v[2], "DATETIME20");
+    if (readstat_begin_writing_por(w, &aus, 2) != READSTAT_OK)
+        throw std::runtime_error("ReadStat: portable file");
+    for (int i : {0, 2}) {
+        const TArtikel& a = kArtikel[i];
+        readstat_begin_row(w);
+        readstat_insert_string_value(w, v[0], a.nr);
+        readstat_insert_double_value(w, v[1], a.preis);
+        readstat_insert_double_value(w, v[2], SpssSekunden(a.angelegt));
+        readstat_end_row(w);
+    }
+    if (readstat_end_writing(w) != READSTAT_OK)
+        throw std::runtime_error("ReadStat: end of writing");
+    readstat_writer_free(w);
+    return aus;
+}
+
+QByteArray Lotus3Artikel(bool wk4) {
+    QByteArray b;
+    auto satz = [&](quint16 art, const QByteArray& daten) {
+        QByteArray kopf(4, '\0');
+        qToLittleEndian<quint16>(art, kopf.data());
+        qToLittleEndian<quint16>(quint16(daten.size()), kopf.data() + 2);
+        b += kopf + daten;
+    };
+    // A cell's place: its row (2 bytes), its sheet and its column (a byte each).
+    auto ort = [](int spalte, int zeile) {
+        QByteArray o(4, '\0');
+        qToLittleEndian<quint16>(quint16(zeile), o.data());
+        o[3] = char(spalte);
+        return o;
+    };
+    auto text = [&](int spalte, int zeile, const QByteArray& t) {
+        if (!t.isEmpty())
+            satz(0x16, ort(spalte, zeile) + '\'' + t + '\0');
+    };
+    // Release 3 keeps a number in 10 bytes (the processor's extended precision), Release 4 in 8.
+    auto nummer = [&](int spalte, int zeile, double x) {
+        if (wk4) {
+            QByteArray d(8, '\0');
+            qToLittleEndian<quint64>(std::bit_cast<quint64>(x), d.data());
+            satz(0x27, ort(spalte, zeile) + d);
+        } else {
+            const long double l = x;
+            QByteArray d(10, '\0');
+            std::memcpy(d.data(), &l, 10);
+            satz(0x17, ort(spalte, zeile) + d);
+        }
+    };
+    // The file's beginning: the version (0x1000 Release 3, 0x1002 Release 4), the last sheet's number (0).
+    QByteArray anfang(26, '\0');
+    qToLittleEndian<quint16>(wk4 ? 0x1002 : 0x1000, anfang.data());
+    satz(0x00, anfang);
+    const char* titel[] = {"Artikel", "Name_AR", "Preis1", "Lagerbestand", "HilfString1", "HilfDouble1", "Anlagedatum"};
+    for (int k = 0; k < 7; ++k)
+        text(k, 0, titel[k]);
+    int zeile = 1;
+    for (const TArtikel& a : kArtikel) {
+        text(0, zeile, a.nr);
+        text(1, zeile, QString::fromUtf8(a.name).toLatin1());
+        nummer(2, zeile, a.preis);
+        nummer(3, zeile, a.lager);
+        text(4, zeile, a.gruppe ? QByteArray(a.gruppe) : QByteArray());
+        nummer(5, zeile, a.zugang);
+        // The date as its serial number: the format that shows it as a date lives in the separate format file.
+        if (a.angelegt.isValid())
+            nummer(6, zeile, double(QDate(1899, 12, 30).daysTo(a.angelegt.date())) + a.angelegt.time().msecsSinceStartOfDay() / 86400000.0);
         ++zeile;
     }
     satz(0x01, {});
@@ -353,9 +479,12 @@ void SchreibeImportquellenBeispiele(const QString& ordner, const QString& dbaseO
     Schreiben(ordner + QStringLiteral("/artikel.db"), ParadoxArtikel(mb));
     Schreiben(ordner + QStringLiteral("/artikel.mb"), mb);
     Schreiben(ordner + QStringLiteral("/artikel.sav"), SpssArtikel());
+    Schreiben(ordner + QStringLiteral("/artikel.por"), SpssPortabel());
     Schreiben(ordner + QStringLiteral("/artikel.wk1"), LotusArtikel(0x0406));
     Schreiben(ordner + QStringLiteral("/artikel.wks"), LotusArtikel(0x0404));
     Schreiben(ordner + QStringLiteral("/artikel.wq1"), LotusArtikel(0x5120));
+    Schreiben(ordner + QStringLiteral("/artikel.wk3"), Lotus3Artikel(false));
+    Schreiben(ordner + QStringLiteral("/artikel.wk4"), Lotus3Artikel(true));
     Schreiben(ordner + QStringLiteral("/kunden.ics"), KalenderIcs());
     Schreiben(ordner + QStringLiteral("/kunden.vcs"), KalenderVcs());
     for (const QString& d : QDir(dbaseOrdner).entryList({QStringLiteral("*.dbf"), QStringLiteral("*.dbt"), QStringLiteral("*.fpt")}))

@@ -3,6 +3,8 @@
 // a file its own writer made (importquellen_beispiele.h, importassistent/erzeuge.py) and imported by both
 // wizards and the form.
 #include "exchange/importassistent.h"
+#include "exchange/importquelle_intern.h"
+#include "exchange/importquelle_paradox.h"
 #include "exchange/importquelle_spss.h"
 #include "importassistent_testhilfe.h"
 #include "importquellen_beispiele.h"
@@ -77,9 +79,11 @@ QList<TArtikeldatei> Artikeldateien() {
         {"FoxPro", TImportQuellformat::DBase, "artikel_fox.dbf", Fixture("artikel_fox.dbf"), "fpt", Fixture("artikel_fox.fpt"), dbase, QTime(0, 0)},
         {"Visual FoxPro", TImportQuellformat::DBase, "artikel_vfp.dbf", Fixture("artikel_vfp.dbf"), "fpt", Fixture("artikel_vfp.fpt"), dbase,
          QTime(10, 30)},
-        {"Paradox", TImportQuellformat::Paradox, "artikel.db", db, {}, {}, kZiele, QTime(10, 30)},
+        {"Paradox", TImportQuellformat::Paradox, "artikel.db", db, "mb", mb, kZiele, QTime(10, 30)},
         {"Lotus WK1", TImportQuellformat::Lotus, "artikel.wk1", LotusArtikel(0x0406), {}, {}, kZiele, QTime(0, 0)},
         {"Lotus WKS", TImportQuellformat::Lotus, "artikel.wks", LotusArtikel(0x0404), {}, {}, kZiele, QTime(0, 0)},
+        {"Lotus WK3", TImportQuellformat::Lotus, "artikel.wk3", Lotus3Artikel(false), {}, {}, kZiele, QTime(10, 30)},
+        {"Lotus WK4", TImportQuellformat::Lotus, "artikel.wk4", Lotus3Artikel(true), {}, {}, kZiele, QTime(10, 30)},
         {"Quattro WQ1", TImportQuellformat::Quattro, "artikel.wq1", LotusArtikel(0x5120), {}, {}, kZiele, QTime(0, 0)},
         {"SPSS", TImportQuellformat::Spss, "artikel.sav", SpssArtikel(), {}, {}, kZiele, QTime(10, 30)},
         {"SPSS compressed", TImportQuellformat::Spss, "artikel_z.sav", SpssArtikel(true), {}, {}, kZiele, QTime(10, 30)},
@@ -134,9 +138,79 @@ TEST(ImportQuellen, MemosValueLabelsAndSheetsAreReadAsTheirProgramsShowThem) {
     EXPECT_EQ(spss.Zeilen[0].Zellen.value(7).toString(), QStringLiteral("Stück"));
     EXPECT_EQ(spss.Zeilen[1].Zellen.value(7).toString(), QStringLiteral("Packung"));
     EXPECT_EQ(SpssDatum(86400.0 * 3 + 3600), QDateTime(QDate(1582, 10, 17), QTime(1, 0)));
+    // A portable file: its own number notation (base 30) and a date and time variable.
+    const TGelesen por = Lies(SpssPortabel(), TImportQuellformat::Spss);
+    EXPECT_EQ(ImportQuellformatVonDatei(QStringLiteral("ALT.POR")), TImportQuellformat::Spss);
+    ASSERT_EQ(por.Spalten, (QStringList{"ARTIKEL", "PREIS1", "ANLAGE"}));
+    ASSERT_EQ(por.Zeilen.size(), 2);
+    EXPECT_EQ(por.Zeilen[1].Zellen.value(0).toString(), QStringLiteral("A102"));
+    EXPECT_DOUBLE_EQ(por.Zeilen[1].Zellen.value(1).toDouble(), 1234.5);
+    EXPECT_DOUBLE_EQ(por.Zeilen[0].Zellen.value(1).toDouble(), 1.5);
+    EXPECT_EQ(por.Zeilen[1].Zellen.value(2).toDateTime(), QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
     // A sheet file has one sheet: another one is refused naming how many there are.
     EXPECT_EQ(Refusal([] { Lies(LotusArtikel(0x0406), TImportQuellformat::Lotus, {}, 2); }),
               QStringLiteral("Die Datei enthält nur ein Tabellenblatt, nicht Blatt 2."));
+}
+
+TEST(ImportQuellen, ParadoxMemosComeFromTheRecordOrEitherKindOfBlock) {
+    // pxlib keeps a memo as short as the record's share of it there alone, a short one among up to 64 in a
+    // shared block, a long one in a block of its own.
+    const QByteArray lang = QByteArray("Lieferbedingungen: ").repeated(300);
+    QByteArray mb;
+    const QByteArray db = ParadoxMemos({"kurz", "Gr\xf6\xdf" "e 8, f\xfc" "r Holz und D\xfc" "bel", lang, {}}, mb);
+    const TGelesen g = Lies(db, TImportQuellformat::Paradox, mb);
+    ASSERT_EQ(g.Spalten, (QStringList{"Nr", "Text"}));
+    ASSERT_EQ(g.Zeilen.size(), 4);
+    EXPECT_EQ(g.Zeilen[0].Zellen.value(1).toString(), QStringLiteral("kurz"));
+    EXPECT_EQ(g.Zeilen[1].Zellen.value(1).toString(), QStringLiteral("Größe 8, für Holz und Dübel"));
+    EXPECT_EQ(g.Zeilen[2].Zellen.value(1).toString(), QString::fromLatin1(lang));
+    EXPECT_TRUE(g.Zeilen[3].Zellen.value(1).isNull());
+    // A memo short enough for the record needs no blob file.
+    QByteArray leer;
+    const QByteArray nurKurz = ParadoxMemos({"kurz"}, leer);
+    EXPECT_EQ(Lies(nurKurz, TImportQuellformat::Paradox).Zeilen.value(0).Zellen.value(1).toString(), QStringLiteral("kurz"));
+
+    // A blob file that does not hold the memos where their fields say is refused as a whole.
+    const qsizetype geteilt = mb.indexOf("Gr\xf6\xdf");
+    const qsizetype eigener = mb.indexOf("Lieferbedingungen");
+    ASSERT_GT(geteilt, 4096);
+    ASSERT_GT(eigener, geteilt);
+    auto geaendert = [&](qsizetype stelle, char wert) {
+        QByteArray m = mb;
+        m[stelle] = wert;
+        return m;
+    };
+    const qsizetype block3 = geteilt / 4096 * 4096, block2 = eigener - 9;
+    struct Fall {
+        const char* name;
+        QByteArray mb;
+        const char* meldung;
+    } faelle[] = {
+        {"no blob file", {}, "Zur Paradox-Tabelle fehlt ihre Memodatei (.mb)"},
+        {"cut short", mb.left(eigener + 100), "Die Memodatei der Paradox-Tabelle (.mb) ist beschädigt: ein Memo reicht über das Ende"},
+        {"cut before the blocks", mb.left(4096), "Die Memodatei der Paradox-Tabelle (.mb) ist beschädigt: ein Memo steht außerhalb"},
+        {"a free block", geaendert(block3, 4), "Die Memodatei der Paradox-Tabelle (.mb) ist beschädigt: ein Memoverweis zeigt auf keinen Memoblock"},
+        {"the single block's length", geaendert(block2 + 3, 1), "Die Memodatei der Paradox-Tabelle (.mb) ist beschädigt: ein Memoblock passt nicht"},
+        {"the shared block's table", QByteArray(mb).replace(block3 + 12, 64 * 5, QByteArray(64 * 5, '\0')),
+         "Die Memodatei der Paradox-Tabelle (.mb) ist beschädigt: ein Memoblock passt nicht"},
+    };
+    for (const Fall& f : faelle) {
+        const QString m = Refusal([&] { Lies(db, TImportQuellformat::Paradox, f.mb); });
+        EXPECT_TRUE(m.startsWith(QString::fromUtf8(f.meldung))) << f.name << ": " << m.toStdString();
+    }
+    // The field as the child hands it over: code page, the memo's first 10 bytes, place, length, change number.
+    auto feld = [](quint32 ort, quint32 laenge) {
+        QByteArray f("\xe4\x04" "0123456789", 12);
+        f += QByteArray(10, '\0');
+        qToLittleEndian<quint32>(ort, f.data() + 12);
+        qToLittleEndian<quint32>(laenge, f.data() + 16);
+        return f;
+    };
+    EXPECT_EQ(ParadoxMemo(feld(0, 4), {}), QStringLiteral("0123"));
+    EXPECT_TRUE(Refusal([&] { ParadoxMemo(feld(0x1000, 2 * 1024 * 1024), mb); })
+                    .startsWith(QStringLiteral("Ein Memo der Paradox-Tabelle ist länger als 1 MB")));
+    EXPECT_TRUE(Refusal([&] { ParadoxMemo(feld(0x1000 | 64, 20), mb); }).contains(QStringLiteral("zeigt auf keinen Eintrag")));
+    EXPECT_TRUE(Refusal([&] { ParadoxMemo(feld(0x0000 | 0xFF, 20), mb); }).contains(QStringLiteral("steht außerhalb")));
 }
 
 // A dBase table of one character field "NAME" and the records given, its code page byte `sprachtreiber`.
@@ -192,6 +266,10 @@ TEST(ImportQuellen, BrokenFilesOfEveryFormatAreRefusedWithTheirMessage) {
     const qsizetype memo = memoAusserhalb.indexOf("20240301         1");
     ASSERT_GT(memo, 0);
     memoAusserhalb.replace(memo + 8, 10, "    999999");
+    // The first data block names itself as the next one: pxlib would follow it without end.
+    QByteArray kreis = db;
+    kreis[2048] = 1;
+    kreis[2049] = 0;
     QByteArray tief = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
     for (int i = 0; i < 40; ++i)
         tief += "BEGIN:VEVENT\r\n";
@@ -211,6 +289,7 @@ TEST(ImportQuellen, BrokenFilesOfEveryFormatAreRefusedWithTheirMessage) {
         {"dBase 7", DBaseTabelle(0x04, 0x03, {" x"}), TImportQuellformat::DBase, {}, "Die dBase-Tabelle hat das Format von dBase 7"},
         {"Paradox cut short", db.left(1000), TImportQuellformat::Paradox, mb, "Die Datei ist keine lesbare Paradox-Tabelle (.db)."},
         {"text as Paradox", QByteArray(4096, 'x'), TImportQuellformat::Paradox, {}, "Die Datei ist keine lesbare Paradox-Tabelle (.db)."},
+        {"Paradox blocks in a circle", kreis, TImportQuellformat::Paradox, mb, "Die Datei ist keine lesbare Paradox-Tabelle (.db)."},
         {"text as Lotus", "Artikel;Name\r\n", TImportQuellformat::Lotus, {}, "Die Datei ist keine lesbare Lotus-1-2-3-Tabelle."},
         {"Quattro as Lotus", LotusArtikel(0x5120), TImportQuellformat::Lotus, {}, "Die Datei ist keine lesbare Lotus-1-2-3-Tabelle."},
         {"Lotus cut short", LotusArtikel(0x0406).left(3), TImportQuellformat::Lotus, {}, "Die Datei ist keine lesbare Lotus-1-2-3-Tabelle."},
@@ -261,9 +340,34 @@ TEST(ImportQuellen, ACalendarGivesARowForEachAppointmentAndTask) {
         EXPECT_EQ(Zelle(g, 0, "ATTENDEE").toString(), f.teilnehmer);
         EXPECT_EQ(Zelle(g, 2, "UID").toString(), QStringLiteral("t3@rv"));
     }
+    // A "ÿ" of Latin-1 is the byte the vCalendar parser takes for the end of its input.
+    const TGelesen ff = Lies("BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\nSUMMARY;CHARSET=ISO-8859-1:L'Ha\xff-les-Roses\r\n"
+                             "DESCRIPTION;CHARSET=ISO-8859-1;QUOTED-PRINTABLE:Stra=DFe \xff\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+                             TImportQuellformat::Kalender);
+    EXPECT_EQ(Zelle(ff, 0, "SUMMARY").toString(), QStringLiteral("L'Haÿ-les-Roses"));
+    EXPECT_EQ(Zelle(ff, 0, "DESCRIPTION").toString(), QStringLiteral("Straße ÿ"));
     const TGelesen ics = Lies(KalenderIcs(), TImportQuellformat::Kalender);
     EXPECT_EQ(Zelle(ics, 0, "X-RV-KUNDENART").toString(), QStringLiteral("Stammkunde"));
     EXPECT_EQ(Zelle(ics, 2, "DUE").toDateTime(), QDateTime(QDate(2024, 5, 10), QTime(9, 15), Qt::UTC).toLocalTime());
+}
+
+// A library that loops refuses the file within its time; a small file gets seconds, the biggest one the
+// wizards read over three times what pxlib and libical need for it.
+TEST(ImportQuellen, AChildThatRunsBeyondItsTimeRefusesTheFile) {
+    EXPECT_EQ(ImportKindSekunden(0), 2);
+    EXPECT_EQ(ImportKindSekunden(18 * 1024), 3);
+    EXPECT_EQ(ImportKindSekunden(kImportassistentMaxDatei), 34);
+    TZeilensammler sammler(false, {}, {});
+    const QString m = Refusal([&] {
+        LiesImKind({}, QStringLiteral("kaputt"),
+                   [](const QByteArray&, TKindAusgabe&) {
+                       volatile quint64 runden = 0;
+                       for (;;)
+                           runden = runden + 1;
+                   },
+                   sammler);
+    });
+    EXPECT_EQ(m, QStringLiteral("Das Lesen der Importdatei hat länger als 2 Sekunden gedauert; die Datei wird als beschädigt abgewiesen."));
 }
 
 // ---- The wizards, on every database ----
@@ -290,8 +394,8 @@ protected:
     QString Ablegen(const TArtikeldatei& f) {
         const QString d = home->file(f.datei);
         SchreibeDatei(d, f.bytes);
-        if (!f.beiEndung.isEmpty())
-            SchreibeDatei(d.chopped(3) + f.beiEndung.toUpper(), f.beidatei);  // as DOS wrote it: "ARTIKEL.DBT"
+        if (!f.beiEndung.isEmpty())  // as DOS wrote it: "ARTIKEL.DBT"
+            SchreibeDatei(d.left(d.lastIndexOf(QLatin1Char('.')) + 1) + f.beiEndung.toUpper(), f.beidatei);
         return d;
     }
     QVariant Wert(const QString& artikel, const QString& spalte) {
