@@ -361,23 +361,13 @@ qsizetype ZitatEnde(const QString& s, qsizetype i) {
     return s.size();
 }
 
-// The end of a bare value at `i`: up to a blank, ";" or ",", as in connection texts; in a structured text
-// (a JSON key's value) also up to "}" or "]". A closing bracket the value did not open ends it too: it
-// belongs to the text around ("(Passwort Xy9!k)").
+// The end of a bare value at `i`: up to a blank, ";" or ",", as in connection texts; the value of a key in a
+// structured text (JSON) also up to "}" or "]". A bracket does not end it otherwise: a password may hold one.
 qsizetype BlossEnde(const QString& s, qsizetype i, bool strukturiert) {
     qsizetype j = i;
-    int offen = 0;
-    while (j < s.size() && !s[j].isSpace() && s[j] != QLatin1Char(';') && s[j] != QLatin1Char(',')) {
-        const QChar c = s[j];
-        if (c == QLatin1Char('(') || c == QLatin1Char('[') || c == QLatin1Char('{'))
-            ++offen;
-        else if (c == QLatin1Char(')') || c == QLatin1Char(']') || c == QLatin1Char('}')) {
-            if (offen == 0 && (j > i || strukturiert))
-                break;
-            --offen;
-        }
+    while (j < s.size() && !s[j].isSpace() && s[j] != QLatin1Char(';') && s[j] != QLatin1Char(',') &&
+           !(strukturiert && (s[j] == QLatin1Char('}') || s[j] == QLatin1Char(']'))))
         ++j;
-    }
     return j;
 }
 
