@@ -2,6 +2,7 @@
 
 #include "core/exceptions.h"
 #include "core/rules/datenaustausch.h"
+#include "core/rules/tabellenexport.h"
 #include "exchange/importassistent_html.h"
 
 #include <QDate>
@@ -58,13 +59,17 @@ QStringList Spaltennamen(const QVariantList& titel, bool ausTitel, int anzahl) {
 }
 
 // Rows of a table source: the first non-blank row names the columns when asked, every further non-blank row
-// is handed over.
+// is handed over. A text cell that an export guarded against spreadsheet formulas ("'=SUMME(A1)") is read as
+// the text it was.
 class TZeilensammler {
 public:
     TZeilensammler(bool titelzeile, const TImportSpaltenEmpfaenger& spalten, const TImportZeilenEmpfaenger& zeile)
         : m_titel(titelzeile), m_spalten(spalten), m_zeile(zeile) {}
 
     void Zeile(int nummer, QVariantList zellen) {
+        for (QVariant& z : zellen)
+            if (z.typeId() == QMetaType::QString)
+                z = FormelschutzEntfernt(z.toString());
         while (!zellen.isEmpty() && (zellen.last().isNull() || (zellen.last().typeId() == QMetaType::QString && zellen.last().toString().isEmpty())))
             zellen.removeLast();
         if (Leer(zellen))

@@ -22,8 +22,8 @@ QSqlDatabase Tdm_upgrade::Datenbank_Verbindung_Quelle() const { return QSqlDatab
 void Tdm_upgrade::Verbinden(const TUpgradeQuelle& quelle) {
     Trennen();
     QSqlDatabase db = RichteQuelleEin(quelle);
-    if (!quelle.Passwort.isEmpty())
-        RegisterSecretValue(quelle.Passwort);
+    // as the connection takes it (trimmed): the server's refusal may quote it so
+    RegisterSecretValue(quelle.Passwort.trimmed());
     QString grund;
     if (!db.open()) {
         grund = db.lastError().text();
