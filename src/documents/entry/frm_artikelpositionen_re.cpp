@@ -437,6 +437,8 @@ void TRechnungsSeite::btn_rechnungdruckenClick(QObject* sender) {
     // Printing happens inside the save: a missing printer would roll the keyed invoice back at its end.
     if (!mail && !DruckerBereit(s.cb_drucker->currentText()))
         return;
+    if (!AbsenderBereit(true))
+        return;
 
     TRechnungsBeleg beleg;
     TRechnungsspeicherung sp;
