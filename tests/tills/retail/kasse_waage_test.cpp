@@ -142,6 +142,7 @@ TEST_P(KasseWaageTest, AWeighedLineIsPricedInCentsWhereEveryOtherAmountGoesToFiv
     InsertRow(Db(), QStringLiteral("Laender"), {{"Land", 41}, {"Name_LA", "Schweiz"}, {"RappenRundung", 2}, {"Umrechnung", 1.0}});
     InsertRow(Db(), QStringLiteral("Kundenstamm"), {{"Firma", 1}, {"Kunde", 7}, {"Name_KU", "Hubmann"}, {"Suchbegriff", "HUBMANN"}, {"Land", 41}});
     Artikel(QStringLiteral("R"), 1, {{"Preis1", 1.23}});
+    Session().CurrentPreisart = 1;  // gross prices, as at a shop till
     Zeige();
     kasse->ed_kunde_bvEnter();
     kasse->Bon().ed_kunde_bv->setText(QStringLiteral("7"));
