@@ -48,7 +48,12 @@ Tfrm_picshow::Tfrm_picshow(QWidget* parent) : QDialog(parent) {
     pc_picshow->addTab(ts_bildwechsel, QStringLiteral("Bildwechsel"));
     auto* f = new QFormLayout(ts_bildwechsel);
     cbStyle = name(new QComboBox(this), "cbStyle");
-    cbStyle->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // the list is filled when the form shows, after it was laid out: it is as wide as its longest transition name
+    qsizetype laengste = 0;
+    for (const QString& stil : TPicShow::StyleNames())
+        laengste = std::max(laengste, stil.size());
+    cbStyle->setMinimumContentsLength(static_cast<int>(laengste));
+    cbStyle->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     lbl_stil = name(new QLabel(this), "lbl_stil");
     f->addRow(QStringLiteral("Bildwechsel Standard wählen"), cbStyle);
     f->addRow(QString(), lbl_stil);
@@ -113,8 +118,6 @@ Tfrm_picshow::Tfrm_picshow(QWidget* parent) : QDialog(parent) {
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(1000);
     Bildershow = new TBildershow(PicShow, Timer, cbStyle, cb_nurerstesbild, this);
-    // the transition names are there before the form is laid out, so it opens wide enough for the longest
-    Bildershow->StileFuellen();
 
     fst_picshow = new TFormStorage(this, QStringLiteral("fst_picshow"));
     fst_picshow->StoredProps = {QStringLiteral("lbl_ordner.text"),        QStringLiteral("PicShow.FrameColor"),
