@@ -139,7 +139,11 @@ Tfrm_hauptfenster::Tfrm_hauptfenster(QWidget* parent) : QMainWindow(parent) {
         grid->addLayout(line);
     }
     grid->addWidget(mc_hauptfenster);
-    grid->addWidget(lbl_versionsdatum);
+    // the program's version date, named like the lines above: no date under the calendar reads as a day
+    auto* version = new QHBoxLayout();
+    version->addWidget(new QLabel(QStringLiteral("Programmversion vom:"), status));
+    version->addWidget(lbl_versionsdatum, 1);
+    grid->addLayout(version);
     right->addWidget(status);
     auto* buttons = new QHBoxLayout();
     btn_hilfe = new QPushButton(QStringLiteral("HILFE"), central);
