@@ -16,7 +16,8 @@ struct TLagerort {
 };
 
 // Saves a store (new when `alteId` is empty): needs brArtikeldaten ("Sie haben nicht die Berechtigung um
-// Lagerdaten zu ändern!"), stamps the user, and gives a new store its zero rows (CleanupLagerstamm).
+// Lagerdaten zu ändern!"), stamps the user, and gives a new store its zero rows; stock the articles hold beyond
+// their store rows goes into the first store (LagerbestandInLagerorte).
 void SpeichereLagerort(const std::optional<int>& alteId, const TLagerort& lagerort, const QSqlDatabase& db = MainDb());
 
 // Deletes a store: needs brArtikeldaten; a store still holding stock is refused with a message naming it;
@@ -34,7 +35,8 @@ struct TLagerstammWerte {
 
 // Writes a row of the store grid as typed, naming the values it showed (`vorher`); another workstation's
 // booking since then refuses the save. With GroessenLagerSynchron and a sized article the store stock
-// becomes the sum of the sizes. Returns what was written.
+// becomes the sum of the sizes. The article's total and size slots move by the same change, so they stay the
+// sums of the store rows. Returns what was written.
 TLagerstammWerte SpeichereLagerstamm(int lagerortId, const QString& artikel, const TLagerstammWerte& vorher, TLagerstammWerte neu,
                                      const QSqlDatabase& db = MainDb());
 

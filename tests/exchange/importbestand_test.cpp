@@ -102,6 +102,35 @@ TEST_P(ImportbestandDb, TheSimpleImportBooksIntoTheChosenStoreAndTheRebuildKeeps
     EXPECT_TRUE(Chronik("14").isEmpty());  // nothing came in
 }
 
+// An article whose stock was kept before stores were switched on: the import's booking first puts that stock
+// into the first store, so afterwards the total is the sum of the store rows and a sale (negative stock off)
+// moves the total and the store row alike.
+TEST_P(ImportbestandDb, StockKeptBeforeStoresJoinsTheFirstStoreAndASaleMovesBoth) {
+    InsertRow(Db(), QStringLiteral("Artikelstamm"), {{"Artikel", "15"}, {"Name_AR", "Nagel"}, {"Artikelgruppe", 3},
+                                                     {"Lagerfuehrung", 1}, {"Lagerbestand", 6.0}, {"ID_GS", -1}});
+    CleanupLagerstamm(Db());
+    Session().NegativerLagerbestandErlaubt = false;
+    TArtikelimportAuftrag a = ArtikelimportAusSession();
+    a.Datei = Datei(QStringLiteral("nagel.csv"), "15;Nagel;;2\r\n");
+    a.Format.Feld[afArtikelnummer] = 1;
+    a.Format.Feld[afArtikelname1] = 2;
+    a.Format.Feld[afLagerbestand] = 4;
+    a.Format.Locale = QLocale(QLocale::German, QLocale::Germany);
+    a.Update = true;
+    a.Lagerort = 2;
+    ASSERT_TRUE(ArtikelimportEinfach(a, Db()).Ausgefuehrt);
+    EXPECT_DOUBLE_EQ(Bestand("15"), 8);
+    EXPECT_DOUBLE_EQ(Bestand("15", 1), 6);
+    EXPECT_DOUBLE_EQ(Bestand("15", 2), 2);
+
+    const TLagerBuchung verkauf = BookLagerbestand(QStringLiteral("15"), TGroessenArray{}, -17, 1, Db());
+    EXPECT_DOUBLE_EQ(verkauf.Menge, -1);
+    EXPECT_DOUBLE_EQ(Bestand("15"), 7);
+    EXPECT_DOUBLE_EQ(Bestand("15", 1), 5);
+    RebuildLagerbestand(Db());
+    EXPECT_DOUBLE_EQ(Bestand("15"), 7);
+}
+
 TEST_P(ImportbestandDb, TheWizardBooksTheStockColumnAndTheQuantityToAdd) {
     TImportassistentAuftrag a = ImportassistentAusSession(false);
     a.Datei = Datei(QStringLiteral("assistent.csv"), "Artikel;Name_AR;Lagerbestand;HilfDouble1\r\nW1;Wein;3;2\r\nW2;Saft;;\r\n");
