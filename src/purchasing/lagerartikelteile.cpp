@@ -27,6 +27,7 @@ TArtikelFilterPanel::TArtikelFilterPanel(QWidget* parent, TSqlWindowModel* artik
     : QWidget(parent), m_artikel(artikel), m_grid(grid) {
     setObjectName(QStringLiteral("pnl_filter"));
     ed_artikelgruppe = MakeCombo(this, "ed_artikelgruppe");
+    F5OeffnetListe(ed_artikelgruppe);
     ed_artikelfinden = MakeEdit(this, "ed_artikelfinden");
     ed_bezeichnungfinden = MakeEdit(this, "ed_bezeichnungfinden");
     btn_alle = MakeButton(this, "btn_alle", QStringLiteral(" alle Artikel"));

@@ -33,6 +33,7 @@ TArtikelReportRahmen::TArtikelReportRahmen(const char* name, const QString& capt
     mt_artikelgruppen = new TDataSet(MainDb(), kGruppenSql, this);
     m_felder = new QFormLayout;
     ed_artikelgruppe = Named<QComboBox>(this, "ed_artikelgruppe");
+    F5OeffnetListe(ed_artikelgruppe);
     m_felder->addRow(QStringLiteral("Artikelgruppe"), ed_artikelgruppe);
     rg_sortierung = Named<TRadioGroup>(this, "rg_sortierung", QStringLiteral("Sortierreihenfolge"),
                                        QStringList{QStringLiteral("nach Artikelsuchbegriff"), QStringLiteral("nach Artikelnummer")});
