@@ -4,6 +4,7 @@
 #include "core/data/query.h"
 #include "core/data/sqlwindowmodel.h"
 #include "core/errors.h"
+#include "core/ui/auswahltaste.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
 #include "core/exceptions.h"

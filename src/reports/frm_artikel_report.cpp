@@ -7,6 +7,7 @@
 #include "core/prompts.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "core/ui/auswahltaste.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
 

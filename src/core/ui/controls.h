@@ -49,8 +49,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 void EnterWechseltFeld(QWidget* form);
 // A field whose own Enter acts (a barcode field a scanner ends with Enter) keeps its Enter in such a form.
 void BehaeltEnter(QWidget* feld);
-// F5 in a drop-down opens its list, as the program's choice boxes do (group filters and the like).
-void F5OeffnetListe(QComboBox* box);
 
 // The screen every form must fit: a laptop's 1366 × 768 less its panel and the window's title bar.
 inline constexpr int kBildschirmBreite = 1366;

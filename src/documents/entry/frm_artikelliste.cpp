@@ -12,6 +12,7 @@
 #include "core/rules/lookups.h"
 #include "core/rules/prices.h"
 #include "core/startup.h"
+#include "core/ui/auswahltaste.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/mengenauswahl.h"
