@@ -22,11 +22,12 @@
 #include <QVBoxLayout>
 
 namespace {
-// the list's least width: mark, group, number and a name of some 35 letters
-constexpr int kListenbreite = 380;
-// the letter bar: 13 letters a column, each button as wide as "W" needs
+// the letter bar: 13 letters a column, each button as wide as "W" needs, "Alle" under both columns
 constexpr int kBuchstabenZeilen = 13;
-constexpr int kBuchstabenbreite = 30;
+constexpr int kBuchstabenbreite = 20;
+// the list's least width: mark, group, number and a name of some 35 letters, less what the second column
+// of letters takes, so the form is no wider than with one
+constexpr int kListenbreite = 380 - (2 * kBuchstabenbreite - 34);
 } // namespace
 
 TStammdatenListe::TStammdatenListe(QWidget* form, TSqlWindowModel* model, const TNamen& namen)
@@ -67,6 +68,7 @@ TStammdatenListe::TStammdatenListe(QWidget* form, TSqlWindowModel* model, const 
             b->setFixedWidth(kBuchstabenbreite);
             bl->addWidget(b, (i - 1) % kBuchstabenZeilen, (i - 1) / kBuchstabenZeilen);
         } else {
+            b->setFixedWidth(2 * kBuchstabenbreite);
             bl->addWidget(b, kBuchstabenZeilen, 0, 1, 2);
         }
         Buchstaben << b;
