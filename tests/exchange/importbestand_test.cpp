@@ -75,20 +75,25 @@ protected:
         SchreibeDatei(d, inhalt);
         return d;
     }
+    // The simple import of number, name and stock (columns 1, 2 and 4) into store `lagerort`, updating
+    // articles that exist.
+    bool EinfacherImport(const QString& name, const QByteArray& inhalt, int lagerort) {
+        TArtikelimportAuftrag a = ArtikelimportAusSession();
+        a.Datei = Datei(name, inhalt);
+        a.Format.Feld[afArtikelnummer] = 1;
+        a.Format.Feld[afArtikelname1] = 2;
+        a.Format.Feld[afLagerbestand] = 4;
+        a.Format.Locale = QLocale(QLocale::German, QLocale::Germany);
+        a.Update = true;
+        a.Lagerort = lagerort;
+        return ArtikelimportEinfach(a, Db()).Ausgefuehrt;
+    }
 
     std::unique_ptr<FixedClock> uhr;
 };
 
 TEST_P(ImportbestandDb, TheSimpleImportBooksIntoTheChosenStoreAndTheRebuildKeepsIt) {
-    TArtikelimportAuftrag a = ArtikelimportAusSession();
-    a.Datei = Datei(QStringLiteral("import.csv"), "12;Schraube;;5\r\n13;Mutter;;7\r\n14;Scheibe;;0\r\n");
-    a.Format.Feld[afArtikelnummer] = 1;
-    a.Format.Feld[afArtikelname1] = 2;
-    a.Format.Feld[afLagerbestand] = 4;
-    a.Format.Locale = QLocale(QLocale::German, QLocale::Germany);
-    a.Update = true;
-    a.Lagerort = 2;
-    ASSERT_TRUE(ArtikelimportEinfach(a, Db()).Ausgefuehrt);
+    ASSERT_TRUE(EinfacherImport(QStringLiteral("import.csv"), "12;Schraube;;5\r\n13;Mutter;;7\r\n14;Scheibe;;0\r\n", 2));
     RebuildLagerbestand(Db());
     EXPECT_DOUBLE_EQ(Bestand("12"), 9);  // 4 in the main store and 5 come into the cellar
     EXPECT_DOUBLE_EQ(Bestand("12", 1), 4);
@@ -110,15 +115,7 @@ TEST_P(ImportbestandDb, StockKeptBeforeStoresJoinsTheFirstStoreAndASaleMovesBoth
                                                      {"Lagerfuehrung", 1}, {"Lagerbestand", 6.0}, {"ID_GS", -1}});
     CleanupLagerstamm(Db());
     Session().NegativerLagerbestandErlaubt = false;
-    TArtikelimportAuftrag a = ArtikelimportAusSession();
-    a.Datei = Datei(QStringLiteral("nagel.csv"), "15;Nagel;;2\r\n");
-    a.Format.Feld[afArtikelnummer] = 1;
-    a.Format.Feld[afArtikelname1] = 2;
-    a.Format.Feld[afLagerbestand] = 4;
-    a.Format.Locale = QLocale(QLocale::German, QLocale::Germany);
-    a.Update = true;
-    a.Lagerort = 2;
-    ASSERT_TRUE(ArtikelimportEinfach(a, Db()).Ausgefuehrt);
+    ASSERT_TRUE(EinfacherImport(QStringLiteral("nagel.csv"), "15;Nagel;;2\r\n", 2));
     EXPECT_DOUBLE_EQ(Bestand("15"), 8);
     EXPECT_DOUBLE_EQ(Bestand("15", 1), 6);
     EXPECT_DOUBLE_EQ(Bestand("15", 2), 2);
