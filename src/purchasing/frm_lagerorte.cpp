@@ -108,7 +108,7 @@ Tfrm_lagerorte::Tfrm_lagerorte(QWidget* parent) : QDialog(parent) {
     schalter->addWidget(cb_lageraktivieren);
     schalter->addWidget(MakeLabel(this, "lbl_warnung",
                                   QStringLiteral("Wichtig:Dieses Hakerl nur aktivieren wenn sie  mehrere Lagerorte (mehr als einen) verwalten wollen. \n"
-                                                 "Bestehende Lagerbestände aus dem Artikelstamm werden dem ersten Lagerort zugebucht.")),
+                                                 "Es werden bestehende Lagerbestände die im Artikelstamm hinterlegt sind erstmalig auf 0 gesetzt!")),
                        1);
     root->addLayout(schalter);
     root->addWidget(pc, 1);
@@ -121,7 +121,7 @@ Tfrm_lagerorte::Tfrm_lagerorte(QWidget* parent) : QDialog(parent) {
     fuss->addWidget(btn_close);
     root->addLayout(fuss);
 
-    connect(cb_lageraktivieren, &QCheckBox::clicked, this, [this](bool an) { RunGuarded([this, an] { cb_lageraktivierenClick(an); }); });
+    connect(cb_lageraktivieren, &QCheckBox::clicked, this, [](bool an) { Session().LagerorteAktiv = an; });
     connect(cb_groessenanzeigen, &QCheckBox::clicked, this, [this] { cb_groessenanzeigenClick(); });
     connect(gr_lagerstamm, &TFensterGrid::ZeileGewechselt, this, [this] { RunGuarded([this] { LagerstammLaden(); }); });
     connect(gr_lagerorte, &QTableWidget::cellChanged, this, [this](int r, int c) { RunGuarded([this, r, c] { LagerstammGeaendert(r, c); }); });
@@ -339,17 +339,6 @@ void Tfrm_lagerorte::btn_cancelClick() { LagerorteLaden(); }
 void Tfrm_lagerorte::btn_refreshClick() {
     const QVariantList key = gr_lagerstamm->CurrentKey();
     LagerbestandSynchronisieren();
-    m_gelb.clear();
-    gr_lagerstamm->Aktualisieren(key);
-    LagerstammLaden();
-}
-
-void Tfrm_lagerorte::cb_lageraktivierenClick(bool an) {
-    Session().LagerorteAktiv = an;
-    if (!an)
-        return;
-    RunInTransaction(MainDb(), QStringLiteral("Lagerstamm"), [] { LagerbestandInLagerorte(); });
-    const QVariantList key = gr_lagerstamm->CurrentKey();
     m_gelb.clear();
     gr_lagerstamm->Aktualisieren(key);
     LagerstammLaden();

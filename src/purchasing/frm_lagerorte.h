@@ -58,8 +58,6 @@ public Q_SLOTS:
     void btn_cancelClick();
     void btn_refreshClick();
     void cb_groessenanzeigenClick();
-    // Switching stores on puts the stock the articles kept so far into the first store.
-    void cb_lageraktivierenClick(bool an);
     void LagerstammLaden();
     void GroessenTitel(const QStringList& bez);
     void LagerorteLaden();

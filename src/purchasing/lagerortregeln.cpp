@@ -64,9 +64,7 @@ void SpeichereLagerort(const std::optional<int>& alteId, const TLagerort& lagero
             throw ETestException(QStringLiteral("Die Lagerort Nr. %1 ist bereits vergeben!").arg(lagerort.LagerortID));
         }
     }
-    // A new store gets its zero rows; the first store saved after stores were switched on also takes the
-    // stock the articles kept so far.
-    LagerbestandInLagerorte(db);
+    CleanupLagerstamm(db);
     t.Commit();
 }
 

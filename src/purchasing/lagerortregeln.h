@@ -16,8 +16,7 @@ struct TLagerort {
 };
 
 // Saves a store (new when `alteId` is empty): needs brArtikeldaten ("Sie haben nicht die Berechtigung um
-// Lagerdaten zu ändern!"), stamps the user, and gives a new store its zero rows; stock the articles hold beyond
-// their store rows goes into the first store (LagerbestandInLagerorte).
+// Lagerdaten zu ändern!"), stamps the user, and gives a new store its zero rows (CleanupLagerstamm).
 void SpeichereLagerort(const std::optional<int>& alteId, const TLagerort& lagerort, const QSqlDatabase& db = MainDb());
 
 // Deletes a store: needs brArtikeldaten; a store still holding stock is refused with a message naming it;

@@ -275,21 +275,6 @@ TEST_P(LagerbestandTest, WhateverSetTheStockASaleMovesTheTotalAndItsStoreRowAlik
         bool inZeilen;   // the store rows hold the stock before the sale (else the sale puts it there first)
         std::function<void()> bestand;  // sets a stock of 5 its own way
     } wege[] = {
-        {"kept before stores were switched on", -17, true,
-         [&] {
-             Artikel("NEU-1", "Neu", 1, {{"Lagerfuehrung", 1}, {"Lagerbestand", 5.0}});
-             lagerorte();
-             Session().LagerorteAktiv = true;  // what the switch of the store form does
-             LagerbestandInLagerorte(Db());
-         }},
-        {"kept before the first store was made", -17, true,
-         [&] {
-             Artikel("NEU-1", "Neu", 1, {{"Lagerfuehrung", 1}, {"Lagerbestand", 5.0}});
-             Session().LagerorteAktiv = true;
-             LagerbestandSynchronisieren(Db());  // closing the store form without stores leaves the stock
-             SpeichereLagerort(std::nullopt, TLagerort{1, QStringLiteral("Halle")}, Db());
-             SpeichereLagerort(std::nullopt, TLagerort{2, QStringLiteral("Keller")}, Db());
-         }},
         {"typed while the article kept no stock, stock keeping switched on in the master", -17, true,
          [&] {
              lagerorte();

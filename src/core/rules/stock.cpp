@@ -240,32 +240,6 @@ void ArtikelbestandInLagerorte(const QString& artikel, const QSqlDatabase& db) {
     t.Commit();
 }
 
-void LagerbestandInLagerorte(const QSqlDatabase& db) {
-    if (!Session().LagerorteAktiv)
-        return;
-    TTransaktion t(db);
-    CleanupLagerstamm(db);
-    if (ErsterLagerort(db)) {
-        // The articles whose total is not the sum of their rows; each is then read again under its lock, so a
-        // booking of another workstation in between is neither lost nor counted twice.
-        QStringList abweichend{QStringLiteral("abs(coalesce(A.Lagerbestand, 0) - coalesce(S.Lagerbestand, 0)) > ") + QString::number(kGleich, 'f', 6)};
-        for (int i = 0; i < kSlots; ++i)
-            abweichend << QStringLiteral("abs(coalesce(A.") + Slot(i) + QStringLiteral(", 0) - coalesce(S.") + Slot(i) + QStringLiteral(", 0)) > ") +
-                              QString::number(kGleich, 'f', 6);
-        TQuery q(db, QStringLiteral("select A.Artikel from Artikelstamm A left join (") + LagerSummenSql() +
-                         QStringLiteral(" group by Artikel) S on S.Artikel = A.Artikel where A.Lagerfuehrung = 1 and (") +
-                         abweichend.join(QStringLiteral(" or ")) + QStringLiteral(") order by A.Artikel"));
-        QStringList artikel;
-        for (q.Open(); !q.Eof(); q.Next())
-            artikel << q.AsString(QStringLiteral("Artikel"));
-        q.Close();
-        for (const QString& a : artikel)
-            if (const std::optional<TArtikelZeile> zeile = ReadArtikel(db, a); zeile && zeile->Chronologie)
-                InLagerzeilenAusgleichen(db, a, zeile->Bestand);
-    }
-    t.Commit();
-}
-
 TLagerBuchung BookLagerbestand(const QString& artikel, const TGroessenArray& groessen, int lagerortId, double menge, const QSqlDatabase& db) {
     TLagerBuchung result;
     const TSession& s = Session();
@@ -431,9 +405,7 @@ TLagerBuchung BookLagerbestandMitChronologie(const QString& artikel, const TGroe
 }
 
 void RebuildLagerbestand(const QSqlDatabase& db) {
-    // With no store defined yet there are no rows the stock could be in: the totals stay what they are until
-    // the first store takes them (LagerbestandInLagerorte).
-    if (!Session().LagerorteAktiv || !ErsterLagerort(db))
+    if (!Session().LagerorteAktiv)
         return;
     TTransaktion t(db);
     QStringList slotSum;

@@ -88,11 +88,8 @@ void LagerzeilenAnlegen(const QString& artikel, const QSqlDatabase& db = MainDb(
 // puts what its total and size slots hold beyond the sums of its rows into the first store (the lowest
 // number). Reads the article under its lock; does nothing while no store is defined.
 void ArtikelbestandInLagerorte(const QString& artikel, const QSqlDatabase& db = MainDb());
-// The same for every stock-keeping article, after CleanupLagerstamm: switching stores on, or the first store
-// saved after it, puts the stock kept so far into that store instead of losing it to the next rebuild.
-void LagerbestandInLagerorte(const QSqlDatabase& db = MainDb());
 
-// With stores active and a store defined: rebuilds the article totals (and size slots of sized articles) from the store rows;
+// With stores active: rebuilds the article totals (and size slots of sized articles) from the store rows;
 // with GroessenLagerSynchron first sets every sized article's store totals to the sum of their slots.
 void RebuildLagerbestand(const QSqlDatabase& db = MainDb());
 // With stores active: removes the store rows of articles that keep no stock and adds a zero row for every

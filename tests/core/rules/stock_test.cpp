@@ -437,46 +437,40 @@ TEST_P(StockTest, CleanupGivesEveryStoreAZeroRowAndDropsArticlesWithoutStock) {
     EXPECT_EQ(Count(QStringLiteral("Lagerstamm")), 4);
 }
 
-// With stores the store rows hold the stock: what a stock-keeping article's total and size slots hold beyond
-// its rows goes into the first store, slot by slot, whenever stores are brought in line; a rebuild without any
-// store leaves the totals.
+// Switching stores on makes the store rows the stock: the next rebuild sets every total to the sum of its
+// rows, 0 at first, as the store form's warning tells the owner.
+TEST_P(StockTest, SwitchingStoresOnSetsTheTotalsToTheirStoreRows) {
+    RV_REQUIRE_DB(*t);
+    Artikel(QStringLiteral("PLAIN"), 5);
+    Session().LagerorteAktiv = true;
+    Lagerort(3);
+    CleanupLagerstamm();
+    RebuildLagerbestand();
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("PLAIN")), 0);
+    EXPECT_DOUBLE_EQ(LagerBestand(3, QStringLiteral("PLAIN")), 0);
+}
+
+// Stock that a stock-keeping article's total and size slots hold beyond its rows once stores are on (typed
+// in the master, imported, a database of an older version) goes into the first store, slot by slot, before
+// a booking moves anything, so the sale moves the article and a store row alike.
 TEST_P(StockTest, StockBeyondTheStoreRowsGoesIntoTheFirstStore) {
     RV_REQUIRE_DB(*t);
     Session().NegativerLagerbestandErlaubt = false;
-    Artikel(QStringLiteral("PLAIN"), 5);
-    Artikel(QStringLiteral("SIZED"), 3, 1, 1);
-    Set(QStringLiteral("Artikelstamm"), QStringLiteral("Lager1 = 1, Lager2 = 2"), QStringLiteral("SIZED"));
+    Artikel(QStringLiteral("PLAIN"), 0);
+    Artikel(QStringLiteral("SIZED"), 0, 1, 1);
     Artikel(QStringLiteral("DIENST"), 7, 0);  // keeps no stock: no rows, its figure stays
-
     Session().LagerorteAktiv = true;
-    RebuildLagerbestand();  // no store yet: nowhere the stock could be, nothing is lost
-    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("PLAIN")), 5);
-    LagerbestandInLagerorte();
-    EXPECT_EQ(Count(QStringLiteral("Lagerstamm")), 0);
-
     Lagerort(7);
     Lagerort(3);  // the first store: the lowest number
-    Lagerstamm(7, QStringLiteral("PLAIN"), 2);  // rows kept from an earlier time with stores
-    LagerbestandInLagerorte();
-    EXPECT_DOUBLE_EQ(LagerBestand(3, QStringLiteral("PLAIN")), 3);
+    CleanupLagerstamm();
+    Set(QStringLiteral("Lagerstamm"), QStringLiteral("Lagerbestand = 2"), QStringLiteral("PLAIN"), 7);
+    Set(QStringLiteral("Artikelstamm"), QStringLiteral("Lagerbestand = 5"), QStringLiteral("PLAIN"));
+    Set(QStringLiteral("Artikelstamm"), QStringLiteral("Lagerbestand = 3, Lager1 = 1, Lager2 = 2"), QStringLiteral("SIZED"));
+
+    BookLagerbestand(QStringLiteral("PLAIN"), TGroessenArray{}, -17, 1);
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("PLAIN")), 4);
+    EXPECT_DOUBLE_EQ(LagerBestand(3, QStringLiteral("PLAIN")), 2);
     EXPECT_DOUBLE_EQ(LagerBestand(7, QStringLiteral("PLAIN")), 2);
-    EXPECT_DOUBLE_EQ(LagerBestand(3, QStringLiteral("SIZED")), 3);
-    EXPECT_DOUBLE_EQ(Value(QStringLiteral("Lagerstamm"), QStringLiteral("Lager2"), QStringLiteral("SIZED"), 3), 2);
-    EXPECT_DOUBLE_EQ(LagerBestand(7, QStringLiteral("SIZED")), 0);
-    EXPECT_DOUBLE_EQ(LagerBestand(3, QStringLiteral("DIENST")), -999);
-    LagerbestandInLagerorte();  // once in line, nothing moves again
-    EXPECT_DOUBLE_EQ(LagerBestand(3, QStringLiteral("PLAIN")), 3);
-
-    // One article alone, as the master's save does it when the article starts keeping stock.
-    Set(QStringLiteral("Artikelstamm"), QStringLiteral("Lagerfuehrung = 1"), QStringLiteral("DIENST"));
-    ArtikelbestandInLagerorte(QStringLiteral("DIENST"));
-    EXPECT_DOUBLE_EQ(LagerBestand(3, QStringLiteral("DIENST")), 7);
-    EXPECT_DOUBLE_EQ(LagerBestand(7, QStringLiteral("DIENST")), 0);
-
-    RebuildLagerbestand();
-    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("PLAIN")), 5);
-    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("SIZED")), 3);
-    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("DIENST")), 7);
 
     // A size sold from the first store moves the article's slot and the store's alike.
     TGroessenArray groesse{};
@@ -484,14 +478,23 @@ TEST_P(StockTest, StockBeyondTheStoreRowsGoesIntoTheFirstStore) {
     BookLagerbestand(QStringLiteral("SIZED"), groesse, -17, 1);
     EXPECT_DOUBLE_EQ(Value(QStringLiteral("Artikelstamm"), QStringLiteral("Lager2"), QStringLiteral("SIZED")), 1);
     EXPECT_DOUBLE_EQ(Value(QStringLiteral("Lagerstamm"), QStringLiteral("Lager2"), QStringLiteral("SIZED"), 3), 1);
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("Lagerstamm"), QStringLiteral("Lager1"), QStringLiteral("SIZED"), 3), 1);
     EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("SIZED")), 2);
     EXPECT_DOUBLE_EQ(LagerBestand(3, QStringLiteral("SIZED")), 2);
+    EXPECT_DOUBLE_EQ(LagerBestand(7, QStringLiteral("SIZED")), 0);
 
-    // Stores off: nothing of this happens.
-    Session().LagerorteAktiv = false;
-    Set(QStringLiteral("Artikelstamm"), QStringLiteral("Lagerbestand = 50"), QStringLiteral("PLAIN"));
-    LagerbestandInLagerorte();
-    EXPECT_DOUBLE_EQ(LagerBestand(3, QStringLiteral("PLAIN")), 3);
+    // One article alone, as the master's save does it when the article starts keeping stock.
+    Set(QStringLiteral("Artikelstamm"), QStringLiteral("Lagerfuehrung = 1"), QStringLiteral("DIENST"));
+    ArtikelbestandInLagerorte(QStringLiteral("DIENST"));
+    EXPECT_DOUBLE_EQ(LagerBestand(3, QStringLiteral("DIENST")), 7);
+    EXPECT_DOUBLE_EQ(LagerBestand(7, QStringLiteral("DIENST")), 0);
+    ArtikelbestandInLagerorte(QStringLiteral("DIENST"));  // once in line, nothing moves again
+    EXPECT_DOUBLE_EQ(LagerBestand(3, QStringLiteral("DIENST")), 7);
+
+    RebuildLagerbestand();
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("PLAIN")), 4);
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("SIZED")), 2);
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("DIENST")), 7);
 }
 
 // Every history list shows the stock after a row alike: the stock before plus the change, 0 below 0.
