@@ -53,6 +53,29 @@ TEST_P(TransactionTest, FailureRollsBackShowsTheErrorAndLogsAfterTheRollback) {
     EXPECT_EQ(Count(db, QStringLiteral("Belege")), 1);
 }
 
+// The loser of a race with another workstation reads the reason itself; the rollback and the log line are
+// those of any error.
+TEST_P(TransactionTest, AConflictWithAnotherWorkstationShowsItsReasonAloneAndIsLogged) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    TQuery(db, QStringLiteral("create table Protokoll (DatumZeit timestamp, Aufzeichnung varchar(255), Benutzer varchar(50))")).ExecSQL();
+    TQuery(db, QStringLiteral("create table Belege (Nr integer primary key)")).ExecSQL();
+    SetMainDb(db);
+    const QString grund = QStringLiteral("Die Positionen des Tisches wurden inzwischen an einem anderen Platz geändert!");
+    prompts->Expect(grund, mrOk);
+    EXPECT_FALSE(RunInTransaction(db, QStringLiteral("Gastrobarverkaufspeicherung"), [&] {
+        TQuery(db, QStringLiteral("insert into Belege (Nr) values (1)")).ExecSQL();
+        throw EKonflikt(grund);
+    }));
+    ASSERT_EQ(prompts->seen.size(), 1);
+    EXPECT_EQ(prompts->seen.last().text, grund);
+    EXPECT_EQ(Count(db, QStringLiteral("Belege")), 0);
+    TQuery log(db, QStringLiteral("select Aufzeichnung from Protokoll"));
+    log.Open();
+    EXPECT_EQ(log.AsString(QStringLiteral("Aufzeichnung")), QStringLiteral("Fehler Gastrobarverkaufspeicherung: ") + grund);
+}
+
 TEST_P(TransactionTest, AFailingStatementLeavesNoRowOfTheOperationButItsLogRow) {
     TTestDatabase t(GetParam());
     RV_REQUIRE_DB(t);
