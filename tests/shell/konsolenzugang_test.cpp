@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QPair>
+#include <QSet>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -703,6 +704,45 @@ TEST(KonsolenVerbot, UnicodeNamesAreReadWithTheirEscapeCharacter) {
             EXPECT_EQ(verbot ? verbot->Name : QString(), QString::fromUtf8(f.genannt));
         else
             EXPECT_FALSE(verbot.has_value()) << verbot->Name.toStdString();
+    }
+}
+
+// On PostgreSQL every name the server would call as a function must be on the allow-list, however it is
+// spelled; grammar words, types and an alias's columns are no calls.
+TEST(KonsolenVerbot, EveryFunctionATextCallsMustBeOnTheAllowList) {
+    const QSet<QString> erlaubt{QStringLiteral("lower"), QStringLiteral("count"), QStringLiteral("numeric")};
+    struct TFall {
+        const char* sql;
+        const char* genannt;  // empty: passes
+    };
+    const TFall faelle[] = {
+        {"select lower(Name_LA), count(*) from Laender", ""},
+        {"select pg_catalog.lower(Name_LA), \"lower\"(Name_LA) from Laender", ""},
+        {"select cast(Land as numeric(10,2)), Land::character varying(5), Land::pg_catalog.numeric(10,2) from Laender", ""},
+        {"select * from (select Land from Laender) as t(a), (select 1) u(b) where Land in (1) and exists (select 1)", ""},
+        {"select coalesce(Name_LA, 'x'), substring(Name_LA from 1 for 1), trim(both ' ' from Name_LA) from Laender", ""},
+        {"select 'upper(x)' as text, upper /* ( */ from Laender", ""},
+        {"select upper(Name_LA) from Laender", "upper"},
+        {"select lower(upper(Name_LA)) from Laender", "upper"},
+        {"select pg_catalog . pg_sleep (1)", "pg_catalog.pg_sleep"},
+        {"select public.lower(Name_LA) from Laender", "public.lower"},
+        {"select \"Lower\"(Name_LA) from Laender", "lower$"},
+        {"select \"pg_catalog.lower\"(Name_LA) from Laender", "pg_catalog_lower"},
+        {"select U&\"l!006Fwer\" UESCAPE '!'(Name_LA), U&\"\\0075pper\"(Name_LA) from Laender", "upper"},
+        {"select x from Laender l(x) -- an alias's columns after a table name count as a call", "l"},
+        {"call machwas()", "machwas"},
+        {"select * from Laender where Land = any (select lower_bound(1))", "lower_bound"},
+    };
+    for (const TFall& f : faelle) {
+        SCOPED_TRACE(f.sql);
+        const auto verbot = KonsolenVerbot(QString::fromUtf8(f.sql), TSqlDialect::PostgreSQL, &erlaubt);
+        if (*f.genannt) {
+            ASSERT_TRUE(verbot.has_value());
+            EXPECT_EQ(verbot->Name, QString::fromUtf8(f.genannt));
+            EXPECT_EQ(verbot->Meldung, kKonsoleFunktion.arg(verbot->Name));
+        } else {
+            EXPECT_FALSE(verbot.has_value()) << verbot->Name.toStdString();
+        }
     }
 }
 
