@@ -20,7 +20,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <initializer_list>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -679,14 +681,29 @@ TEST_P(KonsolenZugangTest, AConsoleLoginMadeBeforehandKeepsNoneOfItsRights) {
               QString());
 }
 
+// A text of PostgreSQL and what the word check names of it; empty: it passes.
+struct TVerbotsFall {
+    const char* sql;
+    const char* genannt;
+};
+void ErwarteVerbote(std::initializer_list<TVerbotsFall> faelle, const QSet<QString>* erlaubt = nullptr) {
+    for (const TVerbotsFall& f : faelle) {
+        SCOPED_TRACE(f.sql);
+        const std::optional<TKonsolenVerbot> verbot = KonsolenVerbot(QString::fromUtf8(f.sql), TSqlDialect::PostgreSQL, erlaubt);
+        if (*f.genannt) {
+            ASSERT_TRUE(verbot.has_value());
+            EXPECT_EQ(verbot->Name, QString::fromUtf8(f.genannt));
+            EXPECT_TRUE(verbot->Meldung.contains(verbot->Name)) << verbot->Meldung.toStdString();
+        } else {
+            EXPECT_FALSE(verbot.has_value()) << verbot->Name.toStdString();
+        }
+    }
+}
+
 // The word check reads a U& name with any escape character as the server does; an escape clause it cannot
 // read is refused.
 TEST(KonsolenVerbot, UnicodeNamesAreReadWithTheirEscapeCharacter) {
-    struct TFall {
-        const char* sql;
-        const char* genannt;  // empty: passes
-    };
-    const TFall faelle[] = {
+    ErwarteVerbote({
         {"select U&\"set!005fconfig\" UESCAPE '!'('role','none',false)", "set_config"},
         {"select U&\"query#005fto#005fxml\" uescape '#'('select 1', true, false, '')", "query_to_xml"},
         {"select U&\"pg^005Fread^005Ffile\" /* */ UESCAPE -- x\n '^'('/etc/hostname')", "pg_read_file"},
@@ -696,26 +713,14 @@ TEST(KonsolenVerbot, UnicodeNamesAreReadWithTheirEscapeCharacter) {
         {"select U&\"pg!005fread!005ffile\" UESCAPE '!!'('x')", "UESCAPE"},
         {"select U&\"d!0061ta\" UESCAPE '!' from Laender", ""},
         {"select 'U&\"set!005fconfig\" UESCAPE ''!''' as text", ""},
-    };
-    for (const TFall& f : faelle) {
-        SCOPED_TRACE(f.sql);
-        const std::optional<TKonsolenVerbot> verbot = KonsolenVerbot(QString::fromUtf8(f.sql), TSqlDialect::PostgreSQL);
-        if (*f.genannt)
-            EXPECT_EQ(verbot ? verbot->Name : QString(), QString::fromUtf8(f.genannt));
-        else
-            EXPECT_FALSE(verbot.has_value()) << verbot->Name.toStdString();
-    }
+    });
 }
 
 // On PostgreSQL every name the server would call as a function must be on the allow-list, however it is
 // spelled; grammar words, types and an alias's columns are no calls.
 TEST(KonsolenVerbot, EveryFunctionATextCallsMustBeOnTheAllowList) {
     const QSet<QString> erlaubt{QStringLiteral("lower"), QStringLiteral("count"), QStringLiteral("numeric")};
-    struct TFall {
-        const char* sql;
-        const char* genannt;  // empty: passes
-    };
-    const TFall faelle[] = {
+    ErwarteVerbote({
         {"select lower(Name_LA), count(*) from Laender", ""},
         {"select pg_catalog.lower(Name_LA), \"lower\"(Name_LA) from Laender", ""},
         {"select cast(Land as numeric(10,2)), Land::character varying(5), Land::pg_catalog.numeric(10,2) from Laender", ""},
@@ -732,18 +737,9 @@ TEST(KonsolenVerbot, EveryFunctionATextCallsMustBeOnTheAllowList) {
         {"select x from Laender l(x) -- an alias's columns after a table name count as a call", "l"},
         {"call machwas()", "machwas"},
         {"select * from Laender where Land = any (select lower_bound(1))", "lower_bound"},
-    };
-    for (const TFall& f : faelle) {
-        SCOPED_TRACE(f.sql);
-        const auto verbot = KonsolenVerbot(QString::fromUtf8(f.sql), TSqlDialect::PostgreSQL, &erlaubt);
-        if (*f.genannt) {
-            ASSERT_TRUE(verbot.has_value());
-            EXPECT_EQ(verbot->Name, QString::fromUtf8(f.genannt));
-            EXPECT_EQ(verbot->Meldung, kKonsoleFunktion.arg(verbot->Name));
-        } else {
-            EXPECT_FALSE(verbot.has_value()) << verbot->Name.toStdString();
-        }
-    }
+    },
+                   &erlaubt);
+    EXPECT_EQ(KonsolenVerbot(QStringLiteral("select upper(x)"), TSqlDialect::PostgreSQL, &erlaubt)->Meldung, kKonsoleFunktion.arg(QStringLiteral("upper")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, KonsolenZugangTest, AllDialects(), DialectParamName);

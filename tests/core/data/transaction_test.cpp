@@ -12,15 +12,19 @@ protected:
         q.Open();
         return q.AsInteger(QStringLiteral("N"));
     }
+    // The activity log and a table of receipts on the main connection.
+    void ProtokollUndBelege(QSqlDatabase& db) {
+        TQuery(db, QStringLiteral("create table Protokoll (DatumZeit timestamp, Aufzeichnung varchar(255), Benutzer varchar(50))")).ExecSQL();
+        TQuery(db, QStringLiteral("create table Belege (Nr integer primary key)")).ExecSQL();
+        SetMainDb(db);
+    }
 };
 
 TEST_P(TransactionTest, FailureRollsBackShowsTheErrorAndLogsAfterTheRollback) {
     TTestDatabase t(GetParam());
     RV_REQUIRE_DB(t);
     QSqlDatabase& db = t.Db();
-    TQuery(db, QStringLiteral("create table Protokoll (DatumZeit timestamp, Aufzeichnung varchar(255), Benutzer varchar(50))")).ExecSQL();
-    TQuery(db, QStringLiteral("create table Belege (Nr integer primary key)")).ExecSQL();
-    SetMainDb(db);
+    ProtokollUndBelege(db);
     Session().CurrentUser = QStringLiteral("Kassa1");
 
     QStringList status;
@@ -59,9 +63,7 @@ TEST_P(TransactionTest, AConflictWithAnotherWorkstationShowsItsReasonAloneAndIsL
     TTestDatabase t(GetParam());
     RV_REQUIRE_DB(t);
     QSqlDatabase& db = t.Db();
-    TQuery(db, QStringLiteral("create table Protokoll (DatumZeit timestamp, Aufzeichnung varchar(255), Benutzer varchar(50))")).ExecSQL();
-    TQuery(db, QStringLiteral("create table Belege (Nr integer primary key)")).ExecSQL();
-    SetMainDb(db);
+    ProtokollUndBelege(db);
     const QString grund = QStringLiteral("Die Positionen des Tisches wurden inzwischen an einem anderen Platz geändert!");
     prompts->Expect(grund, mrOk);
     EXPECT_FALSE(RunInTransaction(db, QStringLiteral("Gastrobarverkaufspeicherung"), [&] {
