@@ -26,6 +26,10 @@ public:
     QFrame* pnl_mittag = nullptr;
     QFrame* pnl_abend = nullptr;
 
+    // The tile's colour (free or with open lines). The number (blue) and the credit (green) keep their colour
+    // where it reads on the tile, else take the same hue darker or lighter until it does.
+    void Einfaerben(const QColor& farbe);
+
 private:
     ttisch(QObject* owner, QWidget* parent, bool forPlan);
 };

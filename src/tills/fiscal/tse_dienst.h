@@ -47,7 +47,8 @@ public:
     const TTseZustand& Zustand() const override { return m_zustand; }
     // The TSE's status read from the TSE (the library's info): it answers and its ERS, self-test and set-up
     // flags hold. The state follows the answer ("TSE NICHT OK" while it does not answer, "TSE OK" again once
-    // it does), but only for a TSE whose start went through.
+    // it does), but only for a TSE whose start went through. A transaction moves the state the same way: one
+    // the TSE refused makes it "TSE NICHT OK", one it recorded "TSE OK".
     QString Abfragen() override;
     // SetTime with now (its failure ignored), then "SetTime" in the activity log.
     void ZeitAktualisieren() override;
@@ -61,6 +62,9 @@ public:
     TTSESwissBit& Treiber() { return *m_treiber; }
 
 private:
+    // The state after an answer of the TSE; the till is told of a change.
+    void SetzeStatus(TTseStatus status);
+
     std::unique_ptr<TTSESwissBit> m_treiber;
     std::function<QStringList()> m_mountpunkte;
     TTseZustand m_zustand;

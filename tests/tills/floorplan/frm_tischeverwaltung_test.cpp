@@ -415,7 +415,7 @@ TEST_P(TischplanTest, TheTileShowsTheCreditLeftAfterASettlement) {
     TQuery(Db(), QStringLiteral("update GastroObjekte set GuthabenAktiv = 1, Guthaben = 50 where Tischnummer = 5")).ExecSQL();
     Tfrm_tischeverwaltung* p = Plan();
     ASSERT_TRUE(TischKacheln[5]);
-    EXPECT_EQ(TischKacheln[5]->lbl_guthaben->text(), QStringLiteral("50,00"));
+    EXPECT_EQ(TischKacheln[5]->lbl_guthaben->text(), QStringLiteral("50,0"));
     p->KasseZeigen = [&](Tfrm_barverkauf_g* kasse) {
         kasse->AbrechnungsOptionen.GuthabenAbbuchen = true;  // "Guthaben abbuchen"
         prompts->AllowMessages();  // no receipt printer here: the stored receipt waits for its reprint
@@ -425,8 +425,14 @@ TEST_P(TischplanTest, TheTileShowsTheCreditLeftAfterASettlement) {
     p->ed_tablenummer->setText(QStringLiteral("5"));
     p->Panel4Click();
     EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroObjekte"), QStringLiteral("Tischnummer = 5 and Guthaben = 37.5")), 1);
-    EXPECT_EQ(TischKacheln[5]->lbl_guthaben->text(), QStringLiteral("37,50"));
-    EXPECT_TRUE(TischKacheln[5]->lbl_guthaben->isVisibleTo(TischKacheln[5]));
+    const ttisch* k = TischKacheln[5];
+    EXPECT_EQ(k->lbl_guthaben->text(), QStringLiteral("37,5"));
+    EXPECT_TRUE(k->lbl_guthaben->isVisibleTo(k));
+    // credit and amount share the tile's bottom line, the credit left, the amount right, neither over the other
+    const int guthabenEnde = k->lbl_guthaben->x() + QFontMetrics(k->lbl_guthaben->font()).horizontalAdvance(k->lbl_guthaben->text());
+    const int betragAnfang = k->lbl_info2->x() + k->lbl_info2->width() - QFontMetrics(k->lbl_info2->font()).horizontalAdvance(k->lbl_info2->text());
+    EXPECT_LT(guthabenEnde, betragAnfang) << k->lbl_guthaben->text().toStdString() << " / " << k->lbl_info2->text().toStdString();
+    EXPECT_EQ(k->lbl_guthaben->y(), k->lbl_info2->y());
 }
 
 // The festival counter mode from the plan's "Schankverkauf" page: the settled receipt carries the counter as
