@@ -151,3 +151,37 @@ void ttisch::Einfaerben(const QColor& farbe) {
     if (lbl_guthaben)
         SetColour(lbl_guthaben, QPalette::WindowText, Lesbar(kGuthabenFarbe, farbe));
 }
+
+void ttisch::ZeigeBetrag(const QString& text) {
+    lbl_info2->setText(text);
+    UntereZeileEinpassen();
+}
+
+void ttisch::ZeigeGuthaben(bool sichtbar, const QString& text) {
+    if (!lbl_guthaben)
+        return;
+    lbl_guthaben->setVisible(sichtbar);
+    lbl_guthaben->setText(text);
+    UntereZeileEinpassen();
+}
+
+void ttisch::UntereZeileEinpassen() {
+    constexpr int kZeile = 64;  // the width of the amount's label, the line the two share
+    constexpr int kAbstand = 3;
+    const bool guthaben = lbl_guthaben && !lbl_guthaben->isHidden() && !lbl_guthaben->text().trimmed().isEmpty();
+    QFont f = font();
+    for (double groesse = f.pointSizeF(); groesse >= 6.0; groesse -= 0.5) {
+        f.setPointSizeF(groesse);
+        const QFontMetrics fm(f);
+        const int breite = fm.horizontalAdvance(lbl_info2->text()) + (guthaben ? kAbstand + fm.horizontalAdvance(lbl_guthaben->text()) : 0);
+        if (breite <= kZeile)
+            break;
+    }
+    lbl_info2->setFont(f);
+    lbl_info2->setGeometry(5, 72, kZeile, QFontMetrics(f).height());
+    if (lbl_guthaben) {
+        lbl_guthaben->setFont(f);
+        lbl_guthaben->adjustSize();
+        lbl_guthaben->move(5, 72);
+    }
+}

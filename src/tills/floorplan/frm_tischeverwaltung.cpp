@@ -321,11 +321,7 @@ ttisch* Tfrm_tischeverwaltung::BaueKachel(const TGastroObjektZeile& zeile, const
         return nullptr;
     k->move(PlanPosition(zeile.XPosition), PlanPosition(zeile.YPosition));
     m_geladen.insert(n, k->pos());
-    k->lbl_guthaben->setVisible(zeile.GuthabenAktiv);
-    if (zeile.GuthabenAktiv) {
-        k->lbl_guthaben->setText(GuthabenAnzeige(zeile.Guthaben));
-        k->lbl_guthaben->adjustSize();
-    }
+    k->ZeigeGuthaben(zeile.GuthabenAktiv, zeile.GuthabenAktiv ? GuthabenAnzeige(zeile.Guthaben) : QString());
     try {
         if (!m_summenArt)
             m_summenArt = KachelSummenArt();
@@ -338,7 +334,7 @@ ttisch* Tfrm_tischeverwaltung::BaueKachel(const TGastroObjektZeile& zeile, const
 }
 
 void Tfrm_tischeverwaltung::ZeigeKachelStand(ttisch* kachel, const QString& text, int farbe) {
-    kachel->lbl_info2->setText(text);
+    kachel->ZeigeBetrag(text);
     kachel->Einfaerben(AusTColor(farbe));
 }
 
@@ -447,9 +443,7 @@ void Tfrm_tischeverwaltung::Panel4Click() {
             // a settlement that drew on the table's credit shows what is left on the tile
             kasse->AbrechnungsHooks.Guthaben = [](int tisch, double guthaben) {
                 if (ttisch* t = tisch >= 1 && tisch <= 1000 ? TischKacheln[tisch].data() : nullptr) {
-                    t->lbl_guthaben->setText(GuthabenAnzeige(guthaben));
-                    t->lbl_guthaben->adjustSize();
-                    t->lbl_guthaben->show();
+                    t->ZeigeGuthaben(true, GuthabenAnzeige(guthaben));
                 }
             };
             PlanOptionenAnwenden();
