@@ -332,6 +332,15 @@ std::vector<std::pair<int64_t, Bytes>> Geraet::Eintraege() const {
     return eintraege;
 }
 
+std::optional<Bytes> Geraet::Eintrag(int64_t signaturzaehler) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "/%012lld.log", static_cast<long long>(signaturzaehler));
+    Bytes inhalt;
+    if (!LiesDatei(Pfad(kProtokoll) + name, inhalt))
+        return std::nullopt;
+    return inhalt;
+}
+
 void Geraet::EintragLoeschen(int64_t signaturzaehler) const {
     char name[32];
     std::snprintf(name, sizeof name, "/%012lld.log", static_cast<long long>(signaturzaehler));

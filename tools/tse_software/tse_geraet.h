@@ -76,6 +76,8 @@ public:
     Bytes Protokollieren(const Logeintrag& eintrag, int64_t& gespeicherteBytes) const;
     // The stored entries, each message followed by its signature, in the order of their signature counters.
     std::vector<std::pair<int64_t, Bytes>> Eintraege() const;
+    // The stored entry of one signature counter (message and signature), none when there is none.
+    std::optional<Bytes> Eintrag(int64_t signaturzaehler) const;
     void EintragLoeschen(int64_t signaturzaehler) const;
 
     // A switch: the environment variable RV_TSE_<NAME in upper case>, else the key of "TSE_Steuerung.ini"

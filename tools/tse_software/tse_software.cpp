@@ -67,6 +67,30 @@ bool TextGueltig(const char* text, size_t maximum) {
     return text && *text && std::strlen(text) <= maximum;
 }
 
+// A transaction step writes its signed log entry before the state: a process killed between the two left
+// an entry the state does not know. The log is what the TSE signed, so the state is brought up to it (counter,
+// transaction number, open transactions, bytes) before anything else, as a TSE that answers again would be.
+bool Nachholen(const tse::Geraet& geraet, Zustand& z) {
+    bool nachgeholt = false;
+    while (const std::optional<Bytes> eintrag = geraet.Eintrag(z.signaturzaehler + 1)) {
+        if (eintrag->size() <= tse::kSignaturLaenge)
+            break;
+        const auto e = tse::Logeintrag::AusNachricht(Bytes(eintrag->begin(), eintrag->end() - tse::kSignaturLaenge));
+        if (!e)
+            break;
+        z.signaturzaehler = e->signaturzaehler;
+        z.groesse += static_cast<int64_t>(eintrag->size());
+        if (e->abschluss) {
+            z.offen.erase(e->transaktion);
+        } else {
+            z.transaktion = std::max(z.transaktion, e->transaktion);
+            z.offen[e->transaktion] = e->client;
+        }
+        nachgeholt = true;
+    }
+    return nachgeholt;
+}
+
 // Reads the state under the device lock, lets `aendern` change it, and writes it back when `aendern` sets
 // `schreiben`, also for a failing call: a wrong PIN must cost its retry.
 template <typename F>
@@ -77,7 +101,7 @@ WormError MitZustand(WormContext* kontext, F&& aendern) {
     Zustand zustand;
     if (const WormError code = kontext->geraet.Lesen(zustand))
         return code;
-    bool schreiben = false;
+    bool schreiben = zustand.eingerichtet && Nachholen(kontext->geraet, zustand);
     const WormError code = aendern(zustand, schreiben);
     if (schreiben)
         if (const WormError fehler = kontext->geraet.Schreiben(zustand))

@@ -2221,6 +2221,33 @@ static const TSpaltenDef kGastroTseOffen_main[] = {
 static const char* const kKey_GastroTseOffen_main[] = {"ID", nullptr};
 static const char* const kIdx_GastroTseOffen_main[] = {"UNIQUE,ClientID,Transaktion", nullptr};
 
+static const TSpaltenDef kTseJournal_main[] = {
+    {"ID", "Counter", nullptr},
+    {"ClientID", "Text(100)", nullptr},
+    {"Firma", "Long", "0"},
+    {"Starttyp", "Text(100)", nullptr},
+    {"Endtyp", "Text(100)", nullptr},
+    {"Prozessdaten", "Memo", nullptr},
+    {"Notiert", "Date/Time", nullptr},
+    {"Transaktion", "BigInt", "-1"},
+    {"Startzeit", "BigInt", "-1"},
+    {"QRText", "Memo", nullptr},
+};
+static const char* const kKey_TseJournal_main[] = {"ID", nullptr};
+static const char* const kIdx_TseJournal_main[] = {"ClientID", nullptr};
+
+static const TSpaltenDef kTseBelegabbrueche_main[] = {
+    {"ID", "Counter", nullptr},
+    {"Firma", "Long", "0"},
+    {"ClientID", "Text(100)", nullptr},
+    {"Transaktion", "BigInt", nullptr},
+    {"Erfassung", "Date/Time", nullptr},
+    {"JWSString", "Memo", nullptr},
+    {"Hinweis", "Text(255)", nullptr},
+};
+static const char* const kKey_TseBelegabbrueche_main[] = {"ID", nullptr};
+static const char* const kIdx_TseBelegabbrueche_main[] = {"UNIQUE,ClientID,Transaktion", "Firma,ClientID,Erfassung", nullptr};
+
 static const TSpaltenDef kOnlineBestellungen_main[] = {
     {"ID", "Counter", nullptr},
     {"Anbindung", "Long", "0"},
@@ -2318,6 +2345,8 @@ const TTabellenDef kTabellen[] = {
     {"GastroBonDrucke", TDatenbankTeil::Haupt, kGastroBonDrucke_main, 17, kKey_GastroBonDrucke_main, kIdx_GastroBonDrucke_main, nullptr, nullptr},
     {"GastroAutomatik", TDatenbankTeil::Haupt, kGastroAutomatik_main, 6, kKey_GastroAutomatik_main, kIdx_GastroAutomatik_main, nullptr, nullptr},
     {"GastroTseOffen", TDatenbankTeil::Haupt, kGastroTseOffen_main, 8, kKey_GastroTseOffen_main, kIdx_GastroTseOffen_main, nullptr, nullptr},
+    {"TseJournal", TDatenbankTeil::Haupt, kTseJournal_main, 10, kKey_TseJournal_main, kIdx_TseJournal_main, nullptr, nullptr},
+    {"TseBelegabbrueche", TDatenbankTeil::Haupt, kTseBelegabbrueche_main, 7, kKey_TseBelegabbrueche_main, kIdx_TseBelegabbrueche_main, nullptr, nullptr},
     {"OnlineBestellungen", TDatenbankTeil::Haupt, kOnlineBestellungen_main, 8, kKey_OnlineBestellungen_main, kIdx_OnlineBestellungen_main, nullptr, nullptr},
     {"PinFehlversuche", TDatenbankTeil::Haupt, kPinFehlversuche_main, 4, kKey_PinFehlversuche_main, kIdx_PinFehlversuche_main, nullptr, nullptr},
     {"Schreibsperren", TDatenbankTeil::Haupt, kSchreibsperren_main, 1, kKey_Schreibsperren_main, kIdx_Schreibsperren_main, nullptr, nullptr},

@@ -445,6 +445,9 @@ struct TAbschluss {
     // Its business cases other than sales, by type and key.
     std::vector<std::pair<QString, TSchluesselBetrag>> Vorfaelle;
     bool NichtSteuerbar = false;  // a movement without VAT (key 5) stands in it
+    // The TSE transactions of receipts the till never stored (a save killed or failed while the TSE
+    // recorded it), settled as aborted receipts in its time.
+    std::vector<TBewegung> Abbrueche;
 };
 
 // The header amounts of a receipt stand in each of its lines: like the closing sums, a receipt counts the
@@ -991,6 +994,27 @@ public:
         TransaktionTse(datei(dTransactionsTse), b.Bon, b.Qr, z.Kopf);
     }
 
+    // ---- An aborted receipt (tse_journal.h): a receipt of the type "AVBelegabbruch" without amount, lines
+    // or payment, and the TSE transaction that explains it.
+    void Belegabbruch(const std::function<TDateiSchreiber&(int)>& datei, const TAbschluss& z, const TBewegung& b) const {
+        TDateiSchreiber& t = datei(dTransactions);
+        t.Felder(z.Kopf);
+        t.Feld(b.Bon);
+        t.Ascii(QLatin1StringView("AVBelegabbruch"));
+        t.Leer(1);
+        t.Ascii(QLatin1StringView("1"));
+        t.Ascii(QLatin1StringView("0"));
+        const QStringList qr = b.Qr.split(QLatin1Char(';'));
+        t.Feld(DsfinvZeitpunkt(qr.value(6)));
+        t.Feld(DsfinvZeitpunkt(qr.value(7)));
+        t.Leer(2);
+        t.Betrag2(0);
+        t.Leer(8);
+        t.Feld(b.Notiz);
+        t.Ende();
+        TransaktionTse(datei(dTransactionsTse), b.Bon, b.Qr, z.Kopf);
+    }
+
     // The price finding of the receipt's lines whose amount (lines_vat.csv) is not MENGE × STK_BR: the
     // difference, a discount where it lowers the line, else an extra amount, under the line's key with its
     // VAT in proportion; returns how many lines.
@@ -1489,6 +1513,28 @@ QString DsfinvGeschaeftsvorfall(const QString& vorgang, bool einlage) {
 
 namespace {
 
+// The closings in the order of the moments they counted the cash book up to.
+std::vector<TAbschluss*> NachKassenbuchBis(QList<TAbschluss>& abschluesse) {
+    std::vector<TAbschluss*> reihe;
+    for (TAbschluss& z : abschluesse)
+        reihe.push_back(&z);
+    std::stable_sort(reihe.begin(), reihe.end(), [](const TAbschluss* x, const TAbschluss* y) { return x->KassenbuchBis < y->KassenbuchBis; });
+    return reihe;
+}
+
+// Where the closing before the first stopped: its moment, or its date when it kept none.
+QDateTime VorherBis(const QString& quelle, const QList<TAbschluss>& abschluesse, const std::vector<TAbschluss*>& reihe, const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("select max(KassenbuchBis) as B, max(Tagesabrechnung) as T from ") + quelle +
+                     QStringLiteral(" v where Firma = :pfirma and Kassa = :pkassa and Status >= 1 and Tagesabrechnung < :pdatum"));
+    q.Param(QStringLiteral("pfirma"), reihe.front()->Firma)
+        .Param(QStringLiteral("pkassa"), reihe.front()->Kassa)
+        .Param(QStringLiteral("pdatum"), abschluesse.front().Tagesabrechnung)
+        .Open();
+    if (q.IsEmpty())
+        return {};
+    return q.IsNull(QStringLiteral("B")) ? q.AsDateTime(QStringLiteral("T")) : q.AsDateTime(QStringLiteral("B"));
+}
+
 // The cash movements of the closings (in their order), read once after the receipts: the cash rows of the
 // cash book (and its archive) that no receipt posted, from the moment the closing before the first counted
 // up to, to the moment the last one counted up to; each goes to the closing whose moments enclose it. A
@@ -1499,22 +1545,8 @@ namespace {
 void LiesBewegungen(const TDsfinvAuftrag& a, const QString& quelle, QList<TAbschluss>& abschluesse, const QSqlDatabase& db) {
     if (abschluesse.isEmpty())
         return;
-    std::vector<TAbschluss*> reihe;
-    for (TAbschluss& z : abschluesse)
-        reihe.push_back(&z);
-    std::stable_sort(reihe.begin(), reihe.end(), [](const TAbschluss* x, const TAbschluss* y) { return x->KassenbuchBis < y->KassenbuchBis; });
-    // Where the closing before the first stopped: its moment, or its date when it kept none.
-    QDateTime von;
-    {
-        TQuery q(db, QStringLiteral("select max(KassenbuchBis) as B, max(Tagesabrechnung) as T from ") + quelle +
-                         QStringLiteral(" v where Firma = :pfirma and Kassa = :pkassa and Status >= 1 and Tagesabrechnung < :pdatum"));
-        q.Param(QStringLiteral("pfirma"), reihe.front()->Firma)
-            .Param(QStringLiteral("pkassa"), reihe.front()->Kassa)
-            .Param(QStringLiteral("pdatum"), abschluesse.front().Tagesabrechnung)
-            .Open();
-        if (!q.IsEmpty())
-            von = q.IsNull(QStringLiteral("B")) ? q.AsDateTime(QStringLiteral("T")) : q.AsDateTime(QStringLiteral("B"));
-    }
+    const std::vector<TAbschluss*> reihe = NachKassenbuchBis(abschluesse);
+    const QDateTime von = VorherBis(quelle, abschluesse, reihe, db);
     const TKassenbuch buch = a.Kasse == TAbrechnungsKasse::Shop ? TKassenbuch::Shop : TKassenbuch::Gastro;
     const QString kassenbuch =
         BelegeMitArchiv(KassenbuchTabelle(buch), KassenbuchArchiv(buch),
@@ -1603,6 +1635,37 @@ void LiesBewegungen(const TDsfinvAuftrag& a, const QString& quelle, QList<TAbsch
             it->second.Netto += b.Betrag.Netto;
             it->second.Ust += b.Betrag.Ust;
         }
+    }
+}
+
+// The aborted receipts of the till's TSE client (TseBelegabbrueche) from the moment the closing before the
+// first counted up to, to the moment the last one did; each goes to the closing whose moments enclose it.
+void LiesBelegabbrueche(const TDsfinvAuftrag& a, const QString& quelle, QList<TAbschluss>& abschluesse, const QSqlDatabase& db) {
+    if (abschluesse.isEmpty() || a.KassenID.trimmed().isEmpty())
+        return;
+    const std::vector<TAbschluss*> reihe = NachKassenbuchBis(abschluesse);
+    const QDateTime von = VorherBis(quelle, abschluesse, reihe, db);
+    TQuery q(db, QStringLiteral("select Transaktion, Erfassung, JWSString, Hinweis from TseBelegabbrueche where Firma = :pfirma and "
+                                "ClientID = :pclient and Erfassung < :pbis") +
+                     (von.isValid() ? QStringLiteral(" and Erfassung >= :pvon") : QString()) + QStringLiteral(" order by Erfassung, Transaktion"));
+    q.Param(QStringLiteral("pfirma"), reihe.front()->Firma)
+        .Param(QStringLiteral("pclient"), a.KassenID.trimmed())
+        .Param(QStringLiteral("pbis"), reihe.back()->KassenbuchBis);
+    if (von.isValid())
+        q.Param(QStringLiteral("pvon"), von);
+    size_t k = 0;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const QDateTime wann = q.AsDateTime(QStringLiteral("Erfassung"));
+        while (k < reihe.size() && wann >= reihe[k]->KassenbuchBis)
+            ++k;
+        if (k >= reihe.size())
+            break;
+        TBewegung b;
+        b.Bon = QStringLiteral("TSE") + QString::number(q.AsLargeInt(QStringLiteral("Transaktion")));
+        b.Qr = q.AsString(QStringLiteral("JWSString")).trimmed();
+        b.Notiz = q.AsString(QStringLiteral("Hinweis")).trimmed();
+        b.Zeit = wann;
+        reihe[k]->Abbrueche.push_back(b);
     }
 }
 
@@ -1817,6 +1880,7 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                 Runden(s);
         }
         LiesBewegungen(a, quelle, abschluesse, db);
+        LiesBelegabbrueche(a, quelle, abschluesse, db);
         // The receipts the stornos cancel, found in the closings that hold them (of this till, maybe before
         // the range or in the archive), now that the reading is done.
         {
@@ -1846,6 +1910,11 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                 w.Bewegung(datei, z, b);
                 for (const int nr : {dTransactions, dLines, dLinesVat, dTransactionsVat, dDatapayment, dTransactionsTse})
                     gezaehlt(nr);
+            }
+            for (const TBewegung& b : z.Abbrueche) {
+                w.Belegabbruch(datei, z, b);
+                gezaehlt(dTransactions);
+                gezaehlt(dTransactionsTse);
             }
             w.Kassenabschluss(datei(dCashpointclosing), z);
             gezaehlt(dCashpointclosing);

@@ -5,7 +5,11 @@
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
 #include "tills/fiscal/belegfiskal.h"
+#include "tills/fiscal/tse_journal.h"
+#include "tills/fiscal/tse_logbuch.h"
+#include "tills/fiscal/tse_prozessdaten.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +17,10 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStorageInfo>
+#include <QThread>
 #include <algorithm>
+#include <functional>
+#include <map>
 
 namespace {
 void Protokollieren(const QString& text) { WriteProtokoll(ProtokollText(text)); }
@@ -327,36 +334,41 @@ int TTseDienst::DeleteStoredData() {
 
 // ---- The archive -------------------------------------------------------------------------------------------
 
-TTseArchiv LiesTseArchiv(const QByteArray& tar) {
-    TTseArchiv a;
-    static const QRegularExpression transaktion(QStringLiteral("Log-Tra_No-(\\d+)_"));
-    static const QRegularExpression zaehler(QStringLiteral("_Sig-(\\d+)_"));
+namespace {
+// Walks the entries of a TAR archive (ustar): each entry's name, the place of its bytes and their size. The
+// reason when the archive is not sound up to its end, empty when it is.
+QString TarEintraege(const QByteArray& tar, const std::function<void(const QString& name, qsizetype pos, qint64 groesse)>& eintrag) {
     qsizetype pos = 0;
     while (true) {
-        if (pos + 512 > tar.size()) {
-            a.Fehler = QStringLiteral("Das Archiv endet mitten in einem Eintrag.");
-            return a;
-        }
+        if (pos + 512 > tar.size())
+            return QStringLiteral("Das Archiv endet mitten in einem Eintrag.");
         const char* kopf = tar.constData() + pos;
         if (std::all_of(kopf, kopf + 512, [](char c) { return c == '\0'; }))
-            break;  // the end of the archive
+            return {};  // the end of the archive
         qint64 summe = 0;
         for (int i = 0; i < 512; ++i)
             summe += (i >= 148 && i < 156) ? ' ' : static_cast<unsigned char>(kopf[i]);
         const qint64 groesse = Oktal(kopf + 124, 12);
-        if (Oktal(kopf + 148, 8) != summe || groesse < 0) {
-            a.Fehler = QStringLiteral("Ein Eintrag des Archivs ist beschädigt.");
-            return a;
-        }
+        if (Oktal(kopf + 148, 8) != summe || groesse < 0)
+            return QStringLiteral("Ein Eintrag des Archivs ist beschädigt.");
         QString name = Feldtext(kopf, 100);
         const QString praefix = Feldtext(kopf + 345, 155);
         if (!praefix.isEmpty())
             name = praefix + QLatin1Char('/') + name;
         const qint64 bloecke = (groesse + 511) / 512;
-        if (pos + 512 + bloecke * 512 > tar.size()) {
-            a.Fehler = QStringLiteral("Das Archiv endet mitten in einem Eintrag.");
-            return a;
-        }
+        if (pos + 512 + bloecke * 512 > tar.size())
+            return QStringLiteral("Das Archiv endet mitten in einem Eintrag.");
+        eintrag(name, pos + 512, groesse);
+        pos += 512 + bloecke * 512;
+    }
+}
+} // namespace
+
+TTseArchiv LiesTseArchiv(const QByteArray& tar) {
+    TTseArchiv a;
+    static const QRegularExpression transaktion(QStringLiteral("Log-Tra_No-(\\d+)_"));
+    static const QRegularExpression zaehler(QStringLiteral("_Sig-(\\d+)_"));
+    a.Fehler = TarEintraege(tar, [&](const QString& name, qsizetype, qint64) {
         a.Eintraege << name;
         const auto t = transaktion.match(name);
         const auto z = zaehler.match(name);
@@ -364,10 +376,84 @@ TTseArchiv LiesTseArchiv(const QByteArray& tar) {
             a.Transaktionen << t.captured(1).toLongLong();
             a.Signaturzaehler << z.captured(1).toLongLong();
         }
-        pos += 512 + bloecke * 512;
-    }
-    a.Lesbar = true;
+    });
+    a.Lesbar = a.Fehler.isEmpty();
     return a;
+}
+
+namespace {
+// Big-endian fields of a log message; false when the message ends before them.
+struct TLeser {
+    const QByteArray& b;
+    qsizetype pos = 0;
+    bool Zahl(int bytes, quint64& wert) {
+        if (pos + bytes > b.size())
+            return false;
+        wert = 0;
+        for (int i = 0; i < bytes; ++i)
+            wert = (wert << 8) | static_cast<unsigned char>(b[pos + i]);
+        pos += bytes;
+        return true;
+    }
+    bool Text(int laengenbytes, QByteArray& text) {
+        quint64 n = 0;
+        if (!Zahl(laengenbytes, n) || pos + static_cast<qsizetype>(n) > b.size())
+            return false;
+        text = b.mid(pos, static_cast<qsizetype>(n));
+        pos += static_cast<qsizetype>(n);
+        return true;
+    }
+};
+constexpr qsizetype kTseSignaturLaenge = 96;
+} // namespace
+
+QList<TTseLogTransaktion> TseLogTransaktionen(const QByteArray& tar) {
+    std::map<qint64, TTseLogTransaktion> nach;
+    TarEintraege(tar, [&](const QString& name, qsizetype pos, qint64 groesse) {
+        if (!name.endsWith(QLatin1String(".log")))
+            return;
+        const QByteArray eintrag = tar.mid(pos, static_cast<qsizetype>(groesse));
+        if (!eintrag.startsWith("RVTSELOG") || eintrag.size() < 8 + kTseSignaturLaenge)
+            return;
+        const QByteArray nachricht = eintrag.left(eintrag.size() - kTseSignaturLaenge);
+        TLeser l{nachricht, 8};
+        quint64 version = 0, art = 0, nummer = 0, zaehler = 0, zeit = 0;
+        QByteArray client, typ, daten;
+        if (!l.Zahl(1, version) || version != 1 || !l.Zahl(1, art) || !l.Zahl(8, nummer) || !l.Zahl(8, zaehler) || !l.Zahl(8, zeit) ||
+            !l.Text(2, client) || !l.Text(2, typ) || !l.Text(4, daten))
+            return;
+        TTseLogTransaktion& t = nach[static_cast<qint64>(nummer)];
+        t.Nummer = static_cast<qint64>(nummer);
+        if (art == 1) {
+            t.Startzeit = static_cast<qint64>(zeit);
+        } else if (art == 2) {
+            t.Beendet = true;
+            t.Prozesstyp = QString::fromUtf8(typ);
+            t.Prozessdaten = QString::fromUtf8(daten);
+            t.Signaturzaehler = static_cast<qint64>(zaehler);
+            t.Endzeit = static_cast<qint64>(zeit);
+            t.Signatur = QString::fromLatin1(eintrag.right(kTseSignaturLaenge).toBase64());
+        }
+    });
+    QList<TTseLogTransaktion> r;
+    for (const auto& [nummer, t] : nach)
+        r << t;
+    return r;
+}
+
+std::optional<QList<TTseLogTransaktion>> TseLogbuch(TKassenTse& tse, const QString& clientId, const QDateTime& seit) {
+    auto* dienst = dynamic_cast<TTseDienst*>(&tse);
+    if (!dienst || dienst->Zustand().Status != TTseStatus::Ok)
+        return std::nullopt;
+    try {
+        const TTseExportDaten daten = dienst->Treiber().ExportTarByTime(clientId.trimmed(), seit, Now().addDays(1));
+        if (daten.Code != 0 || !LiesTseArchiv(daten.Daten).Lesbar)
+            return std::nullopt;
+        return TseLogTransaktionen(daten.Daten);
+    } catch (const std::exception& e) {
+        Protokollieren(QStringLiteral("Fehler worm_export_tar_filtered_time:") + ExceptionMessage(e));
+        return std::nullopt;
+    }
 }
 
 QString PruefeTseArchivVollstaendig(const TTseArchiv& a) {
@@ -392,15 +478,41 @@ QString PruefeTseArchivVollstaendig(const TTseArchiv& a) {
 
 namespace {
 // `a` holds what the TSE answered so far when a step throws.
+// The connection of the write that records a TSE transaction (SpeichereMitTse sets it for its thread); without
+// one the main connection, which only the main thread may use.
+thread_local const QSqlDatabase* t_speicherDb = nullptr;
+QSqlDatabase SpeicherDb() {
+    if (t_speicherDb)
+        return *t_speicherDb;
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() != app->thread() ? QSqlDatabase() : MainDb();
+}
+
+// Every transaction goes through the journal (tse_journal.h): what an earlier one left is settled first, this
+// one is noted before the TSE starts it, and its note goes with the commit of what it records.
 void Zeichne(TKassenTse& tse, const QString& clientId, const QString& starttyp, const QString& endtyp, const QString& prozessdaten,
              TTseAufzeichnung& a) {
     const QString client = clientId.trimmed();
+    const QSqlDatabase db = SpeicherDb();
+    try {
+        KlaereTseJournal(&tse, client, db);
+    } catch (const std::exception& e) {
+        Protokollieren(QStringLiteral("TSE-Journal nicht geklärt: ") + ExceptionMessage(e));
+    }
+    const TTseNotiz notiz = NotiereTseVorgang(client, starttyp, endtyp, prozessdaten, db);
     a.Start = tse.StartTransaction(client, QByteArray(), starttyp);
-    if (a.Start.ResultCode != 0 || a.Start.TransactionNumber < 0)
+    if (a.Start.ResultCode != 0 || a.Start.TransactionNumber < 0) {
+        // the TSE answered: nothing was started, but a note of a start it may have made without answering stays
+        if (a.Start.ResultCode != 0)
+            VergissTseVorgang(notiz);
         throw ETestException(kTseStartFehlgeschlagen + QString::number(a.Start.ResultCode));
+    }
+    NotiereTseStart(notiz, a.Start.TransactionNumber, a.Start.LogTime);
     a.Ende = tse.FinishTransaction(client, a.Start.TransactionNumber, prozessdaten.toUtf8(), endtyp);
     if (a.Ende.ResultCode != 0)
         throw ETestException(kTseAbschlussFehlgeschlagen + QString::number(a.Ende.ResultCode));
+    NotiereTseEnde(notiz, TseQrTextDer(a, tse, client, endtyp, prozessdaten));
+    VergissTseVorgangNachCommit(notiz, db);
 }
 } // namespace
 
@@ -455,9 +567,26 @@ void PruefeTseBereit(const TKassenTseLage& lage, const QString& meldung) {
 
 bool SpeichereMitTse(const QSqlDatabase& db, const QString& operation, const std::function<void(qint64& tseTransaktion)>& arbeit) {
     qint64 tse = -1;
-    const bool ok = RunInTransaction(db, operation, [&] { arbeit(tse); });
-    if (!ok)
+    const QSqlDatabase* vorher = t_speicherDb;
+    t_speicherDb = &db;
+    bool ok = false;
+    try {
+        ok = RunInTransaction(db, operation, [&] { arbeit(tse); });
+    } catch (...) {
+        t_speicherDb = vorher;
+        throw;
+    }
+    t_speicherDb = vorher;
+    if (!ok) {
         ProtokolliereTseOhneBeleg(tse, operation);
+        // what the TSE signed for the write that was rolled back (its own transaction, or one it settled before
+        // its own) is stored as an aborted receipt now
+        try {
+            KlaereTseJournal(nullptr, QString(), db);
+        } catch (const std::exception& e) {
+            Protokollieren(QStringLiteral("TSE-Journal nicht geklärt: ") + ExceptionMessage(e));
+        }
+    }
     return ok;
 }
 

@@ -12,6 +12,7 @@
 #include "core/prompts.h"
 #include "core/rules/handyabfragen.h"
 #include "core/rules/utils.h"
+#include "tills/fiscal/tse_journal.h"
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/ui/controls.h"
@@ -175,6 +176,12 @@ TAblaufSchritt TseStartSchritt(const TTischplanStartDaten& d) {
                     ProtokolliereErsteZeile(zeile);
             } catch (const std::exception& e) {
                 ProtokolliereErsteZeile(QStringLiteral("Offene TSE-Transaktionen nicht abgeschlossen: ") + ExceptionMessage(e));
+            }
+            // ... and what a settlement or storno killed or failed during its TSE recording left noted
+            try {
+                KlaereTseJournal(GastroTSE.get(), d.ed_kassenID2);
+            } catch (const std::exception& e) {
+                ProtokolliereErsteZeile(QStringLiteral("TSE-Journal nicht geklärt: ") + ExceptionMessage(e));
             }
             if (d.TseTimerStarten)
                 d.TseTimerStarten(ZeitAktualisierenIntervall(d.ed_zeitaktualisieren), d.cb_zeitaktualisieren);

@@ -18,6 +18,7 @@
 #include "tills/fiscal/rksvbeleg.h"
 #include "tills/retail/bondruck.h"
 #include "tills/retail/bonbezug.h"
+#include "tills/retail/bontsezeit.h"
 #include "tills/rules/bonsummen.h"
 #include "tills/retail/rksvbild.h"
 
@@ -334,7 +335,7 @@ bool PrintGastroBonNach(int firma, int periode, int nummer, const TKassenDruck& 
     TReport r;
     r.LoadFromFile(ReportTemplatePath(format == QLatin1String("A4") ? QStringLiteral("EpsonBonGastroA4.rtm")
                                                                      : QStringLiteral("EpsonBonGastro.rtm")));
-    r.SetDataPipeline(QStringLiteral("pl_barverkauf"), Pipeline(zeilen, k, o));
+    r.SetDataPipeline(QStringLiteral("pl_barverkauf"), Pipeline(MitTseZeit(zeilen), k, o));
     const TBelegBezug bezug = LiesBelegBezug(TBonTabelle::BarverkaeufeGastro, firma, periode, Text(zeilen.first(), "Hinweis"), db);
     BindeBon(r, o, k, sortierung, GastroBonKlassenSaetze(zeilen, k.Saetze), bezug, db);
     TKassenDruck d = ziel;

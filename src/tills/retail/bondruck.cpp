@@ -13,6 +13,7 @@
 #include "core/rules/utils.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/retail/bonbezug.h"
+#include "tills/retail/bontsezeit.h"
 #include "tills/rules/barverkaufsfelder.h"
 #include "tills/rules/bonsummen.h"
 
@@ -24,6 +25,11 @@
 
 namespace {
 const QString kBetrag = QStringLiteral(",0.00;-,0.00");
+// A credit note (payment kind 5): its heading in the storno's place, and its payment line when the till's
+// credit-note text is empty.
+constexpr int kZahlungsartGutschrift = 5;
+const QString kGutschriftTitel = QStringLiteral("GUTSCHRIFT");
+const QString kGutschriftText = QStringLiteral("Gutschrift");
 const char* const kKlassen = "ABCD";
 
 // The columns the layouts read besides the receipt's own, by table: "Spalte" or "Spalte as Name".
@@ -133,6 +139,15 @@ void BindeBon(TReport& r, const TBonDruckOptionen& o, const TBonKontext& k, cons
         Sichtbar(r, QStringLiteral("reg_kunde"), r.FieldValue(QStringLiteral("Kunde")).toInt() != 0);
         const int periode = r.FieldValue(QStringLiteral("Periode_bv")).toInt();
         SetzeBelegBezug(r, bezug, [periode](int nummer) { return BonNummerText(nummer, periode, Session().PrintPeriodeBeforeNumber); });
+        // a credit note says so where a storno does
+        if (bezug.Art == TBelegBezug::TArt::Keiner && r.FieldValue(QStringLiteral("Zahlungsart")).toInt() == kZahlungsartGutschrift)
+            if (TReportElement* region = r.FindElement(QStringLiteral("reg_storno"))) {
+                region->SetVisible(true);
+                if (TReportElement* titel = r.FindElement(QStringLiteral("lbl_storno")))
+                    titel->SetText(kGutschriftTitel);
+                if (TReportElement* text = r.FindElement(QStringLiteral("me_stornobezug")))
+                    text->SetText(QString());
+            }
         bool ausfall = false;
         if (rksv && !o.KartenleserBereit)
             ausfall = true;
@@ -199,10 +214,13 @@ void BindeBon(TReport& r, const TBonDruckOptionen& o, const TBonKontext& k, cons
                        d.cb_groesseandrucken && !r.FieldText(QStringLiteral("Groessenbezeichnung")).trimmed().isEmpty());
     });
 
-    r.OnEvent(QStringLiteral("ppSummaryBand6BeforePrint"), [o, k, rksv, tse](TReport& r) {
+    r.OnEvent(QStringLiteral("ppSummaryBand6BeforePrint"), [o, k, rksv, tse, bezug](TReport& r) {
         const TKassenEinstellungen& e = o.E;
         Sichtbar(r, QStringLiteral("reg_line1"), SetzeMwstZeilen(r, k.Saetze));
-        SichtbarWennDa(r, QStringLiteral("reg_zahlgeld"), r.FieldValue(QStringLiteral("Zahlgeld")).toDouble() != 0);
+        // A storno and a replacing receipt keep the cancelled sale's cash given and change in their rows: on paper
+        // they would read as money handed over now.
+        SichtbarWennDa(r, QStringLiteral("reg_zahlgeld"),
+                       bezug.Art == TBelegBezug::TArt::Keiner && r.FieldValue(QStringLiteral("Zahlgeld")).toDouble() != 0);
         SichtbarWennDa(r, QStringLiteral("reg_kassensichv"), false);
 
         SichtbarWennDa(r, QStringLiteral("reg_barcodegesamtbetrag"), false);
@@ -258,7 +276,7 @@ bool DruckeBon(TReport& r, const QList<TZeile>& zeilen, const TKassenDruck& druc
     const TBelegBezug bezug = LiesBelegBezug(TBonTabelle::Barverkaeufe, Wert(erste, "Firma").toInt(), Wert(erste, "Periode_bv").toInt(),
                                              Text(erste, "Hinweis"), db);
     r.LoadFromFile(ReportTemplatePath(format == QLatin1String("A4") ? QStringLiteral("EpsonBonA4.rtm") : QStringLiteral("EpsonBon.rtm")));
-    r.SetDataPipeline(QStringLiteral("pl_barverkauf"), Pipeline(zeilen, k, o.E));
+    r.SetDataPipeline(QStringLiteral("pl_barverkauf"), Pipeline(MitTseZeit(zeilen), k, o.E));
     BindeBon(r, o, k, bezug);
     TKassenDruck d = druck;
     if (d.Dokumentname.isEmpty())
@@ -380,7 +398,8 @@ QString ZahlungsartText(int zahlungsart, const QString& zusatztext2, const QStri
     case 2: return QStringLiteral("KREDITKARTE ") + referenz;
     case 3: return QStringLiteral("SCHECK");
     case 4: return QStringLiteral("RECHNUNG");
-    case 5: return gutschrifttext;
+    // a credit note is paid out in cash, as the cash book and the Z report book it
+    case 5: return (gutschrifttext.trimmed().isEmpty() ? kGutschriftText : gutschrifttext.trimmed()) + QStringLiteral(" BAR");
     case 6: return QStringLiteral("CHIP-ZAHLUNG");
     default: return QString();
     }
@@ -497,6 +516,18 @@ bool SetzeMwstZeilen(TReport& r, const TMwstSaetze& saetze) {
         klassen = klassen || da;
     }
     return klassen;
+}
+
+QList<QVariantMap> MitTseZeit(QList<QVariantMap> zeilen) {
+    for (QVariantMap& z : zeilen) {
+        const QString qr = z.value(QStringLiteral("jwssignatur")).toString().trimmed();
+        if (!qr.startsWith(QLatin1String("V0;")))
+            continue;
+        const QDateTime start = QDateTime::fromString(GetCsvField(false, 7, qr, QLatin1Char(';')), Qt::ISODateWithMs);
+        if (start.isValid())
+            z.insert(QStringLiteral("erfassung"), start.toLocalTime());
+    }
+    return zeilen;
 }
 
 void SetzeTseFelder(TReport& r, const QString& qrText, const QString& seriennummer) {

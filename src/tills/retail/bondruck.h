@@ -66,7 +66,8 @@ bool PrintTicketsZeilen(TReport& report, const QList<QVariantMap>& zeilen, const
 // a test receipt (a negative number).
 QString BonNummerText(int nummer, int periode, bool periodeVorNummer);
 // The payment line: "BARZAHLUNG", "EC-CARD " / "KREDITKARTE " with the card reference "ID:" + the first 14
-// characters of Zusatztext2 (when it has more than 13), "SCHECK", "RECHNUNG", the credit-note text,
+// characters of Zusatztext2 (when it has more than 13), "SCHECK", "RECHNUNG", for a credit note the till's
+// credit-note text ("Gutschrift" when it is empty) with the cash it is paid out in, "Gutschrift BAR",
 // "CHIP-ZAHLUNG".
 QString ZahlungsartText(int zahlungsart, const QString& zusatztext2, const QString& gutschrifttext);
 // The total's EAN-13, all 13 digits: prefix 1 + prefix 2 followed by the cents, in 6 digits after a 6-digit

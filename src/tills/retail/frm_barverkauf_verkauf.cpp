@@ -200,7 +200,6 @@ void Tfrm_barverkauf::btn_speichernClick(QObject* sender) {
         return;
     }
     QString format = QStringLiteral("BON");
-    const QDateTime zeit = Now();
     if (knopf == TZahlknopf::Gutschrift && !AskYesNo(QStringLiteral("Wirklich eine Gutschrift erstellen?")))
         return;
     if (const auto s = PruefeSignaturkarte(lage)) {
@@ -218,6 +217,9 @@ void Tfrm_barverkauf::btn_speichernClick(QObject* sender) {
         if (Prompts().Ask(frage).result == mrYes)
             format = QStringLiteral("A4");
     }
+    // The receipt's time is taken once the cashier answered the questions (a credit note's, the A4 form's):
+    // it never lies before the TSE transaction that records it.
+    const QDateTime zeit = Now();
 
     // From here to the end of the handler no second press can start a second save.
     QList<QWidget*> gesperrt{z.btn_speichern, z.btn_bargeld, z.btn_rfid, z.btn_bankomat, z.btn_kreditkarte, z.btn_rechnung,

@@ -19,6 +19,7 @@
 #include "tills/fiscal/fiskalidentitaet.h"
 #include "tills/fiscal/fiskalpruefung.h"
 #include "tills/fiscal/kassentse.h"
+#include "tills/fiscal/tse_journal.h"
 #include "tills/retail/dm_barverkaeufe.h"
 #include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/einstellungen_drucker.h"
@@ -515,6 +516,12 @@ std::optional<QString> TKassenStartAblauf::Schritt41_TseStart() {
     if (!start.Bereit)
         return start.Meldung.isEmpty() ? TseStatusText(TTseStatus::NichtOk) : start.Meldung;
     status->setText(TseStatusText(TTseStatus::Ok));
+    // what a till killed or failed during a TSE-recorded save left noted: finished as aborted receipts
+    try {
+        KlaereTseJournal(m_k.ShopTSE.get(), daten.ClientID);
+    } catch (const std::exception& e) {
+        WriteProtokoll(ProtokollText(QStringLiteral("TSE-Journal nicht geklärt: ") + ExceptionMessage(e)));
+    }
     t.pnl_tseeinstellungen->setEnabled(false);
     t.sw_kassensichv->setEnabled(false);
     t.sw_kassensichv->setText(TseSchalterText(true));

@@ -358,7 +358,6 @@ QString StornoFrage(const TStornoBeleg& b, const QString& waehrung) {
 }
 
 bool StorniereBarverkauf(const TStornoQuelle& quelle, const TStornoLage& lage, const QSqlDatabase& db) {
-    const QDateTime zeit = Now();
     if (!Session().UserRights[brKassenTagesabrechnungen]) {
         ShowMessage(QStringLiteral("Sie haben nicht die Berechtigung um Belege zu stornieren!"));
         return false;
@@ -386,6 +385,9 @@ bool StorniereBarverkauf(const TStornoQuelle& quelle, const TStornoLage& lage, c
     frage.buttons = mbYesNo;
     if (Prompts().Ask(frage).result != mrYes)
         return false;
+    // The storno's time is taken once the cashier said yes: the receipt and the cash book never show a time
+    // before the TSE transaction that signs it, however long the question stood open.
+    const QDateTime zeit = Now();
     TBarverkaufNummer storno;
     if (!SpeichereMitTse(db, QStringLiteral("Barverkaufstorno"),
                          [&](qint64& tseTransaktion) { storno = SchreibeBarverkaufStorno(quelle, zeit, lage, db, &tseTransaktion); }))

@@ -1,9 +1,11 @@
 #include "core/data/query.h"
 #include "core/data/zeilenleser.h"
+#include "support/testdb.h"
 #include "support/testsupport.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 class ZeilenLeserTest : public RvTest {
 protected:
@@ -98,3 +100,106 @@ TEST_F(ZeilenLeserTest, BindsByNameRunsAgainAndThrows) {
         EXPECT_TRUE(ExceptionMessage(e).contains(QStringLiteral("no such table"))) << ExceptionMessage(e).toStdString();
     }
 }
+
+// On every database the reader gives what Qt's driver would: PostgreSQL through libpq and MariaDB through its
+// C client. Values compared by what the callers take of them (numbers, texts, dates, NULL); a parameter used
+// twice, a quote in a text parameter, a reading broken off that leaves the connection free, an error thrown.
+class ZeilenLeserDialektTest : public RvTest, public ::testing::WithParamInterface<TSqlDialect> {};
+
+TEST_P(ZeilenLeserDialektTest, ReadsAsTheDriverDoesAndLeavesTheConnectionFree) {
+    TTestDatabase tdb(GetParam());
+    RV_REQUIRE_DB(tdb);
+    QSqlDatabase& db = tdb.Db();
+    const QString zeit = GetParam() == TSqlDialect::PostgreSQL ? QStringLiteral("timestamp") : GetParam() == TSqlDialect::MySQL
+                                                                                                  ? QStringLiteral("datetime(3)")
+                                                                                                  : QStringLiteral("text");
+    TQuery(db, QStringLiteral("create table T (ID integer, Ganz bigint, Zahl double precision, Dezimal decimal(12,4), Text varchar(40), "
+                              "Zeit %1)").arg(zeit))
+        .ExecSQL();
+    const auto zeile = [&](int id, const QVariant& ganz, const QVariant& zahl, const QVariant& text, const QVariant& wann) {
+        TQuery(db, QStringLiteral("insert into T values (:pid, :pganz, :pzahl, :pzahl, :ptext, :pzeit)"))
+            .Param(QStringLiteral("pid"), id)
+            .Param(QStringLiteral("pganz"), ganz)
+            .Param(QStringLiteral("pzahl"), zahl)
+            .Param(QStringLiteral("ptext"), text)
+            .Param(QStringLiteral("pzeit"), GetParam() == TSqlDialect::SQLite ? SqliteValue(wann) : wann)
+            .ExecSQL();
+    };
+    zeile(1, qint64(9007199254740993), 2.675, QStringLiteral("Getränke; \"Bio\" l'eau"), QDateTime(QDate(2024, 3, 1), QTime(12, 0, 5, 250)));
+    zeile(2, QVariant(QMetaType::fromType<qint64>()), QVariant(QMetaType::fromType<double>()), QVariant(QMetaType::fromType<QString>()),
+          QVariant(QMetaType::fromType<QDateTime>()));
+    zeile(3, qint64(-7), -0.5, QString(), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)));
+    const QString sql = QStringLiteral("select ID, Ganz, Zahl, Dezimal, Text, Zeit from T where ID >= :pvon and (Text <> :ptext or Text is null) "
+                                       "and ID <= :pvon + 10 order by ID");
+    // What Qt's driver gives, read whole before the reader runs: no other statement may run beside it.
+    QList<QSqlRecord> erwartet;
+    {
+        TQuery q(db, sql);
+        q.Param(QStringLiteral("pvon"), 1).Param(QStringLiteral("ptext"), QStringLiteral("it's"));
+        for (q.Open(); !q.Eof(); q.Next())
+            erwartet << q.Raw().record();
+    }
+    TZeilenLeser l(db, sql);
+    l.Binden(QStringLiteral("pvon"), 1);
+    l.Binden(QStringLiteral("ptext"), QStringLiteral("it's"));
+    l.Ausfuehren();
+    int zeilen = 0;
+    for (const QSqlRecord& r : erwartet) {
+        ASSERT_TRUE(l.Naechste());
+        if (zeilen++ == 0) {
+            ASSERT_EQ(l.Spalten(), 6);
+            EXPECT_EQ(l.Spaltenname(4).toLower(), QStringLiteral("text"));
+        }
+        for (int s = 0; s < 6; ++s) {
+            SCOPED_TRACE(std::to_string(zeilen) + "/" + std::to_string(s));
+            const QVariant soll = r.value(s), wert = l.Wert(s);
+            EXPECT_EQ(wert.isNull(), soll.isNull());
+            EXPECT_EQ(l.Art(s) == TZeilenLeser::TArt::Null, soll.isNull());
+            if (soll.isNull())
+                continue;
+            if (s == 5) {
+                EXPECT_EQ(DateTimeFromVariant(wert), DateTimeFromVariant(soll));
+            } else if (s == 4) {
+                EXPECT_EQ(wert.toString(), soll.toString());
+                ASSERT_EQ(l.Art(s), TZeilenLeser::TArt::Text);
+                EXPECT_EQ(l.Utf8(s).toByteArray(), soll.toString().toUtf8());
+            } else {
+                EXPECT_EQ(l.Zahl(s), soll.toDouble());
+                EXPECT_EQ(l.Ganz(s), soll.toLongLong());
+            }
+        }
+    }
+    EXPECT_EQ(zeilen, 3);
+    EXPECT_FALSE(l.Naechste());
+
+    // Broken off after one row: the connection runs the next statement.
+    {
+        TZeilenLeser abbruch(db, QStringLiteral("select ID from T order by ID"));
+        abbruch.Ausfuehren();
+        ASSERT_TRUE(abbruch.Naechste());
+    }
+    TQuery danach(db, QStringLiteral("select count(*) as N from T"));
+    danach.Open();
+    EXPECT_EQ(danach.AsInteger(QStringLiteral("N")), 3);
+    // A date parameter against the stored times.
+    TZeilenLeser datum(db, QStringLiteral("select ID from T where Zeit >= :pvon and Zeit < :pbis order by ID"));
+    datum.Binden(QStringLiteral("pvon"), QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
+    datum.Binden(QStringLiteral("pbis"), QDateTime(QDate(2025, 1, 1), QTime(0, 0)));
+    datum.Ausfuehren();
+    QList<qint64> ids;
+    while (datum.Naechste())
+        ids << datum.Ganz(0);
+    EXPECT_EQ(ids, (QList<qint64>{1, 3}));
+    EXPECT_THROW(
+        {
+            TZeilenLeser fehler(db, QStringLiteral("select Fehlt from T"));
+            fehler.Ausfuehren();
+            fehler.Naechste();
+        },
+        EDatenbankFehler);
+    TQuery nochmal(db, QStringLiteral("select count(*) as N from T"));
+    nochmal.Open();
+    EXPECT_EQ(nochmal.AsInteger(QStringLiteral("N")), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, ZeilenLeserDialektTest, AllDialects(), DialectParamName);

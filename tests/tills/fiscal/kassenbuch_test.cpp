@@ -284,7 +284,10 @@ TEST_P(KassenbuchTest, NoHandEntryIsStoredWithoutItsTseRecord) {
     tse.Aufrufe.clear();
     prompts->Expect(QStringLiteral("TSE-Transaktion starten fehlgeschlagen!2"));
     EXPECT_FALSE(BucheKassenbuchHandeintrag(e, MitTse()));
-    EXPECT_EQ(tse.Aufrufe.size(), 1);
+    // first the transaction the failed finish left open is finished as an aborted receipt, then the start fails
+    ASSERT_EQ(tse.Aufrufe.size(), 2);
+    EXPECT_EQ(tse.Aufrufe[0].Daten, QStringLiteral("AVBelegabbruch^0.00_0.00_0.00_0.00_0.00^"));
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("TseBelegabbrueche")), 1);
     EXPECT_TRUE(Reihen().isEmpty());
     EXPECT_EQ(CountRows(Db(), QStringLiteral("KassenbuchShop")), 0);
 }

@@ -204,10 +204,11 @@ TEST_P(TischmenueDbTest, DeletingRecordedOrdersRecordsTheirCancellationWithTheTs
     tse.Daten.clear();
     EXPECT_EQ(LoescheBestellungen(5, kJetzt, Db(), QStringLiteral("Kasse1"), {}, lage), TTischmenueErgebnis::Erledigt);
     EXPECT_EQ(Rows("GastroPositionen", QStringLiteral("Tischnummer = 5")), 0);
-    EXPECT_EQ(tse.Typen, QStringList({QStringLiteral("Bestellung-V1"), QStringLiteral("Bestellung-V1")}));
+    // first the transaction the refused finish left open on the TSE is finished as an aborted receipt
+    EXPECT_EQ(tse.Typen, QStringList({QStringLiteral("Kassenbeleg-V1"), QStringLiteral("Bestellung-V1"), QStringLiteral("Bestellung-V1")}));
     EXPECT_EQ(tse.Client, QStringLiteral("KASSE1"));
     // the minus line was never part of an order the TSE holds
-    EXPECT_EQ(tse.Daten, QStringList{QStringLiteral("-1;\"COLA\";3.50\r-1;\"BIER\";4.20")});
+    EXPECT_EQ(tse.Daten, QStringList({QStringLiteral("AVBelegabbruch^0.00_0.00_0.00_0.00_0.00^"), QStringLiteral("-1;\"COLA\";3.50\r-1;\"BIER\";4.20")}));
 
     // an empty table and a till without KassenSichV ask no TSE
     tse.Typen.clear();

@@ -9,6 +9,8 @@
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/tse_dienst.h"
 #include "tills/retail/bondruck.h"
+#include "tills/rules/barverkaufstorno.h"
+#include "tills/tsebeleg.h"
 #include "tills/tsetest.h"
 
 #include <QProcess>
@@ -257,6 +259,58 @@ TEST_P(BarverkaufTseTest, ATillKilledAfterTheTseFinishedLeavesNoReceipt) {
     EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 0);
     EXPECT_EQ(Zeilen(QStringLiteral("KassenbuchShop")), 0);
     EXPECT_EQ(nummer(), vorher);  // no number used
+}
+
+// What the cashier hands over after a storno and a credit note: each prints the start of its own TSE
+// transaction as its time (the storno's time here taken 8 s before it, as while its question stood open), the
+// storno without the cancelled sale's cash given and change, the credit note as "GUTSCHRIFT" paid out in cash.
+TEST_P(BarverkaufTseTest, StornoAndCreditNotePrintTheirTseStartAndWhatTheyAre) {
+    RV_REQUIRE_TOOL("pdftotext");
+    VorlagenKopieren();
+    NeuerBon();
+    Bonzeile(QStringLiteral("A"), 1, 10);
+    const TBelegSummen s = Split();
+    TBarverkaufBeleg verkauf = Beleg(TZahlknopf::Bargeld, s);
+    verkauf.Zahlgeld = 20;
+    verkauf.Wechselgeld = 10;
+    const TBarverkaufErgebnis v = SpeichereBarverkauf(verkauf, s, MitTse(), fiskal, std::nullopt, Db(), 1);
+    ASSERT_TRUE(v.Gespeichert);
+    TStornoLage lage;
+    lage.E = MitTse();
+    lage.Fiskal = fiskal;
+    const TBarverkaufNummer storno = SchreibeBarverkaufStorno({1, v.Beleg.Periode, v.Beleg.Nummer}, Now().addSecs(-8), lage, Db());
+    NeuerBon();
+    Bonzeile(QStringLiteral("A"), -1, 3.49);
+    const TBarverkaufErgebnis gutschrift = Speichern(TZahlknopf::Gutschrift, MitTse(), fiskal);
+    ASSERT_TRUE(gutschrift.Gespeichert);
+
+    TBonDruckOptionen o;
+    o.E = MitTse();
+    TReport rp;
+    const auto text = [&](const TBarverkaufNummer& b) {
+        TKassenDruck d;
+        d.Ziel = TKassenDruck::TZiel::Pdf;
+        d.PdfDatei = home->file(QStringLiteral("bon%1.pdf").arg(b.Nummer));
+        EXPECT_TRUE(PrintBarverkaufBon(rp, 1, b.Periode, b.Nummer, d, QStringLiteral("BON"), o, Db()));
+        return PdfText(d.PdfDatei);
+    };
+    const auto tseStart = [&](const TBarverkaufNummer& b) {
+        const QStringList qr = Gelesen(b).Qr;
+        return QDateTime::fromString(qr.value(6), Qt::ISODateWithMs).toLocalTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    };
+    const QString verkauft = text(v.Beleg);
+    EXPECT_TRUE(verkauft.contains(QLatin1String("Zahlgeld"))) << verkauft.toStdString();
+    for (const TBarverkaufNummer& b : {storno, gutschrift.Beleg}) {
+        SCOPED_TRACE(b.Nummer);
+        const QString t = text(b);
+        EXPECT_TRUE(t.contains(tseStart(b))) << tseStart(b).toStdString() << "\n" << t.toStdString();
+        EXPECT_FALSE(t.contains(QLatin1String("Zahlgeld"))) << t.toStdString();
+        EXPECT_FALSE(t.contains(QLatin1String("Wechselgeld")));
+    }
+    EXPECT_FALSE(text(storno).contains(Now().addSecs(-8).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))));
+    const QString g = text(gutschrift.Beleg);
+    EXPECT_TRUE(g.contains(QLatin1String("GUTSCHRIFT"))) << g.toStdString();
+    EXPECT_TRUE(OhneLeerraum(g).contains(OhneLeerraum(QStringLiteral("Gutschrift BAR")))) << g.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, BarverkaufTseTest, AllDialects(), DialectParamName);

@@ -3,6 +3,7 @@
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/rules/kartenterminal.h"
 #include "tills/fiscal/kassentse.h"
+#include "tills/fiscal/tse_journal.h"
 #include "tills/rules/zvtbruecke.h"
 #include "tills/rules/verkauf.h"
 #include "tills/rules/zahlungspruefung.h"
@@ -317,13 +318,18 @@ TEST_P(BarverkaufSpeichernTest, TheTseFinishIsTheLastStepInsideTheTransaction) {
     EXPECT_EQ(LetzteNummer(), vorher);
     EXPECT_TRUE(tse.InTransaktion);
 
+    // The next save first finishes what the failed one left open on the TSE, as an aborted receipt, and stores
+    // it as such; then its own transaction.
     tse.Fehlercode = 0;
     tse.Aufrufe.clear();
     const TBarverkaufErgebnis r = Speichern(TZahlknopf::Bargeld, e, f);
     ASSERT_TRUE(r.Gespeichert);
-    ASSERT_EQ(tse.Aufrufe.size(), 2);
-    EXPECT_EQ(tse.Aufrufe[0], QStringLiteral("start KASSE7 Bestellung-V1"));
-    EXPECT_EQ(tse.Aufrufe[1], QStringLiteral("finish KASSE7 41 Kassenbeleg-V1 Beleg^11.90_5.35_0.00_0.00_0.00^17.25:Bar"));
+    ASSERT_EQ(tse.Aufrufe.size(), 3);
+    EXPECT_EQ(tse.Aufrufe[0], QStringLiteral("finish KASSE7 41 Kassenbeleg-V1 AVBelegabbruch^0.00_0.00_0.00_0.00_0.00^"));
+    EXPECT_EQ(tse.Aufrufe[1], QStringLiteral("start KASSE7 Bestellung-V1"));
+    EXPECT_EQ(tse.Aufrufe[2], QStringLiteral("finish KASSE7 41 Kassenbeleg-V1 Beleg^11.90_5.35_0.00_0.00_0.00^17.25:Bar"));
+    EXPECT_EQ(Zeilen(QStringLiteral("TseBelegabbrueche")), 1);
+    EXPECT_EQ(OffeneTseNotizen(QStringLiteral("KASSE7"), Db()), 0);
     TQuery q(Db(), QStringLiteral("select distinct JWSSignatur, JWSString, KassenID, Umsatzzaehler from Barverkaeufe"));
     q.Open();
     const QString qr = q.AsString(QStringLiteral("JWSSignatur"));

@@ -49,12 +49,15 @@ TEST(Bondruck, TheTextsOfTheReceiptHeader) {
         {2, "  12345678901234", QStringLiteral("KREDITKARTE ID:  123456789012")},
         {3, "", QStringLiteral("SCHECK")},
         {4, "", QStringLiteral("RECHNUNG")},
-        {5, "", QStringLiteral("Gutschrift")},
+        {5, "", QStringLiteral("Gutschrift BAR")},
         {6, "", QStringLiteral("CHIP-ZAHLUNG")},
         {9, "", QString()},
     };
     for (const auto& f : faelle)
         EXPECT_EQ(ZahlungsartText(f.zahlungsart, QString::fromLatin1(f.zusatz), QStringLiteral("Gutschrift")), f.text) << f.zahlungsart;
+    // a credit note without a text of the till's still says what it is and how it is paid out
+    EXPECT_EQ(ZahlungsartText(5, QString(), QString()), QStringLiteral("Gutschrift BAR"));
+    EXPECT_EQ(ZahlungsartText(5, QString(), QStringLiteral(" Rückgabe ")), QStringLiteral("Rückgabe BAR"));
 }
 
 // The shipped layouts (and their originals) carry every element and band the till's handlers reach by name.
