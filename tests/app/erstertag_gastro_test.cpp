@@ -333,6 +333,14 @@ protected:
         NurMeldungen();
     }
 
+    // The employee form: the chef with full access and a restricted waiter, each with a PIN.
+    void ZweiKellner() {
+        Tfrm_angestellte form;
+        form.show();
+        Angestellter(form, 1, QStringLiteral("Maria Chef"), QStringLiteral("1357"), false);
+        Angestellter(form, 2, QStringLiteral("Lena Service"), QStringLiteral("2468"), true);
+    }
+
     // The floor plan's "Tische usw. anlegen": tables 1..3 of type "Tisch" in the first room.
     void Tische() {
         plan->pc_orte->setCurrentIndex(0);
@@ -495,12 +503,7 @@ protected:
         KopiereGastroVorlagen();
         Firmendaten();
         Bruttopreise();
-        {
-            Tfrm_angestellte form;
-            form.show();
-            Angestellter(form, 1, QStringLiteral("Maria Chef"), QStringLiteral("1357"), false);
-            Angestellter(form, 2, QStringLiteral("Lena Service"), QStringLiteral("2468"), true);
-        }
+        ZweiKellner();
         EXPECT_EQ(Zeilen(QStringLiteral("Angestellte")), 2);
         EXPECT_EQ(Zeilen(QStringLiteral("Angestellte"), QStringLiteral("ID_Ang = 2 and KassaEingeschraenkt = 1")), 1);
         EXPECT_EQ(Zeilen(QStringLiteral("Angestellte"), QStringLiteral("PIN = '1357' or PIN = '2468'")), 0) << "a PIN is stored hashed";
@@ -977,12 +980,7 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
 TEST_P(ErsterTagGastro, AWaitersKeyOpensTheFirstTableAsHimAfterEveryStart) {
     KopiereGastroVorlagen();
     Firmendaten();
-    {
-        Tfrm_angestellte form;
-        form.show();
-        Angestellter(form, 1, QStringLiteral("Maria Chef"), QStringLiteral("1357"), false);
-        Angestellter(form, 2, QStringLiteral("Lena Service"), QStringLiteral("2468"), true);
-    }
+    ZweiKellner();
     plan = new Tfrm_tischeverwaltung;
     plan->FormShow();
     NurMeldungen();

@@ -738,6 +738,20 @@ inline QStringList MeldungsTitelFehler(const std::function<void()>& fragen) {
     return fehler;
 }
 
+// The message boxes and questions `fragen` raises over `fenster` maximised on a small and on a laptop screen.
+inline QStringList MeldungsTitelFehlerUeber(QWidget* fenster, const std::function<void()>& fragen) {
+    QStringList fehler;
+    fenster->show();
+    for (const QSize bildschirm : {QSize(1024, kBildschirmHoehe), QSize(kBildschirmBreite, kBildschirmHoehe)}) {
+        fenster->resize(bildschirm);
+        QApplication::setActiveWindow(fenster);
+        QApplication::processEvents();
+        for (const QString& f : MeldungsTitelFehler(fragen))
+            fehler << QStringLiteral("%1x%2: %3").arg(bildschirm.width()).arg(bildschirm.height()).arg(f);
+    }
+    return fehler;
+}
+
 // Each dialog of `dialoge` as it first shows: its title whole in its title bar.
 inline QStringList DialogTitelFehler(const QList<QWidget*>& dialoge) {
     QStringList fehler;

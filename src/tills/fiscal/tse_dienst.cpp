@@ -212,6 +212,14 @@ QString TTseDienst::Abfragen() {
     return grund;
 }
 
+void TTseDienst::NachAntwort(bool erledigt) {
+    // A refusal may be the TSE gone or only this transaction (one already finished): the TSE is asked.
+    if (erledigt)
+        SetzeStatus(TTseStatus::Ok);
+    else if (m_gestartet)
+        TTseDienst::Abfragen();
+}
+
 void TTseDienst::SetzeStatus(TTseStatus status) {
     // a TSE whose start did not go through stays as its start left it
     if (!m_gestartet || m_zustand.Status == status)
@@ -227,7 +235,7 @@ TTransaktionStart TTseDienst::StartTransaction(const QString& clientId, const QB
     } catch (const std::exception& e) {
         Protokollieren(QStringLiteral("Fehler worm_transaction_start:") + ExceptionMessage(e));
     }
-    SetzeStatus(a.ResultCode == 0 && a.TransactionNumber >= 0 ? TTseStatus::Ok : TTseStatus::NichtOk);
+    NachAntwort(a.ResultCode == 0 && a.TransactionNumber >= 0);
     return a;
 }
 
@@ -239,7 +247,7 @@ TTransaktionEnde TTseDienst::FinishTransaction(const QString& clientId, qint64 t
     } catch (const std::exception& e) {
         Protokollieren(QStringLiteral("Fehler worm_transaction_finish:") + ExceptionMessage(e));
     }
-    SetzeStatus(a.ResultCode == 0 ? TTseStatus::Ok : TTseStatus::NichtOk);
+    NachAntwort(a.ResultCode == 0);
     return a;
 }
 

@@ -232,20 +232,14 @@ TEST_P(RestaurantFensterTest, TitlesFitTheirBarsAndCaptionsReadOnTheirPanels) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     ASSERT_TRUE(frm_barverkauf_g);
-    frm_barverkauf_g->show();
-    for (const QSize bildschirm : {QSize(1024, kBildschirmHoehe), QSize(kBildschirmBreite, kBildschirmHoehe)}) {
-        frm_barverkauf_g->resize(bildschirm);
-        QApplication::setActiveWindow(frm_barverkauf_g);
-        QApplication::processEvents();
-        // short texts under the program's title, the longest title of the till's questions
-        fehler << fenstergeometrie::MeldungsTitelFehler([] {
-            ShowMessage(QStringLiteral("Tisch ist noch aktiv!"));
-            AskYesNo(QStringLiteral("Positionen wirklich löschen?"));
-            QString nummer;
-            InputQuery(QStringLiteral("letzte RKSV-Nummer"), QStringLiteral("bitte Nummer eingeben"), nummer);
-            ShowNotice(QStringLiteral("gedruckt"));
-        });
-    }
+    // short texts under the program's title, the longest title of the till's questions
+    fehler << fenstergeometrie::MeldungsTitelFehlerUeber(frm_barverkauf_g, [] {
+        ShowMessage(QStringLiteral("Tisch ist noch aktiv!"));
+        AskYesNo(QStringLiteral("Positionen wirklich löschen?"));
+        QString nummer;
+        InputQuery(QStringLiteral("letzte RKSV-Nummer"), QStringLiteral("bitte Nummer eingeben"), nummer);
+        ShowNotice(QStringLiteral("gedruckt"));
+    });
     frm_barverkauf_g->hide();
     EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
 }

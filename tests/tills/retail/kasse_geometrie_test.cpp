@@ -117,18 +117,13 @@ TEST_P(KasseGeometrieTest, TitlesFitTheirBarsAndCaptionsReadOnTheirPanels) {
         d->hide();
     }
     qDeleteAll(dialoge);
-    for (const QSize bildschirm : {QSize(1024, kBildschirmHoehe), QSize(kBildschirmBreite, kBildschirmHoehe)}) {
-        kasse->resize(bildschirm);
-        QApplication::setActiveWindow(kasse);
-        QApplication::processEvents();
-        fehler << fenstergeometrie::MeldungsTitelFehler([] {
-            ShowMessage(QStringLiteral("Artikel nicht gefunden!"));
-            AskYesNo(QStringLiteral("Startbeleg erstellen?"));
-            QString text;
-            InputQuery(QStringLiteral("Anfangsbestand"), QStringLiteral("Betrag"), text);
-            ShowNotice(QStringLiteral("gedruckt"));
-        });
-    }
+    fehler << fenstergeometrie::MeldungsTitelFehlerUeber(kasse, [] {
+        ShowMessage(QStringLiteral("Artikel nicht gefunden!"));
+        AskYesNo(QStringLiteral("Startbeleg erstellen?"));
+        QString text;
+        InputQuery(QStringLiteral("Anfangsbestand"), QStringLiteral("Betrag"), text);
+        ShowNotice(QStringLiteral("gedruckt"));
+    });
     EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
 }
 
