@@ -4,7 +4,9 @@
 // caption) lies inside the window and inside each panel that holds it, overlaps no other control, and shows
 // its caption in full; where asked, its commands (save, print, close, ...) are in view without scrolling. Widgets only; the tills', the floor plan's and other touch windows' geometry tests use it.
 
+#include "core/prompts.h"
 #include "core/ui/controls.h"
+#include "core/ui/titelleiste.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -45,6 +48,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <cmath>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 
@@ -697,6 +701,144 @@ inline QStringList WortBrueche(QWidget* fenster) {
             if (const QString f = WortGebrochen(w); !f.isEmpty())
                 fehler << seite + QStringLiteral(": ") + f;
     });
+    return fehler;
+}
+
+// ---- Text against its panel, and titles in their title bar
+
+// The relative luminance of a colour as WCAG 2 defines it (0 black .. 1 white).
+inline double Leuchtdichte(const QColor& farbe) {
+    const auto kanal = [](double wert) {
+        wert /= 255.0;
+        return wert <= 0.04045 ? wert / 12.92 : std::pow((wert + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * kanal(farbe.red()) + 0.7152 * kanal(farbe.green()) + 0.0722 * kanal(farbe.blue());
+}
+
+// The WCAG contrast ratio of two colours, 1 (the same) to 21 (black on white).
+inline double Kontrastverhaeltnis(const QColor& a, const QColor& b) {
+    const double la = Leuchtdichte(a), lb = Leuchtdichte(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The floor of the walk: 3 to 1, what WCAG 2 asks of large text and of the parts of controls. Below it a caption
+// reads as dark on dark (or light on light) on a till's coloured panels; the normal text's 4.5 to 1 would fail
+// the red and green state captions the tills draw in bold.
+inline constexpr double kKontrastMindestens = 3.0;
+
+// The colour the text of `w` stands on: the background of the nearest widget from `w` up that paints one (its
+// own fill, a style sheet's background, or the window's).
+inline QColor Untergrund(const QWidget* w) {
+    for (const QWidget* p = w; p; p = p->parentWidget()) {
+        const bool malt = p->autoFillBackground() || p->isWindow() || p->styleSheet().contains(QStringLiteral("background"));
+        if (malt)
+            return p->palette().color(QPalette::Active, p->backgroundRole());
+    }
+    return w->palette().color(QPalette::Active, QPalette::Window);
+}
+
+// A caption (label, check box, radio button) whose text is too close in brightness to the panel it stands on.
+// Disabled captions are dimmed on purpose and not counted.
+inline QString KontrastZuGering(const QWidget* w) {
+    QString text;
+    if (const auto* l = qobject_cast<const QLabel*>(w))
+        text = l->text();
+    else if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)))
+        text = b->text();
+    if (text.trimmed().isEmpty() || !w->isEnabled())
+        return QString();
+    const QColor schrift = w->palette().color(QPalette::Active, w->foregroundRole());
+    const QColor grund = Untergrund(w);
+    const double verhaeltnis = Kontrastverhaeltnis(schrift, grund);
+    if (verhaeltnis >= kKontrastMindestens)
+        return QString();
+    QString kurz = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (kurz.size() > 40)
+        kurz = kurz.left(40) + QStringLiteral("...");
+    return QStringLiteral("%1 \"%2\": text %3 on %4, contrast %5:1, below %6:1")
+        .arg(Name(w), kurz, schrift.name(), grund.name())
+        .arg(verhaeltnis, 0, 'f', 2)
+        .arg(kKontrastMindestens, 0, 'f', 1);
+}
+
+// Every caption of every page of the window as it shows now that reads too faintly on its panel.
+inline QStringList KontrastFehler(QWidget* fenster) {
+    QStringList fehler;
+    JedeSeite(fenster, [&](const QString& seite) {
+        for (const QWidget* w : SichtbareSteuerelemente(fenster))
+            if (const QString f = KontrastZuGering(w); !f.isEmpty() && !fehler.contains(seite + QStringLiteral(": ") + f))
+                fehler << seite + QStringLiteral(": ") + f;
+    });
+    return fehler;
+}
+
+// A window whose title its title bar cannot show whole: the bar is as wide as the window, less the room of the
+// window's icon and its three buttons (TitelleistenBreite measures the title in the bar's bold font with that
+// room). Under a bare X server there is no bar to look at; the width is what decides on a desktop.
+inline QString TitelAbgeschnitten(const QWidget* fenster) {
+    const QString titel = fenster->windowTitle();
+    const int braucht = TitelleistenBreite(titel);
+    if (titel.isEmpty() || fenster->width() >= braucht)
+        return QString();
+    return QStringLiteral("%1 \"%2\": its title bar needs %3 px, the window is %4 wide").arg(Name(fenster), titel).arg(braucht).arg(fenster->width());
+}
+
+// The message boxes and input queries `fragen` raises, as the program's own prompts show them (not the test's
+// scripted answers): each title whole in its title bar. Each box is closed once it was measured.
+inline QStringList MeldungsTitelFehler(const std::function<void()>& fragen) {
+    QStringList fehler;
+    QTimer wache;
+    wache.setInterval(0);
+    QObject::connect(&wache, &QTimer::timeout, [&fehler] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !box->isVisible())
+            return;
+        if (const QString f = TitelAbgeschnitten(box); !f.isEmpty())
+            fehler << f;
+        if (auto* d = qobject_cast<QDialog*>(box))
+            d->reject();
+        else
+            box->close();
+    });
+    PromptService* vorher = SetPromptService(nullptr);
+    wache.start();
+    fragen();
+    wache.stop();
+    SetPromptService(vorher);
+    // a notice does not wait: it is still open beside the window
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QLatin1String("msg_hinweis")) {
+            if (const QString f = TitelAbgeschnitten(w); !f.isEmpty())
+                fehler << f;
+            w->close();
+        }
+    return fehler;
+}
+
+// The message boxes and questions `fragen` raises over `fenster` maximised on a small and on a laptop screen.
+inline QStringList MeldungsTitelFehlerUeber(QWidget* fenster, const std::function<void()>& fragen) {
+    QStringList fehler;
+    fenster->show();
+    for (const QSize bildschirm : {QSize(1024, kBildschirmHoehe), QSize(kBildschirmBreite, kBildschirmHoehe)}) {
+        fenster->resize(bildschirm);
+        QApplication::setActiveWindow(fenster);
+        QApplication::processEvents();
+        for (const QString& f : MeldungsTitelFehler(fragen))
+            fehler << QStringLiteral("%1x%2: %3").arg(bildschirm.width()).arg(bildschirm.height()).arg(f);
+    }
+    return fehler;
+}
+
+// Each dialog of `dialoge` as it first shows: its title whole in its title bar.
+inline QStringList DialogTitelFehler(const QList<QWidget*>& dialoge) {
+    QStringList fehler;
+    for (QWidget* d : dialoge) {
+        d->show();
+        QApplication::processEvents();
+        if (const QString f = TitelAbgeschnitten(d); !f.isEmpty())
+            fehler << f;
+        d->hide();
+    }
     return fehler;
 }
 

@@ -224,8 +224,8 @@ void Tfrm_artikeltransfer::BaueSymbol(int n, int ort, int x, int y, int typNr, i
             art.RappenRundung = GastroRappenRundung();
             art.Bruttopreise = Session().CurrentPreisart == 1;
             const TTischKachelStand s = ReadTischKachelStand(n, art, Session().CurrentWaehrungskuerzel);
-            k->lbl_info2->setText(s.Text);
-            SetzeFarbe(k, AusTColor(s.Farbe));
+            k->ZeigeBetrag(s.Text);
+            k->Einfaerben(AusTColor(s.Farbe));
         } catch (const std::exception&) {
             // the tile keeps its first look
         }

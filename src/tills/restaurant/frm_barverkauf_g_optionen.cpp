@@ -516,6 +516,8 @@ bool Tfrm_barverkauf_g::Servicetaste(int key, Qt::KeyboardModifiers modifiers, b
         sichtbarUmschalten(m_rksv->btn_rksvfuellen);
         if (QWidget* w = Kontrolle("gb_epson"))
             w->show();
+        // the key also switched the waiter choice: the owner reads what that means and how to go on
+        ShowMessage(AngestelltenwahlHinweis());
         break;
     }
     case 2: aktivUmschalten(m_einstellungen2->sw_kassenbuchg); break;
@@ -537,7 +539,7 @@ bool Tfrm_barverkauf_g::Servicetaste(int key, Qt::KeyboardModifiers modifiers, b
 // ---- Function barcode
 
 bool Tfrm_barverkauf_g::IstFunktionsbarcode() const {
-    return m_einstellungen3->cb_funktionsbarcode->isChecked() && m_eingabe->ed_barcode->text().trimmed() == kFunktionsbarcodeBar;
+    return m_eingabe->ed_barcode->text().trimmed() == kFunktionsbarcodeBar;
 }
 
 void Tfrm_barverkauf_g::FunktionsbarcodeAbrechnen() {

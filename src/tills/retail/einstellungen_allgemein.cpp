@@ -211,8 +211,9 @@ TEinstellungen3::TEinstellungen3(Tfrm_barverkauf& kasse, QWidget* parent) : QWid
 
 void TEinstellungen3::cb_schnellanmeldungClick() { m_kasse.ts_barverkauf->pnl_angestellte->setVisible(cb_schnellanmeldung->isChecked()); }
 
-void FuelleAngestelltenwahl(const QList<QComboBox*>& wahlen, TDataSet& liste) {
-    for (QComboBox* wahl : wahlen) {
+void FuelleAngestelltenwahl(const QList<QComboBox*>& wahlen, TDataSet& liste, const QStringList& nummern) {
+    for (int n = 0; n < wahlen.size(); ++n) {
+        QComboBox* wahl = wahlen.at(n);
         const QString name = wahl->currentText();
         const QSignalBlocker still(wahl);
         wahl->clear();
@@ -221,6 +222,9 @@ void FuelleAngestelltenwahl(const QList<QComboBox*>& wahlen, TDataSet& liste) {
             wahl->addItem(liste.AsString(QStringLiteral("Name")), liste.AsInteger(QStringLiteral("ID_Ang")));
         }
         wahl->setCurrentIndex(-1);
-        wahl->setCurrentText(name);
+        if (const int keiner = wahl->findData(-1); keiner >= 0 && nummern.value(n).trimmed() == QLatin1String("-1"))
+            wahl->setCurrentIndex(keiner);
+        else
+            wahl->setCurrentText(name);
     }
 }

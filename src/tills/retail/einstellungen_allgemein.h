@@ -14,8 +14,9 @@ class TRadioGroup;
 class Tfrm_barverkauf;
 
 // Offers the rows (ID_Ang, Name) of an open employee list in each of the tills' employee choices; the names
-// shown stay.
-void FuelleAngestelltenwahl(const QList<QComboBox*>& wahlen, TDataSet& liste);
+// shown stay. A choice whose stored employee number (`nummern`, by position) is "-1" shows the list's own entry
+// for no employee, so the page names that case with the list's one term.
+void FuelleAngestelltenwahl(const QList<QComboBox*>& wahlen, TDataSet& liste, const QStringList& nummern);
 
 // "Einstellungen 1": till number, customer entry, sizes, take-away, stock location, banknotes, barcodes.
 class TEinstellungen1 : public QWidget {
