@@ -486,9 +486,7 @@ bool Tfrm_barverkauf_g::Servicetaste(int key, Qt::KeyboardModifiers modifiers, b
             for (QWidget* w : std::initializer_list<QWidget*>{m_kassensichv->sw_kassensichv, m_kassensichv->pnl_tseeinstellungen,
                                                              m_rksv->sw_rksv2017, m_zahlungsterminal->sw_terminal_zvt})
                 w->setEnabled(true);
-            for (QWidget* w : std::initializer_list<QWidget*>{m_kassensichv->cb_zeitaktualisieren, m_kassensichv->ed_zeitaktualisieren,
-                                                             m_kassensichv->cb_fehlfunktionaufrechnung})
-                w->setVisible(true);
+            m_kassensichv->DienstzeilenZeigen();
         }
         // The PIN's window took the key's release: the key-up part follows at once, or it would never come.
         if (m_freigabeLosgelassen)
