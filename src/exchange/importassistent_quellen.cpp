@@ -3,7 +3,9 @@
 #include "core/exceptions.h"
 #include "core/rules/datenaustausch.h"
 #include "core/rules/tabellenexport.h"
+#include "exchange/importassistent_datenbanken.h"
 #include "exchange/importassistent_html.h"
+#include "exchange/importassistent_word.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -762,6 +764,10 @@ TImportQuellformat ImportQuellformatVonDatei(const QString& datei) {
         return TImportQuellformat::Xlsx;
     if (endung == QLatin1String("htm") || endung == QLatin1String("html"))
         return TImportQuellformat::Html;
+    if (endung == QLatin1String("mdb") || endung == QLatin1String("accdb"))
+        return TImportQuellformat::Access;
+    if (endung == QLatin1String("doc") || endung == QLatin1String("docx"))
+        return TImportQuellformat::Word;
     return TImportQuellformat::Csv;
 }
 
@@ -772,15 +778,25 @@ void LiesImportquelle(const QByteArray& bytes, TImportQuellformat format, const 
         LiesXml(bytes, spalten, zeile);
         return;
     }
+    if (format == TImportQuellformat::Access) {
+        LiesAccessImport(TAccessQuelle{QString(), bytes}, optionen.TabellenName, spalten, zeile);
+        return;
+    }
     TZeilensammler sammler(optionen.Titelzeile, spalten, zeile);
     switch (format) {
     case TImportQuellformat::Csv: LiesCsv(bytes, optionen, sammler); break;
     case TImportQuellformat::Xls: LiesXls(bytes, sammler); break;
     case TImportQuellformat::Xlsx: LiesXlsx(bytes, sammler); break;
     case TImportQuellformat::Html: LiesHtml(HtmlDateiText(bytes), optionen, sammler); break;
-    case TImportQuellformat::Xml: break;
+    case TImportQuellformat::Word:
+        LiesWordTabelle(bytes, optionen.Tabelle, [&](int nummer, const QVariantList& zellen) { sammler.Zeile(nummer, zellen); });
+        break;
+    case TImportQuellformat::Xml:
+    case TImportQuellformat::Access: break;
     case TImportQuellformat::Zwischenablage:
         throw EDatencheck(QStringLiteral("Die Zwischenablage wird nicht aus einer Datei gelesen."));
+    case TImportQuellformat::Odbc:
+        throw EDatencheck(QStringLiteral("Eine ODBC-Datenquelle wird nicht aus einer Datei gelesen."));
     }
     sammler.Ende();
 }
