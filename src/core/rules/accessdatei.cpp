@@ -293,7 +293,7 @@ private:
     }
     QString LiesText() {
         const quint32 n = Lies<quint32>();
-        if (n > quint32(m_g.MaxDaten))
+        if (qint64(n) > m_g.MaxDaten)
             throw EDatencheck(AccessNichtLesbarText());
         if (m_d.size() - m_pos < qsizetype(n))
             throw TUnvollstaendig{};
