@@ -531,3 +531,10 @@ TEST_P(ImportDatenbankquellen, TheFormListsTheTablesOfAnAccessFileAndImportsTheO
 INSTANTIATE_TEST_SUITE_P(Dialekte, ImportDatenbankquellen, AllDialects(), DialectParamName);
 
 }  // namespace
+
+#include "ziele/korpus_test.h"
+
+TEST(FuzzKorpus, AccessFilesAndWordDocumentsAreReadOrRefusedWithTheirMessage) {
+    SpieleKorpusAb(kFuzzImportAccess);
+    SpieleKorpusAb(kFuzzImportWord);
+}
