@@ -41,7 +41,7 @@ constexpr const char* kMuster =
     "^(Die Datei ist keine lesbare Access-Datenbank|Das Verzeichnis der Tabellen der Access-Datenbank|Die Tabelle „.*“ der Access-Datenbank|"
     "Die Access-Datenbank|Tabelle „.*“, Zeile \\d+, Feld \\d+|Die Tabelle hat \\d+ Spalten|Zeile \\d+, Feld \\d+|"
     "Die Datei ist kein (lesbares )?Word-Dokument|Das Word-Dokument|Die Importdatei ist zu groß|Die Tabellen der HTML-Seite stehen zu tief|"
-    "Die Zeichenkodierung „.*“ der HTML-Datei)";
+    "Die Zeichenkodierung „.*“ der HTML-Datei|Bitte eine Tabelle der Access-Datenbank wählen)";
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "core/exceptions.h"
 #include "core/rules/datenaustausch.h"
+#include "core/rules/kindprozess.h"
 #include "core/rules/tabellenexport.h"
 #include "exchange/importassistent_datenbanken.h"
 #include "exchange/importassistent_html.h"
@@ -280,19 +281,7 @@ enum TXlsSatz : char { xsZeile = 'R', xsGanz = 'I', xsZahl = 'D', xsText = 'T', 
 enum TXlsFehler : quint8 { xfOeffnen, xfBlatt, xfKennwort, xfDimension, xfZelle };
 constexpr int kXlsSekunden = 30;
 
-void XlsSchreiben(int fd, const QByteArray& b) {
-    const char* p = b.constData();
-    qsizetype rest = b.size();
-    while (rest > 0) {
-        const ssize_t n = ::write(fd, p, size_t(rest));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ::_exit(3);
-        p += n;
-        rest -= n;
-    }
-}
+void XlsSchreiben(int fd, const QByteArray& b) { KindSchreiben(fd, b); }
 
 template <typename T>
 void XlsWert(QByteArray& b, T wert) {

@@ -25,6 +25,7 @@
 #include <QUuid>
 #include <QSqlRecord>
 #include <cmath>
+#include <memory>
 
 // ---- Source ----
 
@@ -80,7 +81,8 @@ void KopiereAccessDatei(const QString& datei, const QString& kopie) {
             tabellen << t.Tabelle;
         QString tabelle;
         QList<int> spalten;  // per column of the file: its place among the kept columns, -1 when not kept
-        QString einfuegen;
+        // One statement per table, prepared once for all its rows.
+        std::unique_ptr<TQuery> einfuegen;
         int gehalten = 0;
         TTransaktion transaktion(db);
         LiesAccessTabellen(
@@ -110,20 +112,21 @@ void KopiereAccessDatei(const QString& datei, const QString& kopie) {
                     parameter << QStringLiteral(":p%1").arg(i);
                 TQuery(db, QStringLiteral("create table ") + tabelle + QStringLiteral(" (") + namen.join(QStringLiteral(", ")) + QLatin1Char(')'))
                     .ExecSQL();
-                einfuegen = QStringLiteral("insert into ") + tabelle + QStringLiteral(" (") + namen.join(QStringLiteral(", ")) +
-                            QStringLiteral(") values (") + parameter.join(QStringLiteral(", ")) + QLatin1Char(')');
+                einfuegen = std::make_unique<TQuery>(db, QStringLiteral("insert into ") + tabelle + QStringLiteral(" (") +
+                                                             namen.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
+                                                             parameter.join(QStringLiteral(", ")) + QLatin1Char(')'));
             },
             [&](const QString&, int, const QVariantList& werte) {
-                TQuery q(db, einfuegen);
                 QVariantList zeile(qMax(gehalten, 1));
                 for (int i = 0; i < werte.size() && i < spalten.size(); ++i)
                     if (spalten.at(i) >= 0)
                         zeile[spalten.at(i)] = KopieWert(werte.at(i));
                 for (int i = 0; i < zeile.size(); ++i)
-                    q.Param(QStringLiteral("p%1").arg(i), zeile.at(i));
-                q.ExecSQL();
+                    einfuegen->Param(QStringLiteral("p%1").arg(i), zeile.at(i));
+                einfuegen->ExecSQL();
             },
             UpgradeGrenzen(), true);
+        einfuegen.reset();
         transaktion.Commit();
         db.close();
     }

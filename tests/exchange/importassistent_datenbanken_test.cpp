@@ -2,6 +2,7 @@
 // data sources, read against their real counterparts (MDB Tools' programs, files Microsoft Access wrote,
 // documents LibreOffice wrote, Debian's SQLite and PostgreSQL ODBC drivers).
 #include "exchange/importassistent.h"
+#include "exchange/importassistent_hilfen.h"
 #include "exchange/importassistent_datenbanken.h"
 #include "exchange/importassistent_word.h"
 
@@ -27,9 +28,6 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 
-// Texts in a failure message as the text they are.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 QByteArray Datei(const QString& pfad) {
@@ -40,24 +38,7 @@ QByteArray Datei(const QString& pfad) {
 QByteArray Fixture(const char* name) { return Datei(QStringLiteral(RV_IMPORTASSISTENT_DIR "/") + QLatin1String(name)); }
 QString AccessDaten(const char* name) { return QStringLiteral(RV_SOURCE_DIR "/tests/data/access/") + QLatin1String(name); }
 
-QString Refusal(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EDatencheck& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<accepted>");
-}
-
-struct TGelesen {
-    QStringList Spalten;
-    QList<TImportQuellzeile> Zeilen;
-};
-TGelesen Lies(const QByteArray& bytes, TImportQuellformat format, const TImportQuellOptionen& o = {}) {
-    TGelesen g;
-    LiesImportquelle(bytes, format, o, [&](const QStringList& s) { g.Spalten = s; }, [&](const TImportQuellzeile& z) { g.Zeilen << z; });
-    return g;
-}
+using namespace importhilfen;
 
 // The rows of artikel.csv and word.html, as an Access database keeps them: a currency, a double, a long and
 // a date column; and the customers of word.html with a Yes/No column.
@@ -74,24 +55,6 @@ QByteArray AccessFixture(TJetVersion version = TJetVersion::Jet4) {
                        {{"Bäckerei Größl", "Hauptstraße 5", "8010", "Graz", 2.5, true},
                         {"Café Süß & Co", "Am Ölberg 1", "1010", "Wien", 0.0, false}}};
     return SchreibeJetDatei({artikel, kunden}, version);
-}
-
-QList<TImportZuordnung> NachNamen(const QStringList& spalten, const QStringList& nur = {}) {
-    QList<TImportZuordnung> z;
-    for (int i = 0; i < spalten.size(); ++i)
-        if (nur.isEmpty() || nur.contains(spalten.at(i)))
-            z.append({spalten.at(i), i});
-    return z;
-}
-
-QHash<QString, TImportZieltyp> Artikeltypen() {
-    return {{QStringLiteral("Artikel"), ImportZieltypAusAccess(QStringLiteral("Text(15)"))},
-            {QStringLiteral("Name_AR"), ImportZieltypAusAccess(QStringLiteral("Text(50)"))},
-            {QStringLiteral("Preis1"), ImportZieltypAusAccess(QStringLiteral("Double"))},
-            {QStringLiteral("Lagerbestand"), ImportZieltypAusAccess(QStringLiteral("Double"))},
-            {QStringLiteral("HilfString1"), ImportZieltypAusAccess(QStringLiteral("Text(100)"))},
-            {QStringLiteral("HilfDouble1"), ImportZieltypAusAccess(QStringLiteral("Double"))},
-            {QStringLiteral("Anlagedatum"), ImportZieltypAusAccess(QStringLiteral("Date/Time"))}};
 }
 
 QString Programm(const QString& name, const QStringList& argumente) {

@@ -70,7 +70,8 @@ public:
         QList<MdbCatalogEntry*> eintraege;
         for (unsigned int i = 0; i < mdb->num_catalog; ++i) {
             auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-            if (e && mdb_is_user_table(e)) {
+            // A table without a name (only a damaged catalog has one) cannot be chosen.
+            if (e && mdb_is_user_table(e) && !QByteArray(e->object_name).trimmed().isEmpty()) {
                 if (eintraege.size() >= m_g.MaxTabellen)
                     Fehler(afZuVieleTabellen, QByteArray::number(m_g.MaxTabellen));
                 eintraege << e;
