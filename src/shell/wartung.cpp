@@ -531,9 +531,12 @@ void SqlAbfrageOeffnen(TDataSet& ds, const QString& sql, const QSqlDatabase& db)
     const qsizetype ende = EineAnweisung(sql, DialectOf(db));
     if (ende < 0)
         throw ETestException(kNurEineAnweisung);
-    if (const auto verbot = KonsolenVerbot(sql.left(ende), DialectOf(db))) {
-        Protokolliere(QStringLiteral("SQL Abfrage verweigert (%1): ").arg(*verbot), sql);
-        throw ETestException(kKonsoleNurDaten.arg(*verbot));
+    // PostgreSQL: the functions the text may call come from the server's catalogue
+    const std::optional<QSet<QString>> funktionen =
+        DialectOf(db) == TSqlDialect::PostgreSQL ? std::optional<QSet<QString>>(KonsolenFunktionen(db)) : std::nullopt;
+    if (const auto verbot = KonsolenVerbot(sql.left(ende), DialectOf(db), funktionen ? &*funktionen : nullptr)) {
+        Protokolliere(QStringLiteral("SQL Abfrage verweigert (%1): ").arg(verbot->Name), sql);
+        throw ETestException(verbot->Meldung);
     }
     Protokolliere(QStringLiteral("SQL Abfrage: "), sql);
     const QString anweisung = sql.left(ende);

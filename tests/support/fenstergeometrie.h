@@ -16,6 +16,10 @@
 #include <QDir>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -389,6 +393,71 @@ inline QStringList RasterFehler(const QTableView* t) {
     return fehler;
 }
 
+// A caption that stands without its field: the label of a form row whose field is hidden or absent (every
+// widget of a field's layout hidden), or a label whose buddy is hidden. A caption spanning its row names no
+// field and is not counted.
+inline QStringList FeldloseBeschriftungen(QWidget* fenster) {
+    QStringList fehler;
+    QList<const QLabel*> genannt;
+    auto sichtbarIn = [](QLayoutItem* item) {
+        if (!item)
+            return false;
+        if (QWidget* w = item->widget())
+            return w->isVisible();
+        std::function<bool(QLayout*)> irgendeins = [&](QLayout* l) {
+            for (int i = 0; l && i < l->count(); ++i) {
+                QLayoutItem* k = l->itemAt(i);
+                if ((k->widget() && k->widget()->isVisible()) || (k->layout() && irgendeins(k->layout())))
+                    return true;
+            }
+            return false;
+        };
+        return irgendeins(item->layout());
+    };
+    for (QFormLayout* form : fenster->findChildren<QFormLayout*>()) {
+        for (int zeile = 0; zeile < form->rowCount(); ++zeile) {
+            QLayoutItem* beschriftung = form->itemAt(zeile, QFormLayout::LabelRole);
+            auto* l = beschriftung ? qobject_cast<QLabel*>(beschriftung->widget()) : nullptr;
+            if (!l || !l->isVisible() || l->text().trimmed().isEmpty())
+                continue;
+            if (!sichtbarIn(form->itemAt(zeile, QFormLayout::FieldRole))) {
+                fehler << QStringLiteral("the caption %1 \"%2\" stands without its field").arg(Name(l), OhneKuerzel(l->text()));
+                genannt << l;
+            }
+        }
+    }
+    for (QLabel* l : fenster->findChildren<QLabel*>())
+        if (l->isVisible() && l->buddy() && !l->buddy()->isVisible() && !l->text().trimmed().isEmpty() && !genannt.contains(l))
+            fehler << QStringLiteral("the caption %1 \"%2\" stands without its field %3").arg(Name(l), OhneKuerzel(l->text()), Name(l->buddy()));
+    return fehler;
+}
+
+// A chart's texts as the chart draws them (title, axis labels, legend): none cut to "..." and none over
+// another. Charts are found by their class, so a walk needs no chart library of its own.
+inline QStringList ChartTexteFehler(const QWidget* w) {
+    QStringList fehler;
+    const auto* v = qobject_cast<const QGraphicsView*>(w);
+    if (!v || !w->inherits("QChartView") || !v->scene())
+        return fehler;
+    QList<const QGraphicsTextItem*> texte;
+    for (const QGraphicsItem* i : v->scene()->items())
+        if (const auto* t = dynamic_cast<const QGraphicsTextItem*>(i); t && t->isVisible() && !t->toPlainText().trimmed().isEmpty())
+            texte << t;
+    auto flaeche = [](const QGraphicsTextItem* t) {
+        const qreal rand = t->document()->documentMargin();
+        return t->mapToScene(t->boundingRect().adjusted(rand, rand, -rand, -rand)).boundingRect();
+    };
+    for (int i = 0; i < texte.size(); ++i) {
+        const QString text = texte[i]->toPlainText();
+        if (text.contains(QStringLiteral("...")) || text.contains(QChar(0x2026)))
+            fehler << QStringLiteral("%1: the chart's text \"%2\" is cut").arg(Name(w), text);
+        for (int j = i + 1; j < texte.size(); ++j)
+            if (flaeche(texte[i]).intersects(flaeche(texte[j])))
+                fehler << QStringLiteral("%1: the chart's texts \"%2\" and \"%3\" overlap").arg(Name(w), text, texte[j]->toPlainText());
+    }
+    return fehler;
+}
+
 struct TPruefung {
     bool Ueberlappung = true;
     bool Beschriftung = true;
@@ -400,6 +469,10 @@ struct TPruefung {
     std::function<bool(const QWidget*)> Frei;
     // the window's commands (BefehleAusserSicht) are in view without scrolling
     bool Befehle = false;
+    // no caption without its field (FeldloseBeschriftungen)
+    bool Feldbeschriftungen = true;
+    // the charts' texts whole and apart (ChartTexteFehler)
+    bool Charts = true;
     // object names of further buttons that count as commands (a page's main buttons)
     QStringList WeitereBefehle;
 };
@@ -459,7 +532,11 @@ inline QStringList Fehler(QWidget* fenster, const TPruefung& p = {}) {
                 fehler << a;
         if (const auto* t = qobject_cast<const QTableView*>(w); t && p.Raster)
             fehler << RasterFehler(t);
+        if (p.Charts)
+            fehler << ChartTexteFehler(w);
     }
+    if (p.Feldbeschriftungen)
+        fehler << FeldloseBeschriftungen(fenster);
     if (p.Befehle)
         fehler << BefehleAusserSicht(fenster, p.WeitereBefehle);
     if (p.Ueberlappung)

@@ -753,8 +753,10 @@ ADDED_TABLES = [
 # (`KassenbuchBis`), so the cash movements of a closing are the rows between the previous closing's moment and
 # its own, as its cash block counted them. Cash books: a deposit, withdrawal or counting difference the TSE
 # recorded keeps the transaction's QR text (`JWSString`, as a receipt does), for the DSFinV-K export.
+# A retail receipt line keeps the keyed line's markers (`Info`), so a weighed line ("PW") is priced at cents on
+# a reprint, a storno and in the archive as it was shown, stored and charged.
 ADDED_COLUMNS = {
-    'Barverkaeufe': [('KassenbuchBis', 'Date/Time', None)],
+    'Barverkaeufe': [('KassenbuchBis', 'Date/Time', None), ('Info', 'Text(50)', "''")],
     'BarverkaeufeGastro': [('KassenbuchBis', 'Date/Time', None)],
     'KassenbuchShop': [('JWSString', 'Memo', None)],
     'KassenbuchGastro': [('JWSString', 'Memo', None)],

@@ -284,7 +284,7 @@ void Tfrm_artikeltransfer::Panel3Click(QWidget* symbol) {
         // rolled back and logged; the grid shows the lines as they stand now, so the waiter can tick again
         if (frm_barverkauf_g && dm_barverkaeufe_g)
             dm_barverkaeufe_g->Aktualisieren();
-        ShowMessage(TransferFehlerMeldung(ExceptionMessage(x)));
+        ShowMessage(TransferFehlerMeldung(x));
         return;
     }
     if (!e.Verschoben) {
@@ -303,7 +303,7 @@ void Tfrm_artikeltransfer::Panel3Click(QWidget* symbol) {
         else
             UpdateAbrechnungsmenge(ziel);
     } catch (const std::exception& x) {
-        ShowMessage(TransferFehlerMeldung(ExceptionMessage(x)));
+        ShowMessage(TransferFehlerMeldung(x));
         ProtokolliereFehler(ExceptionMessage(x));
         return;
     }

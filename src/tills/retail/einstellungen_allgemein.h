@@ -38,8 +38,7 @@ public:
     QCheckBox* cb_ausserhausmerken = nullptr;
     QCheckBox* sw_ausserhaus_merken = nullptr;
     QLabel* lbl_lo = nullptr;
-    QComboBox* cb_lagerort = nullptr;      // the stock location by name
-    QPushButton* btn_lagerort = nullptr;   // opens the list of stock locations
+    QComboBox* cb_lagerort = nullptr;      // the stock location by name; its arrow reads the list of stock locations
     QLineEdit* ed_lagerort = nullptr;      // its number, "-17" = none, not editable
     QCheckBox* cb_statistik = nullptr;
     QCheckBox* cb_anfangsbestandaussollbestanduebertragen = nullptr;

@@ -226,7 +226,7 @@ std::optional<QString> TKassenStartAblauf::Schritt13_Sichtbarkeiten() {
     m_k.Einstellungen1().cb_ausserhausverkaufClick();
     const bool lagerorte = Session().LagerorteAktiv;
     TEinstellungen1& e1 = m_k.Einstellungen1();
-    for (QWidget* w : std::initializer_list<QWidget*>{e1.lbl_lo, e1.cb_lagerort, e1.btn_lagerort, e1.ed_lagerort})
+    for (QWidget* w : std::initializer_list<QWidget*>{e1.lbl_lo, e1.cb_lagerort, e1.ed_lagerort})
         w->setVisible(lagerorte);
     m_k.Knoepfe().btn_artikel->setVisible(Session().UserRights[brBV_Erfassung]);
     return std::nullopt;

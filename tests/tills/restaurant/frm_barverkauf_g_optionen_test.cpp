@@ -298,6 +298,7 @@ TEST_P(GastroOptionenTest, TheDevicePagesAndTheGridShowTheirCaptions) {
         {"gb_kassenladesignal", QStringLiteral("Signal um Kassenlade zu öffnen.Dieses nur verwenden wenn kein BON-Drucker verwendet wird!")},
         {"cb_kassenladeoeffnen", QStringLiteral("Kassenlade öffnen")},
         {"cb_leerdruck", QStringLiteral("Kassenlade öffnen auch ohne Druck (Diskettenknopf Abrechnung)")},
+        {"lbl_signalkassenlade", QStringLiteral("Standard = A")},
         {"cb_schankverwenden", QStringLiteral("Schankanbindung verwenden")},
         {"cb_kreditstueckzahl", QStringLiteral("Kreditstueckzahl aktivieren")},
         {"btn_kuecheninfo", QStringLiteral("Kücheninfo")},
@@ -314,7 +315,7 @@ TEST_P(GastroOptionenTest, TheDevicePagesAndTheGridShowTheirCaptions) {
     // the drawer's signal, port and empty print stand in the group
     const QWidget* gruppe = kasse->findChild<QWidget*>(QStringLiteral("gb_kassenladesignal"));
     ASSERT_TRUE(gruppe);
-    for (const char* name : {"cb_kassenladeoeffnen", "ed_signalkassenlade", "cb_comport", "cb_leerdruck"})
+    for (const char* name : {"cb_kassenladeoeffnen", "ed_signalkassenlade", "lbl_signalkassenlade", "cb_comport", "cb_leerdruck"})
         EXPECT_TRUE(gruppe->isAncestorOf(kasse->findChild<QWidget*>(QLatin1String(name)))) << name;
 
     // the dispenser's page shows the message form, line by line
