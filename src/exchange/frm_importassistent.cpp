@@ -90,13 +90,19 @@ TImportassistentFormular::TImportassistentFormular(bool kunden, QWidget* parent)
     ed_tabelle->setRange(1, 9999);
     ed_tabelle->setValue(1);
     ed_tabelle->setToolTip(QStringLiteral("die wievielte Tabelle der Seite gelesen wird"));
-    quelle->addRow(QStringLiteral("Tabelle Nr."), ed_tabelle);
+    // The table of a source that has several: by number (HTML, Word) or by name (Access, ODBC), and the data
+    // source's password, on one line so the mapping keeps its room.
+    auto* tabellenzeile = new QHBoxLayout;
+    tabellenzeile->addWidget(ed_tabelle);
+    tabellenzeile->addWidget(new QLabel(QStringLiteral("Tabelle"), this));
     cb_tabelle = Named<QComboBox>(this, "cb_tabelle");
     cb_tabelle->setToolTip(QStringLiteral("die Tabelle der Access-Datenbank oder der ODBC-Datenquelle"));
-    quelle->addRow(QStringLiteral("Tabelle"), cb_tabelle);
+    tabellenzeile->addWidget(cb_tabelle, 1);
+    tabellenzeile->addWidget(new QLabel(QStringLiteral("Kennwort der Datenquelle"), this));
     ed_kennwort = MakeEdit(this, "ed_kennwort");
     ed_kennwort->setEchoMode(QLineEdit::Password);
-    quelle->addRow(QStringLiteral("Kennwort der Datenquelle"), ed_kennwort);
+    tabellenzeile->addWidget(ed_kennwort);
+    quelle->addRow(QStringLiteral("Tabelle Nr."), tabellenzeile);
     ed_trennzeichen = MakeEdit(this, "ed_trennzeichen", QStringLiteral(";"));
     ed_trennzeichen->setMaxLength(1);
     ed_trennzeichen->setMaximumWidth(40);
