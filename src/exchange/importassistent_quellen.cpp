@@ -2,8 +2,11 @@
 
 #include "core/exceptions.h"
 #include "core/rules/datenaustausch.h"
+#include "core/rules/kindprozess.h"
 #include "core/rules/tabellenexport.h"
+#include "exchange/importassistent_datenbanken.h"
 #include "exchange/importassistent_html.h"
+#include "exchange/importassistent_word.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -278,19 +281,7 @@ enum TXlsSatz : char { xsZeile = 'R', xsGanz = 'I', xsZahl = 'D', xsText = 'T', 
 enum TXlsFehler : quint8 { xfOeffnen, xfBlatt, xfKennwort, xfDimension, xfZelle };
 constexpr int kXlsSekunden = 30;
 
-void XlsSchreiben(int fd, const QByteArray& b) {
-    const char* p = b.constData();
-    qsizetype rest = b.size();
-    while (rest > 0) {
-        const ssize_t n = ::write(fd, p, size_t(rest));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ::_exit(3);
-        p += n;
-        rest -= n;
-    }
-}
+void XlsSchreiben(int fd, const QByteArray& b) { KindSchreiben(fd, b); }
 
 template <typename T>
 void XlsWert(QByteArray& b, T wert) {
@@ -762,6 +753,10 @@ TImportQuellformat ImportQuellformatVonDatei(const QString& datei) {
         return TImportQuellformat::Xlsx;
     if (endung == QLatin1String("htm") || endung == QLatin1String("html"))
         return TImportQuellformat::Html;
+    if (endung == QLatin1String("mdb") || endung == QLatin1String("accdb"))
+        return TImportQuellformat::Access;
+    if (endung == QLatin1String("doc") || endung == QLatin1String("docx"))
+        return TImportQuellformat::Word;
     return TImportQuellformat::Csv;
 }
 
@@ -772,15 +767,25 @@ void LiesImportquelle(const QByteArray& bytes, TImportQuellformat format, const 
         LiesXml(bytes, spalten, zeile);
         return;
     }
+    if (format == TImportQuellformat::Access) {
+        LiesAccessImport(TAccessQuelle{QString(), bytes}, optionen.TabellenName, spalten, zeile);
+        return;
+    }
     TZeilensammler sammler(optionen.Titelzeile, spalten, zeile);
     switch (format) {
     case TImportQuellformat::Csv: LiesCsv(bytes, optionen, sammler); break;
     case TImportQuellformat::Xls: LiesXls(bytes, sammler); break;
     case TImportQuellformat::Xlsx: LiesXlsx(bytes, sammler); break;
     case TImportQuellformat::Html: LiesHtml(HtmlDateiText(bytes), optionen, sammler); break;
-    case TImportQuellformat::Xml: break;
+    case TImportQuellformat::Word:
+        LiesWordTabelle(bytes, optionen.Tabelle, [&](int nummer, const QVariantList& zellen) { sammler.Zeile(nummer, zellen); });
+        break;
+    case TImportQuellformat::Xml:
+    case TImportQuellformat::Access: break;
     case TImportQuellformat::Zwischenablage:
         throw EDatencheck(QStringLiteral("Die Zwischenablage wird nicht aus einer Datei gelesen."));
+    case TImportQuellformat::Odbc:
+        throw EDatencheck(QStringLiteral("Eine ODBC-Datenquelle wird nicht aus einer Datei gelesen."));
     }
     sammler.Ende();
 }

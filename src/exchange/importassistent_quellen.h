@@ -14,7 +14,9 @@
 // A source is a delimited text file (Windows-1252, or UTF-8 with its byte order mark), the XML file the
 // export wizard writes, an Excel workbook of the old format (.xls, through libfreexl), an Office Open XML
 // workbook (.xlsx, through libzip and QXmlStreamReader), a table of an HTML page (importassistent_html.h)
-// or what the clipboard holds (ImportZwischenablage). The first sheet of a workbook is read.
+// or what the clipboard holds (ImportZwischenablage), a table of a Word document (importassistent_word.h), a
+// table of an Access database file or of an ODBC data source (importassistent_datenbanken.h). The first sheet
+// of a workbook is read.
 //
 // Cells are texts as the source holds them, except where the source says what a value is: the XML file's
 // column kinds and a workbook's number cells give numbers (double), whole numbers (qlonglong), dates
@@ -25,17 +27,18 @@
 // file that is broken; a file the reader refuses is refused as a whole.
 
 // In the order of the wizards' format choice; stored mappings keep the number.
-enum class TImportQuellformat { Csv, Xml, Xls, Xlsx, Html, Zwischenablage };
+enum class TImportQuellformat { Csv, Xml, Xls, Xlsx, Html, Zwischenablage, Access, Word, Odbc };
 
 // The format of a file by its ending (".csv", ".txt" and every unknown ending: delimited text; ".htm",
-// ".html": an HTML page).
+// ".html": an HTML page; ".mdb", ".accdb": an Access database; ".doc", ".docx": a Word document).
 TImportQuellformat ImportQuellformatVonDatei(const QString& datei);
 
 struct TImportQuellOptionen {
     QChar Trennzeichen = QLatin1Char(';');
     QChar Textbegrenzer;       // null: none, a quote is an ordinary character
     bool Titelzeile = true;    // the first row names the columns (delimited text, workbooks, HTML tables)
-    int Tabelle = 1;           // HTML: the table read, counted from 1 as the page opens them
+    int Tabelle = 1;           // HTML, Word: the table read, counted from 1 as the page opens them
+    QString TabellenName;      // Access, ODBC: the table read, by its name in the source
 };
 
 // The most a wizard reads: bigger files, more columns, longer cells are refused before they fill the memory.
@@ -56,8 +59,8 @@ using TImportSpaltenEmpfaenger = std::function<void(const QStringList& spalten)>
 using TImportZeilenEmpfaenger = std::function<void(const TImportQuellzeile& zeile)>;
 
 // Reads `bytes` and hands over the columns, then every row that holds a cell (blank rows are left out).
-// An HTML page without table `optionen.Tabelle` is refused naming how many it holds. (The clipboard is no
-// file: ImportZwischenablage reads it.)
+// An HTML page without table `optionen.Tabelle` is refused naming how many it holds. (The clipboard and an ODBC
+// data source are no file: LiesZwischenablage and LiesOdbcImport read them.)
 void LiesImportquelle(const QByteArray& bytes, TImportQuellformat format, const TImportQuellOptionen& optionen,
                       const TImportSpaltenEmpfaenger& spalten, const TImportZeilenEmpfaenger& zeile);
 

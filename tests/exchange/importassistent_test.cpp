@@ -1,4 +1,5 @@
 #include "exchange/importassistent.h"
+#include "exchange/importassistent_hilfen.h"
 
 #include "exchange/exchange_instances.h"
 #include "exchange/frm_importassistent.h"
@@ -32,43 +33,7 @@ QByteArray Fixture(const char* name) {
     return f.readAll();
 }
 
-struct TGelesen {
-    QStringList Spalten;
-    QList<TImportQuellzeile> Zeilen;
-};
-
-TGelesen Lies(const QByteArray& bytes, TImportQuellformat format, const TImportQuellOptionen& o = {}) {
-    TGelesen g;
-    LiesImportquelle(bytes, format, o, [&](const QStringList& s) { g.Spalten = s; }, [&](const TImportQuellzeile& z) { g.Zeilen << z; });
-    return g;
-}
-
-QString Refusal(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EDatencheck& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<accepted>");
-}
-
-// The article fixture's columns mapped onto the article master by their names.
-QList<TImportZuordnung> NachNamen(const QStringList& spalten) {
-    QList<TImportZuordnung> z;
-    for (int i = 0; i < spalten.size(); ++i)
-        z.append({spalten.at(i), i});
-    return z;
-}
-
-QHash<QString, TImportZieltyp> Artikeltypen() {
-    return {{QStringLiteral("Artikel"), ImportZieltypAusAccess(QStringLiteral("Text(15)"))},
-            {QStringLiteral("Name_AR"), ImportZieltypAusAccess(QStringLiteral("Text(50)"))},
-            {QStringLiteral("Preis1"), ImportZieltypAusAccess(QStringLiteral("Double"))},
-            {QStringLiteral("Lagerbestand"), ImportZieltypAusAccess(QStringLiteral("Double"))},
-            {QStringLiteral("HilfString1"), ImportZieltypAusAccess(QStringLiteral("Text(100)"))},
-            {QStringLiteral("HilfDouble1"), ImportZieltypAusAccess(QStringLiteral("Double"))},
-            {QStringLiteral("Anlagedatum"), ImportZieltypAusAccess(QStringLiteral("Date/Time"))}};
-}
+using namespace importhilfen;
 
 // ---- Reading sources ----
 
