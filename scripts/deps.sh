@@ -7,7 +7,8 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev libqt6sql6-psql libqt6sql6-mysql libqt6sql6-odbc
   qt6-websockets-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev qt6-multimedia-dev libqt6svg6 qt6-translations-l10n
   libqrencode-dev libgcab-dev gcab qtkeychain-qt6-dev libcurl4-openssl-dev libssl-dev libxlsxwriter-dev libzip-dev libfreexl-dev unzip
-  odbc-mdbtools libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils zbar-tools poppler-utils xlsx2csv unrtf
+  mdbtools-dev mdbtools wv libsqliteodbc odbc-postgresql libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils zbar-tools poppler-utils xlsx2csv unrtf
+  libreoffice-calc-nogui libreoffice-writer-nogui
   fonts-dejavu-core fonts-ocr-b xvfb xauth python3
   python3-aiosmtpd python3-pyftpdlib python3-openssl vsftpd python3-xlwt python3-openpyxl openssl sqlite3
   cups cups-filters printer-driver-cups-pdf ghostscript

@@ -55,6 +55,10 @@ extern const TFuzzZiel kFuzzImportLotus;
 extern const TFuzzZiel kFuzzImportQuattro;
 extern const TFuzzZiel kFuzzImportSpss;
 extern const TFuzzZiel kFuzzImportKalender;
+// Their sources with tables of their own: an Access database file (libmdb in a child process) and a Word
+// document (.docx, and .doc through wvWare).
+extern const TFuzzZiel kFuzzImportAccess;
+extern const TFuzzZiel kFuzzImportWord;
 // The readers that came with the tills: the online-order hub's messages, the RKSV signing tool's answer files,
 // the card terminal's result in the settings store, the scale module's exchange file, the article
 // distribution's transfer file from another shop, and the phones' print jobs read by the print-job server.

@@ -1,5 +1,6 @@
 #include "app/frm_intro.h"
 
+#include "core/ui/anfangsgroesse.h"
 #include "core/startup.h"
 
 #include "core/ui/formstorage.h"
@@ -69,8 +70,7 @@ Tfrm_intro::Tfrm_intro(QWidget* parent) : QDialog(parent) {
     right->addWidget(hint);
     row->addLayout(right, 1);
 
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ImArbeitsbereich(this);
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
     frm_intro = this;

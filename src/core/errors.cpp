@@ -2,6 +2,7 @@
 
 #include "core/exceptions.h"
 #include "core/prompts.h"
+#include "core/secrets.h"
 
 namespace {
 ApplicationErrorHandler& Handler() {
@@ -9,7 +10,10 @@ ApplicationErrorHandler& Handler() {
     return h;
 }
 
-void Dispatch(const std::exception* error, const QString& message) {
+void Dispatch(const std::exception* error, const QString& text) {
+    // A server's or a library's message may quote what was typed at a login: the box and the log line the
+    // policy makes from it never show a secret.
+    const QString message = RedactSecrets(text);
     if (Handler()) {
         Handler()(error, message);
         return;

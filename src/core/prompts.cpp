@@ -1,5 +1,7 @@
 #include "core/prompts.h"
 
+#include "core/secrets.h"
+
 #include <QCoreApplication>
 #include <QVariant>
 #include <cstdio>
@@ -80,7 +82,8 @@ void ShowNotice(const QString& text) { Melde(PromptRequest::Notice, mtInformatio
 int MessageDlg(const QString& text, TMsgDlgType type, int buttons) {
     PromptRequest r;
     r.kind = (buttons & (mbYes | mbNo | mbCancel | mbRetry | mbAbort)) ? PromptRequest::Question : PromptRequest::Message;
-    r.text = text;
+    // An error box shows what went wrong, never a secret an error text carried along.
+    r.text = type == mtError ? RedactSecrets(text) : text;
     r.type = type;
     r.buttons = buttons;
     return Prompts().Ask(r).result;

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QHash>
 #include <QSet>
 #include <QStandardPaths>
 #include <qt6keychain/keychain.h>
@@ -243,16 +244,46 @@ void RegisterSecretValue(const QString& value) {
 }
 
 namespace {
+// The values of the login attempts running now, each with the number of attempts that hold it.
+QHash<QString, int>& VersuchsGeheimnisse() {
+    static QHash<QString, int> laufend;
+    return laufend;
+}
+} // namespace
+
+TVersuchsGeheimnis::TVersuchsGeheimnis(const QString& wert) {
+    if (wert.size() < 4)
+        return;
+    m_wert = wert;
+    ++VersuchsGeheimnisse()[wert];
+}
+
+TVersuchsGeheimnis::~TVersuchsGeheimnis() {
+    if (m_wert.isEmpty())
+        return;
+    auto it = VersuchsGeheimnisse().find(m_wert);
+    if (it != VersuchsGeheimnisse().end() && --it.value() <= 0)
+        VersuchsGeheimnisse().erase(it);
+}
+
+namespace {
 // From this length on a secret is blanked wherever its text appears.
 constexpr int kGanzerWertAb = 8;
 } // namespace
 
-// Besides the values the program knows, a log text loses every value it names as a secret: after a word that
+// Besides the values the program knows, a log text loses every value it names as a secret. After a word that
 // names one (Passwort, Password, Kennwort, PIN, PUK, Pwd, Pass, Secret, Geheimnis, Token, also ending a compound
-// such as "Datenbankpasswort" or "TSE-PIN", any letter case) the value that follows "=", ":", "ist" or
-// "lautet", and a quoted value („…“, »…«, ‚…‘, "…", '…' and the like) that follows directly or after "mit"; a
-// quoted value after "Anmeldung mit"/"Login mit"; the argument of the FTP command "PASS". After "ist"/"lautet"
-// a plain lower-case word ("Passwort ist falsch") is ordinary text and stays.
+// such as "Datenbankpasswort" or "TSE-PIN", any letter case):
+// - the value that follows "=", ":", "ist" or "lautet" (after "ist"/"lautet" a plain lower-case word, as in
+//   "Passwort ist falsch", is ordinary text and stays);
+// - a value in quotes or brackets („…“, »…«, ‚…‘, "…", '…', (…), […], {…}, <…> and the like) that follows
+//   directly or after "mit";
+// - a bare value that follows directly or after "mit" and looks like a secret: it holds a digit or a sign
+//   ("Passwort Geheim123x"), where a word of letters only ("Passwort falsch") is ordinary text;
+// - the word as a key in quotes with the value after its ":" or "=" ({"password":"…"}, 'pin': 1234, also
+//   inside an escaped text \"pwd\":\"…\"), and as an XML element with its text (<Passwort>…</Passwort>);
+// and after "Anmeldung mit"/"Login mit" a value in quotes or one that looks like a secret; the argument of the
+// FTP command "PASS".
 namespace {
 // Words that name a secret, also as the end of a compound ("Datenbankpasswort", "TSE-PIN"); a word that
 // goes on ("Passwortänderung", "Pinnwand") is ordinary text.
@@ -263,7 +294,7 @@ const QRegularExpression& GeheimWort() {
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     return re;
 }
-// A login "with" a quoted value: what follows is the password as often as the user.
+// A login "with" a value: what follows is the password as often as the user.
 const QRegularExpression& AnmeldungMit() {
     static const QRegularExpression re(QStringLiteral("(?<![\\p{L}\\p{N}])(?:[\\p{L}\\p{N}]*anmeldung|login|logon|angemeldet|anmelden)\\s+(?:mit|with)\\s+"),
                                        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
@@ -276,8 +307,10 @@ const QRegularExpression& VerbindungsWort() {
     return re;
 }
 
-// The quotes a value may stand in, each with the marks that close it: German „…“ and ‚…‘, guillemets both
-// ways, typographic and plain quotes, backticks.
+bool IstKlammer(QChar c) { return c == QLatin1Char('(') || c == QLatin1Char('[') || c == QLatin1Char('{') || c == QLatin1Char('<'); }
+
+// The quotes and brackets a value may stand in, each with the marks that close it: German „…“ and ‚…‘,
+// guillemets both ways, typographic and plain quotes, backticks, round, square, curly and angle brackets.
 QString SchliessendeZeichen(QChar auf) {
     switch (auf.unicode()) {
     case 0x201E: return QStringLiteral("\u201C\u201D\"");  // „
@@ -293,99 +326,188 @@ QString SchliessendeZeichen(QChar auf) {
     case '"': return QStringLiteral("\"");
     case '\'': return QStringLiteral("'");
     case '`': return QStringLiteral("`");
+    case '(': return QStringLiteral(")");
+    case '[': return QStringLiteral("]");
+    case '{': return QStringLiteral("}");
+    case '<': return QStringLiteral(">");
     default: return QString();
     }
 }
 
 // The end of a quoted value that opens at `i` (after its closing mark; the text's end when it never closes,
-// as in a line cut short), or -1 when no quote opens there.
+// as in a line cut short), or -1 when no quote opens there. Inside plain quotes a backslash escapes the next
+// character (a JSON text); brackets may nest.
 qsizetype ZitatEnde(const QString& s, qsizetype i) {
     if (i >= s.size())
         return -1;
-    const QString zu = SchliessendeZeichen(s[i]);
+    const QChar auf = s[i];
+    const QString zu = SchliessendeZeichen(auf);
     if (zu.isEmpty())
         return -1;
-    for (qsizetype j = i + 1; j < s.size(); ++j)
-        if (zu.contains(s[j]))
+    const bool maskiert = auf == QLatin1Char('"') || auf == QLatin1Char('\'');
+    int tiefe = 0;
+    for (qsizetype j = i + 1; j < s.size(); ++j) {
+        if (maskiert && s[j] == QLatin1Char('\\')) {
+            ++j;
+            continue;
+        }
+        if (IstKlammer(auf) && s[j] == auf) {
+            ++tiefe;
+            continue;
+        }
+        if (zu.contains(s[j]) && tiefe-- == 0)
             return j + 1;
+    }
     return s.size();
 }
 
-// The end of a bare value at `i`: up to a blank, ";" or ",", as in connection texts.
-qsizetype BlossEnde(const QString& s, qsizetype i) {
+// The end of a bare value at `i`: up to a blank, ";" or ",", as in connection texts; the value of a key in a
+// structured text (JSON) also up to "}" or "]". A bracket does not end it otherwise: a password may hold one.
+qsizetype BlossEnde(const QString& s, qsizetype i, bool strukturiert) {
     qsizetype j = i;
-    while (j < s.size() && !s[j].isSpace() && s[j] != QLatin1Char(';') && s[j] != QLatin1Char(','))
+    while (j < s.size() && !s[j].isSpace() && s[j] != QLatin1Char(';') && s[j] != QLatin1Char(',') &&
+           !(strukturiert && (s[j] == QLatin1Char('}') || s[j] == QLatin1Char(']'))))
         ++j;
     return j;
 }
 
-// Where the value after a secret word (ending at `i`) stands: [anfang, ende), or anfang -1 for none.
+// A bare word that is a secret rather than text: it holds a digit or a sign ("Geheim123x", "Xy9!k", "4711"),
+// not only letters ("falsch", "gesperrt"). A full stop or comma closing the sentence does not count.
+bool SiehtGeheimAus(QStringView wort) {
+    while (!wort.isEmpty() && QStringView(u".,;:!?").contains(wort.back()))
+        wort.chop(1);
+    for (const QChar c : wort)
+        if (!c.isLetter())
+            return true;
+    return false;
+}
+
+using TBereich = std::pair<qsizetype, qsizetype>;
+constexpr TBereich kKeinWert{-1, -1};
+
+// A value that opens at `v` in quotes or brackets, else a bare one that looks like a secret.
+TBereich ZitatOderGeheim(const QString& s, qsizetype v) {
+    if (const qsizetype z = ZitatEnde(s, v); z >= 0)
+        return {v, z};
+    const qsizetype e = BlossEnde(s, v, false);
+    return e > v && SiehtGeheimAus(QStringView(s).mid(v, e - v)) ? TBereich{v, e} : kKeinWert;
+}
+
+// The word as an XML element's name (<Passwort>, <ns:Passwort attr="…">): its text up to the next tag, a
+// CDATA section whole. Nothing for a closing or an empty element.
+TBereich XmlElementWert(const QString& s, qsizetype anfang, qsizetype ende) {
+    qsizetype a = anfang - 1;
+    if (a >= 0 && s[a] == QLatin1Char(':'))  // a namespace prefix
+        for (--a; a >= 0 && (s[a].isLetterOrNumber() || s[a] == QLatin1Char('_') || s[a] == QLatin1Char('-') || s[a] == QLatin1Char('.')); --a) {
+        }
+    if (a < 0 || s[a] != QLatin1Char('<') || ende >= s.size() || (s[ende] != QLatin1Char('>') && !s[ende].isSpace()))
+        return kKeinWert;
+    const qsizetype zu = s.indexOf(QLatin1Char('>'), ende);
+    if (zu < 0 || s[zu - 1] == QLatin1Char('/'))
+        return kKeinWert;
+    if (const qsizetype naechstes = s.indexOf(QLatin1Char('<'), ende); naechstes >= 0 && naechstes < zu)
+        return kKeinWert;  // a tag that never closes before the next one
+    const qsizetype v = zu + 1;
+    qsizetype e = -1;
+    if (QStringView(s).mid(v).startsWith(u"<![CDATA[")) {
+        e = s.indexOf(QStringLiteral("]]>"), v);
+        e = e < 0 ? s.size() : e + 3;
+    } else {
+        e = s.indexOf(QLatin1Char('<'), v);
+        if (e < 0)
+            e = s.size();
+    }
+    return e > v ? TBereich{v, e} : kKeinWert;
+}
+
+// The word as a key in quotes ("password", "db_password", \"pwd\" inside an escaped text): where the key's
+// closing quote ends, or -1 when the word is no such key.
+qsizetype SchluesselEnde(const QString& s, qsizetype anfang, qsizetype ende) {
+    qsizetype q = ende;
+    if (q + 1 < s.size() && s[q] == QLatin1Char('\\'))
+        ++q;
+    if (q >= s.size() || (s[q] != QLatin1Char('"') && s[q] != QLatin1Char('\'')))
+        return -1;
+    const qsizetype auf = s.lastIndexOf(s[q], anfang - 1);
+    if (auf < 0)
+        return -1;
+    for (qsizetype j = auf + 1; j < anfang; ++j)
+        if (s[j].isSpace())
+            return -1;
+    return q + 1;
+}
+
+// Where the value after a secret word [anfang, ende) stands: [anfang, ende) of the value, or -1 for none.
 // After "=" or ":" any value; after "ist"/"lautet" any but a plain lower-case word ("Passwort ist falsch" is
-// ordinary text, "Passwort ist Xy9!k" is not); directly or after "mit" only a quoted one; after the FTP command
-// "PASS" (as written) its argument.
-std::pair<qsizetype, qsizetype> WertNachWort(const QString& s, qsizetype i, bool ftpPass) {
+// ordinary text, "Passwort ist Xy9!k" is not); directly or after "mit" a quoted or bracketed one, or a bare
+// one that looks like a secret; after the FTP command "PASS" (as written) its argument. The word as a quoted
+// key takes only the value after its ":" or "="; as an XML element its text.
+TBereich WertNachWort(const QString& s, qsizetype anfang, qsizetype ende, bool ftpPass) {
+    if (const TBereich x = XmlElementWert(s, anfang, ende); x.first >= 0)
+        return x;
+    const qsizetype schluessel = SchluesselEnde(s, anfang, ende);
+    const qsizetype i = schluessel >= 0 ? schluessel : ende;
     qsizetype k = i;
     while (k < s.size() && s[k].isSpace())
         ++k;
-    bool bloss = false;
-    bool nurKleinWortNicht = false;
-    qsizetype v = k;
     if (k < s.size() && (s[k] == QLatin1Char('=') || s[k] == QLatin1Char(':'))) {
-        v = k + 1;
+        qsizetype v = k + 1;
         while (v < s.size() && s[v].isSpace())
             ++v;
-        bloss = true;
-    } else if (const QRegularExpressionMatch m = VerbindungsWort().match(s, i); m.hasMatch()) {
-        v = m.capturedEnd();
-        bloss = m.capturedLength(1) > 0;
-        nurKleinWortNicht = bloss;
-    } else if (ftpPass && k > i) {
-        bloss = true;
+        if (const qsizetype z = ZitatEnde(s, v); z >= 0)
+            return {v, z};
+        const qsizetype e = BlossEnde(s, v, schluessel >= 0);
+        return e > v ? TBereich{v, e} : kKeinWert;
     }
-    if (const qsizetype z = ZitatEnde(s, v); z >= 0)
-        return {v, z};
-    if (!bloss || v >= s.size())
-        return {-1, -1};
-    const qsizetype e = BlossEnde(s, v);
-    if (e == v)
-        return {-1, -1};
-    if (nurKleinWortNicht) {
+    if (schluessel >= 0)
+        return kKeinWert;
+    if (const QRegularExpressionMatch m = VerbindungsWort().match(s, i); m.hasMatch()) {
+        const qsizetype v = m.capturedEnd();
+        if (m.capturedLength(2) > 0)  // "mit"
+            return ZitatOderGeheim(s, v);
+        if (const qsizetype z = ZitatEnde(s, v); z >= 0)
+            return {v, z};
+        const qsizetype e = BlossEnde(s, v, false);
         static const QRegularExpression kleinWort(QStringLiteral("^\\p{Ll}+[.!]?$"), QRegularExpression::UseUnicodePropertiesOption);
-        if (kleinWort.match(s.mid(v, e - v)).hasMatch())
-            return {-1, -1};
+        if (e == v || kleinWort.match(s.mid(v, e - v)).hasMatch())
+            return kKeinWert;
+        return {v, e};
     }
-    return {v, e};
+    if (k == i)
+        return ZitatEnde(s, k) >= 0 ? TBereich{k, ZitatEnde(s, k)} : kKeinWert;
+    if (ftpPass) {
+        const qsizetype e = BlossEnde(s, k, false);
+        return e > k ? TBereich{k, e} : kKeinWert;
+    }
+    return ZitatOderGeheim(s, k);
 }
 
 // Blanks the values named by the phrasings above.
 QString SchwaerzeWerte(const QString& text) {
-    struct TStelle {
-        qsizetype anfang, ende;
-    };
-    QList<TStelle> stellen;
+    QList<TBereich> stellen;
     for (auto it = GeheimWort().globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        const auto [anfang, ende] = WertNachWort(text, m.capturedEnd(), m.captured() == QLatin1String("PASS"));
-        if (anfang >= 0)
-            stellen.append({anfang, ende});
+        const TBereich b = WertNachWort(text, m.capturedStart(), m.capturedEnd(), m.captured() == QLatin1String("PASS"));
+        if (b.first >= 0)
+            stellen.append(b);
     }
     for (auto it = AnmeldungMit().globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        if (const qsizetype z = ZitatEnde(text, m.capturedEnd()); z >= 0)
-            stellen.append({m.capturedEnd(), z});
+        if (const TBereich b = ZitatOderGeheim(text, m.capturedEnd()); b.first >= 0)
+            stellen.append(b);
     }
     if (stellen.isEmpty())
         return text;
-    std::sort(stellen.begin(), stellen.end(), [](const TStelle& a, const TStelle& b) { return a.anfang < b.anfang; });
+    std::sort(stellen.begin(), stellen.end(), [](const TBereich& a, const TBereich& b) { return a.first < b.first; });
     QString out;
     qsizetype pos = 0;
-    for (const TStelle& st : stellen) {
-        if (st.ende <= pos)
+    for (const auto& [anfang, ende] : stellen) {
+        if (ende <= pos)
             continue;  // inside a value blanked already
-        const qsizetype von = std::max(pos, st.anfang);
+        const qsizetype von = std::max(pos, anfang);
         out += QStringView(text).mid(pos, von - pos);
         out += QStringLiteral("***");
-        pos = st.ende;
+        pos = ende;
     }
     out += QStringView(text).mid(pos);
     return out;
@@ -396,7 +518,10 @@ QString RedactSecrets(const QString& text) {
     QString out = SchwaerzeWerte(text);
     // Longest first: a shorter secret inside a longer one would otherwise blank only its own part and leave
     // the rest of the longer one readable.
-    QStringList known = KnownSecrets().values();
+    QSet<QString> alle = KnownSecrets();
+    for (auto it = VersuchsGeheimnisse().cbegin(); it != VersuchsGeheimnisse().cend(); ++it)
+        alle.insert(it.key());
+    QStringList known = alle.values();
     std::sort(known.begin(), known.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
     for (const QString& s : known) {
         if (s.size() >= kGanzerWertAb) {
@@ -405,9 +530,11 @@ QString RedactSecrets(const QString& text) {
         }
         // A short secret ("48213") is too likely to turn up inside an order number or an amount: blanking it
         // there would falsify the log and show by the stars where the digits stand. It is blanked only where it
-        // stands as a value of its own, after a word that names a secret or after "=" / ":".
+        // stands as a value of its own: after a word that names a secret, after "=" / ":", after "Login mit",
+        // and as the password of a "(user/password)" pair.
         const QRegularExpression alsWert(
-            QStringLiteral("(\\b(?:password|passwort|pwd|kennwort|pin|puk|secret|geheimnis)\\b\\s*[=:]?\\s*|[=:]\\s*)") +
+            QStringLiteral("(\\b(?:password|passwort|pwd|kennwort|pin|puk|secret|geheimnis)\\b\\s*[=:]?\\s*|[=:]\\s*|"
+                           "\\b(?:anmeldung|login|logon)\\s+(?:mit|with)\\s+|\\([^\\s/()]+/)") +
                 QRegularExpression::escape(s) + QStringLiteral("(?![\\w])"),
             QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
         out.replace(alsWert, QStringLiteral("\\1***"));

@@ -27,6 +27,22 @@ QString SecretFilePath();
 // stand as a whole value (after "PIN", "Passwort", "=", ":" ...), never inside other numbers or words.
 void RegisterSecretValue(const QString& value);
 QString RedactSecrets(const QString& text);
+
+// What a person typed for one login that the program checks itself (the user's password, an employee's PIN):
+// registered as a secret while the attempt runs, so no text made meanwhile shows it, and forgotten when the
+// attempt ends (a secret of the run stays one). A mistyped value (the user's name typed into the
+// password field) then does not blank that text in every later log line of the run. Passwords that go to a
+// server (database, mail, FTP) stay registered for the run instead: the server's answer may carry them.
+class TVersuchsGeheimnis {
+public:
+    explicit TVersuchsGeheimnis(const QString& wert);
+    ~TVersuchsGeheimnis();
+    TVersuchsGeheimnis(const TVersuchsGeheimnis&) = delete;
+    TVersuchsGeheimnis& operator=(const TVersuchsGeheimnis&) = delete;
+
+private:
+    QString m_wert;  // empty when too short to register
+};
 // Keys of secrets that modules keep; RegisterStoredSecrets reads them from the keyring.
 void RegisterSecretKey(const QString& key);
 // Registers every stored secret at the start of a run, also those of settings not in use, so none of

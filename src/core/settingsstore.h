@@ -11,6 +11,8 @@ class QSettings;
 std::unique_ptr<QSettings> OpenSettingsStore(bool useRegistry, const QString& iniFileName);
 // The store every form uses in this run, following the session's portable mode.
 std::unique_ptr<QSettings> OpenProgramSettings();
+// The file of the user's native store (it need not exist).
+QString NativeSettingsFile();
 
 // True exactly when the first argument (after the program name) is "TRUE", "True" or "true".
 bool IsPortableModeArgument(const QStringList& arguments);

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/exceptions.h"
+#include "core/secrets.h"
 #include "core/session.h"
 #include "core/paths.h"
 #include "core/data/query.h"
@@ -416,6 +417,7 @@ QSqlDatabase VerteilungszielVerbindung(const TVerteilungsziel& ziel, const QSqlD
     db.setDatabaseName(ziel.Datenbank.trimmed());
     db.setUserName(ziel.Benutzer.trimmed());
     db.setPassword(ziel.Passwort.trimmed());
+    RegisterSecretValue(ziel.Passwort.trimmed());  // the server's refusal may quote it
     // The main connection's own options (time-outs, and on MariaDB the count of rows found by an update).
     db.setConnectOptions(haupt.connectOptions());
     return db;

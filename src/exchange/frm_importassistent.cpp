@@ -95,7 +95,8 @@ TImportassistentFormular::TImportassistentFormular(bool kunden, QWidget* parent)
     btn_datei = MakeButton(this, "btn_datei", QStringLiteral("..."));
     dateizeile->addWidget(ed_datei, 1);
     dateizeile->addWidget(btn_datei);
-    quelle->addRow(QStringLiteral("Quelldatei"), dateizeile);
+    lbl_datei = new QLabel(QStringLiteral("Quelldatei"), this);
+    quelle->addRow(lbl_datei, dateizeile);
     cb_format = Named<QComboBox>(this, "cb_format");
     for (const TImportQuellformatInfo& f : ImportQuellformate())
         cb_format->addItem(f.Name);
@@ -103,8 +104,20 @@ TImportassistentFormular::TImportassistentFormular(bool kunden, QWidget* parent)
     ed_tabelle = Named<QSpinBox>(this, "ed_tabelle");
     ed_tabelle->setRange(1, 9999);
     ed_tabelle->setValue(1);
-    ed_tabelle->setToolTip(QStringLiteral("die wievielte Tabelle der Seite oder das wievielte Blatt der Datei gelesen wird"));
-    quelle->addRow(QStringLiteral("Tabelle Nr."), ed_tabelle);
+    ed_tabelle->setToolTip(QStringLiteral("die wievielte Tabelle der Seite oder des Dokuments oder das wievielte Blatt der Datei gelesen wird"));
+    // The table of a source that has several: by number (HTML, Word) or by name (Access, ODBC), and the data
+    // source's password, on one line so the mapping keeps its room.
+    auto* tabellenzeile = new QHBoxLayout;
+    tabellenzeile->addWidget(ed_tabelle);
+    tabellenzeile->addWidget(new QLabel(QStringLiteral("Tabelle"), this));
+    cb_tabelle = Named<QComboBox>(this, "cb_tabelle");
+    cb_tabelle->setToolTip(QStringLiteral("die Tabelle der Access-Datenbank oder der ODBC-Datenquelle"));
+    tabellenzeile->addWidget(cb_tabelle, 1);
+    tabellenzeile->addWidget(new QLabel(QStringLiteral("Kennwort der Datenquelle"), this));
+    ed_kennwort = MakeEdit(this, "ed_kennwort");
+    ed_kennwort->setEchoMode(QLineEdit::Password);
+    tabellenzeile->addWidget(ed_kennwort);
+    quelle->addRow(QStringLiteral("Tabelle Nr."), tabellenzeile);
     ed_trennzeichen = MakeEdit(this, "ed_trennzeichen", QStringLiteral(";"));
     ed_trennzeichen->setMaxLength(1);
     ed_trennzeichen->setMaximumWidth(40);
@@ -162,7 +175,11 @@ TImportassistentFormular::TImportassistentFormular(bool kunden, QWidget* parent)
             return;
         ed_datei->setText(d);
         cb_format->setCurrentIndex(int(ImportQuellformatVonDatei(d)));
+        cb_tabelle->clear();
     });
+    // A table picked from the list is read at once.
+    connect(cb_tabelle, qOverload<int>(&QComboBox::activated), this,
+            [this] { RunGuarded([this] { ZuordnungZeigen(ImportassistentQuellSpalten(Auftrag()), nullptr); }); });
     connect(cb_format, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { FormatGewaehlt(); });
     FormatGewaehlt();
     connect(btn_spalten, &QPushButton::clicked, this, [this] { RunGuarded([this] { btn_spaltenClick(); }); });
@@ -187,13 +204,28 @@ void TImportassistentFormular::showEvent(QShowEvent* event) {
 }
 
 void TImportassistentFormular::FormatGewaehlt() {
-    const TImportQuellformatInfo& f = ImportQuellformatInfo(static_cast<TImportQuellformat>(qMax(0, cb_format->currentIndex())));
-    ed_datei->setEnabled(f.Lesen != nullptr);
+    const auto format = static_cast<TImportQuellformat>(qMax(0, cb_format->currentIndex()));
+    const TImportQuellformatInfo& f = ImportQuellformatInfo(format);
+    // An ODBC data source is named in the file's field, with no file to choose.
+    const bool odbc = format == TImportQuellformat::Odbc;
+    ed_datei->setEnabled(f.Lesen != nullptr || odbc);
     btn_datei->setEnabled(f.Lesen != nullptr);
+    lbl_datei->setText(odbc ? QStringLiteral("Datenquelle (DSN oder Verbindungstext)") : QStringLiteral("Quelldatei"));
     ed_tabelle->setEnabled(f.Tabellen);
+    cb_tabelle->setEnabled(f.TabellenNamen);
+    ed_kennwort->setEnabled(odbc);
     ed_trennzeichen->setEnabled(f.Trennzeichen);
     cb_textbegrenzer->setEnabled(f.Trennzeichen);
     cb_titelzeile->setEnabled(f.Titelzeile);
+}
+
+void TImportassistentFormular::TabellenLesen() {
+    const QString gewaehlt = cb_tabelle->currentText();
+    const QStringList tabellen = ImportassistentQuellTabellen(Auftrag());
+    cb_tabelle->clear();
+    cb_tabelle->addItems(tabellen);
+    const int i = int(tabellen.indexOf(gewaehlt));
+    cb_tabelle->setCurrentIndex(i >= 0 ? i : (tabellen.isEmpty() ? -1 : 0));
 }
 
 void TImportassistentFormular::ZuordnungZeigen(const QStringList& spalten, const QList<TImportZuordnung>* zuordnung) {
@@ -221,7 +253,16 @@ void TImportassistentFormular::ZuordnungZeigen(const QStringList& spalten, const
     }
 }
 
-void TImportassistentFormular::btn_spaltenClick() { ZuordnungZeigen(ImportassistentQuellSpalten(Auftrag()), nullptr); }
+void TImportassistentFormular::btn_spaltenClick() {
+    if (cb_tabelle->isEnabled()) {
+        TabellenLesen();
+        if (cb_tabelle->count() == 0) {
+            ShowMessage(QStringLiteral("Die Quelle enthält keine Tabelle."));
+            return;
+        }
+    }
+    ZuordnungZeigen(ImportassistentQuellSpalten(Auftrag()), nullptr);
+}
 
 void TImportassistentFormular::ZuordnungenLaden(const QString& gewaehlt) {
     auto speicher = OpenProgramSettings();
@@ -272,6 +313,9 @@ void TImportassistentFormular::btn_zuordnungladenClick() {
     cb_textbegrenzer->setChecked(!v->Optionen.Textbegrenzer.isNull());
     cb_titelzeile->setChecked(v->Optionen.Titelzeile);
     ed_tabelle->setValue(v->Optionen.Tabelle);
+    if (cb_tabelle->findText(v->Optionen.TabellenName) < 0 && !v->Optionen.TabellenName.isEmpty())
+        cb_tabelle->addItem(v->Optionen.TabellenName);
+    cb_tabelle->setCurrentIndex(cb_tabelle->findText(v->Optionen.TabellenName));
     ZuordnungZeigen(spalten, &zuordnung);
 }
 
@@ -298,6 +342,8 @@ TImportassistentAuftrag TImportassistentFormular::Auftrag() const {
     a.Optionen.Textbegrenzer = cb_textbegrenzer->isChecked() ? QChar(QLatin1Char('"')) : QChar();
     a.Optionen.Titelzeile = cb_titelzeile->isChecked();
     a.Optionen.Tabelle = ed_tabelle->value();
+    a.Optionen.TabellenName = cb_tabelle->currentText();
+    a.Kennwort = ed_kennwort->text();
     if (a.Format == TImportQuellformat::Zwischenablage) {
         if (const QMimeData* inhalt = QGuiApplication::clipboard()->mimeData()) {
             if (inhalt->hasHtml())

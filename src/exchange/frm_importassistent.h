@@ -22,10 +22,13 @@ class QTableWidget;
 class TImportassistentFormular : public QDialog {
     Q_OBJECT
 public:
+    QLabel* lbl_datei = nullptr;             // "Quelldatei", or "Datenquelle" for ODBC
     QLineEdit* ed_datei = nullptr;
     QPushButton* btn_datei = nullptr;
     QComboBox* cb_format = nullptr;          // items in the order of TImportQuellformat
-    QSpinBox* ed_tabelle = nullptr;          // "Tabelle Nr." of an HTML page or the clipboard's HTML
+    QSpinBox* ed_tabelle = nullptr;          // "Tabelle Nr." of an HTML page, a Word document or the clipboard's HTML
+    QComboBox* cb_tabelle = nullptr;         // the table of an Access file or an ODBC data source, by name
+    QLineEdit* ed_kennwort = nullptr;        // the ODBC data source's password (masked, never stored)
     QLineEdit* ed_trennzeichen = nullptr;
     QCheckBox* cb_textbegrenzer = nullptr;   // "Texte in Anführungszeichen"
     QCheckBox* cb_titelzeile = nullptr;      // "erste Zeile enthält die Spaltennamen"
@@ -66,6 +69,8 @@ protected:
 private:
     // The file name and the table number count only for the formats that have them.
     void FormatGewaehlt();
+    // Access and ODBC: lists the source's tables in `cb_tabelle`, keeping the one chosen where it is there.
+    void TabellenLesen();
     // Fills the mapping grid with the file's columns: by `zuordnung` when given, else by equal names.
     void ZuordnungZeigen(const QStringList& spalten, const QList<TImportZuordnung>* zuordnung);
     void ZuordnungenLaden(const QString& gewaehlt);

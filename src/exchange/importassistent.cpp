@@ -13,6 +13,7 @@
 #include "core/rules/lookups.h"
 #include "core/rules/checks.h"
 #include "exchange/einfachimport.h"
+#include "exchange/importassistent_datenbanken.h"
 #include "exchange/importbestand.h"
 
 #include <QFile>
@@ -180,10 +181,22 @@ void LiesImportassistentQuelle(const TImportassistentAuftrag& a, const TImportSp
         LiesZwischenablage(a.Zwischenablage, a.Optionen, spalten, zeile);
         return;
     }
+    if (a.Format == TImportQuellformat::Odbc) {
+        LiesOdbcImport(TOdbcQuelle{a.Datei, a.Kennwort}, a.Optionen.TabellenName, spalten, zeile);
+        return;
+    }
     const QString pfad = StripQuotes(a.Datei.trimmed());
     QFile datei(pfad);
     if (!QFileInfo(pfad).isFile() || !datei.open(QIODevice::ReadOnly))
         throw EDatencheck(QStringLiteral("Importdatei existiert nicht !"));
+    if (a.Format == TImportQuellformat::Access) {
+        // The reading child opens the file itself: a database of any size Jet allows stays out of this memory.
+        if (datei.size() > kImportassistentMaxAccess)
+            throw EDatencheck(QStringLiteral("Die Access-Datenbank ist zu groß: höchstens 2 GB werden gelesen."));
+        datei.close();
+        LiesAccessImport(TAccessQuelle{QFileInfo(pfad).absoluteFilePath(), {}}, a.Optionen.TabellenName, spalten, zeile);
+        return;
+    }
     if (datei.size() > kImportassistentMaxDatei)
         throw EDatencheck(QStringLiteral("Die Importdatei ist zu groß: höchstens %1 MB werden gelesen.").arg(kImportassistentMaxDatei / (1024 * 1024)));
     const QByteArray bytes = datei.readAll();
@@ -213,6 +226,17 @@ QByteArray ImportBeidatei(const QString& pfad, const QString& endung) {
 
 QStringList ImportassistentQuellSpalten(const TImportassistentAuftrag& a) {
     return NurImportSpalten([&](const TImportSpaltenEmpfaenger& spalten) { LiesImportassistentQuelle(a, spalten, {}); });
+}
+
+QStringList ImportassistentQuellTabellen(const TImportassistentAuftrag& a) {
+    if (a.Format == TImportQuellformat::Odbc)
+        return OdbcTabellen(TOdbcQuelle{a.Datei, a.Kennwort});
+    if (a.Format != TImportQuellformat::Access)
+        return {};
+    const QString pfad = StripQuotes(a.Datei.trimmed());
+    if (!QFileInfo(pfad).isFile())
+        throw EDatencheck(QStringLiteral("Importdatei existiert nicht !"));
+    return AccessTabellen(TAccessQuelle{QFileInfo(pfad).absoluteFilePath(), {}});
 }
 
 TImportassistentAuftrag ImportassistentAusSession(bool kunden) {

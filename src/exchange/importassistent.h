@@ -21,7 +21,8 @@ class TFortschritt;
 inline const QString kMeldungImportBeendet = QStringLiteral("Import beendet");
 
 struct TImportassistentAuftrag {
-    QString Datei;
+    QString Datei;             // the file; with Format Odbc the data source's name or connection text
+    QString Kennwort;          // Format Odbc: the data source's password (never stored)
     TImportQuellformat Format = TImportQuellformat::Csv;
     TImportQuellOptionen Optionen;
     TImportZwischenablage Zwischenablage;  // Format Zwischenablage: what the clipboard held when the form read it
@@ -55,6 +56,8 @@ void LiesImportassistentQuelle(const TImportassistentAuftrag& auftrag, const TIm
 QByteArray ImportBeidatei(const QString& pfad, const QString& endung);
 // Its column names (the mapping grid, a stored mapping).
 QStringList ImportassistentQuellSpalten(const TImportassistentAuftrag& auftrag);
+// The tables of an Access file or an ODBC data source to choose from; empty for the other formats.
+QStringList ImportassistentQuellTabellen(const TImportassistentAuftrag& auftrag);
 
 // "Import starten" of `Tfrm_artikelimport`: template `Vorlageartikel`, key `Artikel`.
 TImportassistentErgebnis ArtikelimportAssistent(const TImportassistentAuftrag& auftrag, const QSqlDatabase& db = MainDb());

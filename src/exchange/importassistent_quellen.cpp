@@ -2,7 +2,9 @@
 
 #include "core/exceptions.h"
 #include "core/rules/datenaustausch.h"
+#include "exchange/importassistent_datenbanken.h"
 #include "exchange/importassistent_html.h"
+#include "exchange/importassistent_word.h"
 #include "exchange/importquelle_dbase.h"
 #include "exchange/importquelle_intern.h"
 #include "exchange/importquelle_kalender.h"
@@ -485,7 +487,7 @@ namespace {
 template <void (*lesen)(const QByteArray&, const TImportQuellOptionen&, TZeilensammler&)>
 void Tabelle(const QByteArray& bytes, const TImportQuellOptionen& o, const TImportSpaltenEmpfaenger& spalten,
              const TImportZeilenEmpfaenger& zeile) {
-    TZeilensammler sammler(o.Titelzeile, spalten, zeile);
+    TZeilensammler sammler(o.Titelzeile, spalten, zeile, true);
     lesen(bytes, o, sammler);
     sammler.Ende();
 }
@@ -495,6 +497,13 @@ void XlsxLesen(const QByteArray& bytes, const TImportQuellOptionen&, TZeilensamm
 void HtmlLesen(const QByteArray& bytes, const TImportQuellOptionen& o, TZeilensammler& s) { LiesHtml(HtmlDateiText(bytes), o, s); }
 void XmlLesen(const QByteArray& bytes, const TImportQuellOptionen&, const TImportSpaltenEmpfaenger& spalten, const TImportZeilenEmpfaenger& zeile) {
     LiesXml(bytes, spalten, zeile);
+}
+void WordLesen(const QByteArray& bytes, const TImportQuellOptionen& o, TZeilensammler& s) {
+    LiesWordTabelle(bytes, o.Tabelle, [&](int nummer, const QVariantList& zellen) { s.Zeile(nummer, zellen); });
+}
+void AccessLesen(const QByteArray& bytes, const TImportQuellOptionen& o, const TImportSpaltenEmpfaenger& spalten,
+                 const TImportZeilenEmpfaenger& zeile) {
+    LiesAccessImport(TAccessQuelle{QString(), bytes}, o.TabellenName, spalten, zeile);
 }
 
 }  // namespace
@@ -510,6 +519,10 @@ const QList<TImportQuellformatInfo>& ImportQuellformate() {
         {F::Xlsx, QStringLiteral("Excel (.xlsx)"), {QStringLiteral("xlsx")}, Tabelle<XlsxLesen>, false, true},
         {F::Html, QStringLiteral("HTML-Seite"), {QStringLiteral("htm"), QStringLiteral("html")}, Tabelle<HtmlLesen>, true, true},
         {F::Zwischenablage, QStringLiteral("Zwischenablage"), {}, nullptr, true, true, true},
+        {F::Access, QStringLiteral("Access-Datenbank (.mdb, .accdb)"), {QStringLiteral("mdb"), QStringLiteral("accdb")}, AccessLesen, false, false, false,
+         true},
+        {F::Word, QStringLiteral("Word-Dokument (.doc, .docx)"), {QStringLiteral("doc"), QStringLiteral("docx")}, Tabelle<WordLesen>, true, true},
+        {F::Odbc, QStringLiteral("ODBC-Datenquelle"), {}, nullptr, false, false, false, true},
         {F::DBase, QStringLiteral("dBase / FoxPro (.dbf)"), {QStringLiteral("dbf")}, LiesDBase},
         {F::Paradox, QStringLiteral("Paradox (.db)"), {QStringLiteral("db")}, LiesParadox},
         {F::Lotus, QStringLiteral("Lotus 1-2-3 (.wks, .wk1 – .wk4)"),
@@ -544,7 +557,8 @@ void LiesImportquelle(const QByteArray& bytes, TImportQuellformat format, const 
     ImportGroessePruefen(bytes.size());
     const TImportQuellformatInfo& f = ImportQuellformatInfo(format);
     if (!f.Lesen)
-        throw EDatencheck(QStringLiteral("Die Zwischenablage wird nicht aus einer Datei gelesen."));
+        throw EDatencheck(format == TImportQuellformat::Odbc ? QStringLiteral("Eine ODBC-Datenquelle wird nicht aus einer Datei gelesen.")
+                                                             : QStringLiteral("Die Zwischenablage wird nicht aus einer Datei gelesen."));
     f.Lesen(bytes, optionen, spalten, zeile);
 }
 
@@ -552,7 +566,7 @@ void LiesZwischenablage(const TImportZwischenablage& inhalt, const TImportQuellO
                         const TImportZeilenEmpfaenger& zeile) {
     // Sizes as of a file: two bytes a character.
     ImportGroessePruefen(2 * (qint64(inhalt.Html.size()) + qint64(inhalt.Text.size())));
-    TZeilensammler sammler(optionen.Titelzeile, spalten, zeile);
+    TZeilensammler sammler(optionen.Titelzeile, spalten, zeile, true);
     if (HtmlHatTabelle(inhalt.Html)) {
         LiesHtml(inhalt.Html, optionen, sammler);
     } else if (!inhalt.Text.trimmed().isEmpty()) {

@@ -14,10 +14,12 @@
 // A source is a delimited text file (Windows-1252, or UTF-8 with its byte order mark), the XML file the
 // export wizard writes, an Excel workbook of the old format (.xls, through libfreexl), an Office Open XML
 // workbook (.xlsx, through libzip and QXmlStreamReader), a table of an HTML page (importassistent_html.h),
-// what the clipboard holds (ImportZwischenablage), a dBase or FoxPro table (importquelle_dbase.h), a Paradox
-// table (importquelle_paradox.h), a Lotus 1-2-3 or Quattro Pro sheet (importquelle_wps.h), an SPSS data file
-// (importquelle_spss.h) or a calendar (importquelle_kalender.h). The first sheet of an Excel workbook is
-// read. The formats are listed in one table, ImportQuellformate().
+// what the clipboard holds (ImportZwischenablage), a table of a Word document (importassistent_word.h), a
+// table of an Access database file or of an ODBC data source (importassistent_datenbanken.h), a dBase or
+// FoxPro table (importquelle_dbase.h), a Paradox table (importquelle_paradox.h), a Lotus 1-2-3 or Quattro
+// Pro sheet (importquelle_wps.h), an SPSS data file (importquelle_spss.h) or a calendar
+// (importquelle_kalender.h). The first sheet of an Excel workbook is read. The formats are listed in one
+// table, ImportQuellformate().
 //
 // Cells are texts as the source holds them, except where the source says what a value is: the XML file's
 // column kinds and a workbook's number cells give numbers (double), whole numbers (qlonglong), dates
@@ -29,7 +31,7 @@
 
 // In the order of the wizards' format choice; stored mappings keep the number, so a new format goes at the
 // end (and into the table of ImportQuellformate()).
-enum class TImportQuellformat { Csv, Xml, Xls, Xlsx, Html, Zwischenablage, DBase, Paradox, Lotus, Quattro, Spss, Kalender };
+enum class TImportQuellformat { Csv, Xml, Xls, Xlsx, Html, Zwischenablage, Access, Word, Odbc, DBase, Paradox, Lotus, Quattro, Spss, Kalender };
 
 // The format of a file by its ending, as the table of formats lists them (".csv", ".txt" and every unknown
 // ending: delimited text).
@@ -39,7 +41,8 @@ struct TImportQuellOptionen {
     QChar Trennzeichen = QLatin1Char(';');
     QChar Textbegrenzer;       // null: none, a quote is an ordinary character
     bool Titelzeile = true;    // the first row names the columns (delimited text, sheets, HTML tables)
-    int Tabelle = 1;           // the table of an HTML page or the sheet of a Lotus or Quattro file, from 1
+    int Tabelle = 1;           // the table of an HTML page or a Word document, the sheet of a Lotus or Quattro file, from 1
+    QString TabellenName;      // Access, ODBC: the table read, by its name in the source
     // The companion file of the source with the same name and the ending given ("dbt", "fpt", "mb"): its
     // bytes, or a null array when there is none. Not set: the source has none.
     std::function<QByteArray(const QString& endung)> Beidatei;
@@ -76,6 +79,7 @@ struct TImportQuellformatInfo {
     bool Tabellen = false;    // "Tabelle Nr." chooses a table or sheet
     bool Titelzeile = false;  // the first row may name the columns (else the source names them)
     bool Trennzeichen = false;  // separator and text qualifier count
+    bool TabellenNamen = false;  // the source's tables are chosen by name (Access, ODBC)
 };
 // Every format, in the order of TImportQuellformat.
 const QList<TImportQuellformatInfo>& ImportQuellformate();
@@ -83,7 +87,7 @@ const TImportQuellformatInfo& ImportQuellformatInfo(TImportQuellformat format);
 
 // Reads `bytes` and hands over the columns, then every row that holds a cell (blank rows are left out).
 // An HTML page without table `optionen.Tabelle` is refused naming how many it holds, a sheet likewise. (The
-// clipboard is no file: ImportZwischenablage reads it.)
+// clipboard and an ODBC data source are no file: LiesZwischenablage and LiesOdbcImport read them.)
 void LiesImportquelle(const QByteArray& bytes, TImportQuellformat format, const TImportQuellOptionen& optionen,
                       const TImportSpaltenEmpfaenger& spalten, const TImportZeilenEmpfaenger& zeile);
 

@@ -1,18 +1,17 @@
 #include "exchange/importquelle_intern.h"
 
 #include "core/exceptions.h"
+#include "core/rules/kindprozess.h"
+#include "core/rules/tabellenexport.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTimeZone>
-#include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 QString ImportZitat(const QString& wert) {
@@ -64,6 +63,10 @@ void TZeilensammler::Zeile(int nummer, QVariantList zellen) {
     m_zellen += zellen.size();
     if (m_zellen > kImportassistentMaxZellen)
         throw EDatencheck(QStringLiteral("Die Importdatei hat mehr als %L1 Zellen; so viele werden nicht gelesen.").arg(kImportassistentMaxZellen));
+    if (m_formelschutz)
+        for (QVariant& z : zellen)
+            if (z.typeId() == QMetaType::QString)
+                z = FormelschutzEntfernt(z.toString());
     while (!zellen.isEmpty() && (zellen.last().isNull() || (zellen.last().typeId() == QMetaType::QString && zellen.last().toString().isEmpty())))
         zellen.removeLast();
     if (ImportZeileLeer(zellen))
@@ -98,27 +101,10 @@ QDateTime ImportWandzeit(const QDate& tag, qint64 ms) {
 
 // ---- The child process ----
 
-// Present only in builds with a sanitizer (the fuzz targets); null otherwise.
-extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
-
 namespace {
 
 enum TKindSatz : char { ksSpalten = 'S', ksZeile = 'R', ksLeer = 'N', ksWahr = 'B', ksGanz = 'I', ksZahl = 'D', ksText = 'T', ksDatum = 'A',
                         ksBytes = 'Y', ksFehler = 'X', ksEnde = 'E' };
-
-void KindSchreiben(int fd, const QByteArray& b) {
-    const char* p = b.constData();
-    qsizetype rest = b.size();
-    while (rest > 0) {
-        const ssize_t n = ::write(fd, p, size_t(rest));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ::_exit(3);
-        p += n;
-        rest -= n;
-    }
-}
 
 template <typename T>
 void Anhaengen(QByteArray& b, T wert) {
@@ -154,26 +140,17 @@ void SpeicherBegrenzen() {
     ::setrlimit(RLIMIT_AS, &r);
 }
 
-// The child's side: runs the reader and never returns. The handlers it inherits (a checking build's crash
-// reports and its record of the input) belong to the parent: in the child a crash is only the end of the child.
-[[noreturn]] void Kind(const QByteArray& pfad, int fd, const TKindLeser& lesen, const QString& kaputt, int sekunden) {
-    if (__sanitizer_set_death_callback)
-        __sanitizer_set_death_callback(nullptr);
-    for (int signal : {SIGALRM, SIGXCPU, SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE})
-        ::signal(signal, SIG_DFL);
+// The child's side, in the child process LiesAusKindprozess made (which resets the parent's crash handlers
+// and silences the library's output): limits its processor time, core files and memory, runs the reader and
+// hands over its end.
+void Kind(const QByteArray& pfad, int fd, const TKindLeser& lesen, const QString& kaputt, int sekunden) {
+    ::signal(SIGXCPU, SIG_DFL);
     // A child ended for its time leaves no core file behind.
     const rlimit keinKern{0, 0};
     ::setrlimit(RLIMIT_CORE, &keinKern);
     const rlimit rechenzeit{rlim_t(sekunden), rlim_t(sekunden) + 1};
     ::setrlimit(RLIMIT_CPU, &rechenzeit);
-    ::alarm(unsigned(sekunden) * 4);
     SpeicherBegrenzen();
-    // What the library (or a checker watching it) says on a broken file is the parent's refusal, not output.
-    const int still = ::open("/dev/null", O_WRONLY);
-    if (still >= 0) {
-        ::dup2(still, STDOUT_FILENO);
-        ::dup2(still, STDERR_FILENO);
-    }
     TKindAusgabe aus(fd);
     try {
         lesen(pfad, aus);
@@ -185,7 +162,6 @@ void SpeicherBegrenzen() {
     QByteArray ende(1, ksEnde);
     aus.Schreiben();
     KindSchreiben(fd, ende);
-    ::_exit(0);
 }
 
 // What the child handed over, read back into rows.
@@ -373,47 +349,24 @@ void LiesImKind(const TKindDateien& dateien, const QString& kaputt, const TKindL
             schreiben(b.first, b.second);
         pfad = QFile::encodeName(ordner.filePath(QStringLiteral("quelle.") + dateien.Endung));
     }
-    int rohr[2];
-    if (::pipe(rohr) != 0)
-        throw EDatencheck(QStringLiteral("Die Importdatei kann nicht gelesen werden: kein Prozess frei."));
-    const pid_t kind = ::fork();
-    if (kind < 0) {
-        ::close(rohr[0]);
-        ::close(rohr[1]);
-        throw EDatencheck(QStringLiteral("Die Importdatei kann nicht gelesen werden: kein Prozess frei."));
-    }
-    if (kind == 0) {
-        ::close(rohr[0]);
-        Kind(pfad, rohr[1], lesen, kaputt, sekunden);
-    }
-    ::close(rohr[1]);
     QByteArray daten;
-    bool zuViel = false;
-    char puffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(rohr[0], puffer, sizeof puffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        if (daten.size() + n > kImportassistentMaxEntpackt) {
-            zuViel = true;
-            ::kill(kind, SIGKILL);
-            break;
-        }
-        daten.append(puffer, qsizetype(n));
-    }
-    ::close(rohr[0]);
-    int status = 0;
-    while (::waitpid(kind, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (zuViel)
+    // The clock on the wall gives the child four times its processor seconds, for a child that waits instead
+    // of working.
+    const TKindEnde ende = LiesAusKindprozess([&](int fd) { Kind(pfad, fd, lesen, kaputt, sekunden); }, sekunden * 4, kImportassistentMaxEntpackt,
+                                              [&](QByteArrayView stueck) {
+                                                  daten.append(stueck);
+                                                  return true;
+                                              });
+    switch (ende) {
+    case TKindEnde::Fertig: break;
+    case TKindEnde::ZuViel:
         throw EDatencheck(QStringLiteral("Die Importdatei ergibt mehr als %1 MB Daten; so viel wird nicht gelesen.")
                               .arg(kImportassistentMaxEntpackt / (1024 * 1024)));
-    if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGALRM))
+    case TKindEnde::Zeit:
         throw EDatencheck(QStringLiteral("Das Lesen der Importdatei hat länger als %1 Sekunden gedauert; die Datei wird als beschädigt abgewiesen.")
                               .arg(sekunden));
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw EDatencheck(kaputt);
+    case TKindEnde::Abgestuerzt:
+    case TKindEnde::Abgebrochen: throw EDatencheck(kaputt);
+    }
     TKindLeserEltern(daten, kaputt).Lesen(sammler);
 }

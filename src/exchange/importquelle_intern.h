@@ -29,8 +29,10 @@ bool ImportZeileLeer(const QVariantList& zellen);
 // the file beyond kImportassistentMaxZellen.
 class TZeilensammler {
 public:
-    TZeilensammler(bool titelzeile, const TImportSpaltenEmpfaenger& spalten, const TImportZeilenEmpfaenger& zeile)
-        : m_titel(titelzeile), m_spalten(spalten), m_zeile(zeile) {}
+    // `formelschutz`: a source the program's own exports write (text, HTML, workbooks, the clipboard), whose
+    // text cells a spreadsheet formula guard ("'=SUMME(A1)") is taken off again (FormelschutzEntfernt).
+    TZeilensammler(bool titelzeile, const TImportSpaltenEmpfaenger& spalten, const TImportZeilenEmpfaenger& zeile, bool formelschutz = false)
+        : m_titel(titelzeile), m_formelschutz(formelschutz), m_spalten(spalten), m_zeile(zeile) {}
 
     // The columns as the source names them (a table's fields): handed over at once, and every row that
     // follows is data.
@@ -40,6 +42,7 @@ public:
 
 private:
     bool m_titel;
+    bool m_formelschutz;
     const TImportSpaltenEmpfaenger& m_spalten;
     const TImportZeilenEmpfaenger& m_zeile;
     bool m_begonnen = false;

@@ -51,6 +51,7 @@ std::optional<TImportVorlage> ImportVorlageLesen(TImportArt art, const QString& 
     v.Optionen.Textbegrenzer = ErstesZeichen(o.value(QStringLiteral("Textbegrenzer")).toString());
     v.Optionen.Titelzeile = o.value(QStringLiteral("Titelzeile")).toBool(true);
     v.Optionen.Tabelle = qMax(1, o.value(QStringLiteral("Tabelle")).toInt(1));
+    v.Optionen.TabellenName = o.value(QStringLiteral("TabellenName")).toString();
     for (const QJsonValue s : o.value(QStringLiteral("Spalten")).toArray()) {
         const QJsonArray paar = s.toArray();
         if (paar.size() == 2)
@@ -74,6 +75,8 @@ void ImportVorlageSpeichern(TImportArt art, const TImportVorlage& vorlage, QSett
     o.insert(QStringLiteral("Textbegrenzer"), Zeichen(vorlage.Optionen.Textbegrenzer));
     o.insert(QStringLiteral("Titelzeile"), vorlage.Optionen.Titelzeile);
     o.insert(QStringLiteral("Tabelle"), vorlage.Optionen.Tabelle);
+    if (!vorlage.Optionen.TabellenName.isEmpty())
+        o.insert(QStringLiteral("TabellenName"), vorlage.Optionen.TabellenName);
     o.insert(QStringLiteral("Spalten"), spalten);
     QJsonObject alle = Alle(art, speicher);
     alle.insert(name, o);

@@ -27,8 +27,6 @@ TLagerBuchung ArtikelLagerZubuchen(const TLagerZubuchung& buchung, const QSqlDat
     return ergebnis;
 }
 
-double NeuerBestand(double alterBestand, double menge) { return alterBestand + menge; }
-
 namespace {
 // A small recursive descent over the calculator's text: sum := product {(+|-) product},
 // product := factor {(*|/) factor}, factor := [+|-] (number | "(" sum ")").

@@ -37,9 +37,6 @@ struct TLagerZubuchung {
 // logs it ("Fehler Lagerbuchung: ...") and the result says Gebucht false.
 TLagerBuchung ArtikelLagerZubuchen(const TLagerZubuchung& buchung, const QSqlDatabase& db = MainDb());
 
-// The new stock a history row shows: old stock plus the signed change.
-double NeuerBestand(double alterBestand, double menge);
-
 // The calculator of the stock field: a sum of numbers in the locale's form with + - * / and parentheses
 // ("12+3*2", "(10-2,5)/3"); none when the text is not such a sum or divides by zero.
 std::optional<double> RechnerErgebnis(const QString& text, const QLocale& locale = QLocale());

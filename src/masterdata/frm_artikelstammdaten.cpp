@@ -89,6 +89,12 @@ Tfrm_artikelstammdaten::Tfrm_artikelstammdaten(QWidget* parent) : TStammdatenDia
             s.EanPraefix = EanPraefix();
         ArtikelVorDemSpeichern(row, s);
     };
+    // With stores the store rows hold the stock: an article that now keeps stock gets its rows, and the stock
+    // it held so far goes into the first store, where a sale finds it.
+    tbl_artikeln->AfterPost = [](TDataSet& row) {
+        if (Session().LagerorteAktiv && row.AsInteger(QStringLiteral("Lagerfuehrung")) == 1)
+            ArtikelbestandInLagerorte(row.AsString(QStringLiteral("Artikel")), row.Database());
+    };
     tbl_artikeln->BeforeDelete = [](TDataSet& row) {
         ArtikelVorDemLoeschen(row, Session().UserRights[brArtikeldaten], row.Database());
     };

@@ -22,8 +22,12 @@
 #include <QVBoxLayout>
 
 namespace {
-// the list's least width: mark, group, number and a name of some 35 letters
-constexpr int kListenbreite = 380;
+// the letter bar: 13 letters a column, each button as wide as "W" needs, "Alle" under both columns
+constexpr int kBuchstabenZeilen = 13;
+constexpr int kBuchstabenbreite = 20;
+// the list's least width: mark, group, number and a name of some 35 letters, less what the second column
+// of letters takes, so the form is no wider than with one
+constexpr int kListenbreite = 380 - (2 * kBuchstabenbreite - 34);
 } // namespace
 
 TStammdatenListe::TStammdatenListe(QWidget* form, TSqlWindowModel* model, const TNamen& namen)
@@ -49,20 +53,28 @@ TStammdatenListe::TStammdatenListe(QWidget* form, TSqlWindowModel* model, const 
     l->addLayout(suche);
 
     auto* mitte = new QHBoxLayout;
+    // The letters in two columns, "A" .. "M" and "N" .. "Z", with "Alle" under both: 27 buttons one below
+    // the other need more height than a 768 px screen leaves the list, and the last of them were cut off.
     Buchstabenleiste = Named<QWidget>(Widget, "pnl_filter");
-    auto* bl = new QVBoxLayout(Buchstabenleiste);
+    auto* bl = new QGridLayout(Buchstabenleiste);
     bl->setContentsMargins(0, 0, 0, 0);
     bl->setSpacing(0);
     for (int i = 1; i <= 27; ++i) {
         const QString name = i <= 26 ? QStringLiteral("F%1").arg(i) : QStringLiteral("Falle");
         const QString text = i <= 26 ? QString(QChar(u'A' + i - 1)) : QStringLiteral("Alle");
         QPushButton* b = MakeButton(Buchstabenleiste, name.toLatin1().constData(), text);
-        b->setFixedWidth(34);
         b->setProperty("tag", i);
-        bl->addWidget(b);
+        if (i <= 26) {
+            b->setFixedWidth(kBuchstabenbreite);
+            bl->addWidget(b, (i - 1) % kBuchstabenZeilen, (i - 1) / kBuchstabenZeilen);
+        } else {
+            b->setFixedWidth(2 * kBuchstabenbreite);
+            bl->addWidget(b, kBuchstabenZeilen, 0, 1, 2);
+        }
         Buchstaben << b;
         connect(b, &QPushButton::clicked, this, [this, i] { Buchstabe(i); });
     }
+    bl->setRowStretch(kBuchstabenZeilen + 1, 1);
     mitte->addWidget(Buchstabenleiste);
     Grids = new QVBoxLayout;
     Grid = Named<TFensterGrid>(Widget, namen.grid);

@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "core/ui/bilder.h"
 #include "core/ui/controls.h"
+#include "core/ui/spaltenbreiten.h"
 #include "core/ui/fenstergrid.h"
 #include "documents/entry/frm_artikelpositionen.h"
 #include "documents/entry/frm_artikelpositionen_be.h"
@@ -136,6 +137,8 @@ void TBestellUebersicht::ListeLaden() {
                                           {F("Lieferant"), QString()},
                                           {F("KANU"), QStringLiteral("Lieferantenname")},
                                           {F("Periode_be"), QStringLiteral("Periode")}});
+        // the titles and the supplier's name whole, the name taking what is left
+        SpaltenNachInhalt(gr_bestellungen, QStringLiteral("Lieferantenname"));
         gr_bestellungen->SortierenErlaubt = [](int spalte) { return spalte != 0; };
         gr_bestellungen->setItemDelegateForColumn(0, new TLagerMarke(gr_bestellungen));
     }

@@ -10,6 +10,7 @@
 #include "core/startup.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
+#include "core/ui/mengenauswahl.h"
 #include "core/ui/hilfe.h"
 #include "purchasing/barcoderegeln.h"
 
@@ -52,6 +53,7 @@ Tfrm_lagerzugang::Tfrm_lagerzugang(const TLagerzugangKopf& kopf, QWidget* parent
     gr_auswahl->setHorizontalHeaderLabels({QStringLiteral("Menge wählen"), QStringLiteral("neuer Einkaufspreis"), QStringLiteral("Menge"),
                                            QStringLiteral("bereits gebucht"), QStringLiteral("Artikel"), QStringLiteral("Bezeichnung")});
     SpaltenNachInhalt(gr_auswahl, QStringLiteral("Bezeichnung"));
+    gr_auswahl->setItemDelegateForColumn(kTeilMenge, new TMengenAuswahl(10, gr_auswahl));
     btn_alle = MakeButton(this, "btn_alle", QStringLiteral("Alle Mengen ins Lager buchen"));
     btn_menge = MakeButton(this, "btn_menge", QStringLiteral("ausgewählte Menge ins Lager buchen"));
     btn_markieren = MakeButton(this, "btn_markieren", QStringLiteral("als fertig markieren"));

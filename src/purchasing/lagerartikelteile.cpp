@@ -4,6 +4,7 @@
 #include "core/data/query.h"
 #include "core/data/sqlwindowmodel.h"
 #include "core/errors.h"
+#include "core/ui/auswahltaste.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
 #include "core/exceptions.h"
@@ -27,6 +28,7 @@ TArtikelFilterPanel::TArtikelFilterPanel(QWidget* parent, TSqlWindowModel* artik
     : QWidget(parent), m_artikel(artikel), m_grid(grid) {
     setObjectName(QStringLiteral("pnl_filter"));
     ed_artikelgruppe = MakeCombo(this, "ed_artikelgruppe");
+    F5OeffnetListe(ed_artikelgruppe);
     ed_artikelfinden = MakeEdit(this, "ed_artikelfinden");
     ed_bezeichnungfinden = MakeEdit(this, "ed_bezeichnungfinden");
     btn_alle = MakeButton(this, "btn_alle", QStringLiteral(" alle Artikel"));

@@ -101,6 +101,10 @@ void LoescheLagerort(int lagerortId, const QSqlDatabase& db) {
 TLagerstammWerte SpeichereLagerstamm(int lagerortId, const QString& artikel, const TLagerstammWerte& vorher, TLagerstammWerte neu,
                                      const QSqlDatabase& db) {
     TTransaktion t(db);
+    // The article first, as every booking locks it: a sale of another workstation waits for this save, or
+    // this save for the sale, never both for each other.
+    TQuery a(db, QStringLiteral("select Artikel from Artikelstamm where Artikel = :partikel") + ForUpdate(db));
+    a.Param(QStringLiteral("partikel"), artikel).Open();
     TQuery q(db, QStringLiteral("select Lagerbestand, Mindestbestand, ") + GroessenSpalten() +
                      QStringLiteral(" from Lagerstamm where LagerortID = :pid and Artikel = :partikel") + ForUpdate(db));
     q.Param(QStringLiteral("pid"), lagerortId).Param(QStringLiteral("partikel"), artikel).Open();
@@ -136,6 +140,17 @@ TLagerstammWerte SpeichereLagerstamm(int lagerortId, const QString& artikel, con
     for (int i = 0; i < 30; ++i)
         u.Param(QStringLiteral("pl%1").arg(i + 1), neu.Groessen[i]);
     u.ExecSQL();
+
+    // The article's total and size slots are the sums of its store rows: they move by what the row moved, so
+    // a sale before the next rebuild finds them in agreement and does not take the typed stock back.
+    QStringList summen{QStringLiteral("Lagerbestand = coalesce(Lagerbestand, 0) + :pbestand")};
+    for (int i = 1; i <= 30; ++i)
+        summen << QStringLiteral("Lager%1 = coalesce(Lager%1, 0) + :pl%1").arg(i);
+    TQuery s(db, QStringLiteral("update Artikelstamm set ") + summen.join(QStringLiteral(", ")) + QStringLiteral(" where Artikel = :partikel"));
+    s.Param(QStringLiteral("pbestand"), neu.Lagerbestand - jetzt.Lagerbestand).Param(QStringLiteral("partikel"), artikel);
+    for (int i = 0; i < 30; ++i)
+        s.Param(QStringLiteral("pl%1").arg(i + 1), neu.Groessen[i] - jetzt.Groessen[i]);
+    s.ExecSQL();
     t.Commit();
     return neu;
 }

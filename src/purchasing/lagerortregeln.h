@@ -34,7 +34,8 @@ struct TLagerstammWerte {
 
 // Writes a row of the store grid as typed, naming the values it showed (`vorher`); another workstation's
 // booking since then refuses the save. With GroessenLagerSynchron and a sized article the store stock
-// becomes the sum of the sizes. Returns what was written.
+// becomes the sum of the sizes. The article's total and size slots move by the same change, so they stay the
+// sums of the store rows. Returns what was written.
 TLagerstammWerte SpeichereLagerstamm(int lagerortId, const QString& artikel, const TLagerstammWerte& vorher, TLagerstammWerte neu,
                                      const QSqlDatabase& db = MainDb());
 

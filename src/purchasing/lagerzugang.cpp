@@ -89,7 +89,7 @@ void SchreibeGeliefert(const TZugangsZeile& z, double geliefert, bool teilMengeL
                      QStringLiteral(" where ID_Bestellpositionen = :pid and coalesce(BereitsGeliefert, 0) = :palt"));
     u.Param(QStringLiteral("pgeliefert"), geliefert).Param(QStringLiteral("pid"), z.Id).Param(QStringLiteral("palt"), z.BereitsGeliefert);
     if (u.ExecSQL() != 1)
-        throw ETestException(QStringLiteral("Die Bestellposition von Artikel %1 wurde inzwischen an einem anderen Arbeitsplatz gebucht.").arg(z.Artikel));
+        throw EKonflikt(QStringLiteral("Die Bestellposition von Artikel %1 wurde inzwischen an einem anderen Arbeitsplatz gebucht.").arg(z.Artikel));
 }
 
 void UebernimmPreis(const TZugangsZeile& z, const QSqlDatabase& db) {
@@ -185,7 +185,7 @@ bool BestellungLoeschen(const TBestellSchluessel& bestellung, const QSqlDatabase
     const bool ok = RunInTransaction(db, QStringLiteral("Bestellung löschen"), [&] {
         TQuery q(db, QStringLiteral("delete from Bestellungen") + kEineBestellung);
         if (BindeBestellung(q, bestellung).ExecSQL() == 0)
-            throw ETestException(QStringLiteral("Die Bestellung %1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht.").arg(bestellung.Nummer));
+            throw EKonflikt(QStringLiteral("Die Bestellung %1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht.").arg(bestellung.Nummer));
         WriteProtokoll(ProtokollText(QStringLiteral("Bestellung %1 (Firma %2;Periode %3) wurde gelöscht")
                                          .arg(bestellung.Nummer)
                                          .arg(bestellung.Firma)
@@ -216,5 +216,5 @@ void SchreibeZugangsauswahl(int id, double teilMenge, double neuerEinkaufspreis,
     TQuery q(db, QStringLiteral("update Bestellungen set BE_TeilMenge = :pteil, NeuerEinkaufspreis = :ppreis where ID_Bestellpositionen = :pid"));
     q.Param(QStringLiteral("pteil"), teilMenge).Param(QStringLiteral("ppreis"), neuerEinkaufspreis).Param(QStringLiteral("pid"), id);
     if (q.ExecSQL() != 1)
-        throw ETestException(QStringLiteral("Die Bestellposition wurde inzwischen an einem anderen Arbeitsplatz gelöscht."));
+        throw EKonflikt(QStringLiteral("Die Bestellposition wurde inzwischen an einem anderen Arbeitsplatz gelöscht."));
 }

@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/rules/prices.h"
 #include "core/rules/tabellenexport.h"
+#include "core/rules/stock.h"
 
 #include <QHash>
 #include <QSqlRecord>
@@ -149,9 +150,7 @@ TAuswertungsListe KundenZuArtikel(const QString& artikel, const TTagesbereich& t
 
 TAuswertungsListe Lagerchronologie(const QString& artikel, const TTagesbereich& tage, const QSqlDatabase& db) {
     // the new stock in the statement itself, so the list is one read however long it is
-    QString sql = QStringLiteral(
-        "select LagerChronologie.*, case when AlterBestand + Menge < 0 then 0 else AlterBestand + Menge end as NeuerBestand "
-        "from LagerChronologie where ");
+    QString sql = QStringLiteral("select LagerChronologie.*, ") + NeuerBestandSql() + QStringLiteral(" as NeuerBestand from LagerChronologie where ");
     if (!artikel.isEmpty())
         sql += QStringLiteral("Artikel = :partikel and ");
     sql += QStringLiteral("ZeitStempel between :pvondatum and :pbisdatum and ZeitStempel <> :pbisdatum2 order by ") +

@@ -7,6 +7,7 @@
 #include "core/prompts.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "core/ui/auswahltaste.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
 
@@ -33,6 +34,7 @@ TArtikelReportRahmen::TArtikelReportRahmen(const char* name, const QString& capt
     mt_artikelgruppen = new TDataSet(MainDb(), kGruppenSql, this);
     m_felder = new QFormLayout;
     ed_artikelgruppe = Named<QComboBox>(this, "ed_artikelgruppe");
+    F5OeffnetListe(ed_artikelgruppe);
     m_felder->addRow(QStringLiteral("Artikelgruppe"), ed_artikelgruppe);
     rg_sortierung = Named<TRadioGroup>(this, "rg_sortierung", QStringLiteral("Sortierreihenfolge"),
                                        QStringList{QStringLiteral("nach Artikelsuchbegriff"), QStringLiteral("nach Artikelnummer")});

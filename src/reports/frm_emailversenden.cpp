@@ -171,7 +171,7 @@ bool Tfrm_emailversenden::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tfrm_emailversenden::AddProtokollZeile(const QString& text) {
-    me_protokoll->appendPlainText(text);
+    me_protokoll->appendPlainText(RedactSecrets(text));
     me_protokoll->verticalScrollBar()->setValue(me_protokoll->verticalScrollBar()->maximum());
 }
 

@@ -11,6 +11,7 @@
 #include "core/ui/druckerwahlfeld.h"
 #include "core/ui/eingabe.h"
 #include "core/rules/checks.h"
+#include "core/rules/firmentext.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/hilfe.h"
 #include "core/ui/richtext.h"
@@ -40,6 +41,11 @@
 RV_INSTANZ(Tfrm_kundenbriefe, frm_kundenbriefe);
 
 namespace {
+
+// The letters' mail texts as the program proposes them, in the firm's name (firmentext.h).
+const QString kBriefBetreff = QStringLiteral("Brief der Firma %FIRMA%");
+const QString kBriefText =
+    QStringLiteral("Sehr geehrte Damen und Herren,\n\nanbei ein Brief der Firma %FIRMA% für sie.\n\nmfg.\n\n\n%FIRMA% ");
 const QString kKeinKunde = QStringLiteral("kein Kunde angeführt");
 
 QTableWidget* Liste(QWidget* parent, const char* name, const QStringList& titel) {
@@ -323,10 +329,9 @@ void Tfrm_kundenbriefe::Aufbauen() {
     ein->addRow(QStringLiteral("Papier "), cb_papier);
     ein->addRow(QStringLiteral("Papierzufuhr "), cb_zufuhr);
     ein->addRow(QStringLiteral("Anzahl Drucke "), ed_anzahl);
-    ed_subject = MakeEdit(ts_einstellungen, "ed_subject", QStringLiteral("Brief der Firma QUARVIN"));
+    ed_subject = MakeEdit(ts_einstellungen, "ed_subject", MitFirmenname(kBriefBetreff, AktuellerFirmenname()));
     me_body = Named<QPlainTextEdit>(ts_einstellungen, "me_body");
-    me_body->setPlainText(QStringLiteral("Sehr geehrte Damen und Herren,\n\nanbei ein Brief der Firma MUSTERFIRMA für sie.\n\nmfg.\n\n\n"
-                                         "Schlosserei MUSTERFIRMA "));
+    me_body->setPlainText(MitFirmenname(kBriefText, AktuellerFirmenname()));
     ein->addRow(QStringLiteral("Betreff - Text"), ed_subject);
     ein->addRow(QStringLiteral("Body - Text"), me_body);
     ed_bearbeiter = MakeEdit(ts_einstellungen, "ed_bearbeiter");
@@ -441,8 +446,10 @@ TBriefAusgabeEinstellungen Tfrm_kundenbriefe::Einstellungen() const {
     e.Kundendaten = cb_kundendaten->isChecked();
     e.Bearbeiter = ed_bearbeiter->text();
     e.BearbeiterVonLogin = cb_BearbeitervonLogin->isChecked();
-    e.Betreff = ed_subject->text();
-    e.Text = me_body->toPlainText();
+    // A default the user never changed goes out in the firm's name as its firm data name it now.
+    const QString firma = AktuellerFirmenname();
+    e.Betreff = FirmenText(kBriefBetreff, ed_subject->text(), firma);
+    e.Text = FirmenText(kBriefText, me_body->toPlainText(), firma);
     return e;
 }
 

@@ -7,6 +7,7 @@
 #include "core/rules/lookups.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "core/ui/anfangsgroesse.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/hilfe.h"
@@ -54,6 +55,9 @@ Tfrm_statistiken::Tfrm_statistiken(QWidget* parent) : QDialog(parent) {
     root->addWidget(pc_statistiken);
     root->addLayout(unten);
 
+    // The list and both charts take a wide screen's room (the month names under the charts most of all); a
+    // 1024 px screen gets the form as wide as it is.
+    Anfangsgroesse(this, 1300, kBildschirmHoehe);
     fs_statistiken = new TFormStorage(this, QStringLiteral("fs_statistiken"));
     fs_statistiken->StoredProps = {QStringLiteral("cb_monate_a.checked"), QStringLiteral("cb_monate_k.checked")};
     if (Session().CommandLineIniMode)

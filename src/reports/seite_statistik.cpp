@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -62,6 +63,37 @@ const QString kDatum = QStringLiteral("dd.MM.yyyy");
 const QString kZahl = QStringLiteral(",0.00;-,0.00");
 
 QDate Datum(const QLineEdit* ed) { return StatistikDatum(ed->text()); }
+
+// The month names under the plot, each whole: where every month's name does not fit beside the next, only
+// every second, third, ... month is named, so no name is cut or runs into its neighbour. A name seen before
+// (the same month a year later) gets trailing blanks, which do not show: the axis keeps each label once.
+void MonateBeschriften(QCategoryAxis* achse, const QStringList& namen, double breite) {
+    const QFontMetrics fm(achse->labelsFont());
+    int weiteste = 1;
+    for (const QString& n : namen)
+        weiteste = std::max(weiteste, fm.horizontalAdvance(n));
+    const int anzahl = int(namen.size());
+    // The chart gives each name the plot's width shared among the names and one more place, less a padding of
+    // 4 px each side; a name wider than that it cuts to "D...".
+    auto passt = [&](int schritt) {
+        const int genannt = (anzahl + schritt - 1) / schritt;
+        return breite / (genannt + 1) - 2 * 4 - 2 >= weiteste;
+    };
+    int schritt = 1;
+    if (anzahl > 0 && breite > 0)
+        while (schritt < anzahl && !passt(schritt))
+            ++schritt;
+    if (achse->property("schritt").toInt() == schritt && achse->count() > 0)
+        return;
+    achse->setProperty("schritt", schritt);
+    for (const QString& l : achse->categoriesLabels())
+        achse->remove(l);
+    QHash<QString, int> gesehen;
+    for (int i = 0; i < anzahl; i += schritt) {
+        const int schon = gesehen[namen[i]]++;
+        achse->append(namen[i] + QString(schon, QLatin1Char(' ')), i);
+    }
+}
 
 QChartView* NeuesChart(QWidget* parent, const char* name, const QString& titel) {
     auto* c = new QChart;
@@ -388,20 +420,24 @@ void TStatistikSeite::Zeichne(QChartView* view, const TChartDaten& daten) {
     vorjahr->setPen(QPen(Qt::darkGreen, 2));
     double hoechst = 0.0;
     auto* monate = new QCategoryAxis;
-    monate->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
-    QHash<QString, int> gesehen;
+    monate->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    QStringList namen;
     for (int i = 0; i < daten.Punkte.size(); ++i) {
         const TChartPunkt& p = daten.Punkte[i];
         serie->append(i, p.Wert);
         vorjahr->append(i, p.Vorjahr);
         hoechst = std::max({hoechst, p.Wert, p.Vorjahr});
-        // the axis keeps each label once: a month seen before gets trailing blanks, which do not show
-        const int schon = gesehen[p.Label]++;
-        monate->append(p.Label + QString(schon, QLatin1Char(' ')), i + 0.5);
+        namen << MonatsName(p.Monat);
     }
     c->addSeries(serie);
     c->addSeries(vorjahr);
     monate->setRange(-0.5, std::max(0.5, daten.Punkte.size() - 0.5));
+    monate->setStartValue(-0.5);
+    MonateBeschriften(monate, namen, c->plotArea().width());
+    // The names are spaced anew whenever the plot changes its width (the window grows, the legend moves).
+    QObject::connect(c, &QChart::plotAreaChanged, monate, [monate, namen](const QRectF& flaeche) {
+        MonateBeschriften(monate, namen, flaeche.width());
+    });
     auto* werte = new QValueAxis;
     // the value axis starts at 0 and follows the data upwards; points below 0 fall below its start
     werte->setRange(0.0, hoechst > 0.0 ? hoechst : 1.0);

@@ -13,8 +13,6 @@ Tdm_upgrade::Tdm_upgrade(QObject* parent) : QObject(parent) { setObjectName(QStr
 
 Tdm_upgrade::~Tdm_upgrade() {
     Trennen();
-    if (QSqlDatabase::contains(kQuellVerbindung))
-        QSqlDatabase::removeDatabase(kQuellVerbindung);
 }
 
 QSqlDatabase Tdm_upgrade::Datenbank_Verbindung_Quelle() const { return QSqlDatabase::database(kQuellVerbindung, false); }
@@ -22,8 +20,8 @@ QSqlDatabase Tdm_upgrade::Datenbank_Verbindung_Quelle() const { return QSqlDatab
 void Tdm_upgrade::Verbinden(const TUpgradeQuelle& quelle) {
     Trennen();
     QSqlDatabase db = RichteQuelleEin(quelle);
-    if (!quelle.Passwort.isEmpty())
-        RegisterSecretValue(quelle.Passwort);
+    // as the connection takes it (trimmed): the server's refusal may quote it so
+    RegisterSecretValue(quelle.Passwort.trimmed());
     QString grund;
     if (!db.open()) {
         grund = db.lastError().text();
@@ -44,10 +42,7 @@ void Tdm_upgrade::Verbinden(const TUpgradeQuelle& quelle) {
         throw ETestException(kQuelleNichtVerbunden + QStringLiteral("\r\r") + RedactSecrets(grund));
 }
 
-void Tdm_upgrade::Trennen() {
-    if (QSqlDatabase::contains(kQuellVerbindung))
-        QSqlDatabase::database(kQuellVerbindung, false).close();
-}
+void Tdm_upgrade::Trennen() { EntferneQuelle(kQuellVerbindung); }
 
 bool Tdm_upgrade::Verbunden() const {
     return QSqlDatabase::contains(kQuellVerbindung) && Datenbank_Verbindung_Quelle().isOpen();

@@ -18,7 +18,7 @@ public:
     // Opens the connection to the old database. A file that is missing throws kQuelleNichtGefunden; a
     // database that cannot be opened or read throws kQuelleNichtVerbunden with the driver's reason.
     void Verbinden(const TUpgradeQuelle& quelle);
-    // Closes the connection (errors ignored).
+    // Closes the connection and removes the scratch copy of an Access file (errors ignored).
     void Trennen();
     bool Verbunden() const;
 };

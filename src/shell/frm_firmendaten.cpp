@@ -117,6 +117,8 @@ void Tfrm_firmendaten::FormShow() {
     tbl_mwst->SetDatabase(MainDb());
     LaenderLaden();
     tbl_firmen->Open();  // scrolls to the first firm, which opens its rates
+    if (StartFirma >= 0)
+        tbl_firmen->Locate(QStringLiteral("Firma"), StartFirma);
     SpracheWaehlen(0);
     HinweisMusterfirma();
     btn_uebernehmen->setEnabled(false);

@@ -81,6 +81,9 @@ public:
     QWidget* lbl_hinweisfirma = nullptr;
     QPushButton* btn_schliessen = nullptr;
 
+    // The firm shown when the form opens; -1: the first of the table.
+    int StartFirma = -1;
+
     // The file dialog of the logo button; tests put an answer in its place.
     std::function<QString(QWidget* parent)> DateiWaehlen;
 

@@ -1,5 +1,6 @@
 #include "shell/frm_firmenwahl.h"
 
+#include "core/ui/anfangsgroesse.h"
 #include "core/startup.h"
 
 #include "core/rules/lookups.h"
@@ -74,8 +75,7 @@ void Tfrm_firmenwahl::showEvent(QShowEvent* event) {
 }
 
 void Tfrm_firmenwahl::FormShow() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ImArbeitsbereich(this);
     btn_uebergeben->setFocus();
 }
 

@@ -5,6 +5,7 @@
 #include "shell/kassenstart.h"
 #include "shell/login.h"
 
+#include "core/ui/anfangsgroesse.h"
 #include "core/clock.h"
 #include "core/data/database.h"
 #include "core/data/dm_datenbank.h"
@@ -138,7 +139,11 @@ Tfrm_hauptfenster::Tfrm_hauptfenster(QWidget* parent) : QMainWindow(parent) {
         grid->addLayout(line);
     }
     grid->addWidget(mc_hauptfenster);
-    grid->addWidget(lbl_versionsdatum);
+    // the program's version date, named like the lines above: no date under the calendar reads as a day
+    auto* version = new QHBoxLayout();
+    version->addWidget(new QLabel(QStringLiteral("Programmversion vom:"), status));
+    version->addWidget(lbl_versionsdatum, 1);
+    grid->addLayout(version);
     right->addWidget(status);
     auto* buttons = new QHBoxLayout();
     btn_hilfe = new QPushButton(QStringLiteral("HILFE"), central);
@@ -176,8 +181,7 @@ Tfrm_hauptfenster::Tfrm_hauptfenster(QWidget* parent) : QMainWindow(parent) {
     // first run centres it on the screen.
     FormStorage1->Load();
     if (!FormStorage1->PlacementRestored())
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
+        ImArbeitsbereich(this);
 
     // When the program comes to the front, a modal dialog comes with it instead of hiding behind this window.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
@@ -417,6 +421,9 @@ void Tfrm_hauptfenster::showEvent(QShowEvent* event) {
     if (m_shown)
         return;
     m_shown = true;
+    // Placed again once the window is framed: its title bar and borders count towards the work area too.
+    if (!FormStorage1->PlacementRestored())
+        QTimer::singleShot(0, this, [this] { ImArbeitsbereich(this); });
     // Button pictures; a missing file only leaves the button without its picture.
     const QString bilder = ProgramPath(QStringLiteral("BilderArchiv/"));
     btn_hilfe->setIcon(QIcon(bilder + QStringLiteral("hilfe36.png")));

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/data/database.h"
 #include "core/exceptions.h"
+#include "core/secrets.h"
 #include "core/passwords.h"
 #include "core/prompts.h"
 #include "core/data/protokoll.h"
@@ -46,6 +47,7 @@ void ReplaceClearTextPassword(const QSqlDatabase& db, const QString& benutzer, c
 } // namespace
 
 bool AnmeldungPruefen(const QSqlDatabase& db, const QString& benutzer, const QString& passwort) {
+    const TVersuchsGeheimnis getippt(passwort);
     TQuery q(db, QStringLiteral("select * from Rechte where Benutzer = :puser"));
     q.Param(QStringLiteral("puser"), benutzer).Open();
     // A database whose text equality ignores case may find more than one row; the first whose password

@@ -1,6 +1,9 @@
 #include "shell/sqlkonsole.h"
 
+#include "core/data/query.h"
+
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <span>
@@ -197,6 +200,20 @@ QChar UnicodeEscape(const QString& s, qsizetype& i) {
     return zeichen[0];
 }
 
+// A quoted name as one word of the code: what would split it (blanks, dots, brackets) becomes "_", so a
+// quoted "pg_catalog.lower" is never read as the catalogue's lower. PostgreSQL keeps a quoted name's
+// capitals ("Lower" is another function than lower): such a name ends in "$", which no name of the
+// server's catalogue does.
+QString AlsEinName(const QString& name, TSqlDialect d) {
+    QString wort;
+    wort.reserve(name.size() + 1);
+    for (const QChar c : name)
+        wort += IstNamenszeichen(c) || c == QLatin1Char('$') ? c : QLatin1Char('_');
+    if (d == TSqlDialect::PostgreSQL && name != name.toLower())
+        wort += QLatin1Char('$');
+    return wort;
+}
+
 // The statement as the server reads its words: comments and text literals become blanks; quoted names,
 // dollar-quoted bodies and MariaDB's executable comments ("/*! … */") count as code. Lower case.
 QString KonsolenCode(const QString& s, TSqlDialect d) {
@@ -253,7 +270,7 @@ QString KonsolenCode(const QString& s, TSqlDialect d) {
                 out.chop(2);  // the "U&" belongs to the name
                 name = UnicodeName(name, UnicodeEscape(s, i));
             }
-            out += QLatin1Char(' ') + name + QLatin1Char(' ');
+            out += QLatin1Char(' ') + AlsEinName(name, d) + QLatin1Char(' ');
             continue;
         }
         if (c == QLatin1Char('$') && d == TSqlDialect::PostgreSQL && (i == 0 || !IstNamenszeichen(s[i - 1]))) {
@@ -273,15 +290,23 @@ QString KonsolenCode(const QString& s, TSqlDialect d) {
     return out.toLower();
 }
 
+// Why a text is refused, each with its message.
+enum class TVerbotsArt {
+    Dateien,  // reaches the server's files or programs, or switches the session
+    Sperre,   // takes or holds a lock the saves of the other workstations wait for
+    Text,     // runs a text as SQL, which this check cannot read
+};
+
 struct TVerbot {
     const char* Muster;  // a regular expression on the lower-case code
     const char* Name;    // what the message names
+    TVerbotsArt Art = TVerbotsArt::Dateien;
 };
 
 // Statements by their first word, and functions and clauses wherever they stand.
 constexpr TVerbot kPostgresVerbote[] = {
     {"^\\s*\\(*\\s*copy\\b", "COPY"},
-    {"^\\s*do\\b", "DO"},
+    {"^\\s*do\\b", "DO", TVerbotsArt::Text},
     {"^\\s*load\\b", "LOAD"},
     {"^\\s*set\\b", "SET"},
     {"^\\s*alter\\s+system\\b", "ALTER SYSTEM"},
@@ -295,9 +320,17 @@ constexpr TVerbot kPostgresVerbote[] = {
     {"\\blo(read|write)\\b", "Large Objects (loread/lowrite)"},
     {"\\bdblink\\w*", "dblink"},
     // these run a text as a statement, which this check cannot read
-    {"\\b(query|cursor)_to_xml\\w*", "query_to_xml"},
-    {"\\bts_stat\\b", "ts_stat"},
-    {"\\bts_rewrite\\b", "ts_rewrite"},
+    {"\\b(query|cursor)_to_xml\\w*", "query_to_xml", TVerbotsArt::Text},
+    {"\\bts_stat\\b", "ts_stat", TVerbotsArt::Text},
+    {"\\bts_rewrite\\b", "ts_rewrite", TVerbotsArt::Text},
+    {"\\bexecute\\b", "EXECUTE", TVerbotsArt::Text},
+    {"\\bprepare\\b", "PREPARE", TVerbotsArt::Text},
+    {"\\bdeallocate\\b", "DEALLOCATE", TVerbotsArt::Text},
+    // the locks the saves take (a key's draw, a document number) or that hold rows and tables
+    {"\\bpg_(try_)?advisory\\w*", "pg_advisory…", TVerbotsArt::Sperre},
+    {"^\\s*lock\\b", "LOCK", TVerbotsArt::Sperre},
+    {"\\bfor\\s+(no\\s+key\\s+)?update\\b", "FOR UPDATE", TVerbotsArt::Sperre},
+    {"\\bfor\\s+(key\\s+)?share\\b", "FOR SHARE", TVerbotsArt::Sperre},
     // the console reads in a role of its own: nothing may switch back to the program's login
     {"\\bset_config\\b", "set_config"},
     {"^\\s*reset\\b", "RESET"},
@@ -321,12 +354,112 @@ constexpr TVerbot kMysqlVerbote[] = {
     {"^\\s*(un)?install\\b", "INSTALL"},
     {"^\\s*set\\b", "SET"},
     {"\\bsys_(exec|eval)\\b", "sys_exec"},
+    // dynamic SQL: the text it runs is no longer the one checked here
+    {"\\bexecute\\b", "EXECUTE", TVerbotsArt::Text},
+    {"\\bprepare\\b", "PREPARE", TVerbotsArt::Text},
+    {"\\bdeallocate\\b", "DEALLOCATE", TVerbotsArt::Text},
+    {"\\bnot\\s+atomic\\b", "BEGIN NOT ATOMIC", TVerbotsArt::Text},
+    // named locks (the tills draw their keys under one), table and row locks, and a statement held open
+    {"\\b(get|release|release_all|is_free|is_used)_locks?\\b", "GET_LOCK", TVerbotsArt::Sperre},
+    {"^\\s*(un)?lock\\b", "LOCK", TVerbotsArt::Sperre},
+    {"^\\s*flush\\b", "FLUSH", TVerbotsArt::Sperre},
+    {"^\\s*backup\\b", "BACKUP LOCK", TVerbotsArt::Sperre},
+    {"\\bfor\\s+update\\b", "FOR UPDATE", TVerbotsArt::Sperre},
+    {"\\bfor\\s+share\\b", "FOR SHARE", TVerbotsArt::Sperre},
+    {"\\block\\s+in\\s+share\\s+mode\\b", "LOCK IN SHARE MODE", TVerbotsArt::Sperre},
+    {"\\bsleep\\b", "SLEEP", TVerbotsArt::Sperre},
 };
 
+// PostgreSQL's grammar words that stand before "(" without calling a function: subqueries and lists, the
+// SQL forms the parser maps to the catalogue itself (coalesce, substring … from …), type names that take a
+// length ("character varying(20)").
+const QSet<QString>& Grammatikwoerter() {
+    static const QSet<QString> woerter = [] {
+        QSet<QString> w;
+        for (const char* s : {"select", "from", "where", "and", "or", "not", "as", "on", "using", "join", "lateral", "when", "then", "else",
+                              "case", "by", "having", "union", "intersect", "except", "with", "recursive", "materialized", "is", "like",
+                              "ilike", "similar", "between", "distinct", "limit", "offset", "fetch", "window", "partition", "range",
+                              "rows", "groups", "only", "table", "returning", "into", "ordinality", "cube", "rollup", "sets", "zone",
+                              "in", "exists", "any", "all", "some", "values", "row", "array", "over", "filter", "group", "for",
+                              "explain", "cast", "coalesce", "nullif", "greatest", "least", "extract", "overlay", "position",
+                              "substring", "trim", "treat", "normalize", "grouping", "xmlelement", "xmlforest", "xmlattributes",
+                              "xmlconcat", "xmlparse", "xmlpi", "xmlroot", "xmlserialize", "xmlexists", "xmltable", "xmlnamespaces",
+                              "columns", "current_time", "current_timestamp", "localtime", "localtimestamp", "varying", "decimal",
+                              "dec", "float", "character", "char", "nchar", "national", "first", "next", "to", "overlaps", "escape",
+                              "symmetric", "asymmetric", "leading", "trailing", "both"})
+            w.insert(QString::fromLatin1(s));
+        return w;
+    }();
+    return woerter;
+}
+
+// The functions `code` (KonsolenCode's form, PostgreSQL) calls: every name or "schema.name" before "(",
+// but a grammar word alone, and a name after "as", "::" (a type, an alias's columns) or ")" (an alias's
+// columns). Any other name before "(" counts as a call, also where it is an alias's columns after a table
+// name: such a text is refused rather than a call let through.
+QStringList Funktionsaufrufe(const QString& code) {
+    struct TWort {
+        QString Text;
+        bool Name;
+    };
+    QList<TWort> woerter;
+    for (qsizetype i = 0; i < code.size();) {
+        const QChar c = code[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c.isLetter() || c == QLatin1Char('_')) {
+            const qsizetype anfang = i;
+            while (i < code.size() && (IstNamenszeichen(code[i]) || code[i] == QLatin1Char('$')))
+                ++i;
+            woerter.append({code.mid(anfang, i - anfang), true});
+        } else if (c.isDigit()) {
+            while (i < code.size() && (code[i].isLetterOrNumber() || code[i] == QLatin1Char('.') || code[i] == QLatin1Char('_')))
+                ++i;
+            woerter.append({QStringLiteral("0"), false});
+        } else if (c == QLatin1Char(':') && i + 1 < code.size() && code[i + 1] == QLatin1Char(':')) {
+            woerter.append({QStringLiteral("::"), false});
+            i += 2;
+        } else {
+            woerter.append({QString(c), false});
+            ++i;
+        }
+    }
+    QStringList aufrufe;
+    for (qsizetype i = 0; i < woerter.size(); ++i) {
+        if (!woerter[i].Name || (i > 0 && woerter[i - 1].Text == QLatin1String(".")))
+            continue;
+        // the whole "schema.name"
+        qsizetype ende = i;
+        QString name = woerter[i].Text;
+        while (ende + 2 < woerter.size() && woerter[ende + 1].Text == QLatin1String(".") && woerter[ende + 2].Name) {
+            ende += 2;
+            name += QLatin1Char('.') + woerter[ende].Text;
+        }
+        if (ende + 1 >= woerter.size() || woerter[ende + 1].Text != QLatin1String("("))
+            continue;
+        const QString davor = i > 0 ? woerter[i - 1].Text : QString();
+        if (davor == QLatin1String("as") || davor == QLatin1String("::") || davor == QLatin1String(")"))
+            continue;
+        if (ende == i && Grammatikwoerter().contains(name))
+            continue;
+        aufrufe << name;
+    }
+    return aufrufe;
+}
+
+TKonsolenVerbot Verbot(const TVerbot& v) {
+    const QString name = QString::fromUtf8(v.Name);
+    switch (v.Art) {
+    case TVerbotsArt::Sperre: return {name, kKonsoleSperrt.arg(name)};
+    case TVerbotsArt::Text: return {name, kKonsoleTextAlsSql.arg(name)};
+    case TVerbotsArt::Dateien: break;
+    }
+    return {name, kKonsoleNurDaten.arg(name)};
+}
 
 } // namespace
 
-std::optional<QString> KonsolenVerbot(const QString& sql, TSqlDialect d) {
+std::optional<TKonsolenVerbot> KonsolenVerbot(const QString& sql, TSqlDialect d, const QSet<QString>* funktionen) {
     const QString code = KonsolenCode(sql, d);
     std::span<const TVerbot> verbote = d == TSqlDialect::PostgreSQL ? std::span<const TVerbot>(kPostgresVerbote)
                                        : d == TSqlDialect::MySQL    ? std::span<const TVerbot>(kMysqlVerbote)
@@ -334,7 +467,31 @@ std::optional<QString> KonsolenVerbot(const QString& sql, TSqlDialect d) {
     for (const TVerbot& v : verbote) {
         const QRegularExpression muster(QString::fromLatin1(v.Muster), QRegularExpression::UseUnicodePropertiesOption);
         if (muster.match(code).hasMatch())
-            return QString::fromUtf8(v.Name);
+            return Verbot(v);
+    }
+    if (d == TSqlDialect::PostgreSQL && funktionen) {
+        static const QString katalog = QStringLiteral("pg_catalog.");
+        for (const QString& aufruf : Funktionsaufrufe(code)) {
+            const QString name = aufruf.startsWith(katalog) ? aufruf.mid(katalog.size()) : aufruf;
+            if (!funktionen->contains(name))
+                return TKonsolenVerbot{aufruf, kKonsoleFunktion.arg(aufruf)};
+        }
     }
     return std::nullopt;
 }
+
+QSet<QString> KonsolenFunktionen(const QSqlDatabase& db) {
+    // Every overload of the name the search path reaches must be the catalogue's own and marked by the server
+    // as neither changing nor waiting for anything (immutable or stable): the locks, the file functions,
+    // pg_sleep and whatever an extension or a schema brings are volatile or not the catalogue's. A few
+    // volatile ones only draw a random number or read the clock.
+    TQuery q(db, QStringLiteral("select p.proname as Name from pg_catalog.pg_proc p join pg_catalog.pg_namespace n on n.oid = p.pronamespace "
+                                "where n.nspname = any (pg_catalog.current_schemas(true)) group by p.proname "
+                                "having bool_and(n.nspname = 'pg_catalog' and (p.provolatile <> 'v' or p.proname in "
+                                "('random', 'clock_timestamp', 'timeofday', 'gen_random_uuid')))"));
+    QSet<QString> namen;
+    for (q.Open(); !q.Eof(); q.Next())
+        namen.insert(q.AsString(QStringLiteral("Name")));
+    return namen;
+}
+

@@ -14,12 +14,14 @@
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <functional>
+#include <iterator>
 
 #include <libpq-fe.h>
 #include <mysql.h>
@@ -115,8 +117,48 @@ sqlite3* SqliteVerbindung(const QSqlDatabase& db) {
     throw EDatenbankFehler(QStringLiteral("Die Verbindung der SQL-Konsole ist keine SQLite-Verbindung."));
 }
 
+// The functions of SQLite's documentation that compute a value from their arguments: the core, date and time,
+// aggregate, window, math and JSON functions. Left out are those that load a library (load_extension), reach
+// a file (readfile, writefile, edit, sqlite_offset), write to the error log (sqlite_log), and those of the
+// full-text and r-tree extensions, which take or return a pointer to the library's own structures
+// (fts3_tokenizer, fts5, and the auxiliary functions whose argument is a table's hidden pointer column).
+bool KonsolenFunktionErlaubt(const char* name) {
+    static const QSet<QByteArray> erlaubt = [] {
+        QSet<QByteArray> s;
+        for (const char* f :
+             {"abs", "changes", "char", "coalesce", "concat", "concat_ws", "format", "glob", "hex", "ifnull", "iif", "instr",
+              "last_insert_rowid", "length", "like", "likelihood", "likely", "lower", "ltrim", "max", "min", "nullif",
+              "octet_length", "printf", "quote", "random", "randomblob", "replace", "round", "rtrim", "sign", "soundex",
+              "sqlite_compileoption_get", "sqlite_compileoption_used", "sqlite_source_id", "sqlite_version", "substr", "substring",
+              "total_changes", "trim", "typeof", "unhex", "unicode", "unlikely", "upper", "zeroblob",
+              // date and time
+              "date", "time", "datetime", "julianday", "unixepoch", "strftime", "timediff", "current_date", "current_time",
+              "current_timestamp",
+              // aggregates and windows
+              "avg", "count", "group_concat", "string_agg", "sum", "total", "row_number", "rank", "dense_rank", "percent_rank",
+              "cume_dist", "ntile", "lag", "lead", "first_value", "last_value", "nth_value",
+              // math
+              "acos", "acosh", "asin", "asinh", "atan", "atan2", "atanh", "ceil", "ceiling", "cos", "cosh", "degrees", "exp",
+              "floor", "ln", "log", "log10", "log2", "mod", "pi", "pow", "power", "radians", "sin", "sinh", "sqrt", "tan", "tanh",
+              "trunc",
+              // JSON
+              "json", "jsonb", "json_array", "jsonb_array", "json_array_length", "json_error_position", "json_extract",
+              "jsonb_extract", "json_insert", "jsonb_insert", "json_object", "jsonb_object", "json_patch", "jsonb_patch",
+              "json_pretty", "json_remove", "jsonb_remove", "json_replace", "jsonb_replace", "json_set", "jsonb_set", "json_type",
+              "json_valid", "json_quote", "json_group_array", "jsonb_group_array", "json_group_object", "jsonb_group_object", "->",
+              "->>"})
+            s.insert(QByteArray(f));
+        return s;
+    }();
+    return name && erlaubt.contains(QByteArray(name).toLower());
+}
+
+// The function the guard refused while the last statement was prepared, for the console's message.
+thread_local QByteArray t_verweigerteFunktion;
+
 // SQLite has no logins: the console's connection gets a guard that SQLite asks while it prepares a statement.
-// It refuses the secret columns (also those a "*" or a view reads), other database files and libraries.
+// It refuses the secret columns (also those a "*" or a view reads), other database files, and every function
+// that is not on the allow-list.
 int KonsolenWaechter(void*, int aktion, const char* a, const char* b, const char*, const char*) {
     switch (aktion) {
     case SQLITE_READ:
@@ -125,10 +167,10 @@ int KonsolenWaechter(void*, int aktion, const char* a, const char* b, const char
     case SQLITE_DETACH:
         return SQLITE_DENY;
     case SQLITE_FUNCTION:
-        return b && (qstricmp(b, "load_extension") == 0 || qstricmp(b, "readfile") == 0 || qstricmp(b, "writefile") == 0 ||
-                     qstricmp(b, "edit") == 0)
-                   ? SQLITE_DENY
-                   : SQLITE_OK;
+        if (KonsolenFunktionErlaubt(b))
+            return SQLITE_OK;
+        t_verweigerteFunktion = b ? QByteArray(b) : QByteArrayLiteral("?");
+        return SQLITE_DENY;
     default:
         return SQLITE_OK;
     }
@@ -136,12 +178,20 @@ int KonsolenWaechter(void*, int aktion, const char* a, const char* b, const char
 
 // A statement that would write runs on none of the console's connections, but SQLite's VACUUM INTO makes
 // its target file before the read-only connection refuses it: SQLite's own judgement of the prepared
-// statement decides before it runs, and the connection refuses it as it refuses any write.
+// statement decides before it runs, and the connection refuses it as it refuses any write. A function the
+// guard refused is named in the console's message (kKonsoleFunktion).
 void SqliteNurLesend(const QSqlDatabase& db, const QString& sql) {
     sqlite3_stmt* anweisung = nullptr;
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(SqliteVerbindung(db), text.constData(), static_cast<int>(text.size()), &anweisung, nullptr) != SQLITE_OK)
+    t_verweigerteFunktion.clear();
+    if (sqlite3_prepare_v2(SqliteVerbindung(db), text.constData(), static_cast<int>(text.size()), &anweisung, nullptr) != SQLITE_OK) {
+        if (!t_verweigerteFunktion.isEmpty()) {
+            const QString name = QString::fromUtf8(t_verweigerteFunktion);
+            WriteProtokoll(ProtokollText(QStringLiteral("SQL Abfrage verweigert (%1)").arg(name)));
+            throw ETestException(kKonsoleFunktion.arg(name));
+        }
         return;  // the data set reports the error with its text
+    }
     const bool lesend = !anweisung || sqlite3_stmt_readonly(anweisung);
     sqlite3_finalize(anweisung);
     if (!lesend) {
@@ -157,7 +207,8 @@ void SqliteNurLesend(const QSqlDatabase& db, const QString& sql) {
 
 namespace {
 
-// The console's own login on a server, set up once per run and database (PostgreSQL: and schema). An empty
+// The console's own login on a server, set up once per opening of the console and database (PostgreSQL: and
+// schema; SchliesseKonsolenVerbindung forgets it). An empty
 // `Name` means the console is off on that server; `Grund` says why.
 struct TKonsolenZugang {
     QString Name;
@@ -239,10 +290,12 @@ QStringList Tabellen(const QSqlDatabase& db, const QString& schema) {
     return ErsteSpalte(db, QStringLiteral("select table_name from information_schema.tables where table_schema = ?"), {schema});
 }
 
-// PostgreSQL: the login "<database>_konsole", made or brought up to date on `admin` (the program's login,
-// a superuser or one with CREATEROLE): it may log in and read the tables of `schema` (also those made later)
-// but for the secret columns, and nothing else; no superuser, no CREATEROLE, member of no role and no role a
-// member of it. Its password is set anew from the secret store, sent as the server's hash of it.
+// PostgreSQL: the login "<database>_konsole", made anew on `admin` (the program's login, a superuser or one
+// with CREATEROLE): it may log in and read the tables of `schema` (also those made later) but for the secret
+// columns, and nothing else; no superuser, no CREATEROLE, member of no role and no role a member of it, no
+// right on anything else beyond what every login has. A role of that name is dropped first with the rights
+// given to it; one that owns objects, or holds rights the program's login cannot take back, is left alone and
+// the console stays off with the reason. Its password comes from the secret store, sent as the server's hash.
 TKonsolenZugang PostgresLesekonto(const QSqlDatabase& admin, const QString& server, const QString& schema) {
     TKonsolenZugang z;
     QSqlQuery wer(admin);
@@ -272,25 +325,37 @@ TKonsolenZugang PostgresLesekonto(const QSqlDatabase& admin, const QString& serv
         Ausfuehren(admin, QStringLiteral("BEGIN"));
         // two workstations (and databases of one server) setting up at once: the roles are the server's
         Ausfuehren(admin, QStringLiteral("select pg_advisory_xact_lock(7236512, 2142)"));
-        QSqlQuery da = Abfrage(admin, QStringLiteral("select rolsuper or rolreplication or rolbypassrls from pg_roles where rolname = ?"), {name});
         const QString merkmale = QStringLiteral(" LOGIN NOCREATEDB NOCREATEROLE NOINHERIT") +
                                  (superuser ? QStringLiteral(" NOSUPERUSER NOREPLICATION NOBYPASSRLS") : QString());
-        if (!da.next())
-            Ausfuehren(admin, QStringLiteral("CREATE ROLE %1%2%3").arg(rolle, merkmale, kennwort));
-        else if (da.value(0).toBool() && !superuser)
-            throw EDatenbankFehler(QStringLiteral("die Rolle %1 hat Rechte, die nur ein Superuser entziehen kann").arg(name));
-        else
-            Ausfuehren(admin, QStringLiteral("ALTER ROLE %1%2%3").arg(rolle, merkmale, kennwort));
-        // no role in it, and it in no role (an older version made the program's login a member)
-        QSqlQuery mitglied = Abfrage(admin,
-                                     QStringLiteral("select m.roleid::regrole::text, m.member::regrole::text from pg_auth_members m "
-                                                    "where m.member = ?::regrole or m.roleid = ?::regrole"),
-                                     {rolle, rolle});
-        QStringList entziehen;
-        while (mitglied.next())
-            entziehen << QStringLiteral("REVOKE %1 FROM %2").arg(mitglied.value(0).toString(), mitglied.value(1).toString());
-        for (const QString& sql : entziehen)
-            Ausfuehren(admin, sql);
+        // A login of that name is made anew: whoever made it before may have given it rights (another schema's
+        // tables, a function that reads files, a role), and none of them may stay.
+        QSqlQuery da = Abfrage(admin,
+                               QStringLiteral("select r.rolsuper or r.rolreplication or r.rolbypassrls, exists (select 1 from pg_shdepend d "
+                                              "where d.refclassid = 'pg_authid'::regclass and d.refobjid = r.oid and d.deptype = 'o') "
+                                              "from pg_roles r where r.rolname = ?"),
+                               {name});
+        if (da.next()) {
+            if (da.value(0).toBool() && !superuser)
+                throw EDatenbankFehler(QStringLiteral("die Rolle %1 hat Rechte, die nur ein Superuser entziehen kann").arg(name));
+            // what it owns would go with it: that is for the server's administrator to decide
+            if (da.value(1).toBool())
+                throw EDatenbankFehler(QStringLiteral("die Rolle %1 besitzt Objekte auf dem Datenbankserver und ist nicht die der SQL-Konsole; "
+                                                      "ein Administrator des Datenbankservers möge sie umbenennen oder ihre Objekte "
+                                                      "einer anderen Rolle geben (REASSIGN OWNED BY %1 TO …)")
+                                           .arg(name));
+            try {
+                // DROP OWNED acts for the role only with its rights; the membership goes with the role
+                if (!superuser)
+                    Ausfuehren(admin, QStringLiteral("GRANT %1 TO CURRENT_USER").arg(rolle));
+                Ausfuehren(admin, QStringLiteral("DROP OWNED BY %1").arg(rolle));
+                Ausfuehren(admin, QStringLiteral("DROP ROLE %1").arg(rolle));
+            } catch (const EFehler& e) {
+                throw EDatenbankFehler(QStringLiteral("die Rolle %1 hat Rechte, die die Anmeldung des Programms nicht entziehen kann (%2); ein "
+                                                      "Administrator des Datenbankservers möge sie löschen (DROP OWNED BY %1; DROP ROLE %1)")
+                                           .arg(name, e.Message()));
+            }
+        }
+        Ausfuehren(admin, QStringLiteral("CREATE ROLE %1%2%3").arg(rolle, merkmale, kennwort));
         const QString s = PgName(schema);
         // everyone may usually connect and use the default schema; granted only where not, which needs the owner
         QSqlQuery verbinden = Abfrage(admin, QStringLiteral("select has_database_privilege(?, current_database(), 'CONNECT')"), {name});
@@ -331,8 +396,8 @@ QString MyPasswortHash(const QString& passwort) {
 
 // MariaDB: roles only add rights to the login's own, so a login with FILE keeps it under any role. The
 // console reads as an account of its own, "<database>_konsole" at this workstation's host as the server
-// sees it, with SELECT on the tables of the database (on the secret columns none) and nothing else. Made on
-// `admin` (the program's login); that needs CREATE USER and the grant option.
+// sees it, with SELECT on the tables of the database (on the secret columns none) and nothing else: no role,
+// no default role. Made anew on `admin` (the program's login); that needs CREATE USER and the grant option.
 TKonsolenZugang MariaLesekonto(const QSqlDatabase& admin, const QString& server) {
     TKonsolenZugang z;
     QSqlQuery wer(admin);
@@ -356,14 +421,11 @@ TKonsolenZugang MariaLesekonto(const QSqlDatabase& admin, const QString& server)
     const QString kennwort = QStringLiteral(" IDENTIFIED BY PASSWORD ") + MyText(MyPasswortHash(passwort));
     bool angelegt = false;
     try {
-        QSqlQuery anlegen(admin);
-        angelegt = anlegen.exec(QStringLiteral("CREATE USER ") + konto + kennwort);
-        if (!angelegt) {
-            if (anlegen.lastError().nativeErrorCode() != QLatin1String("1396"))  // it exists already
-                ThrowDatenbankFehler(anlegen.lastError(), QStringLiteral("CREATE USER"));
-            Ausfuehren(admin, QStringLiteral("ALTER USER ") + konto + kennwort);
-        }
-        Ausfuehren(admin, QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM ") + konto);
+        // An account of that name is made anew: whoever made it before may have given it roles, a default role
+        // or rights on other databases, and none of them may stay.
+        Ausfuehren(admin, QStringLiteral("DROP USER IF EXISTS ") + konto);
+        Ausfuehren(admin, QStringLiteral("CREATE USER ") + konto + kennwort);
+        angelegt = true;
         // MariaDB's rights only add up: a grant on the database would include the secret columns, so every
         // table is granted by itself, those with secrets column by column
         for (const QString& t : Tabellen(admin, datenbank)) {
@@ -392,8 +454,8 @@ QString ZugangsSchluessel(const QSqlDatabase& haupt, const QString& ort) {
         QLatin1Char('\x1f'));
 }
 
-// The console's login for `schluessel`: the one set up earlier in this run, else `einrichten()`. Where the
-// console stays off the activity log says why, once per run.
+// The console's login for `schluessel`: the one set up since the console opened, else `einrichten()`. Where
+// the console stays off the activity log says why, once per opening.
 TKonsolenZugang Zugang(const QString& schluessel, bool neu, const std::function<TKonsolenZugang()>& einrichten) {
     {
         QMutexLocker sperre(&g_zugangSperre);
@@ -428,9 +490,9 @@ QSqlDatabase KlonOeffnen(const QSqlDatabase& haupt, const QString& name, const Q
     return db;
 }
 
-// A server's console connection as the console's own login, set up first when this run has not yet (on a
-// connection of the program's login beside `haupt`). A login whose password another workstation has set anew
-// is set up again once. Where it cannot be set up the console stays off: it never reads as the program.
+// A server's console connection as the console's own login, set up first when it was not since the console
+// opened (on a connection of the program's login beside `haupt`). A login whose password another workstation
+// has set anew is set up again once. Where it cannot be set up the console stays off: it never reads as the program.
 QSqlDatabase ServerKonsole(const QSqlDatabase& haupt, const QString& name, const QString& schema) {
     const bool pg = DialectOf(haupt) == TSqlDialect::PostgreSQL;
     const QString server = haupt.hostName() + QLatin1Char(':') + QString::number(haupt.port());
@@ -461,7 +523,9 @@ QSqlDatabase ServerKonsole(const QSqlDatabase& haupt, const QString& name, const
 
 } // namespace
 
-void SchliesseKonsolenVerbindung(const QSqlDatabase& haupt) {
+namespace {
+
+void KonsolenVerbindungEntfernen(const QSqlDatabase& haupt) {
     const QString name = KonsolenName(haupt);
     if (!QSqlDatabase::contains(name))
         return;
@@ -469,15 +533,30 @@ void SchliesseKonsolenVerbindung(const QSqlDatabase& haupt) {
     QSqlDatabase::removeDatabase(name);
 }
 
+} // namespace
+
+void SchliesseKonsolenVerbindung(const QSqlDatabase& haupt) {
+    KonsolenVerbindungEntfernen(haupt);
+    // The next opening of the console sets its login up anew: what someone gave it meanwhile goes.
+    const QString praefix = ZugangsSchluessel(haupt, QString());
+    QMutexLocker sperre(&g_zugangSperre);
+    for (auto it = g_zugaenge.begin(); it != g_zugaenge.end();)
+        it = it.key().startsWith(praefix) ? g_zugaenge.erase(it) : std::next(it);
+}
+
 QSqlDatabase OeffneKonsolenVerbindung(const QSqlDatabase& haupt) {
-    SchliesseKonsolenVerbindung(haupt);
+    KonsolenVerbindungEntfernen(haupt);
     const TSqlDialect d = DialectOf(haupt);
     const QString name = KonsolenName(haupt);
     QString suchpfad, schema;
     if (d == TSqlDialect::PostgreSQL) {
-        // The schema the working connection reads (a test's own schema, else the default).
+        // The schemas the working connection reads (a test's own schema, else the default), as it resolves
+        // them: "$user" would name another schema for the console's login, and the functions the console may
+        // call are judged on the working connection's path.
         QSqlQuery pfad(haupt);
-        if (!pfad.exec(QStringLiteral("select current_setting('search_path'), current_schema()")) || !pfad.next())
+        if (!pfad.exec(QStringLiteral("select coalesce((select string_agg(quote_ident(s), ', ' order by o) from "
+                                      "unnest(current_schemas(false)) with ordinality as t(s, o)), ''), current_schema()")) ||
+            !pfad.next())
             ThrowDatenbankFehler(pfad.lastError(), QStringLiteral("search_path"));
         suchpfad = pfad.value(0).toString();
         schema = pfad.value(1).toString();
@@ -488,6 +567,9 @@ QSqlDatabase OeffneKonsolenVerbindung(const QSqlDatabase& haupt) {
         case TSqlDialect::SQLite:
             Ausfuehren(db, QStringLiteral("PRAGMA query_only = 1"));
             sqlite3_set_authorizer(SqliteVerbindung(db), &KonsolenWaechter, nullptr);
+            // and below the guard, the library's own switches of the pointer and library doors
+            sqlite3_db_config(SqliteVerbindung(db), SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+            sqlite3_db_config(SqliteVerbindung(db), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
             break;
         case TSqlDialect::PostgreSQL: {
             PrepareServerSession(db);
@@ -507,7 +589,7 @@ QSqlDatabase OeffneKonsolenVerbindung(const QSqlDatabase& haupt) {
         }
     } catch (...) {
         db = QSqlDatabase();
-        SchliesseKonsolenVerbindung(haupt);
+        KonsolenVerbindungEntfernen(haupt);
         throw;
     }
     return db;
@@ -517,10 +599,18 @@ void OeffneKonsolenAbfrage(TDataSet& ds, const QString& sql, const QSqlDatabase&
     ds.Close();
     // The data set lets go of the last console connection before it is replaced.
     ds.SetDatabase(haupt);
-    const QSqlDatabase konsole = OeffneKonsolenVerbindung(haupt);
+    QSqlDatabase konsole = OeffneKonsolenVerbindung(haupt);
     ds.SetDatabase(konsole);
     ds.SetUpdateDatabase(haupt);
     ds.SetSQL(sql);
+    // The rows are in memory once the data set is open: the connection ends then, and with it its transaction
+    // and every lock of its session (an advisory or named lock a text took past the word check), so the console
+    // window that shows the result holds nothing another workstation waits for. The data set keeps the closed
+    // connection, on which nothing runs again.
+    struct TSchliessen {
+        QSqlDatabase& Db;
+        ~TSchliessen() { Db.close(); }
+    } schliessen{konsole};
     try {
         if (DialectOf(konsole) == TSqlDialect::PostgreSQL)
             PostgresEineAnweisung(konsole, sql);

@@ -9,6 +9,7 @@
 #include "core/exceptions.h"
 #include "core/passwords.h"
 #include "core/paths.h"
+#include "core/rules/accessdatei.h"
 #include "core/rules/backup.h"
 #include "core/rules/datenaustausch.h"
 #include "core/clock.h"
@@ -24,25 +25,129 @@
 #include <QUuid>
 #include <QSqlRecord>
 #include <cmath>
+#include <memory>
 
 // ---- Source ----
+
+namespace {
+QString ZufallsTeil() { return QUuid::createUuid().toString(QUuid::Id128).left(12); }
+}  // namespace
 
 bool IstAccessDatei(const QString& datei) {
     const QString endung = QFileInfo(datei).suffix().toLower();
     return endung == QLatin1String("mdb") || endung == QLatin1String("accdb");
 }
 
-QString AccessVerbindungstext(const QString& datei) {
-    if (datei.contains(QLatin1Char(';')) || datei.contains(QLatin1Char('{')) || datei.contains(QLatin1Char('}')))
-        throw ETestException(QStringLiteral("Der Pfad der alten Datenbank darf die Zeichen ; { } nicht enthalten."));
-    return QStringLiteral("DRIVER={") + kMdbTreiber + QStringLiteral("};DBQ=") + datei + QLatin1Char(';');
+namespace {
+
+// The scratch copies of Access sources by connection name.
+QHash<QString, QString>& Quellkopien() {
+    static QHash<QString, QString> kopien;
+    return kopien;
 }
 
-QSqlDatabase RichteQuelleEin(const TUpgradeQuelle& q, const QString& name) {
+// An old database of the program may hold a hundred thousand till receipts: its reading gets half an hour,
+// and as much data as a Jet file of 2 GB can hold in any spelling.
+TAccessGrenzen UpgradeGrenzen() {
+    TAccessGrenzen g;
+    g.Sekunden = 1800;
+    g.MaxDaten = 16LL * 1024 * 1024 * 1024;
+    return g;
+}
+
+QVariant KopieWert(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(Qt::ISODateWithMs);
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? 1 : 0;
+    return v;
+}
+
+// Copies the program's tables of the Access file `datei` into the new embedded database `kopie`. Only
+// tables and columns the program knows are taken, under the program's spelling: no name of the file goes into
+// a statement.
+void KopiereAccessDatei(const QString& datei, const QString& kopie) {
+    const QString verbindung = QStringLiteral("rv_upgrade_access_kopie");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), verbindung);
+        db.setDatabaseName(kopie);
+        if (!db.open())
+            throw EDatencheck(QStringLiteral("Die Kopie der alten Datenbank kann nicht angelegt werden: ") + db.lastError().text());
+        MakePrivate(kopie);
+        TQuery(db, QStringLiteral("PRAGMA journal_mode=OFF")).ExecSQL();
+        TQuery(db, QStringLiteral("PRAGMA synchronous=OFF")).ExecSQL();
+        QStringList tabellen;
+        for (const TUpgradeTabelle& t : UpgradeKopierReihenfolge())
+            tabellen << t.Tabelle;
+        QString tabelle;
+        QList<int> spalten;  // per column of the file: its place among the kept columns, -1 when not kept
+        // One statement per table, prepared once for all its rows.
+        std::unique_ptr<TQuery> einfuegen;
+        int gehalten = 0;
+        TTransaktion transaktion(db);
+        LiesAccessTabellen(
+            TAccessQuelle{datei, {}}, tabellen,
+            [&](const QString& name, const QList<TAccessSpalte>& s) {
+                tabelle.clear();
+                for (const QString& t : tabellen)
+                    if (t.compare(name, Qt::CaseInsensitive) == 0)
+                        tabelle = t;
+                spalten.clear();
+                QStringList namen;
+                for (const TAccessSpalte& c : s) {
+                    QString spalte;
+                    for (const QString& bekannt : SchemaColumns(tabelle))
+                        if (bekannt.compare(c.Name, Qt::CaseInsensitive) == 0 && !namen.contains(bekannt))
+                            spalte = bekannt;
+                    spalten << (spalte.isEmpty() ? -1 : int(namen.size()));
+                    if (!spalte.isEmpty())
+                        namen << spalte;
+                }
+                gehalten = int(namen.size());
+                // A table without any known column still counts its rows.
+                if (namen.isEmpty())
+                    namen << QStringLiteral("rv_zeile");
+                QStringList parameter;
+                for (int i = 0; i < namen.size(); ++i)
+                    parameter << QStringLiteral(":p%1").arg(i);
+                TQuery(db, QStringLiteral("create table ") + tabelle + QStringLiteral(" (") + namen.join(QStringLiteral(", ")) + QLatin1Char(')'))
+                    .ExecSQL();
+                einfuegen = std::make_unique<TQuery>(db, QStringLiteral("insert into ") + tabelle + QStringLiteral(" (") +
+                                                             namen.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
+                                                             parameter.join(QStringLiteral(", ")) + QLatin1Char(')'));
+            },
+            [&](const QString&, int, const QVariantList& werte) {
+                QVariantList zeile(qMax(gehalten, 1));
+                for (int i = 0; i < werte.size() && i < spalten.size(); ++i)
+                    if (spalten.at(i) >= 0)
+                        zeile[spalten.at(i)] = KopieWert(werte.at(i));
+                for (int i = 0; i < zeile.size(); ++i)
+                    einfuegen->Param(QStringLiteral("p%1").arg(i), zeile.at(i));
+                einfuegen->ExecSQL();
+            },
+            UpgradeGrenzen(), true);
+        einfuegen.reset();
+        transaktion.Commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(verbindung);
+}
+
+}  // namespace
+
+void EntferneQuelle(const QString& name) {
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase::database(name, false).close();
         QSqlDatabase::removeDatabase(name);
     }
+    const QString kopie = Quellkopien().take(name);
+    if (!kopie.isEmpty())
+        for (const QString& endung : {QString(), QStringLiteral("-journal")})
+            QFile::remove(kopie + endung);
+}
+
+QSqlDatabase RichteQuelleEin(const TUpgradeQuelle& q, const QString& name) {
+    EntferneQuelle(name);
     if (q.Art == 0) {
         QString datei = q.Datei.trimmed();
         if (datei.startsWith(QLatin1Char('"')))
@@ -51,13 +156,25 @@ QSqlDatabase RichteQuelleEin(const TUpgradeQuelle& q, const QString& name) {
             datei.chop(1);
         if (datei.isEmpty() || !QFileInfo(datei).isFile())
             throw ETestException(kQuelleNichtGefunden);
+        QString lesen = QFileInfo(datei).absoluteFilePath();
         if (IstAccessDatei(datei)) {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
-            db.setDatabaseName(AccessVerbindungstext(QFileInfo(datei).absoluteFilePath()));
-            return db;
+            // MDB Tools' ODBC driver takes no statement attributes, so Qt's ODBC driver cannot run a statement
+            // on it: the file is read into a copy the upgrade reads instead.
+            const QString kopie = QDir(QDir::tempPath()).filePath(QStringLiteral("rv_upgrade_%1.db").arg(ZufallsTeil()));
+            Quellkopien().insert(name, kopie);
+            try {
+                KopiereAccessDatei(lesen, kopie);
+            } catch (const EDatencheck& e) {
+                EntferneQuelle(name);
+                throw ETestException(kQuelleNichtVerbunden + QStringLiteral("\r\r") + e.Message());
+            } catch (...) {
+                EntferneQuelle(name);
+                throw;
+            }
+            lesen = kopie;
         }
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QFileInfo(datei).absoluteFilePath());
+        db.setDatabaseName(lesen);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=30000"));
         return db;
     }
@@ -458,8 +575,6 @@ struct TKopie {
 // ---- The new database ----
 
 namespace {
-
-QString ZufallsTeil() { return QUuid::createUuid().toString(QUuid::Id128).left(12); }
 
 // The name of the new schema or server database: the working one's (letters, digits and "_" only, so it
 // needs no quoting), "_upg_" and a random part.

@@ -24,7 +24,7 @@ class TFortschritt;
 
 // Where the old database is.
 struct TUpgradeQuelle {
-    int Art = 0;  // 0 a database file (embedded database, or an Access file through the MDB Tools driver), 1 a server
+    int Art = 0;  // 0 a database file (embedded database, or an Access file read through MDB Tools), 1 a server
     QString Datei;
     int Servertyp = 1;  // 0 MySQL/MariaDB, 1 PostgreSQL
     QString Server;     // host, optionally "host:port"
@@ -38,17 +38,17 @@ inline const QString kQuelleNichtGefunden = QStringLiteral("ACCESS-Datenbank nic
 inline const QString kQuelleFehlt = QStringLiteral("Datenbankverbindung zur Quelle existiert nicht!");
 inline const QString kQuelleNichtVerbunden =
     QStringLiteral("Die Verbindung zur Quell-Datenbank konnte nicht hergestellt werden!");
-// The ODBC driver of the MDB Tools, registered by the package odbc-mdbtools.
-inline const QString kMdbTreiber = QStringLiteral("MDBTools");
-
 // Whether a file is read as an Access file (".mdb", ".accdb") rather than an embedded database.
 bool IstAccessDatei(const QString& datei);
-// The ODBC connection text of an Access file; throws ETestException for a path the text cannot carry
-// (";", "{", "}"), so no typed text can add options of its own.
-QString AccessVerbindungstext(const QString& datei);
 // Sets up the connection `name` to the old database (not opened); read-only where the driver allows.
-// Throws ETestException kQuelleNichtGefunden for a missing file.
+// An Access file is first read whole, through MDB Tools in a child process (core/rules/accessdatei.h), into a
+// scratch copy: an embedded database file of this user's in the temporary folder holding the program's tables
+// and columns the Access file has, under the program's names; the connection reads that copy. Throws
+// ETestException kQuelleNichtGefunden for a missing file, and kQuelleNichtVerbunden with the reason for an
+// Access file that cannot be read.
 QSqlDatabase RichteQuelleEin(const TUpgradeQuelle& quelle, const QString& name = kQuellVerbindung);
+// Closes and removes the connection `name` and the scratch copy of its Access file, if it has one.
+void EntferneQuelle(const QString& name = kQuellVerbindung);
 
 // The 53 tables emptied, in their order.
 const QStringList& UpgradeLoeschReihenfolge();

@@ -14,6 +14,7 @@
 #include "core/rules/backup.h"
 #include "core/rules/datenaustausch.h"
 #include "core/rules/report_format.h"
+#include "core/rules/tabellenexport.h"
 #include "core/rules/utils.h"
 #include "core/secrets.h"
 #include "core/ui/frm_wartefenster.h"
@@ -530,9 +531,12 @@ void SqlAbfrageOeffnen(TDataSet& ds, const QString& sql, const QSqlDatabase& db)
     const qsizetype ende = EineAnweisung(sql, DialectOf(db));
     if (ende < 0)
         throw ETestException(kNurEineAnweisung);
-    if (const auto verbot = KonsolenVerbot(sql.left(ende), DialectOf(db))) {
-        Protokolliere(QStringLiteral("SQL Abfrage verweigert (%1): ").arg(*verbot), sql);
-        throw ETestException(kKonsoleNurDaten.arg(*verbot));
+    // PostgreSQL: the functions the text may call come from the server's catalogue
+    const std::optional<QSet<QString>> funktionen =
+        DialectOf(db) == TSqlDialect::PostgreSQL ? std::optional<QSet<QString>>(KonsolenFunktionen(db)) : std::nullopt;
+    if (const auto verbot = KonsolenVerbot(sql.left(ende), DialectOf(db), funktionen ? &*funktionen : nullptr)) {
+        Protokolliere(QStringLiteral("SQL Abfrage verweigert (%1): ").arg(verbot->Name), sql);
+        throw ETestException(verbot->Meldung);
     }
     Protokolliere(QStringLiteral("SQL Abfrage: "), sql);
     const QString anweisung = sql.left(ende);
@@ -631,7 +635,8 @@ QString DepFeld(const QVariant& wert, QString typ) {
         return QString::number(wert.toLongLong());
     if (typ == QLatin1String("Double") || typ == QLatin1String("Currency"))
         return Zahl(wert.toDouble());
-    QString text = wert.toString();
+    // The file opens in a spreadsheet: a text that would run there as a formula is written as text.
+    QString text = FormelGeschuetzt(wert.toString());
     text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
@@ -652,7 +657,10 @@ int SchreibeTextExport(const TDataSet& ds, const QString& tabelle, const QString
                 typ = SchemaColumnType(tabelle, spalte);
         typen << typ;
     }
-    QString text = titelzeile ? felder.join(QLatin1Char(';')) + QStringLiteral("\r\n") : QString();
+    QStringList titel;
+    for (const QString& feld : felder)
+        titel << FormelGeschuetzt(feld);
+    QString text = titelzeile ? titel.join(QLatin1Char(';')) + QStringLiteral("\r\n") : QString();
     auto& daten = const_cast<TDataSet&>(ds);
     const TDataSet::TPosition stand = daten.Position();
     int zeilen = 0;

@@ -141,8 +141,11 @@ void TagesabrechnungenZurueckholen(int kasse, bool ganzInTransaktion, TFortschri
 // ---- SQL console ----
 
 // Runs a select of the console into `ds` and logs it. Needs brSQL_Ausfuehren. Refuses a text of more than
-// one statement (ETestException kNurEineAnweisung) and runs the one on a read-only connection of its own
-// (shell/sqlkonsole.h), so it cannot change anything; edits of its rows in the live mode go to `db`.
+// one statement (ETestException kNurEineAnweisung) and one whose words the console refuses (KonsolenVerbot:
+// files, locks, a text run as SQL, on PostgreSQL a function outside KonsolenFunktionen; logged "SQL Abfrage
+// verweigert (<what>): …"), and runs the one on a read-only connection of its own (shell/sqlkonsole.h) that
+// ends once the rows are read, so it cannot change or hold anything; edits of its rows in the live mode go
+// to `db`.
 void SqlAbfrageOeffnen(TDataSet& ds, const QString& sql, const QSqlDatabase& db = MainDb());
 // Before a live edit of a console row is written: the write mode's rights (brSQL_Ausfuehren and the
 // administrator), then the log line "SQL Änderung <table>: <column> = <value>, …" (secrets left out).

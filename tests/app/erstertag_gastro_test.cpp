@@ -30,6 +30,9 @@
 #include "tills/floorplan/frm_artikeltransfer.h"
 #include "tills/floorplan/frm_tischerzeugen.h"
 #include "tills/floorplan/frm_tischeverwaltung.h"
+#include "tills/rules/kellnerschloss.h"
+#include "tills/floorplan/seite_kellnerschloss.h"
+#include "tills/floorplan/seite_tischeinstellungen.h"
 #include "masterdata/artikelpreise.h"
 #include "core/data/sqlwindowmodel.h"
 #include "core/ui/fenstergrid.h"
@@ -169,15 +172,51 @@ protected:
         ASSERT_EQ(DialectOf(MainDb()), dialekt);
     }
     void TearDown() override {
+        Beenden();
+        uhr.reset();
+        server.reset();
+        QLocale::setDefault(QLocale::c());
+        RvTest::TearDown();
+    }
+
+    // The program ended as the owner ends it: its windows closed, its connections and instances gone.
+    void Beenden() {
         delete frm_barverkauf_g;
         delete dm_barverkaeufe_g;
         delete plan.data();
         w.reset();
         ProgrammStartAbbauen();
-        uhr.reset();
-        server.reset();
-        QLocale::setDefault(QLocale::c());
-        RvTest::TearDown();
+    }
+    // The program ended and started again on the same program folder and database: what it shows now comes from
+    // what the forms stored.
+    void Neustart() {
+        Beenden();
+        ResetSession();
+        KellnerschlossModus = ksKeines;
+        RegisterAllInstances();
+        CreateRegisteredInstance(QStringLiteral("dm_datenbank"));
+        CreateRegisteredInstance(QStringLiteral("frm_einstellungen"));
+        w = std::make_unique<Tfrm_hauptfenster>();
+        TStartUmgebung umgebung;
+        umgebung.StandardDrucker = [] { return QStringLiteral("PDF"); };
+        ASSERT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Fertig);
+        NurMeldungen();
+    }
+    // "Gastro-Kasse" as the main window opens it: the till made, then the floor plan shown.
+    void PlanOeffnen() {
+        if (!frm_barverkauf_g)
+            CreateRegisteredInstance(QStringLiteral("frm_barverkauf_g"));
+        plan = new Tfrm_tischeverwaltung;
+        plan->show();
+        QApplication::processEvents();
+        NurMeldungen();
+    }
+    // The waiter key reader types into whatever has the focus: a key put in ("[" and its number) or pulled ("]").
+    void Schluessel(const QString& strom) {
+        for (const QChar c : strom) {
+            QWidget* ziel = QApplication::focusWidget() ? QApplication::focusWidget() : plan.data();
+            QTest::keyClick(ziel, c.toLatin1());
+        }
     }
 
     // The settings form's connection page as the owner fills it before the first start; the form keeps it.
@@ -292,6 +331,14 @@ protected:
             form.cb_eingeschraenkt->click();
         form.btn_uebernehmen->click();
         NurMeldungen();
+    }
+
+    // The employee form: the chef with full access and a restricted waiter, each with a PIN.
+    void ZweiKellner() {
+        Tfrm_angestellte form;
+        form.show();
+        Angestellter(form, 1, QStringLiteral("Maria Chef"), QStringLiteral("1357"), false);
+        Angestellter(form, 2, QStringLiteral("Lena Service"), QStringLiteral("2468"), true);
     }
 
     // The floor plan's "Tische usw. anlegen": tables 1..3 of type "Tisch" in the first room.
@@ -456,12 +503,7 @@ protected:
         KopiereGastroVorlagen();
         Firmendaten();
         Bruttopreise();
-        {
-            Tfrm_angestellte form;
-            form.show();
-            Angestellter(form, 1, QStringLiteral("Maria Chef"), QStringLiteral("1357"), false);
-            Angestellter(form, 2, QStringLiteral("Lena Service"), QStringLiteral("2468"), true);
-        }
+        ZweiKellner();
         EXPECT_EQ(Zeilen(QStringLiteral("Angestellte")), 2);
         EXPECT_EQ(Zeilen(QStringLiteral("Angestellte"), QStringLiteral("ID_Ang = 2 and KassaEingeschraenkt = 1")), 1);
         EXPECT_EQ(Zeilen(QStringLiteral("Angestellte"), QStringLiteral("PIN = '1357' or PIN = '2468'")), 0) << "a PIN is stored hashed";
@@ -483,16 +525,25 @@ protected:
             ASSERT_TRUE(TischKacheln[tisch]) << tisch;
     }
 
-    // The till's settings page: the two waiters on A1 and A2, the PLU pad, moving lines, the chef's PIN at her
-    // button; then the service key (Ctrl+Shift+F9), approved by the chef's PIN, which opens the fiscal switches.
-    void KellnerUndDienst(Tfrm_barverkauf_g& kasse) {
+    // The till's settings page: the two waiters on A1 and A2.
+    void Kellnerknoepfe(Tfrm_barverkauf_g& kasse) {
         TGastroAngestelltenEinstellungen* wahl = kasse.Angestelltenwahl();
+        // a button without an employee names it as the list does, in one term
+        for (QComboBox* c : wahl->ed_a) {
+            EXPECT_EQ(c->currentData(), QVariant(-1)) << c->objectName().toStdString();
+            EXPECT_EQ(c->currentText(), c->itemText(c->findData(-1))) << c->objectName().toStdString();
+        }
         for (auto [knopf, name] : {std::pair{1, "Maria Chef"}, std::pair{2, "Lena Service"}}) {
             QComboBox* c = wahl->ed_a[knopf - 1];
             const int zeile = c->findText(QString::fromUtf8(name));
             ASSERT_GE(zeile, 0) << name;
             WaehleEintrag(c, zeile);
         }
+    }
+    // The till's settings page: the two waiters on A1 and A2, the PLU pad, moving lines, the chef's PIN at her
+    // button; then the service key (Ctrl+Shift+F9), approved by the chef's PIN, which opens the fiscal switches.
+    void KellnerUndDienst(Tfrm_barverkauf_g& kasse) {
+        Kellnerknoepfe(kasse);
         for (const char* haken : {"cb_plu", "cb_artikelverschieben", "cb_pinfordern"}) {
             auto* c = kasse.findChild<QCheckBox*>(QLatin1String(haken));
             ASSERT_TRUE(c) << haken;
@@ -500,6 +551,8 @@ protected:
                 c->click();
         }
         prompts->Expect(kFreigabePinText, mrOk, QStringLiteral("1357"));
+        // the key also asks for a waiter at every page change from now on, and says so and how to go on
+        prompts->Expect(kWahlGefordert);
         QApplication::setActiveWindow(&kasse);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&kasse));
         QWidget* fokus = QApplication::focusWidget();
@@ -779,6 +832,7 @@ protected:
                                                "where g.Barverkauf_nr = BarverkaeufeGastro.Barverkauf_nr)");
     const QString kKeinDrucker = QStringLiteral("Es ist kein Drucker eingerichtet.");
     const QString kFreigabePinText = QStringLiteral("PIN des berechtigten Angestellten");
+    const QString kWahlGefordert = QStringLiteral("\"Angestelltenauswahl fordern\" ist jetzt eingeschaltet");
     const QString kStartbelegFrage = QStringLiteral("Wirklich einen Startbeleg erstellen?");
 
     std::unique_ptr<TLeereServerDatenbank> server;
@@ -806,7 +860,7 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
         Terminal(kasse);
         kasse.pc_main->setCurrentWidget(kasse.ts_barverkauf);
     });
-    NurMeldungen({kFreigabePinText});
+    NurMeldungen({kFreigabePinText, kWahlGefordert});
     // the TSE switched on runs at once, with the floor plan still open: its page shows the TSE's serial
     ASSERT_TRUE(frm_barverkauf_g && frm_barverkauf_g->GastroTSE);
     const QString tseSerie = frm_barverkauf_g->GastroTSE->Zustand().Seriennummer;
@@ -917,6 +971,78 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
     ASSERT_EQ(abschluss.size(), 1);
     EXPECT_DOUBLE_EQ(RoundToCents(dsfinvk::Wert(abschluss.first().value(QStringLiteral("Z_SE_ZAHLUNGEN")))), RoundToCents(3.80 - 21.40));
     EXPECT_DOUBLE_EQ(RoundToCents(dsfinvk::Wert(abschluss.first().value(QStringLiteral("Z_SE_BARZAHLUNGEN")))), -21.40);
+}
+
+// A restaurant with a waiter key lock (Dallas): the chef's key names A1, the restricted waiter's A2. After every
+// program start the plan stays locked until a key is put in, and the first table opened after it is worked by
+// that key's waiter at his own level: the restricted waiter reaches neither the settings, the cash book, the
+// article journal nor the closing, whoever worked at the till before him; the chef reaches them all.
+TEST_P(ErsterTagGastro, AWaitersKeyOpensTheFirstTableAsHimAfterEveryStart) {
+    KopiereGastroVorlagen();
+    Firmendaten();
+    ZweiKellner();
+    plan = new Tfrm_tischeverwaltung;
+    plan->FormShow();
+    NurMeldungen();
+    Tische();
+    Tisch(1, [&](Tfrm_barverkauf_g& kasse) {
+        kasse.pc_main->setCurrentWidget(kasse.ts_einstellungen);
+        Kellnerknoepfe(kasse);
+        kasse.pc_main->setCurrentWidget(kasse.ts_barverkauf);
+    });
+    // the plan's settings: the two keys' numbers (the reader sends digits), their buttons, the reader kind
+    const QString lena = QStringLiteral("12345678901234"), maria = QStringLiteral("56789012345678");
+    plan->pc_orte->setCurrentWidget(plan->ts_einstellungen);
+    TKellnerschlossSeite* schloss = plan->ts_kellnerschloss;
+    Tippe(schloss->ed_schloss[0], lena);
+    WaehleEintrag(schloss->ed_a[0], 2);  // "A2"
+    Tippe(schloss->ed_schloss[1], maria);
+    WaehleEintrag(schloss->ed_a[1], 1);  // "A1"
+    schloss->rg_kellnerschloss->Button(ksDallas)->click();
+    NurMeldungen();
+    plan->accept();
+
+    const auto eingeschraenkt = [this](Tfrm_barverkauf_g& kasse) {
+        EXPECT_EQ(kasse.Kellner()->lbl_angestelltename->text(), QStringLiteral("Lena Service"));
+        EXPECT_EQ(kasse.Zugang(), TGastroZugang::Eingeschraenkt);
+        prompts->AllowMessages();
+        for (QWidget* seite : {kasse.ts_einstellungen, kasse.ts_kassenjournal, kasse.ts_journal}) {
+            EXPECT_FALSE(kasse.pc_main->isTabEnabled(kasse.pc_main->indexOf(seite))) << seite->objectName().toStdString();
+            kasse.pc_main->setCurrentWidget(seite);
+            EXPECT_EQ(kasse.pc_main->currentWidget(), kasse.ts_barverkauf) << seite->objectName().toStdString();
+        }
+        kasse.pc_main->setCurrentWidget(kasse.ts_tagesabrechnungen);
+        EXPECT_TRUE(kasse.SeiteTagesabrechnung()->btn_kassa_abrechnen->isHidden()) << "no closing";
+        kasse.pc_main->setCurrentWidget(kasse.ts_barverkauf);
+        prompts->AllowMessages(false);
+        prompts->seen.clear();
+    };
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        Neustart();
+        PlanOeffnen();
+        EXPECT_FALSE(plan->pc_orte->isEnabled()) << "locked until a key is put in";
+        if (start == 2) {
+            // the chef's key first: she works at her full level, then pulls her key
+            Schluessel(QStringLiteral("[") + maria);
+            ASSERT_TRUE(plan->pc_orte->isEnabled());
+            Tisch(2, [&](Tfrm_barverkauf_g& kasse) {
+                EXPECT_EQ(kasse.Kellner()->lbl_angestelltename->text(), QStringLiteral("Maria Chef"));
+                EXPECT_EQ(kasse.Zugang(), TGastroZugang::Voll);
+                kasse.pc_main->setCurrentWidget(kasse.ts_einstellungen);
+                EXPECT_EQ(kasse.pc_main->currentWidget(), kasse.ts_einstellungen);
+                kasse.pc_main->setCurrentWidget(kasse.ts_barverkauf);
+            });
+            Schluessel(QStringLiteral("]") + maria);
+            EXPECT_FALSE(plan->pc_orte->isEnabled());
+        }
+        Schluessel(QStringLiteral("[") + lena);
+        ASSERT_TRUE(plan->pc_orte->isEnabled());
+        Tisch(1, eingeschraenkt);
+        // and at the next table too
+        Tisch(3, eingeschraenkt);
+        NurMeldungen();
+    }
 }
 
 // An article the owner made in the article master goes onto a till button through "Artikel zuordnen"; the
@@ -1138,7 +1264,7 @@ TEST_P(ErsterTagGastroOesterreich, FromAnEmptyFolderToTheDepExport) {
         KellnerUndDienst(kasse);
         RksvEinschaltenUndStartbeleg(kasse, aes);
     });
-    NurMeldungen({kFreigabePinText, kStartbelegFrage, QStringLiteral("Startbeleg wurde erstellt!")});
+    NurMeldungen({kFreigabePinText, kWahlGefordert, kStartbelegFrage, QStringLiteral("Startbeleg wurde erstellt!")});
     EXPECT_EQ(Zeilen(QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = 1")), 0);
     EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Artikel = 'STARTBELEG' and BarBetrag = 0")), 1);
     TakeReportPdfDrucke();

@@ -119,6 +119,68 @@ TEST_F(SecretsTest, TheValueAfterASecretWordIsBlankedInEveryPhrasing) {
         EXPECT_EQ(RedactSecrets(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
+// The value of a secret in a structured text (JSON, also escaped inside another text; XML with or without a
+// namespace, CDATA), in brackets of any kind, and a bare value that looks like one after the word or after
+// "Login mit".
+TEST_F(SecretsTest, TheValueIsBlankedInJsonXmlBracketsAndBareForms) {
+    const struct { const char* in; const char* out; } cases[] = {
+        {"{\"password\":\"Xy9!k\"}", "{\"password\":***}"},
+        {"{\"user\": \"shop\", \"password\": \"Xy9!k\", \"port\": 5432}", "{\"user\": \"shop\", \"password\": ***, \"port\": 5432}"},
+        {"{\"db_password\":\"Xy9!k\"}", "{\"db_password\":***}"},
+        {"{\"pin\":4711}", "{\"pin\":***}"},
+        {"{'pwd': 'Xy9!k'}", "{'pwd': ***}"},
+        {"{\"password\":\"a\\\"b,c\"}", "{\"password\":***}"},
+        {"Antwort: {\\\"token\\\":\\\"eyJ0eXAi\\\"}", "Antwort: {\\\"token\\\":***}"},
+        {"<Passwort>Xy9!k</Passwort>", "<Passwort>***</Passwort>"},
+        {"<login><user>shop</user><password>Xy9 !k</password></login>", "<login><user>shop</user><password>***</password></login>"},
+        {"<ns:Kennwort typ=\"klar\">Xy9!k</ns:Kennwort>", "<ns:Kennwort typ=\"klar\">***</ns:Kennwort>"},
+        {"<Passwort><![CDATA[a<b>c]]></Passwort>", "<Passwort>***</Passwort>"},
+        {"<Login Passwort=\"Xy9!k\"/>", "<Login Passwort=***/>"},
+        {"Kennwort (ab12) falsch", "Kennwort *** falsch"},
+        {"Kennwort [ab12] falsch", "Kennwort *** falsch"},
+        {"PIN {4711}", "PIN ***"},
+        {"Passwort <Xy9!k> abgelehnt", "Passwort *** abgelehnt"},
+        {"Kennwort (ab(12)) falsch", "Kennwort *** falsch"},
+        {"Passwort Geheim123x", "Passwort ***"},
+        {"Passwort Geheim123x abgelehnt", "Passwort *** abgelehnt"},
+        {"(Passwort Xy9!k)", "(Passwort ***"},
+        {"pwd=ab)cd;uid=sa", "pwd=***;uid=sa"},
+        {"Passwort mit Geheim123x gesetzt", "Passwort mit *** gesetzt"},
+        {"Login mit Geheim123x abgelehnt", "Login mit *** abgelehnt"},
+        {"Anmeldung mit Xy9!k fehlgeschlagen", "Anmeldung mit *** fehlgeschlagen"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RedactSecrets(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+// What a login typed is a secret while the attempt runs, wherever a server's answer quotes it (a short one
+// where it stands as the password: after "Login mit", as the second half of "(user/password)"); afterwards a
+// mistyped value (the user's name typed into the password field) is ordinary text again.
+TEST_F(SecretsTest, WhatALoginTypedIsBlankedWhileTheAttemptRuns) {
+    const struct { const char* getippt; const char* in; const char* out; } cases[] = {
+        {"Geheim123x", "Login mit Geheim123x abgelehnt", "Login mit *** abgelehnt"},
+        {"Geheim123x", "FATAL: Anmeldung fehlgeschlagen (shop/Geheim123x)", "FATAL: Anmeldung fehlgeschlagen (shop/***)"},
+        {"Geheim123x", "Passwort Geheim123x", "Passwort ***"},
+        {"Geheimwort", "Benutzer kasse: Geheimwort ungültig", "Benutzer kasse: *** ungültig"},
+        {"kurz", "Anmeldung fehlgeschlagen (shop/kurz)", "Anmeldung fehlgeschlagen (shop/***)"},
+        {"kurz", "Login mit kurz abgelehnt", "Login mit *** abgelehnt"},
+        {"kurz", "Bestellung kurz/lang (shop)", "Bestellung kurz/lang (shop)"},
+    };
+    for (const auto& c : cases) {
+        const TVersuchsGeheimnis getippt{QString::fromUtf8(c.getippt)};
+        EXPECT_EQ(RedactSecrets(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    }
+    {
+        const TVersuchsGeheimnis getippt{QStringLiteral("Administrator")};
+        EXPECT_EQ(RedactSecrets(QStringLiteral("Login Benutzer: Administrator")), QStringLiteral("Login Benutzer: ***"));
+    }
+    EXPECT_EQ(RedactSecrets(QStringLiteral("Login Benutzer: Administrator")), QStringLiteral("Login Benutzer: Administrator"));
+    // A secret of the run stays one after an attempt typed it as well.
+    RegisterSecretValue(QStringLiteral("Lauf-Geheimnis-1"));
+    { const TVersuchsGeheimnis getippt{QStringLiteral("Lauf-Geheimnis-1")}; }
+    EXPECT_EQ(RedactSecrets(QStringLiteral("Lauf-Geheimnis-1")), QStringLiteral("***"));
+}
+
 // Ordinary log texts that merely mention a secret, or hold a word that looks like one, stay as they are.
 TEST_F(SecretsTest, OrdinaryLogTextStaysReadable) {
     const char* const texte[] = {
@@ -138,6 +200,15 @@ TEST_F(SecretsTest, OrdinaryLogTextStaysReadable) {
         "Fehler Rechnungspeicherung: Schlüssel doppelt",
         "Bon 4711 bezahlt, Pass-Nummer fehlt",
         "Die Anmeldung ist vorübergehend gesperrt.",
+        "Passwort falsch",
+        "Das Passwort ist zu kurz (mindestens 8 Zeichen).",
+        "PIN gesperrt (3 Versuche)",
+        "Kennwort wurde geändert (Benutzer anna)",
+        "PIN-Eingabe (Kellner 3)",
+        "password authentication failed for user \"shop\"",
+        "<Benutzer>anna</Benutzer><Passwort/>",
+        "{\"user\":\"anna\",\"passwordHint\":\"Hund\"}",
+        "</Passwort> fehlt",
     };
     for (const char* t : texte)
         EXPECT_EQ(RedactSecrets(QString::fromUtf8(t)), QString::fromUtf8(t)) << t;
@@ -191,8 +262,9 @@ TEST_F(SecretsTest, StoredSecretsAreBlankedFromTheStartOfTheRun) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(R"({"Mail/SmtpPasswort":"Vorlauf-Kennwort-77","Tse/Pin":"98127345"})");
     }
-    const QString text = QStringLiteral("SMTP-Anmeldung mit Vorlauf-Kennwort-77 abgelehnt, PIN 98127345");
+    // Worded so that nothing names them as secrets: only knowing the values blanks them.
+    const QString text = QStringLiteral("SMTP-Server meldet Vorlauf-Kennwort-77 ungültig, Karte 98127345");
     EXPECT_EQ(RedactSecrets(text), text);
     RegisterStoredSecrets();
-    EXPECT_EQ(RedactSecrets(text), QStringLiteral("SMTP-Anmeldung mit *** abgelehnt, PIN ***"));
+    EXPECT_EQ(RedactSecrets(text), QStringLiteral("SMTP-Server meldet *** ungültig, Karte ***"));
 }

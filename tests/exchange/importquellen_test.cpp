@@ -6,7 +6,7 @@
 #include "exchange/importquelle_intern.h"
 #include "exchange/importquelle_paradox.h"
 #include "exchange/importquelle_spss.h"
-#include "importassistent_testhilfe.h"
+#include "exchange/importassistent_hilfen.h"
 #include "importquellen_beispiele.h"
 
 #include "exchange/exchange_instances.h"
@@ -37,15 +37,15 @@ QByteArray Fixture(const QString& name) {
     return f.readAll();
 }
 
-using importtest::Artikeltypen;
-using importtest::Refusal;
-using importtest::TGelesen;
+using importhilfen::Artikeltypen;
+using importhilfen::Refusal;
+using importhilfen::TGelesen;
 
 TGelesen Lies(const QByteArray& bytes, TImportQuellformat format, const QByteArray& beidatei = QByteArray(), int tabelle = 1) {
     TImportQuellOptionen o;
     o.Tabelle = tabelle;
     o.Beidatei = [beidatei](const QString&) { return beidatei; };
-    return importtest::Lies(bytes, format, o);
+    return importhilfen::Lies(bytes, format, o);
 }
 
 // The article master's columns the fixtures' first seven columns go into, in their order.

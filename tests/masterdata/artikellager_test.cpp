@@ -3,6 +3,7 @@
 #include "core/data/query.h"
 #include "support/rulesdb.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -98,7 +99,8 @@ TEST_P(ArtikelLagerTest, HistoryAndStockTellTheSameBooking) {
         ASSERT_FALSE(h.IsEmpty());
         EXPECT_DOUBLE_EQ(h.AsFloat(QStringLiteral("Menge")), f.menge);
         EXPECT_DOUBLE_EQ(h.AsFloat(QStringLiteral("Alterbestand")), 10);
-        EXPECT_DOUBLE_EQ(NeuerBestand(h.AsFloat(QStringLiteral("Alterbestand")), h.AsFloat(QStringLiteral("Menge"))), f.bestand);
+        // the history shows the new stock, 0 where the stock went below 0
+        EXPECT_DOUBLE_EQ(NeuerBestand(h.AsFloat(QStringLiteral("Alterbestand")), h.AsFloat(QStringLiteral("Menge"))), std::max(f.bestand, 0.0));
         EXPECT_EQ(h.AsString(QStringLiteral("Anmerkung")), QStringLiteral("Lagerzugang Artikelstamm"));
         EXPECT_EQ(h.AsString(QStringLiteral("Angestellter")), QStringLiteral("Anna"));
         EXPECT_EQ(h.AsInteger(QStringLiteral("LagerortID")), 0);

@@ -199,8 +199,10 @@ TEST_P(BestellungVersandTest, TheMailGoesToTheSupplierWithTheOrdersPdf) {
     ASSERT_EQ(smtp.AnzahlMails(), 1);
     const QJsonObject mail = smtp.Mail(1);
     EXPECT_EQ(mail.value(QStringLiteral("to")).toString(), QStringLiteral("bestellung@huber.example"));
-    EXPECT_EQ(mail.value(QStringLiteral("subject")).toString(), QStringLiteral("Bestellung von Firma QUARVIN"));
+    // the program's texts in the firm's own name, never a sample firm's
+    EXPECT_EQ(mail.value(QStringLiteral("subject")).toString(), QStringLiteral("Bestellung von Firma Velmar KG"));
     EXPECT_TRUE(mail.value(QStringLiteral("text")).toString().contains(QStringLiteral("Hiermit bestellen wir")));
+    EXPECT_TRUE(mail.value(QStringLiteral("text")).toString().trimmed().endsWith(QStringLiteral("Velmar KG")));
     const QJsonArray anlagen = mail.value(QStringLiteral("attachments")).toArray();
     ASSERT_EQ(anlagen.size(), 1);
     EXPECT_EQ(anlagen[0].toObject().value(QStringLiteral("filename")).toString(), QStringLiteral("BestellungNr_42.pdf"));

@@ -1,5 +1,6 @@
 #include "bestell_testdaten.h"
 #include "core/rules/stock.h"
+#include "masterdata/artikellager.h"
 #include "purchasing/barcoderegeln.h"
 #include "purchasing/lagerortregeln.h"
 
@@ -247,6 +248,103 @@ TEST_P(LagerbestandTest, CountedStockAndTypedPricesAreSavedAsTheDifferenceAndASt
     EXPECT_EQ(Meldung([&] { ZaehleScan(QStringLiteral("SCHR-12"), 0, -1, Db()); }),
               QStringLiteral("Sie haben nicht die Berechtigung um Artikeldaten zu ändern!"));
     EXPECT_DOUBLE_EQ(Artikelwert("SCHR-12", "Lagerbestand"), 17.0);
+}
+
+// With stores the store rows hold the stock, whichever way it came: every path that sets an article's stock
+// leaves its total the sum of its store rows, and a sale of 1 afterwards (negative stock off) moves the total
+// and the store row that held the goods alike.
+TEST_P(LagerbestandTest, WhateverSetTheStockASaleMovesTheTotalAndItsStoreRowAlike) {
+    RV_REQUIRE_DB(*tdb);
+    Session().NegativerLagerbestandErlaubt = false;
+    const QString a = QStringLiteral("NEU-1");
+    auto lager = [&](int lagerort) {
+        return Feld("Lagerstamm", "Lagerbestand", QStringLiteral("LagerortID = %1 and Artikel = '%2'").arg(lagerort).arg(a)).toDouble();
+    };
+    auto zeilenSumme = [&] {
+        TQuery q(Db(), QStringLiteral("select sum(Lagerbestand) as Summe from Lagerstamm where Artikel = :a"));
+        q.Param(QStringLiteral("a"), a).Open();
+        return q.AsFloat(QStringLiteral("Summe"));
+    };
+    auto lagerorte = [&] {
+        InsertRow(Db(), QStringLiteral("Lagerorte"), {{"LagerortID", 1}, {"Name_LG", "Halle"}});
+        InsertRow(Db(), QStringLiteral("Lagerorte"), {{"LagerortID", 2}, {"Name_LG", "Keller"}});
+    };
+    const struct {
+        const char* weg;
+        int verkaufAus;  // the store the sale names (-17: none, the first store)
+        bool inZeilen;   // the store rows hold the stock before the sale (else the sale puts it there first)
+        std::function<void()> bestand;  // sets a stock of 5 its own way
+    } wege[] = {
+        {"typed while the article kept no stock, stock keeping switched on in the master", -17, true,
+         [&] {
+             lagerorte();
+             Session().LagerorteAktiv = true;
+             Artikel("NEU-1", "Neu", 1, {{"Lagerfuehrung", 0}, {"Lagerbestand", 5.0}});
+             CleanupLagerstamm(Db());
+             TQuery(Db(), QStringLiteral("update Artikelstamm set Lagerfuehrung = 1 where Artikel = 'NEU-1'")).ExecSQL();
+             ArtikelbestandInLagerorte(a, Db());  // what the master's save does
+         }},
+        {"in the total only (a database of an older version)", -17, false,
+         [&] {
+             lagerorte();
+             Session().LagerorteAktiv = true;
+             Artikel("NEU-1", "Neu", 1, {{"Lagerfuehrung", 1}});
+             CleanupLagerstamm(Db());
+             TQuery(Db(), QStringLiteral("update Artikelstamm set Lagerbestand = 5 where Artikel = 'NEU-1'")).ExecSQL();
+         }},
+        {"typed into a store row of the store form", 2, true,
+         [&] {
+             lagerorte();
+             Session().LagerorteAktiv = true;
+             Artikel("NEU-1", "Neu", 1, {{"Lagerfuehrung", 1}});
+             CleanupLagerstamm(Db());
+             TLagerstammWerte neu;
+             neu.Lagerbestand = 5.0;
+             SpeichereLagerstamm(2, a, TLagerstammWerte{}, neu, Db());
+         }},
+        {"booked with \"+\" in the master", -17, true,
+         [&] {
+             lagerorte();
+             Session().LagerorteAktiv = true;
+             Artikel("NEU-1", "Neu", 1, {{"Lagerfuehrung", 1}});
+             ArtikelLagerZubuchen(TLagerZubuchung{a, 5.0, QStringLiteral("Anna"), QDateTime(QDate(2026, 3, 2), QTime(9, 0)), 1}, Db());
+         }},
+        {"counted in the stock capture", 2, true,
+         [&] {
+             lagerorte();
+             Session().LagerorteAktiv = true;
+             Artikel("NEU-1", "Neu", 1, {{"Lagerfuehrung", 1}});
+             TErfassungsWerte neu = LeseErfassungsWerte(a, Db());
+             const TErfassungsWerte vorher = neu;
+             neu.Lagerbestand = 5.0;
+             SpeichereErfassung(a, vorher, neu, 2, Db());
+         }},
+    };
+    for (const auto& w : wege) {
+        SCOPED_TRACE(w.weg);
+        for (const char* t : {"LagerChronologie", "Lagerstamm", "Lagerorte"})
+            TQuery(Db(), QStringLiteral("delete from ") + QLatin1String(t)).ExecSQL();
+        TQuery(Db(), QStringLiteral("delete from Artikelstamm where Artikel = 'NEU-1'")).ExecSQL();
+        LagerSchalterAus();
+        Session().NegativerLagerbestandErlaubt = false;
+
+        w.bestand();
+        const int aus = w.verkaufAus < 0 ? 1 : w.verkaufAus;
+        ASSERT_DOUBLE_EQ(Artikelwert("NEU-1", "Lagerbestand"), 5.0);
+        if (w.inZeilen) {
+            EXPECT_DOUBLE_EQ(zeilenSumme(), 5.0);
+            EXPECT_DOUBLE_EQ(lager(aus), 5.0);
+        }
+
+        const TLagerBuchung verkauf = BookLagerbestand(a, TGroessenArray{}, w.verkaufAus, 1, Db());
+        EXPECT_DOUBLE_EQ(verkauf.Menge, -1.0);
+        EXPECT_DOUBLE_EQ(Artikelwert("NEU-1", "Lagerbestand"), 4.0);
+        EXPECT_DOUBLE_EQ(lager(aus), 4.0);
+        EXPECT_DOUBLE_EQ(zeilenSumme(), 4.0);
+        // and a rebuild of the totals from the stores finds the same
+        LagerbestandSynchronisieren(Db());
+        EXPECT_DOUBLE_EQ(Artikelwert("NEU-1", "Lagerbestand"), 4.0);
+    }
 }
 
 TEST(Erfassung, TypedNumbersInGermanNotationAndRefusalsOfAnythingElse) {

@@ -17,7 +17,9 @@
 #include "purchasing/purchasing_instances.h"
 #include "support/wennmodal.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,6 +189,17 @@ TEST_P(LagerFormulareTest, TheGoodsReceiptDialogBooksAllAfterItsQuestionAndDisab
     EXPECT_FALSE(dialog->btn_menge->isEnabled());
     ASSERT_EQ(dialog->gr_auswahl->rowCount(), 2);
     EXPECT_EQ(dialog->gr_auswahl->item(0, Tfrm_lagerzugang::kTeilMenge)->text(), QStringLiteral("0"));  // reset on opening
+    // "Menge wählen" offers "0" to "10"
+    {
+        const QModelIndex zelle = dialog->gr_auswahl->model()->index(0, Tfrm_lagerzugang::kTeilMenge);
+        std::unique_ptr<QWidget> editor(dialog->gr_auswahl->itemDelegateForColumn(Tfrm_lagerzugang::kTeilMenge)
+                                            ->createEditor(dialog->gr_auswahl->viewport(), QStyleOptionViewItem(), zelle));
+        auto* box = qobject_cast<QComboBox*>(editor.get());
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(box->count(), 11);
+        EXPECT_EQ(box->itemText(0), QStringLiteral("0"));
+        EXPECT_EQ(box->itemText(10), QStringLiteral("10"));
+    }
     prompts->Expect(QStringLiteral("Alle noch nicht gebuchten Mengen ins Lager buchen?"), mrNo);
     dialog->btn_alleClick();
     EXPECT_DOUBLE_EQ(Bestand("SCHR-12"), 20.0);
@@ -206,6 +219,11 @@ TEST_P(LagerFormulareTest, TheStoreFormDeletesAnEmptyStoreAndSumsTypedSizes) {
     auto* form = new Tfrm_lagerorte;
     form->cb_lageraktivieren->setChecked(true);
     form->show();
+    // F5 opens the group filter, as F4 does
+    form->pnl_filter->ed_artikelgruppe->setFocus();
+    QTest::keyClick(form->pnl_filter->ed_artikelgruppe, Qt::Key_F5);
+    EXPECT_TRUE(form->pnl_filter->ed_artikelgruppe->view()->isVisible());
+    form->pnl_filter->ed_artikelgruppe->hidePopup();
     form->ArtikelZeigen(QStringLiteral("SCHR-12"));
     auto titel = [&](int k) { return form->gr_lagerorte->horizontalHeaderItem(Tfrm_lagerorte::kGroesse1 + k - 1)->text(); };
     EXPECT_EQ(titel(1), QStringLiteral("1"));  // no size scheme: the slot's number

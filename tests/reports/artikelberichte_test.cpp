@@ -6,10 +6,12 @@
 #include "core/report/report_files.h"
 #include "core/startup.h"
 #include "core/ui/controls.h"
+#include "reports/frm_artikel_report.h"
 #include "reports/frm_artikel_report_lager.h"
 #include "reports/reports_instances.h"
 #include "support/rulesdb.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -18,6 +20,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
 #include <cmath>
 
@@ -169,6 +172,19 @@ TEST_P(ArtikelberichteTest, PicturesPrintWhereTheFileIsFound) {
     };
     EXPECT_EQ(bilder(true), 1);
     EXPECT_EQ(bilder(false), 0);
+}
+
+// F5 in the group choice opens its list, in the price list and in the stock list.
+TEST_P(ArtikelberichteTest, F5OpensTheGroupChoiceOfBothLists) {
+    RV_REQUIRE_DB(*tdb);
+    for (TArtikelReportRahmen* form : std::initializer_list<TArtikelReportRahmen*>{OeffneArtikelReport(), OeffneArtikelReportLager()}) {
+        SCOPED_TRACE(form->objectName().toStdString());
+        form->ed_artikelgruppe->setFocus();
+        QTest::keyClick(form->ed_artikelgruppe, Qt::Key_F5);
+        EXPECT_TRUE(form->ed_artikelgruppe->view()->isVisible());
+        form->ed_artikelgruppe->hidePopup();
+        form->close();
+    }
 }
 
 // The form with gross prices stored: "Nettopreis" takes the tax out; an empty group says so and prints nothing.

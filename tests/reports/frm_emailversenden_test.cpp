@@ -159,6 +159,38 @@ TEST_F(EmailDialogTest, AFailureIsSaidLoggedWithoutThePasswordAndKeepsTheDialogO
     EXPECT_EQ(server.AnzahlMails(), 0);
 }
 
+// A server that quotes the login in its refusal: the password typed into the dialog, a long one and one of four
+// letters, shows neither in the error box nor in the mail log.
+TEST_F(EmailDialogTest, ARefusalQuotingTheTypedPasswordShowsItNowhere) {
+    for (const char* getippt : {"Falsches-Kennwort-12", "abcd"}) {
+        const QString passwort = QString::fromLatin1(getippt);
+        TSmtpTestServer::TOptionen o;
+        o.Tls = QStringLiteral("starttls");
+        o.Benutzer = QStringLiteral("velmar");
+        o.Passwort = QStringLiteral("richtig");
+        o.AnmeldungNoetig = true;
+        o.Ablehnung = QStringLiteral("535 5.7.8 Login mit {password} abgelehnt ({user}/{password})");
+        TSmtpTestServer server(o);
+        RV_REQUIRE_SMTP(server);
+        Tfrm_emailversenden f;
+        Fuellen(f, server, Anlage());
+        f.ed_konto->setText(o.Benutzer);
+        f.ed_passwort->setText(passwort);
+        QSignalSpy fertig(&f, &Tfrm_emailversenden::VersandBeendet);
+        prompts->Expect(QStringLiteral("Der Mailserver hat die Anmeldung mit Benutzer und Passwort abgelehnt."));
+        f.btn_send_re->click();
+        ASSERT_TRUE(fertig.wait(30000));
+        ASSERT_EQ(prompts->Remaining(), 0);
+        const QString box = prompts->seen.last().text;
+        EXPECT_TRUE(box.contains(QStringLiteral("Login mit *** abgelehnt (velmar/***)"))) << box.toStdString();
+        EXPECT_FALSE(box.contains(passwort)) << box.toStdString();
+        EXPECT_FALSE(f.me_protokoll->toPlainText().contains(passwort));
+        f.AddProtokollZeile(QStringLiteral("535 Login mit %1 abgelehnt").arg(passwort));
+        EXPECT_FALSE(f.me_protokoll->toPlainText().contains(passwort)) << f.me_protokoll->toPlainText().toStdString();
+        f.close();
+    }
+}
+
 TEST_F(EmailDialogTest, TheProtocolKeepsTheNewest201LinesAndShowsWithShiftF2) {
     Tfrm_emailversenden f;
     f.show();

@@ -9,8 +9,10 @@
 #include "reports/reports_instances.h"
 #include "reports/seite_kundenstatistik.h"
 #include "core/startup.h"
+#include "support/fenstergeometrie.h"
 #include "support/rulesdb.h"
 
+#include <QApplication>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -85,7 +87,7 @@ protected:
     }
 };
 
-// Opened on 12.12.2026: 01.12.2025 to 31.12.2026, 13 points per series, the first "De" holding December 2025
+// Opened on 12.12.2026: 01.12.2025 to 31.12.2026, 13 points per series, the first "Dez" holding December 2025
 // against December 2024; the per-article chart follows the first row of the ranking.
 TEST_P(FrmStatistikenTest, DefaultRangeComputesListAndCharts) {
     RV_REQUIRE_DB(*tdb);
@@ -112,10 +114,30 @@ TEST_P(FrmStatistikenTest, DefaultRangeComputesListAndCharts) {
     EXPECT_DOUBLE_EQ(gesamt[4].y(), 300);
     auto* achse = qobject_cast<QCategoryAxis*>(s->ch_gesamt_a->chart()->axes(Qt::Horizontal).value(0));
     ASSERT_TRUE(achse);
-    ASSERT_EQ(achse->categoriesLabels().size(), 13);
-    EXPECT_EQ(achse->categoriesLabels()[0].trimmed(), QStringLiteral("De"));
-    EXPECT_EQ(achse->categoriesLabels()[1], QStringLiteral("Jä"));
-    EXPECT_EQ(achse->categoriesLabels()[12].trimmed(), QStringLiteral("De"));
+    // The months by their whole names under their points, on a small and a large screen: every month where the
+    // plot has the room, else every second, third, ... (the first always); the chart draws none of them cut or
+    // over another.
+    for (const QSize groesse : {QSize(1024, kBildschirmHoehe), QSize(1366, 768)}) {
+        f->resize(groesse);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        const QStringList namen = achse->categoriesLabels();
+        ASSERT_FALSE(namen.isEmpty()) << groesse.width();
+        int vorher = -1, schritt = 0;
+        for (const QString& n : namen) {
+            const int punkt = qRound(achse->endValue(n));
+            const int monat = (punkt + 11) % 12 + 1;  // point 0 is December 2025
+            EXPECT_EQ(n.trimmed(), MonatsName(monat)) << groesse.width() << " point " << punkt;
+            if (vorher >= 0 && schritt == 0) {
+                schritt = punkt - vorher;
+            } else if (vorher >= 0) {
+                EXPECT_EQ(punkt - vorher, schritt) << groesse.width();
+            }
+            vorher = punkt;
+        }
+        EXPECT_EQ(qRound(achse->endValue(namen[0])), 0);
+        EXPECT_EQ(fenstergeometrie::ChartTexteFehler(s->ch_gesamt_a).join(QLatin1Char('\n')).toStdString(), "") << groesse.width();
+    }
     EXPECT_EQ(s->ch_gesamt_a->chart()->series()[0]->name(), QStringLiteral("Umsatz"));
     EXPECT_EQ(s->ch_gesamt_a->chart()->series()[1]->name(), QStringLiteral("Umsatz Vorjahr"));
     EXPECT_EQ(s->DatenGesamt().Titel, QStringLiteral("Umsatzverlauf Gesamt 2025-2026\nUmsatz = 411,00€"));

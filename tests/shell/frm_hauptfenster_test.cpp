@@ -12,6 +12,8 @@
 #include "support/testdb.h"
 #include "support/testsupport.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QImage>
@@ -102,6 +104,9 @@ TEST_F(HauptfensterTest, EveryCommandIsInTheMenuAndTheNavigationBar) {
     for (auto [page, caption] : buttons)
         EXPECT_NE(w->ObButton(QString::fromUtf8(page), QString::fromUtf8(caption)), nullptr) << caption;
     EXPECT_EQ(w->lbl_versionsdatum->text(), QStringLiteral("01.09.2023"));
+    // the date under the calendar says what it is
+    const QList<QLabel*> labels = w->lbl_versionsdatum->parentWidget()->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* l) { return l->text() == QLatin1String("Programmversion vom:"); }));
     EXPECT_EQ(w->btn_ende->text(), QStringLiteral("BEENDEN"));
 }
 

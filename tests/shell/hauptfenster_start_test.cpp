@@ -183,6 +183,8 @@ TEST_F(StartTest, ADatabaseOfAnotherVersionIsLeftUntouched) {
         .Param(QStringLiteral("p"), alt).ExecSQL();
     TQuery(Db(), QStringLiteral("insert into DruckAuftraege (Datum) values (:p)")).Param(QStringLiteral("p"), alt).ExecSQL();
     TQuery(Db(), QStringLiteral("insert into Reservierungen (Tag) values (:p)")).Param(QStringLiteral("p"), alt).ExecSQL();
+    // What the database held before the start (the set-up's own connection may have logged already).
+    const int protokoll = Count(QStringLiteral("Protokoll"));
 
     prompts->Expect(QStringLiteral("Programmversion und Datenbank passen nicht zusammen!\rDas Programm kann so nicht verwendet werden!"));
     EXPECT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Gestoppt);
@@ -191,7 +193,7 @@ TEST_F(StartTest, ADatabaseOfAnotherVersionIsLeftUntouched) {
     EXPECT_FALSE(Db().isOpen());
 
     ASSERT_TRUE(Db().open());
-    EXPECT_EQ(Count(QStringLiteral("Protokoll")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Protokoll")), protokoll);
     EXPECT_EQ(Count(QStringLiteral("DruckAuftraege")), 1);
     EXPECT_EQ(Count(QStringLiteral("Reservierungen")), 1);
     // Without a usable database nobody logs in: only the settings, the database slots, help and close

@@ -333,14 +333,6 @@ TEST(UpgradeRegeln, TablesDefaultsAndValues) {
     }
 }
 
-TEST(UpgradeRegeln, AnAccessPathCannotCarryOptionsOfItsOwn) {
-    EXPECT_EQ(AccessVerbindungstext(QStringLiteral("/daten/alt.mdb")), QStringLiteral("DRIVER={MDBTools};DBQ=/daten/alt.mdb;"));
-    for (const char* pfad : {"/daten/a;PWD=x.mdb", "/daten/{x}.mdb"})
-        EXPECT_THROW(AccessVerbindungstext(QString::fromLatin1(pfad)), ETestException);
-    EXPECT_TRUE(IstAccessDatei(QStringLiteral("ALT.MDB")));
-    EXPECT_FALSE(IstAccessDatei(QStringLiteral("alt.db")));
-}
-
 // The form: connecting and starting, and who may.
 class FrmDatenbankupgradeTest : public RvTest {
 protected:

@@ -358,6 +358,10 @@ TEST_P(WartungTest, TheDepExportWritesEveryReceiptNewestFirstInTheFileFormat) {
     Bon(1, Tag(2024, 3, 4, 9), Tag(2024, 3, 4, 22));
     Bon(2, Tag(2024, 3, 5), Tag(2024, 3, 5, 22));
     TQuery(Db(), QStringLiteral("update Barverkaeufe set Hinweis = 'Storno \"alt\"' where ID_Barverkaufspositionen = 2")).ExecSQL();
+    // a text the spreadsheet that opens the file would run as a formula
+    TQuery(Db(), QStringLiteral("update Barverkaeufe set Hinweis = :p where ID_Barverkaufspositionen = 1"))
+        .Param(QStringLiteral("p"), QStringLiteral("=cmd|' /C calc'!A0"))
+        .ExecSQL();
     TDataSet ds(Db());
     SqlAbfrageOeffnen(ds, DepExportSql(false));
     const QString datei = DepExportPfad();
@@ -383,6 +387,7 @@ TEST_P(WartungTest, TheDepExportWritesEveryReceiptNewestFirstInTheFileFormat) {
     EXPECT_EQ(feld(1, "Preis"), QStringLiteral("2,25"));
     EXPECT_EQ(feld(1, "Menge"), QStringLiteral("1,5"));
     EXPECT_EQ(feld(1, "Hinweis"), QStringLiteral("\"Storno \"\"alt\"\"\""));
+    EXPECT_EQ(feld(2, "Hinweis"), QStringLiteral("\"'=cmd|' /C calc'!A0\""));
     EXPECT_EQ(feld(1, "Artikel"), QStringLiteral("\"A2\""));
 
     // Nothing to export, no file.

@@ -4,7 +4,9 @@
 // caption) lies inside the window and inside each panel that holds it, overlaps no other control, and shows
 // its caption in full; where asked, its commands (save, print, close, ...) are in view without scrolling. Widgets only; the tills', the floor plan's and other touch windows' geometry tests use it.
 
+#include "core/prompts.h"
 #include "core/ui/controls.h"
+#include "core/ui/titelleiste.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -13,9 +15,14 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -41,6 +48,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <cmath>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 
@@ -389,6 +397,71 @@ inline QStringList RasterFehler(const QTableView* t) {
     return fehler;
 }
 
+// A caption that stands without its field: the label of a form row whose field is hidden or absent (every
+// widget of a field's layout hidden), or a label whose buddy is hidden. A caption spanning its row names no
+// field and is not counted.
+inline QStringList FeldloseBeschriftungen(QWidget* fenster) {
+    QStringList fehler;
+    QList<const QLabel*> genannt;
+    auto sichtbarIn = [](QLayoutItem* item) {
+        if (!item)
+            return false;
+        if (QWidget* w = item->widget())
+            return w->isVisible();
+        std::function<bool(QLayout*)> irgendeins = [&](QLayout* l) {
+            for (int i = 0; l && i < l->count(); ++i) {
+                QLayoutItem* k = l->itemAt(i);
+                if ((k->widget() && k->widget()->isVisible()) || (k->layout() && irgendeins(k->layout())))
+                    return true;
+            }
+            return false;
+        };
+        return irgendeins(item->layout());
+    };
+    for (QFormLayout* form : fenster->findChildren<QFormLayout*>()) {
+        for (int zeile = 0; zeile < form->rowCount(); ++zeile) {
+            QLayoutItem* beschriftung = form->itemAt(zeile, QFormLayout::LabelRole);
+            auto* l = beschriftung ? qobject_cast<QLabel*>(beschriftung->widget()) : nullptr;
+            if (!l || !l->isVisible() || l->text().trimmed().isEmpty())
+                continue;
+            if (!sichtbarIn(form->itemAt(zeile, QFormLayout::FieldRole))) {
+                fehler << QStringLiteral("the caption %1 \"%2\" stands without its field").arg(Name(l), OhneKuerzel(l->text()));
+                genannt << l;
+            }
+        }
+    }
+    for (QLabel* l : fenster->findChildren<QLabel*>())
+        if (l->isVisible() && l->buddy() && !l->buddy()->isVisible() && !l->text().trimmed().isEmpty() && !genannt.contains(l))
+            fehler << QStringLiteral("the caption %1 \"%2\" stands without its field %3").arg(Name(l), OhneKuerzel(l->text()), Name(l->buddy()));
+    return fehler;
+}
+
+// A chart's texts as the chart draws them (title, axis labels, legend): none cut to "..." and none over
+// another. Charts are found by their class, so a walk needs no chart library of its own.
+inline QStringList ChartTexteFehler(const QWidget* w) {
+    QStringList fehler;
+    const auto* v = qobject_cast<const QGraphicsView*>(w);
+    if (!v || !w->inherits("QChartView") || !v->scene())
+        return fehler;
+    QList<const QGraphicsTextItem*> texte;
+    for (const QGraphicsItem* i : v->scene()->items())
+        if (const auto* t = dynamic_cast<const QGraphicsTextItem*>(i); t && t->isVisible() && !t->toPlainText().trimmed().isEmpty())
+            texte << t;
+    auto flaeche = [](const QGraphicsTextItem* t) {
+        const qreal rand = t->document()->documentMargin();
+        return t->mapToScene(t->boundingRect().adjusted(rand, rand, -rand, -rand)).boundingRect();
+    };
+    for (int i = 0; i < texte.size(); ++i) {
+        const QString text = texte[i]->toPlainText();
+        if (text.contains(QStringLiteral("...")) || text.contains(QChar(0x2026)))
+            fehler << QStringLiteral("%1: the chart's text \"%2\" is cut").arg(Name(w), text);
+        for (int j = i + 1; j < texte.size(); ++j)
+            if (flaeche(texte[i]).intersects(flaeche(texte[j])))
+                fehler << QStringLiteral("%1: the chart's texts \"%2\" and \"%3\" overlap").arg(Name(w), text, texte[j]->toPlainText());
+    }
+    return fehler;
+}
+
 struct TPruefung {
     bool Ueberlappung = true;
     bool Beschriftung = true;
@@ -400,6 +473,10 @@ struct TPruefung {
     std::function<bool(const QWidget*)> Frei;
     // the window's commands (BefehleAusserSicht) are in view without scrolling
     bool Befehle = false;
+    // no caption without its field (FeldloseBeschriftungen)
+    bool Feldbeschriftungen = true;
+    // the charts' texts whole and apart (ChartTexteFehler)
+    bool Charts = true;
     // object names of further buttons that count as commands (a page's main buttons)
     QStringList WeitereBefehle;
 };
@@ -459,7 +536,11 @@ inline QStringList Fehler(QWidget* fenster, const TPruefung& p = {}) {
                 fehler << a;
         if (const auto* t = qobject_cast<const QTableView*>(w); t && p.Raster)
             fehler << RasterFehler(t);
+        if (p.Charts)
+            fehler << ChartTexteFehler(w);
     }
+    if (p.Feldbeschriftungen)
+        fehler << FeldloseBeschriftungen(fenster);
     if (p.Befehle)
         fehler << BefehleAusserSicht(fenster, p.WeitereBefehle);
     if (p.Ueberlappung)
@@ -620,6 +701,144 @@ inline QStringList WortBrueche(QWidget* fenster) {
             if (const QString f = WortGebrochen(w); !f.isEmpty())
                 fehler << seite + QStringLiteral(": ") + f;
     });
+    return fehler;
+}
+
+// ---- Text against its panel, and titles in their title bar
+
+// The relative luminance of a colour as WCAG 2 defines it (0 black .. 1 white).
+inline double Leuchtdichte(const QColor& farbe) {
+    const auto kanal = [](double wert) {
+        wert /= 255.0;
+        return wert <= 0.04045 ? wert / 12.92 : std::pow((wert + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * kanal(farbe.red()) + 0.7152 * kanal(farbe.green()) + 0.0722 * kanal(farbe.blue());
+}
+
+// The WCAG contrast ratio of two colours, 1 (the same) to 21 (black on white).
+inline double Kontrastverhaeltnis(const QColor& a, const QColor& b) {
+    const double la = Leuchtdichte(a), lb = Leuchtdichte(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The floor of the walk: 3 to 1, what WCAG 2 asks of large text and of the parts of controls. Below it a caption
+// reads as dark on dark (or light on light) on a till's coloured panels; the normal text's 4.5 to 1 would fail
+// the red and green state captions the tills draw in bold.
+inline constexpr double kKontrastMindestens = 3.0;
+
+// The colour the text of `w` stands on: the background of the nearest widget from `w` up that paints one (its
+// own fill, a style sheet's background, or the window's).
+inline QColor Untergrund(const QWidget* w) {
+    for (const QWidget* p = w; p; p = p->parentWidget()) {
+        const bool malt = p->autoFillBackground() || p->isWindow() || p->styleSheet().contains(QStringLiteral("background"));
+        if (malt)
+            return p->palette().color(QPalette::Active, p->backgroundRole());
+    }
+    return w->palette().color(QPalette::Active, QPalette::Window);
+}
+
+// A caption (label, check box, radio button) whose text is too close in brightness to the panel it stands on.
+// Disabled captions are dimmed on purpose and not counted.
+inline QString KontrastZuGering(const QWidget* w) {
+    QString text;
+    if (const auto* l = qobject_cast<const QLabel*>(w))
+        text = l->text();
+    else if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)))
+        text = b->text();
+    if (text.trimmed().isEmpty() || !w->isEnabled())
+        return QString();
+    const QColor schrift = w->palette().color(QPalette::Active, w->foregroundRole());
+    const QColor grund = Untergrund(w);
+    const double verhaeltnis = Kontrastverhaeltnis(schrift, grund);
+    if (verhaeltnis >= kKontrastMindestens)
+        return QString();
+    QString kurz = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (kurz.size() > 40)
+        kurz = kurz.left(40) + QStringLiteral("...");
+    return QStringLiteral("%1 \"%2\": text %3 on %4, contrast %5:1, below %6:1")
+        .arg(Name(w), kurz, schrift.name(), grund.name())
+        .arg(verhaeltnis, 0, 'f', 2)
+        .arg(kKontrastMindestens, 0, 'f', 1);
+}
+
+// Every caption of every page of the window as it shows now that reads too faintly on its panel.
+inline QStringList KontrastFehler(QWidget* fenster) {
+    QStringList fehler;
+    JedeSeite(fenster, [&](const QString& seite) {
+        for (const QWidget* w : SichtbareSteuerelemente(fenster))
+            if (const QString f = KontrastZuGering(w); !f.isEmpty() && !fehler.contains(seite + QStringLiteral(": ") + f))
+                fehler << seite + QStringLiteral(": ") + f;
+    });
+    return fehler;
+}
+
+// A window whose title its title bar cannot show whole: the bar is as wide as the window, less the room of the
+// window's icon and its three buttons (TitelleistenBreite measures the title in the bar's bold font with that
+// room). Under a bare X server there is no bar to look at; the width is what decides on a desktop.
+inline QString TitelAbgeschnitten(const QWidget* fenster) {
+    const QString titel = fenster->windowTitle();
+    const int braucht = TitelleistenBreite(titel);
+    if (titel.isEmpty() || fenster->width() >= braucht)
+        return QString();
+    return QStringLiteral("%1 \"%2\": its title bar needs %3 px, the window is %4 wide").arg(Name(fenster), titel).arg(braucht).arg(fenster->width());
+}
+
+// The message boxes and input queries `fragen` raises, as the program's own prompts show them (not the test's
+// scripted answers): each title whole in its title bar. Each box is closed once it was measured.
+inline QStringList MeldungsTitelFehler(const std::function<void()>& fragen) {
+    QStringList fehler;
+    QTimer wache;
+    wache.setInterval(0);
+    QObject::connect(&wache, &QTimer::timeout, [&fehler] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !box->isVisible())
+            return;
+        if (const QString f = TitelAbgeschnitten(box); !f.isEmpty())
+            fehler << f;
+        if (auto* d = qobject_cast<QDialog*>(box))
+            d->reject();
+        else
+            box->close();
+    });
+    PromptService* vorher = SetPromptService(nullptr);
+    wache.start();
+    fragen();
+    wache.stop();
+    SetPromptService(vorher);
+    // a notice does not wait: it is still open beside the window
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QLatin1String("msg_hinweis")) {
+            if (const QString f = TitelAbgeschnitten(w); !f.isEmpty())
+                fehler << f;
+            w->close();
+        }
+    return fehler;
+}
+
+// The message boxes and questions `fragen` raises over `fenster` maximised on a small and on a laptop screen.
+inline QStringList MeldungsTitelFehlerUeber(QWidget* fenster, const std::function<void()>& fragen) {
+    QStringList fehler;
+    fenster->show();
+    for (const QSize bildschirm : {QSize(1024, kBildschirmHoehe), QSize(kBildschirmBreite, kBildschirmHoehe)}) {
+        fenster->resize(bildschirm);
+        QApplication::setActiveWindow(fenster);
+        QApplication::processEvents();
+        for (const QString& f : MeldungsTitelFehler(fragen))
+            fehler << QStringLiteral("%1x%2: %3").arg(bildschirm.width()).arg(bildschirm.height()).arg(f);
+    }
+    return fehler;
+}
+
+// Each dialog of `dialoge` as it first shows: its title whole in its title bar.
+inline QStringList DialogTitelFehler(const QList<QWidget*>& dialoge) {
+    QStringList fehler;
+    for (QWidget* d : dialoge) {
+        d->show();
+        QApplication::processEvents();
+        if (const QString f = TitelAbgeschnitten(d); !f.isEmpty())
+            fehler << f;
+        d->hide();
+    }
     return fehler;
 }
 

@@ -7,11 +7,13 @@ Python's own MIME parser (From, To, Subject decoded, the text, every attachment 
 It ends when its standard input closes.
 
     smtp_testserver.py --store DIR [--tls starttls|starttls-offered|implicit] [--user U --password P]
-                       [--auth-required] [--silent-after-data]
+                       [--auth-required] [--silent-after-data] [--refusal TEXT]
 
 With --tls a self-signed certificate for localhost and 127.0.0.1 is made with openssl into DIR ("cert.pem"),
 which the client trusts for the test. "starttls" requires STARTTLS before anything else; "starttls-offered"
 only offers it. --silent-after-data takes the mail data and then never answers again (a server that died).
+--refusal answers a refused login with TEXT (a reply line with its code), in which "{user}" and "{password}"
+stand for what the client sent, as servers that quote the login in their answer do.
 """
 import argparse
 import asyncio
@@ -94,6 +96,7 @@ async def main():
     parser.add_argument('--password')
     parser.add_argument('--auth-required', action='store_true')
     parser.add_argument('--silent-after-data', action='store_true')
+    parser.add_argument('--refusal')
     args = parser.parse_args()
 
     context = make_certificate(args.store) if args.tls else None
@@ -101,6 +104,10 @@ async def main():
     def authenticate(server, session, envelope, mechanism, auth_data):
         ok = (isinstance(auth_data, LoginPassword) and args.user is not None
               and auth_data.login.decode() == args.user and auth_data.password.decode() == args.password)
+        if not ok and args.refusal and isinstance(auth_data, LoginPassword):
+            text = args.refusal.replace('{user}', auth_data.login.decode(errors='replace'))
+            return AuthResult(success=False, handled=False,
+                              message=text.replace('{password}', auth_data.password.decode(errors='replace')))
         return AuthResult(success=ok, handled=False)
 
     handler = Store(args.store, args.silent_after_data)

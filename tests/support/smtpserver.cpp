@@ -16,6 +16,8 @@ TSmtpTestServer::TSmtpTestServer(const TOptionen& o) {
         args << QStringLiteral("--auth-required");
     if (o.StummNachDaten)
         args << QStringLiteral("--silent-after-data");
+    if (!o.Ablehnung.isEmpty())
+        args << QStringLiteral("--refusal") << o.Ablehnung;
     m_dienst = std::make_unique<TTestDienst>(QStringLiteral("smtp_testserver.py"), args);
 }
 

@@ -21,6 +21,7 @@ public:
         QString Benutzer, Passwort;  // the one login the server takes (none when empty)
         bool AnmeldungNoetig = false;
         bool StummNachDaten = false;  // takes the mail data and never answers again
+        QString Ablehnung;            // the answer to a refused login, "{user}" and "{password}" as sent
     };
     TSmtpTestServer();
     explicit TSmtpTestServer(const TOptionen& optionen);

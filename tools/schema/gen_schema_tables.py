@@ -53,6 +53,8 @@ KEYS = {
     'GastroBonDrucke': ['ID'],
     'GastroAutomatik': ['Firma', 'Kassa', 'Aufgabe', 'Tag'],
     'GastroTseOffen': ['ID'],
+    'TseJournal': ['ID'],
+    'TseBelegabbrueche': ['ID'],
     'OnlineBestellungen': ['ID'],
     'PinFehlversuche': ['Arbeitsplatz', 'Wer'],
     'Schreibsperren': ['Sperre'],
@@ -129,6 +131,10 @@ INDEXES = {
     'GastroBonDrucke': [['Tischnummer', 'Runde', 'Bonart'], ['Status']],
     # a TSE transaction is noted once
     'GastroTseOffen': [['UNIQUE', 'ClientID', 'Transaktion']],
+    # the notes of one TSE client, settled at its till's start
+    'TseJournal': [['ClientID']],
+    # an aborted receipt is recorded once per TSE transaction; the export reads a till's by time
+    'TseBelegabbrueche': [['UNIQUE', 'ClientID', 'Transaktion'], ['Firma', 'ClientID', 'Erfassung']],
     # an online order is booked once, however often the hub sends it
     'OnlineBestellungen': [['UNIQUE', 'Anbindung', 'OrderID']],
     'KassenbuchGastro': [['Datum']],
@@ -705,6 +711,20 @@ ADDED_TABLES = [
      [('ID', 'Counter', None), ('ClientID', 'Text(100)', None), ('Transaktion', 'BigInt', None),
       ('Prozesstyp', 'Text(100)', None), ('Prozessdaten', 'Memo', None), ('Arbeitsplatz', 'Text(100)', None),
       ('Tischnummer', 'Long', '0'), ('Gestartet', 'Date/Time', None)]),
+    # What a till is about to ask of its TSE, noted on a connection of its own before the TSE transaction
+    # starts and marked with the transaction's number once known: a till killed before its receipt was
+    # stored leaves a note that its next start settles (finishes the transaction or records it as aborted).
+    ('TseJournal', 'main',
+     [('ID', 'Counter', None), ('ClientID', 'Text(100)', None), ('Firma', 'Long', '0'),
+      ('Starttyp', 'Text(100)', None), ('Endtyp', 'Text(100)', None), ('Prozessdaten', 'Memo', None),
+      ('Notiert', 'Date/Time', None), ('Transaktion', 'BigInt', '-1'), ('Startzeit', 'BigInt', '-1'),
+      ('QRText', 'Memo', None)]),
+    # The TSE transactions that ended without a receipt (a till killed or a save failed after the TSE
+    # finished), one row each with the TSE's signed data, so the export declares them as aborted receipts.
+    ('TseBelegabbrueche', 'main',
+     [('ID', 'Counter', None), ('Firma', 'Long', '0'), ('ClientID', 'Text(100)', None),
+      ('Transaktion', 'BigInt', None), ('Erfassung', 'Date/Time', None), ('JWSString', 'Memo', None),
+      ('Hinweis', 'Text(255)', None)]),
     # The online orders booked onto the tables, one row per order of the hub, written in the transaction of
     # its lines: an order the hub sends again is answered without booking it twice, and an order whose
     # booking died with the program has neither lines nor row.
@@ -753,8 +773,10 @@ ADDED_TABLES = [
 # (`KassenbuchBis`), so the cash movements of a closing are the rows between the previous closing's moment and
 # its own, as its cash block counted them. Cash books: a deposit, withdrawal or counting difference the TSE
 # recorded keeps the transaction's QR text (`JWSString`, as a receipt does), for the DSFinV-K export.
+# A retail receipt line keeps the keyed line's markers (`Info`), so a weighed line ("PW") is priced at cents on
+# a reprint, a storno and in the archive as it was shown, stored and charged.
 ADDED_COLUMNS = {
-    'Barverkaeufe': [('KassenbuchBis', 'Date/Time', None)],
+    'Barverkaeufe': [('KassenbuchBis', 'Date/Time', None), ('Info', 'Text(50)', "''")],
     'BarverkaeufeGastro': [('KassenbuchBis', 'Date/Time', None)],
     'KassenbuchShop': [('JWSString', 'Memo', None)],
     'KassenbuchGastro': [('JWSString', 'Memo', None)],

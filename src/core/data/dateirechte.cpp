@@ -3,14 +3,20 @@
 #include "core/dateischutz.h"
 #include "core/data/dm_datenbank.h"
 #include "core/paths.h"
+#include "core/settingsstore.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStorageInfo>
+
+namespace {
+bool AufEinerFreigabe(const QString& pfad) { return IsNetworkFileSystem(QStorageInfo(pfad).fileSystemType()); }
+} // namespace
 
 QStringList SchuetzeDatenbankDateien(const QString& datenbank) {
     const QFileInfo datei(datenbank);
-    if (IsNetworkFileSystem(QStorageInfo(datei.absolutePath()).fileSystemType()))
+    if (AufEinerFreigabe(datei.absolutePath()))
         return {};  // a share decides its rights itself, and other workstations read the file there
     const QDir ordner = datei.absoluteDir();
     QStringList dateien;
@@ -23,10 +29,52 @@ QStringList SchuetzeDatenbankDateien(const QString& datenbank) {
     return eingeschraenkt;
 }
 
-QString DateischutzProtokollText(const QStringList& eingeschraenkt) {
-    QStringList namen;
-    for (const QString& p : eingeschraenkt)
-        namen << QDir(ProgramFolder()).relativeFilePath(p);
-    return QStringLiteral("Für andere lesbar, jetzt nur noch für den Besitzer (%1): %2").arg(namen.size()).arg(namen.join(QStringLiteral(", ")));
+QStringList SchuetzeProgrammDateien(const QString& sicherungsordner) {
+    QStringList eingeschraenkt;
+    if (!AufEinerFreigabe(ProgramFolder())) {
+        eingeschraenkt += NurFuerDenBesitzer({ProgramPath(QStringLiteral("EMAILS")), ProgramPath(QStringLiteral("Sicherungen"))}, true);
+        eingeschraenkt += NurFuerDenBesitzer({ProgramPath(QStringLiteral("Einstellungen.ini")), ProgramPath(QStringLiteral("LogMergePort.log"))});
+    }
+    // The native store lies in a folder named after the program (which the secret store shares); anywhere
+    // else only the file is the program's.
+    if (const QFileInfo einstellungen(NativeSettingsFile()); !einstellungen.filePath().isEmpty()) {
+        const QString ordner = einstellungen.absolutePath();
+        eingeschraenkt += QFileInfo(ordner).fileName() == QLatin1String("RudadaVidezad") ? NurFuerDenBesitzer({ordner}, true)
+                                                                                         : NurFuerDenBesitzer({einstellungen.absoluteFilePath()});
+    }
+    const QString ordner = sicherungsordner.trimmed();
+    if (!ordner.isEmpty() && QFileInfo(ordner).isDir() && !AufEinerFreigabe(ordner)) {
+        // The names the backups give: "<database><ddMMyyyyhhmm>.cab" and the settings' "Einstellungen.reg".
+        static const QRegularExpression archiv(QStringLiteral("^(.+[0-9]{12}\\.cab|Einstellungen\\.reg)$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        QStringList archive;
+        for (const QFileInfo& f : QDir(ordner).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+            if (archiv.match(f.fileName()).hasMatch())
+                archive << f.absoluteFilePath();
+        eingeschraenkt += NurFuerDenBesitzer(archive);
+    }
+    return eingeschraenkt;
 }
 
+QString DateischutzProtokollText(const QStringList& eingeschraenkt) {
+    // A folder stands for what it holds: the line keeps to its 150 characters with the places, not every PDF.
+    const QDir programm(ProgramFolder());
+    const QString home = QDir::homePath();
+    QStringList namen;
+    for (const QString& p : eingeschraenkt) {
+        const QString pfad = QDir::cleanPath(QFileInfo(p).absoluteFilePath());
+        bool imOrdner = false;
+        for (const QString& o : eingeschraenkt)
+            imOrdner = imOrdner || (o != p && pfad.startsWith(QDir::cleanPath(QFileInfo(o).absoluteFilePath()) + QLatin1Char('/')));
+        if (imOrdner)
+            continue;
+        const QString relativ = programm.relativeFilePath(pfad);
+        if (!relativ.startsWith(QLatin1String("..")))
+            namen << relativ;
+        else if (pfad.startsWith(home + QLatin1Char('/')))
+            namen << QLatin1Char('~') + pfad.mid(home.size());
+        else
+            namen << pfad;
+    }
+    return QStringLiteral("Für andere lesbar, jetzt nur noch für den Besitzer (%1): %2").arg(eingeschraenkt.size()).arg(namen.join(QStringLiteral(", ")));
+}

@@ -8,5 +8,18 @@
 // backup folder "Sicherungen" with everything in it. Nothing on a network file system, where the share
 // decides and other workstations read the file. Returns what was narrowed.
 QStringList SchuetzeDatenbankDateien(const QString& datenbank);
-// The activity log's line for what was narrowed, the names relative to the program folder.
+
+// What else the program wrote that an older version left readable to others (files 0644, folders 0755),
+// narrowed to their owner whatever the database: in the program folder the mail folder "EMAILS" with its PDFs,
+// "Sicherungen" with everything in it, "Einstellungen.ini" and the text log "LogMergePort.log"; the settings
+// store's file with the program's own folder around it; and in the backup folder the owner chose elsewhere
+// (`sicherungsordner`, blank: "Sicherungen") only the program's own archives ("<name><ddMMyyyyhhmm>.cab",
+// "Einstellungen.reg"): that folder itself and whatever else lies in it are the owner's business (a folder
+// shared with a second account or a copying service). Nothing on a network file system, where the share
+// decides; the settings of the user are narrowed wherever the user's home lies. Returns what was narrowed.
+QStringList SchuetzeProgrammDateien(const QString& sicherungsordner);
+
+// The activity log's line for what was narrowed: how many, and where (a folder that was narrowed stands for
+// what it holds; names inside the program folder relative to it, in the home folder after "~", others in
+// full).
 QString DateischutzProtokollText(const QStringList& eingeschraenkt);

@@ -670,9 +670,11 @@ bool Tdm_datenbank::ConnectMain(TVerbindungsAnlass anlass, TNeueDatenbank neu) {
         // What the start checked and why, now that the log can be written.
         if (m_pruefung)
             WriteProtokoll(ProtokollText(PruefProtokollText(*m_pruefung)));
-        // An older version left the file (and its copies) readable to every user of the machine.
-        const QStringList eingeschraenkt =
+        // An older version left the file (and its copies), the mail PDFs, the logs and the settings readable
+        // to every user of the machine.
+        QStringList eingeschraenkt =
             d.Treiber == QLatin1String("QSQLITE") && !d.Netzordner ? SchuetzeDatenbankDateien(d.Datenbank) : QStringList();
+        eingeschraenkt += SchuetzeProgrammDateien(Session().BackupFolder);
         if (!eingeschraenkt.isEmpty())
             WriteProtokoll(ProtokollText(DateischutzProtokollText(eingeschraenkt)));
         // Values older databases lack are filled in once the columns and the dialect texts are there.

@@ -595,6 +595,10 @@ QList<TSpaltenErgaenzung> SpaltenErgaenzungen() {
         {"KassenbuchShopVerschieben", "JWSString", "Memo"},
         {"KassenbuchGastro", "JWSString", "Memo"},
         {"KassenbuchGastroVerschieben", "JWSString", "Memo"},
+        // Retail receipt lines: the keyed line's markers, so a weighed line ("PW") is reprinted in cents as it
+        // was shown, stored and charged.
+        {"Barverkaeufe", "Info", "Text(50)"},
+        {"BarverkaeufeShopVerschieben", "Info", "Text(50)"},
     };
     QList<TSpaltenErgaenzung> out;
     int nr = 0;

@@ -833,6 +833,7 @@ static const TSpaltenDef kBarverkaeufe_main[] = {
     {"Zertifikat", "Text(255)", "''"},
     {"Artikelgruppensumme", "Double", nullptr},
     {"KassenbuchBis", "Date/Time", nullptr},
+    {"Info", "Text(50)", "''"},
 };
 static const char* const kKey_Barverkaeufe_main[] = {"ID_Barverkaufspositionen", nullptr};
 static const char* const kIdx_Barverkaeufe_main[] = {"Firma,Periode_bv,Barverkauf_nr", "Erfassung", "Tagesabrechnung", "Firma,KassenID,ID_Barverkaufspositionen", "Firma,Kassa,TagesabrechnungNummer", nullptr};
@@ -1208,6 +1209,7 @@ static const TSpaltenDef kBarverkaeufeShopVerschieben_main[] = {
     {"Zertifikat", "Text(255)", "''"},
     {"Artikelgruppensumme", "Double", nullptr},
     {"KassenbuchBis", "Date/Time", nullptr},
+    {"Info", "Text(50)", "''"},
 };
 static const char* const kKey_BarverkaeufeShopVerschieben_main[] = {nullptr};
 static const char* const kIdx_BarverkaeufeShopVerschieben_main[] = {"Erfassung", nullptr};
@@ -2291,10 +2293,10 @@ const TTabellenDef kTabellen[] = {
     {"Artikelstatistik", TDatenbankTeil::Haupt, kArtikelstatistik_main, 7, kKey_Artikelstatistik_main, kIdx_Artikelstatistik_main, nullptr, nullptr},
     {"AuftragsNummern", TDatenbankTeil::Haupt, kAuftragsNummern_main, 3, kKey_AuftragsNummern_main, kIdx_AuftragsNummern_main, nullptr, nullptr},
     {"Ausgaben", TDatenbankTeil::Haupt, kAusgaben_main, 15, kKey_Ausgaben_main, kIdx_Ausgaben_main, nullptr, nullptr},
-    {"Barverkaeufe", TDatenbankTeil::Haupt, kBarverkaeufe_main, 116, kKey_Barverkaeufe_main, kIdx_Barverkaeufe_main, nullptr, nullptr},
+    {"Barverkaeufe", TDatenbankTeil::Haupt, kBarverkaeufe_main, 117, kKey_Barverkaeufe_main, kIdx_Barverkaeufe_main, nullptr, nullptr},
     {"BarverkaeufeGastro", TDatenbankTeil::Haupt, kBarverkaeufeGastro_main, 122, kKey_BarverkaeufeGastro_main, kIdx_BarverkaeufeGastro_main, nullptr, nullptr},
     {"BarverkaeufeGastroVerschieben", TDatenbankTeil::Haupt, kBarverkaeufeGastroVerschieben_main, 122, kKey_BarverkaeufeGastroVerschieben_main, kIdx_BarverkaeufeGastroVerschieben_main, nullptr, nullptr},
-    {"BarverkaeufeShopVerschieben", TDatenbankTeil::Haupt, kBarverkaeufeShopVerschieben_main, 116, kKey_BarverkaeufeShopVerschieben_main, kIdx_BarverkaeufeShopVerschieben_main, nullptr, nullptr},
+    {"BarverkaeufeShopVerschieben", TDatenbankTeil::Haupt, kBarverkaeufeShopVerschieben_main, 117, kKey_BarverkaeufeShopVerschieben_main, kIdx_BarverkaeufeShopVerschieben_main, nullptr, nullptr},
     {"BarverkaufNummern", TDatenbankTeil::Haupt, kBarverkaufNummern_main, 3, kKey_BarverkaufNummern_main, kIdx_BarverkaufNummern_main, nullptr, nullptr},
     {"BarverkaufNummernGastro", TDatenbankTeil::Haupt, kBarverkaufNummernGastro_main, 3, kKey_BarverkaufNummernGastro_main, kIdx_BarverkaufNummernGastro_main, nullptr, nullptr},
     {"BestellNummern", TDatenbankTeil::Haupt, kBestellNummern_main, 3, kKey_BestellNummern_main, kIdx_BestellNummern_main, nullptr, nullptr},

@@ -151,6 +151,13 @@ void NachDemCommit(const QSqlDatabase& db, std::function<void()> aktion) {
         aktion();
 }
 
+QString TransaktionsFehlerText(const std::exception& e) {
+    const QString error = ExceptionMessage(e);
+    if (dynamic_cast<const EKonflikt*>(&e))
+        return error;
+    return QStringLiteral("Ein Fehler ist aufgetreten!\r\rFehler: ") + error + QStringLiteral("\r\rTransaktion wurde zurückgesetzt.");
+}
+
 bool RunInTransaction(const QSqlDatabase& db, const QString& operation, const std::function<void()>& work,
                       const std::function<void(const QString&)>& status) {
     if (TTransaktion::InTransaction(db)) {
@@ -158,7 +165,7 @@ bool RunInTransaction(const QSqlDatabase& db, const QString& operation, const st
         work();
         return true;
     }
-    QString error;
+    QString error, meldung;
     try {
         TTransaktion t(db);
         try {
@@ -169,6 +176,7 @@ bool RunInTransaction(const QSqlDatabase& db, const QString& operation, const st
             return true;
         } catch (const std::exception& e) {
             error = ExceptionMessage(e);
+            meldung = TransaktionsFehlerText(e);
             if (status)
                 status(QStringLiteral("Fehler:Transaktion wird zurückgesetzt"));
             try {
@@ -177,14 +185,14 @@ bool RunInTransaction(const QSqlDatabase& db, const QString& operation, const st
             }
         }
     } catch (const std::exception& e) {
-        if (error.isEmpty())
+        if (error.isEmpty()) {
             error = ExceptionMessage(e);  // the transaction could not begin or commit
+            meldung = TransaktionsFehlerText(e);
+        }
     }
     if (status)
         status(QStringLiteral("Transaktion wurde zurückgesetzt"));
-    MessageDlg(QStringLiteral("Ein Fehler ist aufgetreten!\r\rFehler: ") + error +
-                   QStringLiteral("\r\rTransaktion wurde zurückgesetzt."),
-               mtError, mbOK);
+    MessageDlg(meldung, mtError, mbOK);
     WriteProtokoll(ProtokollText(QStringLiteral("Fehler ") + operation + QStringLiteral(": ") + error));
     return false;
 }

@@ -186,9 +186,23 @@ struct BandProp {
     std::function<bool(TBandDef&, const QString&)> set;
 };
 
+// What the designer calls a band: the German word for its kind (the file keeps the kind's key, BandKindName).
+QString BandTitel(TBandKind k) {
+    switch (k) {
+    case TBandKind::Title: return QStringLiteral("Titel");
+    case TBandKind::PageHeader: return QStringLiteral("Seitenkopf");
+    case TBandKind::GroupHeader: return QStringLiteral("Gruppenkopf");
+    case TBandKind::Detail: return QStringLiteral("Detail");
+    case TBandKind::GroupFooter: return QStringLiteral("Gruppenfuß");
+    case TBandKind::Summary: return QStringLiteral("Zusammenfassung");
+    case TBandKind::PageFooter: return QStringLiteral("Seitenfuß");
+    }
+    return QString();
+}
+
 QList<BandProp> BandProps() {
     return {
-        {"Band", [](const TBandDef& b) { return BandKindName(b.kind); }, nullptr},
+        {"Band", [](const TBandDef& b) { return BandTitel(b.kind); }, nullptr},
         {"Name", [](const TBandDef& b) { return b.name; }, nullptr},
         {"Höhe", [](const TBandDef& b) { return Num(b.height); }, [](TBandDef& b, const QString& s) { return ParseNum(s, b.height) && b.height >= 0; }},
         {"Wächst", [](const TBandDef& b) { return YesNo(b.stretch); }, [](TBandDef& b, const QString& s) { return ParseYesNo(s, b.stretch); }},
@@ -551,7 +565,7 @@ void Tfrm_reportdesigner::Rebuild() {
     };
     for (TBandDef& b : m_tpl.main.bands) {
         auto* caption = m_scene->addRect(0, y, pageW, kBandCaption, QPen(Qt::NoPen), QColor(225, 225, 235));
-        auto* text = m_scene->addSimpleText(BandKindName(b.kind) + QStringLiteral("  ") + b.name +
+        auto* text = m_scene->addSimpleText(BandTitel(b.kind) + QStringLiteral("  ") + b.name +
                                             (b.group.isEmpty() ? QString() : QStringLiteral("  (") + b.group + QLatin1Char(')')) +
                                             QStringLiteral("  ") + Num(b.height) + QStringLiteral(" mm"));
         text->setPos(4, y + 2);
@@ -593,7 +607,7 @@ void Tfrm_reportdesigner::FillTree() {
     };
     for (int i = 0; i < m_tpl.main.bands.size(); ++i) {
         const TBandDef& b = m_tpl.main.bands[i];
-        auto* band = new QTreeWidgetItem(tv_struktur, {BandKindName(b.kind) + QStringLiteral(" ") + b.name});
+        auto* band = new QTreeWidgetItem(tv_struktur, {BandTitel(b.kind) + QStringLiteral(" ") + b.name});
         band->setData(0, Qt::UserRole + 1, i);
         add(b.elements, band);
     }

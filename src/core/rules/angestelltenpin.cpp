@@ -2,6 +2,7 @@
 
 #include "core/data/query.h"
 #include "core/passwords.h"
+#include "core/secrets.h"
 #include "core/rules/pinsperre.h"
 
 #include <QCryptographicHash>
@@ -233,6 +234,7 @@ THandyPin GelesenerHandyPin(const TQuery& q) {
 int PruefeAngestelltenPin(const QString& benutzerLogin, const QString& pin, const QSqlDatabase& db) {
     if (pin.isEmpty())
         return -1;
+    const TVersuchsGeheimnis getippt(pin);
     TQuery q(db, QStringLiteral("select ID_Ang, BenutzerLogin, PIN, PinHandySalz, PinHandyHash, PinHandyVerfahren, PinHandyRunden "
                                 "from Angestellte where BenutzerLogin = :plogin order by ID_Ang"));
     q.Param(QStringLiteral("plogin"), benutzerLogin);
@@ -259,6 +261,7 @@ int PruefeAngestelltenPin(const QString& benutzerLogin, const QString& pin, cons
 bool PruefeAngestelltenPinVon(int idAng, const QString& pin, const QSqlDatabase& db) {
     if (pin.isEmpty())
         return false;
+    const TVersuchsGeheimnis getippt(pin);
     TQuery q(db, QStringLiteral("select PIN, PinHandySalz, PinHandyHash, PinHandyVerfahren, PinHandyRunden from Angestellte where ID_Ang = :pid"));
     q.Param(QStringLiteral("pid"), idAng).Open();
     if (q.Eof())

@@ -22,9 +22,10 @@ void LockKeyTable(const QSqlDatabase& db, const QString& table) {
         // InnoDB gap locks are shared, so two locking reads of the maximum would both pass and then
         // deadlock on their inserts, and a locking read would wait for rows another save changed. A
         // named lock per database and table serialises the drawers instead; the transaction releases
-        // it when it ends. Its read-committed reads then see the key the previous drawer committed.
-        TQuery l(db, QStringLiteral("select get_lock(concat(database(), '.', :ptabelle), 60) as Gesperrt"));
-        l.Param(QStringLiteral("ptabelle"), table).Open();
+        // it when it ends. Its read-committed reads then see the key the previous drawer committed. It waits
+        // as long as every other lock of the main connection (SperrWartezeit).
+        TQuery l(db, QStringLiteral("select get_lock(concat(database(), '.', :ptabelle), :pwarten) as Gesperrt"));
+        l.Param(QStringLiteral("ptabelle"), table).Param(QStringLiteral("pwarten"), SperrWartezeit()).Open();
         if (l.IsEmpty() || l.AsInteger(QStringLiteral("Gesperrt")) != 1)
             throw EDatenbankFehler(QStringLiteral("Die Tabelle %1 ist von einem anderen Arbeitsplatz gesperrt.").arg(table));
         break;

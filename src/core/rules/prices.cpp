@@ -76,6 +76,8 @@ double KassenZeilenbetrag(double preis, double menge, double rabatt, int rappenR
     return rappenRundung == 2 ? RoundToFiveCents(cent) : cent;
 }
 
+int ZeilenRappenRundung(int rappenRundung, bool gewogen) { return gewogen && rappenRundung == 2 ? 1 : rappenRundung; }
+
 double NetFromGross(double betrag, double satz) {
     if (satz == 0 || satz == -100)
         return betrag;

@@ -81,6 +81,10 @@ double Zeilenwert(double preis, double menge, double rabatt);
 // RoundToCents(Zeilenwert), then RoundToFiveCents when every amount goes to five cents (RappenRundung 2);
 // any other rounding mode stays at cents.
 double KassenZeilenbetrag(double preis, double menge, double rabatt, int rappenRundung);
+// The rounding a till line's total takes: a weighed line (a quantity from the certified scale) stays at cents
+// also where every other amount goes to five cents (RappenRundung 2 gives 1: only the amount to pay is
+// rounded to five cents); any other line the country's.
+int ZeilenRappenRundung(int rappenRundung, bool gewogen);
 
 // The line total of a position: Preis x Menge x (100 - Rabatt) / 100, for purchase orders Preis x Menge;
 // rounded to cents. Kinds without an entry table give 0.

@@ -406,13 +406,17 @@ TSmtpErgebnis SmtpSenden(const TSmtpKonto& konto, const TSmtpMail& mail, const T
     CurlStarten();
     TVersuch v = Versuch(konto, port, mail, empfaenger, true, protokoll);
     if (v.code == CURLE_LOGIN_DENIED) {
-        // A refused login does not stop the mail: a server that takes mail without one still gets it.
+        // A refused login does not stop the mail: a server that takes mail without one still gets it. When it
+        // does not, the user reads why the login was refused (the server may quote what was typed: the
+        // password is a secret of the run, so the text shows it as "***").
         e.AnmeldungAbgelehnt = true;
+        const QString anmeldung = v.verlauf.letzteFehlerzeile;
         v = Versuch(konto, port, mail, empfaenger, false, protokoll);
         if (v.code != CURLE_OK) {
+            const QString grund = anmeldung.isEmpty() ? v.verlauf.letzteFehlerzeile : anmeldung;
             e.Meldung = RedactSecrets(kNichtVersendet +
                                       QStringLiteral("Der Mailserver hat die Anmeldung mit Benutzer und Passwort abgelehnt.") +
-                                      (v.verlauf.letzterFehler ? QStringLiteral("\r") + v.verlauf.letzteFehlerzeile : QString()));
+                                      (grund.isEmpty() ? QString() : QStringLiteral("\r") + grund));
             return e;
         }
     }

@@ -10,6 +10,8 @@
 #include "core/data/transaction.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -129,6 +131,79 @@ void WriteGesamt(const QSqlDatabase& db, const QString& table, const QString& wh
     q.ExecSQL();
 }
 
+// Quantities closer than this are the same: sums of store rows carry the float's last digits.
+constexpr double kGleich = 0.000001;
+
+// The first store: the lowest number, as the store lists show it first; none while no store is defined.
+std::optional<int> ErsterLagerort(const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("select min(LagerortID) as Erster from Lagerorte where LagerortID >= 0"));
+    q.Open();
+    if (q.IsEmpty() || q.IsNull(QStringLiteral("Erster")))
+        return std::nullopt;
+    return q.AsInteger(QStringLiteral("Erster"));
+}
+
+// The sums of the store rows per article, named as the article's own columns.
+QString LagerSummenSql() {
+    QStringList summen{QStringLiteral("sum(Lagerbestand) as Lagerbestand")};
+    for (int i = 0; i < kSlots; ++i)
+        summen << QStringLiteral("sum(") + Slot(i) + QStringLiteral(") as ") + Slot(i);
+    return QStringLiteral("select Artikel, ") + summen.join(QStringLiteral(", ")) + QStringLiteral(" from Lagerstamm");
+}
+
+TBestand Differenz(const TBestand& a, const TBestand& b) {
+    TBestand d;
+    d.Gesamt = a.Gesamt - b.Gesamt;
+    for (int i = 0; i < kSlots; ++i)
+        d.Groessen[i] = a.Groessen[i] - b.Groessen[i];
+    return d;
+}
+
+bool IstNull(const TBestand& b) {
+    if (std::abs(b.Gesamt) > kGleich)
+        return false;
+    for (double g : b.Groessen)
+        if (std::abs(g) > kGleich)
+            return false;
+    return true;
+}
+
+// Adds `zugang` to the article's row in the store, making the article's missing rows first.
+void LagerzeileErhoehen(const QSqlDatabase& db, int lagerort, const QString& artikel, const TBestand& zugang) {
+    QStringList sets{QStringLiteral("Lagerbestand = coalesce(Lagerbestand, 0) + :pbestand")};
+    for (int i = 0; i < kSlots; ++i)
+        sets << Slot(i) + QStringLiteral(" = coalesce(") + Slot(i) + QStringLiteral(", 0) + :pl") + QString::number(i + 1);
+    const QString sql = QStringLiteral("update Lagerstamm set ") + sets.join(QStringLiteral(", ")) +
+                        QStringLiteral(" where LagerortID = :plagerort and Artikel = :partikel");
+    auto erhoehen = [&] {
+        TQuery q(db, sql);
+        q.Param(QStringLiteral("pbestand"), zugang.Gesamt).Param(QStringLiteral("plagerort"), lagerort).Param(QStringLiteral("partikel"), artikel);
+        for (int i = 0; i < kSlots; ++i)
+            q.Param(QStringLiteral("pl") + QString::number(i + 1), zugang.Groessen[i]);
+        return q.ExecSQL();
+    };
+    if (erhoehen() > 0)
+        return;
+    LagerzeilenAnlegen(artikel, db);
+    erhoehen();
+}
+
+// With stores active the store rows hold the stock, and the article's total and size slots are their sums.
+// Stock that the total holds beyond its rows (kept before stores were switched on, or before the article
+// kept stock) goes into the first store, so a booking moves the article and a store row alike from there on.
+// The caller holds the article's lock; `bestand` is the article's stock read under it.
+void InLagerzeilenAusgleichen(const QSqlDatabase& db, const QString& artikel, const TBestand& bestand) {
+    const std::optional<int> erster = ErsterLagerort(db);
+    if (!erster)
+        return;
+    TQuery q(db, LagerSummenSql() + QStringLiteral(" where Artikel = :partikel group by Artikel"));
+    q.Param(QStringLiteral("partikel"), artikel).Open();
+    const TBestand zeilen = q.IsEmpty() ? TBestand{} : ReadBestand(q);
+    const TBestand fehlt = Differenz(bestand, zeilen);
+    if (!IstNull(fehlt))
+        LagerzeileErhoehen(db, *erster, artikel, fehlt);
+}
+
 struct TSammelBuchung {
     QString Artikel;
     double Menge = 0.0;  // what leaves the collective article
@@ -153,6 +228,18 @@ void LagerzeilenAnlegen(const QString& artikel, const QSqlDatabase& db) {
     q.Param(QStringLiteral("pjetzt"), Now()).Param(QStringLiteral("partikel"), artikel).ExecSQL();
 }
 
+void ArtikelbestandInLagerorte(const QString& artikel, const QSqlDatabase& db) {
+    if (!Session().LagerorteAktiv)
+        return;
+    TTransaktion t(db);
+    const std::optional<TArtikelZeile> zeile = ReadArtikel(db, artikel);
+    if (zeile && zeile->Chronologie) {
+        LagerzeilenAnlegen(artikel, db);
+        InLagerzeilenAusgleichen(db, artikel, zeile->Bestand);
+    }
+    t.Commit();
+}
+
 TLagerBuchung BookLagerbestand(const QString& artikel, const TGroessenArray& groessen, int lagerortId, double menge, const QSqlDatabase& db) {
     TLagerBuchung result;
     const TSession& s = Session();
@@ -165,8 +252,11 @@ TLagerBuchung BookLagerbestand(const QString& artikel, const TGroessenArray& gro
     const int lagerort = BuchungsLagerort(lagerortId, db);
     const bool lagerAktiv = lagerort >= 0 && s.LagerorteAktiv;
     std::optional<TBestand> lager;
-    if (lagerAktiv)
+    if (lagerAktiv) {
+        if (zeile && zeile->Chronologie)
+            InLagerzeilenAusgleichen(db, artikel, zeile->Bestand);
         lager = LagerzeileZumBuchen(db, lagerort, artikel, zeile && zeile->Chronologie);
+    }
 
     // One figure per slot and for the total, booked alike on the article and its store row. What a size
     // slot cannot give is not taken from the total either, so the total stays the sum of the slots and the
@@ -203,9 +293,12 @@ TLagerBuchung BookLagerbestand(const QString& artikel, const TGroessenArray& gro
                 continue;  // a collective article that keeps no stock is skipped, also in the store
             TSammelBuchung b;
             b.Artikel = link;
-            if (lagerAktiv)
+            if (lagerAktiv) {
+                if (ziel->Chronologie)
+                    InLagerzeilenAusgleichen(db, link, ziel->Bestand);
                 if (std::optional<TBestand> l = LagerzeileZumBuchen(db, lagerort, link, ziel->Chronologie))
                     b.Lager = l->Gesamt;
+            }
             b.Menge = Buchbar(menge * zeile->Faktoren[i], {ziel->Bestand.Gesamt, b.Lager});
             WriteGesamt(db, QStringLiteral("Artikelstamm"), QStringLiteral("Artikel = :partikel"), ziel->Bestand.Gesamt - b.Menge,
                         [&](TQuery& q) { q.Param(QStringLiteral("partikel"), link); });
@@ -273,6 +366,13 @@ void SchreibeChronologie(const TLagerChronologieZeile& z, const QSqlDatabase& db
 }
 
 } // namespace
+
+double NeuerBestand(double alterBestand, double menge) { return std::max(alterBestand + menge, 0.0); }
+
+QString NeuerBestandSql(const QString& alterbestand, const QString& menge) {
+    const QString summe = QStringLiteral("coalesce(") + alterbestand + QStringLiteral(", 0) + coalesce(") + menge + QStringLiteral(", 0)");
+    return QStringLiteral("case when ") + summe + QStringLiteral(" < 0 then 0 else ") + summe + QStringLiteral(" end");
+}
 
 bool WriteLagerChronologie(const TLagerChronologieZeile& z, const QSqlDatabase& db) {
     {

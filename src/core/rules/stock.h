@@ -33,7 +33,10 @@ int BuchungsLagerort(int lagerortId, const QSqlDatabase& db = MainDb());
 // slots, its collective articles (BestandSammelArtikel .. 5, times their factor) and, with stores active, the
 // store rows of BuchungsLagerort(lagerortId) move by the same figures. A stock-keeping article that has no
 // row in that store yet (created or switched to stock keeping since the rows were last made) gets its zero
-// rows first, as CleanupLagerstamm makes them, so the movement is never lost to the next rebuild.
+// rows first, as CleanupLagerstamm makes them, so the movement is never lost to the next rebuild. With stores
+// active the store rows hold the stock and the article's total is their sum: what the total holds beyond its
+// rows (stock kept before stores were switched on, a database of an older version) first goes into the first
+// store's row, so the sale moves the article and a store row alike.
 //
 // Every row is read under a lock (`for update` on the servers, the write transaction on SQLite) before it is
 // written, and the article's row first: two workstations booking the same article, or the same store row,
@@ -65,6 +68,12 @@ struct TLagerChronologieZeile {
 };
 bool WriteLagerChronologie(const TLagerChronologieZeile& zeile, const QSqlDatabase& db = MainDb());
 
+// The stock after a history row as every history list shows it (article master, till, evaluation): the stock
+// before plus the signed change, 0 when that is below 0.
+double NeuerBestand(double alterBestand, double menge);
+// The same as a term of a statement over the history's columns (NULL counts as 0).
+QString NeuerBestandSql(const QString& alterbestand = QStringLiteral("Alterbestand"), const QString& menge = QStringLiteral("Menge"));
+
 // Books the stock and, when LagerchronologieEnabled, writes the history row from what was booked, in one
 // step inside the caller's transaction. `zeile` gives the document fields; Artikel, Menge and Alterbestand
 // are taken from the booking, and LagerortID too when a store row was booked.
@@ -74,6 +83,11 @@ TLagerBuchung BookLagerbestandMitChronologie(const QString& artikel, const TGroe
 // The zero rows of one stock-keeping article in every store that has none, as CleanupLagerstamm makes them for
 // all articles.
 void LagerzeilenAnlegen(const QString& artikel, const QSqlDatabase& db = MainDb());
+
+// With stores active the store rows hold the stock. For one stock-keeping article: makes its missing rows and
+// puts what its total and size slots hold beyond the sums of its rows into the first store (the lowest
+// number). Reads the article under its lock; does nothing while no store is defined.
+void ArtikelbestandInLagerorte(const QString& artikel, const QSqlDatabase& db = MainDb());
 
 // With stores active: rebuilds the article totals (and size slots of sized articles) from the store rows;
 // with GroessenLagerSynchron first sets every sized article's store totals to the sum of their slots.

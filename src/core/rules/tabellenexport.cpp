@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <cerrno>
@@ -68,6 +69,14 @@ QString FreieZahl(double wert, const TExportOptionen& o) {
 
 QString ZeilenEnde(TExportFormat f) { return f == TExportFormat::Zwischenablage ? QStringLiteral("\n") : QStringLiteral("\r\n"); }
 
+bool IstZahlenspalte(TSpaltenart a) { return a == TSpaltenart::Ganzzahl || a == TSpaltenart::Zahl || a == TSpaltenart::Betrag; }
+
+// A value as the formats a spreadsheet opens write it: numbers as they are, any other text guarded.
+QString TabellenZelle(const QVariant& wert, const TExportSpalte& s, const TExportOptionen& o) {
+    const QString text = ExportWert(wert, s, o);
+    return IstZahlenspalte(s.Art) ? text : FormelGeschuetzt(text);
+}
+
 // A field of the delimited text: in quotes when it holds the separator, a quote or a line break.
 QString TextFeld(const QString& wert, const QString& trenner) {
     if (!wert.contains(trenner) && !wert.contains(QLatin1Char('"')) && !wert.contains(QLatin1Char('\r')) &&
@@ -101,10 +110,10 @@ TExportErgebnis SchreibeText(const QList<TExportSpalte>& spalten, const TExportQ
             Schreibfehler(o.Datei, datei.errorString());
     };
     if (o.Titelzeile)
-        schreibe(Zeilentext(spalten, [&](int i) { return spalten.at(i).Titel; }, o.Trenner));
+        schreibe(Zeilentext(spalten, [&](int i) { return FormelGeschuetzt(spalten.at(i).Titel); }, o.Trenner));
     const int n = q.Zeilen();
     for (int z = 0; z < n; ++z) {
-        schreibe(Zeilentext(spalten, [&](int i) { return ExportWert(q.Wert(z, spalten.at(i).Feld), spalten.at(i), o); }, o.Trenner));
+        schreibe(Zeilentext(spalten, [&](int i) { return TabellenZelle(q.Wert(z, spalten.at(i).Feld), spalten.at(i), o); }, o.Trenner));
         ++e.Zeilen;
     }
     return e;
@@ -123,19 +132,18 @@ TExportErgebnis SchreibeHtml(const QList<TExportSpalte>& spalten, const TExportQ
     schreibe(QStringLiteral("<head><meta charset=\"utf-8\"><title>%1</title></head>").arg(Html(QFileInfo(o.Datei).completeBaseName())));
     schreibe(QStringLiteral("<body>"));
     schreibe(QStringLiteral("<table border=\"1\">"));
-    const auto zahl = [](TSpaltenart a) { return a == TSpaltenart::Ganzzahl || a == TSpaltenart::Zahl || a == TSpaltenart::Betrag; };
     if (o.Titelzeile) {
         QString zeile = QStringLiteral("<tr>");
         for (const TExportSpalte& s : spalten)
-            zeile += QStringLiteral("<th>") + Html(s.Titel) + QStringLiteral("</th>");
+            zeile += QStringLiteral("<th>") + Html(FormelGeschuetzt(s.Titel)) + QStringLiteral("</th>");
         schreibe(zeile + QStringLiteral("</tr>"));
     }
     const int n = q.Zeilen();
     for (int z = 0; z < n; ++z) {
         QString zeile = QStringLiteral("<tr>");
         for (const TExportSpalte& s : spalten)
-            zeile += (zahl(s.Art) ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>")) +
-                     Html(ExportWert(q.Wert(z, s.Feld), s, o)) + QStringLiteral("</td>");
+            zeile += (IstZahlenspalte(s.Art) ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>")) +
+                     Html(TabellenZelle(q.Wert(z, s.Feld), s, o)) + QStringLiteral("</td>");
         schreibe(zeile + QStringLiteral("</tr>"));
         ++e.Zeilen;
     }
@@ -397,6 +405,31 @@ QString ExportWert(const QVariant& wert, const TExportSpalte& spalte, const TExp
     return wert.toString();
 }
 
+namespace {
+// What a spreadsheet runs as a formula when a cell begins with it.
+bool IstFormelzeichen(QChar c) {
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@') ||
+           c == QLatin1Char('\t') || c == QLatin1Char('\r');
+}
+} // namespace
+
+QString FormelGeschuetzt(const QString& zelle) {
+    if (zelle.isEmpty())
+        return zelle;
+    // A sign before digits, points and commas only is a number to every spreadsheet, never a formula.
+    static const QRegularExpression zahl(QStringLiteral("^[+-]?[0-9][0-9.,]*$"));
+    const bool formel = IstFormelzeichen(zelle.front()) && !zahl.match(zelle).hasMatch();
+    const bool schonGeschuetzt =
+        zelle.size() > 1 && zelle.front() == QLatin1Char('\'') && (IstFormelzeichen(zelle.at(1)) || zelle.at(1) == QLatin1Char('\''));
+    return formel || schonGeschuetzt ? QLatin1Char('\'') + zelle : zelle;
+}
+
+QString FormelschutzEntfernt(const QString& zelle) {
+    if (zelle.size() > 1 && zelle.front() == QLatin1Char('\'') && (IstFormelzeichen(zelle.at(1)) || zelle.at(1) == QLatin1Char('\'')))
+        return zelle.mid(1);
+    return zelle;
+}
+
 TExportErgebnis ExportiereTabelle(const QList<TExportSpalte>& spalten, const TExportQuelle& quelle,
                                   const TExportOptionen& optionen) {
     if (optionen.Format == TExportFormat::Zwischenablage)
@@ -438,9 +471,9 @@ QString ExportText(const QList<TExportSpalte>& spalten, const TExportQuelle& que
     const QString ende = ZeilenEnde(TExportFormat::Zwischenablage);
     QString text;
     if (optionen.Titelzeile)
-        text += Zeilentext(spalten, [&](int i) { return spalten.at(i).Titel; }, tab) + ende;
+        text += Zeilentext(spalten, [&](int i) { return FormelGeschuetzt(spalten.at(i).Titel); }, tab) + ende;
     const int n = quelle.Zeilen();
     for (int z = 0; z < n; ++z)
-        text += Zeilentext(spalten, [&](int i) { return ExportWert(quelle.Wert(z, spalten.at(i).Feld), spalten.at(i), optionen); }, tab) + ende;
+        text += Zeilentext(spalten, [&](int i) { return TabellenZelle(quelle.Wert(z, spalten.at(i).Feld), spalten.at(i), optionen); }, tab) + ende;
     return text;
 }

@@ -77,6 +77,18 @@ struct TExportOptionen {
 // A value as the text and HTML formats write it; empty for a null value.
 QString ExportWert(const QVariant& wert, const TExportSpalte& spalte, const TExportOptionen& optionen);
 
+// A text cell of a format a spreadsheet opens (delimited text, HTML, the clipboard; every such writer calls
+// it): a text that begins with "=", "+", "-", "@", a tab or a carriage return would run there as a formula
+// ("=HYPERLINK(…)", "=cmd|' /C calc'!A0", "@SUM(1+1)"), so it gets a single quote in front, which
+// spreadsheets take as "this is text". A plain number ("-3,50", "+43") runs nothing and stays as it is, and
+// the number columns are never guarded. A text that begins with a quote before such a character or before
+// another quote gets one more, so FormelschutzEntfernt gives back every text exactly.
+QString FormelGeschuetzt(const QString& zelle);
+// A cell as it was before FormelGeschuetzt: a single quote before "=", "+", "-", "@", a tab, a carriage return
+// or another quote is dropped. The import wizards read the text cells of text files, HTML pages, the
+// clipboard and workbooks through it.
+QString FormelschutzEntfernt(const QString& zelle);
+
 struct TExportErgebnis {
     QString Datei;      // the file written (its ending as the format made it)
     int Zeilen = 0;     // data rows written

@@ -6,20 +6,39 @@
 #include "core/ui/eingabe.h"
 #include "core/ui/fortschritt.h"
 #include "core/ui/frm_wartefenster.h"
+#include "core/ui/titelleiste.h"
 #include "core/ui/zellenformat.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QTextEdit>
 
+#include <algorithm>
+
 namespace {
+
+// A message box sizes itself to its text when it shows and leaves its title only the toolkit's guess of the
+// title bar; a short message under the program's title then loses the middle of it ("VELMAR S...LFAKTURA").
+// A row of no height as wide as the title bar needs keeps the box that wide.
+void TitelRaum(QMessageBox& box) {
+    auto* raster = qobject_cast<QGridLayout*>(box.layout());
+    if (!raster)
+        return;
+    const QMargins rand = raster->contentsMargins();
+    const int breite = TitelleistenBreite(box.windowTitle()) - rand.left() - rand.right();
+    if (breite > 0)
+        raster->addItem(new QSpacerItem(breite, 0, QSizePolicy::Fixed, QSizePolicy::Fixed), raster->rowCount(), 0, 1,
+                        std::max(1, raster->columnCount()));
+}
 
 class WidgetPrompts final : public PromptService {
 public:
@@ -35,6 +54,7 @@ public:
             d.setTextValue(r.value);
             d.setOkButtonText(QStringLiteral("OK"));
             d.setCancelButtonText(QStringLiteral("Abbrechen"));
+            TitelGanz(&d);
             const bool ok = d.exec() == QDialog::Accepted;
             a.value = ok ? d.textValue() : QString();
             a.result = ok ? mrOk : mrCancel;
@@ -49,6 +69,7 @@ public:
                     bei = w;
             auto* hinweis = new QMessageBox(QMessageBox::Information, caption, DisplayText(r.text), QMessageBox::Ok, bei);
             hinweis->setObjectName(QStringLiteral("msg_hinweis"));
+            TitelRaum(*hinweis);
             hinweis->setAttribute(Qt::WA_DeleteOnClose);
             hinweis->setWindowModality(Qt::NonModal);
             hinweis->show();
@@ -79,6 +100,7 @@ public:
                 made.append({box.addButton(QString::fromUtf8(b.text), b.role), b.result});
         if (made.isEmpty())
             made.append({box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole), mrOk});
+        TitelRaum(box);
         box.exec();
         a.result = mrCancel;
         for (const auto& [button, result] : made)

@@ -173,6 +173,12 @@ void TRadioGroup::SetItemIndex(int index) {
 
 QAbstractButton* TRadioGroup::Button(int index) const { return m_group->button(index); }
 
+void TLadeListe::showPopup() {
+    if (VorDemOeffnen)
+        VorDemOeffnen();
+    QComboBox::showPopup();
+}
+
 TColorBox::TColorBox(QWidget* parent) : QComboBox(parent) {
     for (const TFarbe& f : kFarben) {
         QPixmap swatch(16, 16);

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -78,6 +79,15 @@ private:
 
 // The sixteen basic colours by name, Black to White, as the colour menus list them.
 QList<QPair<QString, QColor>> Grundfarben();
+
+// A lookup whose list is read when it opens: its own arrow (or Alt+Down, F4) first runs `VorDemOeffnen`, which
+// fills the list, then shows it.
+class TLadeListe : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> VorDemOeffnen;
+    void showPopup() override;
+};
 
 // Drop-down of the basic colours; a stored colour outside the list is added as its own entry.
 class TColorBox : public QComboBox {

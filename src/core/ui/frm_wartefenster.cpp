@@ -1,3 +1,4 @@
+#include "core/ui/anfangsgroesse.h"
 #include "core/ui/frm_wartefenster.h"
 
 #include "core/startup.h"
@@ -50,8 +51,7 @@ Tfrm_wartefenster::Tfrm_wartefenster(QWidget* parent) : QDialog(parent) {
     m_clockTimer->start(1000);
     TickClock();
 
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ImArbeitsbereich(this);
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
     frm_wartefenster = this;

@@ -26,7 +26,17 @@ public:
     QFrame* pnl_mittag = nullptr;
     QFrame* pnl_abend = nullptr;
 
+    // The tile's colour (free or with open lines). The number (blue) and the credit (green) keep their colour
+    // where it reads on the tile, else take the same hue darker or lighter until it does.
+    void Einfaerben(const QColor& farbe);
+    // The bottom line: the open amount right (`lbl_info2`), the credit left (`lbl_guthaben`, floor plan only,
+    // shown when `sichtbar`). Where both together are wider than the line, both take a smaller font, so
+    // neither runs into the other.
+    void ZeigeBetrag(const QString& text);
+    void ZeigeGuthaben(bool sichtbar, const QString& text);
+
 private:
+    void UntereZeileEinpassen();
     ttisch(QObject* owner, QWidget* parent, bool forPlan);
 };
 

@@ -12,8 +12,10 @@
 #include "core/rules/lookups.h"
 #include "core/rules/prices.h"
 #include "core/startup.h"
+#include "core/ui/auswahltaste.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
+#include "core/ui/mengenauswahl.h"
 #include "documents/rules/erfassungsdienste.h"
 #include "documents/rules/erfassungstabelle.h"
 #include "documents/entry/frm_artikelpositionen.h"
@@ -223,19 +225,21 @@ namespace {
 const QStringList kFelder{QStringLiteral("Artikel"),    QStringLiteral("Name_AR"),    QStringLiteral("Artikelgruppe"),
                           QStringLiteral("Sonstiges1"), QStringLiteral("Sonstiges2"), QStringLiteral("Sonstiges3"),
                           QStringLiteral("Preis1"),     QStringLiteral("Preis2"),     QStringLiteral("Preis3")};
-// Sortable columns and their fields: only those an index of the article master serves.
+// Every column but the tick and the quantity sorts; the group by its name (joined from the groups, only
+// while it is the order), then the article's name.
+constexpr int kGruppenSpalte = 4;
 QString SortFeld(int spalte) {
-    switch (spalte) {
-    case 2: return QStringLiteral("Artikel");
-    case 3: return QStringLiteral("Name_AR");
-    case 4: return QStringLiteral("Artikelgruppe");
-    default: return {};
-    }
+    if (spalte == kGruppenSpalte)
+        return QStringLiteral("Name_AG");
+    return spalte >= 2 && spalte < 2 + kFelder.size() ? kFelder[spalte - 2] : QString();
 }
+const QString kArtikelTabelle = QStringLiteral("Artikelstamm");
+const QString kMitGruppenname = QStringLiteral(
+    "(select A.*, G.Name_AG from Artikelstamm A left join Artikelgruppen G on G.Artikelgruppe = A.Artikelgruppe) A");
 } // namespace
 
 TPickListe::TPickListe(QObject* parent) : QAbstractTableModel(parent), m_sql(new TSqlWindowModel(MainDb(), this)) {
-    m_sql->SetTable(QStringLiteral("Artikelstamm"), {QStringLiteral("Artikel")});
+    m_sql->SetTable(kArtikelTabelle, {QStringLiteral("Artikel")});
     QList<TSqlWindowModel::TSpalte> spalten;
     for (const QString& f : kFelder)
         spalten << TSqlWindowModel::TSpalte{f, {}};
@@ -254,6 +258,8 @@ void TPickListe::Fuellen(bool stuecklisten, int vonGruppe, int bisGruppe, bool v
     if (m_sql->Database().connectionName() != db.connectionName())
         m_sql->SetDatabase(db);
     m_gefuellt = true;
+    // A refill starts a new choice: the ticks of articles it may no longer show are not handed over unseen.
+    Zuruecksetzen();
     Abfragen();
 }
 
@@ -281,11 +287,15 @@ void TPickListe::Abfragen() {
         params.insert(QStringLiteral("psuche"), QString(QLatin1Char('%') + EscapeLike(text) + QLatin1Char('%')));
     }
     beginResetModel();
+    // The group's name is joined only while it is the order: the other orders read the master alone, through
+    // the index of their column where it has one.
+    const bool nachGruppe = m_sortSpalte == kGruppenSpalte;
+    m_sql->SetTable(nachGruppe ? kMitGruppenname : kArtikelTabelle, {QStringLiteral("Artikel")});
+    m_sql->SetZusatzfelder(nachGruppe ? QStringList{QStringLiteral("Name_AG")} : QStringList{});
     m_sql->SetFilter(where, params);
     const QString feld = SortFeld(m_sortSpalte);
-    // The group order names the articles within a group as its index does.
     QString sort = feld.isEmpty() ? QStringLiteral("Name_AR") : feld + (m_absteigend ? QStringLiteral(" DESC") : QString());
-    if (m_sortSpalte == 4)
+    if (nachGruppe)
         sort += QStringLiteral(", Name_AR") + (m_absteigend ? QStringLiteral(" DESC") : QString());
     m_sql->SetSort(sort);
     m_sql->Refresh();
@@ -443,6 +453,7 @@ Tfrm_artikelliste::Tfrm_artikelliste(QWidget* parent) : QDialog(parent) {
         g->setModel(liste);
         g->setAlternatingRowColors(true);
         g->setStyleSheet(QStringLiteral("alternate-background-color: %1;").arg(QString::fromLatin1(farbe)));
+        g->setItemDelegateForColumn(1, new TMengenAuswahl(9, g));
         g->horizontalHeader()->setSectionsClickable(true);
         connect(g->horizontalHeader(), &QHeaderView::sectionClicked, liste, [g, liste](int spalte) {
             if (!liste->Sortieren(spalte))
@@ -475,6 +486,7 @@ Tfrm_artikelliste::Tfrm_artikelliste(QWidget* parent) : QDialog(parent) {
     fuss->addWidget(new QLabel(QStringLiteral("Artikelgruppen"), this));
     ed_artikelgruppe_au = new QComboBox(this);
     ed_artikelgruppe_au->setObjectName(QStringLiteral("ed_artikelgruppe_au"));
+    F5OeffnetListe(ed_artikelgruppe_au);
     fuss->addWidget(ed_artikelgruppe_au, 1);
     btn_uebergeben = MakeButton(this, "btn_uebergeben", QStringLiteral("Artikelauswahl übergeben"));
     btn_schliessen = MakeButton(this, "btn_schliessen", QStringLiteral("Schliessen"));

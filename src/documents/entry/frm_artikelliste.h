@@ -26,19 +26,20 @@ struct TPickZeile {
 
 // A pick list over the article master with its tick and quantity columns in front. The rows come through a
 // window over SQL (a shop may hold 100,000 articles): the group range, the contains-search and the sort run
-// in the database, the sort only on indexed columns (number, name, group). Ticks and quantities live in a
-// small map keyed by article, so they survive scrolling, searching and a new group choice.
+// in the database. Ticks and quantities live in a small map keyed by article, so they survive scrolling,
+// searching and sorting; a refill (also for a group choice) clears them.
 class TPickListe : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit TPickListe(QObject* parent = nullptr);
     // Sets the rows for the group range: active articles, or (`stuecklisten`) articles with a bill of
-    // materials. `voll` shows the free texts and prices, a group choice leaves them out. Keeps the ticks.
+    // materials. `voll` shows the free texts and prices, a group choice leaves them out. Clears the ticks and
+    // sets every quantity back to 1.
     void Fuellen(bool stuecklisten, int vonGruppe, int bisGruppe, bool voll, const QSqlDatabase& db = MainDb());
     // Rows whose Name_AR (or Artikel) contains the text, letter case ignored; empty shows all.
     void Filtern(const QString& text, bool nachNummer);
-    // Sorts by a column title: Artikel (2), name (3), group (4); the same column again turns the order round.
-    // Other columns keep the order (false).
+    // Sorts by a column title, every column but tick (0) and quantity (1): the group (4) by its name, then the
+    // article's name; the same column again turns the order round. Tick and quantity keep the order (false).
     bool Sortieren(int spalte);
     bool Absteigend() const { return m_absteigend; }
     bool Gefuellt() const { return m_gefuellt; }

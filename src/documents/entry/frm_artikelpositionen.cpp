@@ -14,6 +14,7 @@
 #include "core/startup.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
+#include "documents/rules/belegtexte.h"
 #include "documents/rules/erfassungsanzeige.h"
 #include "documents/rules/erfassungstabelle.h"
 #include "masterdata/stammdaten.h"
@@ -27,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -50,6 +52,19 @@ int GewaehlteGruppe(const QComboBox* c) {
     return v.isValid() ? v.toInt() : kAlleGruppen;
 }
 } // namespace
+
+namespace {
+// The editor whose displays the entry tables update: an editor that goes takes them with it, so a table of a
+// module that outlives it (the start-up's modules, the next editor's) never writes into a window that is gone.
+const Tfrm_artikelpositionen* g_anzeigeVon = nullptr;
+} // namespace
+
+Tfrm_artikelpositionen::~Tfrm_artikelpositionen() {
+    if (g_anzeigeVon == this) {
+        SetErfassungsAnzeige({});
+        g_anzeigeVon = nullptr;
+    }
+}
 
 Tfrm_artikelpositionen::Tfrm_artikelpositionen(QWidget* parent) : QWidget(parent) {
     Aufbau();
@@ -76,6 +91,7 @@ Tfrm_artikelpositionen::Tfrm_artikelpositionen(QWidget* parent) : QWidget(parent
     for (TEditorSeite* t : m_teile)
         t->AnzeigeEinrichten(anzeige);
     SetErfassungsAnzeige(anzeige);
+    g_anzeigeVon = this;
     frm_artikelpositionen = this;
 }
 
@@ -213,6 +229,22 @@ bool Tfrm_artikelpositionen::UngespeichertePositionen() const {
     return false;
 }
 
+void Tfrm_artikelpositionen::FirmenTexteAuffrischen() {
+    // The mail texts as the settings sheets show them: a default the user never changed names the firm as its
+    // firm data name it now (the editor lives for the whole run; the firm data may have come meanwhile).
+    for (auto it = m_sprachfelder.cbegin(); it != m_sprachfelder.cend(); ++it) {
+        if (!it.key().startsWith(QLatin1String("ed_subject_")) && !it.key().startsWith(QLatin1String("me_body_")))
+            continue;
+        for (int sprache = 0; sprache < 5; ++sprache) {
+            if (auto* e = qobject_cast<QLineEdit*>(it.value()[sprache]))
+                e->setText(TBelegTexte::MitFirma(it.key(), sprache, e->text()));
+            else if (auto* m = qobject_cast<QPlainTextEdit*>(it.value()[sprache]))
+                if (const QString text = TBelegTexte::MitFirma(it.key(), sprache, m->toPlainText()); text != m->toPlainText())
+                    m->setPlainText(text);
+        }
+    }
+}
+
 void Tfrm_artikelpositionen::FormShow() {
     const TSession& session = Session();
     // A document left half keyed when the editor was closed is not discarded without asking.
@@ -230,6 +262,7 @@ void Tfrm_artikelpositionen::FormShow() {
         p->Rollen().btn_seite->setEnabled(session.UserRights[p->Def().Recht]);
     pnl_uebersetzung->setEnabled(true);
     ed_firma->setText(QString::number(session.CurrentFirma));
+    FirmenTexteAuffrischen();
     lbl_artart->setText(session.CurrentPreisart == 1 ? QStringLiteral("Gesamt Brutto") : QStringLiteral("Gesamt Netto"));
     for (TEditorSeite* t : m_teile)
         t->Vorbereiten();
@@ -483,13 +516,11 @@ void Tfrm_artikelpositionen::FokusGewechselt(QWidget* alt, QWidget* neu) {
 }
 
 void Tfrm_artikelpositionen::SetStatus(int panel, const QString& text) {
-    if (panel >= 0 && panel < 3) {
-        sb_panels[panel]->setText(text);
-        sb_panels[panel]->setToolTip(text);
-    }
+    if (panel >= 0 && panel < 3)
+        sb_panels[panel]->SetVollText(text);
 }
 
-QString Tfrm_artikelpositionen::Status(int panel) const { return panel >= 0 && panel < 3 ? sb_panels[panel]->text() : QString(); }
+QString Tfrm_artikelpositionen::Status(int panel) const { return panel >= 0 && panel < 3 ? sb_panels[panel]->VollText() : QString(); }
 
 TErfassungsTabelle* Tfrm_artikelpositionen::Tabelle(TBelegArt kind) const { return FindErfassungsTabelle(kind); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/rules/stock.h"
+#include "core/ui/auslassungslabel.h"
 #include "documents/entry/frm_artikelpositionen_erfassung.h"
 
 #include <QHash>
@@ -36,7 +37,7 @@ public:
     // ---- Frame -------------------------------------------------------------------------------------
     QStackedWidget* nb_1 = nullptr;
     QStatusBar* sb_1 = nullptr;
-    std::array<QLabel*, 3> sb_panels{};
+    std::array<TAuslassungsLabel*, 3> sb_panels{};
     QButtonGroup* grp_seiten = nullptr;
     QPushButton* btn_lieferschein = nullptr;
     QPushButton* btn_rechnung = nullptr;
@@ -85,6 +86,8 @@ public:
     // ---- Shared methods ----------------------------------------------------------------------------
     TBelegSprache GetBelegSprache() const;
     void ShowSprachFelder(TBelegSprache sprache);
+    // The mail texts of the settings sheets that are still the program's defaults, with the firm's name now.
+    void FirmenTexteAuffrischen();
     void GetMailSubject(TBelegArt kind, TBelegSprache sprache, QString& text) const;
     void GetMailBody(TBelegArt kind, TBelegSprache sprache, QString& text) const;
     void FillDruckerListen(TBelegArt kind);

@@ -265,7 +265,7 @@ void TAngebotsSeite::Aufbauen() {
     gr_textbausteine->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gr_textbausteine->setSelectionBehavior(QAbstractItemView::SelectRows);
     gr_textbausteine->setFocusPolicy(Qt::ClickFocus);
-    gr_textbausteine->setMaximumHeight(80);
+    gr_textbausteine->setMaximumHeight(60);
     gr_textbausteine->horizontalHeader()->setStretchLastSection(true);
     ds_textbausteine = new TDataSet(MainDb(), QStringLiteral("select Baustein from Textbausteine order by Baustein"), this);
     ds_textbausteine->setObjectName(QStringLiteral("ds_textbausteine"));

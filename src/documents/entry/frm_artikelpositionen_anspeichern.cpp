@@ -46,6 +46,8 @@ void TAngebotsSeite::btn_angebotdruckenClick(QObject* sender) {
         return NichtVerfuegbar();
     if (aktion == TAngebotAktion::Drucken && !DruckerBereit(cb_drucker_an->currentText()))
         return;
+    if ((aktion == TAngebotAktion::Drucken || aktion == TAngebotAktion::Mail) && !AbsenderBereit(false))
+        return;
 
     TAngebotBeleg beleg;
     beleg.Modus = ModusAn();

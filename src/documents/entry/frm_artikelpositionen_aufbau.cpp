@@ -25,7 +25,6 @@
 // The pages of the editor, made and built in their order (frm_artikelpositionen_seiten.cpp).
 void MacheEditorSeiten(Tfrm_artikelpositionen& rahmen);
 
-Tfrm_artikelpositionen::~Tfrm_artikelpositionen() = default;
 
 void Tfrm_artikelpositionen::Aufbau() {
     setObjectName(QStringLiteral("frm_artikelpositionen"));
@@ -66,16 +65,16 @@ void Tfrm_artikelpositionen::Aufbau() {
     sb_1 = new QStatusBar(this);
     sb_1->setObjectName(QStringLiteral("sb_1"));
     for (int i = 0; i < 3; ++i) {
-        sb_panels[i] = new QLabel(sb_1);
+        sb_panels[i] = new TAuslassungsLabel(sb_1);
         sb_panels[i]->setObjectName(QStringLiteral("sb_1_%1").arg(i));
         sb_1->addWidget(sb_panels[i], i == 1 ? 1 : 0);
     }
     // A long message (a save with the PDF's path) never widens the window beyond the screen: the middle
-    // panel shows what fits, the whole message is its tool tip.
+    // panel shows its start and end with "…" between, the whole message is its tool tip.
     sb_panels[1]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     sb_panels[0]->setMinimumWidth(260);
     sb_panels[2]->setMinimumWidth(260);
-    sb_panels[2]->setText(QStringLiteral("Summe"));
+    sb_panels[2]->SetVollText(QStringLiteral("Summe"));
     root->addWidget(sb_1);
 
     ed_firma = MakeEdit(this, "ed_firma");

@@ -120,6 +120,8 @@ void TAuftragsSeite::btn_auftragdruckenClick(QObject* sender) {
         return NichtVerfuegbar();
     if (auswahl == 0 && !mail && !DruckerBereit(cb_drucker_au->currentText()))
         return;
+    if (auswahl == 0 && !AbsenderBereit(false))
+        return;
 
     TAuftragBeleg beleg;
     TAuftragAusgabe ausgabe;

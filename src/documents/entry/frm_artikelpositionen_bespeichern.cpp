@@ -160,6 +160,8 @@ void TBestellSeite::btn_bestellungdruckenClick(QObject* sender) {
     // plain FTP is confirmed before anything is stored, so a no leaves the order as it is keyed
     if (VersandVon(sender) == TBestellVersand::Ftp && !KlartextErlaubt())
         return;
+    if (VersandVon(sender) != TBestellVersand::Ftp && !AbsenderBereit(false))
+        return;
     TBestellBeleg beleg;
     TBestellAusgabe ausgabe;
     if (!BestellungBereit(beleg, ausgabe))

@@ -467,8 +467,8 @@ void TErfassungsSeite::PreiseZeileNeu() {
     const QString artikel = t->AsString(QStringLiteral("Artikel"));
     const double menge = t->AsFloat(QStringLiteral("Menge"));
     const QDateTime datum(s.ed_datum->date(), QTime(0, 0));
-    // A new quantity prices the row anew: a typed price gives way to the price of the quantity. An article
-    // without discount keeps the discount the row holds.
+    // A new quantity prices the row anew on every page: a typed price or discount gives way to those of the
+    // quantity (its marks go with it). An article without discount keeps the discount the row holds.
     TPositionsPreis bisher;
     bisher.Rabatt = t->AsFloat(QStringLiteral("Rabatt"));
     const int kunde = PreisKunde(!s.pnl_einmalkunde->isHidden(), s.ed_kunde->text(), s.ed_rechnungsempfaenger->text(),

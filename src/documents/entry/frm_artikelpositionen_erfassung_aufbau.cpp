@@ -21,6 +21,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -325,6 +326,9 @@ void TErfassungsSeite::BauePositionen(QWidget* parent) {
 
     s.gr_artikelpositionen = Neu<QTableView>(parent, SeitenName("gr_artikelpositionen"));
     s.gr_artikelpositionen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Rows as high as a line of text and a little air, not the style's 30 px: on a screen 700 px high the
+    // positions between header and footer show four to six rows instead of three.
+    s.gr_artikelpositionen->verticalHeader()->setDefaultSectionSize(s.gr_artikelpositionen->fontMetrics().height() + 8);
     parent->layout()->addWidget(s.gr_artikelpositionen);
     static_cast<QVBoxLayout*>(parent->layout())->setStretchFactor(s.gr_artikelpositionen, 1);
 }
@@ -390,16 +394,26 @@ void TErfassungsSeite::BaueMailTexte(QWidget* parent) {
     auto* form = new QFormLayout(parent);
     const QString betreff = QStringLiteral("ed_subject_") + s.Suffix, text = QStringLiteral("me_body_") + s.Suffix;
     std::array<QWidget*, 5> betreffe{}, texte{};
+    // One row each for subject and text: the five languages' fields share it, one of them shown at a time
+    // (ShowSprachFelder), so no caption stands without its field.
+    auto* betreffZeile = new QWidget(parent);
+    auto* textZeile = new QWidget(parent);
+    auto* betreffLayout = new QVBoxLayout(betreffZeile);
+    auto* textLayout = new QVBoxLayout(textZeile);
+    for (QVBoxLayout* l : {betreffLayout, textLayout})
+        l->setContentsMargins(0, 0, 0, 0);
     for (int sprache = 0; sprache < 5; ++sprache) {
-        s.ed_subject[sprache] = Edit(parent, betreff + SprachSuffix(sprache));
+        s.ed_subject[sprache] = Edit(betreffZeile, betreff + SprachSuffix(sprache));
         s.ed_subject[sprache]->setText(TBelegTexte::Standard(betreff, sprache));
-        s.me_body[sprache] = Neu<QPlainTextEdit>(parent, text + SprachSuffix(sprache));
+        s.me_body[sprache] = Neu<QPlainTextEdit>(textZeile, text + SprachSuffix(sprache));
         s.me_body[sprache]->setPlainText(TBelegTexte::Standard(text, sprache));
-        form->addRow(QStringLiteral("Betreff"), s.ed_subject[sprache]);
-        form->addRow(QStringLiteral("Text"), s.me_body[sprache]);
+        betreffLayout->addWidget(s.ed_subject[sprache]);
+        textLayout->addWidget(s.me_body[sprache]);
         betreffe[sprache] = s.ed_subject[sprache];
         texte[sprache] = s.me_body[sprache];
     }
+    form->addRow(QStringLiteral("Betreff"), betreffZeile);
+    form->addRow(QStringLiteral("Text"), textZeile);
     Rahmen().RegistriereSprachfamilie(betreff, betreffe);
     Rahmen().RegistriereSprachfamilie(text, texte);
 }

@@ -103,31 +103,7 @@ void TLieferscheinSeite::ed_menge_lsEnter() {
         ed_artikel_ls->setFocus();
 }
 
-void TLieferscheinSeite::ed_menge_lsExit() {
-    TErfassungsTabelle* t = Tabelle();
-    if (!ZeileInBearbeitung(t))
-        return;
-    const QString artikel = t->AsString(QStringLiteral("Artikel"));
-    const double menge = t->AsFloat(QStringLiteral("Menge"));
-    const QDateTime datum(ed_datum_ls->date(), QTime(0, 0));
-    TPositionsPreis bisher;
-    bisher.Preis = t->AsFloat(QStringLiteral("Preis"));
-    bisher.Rabatt = t->AsFloat(QStringLiteral("Rabatt"));
-    bisher.Einkaufspreis = t->AsFloat(QStringLiteral("Einkaufspreis"));
-    bisher.Info = t->AsString(QStringLiteral("Info"));
-    const int kunde = PreisKunde(!pnl_einmalkunde_ls->isHidden(), ed_kunde_ls->text(), ed_rechnungsempfaenger_ls->text(),
-                                 Session().StatistikAufRechnungsempfaenger);
-    const TPositionsPreis neu = PreisePosition(artikel, menge, datum, kunde, bisher);
-    t->SetValue(QStringLiteral("Info"), neu.Info);
-    t->SetValue(QStringLiteral("Preis"), neu.Preis);
-    t->SetValue(QStringLiteral("Rabatt"), neu.Rabatt);
-    t->SetValue(QStringLiteral("Einkaufspreis"), neu.Einkaufspreis);
-    if (ZeileInBearbeitung(t)) {
-        t->SetValue(QStringLiteral("Gesamt"), PositionBetrag(baLieferschein));
-        t->Post();
-    }
-    Rahmen().FillEinzelpreisListe(baLieferschein, artikel, menge, datum);
-}
+void TLieferscheinSeite::ed_menge_lsExit() { PreiseZeileNeu(); }
 
 void TLieferscheinSeite::ed_einzelpreis_lsExit() {
     TErfassungsTabelle* t = Tabelle();

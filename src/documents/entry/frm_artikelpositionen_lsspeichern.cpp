@@ -66,10 +66,9 @@ bool TLieferscheinSeite::PruefeAusgabeVerfuegbar(int auswahl, bool mail) {
         return false;
     }
     // Printing happens inside the save: a missing printer would roll the keyed note back at its very end.
-    if (mail)
-        return true;
-    return (!AuswahlMitLieferschein(auswahl) || DruckerBereit(s.cb_drucker->currentText())) &&
-           (!AuswahlMitRechnung(auswahl) || DruckerBereit(Rahmen().Seite(baRechnung).cb_drucker->currentText()));
+    const bool drucker = mail || ((!AuswahlMitLieferschein(auswahl) || DruckerBereit(s.cb_drucker->currentText())) &&
+                                  (!AuswahlMitRechnung(auswahl) || DruckerBereit(Rahmen().Seite(baRechnung).cb_drucker->currentText())));
+    return drucker && (!(AuswahlMitLieferschein(auswahl) || AuswahlMitRechnung(auswahl)) || AbsenderBereit(AuswahlMitRechnung(auswahl)));
 }
 
 void TLieferscheinSeite::btn_lieferscheindruckenClick(QObject* sender) {

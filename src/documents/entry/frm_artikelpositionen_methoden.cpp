@@ -90,16 +90,18 @@ void Tfrm_artikelpositionen::GetMailSubject(TBelegArt kind, TBelegSprache sprach
     const QString seite = SeitenSuffix(kind);
     if (seite.isEmpty() || kind == baZahlschein)
         return;
-    if (auto* e = qobject_cast<QLineEdit*>(m_sprachfelder.value(QStringLiteral("ed_subject_") + seite)[SprachIndex(sprache)]))
-        text = e->text();
+    const QString basis = QStringLiteral("ed_subject_") + seite;
+    if (auto* e = qobject_cast<QLineEdit*>(m_sprachfelder.value(basis)[SprachIndex(sprache)]))
+        text = TBelegTexte::MitFirma(basis, sprache, e->text());
 }
 
 void Tfrm_artikelpositionen::GetMailBody(TBelegArt kind, TBelegSprache sprache, QString& text) const {
     const QString seite = SeitenSuffix(kind);
     if (seite.isEmpty())
         return;
-    if (auto* m = qobject_cast<QPlainTextEdit*>(m_sprachfelder.value(QStringLiteral("me_body_") + seite)[SprachIndex(sprache)]))
-        text = m->toPlainText();
+    const QString basis = QStringLiteral("me_body_") + seite;
+    if (auto* m = qobject_cast<QPlainTextEdit*>(m_sprachfelder.value(basis)[SprachIndex(sprache)]))
+        text = TBelegTexte::MitFirma(basis, sprache, m->toPlainText());
 }
 
 void Tfrm_artikelpositionen::FillDruckerListen(TBelegArt kind) {

@@ -353,27 +353,7 @@ void TRechnungsSeite::ed_artikel_reExit() {
 }
 
 void TRechnungsSeite::ed_menge_reExit() {
-    TErfassungsTabelle* t = Tabelle();
-    if (!ZeileInBearbeitung(t))
-        return;
-    const QString artikel = t->AsString(QStringLiteral("Artikel"));
-    const double menge = t->AsFloat(QStringLiteral("Menge"));
-    const QDateTime datum(s.ed_datum->date(), QTime(0, 0));
-    TPositionsPreis bisher;
-    bisher.Preis = t->AsFloat(QStringLiteral("Preis"));
-    bisher.Rabatt = t->AsFloat(QStringLiteral("Rabatt"));
-    bisher.Einkaufspreis = t->AsFloat(QStringLiteral("Einkaufspreis"));
-    bisher.Info = t->AsString(QStringLiteral("Info"));
-    const int kunde = PreisKunde(!s.pnl_einmalkunde->isHidden(), s.ed_kunde->text(), s.ed_rechnungsempfaenger->text(),
-                                 Session().StatistikAufRechnungsempfaenger);
-    const TPositionsPreis neu = PreisePosition(artikel, menge, datum, kunde, bisher);
-    t->SetValue(QStringLiteral("Info"), neu.Info);
-    t->SetValue(QStringLiteral("Preis"), neu.Preis);
-    t->SetValue(QStringLiteral("Rabatt"), neu.Rabatt);
-    t->SetValue(QStringLiteral("Einkaufspreis"), neu.Einkaufspreis);
-    t->SetValue(QStringLiteral("Gesamt"), PositionBetrag(baRechnung));
-    t->Post();
-    Rahmen().FillEinzelpreisListe(baRechnung, artikel, menge, datum);
+    PreiseZeileNeu();
     s.felder->Lesen();
 }
 
@@ -436,6 +416,8 @@ void TRechnungsSeite::btn_rechnungdruckenClick(QObject* sender) {
 
     // Printing happens inside the save: a missing printer would roll the keyed invoice back at its end.
     if (!mail && !DruckerBereit(s.cb_drucker->currentText()))
+        return;
+    if (!AbsenderBereit(true))
         return;
 
     TRechnungsBeleg beleg;

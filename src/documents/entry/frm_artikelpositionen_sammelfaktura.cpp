@@ -459,6 +459,9 @@ TSammelfakturaEingaben Eingaben(TSammelfakturaSeite& f) {
 } // namespace
 
 void TSammelfakturaSeite::btn_faktura_startenClick() {
+    // The run prints the invoices it makes: their issuer is asked for first.
+    if (!AbsenderBereit(true))
+        return;
     SetStatus(2, QString());
     TSammelfakturaEingaben e = Eingaben(*this);
     e.Status = [this](const QString& text) { SetStatus(1, text); };

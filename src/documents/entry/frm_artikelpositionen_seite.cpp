@@ -6,6 +6,8 @@
 #include "core/prompts.h"
 #include "core/report/druckerwahl.h"
 #include "core/report/report.h"
+#include "core/startup.h"
+#include "documents/rules/absender.h"
 #include "documents/entry/frm_artikelpositionen.h"
 
 #include <QKeyEvent>
@@ -39,6 +41,24 @@ bool TEditorSeite::DruckerBereit(const QString& drucker) const {
         return true;
     ShowMessage(fehler);
     return false;
+}
+
+bool TEditorSeite::AbsenderBereit(bool rechnung) const {
+    for (QStringList fehlt = FehlendeFirmendaten(rechnung); !fehlt.isEmpty(); fehlt = FehlendeFirmendaten(rechnung)) {
+        switch (MessageDlg(FirmendatenFehlenFrage(fehlt), mtConfirmation, mbYesNoCancel)) {
+        case mrYes:
+            if (!OpenRegisteredForm(QStringLiteral("Tfrm_firmendaten"))) {
+                NichtVerfuegbar();
+                return false;
+            }
+            break;
+        case mrNo:
+            return true;
+        default:
+            return false;
+        }
+    }
+    return true;
 }
 
 void TEditorSeite::NichtVerfuegbar() const { m_rahmen.NichtVerfuegbar(); }

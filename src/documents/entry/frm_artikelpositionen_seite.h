@@ -203,6 +203,10 @@ protected:
     void GespeichertMelden(const QString& beleg, int nummer, const QString& anfang = QStringLiteral("Transaktion erfolgreich:")) const;
     // Whether the printer can take the output: says why not (and what to choose instead) before a save.
     bool DruckerBereit(const QString& drucker) const;
+    // Whether the document may go out with the firm's data as they are (`rechnung`: an invoice, which needs
+    // the VAT number too): where they lack something the user enters them in the firm data form, goes on
+    // without them or stops; asked again until the data are whole or the user decides. Nothing is stored yet.
+    bool AbsenderBereit(bool rechnung) const;
     void NichtVerfuegbar() const;
     // A handler of the part run where an error reaches the error service, for a signal's connection.
     template <class T>

@@ -11,6 +11,7 @@
 #include "core/rules/lookups.h"
 #include "core/rules/numbering.h"
 #include "core/ui/controls.h"
+#include "core/ui/mengenauswahl.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/hilfe.h"
 #include "documents/entry/ausgabehilfen.h"
@@ -31,7 +32,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -44,48 +44,6 @@ constexpr int kGroessen = 30;
 enum TSpalte { spAuswahl, spMenge, spGeliefert, spVerrechnet, spArtikel, spBezeichnung, spKunde, spKundenname, spAuftrag, spDatum };
 
 QString Zahl(double wert) { return QLocale().toString(wert, 'f', 2); }
-
-// The cell editor ends with Enter: the key stays with it, so the form does not move on to its next control
-// while the cell takes what was typed.
-class TMengenBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        QComboBox::keyPressEvent(event);
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-            event->accept();
-    }
-};
-
-// "Menge wählen": a pick list of 0 to 10 in which any other quantity may be typed. The first key typed
-// replaces the quantity shown, and Enter takes what was typed into the cell.
-class TMengenDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-        auto* box = new TMengenBox(parent);
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        for (int i = 0; i <= 10; ++i)
-            box->addItem(QString::number(i));
-        BehaeltEnter(box);
-        BehaeltEnter(box->lineEdit());
-        return box;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        auto* box = static_cast<QComboBox*>(editor);
-        box->setEditText(index.data(Qt::EditRole).toString());
-        box->lineEdit()->selectAll();
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        bool ok = false;
-        const double wert = QLocale().toDouble(static_cast<QComboBox*>(editor)->currentText().trimmed(), &ok);
-        if (ok)
-            model->setData(index, Zahl(wert), Qt::EditRole);
-    }
-};
 
 } // namespace
 
@@ -105,7 +63,7 @@ Tfrm_ls_erstellen::Tfrm_ls_erstellen(QWidget* parent) : QDialog(parent) {
     gr_auswahl->setSelectionBehavior(QAbstractItemView::SelectRows);
     gr_auswahl->setSelectionMode(QAbstractItemView::SingleSelection);
     gr_auswahl->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    gr_auswahl->setItemDelegateForColumn(spAuswahl, new TMengenDelegate(gr_auswahl));
+    gr_auswahl->setItemDelegateForColumn(spAuswahl, new TMengenAuswahl(10, gr_auswahl));
     gr_auswahl->installEventFilter(this);
 
     ed_datum_ls = Named<QDateEdit>(this, "ed_datum_ls");

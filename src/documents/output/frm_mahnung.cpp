@@ -209,6 +209,7 @@ void Tfrm_mahnung::Oeffnen(const TRechnungAufruf& aufruf) {
     const TGespeicherterZahlungsstatus g = LeseZahlungsstatus(aufruf.Periode, aufruf.Nummer, MainDb(), aufruf.Firma);
     m_empfaenger = g.Empfaenger;
     ed_kundenname->setText(aufruf.Kundenname.isEmpty() ? g.Kundenname : aufruf.Kundenname);
+    ed_kundenname->setCursorPosition(0);  // a name longer than the field reads from its start
     {
         const QSignalBlocker stumm(lb_mahnstatus);
         lb_mahnstatus->clearSelection();

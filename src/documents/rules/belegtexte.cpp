@@ -1,5 +1,6 @@
 #include "documents/rules/belegtexte.h"
 
+#include "core/rules/firmentext.h"
 #include "core/settingsstore.h"
 
 #include <QHash>
@@ -99,27 +100,27 @@ const TStandardText kStandardTexte[] = {
     {"ed_verzugszinsenreport_ma", "Verzugszinsen", {"Verzugszinsen", nullptr, nullptr, nullptr, nullptr}},
     {"ed_offeneforderungreport_ma", "Offene Forderung", {"Offene Forderung", nullptr, nullptr, nullptr, nullptr}},
 
-    // Mail subjects and bodies.
-    {"ed_subject_ls", "Betreff der E-Mail", {"Lieferschein von Firma QUARVIN", "Shipping notes from company QUARVIN", "Bon de livraison de la compagnie Quarvin",
-                       "Notas de envío de la compañía QUARVIN", "Lieferschein von Firma QUARVIN"}},
-    {"me_body_ls", "Text der E-Mail", {"Hiermit übersenden wir ihnen den Lieferschein zu\nihrer Bestellung.\n\nmfg.\n\nSchlosserei Musterfirma",
-                    "Attached the shipping notes of your order.\n\nbest regards\n\nSchlosserei Musterfirma",
-                    "Ceci nous leur transmettre le bon de livraison à la \n\nmeilleur salue\n\nSchlosserei Musterfirma",
-                    "Unió las notas de envío de su orden. \n\nRecuerdos\n\nSchlosserei Musterfirma", nullptr}},
-    {"ed_subject_au", "Betreff der E-Mail", {"Auftrag von Firma QUARVIN", "Order of company QUARVIN", "Ordre de compagnie QUARVIN", "Orden de la compañía QUARVIN", nullptr}},
-    {"me_body_au", "Text der E-Mail", {"Hiermit übersenden wir ihnen den Auftrag zu\nihrer Bestellung.\n\nmfg.\n\nSchlosserei Musterfirma",
-                    "Hereby we send you the order.\n\nbest regards\n\nSchlosserei Musterfirma", nullptr, nullptr, nullptr}},
-    {"ed_subject_an", "Betreff der E-Mail", {"Angebot von Firma QUARVIN", "Offer of company QUARVIN", "Offre de compagnie QUARVIN", "Oferta de la compañía QUARVIN", nullptr}},
-    {"me_body_an", "Text der E-Mail", {"Hiermit übersenden wir ihnen das Angebot zu\nihrer Anfrage.\n\nmfg.\n\nSchlosserei Musterfirma",
-                    "Hereby we send you the offer to your inquiry. \n\nbest regards\n\nSchlosserei Musterfirma",
-                    "Par ceci nous vous envoyons l'offre à votre enquête. \n\nmeilleur salue\n\nSchlosserei Musterfirma",
-                    "Por este medio le enviamos la oferta a su investigación. \n\nrecuerdos\n\n\nSchlosserei Musterfirma", nullptr}},
-    {"ed_subject_be", "Betreff der E-Mail", {"Bestellung von Firma QUARVIN", "Order of company QUARVIN", "Commande de l'entreprise QUARVIN", "Orden de la compañía QUARVIN",
-                       "Bestellung von Firma QUARVIN"}},
-    {"me_body_be", "Text der E-Mail", {"Sehr geehrte Damen und Herren,\n\nHiermit bestellen wir die im Anhang angeführten Artikel.\n\nmfg.\n\nSchlosserei Musterfirma",
-                    "Ladies and Gentlemen, \nHereby we order the articles stated in the appendix.\n\n\nbest regards\n\nSchlosserei Musterfirma",
-                    "Mesdames et Messieurs, \nPar ceci, nous commandons les articles énoncés dans l'annexe.\n\nmeilleur salue\n\n\nSchlosserei Musterfirma",
-                    "Las señoras y los caballeros, \npedimos por este medio los artículos indicados en el apéndice. \n\nrecuerdos\n\nSchlosserei Musterfirma",
+    // Mail subjects and bodies; %FIRMA% stands for the firm's name (FirmenText).
+    {"ed_subject_ls", "Betreff der E-Mail", {"Lieferschein von Firma %FIRMA%", "Shipping notes from company %FIRMA%", "Bon de livraison de la compagnie %FIRMA%",
+                       "Notas de envío de la compañía %FIRMA%", "Lieferschein von Firma %FIRMA%"}},
+    {"me_body_ls", "Text der E-Mail", {"Hiermit übersenden wir ihnen den Lieferschein zu\nihrer Bestellung.\n\nmfg.\n\n%FIRMA%",
+                    "Attached the shipping notes of your order.\n\nbest regards\n\n%FIRMA%",
+                    "Ceci nous leur transmettre le bon de livraison à la \n\nmeilleur salue\n\n%FIRMA%",
+                    "Unió las notas de envío de su orden. \n\nRecuerdos\n\n%FIRMA%", nullptr}},
+    {"ed_subject_au", "Betreff der E-Mail", {"Auftrag von Firma %FIRMA%", "Order of company %FIRMA%", "Ordre de compagnie %FIRMA%", "Orden de la compañía %FIRMA%", nullptr}},
+    {"me_body_au", "Text der E-Mail", {"Hiermit übersenden wir ihnen den Auftrag zu\nihrer Bestellung.\n\nmfg.\n\n%FIRMA%",
+                    "Hereby we send you the order.\n\nbest regards\n\n%FIRMA%", nullptr, nullptr, nullptr}},
+    {"ed_subject_an", "Betreff der E-Mail", {"Angebot von Firma %FIRMA%", "Offer of company %FIRMA%", "Offre de compagnie %FIRMA%", "Oferta de la compañía %FIRMA%", nullptr}},
+    {"me_body_an", "Text der E-Mail", {"Hiermit übersenden wir ihnen das Angebot zu\nihrer Anfrage.\n\nmfg.\n\n%FIRMA%",
+                    "Hereby we send you the offer to your inquiry. \n\nbest regards\n\n%FIRMA%",
+                    "Par ceci nous vous envoyons l'offre à votre enquête. \n\nmeilleur salue\n\n%FIRMA%",
+                    "Por este medio le enviamos la oferta a su investigación. \n\nrecuerdos\n\n\n%FIRMA%", nullptr}},
+    {"ed_subject_be", "Betreff der E-Mail", {"Bestellung von Firma %FIRMA%", "Order of company %FIRMA%", "Commande de l'entreprise %FIRMA%", "Orden de la compañía %FIRMA%",
+                       "Bestellung von Firma %FIRMA%"}},
+    {"me_body_be", "Text der E-Mail", {"Sehr geehrte Damen und Herren,\n\nHiermit bestellen wir die im Anhang angeführten Artikel.\n\nmfg.\n\n%FIRMA%",
+                    "Ladies and Gentlemen, \nHereby we order the articles stated in the appendix.\n\n\nbest regards\n\n%FIRMA%",
+                    "Mesdames et Messieurs, \nPar ceci, nous commandons les articles énoncés dans l'annexe.\n\nmeilleur salue\n\n\n%FIRMA%",
+                    "Las señoras y los caballeros, \npedimos por este medio los artículos indicados en el apéndice. \n\nrecuerdos\n\n%FIRMA%",
                     nullptr}},
 };
 
@@ -213,7 +214,7 @@ TBelegTexte::~TBelegTexte() = default;
 QString TBelegTexte::Text(const QString& basisName) const {
     const QString key = BelegTextSchluessel(ControlName(basisName, m_sprache));
     const QVariant stored = m_store->value(key);
-    return stored.isValid() ? stored.toString() : Standard(basisName, m_sprache);
+    return stored.isValid() ? MitFirma(basisName, m_sprache, stored.toString()) : Standard(basisName, m_sprache);
 }
 
 QString TBelegTexte::MailBetreff(TBelegArt kind) const {
@@ -241,12 +242,24 @@ QString BelegTextBeschriftung(const QString& basisName) {
     return t ? QString::fromUtf8(t->beschriftung) : QString();
 }
 
-QString TBelegTexte::Standard(const QString& basisName, TBelegSprache sprache) {
+namespace {
+QString Vorlage(const QString& basisName, TBelegSprache sprache) {
     const TStandardText* t = StandardTabelle().value(basisName);
     if (!t)
         return QString();
     const char* text = t->texte[Gueltig(sprache)];
     return QString::fromUtf8(text ? text : t->texte[0]);
+}
+} // namespace
+
+QString TBelegTexte::Standard(const QString& basisName, TBelegSprache sprache) {
+    const QString vorlage = Vorlage(basisName, sprache);
+    return vorlage.contains(kFirmaPlatzhalter) ? MitFirmenname(vorlage, AktuellerFirmenname()) : vorlage;
+}
+
+QString TBelegTexte::MitFirma(const QString& basisName, TBelegSprache sprache, const QString& text) {
+    const QString vorlage = Vorlage(basisName, sprache);
+    return vorlage.contains(kFirmaPlatzhalter) ? FirmenText(vorlage, text, AktuellerFirmenname()) : text;
 }
 
 void TBelegTexte::Speichern(const QString& basisName, TBelegSprache sprache, const QString& text) {

@@ -63,8 +63,11 @@ public:
     QString FusstextVorschlag(TBelegArt kind) const;
 
     // The program's default of a control in a language; empty for controls it has none for. Languages
-    // without a default of their own take the German one.
+    // without a default of their own take the German one. The mail texts name the current firm.
     static QString Standard(const QString& basisName, TBelegSprache sprache);
+    // A control's text as it is used: a mail text the user never changed (the default as the program made it
+    // for any firm, or with the sample name of earlier versions) names the current firm; any other text stands.
+    static QString MitFirma(const QString& basisName, TBelegSprache sprache, const QString& text);
     // Stores the text of a control in the language (the editor's form storage writes the same entry).
     static void Speichern(const QString& basisName, TBelegSprache sprache, const QString& text);
 

@@ -9,9 +9,9 @@
 // The price of a position keyed in the document editor, as the quantity exit of a page sets it.
 //
 // A price or discount the user typed (or chose from the unit-price list) is marked in the row's `Info` as
-// the till marks it: "PM" for the price, "RM" for the discount. Pricing leaves marked values alone, so a
-// hand-made price survives a change of quantity; prices the program chose follow the quantity breaks.
-// A new article in the row drops the marks.
+// the till marks it: "PM" for the price, "RM" for the discount. Pricing leaves values alone that `bisher`
+// marks; the editor's quantity exits pass no marks, so a new quantity prices the row anew and a typed price
+// gives way to the price of the quantity. A new article in the row drops the marks.
 
 inline const QString kPreisVonHand = QStringLiteral("PM");
 inline const QString kRabattVonHand = QStringLiteral("RM");

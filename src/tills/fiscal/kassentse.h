@@ -131,6 +131,20 @@ public:
     }
     // Deletes the TSE's data of the last complete export; the library's code.
     virtual int DeleteStoredData() { return -1; }
+
+    // Called each time the TSE's state (Zustand().Status) changes: at its start, when it is asked, and when a
+    // transaction shows it failing or working again. The till's status label follows it by this, whoever used
+    // the TSE (a sale, a cash movement, the print-job server).
+    void SetZustandsmeldung(std::function<void()> meldung) { m_zustandsmeldung = std::move(meldung); }
+
+protected:
+    void ZustandGeaendert() const {
+        if (m_zustandsmeldung)
+            m_zustandsmeldung();
+    }
+
+private:
+    std::function<void()> m_zustandsmeldung;
 };
 
 // Whether the till's TSE is running: it exists and its state (not a caption of the till) is "TSE OK".

@@ -178,14 +178,17 @@ TTseStartErgebnis TTseDienst::Starten(const TTseStartDaten& daten) {
             throw EStartFehler{QStringLiteral("Fehler :Es wurde kein Zertifikat gefunden!")};
     } catch (const EStartFehler& f) {
         r.Meldung = f.Meldung;
+        ZustandGeaendert();
         return r;
     } catch (const std::exception& e) {
         // A missing entry point or any other failure of the library: the till opens without selling.
         r.Meldung = ExceptionMessage(e);
+        ZustandGeaendert();
         return r;
     }
-    m_zustand.Status = TTseStatus::Ok;
     m_gestartet = true;
+    m_zustand.Status = TTseStatus::Ok;
+    ZustandGeaendert();
     r.Bereit = true;
     Protokollieren(QStringLiteral("TSE gestartet"));
     return r;
@@ -205,27 +208,47 @@ QString TTseDienst::Abfragen() {
     } catch (const std::exception& e) {
         grund = ExceptionMessage(e);
     }
-    m_zustand.Status = grund.isEmpty() ? TTseStatus::Ok : TTseStatus::NichtOk;
+    SetzeStatus(grund.isEmpty() ? TTseStatus::Ok : TTseStatus::NichtOk);
     return grund;
 }
 
+void TTseDienst::NachAntwort(bool erledigt) {
+    // A refusal may be the TSE gone or only this transaction (one already finished): the TSE is asked.
+    if (erledigt)
+        SetzeStatus(TTseStatus::Ok);
+    else if (m_gestartet)
+        TTseDienst::Abfragen();
+}
+
+void TTseDienst::SetzeStatus(TTseStatus status) {
+    // a TSE whose start did not go through stays as its start left it
+    if (!m_gestartet || m_zustand.Status == status)
+        return;
+    m_zustand.Status = status;
+    ZustandGeaendert();
+}
+
 TTransaktionStart TTseDienst::StartTransaction(const QString& clientId, const QByteArray& prozessdaten, const QString& prozesstyp) {
+    TTransaktionStart a;
     try {
-        return m_treiber->StartTransaction(clientId, prozessdaten, prozesstyp);
+        a = m_treiber->StartTransaction(clientId, prozessdaten, prozesstyp);
     } catch (const std::exception& e) {
         Protokollieren(QStringLiteral("Fehler worm_transaction_start:") + ExceptionMessage(e));
-        return {};
     }
+    NachAntwort(a.ResultCode == 0 && a.TransactionNumber >= 0);
+    return a;
 }
 
 TTransaktionEnde TTseDienst::FinishTransaction(const QString& clientId, qint64 transaktion, const QByteArray& prozessdaten,
                                                const QString& prozesstyp) {
+    TTransaktionEnde a;
     try {
-        return m_treiber->FinishTransaction(clientId, transaktion, prozessdaten, prozesstyp);
+        a = m_treiber->FinishTransaction(clientId, transaktion, prozessdaten, prozesstyp);
     } catch (const std::exception& e) {
         Protokollieren(QStringLiteral("Fehler worm_transaction_finish:") + ExceptionMessage(e));
-        return {};
     }
+    NachAntwort(a.ResultCode == 0);
+    return a;
 }
 
 void TTseDienst::ZeitAktualisieren() {
@@ -542,6 +565,9 @@ QString TseQrTextDer(const TTseAufzeichnung& a, const TKassenTse& tse, const QSt
 
 void PruefeTseBereit(const TKassenTseLage& lage, const QString& meldung) {
     if (!lage.KassenSichV || (lage.Tse && lage.TseOk))
+        return;
+    // a TSE that failed before is asked again: back, it records this movement (and the till's label says so)
+    if (lage.Tse && lage.Tse->Abfragen().isEmpty() && TseLaeuft(lage.Tse))
         return;
     Protokollieren(meldung + QLatin1Char(' ') + lage.Status.trimmed());
     throw ETestException(meldung);

@@ -47,7 +47,9 @@ public:
     const TTseZustand& Zustand() const override { return m_zustand; }
     // The TSE's status read from the TSE (the library's info): it answers and its ERS, self-test and set-up
     // flags hold. The state follows the answer ("TSE NICHT OK" while it does not answer, "TSE OK" again once
-    // it does), but only for a TSE whose start went through.
+    // it does), but only for a TSE whose start went through. A transaction moves the state too: one the TSE
+    // recorded makes it "TSE OK", one it refused asks the TSE (gone: "TSE NICHT OK"; a refusal of that
+    // transaction alone, such as one already finished, leaves it "TSE OK").
     QString Abfragen() override;
     // SetTime with now (its failure ignored), then "SetTime" in the activity log.
     void ZeitAktualisieren() override;
@@ -61,6 +63,11 @@ public:
     TTSESwissBit& Treiber() { return *m_treiber; }
 
 private:
+    // The state after an answer of the TSE; the till is told of a change.
+    void SetzeStatus(TTseStatus status);
+    // After a transaction: recorded, the TSE works; refused, its state is what the TSE answers when asked.
+    void NachAntwort(bool erledigt);
+
     std::unique_ptr<TTSESwissBit> m_treiber;
     std::function<QStringList()> m_mountpunkte;
     TTseZustand m_zustand;

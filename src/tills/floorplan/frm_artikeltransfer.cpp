@@ -224,8 +224,8 @@ void Tfrm_artikeltransfer::BaueSymbol(int n, int ort, int x, int y, int typNr, i
             art.RappenRundung = GastroRappenRundung();
             art.Bruttopreise = Session().CurrentPreisart == 1;
             const TTischKachelStand s = ReadTischKachelStand(n, art, Session().CurrentWaehrungskuerzel);
-            k->lbl_info2->setText(s.Text);
-            SetzeFarbe(k, AusTColor(s.Farbe));
+            k->ZeigeBetrag(s.Text);
+            k->Einfaerben(AusTColor(s.Farbe));
         } catch (const std::exception&) {
             // the tile keeps its first look
         }
@@ -284,7 +284,7 @@ void Tfrm_artikeltransfer::Panel3Click(QWidget* symbol) {
         // rolled back and logged; the grid shows the lines as they stand now, so the waiter can tick again
         if (frm_barverkauf_g && dm_barverkaeufe_g)
             dm_barverkaeufe_g->Aktualisieren();
-        ShowMessage(TransferFehlerMeldung(ExceptionMessage(x)));
+        ShowMessage(TransferFehlerMeldung(x));
         return;
     }
     if (!e.Verschoben) {
@@ -303,7 +303,7 @@ void Tfrm_artikeltransfer::Panel3Click(QWidget* symbol) {
         else
             UpdateAbrechnungsmenge(ziel);
     } catch (const std::exception& x) {
-        ShowMessage(TransferFehlerMeldung(ExceptionMessage(x)));
+        ShowMessage(TransferFehlerMeldung(x));
         ProtokolliereFehler(ExceptionMessage(x));
         return;
     }

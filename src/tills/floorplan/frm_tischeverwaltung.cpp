@@ -321,11 +321,7 @@ ttisch* Tfrm_tischeverwaltung::BaueKachel(const TGastroObjektZeile& zeile, const
         return nullptr;
     k->move(PlanPosition(zeile.XPosition), PlanPosition(zeile.YPosition));
     m_geladen.insert(n, k->pos());
-    k->lbl_guthaben->setVisible(zeile.GuthabenAktiv);
-    if (zeile.GuthabenAktiv) {
-        k->lbl_guthaben->setText(GuthabenAnzeige(zeile.Guthaben));
-        k->lbl_guthaben->adjustSize();
-    }
+    k->ZeigeGuthaben(zeile.GuthabenAktiv, zeile.GuthabenAktiv ? GuthabenAnzeige(zeile.Guthaben) : QString());
     try {
         if (!m_summenArt)
             m_summenArt = KachelSummenArt();
@@ -338,10 +334,8 @@ ttisch* Tfrm_tischeverwaltung::BaueKachel(const TGastroObjektZeile& zeile, const
 }
 
 void Tfrm_tischeverwaltung::ZeigeKachelStand(ttisch* kachel, const QString& text, int farbe) {
-    kachel->lbl_info2->setText(text);
-    QPalette p = kachel->palette();
-    p.setColor(QPalette::Window, AusTColor(farbe));
-    kachel->setPalette(p);
+    kachel->ZeigeBetrag(text);
+    kachel->Einfaerben(AusTColor(farbe));
 }
 
 void Tfrm_tischeverwaltung::UpdateTischbetrag(int tischnummer) {
@@ -390,6 +384,8 @@ void Tfrm_tischeverwaltung::Eingeschraenkt(bool eingeschraenkt) {
     sw_fix->setEnabled(!eingeschraenkt);
     btn_erzeugen->setEnabled(!eingeschraenkt);
     mnu_loeschen->setEnabled(!eingeschraenkt);
+    // refused to him when chosen: not offered either
+    mnu_bestellungenloeschen->setEnabled(!eingeschraenkt);
     mnu_bezeichnungaendern->setEnabled(!eingeschraenkt);
     mnu_Guthabensetzen->setEnabled(!eingeschraenkt);
 }
@@ -447,16 +443,15 @@ void Tfrm_tischeverwaltung::Panel4Click() {
             // a settlement that drew on the table's credit shows what is left on the tile
             kasse->AbrechnungsHooks.Guthaben = [](int tisch, double guthaben) {
                 if (ttisch* t = tisch >= 1 && tisch <= 1000 ? TischKacheln[tisch].data() : nullptr) {
-                    t->lbl_guthaben->setText(GuthabenAnzeige(guthaben));
-                    t->lbl_guthaben->adjustSize();
-                    t->lbl_guthaben->show();
+                    t->ZeigeGuthaben(true, GuthabenAnzeige(guthaben));
                 }
             };
             PlanOptionenAnwenden();
-            kasse->OeffneTisch(n, k ? k->lbl_tischconst->text() : QString());
-            // only a waiter key hands a button number; a login's employee number is no button
+            // only a waiter key hands a button number; a login's employee number is no button. Handed over before
+            // the till opens the table, which chooses its waiter by them.
             kasse->KellnerschlossAktiv = KellnerschlossModus != ksKeines;
             kasse->Kellner()->ed_angestellter->setText(kasse->KellnerschlossAktiv ? ed_angestellter->text() : QStringLiteral("0"));
+            kasse->OeffneTisch(n, k ? k->lbl_tischconst->text() : QString());
             KasseZeigen(kasse);
             // the settlement counted the festival counter on; the page keeps it for the next guest and the next start
             ts_einstellungen->ts_schankverkauf->ed_zaehlerticket->setValue(kasse->Zaehlerticket);
@@ -498,6 +493,8 @@ void Tfrm_tischeverwaltung::cb_background1Change(int tag) {
     if (tag < 1 || tag > 9)
         return;
     ts[tag - 1]->SetFarbe(ts_einstellungen->cb_background[tag - 1]->ColorValue());
+    // the room's pages of the tables' places on the handhelds and the phones show the room in its colour too
+    ts_mobiletischpositionen->SetRaumfarbe(tag, ts[tag - 1]->p->palette().color(QPalette::Window));
 }
 
 void Tfrm_tischeverwaltung::btn_erzeugenClick() {

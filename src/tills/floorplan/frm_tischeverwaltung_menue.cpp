@@ -76,9 +76,7 @@ void Tfrm_tischeverwaltung::BaueTischmenue() {
             ttisch* k = tischnummer >= 1 && tischnummer <= 1000 ? TischKacheln[tischnummer].data() : nullptr;
             if (!k || !stand.Gefunden)
                 return;
-            k->lbl_guthaben->setVisible(stand.Aktiv);
-            k->lbl_guthaben->setText(GuthabenAnzeige(stand.Guthaben));
-            k->lbl_guthaben->adjustSize();
+            k->ZeigeGuthaben(stand.Aktiv, GuthabenAnzeige(stand.Guthaben));
         });
     };
 }

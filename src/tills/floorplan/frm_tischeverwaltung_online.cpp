@@ -102,9 +102,7 @@ void Tfrm_tischeverwaltung::BaueOnline() {
     btn_lieferando->hide();
     if (pnl_rechts0->layout())
         pnl_rechts0->layout()->addWidget(btn_lieferando);
-    me_test = new QPlainTextEdit(this);
-    me_test->setObjectName(QStringLiteral("me_test"));
-    me_test->hide();
+    me_test = ts_lieferservice->me_test;
     btn_appatini = MakeButton(this, "btn_appatini", QStringLiteral("Appatini"));
     btn_appatini->hide();
     btn_artikelaktualisieren = MakeButton(this, "btn_artikelaktualisieren", QStringLiteral("Artikel hochladen bzw. aktualisieren"));

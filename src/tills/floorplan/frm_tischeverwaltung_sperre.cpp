@@ -11,6 +11,7 @@
 #include "tills/floorplan/frm_tischeverwaltung.h"
 #include "tills/rules/schlossgeraet.h"
 #include "tills/floorplan/seite_kellnerschloss.h"
+#include "tills/floorplan/seite_mobil.h"
 #include "tills/floorplan/seite_tischeinstellungen.h"
 #include "tills/floorplan/tastaturwache.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
@@ -21,6 +22,7 @@
 #include <QFrame>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -164,6 +166,8 @@ void Tfrm_tischeverwaltung::KellnerschlossDienst() {
     KellnerschlossModus = ksKeines;
     ts_kellnerschloss->rg_kellnerschloss->SetItemIndex(ksKeines);
     ed_addimatlesen->show();
+    ts_mobiletischpositionen->pnl_druckauftraege->show();
+    me_test->show();
     // a full-access employee approved it: a plan the lock kept locked is his until it closes; a key's waiter
     // keeps his own rights
     if (m_bediener == TPlanBediener::Gesperrt) {

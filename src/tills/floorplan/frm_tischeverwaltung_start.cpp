@@ -116,6 +116,11 @@ TAblaufSchritt TseStartSchritt(const TTischplanStartDaten& d) {
             GastroTSE = d.TseFabrik ? d.TseFabrik() : CreateKassenTse();
             if (!GastroTSE)
                 Abbruch(kKeinTseTreiber);
+            // whoever uses the TSE (the till, the print-job server, the table menu), the till's label follows it
+            GastroTSE->SetZustandsmeldung([] {
+                if (Tfrm_barverkauf_g* k = frm_barverkauf_g)
+                    k->TseStatusAktualisieren(false);
+            });
             try {
                 GastroTSE->SetTime(Now());
             } catch (const std::exception&) {

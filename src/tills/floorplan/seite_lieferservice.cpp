@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 
 TLieferserviceSeite::TLieferserviceSeite(QWidget* parent) : QWidget(parent) {
@@ -40,6 +41,13 @@ TLieferserviceSeite::TLieferserviceSeite(QWidget* parent) : QWidget(parent) {
     g->addWidget(new QLabel(QStringLiteral("Zertifizierungsstellen (Datei):"), this), 6, 0);
     ed_mergeportca = MakeEdit(this, "ed_mergeportca");
     g->addWidget(ed_mergeportca, 6, 1);
+    // the hub's last message of interest, for the service: hidden until the plan's first service key
+    me_test = new QPlainTextEdit(this);
+    me_test->setObjectName(QStringLiteral("me_test"));
+    me_test->setReadOnly(true);
+    me_test->hide();
+    g->addWidget(me_test, 7, 0, 1, 2);
+    g->setRowStretch(8, 1);
 }
 
 void TLieferserviceSeite::LadeToken() { ed_ApiKeyRestaurant->setText(ReadSecret(kMergePortTokenKey)); }

@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QSpinBox;
 class TRadioGroup;
 
@@ -24,6 +25,7 @@ public:
     // The hub's host and the certificate authorities it is checked against (empty: the system's).
     QLineEdit* ed_mergeporthost = nullptr;
     QLineEdit* ed_mergeportca = nullptr;
+    QPlainTextEdit* me_test = nullptr;  // the hub's last message of interest; shown by the service key
 
     // The token from the secret store into the field, and a changed field back into the store.
     void LadeToken();

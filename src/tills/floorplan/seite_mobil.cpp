@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -92,24 +93,39 @@ TMobilEinstellungenSeite::TMobilEinstellungenSeite(QWidget* parent) : QWidget(pa
     cb_druckserver = MakeCheck(ts_druckserver, "cb_druckserver", QStringLiteral("Druckserver für mobile Kassen aktivieren"));
     cb_tischesperren = MakeCheck(ts_druckserver, "cb_tischesperren",
                                  QStringLiteral("bei Aufnahme von Bestellungen Tisch für andere Benutzer sperren"));
-    cb_threaded = MakeCheck(ts_druckserver, "cb_threaded", QStringLiteral("Threaded"));
-    ed_intervall = Named<QSpinBox>(ts_druckserver, "ed_intervall");
+    btn_TischeEntsperren = MakeButton(ts_druckserver, "btn_TischeEntsperren", QStringLiteral("Tische entsperren"));
+    // the timer's interval and "Threaded" are for the service: hidden until the plan's first service key
+    pnl_druckauftraege = Named<QWidget>(ts_druckserver, "pnl_druckauftraege");
+    cb_threaded = MakeCheck(pnl_druckauftraege, "cb_threaded", QStringLiteral("Threaded"));
+    ed_intervall = Named<QSpinBox>(pnl_druckauftraege, "ed_intervall");
     ed_intervall->setRange(100, 600000);
     ed_intervall->setValue(1000);
-    btn_TischeEntsperren = MakeButton(ts_druckserver, "btn_TischeEntsperren", QStringLiteral("Tische entsperren"));
-    auto* intervall = new QHBoxLayout;
-    intervall->addWidget(MakeLabel(ts_druckserver, "lbl_intervall", QStringLiteral("Timerintervall")));
+    auto* intervall = new QHBoxLayout(pnl_druckauftraege);
+    intervall->setContentsMargins(0, 0, 0, 0);
+    intervall->addWidget(MakeLabel(pnl_druckauftraege, "lbl_intervall", QStringLiteral("Timerintervall")));
     intervall->addWidget(ed_intervall);
+    intervall->addWidget(cb_threaded);
     intervall->addStretch(1);
+    pnl_druckauftraege->hide();
     ds->addWidget(cb_druckserver);
     ds->addWidget(cb_tischesperren);
-    ds->addWidget(cb_threaded);
-    ds->addLayout(intervall);
+    ds->addWidget(pnl_druckauftraege);
     ds->addWidget(btn_TischeEntsperren);
     ds->addStretch(1);
     pc2->addTab(ts_druckserver, QStringLiteral("Druck-Server"));
     pc2->setCurrentWidget(ts_android);
 
+}
+
+void TMobilEinstellungenSeite::SetRaumfarbe(int raum, const QColor& farbe) {
+    if (raum < 1 || raum > 9)
+        return;
+    for (QWidget* seite : {tp[size_t(raum - 1)], tpA[size_t(raum - 1)]}) {
+        QPalette pal = seite->palette();
+        pal.setColor(QPalette::Window, farbe);
+        seite->setPalette(pal);
+        seite->setAutoFillBackground(true);
+    }
 }
 
 QStringList TMobilEinstellungenSeite::GespeicherteWerte() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -46,9 +47,13 @@ public:
     QWidget* ts_druckserver = nullptr;
     QCheckBox* cb_druckserver = nullptr;
     QCheckBox* cb_tischesperren = nullptr;  // the table locked while a till has it open
+    QWidget* pnl_druckauftraege = nullptr;  // the timer's settings, shown by the plan's first service key
     QCheckBox* cb_threaded = nullptr;
     QSpinBox* ed_intervall = nullptr;
     QPushButton* btn_TischeEntsperren = nullptr;  // "Tische entsperren"
+
+    // The background of room `raum`'s page (1 .. 9) on both tabs, as the room's own colour.
+    void SetRaumfarbe(int raum, const QColor& farbe);
 
     // "<control>.<property>" of every stored setting, for the plan's form storage.
     static QStringList GespeicherteWerte();

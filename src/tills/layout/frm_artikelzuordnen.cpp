@@ -171,18 +171,23 @@ void Tfrm_artikelzuordnen::LadeArtikel(const QString& artikel) {
     tbl_artikeln->Param(QStringLiteral("partikel"), artikel);
     tbl_artikeln->Open();
     m_bindung->Lesen();
+    TextVorschlagen();
+    Vorschau();
+}
+
+void Tfrm_artikelzuordnen::TextVorschlagen() {
     // An article from the article master has no button text yet: its name is proposed, as typed, so the
     // button says what it sells once it is stored.
-    if (tbl_artikeln->Active() && !tbl_artikeln->IsEmpty() && ed_buttontext1->text().trimmed().isEmpty() &&
-        ed_buttontext2->text().trimmed().isEmpty()) {
+    if (tbl_artikeln->Active() && !tbl_artikeln->IsEmpty() && tbl_artikeln->State() == dsBrowse &&
+        ed_buttontext1->text().trimmed().isEmpty() && ed_buttontext2->text().trimmed().isEmpty()) {
         const QString name = tbl_artikeln->AsString(QStringLiteral("Name_AR")).trimmed().left(50);
         if (!name.isEmpty()) {
             ed_buttontext1->setText(name);
             Q_EMIT ed_buttontext1->textEdited(name);
             m_nurVorschlag = true;
+            Vorschau();
         }
     }
-    Vorschau();
 }
 
 QString Tfrm_artikelzuordnen::ArtikelInDenFeldern() const {
@@ -200,6 +205,8 @@ void Tfrm_artikelzuordnen::ListeAuf(const QString& artikel, int ersatz) {
     m_waehlt = false;
     if (!getroffen && ersatz >= 0)
         LadeArtikel(gezeigt);
+    else if (getroffen)
+        TextVorschlagen();  // a proposal dropped by the store before the list was read comes back
 }
 
 void Tfrm_artikelzuordnen::Vorschau() {
@@ -386,8 +393,7 @@ void Tfrm_artikelzuordnen::btn_uebergebenClick() {
     // article back when the dialog is closed.
     DialogCancelled = false;
     if (m_editor)
-        Tfrm_kassaartikel::ZeigeArtikel(m_editor->ArtikelKnopf(Slot()), Knopftext(*ds), ds->AsString(QStringLiteral("Artikel")),
-                                        ds->AsInteger(QStringLiteral("ButtonFarbe")));
+        m_editor->ArtikelZugeordnet(Slot(), Knopftext(*ds), ds->AsString(QStringLiteral("Artikel")), ds->AsInteger(QStringLiteral("ButtonFarbe")));
     close();
 }
 

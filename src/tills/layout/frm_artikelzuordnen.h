@@ -135,6 +135,8 @@ private:
     void Aufbauen();
     void Verbinden();
     void LadeArtikel(const QString& artikel);
+    // An article in the fields whose two button texts are blank gets its name as Text 1 (not yet stored).
+    void TextVorschlagen();
     void Filtern(const QString& bedingung, const QVariantMap& params);
     // The list reads its rows anew and stands on the row of `artikel`. Where that row is not listed it stands
     // on none (`ersatz` -1), or on row `ersatz`, whose article then comes into the fields: the row the list

@@ -225,6 +225,17 @@ void Tfrm_kassaartikel::ZeigeArtikel(TGlasKnopf* knopf, const QString& text, con
     knopf->SetBackColor(AusTColor(farbe));
 }
 
+void Tfrm_kassaartikel::ArtikelZugeordnet(int slot, const QString& text, const QString& artikel, int farbe) {
+    for (TGlasKnopf* b : Artikel)
+        if (b->Hint == artikel && Tag(b) != slot) {
+            SetzeText(b, QString());
+            b->Hint = QStringLiteral("-1");
+            b->SetBackColor(kSilber);
+            b->ClearPicture();
+        }
+    ZeigeArtikel(ArtikelKnopf(slot), text, artikel, farbe);
+}
+
 void Tfrm_kassaartikel::ZeigeGruppe(TGlasKnopf* knopf, const QString& name, int gruppe) {
     if (!knopf)
         return;

@@ -65,6 +65,9 @@ public:
     void LoadFavoriten(const QString& titel);
     // Puts an article's caption, key and colour on a button (the article dialog's repaint of its slot).
     static void ZeigeArtikel(TGlasKnopf* knopf, const QString& text, const QString& artikel, int farbe);
+    // The article dialog stored `artikel` on `slot` of the page shown: its button shows it, and a button of the
+    // page that showed it before is empty now (an article has one slot per page).
+    void ArtikelZugeordnet(int slot, const QString& text, const QString& artikel, int farbe);
     // Puts a group's name and number on a group button (the group dialog's repaint of its slot).
     static void ZeigeGruppe(TGlasKnopf* knopf, const QString& name, int gruppe);
 

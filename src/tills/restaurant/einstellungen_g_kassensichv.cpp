@@ -36,7 +36,7 @@ TGastroSeiteKassenSichV::TGastroSeiteKassenSichV(QWidget* parent) : TGastroOptio
         else
             form->addRow(o.Beschriftung, w);
         if (!o.Sichtbar)
-            w->hide();
+            form->setRowVisible(w, false);
     }
     // a state of the TSE, not an option: never stored, and readable while the panel is locked
     ed_seriennummer = new QLineEdit(pnl_tseeinstellungen);
@@ -55,4 +55,10 @@ TGastroSeiteKassenSichV::TGastroSeiteKassenSichV(QWidget* parent) : TGastroOptio
     Finde(cb_zeitaktualisieren, "cb_zeitaktualisieren");
     Finde(ed_zeitaktualisieren, "ed_zeitaktualisieren");
     Finde(cb_fehlfunktionaufrechnung, "cb_fehlfunktionaufrechnung");
+}
+
+void TGastroSeiteKassenSichV::DienstzeilenZeigen() {
+    auto* form = qobject_cast<QFormLayout*>(pnl_tseeinstellungen->layout());
+    for (QWidget* w : std::initializer_list<QWidget*>{cb_zeitaktualisieren, ed_zeitaktualisieren, cb_fehlfunktionaufrechnung})
+        form->setRowVisible(w, true);
 }

@@ -15,6 +15,9 @@ class TGastroSeiteKassenSichV : public TGastroOptionenSeite {
     Q_OBJECT
 public:
     explicit TGastroSeiteKassenSichV(QWidget* parent = nullptr);
+    // The service key's settings (time update, its interval, the failure notice on invoices), hidden with
+    // their captions until then.
+    void DienstzeilenZeigen();
 
     QGroupBox* pnl_tseeinstellungen = nullptr;
     QCheckBox* sw_kassensichv = nullptr;

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 #include <QLineEdit>
 
@@ -18,10 +20,17 @@ TGastroSeiteEinstellungen2::TGastroSeiteEinstellungen2(QWidget* parent)
     for (const QString& name : kKassenladeSignalOptionen) {
         const std::optional<TGastroOption> o = GastroOption(name);
         QWidget* w = BaueSteuerelement(*o, gruppe);
-        if (o->Art == TGastroOptionArt::Haken)
+        if (o->Art == TGastroOptionArt::Haken) {
             form->addRow(w);
-        else
+        } else if (name == QLatin1String("ed_signalkassenlade")) {
+            // the installer learns which signal the usual drawer takes
+            auto* zeile = new QHBoxLayout;
+            zeile->addWidget(w, 1);
+            zeile->addWidget(MakeLabel(gruppe, "lbl_signalkassenlade", QStringLiteral("Standard = A")));
+            form->addRow(o->Beschriftung, zeile);
+        } else {
             form->addRow(o->Beschriftung, w);
+        }
     }
     Spalte()->insertWidget(0, gruppe);
     Finde(cb_kassenladeoeffnen, "cb_kassenladeoeffnen");

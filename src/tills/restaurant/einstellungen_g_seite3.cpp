@@ -14,7 +14,6 @@ TGastroSeiteEinstellungen3::TGastroSeiteEinstellungen3(QWidget* parent) : TGastr
     Finde(cb_menge_waehlbar, "cb_menge_waehlbar");
     Finde(cb_keinkellnerzettel, "cb_keinkellnerzettel");
     Finde(cb_kellnerzettelnichtzulassen, "cb_kellnerzettelnichtzulassen");
-    Finde(cb_funktionsbarcode, "cb_funktionsbarcode");
     Finde(cb_nurneueloeschbar, "cb_nurneueloeschbar");
     Finde(rg_sortkuechenschankbon, "rg_sortkuechenschankbon");
     Finde(rg_positionssortierung, "rg_positionssortierung");

@@ -21,7 +21,6 @@ public:
     QCheckBox* cb_menge_waehlbar = nullptr;
     QCheckBox* cb_keinkellnerzettel = nullptr;
     QCheckBox* cb_kellnerzettelnichtzulassen = nullptr;
-    QCheckBox* cb_funktionsbarcode = nullptr;
     QCheckBox* cb_nurneueloeschbar = nullptr;
     TRadioGroup* rg_sortkuechenschankbon = nullptr;
     TRadioGroup* rg_positionssortierung = nullptr;

@@ -11,7 +11,6 @@
 #include "core/rules/lookups.h"
 #include "core/rules/report_format.h"
 #include "core/ui/controls.h"
-#include "core/ui/titelleiste.h"
 #include "core/ui/mausrad.h"
 #include "core/ui/formresizer.h"
 #include "core/ui/formstorage.h"
@@ -102,7 +101,6 @@ Tfrm_barverkauf_g::Tfrm_barverkauf_g(QWidget* parent) : QDialog(parent) {
         Session().EnteredAmount = kKeineEingabe;
         Tfrm_preismanuell dialog(this);
         dialog.setWindowTitle(QStringLiteral("Menge auswählen"));
-        TitelGanz(&dialog);
         dialog.btn_10->hide();
         dialog.btn_100->hide();
         dialog.exec();

@@ -198,6 +198,11 @@ public:
     void ed_a1CloseUp(int n);
     void cb_man_angestellten_wechsel_sperrenClick();
     bool pc_mainChanging(QWidget* neueSeite);
+    // The employee shown at the till is one on file ("Angestelltenauswahl fordern" asks this).
+    bool AngestellterGewaehlt() const;
+    // What "Angestelltenauswahl fordern" now does, how a waiter is chosen and, with none chosen away from the
+    // order page, how the owner gets back to it: said when the first service key switched it.
+    QString AngestelltenwahlHinweis() const;
     void P2Click(int stufe);  // stufe = 2, 3
     // The waiter part of the showing: switch lock, price level of the happy hour, employee restore, font.
     void FormShowKellner();
@@ -260,8 +265,8 @@ public:
     bool RundeBrauchtTse(int tisch);
     // The serial of the TSE that runs on the TSE page, and its state in the status label.
     void TseZustandZeigen();
-    // The till's TSE state (RundenOptionen.TseStatus) follows GastroTSE's own. `nachfragen`: a TSE that stopped
-    // answering since its start is asked again first, so the till settles again once it is back.
+    // The till's TSE state (RundenOptionen.TseStatus) and its status label follow GastroTSE's own.
+    // `nachfragen`: a TSE that stopped answering is asked again first, so the till records again once it is back.
     void TseStatusAktualisieren(bool nachfragen);
     // The restaurant's TSE as a cash movement finds it (the round's switch, driver, status and client id);
     // frm_barverkauf_g_kassenbuch.cpp.

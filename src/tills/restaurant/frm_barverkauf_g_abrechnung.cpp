@@ -113,6 +113,9 @@ void Tfrm_barverkauf_g::btn_speichernClick(QPushButton* sender) {
                 return;
             KartenleserTrust = 0;
             GastroDruckOptionen.KartenleserTrust = 0;
+            // the label says so at once, not "Kartenleser betriebsbereit" until the next start
+            RundenOptionen.TseStatus = TseStatusText(TTseStatus::Warten);
+            ZeigeKartenleser();
         };
     // a TSE switched on since the plan opened starts now; one that cannot start refuses the settlement below
     TseSicherstellen();
@@ -146,6 +149,7 @@ void Tfrm_barverkauf_g::TseStatusAktualisieren(bool nachfragen) {
     if (nachfragen && GastroTSE->Zustand().Status == TTseStatus::NichtOk)
         GastroTSE->Abfragen();
     RundenOptionen.TseStatus = TseStatusText(GastroTSE->Zustand().Status);
+    ZeigeKartenleser();
 }
 
 void Tfrm_barverkauf_g::btn_trinkgeldClick() {

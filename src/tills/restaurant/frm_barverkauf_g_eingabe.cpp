@@ -156,12 +156,10 @@ void Tfrm_barverkauf_g::btn_0Click(int tag) {
     }
     m_eingabe->btn_virtuell->Artikeldaten = r.Artikel;
     ZeilenNeuLesen();
-    if (Optionen.sw_display && Optionen.cb_glancetronkundendisplayverwenden && !r.Tipp.Zeilen.isEmpty()) {
-        TSerielleEinstellung port;
-        port.Port = Optionen.cb_glancetroncomport;
-        m_peripherie.ShowKundendisplay(QStringLiteral("+"), FormatFloat(QStringLiteral(",0.00;-,0.00"), r.Tipp.Zeilen.last().Preis),
-                                       QStringLiteral("Gesamt:"), m_kopf->ed_gesamtbetrag->text(), port, false);
-    }
+    // the pole display, serial or through its printer driver, as an article button shows its line
+    if (Optionen.sw_display && !r.Tipp.Zeilen.isEmpty())
+        ShowKundendisplay(QStringLiteral("+"), FormatFloat(QStringLiteral(",0.00;-,0.00"), r.Tipp.Zeilen.last().Preis), QStringLiteral("Gesamt:"),
+                          m_kopf->ed_gesamtbetrag->text(), Optionen.cb_glancetronkundendisplayverwenden, Optionen.cb_glancetroncomport);
     anzeige->setText(QStringLiteral("0"));
     m_eingabe->M1P->setChecked(true);
 }
@@ -196,12 +194,9 @@ void Tfrm_barverkauf_g::ed_barcodeKeyDown(int key) {
         return;
     }
     ZeilenNeuLesen();
-    if (Optionen.sw_display && Optionen.cb_glancetronkundendisplayverwenden && !r.Tipp.Zeilen.isEmpty()) {
-        TSerielleEinstellung port;
-        port.Port = Optionen.cb_glancetroncomport;
-        m_peripherie.ShowKundendisplay(QStringLiteral("+ ") + r.Tipp.Zeilen.last().ArtikelName.trimmed().left(18), QString(),
-                                       QStringLiteral("Gesamt:"), m_kopf->ed_gesamtbetrag->text(), port, false);
-    }
+    if (Optionen.sw_display && !r.Tipp.Zeilen.isEmpty())
+        ShowKundendisplay(QStringLiteral("+ ") + r.Tipp.Zeilen.last().ArtikelName.trimmed().left(18), QString(), QStringLiteral("Gesamt:"),
+                          m_kopf->ed_gesamtbetrag->text(), Optionen.cb_glancetronkundendisplayverwenden, Optionen.cb_glancetroncomport);
 }
 
 void Tfrm_barverkauf_g::btn_preismanuellClick() {

@@ -236,6 +236,32 @@ void Tfrm_barverkauf_g::cb_man_angestellten_wechsel_sperrenClick() {
 
 // ---- Pages
 
+bool Tfrm_barverkauf_g::AngestellterGewaehlt() const {
+    int id = 0;
+    if (!ToInteger(m_kellner->lbl_angestelltenummer->text(), id))
+        return false;
+    TAngestellteDaten a;
+    ReadAngestellteDaten(id, a);
+    return a.Gefunden;
+}
+
+QString Tfrm_barverkauf_g::AngestelltenwahlHinweis() const {
+    if (!Optionen.cb_angestellteerzwingen)
+        return QStringLiteral("\"Angestelltenauswahl fordern\" ist jetzt ausgeschaltet: die Kasse wechselt die Seiten und rechnet "
+                              "auch ohne gewählten Angestellten ab.");
+    QString text = QStringLiteral("\"Angestelltenauswahl fordern\" ist jetzt eingeschaltet: ohne gewählten Angestellten wechselt die "
+                                  "Kasse keine Seite und rechnet nicht ab.\r\rEinen Angestellten wählen Sie auf der Seite \"Kasse\" "
+                                  "mit den Tasten A1-A10.");
+    if (AngestellterGewaehlt() || pc_main->currentWidget() == ts_barverkauf)
+        return text;
+    if (pc_main->currentWidget() == ts_einstellungen)
+        return text + QStringLiteral("\r\rJetzt ist keiner gewählt: zur Seite \"Kasse\" kommen Sie zurück, wenn Sie hier unter "
+                                     "\"Einstellungen 1\" den Haken bei \"Angestelltenauswahl fordern\" entfernen oder die Kasse "
+                                     "schließen und wieder öffnen.");
+    return text + QStringLiteral("\r\rJetzt ist keiner gewählt: zur Seite \"Kasse\" kommen Sie zurück, wenn Sie die Kasse schließen "
+                                 "und wieder öffnen.");
+}
+
 bool Tfrm_barverkauf_g::pc_mainChanging(QWidget* neueSeite) {
     // a page the level closes stays closed, whichever way the change is asked for
     if ((neueSeite == ts_einstellungen && !GastroDarf(m_zugang, TGastroAktion::Einstellungen)) ||
@@ -281,7 +307,7 @@ void Tfrm_barverkauf_g::pc_mainChange(int index) {
         WriteProtokoll(ProtokollText(QStringLiteral("Angestelltenliste: ") + ExceptionMessage(e)));
         return;
     }
-    FuelleAngestelltenwahl(m_angestelltenwahl->ed_a, *liste);
+    FuelleAngestelltenwahl(m_angestelltenwahl->ed_a, *liste, Optionen.ed_nra);
 }
 
 // ---- Showing
@@ -291,12 +317,23 @@ void Tfrm_barverkauf_g::FormShowKellner() {
     if (Optionen.sw_happyhour && IstHappyHour(Now()))
         m_kopf->P3->setChecked(true);
     TGastroKellnerPanel& k = *m_kellner;
-    switch (Optionen.rg_angestelltenmerken) {
-    case 0:
+    // The waiter whose key unlocked the plan works at the till with his level, whatever the till remembers;
+    // "Angestellten von Kellnerschloss" takes the button the plan handed over as well.
+    if (KellnerschlossAktiv || Optionen.rg_angestelltenmerken == 3) {
+        ReleaseAngestelltenButtons();
+        if (KellnerschlossAktiv) {
+            // a key that names nobody, or names a button without an employee, leaves nobody's rights behind
+            k.SetzeKellner(-1, QString());
+            ApplyKassaGesperrt();
+        }
+        // the key lock hands a button number, never an employee number: the two are kept apart here
+        int n = 0;
+        if (ToInteger(k.ed_angestellter->text(), n) && n >= 1 && n <= 20)
+            DrueckeAngestelltenButton(n);
+    } else if (Optionen.rg_angestelltenmerken == 0) {
         k.SetzeKellner(-1, QString());
         ReleaseAngestelltenButtons();
-        break;
-    case 1: {
+    } else if (Optionen.rg_angestelltenmerken == 1) {
         ReleaseAngestelltenButtons();
         TAngestellteDaten a;
         int id = 0;
@@ -306,33 +343,14 @@ void Tfrm_barverkauf_g::FormShowKellner() {
         } catch (const std::exception& e) {
             WriteProtokoll(ProtokollText(QStringLiteral("Angestellter des Tisches: ") + ExceptionMessage(e)));
         }
-        if (!a.Gefunden) {
+        if (a.Gefunden) {
+            k.SetzeKellner(a.ID_Ang, a.Name);
+            for (int n = 1; n <= 20; ++n)
+                if (Optionen.ed_nra.value(n - 1).trimmed() == QString::number(a.ID_Ang))
+                    DrueckeAngestelltenButton(n);
+        } else {
             k.SetzeKellner(-1, QString());
-            break;
         }
-        k.SetzeKellner(a.ID_Ang, a.Name);
-        for (int n = 1; n <= 20; ++n)
-            if (Optionen.ed_nra.value(n - 1).trimmed() == QString::number(a.ID_Ang))
-                DrueckeAngestelltenButton(n);
-        break;
-    }
-    case 3: {
-        ReleaseAngestelltenButtons();
-        // the key lock hands a button number, never an employee number: the two are kept apart here
-        int n = 0;
-        if (ToInteger(k.ed_angestellter->text(), n) && n >= 1 && n <= 20)
-            DrueckeAngestelltenButton(n);
-        break;
-    }
-    default:
-        break;
-    }
-    // the waiter whose key unlocked the plan works at the till, with his level
-    int schluessel = 0;
-    if (KellnerschlossAktiv && Optionen.rg_angestelltenmerken != 3 && ToInteger(k.ed_angestellter->text(), schluessel) && schluessel >= 1 &&
-        schluessel <= 20) {
-        ReleaseAngestelltenButtons();
-        DrueckeAngestelltenButton(schluessel);
     }
     ZeigeKassenseite();
     ApplySchriftgroesse();

@@ -486,9 +486,7 @@ bool Tfrm_barverkauf_g::Servicetaste(int key, Qt::KeyboardModifiers modifiers, b
             for (QWidget* w : std::initializer_list<QWidget*>{m_kassensichv->sw_kassensichv, m_kassensichv->pnl_tseeinstellungen,
                                                              m_rksv->sw_rksv2017, m_zahlungsterminal->sw_terminal_zvt})
                 w->setEnabled(true);
-            for (QWidget* w : std::initializer_list<QWidget*>{m_kassensichv->cb_zeitaktualisieren, m_kassensichv->ed_zeitaktualisieren,
-                                                             m_kassensichv->cb_fehlfunktionaufrechnung})
-                w->setVisible(true);
+            m_kassensichv->DienstzeilenZeigen();
         }
         // The PIN's window took the key's release: the key-up part follows at once, or it would never come.
         if (m_freigabeLosgelassen)
@@ -516,6 +514,8 @@ bool Tfrm_barverkauf_g::Servicetaste(int key, Qt::KeyboardModifiers modifiers, b
         sichtbarUmschalten(m_rksv->btn_rksvfuellen);
         if (QWidget* w = Kontrolle("gb_epson"))
             w->show();
+        // the key also switched the waiter choice: the owner reads what that means and how to go on
+        ShowMessage(AngestelltenwahlHinweis());
         break;
     }
     case 2: aktivUmschalten(m_einstellungen2->sw_kassenbuchg); break;
@@ -537,7 +537,7 @@ bool Tfrm_barverkauf_g::Servicetaste(int key, Qt::KeyboardModifiers modifiers, b
 // ---- Function barcode
 
 bool Tfrm_barverkauf_g::IstFunktionsbarcode() const {
-    return m_einstellungen3->cb_funktionsbarcode->isChecked() && m_eingabe->ed_barcode->text().trimmed() == kFunktionsbarcodeBar;
+    return m_eingabe->ed_barcode->text().trimmed() == kFunktionsbarcodeBar;
 }
 
 void Tfrm_barverkauf_g::FunktionsbarcodeAbrechnen() {

@@ -71,15 +71,20 @@ bool Tfrm_barverkauf_g::FormClose() {
     // an order is never closed unrecorded while the TSE is switched on: it is started now, or the till stays open
     if (!RundeBrauchtTse(tisch))
         return false;
+    // a TSE that failed before is asked again: back, it records this round
+    TseStatusAktualisieren(true);
     TRundenEinstellungen e = RundenOptionen;
     e.Drucker = Drucker;
     e.SummenArt = SummenArt();
     try {
         LetzteRunde = Rundenabschluss.Schliessen(tisch, RundenZeitStempelString(), e);
     } catch (const std::exception& x) {
+        // the label shows the TSE as the round found it before the waiter reads why the till stays open
+        TseStatusAktualisieren(false);
         ShowMessage(ExceptionMessage(x));
         return false;
     }
+    TseStatusAktualisieren(false);
     SetTischKachelAngestellter(tisch, m_kellner->lbl_angestelltenummer->text().trimmed());
     if (m_kopf->rg_bruttonetto->isEnabled()) {
         m_kopf->rg_bruttonetto->SetItemIndex(0);

@@ -135,7 +135,6 @@ Tfrm_kellnerlogin::Tfrm_kellnerlogin(QWidget* parent) : QDialog(parent) {
     Betragseingabe = [this] {
         Tfrm_preismanuell dialog(this);
         dialog.setWindowTitle(QStringLiteral("Anfangsbestand"));
-        TitelGanz(&dialog);
         dialog.exec();
     };
 

@@ -128,7 +128,9 @@ void BindeBon(TReport& r, const TGastroBonOptionen& o, const TBonKontext& k, int
         Sichtbar(r, QStringLiteral("reg_kunde"), r.FieldValue(QStringLiteral("Kunde")).toInt() != 0);
         const QString periode = r.FieldText(QStringLiteral("Periode_bv"));
         SetzeBelegBezug(r, bezug, [periode](int nummer) { return GastroBonNummerText(nummer, periode, Session().PrintPeriodeBeforeNumber); });
-        Sichtbar(r, QStringLiteral("reg_kundendaten"), o.cb_kundeunterschrift);
+        // the hospitality form belongs to the receipt the guest was served on: a storno or a replacement
+        // receipt prints none
+        Sichtbar(r, QStringLiteral("reg_kundendaten"), o.cb_kundeunterschrift && bezug.Art == TBelegBezug::TArt::Keiner);
         Sichtbar(r, QStringLiteral("reg_schank"), sortierung == 1);
         bool ausfall = false;
         if (rksv && o.KartenleserTrust == 0)

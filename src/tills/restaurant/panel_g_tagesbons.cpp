@@ -37,7 +37,8 @@ TGastroTagesbonsPanel::TGastroTagesbonsPanel(QWidget* parent) : QWidget(parent) 
     qry_tagesbons->SetTable(leer.Tabelle, kBelegSchluessel);
     KassenBelegliste(qry_tagesbons, tagesbons, true);
     auto* unten = new QHBoxLayout;
-    unten->addWidget(new QLabel(QStringLiteral("Gesamt"), this));
+    // The caption goes with its amount: a view that hides the amount hides it too.
+    unten->addWidget(MakeLabel(this, "lbl_gesamt3", QStringLiteral("Gesamt")));
     ed_gesamt_heute = MakeEdit(this, "ed_gesamt_heute", QString());
     ed_gesamt_heute->setReadOnly(true);
     unten->addWidget(ed_gesamt_heute);

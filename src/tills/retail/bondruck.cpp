@@ -16,6 +16,7 @@
 #include "tills/retail/bontsezeit.h"
 #include "tills/rules/barverkaufsfelder.h"
 #include "tills/rules/bonsummen.h"
+#include "tills/rules/verkauf.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -136,7 +137,14 @@ void BindeBon(TReport& r, const TBonDruckOptionen& o, const TBonKontext& k, cons
         Sichtbar(r, QStringLiteral("reg_cutter_e"), d.cb_abschneiden);
         Sichtbar(r, QStringLiteral("reg_kassa_e"), d.cb_registrierkassa);
         Sichtbar(r, QStringLiteral("reg_zw"), d.cb_zweitwaehrung);
-        Sichtbar(r, QStringLiteral("reg_kunde"), r.FieldValue(QStringLiteral("Kunde")).toInt() != 0);
+        const bool kunde = r.FieldValue(QStringLiteral("Kunde")).toInt() != 0;
+        Sichtbar(r, QStringLiteral("reg_kunde"), kunde);
+        // The VAT number's line only with a number: a layout without its own region hides the caption at least.
+        const bool uid = kunde && !r.FieldText(QStringLiteral("UIDNummer")).trimmed().isEmpty();
+        if (r.FindElement(QStringLiteral("reg_uid")))
+            Sichtbar(r, QStringLiteral("reg_uid"), uid);
+        else
+            SichtbarWennDa(r, QStringLiteral("lbl_uid"), uid);
         const int periode = r.FieldValue(QStringLiteral("Periode_bv")).toInt();
         SetzeBelegBezug(r, bezug, [periode](int nummer) { return BonNummerText(nummer, periode, Session().PrintPeriodeBeforeNumber); });
         // a credit note says so where a storno does
@@ -199,8 +207,14 @@ void BindeBon(TReport& r, const TBonDruckOptionen& o, const TBonKontext& k, cons
     r.OnEvent(QStringLiteral("ppDetailBand6BeforePrint"), [](TReport&) {});
     r.OnEvent(QStringLiteral("ppSummaryBand5BeforePrint"), [](TReport&) {});
 
+    const QString waehrung = Session().CurrentWaehrungskuerzel.isEmpty() ? QStringLiteral("€") : Session().CurrentWaehrungskuerzel;
+    r.OnGetText(QStringLiteral("ppGewichtGetText"), [waehrung](TReport& r, QString& t) {
+        t = GewichtsZeile(r.FieldValue(QStringLiteral("Menge")).toDouble(), r.FieldText(QStringLiteral("Einheit")),
+                          r.FieldValue(QStringLiteral("Preis")).toDouble(), waehrung);
+    });
     r.OnEvent(QStringLiteral("ppDetailBand7BeforePrint"), [o](TReport& r) {
         const auto& d = o.E.BonDrucker;
+        SichtbarWennDa(r, QStringLiteral("reg_gewicht"), GewogeneZeile(r.FieldText(QStringLiteral("Info"))));
         SichtbarWennDa(r, QStringLiteral("reg_rabatt"), r.FieldValue(QStringLiteral("Rabatt")).toDouble() != 0);
         Sichtbar(r, QStringLiteral("reg_seriennummer"), !r.FieldText(QStringLiteral("Seriennummer")).trimmed().isEmpty());
         Sichtbar(r, QStringLiteral("reg_groesse"), false);
@@ -475,8 +489,8 @@ std::shared_ptr<TMemoryPipeline> BonDruckPipeline(const QList<QVariantMap>& zeil
         TArtikelSteuer a;
         a.Klasse = Wert(z, "MWST").isNull() ? -1 : Wert(z, "MWST").toInt();
         a.NichtSteuerpflichtig = Wert(z, "NichtSteuerpflichtig").toInt() == 1;
-        const TBonZeilenSplit s = SplitGespeicherteZeile(Zahl(z, "Preis"), Zahl(z, "Menge"), Zahl(z, "Rabatt"),
-                                                         Wert(z, "KundeBruttoNetto").toInt(), Zahl(z, "AusserhausMwSt"), a, true, k);
+        const TBonZeilenSplit s = SplitGespeicherteZeile(Zahl(z, "Preis"), Zahl(z, "Menge"), Zahl(z, "Rabatt"), Wert(z, "KundeBruttoNetto").toInt(),
+                                                         Zahl(z, "AusserhausMwSt"), a, true, ZeilenKontext(k, GewogeneZeile(Text(z, "Info"))));
         const double gesamt = Zahl(z, "BarBetrag");
         z.insert(QStringLiteral("barbetraggesamt"), gesamt);
         z.insert(QStringLiteral("preisu"), Zahl(z, "Preis") * Zahl(z, "Umrechnung"));
@@ -493,6 +507,12 @@ std::shared_ptr<TMemoryPipeline> BonDruckPipeline(const QList<QVariantMap>& zeil
         p->AddRow(werte);
     }
     return p;
+}
+
+QString GewichtsZeile(double menge, const QString& einheit, double preis, const QString& symbol) {
+    const QString e = einheit.trimmed().isEmpty() ? QStringLiteral("kg") : einheit.trimmed();
+    return FormatFloat(QStringLiteral(",0.000;-,0.000"), menge) + QLatin1Char(' ') + e + QStringLiteral(" x ") +
+           FormatFloat(kBetrag, preis) + QLatin1Char(' ') + symbol + QLatin1Char('/') + e;
 }
 
 QString BonWaehrungsformat(const QString& symbol) { return symbol + QStringLiteral(" ,0.00;-") + symbol + QStringLiteral(" ,0.00"); }

@@ -92,6 +92,9 @@ QList<QVariantMap> BonDruckZeilen(TQuery& q);
 // currency), and the fields `dazu` that `ergaenzen` sets on each row first.
 std::shared_ptr<TMemoryPipeline> BonDruckPipeline(const QList<QVariantMap>& zeilen, const TBonKontext& k, bool zweitwaehrung, double kurs,
                                                   const QStringList& dazu, const std::function<void(QVariantMap&)>& ergaenzen);
+// The line under a weighed line: its weight with three places and the unit, times the price per unit,
+// "0,512 kg x 12,90 €/kg" (an article without a unit is sold by the kilogram).
+QString GewichtsZeile(double menge, const QString& einheit, double preis, const QString& symbol);
 // The display format of an amount after a currency symbol: "€ ,0.00;-€ ,0.00".
 QString BonWaehrungsformat(const QString& symbol);
 // The VAT class letter of an article's VAT key: "1" .. "4" -> "A" .. "D", other values unchanged.

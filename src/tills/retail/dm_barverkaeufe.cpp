@@ -10,6 +10,7 @@
 #include "core/session.h"
 #include "core/startup.h"
 #include "tills/rules/barverkaufsfelder.h"
+#include "tills/rules/verkauf.h"
 
 RV_INSTANZ(Tdm_barverkaeufe, dm_barverkaeufe);
 
@@ -28,9 +29,11 @@ TArtikelSteuer SteuerVon(const QString& artikel, const QSqlDatabase& db) {
     return st;
 }
 
+bool Gewogen(const TDataSet& z) { return z.HasField(QStringLiteral("Info")) && GewogeneZeile(z.AsString(QStringLiteral("Info"))); }
+
 TBonZeilenSplit SplitDerZeile(const TDataSet& q, const TBonKontext& k, const TArtikelSteuer& a) {
     return SplitBonZeile(q.AsFloat(QStringLiteral("Preis")), q.AsFloat(QStringLiteral("Menge")),
-                         q.AsFloat(QStringLiteral("Rabatt")), a, k);
+                         q.AsFloat(QStringLiteral("Rabatt")), a, ZeilenKontext(k, Gewogen(q)));
 }
 } // namespace
 
@@ -44,7 +47,7 @@ Tdm_barverkaeufe::Tdm_barverkaeufe(QObject* parent) : QObject(parent) {
     tbl_barverkauferfassen->AddCalculatedField(QStringLiteral("Betrag"), [](const TDataSet& z) {
         // the customer monitor shows it: the line as the receipt sums and stores it
         return KassenZeilenbetrag(z.AsFloat(QStringLiteral("Preis")), z.AsFloat(QStringLiteral("Menge")), z.AsFloat(QStringLiteral("Rabatt")),
-                                  Session().CurrentRappenRundung);
+                                  ZeilenRappenRundung(Session().CurrentRappenRundung, Gewogen(z)));
     });
     tbl_barverkauferfassen->OnNewRecord = [this](TDataSet&) { tbl_barverkauferfassenNewRecord(); };
     tbl_barverkauferfassen->AfterPost = [this](TDataSet&) { tbl_barverkauferfassenAfterPost(); };
@@ -150,7 +153,8 @@ void Tdm_barverkaeufe::BindeBelegzeilenFelder(TDataSet& q, bool ausserhausRegel,
         return SplitGespeicherteZeile(z.AsFloat(QStringLiteral("Preis")), z.AsFloat(QStringLiteral("Menge")),
                                       z.AsFloat(QStringLiteral("Rabatt")), z.AsInteger(QStringLiteral("KundeBruttoNetto")),
                                       z.AsFloat(QStringLiteral("AusserhausMwSt")),
-                                      SteuerVon(z.AsString(QStringLiteral("Artikel")), z.Database()), ausserhausRegel, kontext());
+                                      SteuerVon(z.AsString(QStringLiteral("Artikel")), z.Database()), ausserhausRegel,
+                                      ZeilenKontext(kontext(), Gewogen(z)));
     };
     q.AddCalculatedField(QStringLiteral("Betrag"), [split](const TDataSet& z) { return split(z).Betrag; });
     const char* klassen = "ABCD";
@@ -170,7 +174,7 @@ void Tdm_barverkaeufe::BindeBelegzeilenFelder(TDataSet& q, bool ausserhausRegel,
 
 void Tdm_barverkaeufe::BindeJournalFelder(TDataSet& q, std::function<TBonKontext()> kontext) {
     q.AddCalculatedField(QStringLiteral("Betrag"), [kontext](const TDataSet& z) {
-        const TBonKontext k = kontext();
+        const TBonKontext k = ZeilenKontext(kontext(), Gewogen(z));
         return ZeilenBetrag(z.AsFloat(QStringLiteral("Preis")), z.AsFloat(QStringLiteral("Menge")), z.AsFloat(QStringLiteral("Rabatt")),
                             z.AsInteger(QStringLiteral("KundeBruttoNetto")) != 0,
                             VerkaufsKlasse(SteuerVon(z.AsString(QStringLiteral("Artikel")), z.Database()), k), k);

@@ -53,14 +53,16 @@ TEinstellungen1::TEinstellungen1(Tfrm_barverkauf& kasse, QWidget* parent) : QWid
     auto* lager = new QWidget(this);
     auto* h = new QHBoxLayout(lager);
     h->setContentsMargins(0, 0, 0, 0);
-    cb_lagerort = MakeCombo(lager, "cb_lagerort");
+    // the lookup reads the stock locations when its own arrow opens it
+    auto* liste = Named<TLadeListe>(lager, "cb_lagerort");
+    liste->setEditable(true);
+    liste->VorDemOeffnen = [this] { cb_lagerortButtonClick(); };
+    cb_lagerort = liste;
     cb_lagerort->lineEdit()->setReadOnly(true);
-    btn_lagerort = MakeButton(lager, "btn_lagerort", QStringLiteral("..."));
     ed_lagerort = MakeEdit(lager, "ed_lagerort");
     ed_lagerort->setReadOnly(true);
     ed_lagerort->setMaximumWidth(60);
     h->addWidget(cb_lagerort, 1);
-    h->addWidget(btn_lagerort);
     h->addWidget(ed_lagerort);
     lbl_lo = MakeLabel(this, "lbl_lo", QStringLiteral("Lagerort"));
     a.Layout()->addRow(lbl_lo, lager);
@@ -84,7 +86,6 @@ TEinstellungen1::TEinstellungen1(Tfrm_barverkauf& kasse, QWidget* parent) : QWid
     connect(cb_groesseanzeigen, &QCheckBox::clicked, this, &TEinstellungen1::cb_groesseanzeigenClick);
     connect(cb_ausserhausverkauf, &QCheckBox::clicked, this, &TEinstellungen1::cb_ausserhausverkaufClick);
     connect(rg_banknoten, &TRadioGroup::Click, this, &TEinstellungen1::rg_banknotenClick);
-    connect(btn_lagerort, &QPushButton::clicked, this, &TEinstellungen1::cb_lagerortButtonClick);
     connect(cb_lagerort, &QComboBox::activated, this, &TEinstellungen1::cb_lagerortCloseUp);
 }
 
@@ -111,8 +112,6 @@ void TEinstellungen1::cb_lagerortButtonClick() {
         cb_lagerort->addItem(qry_lagerorte->AsString(QStringLiteral("Name_LG")), qry_lagerorte->Value(QStringLiteral("LagerortID")));
     }
     cb_lagerort->setCurrentText(text);
-    if (cb_lagerort->isVisible())
-        cb_lagerort->showPopup();
 }
 
 void TEinstellungen1::cb_lagerortCloseUp() {
@@ -212,8 +211,9 @@ TEinstellungen3::TEinstellungen3(Tfrm_barverkauf& kasse, QWidget* parent) : QWid
 
 void TEinstellungen3::cb_schnellanmeldungClick() { m_kasse.ts_barverkauf->pnl_angestellte->setVisible(cb_schnellanmeldung->isChecked()); }
 
-void FuelleAngestelltenwahl(const QList<QComboBox*>& wahlen, TDataSet& liste) {
-    for (QComboBox* wahl : wahlen) {
+void FuelleAngestelltenwahl(const QList<QComboBox*>& wahlen, TDataSet& liste, const QStringList& nummern) {
+    for (int n = 0; n < wahlen.size(); ++n) {
+        QComboBox* wahl = wahlen.at(n);
         const QString name = wahl->currentText();
         const QSignalBlocker still(wahl);
         wahl->clear();
@@ -222,6 +222,9 @@ void FuelleAngestelltenwahl(const QList<QComboBox*>& wahlen, TDataSet& liste) {
             wahl->addItem(liste.AsString(QStringLiteral("Name")), liste.AsInteger(QStringLiteral("ID_Ang")));
         }
         wahl->setCurrentIndex(-1);
-        wahl->setCurrentText(name);
+        if (const int keiner = wahl->findData(-1); keiner >= 0 && nummern.value(n).trimmed() == QLatin1String("-1"))
+            wahl->setCurrentIndex(keiner);
+        else
+            wahl->setCurrentText(name);
     }
 }

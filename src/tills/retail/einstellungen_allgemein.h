@@ -14,8 +14,9 @@ class TRadioGroup;
 class Tfrm_barverkauf;
 
 // Offers the rows (ID_Ang, Name) of an open employee list in each of the tills' employee choices; the names
-// shown stay.
-void FuelleAngestelltenwahl(const QList<QComboBox*>& wahlen, TDataSet& liste);
+// shown stay. A choice whose stored employee number (`nummern`, by position) is "-1" shows the list's own entry
+// for no employee, so the page names that case with the list's one term.
+void FuelleAngestelltenwahl(const QList<QComboBox*>& wahlen, TDataSet& liste, const QStringList& nummern);
 
 // "Einstellungen 1": till number, customer entry, sizes, take-away, stock location, banknotes, barcodes.
 class TEinstellungen1 : public QWidget {
@@ -38,8 +39,7 @@ public:
     QCheckBox* cb_ausserhausmerken = nullptr;
     QCheckBox* sw_ausserhaus_merken = nullptr;
     QLabel* lbl_lo = nullptr;
-    QComboBox* cb_lagerort = nullptr;      // the stock location by name
-    QPushButton* btn_lagerort = nullptr;   // opens the list of stock locations
+    QComboBox* cb_lagerort = nullptr;      // the stock location by name; its arrow reads the list of stock locations
     QLineEdit* ed_lagerort = nullptr;      // its number, "-17" = none, not editable
     QCheckBox* cb_statistik = nullptr;
     QCheckBox* cb_anfangsbestandaussollbestanduebertragen = nullptr;

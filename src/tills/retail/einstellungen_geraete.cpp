@@ -90,7 +90,10 @@ TEinstellungenKundenmonitor::TEinstellungenKundenmonitor(Tfrm_barverkauf& kasse,
     setObjectName(QStringLiteral("ts_kundenanzeigemonitor"));
     Q_UNUSED(kasse);
     TSeitenAufbau a(this);
-    sw_kundenmonitor = a.Schalter("sw_kundenmonitor", QStringLiteral("Kundenmonitor"));
+    sw_kundenmonitor = a.Schalter("sw_kundenmonitor", QStringLiteral("Kundenmonitor aus"));
+    // the switch names its state, also when the stored one is loaded
+    connect(sw_kundenmonitor, &QCheckBox::toggled, sw_kundenmonitor,
+            [s = sw_kundenmonitor](bool ein) { s->setText(ein ? QStringLiteral("Kundenmonitor ein") : QStringLiteral("Kundenmonitor aus")); });
     ed_monitor = a.Zahl("ed_monitor", QStringLiteral("Monitor Nr."), 1, 20);
     rg_monitoranzeigeauswahl = a.Gruppe("rg_monitoranzeigeauswahl", QStringLiteral("Kundenmonitor klein/groß"),
                                         {QStringLiteral("große Anzeige mit Positionen"), QStringLiteral("kleine Anzeige ohne Positionen")});

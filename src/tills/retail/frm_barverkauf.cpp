@@ -445,7 +445,10 @@ void Tfrm_barverkauf::AngestelltenlisteZeigen(bool offen) {
         WriteProtokoll(ProtokollText(QStringLiteral("Angestelltenliste: ") + ExceptionMessage(e)));
         return;
     }
-    FuelleAngestelltenwahl(Einstellungen3().ed_a, *liste);
+    QStringList nummern;
+    for (const QLineEdit* nr : Einstellungen3().ed_nra)
+        nummern << nr->text();
+    FuelleAngestelltenwahl(Einstellungen3().ed_a, *liste, nummern);
 }
 
 // ---- Totals -----------------------------------------------------------------------------------------------

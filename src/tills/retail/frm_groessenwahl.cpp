@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
+#include "core/ui/titelleiste.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 Tfrm_groessenwahl::Tfrm_groessenwahl(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_groessenwahl"));
     setWindowTitle(QStringLiteral("Größenauswahl"));
+    TitelGanz(this);  // a narrow pad: the title bar would cut its title
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_layout = new QVBoxLayout(this);
     ed_artikel = MakeEdit(this, "ed_artikel");

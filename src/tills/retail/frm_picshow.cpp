@@ -48,6 +48,12 @@ Tfrm_picshow::Tfrm_picshow(QWidget* parent) : QDialog(parent) {
     pc_picshow->addTab(ts_bildwechsel, QStringLiteral("Bildwechsel"));
     auto* f = new QFormLayout(ts_bildwechsel);
     cbStyle = name(new QComboBox(this), "cbStyle");
+    // the list is filled when the form shows, after it was laid out: it is as wide as its longest transition name
+    qsizetype laengste = 0;
+    for (const QString& stil : TPicShow::StyleNames())
+        laengste = std::max(laengste, stil.size());
+    cbStyle->setMinimumContentsLength(static_cast<int>(laengste));
+    cbStyle->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     lbl_stil = name(new QLabel(this), "lbl_stil");
     f->addRow(QStringLiteral("Bildwechsel Standard wählen"), cbStyle);
     f->addRow(QString(), lbl_stil);

@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
+#include "core/ui/titelleiste.h"
 #include "tills/rules/kassentastatur.h"
 
 #include <QGridLayout>
@@ -30,6 +31,7 @@ QList<QPushButton*> BaueZiffernTasten(QWidget* parent, QGridLayout* tasten, cons
 Tfrm_preismanuell::Tfrm_preismanuell(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_preismanuell"));
     setWindowTitle(QStringLiteral("Artikelpreis übergeben"));
+    TitelGanz(this);  // a narrow pad: the title bar would cut its title
     auto* layout = new QVBoxLayout(this);
     ed_bar = MakeEdit(this, "ed_bar", QStringLiteral("0"));
     ed_bar->setReadOnly(true);

@@ -226,7 +226,7 @@ std::optional<QString> TKassenStartAblauf::Schritt13_Sichtbarkeiten() {
     m_k.Einstellungen1().cb_ausserhausverkaufClick();
     const bool lagerorte = Session().LagerorteAktiv;
     TEinstellungen1& e1 = m_k.Einstellungen1();
-    for (QWidget* w : std::initializer_list<QWidget*>{e1.lbl_lo, e1.cb_lagerort, e1.btn_lagerort, e1.ed_lagerort})
+    for (QWidget* w : std::initializer_list<QWidget*>{e1.lbl_lo, e1.cb_lagerort, e1.ed_lagerort})
         w->setVisible(lagerorte);
     m_k.Knoepfe().btn_artikel->setVisible(Session().UserRights[brBV_Erfassung]);
     return std::nullopt;
@@ -480,6 +480,11 @@ std::optional<QString> TKassenStartAblauf::Schritt41_TseStart() {
     m_k.ShopTSE = CreateKassenTse();
     if (!m_k.ShopTSE)
         return kKeinTseTreiber;
+    // whatever uses the TSE (a sale, a storno, the cash book), the label follows what it answered
+    m_k.ShopTSE->SetZustandsmeldung([kasse = QPointer<Tfrm_barverkauf>(&m_k)] {
+        if (kasse)
+            kasse->TseStatusZeigen(false);
+    });
     QLabel* status = m_k.ts_barverkauf->lbl_kartenleseratrust;
     // Until the start went through, the settings stay open for a correction and the till does not sell.
     t.pnl_tseeinstellungen->setEnabled(true);

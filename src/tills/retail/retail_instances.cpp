@@ -1,5 +1,6 @@
 #include "tills/retail/retail_instances.h"
 
+#include "core/ui/anfangsgroesse.h"
 #include "core/exceptions.h"
 #include "core/paths.h"
 #include "core/session.h"
@@ -99,11 +100,7 @@ void OeffneLadenkasse(bool automatisch) {
     if (s.EmployeeLoggedIn && s.CurrentAngestellter.KassaEingeschraenktPlus)
         kasse->ApplyKassaEingeschraenktPlus();
     if (automatisch && s.TillFullScreen) {
-        if (const QScreen* schirm = QGuiApplication::primaryScreen()) {
-            QRect r = kasse->frameGeometry();
-            r.moveCenter(schirm->availableGeometry().center());
-            kasse->move(r.topLeft());
-        }
+        ImArbeitsbereich(kasse);
     }
     kasse->exec();
     delete kasse;

@@ -153,7 +153,11 @@ void TRksvBedienung::btn_nullbelegeClick() {
     // settings, or an entitled employee's PIN, whoever pressed the button.
     if (!SonderbelegFreigegeben(*beleg, false))
         return;
-    if (!AskYesNo(QStringLiteral("Wirklich einen ") + beleg->Name + QStringLiteral(" erstellen?")))
+    // The special receipt is a receipt of its own: a sale keyed on screen gives way to it, so the cashier is
+    // told before it is gone.
+    const TDataSet* bon = dm_barverkaeufe ? dm_barverkaeufe->tbl_barverkauferfassen : nullptr;
+    const bool verwirft = bon && bon->Active() && !bon->IsEmpty();
+    if (!AskYesNo(QStringLiteral("Wirklich einen ") + beleg->Name + QStringLiteral(" erstellen?") + (verwirft ? kOffenerBonVerworfen : QString())))
         return;
     const int firma = Session().CurrentFirma;
     const QString kassenId = r.ed_kassenID->text().trimmed();

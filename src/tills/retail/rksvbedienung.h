@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <functional>
+
+// Added to the question of a special receipt while a sale is keyed: the receipt replaces it.
+inline const QString kOffenerBonVerworfen = QStringLiteral("\r\rDie Positionen des offenen Bons werden dabei verworfen!");
 
 class Tfrm_barverkauf;
 struct TSonderbeleg;

@@ -10,6 +10,7 @@
 #include "core/session.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
+#include "core/ui/spaltenbreiten.h"
 #include "core/ui/frm_exportassistent.h"
 #include "tills/retail/bondruck.h"
 #include "tills/retail/einstellungen_allgemein.h"
@@ -182,6 +183,8 @@ TSeiteArtikeljournal::TSeiteArtikeljournal(TJournalKasse kasse, QWidget* parent)
         return {};
     };
     gr_journal->SetFenster(qry_journal);
+    // the entry time reads whole beside the numbers; the article's name takes what is left
+    SpaltenNachInhalt(gr_journal, QStringLiteral("Artikel"));
     gr_journal->SortierenErlaubt = [](int column) {
         if (column != kBetragspalte)
             return true;
@@ -208,7 +211,6 @@ void TSeiteArtikeljournal::SetzeGroessenspalte(bool sichtbar) {
 
 void TSeiteArtikeljournal::GroessenspalteAnwenden() {
     gr_journal->setColumnHidden(kGroessenspalte, !m_groesse);
-    gr_journal->setColumnWidth(kGroessenspalte, 60);
 }
 
 TJournalFilter TSeiteArtikeljournal::Filter() const {

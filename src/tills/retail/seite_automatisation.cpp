@@ -4,12 +4,15 @@
 #include "tills/retail/kassenfelder.h"
 
 #include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 TSeiteAutomatisation::TSeiteAutomatisation(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ts_automatisation"));
@@ -20,9 +23,17 @@ TSeiteAutomatisation::TSeiteAutomatisation(Tfrm_barverkauf& kasse, QWidget* pare
     ts_autotagesabrechnung = Named<QWidget>(pc_automatisation, "ts_autotagesabrechnung");
     pc_automatisation->addTab(ts_autotagesabrechnung, QStringLiteral("Tagesabrechnung"));
     TSeitenAufbau a(ts_autotagesabrechnung);
-    ed_stunden = a.Zahl("ed_stunden", QStringLiteral("Stunde"), 0, 23);
-    ed_minuten = a.Zahl("ed_minuten", QStringLiteral("Minute"), 0, 59);
-    ed_sekunden = a.Zahl("ed_sekunden", QStringLiteral("Sekunde"), 0, 59);
+    // the alarm time in one row: hours, minutes, seconds
+    auto* zeit = new QHBoxLayout;
+    const std::pair<QSpinBox**, const char*> felder[] = {{&ed_stunden, "ed_stunden"}, {&ed_minuten, "ed_minuten"}, {&ed_sekunden, "ed_sekunden"}};
+    for (const auto& [feld, name] : felder) {
+        *feld = Named<QSpinBox>(ts_autotagesabrechnung, name);
+        (*feld)->setRange(0, feld == &ed_stunden ? 23 : 59);
+        zeit->addWidget(*feld);
+    }
+    zeit->addStretch(1);
+    a.Layout()->addRow(MakeLabel(ts_autotagesabrechnung, "lbl_automatisationzeit", QStringLiteral("Automatisation starten um (Stunden/Minuten/Sekunden)")),
+                       zeit);
     cb_tagesabrechnungstarten = a.Check("cb_tagesabrechnungstarten", QStringLiteral("Tagesabrechnung automatisch starten "));
     cb_artikeljournaltaeglich = a.Check("cb_artikeljournaltaeglich", QStringLiteral("Artikeljournal automatisch täglich erstellen"));
     cb_artikeljournalmonatstarten =

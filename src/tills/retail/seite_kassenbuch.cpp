@@ -243,6 +243,8 @@ void TSeiteKassenbuch::Erfassungsmodus(bool einlage) {
     m_einlage = einlage;
     QPalette p = pnl_erfassung->palette();
     p.setColor(QPalette::Window, einlage ? kEinlageFarbe : kEntnahmeFarbe);
+    // Both panels are dark: their captions are white, the fields keep their own light ground.
+    p.setColor(QPalette::WindowText, Qt::white);
     pnl_erfassung->setPalette(p);
     lbl_kassenbuchtitel->setText(einlage ? QStringLiteral("Einlage erfassen") : QStringLiteral("Entnahme erfassen"));
     ed_einlage->setVisible(einlage);

@@ -77,7 +77,8 @@ TSeiteTagesabrechnung::TSeiteTagesabrechnung(Tfrm_barverkauf& kasse, QWidget* pa
     hv->addWidget(gr_tagesbons, 1);
     ed_gesamt_heute = new TBetragsFeld(heute, "ed_gesamt_heute");
     auto* hs = new QFormLayout;
-    hs->addRow(QStringLiteral("Gesamt"), ed_gesamt_heute);
+    // The caption goes with its amount: a view that hides the amount hides it too.
+    hs->addRow(MakeLabel(heute, "lbl_gesamt3", QStringLiteral("Gesamt")), ed_gesamt_heute);
     hv->addLayout(hs);
     auto* hk = new QGridLayout;
     btn_kassa_abrechnen = MakeButton(heute, "btn_kassa_abrechnen", QStringLiteral("KASSE ABRECHNEN"));

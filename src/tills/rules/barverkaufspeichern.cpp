@@ -18,6 +18,7 @@
 #include "tills/fiscal/rksvkette.h"
 #include "documents/rules/belegbetraege.h"
 #include "tills/fiscal/tse_dienst.h"
+#include "tills/rules/verkauf.h"
 
 #include <QHash>
 #include <QStringList>
@@ -68,7 +69,7 @@ const QStringList& Spalten() {
                               "JWSString", "Umsatzzaehler", "KassenID", "AnzahlTickets", "Groessenbezeichnung", "Seriennummer",
                               "Zusatztext1", "Zusatztext2", "AngNr", "ArtikelMwSt", "AusserhausMwSt", "NichtSteuerpflichtig",
                               "MwStProzent", "KartenBelegNr", "Zahlgeld", "Wechselgeld", "WaagenID", "Flag", "SeqNoTransaction",
-                              "hashTransactionItems", "sig", "Zertifikat"})
+                              "hashTransactionItems", "sig", "Zertifikat", "Info"})
             s << QString::fromLatin1(n);
         return s;
     }();
@@ -174,6 +175,7 @@ QList<TBonZeile> LeseBonZeilen(const QSqlDatabase& lokal) {
         z.Groessenbezeichnung = q.AsString(QStringLiteral("Groessenbezeichnung"));
         z.Seriennummer = q.AsString(QStringLiteral("Seriennummer"));
         z.Zusatztext1 = q.AsString(QStringLiteral("Zusatztext1"));
+        z.Info = q.AsString(QStringLiteral("Info"));
         z.AnzahlTickets = q.AsInteger(QStringLiteral("AnzahlTickets"));
         zeilen << z;
     }
@@ -217,7 +219,7 @@ public:
     // The places of the columns a line sets, found once: a save sets them for every line.
     struct TPlaetze {
         int Id, Position, Artikel, Menge, Menge1, Preis, Rabatt, Einkaufspreis, AnzahlTickets, Groessenbezeichnung,
-            Seriennummer, Zusatztext1, ArtikelMwSt, AusserhausMwSt, NichtSteuerpflichtig, MwStProzent;
+            Seriennummer, Zusatztext1, ArtikelMwSt, AusserhausMwSt, NichtSteuerpflichtig, MwStProzent, Info;
     };
     static const TPlaetze& P() {
         static const TPlaetze p{Platz(QStringLiteral("ID_Barverkaufspositionen")), Platz(QStringLiteral("Position_X")),
@@ -226,7 +228,8 @@ public:
                                 Platz(QStringLiteral("AnzahlTickets")), Platz(QStringLiteral("Groessenbezeichnung")),
                                 Platz(QStringLiteral("Seriennummer")), Platz(QStringLiteral("Zusatztext1")),
                                 Platz(QStringLiteral("ArtikelMwSt")), Platz(QStringLiteral("AusserhausMwSt")),
-                                Platz(QStringLiteral("NichtSteuerpflichtig")), Platz(QStringLiteral("MwStProzent"))};
+                                Platz(QStringLiteral("NichtSteuerpflichtig")), Platz(QStringLiteral("MwStProzent")),
+                                Platz(QStringLiteral("Info"))};
         return p;
     }
 
@@ -343,6 +346,7 @@ QList<TBvZeile> Zeilenwerte(const TBarverkaufBeleg& b, const TBelegSummen& split
         w[p.Groessenbezeichnung] = z.Groessenbezeichnung;
         w[p.Seriennummer] = z.Seriennummer;
         w[p.Zusatztext1] = z.Zusatztext1;
+        w[p.Info] = z.Info.left(50);
         w[p.ArtikelMwSt] = artikelMwSt;
         w[p.AusserhausMwSt] = b.AusserhausSchalter && a.Hauptnummer ? ausserhausSatz : -1.0;
         w[p.NichtSteuerpflichtig] = a.NichtSteuerpflichtig ? 1 : 0;
@@ -440,8 +444,7 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TBelegSumm
     const bool statistik = e.Einstellungen1.cb_statistik;
     TStatistikPosten posten;
     posten.Datum = b.Erfassung.date();
-    if (statistik)
-        posten.RappenRundung = StatistikRappenRundung(firma, TKundenNr(b.Kunde), db);
+    const int rundung = statistik ? StatistikRappenRundung(firma, TKundenNr(b.Kunde), db) : 0;
     for (const TBvZeile* r : nachArtikel) {
         const QString artikel = r->Werte.at(p.Artikel).toString();
         const double menge = r->Werte.at(p.Menge).toDouble();
@@ -465,6 +468,7 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TBelegSumm
             posten.Einkaufspreis = r->Werte.at(p.Einkaufspreis).toDouble();
             posten.Rabatt = r->Werte.at(p.Rabatt).toDouble();
             posten.Steuersatz = r->Steuersatz;
+            posten.RappenRundung = ZeilenRappenRundung(rundung, GewogeneZeile(r->Werte.at(p.Info).toString()));
             UpdateArtikelstatistik(firma, TArtikelNr(artikel), TKundenNr(b.Kunde), posten, TKundenNr(b.Kunde), db);
             UpdateKundenstatistik(firma, TKundenNr(b.Kunde), TArtikelNr(artikel), posten, TKundenNr(b.Kunde), db);
         }

@@ -53,6 +53,7 @@ struct TBonZeile {
     QString Seriennummer;
     QString Zusatztext1;
     int AnzahlTickets = 0;
+    QString Info;  // the line's markers ("PW": weighed, its total at cents)
 };
 // The keyed lines of the local table in their order (lines without article included).
 QList<TBonZeile> LeseBonZeilen(const QSqlDatabase& lokal = LocalDb());

@@ -3,11 +3,18 @@
 #include "core/clock.h"
 #include "core/data/query.h"
 #include "core/rules/lookups.h"
+#include "tills/rules/verkauf.h"
 
 #include <QHash>
 
 int VerkaufsKlasse(const TArtikelSteuer& a, const TBonKontext& k) {
     return k.SteuerbefreiteKlasseD && a.NichtSteuerpflichtig ? int(mkD) : a.Klasse;
+}
+
+TBonKontext ZeilenKontext(const TBonKontext& k, bool gewogen) {
+    TBonKontext z = k;
+    z.RappenRundung = ZeilenRappenRundung(k.RappenRundung, gewogen);
+    return z;
 }
 
 namespace {
@@ -111,7 +118,7 @@ TBonSummenErgebnis ComputeBonSummen(const TBonEingaben& e, const QSqlDatabase& l
 
     QList<TBonZeilenSplit> zeilen;
     QHash<QString, TArtikelSteuer> artikel;  // a receipt names few articles, often several times
-    TQuery q(lokal, QStringLiteral("select Artikel, Menge, Preis, Rabatt from Artikelpositionen order by ID_Artikelposition"));
+    TQuery q(lokal, QStringLiteral("select Artikel, Menge, Preis, Rabatt, Info from Artikelpositionen order by ID_Artikelposition"));
     for (q.Open(); !q.Eof(); q.Next()) {
         const QString nr = q.AsString(QStringLiteral("Artikel")).trimmed();
         auto it = artikel.find(nr);
@@ -126,8 +133,8 @@ TBonSummenErgebnis ComputeBonSummen(const TBonEingaben& e, const QSqlDatabase& l
             }
             it = artikel.insert(nr, st);
         }
-        zeilen << SplitBonZeile(q.AsFloat(QStringLiteral("Preis")), q.AsFloat(QStringLiteral("Menge")),
-                                q.AsFloat(QStringLiteral("Rabatt")), it.value(), k);
+        zeilen << SplitBonZeile(q.AsFloat(QStringLiteral("Preis")), q.AsFloat(QStringLiteral("Menge")), q.AsFloat(QStringLiteral("Rabatt")),
+                                it.value(), ZeilenKontext(k, GewogeneZeile(q.AsString(QStringLiteral("Info")))));
     }
     r.Summen = SummiereBon(zeilen, k);
     return r;

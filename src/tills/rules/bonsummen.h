@@ -42,6 +42,10 @@ struct TBonZeilenSplit {
     double BetragNichtSteuerPflichtig = 0;
 };
 
+// The context a line's amount is computed in: a weighed line stays at cents where every other amount goes to
+// five cents (ZeilenRappenRundung); the receipt's total keeps the receipt's rounding.
+TBonKontext ZeilenKontext(const TBonKontext& k, bool gewogen);
+
 // The class an article is sold in: its own, or D for a tax-exempt article when the till sells those in D.
 int VerkaufsKlasse(const TArtikelSteuer& artikel, const TBonKontext& k);
 

@@ -150,7 +150,7 @@ void BonNeuBepreisen(TDataSet& bon, const QString& kundenfeld, int preisstufe, i
         bon.Edit();
         bon.SetValue(kPreis, preis);
         bon.SetValue(QStringLiteral("Rabatt"), a.Rabattfaehig ? p.Rabatt : 0.0);
-        if (const std::optional<double> g = BonZeilenGesamt(preis, menge, bon.AsFloat(QStringLiteral("Rabatt")), rappenRundung))
+        if (const std::optional<double> g = BonZeilenGesamt(preis, menge, bon.AsFloat(QStringLiteral("Rabatt")), rappenRundung, info))
             bon.SetValue(QStringLiteral("Gesamt"), *g);
         bon.Post();
         preise[i] = preis;

@@ -242,7 +242,7 @@ void ReduceBestellmengen(int tisch, const QList<TOffeneZeile>& zeilen, const QSq
             .Param(QStringLiteral("pmenge"), z.Menge)
             .Param(QStringLiteral("pabrechnen"), z.MengeAbrechnen);
         if (upd.ExecSQL() != 1)
-            throw ETestException(kTischGeaendert);
+            throw EKonflikt(kTischGeaendert);
     }
     TQuery(db, QStringLiteral("delete from GastroPositionen where Tischnummer = :ptisch and Menge = 0"))
         .Param(QStringLiteral("ptisch"), tisch)
@@ -328,7 +328,7 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
     // The lines under the lock must be those the checks summed and the card was charged for: a second till
     // that settled the table meanwhile has changed or removed them.
     if (LiesZeilen(a.Tischnummer, db, true) != v.Zeilen)
-        throw ETestException(kTischGeaendert);
+        throw EKonflikt(kTischGeaendert);
     // The surcharge line joins the table only here: a till that dies while the terminal waits, or before the
     // commit, leaves none. The sums with it are those the card was charged for.
     if (v.Aufschlag) {
@@ -338,7 +338,7 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
         TBelegSummen s;
         ComputeTischSummen(a.Tischnummer, v.Art, s, db, firma);
         if (std::llround(s.Gesamtbetrag * 100) != std::llround(v.Summen.Gesamtbetrag * 100))
-            throw ETestException(kTischGeaendert);
+            throw EKonflikt(kTischGeaendert);
         v.Summen = s;
     }
 

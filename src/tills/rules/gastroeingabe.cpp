@@ -108,7 +108,7 @@ void SetzeZeilenpreis(int tischnummer, int position, double preis, int rappenRun
                      sperre);
     z.Param(QStringLiteral("ptisch"), tischnummer).Param(QStringLiteral("ppos"), position).Open();
     if (z.Eof())
-        throw ETestException(kZeileGeaendert);
+        throw EKonflikt(kZeileGeaendert);
     const double alt = z.AsFloat(QStringLiteral("Preis"));
     const double menge = z.AsFloat(QStringLiteral("Menge"));
     const double rabatt = z.AsFloat(QStringLiteral("Rabatt"));
@@ -127,6 +127,6 @@ void SetzeZeilenpreis(int tischnummer, int position, double preis, int rappenRun
         .Param(QStringLiteral("pmenge"), menge)
         .Param(QStringLiteral("prabatt"), rabatt);
     if (u.ExecSQL() != 1)
-        throw ETestException(kZeileGeaendert);
+        throw EKonflikt(kZeileGeaendert);
     tr.Commit();
 }

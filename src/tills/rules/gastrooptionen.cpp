@@ -159,8 +159,6 @@ void Einstellungen3(TListe& l) {
     l.Haken(QStringLiteral("cb_keinkellnerzettel"),
             QStringLiteral("Kellnerzettelmenü nicht anzeigen (nur sinnvoll wenn mit PLU Eingabe gearbeitet wird wegen Platz)"));
     l.Haken(QStringLiteral("cb_kellnerzettelnichtzulassen"), QStringLiteral("Kellnerzettel nicht zulassen"));
-    // off unless the house uses it: a scanned code that settles a table in cash makes a fiscal receipt
-    l.Haken(QStringLiteral("cb_funktionsbarcode"), QStringLiteral("Funktionsbarcode 6657000479861 rechnet den Tisch bar ab"));
     l.Haken(QStringLiteral("cb_nurneueloeschbar"),
             QStringLiteral("nur neue Bonierungen löschbar für eingeschränkte Kellner (siehe Angestelltenrechte)"));
     l.Gruppe(QStringLiteral("rg_sortkuechenschankbon"), QStringLiteral("Sortierung Küchen-/Schank-/Gebäckbon"),

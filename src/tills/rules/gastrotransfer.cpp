@@ -19,9 +19,7 @@ QString TransferFrage(const QString& hinweis, int ziel) {
     return QStringLiteral("Artikeln transferieren nach\r\n") + hinweis + QStringLiteral(" Nr. ") + QString::number(ziel);
 }
 
-QString TransferFehlerMeldung(const QString& fehler) {
-    return QStringLiteral("Ein Fehler ist aufgetreten!\r\rFehler: ") + fehler + QStringLiteral("\r\rTransaktion wurde zurückgesetzt.");
-}
+QString TransferFehlerMeldung(const std::exception& fehler) { return TransaktionsFehlerText(fehler); }
 
 QString TransferHinweis(int idTypNr) {
     switch (idTypNr) {
@@ -68,7 +66,7 @@ void Verschiebe(int quelle, int ziel, const QList<TTransferZeile>& markiert, con
             .Param(QStringLiteral("pmenge"), z.Menge)
             .Param(QStringLiteral("pabrechnen"), z.MengeAbrechnen);
         if (upd.ExecSQL() != 1)
-            throw ETestException(QStringLiteral("Die Position %1 von Tisch %2 wurde inzwischen geändert oder abgerechnet.")
+            throw EKonflikt(QStringLiteral("Die Position %1 von Tisch %2 wurde inzwischen geändert oder abgerechnet.")
                                      .arg(z.Position_X)
                                      .arg(quelle));
         e.Nummern << qMakePair(z.Position_X, nummer);

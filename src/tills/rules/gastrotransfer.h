@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QSqlDatabase>
 #include <QString>
+#include <exception>
 #include <functional>
 
 // Moving order lines from one table to another: the lines the waiter left ticked for settlement
@@ -36,8 +37,9 @@ inline const QString kTransferNichtsAngehakt =
 QString TransferDenselbenMeldung(const QString& hinweis);
 // "Artikeln transferieren nach\r\n" + object kind + " Nr. " + target
 QString TransferFrage(const QString& hinweis, int ziel);
-// The error of a failed move as the waiter sees it (the transaction was rolled back).
-QString TransferFehlerMeldung(const QString& fehler);
+// The error of a failed move as the waiter sees it (the transaction was rolled back): a line another till
+// changed meanwhile as that reason alone, any other error in the general error box.
+QString TransferFehlerMeldung(const std::exception& fehler);
 // The object kind a small symbol names: "Tisch", "Barhocker", "Zimmer" for the types 1, 2, 3, else empty.
 QString TransferHinweis(int idTypNr);
 

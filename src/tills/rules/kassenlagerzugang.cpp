@@ -106,9 +106,8 @@ TLagerzugangErgebnis BucheLagerzugang(const TLagerzugang& z, const QSqlDatabase&
 }
 
 QString LagerchronologieTabelle() {
-    return QStringLiteral(
-        "(select L.*, case when coalesce(L.Alterbestand, 0) + coalesce(L.Menge, 0) < 0 then 0 "
-        "else coalesce(L.Alterbestand, 0) + coalesce(L.Menge, 0) end as Neuerbestand from LagerChronologie L) C");
+    return QStringLiteral("(select L.*, ") + NeuerBestandSql(QStringLiteral("L.Alterbestand"), QStringLiteral("L.Menge")) +
+           QStringLiteral(" as Neuerbestand from LagerChronologie L) C");
 }
 
 TLagerzugangFilter AnmerkungBeginntMit(const QString& text) {

@@ -15,7 +15,7 @@ namespace {
 const QString kInfo = QStringLiteral("Info");
 const QString kArtikel = QStringLiteral("Artikel");
 
-bool Gewogen(const TDataSet& bon) { return bon.AsString(kInfo).contains(QLatin1String("PW")); }
+bool Gewogen(const TDataSet& bon) { return GewogeneZeile(bon.AsString(kInfo)); }
 } // namespace
 
 QString TastaturTaste(const QString& anzeige, int tag, QChar dezimal) {
@@ -69,7 +69,7 @@ TTastaturRegel::TTastaturRegel(TDataSet& bon, const TTastaturKontext& kontext, i
 
 void TTastaturRegel::Summieren() {
     if (const std::optional<double> g = BonZeilenGesamt(m_bon.AsFloat(QStringLiteral("Preis")), m_bon.AsFloat(QStringLiteral("Menge")),
-                                                        m_bon.AsFloat(QStringLiteral("Rabatt")), m_k.RappenRundung))
+                                                        m_bon.AsFloat(QStringLiteral("Rabatt")), m_k.RappenRundung, m_bon.AsString(kInfo)))
         m_bon.SetValue(QStringLiteral("Gesamt"), *g);
 }
 

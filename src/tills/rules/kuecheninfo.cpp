@@ -79,7 +79,7 @@ TKuechenInfoZeile LeseKuechenInfoZeile(int tischnummer, int position, const QSql
 void SetzeKuechenInfo(const TKuechenInfoZeile& erwartet, const QString& kuechenInfo, double preis, int rappenRundung,
                       const QSqlDatabase& db) {
     if (!erwartet.Gefunden)
-        throw ETestException(kZeileGeaendert);
+        throw EKonflikt(kZeileGeaendert);
     const QString fehler = GastroZeilenFehler(erwartet.Position, erwartet.Menge, preis, erwartet.Rabatt);
     if (!fehler.isEmpty())
         throw ETestException(fehler);
@@ -102,6 +102,6 @@ void SetzeKuechenInfo(const TKuechenInfoZeile& erwartet, const QString& kuechenI
         .Param(QStringLiteral("prabatt"), erwartet.Rabatt)
         .Param(QStringLiteral("paltinfo"), erwartet.KuechenInfo.isEmpty() ? QStringLiteral("") : erwartet.KuechenInfo);
     if (u.ExecSQL() != 1)
-        throw ETestException(kZeileGeaendert);
+        throw EKonflikt(kZeileGeaendert);
     tr.Commit();
 }

@@ -31,7 +31,7 @@ TGuthabenErgebnis Aendere(int tischnummer, const QString& sql, const std::functi
 }
 }  // namespace
 
-QString GuthabenAnzeige(double betrag) { return FormatFloat(QStringLiteral(",0.00;-,0.00"), betrag); }
+QString GuthabenAnzeige(double betrag) { return FormatFloat(QStringLiteral(",0.0;-,0.0"), betrag); }
 
 bool DarfGuthabenAendern(const TAngestellteDaten& angestellter) {
     return !angestellter.KassaEingeschraenkt && !angestellter.KassaEingeschraenktPlus;

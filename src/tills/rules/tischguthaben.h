@@ -13,7 +13,8 @@ inline const QString kGuthabenGeaendert =
     QStringLiteral("Das Guthaben wurde inzwischen an einem anderen Gerät geändert. Bitte den angezeigten Betrag prüfen.");
 inline const QString kGuthabenKeinRecht = QStringLiteral("Sie haben keine Berechtigung, das Guthaben zu ändern!");
 
-// The credit as the floor-plan tile's `lbl_guthaben` shows it, an amount with two decimals (52.5 → "52,50", -10 → "-10,00").
+// The credit as the floor-plan tile's `lbl_guthaben` shows it, with one decimal (52.5 → "52,5", -10 → "-10,0"): it
+// shares the tile's bottom line with the table's open amount.
 QString GuthabenAnzeige(double betrag);
 
 // Only an employee with the full till may change a credit; without an employee logged in the user's

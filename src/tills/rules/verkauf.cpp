@@ -34,13 +34,14 @@ std::optional<double> Mengenwert(const QString& text) {
 }
 } // namespace
 
-std::optional<double> BonZeilenGesamt(double preis, double menge, double rabatt, int rappenRundung) {
+std::optional<double> BonZeilenGesamt(double preis, double menge, double rabatt, int rappenRundung, const QString& info) {
     if (rappenRundung < 0 || rappenRundung > 2)
         return std::nullopt;
-    return KassenZeilenbetrag(preis, menge, rabatt, rappenRundung);
+    return KassenZeilenbetrag(preis, menge, rabatt, ZeilenRappenRundung(rappenRundung, GewogeneZeile(info)));
 }
 
 bool PreisFestgelegt(const QString& info) { return info.contains(kInfoPreisVonHand) || info.contains(kInfoPreisAusBarcode); }
+bool GewogeneZeile(const QString& info) { return info.contains(kInfoGewogen); }
 
 struct TBonVerkauf::TKomponente {
     QString Artikel;
@@ -58,7 +59,7 @@ TBonVerkauf::TBonVerkauf(TDataSet& bon, const TVerkaufsOptionen& optionen, int f
 
 void TBonVerkauf::Summieren() {
     if (const std::optional<double> g = BonZeilenGesamt(m_bon.AsFloat(kPreis), m_bon.AsFloat(kMenge), m_bon.AsFloat(kRabatt),
-                                                        m_o.RappenRundung))
+                                                        m_o.RappenRundung, m_bon.AsString(kInfo)))
         m_bon.SetValue(kGesamt, *g);
 }
 

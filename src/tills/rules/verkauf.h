@@ -42,12 +42,16 @@ struct TVerkaufsArtikel {
 // carries (its label price and sign), "RM" a discount keyed by hand, "PW" a quantity from the scale.
 inline const QString kInfoPreisVonHand = QStringLiteral("PM");
 inline const QString kInfoPreisAusBarcode = QStringLiteral("PB");
+inline const QString kInfoGewogen = QStringLiteral("PW");
 // Whether the line's price stays as it is: set by hand or by a price barcode.
 bool PreisFestgelegt(const QString& info);
+// Whether the line's quantity was weighed: its total stays at cents (ZeilenRappenRundung).
+bool GewogeneZeile(const QString& info);
 
-// The line total of the till (KassenZeilenbetrag, the computation the save and the fiscal records use);
-// nothing (the line keeps its total) for a rounding the till does not know.
-std::optional<double> BonZeilenGesamt(double preis, double menge, double rabatt, int rappenRundung);
+// The line total of the till (KassenZeilenbetrag at the line's rounding, ZeilenRappenRundung of its Info: the
+// computation the save and the fiscal records use); nothing (the line keeps its total) for a rounding the till
+// does not know.
+std::optional<double> BonZeilenGesamt(double preis, double menge, double rabatt, int rappenRundung, const QString& info);
 
 class TBonVerkauf {
 public:

@@ -62,7 +62,7 @@ QString WaageStatusMeldung(int protokoll, double wert) {
 }
 
 double WaagePositionsGesamt(double preis, double menge, double rabatt, int rappenRundung) {
-    return KassenZeilenbetrag(preis, menge, rabatt, rappenRundung);
+    return KassenZeilenbetrag(preis, menge, rabatt, ZeilenRappenRundung(rappenRundung, true));
 }
 
 std::optional<qint64> TWaageReferenz::Referenz() const { return Gespeichert(kReferenzSchluessel); }

@@ -28,8 +28,9 @@ enum TWaageProtokoll { wpEcrPosnet = 0, wpDollarSamsung = 1 };
 // The message of a status code of `protokoll`; empty when `wert` is a weight.
 QString WaageStatusMeldung(int protokoll, double wert);
 
-// The total of a weighed line: the till's line total (KassenZeilenbetrag), as the receipt's split and save
-// compute it, so the line on screen is the line stored.
+// The total of a weighed line: the till's line total (KassenZeilenbetrag) at cents, never five cents
+// (ZeilenRappenRundung), as the receipt's split, save and print compute it, so the line on screen is the line
+// stored, printed and charged.
 double WaagePositionsGesamt(double preis, double menge, double rabatt, int rappenRundung);
 
 // The reference checksum of the approved module, kept in the program's settings store and never in the

@@ -4,6 +4,8 @@
 #include "core/data/transaction.h"
 #include "core/rules/lookups.h"
 #include "core/rules/numbering.h"
+#include "core/rules/prices.h"
+#include "tills/rules/verkauf.h"
 
 namespace {
 bool KeinKunde(const QString& kunde) {
@@ -70,11 +72,12 @@ void NegiereBonZeilen(int rappenRundung, const QSqlDatabase& lokal) {
     for (int i = 1; i <= 30; ++i)
         mengen += QStringLiteral(", Menge%1 = case when Menge%1 > 0 then -Menge%1 else Menge%1 end").arg(i);
     TQuery(lokal, QStringLiteral("update Artikelpositionen set ") + mengen).ExecSQL();
-    TQuery lesen(lokal, QStringLiteral("select ID_Artikelposition, Menge, Preis, Rabatt from Artikelpositionen"));
+    TQuery lesen(lokal, QStringLiteral("select ID_Artikelposition, Menge, Preis, Rabatt, Info from Artikelpositionen"));
     TQuery schreiben(lokal, QStringLiteral("update Artikelpositionen set Gesamt = :pgesamt where ID_Artikelposition = :pid"));
     for (lesen.Open(); !lesen.Eof(); lesen.Next()) {
-        const double gesamt = KassenZeilenbetrag(lesen.AsFloat(QStringLiteral("Preis")), lesen.AsFloat(QStringLiteral("Menge")),
-                                                 lesen.AsFloat(QStringLiteral("Rabatt")), rappenRundung);
+        const double gesamt =
+            KassenZeilenbetrag(lesen.AsFloat(QStringLiteral("Preis")), lesen.AsFloat(QStringLiteral("Menge")), lesen.AsFloat(QStringLiteral("Rabatt")),
+                               ZeilenRappenRundung(rappenRundung, GewogeneZeile(lesen.AsString(QStringLiteral("Info")))));
         schreiben.Param(QStringLiteral("pgesamt"), gesamt).Param(QStringLiteral("pid"), lesen.Field(QStringLiteral("ID_Artikelposition"))).ExecSQL();
     }
     t.Commit();

@@ -6,6 +6,7 @@
 #include "core/paths.h"
 #include "core/data/schema.h"
 #include "core/session.h"
+#include "core/settingsstore.h"
 #include "core/startup.h"
 #include "core/data/datalayer_support.h"
 #include "support/testdb.h"
@@ -17,11 +18,14 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QUuid>
 #include <iostream>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The connection data is what reaches the driver's setters; no connection text is ever built from input.
@@ -586,6 +590,82 @@ TEST_P(DmDatenbankDialektTest, AServerDatabaseIsReachedThroughTheSettersAndCheck
     EXPECT_FALSE(dm->ConnectMain());
     EXPECT_FALSE(dm->LastError().isEmpty());
     EXPECT_FALSE(dm->LastError().contains(QStringLiteral("falsch-Passwort-123")));
+    dm->CloseConnections();
+}
+
+// Files and folders an older version left readable to every user of the machine (0644, 0755): the start
+// narrows to their owner what the program wrote, on every kind of database, and says so once in the activity
+// log. In the backup folder the owner chose only the program's archives are narrowed; the folder itself and
+// the owner's other files in it stay as they are.
+TEST_P(DmDatenbankDialektTest, WhatAnOlderVersionLeftReadableIsNarrowedAtTheStartAndLogged) {
+    std::unique_ptr<TServerDatenbank> server;
+    if (GetParam() == TSqlDialect::SQLite) {
+        TTestDatabase t(TSqlDialect::SQLite, home->file(QStringLiteral("RudadaVidezad.db")));
+        ASSERT_TRUE(t.Available());
+        CreateSchema(t.Db(), TDatenbankTeil::Haupt);
+        InitializeNewDatabase(t.Db());
+        Session().JetDatabaseName = QStringLiteral("RudadaVidezad");
+    } else {
+        server = std::make_unique<TServerDatenbank>(GetParam());
+        if (!server->available)
+            GTEST_SKIP() << "no test server named";
+        const bool mysql = GetParam() == TSqlDialect::MySQL;
+        Session().ClientServerMode = true;
+        Session().SqlDatabaseName = server->name;
+        dm->Server.Servertyp = mysql ? 0 : 1;
+        dm->Server.Authentifizierung = 1;
+        dm->Server.Servername = server->Host();
+        dm->Server.Benutzer = server->settings.value(QStringLiteral("user"));
+        dm->Server.Passwort = server->settings.value(QStringLiteral("password"));
+        dm->Server.MySqlStartDatenbank = server->name;
+    }
+    QTemporaryDir gewaehlt;  // the backup folder the owner chose, outside the program folder
+    ASSERT_TRUE(gewaehlt.isValid());
+    const QString einstellungen = NativeSettingsFile();
+    OpenProgramSettings()->setValue(QStringLiteral("Tfrm_wartungen/ed_sicherungsort.text"), gewaehlt.path());
+    const QStringList dateien{home->file(QStringLiteral("EMAILS/RechnungNr_17.pdf")), home->file(QStringLiteral("EMAILS/RechNr_4.pdf")),
+                              home->file(QStringLiteral("Einstellungen.ini")), home->file(QStringLiteral("LogMergePort.log")),
+                              home->file(QStringLiteral("Sicherungen/Montag/RudadaVidezad010120241200.cab")),
+                              gewaehlt.filePath(QStringLiteral("RudadaVidezad241220231530.cab")),
+                              gewaehlt.filePath(QStringLiteral("Einstellungen.reg")), einstellungen};
+    const QStringList ordner{home->file(QStringLiteral("EMAILS")), home->file(QStringLiteral("Sicherungen")),
+                             home->file(QStringLiteral("Sicherungen/Montag")), QFileInfo(einstellungen).absolutePath()};
+    const QString fremd = gewaehlt.filePath(QStringLiteral("Urlaub.jpg"));
+    for (const QString& d : dateien + QStringList{fremd}) {
+        if (!QFile::exists(d))
+            SchreibeDatei(d, "alt");
+        ASSERT_EQ(::chmod(QFile::encodeName(d).constData(), 0644), 0) << d.toStdString();
+    }
+    for (const QString& o : ordner + QStringList{gewaehlt.path()})
+        ASSERT_EQ(::chmod(QFile::encodeName(o).constData(), 0755), 0) << o.toStdString();
+    auto modus = [](const QString& pfad) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(pfad).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+
+    Session().BackupFolder = gewaehlt.path();
+    ASSERT_TRUE(dm->ConnectMain()) << dm->LastError().toStdString();
+    for (const QString& d : dateien)
+        EXPECT_EQ(modus(d), 0600) << d.toStdString();
+    for (const QString& o : ordner)
+        EXPECT_EQ(modus(o), 0700) << o.toStdString();
+    EXPECT_EQ(modus(gewaehlt.path()), 0755);
+    EXPECT_EQ(modus(fremd), 0644);
+    auto zeilen = [] {
+        TQuery q(MainDb(), QStringLiteral("select Aufzeichnung from Protokoll where Aufzeichnung like 'Für andere lesbar%'"));
+        QStringList texte;
+        for (q.Open(); !q.Eof(); q.Next())
+            texte << q.AsString(QStringLiteral("Aufzeichnung"));
+        return texte;
+    };
+    const QStringList log = zeilen();
+    ASSERT_EQ(log.size(), 1);
+    static const QRegularExpression anzahl(QStringLiteral("\\((\\d+)\\): "));
+    EXPECT_GE(anzahl.match(log.first()).captured(1).toInt(), int(dateien.size() + ordner.size())) << log.first().toStdString();
+    EXPECT_TRUE(log.first().contains(QStringLiteral("EMAILS"))) << log.first().toStdString();
+    // the next start finds nothing left to narrow and says nothing
+    ASSERT_TRUE(dm->ConnectMain());
+    EXPECT_EQ(zeilen().size(), 1);
     dm->CloseConnections();
 }
 

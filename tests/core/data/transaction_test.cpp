@@ -12,15 +12,19 @@ protected:
         q.Open();
         return q.AsInteger(QStringLiteral("N"));
     }
+    // The activity log and a table of receipts on the main connection.
+    void ProtokollUndBelege(QSqlDatabase& db) {
+        TQuery(db, QStringLiteral("create table Protokoll (DatumZeit timestamp, Aufzeichnung varchar(255), Benutzer varchar(50))")).ExecSQL();
+        TQuery(db, QStringLiteral("create table Belege (Nr integer primary key)")).ExecSQL();
+        SetMainDb(db);
+    }
 };
 
 TEST_P(TransactionTest, FailureRollsBackShowsTheErrorAndLogsAfterTheRollback) {
     TTestDatabase t(GetParam());
     RV_REQUIRE_DB(t);
     QSqlDatabase& db = t.Db();
-    TQuery(db, QStringLiteral("create table Protokoll (DatumZeit timestamp, Aufzeichnung varchar(255), Benutzer varchar(50))")).ExecSQL();
-    TQuery(db, QStringLiteral("create table Belege (Nr integer primary key)")).ExecSQL();
-    SetMainDb(db);
+    ProtokollUndBelege(db);
     Session().CurrentUser = QStringLiteral("Kassa1");
 
     QStringList status;
@@ -51,6 +55,27 @@ TEST_P(TransactionTest, FailureRollsBackShowsTheErrorAndLogsAfterTheRollback) {
         TQuery(db, QStringLiteral("insert into Belege (Nr) values (5)")).ExecSQL();
     }));
     EXPECT_EQ(Count(db, QStringLiteral("Belege")), 1);
+}
+
+// The loser of a race with another workstation reads the reason itself; the rollback and the log line are
+// those of any error.
+TEST_P(TransactionTest, AConflictWithAnotherWorkstationShowsItsReasonAloneAndIsLogged) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    ProtokollUndBelege(db);
+    const QString grund = QStringLiteral("Die Positionen des Tisches wurden inzwischen an einem anderen Platz geändert!");
+    prompts->Expect(grund, mrOk);
+    EXPECT_FALSE(RunInTransaction(db, QStringLiteral("Gastrobarverkaufspeicherung"), [&] {
+        TQuery(db, QStringLiteral("insert into Belege (Nr) values (1)")).ExecSQL();
+        throw EKonflikt(grund);
+    }));
+    ASSERT_EQ(prompts->seen.size(), 1);
+    EXPECT_EQ(prompts->seen.last().text, grund);
+    EXPECT_EQ(Count(db, QStringLiteral("Belege")), 0);
+    TQuery log(db, QStringLiteral("select Aufzeichnung from Protokoll"));
+    log.Open();
+    EXPECT_EQ(log.AsString(QStringLiteral("Aufzeichnung")), QStringLiteral("Fehler Gastrobarverkaufspeicherung: ") + grund);
 }
 
 TEST_P(TransactionTest, AFailingStatementLeavesNoRowOfTheOperationButItsLogRow) {

@@ -94,10 +94,14 @@ TEST(PositionBetragTest, TheTillsLineTotalIsTheLineValueInCents) {
         {1.23, 1, 0, 1, 1.23},    // five cents of the total only: the line keeps its cents
         {1.23, 1, 0, 7, 1.23},    // a rounding the program does not know stays at cents
         {12.90, 0.512, 0, 0, 6.60},
+        {12.90, 0.513, 0, 2, 6.60},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(std::to_string(f.preis) + " x " + std::to_string(f.menge) + " less " + std::to_string(f.rabatt));
         EXPECT_EQ(KassenZeilenbetrag(f.preis, f.menge, f.rabatt, f.rappen), f.betrag);
+        // a weighed line stays at cents whatever the country rounds
+        EXPECT_EQ(KassenZeilenbetrag(f.preis, f.menge, f.rabatt, ZeilenRappenRundung(f.rappen, true)),
+                  KassenZeilenbetrag(f.preis, f.menge, f.rabatt, f.rappen == 2 ? 0 : f.rappen));
         if (f.rappen != 2) {
             EXPECT_EQ(KassenZeilenbetrag(f.preis, f.menge, f.rabatt, f.rappen), PositionBetrag(baBarverkauf, f.menge, f.preis, f.rabatt));
         }

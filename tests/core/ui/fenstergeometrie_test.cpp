@@ -5,6 +5,12 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QSpinBox>
 #include <functional>
 #include <memory>
@@ -108,5 +114,58 @@ TEST_F(FenstergeometrieTest, TheWalkNamesACutBoxOfTheWindow) {
     const QStringList fehler = fenstergeometrie::Fehler(&fenster);
     ASSERT_EQ(fehler.size(), 1) << fehler.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(fehler.first().startsWith(QStringLiteral("cb_land \"Österreich\" cut"))) << fehler.first().toStdString();
+}
+
+// A caption stands beside its field: the label of a form row whose field is hidden, whose field's layout shows
+// nothing, or whose buddy is hidden is named; a row whose field shows (one of several in its layout) and a caption
+// spanning its row are not.
+TEST_F(FenstergeometrieTest, ACaptionWithoutItsFieldIsNamed) {
+    QWidget fenster;
+    auto* form = new QFormLayout(&fenster);
+    auto feld = [&](const char* name, bool sichtbar) {
+        auto* e = new QLineEdit(&fenster);
+        e->setObjectName(QLatin1String(name));
+        e->setVisible(sichtbar);
+        return e;
+    };
+    form->addRow(QStringLiteral("Betreff"), feld("ed_betreff_e", false));  // another language's field
+    form->addRow(QStringLiteral("Betreff"), feld("ed_betreff", true));
+    auto* sprachen = new QVBoxLayout;  // five languages in one row, one shown
+    sprachen->addWidget(feld("ed_text", true));
+    sprachen->addWidget(feld("ed_text_e", false));
+    form->addRow(QStringLiteral("Text"), sprachen);
+    auto* leer = new QHBoxLayout;
+    leer->addWidget(feld("ed_leer", false));
+    form->addRow(QStringLiteral("Leer"), leer);
+    form->addRow(new QLabel(QStringLiteral("Hinweis über die ganze Zeile"), &fenster));
+    auto* name = new QLabel(QStringLiteral("&Name"), &fenster);
+    name->setObjectName(QStringLiteral("lbl_name"));
+    name->setBuddy(feld("ed_name", false));
+    form->addRow(name);
+    fenster.show();
+    QApplication::processEvents();
+    const QStringList fehler = fenstergeometrie::FeldloseBeschriftungen(&fenster);
+    EXPECT_EQ(fehler.size(), 3) << fehler.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(fehler.filter(QStringLiteral("\"Betreff\" stands without its field")).size(), 1);
+    EXPECT_EQ(fehler.filter(QStringLiteral("\"Leer\" stands without its field")).size(), 1);
+    EXPECT_EQ(fehler.filter(QStringLiteral("lbl_name \"Name\" stands without its field ed_name")).size(), 1);
+    EXPECT_EQ(fenstergeometrie::Fehler(&fenster).filter(QStringLiteral("without its field")).size(), 3);
+}
+
+// A button partly outside its panel is cut: the part outside is neither seen nor clicked.
+TEST_F(FenstergeometrieTest, AButtonPartlyOutsideItsPanelIsCut) {
+    QWidget fenster;
+    fenster.resize(300, 300);
+    auto* leiste = new QWidget(&fenster);
+    leiste->setObjectName(QStringLiteral("pnl_filter"));
+    leiste->setGeometry(0, 0, 40, 100);
+    auto* z = new QPushButton(QStringLiteral("Z"), leiste);
+    z->setObjectName(QStringLiteral("F26"));
+    z->setGeometry(0, 90, 34, 24);
+    fenster.show();
+    QApplication::processEvents();
+    const QStringList fehler = fenstergeometrie::Fehler(&fenster);
+    ASSERT_EQ(fehler.size(), 1) << fehler.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(fehler.first().startsWith(QStringLiteral("F26 (0,90 34x24) outside pnl_filter"))) << fehler.first().toStdString();
 }
 } // namespace

@@ -8,7 +8,11 @@
 #include "documents/entry/frm_vorlagenauswahl.h"
 #include "editor_formtest.h"
 
+#include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLocale>
+#include <QTest>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QSpinBox>
@@ -103,12 +107,43 @@ TEST_P(AuswahldialogeTest, PickerSearchesByContainedTextAndSortsByTitle) {
         EXPECT_EQ(gefunden, f.artikel) << f.text;
     }
     liste.Filtern(QString(), false);
-    EXPECT_TRUE(liste.Sortieren(2));
-    EXPECT_EQ(liste.Artikel(0), QStringLiteral("A1"));
-    EXPECT_TRUE(liste.Sortieren(2));
-    EXPECT_EQ(liste.Artikel(0), QStringLiteral("A3"));
-    EXPECT_FALSE(liste.Sortieren(8));  // a price has no index: the order stays
-    EXPECT_EQ(liste.Artikel(0), QStringLiteral("A3"));
+
+    // Every column the title offers sorts, in the database; the group by its name, then the article's name.
+    InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 2}, {"Name_AG", "Beschläge"}});
+    TQuery(Db(), QStringLiteral("update Artikelstamm set Artikelgruppe = 2, Sonstiges1 = 'b' where Artikel = 'A1'")).ExecSQL();
+    TQuery(Db(), QStringLiteral("update Artikelstamm set Sonstiges1 = 'c' where Artikel = 'A2'")).ExecSQL();
+    TQuery(Db(), QStringLiteral("update Artikelstamm set Sonstiges1 = 'a' where Artikel = 'A3'")).ExecSQL();
+    liste.Fuellen(false, 1, 32767, true);
+    auto reihe = [&] {
+        QStringList out;
+        for (int i = 0; i < liste.rowCount(); ++i)
+            out << liste.Artikel(i);
+        return out.join(QLatin1Char(' '));
+    };
+    const struct {
+        int spalte;
+        const char *auf, *ab;
+    } sortierungen[] = {
+        {2, "A1 A2 A3", "A3 A2 A1"},  // number
+        {3, "A3 A2 A1", "A1 A2 A3"},  // Dichtring, Mutter, Schraube
+        {4, "A1 A3 A2", "A2 A3 A1"},  // Beschläge before Kleinteile, within a group by name
+        {5, "A3 A1 A2", "A2 A1 A3"},  // Sonstiges 1
+        {8, "A3 A2 A1", "A1 A2 A3"},  // Preis 1: 2, 5, 10
+        {10, "A3 A2 A1", "A1 A2 A3"}, // Preis 3: 2, 5, 8
+    };
+    for (const auto& f : sortierungen) {
+        SCOPED_TRACE(f.spalte);
+        EXPECT_TRUE(liste.Sortieren(f.spalte));
+        EXPECT_FALSE(liste.Absteigend());
+        EXPECT_EQ(reihe().toStdString(), f.auf);
+        EXPECT_TRUE(liste.Sortieren(f.spalte));
+        EXPECT_TRUE(liste.Absteigend());
+        EXPECT_EQ(reihe().toStdString(), f.ab);
+    }
+    // Tick and quantity are no order: the list stays as it is.
+    EXPECT_FALSE(liste.Sortieren(0));
+    EXPECT_FALSE(liste.Sortieren(1));
+    EXPECT_EQ(reihe().toStdString(), "A1 A2 A3");
     liste.Fuellen(false, 1, 1, false);  // a group choice leaves prices empty
     EXPECT_EQ(liste.data(liste.index(0, 8), Qt::EditRole).toDouble(), 0.0);
 }
@@ -155,7 +190,7 @@ TEST_P(AuswahldialogeTest, PickerReadsItsPagesThroughTheIndexOfItsOrder) {
             bool stuecklisten;
             int von, bis, sortSpalte;
         } faelle[] = {{"all groups", false, 1, 32767, -1}, {"one group", false, 2, 2, -1},     {"by number", false, 1, 32767, 2},
-                      {"by group", false, 1, 32767, 4},   {"one group by name", false, 2, 2, 3}, {"bills of materials", true, 1, 32767, -1}};
+                      {"one group by name", false, 2, 2, 3}, {"bills of materials", true, 1, 32767, -1}};
         for (const auto& f : faelle) {
             SCOPED_TRACE(f.was);
             TPickListe l;
@@ -173,8 +208,10 @@ TEST_P(AuswahldialogeTest, PickerReadsItsPagesThroughTheIndexOfItsOrder) {
 }
 
 // The list is a window over SQL: ticks live beside it, so they outlast scrolling far, a search that hides
-// the ticked row and a new group choice; the hand-over takes them in the list's order.
-TEST_P(AuswahldialogeTest, PickerTicksSurviveScrollingAndRequerying) {
+// the ticked row and a new order; the hand-over takes them in the list's order. A refill (a group choice,
+// "Liste neu füllen", changed master data) starts a new choice: the ticks of rows it no longer shows would
+// otherwise be handed over unseen.
+TEST_P(AuswahldialogeTest, PickerTicksSurviveScrollingSearchingAndSortingButNotARefill) {
     RV_REQUIRE_DB(*tdb);
     InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 1}, {"Name_AG", "Kleinteile"}});
     InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 2}, {"Name_AG", "Massenware"}});
@@ -203,15 +240,56 @@ TEST_P(AuswahldialogeTest, PickerTicksSurviveScrollingAndRequerying) {
     EXPECT_EQ(liste.data(liste.index(zeile, 0), Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(liste.data(liste.index(zeile, 1), Qt::EditRole).toDouble(), 5.0);
 
-    liste.Fuellen(false, 2, 2, false);
     const QList<TPickZeile> wahl = liste.Angehakt();
     ASSERT_EQ(wahl.size(), 2);
     EXPECT_EQ(wahl[0].Artikel, QStringLiteral("M120"));  // shown, so in list order
     EXPECT_EQ(wahl[0].Menge, 5.0);
-    EXPECT_EQ(wahl[1].Artikel, QStringLiteral("A1"));  // outside the group, still ticked
+    EXPECT_EQ(wahl[1].Artikel, QStringLiteral("A1"));  // hidden by the search, still ticked
     EXPECT_EQ(wahl[1].Menge, 2.0);
     liste.Zuruecksetzen();
     EXPECT_TRUE(liste.Angehakt().isEmpty());
+
+    liste.Anhaken(QStringLiteral("M120"), true, 5);
+    liste.Fuellen(false, 2, 2, false);
+    EXPECT_TRUE(liste.Angehakt().isEmpty());
+    const int neu = liste.ZeileVon(QStringLiteral("M120"));
+    EXPECT_EQ(liste.data(liste.index(neu, 0), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(liste.data(liste.index(neu, 1), Qt::EditRole).toDouble(), 1.0);
+}
+
+// The picker form: choosing a group refills both lists and so clears their ticks; F5 opens the group list;
+// the quantity cell offers "0" to "9" and takes a typed quantity in German notation.
+TEST_P(AuswahldialogeTest, PickerFormGroupChoiceClearsTicksAndTheQuantityOffersZeroToNine) {
+    RV_REQUIRE_DB(*tdb);
+    InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 1}, {"Name_AG", "Kleinteile"}});
+    Tfrm_artikelliste f;
+    f.show();
+    QApplication::processEvents();
+    ASSERT_GT(f.qry_artikelliste->rowCount(), 0);
+    const QModelIndex menge = f.qry_artikelliste->index(0, 1);
+    f.gr_artikelliste->setCurrentIndex(menge);
+    f.gr_artikelliste->edit(menge);
+    QApplication::processEvents();
+    auto* box = f.gr_artikelliste->findChild<QComboBox*>(QStringLiteral("ed_mengenauswahl"));
+    ASSERT_NE(box, nullptr);
+    QStringList angebot;
+    for (int i = 0; i < box->count(); ++i)
+        angebot << box->itemText(i);
+    EXPECT_EQ(angebot, (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    box->setEditText(QStringLiteral("2,5"));
+    f.gr_artikelliste->itemDelegateForColumn(1)->setModelData(box, f.qry_artikelliste, menge);
+    f.qry_artikelliste->setData(f.qry_artikelliste->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    ASSERT_EQ(f.qry_artikelliste->Angehakt().size(), 1);
+    EXPECT_DOUBLE_EQ(f.qry_artikelliste->Angehakt().first().Menge, 2.5);
+
+    f.ed_artikelgruppe_au->setFocus();
+    QTest::keyClick(f.ed_artikelgruppe_au, Qt::Key_F5);
+    EXPECT_TRUE(f.ed_artikelgruppe_au->view()->isVisible());
+    f.ed_artikelgruppe_au->hidePopup();
+    f.ed_artikelgruppe_au->setCurrentIndex(1);  // "Kleinteile"
+    f.ed_artikelgruppe_auCloseUp();
+    EXPECT_TRUE(f.qry_artikelliste->Angehakt().isEmpty());
+    f.close();
 }
 
 TEST_P(AuswahldialogeTest, TillHandOverIsAllOrNothing) {

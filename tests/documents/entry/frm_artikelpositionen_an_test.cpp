@@ -461,16 +461,16 @@ TEST_P(AngebotsseiteTest, MailAndTranslationTabsHoldTheirDefaultsInEveryLanguage
         const char* text;  // the whole text, or its beginning for the bodies
     };
     const Fall faelle[] = {
-        {"ed_subject_an", "Angebot von Firma QUARVIN"},
-        {"ed_subject_an_n", "Angebot von Firma QUARVIN"},
-        {"ed_subject_an_e", "Offer of company QUARVIN"},
-        {"ed_subject_an_f", "Offre de compagnie QUARVIN"},
-        {"ed_subject_an_s", "Oferta de la compañía QUARVIN"},
-        {"me_body_an", "Hiermit übersenden wir ihnen das Angebot zu\nihrer Anfrage.\n\nmfg.\n\nSchlosserei Musterfirma"},
-        {"me_body_an_n", "Hiermit übersenden wir ihnen das Angebot zu\nihrer Anfrage.\n\nmfg.\n\nSchlosserei Musterfirma"},
-        {"me_body_an_e", "Hereby we send you the offer to your inquiry. \n\nbest regards\n\nSchlosserei Musterfirma"},
-        {"me_body_an_f", "Par ceci nous vous envoyons l'offre à votre enquête. \n\nmeilleur salue\n\nSchlosserei Musterfirma"},
-        {"me_body_an_s", "Por este medio le enviamos la oferta a su investigación. \n\nrecuerdos\n\n\nSchlosserei Musterfirma"},
+        {"ed_subject_an", "Angebot von Firma Velmar KG"},
+        {"ed_subject_an_n", "Angebot von Firma Velmar KG"},
+        {"ed_subject_an_e", "Offer of company Velmar KG"},
+        {"ed_subject_an_f", "Offre de compagnie Velmar KG"},
+        {"ed_subject_an_s", "Oferta de la compañía Velmar KG"},
+        {"me_body_an", "Hiermit übersenden wir ihnen das Angebot zu\nihrer Anfrage.\n\nmfg.\n\nVelmar KG"},
+        {"me_body_an_n", "Hiermit übersenden wir ihnen das Angebot zu\nihrer Anfrage.\n\nmfg.\n\nVelmar KG"},
+        {"me_body_an_e", "Hereby we send you the offer to your inquiry. \n\nbest regards\n\nVelmar KG"},
+        {"me_body_an_f", "Par ceci nous vous envoyons l'offre à votre enquête. \n\nmeilleur salue\n\nVelmar KG"},
+        {"me_body_an_s", "Por este medio le enviamos la oferta a su investigación. \n\nrecuerdos\n\n\nVelmar KG"},
         {"ed_angebotsnummerreport_an", "Angebot Nr."},
         {"ed_angebotsnummerreport_an_e", "Offer Nr."},
         {"ed_angebotsnummerreport_an_f", "Offre Nr."},
@@ -494,7 +494,7 @@ TEST_P(AngebotsseiteTest, MailAndTranslationTabsHoldTheirDefaultsInEveryLanguage
     form->btn_franzoesischClick();
     QString betreff;
     form->GetMailSubject(baAngebot, form->GetBelegSprache(), betreff);
-    EXPECT_EQ(betreff, QStringLiteral("Offre de compagnie QUARVIN"));
+    EXPECT_EQ(betreff, QStringLiteral("Offre de compagnie Velmar KG"));
     EXPECT_EQ(AnSeite()->ed_anzahl_an->value(), 1);
     EXPECT_TRUE(AnSeite()->cb_firmenkopf_an->isChecked());
 }

@@ -253,7 +253,7 @@ TEST_P(AuftragsseiteTest, EnglishShowsEnglishTextsOnEveryPageAndTheNextOrderTake
     QString betreff, text;
     form->GetMailSubject(baAuftrag, form->GetBelegSprache(), betreff);
     form->GetMailBody(baAuftrag, form->GetBelegSprache(), text);
-    EXPECT_EQ(betreff, QStringLiteral("Order of company QUARVIN"));
+    EXPECT_EQ(betreff, QStringLiteral("Order of company Velmar KG"));
     EXPECT_TRUE(text.startsWith(QStringLiteral("Hereby we send you the order."))) << text.toStdString();
 
     // The settings' text buttons edit the proposal of the chosen language only.

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QTableView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -106,6 +108,25 @@ TEST_P(EditorFensterTest, EveryPageFitsALaptopScreenWithItsFooterInReach) {
         QApplication::processEvents();
         Foto(form, QStringLiteral("Sammelfaktura_%1").arg(sf->pc_faktura_entscheid->tabText(tab).remove(QLatin1Char('&'))));
     }
+}
+
+// Every entry page gives its positions the room of at least four rows on a 1024 × 768 screen (a window 700 px
+// high), so a document of several positions is read without scrolling through it three rows at a time.
+TEST_P(EditorFensterTest, EveryEntryPageShowsFourPositionsOnASmallScreen) {
+    RV_REQUIRE_DB(*tdb);
+    Zeige();
+    for (const QSize groesse : {QSize(1024, kBildschirmHoehe), QSize(kBildschirmBreite, kBildschirmHoehe)})
+        for (const TSeitenwahl& seite : kSeiten) {
+            (form->*seite.oeffnen)();
+            form->resize(groesse);
+            TBelegSeite& s = form->Seite(seite.art);
+            s.pc->setCurrentWidget(s.ts_erfassung);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            const QTableView* g = s.gr_artikelpositionen;
+            const int zeilen = g->viewport()->height() / g->verticalHeader()->defaultSectionSize();
+            EXPECT_GE(zeilen, 4) << seite.name << " at " << groesse.width() << ": " << g->viewport()->height() << " px, rows " << g->verticalHeader()->defaultSectionSize() << " px; details " << s.pnl_details->height() << ", footer " << s.pnl_fuss->height() << ", header " << s.pnl_kopf->height();
+        }
 }
 
 // On a laptop's and a small screen, every page's period box shows a whole period ("20261215"), not its tail.

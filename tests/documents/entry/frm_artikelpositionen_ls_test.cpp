@@ -151,7 +151,8 @@ TEST_P(LieferscheinseiteTest, PositionsArePricedForTheCustomerTheRecipientOrTheO
     EXPECT_EQ(tabelle->AsString(QStringLiteral("Info")), QString());
 }
 
-TEST_P(LieferscheinseiteTest, AHandTypedPriceStaysWhenOnlyTheQuantityChanges) {
+// A typed price holds until the quantity is left again: the quantity prices the row anew, as on every page.
+TEST_P(LieferscheinseiteTest, AQuantityChangePricesTheRowAnewOverATypedPrice) {
     RV_REQUIRE_DB(*tdb);
     Zeige();
     KopfOk();
@@ -162,12 +163,13 @@ TEST_P(LieferscheinseiteTest, AHandTypedPriceStaysWhenOnlyTheQuantityChanges) {
     LsSeite()->ed_einzelpreis_lsExit();
     EXPECT_DOUBLE_EQ(tabelle->AsFloat(QStringLiteral("Preis")), 7.5);
     EXPECT_EQ(tabelle->AsString(QStringLiteral("Info")), QStringLiteral("KuRaPM"));
-    // now twelve pieces: the quantity break does not replace the typed price, the total follows
+    // now twelve pieces: the price of the quantity break replaces the typed one, and its mark goes
     LsSeite()->ed_menge_ls->setText(QStringLiteral("12"));
     LsSeite()->ed_menge_ls->textEdited(QStringLiteral("12"));
     LsSeite()->ed_menge_lsExit();
-    EXPECT_DOUBLE_EQ(tabelle->AsFloat(QStringLiteral("Preis")), 7.5);
-    EXPECT_DOUBLE_EQ(tabelle->AsFloat(QStringLiteral("Gesamt")), 85.5);
+    EXPECT_DOUBLE_EQ(tabelle->AsFloat(QStringLiteral("Preis")), 8.1);
+    EXPECT_DOUBLE_EQ(tabelle->AsFloat(QStringLiteral("Gesamt")), 92.34);
+    EXPECT_EQ(tabelle->AsString(QStringLiteral("Info")), QStringLiteral("KuRa"));
 
     // a row whose price the program chose follows the break
     LsSeite()->btn_plus_lsClick();

@@ -127,9 +127,9 @@ TEST_P(FrmArtikelpositionenTest, LanguageButtonsShowOneLanguageOfEveryTranslatio
     form->GetMailSubject(baBarverkauf, 1, text);
     EXPECT_EQ(text, QStringLiteral("bleibt"));
     form->GetMailSubject(baLieferschein, 7, text);
-    EXPECT_EQ(text, QStringLiteral("Lieferschein von Firma QUARVIN"));
+    EXPECT_EQ(text, QStringLiteral("Lieferschein von Firma Velmar KG"));
     form->GetMailSubject(baLieferschein, 1, text);
-    EXPECT_EQ(text, QStringLiteral("Shipping notes from company QUARVIN"));
+    EXPECT_EQ(text, QStringLiteral("Shipping notes from company Velmar KG"));
     form->GetMailBody(baLieferschein, 0, text);
     EXPECT_EQ(text.split(QLatin1Char('\n')).first(), QStringLiteral("Hiermit übersenden wir ihnen den Lieferschein zu"));
 }
@@ -208,7 +208,7 @@ TEST_P(FrmArtikelpositionenTest, TheTextsTheUserEditsReachTheTextServiceWhenTheE
     EXPECT_EQ(TBelegTexte(3).Text(QStringLiteral("ed_lieferscheinnummerreport_ls")), QStringLiteral("Albarán Nr."));
     EXPECT_EQ(TBelegTexte(0).MailText(baAuftrag), QStringLiteral("Guten Tag"));
     EXPECT_EQ(TBelegTexte(1).KopftextVorschlag(baLieferschein), QStringLiteral("Dear customer,"));
-    EXPECT_EQ(TBelegTexte(2).MailBetreff(baLieferschein), QStringLiteral("Bon de livraison de la compagnie Quarvin"));
+    EXPECT_EQ(TBelegTexte(2).MailBetreff(baLieferschein), QStringLiteral("Bon de livraison de la compagnie Velmar KG"));
     const TBelegSeitenOptionen o = ReadBelegSeitenOptionen(baLieferschein);
     EXPECT_FALSE(o.BetraegeAnzeigen);
     EXPECT_EQ(o.Bearbeiter, QStringLiteral("Frau Lang"));

@@ -1,5 +1,6 @@
 #include "core/paths.h"
 #include "core/settingsstore.h"
+#include "core/rules/firmentext.h"
 #include "documents/rules/belegtexte.h"
 #include "support/testsupport.h"
 
@@ -47,17 +48,24 @@ TEST_F(BelegtexteTest, DefaultsPerLanguage) {
 }
 
 TEST_F(BelegtexteTest, MailTextsAndHeadAndFootProposalsByKind) {
+    // Without firm data (no database here) the texts say that the firm's name is still to come.
+    const QString ohne = kOhneFirmenname;
     const TBelegTexte de(0), en(1);
-    EXPECT_EQ(de.MailBetreff(baLieferschein), QStringLiteral("Lieferschein von Firma QUARVIN"));
-    EXPECT_EQ(en.MailBetreff(baLieferschein), QStringLiteral("Shipping notes from company QUARVIN"));
-    EXPECT_EQ(de.MailBetreff(baAuftrag), QStringLiteral("Auftrag von Firma QUARVIN"));
-    EXPECT_EQ(en.MailBetreff(baAngebot), QStringLiteral("Offer of company QUARVIN"));
-    EXPECT_EQ(TBelegTexte(4).MailBetreff(baBestellung), QStringLiteral("Bestellung von Firma QUARVIN"));
+    EXPECT_EQ(de.MailBetreff(baLieferschein), QStringLiteral("Lieferschein von Firma ") + ohne);
+    EXPECT_EQ(en.MailBetreff(baLieferschein), QStringLiteral("Shipping notes from company ") + ohne);
+    EXPECT_EQ(de.MailBetreff(baAuftrag), QStringLiteral("Auftrag von Firma ") + ohne);
+    EXPECT_EQ(en.MailBetreff(baAngebot), QStringLiteral("Offer of company ") + ohne);
+    EXPECT_EQ(TBelegTexte(4).MailBetreff(baBestellung), QStringLiteral("Bestellung von Firma ") + ohne);
     EXPECT_EQ(de.MailBetreff(baBarverkauf), QString());  // no mail sheet
     EXPECT_EQ(de.MailText(baLieferschein).split(QLatin1Char('\n')),
               QStringList({QStringLiteral("Hiermit übersenden wir ihnen den Lieferschein zu"), QStringLiteral("ihrer Bestellung."),
-                           QString(), QStringLiteral("mfg."), QString(), QStringLiteral("Schlosserei Musterfirma")}));
+                           QString(), QStringLiteral("mfg."), QString(), ohne}));
     EXPECT_EQ(TBelegTexte(4).MailText(baLieferschein), de.MailText(baLieferschein));
+    // a stored sample of an earlier version was never the user's text; his own text stands
+    TBelegTexte::Speichern(QStringLiteral("ed_subject_au"), 0, QStringLiteral("Auftrag von Firma QUARVIN"));
+    TBelegTexte::Speichern(QStringLiteral("ed_subject_an"), 0, QStringLiteral("Unser Angebot für Sie"));
+    EXPECT_EQ(TBelegTexte(0).MailBetreff(baAuftrag), QStringLiteral("Auftrag von Firma ") + ohne);
+    EXPECT_EQ(TBelegTexte(0).MailBetreff(baAngebot), QStringLiteral("Unser Angebot für Sie"));
     EXPECT_EQ(de.KopftextVorschlag(baLieferschein), QString());
 
     // stored proposals: the delivery-note page's memos end in "_li", the others in their page suffix

@@ -34,7 +34,8 @@ protected:
         Session().LagerchronologieEnabled = true;
         if (!tdb->Available())
             return;
-        InsertRow(Db(), QStringLiteral("Firmenstamm"), {{"Firma", 1}, {"Name_FI", "Velmar KG"}, {"Waehrungskuerzel", "EUR"}});
+        InsertRow(Db(), QStringLiteral("Firmenstamm"), {{"Firma", 1}, {"Name_FI", "Velmar KG"}, {"Strasse_FI", "Ringstraße 1"}, {"PLZ_FI", "8010"},
+                                                        {"Ort_FI", "Graz"}, {"Waehrungskuerzel", "EUR"}});
         InsertRow(Db(), QStringLiteral("LieferscheinNummern"), {{"Firma", 1}, {"Periode", kPeriode}, {"Letzte_LS_Nummer", 0}});
         InsertRow(Db(), QStringLiteral("RechnungsNummern"), {{"Firma", 1}, {"Periode", kPeriode}, {"Letzte_RE_Nummer", 0}});
         InsertRow(Db(), QStringLiteral("Kundengruppen"), {{"Kundengruppe", 1}, {"Name_KG", "Stamm"}});

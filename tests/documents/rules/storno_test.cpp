@@ -241,7 +241,11 @@ TEST_P(StornoTest, RestockFollowsWhetherTheInvoiceBookedStock) {
 TEST_P(StornoTest, RowsOfADeliveryNoteAreAlwaysRestockedIntoTheStoreOfTheirBooking) {
     RV_REQUIRE_DB(*tdb);
     Session().LagerorteAktiv = true;
+    // The store rows hold the article's 100 pieces: a restock must go into the store of the booking, not
+    // into the first store.
+    InsertRow(Db(), QStringLiteral("Lagerorte"), {{"LagerortID", 1}, {"Name_LG", "Laden"}});
     InsertRow(Db(), QStringLiteral("Lagerorte"), {{"LagerortID", 2}, {"Name_LG", "Halle"}});
+    InsertRow(Db(), QStringLiteral("Lagerstamm"), {{"LagerortID", 1}, {"Artikel", "A1"}, {"Lagerbestand", 60.0}});
     InsertRow(Db(), QStringLiteral("Lagerstamm"), {{"LagerortID", 2}, {"Artikel", "A1"}, {"Lagerbestand", 40.0}});
     // A delivery note booked 3 pieces out of store 2 and was invoiced as invoice 4.
     InsertRow(Db(), QStringLiteral("LagerChronologie"), {{"ID", 1}, {"LagerortID", 2}, {"Artikel", "A1"}, {"Menge", -3.0},
@@ -256,6 +260,7 @@ TEST_P(StornoTest, RowsOfADeliveryNoteAreAlwaysRestockedIntoTheStoreOfTheirBooki
     TQuery l(Db(), QStringLiteral("select Lagerbestand from Lagerstamm where LagerortID = 2 and Artikel = 'A1'"));
     l.Open();
     EXPECT_DOUBLE_EQ(l.AsFloat(QStringLiteral("Lagerbestand")), 43.0);
+    EXPECT_DOUBLE_EQ(Summe("Lagerstamm", "Lagerbestand"), 103.0);
     EXPECT_DOUBLE_EQ(Summe("Artikelstatistik", "Menge"), -3.0);
 }
 

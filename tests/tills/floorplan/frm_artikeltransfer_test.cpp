@@ -203,9 +203,11 @@ TEST_P(ArtikeltransferTest, AFailedMoveKeepsTheDialogOpenAndTheLinesOnTheSource)
     // the grid still shows the soup, which another till settled meanwhile
     TQuery(Db(), QStringLiteral("delete from GastroPositionen where Artikel = 'SUPPE'")).ExecSQL();
     prompts->Expect(QStringLiteral("Artikeln transferieren nach\r\n Nr. 7"), mrYes)
-        .Expect(QStringLiteral("Ein Fehler ist aufgetreten!\r\rFehler: Die Position 2 von Tisch 5"));
+        .Expect(QStringLiteral("Die Position 2 von Tisch 5 wurde inzwischen geändert oder abgerechnet."));
     d->Panel3Click(TransferKacheln[7]);
     EXPECT_EQ(prompts->Remaining(), 0);
+    // the loser of the race reads the reason itself, not the general error box around it
+    EXPECT_FALSE(prompts->SawText(QStringLiteral("Ein Fehler ist aufgetreten!")));
     EXPECT_EQ(Artikel(5), QStringList({"COLA@1"}));
     EXPECT_TRUE(Artikel(7).isEmpty());
     EXPECT_EQ(d->result(), 0);

@@ -412,10 +412,20 @@ TEST_P(TischplanTest, TheTileShowsTheCreditLeftAfterASettlement) {
     InsertRow(Db(), QStringLiteral("Firmenstamm"), {{"Firma", 1}, {"Name_FI", "Gasthaus"}});
     InsertRow(Db(), QStringLiteral("BarverkaufNummernGastro"), {{"Firma", 1}, {"Periode", 20250101}, {"Letzte_BV_Nummer", 0}});
     InsertRow(Db(), QStringLiteral("Aenderungen"), {{"ZeitStempelKueche", QDateTime(kHeute, QTime(8, 0))}});
-    TQuery(Db(), QStringLiteral("update GastroObjekte set GuthabenAktiv = 1, Guthaben = 50 where Tischnummer = 5")).ExecSQL();
+    TQuery(Db(), QStringLiteral("update GastroObjekte set GuthabenAktiv = 1, Guthaben = 1250 where Tischnummer = 5")).ExecSQL();
     Tfrm_tischeverwaltung* p = Plan();
     ASSERT_TRUE(TischKacheln[5]);
-    EXPECT_EQ(TischKacheln[5]->lbl_guthaben->text(), QStringLiteral("50,00"));
+    // credit and amount share the tile's bottom line, the credit left, the amount right, neither over the other
+    const auto nebeneinander = [](const ttisch* k) {
+        const int guthabenEnde = k->lbl_guthaben->x() + QFontMetrics(k->lbl_guthaben->font()).horizontalAdvance(k->lbl_guthaben->text());
+        const int betragAnfang =
+            k->lbl_info2->x() + k->lbl_info2->width() - QFontMetrics(k->lbl_info2->font()).horizontalAdvance(k->lbl_info2->text());
+        EXPECT_LT(guthabenEnde, betragAnfang) << k->lbl_guthaben->text().toStdString() << " / " << k->lbl_info2->text().toStdString();
+        EXPECT_LE(k->lbl_info2->x() + k->lbl_info2->width(), k->width());
+        EXPECT_EQ(k->lbl_guthaben->y(), k->lbl_info2->y());
+    };
+    EXPECT_EQ(TischKacheln[5]->lbl_guthaben->text(), QStringLiteral("1.250,0"));
+    nebeneinander(TischKacheln[5]);
     p->KasseZeigen = [&](Tfrm_barverkauf_g* kasse) {
         kasse->AbrechnungsOptionen.GuthabenAbbuchen = true;  // "Guthaben abbuchen"
         prompts->AllowMessages();  // no receipt printer here: the stored receipt waits for its reprint
@@ -424,9 +434,11 @@ TEST_P(TischplanTest, TheTileShowsTheCreditLeftAfterASettlement) {
     };
     p->ed_tablenummer->setText(QStringLiteral("5"));
     p->Panel4Click();
-    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroObjekte"), QStringLiteral("Tischnummer = 5 and Guthaben = 37.5")), 1);
-    EXPECT_EQ(TischKacheln[5]->lbl_guthaben->text(), QStringLiteral("37,50"));
-    EXPECT_TRUE(TischKacheln[5]->lbl_guthaben->isVisibleTo(TischKacheln[5]));
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroObjekte"), QStringLiteral("Tischnummer = 5 and Guthaben = 1237.5")), 1);
+    const ttisch* k = TischKacheln[5];
+    EXPECT_EQ(k->lbl_guthaben->text(), QStringLiteral("1.237,5"));
+    EXPECT_TRUE(k->lbl_guthaben->isVisibleTo(k));
+    nebeneinander(k);
 }
 
 // The festival counter mode from the plan's "Schankverkauf" page: the settled receipt carries the counter as

@@ -10,6 +10,7 @@
 #include "tills/floorplan/frm_kellnereinnahmen.h"
 #include "tills/floorplan/frm_tischeverwaltung.h"
 #include "tills/floorplan/seite_kellnerschloss.h"
+#include "tills/floorplan/seite_mobil.h"
 #include "tills/floorplan/seite_tischeinstellungen.h"
 #include "tills/floorplan/tastaturwache.h"
 #include "support/rulesdb.h"
@@ -22,12 +23,14 @@
 #include "tills/rules/tischmenue.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -368,7 +371,9 @@ TEST_P(KellnerschlossPlanTest, AfterAKeyThePlansRightsAreThoseOfTheKeysEmployee)
     frm_barverkauf_g->Optionen.ed_nra[4] = QStringLiteral("12");
     Taste(QStringLiteral("]01234567890abc"));
     Taste(QStringLiteral("[01234567890abc"));
-    EXPECT_FALSE(p->mnu_loeschen->isEnabled());
+    // what he may not do is not offered in the tile's menu either
+    for (QAction* eintrag : {p->mnu_loeschen, p->mnu_bestellungenloeschen, p->mnu_bezeichnungaendern, p->mnu_Guthabensetzen})
+        EXPECT_FALSE(eintrag->isEnabled()) << eintrag->text().toStdString();
     EXPECT_FALSE(p->btn_erzeugen->isEnabled());
     EXPECT_FALSE(p->pc_orte->isTabEnabled(p->pc_orte->indexOf(p->ts_einstellungen)));
     for (void (Tfrm_tischeverwaltung::*aktion)() : {&Tfrm_tischeverwaltung::mnu_loeschenClick, &Tfrm_tischeverwaltung::mnu_bestellungenloeschenClick,
@@ -387,7 +392,8 @@ TEST_P(KellnerschlossPlanTest, AfterAKeyThePlansRightsAreThoseOfTheKeysEmployee)
     frm_barverkauf_g->Optionen.ed_nra[4] = QStringLiteral("13");
     Taste(QStringLiteral("]01234567890abc"));
     Taste(QStringLiteral("[01234567890abc"));
-    EXPECT_TRUE(p->mnu_loeschen->isEnabled());
+    for (QAction* eintrag : {p->mnu_loeschen, p->mnu_bestellungenloeschen, p->mnu_bezeichnungaendern, p->mnu_Guthabensetzen})
+        EXPECT_TRUE(eintrag->isEnabled()) << eintrag->text().toStdString();
     EXPECT_TRUE(p->btn_erzeugen->isEnabled());
     p->ed_tablenummer->setText(QStringLiteral("6"));
     prompts->Expect(kGastroobjektLoeschen, mrYes);
@@ -425,7 +431,11 @@ TEST_P(KellnerschlossPlanTest, AReaderModeNeedsALockNumberAndTheServiceKeysNeedF
     EXPECT_EQ(KellnerschlossModus, ksAddimat);
     EXPECT_EQ(prompts->Remaining(), 0);
 
-    // the service keys: refused without the right, the lock switched off and its numbers shown with it
+    // the service keys: refused without the right, the lock switched off and its numbers shown with it, and the
+    // print-job server's timer settings and the online orders' last message, which only the service sees
+    const QList<QWidget*> dienst{plan->ed_addimatlesen, plan->ts_mobiletischpositionen->pnl_druckauftraege, plan->me_test};
+    for (QWidget* w : dienst)
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
     plan->LockBildschirm();
     prompts->Expect(kFreigabeKeinePin);
     QTest::keyRelease(plan.data(), Qt::Key_F11, Qt::ShiftModifier);
@@ -438,7 +448,8 @@ TEST_P(KellnerschlossPlanTest, AReaderModeNeedsALockNumberAndTheServiceKeysNeedF
     EXPECT_EQ(KellnerschlossModus, ksKeines);
     EXPECT_EQ(s->rg_kellnerschloss->ItemIndex(), int(ksKeines));
     EXPECT_EQ(s->ed_schloss[0]->echoMode(), QLineEdit::Normal);
-    EXPECT_FALSE(plan->ed_addimatlesen->isHidden());
+    for (QWidget* w : dienst)
+        EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, KellnerschlossPlanTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);

@@ -2,6 +2,7 @@
 // the waiters reach from them. Each fits 1366 x 768 and every button it shows can be reached there.
 
 #include "core/clock.h"
+#include "core/prompts.h"
 #include "core/session.h"
 #include "core/ui/controls.h"
 #include "tills/floorplan/frm_artikeltransfer.h"
@@ -204,7 +205,42 @@ TEST_P(RestaurantFensterTest, TheFloorPlansPagesFitEachScreenWithNothingOverlapp
         return false;
     };
     const QStringList fehler = fenstergeometrie::JedeGroesse(plan, QStringLiteral("Tfrm_tischeverwaltung"), pruefung,
-                                                             [this](QStringList& f) { f << fenstergeometrie::WortBrueche(plan); });
+                                                             [this](QStringList& f) {
+                                                                 f << fenstergeometrie::WortBrueche(plan) << fenstergeometrie::KontrastFehler(plan);
+                                                             });
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
+}
+
+// The restaurant's windows and the program's messages and questions over the till, on a small and on a laptop
+// screen: each title whole in its title bar, each caption readable on the panel it stands on.
+TEST_P(RestaurantFensterTest, TitlesFitTheirBarsAndCaptionsReadOnTheirPanels) {
+    QStringList fehler;
+    for (const TRestaurantFenster& f : AlleFenster()) {
+        QPointer<QWidget> w = f.erzeuge();
+        ASSERT_TRUE(w) << f.name;
+        w->show();
+        QApplication::processEvents();
+        if (const QString t = fenstergeometrie::TitelAbgeschnitten(w); !t.isEmpty())
+            fehler << t;
+        for (const QString& k : fenstergeometrie::KontrastFehler(w))
+            fehler << QString::fromLatin1(f.name) + QStringLiteral(": ") + k;
+        if (w != plan) {
+            w->hide();
+            if (w != frm_barverkauf_g)
+                delete w.data();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ASSERT_TRUE(frm_barverkauf_g);
+    // short texts under the program's title, the longest title of the till's questions
+    fehler << fenstergeometrie::MeldungsTitelFehlerUeber(frm_barverkauf_g, [] {
+        ShowMessage(QStringLiteral("Tisch ist noch aktiv!"));
+        AskYesNo(QStringLiteral("Positionen wirklich löschen?"));
+        QString nummer;
+        InputQuery(QStringLiteral("letzte RKSV-Nummer"), QStringLiteral("bitte Nummer eingeben"), nummer);
+        ShowNotice(QStringLiteral("gedruckt"));
+    });
+    frm_barverkauf_g->hide();
     EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -17,6 +17,7 @@
 #include "core/ui/ttisch.h"
 #include "tills/floorplan/frm_tischeverwaltung.h"
 #include "tills/floorplan/seite_mobil.h"
+#include "tills/floorplan/seite_raum.h"
 #include "tills/floorplan/seite_schankverkauf.h"
 #include "tills/floorplan/seite_tischeinstellungen.h"
 #include "tills/fiscal/rksvkarte.h"
@@ -668,6 +669,21 @@ TEST_P(TischplanStartPlanTest, TheMarkersArePlacedDraggedStoredAndGoWithTheirTab
     EXPECT_FALSE(MobilMarken[6]);
     EXPECT_FALSE(AndroidMarken[6]);
     EXPECT_TRUE(AndroidMarken[5]);
+}
+
+// A room's colour chosen on the settings page colours the room and its pages of the tables' places on the
+// handhelds and the phones, where the tables of that room are laid out.
+TEST_P(TischplanStartPlanTest, ARoomsColourReachesItsPagesOfTheHandheldPositions) {
+    plan->FormShow();
+    const QColor farbe(10, 20, 30);
+    plan->ts_einstellungen->cb_background[1]->SetColorValue(farbe);
+    const TMobilEinstellungenSeite* m = plan->ts_mobiletischpositionen;
+    for (const QWidget* seite : std::initializer_list<const QWidget*>{plan->ts[1]->p, m->tp[1], m->tpA[1]}) {
+        SCOPED_TRACE(seite->objectName().toStdString());
+        EXPECT_EQ(seite->palette().color(QPalette::Window), farbe);
+        EXPECT_TRUE(seite->autoFillBackground());
+    }
+    EXPECT_NE(m->tpA[0]->palette().color(QPalette::Window), farbe) << "room 1 keeps its own";
 }
 
 TEST_P(TischplanStartPlanTest, ShuttingDownKeepsATileAtTheLeftEdgeAndWritesWhatThePhonesRead) {

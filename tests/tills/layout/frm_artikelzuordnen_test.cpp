@@ -291,6 +291,48 @@ TEST_P(ArtikelzuordnenTest, AnArticleOfAnotherGroupMovesIntoThePage) {
     EXPECT_EQ(editor->Artikel[1]->Hint, QStringLiteral("Fremd"));
 }
 
+// Moving an article on one workstation: "Artikel zuordnen" on another slot of its page puts it there; its old
+// button is empty at once, so removing that button or the new one finds the layout as shown and no other
+// workstation is blamed.
+TEST_P(ArtikelzuordnenTest, AnArticleMovedToAnotherSlotLeavesItsOldButtonEmpty) {
+    Zuordnen(3, [](Tfrm_artikelzuordnen& d) {
+        d.ZeileGewaehlt(d.Liste->RowOfKey({QStringLiteral("Torte")}));
+        d.btn_uebergeben->click();
+    });
+    EXPECT_EQ(Slot(QStringLiteral("Torte")), 3);
+    EXPECT_EQ(editor->Artikel[2]->Hint, QStringLiteral("Torte"));
+    EXPECT_EQ(editor->Artikel[0]->Hint, QStringLiteral("-1"));
+    EXPECT_TRUE(editor->Artikel[0]->text().isEmpty());
+
+    const QString andererPlatz = QStringLiteral("an einem anderen Arbeitsplatz");
+    Druecke(editor->Artikel[0]);
+    editor->mnu_artikelentfernenClick();
+    EXPECT_EQ(Slot(QStringLiteral("Torte")), 3);
+    Druecke(editor->Artikel[2]);
+    editor->mnu_artikelentfernenClick();
+    EXPECT_FALSE(prompts->SawText(andererPlatz));
+    EXPECT_EQ(Slot(QStringLiteral("Torte")), -1);
+    EXPECT_EQ(editor->Artikel[2]->Hint, QStringLiteral("-1"));
+}
+
+// The proposed Text 1 of an article without button text stays in the fields while a search keeps its row
+// selected, and the assignment stores it.
+TEST_P(ArtikelzuordnenTest, AProposedTextSurvivesASearchThatKeepsItsRow) {
+    Kassenartikel(QStringLiteral("LEER"), 10, -1, {{"Suchbegriff", "LEER"}, {"Buttontext1", ""}, {"Name_AR", "Leer"}});
+    Zuordnen(2, [](Tfrm_artikelzuordnen& d) {
+        d.ZeileGewaehlt(d.Liste->RowOfKey({QStringLiteral("LEER")}));
+        EXPECT_EQ(d.ed_buttontext1->text(), QStringLiteral("Leer"));
+        d.Buchstaben[11]->click();  // "L": the row stays the selected one
+        EXPECT_EQ(d.grid->CurrentKey(), QVariantList{QStringLiteral("LEER")});
+        EXPECT_EQ(d.ed_buttontext1->text(), QStringLiteral("Leer"));
+        d.btn_uebergeben->click();
+    });
+    EXPECT_FALSE(prompts->SawText(QStringLiteral("Feld Text 1 und Text 2 sind leer!")));
+    EXPECT_EQ(Spalte(QStringLiteral("LEER"), QStringLiteral("Buttontext1")).toString(), QStringLiteral("Leer"));
+    EXPECT_EQ(Slot(QStringLiteral("LEER")), 2);
+    EXPECT_EQ(editor->Artikel[1]->text(), QStringLiteral("Leer"));
+}
+
 // An article from the article master has no button text: the dialog proposes its name, which the assignment
 // stores, so its button says what it sells.
 TEST_P(ArtikelzuordnenTest, AnArticleWithoutButtonTextGetsItsNameProposed) {

@@ -80,10 +80,12 @@ protected:
         QApplication::processEvents();
         QApplication::processEvents();
     }
-    // Each page at each size, the captions of the group and article buttons broken inside no word.
+    // Each page at each size, the captions of the group and article buttons broken inside no word, every caption
+    // readable on its panel.
     QStringList Pruefe() {
-        return fenstergeometrie::JedeGroesse(kasse, QStringLiteral("Tfrm_barverkauf_g"), {},
-                                             [this](QStringList& fehler) { fehler << fenstergeometrie::WortBrueche(kasse); });
+        return fenstergeometrie::JedeGroesse(kasse, QStringLiteral("Tfrm_barverkauf_g"), {}, [this](QStringList& fehler) {
+            fehler << fenstergeometrie::WortBrueche(kasse) << fenstergeometrie::KontrastFehler(kasse);
+        });
     }
 
     std::unique_ptr<FixedClock> uhr;

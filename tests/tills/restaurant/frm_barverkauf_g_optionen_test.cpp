@@ -298,6 +298,7 @@ TEST_P(GastroOptionenTest, TheDevicePagesAndTheGridShowTheirCaptions) {
         {"gb_kassenladesignal", QStringLiteral("Signal um Kassenlade zu öffnen.Dieses nur verwenden wenn kein BON-Drucker verwendet wird!")},
         {"cb_kassenladeoeffnen", QStringLiteral("Kassenlade öffnen")},
         {"cb_leerdruck", QStringLiteral("Kassenlade öffnen auch ohne Druck (Diskettenknopf Abrechnung)")},
+        {"lbl_signalkassenlade", QStringLiteral("Standard = A")},
         {"cb_schankverwenden", QStringLiteral("Schankanbindung verwenden")},
         {"cb_kreditstueckzahl", QStringLiteral("Kreditstueckzahl aktivieren")},
         {"btn_kuecheninfo", QStringLiteral("Kücheninfo")},
@@ -314,7 +315,7 @@ TEST_P(GastroOptionenTest, TheDevicePagesAndTheGridShowTheirCaptions) {
     // the drawer's signal, port and empty print stand in the group
     const QWidget* gruppe = kasse->findChild<QWidget*>(QStringLiteral("gb_kassenladesignal"));
     ASSERT_TRUE(gruppe);
-    for (const char* name : {"cb_kassenladeoeffnen", "ed_signalkassenlade", "cb_comport", "cb_leerdruck"})
+    for (const char* name : {"cb_kassenladeoeffnen", "ed_signalkassenlade", "lbl_signalkassenlade", "cb_comport", "cb_leerdruck"})
         EXPECT_TRUE(gruppe->isAncestorOf(kasse->findChild<QWidget*>(QLatin1String(name)))) << name;
 
     // the dispenser's page shows the message form, line by line
@@ -619,6 +620,48 @@ TEST_P(GastroOptionenTest, TheServiceKeysAskTheServicePinAndToggleTheirSettings)
     EXPECT_TRUE(K<QWidget>("sw_kassenbuchg")->isEnabled()) << "the enabled state is stored";
 }
 
+// The first service key also switches "Angestelltenauswahl fordern". The till says so: with no waiter chosen on
+// the settings page, that no page opens now and how the owner gets back to the order page, where A1-A10 choose;
+// the way it names leads back. Switched off again, it says that too.
+TEST_P(GastroOptionenTest, TheServiceKeySaysWhatItDidToTheWaiterChoice) {
+    Session().UserRights[brBarverkauf_Einstellungen] = true;  // the key's approval
+    Neu();
+    kasse->OeffneTisch(12, QStringLiteral("Fenster"));
+    kasse->Kellner()->SetzeKellner(-1, QString());
+    kasse->pc_main->setCurrentWidget(kasse->ts_einstellungen);
+    ASSERT_EQ(kasse->pc_main->currentWidget(), kasse->ts_einstellungen);
+    const Qt::KeyboardModifiers dienst = Qt::ControlModifier | Qt::ShiftModifier;
+    auto taste = [&] {
+        prompts->seen.clear();
+        EXPECT_TRUE(kasse->Servicetaste(Qt::Key_F9, dienst, true));
+        EXPECT_TRUE(kasse->Servicetaste(Qt::Key_F9, dienst, false));
+        EXPECT_EQ(prompts->seen.size(), 1);
+        return prompts->seen.isEmpty() ? QString() : prompts->seen.last().text;
+    };
+    prompts->AllowMessages();
+    const QString an = taste();
+    ASSERT_TRUE(K<QCheckBox>("cb_angestellteerzwingen")->isChecked());
+    for (const char* teil : {"\"Angestelltenauswahl fordern\" ist jetzt eingeschaltet", "A1-A10", "keiner gewählt",
+                             "den Haken bei \"Angestelltenauswahl fordern\" entfernen"})
+        EXPECT_TRUE(an.contains(QString::fromUtf8(teil))) << teil << "\n" << an.toStdString();
+    // as it says: the order page does not open without a waiter
+    kasse->pc_main->setCurrentWidget(kasse->ts_barverkauf);
+    EXPECT_EQ(kasse->pc_main->currentWidget(), kasse->ts_einstellungen);
+    // the way out it names
+    K<QCheckBox>("cb_angestellteerzwingen")->click();
+    kasse->pc_main->setCurrentWidget(kasse->ts_barverkauf);
+    EXPECT_EQ(kasse->pc_main->currentWidget(), kasse->ts_barverkauf);
+
+    // on the order page the buttons to choose with are at hand: no way back to name
+    const QString kassenseite = taste();
+    EXPECT_TRUE(K<QCheckBox>("cb_angestellteerzwingen")->isChecked());
+    EXPECT_TRUE(kassenseite.contains(QStringLiteral("A1-A10"))) << kassenseite.toStdString();
+    EXPECT_FALSE(kassenseite.contains(QStringLiteral("keiner gewählt"))) << kassenseite.toStdString();
+    const QString wieder = taste();
+    EXPECT_FALSE(K<QCheckBox>("cb_angestellteerzwingen")->isChecked());
+    EXPECT_TRUE(wieder.contains(QStringLiteral("\"Angestelltenauswahl fordern\" ist jetzt ausgeschaltet"))) << wieder.toStdString();
+}
+
 TEST_P(GastroOptionenTest, ServiceKeysArriveAsKeyEventsOfTheTill) {
     Session().UserRights[brBarverkauf_Einstellungen] = true;
     Neu();
@@ -713,7 +756,6 @@ protected:
         Neu();
         kasse->Kellner()->SetzeKellner(3, QStringLiteral("Anna"));
         kasse->OeffneTisch(12, QStringLiteral("Fenster"));
-        K<QCheckBox>("cb_funktionsbarcode")->setChecked(true);
     }
     int Belege() { return CountRows(Db(), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Zahlungsart = 0")); }
 };
@@ -734,7 +776,6 @@ TEST_P(GastroFunktionsbarcodeTest, TheCodeSettlesTheTableInCashOnTheNextKeyAndBo
                                                                  {"Menge", 1.0}, {"MengeAbrechnen", 1.0}, {"Rabatt", 0.0},
                                                                  {"Gesamt", 45.50}, {"ZeitStempel", QDateTime(QDate(2025, 3, 4), QTime(18, 0))}});
         Neu();
-        K<QCheckBox>("cb_funktionsbarcode")->setChecked(true);
         kasse->OeffneTisch(12, QStringLiteral("Fenster"));
         Aktiv();
         QLineEdit* feld = kasse->Eingabe()->ed_barcode;
@@ -752,15 +793,13 @@ TEST_P(GastroFunktionsbarcodeTest, TheCodeSettlesTheTableInCashOnTheNextKeyAndBo
     }
 }
 
-// Without its option the code is a barcode like any other: it settles nothing, and an article carrying it
-// as its EAN is booked.
-TEST_P(GastroFunktionsbarcodeTest, WithItsOptionOffTheCodeIsAnOrdinaryBarcode) {
-    K<QCheckBox>("cb_funktionsbarcode")->setChecked(false);
-    kasse->Eingabe()->ed_barcode->setText(kFunktionsbarcodeBar);
-    EXPECT_FALSE(kasse->IstFunktionsbarcode());
+// The code needs no setting: a till as it comes settles by it, with blanks around it as a scanner may send.
+TEST_P(GastroFunktionsbarcodeTest, TheCodeWorksWithoutASetting) {
+    kasse->Eingabe()->ed_barcode->setText(QStringLiteral(" ") + kFunktionsbarcodeBar + QStringLiteral(" "));
+    EXPECT_TRUE(kasse->IstFunktionsbarcode());
     kasse->ed_barcodeKeyDown(Qt::Key_Return);
-    EXPECT_EQ(Belege(), 0);
-    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("Artikel = 'SUPPE'")), 2);
+    EXPECT_EQ(Belege(), 1);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("Artikel = 'SUPPE'")), 0);
 }
 
 TEST_P(GastroFunktionsbarcodeTest, NothingWhereTheCashButtonCannotBePressed) {

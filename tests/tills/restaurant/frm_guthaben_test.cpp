@@ -64,7 +64,7 @@ TEST_P(GuthabenTest, QuickButtonsThenGuthabenSetzenStoreTheAmount) {
     d.btn_uebergeben->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_DOUBLE_EQ(Tisch().Guthaben, 52.5);
-    EXPECT_EQ(kachel.text, QStringLiteral("52,50"));
+    EXPECT_EQ(kachel.text, QStringLiteral("52,5"));
     EXPECT_TRUE(kachel.sichtbar);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung like '%12,50%52,50%'")), 1);
 
@@ -90,7 +90,7 @@ TEST_P(GuthabenTest, TheSwitchIsStoredAtOnceAndAbbruchTakesItBack) {
         d.btn_close->click();
         EXPECT_TRUE(Tisch().GuthabenAktiv);
         EXPECT_TRUE(kachel.sichtbar);
-        EXPECT_EQ(kachel.text, QStringLiteral("12,50"));
+        EXPECT_EQ(kachel.text, QStringLiteral("12,5"));
     }
     {
         Tfrm_guthaben d(12);
@@ -156,7 +156,7 @@ TEST_P(GuthabenTest, TheOpenerShowsTheDialogModallyAndReportsToTheTile) {
     });
     ZeigeGuthaben(nullptr, 12, KachelMelder());
     EXPECT_DOUBLE_EQ(Tisch().Guthaben, 22.5);
-    EXPECT_EQ(kachel.text, QStringLiteral("22,50"));
+    EXPECT_EQ(kachel.text, QStringLiteral("22,5"));
     EXPECT_EQ(kachel.meldungen, 1);
 }
 

@@ -26,6 +26,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -178,6 +179,53 @@ TEST_P(GastroKarteTseTest, ATseGoneAfterTheStartChargesNoCardWithoutAStoredRecei
     EXPECT_TRUE(prompts->SawText(kStornoWegenTse));
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung = '%1 TSE NICHT OK'").arg(kStornoWegenTse)), 1);
     EXPECT_EQ(LetzteNummerGastro(Db()), 18);
+}
+
+// The status label at the top left follows the TSE at every use, not only at the floor plan's start: taken away
+// after the start, a cash payment it cannot record turns the label from "TSE OK" to "TSE NICHT OK" and a round
+// it cannot record keeps the till open under that label; back again, the next round and the next payment turn
+// it back to "TSE OK".
+TEST_P(GastroKarteTseTest, TheStatusLabelFollowsTheTseAtEveryUse) {
+    QLabel* status = kasse->lbl_kartenleseratrust;
+    Zeilen();
+    Oeffnen();
+    kasse->ZeigeKartenleser();
+    EXPECT_EQ(status->text(), QStringLiteral("TSE OK"));
+    EXPECT_FALSE(status->isHidden());
+
+    TseWeg();
+    kasse->Zahlung()->btn_speichern_bon->click();
+    EXPECT_FALSE(kasse->LetzteAbrechnung.Gespeichert);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("BarverkaeufeGastro")), 0);
+    EXPECT_EQ(status->text(), QStringLiteral("TSE NICHT OK"));
+    EXPECT_EQ(Tischzeilen(), 2);
+
+    // a line of this round: the TSE back records the order, the label says so
+    const auto bestelle = [this] {
+        InsertRow(Db(), QStringLiteral("GastroPositionen"),
+                  {{"Tischnummer", kTisch}, {"Position_X", Tischzeilen() + 1}, {"Artikel", "BIER"}, {"ArtikelName", "Bier"}, {"Preis", 4.0},
+                   {"PreisOriginal", 4.0}, {"Menge", 1.0}, {"MengeAbrechnen", 1.0}, {"Rabatt", 0.0}, {"Gesamt", 4.0},
+                   {"ZeitStempel", kasse->RundenZeitStempel}, {"ZeitStempelString", kasse->RundenZeitStempelString()}});
+    };
+    TseZurueck();
+    bestelle();
+    EXPECT_TRUE(kasse->FormClose());
+    EXPECT_TRUE(kasse->LetzteRunde.TseAufgezeichnet);
+    EXPECT_EQ(status->text(), QStringLiteral("TSE OK"));
+
+    // gone again: the next round cannot be recorded, the till stays open and the label says why
+    Oeffnen();
+    bestelle();
+    TseWeg();
+    prompts->seen.clear();
+    EXPECT_FALSE(kasse->FormClose());
+    EXPECT_TRUE(prompts->SawText(kTseStartFehlgeschlagen));
+    EXPECT_EQ(status->text(), QStringLiteral("TSE NICHT OK"));
+
+    TseZurueck();
+    kasse->Zahlung()->btn_speichern_bon->click();
+    ASSERT_TRUE(kasse->LetzteAbrechnung.Gespeichert);
+    EXPECT_EQ(status->text(), QStringLiteral("TSE OK"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, GastroKarteTseTest, AllDialects(), DialectParamName);

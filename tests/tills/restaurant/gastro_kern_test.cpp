@@ -15,6 +15,7 @@
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/panel_g_artikel.h"
+#include "tills/restaurant/panel_g_eingabe.h"
 #include "tills/restaurant/panel_g_kopf.h"
 #include "tills/restaurant/panel_g_positionen.h"
 #include "tills/retail/glasknopf.h"
@@ -27,6 +28,7 @@
 #include <QSettings>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -307,6 +309,48 @@ TEST_P(GastroKernTest, ThePoleDisplayPrintsItsTwoLinesThroughItsDriver) {
     kasse->ShowGesamtAufDisplay();
     kasse->ResetVerkaufskopf(0);
     EXPECT_EQ(gedruckt.size(), 3);
+}
+
+// Whichever way a line is booked, by its button, its PLU or its barcode, the pole display behind its printer
+// driver shows it with the table's new total, as the serial display does.
+TEST_P(GastroKernTest, EveryWayOfBookingALineShowsItOnThePoleDisplaysDriver) {
+    Tfrm_barverkauf_g* kasse = KasseMitTisch();
+    TQuery(Db(), QStringLiteral("update Artikelstamm set EANCode = '4001234567895' where Artikel = 'BIER'")).ExecSQL();
+    kasse->Optionen.sw_display = true;
+    kasse->Optionen.cb_drucker_kd = QStringLiteral("EPSON DM-D");
+    const QString preis = QStringLiteral("+") + QString(15, QLatin1Char(' ')) + QStringLiteral("4,00");
+    const struct {
+        const char* weg;
+        std::function<void()> buchen;
+        QString zeile1, gesamt;
+    } faelle[] = {
+        {"button", [kasse] { kasse->Artikel()->b[0]->click(); }, preis, QStringLiteral("8,00")},
+        {"PLU",
+         [kasse] {
+             for (int ziffer : {1, 0, 0, 1})
+                 kasse->Eingabe()->btn_ziffern.at(ziffer)->click();
+             kasse->Eingabe()->btn_plu->click();
+         },
+         preis, QStringLiteral("12,00")},
+        {"barcode",
+         [kasse] {
+             kasse->Eingabe()->ed_barcode->setText(QStringLiteral("4001234567895"));
+             kasse->ed_barcodeKeyDown(Qt::Key_Return);
+         },
+         QStringLiteral("+ Bier") + QString(14, QLatin1Char(' ')), QStringLiteral("16,00")},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.weg);
+        gedruckt.clear();
+        const int vorher = Zeilen();
+        f.buchen();
+        EXPECT_EQ(Zeilen(), vorher + 1);
+        ASSERT_FALSE(gedruckt.isEmpty());
+        const TGedruckt& g = gedruckt.last();
+        EXPECT_EQ(g.Dokument, QStringLiteral("Display"));
+        EXPECT_EQ(g.Drucker, QStringLiteral("EPSON DM-D"));
+        EXPECT_EQ(g.Texte, (QStringList{f.zeile1, QStringLiteral("Gesamt:") + QString(20 - 7 - f.gesamt.size(), QLatin1Char(' ')) + f.gesamt}));
+    }
 }
 
 TEST_P(GastroKernTest, ADisplayTemplateInTheProgramFolderReplacesTheBuiltInLayout) {

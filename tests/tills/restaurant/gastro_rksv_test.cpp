@@ -603,6 +603,8 @@ TEST_P(GastroRksvTest, TheServiceKeyReleasedInThePinWindowStillShowsRksvFuellen)
     for (const bool sichtbar : {true, false}) {
         SCOPED_TRACE(sichtbar);
         prompts->Expect(kFreigabePin, mrOk, QStringLiteral("1234"));
+        // the key switched "Angestelltenauswahl fordern" too, and says so
+        prompts->Expect(QStringLiteral("\"Angestelltenauswahl fordern\" ist jetzt"));
         EXPECT_TRUE(kasse->Servicetaste(Qt::Key_F9, dienst, true));
         EXPECT_EQ(fuellen->isHidden(), !sichtbar);
         // a release the till sees after all changes nothing more
@@ -624,9 +626,11 @@ TEST_P(GastroRksvTest, RksvFuellenSignsWhatWasStoredWithRksvOff) {
     const Qt::KeyboardModifiers dienst = Qt::ControlModifier | Qt::ShiftModifier;
     Session().UserRights[brBarverkauf_Einstellungen] = true;  // the service key's approval
     for (const bool sichtbar : {true, false}) {
+        prompts->Expect(QStringLiteral("\"Angestelltenauswahl fordern\" ist jetzt"));
         EXPECT_TRUE(kasse->Servicetaste(Qt::Key_F9, dienst, true));
         EXPECT_TRUE(kasse->Servicetaste(Qt::Key_F9, dienst, false));
         EXPECT_EQ(fuellen->isHidden(), !sichtbar);
+        EXPECT_EQ(prompts->Remaining(), 0);
     }
 
     prompts->Expect(QStringLiteral("Wirklich einen Startbeleg erstellen?"), mrYes);

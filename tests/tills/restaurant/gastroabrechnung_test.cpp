@@ -417,7 +417,9 @@ TEST_P(GastroAbrechnungTest, ValuesNoDocumentMayCarryAreRefusedBeforeAnythingIsW
 }
 
 // The loser of two tills settling one table hears that the table was changed at another place, whatever it
-// meets first; a shown total that differs from lines nobody changed is a miscalculation.
+// meets first: the other till acts before the loser's checks, or after them while the loser's write begins
+// (the race on the lock). The message is that reason alone, not inside the general error box, and the log
+// keeps its line. A shown total that differs from lines nobody changed is a miscalculation.
 TEST_P(GastroAbrechnungTest, TheLoserOfARaceHearsThatAnotherTillChangedTheTable) {
     const struct {
         const char* name;
@@ -443,22 +445,44 @@ TEST_P(GastroAbrechnungTest, TheLoserOfARaceHearsThatAnotherTillChangedTheTable)
     };
     prompts->AllowMessages();
     for (const auto& f : faelle) {
-        SCOPED_TRACE(f.name);
-        Exec(Db(), QStringLiteral("delete from GastroPositionen"));
-        Exec(Db(), QStringLiteral("delete from BarverkaeufeGastro"));
-        Zeile(1, QStringLiteral("BIER"), 4.00);
-        Zeile(2, QStringLiteral("SUPPE"), 6.50);
-        TGastroAbrechnung verlierer = Beleg(TGastroZahlknopf::Bar, 10.50);
-        verlierer.Angezeigt = Angezeigt();
-        f.anderer();
-        const int bonzeilen = Bonzeilen();
-        prompts->seen.clear();
-        const bool gespeichert = Abrechnen(verlierer).Gespeichert;
-        EXPECT_EQ(gespeichert, f.meldung.isEmpty());
-        if (!f.meldung.isEmpty()) {
-            EXPECT_TRUE(prompts->SawText(f.meldung));
-            EXPECT_FALSE(prompts->SawText(kDifferenzKalkulation));
-            EXPECT_EQ(Bonzeilen(), bonzeilen);
+        for (const bool nachDenPruefungen : {false, true}) {
+            SCOPED_TRACE(f.name);
+            SCOPED_TRACE(nachDenPruefungen ? "after the loser's checks" : "before the loser's checks");
+            Exec(Db(), QStringLiteral("delete from GastroPositionen"));
+            Exec(Db(), QStringLiteral("delete from BarverkaeufeGastro"));
+            Exec(Db(), QStringLiteral("delete from Protokoll"));
+            Zeile(1, QStringLiteral("BIER"), 4.00);
+            Zeile(2, QStringLiteral("SUPPE"), 6.50);
+            TGastroAbrechnung verlierer = Beleg(TGastroZahlknopf::Bar, 10.50);
+            verlierer.Angezeigt = Angezeigt();
+            TGastroAbrechnungsHooks h;
+            int bonzeilen = Bonzeilen();
+            if (nachDenPruefungen) {
+                h.Schreiben = [&](bool schreibt) {
+                    if (!schreibt)
+                        return;
+                    f.anderer();
+                    bonzeilen = Bonzeilen();
+                };
+            } else {
+                f.anderer();
+                bonzeilen = Bonzeilen();
+            }
+            prompts->seen.clear();
+            const bool gespeichert = Abrechnen(verlierer, nullptr, h).Gespeichert;
+            EXPECT_EQ(gespeichert, f.meldung.isEmpty());
+            if (!f.meldung.isEmpty()) {
+                ASSERT_FALSE(prompts->seen.isEmpty());
+                EXPECT_EQ(prompts->seen.last().text, f.meldung);
+                EXPECT_FALSE(prompts->SawText(kDifferenzKalkulation));
+                EXPECT_FALSE(prompts->SawText(QStringLiteral("Ein Fehler ist aufgetreten!")));
+                EXPECT_EQ(Bonzeilen(), bonzeilen);
+                if (nachDenPruefungen) {
+                    EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"),
+                                        QStringLiteral("Aufzeichnung like 'Fehler Gastrobarverkaufspeicherung: Die Positionen des Tisches%'")),
+                              1);
+                }
+            }
         }
     }
     // lines as shown, a total off by more than a cent

@@ -313,20 +313,27 @@ TEST_P(GastroBondruckTest, VoucherInterimBillAndThePeriodBeforeTheNumber) {
         bool keineFirmendaten;
         QStringList drin;
         QStringList nicht;
+        QString hinweis;  // a storno's or a replacement's remark
     } faelle[] = {
-        {"period before the number", 17, 0, 0, true, false, {"Beleg Nr.: 2024-17", "Netto", "Huber GmbH"}, {}},
-        {"voucher", 17, 1, 0, false, false, {"Beleg BARZAHLUNG", "Gasthaus Velmar"}, {"Netto", "Bewirtete Person:", "Beleg Nr.:", "Huber"}},
-        {"voucher without firm header", 17, 1, 0, false, true, {"Beleg BARZAHLUNG"}, {"Gasthaus Velmar", "Tel. 01 234", "Beleg Nr.:", "Netto"}},
+        {"period before the number", 17, 0, 0, true, false, {"Beleg Nr.: 2024-17", "Netto", "Huber GmbH", "Bewirtete Person:"}, {}, {}},
+        // the hospitality form belongs to the receipt the guest was served on, not to its storno or replacement
+        {"storno", 18, 0, 0, false, false, {"STORNO", "Beleg Nr.: 18", "Huber GmbH"}, {"Bewirtete Person:", "Bewirtungsanlass:", "Unterschrift:"},
+         kStornoHinweis + QStringLiteral("17")},
+        {"replacement", 19, 0, 1, false, false, {"ERSATZBELEG", "Beleg Nr.: 19", "Huber GmbH"},
+         {"Bewirtete Person:", "Bewirtungsanlass:", "Unterschrift:"}, kErsatzHinweis + QStringLiteral("17")},
+        {"voucher", 17, 1, 0, false, false, {"Beleg BARZAHLUNG", "Gasthaus Velmar"}, {"Netto", "Bewirtete Person:", "Beleg Nr.:", "Huber"}, {}},
+        {"voucher without firm header", 17, 1, 0, false, true, {"Beleg BARZAHLUNG"}, {"Gasthaus Velmar", "Tel. 01 234", "Beleg Nr.:", "Netto"}, {}},
         {"interim bill of till 3", -3, 0, 0, false, false, {"HILFSZETTEL", "Gasthaus Velmar"},
-         {"Beleg Nr.:", "BARZAHLUNG", "Netto", "Huber", "Bewirtete Person:"}},
+         {"Beleg Nr.:", "BARZAHLUNG", "Netto", "Huber", "Bewirtete Person:"}, {}},
         {"payment kind 6", 17, 0, 6, false, false, {"Beleg Nr.: 17"},
-         {"BARZAHLUNG", "EC-CARD", "KREDITKARTE", "SCHECK", "RECHNUNG", "SONSTIGES"}},
+         {"BARZAHLUNG", "EC-CARD", "KREDITKARTE", "SCHECK", "RECHNUNG", "SONSTIGES"}, {}},
     };
     GastroDruckOptionen.cb_kundeunterschrift = true;
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
         TQuery(Db(), QStringLiteral("delete from BarverkaeufeGastro")).ExecSQL();
-        Bonzeile(f.nummer, 1, QStringLiteral("SUPPE"), 1, 12.00, {{"SatzTyp", f.satzTyp}, {"Zahlungsart", f.zahlungsart}, {"Kunde", 5}});
+        Bonzeile(f.nummer, 1, QStringLiteral("SUPPE"), 1, 12.00,
+                 {{"SatzTyp", f.satzTyp}, {"Zahlungsart", f.zahlungsart}, {"Kunde", 5}, {"Hinweis", f.hinweis}});
         Session().PrintPeriodeBeforeNumber = f.periodeVorNummer;
         GastroDruckOptionen.cb_belegkeinefirmendaten = f.keineFirmendaten;
         const QString text = Text(f.nummer);

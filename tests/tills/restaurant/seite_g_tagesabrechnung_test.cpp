@@ -276,6 +276,9 @@ TEST_P(GastroSeiteTagesabrechnungTest, ARestrictedWaiterCannotCloseTheDayAFullAc
         kasse->ApplyZugang(z);
         EXPECT_FALSE(seite->btn_kassa_abrechnen->isVisibleTo(kasse));
         EXPECT_FALSE(seite->pnl_rechtsaussen->isVisibleTo(kasse));
+        // today's total goes with its caption: no "Gesamt" is left without its amount
+        EXPECT_FALSE(kasse->findChild<QWidget*>(QStringLiteral("ed_gesamt_heute"))->isVisibleTo(kasse));
+        EXPECT_FALSE(kasse->findChild<QWidget*>(QStringLiteral("lbl_gesamt3"))->isVisibleTo(kasse));
         // The right is asked by the closing itself, whatever its button shows.
         seite->btn_kassa_abrechnen->click();
         kasse->btn_kassa_abrechnenClick();

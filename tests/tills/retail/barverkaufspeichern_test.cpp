@@ -372,7 +372,7 @@ TEST_P(BarverkaufSpeichernTest, ADiscountedReceiptIsShownChargedStoredAndSignedA
         for (const double preis : f.preise)
             InsertRow(lokal->Db(), QStringLiteral("Artikelpositionen"),
                       {{"ID_Artikelposition", NextLokalPositionId(baBarverkauf, lokal->Db())}, {"Artikel", "A"}, {"ArtikelName", "A"},
-                       {"Menge", 1.0}, {"Preis", preis}, {"Rabatt", 5.0}, {"Gesamt", *BonZeilenGesamt(preis, 1, 5, 0)}, {"Groesse", -17}});
+                       {"Menge", 1.0}, {"Preis", preis}, {"Rabatt", 5.0}, {"Gesamt", *BonZeilenGesamt(preis, 1, 5, 0, QString())}, {"Groesse", -17}});
         const double gezeigt = ComputeBonSummeFast(QStringLiteral("0"), lokal->Db(), Db(), 1).Summen.Gesamtbetrag;
         EXPECT_DOUBLE_EQ(gezeigt, f.gesamt);
         const TBelegSummen split = Split();

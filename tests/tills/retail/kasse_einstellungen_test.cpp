@@ -181,6 +181,25 @@ TEST_P(KasseEinstellungenTest, OptionsShowAndHideTheirControls) {
     EXPECT_TRUE(kasse->Bon().sw_ausserhaus->isHidden());
 }
 
+// Captions the settings pages owe their user: the alarm time says what its three fields are, the customer
+// monitor's switch names its state, also the state stored at the last closing.
+TEST_P(KasseEinstellungenTest, TheAlarmTimeAndTheMonitorSwitchSayWhatTheyAre) {
+    Speichere(QStringLiteral("sw_kundenmonitor.checked"), true);
+    Zeige();
+    const QLabel* zeit = kasse->findChild<QLabel*>(QStringLiteral("lbl_automatisationzeit"));
+    ASSERT_TRUE(zeit);
+    EXPECT_EQ(zeit->text(), QStringLiteral("Automatisation starten um (Stunden/Minuten/Sekunden)"));
+    for (const char* feld : {"ed_stunden", "ed_minuten", "ed_sekunden"})
+        EXPECT_EQ(kasse->findChild<QWidget*>(QLatin1String(feld))->parentWidget(), zeit->parentWidget()) << feld;
+    QCheckBox* monitor = kasse->findChild<QCheckBox*>(QStringLiteral("sw_kundenmonitor"));
+    ASSERT_TRUE(monitor);
+    EXPECT_EQ(monitor->text(), QStringLiteral("Kundenmonitor ein"));
+    monitor->setChecked(false);
+    EXPECT_EQ(monitor->text(), QStringLiteral("Kundenmonitor aus"));
+    monitor->setChecked(true);
+    EXPECT_EQ(monitor->text(), QStringLiteral("Kundenmonitor ein"));
+}
+
 TEST_P(KasseEinstellungenTest, TheStockLocationIsChosenFromTheList) {
     Session().LagerorteAktiv = true;
     InsertRow(Db(), QStringLiteral("Lagerorte"), {{"LagerortID", 2}, {"Name_LG", "Keller"}});
@@ -190,11 +209,13 @@ TEST_P(KasseEinstellungenTest, TheStockLocationIsChosenFromTheList) {
     EXPECT_FALSE(e.cb_lagerort->isHidden());
     EXPECT_EQ(e.ed_lagerort->text(), QStringLiteral("-17"));
     EXPECT_EQ(e.cb_lagerort->currentText(), QStringLiteral("kein Lagerort"));
-    e.btn_lagerort->click();
+    // the lookup's own arrow reads the list and opens it
+    e.cb_lagerort->showPopup();
     ASSERT_EQ(e.cb_lagerort->count(), 3);
     EXPECT_EQ(e.cb_lagerort->itemText(0), QStringLiteral("kein Lagerort"));
     e.cb_lagerort->setCurrentIndex(2);
     Q_EMIT e.cb_lagerort->activated(2);
+    e.cb_lagerort->hidePopup();
     EXPECT_EQ(e.ed_lagerort->text(), QStringLiteral("5"));
     EXPECT_EQ(Gespeichert(QStringLiteral("ed_lagerort.text")).toString(), QStringLiteral("5"));
     EXPECT_EQ(Gespeichert(QStringLiteral("cb_lagerort.currentText")).toString(), QStringLiteral("Laden"));

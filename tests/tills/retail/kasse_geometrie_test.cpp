@@ -10,6 +10,15 @@
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formresizer.h"
 #include "support/fenstergeometrie.h"
+#include "core/prompts.h"
+#include "tills/retail/frm_groessenwahl.h"
+#include "tills/retail/frm_nullbelegwaehlen.h"
+#include "tills/retail/frm_preismanuell.h"
+#include "tills/retail/frm_reportzielauswahl.h"
+#include "tills/retail/frm_seriennummerwahl.h"
+#include "tills/retail/frm_tastatur.h"
+#include "tills/retail/frm_zaehlhilfe.h"
+#include "tills/retail/frm_zahlungsart.h"
 #include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/kassenfelder.h"
 #include "tills/retail/panel_bon.h"
@@ -53,7 +62,7 @@ protected:
         Zeige();
         QApplication::processEvents();
         return fenstergeometrie::JedeGroesse(kasse, QStringLiteral("Tfrm_barverkauf"), {}, [this](QStringList& fehler) {
-            fehler << fenstergeometrie::WortBrueche(kasse);
+            fehler << fenstergeometrie::WortBrueche(kasse) << fenstergeometrie::KontrastFehler(kasse);
             // the receipt's columns, amounts included, are all in view
             QTableView* bon = kasse->Bon().gr_barverkauf;
             if (bon->horizontalHeader()->length() > bon->viewport()->width())
@@ -89,6 +98,33 @@ TEST_P(KasseGeometrieTest, OpensAtItsDesignSizeAndScalesItsFontsWithTheWindow) {
     QApplication::processEvents();
     EXPECT_TRUE(kasse->isMaximized());
     EXPECT_EQ(kasse->fr_kasse->Entwurfsgroesse(), QSize(1002, 729));
+}
+
+// The till's small windows and the program's messages and questions over it, on a small and on a laptop screen:
+// each title whole in its title bar, each caption readable on the panel it stands on.
+TEST_P(KasseGeometrieTest, TitlesFitTheirBarsAndCaptionsReadOnTheirPanels) {
+    Zeige();
+    QApplication::processEvents();
+    QStringList fehler;
+    const QList<QWidget*> dialoge{new Tfrm_preismanuell(kasse), new Tfrm_zahlungsart(kasse),      new Tfrm_groessenwahl(kasse),
+                                  new Tfrm_seriennummerwahl(kasse), new Tfrm_nullbelegwaehlen(kasse), new Tfrm_tastatur(kasse),
+                                  new Tfrm_zaehlhilfe(*kasse),     new Tfrm_reportzielauswahl(kasse)};
+    fehler << fenstergeometrie::DialogTitelFehler(dialoge);
+    for (QWidget* d : dialoge) {
+        d->show();
+        QApplication::processEvents();
+        fehler << fenstergeometrie::KontrastFehler(d);
+        d->hide();
+    }
+    qDeleteAll(dialoge);
+    fehler << fenstergeometrie::MeldungsTitelFehlerUeber(kasse, [] {
+        ShowMessage(QStringLiteral("Artikel nicht gefunden!"));
+        AskYesNo(QStringLiteral("Startbeleg erstellen?"));
+        QString text;
+        InputQuery(QStringLiteral("Anfangsbestand"), QStringLiteral("Betrag"), text);
+        ShowNotice(QStringLiteral("gedruckt"));
+    });
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_P(KasseGeometrieTest, EveryPageFitsEachScreenWithNothingOverlappingOrCut) {

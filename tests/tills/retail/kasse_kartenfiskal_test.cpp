@@ -148,6 +148,27 @@ TEST_P(KasseKarteTseTest, TheStornoAsksTheTseNotTheLabel) {
     EXPECT_TRUE(Code(bon + 1).startsWith(QLatin1String("V0;KASSE1;Kassenbeleg-V1;Beleg^-10.00_")));
 }
 
+// The status label follows the TSE at every use, not only at the till's start: taken away after the start, a cash
+// sale it cannot record turns the label from "TSE OK" to "TSE NICHT OK", and the next one is refused under it;
+// back again, the next sale is recorded and the label reads "TSE OK" again.
+TEST_P(KasseKarteTseTest, TheStatusLabelFollowsTheTseAtEveryUse) {
+    Druecke(1);
+    TseWeg();
+    Z().btn_bargeld->click();
+    EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 0);
+    EXPECT_EQ(Status()->text(), QStringLiteral("TSE NICHT OK"));
+    prompts->seen.clear();
+    Z().btn_bargeld->click();
+    EXPECT_TRUE(prompts->SawText(kWegenTse));
+    EXPECT_EQ(Status()->text(), QStringLiteral("TSE NICHT OK"));
+
+    TseZurueck();
+    Z().btn_bargeld->click();
+    EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 1);
+    EXPECT_TRUE(Code(kasse->LetzterBonNummer).startsWith(QLatin1String("V0;KASSE1;Kassenbeleg-V1;"))) << Code(kasse->LetzterBonNummer).toStdString();
+    EXPECT_EQ(Status()->text(), QStringLiteral("TSE OK"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialekte, KasseKarteTseTest, AllDialects(), DialectParamName);
 
 // An Austrian till: the signature card is asked before the terminal (a card gone charges nothing), and a

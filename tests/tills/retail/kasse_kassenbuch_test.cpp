@@ -18,6 +18,9 @@
 #include "tills/retail/seite_kassenbuch.h"
 #include "tills/retail/seite_tagesabrechnung.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -96,6 +99,32 @@ TEST_P(KasseKassenbuchTest, ThePageListsTheDaysWithCarryOverAndCashLevel) {
     EXPECT_EQ(K().qry_kassenbuch->RowCount(), 4);
     EXPECT_DOUBLE_EQ(Feld("ed_uebertrag"), 0);
     EXPECT_DOUBLE_EQ(Feld("ed_einlagen"), 140);
+}
+
+namespace {
+// The contrast of two colours as WCAG measures it: (lighter + 0.05) / (darker + 0.05) of their luminance.
+double Leuchtdichte(const QColor& c) {
+    auto kanal = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * kanal(c.redF()) + 0.7152 * kanal(c.greenF()) + 0.0722 * kanal(c.blueF());
+}
+double Kontrast(const QColor& a, const QColor& b) {
+    const double x = Leuchtdichte(a), y = Leuchtdichte(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+} // namespace
+
+// The entry panel is green for a deposit and maroon for a withdrawal: every caption on it reads against it.
+TEST_P(KasseKassenbuchTest, TheEntryPanelsCaptionsReadOnItsGreenAndMaroon) {
+    Zeige();
+    kasse->pc_main->setCurrentWidget(kasse->ts_kassenjournal);
+    for (QAbstractButton* knopf : {static_cast<QAbstractButton*>(K().btn_neueeinlage), static_cast<QAbstractButton*>(K().btn_neueentnahme)}) {
+        knopf->click();
+        const QColor grund = K().pnl_erfassung->palette().color(QPalette::Window);
+        const QList<QLabel*> beschriftungen = K().pnl_erfassung->findChildren<QLabel*>();
+        ASSERT_GE(beschriftungen.size(), 5);
+        for (const QLabel* l : beschriftungen)
+            EXPECT_GE(Kontrast(l->palette().color(l->foregroundRole()), grund), 3.0) << l->text().toStdString() << " on " << grund.name().toStdString();
+    }
 }
 
 TEST_P(KasseKassenbuchTest, HandEntriesAreBookedAndTheEntryStartsAfresh) {

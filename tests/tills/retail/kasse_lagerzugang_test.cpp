@@ -261,7 +261,9 @@ TEST_P(KasseLagerzugangTest, WithStoresTheTillsStoreReceivesTheGoodsToo) {
     EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("L")), 16.0);
     TQuery l(Db(), QStringLiteral("select Lagerbestand from Lagerstamm where LagerortID = 2 and Artikel = 'L'"));
     l.Open();
-    EXPECT_DOUBLE_EQ(l.AsFloat(QStringLiteral("Lagerbestand")), 7.0);
+    // the store rows hold the stock: the 9 the total held beyond the store's 3 joined the store (the first)
+    // before the 4 came in
+    EXPECT_DOUBLE_EQ(l.AsFloat(QStringLiteral("Lagerbestand")), 16.0);
     TQuery h(Db(), QStringLiteral("select LagerortID from LagerChronologie"));
     h.Open();
     EXPECT_EQ(h.AsInteger(QStringLiteral("LagerortID")), 2);

@@ -150,6 +150,28 @@ TEST_P(KasseTagesabrechnungTest, ThePageListsOpenReceiptsClosingsAndTheirReceipt
     EXPECT_EQ(T().qry_tagesbons->RowCount(), 0);
 }
 
+TEST_P(KasseTagesabrechnungTest, TodaysTotalAndItsCaptionShowTogetherInEveryView) {
+    Beleg(17, Am(15, 9), 11.9);
+    Oeffne();
+    QWidget* beschriftung = kasse->findChild<QWidget*>(QStringLiteral("lbl_gesamt3"));
+    ASSERT_TRUE(beschriftung);
+    const struct {
+        const char* name;
+        void (Tfrm_barverkauf::*ansicht)();
+        bool sichtbar;
+    } faelle[] = {{"restricted", &Tfrm_barverkauf::ApplyKassaEingeschraenkt, false},
+                  {"restricted plus", &Tfrm_barverkauf::ApplyKassaEingeschraenktPlus, false},
+                  {"locked", &Tfrm_barverkauf::ApplyKassaGesperrt, false},
+                  {"full", &Tfrm_barverkauf::ApplyKassaVoll, true}};
+    for (const auto& f : faelle) {
+        (kasse->*f.ansicht)();
+        kasse->pc_main->setCurrentWidget(kasse->ts_tagesabrechnung);
+        EXPECT_EQ(T().ed_gesamt_heute->isVisibleTo(kasse), f.sichtbar) << f.name;
+        EXPECT_EQ(beschriftung->isVisibleTo(kasse), f.sichtbar) << f.name;
+    }
+    EXPECT_DOUBLE_EQ(T().ed_gesamt_heute->Wert(), 11.9);
+}
+
 TEST_P(KasseTagesabrechnungTest, TheButtonClosesTheDayThenEmptiesTheCashAndAsksTheTerminal) {
     Beleg(17, Am(15, 9), 10);
     Beleg(18, Am(15, 9, 5), 20);

@@ -2,9 +2,14 @@
 // tool, copied into the test's program folder and steered by their control files.
 
 #include "kassentest.h"
+#include "../../core/report/report_test_util.h"
 
 #include "core/passwords.h"
 #include "core/paths.h"
+#include "core/report/report.h"
+#include "core/report/report_files.h"
+#include "tills/retail/bondruck.h"
+#include "tills/retail/kassenfelder.h"
 #include "tills/retail/einstellungen_geraete.h"
 #include "tills/rules/kassenzugang.h"
 #include "tills/retail/panel_bon.h"
@@ -13,6 +18,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,6 +80,14 @@ protected:
         t->SetValue(QStringLiteral("Gesamt"), RoundToCents((100 - rabatt) * preis / 100));
         t->Post();
     }
+    // A line keyed at `preis` with its total as the till computes it for the customer in force.
+    void GetippteZeile(const QString& artikel, double preis) {
+        KassenTest::Zeile(artikel, 1, preis);
+        TDataSet* t = dm->tbl_barverkauferfassen;
+        t->Edit();
+        t->SetValue(QStringLiteral("Gesamt"), KassenZeilenbetrag(preis, 1, 0, Session().CurrentRappenRundung));
+        t->Post();
+    }
     int Zaehler() const { return kasse->Waagen().se_checkzaehler->value(); }
     bool Gesperrt() const { return kasse->Waagen().cb_waagegesperrt->isChecked(); }
     void ServiceTaste(const char* pin) {
@@ -111,6 +126,72 @@ TEST_P(KasseWaageTest, TheWeightBecomesTheQuantityOfTheCurrentLineInCents) {
     // The counter is kept with the settings.
     EXPECT_EQ(Gespeichert(QStringLiteral("se_checkzaehler.value")).toInt(), 3);
     EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+// A customer whose country rounds every amount to five cents: the weighed line stays at cents on screen, in
+// the split, in the stored receipt and on its print (with its weight, unit and price per unit), while a keyed
+// line goes to five cents and the amount to pay is rounded to five cents, as the receipt's total always is.
+// The customer's VAT number prints only when he has one.
+TEST_P(KasseWaageTest, AWeighedLineIsPricedInCentsWhereEveryOtherAmountGoesToFiveCents) {
+    RV_REQUIRE_TOOL("pdftotext");
+    QDir().mkpath(home->file(QStringLiteral("Reports")));
+    for (const char* vorlage : {"EpsonBon.rtm", "EpsonBonA4.rtm"})
+        QFile::copy(QStringLiteral(RV_SOURCE_DIR "/Reports/") + QLatin1String(vorlage), ReportTemplatePath(QLatin1String(vorlage)));
+    const TDruckerAusgabe vorher = SetDruckerAusgabe([](const TReportDocument&, const TReport&) {});
+    const auto zurueck = qScopeGuard([vorher] { SetDruckerAusgabe(vorher); });
+    InsertRow(Db(), QStringLiteral("Laender"), {{"Land", 41}, {"Name_LA", "Schweiz"}, {"RappenRundung", 2}, {"Umrechnung", 1.0}});
+    InsertRow(Db(), QStringLiteral("Kundenstamm"), {{"Firma", 1}, {"Kunde", 7}, {"Name_KU", "Hubmann"}, {"Suchbegriff", "HUBMANN"}, {"Land", 41}});
+    Artikel(QStringLiteral("R"), 1, {{"Preis1", 1.23}});
+    Session().CurrentPreisart = 1;  // gross prices, as at a shop till
+    Zeige();
+    kasse->ed_kunde_bvEnter();
+    kasse->Bon().ed_kunde_bv->setText(QStringLiteral("7"));
+    kasse->ed_kunde_bvExit();
+    GetippteZeile(QStringLiteral("R"), 1.23);
+    KiloZeile();
+    Waage("Gewicht=0.513\n");
+    Wiege();
+    EXPECT_EQ(Session().CurrentRappenRundung, 2);
+    EXPECT_DOUBLE_EQ(Zeile().Gesamt, 6.62);  // 6.6177, not 6.60
+    EXPECT_DOUBLE_EQ(dm->tbl_barverkauferfassen->AsFloat(QStringLiteral("Betrag")), 6.62);  // the customer monitor's line
+    // 1.25 + 6.62 = 7.87: the amount to pay 7.85
+    EXPECT_DOUBLE_EQ(kasse->Zahlung().ed_gesamtbetrag->Wert(), 7.85);
+    kasse->Zahlung().btn_bargeld->click();
+    ASSERT_GT(kasse->LetzterBonNummer, 0);
+    TQuery q(Db(), QStringLiteral("select Artikel, Info, BarBetrag, NettoABetrag, MWSTABetrag from Barverkaeufe order by Position_X"));
+    q.Open();
+    EXPECT_EQ(q.AsString(QStringLiteral("Info")).trimmed(), QString());
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("BarBetrag")), 7.85);
+    // the VAT split of the lines as shown: 7.87 gross
+    EXPECT_DOUBLE_EQ(RoundToCents(q.AsFloat(QStringLiteral("NettoABetrag")) + q.AsFloat(QStringLiteral("MWSTABetrag"))), 7.87);
+    q.Next();
+    EXPECT_EQ(q.AsString(QStringLiteral("Artikel")), QStringLiteral("K"));
+    EXPECT_EQ(q.AsString(QStringLiteral("Info")), QStringLiteral("PW"));
+
+    auto druck = [this](const QString& format) {
+        TKassenDruck d;
+        d.Ziel = TKassenDruck::TZiel::Pdf;
+        d.PdfDatei = home->file(QStringLiteral("waage.pdf"));
+        TReport rp;
+        EXPECT_TRUE(PrintBarverkaufBon(rp, 1, kasse->LetzterBonPeriode, kasse->LetzterBonNummer, d, format, TBonDruckOptionen(), Db()));
+        return PdfText(d.PdfDatei);
+    };
+    for (const QString& format : {QStringLiteral("BON"), QStringLiteral("A4")}) {
+        SCOPED_TRACE(format.toStdString());
+        const QString text = druck(format);
+        EXPECT_TRUE(text.contains(QStringLiteral("0,513 kg x 12,90 €/kg"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("6,62"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("1,25"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("7,85"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("6,60"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("1,23 €/"))) << text.toStdString();  // a keyed line has no weight line
+        EXPECT_TRUE(text.contains(QStringLiteral("Hubmann"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("UID-Nr."))) << text.toStdString();
+    }
+    TQuery(Db(), QStringLiteral("update Kundenstamm set UIDNummer = 'CHE123456789' where Kunde = 7")).ExecSQL();
+    const QString mitUid = druck(QStringLiteral("BON"));
+    EXPECT_TRUE(mitUid.contains(QStringLiteral("UID-Nr.:"))) << mitUid.toStdString();
+    EXPECT_TRUE(mitUid.contains(QStringLiteral("CHE123456789"))) << mitUid.toStdString();
 }
 
 TEST_P(KasseWaageTest, StatusCodesOfBothProtocolsLeaveLineAndCounterAsTheyAre) {

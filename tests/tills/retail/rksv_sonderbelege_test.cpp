@@ -169,6 +169,31 @@ TEST_P(RksvSonderbelegTest, TheStartReceiptBeginsTheChainAndTheOthersFollowIt) {
     EXPECT_EQ(b.Null, 4);
 }
 
+// A sale keyed on screen is not thrown away unasked: the question says the special receipt replaces it, "Nein"
+// keeps it as it was, "Ja" stores the special receipt alone.
+TEST_P(RksvSonderbelegTest, ASaleOnScreenIsKeptUnlessTheCashierLetsItGo) {
+    Zeige();
+    Zeile(QStringLiteral("A"), 2, 6.35);
+    prompts->Expect(QStringLiteral("Wirklich einen Startbeleg erstellen?") + kOffenerBonVerworfen, mrNo);
+    Sonderbeleg(1);
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(dm->tbl_barverkauferfassen->RecordCount(), 1);
+    EXPECT_EQ(dm->tbl_barverkauferfassen->AsString(QStringLiteral("Artikel")), QStringLiteral("A"));
+    EXPECT_TRUE(Jws().isEmpty());
+
+    prompts->Expect(QStringLiteral("Wirklich einen Startbeleg erstellen?") + kOffenerBonVerworfen, mrYes);
+    prompts->Expect(QStringLiteral("Startbeleg wurde erstellt!"), mrNo);
+    Sonderbeleg(1);
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(Jws().size(), 1);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Barverkaeufe"), QStringLiteral("Artikel = 'A'")), 0);
+    // an empty receipt has nothing to lose: the plain question
+    prompts->seen.clear();
+    prompts->Expect(QStringLiteral("Wirklich einen Monatsbeleg erstellen?"), mrNo);
+    Sonderbeleg(2);
+    EXPECT_FALSE(prompts->SawText(kOffenerBonVerworfen.trimmed()));
+}
+
 // Taking the cash box into or out of service needs the right to the till's settings, checked when the
 // receipt is chosen: a restricted employee gets the closing, restart and start receipts only with an entitled
 // employee's PIN. The month receipt is routine.

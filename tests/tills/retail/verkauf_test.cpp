@@ -163,18 +163,22 @@ TEST_P(VerkaufTest, ACustomerTheTillCannotPriceForAddsNothing) {
     EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Gesamt")), 8.10);
 }
 
+// A weighed line ("PW" among the line's markers) stays at cents where every other amount goes to five cents.
 TEST(BonZeilenGesamt, CentsOrFiveCentsByTheCountrysRounding) {
     const struct {
         double preis, menge, rabatt;
         int rundung;
+        const char* info;
         std::optional<double> gesamt;
     } faelle[] = {
-        {1.23, 1, 0, 0, 1.23}, {1.23, 1, 0, 1, 1.23}, {1.23, 1, 0, 2, 1.25}, {1.22, 1, 0, 2, 1.20},
-        {10, 3, 10, 0, 27.00}, {0.335, 1, 0, 0, 0.34}, {1.23, 1, 0, 5, std::nullopt},
+        {1.23, 1, 0, 0, "", 1.23},         {1.23, 1, 0, 1, "", 1.23},      {1.23, 1, 0, 2, "", 1.25},
+        {1.22, 1, 0, 2, "", 1.20},         {10, 3, 10, 0, "", 27.00},      {0.335, 1, 0, 0, "", 0.34},
+        {1.23, 1, 0, 5, "", std::nullopt}, {12.90, 0.513, 0, 2, "PW", 6.62}, {12.90, 0.513, 0, 2, "PM", 6.60},
+        {12.90, 0.513, 0, 2, "PMPW", 6.62}, {12.90, 0.513, 0, 1, "PW", 6.62},
     };
     for (const auto& f : faelle) {
-        SCOPED_TRACE(f.preis);
-        EXPECT_EQ(BonZeilenGesamt(f.preis, f.menge, f.rabatt, f.rundung), f.gesamt);
+        SCOPED_TRACE(std::to_string(f.preis) + " " + f.info);
+        EXPECT_EQ(BonZeilenGesamt(f.preis, f.menge, f.rabatt, f.rundung, QString::fromLatin1(f.info)), f.gesamt);
     }
 }
 

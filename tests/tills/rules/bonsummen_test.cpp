@@ -155,7 +155,7 @@ TEST(Bonsummen, ShownStoredAndSignedAgreeForEveryLine) {
                     k.Saetze = saetze;
                     TArtikelSteuer a;
                     a.Klasse = 1 + faelle % 4;
-                    const std::optional<double> zeile = BonZeilenGesamt(preis, menge, rabatt, 0);
+                    const std::optional<double> zeile = BonZeilenGesamt(preis, menge, rabatt, 0, QString());
                     ASSERT_TRUE(zeile.has_value());
                     const TBonZeilenSplit split = SplitBonZeile(preis, menge, rabatt, a, k);
                     const TBelegSummen s = SummiereBon({split}, k);
@@ -187,8 +187,8 @@ TEST(Bonsummen, ShownStoredAndSignedAgreeForEveryLine) {
     k.Saetze = saetze;
     TArtikelSteuer a;
     a.Klasse = 1;
-    EXPECT_EQ(*BonZeilenGesamt(2.70, 1, 5, 0), 2.57);
-    EXPECT_EQ(*BonZeilenGesamt(3.10, 1, 5, 0), 2.95);
+    EXPECT_EQ(*BonZeilenGesamt(2.70, 1, 5, 0, QString()), 2.57);
+    EXPECT_EQ(*BonZeilenGesamt(3.10, 1, 5, 0, QString()), 2.95);
     const TBelegSummen zwei = SummiereBon({SplitBonZeile(2.70, 1, 5, a, k), SplitBonZeile(3.10, 1, 5, a, k)}, k);
     EXPECT_EQ(zwei.Gesamtbetrag, 5.52);
     EXPECT_EQ(TseProzessdaten(zwei, saetze, zwei.Gesamtbetrag, 0), QStringLiteral("Beleg^5.52_0.00_0.00_0.00_0.00^5.52:Bar"));
@@ -204,7 +204,7 @@ TEST(Bonsummen, FiveCentLinesAgreeWithTheSplit) {
                 TArtikelSteuer a;
                 a.Klasse = 2;
                 const TBelegSummen s = SummiereBon({SplitBonZeile(preis, 3, rabatt, a, k), SplitBonZeile(preis, 1, rabatt, a, k)}, k);
-                const double schnell = RoundToFiveCents(*BonZeilenGesamt(preis, 3, rabatt, rappen) + *BonZeilenGesamt(preis, 1, rabatt, rappen));
+                const double schnell = RoundToFiveCents(*BonZeilenGesamt(preis, 3, rabatt, rappen, QString()) + *BonZeilenGesamt(preis, 1, rabatt, rappen, QString()));
                 ASSERT_EQ(s.Gesamtbetrag, schnell) << preis << " less " << rabatt << " %, RappenRundung " << rappen;
             }
 }
@@ -284,6 +284,20 @@ TEST_P(BonsummenDbTest, TheCustomersCountryDecidesTheRounding) {
     EXPECT_EQ(schnell.RappenRundung, 1);
     EXPECT_DOUBLE_EQ(schnell.Summen.Gesamtbetrag, 10.00);
     EXPECT_DOUBLE_EQ(schnell.Summen.MwstA, 0.0);
+}
+
+// Every amount to five cents (RappenRundung 2): a keyed line 1,23 counts 1,25, a weighed line ("PW") keeps its
+// cents, 0,513 x 12,90 = 6,62; the amount to pay is five cents of their sum.
+TEST_P(BonsummenDbTest, AWeighedLineKeepsItsCentsWhereEveryAmountGoesToFiveCents) {
+    InsertRow(Db(), QStringLiteral("Laender"), {{"Land", 3}, {"Name_LA", "Fünfer"}, {"RappenRundung", 2}});
+    InsertRow(Db(), QStringLiteral("Kundenstamm"), {{"Firma", 1}, {"Kunde", 6}, {"Name_KU", "Rundung"}, {"Land", 3}});
+    Zeile(1, "A", 1, 1.23);
+    Zeile(2, "A", 0.513, 12.90);
+    TQuery(lokal->Db(), QStringLiteral("update Artikelpositionen set Info = 'PW' where ID_Artikelposition = 2")).ExecSQL();
+    const TBonSummenErgebnis r = Berechne(QStringLiteral("6"));
+    EXPECT_EQ(r.RappenRundung, 2);
+    EXPECT_DOUBLE_EQ(r.Summen.Gesamtbetrag, 7.85);  // 1,25 + 6,62 = 7,87
+    EXPECT_DOUBLE_EQ(RoundToCents(r.Summen.NettoA + r.Summen.MwstA), 7.87);
 }
 
 TEST_P(BonsummenDbTest, EachLineTakesTheClassOfItsArticle) {

@@ -172,7 +172,7 @@ TEST_P(KuechenInfoRegelTest, TheCreditIsSetAndSwitchedOnlyFromTheStateShown) {
     // 12.50, "+ 20" twice, "Guthaben setzen"
     EXPECT_EQ(SetzeGuthaben(12, 52.5, 12.5, Db()), TGuthabenErgebnis::Gespeichert);
     EXPECT_DOUBLE_EQ(guthaben().Guthaben, 52.5);
-    EXPECT_EQ(GuthabenAnzeige(guthaben().Guthaben), QStringLiteral("52,50"));
+    EXPECT_EQ(GuthabenAnzeige(guthaben().Guthaben), QStringLiteral("52,5"));
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung like '%Tisch 12%12,50%52,50%'")), 1);
 
     // a settlement drew the credit down while the dialog was open: the amount typed over it is refused
@@ -199,8 +199,8 @@ TEST_P(KuechenInfoRegelTest, ASettlementLargerThanTheCreditLeavesItNegative) {
     TGastroObjektDaten d;
     ReadGastroObjektDaten(7, d, Db());
     EXPECT_DOUBLE_EQ(d.Guthaben, -10.0);
-    EXPECT_EQ(GuthabenAnzeige(d.Guthaben), QStringLiteral("-10,00"));
-    EXPECT_EQ(GuthabenAnzeige(1234.56), QStringLiteral("1.234,56"));
+    EXPECT_EQ(GuthabenAnzeige(d.Guthaben), QStringLiteral("-10,0"));
+    EXPECT_EQ(GuthabenAnzeige(1234.56), QStringLiteral("1.234,6"));
 }
 
 TEST(GuthabenRecht, OnlyTheFullTillChangesACredit) {

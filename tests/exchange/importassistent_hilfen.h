@@ -1,14 +1,18 @@
 #pragma once
 
-// What the import wizards' tests share: a source read into its columns and rows, a refusal's message, the
-// kinds of the article columns the fixtures fill.
+// What the tests of the import wizards' sources share: reading a source into its columns and rows, the
+// refusal a reading ends with, the article fixture's columns mapped by their names and typed as the
+// article master types them.
 
 #include "core/exceptions.h"
 #include "exchange/importassistent_quellen.h"
 
+#include <QHash>
+#include <QList>
+#include <QStringList>
 #include <functional>
 
-namespace importtest {
+namespace importhilfen {
 
 struct TGelesen {
     QStringList Spalten;
@@ -30,6 +34,15 @@ inline QString Refusal(const std::function<void()>& f) {
     return QStringLiteral("<accepted>");
 }
 
+// The columns mapped onto the master's columns of the same names (those of `nur` alone where given).
+inline QList<TImportZuordnung> NachNamen(const QStringList& spalten, const QStringList& nur = {}) {
+    QList<TImportZuordnung> z;
+    for (int i = 0; i < spalten.size(); ++i)
+        if (nur.isEmpty() || nur.contains(spalten.at(i)))
+            z.append({spalten.at(i), i});
+    return z;
+}
+
 inline QHash<QString, TImportZieltyp> Artikeltypen() {
     return {{QStringLiteral("Artikel"), ImportZieltypAusAccess(QStringLiteral("Text(15)"))},
             {QStringLiteral("Name_AR"), ImportZieltypAusAccess(QStringLiteral("Text(50)"))},
@@ -40,4 +53,4 @@ inline QHash<QString, TImportZieltyp> Artikeltypen() {
             {QStringLiteral("Anlagedatum"), ImportZieltypAusAccess(QStringLiteral("Date/Time"))}};
 }
 
-}  // namespace importtest
+}  // namespace importhilfen

@@ -1,0 +1,51 @@
+#include "documents/rules/absender.h"
+
+#include "core/data/query.h"
+
+#include <QSet>
+
+namespace {
+
+// Countries whose invoices must name the issuer's VAT number (the member states of the European Union, by
+// the code the countries table keeps in `Kennung`).
+bool UidPflichtig(const QString& kennung) {
+    static const QSet<QString> eu{
+        QStringLiteral("AT"), QStringLiteral("BE"), QStringLiteral("BG"), QStringLiteral("CY"), QStringLiteral("CZ"),
+        QStringLiteral("DE"), QStringLiteral("DK"), QStringLiteral("EE"), QStringLiteral("ES"), QStringLiteral("FI"),
+        QStringLiteral("FR"), QStringLiteral("GR"), QStringLiteral("HR"), QStringLiteral("HU"), QStringLiteral("IE"),
+        QStringLiteral("IT"), QStringLiteral("LT"), QStringLiteral("LU"), QStringLiteral("LV"), QStringLiteral("MT"),
+        QStringLiteral("NL"), QStringLiteral("PL"), QStringLiteral("PT"), QStringLiteral("RO"), QStringLiteral("SE"),
+        QStringLiteral("SI"), QStringLiteral("SK")};
+    return eu.contains(kennung.trimmed().toUpper());
+}
+
+} // namespace
+
+QStringList FehlendeFirmendaten(bool rechnung, const QSqlDatabase& db, int firma) {
+    TQuery q(db, QStringLiteral("select F.Name_FI, F.Strasse_FI, F.PLZ_FI, F.Ort_FI, F.FirmaUID, L.Kennung from Firmenstamm F "
+                                "left join Laender L on L.Land = F.Land where F.Firma = :pfirma"));
+    q.Param(QStringLiteral("pfirma"), firma).Open();
+    const bool da = !q.IsEmpty();
+    auto leer = [&](const char* feld) { return !da || q.AsString(QLatin1String(feld)).trimmed().isEmpty(); };
+    QStringList fehlt;
+    if (leer("Name_FI"))
+        fehlt << QStringLiteral("Firmenname");
+    if (leer("Strasse_FI"))
+        fehlt << QStringLiteral("Strasse/HNr.");
+    if (leer("PLZ_FI"))
+        fehlt << QStringLiteral("PLZ");
+    if (leer("Ort_FI"))
+        fehlt << QStringLiteral("Ort");
+    if (rechnung && da && UidPflichtig(q.AsString(QStringLiteral("Kennung"))) && leer("FirmaUID"))
+        fehlt << QStringLiteral("UID Nr.");
+    return fehlt;
+}
+
+QString FirmendatenFehlenFrage(const QStringList& fehlend) {
+    return QStringLiteral("In den Firmendaten fehlt noch: %1.\r"
+                          "Ohne sie steht auf dem Beleg kein vollständiger Absender.\r\r"
+                          "Ja: die Firmendaten jetzt eintragen\r"
+                          "Nein: den Beleg trotzdem so ausgeben\r"
+                          "Abbrechen: nichts ausgeben, der Beleg bleibt in der Erfassung")
+        .arg(fehlend.join(QStringLiteral(", ")));
+}
