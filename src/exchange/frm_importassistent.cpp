@@ -17,6 +17,7 @@
 #include "core/ui/fortschritt.h"
 #include "core/ui/spaltenbreiten.h"
 #include "core/ui/hilfe.h"
+#include "core/ui/mausrad.h"
 #include "documents/rules/sammelfakturalauf.h"
 #include "exchange/importbestand.h"
 #include "exchange/importzuordnungen.h"
@@ -26,6 +27,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -118,17 +120,21 @@ TImportassistentFormular::TImportassistentFormular(bool kunden, QWidget* parent)
     ed_kennwort->setEchoMode(QLineEdit::Password);
     tabellenzeile->addWidget(ed_kennwort);
     quelle->addRow(QStringLiteral("Tabelle Nr."), tabellenzeile);
+    // The separator and the two switches of a text source on one line, so the mapping keeps its room.
+    auto* textzeile = new QHBoxLayout;
     ed_trennzeichen = MakeEdit(this, "ed_trennzeichen", QStringLiteral(";"));
     ed_trennzeichen->setMaxLength(1);
     ed_trennzeichen->setMaximumWidth(40);
-    quelle->addRow(QStringLiteral("Feldtrennung"), ed_trennzeichen);
+    textzeile->addWidget(ed_trennzeichen);
     cb_textbegrenzer = Named<QCheckBox>(this, "cb_textbegrenzer");
     cb_textbegrenzer->setText(QStringLiteral("Texte in Anführungszeichen"));
-    quelle->addRow(QString(), cb_textbegrenzer);
+    textzeile->addWidget(cb_textbegrenzer);
     cb_titelzeile = Named<QCheckBox>(this, "cb_titelzeile");
     cb_titelzeile->setText(QStringLiteral("erste Zeile enthält die Spaltennamen"));
     cb_titelzeile->setChecked(true);
-    quelle->addRow(QString(), cb_titelzeile);
+    textzeile->addWidget(cb_titelzeile);
+    textzeile->addStretch(1);
+    quelle->addRow(QStringLiteral("Feldtrennung"), textzeile);
     btn_spalten = MakeButton(this, "btn_spalten", QStringLiteral("Spalten lesen"));
     quelle->addRow(QString(), btn_spalten);
     haupt->addLayout(quelle);
@@ -150,7 +156,10 @@ TImportassistentFormular::TImportassistentFormular(bool kunden, QWidget* parent)
     gr_zuordnung->setColumnCount(2);
     gr_zuordnung->setHorizontalHeaderLabels({QStringLiteral("Spalte der Datei"), QStringLiteral("Feld")});
     SpaltenNachInhalt(gr_zuordnung, QStringLiteral("Feld"));
-    haupt->addWidget(gr_zuordnung, 1);
+    // The mapping is what the user works in: it gets most of the room, the list of written rows the rest.
+    haupt->addWidget(gr_zuordnung, 3);
+    // A pass of the mouse wheel over the mapping scrolls it instead of changing the field under the pointer.
+    MausradNurMitFokus(gr_zuordnung);
 
     auto* knoepfe = new QHBoxLayout;
     btn_sichern = MakeButton(this, "btn_sichern", QStringLiteral("Datenbank vorher sichern"));
@@ -169,6 +178,9 @@ TImportassistentFormular::TImportassistentFormular(bool kunden, QWidget* parent)
     gr_kunden->setEditTriggers(QAbstractItemView::NoEditTriggers);
     haupt->addWidget(gr_kunden, 1);
 
+    // Opened, it fits a 1024 x 768 screen with its panel and shows a table's columns in the mapping.
+    resize(900, 660);
+
     connect(btn_datei, &QPushButton::clicked, this, [this] {
         const QString d = QFileDialog::getOpenFileName(this, QString(), QString(), ImportDateifilter());
         if (d.isEmpty())
@@ -177,6 +189,8 @@ TImportassistentFormular::TImportassistentFormular(bool kunden, QWidget* parent)
         cb_format->setCurrentIndex(int(ImportQuellformatVonDatei(d)));
         cb_tabelle->clear();
     });
+    // A path typed in gets the format of its ending as a chosen one does (a data source's name keeps ODBC).
+    connect(ed_datei, &QLineEdit::editingFinished, this, [this] { DateiendungUebernehmen(); });
     // A table picked from the list is read at once.
     connect(cb_tabelle, qOverload<int>(&QComboBox::activated), this,
             [this] { RunGuarded([this] { ZuordnungZeigen(ImportassistentQuellSpalten(Auftrag()), nullptr); }); });
@@ -217,6 +231,19 @@ void TImportassistentFormular::FormatGewaehlt() {
     ed_trennzeichen->setEnabled(f.Trennzeichen);
     cb_textbegrenzer->setEnabled(f.Trennzeichen);
     cb_titelzeile->setEnabled(f.Titelzeile);
+}
+
+void TImportassistentFormular::DateiendungUebernehmen() {
+    const auto jetzt = static_cast<TImportQuellformat>(qMax(0, cb_format->currentIndex()));
+    if (!ImportQuellformatInfo(jetzt).Lesen)
+        return;
+    const QString endung = QFileInfo(ed_datei->text().trimmed()).suffix().toLower();
+    for (const TImportQuellformatInfo& f : ImportQuellformate())
+        if (f.Endungen.contains(endung) && f.Format != jetzt) {
+            cb_format->setCurrentIndex(int(f.Format));
+            cb_tabelle->clear();
+            return;
+        }
 }
 
 void TImportassistentFormular::TabellenLesen() {
@@ -368,6 +395,11 @@ void TImportassistentFormular::btn_calculateClick() {
     a.Fortschritt = &anzeige;
     const TImportassistentErgebnis e = Importieren(a);
     me_errors->addItems(e.Fehler);
+    // Only new records are appended: the rows left out for that are said, else "Import beendet" after a file
+    // of known keys reads as if it had been imported.
+    if (e.Ausgefuehrt && e.Vorhanden > 0)
+        me_errors->addItem(e.Vorhanden == 1 ? QStringLiteral("1 Zeile nicht importiert: ihr Datensatz ist schon vorhanden.")
+                                            : QStringLiteral("%1 Zeilen nicht importiert: ihre Datensätze sind schon vorhanden.").arg(e.Vorhanden));
     ImportierteLaden();
 }
 

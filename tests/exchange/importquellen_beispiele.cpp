@@ -30,6 +30,7 @@ QByteArray Cp850(const char* utf8) {
         case u'Ö': b += '\x99'; break;
         case u'Ü': b += '\x9a'; break;
         case u'ß': b += '\xe1'; break;
+        case u'×': b += '\x9e'; break;
         default: b += char(c.toLatin1()); break;
         }
     }

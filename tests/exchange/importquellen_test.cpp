@@ -27,6 +27,8 @@
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QApplication>
+#include <QWheelEvent>
 #include <QtEndian>
 
 namespace {
@@ -128,6 +130,9 @@ TEST(ImportQuellen, MemosValueLabelsAndSheetsAreReadAsTheirProgramsShowThem) {
         ASSERT_EQ(g.Spalten.size(), 8);
         EXPECT_EQ(g.Zeilen[0].Zellen.value(7).toString(), QStringLiteral("verzinkt, für Holz und Dübel"));
         EXPECT_TRUE(g.Zeilen[1].Zellen.value(7).toString().isEmpty());
+        if (f.format == TImportQuellformat::Paradox) {
+            EXPECT_EQ(g.Zeilen[2].Zellen.value(7).toString(), QStringLiteral("Größe 8 × 40"));
+        }
         // Without the memo file the table is refused, not read with its memos left out.
         EXPECT_TRUE(Refusal([&] { Lies(f.bytes, f.format); }).contains(QStringLiteral("(.") + f.beiEndung + QLatin1Char(')')))
             << Refusal([&] { Lies(f.bytes, f.format); }).toStdString();
@@ -500,8 +505,9 @@ TEST_P(ImportQuellenDb, TheFormImportsADBaseTableWithItsMemos) {
     EXPECT_EQ(f.cb_format->count(), int(ImportQuellformate().size()));
     const TArtikeldatei fox = Artikeldateien().at(1);
     const QString d = Ablegen(fox);
+    // The path typed in, not chosen: its ending chooses the format all the same.
     f.ed_datei->setText(d);
-    f.cb_format->setCurrentIndex(int(ImportQuellformatVonDatei(d)));
+    Q_EMIT f.ed_datei->editingFinished();
     EXPECT_EQ(f.cb_format->currentText(), QStringLiteral("dBase / FoxPro (.dbf)"));
     // A table names its columns itself: no title row, no separator, no table number.
     EXPECT_FALSE(f.cb_titelzeile->isEnabled());
@@ -510,16 +516,30 @@ TEST_P(ImportQuellenDb, TheFormImportsADBaseTableWithItsMemos) {
     f.btn_spaltenClick();
     ASSERT_EQ(f.gr_zuordnung->rowCount(), 8);
     EXPECT_EQ(f.gr_zuordnung->item(7, 0)->text(), QStringLiteral("TEXT"));
+    QApplication::processEvents();
+    // The window as it opens (fitting a 1024 x 768 screen) shows six of the table's columns in the mapping at once.
+    EXPECT_GE(f.gr_zuordnung->viewport()->height() / f.gr_zuordnung->rowHeight(0), 6) << f.width() << "x" << f.height();
     const QStringList ziele = kZiele + QStringList{QStringLiteral("Beschreibung_AR")};
     for (int i = 0; i < 8; ++i) {
         auto* ziel = qobject_cast<QComboBox*>(f.gr_zuordnung->cellWidget(i, 1));
         ziel->setCurrentIndex(ziel->findText(ziele.at(i)));
     }
+    // The mouse wheel passing over a field of the mapping leaves the field as it is.
+    auto* preis = qobject_cast<QComboBox*>(f.gr_zuordnung->cellWidget(2, 1));
+    QWheelEvent rad(QPointF(5, 5), preis->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                    false);
+    QApplication::sendEvent(preis, &rad);
+    EXPECT_EQ(preis->currentText(), QStringLiteral("Preis1"));
     f.ed_artikel->setText(QStringLiteral("VORLAGE"));
     f.btn_calculateClick();
     EXPECT_EQ(f.me_errors->count(), 0);
     EXPECT_EQ(f.gr_kunden->rowCount(), 3);
     EXPECT_EQ(Wert("A100", "Beschreibung_AR").toString(), QStringLiteral("verzinkt, für Holz und Dübel"));
+    // Once more: only new records are appended, and the form says why nothing came in.
+    f.btn_calculateClick();
+    ASSERT_EQ(f.me_errors->count(), 1);
+    EXPECT_EQ(f.me_errors->item(0)->text(), QStringLiteral("3 Zeilen nicht importiert: ihre Datensätze sind schon vorhanden."));
+    EXPECT_EQ(f.gr_kunden->rowCount(), 3);
     // A sheet file chooses its sheet; the page fits both screens with either format.
     f.cb_format->setCurrentIndex(int(TImportQuellformat::Lotus));
     EXPECT_TRUE(f.ed_tabelle->isEnabled());
