@@ -185,6 +185,15 @@ double SpssSekunden(const QDateTime& d) {
     return double(null.msecsTo(QDateTime(d.date(), d.time(), Qt::UTC))) / 1000.0;
 }
 
+// Ends the file `w` writes into `aus`.
+QByteArray SpssEnde(readstat_writer_t* w, const QByteArray& aus) {
+    const readstat_error_t e = readstat_end_writing(w);
+    readstat_writer_free(w);
+    if (e != READSTAT_OK)
+        throw std::runtime_error(std::string("ReadStat: ") + readstat_error_message(e));
+    return aus;
+}
+
 }  // namespace
 
 QByteArray SpssArtikel(bool komprimiert) {
@@ -231,10 +240,7 @@ QByteArray SpssArtikel(bool komprimiert) {
         readstat_insert_double_value(w, v[7], a.einheit);
         readstat_end_row(w);
     }
-    if (readstat_end_writing(w) != READSTAT_OK)
-        throw std::runtime_error("ReadStat: end of writing");
-    readstat_writer_free(w);
-    return aus;
+    return SpssEnde(w, aus);
 }
 
 QByteArray LotusArtikel(quint16 version) {
@@ -314,10 +320,7 @@ QByteArray SpssPortabel() {
         readstat_insert_double_value(w, v[2], SpssSekunden(a.angelegt));
         readstat_end_row(w);
     }
-    if (readstat_end_writing(w) != READSTAT_OK)
-        throw std::runtime_error("ReadStat: end of writing");
-    readstat_writer_free(w);
-    return aus;
+    return SpssEnde(w, aus);
 }
 
 QByteArray Lotus3Artikel(bool wk4) {
