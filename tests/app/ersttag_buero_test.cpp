@@ -225,6 +225,10 @@ TEST_P(ErsterTagBuero, TheFirstInvoiceAsksForTheFirmDataAndThenCarriesThem) {
     const QString absender = Firmenname() + QStringLiteral(",") + QString::fromUtf8(at ? "Hauptplatz 7,4020 Linz" : "Marktstraße 12,83209 Prien");
     EXPECT_TRUE(text.contains(absender)) << text.toStdString();
     EXPECT_EQ(MailBetreff(baLieferschein), QStringLiteral("Lieferschein von Firma ") + Firmenname());
+    // and the mail sheet, open all along, shows the name too
+    const auto* betreff = editor->findChild<QLineEdit*>(QStringLiteral("ed_subject_ls"));
+    ASSERT_TRUE(betreff);
+    EXPECT_EQ(betreff->text(), QStringLiteral("Lieferschein von Firma ") + Firmenname());
 
     // From now on the firm's data are whole: the next invoice asks nothing.
     re = NeueRechnung();

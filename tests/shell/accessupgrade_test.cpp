@@ -12,6 +12,8 @@
 #include "support/rulesdb.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -95,6 +97,12 @@ protected:
         if (IsSkipped())
             return;
         GrantAllRights();
+        // The scratch copies of the Access file are counted in a temporary folder of this test alone: other
+        // test processes make and remove theirs in the machine's at the same time.
+        ASSERT_TRUE(eigenesTemp.isValid());
+        altesTemp = qgetenv("TMPDIR");
+        tempGesetzt = true;
+        qputenv("TMPDIR", QFile::encodeName(eigenesTemp.path()));
         // The working database on a server is backed up by the server's own dump before the upgrade.
         Session().ClientServerMode = GetParam() != TSqlDialect::SQLite;
         uhr = std::make_unique<FixedClock>(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
@@ -104,6 +112,10 @@ protected:
     void TearDown() override {
         delete form.data();
         uhr.reset();
+        if (tempGesetzt && altesTemp.isNull())
+            qunsetenv("TMPDIR");
+        else if (tempGesetzt)
+            qputenv("TMPDIR", altesTemp);
         RulesDbTest::TearDown();
     }
     QVariant Wert(const QString& sql) {
@@ -113,6 +125,9 @@ protected:
     }
     std::unique_ptr<FixedClock> uhr;
     QPointer<Tfrm_datenbankupgrade> form;
+    QTemporaryDir eigenesTemp;
+    QByteArray altesTemp;
+    bool tempGesetzt = false;
 };
 
 TEST_P(AccessUpgrade, AnOldAccessDatabaseArrivesThroughTheUpgradeForm) {

@@ -9,6 +9,7 @@
 #include "core/secrets.h"
 #include "shell/sqlkonsole.h"
 #include "shell/wartung.h"
+#include "support/konsolensperre.h"
 #include "support/rulesdb.h"
 
 #include <QFile>
@@ -32,10 +33,13 @@
 // it, the console stays off. SQLite refuses the same through its guard.
 class KonsolenZugangTest : public RulesDbTest {
 protected:
+    std::unique_ptr<QLockFile> konsolenSperre;
     void SetUp() override {
         RulesDbTest::SetUp();
         if (IsSkipped())
             return;
+        if (GetParam() != TSqlDialect::SQLite)
+            konsolenSperre = KonsolenLoginSperre();
         GrantAllRights();
         InsertRow(Db(), QStringLiteral("Laender"), {{QStringLiteral("Land"), 1}, {QStringLiteral("Name_LA"), QStringLiteral("AT")}});
         // what must never come out: the PIN forms, a user's password form, the secret of the settings row

@@ -10,6 +10,7 @@
 #include "shell/sqlkonsole.h"
 #include "shell/wartung.h"
 #include "shelltest.h"
+#include "support/konsolensperre.h"
 #include "support/rulesdb.h"
 
 #include <QDir>
@@ -27,10 +28,13 @@ const QDate kHeute(2024, 6, 15);
 // The work of the maintenance pages on every database kind.
 class WartungTest : public RulesDbTest {
 protected:
+    std::unique_ptr<QLockFile> konsolenSperre;
     void SetUp() override {
         RulesDbTest::SetUp();
         if (IsSkipped())
             return;
+        if (GetParam() != TSqlDialect::SQLite)
+            konsolenSperre = KonsolenLoginSperre();
         GrantAllRights();
         uhr = std::make_unique<FixedClock>(QDateTime(kHeute, QTime(10, 0)));
         Session().JetDatabaseName = QStringLiteral("Testdatenbank");  // no compaction after the archive moves

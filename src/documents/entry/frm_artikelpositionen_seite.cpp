@@ -51,6 +51,8 @@ bool TEditorSeite::AbsenderBereit(bool rechnung) const {
                 NichtVerfuegbar();
                 return false;
             }
+            // the mail sheets name the firm as it is called now
+            m_rahmen.FirmenTexteAuffrischen();
             break;
         case mrNo:
             return true;

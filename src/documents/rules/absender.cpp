@@ -42,10 +42,14 @@ QStringList FehlendeFirmendaten(bool rechnung, const QSqlDatabase& db, int firma
 }
 
 QString FirmendatenFehlenFrage(const QStringList& fehlend) {
-    return QStringLiteral("In den Firmendaten fehlt noch: %1.\r"
+    // the list may end in an abbreviation ("UID Nr."), which closes the sentence itself
+    QString liste = fehlend.join(QStringLiteral(", "));
+    if (!liste.endsWith(QLatin1Char('.')))
+        liste += QLatin1Char('.');
+    return QStringLiteral("In den Firmendaten fehlt noch: %1\r"
                           "Ohne sie steht auf dem Beleg kein vollständiger Absender.\r\r"
                           "Ja: die Firmendaten jetzt eintragen\r"
                           "Nein: den Beleg trotzdem so ausgeben\r"
                           "Abbrechen: nichts ausgeben, der Beleg bleibt in der Erfassung")
-        .arg(fehlend.join(QStringLiteral(", ")));
+        .arg(liste);
 }

@@ -50,8 +50,18 @@ TEST_P(AbsenderTest, NameAddressAndTheVatNumberWhereTheCountryNeedsIt) {
     };
     for (const auto& f : faelle)
         EXPECT_EQ(FehlendeFirmendaten(f.rechnung, Db(), f.firma), f.fehlt) << f.firma << " " << f.rechnung;
-    const QString frage = FirmendatenFehlenFrage({QStringLiteral("PLZ"), QStringLiteral("Ort")});
-    EXPECT_TRUE(frage.startsWith(QStringLiteral("In den Firmendaten fehlt noch: PLZ, Ort.\r"))) << frage.toStdString();
+    // one full stop closes the list, also after an abbreviation
+    const struct {
+        QStringList fehlt;
+        const char* anfang;
+    } fragen[] = {
+        {{QStringLiteral("PLZ"), QStringLiteral("Ort")}, "In den Firmendaten fehlt noch: PLZ, Ort.\r"},
+        {{QStringLiteral("Ort"), QStringLiteral("UID Nr.")}, "In den Firmendaten fehlt noch: Ort, UID Nr.\r"},
+    };
+    for (const auto& f : fragen) {
+        const QString frage = FirmendatenFehlenFrage(f.fehlt);
+        EXPECT_TRUE(frage.startsWith(QString::fromUtf8(f.anfang))) << frage.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, AbsenderTest, AllDialects(), DialectParamName);
